@@ -1,0 +1,238 @@
+// The command component: construction, the connection and the provider command, the SQL text
+// and its change handler, settings and assignment.
+#include "Common/DBAccess_SQL.h"
+
+#include "Common/DBAccess.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace {
+
+// The text without trailing blanks and control characters.
+String TrimRightControl(const String& text) {
+  size_t end = text.size();
+  while (end > 0 && text[end - 1] < 33) --end;
+  return text.substr(0, end);
+}
+
+// Sets a flag for the length of a scope, and back on the way out (also by an exception).
+class TFlagScope {
+ public:
+  TFlagScope(bool& flag, bool value) : FFlag(flag), FOld(flag) { FFlag = value; }
+  ~TFlagScope() { FFlag = FOld; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+ private:
+  bool& FFlag;
+  bool FOld;
+};
+
+}  // namespace
+
+std::unique_ptr<TCustomDASQL> TCustomDAConnection::CreateSQL() {
+  DatabaseError(u"Must be overrided", this);
+}
+
+TCustomDASQL::TCustomDASQL(TComponent* owner) : TComponent(owner) {
+  FSQL = std::make_unique<TStringList>();
+  FSQL->OnChange = [this](TObject*) { SQLChanged(); };
+  FParams = std::make_unique<TDAParams>(nullptr);
+  FMacros = std::make_unique<TMacros>(this);
+  FMacros->SetParserClass(GetParserClass());
+}
+
+TCustomDASQL::~TCustomDASQL() {
+  // A destructor cannot report a failing unprepare; the connect request goes back all the same.
+  try {
+    UnPrepare();
+  } catch (...) {
+  }
+  if (FConnection) {
+    FConnection->UnRegisterClient(this);
+    FConnection->RemoveFreeNotification(this);
+    FConnection = nullptr;
+  }
+  FSQL->OnChange = nullptr;
+  FParams->Clear();
+  ReleaseConvertedBlobs();
+}
+
+const TDataTypesMap& TCustomDASQL::GetDataTypesMapClass() {
+  static const TDataTypesMap map;
+  return map;
+}
+
+TParserClass TCustomDASQL::GetParserClass() { return &NewParser<TSQLParser>; }
+
+// ---- The connection and the provider command.
+
+void TCustomDASQL::SetConnection(TCustomDAConnection* value) {
+  if (value == FConnection && value == EffectiveConnection()) return;
+  if (FConnection) {
+    Disconnect();
+    FConnection->UnRegisterClient(this);
+    FConnection->RemoveFreeNotification(this);
+  }
+  FConnection = value;
+  if (FConnection) {
+    FConnection->RegisterClient(this, [this](TObject* sender, bool connecting) {
+      ConnectChange(sender, connecting);
+    });
+    FConnection->FreeNotification(this);
+  }
+  if (FICommand) FICommand->SetConnection(FConnection ? FConnection->IConnection() : nullptr);
+}
+
+void TCustomDASQL::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == opRemove && component == FConnection) {
+    // The connection is half destroyed by now: only the pointers are dropped.
+    FConnection = nullptr;
+    if (FICommand) FICommand->SetConnection(nullptr);
+  }
+}
+
+void TCustomDASQL::ConnectChange(TObject*, bool connecting) {
+  if (!connecting) {
+    Disconnect();
+    return;
+  }
+  TCustomDAConnection* connection = EffectiveConnection();
+  if (FICommand && connection) FICommand->SetConnection(connection->IConnection());
+}
+
+void TCustomDASQL::CheckICommand() {
+  if (!FICommand) CreateICommand();
+}
+
+void TCustomDASQL::SetICommand(std::unique_ptr<TLxCommand> command) {
+  FICommand = std::move(command);
+  if (!FICommand) return;
+  FICommand->SetConnection(FConnection ? FConnection->IConnection() : nullptr);
+  FICommand->SetProp(pcAutoCommit, FAutoCommit);
+  FICommand->SetAfterExecute([this](bool result) {
+    ++FAfterExecuteCount;
+    DoAfterExecute(result);
+  });
+  TComponent* owner = Owner();
+  const bool ownerIsComponent =
+      dynamic_cast<TCustomDADataSet*>(owner) || dynamic_cast<TCustomDAConnection*>(owner);
+  FICommand->SetOwnerComponent(ownerIsComponent ? owner : this);
+  FICommand->SetProp(pcParamCheck, FParamCheck);
+  FICommand->SetProp(pcStoredProc, !FStoredProcName.empty());
+  WriteSQL();
+}
+
+// ---- The SQL text.
+
+void TCustomDASQL::SetSQL(TStrings* value) {
+  if (FSQL->Text() == value->Text()) return;
+  FSQL->BeginUpdate();
+  try {
+    FSQL->Assign(value);
+  } catch (...) {
+    FSQL->EndUpdate();
+    throw;
+  }
+  FSQL->EndUpdate();
+}
+
+void TCustomDASQL::SetSQLText(const String& text) {
+  TStringList lines;
+  lines.SetText(text);
+  SetSQL(&lines);
+}
+
+void TCustomDASQL::SQLChanged() {
+  UnPrepare();
+  if (!FDataModifying) ScanMacros();
+  if (!FProcCallMark) ProcessSQL();
+  SetStoredProcName(String());
+}
+
+void TCustomDASQL::MacrosChanged() {
+  if (FScanningMacros) return;
+  // The text stays; only what the macros expand to changed.
+  TFlagScope noRescan(FDataModifying, true);
+  SQLChanged();
+}
+
+void TCustomDASQL::ScanMacros() {
+  TFlagScope scanning(FScanningMacros, true);
+  FMacros->Scan(FSQL->Text());
+}
+
+void TCustomDASQL::ProcessSQL() {
+  TLxCommand* before = FICommand.get();
+  CheckICommand();
+  // A new provider command took the text when it was installed.
+  if (FICommand && FICommand.get() == before) WriteSQL();
+  if (!ParamCheckEffective() || FKeepParams || !FICommand) return;
+  TDAParams old(nullptr);
+  old.Assign(FParams.get());
+  CreateParams();
+  FParams->AssignValues(&old);
+}
+
+void TCustomDASQL::WriteSQL() {
+  if (!FICommand) return;
+  const String text = FSQL->Count() > 0 ? FinalSQL() : String();
+  if (!FKeepParams) {
+    FICommand->SetSQL(text);
+    return;
+  }
+  FICommand->SetProp(pcDisableParamScan, true);
+  try {
+    FICommand->SetSQL(text);
+  } catch (...) {
+    FICommand->SetProp(pcDisableParamScan, false);
+    throw;
+  }
+  FICommand->SetProp(pcDisableParamScan, false);
+}
+
+String TCustomDASQL::FinalSQL() {
+  String sql = TrimRightControl(FSQL->Text());
+  if (FMacros->Count() > 0) FMacros->Expand(sql);
+  return sql;
+}
+
+// ---- Settings.
+
+bool TCustomDASQL::ParamCheckEffective() const {
+  return FParamCheck || ComponentState().Contains(csDesigning);
+}
+
+void TCustomDASQL::SetParamCheck(bool value) {
+  FParamCheck = value;
+  if (FICommand) FICommand->SetProp(pcParamCheck, ParamCheckEffective());
+  if (ParamCheckEffective()) ProcessSQL();
+}
+
+void TCustomDASQL::SetAutoCommit(bool value) {
+  FAutoCommit = value;
+  if (FICommand) FICommand->SetProp(pcAutoCommit, value);
+}
+
+void TCustomDASQL::SetStoredProcName(const String& value) {
+  FStoredProcName = value;
+  if (FICommand) FICommand->SetProp(pcStoredProc, !value.empty());
+}
+
+void TCustomDASQL::AssignTo(TPersistent* dest) {
+  auto* target = dynamic_cast<TCustomDASQL*>(dest);
+  if (!target) {
+    TComponent::AssignTo(dest);
+    return;
+  }
+  target->SetConnection(FConnection);
+  target->SetParamCheck(FParamCheck);
+  target->SetSQLText(FSQL->Text());
+  target->Macros()->Assign(FMacros.get());
+  target->Params()->Assign(FParams.get());
+  target->SetDebug(FDebug);
+  target->SetAutoCommit(FAutoCommit);
+  // Through the setter: the provider command must know it runs a procedure call.
+  target->SetStoredProcName(FStoredProcName);
+  target->FStoredProcIsQuery = FStoredProcIsQuery;
+}
