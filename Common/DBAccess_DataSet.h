@@ -187,8 +187,9 @@ class TCustomDADataSet : public TMemDataSet,
   void DoBeforeUpdateExecute(TStatementTypes statementTypes, TDAParams* params);
   void DoAfterUpdateExecute(TStatementTypes statementTypes, TDAParams* params);
   // The field's value (old: from before the edit) with its type; a blob field shares the
-  // record's blob object.
-  void CopyFieldToParam(TDAParam* param, TField* field, bool old);
+  // record's blob object. plainRoute false stores the value through the parameter's general
+  // setters, the route that the direct one must match.
+  void CopyFieldToParam(TDAParam* param, TField* field, bool old, bool plainRoute = true);
   // The same from a store descriptor that has no field object.
   void CopyFieldDescToParam(TDAParam* param, TFieldDesc* fieldDesc, bool old);
   // The parameter shares the object, or gets a fresh empty blob for none; whether it changed.

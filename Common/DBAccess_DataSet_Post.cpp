@@ -95,15 +95,18 @@ bool TCustomDADataSet::SetParamObject(TDAParam* param, TSharedObject* object) {
   return changed;
 }
 
-void TCustomDADataSet::CopyFieldToParam(TDAParam* param, TField* field, bool old) {
+void TCustomDADataSet::CopyFieldToParam(TDAParam* param, TField* field, bool old,
+                                        bool plainRoute) {
   TFieldDesc* desc = GetFieldDesc(field);
   if (TDAParam::IsBlobDataType(field->DataType()) && desc != nullptr &&
       Data()->IsBlobFieldType(desc->DataType())) {
     param->SetDataType(field->DataType());
     SetParamObject(param, GetBlob(field));
-  } else {
+  } else if (!plainRoute) {
     param->SetDataType(field->DataType());
     param->SetValue(old ? field->OldValue() : field->Value());
+  } else {
+    param->SetFieldValue(field->DataType(), old ? field->OldValue() : field->Value());
   }
   if (desc != nullptr) {
     param->SetSubDataType(static_cast<int16_t>(desc->SubDataType()));

@@ -68,6 +68,16 @@ void TDAParam::SetAsVariant(const Variant& value) {
   SetBound(true);
 }
 
+void TDAParam::SetFieldValue(TFieldType type, const Variant& value) {
+  if (type != DataType()) SetDataType(type);
+  if (type == ftUnknown || value.IsEmpty() || IsSharedObject()) {
+    SetAsVariant(value);
+    return;
+  }
+  SetTypedValue(type, value);
+  SetBound(true);
+}
+
 void TDAParam::ValueChanged() { Changed(false); }
 
 bool TDAParam::GetIsNull() {

@@ -40,6 +40,8 @@ class TDAParam : public TParam {
   // object (a blob's content is read through GetAsVariant).
   const Variant& StoredValue() const { return Data(); }
   void SetAsVariant(const Variant& value) override;
+  // SetDataType(type) then SetAsVariant(value), without the calls that find nothing to do.
+  void SetFieldValue(TFieldType type, const Variant& value);
   String GetAsString() override;
   void SetAsString(const String& value) override;
   String GetAsWideString() override;

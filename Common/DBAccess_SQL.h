@@ -187,6 +187,12 @@ class TCustomDASQL : public TComponent, public IDAConnectionClient, public IMacr
   TParamDesc* DescForParam(int index, TDAParam* param, bool byName);
   void ReleaseConvertedBlobs();
   bool ConvertEOL();
+  // Within WriteParams, the answers it asked once; else asked now.
+  const TDataTypesMap& WritingMap() {
+    return FWriting.Map ? *FWriting.Map : GetDataTypesMapClass();
+  }
+  bool WritingConvertEOL() { return FWriting.Map ? FWriting.ConvertEOL : ConvertEOL(); }
+  void WriteParamList(bool withValues);
 
   TCustomDAConnection* FConnection = nullptr;
   std::unique_ptr<TStringList> FSQL;
@@ -202,6 +208,13 @@ class TCustomDASQL : public TComponent, public IDAConnectionClient, public IMacr
   // Copies of memo parameters with their line ends converted; the provider command reads them
   // during the execution, and the caller's parameters keep their text.
   std::vector<TSharedObject*> FConvertedBlobs;
+  // What every parameter written in one WriteParams shares, asked once for the whole list; unset
+  // outside it.
+  struct TParamWriteContext {
+    const TDataTypesMap* Map = nullptr;
+    bool ConvertEOL = false;
+  };
+  TParamWriteContext FWriting;
   // How many times the provider command reported the end of an execution.
   int FAfterExecuteCount = 0;
   bool FParamCheck = true;

@@ -135,6 +135,17 @@ TParamDesc* TCustomDASQL::DescForParam(int index, TDAParam* param, bool byName) 
 void TCustomDASQL::WriteParams(bool withValues) {
   if (!FICommand) return;
   ReleaseConvertedBlobs();
+  FWriting = {&GetDataTypesMapClass(), ConvertEOL()};
+  try {
+    WriteParamList(withValues);
+  } catch (...) {
+    FWriting = {};
+    throw;
+  }
+  FWriting = {};
+}
+
+void TCustomDASQL::WriteParamList(bool withValues) {
   TParamDescs& descs = FICommand->Params();
   if (DescsRepeatNames()) {
     // One parameter feeds every place of its name.
@@ -165,7 +176,8 @@ void TCustomDASQL::AssignParamDesc(TParamDesc* desc, TDAParam* param) {
   // A statement run again mostly finds its descriptors as the last run left them: each setter is
   // called only for a change.
   desc->SetName(param->Name());
-  const TDataTypeCode dataType = GetDataTypesMapClass().GetDataType(param->DataType());
+  const TFieldType fieldType = param->DataType();
+  const TDataTypeCode dataType = WritingMap().GetDataType(fieldType);
   if (desc->GetDataType() != dataType) desc->SetDataType(dataType);
   const auto subDataType = static_cast<uint16_t>(param->SubDataType());
   if (desc->GetSubDataType() != subDataType) desc->SetSubDataType(subDataType);
@@ -174,7 +186,7 @@ void TCustomDASQL::AssignParamDesc(TParamDesc* desc, TDAParam* param) {
   if (desc->GetParamType() != paramType) desc->SetParamType(paramType);
   if (desc->GetIsBound() != param->Bound()) desc->SetIsBound(param->Bound());
   int32_t size = param->DAParamSize();
-  if (size == 0 && IsSizedByValue(param->DataType())) {
+  if (size == 0 && IsSizedByValue(fieldType)) {
     const TParamType type = param->ParamType();
     if (type == ptInput || (type == ptUnknown && !UnknownParamIsOutput()))
       size = SizeOfValue(param->GetAsVariant());
@@ -195,14 +207,14 @@ void TCustomDASQL::ReleaseConvertedBlobs() {
 void TCustomDASQL::AssignParamValue(TParamDesc* desc, TDAParam* param) {
   const TParamType type = param->ParamType();
   const TFieldType dataType = param->DataType();
-  if (param->IsSharedObject()) {
+  if (TDAParam::IsBlobDataType(dataType)) {
     auto* blob = static_cast<TBlob*>(param->ParamObject());
     void* object = blob;
     if (blob && IsOutputOnly(type) && (dataType == ftBlob || dataType == ftMemo)) {
       blob->Clear();
     } else if (blob && !IsOutputOnly(type) &&
                (dataType == ftMemo || (dataType == ftBlob && ConvertEOLForBlob())) &&
-               ConvertEOL()) {
+               WritingConvertEOL()) {
       // The server gets bare line feeds; the caller's blob (which a record may share) keeps
       // its text, so a copy is converted and lives until the next write.
       auto* copy = new TBlob(blob->IsUnicode());
@@ -216,7 +228,7 @@ void TCustomDASQL::AssignParamValue(TParamDesc* desc, TDAParam* param) {
     desc->SetNull(param->IsNull());
     return;
   }
-  desc->SetConvertEOL(ConvertEOL());
+  desc->SetConvertEOL(WritingConvertEOL());
   if (IsOutputOnly(type)) return;
   // Copied once, from where the parameter keeps it, unless it needs a conversion first.
   const Variant& value = param->StoredValue();

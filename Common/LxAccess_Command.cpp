@@ -2,15 +2,13 @@
 
 #include "Common/CLRClasses.h"
 #include "Common/LxAccess_Connection.h"
-#include "Common/MemUtils.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/rtl/UnicodeText.h"
 
 // --- Parameter descriptors --------------------------------------------------------------------
 
-void TParamDesc::SetName(const String& value) {
-  if (SameUnits(FName, value)) return;
+void TParamDesc::Rename(const String& value) {
   FName = value;
   if (FOwner != nullptr) FOwner->FNamesRepeat = TParamDescs::kNotAsked;
 }
@@ -34,10 +32,8 @@ void TParamDesc::SetNull(bool value) {
   if (FValue.VarType() != varObject) FValue = Variant();
 }
 
-TParamDesc* TParamDescs::GetItem(int index) const {
-  if (index < 0 || index >= Count())
-    throw Exception(u"List index out of bounds (" + IntToStr(index) + u")");
-  return FItems[static_cast<size_t>(index)].get();
+void TParamDescs::RaiseIndexError(int index) {
+  throw Exception(u"List index out of bounds (" + IntToStr(index) + u")");
 }
 
 TParamDesc* TParamDescs::Add(std::unique_ptr<TParamDesc> param) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -59,8 +60,13 @@ class TParamDesc {
   TParamDesc& operator=(const TParamDesc&) = delete;
 
   const String& GetName() const { return FName; }
-  // A changed name makes the owning list forget whether its names repeat.
-  void SetName(const String& value);
+  // A changed name makes the owning list forget whether its names repeat. A statement run again
+  // sets the same names on every execution: the compare is in line.
+  void SetName(const String& value) {
+    if (value.size() != FName.size() ||
+        std::memcmp(value.data(), FName.data(), value.size() * sizeof(char16_t)) != 0)
+      Rename(value);
+  }
   TDataTypeCode GetDataType() const { return FDataType; }
   virtual void SetDataType(TDataTypeCode value) { FDataType = value; }
   uint16_t GetSubDataType() const { return FSubDataType; }
@@ -91,6 +97,7 @@ class TParamDesc {
 
  private:
   friend class TParamDescs;
+  void Rename(const String& value);
   TParamDescs* FOwner = nullptr;
   String FName;
   TDataTypeCode FDataType = 0;
@@ -116,7 +123,10 @@ class TParamDescs {
 
   int Count() const { return static_cast<int>(FItems.size()); }
   // Raises "List index out of bounds (%d)" outside 0..count-1.
-  TParamDesc* GetItem(int index) const;
+  TParamDesc* GetItem(int index) const {
+    if (index < 0 || index >= Count()) RaiseIndexError(index);
+    return FItems[static_cast<size_t>(index)].get();
+  }
   TParamDesc* Add(std::unique_ptr<TParamDesc> param);
   void Delete(int index);
   // The first descriptor of that name, compared ignoring case by the locale's rules; nil when none.
@@ -133,6 +143,7 @@ class TParamDescs {
  private:
   friend class TParamDesc;
   static constexpr int8_t kNotAsked = -1;
+  [[noreturn]] static void RaiseIndexError(int index);
 
   std::vector<std::unique_ptr<TParamDesc>> FItems;
   mutable int8_t FNamesRepeat = kNotAsked;
