@@ -432,8 +432,10 @@ void TMySQLCommand::WriteStatement(AnsiString& out) {
       size_t mark = static_cast<size_t>(FParamPositions[i]) - 1;
       RTL_ASSERT(mark < native.size() && mark >= from, u"Parameter position out of the text");
       out.append(native, from, mark - from);
-      if (TParamDesc* param = GetParamForMarker(static_cast<int>(i)))
-        AppendLiteral(out, param, mode);
+      // Outside a routine call the markers are the parameters in order (checked above).
+      TParamDesc* param = FStoredProc ? GetParamForMarker(static_cast<int>(i))
+                                      : GetParam(static_cast<int>(i));
+      if (param) AppendLiteral(out, param, mode);
       from = mark + 1;
     }
     out.append(native, from, AnsiString::npos);

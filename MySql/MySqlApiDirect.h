@@ -116,7 +116,8 @@ class TMySQLAPIDirect : public TMySQLAPI {
   void SetHttpOptions(PMYSQL_CON con, THttpOptions* options);
 
  private:
-  // Statements are copied into one shared buffer before they are sent; the lock guards it.
+  // Statements to prepare are copied into one shared buffer before they are sent; the lock
+  // guards it.
   TBytes FQueryBuffer;
   TCriticalSection FLock;
   // The version facts are set once: connections on other threads read them meanwhile.
