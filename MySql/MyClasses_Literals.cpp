@@ -1,7 +1,6 @@
 #include "MySql/MyClasses_Literals.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -306,10 +305,34 @@ void AppendStringLiteral(AnsiString& out, const Variant& value, const LiteralCon
   }
 }
 
+// The two-digit texts of 0 to 99, one after the other.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Two decimal digits of a value below 100.
+void PutTwoDigits(char* p, unsigned value) { std::memcpy(p, kDigitPairs + 2 * value, 2); }
+
+// The digits are written back to front, two at a time, into a buffer on the stack.
 void AppendDecimal(AnsiString& out, int64_t value) {
   char digits[24];
-  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
+  char* const end = digits + sizeof digits;
+  char* p = end;
+  uint64_t rest = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  while (rest >= 100) {
+    p -= 2;
+    PutTwoDigits(p, static_cast<unsigned>(rest % 100));
+    rest /= 100;
+  }
+  if (rest >= 10) {
+    p -= 2;
+    PutTwoDigits(p, static_cast<unsigned>(rest));
+  } else {
+    *--p = static_cast<char>('0' + rest);
+  }
+  if (value < 0) *--p = '-';
+  out.append(p, end);
 }
 
 // Digits of a whole number below 10^15, where the shortest text of a double is its integer text.
@@ -423,15 +446,6 @@ void AppendWideDateTime(AnsiString& out, const DateTimeParts& t, bool withTime) 
   out.append(p, end);
 }
 
-// Two decimal digits of a value below 100.
-void PutTwoDigits(char* p, int value) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  std::memcpy(p, kPairs + 2 * value, 2);
-}
-
 // 'yyyy-mm-dd' or 'yyyy-mm-dd hh:nn:ss' of the value, the date decoded as the invariant
 // FormatDateTime decodes it.
 void AppendDateTime(AnsiString& out, TDateTime value, bool withTime) {
@@ -485,11 +499,6 @@ void AppendOther(AnsiString& out, const Variant& value, const LiteralContext& ct
     AppendStringLiteral(out, value, ctx);
 }
 
-bool IsZeroDate(TDataTypeCode dataType, const Variant& value) {
-  if (dataType != dtDate && dataType != dtTime && dataType != dtDateTime) return false;
-  return VarToDateTime(value) == MyZeroDate;
-}
-
 }  // namespace
 
 AnsiString MySQLQuoteBytes(std::string_view bytes, bool backslashEscapes) {
@@ -508,9 +517,17 @@ void AppendMySQLLiteral(AnsiString& out, TDataTypeCode dataType, const Variant& 
     out += "NULL";
     return;
   }
-  if (IsZeroDate(dataType, value)) {
-    out += "'0000-00-00 00:00:00'";
-    return;
+  if (dataType == dtDate || dataType == dtDateTime || dataType == dtTime) {
+    // The value is read once for the zero-date question and the date's literal.
+    const TDateTime when = VarToDateTime(value);
+    if (when == MyZeroDate) {
+      out += "'0000-00-00 00:00:00'";
+      return;
+    }
+    if (dataType != dtTime) {
+      AppendDateTime(out, when, dataType == dtDateTime);
+      return;
+    }
   }
   LiteralContext ctx{charsetName, backslashEscapes, compressBlobs};
   switch (dataType) {
@@ -538,10 +555,6 @@ void AppendMySQLLiteral(AnsiString& out, TDataTypeCode dataType, const Variant& 
     case dtFMTBCD:
       out += UTF8Encode(BcdToStr(VarToBcd(value), SqlSettings()));
       break;
-    case dtDate:
-      AppendDateTime(out, VarToDateTime(value), false);
-      break;
-    case dtDateTime:
     case dtSQLTimeStamp:
       AppendDateTime(out, VarToDateTime(value), true);
       break;
