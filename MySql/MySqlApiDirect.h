@@ -39,6 +39,11 @@ class TMySQLAPIDirect : public TMySQLAPI {
   // Sends the statement and reads the reply: an OK packet, or the columns of a result whose rows
   // mysql_use_result claims.
   int mysql_real_query(PMYSQL_CON con, const char* query, uint32_t length) override;
+  // A query whose text is written once, straight into the session's packet: the caller appends
+  // the text to the buffer QueryBuffer gives (the bytes it holds on return are the packet's own,
+  // not text), then SendQueryBuffer answers as mysql_real_query does.
+  AnsiString& QueryBuffer(PMYSQL_CON con);
+  int SendQueryBuffer(PMYSQL_CON con);
   int mysql_kill(PMYSQL_CON con, uint32_t pid) override;
   int mysql_ping(PMYSQL_CON con) override;
   AnsiString mysql_get_server_info(PMYSQL_CON con) override;

@@ -82,6 +82,18 @@ int TMySQLAPIDirect::mysql_real_query(PMYSQL_CON con, const char* query, uint32_
   });
 }
 
+AnsiString& TMySQLAPIDirect::QueryBuffer(PMYSQL_CON con) {
+  return SessionOfHandle(con)->QueryPacket();
+}
+
+int TMySQLAPIDirect::SendQueryBuffer(PMYSQL_CON con) {
+  TMySqlSession* session = SessionOfHandle(con);
+  return Trap(session, [&] {
+    session->SendQueryPacket();
+    session->ReadResult();
+  });
+}
+
 int TMySQLAPIDirect::mysql_kill(PMYSQL_CON con, uint32_t pid) {
   TMySqlSession* session = SessionOfHandle(con);
   const uint8_t id[4] = {static_cast<uint8_t>(pid), static_cast<uint8_t>(pid >> 8),
