@@ -187,6 +187,12 @@ TEST(MySQLLiterals, WideTextGoesAsUtf8) {
   EXPECT_EQ(Literal(dtWideMemo, S("😀")), "'😀'");
 }
 
+// Every unit of a wide literal, zeros and lone surrogates included.
+template <size_t N>
+String Units(const char16_t (&text)[N]) {
+  return String(text, N - 1);
+}
+
 // Wide text is encoded and escaped in one pass straight into the statement; the byte route quotes
 // the platform's own UTF-8 of the same text. Both must give the same bytes in every mode, for
 // text and for a text blob, including where the character set sends the bytes in hex.
@@ -197,16 +203,16 @@ TEST(MySQLLiterals, WideTextWrittenDirectlyMatchesQuotingItsUtf8) {
       u"'",
       u"O'Neil\\",
       u"\\'",
-      String(u"nul\0' inside\0", 14),
+      Units(u"nul\0' inside\0"),
       u"\r\n\x1a\t\"double\" `back`",
       u"Донација",
       u"ѓ'ќ\\љ",
       S("😀𝄞 pairs"),
-      String(u"lone \xD800 high", 16),
-      String(u"lone \xDC00 low", 15),
-      String(u"\xDBFF", 1),          // a high surrogate at the very end
-      String(u"\xDC00\xD800", 2),    // low before high: two lone units
-      String(u"\xD800\xD800\xDC00", 3),  // a lone high, then a pair
+      Units(u"lone \xD800 high"),
+      Units(u"lone \xDC00 low"),
+      Units(u"\xDBFF"),          // a high surrogate at the very end
+      Units(u"\xDC00\xD800"),    // low before high: two lone units
+      Units(u"\xD800\xD800\xDC00"),  // a lone high, then a pair
       u"\x7f\x80\x7ff\x800\xFFFF",  // each length of UTF-8 at its edge
   };
   for (const char* charset : {"utf8", "sjis"}) {
