@@ -9,6 +9,7 @@
 #include "MySql/MyClasses_Literals.h"
 #include "MySql/MyClasses_SQLInfo.h"
 #include "MySql/MyParser.h"
+#include "MySql/MySqlApiDirect.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/UnicodeText.h"
@@ -248,20 +249,15 @@ void TMySQLCommand::ExecuteText() {
   RTL_ASSERT(FConnection != nullptr && FConnection->Handle() != nullptr, u"Not connected");
   TMySQLAPI* api = FConnection->API();
   PMYSQL_CON con = FConnection->Handle();
-  const String& native = TextToSend();
   if (!FOpenNext) {
-    std::string_view text;
+    int result;
     if (GetParamCount() > 0 && NativeHasMarker()) {
-      WriteStatement(FSendBuffer);
-      text = FSendBuffer;
-      if (FOnExecute) FOnExecute(UTF8ToString(text));
+      result = SendStatement(api, con);
     } else {
-      if (FOnExecute) FOnExecute(native);
-      text = NativeBytes();
+      if (FOnExecute) FOnExecute(TextToSend());
+      const AnsiString& text = NativeBytes();
+      result = api->mysql_real_query(con, text.data(), static_cast<uint32_t>(text.size()));
     }
-    int result = api->mysql_real_query(con, text.data(), static_cast<uint32_t>(text.size()));
-    // A statement that carried a large value does not hold on to its memory.
-    if (FSendBuffer.capacity() > kKeptSendCapacity) AnsiString().swap(FSendBuffer);
     CheckResultFalse(result);
   }
   FPrevRowsAffected = FRowsAffected;
@@ -297,6 +293,32 @@ void TMySQLCommand::ExecuteText() {
       CheckErrno();
     }
   }
+}
+
+TMySQLAPIDirect* TMySQLCommand::DirectAPI(TMySQLAPI* api) {
+  if (api != FAPISeen) {
+    FAPISeen = api;
+    FDirectAPI = dynamic_cast<TMySQLAPIDirect*>(api);
+  }
+  return FDirectAPI;
+}
+
+int TMySQLCommand::SendStatement(TMySQLAPI* api, PMYSQL_CON con) {
+  // The own engine takes the text where it is written, in the query's packet. With a listener
+  // the text is made apart first, so that whatever the listener runs cannot touch it.
+  TMySQLAPIDirect* direct = DirectAPI(api);
+  if (direct != nullptr && !FOnExecute) {
+    WriteStatement(direct->QueryBuffer(con));
+    return direct->SendQueryBuffer(con);
+  }
+  FSendBuffer.clear();
+  WriteStatement(FSendBuffer);
+  if (FOnExecute) FOnExecute(UTF8ToString(FSendBuffer));
+  int result = api->mysql_real_query(con, FSendBuffer.data(),
+                                     static_cast<uint32_t>(FSendBuffer.size()));
+  // A statement that carried a large value does not hold on to its memory.
+  if (FSendBuffer.capacity() > kKeptSendCapacity) AnsiString().swap(FSendBuffer);
+  return result;
 }
 
 int32_t TMySQLCommand::GetAffectedRows() {
@@ -408,6 +430,7 @@ void TMySQLCommand::SplitAtMarkers(const AnsiString& native) {
 
 void TMySQLCommand::SubstituteParams(AnsiStringBuilder& builder) {
   builder.SetLength(0);
+  FSendBuffer.clear();
   WriteStatement(FSendBuffer);
   builder.Append(FSendBuffer);
 }
@@ -416,7 +439,6 @@ void TMySQLCommand::WriteStatement(AnsiString& out) {
   // The same for every literal of the statement: asked once.
   const TLiteralMode mode{CompressBlob() == cbServer || CompressBlob() == cbClientServer,
                           FConnection->BackslashEscapes()};
-  out.clear();
   const AnsiString& native = NativeBytes();
   const String& charsetName = FConnection->Charset();
   if (FCharsetSource != charsetName) {
@@ -432,8 +454,10 @@ void TMySQLCommand::WriteStatement(AnsiString& out) {
       size_t mark = static_cast<size_t>(FParamPositions[i]) - 1;
       RTL_ASSERT(mark < native.size() && mark >= from, u"Parameter position out of the text");
       out.append(native, from, mark - from);
-      if (TParamDesc* param = GetParamForMarker(static_cast<int>(i)))
-        AppendLiteral(out, param, mode);
+      // Outside a routine call the markers are the parameters in order (checked above).
+      TParamDesc* param = FStoredProc ? GetParamForMarker(static_cast<int>(i))
+                                      : GetParam(static_cast<int>(i));
+      if (param) AppendLiteral(out, param, mode);
       from = mark + 1;
     }
     out.append(native, from, AnsiString::npos);

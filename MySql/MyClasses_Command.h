@@ -18,6 +18,7 @@
 #include "MySql/MySqlApi.h"
 
 class AnsiStringBuilder;
+class TMySQLAPIDirect;
 class TMySQLConnection;
 
 // One parameter of a stored routine as declared.
@@ -122,9 +123,13 @@ class TMySQLCommand : public TLxCommand {
   void ExecutePrepared();
   int32_t GetAffectedRows();
   void SplitAtMarkers(const AnsiString& native);
-  // Writes the statement to send into out: the native text with every marker replaced by its
+  // Appends the statement to send to out: the native text with every marker replaced by its
   // literal.
   void WriteStatement(AnsiString& out);
+  // Writes the statement with its literals and sends it; mysql_real_query's answer.
+  int SendStatement(TMySQLAPI* api, PMYSQL_CON con);
+  // The call table as the own engine's, or nil; asked again only when the table changes.
+  TMySQLAPIDirect* DirectAPI(TMySQLAPI* api);
   // How the literals of one statement are written.
   struct TLiteralMode {
     bool CompressBlobs;
@@ -151,8 +156,10 @@ class TMySQLCommand : public TLxCommand {
   bool FIsSelectParams = false;
   bool FRequestResultSet = false;
   std::vector<AnsiString> FCachedPieces;
-  // The statement as last sent, kept so that its capacity serves the next one.
+  // The statement as last made apart from the packet, kept so that its capacity serves the next.
   AnsiString FSendBuffer;
+  TMySQLAPI* FAPISeen = nullptr;
+  TMySQLAPIDirect* FDirectAPI = nullptr;
   // The bytes of the text to send, for the base's text version they were made from.
   AnsiString FNativeBytes;
   uint64_t FNativeBytesVersion = 0;

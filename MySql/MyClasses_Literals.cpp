@@ -1,7 +1,6 @@
 #include "MySql/MyClasses_Literals.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -108,7 +107,36 @@ void AppendQuoted(AnsiString& out, std::string_view bytes, const LiteralContext&
   out += '\'';
 }
 
-// Appends the UTF-8 form of wide text as UTF8Encode gives it: a lone surrogate becomes U+FFFD.
+// The code point at text[i] as UTF8Encode reads it: a pair of surrogates is one (and i moves past
+// its second unit), a lone surrogate becomes U+FFFD.
+char32_t CodePointAt(std::u16string_view text, size_t& i) {
+  char32_t c = text[i];
+  if (c < 0xD800 || c > 0xDFFF) return c;
+  if (c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+    ++i;
+    return 0x10000 + ((c - 0xD800) << 10) + (text[i] - 0xDC00);
+  }
+  return 0xFFFD;
+}
+
+// Writes the UTF-8 bytes of a code point of 0x80 or more; returns the end. None of these bytes
+// is below 0x80, so none ever needs an escape.
+char* PutMultiByte(char* p, char32_t c) {
+  if (c < 0x800) {
+    *p++ = static_cast<char>(0xC0 | (c >> 6));
+  } else if (c < 0x10000) {
+    *p++ = static_cast<char>(0xE0 | (c >> 12));
+    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  } else {
+    *p++ = static_cast<char>(0xF0 | (c >> 18));
+    *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  }
+  *p++ = static_cast<char>(0x80 | (c & 0x3F));
+  return p;
+}
+
+// Appends the UTF-8 form of wide text as UTF8Encode gives it.
 // The room for the longest form (three bytes a unit) is made once and the bytes written into it.
 void AppendUTF8(AnsiString& out, std::u16string_view text) {
   const size_t start = out.size();
@@ -116,29 +144,11 @@ void AppendUTF8(AnsiString& out, std::u16string_view text) {
   char* const first = out.data() + start;
   char* p = first;
   for (size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c < 0x80) {
+    const char32_t c = CodePointAt(text, i);
+    if (c < 0x80)
       *p++ = static_cast<char>(c);
-      continue;
-    }
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;  // two units, four bytes: within the room of the two
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x800) {
-      *p++ = static_cast<char>(0xC0 | (c >> 6));
-    } else if (c < 0x10000) {
-      *p++ = static_cast<char>(0xE0 | (c >> 12));
-      *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    } else {
-      *p++ = static_cast<char>(0xF0 | (c >> 18));
-      *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    }
-    *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    else
+      p = PutMultiByte(p, c);  // a pair: two units, four bytes, within the room of the two
   }
   out.resize(start + static_cast<size_t>(p - first));
 }
@@ -152,6 +162,57 @@ std::string_view Utf8Of(std::u16string_view text) {
   buffer.clear();
   AppendUTF8(buffer, text);
   return buffer;
+}
+
+// The escape of an ASCII byte that needs one, written at p; returns the end.
+char* PutEscape(char* p, char c, bool backslashEscapes) {
+  if (!backslashEscapes) {
+    *p++ = '\'';
+    *p++ = '\'';
+    return p;
+  }
+  *p++ = '\\';
+  switch (c) {
+    case '\0': *p++ = '0'; break;
+    case '\n': *p++ = 'n'; break;
+    case '\r': *p++ = 'r'; break;
+    case '\x1a': *p++ = 'Z'; break;
+    default: *p++ = c;
+  }
+  return p;
+}
+
+// The quoted literal of wide text, its UTF-8 bytes written and escaped in one pass straight into
+// the statement: what quoting the text's UTF8Encode bytes gives, without the bytes in between.
+// Every unit takes at most three bytes (an escaped ASCII byte two, a pair four for two units), so
+// the room is made once.
+void AppendQuotedWideUtf8(AnsiString& out, std::u16string_view text, bool backslashEscapes) {
+  const uint8_t modeBits = backslashEscapes ? 3 : 1;
+  const size_t start = out.size();
+  out.resize(start + text.size() * 3 + 2);
+  char* const first = out.data() + start;
+  char* p = first;
+  *p++ = '\'';
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = CodePointAt(text, i);
+    if (c >= 0x80)
+      p = PutMultiByte(p, c);
+    else if (NeedsEscape(static_cast<char>(c), modeBits))
+      p = PutEscape(p, static_cast<char>(c), backslashEscapes);
+    else
+      *p++ = static_cast<char>(c);
+  }
+  *p++ = '\'';
+  out.resize(start + static_cast<size_t>(p - first));
+}
+
+// Wide text quoted as its UTF-8 bytes. Where a backslash could be a trail byte the bytes go in
+// hex, made the long way.
+void AppendQuotedWide(AnsiString& out, std::u16string_view text, const LiteralContext& ctx) {
+  if (ctx.backslashEscapes && !text.empty() && BackslashCanBeTrailByte(ctx.charsetName))
+    AppendQuoted(out, Utf8Of(text), ctx);
+  else
+    AppendQuotedWideUtf8(out, text, ctx.backslashEscapes);
 }
 
 // Frees a shared object when the literal is written.
@@ -214,7 +275,7 @@ void AppendBlob(AnsiString& out, TBlob& blob, const LiteralContext& ctx) {
   std::string_view stored = StoredBytes(blob);
   if (blob.IsUnicode()) {
     std::u16string_view text(reinterpret_cast<const char16_t*>(stored.data()), stored.size() / 2);
-    AppendQuoted(out, Utf8Of(text), ctx);
+    AppendQuotedWide(out, text, ctx);
   } else {
     AppendQuoted(out, stored, ctx);
   }
@@ -240,14 +301,38 @@ void AppendStringLiteral(AnsiString& out, const Variant& value, const LiteralCon
     String text = value.VarType() == varUString || value.VarType() == varOleStr
                       ? value.AsString()
                       : VarToStr(value);
-    AppendQuoted(out, Utf8Of(text), ctx);
+    AppendQuotedWide(out, text, ctx);
   }
 }
 
+// The two-digit texts of 0 to 99, one after the other.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Two decimal digits of a value below 100.
+void PutTwoDigits(char* p, unsigned value) { std::memcpy(p, kDigitPairs + 2 * value, 2); }
+
+// The digits are written back to front, two at a time, into a buffer on the stack.
 void AppendDecimal(AnsiString& out, int64_t value) {
   char digits[24];
-  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
+  char* const end = digits + sizeof digits;
+  char* p = end;
+  uint64_t rest = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  while (rest >= 100) {
+    p -= 2;
+    PutTwoDigits(p, static_cast<unsigned>(rest % 100));
+    rest /= 100;
+  }
+  if (rest >= 10) {
+    p -= 2;
+    PutTwoDigits(p, static_cast<unsigned>(rest));
+  } else {
+    *--p = static_cast<char>('0' + rest);
+  }
+  if (value < 0) *--p = '-';
+  out.append(p, end);
 }
 
 // Digits of a whole number below 10^15, where the shortest text of a double is its integer text.
@@ -293,15 +378,16 @@ struct DateTimeParts {
 
 // The calendar date of day number `day` (0001-01-01 is day 1) in the proleptic Gregorian
 // calendar, counted in whole 400-year eras from a year that starts on 1 March, so that the leap
-// day is the last day of its year and no loop over the months is needed.
-void CivilDateOf(int64_t day, DateTimeParts& parts) {
-  const int64_t z = day + 305;  // days since 0000-03-01; day >= 1, so never negative
-  const int64_t era = z / 146097;
-  const int64_t dayOfEra = z - era * 146097;
-  const int64_t yearOfEra =
+// day is the last day of its year and no loop over the months is needed. The short route's days
+// stay below 2^26, so every step fits 32 unsigned bits, where a division by a constant is cheap.
+void CivilDateOf(uint32_t day, DateTimeParts& parts) {
+  const uint32_t z = day + 305;  // days since 0000-03-01
+  const uint32_t era = z / 146097;
+  const uint32_t dayOfEra = z - era * 146097;
+  const uint32_t yearOfEra =
       (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;  // 0 is March
+  const uint32_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const uint32_t shiftedMonth = (5 * dayOfYear + 2) / 153;  // 0 is March
   parts.day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
   parts.month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
   // The year is kept in 16 bits, as the decoder keeps it.
@@ -319,9 +405,10 @@ bool QuickDecode(TDateTime value, DateTimeParts& parts) {
   auto total = static_cast<int64_t>(whole);  // exact below 2^52
   if (rest > 0.5 || (rest == 0.5 && (total & 1) != 0)) ++total;
   const int64_t day = total / MSecsPerDay + DateDelta;
-  const int64_t time = std::llabs(total % MSecsPerDay);
-  parts = DateTimeParts{};
-  if (day > 0) CivilDateOf(day, parts);
+  // Below 2^52 ms there are fewer than 2^26 days; the time of day is below 2^27 ms.
+  const auto time = static_cast<uint32_t>(std::llabs(total % MSecsPerDay));
+  parts.year = parts.month = parts.day = 0;
+  if (day > 0) CivilDateOf(static_cast<uint32_t>(day), parts);
   parts.hour = static_cast<int>(time / 3600000);
   parts.minute = static_cast<int>(time / 60000 % 60);
   parts.second = static_cast<int>(time / 1000 % 60);
@@ -357,15 +444,6 @@ void AppendWideDateTime(AnsiString& out, const DateTimeParts& t, bool withTime) 
   p = DigitsBefore(p, t.year, 4);
   *--p = '\'';
   out.append(p, end);
-}
-
-// Two decimal digits of a value below 100.
-void PutTwoDigits(char* p, int value) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  std::memcpy(p, kPairs + 2 * value, 2);
 }
 
 // 'yyyy-mm-dd' or 'yyyy-mm-dd hh:nn:ss' of the value, the date decoded as the invariant
@@ -421,11 +499,6 @@ void AppendOther(AnsiString& out, const Variant& value, const LiteralContext& ct
     AppendStringLiteral(out, value, ctx);
 }
 
-bool IsZeroDate(TDataTypeCode dataType, const Variant& value) {
-  if (dataType != dtDate && dataType != dtTime && dataType != dtDateTime) return false;
-  return VarToDateTime(value) == MyZeroDate;
-}
-
 }  // namespace
 
 AnsiString MySQLQuoteBytes(std::string_view bytes, bool backslashEscapes) {
@@ -444,9 +517,17 @@ void AppendMySQLLiteral(AnsiString& out, TDataTypeCode dataType, const Variant& 
     out += "NULL";
     return;
   }
-  if (IsZeroDate(dataType, value)) {
-    out += "'0000-00-00 00:00:00'";
-    return;
+  if (dataType == dtDate || dataType == dtDateTime || dataType == dtTime) {
+    // The value is read once for the zero-date question and the date's literal.
+    const TDateTime when = VarToDateTime(value);
+    if (when == MyZeroDate) {
+      out += "'0000-00-00 00:00:00'";
+      return;
+    }
+    if (dataType != dtTime) {
+      AppendDateTime(out, when, dataType == dtDateTime);
+      return;
+    }
   }
   LiteralContext ctx{charsetName, backslashEscapes, compressBlobs};
   switch (dataType) {
@@ -474,10 +555,6 @@ void AppendMySQLLiteral(AnsiString& out, TDataTypeCode dataType, const Variant& 
     case dtFMTBCD:
       out += UTF8Encode(BcdToStr(VarToBcd(value), SqlSettings()));
       break;
-    case dtDate:
-      AppendDateTime(out, VarToDateTime(value), false);
-      break;
-    case dtDateTime:
     case dtSQLTimeStamp:
       AppendDateTime(out, VarToDateTime(value), true);
       break;

@@ -39,6 +39,11 @@ class TMySQLAPIDirect : public TMySQLAPI {
   // Sends the statement and reads the reply: an OK packet, or the columns of a result whose rows
   // mysql_use_result claims.
   int mysql_real_query(PMYSQL_CON con, const char* query, uint32_t length) override;
+  // A query whose text is written once, straight into the session's packet: the caller appends
+  // the text to the buffer QueryBuffer gives (the bytes it holds on return are the packet's own,
+  // not text), then SendQueryBuffer answers as mysql_real_query does.
+  AnsiString& QueryBuffer(PMYSQL_CON con);
+  int SendQueryBuffer(PMYSQL_CON con);
   int mysql_kill(PMYSQL_CON con, uint32_t pid) override;
   int mysql_ping(PMYSQL_CON con) override;
   AnsiString mysql_get_server_info(PMYSQL_CON con) override;
@@ -116,7 +121,8 @@ class TMySQLAPIDirect : public TMySQLAPI {
   void SetHttpOptions(PMYSQL_CON con, THttpOptions* options);
 
  private:
-  // Statements are copied into one shared buffer before they are sent; the lock guards it.
+  // Statements to prepare are copied into one shared buffer before they are sent; the lock
+  // guards it.
   TBytes FQueryBuffer;
   TCriticalSection FLock;
   // The version facts are set once: connections on other threads read them meanwhile.

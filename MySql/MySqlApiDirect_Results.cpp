@@ -1,4 +1,4 @@
-// The own-protocol back end's statements and results: queries through the shared buffer, result
+// The own-protocol back end's statements and results: queries sent from the caller's text, result
 // sets as result handles, their binds as row handles, and the column operations over them.
 #include <algorithm>
 #include <cstring>
@@ -72,21 +72,24 @@ int TMySQLAPIDirect::mysql_select_db(PMYSQL_CON con, const char* db) {
   return Trap(session, [&] { session->SelectDb(db ? AnsiString(db) : AnsiString()); });
 }
 
-// The text goes through the shared buffer under the lock; the reply is read outside it.
+// The text goes out from the caller's memory: the packet layer copies it into the packet once.
 int TMySQLAPIDirect::mysql_real_query(PMYSQL_CON con, const char* query, uint32_t length) {
   TMySqlSession* session = SessionOfHandle(con);
   return Trap(session, [&] {
-    FLock.Enter();
-    try {
-      if (FQueryBuffer.size() < length) FQueryBuffer.resize(length);
-      if (length > 0) std::memcpy(FQueryBuffer.data(), query, length);
-      session->Command(TMySqlSession::ComQuery, FQueryBuffer.data(), static_cast<int32_t>(length),
-                       true);
-    } catch (...) {
-      FLock.Leave();
-      throw;
-    }
-    FLock.Leave();
+    session->Command(TMySqlSession::ComQuery, reinterpret_cast<const uint8_t*>(query),
+                     static_cast<int32_t>(length), true);
+    session->ReadResult();
+  });
+}
+
+AnsiString& TMySQLAPIDirect::QueryBuffer(PMYSQL_CON con) {
+  return SessionOfHandle(con)->QueryPacket();
+}
+
+int TMySQLAPIDirect::SendQueryBuffer(PMYSQL_CON con) {
+  TMySqlSession* session = SessionOfHandle(con);
+  return Trap(session, [&] {
+    session->SendQueryPacket();
     session->ReadResult();
   });
 }

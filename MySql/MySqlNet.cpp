@@ -153,6 +153,23 @@ void TMySqlNet::Send() {
   if (FCompress) FPacketNumber = FCompPacketNumber;
 }
 
+void TMySqlNet::SendCommandPacket(uint8_t* packet, int32_t length) {
+  RTL_ASSERT(length > HeaderSize, u"SendCommandPacket: no payload");
+  NewCommand();
+  const int32_t payload = length - HeaderSize;
+  // Beyond the buffer's size the buffered route cuts compressed frames where the buffer ends:
+  // taking that route there keeps the frames the server sees the same.
+  if (payload >= MaxPacketSize || (FCompress && length > WriteBufferSize)) {
+    WriteLarge(packet, HeaderSize, payload);
+    Send();
+    return;
+  }
+  EncodePacketHeader(packet, static_cast<uint32_t>(payload), FPacketNumber);
+  ++FPacketNumber;
+  WriteFrame(packet, length);
+  if (FCompress) FPacketNumber = FCompPacketNumber;
+}
+
 void TMySqlNet::SendEmpty() {
   RTL_ASSERT(Length() == HeaderSize, u"SendEmpty with a packet under way");
   WriteHeader(0);

@@ -74,6 +74,11 @@ class TMySqlNet {
   void Send();
   // Sends a packet with no payload.
   void SendEmpty();
+  // Starts a command (as NewCommand) and sends the logical packet the caller built whole in its
+  // own memory: the first HeaderSize bytes are room for the header, written here, and the payload
+  // follows. A payload of a full packet or more (or, compressed, more than the packet buffer)
+  // goes through the packet buffer as WriteLarge sends it.
+  void SendCommandPacket(uint8_t* packet, int32_t length);
 
   // --- reading ---
   // Reads one plain header and returns the payload length.

@@ -82,6 +82,13 @@ class TMySqlSession {
   void ReadResult();
   // A query: Command(ComQuery, the text's bytes, ..., true), then ReadResult.
   void Query(const AnsiString& sql);
+  // A query built in place, so that its text is written once and never copied: QueryPacket gives
+  // the session's query buffer holding the packet's first QueryTextStart bytes, the caller appends
+  // the text, and SendQueryPacket sends it as Command(ComQuery, text, ..., true) would. The reply
+  // is read with ReadResult.
+  static constexpr size_t QueryTextStart = TMySqlNet::HeaderSize + 1;
+  AnsiString& QueryPacket();
+  void SendQueryPacket();
   // Changes the default database; the session's database becomes name.
   void SelectDb(const AnsiString& name);
   void Ping();
@@ -172,6 +179,9 @@ class TMySqlSession {
   void ReadOkPacket();
   void ReadResultHeader();
   void NoteLocalFiles(const uint8_t* data, int32_t length);
+  // What every command does before its packet is written: raises 2014 while a result is pending,
+  // clears the info, the affected rows and the files an earlier query named.
+  void BeginCommand();
   // Uploads the file the server asked for; returns the failure to raise once the reply is read.
   std::exception_ptr UploadLocalFile(const AnsiString& fileName);
   // Hands the connect's deadline (or none) to the transport before it connects.
@@ -212,5 +222,7 @@ class TMySqlSession {
   int32_t FFieldCount = 0;
   // The files the last query named in LOAD DATA LOCAL INFILE: each may be uploaded once.
   std::vector<mysqllocalfile::TLocalFileName> FLocalFiles;
+  // The packet of a query built in place; kept from query to query for its capacity.
+  AnsiString FQueryPacket;
   AnsiString FTlsKey, FTlsCertificate, FTlsCA, FTlsCAPath, FTlsCipher;
 };

@@ -19,15 +19,21 @@ constexpr int32_t kColumnValues41 = 7;
 constexpr int32_t kColumnValues40 = 5;
 // Unread rows are discarded in pieces of this size, so a big row is never held whole.
 constexpr int32_t kSkipPiece = 65536;
+// The room the query buffer keeps from one query to the next.
+constexpr size_t kKeptQueryCapacity = 1 << 20;
 
 }  // namespace
 
-void TMySqlSession::StartCommand(uint8_t code) {
+void TMySqlSession::BeginCommand() {
   if (FResultState != ResultIdle) throw EMySqlException(CR_COMMANDS_OUT_OF_SYNC);
   FInfo.clear();
   FAffectedRows = 0;
   // A file named by an earlier query is not the next command's to give.
   FLocalFiles.clear();
+}
+
+void TMySqlSession::StartCommand(uint8_t code) {
+  BeginCommand();
   FNet->NewCommand();
   FNet->WriteByte(code);
 }
@@ -46,6 +52,25 @@ void TMySqlSession::Query(const AnsiString& sql) {
   Command(ComQuery, reinterpret_cast<const uint8_t*>(sql.data()), static_cast<int32_t>(sql.size()),
           true);
   ReadResult();
+}
+
+AnsiString& TMySqlSession::QueryPacket() {
+  // A statement that carried a large value does not hold on to its memory.
+  if (FQueryPacket.capacity() > kKeptQueryCapacity) AnsiString().swap(FQueryPacket);
+  FQueryPacket.assign(QueryTextStart, '\0');  // the header's room, written when it is sent
+  FQueryPacket[QueryTextStart - 1] = static_cast<char>(ComQuery);
+  return FQueryPacket;
+}
+
+void TMySqlSession::SendQueryPacket() {
+  RTL_ASSERT(FQueryPacket.size() >= QueryTextStart, u"SendQueryPacket without QueryPacket");
+  if (FNet->Vio() == nullptr) return;
+  FNet->Vio()->SetTimeout(FCommandTimeout);
+  BeginCommand();
+  auto* packet = reinterpret_cast<uint8_t*>(FQueryPacket.data());
+  const auto length = static_cast<int32_t>(FQueryPacket.size());
+  NoteLocalFiles(packet + QueryTextStart, length - static_cast<int32_t>(QueryTextStart));
+  FNet->SendCommandPacket(packet, length);
 }
 
 void TMySqlSession::SelectDb(const AnsiString& name) {

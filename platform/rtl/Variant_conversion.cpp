@@ -172,6 +172,9 @@ int32_t Variant::AsInteger() const {
 }
 
 int64_t Variant::AsInt64() const {
+  // A signed integer always fits: read without the wide conversion, the common case per value.
+  if (FType == varInteger || FType == varInt64 || FType == varSmallint || FType == varShortInt)
+    return Get<int64_t>(*this);
   return static_cast<int64_t>(CheckRange(ToInt128(*this, varInt64), FType, varInt64));
 }
 
@@ -184,10 +187,14 @@ uint64_t Variant::AsUInt64() const {
 }
 
 double Variant::AsDouble() const {
+  if (FType == varDouble || FType == varDate) return Get<double>(*this);
   return static_cast<double>(ToExtended(*this, varDouble));
 }
 
-TDateTime Variant::AsDateTime() const { return static_cast<double>(ToExtended(*this, varDate)); }
+TDateTime Variant::AsDateTime() const {
+  if (FType == varDate || FType == varDouble) return Get<double>(*this);
+  return static_cast<double>(ToExtended(*this, varDate));
+}
 
 bool Variant::AsBoolean() const {
   if (IsSignedType(FType)) return Get<int64_t>(*this) != 0;

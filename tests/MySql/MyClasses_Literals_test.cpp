@@ -96,6 +96,52 @@ TEST(MySQLLiterals, NumbersAreWrittenAsNumbersOrRefused) {
   EXPECT_EQ(Literal(dtVariant, int32_t(7)), "7");
 }
 
+// Integers and doubles read straight from the value must read as the general conversion reads the
+// same number given as text, and values no integer column can take are refused as before.
+TEST(MySQLLiterals, NumbersMatchTheGeneralConversion) {
+  struct Case {
+    TDataTypeCode type;
+    Variant value;
+    const char16_t* asText;
+    const char* literal;
+  };
+  const Case cases[] = {
+      {dtInteger, int32_t(-42), u"-42", "-42"},
+      {dtInteger, int32_t(INT32_MIN), u"-2147483648", "-2147483648"},
+      {dtSmallint, int16_t(-32768), u"-32768", "-32768"},
+      {dtInt8, int8_t(-128), u"-128", "-128"},
+      {dtWord, uint16_t(65535), u"65535", "65535"},
+      {dtLargeint, int64_t(INT64_MIN), u"-9223372036854775808", "-9223372036854775808"},
+      {dtLargeint, int64_t(INT64_MAX), u"9223372036854775807", "9223372036854775807"},
+      {dtLargeint, uint64_t(INT64_MAX), u"9223372036854775807", "9223372036854775807"},
+      {dtUInt32, uint32_t(4294967295u), u"4294967295", "4294967295"},
+      {dtInteger, 2.5, u"2.5", "2"},  // a double in an integer column rounds half to even
+      {dtInteger, 3.5, u"3.5", "4"},
+      // Doubles go with fifteen significant digits, as they always have.
+      {dtFloat, 0.1 + 0.2, u"0.30000000000000004", "0.3"},
+      {dtFloat, -1.0 / 3, u"-0.3333333333333333", "-0.333333333333333"},
+      {dtFloat, 100.0, u"100", "100"},
+      {dtFloat, -0.0, u"-0", "0"},
+      {dtFloat, 123456789012345678.0, u"123456789012345678", "1.23456789012346E17"},
+      {dtFloat, 5e-324, u"5e-324", "4.94065645841247E-324"},
+      {dtFloat, int32_t(-7), u"-7", "-7"},
+      {dtVariant, int64_t(-5), nullptr, "-5"},  // text there is quoted: no general route
+      {dtVariant, 0.5, nullptr, "0.5"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Literal(c.type, c.value), c.literal) << c.literal;
+    if (c.asText)
+      EXPECT_EQ(Literal(c.type, Variant(c.asText)), Literal(c.type, c.value)) << c.literal;
+  }
+  // Past the signed range, and numbers no text of digits can hold, are refused.
+  EXPECT_THROW(Literal(dtLargeint, uint64_t(UINT64_MAX)), EVariantOverflowError);
+  EXPECT_THROW(Literal(dtInteger, std::numeric_limits<double>::quiet_NaN()),
+               EVariantOverflowError);
+  EXPECT_THROW(Literal(dtLargeint, std::numeric_limits<double>::infinity()),
+               EVariantOverflowError);
+  EXPECT_EQ(Literal(dtFloat, Variant::Null()), "NULL");
+}
+
 TEST(MySQLLiterals, QuotesAndBackslashesByMode) {
   EXPECT_EQ(Literal(dtString, u"O'Neil\\"), "'O\\'Neil\\\\'");
   EXPECT_EQ(Literal(dtString, u"O'Neil\\", false), "'O''Neil\\'");
@@ -139,6 +185,55 @@ TEST(MySQLLiterals, HostileValuesCannotEndTheLiteralEarly) {
 TEST(MySQLLiterals, WideTextGoesAsUtf8) {
   EXPECT_EQ(Literal(dtWideString, u"Скопје"), "'Скопје'");
   EXPECT_EQ(Literal(dtWideMemo, S("😀")), "'😀'");
+}
+
+// Every unit of a wide literal, zeros and lone surrogates included.
+template <size_t N>
+String Units(const char16_t (&text)[N]) {
+  return String(text, N - 1);
+}
+
+// Wide text is encoded and escaped in one pass straight into the statement; the byte route quotes
+// the platform's own UTF-8 of the same text. Both must give the same bytes in every mode, for
+// text and for a text blob, including where the character set sends the bytes in hex.
+TEST(MySQLLiterals, WideTextWrittenDirectlyMatchesQuotingItsUtf8) {
+  const String texts[] = {
+      u"",
+      u"plain",
+      u"'",
+      u"O'Neil\\",
+      u"\\'",
+      Units(u"nul\0' inside\0"),
+      u"\r\n\x1a\t\"double\" `back`",
+      u"Донација",
+      u"ѓ'ќ\\љ",
+      S("😀𝄞 pairs"),
+      Units(u"lone \xD800 high"),
+      Units(u"lone \xDC00 low"),
+      Units(u"\xDBFF"),          // a high surrogate at the very end
+      Units(u"\xDC00\xD800"),    // low before high: two lone units
+      Units(u"\xD800\xD800\xDC00"),  // a lone high, then a pair
+      u"\x7f\x80\x7ff\x800\xFFFF",  // each length of UTF-8 at its edge
+  };
+  for (const char* charset : {"utf8", "sjis"}) {
+    for (bool backslashes : {true, false}) {
+      for (const String& text : texts) {
+        const AnsiString viaBytes =
+            Literal(dtString, Variant(UTF8Encode(text)), backslashes, false, false, charset);
+        EXPECT_EQ(Literal(dtWideString, text, backslashes, false, false, charset), viaBytes)
+            << viaBytes;
+        EXPECT_EQ(Literal(dtVariant, Variant::FromOleStr(text), backslashes, false, false,
+                          charset),
+                  viaBytes)
+            << viaBytes;
+        BlobRef wide(new TBlob(true));
+        wide.blob->SetAsWideString(text);
+        EXPECT_EQ(Literal(dtWideMemo, wide.AsVariant(), backslashes, false, false, charset),
+                  viaBytes)
+            << viaBytes;
+      }
+    }
+  }
 }
 
 // In these character sets a backslash can be the second byte of a character, so an escape could

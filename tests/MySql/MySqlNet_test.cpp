@@ -239,6 +239,41 @@ TEST_F(NetFixture, CompressedWriteLargeKeepsTheSameStream) {
   }
 }
 
+// A command packet the caller built whole in its own memory goes out as the same bytes, in the
+// same sequence, as the command byte and payload written through the packet buffer would: small
+// ones, ones around the buffer's size, and runs of full packets, plain and compressed.
+TEST_F(NetFixture, ACommandPacketBuiltInPlaceMatchesTheBufferedRoute) {
+  struct Case {
+    size_t payload;  // the command byte included
+    bool compress;
+  };
+  const Case cases[] = {
+      {1, false},        {40, false},      {8191, false},     {8192, false},
+      {9000, false},     {kMax - 1u, false}, {kMax, false},   {kMax + 1u, false},
+      {2u * kMax + 5u, false}, {1, true}, {40, true},         {300, true},
+      {9000, true},      {kMax, true},     {kMax + 1000u, true},
+  };
+  for (const Case& c : cases) {
+    const Bytes payload = fake::Cat({{3}, Pattern(c.payload - 1)});
+    Incoming({});
+    net.SetCompress(c.compress);
+    net.NewCommand();
+    net.WriteByte(payload[0]);
+    net.WriteLarge(payload.data(), 1, static_cast<int32_t>(payload.size() - 1));
+    net.Send();
+    const Bytes buffered = vio->Written;
+    const uint8_t plainNumber = net.PacketNumber(), frameNumber = net.CompPacketNumber();
+
+    Incoming({});  // a new transport starts plain
+    net.SetCompress(c.compress);
+    Bytes packet = fake::Cat({Bytes(TMySqlNet::HeaderSize, 0xEE), payload});
+    net.SendCommandPacket(packet.data(), static_cast<int32_t>(packet.size()));
+    EXPECT_TRUE(vio->Written == buffered) << c.payload << (c.compress ? " compressed" : "");
+    EXPECT_EQ(net.PacketNumber(), plainNumber) << c.payload;
+    EXPECT_EQ(net.CompPacketNumber(), frameNumber) << c.payload;
+  }
+}
+
 // --- reading ---------------------------------------------------------------------------------
 
 TEST_F(NetFixture, ReceivesPacketsInPiecesAndReadsTheirFields) {
