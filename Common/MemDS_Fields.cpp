@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Common/MemDS.h"
+#include "Common/MemData_DateTimeRead.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCompare.h"
 
@@ -17,12 +18,16 @@ bool IsCalcOrLookup(const TField* field) {
 
 bool IsWideText(TDataTypeCode code) { return code == dtWideString || code == dtExtWideString; }
 
+bool IsDateTimeType(TFieldType type) {
+  return type == ftDateTime || type == ftDate || type == ftTime;
+}
+
 // Values up to this size in their record form are converted in a buffer on the stack.
 constexpr int SmallValueSize = 64;
 
 }  // namespace
 
-TRecordBuffer TMemDataSet::GetActiveRecBuf() {
+TRecordBuffer TMemDataSet::StateRecBuf() {
   switch (State()) {
     case dsBrowse:
       if (FInCacheProcessing) return FNewCacheRecBuf;
@@ -55,7 +60,7 @@ TRecordBuffer TMemDataSet::GetStateRecBuf(TDataSetState state) {
   const TDataSetState saved = SetTempState(state);
   TRecordBuffer buffer = nullptr;
   try {
-    buffer = GetActiveRecBuf();
+    buffer = StateRecBuf();
   } catch (...) {
     RestoreState(saved);
     throw;
@@ -231,6 +236,23 @@ void TMemDataSet::SetFieldData(TField* field, const void* buffer, bool nativeFor
   }
   if (nativeFormat || !buffer || field->DataType() == ftVariant) {
     SetFieldData(field, buffer);
+    return;
+  }
+  if (IsDateTimeType(field->DataType())) {
+    // DataConvert's date and time forms, worked out in line for every real date (the general
+    // routine still decides the rest, and raises where it raises).
+    TDateTime value;
+    std::memcpy(&value, buffer, sizeof value);
+    alignas(8) uint8_t native[8] = {};
+    if (field->DataType() == ftDateTime) {
+      const double msecs = memdata::MSecsOfDateTime(value);
+      std::memcpy(native, &msecs, sizeof msecs);
+    } else {
+      const TTimeStamp stamp = memdata::TimeStampOfDateTime(value);
+      const int32_t part = field->DataType() == ftDate ? stamp.Date : stamp.Time;
+      std::memcpy(native, &part, sizeof part);
+    }
+    SetFieldData(field, native);
     return;
   }
   if (field->DataSize() > SmallValueSize) {

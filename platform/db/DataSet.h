@@ -235,7 +235,10 @@ class TDataSet : public TComponent {
   virtual bool WriteBlobText(TBlobField* /*field*/, const String& /*text*/) { return false; }
   // Copies the active record into the buffer; false when there is none.
   virtual bool GetCurrentRecord(TRecordBuffer buffer);
-  TRecordBuffer ActiveBuffer() const;
+  // In line: every field read and write asks for it.
+  TRecordBuffer ActiveBuffer() const {
+    return FBuffers.empty() ? nullptr : FBuffers[RingIndex(FActiveRecord)];
+  }
   TDataSource* DataSource() { return GetDataSource(); }
   // Whether the data source (directly, or through master links) shows this dataset.
   bool IsLinkedTo(TDataSource* dataSource);
