@@ -5,6 +5,7 @@
 
 #include "Common/MemDS.h"
 #include "Common/MemData_DateTimeRead.h"
+#include "Common/MemData_DateTimeValue.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCompare.h"
 
@@ -20,6 +21,20 @@ bool IsWideText(TDataTypeCode code) { return code == dtWideString || code == dtE
 
 bool IsDateTimeType(TFieldType type) {
   return type == ftDateTime || type == ftDate || type == ftTime;
+}
+
+// DataConvert from a date or time field's native form, in line for the values every real date
+// has; false for the others, which the general conversion decides.
+bool InlineDateTimeOfNative(const TField* field, const uint8_t* native, TDateTime& value) {
+  if (field->DataType() == ftDateTime) {
+    double msecs;
+    std::memcpy(&msecs, native, sizeof msecs);
+    return memdata::InlineDateTimeOfMSecs(msecs, value);
+  }
+  int32_t part;
+  std::memcpy(&part, native, sizeof part);
+  return field->DataType() == ftDate ? memdata::InlineDateTimeOfStamp(part, 0, value)
+                                     : memdata::InlineDateTimeOfStamp(DateDelta, part, value);
 }
 
 // Values up to this size in their record form are converted in a buffer on the stack.
@@ -187,7 +202,11 @@ bool TMemDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
     if (size > SmallValueSize) return TDataSet::GetFieldData(field, buffer, nativeFormat);
     alignas(8) uint8_t native[SmallValueSize] = {};
     if (!GetFieldData(field, native)) return false;
-    DataConvert(field, native, buffer, false);
+    TDateTime value;
+    if (IsDateTimeType(field->DataType()) && InlineDateTimeOfNative(field, native, value))
+      std::memcpy(buffer, &value, sizeof value);
+    else
+      DataConvert(field, native, buffer, false);
     return true;
   }
   // The text is read in the column's own length, whatever the field's size says.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Common/MemData.h"
+#include "Common/MemData_DateTimeValue.h"
 #include "Common/MemUtils.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
@@ -255,23 +256,6 @@ void TData::PutFieldData(TFieldDesc* field, uint8_t* data, bool exact, const voi
 
 namespace {
 
-// MSecsToTimeStamp and then TimeStampToDateTime, in line for the values every real date gives:
-// whole milliseconds from day 1 of the time stamp to far below the range where the division by
-// the milliseconds of a day could round up to the next day (the days stay below 2^24, where a
-// double's step is under half of 1/MSecsPerDay). The arithmetic is the general routines' own,
-// so each value comes out as they give it. False for the other values, which only those routines
-// decide (and raise for).
-bool InlineDateTimeOfMSecs(double msecs, TDateTime& value) {
-  constexpr double InlineLimit = 1.0e15;
-  if (!(msecs >= MSecsPerDay && msecs < InlineLimit)) return false;
-  const auto total = static_cast<int64_t>(msecs);
-  if (static_cast<double>(total) != msecs) return false;
-  const double days = static_cast<double>(total / MSecsPerDay) - DateDelta;
-  const double fraction = static_cast<double>(total % MSecsPerDay) / MSecsPerDay;
-  value = days >= 0 ? days + fraction : days - fraction;
-  return true;
-}
-
 // Stores a value of the store's own scalar and date-time kinds, as PutFieldData would, without
 // its virtual call (a provider's override covers only the kinds it adds, as GetField assumes on
 // the way out). False for every other kind and for dates the general conversion decides.
@@ -291,7 +275,7 @@ bool PutOwnValue(const TFieldDesc* field, uint8_t* data, bool exact, const void*
       double msecs;
       std::memcpy(&msecs, source, sizeof msecs);
       TDateTime value;
-      if (!InlineDateTimeOfMSecs(msecs, value)) return false;
+      if (!memdata::InlineDateTimeOfMSecs(msecs, value)) return false;
       std::memcpy(data, &value, sizeof value);
       return true;
     }

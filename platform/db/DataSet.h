@@ -413,7 +413,21 @@ class TDataSet : public TComponent {
   void CheckCanModify();
   void CheckRequiredFields();
   // Runs an operation; an EDatabaseError goes to the error event, which may retry or abort.
-  void CheckOperation(const std::function<void()>& operation, const TDataSetErrorEvent& onError);
+  // A template, so that the operation is called directly (every post runs one).
+  template <class Operation>
+  void CheckOperation(const Operation& operation, const TDataSetErrorEvent& onError) {
+    for (;;) {
+      try {
+        operation();
+        return;
+      } catch (EDatabaseError& e) {
+        if (!RetriesOperation(e, onError)) throw;
+      }
+    }
+  }
+  // Asks the error event what to do about a failed operation: true to run it again, false to
+  // let the error go on; aborts (silently) when the event says so.
+  bool RetriesOperation(EDatabaseError& error, const TDataSetErrorEvent& onError);
   void SetDefaultFields(bool value) { FDefaultFields = value; }
   bool InternalCalcFieldsPresent() const { return FInternalCalcFields; }
 

@@ -1,8 +1,9 @@
 // A value set through a field's typed setter (the route every program takes, with its shortcuts
 // for date-time conversion and the common states) against the same value handed to the general
-// TDataSet::SetFieldData in the field classes' form: every field kind, null and a value, each
-// state, with and without handlers, read-only or not, must store the same bytes and raise the
-// same events and errors.
+// TDataSet::SetFieldData in the field classes' form, and read back through the field against the
+// general TDataSet::GetFieldData: every field kind, null and a value, each state, with and
+// without handlers, read-only or not, must store and read the same bytes and raise the same
+// events and errors.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,6 +33,8 @@ struct Outcome {
   bool Modified = false;
   std::vector<String> Validated;  // the value the field showed inside each OnValidate
   int Changes = 0;
+  String ReadError;
+  std::vector<uint8_t> Read;  // the value read back in the field classes' form, when present
 
   bool operator==(const Outcome&) const = default;
 };
@@ -42,6 +45,8 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
   for (const String& v : o.Validated) out << " '" << UTF8Encode(v) << "'";
   out << " bytes";
   for (uint8_t b : o.Bytes) out << ' ' << int(b);
+  out << " read '" << UTF8Encode(o.ReadError) << "'";
+  for (uint8_t b : o.Read) out << ' ' << int(b);
   return out;
 }
 
@@ -99,8 +104,20 @@ class SetRoutes : public ::testing::Test {
     ds.TDataSet::SetFieldData(field, form, false);
   }
 
+  // Reads the value back through the field, or through the base class's general conversion.
+  void Read(TField* field, bool general, Outcome& outcome) {
+    alignas(8) uint8_t form[8] = {};
+    bool present = false;
+    outcome.ReadError = MessageOf([&] {
+      present = general ? ds.TDataSet::GetFieldData(field, form, false)
+                        : field->GetData(form, false);
+    });
+    if (present) outcome.Read.assign(form, form + sizeof form);
+  }
+
   template <class Set>
-  Outcome Run(TField* field, TDataSetState state, bool handlers, bool readOnly, Set set) {
+  Outcome Run(TField* field, TDataSetState state, bool handlers, bool readOnly, bool general,
+              Set set) {
     if (state == dsInsert) ds.Append();
     if (state == dsEdit) ds.Edit();
     Outcome outcome;
@@ -118,6 +135,7 @@ class SetRoutes : public ::testing::Test {
       outcome.Null = store->GetNull(desc->FieldNo(), record);
     }
     outcome.Modified = ds.Modified();
+    Read(field, general, outcome);
     field->OnValidate = nullptr;
     field->OnChange = nullptr;
     field->SetReadOnly(false);
@@ -162,10 +180,10 @@ TEST_F(SetRoutes, TypedSettersStoreAndNotifyAsTheGeneralConversion) {
             SCOPED_TRACE(std::string(kind.Name) + (null ? " null" : " value") + " state " +
                          std::to_string(state) + (handlers ? " handlers" : "") +
                          (readOnly ? " read-only" : ""));
-            const Outcome typed = Run(field, state, handlers, readOnly, [&] {
+            const Outcome typed = Run(field, state, handlers, readOnly, false, [&] {
               SetTyped(field, kind.Code, null, kind.Value);
             });
-            const Outcome general = Run(field, state, handlers, readOnly, [&] {
+            const Outcome general = Run(field, state, handlers, readOnly, true, [&] {
               SetGeneral(field, kind.Code, null, kind.Value);
             });
             EXPECT_EQ(typed, general);
