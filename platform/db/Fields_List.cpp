@@ -56,15 +56,12 @@ TField* TFields::Fields(int index) const {
 TField* TFields::FindField(std::u16string_view fieldName) const {
   // Names are nearly always asked for as they are spelt: the exact pass spares the locale's
   // caseless comparison, which costs far more, on every field of the list. Its length and first
-  // and last units turn away most other names before their texts are compared (names of a table
-  // often share their start, "added_by" and "added_on", seldom their end).
+  // unit turn away most other names before their texts are compared.
   const size_t length = fieldName.size();
   const char16_t first = length > 0 ? fieldName[0] : u'\0';
-  const char16_t last = length > 0 ? fieldName[length - 1] : u'\0';
   for (TField* field : FList) {
     const String& name = field->FieldName();
-    if (name.size() == length &&
-        (length == 0 || (name[0] == first && name[length - 1] == last)) &&
+    if (name.size() == length && (length == 0 || name[0] == first) &&
         std::memcmp(name.data(), fieldName.data(), length * sizeof(char16_t)) == 0)
       return field;
   }
