@@ -220,8 +220,15 @@ class TMemDataSet : public TDataSet {
   void SetBlockReadSize(int value) override;
   void Cancel() override;
 
-  // The record buffer the fields read and write in the current state (nullptr: none).
-  TRecordBuffer GetActiveRecBuf();
+  // The record buffer the fields read and write in the current state (nullptr: none). The
+  // states a record is edited or browsed in are answered in line: every field read and write
+  // asks.
+  TRecordBuffer GetActiveRecBuf() {
+    const TDataSetState state = State();
+    if (state == dsInsert || state == dsEdit) return ActiveBuffer();
+    if (state == dsBrowse && !FInCacheProcessing) return IsEmpty() ? nullptr : ActiveBuffer();
+    return StateRecBuf();
+  }
   // The record buffer the fields would read in the given state (dsOldValue: the record before
   // the current change; dsNewValue: after it); nullptr when there is none.
   TRecordBuffer GetStateRecBuf(TDataSetState state);
@@ -331,6 +338,8 @@ class TMemDataSet : public TDataSet {
   void SetReadRecordInfo(TRecordBuffer buffer, TRecordItem* item) const;
   // Puts each item read in a block into its buffer's bookmark, for FinishRecordRead.
   void KeepReadItems(TRecordBuffer* buffers, TRecordItem* const* items, int count) const;
+  // GetActiveRecBuf for every state.
+  TRecordBuffer StateRecBuf();
   // GetFieldDesc of a field not bound by its number, or one out of the store's range.
   TFieldDesc* FindFieldDesc(TField* field);
   // The descriptor paired with a calculated or lookup field (nullptr when none).

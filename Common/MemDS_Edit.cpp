@@ -20,6 +20,12 @@ String UnquoteDefault(const String& expression) {
   return text;
 }
 
+// The field as a blob field; the field's own answer turns the others away without a cast (each
+// post asks of every field twice).
+TBlobField* BlobFieldOf(TField* field) {
+  return field->IsBlob() ? HotCast<TBlobField>(field) : nullptr;
+}
+
 }  // namespace
 
 // ---- The updater's share of an edit.
@@ -102,8 +108,9 @@ void TMemDataSet::InternalPost() {
   TDataSet::InternalPost();
   TRecordBuffer buffer = ActiveBuffer();
   for (TField* field : *Fields()) {
-    auto* blobField = HotCast<TBlobField>(field);
-    if (!blobField || field->FieldNo() <= 0) continue;
+    if (field->FieldNo() <= 0) continue;
+    TBlobField* blobField = BlobFieldOf(field);
+    if (!blobField) continue;
     TFieldDesc* desc = GetFieldDesc(field);
     if (!desc || !FData->IsBlobFieldType(desc->DataType())) continue;
     TBlob* blob = FData->GetBlobObject(desc->FieldNo(), buffer);
@@ -120,7 +127,7 @@ void TMemDataSet::InternalPost() {
 
 void TMemDataSet::ResetBlobsModified() {
   for (TField* field : *Fields())
-    if (auto* blobField = HotCast<TBlobField>(field)) blobField->SetModified(false);
+    if (TBlobField* blobField = BlobFieldOf(field)) blobField->SetModified(false);
 }
 
 void TMemDataSet::InternalAddRecord(TRecordBuffer buffer, bool append) {

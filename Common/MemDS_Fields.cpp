@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "Common/MemDS.h"
+#include "Common/MemData_DateTimeRead.h"
+#include "Common/MemData_DateTimeValue.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCompare.h"
 
@@ -17,12 +19,30 @@ bool IsCalcOrLookup(const TField* field) {
 
 bool IsWideText(TDataTypeCode code) { return code == dtWideString || code == dtExtWideString; }
 
+bool IsDateTimeType(TFieldType type) {
+  return type == ftDateTime || type == ftDate || type == ftTime;
+}
+
+// DataConvert from a date or time field's native form, in line for the values every real date
+// has; false for the others, which the general conversion decides.
+bool InlineDateTimeOfNative(const TField* field, const uint8_t* native, TDateTime& value) {
+  if (field->DataType() == ftDateTime) {
+    double msecs;
+    std::memcpy(&msecs, native, sizeof msecs);
+    return memdata::InlineDateTimeOfMSecs(msecs, value);
+  }
+  int32_t part;
+  std::memcpy(&part, native, sizeof part);
+  return field->DataType() == ftDate ? memdata::InlineDateTimeOfStamp(part, 0, value)
+                                     : memdata::InlineDateTimeOfStamp(DateDelta, part, value);
+}
+
 // Values up to this size in their record form are converted in a buffer on the stack.
 constexpr int SmallValueSize = 64;
 
 }  // namespace
 
-TRecordBuffer TMemDataSet::GetActiveRecBuf() {
+TRecordBuffer TMemDataSet::StateRecBuf() {
   switch (State()) {
     case dsBrowse:
       if (FInCacheProcessing) return FNewCacheRecBuf;
@@ -55,7 +75,7 @@ TRecordBuffer TMemDataSet::GetStateRecBuf(TDataSetState state) {
   const TDataSetState saved = SetTempState(state);
   TRecordBuffer buffer = nullptr;
   try {
-    buffer = GetActiveRecBuf();
+    buffer = StateRecBuf();
   } catch (...) {
     RestoreState(saved);
     throw;
@@ -182,7 +202,11 @@ bool TMemDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
     if (size > SmallValueSize) return TDataSet::GetFieldData(field, buffer, nativeFormat);
     alignas(8) uint8_t native[SmallValueSize] = {};
     if (!GetFieldData(field, native)) return false;
-    DataConvert(field, native, buffer, false);
+    TDateTime value;
+    if (IsDateTimeType(field->DataType()) && InlineDateTimeOfNative(field, native, value))
+      std::memcpy(buffer, &value, sizeof value);
+    else
+      DataConvert(field, native, buffer, false);
     return true;
   }
   // The text is read in the column's own length, whatever the field's size says.
@@ -231,6 +255,23 @@ void TMemDataSet::SetFieldData(TField* field, const void* buffer, bool nativeFor
   }
   if (nativeFormat || !buffer || field->DataType() == ftVariant) {
     SetFieldData(field, buffer);
+    return;
+  }
+  if (IsDateTimeType(field->DataType())) {
+    // DataConvert's date and time forms, worked out in line for every real date (the general
+    // routine still decides the rest, and raises where it raises).
+    TDateTime value;
+    std::memcpy(&value, buffer, sizeof value);
+    alignas(8) uint8_t native[8] = {};
+    if (field->DataType() == ftDateTime) {
+      const double msecs = memdata::MSecsOfDateTime(value);
+      std::memcpy(native, &msecs, sizeof msecs);
+    } else {
+      const TTimeStamp stamp = memdata::TimeStampOfDateTime(value);
+      const int32_t part = field->DataType() == ftDate ? stamp.Date : stamp.Time;
+      std::memcpy(native, &part, sizeof part);
+    }
+    SetFieldData(field, native);
     return;
   }
   if (field->DataSize() > SmallValueSize) {

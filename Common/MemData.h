@@ -141,6 +141,7 @@ class TData {
   virtual void UpdateRecord(uint8_t* recBuf) = 0;
   virtual void DeleteRecord() = 0;
   virtual void RevertBlobs(uint8_t* recBuf);
+  // Calls CreateComplexField for each field that holds a value by reference.
   virtual void CreateComplexFields(uint8_t* recBuf, bool withBlob);
   virtual void CreateComplexField(uint8_t* recBuf, int index, bool withBlob);
   virtual void FreeComplexFields(uint8_t* recBuf, bool withBlob);

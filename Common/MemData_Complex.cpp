@@ -17,6 +17,18 @@ bool IsHeapCode(TDataTypeCode code) {
 // Sub-fields and fields of the calculated area hold no values of their own in the record.
 bool OwnsValue(const TFieldDesc* field) { return !field->HasParent() && field->CalcKind() != 2; }
 
+// Whether the field's slot holds a value by reference (a blob, a variant object or a heap value)
+// that the record makes, shares and frees: the fields the loops over a record's values visit.
+bool HoldsReference(const TFieldDesc* field) {
+  switch (field->DataType()) {
+    case dtBlob: case dtMemo: case dtWideMemo: case dtVariant:
+    case dtExtString: case dtExtVarBytes: case dtExtWideString:
+      return OwnsValue(field);
+    default:
+      return false;
+  }
+}
+
 // A heap copy of a value held by reference.
 uint8_t* CopyHeapValue(TStringHeap& heap, TDataTypeCode code, const uint8_t* value) {
   if (!value) return nullptr;
@@ -56,7 +68,9 @@ void TData::CreateComplexField(uint8_t* recBuf, int index, bool withBlob) {
 }
 
 void TData::CreateComplexFields(uint8_t* recBuf, bool withBlob) {
-  for (int i = 0; i < FFields.Count(); ++i) CreateComplexField(recBuf, i, withBlob);
+  // A new record is made for every insert: the plain fields cost no call.
+  for (int i = 0; i < FFields.Count(); ++i)
+    if (HoldsReference(FFields[i])) CreateComplexField(recBuf, i, withBlob);
 }
 
 void TData::ReleaseComplexField(TFieldDesc* field, uint8_t* recBuf, bool withBlob) {
@@ -81,7 +95,7 @@ void TData::ReleaseComplexField(TFieldDesc* field, uint8_t* recBuf, bool withBlo
 
 void TData::FreeComplexFields(uint8_t* recBuf, bool withBlob) {
   for (TFieldDesc* field : FFields)
-    if (OwnsValue(field)) ReleaseComplexField(field, recBuf, withBlob);
+    if (HoldsReference(field)) ReleaseComplexField(field, recBuf, withBlob);
 }
 
 void TData::AddRefComplexFields(uint8_t* recBuf) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Common/MemData.h"
+#include "Common/MemData_DateTimeValue.h"
 #include "Common/MemUtils.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
@@ -253,8 +254,45 @@ void TData::PutFieldData(TFieldDesc* field, uint8_t* data, bool exact, const voi
   }
 }
 
+namespace {
+
+// Stores a value of the store's own scalar and date-time kinds, as PutFieldData would, without
+// its virtual call (a provider's override covers only the kinds it adds, as GetField assumes on
+// the way out). False for every other kind and for dates the general conversion decides.
+bool PutOwnValue(const TFieldDesc* field, uint8_t* data, bool exact, const void* source) {
+  switch (field->DataType()) {
+    case dtInt8: case dtSmallint: case dtInteger: case dtWord: case dtBoolean:
+    case dtLargeint: case dtCurrency: case dtBCD:
+      return memdata::CopyFixed(data, static_cast<const uint8_t*>(source), field->Size());
+    case dtFloat: {
+      double value;
+      std::memcpy(&value, source, sizeof value);
+      if (!exact && field->Scale() > 0) value = RoundToScale(value, field->Scale());
+      std::memcpy(data, &value, sizeof value);
+      return true;
+    }
+    case dtDateTime: {
+      double msecs;
+      std::memcpy(&msecs, source, sizeof msecs);
+      TDateTime value;
+      if (!memdata::InlineDateTimeOfMSecs(msecs, value)) return false;
+      std::memcpy(data, &value, sizeof value);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void TData::PutField(int fieldNo, uint8_t* recBuf, bool exact, const void* source) {
   TFieldDesc* field = FieldOf(fieldNo);
+  if (source && !field->HasParent() &&
+      PutOwnValue(field, FieldData(field, recBuf), exact, source)) {
+    SetNull(fieldNo, recBuf, false);
+    return;
+  }
   const TDataTypeCode code = field->DataType();
   // A wide-string field buffer of the dataset holds a pointer to the text.
   if ((code == dtWideString || code == dtExtWideString) && source) {

@@ -235,7 +235,10 @@ class TDataSet : public TComponent {
   virtual bool WriteBlobText(TBlobField* /*field*/, const String& /*text*/) { return false; }
   // Copies the active record into the buffer; false when there is none.
   virtual bool GetCurrentRecord(TRecordBuffer buffer);
-  TRecordBuffer ActiveBuffer() const;
+  // In line: every field read and write asks for it.
+  TRecordBuffer ActiveBuffer() const {
+    return FBuffers.empty() ? nullptr : FBuffers[RingIndex(FActiveRecord)];
+  }
   TDataSource* DataSource() { return GetDataSource(); }
   // Whether the data source (directly, or through master links) shows this dataset.
   bool IsLinkedTo(TDataSource* dataSource);
@@ -410,7 +413,21 @@ class TDataSet : public TComponent {
   void CheckCanModify();
   void CheckRequiredFields();
   // Runs an operation; an EDatabaseError goes to the error event, which may retry or abort.
-  void CheckOperation(const std::function<void()>& operation, const TDataSetErrorEvent& onError);
+  // A template, so that the operation is called directly (every post runs one).
+  template <class Operation>
+  void CheckOperation(const Operation& operation, const TDataSetErrorEvent& onError) {
+    for (;;) {
+      try {
+        operation();
+        return;
+      } catch (EDatabaseError& e) {
+        if (!RetriesOperation(e, onError)) throw;
+      }
+    }
+  }
+  // Asks the error event what to do about a failed operation: true to run it again, false to
+  // let the error go on; aborts (silently) when the event says so.
+  bool RetriesOperation(EDatabaseError& error, const TDataSetErrorEvent& onError);
   void SetDefaultFields(bool value) { FDefaultFields = value; }
   bool InternalCalcFieldsPresent() const { return FInternalCalcFields; }
 

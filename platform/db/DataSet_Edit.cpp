@@ -30,19 +30,12 @@ void TDataSet::UpdateRecord() {
   DataEvent(deUpdateRecord, 0);
 }
 
-void TDataSet::CheckOperation(const std::function<void()>& operation,
-                              const TDataSetErrorEvent& onError) {
-  for (;;) {
-    try {
-      operation();
-      return;
-    } catch (EDatabaseError& e) {
-      TDataAction action = daFail;
-      if (onError) onError(this, e, action);
-      if (action == daFail) throw;
-      if (action == daAbort) Abort();
-    }
-  }
+bool TDataSet::RetriesOperation(EDatabaseError& error, const TDataSetErrorEvent& onError) {
+  TDataAction action = daFail;
+  if (onError) onError(this, error, action);
+  if (action == daFail) return false;
+  if (action == daAbort) Abort();
+  return true;
 }
 
 void TDataSet::Edit() {

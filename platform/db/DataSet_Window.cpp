@@ -10,10 +10,6 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 
-TRecordBuffer TDataSet::ActiveBuffer() const {
-  return FBuffers.empty() ? nullptr : Buffers(FActiveRecord);
-}
-
 TRecordBuffer TDataSet::TempBuffer() const {
   return FBuffers.empty() ? nullptr : Buffers(FRecordCount);
 }

@@ -262,8 +262,7 @@ void TField::SetData(const void* buffer, bool nativeFormat) {
   FDataSet->SetFieldData(this, buffer, nativeFormat);
 }
 
-void TField::Validate(const void* buffer) {
-  if (!OnValidate) return;
+void TField::RunValidate(const void* buffer) {
   FValueBuffer = buffer;
   FValidating = true;
   try {

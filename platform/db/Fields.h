@@ -172,7 +172,9 @@ class TField : public TComponent {
   void SetData(const void* buffer, bool nativeFormat = true);
   // Runs OnValidate with the new value (in native form; nullptr for null) readable through the
   // field while the handler runs. Descendants of TDataSet call it before storing a value.
-  void Validate(const void* buffer);
+  void Validate(const void* buffer) {
+    if (OnValidate) RunValidate(buffer);
+  }
   // Asks the links to focus the control that shows this field.
   void FocusControl();
 
@@ -250,6 +252,7 @@ class TField : public TComponent {
   friend class TFieldDef;
   friend class TObjectField;
   void CalcLookupValue();
+  void RunValidate(const void* buffer);
 
   TDataSet* FDataSet = nullptr;
   TObjectField* FParentField = nullptr;
