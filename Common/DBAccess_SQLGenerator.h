@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Common/CLRClasses.h"
@@ -35,6 +36,8 @@ struct TRecordQuestion {
   uint8_t Kind = 0;  // 0: new value null, 1: old value null, 2: value changed
   bool Answer = false;
 };
+
+class TStatementInputs;
 
 // What the generator asks about the dataset whose record it writes out. The dataset service
 // answers for its dataset.
@@ -79,6 +82,11 @@ class IDASQLGeneratorHost {
   virtual void FillKeyAndDataFields(bool allTables, TKeyAndDataFields& fields) {
     fields = GetKeyAndDataFields(allTables);
   }
+  // Describes what fixes both the lists FillKeyAndDataFields(false) gives and what a build reads
+  // of their descriptors (see DescribeField): while a later description equals one taken when
+  // the lists described as a kept statement's, the check of that statement need not collect and
+  // compare them again. A host that cannot tell adds nothing, and every check compares them.
+  virtual void DescribeFieldsStamp(TStatementInputs&) {}
 
   // The record's answer to one question a build asks (a closed dataset has no values: each
   // reads as null).
@@ -156,6 +164,16 @@ class TStatementInputs {
       FValueAt += N;
     }
   }
+  // An object whose identity stands for a state of its owner: the kept description holds it, so
+  // while kept it is never freed and no later object can be taken for it.
+  void AddToken(const std::shared_ptr<const void>& token) {
+    if (FRecording) {
+      FTokens.push_back(token);
+    } else if (FSame) {
+      FSame = FTokenAt < FTokens.size() && FTokens[FTokenAt] == token;
+      ++FTokenAt;
+    }
+  }
   static int64_t Value(const void* pointer) {
     return static_cast<int64_t>(reinterpret_cast<intptr_t>(pointer));
   }
@@ -177,8 +195,10 @@ class TStatementInputs {
  private:
   std::vector<int64_t> FValues;
   std::vector<String> FTexts;
+  std::vector<std::shared_ptr<const void>> FTokens;
   size_t FValueAt = 0;
   size_t FTextAt = 0;
+  size_t FTokenAt = 0;
   bool FRecording = true;
   bool FSame = true;
 };
@@ -187,11 +207,18 @@ class TStatementInputs {
 // What a generated INSERT, UPDATE or DELETE was made of, to tell whether the next record gives
 // the same text.
 struct TStatementShape {
+  // The statement's kind, table and options.
   TStatementInputs Inputs;
+  // Its key and data fields, each described.
+  TStatementInputs Fields;
+  // What fixed those fields when they last described as Fields; empty when the host tells none.
+  TStatementInputs FieldsStamp;
   std::vector<TRecordQuestion> Questions;
   bool Empty() const { return Inputs.Empty(); }
   void Clear() {
     Inputs.Clear();
+    Fields.Clear();
+    FieldsStamp.Clear();
     Questions.clear();
   }
 };
@@ -242,11 +269,13 @@ class TDASQLGenerator : public TObject {
   // every branch that depends on the record's values must ask through these two.
   bool FieldIsNull(TFieldDesc* fieldDesc, bool useOld);
   bool FieldIsModified(TFieldDesc* fieldDesc);
-  // Describes everything other than the record's values that an INSERT, UPDATE or DELETE text
-  // depends on. A descendant whose texts read more adds it after calling this.
+  // Describes everything other than the record's values and the key and data fields that an
+  // INSERT, UPDATE or DELETE text depends on. A descendant whose texts read more adds it after
+  // calling this.
   virtual void DescribeInputs(TStatementInputs& inputs, TLxTableInfo* tableInfo,
-                              const TKeyAndDataFields& fields, TStatementType statementType,
-                              bool modifiedOnly);
+                              TStatementType statementType, bool modifiedOnly);
+  // The key and data fields, each as DescribeField gives it.
+  void DescribeFields(TStatementInputs& inputs, const TKeyAndDataFields& fields);
   // What of one descriptor the text depends on.
   virtual void DescribeField(TStatementInputs& inputs, TFieldDesc* fieldDesc);
   // The part every dialect shares, for a descriptor already cast (lxDesc: fieldDesc as a
@@ -307,6 +336,10 @@ class TDASQLGenerator : public TObject {
   };
   TLastBuild FLast;
   bool FLastValid = false;
-  // The current record's key and data fields, asked for by every check of a kept statement.
+  // The current record's key and data fields, asked for by a check of a kept statement when
+  // the host's stamp of them changed.
   TKeyAndDataFields FCheckFields;
+  // Whether the fields the host collects now describe as those kept in shape; if so, the
+  // host's stamp of them is taken anew.
+  bool CollectedFieldsMatch(TStatementShape& shape);
 };

@@ -20,6 +20,7 @@ void TDAParamsInfo::CopyFrom(const TDAParamsInfo& source) {
 void TStatementInputs::BeginRecording() {
   FValues.clear();
   FTexts.clear();
+  FTokens.clear();
   FRecording = true;
   FSame = true;
 }
@@ -29,15 +30,18 @@ void TStatementInputs::BeginCheck() {
   FSame = !FValues.empty();
   FValueAt = 0;
   FTextAt = 0;
+  FTokenAt = 0;
 }
 
 bool TStatementInputs::Matches() const {
-  return !FRecording && FSame && FValueAt == FValues.size() && FTextAt == FTexts.size();
+  return !FRecording && FSame && FValueAt == FValues.size() && FTextAt == FTexts.size() &&
+         FTokenAt == FTokens.size();
 }
 
 void TStatementInputs::Clear() {
   FValues.clear();
   FTexts.clear();
+  FTokens.clear();
   FRecording = true;
   FSame = true;
 }
@@ -60,7 +64,6 @@ bool TDASQLGenerator::FieldIsModified(TFieldDesc* fieldDesc) {
 }
 
 void TDASQLGenerator::DescribeInputs(TStatementInputs& inputs, TLxTableInfo* tableInfo,
-                                     const TKeyAndDataFields& fields,
                                      TStatementType statementType, bool modifiedOnly) {
   using V = TStatementInputs;
   inputs.Add({statementType, modifiedOnly, V::Value(tableInfo)});
@@ -69,8 +72,11 @@ void TDASQLGenerator::DescribeInputs(TStatementInputs& inputs, TLxTableInfo* tab
   inputs.Add({V::Value(FHost->SQLInfo()), FHost->QuoteNames(), FHost->FullRefresh(),
               FHost->ReadOnly(), FHost->UpdatingTableAdded(), FHost->CachedUpdates(),
               FHost->ApplyingUpdates(), FHost->Designing(), MaxParamNameLength(),
-              PlaceholdersAllowed(), V::Value(FHost->IdentityField()),
-              static_cast<int64_t>(fields.KeyFieldDescs.size())});
+              PlaceholdersAllowed(), V::Value(FHost->IdentityField())});
+}
+
+void TDASQLGenerator::DescribeFields(TStatementInputs& inputs, const TKeyAndDataFields& fields) {
+  inputs.Add(static_cast<int64_t>(fields.KeyFieldDescs.size()));
   for (TFieldDesc* desc : fields.KeyFieldDescs) DescribeField(inputs, desc);
   inputs.Add(static_cast<int64_t>(fields.DataFieldDescs.size()));
   for (TFieldDesc* desc : fields.DataFieldDescs) DescribeField(inputs, desc);
@@ -98,8 +104,23 @@ bool TDASQLGenerator::KeepLastShape(TStatementShape& shape) {
                   (type == stInsert || type == stUpdate || type == stDelete);
   if (!keepable) return false;
   shape.Inputs.BeginRecording();
-  DescribeInputs(shape.Inputs, FLast.TableInfo, FLast.Fields, type, FLast.ModifiedOnly);
+  DescribeInputs(shape.Inputs, FLast.TableInfo, type, FLast.ModifiedOnly);
+  shape.Fields.BeginRecording();
+  DescribeFields(shape.Fields, FLast.Fields);
   shape.Questions = FQuestions;
+  // The stamp vouches only for the fields a check collects, so it is taken only when those
+  // describe as the build's own.
+  CollectedFieldsMatch(shape);
+  return true;
+}
+
+bool TDASQLGenerator::CollectedFieldsMatch(TStatementShape& shape) {
+  shape.Fields.BeginCheck();
+  FHost->FillKeyAndDataFields(false, FCheckFields);
+  DescribeFields(shape.Fields, FCheckFields);
+  if (!shape.Fields.Matches()) return false;
+  shape.FieldsStamp.BeginRecording();
+  FHost->DescribeFieldsStamp(shape.FieldsStamp);
   return true;
 }
 
@@ -109,8 +130,16 @@ bool TDASQLGenerator::MatchesShape(TStatementShape& shape, TStatementType statem
   TLxTableInfo* table = FHost->UpdatingTableInfo();
   if (table == nullptr) return false;
   shape.Inputs.BeginCheck();
-  FHost->FillKeyAndDataFields(false, FCheckFields);
-  DescribeInputs(shape.Inputs, table, FCheckFields, statementType, modifiedOnly);
+  DescribeInputs(shape.Inputs, table, statementType, modifiedOnly);
   if (!shape.Inputs.Matches()) return false;
+  // Nothing the fields depend on changed since they last described as kept: they still do.
+  // Otherwise they are collected and compared, and a match takes the stamp anew.
+  bool fieldsSame = false;
+  if (!shape.FieldsStamp.Empty()) {
+    shape.FieldsStamp.BeginCheck();
+    FHost->DescribeFieldsStamp(shape.FieldsStamp);
+    fieldsSame = shape.FieldsStamp.Matches();
+  }
+  if (!fieldsSame && !CollectedFieldsMatch(shape)) return false;
   return FHost->AnswersMatch(shape.Questions);
 }

@@ -313,3 +313,24 @@ TFieldDescArray TDADataSetService::GetDataFieldDescs(bool allTables) {
 TKeyAndDataFields TDADataSetService::GetKeyAndDataFields(bool allTables) {
   return {GetKeyFieldDescs(allTables), GetDataFieldDescs(allTables)};
 }
+
+void TDADataSetService::DescribeFieldsStamp(TStatementInputs& inputs) {
+  using V = TStatementInputs;
+  TData* data = FDataSet->Data();
+  if (data == nullptr) return;
+  // The list's token stands for which descriptors it holds and in which order (so none of them
+  // was freed), each revision for what one says: names, numbers, types, flags, its table.
+  const TFieldDescs& descs = data->Fields();
+  inputs.AddToken(descs.Token());
+  inputs.Add({V::Value(data), descs.Count()});
+  for (TFieldDesc* desc : descs) inputs.Add(desc->Revision());
+  // Which field shows which descriptor: the fields shown choose the data fields, and FieldOf
+  // reads the list, each field's number and the descriptor it shows.
+  TFields& fields = *FDataSet->Fields();
+  inputs.Add(fields.Count());
+  for (TField* field : fields)
+    inputs.Add({V::Value(field), field->FieldNo(), V::Value(FDataSet->GetFieldDesc(field))});
+  inputs.AddText(FDataSet->KeyFields());
+  inputs.Add({V::Value(UpdatingTableInfo()), V::Value(FIdentityField), IdentityIsDataField(),
+              FDataSet->Options()->SetFieldsReadOnly});
+}

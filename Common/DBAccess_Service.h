@@ -92,6 +92,9 @@ class TDADataSetService : public TDataSetService, public IDASQLGeneratorHost {
   int QueryTableCount() override;
   TFieldDesc* IdentityField() override { return FIdentityField; }
   TKeyAndDataFields GetKeyAndDataFields(bool allTables) override;
+  // The store's descriptors (their list and each one's revision), the dataset's fields and the
+  // descriptor each shows, and the settings the key and data fields are chosen by.
+  void DescribeFieldsStamp(TStatementInputs& inputs) override;
 
  protected:
   virtual std::unique_ptr<TDASQLGenerator> CreateGenerator();

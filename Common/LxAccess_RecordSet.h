@@ -28,7 +28,10 @@ class TLxFieldDesc : public TFieldDesc {
 
   // The table the column comes from; nil for a computed column. Not owned.
   TLxTableInfo* TableInfo() const { return FTableInfo; }
-  void SetTableInfo(TLxTableInfo* value) { FTableInfo = value; }
+  void SetTableInfo(TLxTableInfo* value) {
+    FTableInfo = value;
+    Touch();
+  }
 
  private:
   TLxTableInfo* FTableInfo = nullptr;

@@ -36,11 +36,19 @@ void TFieldDesc::SetObjectType(TSharedObject* v) {
   if (v) v->AddRef();
   TSharedObject::Release(FObjectType);
   FObjectType = v;
+  Touch();
 }
 
 void TFieldDescs::Clear() {
   for (TFieldDesc* field : FItems) delete field;
   FItems.clear();
+  FToken.reset();
+}
+
+const std::shared_ptr<const void>& TFieldDescs::Token() const {
+  // Made when first asked for: a list filled column by column makes none on the way.
+  if (!FToken) FToken = std::make_shared<const char>('\0');
+  return FToken;
 }
 
 TFieldDesc* TFieldDescs::FindField(const String& name) const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/rtl/Types.h"
@@ -91,48 +92,54 @@ class TFieldDesc {
   static TFieldDesc* Create() { return new TFieldDesc(); }
 
   const String& Name() const { return FName; }
-  void SetName(const String& v) { FName = v; }
+  void SetName(const String& v) { FName = v; Touch(); }
   const String& SourceName() const { return FSourceName; }
-  void SetSourceName(const String& v) { FSourceName = v; }
+  void SetSourceName(const String& v) { FSourceName = v; Touch(); }
   TDataTypeCode DataType() const { return FDataType; }
-  void SetDataType(TDataTypeCode v) { FDataType = v; }
+  void SetDataType(TDataTypeCode v) { FDataType = v; Touch(); }
   uint16_t SubDataType() const { return FSubDataType; }
-  void SetSubDataType(uint16_t v) { FSubDataType = v; }
+  void SetSubDataType(uint16_t v) { FSubDataType = v; Touch(); }
   uint16_t Length() const { return FLength; }
-  void SetLength(uint16_t v) { FLength = v; }
+  void SetLength(uint16_t v) { FLength = v; Touch(); }
   uint16_t Scale() const { return FScale; }
-  void SetScale(uint16_t v) { FScale = v; }
+  void SetScale(uint16_t v) { FScale = v; Touch(); }
   uint16_t FieldNo() const { return FFieldNo; }
-  void SetFieldNo(uint16_t v) { FFieldNo = v; }
+  void SetFieldNo(uint16_t v) { FFieldNo = v; Touch(); }
   int16_t ColumnIndex() const { return FColumnIndex; }
-  void SetColumnIndex(int16_t v) { FColumnIndex = v; }
+  void SetColumnIndex(int16_t v) { FColumnIndex = v; Touch(); }
   int32_t Size() const { return FSize; }
-  void SetSize(int32_t v) { FSize = v; }
+  void SetSize(int32_t v) { FSize = v; Touch(); }
   int32_t Offset() const { return FOffset; }
-  void SetOffset(int32_t v) { FOffset = v; }
+  void SetOffset(int32_t v) { FOffset = v; Touch(); }
   bool Required() const { return FRequired; }
-  void SetRequired(bool v) { FRequired = v; }
+  void SetRequired(bool v) { FRequired = v; Touch(); }
   bool ReadOnly() const { return FReadOnly; }
-  void SetReadOnly(bool v) { FReadOnly = v; }
+  void SetReadOnly(bool v) { FReadOnly = v; Touch(); }
   bool IsKey() const { return FIsKey; }
-  void SetIsKey(bool v) { FIsKey = v; }
+  void SetIsKey(bool v) { FIsKey = v; Touch(); }
   bool Fixed() const { return FFixed; }
-  void SetFixed(bool v) { FFixed = v; }
+  void SetFixed(bool v) { FFixed = v; Touch(); }
   bool Hidden() const { return FHidden; }
-  void SetHidden(bool v) { FHidden = v; }
+  void SetHidden(bool v) { FHidden = v; Touch(); }
   // The description of an object, array or table column; the descriptor holds one reference.
   TSharedObject* ObjectType() const { return FObjectType; }
   void SetObjectType(TSharedObject* v);
   TFieldDesc* OwnerField() const { return FOwnerField; }
-  void SetOwnerField(TFieldDesc* v) { FOwnerField = v; }
+  void SetOwnerField(TFieldDesc* v) { FOwnerField = v; Touch(); }
   bool HasParent() const { return FOwnerField != nullptr; }
   uint8_t NameClash() const { return FNameClash; }
-  void SetNameClash(uint8_t v) { FNameClash = v; }
+  void SetNameClash(uint8_t v) { FNameClash = v; Touch(); }
   // 0: a provider column; 1: calculated, stored in the data area; 2: stored in the calculated area.
   uint8_t CalcKind() const { return FCalcKind; }
-  void SetCalcKind(uint8_t v) { FCalcKind = v; }
+  void SetCalcKind(uint8_t v) { FCalcKind = v; Touch(); }
   bool IsAutoIncrement() const { return FIsAutoIncrement; }
-  void SetIsAutoIncrement(bool v) { FIsAutoIncrement = v; }
+  void SetIsAutoIncrement(bool v) { FIsAutoIncrement = v; Touch(); }
+  // Counts the changes made through the setters, this class's and its descendants': while it
+  // stays the same, so does everything the descriptor says.
+  uint32_t Revision() const { return FRevision; }
+
+ protected:
+  void Touch() { ++FRevision; }
 
  private:
   String FName;
@@ -155,6 +162,7 @@ class TFieldDesc {
   uint8_t FNameClash = 0;
   uint8_t FCalcKind = 0;
   bool FIsAutoIncrement = false;
+  uint32_t FRevision = 0;
 };
 
 // The descriptors of a store, owned: clearing or destroying the list frees them.
@@ -169,8 +177,15 @@ class TFieldDescs {
   TFieldDesc* GetItem(int index) const { return FItems[static_cast<size_t>(index)]; }
   TFieldDesc* operator[](int index) const { return GetItem(index); }
   // Takes ownership.
-  void Add(TFieldDesc* field) { FItems.push_back(field); }
+  void Add(TFieldDesc* field) {
+    FItems.push_back(field);
+    FToken.reset();
+  }
   void Clear();
+  // The same object while the list holds the same descriptors in the same order, and a new one
+  // after any is added or freed. Whoever holds it keeps it alive, so no later list can give an
+  // equal token.
+  const std::shared_ptr<const void>& Token() const;
 
   // Top-level names first, then source names (for paths) or sub-field names; nil when none.
   TFieldDesc* FindField(const String& name) const;
@@ -182,6 +197,7 @@ class TFieldDescs {
 
  private:
   std::vector<TFieldDesc*> FItems;
+  mutable std::shared_ptr<const void> FToken;
 };
 
 // Process-wide hooks of the unit: a wait indicator around server work and the application's name.

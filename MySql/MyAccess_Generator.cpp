@@ -95,9 +95,8 @@ void TCustomMySQLGenerator::BuildConditions(AnsiStringBuilder& buffer,
 }
 
 void TCustomMySQLGenerator::DescribeInputs(TStatementInputs& inputs, TLxTableInfo* tableInfo,
-                                           const TKeyAndDataFields& fields,
                                            TStatementType statementType, bool modifiedOnly) {
-  TDASQLGenerator::DescribeInputs(inputs, tableInfo, fields, statementType, modifiedOnly);
+  TDASQLGenerator::DescribeInputs(inputs, tableInfo, statementType, modifiedOnly);
   inputs.Add({CheckRowVersion, LockType, TStatementInputs::Value(TimestampField), ServerMajor});
 }
 

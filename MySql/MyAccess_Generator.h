@@ -43,8 +43,7 @@ class TCustomMySQLGenerator : public TDASQLGenerator {
                        const TKeyAndDataFields& fields, bool modifiedOnly) override;
   void BuildLock(const TKeyAndDataFields& fields) override;
   void DescribeInputs(TStatementInputs& inputs, TLxTableInfo* tableInfo,
-                      const TKeyAndDataFields& fields, TStatementType statementType,
-                      bool modifiedOnly) override;
+                      TStatementType statementType, bool modifiedOnly) override;
   void DescribeField(TStatementInputs& inputs, TFieldDesc* fieldDesc) override;
 
  private:

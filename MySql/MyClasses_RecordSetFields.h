@@ -24,15 +24,15 @@ class TMySQLFieldDesc : public TLxFieldDesc {
   static TFieldDesc* Create() { return new TMySQLFieldDesc(); }
 
   uint32_t MySQLType() const { return FMySQLType; }
-  void SetMySQLType(uint32_t v) { FMySQLType = v; }
+  void SetMySQLType(uint32_t v) { FMySQLType = v; Touch(); }
   bool IsUnsigned() const { return FIsUnsigned; }
-  void SetIsUnsigned(bool v) { FIsUnsigned = v; }
+  void SetIsUnsigned(bool v) { FIsUnsigned = v; Touch(); }
   bool IsPrimaryKey() const { return FIsPrimaryKey; }
-  void SetIsPrimaryKey(bool v) { FIsPrimaryKey = v; }
+  void SetIsPrimaryKey(bool v) { FIsPrimaryKey = v; Touch(); }
   bool IsBinary() const { return FIsBinary; }
-  void SetIsBinary(bool v) { FIsBinary = v; }
+  void SetIsBinary(bool v) { FIsBinary = v; Touch(); }
   bool IsAutoUpdateTimestamp() const { return FIsAutoUpdateTimestamp; }
-  void SetIsAutoUpdateTimestamp(bool v) { FIsAutoUpdateTimestamp = v; }
+  void SetIsAutoUpdateTimestamp(bool v) { FIsAutoUpdateTimestamp = v; Touch(); }
 
  private:
   uint32_t FMySQLType = 0;
