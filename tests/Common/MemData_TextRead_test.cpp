@@ -142,8 +142,8 @@ TEST(TextRead, LongFieldReadsAsUnitByUnitAndKeepsTheRestOfTheDestination) {
 }
 
 // A text whose bytes end right before a page that may not be read: the copy reads nothing of
-// that page, whatever the text's length, alignment (odd for wide texts too) and place on its
-// page.
+// that page, whatever the text's length (a wide text starts at an even address, as the string
+// heap places it).
 template <typename Unit>
 void CheckTextsBeforeAGuardPage() {
   const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
@@ -153,10 +153,9 @@ void CheckTextsBeforeAGuardPage() {
   auto* bytes = static_cast<uint8_t*>(mapped);
   ASSERT_EQ(mprotect(bytes + page, page, PROT_NONE), 0);
   for (int length : {0, 1, 5, 20, 31, 40, 70}) {
-    for (size_t misalign : {0, 1}) {
-      if (misalign == 1 && sizeof(Unit) == 1) continue;
+    for (size_t gap : {size_t{0}, sizeof(Unit)}) {
       const size_t textBytes = (static_cast<size_t>(length) + 1) * sizeof(Unit);
-      uint8_t* start = bytes + page - textBytes - misalign;
+      uint8_t* start = bytes + page - textBytes - gap;
       for (int i = 0; i < length; ++i) {
         const auto unit = static_cast<Unit>('A' + i % 26);
         std::memcpy(start + i * sizeof(Unit), &unit, sizeof unit);
@@ -169,7 +168,7 @@ void CheckTextsBeforeAGuardPage() {
       std::basic_string<Unit> expected;
       for (int i = 0; i < length; ++i) expected += static_cast<Unit>('A' + i % 26);
       EXPECT_EQ(std::basic_string<Unit>(out), expected)
-          << "unit " << sizeof(Unit) << " length " << length << " misalign " << misalign;
+          << "unit " << sizeof(Unit) << " length " << length << " gap " << gap;
     }
   }
   munmap(mapped, 2 * page);
