@@ -58,12 +58,61 @@ template <typename Unit>
 #endif
 }
 
+#if defined(__SSE2__)
+// Copies a short text in one go: the first 64 bytes from text are read (within text's page, so
+// harmlessly past its buffer), and when a terminator lies among them the units up to it and the
+// terminator are written, the destination's bytes after it written back as they were. No branch
+// waits for the text's bytes but the one asking whether it is short, which a field of short
+// texts always answers alike: after a jump, the text's cache miss then overlaps the reads that
+// follow instead of holding them back. False, with nothing written, where the text is longer,
+// the destination holds fewer than 64 bytes (limit + 1 units), or the text starts at an odd
+// address or near its page's end.
+template <typename Unit>
+[[gnu::no_sanitize_address]] inline bool CopyShortText(Unit* out, const Unit* text, int limit) {
+  constexpr int ChunkBytes = 64;
+  constexpr int ChunkUnits = ChunkBytes / static_cast<int>(sizeof(Unit));
+  const auto address = reinterpret_cast<uintptr_t>(text);
+  if (limit + 1 < ChunkUnits || (address & (sizeof(Unit) - 1)) != 0 ||
+      (address & 4095) > 4096 - ChunkBytes)
+    return false;
+  const auto* from = reinterpret_cast<const __m128i*>(text);
+  const __m128i part[4] = {_mm_loadu_si128(from), _mm_loadu_si128(from + 1),
+                           _mm_loadu_si128(from + 2), _mm_loadu_si128(from + 3)};
+  const __m128i zero = _mm_setzero_si128();
+  uint64_t zeros = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i equal = sizeof(Unit) == 1 ? _mm_cmpeq_epi8(part[i], zero)
+                                            : _mm_cmpeq_epi16(part[i], zero);
+    zeros |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(equal))) << (16 * i);
+  }
+  if (zeros == 0) return false;
+  // The byte offset just past the terminator: at most ChunkBytes, so the terminator's unit is
+  // below limit + 1.
+  const auto copied = static_cast<char>(
+      (__builtin_ctzll(zeros) & ~static_cast<int>(sizeof(Unit) - 1)) + sizeof(Unit));
+  const __m128i end = _mm_set1_epi8(copied);
+  const __m128i firstIndex = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  auto* to = reinterpret_cast<__m128i*>(out);
+  for (int i = 0; i < 4; ++i) {
+    const __m128i index = _mm_add_epi8(firstIndex, _mm_set1_epi8(static_cast<char>(16 * i)));
+    const __m128i fromText = _mm_cmpgt_epi8(end, index);
+    const __m128i kept = _mm_loadu_si128(to + i);
+    _mm_storeu_si128(to + i, _mm_or_si128(_mm_and_si128(fromText, part[i]),
+                                          _mm_andnot_si128(fromText, kept)));
+  }
+  return true;
+}
+#endif
+
 // Copies a text held by reference (nil reads as empty) up to its terminator or limit units and
 // terminates the copy.
 template <typename Unit>
 inline void CopyReferencedText(void* dest, const uint8_t* slot, int limit) {
   const Unit* text;
   std::memcpy(&text, slot, sizeof text);
+#if defined(__SSE2__)
+  if (text && CopyShortText(static_cast<Unit*>(dest), text, limit)) return;
+#endif
   const int n = TextUnits(text, limit);
   auto* out = static_cast<Unit*>(dest);
   if (n > 0) std::memcpy(out, text, static_cast<size_t>(n) * sizeof(Unit));
