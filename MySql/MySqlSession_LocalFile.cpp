@@ -120,9 +120,12 @@ constexpr int32_t kChunkSize = 8192;
 }  // namespace
 
 void TMySqlSession::NoteLocalFiles(const uint8_t* data, int32_t length) {
+  FLocalFiles.clear();
   if (data == nullptr || length <= 0) return;
-  FLocalFiles = mysqllocalfile::LocalFileNames(
-      std::string_view(reinterpret_cast<const char*>(data), static_cast<size_t>(length)));
+  const std::string_view text(reinterpret_cast<const char*>(data), static_cast<size_t>(length));
+  // The common statement names no file: no list is built and moved in for it.
+  if (!mysqllocalfile::MentionsInfile(text)) return;
+  FLocalFiles = mysqllocalfile::LocalFileNames(text);
 }
 
 std::exception_ptr TMySqlSession::UploadLocalFile(const AnsiString& fileName) {

@@ -168,6 +168,9 @@ long double ToExtended(const Variant& v, uint16_t target) {
 }  // namespace variant_detail
 
 int32_t Variant::AsInteger() const {
+  // The narrower signed types always fit: read without the wide conversion, as AsInt64 does.
+  if (FType == varInteger || FType == varSmallint || FType == varShortInt)
+    return static_cast<int32_t>(Get<int64_t>(*this));
   return static_cast<int32_t>(CheckRange(ToInt128(*this, varInteger), FType, varInteger));
 }
 
@@ -197,6 +200,7 @@ TDateTime Variant::AsDateTime() const {
 }
 
 bool Variant::AsBoolean() const {
+  if (FType == varBoolean) return Get<bool>(*this);  // the flags every statement reads
   if (IsSignedType(FType)) return Get<int64_t>(*this) != 0;
   if (IsUnsignedType(FType)) return Get<uint64_t>(*this) != 0;
   if (IsFloatType(FType)) return Get<double>(*this) != 0;

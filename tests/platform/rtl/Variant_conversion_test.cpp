@@ -188,6 +188,22 @@ TEST_F(VariantConversion, NullAndEmptyAsText) {
   }
 }
 
+// The signed types narrower than 64 bits and Booleans are read directly; the text route goes
+// through the general conversion, and both must give the same value at every type's limits.
+TEST_F(VariantConversion, DirectReadsAgreeWithTheGeneralConversion) {
+  const Variant narrow[] = {Variant(int8_t{-128}),  Variant(int8_t{127}),  Variant(int16_t{-32768}),
+                            Variant(int16_t{32767}), Variant(int32_t{-2147483647 - 1}),
+                            Variant(int32_t{2147483647}), Variant(int32_t{0}), Variant(int32_t{-1})};
+  for (const Variant& v : narrow) {
+    EXPECT_EQ(v.AsInteger(), Variant(v.AsString()).AsInteger()) << Describe(v);
+    EXPECT_EQ(v.AsBoolean(), v.AsInt64() != 0) << Describe(v);
+  }
+  EXPECT_TRUE(Variant(true).AsBoolean());
+  EXPECT_FALSE(Variant(false).AsBoolean());
+  EXPECT_EQ(Variant(true).AsBoolean(), Variant(Variant(true).AsString()).AsBoolean());
+  EXPECT_EQ(Variant(true).AsInteger(), -1);
+}
+
 TEST_F(VariantConversion, AccessorsAgreeWithVarAsType) {
   const Variant sources[] = {Variant(2.5),          Variant(u"7"),       Variant(true),
                              Variant(int64_t{-3}),  Variant(Currency(4)), Variant::FromDate(1.5),
