@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "Common/CLRClasses.h"
@@ -97,7 +98,12 @@ class IDASQLGeneratorHost {
   }
   // Whether the record answers every question as recorded. A host may answer them together;
   // the answers must be those RecordAnswer gives.
-  virtual bool AnswersMatch(const std::vector<TRecordQuestion>& questions) {
+  // knownFields, when it holds one entry a question, is FieldOf of each question's descriptor,
+  // found while the fields stamp (see DescribeFieldsStamp) was what it is now; a host may use it
+  // in place of asking again. When empty, nothing is known.
+  virtual bool AnswersMatch(const std::vector<TRecordQuestion>& questions,
+                            std::span<TField* const> knownFields) {
+    (void)knownFields;
     for (const TRecordQuestion& question : questions)
       if (RecordAnswer(question.FieldDesc, question.Kind) != question.Answer) return false;
     return true;
@@ -152,6 +158,17 @@ class TStatementInputs {
     }
   }
   void Add(const void* pointer) { Add(static_cast<int64_t>(reinterpret_cast<intptr_t>(pointer))); }
+  // A run of values whose length is known only at run time, taken as Add would take each.
+  void AddRun(const int64_t* values, size_t count) {
+    if (FRecording) {
+      FValues.insert(FValues.end(), values, values + count);
+    } else if (FSame) {
+      FSame = FValueAt + count <= FValues.size() &&
+              std::equal(values, values + count,
+                         FValues.begin() + static_cast<ptrdiff_t>(FValueAt));
+      FValueAt += count;
+    }
+  }
   // Several values at once, as the same number of Add calls would take them: one bounds check
   // and one comparison for the lot.
   template <size_t N>
@@ -214,12 +231,17 @@ struct TStatementShape {
   // What fixed those fields when they last described as Fields; empty when the host tells none.
   TStatementInputs FieldsStamp;
   std::vector<TRecordQuestion> Questions;
+  // The dataset field of each question, found when FieldsStamp was recorded: the stamp fixes
+  // which field shows a descriptor, so while it holds these are what FieldOf gives. Empty when
+  // no stamp was taken.
+  std::vector<TField*> QuestionFields;
   bool Empty() const { return Inputs.Empty(); }
   void Clear() {
     Inputs.Clear();
     Fields.Clear();
     FieldsStamp.Clear();
     Questions.clear();
+    QuestionFields.clear();
   }
 };
 

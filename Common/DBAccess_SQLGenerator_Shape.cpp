@@ -121,6 +121,12 @@ bool TDASQLGenerator::CollectedFieldsMatch(TStatementShape& shape) {
   if (!shape.Fields.Matches()) return false;
   shape.FieldsStamp.BeginRecording();
   FHost->DescribeFieldsStamp(shape.FieldsStamp);
+  // Found anew with every stamp taken: a field list rebuilt since the last one may hold other
+  // fields (or the same addresses reused), and only the stamp just taken vouches for these.
+  shape.QuestionFields.clear();
+  if (!shape.FieldsStamp.Empty())
+    for (const TRecordQuestion& question : shape.Questions)
+      shape.QuestionFields.push_back(FHost->FieldOf(question.FieldDesc));
   return true;
 }
 
@@ -141,5 +147,6 @@ bool TDASQLGenerator::MatchesShape(TStatementShape& shape, TStatementType statem
     fieldsSame = shape.FieldsStamp.Matches();
   }
   if (!fieldsSame && !CollectedFieldsMatch(shape)) return false;
-  return FHost->AnswersMatch(shape.Questions);
+  // Whether the stamp held or was just taken, the fields it vouches for are those of now.
+  return FHost->AnswersMatch(shape.Questions, shape.QuestionFields);
 }

@@ -209,7 +209,8 @@ bool TDADataSetService::NullReadFromRecord(TField* field) {
          (field->IsBlob() || NullMeansNoValue(field));
 }
 
-bool TDADataSetService::AnswersMatch(const std::vector<TRecordQuestion>& questions) {
+bool TDADataSetService::AnswersMatch(const std::vector<TRecordQuestion>& questions,
+                                     std::span<TField* const> knownFields) {
   // A check asks whether each new value is null, several times a post. For a field of the store
   // the dataset's answer is whether its record holds a value for the column: the record it
   // shows is found once for all of them, and nothing between the questions moves it. Any other
@@ -218,8 +219,12 @@ bool TDADataSetService::AnswersMatch(const std::vector<TRecordQuestion>& questio
   const bool active = data != nullptr && FDataSet->Active();
   TRecordBuffer record = nullptr;
   bool recordFound = false;
-  for (const TRecordQuestion& question : questions) {
-    TField* field = question.Kind == 0 && active ? FieldOf(question.FieldDesc) : nullptr;
+  const bool fieldsKnown = knownFields.size() == questions.size();
+  for (size_t i = 0; i < questions.size(); ++i) {
+    const TRecordQuestion& question = questions[i];
+    TField* field = nullptr;
+    if (question.Kind == 0 && active)
+      field = fieldsKnown ? knownFields[i] : FieldOf(question.FieldDesc);
     bool answer;
     if (field != nullptr && NullReadFromRecord(field)) {
       if (!recordFound) {
@@ -314,6 +319,34 @@ TKeyAndDataFields TDADataSetService::GetKeyAndDataFields(bool allTables) {
   return {GetKeyFieldDescs(allTables), GetDataFieldDescs(allTables)};
 }
 
+namespace {
+
+// Values for a TStatementInputs gathered in a fixed buffer and handed over a run at a time (and
+// the rest when it goes out of scope), so nothing else may be added to the inputs meanwhile.
+class TValueRun {
+ public:
+  explicit TValueRun(TStatementInputs& inputs) : FInputs(inputs) {}
+  ~TValueRun() { Flush(); }
+  TValueRun(const TValueRun&) = delete;
+  TValueRun& operator=(const TValueRun&) = delete;
+  void Add(int64_t value) {
+    if (FCount == kSize) Flush();
+    FValues[FCount++] = value;
+  }
+
+ private:
+  static constexpr size_t kSize = 64;
+  void Flush() {
+    FInputs.AddRun(FValues, FCount);
+    FCount = 0;
+  }
+  TStatementInputs& FInputs;
+  int64_t FValues[kSize];
+  size_t FCount = 0;
+};
+
+}  // namespace
+
 void TDADataSetService::DescribeFieldsStamp(TStatementInputs& inputs) {
   using V = TStatementInputs;
   TData* data = FDataSet->Data();
@@ -322,14 +355,23 @@ void TDADataSetService::DescribeFieldsStamp(TStatementInputs& inputs) {
   // was freed), each revision for what one says: names, numbers, types, flags, its table.
   const TFieldDescs& descs = data->Fields();
   inputs.AddToken(descs.Token());
-  inputs.Add({V::Value(data), descs.Count()});
-  for (TFieldDesc* desc : descs) inputs.Add(desc->Revision());
-  // Which field shows which descriptor: the fields shown choose the data fields, and FieldOf
-  // reads the list, each field's number and the descriptor it shows.
-  TFields& fields = *FDataSet->Fields();
-  inputs.Add(fields.Count());
-  for (TField* field : fields)
-    inputs.Add({V::Value(field), field->FieldNo(), V::Value(FDataSet->GetFieldDesc(field))});
+  {
+    // The same values, in the same order, as one Add each would give; gathered into runs so a
+    // check compares a run at once.
+    TValueRun run(inputs);
+    run.Add(V::Value(data));
+    run.Add(descs.Count());
+    for (TFieldDesc* desc : descs) run.Add(desc->Revision());
+    // Which field shows which descriptor: the fields shown choose the data fields, and FieldOf
+    // reads the list, each field's number and the descriptor it shows.
+    TFields& fields = *FDataSet->Fields();
+    run.Add(fields.Count());
+    for (TField* field : fields) {
+      run.Add(V::Value(field));
+      run.Add(field->FieldNo());
+      run.Add(V::Value(FDataSet->GetFieldDesc(field)));
+    }
+  }
   inputs.AddText(FDataSet->KeyFields());
   inputs.Add({V::Value(UpdatingTableInfo()), V::Value(FIdentityField), IdentityIsDataField(),
               FDataSet->Options()->SetFieldsReadOnly});

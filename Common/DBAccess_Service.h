@@ -81,7 +81,8 @@ class TDADataSetService : public TDataSetService, public IDASQLGeneratorHost {
   int FieldDescIndex(TFieldDesc* fieldDesc) override;
   bool ValueIsNull(TFieldDesc* fieldDesc, bool useOld) override;
   bool ValuesDiffer(TFieldDesc* fieldDesc) override;
-  bool AnswersMatch(const std::vector<TRecordQuestion>& questions) override;
+  bool AnswersMatch(const std::vector<TRecordQuestion>& questions,
+                    std::span<TField* const> knownFields) override;
   String FinalSQL() override;
   String BaseSQL() override;
   String SQLAddWhere(const String& sql, const String& condition) override;
