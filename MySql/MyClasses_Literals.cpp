@@ -54,6 +54,24 @@ bool NeedsEscape(char c, uint8_t modeBits) {
   return (kEscapeKinds[static_cast<unsigned char>(c)] & modeBits) != 0;
 }
 
+// The escape of an ASCII byte that needs one, written at p; returns the end.
+char* PutEscape(char* p, char c, bool backslashEscapes) {
+  if (!backslashEscapes) {
+    *p++ = '\'';
+    *p++ = '\'';
+    return p;
+  }
+  *p++ = '\\';
+  switch (c) {
+    case '\0': *p++ = '0'; break;
+    case '\n': *p++ = 'n'; break;
+    case '\r': *p++ = 'r'; break;
+    case '\x1a': *p++ = 'Z'; break;
+    default: *p++ = c;
+  }
+  return p;
+}
+
 // Runs of bytes that need no escape are appended whole: most text has none.
 void AppendEscaped(AnsiString& out, std::string_view bytes, bool backslashEscapes) {
   const uint8_t modeBits = backslashEscapes ? 3 : 1;
@@ -63,19 +81,8 @@ void AppendEscaped(AnsiString& out, std::string_view bytes, bool backslashEscape
     if (!NeedsEscape(c, modeBits)) continue;
     out.append(bytes.data() + from, i - from);
     from = i + 1;
-    if (!backslashEscapes) {
-      out += "''";
-      continue;
-    }
-    switch (c) {
-      case '\0': out += "\\0"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\x1a': out += "\\Z"; break;
-      default:
-        out += '\\';
-        out += c;
-    }
+    char escape[2];
+    out.append(escape, PutEscape(escape, c, backslashEscapes));
   }
   out.append(bytes.data() + from, bytes.size() - from);
 }
@@ -162,24 +169,6 @@ std::string_view Utf8Of(std::u16string_view text) {
   buffer.clear();
   AppendUTF8(buffer, text);
   return buffer;
-}
-
-// The escape of an ASCII byte that needs one, written at p; returns the end.
-char* PutEscape(char* p, char c, bool backslashEscapes) {
-  if (!backslashEscapes) {
-    *p++ = '\'';
-    *p++ = '\'';
-    return p;
-  }
-  *p++ = '\\';
-  switch (c) {
-    case '\0': *p++ = '0'; break;
-    case '\n': *p++ = 'n'; break;
-    case '\r': *p++ = 'r'; break;
-    case '\x1a': *p++ = 'Z'; break;
-    default: *p++ = c;
-  }
-  return p;
 }
 
 // The quoted literal of wide text, its UTF-8 bytes written and escaped in one pass straight into
