@@ -5,7 +5,6 @@
 #include "Common/DBAccess_Updater.h"
 #include "Common/LxAccess_RecordSet.h"
 #include "Common/MemData_Blob.h"
-#include "Common/MemData_FieldRead.h"
 #include "platform/db/DBTypes.h"
 #include "platform/db/FieldDefs.h"  // SplitFieldNames
 #include "platform/db/Fields.h"
@@ -206,7 +205,7 @@ bool TDADataSetService::NewValueIsNull(TField* field) {
 
 bool TDADataSetService::NullReadFromRecord(TField* field) {
   return field->FieldNo() > 0 && !field->OnValidate && field->DataSet() == FDataSet &&
-         (field->IsBlob() || NullMeansNoValue(field));
+         (NullMeansNoValue(field) || field->IsBlob());
 }
 
 bool TDADataSetService::AnswersMatch(const std::vector<TRecordQuestion>& questions,
@@ -231,9 +230,7 @@ bool TDADataSetService::AnswersMatch(const std::vector<TRecordQuestion>& questio
         record = FDataSet->GetActiveRecBuf();
         recordFound = true;
       }
-      bool isBlank = true;
-      if (record != nullptr) data->GetField(field->FieldNo(), record, nullptr, isBlank);
-      answer = isBlank;
+      answer = record == nullptr || data->FieldIsNull(field->FieldNo(), record);
     } else {
       answer = RecordAnswer(question.FieldDesc, question.Kind);
     }
@@ -250,9 +247,7 @@ bool TDADataSetService::OldValueIsNull(TField* field) {
   TData* data = FDataSet->Data();
   uint8_t* oldValues = FDataSet->GetStateRecBuf(dsOldValue);
   if (data == nullptr || oldValues == nullptr) return true;
-  bool isBlank = true;
-  data->GetField(field->FieldNo(), oldValues, nullptr, isBlank);
-  return isBlank;
+  return data->FieldIsNull(field->FieldNo(), oldValues);
 }
 
 bool TDADataSetService::ValuesDiffer(TFieldDesc* fieldDesc) {

@@ -1,5 +1,7 @@
 #include "Common/DBAccess_Updater.h"
 
+#include <bit>
+
 #include "Common/DBAccess_AccessUtils.h"
 #include "Common/DBAccess_DataSet.h"
 #include "Common/DBAccess_HotCast.h"
@@ -38,12 +40,11 @@ TStatementType UpdateKindToStatementType(TUpdateKind updateKind) {
 
 TStatementType StatementTypeOf(TStatementTypes statementTypes) {
   if (statementTypes.Contains(stLock)) statementTypes >> stRefresh;
-  if (statementTypes.Count() != 1) return stCustom;
-  for (int i = stQuery; i <= stBatchUpdate; ++i) {
-    auto type = static_cast<TStatementType>(i);
-    if (statementTypes.Contains(type)) return type;
-  }
-  return stCustom;
+  // Exactly one kind is a single bit, told without counting the bits (asked twice a post).
+  const uint64_t bits = statementTypes.ToBits();
+  if (bits == 0 || (bits & (bits - 1)) != 0) return stCustom;
+  const int kind = std::countr_zero(bits);
+  return kind <= stBatchUpdate ? static_cast<TStatementType>(kind) : stCustom;
 }
 
 TDADataSetUpdater::TDADataSetUpdater(TDADataSetService* service)
@@ -121,7 +122,9 @@ void TDADataSetUpdater::SetUpComponent(TStatementType statementType, TCustomDADa
 
 String TDADataSetUpdater::GetUserSQL(TStatementType statementType) {
   TStrings* list = FDataSet->UpdateSQL(statementType);
-  String text = list == nullptr ? String() : Trim(list->Text());
+  // Most datasets write no statement of their own: an empty list has no text to build and trim.
+  if (list == nullptr || list->Count() == 0) return String();
+  String text = Trim(list->Text());
   if (text.empty()) return text;
   if (FDataSet->Macros()->Count() > 0) FDataSet->Macros()->Expand(text);
   if (statementType == stRefresh && UpperCase(text.substr(0, 5)) == u"WHERE")
@@ -167,7 +170,9 @@ void TDADataSetUpdater::PrepareUpdateStatement(const String& text, TStatementTyp
   RTL_ASSERT(component != nullptr,
              u"FUpdateQuery = nil. StatementTypes = " + IntToStr(statementTypes.ToBits()));
   FUpdateComponent = component;
-  TDBAccessUtils::SetAutoCommit(component, IsModifying(type) && FDataSet->AutoCommit());
+  // Only the dataset hands its setting to its command, so an unchanged one is there already.
+  bool autoCommit = IsModifying(type) && FDataSet->AutoCommit();
+  if (component->AutoCommit() != autoCommit) component->SetAutoCommit(autoCommit);
 
   bool batching = Batching(type);
   String sql = type == stBatchUpdate ? GetBatchSQL(FBatchSQL) : text;

@@ -119,6 +119,12 @@ class TData {
   virtual void GetFieldData(TFieldDesc* field, uint8_t* data, void* dest);
   virtual void PutFieldData(TFieldDesc* field, uint8_t* data, bool exact, const void* source);
   virtual bool GetNull(int fieldNo, uint8_t* recBuf);
+  // GetField's answer without a destination, in line: a value that is there is told by the
+  // record's null byte alone.
+  bool FieldIsNull(int fieldNo, uint8_t* recBuf) {
+    if (fieldNo < 1 || fieldNo > FFields.Count()) CheckedFieldOf(fieldNo);
+    return IsNullField(fieldNo, recBuf);
+  }
   virtual void SetNull(int fieldNo, uint8_t* recBuf, bool value);
   virtual Variant GetFieldAsVariant(int fieldNo, uint8_t* recBuf);
   virtual void PutFieldAsVariant(int fieldNo, uint8_t* recBuf, const Variant& value,
