@@ -94,13 +94,18 @@ TEST(MySQLStatementWriter, EveryKindAndValueWritesWhatTheLiteralWriterWrites) {
   blob(new TBlob(false));  // no store yet
   blob(new TCompressedBlob(true))->SetAsWideString(u"Донација");
   blob(new TCompressedBlob(false))->SetAsAnsiString(hostileBytes);
+  blob(new TBlob(false))->SetAsAnsiString(AnsiString(300, 'a'));  // packed when blobs are
   TBlob* packed = blob(new TCompressedBlob(true));
   packed->SetAsWideString(String(200, u'ж') + hostile);
   ASSERT_TRUE(static_cast<TCompressedBlob*>(packed)->SetCompressed(true));
+  // The general route joins a blob's pieces: they are made again before every write.
   TBlob* pieces = blob(new TBlob(true));
   pieces->Store()->SetPieceCapacity(6);
-  pieces->SetAsWideString(hostile);
-  ASSERT_NE(pieces->GetFirstPiece()->Next, nullptr);
+  auto scatter = [&] {
+    pieces->Clear();
+    pieces->SetAsWideString(hostile);
+    return pieces->GetFirstPiece()->Next != nullptr;
+  };
   TBlob* odd = blob(new TBlob(true));
   odd->SetAsAnsiString("abc");  // an odd number of bytes in a Unicode blob
 
@@ -151,13 +156,17 @@ TEST(MySQLStatementWriter, EveryKindAndValueWritesWhatTheLiteralWriterWrites) {
     for (TDataTypeCode type : kEveryType) {
       for (size_t v = 0; v < values.size(); ++v) {
         for (bool isNull : {false, true}) {
+          ASSERT_TRUE(scatter());
           const std::string expected = ViaLiteral(type, values[v], isNull, mode);
           // Room for everything at once, and none at all, so that every value also grows it.
           for (size_t room : {size_t{4096}, size_t{0}})
-            EXPECT_EQ(ViaWriter(type, values[v], isNull, mode, room), expected)
-                << "type " << type << ", value " << v << ", null " << isNull << ", charset "
-                << mode.charset << ", backslashes " << mode.backslashes << ", compress "
-                << mode.compress << ", room " << room;
+            if (scatter())
+                EXPECT_EQ(ViaWriter(type, values[v], isNull, mode, room), expected)
+                  << "type " << type << ", value " << v << ", null " << isNull << ", charset "
+                  << mode.charset << ", backslashes " << mode.backslashes << ", compress "
+                  << mode.compress << ", room " << room;
+            else
+              ADD_FAILURE() << "the blob stayed in one piece";
           ++compared;
         }
       }
