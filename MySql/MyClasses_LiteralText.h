@@ -164,18 +164,25 @@ inline char* PutUtf8(char* p, std::u16string_view text) {
 inline size_t QuotedWideRoom(size_t n) { return 3 * n + 2; }
 
 // Writes the quoted literal of wide text, its UTF-8 bytes escaped as they are made: what quoting
-// the text's UTF8Encode bytes gives, without those bytes in between. Returns the end.
+// the text's UTF8Encode bytes gives, without those bytes in between. Returns the end. Units
+// below the surrogates are written in line, by their length; a surrogate is read as a pair.
 inline char* PutQuotedWide(char* p, std::u16string_view text, bool backslashEscapes) {
   const uint8_t modeBits = EscapeModeBits(backslashEscapes);
   *p++ = '\'';
   for (size_t i = 0; i < text.size(); ++i) {
-    const char32_t c = CodePointAt(text, i);
-    if (c >= 0x80)
-      p = PutMultiByte(p, c);
-    else if (NeedsEscape(static_cast<char>(c), modeBits))
-      p = PutEscape(p, static_cast<char>(c), backslashEscapes);
-    else
-      *p++ = static_cast<char>(c);
+    const char16_t c = text[i];
+    if (c < 0x80) {
+      if (NeedsEscape(static_cast<char>(c), modeBits))
+        p = PutEscape(p, static_cast<char>(c), backslashEscapes);
+      else
+        *p++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+      p[0] = static_cast<char>(0xC0 | (c >> 6));
+      p[1] = static_cast<char>(0x80 | (c & 0x3F));
+      p += 2;
+    } else {
+      p = PutMultiByte(p, CodePointAt(text, i));
+    }
   }
   *p++ = '\'';
   return p;

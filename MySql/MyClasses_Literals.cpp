@@ -272,8 +272,11 @@ void AppendOther(AnsiString& out, const Variant& value, const LiteralContext& ct
 
 }  // namespace
 
-// Asked for every text value of every statement: the answer for the last name is kept.
+// Asked for every text value of every statement: the sets a connection mostly has are known by
+// their exact names, and the answer for the last other name is kept.
 bool MySQLBackslashCanBeTrailByte(const AnsiString& charsetName) {
+  const std::string_view name(charsetName);
+  if (name == "utf8mb4" || name == "utf8" || name == "latin1") return false;
   thread_local AnsiString lastName;
   thread_local bool lastAnswer = false;
   thread_local bool known = false;
