@@ -1,7 +1,6 @@
 // The statement writer (declared with the literals): a statement's text and the literals of its
 // values written into room made once. Its shortcuts write the bytes AppendMySQLLiteral writes, from
 // the same pieces; whatever they do not cover goes to AppendMySQLLiteral itself.
-#include <algorithm>
 #include <typeinfo>
 
 #include "Common/MemData_Blob.h"
@@ -29,8 +28,10 @@ void TStatementWriter::Reopen(size_t room) {
 }
 
 void TStatementWriter::Grow(size_t n) {
-  // Some room past the need, so that the pieces after a long value do not grow it again.
-  Reopen(n + std::max<size_t>(256, n));
+  // Some room past the need for the pieces after a long value; the text's capacity itself grows
+  // by doubling, so growing often costs no copy.
+  constexpr size_t kSpare = 256;
+  Reopen(n + kSpare);
 }
 
 void TStatementWriter::Literal(TDataTypeCode dataType, const Variant& value, bool isNull) {
