@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -230,18 +229,28 @@ inline bool QuickDecode(TDateTime value, DateTimeParts& parts) {
   }
   const double rest = msecs - whole;
   if (rest > 0.5 || (rest == 0.5 && (total & 1) != 0)) ++total;
-  // Before day zero the day counts toward it and the time of day is the remainder's size.
-  const int64_t day = total / MSecsPerDay + DateDelta;
-  const auto time = static_cast<uint32_t>(std::llabs(total % MSecsPerDay));
+  // Before day zero the day counts toward it and the time of day is the remainder's size; from
+  // day zero on, the division is an unsigned one.
+  int64_t day;
+  uint32_t time;
+  if (total >= 0) {
+    const auto since = static_cast<uint64_t>(total);
+    day = static_cast<int64_t>(since / MSecsPerDay) + DateDelta;
+    time = static_cast<uint32_t>(since % MSecsPerDay);
+  } else {
+    day = total / MSecsPerDay + DateDelta;
+    time = static_cast<uint32_t>(-(total % MSecsPerDay));
+  }
   // Below 2^52 ms there are fewer than 2^26 days.
   if (day > 0)
     CivilDateOf(static_cast<uint32_t>(day), parts);
   else
     parts.year = parts.month = parts.day = 0;
   const uint32_t seconds = time / 1000;
-  parts.hour = seconds / 3600;
-  parts.minute = seconds / 60 % 60;
-  parts.second = seconds % 60;
+  const uint32_t minutes = seconds / 60;
+  parts.second = seconds - 60 * minutes;
+  parts.hour = minutes / 60;
+  parts.minute = minutes - 60 * parts.hour;
   return true;
 }
 
