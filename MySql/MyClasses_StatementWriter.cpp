@@ -125,8 +125,16 @@ bool TStatementWriter::TextGoesInHex() {
 
 void TStatementWriter::General(TDataTypeCode dataType, const Variant& value, bool isNull) {
   Settle();
-  AppendMySQLLiteral(FOut, dataType, value, FCharsetName, FBackslashEscapes, FCompressBlobs,
-                     isNull);
-  FPos = FOut.data() + FOut.size();
-  FEnd = FPos;
+  const size_t used = FOut.size();
+  try {
+    AppendMySQLLiteral(FOut, dataType, value, FCharsetName, FBackslashEscapes, FCompressBlobs,
+                       isNull);
+  } catch (...) {
+    // The text may have moved before the value was refused: the position is found again, and
+    // nothing of the refused value stays.
+    FOut.resize(used);
+    FPos = FEnd = FOut.data() + used;
+    throw;
+  }
+  FPos = FEnd = FOut.data() + FOut.size();
 }

@@ -223,19 +223,30 @@ TEST(MySQLStatementWriter, TextBetweenLiteralsArrivesWholeWhateverTheRoom) {
   }
 }
 
-// A value refused halfway leaves the text as written up to it, with no room after it.
+// A refused value leaves the text as written up to it, with no room after it, whether it was
+// refused on the writer's own route or on the general one.
 TEST(MySQLStatementWriter, RefusedValueLeavesTheTextWrittenSoFar) {
-  AnsiString out("head");
-  EXPECT_THROW(
-      {
-        TStatementWriter writer(out, 256, "utf8", true, false);
+  struct Case {
+    TDataTypeCode type;
+    Variant value;
+  };
+  const Case refused[] = {
+      {dtLargeint, uint64_t(UINT64_MAX)},
+      {dtTime, u"not a time"},
+  };
+  for (const Case& c : refused) {
+    for (size_t room : {size_t{0}, size_t{256}}) {
+      AnsiString out("head");
+      EXPECT_ANY_THROW({
+        TStatementWriter writer(out, room, "utf8", true, false);
         writer.Text("INSERT INTO t VALUES (");
         writer.Literal(dtInteger, int32_t(5), false);
         writer.Text(", ");
-        writer.Literal(dtLargeint, uint64_t(UINT64_MAX), false);
-      },
-      EVariantOverflowError);
-  EXPECT_EQ(out, "headINSERT INTO t VALUES (5, ");
+        writer.Literal(c.type, c.value, false);
+      });
+      EXPECT_EQ(out, "headINSERT INTO t VALUES (5, ") << c.type << ", room " << room;
+    }
+  }
 }
 
 }  // namespace
