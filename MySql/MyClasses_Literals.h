@@ -52,6 +52,9 @@ class TStatementWriter {
   // expected: the bytes the statement is likely to take, made room for at once.
   TStatementWriter(AnsiString& out, size_t expected, const AnsiString& charsetName,
                    bool backslashEscapes, bool compressBlobs);
+  // The name is kept by reference: it must outlive the writer.
+  TStatementWriter(AnsiString& out, size_t expected, AnsiString&& charsetName,
+                   bool backslashEscapes, bool compressBlobs) = delete;
   ~TStatementWriter() { Settle(); }
   TStatementWriter(const TStatementWriter&) = delete;
   TStatementWriter& operator=(const TStatementWriter&) = delete;

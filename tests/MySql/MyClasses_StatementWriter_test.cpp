@@ -57,7 +57,8 @@ std::string ViaLiteral(TDataTypeCode type, const Variant& value, bool isNull, co
 std::string ViaWriter(TDataTypeCode type, const Variant& value, bool isNull, const Mode& m,
                       size_t expected) {
   return Outcome([&](AnsiString& out) {
-    TStatementWriter writer(out, expected, m.charset, m.backslashes, m.compress);
+    const AnsiString charset(m.charset);
+    TStatementWriter writer(out, expected, charset, m.backslashes, m.compress);
     writer.Text("a=");
     writer.Literal(type, value, isNull);
     writer.Text(";");
@@ -80,7 +81,7 @@ const Mode kModes[] = {
 // not, dates at the zero date, before day 1, past year 9999 and past the short decoding, text of
 // every kind and blobs of every kind and form (plain, packed, in several pieces, without a store).
 TEST(MySQLStatementWriter, EveryKindAndValueWritesWhatTheLiteralWriterWrites) {
-  const String hostile = String(u"O'Neil\\ \"x\"\r\n\x1a ", 18) + String(1, u'\0') + u" Донација 😀";
+  const String hostile = String(u"O'Neil\\ \"x\"\r\n\x1a ") + String(1, u'\0') + u" Донација 😀";
   const AnsiString hostileBytes = UTF8Encode(hostile);
   std::vector<BlobRef*> blobs;
   auto blob = [&](TBlob* b) {
@@ -198,6 +199,7 @@ TEST(MySQLStatementWriter, TextBetweenLiteralsArrivesWholeWhateverTheRoom) {
       {dtWideString, u"Донација"},  // the general route
       {dtDate, Variant::FromDate(EncodeDate(1850, 7, 1))},
   };
+  const AnsiString utf8("utf8");
   std::string texts[9];
   for (size_t i = 0; i < 9; ++i)
     texts[i] = std::string(i * 5 % 23, static_cast<char>('a' + i)) + (i % 3 == 0 ? "" : ", ");
@@ -206,13 +208,13 @@ TEST(MySQLStatementWriter, TextBetweenLiteralsArrivesWholeWhateverTheRoom) {
       AnsiString expected("head");
       AnsiString written("head");
       {
-        TStatementWriter writer(written, room, "utf8", backslashes, false);
+        TStatementWriter writer(written, room, utf8, backslashes, false);
         for (size_t i = 0; i < 8; ++i) {
           writer.Text(texts[i]);
           expected += texts[i];
           writer.Literal(values[i].type, values[i].value, false);
-          AppendMySQLLiteral(expected, values[i].type, values[i].value, "utf8", backslashes,
-                             false, false);
+          AppendMySQLLiteral(expected, values[i].type, values[i].value, utf8, backslashes, false,
+                             false);
         }
         writer.Text(texts[8]);
         expected += texts[8];
@@ -234,11 +236,12 @@ TEST(MySQLStatementWriter, RefusedValueLeavesTheTextWrittenSoFar) {
       {dtLargeint, uint64_t(UINT64_MAX)},
       {dtTime, u"not a time"},
   };
+  const AnsiString utf8("utf8");
   for (const Case& c : refused) {
     for (size_t room : {size_t{0}, size_t{256}}) {
       AnsiString out("head");
       EXPECT_ANY_THROW({
-        TStatementWriter writer(out, room, "utf8", true, false);
+        TStatementWriter writer(out, room, utf8, true, false);
         writer.Text("INSERT INTO t VALUES (");
         writer.Literal(dtInteger, int32_t(5), false);
         writer.Text(", ");
