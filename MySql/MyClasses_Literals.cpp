@@ -1,8 +1,5 @@
 #include "MySql/MyClasses_Literals.h"
 
-#include <array>
-#include <cmath>
-#include <cstring>
 #include <memory>
 #include <typeinfo>
 
