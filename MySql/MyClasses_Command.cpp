@@ -449,18 +449,27 @@ void TMySQLCommand::WriteStatement(AnsiString& out) {
     if (!FStoredProc)
       RTL_ASSERT(static_cast<int>(FParamPositions.size()) == GetParamCount(),
                  u"Parameter positions and parameters differ");
+    // Room for the text and a few bytes a value, made once; a longer value makes more.
+    constexpr size_t kExpectedPerValue = 32;
+    TStatementWriter writer(out, native.size() + kExpectedPerValue * FParamPositions.size(),
+                            FCharset, mode.BackslashEscapes, mode.CompressBlobs);
+    // Read once: writing a literal changes neither the positions nor the kind of statement.
+    const std::string_view text(native);
+    const int32_t* const positions = FParamPositions.data();
+    const size_t markers = FParamPositions.size();
+    const bool storedProc = FStoredProc;
     size_t from = 0;
-    for (size_t i = 0; i < FParamPositions.size(); ++i) {
-      size_t mark = static_cast<size_t>(FParamPositions[i]) - 1;
-      RTL_ASSERT(mark < native.size() && mark >= from, u"Parameter position out of the text");
-      out.append(native, from, mark - from);
+    for (size_t i = 0; i < markers; ++i) {
+      const size_t mark = static_cast<size_t>(positions[i]) - 1;
+      RTL_ASSERT(mark < text.size() && mark >= from, u"Parameter position out of the text");
+      writer.Text(std::string_view(text.data() + from, mark - from));
       // Outside a routine call the markers are the parameters in order (checked above).
-      TParamDesc* param = FStoredProc ? GetParamForMarker(static_cast<int>(i))
-                                      : GetParam(static_cast<int>(i));
-      if (param) AppendLiteral(out, param, mode);
+      TParamDesc* param = storedProc ? GetParamForMarker(static_cast<int>(i))
+                                     : GetParam(static_cast<int>(i));
+      if (param) writer.Literal(param->GetDataType(), param->GetValue(), param->GetNull());
       from = mark + 1;
     }
-    out.append(native, from, AnsiString::npos);
+    writer.Text(text.substr(from));
     return;
   }
   if (FCachedPieces.empty()) SplitAtMarkers(native);

@@ -1,14 +1,12 @@
 #include "MySql/MyClasses_Literals.h"
 
-#include <array>
-#include <cmath>
-#include <cstring>
 #include <memory>
 #include <typeinfo>
 
 #include "Common/CLRClasses.h"
 #include "Common/DBAccess_HotCast.h"
 #include "Common/MemData_Blob.h"
+#include "MySql/MyClasses_LiteralText.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/RtlMath.h"
@@ -17,6 +15,8 @@
 
 namespace {
 
+using namespace literal_text;
+
 // Numbers and dates are written with the invariant settings: a point as decimal separator and ":"
 // between hours, minutes and seconds, whatever the user's locale says.
 const TFormatSettings& SqlSettings() {
@@ -24,57 +24,9 @@ const TFormatSettings& SqlSettings() {
   return settings;
 }
 
-// Character sets in which the second byte of a character can be 0x5C: there a backslash the
-// writer adds could be swallowed by the byte before it and let the value end the literal.
-// Asked for every text value of every statement: the answer for the last name is kept.
-bool BackslashCanBeTrailByte(const AnsiString& charsetName) {
-  thread_local AnsiString lastName;
-  thread_local bool lastAnswer = false;
-  thread_local bool known = false;
-  if (known && lastName == charsetName) return lastAnswer;
-  bool answer = false;
-  for (const char* name : {"big5", "cp932", "gbk", "sjis", "gb18030"})
-    if (AnsiCompareTextA(charsetName, name) == 0) answer = true;
-  lastName = charsetName;
-  lastAnswer = answer;
-  known = true;
-  return answer;
-}
-
-// Bytes that need an escape of their own: bit 1 in every mode (the quote), bit 2 with backslash
-// escapes only.
-constexpr std::array<uint8_t, 256> kEscapeKinds = [] {
-  std::array<uint8_t, 256> kinds{};
-  kinds['\''] = 1;
-  for (unsigned char c : {'\0', '\n', '\r', '\x1a', '"', '\\'}) kinds[c] = 2;
-  return kinds;
-}();
-
-bool NeedsEscape(char c, uint8_t modeBits) {
-  return (kEscapeKinds[static_cast<unsigned char>(c)] & modeBits) != 0;
-}
-
-// The escape of an ASCII byte that needs one, written at p; returns the end.
-char* PutEscape(char* p, char c, bool backslashEscapes) {
-  if (!backslashEscapes) {
-    *p++ = '\'';
-    *p++ = '\'';
-    return p;
-  }
-  *p++ = '\\';
-  switch (c) {
-    case '\0': *p++ = '0'; break;
-    case '\n': *p++ = 'n'; break;
-    case '\r': *p++ = 'r'; break;
-    case '\x1a': *p++ = 'Z'; break;
-    default: *p++ = c;
-  }
-  return p;
-}
-
 // Runs of bytes that need no escape are appended whole: most text has none.
 void AppendEscaped(AnsiString& out, std::string_view bytes, bool backslashEscapes) {
-  const uint8_t modeBits = backslashEscapes ? 3 : 1;
+  const uint8_t modeBits = EscapeModeBits(backslashEscapes);
   size_t from = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
     const char c = bytes[i];
@@ -105,7 +57,7 @@ struct LiteralContext {
 };
 
 void AppendQuoted(AnsiString& out, std::string_view bytes, const LiteralContext& ctx) {
-  if (ctx.backslashEscapes && !bytes.empty() && BackslashCanBeTrailByte(ctx.charsetName)) {
+  if (ctx.backslashEscapes && !bytes.empty() && MySQLBackslashCanBeTrailByte(ctx.charsetName)) {
     AppendHex(out, bytes);
     return;
   }
@@ -114,50 +66,13 @@ void AppendQuoted(AnsiString& out, std::string_view bytes, const LiteralContext&
   out += '\'';
 }
 
-// The code point at text[i] as UTF8Encode reads it: a pair of surrogates is one (and i moves past
-// its second unit), a lone surrogate becomes U+FFFD.
-char32_t CodePointAt(std::u16string_view text, size_t& i) {
-  char32_t c = text[i];
-  if (c < 0xD800 || c > 0xDFFF) return c;
-  if (c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-    ++i;
-    return 0x10000 + ((c - 0xD800) << 10) + (text[i] - 0xDC00);
-  }
-  return 0xFFFD;
-}
-
-// Writes the UTF-8 bytes of a code point of 0x80 or more; returns the end. None of these bytes
-// is below 0x80, so none ever needs an escape.
-char* PutMultiByte(char* p, char32_t c) {
-  if (c < 0x800) {
-    *p++ = static_cast<char>(0xC0 | (c >> 6));
-  } else if (c < 0x10000) {
-    *p++ = static_cast<char>(0xE0 | (c >> 12));
-    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  } else {
-    *p++ = static_cast<char>(0xF0 | (c >> 18));
-    *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  }
-  *p++ = static_cast<char>(0x80 | (c & 0x3F));
-  return p;
-}
-
 // Appends the UTF-8 form of wide text as UTF8Encode gives it.
-// The room for the longest form (three bytes a unit) is made once and the bytes written into it.
+// The room for the longest form is made once and the bytes written into it.
 void AppendUTF8(AnsiString& out, std::u16string_view text) {
   const size_t start = out.size();
-  out.resize(start + text.size() * 3);
+  out.resize(start + Utf8Room(text.size()));
   char* const first = out.data() + start;
-  char* p = first;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char32_t c = CodePointAt(text, i);
-    if (c < 0x80)
-      *p++ = static_cast<char>(c);
-    else
-      p = PutMultiByte(p, c);  // a pair: two units, four bytes, within the room of the two
-  }
-  out.resize(start + static_cast<size_t>(p - first));
+  out.resize(start + static_cast<size_t>(PutUtf8(first, text) - first));
 }
 
 // The UTF-8 form of wide text, in a buffer that keeps its capacity from literal to literal so that
@@ -171,34 +86,19 @@ std::string_view Utf8Of(std::u16string_view text) {
   return buffer;
 }
 
-// The quoted literal of wide text, its UTF-8 bytes written and escaped in one pass straight into
-// the statement: what quoting the text's UTF8Encode bytes gives, without the bytes in between.
-// Every unit takes at most three bytes (an escaped ASCII byte two, a pair four for two units), so
-// the room is made once.
+// The quoted literal of wide text written and escaped in one pass straight into the statement,
+// in room made once.
 void AppendQuotedWideUtf8(AnsiString& out, std::u16string_view text, bool backslashEscapes) {
-  const uint8_t modeBits = backslashEscapes ? 3 : 1;
   const size_t start = out.size();
-  out.resize(start + text.size() * 3 + 2);
+  out.resize(start + QuotedWideRoom(text.size()));
   char* const first = out.data() + start;
-  char* p = first;
-  *p++ = '\'';
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char32_t c = CodePointAt(text, i);
-    if (c >= 0x80)
-      p = PutMultiByte(p, c);
-    else if (NeedsEscape(static_cast<char>(c), modeBits))
-      p = PutEscape(p, static_cast<char>(c), backslashEscapes);
-    else
-      *p++ = static_cast<char>(c);
-  }
-  *p++ = '\'';
-  out.resize(start + static_cast<size_t>(p - first));
+  out.resize(start + static_cast<size_t>(PutQuotedWide(first, text, backslashEscapes) - first));
 }
 
 // Wide text quoted as its UTF-8 bytes. Where a backslash could be a trail byte the bytes go in
 // hex, made the long way.
 void AppendQuotedWide(AnsiString& out, std::u16string_view text, const LiteralContext& ctx) {
-  if (ctx.backslashEscapes && !text.empty() && BackslashCanBeTrailByte(ctx.charsetName))
+  if (ctx.backslashEscapes && !text.empty() && MySQLBackslashCanBeTrailByte(ctx.charsetName))
     AppendQuoted(out, Utf8Of(text), ctx);
   else
     AppendQuotedWideUtf8(out, text, ctx.backslashEscapes);
@@ -294,38 +194,10 @@ void AppendStringLiteral(AnsiString& out, const Variant& value, const LiteralCon
   }
 }
 
-// The two-digit texts of 0 to 99, one after the other.
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// Two decimal digits of a value below 100.
-void PutTwoDigits(char* p, unsigned value) { std::memcpy(p, kDigitPairs + 2 * value, 2); }
-
-// The digits are written back to front, two at a time, into a buffer on the stack.
 void AppendDecimal(AnsiString& out, int64_t value) {
-  char digits[24];
-  char* const end = digits + sizeof digits;
-  char* p = end;
-  uint64_t rest = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  while (rest >= 100) {
-    p -= 2;
-    PutTwoDigits(p, static_cast<unsigned>(rest % 100));
-    rest /= 100;
-  }
-  if (rest >= 10) {
-    p -= 2;
-    PutTwoDigits(p, static_cast<unsigned>(rest));
-  } else {
-    *--p = static_cast<char>('0' + rest);
-  }
-  if (value < 0) *--p = '-';
-  out.append(p, end);
+  char digits[kDecimalRoom];
+  out.append(digits, PutDecimal(digits, value));
 }
-
-// Digits of a whole number below 10^15, where the shortest text of a double is its integer text.
-constexpr double kExactWholeLimit = 1e15;
 
 void AppendFloat(AnsiString& out, const Variant& value) {
   if (value.VarType() == varCurrency) {
@@ -333,7 +205,7 @@ void AppendFloat(AnsiString& out, const Variant& value) {
     return;
   }
   double number = value.AsDouble();
-  if (number != 0 && std::fabs(number) < kExactWholeLimit && std::trunc(number) == number) {
+  if (IsSmallWholeNumber(number)) {
     AppendDecimal(out, static_cast<int64_t>(number));
     return;
   }
@@ -360,103 +232,10 @@ void AppendDigits(AnsiString& out, int value, int width) {
   out.append(DigitsBefore(end, value, width), end);
 }
 
-// The fields of a date-time, as DecodeDateTime gives them.
-struct DateTimeParts {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-};
-
-// The calendar date of day number `day` (0001-01-01 is day 1) in the proleptic Gregorian
-// calendar, counted in whole 400-year eras from a year that starts on 1 March, so that the leap
-// day is the last day of its year and no loop over the months is needed. The short route's days
-// stay below 2^26, so every step fits 32 unsigned bits, where a division by a constant is cheap.
-void CivilDateOf(uint32_t day, DateTimeParts& parts) {
-  const uint32_t z = day + 305;  // days since 0000-03-01
-  const uint32_t era = z / 146097;
-  const uint32_t dayOfEra = z - era * 146097;
-  const uint32_t yearOfEra =
-      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const uint32_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const uint32_t shiftedMonth = (5 * dayOfYear + 2) / 153;  // 0 is March
-  parts.day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
-  parts.month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
-  // The year is kept in 16 bits, as the decoder keeps it.
-  parts.year = static_cast<uint16_t>(yearOfEra + era * 400 + (parts.month <= 2 ? 1 : 0));
-}
-
-// The parts of a date-time with one rounding to the millisecond, half to even, as
-// DateTimeToTimeStamp rounds. False where the value is too large for the shortcut to be exact (or
-// is not a number): the caller then decodes the long way, which also raises where it must.
-bool QuickDecode(TDateTime value, DateTimeParts& parts) {
-  const double msecs = value * MSecsPerDay;
-  if (!(std::fabs(msecs) < 0x1p52)) return false;
-  const double whole = std::floor(msecs);
-  const double rest = msecs - whole;
-  auto total = static_cast<int64_t>(whole);  // exact below 2^52
-  if (rest > 0.5 || (rest == 0.5 && (total & 1) != 0)) ++total;
-  const int64_t day = total / MSecsPerDay + DateDelta;
-  // Below 2^52 ms there are fewer than 2^26 days; the time of day is below 2^27 ms.
-  const auto time = static_cast<uint32_t>(std::llabs(total % MSecsPerDay));
-  parts.year = parts.month = parts.day = 0;
-  if (day > 0) CivilDateOf(static_cast<uint32_t>(day), parts);
-  parts.hour = static_cast<int>(time / 3600000);
-  parts.minute = static_cast<int>(time / 60000 % 60);
-  parts.second = static_cast<int>(time / 1000 % 60);
-  return true;
-}
-
-DateTimeParts DecodeParts(TDateTime value) {
-  DateTimeParts parts;
-  if (QuickDecode(value, parts)) return parts;
-  uint16_t year, month, day, hour, minute, second, msec;
-  DecodeDateTime(value, year, month, day, hour, minute, second, msec);
-  return {year, month, day, hour, minute, second};
-}
-
-// A year of more than four digits keeps them all: written back to front into a small buffer.
-void AppendWideDateTime(AnsiString& out, const DateTimeParts& t, bool withTime) {
-  char text[48];  // room for six fields of up to five digits and their separators
-  char* end = text + sizeof text;
-  char* p = end;
-  *--p = '\'';
-  if (withTime) {
-    p = DigitsBefore(p, t.second, 2);
-    *--p = ':';
-    p = DigitsBefore(p, t.minute, 2);
-    *--p = ':';
-    p = DigitsBefore(p, t.hour, 2);
-    *--p = ' ';
-  }
-  p = DigitsBefore(p, t.day, 2);
-  *--p = '-';
-  p = DigitsBefore(p, t.month, 2);
-  *--p = '-';
-  p = DigitsBefore(p, t.year, 4);
-  *--p = '\'';
-  out.append(p, end);
-}
-
-// 'yyyy-mm-dd' or 'yyyy-mm-dd hh:nn:ss' of the value, the date decoded as the invariant
-// FormatDateTime decodes it.
+// 'yyyy-mm-dd' or 'yyyy-mm-dd hh:nn:ss' of the value.
 void AppendDateTime(AnsiString& out, TDateTime value, bool withTime) {
-  const DateTimeParts t = DecodeParts(value);
-  if (t.year > 9999) {
-    AppendWideDateTime(out, t, withTime);
-    return;
-  }
-  char text[] = "'yyyy-mm-dd hh:nn:ss'";
-  PutTwoDigits(text + 1, t.year / 100);
-  PutTwoDigits(text + 3, t.year % 100);
-  PutTwoDigits(text + 6, t.month);
-  PutTwoDigits(text + 9, t.day);
-  if (!withTime) {
-    text[11] = '\'';
-    out.append(text, 12);
-    return;
-  }
-  PutTwoDigits(text + 12, t.hour);
-  PutTwoDigits(text + 15, t.minute);
-  PutTwoDigits(text + 18, t.second);
-  out.append(text, sizeof text - 1);
+  char text[kDateTimeRoom];
+  out.append(text, PutDateTime(text, value, withTime));
 }
 
 // A time as hours (not limited to 23), minutes and seconds; negative times keep their sign.
@@ -489,6 +268,24 @@ void AppendOther(AnsiString& out, const Variant& value, const LiteralContext& ct
 }
 
 }  // namespace
+
+// Asked for every text value of every statement: the sets a connection mostly has are known by
+// their exact names, and the answer for the last other name is kept.
+bool MySQLBackslashCanBeTrailByte(const AnsiString& charsetName) {
+  const std::string_view name(charsetName);
+  if (name == "utf8mb4" || name == "utf8" || name == "latin1") return false;
+  thread_local AnsiString lastName;
+  thread_local bool lastAnswer = false;
+  thread_local bool known = false;
+  if (known && lastName == charsetName) return lastAnswer;
+  bool answer = false;
+  for (const char* name : {"big5", "cp932", "gbk", "sjis", "gb18030"})
+    if (AnsiCompareTextA(charsetName, name) == 0) answer = true;
+  lastName = charsetName;
+  lastAnswer = answer;
+  known = true;
+  return answer;
+}
 
 AnsiString MySQLQuoteBytes(std::string_view bytes, bool backslashEscapes) {
   AnsiString out;

@@ -3,7 +3,10 @@
 // and blobs quoted and escaped for the server's backslash mode.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "Common/MemData_Types.h"
 #include "platform/rtl/Types.h"
@@ -32,3 +35,77 @@ AnsiString MySQLValueToText(TDataTypeCode dataType, const Variant& value, bool i
 
 // The quoted, escaped literal of bytes.
 AnsiString MySQLQuoteBytes(std::string_view bytes, bool backslashEscapes);
+
+// Whether the character set has characters whose second byte can be 0x5C: there a backslash the
+// writer adds could be swallowed by the byte before it and let the value end the literal, so
+// with backslash escapes text goes in hexadecimal.
+bool MySQLBackslashCanBeTrailByte(const AnsiString& charsetName);
+
+// Writes a statement's text and the literals of its values after what a text already holds.
+// The text's size serves as room, made once for the whole statement and grown only when a
+// value needs more, so that each piece is written without a check of its own. The literals of
+// the values a post carries (whole numbers, doubles, dates, text kept plain in a blob) are
+// written from the value as it is; every other value is appended by AppendMySQLLiteral, whose
+// bytes these always are. When the writer goes, the text ends where the writing ended.
+class TStatementWriter {
+ public:
+  // expected: the bytes the statement is likely to take, made room for at once.
+  TStatementWriter(AnsiString& out, size_t expected, const AnsiString& charsetName,
+                   bool backslashEscapes, bool compressBlobs);
+  // The name is kept by reference: it must outlive the writer.
+  TStatementWriter(AnsiString& out, size_t expected, AnsiString&& charsetName,
+                   bool backslashEscapes, bool compressBlobs) = delete;
+  ~TStatementWriter() { Settle(); }
+  TStatementWriter(const TStatementWriter&) = delete;
+  TStatementWriter& operator=(const TStatementWriter&) = delete;
+
+  // Text between literals; the pieces between markers are mostly a few bytes.
+  void Text(std::string_view text) {
+    char* p = Room(text.size());
+    CopyBytes(p, text.data(), text.size());
+    FPos = p + text.size();
+  }
+  // The literal of the value, as AppendMySQLLiteral writes it.
+  void Literal(TDataTypeCode dataType, const Variant& value, bool isNull);
+
+ private:
+  // Where the next n bytes go. The position and end are kept as pointers: the text's own size
+  // and data would be read again after every byte written, since a byte may alias them.
+  char* Room(size_t n) {
+    if (static_cast<size_t>(FEnd - FPos) < n) Grow(n);
+    return FPos;
+  }
+  void Grow(size_t n);
+  // The text up to the position, for the general route to append to.
+  void Settle() { FOut.resize(static_cast<size_t>(FPos - FOut.data())); }
+  void Reopen(size_t room);
+  // The literal of text kept in a plain blob of one piece, written from the piece; false for
+  // any other object, which then takes the general route.
+  bool StoredText(void* object);
+  bool TextGoesInHex();
+  void General(TDataTypeCode dataType, const Variant& value, bool isNull);
+  // Short copies without a call: two overlapping moves cover 4 to 16 bytes.
+  static void CopyBytes(char* to, const char* from, size_t n) {
+    if (n > 16) {
+      std::memcpy(to, from, n);
+    } else if (n >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  }
+
+  AnsiString& FOut;
+  char* FPos;
+  char* FEnd;
+  const AnsiString& FCharsetName;
+  bool FBackslashEscapes;
+  bool FCompressBlobs;
+  int8_t FTextGoesInHex = -1;  // asked once, when the first text is written
+};
