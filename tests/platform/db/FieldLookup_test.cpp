@@ -98,14 +98,15 @@ TEST_F(FieldLookup, TheFirstOfTwoFieldsOfOneNameIsFound) {
   fields->Add(exact);
   fields->Add(caseless);
   ExpectAsTheWalk("duplicates added");
-  EXPECT_NE(fields->FindField(u"added_on"), exact);
+  // Asserted: the steps below take fields out of the list by what was found.
+  ASSERT_NE(fields->FindField(u"added_on"), exact);
   EXPECT_EQ(fields->FindField(u"COL05"), caseless);
   EXPECT_NE(fields->FindField(u"col05"), caseless);
 
   // The earlier ones leave: the later ones are found.
   TField* earlier = fields->FindField(u"added_on");
   fields->Remove(earlier);
-  EXPECT_EQ(fields->FindField(u"added_on"), exact);
+  ASSERT_EQ(fields->FindField(u"added_on"), exact);
   ExpectAsTheWalk("first removed");
   fields->Remove(exact);
   fields->Remove(caseless);
