@@ -2,6 +2,7 @@
 // (a number, a quoted text, true or false, possibly in parentheses) is stored as it stands;
 // anything else is an expression only the server can evaluate, and all of those are selected
 // together in one statement.
+#include <algorithm>
 #include <memory>
 
 #include "Common/DBAccess.h"
@@ -65,6 +66,11 @@ bool IsNumericField(TField* field) { return dynamic_cast<TNumericField*>(field) 
 }  // namespace
 
 void TCustomDADataSet::ApplyDefaultValues() {
+  // Most datasets declare no defaults: each insert then asks only the fields.
+  const bool anyDefault = std::any_of(Fields()->begin(), Fields()->end(), [](TField* field) {
+    return !field->DefaultExpression().empty();
+  });
+  if (!anyDefault) return;
   SetFillingDefaults(true);
   try {
     const TParserClass parserClass = FICommand ? FICommand->GetParserClass() : GetParserClass();

@@ -296,6 +296,8 @@ class TMemDataSet : public TDataSet {
   bool FillingDefaults() const { return FFillingDefaults; }
   // Set while defaults are assigned, so that read-only fields take theirs too.
   void SetFillingDefaults(bool value) { FFillingDefaults = value; }
+  // SetFieldData's route for every case; SetFieldData takes the common one in line.
+  void SetFieldDataInGeneral(TField* field, const void* buffer);
 
  private:
   friend class TBlobStream;
@@ -340,6 +342,12 @@ class TMemDataSet : public TDataSet {
   void KeepReadItems(TRecordBuffer* buffers, TRecordItem* const* items, int count) const;
   // GetActiveRecBuf for every state.
   TRecordBuffer StateRecBuf();
+  // The parts of GetFieldData and SetFieldData past the common case: a value in the field
+  // classes' form, a field that is not bound to a column, a state other than edit or insert.
+  bool ReadUnboundField(TField* field, TRecordBuffer recBuf, void* buffer);
+  bool GetConvertedFieldData(TField* field, void* buffer);
+  bool StoreDataFieldValue(TField* field, const void* buffer);
+  void SetConvertedFieldData(TField* field, const void* buffer);
   // GetFieldDesc of a field not bound by its number, or one out of the store's range.
   TFieldDesc* FindFieldDesc(TField* field);
   // The descriptor paired with a calculated or lookup field (nullptr when none).

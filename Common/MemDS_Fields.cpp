@@ -158,6 +158,19 @@ void TMemDataSet::DoGetCalcFields(uint8_t* target, uint8_t* source) {
 bool TMemDataSet::GetFieldData(TField* field, void* buffer) {
   TRecordBuffer recBuf = GetActiveRecBuf();
   if (!recBuf) return false;
+  const int fieldNo = field->FieldNo();
+  if (fieldNo <= 0) return ReadUnboundField(field, recBuf, buffer);
+  TFieldDesc* desc = FData->Fields()[fieldNo - 1];
+  if (buffer && desc->DataType() == dtInt8 && desc->Size() == 1)
+    return ReadUnboundField(field, recBuf, buffer);
+  bool isBlank = true;
+  FData->GetField(fieldNo, recBuf, buffer, isBlank);
+  return !isBlank;
+}
+
+// Out of line, so that the common read needs no room for these.
+[[gnu::noinline]] bool TMemDataSet::ReadUnboundField(TField* field, TRecordBuffer recBuf,
+                                                     void* buffer) {
   int fieldNo = field->FieldNo();
   if (fieldNo <= 0) {
     if (!IsCalcOrLookup(field)) return false;
@@ -197,9 +210,13 @@ bool TMemDataSet::GetFieldData(int fieldNo, void* buffer) {
 bool TMemDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
   if (nativeFormat || !buffer || field->DataType() == ftVariant)
     return GetFieldData(field, buffer);
+  return GetConvertedFieldData(field, buffer);
+}
+
+[[gnu::noinline]] bool TMemDataSet::GetConvertedFieldData(TField* field, void* buffer) {
   if (field->DataType() != ftWideString) {
     const int size = field->DataSize();
-    if (size > SmallValueSize) return TDataSet::GetFieldData(field, buffer, nativeFormat);
+    if (size > SmallValueSize) return TDataSet::GetFieldData(field, buffer, false);
     alignas(8) uint8_t native[SmallValueSize] = {};
     if (!GetFieldData(field, native)) return false;
     TDateTime value;
@@ -220,7 +237,35 @@ bool TMemDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
 
 // ---- Writing values.
 
+// The value of a data field of the record being edited or inserted, the way nearly every value
+// arrives: the checks and the store's write as SetFieldDataInGeneral makes them for this case.
+// False, with nothing done, for every other case.
+inline bool TMemDataSet::StoreDataFieldValue(TField* field, const void* buffer) {
+  const TDataSetState state = State();
+  if (state != dsInsert && state != dsEdit) return false;
+  const int fieldNo = field->FieldNo();
+  if (fieldNo <= 0 || fieldNo > FData->FieldCount() || field->ReadOnly() ||
+      field->FieldKind() != fkData)
+    return false;
+  TRecordBuffer recBuf = ActiveBuffer();
+  if (!recBuf) return false;
+  field->Validate(buffer);
+  if (buffer && IsWideText(FData->Fields()[fieldNo - 1]->DataType())) {
+    // The store takes wide text by a pointer to it.
+    const auto* text = static_cast<const char16_t*>(buffer);
+    FData->PutField(fieldNo, recBuf, false, &text);
+  } else {
+    FData->PutField(fieldNo, recBuf, false, buffer);
+  }
+  DataEvent(deFieldChange, reinterpret_cast<intptr_t>(field));
+  return true;
+}
+
 void TMemDataSet::SetFieldData(TField* field, const void* buffer) {
+  if (!StoreDataFieldValue(field, buffer)) SetFieldDataInGeneral(field, buffer);
+}
+
+[[gnu::noinline]] void TMemDataSet::SetFieldDataInGeneral(TField* field, const void* buffer) {
   const TDataSetState state = State();
   if (!dsWriteModes.Contains(state)) DatabaseError(SNotEditing, this);
   TRecordBuffer recBuf = GetActiveRecBuf();
@@ -248,13 +293,17 @@ void TMemDataSet::SetFieldData(TField* field, const void* buffer) {
 }
 
 void TMemDataSet::SetFieldData(TField* field, const void* buffer, bool nativeFormat) {
-  if (!nativeFormat && buffer && field->DataType() == ftWideString) {
-    // The native form of wide text is the text itself, which the string holds.
-    SetFieldData(field, static_cast<const String*>(buffer)->c_str());
+  if (nativeFormat || !buffer || field->DataType() == ftVariant) {
+    if (!StoreDataFieldValue(field, buffer)) SetFieldDataInGeneral(field, buffer);
     return;
   }
-  if (nativeFormat || !buffer || field->DataType() == ftVariant) {
-    SetFieldData(field, buffer);
+  SetConvertedFieldData(field, buffer);
+}
+
+[[gnu::noinline]] void TMemDataSet::SetConvertedFieldData(TField* field, const void* buffer) {
+  if (field->DataType() == ftWideString) {
+    // The native form of wide text is the text itself, which the string holds.
+    SetFieldData(field, static_cast<const String*>(buffer)->c_str());
     return;
   }
   if (IsDateTimeType(field->DataType())) {
@@ -271,11 +320,11 @@ void TMemDataSet::SetFieldData(TField* field, const void* buffer, bool nativeFor
       const int32_t part = field->DataType() == ftDate ? stamp.Date : stamp.Time;
       std::memcpy(native, &part, sizeof part);
     }
-    SetFieldData(field, native);
+    if (!StoreDataFieldValue(field, native)) SetFieldDataInGeneral(field, native);
     return;
   }
   if (field->DataSize() > SmallValueSize) {
-    TDataSet::SetFieldData(field, buffer, nativeFormat);
+    TDataSet::SetFieldData(field, buffer, false);
     return;
   }
   // The common values convert on the stack; the bytes past the value stay zero as the store

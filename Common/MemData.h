@@ -293,6 +293,9 @@ class TData {
   void ReadText(int fieldNo, TFieldDesc* field, uint8_t* recBuf, void* dest, bool& isBlank);
   void GetFieldInGeneral(int fieldNo, TFieldDesc* field, uint8_t* recBuf, void* dest,
                          bool& isBlank);
+  // The part of PutField for null, text and the kinds a provider may store its own way.
+  void PutFieldInGeneral(int fieldNo, TFieldDesc* field, uint8_t* recBuf, bool exact,
+                         const void* source);
   uint32_t GetBlobSizeInGeneral(int fieldNo, uint8_t* recBuf, bool raw, bool useRollback);
   // GetNull, asked only when the null byte says null: no rule makes a field null whose byte says
   // it holds a value.

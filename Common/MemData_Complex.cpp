@@ -278,7 +278,18 @@ void TData::WriteBlob(int fieldNo, uint8_t* recBuf, uint32_t position, uint32_t 
 void TData::TruncateBlob(int fieldNo, uint8_t* recBuf, uint32_t size, bool raw) {
   TBlob* blob = GetBlob(fieldNo, recBuf);
   blob->EnableRollback();
-  blob->Truncate(blob->IsUnicode() && !raw ? blob->TranslatePosition(size) : size);
+  uint32_t position = size;
+  if (blob->IsUnicode() && !raw) {
+    if (size != 0) {
+      position = blob->TranslatePosition(size);
+    } else {
+      // Position 0 is 0 in every encoding: the store is made as translating makes it, without
+      // a walk over the content (or unpacking packed content) only to clear it.
+      blob->CheckValid();
+      blob->Store();
+    }
+  }
+  blob->Truncate(position);
   if (size == 0) recBuf[FDataSize + fieldNo - 1] = 1;
 }
 

@@ -1,5 +1,7 @@
 // Reading and writing field values in the platform dataset's external forms.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,7 +62,10 @@ double RoundToScaleByText(double value, int scale) {
 // scale * log2(10), which keeps the bound on the safe side. A DOUBLE column declared without
 // decimals reports a scale of 31, and every value from 2^-48 up lands here.
 bool RoundingKeeps(double value, int scale) {
-  const double units = std::ldexp(value, scale);
+  // Scaling by an exact power of two is exact short of overflow, which both ways give as an
+  // infinity: the product saves ldexp's call for every scale a column can declare.
+  const double units = scale <= 1023 ? value * std::bit_cast<double>(uint64_t(1023 + scale) << 52)
+                                     : std::ldexp(value, scale);
   if (units == std::trunc(units)) return true;
   const int64_t bitsPerScale = static_cast<int64_t>(scale) * 3321928 / 1000000;
   return std::ilogb(value) >= 54 - bitsPerScale;
@@ -290,9 +295,15 @@ void TData::PutField(int fieldNo, uint8_t* recBuf, bool exact, const void* sourc
   TFieldDesc* field = FieldOf(fieldNo);
   if (source && !field->HasParent() &&
       PutOwnValue(field, FieldData(field, recBuf), exact, source)) {
-    SetNull(fieldNo, recBuf, false);
+    // What SetNull does for a value, without its call: every store clears the null byte so.
+    recBuf[FDataSize + fieldNo - 1] = 0;
     return;
   }
+  PutFieldInGeneral(fieldNo, field, recBuf, exact, source);
+}
+
+[[gnu::noinline]] void TData::PutFieldInGeneral(int fieldNo, TFieldDesc* field, uint8_t* recBuf,
+                                                bool exact, const void* source) {
   const TDataTypeCode code = field->DataType();
   // A wide-string field buffer of the dataset holds a pointer to the text.
   if ((code == dtWideString || code == dtExtWideString) && source) {

@@ -18,16 +18,29 @@ TFieldList* TDataSet::FieldList() { return FFieldList.get(); }
 
 int TDataSet::FieldCount() const { return FFields->Count(); }
 
+namespace {
+
+// Out of line, so that a name found in the field list costs no frame for these.
+[[gnu::noinline]] TField* FindChildField(TFieldList* list, std::u16string_view fieldName) {
+  return list->Find(String(fieldName));
+}
+
+[[noreturn, gnu::noinline]] void FieldNotFound(std::u16string_view fieldName, TDataSet* dataSet) {
+  DatabaseErrorFmt(SFieldNotFound, {String(fieldName)}, dataSet);
+}
+
+}  // namespace
+
 TField* TDataSet::FindField(std::u16string_view fieldName) {
   if (TField* field = FFields->FindField(fieldName)) return field;
   // Child fields of object fields go by their full names.
-  return FFieldList->Find(String(fieldName));
+  return FindChildField(FFieldList.get(), fieldName);
 }
 
 TField* TDataSet::FieldByName(std::u16string_view fieldName) {
-  TField* field = FindField(fieldName);
-  if (!field) DatabaseErrorFmt(SFieldNotFound, {String(fieldName)}, this);
-  return field;
+  if (TField* field = FFields->FindField(fieldName)) return field;
+  if (TField* field = FindChildField(FFieldList.get(), fieldName)) return field;
+  FieldNotFound(fieldName, this);
 }
 
 TField* TDataSet::FieldByNumber(int fieldNo) { return FFields->FieldByNumber(fieldNo); }

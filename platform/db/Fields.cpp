@@ -83,6 +83,10 @@ void TField::SetFieldName(const String& value) {
       FDataSet->Fields()->CheckFieldName(value);
   }
   FFieldName = value;
+  if (FParentField)
+    FParentField->Fields()->NamesChanged();
+  else if (FDataSet)
+    FDataSet->Fields()->NamesChanged();
   if (FDataSet) FDataSet->DataEvent(deFieldListChange, 0);
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -125,7 +126,8 @@ class TField : public TComponent {
   // every other script) for text fields; digits, sign, separators and exponent for numbers.
   virtual bool IsValidChar(char16_t ch);
   bool CanModify() { return GetCanModify(); }
-  virtual bool IsBlob() const { return false; }
+  // Answered from a flag the blob field class sets: a post asks of every field twice.
+  bool IsBlob() const { return FIsBlob; }
   bool IsIndexField() const { return FIsIndexField; }
   void SetIsIndexField(bool value) { FIsIndexField = value; }
 
@@ -234,6 +236,7 @@ class TField : public TComponent {
   void SetSizeValue(int value) { FSize = value; }
   void SetPrecisionValue(int value) { FPrecision = value; }
   void SetAlignmentValue(TAlignment value) { FAlignment = value; }
+  void SetIsBlob() { FIsBlob = true; }
   [[noreturn]] void AccessError(const String& typeName);
   // Raises "Cannot perform this operation on an open dataset" while the dataset is open.
   void CheckInactive();
@@ -284,6 +287,7 @@ class TField : public TComponent {
   bool FRequired = false;
   bool FIsIndexField = false;
   bool FLookupCache = false;
+  bool FIsBlob = false;
   // While OnValidate runs: the value being validated (nullptr: null).
   bool FValidating = false;
   const void* FValueBuffer = nullptr;
@@ -303,7 +307,20 @@ class TFields {
   TField* Fields(int index) const;
   TField* operator[](int index) const { return Fields(index); }
   // By name as the field list's rules say: the exact spelling first, then without case.
-  TField* FindField(std::u16string_view fieldName) const;
+  // Programs mostly ask for fields in their order: where no two spellings are alike, the field
+  // after the last one found is tried first, in line.
+  TField* FindField(std::u16string_view fieldName) const {
+    if (FNamesDistinct) {
+      TField* guess = FList[FNextGuess];
+      const String& name = guess->FieldName();
+      if (name.size() == fieldName.size() &&
+          std::memcmp(name.data(), fieldName.data(), fieldName.size() * sizeof(char16_t)) == 0) {
+        FNextGuess = FNextGuess + 1 < FList.size() ? FNextGuess + 1 : 0;
+        return guess;
+      }
+    }
+    return SearchField(fieldName);
+  }
   // Raises "Field '%s' not found".
   TField* FieldByName(std::u16string_view fieldName) const;
   TField* FieldByNumber(int fieldNo) const;
@@ -319,12 +336,27 @@ class TFields {
   std::vector<TField*>::const_iterator begin() const { return FList.begin(); }
   std::vector<TField*>::const_iterator end() const { return FList.end(); }
   void CheckFieldName(const String& fieldName) const;
+  // A field of the list was renamed: the index of the names is out of date.
+  void NamesChanged() {
+    FNameIndex.clear();
+    FNamesDistinct = false;
+  }
   // Called when a field joins or leaves: the owner's lists are out of date.
   std::function<void()> OnChange;
 
  private:
+  void IndexNames() const;
+  TField* SearchField(std::u16string_view fieldName) const;
+
   TDataSet* FDataSet;
   std::vector<TField*> FList;
+  // The exact names by their hash, for FindField: open addressing, each slot 1 + the position
+  // of the first field of its name, 0 when free. Empty while out of date; made on a search.
+  mutable std::vector<uint32_t> FNameIndex;
+  // Whether the index is made and no two fields share a spelling; the position after the last
+  // field found.
+  mutable bool FNamesDistinct = false;
+  mutable size_t FNextGuess = 0;
 };
 
 // Every field of a dataset, the child fields of object fields included, by full name.

@@ -44,7 +44,6 @@ class TVarBytesField : public TBinaryField {
 class TBlobField : public TField {
  public:
   explicit TBlobField(TComponent* owner);
-  bool IsBlob() const override { return true; }
   TFieldType BlobType() const { return DataType(); }
   void SetBlobType(TFieldType value);
   // Whether the value was written since the record was read.

@@ -95,7 +95,10 @@ void TBinaryField::GetText(String& text, bool) { text = GetClassDesc(); }
 
 // ---- Blob fields.
 
-TBlobField::TBlobField(TComponent* owner) : TField(owner) { SetDataType(ftBlob); }
+TBlobField::TBlobField(TComponent* owner) : TField(owner) {
+  SetDataType(ftBlob);
+  SetIsBlob();
+}
 
 TMemoField::TMemoField(TComponent* owner) : TBlobField(owner) { SetDataType(ftMemo); }
 

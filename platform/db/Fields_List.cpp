@@ -53,17 +53,73 @@ TField* TFields::Fields(int index) const {
   return FList[index];
 }
 
-TField* TFields::FindField(std::u16string_view fieldName) const {
-  // Names are nearly always asked for as they are spelt: the exact pass spares the locale's
-  // caseless comparison, which costs far more, on every field of the list. Its length and first
-  // unit turn away most other names before their texts are compared.
-  const size_t length = fieldName.size();
-  const char16_t first = length > 0 ? fieldName[0] : u'\0';
-  for (TField* field : FList) {
-    const String& name = field->FieldName();
-    if (name.size() == length && (length == 0 || name[0] == first) &&
-        std::memcmp(name.data(), fieldName.data(), length * sizeof(char16_t)) == 0)
+namespace {
+
+// The hash of a name's exact spelling, four units at a time.
+size_t NameHash(std::u16string_view name) {
+  constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+  uint64_t hash = name.size();
+  size_t i = 0;
+  for (; i + 4 <= name.size(); i += 4) {
+    uint64_t units;
+    std::memcpy(&units, name.data() + i, sizeof units);
+    hash = (hash ^ units) * kMix;
+  }
+  for (; i < name.size(); ++i) hash = (hash ^ name[i]) * kMix;
+  // The high half: a product's low bits see only the low bits of what was multiplied.
+  return static_cast<size_t>(hash >> 32);
+}
+
+bool SameSpelling(const String& name, std::u16string_view other) {
+  return name.size() == other.size() &&
+         std::memcmp(name.data(), other.data(), other.size() * sizeof(char16_t)) == 0;
+}
+
+}  // namespace
+
+void TFields::IndexNames() const {
+  size_t size = 8;
+  while (size < FList.size() * 2) size *= 2;
+  FNameIndex.assign(size, 0);
+  FNamesDistinct = true;
+  FNextGuess = 0;
+  const size_t mask = size - 1;
+  for (size_t position = 0; position < FList.size(); ++position) {
+    const String& name = FList[position]->FieldName();
+    for (size_t slot = NameHash(name) & mask;; slot = (slot + 1) & mask) {
+      const uint32_t entry = FNameIndex[slot];
+      if (entry == 0) {
+        FNameIndex[slot] = static_cast<uint32_t>(position + 1);
+        break;
+      }
+      // A second field of the same spelling is never the one found.
+      if (SameSpelling(FList[entry - 1]->FieldName(), name)) {
+        FNamesDistinct = false;
+        break;
+      }
+    }
+  }
+}
+
+TField* TFields::SearchField(std::u16string_view fieldName) const {
+  // Names are nearly always asked for as they are spelt: the index finds those without looking
+  // at the other fields, and spares the locale's caseless comparison, which costs far more.
+  if (FList.empty()) return nullptr;
+  if (FNameIndex.empty()) IndexNames();
+  const size_t count = FList.size();
+  const size_t mask = FNameIndex.size() - 1;
+  for (size_t slot = NameHash(fieldName) & mask;; slot = (slot + 1) & mask) {
+    const uint32_t entry = FNameIndex[slot];
+    if (entry == 0) break;
+    TField* field = FList[entry - 1];
+    if (SameSpelling(field->FieldName(), fieldName)) {
+      FNextGuess = entry < count ? entry : 0;
       return field;
+    }
+  }
+  // A field renamed without its list hearing of it (one added to a list by hand) is still found.
+  for (TField* field : FList) {
+    if (SameSpelling(field->FieldName(), fieldName)) return field;
   }
   for (TField* field : FList) {
     if (AnsiSameText(field->FieldName(), fieldName)) return field;
@@ -96,6 +152,7 @@ void TFields::CheckFieldName(const String& fieldName) const {
 
 void TFields::Add(TField* field) {
   FList.push_back(field);
+  NamesChanged();
   field->FDataSet = FDataSet;
   if (OnChange) OnChange();
 }
@@ -104,6 +161,7 @@ void TFields::Remove(TField* field) {
   auto it = std::find(FList.begin(), FList.end(), field);
   if (it == FList.end()) return;
   FList.erase(it);
+  NamesChanged();
   field->FDataSet = nullptr;
   field->FParentField = nullptr;
   if (OnChange) OnChange();
@@ -113,6 +171,7 @@ void TFields::Clear() {
   while (!FList.empty()) {
     TField* field = FList.back();
     FList.pop_back();
+    NamesChanged();
     // Detached first, so that the field's destructor neither closes nor searches the dataset.
     field->FDataSet = nullptr;
     field->FParentField = nullptr;
@@ -136,6 +195,7 @@ void TFields::SetFieldIndex(TField* field, int value) {
   if (value == current) return;
   FList.erase(FList.begin() + current);
   FList.insert(FList.begin() + value, field);
+  NamesChanged();
   if (OnChange) OnChange();
 }
 

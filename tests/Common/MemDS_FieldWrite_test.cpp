@@ -198,4 +198,58 @@ TEST_F(SetRoutes, TypedSettersStoreAndNotifyAsTheGeneralConversion) {
   }
 }
 
+// A value in the store's native form reaches the record in line for the common case (a data
+// field of a record being edited or inserted); the general route must leave the same record,
+// flags, events and errors in every case, the common one and those around it.
+TEST_F(SetRoutes, NativeValuesStoreInLineAsTheGeneralRouteDoes) {
+  const std::vector<KindCase> kinds = {
+      {"integer", dtInteger, -70000},      {"smallint", dtSmallint, -300},
+      {"largeint", dtLargeint, 5e12},      {"float", dtFloat, 100.125},
+      {"boolean", dtBoolean, 1},           {"date-time", dtDateTime, 46366.39583333333},
+      {"date-time before 1899", dtDateTime, -36522.25},
+      {"date", dtDate, 46366.75},          {"time", dtTime, 0.39583333333}};
+  for (const KindCase& kind : kinds) {
+    TField* field = nullptr;
+    for (TField* candidate : *ds.Fields())
+      if (store->Fields()[candidate->FieldNo() - 1]->DataType() == kind.Code) field = candidate;
+    ASSERT_NE(field, nullptr) << kind.Name;
+    // The native form, as the field classes' setters hand it on.
+    alignas(8) uint8_t form[8] = {};
+    if (kind.Code == dtInteger || kind.Code == dtSmallint || kind.Code == dtLargeint) {
+      const auto v = static_cast<int64_t>(kind.Value);
+      std::memcpy(form, &v, field->DataSize());
+    } else if (kind.Code == dtBoolean) {
+      const uint16_t v = 1;
+      std::memcpy(form, &v, sizeof v);
+    } else {
+      std::memcpy(form, &kind.Value, sizeof kind.Value);
+    }
+    alignas(8) uint8_t native[8] = {};
+    if (kind.Code == dtDateTime || kind.Code == dtDate || kind.Code == dtTime)
+      ds.DataConvert(field, form, native, true);
+    else
+      std::memcpy(native, form, sizeof form);
+    for (bool null : {false, true})
+      for (TDataSetState state : {dsInsert, dsEdit, dsBrowse})
+        for (bool handlers : {false, true})
+          for (bool readOnly : {false, true}) {
+            SCOPED_TRACE(std::string(kind.Name) + (null ? " null" : " value") + " state " +
+                         std::to_string(state) + (handlers ? " handlers" : "") +
+                         (readOnly ? " read-only" : ""));
+            const void* value = null ? nullptr : native;
+            const Outcome inLine = Run(field, state, handlers, readOnly, false,
+                                       [&] { ds.SetFieldData(field, value); });
+            const Outcome general = Run(field, state, handlers, readOnly, false,
+                                        [&] { ds.SetFieldDataInGeneral(field, value); });
+            EXPECT_EQ(inLine, general);
+            if (state != dsBrowse && !readOnly) {
+              EXPECT_EQ(general.Error, u"");
+              EXPECT_EQ(general.Null, null);
+              EXPECT_TRUE(general.Modified);
+              EXPECT_EQ(general.Changes, handlers ? 1 : 0);
+            }
+          }
+  }
+}
+
 }  // namespace

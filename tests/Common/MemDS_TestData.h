@@ -108,6 +108,8 @@ class TLogUpdater : public TDataSetUpdater {
 class TLogDataSet : public TMemDataSet {
  public:
   explicit TLogDataSet(TUpdaterLog& log) : TMemDataSet(nullptr), FLog(log) {}
+  // The general route of SetFieldData, for the tests that compare the in-line one with it.
+  using TMemDataSet::SetFieldDataInGeneral;
 
   class TLogService : public TDataSetService {
    public:

@@ -290,6 +290,18 @@ TEST_F(FieldAccess, FloatRoundingBeyondExactPowersMatchesPrinting) {
   ExpectStoredAsPrinted(values, {23, 24, 26, 30, 31, 32, 38, 45});
 }
 
+// Values with exactly as many binary fractional digits as the scale allows, and one more: the
+// first are whole numbers of 2^-scale units and come back as they are; the second are not and
+// must round as printing does. Both sides of that edge, at each scale past the exact powers.
+TEST_F(FieldAccess, FloatRoundingAtTheLastBinaryDigitOfTheScale) {
+  for (int scale = 23; scale <= 60; ++scale) {
+    std::vector<double> values;
+    for (double k : {1.0, 3.0, 5.0, 12345.0, -7.0})
+      for (int extra : {0, 1, 2}) values.push_back(std::ldexp(k, -(scale + extra)));
+    ExpectStoredAsPrinted(values, {scale});
+  }
+}
+
 TEST_F(FieldAccess, FixedSizeRecordsCopyWhole) {
   uint8_t bcd[34];
   for (int i = 0; i < 34; ++i) bcd[i] = static_cast<uint8_t>(i + 1);
