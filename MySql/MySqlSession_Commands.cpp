@@ -30,6 +30,7 @@ void TMySqlSession::BeginCommand() {
   FAffectedRows = 0;
   // A file named by an earlier query is not the next command's to give.
   FLocalFiles.clear();
+  FLocalFilesInPacket = false;
 }
 
 void TMySqlSession::StartCommand(uint8_t code) {
@@ -55,6 +56,13 @@ void TMySqlSession::Query(const AnsiString& sql) {
 }
 
 AnsiString& TMySqlSession::QueryPacket() {
+  // A later reply of the last query may still ask for a file it named: the names are read before
+  // its text goes. Once its replies are all in, no reply is left to ask.
+  if (FLocalFilesInPacket) {
+    if (FResultState != ResultIdle || (FServerStatus & kServerMoreResultsExists) != 0)
+      NoteLocalFilesOfPacket();
+    FLocalFilesInPacket = false;
+  }
   // A statement that carried a large value does not hold on to its memory.
   if (FQueryPacket.capacity() > kKeptQueryCapacity) AnsiString().swap(FQueryPacket);
   FQueryPacket.assign(QueryTextStart, '\0');  // the header's room, written when it is sent
@@ -67,10 +75,9 @@ void TMySqlSession::SendQueryPacket() {
   if (FNet->Vio() == nullptr) return;
   FNet->Vio()->SetTimeout(FCommandTimeout);
   BeginCommand();
-  auto* packet = reinterpret_cast<uint8_t*>(FQueryPacket.data());
-  const auto length = static_cast<int32_t>(FQueryPacket.size());
-  NoteLocalFiles(packet + QueryTextStart, length - static_cast<int32_t>(QueryTextStart));
-  FNet->SendCommandPacket(packet, length);
+  FLocalFilesInPacket = true;
+  FNet->SendCommandPacket(reinterpret_cast<uint8_t*>(FQueryPacket.data()),
+                          static_cast<int32_t>(FQueryPacket.size()));
 }
 
 void TMySqlSession::SelectDb(const AnsiString& name) {
