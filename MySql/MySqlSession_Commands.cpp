@@ -1,6 +1,7 @@
 // Commands after the login and the replies to them: OK packets, result headers with their column
 // definitions, discarding unread rows, and closing.
 #include <exception>
+#include <utility>
 
 #include "MySql/MySqlErrors.h"
 #include "MySql/MySqlResultSet.h"
@@ -127,7 +128,7 @@ void TMySqlSession::ReadOkPacket() {
   FInsertId = ok.InsertId;
   if (ok.HasStatus) FServerStatus = ok.ServerStatus;
   if (ok.HasWarnings) FWarningCount = ok.WarningCount;
-  FInfo = ok.Info;
+  FInfo = std::move(ok.Info);
 }
 
 void TMySqlSession::ReadResultHeader() {
