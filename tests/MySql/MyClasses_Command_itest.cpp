@@ -168,7 +168,7 @@ TEST_F(MySQLCommand, TypedReadsAnswerAsTheProperties) {
       {u"SELECT v FROM cmd_typed", 0},
       {u"DELETE FROM cmd_typed WHERE v > 3", 2},
   };
-  int32_t last = -1;
+  int64_t last = 0;
   for (const auto& s : statements) {
     const std::string what = UTF8Encode(s.sql);
     cmd.SetSQL(s.sql);
@@ -183,8 +183,12 @@ TEST_F(MySQLCommand, TypedReadsAnswerAsTheProperties) {
     int64_t id = 0;
     conn->ReadLastInsertId(id);
     if (what.rfind("INSERT", 0) == 0) {
+      // The first id of the statement's rows, as the server keeps it.
+      EXPECT_EQ(std::to_string(id), One(*conn, "SELECT LAST_INSERT_ID()").value_or("")) << what;
       EXPECT_GT(id, last) << what;
-      last = static_cast<int32_t>(id);
+      last = id;
+    } else {
+      EXPECT_EQ(id, 0) << what;
     }
   }
   ASSERT_EQ(whileRunning.size(), std::size(statements));
