@@ -309,14 +309,14 @@ void TCustomDADataSet::DoAfterExecute(bool result) {
   const bool query = IsQuery();
   if (result) {
     ReadParams();
-    Variant rows;
-    if (FICommand->GetProp(pcRowsAffected, rows)) FRowsAffected = rows.AsInteger();
+    int32_t rows;
+    if (FICommand->ReadRowsAffected(rows)) FRowsAffected = rows;
     if (!query) {
       TCustomDAConnection* connection = EffectiveConnection();
-      Variant id;
+      int64_t id;
       if (connection && connection->IConnection() &&
-          connection->IConnection()->GetProp(pcLastInsertId, id))
-        FLastInsertId = id.AsInt64();
+          connection->IConnection()->ReadLastInsertId(id))
+        FLastInsertId = id;
     }
   }
   // A statement without rows ends its transaction's use as the two AutoCommit settings say.
@@ -333,9 +333,8 @@ void TCustomDADataSet::DoAfterExecute(bool result) {
 void TCustomDADataSet::Execute() {
   TCustomDAConnection* connection = EffectiveConnection();
   TOperationScope operation(connection, clExecute, true);
-  Variant executing;
-  if (FExecuting || (FICommand && FICommand->GetProp(pcExecuting, executing) &&
-                     executing.AsBoolean()))
+  bool executing = false;
+  if (FExecuting || (FICommand && FICommand->ReadExecuting(executing) && executing))
     DatabaseError(SStatementExecuting, this);
   AcquireConnection(true);
   if (Active()) Close();

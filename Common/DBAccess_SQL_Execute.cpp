@@ -93,9 +93,9 @@ void TCustomDASQL::InternalUnPrepare() { FICommand->Unprepare(); }
 bool TCustomDASQL::ClientExecuting() const { return FICommand && FICommand->Executing(); }
 
 void TCustomDASQL::Execute(int iterations) {
-  Variant executing;
+  bool executing = false;
   // Running again from inside its own execution would report nothing; the caller hears so.
-  if (FICommand && FICommand->GetProp(pcExecuting, executing) && executing.AsBoolean())
+  if (FICommand && FICommand->ReadExecuting(executing) && executing)
     DatabaseError(SStatementExecuting, this);
   AcquireConnection(true);
   // The provider command gives the request back when it reports the end of the execution; one
@@ -145,10 +145,10 @@ void TCustomDASQL::DoAfterExecute(bool result) {
   TCustomDAConnection* connection = EffectiveConnection();
   if (result) {
     ReadParams();
-    Variant id;
+    int64_t id;
     if (connection && connection->IConnection() &&
-        connection->IConnection()->GetProp(pcLastInsertId, id))
-      FLastInsertId = id.AsInt64();
+        connection->IConnection()->ReadLastInsertId(id))
+      FLastInsertId = id;
   }
   if (connection)
     connection->AutoCommitTransactionUse(EffectiveTransaction(),
@@ -158,9 +158,9 @@ void TCustomDASQL::DoAfterExecute(bool result) {
 }
 
 int TCustomDASQL::RowsAffected() const {
-  Variant rows;
-  if (!FICommand || !FICommand->GetProp(pcRowsAffected, rows)) return 0;
-  return rows.AsInteger();
+  int32_t rows;
+  if (!FICommand || !FICommand->ReadRowsAffected(rows)) return 0;
+  return rows;
 }
 
 // ---- Stored procedure calls.

@@ -222,6 +222,20 @@ bool TLxCommand::SetProp(TLxPropCode prop, const Variant& value) {
   }
 }
 
+bool TLxCommand::ReadExecuting(bool& value) {
+  Variant v;
+  if (!GetProp(pcExecuting, v)) return false;
+  value = v.AsBoolean();
+  return true;
+}
+
+bool TLxCommand::ReadRowsAffected(int32_t& rows) {
+  Variant v;
+  if (!GetProp(pcRowsAffected, v)) return false;
+  rows = v.AsInteger();
+  return true;
+}
+
 bool TLxCommand::GetProp(TLxPropCode prop, Variant& value) {
   switch (prop) {
     case pcExecuting:

@@ -193,6 +193,10 @@ class TLxCommand {
   virtual void SetCursor(void* cursor);
   virtual bool SetProp(TLxPropCode prop, const Variant& value);
   virtual bool GetProp(TLxPropCode prop, Variant& value);
+  // What every execution asks, without a Variant: each answers as GetProp does for its code, and
+  // does so through GetProp unless the provider keeps the value.
+  virtual bool ReadExecuting(bool& value);
+  virtual bool ReadRowsAffected(int32_t& rows);
   // Interrupts a running statement from another thread; nothing in the base.
   virtual void BreakExec() {}
 

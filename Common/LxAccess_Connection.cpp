@@ -165,6 +165,13 @@ bool TLxConnection::SetProp(TLxPropCode prop, const Variant& value) {
   }
 }
 
+bool TLxConnection::ReadLastInsertId(int64_t& id) {
+  Variant v;
+  if (!GetProp(pcLastInsertId, v)) return false;
+  id = v.AsInt64();
+  return true;
+}
+
 bool TLxConnection::GetProp(TLxPropCode prop, Variant& value) {
   switch (prop) {
     case pcUsername:

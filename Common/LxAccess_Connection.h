@@ -115,6 +115,8 @@ class TLxConnection {
   virtual bool GetCapabilityFlag() const { return true; }
   virtual bool SetProp(TLxPropCode prop, const Variant& value);
   virtual bool GetProp(TLxPropCode prop, Variant& value);
+  // GetProp(pcLastInsertId) without a Variant; through GetProp unless the provider keeps it.
+  virtual bool ReadLastInsertId(int64_t& id);
 
   bool GetConnected() const { return FConnected; }
   TLxTransaction* GetInternalTransaction();

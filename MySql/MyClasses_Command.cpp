@@ -93,15 +93,28 @@ bool TMySQLCommand::SetProp(TLxPropCode prop, const Variant& value) {
   }
 }
 
+// The base answers GetProp(pcExecuting) with the flag, and this command leaves it so.
+bool TMySQLCommand::ReadExecuting(bool& value) {
+  value = Executing();
+  return true;
+}
+
+bool TMySQLCommand::ReadRowsAffected(int32_t& rows) {
+  rows = FRowsAffected;
+  if (FIsSelectParams) {
+    RTL_ASSERT(FStoredProc, u"Output parameters read outside a stored procedure");
+    rows = FPrevRowsAffected;
+  }
+  if (rows == -1) rows = 0;
+  return true;
+}
+
 bool TMySQLCommand::GetProp(TLxPropCode prop, Variant& value) {
   switch (prop) {
     case pcRowsAffected: {
-      int32_t rows = FRowsAffected;
-      if (FIsSelectParams) {
-        RTL_ASSERT(FStoredProc, u"Output parameters read outside a stored procedure");
-        rows = FPrevRowsAffected;
-      }
-      value = rows == -1 ? 0 : rows;
+      int32_t rows;
+      ReadRowsAffected(rows);
+      value = rows;
       return true;
     }
     case pcCanReadParams:

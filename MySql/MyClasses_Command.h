@@ -66,6 +66,8 @@ class TMySQLCommand : public TLxCommand {
   String CreateProcCall(const String& name, bool rebuildParams) override;
   bool SetProp(TLxPropCode prop, const Variant& value) override;
   bool GetProp(TLxPropCode prop, Variant& value) override;
+  bool ReadExecuting(bool& value) override;
+  bool ReadRowsAffected(int32_t& rows) override;
   // Safe from any thread: kills the running statement through a second connection.
   void BreakExec() override;
 

@@ -40,6 +40,7 @@ class TMySQLConnection : public TLxConnection {
   String GetClientVersion() override;
   bool SetProp(TLxPropCode prop, const Variant& value) override;
   bool GetProp(TLxPropCode prop, Variant& value) override;
+  bool ReadLastInsertId(int64_t& id) override;
 
   // Raise the session's error when a call-table answer means failure.
   virtual void CheckResultTrue(bool result, TComponent* component);

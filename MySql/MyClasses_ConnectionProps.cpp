@@ -81,6 +81,11 @@ bool TMySQLConnection::SetProp(TLxPropCode prop, const Variant& value) {
   }
 }
 
+bool TMySQLConnection::ReadLastInsertId(int64_t& id) {
+  id = FHandle ? FAPI->mysql_insert_id(FHandle) : int64_t(0);
+  return true;
+}
+
 bool TMySQLConnection::GetProp(TLxPropCode prop, Variant& value) {
   switch (prop) {
     case pcDatabase:
@@ -89,9 +94,12 @@ bool TMySQLConnection::GetProp(TLxPropCode prop, Variant& value) {
     case pcPort:
       value = FPort;
       return true;
-    case pcLastInsertId:
-      value = FHandle ? FAPI->mysql_insert_id(FHandle) : int64_t(0);
+    case pcLastInsertId: {
+      int64_t id;
+      ReadLastInsertId(id);
+      value = id;
       return true;
+    }
     case pcConnectionTimeout:
       value = FConnectionTimeout;
       return true;

@@ -27,20 +27,11 @@ size_t EncodeLengthCoded(uint64_t n, uint8_t* out) {
   return 9;
 }
 
-void TMySqlReader::Need(size_t count) const {
-  if (count > Remaining()) throw EMySqlException(CR_MALFORMED_PACKET);
-}
+void TMySqlReader::RaiseShort() { throw EMySqlException(CR_MALFORMED_PACKET); }
 
 uint8_t TMySqlReader::ReadByte() {
   Need(1);
   return FData[FPosition++];
-}
-
-uint16_t TMySqlReader::ReadUInt16() {
-  Need(2);
-  uint16_t v = GetUInt16(FData + FPosition);
-  FPosition += 2;
-  return v;
 }
 
 uint32_t TMySqlReader::ReadUInt24() {
@@ -65,7 +56,7 @@ uint64_t TMySqlReader::ReadUInt64() {
   return v;
 }
 
-int64_t TMySqlReader::ReadLengthCoded() {
+int64_t TMySqlReader::ReadLongLengthCoded() {
   Need(1);
   uint8_t first = FData[FPosition];
   switch (first) {

@@ -88,13 +88,22 @@ class TMySqlReader {
   const uint8_t* Current() const { return FData + FPosition; }
 
   uint8_t ReadByte();
-  uint16_t ReadUInt16();
+  uint16_t ReadUInt16() {
+    Need(2);
+    const uint16_t v = GetUInt16(FData + FPosition);
+    FPosition += 2;
+    return v;
+  }
   uint32_t ReadUInt24();
   uint32_t ReadUInt32();
   uint64_t ReadUInt64();
   // A length-coded integer: kLengthCodedNull for the NULL marker (251). The invalid marker 255
-  // raises ArgumentException, as a corrupt value does wherever it is met.
-  int64_t ReadLengthCoded();
+  // raises ArgumentException, as a corrupt value does wherever it is met. The one-byte form is
+  // read inline, the others go the long way.
+  int64_t ReadLengthCoded() {
+    if (FPosition < FLength && FData[FPosition] < 251) return FData[FPosition++];
+    return ReadLongLengthCoded();
+  }
   // Exactly count bytes into out.
   void ReadBytes(uint8_t* out, size_t count);
   // Up to count bytes, fewer when the payload ends first; returns the count copied.
@@ -125,7 +134,11 @@ class TMySqlReader {
 
  private:
   bool LocateLongLengthCoded(size_t& start, size_t& length);
-  void Need(size_t count) const;
+  int64_t ReadLongLengthCoded();
+  void Need(size_t count) const {
+    if (count > Remaining()) RaiseShort();
+  }
+  [[noreturn]] static void RaiseShort();
   const uint8_t* FData;
   size_t FLength;
   size_t FPosition;

@@ -179,6 +179,8 @@ class TMySqlSession {
   void ReadOkPacket();
   void ReadResultHeader();
   void NoteLocalFiles(const uint8_t* data, int32_t length);
+  // The names of the query sent from the query packet, read from its text.
+  void NoteLocalFilesOfPacket();
   // What every command does before its packet is written: raises 2014 while a result is pending,
   // clears the info, the affected rows and the files an earlier query named.
   void BeginCommand();
@@ -222,6 +224,9 @@ class TMySqlSession {
   int32_t FFieldCount = 0;
   // The files the last query named in LOAD DATA LOCAL INFILE: each may be uploaded once.
   std::vector<mysqllocalfile::TLocalFileName> FLocalFiles;
+  // The last query went from the query packet and its names are not read yet: almost no query
+  // names a file, so the text is searched only when the server asks for one.
+  bool FLocalFilesInPacket = false;
   // The packet of a query built in place; kept from query to query for its capacity.
   AnsiString FQueryPacket;
   AnsiString FTlsKey, FTlsCertificate, FTlsCA, FTlsCAPath, FTlsCipher;

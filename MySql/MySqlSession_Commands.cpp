@@ -1,6 +1,7 @@
 // Commands after the login and the replies to them: OK packets, result headers with their column
 // definitions, discarding unread rows, and closing.
 #include <exception>
+#include <utility>
 
 #include "MySql/MySqlErrors.h"
 #include "MySql/MySqlResultSet.h"
@@ -30,6 +31,7 @@ void TMySqlSession::BeginCommand() {
   FAffectedRows = 0;
   // A file named by an earlier query is not the next command's to give.
   FLocalFiles.clear();
+  FLocalFilesInPacket = false;
 }
 
 void TMySqlSession::StartCommand(uint8_t code) {
@@ -55,6 +57,13 @@ void TMySqlSession::Query(const AnsiString& sql) {
 }
 
 AnsiString& TMySqlSession::QueryPacket() {
+  // A later reply of the last query may still ask for a file it named: the names are read before
+  // its text goes. Once its replies are all in, no reply is left to ask.
+  if (FLocalFilesInPacket) {
+    if (FResultState != ResultIdle || (FServerStatus & kServerMoreResultsExists) != 0)
+      NoteLocalFilesOfPacket();
+    FLocalFilesInPacket = false;
+  }
   // A statement that carried a large value does not hold on to its memory.
   if (FQueryPacket.capacity() > kKeptQueryCapacity) AnsiString().swap(FQueryPacket);
   FQueryPacket.assign(QueryTextStart, '\0');  // the header's room, written when it is sent
@@ -67,10 +76,9 @@ void TMySqlSession::SendQueryPacket() {
   if (FNet->Vio() == nullptr) return;
   FNet->Vio()->SetTimeout(FCommandTimeout);
   BeginCommand();
-  auto* packet = reinterpret_cast<uint8_t*>(FQueryPacket.data());
-  const auto length = static_cast<int32_t>(FQueryPacket.size());
-  NoteLocalFiles(packet + QueryTextStart, length - static_cast<int32_t>(QueryTextStart));
-  FNet->SendCommandPacket(packet, length);
+  FLocalFilesInPacket = true;
+  FNet->SendCommandPacket(reinterpret_cast<uint8_t*>(FQueryPacket.data()),
+                          static_cast<int32_t>(FQueryPacket.size()));
 }
 
 void TMySqlSession::SelectDb(const AnsiString& name) {
@@ -120,7 +128,7 @@ void TMySqlSession::ReadOkPacket() {
   FInsertId = ok.InsertId;
   if (ok.HasStatus) FServerStatus = ok.ServerStatus;
   if (ok.HasWarnings) FWarningCount = ok.WarningCount;
-  FInfo = ok.Info;
+  FInfo = std::move(ok.Info);
 }
 
 void TMySqlSession::ReadResultHeader() {

@@ -128,7 +128,15 @@ void TMySqlSession::NoteLocalFiles(const uint8_t* data, int32_t length) {
   FLocalFiles = mysqllocalfile::LocalFileNames(text);
 }
 
+void TMySqlSession::NoteLocalFilesOfPacket() {
+  FLocalFilesInPacket = false;
+  RTL_ASSERT(FQueryPacket.size() >= QueryTextStart, u"No query packet");
+  NoteLocalFiles(reinterpret_cast<const uint8_t*>(FQueryPacket.data()) + QueryTextStart,
+                 static_cast<int32_t>(FQueryPacket.size() - QueryTextStart));
+}
+
 std::exception_ptr TMySqlSession::UploadLocalFile(const AnsiString& fileName) {
+  if (FLocalFilesInPacket) NoteLocalFilesOfPacket();
   auto named = std::find_if(FLocalFiles.begin(), FLocalFiles.end(),
                             [&](const TLocalFileName& n) { return n.Matches(fileName); });
   FNet->NewPacket();

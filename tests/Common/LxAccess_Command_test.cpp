@@ -199,6 +199,61 @@ TEST(Command, NumberedPropertiesAndCursor) {
   }
 }
 
+// A provider that keeps its values in its properties only: the typed reads must take them from
+// there, and say so when the property is not given.
+class TPropertyCommand : public TSqlCommand {
+ public:
+  bool GetProp(TLxPropCode prop, Variant& value) override {
+    if (!Answers) return false;
+    if (prop == pcExecuting) {
+      value = Running;
+      return true;
+    }
+    if (prop == pcRowsAffected) {
+      value = Rows;
+      return true;
+    }
+    return TSqlCommand::GetProp(prop, value);
+  }
+  bool Answers = true;
+  bool Running = false;
+  Variant Rows = int32_t(0);
+};
+
+TEST(Command, TypedReadsGoThroughTheProperties) {
+  struct Case {
+    const char* name;
+    bool answers;
+    bool running;
+    Variant rows;
+  };
+  const Case cases[] = {
+      {"idle, none touched", true, false, int32_t(0)},
+      {"running", true, true, int32_t(0)},
+      {"many rows", true, false, int32_t(2000000000)},
+      {"rows as a 64-bit value", true, false, int64_t(7)},
+      {"rows as text", true, false, String(u"12")},
+      {"not answered", false, true, int32_t(5)},
+  };
+  for (const Case& c : cases) {
+    TPropertyCommand cmd;
+    cmd.Answers = c.answers;
+    cmd.Running = c.running;
+    cmd.Rows = c.rows;
+    bool running = !c.running;
+    int32_t rows = -99;
+    EXPECT_EQ(cmd.ReadExecuting(running), c.answers) << c.name;
+    EXPECT_EQ(cmd.ReadRowsAffected(rows), c.answers) << c.name;
+    if (!c.answers) {
+      EXPECT_EQ(running, !c.running) << c.name << ": left as it was";
+      EXPECT_EQ(rows, -99) << c.name << ": left as it was";
+      continue;
+    }
+    EXPECT_EQ(running, c.running) << c.name;
+    EXPECT_EQ(rows, c.rows.AsInteger()) << c.name;
+  }
+}
+
 TEST(Command, ABaseWithoutLexerFailsItsAssertion) {
   struct TNoLexer : TSqlCommand {
     TParserClass GetParserClass() const override { return TLxCommand::GetParserClass(); }

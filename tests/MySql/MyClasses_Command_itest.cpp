@@ -131,6 +131,76 @@ TEST_F(MySQLCommand, ParameterValuesComeBackEqual) {
   conn->ExecSQL(u"DROP TABLE cmd_values");
 }
 
+// What the dataset reads after each statement, without a Variant, must be what the properties
+// say: rows touched (none for a statement with rows), the new id, and the running flag while the
+// statement runs.
+TEST_F(MySQLCommand, TypedReadsAnswerAsTheProperties) {
+  conn->ExecSQL(u"DROP TABLE IF EXISTS cmd_typed");
+  conn->ExecSQL(u"CREATE TABLE cmd_typed (id INT AUTO_INCREMENT PRIMARY KEY, v INT)");
+  auto check = [&](const char* what) {
+    int32_t rows = -99;
+    Variant property;
+    ASSERT_TRUE(cmd.ReadRowsAffected(rows)) << what;
+    ASSERT_TRUE(cmd.GetProp(pcRowsAffected, property)) << what;
+    EXPECT_EQ(rows, property.AsInteger()) << what;
+    EXPECT_EQ(rows, cmd.RowsAffected() == -1 ? 0 : cmd.RowsAffected()) << what;
+    int64_t id = -99;
+    ASSERT_TRUE(conn->ReadLastInsertId(id)) << what;
+    ASSERT_TRUE(conn->GetProp(pcLastInsertId, property)) << what;
+    EXPECT_EQ(id, property.AsInt64()) << what;
+  };
+  std::vector<std::pair<bool, bool>> whileRunning;  // typed and property reads of the flag
+  cmd.SetOnExecute([&](const String&) {
+    bool running = false;
+    Variant property;
+    cmd.ReadExecuting(running);
+    cmd.GetProp(pcExecuting, property);
+    whileRunning.emplace_back(running, property.AsBoolean());
+  });
+  const struct {
+    const char16_t* sql;
+    int32_t rows;
+  } statements[] = {
+      {u"INSERT INTO cmd_typed (v) VALUES (1)", 1},
+      {u"INSERT INTO cmd_typed (v) VALUES (2), (3), (4)", 3},
+      {u"UPDATE cmd_typed SET v = v + 1", 4},
+      {u"UPDATE cmd_typed SET v = v WHERE id < 0", 0},
+      {u"SELECT v FROM cmd_typed", 0},
+      {u"DELETE FROM cmd_typed WHERE v > 3", 2},
+  };
+  int64_t last = 0;
+  for (const auto& s : statements) {
+    const std::string what = UTF8Encode(s.sql);
+    cmd.SetSQL(s.sql);
+    cmd.Execute();
+    check(what.c_str());
+    int32_t rows = -99;
+    cmd.ReadRowsAffected(rows);
+    EXPECT_EQ(rows, s.rows) << what;
+    bool running = true;
+    ASSERT_TRUE(cmd.ReadExecuting(running));
+    EXPECT_FALSE(running) << what;
+    int64_t id = 0;
+    conn->ReadLastInsertId(id);
+    if (what.rfind("INSERT", 0) == 0) {
+      // The first id of the statement's rows, as the server keeps it.
+      EXPECT_EQ(std::to_string(id), One(*conn, "SELECT LAST_INSERT_ID()").value_or("")) << what;
+      EXPECT_GT(id, last) << what;
+      last = id;
+    } else {
+      EXPECT_EQ(id, 0) << what;
+    }
+  }
+  ASSERT_EQ(whileRunning.size(), std::size(statements));
+  for (const auto& [typed, property] : whileRunning) {
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(typed, property);
+  }
+  conn->ExecSQL(u"DROP TABLE cmd_typed");
+  conn->Disconnect();
+  check("after the disconnect");
+}
+
 TEST_F(MySQLCommand, ResultIsKeptForItsReaderOnlyWhenAskedFor) {
   std::vector<String> sent;
   cmd.SetOnExecute([&](const String& text) { sent.push_back(text); });

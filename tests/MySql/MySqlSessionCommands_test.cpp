@@ -456,4 +456,74 @@ TEST_F(LocalFileTest, TheNamedFileGoesOnceOnly) {
   EXPECT_EQ(sent[3].Payload, Bytes{});
 }
 
+// A query written into the session's query packet and sent from there, as the statement
+// writer does, reads its file names as lazily as it may: the answers must be a query's.
+TEST_F(LocalFileTest, AQueryFromThePacketGivesOnlyTheFilesItNamed) {
+  Write(10);
+  auto fromPacket = [](TMySqlSession& s, const std::string& sql) {
+    s.QueryPacket().append(sql);
+    s.SendQueryPacket();
+    s.ReadResult();
+  };
+  const Bytes ask = Cat({{0xFB}, B(path)});
+  struct Case {
+    const char* name;
+    std::vector<std::string> queries;  // sent one after the other
+    fake::Script replies;              // after the login
+    int refusedAt;                     // the query refused, or -1
+    size_t uploaded;                   // the bytes of the file that went
+  };
+  const Case cases[] = {
+      {"the named file", {Load()},
+       {fake::ReadPacket(), fake::SendPacket(1, ask), fake::ReadPacket(), fake::ReadPacket(),
+        fake::SendPacket(4, fake::OkPayload())},
+       -1, 10},
+      {"a query with no file", {"SELECT 1"},
+       {fake::ReadPacket(), fake::SendPacket(1, ask), fake::ReadPacket(),
+        fake::SendPacket(3, fake::OkPayload())},
+       0, 0},
+      {"a file named by the query before", {Load(), "SELECT 1"},
+       {fake::ReadPacket(), fake::SendPacket(1, fake::OkPayload()), fake::ReadPacket(),
+        fake::SendPacket(1, ask), fake::ReadPacket(), fake::SendPacket(3, fake::OkPayload())},
+       1, 0},
+  };
+  for (const auto& c : cases) {
+    fake::Script script = Login();
+    script.insert(script.end(), c.replies.begin(), c.replies.end());
+    fake::FakeServer scripted(script);
+    TMySqlSession fresh;
+    fresh.Connect("127.0.0.1", "tester", "pw", "assoc", scripted.Port(), "", 0);
+    for (size_t i = 0; i < c.queries.size(); ++i) {
+      const TErrorNumber error = ErrorOf([&] { fromPacket(fresh, c.queries[i]); });
+      EXPECT_EQ(error, static_cast<int>(i) == c.refusedAt ? CR_UNKNOWN_ERROR : 0)
+          << c.name << " " << i;
+    }
+    scripted.Wait();
+    size_t uploaded = 0;
+    for (const auto& packet : Commands(scripted))
+      if (packet.Sequence >= 2) uploaded += packet.Payload.size();
+    EXPECT_EQ(uploaded, c.uploaded) << c.name << ": " << scripted.Failure();
+  }
+}
+
+// The names of a batch sent from the packet outlive the writing of the next packet while the
+// batch still has replies to come; its later statement may ask for its file.
+TEST_F(LocalFileTest, ABatchFromThePacketKeepsItsNamesWhileRepliesAreToCome) {
+  Write(10);
+  fake::FakeServer server(
+      Then(Login(), {fake::ReadPacket(), fake::SendPacket(1, OkInfo(0, 0, 2 | kMoreResults, 0, "")),
+                     fake::SendPacket(2, Cat({{0xFB}, B(path)})), fake::ReadPacket(),
+                     fake::ReadPacket(), fake::SendPacket(5, fake::OkPayload())}));
+  Connect(server);
+  session.QueryPacket().append("DO 1; " + Load());
+  session.SendQueryPacket();
+  session.ReadResult();
+  session.QueryPacket().append("SELECT 2");  // written, not yet sent
+  session.ReadResult();                      // the batch's second reply
+  server.Wait();
+  auto sent = Commands(server);
+  ASSERT_EQ(sent.size(), 3u) << server.Failure();
+  EXPECT_EQ(sent[1].Payload.size(), 10u);
+}
+
 }  // namespace
