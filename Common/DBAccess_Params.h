@@ -40,8 +40,9 @@ class TDAParam : public TParam {
   // object (a blob's content is read through GetAsVariant).
   const Variant& StoredValue() const { return Data(); }
   void SetAsVariant(const Variant& value) override;
-  // SetDataType(type) then SetAsVariant(value), without the calls that find nothing to do.
-  void SetFieldValue(TFieldType type, const Variant& value);
+  // SetDataType(type) then SetAsVariant(value), without the calls that find nothing to do; the
+  // value, read from a field for this parameter alone, is taken over rather than copied.
+  void SetFieldValue(TFieldType type, Variant&& value);
   String GetAsString() override;
   void SetAsString(const String& value) override;
   String GetAsWideString() override;
