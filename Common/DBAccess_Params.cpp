@@ -81,7 +81,7 @@ void TDAParam::SetAsVariant(const Variant& value) {
   SetBound(true);
 }
 
-void TDAParam::SetFieldValue(TFieldType type, Variant&& value) {
+void TDAParam::SetFieldValueInGeneral(TFieldType type, Variant&& value) {
   if (type != DataType()) SetDataType(type);
   if (type == ftUnknown || value.IsEmpty() || IsSharedObject()) {
     SetAsVariant(value);

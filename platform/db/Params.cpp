@@ -1,8 +1,6 @@
 // TParam and TParams.
 #include "platform/db/Params.h"
 
-#include <utility>
-
 #include "platform/db/DBConsts.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/FieldDefs.h"
@@ -89,13 +87,6 @@ bool TParam::GetIsNull() { return FData.IsNull() || FData.IsEmpty(); }
 void TParam::SetTypedValue(TFieldType type, const Variant& value) {
   FDataType = type;
   FData = value;
-  FBound = true;
-  ValueChanged();
-}
-
-void TParam::SetTypedValue(TFieldType type, Variant&& value) {
-  FDataType = type;
-  FData = std::move(value);
   FBound = true;
   ValueChanged();
 }
