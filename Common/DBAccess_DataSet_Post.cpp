@@ -98,15 +98,17 @@ bool TCustomDADataSet::SetParamObject(TDAParam* param, TSharedObject* object) {
 void TCustomDADataSet::CopyFieldToParam(TDAParam* param, TField* field, bool old,
                                         bool plainRoute) {
   TFieldDesc* desc = GetFieldDesc(field);
-  if (TDAParam::IsBlobDataType(field->DataType()) && desc != nullptr &&
+  const TFieldType type = field->DataType();
+  if (TDAParam::IsBlobDataType(type) && desc != nullptr &&
       Data()->IsBlobFieldType(desc->DataType())) {
-    param->SetDataType(field->DataType());
-    SetParamObject(param, GetBlob(field));
+    param->SetDataType(type);
+    // The field's blob, as GetBlob finds it, from the descriptor in hand.
+    SetParamObject(param, Active() ? GetBlobOfDesc(desc) : nullptr);
   } else if (!plainRoute) {
-    param->SetDataType(field->DataType());
+    param->SetDataType(type);
     param->SetValue(old ? field->OldValue() : field->Value());
   } else {
-    param->SetFieldValue(field->DataType(), old ? field->OldValue() : field->Value());
+    param->SetFieldValue(type, old ? field->OldValue() : field->Value());
   }
   if (desc != nullptr) {
     param->SetSubDataType(static_cast<int16_t>(desc->SubDataType()));

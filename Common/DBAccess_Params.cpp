@@ -1,6 +1,8 @@
 // Parameters whose blob and memo values live in shared record-store blobs.
 #include "Common/DBAccess_Params.h"
 
+#include <utility>
+
 #include "Common/DBAccess_HotCast.h"
 #include "platform/db/Fields.h"
 #include "platform/db/FieldsText.h"
@@ -30,12 +32,23 @@ void TDAParam::FreeParamObject() {
   FParamObject = nullptr;
 }
 
+namespace {
+
+// What the platform value holds while an object carries the parameter's value: made once, as a
+// blob parameter gets a new record's blob on every post.
+const Variant& ObjectMarker() {
+  static const Variant marker(u"Object");
+  return marker;
+}
+
+}  // namespace
+
 void TDAParam::SetParamObject(TSharedObject* object) {
   if (object) object->AddRef();
   FreeParamObject();
   FParamObject = object;
   // Marks the platform value as set so that the parameter is not taken for an empty one.
-  if (object) TParam::SetTypedValue(DataType(), Variant(u"Object"));
+  if (object) TParam::SetTypedValue(DataType(), ObjectMarker());
 }
 
 void TDAParam::SetDataType(TFieldType value) {
@@ -68,14 +81,13 @@ void TDAParam::SetAsVariant(const Variant& value) {
   SetBound(true);
 }
 
-void TDAParam::SetFieldValue(TFieldType type, const Variant& value) {
+void TDAParam::SetFieldValueInGeneral(TFieldType type, Variant&& value) {
   if (type != DataType()) SetDataType(type);
   if (type == ftUnknown || value.IsEmpty() || IsSharedObject()) {
     SetAsVariant(value);
     return;
   }
-  SetTypedValue(type, value);
-  SetBound(true);
+  SetTypedValue(type, std::move(value));  // bound with it
 }
 
 void TDAParam::ValueChanged() { Changed(false); }

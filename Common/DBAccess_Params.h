@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "Common/MemData_Blob.h"
 #include "platform/db/Params.h"
@@ -40,8 +41,15 @@ class TDAParam : public TParam {
   // object (a blob's content is read through GetAsVariant).
   const Variant& StoredValue() const { return Data(); }
   void SetAsVariant(const Variant& value) override;
-  // SetDataType(type) then SetAsVariant(value), without the calls that find nothing to do.
-  void SetFieldValue(TFieldType type, const Variant& value);
+  // SetDataType(type) then SetAsVariant(value), without the calls that find nothing to do; the
+  // value, read from a field for this parameter alone, is taken over rather than copied.
+  void SetFieldValue(TFieldType type, Variant&& value) {
+    // A statement's parameter mostly gets a value of the type it had at the last post.
+    if (type == DataType() && type != ftUnknown && !value.IsEmpty() && !IsBlobDataType(type))
+      SetTypedValue(type, std::move(value));  // bound with it
+    else
+      SetFieldValueInGeneral(type, std::move(value));
+  }
   String GetAsString() override;
   void SetAsString(const String& value) override;
   String GetAsWideString() override;
@@ -68,6 +76,7 @@ class TDAParam : public TParam {
 
  private:
   TBlob* Blob() const;
+  void SetFieldValueInGeneral(TFieldType type, Variant&& value);
   void CreateParamObject();
   void FreeParamObject();
 

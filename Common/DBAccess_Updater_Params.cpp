@@ -61,11 +61,21 @@ void TDADataSetUpdater::SetParameterValues(TDAParamsInfo* paramsInfo,
   // A generated re-read that embeds the dataset's statement has the dataset's own parameters
   // first: the generated ones are counted from the end.
   int shift = type == stRefresh ? count - infoCount : 0;
+  // A new record has no value from before the edit: it is found by its new one.
+  const bool inserting = FDataSet->State() == dsInsert;
   for (int i = 0; i < count; ++i) {
     int infoIndex = i - shift;
     TDAParamInfo* info =
         infoIndex >= 0 && infoIndex < infoCount ? paramsInfo->Items(infoIndex) : nullptr;
-    FillParameter(params->Items(i), info, type);
+    TDAParam* param = params->Items(i);
+    // The generator noted the field that feeds the parameter (every parameter of a generated
+    // statement): nothing to search for.
+    if (TField* field = info != nullptr ? info->Field() : nullptr) {
+      FDataSet->CopyFieldToParam(param, field, info->Old() && !inserting);
+      param->SetParamType(ptInput);
+    } else {
+      FillParameter(param, info, type);
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 // Reading a null parameter gives "", 0, 0.0, false and Null, as fields do.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "platform/db/DBTypes.h"
@@ -108,6 +109,13 @@ class TParam : public TCollectionItem {
   void AssignTo(TPersistent* dest) override;
   // Stores the value under the type, bound.
   void SetTypedValue(TFieldType type, const Variant& value);
+  // The same, taking over a value its caller no longer needs (a text is not copied).
+  void SetTypedValue(TFieldType type, Variant&& value) {
+    FDataType = type;
+    FData = std::move(value);
+    FBound = true;
+    ValueChanged();
+  }
   // Called after every change of the value; a descendant may tell its collection.
   virtual void ValueChanged() {}
   const Variant& Data() const { return FData; }
