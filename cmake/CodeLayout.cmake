@@ -9,7 +9,8 @@
 # the code out again.
 option(PROJECT_CODE_ORDER "Place the functions a post runs together (optimised builds)" ON)
 
-set(PROJECT_HOT_CODE "${CMAKE_SOURCE_DIR}/cmake/hot-code.txt")
+set(PROJECT_HOT_CODE "${CMAKE_SOURCE_DIR}/cmake/hot-code.txt" CACHE FILEPATH
+  "The functions placed first, one section name a line")
 set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
 
 if(PROJECT_CODE_ORDER)
