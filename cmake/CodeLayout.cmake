@@ -2,15 +2,15 @@
 # post starts from cold caches (it sleeps on the server's reply while the kernel's network path
 # runs), so what it costs depends on how many code lines and pages it touches as much as on how
 # many instructions it runs. Optimised builds compile each function into its own section and the
-# linker (gold, part of binutils) places the functions listed in cmake/hot-code.txt together at
-# the front of the code, in the list's order: a post then runs its code from about 60 pages
-# instead of about 180. scripts/order-hot-code rewrites the list from a profile of the post
+# linker (gold, part of binutils) places the functions listed in cmake/hot-code.txt together, in
+# the list's order, in one run of the code: a post then runs its code from about 60 pages instead
+# of about 180. scripts/order-hot-code rewrites the list from a profile of the post
 # benchmark. Names the list holds that no longer exist are skipped, so a stale list only spreads
 # the code out again.
 option(PROJECT_CODE_ORDER "Place the functions a post runs together (optimised builds)" ON)
 
 set(PROJECT_HOT_CODE "${CMAKE_SOURCE_DIR}/cmake/hot-code.txt" CACHE FILEPATH
-  "The functions placed first, one section name a line")
+  "The functions placed together, one section name a line")
 set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
 
 if(PROJECT_CODE_ORDER)
