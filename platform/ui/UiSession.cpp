@@ -29,6 +29,11 @@ THeadlessUiSession::THeadlessUiSession(THeadlessBackEnd* backEnd)
     : TUiSession(std::unique_ptr<TBackEnd>(backEnd)), FHeadless(backEnd) {}
 
 std::unique_ptr<TBackEnd> CreateDesktopBackEnd() {
-  if (TX11BackEnd::DisplayAvailable()) return std::make_unique<TX11BackEnd>();
-  return std::make_unique<THeadlessBackEnd>();
+  // Opened once, without a probe: a display server that resets when its last client leaves
+  // could refuse the connection that follows a closed probe.
+  try {
+    return std::make_unique<TX11BackEnd>();
+  } catch (const EX11Error&) {
+    return std::make_unique<THeadlessBackEnd>();
+  }
 }

@@ -37,12 +37,14 @@ inline std::string FindProgram(const char* name) {
 // An Xvfb server; it ends with the object, and with the test process even one that aborts.
 class TXvfb {
  public:
-  bool Start(const std::string& program, std::string& error) {
+  // resetWhenIdle: the server resets whenever its last client leaves, as a plain Xvfb does.
+  bool Start(const std::string& program, std::string& error, bool resetWhenIdle = false) {
     int fds[2];
     if (pipe(fds) != 0) return error = "pipe failed", false;
     std::string fd = std::to_string(fds[1]);
     std::vector<std::string> args{program, "-displayfd", fd, "-screen", "0", "800x600x24",
-                                  "-nolisten", "tcp", "-noreset"};
+                                  "-nolisten", "tcp"};
+    if (!resetWhenIdle) args.push_back("-noreset");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
