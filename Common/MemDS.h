@@ -344,9 +344,10 @@ class TMemDataSet : public TDataSet {
   TRecordBuffer StateRecBuf();
   // The parts of GetFieldData and SetFieldData past the common case: a value in the field
   // classes' form, a field that is not bound to a column, a state other than edit or insert.
-  bool ReadUnboundField(TField* field, TRecordBuffer recBuf, void* buffer);
+  bool GetFieldDataInGeneral(TField* field, TRecordBuffer recBuf, void* buffer);
   bool GetConvertedFieldData(TField* field, void* buffer);
   bool StoreDataFieldValue(TField* field, const void* buffer);
+  void PutToStore(int fieldNo, TRecordBuffer recBuf, const void* buffer);
   void SetConvertedFieldData(TField* field, const void* buffer);
   // GetFieldDesc of a field not bound by its number, or one out of the store's range.
   TFieldDesc* FindFieldDesc(TField* field);

@@ -159,18 +159,19 @@ bool TMemDataSet::GetFieldData(TField* field, void* buffer) {
   TRecordBuffer recBuf = GetActiveRecBuf();
   if (!recBuf) return false;
   const int fieldNo = field->FieldNo();
-  if (fieldNo <= 0) return ReadUnboundField(field, recBuf, buffer);
+  if (fieldNo <= 0) return GetFieldDataInGeneral(field, recBuf, buffer);
   TFieldDesc* desc = FData->Fields()[fieldNo - 1];
   if (buffer && desc->DataType() == dtInt8 && desc->Size() == 1)
-    return ReadUnboundField(field, recBuf, buffer);
+    return GetFieldDataInGeneral(field, recBuf, buffer);
   bool isBlank = true;
   FData->GetField(fieldNo, recBuf, buffer, isBlank);
   return !isBlank;
 }
 
-// Out of line, so that the common read needs no room for these.
-[[gnu::noinline]] bool TMemDataSet::ReadUnboundField(TField* field, TRecordBuffer recBuf,
-                                                     void* buffer) {
+// Out of line, so that the common read needs no room for these: calculated and lookup fields,
+// and a one-byte integer widened to the field's 16 bits.
+[[gnu::noinline]] bool TMemDataSet::GetFieldDataInGeneral(TField* field, TRecordBuffer recBuf,
+                                                          void* buffer) {
   int fieldNo = field->FieldNo();
   if (fieldNo <= 0) {
     if (!IsCalcOrLookup(field)) return false;
@@ -237,6 +238,16 @@ bool TMemDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
 
 // ---- Writing values.
 
+// The field's value into the store; the store takes wide text by a pointer to it.
+inline void TMemDataSet::PutToStore(int fieldNo, TRecordBuffer recBuf, const void* buffer) {
+  if (buffer && IsWideText(FData->Fields()[fieldNo - 1]->DataType())) {
+    const auto* text = static_cast<const char16_t*>(buffer);
+    FData->PutField(fieldNo, recBuf, false, &text);
+  } else {
+    FData->PutField(fieldNo, recBuf, false, buffer);
+  }
+}
+
 // The value of a data field of the record being edited or inserted, the way nearly every value
 // arrives: the checks and the store's write as SetFieldDataInGeneral makes them for this case.
 // False, with nothing done, for every other case.
@@ -250,13 +261,7 @@ inline bool TMemDataSet::StoreDataFieldValue(TField* field, const void* buffer) 
   TRecordBuffer recBuf = ActiveBuffer();
   if (!recBuf) return false;
   field->Validate(buffer);
-  if (buffer && IsWideText(FData->Fields()[fieldNo - 1]->DataType())) {
-    // The store takes wide text by a pointer to it.
-    const auto* text = static_cast<const char16_t*>(buffer);
-    FData->PutField(fieldNo, recBuf, false, &text);
-  } else {
-    FData->PutField(fieldNo, recBuf, false, buffer);
-  }
+  PutToStore(fieldNo, recBuf, buffer);
   DataEvent(deFieldChange, reinterpret_cast<intptr_t>(field));
   return true;
 }
@@ -280,13 +285,7 @@ void TMemDataSet::SetFieldData(TField* field, const void* buffer) {
   }
   field->Validate(buffer);
   if (fieldNo > 0 && field->FieldKind() != fkInternalCalc) {
-    if (buffer && IsWideText(FData->Fields()[fieldNo - 1]->DataType())) {
-      // The store takes wide text by a pointer to it.
-      const auto* text = static_cast<const char16_t*>(buffer);
-      FData->PutField(fieldNo, recBuf, false, &text);
-    } else {
-      FData->PutField(fieldNo, recBuf, false, buffer);
-    }
+    PutToStore(fieldNo, recBuf, buffer);
   }
   if (state != dsCalcFields && state != dsFilter && state != dsNewValue)
     DataEvent(deFieldChange, reinterpret_cast<intptr_t>(field));
@@ -294,7 +293,7 @@ void TMemDataSet::SetFieldData(TField* field, const void* buffer) {
 
 void TMemDataSet::SetFieldData(TField* field, const void* buffer, bool nativeFormat) {
   if (nativeFormat || !buffer || field->DataType() == ftVariant) {
-    if (!StoreDataFieldValue(field, buffer)) SetFieldDataInGeneral(field, buffer);
+    TMemDataSet::SetFieldData(field, buffer);
     return;
   }
   SetConvertedFieldData(field, buffer);
@@ -320,7 +319,7 @@ void TMemDataSet::SetFieldData(TField* field, const void* buffer, bool nativeFor
       const int32_t part = field->DataType() == ftDate ? stamp.Date : stamp.Time;
       std::memcpy(native, &part, sizeof part);
     }
-    if (!StoreDataFieldValue(field, native)) SetFieldDataInGeneral(field, native);
+    TMemDataSet::SetFieldData(field, native);
     return;
   }
   if (field->DataSize() > SmallValueSize) {

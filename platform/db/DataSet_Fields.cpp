@@ -38,8 +38,7 @@ TField* TDataSet::FindField(std::u16string_view fieldName) {
 }
 
 TField* TDataSet::FieldByName(std::u16string_view fieldName) {
-  if (TField* field = FFields->FindField(fieldName)) return field;
-  if (TField* field = FindChildField(FFieldList.get(), fieldName)) return field;
+  if (TField* field = FindField(fieldName)) return field;
   FieldNotFound(fieldName, this);
 }
 
