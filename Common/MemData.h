@@ -13,6 +13,7 @@
 
 #include "Common/MemData_Blob.h"
 #include "Common/MemData_Filter.h"
+#include "Common/MemData_ReadPlan.h"
 #include "Common/MemData_RecNoIndex.h"
 #include "Common/MemData_Storage.h"
 #include "platform/db/DBTypes.h"
@@ -319,6 +320,10 @@ class TData {
   }
 
   TFieldDescs FFields;
+  // How GetField and GetBlobSize read each field in line, made with the layout; FReadCount is
+  // its size, 0 while there is no layout.
+  std::vector<TFieldRead> FReads;
+  int32_t FReadCount = 0;
   TStringHeap FStringHeap;
   TValuePool* FValuePool = nullptr;
   int32_t FDataSize = 0;

@@ -59,14 +59,42 @@ template <typename Unit>
 }
 
 #if defined(__SSE2__)
+// The byte offset just past the first terminator among the zero-unit bits of a block, given
+// that one is there.
+template <typename Unit>
+inline int BytesThroughTerminator(uint64_t zeros) {
+  constexpr int UnitBytes = static_cast<int>(sizeof(Unit));
+  return (__builtin_ctzll(zeros) & ~(UnitBytes - 1)) + UnitBytes;
+}
+
+// The zero-unit bits of 16 bytes of text, a bit per byte.
+template <typename Unit>
+inline unsigned ZeroUnits(__m128i bytes) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i equal =
+      sizeof(Unit) == 1 ? _mm_cmpeq_epi8(bytes, zero) : _mm_cmpeq_epi16(bytes, zero);
+  return static_cast<unsigned>(_mm_movemask_epi8(equal));
+}
+
+// Writes the first `copied` bytes of part over 16 bytes at to, the rest as they were.
+inline void StoreFirstBytes(__m128i* to, __m128i part, int copied, int skip) {
+  const __m128i firstIndex = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i index = _mm_add_epi8(firstIndex, _mm_set1_epi8(static_cast<char>(skip)));
+  const __m128i fromText = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(copied)), index);
+  const __m128i kept = _mm_loadu_si128(to);
+  _mm_storeu_si128(to,
+                   _mm_or_si128(_mm_and_si128(fromText, part), _mm_andnot_si128(fromText, kept)));
+}
+
 // Copies a short text in one go: the first 64 bytes from text are read (within text's page, so
 // harmlessly past its buffer), and when a terminator lies among them the units up to it and the
-// terminator are written, the destination's bytes after it written back as they were. No branch
-// waits for the text's bytes but the one asking whether it is short, which a field of short
-// texts always answers alike: after a jump, the text's cache miss then overlaps the reads that
-// follow instead of holding them back. False, with nothing written, where the text is longer,
-// the destination holds fewer than 64 bytes (limit + 1 units), or the text starts at an odd
-// address or near its page's end.
+// terminator are written, the destination's bytes after it left as they were. No branch waits
+// for the text's bytes but the ones asking how short it is, which a field of similar texts
+// answers alike: after a jump, the text's cache miss then overlaps the reads that follow instead
+// of holding them back. The common title of up to 32 bytes takes two loads and two stores that
+// end at the terminator. False, with nothing written, where the text is longer, the destination
+// holds fewer than 64 bytes (limit + 1 units), or the text starts at an odd address or near its
+// page's end.
 template <typename Unit>
 [[gnu::no_sanitize_address]] inline bool CopyShortText(Unit* out, const Unit* text, int limit) {
   constexpr int ChunkBytes = 64;
@@ -76,33 +104,51 @@ template <typename Unit>
       (address & 4095) > 4096 - ChunkBytes)
     return false;
   const auto* from = reinterpret_cast<const __m128i*>(text);
-  const __m128i part[4] = {_mm_loadu_si128(from), _mm_loadu_si128(from + 1),
-                           _mm_loadu_si128(from + 2), _mm_loadu_si128(from + 3)};
-  const __m128i zero = _mm_setzero_si128();
-  uint64_t zeros = 0;
-  for (int i = 0; i < 4; ++i) {
-    const __m128i equal = sizeof(Unit) == 1 ? _mm_cmpeq_epi8(part[i], zero)
-                                            : _mm_cmpeq_epi16(part[i], zero);
-    zeros |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(equal))) << (16 * i);
-  }
-  if (zeros == 0) return false;
-  // The byte offset just past the terminator: at most ChunkBytes, so the terminator's unit is
-  // below limit + 1.
-  const auto copied = static_cast<char>(
-      (__builtin_ctzll(zeros) & ~static_cast<int>(sizeof(Unit) - 1)) + sizeof(Unit));
-  const __m128i end = _mm_set1_epi8(copied);
-  const __m128i firstIndex = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   auto* to = reinterpret_cast<__m128i*>(out);
-  for (int i = 0; i < 4; ++i) {
-    const __m128i index = _mm_add_epi8(firstIndex, _mm_set1_epi8(static_cast<char>(16 * i)));
-    const __m128i fromText = _mm_cmpgt_epi8(end, index);
-    const __m128i kept = _mm_loadu_si128(to + i);
-    _mm_storeu_si128(to + i, _mm_or_si128(_mm_and_si128(fromText, part[i]),
-                                          _mm_andnot_si128(fromText, kept)));
+  const __m128i first = _mm_loadu_si128(from);
+  const __m128i second = _mm_loadu_si128(from + 1);
+  const uint64_t near = ZeroUnits<Unit>(first) | ZeroUnits<Unit>(second) << 16;
+  if (near != 0) {
+    const int copied = BytesThroughTerminator<Unit>(near);
+    if (copied >= 16) {
+      // Two stores that overlap, the second ending right after the terminator.
+      _mm_storeu_si128(to, first);
+      const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(reinterpret_cast<uint8_t*>(out) + copied - 16),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + copied - 16)));
+    } else {
+      StoreFirstBytes(to, first, copied, 0);
+    }
+    return true;
   }
+  const __m128i third = _mm_loadu_si128(from + 2);
+  const __m128i fourth = _mm_loadu_si128(from + 3);
+  const uint64_t far = ZeroUnits<Unit>(third) | ZeroUnits<Unit>(fourth) << 16;
+  if (far == 0) return false;
+  // At most ChunkBytes, so the terminator's unit is below limit + 1.
+  const int copied = 32 + BytesThroughTerminator<Unit>(far);
+  _mm_storeu_si128(to, first);
+  _mm_storeu_si128(to + 1, second);
+  StoreFirstBytes(to + 2, third, copied, 32);
+  StoreFirstBytes(to + 3, fourth, copied, 48);
   return true;
 }
 #endif
+
+// InlineMSecs for the read of a field, in fewer steps: the rounding to whole milliseconds is left
+// to the floating-point unit, for which m + 2^52 - 2^52 is m rounded to the nearest integer, ties
+// to even, wherever 0 <= m < 2^52 (the default rounding mode; the store never changes it). The
+// sum that follows holds integers below 2^53 and is exact. False for the values only the general
+// routine decides, as InlineMSecs.
+inline bool ReadMSecs(TDateTime value, double& msecs) {
+  constexpr double InlineLimit = 4.0e15;                     // milliseconds, below 2^52
+  constexpr double RoundingShift = 4503599627370496.0;       // 2^52
+  constexpr double DaysBefore = static_cast<double>(int64_t{DateDelta} * MSecsPerDay);
+  const double m = value * MSecsPerDay;
+  if (!(m >= 0 && m < InlineLimit)) return false;
+  msecs = (m + RoundingShift) - RoundingShift + DaysBefore;
+  return true;
+}
 
 // Copies a text held by reference (nil reads as empty) up to its terminator or limit units and
 // terminates the copy.
@@ -133,71 +179,70 @@ inline bool CopyFixed(void* dest, const uint8_t* data, int32_t size) {
 }  // namespace memdata
 
 // Always in line: a reader calls it for every field of every record, and a call per field costs
-// as much as the read (the dataset's few calling places keep the code small).
+// as much as the read (the dataset's few calling places keep the code small). The field's read
+// plan says in one byte what to do; null values and everything the plan leaves to the general
+// path (objects, sub-fields, dates only the general conversion handles) go there.
 [[gnu::always_inline]] inline void TData::GetField(int fieldNo, uint8_t* recBuf, void* dest,
                                                  bool& isBlank) {
-  if (fieldNo < 1 || fieldNo > FFields.Count())
+  if (static_cast<uint32_t>(fieldNo) - 1u >= static_cast<uint32_t>(FReadCount) || !dest ||
+      recBuf[FDataSize + fieldNo - 1] == 1)
     return GetFieldInGeneral(fieldNo, CheckedFieldOf(fieldNo), recBuf, dest, isBlank);
-  TFieldDesc* field = FFields[fieldNo - 1];
-  // A value of the store's own scalar and date kinds is read here, in the caller's loop; texts
-  // take ReadText, and everything else (null values, objects, sub-fields, dates only the general
-  // conversion handles) the general path.
-  if (recBuf[FDataSize + fieldNo - 1] == 1 || !dest || field->HasParent())
-    return GetFieldInGeneral(fieldNo, field, recBuf, dest, isBlank);
-  const uint8_t* data = FieldData(field, recBuf);
-  switch (field->DataType()) {
-    case dtInt8: case dtSmallint: case dtInteger: case dtWord: case dtBoolean:
-    case dtLargeint: case dtFloat: case dtCurrency: case dtBCD:
-      if (!memdata::CopyFixed(dest, data, field->Size())) break;
-      isBlank = false;
-      return;
-    case dtDateTime: {
+  const TFieldRead read = FReads.data()[fieldNo - 1];
+  const uint8_t* data = recBuf + read.Offset;
+  switch (read.Kind) {
+    case TReadKind::Copy1: std::memcpy(dest, data, 1); break;
+    case TReadKind::Copy2: std::memcpy(dest, data, 2); break;
+    case TReadKind::Copy4: std::memcpy(dest, data, 4); break;
+    case TReadKind::Copy8: std::memcpy(dest, data, 8); break;
+    case TReadKind::DateTime: {
       TDateTime value;
       std::memcpy(&value, data, sizeof value);
       double msecs;
-      if (!memdata::InlineMSecs(value, msecs)) break;
+      if (!memdata::ReadMSecs(value, msecs)) goto general;
       std::memcpy(dest, &msecs, sizeof msecs);
-      isBlank = false;
-      return;
+      break;
     }
-    case dtDate: case dtTime: {
+    case TReadKind::Date: case TReadKind::Time: {
       TDateTime value;
       std::memcpy(&value, data, sizeof value);
       TTimeStamp stamp;
-      if (!memdata::InlineTimeStamp(value, stamp)) break;
-      const int32_t part = field->DataType() == dtTime ? stamp.Time : stamp.Date;
+      if (!memdata::InlineTimeStamp(value, stamp)) goto general;
+      const int32_t part = read.Kind == TReadKind::Time ? stamp.Time : stamp.Date;
       std::memcpy(dest, &part, sizeof part);
-      isBlank = false;
-      return;
-    }
-    case dtExtWideString: case dtExtString:
-      // A text held by reference is handed out as it is, unless line ends are converted.
-      if (GetConvertEOL()) return ReadText(fieldNo, field, recBuf, dest, isBlank);
-      if (field->DataType() == dtExtWideString)
-        memdata::CopyReferencedText<char16_t>(dest, data, field->Length());
-      else
-        memdata::CopyReferencedText<char>(dest, data, field->Length());
-      isBlank = false;
-      return;
-    case dtWideString: case dtString:
-      return ReadText(fieldNo, field, recBuf, dest, isBlank);
-    default:
       break;
+    }
+    case TReadKind::WideRef: case TReadKind::AnsiRef:
+      // A text held by reference is handed out as it is, unless line ends are converted.
+      if (GetConvertEOL()) return ReadText(fieldNo, FFields[fieldNo - 1], recBuf, dest, isBlank);
+      if (read.Kind == TReadKind::WideRef)
+        memdata::CopyReferencedText<char16_t>(dest, data, read.Length);
+      else
+        memdata::CopyReferencedText<char>(dest, data, read.Length);
+      break;
+    case TReadKind::InRecord:
+      return ReadText(fieldNo, FFields[fieldNo - 1], recBuf, dest, isBlank);
+    case TReadKind::General: case TReadKind::Blob:
+      goto general;
+    default:
+      // Every kind is named above: the plan makes no other.
+      __builtin_unreachable();
   }
-  return GetFieldInGeneral(fieldNo, field, recBuf, dest, isBlank);
+  isBlank = false;
+  return;
+general:
+  return GetFieldInGeneral(fieldNo, FFields[fieldNo - 1], recBuf, dest, isBlank);
 }
 
 // In line for the value of a blob field in the record itself, not shown as its rollback copy: the
 // size of its plain content is read with no call. Everything else takes the general path.
 inline uint32_t TData::GetBlobSize(int fieldNo, uint8_t* recBuf, bool raw, bool useRollback) {
-  if (fieldNo < 1 || fieldNo > FFields.Count() || useRollback ||
+  if (static_cast<uint32_t>(fieldNo) - 1u >= static_cast<uint32_t>(FReadCount) || useRollback ||
       recBuf[FDataSize + fieldNo - 1] == 1)
     return GetBlobSizeInGeneral(fieldNo, recBuf, raw, useRollback);
-  const TFieldDesc* field = FFields[fieldNo - 1];
-  if (!IsBlobFieldType(field->DataType()) || field->HasParent())
-    return GetBlobSizeInGeneral(fieldNo, recBuf, raw, useRollback);
+  const TFieldRead read = FReads.data()[fieldNo - 1];
+  if (read.Kind != TReadKind::Blob) return GetBlobSizeInGeneral(fieldNo, recBuf, raw, useRollback);
   TBlob* blob;
-  std::memcpy(&blob, FieldData(field, recBuf), sizeof blob);
+  std::memcpy(&blob, recBuf + read.Offset, sizeof blob);
   if (!blob || (blob->IsUnicode() && !raw))
     return GetBlobSizeInGeneral(fieldNo, recBuf, raw, useRollback);
   return blob->GetSize();

@@ -40,7 +40,38 @@ TFieldDesc* TData::CheckedFieldOf(int fieldNo) const {
   return FFields[fieldNo - 1];
 }
 
+TFieldRead PlanFieldRead(const TFieldDesc& field) {
+  TFieldRead read;
+  read.Offset = field.Offset();
+  read.Length = field.Length();
+  // A sub-field lives in its object, not in the record.
+  if (field.HasParent()) return read;
+  switch (field.DataType()) {
+    case dtInt8: case dtSmallint: case dtInteger: case dtWord: case dtBoolean:
+    case dtLargeint: case dtFloat: case dtCurrency: case dtBCD:
+      switch (field.Size()) {
+        case 1: read.Kind = TReadKind::Copy1; break;
+        case 2: read.Kind = TReadKind::Copy2; break;
+        case 4: read.Kind = TReadKind::Copy4; break;
+        case 8: read.Kind = TReadKind::Copy8; break;
+        default: break;
+      }
+      break;
+    case dtDateTime: read.Kind = TReadKind::DateTime; break;
+    case dtDate: read.Kind = TReadKind::Date; break;
+    case dtTime: read.Kind = TReadKind::Time; break;
+    case dtExtWideString: read.Kind = TReadKind::WideRef; break;
+    case dtExtString: read.Kind = TReadKind::AnsiRef; break;
+    case dtWideString: case dtString: read.Kind = TReadKind::InRecord; break;
+    case dtBlob: case dtMemo: case dtWideMemo: read.Kind = TReadKind::Blob; break;
+    default: break;
+  }
+  return read;
+}
+
 void TData::ClearFields() {
+  FReads.clear();
+  FReadCount = 0;
   FFields.Clear();
   if (!FSuppressFieldsChanged && OnFieldsChanged) OnFieldsChanged();
 }
@@ -82,6 +113,10 @@ void TData::InitFields() {
   }
   FCalcRecordSize = FCalcDataSize;
   if (FCalcRecordSize > 0 && FCalcRecordSize % 2 == 0) ++FCalcRecordSize;
+
+  FReads.clear();
+  for (const TFieldDesc* field : FFields) FReads.push_back(PlanFieldRead(*field));
+  FReadCount = static_cast<int32_t>(FReads.size());
 
   if (OnFieldsChanged) OnFieldsChanged();
 }

@@ -105,12 +105,22 @@ void TMemData::ReadNextHeldRecords(uint8_t* const* recBufs, TRecordItem** items,
 }
 
 void TMemData::GetRecord(uint8_t* recBuf) {
-  if (GetEOF() || GetBOF() || !FCurrentItem) return;
-  if (IsItemHidden(FCurrentItem)) {
-    GetNextRecord(recBuf);
+  // A record known to be visible, the case of every jump, is read with nothing else asked; the
+  // other cases are apart, so that this one saves no registers for their calls.
+  TRecordItem* item = FCurrentItem;
+  const TDeferredValues* deferred = FBlockManager.DeferredValues();
+  if (item && item->FilterResult == frVisible && !deferred) {
+    std::memcpy(recBuf, item->Data(), static_cast<size_t>(FBlockManager.RecordSize()));
     return;
   }
-  FBlockManager.GetRecord(FCurrentItem, recBuf);
+  [this, recBuf]() __attribute__((noinline)) {
+    if (GetEOF() || GetBOF() || !FCurrentItem) return;
+    if (IsItemHidden(FCurrentItem)) {
+      GetNextRecord(recBuf);
+      return;
+    }
+    FBlockManager.GetRecord(FCurrentItem, recBuf);
+  }();
 }
 
 void TMemData::SetRecNo(int32_t recNo) {
