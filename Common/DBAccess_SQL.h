@@ -193,6 +193,13 @@ class TCustomDASQL : public TComponent, public IDAConnectionClient, public IMacr
   }
   bool WritingConvertEOL() { return FWriting.Map ? FWriting.ConvertEOL : ConvertEOL(); }
   void WriteParamList(bool withValues);
+  // Within WriteParams, parameters and descriptors paired by position.
+  void WriteParamsInOrder(TParamDescs& descs, bool withValues);
+  // Whether AssignParamDesc would leave the descriptor as it is.
+  bool DescribesAlready(const TParamDesc& desc, const TDAParam& param, TFieldType fieldType);
+  // The value copied as it is, where AssignParamValue would convert nothing; false, having
+  // changed nothing, for every other parameter.
+  bool PassValueAsItIs(TParamDesc& desc, const TDAParam& param, TFieldType fieldType);
 
   TCustomDAConnection* FConnection = nullptr;
   std::unique_ptr<TStringList> FSQL;

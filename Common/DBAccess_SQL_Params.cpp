@@ -1,6 +1,7 @@
 // The command component's parameters: rebuilt from the provider command's descriptors, and their
 // definitions and values moved to the descriptors before an execution and back after it.
 #include <cmath>
+#include <cstring>
 
 #include "Common/CLRClasses.h"
 #include "Common/DBAccess.h"
@@ -160,6 +161,11 @@ void TCustomDASQL::WriteParamList(bool withValues) {
     return;
   }
   const bool byName = FParams->BindMode == 1;
+  if (!byName && descs.Count() == FParams->Count()) {
+    WriteParamsInOrder(descs, withValues);
+    FParams->BindMode = 0;
+    return;
+  }
   for (int i = 0; i < FParams->Count(); ++i) {
     TDAParam* param = FParams->Items(i);
     TParamDesc* desc = DescForParam(i, param, byName);
@@ -170,6 +176,48 @@ void TCustomDASQL::WriteParamList(bool withValues) {
   if (!byName)
     while (descs.Count() > FParams->Count()) descs.Delete(descs.Count() - 1);
   FParams->BindMode = 0;
+}
+
+void TCustomDASQL::WriteParamsInOrder(TParamDescs& descs, bool withValues) {
+  // A statement run again pairs its parameters and descriptors by position as the last run did:
+  // the description is checked where it stands and only a change takes the general route.
+  const int count = descs.Count();
+  for (int i = 0; i < count; ++i) {
+    TDAParam* param = FParams->Items(i);
+    TParamDesc* desc = descs.GetItem(i);
+    const TFieldType fieldType = param->DataType();
+    if (!DescribesAlready(*desc, *param, fieldType)) AssignParamDesc(desc, param);
+    if (withValues && !PassValueAsItIs(*desc, *param, fieldType)) AssignParamValue(desc, param);
+  }
+}
+
+bool TCustomDASQL::DescribesAlready(const TParamDesc& desc, const TDAParam& param,
+                                    TFieldType fieldType) {
+  const int32_t size = param.DAParamSize();
+  // A size taken from the value follows the value: described each time.
+  if (size == 0 && IsSizedByValue(fieldType)) return false;
+  const String& name = param.Name();
+  const String& described = desc.GetName();
+  return desc.GetSize() == size && desc.GetParamType() == static_cast<uint8_t>(param.ParamType()) &&
+         desc.GetIsBound() == param.Bound() &&
+         desc.GetSubDataType() == static_cast<uint16_t>(param.SubDataType()) &&
+         desc.GetNational() == param.National() &&
+         desc.GetDataType() == WritingMap().GetDataType(fieldType) &&
+         name.size() == described.size() &&
+         std::memcmp(name.data(), described.data(), name.size() * sizeof(char16_t)) == 0;
+}
+
+bool TCustomDASQL::PassValueAsItIs(TParamDesc& desc, const TDAParam& param, TFieldType fieldType) {
+  // Blobs, dates, output parameters and bytes written from text are converted on the way: they
+  // take the general route.
+  if (TDAParam::IsBlobDataType(fieldType) || fieldType == ftDate) return false;
+  const TParamType type = param.ParamType();
+  if (IsOutputOnly(type)) return false;
+  const TDataTypeCode dataType = desc.GetDataType();
+  if (dataType == dtBytes || dataType == dtVarBytes) return false;
+  desc.SetConvertEOL(FWriting.ConvertEOL);
+  desc.SetValue(param.StoredValue());
+  return true;
 }
 
 void TCustomDASQL::AssignParamDesc(TParamDesc* desc, TDAParam* param) {
@@ -244,8 +292,8 @@ void TCustomDASQL::AssignParamValue(TParamDesc* desc, TDAParam* param) {
 
 void TCustomDASQL::ReadParams() {
   RTL_ASSERT(FICommand != nullptr, u"DBAccess");
-  Variant canRead;
-  if (!FICommand->GetProp(pcCanReadParams, canRead) || !canRead.AsBoolean()) return;
+  bool canRead = false;
+  if (!FICommand->ReadCanReadParams(canRead) || !canRead) return;
   const bool byName = DescsRepeatNames();
   for (int i = 0; i < FParams->Count(); ++i) {
     TDAParam* param = FParams->Items(i);

@@ -229,6 +229,13 @@ bool TLxCommand::ReadExecuting(bool& value) {
   return true;
 }
 
+bool TLxCommand::ReadCanReadParams(bool& value) {
+  Variant v;
+  if (!GetProp(pcCanReadParams, v)) return false;
+  value = v.AsBoolean();
+  return true;
+}
+
 bool TLxCommand::ReadRowsAffected(int32_t& rows) {
   Variant v;
   if (!GetProp(pcRowsAffected, v)) return false;

@@ -197,6 +197,7 @@ class TLxCommand {
   // does so through GetProp unless the provider keeps the value.
   virtual bool ReadExecuting(bool& value);
   virtual bool ReadRowsAffected(int32_t& rows);
+  virtual bool ReadCanReadParams(bool& value);
   // Interrupts a running statement from another thread; nothing in the base.
   virtual void BreakExec() {}
 

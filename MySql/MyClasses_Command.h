@@ -68,6 +68,10 @@ class TMySQLCommand : public TLxCommand {
   bool GetProp(TLxPropCode prop, Variant& value) override;
   bool ReadExecuting(bool& value) override;
   bool ReadRowsAffected(int32_t& rows) override;
+  bool ReadCanReadParams(bool& value) override {
+    value = FCanReadParams;
+    return true;
+  }
   // Safe from any thread: kills the running statement through a second connection.
   void BreakExec() override;
 

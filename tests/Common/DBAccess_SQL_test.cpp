@@ -617,3 +617,145 @@ TEST(DAConnectionStatements, ExecProcSendsOnlyTheGivenInputs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes every parameter through AssignParamDesc and AssignParamValue, paired by position: the
+// route a write took before it learned to leave unchanged descriptions alone.
+class TGeneralRouteSQL : public TTestSQL {
+ public:
+  using TTestSQL::TTestSQL;
+  void WriteEachInGeneral() {
+    TParamDescs& descs = ICommand()->Params();
+    while (descs.Count() < Params()->Count()) ICommand()->AddParam();
+    for (int i = 0; i < Params()->Count(); ++i) {
+      AssignParamDesc(descs.GetItem(i), Params()->Items(i));
+      AssignParamValue(descs.GetItem(i), Params()->Items(i));
+    }
+  }
+};
+
+// An object is read only while its parameter holds a blob: a descriptor left with the object of
+// an earlier write (an output parameter's value is not written) may point at a released copy.
+void ExpectSameDescriptor(TParamDesc* quick, TParamDesc* general, bool holdsBlob) {
+  EXPECT_EQ(quick->GetName(), general->GetName());
+  EXPECT_EQ(quick->GetDataType(), general->GetDataType());
+  EXPECT_EQ(quick->GetSubDataType(), general->GetSubDataType());
+  EXPECT_EQ(quick->GetParamType(), general->GetParamType());
+  EXPECT_EQ(quick->GetSize(), general->GetSize());
+  EXPECT_EQ(quick->GetIsBound(), general->GetIsBound());
+  EXPECT_EQ(quick->GetNational(), general->GetNational());
+  EXPECT_EQ(quick->GetConvertEOL(), general->GetConvertEOL());
+  EXPECT_EQ(quick->GetNull(), general->GetNull());
+  const Variant& a = quick->GetValue();
+  const Variant& b = general->GetValue();
+  ASSERT_EQ(a.VarType(), b.VarType());
+  if (a.VarType() == varObject) {
+    if (!holdsBlob) return;
+    // A converted memo is a copy of each command's own: the content is what must agree.
+    auto* blobA = static_cast<TBlob*>(a.AsObject());
+    auto* blobB = static_cast<TBlob*>(b.AsObject());
+    ASSERT_EQ(blobA == nullptr, blobB == nullptr);
+    if (blobA) EXPECT_EQ(blobA->GetAsWideString(), blobB->GetAsWideString());
+  } else if (a.IsArray()) {
+    EXPECT_EQ(a.AsBytes(), b.AsBytes());
+  } else if (!a.IsEmpty() && !a.IsNull()) {
+    EXPECT_TRUE(a == b);
+  }
+}
+
+}  // namespace
+
+// A statement written again leaves the descriptors of unchanged parameters alone and copies the
+// values that need no conversion as they are. Whatever a parameter went through between two
+// writes, its descriptor must end as the general route leaves it.
+TEST(DASQLParams, EveryChangeBetweenWritesEndsAsTheGeneralRouteLeavesIt) {
+  struct State {
+    const char* name;
+    std::function<void(TDAParam*)> apply;
+  };
+  const std::vector<State> states = {
+      {"integer", [](TDAParam* p) { p->SetAsInteger(7); }},
+      {"another integer", [](TDAParam* p) { p->SetAsInteger(8); }},
+      {"float", [](TDAParam* p) { p->SetAsFloat(2.5); }},
+      {"null input text", [](TDAParam* p) {
+         p->SetDataType(ftString);
+         p->SetParamType(ptInput);
+         p->SetAsVariant(Variant::Null());
+       }},
+      {"input text sized by value", [](TDAParam* p) {
+         p->SetParamType(ptInput);
+         p->SetAsString(u"abc");
+       }},
+      {"text of a set size",
+       [](TDAParam* p) {
+         p->SetAsString(u"abcdef");
+         p->SetDAParamSize(10);
+       }},
+      {"national wide text",
+       [](TDAParam* p) {
+         p->SetDAParamSize(0);
+         p->SetNational(true);
+         p->SetAsWideString(u"wide");
+       }},
+      {"plain again", [](TDAParam* p) { p->SetNational(false); }},
+      {"date", [](TDAParam* p) {
+         p->SetDataType(ftDate);
+         p->SetAsVariant(Variant::FromDate(45000.75));
+       }},
+      {"date and time", [](TDAParam* p) { p->SetAsDateTime(45000.75); }},
+      {"bytes from text",
+       [](TDAParam* p) {
+         p->SetDataType(ftVarBytes);
+         p->SetAsVariant(Variant(u"AB"));
+       }},
+      {"memo", [](TDAParam* p) { p->SetAsMemo(u"one\r\ntwo"); }},
+      {"output", [](TDAParam* p) {
+         p->SetDataType(ftInteger);
+         p->SetParamType(ptOutput);
+         p->SetAsInteger(99);
+       }},
+      {"input again", [](TDAParam* p) { p->SetParamType(ptInput); }},
+      {"unknown direction", [](TDAParam* p) { p->SetParamType(ptUnknown); }},
+      {"null", [](TDAParam* p) {
+         p->SetDataType(ftInteger);
+         p->SetAsVariant(Variant::Null());
+       }},
+      {"unbound", [](TDAParam* p) {
+         p->SetAsInteger(5);
+         p->SetBound(false);
+       }},
+      {"bound", [](TDAParam* p) { p->SetBound(true); }},
+      {"sub type", [](TDAParam* p) { p->SetSubDataType(3); }},
+      {"renamed", [](TDAParam* p) { p->SetName(u"pq"); }},
+      {"renamed to a name as long", [](TDAParam* p) { p->SetName(u"r"); }},
+  };
+  TTestConnection conn;
+  conn.SetConvertEOL(true);
+  for (const State& from : states) {
+    for (const State& to : states) {
+      SCOPED_TRACE(std::string(from.name) + " -> " + to.name);
+      TTestSQL quick;
+      TGeneralRouteSQL general;
+      for (TCustomDASQL* cmd : {static_cast<TCustomDASQL*>(&quick),
+                                static_cast<TCustomDASQL*>(&general)}) {
+        cmd->SetConnection(&conn);
+        cmd->SetSQLText(u"insert into t values (:p, :q)");
+        cmd->ParamByName(u"q")->SetAsInteger(1);
+        from.apply(cmd->Params()->Items(0));
+      }
+      quick.WriteParams(true);
+      general.WriteEachInGeneral();
+      to.apply(quick.Params()->Items(0));
+      to.apply(general.Params()->Items(0));
+      quick.WriteParams(true);
+      general.WriteEachInGeneral();
+      TLxCommand* a = quick.ICommand();
+      TLxCommand* b = general.ICommand();
+      ASSERT_EQ(a->GetParamCount(), b->GetParamCount());
+      for (int i = 0; i < a->GetParamCount(); ++i)
+        ExpectSameDescriptor(a->GetParam(i), b->GetParam(i),
+                             quick.Params()->Items(i)->IsSharedObject());
+    }
+  }
+}

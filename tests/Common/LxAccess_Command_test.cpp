@@ -213,11 +213,16 @@ class TPropertyCommand : public TSqlCommand {
       value = Rows;
       return true;
     }
+    if (prop == pcCanReadParams) {
+      value = CanReadParams;
+      return true;
+    }
     return TSqlCommand::GetProp(prop, value);
   }
   bool Answers = true;
   bool Running = false;
   Variant Rows = int32_t(0);
+  Variant CanReadParams = false;
 };
 
 TEST(Command, TypedReadsGoThroughTheProperties) {
@@ -251,6 +256,27 @@ TEST(Command, TypedReadsGoThroughTheProperties) {
     }
     EXPECT_EQ(running, c.running) << c.name;
     EXPECT_EQ(rows, c.rows.AsInteger()) << c.name;
+  }
+}
+
+TEST(Command, TypedReadOfReadableParametersGoesThroughTheProperty) {
+  const struct {
+    const char* name;
+    bool answers;
+    Variant canRead;
+  } cases[] = {
+      {"readable", true, true},
+      {"not readable", true, false},
+      {"readable as a number", true, int32_t(1)},
+      {"not answered", false, true},
+  };
+  for (const auto& c : cases) {
+    TPropertyCommand cmd;
+    cmd.Answers = c.answers;
+    cmd.CanReadParams = c.canRead;
+    bool canRead = !c.canRead.AsBoolean();
+    EXPECT_EQ(cmd.ReadCanReadParams(canRead), c.answers) << c.name;
+    EXPECT_EQ(canRead, c.answers ? c.canRead.AsBoolean() : !c.canRead.AsBoolean()) << c.name;
   }
 }
 

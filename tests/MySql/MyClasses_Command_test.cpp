@@ -235,4 +235,18 @@ TEST_F(MySQLCommandOffline, PropertiesAndRowsAffected) {
   EXPECT_FALSE(cmd.Executing());
 }
 
+// The dataset asks after every execution whether output values wait to be read; the typed read
+// must answer as the property does, both ways.
+TEST_F(MySQLCommandOffline, ReadableParametersReadTypedAsTheProperty) {
+  for (bool canRead : {true, false, true}) {
+    cmd.SetProp(pcCanReadParams, canRead);
+    Variant property;
+    ASSERT_TRUE(cmd.GetProp(pcCanReadParams, property));
+    bool typed = !canRead;
+    ASSERT_TRUE(cmd.ReadCanReadParams(typed));
+    EXPECT_EQ(typed, property.AsBoolean());
+    EXPECT_EQ(typed, canRead);
+  }
+}
+
 }  // namespace
