@@ -244,30 +244,25 @@ bool TMemDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
 namespace {
 
 // What PlainFieldValue reads a field of these classes as: the classes whose Value is their
-// record value as it is (none of them overrides the reading), known by their exact class.
+// record value as it is (none of them overrides the reading), known by their exact class, which
+// each type has one of (a class of a program's own, even one derived from these, reads its way).
 enum class TPlainValueKind { None, Integer, Largeint, Float, DateTime };
 
 TPlainValueKind PlainValueKindOf(const TField* field) {
   const std::type_info& type = typeid(*field);
+  auto of = [&type](const std::type_info& plainClass, TPlainValueKind kind) {
+    return type == plainClass ? kind : TPlainValueKind::None;
+  };
   switch (field->DataType()) {
-    case ftInteger: case ftSmallint: case ftWord: case ftAutoInc:
-      return type == typeid(TIntegerField) || type == typeid(TSmallintField) ||
-                     type == typeid(TWordField) || type == typeid(TAutoIncField)
-                 ? TPlainValueKind::Integer
-                 : TPlainValueKind::None;
-    case ftLargeint:
-      return type == typeid(TLargeintField) ? TPlainValueKind::Largeint : TPlainValueKind::None;
-    case ftFloat: case ftCurrency:
-      return type == typeid(TFloatField) || type == typeid(TCurrencyField)
-                 ? TPlainValueKind::Float
-                 : TPlainValueKind::None;
-    case ftDateTime: case ftDate: case ftTime:
-      return type == typeid(TDateTimeField) || type == typeid(TDateField) ||
-                     type == typeid(TTimeField)
-                 ? TPlainValueKind::DateTime
-                 : TPlainValueKind::None;
-    default:
-      return TPlainValueKind::None;
+    case ftInteger: return of(typeid(TIntegerField), TPlainValueKind::Integer);
+    case ftSmallint: return of(typeid(TSmallintField), TPlainValueKind::Integer);
+    case ftWord: return of(typeid(TWordField), TPlainValueKind::Integer);
+    case ftAutoInc: return of(typeid(TAutoIncField), TPlainValueKind::Integer);
+    case ftLargeint: return of(typeid(TLargeintField), TPlainValueKind::Largeint);
+    case ftFloat: return of(typeid(TFloatField), TPlainValueKind::Float);
+    case ftCurrency: return of(typeid(TCurrencyField), TPlainValueKind::Float);
+    case ftDateTime: return of(typeid(TDateTimeField), TPlainValueKind::DateTime);
+    default: return TPlainValueKind::None;
   }
 }
 
