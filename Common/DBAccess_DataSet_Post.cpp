@@ -108,7 +108,12 @@ void TCustomDADataSet::CopyFieldToParam(TDAParam* param, TField* field, bool old
     param->SetDataType(type);
     param->SetValue(old ? field->OldValue() : field->Value());
   } else {
-    param->SetFieldValue(type, old ? field->OldValue() : field->Value());
+    // A new value of a number or date field is read from the record in one step.
+    Variant plain = old ? Variant() : PlainFieldValue(field);
+    if (!plain.IsEmpty())
+      param->SetFieldValue(type, std::move(plain));
+    else
+      param->SetFieldValue(type, old ? field->OldValue() : field->Value());
   }
   if (desc != nullptr) {
     param->SetSubDataType(static_cast<int16_t>(desc->SubDataType()));

@@ -232,6 +232,11 @@ class TMemDataSet : public TDataSet {
   // The record buffer the fields would read in the given state (dsOldValue: the record before
   // the current change; dsNewValue: after it); nullptr when there is none.
   TRecordBuffer GetStateRecBuf(TDataSetState state);
+  // The field's Value in the record being edited or inserted, read from the record in one step
+  // for the field classes whose Value is their record value as it is (integers, floats, date-
+  // times). Empty, which Value never gives, for any other field, value or state: the field's own
+  // GetAsVariant decides those.
+  Variant PlainFieldValue(TField* field);
   // Cached updates are being applied: the old and new values are the applied record's.
   bool InCacheProcessing() const { return FInCacheProcessing; }
   int RecBufSize() const { return FRecBufSize; }

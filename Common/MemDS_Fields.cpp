@@ -2,10 +2,13 @@
 // fields kept in the store's record, and blobs of the active record.
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 #include "Common/MemDS.h"
 #include "Common/MemData_DateTimeRead.h"
 #include "Common/MemData_DateTimeValue.h"
+#include "platform/db/FieldsDateTime.h"
+#include "platform/db/FieldsNumeric.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCompare.h"
 
@@ -234,6 +237,97 @@ bool TMemDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
   const bool present = GetFieldData(field, text.data());
   static_cast<String*>(buffer)->assign(present ? text.data() : u"");
   return present;
+}
+
+// ---- Reading a value as the field class would.
+
+namespace {
+
+// What PlainFieldValue reads a field of these classes as: the classes whose Value is their
+// record value as it is (none of them overrides the reading), known by their exact class, which
+// each type has one of (a class of a program's own, even one derived from these, reads its way).
+enum class TPlainValueKind { None, Integer, Largeint, Float, DateTime };
+
+TPlainValueKind PlainValueKindOf(const TField* field) {
+  const std::type_info& type = typeid(*field);
+  auto of = [&type](const std::type_info& plainClass, TPlainValueKind kind) {
+    return type == plainClass ? kind : TPlainValueKind::None;
+  };
+  switch (field->DataType()) {
+    case ftInteger: return of(typeid(TIntegerField), TPlainValueKind::Integer);
+    case ftSmallint: return of(typeid(TSmallintField), TPlainValueKind::Integer);
+    case ftWord: return of(typeid(TWordField), TPlainValueKind::Integer);
+    case ftAutoInc: return of(typeid(TAutoIncField), TPlainValueKind::Integer);
+    case ftLargeint: return of(typeid(TLargeintField), TPlainValueKind::Largeint);
+    case ftFloat: return of(typeid(TFloatField), TPlainValueKind::Float);
+    case ftCurrency: return of(typeid(TCurrencyField), TPlainValueKind::Float);
+    case ftDateTime: return of(typeid(TDateTimeField), TPlainValueKind::DateTime);
+    default: return TPlainValueKind::None;
+  }
+}
+
+}  // namespace
+
+Variant TMemDataSet::PlainFieldValue(TField* field) {
+  const TDataSetState state = State();
+  if (state != dsInsert && state != dsEdit) return Variant();
+  const int fieldNo = field->FieldNo();
+  if (fieldNo <= 0 || fieldNo > FData->FieldCount() || field->DataSet() != this ||
+      field->Validating())
+    return Variant();
+  TRecordBuffer recBuf = ActiveBuffer();
+  const TFieldDesc* desc = FData->Fields()[fieldNo - 1];
+  // A null byte set (a null, or a provider's own rule) and a sub-field are the store's to read.
+  if (!recBuf || recBuf[FData->DataSize() + fieldNo - 1] != 0 || desc->HasParent())
+    return Variant();
+  const uint8_t* data = recBuf + desc->Offset();
+  // Each kind gives what its field class's GetAsVariant gives, read as GetField reads it.
+  switch (PlainValueKindOf(field)) {
+    case TPlainValueKind::Integer: {
+      const TDataTypeCode code = desc->DataType();
+      if (code != dtInteger && code != dtSmallint && code != dtWord) return Variant();
+      uint8_t bytes[8] = {};
+      if (!memdata::CopyFixed(bytes, data, desc->Size())) return Variant();
+      if (field->DataType() == ftSmallint) {
+        int16_t v;
+        std::memcpy(&v, bytes, sizeof v);
+        return Variant(v);
+      }
+      if (field->DataType() == ftWord) {
+        uint16_t v;
+        std::memcpy(&v, bytes, sizeof v);
+        return Variant(v);
+      }
+      int32_t v;
+      std::memcpy(&v, bytes, sizeof v);
+      return Variant(v);
+    }
+    case TPlainValueKind::Largeint: {
+      if (desc->DataType() != dtLargeint || desc->Size() != 8) return Variant();
+      int64_t v;
+      std::memcpy(&v, data, sizeof v);
+      return Variant(v);
+    }
+    case TPlainValueKind::Float: {
+      if (desc->DataType() != dtFloat || desc->Size() != 8) return Variant();
+      double v;
+      std::memcpy(&v, data, sizeof v);
+      return Variant(v);
+    }
+    case TPlainValueKind::DateTime: {
+      // The record's date-time goes to the field's milliseconds and back, as both reads do.
+      if (desc->DataType() != dtDateTime || field->DataType() != ftDateTime) return Variant();
+      TDateTime stored;
+      std::memcpy(&stored, data, sizeof stored);
+      double msecs;
+      TDateTime v;
+      if (!memdata::InlineMSecs(stored, msecs) || !memdata::InlineDateTimeOfMSecs(msecs, v))
+        return Variant();
+      return Variant::FromDate(v);
+    }
+    default:
+      return Variant();
+  }
 }
 
 // ---- Writing values.

@@ -177,6 +177,8 @@ class TField : public TComponent {
   void Validate(const void* buffer) {
     if (OnValidate) RunValidate(buffer);
   }
+  // Whether OnValidate runs: the field then reads the value being validated.
+  bool Validating() const { return FValidating; }
   // Asks the links to focus the control that shows this field.
   void FocusControl();
 
@@ -293,6 +295,29 @@ class TField : public TComponent {
   const void* FValueBuffer = nullptr;
 };
 
+// Whether two texts of n units are the same, compared in line eight bytes at a time: field names
+// are short, and a call to the library's comparison costs more than the comparison itself.
+inline bool SameUnits(const char16_t* a, const char16_t* b, size_t n) {
+  const size_t bytes = n * sizeof(char16_t);
+  const auto* x = reinterpret_cast<const unsigned char*>(a);
+  const auto* y = reinterpret_cast<const unsigned char*>(b);
+  if (bytes < 8) {
+    for (size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  uint64_t u, v;
+  for (size_t at = 0; at + 8 < bytes; at += 8) {
+    std::memcpy(&u, x + at, 8);
+    std::memcpy(&v, y + at, 8);
+    if (u != v) return false;
+  }
+  // The last eight bytes, which may overlap the ones already compared.
+  std::memcpy(&u, x + bytes - 8, 8);
+  std::memcpy(&v, y + bytes - 8, 8);
+  return u == v;
+}
+
 // A dataset's fields (or an object field's child fields), in order. The list does not own the
 // fields: each is a component owned by its owner; Clear frees them.
 class TFields {
@@ -314,7 +339,7 @@ class TFields {
       TField* guess = FList[FNextGuess];
       const String& name = guess->FieldName();
       if (name.size() == fieldName.size() &&
-          std::memcmp(name.data(), fieldName.data(), fieldName.size() * sizeof(char16_t)) == 0) {
+          SameUnits(name.data(), fieldName.data(), fieldName.size())) {
         FNextGuess = FNextGuess + 1 < FList.size() ? FNextGuess + 1 : 0;
         return guess;
       }

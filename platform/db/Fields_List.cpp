@@ -71,8 +71,7 @@ size_t NameHash(std::u16string_view name) {
 }
 
 bool SameSpelling(const String& name, std::u16string_view other) {
-  return name.size() == other.size() &&
-         std::memcmp(name.data(), other.data(), other.size() * sizeof(char16_t)) == 0;
+  return name.size() == other.size() && SameUnits(name.data(), other.data(), other.size());
 }
 
 }  // namespace
@@ -105,8 +104,17 @@ TField* TFields::SearchField(std::u16string_view fieldName) const {
   // Names are nearly always asked for as they are spelt: the index finds those without looking
   // at the other fields, and spares the locale's caseless comparison, which costs far more.
   if (FList.empty()) return nullptr;
-  if (FNameIndex.empty()) IndexNames();
   const size_t count = FList.size();
+  // A program that sets a record's fields in order mostly skips one, the key the server fills:
+  // the field after the guess comes next.
+  if (FNamesDistinct) {
+    const size_t next = FNextGuess + 1 < count ? FNextGuess + 1 : 0;
+    if (SameSpelling(FList[next]->FieldName(), fieldName)) {
+      FNextGuess = next + 1 < count ? next + 1 : 0;
+      return FList[next];
+    }
+  }
+  if (FNameIndex.empty()) IndexNames();
   const size_t mask = FNameIndex.size() - 1;
   for (size_t slot = NameHash(fieldName) & mask;; slot = (slot + 1) & mask) {
     const uint32_t entry = FNameIndex[slot];

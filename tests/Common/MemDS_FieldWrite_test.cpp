@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/FieldsNumeric.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/Common/MemDS_TestData.h"
 
@@ -250,6 +251,102 @@ TEST_F(SetRoutes, NativeValuesStoreInLineAsTheGeneralRouteDoes) {
             }
           }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A value as the parameter is written from: its type, and its bits or text.
+std::string Describe(const Variant& value) {
+  std::string text = "var " + std::to_string(value.VarType());
+  if (value.VarType() == varDouble || value.VarType() == varDate) {
+    const double d = value.AsDouble();
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return text + " bits " + std::to_string(bits);
+  }
+  if (!value.IsEmpty() && !value.IsNull()) text += " = " + UTF8Encode(value.AsString());
+  return text;
+}
+
+}  // namespace
+
+// A number or date-time read from the record in one step, for a parameter, must be the Value the
+// field gives, type and bits. Where the field's own reading decides (a null, a browsed record, a
+// value being validated) the step must decline rather than answer otherwise.
+TEST_F(SetRoutes, PlainValuesAreTheValuesTheFieldsGive) {
+  const double ms = 1.0 / 86400000.0;
+  const std::vector<KindCase> kinds = {
+      {"integer", dtInteger, -70000},
+      {"smallint", dtSmallint, -300},
+      {"largeint", dtLargeint, 5e12},
+      {"float", dtFloat, 100.125},
+      {"boolean", dtBoolean, 1},
+      {"date-time", dtDateTime, 46366.39583333333},
+      {"date-time at half a millisecond", dtDateTime, 46366.0 + 0.5 * ms},
+      {"date-time at the end of a day", dtDateTime, 46366.0 + 86399999.6 * ms},
+      {"date-time before 1899", dtDateTime, -36522.25},
+      {"date", dtDate, 46366.75},
+      {"time", dtTime, 0.39583333333 + 1.5 * ms},
+  };
+  for (const KindCase& kind : kinds) {
+    TField* field = nullptr;
+    for (TField* candidate : *ds.Fields())
+      if (store->Fields()[candidate->FieldNo() - 1]->DataType() == kind.Code) field = candidate;
+    ASSERT_NE(field, nullptr) << kind.Name;
+    // The kinds the step is for: it must answer for them, not merely agree when it does (a
+    // date-time before day zero is left to the general conversion).
+    const bool plainKind = kind.Code == dtInteger || kind.Code == dtSmallint ||
+                           kind.Code == dtLargeint || kind.Code == dtFloat ||
+                           (kind.Code == dtDateTime && kind.Value >= 0);
+    for (TDataSetState state : {dsInsert, dsEdit}) {
+      SCOPED_TRACE(std::string(kind.Name) + " state " + std::to_string(state));
+      if (state == dsInsert) ds.Append(); else ds.Edit();
+      SetTyped(field, kind.Code, false, kind.Value);
+      const Variant plain = ds.PlainFieldValue(field);
+      if (plainKind) EXPECT_FALSE(plain.IsEmpty());
+      if (!plain.IsEmpty()) EXPECT_EQ(Describe(plain), Describe(field->Value()));
+
+      Variant inside = Variant(int32_t{-1});
+      field->OnValidate = [&](TField* sender) { inside = ds.PlainFieldValue(sender); };
+      SetTyped(field, kind.Code, false, kind.Value);
+      field->OnValidate = nullptr;
+      EXPECT_TRUE(inside.IsEmpty()) << Describe(inside);
+
+      field->Clear();
+      EXPECT_TRUE(field->Value().IsNull());
+      EXPECT_TRUE(ds.PlainFieldValue(field).IsEmpty());
+      ds.Cancel();
+    }
+    EXPECT_TRUE(ds.PlainFieldValue(field).IsEmpty()) << kind.Name << " browsed";
+  }
+}
+
+namespace {
+
+// A field class of a program's own, whose value is not its record value as it is.
+class TTenfoldField : public TIntegerField {
+ public:
+  using TIntegerField::TIntegerField;
+
+ protected:
+  Variant GetAsVariant() override { return Variant(GetAsInteger() * 10); }
+};
+
+TEST(PlainFieldValue, AFieldClassOfItsOwnIsLeftToItsOwnReading) {
+  TUpdaterLog log;
+  TLogDataSet ds{log};
+  UseStore(ds, {{u"N", dtInteger}});
+  auto* field = new TTenfoldField(&ds);
+  field->SetFieldName(u"N");
+  field->SetDataSet(&ds);
+  ds.Open();
+  ds.Append();
+  field->SetAsInteger(7);
+  EXPECT_TRUE(ds.PlainFieldValue(field).IsEmpty());
+  EXPECT_EQ(field->Value().AsInteger(), 70);
+  ds.Cancel();
 }
 
 }  // namespace
