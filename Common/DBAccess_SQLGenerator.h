@@ -88,6 +88,10 @@ class IDASQLGeneratorHost {
   // the lists described as a kept statement's, the check of that statement need not collect and
   // compare them again. A host that cannot tell adds nothing, and every check compares them.
   virtual void DescribeFieldsStamp(TStatementInputs&) {}
+  // A number that stays the same while nothing changes that the fields stamp describes or that
+  // DescribeHostInputs reads of the host: the same number again tells that both would describe
+  // as before, without describing them. 0 from a host that cannot tell.
+  virtual uint64_t StructureSerial() { return 0; }
 
   // The record's answer to one question a build asks (a closed dataset has no values: each
   // reads as null).
@@ -235,8 +239,14 @@ struct TStatementShape {
   // which field shows a descriptor, so while it holds these are what FieldOf gives. Empty when
   // no stamp was taken.
   std::vector<TField*> QuestionFields;
+  // The host's structure serial when Inputs, Fields and FieldsStamp last described as kept, and
+  // the generator's own inputs then: while both are the same, so are those descriptions.
+  uint64_t Serial = 0;
+  TStatementInputs OwnInputs;
   bool Empty() const { return Inputs.Empty(); }
   void Clear() {
+    Serial = 0;
+    OwnInputs.Clear();
     Inputs.Clear();
     Fields.Clear();
     FieldsStamp.Clear();
@@ -292,10 +302,16 @@ class TDASQLGenerator : public TObject {
   bool FieldIsNull(TFieldDesc* fieldDesc, bool useOld);
   bool FieldIsModified(TFieldDesc* fieldDesc);
   // Describes everything other than the record's values and the key and data fields that an
-  // INSERT, UPDATE or DELETE text depends on. A descendant whose texts read more adds it after
-  // calling this.
-  virtual void DescribeInputs(TStatementInputs& inputs, TLxTableInfo* tableInfo,
-                              TStatementType statementType, bool modifiedOnly);
+  // INSERT, UPDATE or DELETE text depends on: what it reads of the host, then its own inputs.
+  void DescribeInputs(TStatementInputs& inputs, TLxTableInfo* tableInfo,
+                      TStatementType statementType, bool modifiedOnly);
+  // The part of the inputs that is the host's: the table and the host's settings. Whatever is
+  // read here the host's StructureSerial must stamp.
+  void DescribeHostInputs(TStatementInputs& inputs, TLxTableInfo* tableInfo);
+  // The generator's own part: the kind of statement and the generator's settings. A descendant
+  // whose texts read more adds it after calling this.
+  virtual void DescribeOwnInputs(TStatementInputs& inputs, TStatementType statementType,
+                                 bool modifiedOnly);
   // The key and data fields, each as DescribeField gives it.
   void DescribeFields(TStatementInputs& inputs, const TKeyAndDataFields& fields);
   // What of one descriptor the text depends on.
@@ -364,4 +380,6 @@ class TDASQLGenerator : public TObject {
   // Whether the fields the host collects now describe as those kept in shape; if so, the
   // host's stamp of them is taken anew.
   bool CollectedFieldsMatch(TStatementShape& shape);
+  // Notes the host's serial, and the own inputs, now that the shape described as kept.
+  void TakeSerial(TStatementShape& shape, TStatementType statementType, bool modifiedOnly);
 };

@@ -218,12 +218,13 @@ bool TDADataSetService::AnswersMatch(const std::vector<TRecordQuestion>& questio
   const bool active = data != nullptr && FDataSet->Active();
   TRecordBuffer record = nullptr;
   bool recordFound = false;
-  const bool fieldsKnown = knownFields.size() == questions.size();
-  for (size_t i = 0; i < questions.size(); ++i) {
-    const TRecordQuestion& question = questions[i];
+  const size_t count = questions.size();
+  const TRecordQuestion* question = questions.data();
+  TField* const* known = knownFields.size() == count ? knownFields.data() : nullptr;
+  for (size_t i = 0; i < count; ++i, ++question) {
     TField* field = nullptr;
-    if (question.Kind == 0 && active)
-      field = fieldsKnown ? knownFields[i] : FieldOf(question.FieldDesc);
+    if (question->Kind == 0 && active)
+      field = known != nullptr ? known[i] : FieldOf(question->FieldDesc);
     bool answer;
     if (field != nullptr && NullReadFromRecord(field)) {
       if (!recordFound) {
@@ -232,9 +233,9 @@ bool TDADataSetService::AnswersMatch(const std::vector<TRecordQuestion>& questio
       }
       answer = record == nullptr || data->FieldIsNull(field->FieldNo(), record);
     } else {
-      answer = RecordAnswer(question.FieldDesc, question.Kind);
+      answer = RecordAnswer(question->FieldDesc, question->Kind);
     }
-    if (answer != question.Answer) return false;
+    if (answer != question->Answer) return false;
   }
   return true;
 }
