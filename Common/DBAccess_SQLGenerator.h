@@ -40,6 +40,18 @@ struct TRecordQuestion {
 
 class TStatementInputs;
 
+// How a host answers the questions of a kept statement for the fields it was given: for each
+// question, the field whose record is read and its kind then, or no field when the question is
+// asked as a build asks it.
+struct TAnswerPlan {
+  struct TItem {
+    TField* Field = nullptr;
+    int FieldNo = 0;
+    int DataType = 0;
+  };
+  std::vector<TItem> Items;
+};
+
 // What the generator asks about the dataset whose record it writes out. The dataset service
 // answers for its dataset.
 class IDASQLGeneratorHost {
@@ -111,6 +123,16 @@ class IDASQLGeneratorHost {
     for (const TRecordQuestion& question : questions)
       if (RecordAnswer(question.FieldDesc, question.Kind) != question.Answer) return false;
     return true;
+  }
+  // The same, with a plan the host made by PlanAnswers for these questions and fields while
+  // the structure serial (see StructureSerial) was what it is now.
+  virtual void PlanAnswers(const std::vector<TRecordQuestion>&, std::span<TField* const>,
+                           TAnswerPlan& plan) {
+    plan.Items.clear();
+  }
+  virtual bool PlannedAnswersMatch(const std::vector<TRecordQuestion>& questions,
+                                   std::span<TField* const> knownFields, const TAnswerPlan&) {
+    return AnswersMatch(questions, knownFields);
   }
 };
 
@@ -243,10 +265,13 @@ struct TStatementShape {
   // the generator's own inputs then: while both are the same, so are those descriptions.
   uint64_t Serial = 0;
   TStatementInputs OwnInputs;
+  // The host's plan for the questions, made with the serial.
+  TAnswerPlan AnswerPlan;
   bool Empty() const { return Inputs.Empty(); }
   void Clear() {
     Serial = 0;
     OwnInputs.Clear();
+    AnswerPlan.Items.clear();
     Inputs.Clear();
     Fields.Clear();
     FieldsStamp.Clear();

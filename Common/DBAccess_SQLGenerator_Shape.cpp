@@ -131,6 +131,7 @@ void TDASQLGenerator::TakeSerial(TStatementShape& shape, TStatementType statemen
   if (shape.Serial == 0) return;
   shape.OwnInputs.BeginRecording();
   DescribeOwnInputs(shape.OwnInputs, statementType, modifiedOnly);
+  FHost->PlanAnswers(shape.Questions, shape.QuestionFields, shape.AnswerPlan);
 }
 
 bool TDASQLGenerator::CollectedFieldsMatch(TStatementShape& shape) {
@@ -158,7 +159,7 @@ bool TDASQLGenerator::MatchesShape(TStatementShape& shape, TStatementType statem
     shape.OwnInputs.BeginCheck();
     DescribeOwnInputs(shape.OwnInputs, statementType, modifiedOnly);
     return shape.OwnInputs.Matches() &&
-           FHost->AnswersMatch(shape.Questions, shape.QuestionFields);
+           FHost->PlannedAnswersMatch(shape.Questions, shape.QuestionFields, shape.AnswerPlan);
   }
   TLxTableInfo* table = FHost->UpdatingTableInfo();
   if (table == nullptr) return false;

@@ -90,6 +90,14 @@ class TDADataSetService : public TDataSetService, public IDASQLGeneratorHost {
   bool ValuesDiffer(TFieldDesc* fieldDesc) override;
   bool AnswersMatch(const std::vector<TRecordQuestion>& questions,
                     std::span<TField* const> knownFields) override;
+  // A question on a field of the store whose null is read from the record is planned with the
+  // field's number and kind; a check then reads the record's null byte, unless the field now
+  // validates or changed its kind.
+  void PlanAnswers(const std::vector<TRecordQuestion>& questions,
+                   std::span<TField* const> knownFields, TAnswerPlan& plan) override;
+  bool PlannedAnswersMatch(const std::vector<TRecordQuestion>& questions,
+                           std::span<TField* const> knownFields,
+                           const TAnswerPlan& plan) override;
   String FinalSQL() override;
   String BaseSQL() override;
   String SQLAddWhere(const String& sql, const String& condition) override;
@@ -129,6 +137,9 @@ class TDADataSetService : public TDataSetService, public IDASQLGeneratorHost {
   // (a column number, this dataset), not validating, of a kind whose null means no value.
   bool NullReadFromRecord(TField* field);
   bool OldValueIsNull(TField* field);
+  // One question of AnswersMatch; record is the record it shows, found on first need.
+  bool AnswerOf(const TRecordQuestion& question, TField* knownField, TData* data, bool active,
+                TRecordBuffer& record, bool& recordFound);
 
   TCustomDADataSet* FDataSet;
   std::unique_ptr<TDASQLGenerator> FGenerator;
