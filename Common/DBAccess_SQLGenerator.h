@@ -40,6 +40,18 @@ struct TRecordQuestion {
 
 class TStatementInputs;
 
+// How a host answers the questions of a kept statement for the fields it was given: for each
+// question, the field whose record is read and its kind then, or no field when the question is
+// asked as a build asks it.
+struct TAnswerPlan {
+  struct TItem {
+    TField* Field = nullptr;
+    int FieldNo = 0;
+    int DataType = 0;
+  };
+  std::vector<TItem> Items;
+};
+
 // What the generator asks about the dataset whose record it writes out. The dataset service
 // answers for its dataset.
 class IDASQLGeneratorHost {
@@ -88,6 +100,10 @@ class IDASQLGeneratorHost {
   // the lists described as a kept statement's, the check of that statement need not collect and
   // compare them again. A host that cannot tell adds nothing, and every check compares them.
   virtual void DescribeFieldsStamp(TStatementInputs&) {}
+  // A number that stays the same while nothing changes that the fields stamp describes or that
+  // DescribeHostInputs reads of the host: the same number again tells that both would describe
+  // as before, without describing them. 0 from a host that cannot tell.
+  virtual uint64_t StructureSerial() { return 0; }
 
   // The record's answer to one question a build asks (a closed dataset has no values: each
   // reads as null).
@@ -107,6 +123,16 @@ class IDASQLGeneratorHost {
     for (const TRecordQuestion& question : questions)
       if (RecordAnswer(question.FieldDesc, question.Kind) != question.Answer) return false;
     return true;
+  }
+  // The same, with a plan the host made by PlanAnswers for these questions and fields while
+  // the structure serial (see StructureSerial) was what it is now.
+  virtual void PlanAnswers(const std::vector<TRecordQuestion>&, std::span<TField* const>,
+                           TAnswerPlan& plan) {
+    plan.Items.clear();
+  }
+  virtual bool PlannedAnswersMatch(const std::vector<TRecordQuestion>& questions,
+                                   std::span<TField* const> knownFields, const TAnswerPlan&) {
+    return AnswersMatch(questions, knownFields);
   }
 };
 
@@ -235,8 +261,17 @@ struct TStatementShape {
   // which field shows a descriptor, so while it holds these are what FieldOf gives. Empty when
   // no stamp was taken.
   std::vector<TField*> QuestionFields;
+  // The host's structure serial when Inputs, Fields and FieldsStamp last described as kept, and
+  // the generator's own inputs then: while both are the same, so are those descriptions.
+  uint64_t Serial = 0;
+  TStatementInputs OwnInputs;
+  // The host's plan for the questions, made with the serial.
+  TAnswerPlan AnswerPlan;
   bool Empty() const { return Inputs.Empty(); }
   void Clear() {
+    Serial = 0;
+    OwnInputs.Clear();
+    AnswerPlan.Items.clear();
     Inputs.Clear();
     Fields.Clear();
     FieldsStamp.Clear();
@@ -292,10 +327,16 @@ class TDASQLGenerator : public TObject {
   bool FieldIsNull(TFieldDesc* fieldDesc, bool useOld);
   bool FieldIsModified(TFieldDesc* fieldDesc);
   // Describes everything other than the record's values and the key and data fields that an
-  // INSERT, UPDATE or DELETE text depends on. A descendant whose texts read more adds it after
-  // calling this.
-  virtual void DescribeInputs(TStatementInputs& inputs, TLxTableInfo* tableInfo,
-                              TStatementType statementType, bool modifiedOnly);
+  // INSERT, UPDATE or DELETE text depends on: what it reads of the host, then its own inputs.
+  void DescribeInputs(TStatementInputs& inputs, TLxTableInfo* tableInfo,
+                      TStatementType statementType, bool modifiedOnly);
+  // The part of the inputs that is the host's: the table and the host's settings. Whatever is
+  // read here the host's StructureSerial must stamp.
+  void DescribeHostInputs(TStatementInputs& inputs, TLxTableInfo* tableInfo);
+  // The generator's own part: the kind of statement and the generator's settings. A descendant
+  // whose texts read more adds it after calling this.
+  virtual void DescribeOwnInputs(TStatementInputs& inputs, TStatementType statementType,
+                                 bool modifiedOnly);
   // The key and data fields, each as DescribeField gives it.
   void DescribeFields(TStatementInputs& inputs, const TKeyAndDataFields& fields);
   // What of one descriptor the text depends on.
@@ -364,4 +405,6 @@ class TDASQLGenerator : public TObject {
   // Whether the fields the host collects now describe as those kept in shape; if so, the
   // host's stamp of them is taken anew.
   bool CollectedFieldsMatch(TStatementShape& shape);
+  // Notes the host's serial, and the own inputs, now that the shape described as kept.
+  void TakeSerial(TStatementShape& shape, TStatementType statementType, bool modifiedOnly);
 };

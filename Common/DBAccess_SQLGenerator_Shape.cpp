@@ -65,14 +65,23 @@ bool TDASQLGenerator::FieldIsModified(TFieldDesc* fieldDesc) {
 
 void TDASQLGenerator::DescribeInputs(TStatementInputs& inputs, TLxTableInfo* tableInfo,
                                      TStatementType statementType, bool modifiedOnly) {
+  DescribeHostInputs(inputs, tableInfo);
+  DescribeOwnInputs(inputs, statementType, modifiedOnly);
+}
+
+void TDASQLGenerator::DescribeHostInputs(TStatementInputs& inputs, TLxTableInfo* tableInfo) {
   using V = TStatementInputs;
-  inputs.Add({statementType, modifiedOnly, V::Value(tableInfo)});
+  inputs.Add(V::Value(tableInfo));
   inputs.AddText(tableInfo->GetTableNameFull());
   inputs.AddText(tableInfo->TableAlias());
   inputs.Add({V::Value(FHost->SQLInfo()), FHost->QuoteNames(), FHost->FullRefresh(),
               FHost->ReadOnly(), FHost->UpdatingTableAdded(), FHost->CachedUpdates(),
-              FHost->ApplyingUpdates(), FHost->Designing(), MaxParamNameLength(),
-              PlaceholdersAllowed(), V::Value(FHost->IdentityField())});
+              FHost->ApplyingUpdates(), FHost->Designing(), V::Value(FHost->IdentityField())});
+}
+
+void TDASQLGenerator::DescribeOwnInputs(TStatementInputs& inputs, TStatementType statementType,
+                                        bool modifiedOnly) {
+  inputs.Add({statementType, modifiedOnly, MaxParamNameLength(), PlaceholdersAllowed()});
 }
 
 void TDASQLGenerator::DescribeFields(TStatementInputs& inputs, const TKeyAndDataFields& fields) {
@@ -110,8 +119,19 @@ bool TDASQLGenerator::KeepLastShape(TStatementShape& shape) {
   shape.Questions = FQuestions;
   // The stamp vouches only for the fields a check collects, so it is taken only when those
   // describe as the build's own.
-  CollectedFieldsMatch(shape);
+  if (CollectedFieldsMatch(shape)) TakeSerial(shape, type, FLast.ModifiedOnly);
   return true;
+}
+
+void TDASQLGenerator::TakeSerial(TStatementShape& shape, TStatementType statementType,
+                                 bool modifiedOnly) {
+  // Only a stamp that holds the fields for the questions lets a check skip straight to them.
+  shape.Serial = shape.QuestionFields.size() == shape.Questions.size() ? FHost->StructureSerial()
+                                                                        : 0;
+  if (shape.Serial == 0) return;
+  shape.OwnInputs.BeginRecording();
+  DescribeOwnInputs(shape.OwnInputs, statementType, modifiedOnly);
+  FHost->PlanAnswers(shape.Questions, shape.QuestionFields, shape.AnswerPlan);
 }
 
 bool TDASQLGenerator::CollectedFieldsMatch(TStatementShape& shape) {
@@ -133,6 +153,14 @@ bool TDASQLGenerator::CollectedFieldsMatch(TStatementShape& shape) {
 bool TDASQLGenerator::MatchesShape(TStatementShape& shape, TStatementType statementType,
                                    bool modifiedOnly) {
   if (shape.Empty()) return false;
+  // Nothing of the host changed since everything described as kept: only the generator's own
+  // inputs and the record's answers are left to compare.
+  if (shape.Serial != 0 && shape.Serial == FHost->StructureSerial()) {
+    shape.OwnInputs.BeginCheck();
+    DescribeOwnInputs(shape.OwnInputs, statementType, modifiedOnly);
+    return shape.OwnInputs.Matches() &&
+           FHost->PlannedAnswersMatch(shape.Questions, shape.QuestionFields, shape.AnswerPlan);
+  }
   TLxTableInfo* table = FHost->UpdatingTableInfo();
   if (table == nullptr) return false;
   shape.Inputs.BeginCheck();
@@ -147,6 +175,7 @@ bool TDASQLGenerator::MatchesShape(TStatementShape& shape, TStatementType statem
     fieldsSame = shape.FieldsStamp.Matches();
   }
   if (!fieldsSame && !CollectedFieldsMatch(shape)) return false;
+  TakeSerial(shape, statementType, modifiedOnly);
   // Whether the stamp held or was just taken, the fields it vouches for are those of now.
   return FHost->AnswersMatch(shape.Questions, shape.QuestionFields);
 }

@@ -218,21 +218,71 @@ bool TDADataSetService::AnswersMatch(const std::vector<TRecordQuestion>& questio
   const bool active = data != nullptr && FDataSet->Active();
   TRecordBuffer record = nullptr;
   bool recordFound = false;
-  const bool fieldsKnown = knownFields.size() == questions.size();
-  for (size_t i = 0; i < questions.size(); ++i) {
+  const size_t count = questions.size();
+  TField* const* known = knownFields.size() == count ? knownFields.data() : nullptr;
+  for (size_t i = 0; i < count; ++i) {
     const TRecordQuestion& question = questions[i];
-    TField* field = nullptr;
-    if (question.Kind == 0 && active)
-      field = fieldsKnown ? knownFields[i] : FieldOf(question.FieldDesc);
+    if (AnswerOf(question, known != nullptr ? known[i] : nullptr, data, active, record,
+                 recordFound) != question.Answer)
+      return false;
+  }
+  return true;
+}
+
+bool TDADataSetService::AnswerOf(const TRecordQuestion& question, TField* knownField,
+                                 TData* data, bool active, TRecordBuffer& record,
+                                 bool& recordFound) {
+  TField* field = nullptr;
+  if (question.Kind == 0 && active)
+    field = knownField != nullptr ? knownField : FieldOf(question.FieldDesc);
+  if (field == nullptr || !NullReadFromRecord(field))
+    return RecordAnswer(question.FieldDesc, question.Kind);
+  if (!recordFound) {
+    record = FDataSet->GetActiveRecBuf();
+    recordFound = true;
+  }
+  return record == nullptr || data->FieldIsNull(field->FieldNo(), record);
+}
+
+void TDADataSetService::PlanAnswers(const std::vector<TRecordQuestion>& questions,
+                                    std::span<TField* const> knownFields, TAnswerPlan& plan) {
+  plan.Items.clear();
+  if (knownFields.size() != questions.size()) return;
+  for (size_t i = 0; i < questions.size(); ++i) {
+    TField* field = knownFields[i];
+    // What NullReadFromRecord asks, but for the handler, which may be set at any time.
+    const bool read = questions[i].Kind == 0 && field != nullptr && field->FieldNo() > 0 &&
+                      field->DataSet() == FDataSet && (NullMeansNoValue(field) || field->IsBlob());
+    if (read)
+      plan.Items.push_back({field, field->FieldNo(), field->DataType()});
+    else
+      plan.Items.push_back({});
+  }
+}
+
+bool TDADataSetService::PlannedAnswersMatch(const std::vector<TRecordQuestion>& questions,
+                                            std::span<TField* const> knownFields,
+                                            const TAnswerPlan& plan) {
+  TData* data = FDataSet->Data();
+  const size_t count = questions.size();
+  if (plan.Items.size() != count || knownFields.size() != count || data == nullptr ||
+      !FDataSet->Active())
+    return AnswersMatch(questions, knownFields);
+  TRecordBuffer record = nullptr;
+  bool recordFound = false;
+  const TAnswerPlan::TItem* item = plan.Items.data();
+  for (size_t i = 0; i < count; ++i, ++item) {
+    const TRecordQuestion& question = questions[i];
+    TField* field = item->Field;
     bool answer;
-    if (field != nullptr && NullReadFromRecord(field)) {
+    if (field != nullptr && !field->OnValidate && field->DataType() == item->DataType) {
       if (!recordFound) {
         record = FDataSet->GetActiveRecBuf();
         recordFound = true;
       }
-      answer = record == nullptr || data->FieldIsNull(field->FieldNo(), record);
+      answer = record == nullptr || data->FieldIsNull(item->FieldNo, record);
     } else {
-      answer = RecordAnswer(question.FieldDesc, question.Kind);
+      answer = AnswerOf(question, knownFields[i], data, true, record, recordFound);
     }
     if (answer != question.Answer) return false;
   }

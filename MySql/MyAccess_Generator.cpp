@@ -94,9 +94,9 @@ void TCustomMySQLGenerator::BuildConditions(AnsiStringBuilder& buffer,
   }
 }
 
-void TCustomMySQLGenerator::DescribeInputs(TStatementInputs& inputs, TLxTableInfo* tableInfo,
-                                           TStatementType statementType, bool modifiedOnly) {
-  TDASQLGenerator::DescribeInputs(inputs, tableInfo, statementType, modifiedOnly);
+void TCustomMySQLGenerator::DescribeOwnInputs(TStatementInputs& inputs,
+                                              TStatementType statementType, bool modifiedOnly) {
+  TDASQLGenerator::DescribeOwnInputs(inputs, statementType, modifiedOnly);
   inputs.Add({CheckRowVersion, LockType, TStatementInputs::Value(TimestampField), ServerMajor});
 }
 

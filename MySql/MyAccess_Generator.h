@@ -42,8 +42,8 @@ class TCustomMySQLGenerator : public TDASQLGenerator {
   void BuildConditions(AnsiStringBuilder& buffer, TStatementType statementType, int batchIndex,
                        const TKeyAndDataFields& fields, bool modifiedOnly) override;
   void BuildLock(const TKeyAndDataFields& fields) override;
-  void DescribeInputs(TStatementInputs& inputs, TLxTableInfo* tableInfo,
-                      TStatementType statementType, bool modifiedOnly) override;
+  void DescribeOwnInputs(TStatementInputs& inputs, TStatementType statementType,
+                         bool modifiedOnly) override;
   void DescribeField(TStatementInputs& inputs, TFieldDesc* fieldDesc) override;
 
  private:

@@ -57,7 +57,10 @@ class TCustomMyDataSetService : public TDADataSetService {
   using TDADataSetService::TDADataSetService;
   void CreateUpdater() override;
   void InitUpdatingInfo() override;
-  void FieldsChanged() override { FKeyFlagsChecked = false; }
+  void FieldsChanged() override {
+    FKeyFlagsChecked = false;
+    TDADataSetService::FieldsChanged();
+  }
   // Besides the base's answer: a dataset that is neither read-only nor uni-directional takes
   // edits when one of its fields is writable or it has its own INSERT, UPDATE or DELETE text.
   bool CanModify() override;
@@ -108,6 +111,9 @@ class TCustomMyDataSetService : public TDADataSetService {
   TFieldDesc* GetIdentityField() override;
   TFieldDescArray GetKeyFieldDescs(bool allTables) override;
   TFieldDescArray GetDataFieldDescs(bool allTables) override;
+  // Besides the base's rule: an AUTO_INCREMENT column of another table object is matched with
+  // the updating table by name, which the stamp does not hold.
+  bool UpdatingInfoKeepable() override;
   // Only the columns the dataset shows as fields, in the store's order, into shown.
   void DataSetFieldDescs(std::vector<TFieldDesc*>& shown);
 

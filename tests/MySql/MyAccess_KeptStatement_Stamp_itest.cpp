@@ -66,6 +66,14 @@ const TStampCase kCases[] = {
        q.Fields()->Remove(field);
        field->Free();
      }},
+    // What the generator reads of the dataset besides its fields: its options, the key named
+    // by the user, the updating table's name.
+    {"NamesQuoted", stInsert, [](TMyQuery& q) { q.Options()->SetQuoteNames(true); }},
+    {"KeyFieldsNamed", stDelete, [](TMyQuery& q) { q.SetKeyFields(u"grp"); }},
+    {"UpdatingTableRenamed", stUpdate,
+     [](TMyQuery& q) {
+       q.IRecordSet()->TablesInfo().GetItem(0)->SetTableNameFull(u"kept_other");
+     }},
 };
 
 class MyKeptStatementStamp : public ::testing::TestWithParam<TStampCase> {
