@@ -14,6 +14,7 @@ import re
 import sys
 from collections import Counter
 
+sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import linkmap  # noqa: E402
 

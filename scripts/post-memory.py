@@ -24,6 +24,7 @@ import subprocess
 import sys
 from collections import Counter, defaultdict
 
+sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import linkmap  # noqa: E402
 
