@@ -2,7 +2,7 @@
 """What memory each post of a record touches, from a memory trace of the post benchmark.
 
     valgrind --tool=lackey --trace-mem=yes --log-fd=9 PROGRAM POSTS 1 own 9>&1 >/dev/null 2>&1 |
-      post-memory.py (--figures | --hot-data) PROGRAM LINK_MAP
+      post-memory.py (--figures | --hot-data) PROGRAM [LINK_MAP]
 
 Every entry of the marker function (TDataSet::Append unless --marker says otherwise) starts a
 post; the trace before the first one (start-up) and after the last one (the end of the run) is
@@ -14,7 +14,8 @@ program's own sections (.rodata, .data.rel.ro, ...), the stack, and the rest (he
 
 --hot-data prints the program's data sections (one variable, vtable, type info or jump table
 each, as compiled with -fdata-sections) that at least nine posts in ten touch, for the linker to
-place together; sections it cannot place one by one (merged strings and constants) are left out.
+place together, smallest first; it needs the map of the program's link (-Wl,-Map). Sections the
+linker cannot place one by one (merged strings and constants) are left out.
 """
 import argparse
 import os
@@ -143,7 +144,7 @@ def figures(posts, region, lo, hi):
         print(f"{name:40} {statistics.median(values):>9}")
 
 
-def hot_data(posts, program, map_path, offset):
+def hot_data(posts, map_path, offset):
     sections = linkmap.input_sections(map_path, DATA)
     finder = linkmap.Finder(sections)
     touched = Counter()
@@ -190,7 +191,7 @@ def main():
     else:
         if not args.map:
             sys.exit("post-memory: --hot-data needs the link map")
-        hot_data(posts, args.program, args.map, offset)
+        hot_data(posts, args.map, offset)
 
 
 if __name__ == "__main__":
