@@ -2,20 +2,16 @@
 """What memory each post of a record touches, from a memory trace of the post benchmark.
 
     valgrind --tool=lackey --trace-mem=yes --log-fd=9 PROGRAM POSTS 1 own 9>&1 >/dev/null 2>&1 |
-      post-memory.py (--figures | --hot-data) PROGRAM [LINK_MAP]
+      post-memory.py PROGRAM
 
 Every entry of the marker function (TDataSet::Append unless --marker says otherwise) starts a
 post; the trace before the first one (start-up) and after the last one (the end of the run) is
 left out, and so are the first --skip posts (caches of the program's own filling up).
 
---figures prints, as medians over the posts, the instructions run and the distinct 64-byte lines
-and 4 KiB pages read or written, for code and data, and the data pages by where they lie: the
-program's own sections (.rodata, .data.rel.ro, ...), the stack, and the rest (heap, libraries).
-
---hot-data prints the program's data sections (one variable, vtable, type info or jump table
-each, as compiled with -fdata-sections) that at least nine posts in ten touch, for the linker to
-place together, smallest first; it needs the map of the program's link (-Wl,-Map). Sections the
-linker cannot place one by one (merged strings and constants) are left out.
+It prints, as medians over the posts, the instructions run and the distinct 64-byte lines and
+4 KiB pages read or written, for code and data, and the data pages and lines by where they lie:
+the program's own sections (.rodata, .data.rel.ro, ...), the stack, and the rest (heap and
+libraries). Under valgrind a position-independent program lies 0x108000 above its link addresses.
 """
 import argparse
 import os
@@ -33,11 +29,6 @@ import linkmap  # noqa: E402
 PIE_LOAD_ADDRESS = 0x108000
 # Addresses above this are the client's stack under valgrind; libraries and heap lie below.
 STACK_FLOOR = 0x1000000000
-SHARE = 0.9
-# Data sections the linker can place one by one: a name after the kind, and not a merged pool.
-ORDERABLE = re.compile(
-    r"^\.(rodata|data\.rel\.ro\.local|data\.rel\.ro|data|bss|tdata|tbss)\.(?!str\d|cst\d)\S+$")
-DATA = re.compile(r"^\.(rodata|data\.rel\.ro|data|bss|tdata|tbss|got)")
 
 
 def elf_sections(program):
@@ -75,11 +66,10 @@ class Post:
         self.instructions = 0
         self.code = set()
         self.data = set()
-        self.image_data = set()
 
 
-def read_posts(trace, marker, lo, hi):
-    """Yields one Post per marker entry; addresses are as traced (lo..hi is the program)."""
+def read_posts(trace, marker):
+    """Yields one Post per marker entry, at the addresses traced."""
     marker_line = "I  %08x," % marker
     post = None
     for line in trace:
@@ -101,8 +91,6 @@ def read_posts(trace, marker, lo, hi):
             address = int(address, 16)
             post.data.add(address >> 6)
             post.data.add((address + int(size) - 1) >> 6)
-            if lo <= address < hi:
-                post.image_data.add(address)
 
 
 def region_finder(program, offset):
@@ -138,60 +126,27 @@ def figures(posts, region, lo, hi):
             table[f"  data pages in {where}"].append(len(pages[where]))
             table[f"  data lines in {where}"].append(lines[where])
     count = len(table["instructions"])
+    if not count:
+        sys.exit("post-memory: the trace holds no whole post")
     print(f"posts measured: {count}")
     for name, values in table.items():
         values += [0] * (count - len(values))
         print(f"{name:40} {statistics.median(values):>9}")
 
 
-def hot_data(posts, map_path, offset):
-    sections = linkmap.input_sections(map_path, DATA)
-    finder = linkmap.Finder(sections)
-    touched = Counter()
-    count = 0
-    for post in posts:
-        count += 1
-        hit = {finder.index(address - offset) for address in post.image_data}
-        hit.discard(None)
-        touched.update(hit)
-    if not count:
-        sys.exit("post-memory: the trace holds no whole post")
-    names = []
-    size = 0
-    # Smallest first: a large table a post reads a line or two of then lies after all the rest
-    # instead of between them.
-    hot = sorted((sections[i][1], sections[i][0], sections[i][2]) for i in touched
-                 if touched[i] >= SHARE * count)
-    for length, _, name in hot:
-        if ORDERABLE.match(name) and name not in names:
-            names.append(name)
-            size += length
-    print("\n".join(names))
-    print(f"{len(names)} data sections, {size} bytes, from {count} posts", file=sys.stderr)
-
-
 def main():
     parser = argparse.ArgumentParser()
-    mode = parser.add_mutually_exclusive_group(required=True)
-    mode.add_argument("--figures", action="store_true")
-    mode.add_argument("--hot-data", action="store_true")
     parser.add_argument("--marker", default="TDataSet::Append()")
     parser.add_argument("--skip", type=int, default=10)
     parser.add_argument("program")
-    parser.add_argument("map", nargs="?")
     args = parser.parse_args()
     offset = load_offset(args.program)
     region, lo, hi = region_finder(args.program, offset)
     marker = marker_address(args.program, args.marker) + offset
-    posts = read_posts(sys.stdin, marker, lo, hi)
+    posts = read_posts(sys.stdin, marker)
     for _ in range(args.skip):
         next(posts, None)
-    if args.figures:
-        figures(posts, region, lo, hi)
-    else:
-        if not args.map:
-            sys.exit("post-memory: --hot-data needs the link map")
-        hot_data(posts, args.map, offset)
+    figures(posts, region, lo, hi)
 
 
 if __name__ == "__main__":
