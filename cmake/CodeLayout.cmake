@@ -13,23 +13,28 @@ set(PROJECT_HOT_CODE "${CMAKE_SOURCE_DIR}/cmake/hot-code.txt" CACHE FILEPATH
   "The functions placed together, one section name a line")
 set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
 
-if(PROJECT_CODE_ORDER)
+set(project_orders_code OFF)
+if(PROJECT_CODE_ORDER AND NOT EXISTS "${PROJECT_HOT_CODE}")
+  message(STATUS "${PROJECT_HOT_CODE} is missing: optimised code keeps the compiler's order")
+elseif(PROJECT_CODE_ORDER)
   include(CheckLinkerFlag)
   check_linker_flag(CXX "-fuse-ld=gold;LINKER:--section-ordering-file,${PROJECT_HOT_CODE}"
     PROJECT_LINKER_ORDERS_CODE)
-  if(NOT PROJECT_LINKER_ORDERS_CODE)
+  if(PROJECT_LINKER_ORDERS_CODE)
+    set(project_orders_code ON)
+  else()
     message(STATUS "The gold linker is missing: optimised code keeps the compiler's order")
   endif()
 endif()
 
-if(PROJECT_CODE_ORDER AND PROJECT_LINKER_ORDERS_CODE)
+if(project_orders_code)
   add_compile_options("$<${optimised}:-ffunction-sections>")
   add_link_options("$<${optimised}:-fuse-ld=gold;-Wl,--section-ordering-file,${PROJECT_HOT_CODE}>")
 endif()
 
 # Programs link again when the list changes. Called once, after every folder is added.
 function(project_hot_code_depends dir)
-  if(NOT (PROJECT_CODE_ORDER AND PROJECT_LINKER_ORDERS_CODE))
+  if(NOT project_orders_code)
     return()
   endif()
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)

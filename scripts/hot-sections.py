@@ -9,35 +9,18 @@ once more per extra run in the long profile. Each input section (one function, a
 compiled with -ffunction-sections) holding such an instruction is printed, in the order the
 sections had in the link the map describes.
 """
-import bisect
+import os
 import re
 import sys
 from collections import Counter
 
+sys.dont_write_bytecode = True  # keep the source folder clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import linkmap  # noqa: E402
+
 # Share of the extra runs an instruction must run in: a few branches of the action are taken
 # only on some runs, and cutting at exactly once per run would drop them by chance.
 SHARE = 0.9
-
-
-def input_sections(map_path):
-    """(start, size, name) of every placed .text input section, from a GNU ld map."""
-    sections = []
-    pending = None
-    place = re.compile(r"^\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+\S")
-    for line in open(map_path):
-        named = re.match(r"^ (\.text\S*)(.*)$", line)
-        if named:
-            pending = named.group(1)
-            line = named.group(2)
-            if not line.strip():
-                continue
-        if pending:
-            placed = place.match(line)
-            if placed and int(placed.group(1), 16) and int(placed.group(2), 16):
-                sections.append((int(placed.group(1), 16), int(placed.group(2), 16), pending))
-            pending = None
-    sections.sort()
-    return sections
 
 
 def position(text, last):
@@ -86,15 +69,15 @@ def executions(profile_path, program):
 def main():
     map_path, program, short_path, long_path, extra = sys.argv[1:6]
     runs = int(extra)
-    sections = input_sections(map_path)
-    starts = [s[0] for s in sections]
+    sections = linkmap.input_sections(map_path, re.compile(r"^\.text"))
+    finder = linkmap.Finder(sections)
     short = executions(short_path, program)
     hot = set()
     for address, count in executions(long_path, program).items():
         if count - short.get(address, 0) < SHARE * runs:
             continue
-        i = bisect.bisect_right(starts, address) - 1
-        if i >= 0 and address < sections[i][0] + sections[i][1]:
+        i = finder.index(address)
+        if i is not None:
             hot.add(i)
     names = []
     for i in sorted(hot):
