@@ -148,6 +148,15 @@ class TDADataSetService : public TDataSetService, public IDASQLGeneratorHost {
   bool FTableAdded = false;
   TFieldDesc* FIdentityField = nullptr;
 
+  // Which descriptors a list holds (its token, held so that it stays unequal to any later
+  // list's) and what each says (its revision): the part both stamps below share.
+  struct TDescsStamp {
+    std::shared_ptr<const void> Token;
+    std::vector<uint32_t> Revisions;
+    void Take(const TFieldDescs& descs);
+    bool Holds(const TFieldDescs& descs) const;
+  };
+
   // What the updating information was last worked out from, for the common case of no table
   // named: the record set, command and table list, the descriptors (the list's token and each
   // one's revision), and the dataset's connection and read-only setting.
@@ -160,8 +169,7 @@ class TDADataSetService : public TDataSetService, public IDASQLGeneratorHost {
     TLxTableInfo* First = nullptr;
     TCustomDAConnection* Connection = nullptr;
     bool ReadOnly = false;
-    std::shared_ptr<const void> DescsToken;
-    std::vector<uint32_t> Revisions;
+    TDescsStamp Descs;
   };
   bool UpdatingInfoCurrent();
   void RenewUpdatingInfo();
@@ -185,8 +193,7 @@ class TDADataSetService : public TDataSetService, public IDASQLGeneratorHost {
     String KeyFields;
     String TableName;
     String TableAlias;
-    std::shared_ptr<const void> DescsToken;
-    std::vector<uint32_t> Revisions;
+    TDescsStamp Descs;
     std::vector<TFieldStamp> Fields;
   };
   bool StructureHolds();

@@ -8,6 +8,21 @@
 #include "Common/LxAccess_RecordSet.h"
 #include "platform/db/Fields.h"
 
+void TDADataSetService::TDescsStamp::Take(const TFieldDescs& descs) {
+  Token = descs.Token();
+  Revisions.clear();
+  for (TFieldDesc* desc : descs) Revisions.push_back(desc->Revision());
+}
+
+bool TDADataSetService::TDescsStamp::Holds(const TFieldDescs& descs) const {
+  // The same token means the same list, so as many revisions as were taken.
+  if (descs.Token() != Token) return false;
+  const uint32_t* revision = Revisions.data();
+  for (TFieldDesc* desc : descs)
+    if (desc->Revision() != *revision++) return false;
+  return true;
+}
+
 bool TDADataSetService::UpdatingInfoCurrent() {
   const TUpdatingInfoStamp& kept = FInfoStamp;
   if (!kept.Valid) return false;
@@ -21,12 +36,7 @@ bool TDADataSetService::UpdatingInfoCurrent() {
   if (&tables != kept.Tables || count != kept.TableCount ||
       (count > 0 && tables.GetItem(0) != kept.First))
     return false;
-  const TFieldDescs& descs = rs->Fields();
-  if (descs.Token() != kept.DescsToken) return false;
-  const uint32_t* revision = kept.Revisions.data();
-  for (TFieldDesc* desc : descs)
-    if (desc->Revision() != *revision++) return false;
-  return true;
+  return kept.Descs.Holds(rs->Fields());
 }
 
 void TDADataSetService::RenewUpdatingInfo() {
@@ -46,11 +56,7 @@ void TDADataSetService::RenewUpdatingInfo() {
   kept.Tables = &tables;
   kept.TableCount = tables.GetCount();
   kept.First = kept.TableCount > 0 ? tables.GetItem(0) : nullptr;
-  const TFieldDescs& descs = rs->Fields();
-  // Held, the token stays unequal to any later list's.
-  kept.DescsToken = descs.Token();
-  kept.Revisions.clear();
-  for (TFieldDesc* desc : descs) kept.Revisions.push_back(desc->Revision());
+  kept.Descs.Take(rs->Fields());
 }
 
 uint64_t TDADataSetService::StructureSerial() {
@@ -72,11 +78,7 @@ bool TDADataSetService::StructureHolds() {
   if (table != nullptr && (!SameUnits(table->GetTableNameFull(), kept.TableName) ||
                            !SameUnits(table->TableAlias(), kept.TableAlias)))
     return false;
-  const TFieldDescs& descs = data->Fields();
-  if (descs.Token() != kept.DescsToken) return false;
-  const uint32_t* revision = kept.Revisions.data();
-  for (TFieldDesc* desc : descs)
-    if (desc->Revision() != *revision++) return false;
+  if (!kept.Descs.Holds(data->Fields())) return false;
   TFields& fields = *FDataSet->Fields();
   if (static_cast<size_t>(fields.Count()) != kept.Fields.size()) return false;
   const TFieldStamp* stamp = kept.Fields.data();
@@ -114,10 +116,7 @@ void TDADataSetService::TakeStructure() {
   kept.TableName = kept.Table != nullptr ? kept.Table->GetTableNameFull() : String();
   kept.TableAlias = kept.Table != nullptr ? kept.Table->TableAlias() : String();
   const TFieldDescs& descs = data->Fields();
-  // Held, the token stays unequal to any later list's.
-  kept.DescsToken = descs.Token();
-  kept.Revisions.clear();
-  for (TFieldDesc* desc : descs) kept.Revisions.push_back(desc->Revision());
+  kept.Descs.Take(descs);
   kept.Fields.clear();
   for (TField* field : *FDataSet->Fields()) {
     const int fieldNo = field->FieldNo();
