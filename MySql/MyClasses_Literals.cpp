@@ -316,21 +316,11 @@ void AppendMySQLLiteral(AnsiString& out, TDataTypeCode dataType, const Variant& 
     }
   }
   LiteralContext ctx{charsetName, backslashEscapes, compressBlobs};
+  if (IsQuotedStringKind(dataType)) {
+    AppendStringLiteral(out, value, ctx);
+    return;
+  }
   switch (dataType) {
-    case dtUnknown:
-    case dtBlob:
-    case dtBytes:
-    case dtVarBytes:
-    case dtExtVarBytes:
-    case dtString:
-    case dtMemo:
-    case dtExtString:
-    case dtWideString:
-    case dtExtWideString:
-    case dtWideMemo:
-    case dtGuid:
-      AppendStringLiteral(out, value, ctx);
-      break;
     case dtFloat:
     case dtCurrency:
       AppendFloat(out, value);

@@ -24,6 +24,19 @@ void MySQLValueToSQL(AnsiStringBuilder& sb, TDataTypeCode dataType, const Varian
                      const AnsiString& charsetName, int serverMajor, bool backslashEscapes,
                      bool compressBlobs, bool useUnicode, bool isNull);
 
+// The kinds whose literal is a quoted string: what AppendMySQLLiteral writes for them, and what
+// the statement writer writes in place for plain text kept in a blob, must be the same kinds.
+inline bool IsQuotedStringKind(TDataTypeCode dataType) {
+  switch (dataType) {
+    case dtUnknown: case dtBlob: case dtBytes: case dtVarBytes: case dtExtVarBytes:
+    case dtString: case dtMemo: case dtExtString: case dtWideString: case dtExtWideString:
+    case dtWideMemo: case dtGuid:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The same appended to a text, the form the command writes its statement in.
 void AppendMySQLLiteral(AnsiString& out, TDataTypeCode dataType, const Variant& value,
                         const AnsiString& charsetName, bool backslashEscapes, bool compressBlobs,

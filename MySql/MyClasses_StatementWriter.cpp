@@ -71,21 +71,10 @@ void TStatementWriter::Literal(TDataTypeCode dataType, const Variant& value, boo
       FPos = PutDateTime(Room(kDateTimeRoom), when, dataType == dtDateTime);
       return;
     }
-    case dtUnknown:
-    case dtBlob:
-    case dtBytes:
-    case dtVarBytes:
-    case dtExtVarBytes:
-    case dtString:
-    case dtMemo:
-    case dtExtString:
-    case dtWideString:
-    case dtExtWideString:
-    case dtWideMemo:
-    case dtGuid:
-      if (value.VarType() == varObject && !FCompressBlobs && StoredText(value.AsObject())) return;
-      break;
     default:
+      if (IsQuotedStringKind(dataType) && value.VarType() == varObject && !FCompressBlobs &&
+          StoredText(value.AsObject()))
+        return;
       break;
   }
   General(dataType, value, isNull);

@@ -297,7 +297,7 @@ class TField : public TComponent {
 
 // Whether two texts of n units are the same, compared in line eight bytes at a time: field names
 // are short, and a call to the library's comparison costs more than the comparison itself.
-inline bool SameUnits(const char16_t* a, const char16_t* b, size_t n) {
+inline bool SameShortUnits(const char16_t* a, const char16_t* b, size_t n) {
   const size_t bytes = n * sizeof(char16_t);
   const auto* x = reinterpret_cast<const unsigned char*>(a);
   const auto* y = reinterpret_cast<const unsigned char*>(b);
@@ -339,7 +339,7 @@ class TFields {
       TField* guess = FList[FNextGuess];
       const String& name = guess->FieldName();
       if (name.size() == fieldName.size() &&
-          SameUnits(name.data(), fieldName.data(), fieldName.size())) {
+          SameShortUnits(name.data(), fieldName.data(), fieldName.size())) {
         FNextGuess = FNextGuess + 1 < FList.size() ? FNextGuess + 1 : 0;
         return guess;
       }

@@ -71,7 +71,7 @@ size_t NameHash(std::u16string_view name) {
 }
 
 bool SameSpelling(const String& name, std::u16string_view other) {
-  return name.size() == other.size() && SameUnits(name.data(), other.data(), other.size());
+  return name.size() == other.size() && SameShortUnits(name.data(), other.data(), other.size());
 }
 
 }  // namespace

@@ -656,7 +656,9 @@ void ExpectSameDescriptor(TParamDesc* quick, TParamDesc* general, bool holdsBlob
     auto* blobA = static_cast<TBlob*>(a.AsObject());
     auto* blobB = static_cast<TBlob*>(b.AsObject());
     ASSERT_EQ(blobA == nullptr, blobB == nullptr);
-    if (blobA) EXPECT_EQ(blobA->GetAsWideString(), blobB->GetAsWideString());
+    if (blobA) {
+      EXPECT_EQ(blobA->GetAsWideString(), blobB->GetAsWideString());
+    }
   } else if (a.IsArray()) {
     EXPECT_EQ(a.AsBytes(), b.AsBytes());
   } else if (!a.IsEmpty() && !a.IsNull()) {

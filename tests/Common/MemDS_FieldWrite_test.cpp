@@ -305,8 +305,12 @@ TEST_F(SetRoutes, PlainValuesAreTheValuesTheFieldsGive) {
       if (state == dsInsert) ds.Append(); else ds.Edit();
       SetTyped(field, kind.Code, false, kind.Value);
       const Variant plain = ds.PlainFieldValue(field);
-      if (plainKind) EXPECT_FALSE(plain.IsEmpty());
-      if (!plain.IsEmpty()) EXPECT_EQ(Describe(plain), Describe(field->Value()));
+      if (plainKind) {
+        EXPECT_FALSE(plain.IsEmpty());
+      }
+      if (!plain.IsEmpty()) {
+        EXPECT_EQ(Describe(plain), Describe(field->Value()));
+      }
 
       Variant inside = Variant(int32_t{-1});
       field->OnValidate = [&](TField* sender) { inside = ds.PlainFieldValue(sender); };

@@ -130,8 +130,9 @@ TEST(MySQLLiterals, NumbersMatchTheGeneralConversion) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Literal(c.type, c.value), c.literal) << c.literal;
-    if (c.asText)
+    if (c.asText) {
       EXPECT_EQ(Literal(c.type, Variant(c.asText)), Literal(c.type, c.value)) << c.literal;
+    }
   }
   // Past the signed range, and numbers no text of digits can hold, are refused.
   EXPECT_THROW(Literal(dtLargeint, uint64_t(UINT64_MAX)), EVariantOverflowError);
