@@ -56,8 +56,10 @@ void TCustomDADataSet::AcquireConnection(bool implicit) {
     connection->SetConnected(true);
   CheckIRecordSet();
   CheckDataSetService();
-  // Where the connection runs several transactions, the dataset reads in its own.
-  connection->TakeTransactionUse(EffectiveTransaction(), implicit, this);
+  // Where the connection runs several transactions, the dataset reads in its own. Elsewhere
+  // there is no transaction to take, nor to work out (asked twice a statement).
+  if (connection->IsMultipleTransactionsSupported())
+    connection->TakeTransactionUse(EffectiveTransaction(), implicit, this);
   // The provider connection exists only once the component connected.
   if (TLxRecordSet* rs = IRecordSet()) rs->SetConnection(connection->IConnection());
 }
@@ -65,7 +67,8 @@ void TCustomDADataSet::AcquireConnection(bool implicit) {
 void TCustomDADataSet::ReleaseConnection() {
   TCustomDAConnection* connection = EffectiveConnection();
   if (!connection) return;
-  connection->DropTransactionUse(EffectiveTransaction());
+  if (connection->IsMultipleTransactionsSupported())
+    connection->DropTransactionUse(EffectiveTransaction());
   connection->DropConnectRequest();
 }
 
@@ -321,7 +324,7 @@ void TCustomDADataSet::DoAfterExecute(bool result) {
   }
   // A statement without rows ends its transaction's use as the two AutoCommit settings say.
   TCustomDAConnection* connection = EffectiveConnection();
-  if (!query && connection)
+  if (!query && connection && connection->IsMultipleTransactionsSupported())
     connection->AutoCommitTransactionUse(EffectiveTransaction(),
                                          result && connection->AutoCommit() && FAutoCommit);
   // An execution that ends here gives back the request Execute took; a result set keeps it for

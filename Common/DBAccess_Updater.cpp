@@ -303,6 +303,11 @@ bool TDADataSetUpdater::RunStatement(const String& text, TStatementTypes stateme
 }
 
 void TDADataSetUpdater::ExecuteUpdateStatement(TStatementTypes statementTypes) {
+  // Without a monitor to tell there is no report to make (the common case, once a post).
+  if (TMonitoredExecution::MonitorFor(FDataSet) == nullptr) {
+    TDBAccessUtils::Execute(FUpdateComponent);
+    return;
+  }
   TMonitoredExecution report(FDataSet, FUpdateComponent, statementTypes);
   TDBAccessUtils::Execute(FUpdateComponent);
   report.Done();

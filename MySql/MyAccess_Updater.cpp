@@ -74,18 +74,17 @@ void TCustomMyDataSetUpdater::PrepareUpdateStatement(const String& text,
 
 bool TCustomMyDataSetUpdater::GetIdentityFieldValue(Variant& value) {
   TCustomDAConnection* connection = DADataSet()->Connection();
-  if (connection == nullptr || connection->IConnection() == nullptr) return false;
-  Variant id;
+  TLxConnection* provider = connection != nullptr ? connection->IConnection() : nullptr;
+  if (provider == nullptr) return false;
+  int64_t key = 0;
   // The key comes from the INSERT's answer. An open session still holds it. A closed one (in
   // disconnected mode the session ends with the statement) would be opened afresh and know no
   // key: the component that ran the INSERT kept it from its session.
   if (connection->Connected()) {
-    connection->IConnection()->GetProp(pcLastInsertId, id);
+    if (!provider->ReadLastInsertId(key)) return false;
   } else if (TCustomDADataSet* component = CurrentUpdateDataSet()) {
-    id = Variant(component->LastInsertId());
+    key = component->LastInsertId();
   }
-  if (id.IsEmpty() || id.IsNull()) return false;
-  int64_t key = id.AsInt64();
   if (key == 0) return false;
   value = Variant(key);
   return true;

@@ -518,6 +518,62 @@ TEST_F(DataSetFixture, DestroyingTheConnectionLeavesTheDataSetClosedAndDetached)
   EXPECT_THROW(dataSet.Open(), EDatabaseError);
 }
 
+// A connection of a kind that runs several transactions at once: a statement of the dataset runs
+// in its transaction, started when the statement takes the connection, committed afterwards when
+// both AutoCommit settings say so, and given back either way.
+class TSeveralTransactionsConnection : public TTestConnection {
+ public:
+  bool IsMultipleTransactionsSupported() override { return true; }
+};
+
+TEST(DataSetTransactions, AStatementOnSeveralTransactionsCommitsAsBothAutoCommitsSay) {
+  TSeveralTransactionsConnection connection;
+  TTestDataSet dataSet;
+  dataSet.SetConnection(&connection);
+  dataSet.SetSQLText(u"UPDATE T SET X = 1");
+  struct TCase {
+    bool connectionAutoCommit;
+    bool dataSetAutoCommit;
+    bool committed;
+  };
+  const TCase cases[] = {
+      {true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "connection " << c.connectionAutoCommit << ", dataset "
+                                    << c.dataSetAutoCommit);
+    connection.SetAutoCommit(c.connectionAutoCommit);
+    dataSet.SetAutoCommit(c.dataSetAutoCommit);
+    dataSet.Execute();
+    TDATransaction* transaction = connection.InternalTransaction();
+    ASSERT_NE(transaction, nullptr);
+    EXPECT_EQ(dataSet.EffectiveTransaction(), transaction);
+    EXPECT_EQ(connection.InTransaction(), !c.committed) << "started by the statement";
+    // A transaction left open keeps the statement's use, and with it the connect request,
+    // until it ends.
+    const int held = c.committed ? 0 : 1;
+    EXPECT_EQ(transaction->UseCount(), held);
+    EXPECT_EQ(connection.ConnectCount(), held);
+    if (connection.InTransaction()) connection.Commit();
+    EXPECT_EQ(transaction->UseCount(), 0);
+    EXPECT_EQ(connection.ConnectCount(), 0);
+  }
+  EXPECT_EQ(connection.Server().Log.size(), 4u);
+
+  // A statement run while another holds the transaction gives back only its own use.
+  TTestDataSet holder;
+  holder.SetConnection(&connection);
+  holder.AcquireConnection(true);
+  TDATransaction* transaction = connection.InternalTransaction();
+  EXPECT_EQ(transaction->UseCount(), 1);
+  dataSet.SetAutoCommit(false);
+  dataSet.Execute();
+  EXPECT_EQ(transaction->UseCount(), 1);
+  EXPECT_EQ(connection.ConnectCount(), 2) << "the holder's request and the open transaction's";
+  holder.ReleaseConnection();
+  connection.Commit();
+  EXPECT_EQ(connection.ConnectCount(), 0);
+}
+
 TEST(LxDataSource, AssigningCopiesTheDataSetAndSwitchesButNotTheEvents) {
   TTestDataSet dataSet;
   TLxDataSource from(nullptr);
