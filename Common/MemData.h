@@ -196,6 +196,10 @@ class TData {
   int32_t RecordSize() const { return FRecordSize; }
   int32_t CalcRecordSize() const { return FCalcRecordSize; }
   bool HasComplexFields() const { return FHasComplexFields; }
+  // True only when the layout is in place and no field of it is calculated.
+  bool LaidOutWithoutCalcFields() const {
+    return FReadCount == FFields.Count() && !FHasCalcFields;
+  }
   bool HasBlobFields();
 
   // Buffers of RecordSize bytes, contents undefined; buffers that carry calculated fields are
@@ -324,6 +328,12 @@ class TData {
   // its size, 0 while there is no layout.
   std::vector<TFieldRead> FReads;
   int32_t FReadCount = 0;
+  // The positions of the fields whose slots hold a value by reference, and whether any field is
+  // calculated, made with the layout: each new record and each record freed visits only these
+  // while FReadCount is the field count.
+  std::vector<uint16_t> FReferenceFields;
+  bool FHasCalcFields = true;
+  void NoteReferenceFields();
   TStringHeap FStringHeap;
   TValuePool* FValuePool = nullptr;
   int32_t FDataSize = 0;

@@ -67,8 +67,22 @@ void TData::CreateComplexField(uint8_t* recBuf, int index, bool withBlob) {
   }
 }
 
+void TData::NoteReferenceFields() {
+  FReferenceFields.clear();
+  FHasCalcFields = false;
+  for (int i = 0; i < FFields.Count(); ++i) {
+    if (HoldsReference(FFields[i])) FReferenceFields.push_back(static_cast<uint16_t>(i));
+    if (FFields[i]->CalcKind() != 0) FHasCalcFields = true;
+  }
+}
+
 void TData::CreateComplexFields(uint8_t* recBuf, bool withBlob) {
-  // A new record is made for every insert: the plain fields cost no call.
+  // A new record is made for every insert: with the layout in place only the fields that hold
+  // a reference are visited, otherwise every field is asked.
+  if (FReadCount == FFields.Count()) {
+    for (const uint16_t i : FReferenceFields) CreateComplexField(recBuf, i, withBlob);
+    return;
+  }
   for (int i = 0; i < FFields.Count(); ++i)
     if (HoldsReference(FFields[i])) CreateComplexField(recBuf, i, withBlob);
 }
@@ -94,6 +108,10 @@ void TData::ReleaseComplexField(TFieldDesc* field, uint8_t* recBuf, bool withBlo
 }
 
 void TData::FreeComplexFields(uint8_t* recBuf, bool withBlob) {
+  if (FReadCount == FFields.Count()) {
+    for (const uint16_t i : FReferenceFields) ReleaseComplexField(FFields[i], recBuf, withBlob);
+    return;
+  }
   for (TFieldDesc* field : FFields)
     if (HoldsReference(field)) ReleaseComplexField(field, recBuf, withBlob);
 }
