@@ -20,8 +20,7 @@ String UnquoteDefault(const String& expression) {
   return text;
 }
 
-// The field as a blob field; the field's own answer turns the others away without a cast (each
-// post asks of every field twice).
+// The field as a blob field; the field's own answer turns the others away without a cast.
 TBlobField* BlobFieldOf(TField* field) {
   return field->IsBlob() ? HotCast<TBlobField>(field) : nullptr;
 }
@@ -107,7 +106,7 @@ void TMemDataSet::DoOnNewRecord() {
 void TMemDataSet::InternalPost() {
   TDataSet::InternalPost();
   TRecordBuffer buffer = ActiveBuffer();
-  for (TField* field : *Fields()) {
+  for (TField* field : Fields()->BlobFields()) {
     if (field->FieldNo() <= 0) continue;
     TBlobField* blobField = BlobFieldOf(field);
     if (!blobField) continue;
@@ -126,7 +125,7 @@ void TMemDataSet::InternalPost() {
 }
 
 void TMemDataSet::ResetBlobsModified() {
-  for (TField* field : *Fields())
+  for (TField* field : Fields()->BlobFields())
     if (TBlobField* blobField = BlobFieldOf(field)) blobField->SetModified(false);
 }
 

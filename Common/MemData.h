@@ -221,6 +221,11 @@ class TData {
   void WriteBlob(int fieldNo, uint8_t* recBuf, uint32_t position, uint32_t count,
                  const void* source, bool raw = false);
   void TruncateBlob(int fieldNo, uint8_t* recBuf, uint32_t size, bool raw = false);
+  // A new text for a blob in two steps with one look-up: TruncateBlob to nothing, which gives
+  // the blob, then WriteBlob of the content to that blob.
+  TBlob* EmptyBlob(int fieldNo, uint8_t* recBuf);
+  void WriteToBlob(TBlob* blob, int fieldNo, uint8_t* recBuf, uint32_t position, uint32_t count,
+                   const void* source, bool raw);
   // Inline for a value in the record itself (MemData_FieldRead.h), as GetField.
   uint32_t GetBlobSize(int fieldNo, uint8_t* recBuf, bool raw = false, bool useRollback = false);
   void SetBlobSize(int fieldNo, uint8_t* recBuf, uint32_t size, bool raw = false,
@@ -314,6 +319,7 @@ class TData {
     return field->Fixed() ? FTrimFixedChar : FTrimVarChar;
   }
   void ReleaseComplexField(TFieldDesc* field, uint8_t* recBuf, bool withBlob);
+  void TruncateTheBlob(TBlob* blob, int fieldNo, uint8_t* recBuf, uint32_t size, bool raw);
   struct TVariantWriter;
   void StoreVariant(int fieldNo, uint8_t* recBuf, const Variant& value, bool exact);
 

@@ -281,7 +281,11 @@ uint32_t TData::ReadBlob(int fieldNo, uint8_t* recBuf, uint32_t position, uint32
 
 void TData::WriteBlob(int fieldNo, uint8_t* recBuf, uint32_t position, uint32_t count,
                       const void* source, bool raw) {
-  TBlob* blob = GetBlob(fieldNo, recBuf);
+  WriteToBlob(GetBlob(fieldNo, recBuf), fieldNo, recBuf, position, count, source, raw);
+}
+
+void TData::WriteToBlob(TBlob* blob, int fieldNo, uint8_t* recBuf, uint32_t position,
+                        uint32_t count, const void* source, bool raw) {
   blob->EnableRollback();
   if (blob->IsUnicode() && !raw) {
     const String wide = UTF8ToString(std::string_view(static_cast<const char*>(source), count));
@@ -294,7 +298,16 @@ void TData::WriteBlob(int fieldNo, uint8_t* recBuf, uint32_t position, uint32_t 
 }
 
 void TData::TruncateBlob(int fieldNo, uint8_t* recBuf, uint32_t size, bool raw) {
+  TruncateTheBlob(GetBlob(fieldNo, recBuf), fieldNo, recBuf, size, raw);
+}
+
+TBlob* TData::EmptyBlob(int fieldNo, uint8_t* recBuf) {
   TBlob* blob = GetBlob(fieldNo, recBuf);
+  TruncateTheBlob(blob, fieldNo, recBuf, 0, false);
+  return blob;
+}
+
+void TData::TruncateTheBlob(TBlob* blob, int fieldNo, uint8_t* recBuf, uint32_t size, bool raw) {
   blob->EnableRollback();
   uint32_t position = size;
   if (blob->IsUnicode() && !raw) {

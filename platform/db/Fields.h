@@ -361,16 +361,24 @@ class TFields {
   std::vector<TField*>::const_iterator begin() const { return FList.begin(); }
   std::vector<TField*>::const_iterator end() const { return FList.end(); }
   void CheckFieldName(const String& fieldName) const;
-  // A field of the list was renamed: the index of the names is out of date.
+  // A field of the list was renamed, or the list changed: what was made from it is out of date.
   void NamesChanged() {
     FNameIndex.clear();
     FNamesDistinct = false;
+    FBlobFieldsKnown = false;
+  }
+  // The blob fields of the list, in its order: each post visits only these. Made on the first
+  // ask after the list changed (whether a field is a blob is fixed by its class).
+  const std::vector<TField*>& BlobFields() const {
+    if (!FBlobFieldsKnown) NoteBlobFields();
+    return FBlobFields;
   }
   // Called when a field joins or leaves: the owner's lists are out of date.
   std::function<void()> OnChange;
 
  private:
   void IndexNames() const;
+  void NoteBlobFields() const;
   TField* SearchField(std::u16string_view fieldName) const;
 
   TDataSet* FDataSet;
@@ -382,6 +390,8 @@ class TFields {
   // field found.
   mutable bool FNamesDistinct = false;
   mutable size_t FNextGuess = 0;
+  mutable std::vector<TField*> FBlobFields;
+  mutable bool FBlobFieldsKnown = false;
 };
 
 // Every field of a dataset, the child fields of object fields included, by full name.

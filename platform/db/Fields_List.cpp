@@ -100,6 +100,13 @@ void TFields::IndexNames() const {
   }
 }
 
+void TFields::NoteBlobFields() const {
+  FBlobFields.clear();
+  for (TField* field : FList)
+    if (field->IsBlob()) FBlobFields.push_back(field);
+  FBlobFieldsKnown = true;
+}
+
 TField* TFields::SearchField(std::u16string_view fieldName) const {
   // Names are nearly always asked for as they are spelt: the index finds those without looking
   // at the other fields, and spares the locale's caseless comparison, which costs far more.
