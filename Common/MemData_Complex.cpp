@@ -77,14 +77,10 @@ void TData::NoteReferenceFields() {
 }
 
 void TData::CreateComplexFields(uint8_t* recBuf, bool withBlob) {
-  // A new record is made for every insert: with the layout in place only the fields that hold
-  // a reference are visited, otherwise every field is asked.
-  if (FReadCount == FFields.Count()) {
-    for (const uint16_t i : FReferenceFields) CreateComplexField(recBuf, i, withBlob);
-    return;
-  }
-  for (int i = 0; i < FFields.Count(); ++i)
-    if (HoldsReference(FFields[i])) CreateComplexField(recBuf, i, withBlob);
+  // A new record is made for every insert: only the fields that hold a reference are visited,
+  // by the list the layout made (a store whose fields changed since makes the list again).
+  if (FReadCount != FFields.Count()) NoteReferenceFields();
+  for (const uint16_t i : FReferenceFields) CreateComplexField(recBuf, i, withBlob);
 }
 
 void TData::ReleaseComplexField(TFieldDesc* field, uint8_t* recBuf, bool withBlob) {
@@ -108,12 +104,8 @@ void TData::ReleaseComplexField(TFieldDesc* field, uint8_t* recBuf, bool withBlo
 }
 
 void TData::FreeComplexFields(uint8_t* recBuf, bool withBlob) {
-  if (FReadCount == FFields.Count()) {
-    for (const uint16_t i : FReferenceFields) ReleaseComplexField(FFields[i], recBuf, withBlob);
-    return;
-  }
-  for (TFieldDesc* field : FFields)
-    if (HoldsReference(field)) ReleaseComplexField(field, recBuf, withBlob);
+  if (FReadCount != FFields.Count()) NoteReferenceFields();
+  for (const uint16_t i : FReferenceFields) ReleaseComplexField(FFields[i], recBuf, withBlob);
 }
 
 void TData::AddRefComplexFields(uint8_t* recBuf) {

@@ -271,3 +271,76 @@ TEST(ComplexValues, AddRefOfAMissingObjectIsAnAssertion) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pointer a record's slot holds for the field (a blob, a variant object or a heap value).
+const void* SlotPointer(TData& store, int index, const uint8_t* buf) {
+  const void* pointer;
+  std::memcpy(&pointer, buf + store.Fields()[index]->Offset(), sizeof pointer);
+  return pointer;
+}
+
+// What a new record holds by reference, field by field: null, or the object with its encoding.
+std::vector<std::string> ReferenceSlots(TData& store, int fieldCount, const uint8_t* buf) {
+  std::vector<std::string> slots;
+  for (int i = 0; i < fieldCount; ++i) {
+    const TFieldDesc* field = store.Fields()[i];
+    if (field->HasParent() || field->CalcKind() == 2) continue;
+    const void* pointer = SlotPointer(store, i, buf);
+    std::string slot = pointer ? "object" : "null";
+    if (pointer && store.IsBlobFieldType(field->DataType()))
+      slot += static_cast<TBlob*>(const_cast<void*>(pointer))->IsUnicode() ? " utf-16" : " bytes";
+    slots.push_back(slot);
+  }
+  return slots;
+}
+
+}  // namespace
+
+// A laid-out store makes and frees a record's values by the list its layout noted; a store whose
+// fields changed since walks every field. Both routes leave the same slots, for each mix of kinds.
+TEST(ComplexValues, TheLayoutsListMakesAndFreesWhatTheWalkOverEveryFieldDoes) {
+  const std::vector<std::vector<Column>> cases = {
+      {{u"I", dtInteger}, {u"M", dtMemo}, {u"V", dtVariant}, {u"S", dtExtString},
+       {u"W", dtWideMemo}, {u"B", dtExtVarBytes}, {u"X", dtExtWideString}, {u"BL", dtBlob},
+       {u"F", dtFloat}},
+      {{u"M", dtMemo}, {u"C1", dtMemo, 0, 1}, {u"C2", dtMemo, 0, 2}, {u"C3", dtInteger, 0, 2},
+       {u"V", dtVariant, 0, 1}},
+      {{u"I", dtInteger}, {u"F", dtFloat}},
+      {{u"V", dtVariant}},
+  };
+  for (const std::vector<Column>& columns : cases) {
+    bool anyCalc = false;
+    for (const Column& c : columns) anyCalc = anyCalc || c.calcKind != 0;
+    for (bool withBlob : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "first column " << UTF8Encode(columns[0].name)
+                                      << ", with blobs " << withBlob);
+      TestStore store(columns);
+      store.InitFields();
+      const int count = store.Fields().Count();
+      EXPECT_EQ(store.LaidOutWithoutCalcFields(), !anyCalc);
+      uint8_t* byList = store.AllocRecBuf();
+      store.InitRecord(byList);
+      store.CreateComplexFields(byList, withBlob);
+      const std::vector<std::string> madeByList = ReferenceSlots(store, count, byList);
+      store.FreeComplexFields(byList, withBlob);
+      const std::vector<std::string> freedByList = ReferenceSlots(store, count, byList);
+
+      // A field added by hand after the layout: the store no longer trusts its list.
+      TFieldDesc* extra = store.GetFieldDescClass()();
+      extra->SetName(u"EXTRA");
+      extra->SetDataType(dtInteger);
+      store.Fields().Add(extra);
+      EXPECT_FALSE(store.LaidOutWithoutCalcFields());
+      uint8_t* byWalk = store.AllocRecBuf();
+      store.InitRecord(byWalk);
+      store.CreateComplexFields(byWalk, withBlob);
+      EXPECT_EQ(madeByList, ReferenceSlots(store, count, byWalk));
+      store.FreeComplexFields(byWalk, withBlob);
+      EXPECT_EQ(freedByList, ReferenceSlots(store, count, byWalk));
+      store.FreeRecBuf(byList);
+      store.FreeRecBuf(byWalk);
+    }
+  }
+}

@@ -435,4 +435,38 @@ TEST_F(FieldFixture, OldValueIsTheValueBeforeTheEdit) {
   ds.Cancel();
 }
 
+// The blob fields a post visits are the list's blob fields in the list's order, whatever changed
+// the list since they were last asked for: each step compares them with a walk over the list.
+TEST(FieldListBlobFields, FollowTheListThroughEveryChange) {
+  TFields list(nullptr);
+  auto walk = [&list] {
+    std::vector<TField*> blobs;
+    for (TField* field : list)
+      if (dynamic_cast<TBlobField*>(field)) blobs.push_back(field);
+    return blobs;
+  };
+  TField* memo = new TMemoField(nullptr);
+  TField* number = new TIntegerField(nullptr);
+  TField* wide = new TWideMemoField(nullptr);
+  TField* graphic = new TGraphicField(nullptr);
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"a number first", [&] { list.Add(number); }},
+      {"a memo after it", [&] { list.Add(memo); }},
+      {"a wide memo", [&] { list.Add(wide); }},
+      {"the wide memo moved first", [&] { list.SetFieldIndex(wide, 0); }},
+      {"the memo removed", [&] { list.Remove(memo); }},
+      {"a graphic added", [&] { list.Add(graphic); }},
+      {"the memo back at the end", [&] { list.Add(memo); }},
+      {"the graphic moved last", [&] { list.SetFieldIndex(graphic, 3); }},
+  };
+  EXPECT_TRUE(list.BlobFields().empty());
+  for (const auto& [name, step] : steps) {
+    SCOPED_TRACE(name);
+    step();
+    EXPECT_EQ(list.BlobFields(), walk());
+  }
+  list.Clear();
+  EXPECT_TRUE(list.BlobFields().empty());
+}
+
 }  // namespace
