@@ -274,73 +274,89 @@ TEST(ComplexValues, AddRefOfAMissingObjectIsAnAssertion) {
 
 namespace {
 
-// The pointer a record's slot holds for the field (a blob, a variant object or a heap value).
-const void* SlotPointer(TData& store, int index, const uint8_t* buf) {
-  const void* pointer;
-  std::memcpy(&pointer, buf + store.Fields()[index]->Offset(), sizeof pointer);
-  return pointer;
+// What a record's slot for the field holds by reference: null, or the object (a blob with its
+// encoding); plain fields by their bytes, which making the values must leave alone.
+std::string SlotContent(TData& store, int index, const uint8_t* buf) {
+  const TFieldDesc* field = store.Fields()[index];
+  const uint8_t* slot = buf + field->Offset();
+  switch (field->DataType()) {
+    case dtBlob: case dtMemo: case dtWideMemo: case dtVariant:
+    case dtExtString: case dtExtVarBytes: case dtExtWideString: {
+      void* pointer;
+      std::memcpy(&pointer, slot, sizeof pointer);
+      if (!pointer) return "null";
+      if (field->DataType() == dtVariant) return "object";
+      if (!store.IsBlobFieldType(field->DataType())) return "heap value";
+      return static_cast<TBlob*>(pointer)->IsUnicode() ? "blob utf-16" : "blob bytes";
+    }
+    default:
+      return std::string(reinterpret_cast<const char*>(slot), static_cast<size_t>(field->Size()));
+  }
 }
 
-// What a new record holds by reference, field by field: null, or the object with its encoding.
-std::vector<std::string> ReferenceSlots(TData& store, int fieldCount, const uint8_t* buf) {
+std::vector<std::string> SlotContents(TData& store, int fieldCount, const uint8_t* buf) {
   std::vector<std::string> slots;
-  for (int i = 0; i < fieldCount; ++i) {
-    const TFieldDesc* field = store.Fields()[i];
-    if (field->HasParent() || field->CalcKind() == 2) continue;
-    const void* pointer = SlotPointer(store, i, buf);
-    std::string slot = pointer ? "object" : "null";
-    if (pointer && store.IsBlobFieldType(field->DataType()))
-      slot += static_cast<TBlob*>(const_cast<void*>(pointer))->IsUnicode() ? " utf-16" : " bytes";
-    slots.push_back(slot);
-  }
+  for (int i = 0; i < fieldCount; ++i)
+    if (store.Fields()[i]->CalcKind() != 2) slots.push_back(SlotContent(store, i, buf));
   return slots;
 }
 
 }  // namespace
 
-// A laid-out store makes and frees a record's values by the list its layout noted; a store whose
-// fields changed since walks every field. Both routes leave the same slots, for each mix of kinds.
-TEST(ComplexValues, TheLayoutsListMakesAndFreesWhatTheWalkOverEveryFieldDoes) {
-  const std::vector<std::vector<Column>> cases = {
-      {{u"I", dtInteger}, {u"M", dtMemo}, {u"V", dtVariant}, {u"S", dtExtString},
-       {u"W", dtWideMemo}, {u"B", dtExtVarBytes}, {u"X", dtExtWideString}, {u"BL", dtBlob},
-       {u"F", dtFloat}},
-      {{u"M", dtMemo}, {u"C1", dtMemo, 0, 1}, {u"C2", dtMemo, 0, 2}, {u"C3", dtInteger, 0, 2},
-       {u"V", dtVariant, 0, 1}},
-      {{u"I", dtInteger}, {u"F", dtFloat}},
-      {{u"V", dtVariant}},
+// A new record gets an object in each slot that holds one (a blob only when asked for), and
+// freeing it empties those slots, whether the store goes by the list its layout made or, its
+// fields having changed since, makes the list again: the same for each mix of kinds.
+TEST(ComplexValues, ANewRecordGetsAndLosesItsObjectsByEitherRoute) {
+  struct Case {
+    std::vector<Column> columns;
+    // What each slot outside the calculated area holds once made, with blobs and without.
+    std::vector<std::string> withBlobs, withoutBlobs;
   };
-  for (const std::vector<Column>& columns : cases) {
+  const std::string zero4(4, '\0'), zero8(8, '\0');
+  const std::vector<Case> cases = {
+      {{{u"I", dtInteger}, {u"M", dtMemo}, {u"V", dtVariant}, {u"S", dtExtString},
+        {u"W", dtWideMemo}, {u"B", dtExtVarBytes}, {u"X", dtExtWideString}, {u"BL", dtBlob},
+        {u"F", dtFloat}},
+       {zero4, "blob bytes", "object", "null", "blob utf-16", "null", "null", "blob bytes",
+        zero8},
+       {zero4, "null", "object", "null", "null", "null", "null", "null", zero8}},
+      {{{u"M", dtMemo}, {u"C1", dtMemo, 0, 1}, {u"C2", dtMemo, 0, 2}, {u"C3", dtInteger, 0, 2},
+        {u"V", dtVariant, 0, 1}},
+       {"blob bytes", "blob bytes", "object"},
+       {"null", "null", "object"}},
+      {{{u"V", dtVariant}}, {"object"}, {"object"}},
+      {{{u"I", dtInteger}, {u"C", dtInteger, 0, 2}}, {zero4}, {zero4}},
+      {{{u"I", dtInteger}, {u"C", dtFloat, 0, 1}}, {zero4, zero8}, {zero4, zero8}},
+  };
+  for (const Case& c : cases) {
     bool anyCalc = false;
-    for (const Column& c : columns) anyCalc = anyCalc || c.calcKind != 0;
+    for (const Column& column : c.columns) anyCalc = anyCalc || column.calcKind != 0;
     for (bool withBlob : {true, false}) {
-      SCOPED_TRACE(testing::Message() << "first column " << UTF8Encode(columns[0].name)
-                                      << ", with blobs " << withBlob);
-      TestStore store(columns);
-      store.InitFields();
-      const int count = store.Fields().Count();
-      EXPECT_EQ(store.LaidOutWithoutCalcFields(), !anyCalc);
-      uint8_t* byList = store.AllocRecBuf();
-      store.InitRecord(byList);
-      store.CreateComplexFields(byList, withBlob);
-      const std::vector<std::string> madeByList = ReferenceSlots(store, count, byList);
-      store.FreeComplexFields(byList, withBlob);
-      const std::vector<std::string> freedByList = ReferenceSlots(store, count, byList);
-
-      // A field added by hand after the layout: the store no longer trusts its list.
-      TFieldDesc* extra = store.GetFieldDescClass()();
-      extra->SetName(u"EXTRA");
-      extra->SetDataType(dtInteger);
-      store.Fields().Add(extra);
-      EXPECT_FALSE(store.LaidOutWithoutCalcFields());
-      uint8_t* byWalk = store.AllocRecBuf();
-      store.InitRecord(byWalk);
-      store.CreateComplexFields(byWalk, withBlob);
-      EXPECT_EQ(madeByList, ReferenceSlots(store, count, byWalk));
-      store.FreeComplexFields(byWalk, withBlob);
-      EXPECT_EQ(freedByList, ReferenceSlots(store, count, byWalk));
-      store.FreeRecBuf(byList);
-      store.FreeRecBuf(byWalk);
+      for (bool fieldsChanged : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "first column " << UTF8Encode(c.columns[0].name)
+                                        << ", with blobs " << withBlob << ", fields changed "
+                                        << fieldsChanged);
+        TestStore store(c.columns);
+        store.InitFields();
+        const int count = store.Fields().Count();
+        EXPECT_EQ(store.LaidOutWithoutCalcFields(), !anyCalc);
+        if (fieldsChanged) {
+          // A plain field added by hand after the layout: the store no longer trusts its list.
+          TFieldDesc* extra = store.GetFieldDescClass()();
+          extra->SetName(u"EXTRA");
+          extra->SetDataType(dtInteger);
+          store.Fields().Add(extra);
+          EXPECT_FALSE(store.LaidOutWithoutCalcFields());
+        }
+        uint8_t* buf = store.AllocRecBuf();
+        store.InitRecord(buf);
+        store.CreateComplexFields(buf, withBlob);
+        EXPECT_EQ(SlotContents(store, count, buf), withBlob ? c.withBlobs : c.withoutBlobs);
+        store.FreeComplexFields(buf, withBlob);
+        for (const std::string& slot : SlotContents(store, count, buf))
+          EXPECT_TRUE(slot == "null" || slot == zero4 || slot == zero8) << slot;
+        store.FreeRecBuf(buf);
+      }
     }
   }
 }
