@@ -309,24 +309,25 @@ std::vector<std::string> SlotContents(TData& store, int fieldCount, const uint8_
 TEST(ComplexValues, ANewRecordGetsAndLosesItsObjectsByEitherRoute) {
   struct Case {
     std::vector<Column> columns;
-    // What each slot outside the calculated area holds once made, with blobs and without.
+    // What each slot outside the calculated area holds once made, with blobs and without
+    // ("plain": the bytes the record had before, untouched).
     std::vector<std::string> withBlobs, withoutBlobs;
   };
-  const std::string zero4(4, '\0'), zero8(8, '\0');
+  const std::string plain = "plain";
   const std::vector<Case> cases = {
       {{{u"I", dtInteger}, {u"M", dtMemo}, {u"V", dtVariant}, {u"S", dtExtString},
         {u"W", dtWideMemo}, {u"B", dtExtVarBytes}, {u"X", dtExtWideString}, {u"BL", dtBlob},
         {u"F", dtFloat}},
-       {zero4, "blob bytes", "object", "null", "blob utf-16", "null", "null", "blob bytes",
-        zero8},
-       {zero4, "null", "object", "null", "null", "null", "null", "null", zero8}},
+       {plain, "blob bytes", "object", "null", "blob utf-16", "null", "null", "blob bytes",
+        plain},
+       {plain, "null", "object", "null", "null", "null", "null", "null", plain}},
       {{{u"M", dtMemo}, {u"C1", dtMemo, 0, 1}, {u"C2", dtMemo, 0, 2}, {u"C3", dtInteger, 0, 2},
         {u"V", dtVariant, 0, 1}},
        {"blob bytes", "blob bytes", "object"},
        {"null", "null", "object"}},
       {{{u"V", dtVariant}}, {"object"}, {"object"}},
-      {{{u"I", dtInteger}, {u"C", dtInteger, 0, 2}}, {zero4}, {zero4}},
-      {{{u"I", dtInteger}, {u"C", dtFloat, 0, 1}}, {zero4, zero8}, {zero4, zero8}},
+      {{{u"I", dtInteger}, {u"C", dtInteger, 0, 2}}, {plain}, {plain}},
+      {{{u"I", dtInteger}, {u"C", dtFloat, 0, 1}}, {plain, plain}, {plain, plain}},
   };
   for (const Case& c : cases) {
     bool anyCalc = false;
@@ -340,21 +341,27 @@ TEST(ComplexValues, ANewRecordGetsAndLosesItsObjectsByEitherRoute) {
         store.InitFields();
         const int count = store.Fields().Count();
         EXPECT_EQ(store.LaidOutWithoutCalcFields(), !anyCalc);
+        uint8_t* buf = store.AllocRecBuf();
+        store.InitRecord(buf);
         if (fieldsChanged) {
-          // A plain field added by hand after the layout: the store no longer trusts its list.
+          // A plain field added by hand after the layout (and after the record was laid out):
+          // the store no longer trusts its list.
           TFieldDesc* extra = store.GetFieldDescClass()();
           extra->SetName(u"EXTRA");
           extra->SetDataType(dtInteger);
           store.Fields().Add(extra);
           EXPECT_FALSE(store.LaidOutWithoutCalcFields());
         }
-        uint8_t* buf = store.AllocRecBuf();
-        store.InitRecord(buf);
+        const std::vector<std::string> before = SlotContents(store, count, buf);
+        std::vector<std::string> made = withBlob ? c.withBlobs : c.withoutBlobs;
+        std::vector<std::string> freed(made.size(), "null");
+        for (size_t i = 0; i < made.size() && i < before.size(); ++i) {
+          if (made[i] == plain) made[i] = freed[i] = before[i];
+        }
         store.CreateComplexFields(buf, withBlob);
-        EXPECT_EQ(SlotContents(store, count, buf), withBlob ? c.withBlobs : c.withoutBlobs);
+        EXPECT_EQ(SlotContents(store, count, buf), made);
         store.FreeComplexFields(buf, withBlob);
-        for (const std::string& slot : SlotContents(store, count, buf))
-          EXPECT_TRUE(slot == "null" || slot == zero4 || slot == zero8) << slot;
+        EXPECT_EQ(SlotContents(store, count, buf), freed);
         store.FreeRecBuf(buf);
       }
     }
