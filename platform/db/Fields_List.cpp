@@ -5,6 +5,7 @@
 #include "platform/db/DBConsts.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
+#include "platform/db/FieldsBinary.h"
 #include "platform/db/FieldsObject.h"
 #include "platform/rtl/TextCompare.h"
 
@@ -100,11 +101,16 @@ void TFields::IndexNames() const {
   }
 }
 
-void TFields::NoteBlobFields() const {
+void TFields::NoteKinds() const {
   FBlobFields.clear();
-  for (TField* field : FList)
-    if (field->IsBlob()) FBlobFields.push_back(field);
-  FBlobFieldsKnown = true;
+  FRequiredFields.clear();
+  for (TField* field : FList) {
+    if (field->IsBlob()) {
+      if (auto* blobField = dynamic_cast<TBlobField*>(field)) FBlobFields.push_back(blobField);
+    }
+    if (field->Required()) FRequiredFields.push_back(field);
+  }
+  FKindsKnown = true;
 }
 
 TField* TFields::SearchField(std::u16string_view fieldName) const {
