@@ -335,8 +335,8 @@ class TData {
   std::vector<TFieldRead> FReads;
   int32_t FReadCount = 0;
   // The positions of the fields whose slots hold a value by reference, and whether any field is
-  // calculated, made with the layout: each new record and each record freed visits only these
-  // while FReadCount is the field count.
+  // calculated, made with the layout (and again when FReadCount is not the field count, the
+  // fields having changed since): each new record and each record freed visits only these.
   std::vector<uint16_t> FReferenceFields;
   bool FHasCalcFields = true;
   void NoteReferenceFields();
