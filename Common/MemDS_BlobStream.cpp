@@ -51,17 +51,17 @@ bool TMemDataSet::WriteBlobText(TBlobField* field, const String& text) {
     }
   };
   try {
-    FData->TruncateBlob(fieldNo, recBuf, 0);
+    TBlob* blob = FData->EmptyBlob(fieldNo, recBuf);
     // A blob that keeps UTF-16 takes the text as it is (the stream's UTF-8 would be decoded back
     // to the same units); any other takes the UTF-8 bytes, as the stream writes them.
     if (!text.empty()) {
-      if (FData->GetBlob(fieldNo, recBuf)->IsUnicode() && !HasSurrogates(text)) {
-        FData->WriteBlob(fieldNo, recBuf, 0, static_cast<uint32_t>(text.size() * 2), text.data(),
-                         true);
+      if (blob->IsUnicode() && !HasSurrogates(text)) {
+        FData->WriteToBlob(blob, fieldNo, recBuf, 0, static_cast<uint32_t>(text.size() * 2),
+                           text.data(), true);
       } else {
         const AnsiString utf8 = UTF8Encode(text);
-        FData->WriteBlob(fieldNo, recBuf, 0, static_cast<uint32_t>(utf8.size()), utf8.data(),
-                         false);
+        FData->WriteToBlob(blob, fieldNo, recBuf, 0, static_cast<uint32_t>(utf8.size()),
+                           utf8.data(), false);
       }
     }
   } catch (...) {

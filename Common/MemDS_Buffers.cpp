@@ -207,6 +207,8 @@ void TMemDataSet::InitRecord(TRecordBuffer buffer) {
 }
 
 void TMemDataSet::ClearCalcFields(TRecordBuffer buffer) {
+  // Every new record asks: a layout without calculated fields answers without the walk.
+  if (FData->LaidOutWithoutCalcFields()) return;
   for (TFieldDesc* desc : FData->Fields())
     if (desc->CalcKind() != 0) FData->SetNull(desc->FieldNo(), buffer, true);
 }

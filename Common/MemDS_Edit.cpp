@@ -3,7 +3,6 @@
 // records, so an updater that fails leaves the store as it was and the dataset in its edit state.
 #include <cstring>
 
-#include "Common/DBAccess_HotCast.h"
 #include "Common/MemDS.h"
 
 namespace {
@@ -18,12 +17,6 @@ String UnquoteDefault(const String& expression) {
     if (expression[i] == u'\'' && i + 2 < expression.size() && expression[i + 1] == u'\'') ++i;
   }
   return text;
-}
-
-// The field as a blob field; the field's own answer turns the others away without a cast (each
-// post asks of every field twice).
-TBlobField* BlobFieldOf(TField* field) {
-  return field->IsBlob() ? HotCast<TBlobField>(field) : nullptr;
 }
 
 }  // namespace
@@ -107,11 +100,9 @@ void TMemDataSet::DoOnNewRecord() {
 void TMemDataSet::InternalPost() {
   TDataSet::InternalPost();
   TRecordBuffer buffer = ActiveBuffer();
-  for (TField* field : *Fields()) {
-    if (field->FieldNo() <= 0) continue;
-    TBlobField* blobField = BlobFieldOf(field);
-    if (!blobField) continue;
-    TFieldDesc* desc = GetFieldDesc(field);
+  for (TBlobField* blobField : Fields()->BlobFields()) {
+    if (blobField->FieldNo() <= 0) continue;
+    TFieldDesc* desc = GetFieldDesc(blobField);
     if (!desc || !FData->IsBlobFieldType(desc->DataType())) continue;
     TBlob* blob = FData->GetBlobObject(desc->FieldNo(), buffer);
     if (blob && blob->HasRollback()) blobField->SetModified(true);
@@ -126,8 +117,7 @@ void TMemDataSet::InternalPost() {
 }
 
 void TMemDataSet::ResetBlobsModified() {
-  for (TField* field : *Fields())
-    if (TBlobField* blobField = BlobFieldOf(field)) blobField->SetModified(false);
+  for (TBlobField* blobField : Fields()->BlobFields()) blobField->SetModified(false);
 }
 
 void TMemDataSet::InternalAddRecord(TRecordBuffer buffer, bool append) {

@@ -196,6 +196,10 @@ class TData {
   int32_t RecordSize() const { return FRecordSize; }
   int32_t CalcRecordSize() const { return FCalcRecordSize; }
   bool HasComplexFields() const { return FHasComplexFields; }
+  // True only when the layout is in place and no field of it is calculated.
+  bool LaidOutWithoutCalcFields() const {
+    return FReadCount == FFields.Count() && !FHasCalcFields;
+  }
   bool HasBlobFields();
 
   // Buffers of RecordSize bytes, contents undefined; buffers that carry calculated fields are
@@ -217,6 +221,11 @@ class TData {
   void WriteBlob(int fieldNo, uint8_t* recBuf, uint32_t position, uint32_t count,
                  const void* source, bool raw = false);
   void TruncateBlob(int fieldNo, uint8_t* recBuf, uint32_t size, bool raw = false);
+  // A new text for a blob in two steps with one look-up: TruncateBlob to nothing, which gives
+  // the blob, then WriteBlob of the content to that blob.
+  TBlob* EmptyBlob(int fieldNo, uint8_t* recBuf);
+  void WriteToBlob(TBlob* blob, int fieldNo, uint8_t* recBuf, uint32_t position, uint32_t count,
+                   const void* source, bool raw);
   // Inline for a value in the record itself (MemData_FieldRead.h), as GetField.
   uint32_t GetBlobSize(int fieldNo, uint8_t* recBuf, bool raw = false, bool useRollback = false);
   void SetBlobSize(int fieldNo, uint8_t* recBuf, uint32_t size, bool raw = false,
@@ -310,6 +319,7 @@ class TData {
     return field->Fixed() ? FTrimFixedChar : FTrimVarChar;
   }
   void ReleaseComplexField(TFieldDesc* field, uint8_t* recBuf, bool withBlob);
+  void TruncateTheBlob(TBlob* blob, int fieldNo, uint8_t* recBuf, uint32_t size, bool raw);
   struct TVariantWriter;
   void StoreVariant(int fieldNo, uint8_t* recBuf, const Variant& value, bool exact);
 
@@ -324,6 +334,12 @@ class TData {
   // its size, 0 while there is no layout.
   std::vector<TFieldRead> FReads;
   int32_t FReadCount = 0;
+  // The positions of the fields whose slots hold a value by reference, and whether any field is
+  // calculated, made with the layout (and again when FReadCount is not the field count, the
+  // fields having changed since): each new record and each record freed visits only these.
+  std::vector<uint16_t> FReferenceFields;
+  bool FHasCalcFields = true;
+  void NoteReferenceFields();
   TStringHeap FStringHeap;
   TValuePool* FValuePool = nullptr;
   int32_t FDataSize = 0;

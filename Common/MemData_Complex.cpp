@@ -67,10 +67,20 @@ void TData::CreateComplexField(uint8_t* recBuf, int index, bool withBlob) {
   }
 }
 
+void TData::NoteReferenceFields() {
+  FReferenceFields.clear();
+  FHasCalcFields = false;
+  for (int i = 0; i < FFields.Count(); ++i) {
+    if (HoldsReference(FFields[i])) FReferenceFields.push_back(static_cast<uint16_t>(i));
+    if (FFields[i]->CalcKind() != 0) FHasCalcFields = true;
+  }
+}
+
 void TData::CreateComplexFields(uint8_t* recBuf, bool withBlob) {
-  // A new record is made for every insert: the plain fields cost no call.
-  for (int i = 0; i < FFields.Count(); ++i)
-    if (HoldsReference(FFields[i])) CreateComplexField(recBuf, i, withBlob);
+  // A new record is made for every insert: only the fields that hold a reference are visited,
+  // by the list the layout made (a store whose fields changed since makes the list again).
+  if (FReadCount != FFields.Count()) NoteReferenceFields();
+  for (const uint16_t i : FReferenceFields) CreateComplexField(recBuf, i, withBlob);
 }
 
 void TData::ReleaseComplexField(TFieldDesc* field, uint8_t* recBuf, bool withBlob) {
@@ -94,8 +104,8 @@ void TData::ReleaseComplexField(TFieldDesc* field, uint8_t* recBuf, bool withBlo
 }
 
 void TData::FreeComplexFields(uint8_t* recBuf, bool withBlob) {
-  for (TFieldDesc* field : FFields)
-    if (HoldsReference(field)) ReleaseComplexField(field, recBuf, withBlob);
+  if (FReadCount != FFields.Count()) NoteReferenceFields();
+  for (const uint16_t i : FReferenceFields) ReleaseComplexField(FFields[i], recBuf, withBlob);
 }
 
 void TData::AddRefComplexFields(uint8_t* recBuf) {
@@ -263,7 +273,11 @@ uint32_t TData::ReadBlob(int fieldNo, uint8_t* recBuf, uint32_t position, uint32
 
 void TData::WriteBlob(int fieldNo, uint8_t* recBuf, uint32_t position, uint32_t count,
                       const void* source, bool raw) {
-  TBlob* blob = GetBlob(fieldNo, recBuf);
+  WriteToBlob(GetBlob(fieldNo, recBuf), fieldNo, recBuf, position, count, source, raw);
+}
+
+void TData::WriteToBlob(TBlob* blob, int fieldNo, uint8_t* recBuf, uint32_t position,
+                        uint32_t count, const void* source, bool raw) {
   blob->EnableRollback();
   if (blob->IsUnicode() && !raw) {
     const String wide = UTF8ToString(std::string_view(static_cast<const char*>(source), count));
@@ -276,7 +290,16 @@ void TData::WriteBlob(int fieldNo, uint8_t* recBuf, uint32_t position, uint32_t 
 }
 
 void TData::TruncateBlob(int fieldNo, uint8_t* recBuf, uint32_t size, bool raw) {
+  TruncateTheBlob(GetBlob(fieldNo, recBuf), fieldNo, recBuf, size, raw);
+}
+
+TBlob* TData::EmptyBlob(int fieldNo, uint8_t* recBuf) {
   TBlob* blob = GetBlob(fieldNo, recBuf);
+  TruncateTheBlob(blob, fieldNo, recBuf, 0, false);
+  return blob;
+}
+
+void TData::TruncateTheBlob(TBlob* blob, int fieldNo, uint8_t* recBuf, uint32_t size, bool raw) {
   blob->EnableRollback();
   uint32_t position = size;
   if (blob->IsUnicode() && !raw) {

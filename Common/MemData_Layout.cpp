@@ -72,6 +72,7 @@ TFieldRead PlanFieldRead(const TFieldDesc& field) {
 void TData::ClearFields() {
   FReads.clear();
   FReadCount = 0;
+  FReferenceFields.clear();
   FFields.Clear();
   if (!FSuppressFieldsChanged && OnFieldsChanged) OnFieldsChanged();
 }
@@ -117,6 +118,7 @@ void TData::InitFields() {
   FReads.clear();
   for (const TFieldDesc* field : FFields) FReads.push_back(PlanFieldRead(*field));
   FReadCount = static_cast<int32_t>(FReads.size());
+  NoteReferenceFields();
 
   if (OnFieldsChanged) OnFieldsChanged();
 }

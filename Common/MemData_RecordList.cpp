@@ -135,9 +135,11 @@ void TMemData::AddRecord(uint8_t* recBuf, TItemUpdateStatus status) {
   FBof = FEof = false;
   FRecordNoCache.clear();
   FBlockManager.PutRecord(recBuf, item);
-  for (TFieldDesc* field : FFields) {
-    if (!IsBlobFieldType(field->DataType()) || field->HasParent() || field->CalcKind() == 2)
-      continue;
+  // The blobs the record owns are among the fields the layout noted as holding a reference.
+  if (FReadCount != FFields.Count()) NoteReferenceFields();
+  for (const uint16_t i : FReferenceFields) {
+    const TFieldDesc* field = FFields[i];
+    if (!IsBlobFieldType(field->DataType())) continue;
     TBlob* blob;
     std::memcpy(&blob, FieldData(field, recBuf), sizeof blob);
     if (blob) blob->Commit();

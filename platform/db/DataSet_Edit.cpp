@@ -185,9 +185,8 @@ void TDataSet::ClearCalcFields(TRecordBuffer) {}
 void TDataSet::InternalPost() { CheckRequiredFields(); }
 
 void TDataSet::CheckRequiredFields() {
-  for (TField* field : *FFields) {
-    if (field->Required() && !field->ReadOnly() && field->FieldKind() == fkData &&
-        field->IsNull()) {
+  for (TField* field : FFields->RequiredFields()) {
+    if (!field->ReadOnly() && field->FieldKind() == fkData && field->IsNull()) {
       field->FocusControl();
       DatabaseErrorFmt(SFieldRequired, {field->DisplayName()});
     }

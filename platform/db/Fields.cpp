@@ -130,6 +130,15 @@ void TField::CheckInactive() {
   if (FDataSet) FDataSet->CheckInactive();
 }
 
+void TField::SetRequired(bool value) {
+  if (value == FRequired) return;
+  FRequired = value;
+  if (FParentField)
+    FParentField->Fields()->NamesChanged();
+  else if (FDataSet)
+    FDataSet->Fields()->NamesChanged();
+}
+
 void TField::SetDataType(TFieldType value) { FDataType = value; }
 
 void TField::SetFieldType(TFieldType) {}

@@ -22,6 +22,7 @@
 class TDataSet;
 class TField;
 class TFieldDef;
+class TBlobField;
 class TObjectField;
 class TStrings;
 
@@ -106,7 +107,8 @@ class TField : public TComponent {
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool value);
   bool Required() const { return FRequired; }
-  void SetRequired(bool value) { FRequired = value; }
+  // The list the field is in hears of it: a post asks only its required fields.
+  void SetRequired(bool value);
   const String& Origin() const { return FOrigin; }
   void SetOrigin(const String& value) { FOrigin = value; }
   const String& DefaultExpression() const { return FDefaultExpression; }
@@ -361,16 +363,30 @@ class TFields {
   std::vector<TField*>::const_iterator begin() const { return FList.begin(); }
   std::vector<TField*>::const_iterator end() const { return FList.end(); }
   void CheckFieldName(const String& fieldName) const;
-  // A field of the list was renamed: the index of the names is out of date.
+  // A field of the list was renamed or made required, or the list changed: what was made from
+  // it is out of date.
   void NamesChanged() {
     FNameIndex.clear();
     FNamesDistinct = false;
+    FKindsKnown = false;
+  }
+  // The blob fields and the required fields of the list, in its order: each post visits only
+  // these. Made on the first ask after the list changed (whether a field is a blob is fixed by
+  // its class; a field made required or not tells its list).
+  const std::vector<TBlobField*>& BlobFields() const {
+    if (!FKindsKnown) NoteKinds();
+    return FBlobFields;
+  }
+  const std::vector<TField*>& RequiredFields() const {
+    if (!FKindsKnown) NoteKinds();
+    return FRequiredFields;
   }
   // Called when a field joins or leaves: the owner's lists are out of date.
   std::function<void()> OnChange;
 
  private:
   void IndexNames() const;
+  void NoteKinds() const;
   TField* SearchField(std::u16string_view fieldName) const;
 
   TDataSet* FDataSet;
@@ -382,6 +398,9 @@ class TFields {
   // field found.
   mutable bool FNamesDistinct = false;
   mutable size_t FNextGuess = 0;
+  mutable std::vector<TBlobField*> FBlobFields;
+  mutable std::vector<TField*> FRequiredFields;
+  mutable bool FKindsKnown = false;
 };
 
 // Every field of a dataset, the child fields of object fields included, by full name.

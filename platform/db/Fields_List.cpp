@@ -5,6 +5,7 @@
 #include "platform/db/DBConsts.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
+#include "platform/db/FieldsBinary.h"
 #include "platform/db/FieldsObject.h"
 #include "platform/rtl/TextCompare.h"
 
@@ -98,6 +99,18 @@ void TFields::IndexNames() const {
       }
     }
   }
+}
+
+void TFields::NoteKinds() const {
+  FBlobFields.clear();
+  FRequiredFields.clear();
+  for (TField* field : FList) {
+    if (field->IsBlob()) {
+      if (auto* blobField = dynamic_cast<TBlobField*>(field)) FBlobFields.push_back(blobField);
+    }
+    if (field->Required()) FRequiredFields.push_back(field);
+  }
+  FKindsKnown = true;
 }
 
 TField* TFields::SearchField(std::u16string_view fieldName) const {

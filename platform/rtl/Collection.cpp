@@ -85,10 +85,7 @@ void TCollection::ClearAndResetID() {
   FNextID = 0;
 }
 
-TCollectionItem* TCollection::Items(int index) const {
-  if (index < 0 || index >= Count()) TList::Error(index);
-  return FItems[index];
-}
+void TCollection::IndexError(int index) { TList::Error(index); }
 
 void TCollection::SetItems(int index, TCollectionItem* value) { Items(index)->Assign(value); }
 

@@ -78,8 +78,13 @@ class TCollection : public TPersistent {
   // Clears and starts the IDs again from 0.
   void ClearAndResetID();
   int Count() const { return static_cast<int>(FItems.size()); }
-  // Raises EListError "List index out of bounds (%d)" for an index out of range.
-  TCollectionItem* Items(int index) const;
+  // Raises EListError "List index out of bounds (%d)" for an index out of range. In line: each
+  // post of a dataset reads its parameters by index several times over.
+  TCollectionItem* Items(int index) const {
+    if (static_cast<size_t>(static_cast<unsigned>(index)) >= FItems.size()) [[unlikely]]
+      IndexError(index);
+    return FItems[static_cast<size_t>(index)];
+  }
   // Assigns the value to the item at the index.
   void SetItems(int index, TCollectionItem* value);
   TCollectionItem* FindItemID(int id) const;
@@ -101,6 +106,7 @@ class TCollection : public TPersistent {
 
  private:
   friend class TCollectionItem;
+  [[noreturn, gnu::cold]] static void IndexError(int index);
   void InsertItem(TCollectionItem* item);
   void RemoveItem(TCollectionItem* item);
 

@@ -271,3 +271,99 @@ TEST(ComplexValues, AddRefOfAMissingObjectIsAnAssertion) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a record's slot for the field holds by reference: null, or the object (a blob with its
+// encoding); plain fields by their bytes, which making the values must leave alone.
+std::string SlotContent(TData& store, int index, const uint8_t* buf) {
+  const TFieldDesc* field = store.Fields()[index];
+  const uint8_t* slot = buf + field->Offset();
+  switch (field->DataType()) {
+    case dtBlob: case dtMemo: case dtWideMemo: case dtVariant:
+    case dtExtString: case dtExtVarBytes: case dtExtWideString: {
+      void* pointer;
+      std::memcpy(&pointer, slot, sizeof pointer);
+      if (!pointer) return "null";
+      if (field->DataType() == dtVariant) return "object";
+      if (!store.IsBlobFieldType(field->DataType())) return "heap value";
+      return static_cast<TBlob*>(pointer)->IsUnicode() ? "blob utf-16" : "blob bytes";
+    }
+    default:
+      return std::string(reinterpret_cast<const char*>(slot), static_cast<size_t>(field->Size()));
+  }
+}
+
+std::vector<std::string> SlotContents(TData& store, int fieldCount, const uint8_t* buf) {
+  std::vector<std::string> slots;
+  for (int i = 0; i < fieldCount; ++i)
+    if (store.Fields()[i]->CalcKind() != 2) slots.push_back(SlotContent(store, i, buf));
+  return slots;
+}
+
+}  // namespace
+
+// A new record gets an object in each slot that holds one (a blob only when asked for), and
+// freeing it empties those slots, whether the store goes by the list its layout made or, its
+// fields having changed since, makes the list again: the same for each mix of kinds.
+TEST(ComplexValues, ANewRecordGetsAndLosesItsObjectsByEitherRoute) {
+  struct Case {
+    std::vector<Column> columns;
+    // What each slot outside the calculated area holds once made, with blobs and without
+    // ("plain": the bytes the record had before, untouched).
+    std::vector<std::string> withBlobs, withoutBlobs;
+  };
+  const std::string plain = "plain";
+  const std::vector<Case> cases = {
+      {{{u"I", dtInteger}, {u"M", dtMemo}, {u"V", dtVariant}, {u"S", dtExtString},
+        {u"W", dtWideMemo}, {u"B", dtExtVarBytes}, {u"X", dtExtWideString}, {u"BL", dtBlob},
+        {u"F", dtFloat}},
+       {plain, "blob bytes", "object", "null", "blob utf-16", "null", "null", "blob bytes",
+        plain},
+       {plain, "null", "object", "null", "null", "null", "null", "null", plain}},
+      {{{u"M", dtMemo}, {u"C1", dtMemo, 0, 1}, {u"C2", dtMemo, 0, 2}, {u"C3", dtInteger, 0, 2},
+        {u"V", dtVariant, 0, 1}},
+       {"blob bytes", "blob bytes", "object"},
+       {"null", "null", "object"}},
+      {{{u"V", dtVariant}}, {"object"}, {"object"}},
+      {{{u"I", dtInteger}, {u"C", dtInteger, 0, 2}}, {plain}, {plain}},
+      {{{u"I", dtInteger}, {u"C", dtFloat, 0, 1}}, {plain, plain}, {plain, plain}},
+  };
+  for (const Case& c : cases) {
+    bool anyCalc = false;
+    for (const Column& column : c.columns) anyCalc = anyCalc || column.calcKind != 0;
+    for (bool withBlob : {true, false}) {
+      for (bool fieldsChanged : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "first column " << UTF8Encode(c.columns[0].name)
+                                        << ", with blobs " << withBlob << ", fields changed "
+                                        << fieldsChanged);
+        TestStore store(c.columns);
+        store.InitFields();
+        const int count = store.Fields().Count();
+        EXPECT_EQ(store.LaidOutWithoutCalcFields(), !anyCalc);
+        uint8_t* buf = store.AllocRecBuf();
+        store.InitRecord(buf);
+        if (fieldsChanged) {
+          // A plain field added by hand after the layout (and after the record was laid out):
+          // the store no longer trusts its list.
+          TFieldDesc* extra = store.GetFieldDescClass()();
+          extra->SetName(u"EXTRA");
+          extra->SetDataType(dtInteger);
+          store.Fields().Add(extra);
+          EXPECT_FALSE(store.LaidOutWithoutCalcFields());
+        }
+        const std::vector<std::string> before = SlotContents(store, count, buf);
+        std::vector<std::string> made = withBlob ? c.withBlobs : c.withoutBlobs;
+        std::vector<std::string> freed(made.size(), "null");
+        for (size_t i = 0; i < made.size() && i < before.size(); ++i) {
+          if (made[i] == plain) made[i] = freed[i] = before[i];
+        }
+        store.CreateComplexFields(buf, withBlob);
+        EXPECT_EQ(SlotContents(store, count, buf), made);
+        store.FreeComplexFields(buf, withBlob);
+        EXPECT_EQ(SlotContents(store, count, buf), freed);
+        store.FreeRecBuf(buf);
+      }
+    }
+  }
+}

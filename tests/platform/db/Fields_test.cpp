@@ -435,4 +435,58 @@ TEST_F(FieldFixture, OldValueIsTheValueBeforeTheEdit) {
   ds.Cancel();
 }
 
+// The blob fields and the required fields a post visits are those of the list, in the list's
+// order, whatever changed the list or a field since they were last asked for: each step compares
+// them with a walk over the list.
+TEST(FieldListKinds, FollowTheListThroughEveryChange) {
+  // The fields of a dataset's list, which is the list a post asks.
+  TScriptedDataSet ds{nullptr, {}};
+  const TFields& list = *ds.Fields();
+  auto blobs = [&list] {
+    std::vector<TBlobField*> found;
+    for (TField* field : list)
+      if (auto* blob = dynamic_cast<TBlobField*>(field)) found.push_back(blob);
+    return found;
+  };
+  auto required = [&list] {
+    std::vector<TField*> found;
+    for (TField* field : list)
+      if (field->Required()) found.push_back(field);
+    return found;
+  };
+  auto named = [](TField* field, const char16_t* name) {
+    field->SetFieldName(name);
+    return field;
+  };
+  TField* memo = named(new TMemoField(nullptr), u"MEMO");
+  TField* number = named(new TIntegerField(nullptr), u"NUMBER");
+  TField* wide = named(new TWideMemoField(nullptr), u"WIDE");
+  TField* graphic = named(new TGraphicField(nullptr), u"GRAPHIC");
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"a number first", [&] { number->SetDataSet(&ds); }},
+      {"a memo after it", [&] { memo->SetDataSet(&ds); }},
+      {"the number made required", [&] { number->SetRequired(true); }},
+      {"a wide memo", [&] { wide->SetDataSet(&ds); }},
+      {"the wide memo made required", [&] { wide->SetRequired(true); }},
+      {"the wide memo moved first", [&] { ds.Fields()->SetFieldIndex(wide, 0); }},
+      {"the memo removed", [&] { memo->SetDataSet(nullptr); }},
+      {"the removed memo made required", [&] { memo->SetRequired(true); }},
+      {"a graphic added", [&] { graphic->SetDataSet(&ds); }},
+      {"the memo back at the end", [&] { memo->SetDataSet(&ds); }},
+      {"the number no longer required", [&] { number->SetRequired(false); }},
+      {"the graphic moved last", [&] { ds.Fields()->SetFieldIndex(graphic, 3); }},
+  };
+  EXPECT_TRUE(list.BlobFields().empty());
+  EXPECT_TRUE(list.RequiredFields().empty());
+  for (const auto& [name, step] : steps) {
+    SCOPED_TRACE(name);
+    step();
+    EXPECT_EQ(list.BlobFields(), blobs());
+    EXPECT_EQ(list.RequiredFields(), required());
+  }
+  ds.Fields()->Clear();
+  EXPECT_TRUE(list.BlobFields().empty());
+  EXPECT_TRUE(list.RequiredFields().empty());
+}
+
 }  // namespace
