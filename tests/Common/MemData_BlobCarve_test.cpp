@@ -207,6 +207,23 @@ TEST(CarvedBlob, SizeReadNextToTheBlobAnswersAsTheStoreForEveryShape) {
          return b;
        },
        LeavesIt},
+      {"carved, fetched bytes taken for compressed content",
+       [](TValuePool* pool) {
+         // The bytes a column kept compressed by the server arrives as: header and stream.
+         TBlob* source = new (pool) TCompressedBlob();
+         WriteText(source, 0, std::string(400, 'q'));
+         EXPECT_TRUE(static_cast<TCompressedBlob*>(source)->SetCompressed(true));
+         const TBlobPiece* packed = source->GetFirstPiece();
+         const std::string bytes(reinterpret_cast<const char*>(
+                                     const_cast<TBlobPiece*>(packed)->Data()),
+                                 packed->UsedBytes);
+         source->Free();
+         TBlob* b = Carved(pool, bytes, true);
+         b->SetRollbackEnabled(false);
+         EXPECT_TRUE(static_cast<TCompressedBlobData*>(b->Store())->AdoptCompressedContent());
+         return b;
+       },
+       LeavesIt},
       {"carved compressed blob, plain content",
        [](TValuePool* pool) { return Carved(pool, "short", true); }, Answers},
       {"carved, cleared",
@@ -293,13 +310,20 @@ TEST(CarvedBlob, SizeReadNextToTheBlobAnswersAsTheStoreForEveryShape) {
     // A pool of its own: each shape starts from fresh memory, as a store being filled does.
     Pool p;
     TBlob* blob = c.make(p.pool);
+    // The content read to its end, which asks no size of the blob.
+    std::vector<char> content(80000);
+    const uint32_t contentSize = blob->Read(0, 0, content.data());
     const uint32_t byStore = blob->SizeByStore();
-    EXPECT_EQ(byStore, Content(blob).size());
-    EXPECT_EQ(blob->GetSize(), byStore);
+    EXPECT_EQ(byStore, contentSize);
+    EXPECT_EQ(blob->GetSize(), contentSize);
     uint32_t nearby = 0xFFFFFFFF;
     const bool answered = blob->SizeNearby(nearby);
-    if (answered) EXPECT_EQ(nearby, byStore);
-    if (c.nearby != Either) EXPECT_EQ(answered, c.nearby == Answers);
+    if (answered) {
+      EXPECT_EQ(nearby, contentSize);
+    }
+    if (c.nearby != Either) {
+      EXPECT_EQ(answered, c.nearby == Answers);
+    }
     blob->Free();
     EXPECT_EQ(p.pool->LiveCount(), 0u);
   }
