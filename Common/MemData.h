@@ -428,8 +428,8 @@ class TMemData : public TData {
   bool GetBOF() final { return !FCurrentItem && FBof; }
   int32_t GetRecordCount() final { return FRecordCount; }
   int32_t GetRecNo() final { return FCurrentItem ? RecNoOf(FCurrentItem) : 0; }
-  // Inline (MemData_CursorRead.h), as GetRecord: a jump to a record calls both. A caller that
-  // knows the store's class calls them without a virtual call.
+  // A jump to a record calls SetRecNo and GetRecord: both are inline (MemData_CursorRead.h), so
+  // that a caller that sees the store's class makes no call; SetRecNo is final.
   void SetRecNo(int32_t recNo) final;
   void Reopen() override;
   void InitFields() override;
