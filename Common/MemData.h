@@ -444,7 +444,9 @@ class TMemData : public TData {
   bool GetBOF() final { return !FCurrentItem && FBof; }
   int32_t GetRecordCount() final { return FRecordCount; }
   int32_t GetRecNo() final { return FCurrentItem ? RecNoOf(FCurrentItem) : 0; }
-  void SetRecNo(int32_t recNo) override;
+  // A jump to a record calls SetRecNo and GetRecord: both are inline (MemData_CursorRead.h), so
+  // that a caller that sees the store's class makes no call; SetRecNo is final.
+  void SetRecNo(int32_t recNo) final;
   void Reopen() override;
   void InitFields() override;
   void ClearFields() override;
@@ -610,6 +612,8 @@ class TMemData : public TData {
   bool DecideItemHidden(TRecordItem* item);
   // SetRecNo for a number the record-number index does not answer.
   void SetRecNoUnindexed(int32_t recNo);
+  // GetRecord for a record that is not known to be visible, or that leaves values to be made.
+  void GetRecordInGeneral(uint8_t* recBuf);
   void RenumberForward(TRecordItem* item);
   void RenumberBackward(TRecordItem* item, int offsetChange);
   bool ItemIsLive(const TRecBookmark* bookmark) const;
@@ -638,3 +642,5 @@ class TMemData : public TData {
 
 // The inline part of GetField.
 #include "Common/MemData_FieldRead.h"  // IWYU pragma: export
+// SetRecNo and GetRecord.
+#include "Common/MemData_CursorRead.h"  // IWYU pragma: export

@@ -185,12 +185,33 @@ class TBlob : public TSharedObject {
   // Loads data on demand in descendants; nothing here.
   virtual void CheckValue() {}
   virtual void SaveToRollback();
-  // Final and inline: the record store reads a value's size on every jump to a record, and the
-  // size of plain content is two loads past the blob (compressed content asks its store).
+  // Final and inline: the record store reads a value's size on every jump to a record. A value
+  // whose store and single piece lie next to the blob is read there (SizeNearby); any other asks
+  // its store (SizeByStore). Both give the same answer.
   virtual uint32_t GetSize() final {
     CheckValid();
+    uint32_t size;
+    if (SizeNearby(size)) return size;
+    return SizeByStore();
+  }
+  // The size by way of the store and its chain, for every shape of value.
+  uint32_t SizeByStore() const {
     if (!FStore) return 0;
     return FStore->HoldsPlainContent() ? FStore->PlainSize() : FStore->GetSize();
+  }
+  // The size of plain content in a single piece, when the store and its piece lie where a carve
+  // lays them next to this blob: the store before the blob and the piece after it (a carved
+  // blob), or the store and then its piece right after the blob (a store carved by the first
+  // write just after the blob was made, as a record filled by the application makes it). Every
+  // place read is this blob's address plus a constant, so that after a jump the loads go out
+  // together once the blob's address is known instead of each waiting for the pointer before
+  // it; the piece often lies on the next cache line. Each place is read only after the pointer
+  // that leads to it was found equal to it. False, with size untouched, for any other shape.
+  bool SizeNearby(uint32_t& size) const {
+    const auto* self = reinterpret_cast<const uint8_t*>(this);
+    if (FCarved)
+      return SizeAt(self - sizeof(TLxBlobData), self + sizeof(TBlob), size);
+    return SizeAt(self + sizeof(TBlob), self + sizeof(TBlob) + sizeof(TLxBlobData), size);
   }
   virtual void SetSize(uint32_t size);
   virtual void SetIsUnicode(bool value);
@@ -250,6 +271,18 @@ class TBlob : public TSharedObject {
  private:
   friend struct TBlobCarve;
   [[noreturn]] static void RaiseInvalid();
+  // SizeNearby for a store expected at storeAt with its first piece at pieceAt.
+  bool SizeAt(const uint8_t* storeAt, const uint8_t* pieceAt, uint32_t& size) const {
+    if (reinterpret_cast<const uint8_t*>(FStore) != storeAt) return false;
+    const auto* store = reinterpret_cast<const TLxBlobData*>(storeAt);
+    if (reinterpret_cast<const uint8_t*>(store->FirstPiece()) != pieceAt ||
+        !store->HoldsPlainContent())
+      return false;
+    const auto* piece = reinterpret_cast<const TBlobPiece*>(pieceAt);
+    if (piece->Next) return false;
+    size = piece->UsedBytes;
+    return true;
+  }
   void SaveBeforeChange() {
     if (FRollbackEnabled && !HasRollback()) SaveToRollback();
   }

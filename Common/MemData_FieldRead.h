@@ -187,38 +187,47 @@ inline bool CopyFixed(void* dest, const uint8_t* data, int32_t size) {
   if (static_cast<uint32_t>(fieldNo) - 1u >= static_cast<uint32_t>(FReadCount) || !dest ||
       recBuf[FDataSize + fieldNo - 1] == 1)
     return GetFieldInGeneral(fieldNo, CheckedFieldOf(fieldNo), recBuf, dest, isBlank);
-  const TFieldRead read = FReads.data()[fieldNo - 1];
+  // Read by reference, each member with a load of its own: a copy of the entry would be split
+  // into its members with shifts.
+  const TFieldRead& read = FReads.data()[fieldNo - 1];
+  const TReadKind kind = read.Kind;
   const uint8_t* data = recBuf + read.Offset;
-  switch (read.Kind) {
-    case TReadKind::Copy1: std::memcpy(dest, data, 1); break;
-    case TReadKind::Copy2: std::memcpy(dest, data, 2); break;
-    case TReadKind::Copy4: std::memcpy(dest, data, 4); break;
-    case TReadKind::Copy8: std::memcpy(dest, data, 8); break;
+  // Each kind ends with its own store of the flag: a shared one would cost every read a jump.
+  switch (kind) {
+    case TReadKind::Copy1: std::memcpy(dest, data, 1); isBlank = false; return;
+    case TReadKind::Copy2: std::memcpy(dest, data, 2); isBlank = false; return;
+    case TReadKind::Copy4: std::memcpy(dest, data, 4); isBlank = false; return;
+    case TReadKind::Copy8: std::memcpy(dest, data, 8); isBlank = false; return;
     case TReadKind::DateTime: {
       TDateTime value;
       std::memcpy(&value, data, sizeof value);
       double msecs;
       if (!memdata::ReadMSecs(value, msecs)) goto general;
       std::memcpy(dest, &msecs, sizeof msecs);
-      break;
+      isBlank = false;
+      return;
     }
     case TReadKind::Date: case TReadKind::Time: {
       TDateTime value;
       std::memcpy(&value, data, sizeof value);
       TTimeStamp stamp;
       if (!memdata::InlineTimeStamp(value, stamp)) goto general;
-      const int32_t part = read.Kind == TReadKind::Time ? stamp.Time : stamp.Date;
+      const int32_t part = kind == TReadKind::Time ? stamp.Time : stamp.Date;
       std::memcpy(dest, &part, sizeof part);
-      break;
+      isBlank = false;
+      return;
     }
-    case TReadKind::WideRef: case TReadKind::AnsiRef:
-      // A text held by reference is handed out as it is, unless line ends are converted.
+    // A text held by reference is handed out as it is, unless line ends are converted.
+    case TReadKind::WideRef:
       if (GetConvertEOL()) return ReadText(fieldNo, FFields[fieldNo - 1], recBuf, dest, isBlank);
-      if (read.Kind == TReadKind::WideRef)
-        memdata::CopyReferencedText<char16_t>(dest, data, read.Length);
-      else
-        memdata::CopyReferencedText<char>(dest, data, read.Length);
-      break;
+      memdata::CopyReferencedText<char16_t>(dest, data, read.Length);
+      isBlank = false;
+      return;
+    case TReadKind::AnsiRef:
+      if (GetConvertEOL()) return ReadText(fieldNo, FFields[fieldNo - 1], recBuf, dest, isBlank);
+      memdata::CopyReferencedText<char>(dest, data, read.Length);
+      isBlank = false;
+      return;
     case TReadKind::InRecord:
       return ReadText(fieldNo, FFields[fieldNo - 1], recBuf, dest, isBlank);
     case TReadKind::General: case TReadKind::Blob:
@@ -227,8 +236,6 @@ inline bool CopyFixed(void* dest, const uint8_t* data, int32_t size) {
       // Every kind is named above: the plan makes no other.
       __builtin_unreachable();
   }
-  isBlank = false;
-  return;
 general:
   return GetFieldInGeneral(fieldNo, FFields[fieldNo - 1], recBuf, dest, isBlank);
 }
@@ -239,7 +246,7 @@ inline uint32_t TData::GetBlobSize(int fieldNo, uint8_t* recBuf, bool raw, bool 
   if (static_cast<uint32_t>(fieldNo) - 1u >= static_cast<uint32_t>(FReadCount) || useRollback ||
       recBuf[FDataSize + fieldNo - 1] == 1)
     return GetBlobSizeInGeneral(fieldNo, recBuf, raw, useRollback);
-  const TFieldRead read = FReads.data()[fieldNo - 1];
+  const TFieldRead& read = FReads.data()[fieldNo - 1];
   if (read.Kind != TReadKind::Blob) return GetBlobSizeInGeneral(fieldNo, recBuf, raw, useRollback);
   TBlob* blob;
   std::memcpy(&blob, recBuf + read.Offset, sizeof blob);

@@ -64,21 +64,6 @@ void TMemData::GetPriorRecord(uint8_t* recBuf) {
   if (recBuf) FBlockManager.GetRecord(item, recBuf);
 }
 
-namespace {
-
-// A record's bytes in 16-byte pieces, the last piece overlapping the one before it: a record is
-// a few such pieces, and a call of the library's copy per record costs about as much as the copy.
-void CopyRecordBytes(uint8_t* dest, const uint8_t* source, size_t size) {
-  if (size < 16) {
-    std::memcpy(dest, source, size);
-    return;
-  }
-  for (size_t at = 0; at + 16 <= size; at += 16) std::memcpy(dest + at, source + at, 16);
-  std::memcpy(dest + size - 16, source + size - 16, 16);
-}
-
-}  // namespace
-
 void TMemData::ReadNextHeldRecords(uint8_t* const* recBufs, TRecordItem** items, int count,
                                    int& read) {
   TRecordItem* item = FCurrentItem;
@@ -93,7 +78,7 @@ void TMemData::ReadNextHeldRecords(uint8_t* const* recBufs, TRecordItem** items,
       FCurrentItem = item;
       // As TBlockManager::GetRecord reads a record out.
       if (deferred) deferred->MakeDeferredValues(item->Data());
-      CopyRecordBytes(recBufs[done], item->Data(), size);
+      memdata::CopyRecordBytes(recBufs[done], item->Data(), size);
       items[done] = item;
       ++done;
     }
@@ -104,37 +89,17 @@ void TMemData::ReadNextHeldRecords(uint8_t* const* recBufs, TRecordItem** items,
   read = done;
 }
 
-void TMemData::GetRecord(uint8_t* recBuf) {
-  // A record known to be visible, the case of every jump, is read with nothing else asked; the
-  // other cases are apart, so that this one saves no registers for their calls.
-  TRecordItem* item = FCurrentItem;
-  const TDeferredValues* deferred = FBlockManager.DeferredValues();
-  if (item && item->FilterResult == frVisible && !deferred) {
-    std::memcpy(recBuf, item->Data(), static_cast<size_t>(FBlockManager.RecordSize()));
+// Out of line, so that the in-line GetRecord saves no registers for its calls.
+[[gnu::noinline]] void TMemData::GetRecordInGeneral(uint8_t* recBuf) {
+  if (GetEOF() || GetBOF() || !FCurrentItem) return;
+  if (IsItemHidden(FCurrentItem)) {
+    GetNextRecord(recBuf);
     return;
   }
-  [this, recBuf]() __attribute__((noinline)) {
-    if (GetEOF() || GetBOF() || !FCurrentItem) return;
-    if (IsItemHidden(FCurrentItem)) {
-      GetNextRecord(recBuf);
-      return;
-    }
-    FBlockManager.GetRecord(FCurrentItem, recBuf);
-  }();
+  FBlockManager.GetRecord(FCurrentItem, recBuf);
 }
 
-void TMemData::SetRecNo(int32_t recNo) {
-  // A built index answers every number it holds; SetRecNoUnindexed takes the other cases.
-  const size_t index = static_cast<uint32_t>(recNo) - 1u;
-  if (index < FRecordNoCache.size()) {
-    FCurrentItem = FRecordNoCache[index];
-    FBof = FEof = false;
-    return;
-  }
-  SetRecNoUnindexed(recNo);
-}
-
-// Out of line, so that the indexed jump above saves no registers for it.
+// Out of line, so that the in-line indexed jump saves no registers for it.
 [[gnu::noinline]] void TMemData::SetRecNoUnindexed(int32_t recNo) {
   if (!FFirstItem || recNo < 1) return;
   if (FRecordNoCache.empty()) {

@@ -152,6 +152,183 @@ TEST(CarvedBlob, PartsOutliveEachOtherAndTheBlockGoesBackOnce) {
   }
 }
 
+// The size read next to the blob must answer as the store does for every shape a blob takes:
+// where the store and its single piece of plain content lie where a carve lays them, it must
+// answer; where the content is compressed, in a chain, or in a piece or store that moved away,
+// it must leave the answer to the store (whose pointers alone know). A read that skipped the
+// check of the piece's successor, of the content's form or of the first piece's place, or that
+// looked at the wrong places, fails here.
+TEST(CarvedBlob, SizeReadNextToTheBlobAnswersAsTheStoreForEveryShape) {
+  enum Nearby { Answers, LeavesIt, Either };
+  struct Case {
+    const char* name;
+    std::function<TBlob*(TValuePool*)> make;
+    Nearby nearby;
+  };
+  const std::string longText(70000, 'x');
+  const Case cases[] = {
+      {"carved, as fetched", [](TValuePool* pool) { return Carved(pool, "white stork"); },
+       Answers},
+      {"carved, overwritten in place",
+       [](TValuePool* pool) {
+         TBlob* b = Carved(pool, "white stork");
+         b->SetRollbackEnabled(false);
+         WriteText(b, 6, "STORK");
+         return b;
+       },
+       Answers},
+      {"carved, truncated", [](TValuePool* pool) {
+         TBlob* b = Carved(pool, "white stork");
+         b->SetRollbackEnabled(false);
+         b->Truncate(5);
+         return b;
+       },
+       Answers},
+      {"carved, grown into a chain",
+       [&longText](TValuePool* pool) {
+         TBlob* b = Carved(pool, "white stork");
+         b->SetRollbackEnabled(false);
+         WriteText(b, 11, longText);
+         return b;
+       },
+       LeavesIt},
+      {"carved, its piece trimmed out of the carve",
+       [](TValuePool* pool) {
+         TBlob* b = Carved(pool, "tern", false, 64);
+         b->Store()->TrimPiece(b->GetFirstPiece());
+         return b;
+       },
+       LeavesIt},
+      {"carved, compressed content",
+       [](TValuePool* pool) {
+         TBlob* b = Carved(pool, std::string(400, 'q'), true);
+         b->SetRollbackEnabled(false);
+         EXPECT_TRUE(static_cast<TCompressedBlob*>(b)->SetCompressed(true));
+         return b;
+       },
+       LeavesIt},
+      {"carved, fetched bytes taken for compressed content",
+       [](TValuePool* pool) {
+         // The bytes a column kept compressed by the server arrives as: header and stream.
+         TBlob* source = new (pool) TCompressedBlob();
+         WriteText(source, 0, std::string(400, 'q'));
+         EXPECT_TRUE(static_cast<TCompressedBlob*>(source)->SetCompressed(true));
+         const TBlobPiece* packed = source->GetFirstPiece();
+         const std::string bytes(reinterpret_cast<const char*>(
+                                     const_cast<TBlobPiece*>(packed)->Data()),
+                                 packed->UsedBytes);
+         source->Free();
+         TBlob* b = Carved(pool, bytes, true);
+         b->SetRollbackEnabled(false);
+         EXPECT_TRUE(static_cast<TCompressedBlobData*>(b->Store())->AdoptCompressedContent());
+         return b;
+       },
+       LeavesIt},
+      {"carved compressed blob, plain content",
+       [](TValuePool* pool) { return Carved(pool, "short", true); }, Answers},
+      {"carved, cleared",
+       [](TValuePool* pool) {
+         TBlob* b = Carved(pool, "white stork");
+         b->SetRollbackEnabled(false);
+         b->Clear();
+         return b;
+       },
+       LeavesIt},
+      {"carved, written with its rollback kept",
+       [](TValuePool* pool) {
+         TBlob* b = Carved(pool, "before");
+         WriteText(b, 0, "AFTER! and more");
+         return b;
+       },
+       Either},
+      {"carved, its rollback shown",
+       [](TValuePool* pool) {
+         TBlob* b = Carved(pool, "before");
+         WriteText(b, 0, "AFTER! and more");
+         b->SetReadRollback(true);
+         return b;
+       },
+       Either},
+      {"another blob holding a carved store",
+       [](TValuePool* pool) {
+         TBlob* carved = Carved(pool, "shared bytes");
+         TBlob* other = new (pool) TBlob();
+         other->SetStore(carved->Store());
+         carved->Free();
+         return other;
+       },
+       LeavesIt},
+      {"made, then its first write", [](TValuePool* pool) {
+         TBlob* b = new (pool) TBlob();
+         WriteText(b, 0, "grey heron");
+         return b;
+       },
+       Answers},
+      {"made, then its first write grown into a chain",
+       [&longText](TValuePool* pool) {
+         TBlob* b = new (pool) TBlob();
+         WriteText(b, 0, "grey heron");
+         WriteText(b, 10, longText);
+         return b;
+       },
+       LeavesIt},
+      {"made, another value taken, then written",
+       [](TValuePool* pool) {
+         TBlob* b = new (pool) TBlob();
+         TBlob* between = new (pool) TBlob();
+         WriteText(b, 0, "grey heron");
+         between->Free();
+         return b;
+       },
+       LeavesIt},
+      {"made, first write larger than a piece",
+       [&longText](TValuePool* pool) {
+         TBlob* b = new (pool) TBlob();
+         WriteText(b, 0, longText);
+         return b;
+       },
+       LeavesIt},
+      {"made, nothing written", [](TValuePool* pool) { return new (pool) TBlob(); }, LeavesIt},
+      {"made compressed, written and compressed",
+       [](TValuePool* pool) {
+         TBlob* b = new (pool) TCompressedBlob();
+         WriteText(b, 0, std::string(400, 'z'));
+         EXPECT_TRUE(static_cast<TCompressedBlob*>(b)->SetCompressed(true));
+         return b;
+       },
+       LeavesIt},
+      {"made on the general heap, then written",
+       [](TValuePool*) {
+         TBlob* b = new TBlob();
+         WriteText(b, 0, "grey heron");
+         return b;
+       },
+       Either},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A pool of its own: each shape starts from fresh memory, as a store being filled does.
+    Pool p;
+    TBlob* blob = c.make(p.pool);
+    // The content read to its end, which asks no size of the blob.
+    std::vector<char> content(80000);
+    const uint32_t contentSize = blob->Read(0, 0, content.data());
+    const uint32_t byStore = blob->SizeByStore();
+    EXPECT_EQ(byStore, contentSize);
+    EXPECT_EQ(blob->GetSize(), contentSize);
+    uint32_t nearby = 0xFFFFFFFF;
+    const bool answered = blob->SizeNearby(nearby);
+    if (answered) {
+      EXPECT_EQ(nearby, contentSize);
+    }
+    if (c.nearby != Either) {
+      EXPECT_EQ(answered, c.nearby == Answers);
+    }
+    blob->Free();
+    EXPECT_EQ(p.pool->LiveCount(), 0u);
+  }
+}
+
 TEST(CarvedBlob, UnusedRoomOfTheLatestCarveGoesBack) {
   Pool p;
   TBlob* first = Carved(p.pool, "ab", false, 400);

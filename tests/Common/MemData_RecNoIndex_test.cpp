@@ -108,6 +108,45 @@ INSTANTIATE_TEST_SUITE_P(
                       2}),
     [](const ::testing::TestParamInfo<IndexListCase>& info) { return info.param.name; });
 
+// Which form a group that is not one run takes: two runs go to the small table, whatever their
+// order in memory and however short the second; three or more go to the side list. Every number
+// must still give its item, so a wrong split or second base shows as a wrong item.
+TEST(RecNoIndexGroups, TwoRunsAreKeptInTheSmallTableAndMoreInTheList) {
+  struct Case {
+    const char* name;
+    std::vector<TRecordItem*> items;
+    size_t twoRunGroups;
+    size_t listedGroups;
+  };
+  auto concat = [](std::vector<TRecordItem*> a, const std::vector<TRecordItem*>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  std::vector<TRecordItem*> ofB;
+  for (size_t i = 0; i < 64; ++i) ofB.push_back(B(i));
+  std::vector<TRecordItem*> threeRuns = RunOfA(0, 64);
+  threeRuns[30] = B(5);
+  const Case cases[] = {
+      {"EndOfABlockThenTheNext", concat(RunOfA(280, 20), ofB), 1, 0},
+      {"SecondRunLowerInMemory", concat(RunOfA(100, 30), RunOfA(0, 34)), 1, 0},
+      {"SecondRunOfOneItem", concat(RunOfA(0, 63), {B(9)}), 1, 0},
+      {"RunWithAGap", concat(RunOfA(0, 10), RunOfA(11, 54)), 1, 0},
+      {"ThreeRuns", threeRuns, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRecNoIndex index;
+    index.Start(Stride);
+    for (TRecordItem* item : c.items) index.Add(item);
+    index.Finish();
+    ASSERT_EQ(index.size(), c.items.size());
+    for (size_t i = 0; i < c.items.size(); ++i)
+      ASSERT_EQ(index[i], c.items[i]) << "record " << i + 1;
+    EXPECT_EQ(index.TwoRunGroupCount(), c.twoRunGroups);
+    EXPECT_EQ(index.ListedGroupCount(), c.listedGroups);
+  }
+}
+
 // A store large enough that its later blocks hold hundreds of items, so that the index keeps
 // most of those records as strides and the changes below break runs inside such blocks.
 constexpr int32_t Records = 6000;
