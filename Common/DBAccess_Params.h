@@ -50,6 +50,18 @@ class TDAParam : public TParam {
     else
       SetFieldValueInGeneral(type, std::move(value));
   }
+  // The plain route's note of what it stored: a record value of this Variant type and these
+  // bits under this type, which alone decide the value stored. While nothing else writes the
+  // value, its type or its binding (the value stamp stays), the same again needs no storing.
+  bool HoldsPlainValue(TFieldType type, uint16_t varType, uint64_t bits) const {
+    return FPlain.Stamp == ValueStamp() && FPlain.Bits == bits && FPlain.VarType == varType &&
+           FPlain.Type == type;
+  }
+  void NotePlainValue(TFieldType type, uint16_t varType, uint64_t bits) {
+    FPlain = {bits, ValueStamp(), type, varType};
+  }
+  // What storing the value it holds again does besides: the list hears of a change.
+  void ValueSetAgain() { TDAParam::ValueChanged(); }
   String GetAsString() override;
   void SetAsString(const String& value) override;
   String GetAsWideString() override;
@@ -84,6 +96,12 @@ class TDAParam : public TParam {
   int16_t FSubDataType = 0;
   TSharedObject* FParamObject = nullptr;
   bool FNational = false;
+  struct {
+    uint64_t Bits = 0;
+    uint64_t Stamp = ~uint64_t{0};  // no note yet
+    TFieldType Type = ftUnknown;
+    uint16_t VarType = 0;
+  } FPlain;
 };
 
 class TDAParams : public TParams {

@@ -35,11 +35,17 @@ class TParam : public TCollectionItem {
   void SetName(const String& value) { FName = value; }
   TFieldType DataType() const { return GetDataType(); }
   // Keeps the value; a descendant may keep a value object per type.
-  virtual void SetDataType(TFieldType value) { FDataType = value; }
+  virtual void SetDataType(TFieldType value) {
+    ++FValueStamp;
+    FDataType = value;
+  }
   TParamType ParamType() const { return FParamType; }
   void SetParamType(TParamType value) { FParamType = value; }
   bool Bound() const { return FBound; }
-  void SetBound(bool value) { FBound = value; }
+  void SetBound(bool value) {
+    ++FValueStamp;
+    FBound = value;
+  }
   bool IsNull() { return GetIsNull(); }
   int Size() const { return FSize; }
   void SetSize(int value) { FSize = value; }
@@ -111,6 +117,7 @@ class TParam : public TCollectionItem {
   void SetTypedValue(TFieldType type, const Variant& value);
   // The same, taking over a value its caller no longer needs (a text is not copied).
   void SetTypedValue(TFieldType type, Variant&& value) {
+    ++FValueStamp;
     FDataType = type;
     FData = std::move(value);
     FBound = true;
@@ -119,6 +126,9 @@ class TParam : public TCollectionItem {
   // Called after every change of the value; a descendant may tell its collection.
   virtual void ValueChanged() {}
   const Variant& Data() const { return FData; }
+  // Counts the writes of the value, its type and its binding: the same count means none of
+  // them was written in between.
+  uint64_t ValueStamp() const { return FValueStamp; }
 
  private:
   String FName;
@@ -129,6 +139,7 @@ class TParam : public TCollectionItem {
   int FPrecision = 0;
   int FNumericScale = 0;
   bool FBound = false;
+  uint64_t FValueStamp = 0;
 };
 
 class TParams : public TCollection {
