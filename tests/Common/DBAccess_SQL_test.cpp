@@ -17,6 +17,7 @@
 #include "tests/Common/FakeProviderConnection.h"
 #include "Common/MemData_Blob.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/UnicodeText.h"
 
 namespace {
 
@@ -758,6 +759,36 @@ TEST(DASQLParams, EveryChangeBetweenWritesEndsAsTheGeneralRouteLeavesIt) {
       for (int i = 0; i < a->GetParamCount(); ++i)
         ExpectSameDescriptor(a->GetParam(i), b->GetParam(i),
                              quick.Params()->Items(i)->IsSharedObject());
+    }
+  }
+}
+
+// A statement written again compares each parameter's name with its descriptor's: a parameter
+// renamed to a name as long, differing in any one character, from short names to long ones, is
+// described again under its new name, and one given back the same name stays described.
+TEST(DASQLParams, ANameChangedInAnyOneCharacterIsDescribedAgain) {
+  TTestConnection conn;
+  for (size_t length = 1; length <= 21; ++length) {
+    String name;
+    for (size_t i = 0; i < length; ++i) name += static_cast<char16_t>(u'a' + i % 26);
+    for (size_t at = 0; at < length; ++at) {
+      SCOPED_TRACE("length " + std::to_string(length) + ", changed at " + std::to_string(at));
+      TTestSQL quick;
+      quick.SetConnection(&conn);
+      quick.SetSQLText(u"insert into t values (:p)");
+      TDAParam* param = quick.Params()->Items(0);
+      param->SetAsInteger(1);
+      param->SetName(name);
+      quick.WriteParams(true);
+      ASSERT_EQ(UTF8Encode(quick.ICommand()->GetParam(0)->GetName()), UTF8Encode(name));
+      String renamed = name;
+      renamed[at] = u'Ж';
+      param->SetName(renamed);
+      quick.WriteParams(true);
+      EXPECT_EQ(UTF8Encode(quick.ICommand()->GetParam(0)->GetName()), UTF8Encode(renamed));
+      param->SetName(name);
+      quick.WriteParams(true);
+      EXPECT_EQ(UTF8Encode(quick.ICommand()->GetParam(0)->GetName()), UTF8Encode(name));
     }
   }
 }
