@@ -50,7 +50,7 @@ void TParam::AssignParam(TParam* param) {
 void TParam::AssignField(TField* field) {
   if (!field) return;
   AssignFieldValue(field, field->Value());
-  FName = field->FieldName();
+  SetName(field->FieldName());
 }
 
 void TParam::AssignFieldValue(TField* field, const Variant& value) {

@@ -32,7 +32,10 @@ class TParam : public TCollectionItem {
   String DisplayName() const override { return FName.empty() ? TCollectionItem::DisplayName() : FName; }
 
   const String& Name() const { return FName; }
-  void SetName(const String& value) { FName = value; }
+  void SetName(const String& value) {
+    ++FValueStamp;
+    FName = value;
+  }
   TFieldType DataType() const { return GetDataType(); }
   // Keeps the value; a descendant may keep a value object per type.
   virtual void SetDataType(TFieldType value) {
@@ -40,7 +43,12 @@ class TParam : public TCollectionItem {
     FDataType = value;
   }
   TParamType ParamType() const { return FParamType; }
-  void SetParamType(TParamType value) { FParamType = value; }
+  // Set again on every use of a statement's parameter: only a change is counted.
+  void SetParamType(TParamType value) {
+    if (value == FParamType) return;
+    ++FValueStamp;
+    FParamType = value;
+  }
   bool Bound() const { return FBound; }
   void SetBound(bool value) {
     ++FValueStamp;
@@ -54,6 +62,10 @@ class TParam : public TCollectionItem {
   int NumericScale() const { return FNumericScale; }
   void SetNumericScale(int value) { FNumericScale = value; }
   TParams* Params() const;
+  // Counts the writes of the value, its type and its binding, and the changes of its name and
+  // direction (and a descendant's of what else describes it): the same count means none of
+  // them was written in between.
+  uint64_t ValueStamp() const { return FValueStamp; }
 
   // ---- The value. Each accessor is virtual so that a descendant can keep some values elsewhere
   // (a blob object) and read them back its own way.
@@ -126,9 +138,7 @@ class TParam : public TCollectionItem {
   // Called after every change of the value; a descendant may tell its collection.
   virtual void ValueChanged() {}
   const Variant& Data() const { return FData; }
-  // Counts the writes of the value, its type and its binding: the same count means none of
-  // them was written in between.
-  uint64_t ValueStamp() const { return FValueStamp; }
+  void CountWrite() { ++FValueStamp; }
 
  private:
   String FName;
