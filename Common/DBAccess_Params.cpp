@@ -262,8 +262,8 @@ void TDAParam::Assign(TPersistent* source) {
   SetName(param->Name());
   if (ParamType() == ptUnknown) SetParamType(param->ParamType());
   if (daParam) {
-    FSize = daParam->FSize;
-    FNational = daParam->FNational;
+    SetDAParamSize(daParam->FSize);
+    SetNational(daParam->FNational);
   }
 }
 

@@ -24,11 +24,25 @@ class TDAParam : public TParam {
 
   void SetDataType(TFieldType value) override;
   int32_t DAParamSize() const { return FSize; }
-  void SetDAParamSize(int32_t value) { FSize = value; }
+  // Each set again on every post of a statement's parameter: only a change is counted in the
+  // value stamp.
+  void SetDAParamSize(int32_t value) {
+    if (value == FSize) return;
+    CountWrite();
+    FSize = value;
+  }
   int16_t SubDataType() const { return FSubDataType; }
-  void SetSubDataType(int16_t value) { FSubDataType = value; }
+  void SetSubDataType(int16_t value) {
+    if (value == FSubDataType) return;
+    CountWrite();
+    FSubDataType = value;
+  }
   bool National() const { return FNational; }
-  void SetNational(bool value) { FNational = value; }
+  void SetNational(bool value) {
+    if (value == FNational) return;
+    CountWrite();
+    FNational = value;
+  }
 
   TSharedObject* ParamObject() const { return FParamObject; }
   // Shares the object: it gains a reference, the previous one loses one.
@@ -50,6 +64,24 @@ class TDAParam : public TParam {
     else
       SetFieldValueInGeneral(type, std::move(value));
   }
+  // The plain route's note of what it stored: a record value of this Variant type and these
+  // bits under this type, which alone decide the value stored. While nothing else writes the
+  // value, its type or its binding (the value stamp stays), the same again needs no storing.
+  bool HoldsPlainValue(TFieldType type, uint16_t varType, uint64_t bits) const {
+    return FPlain.Stamp == ValueStamp() && FPlain.Bits == bits && FPlain.VarType == varType &&
+           FPlain.Type == type;
+  }
+  void NotePlainValue(TFieldType type, uint16_t varType, uint64_t bits) {
+    FPlain = {bits, ValueStamp(), type, varType};
+  }
+  // What storing the value it holds again does besides: the list hears of a change.
+  void ValueSetAgain() { TDAParam::ValueChanged(); }
+  // The statement descriptor last written from the parameter, whole, under a data type map;
+  // a new parameter, which may take a freed one's place, names none.
+  bool WroteTo(const void* desc, const void* map) const {
+    return FWrittenTo.Desc == desc && FWrittenTo.Map == map;
+  }
+  void NoteWrittenTo(const void* desc, const void* map) { FWrittenTo = {desc, map}; }
   String GetAsString() override;
   void SetAsString(const String& value) override;
   String GetAsWideString() override;
@@ -84,6 +116,16 @@ class TDAParam : public TParam {
   int16_t FSubDataType = 0;
   TSharedObject* FParamObject = nullptr;
   bool FNational = false;
+  struct {
+    uint64_t Bits = 0;
+    uint64_t Stamp = ~uint64_t{0};  // no note yet
+    TFieldType Type = ftUnknown;
+    uint16_t VarType = 0;
+  } FPlain;
+  struct {
+    const void* Desc = nullptr;
+    const void* Map = nullptr;
+  } FWrittenTo;
 };
 
 class TDAParams : public TParams {

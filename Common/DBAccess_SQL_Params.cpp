@@ -40,6 +40,40 @@ bool IsText(const Variant& value) {
 
 bool IsOutputOnly(TParamType type) { return type == ptOutput || type == ptResult; }
 
+// Whether writing the parameter to its descriptor depends on the parameter alone (with the data
+// type map and the line-end conversion): not for a blob, whose content changes without the
+// parameter, nor for a size taken from the value, which follows the connection's settings too.
+bool WritesFromParamAlone(const TDAParam& param, TFieldType fieldType) {
+  if (TDAParam::IsBlobDataType(fieldType)) return false;
+  return param.DAParamSize() != 0 || !IsSizedByValue(fieldType);
+}
+
+// Whether two names are the same text. A parameter's name is mostly a few characters, compared
+// here a word at a time, where a call to memcmp would cost more than the comparing.
+bool SameName(const String& a, const String& b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const char16_t* const p = a.data();
+  const char16_t* const q = b.data();
+  if (n > 16) return std::memcmp(p, q, n * sizeof(char16_t)) == 0;
+  if (n < 4) {
+    for (size_t i = 0; i < n; ++i)
+      if (p[i] != q[i]) return false;
+    return true;
+  }
+  uint64_t x;
+  uint64_t y;
+  for (size_t i = 0; i + 4 < n; i += 4) {
+    std::memcpy(&x, p + i, sizeof x);
+    std::memcpy(&y, q + i, sizeof y);
+    if (x != y) return false;
+  }
+  // The last four characters, overlapping the words before where the length is no multiple.
+  std::memcpy(&x, p + n - 4, sizeof x);
+  std::memcpy(&y, q + n - 4, sizeof y);
+  return x == y;
+}
+
 int32_t SizeOfValue(const Variant& value) {
   if (value.IsArray()) return static_cast<int32_t>(value.AsBytes().size());
   if (value.IsEmpty() || value.IsNull()) return 0;
@@ -182,12 +216,24 @@ void TCustomDASQL::WriteParamsInOrder(TParamDescs& descs, bool withValues) {
   // A statement run again pairs its parameters and descriptors by position as the last run did:
   // the description is checked where it stands and only a change takes the general route.
   const int count = descs.Count();
+  const void* const map = &WritingMap();
   for (int i = 0; i < count; ++i) {
     TDAParam* param = FParams->Items(i);
     TParamDesc* desc = descs.GetItem(i);
+    // Left whole by the last write from this parameter, which has not changed since: the write
+    // would store the same again. Each side names the other, so that a parameter or descriptor
+    // made where a freed one was, which names nothing, is written.
+    if (withValues && param->WroteTo(desc, map) && desc->WrittenFrom(param, param->ValueStamp()) &&
+        desc->GetConvertEOL() == FWriting.ConvertEOL)
+      continue;
     const TFieldType fieldType = param->DataType();
     if (!DescribesAlready(*desc, *param, fieldType)) AssignParamDesc(desc, param);
-    if (withValues && !PassValueAsItIs(*desc, *param, fieldType)) AssignParamValue(desc, param);
+    if (!withValues) continue;
+    if (!PassValueAsItIs(*desc, *param, fieldType)) AssignParamValue(desc, param);
+    if (WritesFromParamAlone(*param, fieldType)) {
+      desc->NoteWrittenFrom(param, param->ValueStamp());
+      param->NoteWrittenTo(desc, map);
+    }
   }
 }
 
@@ -196,15 +242,12 @@ bool TCustomDASQL::DescribesAlready(const TParamDesc& desc, const TDAParam& para
   const int32_t size = param.DAParamSize();
   // A size taken from the value follows the value: described each time.
   if (size == 0 && IsSizedByValue(fieldType)) return false;
-  const String& name = param.Name();
-  const String& described = desc.GetName();
   return desc.GetSize() == size && desc.GetParamType() == static_cast<uint8_t>(param.ParamType()) &&
          desc.GetIsBound() == param.Bound() &&
          desc.GetSubDataType() == static_cast<uint16_t>(param.SubDataType()) &&
          desc.GetNational() == param.National() &&
          desc.GetDataType() == WritingMap().GetDataType(fieldType) &&
-         name.size() == described.size() &&
-         std::memcmp(name.data(), described.data(), name.size() * sizeof(char16_t)) == 0;
+         SameName(param.Name(), desc.GetName());
 }
 
 bool TCustomDASQL::PassValueAsItIs(TParamDesc& desc, const TDAParam& param, TFieldType fieldType) {

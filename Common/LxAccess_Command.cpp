@@ -14,6 +14,7 @@ void TParamDesc::Rename(const String& value) {
 }
 
 bool TParamDesc::SetValue(const Variant& value) {
+  FWrittenFrom = nullptr;
   FValue = value;
   FIsNull = value.IsEmpty() || value.IsNull();
   return FIsNull;
@@ -25,9 +26,13 @@ void* TParamDesc::GetObject() const {
   return FValue.AsObject();
 }
 
-void TParamDesc::SetObject(void* object) { FValue = Variant::FromObject(object); }
+void TParamDesc::SetObject(void* object) {
+  FWrittenFrom = nullptr;
+  FValue = Variant::FromObject(object);
+}
 
 void TParamDesc::SetNull(bool value) {
+  FWrittenFrom = nullptr;
   FIsNull = value;
   if (FValue.VarType() != varObject) FValue = Variant();
 }

@@ -237,6 +237,16 @@ class TMemDataSet : public TDataSet {
   // times). Empty, which Value never gives, for any other field, value or state: the field's own
   // GetAsVariant decides those.
   Variant PlainFieldValue(TField* field);
+  // The same read without a Variant: the Variant type the value has (varEmpty where
+  // PlainFieldValue gives Empty) and the bits it is made from (a whole number, a double's bits,
+  // or a date-time's bits as the record keeps them), which alone decide the value.
+  struct TPlainValue {
+    uint16_t VarType = varEmpty;
+    uint64_t Bits = 0;
+    // Empty where the record's date-time has no value of the field's.
+    Variant ToVariant() const;
+  };
+  TPlainValue ReadPlainFieldValue(TField* field);
   // Cached updates are being applied: the old and new values are the applied record's.
   bool InCacheProcessing() const { return FInCacheProcessing; }
   int RecBufSize() const { return FRecBufSize; }

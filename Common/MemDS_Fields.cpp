@@ -269,64 +269,83 @@ TPlainValueKind PlainValueKindOf(const TField* field) {
 }  // namespace
 
 Variant TMemDataSet::PlainFieldValue(TField* field) {
+  return ReadPlainFieldValue(field).ToVariant();
+}
+
+Variant TMemDataSet::TPlainValue::ToVariant() const {
+  double real;
+  std::memcpy(&real, &Bits, sizeof real);
+  switch (VarType) {
+    case varSmallint: return Variant(static_cast<int16_t>(Bits));
+    case varWord: return Variant(static_cast<uint16_t>(Bits));
+    case varInteger: return Variant(static_cast<int32_t>(Bits));
+    case varInt64: return Variant(static_cast<int64_t>(Bits));
+    case varDouble: return Variant(real);
+    case varDate: {
+      // The record's date-time goes to the field's milliseconds and back, as both reads do.
+      double msecs;
+      TDateTime v;
+      if (!memdata::InlineMSecs(real, msecs) || !memdata::InlineDateTimeOfMSecs(msecs, v))
+        return Variant();
+      return Variant::FromDate(v);
+    }
+    default: return Variant();
+  }
+}
+
+TMemDataSet::TPlainValue TMemDataSet::ReadPlainFieldValue(TField* field) {
   const TDataSetState state = State();
-  if (state != dsInsert && state != dsEdit) return Variant();
+  if (state != dsInsert && state != dsEdit) return {};
   const int fieldNo = field->FieldNo();
   if (fieldNo <= 0 || fieldNo > FData->FieldCount() || field->DataSet() != this ||
       field->Validating())
-    return Variant();
+    return {};
   TRecordBuffer recBuf = ActiveBuffer();
   const TFieldDesc* desc = FData->Fields()[fieldNo - 1];
   // A null byte set (a null, or a provider's own rule) and a sub-field are the store's to read.
-  if (!recBuf || recBuf[FData->DataSize() + fieldNo - 1] != 0 || desc->HasParent())
-    return Variant();
+  if (!recBuf || recBuf[FData->DataSize() + fieldNo - 1] != 0 || desc->HasParent()) return {};
   const uint8_t* data = recBuf + desc->Offset();
   // Each kind gives what its field class's GetAsVariant gives, read as GetField reads it.
   switch (PlainValueKindOf(field)) {
     case TPlainValueKind::Integer: {
       const TDataTypeCode code = desc->DataType();
-      if (code != dtInteger && code != dtSmallint && code != dtWord) return Variant();
+      if (code != dtInteger && code != dtSmallint && code != dtWord) return {};
       uint8_t bytes[8] = {};
-      if (!memdata::CopyFixed(bytes, data, desc->Size())) return Variant();
+      if (!memdata::CopyFixed(bytes, data, desc->Size())) return {};
       if (field->DataType() == ftSmallint) {
         int16_t v;
         std::memcpy(&v, bytes, sizeof v);
-        return Variant(v);
+        return {varSmallint, static_cast<uint64_t>(v)};
       }
       if (field->DataType() == ftWord) {
         uint16_t v;
         std::memcpy(&v, bytes, sizeof v);
-        return Variant(v);
+        return {varWord, v};
       }
       int32_t v;
       std::memcpy(&v, bytes, sizeof v);
-      return Variant(v);
+      return {varInteger, static_cast<uint64_t>(v)};
     }
     case TPlainValueKind::Largeint: {
-      if (desc->DataType() != dtLargeint || desc->Size() != 8) return Variant();
-      int64_t v;
-      std::memcpy(&v, data, sizeof v);
-      return Variant(v);
+      if (desc->DataType() != dtLargeint || desc->Size() != 8) return {};
+      uint64_t bits;
+      std::memcpy(&bits, data, sizeof bits);
+      return {varInt64, bits};
     }
     case TPlainValueKind::Float: {
-      if (desc->DataType() != dtFloat || desc->Size() != 8) return Variant();
-      double v;
-      std::memcpy(&v, data, sizeof v);
-      return Variant(v);
+      if (desc->DataType() != dtFloat || desc->Size() != 8) return {};
+      uint64_t bits;
+      std::memcpy(&bits, data, sizeof bits);
+      return {varDouble, bits};
     }
     case TPlainValueKind::DateTime: {
-      // The record's date-time goes to the field's milliseconds and back, as both reads do.
-      if (desc->DataType() != dtDateTime || field->DataType() != ftDateTime) return Variant();
-      TDateTime stored;
-      std::memcpy(&stored, data, sizeof stored);
-      double msecs;
-      TDateTime v;
-      if (!memdata::InlineMSecs(stored, msecs) || !memdata::InlineDateTimeOfMSecs(msecs, v))
-        return Variant();
-      return Variant::FromDate(v);
+      if (desc->DataType() != dtDateTime || field->DataType() != ftDateTime) return {};
+      uint64_t bits;
+      std::memcpy(&bits, data, sizeof bits);
+      return {varDate, bits};
     }
     default:
-      return Variant();
+      return {};
   }
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Common/LxAccess_Command.h"
+#include "MySql/MyClasses_Literals.h"
 #include "MySql/MySqlApi.h"
 
 class AnsiStringBuilder;
@@ -173,6 +174,7 @@ class TMySQLCommand : public TLxCommand {
   bool FNativeHasMarker = false;
   String FCharsetSource;  // the connection's character set name, and its bytes
   AnsiString FCharset;
+  TDateLiteralMemo FDateLiteral;  // the statements' last date literal
   TParamPositions FParamPositions;
   bool FFillParamPositions = false;
   bool FPrepared = false;

@@ -54,6 +54,16 @@ AnsiString MySQLQuoteBytes(std::string_view bytes, bool backslashEscapes);
 // with backslash escapes text goes in hexadecimal.
 bool MySQLBackslashCanBeTrailByte(const AnsiString& charsetName);
 
+// The date literal a statement writer wrote last, by the value's bits: the same moment is
+// mostly written again, in the same statement and in the next one, and is then copied. A command
+// keeps one for the statements it writes.
+struct TDateLiteralMemo {
+  uint64_t Bits = 0;
+  uint8_t Size = 0;  // none written yet
+  bool WithTime = false;
+  char Text[24];
+};
+
 // Writes a statement's text and the literals of its values after what a text already holds.
 // The text's size serves as room, made once for the whole statement and grown only when a
 // value needs more, so that each piece is written without a check of its own. The literals of
@@ -62,12 +72,15 @@ bool MySQLBackslashCanBeTrailByte(const AnsiString& charsetName);
 // bytes these always are. When the writer goes, the text ends where the writing ended.
 class TStatementWriter {
  public:
-  // expected: the bytes the statement is likely to take, made room for at once.
+  // expected: the bytes the statement is likely to take, made room for at once. dateMemo: the
+  // date literal kept from before, which the writer reads and updates; none: its own.
   TStatementWriter(AnsiString& out, size_t expected, const AnsiString& charsetName,
-                   bool backslashEscapes, bool compressBlobs);
+                   bool backslashEscapes, bool compressBlobs,
+                   TDateLiteralMemo* dateMemo = nullptr);
   // The name is kept by reference: it must outlive the writer.
   TStatementWriter(AnsiString& out, size_t expected, AnsiString&& charsetName,
-                   bool backslashEscapes, bool compressBlobs) = delete;
+                   bool backslashEscapes, bool compressBlobs,
+                   TDateLiteralMemo* dateMemo = nullptr) = delete;
   ~TStatementWriter() { Settle(); }
   TStatementWriter(const TStatementWriter&) = delete;
   TStatementWriter& operator=(const TStatementWriter&) = delete;
@@ -96,6 +109,8 @@ class TStatementWriter {
   // any other object, which then takes the general route.
   bool StoredText(void* object);
   bool TextGoesInHex();
+  // The quoted date or date-time of a value that is not the zero date.
+  void DateTime(TDateTime when, bool withTime);
   void General(TDataTypeCode dataType, const Variant& value, bool isNull);
   // Short copies without a call: two overlapping moves cover 4 to 16 bytes.
   static void CopyBytes(char* to, const char* from, size_t n) {
@@ -121,4 +136,6 @@ class TStatementWriter {
   bool FBackslashEscapes;
   bool FCompressBlobs;
   int8_t FTextGoesInHex = -1;  // asked once, when the first text is written
+  TDateLiteralMemo FOwnDateMemo;
+  TDateLiteralMemo* FDateMemo;
 };

@@ -1,6 +1,7 @@
 // The statement writer (declared with the literals): a statement's text and the literals of its
 // values written into room made once. Its shortcuts write the bytes AppendMySQLLiteral writes, from
 // the same pieces; whatever they do not cover goes to AppendMySQLLiteral itself.
+#include <bit>
 #include <typeinfo>
 
 #include "Common/MemData_Blob.h"
@@ -11,11 +12,12 @@ using namespace literal_text;
 
 TStatementWriter::TStatementWriter(AnsiString& out, size_t expected,
                                    const AnsiString& charsetName, bool backslashEscapes,
-                                   bool compressBlobs)
+                                   bool compressBlobs, TDateLiteralMemo* dateMemo)
     : FOut(out),
       FCharsetName(charsetName),
       FBackslashEscapes(backslashEscapes),
-      FCompressBlobs(compressBlobs) {
+      FCompressBlobs(compressBlobs),
+      FDateMemo(dateMemo != nullptr ? dateMemo : &FOwnDateMemo) {
   FPos = FOut.data() + FOut.size();
   Reopen(expected);
 }
@@ -68,7 +70,7 @@ void TStatementWriter::Literal(TDataTypeCode dataType, const Variant& value, boo
         Text("'0000-00-00 00:00:00'");
         return;
       }
-      FPos = PutDateTime(Room(kDateTimeRoom), when, dataType == dtDateTime);
+      DateTime(when, dataType == dtDateTime);
       return;
     }
     default:
@@ -78,6 +80,25 @@ void TStatementWriter::Literal(TDataTypeCode dataType, const Variant& value, boo
       break;
   }
   General(dataType, value, isNull);
+}
+
+void TStatementWriter::DateTime(TDateTime when, bool withTime) {
+  // The room is that of the longest literal, and the memo keeps as much: the kept literal is
+  // copied whole, in a few fixed moves, and the position set after its own length.
+  static_assert(sizeof(TDateLiteralMemo::Text) == kDateTimeRoom);
+  char* const p = Room(kDateTimeRoom);
+  TDateLiteralMemo& memo = *FDateMemo;
+  const uint64_t bits = std::bit_cast<uint64_t>(when);
+  if (memo.Size != 0 && memo.Bits == bits && memo.WithTime == withTime) {
+    std::memcpy(p, memo.Text, kDateTimeRoom);
+    FPos = p + memo.Size;
+    return;
+  }
+  FPos = PutDateTime(p, when, withTime);
+  std::memcpy(memo.Text, p, kDateTimeRoom);
+  memo.Bits = bits;
+  memo.WithTime = withTime;
+  memo.Size = static_cast<uint8_t>(FPos - p);
 }
 
 bool TStatementWriter::StoredText(void* object) {

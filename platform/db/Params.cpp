@@ -33,6 +33,7 @@ void TParam::Assign(TPersistent* source) {
 
 void TParam::AssignParam(TParam* param) {
   if (!param) return;
+  ++FValueStamp;  // first: a write that fails half way counts too
   FDataType = param->DataType();
   if (param->IsNull())
     Clear();
@@ -49,11 +50,12 @@ void TParam::AssignParam(TParam* param) {
 void TParam::AssignField(TField* field) {
   if (!field) return;
   AssignFieldValue(field, field->Value());
-  FName = field->FieldName();
+  SetName(field->FieldName());
 }
 
 void TParam::AssignFieldValue(TField* field, const Variant& value) {
   if (!field) return;
+  ++FValueStamp;
   TFieldType type = field->DataType();
   if (type == ftString && static_cast<TStringField*>(field)->FixedChar()) type = ftFixedChar;
   if (type == ftAutoInc) type = ftInteger;
@@ -78,6 +80,7 @@ void TParam::AssignTo(TPersistent* dest) {
 }
 
 void TParam::Clear() {
+  ++FValueStamp;
   FData = Variant::Null();
   ValueChanged();
 }
@@ -85,6 +88,7 @@ void TParam::Clear() {
 bool TParam::GetIsNull() { return FData.IsNull() || FData.IsEmpty(); }
 
 void TParam::SetTypedValue(TFieldType type, const Variant& value) {
+  ++FValueStamp;
   FDataType = type;
   FData = value;
   FBound = true;
@@ -94,6 +98,7 @@ void TParam::SetTypedValue(TFieldType type, const Variant& value) {
 Variant TParam::GetAsVariant() { return FData; }
 
 void TParam::SetAsVariant(const Variant& value) {
+  ++FValueStamp;
   FBound = !value.IsEmpty();
   if (FDataType == ftUnknown) {
     switch (value.VarType()) {
@@ -202,6 +207,7 @@ void TParam::SetAsBlob(const TBytes& value) { SetTypedValue(ftBlob, Variant(valu
 void TParam::SetAsMemo(const String& value) { SetTypedValue(ftMemo, Variant(value)); }
 
 void TParam::SetText(const String& value) {
+  ++FValueStamp;
   FData = Variant(value);
   FBound = true;
   ValueChanged();

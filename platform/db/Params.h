@@ -32,14 +32,28 @@ class TParam : public TCollectionItem {
   String DisplayName() const override { return FName.empty() ? TCollectionItem::DisplayName() : FName; }
 
   const String& Name() const { return FName; }
-  void SetName(const String& value) { FName = value; }
+  void SetName(const String& value) {
+    ++FValueStamp;
+    FName = value;
+  }
   TFieldType DataType() const { return GetDataType(); }
   // Keeps the value; a descendant may keep a value object per type.
-  virtual void SetDataType(TFieldType value) { FDataType = value; }
+  virtual void SetDataType(TFieldType value) {
+    ++FValueStamp;
+    FDataType = value;
+  }
   TParamType ParamType() const { return FParamType; }
-  void SetParamType(TParamType value) { FParamType = value; }
+  // Set again on every use of a statement's parameter: only a change is counted.
+  void SetParamType(TParamType value) {
+    if (value == FParamType) return;
+    ++FValueStamp;
+    FParamType = value;
+  }
   bool Bound() const { return FBound; }
-  void SetBound(bool value) { FBound = value; }
+  void SetBound(bool value) {
+    ++FValueStamp;
+    FBound = value;
+  }
   bool IsNull() { return GetIsNull(); }
   int Size() const { return FSize; }
   void SetSize(int value) { FSize = value; }
@@ -48,6 +62,10 @@ class TParam : public TCollectionItem {
   int NumericScale() const { return FNumericScale; }
   void SetNumericScale(int value) { FNumericScale = value; }
   TParams* Params() const;
+  // Counts the writes of the value, its type and its binding, and the changes of its name and
+  // direction (and a descendant's of what else describes it): the same count means none of
+  // them was written in between.
+  uint64_t ValueStamp() const { return FValueStamp; }
 
   // ---- The value. Each accessor is virtual so that a descendant can keep some values elsewhere
   // (a blob object) and read them back its own way.
@@ -111,6 +129,7 @@ class TParam : public TCollectionItem {
   void SetTypedValue(TFieldType type, const Variant& value);
   // The same, taking over a value its caller no longer needs (a text is not copied).
   void SetTypedValue(TFieldType type, Variant&& value) {
+    ++FValueStamp;
     FDataType = type;
     FData = std::move(value);
     FBound = true;
@@ -119,6 +138,7 @@ class TParam : public TCollectionItem {
   // Called after every change of the value; a descendant may tell its collection.
   virtual void ValueChanged() {}
   const Variant& Data() const { return FData; }
+  void CountWrite() { ++FValueStamp; }
 
  private:
   String FName;
@@ -129,6 +149,7 @@ class TParam : public TCollectionItem {
   int FPrecision = 0;
   int FNumericScale = 0;
   bool FBound = false;
+  uint64_t FValueStamp = 0;
 };
 
 class TParams : public TCollection {

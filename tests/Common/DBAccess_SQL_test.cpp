@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "tests/Common/FakeProviderConnection.h"
 #include "Common/MemData_Blob.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/UnicodeText.h"
 
 namespace {
 
@@ -758,6 +760,174 @@ TEST(DASQLParams, EveryChangeBetweenWritesEndsAsTheGeneralRouteLeavesIt) {
       for (int i = 0; i < a->GetParamCount(); ++i)
         ExpectSameDescriptor(a->GetParam(i), b->GetParam(i),
                              quick.Params()->Items(i)->IsSharedObject());
+    }
+  }
+}
+
+// A statement written again compares each parameter's name with its descriptor's: a parameter
+// renamed to a name as long, differing in any one character, from short names to long ones, is
+// described again under its new name, and one given back the same name stays described.
+TEST(DASQLParams, ANameChangedInAnyOneCharacterIsDescribedAgain) {
+  TTestConnection conn;
+  for (size_t length = 1; length <= 21; ++length) {
+    String name;
+    for (size_t i = 0; i < length; ++i) name += static_cast<char16_t>(u'a' + i % 26);
+    for (size_t at = 0; at < length; ++at) {
+      SCOPED_TRACE("length " + std::to_string(length) + ", changed at " + std::to_string(at));
+      TTestSQL quick;
+      quick.SetConnection(&conn);
+      quick.SetSQLText(u"insert into t values (:p)");
+      TDAParam* param = quick.Params()->Items(0);
+      param->SetAsInteger(1);
+      param->SetName(name);
+      quick.WriteParams(true);
+      ASSERT_EQ(UTF8Encode(quick.ICommand()->GetParam(0)->GetName()), UTF8Encode(name));
+      String renamed = name;
+      renamed[at] = u'Ж';
+      param->SetName(renamed);
+      quick.WriteParams(true);
+      EXPECT_EQ(UTF8Encode(quick.ICommand()->GetParam(0)->GetName()), UTF8Encode(renamed));
+      param->SetName(name);
+      quick.WriteParams(true);
+      EXPECT_EQ(UTF8Encode(quick.ICommand()->GetParam(0)->GetName()), UTF8Encode(name));
+    }
+  }
+}
+
+namespace {
+
+// Ends the parameter and makes a new one in its place, at the same address and position, which
+// has been written as often as the one before: only its identity tells it apart.
+void RemakeInPlace(TDAParam* param) {
+  TCollection* list = param->Collection();
+  const int index = param->Index();
+  const uint64_t stamp = param->ValueStamp();
+  param->~TDAParam();
+  auto* made = new (param) TDAParam(list);
+  made->SetIndex(index);
+  made->SetName(u"p");
+  do {
+    made->SetAsInteger(-3);
+  } while (made->ValueStamp() < stamp);
+}
+
+}  // namespace
+
+// A statement written again leaves alone a descriptor written whole from the same parameter,
+// unchanged since. Whatever happened in between (to the parameter, to the descriptor directly,
+// to the line-end setting, to the pairing, or a parameter made anew where a freed one was),
+// every descriptor must end as the general route leaves it, after the change and once more.
+TEST(DASQLParams, ADescriptorLeftAloneEndsAsTheGeneralRouteLeavesIt) {
+  struct TStart {
+    const char* name;
+    std::function<void(TDAParam*)> apply;
+  };
+  const TStart starts[] = {
+      {"integer", [](TDAParam* p) { p->SetAsInteger(7); }},
+      {"text of a set size",
+       [](TDAParam* p) {
+         p->SetAsString(u"abc\r\ndef");
+         p->SetDAParamSize(20);
+       }},
+      {"text sized by value", [](TDAParam* p) { p->SetAsString(u"abc"); }},
+      {"date", [](TDAParam* p) {
+         p->SetDataType(ftDate);
+         p->SetAsVariant(Variant::FromDate(45000.75));
+       }},
+      {"bytes from text",
+       [](TDAParam* p) {
+         p->SetDataType(ftVarBytes);
+         p->SetDAParamSize(8);
+         p->SetAsVariant(Variant(u"AB"));
+       }},
+      {"memo", [](TDAParam* p) { p->SetAsMemo(u"one\r\ntwo"); }},
+      {"output", [](TDAParam* p) {
+         p->SetAsInteger(5);
+         p->SetParamType(ptOutput);
+       }},
+  };
+  struct TChange {
+    const char* name;
+    std::function<void(TCustomDASQL&)> apply;
+  };
+  auto onParam = [](std::function<void(TDAParam*)> change) {
+    return [change](TCustomDASQL& cmd) { change(cmd.Params()->Items(0)); };
+  };
+  auto onDesc = [](std::function<void(TParamDesc*)> change) {
+    return [change](TCustomDASQL& cmd) { change(cmd.ICommand()->GetParam(0)); };
+  };
+  const TChange changes[] = {
+      {"nothing", [](TCustomDASQL&) {}},
+      {"value", onParam([](TDAParam* p) { p->SetAsInteger(8); })},
+      {"type", onParam([](TDAParam* p) { p->SetAsFloat(7); })},
+      {"data type alone", onParam([](TDAParam* p) { p->SetDataType(ftLargeint); })},
+      {"blob content", onParam([](TDAParam* p) {
+         if (TBlob* blob = p->AsBlobRef()) blob->SetAsWideString(u"three\r\n");
+       })},
+      {"unbound", onParam([](TDAParam* p) { p->SetBound(false); })},
+      {"renamed", onParam([](TDAParam* p) { p->SetName(u"r"); })},
+      {"direction", onParam([](TDAParam* p) { p->SetParamType(ptInputOutput); })},
+      {"size", onParam([](TDAParam* p) { p->SetDAParamSize(3); })},
+      {"sub type", onParam([](TDAParam* p) { p->SetSubDataType(2); })},
+      {"national", onParam([](TDAParam* p) { p->SetNational(true); })},
+      {"assigned", onParam([](TDAParam* p) {
+         TDAParams other;
+         TDAParam* from = other.CreateParam(ftString, u"p", ptInput);
+         from->SetAsString(u"other");
+         from->SetDAParamSize(9);
+         p->Assign(from);
+       })},
+      {"descriptor's value", onDesc([](TParamDesc* d) { d->SetValue(Variant(99)); })},
+      {"descriptor's null", onDesc([](TParamDesc* d) { d->SetNull(true); })},
+      {"descriptor's object", onDesc([](TParamDesc* d) { d->SetObject(nullptr); })},
+      {"descriptor's name", onDesc([](TParamDesc* d) { d->SetName(u"zz"); })},
+      {"descriptor's type", onDesc([](TParamDesc* d) { d->SetDataType(dtFloat); })},
+      {"descriptor's sub type", onDesc([](TParamDesc* d) { d->SetSubDataType(4); })},
+      {"descriptor's direction", onDesc([](TParamDesc* d) { d->SetParamType(2); })},
+      {"descriptor's size", onDesc([](TParamDesc* d) { d->SetSize(99); })},
+      {"descriptor unbound", onDesc([](TParamDesc* d) { d->SetIsBound(false); })},
+      {"descriptor national", onDesc([](TParamDesc* d) { d->SetNational(true); })},
+      {"descriptor's line ends",
+       onDesc([](TParamDesc* d) { d->SetConvertEOL(!d->GetConvertEOL()); })},
+      {"line ends kept",
+       [](TCustomDASQL& cmd) {
+         cmd.Connection()->SetConvertEOL(false);
+       }},
+      {"made anew in place", onParam(RemakeInPlace)},
+      {"swapped", [](TCustomDASQL& cmd) { cmd.Params()->Items(1)->SetIndex(0); }},
+      {"parsed again", [](TCustomDASQL& cmd) { cmd.ICommand()->ReparseSQL(); }},
+  };
+  for (const TStart& start : starts) {
+    for (const TChange& change : changes) {
+      SCOPED_TRACE(std::string(start.name) + ", then " + change.name);
+      TTestConnection conn;
+      conn.SetConvertEOL(true);
+      TTestSQL quick;
+      TGeneralRouteSQL general;
+      for (TCustomDASQL* cmd : {static_cast<TCustomDASQL*>(&quick),
+                                static_cast<TCustomDASQL*>(&general)}) {
+        cmd->SetConnection(&conn);
+        cmd->SetSQLText(u"insert into t values (:p, :q)");
+        cmd->ParamByName(u"q")->SetAsInteger(1);
+        start.apply(cmd->Params()->Items(0));
+      }
+      for (int write = 0; write < 4; ++write) {
+        if (write == 2) {
+          change.apply(quick);
+          change.apply(general);
+        }
+        quick.WriteParams(true);
+        general.WriteEachInGeneral();
+        if (write < 2) continue;
+        TLxCommand* a = quick.ICommand();
+        TLxCommand* b = general.ICommand();
+        ASSERT_EQ(a->GetParamCount(), b->GetParamCount());
+        for (int i = 0; i < a->GetParamCount(); ++i) {
+          SCOPED_TRACE("write " + std::to_string(write) + ", descriptor " + std::to_string(i));
+          ExpectSameDescriptor(a->GetParam(i), b->GetParam(i),
+                               quick.Params()->Items(i)->IsSharedObject());
+        }
+      }
     }
   }
 }

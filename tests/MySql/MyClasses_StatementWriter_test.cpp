@@ -252,4 +252,53 @@ TEST(MySQLStatementWriter, RefusedValueLeavesTheTextWrittenSoFar) {
   }
 }
 
+// A command's statements share the date literal written last, which a later date of the same
+// bits and kind is copied from: every pair of date values and kinds, in one statement and in
+// the next one, must read as the literal writer writes each, whatever went before.
+TEST(MySQLStatementWriter, DatesKeptFromStatementToStatementWriteWhatTheLiteralWriterWrites) {
+  const Variant dates[] = {
+      Variant::FromDate(EncodeDate(2026, 12, 10) + EncodeTime(9, 30, 0, 0)),
+      Variant::FromDate(EncodeDate(2026, 12, 10) + EncodeTime(9, 30, 0, 0) + 0.4 / 86400000),
+      Variant::FromDate(EncodeDate(2026, 12, 10)),
+      Variant::FromDate(EncodeDate(9999, 12, 31) + EncodeTime(23, 59, 59, 999)),
+      Variant::FromDate(6e7 + 0.125),  // past year 9999: a longer literal
+      Variant::FromDate(-0.0),
+      Variant::FromDate(0.0),
+      Variant::FromDate(-1.25),
+      Variant::FromDate(MyZeroDate),
+      Variant::Null(),
+      VarSQLTimeStampCreate(EncodeDate(2024, 2, 29) + 0.5),
+  };
+  const TDataTypeCode kinds[] = {dtDateTime, dtDate};
+  const AnsiString utf8("utf8");
+  TDateLiteralMemo memo;
+  for (size_t i = 0; i < std::size(dates); ++i) {
+    for (TDataTypeCode firstKind : kinds) {
+      for (size_t j = 0; j < std::size(dates); ++j) {
+        for (TDataTypeCode secondKind : kinds) {
+          const Variant& first = dates[i];
+          const Variant& second = dates[j];
+          AnsiString expected;
+          for (int statement = 0; statement < 2; ++statement) {
+            AppendMySQLLiteral(expected, firstKind, first, utf8, true, false, false);
+            expected += ",";
+            AppendMySQLLiteral(expected, secondKind, second, utf8, true, false, false);
+            expected += ";";
+          }
+          AnsiString written;
+          for (int statement = 0; statement < 2; ++statement) {
+            TStatementWriter writer(written, 0, utf8, true, false, &memo);
+            writer.Literal(firstKind, first, false);
+            writer.Text(",");
+            writer.Literal(secondKind, second, false);
+            writer.Text(";");
+          }
+          EXPECT_EQ(written, expected) << "date " << i << " as " << firstKind << ", date " << j
+                                       << " as " << secondKind;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
