@@ -2,11 +2,12 @@
 # never into a shared object, so nothing needs to be position-independent. Position-dependent
 # code holds the addresses of functions, globals and vtables as constants: the compiler's check
 # of which override a virtual call reaches compares with a constant, with no address computed
-# (and no register saved) before the common case leaves, and the program's own vtables need no relocation at start-up, so they lie in read-only data with the other
-# constants. A post runs about 2.6% fewer instructions. The price is that the program's own
-# image always loads at the same address (its stack, heap and libraries still move). Debug
-# builds, sanitizer builds (ThreadSanitizer wants a position-independent program) and the fuzz
-# targets keep the compiler's default.
+# (and no register saved) before the common case leaves; and the program's own vtables need no
+# relocation at start-up, so they lie in read-only data with the other constants. A post runs
+# about 2.6% fewer instructions. The price is that the program's own image always loads at the
+# same address (its stack, heap and libraries still move). Debug builds, sanitizer builds
+# (ThreadSanitizer wants a position-independent program) and the fuzz targets keep the
+# compiler's default.
 option(PROJECT_POSITION_DEPENDENT "Build optimised programs position-dependent" ON)
 
 set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
