@@ -16,3 +16,15 @@ if(PROJECT_POSITION_DEPENDENT AND NOT (SANITIZE OR TSAN OR FUZZ))
   add_compile_options("$<${optimised}:-fno-pie>")
   add_link_options("$<${optimised}:-no-pie>")
 endif()
+
+# Link-time optimisation inlines across sources, so a post runs about 9% fewer distinct code
+# lines. It is off by default: every program then compiles the libraries' code again when it
+# links, and the function names the linker orders by change (the compiler merges and clones
+# functions), so cmake/hot-code.txt must be written again (scripts/order-hot-code) for the
+# build that uses it. The code is generated at link time, so that is where each function is
+# given its own section for the ordering.
+option(PROJECT_LTO "Optimise optimised programs at link time" OFF)
+if(PROJECT_LTO AND NOT (SANITIZE OR TSAN OR FUZZ))
+  add_compile_options("$<${optimised}:-flto=auto>")
+  add_link_options("$<${optimised}:-flto=auto;-ffunction-sections>")
+endif()
