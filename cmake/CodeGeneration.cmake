@@ -23,8 +23,10 @@ endif()
 # functions), so cmake/hot-code.txt must be written again (scripts/order-hot-code) for the
 # build that uses it. The code is generated at link time, so that is where each function is
 # given its own section for the ordering.
+# PROJECT_LTO_JOBS caps the compiler processes of one link (auto: one per processor).
 option(PROJECT_LTO "Optimise optimised programs at link time" OFF)
+set(PROJECT_LTO_JOBS auto CACHE STRING "Compiler processes of one link-time optimisation")
 if(PROJECT_LTO AND NOT (SANITIZE OR TSAN OR FUZZ))
-  add_compile_options("$<${optimised}:-flto=auto>")
-  add_link_options("$<${optimised}:-flto=auto;-ffunction-sections>")
+  add_compile_options("$<${optimised}:-flto=${PROJECT_LTO_JOBS}>")
+  add_link_options("$<${optimised}:-flto=${PROJECT_LTO_JOBS};-ffunction-sections>")
 endif()
