@@ -6,7 +6,9 @@
 
 Every entry of the marker function (TDataSet::Append unless --marker says otherwise) starts a
 post; the trace before the first one (start-up) and after the last one (the end of the run) is
-left out, and so are the first --skip posts (caches of the program's own filling up).
+left out, and so are the first --skip posts (caches of the program's own filling up). A build
+optimised at link time (PROJECT_LTO) inlines TDataSet::Append; name a function it keeps, as
+`nm -C` prints it (--marker "TDataSet::Post() [clone .part.0]").
 
 It prints, as medians over the posts, the instructions run and the distinct 64-byte lines and
 4 KiB pages read or written, for code and data, and the data pages and lines by where they lie:
