@@ -4,11 +4,12 @@
 # of which override a virtual call reaches compares with a constant, with no address computed
 # (and no register saved) before the common case leaves; and the program's own vtables need no
 # relocation at start-up, so they lie in read-only data with the other constants. A post runs
-# about 2.6% fewer instructions. The price is that the program's own image always loads at the
-# same address (its stack, heap and libraries still move). Debug builds, sanitizer builds
-# (ThreadSanitizer wants a position-independent program) and the fuzz targets keep the
-# compiler's default.
-option(PROJECT_POSITION_DEPENDENT "Build optimised programs position-dependent" ON)
+# about 2.6% fewer instructions, but no gain in CPU time showed beyond the noise. The price is
+# that the program's own image always loads at the same address (its stack, heap and libraries
+# still move), so it is off: the program keeps its image's address randomisation. Debug builds,
+# sanitizer builds (ThreadSanitizer wants a position-independent program) and the fuzz targets
+# keep the compiler's default in any case.
+option(PROJECT_POSITION_DEPENDENT "Build optimised programs position-dependent" OFF)
 
 set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
 
