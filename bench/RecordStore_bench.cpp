@@ -21,27 +21,19 @@
 #include <string>
 #include <vector>
 
-#include "Common/MemData.h"
 #include "Common/MemData_DateTimeRead.h"
 #include "bench/BenchSupport.h"
+#include "bench/RecordStoreFixture.h"
 #include "platform/rtl/DateTime.h"
 
 namespace {
 
-constexpr int32_t RecordCount = 1000000;
+using bench::BenchStore;
+using bench::NoteOf;
+using bench::ReadStoreRecord;
+using bench::TitleOf;
 
-// id INT, amount DOUBLE, title VARCHAR(100) wide, added_on DATETIME, note TEXT, with the type
-// codes the MySQL record set gives them by default (a wide title held by reference, a wide memo).
-class BenchStore : public TMemData {
- public:
-  void DetectCommandType() override {
-    bench::AddField(*this, u"id", dtInteger, 0, 4);
-    bench::AddField(*this, u"amount", dtFloat, 0, 8);
-    bench::AddField(*this, u"title", dtExtWideString, 100, 8);
-    bench::AddField(*this, u"added_on", dtDateTime, 0, 8);
-    bench::AddField(*this, u"note", dtWideMemo, 0, 8);
-  }
-};
+constexpr int32_t RecordCount = 1000000;
 
 struct Row {
   int32_t id;
@@ -52,14 +44,6 @@ struct Row {
 };
 
 const double FirstDay = EncodeDate(2024, 1, 1);
-
-std::u16string TitleOf(int32_t id) {
-  std::u16string title = u"Донација ";
-  for (char c : std::to_string(id)) title += static_cast<char16_t>(c);
-  return title;
-}
-
-std::u16string NoteOf(int32_t id) { return u"Белешка за запис " + TitleOf(id).substr(9); }
 
 // The resident size of this process now.
 size_t ResidentBytes() {
@@ -78,27 +62,7 @@ double Seconds(std::chrono::steady_clock::duration d) {
 
 std::unique_ptr<BenchStore> FillStore() {
   auto store = std::make_unique<BenchStore>();
-  store->InitFields();
-  store->Open();
-  uint8_t* buf = store->AllocRecBuf();
-  const double msecsPerDay = 86400000.0;
-  const double firstDayStamp = DateTimeToTimeStamp(FirstDay).Date * msecsPerDay;
-  for (int32_t id = 1; id <= RecordCount; ++id) {
-    store->InitRecord(buf);
-    store->CreateComplexFields(buf, true);
-    store->PutField(1, buf, false, &id);
-    const double amount = id * 0.25;
-    store->PutField(2, buf, false, &amount);
-    const std::u16string title = TitleOf(id);
-    const char16_t* text = title.c_str();
-    store->PutField(3, buf, false, &text);
-    const double stamp = firstDayStamp + (id % 1000) * msecsPerDay;
-    store->PutField(4, buf, false, &stamp);
-    const std::u16string note = NoteOf(id);
-    store->WriteBlob(5, buf, 0, static_cast<uint32_t>(note.size() * 2), note.data(), true);
-    store->AppendRecord(buf);
-  }
-  store->FreeRecBuf(buf);
+  bench::FillStore(*store, RecordCount);
   return store;
 }
 
@@ -214,19 +178,6 @@ void BM_AppendWarm(benchmark::State& state) {
                         return Seconds(std::chrono::steady_clock::now() - start);
                       }));
   }
-}
-
-// Reads every value of a record as the dataset would for display.
-double ReadStoreRecord(BenchStore& store, uint8_t* buf, char16_t* text) {
-  bool blank;
-  int32_t id;
-  double amount, stamp;
-  store.GetField(1, buf, &id, blank);
-  store.GetField(2, buf, &amount, blank);
-  store.GetField(3, buf, text, blank);
-  store.GetField(4, buf, &stamp, blank);
-  const uint32_t noteSize = store.GetBlobSize(5, buf, true);
-  return id + amount + stamp + text[0] + noteSize;
 }
 
 // The same values as the store hands out: the date-time as milliseconds, converted from the day
