@@ -1,22 +1,7 @@
-# How optimised code is generated and linked. Every library is static and linked into programs,
-# never into a shared object, so nothing needs to be position-independent. Position-dependent
-# code holds the addresses of functions, globals and vtables as constants: the compiler's check
-# of which override a virtual call reaches compares with a constant, with no address computed
-# (and no register saved) before the common case leaves; and the program's own vtables need no
-# relocation at start-up, so they lie in read-only data with the other constants. A post runs
-# about 2.6% fewer instructions, but no gain in CPU time showed beyond the noise. The price is
-# that the program's own image always loads at the same address (its stack, heap and libraries
-# still move), so it is off: the program keeps its image's address randomisation. Debug builds,
-# sanitizer builds (ThreadSanitizer wants a position-independent program) and the fuzz targets
-# keep the compiler's default in any case.
-option(PROJECT_POSITION_DEPENDENT "Build optimised programs position-dependent" OFF)
-
+# How optimised code is generated and linked. Programs stay position-independent, as the
+# compiler makes them, so that their image's address is randomised: position-dependent code ran
+# about 2.6% fewer instructions a post but showed no gain in CPU time beyond the noise.
 set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
-
-if(PROJECT_POSITION_DEPENDENT AND NOT (SANITIZE OR TSAN OR FUZZ))
-  add_compile_options("$<${optimised}:-fno-pie>")
-  add_link_options("$<${optimised}:-no-pie>")
-endif()
 
 # Link-time optimisation inlines across sources: a post runs about 2.6% fewer instructions and
 # clearly less client CPU (in alternating runs against the same code without it, lower in five

@@ -76,17 +76,10 @@ void TField::SetParentField(TObjectField* value) {
 
 void TField::SetFieldName(const String& value) {
   if (value == FFieldName) return;
-  if (!AnsiSameText(value, FFieldName)) {
-    if (FParentField)
-      FParentField->Fields()->CheckFieldName(value);
-    else if (FDataSet)
-      FDataSet->Fields()->CheckFieldName(value);
-  }
+  TFields* list = OwningList();
+  if (list && !AnsiSameText(value, FFieldName)) list->CheckFieldName(value);
   FFieldName = value;
-  if (FParentField)
-    FParentField->Fields()->NamesChanged();
-  else if (FDataSet)
-    FDataSet->Fields()->NamesChanged();
+  if (list) list->NamesChanged();
   if (FDataSet) FDataSet->DataEvent(deFieldListChange, 0);
 }
 
@@ -101,14 +94,18 @@ void TField::SetFieldKind(TFieldKind value) {
   FFieldKind = value;
 }
 
+TFields* TField::OwningList() const {
+  if (FParentField) return FParentField->Fields();
+  return FDataSet ? FDataSet->Fields() : nullptr;
+}
+
 int TField::Index() const {
-  if (FParentField) return FParentField->Fields()->IndexOf(this);
-  if (FDataSet) return FDataSet->Fields()->IndexOf(this);
-  return -1;
+  TFields* list = OwningList();
+  return list ? list->IndexOf(this) : -1;
 }
 
 void TField::SetIndex(int value) {
-  TFields* list = FParentField ? FParentField->Fields() : (FDataSet ? FDataSet->Fields() : nullptr);
+  TFields* list = OwningList();
   if (!list) return;
   list->SetFieldIndex(this, value);
   PropertyChanged(true);
@@ -133,10 +130,7 @@ void TField::CheckInactive() {
 void TField::SetRequired(bool value) {
   if (value == FRequired) return;
   FRequired = value;
-  if (FParentField)
-    FParentField->Fields()->NamesChanged();
-  else if (FDataSet)
-    FDataSet->Fields()->NamesChanged();
+  if (TFields* list = OwningList()) list->KindsChanged();
 }
 
 void TField::SetDataType(TFieldType value) { FDataType = value; }

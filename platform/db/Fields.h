@@ -23,6 +23,7 @@ class TDataSet;
 class TField;
 class TFieldDef;
 class TBlobField;
+class TFields;
 class TObjectField;
 class TStrings;
 
@@ -260,6 +261,8 @@ class TField : public TComponent {
   friend class TObjectField;
   void CalcLookupValue();
   void RunValidate(const void* buffer);
+  // The list the field is in: its parent's, else its dataset's; none for a field of neither.
+  TFields* OwningList() const;
 
   TDataSet* FDataSet = nullptr;
   TObjectField* FParentField = nullptr;
@@ -363,13 +366,14 @@ class TFields {
   std::vector<TField*>::const_iterator begin() const { return FList.begin(); }
   std::vector<TField*>::const_iterator end() const { return FList.end(); }
   void CheckFieldName(const String& fieldName) const;
-  // A field of the list was renamed or made required, or the list changed: what was made from
-  // it is out of date.
+  // A field of the list was renamed, or the list changed: what was made from it is out of date.
   void NamesChanged() {
     FNameIndex.clear();
     FNamesDistinct = false;
-    FKindsKnown = false;
+    KindsChanged();
   }
+  // A field of the list was made required or not: only the kind lists are out of date.
+  void KindsChanged() { FKindsKnown = false; }
   // The blob fields and the required fields of the list, in its order: each post visits only
   // these. Made on the first ask after the list changed (whether a field is a blob is fixed by
   // its class; a field made required or not tells its list).
