@@ -5,7 +5,6 @@
 // leaves it: the same type, binding, size, value bit for bit, and the same word to its list.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 
@@ -14,45 +13,13 @@
 #include "platform/db/Fields.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/UnicodeText.h"
-#include "tests/MySql/AllTypesTable.h"
-#include "tests/MySql/MyTestConnection.h"
+#include "tests/MySql/ParamTestText.h"
 
 namespace {
 
-String OwnTable(const std::string& sql) {
-  std::string text = sql;
-  for (size_t at = text.find("rs_all_types"); at != std::string::npos;
-       at = text.find("rs_all_types", at))
-    text.replace(at, 12, "pr_all_types");
-  return UTF8ToString(text);
-}
-
-String BitsOf(double value) {
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return IntToHex(static_cast<int64_t>(bits), 16);
-}
-
 // The parameter as the statement's text is written from it, and what its list heard.
 String Describe(TDAParam& param, TDAParams& list) {
-  String text = u"type " + IntToStr(static_cast<int>(param.DataType())) + u" bound " +
-                IntToStr(param.Bound()) + u" null " + IntToStr(param.IsNull()) + u" sub " +
-                IntToStr(param.SubDataType()) + u" size " + IntToStr(param.DAParamSize()) +
-                u" bind " + IntToStr(list.BindMode);
-  if (param.IsSharedObject()) return text + u" object " + IntToStr(param.ParamObject() != nullptr);
-  const Variant& value = param.StoredValue();
-  text += u" var " + IntToStr(value.VarType()) + u" = ";
-  switch (value.VarType()) {
-    case varEmpty: case varNull: break;
-    case varDouble: case varDate: case varSingle: text += BitsOf(value.AsDouble()); break;
-    default:
-      if (value.IsArray()) {
-        for (uint8_t b : value.AsBytes()) text += IntToHex(static_cast<uint32_t>(b), 2);
-      } else {
-        text += value.AsString();
-      }
-  }
-  return text;
+  return DescribeParam(param) + u" bind " + IntToStr(list.BindMode);
 }
 
 // What is done to a parameter between two copies from the same field.
@@ -83,12 +50,7 @@ const TMeddling kMeddlings[] = {
 class MyParamReuse : public ::testing::Test {
  protected:
   void SetUp() override {
-    ApplyTestSettings(conn);
-    conn.ExecSQL(u"SET SESSION sql_mode = ''");
-    conn.ExecSQL(u"DROP TABLE IF EXISTS pr_all_types");
-    conn.ExecSQL(OwnTable(kCreate));
-    for (const char* row : kRows)
-      conn.ExecSQL(OwnTable(std::string("INSERT INTO rs_all_types VALUES ") + row));
+    MakeAllTypesTable(conn, "pr_all_types");
     query.SetConnection(&conn);
     query.SetSQLText(u"SELECT * FROM pr_all_types ORDER BY id");
     query.Open();

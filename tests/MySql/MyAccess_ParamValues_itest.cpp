@@ -6,7 +6,6 @@
 // Cyrillic and four-byte characters.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "Common/DBAccess_Params.h"
@@ -14,47 +13,9 @@
 #include "platform/db/Fields.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/UnicodeText.h"
-#include "tests/MySql/AllTypesTable.h"
-#include "tests/MySql/MyTestConnection.h"
+#include "tests/MySql/ParamTestText.h"
 
 namespace {
-
-// The table of the shared definition under a name of this test's own.
-String OwnTable(const std::string& sql) {
-  std::string text = sql;
-  for (size_t at = text.find("rs_all_types"); at != std::string::npos;
-       at = text.find("rs_all_types", at))
-    text.replace(at, 12, "pv_all_types");
-  return UTF8ToString(text);
-}
-
-String BitsOf(double value) {
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return IntToHex(static_cast<int64_t>(bits), 16);
-}
-
-// Everything of the parameter that the statement's text is written from.
-String Describe(TDAParam& param) {
-  String text = u"type " + IntToStr(static_cast<int>(param.DataType())) + u" bound " +
-                IntToStr(param.Bound()) + u" null " + IntToStr(param.IsNull()) + u" sub " +
-                IntToStr(param.SubDataType()) + u" size " + IntToStr(param.DAParamSize()) +
-                u" object " + IntToStr(param.ParamObject() != nullptr);
-  if (param.IsSharedObject()) return text;
-  const Variant& value = param.StoredValue();
-  text += u" var " + IntToStr(value.VarType()) + u" = ";
-  switch (value.VarType()) {
-    case varEmpty: case varNull: break;
-    case varDouble: case varDate: case varSingle: text += BitsOf(value.AsDouble()); break;
-    default:
-      if (value.IsArray()) {
-        for (uint8_t b : value.AsBytes()) text += IntToHex(static_cast<uint32_t>(b), 2);
-      } else {
-        text += value.AsString();
-      }
-  }
-  return text;
-}
 
 // The parameter after a route, or the error the route raised.
 String Routed(TCustomDADataSet& dataSet, TDAParam* param, TField* field, bool old, bool plain) {
@@ -63,18 +24,13 @@ String Routed(TCustomDADataSet& dataSet, TDAParam* param, TField* field, bool ol
   } catch (const Exception& e) {
     return u"error " + e.Message();
   }
-  return Describe(*param);
+  return DescribeParam(*param);
 }
 
 class MyParamValues : public ::testing::Test {
  protected:
   void SetUp() override {
-    ApplyTestSettings(conn);
-    conn.ExecSQL(u"SET SESSION sql_mode = ''");
-    conn.ExecSQL(u"DROP TABLE IF EXISTS pv_all_types");
-    conn.ExecSQL(OwnTable(kCreate));
-    for (const char* row : kRows)
-      conn.ExecSQL(OwnTable(std::string("INSERT INTO rs_all_types VALUES ") + row));
+    MakeAllTypesTable(conn, "pv_all_types");
     query.SetConnection(&conn);
     query.SetSQLText(u"SELECT * FROM pv_all_types ORDER BY id");
     query.Open();
