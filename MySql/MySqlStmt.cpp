@@ -9,11 +9,6 @@
 
 namespace {
 
-constexpr int32_t kUnknownError = 2000;
-constexpr int32_t kLostConnection = 2013;
-constexpr int32_t kPacketTooLarge = 2020;
-constexpr int32_t kNotPrepared = 2029;
-constexpr int32_t kParamsNotBound = 2030;
 // Parameter and column definitions are read as text rows of this many values.
 constexpr int32_t kParamValues = 5;
 constexpr int32_t kColumnValues41 = 7;
@@ -71,7 +66,7 @@ void TMySqlStmt::ForgetSession() {
 }
 
 TMySqlSession& TMySqlStmt::LiveSession() const {
-  if (FSession == nullptr) throw EMySqlException(kLostConnection);
+  if (FSession == nullptr) throw EMySqlException(CR_LOST_CONNECTION);
   return *FSession;
 }
 
@@ -133,19 +128,19 @@ void TMySqlStmt::CheckPacketSize(size_t length) {
   const int64_t limit = ServerMaxPacket(LiveSession());
   if (static_cast<int64_t>(length) <= limit) return;
   throw EMySqlException::CreateMsg(
-      kPacketTooLarge, u"The statement's values take " + IntToStr(static_cast<int64_t>(length)) +
+      CR_PACKET_TOO_LARGE, u"The statement's values take " + IntToStr(static_cast<int64_t>(length)) +
                            u" bytes; the server takes at most " + IntToStr(limit) + u".");
 }
 
 void TMySqlStmt::Execute(TParamDescs& params, bool /*utf8*/) {
   TMySqlSession& session = LiveSession();
-  if (!FPrepared) throw EMySqlException(kNotPrepared);
+  if (!FPrepared) throw EMySqlException(CR_NOT_PREPARED);
   const int skip =
       params.Count() > 0 && params.GetItem(0)->GetParamType() == kResultParam ? 1 : 0;
   std::vector<Variant> values;
   std::vector<mysqlstmt::TExecuteParam> sent;
   if (FParamCount > 0) {
-    if (params.Count() - skip != FParamCount) throw EMySqlException(kParamsNotBound);
+    if (params.Count() - skip != FParamCount) throw EMySqlException(CR_PARAMS_NOT_SUPPLIED);
     values.reserve(static_cast<size_t>(FParamCount));
     sent.reserve(static_cast<size_t>(FParamCount));
     for (int i = skip; i < params.Count(); ++i) {
@@ -185,8 +180,8 @@ void TMySqlStmt::Execute(TParamDescs& params, bool /*utf8*/) {
 }
 
 void TMySqlStmt::BindResults(std::unique_ptr<TMySqlBinds> binds) {
-  if (!FPrepared) throw EMySqlException(kNotPrepared);
-  if (FFieldCount == 0 || !FResultSet) throw EMySqlException(kUnknownError);
+  if (!FPrepared) throw EMySqlException(CR_NOT_PREPARED);
+  if (FFieldCount == 0 || !FResultSet) throw EMySqlException(CR_UNKNOWN_ERROR);
   FResultSet->SetResultBinds(std::move(binds));
 }
 
