@@ -139,6 +139,59 @@ void InsertAt(AnsiString& text, int64_t at, std::string_view what) {
   text.insert(static_cast<size_t>(at), what);
 }
 
+// Replaces the content of one clause of the main SELECT, or adds the clause ("<keyword>
+// <content>") where it belongs; an empty content removes the clause with the blank in front of
+// it. keywordEnd(scan, found) looks at a token of the statement itself and answers where the
+// clause's keywords end (reading on past them when they are more than one), -1 when the token
+// starts no such clause, or -2 when it read on and found none; endsClause tells a token that
+// ends the clause, or before which the clause would stand.
+template <typename KeywordEnd, typename EndsClause>
+String ReplaceClause(const String& sql, TParserClass parserClass, const AnsiString& content,
+                     std::string_view keyword, KeywordEnd keywordEnd, EndsClause endsClause) {
+  AnsiString text = StringToAnsi(sql);
+  TStatementScanner scan(parserClass, text, false, true);
+  if (!scan.FindSelect()) return sql;
+
+  bool found = false;
+  int64_t oldStart = 0;
+  int64_t blankRun = -1;  // where the blanks in front of the current token begin
+  int64_t oldEnd = static_cast<int64_t>(text.size());
+  while (scan.Next()) {
+    if (scan.Code == lcBlank) {
+      if (blankRun < 0) blankRun = scan.Start;
+      continue;
+    }
+    int64_t blankBefore = blankRun;
+    blankRun = -1;
+    if (!scan.AtTopLevel()) continue;
+    const int64_t clauseStart = blankBefore >= 0 ? blankBefore : scan.Start;
+    if (int64_t end = keywordEnd(scan, found); end >= 0) {
+      found = true;
+      oldStart = content.empty() ? clauseStart : ConditionStart(text, end);
+    } else if (end == -1 && endsClause(scan)) {
+      oldEnd = clauseStart;
+      break;
+    }
+  }
+  if (scan.Code == lcEndOfText && blankRun >= 0) oldEnd = blankRun;
+
+  int64_t insertAt = oldEnd;
+  if (found) {
+    oldEnd = std::max(oldEnd, oldStart);
+    text.erase(static_cast<size_t>(oldStart), static_cast<size_t>(oldEnd - oldStart));
+    insertAt = oldStart;
+  }
+  if (content.empty()) return AnsiToString(text);
+
+  AnsiString addition = content;
+  if (!found) {
+    addition = " " + AnsiString(keyword) + " " + addition;
+    if (ContainsCR(text, insertAt)) addition = "\r" + addition;
+  }
+  InsertAt(text, insertAt, addition);
+  return AnsiToString(text);
+}
+
 }  // namespace
 
 String AddWhere(const String& sql, const String& condition, TParserClass parserClass,
@@ -199,51 +252,13 @@ String AddWhere(const String& sql, const String& condition, TParserClass parserC
 }
 
 String SetWhere(const String& sql, const String& condition, TParserClass parserClass) {
-  AnsiString text = StringToAnsi(sql);
-  TStatementScanner scan(parserClass, text, false, true);
-  if (!scan.FindSelect()) return sql;
-
-  bool hasWhere = false;
-  int64_t oldStart = 0;
-  int64_t blankRun = -1;  // where the blanks in front of the current token begin
-  int64_t oldEnd = static_cast<int64_t>(text.size());
-  while (scan.Next()) {
-    if (scan.Code == lcBlank) {
-      if (blankRun < 0) blankRun = scan.Start;
-      continue;
-    }
-    int64_t blankBefore = blankRun;
-    blankRun = -1;
-    if (!scan.AtTopLevel()) continue;
-    if (scan.Code == lxWHERE) {
-      hasWhere = true;
-      if (condition.empty())
-        oldStart = blankBefore >= 0 ? blankBefore : scan.Start;
-      else
-        oldStart = ConditionStart(text, scan.End);
-    } else if (scan.IsClause() || scan.Code == lxUNION || scan.Code == lxSemicolon ||
-               scan.ClosesOuter) {
-      oldEnd = blankBefore >= 0 ? blankBefore : scan.Start;
-      break;
-    }
-  }
-  if (scan.Code == lcEndOfText && blankRun >= 0) oldEnd = blankRun;
-
-  int64_t insertAt = oldEnd;
-  if (hasWhere) {
-    oldEnd = std::max(oldEnd, oldStart);
-    text.erase(static_cast<size_t>(oldStart), static_cast<size_t>(oldEnd - oldStart));
-    insertAt = oldStart;
-  }
-  if (condition.empty()) return AnsiToString(text);
-
-  AnsiString addition = StringToAnsi(condition);
-  if (!hasWhere) {
-    addition = " WHERE " + addition;
-    if (ContainsCR(text, insertAt)) addition = "\r" + addition;
-  }
-  InsertAt(text, insertAt, addition);
-  return AnsiToString(text);
+  return ReplaceClause(
+      sql, parserClass, StringToAnsi(condition), "WHERE",
+      [](TStatementScanner& scan, bool) { return scan.Code == lxWHERE ? scan.End : -1; },
+      [](TStatementScanner& scan) {
+        return scan.IsClause() || scan.Code == lxUNION || scan.Code == lxSemicolon ||
+               scan.ClosesOuter;
+      });
 }
 
 String GetClause(const String& sql, TLexemeCode keyword, TParserClass parserClass,
@@ -277,53 +292,19 @@ String SetOrderBy(const String& sql, const String& fields, TParserClass parserCl
   String list = fields;
   for (auto& c : list)
     if (c == u';') c = u',';
-  AnsiString text = StringToAnsi(sql);
-  TStatementScanner scan(parserClass, text, false, true);
-  if (!scan.FindSelect()) return sql;
-
-  bool hasOrder = false;
-  int64_t oldStart = 0;
-  int64_t blankRun = -1;
-  int64_t oldEnd = static_cast<int64_t>(text.size());
-  while (scan.Next()) {
-    if (scan.Code == lcBlank) {
-      if (blankRun < 0) blankRun = scan.Start;
-      continue;
-    }
-    int64_t blankBefore = blankRun;
-    blankRun = -1;
-    if (!scan.AtTopLevel()) continue;
-    if (scan.Code == lxORDER && !hasOrder) {
-      int64_t clauseStart = blankBefore >= 0 ? blankBefore : scan.Start;
-      while (scan.Next() && scan.Code == lcBlank) {
-      }
-      if (scan.Code == lxBY) {
-        hasOrder = true;
-        oldStart = list.empty() ? clauseStart : ConditionStart(text, scan.End);
-      }
-    } else if ((scan.IsClause() && scan.Parser().CompareClauses(scan.Code, lxORDER) > 0) ||
-               scan.Code == lxSemicolon) {
-      oldEnd = blankBefore >= 0 ? blankBefore : scan.Start;
-      break;
-    }
-  }
-  if (scan.Code == lcEndOfText && blankRun >= 0) oldEnd = blankRun;
-
-  int64_t insertAt = oldEnd;
-  if (hasOrder) {
-    oldEnd = std::max(oldEnd, oldStart);
-    text.erase(static_cast<size_t>(oldStart), static_cast<size_t>(oldEnd - oldStart));
-    insertAt = oldStart;
-  }
-  if (list.empty()) return AnsiToString(text);
-
-  AnsiString addition = StringToAnsi(list);
-  if (!hasOrder) {
-    addition = " ORDER BY " + addition;
-    if (ContainsCR(text, insertAt)) addition = "\r" + addition;
-  }
-  InsertAt(text, insertAt, addition);
-  return AnsiToString(text);
+  return ReplaceClause(
+      sql, parserClass, StringToAnsi(list), "ORDER BY",
+      [](TStatementScanner& scan, bool found) -> int64_t {
+        // Only the first ORDER counts; one not followed by BY is passed over with its blanks.
+        if (scan.Code != lxORDER || found) return -1;
+        while (scan.Next() && scan.Code == lcBlank) {
+        }
+        return scan.Code == lxBY ? scan.End : -2;
+      },
+      [](TStatementScanner& scan) {
+        return (scan.IsClause() && scan.Parser().CompareClauses(scan.Code, lxORDER) > 0) ||
+               scan.Code == lxSemicolon;
+      });
 }
 
 String GetOrderBy(const String& sql, TParserClass parserClass) {
