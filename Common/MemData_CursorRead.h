@@ -10,6 +10,7 @@
 #endif
 
 #include "Common/MemData.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace memdata {
 
@@ -56,8 +57,9 @@ inline void TMemData::SetRecNo(int32_t recNo) {
   const size_t index = static_cast<uint32_t>(recNo) - 1u;
   if (index < FRecordNoCache.size()) [[likely]] {
     TRecordItem* item = FRecordNoCache[index];
-    // The index holds items only: a GetRecord that follows asks nothing more of the pointer.
-    if (!item) __builtin_unreachable();
+    // The index holds items only; the assertion also tells the compiler so, and a GetRecord
+    // that follows asks nothing more of the pointer.
+    RTL_ASSERT(item != nullptr, u"The record-number index holds an empty entry");
     FCurrentItem = item;
     FBof = FEof = false;
     return;

@@ -10,16 +10,17 @@
 #endif
 
 #include "Common/MemData.h"
+#include "platform/rtl/Exceptions.h"
 #include "Common/MemData_DateTimeRead.h"
 
 namespace memdata {
 
 // The units of a zero-terminated text before its terminator, at most limit. The text is read in
-// aligned 16-byte blocks, a branch per block instead of per unit; an aligned block never crosses
-// a page, so the bytes it holds past the terminator are read harmlessly (and unchecked by the
-// address sanitizer, which would take them for an overrun).
+// aligned 16-byte blocks, a branch per block instead of per unit. The block that holds the
+// terminator may reach past the text's buffer; the string heap keeps TStringHeap::ReadAheadBytes
+// readable after every buffer, so it stays within the heap's own memory.
 template <typename Unit>
-[[gnu::no_sanitize_address]] inline int TextUnits(const Unit* text, int limit) {
+inline int TextUnits(const Unit* text, int limit) {
   if (!text || limit <= 0) return 0;
 #if defined(__SSE2__)
   static_assert(sizeof(Unit) == 1 || sizeof(Unit) == 2);
@@ -86,8 +87,8 @@ inline void StoreFirstBytes(__m128i* to, __m128i part, int copied, int skip) {
                    _mm_or_si128(_mm_and_si128(fromText, part), _mm_andnot_si128(fromText, kept)));
 }
 
-// Copies a short text in one go: the first 64 bytes from text are read (within text's page, so
-// harmlessly past its buffer), and when a terminator lies among them the units up to it and the
+// Copies a short text in one go: the first 64 bytes from text are read (within what the string
+// heap keeps readable after every buffer, and within text's page), and when a terminator lies among them the units up to it and the
 // terminator are written, the destination's bytes after it left as they were. No branch waits
 // for the text's bytes but the ones asking how short it is, which a field of similar texts
 // answers alike: after a jump, the text's cache miss then overlaps the reads that follow instead
@@ -96,8 +97,10 @@ inline void StoreFirstBytes(__m128i* to, __m128i part, int copied, int skip) {
 // holds fewer than 64 bytes (limit + 1 units), or the text starts at an odd address or near its
 // page's end.
 template <typename Unit>
-[[gnu::no_sanitize_address]] inline bool CopyShortText(Unit* out, const Unit* text, int limit) {
+inline bool CopyShortText(Unit* out, const Unit* text, int limit) {
   constexpr int ChunkBytes = 64;
+  static_assert(ChunkBytes <= TStringHeap::ReadAheadBytes,
+                "the string heap keeps the bytes read ahead of a text readable");
   constexpr int ChunkUnits = ChunkBytes / static_cast<int>(sizeof(Unit));
   const auto address = reinterpret_cast<uintptr_t>(text);
   if (limit + 1 < ChunkUnits || (address & (sizeof(Unit) - 1)) != 0 ||
@@ -234,7 +237,8 @@ inline bool CopyFixed(void* dest, const uint8_t* data, int32_t size) {
       goto general;
     default:
       // Every kind is named above: the plan makes no other.
-      __builtin_unreachable();
+      RTL_ASSERT(false, u"Unknown read kind");
+      goto general;
   }
 general:
   return GetFieldInGeneral(fieldNo, FFields[fieldNo - 1], recBuf, dest, isBlank);

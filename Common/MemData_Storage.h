@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -178,6 +179,10 @@ class TStringHeap {
   static constexpr int SmallClassCount = 250;
   static constexpr int BlockDataSize = 16380;
   static constexpr uint16_t RefFree = 100;
+  // How many bytes past the end of any buffer (and so from its start) stay the heap's own
+  // readable memory: a text is read ahead in whole blocks (MemData_FieldRead.h) without knowing
+  // its length.
+  static constexpr int ReadAheadBytes = 64;
 
   TStringHeap() = default;
   ~TStringHeap();
@@ -201,6 +206,9 @@ class TStringHeap {
   // The usable size and reference word of a buffer (for checks and tests).
   static int32_t BufSize(const void* buf);
   static uint16_t BufRefWord(const void* buf);
+  // The first fault found in the free lists (a buffer on a list that is not marked free or is
+  // of another size class, a list that runs in a circle), empty when there is none.
+  std::string CheckFreeLists() const;
 
  private:
   static constexpr int HeaderSize = 6;  // 32-bit size word, 16-bit reference word

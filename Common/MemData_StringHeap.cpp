@@ -9,6 +9,8 @@
 struct TStringHeap::Block {
   Block* Prev;
   uint8_t Data[BlockDataSize];
+  // Never handed out: a text in the block's last buffer may be read ahead this far.
+  uint8_t ReadAhead[ReadAheadBytes];
 };
 
 // Buffers larger than the biggest size class are allocated one by one; the heap keeps them on a
@@ -107,8 +109,9 @@ uint8_t* TStringHeap::NewBuf(int32_t size) {
     }
     return CarveSmall(sizeClass);
   }
-  auto* large = static_cast<LargeHeader*>(
-      std::malloc(sizeof(LargeHeader) + HeaderSize + static_cast<size_t>(size)));
+  // With room behind the buffer for a text's read-ahead.
+  auto* large = static_cast<LargeHeader*>(std::malloc(sizeof(LargeHeader) + HeaderSize +
+                                                      static_cast<size_t>(size) + ReadAheadBytes));
   if (!large) throw std::bad_alloc();
   large->Prev = nullptr;
   large->Next = FLargeList;
@@ -143,6 +146,23 @@ void TStringHeap::DisposeBuf(void* p) {
     FLargeList = large->Next;
   if (large->Next) large->Next->Prev = large->Prev;
   std::free(large);
+}
+
+std::string TStringHeap::CheckFreeLists() const {
+  // A list longer than every buffer the blocks could hold runs in a circle.
+  size_t blocks = 0;
+  for (const Block* block = FCurrentBlock; block; block = block->Prev) ++blocks;
+  const size_t mostBuffers = blocks * (BlockDataSize / (8 + HeaderSize)) + 1;
+  for (int sizeClass = 1; sizeClass <= SmallClassCount; ++sizeClass) {
+    size_t seen = 0;
+    for (const uint8_t* buf = FSmallTab[sizeClass]; buf; buf = LoadLink(buf)) {
+      const std::string where = "string heap: a free buffer of class " + std::to_string(sizeClass);
+      if (++seen > mostBuffers) return where + " list runs in a circle";
+      if (BufRefWord(buf) != RefFree) return where + " is not marked free";
+      if (BufSize(buf) / 8 != sizeClass) return where + " holds another size";
+    }
+  }
+  return {};
 }
 
 void TStringHeap::AddRefStr(void* p) {
