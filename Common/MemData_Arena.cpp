@@ -7,12 +7,23 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <new>
 
 #include "platform/rtl/Exceptions.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MEMDATA_HAS_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef MEMDATA_HAS_ADDRESS_SANITIZER
+#define MEMDATA_HAS_ADDRESS_SANITIZER 0
+#endif
+
+#if defined(__SANITIZE_ADDRESS__) || MEMDATA_HAS_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 // A value given back to its pool is poisoned, so that the sanitizer build still reports a use
 // after free of a blob as it did when blobs came from the general heap.
@@ -250,12 +261,41 @@ constexpr size_t SegmentPopulateStep = TPageArena::PopulateStep;
 
 }  // namespace
 
-// The head of a segment: the segments of a pool in a list.
-struct TValuePool::Segment {
-  Segment* Prev;
+namespace {
+
+// The segmented pool: values carved from aligned segments, freed values on lists by size class.
+class TSegmentedValuePool final : public TValuePool {
+ public:
+  ~TSegmentedValuePool() override;
+
+ protected:
+  void* Take(size_t size) override;
+  void Give(uint8_t* block, size_t size) override;
+  bool ShrinkValue(uint8_t* block, size_t size, size_t keep) override;
+
+ private:
+  // The head of a segment: the segments of a pool in a list.
+  struct Segment {
+    Segment* Prev;
+  };
+  static constexpr size_t Granule = 8;
+  static constexpr size_t ClassCount = MaxPooledSize / Granule;
+  static size_t ClassOf(size_t size) { return std::max<size_t>(1, (size + Granule - 1) / Granule); }
+
+  uint8_t* Carve(size_t bytes);
+  void NewSegment();
+  void StartSegment(uint8_t* start);
+  void Populate(size_t need);
+
+  Segment* FLast = nullptr;
+  uint8_t* FNext = nullptr;
+  uint8_t* FReady = nullptr;  // the end of what is made present
+  uint8_t* FEnd = nullptr;
+  size_t FCarved = 0;  // bytes carved over all segments
+  uint8_t* FFree[ClassCount + 1] = {};
 };
 
-TValuePool::~TValuePool() {
+TSegmentedValuePool::~TSegmentedValuePool() {
   while (FLast) {
     Segment* prev = FLast->Prev;
     // Named by no pool while kept; the next pool to take it names itself.
@@ -266,14 +306,7 @@ TValuePool::~TValuePool() {
   }
 }
 
-void TValuePool::Detach() {
-  FDetached = true;
-  if (FLive == 0) delete this;
-}
-
-TValuePool* TValuePool::PoolOf(const void* p) { return TSegmentMap::Find(p); }
-
-void TValuePool::NewSegment() {
+void TSegmentedValuePool::NewSegment() {
   if (void* kept = TKeptMappings::Take(SegmentSize, SegmentSize)) {
     StartSegment(static_cast<uint8_t*>(kept));
     FReady = FEnd;  // present already
@@ -294,7 +327,7 @@ void TValuePool::NewSegment() {
   StartSegment(start);
 }
 
-void TValuePool::StartSegment(uint8_t* start) {
+void TSegmentedValuePool::StartSegment(uint8_t* start) {
   auto* segment = reinterpret_cast<Segment*>(start);
   segment->Prev = FLast;
   FLast = segment;
@@ -304,7 +337,7 @@ void TValuePool::StartSegment(uint8_t* start) {
   FEnd = start + SegmentSize;
 }
 
-void TValuePool::Populate(size_t need) {
+void TSegmentedValuePool::Populate(size_t need) {
   const size_t ahead = std::min(SegmentPopulateStep, FCarved);
   uint8_t* target = std::min(FEnd, FNext + need + ahead);
   const auto from = reinterpret_cast<uintptr_t>(FReady) & ~static_cast<uintptr_t>(4095);
@@ -314,7 +347,7 @@ void TValuePool::Populate(size_t need) {
   FReady = target;
 }
 
-uint8_t* TValuePool::Carve(size_t bytes) {
+uint8_t* TSegmentedValuePool::Carve(size_t bytes) {
   if (static_cast<size_t>(FEnd - FNext) < bytes) NewSegment();
   if (static_cast<size_t>(FReady - FNext) < bytes) Populate(bytes);
   uint8_t* block = FNext;
@@ -323,21 +356,132 @@ uint8_t* TValuePool::Carve(size_t bytes) {
   return block;
 }
 
-bool TValuePool::ShrinkLatest(void* p, size_t size, size_t keep) {
-  TValuePool* pool = PoolOf(p);
-  if (!pool || size > MaxPooledSize) return false;
-  const size_t fromClass = std::max<size_t>(1, (size + Granule - 1) / Granule);
-  const size_t toClass = std::max<size_t>(1, (keep + Granule - 1) / Granule);
+bool TSegmentedValuePool::ShrinkValue(uint8_t* at, size_t size, size_t keep) {
+  const size_t fromClass = ClassOf(size);
+  const size_t toClass = ClassOf(keep);
   if (toClass == fromClass) return true;
-  auto* at = static_cast<uint8_t*>(p);
-  if (toClass > fromClass || at + fromClass * Granule != pool->FNext) return false;
-  pool->FNext = at + toClass * Granule;
-  pool->FCarved -= (fromClass - toClass) * Granule;
+  if (toClass > fromClass || at + fromClass * Granule != FNext) return false;
+  FNext = at + toClass * Granule;
+  FCarved -= (fromClass - toClass) * Granule;
   return true;
 }
 
+void* TSegmentedValuePool::Take(size_t size) {
+  const size_t sizeClass = ClassOf(size);
+  uint8_t* block = FFree[sizeClass];
+  if (block) {
+    POOL_UNPOISON(block, sizeClass * Granule);
+    std::memcpy(&FFree[sizeClass], block, sizeof(uint8_t*));
+  } else {
+    block = Carve(sizeClass * Granule);
+  }
+  return block;
+}
+
+void TSegmentedValuePool::Give(uint8_t* block, size_t size) {
+  const size_t sizeClass = ClassOf(size);
+  std::memcpy(block, &FFree[sizeClass], sizeof(uint8_t*));
+  POOL_POISON(block, sizeClass * Granule);
+  FFree[sizeClass] = block;
+}
+
+// The values of every heap pool, by address, with their size and pool: what the segment map is
+// to the segmented pools. Behind one lock, since stores live on several threads.
+class THeapValues {
+ public:
+  static void Add(const void* p, size_t size, TValuePool* pool) {
+    std::lock_guard<std::mutex> guard(Lock());
+    Values()[reinterpret_cast<uintptr_t>(p)] = {size, pool};
+    Used().store(true, std::memory_order_release);
+  }
+  static void Remove(const void* p) {
+    std::lock_guard<std::mutex> guard(Lock());
+    Values().erase(reinterpret_cast<uintptr_t>(p));
+  }
+  // The pool of the value that holds the address; nil when none does.
+  static TValuePool* Find(const void* p) {
+    if (!Used().load(std::memory_order_acquire)) return nullptr;
+    const auto address = reinterpret_cast<uintptr_t>(p);
+    std::lock_guard<std::mutex> guard(Lock());
+    auto& values = Values();
+    auto after = values.upper_bound(address);
+    if (after == values.begin()) return nullptr;
+    const auto& [start, held] = *std::prev(after);
+    return address < start + std::max<size_t>(held.Size, 1) ? held.Pool : nullptr;
+  }
+
+ private:
+  struct THeld {
+    size_t Size;
+    TValuePool* Pool;
+  };
+  static std::mutex& Lock() {
+    static std::mutex lock;
+    return lock;
+  }
+  static std::map<uintptr_t, THeld>& Values() {
+    static auto* values = new std::map<uintptr_t, THeld>();  // never freed: used until exit
+    return *values;
+  }
+  // Whether any heap pool ever held a value: a build without them asks nothing more.
+  static std::atomic<bool>& Used() {
+    static std::atomic<bool> used{false};
+    return used;
+  }
+};
+
+// The heap pool: every value an allocation of the general heap of its own.
+class THeapValuePool final : public TValuePool {
+ protected:
+  void* Take(size_t size) override {
+    void* p = std::malloc(std::max<size_t>(size, 1));
+    if (!p) throw std::bad_alloc();
+    THeapValues::Add(p, size, this);
+    return p;
+  }
+  void Give(uint8_t* block, size_t) override {
+    THeapValues::Remove(block);
+    std::free(block);
+  }
+  bool ShrinkValue(uint8_t*, size_t, size_t) override { return false; }
+};
+
+}  // namespace
+
+TValuePool* TValuePool::Create() {
+#if defined(__SANITIZE_ADDRESS__) || MEMDATA_HAS_ADDRESS_SANITIZER
+  return CreateHeap();
+#else
+  return CreateSegmented();
+#endif
+}
+
+TValuePool* TValuePool::CreateSegmented() { return new TSegmentedValuePool(); }
+
+TValuePool* TValuePool::CreateHeap() { return new THeapValuePool(); }
+
+void TValuePool::Detach() {
+  FDetached = true;
+  if (FLive == 0) delete this;
+}
+
+TValuePool* TValuePool::PoolOf(const void* p) {
+  if (TValuePool* pool = TSegmentMap::Find(p)) return pool;
+  return THeapValues::Find(p);
+}
+
+bool TValuePool::ShrinkLatest(void* p, size_t size, size_t keep) {
+  TValuePool* pool = PoolOf(p);
+  if (!pool || size > MaxPooledSize) return false;
+  return pool->ShrinkValue(static_cast<uint8_t*>(p), size, keep);
+}
+
 void* TValuePool::Allocate(TValuePool* pool, size_t size) {
-  if (pool && size <= MaxPooledSize) return pool->Take(size);
+  if (pool && size <= MaxPooledSize) {
+    void* p = pool->Take(size);
+    ++pool->FLive;
+    return p;
+  }
   void* p = std::malloc(std::max<size_t>(size, 1));
   if (!p) throw std::bad_alloc();
   return p;
@@ -351,27 +495,7 @@ void TValuePool::Deallocate(void* p, size_t size) {
     return;
   }
   RTL_ASSERT(size <= MaxPooledSize, u"A pooled value given back with another size");
+  RTL_ASSERT(pool->FLive > 0, u"A value given back to a pool that holds none");
   pool->Give(static_cast<uint8_t*>(p), size);
-}
-
-void* TValuePool::Take(size_t size) {
-  const size_t sizeClass = std::max<size_t>(1, (size + Granule - 1) / Granule);
-  uint8_t* block = FFree[sizeClass];
-  if (block) {
-    POOL_UNPOISON(block, sizeClass * Granule);
-    std::memcpy(&FFree[sizeClass], block, sizeof(uint8_t*));
-  } else {
-    block = Carve(sizeClass * Granule);
-  }
-  ++FLive;
-  return block;
-}
-
-void TValuePool::Give(uint8_t* block, size_t size) {
-  RTL_ASSERT(FLive > 0, u"A value given back to a pool that holds none");
-  const size_t sizeClass = std::max<size_t>(1, (size + Granule - 1) / Granule);
-  std::memcpy(block, &FFree[sizeClass], sizeof(uint8_t*));
-  POOL_POISON(block, sizeClass * Granule);
-  FFree[sizeClass] = block;
-  if (--FLive == 0 && FDetached) delete this;
+  if (--pool->FLive == 0 && pool->FDetached) delete pool;
 }

@@ -88,19 +88,26 @@ class TPageArena {
 };
 
 // Small values that are freed one by one but are made by the thousand while a store fills: blob
-// objects and blob pieces. They carry no header: a pool carves them from segments of
-// SegmentSize bytes aligned to their size, and a process-wide map from segment to pool names the
-// pool of any address, so that freeing needs only the address and the size. Values the general
-// heap holds (nil pool, or larger than MaxPooledSize) are in no segment. A pool outlives its
-// store while any of its values is still held: the store detaches it, and the last value freed
-// frees the pool. A pool belongs to one thread at a time, like its store.
+// objects and blob pieces. A pool outlives its store while any of its values is still held: the
+// store detaches it, and the last value freed frees the pool. A pool belongs to one thread at a
+// time, like its store. Values the general heap holds (nil pool, or larger than MaxPooledSize)
+// belong to no pool. Two kinds stand behind the one interface:
+// - the segmented pool: values carry no header; they are carved from segments of SegmentSize
+//   bytes aligned to their size, and a process-wide map from segment to pool names the pool of any
+//   address, so that freeing needs only the address and the size;
+// - the heap pool, the store's pool in the sanitizer build: every value is an allocation of the
+//   general heap of its own, so the address sanitizer checks each value's bounds and lifetime; a
+//   process-wide table of the values held names their pools.
 class TValuePool {
  public:
   // Values above this size come from the general heap.
   static constexpr size_t MaxPooledSize = 4096;
   static constexpr size_t SegmentSize = size_t{1} << 20;
 
-  static TValuePool* Create() { return new TValuePool(); }
+  // The pool a store takes: the heap pool in the sanitizer build, else a segmented one.
+  static TValuePool* Create();
+  static TValuePool* CreateSegmented();
+  static TValuePool* CreateHeap();
   // The store lets go of the pool; it is freed now or with its last value.
   void Detach();
 
@@ -108,7 +115,7 @@ class TValuePool {
   static void* Allocate(TValuePool* pool, size_t size);
   // Gives back what Allocate returned for that size; nil is ignored.
   static void Deallocate(void* p, size_t size);
-  // The pool whose segment holds the address (any byte of a value), nil for the general heap.
+  // The pool that holds the address (any byte of a value), nil for the general heap.
   static TValuePool* PoolOf(const void* p);
   // Gives back the tail of a value that Allocate just returned for size bytes, so that it holds
   // keep bytes; false when it cannot (the value then keeps its size).
@@ -117,26 +124,18 @@ class TValuePool {
   // The values held now (for checks and tests).
   size_t LiveCount() const { return FLive; }
 
- private:
-  struct Segment;
-  static constexpr size_t Granule = 8;
-  static constexpr size_t ClassCount = MaxPooledSize / Granule;
-
+ protected:
   TValuePool() = default;
-  ~TValuePool();
-  void* Take(size_t size);
-  void Give(uint8_t* block, size_t size);
-  uint8_t* Carve(size_t bytes);
-  void NewSegment();
-  void StartSegment(uint8_t* start);
-  void Populate(size_t need);
+  virtual ~TValuePool() = default;
+  TValuePool(const TValuePool&) = delete;
+  TValuePool& operator=(const TValuePool&) = delete;
+  // A value of size bytes; the caller counts it.
+  virtual void* Take(size_t size) = 0;
+  // Takes back a value of this pool.
+  virtual void Give(uint8_t* block, size_t size) = 0;
+  virtual bool ShrinkValue(uint8_t* block, size_t size, size_t keep) = 0;
 
-  Segment* FLast = nullptr;
-  uint8_t* FNext = nullptr;
-  uint8_t* FReady = nullptr;  // the end of what is made present
-  uint8_t* FEnd = nullptr;
-  size_t FCarved = 0;  // bytes carved over all segments
-  uint8_t* FFree[ClassCount + 1] = {};
+ private:
   size_t FLive = 0;
   bool FDetached = false;
 };

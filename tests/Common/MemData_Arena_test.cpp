@@ -46,21 +46,42 @@ TEST(PageArena, PiecesAreAlignedAndNeverOverlap) {
   EXPECT_FALSE(arena.Empty());
 }
 
+// Both kinds of pool answer alike through the one interface: the heap pool of the sanitizer
+// build, each value an allocation of its own, and the segmented pool of the others.
 TEST(ValuePool, CountsItsValuesAndFallsBackToTheHeapForLargeOnes) {
-  TValuePool* pool = TValuePool::Create();
-  void* small = TValuePool::Allocate(pool, 40);
-  void* large = TValuePool::Allocate(pool, TValuePool::MaxPooledSize + 1);
-  void* plain = TValuePool::Allocate(nullptr, 40);
-  EXPECT_EQ(TValuePool::PoolOf(small), pool);
-  EXPECT_EQ(TValuePool::PoolOf(large), nullptr);
-  EXPECT_EQ(TValuePool::PoolOf(plain), nullptr);
-  EXPECT_EQ(pool->LiveCount(), 1u);
-  TValuePool::Deallocate(large, TValuePool::MaxPooledSize + 1);
-  TValuePool::Deallocate(plain, 40);
-  // Detached with a value still out: the pool lasts until that value comes back.
+  struct Kind {
+    const char* name;
+    TValuePool* (*create)();
+  } kinds[] = {{"segmented", &TValuePool::CreateSegmented}, {"heap", &TValuePool::CreateHeap}};
+  for (const Kind& kind : kinds) {
+    TValuePool* pool = kind.create();
+    void* small = TValuePool::Allocate(pool, 40);
+    void* large = TValuePool::Allocate(pool, TValuePool::MaxPooledSize + 1);
+    void* plain = TValuePool::Allocate(nullptr, 40);
+    EXPECT_EQ(TValuePool::PoolOf(small), pool) << kind.name;
+    EXPECT_EQ(TValuePool::PoolOf(static_cast<uint8_t*>(small) + 39), pool) << kind.name;
+    EXPECT_EQ(TValuePool::PoolOf(large), nullptr) << kind.name;
+    EXPECT_EQ(TValuePool::PoolOf(plain), nullptr) << kind.name;
+    EXPECT_EQ(pool->LiveCount(), 1u) << kind.name;
+    TValuePool::Deallocate(large, TValuePool::MaxPooledSize + 1);
+    TValuePool::Deallocate(plain, 40);
+    // Detached with a value still out: the pool lasts until that value comes back.
+    pool->Detach();
+    std::memset(small, 7, 40);
+    TValuePool::Deallocate(small, 40);
+  }
+}
+
+// The heap pool cannot give back a value's tail; the value keeps its size and its pool.
+TEST(ValuePool, TheHeapPoolKeepsAValuesSizeWhenAskedToShrinkIt) {
+  TValuePool* pool = TValuePool::CreateHeap();
+  auto* value = static_cast<uint8_t*>(TValuePool::Allocate(pool, 400));
+  EXPECT_FALSE(TValuePool::ShrinkLatest(value, 400, 8));
+  std::memset(value, 1, 400);
+  EXPECT_EQ(TValuePool::PoolOf(value + 399), pool);
+  TValuePool::Deallocate(value, 400);
+  EXPECT_EQ(TValuePool::PoolOf(value), nullptr);
   pool->Detach();
-  std::memset(small, 7, 40);
-  TValuePool::Deallocate(small, 40);
 }
 
 // Blob values are shared by reference: one may be held after its store has gone, and must still

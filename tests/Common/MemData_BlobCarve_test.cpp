@@ -16,9 +16,10 @@
 
 namespace {
 
-// A pool detached at the end: a value still held then would be reported as a leak.
+// A pool detached at the end: a value still held then would be reported as a leak. The store's
+// kind unless a test needs the other.
 struct Pool {
-  Pool() : pool(TValuePool::Create()) {}
+  explicit Pool(TValuePool* made = TValuePool::Create()) : pool(made) {}
   ~Pool() { pool->Detach(); }
   TValuePool* pool;
 };
@@ -330,7 +331,8 @@ TEST(CarvedBlob, SizeReadNextToTheBlobAnswersAsTheStoreForEveryShape) {
 }
 
 TEST(CarvedBlob, UnusedRoomOfTheLatestCarveGoesBack) {
-  Pool p;
+  // Only a segmented pool can give back the tail of a value.
+  Pool p(TValuePool::CreateSegmented());
   TBlob* first = Carved(p.pool, "ab", false, 400);
   EXPECT_EQ(first->GetFirstPiece()->Capacity, 2u);  // the latest carve gave its tail back
   TBlob* second = Carved(p.pool, "cd", false, 400);

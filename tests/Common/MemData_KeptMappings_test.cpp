@@ -40,7 +40,7 @@ std::vector<void*> FillSegments(TValuePool* pool, size_t count) {
 
 TEST(KeptMappings, AReleasedSegmentServesTheNextPoolAndNamesIt) {
   TKeptMappings::Drop();
-  TValuePool* first = TValuePool::Create();
+  TValuePool* first = TValuePool::CreateSegmented();
   const std::vector<void*> values = FillSegments(first, 2);
   const uintptr_t older = SegmentOf(values.front());
   const uintptr_t newer = SegmentOf(values.back());
@@ -57,7 +57,7 @@ TEST(KeptMappings, AReleasedSegmentServesTheNextPoolAndNamesIt) {
     EXPECT_TRUE(Poisoned(reinterpret_cast<void*>(newer + 64)));
   }
 
-  TValuePool* second = TValuePool::Create();
+  TValuePool* second = TValuePool::CreateSegmented();
   auto* value = static_cast<uint8_t*>(TValuePool::Allocate(second, 200));
   std::memset(value, 7, 200);
   const uintptr_t reused = SegmentOf(value);
@@ -90,7 +90,7 @@ TEST(KeptMappings, AReleasedChunkServesTheNextArenaOfItsSize) {
   }
 
   // A value segment is smaller than the chunk: the chunk stays kept.
-  TValuePool* pool = TValuePool::Create();
+  TValuePool* pool = TValuePool::CreateSegmented();
   void* value = TValuePool::Allocate(pool, 8);
   EXPECT_NE(SegmentOf(value), SegmentOf(first));
   EXPECT_EQ(TKeptMappings::Bytes(), kept);
@@ -135,7 +135,7 @@ TEST(KeptMappings, PoolsOnSeveralThreadsNeverShareASegment) {
   for (int t = 0; t < ThreadCount; ++t) {
     threads.emplace_back([t, &faults] {
       for (int round = 0; round < Rounds; ++round) {
-        TValuePool* pool = TValuePool::Create();
+        TValuePool* pool = TValuePool::CreateSegmented();
         const std::vector<void*> values = FillSegments(pool, 1 + (round + t) % 3);
         const auto mark = static_cast<int>((t * Rounds + round) % 251);
         for (void* p : values) std::memset(p, mark, TValuePool::MaxPooledSize);

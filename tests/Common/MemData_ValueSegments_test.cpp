@@ -15,8 +15,8 @@ namespace {
 // values name none; and once the pool is gone its segments name it no longer, so that memory
 // mapped there later is never taken for a pooled value.
 TEST(ValueSegments, EveryByteOfAValueNamesItsPoolUntilThePoolIsGone) {
-  TValuePool* pool = TValuePool::Create();
-  TValuePool* other = TValuePool::Create();
+  TValuePool* pool = TValuePool::CreateSegmented();
+  TValuePool* other = TValuePool::CreateSegmented();
   std::vector<std::pair<uint8_t*, size_t>> values;
   size_t total = 0;
   for (size_t i = 0; total < 3 * TValuePool::SegmentSize; ++i) {
@@ -54,7 +54,7 @@ TEST(ValueSegments, EveryByteOfAValueNamesItsPoolUntilThePoolIsGone) {
 // A value given back is handed out again for the same size class, and the latest value of the
 // pool gives back its tail in place.
 TEST(ValueSegments, FreedValuesAreReusedAndTheLatestShrinks) {
-  TValuePool* pool = TValuePool::Create();
+  TValuePool* pool = TValuePool::CreateSegmented();
   void* a = TValuePool::Allocate(pool, 100);
   TValuePool::Deallocate(a, 100);
   void* b = TValuePool::Allocate(pool, 97);  // same 8-byte class
@@ -78,7 +78,7 @@ std::string Text(TBlob& blob) {
 // Many blobs hold rollbacks at once; each keeps its own through showing, cancel and commit, and
 // one freed while it holds a rollback gives that store back (the leak checker sees it).
 TEST(ValueSegments, RollbacksOfManyBlobsStayApart) {
-  TValuePool* pool = TValuePool::Create();
+  TValuePool* pool = TValuePool::CreateSegmented();
   std::vector<TBlob*> blobs;
   for (int i = 0; i < 50; ++i) {
     auto* blob = new (pool) TBlob();
