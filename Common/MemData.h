@@ -194,6 +194,13 @@ class TData {
   int32_t DataSize() const { return FDataSize; }
   int32_t CalcDataSize() const { return FCalcDataSize; }
   int32_t RecordSize() const { return FRecordSize; }
+  // The positions of the fields whose slots hold a value by reference (see FReferenceFields),
+  // and the number of fields the layout covers, for checks and tests.
+  const std::vector<uint16_t>& ReferenceFields() const { return FReferenceFields; }
+  int32_t LaidOutFieldCount() const { return FReadCount; }
+  // Whether a field's slot holds a value by reference (a blob, a variant object or a heap value)
+  // that the record makes, shares and frees.
+  static bool HoldsReference(const TFieldDesc* field);
   int32_t CalcRecordSize() const { return FCalcRecordSize; }
   bool HasComplexFields() const { return FHasComplexFields; }
   // True only when the layout is in place and no field of it is calculated.

@@ -237,6 +237,10 @@ class TBlob : public TSharedObject {
     if (FValidMarker != ValidMarkerAlive) RaiseInvalid();
   }
   TBlobPiece* GetFirstPiece() const { return FStore ? FStore->FirstPiece() : nullptr; }
+  // Made with its first store and piece in one block (see CreateCarved).
+  bool IsCarved() const { return FCarved; }
+  // The store when one was made, without making one.
+  TLxBlobData* StoreIfMade() const { return FStore; }
   void Assign(TBlob& source);
   void SetStore(TLxBlobData* store);
   void CheckCached() const;
@@ -263,8 +267,6 @@ class TBlob : public TSharedObject {
   // by CreateBlobData).
   TBlob(bool isUnicode, TLxBlobData* store);
   ~TBlob() override;
-  // The store when one was made, without making one.
-  TLxBlobData* StoreIfMade() const { return FStore; }
   // The pool new stores of this blob come from.
   TValuePool* Pool() const;
 

@@ -17,18 +17,6 @@ bool IsHeapCode(TDataTypeCode code) {
 // Sub-fields and fields of the calculated area hold no values of their own in the record.
 bool OwnsValue(const TFieldDesc* field) { return !field->HasParent() && field->CalcKind() != 2; }
 
-// Whether the field's slot holds a value by reference (a blob, a variant object or a heap value)
-// that the record makes, shares and frees: the fields the loops over a record's values visit.
-bool HoldsReference(const TFieldDesc* field) {
-  switch (field->DataType()) {
-    case dtBlob: case dtMemo: case dtWideMemo: case dtVariant:
-    case dtExtString: case dtExtVarBytes: case dtExtWideString:
-      return OwnsValue(field);
-    default:
-      return false;
-  }
-}
-
 // A heap copy of a value held by reference.
 uint8_t* CopyHeapValue(TStringHeap& heap, TDataTypeCode code, const uint8_t* value) {
   if (!value) return nullptr;
@@ -64,6 +52,17 @@ void TData::CreateComplexField(uint8_t* recBuf, int index, bool withBlob) {
     StorePtr(slot, new TVariantObject());
   } else if (IsHeapCode(code)) {
     StorePtr<uint8_t>(slot, nullptr);
+  }
+}
+
+// The fields the loops over a record's values visit.
+bool TData::HoldsReference(const TFieldDesc* field) {
+  switch (field->DataType()) {
+    case dtBlob: case dtMemo: case dtWideMemo: case dtVariant:
+    case dtExtString: case dtExtVarBytes: case dtExtWideString:
+      return OwnsValue(field);
+    default:
+      return false;
   }
 }
 

@@ -3,8 +3,12 @@
 // a finding.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "Common/MemData.h"
+#include "Common/MemData_Check.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TextCompare.h"
@@ -49,6 +53,14 @@ void Append(TFuzzStore& store, std::initializer_list<Variant> values) {
   store.FreeRecBuf(buf);
 }
 
+// A store that breaks its own invariants is a finding, whatever the filter did.
+void CheckStore(TFuzzStore& store) {
+  const std::string fault = CheckRecordStore(store);
+  if (fault.empty()) return;
+  std::fprintf(stderr, "record store invariant: %s\n", fault.c_str());
+  std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -66,10 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Append(store, {2, null, null, null, null, null, null, null});
   Append(store, {3, "O'Brien", -0.5, Variant::FromDate(EncodeDate(2000, 2, 29)), false, "",
                  Variant::FromDate(EncodeDate(1899, 12, 30)), u"Ωmega"});
+  CheckStore(store);
   const String filter = UTF8ToString(std::string_view(reinterpret_cast<const char*>(data), size));
   try {
     store.SetFilterText(filter);
     store.FilterUpdated();
+    CheckStore(store);
     uint8_t* buf = store.AllocRecBuf();
     store.SetToBegin();
     for (store.GetNextRecord(buf); !store.GetEOF(); store.GetNextRecord(buf)) {
@@ -77,6 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store.FreeRecBuf(buf);
   } catch (const Exception&) {
   }
+  CheckStore(store);
   store.Close();
+  CheckStore(store);
   return 0;
 }

@@ -163,7 +163,11 @@ class RecNoIndexStore : public ::testing::Test {
   RecNoIndexStore() {
     store.InitFields();
     store.Open();
+    // Checked once filled, then after every change of the cases.
+    store.CheckEachOperation = false;
     for (int32_t n = 1; n <= Records; ++n) StoreIdAndName(store, 2 * n, true);
+    store.CheckEachOperation = true;
+    EXPECT_EQ(CheckRecordStore(store), "");
   }
   void GoTo(int32_t recNo) {
     store.SetRecNo(recNo);

@@ -404,13 +404,16 @@ TEST(SortLarge, HundredThousandRecordsWithDuplicatesKeepEveryRecord) {
   std::mt19937 gen(2024);
   std::map<int, int> keyOf;
   const int n = 100000;
+  store.CheckEachOperation = false;  // checked once filled and once sorted
   for (int32_t id = 1; id <= n; ++id) {
     const int key = static_cast<int>(gen() % 5000);  // about twenty records per key
     keyOf[id] = key;
     const std::string name = "Запись " + std::to_string(id);
     AppendRow(store, {id, key, name.c_str()});
   }
+  EXPECT_EQ(CheckRecordStore(store), "");
   store.SetIndexFieldNames(u"KEY DESC; ID");
+  EXPECT_EQ(CheckRecordStore(store), "");
   ASSERT_EQ(store.GetRecordCount(), n);
   RecBuf buf(store, false);
   store.SetToBegin();

@@ -18,6 +18,7 @@ TEST(RecordStoreStress, MillionRecordsFillEditDeleteFree) {
                                                                {u"note", dtWideMemo}});
   store->InitFields();
   store->Open();
+  store->CheckEachOperation = false;  // a walk of a million records per step: checked per phase
   const double day = static_cast<double>(DateTimeToTimeStamp(EncodeDate(2024, 1, 1)).Date);
   {
     RecBuf buf(*store);
@@ -36,6 +37,7 @@ TEST(RecordStoreStress, MillionRecordsFillEditDeleteFree) {
     }
   }
   ASSERT_EQ(store->GetRecordCount(), Count);
+  EXPECT_EQ(CheckRecordStore(*store), "") << "filled";
 
   // Edit every 1000th record: a new title and note.
   {
@@ -49,6 +51,7 @@ TEST(RecordStoreStress, MillionRecordsFillEditDeleteFree) {
       store->PostRecord(buf);
     }
   }
+  EXPECT_EQ(CheckRecordStore(*store), "") << "edited";
   // Delete every other record of the first and the last 50,000: renumbering stays on the short
   // side of the list.
   {
@@ -67,6 +70,7 @@ TEST(RecordStoreStress, MillionRecordsFillEditDeleteFree) {
     }
   }
   EXPECT_EQ(store->GetRecordCount(), Count - 50000);
+  EXPECT_EQ(CheckRecordStore(*store), "") << "deleted";
 
   // Spot checks after all that.
   RecBuf buf(*store, false);

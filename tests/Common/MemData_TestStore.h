@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Common/MemData.h"
+#include "Common/MemData_Check.h"
 
 namespace memdata_test {
 
@@ -63,12 +64,68 @@ class TestStore : public TMemData {
     if (OnInternalClose) OnInternalClose();
   }
 
+  // Every operation that changes the store is followed by the invariant check, the outermost
+  // one only (a hook of ApplyUpdates may call others midway), also when it fails.
+  void Open() override { Checked("Open", [&] { TMemData::Open(); }); }
+  void Close() override { Checked("Close", [&] { TMemData::Close(); }); }
+  void Reopen() override { Checked("Reopen", [&] { TMemData::Reopen(); }); }
+  void InitFields() override { Checked("InitFields", [&] { TMemData::InitFields(); }); }
+  void AppendRecord(uint8_t* buf) override {
+    Checked("AppendRecord", [&] { TMemData::AppendRecord(buf); });
+  }
+  void InsertRecord(uint8_t* buf) override {
+    Checked("InsertRecord", [&] { TMemData::InsertRecord(buf); });
+  }
+  void UpdateRecord(uint8_t* buf) override {
+    Checked("UpdateRecord", [&] { TMemData::UpdateRecord(buf); });
+  }
+  void PutRecord(uint8_t* buf) override { Checked("PutRecord", [&] { TMemData::PutRecord(buf); }); }
+  void DeleteRecord() override { Checked("DeleteRecord", [&] { TMemData::DeleteRecord(); }); }
+  void SetIndexFieldNames(const String& text) override {
+    Checked("SetIndexFieldNames", [&] { TMemData::SetIndexFieldNames(text); });
+  }
+  bool FilterUpdated() override {
+    bool result = false;
+    Checked("FilterUpdated", [&] { result = TMemData::FilterUpdated(); });
+    return result;
+  }
+  void SetFilterItemTypes(uint8_t types) override {
+    Checked("SetFilterItemTypes", [&] { TMemData::SetFilterItemTypes(types); });
+  }
+  void ApplyUpdates(uint8_t kinds) override {
+    Checked("ApplyUpdates", [&] { TMemData::ApplyUpdates(kinds); });
+  }
+  void CommitUpdates() override { Checked("CommitUpdates", [&] { TMemData::CommitUpdates(); }); }
+  void CancelUpdates() override { Checked("CancelUpdates", [&] { TMemData::CancelUpdates(); }); }
+  void RestoreUpdates() override {
+    Checked("RestoreUpdates", [&] { TMemData::RestoreUpdates(); });
+  }
+  void RevertRecord() override { Checked("RevertRecord", [&] { TMemData::RevertRecord(); }); }
+
   bool ConvertEOL = false;
   std::function<void()> OnInternalOpen;
   std::function<void()> OnInternalClose;
+  // Off for a store too large to walk after every operation; such a test checks at its steps.
+  bool CheckEachOperation = true;
 
  private:
+  template <typename Operation>
+  void Checked(const char* name, Operation operation) {
+    struct Outermost {
+      TestStore& store;
+      const char* name;
+      explicit Outermost(TestStore& s, const char* n) : store(s), name(n) { ++store.FDepth; }
+      ~Outermost() {
+        if (--store.FDepth == 0 && store.CheckEachOperation) {
+          EXPECT_EQ(CheckRecordStore(store), "") << "after " << name;
+        }
+      }
+    } outermost(*this, name);
+    operation();
+  }
+
   std::vector<Column> FColumns;
+  int FDepth = 0;
 };
 
 // A record buffer of a store. A new record's buffer owns its values until it is handed to the
