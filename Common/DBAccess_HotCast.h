@@ -10,10 +10,13 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "Common/PostCaches.h"
+
 template <typename To, typename From>
 To* HotCast(From* object) {
   static_assert(std::is_base_of_v<From, To>, "HotCast only casts down a class tree");
   if (object == nullptr) return nullptr;
+  if (!PostCacheOn(TPostCache::Casts)) return dynamic_cast<To*>(object);
   struct Answer {
     const std::type_info* Type = nullptr;
     bool Converts = false;

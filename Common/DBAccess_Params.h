@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Common/MemData_Blob.h"
+#include "Common/PostCaches.h"
 #include "platform/db/Params.h"
 
 class TStream;
@@ -68,8 +69,8 @@ class TDAParam : public TParam {
   // bits under this type, which alone decide the value stored. While nothing else writes the
   // value, its type or its binding (the value stamp stays), the same again needs no storing.
   bool HoldsPlainValue(TFieldType type, uint16_t varType, uint64_t bits) const {
-    return FPlain.Stamp == ValueStamp() && FPlain.Bits == bits && FPlain.VarType == varType &&
-           FPlain.Type == type;
+    return PostCacheOn(TPostCache::PlainParams) && FPlain.Stamp == ValueStamp() &&
+           FPlain.Bits == bits && FPlain.VarType == varType && FPlain.Type == type;
   }
   void NotePlainValue(TFieldType type, uint16_t varType, uint64_t bits) {
     FPlain = {bits, ValueStamp(), type, varType};

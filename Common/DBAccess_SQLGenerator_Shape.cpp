@@ -5,6 +5,7 @@
 #include "Common/DBAccess_SQLGenerator.h"
 
 #include "Common/DBAccess_HotCast.h"
+#include "Common/PostCaches.h"
 
 void TDAParamsInfo::CopyFrom(const TDAParamsInfo& source) {
   Clear();
@@ -126,8 +127,10 @@ bool TDASQLGenerator::KeepLastShape(TStatementShape& shape) {
 void TDASQLGenerator::TakeSerial(TStatementShape& shape, TStatementType statementType,
                                  bool modifiedOnly) {
   // Only a stamp that holds the fields for the questions lets a check skip straight to them.
-  shape.Serial = shape.QuestionFields.size() == shape.Questions.size() ? FHost->StructureSerial()
-                                                                        : 0;
+  shape.Serial = shape.QuestionFields.size() == shape.Questions.size() &&
+                         PostCacheOn(TPostCache::Serial)
+                     ? FHost->StructureSerial()
+                     : 0;
   if (shape.Serial == 0) return;
   shape.OwnInputs.BeginRecording();
   DescribeOwnInputs(shape.OwnInputs, statementType, modifiedOnly);
@@ -140,7 +143,7 @@ bool TDASQLGenerator::CollectedFieldsMatch(TStatementShape& shape) {
   DescribeFields(shape.Fields, FCheckFields);
   if (!shape.Fields.Matches()) return false;
   shape.FieldsStamp.BeginRecording();
-  FHost->DescribeFieldsStamp(shape.FieldsStamp);
+  if (PostCacheOn(TPostCache::FieldsStamp)) FHost->DescribeFieldsStamp(shape.FieldsStamp);
   // Found anew with every stamp taken: a field list rebuilt since the last one may hold other
   // fields (or the same addresses reused), and only the stamp just taken vouches for these.
   shape.QuestionFields.clear();

@@ -6,6 +6,7 @@
 #include "Common/DBAccess_DataSet.h"
 #include "Common/DBAccess_Service.h"
 #include "Common/LxAccess_RecordSet.h"
+#include "Common/PostCaches.h"
 #include "platform/db/Fields.h"
 
 void TDADataSetService::TDescsStamp::Take(const TFieldDescs& descs) {
@@ -25,7 +26,7 @@ bool TDADataSetService::TDescsStamp::Holds(const TFieldDescs& descs) const {
 
 bool TDADataSetService::UpdatingInfoCurrent() {
   const TUpdatingInfoStamp& kept = FInfoStamp;
-  if (!kept.Valid) return false;
+  if (!kept.Valid || !PostCacheOn(TPostCache::UpdatingInfo)) return false;
   TLxRecordSet* rs = FDataSet->IRecordSet();
   if (rs != kept.RecordSet || FDataSet->ICommand() != kept.Command ||
       FDataSet->Connection() != kept.Connection || FDataSet->ReadOnly() != kept.ReadOnly ||

@@ -61,7 +61,7 @@ TParamDesc* TParamDescs::FindParam(const String& name) const {
 }
 
 bool TParamDescs::NamesRepeat() const {
-  if (FNamesRepeat == kNotAsked) {
+  if (FNamesRepeat == kNotAsked || !PostCacheOn(TPostCache::ParamNames)) {
     bool repeat = false;
     for (size_t i = 0; i < FItems.size() && !repeat; ++i) {
       const String& name = FItems[i]->GetName();

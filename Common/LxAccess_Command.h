@@ -12,6 +12,7 @@
 #include "Common/LxAccess_Props.h"
 #include "Common/LxAccess_SQLInfo.h"
 #include "Common/MemData_Types.h"
+#include "Common/PostCaches.h"
 #include "platform/rtl/Variant.h"
 
 class AnsiStringBuilder;
@@ -121,7 +122,8 @@ class TParamDesc {
   // source (a parameter) whose own count of writes stood at the stamp. Every setter above
   // forgets it: only the writer that made the note can tell whether the source changed since.
   bool WrittenFrom(const void* source, uint64_t stamp) const {
-    return FWrittenFrom == source && source != nullptr && FWrittenStamp == stamp;
+    return FWrittenFrom == source && source != nullptr && FWrittenStamp == stamp &&
+           PostCacheOn(TPostCache::WrittenDescs);
   }
   void NoteWrittenFrom(const void* source, uint64_t stamp) {
     FWrittenFrom = source;

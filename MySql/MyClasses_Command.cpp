@@ -411,7 +411,8 @@ void TMySQLCommand::AppendLiteral(AnsiString& out, TParamDesc* param,
 const AnsiString& TMySQLCommand::NativeBytes() {
   // The base's text changes only with its version; the routine call kept here is forgotten
   // wherever it is set.
-  if (!FNativeBytesValid || FNativeBytesVersion != NativeSQLVersion()) {
+  if (!FNativeBytesValid || FNativeBytesVersion != NativeSQLVersion() ||
+      !PostCacheOn(TPostCache::NativeText)) {
     FNativeBytes = ToBytes(TextToSend());
     // UTF-8 never has a "?" byte inside a longer character: the bytes answer for the text.
     FNativeHasMarker = FNativeBytes.find('?') != AnsiString::npos;

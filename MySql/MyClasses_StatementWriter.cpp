@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "Common/MemData_Blob.h"
+#include "Common/PostCaches.h"
 #include "MySql/MyClasses_LiteralText.h"
 #include "MySql/MyClasses_Literals.h"
 
@@ -89,7 +90,8 @@ void TStatementWriter::DateTime(TDateTime when, bool withTime) {
   char* const p = Room(kDateTimeRoom);
   TDateLiteralMemo& memo = *FDateMemo;
   const uint64_t bits = std::bit_cast<uint64_t>(when);
-  if (memo.Size != 0 && memo.Bits == bits && memo.WithTime == withTime) {
+  if (memo.Size != 0 && memo.Bits == bits && memo.WithTime == withTime &&
+      PostCacheOn(TPostCache::DateLiteral)) {
     std::memcpy(p, memo.Text, kDateTimeRoom);
     FPos = p + memo.Size;
     return;
