@@ -8,6 +8,7 @@
 #include "Common/DBAccess_AccessUtils.h"
 #include "Common/DBAccess_DataSet.h"
 #include "Common/DBAccess_Updater.h"
+#include "Common/PostCaches.h"
 
 int TDADataSetUpdater::KeptIndex(TStatementType statementType) {
   switch (statementType) {
@@ -24,8 +25,27 @@ int TDADataSetUpdater::KeptIndex(TStatementType statementType) {
 
 bool TDADataSetUpdater::KeepingAllowed(TStatementType statementType) {
   // A handler may rename, retype or replace the parameters the kept text relies on.
-  return KeptIndex(statementType) >= 0 && !FDataSet->HasBeforeUpdateExecute() &&
+  return PostCacheOn(TPostCache::KeptStatement) && KeptIndex(statementType) >= 0 &&
+         !FDataSet->HasBeforeUpdateExecute() &&
          !FDataSet->HasAfterUpdateExecute();
+}
+
+bool TDADataSetUpdater::TKeptKey::operator==(const TKeptKey& other) const {
+  return Component == other.Component && Command == other.Command &&
+         Connection == other.Connection && ParamCount == other.ParamCount &&
+         RefreshOptions == other.RefreshOptions && ReturnsValues == other.ReturnsValues &&
+         SameUnits(CommandText, other.CommandText);
+}
+
+TDADataSetUpdater::TKeptKey TDADataSetUpdater::KeptKeyNow(TCustomDADataSet& component) {
+  TLxCommand* command = component.ICommand();
+  return {&component,
+          command,
+          component.Connection(),
+          command != nullptr ? command->SQL() : String(),
+          component.Params()->Count(),
+          FDataSet->RefreshOptions().ToBits(),
+          ReturnsValues()};
 }
 
 bool TDADataSetUpdater::UseKeptStatement(TStatementType statementType, bool modifiedOnly,
@@ -33,14 +53,9 @@ bool TDADataSetUpdater::UseKeptStatement(TStatementType statementType, bool modi
                                          TDAParamsInfo*& paramsInfo) {
   if (!KeepingAllowed(statementType)) return false;
   TKeptStatement& kept = FKept[KeptIndex(statementType)];
-  if (kept.Component != &component || kept.Shape.Empty()) return false;
-  TLxCommand* command = component.ICommand();
-  bool same = command != nullptr && command == kept.Command &&
-              component.Connection() == kept.Connection &&
-              component.Params()->Count() == kept.ParamCount &&
-              FDataSet->RefreshOptions().ToBits() == kept.RefreshOptions &&
-              ReturnsValues() == kept.ReturnsValues &&
-              SameUnits(command->SQL(), kept.CommandText) &&
+  if (kept.Key.Component != &component || kept.Shape.Empty()) return false;
+  // A kept key always has a command: one without never matches it.
+  bool same = KeptKeyNow(component) == kept.Key &&
               FService->Generator()->MatchesShape(kept.Shape, statementType, modifiedOnly);
   if (!same) return false;
   FStatementText = kept.Text;
@@ -61,20 +76,13 @@ void TDADataSetUpdater::KeepStatement(TStatementType statementType, TCustomDADat
   if (!kept.ParamsInfo) kept.ParamsInfo = std::make_unique<TDAParamsInfo>(paramsInfo->ItemClass());
   kept.ParamsInfo->CopyFrom(*paramsInfo);
   kept.Text = FStatementText;
-  kept.Component = &component;
-  kept.Command = command;
-  kept.Connection = component.Connection();
-  kept.ParamCount = component.Params()->Count();
-  kept.RefreshOptions = FDataSet->RefreshOptions().ToBits();
-  kept.ReturnsValues = ReturnsValues();
-  kept.CommandText = command->SQL();
+  kept.Key = KeptKeyNow(component);
   paramsInfo = kept.ParamsInfo.get();
 }
 
 void TDADataSetUpdater::Forget(TKeptStatement& kept) {
   kept.Shape.Clear();
-  kept.Component = nullptr;
-  kept.Command = nullptr;
+  kept.Key = TKeptKey();
 }
 
 void TDADataSetUpdater::DropKeptStatement(TStatementType statementType) {
@@ -84,5 +92,5 @@ void TDADataSetUpdater::DropKeptStatement(TStatementType statementType) {
 
 void TDADataSetUpdater::DropKeptStatements(const TCustomDADataSet* component) {
   for (TKeptStatement& kept : FKept)
-    if (component == nullptr || kept.Component == component) Forget(kept);
+    if (component == nullptr || kept.Key.Component == component) Forget(kept);
 }
