@@ -69,7 +69,9 @@ void TLxHttp::SetTimeout(int32_t seconds) {
 }
 
 std::unique_ptr<TLxVioTcp> TLxHttp::CreateConnection(const AnsiString& host, int32_t port) {
-  return std::make_unique<TLxVioTcp>(host, port);
+  auto connection = std::make_unique<TLxVioTcp>(host, port);
+  connection->SetFailureCodes(FFailureCodes);
+  return connection;
 }
 
 void TLxHttp::SetProxy(const AnsiString& host, int32_t port) {
@@ -155,6 +157,7 @@ void TLxHttp::RunPass(const TLxUrlParts& parts, int32_t port) {
     if (FAborted) Fail("The HTTP request was aborted");
     FConnection =
         std::make_unique<TLxVioTcp>(proxy ? FProxyHost : parts.Host, proxy ? FProxyPort : port);
+    FConnection->SetFailureCodes(FFailureCodes);
     FConnecting = true;
   }
   try {

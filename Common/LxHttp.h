@@ -68,6 +68,8 @@ class TLxHttp : public TPersistent {
   // Passed on to an open connection; it bounds the connect, every receive and every send.
   void SetTimeout(int32_t seconds);
   void SetProxy(const AnsiString& host, int32_t port);
+  // The failure codes of the connections the request opens (see TLxVioFailureCodes).
+  void SetFailureCodes(const TLxVioFailureCodes& codes) { FFailureCodes = codes; }
   THeaderInfo& HeaderInfo() { return FHeaderInfo; }
   // Whether the connection stays open after a request for its body to be read (default true).
   void SetKeepConnection(bool value) { FKeepConnection = value; }
@@ -132,6 +134,7 @@ class TLxHttp : public TPersistent {
   int64_t FBodyLeft = -1;
   std::unique_ptr<TLxVioTcp> FConnection;
   int32_t FTimeout = 15;
+  TLxVioFailureCodes FFailureCodes;
   int32_t FPort = 80;
   AnsiString FProxyHost;
   int32_t FProxyPort = 8080;

@@ -15,6 +15,14 @@
 #include "platform/rtl/Persistent.h"
 #include "platform/rtl/Types.h"
 
+// The codes a transport's SocketException carries for its failures. They belong to the provider
+// that makes the transport, which gives it its own numbers; a transport given none raises 0.
+struct TLxVioFailureCodes {
+  int32_t UnknownHost = 0;  // no socket could be made, or the host could not be resolved
+  int32_t Connect = 0;      // the connect failed
+  int32_t ServerGone = 0;   // a wait for data failed
+};
+
 class TLxVio {
  public:
   static constexpr int32_t ReadAheadSize = 16384;
@@ -45,6 +53,9 @@ class TLxVio {
   virtual int32_t Write(const uint8_t* buffer, int32_t offset, int32_t count);
   // Whether data can be read within the time (seconds; negative waits without limit).
   virtual bool WaitForData(int32_t seconds);
+  // The codes of this transport's failures, and of the transports it opens in turn; a transport
+  // that raises no SocketException of its own ignores them.
+  virtual void SetFailureCodes(const TLxVioFailureCodes&) {}
 
   // A point in time by which every read must have ended, however the data trickles in (the
   // connect's time-out bounds the whole connect, not each read). Cleared, reads wait as the

@@ -69,6 +69,7 @@ uint32_t TLxVioHttp::KeepAliveFor(int32_t periodSeconds, int32_t timeoutSeconds)
 std::unique_ptr<TLxHttp> TLxVioHttp::NewRequest(const AnsiString& url) const {
   auto request = std::make_unique<TLxHttp>(url);
   request->SetTimeout(FTimeout);
+  request->SetFailureCodes(FFailureCodes);
   request->HeaderInfo().UserName = StringToAnsi(FOptions.Username());
   request->HeaderInfo().Password = StringToAnsi(FOptions.Password());
   const TProxyOptions& proxy = *FOptions.ProxyOptions();

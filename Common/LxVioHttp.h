@@ -68,6 +68,8 @@ class TLxVioHttp : public TLxVio {
     return WriteChunk(buffer, offset, count);
   }
   bool WaitForData(int32_t seconds) override;
+  // Given to the connections of every request the tunnel makes.
+  void SetFailureCodes(const TLxVioFailureCodes& codes) override { FFailureCodes = codes; }
 
   // --- what the tunnel knows ---
   const AnsiString& BaseUrl() const { return FBaseUrl; }
@@ -114,6 +116,7 @@ class TLxVioHttp : public TLxVio {
   // Reads and writes under way: the keep-alive waits for none of them and skips its turn.
   std::atomic<int> FBusy{0};
   std::unique_ptr<TWin32Timer> FKeepAlive;
+  TLxVioFailureCodes FFailureCodes;
   std::thread::id FKeepAliveThread;
   bool FInKeepAlive = false;
 };

@@ -89,16 +89,16 @@ void TLxVioTcp::Connect() {
   FSocket = SocketOpenTcp(error);
   if (FSocket == InvalidSocket) {
     FSocketError = error;
-    RaiseSocketError(error, UnknownHostError);
+    RaiseSocketError(error, FFailureCodes.UnknownHost);
   }
   try {
     uint32_t address = ResolveAddress(host);
-    if (address == NoIPv4Address) RaiseSocketError(FSocketError, UnknownHostError);
+    if (address == NoIPv4Address) RaiseSocketError(FSocketError, FFailureCodes.UnknownHost);
 
     if (int rc = SocketConnect(FSocket, address, static_cast<uint16_t>(FPort), ConnectLimitMs());
         rc != 0) {
       SetSocketError("connect", rc);
-      RaiseSocketError(rc, ConnectError);
+      RaiseSocketError(rc, FFailureCodes.Connect);
     }
     // Small packets go out at once; a dead peer is noticed by keep-alive probes. Failures here
     // only cost speed, so they are not errors.
@@ -170,7 +170,7 @@ bool TLxVioTcp::WaitForData(int32_t seconds) {
   int n = FSocket == InvalidSocket ? (error = EBADF, -1) : SocketWaitReadable(FSocket, ms, error);
   if (n < 0) {
     SetSocketError("select", error);
-    throw SocketException(ServerGoneError);
+    throw SocketException(FFailureCodes.ServerGone);
   }
   return n == 1;
 }

@@ -10,12 +10,6 @@
 
 class TLxVioTcp : public TLxVio {
  public:
-  // The numbers of the socket failures: the engine's client errors of the same meaning (the
-  // engine's error table checks that they agree).
-  static constexpr int32_t UnknownHostError = 2005;
-  static constexpr int32_t ConnectError = 2003;
-  static constexpr int32_t ServerGoneError = 2006;
-
   // An empty host means "localhost" at connect time; only the low 16 bits of the port are used.
   TLxVioTcp(const AnsiString& host, int32_t port);
   ~TLxVioTcp() override;
@@ -27,16 +21,18 @@ class TLxVioTcp : public TLxVio {
   int32_t SendTimeout() const { return FSendTimeout; }
   void SetSendTimeout(int32_t seconds);
 
-  // Raises SocketException: UnknownHostError when the host cannot be resolved in time,
-  // ConnectError when the connect fails. The transport is closed again after a failure and can be
+  // Raises SocketException: the UnknownHost code when the host cannot be resolved in time, the
+  // Connect code when the connect fails (see SetFailureCodes). The transport is closed again after a failure and can be
   // connected anew.
   void Connect() override;
   void Close() override;
   int32_t ReadChunk(uint8_t* buffer, int32_t offset, int32_t count) override;
   int32_t WriteChunk(const uint8_t* buffer, int32_t offset, int32_t count) override;
   int32_t Write(const uint8_t* buffer, int32_t offset, int32_t count) override;
-  // Raises SocketException ServerGoneError when the wait itself fails.
+  // Raises SocketException with the ServerGone code when the wait itself fails.
   bool WaitForData(int32_t seconds) override;
+  void SetFailureCodes(const TLxVioFailureCodes& codes) override { FFailureCodes = codes; }
+  const TLxVioFailureCodes& FailureCodes() const { return FFailureCodes; }
 
   bool IsConnected() const { return FSocket != InvalidSocket; }
   virtual TSocketHandle GetSocket() { return FSocket; }
@@ -70,4 +66,5 @@ class TLxVioTcp : public TLxVio {
   TSocketHandle FSocket = InvalidSocket;
   int FSocketError = 0;
   THostNameResolver::TLookup FLookup = LookupHostIPv4;
+  TLxVioFailureCodes FFailureCodes;
 };

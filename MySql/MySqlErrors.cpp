@@ -1,6 +1,5 @@
 #include "MySql/MySqlErrors.h"
 
-#include "Common/LxVioTcp.h"
 #include "platform/rtl/UnicodeText.h"
 
 namespace {
@@ -92,12 +91,6 @@ constexpr bool NumbersFollowPositions() {
   return true;
 }
 static_assert(NumbersFollowPositions(), "each client error stands at its number's place");
-
-// The TCP transport lives below the engine and raises these numbers itself.
-static_assert(TLxVioTcp::UnknownHostError == CR_UNKNOWN_HOST &&
-                  TLxVioTcp::ConnectError == CR_CANNOT_CONNECT &&
-                  TLxVioTcp::ServerGoneError == CR_SERVER_GONE,
-              "the transport's socket errors are the engine's client errors");
 
 const TClientErrorEntry* FindClientError(int32_t number) {
   if (number < CR_FIRST_CLIENT_ERROR || number > CR_LAST_CLIENT_ERROR) return nullptr;

@@ -120,6 +120,7 @@ void TMySqlSession::OpenTransport(const AnsiString& pipeName) {
       break;
   }
   TLxVio* vio = FNet->Vio();
+  vio->SetFailureCodes({CR_UNKNOWN_HOST, CR_CANNOT_CONNECT, CR_SERVER_GONE});
   try {
     vio->SetTimeout(FConnectTimeout);
     StartConnectDeadline(*vio);

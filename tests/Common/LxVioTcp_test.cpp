@@ -21,6 +21,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The numbers a provider gives its transports for their failures (the engine's client errors).
+constexpr TLxVioFailureCodes kFailureCodes{2005, 2003, 2006};
+
 // Counts the lookups a transport makes and where they ran.
 struct LookupProbe {
   std::atomic<int> calls{0};
@@ -97,6 +100,7 @@ TEST(LxVioTcp, ALookupThatOverstaysTheTimeOutFailsWithUnknownHost) {
   };
   auto gate = std::make_shared<Gate>();
   TLxVioTcp vio("slow.example", 3306);
+  vio.SetFailureCodes(kFailureCodes);
   vio.SetTimeout(1);
   vio.SetHostLookup([gate](const AnsiString&, uint32_t& address) {
     std::unique_lock<std::mutex> g(gate->m);
@@ -122,6 +126,7 @@ TEST(LxVioTcp, ALookupThatOverstaysTheTimeOutFailsWithUnknownHost) {
 
 TEST(LxVioTcp, AnUnknownHostFailsWithTheLookupsError) {
   TLxVioTcp vio("no-such-host.invalid", 3306);
+  vio.SetFailureCodes(kFailureCodes);
   vio.SetHostLookup([](const AnsiString&, uint32_t&) { return EHOSTUNREACH; });
   try {
     vio.Connect();
@@ -137,6 +142,7 @@ TEST(LxVioTcp, ARefusedConnectIsError2003AndTheTransportCanConnectAgain) {
   uint16_t port;
   { fake::FakeServer gone(fake::Script{}); port = gone.Port(); }
   TLxVioTcp vio("127.0.0.1", port);
+  vio.SetFailureCodes(kFailureCodes);
   try {
     vio.Connect();
     FAIL() << "no error";
