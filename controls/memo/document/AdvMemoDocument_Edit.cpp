@@ -587,6 +587,8 @@ TCaretState TMemoDocument::DeleteSelectionBlock(const TEditContext& ctx, bool* d
     record->Pieces.push_back({ToTextPos({left, y}), line.substr(static_cast<size_t>(left), static_cast<size_t>(right - left))});
   }
   TTextPos caret = ToTextPos({r.Left, std::clamp(r.Top, 0, Count() - 1)});
+  record->SetBefore(ToTextPos(state.Caret));
+  record->SetAfter(caret);
   for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) ReplaceText(it->first, it->second, u"");
   state.Caret = ToDisplayPos(caret);
   state.Collapse();
@@ -641,6 +643,8 @@ TCaretState TMemoDocument::InsertBlock(const TEditContext& ctx, const String& te
   TTextPos caret = ToTextPos({x, y});
   auto* record = new TBlockUndo;
   record->IsInsert = true;
+  record->SetBefore(caret);
+  record->SetAfter(caret);
   size_t start = 0;
   for (int line = y;; ++line) {
     size_t brk = normalised.find(u"\r\n", start);
