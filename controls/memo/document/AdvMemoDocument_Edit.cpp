@@ -351,36 +351,35 @@ TCaretState TMemoDocument::NewLine(const TEditContext& ctx) {
   TTextPos before = ToTextPos(state.Caret);
   String indent = AutoIndentText(ctx);
   bool replay = FUndo->IsPerforming;
+  int caretOffset = LineStartOffset(y) + x;
   bool linked = false;
   if (!replay) {
     // The rest of the line loses its trailing blanks and, with auto indent, its leading spaces.
-    int undoneBefore = FUndo->Count();
-    RemoveTrailingRecorded(y, x, false);
+    // The blanks removed lie right of the caret, so its offset stays good.
+    int recorded = RemoveTrailingRecorded(y, x, false).empty() ? 0 : 1;
     if (ctx.AutoIndent) {
-      String line = Line(y);
       int n = 0;
-      while (x + n < static_cast<int>(line.size()) && line[static_cast<size_t>(x + n)] == u' ') ++n;
+      while (caretOffset + n < TextLength() && TextBetween(caretOffset + n, caretOffset + n + 1) == u" ") ++n;
       if (n > 0) {
         auto* record = new TDeleteBufUndo;
-        record->UndoText = line.substr(static_cast<size_t>(x), static_cast<size_t>(n));
-        TTextPos from = ToTextPos({x, y});
+        record->UndoText.assign(static_cast<size_t>(n), u' ');
+        TTextPos from = ToTextPos(OffsetToPos(caretOffset));
         record->SetAfter(from);
         record->SelStartX = from.X;
         record->SelStartY = from.Y;
         record->SelEndX = from.X + n;
         record->SelEndY = from.Y;
-        record->Linked = FUndo->Count() > undoneBefore && FUndo->Pos == 0;
-        int start = LineStartOffset(y);
-        ReplaceText(start + x, start + x + n, u"");
+        record->Linked = recorded > 0;
+        ReplaceText(caretOffset, caretOffset + n, u"");
         Record(record);
+        ++recorded;
       }
     }
-    linked = FUndo->Count() > undoneBefore;
-    if (linked)
-      for (int i = 0; i < FUndo->Count() - undoneBefore; ++i) FUndo->Items(i)->SetBefore(before);
+    // The trimming records go with the line break: one undo step gives everything back.
+    linked = recorded > 0;
+    for (int i = 0; i < recorded; ++i) FUndo->Items(i)->SetBefore(before);
   }
-  int offset = LineStartOffset(y) + x;
-  int end = ReplaceText(offset, offset, u"\r\n" + indent);
+  int end = ReplaceText(caretOffset, caretOffset, u"\r\n" + indent);
   state = CaretAtOffset(state, end);
   TUndo* record = ctx.UndoLineByLine ? new TNewLineUndo : new TInsertCharUndo;
   record->UndoText = u"\r" + indent;
@@ -415,14 +414,12 @@ TCaretState TMemoDocument::TabKey(const TEditContext& ctx, bool shift, bool ctrl
     if (t.empty()) return InsertChar(ctx, u"\t");
     int y = state.Caret.Y, x = std::max(state.Caret.X, 0);
     TTextPos before = ToTextPos(state.Caret);
-    int undoneBefore = FUndo->Count();
-    RemoveTrailingRecorded(y, x, false);
-    bool linked = FUndo->Count() > undoneBefore;
-    if (linked) FUndo->Items(0)->SetBefore(before);
     int length = LineLength(y);
+    int at = LineStartOffset(y) + std::min(x, length);
+    bool linked = !RemoveTrailingRecorded(y, x, false).empty();
+    if (linked) FUndo->Items(0)->SetBefore(before);
     String text(static_cast<size_t>(std::max(x - length, 0)), u' ');
     text += t;
-    int at = LineStartOffset(y) + std::min(x, length);
     int end = ReplaceText(at, at, text);
     state = CaretAtOffset(state, end);
     auto* record = new TInsertCharUndo;
@@ -480,9 +477,10 @@ std::vector<int> TMemoDocument::IndentParagraphs(int from, int to, int count,
       removed.push_back(0);
       continue;
     }
-    String line = Line(start.Y);
+    // Read across soft breaks: with a narrow wrap the leading spaces may fill several pieces.
+    String head = TextBetween(offset, offset - count);
     int n = 0;
-    while (n < -count && n < static_cast<int>(line.size()) && line[static_cast<size_t>(n)] == u' ') ++n;
+    while (n < -count && n < static_cast<int>(head.size()) && head[static_cast<size_t>(n)] == u' ') ++n;
     if (n > 0) ReplaceText(offset, offset + n, u"");
     removed.push_back(n);
   }
