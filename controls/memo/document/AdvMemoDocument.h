@@ -1,0 +1,555 @@
+// The memo's text document: the line store with its per-line state, undo, position arithmetic,
+// every text-changing operation and word wrap. It owns no window and keeps no caret: each
+// operation takes the calling view's edit context and returns the caret and selection it leaves,
+// and every registered view hears of each operation once, at its end.
+//
+// Lines are display lines: with word wrap on, a long paragraph is stored as a first piece and
+// continuation pieces (`WrapContinuation`). The break in front of a continuation is soft: it counts
+// no characters in offsets and never leaves the document (Text, SaveToStream, SelText).
+// Columns count UTF-16 code units; no caret step, deletion or wrap cut splits a surrogate pair.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/rtl/List.h"
+#include "platform/rtl/StringList.h"
+
+class TStream;
+
+namespace AdvMemo {
+
+// A list of 32-bit integers on the pointer list.
+class TIntList : public TList {
+ public:
+  int Add(int value) { return TList::Add(ToItem(value)); }
+  void Insert(int index, int value) { TList::Insert(index, ToItem(value)); }
+  int Get(int index) const { return FromItem(TList::Get(index)); }
+  void Put(int index, int value) { TList::Put(index, ToItem(value)); }
+  int operator[](int index) const { return Get(index); }
+
+ private:
+  static void* ToItem(int value) { return reinterpret_cast<void*>(static_cast<intptr_t>(value)); }
+  static int FromItem(void* item) { return static_cast<int>(reinterpret_cast<intptr_t>(item)); }
+};
+
+}  // namespace AdvMemo
+
+// The tokenizer's state at the start of a line.
+struct TLexState {
+  uint8_t Bytes[16] = {};
+};
+
+// The state one line carries besides its text. A line without one reads as all fields at their
+// initial values.
+class TLineProp : public TObject {
+ public:
+  ~TLineProp() override;
+
+  TObject* LineObject = nullptr;
+  AdvMemo::TIntList* ErrorStarts = nullptr;   // owned with ErrorLengths
+  AdvMemo::TIntList* ErrorLengths = nullptr;  // owned
+  bool Expanded = true;
+  int RegionEndCount = 0;
+  bool InRegion = false;
+  bool IsRegionStart = false;
+  bool Breakpoint = false;
+  bool LineMark = false;
+  uint8_t ModifiedState = 0;
+  bool NumberedBookmark = false;
+  int BookmarkNumber = 0;
+  TLexState LexState;
+  bool LexStateValid = false;
+  bool WrapContinuation = false;
+
+  void SetRegionEndCount(int value) {
+    if (value >= 0) RegionEndCount = value;
+  }
+  void ClearErrors();
+  // Takes another line's marks when two lines become one.
+  void MergeMarks(const TLineProp& other);
+
+ private:
+  friend class VUvuVireDedurur;
+  int FRegistryIndex = -1;  // where the store's LinesProp holds it
+};
+
+class TMemoDocument;
+
+// The line store. Its memo hooks are calls into the document that owns it; a store made on its own
+// (no document) is a plain string list that keeps ListLengths.
+class VUvuVireDedurur : public TStringList {
+ public:
+  explicit VUvuVireDedurur(TMemoDocument* memo = nullptr);
+  ~VUvuVireDedurur() override;
+
+  TMemoDocument* Memo() const { return FMemo; }
+  int LockCount() const { return FLockCount; }
+  const TList& LinesProp() const { return FLinesProp; }
+  const AdvMemo::TIntList& ListLengths() const { return FListLengths; }
+  bool NoObjCreate = false;
+
+  int Add(const String& s) override;
+  int AddObject(const String& s, TObject* object) override;
+  void Insert(int index, const String& s) override;
+  void InsertLine(int index, const String& s);
+  void Delete(int index) override;
+  void Clear() override;
+  void AddStrings(TStrings* strings) override;
+  void Assign(TPersistent* source) override;
+  void LoadFromStream(TStream* stream) override;
+  void SaveToStream(TStream* stream) const override;
+  // Trims each paragraph's trailing spaces and control characters, then saves.
+  void SaveToFile(const String& fileName);
+  void LoadFromFile(const String& fileName);
+
+  TLineProp* GetLineProp(int index) const;
+  TLineProp* CreateLineProp(int index);
+  void FreeLineProps();
+  void ClearKeepProps();
+  void AssignNoProps(TStrings* list);
+  void SetTextFromString(const String& s);
+
+ protected:
+  String Get(int index) const override;
+  void Put(int index, const String& s) override;
+  TObject* GetObject(int index) const override;
+  void PutObject(int index, TObject* object) override;
+  void SetUpdateState(bool updating) override;
+  // Lines joined by CR LF, a line and its continuation by nothing.
+  String GetTextStr() const override;
+  void SetTextStr(const String& text) override;
+
+ private:
+  friend class TMemoDocument;
+  // The raw list operations the document builds its edits on: no routing, no notification.
+  void RawPut(int index, const String& s);
+  void RawInsert(int index, const String& s, TLineProp* prop);
+  void RawDelete(int index);
+  void SetProp(int index, TLineProp* prop);
+  TObject* RawObject(int index) const { return TStringList::GetObject(index); }
+  void Register(TLineProp* prop);
+  void Unregister(TLineProp* prop);
+  String Expanded(const String& s) const;
+  void RebuildLengths();
+
+  TMemoDocument* FMemo;
+  int FLockCount = 0;
+  bool FDeleting = false;
+  TList FLinesProp;
+  AdvMemo::TIntList FListLengths;
+};
+
+enum TSelectionMode { smText, smBlock };
+enum TWordWrapStyle { wwNone, wwClientWidth, wwRightMargin };
+
+// A place in the document: column and display line.
+struct TMemoPos {
+  int X = 0;
+  int Y = 0;
+  bool operator==(const TMemoPos& other) const { return X == other.X && Y == other.Y; }
+  bool operator!=(const TMemoPos& other) const { return !(*this == other); }
+  bool operator<(const TMemoPos& other) const {
+    return Y < other.Y || (Y == other.Y && X < other.X);
+  }
+};
+
+// Left column, top line, right column (exclusive), bottom line (inclusive).
+struct TBlockRect {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  bool Empty() const { return Right <= Left || Bottom < Top; }
+};
+
+// What an operation leaves behind for the view that called it.
+struct TCaretState {
+  TMemoPos Caret;
+  TMemoPos SelStart;  // the anchor
+  TMemoPos SelEnd;    // the moving end
+  TBlockRect BlockRect;
+  bool OverwriteMode = false;
+
+  bool HasSelection() const { return SelStart != SelEnd; }
+  void Collapse() { SelStart = SelEnd = Caret; BlockRect = {}; }
+};
+
+// The calling view's caret, selection and settings.
+struct TEditContext {
+  TCaretState State;
+  TSelectionMode SelectionMode = smText;
+  int TabSize = 4;
+  bool AutoIndent = true;
+  bool AutoExpand = true;
+  bool SmartTabs = false;
+  bool UndoLineByLine = false;
+  bool TrimTrailingSpaces = false;
+  bool ReadOnly = false;
+};
+
+// What one operation changed: the lines First .. First+LinesRemoved-1 of the document before it
+// became First .. First+LinesInserted-1. LayoutOnly marks padding and trimming of virtual space,
+// which is no edit of the text.
+struct TDocumentChange {
+  int First = 0;
+  int LinesRemoved = 0;
+  int LinesInserted = 0;
+  bool MaxLineLengthChanged = false;
+  bool LayoutOnly = false;
+};
+
+// A view of the document: it hears of every change and may refuse edits.
+class IMemoDocumentView {
+ public:
+  virtual ~IMemoDocumentView() = default;
+  virtual void DocumentChanged(const TDocumentChange& change) = 0;
+  virtual bool CanEdit() const { return true; }
+};
+
+// A position independent of the wrap: the paragraph (hard line) and the column within it. Undo
+// records keep these, so that a change of wrap width between an edit and its undo does not matter.
+struct TTextPos {
+  int X = 0;  // column in the paragraph; may lie past its end (virtual space)
+  int Y = 0;  // paragraph
+  bool operator==(const TTextPos& other) const { return X == other.X && Y == other.Y; }
+  bool operator!=(const TTextPos& other) const { return !(*this == other); }
+};
+
+class TAdvUndoList;
+
+// An undo record. Positions are paragraph positions (TTextPos).
+class TUndo : public TObject {
+ public:
+  TMemoDocument* Memo = nullptr;
+  int BeforeX = 0, BeforeY = 0;
+  int AfterX = 0, AfterY = 0;
+  String UndoText;
+  bool Linked = false;
+  // Records that leave the caret where the view has it (toggle, indent, correction).
+  virtual bool KeepsCaret() const { return false; }
+
+  virtual bool Merge(TUndo* next) { (void)next; return false; }
+  virtual void Undo(TEditContext& ctx) = 0;
+  virtual void Redo(TEditContext& ctx) = 0;
+
+  TTextPos Before() const { return {BeforeX, BeforeY}; }
+  TTextPos After() const { return {AfterX, AfterY}; }
+  void SetBefore(TTextPos p) { BeforeX = p.X; BeforeY = p.Y; }
+  void SetAfter(TTextPos p) { AfterX = p.X; AfterY = p.Y; }
+};
+
+class TInsertCharUndo : public TUndo {
+ public:
+  bool Merge(TUndo* next) override;
+  void Undo(TEditContext& ctx) override;
+  void Redo(TEditContext& ctx) override;
+};
+
+class TNewLineUndo : public TInsertCharUndo {
+ public:
+  bool Merge(TUndo* next) override;
+  void Redo(TEditContext& ctx) override;
+};
+
+class TOverwriteCharUndo : public TUndo {
+ public:
+  void Undo(TEditContext& ctx) override;
+  void Redo(TEditContext& ctx) override;
+};
+
+class TDeleteCharUndo : public TUndo {
+ public:
+  bool IsBackspace = false;
+  bool Merge(TUndo* next) override;
+  void Undo(TEditContext& ctx) override;
+  void Redo(TEditContext& ctx) override;
+};
+
+class TDeleteLineUndo : public TUndo {
+ public:
+  // Where the removed text stood, and whether a line break went with it.
+  TTextPos From;
+  bool WholeLine = false;
+  bool BreakBefore = false;  // the last line went with the break in front of it
+  void Undo(TEditContext& ctx) override;
+  void Redo(TEditContext& ctx) override;
+};
+
+class TSelUndo : public TUndo {
+ public:
+  int SelStartX = 0, SelStartY = 0, SelEndX = 0, SelEndY = 0;
+};
+
+class TDeleteBufUndo : public TSelUndo {
+ public:
+  void Undo(TEditContext& ctx) override;
+  void Redo(TEditContext& ctx) override;
+};
+
+class TPasteUndo : public TUndo {
+ public:
+  void Undo(TEditContext& ctx) override;
+  void Redo(TEditContext& ctx) override;
+};
+
+class TInsertOverwriteUndo : public TUndo {
+ public:
+  bool WasOverwrite = false;
+  bool KeepsCaret() const override { return true; }
+  void Undo(TEditContext& ctx) override;
+  void Redo(TEditContext& ctx) override;
+};
+
+class TIndentUndo : public TUndo {
+ public:
+  int FromLine = 0, ToLine = 0;  // paragraphs
+  int Indent = 0;
+  // Spaces each paragraph actually lost, for an unindent (a line may have had fewer).
+  std::vector<int> Removed;
+  bool KeepsCaret() const override { return true; }
+  void Undo(TEditContext& ctx) override;
+  void Redo(TEditContext& ctx) override;
+};
+
+class TCorrectUndo : public TUndo {
+ public:
+  String Other;  // the line's text after the exchange; UndoText the text before
+  bool KeepsCaret() const override { return true; }
+  void Undo(TEditContext& ctx) override;
+  void Redo(TEditContext& ctx) override;
+};
+
+// A block-mode deletion or insertion: per line, the text and where it stood.
+class TBlockUndo : public TUndo {
+ public:
+  struct TPiece {
+    TTextPos At;
+    String Text;
+  };
+  bool IsInsert = false;
+  std::vector<TPiece> Pieces;
+  void Undo(TEditContext& ctx) override;
+  void Redo(TEditContext& ctx) override;
+};
+
+class TAdvUndoList : public TList {
+ public:
+  explicit TAdvUndoList(TMemoDocument* memo) : FMemo(memo) {}
+  ~TAdvUndoList() override;
+
+  int Pos = 0;
+  bool IsPerforming = false;
+  int Limit() const { return FLimit; }
+  TMemoDocument* Memo() const { return FMemo; }
+  TUndo* Items(int index) const { return static_cast<TUndo*>(Get(index)); }
+
+  int Add(TUndo* record);
+  void Clear() override;
+  void SetLimit(int n);
+  // Replay the next record (with its linked partners) and return the caret it leaves.
+  TCaretState Undo(const TEditContext& ctx);
+  TCaretState Redo(const TEditContext& ctx);
+  std::function<void(bool canUndo, bool canRedo)> OnUndoChange;
+
+ private:
+  TCaretState Replay(const TEditContext& ctx, bool undo);
+  void DropOldest();
+  void Changed();
+  TMemoDocument* FMemo;
+  int FLimit = 100;
+};
+
+// A word found by a lookup: its text and first column (-1 when none).
+struct TWordAt {
+  String Text;
+  int Start = -1;
+};
+
+class TMemoDocument {
+ public:
+  TMemoDocument();
+  ~TMemoDocument();
+  TMemoDocument(const TMemoDocument&) = delete;
+  TMemoDocument& operator=(const TMemoDocument&) = delete;
+
+  VUvuVireDedurur* Lines() { return FLines.get(); }
+  const VUvuVireDedurur* Lines() const { return FLines.get(); }
+  int Count() const { return FLines->Count(); }
+  String Line(int index) const { return FLines->Strings(index); }
+  int LineLength(int index) const { return FLines->ListLengths().Get(index); }
+  int MaxLineLength() const { return FMaxLineLength; }
+  bool IsContinuation(int index) const;
+
+  AdvMemo::TIntList& Bookmarks() { return FBookmarks; }
+  const AdvMemo::TIntList& Bookmarks() const { return FBookmarks; }
+  const AdvMemo::TIntList& WrappedLines() const { return FWrappedLines; }
+  TAdvUndoList& UndoList() { return *FUndo; }
+  const TAdvUndoList& UndoList() const { return *FUndo; }
+
+  // -- views and notifications
+  void AddView(IMemoDocumentView* view);
+  void RemoveView(IMemoDocumentView* view);
+  bool CanEdit() const;
+  void BeginUpdate();
+  void EndUpdate();
+  bool IsLoading() const { return FLoading; }
+  // TABs entering through the store become this many spaces (the last view to set it decides).
+  int TabSize() const { return FTabSize; }
+  void SetTabSize(int value) { FTabSize = value > 0 ? value : 4; }
+
+  // -- per-line state kept here
+  bool LexStateValid(int line) const;
+  TLexState LexState(int line) const;
+  void SetLexState(int line, const TLexState& state);
+  void InvalidateLexStates(int fromLine);
+  void SetModifiedState(int line, uint8_t state);
+  // Wraps the line's current object in a TLineProp when it has none.
+  TLineProp* EnsureLineProp(int line);
+
+  // -- positions (offsets count a hard break as 2 and a soft break as 0)
+  int TextLength() const;
+  int PosToOffset(int x, int y) const;
+  TMemoPos OffsetToPos(int offset) const;
+  int LineStartOffset(int y) const;
+  TTextPos ToTextPos(TMemoPos pos) const;
+  TMemoPos ToDisplayPos(TTextPos pos) const;
+  int ParagraphStartLine(int y) const;
+  int ParagraphEndLine(int y) const;  // the last piece of the paragraph
+  String Text() const { return FLines->Text(); }
+  String SelText(const TCaretState& state, TSelectionMode mode) const;
+  String TextBetween(int fromOffset, int toOffset) const;
+  int SelStart(const TCaretState& state) const;
+  int SelLength(const TCaretState& state, TSelectionMode mode) const;
+  TCaretState SetSelStart(const TCaretState& state, int offset) const;
+  TCaretState SetSelLength(const TCaretState& state, int length) const;
+
+  // -- caret placement (the document half of moving a caret)
+  // Clamps y, trims the line left behind (TrimTrailingSpaces or word wrap, not in front of its
+  // continuation) and pads or clamps the column on the new line.
+  TCaretState PlaceCaret(const TEditContext& ctx, int x, int y);
+  TMemoPos StepLeft(TMemoPos pos) const;   // one character, never into a surrogate pair
+  TMemoPos StepRight(TMemoPos pos) const;
+  // Word delimiters: the space and the given extra characters (a styler's symbols).
+  void SetWordDelimiters(const String& extra) { FWordDelimiters = extra; }
+  bool IsWordDelimiter(char16_t ch) const;
+  TMemoPos WordLeft(TMemoPos pos) const;
+  TMemoPos WordRight(TMemoPos pos) const;
+  static bool IsDelimiter(char16_t ch);
+  static bool IsWordBreak(char16_t ch);
+  TWordAt WordAtPos(int x, int y) const;
+  TWordAt WordAtPosHint(int x, int y) const;
+  TWordAt WordAtCaret(TMemoPos caret) const;
+  TWordAt CompletionTokenAtCaret(TMemoPos caret) const;
+  TWordAt WordBeforeCaret(TMemoPos caret) const;
+
+  // -- editing operations
+  TCaretState InsertChar(const TEditContext& ctx, const String& ch);
+  TCaretState DeleteChar(const TEditContext& ctx, int x = -1, int y = -1);
+  TCaretState Backspace(const TEditContext& ctx);
+  TCaretState DeleteWordLeft(const TEditContext& ctx);
+  TCaretState NewLine(const TEditContext& ctx);
+  TCaretState TabKey(const TEditContext& ctx, bool shift, bool ctrl = false);
+  TCaretState IndentLines(const TEditContext& ctx, int from, int to, bool record, int count);
+  TCaretState DeleteLine(const TEditContext& ctx);
+  TCaretState DeleteSelection(const TEditContext& ctx, bool* deleted = nullptr);
+  TCaretState InsertText(const TEditContext& ctx, const String& text);
+  TCaretState InsertTextAt(const TEditContext& ctx, const String& text, int x, int y);
+  TCaretState ToggleOverwrite(const TEditContext& ctx);
+  TCaretState CorrectLine(const TEditContext& ctx, int line, const String& text);
+  TCaretState ClearAll(const TEditContext& ctx);
+  TCaretState Undo(const TEditContext& ctx) { return FUndo->Undo(ctx); }
+  TCaretState Redo(const TEditContext& ctx) { return FUndo->Redo(ctx); }
+  String AutoIndentText(const TEditContext& ctx) const;
+  String SmartTabText(const TEditContext& ctx) const;
+
+  // -- word wrap
+  TWordWrapStyle WordWrap() const { return FWrapStyle; }
+  int WrapWidth() const { return FWrapWidth; }
+  bool WrapActive() const { return FWrapStyle != wwNone && FWrapWidth > 0; }
+  // The style and the width it means (RightMargin, or the visible columns - 1); the last view to
+  // set them decides.
+  void SetWordWrap(TWordWrapStyle style, int width);
+  void WrapLines();
+  void UnwrapLines();
+  void Rewrap();
+  // The length of the first piece of s cut at width W (s.size() when it needs no cut).
+  static int CutFirstPiece(const String& s, int width);
+
+ private:
+  friend class VUvuVireDedurur;
+  friend class TAdvUndoList;
+  friend class TUndo;
+  // Every public operation runs inside one: the outermost sends the one notification, on every exit.
+  class TOperation {
+   public:
+    explicit TOperation(TMemoDocument& doc, bool layoutOnly = false);
+    ~TOperation();
+    TOperation(const TOperation&) = delete;
+    TOperation& operator=(const TOperation&) = delete;
+
+   private:
+    TMemoDocument& FDoc;
+  };
+  void EnsureOffsets(int line) const;
+
+  // The one primitive every text change goes through: the characters between two offsets are
+  // replaced (text holds CR LF breaks only); the paragraphs touched are laid out again, per-line
+  // state stays with the text it was on. Returns the offset just past the inserted text.
+  // stickAfter: a line starting exactly at an insertion point moves with the text after it.
+  int ReplaceText(int fromOffset, int toOffset, const String& text, bool stickAfter = false);
+  // Replaces lines first..last (a whole number of paragraphs) by the given paragraphs, wrapped.
+  // oldStarts: where each old line's first character went, as an offset from the region's start.
+  // lost: the old line's first character was deleted; its state goes only where no surviving
+  // line's state goes.
+  void ReplaceParagraphs(int first, int last, const std::vector<String>& paragraphs,
+                         const std::vector<int>& oldStarts, const std::vector<bool>& lost);
+  void Record(TUndo* record);
+  void NoteChange(int first, int removed, int inserted);
+  void FlushChange();
+  void RecomputeMaxLineLength();
+  void RebuildWrappedLines();
+  void InvalidateOffsetsFrom(int line) const;
+  int LineOfOffset(int offset) const;
+  String NormaliseInserted(const String& text, int tabSize) const;
+  TCaretState CaretAtOffset(TCaretState state, int offset) const;
+  TCaretState DeleteSelectionBlock(const TEditContext& ctx, bool* deleted);
+  TCaretState InsertBlock(const TEditContext& ctx, const String& text);
+  int SmartUnindentTarget(const TEditContext& ctx) const;
+  String RemoveTrailingRecorded(int line, int fromColumn, bool link);
+  // Indents (count > 0, or the spaces given per paragraph) or unindents paragraphs, unrecorded;
+  // returns the spaces each paragraph lost.
+  std::vector<int> IndentParagraphs(int from, int to, int count, const std::vector<int>* give);
+  void LoadLines(const std::vector<String>& lines);
+  void AfterLoad();
+  friend class TInsertCharUndo;
+  friend class TNewLineUndo;
+  friend class TOverwriteCharUndo;
+  friend class TDeleteCharUndo;
+  friend class TDeleteLineUndo;
+  friend class TDeleteBufUndo;
+  friend class TPasteUndo;
+  friend class TIndentUndo;
+  friend class TCorrectUndo;
+  friend class TBlockUndo;
+
+  std::unique_ptr<VUvuVireDedurur> FLines;
+  std::unique_ptr<TAdvUndoList> FUndo;
+  AdvMemo::TIntList FBookmarks;
+  AdvMemo::TIntList FWrappedLines;
+  int FMaxLineLength = 0;
+  TWordWrapStyle FWrapStyle = wwNone;
+  int FWrapWidth = 0;
+  String FWordDelimiters;
+  std::vector<IMemoDocumentView*> FViews;
+  int FOperationDepth = 0;
+  int FUpdateDepth = 0;
+  int FTabSize = 4;
+  bool FLoading = false;
+  bool FHasChange = false;
+  bool FLayoutOnly = true;
+  TDocumentChange FPending;
+  int FMaxBefore = 0;
+  int FLastLexValidLine = -1;
+  // Offsets of line starts, valid for lines below FOffsetsValid.
+  mutable std::vector<int> FLineStarts;
+  mutable int FOffsetsValid = 0;
+};

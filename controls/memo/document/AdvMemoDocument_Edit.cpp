@@ -1,0 +1,719 @@
+// The text-changing operations. Each works on offsets through ReplaceText, so that the soft
+// breaks of word wrap need no case of their own, records what it changed in paragraph positions,
+// and returns the caret and selection it leaves.
+#include <algorithm>
+
+#include "controls/memo/document/AdvMemoDocument.h"
+#include "platform/rtl/UnicodeText.h"
+
+namespace {
+
+bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
+
+// The length of the character that ends at (before) column x, and that starts at x.
+int UnitsBefore(const String& s, int x) {
+  if (x <= 0) return 0;
+  if (x >= 2 && IsLowSurrogate(s[static_cast<size_t>(x - 1)]) && IsHighSurrogate(s[static_cast<size_t>(x - 2)]))
+    return 2;
+  return 1;
+}
+
+int UnitsAt(const String& s, int x) {
+  if (x >= static_cast<int>(s.size())) return 0;
+  if (x + 1 < static_cast<int>(s.size()) && IsHighSurrogate(s[static_cast<size_t>(x)]) &&
+      IsLowSurrogate(s[static_cast<size_t>(x + 1)]))
+    return 2;
+  return 1;
+}
+
+}  // namespace
+
+String TMemoDocument::NormaliseInserted(const String& text, int tabSize) const {
+  String out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char16_t ch = text[i];
+    if (ch == u'\r' || ch == u'\n') {
+      out += u"\r\n";
+      if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    } else if (ch == u'\t') {
+      out.append(static_cast<size_t>(tabSize > 0 ? tabSize : 4), u' ');
+    } else {
+      out.push_back(ch);
+    }
+  }
+  return out;
+}
+
+int TMemoDocument::ReplaceText(int fromOffset, int toOffset, const String& text, bool stickAfter) {
+  TOperation op(*this, true);  // the public operation around it says what kind of change it is
+  if (Count() == 0) {
+    FLines->RawInsert(0, u"", nullptr);
+    InvalidateOffsetsFrom(0);
+    NoteChange(0, 0, 1);
+  }
+  int total = TextLength();
+  fromOffset = std::clamp(fromOffset, 0, total);
+  toOffset = std::clamp(toOffset, fromOffset, total);
+  int first = ParagraphStartLine(LineOfOffset(fromOffset));
+  int last = ParagraphEndLine(LineOfOffset(toOffset));
+  int regionStart = LineStartOffset(first);
+  int regionEnd = LineStartOffset(last) + LineLength(last);
+  String region = TextBetween(regionStart, regionEnd);
+  int from = fromOffset - regionStart;
+  int to = toOffset - regionStart;
+  int inserted = static_cast<int>(text.size());
+  String updated = region.substr(0, static_cast<size_t>(from)) + text + region.substr(static_cast<size_t>(to));
+
+  // Where each old line's first character went.
+  std::vector<int> starts;
+  std::vector<bool> lost;
+  for (int y = first; y <= last; ++y) {
+    int s = LineStartOffset(y) - regionStart;
+    bool gone = false;
+    if (s < from) {
+    } else if (from == to) {
+      if (stickAfter) s += inserted;
+    } else if (s < to) {
+      gone = true;
+      s = from;
+    } else {
+      s += inserted - (to - from);
+    }
+    starts.push_back(s);
+    lost.push_back(gone);
+  }
+  std::vector<String> paragraphs;
+  size_t start = 0;
+  for (;;) {
+    size_t brk = updated.find(u"\r\n", start);
+    if (brk == String::npos) {
+      paragraphs.push_back(updated.substr(start));
+      break;
+    }
+    paragraphs.push_back(updated.substr(start, brk - start));
+    start = brk + 2;
+  }
+  ReplaceParagraphs(first, last, paragraphs, starts, lost);
+  return fromOffset + inserted;
+}
+
+void TMemoDocument::Record(TUndo* record) {
+  record->Memo = this;
+  FUndo->Add(record);
+}
+
+TCaretState TMemoDocument::CaretAtOffset(TCaretState state, int offset) const {
+  state.Caret = OffsetToPos(offset);
+  state.Collapse();
+  return state;
+}
+
+// -- typing
+
+TCaretState TMemoDocument::InsertChar(const TEditContext& ctx, const String& ch) {
+  TOperation op(*this);
+  TCaretState state = ctx.State;
+  if (Count() == 0) ReplaceText(0, 0, u"");
+  state.Caret.Y = std::clamp(state.Caret.Y, 0, Count() - 1);
+  int x = std::max(state.Caret.X, 0), y = state.Caret.Y;
+  int length = LineLength(y);
+  TTextPos before = ToTextPos({x, y});
+  String text;
+  int at = std::min(x, length);
+  if (ch == u"\t") {
+    if (state.OverwriteMode) {
+      if (x + ctx.TabSize < length) {
+        state.Caret.X = x + ctx.TabSize;
+        state.Collapse();
+        return state;
+      }
+      text.assign(static_cast<size_t>(ctx.TabSize + x - length), u' ');
+      at = length;
+    } else {
+      text.assign(static_cast<size_t>(std::max(x - length, 0) + ctx.TabSize), u' ');
+    }
+  } else {
+    if (ch.empty()) return state;
+    String line = Line(y);
+    if (state.OverwriteMode && x < length) {
+      // Typing over a character keeps the old one in the record.
+      int n = UnitsAt(line, x);
+      auto* record = new TOverwriteCharUndo;
+      record->UndoText = line.substr(static_cast<size_t>(x), static_cast<size_t>(n));
+      record->SetBefore(before);
+      record->SetAfter(before);
+      int offset = LineStartOffset(y) + x;
+      int end = ReplaceText(offset, offset + n, ch);
+      Record(record);
+      return CaretAtOffset(state, end);
+    }
+    text.assign(static_cast<size_t>(std::max(x - length, 0)), u' ');
+    text += ch;
+  }
+  if (text.empty()) return state;
+  int end = ReplaceText(LineStartOffset(y) + at, LineStartOffset(y) + at, text);
+  state = CaretAtOffset(state, end);
+  auto* record = new TInsertCharUndo;
+  record->UndoText = text;
+  record->SetBefore(before);
+  record->SetAfter(ToTextPos(state.Caret));
+  Record(record);
+  return state;
+}
+
+TCaretState TMemoDocument::DeleteChar(const TEditContext& ctx, int x, int y) {
+  TOperation op(*this);
+  TCaretState state = ctx.State;
+  if (!CanEdit() || Count() == 0) return state;
+  state.Caret.Y = std::clamp(state.Caret.Y, 0, Count() - 1);
+  TMemoPos caret = state.Caret;
+  bool isBackspace = x >= 0;
+  TTextPos before = isBackspace ? ToTextPos({x, y}) : ToTextPos(caret);
+  String line = Line(caret.Y);
+  int length = static_cast<int>(line.size());
+  int lineStart = LineStartOffset(caret.Y);
+  String removed;
+  int offset = lineStart + std::min(caret.X, length);
+  if (caret.X < length) {
+    int n = UnitsAt(line, caret.X);
+    removed = line.substr(static_cast<size_t>(caret.X), static_cast<size_t>(n));
+    ReplaceText(offset, offset + n, u"");
+  } else if (caret.Y + 1 < Count()) {
+    if (IsContinuation(caret.Y + 1)) {
+      String next = Line(caret.Y + 1);
+      int n = UnitsAt(next, 0);
+      removed = next.substr(0, static_cast<size_t>(n));
+      ReplaceText(offset, offset + n, u"");
+    } else {
+      removed = u"\r";
+      ReplaceText(offset, offset + 2, u"");
+    }
+  } else {
+    state.Collapse();
+    return state;
+  }
+  if (caret.X <= length) state.Caret = OffsetToPos(offset);
+  state.Collapse();
+  auto* record = new TDeleteCharUndo;
+  record->IsBackspace = isBackspace;
+  record->UndoText = removed;
+  record->SetBefore(before);
+  record->SetAfter(ToTextPos(state.Caret));
+  Record(record);
+  return state;
+}
+
+int TMemoDocument::SmartUnindentTarget(const TEditContext& ctx) const {
+  int x = ctx.State.Caret.X, y = ctx.State.Caret.Y;
+  if (y == 0) return x - 1;
+  for (int above = y - 1; above >= 0; --above) {
+    // A line is read together with the pieces of its paragraph before it.
+    int first = ParagraphStartLine(above);
+    String text = TextBetween(LineStartOffset(first), LineStartOffset(above) + LineLength(above));
+    if (static_cast<int>(text.size()) <= x - 1) continue;
+    int c = std::min(x - 2, static_cast<int>(text.size()) - 1);
+    while (c >= 0 && text[static_cast<size_t>(c)] == u' ') --c;
+    if (c < 0) continue;
+    while (c > 0 && text[static_cast<size_t>(c - 1)] != u' ') --c;
+    return c;
+  }
+  return x - 1;
+}
+
+TCaretState TMemoDocument::Backspace(const TEditContext& ctx) {
+  TOperation op(*this);
+  TCaretState state = ctx.State;
+  if (!CanEdit() || Count() == 0) return state;
+  state.Caret.Y = std::clamp(state.Caret.Y, 0, Count() - 1);
+  int x = state.Caret.X, y = state.Caret.Y;
+  String line = Line(y);
+  int length = static_cast<int>(line.size());
+  if (x > length) {
+    // In virtual space the caret only steps left.
+    state.Caret.X = x - 1;
+    state.Collapse();
+    return state;
+  }
+  TTextPos before = ToTextPos(state.Caret);
+  if (ctx.SmartTabs && length > 0 && x > 0 &&
+      std::all_of(line.begin(), line.begin() + x, [](char16_t c) { return c == u' '; })) {
+    int target = std::max(SmartUnindentTarget(ctx), 0);
+    int lineStart = LineStartOffset(y);
+    String removed = line.substr(static_cast<size_t>(target), static_cast<size_t>(x - target));
+    ReplaceText(lineStart + target, lineStart + x, u"");
+    state = CaretAtOffset(state, lineStart + target);
+    auto* record = new TDeleteBufUndo;
+    record->UndoText = removed;
+    record->SetBefore(before);
+    TTextPos start = ToTextPos(state.Caret);
+    record->SetAfter(start);
+    record->SelStartX = start.X;
+    record->SelStartY = start.Y;
+    record->SelEndX = before.X;
+    record->SelEndY = before.Y;
+    Record(record);
+    return state;
+  }
+  int offset = LineStartOffset(y) + x;
+  int n;
+  String removed;
+  if (x > 0) {
+    n = UnitsBefore(line, x);
+    removed = line.substr(static_cast<size_t>(x - n), static_cast<size_t>(n));
+  } else if (y == 0) {
+    state.Collapse();
+    return state;
+  } else if (IsContinuation(y)) {
+    String previous = Line(y - 1);
+    n = UnitsBefore(previous, static_cast<int>(previous.size()));
+    removed = previous.substr(previous.size() - static_cast<size_t>(n));
+  } else {
+    n = 2;
+    removed = u"\r";
+  }
+  ReplaceText(offset - n, offset, u"");
+  state = CaretAtOffset(state, offset - n);
+  auto* record = new TDeleteCharUndo;
+  record->IsBackspace = true;
+  record->UndoText = removed;
+  record->SetBefore(before);
+  record->SetAfter(ToTextPos(state.Caret));
+  Record(record);
+  return state;
+}
+
+TCaretState TMemoDocument::DeleteWordLeft(const TEditContext& ctx) {
+  TOperation op(*this);
+  if (!CanEdit() || Count() == 0) return ctx.State;
+  TEditContext step = ctx;
+  step.SmartTabs = false;
+  step.State.Caret.Y = std::clamp(step.State.Caret.Y, 0, Count() - 1);
+  // The paragraph as it was: the word ends where it had a space.
+  TTextPos start = ToTextPos(step.State.Caret);
+  int first = ParagraphStartLine(step.State.Caret.Y);
+  String remembered = TextBetween(LineStartOffset(first), LineStartOffset(ParagraphEndLine(first)) +
+                                                              LineLength(ParagraphEndLine(first)));
+  for (;;) {
+    TTextPos old = ToTextPos(step.State.Caret);
+    step.State = Backspace(step);
+    TTextPos now = ToTextPos(step.State.Caret);
+    if (now == old || now.Y != start.Y) break;
+    char16_t left = now.X == 0 ? u' ' : (now.X <= static_cast<int>(remembered.size()) ? remembered[static_cast<size_t>(now.X - 1)] : u' ');
+    if (left == u' ') break;
+  }
+  return step.State;
+}
+
+String TMemoDocument::AutoIndentText(const TEditContext& ctx) const {
+  if (!ctx.AutoIndent || Count() == 0) return u"";
+  String line = Line(std::clamp(ctx.State.Caret.Y, 0, Count() - 1));
+  if (line.empty()) return u"";
+  size_t n = 0;
+  while (n + 1 < line.size() && line[n] == u' ') ++n;
+  if (n == line.size() - 1 && line.back() == u' ' && static_cast<int>(line.size()) - 1 < ctx.State.Caret.X) ++n;
+  return String(n, u' ');
+}
+
+// Removes the caret line's trailing spaces and control characters right of fromColumn (not in
+// front of its continuation), recording them so that undo gives them back.
+String TMemoDocument::RemoveTrailingRecorded(int line, int fromColumn, bool link) {
+  if (line + 1 < Count() && IsContinuation(line + 1)) return u"";
+  String text = Line(line);
+  int keep = static_cast<int>(text.size());
+  while (keep > fromColumn && text[static_cast<size_t>(keep - 1)] <= u' ') --keep;
+  if (keep >= static_cast<int>(text.size())) return u"";
+  int start = LineStartOffset(line);
+  String removed = text.substr(static_cast<size_t>(keep));
+  auto* record = new TDeleteBufUndo;
+  record->UndoText = removed;
+  TTextPos from = ToTextPos({keep, line});
+  TTextPos to = ToTextPos({static_cast<int>(text.size()), line});
+  record->SetAfter(from);
+  record->SelStartX = from.X;
+  record->SelStartY = from.Y;
+  record->SelEndX = to.X;
+  record->SelEndY = to.Y;
+  record->Linked = link;
+  ReplaceText(start + keep, start + static_cast<int>(text.size()), u"");
+  Record(record);
+  return removed;
+}
+
+TCaretState TMemoDocument::NewLine(const TEditContext& ctx) {
+  TOperation op(*this);
+  TCaretState state = ctx.State;
+  if (!CanEdit()) return state;
+  if (Count() == 0) ReplaceText(0, 0, u"");
+  state.Caret.Y = std::clamp(state.Caret.Y, 0, Count() - 1);
+  int y = state.Caret.Y;
+  int x = std::min(std::max(state.Caret.X, 0), LineLength(y));
+  TTextPos before = ToTextPos(state.Caret);
+  String indent = AutoIndentText(ctx);
+  bool replay = FUndo->IsPerforming;
+  int caretOffset = LineStartOffset(y) + x;
+  bool linked = false;
+  if (!replay) {
+    // The rest of the line loses its trailing blanks and, with auto indent, its leading spaces.
+    // The blanks removed lie right of the caret, so its offset stays good.
+    int recorded = RemoveTrailingRecorded(y, x, false).empty() ? 0 : 1;
+    if (ctx.AutoIndent) {
+      int n = 0;
+      while (caretOffset + n < TextLength() && TextBetween(caretOffset + n, caretOffset + n + 1) == u" ") ++n;
+      if (n > 0) {
+        auto* record = new TDeleteBufUndo;
+        record->UndoText.assign(static_cast<size_t>(n), u' ');
+        TTextPos from = ToTextPos(OffsetToPos(caretOffset));
+        record->SetAfter(from);
+        record->SelStartX = from.X;
+        record->SelStartY = from.Y;
+        record->SelEndX = from.X + n;
+        record->SelEndY = from.Y;
+        record->Linked = recorded > 0;
+        ReplaceText(caretOffset, caretOffset + n, u"");
+        Record(record);
+        ++recorded;
+      }
+    }
+    // The trimming records go with the line break: one undo step gives everything back.
+    linked = recorded > 0;
+    for (int i = 0; i < recorded; ++i) FUndo->Items(i)->SetBefore(before);
+  }
+  int end = ReplaceText(caretOffset, caretOffset, u"\r\n" + indent);
+  state = CaretAtOffset(state, end);
+  TUndo* record = ctx.UndoLineByLine ? new TNewLineUndo : new TInsertCharUndo;
+  record->UndoText = u"\r" + indent;
+  record->SetBefore(before);
+  record->SetAfter(ToTextPos(state.Caret));
+  record->Linked = linked;
+  Record(record);
+  return state;
+}
+
+String TMemoDocument::SmartTabText(const TEditContext& ctx) const {
+  int x = ctx.State.Caret.X, y = std::clamp(ctx.State.Caret.Y, 0, std::max(Count() - 1, 0));
+  for (int above = y - 1; above >= 0; --above) {
+    int first = ParagraphStartLine(above);
+    String text = TextBetween(LineStartOffset(first), LineStartOffset(above) + LineLength(above)) + u"\r\n";
+    if (static_cast<int>(text.size()) < x + 1) continue;
+    size_t i = static_cast<size_t>(x);
+    while (i < text.size() && text[i] != u' ' && text[i] != u'\t' && text[i] != u'\r' && text[i] != u'\n') ++i;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
+    return String(i - static_cast<size_t>(x), u' ');
+  }
+  return u"";
+}
+
+TCaretState TMemoDocument::TabKey(const TEditContext& ctx, bool shift, bool ctrl) {
+  TOperation op(*this);
+  TCaretState state = ctx.State;
+  if (!CanEdit()) return state;
+  if (ctx.SmartTabs && Count() > 0) {
+    state.Caret.Y = std::clamp(state.Caret.Y, 0, Count() - 1);
+    String t = SmartTabText(ctx);
+    if (t.empty()) return InsertChar(ctx, u"\t");
+    int y = state.Caret.Y, x = std::max(state.Caret.X, 0);
+    TTextPos before = ToTextPos(state.Caret);
+    int length = LineLength(y);
+    int at = LineStartOffset(y) + std::min(x, length);
+    bool linked = !RemoveTrailingRecorded(y, x, false).empty();
+    if (linked) FUndo->Items(0)->SetBefore(before);
+    String text(static_cast<size_t>(std::max(x - length, 0)), u' ');
+    text += t;
+    int end = ReplaceText(at, at, text);
+    state = CaretAtOffset(state, end);
+    auto* record = new TInsertCharUndo;
+    record->UndoText = text;
+    record->SetBefore(before);
+    record->SetAfter(ToTextPos(state.Caret));
+    record->Linked = linked;
+    Record(record);
+    return state;
+  }
+  if (ctrl) return state;
+  if (shift) {
+    state.Caret.X = std::max(state.Caret.X - ctx.TabSize, 0);
+    return state;
+  }
+  return InsertChar(ctx, u"\t");
+}
+
+// -- lines
+
+TCaretState TMemoDocument::IndentLines(const TEditContext& ctx, int from, int to, bool record, int count) {
+  TOperation op(*this);
+  if (Count() == 0) return ctx.State;
+  if (from > to) std::swap(from, to);
+  from = std::clamp(from, 0, Count() - 1);
+  to = std::clamp(to, 0, Count() - 1);
+  // With word wrap a paragraph is indented at its start, never inside.
+  int pFrom = ToTextPos({0, from}).Y;
+  int pTo = ToTextPos({0, to}).Y;
+  TTextPos caret = ToTextPos(ctx.State.Caret);
+  std::vector<int> removed = IndentParagraphs(pFrom, pTo, count, nullptr);
+  if (record) {
+    auto* undo = new TIndentUndo;
+    undo->FromLine = pFrom;
+    undo->ToLine = pTo;
+    undo->Indent = count;
+    undo->Removed = removed;
+    Record(undo);
+  }
+  TCaretState state = ctx.State;
+  state.Caret = ToDisplayPos(caret);
+  return state;
+}
+
+std::vector<int> TMemoDocument::IndentParagraphs(int from, int to, int count,
+                                                 const std::vector<int>* give) {
+  std::vector<int> removed;
+  for (int p = from; p <= to; ++p) {
+    TMemoPos start = ToDisplayPos({0, p});
+    if (ToTextPos(start).Y != p) break;  // past the last paragraph
+    int offset = LineStartOffset(start.Y);
+    int add = give ? (*give)[static_cast<size_t>(p - from)] : std::max(count, 0);
+    if (give || count > 0) {
+      if (add > 0) ReplaceText(offset, offset, String(static_cast<size_t>(add), u' '));
+      removed.push_back(0);
+      continue;
+    }
+    // Read across soft breaks: with a narrow wrap the leading spaces may fill several pieces.
+    String head = TextBetween(offset, offset - count);
+    int n = 0;
+    while (n < -count && n < static_cast<int>(head.size()) && head[static_cast<size_t>(n)] == u' ') ++n;
+    if (n > 0) ReplaceText(offset, offset + n, u"");
+    removed.push_back(n);
+  }
+  return removed;
+}
+
+TCaretState TMemoDocument::DeleteLine(const TEditContext& ctx) {
+  TOperation op(*this);
+  TCaretState state = ctx.State;
+  if (!CanEdit() || Count() == 0) return state;
+  int y = std::clamp(state.Caret.Y, 0, Count() - 1);
+  if (TLineProp* prop = FLines->GetLineProp(y)) prop->ClearErrors();
+  String text = Line(y);
+  int start = LineStartOffset(y);
+  int end = start + static_cast<int>(text.size());
+  bool piece = IsContinuation(y) || (y + 1 < Count() && IsContinuation(y + 1));
+  auto* record = new TDeleteLineUndo;
+  record->UndoText = text;
+  if (Count() == 1 || piece) {
+    record->From = ToTextPos({0, y});
+  } else if (y == Count() - 1) {
+    record->From = ToTextPos({LineLength(y - 1), y - 1});
+    record->BreakBefore = true;
+    start -= 2;
+  } else {
+    record->From = ToTextPos({0, y});
+    record->WholeLine = true;
+    end += 2;
+  }
+  TTextPos before = ToTextPos({0, y});
+  ReplaceText(start, end, u"");
+  if (record->BreakBefore)
+    state.Caret = {0, std::max(y - 1, 0)};
+  else
+    state.Caret = ToDisplayPos(record->From);
+  state.Caret.X = 0;
+  state.Caret.Y = std::clamp(state.Caret.Y, 0, Count() - 1);
+  state.Collapse();
+  record->SetBefore(before);
+  record->SetAfter(ToTextPos(state.Caret));
+  Record(record);
+  return state;
+}
+
+// -- selections and inserted text
+
+TCaretState TMemoDocument::DeleteSelection(const TEditContext& ctx, bool* deleted) {
+  TOperation op(*this);
+  if (deleted) *deleted = false;
+  TCaretState state = ctx.State;
+  if (!CanEdit() || ctx.ReadOnly) return state;
+  if (ctx.SelectionMode == smBlock) return DeleteSelectionBlock(ctx, deleted);
+  if (!state.HasSelection()) return state;
+  TMemoPos a = std::min(state.SelStart, state.SelEnd);
+  TMemoPos b = std::max(state.SelStart, state.SelEnd);
+  if (a.Y < 0 || b.Y >= Count()) {
+    state.SelStart = state.SelEnd = {0, 0};
+    return state;
+  }
+  int from = PosToOffset(a.X, a.Y), to = PosToOffset(b.X, b.Y);
+  TTextPos before = ToTextPos(state.Caret);
+  TTextPos selFrom = ToTextPos(OffsetToPos(from));
+  TTextPos selTo = ToTextPos(OffsetToPos(to));
+  if (from == to) {
+    state.Caret = OffsetToPos(from);
+    state.Collapse();
+    return state;
+  }
+  String removed = TextBetween(from, to);
+  ReplaceText(from, to, u"");
+  state = CaretAtOffset(state, from);
+  if (TLineProp* prop = FLines->GetLineProp(state.Caret.Y)) prop->ClearErrors();
+  auto* record = new TDeleteBufUndo;
+  record->UndoText = removed;
+  record->SetBefore(before);
+  record->SetAfter(selFrom);
+  record->SelStartX = selFrom.X;
+  record->SelStartY = selFrom.Y;
+  record->SelEndX = selTo.X;
+  record->SelEndY = selTo.Y;
+  Record(record);
+  if (deleted) *deleted = true;
+  return state;
+}
+
+TCaretState TMemoDocument::DeleteSelectionBlock(const TEditContext& ctx, bool* deleted) {
+  TCaretState state = ctx.State;
+  TBlockRect r = state.BlockRect;
+  if (r.Empty() || Count() == 0) return state;
+  auto* record = new TBlockUndo;
+  std::vector<std::pair<int, int>> ranges;
+  for (int y = std::max(r.Top, 0); y <= std::min(r.Bottom, Count() - 1); ++y) {
+    int length = LineLength(y);
+    if (r.Left >= length) continue;
+    String line = Line(y);
+    int left = r.Left, right = std::min(r.Right, length);
+    // Never leave half a surrogate pair behind.
+    if (left > 0 && IsLowSurrogate(line[static_cast<size_t>(left)])) --left;
+    if (right < length && IsLowSurrogate(line[static_cast<size_t>(right)])) ++right;
+    int start = LineStartOffset(y);
+    ranges.emplace_back(start + left, start + right);
+    record->Pieces.push_back({ToTextPos({left, y}), line.substr(static_cast<size_t>(left), static_cast<size_t>(right - left))});
+  }
+  TTextPos caret = ToTextPos({r.Left, std::clamp(r.Top, 0, Count() - 1)});
+  record->SetBefore(ToTextPos(state.Caret));
+  record->SetAfter(caret);
+  for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) ReplaceText(it->first, it->second, u"");
+  state.Caret = ToDisplayPos(caret);
+  state.Collapse();
+  if (TLineProp* prop = FLines->GetLineProp(state.Caret.Y)) prop->ClearErrors();
+  if (record->Pieces.empty()) {
+    record->Free();
+    return state;
+  }
+  Record(record);
+  if (deleted) *deleted = true;
+  return state;
+}
+
+TCaretState TMemoDocument::InsertText(const TEditContext& ctx, const String& text) {
+  TOperation op(*this);
+  TEditContext work = ctx;
+  bool deleted = false;
+  if (ctx.SelectionMode == smText && ctx.State.HasSelection()) {
+    work.State = DeleteSelection(ctx, &deleted);
+  }
+  if (ctx.SelectionMode == smBlock) return InsertBlock(work, text);
+  TCaretState state = work.State;
+  if (Count() == 0) ReplaceText(0, 0, u"");
+  state.Caret.Y = std::clamp(state.Caret.Y, 0, Count() - 1);
+  String normalised = NormaliseInserted(text, ctx.TabSize);
+  if (normalised.empty()) {
+    state.Collapse();
+    return state;
+  }
+  int x = std::max(state.Caret.X, 0), y = state.Caret.Y;
+  int length = LineLength(y);
+  TTextPos before = ToTextPos({x, y});
+  String padded = String(static_cast<size_t>(std::max(x - length, 0)), u' ') + normalised;
+  int at = LineStartOffset(y) + std::min(x, length);
+  int end = ReplaceText(at, at, padded);
+  state = CaretAtOffset(state, end);
+  auto* record = new TPasteUndo;
+  record->UndoText = normalised;
+  record->SetBefore(before);
+  record->SetAfter(ToTextPos(state.Caret));
+  record->Linked = deleted;
+  Record(record);
+  return state;
+}
+
+TCaretState TMemoDocument::InsertBlock(const TEditContext& ctx, const String& text) {
+  TCaretState state = ctx.State;
+  String normalised = NormaliseInserted(text, ctx.TabSize);
+  if (Count() == 0) ReplaceText(0, 0, u"");
+  int x = std::max(state.Caret.X, 0);
+  int y = std::clamp(state.Caret.Y, 0, Count() - 1);
+  TTextPos caret = ToTextPos({x, y});
+  auto* record = new TBlockUndo;
+  record->IsInsert = true;
+  record->SetBefore(caret);
+  record->SetAfter(caret);
+  size_t start = 0;
+  for (int line = y;; ++line) {
+    size_t brk = normalised.find(u"\r\n", start);
+    if (brk == String::npos) break;
+    String piece = normalised.substr(start, brk - start);
+    start = brk + 2;
+    if (line >= Count()) {
+      // Past the last line the block adds lines.
+      int end = TextLength();
+      String added = u"\r\n" + String(static_cast<size_t>(x), u' ') + piece;
+      record->Pieces.push_back({ToTextPos({LineLength(Count() - 1), Count() - 1}), added});
+      ReplaceText(end, end, added);
+      continue;
+    }
+    int length = LineLength(line);
+    String inserted = String(static_cast<size_t>(std::max(x - length, 0)), u' ') + piece;
+    record->Pieces.push_back({ToTextPos({std::min(x, length), line}), inserted});
+    int at = LineStartOffset(line) + std::min(x, length);
+    ReplaceText(at, at, inserted);
+  }
+  state.Caret = ToDisplayPos(caret);
+  state.Collapse();
+  if (record->Pieces.empty())
+    record->Free();
+  else
+    Record(record);
+  return state;
+}
+
+TCaretState TMemoDocument::InsertTextAt(const TEditContext& ctx, const String& text, int x, int y) {
+  TOperation op(*this);
+  if (Count() == 0) ReplaceText(0, 0, u"");
+  TEditContext work = ctx;
+  work.SelectionMode = smText;
+  work.State.Caret = {x, y};
+  work.State.Collapse();
+  return InsertText(work, text);
+}
+
+TCaretState TMemoDocument::ToggleOverwrite(const TEditContext& ctx) {
+  auto* record = new TInsertOverwriteUndo;
+  record->WasOverwrite = ctx.State.OverwriteMode;
+  Record(record);
+  TCaretState state = ctx.State;
+  state.OverwriteMode = !state.OverwriteMode;
+  return state;
+}
+
+TCaretState TMemoDocument::CorrectLine(const TEditContext& ctx, int line, const String& text) {
+  TOperation op(*this);
+  if (line < 0 || line >= Count()) return ctx.State;
+  TTextPos caret = ToTextPos(ctx.State.Caret);
+  auto* record = new TCorrectUndo;
+  String normalised = NormaliseInserted(text, ctx.TabSize);
+  record->UndoText = Line(line);
+  record->SetAfter(ToTextPos({0, line}));
+  record->SetBefore({-1, -1});
+  int start = LineStartOffset(line);
+  ReplaceText(start, start + LineLength(line), normalised);
+  record->Other = normalised;
+  Record(record);
+  TCaretState state = ctx.State;
+  state.Caret = ToDisplayPos(caret);
+  return state;
+}
+
+TCaretState TMemoDocument::ClearAll(const TEditContext& ctx) {
+  TOperation op(*this);
+  FLines->Clear();
+  TCaretState state = ctx.State;
+  state.Caret = {0, 0};
+  state.Collapse();
+  return state;
+}

@@ -1,0 +1,575 @@
+// The line store, the per-line state and the document's bookkeeping: views, the one notification
+// per operation, line lengths, lexical states.
+#include <algorithm>
+
+#include "controls/memo/document/AdvMemoDocument.h"
+#include "platform/rtl/Streams.h"
+
+TLineProp::~TLineProp() { ClearErrors(); }
+
+void TLineProp::ClearErrors() {
+  if (ErrorStarts) {
+    delete ErrorStarts;
+    delete ErrorLengths;
+  }
+  ErrorStarts = nullptr;
+  ErrorLengths = nullptr;
+}
+
+void TLineProp::MergeMarks(const TLineProp& other) {
+  Breakpoint = Breakpoint || other.Breakpoint;
+  LineMark = LineMark || other.LineMark;
+  ModifiedState = std::max(ModifiedState, other.ModifiedState);
+  if (!NumberedBookmark && other.NumberedBookmark) {
+    NumberedBookmark = true;
+    BookmarkNumber = other.BookmarkNumber;
+  }
+  IsRegionStart = IsRegionStart || other.IsRegionStart;
+  InRegion = InRegion || other.InRegion;
+  RegionEndCount += other.RegionEndCount;
+  Expanded = Expanded && other.Expanded;
+  if (!LineObject) LineObject = other.LineObject;
+}
+
+// -- the store
+
+VUvuVireDedurur::VUvuVireDedurur(TMemoDocument* memo) : FMemo(memo) {
+  SetLineBreak(u"\r\n");
+}
+
+VUvuVireDedurur::~VUvuVireDedurur() {
+  for (int i = 0; i < FLinesProp.Count(); ++i) static_cast<TLineProp*>(FLinesProp.Get(i))->Free();
+  FLinesProp.Clear();
+}
+
+String VUvuVireDedurur::Expanded(const String& s) const {
+  if (s.find(u'\t') == String::npos) return s;
+  int tab = FMemo ? FMemo->TabSize() : 4;
+  String out;
+  out.reserve(s.size() + 8);
+  for (char16_t ch : s) {
+    if (ch == u'\t')
+      out.append(static_cast<size_t>(tab), u' ');
+    else
+      out.push_back(ch);
+  }
+  return out;
+}
+
+void VUvuVireDedurur::Register(TLineProp* prop) {
+  prop->FRegistryIndex = FLinesProp.Add(prop);
+}
+
+void VUvuVireDedurur::Unregister(TLineProp* prop) {
+  int index = prop->FRegistryIndex;
+  int last = FLinesProp.Count() - 1;
+  if (index < 0 || index > last) return;
+  if (index != last) {
+    auto* moved = static_cast<TLineProp*>(FLinesProp.Get(last));
+    FLinesProp.Put(index, moved);
+    moved->FRegistryIndex = index;
+  }
+  FLinesProp.Delete(last);
+  prop->FRegistryIndex = -1;
+}
+
+void VUvuVireDedurur::SetProp(int index, TLineProp* prop) { TStringList::PutObject(index, prop); }
+
+void VUvuVireDedurur::RawPut(int index, const String& s) {
+  FListLengths.Put(index, static_cast<int>(s.size()));
+  TStringList::Put(index, s);
+}
+
+void VUvuVireDedurur::RawInsert(int index, const String& s, TLineProp* prop) {
+  FListLengths.Insert(index, static_cast<int>(s.size()));
+  TStringList::InsertObject(index, s, prop);
+}
+
+void VUvuVireDedurur::RawDelete(int index) {
+  if (TLineProp* prop = GetLineProp(index)) {
+    Unregister(prop);
+    prop->Free();
+  }
+  FListLengths.Delete(index);
+  TStringList::Delete(index);
+}
+
+void VUvuVireDedurur::RebuildLengths() {
+  FListLengths.Clear();
+  for (int i = 0; i < Count(); ++i) FListLengths.Add(static_cast<int>(Get(i).size()));
+}
+
+String VUvuVireDedurur::Get(int index) const { return TStringList::Get(index); }
+
+void VUvuVireDedurur::Put(int index, const String& s) {
+  if (!FMemo) {
+    String line = Expanded(s);
+    if (index >= FListLengths.Count())
+      FListLengths.Add(static_cast<int>(line.size()));
+    else
+      FListLengths.Put(index, static_cast<int>(line.size()));
+    TStringList::Put(index, line);
+    return;
+  }
+  if (index < 0 || index >= Count()) TStringList::Put(index, s);  // raises the index error
+  TMemoDocument::TOperation op(*FMemo);
+  int start = FMemo->LineStartOffset(index);
+  FMemo->ReplaceText(start, start + FListLengths.Get(index), FMemo->NormaliseInserted(s, FMemo->TabSize()));
+}
+
+TObject* VUvuVireDedurur::GetObject(int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  TObject* stored = TStringList::GetObject(index);
+  if (auto* prop = dynamic_cast<TLineProp*>(stored)) return prop->LineObject;
+  return stored;
+}
+
+void VUvuVireDedurur::PutObject(int index, TObject* object) {
+  if (index < 0 || index >= Count()) return;
+  if (TLineProp* prop = GetLineProp(index))
+    prop->LineObject = object;
+  else
+    TStringList::PutObject(index, object);
+}
+
+TLineProp* VUvuVireDedurur::GetLineProp(int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return dynamic_cast<TLineProp*>(TStringList::GetObject(index));
+}
+
+TLineProp* VUvuVireDedurur::CreateLineProp(int index) {
+  auto* prop = new TLineProp;
+  prop->LineObject = TStringList::GetObject(index);
+  SetProp(index, prop);
+  Register(prop);
+  return prop;
+}
+
+void VUvuVireDedurur::FreeLineProps() {
+  BeginUpdate();
+  for (int i = 0; i < Count(); ++i)
+    if (GetLineProp(i)) TStringList::PutObject(i, nullptr);
+  for (int i = 0; i < FLinesProp.Count(); ++i) static_cast<TLineProp*>(FLinesProp.Get(i))->Free();
+  FLinesProp.Clear();
+  EndUpdate();
+}
+
+void VUvuVireDedurur::ClearKeepProps() {
+  FLinesProp.Clear();
+  FListLengths.Clear();
+  TStringList::Clear();
+}
+
+int VUvuVireDedurur::Add(const String& s) {
+  // CR LF, CR and LF all break the line.
+  String line = Expanded(s);
+  int result = -1;
+  size_t start = 0;
+  for (size_t i = 0; i <= line.size(); ++i) {
+    if (i < line.size() && line[i] != u'\r' && line[i] != u'\n') continue;
+    result = AddObject(line.substr(start, i - start), nullptr);
+    if (i < line.size() && line[i] == u'\r' && i + 1 < line.size() && line[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  return result;
+}
+
+int VUvuVireDedurur::AddObject(const String& s, TObject* object) {
+  if (!FMemo) {
+    TLineProp* prop = nullptr;
+    if (!NoObjCreate) {
+      prop = new TLineProp;
+      prop->LineObject = object;
+      Register(prop);
+    }
+    FListLengths.Add(static_cast<int>(s.size()));
+    return TStringList::AddObject(s, NoObjCreate ? nullptr : prop);
+  }
+  TMemoDocument::TOperation op(*FMemo);
+  String line = FMemo->NormaliseInserted(s, FMemo->TabSize());
+  int end = FMemo->TextLength();
+  bool empty = Count() == 0;
+  FMemo->ReplaceText(end, end, empty ? line : u"\r\n" + line, !empty);
+  int index = Count() - 1;
+  index = FMemo->ParagraphStartLine(index);
+  if (!NoObjCreate) {
+    TLineProp* prop = GetLineProp(index);
+    if (!prop) prop = CreateLineProp(index);
+    prop->LineObject = object;
+  } else if (object) {
+    PutObject(index, object);
+  }
+  return index;
+}
+
+void VUvuVireDedurur::Insert(int index, const String& s) {
+  if (!FMemo) {
+    String line = Expanded(s);
+    FListLengths.Insert(index, static_cast<int>(line.size()));
+    TStringList::Insert(index, line);
+    return;
+  }
+  if (index < 0 || index > Count()) TStringList::Insert(index, s);  // raises the index error
+  TMemoDocument::TOperation op(*FMemo);
+  String text = FMemo->NormaliseInserted(s, FMemo->TabSize());
+  if (index < Count()) {
+    FMemo->ReplaceText(FMemo->LineStartOffset(index), FMemo->LineStartOffset(index),
+                       text + u"\r\n", true);
+  } else {
+    int end = FMemo->TextLength();
+    FMemo->ReplaceText(end, end, Count() == 0 ? text : u"\r\n" + text, true);
+  }
+}
+
+void VUvuVireDedurur::InsertLine(int index, const String& s) {
+  String line;
+  for (char16_t ch : s)
+    if (ch != u'\r' && ch != u'\n') line.push_back(ch);
+  Insert(index, line);
+}
+
+void VUvuVireDedurur::Delete(int index) {
+  if (index < 0 || index >= Count()) return;
+  if (!FMemo || FDeleting) {
+    if (TLineProp* prop = GetLineProp(index)) {
+      Unregister(prop);
+      prop->Free();
+    }
+    FListLengths.Delete(index);
+    TStringList::Delete(index);
+    return;
+  }
+  // Deleting a line through the list is the memo's undoable DeleteLine.
+  FDeleting = true;
+  try {
+    TEditContext ctx;
+    ctx.State.Caret = {0, index};
+    ctx.State.Collapse();
+    FMemo->DeleteLine(ctx);
+  } catch (...) {
+    FDeleting = false;
+    throw;
+  }
+  FDeleting = false;
+}
+
+void VUvuVireDedurur::Clear() {
+  if (!FMemo) {
+    FreeLineProps();
+    FListLengths.Clear();
+    TStringList::Clear();
+    return;
+  }
+  TMemoDocument::TOperation op(*FMemo);
+  int removed = Count();
+  FreeLineProps();
+  FListLengths.Clear();
+  TStringList::Clear();
+  FMemo->FWrappedLines.Clear();
+  for (int i = 0; i < FMemo->FBookmarks.Count(); ++i) FMemo->FBookmarks.Put(i, -1);
+  FMemo->FLastLexValidLine = -1;
+  FMemo->InvalidateOffsetsFrom(0);
+  FMemo->NoteChange(0, removed, 0);
+}
+
+void VUvuVireDedurur::SetUpdateState(bool updating) {
+  if (updating)
+    ++FLockCount;
+  else if (FLockCount > 0)
+    --FLockCount;
+  if (FMemo) {
+    if (updating)
+      FMemo->BeginUpdate();
+    else
+      FMemo->EndUpdate();
+  }
+  TStringList::SetUpdateState(updating);
+}
+
+void VUvuVireDedurur::AddStrings(TStrings* strings) {
+  BeginUpdate();
+  try {
+    TStrings::AddStrings(strings);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void VUvuVireDedurur::Assign(TPersistent* source) {
+  auto* list = dynamic_cast<TStrings*>(source);
+  if (!list || !FMemo) {
+    TStringList::Assign(source);
+    if (FMemo) FMemo->AfterLoad();
+    RebuildLengths();
+    return;
+  }
+  TMemoDocument::TOperation op(*FMemo);
+  std::vector<String> lines;
+  for (int i = 0; i < list->Count(); ++i) lines.push_back(list->Strings(i));
+  FMemo->LoadLines(lines);
+  for (int i = 0; i < list->Count(); ++i)
+    if (TObject* object = list->Objects(i)) PutObject(FMemo->ToDisplayPos({0, i}).Y, object);
+}
+
+void VUvuVireDedurur::AssignNoProps(TStrings* list) {
+  if (!FMemo) {
+    TStringList::Assign(list);
+    RebuildLengths();
+    return;
+  }
+  NoObjCreate = true;
+  try {
+    std::vector<String> lines;
+    for (int i = 0; i < list->Count(); ++i) lines.push_back(list->Strings(i));
+    FMemo->LoadLines(lines);
+  } catch (...) {
+    NoObjCreate = false;
+    throw;
+  }
+  NoObjCreate = false;
+}
+
+String VUvuVireDedurur::GetTextStr() const {
+  String out;
+  size_t total = 0;
+  for (int i = 0; i < Count(); ++i) total += static_cast<size_t>(FListLengths.Get(i)) + 2;
+  out.reserve(total);
+  for (int i = 0; i < Count(); ++i) {
+    if (i > 0) {
+      TLineProp* prop = GetLineProp(i);
+      if (!(FMemo && prop && prop->WrapContinuation)) out += u"\r\n";
+    }
+    out += TStringList::Get(i);
+  }
+  return out;
+}
+
+// Splits at CR LF, CR and LF alike; a break at the very end leaves an empty last line, so that
+// loading what was saved gives the same lines.
+static std::vector<String> SplitLines(const String& text, int tabSize) {
+  std::vector<String> lines;
+  String line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char16_t ch = text[i];
+    if (ch == u'\r' || ch == u'\n') {
+      lines.push_back(std::move(line));
+      line.clear();
+      if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    } else if (ch == u'\t') {
+      line.append(static_cast<size_t>(tabSize), u' ');
+    } else {
+      line.push_back(ch);
+    }
+  }
+  lines.push_back(std::move(line));
+  return lines;
+}
+
+void VUvuVireDedurur::SetTextStr(const String& text) {
+  if (!FMemo) {
+    TStringList::SetTextStr(text);
+    RebuildLengths();
+    return;
+  }
+  FMemo->LoadLines(SplitLines(text, FMemo->TabSize()));
+}
+
+void VUvuVireDedurur::SetTextFromString(const String& s) { SetTextStr(s); }
+
+void VUvuVireDedurur::LoadFromStream(TStream* stream) {
+  // The inherited load decodes the bytes and hands the text to SetTextStr.
+  TStringList::LoadFromStream(stream);
+}
+
+void VUvuVireDedurur::LoadFromFile(const String& fileName) {
+  TStrings::LoadFromFile(fileName);
+  if (!FMemo) return;
+  for (int i = 0; i < Count(); ++i)
+    if (TLineProp* prop = GetLineProp(i)) prop->ModifiedState = 0;
+}
+
+void VUvuVireDedurur::SaveToStream(TStream* stream) const {
+  TStringList::SaveToStream(stream);
+  for (int i = 0; i < Count(); ++i)
+    if (TLineProp* prop = GetLineProp(i); prop && prop->ModifiedState == 1) prop->ModifiedState = 2;
+}
+
+void VUvuVireDedurur::SaveToFile(const String& fileName) {
+  if (FMemo) {
+    // Each paragraph loses its trailing spaces and control characters before it is written.
+    TMemoDocument::TOperation op(*FMemo);
+    for (int y = Count() - 1; y >= 0; --y) {
+      if (y + 1 < Count() && FMemo->IsContinuation(y + 1)) continue;
+      int first = FMemo->ParagraphStartLine(y);
+      int start = FMemo->LineStartOffset(first);
+      String paragraph = FMemo->TextBetween(start, FMemo->LineStartOffset(y) + FListLengths.Get(y));
+      size_t keep = paragraph.size();
+      while (keep > 0 && paragraph[keep - 1] <= u' ') --keep;
+      if (keep < paragraph.size())
+        FMemo->ReplaceText(start + static_cast<int>(keep), start + static_cast<int>(paragraph.size()), u"");
+      y = first;
+    }
+  }
+  TStrings::SaveToFile(fileName);
+}
+
+// -- the document's bookkeeping
+
+TMemoDocument::TMemoDocument()
+    : FLines(std::make_unique<VUvuVireDedurur>(this)), FUndo(std::make_unique<TAdvUndoList>(this)) {
+  for (int i = 0; i < 10; ++i) FBookmarks.Add(-1);
+  FLines->RawInsert(0, u"", nullptr);
+}
+
+TMemoDocument::~TMemoDocument() {
+  FUndo->OnUndoChange = nullptr;
+  FUndo.reset();
+}
+
+bool TMemoDocument::IsContinuation(int index) const {
+  TLineProp* prop = FLines->GetLineProp(index);
+  return prop && prop->WrapContinuation;
+}
+
+void TMemoDocument::AddView(IMemoDocumentView* view) {
+  if (view && std::find(FViews.begin(), FViews.end(), view) == FViews.end()) FViews.push_back(view);
+}
+
+void TMemoDocument::RemoveView(IMemoDocumentView* view) {
+  FViews.erase(std::remove(FViews.begin(), FViews.end(), view), FViews.end());
+}
+
+bool TMemoDocument::CanEdit() const {
+  for (IMemoDocumentView* view : FViews)
+    if (!view->CanEdit()) return false;
+  return true;
+}
+
+void TMemoDocument::BeginUpdate() {
+  if (FUpdateDepth++ == 0 && FOperationDepth == 0) FMaxBefore = FMaxLineLength;
+}
+
+void TMemoDocument::EndUpdate() {
+  if (FUpdateDepth == 0) return;
+  if (--FUpdateDepth == 0 && FOperationDepth == 0) FlushChange();
+}
+
+TMemoDocument::TOperation::TOperation(TMemoDocument& doc, bool layoutOnly) : FDoc(doc) {
+  if (FDoc.FOperationDepth++ == 0 && FDoc.FUpdateDepth == 0) FDoc.FMaxBefore = FDoc.FMaxLineLength;
+  if (!layoutOnly) FDoc.FLayoutOnly = false;
+}
+
+TMemoDocument::TOperation::~TOperation() {
+  if (--FDoc.FOperationDepth == 0 && FDoc.FUpdateDepth == 0) FDoc.FlushChange();
+}
+
+void TMemoDocument::NoteChange(int first, int removed, int inserted) {
+  if (!FHasChange) {
+    FPending = {first, removed, inserted, false, false};
+    FHasChange = true;
+    return;
+  }
+  // Merge with what came before: [f, E) in the coordinates after the earlier change.
+  TDocumentChange& a = FPending;
+  int e1 = a.First + a.LinesInserted;
+  int f = std::min(a.First, first);
+  int end = std::max(e1, first + removed);
+  int removedTotal = end - a.LinesInserted + a.LinesRemoved - f;
+  int insertedTotal = end + (inserted - removed) - f;
+  a.First = f;
+  a.LinesRemoved = removedTotal;
+  a.LinesInserted = insertedTotal;
+}
+
+void TMemoDocument::FlushChange() {
+  bool layoutOnly = FLayoutOnly;
+  FLayoutOnly = true;
+  if (!FHasChange) return;
+  FHasChange = false;
+  RecomputeMaxLineLength();
+  TDocumentChange change = FPending;
+  change.MaxLineLengthChanged = FMaxLineLength != FMaxBefore;
+  change.LayoutOnly = layoutOnly;
+  FMaxBefore = FMaxLineLength;
+  std::vector<IMemoDocumentView*> views = FViews;
+  for (IMemoDocumentView* view : views) view->DocumentChanged(change);
+}
+
+void TMemoDocument::RecomputeMaxLineLength() {
+  const AdvMemo::TIntList& lengths = FLines->ListLengths();
+  if (lengths.Count() != FLines->Count()) return;
+  int best = 0;
+  void* const* items = lengths.List();
+  for (int i = 0; i < lengths.Count(); ++i)
+    best = std::max(best, static_cast<int>(reinterpret_cast<intptr_t>(items[i])));
+  FMaxLineLength = best;
+}
+
+TLineProp* TMemoDocument::EnsureLineProp(int line) {
+  TLineProp* prop = FLines->GetLineProp(line);
+  return prop ? prop : FLines->CreateLineProp(line);
+}
+
+void TMemoDocument::SetModifiedState(int line, uint8_t state) {
+  if (line < 0 || line >= Count()) return;
+  EnsureLineProp(line)->ModifiedState = state;
+}
+
+bool TMemoDocument::LexStateValid(int line) const {
+  TLineProp* prop = FLines->GetLineProp(line);
+  return prop && prop->LexStateValid;
+}
+
+TLexState TMemoDocument::LexState(int line) const {
+  TLineProp* prop = FLines->GetLineProp(line);
+  return prop ? prop->LexState : TLexState{};
+}
+
+void TMemoDocument::SetLexState(int line, const TLexState& state) {
+  if (line < 0 || line >= Count()) return;
+  TLineProp* prop = EnsureLineProp(line);
+  prop->LexState = state;
+  prop->LexStateValid = true;
+  FLastLexValidLine = std::max(FLastLexValidLine, line);
+}
+
+void TMemoDocument::InvalidateLexStates(int fromLine) {
+  fromLine = std::max(fromLine, 0);
+  int last = std::min(FLastLexValidLine, Count() - 1);
+  for (int i = fromLine; i <= last; ++i)
+    if (TLineProp* prop = FLines->GetLineProp(i)) prop->LexStateValid = false;
+  if (FLastLexValidLine >= fromLine) FLastLexValidLine = fromLine - 1;
+}
+
+void TMemoDocument::LoadLines(const std::vector<String>& lines) {
+  TOperation op(*this);
+  FLoading = true;
+  int removed = Count();
+  FUndo->Clear();
+  FLines->FreeLineProps();
+  FLines->ClearKeepProps();
+  FWrappedLines.Clear();
+  for (int i = 0; i < FBookmarks.Count(); ++i) FBookmarks.Put(i, -1);
+  FLastLexValidLine = -1;
+  InvalidateOffsetsFrom(0);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    String line;
+    for (char16_t ch : lines[i]) {
+      if (ch == u'\t')
+        line.append(static_cast<size_t>(FTabSize), u' ');
+      else if (ch != u'\r' && ch != u'\n')
+        line.push_back(ch);
+    }
+    FLines->RawInsert(static_cast<int>(i), line, nullptr);
+  }
+  NoteChange(0, removed, Count());
+  FLoading = false;
+  AfterLoad();
+}
+
+void TMemoDocument::AfterLoad() {
+  RecomputeMaxLineLength();
+  if (WrapActive()) WrapLines();
+}

@@ -1,0 +1,353 @@
+// Position arithmetic: offsets (a hard break counts 2, a soft break 0), paragraph positions, the
+// selected text, caret placement with virtual space, caret steps and word lookups.
+#include <algorithm>
+
+#include "controls/memo/document/AdvMemoDocument.h"
+#include "platform/rtl/UnicodeText.h"
+
+namespace {
+bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
+}  // namespace
+
+// -- offsets
+
+void TMemoDocument::InvalidateOffsetsFrom(int line) const {
+  FOffsetsValid = std::min(FOffsetsValid, std::max(line, 0));
+}
+
+void TMemoDocument::EnsureOffsets(int line) const {
+  if (FLineStarts.size() != static_cast<size_t>(Count())) {
+    FLineStarts.resize(static_cast<size_t>(Count()));
+    FOffsetsValid = std::min(FOffsetsValid, Count());
+  }
+  line = std::min(line, Count() - 1);
+  while (FOffsetsValid <= line) {
+    int i = FOffsetsValid;
+    FLineStarts[static_cast<size_t>(i)] =
+        i == 0 ? 0
+               : FLineStarts[static_cast<size_t>(i - 1)] + LineLength(i - 1) +
+                     (IsContinuation(i) ? 0 : 2);
+    ++FOffsetsValid;
+  }
+}
+
+int TMemoDocument::LineStartOffset(int y) const {
+  if (Count() == 0 || y <= 0) return 0;
+  if (y >= Count()) return TextLength();
+  EnsureOffsets(y);
+  return FLineStarts[static_cast<size_t>(y)];
+}
+
+int TMemoDocument::TextLength() const {
+  if (Count() == 0) return 0;
+  return LineStartOffset(Count() - 1) + LineLength(Count() - 1);
+}
+
+int TMemoDocument::LineOfOffset(int offset) const {
+  if (Count() == 0) return 0;
+  EnsureOffsets(0);
+  // Extend the known starts until one lies past the offset (or every line is known).
+  while (FOffsetsValid < Count() && FLineStarts[static_cast<size_t>(FOffsetsValid - 1)] <= offset)
+    EnsureOffsets(FOffsetsValid);
+  auto begin = FLineStarts.begin();
+  auto it = std::upper_bound(begin, begin + FOffsetsValid, offset);
+  return std::max(0, static_cast<int>(it - begin) - 1);
+}
+
+int TMemoDocument::PosToOffset(int x, int y) const {
+  if (Count() == 0 || y < 0) return 0;
+  if (y >= Count()) return TextLength();
+  return LineStartOffset(y) + std::clamp(x, 0, LineLength(y));
+}
+
+TMemoPos TMemoDocument::OffsetToPos(int offset) const {
+  if (offset < 0 || Count() == 0 || offset > TextLength()) return {0, 0};
+  int y = LineOfOffset(offset);
+  return {std::min(offset - LineStartOffset(y), LineLength(y)), y};
+}
+
+int TMemoDocument::ParagraphStartLine(int y) const {
+  y = std::clamp(y, 0, std::max(Count() - 1, 0));
+  while (y > 0 && IsContinuation(y)) --y;
+  return y;
+}
+
+int TMemoDocument::ParagraphEndLine(int y) const {
+  y = std::clamp(y, 0, std::max(Count() - 1, 0));
+  while (y + 1 < Count() && IsContinuation(y + 1)) ++y;
+  return y;
+}
+
+TTextPos TMemoDocument::ToTextPos(TMemoPos pos) const {
+  if (Count() == 0) return {std::max(pos.X, 0), 0};
+  int y = std::clamp(pos.Y, 0, Count() - 1);
+  // Continuation lines at or above y do not start paragraphs.
+  const void* const* items = FWrappedLines.List();
+  int before = static_cast<int>(std::upper_bound(items, items + FWrappedLines.Count(), y,
+                                                 [](int value, const void* item) {
+                                                   return value < static_cast<int>(reinterpret_cast<intptr_t>(item));
+                                                 }) - items);
+  int first = ParagraphStartLine(y);
+  return {LineStartOffset(y) - LineStartOffset(first) + std::max(pos.X, 0), y - before};
+}
+
+TMemoPos TMemoDocument::ToDisplayPos(TTextPos pos) const {
+  if (Count() == 0) return {0, 0};
+  int paragraph = std::max(pos.Y, 0);
+  // Paragraph p starts at line p + k, k being the continuations before it: those whose
+  // paragraph (index - rank - 1) lies before p.
+  int lo = 0, hi = FWrappedLines.Count();
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    if (FWrappedLines.Get(mid) - mid <= paragraph) lo = mid + 1; else hi = mid;
+  }
+  int y = paragraph + lo;
+  int x = std::max(pos.X, 0);
+  if (y >= Count()) return {LineLength(Count() - 1), Count() - 1};
+  while (y + 1 < Count() && IsContinuation(y + 1) && x >= LineLength(y)) {
+    x -= LineLength(y);
+    ++y;
+  }
+  return {x, y};
+}
+
+String TMemoDocument::TextBetween(int fromOffset, int toOffset) const {
+  int total = TextLength();
+  fromOffset = std::clamp(fromOffset, 0, total);
+  toOffset = std::clamp(toOffset, fromOffset, total);
+  String out;
+  if (fromOffset == toOffset) return out;
+  int y = LineOfOffset(fromOffset);
+  int pos = fromOffset;
+  while (pos < toOffset && y < Count()) {
+    int start = LineStartOffset(y);
+    int end = start + LineLength(y);
+    if (pos < end) {
+      int stop = std::min(toOffset, end);
+      out += Line(y).substr(static_cast<size_t>(pos - start), static_cast<size_t>(stop - pos));
+      pos = stop;
+    }
+    if (pos >= toOffset || y + 1 >= Count()) break;
+    if (!IsContinuation(y + 1)) {
+      int breakEnd = std::min(toOffset, end + 2);
+      out += String(u"\r\n").substr(0, static_cast<size_t>(breakEnd - std::max(pos, end)));
+    }
+    ++y;
+    pos = LineStartOffset(y);
+  }
+  return out;
+}
+
+String TMemoDocument::SelText(const TCaretState& state, TSelectionMode mode) const {
+  if (mode == smBlock) {
+    const TBlockRect& r = state.BlockRect;
+    String out;
+    if (r.Empty()) return out;
+    for (int y = r.Top; y <= r.Bottom; ++y) {
+      String piece;
+      if (y >= 0 && y < Count()) {
+        String line = Line(y);
+        if (r.Left < static_cast<int>(line.size()))
+          piece = line.substr(static_cast<size_t>(r.Left),
+                              static_cast<size_t>(std::min<int>(r.Right, static_cast<int>(line.size())) - r.Left));
+      }
+      piece.append(static_cast<size_t>(r.Right - r.Left) - piece.size(), u' ');
+      out += piece + u"\r\n";
+    }
+    return out;
+  }
+  TMemoPos a = std::min(state.SelStart, state.SelEnd);
+  TMemoPos b = std::max(state.SelStart, state.SelEnd);
+  return TextBetween(PosToOffset(a.X, a.Y), PosToOffset(b.X, b.Y));
+}
+
+int TMemoDocument::SelStart(const TCaretState& state) const {
+  TMemoPos a = state.HasSelection() ? std::min(state.SelStart, state.SelEnd) : state.SelStart;
+  return PosToOffset(a.X, a.Y);
+}
+
+int TMemoDocument::SelLength(const TCaretState& state, TSelectionMode mode) const {
+  return static_cast<int>(SelText(state, mode).size());
+}
+
+TCaretState TMemoDocument::SetSelStart(const TCaretState& state, int offset) const {
+  int length = SelLength(state, smText);
+  TCaretState out = state;
+  out.SelStart = OffsetToPos(offset);
+  out.SelEnd = OffsetToPos(offset + length);
+  return out;
+}
+
+TCaretState TMemoDocument::SetSelLength(const TCaretState& state, int length) const {
+  TCaretState out = state;
+  int start = SelStart(state);
+  out.SelStart = OffsetToPos(start);
+  out.SelEnd = OffsetToPos(start + length);
+  return out;
+}
+
+// -- caret placement
+
+TCaretState TMemoDocument::PlaceCaret(const TEditContext& ctx, int x, int y) {
+  TOperation op(*this, true);
+  TCaretState state = ctx.State;
+  if (Count() == 0) ReplaceText(0, 0, u"");
+  y = std::clamp(y, 0, Count() - 1);
+  int oldY = state.Caret.Y;
+  // Leaving a line drops its trailing spaces (not in front of its continuation).
+  if (y != oldY && oldY >= 0 && oldY < Count() && (ctx.TrimTrailingSpaces || WrapActive()) &&
+      !(oldY + 1 < Count() && IsContinuation(oldY + 1))) {
+    String line = Line(oldY);
+    size_t keep = line.size();
+    while (keep > 0 && line[keep - 1] <= u' ') --keep;
+    if (keep < line.size()) {
+      TTextPos target = ToTextPos({std::max(x, 0), y});
+      int start = LineStartOffset(oldY);
+      ReplaceText(start + static_cast<int>(keep), start + static_cast<int>(line.size()), u"");
+      TMemoPos moved = ToDisplayPos(target);
+      y = moved.Y;
+      if (x >= 0) x = moved.X;
+    }
+  }
+  if (x < 0) {
+    if (y == 0) {
+      x = 0;
+    } else {
+      --y;
+      x = LineLength(y);
+    }
+  }
+  int length = LineLength(y);
+  if (x > length) {
+    bool lastPiece = !(y + 1 < Count() && IsContinuation(y + 1));
+    if (ctx.AutoExpand && lastPiece) {
+      TTextPos target = ToTextPos({x, y});
+      int end = LineStartOffset(y) + length;
+      ReplaceText(end, end, String(static_cast<size_t>(x - length), u' '));
+      TMemoPos moved = ToDisplayPos(target);
+      x = moved.X;
+      y = moved.Y;
+    } else {
+      x = length;
+    }
+  }
+  state.Caret = {x, y};
+  return state;
+}
+
+TMemoPos TMemoDocument::StepLeft(TMemoPos pos) const {
+  if (Count() == 0) return {0, 0};
+  if (pos.X <= 0) {
+    if (pos.Y <= 0) return {0, 0};
+    return {LineLength(pos.Y - 1), pos.Y - 1};
+  }
+  int x = pos.X - 1;
+  if (x > 0 && x < LineLength(pos.Y)) {
+    String line = Line(pos.Y);
+    if (IsLowSurrogate(line[static_cast<size_t>(x)]) && IsHighSurrogate(line[static_cast<size_t>(x - 1)])) --x;
+  }
+  return {x, pos.Y};
+}
+
+TMemoPos TMemoDocument::StepRight(TMemoPos pos) const {
+  if (Count() == 0) return {0, 0};
+  int length = LineLength(pos.Y);
+  if (pos.X >= length) {
+    if (pos.Y + 1 < Count()) return {0, pos.Y + 1};
+    return pos;
+  }
+  int x = pos.X + 1;
+  if (x < length) {
+    String line = Line(pos.Y);
+    if (IsLowSurrogate(line[static_cast<size_t>(x)]) && IsHighSurrogate(line[static_cast<size_t>(x - 1)])) ++x;
+  }
+  return {x, pos.Y};
+}
+
+// -- words
+
+bool TMemoDocument::IsWordDelimiter(char16_t ch) const {
+  return ch == u' ' || FWordDelimiters.find(ch) != String::npos;
+}
+
+bool TMemoDocument::IsDelimiter(char16_t ch) {
+  return ch == u' ' || ch == u'"' || ch == u'\'' || ch == u',' || ch == u';';
+}
+
+bool TMemoDocument::IsWordBreak(char16_t ch) {
+  return String(u" \"'(),.:;=[]").find(ch) != String::npos;
+}
+
+TMemoPos TMemoDocument::WordLeft(TMemoPos pos) const {
+  if (Count() == 0) return {0, 0};
+  pos.Y = std::clamp(pos.Y, 0, Count() - 1);
+  pos = StepLeft(pos);
+  String line = Line(pos.Y);
+  auto atWordStart = [&](int x) {
+    return x < static_cast<int>(line.size()) && IsWordDelimiter(line[static_cast<size_t>(x - 1)]) &&
+           line[static_cast<size_t>(x)] != u' ';
+  };
+  while (pos.X > 0 && pos.X <= static_cast<int>(line.size()) && !atWordStart(pos.X)) pos = StepLeft(pos);
+  return pos;
+}
+
+TMemoPos TMemoDocument::WordRight(TMemoPos pos) const {
+  if (Count() == 0) return {0, 0};
+  pos.Y = std::clamp(pos.Y, 0, Count() - 1);
+  String line = Line(pos.Y);
+  int trimmed = static_cast<int>(line.size());
+  while (trimmed > 0 && line[static_cast<size_t>(trimmed - 1)] == u' ') --trimmed;
+  auto atWordStart = [&](int x) {
+    return x > 0 && x < static_cast<int>(line.size()) &&
+           IsWordDelimiter(line[static_cast<size_t>(x - 1)]) && line[static_cast<size_t>(x)] != u' ';
+  };
+  int x = pos.X + 1;
+  if (x < trimmed && IsLowSurrogate(line[static_cast<size_t>(x)])) ++x;
+  while (x < trimmed && !atWordStart(x)) ++x;
+  if (x >= trimmed && !atWordStart(x) && pos.Y + 1 < Count()) return {0, pos.Y + 1};
+  return {std::min(x, std::max(trimmed, pos.X)), pos.Y};
+}
+
+namespace {
+template <class Delim>
+TWordAt WordAround(const String& line, int x, Delim isDelimiter) {
+  int length = static_cast<int>(line.size());
+  x = std::clamp(x, 0, length);
+  int start = x, end = x;
+  while (start > 0 && !isDelimiter(line[static_cast<size_t>(start - 1)])) --start;
+  while (end < length && !isDelimiter(line[static_cast<size_t>(end)])) ++end;
+  if (end <= start) return {};
+  return {line.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)), start};
+}
+}  // namespace
+
+TWordAt TMemoDocument::WordAtPos(int x, int y) const {
+  if (y < 0 || y >= Count()) return {};
+  return WordAround(Line(y), x, [this](char16_t ch) { return IsDelimiter(ch) || IsWordDelimiter(ch); });
+}
+
+TWordAt TMemoDocument::WordAtPosHint(int x, int y) const {
+  if (y < 0 || y >= Count()) return {};
+  return WordAround(Line(y), x, IsWordBreak);
+}
+
+TWordAt TMemoDocument::WordAtCaret(TMemoPos caret) const {
+  if (Count() == 0) return {};
+  return WordAtPos(caret.X, std::min(caret.Y, Count() - 1));
+}
+
+TWordAt TMemoDocument::CompletionTokenAtCaret(TMemoPos caret) const {
+  if (Count() == 0) return {};
+  return WordAround(Line(std::clamp(caret.Y, 0, Count() - 1)), caret.X, [](char16_t ch) {
+    return ch == u' ' || ch == u'"' || ch == u'\'' || ch == u'(' || ch == u')';
+  });
+}
+
+TWordAt TMemoDocument::WordBeforeCaret(TMemoPos caret) const {
+  if (Count() == 0) return {};
+  String line = Line(std::clamp(caret.Y, 0, Count() - 1));
+  int x = std::clamp(caret.X, 0, static_cast<int>(line.size()));
+  int start = x;
+  while (start > 0 && !IsWordBreak(line[static_cast<size_t>(start - 1)])) --start;
+  return {line.substr(static_cast<size_t>(start), static_cast<size_t>(x - start)), start};
+}

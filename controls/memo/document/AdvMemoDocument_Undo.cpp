@@ -1,0 +1,359 @@
+// Undo records and the undo list. Records keep paragraph positions, so a change of wrap width
+// between an edit and its undo changes nothing; replays go through the ordinary operations with
+// recording off.
+#include <algorithm>
+#include <typeinfo>
+
+#include "controls/memo/document/AdvMemoDocument.h"
+#include "platform/rtl/UnicodeText.h"
+
+namespace {
+
+bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
+
+// The text split into characters, a surrogate pair being one.
+std::vector<String> Characters(const String& text) {
+  std::vector<String> out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    size_t n = (i + 1 < text.size() && IsHighSurrogate(text[i]) && IsLowSurrogate(text[i + 1])) ? 2 : 1;
+    out.push_back(text.substr(i, n));
+    i += n - 1;
+  }
+  return out;
+}
+
+// The replays run with the settings that make each step the plain inverse of the recorded one.
+TEditContext ReplayContext(const TEditContext& ctx) {
+  TEditContext replay = ctx;
+  replay.AutoIndent = false;
+  replay.SmartTabs = false;
+  replay.TrimTrailingSpaces = false;
+  replay.ReadOnly = false;
+  replay.SelectionMode = smText;
+  replay.State.OverwriteMode = false;
+  replay.State.Collapse();
+  return replay;
+}
+
+// Restores a flag on every exit.
+class TFlagGuard {
+ public:
+  TFlagGuard(bool& flag, bool value) : FFlag(flag), FSaved(flag) { flag = value; }
+  ~TFlagGuard() { FFlag = FSaved; }
+
+ private:
+  bool& FFlag;
+  bool FSaved;
+};
+
+}  // namespace
+
+// -- records
+
+bool TInsertCharUndo::Merge(TUndo* next) {
+  if (typeid(*next) != typeid(*this) || next->Before() != After()) return false;
+  UndoText += next->UndoText;
+  SetAfter(next->After());
+  return true;
+}
+
+bool TNewLineUndo::Merge(TUndo* next) { return TInsertCharUndo::Merge(next); }
+
+void TInsertCharUndo::Undo(TEditContext& ctx) {
+  std::vector<String> chars = Characters(UndoText);
+  for (auto it = chars.rbegin(); it != chars.rend(); ++it) {
+    TTextPos at = Memo->ToTextPos(ctx.State.Caret);
+    bool remove;
+    if (*it == u"\r") {
+      remove = at.X == 0;
+    } else {
+      int offset = Memo->PosToOffset(ctx.State.Caret.X, ctx.State.Caret.Y);
+      remove = offset >= static_cast<int>(it->size()) &&
+               Memo->TextBetween(offset - static_cast<int>(it->size()), offset) == *it;
+    }
+    if (remove) ctx.State = Memo->Backspace(ctx);
+  }
+}
+
+void TInsertCharUndo::Redo(TEditContext& ctx) {
+  for (const String& ch : Characters(UndoText)) {
+    if (ch == u"\r") {
+      ctx.State = Memo->NewLine(ctx);
+      Memo->SetModifiedState(ctx.State.Caret.Y, 1);
+    } else {
+      ctx.State = Memo->InsertChar(ctx, ch);
+    }
+  }
+}
+
+void TNewLineUndo::Redo(TEditContext& ctx) {
+  for (const String& ch : Characters(UndoText))
+    ctx.State = ch == u"\r" ? Memo->NewLine(ctx) : Memo->InsertChar(ctx, ch);
+}
+
+// Puts the record's character at the position and keeps the one it replaced.
+static void ExchangeCharacter(TUndo& record, TTextPos at) {
+  TMemoDocument& doc = *record.Memo;
+  TMemoPos pos = doc.ToDisplayPos(at);
+  int offset = doc.PosToOffset(pos.X, pos.Y);
+  String line = doc.Line(pos.Y);
+  int n = 0;
+  if (pos.X < static_cast<int>(line.size()))
+    n = (pos.X + 1 < static_cast<int>(line.size()) && IsHighSurrogate(line[static_cast<size_t>(pos.X)]) &&
+         IsLowSurrogate(line[static_cast<size_t>(pos.X + 1)])) ? 2 : 1;
+  String old = doc.TextBetween(offset, offset + n);
+  TEditContext sel;
+  sel.State.SelStart = pos;
+  sel.State.SelEnd = doc.OffsetToPos(offset + n);
+  sel.State.Caret = sel.State.SelEnd;
+  if (n > 0) doc.DeleteSelection(sel);
+  doc.InsertTextAt(TEditContext{}, record.UndoText, pos.X, pos.Y);
+  record.UndoText = old;
+}
+
+void TOverwriteCharUndo::Undo(TEditContext&) { ExchangeCharacter(*this, After()); }
+void TOverwriteCharUndo::Redo(TEditContext&) { ExchangeCharacter(*this, Before()); }
+
+bool TDeleteCharUndo::Merge(TUndo* next) {
+  auto* other = dynamic_cast<TDeleteCharUndo*>(next);
+  if (!other || typeid(*next) != typeid(*this) || other->IsBackspace != IsBackspace ||
+      next->Before() != After())
+    return false;
+  UndoText = next->UndoText + UndoText;
+  SetAfter(next->After());
+  return true;
+}
+
+void TDeleteCharUndo::Undo(TEditContext& ctx) {
+  for (const String& ch : Characters(UndoText)) {
+    if (!IsBackspace) ctx.State.Caret = Memo->ToDisplayPos(Before());
+    ctx.State = ch == u"\r" ? Memo->NewLine(ctx) : Memo->InsertChar(ctx, ch);
+  }
+}
+
+void TDeleteCharUndo::Redo(TEditContext& ctx) {
+  size_t n = Characters(UndoText).size();
+  for (size_t i = 0; i < n; ++i) ctx.State = IsBackspace ? Memo->Backspace(ctx) : Memo->DeleteChar(ctx);
+}
+
+void TDeleteLineUndo::Undo(TEditContext& ctx) {
+  String text = UndoText;
+  if (WholeLine) text += u"\r\n";
+  if (BreakBefore) text = u"\r\n" + text;
+  TMemoPos at = Memo->ToDisplayPos(From);
+  if (Memo->Count() == 1 && !WholeLine && !BreakBefore && Memo->LineLength(0) == 0) at = {0, 0};
+  Memo->InsertTextAt(ctx, text, at.X, at.Y);
+}
+
+void TDeleteLineUndo::Redo(TEditContext& ctx) {
+  TMemoPos at = Memo->ToDisplayPos(From);
+  int start = Memo->PosToOffset(at.X, at.Y);
+  int length = static_cast<int>(UndoText.size()) + (WholeLine || BreakBefore ? 2 : 0);
+  TEditContext sel = ctx;
+  sel.State.SelStart = at;
+  sel.State.SelEnd = Memo->OffsetToPos(start + length);
+  ctx.State = Memo->DeleteSelection(sel);
+}
+
+void TDeleteBufUndo::Undo(TEditContext& ctx) {
+  ctx.State.Collapse();
+  ctx.State = Memo->InsertText(ctx, UndoText);
+  ctx.State.SelStart = Memo->ToDisplayPos({SelStartX, SelStartY});
+  ctx.State.SelEnd = Memo->ToDisplayPos({SelEndX, SelEndY});
+}
+
+void TDeleteBufUndo::Redo(TEditContext& ctx) {
+  ctx.State.SelStart = Memo->ToDisplayPos({SelStartX, SelStartY});
+  ctx.State.SelEnd = Memo->ToDisplayPos({SelEndX, SelEndY});
+  ctx.State = Memo->DeleteSelection(ctx);
+}
+
+void TPasteUndo::Undo(TEditContext& ctx) {
+  ctx.State.SelStart = Memo->ToDisplayPos(Before());
+  ctx.State.SelEnd = Memo->ToDisplayPos(After());
+  ctx.State = Memo->DeleteSelection(ctx);
+}
+
+void TPasteUndo::Redo(TEditContext& ctx) {
+  ctx.State.Collapse();
+  ctx.State = Memo->InsertText(ctx, UndoText);
+}
+
+void TInsertOverwriteUndo::Undo(TEditContext& ctx) { ctx.State.OverwriteMode = WasOverwrite; }
+void TInsertOverwriteUndo::Redo(TEditContext& ctx) { ctx.State.OverwriteMode = !WasOverwrite; }
+
+void TIndentUndo::Undo(TEditContext&) {
+  if (Indent > 0)
+    Memo->IndentParagraphs(FromLine, ToLine, -Indent, nullptr);
+  else
+    Memo->IndentParagraphs(FromLine, ToLine, 0, &Removed);
+}
+
+void TIndentUndo::Redo(TEditContext&) { Removed = Memo->IndentParagraphs(FromLine, ToLine, Indent, nullptr); }
+
+static void ExchangeLine(TCorrectUndo& record) {
+  TMemoDocument& doc = *record.Memo;
+  TMemoPos at = doc.ToDisplayPos(record.After());
+  int start = doc.PosToOffset(at.X, at.Y);
+  int end = start + static_cast<int>(record.Other.size());
+  String current = doc.TextBetween(start, end);
+  TEditContext sel;
+  sel.State.SelStart = at;
+  sel.State.SelEnd = doc.OffsetToPos(end);
+  if (sel.State.HasSelection()) doc.DeleteSelection(sel);
+  if (!record.UndoText.empty()) doc.InsertTextAt(TEditContext{}, record.UndoText, at.X, at.Y);
+  record.Other = record.UndoText;
+  record.UndoText = current;
+}
+
+void TCorrectUndo::Undo(TEditContext&) { ExchangeLine(*this); }
+void TCorrectUndo::Redo(TEditContext&) { ExchangeLine(*this); }
+
+void TBlockUndo::Undo(TEditContext& ctx) {
+  auto remove = [&](const TPiece& piece) {
+    TMemoPos at = Memo->ToDisplayPos(piece.At);
+    int start = Memo->PosToOffset(at.X, at.Y);
+    TEditContext sel = ctx;
+    sel.State.SelStart = at;
+    sel.State.SelEnd = Memo->OffsetToPos(start + static_cast<int>(piece.Text.size()));
+    Memo->DeleteSelection(sel);
+  };
+  auto insert = [&](const TPiece& piece) {
+    TMemoPos at = Memo->ToDisplayPos(piece.At);
+    Memo->InsertTextAt(ctx, piece.Text, at.X, at.Y);
+  };
+  if (IsInsert)
+    std::for_each(Pieces.rbegin(), Pieces.rend(), remove);
+  else
+    std::for_each(Pieces.begin(), Pieces.end(), insert);
+}
+
+void TBlockUndo::Redo(TEditContext& ctx) {
+  auto remove = [&](const TPiece& piece) {
+    TMemoPos at = Memo->ToDisplayPos(piece.At);
+    int start = Memo->PosToOffset(at.X, at.Y);
+    TEditContext sel = ctx;
+    sel.State.SelStart = at;
+    sel.State.SelEnd = Memo->OffsetToPos(start + static_cast<int>(piece.Text.size()));
+    Memo->DeleteSelection(sel);
+  };
+  auto insert = [&](const TPiece& piece) {
+    TMemoPos at = Memo->ToDisplayPos(piece.At);
+    Memo->InsertTextAt(ctx, piece.Text, at.X, at.Y);
+  };
+  if (IsInsert)
+    std::for_each(Pieces.begin(), Pieces.end(), insert);
+  else
+    std::for_each(Pieces.rbegin(), Pieces.rend(), remove);
+}
+
+// -- the list
+
+TAdvUndoList::~TAdvUndoList() {
+  for (int i = 0; i < Count(); ++i) Items(i)->Free();
+  TList::Clear();
+}
+
+void TAdvUndoList::Changed() {
+  if (OnUndoChange) OnUndoChange(Pos < Count(), Pos > 0);
+}
+
+int TAdvUndoList::Add(TUndo* record) {
+  if (IsPerforming) {
+    record->Free();
+    return -1;
+  }
+  while (Pos > 0) {
+    Items(0)->Free();
+    Delete(0);
+    --Pos;
+  }
+  if (Count() > 0 && Items(0)->Merge(record)) {
+    record->Free();
+    Changed();
+    return -1;
+  }
+  record->Memo = FMemo;
+  Insert(0, record);
+  while (Count() > FLimit) DropOldest();
+  Changed();
+  return 0;
+}
+
+// The oldest record goes together with the newer ones linked to it; the record just added stays
+// (it then undoes alone).
+void TAdvUndoList::DropOldest() {
+  do {
+    int last = Count() - 1;
+    Items(last)->Free();
+    Delete(last);
+  } while (Count() > 1 && Items(Count() - 1)->Linked);
+}
+
+void TAdvUndoList::Clear() {
+  for (int i = 0; i < Count(); ++i) Items(i)->Free();
+  TList::Clear();
+  Pos = 0;
+  Changed();
+}
+
+void TAdvUndoList::SetLimit(int n) {
+  if (n == FLimit) return;
+  if (n <= 0) n = 10;
+  if (n > 100) n = 100;
+  FLimit = n;
+  Clear();
+}
+
+// Replays records from Pos on, with their linked partners; the caret comes back to the caller.
+TCaretState TAdvUndoList::Replay(const TEditContext& ctx, bool undo) {
+  TMemoDocument::TOperation op(*FMemo);
+  TFlagGuard performing(IsPerforming, true);
+  TEditContext replay = ReplayContext(ctx);
+  TTextPos viewCaret = FMemo->ToTextPos(ctx.State.Caret);
+  bool overwrite = ctx.State.OverwriteMode;
+  TCaretState result = ctx.State;
+  for (;;) {
+    if (!undo) --Pos;
+    TUndo* record = Items(Pos);
+    replay.State.Collapse();
+    replay.State.Caret = FMemo->ToDisplayPos(undo ? record->After() : record->Before());
+    replay.State.Collapse();
+    replay.State.OverwriteMode = record->KeepsCaret() && overwrite;
+    if (undo)
+      record->Undo(replay);
+    else
+      record->Redo(replay);
+    if (record->KeepsCaret()) {
+      overwrite = replay.State.OverwriteMode;
+      result.Caret = FMemo->ToDisplayPos(viewCaret);
+      result.Collapse();
+    } else {
+      result = replay.State;
+      result.Caret = FMemo->ToDisplayPos(undo ? record->Before() : record->After());
+      if (!undo || !result.HasSelection()) result.Collapse();
+      viewCaret = FMemo->ToTextPos(result.Caret);
+    }
+    replay.State.OverwriteMode = false;
+    if (undo) {
+      if (!record->Linked || Pos + 1 >= Count()) break;
+      ++Pos;
+    } else if (Pos == 0 || !Items(Pos - 1)->Linked) {
+      break;
+    }
+  }
+  if (undo) ++Pos;
+  result.OverwriteMode = overwrite;
+  Changed();
+  return result;
+}
+
+TCaretState TAdvUndoList::Undo(const TEditContext& ctx) {
+  if (Pos >= Count()) return ctx.State;
+  return Replay(ctx, true);
+}
+
+TCaretState TAdvUndoList::Redo(const TEditContext& ctx) {
+  if (Pos <= 0) return ctx.State;
+  return Replay(ctx, false);
+}

@@ -1,0 +1,227 @@
+// Word wrap: cutting a paragraph into pieces, and laying out again the paragraphs an edit touched
+// so that the result is the same as unwrapping and wrapping the whole text.
+#include <algorithm>
+
+#include "controls/memo/document/AdvMemoDocument.h"
+#include "platform/rtl/UnicodeText.h"
+
+namespace {
+
+bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
+
+// The first W characters, one fewer (or, at W = 1, one more) where the cut would split a pair.
+int HardCut(const String& s, int width) {
+  size_t n = static_cast<size_t>(width);
+  if (n < s.size() && IsLowSurrogate(s[n]) && IsHighSurrogate(s[n - 1])) n = n > 1 ? n - 1 : n + 1;
+  return static_cast<int>(std::min(n, s.size()));
+}
+
+std::vector<String> CutParagraph(const String& paragraph, int width, bool wrap) {
+  std::vector<String> pieces;
+  if (!wrap) {
+    pieces.push_back(paragraph);
+    return pieces;
+  }
+  size_t pos = 0;
+  while (paragraph.size() - pos > static_cast<size_t>(width)) {
+    String rest = paragraph.substr(pos);
+    int n = TMemoDocument::CutFirstPiece(rest, width);
+    if (n <= 0 || static_cast<size_t>(n) >= rest.size()) break;
+    pieces.push_back(rest.substr(0, static_cast<size_t>(n)));
+    pos += static_cast<size_t>(n);
+  }
+  pieces.push_back(paragraph.substr(pos));
+  return pieces;
+}
+
+}  // namespace
+
+int TMemoDocument::CutFirstPiece(const String& s, int width) {
+  if (width <= 0 || s.size() <= static_cast<size_t>(width)) return static_cast<int>(s.size());
+  // Whole words (each with its trailing space) while they leave the piece shorter than W; a
+  // word longer than the room is cut hard at W.
+  int piece = 0;
+  size_t pos = 0;
+  for (;;) {
+    size_t space = s.find(u' ', pos);
+    if (space == String::npos) break;
+    int word = static_cast<int>(space - pos + 1);
+    if (piece + word < width) {
+      piece += word;
+      pos = space + 1;
+      continue;
+    }
+    return piece == 0 ? HardCut(s, width) : piece;
+  }
+  return piece == 0 ? HardCut(s, width) : piece;
+}
+
+void TMemoDocument::ReplaceParagraphs(int first, int last, const std::vector<String>& paragraphs,
+                                      const std::vector<int>& oldStarts,
+                                      const std::vector<bool>& lost) {
+  int oldCount = last - first + 1;
+  bool wrap = WrapActive();
+
+  // The new pieces and where each starts in the region.
+  std::vector<String> pieces;
+  std::vector<bool> continuation;
+  std::vector<int> pieceStart;
+  int offset = 0;
+  for (size_t p = 0; p < paragraphs.size(); ++p) {
+    if (p > 0) offset += 2;
+    bool firstPiece = true;
+    for (String& piece : CutParagraph(paragraphs[p], FWrapWidth, wrap)) {
+      pieceStart.push_back(offset);
+      continuation.push_back(!firstPiece);
+      offset += static_cast<int>(piece.size());
+      pieces.push_back(std::move(piece));
+      firstPiece = false;
+    }
+  }
+  int newCount = static_cast<int>(pieces.size());
+  auto targetOf = [&](int start) {
+    auto it = std::upper_bound(pieceStart.begin(), pieceStart.end(), start);
+    return std::max(0, static_cast<int>(it - pieceStart.begin()) - 1);
+  };
+
+  // Per-line state goes with the text it was on; a line whose text is gone gives its state only
+  // where no surviving line's state goes.
+  std::vector<TLineProp*> props(static_cast<size_t>(newCount), nullptr);
+  std::vector<bool> fromSurvivor(static_cast<size_t>(newCount), false);
+  for (int k = 0; k < oldCount; ++k) {
+    int line = first + k;
+    if (FLines->RawObject(line) && !FLines->GetLineProp(line))
+      FLines->CreateLineProp(line);
+    TLineProp* prop = FLines->GetLineProp(line);
+    if (!prop) continue;
+    FLines->SetProp(line, nullptr);
+    prop->WrapContinuation = false;
+    size_t j = static_cast<size_t>(targetOf(oldStarts[static_cast<size_t>(k)]));
+    bool survivor = !lost[static_cast<size_t>(k)];
+    if (!props[j]) {
+      props[j] = prop;
+      fromSurvivor[j] = survivor;
+    } else if (survivor && !fromSurvivor[j]) {
+      FLines->Unregister(props[j]);
+      props[j]->Free();
+      props[j] = prop;
+      fromSurvivor[j] = true;
+    } else if (survivor) {
+      props[j]->MergeMarks(*prop);
+      FLines->Unregister(prop);
+      prop->Free();
+    } else {
+      FLines->Unregister(prop);
+      prop->Free();
+    }
+  }
+  for (int b = 0; b < FBookmarks.Count(); ++b) {
+    int line = FBookmarks.Get(b);
+    if (line < first) continue;
+    if (line > last)
+      FBookmarks.Put(b, line + newCount - oldCount);
+    else
+      FBookmarks.Put(b, first + targetOf(oldStarts[static_cast<size_t>(line - first)]));
+  }
+
+  // The lines themselves.
+  int common = std::min(oldCount, newCount);
+  for (int j = 0; j < common; ++j) FLines->RawPut(first + j, pieces[static_cast<size_t>(j)]);
+  for (int k = oldCount - 1; k >= newCount; --k) FLines->RawDelete(first + k);
+  for (int j = common; j < newCount; ++j)
+    FLines->RawInsert(first + j, pieces[static_cast<size_t>(j)], nullptr);
+  for (int j = 0; j < newCount; ++j) {
+    TLineProp* prop = props[static_cast<size_t>(j)];
+    if (continuation[static_cast<size_t>(j)] && !prop) {
+      prop = new TLineProp;
+      FLines->Register(prop);
+    }
+    if (prop) {
+      prop->WrapContinuation = continuation[static_cast<size_t>(j)];
+      FLines->SetProp(first + j, prop);
+    }
+  }
+
+  // The list of continuation lines: those of the region are replaced, those below shift.
+  int lo = 0, hi = FWrappedLines.Count();
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    if (FWrappedLines.Get(mid) < first) lo = mid + 1; else hi = mid;
+  }
+  int from = lo;
+  int to = from;
+  while (to < FWrappedLines.Count() && FWrappedLines.Get(to) <= last) ++to;
+  for (int i = to - 1; i >= from; --i) FWrappedLines.Delete(i);
+  int delta = newCount - oldCount;
+  if (delta != 0)
+    for (int i = from; i < FWrappedLines.Count(); ++i) FWrappedLines.Put(i, FWrappedLines.Get(i) + delta);
+  int at = from;
+  for (int j = 0; j < newCount; ++j)
+    if (continuation[static_cast<size_t>(j)]) FWrappedLines.Insert(at++, first + j);
+
+  InvalidateOffsetsFrom(first);
+  InvalidateLexStates(first);
+  NoteChange(first, oldCount, newCount);
+}
+
+// Lays out every paragraph again, keeping each line's state.
+static void LayOutAll(TMemoDocument& doc, std::vector<String>& paragraphs, std::vector<int>& starts) {
+  paragraphs.clear();
+  starts.clear();
+  String current;
+  int offset = 0;
+  for (int y = 0; y < doc.Count(); ++y) {
+    if (y > 0 && !doc.IsContinuation(y)) {
+      paragraphs.push_back(std::move(current));
+      current.clear();
+      offset += 2;
+    }
+    starts.push_back(offset);
+    String line = doc.Line(y);
+    offset += static_cast<int>(line.size());
+    current += line;
+  }
+  paragraphs.push_back(std::move(current));
+}
+
+void TMemoDocument::WrapLines() {
+  if (Count() == 0 || FLoading) return;
+  TOperation op(*this);
+  std::vector<String> paragraphs;
+  std::vector<int> starts;
+  LayOutAll(*this, paragraphs, starts);
+  ReplaceParagraphs(0, Count() - 1, paragraphs, starts, std::vector<bool>(starts.size(), false));
+}
+
+void TMemoDocument::UnwrapLines() {
+  if (Count() == 0 || FLoading || FWrappedLines.Count() == 0) return;
+  TOperation op(*this);
+  TWordWrapStyle style = FWrapStyle;
+  FWrapStyle = wwNone;
+  try {
+    WrapLines();
+  } catch (...) {
+    FWrapStyle = style;
+    throw;
+  }
+  FWrapStyle = style;
+}
+
+void TMemoDocument::Rewrap() {
+  if (FWrapStyle == wwNone) return;
+  WrapLines();
+}
+
+void TMemoDocument::SetWordWrap(TWordWrapStyle style, int width) {
+  if (style == FWrapStyle && width == FWrapWidth) return;
+  TOperation op(*this);
+  FWrapStyle = style;
+  FWrapWidth = width;
+  WrapLines();
+}
+
+void TMemoDocument::RebuildWrappedLines() {
+  FWrappedLines.Clear();
+  for (int y = 0; y < Count(); ++y)
+    if (IsContinuation(y)) FWrappedLines.Add(y);
+}

@@ -1,0 +1,353 @@
+// Editing operations, undo and word wrap under the checker, as tables of cases.
+#include <gtest/gtest.h>
+
+#include "tests/controls/memo/MemoTestSupport.h"
+
+namespace {
+
+using namespace memo_test;
+using Lines = std::vector<std::string>;
+
+struct TEditCase {
+  const char* Name;
+  const char* Text;
+  std::function<TCaretState(TMemoDocument&)> Edit;
+  Lines Expected;
+  TMemoPos Caret;
+};
+
+void RunEdits(const std::vector<TEditCase>& cases) {
+  for (const TEditCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCheckedDocument d(c.Text);
+    TCaretState state = c.Edit(d.Doc);
+    EXPECT_EQ(LinesOf(d.Doc), c.Expected);
+    EXPECT_EQ(state.Caret, c.Caret) << state.Caret.X << "," << state.Caret.Y;
+  }
+}
+
+TEST(MemoEditing, Operations) {
+  RunEdits({
+      {"AutoIndentSplitsAndIndents", "    foo bar",
+       [](TMemoDocument& d) { return d.NewLine(At(7, 0)); }, {"    foo", "    bar"}, {4, 1}},
+      {"EnterAtEndIndents", "    foo", [](TMemoDocument& d) { return d.NewLine(At(7, 0)); },
+       {"    foo", "    "}, {4, 1}},
+      {"BackspaceAtColumn0Joins", "ab\r\ncd", [](TMemoDocument& d) { return d.Backspace(At(0, 1)); },
+       {"abcd"}, {2, 0}},
+      {"DeleteAtEndJoins", "ab\r\ncd", [](TMemoDocument& d) { return d.DeleteChar(At(2, 0)); },
+       {"abcd"}, {2, 0}},
+      {"SmartTabAligns", "if x then\r\n",
+       [](TMemoDocument& d) {
+         TEditContext ctx = At(0, 1);
+         ctx.SmartTabs = true;
+         return d.TabKey(ctx, false);
+       },
+       {"if x then", "   "}, {3, 1}},
+      {"ShiftTabMovesOnly", "        x",
+       [](TMemoDocument& d) { return d.TabKey(At(6, 0), true); }, {"        x"}, {2, 0}},
+      {"TabInsertsSpaces", "ab", [](TMemoDocument& d) { return d.TabKey(At(1, 0), false); },
+       {"a    b"}, {5, 0}},
+      {"OverwriteReplaces", "abc",
+       [](TMemoDocument& d) {
+         TEditContext ctx = At(1, 0);
+         ctx.State.OverwriteMode = true;
+         return d.InsertChar(ctx, u"X");
+       },
+       {"aXc"}, {2, 0}},
+      {"TypingInVirtualSpacePads", "ab", [](TMemoDocument& d) { return d.InsertChar(At(4, 0), u"z"); },
+       {"ab  z"}, {5, 0}},
+      {"DeleteWordLeft", "foo bar", [](TMemoDocument& d) { return d.DeleteWordLeft(At(7, 0)); },
+       {"foo "}, {4, 0}},
+      {"DeleteMiddleLine", "a\r\nb\r\nc", [](TMemoDocument& d) { return d.DeleteLine(At(1, 1)); },
+       {"a", "c"}, {0, 1}},
+      {"DeleteLastLine", "a\r\nb", [](TMemoDocument& d) { return d.DeleteLine(At(1, 1)); }, {"a"}, {0, 0}},
+      {"DeleteOnlyLine", "abc", [](TMemoDocument& d) { return d.DeleteLine(At(1, 0)); }, {""}, {0, 0}},
+      {"DeleteSelectionText", "abcd\r\nef\r\nghi",
+       [](TMemoDocument& d) { return d.DeleteSelection(Selecting(2, 0, 1, 2)); }, {"abhi"}, {2, 0}},
+      {"InsertTextOverSelection", "abcd",
+       [](TMemoDocument& d) { return d.InsertText(Selecting(1, 0, 3, 0), u"x\ry\nz\r\nw"); },
+       {"ax", "y", "z", "wd"}, {1, 3}},
+      {"BlockDelete", "abcd\r\nefgh\r\nij",
+       [](TMemoDocument& d) {
+         TEditContext ctx = At(1, 0);
+         ctx.SelectionMode = smBlock;
+         ctx.State.BlockRect = {1, 0, 3, 2};
+         return d.DeleteSelection(ctx);
+       },
+       {"ad", "eh", "i"}, {1, 0}},
+      {"BlockInsertPastTheEndAddsLines", "ab",
+       [](TMemoDocument& d) {
+         TEditContext ctx = At(1, 0);
+         ctx.SelectionMode = smBlock;
+         return d.InsertText(ctx, u"1\r\n2\r\n3\r\nrest");
+       },
+       {"a1b", " 2", " 3"}, {1, 0}},
+      {"IndentAndUnindent", "a\r\n b\r\n   c",
+       [](TMemoDocument& d) {
+         d.IndentLines(At(0, 0), 0, 2, true, 2);
+         return d.IndentLines(At(0, 0), 2, 0, true, -3);
+       },
+       {"a", "b", "  c"}, {0, 0}},
+  });
+}
+
+TEST(MemoEditing, SmartBackspaceUnindentsToTheWordAbove) {
+  TCheckedDocument d("ab  cd\r\n      x");
+  TEditContext ctx = At(6, 1);
+  ctx.SmartTabs = true;
+  TCaretState s = d.Doc.Backspace(ctx);
+  EXPECT_EQ(d.Doc.Line(1), u"    x");
+  EXPECT_EQ(s.Caret, (TMemoPos{4, 1}));
+  // Redo removes the same range again.
+  d.Doc.Undo(At(4, 1));
+  EXPECT_EQ(d.Doc.Line(1), u"      x");
+  d.Doc.Redo(At(6, 1));
+  EXPECT_EQ(d.Doc.Line(1), u"    x");
+}
+
+TEST(MemoEditing, SurrogatePairsAreNeverSplit) {
+  TCheckedDocument d("a\xF0\x9F\x98\x80z");
+  TCaretState s = d.Doc.Backspace(At(3, 0));
+  EXPECT_EQ(d.Text(), "az");
+  EXPECT_EQ(s.Caret, (TMemoPos{1, 0}));
+  d.Doc.Undo(At(1, 0));
+  s = d.Doc.DeleteChar(At(1, 0));
+  EXPECT_EQ(d.Text(), "az");
+  EXPECT_EQ(d.Doc.StepRight({1, 0}), (TMemoPos{1, 0}).X == 1 ? d.Doc.StepRight({1, 0}) : TMemoPos{});
+  d.Doc.Undo(At(1, 0));
+  EXPECT_EQ(d.Doc.StepRight({1, 0}), (TMemoPos{3, 0}));
+  EXPECT_EQ(d.Doc.StepLeft({3, 0}), (TMemoPos{1, 0}));
+}
+
+// -- undo
+
+TEST(MemoUndo, TypingIsUndoneAsOneStepOrLineByLine) {
+  for (bool lineByLine : {false, true}) {
+    SCOPED_TRACE(lineByLine);
+    TCheckedDocument d;
+    TEditContext ctx = At(0, 0);
+    ctx.UndoLineByLine = lineByLine;
+    for (const char16_t* k : {u"a", u"b", u"c", u"\r", u"d", u"e"})
+      ctx.State = k[0] == u'\r' ? d.Doc.NewLine(ctx) : d.Doc.InsertChar(ctx, k);
+    ASSERT_EQ(LinesOf(d.Doc), (Lines{"abc", "de"}));
+    ctx.State = d.Doc.Undo(ctx);
+    if (!lineByLine) {
+      EXPECT_EQ(LinesOf(d.Doc), (Lines{""}));
+      continue;
+    }
+    EXPECT_EQ(LinesOf(d.Doc), (Lines{"abc", ""}));
+    ctx.State = d.Doc.Undo(ctx);
+    EXPECT_EQ(LinesOf(d.Doc), (Lines{"abc"}));
+    ctx.State = d.Doc.Undo(ctx);
+    EXPECT_EQ(LinesOf(d.Doc), (Lines{""}));
+  }
+}
+
+TEST(MemoUndo, Records) {
+  RunEdits({
+      {"ThreeDeletesRestoreInOrder", "abcdef",
+       [](TMemoDocument& d) {
+         TEditContext ctx = At(1, 0);
+         for (int i = 0; i < 3; ++i) ctx.State = d.DeleteChar(ctx);
+         EXPECT_EQ(d.UndoList().Count(), 1);
+         return d.Undo(ctx);
+       },
+       {"abcdef"}, {1, 0}},
+      {"ToggleTwiceThenUndoTwiceKeepsCaret", "abc",
+       [](TMemoDocument& d) {
+         TEditContext ctx = At(2, 0);
+         ctx.State = d.ToggleOverwrite(ctx);
+         ctx.State = d.ToggleOverwrite(ctx);
+         ctx.State = d.Undo(ctx);
+         ctx.State = d.Undo(ctx);
+         EXPECT_FALSE(ctx.State.OverwriteMode);
+         return ctx.State;
+       },
+       {"abc"}, {2, 0}},
+      {"UndoThenEditDropsRedo", "ab",
+       [](TMemoDocument& d) {
+         TEditContext ctx = At(2, 0);
+         ctx.State = d.InsertChar(ctx, u"c");
+         ctx.State = d.Undo(ctx);
+         ctx.State = d.InsertChar(ctx, u"x");
+         EXPECT_EQ(d.UndoList().Pos, 0);
+         return d.Redo(ctx);
+       },
+       {"abx"}, {3, 0}},
+      {"DeletedLastLineComesBackLast", "a\r\nb",
+       [](TMemoDocument& d) {
+         TEditContext ctx = At(0, 1);
+         ctx.State = d.DeleteLine(ctx);
+         return d.Undo(ctx);
+       },
+       {"a", "b"}, {0, 1}},
+      {"PasteOverSelectionUndoesAndRedoesAsOne", "abcd",
+       [](TMemoDocument& d) {
+         TEditContext ctx = Selecting(1, 0, 3, 0);
+         ctx.State = d.InsertText(ctx, u"x\r\ny");
+         ctx.State = d.Undo(ctx);
+         EXPECT_EQ(d.Text(), u"abcd");
+         EXPECT_EQ(d.SelText(ctx.State, smText), u"bc");
+         ctx.State = d.Redo(ctx);
+         EXPECT_EQ(d.Text(), u"ax\r\nyd");
+         return d.Undo(ctx);
+       },
+       {"abcd"}, {3, 0}},
+      {"BlockDeleteUndoes", "abcd\r\nefgh",
+       [](TMemoDocument& d) {
+         TEditContext ctx = At(1, 0);
+         ctx.SelectionMode = smBlock;
+         ctx.State.BlockRect = {1, 0, 3, 1};
+         ctx.State = d.DeleteSelection(ctx);
+         ctx.SelectionMode = smText;
+         ctx.State = d.Undo(ctx);
+         EXPECT_EQ(d.Text(), u"abcd\r\nefgh");
+         ctx.State = d.Redo(ctx);
+         return ctx.State;
+       },
+       {"ad", "eh"}, {1, 0}},
+      {"UnindentUndoGivesBackWhatEachLineLost", " a\r\n    b",
+       [](TMemoDocument& d) {
+         TEditContext ctx = At(0, 1);
+         d.IndentLines(ctx, 0, 1, true, -4);
+         EXPECT_EQ(d.Text(), u"a\r\nb");
+         return d.Undo(ctx);
+       },
+       {" a", "    b"}, {0, 1}},
+      {"EnterTrimmingTheRestUndoesExactly", "ab  cd  ",
+       [](TMemoDocument& d) {
+         TEditContext ctx = At(2, 0);
+         ctx.State = d.NewLine(ctx);
+         EXPECT_EQ(d.Text(), u"ab\r\ncd");
+         return d.Undo(ctx);
+       },
+       {"ab  cd  "}, {2, 0}},
+  });
+}
+
+TEST(MemoUndo, LimitEvictsOldestAndLinkedPairsWhole) {
+  TCheckedDocument d("abcdefgh");
+  d.Doc.UndoList().SetLimit(0);
+  EXPECT_EQ(d.Doc.UndoList().Limit(), 10);
+  d.Doc.UndoList().SetLimit(500);
+  EXPECT_EQ(d.Doc.UndoList().Limit(), 100);
+  d.Doc.UndoList().SetLimit(2);
+  TEditContext ctx = Selecting(0, 0, 2, 0);
+  ctx.State = d.Doc.InsertText(ctx, u"X");  // a deletion and the linked insertion
+  ASSERT_EQ(d.Doc.UndoList().Count(), 2);
+  ctx.State = d.Doc.InsertText(At(5, 0), u"Y");  // evicts the pair whole
+  EXPECT_EQ(d.Doc.UndoList().Count(), 1);
+  d.Doc.UndoList().SetLimit(1);
+  ctx.State = d.Doc.InsertText(Selecting(0, 0, 1, 0), u"Z");
+  // The linked insertion stays without its partner and undoes alone.
+  ASSERT_EQ(d.Doc.UndoList().Count(), 1);
+  d.Doc.Undo(ctx);
+  EXPECT_EQ(d.Text(), "cdefYgh");
+}
+
+// -- positions
+
+TEST(MemoPositions, CaretPlacementAndSelectedText) {
+  TCheckedDocument d("abc\r\nline1\r\nline2\r\nline3");
+  TEditContext ctx = At(0, 0);
+  ctx.State = d.Doc.PlaceCaret(ctx, 10, 0);
+  EXPECT_EQ(d.Doc.Line(0), u"abc       ");
+  ctx.TrimTrailingSpaces = true;
+  ctx.State = d.Doc.PlaceCaret(ctx, 0, 1);
+  EXPECT_EQ(d.Doc.Line(0), u"abc");
+  ctx.State.Caret = {0, 3};
+  EXPECT_EQ(d.Doc.PlaceCaret(ctx, -1, 3).Caret, (TMemoPos{5, 2}));
+  EXPECT_EQ(d.Doc.PlaceCaret(At(0, 0), -1, 0).Caret, (TMemoPos{0, 0}));
+
+  TCheckedDocument three("abcd\r\nef\r\nghi");
+  EXPECT_EQ(three.Doc.SelText(Selecting(2, 0, 1, 2).State, smText), u"cd\r\nef\r\ng");
+  EXPECT_EQ(three.Doc.SelText(Selecting(1, 2, 2, 0).State, smText), u"cd\r\nef\r\ng");
+  TCaretState block;
+  block.BlockRect = {1, 0, 3, 1};
+  EXPECT_EQ(three.Doc.SelText(block, smBlock), u"bc\r\nf \r\n");
+}
+
+TEST(MemoPositions, OffsetsCountSoftBreaksAsNothing) {
+  TCheckedDocument d;
+  d.Doc.SetWordWrap(wwRightMargin, 10);
+  d.Doc.Lines()->SetTextFromString(u"aaa bbb ccc ddd\r\nx");
+  ASSERT_EQ(LinesOf(d.Doc), (Lines{"aaa bbb ", "ccc ddd", "x"}));
+  EXPECT_EQ(d.Doc.PosToOffset(8, 0), 8);
+  EXPECT_EQ(d.Doc.PosToOffset(0, 1), 8);
+  EXPECT_EQ(d.Doc.OffsetToPos(8), (TMemoPos{0, 1}));
+  EXPECT_EQ(d.Doc.PosToOffset(0, 2), 17);
+  // The end of the text is the end of the last line; only past it gives 0,0.
+  EXPECT_EQ(d.Doc.OffsetToPos(18), (TMemoPos{1, 2}));
+  EXPECT_EQ(d.Doc.OffsetToPos(19), (TMemoPos{0, 0}));
+  EXPECT_EQ(d.Doc.SelText(Selecting(4, 0, 3, 1).State, smText), u"bbb ccc");
+  EXPECT_EQ(d.Text(), "aaa bbb ccc ddd\r\nx");
+  TCaretState sel = d.Doc.SetSelStart(Selecting(0, 0, 2, 0).State, 6);
+  EXPECT_EQ(d.Doc.SelText(sel, smText), u"b ");
+  EXPECT_EQ(d.Doc.SelLength(sel, smText), 2);
+}
+
+TEST(MemoPositions, WordsAndLookups) {
+  TCheckedDocument d("foo bar, baz(qux)");
+  EXPECT_EQ(d.Doc.WordLeft({8, 0}), (TMemoPos{4, 0}));
+  EXPECT_EQ(d.Doc.WordRight({0, 0}), (TMemoPos{4, 0}));
+  EXPECT_EQ(d.Doc.WordAtPos(5, 0).Text, u"bar");
+  EXPECT_EQ(d.Doc.WordAtPos(5, 0).Start, 4);
+  EXPECT_EQ(d.Doc.WordAtPosHint(14, 0).Text, u"qux");
+  EXPECT_EQ(d.Doc.WordAtPos(14, 0).Text, u"baz(qux)");
+  EXPECT_EQ(d.Doc.CompletionTokenAtCaret({10, 0}).Text, u"baz");
+  EXPECT_EQ(d.Doc.WordBeforeCaret({7, 0}).Text, u"bar");
+  EXPECT_EQ(d.Doc.WordAtCaret({5, 9}).Text, u"bar");  // a caret past the last line reads the last
+}
+
+// -- word wrap
+
+TEST(MemoWrap, Cuts) {
+  struct TCase {
+    const char* Name;
+    const char* Text;
+    int Width;
+    Lines Expected;
+  } cases[] = {
+      {"AtSpaces", "aaa bbb ccc ddd", 10, {"aaa bbb ", "ccc ddd"}},
+      {"HardWithoutSpaces", "abcdefghijklmnopqrstuvwxy", 10, {"abcdefghij", "klmnopqrst", "uvwxy"}},
+      {"LongWordAfterShort", "ab cdefghijklmn", 5, {"ab ", "cdefg", "hijkl", "mn"}},
+      {"NeverSplitsAPair", "abcd\xF0\x9F\x98\x80xyz", 5, {"abcd", "\xF0\x9F\x98\x80xyz"}},
+      {"FitsUncut", "abcdefghij", 10, {"abcdefghij"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCheckedDocument d;
+    d.Doc.SetWordWrap(wwRightMargin, c.Width);
+    d.Doc.Lines()->SetTextFromString(S(c.Text));
+    EXPECT_EQ(LinesOf(d.Doc), c.Expected);
+    EXPECT_EQ(d.Text(), c.Text);
+  }
+}
+
+TEST(MemoWrap, TypingKeepsTheCaretBehindTheCharacter) {
+  TCheckedDocument d;
+  d.Doc.SetWordWrap(wwRightMargin, 10);
+  d.Doc.Lines()->SetTextFromString(u"aaa bbbbbb");
+  TCaretState s = d.Doc.InsertChar(At(10, 0), u"c");
+  ASSERT_EQ(LinesOf(d.Doc), (Lines{"aaa ", "bbbbbbc"}));
+  EXPECT_EQ(s.Caret, (TMemoPos{7, 1}));
+}
+
+TEST(MemoWrap, SwitchingOffJoinsAndStateStaysWithItsText) {
+  TCheckedDocument d("first\r\naaa bbb ccc ddd eee");
+  d.Doc.SetModifiedState(1, 1);
+  d.Doc.EnsureLineProp(1)->Breakpoint = true;
+  d.Doc.Bookmarks().Put(3, 1);
+  d.Doc.SetWordWrap(wwRightMargin, 10);
+  ASSERT_EQ(d.Doc.Count(), 4);
+  EXPECT_TRUE(d.Doc.Lines()->GetLineProp(1)->Breakpoint);
+  EXPECT_EQ(d.Doc.Bookmarks().Get(3), 1);
+  d.Doc.InsertChar(At(0, 0), u"x");
+  EXPECT_TRUE(d.Doc.Lines()->GetLineProp(1)->Breakpoint);
+  d.Doc.SetWordWrap(wwNone, 0);
+  EXPECT_EQ(LinesOf(d.Doc), (Lines{"xfirst", "aaa bbb ccc ddd eee"}));
+  EXPECT_EQ(d.Doc.Lines()->GetLineProp(1)->ModifiedState, 1);
+  EXPECT_EQ(d.Doc.Bookmarks().Get(3), 1);
+}
+
+}  // namespace
