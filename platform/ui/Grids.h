@@ -469,6 +469,9 @@ class TStringGrid : public TDrawGrid {
   // The same for the cells of one column or row.
   void ForEachStoredObjectIn(bool isColumn, int index,
                              const std::function<void(int col, int row, TObject*& object)>& visit);
+  // Takes stored rows out, the rows after them moving up, in one pass; objects there are dropped,
+  // not freed. Sizes and counts stay as they are.
+  void EraseStoredRows(int first, int count);
 
   void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override;
   String GetEditText(int col, int row) override;

@@ -114,6 +114,12 @@ void TStringGrid::ForEachStoredObjectIn(
   }
 }
 
+void TStringGrid::EraseStoredRows(int first, int count) {
+  if (first < 0 || count <= 0 || static_cast<size_t>(first) >= FData.size()) return;
+  const size_t end = std::min(FData.size(), static_cast<size_t>(first) + static_cast<size_t>(count));
+  FData.erase(FData.begin() + first, FData.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
 TObject* TStringGrid::Objects(int col, int row) const {
   const TCell* cell = FindCell(col, row);
   return cell ? cell->Object : nullptr;

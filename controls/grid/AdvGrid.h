@@ -1,0 +1,1050 @@
+// The string grid: the base grid extended with typed cell values, a display-to-real column map,
+// hidden rows and columns, fixed footer rows and right columns, disjunct selection, auto-size,
+// insertion and removal that keep all of that consistent, and the virtual hooks through which
+// every per-cell decision passes (painting, editing and the data-bound grid answer through them).
+//
+// Indexes: rows and columns are display indexes (what the grid shows) unless a name says real.
+// A hidden column stays in the cell store after the last visible one; a hidden row leaves the
+// grid for a TGridItem that remembers its real index. Cell text and properties are addressed by
+// the store's column, which for a visible column is its display column.
+//
+// The class is one unit shared by several source files, one per family of operations:
+//   AdvGrid_Object.cpp       construction, loading, assignment, destruction, unit start-up
+//   AdvGrid_Rows.cpp         counts, current cell, index maps, save ranges, column order
+//   AdvGrid_Values.cpp       typed values, display text, headers, real-row access
+//   AdvGrid_Hooks.cpp        the hooks that apply the grid's rule and fire its event
+//   AdvGrid_Selection.cpp    disjunct rows, columns and cells, row states, repainting
+//   AdvGrid_InsertRemove.cpp inserting, removing, clearing and exchanging rows and columns
+//   AdvGrid_AutoSize.cpp     measuring cells and fitting columns and rows
+//   AdvGrid_Pending.cpp      defaults of the hooks that editing, filtering, nodes and the other
+//                            data operations fill in later
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "controls/graphics/AdvHintInfo.h"
+#include "controls/grid/AdvGridData.h"
+#include "controls/grid/AdvGridSettings.h"
+#include "controls/grid/BaseGrid.h"
+#include "controls/grid/GridLists.h"
+#include "controls/grid/GridSettings.h"
+
+class TArrowWindow;
+class TCustomForm;
+class TCustomImageList;
+class TEditLink;
+class TGridFocusWindow;
+class TPen;
+namespace PictureContainer {
+class TPictureContainer;
+}
+class TPopupMenu;
+class TZozIvozedOrer;
+
+DECLARE_EXCEPTION(EAdvGridError, Exception)
+
+// ---------------------------------------------------------------------------------------------
+// Cell content
+// ---------------------------------------------------------------------------------------------
+
+// The special content a cell shows; stored in its graphic, so the ordinals never change.
+enum class TCellType : uint8_t {
+  ctBitmap,
+  ctIcon,
+  ctNone,
+  ctImageList,
+  ctCheckBox,
+  ctDataCheckBox,
+  ctRotated,
+  ctDataImage,
+  ctNode,
+  ctRadio,
+  ctEmpty,
+  ctImages,
+  ctPicture,
+  ctFilePicture,
+  ctValue,
+  ctProgress,
+  ctComment,
+  ctButton,
+  ctBitButton,
+  ctVirtCheckBox,
+  ctRowCheckBox,
+  ctProgressPie,
+  ctSummary,
+  ctRangeIndicator,
+  ctXPProgress,
+  ctInterface,
+  ctScrollbar,
+  ctRadioButton,
+  ctBalloon,
+  ctShape,
+  ctRating,
+  ctTriStateCheckBox,
+  ctExpand
+};
+
+enum class TCellHAlign : uint8_t { haLeft, haRight, haCenter, haBeforeText, haAfterText, haFull };
+enum class TCellVAlign : uint8_t { vaTop, vaBottom, vaCenter, vaUnderText, vaAboveText, vaFull };
+
+// The special content of one cell, attached to its cell properties. Painting adds the drawing
+// and measuring operations; the fields are what the model reads and copies.
+class TCellGraphic : public TPersistent {
+ public:
+  // Every published value but CellCheckBoxState; not the held object or icon.
+  void Assign(TPersistent* source) override;
+
+  TCellType CellType = TCellType::ctNone;
+  TCellVAlign CellVAlign = TCellVAlign::vaTop;
+  TCellHAlign CellHAlign = TCellHAlign::haLeft;
+  int CellIndex = 0;
+  bool CellTransparent = false;
+  bool CellCreated = false;
+  bool CellBoolean = false;
+  // 0 unchecked, 1 checked, 2 grayed (tri-state check boxes).
+  int CellCheckBoxState = 0;
+  int CellAngle = 0;
+  double CellValue = 0;
+  int CellErrFrom = 0;
+  int CellErrLen = 0;
+  String CellText;
+  // The content it holds (a bitmap, string list, integer list or picture) and whether it frees it.
+  TObject* CellObject = nullptr;
+  bool OwnsObject = false;
+  TObject* CellIcon = nullptr;
+  // A stable number for sorting graphic cells by content: the same content gives the same key in
+  // every run, unlike an address.
+  int ContentKey = -1;
+  ~TCellGraphic() override;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Settings of the grid itself
+// ---------------------------------------------------------------------------------------------
+
+enum class TColumnSizeLocation : uint8_t { clRegistry, clIniFile };
+enum class TAutoSizeRows : uint8_t { arAll, arNormal, arFixed };
+
+class TColumnSize : public TPersistent {
+  ADVGRID_FIELD(bool, Save, false)
+  ADVGRID_FIELD(bool, StretchAll, false)
+  ADVGRID_FIELD(bool, SynchWithGrid, false)
+  ADVGRID_FIELD(bool, SynchNormalCellsOnly, false)
+  ADVGRID_FIELD(TColumnSizeLocation, Location, TColumnSizeLocation::clRegistry)
+  ADVGRID_FIELD(TAutoSizeRows, Rows, TAutoSizeRows::arAll)
+ public:
+  explicit TColumnSize(TZozIvozedOrer* grid) : FGrid(grid) {}
+  // Everything but StretchAll, from a TColumnSize only.
+  void Assign(TPersistent* source) override;
+  const String& Key() const { return FKey; }
+  void SetKey(const String& value) { FKey = value; }
+  const String& Section() const { return FSection; }
+  void SetSection(const String& value) { FSection = value; }
+  bool Stretch() const { return FStretch; }
+  // Stretching itself comes with column sizing; these store.
+  void SetStretch(bool value) { FStretch = value; }
+  int StretchColumn() const { return FStretchColumn; }
+  void SetStretchColumn(int value) { FStretchColumn = value; }
+
+ private:
+  TZozIvozedOrer* FGrid;
+  String FKey;
+  String FSection;
+  bool FStretch = false;
+  int FStretchColumn = -1;
+};
+
+enum class TGridLook : uint8_t {
+  glStandard,
+  glSoft,
+  glClassic,
+  glTMS,
+  glXP,
+  glVista,
+  glWin7,
+  glOffice2007,
+  glQex,
+  glCustom
+};
+enum class THintShowLargeTextPos : uint8_t { hpCell, hpMouse };
+enum class THoverFixedCells : uint8_t { hfNone, hfFixedRows, hfFixedColumns, hfAll };
+enum class TIntelliPan : uint8_t { ipVertical, ipHorizontal, ipBoth, ipNone };
+enum class TInvalidEntryIcon : uint8_t { ieNone, ieInfo, ieWarning, ieError };
+enum class TScrollBarAlways : uint8_t { saNone, saVert, saHorz, saBoth };
+enum class TScrollType : uint8_t { ssNormal, ssFlat, ssEncarta, ssMetro };
+enum class TScrollHintType : uint8_t { shNone, shVertical, shHorizontal, shBoth };
+enum class TSearchFooterAction : uint8_t { saFindFirst, saFindNext, saFindPrevious };
+
+// What in-place editing keeps between showing an editor and taking its value back. The core
+// only holds it; editing fills it in.
+struct TGridEditState {
+  TEditorType ActiveEditorType = TEditorType::edNormal;
+  bool EditActive = false;
+  bool EditStarted = false;
+  bool Validating = false;
+  bool SpecialEditorShown = false;
+  bool EditingDonePending = false;
+  bool TakingDown = false;
+  bool EditorFilling = false;
+  String SavedEditText;
+  char16_t PendingEditChar = 0;
+  TWinControl* ActiveEditorControl = nullptr;
+  int DefaultComboIndex = -1;
+  bool LastEditValid = false;
+  bool SpinUpPressed = false;
+  bool SpinDownPressed = false;
+  TEditLink* EditLink = nullptr;
+  int EditCol = -1;
+  int EditRow = -1;
+  String EditStartText;
+  String EditStartWideText;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Event types the string grid adds (those it shares with the base grid are in BaseGridTypes.h).
+// Several take the row before the column, as their handlers expect.
+// ---------------------------------------------------------------------------------------------
+
+using TRowUpdateEvent = std::function<void(TObject* sender, int oldRow, int newRow)>;
+using TRowDisjunctSelectEvent =
+    std::function<void(TObject* sender, int ARow, bool AState, bool& allow)>;
+using TRowDisjunctSelectedEvent = std::function<void(TObject* sender, int ARow)>;
+using TSelectionChangedEvent =
+    std::function<void(TObject* sender, int ALeft, int ATop, int ARight, int ABottom)>;
+using TCellsChangedEvent = std::function<void(TObject* sender, const TRect& R)>;
+using TIsFixedCellEvent = std::function<void(TObject* sender, int ARow, int ACol, bool& isFixed)>;
+using TIsPasswordCellEvent =
+    std::function<void(TObject* sender, int ARow, int ACol, bool& isPassword)>;
+using TWordWrapEvent = std::function<void(TObject* sender, int ACol, int ARow, bool& wordWrap)>;
+using TCheckTextEvent = std::function<void(TObject* sender, int ACol, int ARow, String& value)>;
+using THasEditorEvent = std::function<void(TObject* sender, int ACol, int ARow, bool& has)>;
+using THasFilterEditEvent = std::function<void(TObject* sender, int ACol, bool& hasFilter)>;
+using TFilterEditUpdateEvent = std::function<void(TObject* sender, int ACol,
+                                                  const String& condition, TFilterType type)>;
+using TFilterShowEvent = std::function<void(TObject* sender, int ACol, bool& allow)>;
+using TFilterCloseEvent = std::function<void(TObject* sender, int ACol)>;
+using TGridWideHintEvent =
+    std::function<void(TObject* sender, int ARow, int ACol, String& hintstr)>;
+using TGetCellCursorEvent =
+    std::function<void(TObject* sender, int ACol, int ARow, int X, int Y, TCursor& ACursor)>;
+using TSearchFooterActionEvent = std::function<void(TObject* sender, const String& value,
+                                                    int ACol, int ARow, TSearchFooterAction)>;
+using TComboEvent = std::function<void(TObject* sender, int ARow, int ACol)>;
+using TFixedEditEvent = std::function<void(TObject* sender, int ACol, int ARow,
+                                           TGridFixedCellEditor& AEditor, TStrings* values)>;
+using TSaveCellEvent = std::function<void(TObject* sender, int ACol, int ARow, String& value)>;
+using TOfficeHintCellEvent = TOfficeHintEvent;
+using TScrollCellEvent = std::function<void(TObject* sender, int ACol, int ARow, int scrollMax,
+                                            int scrollMin, int& scrollPos)>;
+using TCellChangingEvent = std::function<void(TObject* sender, int oldRow, int oldCol,
+                                              int newRow, int newCol, bool& allow)>;
+using TCheckBoxChangeEvent = TCheckBoxClickEvent;
+using TRatingChangeEvent = std::function<void(TObject* sender, int ACol, int ARow, int value)>;
+using TColorSelectEvent = std::function<void(TObject* sender, int ACol, int ARow, TColor& color)>;
+using TImageSelectEvent = std::function<void(TObject* sender, int ACol, int ARow, int& index)>;
+using TValidateCellEvent =
+    std::function<void(TObject* sender, int ACol, int ARow, String& value, bool& valid)>;
+using TClipboardPasteDoneEvent = std::function<void(TObject* sender, const TGridRect& cells)>;
+
+// ---------------------------------------------------------------------------------------------
+// The grid
+// ---------------------------------------------------------------------------------------------
+
+// The handler a grid puts on its owner form: a named type, so that a grid created later can tell
+// a grid's link from the form's own handler, and each grid can unlink exactly itself.
+class TGridFormResizeLink {
+ public:
+  explicit TGridFormResizeLink(TZozIvozedOrer* grid) : Grid(grid) {}
+  void operator()(TObject* sender) const;
+  TZozIvozedOrer* Grid;
+};
+
+class TZozIvozedOrer : public TBaseGrid {
+ public:
+  // Real columns the column map covers; indexes from there on map to themselves.
+  static constexpr int kMappedColumns = 512;
+  // One flag more than the mapped columns: column copies may touch index 512.
+  static constexpr int kColumnFlags = 513;
+
+  explicit TZozIvozedOrer(TComponent* owner);
+  ~TZozIvozedOrer() override;
+
+  // --- Lifecycle (AdvGrid_Object.cpp) ---
+  // Settings and cells of another string grid; any other source is ignored.
+  void Assign(TPersistent* source) override;
+  void Invalidate() override;
+  void SetBounds(int left, int top, int width, int height) override;
+  // The update bracket: the grid repaints once when the outermost EndUpdate comes. Counted
+  // whether or not the grid shows, never below 0.
+  void BeginUpdate();
+  void EndUpdate();
+  int UpdateCount() const { return FUpdateCount; }
+  void IncUpdateCount() { ++FUpdateCount; }
+  void ResetUpdateCount() { FUpdateCount = 0; }
+  void UpdateScrollBarVisibility(bool force);
+  static int RegisteredEditDoneMessage();
+  static int RegisteredEditPropMessage();
+  static int RegisteredShiftFocusMessage();
+  static UINT CellsClipboardFormat();
+
+  // --- Counts and sizes (AdvGrid_Rows.cpp); these shadow the class library's setters ---
+  int RowCount() const { return TBaseGrid::RowCount(); }
+  void SetRowCount(int value);
+  int ColCount() const { return TBaseGrid::ColCount(); }
+  void SetColCount(int value);
+  int FixedRows() const;
+  void SetFixedRows(int value);
+  int FixedCols() const;
+  void SetFixedCols(int value);
+  int FixedColWidth() const { return ColWidths(0); }
+  void SetFixedColWidth(int value);
+  int FixedRowHeight() const { return FFixedRowHeight; }
+  void SetFixedRowHeight(int value);
+  int DefaultRowHeight() const { return TBaseGrid::DefaultRowHeight(); }
+  void SetDefaultRowHeight(int value);
+  int FixedFooters() const { return FFixedFooters; }
+  void SetFixedFooters(int value);
+  int FixedRightCols() const { return FFixedRightCols; }
+  void SetFixedRightCols(int value);
+  bool FixedRowAlways() const { return FFixedRowAlways; }
+  void SetFixedRowAlways(bool value) { FFixedRowAlways = value; }
+  bool FixedColAlways() const { return FFixedColAlways; }
+  void SetFixedColAlways(bool value) { FFixedColAlways = value; }
+  TAlignment DefaultAlignment() const { return FDefaultAlignment; }
+  void SetDefaultAlignment(TAlignment value);
+  bool WordWrap() const { return TBaseGrid::WordWrap(); }
+  void SetWordWrap(bool value);
+  // The largest row and column counts the grid has had.
+  int MaxRowCount() const { return FMaxRowCount; }
+  int MaxColCount() const { return FMaxColCount; }
+
+  // --- Current cell ---
+  int Col() const { return TBaseGrid::Col(); }
+  void SetCol(int value);
+  int Row() const { return TBaseGrid::Row(); }
+  void SetRow(int value);
+  int TopRow() const { return TBaseGrid::TopRow(); }
+  void SetTopRow(int value);
+  void MoveToCell(int ACol, int ARow);
+  int GetRealFocusCol() { return GetRealCol(Col()); }
+
+  // --- Index maps ---
+  int GetHiddenColCount() const { return FHiddenColCount; }
+  int GetHiddenRowCount() const { return FHiddenRows.Count(); }
+  int AllColCount() const { return ColCount() + FHiddenColCount; }
+  int AllRowCount() const { return RowCount() + FHiddenRows.Count(); }
+  int GetDisplCol(int realCol) const;
+  // Past the visible columns: the display index plus the hidden count.
+  int GetRealCol(int displCol) const;
+  void SetColVisibleFlag(int realCol, bool visible);
+  bool GetColVisibleFlag(int realCol) const;
+  int RealRowIndex(int displRow) const { return FHiddenRows.RealOfDispl(displRow); }
+  int DisplRowIndex(int realRow) const { return FHiddenRows.DisplOfReal(realRow); }
+  int GetRealRow(int displRow) const { return RealRowIndex(displRow); }
+  int GetDisplRow(int realRow) const { return DisplRowIndex(realRow); }
+  // The hidden rows, sorted by real index. Hiding and showing rows fills and empties it.
+  TGridItemList& HiddenRows() { return FHiddenRows; }
+  const TGridItemList& HiddenRows() const { return FHiddenRows; }
+  // The remembered width of a real column, kept while it is hidden.
+  int GetAllColWidths(int realCol);
+  void SetAllColWidths(int realCol, int width);
+  AdvUtil::TIntList* IgnoredColumns() const { return FIgnoredColumns.get(); }
+  bool IsIgnoredColumn(int ACol) const;
+  bool IsHiddenColumn(int realCol) const;
+
+  // --- Save ranges ---
+  int GetSaveStartCol() const;
+  int GetSaveEndCol() const;
+  int GetSaveColCount() const { return GetSaveEndCol() - GetSaveStartCol() + 1; }
+  int GetSaveStartRow() const;
+  int GetSaveEndRow() const;
+  int GetSaveRowCount() const { return GetSaveEndRow() - GetSaveStartRow() + 1; }
+  bool RangeIncludesFixed = true;
+  bool RangeIncludesFixedCols = false;
+  bool RangeIncludesFixedRows = false;
+
+  // --- Column order ---
+  AdvUtil::TIntList* ColumnOrder() const { return FColumnOrder.get(); }
+  void InitColumnOrder();
+
+  // --- Typed values and display text (AdvGrid_Values.cpp) ---
+  void SetCellInt(int ACol, int ARow, int value);
+  int GetCellInt(int ACol, int ARow);
+  double GetCellFloat(int ACol, int ARow);
+  double GetAllCellFloat(int ACol, int ARealRow);
+  void SetCellFloat(int ACol, int ARow, double value);
+  void SetCellDate(int ACol, int ARow, TDateTime value);
+  String GetCellPlainText(int ACol, int ARow);
+  String GetCellWideText(int ACol, int ARow);
+  void SetCellWideText(int ACol, int ARow, const String& value);
+  bool IsWideCellText(int ACol, int ARow);
+  int GetCellImageKey(int ACol, int ARow);
+  TObject* GetCellImagesObject(int ACol, int ARow);
+  String GetAllCellText(int ACol, int ARealRow);
+  TObject* GetAllCellObject(int ACol, int ARealRow);
+  TStrings* GetHiddenRowItems(int ARealRow);
+  bool GetRealRowCheckState(int ACol, int ARealRow, uint8_t& state);
+  const String& FloatFormat() const { return FFloatFormat; }
+  void SetFloatFormat(const String& value) { FFloatFormat = value; }
+  bool WriteZeroDates = true;
+  TStringList* ColumnHeaders() const { return FColumnHeaders.get(); }
+  void SetColumnHeaders(TStrings* value);
+  TStringList* RowHeaders() const { return FRowHeaders.get(); }
+  void SetRowHeaders(TStrings* value);
+  TStringList* LookupItems() const { return FLookupItems.get(); }
+  void SetLookupItems(TStrings* value);
+  TFont* FixedFont() const { return FFixedFont.get(); }
+  void SetFixedFont(TFont* value);
+  String Version();
+  // The cell properties' graphic of a cell, created empty (ctNone) on demand.
+  TCellGraphic* CreateCellGraphic(int ACol, int ARow);
+
+  // --- Selection (AdvGrid_Selection.cpp) ---
+  bool GetRowSelect(int ARow);
+  void SetRowSelect(int ARow, bool value);
+  bool GetColSelect(int ACol);
+  void SetColSelect(int ACol, bool value);
+  // Disjunct cells, keyed by the whole column and row.
+  bool GetCellSelect(int ACol, int ARow) const;
+  void SetCellSelect(int ACol, int ARow, bool value);
+  void ClearCellSelect();
+  void ClearRowSelect();
+  void ClearColSelect();
+  void SelectToRowSelect(bool clearOthers);
+  void SelectToColSelect(bool clearOthers);
+  int GetRowSelectCount();
+  bool IsSelected(int ACol, int ARow);
+  void FocusCell(int ACol, int ARow);
+  // The selected rows in the order they were selected; never a row above FixedRows.
+  const std::vector<int>& SelectedRows() const { return FSelectedRows; }
+  // How many disjunct row flags are stored (rows past them count as unselected).
+  int RowSelectFlagCount() const { return static_cast<int>(FRowSelectFlags.size()); }
+  bool RowSelectFlag(int index) const;
+  bool GetRowModified(int ARow) const;
+  void SetRowModified(int ARow, bool value);
+  bool GetRowEnabled(int ARow) const;
+  void SetRowEnabled(int ARow, bool value);
+  void RepaintRect(const TGridRect& rect);
+  void InvalidateGridRect(const TGridRect& rect);
+  void RepaintVisibleCell(int ACol, int ARow);
+  void RepaintRow(int ARow);
+  void RepaintColumn(int ACol);
+
+  // --- Insert, remove, clear (AdvGrid_InsertRemove.cpp) ---
+  void InsertRowsInternal(int ARow, int ACount, bool adjustControls);
+  void RemoveRowsInternal(int ARow, int ACount, bool adjustControls);
+  void AppendEmptyRow();
+  void RemoveSelectedRows();
+  void ClearSelectedCells();
+  void ClearRows(int ARow, int ACount);
+  void ClearCols(int ACol, int ACount);
+  void ClearAll();
+  void ClearAllCells();
+  // Rectangles given as display columns are mapped to real ones.
+  bool ClearByDisplayColumns = false;
+  // Clearing empties texts and leaves cell objects in place.
+  bool ClearKeepsCellObjects = false;
+  AdvUtil::TControlList* CellControls() const { return FCellControls.get(); }
+
+  // --- Auto-size (AdvGrid_AutoSize.cpp) ---
+  int GetHorzTextPadding() const;
+  int GetVertTextPadding() const;
+  void AutoSizeCells(bool includeFixed, int extraWidth, int extraHeight);
+  void AutoSizeColumns(bool includeFixed, int padding);
+  void AutoSizeCol(int ACol, bool growOnly);
+  void AutoSizeColPadded(int ACol, int padding);
+  void AutoSizeRows(bool includeFixed, int padding);
+  void AutoSizeRow(int ARow, int padding);
+  void SetRowLines(int ARow, int lines, int padding);
+  int GetRowMaxLines(int ARow);
+  bool IsSortIndicatorRow(int ACol, int ARow);
+  // The size a cell's text takes in the canvas's font, wrapped to the cell when wordWrap.
+  TSize GetCellTextExtent(int ACol, int ARow, bool wordWrap);
+  bool IntegralHeight() const { return FIntegralHeight; }
+  void SetIntegralHeight(bool value);
+  TPoint CellTextInset{2, 2};
+  bool CellTextInsetTopLeftOnly = false;
+  int AutoSizeMinWidth = 0;
+  int AutoSizeMaxWidth = 0;
+  int AutoSizeMinHeight = 0;
+  int AutoSizeMaxHeight = 0;
+  bool AutoSizeWidenOnly = false;
+  bool Multilinecells = false;
+  int ZoomStep() const { return FZoomStep; }
+
+  // --- Hooks' settings and events (AdvGrid_Hooks.cpp) ---
+  bool ExportUsesFloatFormat = true;
+  bool ExportKeepsTags = true;
+  bool ExportKeepsRichText = false;
+  String CheckTrue = u"Y";
+  String CheckFalse = u"N";
+  TGridEditState& EditState() { return FEditState; }
+  // Whether a graphic is the one every row check box of column 0 shares (no cell owns it).
+  bool IsSharedRowCheckGraphic(const TObject* graphic) const {
+    return graphic && graphic == FSharedRowCheckGraphic.get();
+  }
+  // The grid's own form-resize handler, chained to what the form had before.
+  void FormResize(TObject* sender);
+
+  // --- Published values that only store ---
+#define ADVGRID_STORED_VALUES(X)                                              \
+  X(TColor, HighlightColor, clHighlight)                                      \
+  X(TColor, HighlightTextColor, clHighlightText)                              \
+  X(TColor, HintColor, clInfoBk)                                              \
+  X(bool, HintShowCells, false)                                               \
+  X(bool, HintShowLargeText, false)                                           \
+  X(THintShowLargeTextPos, HintShowLargeTextPos, THintShowLargeTextPos::hpCell) \
+  X(bool, HintShowSizing, false)                                              \
+  X(bool, HTMLHint, false)                                                    \
+  X(bool, OemConvert, false)                                                  \
+  X(bool, AnchorHint, false)                                                  \
+  X(bool, ActiveCellShow, false)                                              \
+  X(TColor, ActiveCellColor, clGray)                                          \
+  X(TColor, ActiveCellColorTo, clNone)                                        \
+  X(bool, AutoNumAlign, false)                                                \
+  X(bool, AutoSize, false)                                                    \
+  X(bool, AutoThemeAdapt, false)                                              \
+  X(bool, AutoFilterUpdate, true)                                             \
+  X(TEditorType, DefaultEditor, TEditorType::edNormal)                        \
+  X(TColor, DisabledFontColor, clSilver)                                      \
+  X(bool, EditWithTags, false)                                                \
+  X(bool, EnableBlink, false)                                                 \
+  X(bool, EnableHTML, true)                                                   \
+  X(bool, EnableWheel, true)                                                  \
+  X(bool, EnhTextSize, false)                                                 \
+  X(bool, EnhRowColMove, true)                                                \
+  X(bool, ExcelStyleDecimalSeparator, false)                                  \
+  X(bool, FilterDropDownAuto, false)                                          \
+  X(bool, FilterDropDownMultiCol, true)                                       \
+  X(bool, FilterDropDownCheck, false)                                         \
+  X(TFilterDropDownColumns, FilterDropDownColumns, TFilterDropDownColumns::fdNormal) \
+  X(int, FilterDropDownRow, 0)                                                \
+  X(bool, FilterNormalCellsOnly, true)                                        \
+  X(bool, FixedAsButtons, false)                                              \
+  X(bool, Flat, false)                                                        \
+  X(bool, HideFocusRect, false)                                               \
+  X(bool, Hovering, false)                                                    \
+  X(THoverFixedCells, HoverFixedCells, THoverFixedCells::hfNone)              \
+  X(TIntelliPan, IntelliPan, TIntelliPan::ipVertical)                         \
+  X(bool, IntelliZoom, true)                                                  \
+  X(TInvalidEntryIcon, InvalidEntryIcon, TInvalidEntryIcon::ieWarning)        \
+  X(TGridLook, Look, TGridLook::glXP)                                         \
+  X(bool, Lookup, false)                                                      \
+  X(bool, LookupCaseSensitive, false)                                         \
+  X(bool, LookupHistory, false)                                               \
+  X(int, MaxEditLength, 0)                                                    \
+  X(int, MaxComboLength, 0)                                                   \
+  X(TScrollBarAlways, ScrollBarAlways, TScrollBarAlways::saNone)              \
+  X(TColor, ScrollColor, clNone)                                              \
+  X(bool, ScrollProportional, false)                                          \
+  X(bool, ScrollSynch, false)                                                 \
+  X(TScrollType, ScrollType, TScrollType::ssNormal)                           \
+  X(int, ScrollWidth, 17)                                                     \
+  X(TScrollHintType, ScrollHints, TScrollHintType::shNone)                    \
+  X(TColor, SelectionColor, static_cast<TColor>(0xEACAB6))                    \
+  X(TColor, SelectionColorTo, clNone)                                         \
+  X(bool, SelectionColorMixer, false)                                         \
+  X(int, SelectionColorMixerFactor, 50)                                       \
+  X(TColor, SelectionMirrorColor, clNone)                                     \
+  X(TColor, SelectionMirrorColorTo, clNone)                                   \
+  X(bool, SelectionRectangle, false)                                          \
+  X(bool, SelectionResizer, false)                                            \
+  X(bool, SelectionRTFKeep, false)                                            \
+  X(TColor, SelectionTextColor, clBlack)                                      \
+  X(bool, ShowDesignHelper, true)                                             \
+  X(bool, SizeWithForm, false)                                                \
+  X(TColor, URLColor, clBlue)                                                 \
+  X(bool, URLShow, false)                                                     \
+  X(bool, URLShowInText, false)                                               \
+  X(bool, URLUnderlineOnHover, false)                                         \
+  X(bool, URLFull, false)                                                     \
+  X(bool, URLEdit, false)                                                     \
+  X(bool, UseInternalHintClass, true)                                         \
+  X(TVAlignment, VAlignment, TVAlignment::vtaTop)
+#define X(Type, Name, Default) ADVGRID_FIELD(Type, Name, Default)
+  ADVGRID_STORED_VALUES(X)
+#undef X
+
+ public:
+  const String& FilterDropDownClear() const { return FFilterDropDownClear; }
+  void SetFilterDropDownClear(const String& value) { FFilterDropDownClear = value; }
+  const String& InvalidEntryTitle() const { return FInvalidEntryTitle; }
+  void SetInvalidEntryTitle(const String& value) { FInvalidEntryTitle = value; }
+  const String& InvalidEntryText() const { return FInvalidEntryText; }
+  void SetInvalidEntryText(const String& value) { FInvalidEntryText = value; }
+  const String& ValidChars() const { return FValidChars; }
+  void SetValidChars(const String& value) { FValidChars = value; }
+  TColor BorderColor() const { return FBorderColor; }
+  void SetBorderColor(TColor value);
+  bool FilterActive() const { return FFilterActive; }
+  bool IsWinXP() const { return FIsWinXP; }
+  bool Win7OrLater() const { return FWin7OrLater; }
+  bool VistaOrLater() const { return FVistaOrLater; }
+  bool ComCtl6OrLater() const { return FComCtl6OrLater; }
+
+  // --- Owned settings objects (set by copying) ---
+  TDragDropSettings* DragDropSettings() const { return FDragDropSettings.get(); }
+  TAdvHintInfo* OfficeHint() const { return FOfficeHint.get(); }
+  TFont* ActiveCellFont() const { return FActiveCellFont.get(); }
+  TAutoColor* AutoColor() const { return FAutoColor.get(); }
+  TBalloonSettings* Balloon() const { return FBalloon.get(); }
+  TBands* Bands() const { return FBands.get(); }
+  TBackGround* BackGround() const { return FBackGround.get(); }
+  TCellNode* CellNode() const { return FCellNode.get(); }
+  TColumnSize* ColumnSize() const { return FColumnSize.get(); }
+  TControlLook* ControlLook() const { return FControlLook.get(); }
+  TDragScrollOptions* DragScrollOptions() const { return FDragScrollOptions.get(); }
+  TFilter* Filter() const { return FFilter.get(); }
+  TFilterDropDown* FilterDropDown() const { return FFilterDropDown.get(); }
+  TFilterEdit* FilterEdit() const { return FFilterEdit.get(); }
+  TFloatingFooter* FloatingFooter() const { return FFloatingFooter.get(); }
+  TFocusHelper* FocusHelper() const { return FFocusHelper.get(); }
+  TGrouping* Grouping() const { return FGrouping.get(); }
+  THTMLSettings* HTMLSettings() const { return FHTMLSettings.get(); }
+  TMouseActions* MouseActions() const { return FMouseActions.get(); }
+  TNavigation* Navigation() const { return FNavigation.get(); }
+  TPrintSettings* PrintSettings() const { return FPrintSettings.get(); }
+  TBitmap* RowIndicator() const { return FRowIndicator.get(); }
+  TSearchFooter* SearchFooter() const { return FSearchFooter.get(); }
+  TShowModified* ShowModified() const { return FShowModified.get(); }
+  TSizeWhileTyping* SizeWhileTyping() const { return FSizeWhileTyping.get(); }
+  TSortSettings* SortSettings() const { return FSortSettings.get(); }
+  TSyncGrid* SyncGrid() const { return FSyncGrid.get(); }
+  // References to other components, not owned.
+  TCustomImageList* GridImages() const { return FGridImages; }
+  void SetGridImages(TCustomImageList* value) { FGridImages = value; }
+  TPopupMenu* FixedDropDownMenu() const { return FFixedDropDownMenu; }
+  void SetFixedDropDownMenu(TPopupMenu* value) { FFixedDropDownMenu = value; }
+  ::PictureContainer::TPictureContainer* PictureContainer() const { return FPictureContainer; }
+  void SetPictureContainer(::PictureContainer::TPictureContainer* value) { FPictureContainer = value; }
+  // Only while the grid runs (not designed): the focus frame and the four move arrows.
+  TGridFocusWindow* FocusFrameWindow() const { return FFocusWindow; }
+  TArrowWindow* ArrowWindow(int direction) const { return FArrows[direction]; }
+
+  // --- Events ---
+  TRowUpdateEvent OnRowUpdate;
+  TRowDisjunctSelectEvent OnRowDisjunctSelect;
+  TRowDisjunctSelectedEvent OnRowDisjunctSelected;
+  TSelectionChangedEvent OnSelectionChanged;
+  TCellsChangedEvent OnCellsChanged;
+  TGridHintEvent OnGridHint;
+  TGridWideHintEvent OnGridWideHint;
+  TOfficeHintEvent OnOfficeHint;
+  TGridColorEvent OnGetCellColor;
+  TGridColorEvent OnGetCellPrintColor;
+  TGridBorderEvent OnGetCellBorder;
+  TGridBorderEvent OnGetCellPrintBorder;
+  TGridAlignEvent OnGetAlignment;
+  TGridFormatEvent OnGetFormat;
+  THasEditorEvent OnHasComboBox;
+  THasEditorEvent OnHasEditBtn;
+  THasEditorEvent OnHasSpinEdit;
+  THasFilterEditEvent OnHasFilterEdit;
+  TFilterEditUpdateEvent OnFilterEditUpdate;
+  TGetEditorTypeEvent OnGetEditorType;
+  TIsFixedCellEvent OnIsFixedCell;
+  TGetCellCursorEvent OnGetCellCursor;
+  TSearchFooterActionEvent OnSearchFooterAction;
+  TButtonClickEvent OnButtonClick;
+  TExpandClickEvent OnExpandClick;
+  TComboEvent OnComboCloseUp;
+  TComboEvent OnComboDropDown;
+  TCanEditCellEvent OnCanEditCell;
+  TIsPasswordCellEvent OnIsPasswordCell;
+  TWordWrapEvent OnGetWordWrap;
+  TCheckTextEvent OnGetCheckTrue;
+  TCheckTextEvent OnGetCheckFalse;
+  TFilterShowEvent OnFilterShow;
+  TFilterCloseEvent OnFilterClose;
+  TNotifyEvent OnFilterDone;
+  TFixedEditEvent OnFixedEdit;
+  TSaveCellEvent OnSaveCell;
+  TSaveCellEvent OnLoadCell;
+  TFloatFormatEvent OnGetFloatFormat;
+  TColumnSizeEvent OnColumnSize;
+  TRowSizeEvent OnRowSize;
+  TUpdateColumnSizeEvent OnUpdateColumnSize;
+  TAutoDeleteRowEvent OnAutoDeleteRow;
+  TCanAddRowEvent OnCanAddRow;
+  TCanInsertRowEvent OnCanInsertRow;
+  TClickSortEvent OnClickSort;
+  TCheckBoxClickEvent OnCheckBoxClick;
+  TCheckBoxChangeEvent OnCheckBoxChange;
+  TRatingChangeEvent OnRatingChange;
+  TColorSelectEvent OnColorSelect;
+  TImageSelectEvent OnImageSelect;
+  TCellChangingEvent OnCellChanging;
+  TScrollCellEvent OnScrollCell;
+  TEllipsClickEvent OnEllipsClick;
+  TValidateCellEvent OnCellValidate;
+  TValidateCellEvent OnCellValidateWide;
+  TClipboardPasteDoneEvent OnClipboardPasteDone;
+  TNotifyEvent OnEditingDone;
+
+  // ==========================================================================================
+  // The virtual operations the string grid introduces, in slot order. Each has the grid's own
+  // behaviour; painting, input, editing and the data-bound grid fill or override bodies here.
+  // ==========================================================================================
+
+  // Footer and sorting clicks.
+  virtual void CalcFooter(int ACol);
+  virtual void DoClickSort(int ACol);
+  // Keys and editor text.
+  virtual void HandleF2Key();
+  virtual void SetCellFromEditor(int ACol, int ARow, const String& value);
+  virtual void AdjustKeySelection();
+  virtual void PasteCellText(int ACol, int ARow, const String& value);
+  virtual String GetEditorCellText();
+  virtual void SetEditorCellText(const String& value);
+  virtual String GetBaseCellText();
+  virtual void SetInplaceEditText(const String& value);
+  virtual void RestoreCellText();
+  virtual bool IsDataEditing();
+  virtual bool ToggleCheckBox(int ACol, int ARow);
+  virtual bool ToggleRadioButton(int ACol, int ARow);
+  // Values, content and measuring.
+  virtual void GetFloatFormat(int ACol, int ARow, bool& isFloat, String& floatFormat);
+  virtual String GetDefaultFloatFormat(int ACol, int ARow);
+  virtual TCellType GetCellType(int ACol, int ARow);
+  virtual TCellGraphic* GetCellGraphic(int ACol, int ARow);
+  virtual TPoint GetCellSize(int ACol, int ARow);
+  virtual TPoint CalcCellSize(int ACol, int ARow, int padding);
+  virtual TPoint CalcCellSizeInArea(int ACol, int ARow, const TRect& area);
+  virtual void DoClipboardPasteDone(const TGridRect& cells);
+  virtual String GetPrintPageNum(int pageNr);
+  virtual void GetEditorProp(int ACol, int ARow, TEditLink* link);
+  virtual void DoCheckBoxClick(int ACol, int ARow, bool state);
+  virtual void DoFixedEdit(int ACol, int ARow, TGridFixedCellEditor& editor, TStrings* values);
+  virtual void DoSelectionChanged(int ALeft, int ATop, int ARight, int ABottom);
+  virtual void DoEditorTextChange(const String& text, TPoint caretPos = {-1, -1},
+                                  int caretIndex = -1);
+  virtual void InsertRowAt(int ARow);
+  virtual void DeleteRowAt(int ARow);
+  virtual void DoFilterDone();
+  virtual void DoFilterShow(int ACol, bool& allow);
+  virtual void DoFilterClose(int ACol);
+  virtual void UpdateColSize(int ACol, int& width);
+  virtual void UpdateAutoColSize(int ACol, int& width);
+  virtual void ColumnHeadersChanged();
+  virtual void DoEllipsClick(String& text);
+  virtual bool MatchFilter(int ARow);
+  virtual void BeginPaste();
+  virtual void EndPaste();
+  virtual void MarkPastedRows(int fromRow, int toRow);
+  virtual String GetCellDisplayText(int ACol, int ARow);
+  virtual void SaveCell(int ACol, int ARow, String& value);
+  virtual void LoadCell(int ACol, int ARow, const String& value);
+  // The row is unused: the footer recalculates the whole column.
+  virtual void RecalcColumnFooter(int ACol, int ARow);
+  virtual void RememberCellValue(int ACol, int ARow);
+  virtual void DoCanEditCell(int ACol, int ARow, bool& canEdit);
+  virtual void DoSearchFooterAction(const String& value, int ACol, int ARow,
+                                    TSearchFooterAction action);
+  virtual void DoButtonClick(int ACol, int ARow);
+  virtual void DoExpandClick(int ACol, int ARow, bool expanded);
+  virtual void DoComboCloseUp(int ACol, int ARow);
+  virtual void DoComboDropDown(int ACol, int ARow);
+  virtual void GetCellCursor(int ACol, int ARow, int X, int Y);
+  virtual void DoCellsChanged(const TRect& cells);
+  virtual void CellsLoaded();
+  // Looks and per-cell decisions.
+  virtual void GetCellHint(int ACol, int ARow, String& hint, String& wideHint);
+  virtual void DoGetCellColor(int ACol, int ARow, TGridDrawState AState, TBrush* ABrush,
+                              TFont* AFont);
+  virtual void GetCellPrintColor(int ACol, int ARow, TGridDrawState AState, TBrush* ABrush,
+                                 TFont* AFont);
+  virtual void GetCellBorder(int ACol, int ARow, TPen* APen, TCellBorders& borders);
+  virtual void GetCellPrintBorder(int ACol, int ARow, TPen* APen, TCellBorders& borders);
+  virtual void GetCellAlignment(int ACol, int ARow, TAlignment& HAlign, TVAlignment& VAlign);
+  virtual void GetCellFormat(int ACol, TSortStyle& AStyle, String& APrefix, String& ASuffix);
+  virtual void GetEditorType(int ACol, int ARow, TEditorType& AEditor);
+  virtual void GetCellEditor(int ACol, int ARow, TEditorType& AEditor);
+  virtual bool IsEditorNone(int ACol, int ARow);
+  virtual void IsFixedCell(int ACol, int ARow, bool& isFixed);
+  virtual void CheckCellEditable(int ACol, int ARow, bool& canEdit);
+  virtual void IsPasswordCell(int ACol, int ARow, bool& isPassword);
+  virtual void GetCellWordWrap(int ACol, int ARow, bool& wordWrap);
+  virtual bool HasComboBox(int ACol, int ARow);
+  virtual bool HasEditBtn(int ACol, int ARow);
+  virtual bool HasSpinEdit(int ACol, int ARow);
+  virtual bool HasFilterEdit(int ACol, int ARow);
+  virtual void DoFilterEditUpdate(int ACol, const String& condition, TFilterType filterType);
+  virtual void GetCheckTrue(int ACol, int ARow, String& value);
+  virtual void GetCheckFalse(int ACol, int ARow, String& value);
+  // Fills the list with the column's filter entries; whether it has any.
+  virtual bool GetColumnFilter(int ACol, TStrings* entries);
+  // The smallest rectangle of display cells holding every non-empty text; (0,0,0,0) when none.
+  virtual TRect GetCellsArea();
+  virtual void RemoveRows(int ARow, int ACount);
+  virtual bool CanAddRow();
+  virtual bool CanInsertRow(int ARow);
+  virtual void CanWheelScroll(bool& allow);
+  virtual void AddRow();
+  virtual void DoCellClickHook(int ACol, int ARow);
+  virtual bool FormulaEditing(int ACol, int ARow);
+  // Set-up callbacks of the settings objects.
+  virtual void AdjustMouseSelection();
+  virtual void AdjustMouseActions(TObject* sender);
+  virtual void IsDesigning(TObject* sender, bool& designing);
+  virtual void InvalidateGrid(TObject* sender);
+  virtual void DisableEditing();
+  virtual void InplaceEditKeyDown(WORD& key, TShiftState shift);
+  virtual void InplaceEditChar(TMessage& message);
+  virtual void AdjustNavigation(TObject* sender);
+  virtual void GotoFirstRow();
+  virtual bool AllowFmtClipboard();
+  virtual void DoFilterSelect(TObject* sender, int itemIndex);
+  virtual void DoFilterCheck(TObject* sender, int itemIndex);
+  virtual void PaintDesignHelper(TCanvas* canvas);
+  virtual void ShowDesignHelperMenu();
+  virtual void DoCheckBoxChange(int ACol, int ARow, bool state);
+  virtual void DoRatingChange(int ACol, int ARow, int value);
+  virtual void DoColorSelect(int ACol, int ARow, TColor& color);
+  virtual void DoImageSelect(int ACol, int ARow, int& imageIndex);
+  virtual void DoCellChanging(int oldRow, int oldCol, int newRow, int newCol, bool& allow);
+  virtual void DoScrollCell(int ACol, int ARow, int scrollMax, int scrollMin, int& scrollPos);
+  virtual bool CanShowFixedDropDown(int ACol, int ARow);
+  virtual void DoDragBegin();
+  virtual void DoDragEnd();
+  virtual TCustomImageList* GetCellImages(int ACol, int ARow);
+  // Brackets work that reads every row (kinds as the data-bound grid expects); nothing here.
+  virtual void DoRowAccess(int kind, int ARow);
+  virtual void DoPasteRowAccess(int kind, int ARow);
+  virtual void AssignCells(TPersistent* source);
+  virtual int GetVersionNr();
+  virtual String GetVersionString();
+  virtual bool ValidateCell(const String& newValue);
+  virtual bool ValidateCellWide(const String& newValue);
+  // Rows and columns.
+  virtual void RemoveRowsFast(int ARow, int ACount);
+  virtual void RemoveRowsKeepHidden(int ARow, int ACount);
+  virtual void InsertRows(int ARow, int ACount, bool adjustControls);
+  virtual void RemoveCols(int ACol, int ACount);
+  virtual void InsertCols(int ACol, int ACount);
+  virtual void SubGroup(int ACol);
+  virtual void SubUnGroup(int ACol);
+  virtual void Group(int ACol);
+  virtual void UnGroup();
+  virtual void ExchangeRows(int ARow1, int ARow2);
+  virtual void ClearRect(int ALeft, int ATop, int ARight, int ABottom);
+  virtual void TrimRect(int ALeft, int ATop, int ARight, int ABottom);
+  virtual void SaveColPositions();
+  virtual void LoadColPositions();
+  virtual void SetColorScheme(int scheme);
+  virtual void QSort();
+  virtual void QSortIndexed();
+  virtual void QSortGroup();
+  virtual void QSortGroupIndexed();
+  virtual void QUnSort();
+  virtual void UpdateFooter(int ACol);
+
+  // ==========================================================================================
+  // Operations of the data-operation units the core calls. Virtual so that tests (and, until
+  // those units land, the defaults in AdvGrid_Pending.cpp) answer for them.
+  // ==========================================================================================
+
+  // Hidden rows and columns.
+  virtual bool IsHiddenRow(int realRow) const;
+  // Puts every hidden row back at its real index.
+  virtual void UnHideRowsAll();
+  // Puts every hidden column back at its real index. Hidden columns are taken to sit after the
+  // visible ones in rising real order.
+  virtual void UnHideColumnsAll();
+  // Nodes (none until grouping lands).
+  virtual bool IsNode(int ARow);
+  virtual int GetNodeSpan(int ARow);
+  virtual int GetNodeExtraRows(int ARow);
+  virtual int GetParentNodeRow(int ARow);
+  virtual void ExpandAll();
+  virtual void RemoveAllNodes();
+  virtual void InsertPlainRow(int ARow);
+  virtual void InsertNodeChildRow(int ARow, int position);
+  virtual void RemovePlainRow(int ARow);
+  virtual void RemoveNodeChildRow(int ARow);
+  int NodeRowCount() const { return FNodeRowCount; }
+  // Editing, on the class library's in-place editor.
+  bool SelectCell(int ACol, int ARow) override;
+  virtual void HideCellEditor(int ACol, int ARow);
+  // Filtering: the switch only.
+  virtual void SetFilterActive(bool value);
+  // Column widths kept in the registry or an INI file: nothing yet.
+  virtual void SaveColSizes();
+  virtual void LoadColSizes();
+
+  // --- Overrides of the base grid's hooks ---
+  bool IsFixed(int ACol, int ARow) override;
+  int GetRowIndent(int ARow) override;
+  bool HasNodes() override;
+  void FooterChanged() override;
+  void GetDisplText(int ACol, int ARow, String& value) override;
+  void GetCellDefaults(int ACol, int ARow, TCellLook& look) override;
+  void UpdateCellControl(int ACol, int ARow) override;
+  bool HasCellBorders() override;
+  bool PaintsFixedAndSelected() override;
+  int RealColIndex(int ACol) override { return GetRealCol(ACol); }
+  int DisplColIndex(int ACol) override { return GetDisplCol(ACol); }
+  int GetAllColCount() override { return AllColCount(); }
+
+  using TCustomGrid::GetSelection;
+  using TCustomGrid::SetSelection;
+
+ protected:
+  void Loaded() override;
+  void Notification(TComponent* component, TOperation operation) override;
+  void CreateWnd() override;
+  void Resize() override;
+  void CalcSizingState(int x, int y, TGridState& state, int& index, int& sizingPos,
+                       int& sizingOfs, TGridDrawInfo& fixedInfo) override;
+  TInplaceEdit* CreateEditor() override;
+  bool CanEditShow() override;
+  String GetEditMask(int ACol, int ARow) override;
+  using TCustomGrid::InvalidateGrid;
+  using TCustomGrid::IsFixedCell;
+
+ private:
+  friend class TGridFormResizeLink;
+  // Construction steps.
+  void CreateOwnedObjects();
+  void CreateRunTimeControls();
+  void LinkFormResize();
+  void UnlinkFormResize();
+  void ClearForDestruction();
+  // Headers.
+  void WriteColumnHeaders();
+  void WriteRowHeaders();
+  // Rows.
+  void MoveFooterRow(int oldCount, int newCount);
+  // The display rows' cells are copied within the store, hidden columns included.
+  void CopyRow(int fromRow, int toRow);
+  void EmptyRowCells(int ARow);
+  void CopyColumn(int fromCol, int toCol, bool withWidth);
+  void EmptyColumnCells(int ACol);
+  // Selection upkeep when rows come and go.
+  void InsertRowSelectFlags(int ARow, int ACount);
+  void DeleteRowSelectFlags(int ARow, int ACount);
+  void EnsureRowFlags(int ARow);
+  void ParkSelection();
+  bool IsDesigningGrid() const;
+  bool IsLoadingGrid() const;
+  bool IsDestroyingGrid() const;
+  // Measuring.
+  void PrepareCellFont(int ACol, int ARow);
+  int LimitWidth(int width) const;
+  int LimitHeight(int height) const;
+
+  // Column map: visibility flags and widths of hidden columns, by real column.
+  uint8_t FColVisible[kColumnFlags];
+  int16_t FColSavedWidth[kColumnFlags];
+  int FHiddenColCount = 0;
+  TGridItemList FHiddenRows;
+  int FNodeRowCount = 0;
+
+  // Counts.
+  int FUserFixedRows = 1;
+  int FUserFixedCols = 1;
+  int FMaxRowCount = 0;
+  int FMaxColCount = 0;
+  int FFixedRowHeight = 22;
+  int FFixedFooters = 0;
+  int FFixedRightCols = 0;
+  bool FFixedRowAlways = false;
+  bool FFixedColAlways = false;
+  TAlignment FDefaultAlignment = taLeftJustify;
+  int FLastReportedRow = -1;
+  int FUpdateCount = 0;
+  bool FSelectionChangedMark = false;
+  bool FSkipNextInvalidate = false;
+  bool FSelectionParked = false;
+  bool FFirstLoadDone = false;
+  bool FIntegralHeight = false;
+  int FZoomStep = 0;
+  // While set, clearing drops a cell's object reference without freeing it: the object has moved
+  // to another cell. Not the public ClearKeepsCellObjects.
+  bool FClearResetMode = false;
+  bool FClearNotifySuppressed = false;
+  bool FFilterActive = false;
+
+  // Values.
+  String FFloatFormat = u"%.2f";
+  String FFilterDropDownClear = u"(All)";
+  String FInvalidEntryTitle;
+  String FInvalidEntryText;
+  String FValidChars;
+  String FPasswordChar = u"*";
+  TColor FBorderColor = static_cast<TColor>(0xB99D7F);
+  TCursor FUserCursor = 0;
+
+  // Selection and row states.
+  std::vector<uint8_t> FRowSelectFlags;
+  std::vector<int> FSelectedRows;
+  std::vector<uint8_t> FColSelectFlags;
+  std::vector<std::pair<int, int>> FSelectedCells;
+  std::vector<uint8_t> FRowModified;
+  std::vector<uint8_t> FRowDisabled;
+
+  // System answers.
+  bool FIsWinXP = true;
+  bool FWin7OrLater = true;
+  bool FVistaOrLater = true;
+  bool FComCtl6OrLater = true;
+
+  // Owned objects.
+  std::unique_ptr<TAutoColor> FAutoColor;
+  std::unique_ptr<TFont> FScratchFont;
+  std::unique_ptr<TFocusHelper> FFocusHelper;
+  std::unique_ptr<TSearchFooter> FSearchFooter;
+  std::unique_ptr<TFloatingFooter> FFloatingFooter;
+  std::unique_ptr<TPrintSettings> FPrintSettings;
+  std::unique_ptr<THTMLSettings> FHTMLSettings;
+  std::unique_ptr<TSortSettings> FSortSettings;
+  std::unique_ptr<TDragDropSettings> FDragDropSettings;
+  std::unique_ptr<TDragScrollOptions> FDragScrollOptions;
+  std::unique_ptr<TControlLook> FControlLook;
+  std::unique_ptr<TNavigation> FNavigation;
+  std::unique_ptr<TColumnSize> FColumnSize;
+  std::unique_ptr<TCellNode> FCellNode;
+  std::unique_ptr<TBands> FBands;
+  std::unique_ptr<TSizeWhileTyping> FSizeWhileTyping;
+  std::unique_ptr<TMouseActions> FMouseActions;
+  std::unique_ptr<TGrouping> FGrouping;
+  std::unique_ptr<TStringList> FColumnHeaders;
+  std::unique_ptr<TFont> FFixedFont;
+  std::unique_ptr<TFont> FActiveCellFont;
+  std::unique_ptr<TStringList> FRowHeaders;
+  std::unique_ptr<TStringList> FExchangeScratch;
+  std::unique_ptr<TStringList> FLookupItems;
+  std::unique_ptr<AdvUtil::TSortIndexList> FRowOrigin;
+  std::unique_ptr<AdvUtil::TIntList> FMergedColumns;
+  std::unique_ptr<TBitmap> FRowIndicator;
+  std::unique_ptr<TBackGround> FBackGround;
+  std::unique_ptr<AdvUtil::TControlList> FCellControls;
+  std::unique_ptr<TSyncGrid> FSyncGrid;
+  std::unique_ptr<TFilter> FFilter;
+  std::unique_ptr<TBalloonSettings> FBalloon;
+  std::unique_ptr<TShowModified> FShowModified;
+  std::unique_ptr<AdvUtil::TIntList> FColumnOrder;
+  std::unique_ptr<TCellGraphic> FSharedRowCheckGraphic;
+  std::unique_ptr<TAdvHintInfo> FOfficeHint;
+  std::unique_ptr<AdvUtil::TIntList> FIgnoredColumns;
+  std::unique_ptr<TFilterDropDown> FFilterDropDown;
+  std::unique_ptr<TStringList> FFilterValues;
+  std::unique_ptr<TFilterEdit> FFilterEdit;
+  TGridEditState FEditState;
+
+  TCustomImageList* FGridImages = nullptr;
+  TPopupMenu* FFixedDropDownMenu = nullptr;
+  ::PictureContainer::TPictureContainer* FPictureContainer = nullptr;
+  // Run-time controls, owned as components of the grid.
+  TGridFocusWindow* FFocusWindow = nullptr;
+  TArrowWindow* FArrows[4] = {};
+
+  // The owner form's resize chain: the form's handler calls the newest grid, which calls the one
+  // it replaced. Either the grid before it in the chain or the form's own handler.
+  TCustomForm* FResizeForm = nullptr;
+  TZozIvozedOrer* FNextResizeGrid = nullptr;
+  TNotifyEvent FNextResizeHandler;
+  int FFormWidth = 0;
+  int FFormHeight = 0;
+};

@@ -1,0 +1,107 @@
+// Copying of the string grid's own settings objects and of the cell graphic's values.
+#include "controls/grid/AdvGridSettings.h"
+
+#include "controls/grid/AdvGrid.h"
+
+namespace {
+
+// Copies every listed field from a source of the same class; any other source is ignored.
+template <class T, class Copy>
+void AssignFrom(T* target, TPersistent* source, Copy copy) {
+  if (auto* other = dynamic_cast<T*>(source); other && other != target) copy(*other);
+}
+
+}  // namespace
+
+void TControlLook::Assign(TPersistent* source) {
+  AssignFrom(this, source, [this](TControlLook& o) {
+    FControlStyle = o.FControlStyle;
+    FDropDownAlwaysVisible = o.FDropDownAlwaysVisible;
+    FSpinButtonsAlwaysVisible = o.FSpinButtonsAlwaysVisible;
+    if (OnChange) OnChange(this);
+  });
+}
+
+void TBackGround::Assign(TPersistent* source) {
+  AssignFrom(this, source, [this](TBackGround& o) {
+    FDisplay = o.FDisplay;
+    FCells = o.FCells;
+    FColor = o.FColor;
+    FColorTo = o.FColorTo;
+    FLeft = o.FLeft;
+    FTop = o.FTop;
+  });
+}
+
+void TFloatingFooter::Assign(TPersistent* source) {
+  AssignFrom(this, source, [this](TFloatingFooter& o) {
+    FVisible = o.FVisible;
+    FFooterStyle = o.FFooterStyle;
+    FHeight = o.FHeight;
+    FEnableCalculation = o.FEnableCalculation;
+    FColor = o.FColor;
+  });
+}
+
+void TAutoColor::Assign(TPersistent* source) {
+  AssignFrom(this, source, [this](TAutoColor& o) { FEnabled = o.FEnabled; });
+}
+
+void TBalloonSettings::Assign(TPersistent* source) {
+  AssignFrom(this, source, [this](TBalloonSettings& o) {
+    FEnable = o.FEnable;
+    FAutoHideDelay = o.FAutoHideDelay;
+    FInitialDelay = o.FInitialDelay;
+    FReshowDelay = o.FReshowDelay;
+  });
+}
+
+void TShowModified::Assign(TPersistent* source) {
+  AssignFrom(this, source, [this](TShowModified& o) {
+    FEnabled = o.FEnabled;
+    FColor = o.FColor;
+  });
+}
+
+void TDragScrollOptions::Assign(TPersistent* source) {
+  AssignFrom(this, source, [this](TDragScrollOptions& o) {
+    FActive = o.FActive;
+    FDelayScrollStart = o.FDelayScrollStart;
+    FDelayScroll = o.FDelayScroll;
+  });
+}
+
+void TColumnSize::Assign(TPersistent* source) {
+  AssignFrom(this, source, [this](TColumnSize& o) {
+    FRows = o.FRows;
+    FSave = o.FSave;
+    FKey = o.FKey;
+    FSection = o.FSection;
+    FStretch = o.FStretch;
+    FStretchColumn = o.FStretchColumn;
+    FSynchWithGrid = o.FSynchWithGrid;
+    FSynchNormalCellsOnly = o.FSynchNormalCellsOnly;
+    FLocation = o.FLocation;
+  });
+}
+
+void TCellGraphic::Assign(TPersistent* source) {
+  AssignFrom(this, source, [this](TCellGraphic& o) {
+    CellType = o.CellType;
+    CellVAlign = o.CellVAlign;
+    CellHAlign = o.CellHAlign;
+    CellIndex = o.CellIndex;
+    CellTransparent = o.CellTransparent;
+    CellCreated = o.CellCreated;
+    CellBoolean = o.CellBoolean;
+    CellAngle = o.CellAngle;
+    CellValue = o.CellValue;
+    CellErrFrom = o.CellErrFrom;
+    CellErrLen = o.CellErrLen;
+    CellText = o.CellText;
+  });
+}
+
+TCellGraphic::~TCellGraphic() {
+  if (OwnsObject) delete CellObject;
+}

@@ -1,0 +1,467 @@
+// Inserting, removing, clearing, trimming and exchanging rows and columns, keeping the state that
+// goes with them consistent: cell objects, heights, hidden rows, cell controls, disjunct and
+// modified flags, the floating footer row and the footer rows.
+#include <algorithm>
+
+#include "controls/grid/AdvGrid.h"
+#include "platform/ui/Controls.h"
+
+namespace {
+
+// Restores a value when the scope ends, also when an exception passes.
+template <class T>
+class TRestore {
+ public:
+  TRestore(T& target, T value) : FTarget(target), FSaved(target) { FTarget = value; }
+  ~TRestore() { FTarget = FSaved; }
+  TRestore(const TRestore&) = delete;
+  TRestore& operator=(const TRestore&) = delete;
+
+ private:
+  T& FTarget;
+  T FSaved;
+};
+
+// Holds the grid's update bracket for a scope.
+class TUpdateLock {
+ public:
+  explicit TUpdateLock(TZozIvozedOrer* grid) : FGrid(grid) { FGrid->BeginUpdate(); }
+  ~TUpdateLock() { FGrid->EndUpdate(); }
+  TUpdateLock(const TUpdateLock&) = delete;
+  TUpdateLock& operator=(const TUpdateLock&) = delete;
+
+ private:
+  TZozIvozedOrer* FGrid;
+};
+
+}  // namespace
+
+// --- Cell moves within the store -------------------------------------------------------------------
+
+void TZozIvozedOrer::EmptyRowCells(int ARow) {
+  for (int c = 0; c < AllColCount(); ++c) {
+    SetGridObject(c, ARow, nullptr);
+    SetGridCell(c, ARow, String());
+  }
+}
+
+void TZozIvozedOrer::CopyRow(int fromRow, int toRow) {
+  for (int c = 0; c < AllColCount(); ++c) {
+    SetGridCell(c, toRow, GetGridCell(c, fromRow));
+    SetGridObject(c, toRow, GetGridObject(c, fromRow));
+  }
+}
+
+void TZozIvozedOrer::CopyColumn(int fromCol, int toCol, bool withWidth) {
+  const int rows = std::max(RowCount(), FMaxRowCount);
+  for (int r = 0; r < rows; ++r) {
+    SetGridCell(toCol, r, GetGridCell(fromCol, r));
+    SetGridObject(toCol, r, GetGridObject(fromCol, r));
+  }
+  if (withWidth && toCol < ColCount() && fromCol < ColCount())
+    SetColWidths(toCol, ColWidths(fromCol));
+}
+
+void TZozIvozedOrer::EmptyColumnCells(int ACol) {
+  const int rows = std::max(RowCount(), FMaxRowCount);
+  for (int r = 0; r < rows; ++r) {
+    SetGridObject(ACol, r, nullptr);
+    SetGridCell(ACol, r, String());
+  }
+}
+
+// --- Inserting rows --------------------------------------------------------------------------------
+
+void TZozIvozedOrer::InsertRows(int ARow, int ACount, bool adjustControls) {
+  InsertRowsInternal(ARow, ACount, adjustControls);
+}
+
+void TZozIvozedOrer::InsertRowsInternal(int ARow, int ACount, bool adjustControls) {
+  if (ACount <= 0 || ARow < 0 || ARow > RowCount()) return;
+  const int lastWidth = ColWidths(ColCount() - 1);
+  if (FSelectionParked) FSelectionParked = false;
+  const TGridRect selection = GetSelection();
+  const int top = TopRow();
+  {
+    TUpdateLock lock(this);
+    const int oldCount = RowCount();
+    // The footer row, when shown floating, moves to the new end with the count.
+    SetRowCount(oldCount + ACount);
+    const int firstNew = oldCount - (FFloatingFooter->Visible() ? 1 : 0);
+    // Whatever the store still kept past the old count goes; the new rows start empty.
+    FreeCellProperties({0, firstNew, AllColCount() - 1, firstNew + ACount - 1});
+    for (int r = firstNew; r < firstNew + ACount; ++r) EmptyRowCells(r);
+    // Rotate the new rows into place: heights and cells of the rows below move with them.
+    for (int i = 0; i < ACount; ++i) MoveRow(firstNew + ACount - 1, ARow);
+    for (int r = ARow; r < ARow + ACount; ++r) SetRowHeights(r, DefaultRowHeight());
+    if (FShowModified->Enabled() && ARow < static_cast<int>(FRowModified.size()))
+      FRowModified.insert(FRowModified.begin() + ARow, static_cast<size_t>(ACount), 0);
+    InsertRowSelectFlags(ARow, ACount);
+    SetColWidths(ColCount() - 1, lastWidth);
+    if (adjustControls && FCellControls->Count() > 0) {
+      const int realRow = RealRowIndex(ARow);
+      for (int i = 0; i < FCellControls->Count(); ++i) {
+        AdvUtil::TControlItem* item = FCellControls->GetItem(i);
+        if (item->Y >= realRow) item->Y += ACount;
+      }
+    }
+    // The focus and the view stay where they were.
+    SetSelection(selection);
+    TBaseGrid::SetTopRow(std::min(top, RowCount() - 1));
+  }
+  if (!IsDestroyingGrid()) DoCellsChanged({0, ARow, ColCount() - 1, ARow + ACount});
+}
+
+void TZozIvozedOrer::InsertRowAt(int ARow) {
+  if (FNodeRowCount == 0) {
+    InsertRows(ARow, 1, true);
+    return;
+  }
+  if (GetParentNodeRow(ARow) < 0)
+    InsertPlainRow(ARow);
+  else
+    InsertNodeChildRow(ARow, 0);
+}
+
+void TZozIvozedOrer::AppendEmptyRow() {
+  if (FFloatingFooter->Visible()) {
+    InsertRows(RowCount() - 1, 1, true);
+    if (FFloatingFooter->FooterStyle() == TFooterStyle::fsFixedLastRow)
+      ClearRows(RowCount() - 2, 1);
+  } else {
+    InsertRows(RowCount(), 1, true);
+    ClearRows(RowCount() - 1, 1);
+  }
+}
+
+// --- Removing rows ---------------------------------------------------------------------------------
+
+void TZozIvozedOrer::RemoveRows(int ARow, int ACount) {
+  if (ARow >= RowCount() || ACount <= 0) return;
+  FreeCellProperties({0, ARow, AllColCount() - 1, ARow + ACount - 1});
+  RemoveRowsInternal(ARow, ACount, true);
+}
+
+void TZozIvozedOrer::RemoveRowsInternal(int ARow, int ACount, bool adjustControls) {
+  if (ARow < 0 || ARow >= RowCount() || ACount <= 0) return;
+  ACount = std::min(ACount, RowCount() - ARow);
+  const int realRow = RealRowIndex(ARow);
+  if (adjustControls) {
+    const int realEnd = RealRowIndex(ARow + ACount - 1);
+    for (int i = FCellControls->Count() - 1; i >= 0; --i) {
+      AdvUtil::TControlItem* item = FCellControls->GetItem(i);
+      if (item->Y >= realRow && item->Y <= realEnd) {
+        if (item->Control) item->Control->SetVisible(false);
+        FCellControls->Delete(i);
+        delete item;
+      } else if (item->Y > realEnd) {
+        item->Y -= ACount;
+      }
+    }
+  }
+  const int lastWidth = ColWidths(ColCount() - 1);
+  const bool disjunct = FMouseActions->DisjunctRowSelect();
+  // Footer rows and the floating footer step aside while the rows move; restored on any exit.
+  TRestore<int> footers(FFixedFooters, 0);
+  TRestore<char16_t> pending(FEditState.PendingEditChar, 0);
+  const bool footerShown = FFloatingFooter->Visible();
+  FFloatingFooter->SetVisible(false);
+  const int oldRow = Row(), oldTop = TopRow();
+  const bool rowSelect = Options().Contains(goRowSelect);
+  {
+    TUpdateLock lock(this);
+    if (rowSelect && FixedRows() < RowCount() - 1) SetOptions(Options() >> goRowSelect);
+    if (adjustControls && FHiddenRows.Count() > 0) FHiddenRows.RowsRemoved(ARow, ACount);
+    for (int i = 0; i < ACount; ++i) DeleteRow(ARow);
+    if (disjunct && !FMouseActions->RowSelectPersistent()) DeleteRowSelectFlags(ARow, ACount);
+    if (FShowModified->Enabled() && ARow < static_cast<int>(FRowModified.size()))
+      FRowModified.erase(FRowModified.begin() + ARow,
+                         FRowModified.begin() +
+                             std::min<int>(ARow + ACount, static_cast<int>(FRowModified.size())));
+    const bool normalRowsLeft = RowCount() > FixedRows();
+    if (oldRow < RowCount()) {
+      MoveColRow(Col(), std::max(oldRow, FixedRows()), true, false);
+      TBaseGrid::SetTopRow(std::min(oldTop, RowCount() - 1));
+    } else if (normalRowsLeft) {
+      MoveColRow(Col(), RowCount() - 1, true, true);
+    } else {
+      ParkSelection();
+    }
+    SetColWidths(ColCount() - 1, lastWidth);
+    if (rowSelect) SetOptions(Options() << goRowSelect);
+  }
+  FFloatingFooter->SetVisible(footerShown);
+  if (!IsDestroyingGrid()) DoCellsChanged({0, ARow, ColCount() - 1, ARow + ACount});
+}
+
+void TZozIvozedOrer::RemoveRowsFast(int ARow, int ACount) {
+  if (ARow < 0 || ARow >= RowCount() || ACount <= 0) return;
+  ACount = std::min(ACount, RowCount() - ARow);
+  // The removed rows' objects go with them, unless they were moved elsewhere (reset mode).
+  if (!FClearResetMode) FreeCellProperties({0, ARow, AllColCount() - 1, ARow + ACount - 1});
+  const int oldRow = Row(), oldTop = TopRow();
+  const int lastWidth = ColWidths(ColCount() - 1);
+  {
+    TUpdateLock lock(this);
+    EraseStoredRows(ARow, ACount);
+    if (FMouseActions->DisjunctRowSelect()) DeleteRowSelectFlags(ARow, ACount);
+    TBaseGrid::SetRowCount(RowCount() - ACount);
+    FMaxRowCount = std::max(FMaxRowCount - ACount, RowCount());
+    SetColWidths(ColCount() - 1, lastWidth);
+    if (oldRow < RowCount()) {
+      MoveColRow(Col(), std::max(oldRow, FixedRows()), true, false);
+      TBaseGrid::SetTopRow(std::min(oldTop, RowCount() - 1));
+    } else if (RowCount() > FixedRows()) {
+      MoveColRow(Col(), FixedRows(), true, true);
+    }
+  }
+  FHiddenRows.RowsRemoved(ARow, ACount);
+  const int realRow = RealRowIndex(ARow);
+  for (int i = 0; i < FCellControls->Count(); ++i) {
+    AdvUtil::TControlItem* item = FCellControls->GetItem(i);
+    if (item->Y >= realRow + ACount) item->Y -= ACount;
+  }
+  DoCellsChanged({0, ARow, ColCount() - 1, ARow + ACount});
+}
+
+void TZozIvozedOrer::RemoveRowsKeepHidden(int ARow, int ACount) {
+  if (ARow < 0 || ARow >= RowCount() || ACount <= 0) return;
+  ACount = std::min(ACount, RowCount() - ARow);
+  const int realEnd = RealRowIndex(ARow + ACount);
+  for (int i = 0; i < FCellControls->Count(); ++i) {
+    AdvUtil::TControlItem* item = FCellControls->GetItem(i);
+    if (item->Y >= realEnd) item->Y -= ACount;
+  }
+  FreeCellProperties({0, ARow, AllColCount() - 1, ARow + ACount - 1});
+  const int lastWidth = ColWidths(ColCount() - 1);
+  TRestore<char16_t> pending(FEditState.PendingEditChar, 0);
+  const bool footerShown = FFloatingFooter->Visible();
+  const int oldRow = Row(), oldTop = TopRow();
+  {
+    TUpdateLock lock(this);
+    FFloatingFooter->SetVisible(false);
+    if (FHiddenRows.Count() > 0) FHiddenRows.RowsRemoved(ARow, ACount);
+    if (FShowModified->Enabled() && ARow < static_cast<int>(FRowModified.size()))
+      FRowModified.erase(FRowModified.begin() + ARow,
+                         FRowModified.begin() +
+                             std::min<int>(ARow + ACount, static_cast<int>(FRowModified.size())));
+    if (FMouseActions->DisjunctRowSelect()) DeleteRowSelectFlags(ARow, ACount);
+    for (int i = 0; i < ACount; ++i) DeleteRow(ARow);
+    FMaxRowCount = std::max(FMaxRowCount - ACount, RowCount());
+    const int lastAboveFooters = RowCount() - FFixedFooters - 1;
+    if (oldRow <= lastAboveFooters) {
+      MoveColRow(Col(), std::max(oldRow, FixedRows()), true, false);
+      TBaseGrid::SetTopRow(std::min(oldTop, RowCount() - 1));
+    } else if (lastAboveFooters >= FixedRows()) {
+      MoveColRow(Col(), lastAboveFooters, true, true);
+    } else {
+      ParkSelection();
+    }
+    SetColWidths(ColCount() - 1, lastWidth);
+    FFloatingFooter->SetVisible(footerShown);
+  }
+  DoCellsChanged({0, ARow, ColCount() - 1, ARow + ACount});
+}
+
+void TZozIvozedOrer::DeleteRowAt(int ARow) {
+  if (FNodeRowCount > 0) {
+    if (GetParentNodeRow(ARow) < 0)
+      RemovePlainRow(ARow);
+    else
+      RemoveNodeChildRow(ARow);
+  } else if (RowCount() - FixedRows() - FFixedFooters != 1 || FFixedRowAlways) {
+    RemoveRows(ARow, 1);
+  } else {
+    // The only normal row stays, emptied.
+    ClearRows(ARow, 1);
+  }
+  if (OnAutoDeleteRow) OnAutoDeleteRow(this, ARow);
+}
+
+void TZozIvozedOrer::RemoveSelectedRows() {
+  TUpdateLock lock(this);
+  if (FMouseActions->DisjunctRowSelect()) {
+    const bool persistent = FMouseActions->RowSelectPersistent();
+    for (int r = RowCount() - FFixedFooters - 1; r >= FixedRows(); --r)
+      if (RowSelectFlag(persistent ? RealRowIndex(r) : r)) RemoveRows(r, 1);
+    ClearRowSelect();
+    return;
+  }
+  const TGridRect sel = GetSelection();
+  for (int r = std::max(sel.Top, sel.Bottom); r >= std::min(sel.Top, sel.Bottom); --r)
+    RemoveRows(r, 1);
+}
+
+void TZozIvozedOrer::ClearSelectedCells() {
+  if (FMouseActions->DisjunctRowSelect()) {
+    for (int r = FixedRows(); r < RowCount(); ++r)
+      if (RowSelectFlag(r)) ClearRows(r, 1);
+  } else if (FMouseActions->DisjunctColSelect()) {
+    for (int c = FixedCols(); c < ColCount(); ++c)
+      if (c < static_cast<int>(FColSelectFlags.size()) && FColSelectFlags[static_cast<size_t>(c)])
+        ClearCols(c, 1);
+  } else {
+    const TGridRect sel = GetSelection();
+    ClearRect(sel.Left, sel.Top, sel.Right, sel.Bottom);
+  }
+}
+
+// --- Columns ---------------------------------------------------------------------------------------
+
+void TZozIvozedOrer::InsertCols(int ACol, int ACount) {
+  if (ACol < 0 || ACount <= 0 || ACol > AllColCount()) return;
+  const int oldAll = AllColCount();
+  TBaseGrid::SetColCount(ColCount() + ACount);
+  FMaxColCount = std::max(FMaxColCount, ColCount());
+  for (int c = oldAll + ACount - 1; c >= ACol + ACount; --c) {
+    CopyColumn(c - ACount, c, c < ColCount());
+    // The map holds flags for columns 0..512 only.
+    if (c < kColumnFlags) FColVisible[c] = c - ACount < kColumnFlags ? FColVisible[c - ACount] : 1;
+  }
+  for (int c = ACol; c < ACol + ACount; ++c) {
+    EmptyColumnCells(c);
+    if (c < ColCount()) SetColWidths(c, DefaultColWidth());
+    if (c < kColumnFlags) FColVisible[c] = 1;
+  }
+}
+
+void TZozIvozedOrer::RemoveCols(int ACol, int ACount) {
+  const int oldAll = AllColCount();
+  if (ACol < 0 || ACol >= oldAll || ACount <= 0) return;
+  ACount = std::min(ACount, oldAll - ACol);
+  ClearCols(ACol, ACount);
+  for (int c = ACol; c + ACount < oldAll; ++c) {
+    CopyColumn(c + ACount, c, c + ACount < ColCount());
+    if (c < kColumnFlags)
+      FColVisible[c] = c + ACount < kColumnFlags ? FColVisible[c + ACount] : 1;
+  }
+  for (int c = std::max(oldAll - ACount, ACol); c < oldAll; ++c) {
+    EmptyColumnCells(c);
+    if (c < kColumnFlags) FColVisible[c] = 1;
+  }
+  // The columns left: the hidden ones are those whose flags are still cleared.
+  int hidden = 0;
+  for (int c = 0; c < kMappedColumns; ++c) hidden += FColVisible[c] == 0;
+  FHiddenColCount = hidden;
+  TBaseGrid::SetColCount(std::max(oldAll - ACount - hidden, 1));
+  DoCellsChanged({ACol, 0, ACol + ACount, RowCount() - 1});
+}
+
+// --- Clearing --------------------------------------------------------------------------------------
+
+void TZozIvozedOrer::ClearRect(int ALeft, int ATop, int ARight, int ABottom) {
+  const bool destroying = IsDestroyingGrid();
+  for (int r = ATop; r <= ABottom; ++r)
+    for (int dc = ALeft; dc <= ARight; ++dc) {
+      const int c = ClearByDisplayColumns ? GetRealCol(dc) : dc;
+      if (c < 0 || r < 0) continue;
+      if (!ClearKeepsCellObjects) {
+        if (TCellProperties* props = GetGridObject(c, r)) {
+          SetGridObject(c, r, nullptr);
+          if (!FClearResetMode) {
+            TObject* graphic = props->Graphic();
+            props->SetGraphic(nullptr);
+            if (!IsSharedRowCheckGraphic(graphic)) delete graphic;
+            delete props;
+          }
+        }
+      }
+      if (!destroying && !GetGridCell(c, r).empty()) {
+        SetGridCell(c, r, String());
+        RepaintVisibleCell(GetDisplCol(c), r);
+      }
+    }
+  if (ALeft <= 0 && ATop <= 0 && ARight >= AllColCount() - 1 && ABottom >= RowCount() - 1 &&
+      !ClearKeepsCellObjects)
+    SetCellPropsCreated(false);
+  if (!destroying && !FClearNotifySuppressed) {
+    const int left = ClearByDisplayColumns ? GetRealCol(ALeft) : ALeft;
+    const int right = ClearByDisplayColumns ? GetRealCol(ARight) : ARight;
+    DoCellsChanged({left, ATop, right, ABottom});
+  }
+}
+
+void TZozIvozedOrer::TrimRect(int ALeft, int ATop, int ARight, int ABottom) {
+  if (ABottom < ATop) return;
+  for (int r = ATop; r <= ABottom; ++r)
+    for (int dc = ALeft; dc <= ARight; ++dc) {
+      const int c = ClearByDisplayColumns ? GetRealCol(dc) : dc;
+      String text = GetCellText(c, r);
+      const size_t from = text.find_first_not_of(u' ');
+      const size_t to = text.find_last_not_of(u' ');
+      SetCellText(c, r, from == String::npos ? String() : text.substr(from, to - from + 1));
+    }
+}
+
+void TZozIvozedOrer::ClearRows(int ARow, int ACount) {
+  if (RowCount() > 0 && AllColCount() > 0 && ACount > 0)
+    ClearRect(0, ARow, AllColCount() - 1, ARow + ACount - 1);
+}
+
+void TZozIvozedOrer::ClearCols(int ACol, int ACount) {
+  if (RowCount() > 0 && AllColCount() > 0 && ACount > 0)
+    ClearRect(ACol, 0, ACol + ACount - 1, RowCount() - 1);
+}
+
+void TZozIvozedOrer::ClearAll() {
+  if (!IsDestroyingGrid() && FNodeRowCount > 0) RemoveAllNodes();
+  ClearRect(0, 0, AllColCount() - 1, RowCount() - 1);
+  if (FHiddenColCount > 0) Invalidate();
+}
+
+void TZozIvozedOrer::ClearAllCells() {
+  if (!IsDestroyingGrid() && FNodeRowCount > 0) RemoveAllNodes();
+  ClearRect(0, 0, std::max(FMaxColCount, AllColCount()) - 1,
+            std::max(FMaxRowCount, RowCount()) - 1);
+  for (int i = 0; i < FHiddenRows.Count(); ++i) {
+    TStringList* items = FHiddenRows.Items(i)->Items();
+    for (int k = 0; k < items->Count(); ++k) items->SetStrings(k, String());
+  }
+  if (FHiddenColCount > 0) Invalidate();
+}
+
+// --- Exchanging ------------------------------------------------------------------------------------
+
+void TZozIvozedOrer::ExchangeRows(int ARow1, int ARow2) {
+  if (ARow1 == ARow2) return;
+  if (ARow1 < FRowOrigin->Count() && ARow2 < FRowOrigin->Count()) {
+    const int a = FRowOrigin->Items(ARow1);
+    FRowOrigin->SetInteger(ARow1, FRowOrigin->Items(ARow2));
+    FRowOrigin->SetInteger(ARow2, a);
+  }
+  auto swapCell = [this](int c, int r1, int r2) {
+    const String text = GetGridCell(c, r1);
+    TCellProperties* object = GetGridObject(c, r1);
+    SetGridCell(c, r1, GetGridCell(c, r2));
+    SetGridObject(c, r1, GetGridObject(c, r2));
+    SetGridCell(c, r2, text);
+    SetGridObject(c, r2, object);
+  };
+  if (FSortSettings->SingleColumn()) {
+    swapCell(FSortSettings->Column(), ARow1, ARow2);
+    return;
+  }
+  for (int c = 0; c < AllColCount(); ++c) swapCell(c, ARow1, ARow2);
+  const int h1 = RowHeights(ARow1), h2 = RowHeights(ARow2);
+  if (h1 != h2) {
+    SetRowHeights(ARow1, h2);
+    SetRowHeights(ARow2, h1);
+  }
+  if (FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort()) {
+    const int r1 = FHiddenRows.Count() ? RealRowIndex(ARow1) : ARow1;
+    const int r2 = FHiddenRows.Count() ? RealRowIndex(ARow2) : ARow2;
+    const bool s1 = RowSelectFlag(r1), s2 = RowSelectFlag(r2);
+    if (s1 != s2) {
+      // Through the setter, so the selected-row list follows the flags.
+      SetRowSelect(r1, s2);
+      SetRowSelect(r2, s1);
+    }
+  }
+  if (FShowModified->Enabled()) {
+    const bool m1 = GetRowModified(ARow1), m2 = GetRowModified(ARow2);
+    if (m1 != m2) {
+      SetRowModified(ARow1, m2);
+      SetRowModified(ARow2, m1);
+    }
+  }
+}

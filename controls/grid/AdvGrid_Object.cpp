@@ -1,0 +1,437 @@
+// The string grid object: construction with its owned objects and defaults, loading, assignment,
+// repaint and bounds, the update bracket, the owner form's resize chain, destruction, and the
+// unit's start-up.
+#include <climits>
+
+#include "controls/grid/AdvGrid.h"
+#include "controls/grid/GridControls.h"
+#include "controls/html/PictureContainer.h"
+#include "platform/gdi/ImgList.h"
+#include "platform/ui/Menus.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/ui/Forms.h"
+#include "platform/win/Clipboard.h"
+#include "platform/win/DragDrop.h"
+#include "platform/win/Messages.h"
+#include "platform/win/WinApi.h"
+
+// --- Unit start-up -------------------------------------------------------------------------------
+
+namespace {
+
+// What the unit sets up once per process and undoes at its end.
+struct TAdvGridUnit {
+  bool OleStarted = false;
+
+  TAdvGridUnit() {
+    OleStarted = OleInitialize(nullptr) >= 0;
+    // The date picker registers "DTPShiftFocus" too; one name gives one number.
+    RegisterClipboardFormat(u"TZozIvozedOrer Cells");
+    RegisterWindowMessage(u"GridEditDone");
+    RegisterWindowMessage(u"GridEditProp");
+    RegisterWindowMessage(u"DTPShiftFocus");
+  }
+  ~TAdvGridUnit() {
+    if (OleStarted) OleUninitialize();
+  }
+};
+
+TAdvGridUnit& Unit() {
+  static TAdvGridUnit unit;
+  return unit;
+}
+
+}  // namespace
+
+// Asked by name each time: the same name always gives the same number within a window session,
+// and a test run starts a session per test.
+int TZozIvozedOrer::RegisteredEditDoneMessage() {
+  return static_cast<int>(RegisterWindowMessage(u"GridEditDone"));
+}
+int TZozIvozedOrer::RegisteredEditPropMessage() {
+  return static_cast<int>(RegisterWindowMessage(u"GridEditProp"));
+}
+int TZozIvozedOrer::RegisteredShiftFocusMessage() {
+  return static_cast<int>(RegisterWindowMessage(u"DTPShiftFocus"));
+}
+UINT TZozIvozedOrer::CellsClipboardFormat() {
+  return RegisterClipboardFormat(u"TZozIvozedOrer Cells");
+}
+
+// --- The form's resize chain ---------------------------------------------------------------------
+
+void TGridFormResizeLink::operator()(TObject* sender) const { Grid->FormResize(sender); }
+
+namespace {
+
+TZozIvozedOrer* LinkedGrid(const TNotifyEvent& handler) {
+  const auto* link = handler.target<TGridFormResizeLink>();
+  return link ? link->Grid : nullptr;
+}
+
+}  // namespace
+
+void TZozIvozedOrer::LinkFormResize() {
+  auto* form = dynamic_cast<TCustomForm*>(Owner());
+  if (!form || IsDesigningGrid()) return;
+  FResizeForm = form;
+  FNextResizeGrid = LinkedGrid(form->OnResize);
+  if (!FNextResizeGrid) FNextResizeHandler = form->OnResize;
+  form->OnResize = TGridFormResizeLink(this);
+  FFormWidth = form->Width();
+  FFormHeight = form->Height();
+}
+
+void TZozIvozedOrer::UnlinkFormResize() {
+  if (!FResizeForm) return;
+  // Whoever calls this grid calls what this grid called instead.
+  auto nextOf = [this]() -> TNotifyEvent {
+    if (FNextResizeGrid) return TGridFormResizeLink(FNextResizeGrid);
+    return FNextResizeHandler;
+  };
+  TZozIvozedOrer* head = LinkedGrid(FResizeForm->OnResize);
+  if (head == this) {
+    FResizeForm->OnResize = nextOf();
+  } else {
+    for (TZozIvozedOrer* g = head; g; g = g->FNextResizeGrid)
+      if (g->FNextResizeGrid == this) {
+        g->FNextResizeGrid = FNextResizeGrid;
+        g->FNextResizeHandler = FNextResizeHandler;
+        break;
+      }
+  }
+  FResizeForm = nullptr;
+  FNextResizeGrid = nullptr;
+  FNextResizeHandler = nullptr;
+}
+
+void TZozIvozedOrer::FormResize(TObject* sender) {
+  if (FResizeForm && SizeWithForm()) {
+    int newWidth = Width() + FResizeForm->Width() - FFormWidth;
+    int newHeight = Height() + FResizeForm->Height() - FFormHeight;
+    if (newWidth > 0 && newHeight > 0) SetBounds(Left(), Top(), newWidth, newHeight);
+  }
+  if (FResizeForm) {
+    FFormWidth = FResizeForm->Width();
+    FFormHeight = FResizeForm->Height();
+  }
+  // A failing handler of the form must not stop the grid's own work.
+  try {
+    if (FNextResizeGrid)
+      FNextResizeGrid->FormResize(sender);
+    else if (FNextResizeHandler)
+      FNextResizeHandler(sender);
+  } catch (const Exception&) {
+  }
+}
+
+// --- Construction --------------------------------------------------------------------------------
+
+TZozIvozedOrer::TZozIvozedOrer(TComponent* owner) : TBaseGrid(owner) {
+  Unit();
+  SetControlStyle(ControlStyle() << csAcceptsControls);
+  // Every row is read through the display hooks.
+  SetDisplayRowLimit(INT_MAX);
+  for (int i = 0; i < kColumnFlags; ++i) {
+    FColVisible[i] = 1;
+    FColSavedWidth[i] = 0;
+  }
+  CreateOwnedObjects();
+  SetRowCount(10);
+  SetBounds(Left(), Top(), 400, 250);
+  LinkFormResize();
+  SetDefaultRowHeight(22);
+  FFixedRowHeight = DefaultRowHeight();
+  if (int width = GetSystemMetrics(SM_CXVSCROLL); width > 0) SetScrollWidth(width);
+  FBorderColor = FIsWinXP ? static_cast<TColor>(0xB99D7F) : clGray;
+  FMaxColCount = std::max(FMaxColCount, ColCount());
+  if (!IsDesigningGrid()) CreateRunTimeControls();
+}
+
+void TZozIvozedOrer::CreateOwnedObjects() {
+  FAutoColor = std::make_unique<TAutoColor>();
+  FScratchFont = std::make_unique<TFont>();
+  FFocusHelper = std::make_unique<TFocusHelper>();
+  // A grid made in code gets the search footer's texts; a loaded one reads them.
+  FSearchFooter = std::make_unique<TSearchFooter>(this, !IsLoadingGrid());
+  FFloatingFooter = std::make_unique<TFloatingFooter>();
+  FPrintSettings = std::make_unique<TPrintSettings>();
+  FHTMLSettings = std::make_unique<THTMLSettings>();
+  FSortSettings = std::make_unique<TSortSettings>();
+  FDragDropSettings = std::make_unique<TDragDropSettings>();
+  FDragScrollOptions = std::make_unique<TDragScrollOptions>();
+  FControlLook = std::make_unique<TControlLook>();
+  FNavigation = std::make_unique<TNavigation>();
+  FNavigation->OnChange = [this](TObject* sender) { AdjustNavigation(sender); };
+  FColumnSize = std::make_unique<TColumnSize>(this);
+  FCellNode = std::make_unique<TCellNode>();
+  FBands = std::make_unique<TBands>();
+  FBands->OnChange = [this](TObject*) { Invalidate(); };
+  FSizeWhileTyping = std::make_unique<TSizeWhileTyping>();
+  FMouseActions = std::make_unique<TMouseActions>();
+  FMouseActions->OnChange = [this](TObject* sender) { AdjustMouseActions(sender); };
+  FMouseActions->OnQuery = [this](TObject* sender, bool& result) { IsDesigning(sender, result); };
+  FMouseActions->OnRepaint = [this](TObject* sender) { InvalidateGrid(sender); };
+  FGrouping = std::make_unique<TGrouping>();
+  FColumnHeaders = std::make_unique<TStringList>();
+  FColumnHeaders->OnChange = [this](TObject*) {
+    ColumnHeadersChanged();
+    WriteColumnHeaders();
+  };
+
+  FFixedFont = std::make_unique<TFont>();
+  FFixedFont->SetName(u"Tahoma");
+  FFixedFont->SetStyle(TFontStyles{fsBold});
+  FFixedFont->OnChange = [this](TObject*) { Invalidate(); };
+  FActiveCellFont = std::make_unique<TFont>();
+  if (IsDesigningGrid()) FActiveCellFont->SetName(u"Tahoma");
+  FActiveCellFont->SetStyle(TFontStyles{fsBold});
+  FActiveCellFont->OnChange = [this](TObject*) { Invalidate(); };
+
+  FRowHeaders = std::make_unique<TStringList>();
+  FRowHeaders->OnChange = [this](TObject*) { WriteRowHeaders(); };
+  FExchangeScratch = std::make_unique<TStringList>();
+  FLookupItems = std::make_unique<TStringList>();
+  FRowOrigin = std::make_unique<AdvUtil::TSortIndexList>();
+  FMergedColumns = std::make_unique<AdvUtil::TIntList>(0, 0);
+  FRowIndicator = std::make_unique<TBitmap>();
+  FBackGround = std::make_unique<TBackGround>();
+  FCellControls = std::make_unique<AdvUtil::TControlList>();
+  FSyncGrid = std::make_unique<TSyncGrid>(this);
+  FFilter = std::make_unique<TFilter>();
+  FBalloon = std::make_unique<TBalloonSettings>();
+  FShowModified = std::make_unique<TShowModified>();
+  FShowModified->OnChange = [this](TObject*) { RepaintColumn(0); };
+  FColumnOrder = std::make_unique<AdvUtil::TIntList>(0, 0);
+  FSharedRowCheckGraphic = std::make_unique<TCellGraphic>();
+  FSharedRowCheckGraphic->CellType = TCellType::ctRowCheckBox;
+  FOfficeHint = std::make_unique<TAdvHintInfo>();
+  FIgnoredColumns = std::make_unique<AdvUtil::TIntList>(0, 0);
+  FFilterDropDown = std::make_unique<TFilterDropDown>();
+  FFilterDropDown->OnChange = [this](TObject*) { Invalidate(); };
+  // A column's distinct values for the filter drop-down.
+  FFilterValues = std::make_unique<TStringList>();
+  FFilterValues->SetDuplicates(dupIgnore);
+  FFilterValues->SetSorted(true);
+  FFilterEdit = std::make_unique<TFilterEdit>();
+}
+
+void TZozIvozedOrer::CreateRunTimeControls() {
+  // Owned as components: the grid's owner list frees them with it.
+  FFocusWindow = new TGridFocusWindow(this);
+  for (int direction = 0; direction < 4; ++direction)
+    FArrows[direction] = new TArrowWindow(this, direction);
+}
+
+bool TZozIvozedOrer::IsDesigningGrid() const { return ComponentState().Contains(csDesigning); }
+bool TZozIvozedOrer::IsLoadingGrid() const { return ComponentState().Contains(csLoading); }
+bool TZozIvozedOrer::IsDestroyingGrid() const {
+  return ComponentState().Contains(csDestroying);
+}
+
+// --- Destruction ---------------------------------------------------------------------------------
+
+TZozIvozedOrer::~TZozIvozedOrer() {
+  UnlinkFormResize();
+  if (FColumnSize->Save()) SaveColSizes();
+  ClearForDestruction();
+  // The run-time controls refer to the grid: they go while it is whole.
+  DestroyComponents();
+  FFocusWindow = nullptr;
+  for (TArrowWindow*& arrow : FArrows) arrow = nullptr;
+  SetCursor(FUserCursor);
+}
+
+// Puts every hidden row and column back and frees every cell object while the grid's own
+// overrides still answer; the base grid then frees what may remain past the counts.
+void TZozIvozedOrer::ClearForDestruction() {
+  ClearKeepsCellObjects = false;
+  ClearByDisplayColumns = false;
+  FClearResetMode = false;
+  if (FNodeRowCount > 0) ExpandAll();
+  UnHideColumnsAll();
+  UnHideRowsAll();
+  if (FHiddenRows.Count() == 0 && FNodeRowCount == 0) {
+    if (FMaxRowCount > RowCount()) TBaseGrid::SetRowCount(FMaxRowCount);
+    if (FMaxColCount > ColCount()) TBaseGrid::SetColCount(FMaxColCount);
+  }
+  if (CellPropsCreated()) {
+    FClearNotifySuppressed = true;
+    ClearRect(0, 0, AllColCount() - 1, RowCount() - 1);
+  }
+}
+
+// --- Loading -------------------------------------------------------------------------------------
+
+void TZozIvozedOrer::Loaded() {
+  TBaseGrid::Loaded();
+  FUserCursor = Cursor();
+  WriteColumnHeaders();
+  WriteRowHeaders();
+  if (AutoSize()) AutoSizeColumns(false, 4);
+  if (FColumnSize->Save()) LoadColSizes();
+  FUserFixedRows = FixedRows();
+  FUserFixedCols = FixedCols();
+  AutoSizeMinHeight = DefaultRowHeight();
+  AutoSizeMinWidth = 10;
+  FMaxRowCount = RowCount();
+  FFirstLoadDone = true;
+  if (Options().Contains(goAlwaysShowEditor)) {
+    FNavigation->SetAlwaysEdit(true);
+    SetOptions(Options() >> goAlwaysShowEditor);
+  }
+  if (!FIsWinXP && !IsDesigningGrid() &&
+      FControlLook->ControlStyle() == AdvGrid::TControlStyle::csTheme)
+    FControlLook->SetControlStyle(AdvGrid::TControlStyle::csClassic);
+  UpdateScrollBarVisibility(false);
+  InitColumnOrder();
+}
+
+void TZozIvozedOrer::CreateWnd() {
+  if (IsDestroyingGrid()) return;
+  TBaseGrid::CreateWnd();
+  if (!Parent()) return;
+  if (FColumnSize->Save()) LoadColSizes();
+  // No visual-style theme is active, so the XP looks are off.
+  FIsWinXP = false;
+}
+
+void TZozIvozedOrer::Notification(TComponent* component, TOperation operation) {
+  if (operation == opRemove) {
+    if (component == static_cast<TComponent*>(FGridImages)) FGridImages = nullptr;
+    if (component == static_cast<TComponent*>(FFixedDropDownMenu)) FFixedDropDownMenu = nullptr;
+    if (component == static_cast<TComponent*>(FPictureContainer)) FPictureContainer = nullptr;
+    if (component == static_cast<TComponent*>(FFocusWindow)) FFocusWindow = nullptr;
+    for (TArrowWindow*& arrow : FArrows)
+      if (component == static_cast<TComponent*>(arrow)) arrow = nullptr;
+  }
+  TBaseGrid::Notification(component, operation);
+}
+
+// --- Assignment ----------------------------------------------------------------------------------
+
+void TZozIvozedOrer::Assign(TPersistent* source) {
+  auto* other = dynamic_cast<TZozIvozedOrer*>(source);
+  if (!other) return;
+  Font()->Assign(other->Font());
+  SetActiveCellColor(other->ActiveCellColor());
+  SetActiveCellColorTo(other->ActiveCellColorTo());
+  FActiveCellFont->Assign(other->FActiveCellFont.get());
+  SetActiveCellShow(other->ActiveCellShow());
+  FAutoColor->Assign(other->FAutoColor.get());
+  SetActiveRowShow(other->ActiveRowShow());
+  FFilterDropDown->Assign(other->FFilterDropDown.get());
+  SetAnchorHint(other->AnchorHint());
+  SetAutoNumAlign(other->AutoNumAlign());
+  SetAutoSize(other->AutoSize());
+  SetAutoThemeAdapt(other->AutoThemeAdapt());
+  SetAutoFilterUpdate(other->AutoFilterUpdate());
+  FMouseActions->Assign(other->FMouseActions.get());
+  FNavigation->Assign(other->FNavigation.get());
+  FGrouping->Assign(other->FGrouping.get());
+  FSearchFooter->Assign(other->FSearchFooter.get());
+  FPrintSettings->Assign(other->FPrintSettings.get());
+  FFilter->Assign(other->FFilter.get());
+  FHTMLSettings->Assign(other->FHTMLSettings.get());
+  FBands->Assign(other->FBands.get());
+  FCellNode->Assign(other->FCellNode.get());
+  FSortSettings->Assign(other->FSortSettings.get());
+  FDragScrollOptions->Assign(other->FDragScrollOptions.get());
+  FDragDropSettings->Assign(other->FDragDropSettings.get());
+  FColumnSize->Assign(other->FColumnSize.get());
+  FSyncGrid->Assign(other->FSyncGrid.get());
+  FFocusHelper->Assign(other->FFocusHelper.get());
+  FFilterEdit->Assign(other->FFilterEdit.get());
+  FOfficeHint->Assign(other->FOfficeHint.get());
+  FFixedRowAlways = other->FFixedRowAlways;
+  SetColCount(other->ColCount());
+  SetRowCount(other->RowCount());
+  SetFixedRows(other->FixedRows());
+  SetFixedCols(other->FixedCols());
+  SetDefaultColWidth(other->DefaultColWidth());
+  SetDefaultRowHeight(other->DefaultRowHeight());
+  SetFixedRowHeight(other->FixedRowHeight());
+  SetFixedColWidth(other->FixedColWidth());
+  FInvalidEntryTitle = other->FInvalidEntryTitle;
+  SetInvalidEntryIcon(other->InvalidEntryIcon());
+  FInvalidEntryText = other->FInvalidEntryText;
+  SetOptions(other->Options());
+  for (int c = 0; c < ColCount(); ++c) SetColWidths(c, other->ColWidths(c));
+  FColumnHeaders->Assign(other->FColumnHeaders.get());
+  for (int r = 0; r < RowCount(); ++r) SetRowHeights(r, other->RowHeights(r));
+  SetScrollProportional(other->ScrollProportional());
+  SetScrollSynch(other->ScrollSynch());
+  SetScrollHints(other->ScrollHints());
+  SetScrollBarAlways(other->ScrollBarAlways());
+  SetScrollBars(other->ScrollBars());
+  SetScrollColor(other->ScrollColor());
+  SetScrollType(other->ScrollType());
+  SetScrollWidth(other->ScrollWidth());
+  AssignCells(other);
+}
+
+// --- Repaint, bounds, resize ----------------------------------------------------------------------
+
+void TZozIvozedOrer::Invalidate() {
+  if (FSkipNextInvalidate) {
+    FSkipNextInvalidate = false;
+    return;
+  }
+  TBaseGrid::Invalidate();
+}
+
+void TZozIvozedOrer::SetBounds(int left, int top, int width, int height) {
+  if (FIntegralHeight && FUpdateCount == 0 && DefaultRowHeight() > 0) {
+    // The grid always has a single border.
+    const int border = 2;
+    const bool colsFit = VisibleColCount() + FixedCols() >= ColCount();
+    const int scroll = colsFit ? 0 : GetSystemMetrics(SM_CYHSCROLL);
+    height = height + border - ((height - scroll - border) % DefaultRowHeight());
+  }
+  TBaseGrid::SetBounds(left, top, width, height);
+}
+
+void TZozIvozedOrer::Resize() {
+  TBaseGrid::Resize();
+  if ((FBackGround->Display() == TBackGroundDisplay::bdGradientHorz ||
+       FBackGround->Display() == TBackGroundDisplay::bdGradientVert) &&
+      FBackGround->ColorTo() != clNone)
+    Invalidate();
+  UpdateScrollBarVisibility(false);
+  if (IsDesigningGrid()) Invalidate();
+}
+
+void TZozIvozedOrer::SetBorderColor(TColor value) {
+  FBorderColor = value;
+  if (Parent() && Parent()->HandleAllocated()) Invalidate();
+}
+
+// The class library's grid shows a bar only where its content does not fit, which is the saNone
+// rule; keeping bars shown and disabled (saVert, saHorz, saBoth) comes with the scroll-bar code.
+void TZozIvozedOrer::UpdateScrollBarVisibility(bool) {}
+
+// --- Update bracket -------------------------------------------------------------------------------
+
+void TZozIvozedOrer::BeginUpdate() {
+  if (FUpdateCount++ == 0 && HandleAllocated()) Perform(WM_SETREDRAW, 0, 0);
+}
+
+void TZozIvozedOrer::EndUpdate() {
+  if (FUpdateCount > 0) --FUpdateCount;
+  if (FUpdateCount > 0 || IsDestroyingGrid()) return;
+  FSelectionChangedMark = false;
+  if (HandleAllocated()) {
+    Perform(WM_SETREDRAW, 1, 0);
+    TBaseGrid::Invalidate();
+  }
+}
+
+// --- Editor mask ----------------------------------------------------------------------------------
+
+String TZozIvozedOrer::GetEditMask(int ACol, int ARow) {
+  String mask;
+  if (OnGetEditMask) OnGetEditMask(this, ACol, ARow, mask);
+  return mask;
+}
+
+TInplaceEdit* TZozIvozedOrer::CreateEditor() { return TBaseGrid::CreateEditor(); }

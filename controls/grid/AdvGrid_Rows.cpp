@@ -1,0 +1,256 @@
+// Rows and columns of the string grid: the count accessors with their side effects, the current
+// cell, the display-to-real maps of columns and rows, the save ranges, the cells area and the
+// column order.
+#include <algorithm>
+
+#include "controls/grid/AdvGrid.h"
+
+// --- Counts ---------------------------------------------------------------------------------------
+
+void TZozIvozedOrer::SetRowCount(int value) {
+  const int old = RowCount();
+  if (FSelectionParked && FFixedRowAlways && RowCount() == FixedRows()) FSelectionParked = false;
+  TBaseGrid::SetRowCount(value);
+  // Fixed rows that had to be given up come back once the rows allow them.
+  if (FFixedRowAlways && FUserFixedRows < RowCount() && TBaseGrid::FixedRows() != FUserFixedRows)
+    TBaseGrid::SetFixedRows(FUserFixedRows);
+  FMaxRowCount = std::max(FMaxRowCount, value);
+  if (FFloatingFooter && FFloatingFooter->Visible() && RowCount() != old)
+    MoveFooterRow(old, RowCount());
+}
+
+// The footer row stays the last row: its cells move to the new last row.
+void TZozIvozedOrer::MoveFooterRow(int oldCount, int newCount) {
+  if (oldCount < 1 || newCount < 1) return;
+  const int from = oldCount - 1, to = newCount - 1;
+  for (int c = 0; c < AllColCount(); ++c) {
+    SetGridCell(c, to, GetGridCell(c, from));
+    SetGridObject(c, to, GetGridObject(c, from));
+  }
+  if (from < newCount) {
+    const bool reset = FClearResetMode;
+    FClearResetMode = true;
+    ClearRect(0, from, AllColCount() - 1, from);
+    FClearResetMode = reset;
+  } else {
+    // The old footer row lies past the new count: only the moved references are dropped.
+    for (int c = 0; c < AllColCount(); ++c) {
+      SetGridObject(c, from, nullptr);
+      SetGridCell(c, from, String());
+    }
+  }
+  UpdateFooter(-1);
+}
+
+void TZozIvozedOrer::SetColCount(int value) {
+  TBaseGrid::SetColCount(value);
+  if (FFixedColAlways && FUserFixedCols < ColCount() && TBaseGrid::FixedCols() != FUserFixedCols)
+    TBaseGrid::SetFixedCols(FUserFixedCols);
+  FMaxColCount = std::max(FMaxColCount, value);
+  // A horizontal bar that came or went changes what an integral height allows.
+  SetBounds(Left(), Top(), Width(), Height());
+  UpdateScrollBarVisibility(false);
+}
+
+int TZozIvozedOrer::FixedRows() const {
+  const int n = TBaseGrid::FixedRows();
+  return n == 0 && FFixedRowAlways ? 1 : n;
+}
+
+void TZozIvozedOrer::SetFixedRows(int value) {
+  if (value >= RowCount() && FFixedRowAlways)
+    TBaseGrid::SetFixedRows(RowCount() - 1);
+  else
+    TBaseGrid::SetFixedRows(value);
+  if (!IsLoadingGrid()) FUserFixedRows = value;
+}
+
+int TZozIvozedOrer::FixedCols() const {
+  const int n = TBaseGrid::FixedCols();
+  return n == 0 && FFixedColAlways ? 1 : n;
+}
+
+void TZozIvozedOrer::SetFixedCols(int value) {
+  if (value >= ColCount() && FFixedColAlways)
+    TBaseGrid::SetFixedCols(ColCount() - 1);
+  else
+    TBaseGrid::SetFixedCols(value);
+  if (!IsLoadingGrid()) FUserFixedCols = value;
+}
+
+void TZozIvozedOrer::SetFixedColWidth(int value) {
+  if (IsLoadingGrid() || value == DefaultColWidth()) return;
+  for (int c = 0; c < TBaseGrid::FixedCols(); ++c) SetColWidths(c, value);
+}
+
+void TZozIvozedOrer::SetFixedRowHeight(int value) {
+  FFixedRowHeight = value;
+  if (IsLoadingGrid()) return;
+  if (value == DefaultRowHeight()) {
+    // Setting the default again drops every row's own height.
+    SetDefaultRowHeight(value);
+    return;
+  }
+  for (int r = 0; r < TBaseGrid::FixedRows(); ++r) SetRowHeights(r, value);
+}
+
+void TZozIvozedOrer::SetDefaultRowHeight(int value) {
+  TBaseGrid::SetDefaultRowHeight(value);
+  if (IsDesigningGrid()) FFixedRowHeight = value;
+  if (FFloatingFooter) FFloatingFooter->SetHeight(value);
+}
+
+void TZozIvozedOrer::SetFixedFooters(int value) {
+  FFixedFooters = value;
+  Invalidate();
+}
+
+void TZozIvozedOrer::SetFixedRightCols(int value) {
+  FFixedRightCols = value;
+  Invalidate();
+}
+
+void TZozIvozedOrer::SetDefaultAlignment(TAlignment value) {
+  if (value == FDefaultAlignment) return;
+  FDefaultAlignment = value;
+  Invalidate();
+}
+
+void TZozIvozedOrer::SetWordWrap(bool value) {
+  TBaseGrid::SetWordWrap(value);
+  if (FUpdateCount == 0) Invalidate();
+}
+
+// --- Current cell ---------------------------------------------------------------------------------
+
+namespace {
+
+// A synchronised grid follows through its own setters when it is a string grid too.
+void FollowCol(TStringGrid* grid, int col) {
+  if (auto* adv = dynamic_cast<TZozIvozedOrer*>(grid))
+    adv->SetCol(col);
+  else
+    grid->SetCol(col);
+}
+
+void FollowRow(TStringGrid* grid, int row) {
+  if (auto* adv = dynamic_cast<TZozIvozedOrer*>(grid))
+    adv->SetRow(row);
+  else
+    grid->SetRow(row);
+}
+
+}  // namespace
+
+void TZozIvozedOrer::SetCol(int value) {
+  TBaseGrid::SetCol(value);
+  if (FSyncGrid->Grid() && FSyncGrid->SelectionColumn()) FollowCol(FSyncGrid->Grid(), Col());
+}
+
+void TZozIvozedOrer::SetRow(int value) {
+  if (Col() < 0 || Col() >= ColCount()) MoveToCell(FixedCols(), value);
+  TBaseGrid::SetRow(value);
+  if (Row() != FLastReportedRow && OnRowUpdate) {
+    OnRowUpdate(this, FLastReportedRow, Row());
+    FLastReportedRow = Row();
+  }
+  if (FMouseActions->DisjunctRowSelect()) SelectToRowSelect(false);
+  if (FSyncGrid->Grid() && FSyncGrid->SelectionRow()) FollowRow(FSyncGrid->Grid(), Row());
+}
+
+void TZozIvozedOrer::SetTopRow(int value) {
+  if (value < FixedRows() || value > RowCount() - 1) return;
+  TBaseGrid::SetTopRow(value);
+}
+
+void TZozIvozedOrer::MoveToCell(int ACol, int ARow) { MoveColRow(ACol, ARow, true, true); }
+
+// --- Column map -----------------------------------------------------------------------------------
+
+int TZozIvozedOrer::GetDisplCol(int realCol) const {
+  if (realCol >= kMappedColumns || FHiddenColCount == 0 || realCol <= 0) return realCol;
+  int hidden = 0;
+  for (int c = 0; c < realCol; ++c) hidden += FColVisible[c] == 0;
+  return realCol - hidden;
+}
+
+int TZozIvozedOrer::GetRealCol(int displCol) const {
+  if (displCol >= kMappedColumns || FHiddenColCount == 0 || displCol < 0) return displCol;
+  int visible = 0;
+  for (int c = 0; c < kMappedColumns; ++c) {
+    if (!FColVisible[c]) continue;
+    if (visible == displCol) return c;
+    ++visible;
+  }
+  // Past the visible columns of the map: every hidden column lies before it.
+  return displCol + FHiddenColCount;
+}
+
+void TZozIvozedOrer::SetColVisibleFlag(int realCol, bool visible) {
+  if (realCol < 0 || realCol >= kMappedColumns) return;
+  const uint8_t flag = visible ? 1 : 0;
+  if (FColVisible[realCol] == flag) return;
+  FColVisible[realCol] = flag;
+  FHiddenColCount += visible ? -1 : 1;
+}
+
+bool TZozIvozedOrer::GetColVisibleFlag(int realCol) const {
+  if (realCol < 0 || realCol >= kColumnFlags) return true;
+  return FColVisible[realCol] != 0;
+}
+
+bool TZozIvozedOrer::IsHiddenColumn(int realCol) const {
+  return realCol >= 0 && realCol < kMappedColumns && FColVisible[realCol] == 0;
+}
+
+int TZozIvozedOrer::GetAllColWidths(int realCol) {
+  if (IsHiddenColumn(realCol)) return FColSavedWidth[realCol];
+  return ColWidths(GetDisplCol(realCol));
+}
+
+void TZozIvozedOrer::SetAllColWidths(int realCol, int width) {
+  if (realCol >= 0 && realCol < kColumnFlags) FColSavedWidth[realCol] = static_cast<int16_t>(width);
+  if (!IsHiddenColumn(realCol)) SetColWidths(GetDisplCol(realCol), width);
+}
+
+bool TZozIvozedOrer::IsIgnoredColumn(int ACol) const { return FIgnoredColumns->HasValue(ACol); }
+
+// --- Save ranges ----------------------------------------------------------------------------------
+
+int TZozIvozedOrer::GetSaveStartCol() const {
+  return RangeIncludesFixed || RangeIncludesFixedCols ? 0 : FixedCols();
+}
+
+int TZozIvozedOrer::GetSaveEndCol() const {
+  return RangeIncludesFixed || RangeIncludesFixedCols ? ColCount() - 1
+                                                      : ColCount() - FFixedRightCols - 1;
+}
+
+int TZozIvozedOrer::GetSaveStartRow() const {
+  return RangeIncludesFixed || RangeIncludesFixedRows ? 0 : FixedRows();
+}
+
+int TZozIvozedOrer::GetSaveEndRow() const {
+  return RangeIncludesFixed || RangeIncludesFixedRows ? RowCount() - 1
+                                                      : RowCount() - FFixedFooters - 1;
+}
+
+TRect TZozIvozedOrer::GetCellsArea() {
+  TRect area{ColCount(), RowCount(), -1, -1};
+  for (int r = 0; r < RowCount(); ++r)
+    for (int c = 0; c < ColCount(); ++c) {
+      const TCell* cell = FindCell(c, r);
+      if (!cell || cell->Text.empty()) continue;
+      area.Left = std::min(area.Left, c);
+      area.Top = std::min(area.Top, r);
+      area.Right = std::max(area.Right, c);
+      area.Bottom = std::max(area.Bottom, r);
+    }
+  if (area.Right < 0) return TRect{0, 0, 0, 0};
+  return area;
+}
+
+void TZozIvozedOrer::InitColumnOrder() {
+  FColumnOrder->Clear();
+  for (int c = 0; c < ColCount(); ++c) FColumnOrder->Add(c);
+}

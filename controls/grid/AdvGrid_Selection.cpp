@@ -1,0 +1,251 @@
+// Disjunct selection of rows, columns and cells beside the class library's rectangle, the row
+// states (modified, disabled) and the repaint routines that selection changes use.
+#include <algorithm>
+
+#include "controls/grid/AdvGrid.h"
+#include "platform/rtl/NumberText.h"
+
+// --- Rows -----------------------------------------------------------------------------------------
+
+bool TZozIvozedOrer::RowSelectFlag(int index) const {
+  return index >= 0 && index < RowSelectFlagCount() && FRowSelectFlags[static_cast<size_t>(index)];
+}
+
+void TZozIvozedOrer::EnsureRowFlags(int ARow) {
+  if (ARow >= RowSelectFlagCount()) FRowSelectFlags.resize(static_cast<size_t>(ARow) + 1, 0);
+}
+
+bool TZozIvozedOrer::GetRowSelect(int ARow) {
+  if (!FMouseActions->RowSelectPersistent() && (ARow < 0 || ARow >= AllRowCount()))
+    throw EAdvGridError(u"Invalid row " + IntToStr(ARow) + u" accessed");
+  if (FMouseActions->DisjunctRowSelect()) return RowSelectFlag(ARow);
+  const TGridRect sel = GetSelection();
+  return ARow >= std::min(sel.Top, sel.Bottom) && ARow <= std::max(sel.Top, sel.Bottom);
+}
+
+void TZozIvozedOrer::SetRowSelect(int ARow, bool value) {
+  if (ARow < 0 || (ARow >= AllRowCount() && FixedRows() < RowCount()))
+    throw EAdvGridError(u"Invalid row accessed");
+  const bool stored = RowSelectFlag(ARow);
+  const bool change = ARow >= RowSelectFlagCount() || stored != value;
+  bool allow = true;
+  if (change && OnRowDisjunctSelect) OnRowDisjunctSelect(this, ARow, value, allow);
+  if (!allow) return;
+  EnsureRowFlags(ARow);
+  uint8_t& flag = FRowSelectFlags[static_cast<size_t>(ARow)];
+  if (value) {
+    if (!flag) {
+      RepaintRow(ARow);
+      // The flag tells membership: a row newly flagged is not in the list yet.
+      if (ARow >= FixedRows()) FSelectedRows.push_back(ARow);
+    }
+    flag = 1;
+  } else {
+    if (flag) {
+      RepaintRow(ARow);
+      auto at = std::find(FSelectedRows.begin(), FSelectedRows.end(), ARow);
+      if (at != FSelectedRows.end()) FSelectedRows.erase(at);
+    }
+    flag = 0;
+  }
+  if (change && OnRowDisjunctSelected) OnRowDisjunctSelected(this, ARow);
+}
+
+void TZozIvozedOrer::ClearRowSelect() {
+  for (int r = 0; r < RowSelectFlagCount(); ++r)
+    if (FRowSelectFlags[static_cast<size_t>(r)]) {
+      FRowSelectFlags[static_cast<size_t>(r)] = 0;
+      RepaintRow(r);
+    }
+  FSelectedRows.clear();
+}
+
+void TZozIvozedOrer::SelectToRowSelect(bool clearOthers) {
+  const TGridRect sel = GetSelection();
+  const int top = std::min(sel.Top, sel.Bottom);
+  int bottom = std::max(sel.Top, sel.Bottom);
+  if (bottom >= RowCount() - FFixedFooters) bottom = RowCount() - FFixedFooters - 1;
+  const bool persistent = FMouseActions->RowSelectPersistent();
+  for (int r = FixedRows(); r < RowCount(); ++r) {
+    const bool inside = r >= top && r <= bottom;
+    if (clearOthers || inside) SetRowSelect(persistent ? RealRowIndex(r) : r, inside);
+  }
+  if (FHiddenRows.Count() > 0) Invalidate();
+}
+
+int TZozIvozedOrer::GetRowSelectCount() {
+  if (FMouseActions->DisjunctRowSelect()) {
+    const int n = std::min(AllRowCount(), RowSelectFlagCount());
+    return static_cast<int>(std::count(FRowSelectFlags.begin(), FRowSelectFlags.begin() + n, 1));
+  }
+  if (Options().Contains(goRowSelect)) {
+    const TGridRect sel = GetSelection();
+    return std::abs(sel.Bottom - sel.Top) + 1;
+  }
+  return 0;
+}
+
+// Rows inserted at ARow push the flags and selected rows below them down.
+void TZozIvozedOrer::InsertRowSelectFlags(int ARow, int ACount) {
+  if (ARow < RowSelectFlagCount())
+    FRowSelectFlags.insert(FRowSelectFlags.begin() + ARow, static_cast<size_t>(ACount), 0);
+  for (int& row : FSelectedRows)
+    if (row >= ARow) row += ACount;
+}
+
+// Rows removed at ARow take their flags and list entries; the rows below move up.
+void TZozIvozedOrer::DeleteRowSelectFlags(int ARow, int ACount) {
+  if (ARow < RowSelectFlagCount()) {
+    const int end = std::min(ARow + ACount, RowSelectFlagCount());
+    FRowSelectFlags.erase(FRowSelectFlags.begin() + ARow, FRowSelectFlags.begin() + end);
+  }
+  std::vector<int> kept;
+  kept.reserve(FSelectedRows.size());
+  for (int row : FSelectedRows) {
+    if (row >= ARow && row < ARow + ACount) continue;
+    kept.push_back(row >= ARow + ACount ? row - ACount : row);
+  }
+  FSelectedRows.swap(kept);
+}
+
+// --- Columns and cells ----------------------------------------------------------------------------
+
+bool TZozIvozedOrer::GetColSelect(int ACol) {
+  if (ACol < 0 || ACol >= ColCount()) throw EAdvGridError(u"Invalid column accessed");
+  if (ACol >= static_cast<int>(FColSelectFlags.size()))
+    FColSelectFlags.resize(static_cast<size_t>(ACol) + 1, 0);
+  return FColSelectFlags[static_cast<size_t>(ACol)] != 0;
+}
+
+void TZozIvozedOrer::SetColSelect(int ACol, bool value) {
+  const bool old = GetColSelect(ACol);
+  FColSelectFlags[static_cast<size_t>(ACol)] = value ? 1 : 0;
+  if (old != value) RepaintColumn(ACol);
+}
+
+void TZozIvozedOrer::ClearColSelect() {
+  for (size_t c = 0; c < FColSelectFlags.size(); ++c)
+    if (FColSelectFlags[c]) {
+      FColSelectFlags[c] = 0;
+      RepaintColumn(static_cast<int>(c));
+    }
+}
+
+void TZozIvozedOrer::SelectToColSelect(bool clearOthers) {
+  const TGridRect sel = GetSelection();
+  const int left = std::min(sel.Left, sel.Right), right = std::max(sel.Left, sel.Right);
+  for (int c = FixedCols(); c < ColCount(); ++c) {
+    const bool inside = c >= left && c <= right;
+    if (clearOthers || inside) SetColSelect(c, inside);
+  }
+}
+
+bool TZozIvozedOrer::GetCellSelect(int ACol, int ARow) const {
+  return std::find(FSelectedCells.begin(), FSelectedCells.end(), std::pair{ACol, ARow}) !=
+         FSelectedCells.end();
+}
+
+void TZozIvozedOrer::SetCellSelect(int ACol, int ARow, bool value) {
+  auto at = std::find(FSelectedCells.begin(), FSelectedCells.end(), std::pair{ACol, ARow});
+  if (value == (at != FSelectedCells.end())) return;
+  if (value)
+    FSelectedCells.emplace_back(ACol, ARow);
+  else
+    FSelectedCells.erase(at);
+  RepaintVisibleCell(ACol, ARow);
+}
+
+void TZozIvozedOrer::ClearCellSelect() {
+  FSelectedCells.clear();
+  Invalidate();
+}
+
+bool TZozIvozedOrer::IsSelected(int ACol, int ARow) {
+  if (ARow < FixedRows() || ACol < FixedCols()) return false;
+  if (FMouseActions->DisjunctCellSelect()) return GetCellSelect(ACol, ARow);
+  if (FMouseActions->DisjunctRowSelect())
+    return GetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow);
+  if (FMouseActions->DisjunctColSelect()) return GetColSelect(ACol);
+  return GetSelection().Contains(ACol, ARow);
+}
+
+void TZozIvozedOrer::FocusCell(int ACol, int ARow) { SetSelection({ACol, ARow, ACol, ARow}); }
+
+void TZozIvozedOrer::DoSelectionChanged(int ALeft, int ATop, int ARight, int ABottom) {
+  const TGridLook look = Look();
+  if (look == TGridLook::glVista || look == TGridLook::glWin7 || look == TGridLook::glOffice2007)
+    RepaintRect({ALeft, ATop, ARight, ABottom});
+  FSelectionChangedMark = true;
+  if (OnSelectionChanged) OnSelectionChanged(this, ALeft, ATop, ARight, ABottom);
+}
+
+// The selection goes outside the grid while no normal row is left to hold it.
+void TZozIvozedOrer::ParkSelection() { FSelectionParked = true; }
+
+// --- Row states -----------------------------------------------------------------------------------
+
+bool TZozIvozedOrer::GetRowModified(int ARow) const {
+  return ARow >= 0 && ARow < static_cast<int>(FRowModified.size()) &&
+         FRowModified[static_cast<size_t>(ARow)] != 0;
+}
+
+void TZozIvozedOrer::SetRowModified(int ARow, bool value) {
+  if (ARow < 0) return;
+  if (ARow >= static_cast<int>(FRowModified.size()))
+    FRowModified.resize(static_cast<size_t>(ARow) + 1, 0);
+  FRowModified[static_cast<size_t>(ARow)] = value ? 1 : 0;
+  RepaintVisibleCell(0, ARow);
+}
+
+bool TZozIvozedOrer::GetRowEnabled(int ARow) const {
+  return ARow < 0 || ARow >= static_cast<int>(FRowDisabled.size()) ||
+         FRowDisabled[static_cast<size_t>(ARow)] == 0;
+}
+
+void TZozIvozedOrer::SetRowEnabled(int ARow, bool value) {
+  if (ARow < 0) return;
+  if (ARow >= static_cast<int>(FRowDisabled.size()))
+    FRowDisabled.resize(static_cast<size_t>(ARow) + 1, 0);
+  FRowDisabled[static_cast<size_t>(ARow)] = value ? 0 : 1;
+  RepaintRow(ARow);
+}
+
+// --- Repainting -----------------------------------------------------------------------------------
+
+void TZozIvozedOrer::RepaintRect(const TGridRect& rect) {
+  if (rect.Left < 0 || rect.Top < 0 || rect.Right < 0 || rect.Bottom < 0) return;
+  if (!HandleAllocated()) return;
+  const TRect first = GetMergedCellRect(rect.Left, rect.Top);
+  const TRect last =
+      GetMergedCellRect(std::min(VisibleColCount() + FixedCols(), rect.Right), rect.Bottom);
+  if (IsRectEmpty(first) || IsRectEmpty(last)) {
+    Invalidate();
+    return;
+  }
+  TRect both{std::min(first.Left, last.Left), std::min(first.Top, last.Top),
+             std::max(first.Right, last.Right), std::max(first.Bottom, last.Bottom)};
+  InvalidateRect(Handle(), &both, true);
+}
+
+void TZozIvozedOrer::InvalidateGridRect(const TGridRect& rect) {
+  if (!HandleAllocated()) return;
+  const TRect a = CellRect(rect.Left, rect.Top), b = CellRect(rect.Right, rect.Bottom);
+  TRect both{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+             std::max(a.Bottom, b.Bottom)};
+  InvalidateRect(Handle(), &both, false);
+}
+
+void TZozIvozedOrer::RepaintVisibleCell(int ACol, int ARow) {
+  if (!HandleAllocated()) return;
+  if (ARow >= FixedRows() && (ARow < TopRow() || ARow > TopRow() + VisibleRowCount())) return;
+  if (ACol >= FixedCols() && (ACol < LeftCol() || ACol > LeftCol() + VisibleColCount())) return;
+  InvalidateCell(ACol, ARow);
+}
+
+void TZozIvozedOrer::RepaintRow(int ARow) {
+  if (HandleAllocated() && ARow >= 0 && ARow < RowCount()) InvalidateRow(ARow);
+}
+
+void TZozIvozedOrer::RepaintColumn(int ACol) {
+  if (HandleAllocated() && ACol >= 0 && ACol < ColCount()) InvalidateCol(ACol);
+}

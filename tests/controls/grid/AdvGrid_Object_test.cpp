@@ -1,0 +1,115 @@
+// The string grid object: its defaults after construction, the owner form's resize chain with
+// several grids destroyed in any order, assignment and the update bracket.
+#include "platform/win/Clipboard.h"
+#include "platform/win/WinApi.h"
+#include "tests/controls/grid/AdvGridTestSupport.h"
+
+namespace advgridtest {
+namespace {
+
+TEST_F(TAdvGridTest, AGridMadeInCodeHasItsDefaults) {
+  auto* grid = new TZozIvozedOrer(Form);
+  EXPECT_EQ(grid->RowCount(), 10);
+  EXPECT_EQ(grid->ColCount(), 5);
+  EXPECT_EQ(grid->FixedRows(), 1);
+  EXPECT_EQ(grid->FixedCols(), 1);
+  EXPECT_EQ(grid->DefaultRowHeight(), 22);
+  EXPECT_EQ(grid->FixedRowHeight(), 22);
+  EXPECT_EQ(grid->FloatFormat(), u"%.2f");
+  EXPECT_EQ(grid->FilterDropDownClear(), u"(All)");
+  EXPECT_EQ(grid->Width(), 400);
+  EXPECT_EQ(grid->Height(), 250);
+  EXPECT_EQ(grid->Version(), u"7.0.0.1");
+  EXPECT_EQ(grid->CellTextInset.X, 2);
+  EXPECT_EQ(grid->CheckTrue, u"Y");
+  EXPECT_EQ(grid->CheckFalse, u"N");
+  EXPECT_EQ(grid->FixedFont()->Name(), u"Tahoma");
+  EXPECT_TRUE(grid->RangeIncludesFixed);
+  EXPECT_EQ(grid->GetHiddenColCount(), 0);
+  EXPECT_NE(grid->FocusFrameWindow(), nullptr);
+  for (int d = 0; d < 4; ++d) EXPECT_NE(grid->ArrowWindow(d), nullptr);
+  CheckGridInvariants(grid);
+}
+
+// The date picker registers "DTPShiftFocus" too: one name, one number.
+TEST_F(TAdvGridTest, UnitMessagesAreRegisteredWithTheDatePickersNumber) {
+  EXPECT_NE(TZozIvozedOrer::RegisteredEditDoneMessage(), 0);
+  EXPECT_NE(TZozIvozedOrer::RegisteredEditDoneMessage(),
+            TZozIvozedOrer::RegisteredEditPropMessage());
+  EXPECT_EQ(static_cast<UINT>(TZozIvozedOrer::RegisteredShiftFocusMessage()),
+            RegisterWindowMessage(u"DTPShiftFocus"));
+  EXPECT_EQ(TZozIvozedOrer::CellsClipboardFormat(),
+            RegisterClipboardFormat(u"TZozIvozedOrer Cells"));
+}
+
+// Two grids share the form's resize chain; destroying them in either order leaves the form's
+// own handler, called once per resize, and nothing dangling (ASan checks the latter).
+TEST_F(TAdvGridTest, GridsOnAFormUnlinkOnlyThemselvesFromItsResizeChain) {
+  for (bool firstGoesFirst : {true, false}) {
+    SCOPED_TRACE(firstGoesFirst ? "first destroyed first" : "second destroyed first");
+    TForm* form = nullptr;
+    Application->CreateForm(form);
+    int calls = 0;
+    form->OnResize = [&calls](TObject*) { ++calls; };
+    auto* a = new TZozIvozedOrer(form);
+    auto* b = new TZozIvozedOrer(form);
+    form->OnResize(form);
+    EXPECT_EQ(calls, 1) << "the form's handler runs once through the chain";
+    delete (firstGoesFirst ? a : b);
+    form->OnResize(form);
+    EXPECT_EQ(calls, 2);
+    delete (firstGoesFirst ? b : a);
+    form->OnResize(form);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(form->OnResize.target<TGridFormResizeLink>(), nullptr);
+    delete form;
+  }
+}
+
+TEST_F(TAdvGridTest, AFailingFormHandlerDoesNotStopTheGrid) {
+  TForm* form = nullptr;
+  Application->CreateForm(form);
+  form->OnResize = [](TObject*) { throw Exception(u"boom"); };
+  auto* grid = new TZozIvozedOrer(form);
+  EXPECT_NO_THROW(form->OnResize(form));
+  delete grid;
+  delete form;
+}
+
+TEST_F(TAdvGridTest, AssignCopiesSettingsAndCellsAndIgnoresOtherSources) {
+  Fill(4, 6);
+  auto* other = new TZozIvozedOrer(Form);
+  other->SetFloatFormat(u"%.3f");
+  other->Assign(Grid);
+  EXPECT_EQ(other->ColCount(), 4);
+  EXPECT_EQ(other->RowCount(), 6);
+  EXPECT_EQ(other->GetGridCell(3, 5), Text(3, 5));
+  TFont font;
+  other->SetRowCount(3);
+  other->Assign(&font);
+  EXPECT_EQ(other->RowCount(), 3) << "a foreign source changes nothing";
+  CheckGridInvariants(other);
+}
+
+TEST_F(TAdvGridTest, UpdateBracketCountsWhetherShownOrNotAndNeverBelowZero) {
+  Grid->SetVisible(false);
+  Grid->BeginUpdate();
+  Grid->BeginUpdate();
+  EXPECT_EQ(Grid->UpdateCount(), 2);
+  Grid->SetVisible(true);
+  Grid->EndUpdate();
+  Grid->EndUpdate();
+  Grid->EndUpdate();
+  EXPECT_EQ(Grid->UpdateCount(), 0);
+}
+
+TEST_F(TAdvGridTest, IntegralHeightKeepsWholeRows) {
+  Grid->SetDefaultRowHeight(20);
+  Grid->SetColCount(2);
+  Grid->SetIntegralHeight(true);
+  Grid->SetBounds(10, 10, 300, 205);
+  EXPECT_EQ(Grid->Height(), 204);
+}
+
+}  // namespace
+}  // namespace advgridtest

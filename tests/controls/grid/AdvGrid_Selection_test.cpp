@@ -1,0 +1,124 @@
+// Disjunct selection of the string grid: the row flags with their events and errors, the list
+// of selected rows, columns and cells.
+#include "tests/controls/grid/AdvGridTestSupport.h"
+
+namespace advgridtest {
+namespace {
+
+class TSelectionTest : public TAdvGridTest {
+ public:
+  TSelectionTest() {
+    Fill(5, 12);
+    Grid->MouseActions()->SetDisjunctRowSelect(true);
+    Grid->OnRowDisjunctSelect = [this](TObject*, int ARow, bool state, bool& allow) {
+      Log.push_back("select " + std::to_string(ARow) + (state ? " on" : " off"));
+      allow = !Veto;
+    };
+    Grid->OnRowDisjunctSelected = [this](TObject*, int ARow) {
+      Log.push_back("selected " + std::to_string(ARow));
+    };
+  }
+  std::vector<std::string> Log;
+  bool Veto = false;
+};
+
+TEST_F(TSelectionTest, ReadingARowOutsideRaisesWithItsNumber) {
+  try {
+    Grid->GetRowSelect(-1);
+    ADD_FAILURE() << "no error";
+  } catch (const EAdvGridError& e) {
+    EXPECT_EQ(e.Message(), u"Invalid row -1 accessed");
+  }
+  try {
+    Grid->GetRowSelect(12);
+    ADD_FAILURE() << "no error";
+  } catch (const EAdvGridError& e) {
+    EXPECT_EQ(e.Message(), u"Invalid row 12 accessed");
+  }
+  try {
+    Grid->SetRowSelect(-1, true);
+    ADD_FAILURE() << "no error";
+  } catch (const EAdvGridError& e) {
+    EXPECT_EQ(e.Message(), u"Invalid row accessed");
+  }
+  Grid->MouseActions()->SetRowSelectPersistent(true);
+  EXPECT_FALSE(Grid->GetRowSelect(-1));
+  Check();
+}
+
+TEST_F(TSelectionTest, RowsPastTheStoredFlagsAlwaysCountAsAChange) {
+  Grid->SetRowSelect(8, false);
+  EXPECT_EQ(Log, (std::vector<std::string>{"select 8 off", "selected 8"}));
+  Log.clear();
+  Grid->SetRowSelect(9, true);
+  EXPECT_EQ(Log, (std::vector<std::string>{"select 9 on", "selected 9"}));
+  Log.clear();
+  Grid->SetRowSelect(9, true);
+  EXPECT_TRUE(Log.empty()) << "no change, no event";
+  Check();
+}
+
+TEST_F(TSelectionTest, AVetoKeepsFlagAndListAndSilencesTheSelectedEvent) {
+  Grid->SetRowSelect(4, true);
+  Veto = true;
+  Log.clear();
+  Grid->SetRowSelect(4, false);
+  EXPECT_EQ(Log, (std::vector<std::string>{"select 4 off"}));
+  EXPECT_TRUE(Grid->GetRowSelect(4));
+  EXPECT_EQ(Grid->SelectedRows(), (std::vector<int>{4}));
+  Check();
+}
+
+TEST_F(TSelectionTest, SelectedRowsKeepTheirOrder) {
+  for (int r : {5, 2, 7}) Grid->SetRowSelect(r, true);
+  EXPECT_EQ(Grid->SelectedRows(), (std::vector<int>{5, 2, 7}));
+  Grid->SetRowSelect(2, false);
+  EXPECT_EQ(Grid->SelectedRows(), (std::vector<int>{5, 7}));
+  Grid->SetRowSelect(0, true);
+  EXPECT_EQ(Grid->SelectedRows(), (std::vector<int>{5, 7})) << "a fixed row is never listed";
+  EXPECT_EQ(Grid->GetRowSelectCount(), 3);
+  Check();
+  Grid->ClearRowSelect();
+  EXPECT_TRUE(Grid->SelectedRows().empty());
+  EXPECT_EQ(Grid->GetRowSelectCount(), 0);
+  Check();
+}
+
+TEST_F(TSelectionTest, RectangleMarksRowsOnlyAboveTheFooters) {
+  Grid->SetFixedFooters(3);
+  Grid->SetSelection({1, 6, 2, 11});
+  Grid->SelectToRowSelect(true);
+  for (int r = 1; r < 12; ++r) EXPECT_EQ(Grid->GetRowSelect(r), r >= 6 && r <= 8) << "row " << r;
+  Check();
+}
+
+TEST_F(TAdvGridTest, ColumnFlagsAndTheirError) {
+  Fill(5, 5);
+  Grid->SetColSelect(3, true);
+  EXPECT_TRUE(Grid->GetColSelect(3));
+  EXPECT_FALSE(Grid->GetColSelect(4));
+  try {
+    Grid->GetColSelect(5);
+    ADD_FAILURE() << "no error";
+  } catch (const EAdvGridError& e) {
+    EXPECT_EQ(e.Message(), u"Invalid column accessed");
+  }
+  Grid->MouseActions()->SetDisjunctColSelect(true);
+  EXPECT_TRUE(Grid->IsSelected(3, 2));
+  EXPECT_FALSE(Grid->IsSelected(3, 0)) << "a fixed cell is never selected";
+}
+
+// Cells are keyed by their whole row: row 70000 is not row 70000 - 65536.
+TEST_F(TAdvGridTest, DisjunctCellsBeyondSixteenBitRows) {
+  Grid->SetColCount(3);
+  Grid->SetRowCount(70001);
+  Grid->MouseActions()->SetDisjunctCellSelect(true);
+  Grid->SetCellSelect(1, 70000, true);
+  EXPECT_TRUE(Grid->IsSelected(1, 70000));
+  EXPECT_FALSE(Grid->IsSelected(1, 70000 - 65536));
+  Grid->SetCellSelect(0, 3, true);
+  EXPECT_FALSE(Grid->IsSelected(0, 3)) << "a fixed cell is never selected";
+}
+
+}  // namespace
+}  // namespace advgridtest
