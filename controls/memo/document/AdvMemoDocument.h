@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/List.h"
@@ -127,6 +128,10 @@ class VUvuVireDedurur : public TStringList {
   void RawPut(int index, const String& s);
   void RawInsert(int index, const String& s, TLineProp* prop);
   void RawDelete(int index);
+  // Makes the lines first .. first+oldCount-1 (objects already taken off) newCount lines, the
+  // lines after them keeping their text and objects.
+  void ResizeRange(int first, int oldCount, int newCount);
+  void MoveLine(int from, int to);
   void SetProp(int index, TLineProp* prop);
   TObject* RawObject(int index) const { return TStringList::GetObject(index); }
   void Register(TLineProp* prop);
@@ -472,7 +477,7 @@ class TMemoDocument {
   void UnwrapLines();
   void Rewrap();
   // The length of the first piece of s cut at width W (s.size() when it needs no cut).
-  static int CutFirstPiece(const String& s, int width);
+  static int CutFirstPiece(std::u16string_view s, int width);
 
  private:
   friend class VUvuVireDedurur;
@@ -496,6 +501,13 @@ class TMemoDocument {
   // state stays with the text it was on. Returns the offset just past the inserted text.
   // stickAfter: a line starting exactly at an insertion point moves with the text after it.
   int ReplaceText(int fromOffset, int toOffset, const String& text, bool stickAfter = false);
+  // Several disjoint replacements, in order of offset, laid out at once.
+  struct TTextEdit {
+    int From;
+    int To;
+    String Text;
+  };
+  void ReplaceRanges(std::vector<TTextEdit>& edits, bool stickAfter);
   // Replaces lines first..last (a whole number of paragraphs) by the given paragraphs, wrapped.
   // oldStarts: where each old line's first character went, as an offset from the region's start.
   // lost: the old line's first character was deleted; its state goes only where no surviving
@@ -536,6 +548,7 @@ class TMemoDocument {
   AdvMemo::TIntList FBookmarks;
   AdvMemo::TIntList FWrappedLines;
   int FMaxLineLength = 0;
+  int FTextLength = 0;  // kept by every change, so that no edit walks the whole text
   TWordWrapStyle FWrapStyle = wwNone;
   int FWrapWidth = 0;
   String FWordDelimiters;

@@ -46,41 +46,67 @@ String TMemoDocument::NormaliseInserted(const String& text, int tabSize) const {
 }
 
 int TMemoDocument::ReplaceText(int fromOffset, int toOffset, const String& text, bool stickAfter) {
+  std::vector<TTextEdit> edits{{fromOffset, toOffset, text}};
+  ReplaceRanges(edits, stickAfter);
+  return std::clamp(fromOffset, 0, TextLength()) + static_cast<int>(text.size());
+}
+
+void TMemoDocument::ReplaceRanges(std::vector<TTextEdit>& edits, bool stickAfter) {
   TOperation op(*this, true);  // the public operation around it says what kind of change it is
   if (Count() == 0) {
     FLines->RawInsert(0, u"", nullptr);
     InvalidateOffsetsFrom(0);
     NoteChange(0, 0, 1);
   }
+  if (edits.empty()) return;
   int total = TextLength();
-  fromOffset = std::clamp(fromOffset, 0, total);
-  toOffset = std::clamp(toOffset, fromOffset, total);
-  int first = ParagraphStartLine(LineOfOffset(fromOffset));
-  int last = ParagraphEndLine(LineOfOffset(toOffset));
+  for (TTextEdit& e : edits) {
+    e.From = std::clamp(e.From, 0, total);
+    e.To = std::clamp(e.To, e.From, total);
+  }
+  int first = ParagraphStartLine(LineOfOffset(edits.front().From));
+  int last = ParagraphEndLine(LineOfOffset(edits.back().To));
   int regionStart = LineStartOffset(first);
   int regionEnd = LineStartOffset(last) + LineLength(last);
   String region = TextBetween(regionStart, regionEnd);
-  int from = fromOffset - regionStart;
-  int to = toOffset - regionStart;
-  int inserted = static_cast<int>(text.size());
-  String updated = region.substr(0, static_cast<size_t>(from)) + text + region.substr(static_cast<size_t>(to));
+  String updated;
+  updated.reserve(region.size() + 16);
+  int at = 0;
+  for (const TTextEdit& e : edits) {
+    int from = std::max(e.From - regionStart, at);
+    updated.append(region, static_cast<size_t>(at), static_cast<size_t>(from - at));
+    updated += e.Text;
+    at = std::max(e.To - regionStart, from);
+  }
+  updated.append(region, static_cast<size_t>(at), String::npos);
 
-  // Where each old line's first character went.
+  // Where each old line's first character went: shifted by the edits before it; a line whose
+  // first character was deleted goes to where the deletion was.
   std::vector<int> starts;
   std::vector<bool> lost;
+  size_t next = 0;
+  int shift = 0;
   for (int y = first; y <= last; ++y) {
     int s = LineStartOffset(y) - regionStart;
-    bool gone = false;
-    if (s < from) {
-    } else if (from == to) {
-      if (stickAfter) s += inserted;
-    } else if (s < to) {
-      gone = true;
-      s = from;
-    } else {
-      s += inserted - (to - from);
+    while (next < edits.size()) {
+      const TTextEdit& e = edits[next];
+      int from = e.From - regionStart, to = e.To - regionStart;
+      bool before = from == to ? (stickAfter ? to <= s : to < s) : to <= s;
+      if (!before) break;
+      shift += static_cast<int>(e.Text.size()) - (to - from);
+      ++next;
     }
-    starts.push_back(s);
+    bool gone = false;
+    int mapped = s + shift;
+    if (next < edits.size()) {
+      const TTextEdit& e = edits[next];
+      int from = e.From - regionStart, to = e.To - regionStart;
+      if (from < to && from <= s && s < to) {
+        gone = true;
+        mapped = from + shift;
+      }
+    }
+    starts.push_back(mapped);
     lost.push_back(gone);
   }
   std::vector<String> paragraphs;
@@ -95,7 +121,6 @@ int TMemoDocument::ReplaceText(int fromOffset, int toOffset, const String& text,
     start = brk + 2;
   }
   ReplaceParagraphs(first, last, paragraphs, starts, lost);
-  return fromOffset + inserted;
 }
 
 void TMemoDocument::Record(TUndo* record) {
@@ -207,11 +232,15 @@ TCaretState TMemoDocument::DeleteChar(const TEditContext& ctx, int x, int y) {
 int TMemoDocument::SmartUnindentTarget(const TEditContext& ctx) const {
   int x = ctx.State.Caret.X, y = ctx.State.Caret.Y;
   if (y == 0) return x - 1;
+  int first = y;
   for (int above = y - 1; above >= 0; --above) {
-    // A line is read together with the pieces of its paragraph before it.
-    int first = ParagraphStartLine(above);
-    String text = TextBetween(LineStartOffset(first), LineStartOffset(above) + LineLength(above));
-    if (static_cast<int>(text.size()) <= x - 1) continue;
+    // A line is read together with the pieces of its paragraph before it; lengths come from the
+    // offsets, and only the columns left of the caret are read.
+    if (above < first) first = ParagraphStartLine(above);
+    int start = LineStartOffset(first);
+    int length = LineStartOffset(above) + LineLength(above) - start;
+    if (length <= x - 1) continue;
+    String text = TextBetween(start, start + std::min(length, std::max(x - 1, 0)));
     int c = std::min(x - 2, static_cast<int>(text.size()) - 1);
     while (c >= 0 && text[static_cast<size_t>(c)] == u' ') --c;
     if (c < 0) continue;
@@ -289,20 +318,26 @@ TCaretState TMemoDocument::DeleteWordLeft(const TEditContext& ctx) {
   TEditContext step = ctx;
   step.SmartTabs = false;
   step.State.Caret.Y = std::clamp(step.State.Caret.Y, 0, Count() - 1);
-  // The paragraph as it was: the word ends where it had a space.
-  TTextPos start = ToTextPos(step.State.Caret);
-  int first = ParagraphStartLine(step.State.Caret.Y);
-  String remembered = TextBetween(LineStartOffset(first), LineStartOffset(ParagraphEndLine(first)) +
-                                                              LineLength(ParagraphEndLine(first)));
-  for (;;) {
-    TTextPos old = ToTextPos(step.State.Caret);
-    step.State = Backspace(step);
-    TTextPos now = ToTextPos(step.State.Caret);
-    if (now == old || now.Y != start.Y) break;
-    char16_t left = now.X == 0 ? u' ' : (now.X <= static_cast<int>(remembered.size()) ? remembered[static_cast<size_t>(now.X - 1)] : u' ');
-    if (left == u' ') break;
-  }
-  return step.State;
+  TMemoPos caret = step.State.Caret;
+  // At a paragraph's start (joining lines) or in virtual space it is one Backspace.
+  TTextPos start = ToTextPos(caret);
+  if (start.X == 0 || caret.X > LineLength(caret.Y)) return Backspace(step);
+  // Otherwise the characters back to the one after a space go in one deletion, recorded as the
+  // merged Backspaces would be.
+  int end = PosToOffset(caret.X, caret.Y);
+  int paragraphStart = end - start.X;
+  String before = TextBetween(paragraphStart, end);
+  int k = start.X - UnitsBefore(before, start.X);
+  while (k > 0 && before[static_cast<size_t>(k - 1)] != u' ') k -= UnitsBefore(before, k);
+  ReplaceText(paragraphStart + k, end, u"");
+  TCaretState state = CaretAtOffset(step.State, paragraphStart + k);
+  auto* record = new TDeleteCharUndo;
+  record->IsBackspace = true;
+  record->UndoText = before.substr(static_cast<size_t>(k));
+  record->SetBefore(start);
+  record->SetAfter(ToTextPos(state.Caret));
+  Record(record);
+  return state;
 }
 
 String TMemoDocument::AutoIndentText(const TEditContext& ctx) const {
@@ -392,14 +427,17 @@ TCaretState TMemoDocument::NewLine(const TEditContext& ctx) {
 
 String TMemoDocument::SmartTabText(const TEditContext& ctx) const {
   int x = ctx.State.Caret.X, y = std::clamp(ctx.State.Caret.Y, 0, std::max(Count() - 1, 0));
+  int first = y;
   for (int above = y - 1; above >= 0; --above) {
-    int first = ParagraphStartLine(above);
-    String text = TextBetween(LineStartOffset(first), LineStartOffset(above) + LineLength(above)) + u"\r\n";
-    if (static_cast<int>(text.size()) < x + 1) continue;
-    size_t i = static_cast<size_t>(x);
+    if (above < first) first = ParagraphStartLine(above);
+    int start = LineStartOffset(first);
+    int end = LineStartOffset(above) + LineLength(above);
+    if (end - start + 2 < x + 1) continue;  // the text with its line break is too short
+    String text = TextBetween(start + x, end) + u"\r\n";
+    size_t i = 0;
     while (i < text.size() && text[i] != u' ' && text[i] != u'\t' && text[i] != u'\r' && text[i] != u'\n') ++i;
     while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
-    return String(i - static_cast<size_t>(x), u' ');
+    return String(i, u' ');
   }
   return u"";
 }
@@ -466,24 +504,27 @@ TCaretState TMemoDocument::IndentLines(const TEditContext& ctx, int from, int to
 
 std::vector<int> TMemoDocument::IndentParagraphs(int from, int to, int count,
                                                  const std::vector<int>* give) {
+  // One replacement for the whole range: a hundred thousand lines cost one layout, not one each.
   std::vector<int> removed;
-  for (int p = from; p <= to; ++p) {
-    TMemoPos start = ToDisplayPos({0, p});
-    if (ToTextPos(start).Y != p) break;  // past the last paragraph
-    int offset = LineStartOffset(start.Y);
+  std::vector<TTextEdit> edits;
+  int line = ToDisplayPos({0, from}).Y;
+  for (int p = from; p <= to && line < Count(); ++p) {
+    int offset = LineStartOffset(line);
     int add = give ? (*give)[static_cast<size_t>(p - from)] : std::max(count, 0);
     if (give || count > 0) {
-      if (add > 0) ReplaceText(offset, offset, String(static_cast<size_t>(add), u' '));
+      if (add > 0) edits.push_back({offset, offset, String(static_cast<size_t>(add), u' ')});
       removed.push_back(0);
-      continue;
+    } else {
+      // Read across soft breaks: with a narrow wrap the leading spaces may fill several pieces.
+      String head = TextBetween(offset, offset - count);
+      int n = 0;
+      while (n < -count && n < static_cast<int>(head.size()) && head[static_cast<size_t>(n)] == u' ') ++n;
+      if (n > 0) edits.push_back({offset, offset + n, u""});
+      removed.push_back(n);
     }
-    // Read across soft breaks: with a narrow wrap the leading spaces may fill several pieces.
-    String head = TextBetween(offset, offset - count);
-    int n = 0;
-    while (n < -count && n < static_cast<int>(head.size()) && head[static_cast<size_t>(n)] == u' ') ++n;
-    if (n > 0) ReplaceText(offset, offset + n, u"");
-    removed.push_back(n);
+    line = ParagraphEndLine(line) + 1;
   }
+  ReplaceRanges(edits, false);
   return removed;
 }
 
@@ -587,7 +628,9 @@ TCaretState TMemoDocument::DeleteSelectionBlock(const TEditContext& ctx, bool* d
   TTextPos caret = ToTextPos({r.Left, std::clamp(r.Top, 0, Count() - 1)});
   record->SetBefore(ToTextPos(state.Caret));
   record->SetAfter(caret);
-  for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) ReplaceText(it->first, it->second, u"");
+  std::vector<TTextEdit> edits;
+  for (const auto& range : ranges) edits.push_back({range.first, range.second, u""});
+  ReplaceRanges(edits, false);
   state.Caret = ToDisplayPos(caret);
   state.Collapse();
   if (TLineProp* prop = FLines->GetLineProp(state.Caret.Y)) prop->ClearErrors();

@@ -94,6 +94,40 @@ void VUvuVireDedurur::RawDelete(int index) {
   TStringList::Delete(index);
 }
 
+void VUvuVireDedurur::MoveLine(int from, int to) {
+  TStringList::Put(to, TStringList::Get(from));
+  TStringList::PutObject(to, TStringList::GetObject(from));
+  FListLengths.Put(to, FListLengths.Get(from));
+}
+
+void VUvuVireDedurur::ResizeRange(int first, int oldCount, int newCount) {
+  int delta = newCount - oldCount;
+  if (delta == 0) return;
+  int tail = Count() - (first + oldCount);
+  // A line or two, or a short tail, shift in the list itself; many lines in front of a long tail
+  // move the tail once instead of once per line.
+  if (std::abs(delta) <= 2 || tail <= 8) {
+    // Each insertion or deletion at the range's end moves the tail alone.
+    for (int i = 0; i < delta; ++i) RawInsert(first + oldCount + i, u"", nullptr);
+    for (int i = 1; i <= -delta; ++i) {
+      TStringList::PutObject(first + oldCount - i, nullptr);
+      RawDelete(first + oldCount - i);
+    }
+    return;
+  }
+  if (delta > 0) {
+    for (int i = 0; i < delta; ++i) RawInsert(Count(), u"", nullptr);
+    for (int i = Count() - 1; i >= first + newCount; --i) MoveLine(i - delta, i);
+    for (int i = first + oldCount; i < first + newCount; ++i) TStringList::PutObject(i, nullptr);
+  } else {
+    for (int i = first + newCount; i - delta < Count(); ++i) MoveLine(i - delta, i);
+    for (int i = 0; i < -delta; ++i) {
+      TStringList::PutObject(Count() - 1, nullptr);
+      RawDelete(Count() - 1);
+    }
+  }
+}
+
 void VUvuVireDedurur::RebuildLengths() {
   FListLengths.Clear();
   for (int i = 0; i < Count(); ++i) FListLengths.Add(static_cast<int>(Get(i).size()));
@@ -266,6 +300,7 @@ void VUvuVireDedurur::Clear() {
   FListLengths.Clear();
   TStringList::Clear();
   FMemo->FWrappedLines.Clear();
+  FMemo->FTextLength = 0;
   for (int i = 0; i < FMemo->FBookmarks.Count(); ++i) FMemo->FBookmarks.Put(i, -1);
   FMemo->FLastLexValidLine = -1;
   FMemo->InvalidateOffsetsFrom(0);
@@ -564,6 +599,8 @@ void TMemoDocument::LoadLines(const std::vector<String>& lines) {
     }
     FLines->RawInsert(static_cast<int>(i), line, nullptr);
   }
+  FTextLength = 0;
+  for (int i = 0; i < Count(); ++i) FTextLength += LineLength(i) + (i > 0 ? 2 : 0);
   NoteChange(0, removed, Count());
   FLoading = false;
   AfterLoad();

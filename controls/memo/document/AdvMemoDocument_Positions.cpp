@@ -38,10 +38,7 @@ int TMemoDocument::LineStartOffset(int y) const {
   return FLineStarts[static_cast<size_t>(y)];
 }
 
-int TMemoDocument::TextLength() const {
-  if (Count() == 0) return 0;
-  return LineStartOffset(Count() - 1) + LineLength(Count() - 1);
-}
+int TMemoDocument::TextLength() const { return Count() == 0 ? 0 : FTextLength; }
 
 int TMemoDocument::LineOfOffset(int offset) const {
   if (Count() == 0) return 0;

@@ -59,7 +59,30 @@ bool TInsertCharUndo::Merge(TUndo* next) {
 
 bool TNewLineUndo::Merge(TUndo* next) { return TInsertCharUndo::Merge(next); }
 
+// A record's text as it stands in the document: each line break (#13) is CR LF there.
+static String AsStored(const String& text) {
+  String out;
+  out.reserve(text.size() + 8);
+  for (char16_t ch : text) {
+    if (ch == u'\r')
+      out += u"\r\n";
+    else
+      out.push_back(ch);
+  }
+  return out;
+}
+
 void TInsertCharUndo::Undo(TEditContext& ctx) {
+  // When the whole text still stands left of the caret it goes in one step; otherwise character
+  // by character, skipping what no longer matches.
+  String stored = AsStored(UndoText);
+  int caret = Memo->PosToOffset(ctx.State.Caret.X, ctx.State.Caret.Y);
+  int length = static_cast<int>(stored.size());
+  if (caret >= length && Memo->TextBetween(caret - length, caret) == stored) {
+    Memo->ReplaceText(caret - length, caret, u"");
+    ctx.State = Memo->CaretAtOffset(ctx.State, caret - length);
+    return;
+  }
   std::vector<String> chars = Characters(UndoText);
   for (auto it = chars.rbegin(); it != chars.rend(); ++it) {
     TTextPos at = Memo->ToTextPos(ctx.State.Caret);
@@ -75,21 +98,26 @@ void TInsertCharUndo::Undo(TEditContext& ctx) {
   }
 }
 
-void TInsertCharUndo::Redo(TEditContext& ctx) {
-  for (const String& ch : Characters(UndoText)) {
-    if (ch == u"\r") {
-      ctx.State = Memo->NewLine(ctx);
-      Memo->SetModifiedState(ctx.State.Caret.Y, 1);
-    } else {
-      ctx.State = Memo->InsertChar(ctx, ch);
-    }
-  }
+// Inserts the text at the caret as the replayed keys would, in one step.
+static void InsertStored(TMemoDocument& doc, TEditContext& ctx, const String& text, bool markNewLines) {
+  TMemoPos caret = ctx.State.Caret;
+  caret.Y = std::clamp(caret.Y, 0, std::max(doc.Count() - 1, 0));
+  int length = doc.Count() ? doc.LineLength(caret.Y) : 0;
+  String padded = String(static_cast<size_t>(std::max(caret.X - length, 0)), u' ') + AsStored(text);
+  TEditContext at = ctx;
+  at.State.Caret = caret;
+  at.State.Collapse();
+  int offset = doc.PosToOffset(caret.X, caret.Y);
+  at.State = doc.InsertText(at, padded);
+  ctx.State = at.State;
+  if (!markNewLines) return;
+  for (size_t i = padded.find(u"\r\n"); i != String::npos; i = padded.find(u"\r\n", i + 2))
+    doc.SetModifiedState(doc.OffsetToPos(offset + static_cast<int>(i) + 2).Y, 1);
 }
 
-void TNewLineUndo::Redo(TEditContext& ctx) {
-  for (const String& ch : Characters(UndoText))
-    ctx.State = ch == u"\r" ? Memo->NewLine(ctx) : Memo->InsertChar(ctx, ch);
-}
+void TInsertCharUndo::Redo(TEditContext& ctx) { InsertStored(*Memo, ctx, UndoText, true); }
+
+void TNewLineUndo::Redo(TEditContext& ctx) { InsertStored(*Memo, ctx, UndoText, false); }
 
 // Puts the record's character at the position and keeps the one it replaced.
 static void ExchangeCharacter(TUndo& record, TTextPos at) {
@@ -125,15 +153,25 @@ bool TDeleteCharUndo::Merge(TUndo* next) {
 }
 
 void TDeleteCharUndo::Undo(TEditContext& ctx) {
-  for (const String& ch : Characters(UndoText)) {
-    if (!IsBackspace) ctx.State.Caret = Memo->ToDisplayPos(Before());
-    ctx.State = ch == u"\r" ? Memo->NewLine(ctx) : Memo->InsertChar(ctx, ch);
+  // Backspaces come back in order at the caret; Deletes each went in at the same place, so the
+  // text comes back reversed.
+  String text = UndoText;
+  if (!IsBackspace) {
+    std::vector<String> chars = Characters(UndoText);
+    text.clear();
+    for (auto it = chars.rbegin(); it != chars.rend(); ++it) text += *it;
+    ctx.State.Caret = Memo->ToDisplayPos(Before());
   }
+  InsertStored(*Memo, ctx, text, false);
 }
 
 void TDeleteCharUndo::Redo(TEditContext& ctx) {
-  size_t n = Characters(UndoText).size();
-  for (size_t i = 0; i < n; ++i) ctx.State = IsBackspace ? Memo->Backspace(ctx) : Memo->DeleteChar(ctx);
+  int length = static_cast<int>(AsStored(UndoText).size());
+  int caret = Memo->PosToOffset(ctx.State.Caret.X, ctx.State.Caret.Y);
+  int from = IsBackspace ? std::max(caret - length, 0) : caret;
+  int to = IsBackspace ? caret : std::min(caret + length, Memo->TextLength());
+  Memo->ReplaceText(from, to, u"");
+  ctx.State = Memo->CaretAtOffset(ctx.State, from);
 }
 
 void TDeleteLineUndo::Undo(TEditContext& ctx) {

@@ -10,7 +10,7 @@ namespace {
 bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
 
 // The first W characters, one fewer (or, at W = 1, one more) where the cut would split a pair.
-int HardCut(const String& s, int width) {
+int HardCut(std::u16string_view s, int width) {
   size_t n = static_cast<size_t>(width);
   if (n < s.size() && IsLowSurrogate(s[n]) && IsHighSurrogate(s[n - 1])) n = n > 1 ? n - 1 : n + 1;
   return static_cast<int>(std::min(n, s.size()));
@@ -18,40 +18,37 @@ int HardCut(const String& s, int width) {
 
 std::vector<String> CutParagraph(const String& paragraph, int width, bool wrap) {
   std::vector<String> pieces;
-  if (!wrap) {
-    pieces.push_back(paragraph);
-    return pieces;
-  }
-  size_t pos = 0;
-  while (paragraph.size() - pos > static_cast<size_t>(width)) {
-    String rest = paragraph.substr(pos);
+  std::u16string_view rest(paragraph);
+  while (wrap && rest.size() > static_cast<size_t>(width)) {
     int n = TMemoDocument::CutFirstPiece(rest, width);
     if (n <= 0 || static_cast<size_t>(n) >= rest.size()) break;
-    pieces.push_back(rest.substr(0, static_cast<size_t>(n)));
-    pos += static_cast<size_t>(n);
+    pieces.emplace_back(rest.substr(0, static_cast<size_t>(n)));
+    rest.remove_prefix(static_cast<size_t>(n));
   }
-  pieces.push_back(paragraph.substr(pos));
+  pieces.emplace_back(rest);
   return pieces;
 }
 
 }  // namespace
 
-int TMemoDocument::CutFirstPiece(const String& s, int width) {
+int TMemoDocument::CutFirstPiece(std::u16string_view s, int width) {
   if (width <= 0 || s.size() <= static_cast<size_t>(width)) return static_cast<int>(s.size());
   // Whole words (each with its trailing space) while they leave the piece shorter than W; a
-  // word longer than the room is cut hard at W.
+  // word longer than the room is cut hard at W. No space beyond W matters, so the search stops
+  // there (a megabyte line without spaces is cut in linear time).
+  std::u16string_view head = s.substr(0, static_cast<size_t>(width));
   int piece = 0;
   size_t pos = 0;
   for (;;) {
-    size_t space = s.find(u' ', pos);
-    if (space == String::npos) break;
+    size_t space = head.find(u' ', pos);
+    if (space == std::u16string_view::npos) break;
     int word = static_cast<int>(space - pos + 1);
     if (piece + word < width) {
       piece += word;
       pos = space + 1;
       continue;
     }
-    return piece == 0 ? HardCut(s, width) : piece;
+    break;
   }
   return piece == 0 ? HardCut(s, width) : piece;
 }
@@ -79,6 +76,9 @@ void TMemoDocument::ReplaceParagraphs(int first, int last, const std::vector<Str
     }
   }
   int newCount = static_cast<int>(pieces.size());
+  int oldLength = 0;
+  for (int y = first; y <= last; ++y) oldLength += LineLength(y) + (y > first && !IsContinuation(y) ? 2 : 0);
+  FTextLength += offset - oldLength;
   auto targetOf = [&](int start) {
     auto it = std::upper_bound(pieceStart.begin(), pieceStart.end(), start);
     return std::max(0, static_cast<int>(it - pieceStart.begin()) - 1);
@@ -125,11 +125,8 @@ void TMemoDocument::ReplaceParagraphs(int first, int last, const std::vector<Str
   }
 
   // The lines themselves.
-  int common = std::min(oldCount, newCount);
-  for (int j = 0; j < common; ++j) FLines->RawPut(first + j, pieces[static_cast<size_t>(j)]);
-  for (int k = oldCount - 1; k >= newCount; --k) FLines->RawDelete(first + k);
-  for (int j = common; j < newCount; ++j)
-    FLines->RawInsert(first + j, pieces[static_cast<size_t>(j)], nullptr);
+  FLines->ResizeRange(first, oldCount, newCount);
+  for (int j = 0; j < newCount; ++j) FLines->RawPut(first + j, pieces[static_cast<size_t>(j)]);
   for (int j = 0; j < newCount; ++j) {
     TLineProp* prop = props[static_cast<size_t>(j)];
     if (continuation[static_cast<size_t>(j)] && !prop) {
@@ -148,16 +145,16 @@ void TMemoDocument::ReplaceParagraphs(int first, int last, const std::vector<Str
     int mid = (lo + hi) / 2;
     if (FWrappedLines.Get(mid) < first) lo = mid + 1; else hi = mid;
   }
-  int from = lo;
-  int to = from;
+  int to = lo;
   while (to < FWrappedLines.Count() && FWrappedLines.Get(to) <= last) ++to;
-  for (int i = to - 1; i >= from; --i) FWrappedLines.Delete(i);
   int delta = newCount - oldCount;
-  if (delta != 0)
-    for (int i = from; i < FWrappedLines.Count(); ++i) FWrappedLines.Put(i, FWrappedLines.Get(i) + delta);
-  int at = from;
+  std::vector<int> tail;
+  tail.reserve(static_cast<size_t>(FWrappedLines.Count() - to));
+  for (int i = to; i < FWrappedLines.Count(); ++i) tail.push_back(FWrappedLines.Get(i) + delta);
+  FWrappedLines.SetCount(lo);
   for (int j = 0; j < newCount; ++j)
-    if (continuation[static_cast<size_t>(j)]) FWrappedLines.Insert(at++, first + j);
+    if (continuation[static_cast<size_t>(j)]) FWrappedLines.Add(first + j);
+  for (int line : tail) FWrappedLines.Add(line);
 
   InvalidateOffsetsFrom(first);
   InvalidateLexStates(first);

@@ -38,6 +38,9 @@ inline std::vector<std::string> DocumentFaults(const TMemoDocument& doc) {
   int longest = 0;
   std::vector<int> continuations;
   std::set<const TLineProp*> seen;
+  std::set<const void*> registered;
+  for (int i = 0; i < lines.LinesProp().Count(); ++i)
+    if (!registered.insert(lines.LinesProp().Get(i)).second) fault("a TLineProp registered twice", -1);
   int withProps = 0;
   bool wrap = doc.WrapActive();
   int width = doc.WrapWidth();
@@ -50,7 +53,7 @@ inline std::vector<std::string> DocumentFaults(const TMemoDocument& doc) {
     if (prop) {
       ++withProps;
       if (!seen.insert(prop).second) fault("a TLineProp on two lines", i);
-      if (lines.LinesProp().IndexOf(const_cast<TLineProp*>(prop)) < 0) fault("a TLineProp not registered", i);
+      if (!registered.count(prop)) fault("a TLineProp not registered", i);
     }
     if (prop && prop->WrapContinuation) {
       continuations.push_back(i);
