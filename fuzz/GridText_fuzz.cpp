@@ -1,5 +1,6 @@
 // Cell texts as users and files give them: the filter matcher, the number routines, the locale
-// date parser and the cell-text codecs, with the round trips that must hold checked.
+// date parser and the cell-text codecs, with the round trips that must hold checked; and the
+// string grid's typed readings and display text of such a cell.
 //
 // Input: one byte choosing the locale, then UTF-16 units (little-endian pairs); a unit 0xFFFF
 // splits a filter condition from the cell text.
@@ -7,11 +8,39 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvUtil.h"
+#include "platform/win/HeadlessBackEnd.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/platform/rtl/FormatSettingsFixture.h"
 
 using namespace AdvUtil;
+
+namespace {
+
+// The grid reads the text as a cell: an integer and a float (a named error or a value, nothing
+// else), and its display text with links made from addresses.
+void ReadAsGridCell(const String& text, bool links) {
+  static THeadlessSession* session = new THeadlessSession;
+  static TZozIvozedOrer* grid = new TZozIvozedOrer(nullptr);
+  (void)session;
+  grid->SetURLShowInText(links);
+  grid->SetGridCell(1, 1, text);
+  try {
+    grid->GetCellInt(1, 1);
+  } catch (const EAdvGridError&) {
+  }
+  try {
+    grid->GetCellFloat(1, 1);
+  } catch (const EAdvGridError&) {
+  }
+  String shown = text;
+  grid->GetDisplText(1, 1, shown);
+  // A text without any address is shown as it is.
+  if (!links && shown != text) std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
@@ -49,5 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   String rest = text;
   SplitFirstLine(rest, true);
   RestoreLineBreaks(QuoteMultiLineField(text));
+  ReadAsGridCell(text, (data[0] & 4) != 0);
   return 0;
 }

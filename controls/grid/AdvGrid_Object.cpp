@@ -239,7 +239,8 @@ TZozIvozedOrer::~TZozIvozedOrer() {
   DestroyComponents();
   FFocusWindow = nullptr;
   for (TArrowWindow*& arrow : FArrows) arrow = nullptr;
-  SetCursor(FUserCursor);
+  // A temporary cursor (over a link) gives way to the one the form stored.
+  if (FFirstLoadDone) SetCursor(FUserCursor);
 }
 
 // Puts every hidden row and column back and frees every cell object while the grid's own

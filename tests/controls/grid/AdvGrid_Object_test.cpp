@@ -103,6 +103,18 @@ TEST_F(TAdvGridTest, UpdateBracketCountsWhetherShownOrNotAndNeverBelowZero) {
   EXPECT_EQ(Grid->UpdateCount(), 0);
 }
 
+TEST_F(TAdvGridTest, LoadingMovesAlwaysShowEditorToTheNavigation) {
+  Fill(4, 6);
+  Grid->SetOptions(Grid->Options() << goAlwaysShowEditor);
+  Grid->SetFixedRows(2);
+  Grid->Loaded();
+  EXPECT_FALSE(Grid->Options().Contains(goAlwaysShowEditor));
+  EXPECT_TRUE(Grid->Navigation()->AlwaysEdit());
+  EXPECT_EQ(Grid->MaxRowCount(), 6);
+  EXPECT_EQ(Grid->ColumnOrder()->Count(), 4);
+  EXPECT_EQ(Grid->ColumnOrder()->Items(3), 3);
+}
+
 TEST_F(TAdvGridTest, IntegralHeightKeepsWholeRows) {
   Grid->SetDefaultRowHeight(20);
   Grid->SetColCount(2);
