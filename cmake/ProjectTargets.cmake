@@ -133,7 +133,7 @@ function(project_tests name)
     project_test_program(${name}_gui "${gui_sources}" "${ARG_DEPS}")
     # Keys and clicks reach the server as a person's would, through XTest.
     find_package(X11 REQUIRED COMPONENTS Xtst)
-    target_link_libraries(${name}_gui PRIVATE X11::Xtst)
+    target_link_libraries(${name}_gui PRIVATE test_support_gui X11::Xtst)
     project_test_entries(${name}_gui gui ${PROJECT_TIMEOUT_GUI} 1)
   endif()
 endfunction()
