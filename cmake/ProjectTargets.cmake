@@ -59,13 +59,29 @@ function(project_speed_up target pch unity)
   endif()
 endfunction()
 
-# project_library(<name> DIRS <folder>... [DEPS <target>...])
+# project_library(<name> [DIRS <folder>...] [FILES <pattern>...] [EXCLUDE <pattern>...]
+#                 [DEPS <target>...])
+# DIRS takes every source of a folder; FILES takes the sources matching patterns relative to the
+# source root (a library made of files that stay in other folders, their header paths unchanged);
+# EXCLUDE drops sources matching its patterns, for a folder whose shared files another library
+# compiles.
 function(project_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;FILES;EXCLUDE;DEPS" ${ARGN})
   set(sources "")
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
     list(APPEND sources ${found})
+  endforeach()
+  foreach(pattern IN LISTS ARG_FILES)
+    file(GLOB found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${pattern}")
+    list(FILTER found INCLUDE REGEX "\\.cpp$")
+    list(APPEND sources ${found})
+  endforeach()
+  foreach(pattern IN LISTS ARG_EXCLUDE)
+    file(GLOB excluded CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${pattern}")
+    if(excluded)
+      list(REMOVE_ITEM sources ${excluded})
+    endif()
   endforeach()
   if(NOT sources)
     # A layer whose first source has not been written yet still links.

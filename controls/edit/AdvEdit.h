@@ -20,10 +20,6 @@ class TListHintWindow;
 class TListBoxTab;
 class TEditDropTarget;
 
-enum class TAdvEditType {
-  etString, etNumeric, etFloat, etUppercase, etMixedCase, etLowerCase, etPassword, etMoney,
-  etRange, etHex, etAlphaNumeric, etValidChars
-};
 enum class TPrecisionDisplay { pdNormal, pdShortest };
 enum class TValueSeparator { vsBracket, vsSquareBracket, vsLargerSmaller, vsNone };
 enum class TPersistenceLocation { plInifile, plRegistry };

@@ -7,6 +7,13 @@
 
 #include "platform/rtl/Types.h"
 
+// What an edit accepts and how it shows its value; the enhanced edit and the drop-down edits
+// filter typing and pasting by it.
+enum class TAdvEditType {
+  etString, etNumeric, etFloat, etUppercase, etMixedCase, etLowerCase, etPassword, etMoney,
+  etRange, etHex, etAlphaNumeric, etValidChars
+};
+
 namespace AdvEdit {
 
 // 0 an integer (digits and "-"), 1 a number (digits, ",", "-", "."), 5 hexadecimal digits,
