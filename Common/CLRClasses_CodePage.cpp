@@ -71,7 +71,7 @@ Converter TryOpen(uint32_t codePage) {
 
 // ICU converters are not safe to share between threads, so every conversion opens its own; the
 // conversion tables themselves are loaded once and cached by ICU.
-Converter Open(uint32_t codePage) {
+Converter OpenConverter(uint32_t codePage) {
   Converter converter = TryOpen(codePage);
   if (!converter) RaiseOSError(EINVAL);  // the system does not know the code page
   return converter;
@@ -79,7 +79,7 @@ Converter Open(uint32_t codePage) {
 
 TBytes FromWide(uint32_t codePage, std::u16string_view text, int maxCharSize) {
   if (text.empty()) return TBytes();
-  Converter converter = Open(codePage);
+  Converter converter = OpenConverter(codePage);
   const UChar* source = reinterpret_cast<const UChar*>(text.data());
   int32_t sourceLength = static_cast<int32_t>(text.size());
   TBytes out(text.size() * static_cast<size_t>(maxCharSize > 0 ? maxCharSize : 1));
@@ -101,7 +101,7 @@ TBytes FromWide(uint32_t codePage, std::u16string_view text, int maxCharSize) {
 
 String ToWide(uint32_t codePage, const uint8_t* bytes, size_t size) {
   if (size == 0) return String();
-  Converter converter = Open(codePage);
+  Converter converter = OpenConverter(codePage);
   const char* source = reinterpret_cast<const char*>(bytes);
   int32_t sourceLength = static_cast<int32_t>(size);
   String out(size, u'\0');

@@ -11,7 +11,7 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextCompare.h"
-#include "platform/ui/Registry.h"
+#include "platform/config/Registry.h"
 
 TConnectDialogProc ConnectDialogHook = nullptr;
 TConnectDialogClassProc DefConnectDialogClassHook = nullptr;

@@ -16,7 +16,7 @@ constexpr char16_t SInvalidParamsArray[] =
     u"Invalid Params array. Valid format: <Name1>,<Value1>[,<Name2>,<Value2>[...]]";
 constexpr char16_t SNotOwnedFmt[] = u"Cannot update, %s is not owned by %s";
 
-bool IsText(const Variant& value) {
+bool IsTextVariant(const Variant& value) {
   const uint16_t type = value.VarType();
   return type == varUString || type == varString || type == varOleStr;
 }
@@ -26,7 +26,7 @@ bool CheckPairs(const std::vector<Variant>& pairs) {
   if (pairs.size() == 1 && pairs[0].IsNull()) return false;
   if (pairs.size() % 2 != 0) throw Exception(SInvalidParamsArray);
   for (size_t i = 0; i < pairs.size(); i += 2)
-    if (!IsText(pairs[i])) throw Exception(SInvalidParamsArray);
+    if (!IsTextVariant(pairs[i])) throw Exception(SInvalidParamsArray);
   return !pairs.empty();
 }
 

@@ -33,7 +33,7 @@ bool IsSizedByValue(TFieldType type) {
          type == ftWideString || type == ftFixedWideChar;
 }
 
-bool IsText(const Variant& value) {
+bool IsTextValue(const Variant& value) {
   const uint16_t type = value.VarType();
   return type == varUString || type == varString || type == varOleStr;
 }
@@ -325,7 +325,8 @@ void TCustomDASQL::AssignParamValue(TParamDesc* desc, TDAParam* param) {
   const Variant& value = param->StoredValue();
   if (dataType == ftDate && !value.IsEmpty() && !value.IsNull())
     desc->SetValue(Variant::FromDate(std::trunc(value.AsDateTime())));
-  else if ((desc->GetDataType() == dtBytes || desc->GetDataType() == dtVarBytes) && IsText(value))
+  else if ((desc->GetDataType() == dtBytes || desc->GetDataType() == dtVarBytes) &&
+           IsTextValue(value))
     desc->SetValue(Variant(Encoding::GetDefault()->GetBytesWide(value.AsString())));
   else
     desc->SetValue(value);

@@ -10,7 +10,7 @@
 #include "platform/rtl/NumberText.h"
 
 namespace {
-constexpr char16_t SInactiveTransaction[] = u"Can't perform operation on inactive transaction";
+constexpr char16_t STransactionInactive[] = u"Can't perform operation on inactive transaction";
 constexpr char16_t SActiveTransaction[] = u"Can't perform operation on active transaction";
 constexpr char16_t SConnectionNotActive[] =
     u"One of the connections in the transaction is not active";
@@ -19,7 +19,7 @@ constexpr char16_t SMultipleTransactions[] =
 
 // The component's own refusals reach the monitor, as the server's errors do through the
 // connection.
-[[noreturn]] void Fail(const TDATransaction& transaction, const char16_t* message) {
+[[noreturn]] void FailTransaction(const TDATransaction& transaction, const char16_t* message) {
   Exception e(message);
   if (transaction.MonitorClass().HasMonitor()) transaction.MonitorClass().ErrorHook(e);
   throw e;
@@ -46,11 +46,11 @@ TCustomDAConnection* TDATransaction::GetConnection(int index) const {
 }
 
 void TDATransaction::CheckActive() {
-  if (!GetActive()) Fail(*this, SInactiveTransaction);
+  if (!GetActive()) FailTransaction(*this, STransactionInactive);
 }
 
 void TDATransaction::CheckInactive() {
-  if (GetActive()) Fail(*this, SActiveTransaction);
+  if (GetActive()) FailTransaction(*this, SActiveTransaction);
 }
 
 bool TDATransaction::GetInTransaction() {
@@ -212,12 +212,12 @@ void TDATransaction::NotifyTransactionEnd() {
 void TDATransaction::PrepareTransaction(bool savepointMode) {
   if (savepointMode) {
     for (TCustomDAConnection* connection : FConnections)
-      if (!connection->Connected()) Fail(*this, SConnectionNotActive);
+      if (!connection->Connected()) FailTransaction(*this, SConnectionNotActive);
   } else {
     for (size_t i = 0; i < FConnections.size(); ++i) {
       try {
         FConnections[i]->TakeConnectRequest();
-        if (!FConnections[i]->Connected()) Fail(*this, SConnectionNotActive);
+        if (!FConnections[i]->Connected()) FailTransaction(*this, SConnectionNotActive);
       } catch (...) {
         for (size_t j = 0; j <= i; ++j) FConnections[j]->DropConnectRequest();
         throw;
@@ -255,7 +255,7 @@ void TDATransaction::DoStartTransaction() {
   CheckInactive();
   for (TCustomDAConnection* connection : FConnections)
     if (!connection->IsMultipleTransactionsSupported() && connection->InTransaction())
-      Fail(*this, SMultipleTransactions);
+      FailTransaction(*this, SMultipleTransactions);
   PrepareTransaction(false);
   const TDASQLMonitorClass& monitor = MonitorClass();
   const bool monitored = monitor.HasMonitor();

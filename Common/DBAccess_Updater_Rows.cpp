@@ -13,7 +13,7 @@
 
 namespace {
 
-bool IsRefreshKind(TStatementTypes types) {
+bool HasRefreshKind(TStatementTypes types) {
   return types.Contains(stRefresh) || types.Contains(stRefreshQuick) ||
          types.Contains(stRefreshCheckDeleted);
 }
@@ -51,7 +51,7 @@ void TDADataSetUpdater::CopyRowToRecord(TStatementTypes statementTypes) {
     return;
   }
   TData* data = FDataSet->Data();
-  bool refresh = IsRefreshKind(statementTypes);
+  bool refresh = HasRefreshKind(statementTypes);
   TDataSetState state = FDataSet->State();
   bool editing = state == dsEdit || state == dsInsert;
   // In browse state the record itself takes the row; an insert or edit writes into its own

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "platform/net/Sockets.h"
+#include "platform/rtl/LoopTimers.h"
 #include "platform/rtl/UnicodeText.h"
 
 namespace {
@@ -280,9 +281,9 @@ bool TLxVioHttp::WaitForData(int32_t seconds) {
 void TLxVioHttp::StartKeepAlive() {
   if (FKeepAliveInterval == 0) return;
   if (!FKeepAlive) {
+    // Without a message loop no timer can run.
+    if (!LoopTimerService()) return;
     auto timer = std::make_unique<TWin32Timer>(nullptr);
-    // Without a window session no timer can run.
-    if (!timer->WindowHandle()) return;
     timer->SetEnabled(false);
     timer->SetOnTimer([this](TObject*) { KeepAliveTick(); });
     FKeepAlive = std::move(timer);
@@ -294,7 +295,7 @@ void TLxVioHttp::StartKeepAlive() {
 }
 
 void TLxVioHttp::RestartKeepAlive() {
-  // The window timer belongs to the thread that connected; a read or write on another thread
+  // The loop timer belongs to the thread that connected; a read or write on another thread
   // leaves it to count on.
   if (!FKeepAlive || std::this_thread::get_id() != FKeepAliveThread || FClosed) return;
   FKeepAlive->SetEnabled(false);

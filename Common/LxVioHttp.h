@@ -2,11 +2,11 @@
 // reached over HTTP, for networks where only HTTP gets out. Every transport operation becomes
 // requests to the script: a connect request held open by a worker thread while the tunnel is
 // set up, a test request that gives the tunnel's number and keep-alive period, read and write
-// requests, keep-alive requests from a window timer, and a close request. Every reply body begins
+// requests, keep-alive requests from a loop timer, and a close request. Every reply body begins
 // with "OK:" or "ER:".
 //
-// The keep-alive runs on the thread that connected, through a window timer, so it needs a window
-// session; a process without one (a test or tool that shows no window) runs no keep-alive. It
+// The keep-alive runs on the thread that connected, through the message loop's timer, so it needs
+// a running loop; a process without one (a test or tool that shows no window) runs no keep-alive. It
 // never sends while a read or write of the tunnel is under way: that request counts as activity.
 #pragma once
 

@@ -20,7 +20,7 @@ bool IsCalcOrLookup(const TField* field) {
   return field->FieldKind() == fkCalculated || field->FieldKind() == fkLookup;
 }
 
-bool IsWideText(TDataTypeCode code) { return code == dtWideString || code == dtExtWideString; }
+bool IsWideTextCode(TDataTypeCode code) { return code == dtWideString || code == dtExtWideString; }
 
 bool IsDateTimeType(TFieldType type) {
   return type == ftDateTime || type == ftDate || type == ftTime;
@@ -353,7 +353,7 @@ TMemDataSet::TPlainValue TMemDataSet::ReadPlainFieldValue(TField* field) {
 
 // The field's value into the store; the store takes wide text by a pointer to it.
 inline void TMemDataSet::PutToStore(int fieldNo, TRecordBuffer recBuf, const void* buffer) {
-  if (buffer && IsWideText(FData->Fields()[fieldNo - 1]->DataType())) {
+  if (buffer && IsWideTextCode(FData->Fields()[fieldNo - 1]->DataType())) {
     const auto* text = static_cast<const char16_t*>(buffer);
     FData->PutField(fieldNo, recBuf, false, &text);
   } else {

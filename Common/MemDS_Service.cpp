@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr char16_t SDataTypeNotSupported[] = u"Data type is not supported";
+constexpr char16_t SServiceDataTypeNotSupported[] = u"Data type is not supported";
 
 // 10^n - 1, or the largest value of T when that does not fit.
 template <class T>
@@ -213,7 +213,7 @@ void TDataSetService::WriteFieldXMLDataType(TField* field, TFieldDesc* fieldDesc
       if (longBlob) rs(u"long", u"true");
       break;
     default:  // object, reference, array, table and codes without an XML form
-      DatabaseError(SDataTypeNotSupported);
+      DatabaseError(SServiceDataTypeNotSupported);
   }
   if (fieldDesc->Fixed() && code != dtUnknown && code != dtVariant)
     rs(u"fixedlength", u"true");

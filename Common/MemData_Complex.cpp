@@ -242,7 +242,7 @@ class ReadRollbackScope {
 };
 
 // The longest run of whole UTF-8 characters of text that fits in limit bytes.
-size_t WholeCharsWithin(const AnsiString& text, size_t limit) {
+size_t WholeCharsInLimit(const AnsiString& text, size_t limit) {
   if (text.size() <= limit) return text.size();
   size_t n = limit;
   while (n > 0 && (static_cast<uint8_t>(text[n]) & 0xC0) == 0x80) --n;
@@ -265,7 +265,7 @@ uint32_t TData::ReadBlob(int fieldNo, uint8_t* recBuf, uint32_t position, uint32
   String wide(bytes / 2, u'\0');
   if (!wide.empty()) blob->Read(byteOffset, static_cast<uint32_t>(wide.size() * 2), wide.data());
   const AnsiString text = UTF8Encode(wide);
-  const size_t n = count == 0 ? text.size() : WholeCharsWithin(text, count);
+  const size_t n = count == 0 ? text.size() : WholeCharsInLimit(text, count);
   std::memcpy(dest, text.data(), n);
   return static_cast<uint32_t>(n);
 }

@@ -40,7 +40,7 @@ void CopyText(Unit* dest, const Unit* source, int maxUnits, bool convertEOL) {
   dest[out] = 0;
 }
 
-bool IsEmptyText(TDataTypeCode code, const void* source) {
+bool IsEmptyTextValue(TDataTypeCode code, const void* source) {
   if (code == dtString || code == dtExtString) return *static_cast<const char*>(source) == 0;
   if (code == dtWideString || code == dtExtWideString)
     return *static_cast<const char16_t*>(source) == 0;
@@ -311,7 +311,7 @@ void TData::PutField(int fieldNo, uint8_t* recBuf, bool exact, const void* sourc
     std::memcpy(&text, source, sizeof text);
     if (text) source = text;
   }
-  if (!source || (FSetEmptyStrToNull && IsEmptyText(code, source))) {
+  if (!source || (FSetEmptyStrToNull && IsEmptyTextValue(code, source))) {
     SetNull(fieldNo, recBuf, true);
     return;
   }

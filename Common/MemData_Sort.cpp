@@ -15,7 +15,7 @@ bool IsSeparator(TLexemeCode code, const AnsiString& text) {
   return code == lcOtherSymbol && (text == ";" || text == ",");
 }
 
-AnsiString UpperAscii(AnsiString text) {
+AnsiString UpperAsciiText(AnsiString text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   return text;
@@ -25,7 +25,7 @@ AnsiString UpperAscii(AnsiString text) {
 enum class TWord { Ascending, Descending, CaseInsensitive, CaseSensitive, Binary, Unknown };
 
 TWord WordOf(const AnsiString& text) {
-  const AnsiString word = UpperAscii(text);
+  const AnsiString word = UpperAsciiText(text);
   if (word == "ASC") return TWord::Ascending;
   if (word == "DESC") return TWord::Descending;
   if (word == "CIS") return TWord::CaseInsensitive;

@@ -11,7 +11,7 @@
 namespace {
 
 template <typename T>
-T Load(const uint8_t* data) {
+T LoadValue(const uint8_t* data) {
   T v;
   std::memcpy(&v, data, sizeof v);
   return v;
@@ -69,28 +69,28 @@ Variant TData::GetFieldAsVariant(int fieldNo, uint8_t* recBuf) {
         while (n > 0 && text[n - 1] == ' ') --n;
       return Variant(AnsiString(text, n));
     }
-    case dtInt8: return Variant(Load<int8_t>(data));
-    case dtSmallint: return Variant(Load<int16_t>(data));
-    case dtInteger: return Variant(Load<int32_t>(data));
-    case dtFloat: case dtCurrency: return Variant(Load<double>(data));
-    case dtDate: case dtTime: case dtDateTime: return Variant::FromDate(Load<double>(data));
-    case dtWord: return Variant(Load<uint16_t>(data));
-    case dtBoolean: return Variant(Load<int16_t>(data) != 0);
-    case dtLargeint: return Variant(Load<int64_t>(data));
+    case dtInt8: return Variant(LoadValue<int8_t>(data));
+    case dtSmallint: return Variant(LoadValue<int16_t>(data));
+    case dtInteger: return Variant(LoadValue<int32_t>(data));
+    case dtFloat: case dtCurrency: return Variant(LoadValue<double>(data));
+    case dtDate: case dtTime: case dtDateTime: return Variant::FromDate(LoadValue<double>(data));
+    case dtWord: return Variant(LoadValue<uint16_t>(data));
+    case dtBoolean: return Variant(LoadValue<int16_t>(data) != 0);
+    case dtLargeint: return Variant(LoadValue<int64_t>(data));
     case dtMemo: return Variant(GetBlob(fieldNo, recBuf)->GetAsAnsiString());
     case dtWideMemo: return Variant(GetBlob(fieldNo, recBuf)->GetAsWideString());
-    case dtVariant: return Load<TVariantObject*>(data)->Value();
+    case dtVariant: return LoadValue<TVariantObject*>(data)->Value();
     case dtExtString: {
-      const char* text = Load<const char*>(data);
+      const char* text = LoadValue<const char*>(data);
       return Variant(AnsiString(text ? text : ""));
     }
     case dtBytes: return Variant(BytesOf(data, field->Length()));
-    case dtVarBytes: return Variant(BytesOf(data + 2, Load<uint16_t>(data)));
+    case dtVarBytes: return Variant(BytesOf(data + 2, LoadValue<uint16_t>(data)));
     case dtExtVarBytes: {
-      const uint8_t* buf = Load<const uint8_t*>(data);
-      return Variant(buf ? BytesOf(buf + 2, Load<uint16_t>(buf)) : TBytes());
+      const uint8_t* buf = LoadValue<const uint8_t*>(data);
+      return Variant(buf ? BytesOf(buf + 2, LoadValue<uint16_t>(buf)) : TBytes());
     }
-    case dtUInt32: return Variant(Load<uint32_t>(data));
+    case dtUInt32: return Variant(LoadValue<uint32_t>(data));
     case dtWideString: {
       const auto* text = reinterpret_cast<const char16_t*>(data);
       size_t n = 0;
@@ -101,12 +101,12 @@ Variant TData::GetFieldAsVariant(int fieldNo, uint8_t* recBuf) {
       return Variant(String(text, n));
     }
     case dtExtWideString: {
-      const char16_t* text = Load<const char16_t*>(data);
+      const char16_t* text = LoadValue<const char16_t*>(data);
       return Variant(String(text ? text : u""));
     }
-    case dtBCD: return Variant(Currency::FromRaw(Load<int64_t>(data)));
-    case dtFMTBCD: return Variant(Load<TBcd>(data));
-    case dtSQLTimeStamp: return Variant(Load<TSQLTimeStamp>(data));
+    case dtBCD: return Variant(Currency::FromRaw(LoadValue<int64_t>(data)));
+    case dtFMTBCD: return Variant(LoadValue<TBcd>(data));
+    case dtSQLTimeStamp: return Variant(LoadValue<TSQLTimeStamp>(data));
     default:
       throw EConvertError(u"Cannot convert type " +
                           UTF8ToString(std::to_string(field->DataType())));
@@ -154,14 +154,14 @@ struct TData::TVariantWriter {
       }
       case dtExtString: {
         const AnsiString text = Value.AsAnsiString();
-        Data.FStringHeap.DisposeBuf(Load<uint8_t*>(Dest));
+        Data.FStringHeap.DisposeBuf(LoadValue<uint8_t*>(Dest));
         Store(Dest,
               Data.FStringHeap.AllocStr(text.c_str(), false, static_cast<int32_t>(text.size())));
         return true;
       }
       case dtExtWideString: {
         const String text = Value.AsString();
-        Data.FStringHeap.DisposeBuf(Load<uint8_t*>(Dest));
+        Data.FStringHeap.DisposeBuf(LoadValue<uint8_t*>(Dest));
         Store(Dest, Data.FStringHeap.AllocWideStr(text.c_str(), false,
                                                   static_cast<int32_t>(text.size())));
         return true;
@@ -262,7 +262,7 @@ struct TData::TVariantWriter {
       case dtWideMemo:
         Data.GetBlob(FieldNo, RecBuf)->SetAsWideString(Value.AsString());
         return true;
-      case dtVariant: Load<TVariantObject*>(Dest)->SetValue(Value); return true;
+      case dtVariant: LoadValue<TVariantObject*>(Dest)->SetValue(Value); return true;
       default: return false;
     }
   }
@@ -283,7 +283,7 @@ struct TData::TVariantWriter {
     }
     uint8_t* target = Dest;
     if (code == dtExtVarBytes) {
-      Data.FStringHeap.DisposeBuf(Load<uint8_t*>(Dest));
+      Data.FStringHeap.DisposeBuf(LoadValue<uint8_t*>(Dest));
       target = Data.FStringHeap.NewBuf(static_cast<int32_t>(2 + bytes.size()));
       Store(Dest, target);
     }

@@ -5,9 +5,9 @@
 namespace {
 
 bool IsWideText(uint16_t type) { return type == varOleStr || type == varUString; }
-bool IsText(uint16_t type) { return IsWideText(type) || type == varString; }
+bool IsTextType(uint16_t type) { return IsWideText(type) || type == varString; }
 bool IsByteArray(uint16_t type) { return type == (varArray | varByte); }
-bool IsEmptyText(const Variant& v) { return IsText(v.VarType()) && v.AsString().empty(); }
+bool IsEmptyText(const Variant& v) { return IsTextType(v.VarType()) && v.AsString().empty(); }
 
 }  // namespace
 
@@ -31,7 +31,7 @@ void ValidateTimeStamp(const TTimeStamp& timeStamp) {
 
 bool VarEqual(const Variant& a, const Variant& b) {
   const uint16_t typeA = a.VarType(), typeB = b.VarType();
-  if ((IsWideText(typeA) && IsText(typeB)) || (IsWideText(typeB) && IsText(typeA)))
+  if ((IsWideText(typeA) && IsTextType(typeB)) || (IsWideText(typeB) && IsTextType(typeA)))
     return a.AsString() == b.AsString();
   if (typeA == varNull || typeB == varNull) return typeA == typeB;
   const bool emptyA = IsEmptyText(a), emptyB = IsEmptyText(b);

@@ -1,14 +1,15 @@
-// Unit Win32Timer: TWin32Timer fires OnTimer every Interval milliseconds on the thread that made
-// it, through a hidden window of its own and the system timer, without the class library's timer
-// component. The data-access library uses it for delayed detail refreshes, the HTTP tunnel's
-// keep-alive and the auto-refresh of queries.
+// Unit Win32Timer: TWin32Timer fires OnTimer every Interval milliseconds through the program's
+// message loop, so the handler runs between the loop's other messages and never beside the user
+// interface, without the class library's timer component and without a window: it asks the
+// loop's timer service of the runtime (LoopTimers.h), so the data-access library needs nothing
+// of the windowing layers. The data-access library uses it for delayed detail refreshes, the
+// HTTP tunnel's keep-alive and the auto-refresh of queries.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/rtl/Component.h"
 #include "platform/rtl/ExceptionHook.h"
-#include "platform/win/WinDefs.h"
 
 class TWin32Timer : public TComponent {
  public:
@@ -23,22 +24,22 @@ class TWin32Timer : public TComponent {
   const TNotifyEvent& OnTimer() const { return FOnTimer; }
   // The timer runs only with a handler; assigning one always restarts the count.
   void SetOnTimer(TNotifyEvent value);
-  // The hidden window that receives the system timer's ticks.
-  HWND WindowHandle() const { return FWindowHandle; }
-
-  // The name of the hidden windows' class.
-  static constexpr const char16_t* WindowClassName = u"TZenAlerterWindow";
+  // Whether the loop ticks this timer now.
+  bool Ticking() const { return FLoopTimer != 0; }
 
  protected:
   // Fires OnTimer.
   virtual void Timer();
 
  private:
-  static LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void UpdateTimer();
+  void StopTimer();
+  void Tick();
 
   uint32_t FInterval = 1000;
   TNotifyEvent FOnTimer;
-  HWND FWindowHandle = nullptr;
+  // The loop's identifier of the running timer (0: none) and the loop it runs under.
+  uintptr_t FLoopTimer = 0;
+  uint64_t FLoopGeneration = 0;
   bool FEnabled = true;
 };

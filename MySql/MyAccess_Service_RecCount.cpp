@@ -15,7 +15,7 @@
 
 namespace {
 
-bool IsWord(const AnsiString& token, const char* word) {
+bool IsWordToken(const AnsiString& token, const char* word) {
   size_t i = 0;
   for (; i < token.size() && word[i] != 0; ++i) {
     char c = token[i];
@@ -39,12 +39,12 @@ int64_t SkipToTopLevel(TMyParser& parser, std::initializer_list<const char*> wor
     if (token == ")" && depth > 0) --depth;
     if (depth > 0) continue;
     for (const char* word : words) {
-      if (IsWord(token, word)) {
+      if (IsWordToken(token, word)) {
         if (found != nullptr) *found = word;
         return parser.GetCurrPos();
       }
     }
-    if (asSeen != nullptr && IsWord(token, "AS")) *asSeen = true;
+    if (asSeen != nullptr && IsWordToken(token, "AS")) *asSeen = true;
   }
 }
 
@@ -60,7 +60,7 @@ String MyRecordCountSQL(const String& sql) {
   AnsiString token;
   TLexemeCode code = parser.GetNextToken(token);
   const bool distinct =
-      code != lcString && (IsWord(token, "DISTINCT") || IsWord(token, "DISTINCTROW"));
+      code != lcString && (IsWordToken(token, "DISTINCT") || IsWordToken(token, "DISTINCTROW"));
   if (!distinct) parser.Back();
   bool asInList = false;
   const int64_t fromEnd = SkipToTopLevel(parser, {"FROM"}, distinct ? &asInList : nullptr);

@@ -170,7 +170,7 @@ void AppendBlob(AnsiString& out, TBlob& blob, const LiteralContext& ctx) {
   }
 }
 
-bool IsByteArray(const Variant& value) {
+bool IsByteVariantArray(const Variant& value) {
   return value.IsArray() && (value.VarType() & varTypeMask) == varByte;
 }
 
@@ -179,7 +179,7 @@ void AppendStringLiteral(AnsiString& out, const Variant& value, const LiteralCon
     auto* blob = HotCast<TBlob>(static_cast<TSharedObject*>(value.AsObject()));
     RTL_ASSERT(blob != nullptr, u"The parameter's object is no blob");
     AppendBlob(out, *blob, ctx);
-  } else if (IsByteArray(value)) {
+  } else if (IsByteVariantArray(value)) {
     TBytes bytes = value.AsBytes();
     AppendQuoted(out, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                  ctx);

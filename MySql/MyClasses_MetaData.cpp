@@ -22,10 +22,10 @@ namespace {
 
 // Whether a row's name passes a restriction: none given, or the same name in any case (MySQL
 // compares these names without case).
-String Text(const Variant& value) { return value.IsNull() ? String() : value.AsString(); }
+String VariantText(const Variant& value) { return value.IsNull() ? String() : value.AsString(); }
 
 bool Matches(const String& restriction, const Variant& value) {
-  return restriction.empty() || AnsiSameText(restriction, Text(value));
+  return restriction.empty() || AnsiSameText(restriction, VariantText(value));
 }
 
 }  // namespace
@@ -194,7 +194,7 @@ void TMySQLMetaData::CopyColumnsFromShow(TStrings* restrictions) {
     ResultHelper().SetFieldValue(2, schema);
     ResultHelper().SetFieldValue(3, table);
     ResultHelper().SetFieldValue(5, position);
-    const String nullable = AnsiUpperCase(Text(RecordSetHelper().GetFieldValue(3)));
+    const String nullable = AnsiUpperCase(VariantText(RecordSetHelper().GetFieldValue(3)));
     ResultHelper().SetFieldValue(10, nullable == u"Y" || nullable == u"YES" ? 1 : 0);
     ResultHelper().AppendRecord();
   }
@@ -296,7 +296,7 @@ void TMySQLMetaData::CopyIndexesFromShow(TStrings* restrictions) {
   String previous;
   bool first = true;
   while (RecordSetHelper().NextRecord()) {
-    const String key = Text(RecordSetHelper().GetFieldValue(3));
+    const String key = VariantText(RecordSetHelper().GetFieldValue(3));
     // One row for each run of rows of one key.
     if (!first && key == previous) continue;
     first = false;
@@ -324,7 +324,7 @@ void TMySQLMetaData::CopyIndexColumnsFromShow(TStrings* restrictions) {
     CopyRecords({1, 3, 5, 4}, 3, {3, 6, 7, 8});
     ResultHelper().SetFieldValue(2, schema);
     ResultHelper().SetFieldValue(5, schema);
-    String order = Text(RecordSetHelper().GetFieldValue(6));
+    String order = VariantText(RecordSetHelper().GetFieldValue(6));
     if (order == u"A") order = u"ASC";
     if (order == u"D") order = u"DESC";
     ResultHelper().SetFieldValue(9, order);

@@ -16,7 +16,7 @@ namespace {
 constexpr uint32_t kTypeDecimal = 0;
 constexpr uint32_t kTypeNewDecimal = 246;
 constexpr uint32_t kTypeTinyBlob = 249;
-constexpr uint32_t kTypeShort = 2;
+constexpr uint32_t kBinaryTypeShort = 2;
 // The start capacity of a blob's pieces: the most of a blob a client library hands over at once.
 constexpr uint32_t kBlobPieceSize = 65514;
 constexpr size_t kLengthSlot = 4;
@@ -105,7 +105,7 @@ void TMySQLRecordset::PrepareResultBinds() {
       dt = dtBCD;
     bind.is_unsigned = field->IsUnsigned() ? 1 : 0;
     // A 16-bit unsigned value is bound as what it is: a LONG would not fit its record slot.
-    bind.buffer_type = dt == dtWord ? kTypeShort : DataTypeToMySqlType(dt);
+    bind.buffer_type = dt == dtWord ? kBinaryTypeShort : DataTypeToMySqlType(dt);
     if (dt == dtWord) bind.is_unsigned = 1;
     if (ByReference(dt)) {
       size_t area = 0;

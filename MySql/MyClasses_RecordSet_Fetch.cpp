@@ -9,7 +9,7 @@
 
 namespace {
 
-bool IsBlobType(TDataTypeCode dt) { return dt == dtBlob || dt == dtMemo || dt == dtWideMemo; }
+bool IsBlobTypeCode(TDataTypeCode dt) { return dt == dtBlob || dt == dtMemo || dt == dtWideMemo; }
 
 }  // namespace
 
@@ -118,7 +118,7 @@ void TMySQLRecordset::SetNull(int fieldNo, uint8_t* recBuf, bool value) {
 }
 
 void TMySQLRecordset::GetFieldData(TFieldDesc* field, uint8_t* data, void* dest) {
-  if (IsBlobType(field->DataType()))
+  if (IsBlobTypeCode(field->DataType()))
     std::memcpy(dest, data, sizeof(TBlob*));
   else
     TLxRecordSet::GetFieldData(field, data, dest);
@@ -126,7 +126,7 @@ void TMySQLRecordset::GetFieldData(TFieldDesc* field, uint8_t* data, void* dest)
 
 void TMySQLRecordset::PutFieldData(TFieldDesc* field, uint8_t* data, bool exact,
                                    const void* source) {
-  if (IsBlobType(field->DataType()))
+  if (IsBlobTypeCode(field->DataType()))
     std::memcpy(data, source, sizeof(TBlob*));
   else
     TLxRecordSet::PutFieldData(field, data, exact, source);
@@ -159,7 +159,7 @@ void TMySQLRecordset::ReadOutParams() {
     if (type != 2 && type != 3 && !isResult) continue;
     TFieldDesc* field = isResult ? Fields()[0] : FindField(u"@" + param->GetName());
     if (field == nullptr) continue;
-    if (!IsBlobType(param->GetDataType())) {
+    if (!IsBlobTypeCode(param->GetDataType())) {
       param->SetValue(GetFieldAsVariant(field->FieldNo(), record));
       continue;
     }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint8_t kResultParam = 4;  // a function's result: not a marker of the statement
+constexpr uint8_t kFunctionResultParam = 4;  // a function's result: not a marker of the statement
 constexpr uint32_t kTypeDate = 10, kTypeTime = 11, kTypeDateTime = 12, kTypeTimestamp = 7;
 constexpr uint32_t kTypeVarString = 253, kTypeBit = 16;
 constexpr uint32_t kTypeTiny = 1, kTypeShort = 2, kTypeLong = 3, kTypeLongLong = 8;
@@ -124,7 +124,7 @@ TBytes WithoutLength(const TBytes& coded) {
 
 int TMySQLAPIClient::StmtExecuteParams(PMYSQL_STMT stmt, TParamDescs& params, bool) {
   const int first =
-      params.Count() > 0 && params.GetItem(0)->GetParamType() == kResultParam ? 1 : 0;
+      params.Count() > 0 && params.GetItem(0)->GetParamType() == kFunctionResultParam ? 1 : 0;
   const size_t count = static_cast<size_t>(params.Count() - first);
   RTL_ASSERT(static_cast<size_t>(mysql_stmt_param_count(stmt)) == count,
              u"The statement's parameter count differs from its descriptors'");

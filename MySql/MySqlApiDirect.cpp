@@ -8,7 +8,7 @@
 
 namespace {
 
-AnsiString Text(const char* text) { return text ? AnsiString(text) : AnsiString(); }
+AnsiString OrEmpty(const char* text) { return text ? AnsiString(text) : AnsiString(); }
 
 [[noreturn]] void NotSupported() { AssertErrorHandler(u"Not supported", __FILE__, __LINE__); }
 
@@ -44,7 +44,7 @@ PMYSQL_CON TMySQLAPIDirect::mysql_init(PMYSQL_CON) { return new TMySqlSession();
 int TMySQLAPIDirect::mysql_ssl_set(PMYSQL_CON con, const char* key, const char* cert,
                                    const char* ca, const char* capath, const char* cipher) {
   TMySqlSession* session = SessionOfHandle(con);
-  session->SetTls(Text(key), Text(cert), Text(ca), Text(capath), Text(cipher));
+  session->SetTls(OrEmpty(key), OrEmpty(cert), OrEmpty(ca), OrEmpty(capath), OrEmpty(cipher));
   session->SetProtocol(mpSSL);
   return 0;
 }
@@ -55,7 +55,8 @@ PMYSQL_CON TMySQLAPIDirect::mysql_real_connect(PMYSQL_CON con, const char* host,
   TMySqlSession* session = SessionOfHandle(con);
   session->SetError(0, String());
   try {
-    session->Connect(Text(host), Text(user), Text(passwd), Text(db), port, Text(socket),
+    session->Connect(OrEmpty(host), OrEmpty(user), OrEmpty(passwd), OrEmpty(db), port,
+                     OrEmpty(socket),
                      clientFlag);
     return con;
   } catch (const EMySqlException& e) {
@@ -116,7 +117,7 @@ int TMySQLAPIDirect::mysql_options(PMYSQL_CON con, uint8_t option, const void* a
 int TMySQLAPIDirect::mysql_options_str(PMYSQL_CON con, uint8_t option, const char* arg) {
   TMySqlSession* session = SessionOfHandle(con);
   session->SetError(0, String());
-  if (option == MYOPT_SET_CHARSET_NAME) session->SetCharacterSet(Text(arg));
+  if (option == MYOPT_SET_CHARSET_NAME) session->SetCharacterSet(OrEmpty(arg));
   return 0;
 }
 

@@ -18,7 +18,7 @@ TMySqlStmt* Stmt(PMYSQL_STMT stmt) {
 
 // As the session's slots: the error slot cleared first, filled when the engine raises.
 template <class Work>
-int Trap(TMySqlStmt* stmt, Work work) {
+int TrapStmt(TMySqlStmt* stmt, Work work) {
   stmt->SetError(0, String());
   try {
     work();
@@ -37,7 +37,7 @@ PMYSQL_STMT TMySQLAPIDirect::mysql_stmt_init(PMYSQL_CON con) {
 
 int TMySQLAPIDirect::mysql_stmt_prepare(PMYSQL_STMT handle, const char* query, uint32_t length) {
   TMySqlStmt* stmt = Stmt(handle);
-  return Trap(stmt, [&] {
+  return TrapStmt(stmt, [&] {
     FLock.Enter();
     try {
       if (FQueryBuffer.size() < length) FQueryBuffer.resize(length);
@@ -62,7 +62,7 @@ int TMySQLAPIDirect::mysql_stmt_close(PMYSQL_STMT stmt) {
 
 int TMySQLAPIDirect::mysql_stmt_free_result(PMYSQL_STMT handle) {
   TMySqlStmt* stmt = Stmt(handle);
-  return Trap(stmt, [&] { stmt->FreeResult(); });
+  return TrapStmt(stmt, [&] { stmt->FreeResult(); });
 }
 
 int TMySQLAPIDirect::mysql_stmt_errno(PMYSQL_STMT stmt) { return Stmt(stmt)->ErrorNumber(); }
@@ -101,12 +101,12 @@ int TMySQLAPIDirect::StmtFetchRow(PMYSQL_STMT handle, PMYSQL_ROW& row) {
 
 int TMySQLAPIDirect::StmtExecuteParams(PMYSQL_STMT handle, TParamDescs& params, bool utf8) {
   TMySqlStmt* stmt = Stmt(handle);
-  return Trap(stmt, [&] { stmt->Execute(params, utf8); });
+  return TrapStmt(stmt, [&] { stmt->Execute(params, utf8); });
 }
 
 uint8_t TMySQLAPIDirect::StmtBindResults(PMYSQL_STMT handle, TMYSQL_BINDS&) {
   TMySqlStmt* stmt = Stmt(handle);
-  const int error = Trap(stmt, [&] {
+  const int error = TrapStmt(stmt, [&] {
     // Rows are bound before every fetch: binds that fit are kept rather than made again.
     TMySqlResultSet* result = stmt->ResultSet();
     if (stmt->Prepared() && result && result->ResultBinds() &&

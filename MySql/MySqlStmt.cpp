@@ -11,8 +11,8 @@ namespace {
 
 // Parameter and column definitions are read as text rows of this many values.
 constexpr int32_t kParamValues = 5;
-constexpr int32_t kColumnValues41 = 7;
-constexpr int32_t kColumnValues40 = 5;
+constexpr int32_t kStmtColumnValues41 = 7;
+constexpr int32_t kStmtColumnValues40 = 5;
 // No server takes a max_allowed_packet below this: smaller packets need no check.
 constexpr size_t kSmallestServerLimit = 1024;
 constexpr uint8_t kResultParam = 4;
@@ -112,7 +112,8 @@ void TMySqlStmt::Prepare(const uint8_t* bytes, int32_t length) {
     if (!(session.ServerStatus() & mysqlhandshake::kServerStatusAutocommit))
       session.SetServerStatus(session.ServerStatus() & mysqlhandshake::kServerStatusInTrans);
     TMySqlResultSet definitions(
-        &session, nullptr, session.SpeaksProtocol41() ? kColumnValues41 : kColumnValues40, {});
+        &session, nullptr,
+        session.SpeaksProtocol41() ? kStmtColumnValues41 : kStmtColumnValues40, {});
     definitions.StoreRows();
     TMySqlFieldInfos columns;
     definitions.ConvertColumns(FFieldCount, columns);

@@ -1,21 +1,33 @@
 # How optimised code is generated and linked. Programs stay position-independent, as the
-# compiler makes them, so that their image's address is randomised: position-dependent code ran
-# about 2.6% fewer instructions a post but showed no gain in CPU time beyond the noise.
+# compiler makes them, so that their image's address is randomised (position-dependent code
+# showed no gain in CPU time beyond the noise; docs/PERFORMANCE.md).
 set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
 
-# Link-time optimisation inlines across sources: a post runs about 2.6% fewer instructions and
-# clearly less client CPU (in alternating runs against the same code without it, lower in five
-# of six pairs, about a tenth less). Every program then generates the libraries' code again when
-# it links, so a link takes seconds to minutes instead of under one; Debug, sanitizer and fuzz
-# builds, and so the test command, do without it. The function names the linker orders by change
-# (the compiler merges and clones functions), so cmake/hot-code.txt is written for this build
-# (scripts/order-hot-code uses the same options); a build with it off only meets a looser list.
-# The code is generated at link time, so that is where each function is given its own section
-# for the ordering.
+# Link-time optimisation inlines across sources, for the program and the benchmarks: a post runs
+# fewer instructions and less client CPU (docs/PERFORMANCE.md). Such a program generates the
+# libraries' code again when it links, which takes seconds to minutes instead of under one, so
+# test programs link the libraries' ordinary code instead: optimised libraries carry both (fat
+# objects). Debug, sanitizer and fuzz builds, and so the test command, do without it.
 # PROJECT_LTO_JOBS caps the compiler processes of one link (auto: one per processor).
-option(PROJECT_LTO "Optimise optimised programs at link time" ON)
+option(PROJECT_LTO "Optimise the program and benchmarks at link time (optimised builds)" ON)
 set(PROJECT_LTO_JOBS auto CACHE STRING "Compiler processes of one link-time optimisation")
+set(project_lto OFF)
 if(PROJECT_LTO AND NOT (SANITIZE OR TSAN OR FUZZ))
-  add_compile_options("$<${optimised}:-flto=${PROJECT_LTO_JOBS}>")
-  add_link_options("$<${optimised}:-flto=${PROJECT_LTO_JOBS};-ffunction-sections>")
+  set(project_lto ON)
+  add_compile_options("$<${optimised}:-flto=${PROJECT_LTO_JOBS};-ffat-lto-objects>")
 endif()
+
+# Links <target> with link-time optimisation where the build has it on.
+function(project_link_time_optimised target)
+  if(project_lto)
+    target_link_options(${target} PRIVATE "$<${optimised}:-flto=${PROJECT_LTO_JOBS}>")
+  endif()
+endfunction()
+
+# Links <target> from the libraries' ordinary code (the linker would otherwise optimise the
+# objects that carry link-time code all the same).
+function(project_link_plainly target)
+  if(project_lto)
+    target_link_options(${target} PRIVATE "$<${optimised}:-fno-lto>")
+  endif()
+endfunction()

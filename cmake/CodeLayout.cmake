@@ -1,35 +1,27 @@
-# Where optimised code lies. A post of a record runs a few hundred functions once each, and every
-# post starts from cold caches (it sleeps on the server's reply while the kernel's network path
-# runs), so what it costs depends on how many code lines and pages it touches as much as on how
-# many instructions it runs. Optimised builds compile each function into its own section and the
-# linker (gold, part of binutils) places the functions listed in cmake/hot-code.txt together, in
-# the list's order, in one run of the code: a post then runs its code from about 60 pages instead
-# of about 180. scripts/order-hot-code rewrites the list from a profile of the post
-# benchmark. Names the list holds that no longer exist are skipped, so a stale list only spreads
-# the code out again.
-option(PROJECT_CODE_ORDER "Place the functions a post runs together (optimised builds)" ON)
-
+# Opt-in (PROJECT_CODE_ORDER, off by default): optimised programs keep the functions a post runs
+# together, in the order of cmake/hot-code.txt, linked with gold. What it gains, how the list is
+# made again (scripts/order-hot-code) and what it costs are in docs/PERFORMANCE.md. A stale list
+# only spreads the code out again; names that no longer exist are skipped.
+option(PROJECT_CODE_ORDER "Place the functions a post runs together (optimised builds, gold)" OFF)
 set(PROJECT_HOT_CODE "${CMAKE_SOURCE_DIR}/cmake/hot-code.txt" CACHE FILEPATH
   "The functions placed together, one section name a line")
-set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
 
 set(project_orders_code OFF)
-if(PROJECT_CODE_ORDER AND NOT EXISTS "${PROJECT_HOT_CODE}")
-  message(STATUS "${PROJECT_HOT_CODE} is missing: optimised code keeps the compiler's order")
-elseif(PROJECT_CODE_ORDER)
+if(PROJECT_CODE_ORDER)
   include(CheckLinkerFlag)
   check_linker_flag(CXX "-fuse-ld=gold;LINKER:--section-ordering-file,${PROJECT_HOT_CODE}"
     PROJECT_LINKER_ORDERS_CODE)
-  if(PROJECT_LINKER_ORDERS_CODE)
-    set(project_orders_code ON)
-  else()
-    message(STATUS "The gold linker is missing: optimised code keeps the compiler's order")
+  if(NOT EXISTS "${PROJECT_HOT_CODE}")
+    message(FATAL_ERROR "PROJECT_CODE_ORDER: ${PROJECT_HOT_CODE} is missing")
+  elseif(NOT PROJECT_LINKER_ORDERS_CODE)
+    message(FATAL_ERROR "PROJECT_CODE_ORDER needs the gold linker (binutils)")
   endif()
-endif()
-
-if(project_orders_code)
+  set(project_orders_code ON)
+  # Each function in its own section, so the linker can place it; with link-time optimisation
+  # the code is generated when linking, so that is where the sections are asked for too.
+  set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
   add_compile_options("$<${optimised}:-ffunction-sections>")
-  add_link_options("$<${optimised}:-fuse-ld=gold;-Wl,--section-ordering-file,${PROJECT_HOT_CODE}>")
+  add_link_options("$<${optimised}:-ffunction-sections;-fuse-ld=gold;-Wl,--section-ordering-file,${PROJECT_HOT_CODE}>")
 endif()
 
 # Programs link again when the list changes. Called once, after every folder is added.

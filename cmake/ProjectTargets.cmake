@@ -9,7 +9,9 @@ add_custom_target(layer_check ALL
   COMMAND "${CMAKE_SOURCE_DIR}/scripts/check-layers" "${CMAKE_SOURCE_DIR}"
   COMMENT "Checking that includes go only downwards" VERBATIM)
 
-option(PROJECT_UNITY "Compile each folder's sources in batches (unity build)" OFF)
+# A library's sources are batched by their order in the folder, so every file-local name (an
+# anonymous namespace's or a static helper) must be unique in its library, not just its file.
+option(PROJECT_UNITY "Compile each library's sources in batches (unity build)" ON)
 set(PROJECT_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 option(PROJECT_PCH "Precompile the test framework's and the platform's large headers" ON)
 
@@ -29,12 +31,15 @@ set(PROJECT_PCH_LIBRARY
   "${CMAKE_SOURCE_DIR}/platform/rtl/Exceptions.h")
 set(PROJECT_PCH_TESTS ${PROJECT_PCH_LIBRARY} <gtest/gtest.h> <gmock/gmock.h>)
 
-# A source that includes the X client library's headers compiles alone: their macros (None,
-# Status, Bool, Screen...) would break the sources batched with it.
+# A source compiles alone when it includes the X client library's headers, whose macros (None,
+# Status, Bool, Screen...) would break the sources batched with it, or when it opens a namespace
+# for the whole file (using namespace), which would reach the sources batched after it and make
+# the names two units keep apart in their namespaces ambiguous there.
 function(project_unity_exclusions sources)
   foreach(src IN LISTS sources)
-    file(STRINGS "${src}" x11 REGEX "^#include[ \t]*[<\"][^>\"]*X11" LIMIT_COUNT 1)
-    if(x11)
+    file(STRINGS "${src}" alone REGEX "^(#include[ \t]*[<\"][^>\"]*X11|using namespace )"
+      LIMIT_COUNT 1)
+    if(alone)
       set_source_files_properties("${src}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
@@ -92,13 +97,15 @@ endfunction()
 # project_test_entries(<program> <label> <timeout> <shards>)
 # One ctest entry per shard; gtest runs every shard-th test of the program in each. The output
 # of a failing entry names the failing test cases, and the XML report beside the build says which
-# shard ran which.
+# shard ran which. TEST_PROGRAM names the entry's program, so scripts/test builds only the
+# programs of the tests it is asked to run.
 function(project_test_entries program label timeout shards)
   if(shards LESS_EQUAL 1)
     add_test(NAME ${program} COMMAND ${program}
       --gtest_output=xml:${CMAKE_BINARY_DIR}/test-reports/${program}.xml
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-    set_tests_properties(${program} PROPERTIES LABELS ${label} TIMEOUT ${timeout})
+    set_tests_properties(${program} PROPERTIES LABELS ${label} TIMEOUT ${timeout}
+      ENVIRONMENT "TEST_PROGRAM=${program}")
     return()
   endif()
   math(EXPR last "${shards} - 1")
@@ -108,13 +115,14 @@ function(project_test_entries program label timeout shards)
       --gtest_output=xml:${CMAKE_BINARY_DIR}/test-reports/${entry}.xml
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(${entry} PROPERTIES LABELS ${label} TIMEOUT ${timeout}
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};TEST_PROGRAM=${program}")
   endforeach()
 endfunction()
 
 function(project_test_program program sources deps)
   add_executable(${program} ${sources})
   target_link_libraries(${program} PRIVATE ${deps} test_support GTest::gtest_main GTest::gmock)
+  project_link_plainly(${program})
   project_speed_up(${program} PROJECT_PCH_TESTS OFF)
 endfunction()
 
@@ -149,7 +157,7 @@ function(project_tests name)
     project_test_program(${name}_gui "${gui_sources}" "${ARG_DEPS}")
     # Keys and clicks reach the server as a person's would, through XTest.
     find_package(X11 REQUIRED COMPONENTS Xtst)
-    target_link_libraries(${name}_gui PRIVATE X11::Xtst)
+    target_link_libraries(${name}_gui PRIVATE test_support_gui X11::Xtst)
     project_test_entries(${name}_gui gui ${PROJECT_TIMEOUT_GUI} 1)
   endif()
 endfunction()

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "platform/rtl/UnicodeText.h"
-#include "platform/ui/IniFiles_Text.h"
-#include "platform/ui/Registry_Store.h"
+#include "platform/config/IniFiles_Text.h"
+#include "platform/config/Registry_Store.h"
 
 namespace {
 

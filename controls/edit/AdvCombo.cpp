@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr bool kComCtl6 = PlatformInfo::ComCtlMajorVersion >= 6;
+constexpr bool kComboComCtl6 = PlatformInfo::ComCtlMajorVersion >= 6;
 // The frame of a disabled combo without its own disabled border: red 7F, green 9D, blue B9.
 constexpr TColor kDisabledFrame = 0xB99D7F;
 
@@ -144,7 +144,7 @@ void TAdvCustomCombo::DrawBorder(TCanvas* canvas) {
   TRect r = ClientRect();
   canvas->Brush()->SetStyle(bsSolid);
   TColor frame = clNone;
-  if (!Enabled() && kComCtl6 && !FDisabledBorder) {
+  if (!Enabled() && kComboComCtl6 && !FDisabledBorder) {
     frame = kDisabledFrame;
   } else if (FocusBorderColor != clNone) {
     if (!FFocused) return;

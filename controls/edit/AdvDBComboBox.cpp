@@ -10,15 +10,15 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ControlChars.h"
 #include "platform/win/VirtualKeys.h"
 
 namespace {
 
-constexpr char16_t kCtrlV = 22, kCtrlX = 24;
 // A selected item of an owner-drawn list, as the system of this program draws it.
 constexpr TColor kSelectedItem = 0xFF9933;  // red 33, green 99, blue FF
 
-bool IsPrintable(char16_t ch) { return ch >= 32 && ch != 127; }
+bool IsPrintableChar(char16_t ch) { return ch >= 32 && ch != 127; }
 
 }  // namespace
 
@@ -283,7 +283,7 @@ void TAdvDBComboBox::KeyPress(char16_t& key) {
     return;
   }
   TAdvCustomCombo::KeyPress(key);
-  if (key == u'\b' || key == kCtrlV || key == kCtrlX || IsPrintable(key)) FDataLink->Edit();
+  if (key == u'\b' || key == kCtrlV || key == kCtrlX || IsPrintableChar(key)) FDataLink->Edit();
 }
 
 void TAdvDBComboBox::DropDown() {

@@ -10,7 +10,7 @@ namespace AdvEdit {
 
 namespace {
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsDecimalDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsHexLetter(char16_t c) { return (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'); }
 char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? c - 32 : c; }
 char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? c + 32 : c; }
@@ -35,7 +35,7 @@ int NumberKind(const String& s) {
   int lastThousand = -1;
   for (size_t i = 0; i < s.size(); ++i) {
     char16_t c = s[i];
-    bool digit = IsDigit(c);
+    bool digit = IsDecimalDigit(c);
     if (!digit && c != u'-') isInteger = false;
     if (!digit && c != u',' && c != u'-' && c != u'.') isNumber = false;
     if (c == thousand) {
@@ -72,7 +72,7 @@ uint32_t HexToInt(const String& s) {
   uint32_t sum = 0;
   for (char16_t c : s) {
     uint32_t digit = 0;
-    if (IsDigit(c)) digit = c - u'0';
+    if (IsDecimalDigit(c)) digit = c - u'0';
     else if (c >= u'A' && c <= u'F') digit = c - u'A' + 10;
     else if (c >= u'a' && c <= u'f') digit = c - u'a' + 10;
     sum = sum * 16 + digit;  // wraps modulo 2^32

@@ -8,14 +8,13 @@
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/ui/ControlChars.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/VirtualKeys.h"
 
 using namespace AdvEdit;
 
 namespace {
-
-constexpr char16_t kCtrlA = 1, kCtrlC = 3, kCtrlV = 22, kCtrlX = 24;
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsAsciiAlphaNumeric(char16_t c) {

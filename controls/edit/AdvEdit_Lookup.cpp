@@ -11,8 +11,8 @@
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/rtl/UnicodeText.h"
-#include "platform/ui/IniFiles.h"
-#include "platform/ui/Registry.h"
+#include "platform/config/IniFiles.h"
+#include "platform/config/Registry.h"
 #include "platform/win/VirtualKeys.h"
 
 using namespace AdvEdit;

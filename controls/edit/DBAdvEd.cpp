@@ -5,13 +5,12 @@
 #include "platform/db/Fields.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ControlChars.h"
 #include "platform/win/VirtualKeys.h"
 
 using namespace AdvEdit;
 
 namespace {
-
-constexpr char16_t kCtrlC = 3, kCtrlV = 22, kCtrlX = 24;
 
 bool IsTextType(TAdvEditType type) {
   return type == TAdvEditType::etString || type == TAdvEditType::etUppercase ||

@@ -19,7 +19,7 @@ constexpr TColor kWarmHover = 0x008AE3FD, kWarmSelected = 0x0045E1FE;
 constexpr TColor kPaleGlow = 0x00F7F6F5, kPaleHover = 0x00F7EFE8, kPaleSelected = 0x00F7E0C9;
 
 // Indexed by preset; 8 has no entry and changes nothing.
-constexpr std::array<TMenuPreset, 20> kPresets = {{
+constexpr std::array<TMenuPreset, 20> kMenuPresets = {{
     {true, 0x00E3B28D, 0x00FDEADA, 0x00FADAC4, 0x00FADAC4, 0x00FADAC4, K,  //
      0x00933803, kHover, kSelected, W, K, W, K},
     {true, 0x00947C7C, 0x00F7F3F3, 0x00E6D8D8, 0x00E6D8D8, 0x00E6D8D8, K,  //
@@ -69,8 +69,8 @@ constexpr TStylePreset kStrongGlows = 4;
 }  // namespace
 
 void TAdvSmoothMenu::SetComponentStyle(TStylePreset style) {
-  if (style >= kPresets.size() || !kPresets[style].Defined) return;
-  const TMenuPreset& p = kPresets[style];
+  if (style >= kMenuPresets.size() || !kMenuPresets[style].Defined) return;
+  const TMenuPreset& p = kMenuPresets[style];
   TGDIPFill* fill = FAppearance->Fill();
   TAdvSmoothMenuItemAppearance* items = FItemAppearance.get();
   if (style != kKeepsMirrorType) fill->SetGradientMirrorType(gtVertical);

@@ -11,7 +11,7 @@
 #include "platform/gdi/Colors.h"
 #include "platform/gdi/GdiPlusFlat.h"
 #include "platform/rtl/Component.h"
-#include "platform/ui/Registry.h"
+#include "platform/config/Registry.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinDefs.h"
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-int Rounded(double v) { return static_cast<int>(Round(v)); }
+int NearestInt(double v) { return static_cast<int>(Round(v)); }
 
 // The smoothing mode of a graphics, put back when the scope ends.
 class TSmoothingScope {
@@ -273,8 +273,9 @@ void DrawFillPicture(TGPGraphics* g, bool aspectRatio, TPictureMode aspectMode,
       if (aspectRatio) {
         GetAspectSize(sw, sh, aspectMode, w, h, right - left, bottom - top);
       }
-      int dx = Rounded(left + (right - left - sw) / 2), dy = Rounded(top + (bottom - top - sh) / 2);
-      dest = {dx, dy, dx + Rounded(sw), dy + Rounded(sh)};
+      int dx = NearestInt(left + (right - left - sw) / 2);
+      int dy = NearestInt(top + (bottom - top - sh) / 2);
+      dest = {dx, dy, dx + NearestInt(sw), dy + NearestInt(sh)};
       break;
     }
     case ppTiled: {
@@ -505,7 +506,8 @@ void TGDIPFill::PaintBackGroundPicture(TGPGraphics* g, const TGPFloatRect& r, bo
     region.reset(new TGPRegion(path.get()));
     g->SetClip(region.get());
   }
-  TRect bounds = Bounds(Rounded(r.X), Rounded(r.Y), Rounded(r.Width), Rounded(r.Height));
+  TRect bounds =
+      Bounds(NearestInt(r.X), NearestInt(r.Y), NearestInt(r.Width), NearestInt(r.Height));
   DrawFillPicture(g, FBackGroundPictureAspectRatio, FBackGroundPictureAspectMode, picture,
                   FBackGroundPicturePosition, picture->Width(), picture->Height(), bounds,
                   FBackGroundPictureLeft, FBackGroundPictureTop);
@@ -518,7 +520,8 @@ void TGDIPFill::PaintPicture(TGPGraphics* g, const TGPFloatRect& r) {
   picture->GetImageSizes();
   int w = FPictureSize == psCustom ? FPictureWidth : picture->Width();
   int h = FPictureSize == psCustom ? FPictureHeight : picture->Height();
-  TRect bounds = Bounds(Rounded(r.X), Rounded(r.Y), Rounded(r.Width), Rounded(r.Height));
+  TRect bounds =
+      Bounds(NearestInt(r.X), NearestInt(r.Y), NearestInt(r.Width), NearestInt(r.Height));
   DrawFillPicture(g, FPictureAspectRatio, FPictureAspectMode, picture, FPicturePosition, w, h,
                   bounds, FPictureLeft, FPictureTop);
 }

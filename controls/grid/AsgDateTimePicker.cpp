@@ -12,11 +12,11 @@ using namespace AsgCombo;
 
 namespace {
 
-constexpr bool kThemed = PlatformInfo::ComCtlMajorVersion > 5;
+constexpr bool kPickerThemed = PlatformInfo::ComCtlMajorVersion > 5;
 constexpr TColor kThemedFrame = 0xB99D7F;
-constexpr TPoint kArrow[3] = {{5, 7}, {11, 7}, {8, 10}};
+constexpr TPoint kPickerArrow[3] = {{5, 7}, {11, 7}, {8, 10}};
 
-bool ThemeActive() { return kThemed && AdvXPVS::ThemeBinder().IsThemeActive(); }
+bool PickerThemeActive() { return kPickerThemed && AdvXPVS::ThemeBinder().IsThemeActive(); }
 
 }  // namespace
 
@@ -62,7 +62,7 @@ bool TAsgDateTimePicker::Active() {
 
 TRect TAsgDateTimePicker::ErasedButtonRect() {
   const int right = ClientRect().Right;
-  if (ThemeActive()) return {right - ButtonWidth - 15, 1, right, Height()};
+  if (PickerThemeActive()) return {right - ButtonWidth - 15, 1, right, Height()};
   // The platform's button reaches to its 2-pixel edge, so that much is cleared.
   return {right - ButtonWidth - 2, 2, right - 2, Height() - 2};
 }
@@ -95,9 +95,9 @@ void TAsgDateTimePicker::PaintTonesButton(TCanvas* canvas) {
     TButtonColors colors{ButtonColor,    ButtonColorHot,      ButtonColorDown,
                          ButtonTextColor, ButtonTextColorDown, ButtonBorderColor};
     PaintColoredButton(canvas, {r.Left + 2, r.Top, r.Right, r.Bottom}, colors, FButtonHot,
-                       mouseDown, kArrow);
+                       mouseDown, kPickerArrow);
     painted = true;
-  } else if (kThemed && HandleAllocated()) {
+  } else if (kPickerThemed && HandleAllocated()) {
     painted = PaintThemedDropButton(Handle(), canvas->Handle(), r, Enabled(), mouseDown,
                                     DroppedDown(), FButtonHot);
   }
@@ -110,7 +110,8 @@ void TAsgDateTimePicker::PaintTonesButton(TCanvas* canvas) {
 void TAsgDateTimePicker::DrawFlatBorder(TCanvas* canvas) {
   if (FCtl3D || FBorderColor == clNone) return;
   const TColor parent = Parent() ? Parent()->Brush()->Color() : clNone;
-  TColor pen = FBorderStyle == 0 && Parent() ? parent : kThemed ? kThemedFrame : FBorderColor;
+  TColor pen =
+      FBorderStyle == 0 && Parent() ? parent : kPickerThemed ? kThemedFrame : FBorderColor;
   const int w = Width(), h = Height();
   canvas->Pen()->SetColor(pen);
   canvas->MoveTo(0, h);
@@ -141,7 +142,7 @@ void TAsgDateTimePicker::DrawBorders(TCanvas* canvas) {
   look.Color = Color();
   look.ButtonWidth = ButtonWidth;
   DrawControlBorder(canvas, {0, 0, Width(), Height()}, look);
-  if (!IsWinXP || !ThemeActive())
+  if (!IsWinXP || !PickerThemeActive())
     DrawButtonBorder(canvas, ClientWidth(), ClientHeight(), ButtonWidth, Active(), EDGE_RAISED,
                      DroppedDown() ? BF_FLAT : 0);
 }

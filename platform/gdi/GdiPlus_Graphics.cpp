@@ -14,7 +14,7 @@ namespace {
 // How many start-ups are not yet shut down: GdipAlloc works only while there is one.
 std::atomic<int> gStartups{0};
 
-void Fill(GpGraphics* g, const GpBrush* brush, GpFillMode mode, const std::function<void(cairo_t*)>& path) {
+void FillPath(GpGraphics* g, const GpBrush* brush, GpFillMode mode, const std::function<void(cairo_t*)>& path) {
   cairo_t* cr = g->Begin();
   path(cr);
   cairo_pattern_t* pattern = brush->Pattern();
@@ -254,7 +254,7 @@ GpStatus GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path) {
 
 GpStatus GdipFillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path) {
   if (graphics == nullptr || brush == nullptr || path == nullptr) return InvalidParameter;
-  Fill(graphics, brush, path->FillMode, [&](cairo_t* cr) { path->Trace(cr); });
+  FillPath(graphics, brush, path->FillMode, [&](cairo_t* cr) { path->Trace(cr); });
   return Ok;
 }
 
@@ -275,7 +275,7 @@ GpStatus GdipDrawRectangle(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REA
 
 GpStatus GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height) {
   if (graphics == nullptr || brush == nullptr || !Finite({x, y, width, height})) return InvalidParameter;
-  Fill(graphics, brush, FillModeAlternate, [&](cairo_t* cr) { cairo_rectangle(cr, x, y, width, height); });
+  FillPath(graphics, brush, FillModeAlternate, [&](cairo_t* cr) { cairo_rectangle(cr, x, y, width, height); });
   return Ok;
 }
 
@@ -287,7 +287,7 @@ GpStatus GdipDrawEllipse(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL 
 
 GpStatus GdipFillEllipse(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height) {
   if (graphics == nullptr || brush == nullptr || !Finite({x, y, width, height})) return InvalidParameter;
-  Fill(graphics, brush, FillModeAlternate, [&](cairo_t* cr) { EllipsePath(cr, x, y, width, height); });
+  FillPath(graphics, brush, FillModeAlternate, [&](cairo_t* cr) { EllipsePath(cr, x, y, width, height); });
   return Ok;
 }
 

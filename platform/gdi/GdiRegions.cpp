@@ -105,7 +105,7 @@ const TRegionData* RegionData(HRGN region) { return region == nullptr ? nullptr 
 namespace {
 
 // Region calls take device coordinates; the shape is drawn in logical ones.
-void RegionPath(HDC dc, const TRegionData& region, cairo_t* cr) {
+void DeviceRegionPath(HDC dc, const TRegionData& region, cairo_t* cr) {
   for (const TRect& r : region.Rects()) {
     TRect l = dc->ToLogical(r);
     cairo_rectangle(cr, l.Left, l.Top, l.Width(), l.Height());
@@ -118,7 +118,7 @@ bool FillRgn(HDC dc, HRGN region, HBRUSH brush) {
   if (dc == nullptr || region == nullptr || brush == nullptr) return false;
   TRect box = region->Data.Bounds();
   dc->Log("FillRgn", {box.Left, box.Top, box.Right, box.Bottom});
-  dc->PaintWithBrush(brush, [&](cairo_t* cr) { RegionPath(dc, region->Data, cr); });
+  dc->PaintWithBrush(brush, [&](cairo_t* cr) { DeviceRegionPath(dc, region->Data, cr); });
   return true;
 }
 
@@ -141,14 +141,14 @@ bool FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height) {
     inner = TRegionData::Combine(inner, moved, TRegionData::TOp::And);
   }
   TRegionData frame = TRegionData::Combine(region->Data, inner, TRegionData::TOp::Diff);
-  dc->PaintWithBrush(brush, [&](cairo_t* cr) { RegionPath(dc, frame, cr); });
+  dc->PaintWithBrush(brush, [&](cairo_t* cr) { DeviceRegionPath(dc, frame, cr); });
   return true;
 }
 
 bool InvertRgn(HDC dc, HRGN region) {
   if (dc == nullptr || region == nullptr) return false;
   dc->PaintShape(0xFFFFFF, R2_XORPEN, [&](cairo_t* cr) {
-    RegionPath(dc, region->Data, cr);
+    DeviceRegionPath(dc, region->Data, cr);
     cairo_fill(cr);
   });
   return true;

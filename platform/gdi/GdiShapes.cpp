@@ -21,7 +21,7 @@ double InsideInset(TDeviceContext* dc) {
   return (pen->Width - 1) / 2.0;
 }
 
-void EllipsePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
+void CenteredEllipsePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
   if (rx <= 0 || ry <= 0) {
     cairo_rectangle(cr, cx - rx, cy - ry, 2 * rx, 2 * ry);
     return;
@@ -193,8 +193,8 @@ bool Ellipse(HDC dc, int left, int top, int right, int bottom) {
   }
   double inset = InsideInset(dc);
   FillAndStroke(dc, [&](cairo_t* cr) {
-    EllipsePath(cr, (left + right) / 2.0, (top + bottom) / 2.0, (right - left - 1) / 2.0 - inset,
-                (bottom - top - 1) / 2.0 - inset);
+    CenteredEllipsePath(cr, (left + right) / 2.0, (top + bottom) / 2.0,
+                        (right - left - 1) / 2.0 - inset, (bottom - top - 1) / 2.0 - inset);
   });
   return true;
 }

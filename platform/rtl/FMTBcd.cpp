@@ -144,12 +144,12 @@ int CompareMagnitude(Decimal a, Decimal b) {
 
 enum class ParseResult { Ok, Invalid, Overflow };
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+bool IsSpaceOrTab(char16_t c) { return c == u' ' || c == u'\t'; }
 
 ParseResult Parse(std::u16string_view text, char16_t separator, TBcd& bcd) {
   size_t i = 0, n = text.size();
-  while (i < n && IsBlank(text[i])) ++i;
-  while (n > i && IsBlank(text[n - 1])) --n;
+  while (i < n && IsSpaceOrTab(text[i])) ++i;
+  while (n > i && IsSpaceOrTab(text[n - 1])) --n;
   Decimal d;
   if (i < n && (text[i] == u'-' || text[i] == u'+')) d.negative = text[i++] == u'-';
   bool anyDigit = false;

@@ -11,8 +11,8 @@
 
 namespace {
 
-char16_t UpAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? c - 32 : c; }
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+char16_t UpperAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') ? c - 32 : c; }
+bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 constexpr int kNone = -1;
 // Larger widths and precisions are taken as this, so a typo cannot ask for gigabytes.
@@ -62,9 +62,9 @@ class TFormatter {
                       : static_cast<int64_t>(std::min<uint64_t>(arg.AsUInt(), kMaxCount));
       return static_cast<int>(std::clamp<int64_t>(v, 0, kMaxCount));
     }
-    if (i >= FFormat.size() || !IsDigit(FFormat[i])) return kNone;
+    if (i >= FFormat.size() || !IsAsciiDigit(FFormat[i])) return kNone;
     int v = 0;
-    for (; i < FFormat.size() && IsDigit(FFormat[i]); ++i)
+    for (; i < FFormat.size() && IsAsciiDigit(FFormat[i]); ++i)
       v = std::min(v * 10 + (FFormat[i] - u'0'), kMaxCount);
     return v;
   }
@@ -91,7 +91,7 @@ class TFormatter {
       if (precision == kNone) precision = 0;
     }
     if (i >= n) Invalid();
-    String text = Convert(UpAscii(FFormat[i]), NextArg(), precision);
+    String text = Convert(UpperAsciiLetter(FFormat[i]), NextArg(), precision);
     if (width != kNone && static_cast<int>(text.size()) < width) {
       String padding(width - text.size(), u' ');
       text = leftJustify ? text + padding : padding + text;

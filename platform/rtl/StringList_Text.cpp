@@ -37,7 +37,7 @@ String ExtractQuoted(const String& text, size_t& i, char16_t quote) {
   return result;
 }
 
-bool IsBlank(char16_t c) { return c >= 1 && c <= u' '; }
+bool IsControlOrSpace(char16_t c) { return c >= 1 && c <= u' '; }
 
 String DecodeText(const TBytes& bytes) {
   auto startsWith = [&](std::initializer_list<uint8_t> mark) {
@@ -114,7 +114,7 @@ void TStrings::SplitDelimited(const String& text, char16_t delimiter, char16_t q
     size_t i = 0;
     auto skipBlanks = [&] {
       if (!strict)
-        while (i < text.size() && IsBlank(text[i])) ++i;
+        while (i < text.size() && IsControlOrSpace(text[i])) ++i;
     };
     skipBlanks();
     while (i < text.size()) {

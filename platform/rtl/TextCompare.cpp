@@ -17,7 +17,7 @@ namespace {
 int Sign(int v) { return (v > 0) - (v < 0); }
 
 char16_t FoldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? c + 32 : c; }
-char16_t UpAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? c - 32 : c; }
+char16_t AsciiUpperCase(char16_t c) { return (c >= u'a' && c <= u'z') ? c - 32 : c; }
 
 // The collation locale and a generation number; each thread keeps its own collators (ICU
 // collators are not safe to share between threads) and rebuilds them when the locale changes.
@@ -141,7 +141,7 @@ bool SameText(std::u16string_view a, std::u16string_view b) {
 
 String UpperCase(std::u16string_view s) {
   String out(s);
-  for (auto& c : out) c = UpAscii(c);
+  for (auto& c : out) c = AsciiUpperCase(c);
   return out;
 }
 

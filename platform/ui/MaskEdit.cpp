@@ -1,13 +1,8 @@
 // TCustomMaskEdit: typing, deleting and pasting through an edit mask, and validation.
 #include "platform/ui/Clipbrd.h"
+#include "platform/ui/ControlChars.h"
 #include "platform/ui/Mask.h"
 #include "platform/win/VirtualKeys.h"
-
-namespace {
-
-constexpr char16_t kCtrlA = 1, kCtrlC = 3, kCtrlV = 22, kCtrlX = 24, kCtrlZ = 26;
-
-}  // namespace
 
 TCustomMaskEdit::TCustomMaskEdit(TComponent* owner) : TCustomEdit(owner) {}
 

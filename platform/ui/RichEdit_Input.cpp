@@ -1,11 +1,8 @@
 // TCustomRichEdit: the caret, keys, typing and the mouse.
 #include <algorithm>
 
+#include "platform/ui/ControlChars.h"
 #include "platform/ui/RichEdit.h"
-
-namespace {
-constexpr char16_t kCtrlA = 1, kCtrlC = 3, kCtrlV = 22, kCtrlX = 24, kCtrlZ = 26;
-}  // namespace
 
 int TCustomRichEdit::LineOf(int position) {
   const std::vector<TRichLine>& lines = LaidOutLines();

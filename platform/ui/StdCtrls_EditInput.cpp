@@ -2,15 +2,13 @@
 #include <algorithm>
 
 #include "platform/rtl/UnicodeText.h"
+#include "platform/ui/ControlChars.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/win/VirtualKeys.h"
 
 namespace {
 
 bool IsWordChar(char16_t ch) { return ch != u' ' && ch != u'\t' && ch != u'\r' && ch != u'\n'; }
-
-// The control characters Ctrl+letter types.
-constexpr char16_t kCtrlA = 1, kCtrlC = 3, kCtrlV = 22, kCtrlX = 24, kCtrlZ = 26;
 
 }  // namespace
 

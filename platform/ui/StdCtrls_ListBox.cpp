@@ -10,7 +10,7 @@
 namespace {
 constexpr int kBorder = 2;
 // Typed letters add up to one search while they come quicker than this (milliseconds).
-constexpr uint64_t kSearchPause = 1000;
+constexpr uint64_t kListSearchPause = 1000;
 }  // namespace
 
 // --- TListControlStrings -------------------------------------------------------------------------
@@ -264,7 +264,7 @@ void TCustomListBox::KeyPress(char16_t& key) {
   // Letters typed in quick succession look for an item that starts with all of them; a repeated
   // single letter steps through the items that start with it.
   uint64_t now = WindowClockNow();
-  if (now - FSearchTime > kSearchPause) FSearch.clear();
+  if (now - FSearchTime > kListSearchPause) FSearch.clear();
   FSearchTime = now;
   FSearch += key;
   String wanted = AnsiUpperCase(FSearch);

@@ -219,7 +219,7 @@ bool EventMessage(const TInputEvent& event, MSG& msg, bool remove) {
   }
 }
 
-bool InRange(UINT message, UINT first, UINT last) {
+bool MessageInRange(UINT message, UINT first, UINT last) {
   return (first == 0 && last == 0) || (message >= first && message <= last);
 }
 
@@ -294,7 +294,7 @@ bool TakeInputMessage(MSG& msg, HWND filter, UINT first, UINT last, bool remove)
       MSG peek;
       if (!EventMessage(event, peek, false)) return false;
       if ((filter && peek.hwnd != filter && !IsChild(filter, peek.hwnd)) ||
-          !InRange(peek.message, first, last))
+          !MessageInRange(peek.message, first, last))
         return false;
       msg = peek;
       return true;
@@ -310,7 +310,7 @@ bool TakeInputMessage(MSG& msg, HWND filter, UINT first, UINT last, bool remove)
       continue;
     }
     if ((filter && candidate.hwnd != filter && !IsChild(filter, candidate.hwnd)) ||
-        !InRange(candidate.message, first, last))
+        !MessageInRange(candidate.message, first, last))
       return false;
     system.Input.pop_front();
     if (EventMessage(event, msg, true)) return true;

@@ -3,7 +3,10 @@
 // next tick is due one interval after the message was taken.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
+#include "platform/rtl/LoopTimers.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WindowSystem.h"
 
@@ -17,7 +20,38 @@ auto FindTimer(std::vector<TTimerEntry>& timers, HWND window, UINT_PTR id) {
                       [&](const TTimerEntry& t) { return t.Window == window && t.Id == id; });
 }
 
+// The loop timers of code below the window layer: each is a thread timer of the session (no
+// window), and its tick runs when the loop dispatches the timer's message.
+class TWindowLoopTimers final : public TLoopTimerService {
+ public:
+  uintptr_t Start(uint32_t interval, std::function<void()> tick) override {
+    const UINT_PTR id = SetTimer(nullptr, 0, interval, &TWindowLoopTimers::Tick);
+    if (id) WindowSystem().LoopTicks[id] = std::move(tick);
+    return id;
+  }
+  void Stop(uintptr_t timer) override {
+    if (!HasWindowSystem()) return;
+    KillTimer(nullptr, timer);
+    WindowSystem().LoopTicks.erase(timer);
+  }
+
+ private:
+  static void Tick(HWND, UINT, UINT_PTR id, DWORD) {
+    auto& ticks = WindowSystem().LoopTicks;
+    auto found = ticks.find(id);
+    if (found == ticks.end()) return;
+    // A copy: the tick may stop its own timer.
+    std::function<void()> tick = found->second;
+    tick();
+  }
+};
+
 }  // namespace
+
+TLoopTimerService& WindowLoopTimers() {
+  static TWindowLoopTimers service;
+  return service;
+}
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
   TWindowSystem& system = WindowSystem();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/LoopTimers.h"
 #include "platform/win/DragDrop.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WindowSession.h"
@@ -89,9 +90,11 @@ TWindowSession::TWindowSession(std::unique_ptr<TBackEnd> backEnd) {
   if (GCurrent) throw EInvalidOperation(u"A window session is running already");
   FSystem = std::make_unique<TWindowSystem>(std::move(backEnd));
   GCurrent = FSystem.get();
+  SetLoopTimerService(&WindowLoopTimers());
 }
 
 TWindowSession::~TWindowSession() {
+  SetLoopTimerService(nullptr);
   GCurrent = nullptr;
   FSystem.reset();
 }

@@ -199,6 +199,8 @@ class TWindowSystem {
   // --- Timers ---
   std::vector<TTimerEntry> Timers;
   UINT_PTR NextThreadTimerId = 1;
+  // The ticks of the loop timers (LoopTimers.h) by their thread timer's identifier.
+  std::unordered_map<UINT_PTR, std::function<void()>> LoopTicks;
 
   // --- Keyboard and pointer ---
   // The key state as the retrieved messages have left it (GetKeyState), and as the input has
@@ -235,6 +237,10 @@ class TWindowSystem {
 // The window system of the running session; raises EInvalidOperation when there is none.
 TWindowSystem& WindowSystem();
 bool HasWindowSystem();
+
+class TLoopTimerService;
+// The loop timer service a session installs while it runs: thread timers of the session.
+TLoopTimerService& WindowLoopTimers();
 
 // --- Helpers the window layer's sources share ---
 

@@ -12,7 +12,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/UnicodeText.h"
-#include "platform/ui/Registry.h"
+#include "platform/config/Registry.h"
 #include "tests/Common/FakeProviderConnection.h"
 #include "tests/platform/ui/SettingsTestSupport.h"
 

@@ -1,5 +1,5 @@
-// The window timer on the headless back end: when a system timer runs, exact ticks on the virtual
-// clock, restarts, the shared window class, and errors of a handler.
+// The loop timer on the headless back end: when it ticks, exact ticks on the virtual clock,
+// restarts, timers apart and timers of an ended session, and errors of a handler.
 #include "Common/Win32Timer.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/win/WinApi.h"
 #include "tests/support/HeadlessWindows.h"
 
 namespace {
@@ -17,12 +16,6 @@ class TimerFixture : public ::testing::Test {
   THeadlessBackEnd& Script() { return Session.Script(); }
   void RunScript() { Session.RunScript(); }
   static uint64_t Elapsed() { return WindowClockNow() - THeadlessBackEnd::StartTime; }
-  // Whether the timer's window has a system timer (killing one that runs says so).
-  static bool HasSystemTimer(TWin32Timer& timer) {
-    const bool had = KillTimer(timer.WindowHandle(), 1);
-    if (had) SetTimer(timer.WindowHandle(), 1, timer.Interval(), nullptr);
-    return had;
-  }
 
   THeadlessWindows Session;
 };
@@ -31,24 +24,24 @@ TEST_F(TimerFixture, ATimerRunsOnlyWithAnIntervalAHandlerAndEnabled) {
   TWin32Timer timer(nullptr);
   EXPECT_TRUE(timer.Enabled());
   EXPECT_EQ(timer.Interval(), 1000u);
-  EXPECT_FALSE(HasSystemTimer(timer)) << "no handler yet";
+  EXPECT_FALSE(timer.Ticking()) << "no handler yet";
   std::vector<uint64_t> ticks;
   timer.SetOnTimer([&](TObject* sender) {
     EXPECT_EQ(sender, &timer);
     ticks.push_back(Elapsed());
   });
-  EXPECT_TRUE(HasSystemTimer(timer));
+  EXPECT_TRUE(timer.Ticking());
   timer.SetInterval(0);
-  EXPECT_FALSE(HasSystemTimer(timer));
+  EXPECT_FALSE(timer.Ticking());
   timer.SetInterval(250);
   timer.SetEnabled(false);
-  EXPECT_FALSE(HasSystemTimer(timer));
+  EXPECT_FALSE(timer.Ticking());
   timer.SetEnabled(true);
   Script().AdvanceBy(1000);
   RunScript();
   EXPECT_EQ(ticks, (std::vector<uint64_t>{250, 500, 750, 1000}));
   timer.SetOnTimer(nullptr);
-  EXPECT_FALSE(HasSystemTimer(timer));
+  EXPECT_FALSE(timer.Ticking());
 }
 
 TEST_F(TimerFixture, AssigningTheHandlerRestartsTheCountAndAnEqualEnabledDoesNot) {
@@ -65,17 +58,8 @@ TEST_F(TimerFixture, AssigningTheHandlerRestartsTheCountAndAnEqualEnabledDoesNot
   EXPECT_EQ(ticks, (std::vector<uint64_t>{1000, 2200}));
 }
 
-TEST_F(TimerFixture, TimersShareTheWindowClassAndHaveTheirOwnWindows) {
+TEST_F(TimerFixture, EachTimerTicksOnItsOwnAndStopsWithItsObject) {
   TWin32Timer first(nullptr), second(nullptr);
-  ASSERT_NE(first.WindowHandle(), nullptr);
-  ASSERT_NE(second.WindowHandle(), nullptr);
-  EXPECT_NE(first.WindowHandle(), second.WindowHandle());
-  EXPECT_EQ(GetClassName(first.WindowHandle()), u"TZenAlerterWindow");
-  EXPECT_EQ(GetClassName(second.WindowHandle()), u"TZenAlerterWindow");
-  EXPECT_EQ(GetWindowLongPtr(first.WindowHandle(), GWL_USERDATA),
-            reinterpret_cast<LONG_PTR>(&first));
-  EXPECT_FALSE(IsWindowVisible(first.WindowHandle()));
-  // Each window's timer ticks its own timer.
   int firstTicks = 0, secondTicks = 0;
   first.SetInterval(100);
   first.SetOnTimer([&](TObject*) { ++firstTicks; });
@@ -85,27 +69,33 @@ TEST_F(TimerFixture, TimersShareTheWindowClassAndHaveTheirOwnWindows) {
   RunScript();
   EXPECT_EQ(firstTicks, 6);
   EXPECT_EQ(secondTicks, 2);
-  // A timer takes its window with it.
-  HWND goneWindow = nullptr;
+  // A timer takes its ticks with it.
+  int goneTicks = 0;
   {
     TWin32Timer gone(nullptr);
-    goneWindow = gone.WindowHandle();
-    EXPECT_TRUE(IsWindow(goneWindow));
+    gone.SetInterval(100);
+    gone.SetOnTimer([&](TObject*) { ++goneTicks; });
   }
-  EXPECT_FALSE(IsWindow(goneWindow));
+  Script().AdvanceBy(600);
+  RunScript();
+  EXPECT_EQ(goneTicks, 0);
+  EXPECT_EQ(firstTicks, 12);
 }
 
-TEST_F(TimerFixture, AClassOfThatNameWithAnotherProcedureIsReplaced) {
-  WNDCLASS other;
-  other.lpfnWndProc = &DefWindowProc;
-  other.hInstance = HInstance;
-  other.lpszClassName = TWin32Timer::WindowClassName;
-  ASSERT_NE(RegisterClass(other), 0);
-  TWin32Timer timer(nullptr);
+TEST(Win32Timer, ATimerOfAnEndedSessionLeavesTheNextSessionsTimersAlone) {
+  auto firstSession = std::make_unique<THeadlessWindows>();
+  auto stale = std::make_unique<TWin32Timer>(nullptr);
+  stale->SetOnTimer([](TObject*) {});
+  ASSERT_TRUE(stale->Ticking());
+  firstSession.reset();
+  // The next session numbers its timers from the start again.
+  THeadlessWindows secondSession;
+  TWin32Timer fresh(nullptr);
   int ticks = 0;
-  timer.SetOnTimer([&](TObject*) { ++ticks; });
-  Script().AdvanceBy(2000);
-  RunScript();
+  fresh.SetOnTimer([&](TObject*) { ++ticks; });
+  stale.reset();
+  secondSession.Script().AdvanceBy(2000);
+  secondSession.RunScript();
   EXPECT_EQ(ticks, 2);
 }
 
@@ -124,10 +114,10 @@ TEST_F(TimerFixture, AHandlerThatRaisesIsReportedAndTheTimerGoesOn) {
 
 TEST(Win32Timer, WithoutAWindowSessionNoTimerCanRun) {
   TWin32Timer timer(nullptr);
-  EXPECT_EQ(timer.WindowHandle(), nullptr);
   timer.SetEnabled(false);
   timer.SetOnTimer([](TObject*) {});
   EXPECT_THROW(timer.SetEnabled(true), EOutOfResources);
+  EXPECT_FALSE(timer.Ticking());
 }
 
 }  // namespace

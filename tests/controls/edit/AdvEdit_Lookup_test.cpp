@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "platform/rtl/ProgramPaths.h"
-#include "platform/ui/IniFiles.h"
-#include "platform/ui/Registry.h"
+#include "platform/config/IniFiles.h"
+#include "platform/config/Registry.h"
 #include "tests/controls/edit/AdvEditTestSupport.h"
 #include "tests/platform/ui/SettingsTestSupport.h"
 

@@ -2,7 +2,7 @@
 // pictures from the container and the system list, embedded controls, lists and colours; saved
 // as screenshots/mini-html.png.
 #include "controls/html/AsgHTMLE.h"
-#include "tests/controls/grid/HtmlTestSupport.h"
+#include "tests/controls/html/HtmlTestSupport.h"
 #include "tests/support/X11Gui.h"
 
 namespace {

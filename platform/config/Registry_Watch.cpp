@@ -1,7 +1,7 @@
 // Change notification of registry keys over inotify on the store's folder. Every writer replaces
 // the store by renaming a new file into place, so each change of any process shows up as an event
 // on the store's name; the watch then compares the watched key with what it was at the start.
-#include "platform/ui/Registry_Watch.h"
+#include "platform/config/Registry_Watch.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/ui/Registry.h"
+#include "platform/config/Registry.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
-#include "platform/ui/Registry.h"
+#include "platform/config/Registry.h"
 
 // ---- TRegIniFile ----
 

@@ -1,4 +1,4 @@
-#include "platform/ui/IniFiles.h"
+#include "platform/config/IniFiles.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
-#include "platform/ui/IniFiles_Text.h"
+#include "platform/config/IniFiles_Text.h"
 #include "tests/platform/rtl/FormatSettingsFixture.h"
 #include "tests/platform/ui/SettingsTestSupport.h"
 

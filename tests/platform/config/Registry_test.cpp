@@ -1,4 +1,4 @@
-#include "platform/ui/Registry.h"
+#include "platform/config/Registry.h"
 
 #include <gtest/gtest.h>
 

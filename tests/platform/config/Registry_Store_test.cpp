@@ -1,6 +1,6 @@
 // The registry store file: its format, damaged and truncated stores, crash safety, writers in
 // several processes and threads, and change notification.
-#include "platform/ui/Registry_Store.h"
+#include "platform/config/Registry_Store.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/StringList.h"
-#include "platform/ui/Registry.h"
+#include "platform/config/Registry.h"
 #include "tests/platform/ui/SettingsTestSupport.h"
 
 namespace {

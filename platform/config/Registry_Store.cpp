@@ -1,5 +1,5 @@
 // The registry store file: where it lives, reading it, and changing it under the folder's lock.
-#include "platform/ui/Registry_Store.h"
+#include "platform/config/Registry_Store.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,8 +14,8 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/ProgramPaths.h"
 #include "platform/rtl/UnicodeText.h"
-#include "platform/ui/IniFiles_File.h"
-#include "platform/ui/Registry.h"
+#include "platform/config/IniFiles_File.h"
+#include "platform/config/Registry.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/UnicodeText.h"
-#include "platform/ui/Registry.h"
-#include "platform/ui/Registry_Store.h"
+#include "platform/config/Registry.h"
+#include "platform/config/Registry_Store.h"
 
 namespace {
 

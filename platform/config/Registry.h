@@ -22,7 +22,7 @@
 #include "platform/rtl/Object.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/rtl/Types.h"
-#include "platform/ui/IniFiles.h"
+#include "platform/config/IniFiles.h"
 
 class TStrings;
 class TRegistryStore;

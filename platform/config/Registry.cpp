@@ -1,12 +1,12 @@
 // TRegistry: roots, key paths, opening, creating, deleting and listing keys, and change
 // notification.
-#include "platform/ui/Registry.h"
+#include "platform/config/Registry.h"
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/UnicodeText.h"
-#include "platform/ui/Registry_Store.h"
-#include "platform/ui/Registry_Watch.h"
+#include "platform/config/Registry_Store.h"
+#include "platform/config/Registry_Watch.h"
 
 namespace {
 

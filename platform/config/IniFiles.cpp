@@ -1,5 +1,5 @@
 // TCustomIniFile's typed values, and the two INI file classes over TIniText.
-#include "platform/ui/IniFiles.h"
+#include "platform/config/IniFiles.h"
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
@@ -7,8 +7,8 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/UnicodeText.h"
-#include "platform/ui/IniFiles_File.h"
-#include "platform/ui/IniFiles_Text.h"
+#include "platform/config/IniFiles_File.h"
+#include "platform/config/IniFiles_Text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "tests/controls/grid/HtmlTestSupport.h"
+#include "tests/controls/html/HtmlTestSupport.h"
 
 namespace {
 

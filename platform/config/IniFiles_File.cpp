@@ -1,5 +1,5 @@
 // Whole-file reads and the write-sync-rename replacement of settings files.
-#include "platform/ui/IniFiles_File.h"
+#include "platform/config/IniFiles_File.h"
 
 #include <fcntl.h>
 #include <limits.h>

@@ -4,9 +4,9 @@
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
-#include "platform/ui/IniFiles_Text.h"
-#include "platform/ui/Registry.h"
-#include "platform/ui/Registry_Store.h"
+#include "platform/config/IniFiles_Text.h"
+#include "platform/config/Registry.h"
+#include "platform/config/Registry_Store.h"
 
 struct TRegistry::TValue {
   uint32_t Type = REG_NONE;

@@ -10,7 +10,7 @@
 
 #include "platform/rtl/SyncObjs.h"
 #include "platform/rtl/Types.h"
-#include "platform/ui/Registry_Store.h"
+#include "platform/config/Registry_Store.h"
 
 class TRegistryWatch {
  public:

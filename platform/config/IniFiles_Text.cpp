@@ -1,5 +1,5 @@
 // Reading, editing and writing back the lines of an INI file.
-#include "platform/ui/IniFiles_Text.h"
+#include "platform/config/IniFiles_Text.h"
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StrUtils.h"
@@ -20,7 +20,7 @@ String Unquoted(const String& value) {
   return value;
 }
 
-std::vector<String> SplitLines(const String& text) {
+std::vector<String> SplitTextLines(const String& text) {
   std::vector<String> lines;
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -78,7 +78,7 @@ TIniText::TLine TIniText::ParseLine(const String& text) const {
 
 void TIniText::Parse(const String& text) {
   Clear();
-  for (const String& raw : SplitLines(text)) {
+  for (const String& raw : SplitTextLines(text)) {
     String trimmed = Trim(raw);
     if (IsSectionHeader(trimmed)) {
       TSection section;

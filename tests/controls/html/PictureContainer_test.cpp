@@ -7,7 +7,7 @@
 
 #include "controls/html/PictureContainer.h"
 #include "platform/gdi/ProgramResources.h"
-#include "tests/controls/grid/HtmlTestSupport.h"
+#include "tests/controls/html/HtmlTestSupport.h"
 
 namespace {
 

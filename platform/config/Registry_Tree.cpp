@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/rtl/TextCompare.h"
-#include "platform/ui/Registry_Store.h"
+#include "platform/config/Registry_Store.h"
 
 namespace {
 
