@@ -228,6 +228,16 @@ TEST(MemoUndo, Records) {
          return d.Redo(ctx);
        },
        {"the cat", "x"}, {1, 1}},
+      {"UndoAfterClearAllDoesItsBest", "abc",
+       [](TMemoDocument& d) {
+         TEditContext ctx = At(1, 0);
+         ctx.State.OverwriteMode = true;
+         ctx.State = d.InsertChar(ctx, u"X");
+         ctx.State = d.ClearAll(ctx);
+         EXPECT_EQ(d.Count(), 0);
+         return d.Undo(ctx);
+       },
+       {"b"}, {1, 0}},
       {"EnterTrimmingTheRestUndoesExactly", "ab  cd  ",
        [](TMemoDocument& d) {
          TEditContext ctx = At(2, 0);
