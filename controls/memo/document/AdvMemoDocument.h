@@ -526,7 +526,7 @@ class TMemoDocument {
   TCaretState DeleteSelectionBlock(const TEditContext& ctx, bool* deleted);
   TCaretState InsertBlock(const TEditContext& ctx, const String& text);
   int SmartUnindentTarget(const TEditContext& ctx) const;
-  String RemoveTrailingRecorded(int line, int fromColumn, bool link);
+  String RemoveTrailingRecorded(int line, int fromColumn, TTextPos caret);
   // Indents (count > 0, or the spaces given per paragraph) or unindents paragraphs, unrecorded;
   // returns the spaces each paragraph lost.
   std::vector<int> IndentParagraphs(int from, int to, int count, const std::vector<int>* give);

@@ -136,7 +136,16 @@ TCaretState TMemoDocument::CaretAtOffset(TCaretState state, int offset) const {
 
 // -- typing
 
-TCaretState TMemoDocument::InsertChar(const TEditContext& ctx, const String& ch) {
+TCaretState TMemoDocument::InsertChar(const TEditContext& ctx, const String& typed) {
+  // A line break typed is a new line; nothing else may bring a break or a TAB into a line.
+  if (typed == u"\r" || typed == u"\n" || typed == u"\r\n") return NewLine(ctx);
+  String ch;
+  for (char16_t c : typed) {
+    if (c == u'\t' && typed.size() > 1)
+      ch.append(static_cast<size_t>(std::max(ctx.TabSize, 1)), u' ');
+    else if (c != u'\r' && c != u'\n')
+      ch.push_back(c);
+  }
   TOperation op(*this);
   TCaretState state = ctx.State;
   if (Count() == 0) ReplaceText(0, 0, u"");
@@ -352,7 +361,7 @@ String TMemoDocument::AutoIndentText(const TEditContext& ctx) const {
 
 // Removes the caret line's trailing spaces and control characters right of fromColumn (not in
 // front of its continuation), recording them so that undo gives them back.
-String TMemoDocument::RemoveTrailingRecorded(int line, int fromColumn, bool link) {
+String TMemoDocument::RemoveTrailingRecorded(int line, int fromColumn, TTextPos caret) {
   if (line + 1 < Count() && IsContinuation(line + 1)) return u"";
   String text = Line(line);
   int keep = static_cast<int>(text.size());
@@ -369,7 +378,7 @@ String TMemoDocument::RemoveTrailingRecorded(int line, int fromColumn, bool link
   record->SelStartY = from.Y;
   record->SelEndX = to.X;
   record->SelEndY = to.Y;
-  record->Linked = link;
+  record->SetBefore(caret);
   ReplaceText(start + keep, start + static_cast<int>(text.size()), u"");
   Record(record);
   return removed;
@@ -391,7 +400,7 @@ TCaretState TMemoDocument::NewLine(const TEditContext& ctx) {
   if (!replay) {
     // The rest of the line loses its trailing blanks and, with auto indent, its leading spaces.
     // The blanks removed lie right of the caret, so its offset stays good.
-    int recorded = RemoveTrailingRecorded(y, x, false).empty() ? 0 : 1;
+    int recorded = RemoveTrailingRecorded(y, x, before).empty() ? 0 : 1;
     if (ctx.AutoIndent) {
       int n = 0;
       while (caretOffset + n < TextLength() && TextBetween(caretOffset + n, caretOffset + n + 1) == u" ") ++n;
@@ -405,6 +414,7 @@ TCaretState TMemoDocument::NewLine(const TEditContext& ctx) {
         record->SelEndX = from.X + n;
         record->SelEndY = from.Y;
         record->Linked = recorded > 0;
+        record->SetBefore(before);
         ReplaceText(caretOffset, caretOffset + n, u"");
         Record(record);
         ++recorded;
@@ -412,7 +422,6 @@ TCaretState TMemoDocument::NewLine(const TEditContext& ctx) {
     }
     // The trimming records go with the line break: one undo step gives everything back.
     linked = recorded > 0;
-    for (int i = 0; i < recorded; ++i) FUndo->Items(i)->SetBefore(before);
   }
   int end = ReplaceText(caretOffset, caretOffset, u"\r\n" + indent);
   state = CaretAtOffset(state, end);
@@ -454,8 +463,7 @@ TCaretState TMemoDocument::TabKey(const TEditContext& ctx, bool shift, bool ctrl
     TTextPos before = ToTextPos(state.Caret);
     int length = LineLength(y);
     int at = LineStartOffset(y) + std::min(x, length);
-    bool linked = !RemoveTrailingRecorded(y, x, false).empty();
-    if (linked) FUndo->Items(0)->SetBefore(before);
+    bool linked = !RemoveTrailingRecorded(y, x, before).empty();
     String text(static_cast<size_t>(std::max(x - length, 0)), u' ');
     text += t;
     int end = ReplaceText(at, at, text);

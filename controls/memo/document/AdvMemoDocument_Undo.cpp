@@ -124,7 +124,7 @@ static void ExchangeCharacter(TUndo& record, TTextPos at) {
   TMemoDocument& doc = *record.Memo;
   TMemoPos pos = doc.ToDisplayPos(at);
   int offset = doc.PosToOffset(pos.X, pos.Y);
-  String line = doc.Line(pos.Y);
+  String line = doc.Count() > 0 ? doc.Line(pos.Y) : String();  // emptied since (ClearAll)
   int n = 0;
   if (pos.X < static_cast<int>(line.size()))
     n = (pos.X + 1 < static_cast<int>(line.size()) && IsHighSurrogate(line[static_cast<size_t>(pos.X)]) &&

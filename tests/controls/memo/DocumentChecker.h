@@ -1,8 +1,6 @@
-// The memo document's invariants, checked after every operation of every document test: a view
-// that checks the document each time it hears of a change, and the check itself.
+// The memo document's invariants, checked after every operation of every document test (through
+// the checking view of MemoTestSupport.h) and of the fuzz target.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
@@ -79,27 +77,5 @@ inline std::vector<std::string> DocumentFaults(const TMemoDocument& doc) {
   }
   return faults;
 }
-
-inline void ExpectSound(const TMemoDocument& doc, const std::string& after = "") {
-  for (const std::string& f : DocumentFaults(doc)) ADD_FAILURE() << f << (after.empty() ? "" : " after " + after);
-}
-
-// A view that checks the document at the end of every operation and counts the notifications.
-class TCheckingView : public IMemoDocumentView {
- public:
-  explicit TCheckingView(TMemoDocument& doc) : FDoc(doc) { doc.AddView(this); }
-  ~TCheckingView() override { FDoc.RemoveView(this); }
-  void DocumentChanged(const TDocumentChange& change) override {
-    Changes.push_back(change);
-    ExpectSound(FDoc);
-  }
-  bool CanEdit() const override { return Editable; }
-
-  std::vector<TDocumentChange> Changes;
-  bool Editable = true;
-
- private:
-  TMemoDocument& FDoc;
-};
 
 }  // namespace memo_test

@@ -56,6 +56,10 @@ TEST(MemoEditing, Operations) {
        {"aXc"}, {2, 0}},
       {"TypingInVirtualSpacePads", "ab", [](TMemoDocument& d) { return d.InsertChar(At(4, 0), u"z"); },
        {"ab  z"}, {5, 0}},
+      {"TypedBreakIsANewLine", "ab", [](TMemoDocument& d) { return d.InsertChar(At(1, 0), u"\n"); },
+       {"a", "b"}, {0, 1}},
+      {"TypedTextLosesBreaksAndTabs", "ab", [](TMemoDocument& d) { return d.InsertChar(At(1, 0), u"x\ty\r"); },
+       {"ax    yb"}, {7, 0}},
       {"DeleteWordLeft", "foo bar", [](TMemoDocument& d) { return d.DeleteWordLeft(At(7, 0)); },
        {"foo "}, {4, 0}},
       {"DeleteMiddleLine", "a\r\nb\r\nc", [](TMemoDocument& d) { return d.DeleteLine(At(1, 1)); },
@@ -214,6 +218,26 @@ TEST(MemoUndo, Records) {
          return d.Undo(ctx);
        },
        {" a", "    b"}, {0, 1}},
+      {"CorrectionExchangesAndKeepsTheCaret", "teh cat\r\nx",
+       [](TMemoDocument& d) {
+         TEditContext ctx = At(1, 1);
+         d.CorrectLine(ctx, 0, u"the cat");
+         EXPECT_EQ(d.Line(0), u"the cat");
+         ctx.State = d.Undo(ctx);
+         EXPECT_EQ(d.Line(0), u"teh cat");
+         return d.Redo(ctx);
+       },
+       {"the cat", "x"}, {1, 1}},
+      {"UndoAfterClearAllDoesItsBest", "abc",
+       [](TMemoDocument& d) {
+         TEditContext ctx = At(1, 0);
+         ctx.State.OverwriteMode = true;
+         ctx.State = d.InsertChar(ctx, u"X");
+         ctx.State = d.ClearAll(ctx);
+         EXPECT_EQ(d.Count(), 0);
+         return d.Undo(ctx);
+       },
+       {"b"}, {1, 0}},
       {"EnterTrimmingTheRestUndoesExactly", "ab  cd  ",
        [](TMemoDocument& d) {
          TEditContext ctx = At(2, 0);
@@ -243,6 +267,17 @@ TEST(MemoUndo, LimitEvictsOldestAndLinkedPairsWhole) {
   ASSERT_EQ(d.Doc.UndoList().Count(), 1);
   d.Doc.Undo(ctx);
   EXPECT_EQ(d.Text(), "cdefYgh");
+
+  // A new line that trims both sides of the rest records three linked steps; with room for one,
+  // the newest stays and undoes alone.
+  TCheckedDocument enter("ab  cd  ");
+  enter.Doc.UndoList().SetLimit(1);
+  TEditContext auto_indent = At(2, 0);
+  enter.Doc.NewLine(auto_indent);
+  EXPECT_EQ(enter.Text(), "ab\r\ncd");
+  EXPECT_EQ(enter.Doc.UndoList().Count(), 1);
+  enter.Doc.Undo(At(0, 1));
+  EXPECT_EQ(enter.Text(), "abcd");
 }
 
 // -- positions

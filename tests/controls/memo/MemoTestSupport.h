@@ -2,6 +2,8 @@
 // up its text and read it back.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,29 @@
 #include "tests/controls/memo/DocumentChecker.h"
 
 namespace memo_test {
+
+inline void ExpectSound(const TMemoDocument& doc, const std::string& after = "") {
+  for (const std::string& f : DocumentFaults(doc)) ADD_FAILURE() << f << (after.empty() ? "" : " after " + after);
+}
+
+// A view that checks the document at the end of every operation and counts the notifications.
+class TCheckingView : public IMemoDocumentView {
+ public:
+  explicit TCheckingView(TMemoDocument& doc) : FDoc(doc) { doc.AddView(this); }
+  ~TCheckingView() override { FDoc.RemoveView(this); }
+  void DocumentChanged(const TDocumentChange& change) override {
+    Changes.push_back(change);
+    ExpectSound(FDoc);
+  }
+  bool CanEdit() const override { return Editable; }
+
+  std::vector<TDocumentChange> Changes;
+  bool Editable = true;
+
+ private:
+  TMemoDocument& FDoc;
+};
+
 
 inline std::vector<std::string> LinesOf(const TMemoDocument& doc) {
   std::vector<std::string> out;

@@ -1,0 +1,339 @@
+// The memo document next to its peers, one run each, times and ratios printed:
+// 1. load a 10 MB, 200,000-line Cyrillic/ASCII text (one line in ten with a TAB);
+// 2. type a character mid-way into a 2,000-line document wrapped at 58 and lay it out again;
+// 3. undo 10,000 typed characters: 100 runs of 100 at separate places, one undo step each.
+// Floors, always: a std::u16string and a vector of strings doing the same work the plain way
+// (decode and split; a naive full rewrap per key, as a whole unwrap and wrap would; (offset, text)
+// records replayed backwards). Peers, each only where its development package was installed when
+// the bench was built: QScintilla 2 for Qt 5 (offscreen platform) and GtkSourceView 4 (needs a
+// display); the bench says which it left out.
+//
+// Build (Release) and run: build/rel/bench/Memo_bench
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls/memo/document/AdvMemoDocument.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/UnicodeText.h"
+
+#ifdef MEMO_BENCH_QSCINTILLA
+#include <QApplication>
+#include <Qsci/qsciscintilla.h>
+#endif
+#ifdef MEMO_BENCH_GTKSOURCEVIEW
+#include <gtksourceview/gtksource.h>
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(const std::function<void()>& work) {
+  auto start = Clock::now();
+  work();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Words of a note: Cyrillic and ASCII, as the association's records hold them.
+const char* const kWords[] = {"Здружение", "членарина", "uplata", "Скопје", "2024", "годишна",
+                              "sednica", "записник", "Петровски", "note", "одлука", "со", "и", "на"};
+
+std::string Line(int i, int words) {
+  std::string line;
+  for (int w = 0; w < words; ++w) {
+    if (w) line += ' ';
+    line += kWords[(i * 7 + w * 3) % 14];
+  }
+  if (i % 10 == 0) line.insert(line.find(' ') + 1, "\t");
+  return line;
+}
+
+// About 10 MB of UTF-8 in 200,000 lines.
+std::string BigText() {
+  std::string text;
+  text.reserve(11 << 20);
+  for (int i = 0; i < 200000; ++i) {
+    text += Line(i, 5);
+    text += "\r\n";
+  }
+  return text;
+}
+
+std::string NoteText() {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) {
+    text += Line(i, 14);
+    text += "\r\n";
+  }
+  return text;
+}
+
+struct TResult {
+  const char* Name;
+  double Own, Floor, Peer1, Peer2;  // negative: not measured
+  const char* Unit;
+};
+
+void Print(const TResult& r, double scale) {
+  std::printf("%-28s own %10.3f %s  floor %10.3f", r.Name, r.Own * scale, r.Unit, r.Floor * scale);
+  if (r.Peer1 >= 0) std::printf("  qscintilla %10.3f", r.Peer1 * scale);
+  if (r.Peer2 >= 0) std::printf("  gtksourceview %10.3f", r.Peer2 * scale);
+  std::printf("   own/floor %.2f", r.Own / r.Floor);
+  if (r.Peer1 > 0) std::printf("  own/qscintilla %.2f", r.Own / r.Peer1);
+  if (r.Peer2 > 0) std::printf("  own/gtksourceview %.2f", r.Own / r.Peer2);
+  std::printf("\n");
+}
+
+// -- the floors
+
+std::vector<std::u16string> SplitLines(const std::u16string& text) {
+  std::vector<std::u16string> lines;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != u'\r' && text[i] != u'\n') continue;
+    lines.emplace_back(text, start, i - start);
+    if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  return lines;
+}
+
+std::vector<std::u16string> WrapAll(const std::vector<std::u16string>& paragraphs, int width) {
+  std::vector<std::u16string> pieces;
+  for (const std::u16string& p : paragraphs) {
+    std::u16string_view rest(p);
+    while (rest.size() > static_cast<size_t>(width)) {
+      int n = TMemoDocument::CutFirstPiece(rest, width);
+      pieces.emplace_back(rest.substr(0, static_cast<size_t>(n)));
+      rest.remove_prefix(static_cast<size_t>(n));
+    }
+    pieces.emplace_back(rest);
+  }
+  return pieces;
+}
+
+constexpr int kWidth = 58;
+constexpr int kKeys = 2000;
+constexpr int kRuns = 100, kRunLength = 100;
+
+// -- ours
+
+double OwnLoad(const std::string& bytes) {
+  TMemoDocument doc;
+  TStringStream stream(bytes);
+  double t = Seconds([&] { doc.Lines()->LoadFromStream(&stream); });
+  if (doc.Count() != 200001) std::abort();
+  return t;
+}
+
+// Keystrokes at the middle of the document, alternating typing and Backspace so that it keeps its
+// size; returns the time per key and the longest.
+std::pair<double, double> OwnKeys(const std::string& note) {
+  TMemoDocument doc;
+  doc.SetWordWrap(wwRightMargin, kWidth);
+  doc.Lines()->SetTextFromString(UTF8ToString(note));
+  int middle = doc.TextLength() / 2;
+  TEditContext ctx;
+  ctx.State.Caret = doc.OffsetToPos(middle);
+  double longest = 0;
+  double total = Seconds([&] {
+    for (int k = 0; k < kKeys; ++k) {
+      auto start = Clock::now();
+      ctx.State = k % 2 == 0 ? doc.InsertChar(ctx, u"ж") : doc.Backspace(ctx);
+      longest = std::max(longest, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+  });
+  return {total / kKeys, longest};
+}
+
+double OwnUndo(const std::string& note) {
+  TMemoDocument doc;
+  doc.SetWordWrap(wwRightMargin, kWidth);
+  doc.Lines()->SetTextFromString(UTF8ToString(note));
+  String original = doc.Text();
+  for (int r = 0; r < kRuns; ++r) {
+    TEditContext ctx;
+    ctx.State.Caret = doc.OffsetToPos(doc.TextLength() * r / kRuns);
+    for (int c = 0; c < kRunLength; ++c) ctx.State = doc.InsertChar(ctx, c % 9 == 8 ? u" " : u"щ");
+  }
+  if (doc.UndoList().Count() != kRuns) std::abort();
+  TEditContext ctx;
+  double t = Seconds([&] {
+    while (doc.UndoList().Pos < doc.UndoList().Count()) ctx.State = doc.Undo(ctx);
+  });
+  if (doc.Text() != original) std::abort();
+  return t;
+}
+
+// -- floors
+
+double FloorLoad(const std::string& bytes) {
+  std::vector<std::u16string> lines;
+  double t = Seconds([&] { lines = SplitLines(UTF8ToString(bytes)); });
+  if (lines.size() != 200001) std::abort();
+  return t;
+}
+
+double FloorKeys(const std::string& note) {
+  std::vector<std::u16string> paragraphs = SplitLines(UTF8ToString(note));
+  size_t p = paragraphs.size() / 2, at = paragraphs[p].size() / 2;
+  size_t pieces = 0;
+  double total = Seconds([&] {
+    for (int k = 0; k < kKeys; ++k) {
+      if (k % 2 == 0)
+        paragraphs[p].insert(at, 1, u'ж');
+      else
+        paragraphs[p].erase(at, 1);
+      pieces += WrapAll(paragraphs, kWidth).size();
+    }
+  });
+  if (pieces == 0) std::abort();
+  return total / kKeys;
+}
+
+double FloorUndo(const std::string& note) {
+  std::u16string text = UTF8ToString(note);
+  std::u16string original = text;
+  struct TRecord {
+    size_t Offset;
+    std::u16string Text;
+  };
+  std::vector<TRecord> records;
+  for (int r = 0; r < kRuns; ++r) {
+    TRecord record{text.size() * static_cast<size_t>(r) / kRuns, {}};
+    while (record.Offset > 0 && text[record.Offset - 1] == u'\r') --record.Offset;
+    for (int c = 0; c < kRunLength; ++c) {
+      char16_t ch = c % 9 == 8 ? u' ' : u'щ';
+      text.insert(record.Offset + record.Text.size(), 1, ch);
+      record.Text.push_back(ch);
+    }
+    records.push_back(std::move(record));
+  }
+  double t = Seconds([&] {
+    for (auto it = records.rbegin(); it != records.rend(); ++it) text.erase(it->Offset, it->Text.size());
+  });
+  if (text != original) std::abort();
+  return t;
+}
+
+// -- peers
+
+#ifdef MEMO_BENCH_QSCINTILLA
+bool EnsureQtApplication() {
+  static int argc = 1;
+  static char name[] = "Memo_bench";
+  static char* argv[] = {name, nullptr};
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!QApplication::instance()) new QApplication(argc, argv);
+  return true;
+}
+
+struct TQsci {
+  TQsci() {
+    Editor.resize(8 * (kWidth + 2) + 40, 600);
+    Editor.setUtf8(true);
+  }
+  bool App = EnsureQtApplication();  // before the editor: a widget needs the application
+  QsciScintilla Editor;
+};
+
+double QsciLoad(const std::string& bytes) {
+  TQsci q;
+  return Seconds([&] { q.Editor.setText(QString::fromUtf8(bytes.data(), static_cast<int>(bytes.size()))); });
+}
+
+double QsciKeys(const std::string& note) {
+  TQsci q;
+  q.Editor.setText(QString::fromUtf8(note.data(), static_cast<int>(note.size())));
+  q.Editor.setWrapMode(QsciScintilla::WrapWord);
+  q.Editor.show();
+  int line = q.Editor.lines() / 2;
+  long last = q.Editor.lines() - 1;
+  long shown = 0;
+  double total = Seconds([&] {
+    for (int k = 0; k < kKeys; ++k) {
+      if (k % 2 == 0)
+        q.Editor.insertAt(QString::fromUtf8("ж"), line, 10);
+      else {
+        q.Editor.setSelection(line, 10, line, 11);
+        q.Editor.removeSelectedText();
+      }
+      // Asking where the last line shows forces the wrap to be laid out again.
+      shown += q.Editor.SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, last);
+    }
+  });
+  if (shown <= 0) std::abort();
+  return total / kKeys;
+}
+
+double QsciUndo(const std::string& note) {
+  TQsci q;
+  q.Editor.setText(QString::fromUtf8(note.data(), static_cast<int>(note.size())));
+  long length = q.Editor.length();
+  for (int r = 0; r < kRuns; ++r) {
+    long at = length * r / kRuns;
+    q.Editor.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, at);
+    q.Editor.beginUndoAction();
+    for (int c = 0; c < kRunLength; ++c) q.Editor.SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 2L, c % 9 == 8 ? " " : "щ");
+    q.Editor.endUndoAction();
+  }
+  return Seconds([&] {
+    while (q.Editor.isUndoAvailable()) q.Editor.undo();
+  });
+}
+#endif
+
+#ifdef MEMO_BENCH_GTKSOURCEVIEW
+double GtkLoad(const std::string& bytes) {
+  GtkSourceBuffer* buffer = gtk_source_buffer_new(nullptr);
+  double t = Seconds([&] { gtk_text_buffer_set_text(GTK_TEXT_BUFFER(buffer), bytes.data(), static_cast<int>(bytes.size())); });
+  g_object_unref(buffer);
+  return t;
+}
+#endif
+
+}  // namespace
+
+int main() {
+  std::string big = BigText();
+  std::string note = NoteText();
+  std::printf("Memo document benchmark: %.1f MB in 200,000 lines; a note of 2,000 lines wrapped at %d\n",
+              big.size() / 1048576.0, kWidth);
+#ifndef MEMO_BENCH_QSCINTILLA
+  std::printf("QScintilla peer not built: libqscintilla2-qt5-dev was not installed\n");
+#endif
+#ifdef MEMO_BENCH_GTKSOURCEVIEW
+  bool display = std::getenv("DISPLAY") != nullptr && gtk_init_check(nullptr, nullptr);
+  if (!display) std::printf("GtkSourceView peer skipped: no display\n");
+#else
+  std::printf("GtkSourceView peer not built: libgtksourceview-4-dev was not installed\n");
+#endif
+
+  TResult load{"load 10 MB", OwnLoad(big), FloorLoad(big), -1, -1, "ms"};
+#ifdef MEMO_BENCH_QSCINTILLA
+  load.Peer1 = QsciLoad(big);
+#endif
+#ifdef MEMO_BENCH_GTKSOURCEVIEW
+  if (display) load.Peer2 = GtkLoad(big);
+#endif
+  Print(load, 1e3);
+
+  auto [perKey, longest] = OwnKeys(note);
+  TResult keys{"keystroke + rewrap", perKey, FloorKeys(note), -1, -1, "us"};
+#ifdef MEMO_BENCH_QSCINTILLA
+  keys.Peer1 = QsciKeys(note);
+#endif
+  Print(keys, 1e6);
+  std::printf("%-28s own longest keystroke %.3f us (goal: well under 1000 us)\n", "", longest * 1e6);
+
+  TResult undo{"undo 10,000 typed chars", OwnUndo(note), FloorUndo(note), -1, -1, "ms"};
+#ifdef MEMO_BENCH_QSCINTILLA
+  undo.Peer1 = QsciUndo(note);
+#endif
+  Print(undo, 1e3);
+  return 0;
+}
