@@ -231,6 +231,9 @@ class TDateTimePicker : public TCustomControl {
   virtual bool MsgSetDateTime(const SYSTEMTIME& value, LRESULT flag);
   // Sends a DTN_* notification to the parent (or straight back to the picker without one).
   LRESULT Notify(NMHDR& header);
+  // Whether the last digit typed completed its field (two digits, four for a year, or one that
+  // no second digit could follow), so the caret may move on to the next field.
+  bool DigitCompletedField() const { return FDigitCompletedField; }
   void Paint() override;
   void KeyDown(WORD& key, TShiftState shift) override;
   void KeyPress(char16_t& key) override;
@@ -282,6 +285,7 @@ class TDateTimePicker : public TCustomControl {
   int FField = -1;
   int FTypedDigits = 0;  // digits typed into the current field so far
   int FTypedValue = 0;
+  bool FDigitCompletedField = false;
   std::unique_ptr<TPickerCalendar> FCalendar;
 };
 

@@ -296,6 +296,7 @@ void TDateTimePicker::StepField(int step) {
 }
 
 void TDateTimePicker::TypeDigit(int digit) {
+  FDigitCompletedField = false;
   if (!Editable(FField)) return;
   TFieldKind kind = FFields[static_cast<size_t>(FField)].Kind;
   int most = 0;
@@ -320,6 +321,7 @@ void TDateTimePicker::TypeDigit(int digit) {
   ++FTypedDigits;
   bool complete = FTypedDigits >= digits || value * 10 > most;
   if (complete) FTypedDigits = 0;
+  FDigitCompletedField = complete;
 
   uint16_t y, mo, d, h, mi, s, ms;
   DecodeDateTime(FDateTime, y, mo, d, h, mi, s, ms);

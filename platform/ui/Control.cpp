@@ -11,6 +11,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {
   FWindowProc = [this](TMessage& message) { WndProc(message); };
   FFont = std::make_unique<TFont>();
   FFont->OnChange = [this](TObject* sender) { FontChanged(sender); };
+  FConstraints = std::make_unique<TSizeConstraints>();
   FControlStyle = {csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
 }
 
@@ -33,6 +34,7 @@ void TControl::SetParent(TWinControl* value) {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
+  FConstraints->Constrain(width, height);
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;

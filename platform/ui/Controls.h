@@ -20,6 +20,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Component.h"
 #include "platform/ui/ControlTypes.h"
+#include "platform/ui/SizeConstraints.h"
 #include "platform/win/WinApi.h"
 
 class TWinControl;
@@ -76,6 +77,9 @@ class TControl : public TComponent {
   void SetAlign(TAlign value);
   TAnchors Anchors() const { return FAnchors; }
   void SetAnchors(TAnchors value);
+  // The size limits every SetBounds keeps to (none at first).
+  TSizeConstraints* Constraints() const { return FConstraints.get(); }
+  void SetConstraints(TSizeConstraints* value) { FConstraints->Assign(value); }
 
   // --- State ---
   bool Visible() const { return FVisible; }
@@ -225,6 +229,7 @@ class TControl : public TComponent {
   TRect FAnchorBounds;
   bool FAnchorRulesValid = false;
   std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TSizeConstraints> FConstraints;
   TColor FColor = clWindow;
   TCursor FCursor = crDefault;
   String FText;

@@ -382,6 +382,18 @@ void TCustomForm::Dispatch(TMessage& message) {
     case CM_DIALOGKEY: CMDialogKey(message); return;
     case WM_NEXTDLGCTL: NextDialogControl(message); return;
     case CM_RELEASE: Free(); return;
+    case WM_GETMINMAXINFO: {
+      // The sizing loop keeps the form inside its constraints.
+      TScrollingWinControl::Dispatch(message);
+      auto* info = reinterpret_cast<MINMAXINFO*>(message.LParam);
+      if (!info) return;
+      const TSizeConstraints* c = Constraints();
+      if (c->MinWidth() > 0) info->ptMinTrackSize.X = c->MinWidth();
+      if (c->MinHeight() > 0) info->ptMinTrackSize.Y = c->MinHeight();
+      if (c->MaxWidth() > 0) info->ptMaxTrackSize.X = c->MaxWidth();
+      if (c->MaxHeight() > 0) info->ptMaxTrackSize.Y = c->MaxHeight();
+      return;
+    }
     case CM_VISIBLECHANGED:
       // Made visible while it is being made: it shows once it is complete.
       if (FFormState.Contains(fsCreating)) {

@@ -50,5 +50,9 @@ void TrackScrollBar(HWND window, int bar, TPoint screen);
 // Follows a left-button press on a child window's caption area until the button is released:
 // the window moves with the pointer inside its parent's client area, then gets WM_EXITSIZEMOVE.
 void TrackChildMove(HWND window, TPoint screen);
+// Resizing a window from a border or corner the press hit (HTLEFT .. HTBOTTOMRIGHT): a loop of
+// its own until the button is released. The window is asked for its limits (WM_GETMINMAXINFO)
+// once, and each new rectangle goes to it in WM_SIZING, where it may change it.
+void TrackWindowSize(HWND window, LRESULT hit, TPoint screen);
 // The part of a window's bar under a held button, drawn pressed; -1 when none is.
 int PressedScrollBarPart(HWND window, int bar);

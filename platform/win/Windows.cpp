@@ -112,6 +112,20 @@ bool GetClassInfo(HINSTANCE, const String& className, WNDCLASS* out) {
   return true;
 }
 
+DWORD GetClassLong(HWND handle, int index) {
+  TWindow* window = WindowSystem().Find(handle);
+  if (!window || index != GCL_STYLE) return 0;
+  return window->Class->Style;
+}
+
+DWORD SetClassLong(HWND handle, int index, int32_t value) {
+  TWindow* window = WindowSystem().Find(handle);
+  if (!window || index != GCL_STYLE) return 0;
+  DWORD before = window->Class->Style;
+  window->Class->Style = static_cast<UINT>(value);
+  return before;
+}
+
 String GetClassName(HWND handle) {
   TWindow* window = WindowSystem().Find(handle);
   return window ? window->Class->Name : String();

@@ -1,0 +1,137 @@
+// The date-time picker: the merged value, the attached time picker's life, AutoTab and the
+// refused user text.
+#include "controls/dropdown/AdvDateTimePicker.h"
+#include "platform/rtl/DateTime.h"
+#include "tests/controls/dropdown/DropDownTestSupport.h"
+
+namespace {
+
+using namespace dropdowntest;
+
+// Equal to the millisecond: a date and a time added in another order may differ in the last bit,
+// a kept millisecond would differ by far more.
+void ExpectSameInstant(TDateTime actual, TDateTime expected) {
+  EXPECT_NEAR(actual, expected, 0.5 / 86400000.0);
+}
+
+class DateTimePicker : public TDropDownTest {
+ public:
+  TAdvDateTimePicker* Make(TAdvDateTimeKind kind) {
+    auto* picker = new TAdvDateTimePicker(Form);
+    picker->SetParent(Form);
+    picker->SetBounds(200, 120, 200, 21);
+    picker->SetKind(kind);
+    return picker;
+  }
+};
+
+TEST_F(DateTimePicker, SettingTheDateKeepsTheTimeOfDayAndDropsMilliseconds) {
+  Form->Show();
+  TAdvDateTimePicker* picker = Make(TAdvDateTimeKind::dkDateTime);
+  picker->SetDateTime(EncodeDate(2024, 3, 5) + EncodeTime(14, 30, 15, 999));
+  ExpectSameInstant(picker->DateTime(), EncodeDate(2024, 3, 5) + EncodeTime(14, 30, 15, 0));
+  picker->SetDate(EncodeDate(2025, 1, 2) + EncodeTime(8, 0, 0, 0));
+  ExpectSameInstant(picker->DateTime(), EncodeDate(2025, 1, 2) + EncodeTime(14, 30, 15, 0));
+  ASSERT_NE(picker->TimePicker(), nullptr);
+  ExpectSameInstant(picker->TimePicker()->Time(), EncodeTime(14, 30, 15, 0));
+}
+
+TEST_F(DateTimePicker, TheTimePickerIsPlacedLeftOfTheButtonAndFreedForAnotherKind) {
+  Form->Show();
+  TAdvDateTimePicker* picker = Make(TAdvDateTimeKind::dkDateTime);
+  picker->UpdateTimePicker();
+  TCustomDateTimePicker* time = picker->TimePicker();
+  ASSERT_NE(time, nullptr);
+  EXPECT_TRUE(time->Visible());
+  EXPECT_LE(time->Left() + time->Width(), picker->ButtonRect().Left);
+  picker->SetKind(TAdvDateTimeKind::dkDate);
+  EXPECT_EQ(picker->TimePicker(), nullptr);
+  EXPECT_EQ(picker->Version(), u"1.2.0.2");
+  picker->SetVersion(u"9");
+  EXPECT_EQ(picker->Version(), u"1.2.0.2");
+}
+
+TEST_F(DateTimePicker, OnlyTheTimePickersChangesFireOnTimeChange) {
+  Form->Show();
+  TAdvDateTimePicker* picker = Make(TAdvDateTimeKind::dkDateTime);
+  picker->SetDateTime(EncodeDate(2024, 3, 5) + EncodeTime(10, 0, 0, 0));
+  int changes = 0, timeChanges = 0;
+  picker->OnChange = [&](TObject*) { ++changes; };
+  picker->OnTimeChange = [&](TObject*) { ++timeChanges; };
+  picker->SetFocus();
+  PressKey(VK_UP);  // the day goes up: a change of the date part
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(timeChanges, 0);
+  picker->TimePicker()->SetFocus();
+  PressKey(VK_UP);
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(timeChanges, 1);
+}
+
+struct TAutoTabCase {
+  const char* Name;
+  String Format;
+  String Typed;
+  bool TimePickerFocused;  // the date was completed
+  int Field;               // the date field the caret is on after the typing (0-based fields)
+};
+
+class DateTimePickerAutoTab : public DateTimePicker,
+                              public ::testing::WithParamInterface<TAutoTabCase> {};
+
+TEST_P(DateTimePickerAutoTab, ACompletedFieldMovesOn) {
+  const TAutoTabCase& c = GetParam();
+  FormatSettings() = MacedonianSettings();
+  Form->Show();
+  TAdvDateTimePicker* picker = Make(TAdvDateTimeKind::dkDateTime);
+  picker->SetFormat(c.Format);
+  // Every field typed below differs from this date's, so each completed one moves on.
+  picker->SetDateTime(EncodeDate(2024, 1, 5) + EncodeTime(10, 0, 0, 0));
+  picker->SetAutoTab(true);
+  picker->SetFocus();
+  TypeKeys(c.Typed);
+  EXPECT_EQ(picker->TimePicker()->Focused(), c.TimePickerFocused);
+  if (!c.TimePickerFocused) {
+    EXPECT_EQ(picker->CurrentField(), c.Field);
+  }
+}
+
+const TAutoTabCase kAutoTab[] = {
+    // "15" stays in the day: the "1" alone could still grow.
+    {"TwoDigitsOfADayStayTogether", u"dd.MM.yyyy", u"15", false, 2},
+    {"OneDigitThatCannotGrowMovesOn", u"dd.MM.yyyy", u"7", false, 2},
+    {"AnIncompleteDigitWaits", u"dd.MM.yyyy", u"1", false, 0},
+    {"TheYearCompletesTheDate", u"dd.MM.yyyy", u"15032026", true, 0},
+    {"AnEmptyFormatFollowsTheShortDate", u"", u"15032026", true, 0},
+    {"AFormatEndingWithTheDayCompletesThere", u"yyyy.MM.dd", u"20260315", true, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DateTimePickerAutoTab, ::testing::ValuesIn(kAutoTab),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(DateTimePicker, ATimePickerMovesRightOnlyWhenTheDigitChangedTheValue) {
+  Form->Show();
+  TAdvDateTimePicker* picker = Make(TAdvDateTimeKind::dkTime);
+  picker->SetFormat(u"HH:mm");
+  picker->SetTime(EncodeTime(10, 0, 0, 0));
+  picker->SetAutoTab(true);
+  picker->SetFocus();
+  TypeKeys(u"14");
+  EXPECT_EQ(picker->CurrentField(), 2) << "the hour changed: on to the minutes";
+  TypeKeys(u"00");
+  EXPECT_EQ(picker->CurrentField(), 2) << "the minutes did not change: no move";
+}
+
+TEST_F(DateTimePicker, AnUnreadableUserTextIsRefusedWithoutAHandler) {
+  Form->Show();
+  TAdvDateTimePicker* picker = Make(TAdvDateTimeKind::dkDate);
+  picker->SetShowCheckbox(true);
+  NMDATETIMESTRINGW request{};
+  request.nmhdr.code = DTN_USERSTRINGW;
+  request.pszUserString = u"не е датум";
+  request.dwFlags = static_cast<DWORD>(GDT_VALID);
+  picker->Perform(CN_NOTIFY, 0, reinterpret_cast<LPARAM>(&request));
+  EXPECT_EQ(request.dwFlags, static_cast<DWORD>(GDT_ERROR));
+}
+
+}  // namespace

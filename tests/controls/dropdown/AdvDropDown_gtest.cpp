@@ -1,0 +1,256 @@
+// The drop-down on a real X server: the popup shown override-redirect at the edit's bottom-left
+// with its header, footer and grip, keys through the server reaching its list, a press outside
+// or another client taking the focus closing it, its pointer grab, the desktop's work area and a
+// grip drag; then the edits' looks and the date-time picker in Macedonian.
+#include "controls/dropdown/AdvDateTimePicker.h"
+#include "controls/dropdown/AdvDropDown.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/UnicodeText.h"
+#include "tests/platform/rtl/FormatSettingsFixture.h"
+// The X headers name a type Time, which the date functions name too.
+#define Time XTime
+#include "tests/support/X11Gui.h"
+#undef Time
+
+namespace {
+
+using namespace x11gui;
+
+class TListDropDown : public TAdvCustomDropDown {
+ public:
+  explicit TListDropDown(TComponent* owner) : TAdvCustomDropDown(owner) { CreateDropDownForm(); }
+  TListBox* List = nullptr;
+  void CreateDropDownForm() override {
+    TAdvCustomDropDown::CreateDropDownForm();
+    if (List || !DropDownForm()) return;
+    List = new TListBox(DropDownForm());
+    List->SetBounds(0, 0, 220, 110);
+    List->SetTabStop(true);
+    for (const char16_t* item : {u"Членарина", u"Донација", u"Спонзорство", u"Друго"})
+      List->Items()->Add(item);
+    SetDropDownControl(List);
+    SetFocusTarget(List);
+  }
+};
+
+class DropDownGui : public TX11GuiTest {
+ public:
+  TForm* MakeForm(TRect bounds) {
+    TForm* form = nullptr;
+    Application->CreateForm(form);
+    form->SetCaption(u"Уплата");
+    form->SetBoundsRect(bounds);
+    return form;
+  }
+  TListDropDown* MakeDropDown(TForm* form) {
+    auto* dropDown = new TListDropDown(form);
+    dropDown->SetParent(form);
+    dropDown->SetBounds(120, 30, 220, 22);
+    dropDown->SetLabelCaption(u"Вид");
+    dropDown->DropDownHeader()->Caption = u"<b>Избор</b> на ставка";
+    auto* ok = static_cast<TFooterButton*>(dropDown->DropDownFooter()->Buttons()->Add());
+    ok->SetCaption(u"Во ред");
+    ok->ModalResult = mrOk;
+    auto* cancel = static_cast<TFooterButton*>(dropDown->DropDownFooter()->Buttons()->Add());
+    cancel->SetCaption(u"Откажи");
+    cancel->ModalResult = mrCancel;
+    dropDown->DropDownFooter()->ButtonAlignment = TBarAppearance::TButtonAlignment::baLeft;
+    return dropDown;
+  }
+  Window PopupWindow(TListDropDown* dropDown) { return XWindowOf(dropDown->DropDownForm()); }
+  TRect RootRect(Window window) {
+    XWindowAttributes a;
+    XGetWindowAttributes(Test, window, &a);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(Test, window, DefaultRootWindow(Test), 0, 0, &x, &y, &child);
+    return Bounds(x, y, a.width, a.height);
+  }
+  void ClickArrow(TForm* form, TListDropDown* dropDown) {
+    TDropDownEditButton* button = dropDown->DropDownButton();
+    ClickAt(RootPointOf(form, button, {button->Width() / 2, button->Height() / 2}));
+  }
+};
+
+TEST_F(DropDownGui, ThePopupOnTheServer) {
+  TForm* form = MakeForm(Bounds(60, 60, 420, 260));
+  TListDropDown* dropDown = MakeDropDown(form);
+  form->Show();
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(XWindowOf(form)); }));
+
+  ClickArrow(form, dropDown);
+  ASSERT_TRUE(PumpUntil([&] { return dropDown->DroppedDown() && Viewable(PopupWindow(dropDown)); }));
+  Window popup = PopupWindow(dropDown);
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(Test, popup, &attributes));
+  EXPECT_TRUE(attributes.override_redirect) << "unframed, placed by the program alone";
+  const TPoint edit = RootPointOf(form, dropDown, {0, 0});
+  const TRect shown = RootRect(popup);
+  EXPECT_EQ(shown.Left, edit.X);
+  EXPECT_EQ(shown.Top, edit.Y + dropDown->Height() - 1) << "over the edit's bottom pixel row";
+
+  // The server's keys reach the list inside the popup, which never holds the X focus.
+  ASSERT_TRUE(PumpUntil([&] { return dropDown->List->Focused(); }));
+  const int before = dropDown->List->ItemIndex();
+  PressKeySym(XK_Down);
+  ASSERT_TRUE(PumpUntil([&] { return dropDown->List->ItemIndex() != before; }));
+
+  // While it is open the program holds the pointer.
+  Window probe = XCreateSimpleWindow(Test, DefaultRootWindow(Test), 600, 400, 50, 50, 0, 0, 0);
+  XMapWindow(Test, probe);
+  XSync(Test, False);
+  EXPECT_EQ(XGrabPointer(Test, probe, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None,
+                         None, CurrentTime),
+            AlreadyGrabbed);
+
+  PumpBriefly();
+  cairo_surface_t* shot = Screenshot(Test, popup, ScreenshotPath("dropdown-popup.png"));
+  ASSERT_NE(shot, nullptr);
+  EXPECT_GT(DarkPixels(shot, {4, 2, shown.Width() / 2, 20}), 10) << "the header's caption";
+  cairo_surface_destroy(shot);
+
+  // A grip drag through the server resizes it.
+  const TRect grown = Bounds(shown.Left, shown.Top, shown.Width() + 50, shown.Height() + 40);
+  TPoint grip{shown.Right - 5, shown.Bottom - 5};
+  XTestFakeMotionEvent(Test, -1, grip.X, grip.Y, CurrentTime);
+  XTestFakeButtonEvent(Test, 1, True, CurrentTime);
+  XSync(Test, False);
+  PumpBriefly();
+  XTestFakeMotionEvent(Test, -1, grip.X + 25, grip.Y + 20, CurrentTime);
+  XSync(Test, False);
+  PumpBriefly();
+  XTestFakeMotionEvent(Test, -1, grip.X + 50, grip.Y + 40, CurrentTime);
+  XTestFakeButtonEvent(Test, 1, False, CurrentTime);
+  XSync(Test, False);
+  EXPECT_TRUE(PumpUntil([&] { return RootRect(popup) == grown; }))
+      << RootRect(popup).Width() << " x " << RootRect(popup).Height();
+
+  // A press on the bare root closes it.
+  ClickAt({700, 550});
+  EXPECT_TRUE(PumpUntil([&] { return !dropDown->DroppedDown(); }));
+  EXPECT_TRUE(PumpUntil([&] { return !Viewable(popup); }));
+
+  // Another client taking the focus closes it as well.
+  PumpBriefly();
+  ClickArrow(form, dropDown);
+  ASSERT_TRUE(PumpUntil([&] { return dropDown->DroppedDown() && Viewable(PopupWindow(dropDown)); }));
+  XSetInputFocus(Test, probe, RevertToParent, CurrentTime);
+  XSync(Test, False);
+  EXPECT_TRUE(PumpUntil([&] { return !dropDown->DroppedDown(); }));
+  XDestroyWindow(Test, probe);
+  XSync(Test, False);
+}
+
+TEST_F(DropDownGui, TheDesktopsWorkAreaKeepsThePopupInside) {
+  // A panel takes the bottom 200 pixels of the screen.
+  Window root = DefaultRootWindow(Test);
+  XWindowAttributes rootAttributes;
+  XGetWindowAttributes(Test, root, &rootAttributes);
+  long area[4] = {0, 0, rootAttributes.width, rootAttributes.height - 200};
+  Atom workArea = XInternAtom(Test, "_NET_WORKAREA", False);
+  XChangeProperty(Test, root, workArea, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(area), 4);
+  XSync(Test, False);
+  TForm* form = MakeForm(Bounds(60, rootAttributes.height - 330, 420, 120));
+  TListDropDown* dropDown = MakeDropDown(form);
+  form->Show();
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(XWindowOf(form)); }));
+  ClickArrow(form, dropDown);
+  ASSERT_TRUE(PumpUntil([&] { return dropDown->DroppedDown() && Viewable(PopupWindow(dropDown)); }));
+  const TRect shown = RootRect(PopupWindow(dropDown));
+  EXPECT_LE(shown.Bottom, rootAttributes.height - 200);
+  EXPECT_EQ(shown.Bottom, RootPointOf(form, dropDown, {0, 0}).Y) << "opened above the edit";
+  XDeleteProperty(Test, root, workArea);
+  XSync(Test, False);
+}
+
+TEST_F(DropDownGui, TheEditsLooks) {
+  TForm* form = MakeForm(Bounds(40, 40, 560, 330));
+  auto add = [&](const char16_t* caption, int top, AdvDropDown::TLabelPosition position) {
+    auto* d = new TListDropDown(form);
+    d->SetParent(form);
+    d->SetBounds(180, top, 200, 22);
+    d->SetLabelCaption(caption);
+    d->SetLabelPosition(position);
+    return d;
+  };
+  using AdvDropDown::TLabelPosition;
+  TListDropDown* framed = add(u"Рамка", 20, TLabelPosition::lpLeftCenter);
+  framed->SetBorderColor(clNavy);
+  framed->SetText(u"Обична рамка");
+  TListDropDown* focused = add(u"Избрано", 70, TLabelPosition::lpLeftCenter);
+  focused->SetEditorEnabled(false);
+  focused->SetFocusBorderColor(clRed);
+  focused->SetText(u"Донација");
+  TListDropDown* hot = add(u"Над стрелката", 120, TLabelPosition::lpRightCenter);
+  hot->SetComponentStyle(4);
+  hot->SetText(u"Стил 4");
+  TListDropDown* pressed = add(u"Притисната", 170, TLabelPosition::lpLeftCenter);
+  pressed->SetComponentStyle(13);
+  pressed->SetText(u"Стил 13");
+  TListDropDown* disabled = add(u"Оневозможено", 240, TLabelPosition::lpTopLeft);
+  disabled->SetText(u"сиво");
+  disabled->SetEnabled(false);
+  form->Show();
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(XWindowOf(form)); }));
+  ClickAt(RootPointOf(form, focused, {20, 10}));
+  ASSERT_TRUE(PumpUntil([&] { return focused->DroppedDown(); }));
+  focused->CloseDropDown(false);
+  ASSERT_TRUE(PumpUntil([&] { return focused->Focused(); }));
+  // The arrow's four states side by side: normal (framed), hot, pressed and disabled.
+  hot->DropDownButton()->InnerButton()->Perform(CM_MOUSEENTER);
+  TAdvDropDownSpeedButton* down = pressed->DropDownButton()->InnerButton();
+  down->SetGroupIndex(1);
+  down->SetAllowAllUp(true);
+  down->SetDown(true);
+  EXPECT_EQ(framed->DropDownButton()->InnerButton()->PaintState(), 0);
+  EXPECT_EQ(hot->DropDownButton()->InnerButton()->PaintState(), 1);
+  EXPECT_EQ(down->PaintState(), 2);
+  EXPECT_EQ(disabled->DropDownButton()->InnerButton()->PaintState(), 3);
+  PumpBriefly();
+  cairo_surface_t* shot = Screenshot(Test, XWindowOf(form), ScreenshotPath("dropdown-edits.png"));
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(PixelAt(shot, framed->Left() + 100, framed->Top()), Rgb(clNavy)) << "the frame";
+  EXPECT_EQ(PixelAt(shot, focused->Left() + 100, focused->Top()), Rgb(clRed)) << "focus frame";
+  EXPECT_EQ(PixelAt(shot, focused->Left() + 4, focused->Top() + 11), Rgb(clHighlight))
+      << "the focused value";
+  EXPECT_EQ(PixelAt(shot, disabled->Left() + 100, disabled->Top()), 0xC0C0C0u);
+  cairo_surface_destroy(shot);
+}
+
+TEST_F(DropDownGui, TheDateTimePickerInMacedonian) {
+  TFormatSettingsGuard settings;
+  FormatSettings() = MacedonianSettings();
+  TForm* form = MakeForm(Bounds(40, 40, 480, 330));
+  auto* date = new TAdvDateTimePicker(form);
+  date->SetParent(form);
+  date->SetBounds(120, 20, 220, 22);
+  date->SetKind(TAdvDateTimeKind::dkDate);
+  date->SetFormat(u"d MMMM yyyy");
+  date->SetLabelCaption(u"Датум");
+  date->SetDateTime(EncodeDate(2026, 9, 14));
+  auto* both = new TAdvDateTimePicker(form);
+  both->SetParent(form);
+  both->SetBounds(120, 260, 260, 22);
+  both->SetLabelCaption(u"Време");
+  both->SetDateTime(EncodeDate(2026, 9, 14) + EncodeTime(9, 30, 0, 0));
+  both->SetCtl3D(false);
+  form->Show();
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(XWindowOf(form)); }));
+  EXPECT_EQ(date->DisplayText(), u"14 септември 2026");
+  date->SetFocus();
+  date->SetDroppedDown(true);
+  ASSERT_TRUE(PumpUntil([&] { return date->DroppedDown(); }));
+  PumpBriefly();
+  // The calendar is a window of its own below the picker: the screen around the form is taken.
+  const TPoint origin = RootPointOf(form, date, {-110, -20});
+  cairo_surface_t* shot = Screenshot(Test, DefaultRootWindow(Test),
+                                     ScreenshotPath("date-time-picker.png"),
+                                     Bounds(std::max(origin.X, 0), std::max(origin.Y, 0), 480, 330));
+  ASSERT_NE(shot, nullptr);
+  cairo_surface_destroy(shot);
+  ASSERT_NE(both->TimePicker(), nullptr);
+  EXPECT_TRUE(both->TimePicker()->Visible());
+}
+
+}  // namespace
