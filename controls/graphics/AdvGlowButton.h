@@ -506,7 +506,6 @@ class TAdvCustomGlowButton : public TCustomControl, public IComponentStyle, publ
   void DoPaint();
   AdvGlowButton::TGlowColorSet ChooseColors(bool& stateColors);
   // Paints the parent into the canvas, clipped to the region (nullptr: the client area).
-  void PaintParentBackground(HRGN clip);
   void GiveBackCorners();
 
   // Input (AdvGlowButton_Input.cpp).

@@ -7,6 +7,7 @@
 #include "controls/graphics/AdvGlowButtonContent.h"
 #include "controls/graphics/GDIPFill.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/ui/ParentBackground.h"
 
 using namespace AdvGlowButton;
 
@@ -224,24 +225,6 @@ void TAdvCustomGlowButton::Paint() {
   FPainting = false;
 }
 
-void TAdvCustomGlowButton::PaintParentBackground(HRGN clip) {
-  TWinControl* parent = Parent();
-  if (parent == nullptr) return;
-  HDC dc = Canvas()->Handle();
-  int saved = SaveDC(dc);
-  if (clip != nullptr)
-    ExtSelectClipRgn(dc, clip, RGN_AND);
-  else
-    IntersectClipRect(dc, 0, 0, Width(), Height());
-  TPoint viewport;
-  GetViewportOrgEx(dc, &viewport);
-  SetViewportOrgEx(dc, viewport.X - Left(), viewport.Y - Top(), nullptr);
-  // The parent's WM_PAINT with a context paints its own face and its graphic children into it.
-  parent->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-  parent->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
-  RestoreDC(dc, saved);
-}
-
 void TAdvCustomGlowButton::GiveBackCorners() {
   const int w = Width(), h = Height();
   bool left = FPosition == bpStandalone || FPosition == bpLeft;
@@ -261,7 +244,7 @@ void TAdvCustomGlowButton::GiveBackCorners() {
     add(w - 1, 0);
     add(w - 1, h - 1);
   }
-  PaintParentBackground(region);
+  PaintParentBackground(this, Canvas()->Handle(), region);
   DeleteObject(region);
 }
 
@@ -319,7 +302,7 @@ void TAdvCustomGlowButton::DoPaint() {
   const TGlowButtonAppearance& a = *FAppearance;
   const bool check = FStyle == bsCheck;
 
-  if (FTransparent && (a.TransparentHover() || !FHot)) PaintParentBackground(nullptr);
+  if (FTransparent && (a.TransparentHover() || !FHot)) PaintParentBackground(this, Canvas()->Handle());
 
   if (Enabled() && FState == 1) FState = FDown && FGroupIndex != 0 ? 4 : 0;
   if (!Enabled()) {

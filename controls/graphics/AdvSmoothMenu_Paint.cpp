@@ -7,6 +7,7 @@
 #include "controls/graphics/AdvSmoothMenuText.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/RtlMath.h"
+#include "platform/ui/ParentBackground.h"
 
 namespace {
 
@@ -92,19 +93,7 @@ void FillSplitterHalf(TGPGraphics& g, const TGPFloatRect& r, ARGB top, ARGB bott
 // Every paint lays the parent's image down first, so a transparent menu shows what lies behind
 // it. Double buffering (on from the start) makes this context the memory bitmap of the paint.
 void TAdvSmoothMenu::PaintWindow(HDC dc) {
-  if (TWinControl* parent = Parent()) {
-    const bool buffered = parent->DoubleBuffered();
-    parent->SetDoubleBuffered(false);
-    const int saved = SaveDC(dc);
-    IntersectClipRect(dc, 0, 0, Width(), Height());
-    TPoint viewport;
-    GetViewportOrgEx(dc, &viewport);
-    SetViewportOrgEx(dc, viewport.X - Left(), viewport.Y - Top(), nullptr);
-    parent->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-    parent->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
-    RestoreDC(dc, saved);
-    parent->SetDoubleBuffered(buffered);
-  }
+  PaintParentBackground(this, dc);
   TCustomControl::PaintWindow(dc);
 }
 

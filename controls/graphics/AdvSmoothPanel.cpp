@@ -5,6 +5,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/RtlMath.h"
+#include "platform/ui/ParentBackground.h"
 
 using namespace AdvSmoothPanel;
 
@@ -360,21 +361,6 @@ void TAdvSmoothPanel::DrawCaptionText(TGPGraphics* graphics, const TGPFloatRect&
   }
 }
 
-void TAdvSmoothPanel::PaintParentBackground(HDC dc) {
-  TWinControl* parent = Parent();
-  if (parent == nullptr || dc == nullptr) return;
-  bool buffered = parent->DoubleBuffered();
-  parent->SetDoubleBuffered(false);
-  int saved = SaveDC(dc);
-  TPoint viewport;
-  GetViewportOrgEx(dc, &viewport);
-  SetViewportOrgEx(dc, viewport.X - Left(), viewport.Y - Top(), nullptr);
-  parent->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-  parent->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
-  RestoreDC(dc, saved);
-  parent->SetDoubleBuffered(buffered);
-}
-
 // --- Messages and mouse --------------------------------------------------------------------------
 
 void TAdvSmoothPanel::Dispatch(TMessage& message) {
@@ -382,7 +368,7 @@ void TAdvSmoothPanel::Dispatch(TMessage& message) {
     case WM_ERASEBKGND:
       if (!FTransparent) break;
       // The window's own erase is replaced by the parent's face under the panel.
-      PaintParentBackground(reinterpret_cast<HDC>(message.WParam));
+      PaintParentBackground(this, reinterpret_cast<HDC>(message.WParam));
       message.Result = 1;
       return;
     case WM_SIZE:

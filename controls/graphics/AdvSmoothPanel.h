@@ -202,7 +202,6 @@ class TAdvSmoothPanel : public TCustomControl, public IColorTones, public ICompo
  private:
   void DrawCaptionText(TGPGraphics* graphics, const TGPFloatRect& body, float& textHeight);
   void DrawHTMLCaption(TGPGraphics* graphics, TGPFloatRect body, float textHeight);
-  void PaintParentBackground(HDC dc);
   void WMNCHitTest(TMessage& message);
 
   bool FCacheStale = true;

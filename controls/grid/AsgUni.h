@@ -11,6 +11,7 @@
 #include <string>
 
 #include "controls/grid/ASGEdit.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -59,7 +60,7 @@ class TAnsiStringsForWideStrings;
 // A list of strings with an object beside each; a descendant keeps them (Get, GetCount, Clear,
 // Delete, Insert, and GetObject/PutObject when it keeps objects). AnsiStrings is the same list
 // seen as the platform's string list, so any list of the platform can read and fill it.
-class TWideStrings : public TPersistent {
+class TWideStrings : public TPersistent, public IDefinesProperties {
  public:
   TWideStrings();
   ~TWideStrings() override;
@@ -107,11 +108,17 @@ class TWideStrings : public TPersistent {
 
   // From another wide list or a platform list; anything else raises the assignment error.
   void Assign(TPersistent* source) override;
+  // "WideStrings": the strings as a list of wide strings, stored when the list differs from the
+  // ancestor's (or, with none, is not empty). Lists stored as 8-bit strings load too.
+  void DefineProperties(TFiler* filer) override;
 
  protected:
   void AssignTo(TPersistent* dest) override;
 
  private:
+  void ReadData(TReader* reader);
+  void WriteData(TWriter* writer);
+
   std::unique_ptr<TAnsiStringsForWideStrings> FAnsiStrings;
   int FUpdateCount = 0;
   std::string FLanguage;

@@ -184,6 +184,37 @@ void TWideStrings::AssignTo(TPersistent* dest) {
   }
 }
 
+void TWideStrings::DefineProperties(TFiler* filer) {
+  bool store;
+  if (filer->Ancestor() == nullptr) {
+    store = GetCount() > 0;
+  } else if (auto* ancestor = dynamic_cast<TWideStrings*>(filer->Ancestor())) {
+    store = !Equals(ancestor);
+  } else {
+    store = true;
+  }
+  filer->DefineProperty(
+      u"WideStrings", [this](TReader* reader) { ReadData(reader); },
+      [this](TWriter* writer) { WriteData(writer); }, store);
+}
+
+void TWideStrings::ReadData(TReader* reader) {
+  TUpdating updating(this);
+  reader->ReadListBegin();
+  Clear();
+  while (!reader->EndOfList()) {
+    TValueType type = reader->NextValue();
+    Add(type == vaString || type == vaLString ? reader->ReadString() : reader->ReadWideString());
+  }
+  reader->ReadListEnd();
+}
+
+void TWideStrings::WriteData(TWriter* writer) {
+  writer->WriteListBegin();
+  for (int i = 0; i < GetCount(); ++i) writer->WriteWideString(Get(i));
+  writer->WriteListEnd();
+}
+
 // --- The combo box's items -----------------------------------------------------------------------
 
 TStrings* TComboBoxStrings::Items() const { return FComboBox->TCustomComboBox::Items(); }

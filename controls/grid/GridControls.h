@@ -273,7 +273,6 @@ class TAdvCheckBox : public TCustomControl {
  private:
   void Toggle();
   void ToggleAndClick();
-  void PaintParentBackground(TCanvas* canvas);
 
   TLeftRight FAlignment = taLeftJustify;
   TTextLayout FButtonVertAlign = tlTop;

@@ -7,6 +7,7 @@
 #include "platform/gdi/GdiPlusObjects.h"
 #include "platform/gdi/ImageCodecs.h"
 #include "platform/gdi/RasterDraw.h"
+#include "platform/gdi/TiffCodec.h"
 
 namespace {
 
@@ -62,6 +63,11 @@ T* Decode(const TBytes& data) {
       if (!DecodeIcoFile(data.data(), data.size(), image)) return nullptr;
       format = ImageFormatIcon;
       pixels = PixelFormat32bppARGB;
+      break;
+    case TImageFormat::Tiff:
+      if (!DecodeTiffFile(data.data(), data.size(), image)) return nullptr;
+      format = ImageFormatTIFF;
+      pixels = image.HasTransparency() ? PixelFormat32bppARGB : PixelFormat24bppRGB;
       break;
     default: return nullptr;
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gdi/Dib.h"
+#include "platform/gdi/TiffCodec.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ bool DecodeImageFile(const uint8_t* data, size_t size, TRasterImage& out, TImage
     case TImageFormat::Jpeg: return DecodeJpegFile(data, size, out);
     case TImageFormat::Gif: return DecodeGifFile(data, size, 0, out);
     case TImageFormat::Ico: return DecodeIcoFile(data, size, out);
+    case TImageFormat::Tiff: return DecodeTiffFile(data, size, out);
     default: return false;
   }
 }

@@ -119,13 +119,50 @@ TEST(AdvGDIPPicture, LoadFromFileTakesTheHeaderSizeByExtension) {
     EXPECT_EQ(picture.Width(), c.DecodedWidth) << c.File;
     EXPECT_EQ(picture.Height(), c.DecodedHeight) << c.File;
   }
-  // A TIFF draws nothing once decoded.
+  // A TIFF with no image data draws nothing once decoded.
   TAdvGDIPPicture tiff;
   tiff.LoadFromFile(WriteFile(folder, "draw.tif", tiffIntel));
   TSurface surface(40, 30);
   tiff.GDIPDraw(&surface.Graphics, TRect{0, 0, 40, 30});
   EXPECT_EQ(surface.CountOther(0xFFFFFFFF), 0);
   EXPECT_EQ(tiff.Width(), 0);
+}
+
+// A TIFF takes the same road as the other formats: its size from the header before the first
+// draw, its pixels when drawn, and a damaged file that draws nothing and reports no size.
+TEST(AdvGDIPPicture, TiffPicturesDecodeAndDraw) {
+  TTempFolder folder;
+  for (const char* name : {"pattern_rgba.tif", "pattern_deflate.tif", "pattern_palette.tif"}) {
+    SCOPED_TRACE(name);
+    TBytes bytes = ReadFixture(name);
+    ASSERT_FALSE(bytes.empty());
+    TAdvGDIPPicture picture;
+    picture.LoadFromFile(WriteFile(folder, name, bytes));
+    EXPECT_EQ(picture.Width(), 24);
+    EXPECT_EQ(picture.Height(), 16);
+    TSurface surface(24, 16);
+    picture.GDIPDraw(&surface.Graphics, TRect{0, 0, 24, 16});
+    EXPECT_EQ(surface.At(0, 0), 0xFF00FF00u);
+    EXPECT_EQ(surface.At(5, 5), 0xFFFF0000u);
+    EXPECT_EQ(surface.At(15, 5), 0xFF0000FFu);
+    EXPECT_EQ(surface.At(5, 14), 0xFFFFFFFFu);
+    EXPECT_TRUE(picture.GetImageSizes());
+
+    TBytes damaged(bytes.begin(), bytes.begin() + bytes.size() / 2);
+    TAdvGDIPPicture broken;
+    broken.LoadFromFile(WriteFile(folder, std::string("cut_") + name, damaged));
+    TSurface untouched(24, 16);
+    broken.GDIPDraw(&untouched.Graphics, TRect{0, 0, 24, 16});
+    EXPECT_EQ(untouched.CountOther(0xFFFFFFFF), 0);
+    EXPECT_FALSE(broken.GetImageSizes());
+    EXPECT_EQ(broken.Width(), 0);
+  }
+  // The clear corner of the picture with alpha lets the background through.
+  TAdvGDIPPicture alpha;
+  alpha.LoadFromFile(WriteFile(folder, "alpha.tif", ReadFixture("pattern_rgba.tif")));
+  TSurface surface(24, 16, 0xFF123456);
+  alpha.GDIPDraw(&surface.Graphics, TRect{0, 0, 24, 16});
+  EXPECT_EQ(surface.At(21, 1), 0xFF123456u);
 }
 
 TEST(AdvGDIPPicture, EventsComeInTheirOrder) {

@@ -1,5 +1,7 @@
 // The glow button under scripted input: Down and groups, Space and the dialog keys, drop-down
-// menus from the mouse and the keyboard, the repeat click, and the fade on the virtual clock.
+// menus from the mouse and the keyboard, the split halves, the repeat click, the fade on the
+// virtual clock with its blended colours, the modal result and Assign.
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
 #include "tests/controls/graphics/GlowButtonTestSupport.h"
 
@@ -200,6 +202,44 @@ TEST_F(GlowInput, ASplitDropDownOpensItsMenuInTheStripAndClicksElsewhere) {
   EXPECT_EQ(Painted(b, 40, 4), Rgb(DarkerColor(clAqua, -10))) << "over the strip";
 }
 
+// Each half of a split button takes its own look: the half under the cursor the hot colours, the
+// other the same darkened by 10 %; below the button the strip is the whole lower edge.
+TEST_F(GlowInput, TheSplitHalvesTakeTheHotOrTheDarkenedColours) {
+  TAdvGlowButton* right = Add(u"Мени", Bounds(10, 10, 100, 30));
+  TAdvGlowButton* below = Add(u"Мени", Bounds(150, 10, 100, 40));
+  below->SetDropDownPosition(dpBottom);
+  for (TAdvGlowButton* b : {right, below}) {
+    b->SetDropDownButton(true);
+    b->SetDropDownMenu(Menu);
+    Solid(b->Appearance(), clWhite, clAqua, clAqua, clAqua, clAqua);
+  }
+  Show();
+  const COLORREF hot = Rgb(clAqua), darker = Rgb(DarkerColor(clAqua, -10));
+  struct Case {
+    const char* Name;
+    TAdvGlowButton* Button;
+    TPoint Cursor;
+    TPoint MainUpper, MainLower, StripUpper, StripLower;
+    COLORREF Main, Strip;
+  } cases[] = {
+      {"right, over the main part", right, {40, 15}, {40, 4}, {40, 25}, {94, 4}, {94, 25}, hot, darker},
+      {"right, over the strip", right, {95, 15}, {40, 4}, {40, 25}, {94, 4}, {94, 25}, darker, hot},
+      {"below, over the main part", below, {30, 10}, {30, 4}, {30, 22}, {10, 33}, {90, 37}, hot, darker},
+      {"below, over the strip", below, {30, 35}, {30, 4}, {30, 22}, {10, 33}, {90, 37}, darker, hot},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Script().Then([&] { InjectMouseMove(At(c.Button, c.Cursor.X, c.Cursor.Y)); });
+    Script().AdvanceBy(200);  // past the fade
+    RunScript();
+    ASSERT_FALSE(c.Button->Fading());
+    EXPECT_EQ(Painted(c.Button, c.MainUpper.X, c.MainUpper.Y), c.Main);
+    EXPECT_EQ(Painted(c.Button, c.MainLower.X, c.MainLower.Y), c.Main);
+    EXPECT_EQ(Painted(c.Button, c.StripUpper.X, c.StripUpper.Y), c.Strip);
+    EXPECT_EQ(Painted(c.Button, c.StripLower.X, c.StripLower.Y), c.Strip);
+  }
+}
+
 TEST_F(GlowInput, WithoutSplitAnUngroupedPushButtonOpensItsMenuFromAnywhereAndDoesNotClick) {
   TAdvGlowButton* b = Add(u"Мени", Bounds(10, 10, 100, 30), "click");
   b->SetDropDownButton(true);
@@ -217,6 +257,100 @@ TEST_F(GlowInput, WithoutSplitAnUngroupedPushButtonOpensItsMenuFromAnywhereAndDo
   Script().Then([&] { Click(b); });
   RunScript();
   EXPECT_EQ(Events, (std::vector<std::string>{"click"}));
+}
+
+// During a hover fade every frame blends the hot colours into the normal ones by the fade's
+// percentage: white to blue at 40 % and 80 % of the way.
+TEST_F(GlowInput, AFadingButtonPaintsTheBlendOfItsTwoLooks) {
+  TAdvGlowButton* b = Add(u"", Bounds(10, 10, 80, 30));
+  b->SetShowCaption(false);
+  Solid(b->Appearance(), clWhite, clBlue, clBlue, clBlue, clBlue);
+  Show();
+  RunScript();
+  Script().Then([&] { InjectMouseMove(CenterOf(b)); });
+  Script().AdvanceBy(40);
+  RunScript();
+  ASSERT_EQ(b->HotFade(), 40);
+  EXPECT_EQ(Painted(b, 40, 4), RGB(153, 153, 255));
+  EXPECT_EQ(Painted(b, 40, 25), RGB(153, 153, 255)) << "the lower half too";
+  Script().AdvanceBy(40);
+  RunScript();
+  ASSERT_EQ(b->HotFade(), 80);
+  EXPECT_EQ(Painted(b, 40, 4), RGB(51, 51, 255));
+  Script().AdvanceBy(40);
+  RunScript();
+  ASSERT_FALSE(b->Fading());
+  EXPECT_EQ(Painted(b, 40, 4), RGB(0, 0, 255)) << "the hot look once the fade ends";
+  // Leaving fades back: 20 % of the hot look is left after four of the five steps.
+  Script().Then([&] { InjectMouseMove(At(Form, 400, 280)); });
+  Script().AdvanceBy(80);
+  RunScript();
+  ASSERT_EQ(b->HotFade(), 20);
+  EXPECT_EQ(Painted(b, 40, 4), RGB(204, 204, 255));
+}
+
+// A click hands the button's modal result to the form it sits on (through a panel too), and so
+// ends a modal form; Space does the same from the keyboard.
+TEST_F(GlowInput, AClickGivesTheFormTheButtonsModalResult) {
+  auto* panel = new TPanel(Form);
+  panel->SetBounds(10, 60, 200, 100);
+  panel->SetParent(Form);
+  auto* ok = new TAdvGlowButton(Form);
+  ok->SetBounds(10, 10, 80, 30);
+  ok->SetCaption(u"Во ред");
+  ok->SetModalResult(mrOk);
+  ok->SetParent(panel);
+  TAdvGlowButton* plain = Add(u"Ништо", Bounds(10, 10, 80, 30), "plain");
+
+  Script().Then([&] { Click(plain); });
+  Script().Then([&] {
+    EXPECT_EQ(Form->ModalResult(), mrNone) << "a button without one leaves the form open";
+    Click(ok);
+  });
+  EXPECT_EQ(Form->ShowModal(), mrOk);
+  EXPECT_EQ(Events, (std::vector<std::string>{"plain"}));
+
+  ok->SetModalResult(mrCancel);
+  Script().Then([&] {
+    ok->SetFocus();
+    Key(VK_SPACE);
+  });
+  EXPECT_EQ(Form->ShowModal(), mrCancel);
+}
+
+// Assign copies the button's own settings from another glow button, but not its look, its
+// place in a group or its drop-down; any other source is ignored.
+TEST_F(GlowInput, AssignCopiesTheButtonsSettingsButNotItsLookOrGroup) {
+  TAdvGlowButton* source = Add(u"Извор", Bounds(10, 10, 80, 30));
+  source->SetModalResult(mrYes);
+  source->SetRounded(false);
+  source->SetSpacing(9);
+  source->SetTransparent(true);
+  source->SetTabStop(false);
+  source->Notes()->Add(u"белешка");
+  source->Appearance()->SetColor(clRed);
+  source->SetStyle(bsCheck);
+  source->SetGroupIndex(3);
+  source->SetDropDownButton(true);
+  TAdvGlowButton* target = Add(u"Цел", Bounds(100, 10, 80, 30));
+  const TColor targetColor = target->Appearance()->Color();
+
+  target->Assign(source);
+  EXPECT_EQ(target->Caption(), u"Извор");
+  EXPECT_EQ(target->ModalResult(), mrYes);
+  EXPECT_FALSE(target->Rounded());
+  EXPECT_EQ(target->Spacing(), 9);
+  EXPECT_TRUE(target->Transparent());
+  EXPECT_FALSE(target->TabStop());
+  EXPECT_EQ(target->Notes()->Text(), source->Notes()->Text());
+  EXPECT_EQ(target->Appearance()->Color(), targetColor) << "the look stays";
+  EXPECT_EQ(target->Style(), bsButton);
+  EXPECT_EQ(target->GroupIndex(), 0);
+  EXPECT_FALSE(target->DropDownButton());
+
+  TStringList other;
+  target->Assign(&other);
+  EXPECT_EQ(target->Caption(), u"Извор") << "another kind of source changes nothing";
 }
 
 TEST_F(GlowInput, RepeatClicksFrom400MsEvery100WhileHeldOverTheButton) {

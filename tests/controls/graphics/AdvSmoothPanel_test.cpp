@@ -1,5 +1,5 @@
 // The smooth panel: its cached image, the caption's geometry as the GDI+ call log sees it, the
-// placement rule, the presets, moving by the top strip and what it copies.
+// placement rule, the presets, moving by the top strip, what it copies and its transparency.
 #include "platform/rtl/Streams.h"
 #include "tests/controls/graphics/SmoothPanelTestSupport.h"
 
@@ -216,6 +216,46 @@ TEST_F(SmoothPanel, WithCanMoveTheTopTwentyRowsDragThePanel) {
     EXPECT_EQ((TPoint{panel->Left(), panel->Top()}), c.Place);
     EXPECT_EQ(ends, c.Ends);
   }
+}
+
+// A panel is transparent from the start: where its rounded fill leaves the corners, the parent's
+// own painting shows, in its place (stripes three pixels wide, so a shift by the panel's odd
+// position would show); opaque, the corners take the panel's colour instead.
+TEST_F(SmoothPanel, ByDefaultTheParentsPaintingShowsAroundTheFill) {
+  const TColor stripeA = clRed, stripeB = clYellow;
+  Form->OnPaint = [this, stripeA, stripeB](TObject*) {
+    TCanvas* canvas = Form->Canvas();
+    canvas->Brush()->SetStyle(bsSolid);
+    for (int x = 0; x < Form->ClientWidth(); x += 3) {
+      canvas->Brush()->SetColor((x / 3) % 2 == 0 ? stripeA : stripeB);
+      canvas->FillRect({x, 0, x + 3, Form->ClientHeight()});
+    }
+  };
+  TAdvSmoothPanel* panel = Add(Bounds(31, 17, 120, 80));
+  ASSERT_TRUE(panel->Transparent());
+  panel->Fill()->SetColor(clBlue);
+  panel->Fill()->SetColorTo(clBlue);
+  panel->Fill()->SetRounding(12);
+  panel->SetColor(clLime);
+  Show();
+  panel->Repaint();
+  auto pixel = [&](int x, int y) {
+    HDC dc = GetDC(panel->Handle());
+    COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(panel->Handle(), dc);
+    return c;
+  };
+  auto stripeAt = [&](int panelX) {
+    return ColorToRGB(((31 + panelX) / 3) % 2 == 0 ? stripeA : stripeB);
+  };
+  for (int x : {0, 1, 2, 3}) EXPECT_EQ(pixel(x, 0), stripeAt(x)) << "top-left corner at " << x;
+  EXPECT_EQ(pixel(119, 79), stripeAt(119)) << "bottom-right corner";
+  EXPECT_EQ(pixel(60, 40), ColorToRGB(clBlue)) << "the fill covers the middle";
+
+  panel->SetTransparent(false);
+  panel->Repaint();
+  EXPECT_EQ(pixel(0, 0), ColorToRGB(clLime));
+  EXPECT_EQ(pixel(60, 40), ColorToRGB(clBlue));
 }
 
 }  // namespace

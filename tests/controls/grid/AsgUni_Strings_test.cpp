@@ -1,6 +1,6 @@
 // The wide string list: lines cut from a text, the text made of lines, the locale's caseless
 // search against the exact comparison, objects kept by exchanges and moves, assignment to and
-// from the platform's lists, the wide buffers, and the combo box's items.
+// from the platform's lists, the stored form, the wide buffers, and the combo box's items.
 #include <cstring>
 #include <vector>
 
@@ -169,6 +169,68 @@ TEST(WideStringsTest, ItAssignsToAndFromThePlatformsListsWithTheirObjects) {
   EXPECT_EQ(wide.All(), (TLines{u"x"}));
   TPersistent other;
   EXPECT_THROW(list.Assign(&other), EConvertError);
+}
+
+TBytes Stored(TWideStrings& list, TPersistent* ancestor = nullptr) {
+  TBytesStream stream;
+  TWriter writer(&stream);
+  writer.SetAncestor(ancestor);
+  writer.WriteDefinedProperties(&list);
+  return stream.Bytes();
+}
+
+void Load(TWideStrings& list, const TBytes& bytes) {
+  TBytesStream stream(bytes);
+  TReader(&stream).ReadDefinedProperties(&list);
+  EXPECT_EQ(stream.Position(), stream.Size());
+}
+
+TEST(WideStringsTest, TheStoredListReadsBackTheSameWideStrings) {
+  TWideList list;
+  for (const char16_t* s : {u"Ана", u"", u"😀 smile", u"plain"}) list.Add(s);
+  TBytes bytes = Stored(list);
+  // The property's name, then a list of wide strings.
+  const TBytes start = {11, 'W', 'i', 'd', 'e', 'S', 't', 'r', 'i', 'n', 'g', 's', vaList, vaWString, 3, 0, 0, 0};
+  ASSERT_GT(bytes.size(), start.size());
+  EXPECT_EQ(TBytes(bytes.begin(), bytes.begin() + start.size()), start);
+  EXPECT_EQ(bytes.back(), 0) << "the end of the properties";
+
+  TWideList loaded;
+  loaded.Add(u"replaced");
+  Load(loaded, bytes);
+  EXPECT_EQ(loaded.All(), list.All());
+  EXPECT_EQ(loaded.States, (std::vector<bool>{true, false})) << "one update for the whole load";
+}
+
+TEST(WideStringsTest, AListStoredAsEightBitStringsLoads) {
+  TBytesStream stream;
+  TWriter writer(&stream);
+  writer.WritePropName(u"WideStrings");
+  writer.WriteListBegin();
+  writer.WriteAnsiString("ascii");
+  writer.WriteAnsiString("\xD0\x9C\xD0\xB0\xD1\x80\xD0\xBA\xD0\xBE");  // 8-bit text is UTF-8 here
+  writer.WriteAnsiString(AnsiString(300, 'L'));  // a long string
+  writer.WriteString(u"cafés");  // the UTF-8 form
+  writer.WriteListEnd();
+  writer.WriteStr({});
+  TWideList list;
+  Load(list, stream.Bytes());
+  EXPECT_EQ(list.All(), (TLines{u"ascii", u"Марко", String(300, u'L'), u"cafés"}));
+}
+
+TEST(WideStringsTest, TheListIsStoredOnlyWhereItDiffersFromItsAncestor) {
+  const TBytes nothing = {0};
+  TWideList empty, list, same, other;
+  list.Add(u"a");
+  same.Add(u"a");
+  other.Add(u"A");
+  TStringList notWide;
+  EXPECT_EQ(Stored(empty), nothing) << "no ancestor, empty list";
+  EXPECT_NE(Stored(list), nothing) << "no ancestor, some strings";
+  EXPECT_EQ(Stored(list, &same), nothing) << "equal to the ancestor";
+  EXPECT_NE(Stored(list, &other), nothing) << "the ancestor differs in case";
+  EXPECT_NE(Stored(empty, &other), nothing) << "emptied against a filled ancestor";
+  EXPECT_NE(Stored(list, &notWide), nothing) << "an ancestor of another kind";
 }
 
 TEST(WideBuffersTest, BuffersRecordTheirSizeAndCopiesMayOverlap) {

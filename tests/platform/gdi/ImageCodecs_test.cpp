@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/gdi/Graphics.h"
+#include "platform/gdi/TiffCodec.h"
 #include "platform/rtl/UnicodeText.h"
 
 namespace {
@@ -42,6 +43,9 @@ const TFixture kPatternFixtures[] = {
     {"pattern.gif", TImageFormat::Gif, true},
     {"pattern_interlaced.gif", TImageFormat::Gif, true},
     {"png_inside.ico", TImageFormat::Ico, true},
+    {"pattern_rgba.tif", TImageFormat::Tiff, true},
+    {"pattern_deflate.tif", TImageFormat::Tiff, false},
+    {"pattern_palette.tif", TImageFormat::Tiff, false},
 };
 
 TEST(ImageCodecs, EveryFormatDecodesThePatternExactly) {
@@ -164,12 +168,14 @@ TEST(ImageCodecs, WritersRoundTrip) {
 
 // Every fixture cut short, and a few hundred with bytes changed, inserted or removed, or a size
 // field made huge: no crash, no hang; a cut or a huge size is refused, and anything accepted is a
-// picture of sane size. Through the picture classes the refusal is EInvalidGraphic.
+// picture of sane size. Through the picture classes the refusal is EInvalidGraphic (TIFF has no
+// picture class of its own: it is read through the GDI+ and HTML pictures).
 TEST(ImageCodecs, TruncatedAndCorruptFilesAreRefusedSafely) {
   const char* names[] = {"pattern24.bmp", "pattern32.bmp", "pattern8_topdown.bmp", "pattern4.bmp",
                          "pattern1.bmp", "pattern16_565.bmp", "icons.ico", "png_inside.ico",
                          "pattern_rgba.png", "pattern_indexed.png", "pattern.gif", "pattern_interlaced.gif",
-                         "animation.gif", "pattern.jpg", "pattern_progressive.jpg", "pattern_gray.jpg"};
+                         "animation.gif", "pattern.jpg", "pattern_progressive.jpg", "pattern_gray.jpg",
+                         "pattern_rgba.tif", "pattern_deflate.tif", "pattern_palette.tif"};
   std::mt19937 random(20240611);
   int mutated = 0, accepted = 0;
   auto tryLoad = [&](const TBytes& bytes, const std::string& what) {
@@ -179,6 +185,7 @@ TEST(ImageCodecs, TruncatedAndCorruptFilesAreRefusedSafely) {
       EXPECT_TRUE(ImageSizeAcceptable(image.Width, image.Height)) << what;
       EXPECT_EQ(image.Argb.size(), static_cast<size_t>(image.Width) * image.Height) << what;
     }
+    if (DetectImageFormat(bytes.data(), bytes.size()) == TImageFormat::Tiff) return ok;
     TBytesStream stream(bytes);
     TPicture picture;
     try {
@@ -240,6 +247,21 @@ TEST(ImageCodecs, ClaimedSizesBeyondTheLimitAreRefusedBeforeDecoding) {
     }
   }
   EXPECT_FALSE(DecodeJpegFile(jpeg.data(), jpeg.size(), image));
+
+  // The little-endian fixture's first directory entries are its width and height, as shorts.
+  TBytes tiff = ReadFixture("pattern_rgba.tif");
+  size_t directory = tiff[4] | tiff[5] << 8 | tiff[6] << 16 | size_t(tiff[7]) << 24;
+  auto setSize = [&](TBytes& bytes, uint16_t width, uint16_t height) {
+    bytes[directory + 2 + 8] = uint8_t(width), bytes[directory + 2 + 9] = uint8_t(width >> 8);
+    bytes[directory + 14 + 8] = uint8_t(height), bytes[directory + 14 + 9] = uint8_t(height >> 8);
+  };
+  TBytes wide = tiff;
+  setSize(wide, 0xFFFF, 16);  // past the widest picture taken
+  EXPECT_FALSE(DecodeTiffFile(wide.data(), wide.size(), image));
+  TBytes claimed = tiff;
+  setSize(claimed, 8000, 8000);  // within the limit, but not from 1.7 kB
+  EXPECT_FALSE(DecodeTiffFile(claimed.data(), claimed.size(), image));
+  ASSERT_TRUE(DecodeTiffFile(tiff.data(), tiff.size(), image));
 }
 
 }  // namespace
