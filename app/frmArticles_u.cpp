@@ -3,7 +3,6 @@
 #include "app/PersistentFields.h"
 #include "app/frmAddEditArticle_u.h"
 #include "app/frmArticleInOut_u.h"
-#include "app/frmMain_u.h"
 #include "app/frmPreviewArticleInOut_u.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateTime.h"
@@ -89,7 +88,7 @@ void TfrmArticles::PopupMenu1Popup(TObject*) {
   N3->SetEnabled(saved);
   // An exit needs stock.
   N3->SetEnabled(Articles->FieldByName(u"quantity")->AsFloat() > 0);
-  if (frmMain->UserType > 1) {
+  if (!Session().IsAdministrator()) {
     N1->SetEnabled(false);
     N2->SetEnabled(false);
     N3->SetEnabled(false);
@@ -121,7 +120,7 @@ void TfrmArticles::NewMovement(const String& movementType) {
   ArticlesInOut->Open();
   try {
     ArticlesInOut->Append();
-    ArticlesInOut->FieldByName(u"article_id")->SetAsLargeInt(article);
+    ArticlesInOut->FieldByName(u"article_id")->SetAsInteger(static_cast<int32_t>(article));
     ArticlesInOut->FieldByName(u"added_by")->SetAsInteger(UserId);
     ArticlesInOut->FieldByName(u"added_on")->SetAsDateTime(Date() + Time());
     ArticlesInOut->FieldByName(u"type")->SetAsString(movementType);
@@ -135,7 +134,7 @@ void TfrmArticles::NewMovement(const String& movementType) {
 }
 
 double TfrmArticles::BeginStockWrite(int64_t articleId) {
-  TMyConnection* connection = frmMain->myConnection;
+  TMyConnection* connection = Session().Connection;
   connection->StartTransaction();
   try {
     FStockLock->ParamByName(u"p_article_id")->SetAsInteger(static_cast<int32_t>(articleId));
@@ -166,11 +165,12 @@ void TfrmArticles::PostStock(int64_t articleId, double stock) {
   Articles->Post();
 }
 
-void TfrmArticles::CommitStockWrite() { frmMain->myConnection->Commit(); }
+void TfrmArticles::CommitStockWrite() { Session().Connection->Commit(); }
 
 void TfrmArticles::AbandonStockWrite(int64_t articleId) {
   try {
-    if (frmMain->myConnection->InTransaction()) frmMain->myConnection->Rollback();
+    TMyConnection* connection = Session().Connection;
+    if (connection->InTransaction()) connection->Rollback();
   } catch (...) {
     // A lost connection ends the transaction on the server by itself.
   }

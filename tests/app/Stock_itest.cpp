@@ -27,9 +27,9 @@ class Stock : public TFormTest {
 
   // Script steps: the article becomes the list's current row and the popup item is chosen as a
   // person does, with a right click on the grid and a click on the item.
-  void ChooseFromPopup(int article, TMenuItem* TfrmArticles::*item) {
+  void ChooseFromPopup(int64_t article, TMenuItem* TfrmArticles::*item) {
     Script().Then([article] {
-      ASSERT_TRUE(frmArticles->Articles->Locate(u"id", Variant(int32_t{article}), {}));
+      ASSERT_TRUE(frmArticles->Articles->Locate(u"id", Variant(article), {}));
       const TPoint at = CenterOf(frmArticles->DBAdvGrid1);
       InjectMouseButton(TMouseButtonId::Right, true, at);
       InjectMouseButton(TMouseButtonId::Right, false, at);
@@ -41,7 +41,7 @@ class Stock : public TFormTest {
     });
   }
   // Script steps: a movement of the article with this quantity (and price), confirmed.
-  void Movement(int article, TMenuItem* TfrmArticles::*item, const String& quantity,
+  void Movement(int64_t article, TMenuItem* TfrmArticles::*item, const String& quantity,
                 const String& price = u"") {
     ChooseFromPopup(article, item);
     TypeInto(frmArticleInOut->DBAdvEdit2, quantity);
@@ -51,11 +51,11 @@ class Stock : public TFormTest {
 
   // The article's stock in the table ("0" for none), and whether it is the sum of the article's
   // movements.
-  String StockOf(int article) {
+  String StockOf(int64_t article) {
     return Db.One(u"SELECT COALESCE(quantity, 0) + 0 FROM article WHERE id = " +
                   IntToStr(article));
   }
-  bool RuleHolds(int article) {
+  bool RuleHolds(int64_t article) {
     const String id = IntToStr(article);
     return Db.One(u"SELECT COALESCE(quantity, 0) = (SELECT COALESCE(SUM(quantity), 0) FROM "
                   u"article_in_out WHERE article_id = " + id + u") FROM article WHERE id = " +
@@ -189,16 +189,18 @@ TEST_F(Stock, EveryStepKeepsTheStockTheSumOfTheMovements) {
 TEST_F(Stock, ThePopupOffersMovementsByRowStockStatusAndUserType) {
   struct Case {
     int Article;  // 0: the list is empty
-    int UserType;
+    TUserType UserType;
     const char* Enabled;  // N1 N2 N3
   };
   // Article 1 active without stock, 2 active with stock, 3 closed with stock, 4 closed without.
+  constexpr TUserType admin = TUserType::Administrator, regular = TUserType::RegularUser,
+                      member = TUserType::Member;
   const Case cases[] = {
-      {0, 1, "000"}, {0, 2, "000"}, {0, 3, "000"},  //
-      {1, 1, "110"}, {1, 2, "000"}, {1, 3, "000"},  //
-      {2, 1, "111"}, {2, 2, "000"}, {2, 3, "000"},  //
-      {3, 1, "100"}, {3, 2, "000"}, {3, 3, "000"},  //
-      {4, 1, "100"}, {4, 2, "000"}, {4, 3, "000"},
+      {0, admin, "000"}, {0, regular, "000"}, {0, member, "000"},  //
+      {1, admin, "110"}, {1, regular, "000"}, {1, member, "000"},  //
+      {2, admin, "111"}, {2, regular, "000"}, {2, member, "000"},  //
+      {3, admin, "100"}, {3, regular, "000"}, {3, member, "000"},  //
+      {4, admin, "100"}, {4, regular, "000"}, {4, member, "000"},
   };
   Db.Exec(u"DELETE FROM article");
   frmMain->myConnection->Open();
@@ -216,12 +218,13 @@ TEST_F(Stock, ThePopupOffersMovementsByRowStockStatusAndUserType) {
     if (c.Article > 0) {
       ASSERT_TRUE(articles->Locate(u"id", Variant(int32_t{c.Article}), {}));
     }
-    frmMain->UserType = c.UserType;
+    frmMain->Session.UserType = c.UserType;
     frmArticles->PopupMenu1Popup(frmArticles->PopupMenu1);
     std::string enabled;
     for (TMenuItem* item : {frmArticles->N1, frmArticles->N2, frmArticles->N3})
       enabled += item->Enabled() ? '1' : '0';
-    EXPECT_EQ(enabled, c.Enabled) << "article " << c.Article << ", user type " << c.UserType;
+    EXPECT_EQ(enabled, c.Enabled) << "article " << c.Article << ", user type "
+                                  << StoredUserType(c.UserType);
   }
   articles->Close();
 }
