@@ -45,12 +45,14 @@ TfrmArticles::TfrmArticles(TComponent* owner)
 
   ArticlesInOut = NewQuery(
       u"select * from article_in_out where article_id = :p_article_id order by added_on desc");
-  ArticlesInOut->ParamByName(u"p_article_id")->SetDataType(ftInteger);
-  ArticlesInOut->ParamByName(u"p_article_id")->SetAsInteger(0);
+  // Article ids are 64-bit.
+  ArticlesInOut->ParamByName(u"p_article_id")->SetDataType(ftLargeint);
+  ArticlesInOut->ParamByName(u"p_article_id")->SetAsLargeInt(0);
   dsArticlesInOut = new TMyDataSource(this);
   dsArticlesInOut->SetDataSet(ArticlesInOut);
   FStockLock = NewQuery(u"select quantity from article where id = :p_article_id for update",
                         false);
+  FStockLock->ParamByName(u"p_article_id")->SetDataType(ftLargeint);
 
   PopupMenu1 = new TGridPopupMenu(this);
   PopupMenu1->OnPopup = [this](TObject* sender) { PopupMenu1Popup(sender); };
@@ -116,11 +118,11 @@ void TfrmArticles::NewMovement(const String& movementType) {
   frmArticleInOut->MovementType = movementType;
   frmArticleInOut->Label1->SetCaption(movementType == u"IN" ? u"ВЛЕЗ" : u"ИЗЛЕЗ");
   const int64_t article = Articles->FieldByName(u"id")->AsLargeInt();
-  ArticlesInOut->ParamByName(u"p_article_id")->SetAsInteger(static_cast<int32_t>(article));
+  ArticlesInOut->ParamByName(u"p_article_id")->SetAsLargeInt(article);
   ArticlesInOut->Open();
   try {
     ArticlesInOut->Append();
-    ArticlesInOut->FieldByName(u"article_id")->SetAsInteger(static_cast<int32_t>(article));
+    ArticlesInOut->FieldByName(u"article_id")->SetAsLargeInt(article);
     ArticlesInOut->FieldByName(u"added_by")->SetAsInteger(UserId);
     ArticlesInOut->FieldByName(u"added_on")->SetAsDateTime(Date() + Time());
     ArticlesInOut->FieldByName(u"type")->SetAsString(movementType);
@@ -137,7 +139,7 @@ double TfrmArticles::BeginStockWrite(int64_t articleId) {
   TMyConnection* connection = Session().Connection;
   connection->StartTransaction();
   try {
-    FStockLock->ParamByName(u"p_article_id")->SetAsInteger(static_cast<int32_t>(articleId));
+    FStockLock->ParamByName(u"p_article_id")->SetAsLargeInt(articleId);
     FStockLock->Open();
     const double stock = FStockLock->FieldByName(u"quantity")->AsFloat();
     FStockLock->Close();

@@ -26,8 +26,9 @@ TfrmPreviewArticleInOut::TfrmPreviewArticleInOut(TComponent* owner) : TSessionFo
   ArticlesInOut->SetSQLText(
       u"select a.*, concat(u.name, ' ', u.surname) as full_name from article_in_out a, users u "
       u"where article_id = :p_article_id and a.added_by = u.id order by added_on desc");
-  ArticlesInOut->ParamByName(u"p_article_id")->SetDataType(ftInteger);
-  ArticlesInOut->ParamByName(u"p_article_id")->SetAsInteger(0);
+  // Article ids are 64-bit.
+  ArticlesInOut->ParamByName(u"p_article_id")->SetDataType(ftLargeint);
+  ArticlesInOut->ParamByName(u"p_article_id")->SetAsLargeInt(0);
   ArticlesInOut->Options()->SetAutoRefresh(true);
   using F = TFieldDecl;
   DeclareFields(ArticlesInOut, {{F::Largeint, u"id"},
@@ -66,7 +67,7 @@ TfrmPreviewArticleInOut::TfrmPreviewArticleInOut(TComponent* owner) : TSessionFo
 void TfrmPreviewArticleInOut::FormActivate(TObject*) {
   // Activation runs again after every message box; the open list is not read again then.
   if (!ArticlesInOut->Active()) {
-    ArticlesInOut->ParamByName(u"p_article_id")->SetAsInteger(static_cast<int32_t>(ArticleId));
+    ArticlesInOut->ParamByName(u"p_article_id")->SetAsLargeInt(ArticleId);
     ArticlesInOut->Open();
   }
   FitRows();

@@ -184,6 +184,54 @@ TEST_F(Stock, EveryStepKeepsTheStockTheSumOfTheMovements) {
   EXPECT_EQ(StockOf(2), u"3") << "the other article is untouched";
 }
 
+// Article ids are 64-bit in the tables: an article whose id needs more than 32 bits takes an
+// entry and an exit checked against its own stock, lists its own movements and gives an entry
+// back, while the article whose id is the low 32 bits of it stays as it was.
+TEST_F(Stock, AnArticleWhoseIdNeedsMoreThan32BitsKeepsItsOwnMovementsAndStock) {
+  constexpr int64_t big = 5000000001;  // above 2^32
+  constexpr int64_t low = 705032705;   // big's low 32 bits
+  Db.Exec(u"INSERT INTO article (id, title, code, quantity, status) VALUES "
+          u"(5000000001, 'Шатори', 'SAT-05', 4, 'Active'), "
+          u"(705032705, 'Друго', 'OTH', 9, 'Active')");
+  Db.Exec(u"INSERT INTO article_in_out (article_id, quantity, added_by, added_on, type) VALUES "
+          u"(5000000001, 4, 1, '2024-01-01 10:00:00', 'IN'), "
+          u"(705032705, 9, 1, '2024-01-01 10:00:00', 'IN')");
+  std::string heading, types, quantities;
+  OpenList(Admin, ArticlesList());
+  Movement(big, &TfrmArticles::N2, u"6");
+  // The stock is 10: an exit of 10 is allowed, one of 11 is not (the other article holds 9).
+  Movement(big, &TfrmArticles::N3, u"10");
+  ChooseFromPopup(big, &TfrmArticles::N1);
+  Script().Then([&] {
+    TfrmPreviewArticleInOut* preview = frmPreviewArticleInOut;
+    heading = TextOf(preview->Label1);
+    types = GridColumn(preview->DBAdvGrid1, 5);
+    quantities = GridColumn(preview->DBAdvGrid1, 1);
+    ASSERT_TRUE(preview->ArticlesInOut->Locate(u"quantity", Variant(6.0), {}));
+  });
+  PressAndAnswer(frmPreviewArticleInOut->AdvGlowButton2, mrYes);
+  Press(frmPreviewArticleInOut->AdvGlowButton3);
+  Script().Then([&] {
+    EXPECT_EQ(frmArticles->Articles->FieldByName(u"id")->AsLargeInt(), big);
+    EXPECT_EQ(ListedStock(), "-6.00");
+  });
+  CloseProgram();
+  Application->Run();
+
+  ASSERT_EQ(Dialogs.size(), 1u) << "no warning besides the question of the deletion";
+  EXPECT_EQ(Dialogs[0].Message, u"Дали сте сигурни ?!");
+  EXPECT_EQ(heading, "Преглед за артикал - (SAT-05) Шатори");
+  EXPECT_EQ(Sorted(types), "IN|IN|OUT");
+  EXPECT_EQ(Sorted(quantities), "-10.00|4.00|6.00");
+  EXPECT_EQ(StockOf(big), u"-6");
+  EXPECT_TRUE(RuleHolds(big));
+  EXPECT_EQ(Db.One(u"SELECT GROUP_CONCAT(quantity ORDER BY id) FROM article_in_out "
+                   u"WHERE article_id = 5000000001"),
+            u"4,-10");
+  EXPECT_EQ(StockOf(low), u"9") << "the article of the low 32 bits is untouched";
+  EXPECT_EQ(Db.One(u"SELECT COUNT(*) FROM article_in_out WHERE article_id = 705032705"), u"1");
+}
+
 // --- The popup ---------------------------------------------------------------------------------
 
 TEST_F(Stock, ThePopupOffersMovementsByRowStockStatusAndUserType) {
