@@ -36,9 +36,10 @@ TDataGrid* NewUsersGrid(TForm* form, TDataSource* source, int left, int top) {
 }  // namespace
 
 String ContainingPattern(const String& text) {
+  constexpr char16_t escape = u'!';
   String pattern = u"%";
   for (char16_t ch : text) {
-    if (ch == u'\\' || ch == u'%' || ch == u'_') pattern += u'\\';
+    if (ch == escape || ch == u'%' || ch == u'_') pattern += escape;
     pattern += ch;
   }
   return pattern + u"%";

@@ -8,7 +8,9 @@
 // shows (TMembersFormPlan).
 //
 // The search text never becomes SQL: it travels as the value of the parameter p_search, as a LIKE
-// pattern that finds the text anywhere, with "\\", "%" and "_" escaped so that each matches itself.
+// pattern that finds the text anywhere, with "%", "_" and the escape character escaped so that
+// each matches itself. The escape character is named in the condition (LIKE ... ESCAPE): the
+// default one, a backslash, is no escape in a session whose sql_mode has NO_BACKSLASH_ESCAPES.
 #pragma once
 
 #include "MySql/MyAccess.h"
@@ -16,14 +18,15 @@
 #include "app/FormControls.h"
 #include "app/Session.h"
 
-// The condition the users table takes for a search, and the one it is stored with.
+// The condition the users table takes for a search, and the one it is stored with. The escape
+// character "!" is an ordinary character of a string literal in every sql_mode.
 inline const String MemberSearchFilter =
-    u"((user_type = 1) or (user_type = 2)) and ((name like :p_search) or "
-    u"(surname like :p_search) or (username like :p_search))";
+    u"((user_type = 1) or (user_type = 2)) and ((name like :p_search escape '!') or "
+    u"(surname like :p_search escape '!') or (username like :p_search escape '!'))";
 inline const String AssignableUsersFilter = u"((user_type = 1) or (user_type = 2))";
 
-// The LIKE pattern that finds the text anywhere: "%" + text + "%", with "\\", "%" and "_" of the
-// text escaped.
+// The LIKE pattern that finds the text anywhere: "%" + text + "%", with "!", "%" and "_" of the
+// text escaped by "!".
 String ContainingPattern(const String& text);
 // Narrows the users table to the assignable users whose name, surname or user name contains the
 // text. An open table shows the new rows when this returns; a closed one keeps them for its open.
