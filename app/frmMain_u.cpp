@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/DatabaseLogin.h"
 #include "app/frmAbout_u.h"
 #include "app/frmArticles_u.h"
 #include "app/frmClients_u.h"
@@ -202,8 +203,7 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
 
   myConnection = new TMyConnection(this);
   myConnection->SetDatabase(u"zavel_vorndemo");
-  myConnection->SetUsername(u"zavel_vorndemo");
-  myConnection->SetPassword(u"pelkanvir");
+  ApplyDatabaseLogin(myConnection);
   ApplyServerFromEnvironment(myConnection);
   myConnection->Options()->SetUseUnicode(true);
   myConnection->Options()->SetCharset(u"utf8");
