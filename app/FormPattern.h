@@ -8,7 +8,7 @@
 //
 // What a list form does:
 //   activation  opens its lookup queries, then its list query (an open query stays as it is),
-//               and enables the new and change buttons for an administrator (user type 1) only;
+//               and enables the new and change buttons for an administrator only;
 //               then Activated() for the family's own steps. It runs again whenever an edit form
 //               or a message box it opened closes, so every step is safe to repeat;
 //   new         Append on the list query, the family's presets (SetPresets), the edit form;
@@ -38,25 +38,24 @@
 //     TEditForm* EditForm() const override { return frmAddEditThing; }
 //     void SetPresets(TDataSet* row) override;   // row->FieldByName(u"status")->SetAsString(..)
 //   };
-//   class TfrmAddEditThing : public TEditForm { ... NewEdit(u"title", ...) ... };
+//   class TfrmAddEditThing : public TEditForm { ... Make.Edit(u"title", ...) ... };
 //
 // and the program binds the edit form to its list once both exist:
-// frmAddEditThing->BindTo(frmThings).
+// frmAddEditThing->BindTo(frmThings). The list form's queries take the session's connection when
+// the program hands it the session.
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "MySql/MyAccess.h"
 #include "MySql/MyAccess_DataSet.h"
+#include "app/ControlMaker.h"
 #include "app/FormControls.h"
+#include "app/Session.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/Forms.h"
 
 class TEditForm;
-
-// A push button of the forms' height, placed on the form.
-TActionButton* NewFormButton(TForm* form, const String& caption, int left, int top, int width);
 
 // What distinguishes one list form from another on the screen.
 struct TListFormPlan {
@@ -69,7 +68,7 @@ struct TListFormPlan {
   std::vector<TDataGridColumn> Columns;
 };
 
-class TListForm : public TForm {
+class TListForm : public TSessionForm {
  public:
   // The logged-in user's id, written by the main window before it shows the form; the edit
   // form writes it into the rows it confirms.
@@ -94,8 +93,8 @@ class TListForm : public TForm {
  protected:
   TListForm(TComponent* owner, const TListFormPlan& plan);
 
-  // A query of the program's connection with this text; a list or lookup query refreshes itself
-  // every 60 seconds while it browses, a check query does not.
+  // A query with this text, on the session's connection once the form has the session; a list or
+  // lookup query refreshes itself every 60 seconds while it browses, a check query does not.
   TMyQuery* NewQuery(const String& sql, bool autoRefresh = true);
   // Makes the query the form's list: the grid shows it through the source.
   void SetList(TMyQuery* list, TMyDataSource* source);
@@ -124,12 +123,6 @@ struct TStampFields {
 inline const TStampFields CreatedStamps{u"created_by", u"created_on"};
 inline const TStampFields AddedStamps{u"added_by", u"added_on"};
 
-// One entry of a combo box of fixed values: the word shown and the value stored.
-struct TValueChoice {
-  String Word;
-  String Stored;
-};
-
 class TEditForm : public TForm {
  public:
   TActionButton* AdvGlowButton1;  // "ПОТВРДИ"
@@ -150,20 +143,8 @@ class TEditForm : public TForm {
   TEditForm(TComponent* owner, const String& caption, int clientWidth, int clientHeight,
             const TStampFields& stamps = CreatedStamps);
 
-  // The data-aware controls, placed on the form and bound to their field by BindTo.
-  TDataEdit* NewEdit(const String& field, const String& caption, TDataEditLabelPosition position,
-                     const TRect& bounds);
-  // A drop-down list of fixed values.
-  TDataValueCombo* NewValueCombo(const String& field, const std::vector<TValueChoice>& choices,
-                                 const TRect& bounds);
-  TDataMemo* NewMemo(const String& field, const TRect& bounds);
-  TDataDatePicker* NewDatePicker(const String& field, const TRect& bounds);
-  // A reference to a row of the list that listSource gives once the forms are bound, chosen by
-  // its "id" and shown by listFields.
-  TDataLookupCombo* NewLookup(const String& field, std::function<TDataSource*()> listSource,
-                              const String& listFields, const TRect& bounds);
-  // A caption for a control that has no label of its own.
-  TCaptionLabel* NewCaption(const String& text, const TRect& bounds);
+  // Makes the form's data-aware controls, which BindTo binds to the list form's data source.
+  TControlMaker Make{this};
 
   // The control that has the focus when the form shows.
   virtual TWinControl* FirstControl() const = 0;
@@ -172,11 +153,6 @@ class TEditForm : public TForm {
   virtual String FailedCheck() { return String(); }
 
  private:
-  // Places the control on the form and remembers how to bind it.
-  template <class TControlClass>
-  TControlClass* Place(TControlClass* control, const String& field, const TRect& bounds);
-
   TStampFields FStamps;
   TListForm* FList = nullptr;
-  std::vector<std::function<void(TDataSource*)>> FBindings;
 };

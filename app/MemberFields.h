@@ -1,21 +1,9 @@
 // The eleven fields of a member and their four captions, laid out once for the member edit form
-// and the own-data form. Each form makes its controls its own way (bound to the members list, or
-// to the own-data query) and hands the makers in; the layout places them.
+// and the own-data form. Each form's control maker binds them to its source (the members list, or
+// the own-data query).
 #pragma once
 
-#include <functional>
-#include <vector>
-
-#include "app/FormPattern.h"
-
-struct TMemberFieldMakers {
-  std::function<TDataEdit*(const String& field, const String& caption, const TRect& bounds)> Edit;
-  std::function<TDataValueCombo*(const String& field, const std::vector<TValueChoice>& choices,
-                                 const TRect& bounds)>
-      Combo;
-  std::function<TDataDatePicker*(const String& field, const TRect& bounds)> Date;
-  std::function<TCaptionLabel*(const String& text, const TRect& bounds)> Caption;
-};
+#include "app/ControlMaker.h"
 
 // The controls, by the names the forms give them.
 struct TMemberFields {
@@ -36,7 +24,7 @@ struct TMemberFields {
   TCaptionLabel* Label4 = nullptr;
 
   // Makes and places every control; the type cannot be changed on either form.
-  void PlaceMemberFields(const TMemberFieldMakers& make);
+  void PlaceMemberFields(TControlMaker& make);
 };
 
 // The size of the forms' client area, the confirm and cancel buttons included.

@@ -1,6 +1,6 @@
 #include "app/MembersForm.h"
 
-#include "app/frmMain_u.h"
+#include "app/ControlMaker.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/ui/Dialogs.h"
@@ -18,13 +18,6 @@ const std::vector<TDataGridColumn> UserColumns{
     {u"surname", u"Презиме", 140, taLeftJustify},
     {u"username", u"Корисничко име", 120, taLeftJustify}};
 
-// A grid as wide as its columns, with a line after each and a border around.
-int GridWidth() {
-  int width = TDataGrid::IndicatorWidth + 1 + 4;
-  for (const TDataGridColumn& column : UserColumns) width += column.Width + 1;
-  return width;
-}
-
 TCaptionLabel* NewLabel(TForm* form, const String& caption, int left, int top, int width) {
   auto* label = new TCaptionLabel(form);
   label->SetParent(form);
@@ -34,32 +27,19 @@ TCaptionLabel* NewLabel(TForm* form, const String& caption, int left, int top, i
   return label;
 }
 
-TDataGrid* NewGrid(TForm* form, TDataSource* source, int left, int top) {
-  auto* grid = new TDataGrid(form);
-  grid->SetParent(form);
-  grid->SetBounds(left, top, GridWidth(), GridHeight);
-  grid->SetFixedColWidth(TDataGrid::IndicatorWidth);
-  grid->SetOptions(
-      TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRowSelect});
-  grid->SetColumns(UserColumns);
+TDataGrid* NewUsersGrid(TForm* form, TDataSource* source, int left, int top) {
+  TDataGrid* grid = NewListGrid(form, UserColumns, left, top, GridHeight);
   grid->SetDataSource(source);
   return grid;
-}
-
-TActionButton* NewButton(TForm* form, const String& caption, int left, int top, int width) {
-  auto* button = new TActionButton(form);
-  button->SetParent(form);
-  button->SetCaption(caption);
-  button->SetBounds(left, top, width, ButtonHeight);
-  return button;
 }
 
 }  // namespace
 
 String ContainingPattern(const String& text) {
+  constexpr char16_t escape = u'!';
   String pattern = u"%";
   for (char16_t ch : text) {
-    if (ch == u'\\' || ch == u'%' || ch == u'_') pattern += u'\\';
+    if (ch == escape || ch == u'%' || ch == u'_') pattern += escape;
     pattern += ch;
   }
   return pattern + u"%";
@@ -80,14 +60,14 @@ void SearchMembers(TMyTable* users, const String& text) {
 }
 
 TMembersForm::TMembersForm(TComponent* owner, const TMembersFormPlan& plan)
-    : TForm(owner), FPlan(plan), FOwnerParam(u"p_" + plan.OwnerColumn) {
+    : TSessionForm(owner), FPlan(plan), FOwnerParam(u"p_" + plan.OwnerColumn) {
   SetCaption(u"Одговорни членови");
   SetBorderStyle(bsSingle);
   SetPosition(poDesktopCenter);
   OnActivate = [this](TObject* sender) { FormActivate(sender); };
   OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
 
-  const int gridWidth = GridWidth();
+  const int gridWidth = ListGridWidth(UserColumns);
   const int middleLeft = Margin + gridWidth + 10;
   const int rightLeft = middleLeft + MiddleWidth + 10;
   const int clientWidth = rightLeft + gridWidth + Margin;
@@ -117,7 +97,6 @@ TMembersForm::TMembersForm(TComponent* owner, const TMembersFormPlan& plan)
   top += 24;
 
   Users = new TMyTable(this);
-  Users->SetConnection(frmMain->myConnection);
   Users->SetTableName(u"users");
   Users->SetOrderFields(u"name, surname");
   Users->SetFilterSQL(AssignableUsersFilter);
@@ -127,7 +106,6 @@ TMembersForm::TMembersForm(TComponent* owner, const TMembersFormPlan& plan)
   dsUsers->SetDataSet(Users);
 
   Assigned = new TMyQuery(this);
-  Assigned->SetConnection(frmMain->myConnection);
   Assigned->SetSQLText(u"select tm.*,u.name, u.surname, u.username from " + plan.Table +
                        u" tm, users u\nwhere tm.user_id = u.id and tm." + plan.OwnerColumn +
                        u" = :" + FOwnerParam + u" order by u.name,u.surname");
@@ -137,22 +115,22 @@ TMembersForm::TMembersForm(TComponent* owner, const TMembersFormPlan& plan)
   dsAssigned->SetDataSet(Assigned);
 
   CheckDuplicate = new TMyQuery(this);
-  CheckDuplicate->SetConnection(frmMain->myConnection);
   CheckDuplicate->SetSQLText(u"select id from " + plan.Table + u" where " + plan.OwnerColumn +
                              u" = :" + FOwnerParam + u" and user_id = :p_user_id");
   CheckDuplicate->ParamByName(FOwnerParam)->SetAsInteger(0);
   CheckDuplicate->ParamByName(u"p_user_id")->SetAsInteger(0);
 
-  DBAdvGrid1 = NewGrid(this, dsUsers, Margin, top);
-  DBAdvGrid2 = NewGrid(this, dsAssigned, rightLeft, top);
+  DBAdvGrid1 = NewUsersGrid(this, dsUsers, Margin, top);
+  DBAdvGrid2 = NewUsersGrid(this, dsAssigned, rightLeft, top);
 
   const int middle = top + GridHeight / 2;
-  AdvGlowButton1 = NewButton(this, u"Додај >>", middleLeft, middle - ButtonHeight - 6, MiddleWidth);
+  AdvGlowButton1 =
+      NewFormButton(this, u"Додај >>", middleLeft, middle - ButtonHeight - 6, MiddleWidth);
   AdvGlowButton1->OnClick = [this](TObject* sender) { AdvGlowButton1Click(sender); };
-  AdvGlowButton2 = NewButton(this, u" << Одстрани", middleLeft, middle + 6, MiddleWidth);
+  AdvGlowButton2 = NewFormButton(this, u" << Одстрани", middleLeft, middle + 6, MiddleWidth);
   AdvGlowButton2->OnClick = [this](TObject* sender) { AdvGlowButton2Click(sender); };
   top += GridHeight + Margin;
-  AdvGlowButton3 = NewButton(this, u"ИЗЛЕЗ", clientWidth - Margin - 120, top, 120);
+  AdvGlowButton3 = NewFormButton(this, u"ИЗЛЕЗ", clientWidth - Margin - 120, top, 120);
   AdvGlowButton3->OnClick = [this](TObject* sender) { AdvGlowButton3Click(sender); };
   SetClientHeight(top + ButtonHeight + Margin);
 }
@@ -163,7 +141,7 @@ void TMembersForm::FormActivate(TObject*) {
   Users->Open();
   Assigned->ParamByName(FOwnerParam)->SetAsInteger(OwnerId);
   Assigned->Open();
-  const bool administrator = frmMain->UserType == 1;
+  const bool administrator = Session().IsAdministrator();
   AdvGlowButton1->SetEnabled(administrator);
   AdvGlowButton2->SetEnabled(administrator);
 }

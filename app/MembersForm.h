@@ -3,27 +3,30 @@
 // The left grid lists the users who may be assigned (administrators and regular users), narrowed
 // by the search text of Edit1; the right grid lists the users already assigned. "Додај >>" copies
 // the chosen user into the assignment table, " << Одстрани" deletes the chosen assignment at once.
-// Only an administrator (user type 1) may add or remove; every user who reaches the form may
-// search. The task and team forms differ only in their names, their assignment table and the
-// heading the team form shows (TMembersFormPlan).
+// Only an administrator may add or remove; every user who reaches the form may search. The task
+// and team forms differ only in their names, their assignment table and the heading the team form
+// shows (TMembersFormPlan).
 //
 // The search text never becomes SQL: it travels as the value of the parameter p_search, as a LIKE
-// pattern that finds the text anywhere, with "\", "%" and "_" escaped so that each matches itself.
+// pattern that finds the text anywhere, with "%", "_" and the escape character escaped so that
+// each matches itself. The escape character is named in the condition (LIKE ... ESCAPE): the
+// default one, a backslash, is no escape in a session whose sql_mode has NO_BACKSLASH_ESCAPES.
 #pragma once
 
 #include "MySql/MyAccess.h"
 #include "MySql/MyAccess_DataSet.h"
 #include "app/FormControls.h"
-#include "platform/ui/Forms.h"
+#include "app/Session.h"
 
-// The condition the users table takes for a search, and the one it is stored with.
+// The condition the users table takes for a search, and the one it is stored with. The escape
+// character "!" is an ordinary character of a string literal in every sql_mode.
 inline const String MemberSearchFilter =
-    u"((user_type = 1) or (user_type = 2)) and ((name like :p_search) or "
-    u"(surname like :p_search) or (username like :p_search))";
+    u"((user_type = 1) or (user_type = 2)) and ((name like :p_search escape '!') or "
+    u"(surname like :p_search escape '!') or (username like :p_search escape '!'))";
 inline const String AssignableUsersFilter = u"((user_type = 1) or (user_type = 2))";
 
-// The LIKE pattern that finds the text anywhere: "%" + text + "%", with "\", "%" and "_" of the
-// text escaped.
+// The LIKE pattern that finds the text anywhere: "%" + text + "%", with "!", "%" and "_" of the
+// text escaped by "!".
 String ContainingPattern(const String& text);
 // Narrows the users table to the assignable users whose name, surname or user name contains the
 // text. An open table shows the new rows when this returns; a closed one keeps them for its open.
@@ -37,7 +40,7 @@ struct TMembersFormPlan {
   bool Heading;          // whether the form shows Label4 above the lists
 };
 
-class TMembersForm : public TForm {
+class TMembersForm : public TSessionForm {
  public:
   TCaptionLabel* Label1;
   TCaptionLabel* Label2;

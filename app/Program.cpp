@@ -62,6 +62,10 @@ void CreateForms() {
 }
 
 void BindForms() {
+  for (int i = 0; i < Application->ComponentCount(); ++i)
+    if (auto* form = dynamic_cast<TSessionForm*>(Application->Components(i)))
+      form->UseSession(&frmMain->Session);
+  frmLogin->LoginQuery = frmMain->Login;
   frmAddEditEvent->BindTo(frmEvents);
   frmAddEditNews->BindTo(frmNews);
   frmAddEditUser->BindTo(frmUsers);

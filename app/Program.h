@@ -4,5 +4,6 @@
 
 // Application->CreateForm for every form, the main window first.
 void CreateForms();
-// Binds the edit forms to the data sources of their list forms, once every form exists.
+// Once every form exists: hands the main window's session to every form that works on it, the
+// login query to the login form, and binds the edit forms to the data sources of their lists.
 void BindForms();

@@ -13,17 +13,17 @@ bool PersonChosen(TEditForm* form) {
 TPaymentEditForm::TPaymentEditForm(TComponent* owner, const String& personCaption,
                                    const String& noPerson, std::function<TDataSource*()> persons)
     : TEditForm(owner, u"Нова/Промена Донација", 520, 372, AddedStamps), FNoPerson(noPerson) {
-  DBAdvEdit1 = NewEdit(u"amount", u"Дониран Износ", TDataEditLabelPosition::lpTopCenter,
-                       {20, 32, 240, 56});
+  DBAdvEdit1 = Make.Edit(u"amount", u"Дониран Износ", TDataEditLabelPosition::lpTopCenter,
+                         {20, 32, 240, 56});
   AmountInput(DBAdvEdit1);
-  Label2 = NewCaption(u"Датум на донација", {300, 10, 500, 28});
-  AdvDBDateTimePicker1 = NewDatePicker(u"payment_date", {300, 32, 500, 56});
-  Label1 = NewCaption(personCaption, {20, 72, 500, 90});
+  Label2 = Make.Caption(u"Датум на донација", {300, 10, 500, 28});
+  AdvDBDateTimePicker1 = Make.DatePicker(u"payment_date", {300, 32, 500, 56});
+  Label1 = Make.Caption(personCaption, {20, 72, 500, 90});
   Label1->SetAlignment(taCenter);
   AdvDBLookupComboBox1 =
-      NewLookup(u"client_id", std::move(persons), PersonListFields, {20, 92, 500, 116});
-  Label3 = NewCaption(u"Забелешка", {20, 132, 500, 150});
-  DBAdvMemo1 = NewMemo(u"note", {20, 152, 500, 312});
+      Make.Lookup(u"client_id", std::move(persons), PersonListFields, {20, 92, 500, 116});
+  Label3 = Make.Caption(u"Забелешка", {20, 132, 500, 150});
+  DBAdvMemo1 = Make.Memo(u"note", {20, 152, 500, 312});
 }
 
 String TPaymentEditForm::FailedCheck() { return PersonChosen(this) ? String() : FNoPerson; }

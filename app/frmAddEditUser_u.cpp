@@ -7,15 +7,7 @@ TfrmAddEditUser* frmAddEditUser = nullptr;
 
 TfrmAddEditUser::TfrmAddEditUser(TComponent* owner)
     : TEditForm(owner, u"Нов/Промена Член", MemberFormWidth, MemberFormHeight) {
-  PlaceMemberFields(
-      {[this](const String& field, const String& caption, const TRect& bounds) {
-         return NewEdit(field, caption, TDataEditLabelPosition::lpTopLeft, bounds);
-       },
-       [this](const String& field, const std::vector<TValueChoice>& choices, const TRect& bounds) {
-         return NewValueCombo(field, choices, bounds);
-       },
-       [this](const String& field, const TRect& bounds) { return NewDatePicker(field, bounds); },
-       [this](const String& text, const TRect& bounds) { return NewCaption(text, bounds); }});
+  PlaceMemberFields(Make);
 }
 
 String TfrmAddEditUser::FailedCheck() {

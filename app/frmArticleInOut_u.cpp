@@ -1,6 +1,5 @@
 #include "app/frmArticleInOut_u.h"
 
-#include "app/FormPattern.h"
 #include "app/PersistentFields.h"
 #include "app/frmArticles_u.h"
 #include "platform/db/Fields.h"
@@ -9,19 +8,11 @@
 TfrmArticleInOut* frmArticleInOut = nullptr;
 
 namespace {
-TDataEdit* NewAmountEdit(TForm* form, const String& field, const String& caption, int left) {
-  auto* edit = new TDataEdit(form);
-  edit->SetParent(form);
-  edit->SetBounds(left, 76, 170, 24);
-  edit->SetDataField(field);
-  edit->SetLabelCaption(caption);
-  edit->SetLabelPosition(TDataEditLabelPosition::lpTopCenter);
-  AmountInput(edit);
-  return edit;
-}
+// The quantity and the price: numbers, side by side.
+constexpr int AmountTop = 76, AmountWidth = 170, AmountHeight = 24;
 }  // namespace
 
-TfrmArticleInOut::TfrmArticleInOut(TComponent* owner) : TForm(owner) {
+TfrmArticleInOut::TfrmArticleInOut(TComponent* owner) : TForm(owner), FMake(this) {
   SetCaption(u"Влез/Излез на количина");
   SetBorderStyle(bsSingle);
   SetPosition(poDesktopCenter);
@@ -35,19 +26,15 @@ TfrmArticleInOut::TfrmArticleInOut(TComponent* owner) : TForm(owner) {
   Label1->SetBounds(20, 12, 380, 28);
   Label1->Font()->SetSize(14);
   Label1->Font()->SetStyle(TFontStyles{fsBold});
-  DBAdvEdit2 = NewAmountEdit(this, u"quantity", u"Количина", 20);
-  DBAdvEdit1 = NewAmountEdit(this, u"price", u"Цена на артикал", 230);
-  Label3 = new TCaptionLabel(this);
-  Label3->SetParent(this);
-  Label3->SetBounds(20, 112, 380, 18);
-  Label3->SetCaption(u"Забелешка");
-  DBAdvMemo1 = new TDataMemo(this);
-  DBAdvMemo1->SetParent(this);
-  DBAdvMemo1->SetBounds(20, 132, 380, 124);
-  DBAdvMemo1->SetDataField(u"note");
-  DBAdvMemo1->SetWordWrap(true);
-  DBAdvMemo1->SetWantReturns(true);
-  DBAdvMemo1->SetScrollBars(ssVertical);
+  using Pos = TDataEditLabelPosition;
+  DBAdvEdit2 = FMake.Edit(u"quantity", u"Количина", Pos::lpTopCenter,
+                          Bounds(20, AmountTop, AmountWidth, AmountHeight));
+  AmountInput(DBAdvEdit2);
+  DBAdvEdit1 = FMake.Edit(u"price", u"Цена на артикал", Pos::lpTopCenter,
+                          Bounds(230, AmountTop, AmountWidth, AmountHeight));
+  AmountInput(DBAdvEdit1);
+  Label3 = FMake.Caption(u"Забелешка", Bounds(20, 112, 380, 18));
+  DBAdvMemo1 = FMake.Memo(u"note", Bounds(20, 132, 380, 124));
 
   AdvGlowButton1 = NewFormButton(this, u"ПОТВРДИ", 84, 272, 120);
   AdvGlowButton1->OnClick = [this](TObject* sender) { AdvGlowButton1Click(sender); };
@@ -55,11 +42,7 @@ TfrmArticleInOut::TfrmArticleInOut(TComponent* owner) : TForm(owner) {
   AdvGlowButton2->OnClick = [this](TObject* sender) { AdvGlowButton2Click(sender); };
 }
 
-void TfrmArticleInOut::BindTo(TDataSource* movements) {
-  DBAdvEdit2->SetDataSource(movements);
-  DBAdvEdit1->SetDataSource(movements);
-  DBAdvMemo1->SetDataSource(movements);
-}
+void TfrmArticleInOut::BindTo(TDataSource* movements) { FMake.BindTo(movements); }
 
 void TfrmArticleInOut::AdvGlowButton1Click(TObject*) {
   TMyQuery* movement = frmArticles->ArticlesInOut;

@@ -8,6 +8,7 @@
 // again, the dialog closes and the error shows.
 #pragma once
 
+#include "app/ControlMaker.h"
 #include "app/FormControls.h"
 #include "platform/ui/Forms.h"
 
@@ -31,6 +32,9 @@ class TfrmArticleInOut : public TForm {
 
   // Binds the controls to the articles list's movement, once every form exists.
   void BindTo(TDataSource* movements);
+
+ private:
+  TControlMaker FMake;
 };
 
 extern TfrmArticleInOut* frmArticleInOut;

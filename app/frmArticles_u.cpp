@@ -3,7 +3,6 @@
 #include "app/PersistentFields.h"
 #include "app/frmAddEditArticle_u.h"
 #include "app/frmArticleInOut_u.h"
-#include "app/frmMain_u.h"
 #include "app/frmPreviewArticleInOut_u.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateTime.h"
@@ -46,12 +45,14 @@ TfrmArticles::TfrmArticles(TComponent* owner)
 
   ArticlesInOut = NewQuery(
       u"select * from article_in_out where article_id = :p_article_id order by added_on desc");
-  ArticlesInOut->ParamByName(u"p_article_id")->SetDataType(ftInteger);
-  ArticlesInOut->ParamByName(u"p_article_id")->SetAsInteger(0);
+  // Article ids are 64-bit.
+  ArticlesInOut->ParamByName(u"p_article_id")->SetDataType(ftLargeint);
+  ArticlesInOut->ParamByName(u"p_article_id")->SetAsLargeInt(0);
   dsArticlesInOut = new TMyDataSource(this);
   dsArticlesInOut->SetDataSet(ArticlesInOut);
   FStockLock = NewQuery(u"select quantity from article where id = :p_article_id for update",
                         false);
+  FStockLock->ParamByName(u"p_article_id")->SetDataType(ftLargeint);
 
   PopupMenu1 = new TGridPopupMenu(this);
   PopupMenu1->OnPopup = [this](TObject* sender) { PopupMenu1Popup(sender); };
@@ -89,7 +90,7 @@ void TfrmArticles::PopupMenu1Popup(TObject*) {
   N3->SetEnabled(saved);
   // An exit needs stock.
   N3->SetEnabled(Articles->FieldByName(u"quantity")->AsFloat() > 0);
-  if (frmMain->UserType > 1) {
+  if (!Session().IsAdministrator()) {
     N1->SetEnabled(false);
     N2->SetEnabled(false);
     N3->SetEnabled(false);
@@ -117,7 +118,7 @@ void TfrmArticles::NewMovement(const String& movementType) {
   frmArticleInOut->MovementType = movementType;
   frmArticleInOut->Label1->SetCaption(movementType == u"IN" ? u"ВЛЕЗ" : u"ИЗЛЕЗ");
   const int64_t article = Articles->FieldByName(u"id")->AsLargeInt();
-  ArticlesInOut->ParamByName(u"p_article_id")->SetAsInteger(static_cast<int32_t>(article));
+  ArticlesInOut->ParamByName(u"p_article_id")->SetAsLargeInt(article);
   ArticlesInOut->Open();
   try {
     ArticlesInOut->Append();
@@ -135,10 +136,10 @@ void TfrmArticles::NewMovement(const String& movementType) {
 }
 
 double TfrmArticles::BeginStockWrite(int64_t articleId) {
-  TMyConnection* connection = frmMain->myConnection;
+  TMyConnection* connection = Session().Connection;
   connection->StartTransaction();
   try {
-    FStockLock->ParamByName(u"p_article_id")->SetAsInteger(static_cast<int32_t>(articleId));
+    FStockLock->ParamByName(u"p_article_id")->SetAsLargeInt(articleId);
     FStockLock->Open();
     const double stock = FStockLock->FieldByName(u"quantity")->AsFloat();
     FStockLock->Close();
@@ -166,11 +167,12 @@ void TfrmArticles::PostStock(int64_t articleId, double stock) {
   Articles->Post();
 }
 
-void TfrmArticles::CommitStockWrite() { frmMain->myConnection->Commit(); }
+void TfrmArticles::CommitStockWrite() { Session().Connection->Commit(); }
 
 void TfrmArticles::AbandonStockWrite(int64_t articleId) {
   try {
-    if (frmMain->myConnection->InTransaction()) frmMain->myConnection->Rollback();
+    TMyConnection* connection = Session().Connection;
+    if (connection->InTransaction()) connection->Rollback();
   } catch (...) {
     // A lost connection ends the transaction on the server by itself.
   }

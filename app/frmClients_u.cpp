@@ -19,9 +19,9 @@ TfrmClients::TfrmClients(TComponent* owner)
                          {u"phone", u"Телефон", 130, taLeftJustify},
                          {u"email", u"Email", 140, taLeftJustify},
                          {u"active", u"Активен", 130, taRightJustify}}}) {
-  Users = NewQuery(u"select * from clients order by id,full_name");
-  dsUsers = new TMyDataSource(this);
-  SetList(Users, dsUsers);
+  Clients = NewQuery(u"select * from clients order by id,full_name");
+  dsClients = new TMyDataSource(this);
+  SetList(Clients, dsClients);
 }
 
 TEditForm* TfrmClients::EditForm() const { return frmAddEditClient; }
@@ -32,5 +32,5 @@ void TfrmClients::SetPresets(TDataSet* row) {
   row->FieldByName(u"member_from")->SetAsDateTime(now);
   row->FieldByName(u"created_on")->SetAsDateTime(now);
   row->FieldByName(u"active")->SetAsInteger(1);
-  row->FieldByName(u"user_type")->SetAsInteger(2);
+  row->FieldByName(u"user_type")->SetAsInteger(StoredUserType(TUserType::RegularUser));
 }

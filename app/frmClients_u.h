@@ -8,13 +8,14 @@ class TfrmClients : public TListForm {
  public:
   explicit TfrmClients(TComponent* owner);
 
-  TMyQuery* Users;
-  TMyDataSource* dsUsers;
+  // The persons, in the order they were entered.
+  TMyQuery* Clients;
+  TMyDataSource* dsClients;
 
  protected:
   TEditForm* EditForm() const override;
-  // A new person is active, of user type 2, and born and a member from now: columns no form
-  // shows, kept as the association's records expect them.
+  // A new person is active, of the regular users' type, and born and a member from now: columns
+  // no form shows, kept as the association's records expect them.
   void SetPresets(TDataSet* row) override;
 };
 

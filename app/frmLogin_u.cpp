@@ -1,6 +1,7 @@
 #include "app/frmLogin_u.h"
 
-#include "app/frmMain_u.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/ui/Dialogs.h"
 
 TfrmLogin* frmLogin = nullptr;
@@ -12,7 +13,7 @@ constexpr TShortCut EscKey = 27;
 bool Missing(const String& text) { return text.empty() || text == u" "; }
 }  // namespace
 
-TfrmLogin::TfrmLogin(TComponent* owner) : TForm(owner) {
+TfrmLogin::TfrmLogin(TComponent* owner) : TSessionForm(owner) {
   SetCaption(u"Најава");
   SetBorderStyle(bsSingle);
   SetPosition(poDesktopCenter);
@@ -74,7 +75,7 @@ void TfrmLogin::AdvGlowButton1Click(TObject*) {
     ShowMessage(u"Сите полиња се задолжителни!");
     return;
   }
-  TMyQuery* login = frmMain->Login;
+  TMyQuery* login = LoginQuery;
   login->Close();
   login->ParamByName(u"p_username")->SetAsString(userName);
   login->ParamByName(u"p_password")->SetAsString(password);
@@ -85,18 +86,19 @@ void TfrmLogin::AdvGlowButton1Click(TObject*) {
     login->Close();
     return;
   }
-  frmMain->LoggedAt = Date() + Time();
-  frmMain->UserId = login->FieldByName(u"id")->AsInteger();
-  frmMain->UserType = login->FieldByName(u"user_type")->AsInteger();
-  frmMain->UserFullName =
+  TSession& session = Session();
+  session.LoggedAt = Date() + Time();
+  session.UserId = login->FieldByName(u"id")->AsInteger();
+  session.UserType = UserTypeOf(login->FieldByName(u"user_type")->AsInteger());
+  session.UserFullName =
       login->FieldByName(u"name")->AsString() + u" " + login->FieldByName(u"surname")->AsString();
-  frmMain->UserName = login->FieldByName(u"username")->AsString();
+  session.UserName = login->FieldByName(u"username")->AsString();
   login->Close();
   Close();
 }
 
 void TfrmLogin::AdvGlowButton2Click(TObject*) {
-  frmMain->UserId = 0;
+  Session().UserId = 0;
   Close();
 }
 

@@ -1,14 +1,18 @@
 // The login dialog: a user name and a password looked up in the users table through the main
-// window's login query; a match hands the user to the main window.
+// window's login query; a match writes the user into the session.
 #pragma once
 
+#include "MySql/MyAccess_DataSet.h"
 #include "app/FormControls.h"
+#include "app/Session.h"
 #include "platform/ui/ActnList.h"
-#include "platform/ui/Forms.h"
 
-class TfrmLogin : public TForm {
+class TfrmLogin : public TSessionForm {
  public:
   explicit TfrmLogin(TComponent* owner);
+
+  // The main window's login query, which the dialog fills; given once every form exists.
+  TMyQuery* LoginQuery = nullptr;
 
   TDataCaptionLabel* DBAdvSmoothLabel1;
   TCaptionedEdit* AdvEdit1;

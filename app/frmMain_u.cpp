@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/DatabaseLogin.h"
 #include "app/frmAbout_u.h"
 #include "app/frmArticles_u.h"
 #include "app/frmClients_u.h"
@@ -76,14 +77,14 @@ TLabel* PanelLabel(TfrmMain* form, TWinControl* parent, const String& caption, i
 
 }  // namespace
 
-bool MenuItemAllowed(int userType, int itemIndex) {
+bool MenuItemAllowed(TUserType userType, int itemIndex) {
   switch (userType) {
-    case 1:
-      return itemIndex >= 0 && itemIndex <= 9;
-    case 2:
-      return itemIndex >= 0 && itemIndex <= 8;
-    case 3:
-      return itemIndex == 0 || itemIndex == 1;
+    case TUserType::Administrator:
+      return itemIndex >= EventsItem && itemIndex <= ReportsItem;
+    case TUserType::RegularUser:
+      return itemIndex >= EventsItem && itemIndex <= CostsItem;
+    case TUserType::Member:
+      return itemIndex == EventsItem || itemIndex == NewsItem;
     default:
       return false;
   }
@@ -202,12 +203,12 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
 
   myConnection = new TMyConnection(this);
   myConnection->SetDatabase(u"zavel_vorndemo");
-  myConnection->SetUsername(u"zavel_vorndemo");
-  myConnection->SetPassword(u"pelkanvir");
+  ApplyDatabaseLogin(myConnection);
   ApplyServerFromEnvironment(myConnection);
   myConnection->Options()->SetUseUnicode(true);
   myConnection->Options()->SetCharset(u"utf8");
   myConnection->SetLoginPrompt(false);
+  Session.Connection = myConnection;
 
   Login = new TMyQuery(this);
   Login->SetConnection(myConnection);
@@ -227,8 +228,8 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
 
 void TfrmMain::FormCreate(TObject*) {
   FirstActivation = 1;
-  UserId = 0;
-  UserType = -1;
+  Session.UserId = 0;
+  Session.UserType = TUserType::Nobody;
 }
 
 void TfrmMain::FormActivate(TObject*) {
@@ -246,19 +247,19 @@ void TfrmMain::FormActivate(TObject*) {
   frmLogin->AdvEdit1->SetText(u"");
   frmLogin->AdvEdit2->SetText(u"");
   frmLogin->ShowModal();
-  if (UserId == 0) {
+  if (Session.UserId == 0) {
     Close();
     return;
   }
-  lblLogged->SetCaption(UserFullName + u" ( " + UserName + u" )");
-  lblLogged_at->SetCaption(DateTimeToStr(LoggedAt));
+  lblLogged->SetCaption(Session.UserFullName + u" ( " + Session.UserName + u" )");
+  lblLogged_at->SetCaption(DateTimeToStr(Session.LoggedAt));
   AdvSmoothExpanderButtonPanel1->Expand();
   ApplyRights();
 }
 
 void TfrmMain::ApplyRights() {
   for (int i = 0; i < ExitItem; ++i)
-    AdvSmoothMenu1->Items()->Items(i)->SetEnabled(MenuItemAllowed(UserType, i));
+    AdvSmoothMenu1->Items()->Items(i)->SetEnabled(MenuItemAllowed(Session.UserType, i));
   // The selection starts again at the first item the user may choose, with its notes shown.
   AdvSmoothMenu1->SetSelectedItemIndex(-1);
   AdvSmoothMenu1->SetSelectedItemIndex(0);
@@ -284,33 +285,33 @@ void TfrmMain::Timer1Timer(TObject*) {
 void TfrmMain::AdvSmoothMenu1ItemClick(TObject*, int itemIndex) {
   switch (itemIndex) {
     case EventsItem:
-      ShowList(frmEvents, UserId);
+      ShowList(frmEvents, Session.UserId);
       break;
     case NewsItem:
-      ShowList(frmNews, UserId);
+      ShowList(frmNews, Session.UserId);
       break;
     case TasksItem:
-      ShowList(frmTasks, UserId);
+      ShowList(frmTasks, Session.UserId);
       break;
     case ArticlesItem:
-      ShowList(frmArticles, UserId);
+      ShowList(frmArticles, Session.UserId);
       break;
     case MembersItem:
-      ShowList(frmUsers, UserId);
+      ShowList(frmUsers, Session.UserId);
       break;
     case TeamsItem:
-      ShowList(frmTeams, UserId);
+      ShowList(frmTeams, Session.UserId);
       break;
     case PaymentsInItem:
       frmPayment->PaymentType = 1;
-      ShowList(frmPayment, UserId);
+      ShowList(frmPayment, Session.UserId);
       break;
     case PaymentsOutItem:
       frmPaymentOUT->PaymentType = 2;
-      ShowList(frmPaymentOUT, UserId);
+      ShowList(frmPaymentOUT, Session.UserId);
       break;
     case CostsItem:
-      ShowList(frmCosts, UserId);
+      ShowList(frmCosts, Session.UserId);
       break;
     case ReportsItem:
       MessageDlg(u"Наскоро и извештаи.. !", mtWarning, TMsgDlgButtons{mbOK});
@@ -329,13 +330,13 @@ void TfrmMain::AdvGlowButton1Click(TObject*) {
   // drops whatever was typed.
   TMyQuery* own = frmModifyOwnData->Users;
   own->Close();
-  own->ParamByName(u"p_id")->SetAsInteger(UserId);
+  own->ParamByName(u"p_id")->SetAsInteger(Session.UserId);
   own->Open();
   own->Edit();
   frmModifyOwnData->ShowModal();
   own->Close();
 }
 
-void TfrmMain::AdvGlowButton2Click(TObject*) { ShowList(frmClients, UserId); }
+void TfrmMain::AdvGlowButton2Click(TObject*) { ShowList(frmClients, Session.UserId); }
 
 void TfrmMain::AdvGlowButton3Click(TObject*) { frmAbout->ShowModal(); }

@@ -6,7 +6,7 @@
 #include "MySql/MyAccess.h"
 #include "MySql/MyAccess_DataSet.h"
 #include "app/FormControls.h"
-#include "platform/rtl/DateTime.h"
+#include "app/Session.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timer.h"
@@ -15,13 +15,11 @@ class TfrmMain : public TForm {
  public:
   explicit TfrmMain(TComponent* owner);
 
-  // The logged-in user, read by the login form and by the list forms.
+  // 1 until the first activation has run, then 0.
   int FirstActivation = 1;
-  int UserId = 0;
-  int UserType = -1;
-  TDateTime LoggedAt = 0;
-  String UserFullName;
-  String UserName;
+  // The logged-in user and the connection, handed to every form that works on them; the login
+  // form writes the user.
+  TSession Session;
 
   TImage* Image1;
   TBannerLabel* AdvSmoothLabel1;
@@ -57,9 +55,9 @@ class TfrmMain : public TForm {
 
 extern TfrmMain* frmMain;
 
-// The menu items each type of user may choose, besides the exit item: type 1 items 0 to 9, type 2
-// items 0 to 8, type 3 items 0 and 1, any other type none.
-bool MenuItemAllowed(int userType, int itemIndex);
+// The menu items each type of user may choose, besides the exit item: an administrator items 0
+// to 9, a regular user items 0 to 8, a member items 0 and 1, any other type none.
+bool MenuItemAllowed(TUserType userType, int itemIndex);
 
 // Where the database server is: ASSOC_DB_HOST and ASSOC_DB_PORT, else 127.0.0.1 and 3306.
 void ApplyServerFromEnvironment(TMyConnection* connection);

@@ -6,9 +6,9 @@
 #include "MySql/MyAccess.h"
 #include "MySql/MyAccess_DataSet.h"
 #include "app/MemberFields.h"
-#include "platform/ui/Forms.h"
+#include "app/Session.h"
 
-class TfrmModifyOwnData : public TForm, public TMemberFields {
+class TfrmModifyOwnData : public TSessionForm, public TMemberFields {
  public:
   explicit TfrmModifyOwnData(TComponent* owner);
 

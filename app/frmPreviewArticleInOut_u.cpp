@@ -1,9 +1,8 @@
 #include "app/frmPreviewArticleInOut_u.h"
 
-#include "app/FormPattern.h"
+#include "app/ControlMaker.h"
 #include "app/PersistentFields.h"
 #include "app/frmArticles_u.h"
-#include "app/frmMain_u.h"
 #include "platform/db/Fields.h"
 #include "platform/ui/Dialogs.h"
 
@@ -16,7 +15,7 @@ constexpr int GridHeight = 360;
 constexpr int RowPadding = 4;
 }  // namespace
 
-TfrmPreviewArticleInOut::TfrmPreviewArticleInOut(TComponent* owner) : TForm(owner) {
+TfrmPreviewArticleInOut::TfrmPreviewArticleInOut(TComponent* owner) : TSessionForm(owner) {
   SetCaption(u"Листа на Влез/Излез за артикал");
   SetBorderStyle(bsSingle);
   SetPosition(poDesktopCenter);
@@ -24,12 +23,12 @@ TfrmPreviewArticleInOut::TfrmPreviewArticleInOut(TComponent* owner) : TForm(owne
   OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
 
   ArticlesInOut = new TMyQuery(this);
-  ArticlesInOut->SetConnection(frmMain->myConnection);
   ArticlesInOut->SetSQLText(
       u"select a.*, concat(u.name, ' ', u.surname) as full_name from article_in_out a, users u "
       u"where article_id = :p_article_id and a.added_by = u.id order by added_on desc");
-  ArticlesInOut->ParamByName(u"p_article_id")->SetDataType(ftInteger);
-  ArticlesInOut->ParamByName(u"p_article_id")->SetAsInteger(0);
+  // Article ids are 64-bit.
+  ArticlesInOut->ParamByName(u"p_article_id")->SetDataType(ftLargeint);
+  ArticlesInOut->ParamByName(u"p_article_id")->SetAsLargeInt(0);
   ArticlesInOut->Options()->SetAutoRefresh(true);
   using F = TFieldDecl;
   DeclareFields(ArticlesInOut, {{F::Largeint, u"id"},
@@ -50,26 +49,13 @@ TfrmPreviewArticleInOut::TfrmPreviewArticleInOut(TComponent* owner) : TForm(owne
                                              {u"note", u"Забелешка", 160, taRightJustify},
                                              {u"full_name", u"Внел", 145, taLeftJustify},
                                              {u"type", u"Трансакција", 75, taLeftJustify}};
-  int gridWidth = TDataGrid::IndicatorWidth + 1 + 4;
-  for (const TDataGridColumn& column : columns) gridWidth += column.Width + 1;
+  const int gridWidth = ListGridWidth(columns);
   SetClientWidth(gridWidth + 2 * Margin);
   const int buttonsTop = GridTop + GridHeight + Margin;
   SetClientHeight(buttonsTop + 34 + Margin);
 
-  Label1 = new TCaptionLabel(this);
-  Label1->SetParent(this);
-  Label1->SetBounds(Margin, Margin, gridWidth, 24);
-  Label1->Font()->SetSize(12);
-  Label1->Font()->SetStyle(TFontStyles{fsBold});
-  Label1->SetCaption(u"Преглед за артикал - ");
-
-  DBAdvGrid1 = new TDataGrid(this);
-  DBAdvGrid1->SetParent(this);
-  DBAdvGrid1->SetBounds(Margin, GridTop, gridWidth, GridHeight);
-  DBAdvGrid1->SetFixedColWidth(TDataGrid::IndicatorWidth);
-  DBAdvGrid1->SetOptions(
-      TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRowSelect});
-  DBAdvGrid1->SetColumns(columns);
+  Label1 = NewTitleLabel(this, u"Преглед за артикал - ", Bounds(Margin, Margin, gridWidth, 24));
+  DBAdvGrid1 = NewListGrid(this, columns, Margin, GridTop, GridHeight);
   DBAdvGrid1->SetDataSource(dsArticlesInOut);
 
   AdvGlowButton2 = NewFormButton(this, u"Избриши трансакција", Margin, buttonsTop, 180);
@@ -81,7 +67,7 @@ TfrmPreviewArticleInOut::TfrmPreviewArticleInOut(TComponent* owner) : TForm(owne
 void TfrmPreviewArticleInOut::FormActivate(TObject*) {
   // Activation runs again after every message box; the open list is not read again then.
   if (!ArticlesInOut->Active()) {
-    ArticlesInOut->ParamByName(u"p_article_id")->SetAsInteger(static_cast<int32_t>(ArticleId));
+    ArticlesInOut->ParamByName(u"p_article_id")->SetAsLargeInt(ArticleId);
     ArticlesInOut->Open();
   }
   FitRows();

@@ -7,9 +7,9 @@
 #include "MySql/MyAccess.h"
 #include "MySql/MyAccess_DataSet.h"
 #include "app/FormControls.h"
-#include "platform/ui/Forms.h"
+#include "app/Session.h"
 
-class TfrmPreviewArticleInOut : public TForm {
+class TfrmPreviewArticleInOut : public TSessionForm {
  public:
   explicit TfrmPreviewArticleInOut(TComponent* owner);
 

@@ -38,7 +38,7 @@ void TfrmUsers::SetPresets(TDataSet* row) {
   row->FieldByName(u"member_from")->SetAsDateTime(now);
   row->FieldByName(u"created_on")->SetAsDateTime(now);
   row->FieldByName(u"active")->SetAsInteger(1);
-  row->FieldByName(u"user_type")->SetAsInteger(2);
+  row->FieldByName(u"user_type")->SetAsInteger(StoredUserType(TUserType::RegularUser));
 }
 
 void TfrmUsers::AdvGlowButton2Click(TObject* sender) {

@@ -53,7 +53,7 @@ TEST_F(LoginTest, RefusalsAndFailuresKeepTheDialogOpenUntilTheRightPairIsGiven) 
       EXPECT_EQ(opens - opensBefore, c.Queried ? 1 : 0) << what;
       EXPECT_TRUE(frmLogin->Visible()) << what;
       EXPECT_FALSE(frmMain->Login->Active()) << what;
-      EXPECT_EQ(frmMain->UserId, 0) << what;
+      EXPECT_EQ(frmMain->Session.UserId, 0) << what;
       EXPECT_EQ(frmLogin->AdvEdit1->Text(), String(c.UserName)) << what;
       EXPECT_EQ(frmLogin->AdvEdit2->Text(), String(c.Password)) << what;
       if (c.Queried) {
@@ -73,9 +73,9 @@ TEST_F(LoginTest, RefusalsAndFailuresKeepTheDialogOpenUntilTheRightPairIsGiven) 
 
   EXPECT_EQ(Dialogs.size(), std::size(cases));
   EXPECT_EQ(menuDuringLogin, "00000000001") << "nothing but the exit before a login";
-  EXPECT_EQ(frmMain->UserId, 1);
-  EXPECT_EQ(frmMain->UserType, 1);
-  EXPECT_EQ(frmMain->UserName, u"admin");
+  EXPECT_EQ(frmMain->Session.UserId, 1);
+  EXPECT_EQ(frmMain->Session.UserType, TUserType::Administrator);
+  EXPECT_EQ(frmMain->Session.UserName, u"admin");
   EXPECT_EQ(LoginShown, 1);
 }
 
@@ -107,14 +107,14 @@ TEST_F(LoginTest, TheLoggedInUserIsShownWithNameSurnameUserNameAndTheTimeOfTheLo
   Script().Then([&] {
     after = Now();
     EXPECT_EQ(frmMain->lblLogged->Caption(), u"Ана Админовска ( admin )");
-    EXPECT_EQ(frmMain->lblLogged_at->Caption(), DateTimeToStr(frmMain->LoggedAt));
+    EXPECT_EQ(frmMain->lblLogged_at->Caption(), DateTimeToStr(frmMain->Session.LoggedAt));
     frmMain->Close();
   });
   Application->Run();
   // The time of the login is the local time of the match, to the second of the clock.
-  EXPECT_GE(frmMain->LoggedAt, before - 1.0 / 86400);
-  EXPECT_LE(frmMain->LoggedAt, after + 1.0 / 86400);
-  EXPECT_EQ(frmMain->UserFullName, u"Ана Админовска");
+  EXPECT_GE(frmMain->Session.LoggedAt, before - 1.0 / 86400);
+  EXPECT_LE(frmMain->Session.LoggedAt, after + 1.0 / 86400);
+  EXPECT_EQ(frmMain->Session.UserFullName, u"Ана Админовска");
 }
 
 enum class WayOut { ExitButton, EscKey, CloseBox };
@@ -141,7 +141,7 @@ TEST_P(LoginWayOut, LeavingTheLoginWithoutAUserEndsTheProgram) {
   Application->Run();
   EXPECT_TRUE(mainClosed);
   EXPECT_TRUE(Application->Terminated());
-  EXPECT_EQ(frmMain->UserId, 0);
+  EXPECT_EQ(frmMain->Session.UserId, 0);
   EXPECT_EQ(frmMain->lblLogged->Caption(), u"/");
 }
 

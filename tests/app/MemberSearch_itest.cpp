@@ -2,7 +2,8 @@
 // parameter, so a quote, a backslash, "%" and "_" neither break nor widen the search; a new search
 // on an open table shows its rows at once; a table that never opened searches from its first open;
 // the filter holds through a refresh and the auto-refresh and keeps the order; and a condition the
-// server rejects leaves the table closed with the condition that worked.
+// server rejects leaves the table closed with the condition that worked. The searches find the
+// same users whether or not the session takes a backslash as an escape (NO_BACKSLASH_ESCAPES).
 #include <gtest/gtest.h>
 
 #include "MySql/MyClasses_Error.h"
@@ -36,7 +37,20 @@ class MemberSearch : public uitest::TUiTest {
   TMyTable Users{nullptr};
 };
 
-TEST_F(MemberSearch, EachSearchOnTheOpenTableListsItsUsersAtOnceAndTheTextNeverBecomesSql) {
+// The session's sql_mode with or without NO_BACKSLASH_ESCAPES.
+class MemberSearchInMode : public MemberSearch, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MemberSearchInMode, EachSearchOnTheOpenTableListsItsUsersAtOnceAndTheTextNeverBecomesSql) {
+  Conn.Open();
+  Conn.ExecSQL(GetParam()
+                   ? u"SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')"
+                   : u"SET SESSION sql_mode = REPLACE(@@sql_mode, 'NO_BACKSLASH_ESCAPES', '')");
+  TMyQuery mode(nullptr);
+  mode.SetConnection(&Conn);
+  mode.SetSQLText(u"select locate('NO_BACKSLASH_ESCAPES', @@session.sql_mode) > 0 as set_");
+  mode.Open();
+  ASSERT_EQ(mode.FieldByName(u"set_")->AsInteger(), GetParam() ? 1 : 0);
+  mode.Close();
   Users.Open();
   // The stored condition lists every administrator and regular user, the unnamed one too.
   EXPECT_EQ(UserNames(), "|back|admin|bojan|petar|under_score|100%real|oneil");
@@ -48,6 +62,11 @@ TEST_F(MemberSearch, EachSearchOnTheOpenTableListsItsUsersAtOnceAndTheTextNeverB
     EXPECT_EQ(Users.FilterSQL(), MemberSearchFilter);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(SqlModes, MemberSearchInMode, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "NoBackslashEscapes" : "Default");
+                         });
 
 TEST_F(MemberSearch, ATableThatNeverOpenedSearchesFromItsFirstOpen) {
   SearchMembers(&Users, u"регул");

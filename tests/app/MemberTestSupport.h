@@ -40,6 +40,8 @@ inline const TSearchCase SearchCases[] = {
     {u"_", "under_score"},
     {u"0%r", "100%real"},
     {u"%_", ""},
+    {u"!", ""},  // the LIKE escape character, itself escaped
+    {u"!%", ""},
     {u"' or 1=1 or name like '", ""},
     {u"Член", ""},  // only members (type 3) carry it
     {u"goce", ""},  // a user of type 7

@@ -4,7 +4,8 @@
 // on the second. The program goes on from its main window to the events list and its new-event
 // form, and to the tasks and teams lists and, through their grids' popups, the members of a
 // task and of a team; another run opens the incoming donations and an article's movement
-// dialog. The windows are saved as screenshots/login.png, screenshots/main-window.png,
+// dialog; and the program logs in as the login the environment or its settings file names. The
+// windows are saved as screenshots/login.png, screenshots/main-window.png,
 // screenshots/events-list.png, screenshots/event-edit.png, screenshots/tasks-list.png,
 // screenshots/task-members.png, screenshots/team-members.png, screenshots/donations-in.png
 // and screenshots/article-movement.png in the build folder.
@@ -536,6 +537,62 @@ TEST_F(ProgramGui, TheIncomingDonationsShowTheirSumAndAnArticleTakesAMovement) {
   EXPECT_EQ(program.Wait(), 0) << program.Output() << program.Errors();
   EXPECT_EQ(RunSql(db, "SELECT COUNT(*) AS n FROM zavel_vorndemo.article_in_out;"), "n\n0\n");
   EXPECT_EQ(RunSql(db, "DROP DATABASE zavel_vorndemo;"), "");
+}
+
+// How many sessions the server has open for this database user.
+std::string SessionsOf(const testdb::Settings& db, const std::string& user) {
+  return RunSql(db, "SELECT COUNT(*) AS n FROM information_schema.processlist WHERE user = '" +
+                        user + "';");
+}
+
+TEST_F(ProgramGui, TheProgramLogsInAsTheEnvironmentOrItsSettingsFileNames) {
+  const testdb::Settings& db = testdb::Get();
+  // A login of a shared server, besides the compiled one.
+  std::string shared = ProgramDatabase("");
+  for (const char* host : {"127.0.0.1", "localhost"})
+    shared += std::string("CREATE USER IF NOT EXISTS 'assoc_shared'@'") + host +
+              "' IDENTIFIED BY 'Shared pass 7';\n"
+              "GRANT SELECT, INSERT, UPDATE, DELETE ON zavel_vorndemo.* TO 'assoc_shared'@'" +
+              host + "';\n";
+  ASSERT_EQ(RunSql(db, shared), "") << "the program's database could not be made";
+  char pattern[] = "/tmp/assoc-login-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dataHome = pattern;
+  const std::map<std::string, std::string> server{{"DISPLAY", DisplayName},
+                                                  {"ASSOC_DB_HOST", db.host},
+                                                  {"ASSOC_DB_PORT", std::to_string(db.port)},
+                                                  {"XDG_DATA_HOME", dataHome}};
+  // The login dialog shows once the connection is open: the program's session is then listed.
+  auto sessionsWhileLoggingIn = [&](std::map<std::string, std::string> env,
+                                    const std::vector<std::string>& unset) {
+    env.insert(server.begin(), server.end());
+    TChild program({ProgramPath}, env, unset);
+    std::string sessions = "no login window";
+    if (WaitForWindow(LoginTitle) != 0) sessions = SessionsOf(db, "assoc_shared");
+    Press(XK_Escape);
+    EXPECT_EQ(program.Wait(), 0) << program.Output() << program.Errors();
+    return sessions;
+  };
+  const std::vector<std::string> noLogin{"ASSOC_DB_USER", "ASSOC_DB_PASSWORD"};
+
+  EXPECT_EQ(sessionsWhileLoggingIn(
+                {{"ASSOC_DB_USER", "assoc_shared"}, {"ASSOC_DB_PASSWORD", "Shared pass 7"}}, {}),
+            "n\n1\n");
+  std::filesystem::create_directories(dataHome + "/assoc-records");
+  const std::string file = dataHome + "/assoc-records/db-login";
+  std::ofstream(file) << "user = assoc_shared\npassword = Shared pass 7\n";
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::owner_write);
+  EXPECT_EQ(sessionsWhileLoggingIn({}, noLogin), "n\n1\n");
+  // A settings file others may read is not used: the compiled login serves.
+  std::filesystem::permissions(file, std::filesystem::perms::others_read,
+                               std::filesystem::perm_options::add);
+  EXPECT_EQ(sessionsWhileLoggingIn({}, noLogin), "n\n0\n");
+
+  std::filesystem::remove_all(dataHome);
+  EXPECT_EQ(RunSql(db, "DROP USER 'assoc_shared'@'127.0.0.1', 'assoc_shared'@'localhost';"
+                       "DROP DATABASE zavel_vorndemo;"),
+            "");
 }
 
 // The administrator's password as scripts/run printed it.

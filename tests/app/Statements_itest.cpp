@@ -1,11 +1,14 @@
-// Every statement of the program's forms against the program's own schema: the login and the
+// Every statement of the program's forms against the program's own schema, read from the forms
+// themselves (so a form whose SQL drifts from the schema fails here): the login and the
 // keep-alive, the list, lookup and check queries, the member search, and what the updater writes
-// for each table the forms change; the persistent fields of the donation, cost and stock lists
-// bind to the columns; fixed-width texts come back trimmed, an empty stock reads 0, and Cyrillic,
-// quotes and backslashes survive the trip.
+// for each table the forms change; the persistent fields the donation, cost and stock lists
+// declare are the ones expected and bind to the columns; fixed-width texts come back trimmed, an
+// empty stock reads 0, and Cyrillic, quotes and backslashes survive the trip.
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <typeinfo>
 
 #include "platform/db/Fields.h"
 #include "platform/db/FieldsBinary.h"
@@ -18,7 +21,7 @@
 
 namespace {
 
-using apptest::TAppDatabase;
+using apptest::TAppTest;
 
 // Rows the list statements find: persons, a donation each way, a cost, an article with its
 // movements, and an event, a news item, a task and a team with a member each.
@@ -44,19 +47,20 @@ const char16_t* const Seed[] = {
     u"INSERT INTO team_member (team_id, user_id) VALUES (1, 1)",
 };
 
-class Statements : public ::testing::Test {
+class Statements : public TAppTest {
  protected:
-  void SetUp() override {
+  Statements() {
     for (const char16_t* sql : Seed) Db.Exec(sql);
-    Db.Apply(&Conn);
   }
 
-  // A query of the program's connection with this text.
-  std::unique_ptr<TMyQuery> Query(const String& sql) {
-    auto query = std::make_unique<TMyQuery>(nullptr);
-    query->SetConnection(&Conn);
-    query->SetSQLText(sql);
-    return query;
+  // The text of a form's query, for the messages of a failing case.
+  static std::string SqlOf(TCustomDADataSet* query) {
+    return UTF8Encode(query->SQL()->Text());
+  }
+  // A form's query opened afresh.
+  static void Reopen(TMyQuery* query) {
+    query->Close();
+    query->Open();
   }
   // The values of one column over the rows, joined by "|".
   static String Column(TDataSet& data, const String& field) {
@@ -65,16 +69,10 @@ class Statements : public ::testing::Test {
       out += (out.empty() ? u"" : u"|") + data.FieldByName(field)->AsString();
     return out;
   }
-
-  TAppDatabase Db;
-  TMyConnection Conn{nullptr};
 };
 
 TEST_F(Statements, TheLoginFindsTheUserByNameInAnyCaseAndByThePasswordAsIs) {
-  auto login =
-      Query(u"select * from users where username = :p_username and password = :p_password");
-  login->ParamByName(u"p_username")->SetDataType(ftWideString);
-  login->ParamByName(u"p_password")->SetDataType(ftWideString);
+  TMyQuery* login = frmMain->Login;
   struct Case {
     const char16_t* UserName;
     const char16_t* Password;
@@ -89,114 +87,95 @@ TEST_F(Statements, TheLoginFindsTheUserByNameInAnyCaseAndByThePasswordAsIs) {
     login->Open();
     EXPECT_EQ(login->RecordCount(), c.Rows) << UTF8Encode(c.UserName);
   }
-  auto ping = Query(u"select * from users where id = 1");
+  TMyQuery* ping = frmMain->Ping;
   ping->Open();
   EXPECT_EQ(ping->FieldByName(u"surname")->AsString(), u"Админовска");
 }
 
 TEST_F(Statements, TheListAndLookupQueriesReturnTheirRowsInTheirOrder) {
   struct Case {
-    const char16_t* Sql;
+    std::function<TMyQuery*()> Query;
     const char16_t* Field;
     const char16_t* Values;
   };
   const Case cases[] = {
-      {u"select e.*, concat(u.name, ' ', u.surname) as full_name from event e,users u "
-       u"where e.created_by = u.id order by event_date desc",
-       u"full_name", u"Ана Админовска"},
-      {u"select n.*, concat(u.name, ' ', u.surname) as full_name from news n,users u "
-       u"where n.created_by = u.id order by id desc",
-       u"full_name", u"Бојан Редовски"},
-      {u"select t.*, concat(u.name, ' ', u.surname) as full_name from task t,users u "
-       u"where t.created_by = u.id order by created_on desc",
-       u"title", u"Задача"},
-      {u"select * from team order by title", u"title", u"Тим"},
-      {u"select * from users order by id,name,surname", u"username",
-       u"admin|bojan|vera|goce|darko"},
-      {u"select * from clients order by id,full_name", u"full_name",
-       u"Фондација Прва|Second Ltd"},
-      {u"select * from clients order by full_name", u"full_name", u"Second Ltd|Фондација Прва"},
-      {u"select p.*, c.full_name from payment p,clients c where p.client_id = c.id "
-       u"and p.type = 1 order by payment_date desc",
-       u"amount", u"250.5|100"},
-      {u"select p.*, c.full_name from payment p,clients c where p.client_id = c.id "
-       u"and p.type = 2 order by payment_date desc",
-       u"full_name", u"Фондација Прва"},
-      {u"select c.*, u.full_name from cost c, clients u where c.client_id = u.id "
-       u"order by invoice_date desc",
-       u"invoice_no", u"Ф-17/24"},
-      {u"select * from article order by title", u"code", u"KEB|NEW"},
+      {[] { return frmEvents->Events; }, u"full_name", u"Ана Админовска"},
+      {[] { return frmNews->News; }, u"full_name", u"Бојан Редовски"},
+      {[] { return frmTasks->Tasks; }, u"title", u"Задача"},
+      {[] { return frmTeams->Teams; }, u"title", u"Тим"},
+      {[] { return frmUsers->Users; }, u"username", u"admin|bojan|vera|goce|darko"},
+      {[] { return frmClients->Clients; }, u"full_name", u"Фондација Прва|Second Ltd"},
+      {[] { return frmPayment->Users; }, u"full_name", u"Second Ltd|Фондација Прва"},
+      {[] { return frmPaymentOUT->Users; }, u"full_name", u"Second Ltd|Фондација Прва"},
+      {[] { return frmCosts->Users; }, u"full_name", u"Second Ltd|Фондација Прва"},
+      {[] { return frmPayment->Payments; }, u"amount", u"250.5|100"},
+      {[] { return frmPaymentOUT->Payments; }, u"full_name", u"Фондација Прва"},
+      {[] { return frmCosts->Costs; }, u"invoice_no", u"Ф-17/24"},
+      {[] { return frmArticles->Articles; }, u"code", u"KEB|NEW"},
   };
   for (const Case& c : cases) {
-    auto query = Query(c.Sql);
-    query->Open();
-    EXPECT_EQ(Column(*query, c.Field), String(c.Values)) << UTF8Encode(c.Sql);
+    TMyQuery* query = c.Query();
+    Reopen(query);
+    EXPECT_EQ(Column(*query, c.Field), String(c.Values)) << SqlOf(query);
   }
 }
 
 TEST_F(Statements, TheParameterisedQueriesFindTheirRows) {
   struct Case {
-    const char16_t* Sql;
+    std::function<TMyQuery*()> Query;
     std::vector<std::pair<const char16_t*, int>> IntParams;
     const char16_t* TextParam;  // p_username, when the statement has it
     const char16_t* Field;
     const char16_t* Values;
   };
   const Case cases[] = {
-      {u"select * from article_in_out where article_id = :p_article_id order by added_on desc",
-       {{u"p_article_id", 1}}, nullptr, u"type", u"OUT|IN"},
-      {u"select a.*, concat(u.name, ' ', u.surname) as full_name from article_in_out a, users u "
-       u"where article_id = :p_article_id and a.added_by = u.id order by added_on desc",
-       {{u"p_article_id", 1}}, nullptr, u"full_name", u"Бојан Редовски|Ана Админовска"},
-      {u"select * from users where id = :p_id", {{u"p_id", 3}}, nullptr, u"name", u"Вера"},
-      {u"select id from users where username = :p_username and id <> :p_id", {{u"p_id", 2}},
-       u"ADMIN", u"id", u"1"},
-      {u"select id from users where username = :p_username and id <> :p_id", {{u"p_id", 1}},
-       u"admin", u"id", u""},
-      {u"select id from task_member where task_id = :p_task_id and user_id = :p_user_id",
-       {{u"p_task_id", 1}, {u"p_user_id", 2}}, nullptr, u"id", u"1"},
-      {u"select id from team_member where team_id = :p_team_id and user_id = :p_user_id",
-       {{u"p_team_id", 1}, {u"p_user_id", 2}}, nullptr, u"id", u""},
-      {u"select tm.*,u.name, u.surname, u.username from task_member tm, users u\n"
-       u"where tm.user_id = u.id and tm.task_id = :p_task_id order by u.name,u.surname",
-       {{u"p_task_id", 1}}, nullptr, u"username", u"bojan"},
-      {u"select tm.*,u.name, u.surname, u.username from team_member tm, users u\n"
-       u"where tm.user_id = u.id and tm.team_id = :p_team_id order by u.name,u.surname",
-       {{u"p_team_id", 1}}, nullptr, u"username", u"admin"},
+      {[] { return frmArticles->ArticlesInOut; }, {{u"p_article_id", 1}}, nullptr, u"type",
+       u"OUT|IN"},
+      {[] { return frmPreviewArticleInOut->ArticlesInOut; }, {{u"p_article_id", 1}}, nullptr,
+       u"full_name", u"Бојан Редовски|Ана Админовска"},
+      {[] { return frmModifyOwnData->Users; }, {{u"p_id", 3}}, nullptr, u"name", u"Вера"},
+      {[] { return frmUsers->CheckUsername; }, {{u"p_id", 2}}, u"ADMIN", u"id", u"1"},
+      {[] { return frmUsers->CheckUsername; }, {{u"p_id", 1}}, u"admin", u"id", u""},
+      {[] { return frmTaskMembers->CheckDuplicate; }, {{u"p_task_id", 1}, {u"p_user_id", 2}},
+       nullptr, u"id", u"1"},
+      {[] { return frmTeamMembers->CheckDuplicate; }, {{u"p_team_id", 1}, {u"p_user_id", 2}},
+       nullptr, u"id", u""},
+      {[] { return frmTaskMembers->TaskMembers; }, {{u"p_task_id", 1}}, nullptr, u"username",
+       u"bojan"},
+      {[] { return frmTeamMembers->TeamMembers; }, {{u"p_team_id", 1}}, nullptr, u"username",
+       u"admin"},
   };
   for (const Case& c : cases) {
-    auto query = Query(c.Sql);
+    TMyQuery* query = c.Query();
+    query->Close();
     for (const auto& [name, value] : c.IntParams) query->ParamByName(name)->SetAsInteger(value);
-    if (c.TextParam) {
-      query->ParamByName(u"p_username")->SetDataType(ftString);
-      query->ParamByName(u"p_username")->SetAsString(c.TextParam);
-    }
+    if (c.TextParam) query->ParamByName(u"p_username")->SetAsString(c.TextParam);
     query->Open();
-    EXPECT_EQ(Column(*query, c.Field), String(c.Values)) << UTF8Encode(c.Sql);
+    EXPECT_EQ(Column(*query, c.Field), String(c.Values)) << SqlOf(query);
   }
 }
 
 TEST_F(Statements, TheMemberSearchFiltersTheUsersTableByNameSurnameOrUserName) {
-  TMyTable users(nullptr);
-  users.SetConnection(&Conn);
-  users.SetTableName(u"users");
-  users.SetOrderFields(u"name, surname");
-  users.SetFilterSQL(u"((user_type = 1) or (user_type = 2))");
-  users.Open();
-  EXPECT_EQ(Column(users, u"username"), u"admin|bojan");
-  // The search text travels as the parameter of the member forms' condition.
-  SearchMembers(&users, u"РЕДОВ");
-  EXPECT_EQ(Column(users, u"username"), u"bojan");
-  SearchMembers(&users, u"adm");
-  EXPECT_EQ(Column(users, u"username"), u"admin");
-  SearchMembers(&users, u"");
-  EXPECT_EQ(Column(users, u"username"), u"admin|bojan");
+  for (TMembersForm* form : {static_cast<TMembersForm*>(frmTaskMembers),
+                             static_cast<TMembersForm*>(frmTeamMembers)}) {
+    TMyTable& users = *form->Users;
+    users.Open();
+    EXPECT_EQ(Column(users, u"username"), u"admin|bojan");
+    // The search text travels as the parameter of the member forms' condition.
+    SearchMembers(&users, u"РЕДОВ");
+    EXPECT_EQ(Column(users, u"username"), u"bojan");
+    SearchMembers(&users, u"adm");
+    EXPECT_EQ(Column(users, u"username"), u"admin");
+    SearchMembers(&users, u"");
+    EXPECT_EQ(Column(users, u"username"), u"admin|bojan");
+    users.Close();
+  }
 }
 
 // What the forms write: a row appended through the form's list query and posted, then changed,
 // then (for the tables whose rows the program removes) deleted.
 struct WriteCase {
-  const char16_t* ListSql;
+  std::function<TMyQuery*()> Query;  // the form's query, its parameters set
   const char16_t* Table;
   std::function<void(TDataSet&)> Fill;
   const char16_t* CheckColumn;
@@ -210,10 +189,16 @@ void Stamp(TDataSet& data, const char16_t* who, const char16_t* when) {
   data.FieldByName(when)->SetAsDateTime(EncodeDate(2024, 9, 1) + EncodeTime(12, 30, 0, 0));
 }
 
+// A form's query with one integer parameter set.
+TMyQuery* WithParam(TMyQuery* query, const char16_t* name, int value) {
+  query->ParamByName(name)->SetAsInteger(value);
+  return query;
+}
+
 TEST_F(Statements, TheUpdaterInsertsChangesAndDeletesThroughEachFormsQuery) {
   const String odd = u"Име со ' и \\ во него";
   const WriteCase cases[] = {
-      {u"select * from users order by id,name,surname", u"users",
+      {[] { return frmUsers->Users; }, u"users",
        [&](TDataSet& d) {
          d.FieldByName(u"name")->SetAsString(odd);
          d.FieldByName(u"surname")->SetAsString(u"Нов");
@@ -223,16 +208,14 @@ TEST_F(Statements, TheUpdaterInsertsChangesAndDeletesThroughEachFormsQuery) {
          Stamp(d, u"created_by", u"created_on");
        },
        u"name", u"Име со ' и \\ во него", u"Изменето", false},
-      {u"select * from clients order by id,full_name", u"clients",
+      {[] { return frmClients->Clients; }, u"clients",
        [&](TDataSet& d) {
          d.FieldByName(u"full_name")->SetAsString(odd);
          d.FieldByName(u"user_type")->SetAsInteger(2);
          Stamp(d, u"created_by", u"created_on");
        },
        u"full_name", u"Име со ' и \\ во него", u"Изменето", false},
-      {u"select e.*, concat(u.name, ' ', u.surname) as full_name from event e,users u "
-       u"where e.created_by = u.id order by event_date desc",
-       u"event",
+      {[] { return frmEvents->Events; }, u"event",
        [&](TDataSet& d) {
          d.FieldByName(u"title")->SetAsString(odd);
          d.FieldByName(u"description")->SetAsString(u"Ред 1\r\nРед 2");
@@ -240,52 +223,44 @@ TEST_F(Statements, TheUpdaterInsertsChangesAndDeletesThroughEachFormsQuery) {
          Stamp(d, u"created_by", u"created_on");
        },
        u"title", u"Име со ' и \\ во него", u"Изменето", false},
-      {u"select n.*, concat(u.name, ' ', u.surname) as full_name from news n,users u "
-       u"where n.created_by = u.id order by id desc",
-       u"news",
+      {[] { return frmNews->News; }, u"news",
        [&](TDataSet& d) {
          d.FieldByName(u"title")->SetAsString(odd);
          Stamp(d, u"created_by", u"created_on");
        },
        u"title", u"Име со ' и \\ во него", u"Изменето", false},
-      {u"select t.*, concat(u.name, ' ', u.surname) as full_name from task t,users u "
-       u"where t.created_by = u.id order by created_on desc",
-       u"task",
+      {[] { return frmTasks->Tasks; }, u"task",
        [&](TDataSet& d) {
          d.FieldByName(u"title")->SetAsString(odd);
          Stamp(d, u"created_by", u"created_on");
        },
        u"title", u"Име со ' и \\ во него", u"Изменето", false},
-      {u"select * from team order by title", u"team",
+      {[] { return frmTeams->Teams; }, u"team",
        [&](TDataSet& d) {
          d.FieldByName(u"title")->SetAsString(odd);
          Stamp(d, u"created_by", u"created_on");
        },
        u"title", u"Име со ' и \\ во него", u"Изменето", false},
-      {u"select tm.*,u.name, u.surname, u.username from task_member tm, users u\n"
-       u"where tm.user_id = u.id and tm.task_id = 1 order by u.name,u.surname",
-       u"task_member",
+      {[] { return WithParam(frmTaskMembers->TaskMembers, u"p_task_id", 1); }, u"task_member",
        [](TDataSet& d) {
          d.FieldByName(u"task_id")->SetAsInteger(1);
          d.FieldByName(u"user_id")->SetAsInteger(3);
        },
        u"user_id", u"3", nullptr, true},
-      {u"select tm.*,u.name, u.surname, u.username from team_member tm, users u\n"
-       u"where tm.user_id = u.id and tm.team_id = 1 order by u.name,u.surname",
-       u"team_member",
+      {[] { return WithParam(frmTeamMembers->TeamMembers, u"p_team_id", 1); }, u"team_member",
        [](TDataSet& d) {
          d.FieldByName(u"team_id")->SetAsInteger(1);
          d.FieldByName(u"user_id")->SetAsInteger(3);
        },
        u"user_id", u"3", nullptr, true},
-      {u"select * from article order by title", u"article",
+      {[] { return frmArticles->Articles; }, u"article",
        [&](TDataSet& d) {
          d.FieldByName(u"title")->SetAsString(odd);
          d.FieldByName(u"status")->SetAsString(u"Active");
          Stamp(d, u"added_by", u"added_on");
        },
        u"title", u"Име со ' и \\ во него", u"Изменето", false},
-      {u"select * from article_in_out where article_id = 1 order by added_on desc",
+      {[] { return WithParam(frmArticles->ArticlesInOut, u"p_article_id", 1); },
        u"article_in_out",
        [](TDataSet& d) {
          d.FieldByName(u"article_id")->SetAsInteger(1);
@@ -295,9 +270,7 @@ TEST_F(Statements, TheUpdaterInsertsChangesAndDeletesThroughEachFormsQuery) {
          Stamp(d, u"added_by", u"added_on");
        },
        u"note", u"Белешка со ' и \\", nullptr, true},
-      {u"select p.*, c.full_name from payment p,clients c where p.client_id = c.id "
-       u"and p.type = 1 order by payment_date desc",
-       u"payment",
+      {[] { return frmPayment->Payments; }, u"payment",
        [](TDataSet& d) {
          d.FieldByName(u"client_id")->SetAsInteger(2);
          d.FieldByName(u"amount")->SetAsFloat(1500.25);
@@ -307,9 +280,7 @@ TEST_F(Statements, TheUpdaterInsertsChangesAndDeletesThroughEachFormsQuery) {
          Stamp(d, u"added_by", u"added_on");
        },
        u"note", u"Донација ' \\", u"Изменето", false},
-      {u"select c.*, u.full_name from cost c, clients u where c.client_id = u.id "
-       u"order by invoice_date desc",
-       u"cost",
+      {[] { return frmCosts->Costs; }, u"cost",
        [](TDataSet& d) {
          d.FieldByName(u"client_id")->SetAsInteger(1);
          d.FieldByName(u"invoice_no")->SetAsString(u"Ф-1'\\");
@@ -320,8 +291,8 @@ TEST_F(Statements, TheUpdaterInsertsChangesAndDeletesThroughEachFormsQuery) {
   };
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(UTF8Encode(c.Table));
-    auto query = Query(c.ListSql);
-    query->Open();
+    TMyQuery* query = c.Query();
+    Reopen(query);
     const int before = query->RecordCount();
     query->Append();
     c.Fill(*query);
@@ -342,13 +313,14 @@ TEST_F(Statements, TheUpdaterInsertsChangesAndDeletesThroughEachFormsQuery) {
     }
     query->Refresh();
     EXPECT_EQ(query->RecordCount(), before + (c.Deletes ? 0 : 1));
+    query->Close();
   }
   // The seeded users keep their rows: only the new one was written.
   EXPECT_EQ(Db.One(u"SELECT COUNT(*) FROM users"), u"6");
 }
 
 TEST_F(Statements, AUniqueIndexRefusesASecondUserOfTheSameNameInAnyCase) {
-  auto users = Query(u"select * from users order by id,name,surname");
+  TMyQuery* users = frmUsers->Users;
   users->Open();
   users->Append();
   users->FieldByName(u"username")->SetAsString(u"ADMIN");
@@ -357,7 +329,7 @@ TEST_F(Statements, AUniqueIndexRefusesASecondUserOfTheSameNameInAnyCase) {
   users->Cancel();
 }
 
-// The persistent fields the lists declare, in order.
+// The persistent fields a list is expected to declare, in order.
 struct FieldDecl {
   enum Kind { Largeint, Integer, Smallint, Float, WideString, Memo, DateTime } Type;
   const char16_t* Name;
@@ -365,85 +337,90 @@ struct FieldDecl {
   bool FixedChar = false;
 };
 
-void Declare(TDataSet& data, const std::vector<FieldDecl>& decls) {
-  for (const FieldDecl& s : decls) {
-    TField* field = nullptr;
-    switch (s.Type) {
-      case FieldDecl::Largeint: field = new TLargeintField(&data); break;
-      case FieldDecl::Integer: field = new TIntegerField(&data); break;
-      case FieldDecl::Smallint: field = new TSmallintField(&data); break;
-      case FieldDecl::Float:
-        field = new TFloatField(&data);
-        static_cast<TFloatField*>(field)->SetDisplayFormat(u"###,###,##0.00");
-        break;
-      case FieldDecl::WideString: {
-        auto* text = new TWideStringField(&data);
-        if (s.Size) text->SetSize(s.Size);
-        text->SetFixedChar(s.FixedChar);
-        field = text;
-        break;
-      }
-      case FieldDecl::Memo: {
-        auto* memo = new TMemoField(&data);
-        memo->SetBlobType(ftMemo);
-        field = memo;
-        break;
-      }
-      case FieldDecl::DateTime: field = new TDateTimeField(&data); break;
+// What is wrong with the field against its expected declaration; empty when nothing is.
+std::string Mismatch(TField* field, const FieldDecl& expected) {
+  const std::string name = UTF8Encode(expected.Name);
+  if (field == nullptr) return name + " is not declared";
+  if (field->FieldName() != expected.Name)
+    return name + " is declared as " + UTF8Encode(field->FieldName());
+  const std::type_info& type = typeid(*field);
+  switch (expected.Type) {
+    case FieldDecl::Largeint:
+      return type == typeid(TLargeintField) ? "" : name + " is not a large integer field";
+    case FieldDecl::Integer:
+      return type == typeid(TIntegerField) ? "" : name + " is not an integer field";
+    case FieldDecl::Smallint:
+      return type == typeid(TSmallintField) ? "" : name + " is not a small integer field";
+    case FieldDecl::Float:
+      if (type != typeid(TFloatField)) return name + " is not a float field";
+      return static_cast<TFloatField*>(field)->DisplayFormat() == u"###,###,##0.00"
+                 ? ""
+                 : name + " does not show thousands and two decimals";
+    case FieldDecl::WideString: {
+      if (type != typeid(TWideStringField)) return name + " is not a wide string field";
+      auto* text = static_cast<TWideStringField*>(field);
+      if (expected.Size && text->Size() != expected.Size) return name + " has another size";
+      return text->FixedChar() == expected.FixedChar ? "" : name + " has another fixed width";
     }
-    field->SetFieldName(s.Name);
-    field->SetDataSet(&data);
+    case FieldDecl::Memo:
+      return type == typeid(TMemoField) && static_cast<TMemoField*>(field)->BlobType() == ftMemo
+                 ? ""
+                 : name + " is not a memo field";
+    case FieldDecl::DateTime:
+      return type == typeid(TDateTimeField) ? "" : name + " is not a date-time field";
   }
+  return name + " has an unknown kind";
 }
 
 TEST_F(Statements, ThePersistentFieldsOfTheDonationCostAndStockListsBindWithoutMismatch) {
   using F = FieldDecl;
+  const std::vector<FieldDecl> payment{
+      {F::Largeint, u"id"},       {F::Integer, u"client_id"}, {F::DateTime, u"payment_date"},
+      {F::Float, u"amount"},      {F::Integer, u"added_by"},  {F::Memo, u"note"},
+      {F::WideString, u"full_name", 201}, {F::DateTime, u"added_on"}, {F::Smallint, u"type"}};
   struct Case {
-    const char16_t* Sql;
+    std::function<TMyQuery*()> Query;
     std::vector<FieldDecl> Fields;
   };
   const Case cases[] = {
-      {u"select p.*, c.full_name from payment p,clients c where p.client_id = c.id "
-       u"and p.type = 1 order by payment_date desc",
-       {{F::Largeint, u"id"}, {F::Integer, u"client_id"}, {F::DateTime, u"payment_date"},
-        {F::Float, u"amount"}, {F::Integer, u"added_by"}, {F::Memo, u"note"},
-        {F::WideString, u"full_name", 201}, {F::DateTime, u"added_on"}, {F::Smallint, u"type"}}},
-      {u"select c.*, u.full_name from cost c, clients u where c.client_id = u.id "
-       u"order by invoice_date desc",
+      {[] { return frmPayment->Payments; }, payment},
+      {[] { return frmPaymentOUT->Payments; }, payment},
+      {[] { return frmCosts->Costs; },
        {{F::Largeint, u"id"}, {F::Integer, u"client_id"}, {F::WideString, u"invoice_no", 25},
         {F::DateTime, u"invoice_date"}, {F::Float, u"amount"}, {F::Integer, u"added_by"},
         {F::DateTime, u"added_on"}, {F::Memo, u"note"}, {F::WideString, u"full_name", 201}}},
-      {u"select * from article order by title",
+      {[] { return frmArticles->Articles; },
        {{F::Largeint, u"id"}, {F::WideString, u"title", 255}, {F::Memo, u"description"},
         {F::WideString, u"code", 20}, {F::Float, u"quantity"}, {F::Integer, u"added_by"},
         {F::DateTime, u"added_on"}, {F::WideString, u"status", 6, true}}},
-      {u"select a.*, concat(u.name, ' ', u.surname) as full_name from article_in_out a, users u "
-       u"where article_id = 1 and a.added_by = u.id order by added_on desc",
+      {[] { return WithParam(frmPreviewArticleInOut->ArticlesInOut, u"p_article_id", 1); },
        {{F::Largeint, u"id"}, {F::Largeint, u"article_id"}, {F::Float, u"quantity"},
         {F::Float, u"price"}, {F::Integer, u"added_by"}, {F::DateTime, u"added_on"},
         {F::Memo, u"note"}, {F::WideString, u"type", 3, true},
         {F::WideString, u"full_name", 201}}},
   };
   for (const Case& c : cases) {
-    auto query = Query(c.Sql);
-    Declare(*query, c.Fields);
-    EXPECT_NO_THROW(query->Open()) << UTF8Encode(c.Sql);
-    EXPECT_GT(query->RecordCount(), 0) << UTF8Encode(c.Sql);
+    TMyQuery* query = c.Query();
+    SCOPED_TRACE(SqlOf(query));
+    ASSERT_EQ(query->Fields()->Count(), static_cast<int>(c.Fields.size()));
+    for (size_t i = 0; i < c.Fields.size(); ++i)
+      EXPECT_EQ(Mismatch(query->Fields()->Fields(static_cast<int>(i)), c.Fields[i]), "");
+    EXPECT_NO_THROW(Reopen(query));
+    EXPECT_GT(query->RecordCount(), 0);
+    query->Close();
   }
 }
 
 TEST_F(Statements, FixedWidthTextsComeBackTrimmedAndAnEmptyStockReadsZero) {
-  auto articles = Query(u"select * from article order by title");
+  TMyQuery* articles = frmArticles->Articles;
   articles->Open();
   ASSERT_TRUE(articles->Locate(u"code", u"NEW", {}));
   EXPECT_TRUE(articles->FieldByName(u"quantity")->IsNull());
   EXPECT_EQ(articles->FieldByName(u"quantity")->AsFloat(), 0.0);
   EXPECT_EQ(articles->FieldByName(u"status")->AsString(), u"Closed");
-  auto movements =
-      Query(u"select * from article_in_out where article_id = :p_article_id order by added_on");
-  movements->ParamByName(u"p_article_id")->SetAsInteger(1);
+  TMyQuery* movements = WithParam(frmArticles->ArticlesInOut, u"p_article_id", 1);
   movements->Open();
-  EXPECT_EQ(Column(*movements, u"type"), u"IN|OUT");  // "OUT" fills CHAR(3); "IN" is trimmed
+  EXPECT_EQ(Column(*movements, u"type"), u"OUT|IN");  // "OUT" fills CHAR(3); "IN" is trimmed
 }
 
 }  // namespace

@@ -27,9 +27,9 @@ class Stock : public TFormTest {
 
   // Script steps: the article becomes the list's current row and the popup item is chosen as a
   // person does, with a right click on the grid and a click on the item.
-  void ChooseFromPopup(int article, TMenuItem* TfrmArticles::*item) {
+  void ChooseFromPopup(int64_t article, TMenuItem* TfrmArticles::*item) {
     Script().Then([article] {
-      ASSERT_TRUE(frmArticles->Articles->Locate(u"id", Variant(int32_t{article}), {}));
+      ASSERT_TRUE(frmArticles->Articles->Locate(u"id", Variant(article), {}));
       const TPoint at = CenterOf(frmArticles->DBAdvGrid1);
       InjectMouseButton(TMouseButtonId::Right, true, at);
       InjectMouseButton(TMouseButtonId::Right, false, at);
@@ -41,7 +41,7 @@ class Stock : public TFormTest {
     });
   }
   // Script steps: a movement of the article with this quantity (and price), confirmed.
-  void Movement(int article, TMenuItem* TfrmArticles::*item, const String& quantity,
+  void Movement(int64_t article, TMenuItem* TfrmArticles::*item, const String& quantity,
                 const String& price = u"") {
     ChooseFromPopup(article, item);
     TypeInto(frmArticleInOut->DBAdvEdit2, quantity);
@@ -51,11 +51,11 @@ class Stock : public TFormTest {
 
   // The article's stock in the table ("0" for none), and whether it is the sum of the article's
   // movements.
-  String StockOf(int article) {
+  String StockOf(int64_t article) {
     return Db.One(u"SELECT COALESCE(quantity, 0) + 0 FROM article WHERE id = " +
                   IntToStr(article));
   }
-  bool RuleHolds(int article) {
+  bool RuleHolds(int64_t article) {
     const String id = IntToStr(article);
     return Db.One(u"SELECT COALESCE(quantity, 0) = (SELECT COALESCE(SUM(quantity), 0) FROM "
                   u"article_in_out WHERE article_id = " + id + u") FROM article WHERE id = " +
@@ -184,21 +184,71 @@ TEST_F(Stock, EveryStepKeepsTheStockTheSumOfTheMovements) {
   EXPECT_EQ(StockOf(2), u"3") << "the other article is untouched";
 }
 
+// Article ids are 64-bit in the tables: an article whose id needs more than 32 bits takes an
+// entry and an exit checked against its own stock, lists its own movements and gives an entry
+// back, while the article whose id is the low 32 bits of it stays as it was.
+TEST_F(Stock, AnArticleWhoseIdNeedsMoreThan32BitsKeepsItsOwnMovementsAndStock) {
+  constexpr int64_t big = 5000000001;  // above 2^32
+  constexpr int64_t low = 705032705;   // big's low 32 bits
+  Db.Exec(u"INSERT INTO article (id, title, code, quantity, status) VALUES "
+          u"(5000000001, 'Шатори', 'SAT-05', 4, 'Active'), "
+          u"(705032705, 'Друго', 'OTH', 9, 'Active')");
+  Db.Exec(u"INSERT INTO article_in_out (article_id, quantity, added_by, added_on, type) VALUES "
+          u"(5000000001, 4, 1, '2024-01-01 10:00:00', 'IN'), "
+          u"(705032705, 9, 1, '2024-01-01 10:00:00', 'IN')");
+  std::string heading, types, quantities;
+  OpenList(Admin, ArticlesList());
+  Movement(big, &TfrmArticles::N2, u"6");
+  // The stock is 10: an exit of 10 is allowed, one of 11 is not (the other article holds 9).
+  Movement(big, &TfrmArticles::N3, u"10");
+  ChooseFromPopup(big, &TfrmArticles::N1);
+  Script().Then([&] {
+    TfrmPreviewArticleInOut* preview = frmPreviewArticleInOut;
+    heading = TextOf(preview->Label1);
+    types = GridColumn(preview->DBAdvGrid1, 5);
+    quantities = GridColumn(preview->DBAdvGrid1, 1);
+    ASSERT_TRUE(preview->ArticlesInOut->Locate(u"quantity", Variant(6.0), {}));
+  });
+  PressAndAnswer(frmPreviewArticleInOut->AdvGlowButton2, mrYes);
+  Press(frmPreviewArticleInOut->AdvGlowButton3);
+  Script().Then([&] {
+    EXPECT_EQ(frmArticles->Articles->FieldByName(u"id")->AsLargeInt(), big);
+    EXPECT_EQ(ListedStock(), "-6.00");
+  });
+  CloseProgram();
+  Application->Run();
+
+  ASSERT_EQ(Dialogs.size(), 1u) << "no warning besides the question of the deletion";
+  EXPECT_EQ(Dialogs[0].Message, u"Дали сте сигурни ?!");
+  EXPECT_EQ(heading, "Преглед за артикал - (SAT-05) Шатори");
+  EXPECT_EQ(Sorted(types), "IN|IN|OUT");
+  EXPECT_EQ(Sorted(quantities), "-10.00|4.00|6.00");
+  EXPECT_EQ(StockOf(big), u"-6");
+  EXPECT_TRUE(RuleHolds(big));
+  EXPECT_EQ(Db.One(u"SELECT GROUP_CONCAT(quantity ORDER BY id) FROM article_in_out "
+                   u"WHERE article_id = 5000000001"),
+            u"4,-10");
+  EXPECT_EQ(StockOf(low), u"9") << "the article of the low 32 bits is untouched";
+  EXPECT_EQ(Db.One(u"SELECT COUNT(*) FROM article_in_out WHERE article_id = 705032705"), u"1");
+}
+
 // --- The popup ---------------------------------------------------------------------------------
 
 TEST_F(Stock, ThePopupOffersMovementsByRowStockStatusAndUserType) {
   struct Case {
     int Article;  // 0: the list is empty
-    int UserType;
+    TUserType UserType;
     const char* Enabled;  // N1 N2 N3
   };
   // Article 1 active without stock, 2 active with stock, 3 closed with stock, 4 closed without.
+  constexpr TUserType admin = TUserType::Administrator, regular = TUserType::RegularUser,
+                      member = TUserType::Member;
   const Case cases[] = {
-      {0, 1, "000"}, {0, 2, "000"}, {0, 3, "000"},  //
-      {1, 1, "110"}, {1, 2, "000"}, {1, 3, "000"},  //
-      {2, 1, "111"}, {2, 2, "000"}, {2, 3, "000"},  //
-      {3, 1, "100"}, {3, 2, "000"}, {3, 3, "000"},  //
-      {4, 1, "100"}, {4, 2, "000"}, {4, 3, "000"},
+      {0, admin, "000"}, {0, regular, "000"}, {0, member, "000"},  //
+      {1, admin, "110"}, {1, regular, "000"}, {1, member, "000"},  //
+      {2, admin, "111"}, {2, regular, "000"}, {2, member, "000"},  //
+      {3, admin, "100"}, {3, regular, "000"}, {3, member, "000"},  //
+      {4, admin, "100"}, {4, regular, "000"}, {4, member, "000"},
   };
   Db.Exec(u"DELETE FROM article");
   frmMain->myConnection->Open();
@@ -216,12 +266,13 @@ TEST_F(Stock, ThePopupOffersMovementsByRowStockStatusAndUserType) {
     if (c.Article > 0) {
       ASSERT_TRUE(articles->Locate(u"id", Variant(int32_t{c.Article}), {}));
     }
-    frmMain->UserType = c.UserType;
+    frmMain->Session.UserType = c.UserType;
     frmArticles->PopupMenu1Popup(frmArticles->PopupMenu1);
     std::string enabled;
     for (TMenuItem* item : {frmArticles->N1, frmArticles->N2, frmArticles->N3})
       enabled += item->Enabled() ? '1' : '0';
-    EXPECT_EQ(enabled, c.Enabled) << "article " << c.Article << ", user type " << c.UserType;
+    EXPECT_EQ(enabled, c.Enabled) << "article " << c.Article << ", user type "
+                                  << StoredUserType(c.UserType);
   }
   articles->Close();
 }

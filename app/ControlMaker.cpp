@@ -1,0 +1,116 @@
+#include "app/ControlMaker.h"
+
+namespace {
+constexpr int ButtonHeight = 34;
+}  // namespace
+
+TActionButton* NewFormButton(TForm* form, const String& caption, int left, int top, int width) {
+  auto* button = new TActionButton(form);
+  button->SetParent(form);
+  button->SetCaption(caption);
+  button->SetBounds(left, top, width, ButtonHeight);
+  return button;
+}
+
+TCaptionLabel* NewCaptionLabel(TForm* form, const String& text, const TRect& bounds) {
+  auto* label = new TCaptionLabel(form);
+  label->SetParent(form);
+  label->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+  label->SetCaption(text);
+  return label;
+}
+
+TCaptionLabel* NewTitleLabel(TForm* form, const String& text, const TRect& bounds) {
+  auto* label = new TCaptionLabel(form);
+  label->SetParent(form);
+  label->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+  label->Font()->SetSize(12);
+  label->Font()->SetStyle(TFontStyles{fsBold});
+  label->SetCaption(text);
+  return label;
+}
+
+int ListGridWidth(const std::vector<TDataGridColumn>& columns) {
+  int width = TDataGrid::IndicatorWidth + 1 + 4;
+  for (const TDataGridColumn& column : columns) width += column.Width + 1;
+  return width;
+}
+
+TDataGrid* NewListGrid(TForm* form, const std::vector<TDataGridColumn>& columns, int left, int top,
+                       int height) {
+  auto* grid = new TDataGrid(form);
+  grid->SetParent(form);
+  grid->SetBounds(left, top, ListGridWidth(columns), height);
+  grid->SetFixedColWidth(TDataGrid::IndicatorWidth);
+  grid->SetOptions(
+      TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRowSelect});
+  grid->SetColumns(columns);
+  return grid;
+}
+
+template <class TControlClass>
+TControlClass* TControlMaker::Place(TControlClass* control, const String& field,
+                                    const TRect& bounds) {
+  control->SetParent(FForm);
+  control->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+  control->SetDataField(field);
+  FBindings.push_back([control](TDataSource* source) { control->SetDataSource(source); });
+  return control;
+}
+
+TDataEdit* TControlMaker::Edit(const String& field, const String& caption,
+                               TDataEditLabelPosition position, const TRect& bounds) {
+  auto* edit = Place(new TDataEdit(FForm), field, bounds);
+  edit->SetLabelCaption(caption);
+  edit->SetLabelPosition(position);
+  return edit;
+}
+
+TDataValueCombo* TControlMaker::ValueCombo(const String& field,
+                                           const std::vector<TValueChoice>& choices,
+                                           const TRect& bounds) {
+  auto* combo = Place(new TDataValueCombo(FForm), field, bounds);
+  combo->SetStyle(csDropDownList);
+  TAdvDBComboBoxStrings* items = combo->ComboItems();
+  for (const TValueChoice& choice : choices) {
+    items->Add(choice.Word);
+    items->SetStored(items->Count() - 1, choice.Stored);
+  }
+  return combo;
+}
+
+TDataMemo* TControlMaker::Memo(const String& field, const TRect& bounds) {
+  // The lines wrap at the right edge. The memo editor that takes this role wraps at its right
+  // margin instead: WordWrap wwRightMargin, RightMargin 58 shown, ClipboardFormats [cfText],
+  // AutoCorrect.Active, ReadOnly false, no syntax styler.
+  auto* memo = Place(new TDataMemo(FForm), field, bounds);
+  memo->SetWordWrap(true);
+  memo->SetWantReturns(true);
+  memo->SetScrollBars(ssVertical);
+  memo->SetReadOnly(false);
+  return memo;
+}
+
+TDataDatePicker* TControlMaker::DatePicker(const String& field, const TRect& bounds) {
+  auto* picker = Place(new TDataDatePicker(FForm), field, bounds);
+  picker->SetKind(dtkDate);
+  return picker;
+}
+
+TDataLookupCombo* TControlMaker::Lookup(const String& field,
+                                        std::function<TDataSource*()> listSource,
+                                        const String& listFields, const TRect& bounds) {
+  auto* lookup = Place(new TDataLookupCombo(FForm), field, bounds);
+  lookup->SetKeyField(u"id");
+  lookup->SetListField(listFields);
+  FBindings.push_back([lookup, listSource](TDataSource*) { lookup->SetListSource(listSource()); });
+  return lookup;
+}
+
+TCaptionLabel* TControlMaker::Caption(const String& text, const TRect& bounds) {
+  return NewCaptionLabel(FForm, text, bounds);
+}
+
+void TControlMaker::BindTo(TDataSource* source) {
+  for (const auto& bind : FBindings) bind(source);
+}

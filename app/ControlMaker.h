@@ -1,0 +1,64 @@
+// The one way each kind of control of the program's forms is made: placed on its form at its
+// bounds, with the settings its role carries. The data-aware controls come from a TControlMaker,
+// which binds every control it made to one data source: the list form's, once the forms are
+// bound, or the form's own at once.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "app/FormControls.h"
+#include "platform/db/DataSource.h"
+#include "platform/ui/Forms.h"
+
+// A push button of the forms' height.
+TActionButton* NewFormButton(TForm* form, const String& caption, int left, int top, int width);
+// A caption for a control that has no label of its own.
+TCaptionLabel* NewCaptionLabel(TForm* form, const String& text, const TRect& bounds);
+// The title above a list: bold and larger.
+TCaptionLabel* NewTitleLabel(TForm* form, const String& text, const TRect& bounds);
+
+// How wide a list grid is with these columns after its fixed first column: a line after each
+// column and a border around.
+int ListGridWidth(const std::vector<TDataGridColumn>& columns);
+// A read-only grid of whole rows, as wide as its columns.
+TDataGrid* NewListGrid(TForm* form, const std::vector<TDataGridColumn>& columns, int left, int top,
+                       int height);
+
+// One entry of a combo box of fixed values: the word shown and the value stored.
+struct TValueChoice {
+  String Word;
+  String Stored;
+};
+
+class TControlMaker {
+ public:
+  explicit TControlMaker(TForm* form) : FForm(form) {}
+
+  // A one-line field with its own caption label.
+  TDataEdit* Edit(const String& field, const String& caption, TDataEditLabelPosition position,
+                  const TRect& bounds);
+  // A drop-down list of fixed values.
+  TDataValueCombo* ValueCombo(const String& field, const std::vector<TValueChoice>& choices,
+                              const TRect& bounds);
+  // A long text whose lines wrap.
+  TDataMemo* Memo(const String& field, const TRect& bounds);
+  TDataDatePicker* DatePicker(const String& field, const TRect& bounds);
+  // A reference to a row of the list that listSource gives when the controls are bound, chosen
+  // by its "id" and shown by listFields.
+  TDataLookupCombo* Lookup(const String& field, std::function<TDataSource*()> listSource,
+                           const String& listFields, const TRect& bounds);
+  // A caption for a control that has no label of its own.
+  TCaptionLabel* Caption(const String& text, const TRect& bounds);
+
+  // Binds every data-aware control made so far to the source.
+  void BindTo(TDataSource* source);
+
+ private:
+  // Places the control on the form with its field, and remembers how to bind it.
+  template <class TControlClass>
+  TControlClass* Place(TControlClass* control, const String& field, const TRect& bounds);
+
+  TForm* FForm;
+  std::vector<std::function<void(TDataSource*)>> FBindings;
+};
