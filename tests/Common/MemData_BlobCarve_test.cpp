@@ -306,28 +306,32 @@ TEST(CarvedBlob, SizeReadNextToTheBlobAnswersAsTheStoreForEveryShape) {
        },
        Either},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    // A pool of its own: each shape starts from fresh memory, as a store being filled does.
-    Pool p;
-    TBlob* blob = c.make(p.pool);
-    // The content read to its end, which asks no size of the blob.
-    std::vector<char> content(80000);
-    const uint32_t contentSize = blob->Read(0, 0, content.data());
-    const uint32_t byStore = blob->SizeByStore();
-    EXPECT_EQ(byStore, contentSize);
-    EXPECT_EQ(blob->GetSize(), contentSize);
-    uint32_t nearby = 0xFFFFFFFF;
-    const bool answered = blob->SizeNearby(nearby);
-    if (answered) {
-      EXPECT_EQ(nearby, contentSize);
+  // Which shapes answer nearby follows from where a segmented pool places their parts; a heap
+  // pool places each part anywhere, and then only a right answer or none is asked for.
+  for (const bool segmented : {true, false})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(segmented ? "segmented pool" : "heap pool");
+      // A pool of its own: each shape starts from fresh memory, as a store being filled does.
+      Pool p(segmented ? TValuePool::CreateSegmented() : TValuePool::CreateHeap());
+      TBlob* blob = c.make(p.pool);
+      // The content read to its end, which asks no size of the blob.
+      std::vector<char> content(80000);
+      const uint32_t contentSize = blob->Read(0, 0, content.data());
+      const uint32_t byStore = blob->SizeByStore();
+      EXPECT_EQ(byStore, contentSize);
+      EXPECT_EQ(blob->GetSize(), contentSize);
+      uint32_t nearby = 0xFFFFFFFF;
+      const bool answered = blob->SizeNearby(nearby);
+      if (answered) {
+        EXPECT_EQ(nearby, contentSize);
+      }
+      if (c.nearby != Either && segmented) {
+        EXPECT_EQ(answered, c.nearby == Answers);
+      }
+      blob->Free();
+      EXPECT_EQ(p.pool->LiveCount(), 0u);
     }
-    if (c.nearby != Either) {
-      EXPECT_EQ(answered, c.nearby == Answers);
-    }
-    blob->Free();
-    EXPECT_EQ(p.pool->LiveCount(), 0u);
-  }
 }
 
 TEST(CarvedBlob, UnusedRoomOfTheLatestCarveGoesBack) {

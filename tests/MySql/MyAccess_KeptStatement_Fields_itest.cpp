@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Common/DBAccess_Service.h"
+#include "Common/PostCaches.h"
 #include "MySql/MyAccess.h"
 #include "MySql/MyAccess_DataSet.h"
 #include "platform/db/Fields.h"
@@ -34,6 +35,8 @@ class MyKeptStatementFields : public ::testing::Test {
 };
 
 TEST_F(MyKeptStatementFields, KeptFieldsAnswerAsTheGeneralSearch) {
+  // What is checked here is the fields stamp's own route; without it there is none to compare.
+  if (!PostCacheOn(TPostCache::FieldsStamp)) GTEST_SKIP() << "the fields stamp is off";
   auto* service = dynamic_cast<TDADataSetService*>(query.DataSetService());
   ASSERT_NE(service, nullptr);
   TDASQLGenerator& gen = *service->Generator();
