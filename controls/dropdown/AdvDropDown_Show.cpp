@@ -466,17 +466,21 @@ void TAdvCustomDropDown::SetBounds(int left, int top, int width, int height) {
 int TAdvCustomDropDown::MinimumHeight() { return AsgEditLayout::MinHeight(this); }
 
 void TAdvCustomDropDown::UpdateButtonPosition() {
-  const int inset = BorderStyle() == bsNone ? 2 : 4;
   const int ctl3DPad = FCtl3D ? 0 : 2;
   if (HandleAllocated() && Height() < MinimumHeight()) {
     // The new height comes back through WM_SIZE, which places the button.
     SetBounds(Left(), Top(), Width(), MinimumHeight());
   } else if (FDropDownButton) {
+    // The rules count in a system edit's client area, inside its border; the platform's edit
+    // draws its 2-pixel edge inside its own client area, so the button moves in by that edge.
     const int w = FDropDownButtonWidth;
+    const int edge = AsgEditLayout::EdgeOffset(this);
+    const int width = Width() - 2 * edge;
+    const int height = Height() - 2 * edge;
     if (FCtl3D && BorderStyle() == bsSingle)
-      FDropDownButton->SetBounds(Width() - w - inset - ctl3DPad, 0, w, Height() - inset);
+      FDropDownButton->SetBounds(edge + width - w - ctl3DPad, edge, w, height);
     else
-      FDropDownButton->SetBounds(Width() - w - ctl3DPad, 1, w, Height() - 2);
+      FDropDownButton->SetBounds(edge + width - w - ctl3DPad, edge + 1, w, height - 2);
     SetEditRect();
   }
   Invalidate();

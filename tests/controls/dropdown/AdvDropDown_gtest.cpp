@@ -20,6 +20,12 @@ class TListDropDown : public TAdvCustomDropDown {
  public:
   explicit TListDropDown(TComponent* owner) : TAdvCustomDropDown(owner) { CreateDropDownForm(); }
   TListBox* List = nullptr;
+  void BeforeDropDown() override {
+    TAdvCustomDropDown::BeforeDropDown();
+    if (!List) return;
+    List->SetAlign(alNone);
+    List->SetBounds(0, 0, 220, 110);
+  }
   void CreateDropDownForm() override {
     TAdvCustomDropDown::CreateDropDownForm();
     if (List || !DropDownForm()) return;
@@ -89,19 +95,19 @@ TEST_F(DropDownGui, ThePopupOnTheServer) {
   EXPECT_EQ(shown.Left, edit.X);
   EXPECT_EQ(shown.Top, edit.Y + dropDown->Height() - 1) << "over the edit's bottom pixel row";
 
-  // The server's keys reach the list inside the popup, which never holds the X focus.
-  ASSERT_TRUE(PumpUntil([&] { return dropDown->List->Focused(); }));
-  const int before = dropDown->List->ItemIndex();
-  PressKeySym(XK_Down);
-  ASSERT_TRUE(PumpUntil([&] { return dropDown->List->ItemIndex() != before; }));
-
-  // While it is open the program holds the pointer.
+  // While it is open the program holds the pointer (once the server told it the popup is
+  // mapped): another client's grab is refused.
   Window probe = XCreateSimpleWindow(Test, DefaultRootWindow(Test), 600, 400, 50, 50, 0, 0, 0);
   XMapWindow(Test, probe);
   XSync(Test, False);
-  EXPECT_EQ(XGrabPointer(Test, probe, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None,
-                         None, CurrentTime),
-            AlreadyGrabbed);
+  auto probeGrab = [&] {
+    int answer = XGrabPointer(Test, probe, False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                              None, None, CurrentTime);
+    if (answer == GrabSuccess) XUngrabPointer(Test, CurrentTime);
+    XSync(Test, False);
+    return answer;
+  };
+  EXPECT_TRUE(PumpUntil([&] { return probeGrab() == AlreadyGrabbed; }));
 
   PumpBriefly();
   cairo_surface_t* shot = Screenshot(Test, popup, ScreenshotPath("dropdown-popup.png"));
@@ -109,16 +115,31 @@ TEST_F(DropDownGui, ThePopupOnTheServer) {
   EXPECT_GT(DarkPixels(shot, {4, 2, shown.Width() / 2, 20}), 10) << "the header's caption";
   cairo_surface_destroy(shot);
 
+  // The server's keys reach the list inside the popup, which never holds the X focus.
+  ASSERT_TRUE(PumpUntil([&] { return dropDown->List->Focused(); }));
+  const int before = dropDown->List->ItemIndex();
+  PressKeySym(XK_Down);
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(Test, &focus, &revert);
+  EXPECT_TRUE(PumpUntil([&] { return dropDown->List->ItemIndex() != before; }))
+      << "X focus " << focus << ", form " << XWindowOf(form) << ", popup " << PopupWindow(dropDown)
+      << ", layer focus on the list " << dropDown->List->Focused();
+
+  // (Open it again should the key have closed it, for the rest of the steps.)
+  if (!dropDown->DroppedDown()) {
+    PumpBriefly();
+    ClickArrow(form, dropDown);
+    ASSERT_TRUE(PumpUntil([&] { return dropDown->DroppedDown() && Viewable(popup); }));
+  }
   // A grip drag through the server resizes it.
   const TRect grown = Bounds(shown.Left, shown.Top, shown.Width() + 50, shown.Height() + 40);
   TPoint grip{shown.Right - 5, shown.Bottom - 5};
+  // The whole drag goes to the server first: the press starts a sizing loop that runs inside
+  // the program's loop until the release arrives.
   XTestFakeMotionEvent(Test, -1, grip.X, grip.Y, CurrentTime);
   XTestFakeButtonEvent(Test, 1, True, CurrentTime);
-  XSync(Test, False);
-  PumpBriefly();
   XTestFakeMotionEvent(Test, -1, grip.X + 25, grip.Y + 20, CurrentTime);
-  XSync(Test, False);
-  PumpBriefly();
   XTestFakeMotionEvent(Test, -1, grip.X + 50, grip.Y + 40, CurrentTime);
   XTestFakeButtonEvent(Test, 1, False, CurrentTime);
   XSync(Test, False);
@@ -141,17 +162,31 @@ TEST_F(DropDownGui, ThePopupOnTheServer) {
   XSync(Test, False);
 }
 
-TEST_F(DropDownGui, TheDesktopsWorkAreaKeepsThePopupInside) {
-  // A panel takes the bottom 200 pixels of the screen.
+// A desktop whose panel takes the bottom 200 pixels of the screen, announced before the program
+// connects (it reads the work area once, with its first window).
+class DropDownWorkAreaGui : public DropDownGui {
+ public:
+  void SetUp() override {
+    if (Display* dpy = XOpenDisplay(nullptr)) {
+      Window root = DefaultRootWindow(dpy);
+      XWindowAttributes a;
+      XGetWindowAttributes(dpy, root, &a);
+      long area[4] = {0, 0, a.width, a.height - 200};
+      XChangeProperty(dpy, root, XInternAtom(dpy, "_NET_WORKAREA", False), XA_CARDINAL, 32,
+                      PropModeReplace, reinterpret_cast<unsigned char*>(area), 4);
+      XCloseDisplay(dpy);
+    }
+    DropDownGui::SetUp();
+  }
+};
+
+TEST_F(DropDownWorkAreaGui, TheDesktopsWorkAreaKeepsThePopupInside) {
   Window root = DefaultRootWindow(Test);
   XWindowAttributes rootAttributes;
   XGetWindowAttributes(Test, root, &rootAttributes);
-  long area[4] = {0, 0, rootAttributes.width, rootAttributes.height - 200};
   Atom workArea = XInternAtom(Test, "_NET_WORKAREA", False);
-  XChangeProperty(Test, root, workArea, XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(area), 4);
-  XSync(Test, False);
-  TForm* form = MakeForm(Bounds(60, rootAttributes.height - 330, 420, 120));
+  // The edit stands about 60 pixels above the panel: the popup only fits above it.
+  TForm* form = MakeForm(Bounds(60, rootAttributes.height - 200 - 110, 420, 100));
   TListDropDown* dropDown = MakeDropDown(form);
   form->Show();
   ASSERT_TRUE(PumpUntil([&] { return Viewable(XWindowOf(form)); }));
