@@ -60,9 +60,17 @@ void TMemoDocument::ReplaceRanges(std::vector<TTextEdit>& edits, bool stickAfter
   }
   if (edits.empty()) return;
   int total = TextLength();
+  // An offset between the CR and the LF of a break (a replay finding the text changed) moves
+  // out of it: a start to the line's end, an end past the break.
+  auto snap = [&](int offset, bool forward) {
+    offset = std::clamp(offset, 0, total);
+    int y = LineOfOffset(offset);
+    int end = LineStartOffset(y) + LineLength(y);
+    return offset > end ? (forward ? std::min(end + 2, total) : end) : offset;
+  };
   for (TTextEdit& e : edits) {
-    e.From = std::clamp(e.From, 0, total);
-    e.To = std::clamp(e.To, e.From, total);
+    e.From = snap(e.From, false);
+    e.To = std::max(snap(e.To, true), e.From);
   }
   int first = ParagraphStartLine(LineOfOffset(edits.front().From));
   int last = ParagraphEndLine(LineOfOffset(edits.back().To));

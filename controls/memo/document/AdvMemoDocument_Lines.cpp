@@ -385,20 +385,16 @@ String VUvuVireDedurur::GetTextStr() const {
 // loading what was saved gives the same lines.
 static std::vector<String> SplitLines(const String& text, int tabSize) {
   std::vector<String> lines;
-  String line;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char16_t ch = text[i];
-    if (ch == u'\r' || ch == u'\n') {
-      lines.push_back(std::move(line));
-      line.clear();
-      if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    } else if (ch == u'\t') {
-      line.append(static_cast<size_t>(tabSize), u' ');
-    } else {
-      line.push_back(ch);
-    }
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != u'\r' && text[i] != u'\n') continue;
+    String line(text, start, i - start);
+    for (size_t tab = line.find(u'\t'); tab != String::npos; tab = line.find(u'\t', tab))
+      line.replace(tab, 1, static_cast<size_t>(tabSize), u' ');
+    lines.push_back(std::move(line));
+    if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n') ++i;
+    start = i + 1;
   }
-  lines.push_back(std::move(line));
   return lines;
 }
 
@@ -589,7 +585,13 @@ void TMemoDocument::LoadLines(const std::vector<String>& lines) {
   for (int i = 0; i < FBookmarks.Count(); ++i) FBookmarks.Put(i, -1);
   FLastLexValidLine = -1;
   InvalidateOffsetsFrom(0);
+  FLines->SetCapacity(static_cast<int>(lines.size()));
+  FLines->FListLengths.SetCapacity(static_cast<int>(lines.size()));
   for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find_first_of(u"\t\r\n") == String::npos) {
+      FLines->RawInsert(static_cast<int>(i), lines[i], nullptr);
+      continue;
+    }
     String line;
     for (char16_t ch : lines[i]) {
       if (ch == u'\t')
