@@ -160,12 +160,12 @@ enum class TGridLook : uint8_t {
   glStandard,
   glSoft,
   glClassic,
-  glTMS,
+  glQex,
   glXP,
+  glListView,
   glVista,
   glWin7,
   glOffice2007,
-  glQex,
   glCustom
 };
 enum class THintShowLargeTextPos : uint8_t { hpCell, hpMouse };
