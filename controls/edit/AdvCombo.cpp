@@ -1,8 +1,7 @@
 // TAdvCustomCombo: the flat look, the button, the focus and border colours and the label.
 #include "controls/edit/AdvCombo.h"
 
-#include <algorithm>
-
+#include "controls/common/FlatComboPaint.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/PlatformInfo.h"
@@ -10,45 +9,19 @@
 namespace {
 
 constexpr bool kComboComCtl6 = PlatformInfo::ComCtlMajorVersion >= 6;
-// The frame of a disabled combo without its own disabled border: red 7F, green 9D, blue B9.
-constexpr TColor kDisabledFrame = 0xB99D7F;
 
 }  // namespace
 
-TAdvCustomCombo::TAdvCustomCombo(TComponent* owner) : TCustomComboBox(owner) { Init(); }
-
-TAdvCustomCombo::TAdvCustomCombo(TComponent* owner, std::unique_ptr<TListControlStrings> items)
-    : TCustomComboBox(owner, std::move(items)) {
-  Init();
-}
-
-void TAdvCustomCombo::Init() {
-  FButtonWidth = GetSystemMetrics(SM_CXVSCROLL) + 2;
-  FLabelFont = std::make_unique<TFont>();
-  FLabelFont->OnChange = [this](TObject*) { UpdateLabel(); };
+TAdvCustomCombo::TAdvCustomCombo(TComponent* owner) : TFlatComboBase(owner, clBlack) {
   FLoadedColor = Color();
 }
 
-TAdvCustomCombo::~TAdvCustomCombo() {
-  if (FLabel) {
-    FLabel->SetFocusControl(nullptr);
-    delete FLabel;
-    FLabel = nullptr;
-  }
-}
-
-void TAdvCustomCombo::Notification(TComponent* component, TOperation operation) {
-  TCustomComboBox::Notification(component, operation);
-  if (operation == opRemove && component == FLabel) FLabel = nullptr;
+TAdvCustomCombo::TAdvCustomCombo(TComponent* owner, std::unique_ptr<TListControlStrings> items)
+    : TFlatComboBase(owner, std::move(items), clBlack) {
+  FLoadedColor = Color();
 }
 
 // --- Properties ----------------------------------------------------------------------------------
-
-void TAdvCustomCombo::SetButtonWidth(int value) {
-  if (value < 14 || value > 32) return;
-  FButtonWidth = value;
-  Invalidate();
-}
 
 void TAdvCustomCombo::SetFlat(bool value) {
   if (FFlat == value) return;
@@ -58,31 +31,6 @@ void TAdvCustomCombo::SetFlat(bool value) {
   else
     TControl::SetColor(FLoadedColor);
   Invalidate();
-}
-
-void TAdvCustomCombo::SetFlatLineColor(TColor value) {
-  FFlatLineColor = value;
-  Invalidate();
-}
-
-void TAdvCustomCombo::SetFlatParentColor(bool value) {
-  FFlatParentColor = value;
-  Invalidate();
-}
-
-void TAdvCustomCombo::SetEtched(bool value) {
-  FEtched = value;
-  Invalidate();
-}
-
-void TAdvCustomCombo::SetDisabledBorder(bool value) {
-  FDisabledBorder = value;
-  Invalidate();
-}
-
-void TAdvCustomCombo::SetDropWidth(int value) {
-  FDropWidth = value;
-  if (value > 0) SetDroppedWidth(value);
 }
 
 void TAdvCustomCombo::SetColor(TColor value) {
@@ -139,49 +87,42 @@ void TAdvCustomCombo::Paint() {
   DrawBorder(canvas);
 }
 
-void TAdvCustomCombo::DrawBorder(TCanvas* canvas) {
-  if (Enabled() && !FFlat && FocusBorderColor == clNone) return;
-  TRect r = ClientRect();
-  canvas->Brush()->SetStyle(bsSolid);
-  TColor frame = clNone;
-  if (!Enabled() && kComboComCtl6 && !FDisabledBorder) {
-    frame = kDisabledFrame;
-  } else if (FocusBorderColor != clNone) {
-    if (!FFocused) return;
-    frame = FocusBorderColor;
-  }
-  if (frame != clNone) {
-    canvas->Brush()->SetColor(frame);
-    canvas->FrameRect(r);
-    return;
-  }
+bool TAdvCustomCombo::IsActiveControl() {
   TCustomForm* form = GetParentForm(this);
   TWinControl* activeControl = form ? form->ActiveControl() : nullptr;
-  bool active = activeControl && (activeControl == this || activeControl == EditControl());
-  TColor parent = Parent() ? Parent()->Brush()->Color() : clBtnFace;
-  if (FocusBorder && (FHot || active)) {
-    DrawEdge(canvas->Handle(), r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-    canvas->Brush()->SetColor(clBtnFace);
-    canvas->FrameRect(r);
-    InflateRect(r, -1, -1);
-    canvas->Brush()->SetColor(Color());
-    canvas->FrameRect(r);
-  } else {
-    canvas->Brush()->SetColor(parent);
-    canvas->FrameRect(r);
-    InflateRect(r, -1, -1);
-    TRect inner{r.Left, r.Top, r.Right - FButtonWidth, r.Bottom};
-    canvas->FrameRect(inner);
-    InflateRect(r, -1, -1);
-    canvas->Brush()->SetColor(Color());
-    canvas->FrameRect({r.Left, r.Top, r.Right - FButtonWidth, r.Bottom});
-  }
-  if (FFlat && FFlatLineColor != clNone) {
+  return activeControl && (activeControl == this || activeControl == EditControl());
+}
+
+void TAdvCustomCombo::DrawBorder(TCanvas* canvas) {
+  if (Enabled() && !FFlat && FocusBorderColor == clNone) return;
+  const bool disabledFrame = !Enabled() && kComboComCtl6 && !FDisabledBorder;
+  // A focus frame colour shows only while focused; until then nothing is drawn.
+  if (!disabledFrame && FocusBorderColor != clNone && !FFocused) return;
+  const bool designing = ComponentState().Contains(csDesigning);
+  const bool hotOrActive = designing ? Enabled() : FHot || IsActiveControl();
+  FlatCombo::TBorderLook look;
+  look.Enabled = Enabled();
+  look.DisabledBorder = FDisabledBorder;
+  look.Focused = FFocused;
+  look.FocusBorderShows = !designing && FocusBorder && hotOrActive;
+  look.FocusBorderColor = FocusBorderColor;
+  look.ParentColor = Parent() ? Parent()->Brush()->Color() : clBtnFace;
+  look.Color = Color();
+  look.ButtonWidth = FButtonWidth;
+  HDC dc = canvas->Handle();
+  const int saved = SaveDC(dc);
+  TRect inner = FlatCombo::DrawControlBorder(canvas, ClientRect(), look);
+  if (!disabledFrame && FocusBorderColor == clNone && FFlat && FFlatLineColor != clNone) {
     canvas->Pen()->SetColor(FFlatLineColor);
     canvas->Pen()->SetWidth(1);
-    canvas->MoveTo(r.Left - 2, Height() - 1);
-    canvas->LineTo(r.Right - FButtonWidth - 1, Height() - 1);
+    canvas->MoveTo(inner.Left - 2, Height() - 1);
+    canvas->LineTo(inner.Right - FButtonWidth - 1, Height() - 1);
   }
+  if (Style() != csSimple && !(PlatformInfo::IsWinXPOrLater && FlatCombo::Themed())) {
+    FlatCombo::DrawButtonBorder(canvas, ClientWidth(), ClientHeight(), FButtonWidth, hotOrActive,
+                                FEtched ? EDGE_ETCHED : EDGE_RAISED, DroppedDown() ? BF_FLAT : 0);
+  }
+  RestoreDC(dc, saved);
 }
 
 // --- Mouse, focus, drop-down and enabling ----------------------------------------------------
@@ -244,29 +185,22 @@ void TAdvCustomCombo::CMEnabledChanged() {
 void TAdvCustomCombo::Dispatch(TMessage& message) {
   switch (message.Msg) {
     case CM_ENABLEDCHANGED:
-      TCustomComboBox::Dispatch(message);
+      TFlatComboBase::Dispatch(message);
       CMEnabledChanged();
       return;
     case CM_MOUSEENTER:
-      TCustomComboBox::Dispatch(message);
+      TFlatComboBase::Dispatch(message);
       if (Enabled()) FHot = true;
-      if (AutoFocus && !ComponentState().Contains(csDesigning) && CanFocus()) {
-        TCustomForm* form = GetParentForm(this);
-        if (!form || form->Active()) SetFocus();
-      }
+      FocusOnMouseEnter();
       Invalidate();
       return;
     case CM_MOUSELEAVE:
-      TCustomComboBox::Dispatch(message);
+      TFlatComboBase::Dispatch(message);
       FHot = false;
       FButtonHot = false;
       Invalidate();
       return;
-    case CM_VISIBLECHANGED:
-      TCustomComboBox::Dispatch(message);
-      if (FLabel) FLabel->SetVisible(Visible());
-      return;
-    default: TCustomComboBox::Dispatch(message); return;
+    default: TFlatComboBase::Dispatch(message); return;
   }
 }
 
@@ -276,15 +210,6 @@ void TAdvCustomCombo::SetBounds(int left, int top, int width, int height) {
   TCustomComboBox::SetBounds(left, top, width, height);
   if (FLabel && !ComponentState().Contains(csDestroying)) PlaceLabel();
 }
-
-void TAdvCustomCombo::SetParent(TWinControl* value) {
-  TCustomComboBox::SetParent(value);
-  if (!FLabel) return;
-  FLabel->SetParent(value);
-  if (value) UpdateLabel();
-}
-
-String TAdvCustomCombo::LabelCaption() const { return FLabel ? FLabel->Caption() : String(); }
 
 void TAdvCustomCombo::SetLabelCaption(const String& value) {
   if (!FLabel) {
@@ -307,37 +232,5 @@ void TAdvCustomCombo::UpdateLabel() {
 }
 
 void TAdvCustomCombo::PlaceLabel() {
-  if (!FLabel) return;
-  // The combo's positions are the first thirteen of the edit's, in the same order.
-  auto position = static_cast<AdvEdit::TLabelPosition>(static_cast<int>(FLabelPosition));
-  TPoint at = AdvEdit::LabelOrigin(position, BoundsRect(), {FLabel->Width(), FLabel->Height()},
-                                   AdvEdit::CaptionWidth(FLabel->Font(), FLabel->Caption()),
-                                   FLabelMargin);
-  FLabel->SetBounds(at.X, at.Y, FLabel->Width(), FLabel->Height());
-  FLabel->SetVisible(Visible());
-}
-
-void TAdvCustomCombo::SetLabelPosition(AdvCombo::TLabelPosition value) {
-  FLabelPosition = value;
-  UpdateLabel();
-}
-
-void TAdvCustomCombo::SetLabelMargin(int value) {
-  FLabelMargin = value;
-  UpdateLabel();
-}
-
-void TAdvCustomCombo::SetLabelTransparent(bool value) {
-  FLabelTransparent = value;
-  UpdateLabel();
-}
-
-void TAdvCustomCombo::SetLabelAlwaysEnabled(bool value) {
-  FLabelAlwaysEnabled = value;
-  UpdateLabel();
-}
-
-void TAdvCustomCombo::SetLabelFont(TFont* value) {
-  if (!ParentFont()) FLabelFont->Assign(value);
-  UpdateLabel();
+  if (FLabel) PositionLabel();
 }

@@ -4,44 +4,19 @@
 
 #include <memory>
 
-#include "controls/edit/LabelPlacement.h"
-#include "platform/ui/StdCtrls.h"
+#include "controls/common/FlatCombo.h"
 
 namespace AdvCombo {
 
-// The first thirteen positions of the enhanced edit's label, in the same order.
-enum class TLabelPosition {
-  lpLeftTop, lpLeftCenter, lpLeftBottom, lpTopLeft, lpBottomLeft, lpLeftTopLeft,
-  lpLeftCenterLeft, lpLeftBottomLeft, lpTopCenter, lpBottomCenter, lpRightTop, lpRightCenter,
-  lpRighBottom
-};
+using TLabelPosition = FlatCombo::TLabelPosition;
 
 }  // namespace AdvCombo
 
-class TAdvCustomCombo : public TCustomComboBox {
+class TAdvCustomCombo : public TFlatComboBase {
  public:
   explicit TAdvCustomCombo(TComponent* owner);
-  ~TAdvCustomCombo() override;
 
-  int ButtonWidth() const { return FButtonWidth; }
-  // Only widths from 14 to 32 are taken; the width changes only what is painted.
-  void SetButtonWidth(int value);
-  bool Flat() const { return FFlat; }
   void SetFlat(bool value);
-  TColor FlatLineColor() const { return FFlatLineColor; }
-  void SetFlatLineColor(TColor value);
-  bool FlatParentColor() const { return FFlatParentColor; }
-  void SetFlatParentColor(bool value);
-  bool Etched() const { return FEtched; }
-  void SetEtched(bool value);
-  bool FocusBorder = false;
-  TColor FocusBorderColor = clNone;
-  TColor FocusColor = clNone;
-  bool DisabledBorder() const { return FDisabledBorder; }
-  void SetDisabledBorder(bool value);
-  bool AutoFocus = false;
-  int DropWidth() const { return FDropWidth; }
-  void SetDropWidth(int value);
   // Writing the colour also sets the colour the focus returns to.
   void SetColor(TColor value);
   virtual String Version() const { return u"1.4.3.1"; }
@@ -49,26 +24,10 @@ class TAdvCustomCombo : public TCustomComboBox {
   // Selects the item whose text is the given one; a change fires the change event.
   virtual void SelectItem(const String& text);
 
-  // --- The attached label ---
-  String LabelCaption() const;
   void SetLabelCaption(const String& value);
-  AdvCombo::TLabelPosition LabelPosition() const { return FLabelPosition; }
-  void SetLabelPosition(AdvCombo::TLabelPosition value);
-  int LabelMargin() const { return FLabelMargin; }
-  void SetLabelMargin(int value);
-  bool LabelTransparent() const { return FLabelTransparent; }
-  void SetLabelTransparent(bool value);
-  bool LabelAlwaysEnabled() const { return FLabelAlwaysEnabled; }
-  void SetLabelAlwaysEnabled(bool value);
-  TFont* LabelFont() const { return FLabelFont.get(); }
-  void SetLabelFont(TFont* value);
-  TLabel* ComboLabel() const { return FLabel; }
-
-  TNotifyEvent OnDropUp;
 
   void Dispatch(TMessage& message) override;
   void SetBounds(int left, int top, int width, int height) override;
-  void SetParent(TWinControl* value) override;
 
  protected:
   // The item list is made by the descendant (a list that keeps more beside each item).
@@ -80,37 +39,24 @@ class TAdvCustomCombo : public TCustomComboBox {
   void DoExit() override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void Loaded() override;
-  void Notification(TComponent* component, TOperation operation) override;
+  void LabelChanged() override { UpdateLabel(); }
   // Whether the combo paints its own button and frames (otherwise the platform's look stays).
   bool PaintsItself();
+  // The frames and, unless the style is csSimple, the edge of the button area: raised (etched
+  // with Etched) while the combo is hot or the active control, flat while the list is open.
   void DrawBorder(TCanvas* canvas);
 
  private:
-  void Init();
   void UpdateLabel();
   void PlaceLabel();
   void CMEnabledChanged();
+  // Whether the combo is the form's active control (or its edit part is).
+  bool IsActiveControl();
 
-  int FButtonWidth;
-  bool FFlat = false;
-  TColor FFlatLineColor = clBlack;
-  bool FFlatParentColor = true;
-  bool FEtched = false;
-  bool FDisabledBorder = true;
-  int FDropWidth = 0;
-  TColor FLoadedColor = clWindow;
   TColor FColorBeforeFocus = clNone;
   bool FSavedParentColor = false;
   TColor FSavedColor = clWindow;
   bool FHot = false;
-  bool FButtonHot = false;
   bool FFocused = false;
   bool FFontFollows = true;
-
-  TLabel* FLabel = nullptr;
-  AdvCombo::TLabelPosition FLabelPosition = AdvCombo::TLabelPosition::lpLeftTop;
-  int FLabelMargin = 4;
-  bool FLabelTransparent = false;
-  bool FLabelAlwaysEnabled = false;
-  std::unique_ptr<TFont> FLabelFont;
 };

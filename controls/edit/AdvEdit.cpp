@@ -3,6 +3,7 @@
 
 #include "controls/edit/AdvEdit_Lookup.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/ParentBackground.h"
 
 using namespace AdvEdit;
 
@@ -143,6 +144,11 @@ void TAdvEdit::Dispatch(TMessage& message) {
       CMMouseLeave();
       return;
     case CM_HINTSHOW: CMHintShow(message); return;
+    case WM_ERASEBKGND:
+      if (!FTransparent) break;
+      PaintParentBackground(this, reinterpret_cast<HDC>(message.WParam));
+      message.Result = 1;
+      return;
     case WM_SYSKEYDOWN:
       // Alt closes the lookup list.
       HideLookup();
@@ -172,6 +178,7 @@ void TAdvEdit::Dispatch(TMessage& message) {
         UpdateLabel();
       }
       return;
-    default: TCustomEdit::Dispatch(message); return;
+    default: break;
   }
+  TCustomEdit::Dispatch(message);
 }

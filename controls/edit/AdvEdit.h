@@ -248,7 +248,8 @@ class TAdvEdit : public TCustomEdit {
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
-  TColor BackgroundColor() override { return Color(); }
+  // A transparent edit has none: its text goes over the parent's face that the erase painted.
+  TColor BackgroundColor() override { return FTransparent ? clNone : Color(); }
   // Whether the edit is being loaded (the setters only store then).
   bool IsLoading() const { return ComponentState().Contains(csLoading); }
   // The type whose rules typing and pasting follow (a descendant may read a number differently

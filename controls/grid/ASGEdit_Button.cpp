@@ -1,25 +1,11 @@
 // TAsgEditButton and its painted face TAdvSpeedButton.
 #include "controls/graphics/AdvXPVS.h"
 #include "controls/grid/ASGEdit.h"
-#include "controls/grid/AsgCtl3D.h"
 #include "platform/gdi/Gdi.h"
 
 // --- The face ------------------------------------------------------------------------------------
 
-TAdvSpeedButton::TAdvSpeedButton(TAsgEditButton* owner) : TSpeedButton(owner), FOwner(owner) {}
-
-void TAdvSpeedButton::SetIsWinXP(bool value) {
-  FIsWinXP = value;
-  Invalidate();
-}
-
-void TAdvSpeedButton::Dispatch(TMessage& message) {
-  if ((message.Msg == CM_MOUSEENTER || message.Msg == CM_MOUSELEAVE) && message.LParam == 0) {
-    FHot = message.Msg == CM_MOUSEENTER;
-    Invalidate();
-  }
-  TSpeedButton::Dispatch(message);
-}
+TAdvSpeedButton::TAdvSpeedButton(TAsgEditButton* owner) : TEditButtonFace(owner), FOwner(owner) {}
 
 void TAdvSpeedButton::Paint() {
   TCanvas* canvas = Canvas();
@@ -30,16 +16,16 @@ void TAdvSpeedButton::Paint() {
   if (FOwner->ButtonColor != clNone) {
     if (!Flat()) SetFlat(true);
     TColor fill = FOwner->ButtonColor;
-    if (FHot && FOwner->ButtonColorHot != clNone) fill = FOwner->ButtonColorHot;
+    if (Hot() && FOwner->ButtonColorHot != clNone) fill = FOwner->ButtonColorHot;
     if (pressed && FOwner->ButtonColorDown != clNone) fill = FOwner->ButtonColorDown;
     canvas->Brush()->SetStyle(bsSolid);
     canvas->Brush()->SetColor(fill);
     canvas->FillRect(ClientRect());
     painted = true;
-  } else if (FIsWinXP && AdvXPVS::ThemeBinder().IsThemeActive() && FOwner->HandleAllocated()) {
+  } else if (IsWinXP() && AdvXPVS::ThemeBinder().IsThemeActive() && FOwner->HandleAllocated()) {
     const AdvXPVS::TThemeBinder& theme = AdvXPVS::ThemeBinder();
     if (HTHEME handle = theme.OpenThemeData(FOwner->Handle(), u"button")) {
-      theme.DrawThemeBackground(handle, canvas->Handle(), 1, pressed ? 3 : FHot ? 2 : 1, &r,
+      theme.DrawThemeBackground(handle, canvas->Handle(), 1, pressed ? 3 : Hot() ? 2 : 1, &r,
                                 nullptr);
       theme.CloseThemeData(handle);
       painted = true;
@@ -74,11 +60,7 @@ void TAdvSpeedButton::Paint() {
 
 // --- The button window ---------------------------------------------------------------------------
 
-TAsgEditButton::TAsgEditButton(TComponent* owner) : TWinControl(owner) {
-  TControlStyle style = ControlStyle();
-  style >> csAcceptsControls >> csSetCaption;
-  style << csOpaque;
-  SetControlStyle(style);
+TAsgEditButton::TAsgEditButton(TComponent* owner) : TEditButtonWindow(owner) {
   FButton = new TAdvSpeedButton(this);
   FButton->SetParent(this);
   FButton->OnClick = [](TObject*) {};
@@ -97,27 +79,10 @@ void TAsgEditButton::SetGlyph(TBitmap* value) {
   }
 }
 
-void TAsgEditButton::SetFocusControl(TWinControl* value) {
-  FFocusControl = value;
-  if (value) value->FreeNotification(this);
-}
-
-void TAsgEditButton::Notification(TComponent* component, TOperation operation) {
-  TWinControl::Notification(component, operation);
-  if (operation == opRemove && component == FFocusControl) FFocusControl = nullptr;
-}
-
-void TAsgEditButton::SetCtl3D(bool value) { AsgCtl3D::Change(this, FCtl3D, value); }
-
 void TAsgEditButton::FaceReleased(TObject*, TMouseButton button, TShiftState, int, int) {
   if (button != mbLeft) return;
   if (OnClick) OnClick(this);
-  if (FFocusControl && FFocusControl->TabStop() && FFocusControl->CanFocus() &&
-      !FFocusControl->Focused()) {
-    FFocusControl->SetFocus();
-  } else if (TabStop() && !Focused() && CanFocus()) {
-    SetFocus();
-  }
+  FocusAfterPress();
 }
 
 void TAsgEditButton::SetBounds(int left, int top, int width, int height) {

@@ -1,8 +1,6 @@
 // TAsgCustomCombo: properties, painting, focus and mouse, and the attached label.
 #include "controls/grid/AsgCombo.h"
 
-#include "controls/edit/LabelPlacement.h"
-#include "controls/graphics/AdvXPVS.h"
 #include "controls/grid/AsgCtl3D.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/Forms.h"
@@ -16,39 +14,15 @@ namespace {
 constexpr bool kThemed = PlatformInfo::ComCtlMajorVersion > 5;
 constexpr TPoint kArrow[3] = {{4, 7}, {10, 7}, {7, 10}};
 
-bool ThemeActive() { return kThemed && AdvXPVS::ThemeBinder().IsThemeActive(); }
-
 }  // namespace
 
-TAsgCustomCombo::TAsgCustomCombo(TComponent* owner) : TCustomComboBox(owner) {
-  FButtonWidth = GetSystemMetrics(SM_CXVSCROLL) + 2;
-  FLabelFont = std::make_unique<TFont>();
-  FLabelFont->OnChange = [this](TObject*) { PlaceLabel(); };
+TAsgCustomCombo::TAsgCustomCombo(TComponent* owner) : TFlatComboBase(owner, clNone) {
   // A combo made at run time has no form to load its colour from: its colour now is the one
   // leaving the focus returns to.
   FNormalColor = Color();
 }
 
-TAsgCustomCombo::~TAsgCustomCombo() {
-  if (FLabel) {
-    FLabel->SetFocusControl(nullptr);
-    delete FLabel;
-    FLabel = nullptr;
-  }
-}
-
-void TAsgCustomCombo::Notification(TComponent* component, TOperation operation) {
-  TCustomComboBox::Notification(component, operation);
-  if (operation == opRemove && component == FLabel) FLabel = nullptr;
-}
-
 // --- Properties ----------------------------------------------------------------------------------
-
-void TAsgCustomCombo::SetButtonWidth(int value) {
-  if (value < 14 || value > 32) return;
-  FButtonWidth = value;
-  Invalidate();
-}
 
 void TAsgCustomCombo::SetColor(TColor value) {
   if (ComponentState().Contains(csLoading)) FLoadedColor = value;
@@ -67,38 +41,12 @@ void TAsgCustomCombo::SetFlat(bool value) {
   Invalidate();
 }
 
-void TAsgCustomCombo::SetEtched(bool value) {
-  if (FEtched == value) return;
-  FEtched = value;
-  Invalidate();
-}
-
-void TAsgCustomCombo::SetDisabledBorder(bool value) {
-  FDisabledBorder = value;
-  Invalidate();
-}
-
 void TAsgCustomCombo::SetBorderColor(TColor value) {
   FBorderColor = value;
   if (HandleAllocated()) Invalidate();
 }
 
-void TAsgCustomCombo::SetFlatLineColor(TColor value) {
-  FFlatLineColor = value;
-  Invalidate();
-}
-
-void TAsgCustomCombo::SetFlatParentColor(bool value) {
-  FFlatParentColor = value;
-  Invalidate();
-}
-
 void TAsgCustomCombo::SetCtl3D(bool value) { AsgCtl3D::Change(this, FCtl3D, value); }
-
-void TAsgCustomCombo::SetDropWidth(int value) {
-  FDropWidth = value;
-  if (value > 0) SetDroppedWidth(value);
-}
 
 void TAsgCustomCombo::SetEnabled(bool value) {
   const bool old = Enabled();
@@ -126,7 +74,7 @@ bool TAsgCustomCombo::PaintsItself() {
   if (IsVista && ButtonColor == clNone) return false;
   return FFlat || ButtonColor != clNone || FBorderColor != clNone ||
          (FocusBorderColor != clNone && FHasFocus) ||
-         (!Enabled() && ThemeActive() && !FDisabledBorder);
+         (!Enabled() && Themed() && !FDisabledBorder);
 }
 
 bool TAsgCustomCombo::Active() {
@@ -185,7 +133,7 @@ void TAsgCustomCombo::DrawBorders(TCanvas* canvas) {
   const bool designing = ComponentState().Contains(csDesigning);
   TBorderLook look;
   look.Enabled = Enabled();
-  look.DisabledBorder = FDisabledBorder || !ThemeActive();
+  look.DisabledBorder = FDisabledBorder || !Themed();
   look.Focused = FHasFocus;
   look.FocusBorderShows = !designing && FocusBorder && Active();
   look.BorderColor = FBorderColor;
@@ -201,7 +149,7 @@ void TAsgCustomCombo::DrawBorders(TCanvas* canvas) {
     canvas->MoveTo(inner.Left - 2, Height() - 1);
     canvas->LineTo(inner.Right - FButtonWidth - 1, Height() - 1);
   }
-  if (Style() != csSimple && !(IsWinXP && ThemeActive()))
+  if (Style() != csSimple && !(IsWinXP && Themed()))
     DrawButtonBorder(canvas, ClientWidth(), ClientHeight(), FButtonWidth, Active(), 0, 0);
   RestoreDC(dc, saved);
 }
@@ -252,7 +200,7 @@ void TAsgCustomCombo::DoExit() {
 }
 
 void TAsgCustomCombo::WMSetFocus(TMessage& message) {
-  TCustomComboBox::Dispatch(message);
+  TFlatComboBase::Dispatch(message);
   if (FocusBorderColor != clNone) Invalidate();
   if (FocusColor != clNone) TControl::SetColor(FocusColor);
   if (FocusLabel) SetLabelBold(true);
@@ -285,37 +233,30 @@ void TAsgCustomCombo::Dispatch(TMessage& message) {
     case WM_SETFOCUS: WMSetFocus(message); return;
     case CM_ENABLEDCHANGED:
       EnabledChanged();
-      TCustomComboBox::Dispatch(message);
+      TFlatComboBase::Dispatch(message);
       Invalidate();
       return;
     case CM_MOUSEENTER:
-      TCustomComboBox::Dispatch(message);
+      TFlatComboBase::Dispatch(message);
       if (FMouseInControl || !Enabled()) return;
       FMouseInControl = true;
-      if (AutoFocus && !ComponentState().Contains(csDesigning) && CanFocus()) {
-        TCustomForm* form = GetParentForm(this);
-        if (!form || form->Active()) SetFocus();
-      }
+      FocusOnMouseEnter();
       Invalidate();
       return;
     case CM_MOUSELEAVE:
-      TCustomComboBox::Dispatch(message);
+      TFlatComboBase::Dispatch(message);
       if (FMouseInControl && Enabled()) FMouseInControl = false;
       FButtonHot = false;
       Invalidate();
       return;
-    case CM_VISIBLECHANGED:
-      TCustomComboBox::Dispatch(message);
-      if (FLabel) FLabel->SetVisible(Visible());
-      return;
     case CM_PARENTFONTCHANGED:
-      TCustomComboBox::Dispatch(message);
+      TFlatComboBase::Dispatch(message);
       if (FLabel && ParentFont()) {
         FLabel->Font()->Assign(Font());
         PlaceLabel();
       }
       return;
-    default: TCustomComboBox::Dispatch(message); return;
+    default: TFlatComboBase::Dispatch(message); return;
   }
 }
 
@@ -325,15 +266,6 @@ void TAsgCustomCombo::SetBounds(int left, int top, int width, int height) {
   TCustomComboBox::SetBounds(left, top, width, height);
   if (!ComponentState().Contains(csDestroying)) PlaceLabel();
 }
-
-void TAsgCustomCombo::SetParent(TWinControl* value) {
-  TCustomComboBox::SetParent(value);
-  if (!FLabel) return;
-  FLabel->SetParent(value);
-  if (value) PlaceLabel();
-}
-
-String TAsgCustomCombo::LabelCaption() const { return FLabel ? FLabel->Caption() : String(); }
 
 void TAsgCustomCombo::SetLabelCaption(const String& value) {
   if (!FLabel) {
@@ -362,36 +294,5 @@ void TAsgCustomCombo::PlaceLabel() {
   if (!FLabel || !FLabel->Parent()) return;
   FLabel->SetTransparent(FLabelTransparent);
   if (!ParentFont()) FLabel->Font()->Assign(FLabelFont.get());
-  // The combo's positions are the first thirteen of the enhanced edit's, in the same order.
-  auto position = static_cast<AdvEdit::TLabelPosition>(static_cast<int>(FLabelPosition));
-  TPoint at = AdvEdit::LabelOrigin(position, BoundsRect(), {FLabel->Width(), FLabel->Height()},
-                                   AdvEdit::CaptionWidth(FLabel->Font(), FLabel->Caption()),
-                                   FLabelMargin);
-  FLabel->SetBounds(at.X, at.Y, FLabel->Width(), FLabel->Height());
-  FLabel->SetVisible(Visible());
-}
-
-void TAsgCustomCombo::SetLabelPosition(TLabelPosition value) {
-  FLabelPosition = value;
-  PlaceLabel();
-}
-
-void TAsgCustomCombo::SetLabelMargin(int value) {
-  FLabelMargin = value;
-  PlaceLabel();
-}
-
-void TAsgCustomCombo::SetLabelTransparent(bool value) {
-  FLabelTransparent = value;
-  PlaceLabel();
-}
-
-void TAsgCustomCombo::SetLabelAlwaysEnabled(bool value) {
-  FLabelAlwaysEnabled = value;
-  PlaceLabel();
-}
-
-void TAsgCustomCombo::SetLabelFont(TFont* value) {
-  if (!ParentFont()) FLabelFont->Assign(value);
-  PlaceLabel();
+  PositionLabel();
 }

@@ -6,9 +6,9 @@
 
 #include <memory>
 
+#include "controls/common/EditButtonWindow.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/ui/Buttons.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/Timer.h"
 
@@ -24,7 +24,7 @@ class TAsgSpinButton;
 
 // One half of the pair: a speed button that repeats its click while held (first after 400 ms,
 // then every 100 ms) and paints in the pair's colours.
-class TAdvTimerSpeedButton : public TSpeedButton {
+class TAdvTimerSpeedButton : public TEditButtonFace {
  public:
   enum TArrow { taLeft, taRight, taUp, taDown };
   TAdvTimerSpeedButton(TAsgSpinButton* pair, TArrow arrow);
@@ -32,14 +32,10 @@ class TAdvTimerSpeedButton : public TSpeedButton {
   void SetArrow(TArrow value);
   bool RepeatAllowed() const { return FRepeat; }
   void SetRepeatAllowed(bool value) { FRepeat = value; }
-  bool IsWinXP() const { return FIsWinXP; }
-  void SetIsWinXP(bool value);
   bool FocusShown() const { return FFocusShown; }
   void SetFocusShown(bool value);
-  bool Hot() const { return FHot; }
   // The repeat timer (nullptr until the first press).
   TTimer* RepeatTimer() const { return FTimer.get(); }
-  void Dispatch(TMessage& message) override;
 
  protected:
   void Paint() override;
@@ -54,14 +50,12 @@ class TAdvTimerSpeedButton : public TSpeedButton {
   TAsgSpinButton* FPair;
   TArrow FArrow;
   bool FRepeat = true;
-  bool FIsWinXP = false;
   bool FFocusShown = false;
-  bool FHot = false;
   std::unique_ptr<TTimer> FTimer;
 };
 
 // The button pair: vertical (up above down) or horizontal (down left, up right).
-class TAsgSpinButton : public TWinControl {
+class TAsgSpinButton : public TEditButtonWindow {
  public:
   explicit TAsgSpinButton(TComponent* owner);
 
@@ -70,22 +64,8 @@ class TAsgSpinButton : public TWinControl {
   TAdvTimerSpeedButton* FocusedButton() const { return FFocusedButton; }
   asgspin::TSpinDirection Direction() const { return FDirection; }
   void SetDirection(asgspin::TSpinDirection value);
-  TWinControl* FocusControl() const { return FFocusControl; }
-  void SetFocusControl(TWinControl* value);
   bool IsWinXP() const { return FIsWinXP; }
   void SetIsWinXP(bool value);
-  bool Ctl3D() const { return FCtl3D; }
-  void SetCtl3D(bool value);
-
-  // The fill of a half in its normal, hot and pressed state; clNone in ButtonColor keeps the
-  // classic look. The text and border colours are kept for colour schemes only.
-  TColor ButtonColor = clNone;
-  TColor ButtonColorHot = clNone;
-  TColor ButtonColorDown = clNone;
-  TColor ButtonTextColor = clNone;
-  TColor ButtonTextColorHot = clNone;
-  TColor ButtonTextColorDown = clNone;
-  TColor ButtonBorderColor = clNone;
 
   // nullptr loads the program's default arrow.
   TBitmap* UpGlyph() const { return FUpButton->Glyph(); }
@@ -106,7 +86,6 @@ class TAsgSpinButton : public TWinControl {
  protected:
   void KeyDown(WORD& key, TShiftState shift) override;
   void Loaded() override;
-  void Notification(TComponent* component, TOperation operation) override;
 
  private:
   void AdjustSize(int& width, int& height);
@@ -119,9 +98,7 @@ class TAsgSpinButton : public TWinControl {
   TAdvTimerSpeedButton* FDownButton = nullptr;
   TAdvTimerSpeedButton* FFocusedButton = nullptr;
   asgspin::TSpinDirection FDirection = asgspin::spVertical;
-  TWinControl* FFocusControl = nullptr;
   bool FIsWinXP = false;
-  bool FCtl3D = true;
 };
 
 class TAsgSpinEdit : public TCustomMaskEdit {

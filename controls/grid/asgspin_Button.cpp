@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "controls/graphics/AdvXPVS.h"
-#include "controls/grid/AsgCtl3D.h"
 #include "controls/grid/asgspin.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/VirtualKeys.h"
@@ -32,15 +31,10 @@ std::vector<TPoint> ArrowPoints(TAdvTimerSpeedButton::TArrow arrow, TPoint origi
 // --- A half --------------------------------------------------------------------------------------
 
 TAdvTimerSpeedButton::TAdvTimerSpeedButton(TAsgSpinButton* pair, TArrow arrow)
-    : TSpeedButton(pair), FPair(pair), FArrow(arrow) {}
+    : TEditButtonFace(pair), FPair(pair), FArrow(arrow) {}
 
 void TAdvTimerSpeedButton::SetArrow(TArrow value) {
   FArrow = value;
-  Invalidate();
-}
-
-void TAdvTimerSpeedButton::SetIsWinXP(bool value) {
-  FIsWinXP = value;
   Invalidate();
 }
 
@@ -83,21 +77,13 @@ void TAdvTimerSpeedButton::TimerExpired(TObject*) {
   }
 }
 
-void TAdvTimerSpeedButton::Dispatch(TMessage& message) {
-  if ((message.Msg == CM_MOUSEENTER || message.Msg == CM_MOUSELEAVE) && message.LParam == 0) {
-    FHot = message.Msg == CM_MOUSEENTER;
-    Invalidate();
-  }
-  TSpeedButton::Dispatch(message);
-}
-
 void TAdvTimerSpeedButton::Paint() {
   TCanvas* canvas = Canvas();
   TRect r = ClientRect();
   const bool pressed = State() == bsDown;
   if (FPair->ButtonColor != clNone) {
-    TColor fill = pressed ? FPair->ButtonColorDown : FHot ? FPair->ButtonColorHot
-                                                          : FPair->ButtonColor;
+    TColor fill = pressed ? FPair->ButtonColorDown : Hot() ? FPair->ButtonColorHot
+                                                           : FPair->ButtonColor;
     if (fill == clNone) fill = FPair->ButtonColor;
     canvas->Brush()->SetStyle(bsSolid);
     canvas->Brush()->SetColor(fill);
@@ -109,10 +95,10 @@ void TAdvTimerSpeedButton::Paint() {
   } else {
     bool themed = false;
     const AdvXPVS::TThemeBinder& theme = AdvXPVS::ThemeBinder();
-    if (FIsWinXP && FPair->HandleAllocated()) {
+    if (IsWinXP() && FPair->HandleAllocated()) {
       if (HTHEME handle = theme.OpenThemeData(FPair->Handle(), u"spin")) {
         int part = FArrow == taUp ? 1 : FArrow == taDown ? 2 : FArrow == taRight ? 3 : 4;
-        int state = pressed ? 3 : FHot ? 2 : 1;
+        int state = pressed ? 3 : Hot() ? 2 : 1;
         themed = theme.DrawThemeBackground(handle, canvas->Handle(), part, state, &r, nullptr) >= 0;
         theme.CloseThemeData(handle);
       }
@@ -137,11 +123,7 @@ void TAdvTimerSpeedButton::Paint() {
 
 // --- The pair ------------------------------------------------------------------------------------
 
-TAsgSpinButton::TAsgSpinButton(TComponent* owner) : TWinControl(owner) {
-  TControlStyle style = ControlStyle();
-  style >> csAcceptsControls >> csSetCaption;
-  style << csOpaque;
-  SetControlStyle(style);
+TAsgSpinButton::TAsgSpinButton(TComponent* owner) : TEditButtonWindow(owner) {
   auto make = [this](TAdvTimerSpeedButton::TArrow arrow) {
     auto* half = new TAdvTimerSpeedButton(this, arrow);
     half->SetParent(this);
@@ -186,23 +168,11 @@ void TAsgSpinButton::SetDirection(TSpinDirection value) {
   if (HandleAllocated()) RecreateWnd();
 }
 
-void TAsgSpinButton::SetFocusControl(TWinControl* value) {
-  FFocusControl = value;
-  if (value) value->FreeNotification(this);
-}
-
-void TAsgSpinButton::Notification(TComponent* component, TOperation operation) {
-  TWinControl::Notification(component, operation);
-  if (operation == opRemove && component == FFocusControl) FFocusControl = nullptr;
-}
-
 void TAsgSpinButton::SetIsWinXP(bool value) {
   FIsWinXP = value;
   FUpButton->SetIsWinXP(value);
   FDownButton->SetIsWinXP(value);
 }
-
-void TAsgSpinButton::SetCtl3D(bool value) { AsgCtl3D::Change(this, FCtl3D, value); }
 
 void TAsgSpinButton::AdjustSize(int& width, int& height) {
   if (!FUpButton || !FDownButton || ComponentState().Contains(csLoading)) return;
@@ -252,12 +222,7 @@ void TAsgSpinButton::SetFocusBtn(TAdvTimerSpeedButton* button) {
 void TAsgSpinButton::HalfPressed(TObject* sender, TMouseButton button, TShiftState, int, int) {
   if (button != mbLeft) return;
   SetFocusBtn(static_cast<TAdvTimerSpeedButton*>(sender));
-  if (FFocusControl && FFocusControl->TabStop() && FFocusControl->CanFocus() &&
-      !FFocusControl->Focused()) {
-    FFocusControl->SetFocus();
-  } else if (TabStop() && !Focused() && CanFocus()) {
-    SetFocus();
-  }
+  FocusAfterPress();
 }
 
 void TAsgSpinButton::KeyDown(WORD& key, TShiftState shift) {

@@ -181,7 +181,8 @@ class TCustomEdit : public TCustomControl {
   // as it is), keeping the caret in range.
   void SetEditBuffer(const String& text);
   void SetSel(int start, int end);
-  // The colour the field is painted in (the button face while disabled).
+  // The colour the field is painted in (the button face while disabled); clNone paints no
+  // background, leaving what the erase laid down under the text.
   virtual TColor BackgroundColor();
 
  private:

@@ -257,8 +257,11 @@ void TCustomEdit::Paint() {
   TCanvas* canvas = Canvas();
   TRect client = ClientRect();
   canvas->Brush()->SetStyle(bsSolid);
-  canvas->Brush()->SetColor(BackgroundColor());
-  canvas->FillRect(client);
+  // No background colour: what the erase laid down stays under the text.
+  if (BackgroundColor() != clNone) {
+    canvas->Brush()->SetColor(BackgroundColor());
+    canvas->FillRect(client);
+  }
   if (FBorderStyle != bsNone) DrawEdge(canvas->Handle(), client, EDGE_SUNKEN, BF_RECT);
 
   PrepareCanvas();
@@ -295,10 +298,16 @@ void TCustomEdit::PaintRow(const TEditRow& row, int y, int selStart, int selEnd)
                std::min(left + RowWidth(row, part.To), format.Right),
                std::min(y + lineHeight, format.Bottom)};
     if (area.Left >= area.Right || area.Top >= area.Bottom) continue;
-    canvas->Brush()->SetColor(part.Selected ? clHighlight : (BackgroundColor()));
+    const TColor back = part.Selected ? clHighlight : BackgroundColor();
     canvas->Font()->SetColor(part.Selected ? clHighlightText
                                            : (Enabled() ? Font()->Color() : clGrayText));
-    canvas->FillRect(area);
+    if (back == clNone) {
+      canvas->Brush()->SetStyle(bsClear);
+    } else {
+      canvas->Brush()->SetColor(back);
+      canvas->Brush()->SetStyle(bsSolid);
+      canvas->FillRect(area);
+    }
     int piece = part.From;
     for (int i = part.From; i <= part.To; ++i) {
       bool tab = i < part.To && !password && FEditText[static_cast<size_t>(i)] == u'\t';

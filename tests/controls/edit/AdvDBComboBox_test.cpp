@@ -241,6 +241,45 @@ TEST_F(DBComboTest, ButtonWidthFlatColoursAndTheSystemButton) {
   EXPECT_TRUE(disabled.front() & DFCS_INACTIVE);
 }
 
+// The edge of a flat combo's button area: raised while the mouse is over the combo or it is the
+// active control, etched with Etched, flat while the list is open, and the plain button face
+// otherwise. Samples on the edge's left and right columns.
+TEST_F(DBComboTest, TheButtonEdgeIsRaisedOrEtchedWhileHotOrActive) {
+  Combo->SetFlat(true);
+  Focus(Other);
+  auto pixel = [&](int x, int y) {
+    Combo->Repaint();
+    HDC dc = GetDC(Combo->Handle());
+    COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(Combo->Handle(), dc);
+    return c;
+  };
+  const int left = Combo->ClientWidth() - Combo->ButtonWidth();
+  const int right = Combo->ClientWidth() - 3, middle = Combo->ClientHeight() / 2;
+  const COLORREF face = RGB(240, 240, 240), light = RGB(227, 227, 227), dark = RGB(105, 105, 105);
+  const COLORREF shadow = RGB(160, 160, 160), highlight = RGB(255, 255, 255);
+
+  EXPECT_EQ(pixel(left, middle), face) << "neither hot nor active";
+  Combo->Perform(CM_MOUSEENTER, 0, 0);
+  EXPECT_EQ(pixel(left, middle), light) << "hot: raised";
+  EXPECT_EQ(pixel(right, middle), dark);
+  Combo->SetEtched(true);
+  EXPECT_EQ(pixel(left, middle), shadow) << "hot and etched";
+  EXPECT_EQ(pixel(left + 1, middle), highlight);
+  EXPECT_EQ(pixel(right, middle), highlight);
+  Combo->Perform(CM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(pixel(left, middle), face) << "the mouse gone";
+
+  Combo->SetEtched(false);
+  Focus(Combo);
+  EXPECT_EQ(pixel(left, middle), light) << "the active control: raised";
+  Combo->SetDroppedDown(true);
+  ASSERT_TRUE(Combo->DroppedDown());
+  EXPECT_EQ(pixel(left, middle), shadow) << "open list: flat";
+  EXPECT_EQ(pixel(left + 1, middle), face);
+  Combo->SetDroppedDown(false);
+}
+
 TEST_F(DBComboTest, TheLabelTakesEachOfItsThirteenPlaces) {
   Combo->SetBounds(162, 100, 200, 24);
   Combo->SetLabelCaption(u"Статус");

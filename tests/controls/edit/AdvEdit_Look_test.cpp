@@ -1,5 +1,6 @@
 // How the enhanced edit looks and follows the focus: colours by state, formatting on exit, the
-// width and alignment while focused, links, the empty-text hint, the error marker and the label.
+// width and alignment while focused, links, the empty-text hint, the error marker, transparency
+// and the label.
 #include "platform/gdi/Colors.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/ExtCtrls.h"
@@ -179,6 +180,40 @@ TEST_F(LookTest, BordersShowTheFocusAndTheDisabledState) {
   EXPECT_TRUE(frameIs(RGB(0, 255, 0)));
   Edit->SetEnabled(false);
   EXPECT_TRUE(frameIs(RGB(192, 192, 192))) << "a disabled edit has a silver frame";
+}
+
+// A transparent edit shows its parent's painting under the text, in its place (stripes three
+// pixels wide, so a shift by the edit's position would show), and draws only the glyphs; an
+// opaque one fills its field with its colour.
+TEST_F(LookTest, ATransparentEditShowsItsParentUnderTheText) {
+  Form->OnPaint = [this](TObject*) {
+    TCanvas* canvas = Form->Canvas();
+    canvas->Brush()->SetStyle(bsSolid);
+    for (int x = 0; x < Form->ClientWidth(); x += 3) {
+      canvas->Brush()->SetColor((x / 3) % 2 == 0 ? clLime : clAqua);
+      canvas->FillRect({x, 0, x + 3, Form->ClientHeight()});
+    }
+  };
+  TAdvEdit* edit = Add(u"Edit3", Bounds(31, 160, 200, 24));
+  edit->SetBorderStyle(bsNone);
+  edit->SetColor(clWhite);
+  edit->SetText(u"Проѕирно");
+  Focus(Other);
+  auto stripeAt = [](int x) { return ((31 + x) / 3) % 2 == 0 ? RGB(0, 255, 0) : RGB(0, 255, 255); };
+  auto showsParent = [&](int x, int y) {
+    return CountPixels(edit, {x, y, x + 1, y + 1}, [&](COLORREF c) { return c == stripeAt(x); }) == 1;
+  };
+  const TRect text{0, 0, 60, 24};
+  const auto isInk = [](COLORREF c) { return c == RGB(0, 0, 0); };
+  EXPECT_GT(CountPixels(edit, text, isInk), 10) << "the text is drawn opaque";
+  for (int x : {150, 151, 152, 190}) EXPECT_FALSE(showsParent(x, 12)) << x;
+
+  edit->SetTransparent(true);
+  for (int x : {150, 151, 152, 190}) EXPECT_TRUE(showsParent(x, 12)) << x;
+  EXPECT_TRUE(showsParent(2, 1)) << "also between the glyphs' rows";
+  EXPECT_GT(CountPixels(edit, text, isInk), 10) << "the text is still drawn";
+  EXPECT_EQ(CountPixels(edit, text, [](COLORREF c) { return c == RGB(255, 255, 255); }), 0)
+      << "no field colour behind the text";
 }
 
 // --- The label -----------------------------------------------------------------------------------
