@@ -104,6 +104,14 @@ void SyncFocus(TX11Connection& x) {
   x.FocusedActive = active;
 }
 
+// The X focus stays on the form whose popup is active (a popup never holds it): the focus
+// arriving there must not take the activation back from the popup.
+bool OwnPopupActive(HWND form) {
+  HWND active = GetActiveWindow();
+  TX11Window* popup = NativeOf(active);
+  return popup && popup->OverrideRedirect() && GetParent(active) == form;
+}
+
 // The popup loses the activation to no window of ours: the other window is 0.
 void DeactivatePopup(TX11Connection& x, TX11Window* popup) {
   HWND handle = popup->Handle();
@@ -182,7 +190,8 @@ void Dispatch(TX11Connection& x, XEvent& event) {
         if (!IsWindowEnabled(handle)) {
           // A form a modal form disables: the focus goes back to the modal one.
           x.FocusedActive = nullptr;
-        } else if (GetActiveWindow() != handle && !window->OverrideRedirect()) {
+        } else if (GetActiveWindow() != handle && !window->OverrideRedirect() &&
+                   !OwnPopupActive(handle)) {
           SetActiveWindow(handle);
           x.FocusedActive = handle;
         }
