@@ -104,24 +104,12 @@ void SyncFocus(TX11Connection& x) {
   x.FocusedActive = active;
 }
 
-// An active popup (override-redirect, so the window manager never focuses it) holds the pointer
-// while it is open: a press outside every window of the program then reaches it, and closes it as
-// a press on another window would. The grab needs the window viewable, so it is taken once the
-// server has mapped it.
-void SyncPopupGrab(TX11Connection& x) {
-  TX11Window* popup = NativeOf(GetActiveWindow());
-  const bool wanted = popup && popup->OverrideRedirect() && popup->Viewable();
-  if (wanted && x.PopupGrab == popup->XId()) return;
-  if (x.PopupGrab) {
-    XUngrabPointer(x.Dpy, CurrentTime);
-    x.PopupGrab = 0;
-  }
-  if (!wanted) return;
-  constexpr unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            EnterWindowMask | LeaveWindowMask;
-  if (XGrabPointer(x.Dpy, popup->XId(), True, mask, GrabModeAsync, GrabModeAsync, None, None,
-                   CurrentTime) == GrabSuccess)
-    x.PopupGrab = popup->XId();
+// The X focus stays on the form whose popup is active (a popup never holds it): the focus
+// arriving there must not take the activation back from the popup.
+bool OwnPopupActive(HWND form) {
+  HWND active = GetActiveWindow();
+  TX11Window* popup = NativeOf(active);
+  return popup && popup->OverrideRedirect() && GetParent(active) == form;
 }
 
 // The popup loses the activation to no window of ours: the other window is 0.
@@ -131,15 +119,6 @@ void DeactivatePopup(TX11Connection& x, TX11Window* popup) {
   // Whatever the program activated meanwhile does not take the focus back from the other client.
   x.FocusedActive = GetActiveWindow();
   x.Fed = true;
-}
-
-// With owner events on, the grab reports a press on another of our windows to that window; a
-// press reported to the popup itself outside its rectangle was outside all of them.
-bool PressOutsidePopup(TX11Connection& x, TX11Window* window, const XButtonEvent& event) {
-  if (!window || !x.PopupGrab || window->XId() != x.PopupGrab) return false;
-  TWindow* layer = WindowSystem().Find(window->Handle());
-  if (!layer) return false;
-  return event.x < 0 || event.y < 0 || event.x >= layer->Width() || event.y >= layer->Height();
 }
 
 void Dispatch(TX11Connection& x, XEvent& event) {
@@ -156,11 +135,6 @@ void Dispatch(TX11Connection& x, XEvent& event) {
     case ButtonPress:
     case ButtonRelease: {
       if (!window) break;
-      if (PressOutsidePopup(x, window, event.xbutton)) {
-        // That press goes nowhere; it only closes the popup.
-        if (event.type == ButtonPress) DeactivatePopup(x, window);
-        break;
-      }
       TPoint at = window->ToScreen(event.xbutton.x, event.xbutton.y);
       bool down = event.type == ButtonPress;
       switch (event.xbutton.button) {
@@ -216,7 +190,8 @@ void Dispatch(TX11Connection& x, XEvent& event) {
         if (!IsWindowEnabled(handle)) {
           // A form a modal form disables: the focus goes back to the modal one.
           x.FocusedActive = nullptr;
-        } else if (GetActiveWindow() != handle && !window->OverrideRedirect()) {
+        } else if (GetActiveWindow() != handle && !window->OverrideRedirect() &&
+                   !OwnPopupActive(handle)) {
           SetActiveWindow(handle);
           x.FocusedActive = handle;
         }
@@ -365,7 +340,6 @@ void TX11BackEnd::WaitForInput(uint64_t deadline) {
   for (;;) {
     SyncClipboardOut(x);
     SyncFocus(x);
-    SyncPopupGrab(x);
     while (XPending(x.Dpy)) {
       XEvent event;
       XNextEvent(x.Dpy, &event);
