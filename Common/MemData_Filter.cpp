@@ -34,7 +34,6 @@ Variant AsDateTime(const Variant& text) {
   return Variant::FromDate(value);
 }
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
 // UTF-16 units of the character at position i: a surrogate pair is one character.
 size_t CharUnits(std::u16string_view text, size_t i) {

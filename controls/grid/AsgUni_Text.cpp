@@ -7,13 +7,11 @@
 
 #include "controls/grid/AsgUni.h"
 #include "platform/rtl/TextCompare.h"
+#include "platform/rtl/UnicodeText.h"
 
 namespace AsgUni {
 
 namespace {
-
-bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
-bool IsLowSurrogate(char16_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
 
 // A buffer's block starts with its size in bytes, before the text.
 constexpr size_t kHeader = 4;

@@ -19,5 +19,7 @@ bool IsValidUTF8(std::string_view utf8);
 // Shorthand for tests and messages: u8 literals and plain literals to String.
 inline String S(std::string_view utf8) { return UTF8ToString(utf8); }
 
+// The first unit of a surrogate pair.
+inline bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
 // The second unit of a surrogate pair: a caret or a cut never stops before one.
 inline bool IsLowSurrogate(char16_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }

@@ -8,7 +8,6 @@
 
 namespace {
 
-bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
 
 // The length of the character that ends at (before) column x, and that starts at x.
 int UnitsBefore(const String& s, int x) {

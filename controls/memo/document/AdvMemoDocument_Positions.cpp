@@ -6,7 +6,6 @@
 #include "platform/rtl/UnicodeText.h"
 
 namespace {
-bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
 }  // namespace
 
 // -- offsets

@@ -9,7 +9,6 @@
 
 namespace {
 
-bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
 
 // The text split into characters, a surrogate pair being one.
 std::vector<String> Characters(const String& text) {

@@ -7,7 +7,6 @@
 
 namespace {
 
-bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
 
 // The first W characters, one fewer (or, at W = 1, one more) where the cut would split a pair.
 int HardCut(std::u16string_view s, int width) {
