@@ -118,10 +118,6 @@ std::string CheckBlocks(TMemData& store, const TItemsSeen& seen, size_t& itemsIn
   return {};
 }
 
-bool IsHeapCode(TDataTypeCode code) {
-  return code == dtExtString || code == dtExtVarBytes || code == dtExtWideString;
-}
-
 bool IsBlobCode(TDataTypeCode code) {
   return code == dtBlob || code == dtMemo || code == dtWideMemo;
 }

@@ -10,10 +10,6 @@
 
 namespace {
 
-bool IsHeapCode(TDataTypeCode code) {
-  return code == dtExtString || code == dtExtVarBytes || code == dtExtWideString;
-}
-
 // Sub-fields and fields of the calculated area hold no values of their own in the record.
 bool OwnsValue(const TFieldDesc* field) { return !field->HasParent() && field->CalcKind() != 2; }
 

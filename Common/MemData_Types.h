@@ -45,6 +45,11 @@ constexpr TDataTypeCode dtWideMemo = 30;
 constexpr TDataTypeCode dtSQLTimeStamp = 31;
 constexpr TDataTypeCode dtCursor = 32;        // reserved
 
+// The kinds whose value the record holds by reference into the string heap.
+constexpr bool IsHeapCode(TDataTypeCode code) {
+  return code == dtExtString || code == dtExtVarBytes || code == dtExtWideString;
+}
+
 // A reference-counted value that record buffers point to. Every buffer, rollback copy or caller
 // that keeps the pointer holds one reference; the last release frees the object.
 class TSharedObject {

@@ -19,7 +19,7 @@ namespace {
 constexpr uint8_t kFunctionResultParam = 4;  // a function's result: not a marker of the statement
 constexpr uint32_t kTypeDate = 10, kTypeTime = 11, kTypeDateTime = 12, kTypeTimestamp = 7;
 constexpr uint32_t kTypeVarString = 253, kTypeBit = 16;
-constexpr uint32_t kTypeTiny = 1, kTypeShort = 2, kTypeLong = 3, kTypeLongLong = 8;
+constexpr uint32_t kClientTypeTiny = 1, kClientTypeShort = 2, kClientTypeLong = 3, kClientTypeLongLong = 8;
 constexpr TDateTime kZeroDate = -693593.0;  // 0001-01-01, how the zero date reaches a parameter
 constexpr int64_t kMsPerDay = 86400000;
 // The time kinds of the time record.
@@ -45,10 +45,10 @@ TMYSQL_LIBBIND ToLibrary(const TMYSQL_BIND& from) {
 void BitsToNumber(const TMYSQL_LIBBIND& bind, unsigned long length) {
   size_t width = 0;
   switch (bind.buffer_type) {
-    case kTypeTiny: width = 1; break;
-    case kTypeShort: width = 2; break;
-    case kTypeLong: width = 4; break;
-    case kTypeLongLong: width = 8; break;
+    case kClientTypeTiny: width = 1; break;
+    case kClientTypeShort: width = 2; break;
+    case kClientTypeLong: width = 4; break;
+    case kClientTypeLongLong: width = 8; break;
     default: return;  // bound as bytes: kept as they are
   }
   auto* place = static_cast<uint8_t*>(bind.buffer);
