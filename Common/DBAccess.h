@@ -29,6 +29,7 @@ class TCustomDAConnection;
 class TCustomDADataSet;
 class TCustomDASQL;
 class TDAMetaData;
+class TLxIOHandler;
 class TLxRecordSet;
 class TStrings;
 
@@ -150,6 +151,12 @@ class TCustomDAConnection : public TCustomConnection {
   int ConnectCount() const { return FConnectCount; }
   bool ShouldShowPrompt() const { return FShouldShowPrompt; }
   TLxConnection* IConnection() const { return FIConnection.get(); }
+  // A transport of the application's own that the provider connection talks through in place of
+  // its socket. Not owned: the handler is told of the connection (RegisterClient), each is told
+  // when the other goes, and a handler that goes leaves the connection disconnected and without
+  // one. A change disconnects; an existing provider connection takes the new handler at once.
+  TLxIOHandler* IOHandler() const { return FIOHandler; }
+  void SetIOHandler(TLxIOHandler* value);
 
   TDAConnectionErrorEvent OnError;
   TConnectionLostEvent OnConnectionLost;
@@ -319,6 +326,8 @@ class TCustomDAConnection : public TCustomConnection {
   };
   void SendDisconnectNotice();
   void DisconnectIConnection();
+  // Lets go of the IO handler: unregistered (unless it is being destroyed), unlinked, none.
+  void ForgetIOHandler();
   bool ReconnectBlockedByClients(TConnLostCause cause, TComponent* errorComponent);
 
   String FUsername;
@@ -343,6 +352,7 @@ class TCustomDAConnection : public TCustomConnection {
   std::vector<TCustomDASQL*> FCommands;
   std::unique_ptr<TCustomDASQL> FCommand;
   TCustomConnectDialog* FConnectDialog = nullptr;
+  TLxIOHandler* FIOHandler = nullptr;
 };
 
 // The dataset component belongs to the same unit.

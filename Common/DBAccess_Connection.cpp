@@ -5,6 +5,7 @@
 
 #include "Common/DBAccess_SQL.h"
 #include "Common/LxAccess_Transaction.h"
+#include "Common/LxVio.h"
 
 void TDAConnectionOptions::SetDisconnectedMode(bool value) {
   if (value != FDisconnectedMode && FOwner) FOwner->SetConnected(false);
@@ -71,6 +72,7 @@ TCustomDAConnection::~TCustomDAConnection() {
   } catch (const std::exception&) {
     // Going away: a failed disconnect must not keep the provider connection alive.
   }
+  ForgetIOHandler();
   try {
     ClearRefs();
   } catch (const std::exception&) {
@@ -144,6 +146,33 @@ void TCustomDAConnection::SetPooling(bool value) {
   SetConnected(false);
   FreeIConnection();
   FPooling = value;
+}
+
+void TCustomDAConnection::SetIOHandler(TLxIOHandler* value) {
+  if (value == FIOHandler) return;
+  ForgetIOHandler();
+  // A pooled session belongs to the pool of the old transport: it goes, and the next connect
+  // takes one from the pool of the new one.
+  const bool pooled = FIConnection && FIConnection->Pool();
+  if (pooled) FIConnection->SetIsValid(false);
+  SetConnected(false);
+  if (pooled) FreeIConnection();
+  FIOHandler = value;
+  if (value) {
+    TLxIOHandlerUtils::RegisterClient(value, this);
+    value->FreeNotification(this);
+  }
+  if (FIConnection) FIConnection->SetIOHandler(value);
+}
+
+void TCustomDAConnection::ForgetIOHandler() {
+  TLxIOHandler* old = FIOHandler;
+  if (!old) return;
+  FIOHandler = nullptr;
+  // A handler that is being destroyed has lost its own operations already: it is only
+  // forgotten.
+  if (!old->ComponentState().Contains(csDestroying)) TLxIOHandlerUtils::UnRegisterClient(old, this);
+  old->RemoveFreeNotification(this);
 }
 
 void TCustomDAConnection::SetIConnection(std::unique_ptr<TLxConnection> connection) {
@@ -400,6 +429,14 @@ void TCustomDAConnection::Notification(TComponent* component, ::TOperation opera
     SetDefaultTransaction(nullptr);
   if (operation == opRemove && component != nullptr && component == FConnectDialog)
     FConnectDialog = nullptr;
+  if (operation == opRemove && component != nullptr && component == FIOHandler) {
+    // Heard while the handler is destroyed: a failing disconnect must not escape from there.
+    try {
+      SetIOHandler(nullptr);
+    } catch (const std::exception&) {
+      if (FIConnection) FIConnection->SetIOHandler(nullptr);
+    }
+  }
 }
 
 void TCustomDAConnection::CloseTransactions() {

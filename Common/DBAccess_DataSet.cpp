@@ -34,17 +34,7 @@ void TCustomDADataSet::InstallCommand(std::unique_ptr<TCustomDASQL> command) {
 }
 
 TCustomDADataSet::~TCustomDADataSet() {
-  // The base destructor no longer reaches this class's close and unprepare: they run here, and
-  // a destructor cannot report their failure.
-  try {
-    Close();
-  } catch (...) {
-  }
-  try {
-    UnPrepare();
-  } catch (...) {
-  }
-  TCustomDAConnection* monitored = FConnection;  // told of the end below
+  EndLife();
   if (FConnection) {
     FConnection->UnRegisterClient(this);
     FConnection->RemoveFreeNotification(this);
@@ -54,8 +44,23 @@ TCustomDADataSet::~TCustomDADataSet() {
   SetUpdateTransaction(nullptr);
   FreeIRecordSet();
   FCommand.reset();
-  if (monitored && monitored->MonitorClass().HasMonitor())
-    monitored->MonitorClass().ObjectDestroyedHook(this);
+}
+
+void TCustomDADataSet::EndLife() {
+  if (FLifeEnded) return;
+  FLifeEnded = true;
+  // The base destructor no longer reaches the descendant's close and unprepare: they run here,
+  // and a destructor cannot report their failure.
+  try {
+    Close();
+  } catch (...) {
+  }
+  try {
+    UnPrepare();
+  } catch (...) {
+  }
+  if (FConnection && FConnection->MonitorClass().HasMonitor())
+    FConnection->MonitorClass().ObjectDestroyedHook(this);
 }
 
 std::unique_ptr<TDADataSetOptions> TCustomDADataSet::CreateOptions() {

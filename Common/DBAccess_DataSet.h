@@ -321,6 +321,10 @@ class TCustomDADataSet : public TMemDataSet,
   virtual void RestoreAfterDescribe(const TDescribeState& state, bool reopen);
 
  protected:
+  // The end of the dataset while it is still whole: closed, unprepared and reported to the SQL
+  // monitor as destroyed. The destructor of every class that is made calls it first, so that the
+  // report names that class (a base destructor no longer knows it); later calls do nothing.
+  void EndLife();
   // Descendants put their own options class in place (from their constructor).
   virtual std::unique_ptr<TDADataSetOptions> CreateOptions();
   void InstallOptions(std::unique_ptr<TDADataSetOptions> options);
@@ -372,6 +376,7 @@ class TCustomDADataSet : public TMemDataSet,
   bool InAfterExecute() const { return FInAfterExecute; }
 
  private:
+  bool FLifeEnded = false;
   // The monitor class to report to: none when this dataset is kept from the monitor, or when
   // neither a monitor is active nor Debug is set.
   const TDASQLMonitorClass* ReportingMonitor();

@@ -45,17 +45,8 @@ TCustomDASQL::TCustomDASQL(TComponent* owner)
 }
 
 TCustomDASQL::~TCustomDASQL() {
-  // A destructor cannot report a failing unprepare; the connect request goes back all the same.
-  // A dataset's statement is its dataset's to unprepare.
-  if (!FDataSet) {
-    try {
-      UnPrepare();
-    } catch (...) {
-    }
-  }
+  EndLife();
   SetTransaction(nullptr);
-  if (FConnection && !FDataSet && FConnection->MonitorClass().HasMonitor())
-    FConnection->MonitorClass().ObjectDestroyedHook(this);
   if (FConnection) {
     FConnection->UnRegisterClient(this);
     FConnection->RemoveFreeNotification(this);
@@ -64,6 +55,20 @@ TCustomDASQL::~TCustomDASQL() {
   FSQL->OnChange = nullptr;
   FParams->Clear();
   ReleaseConvertedBlobs();
+}
+
+void TCustomDASQL::EndLife() {
+  if (FLifeEnded) return;
+  FLifeEnded = true;
+  // A dataset's statement is its dataset's to unprepare and to report.
+  if (FDataSet) return;
+  // A destructor cannot report a failing unprepare; the connect request goes back all the same.
+  try {
+    UnPrepare();
+  } catch (...) {
+  }
+  if (FConnection && FConnection->MonitorClass().HasMonitor())
+    FConnection->MonitorClass().ObjectDestroyedHook(this);
 }
 
 const TDataTypesMap& TCustomDASQL::GetDataTypesMapClass() {

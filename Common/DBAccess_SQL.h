@@ -144,6 +144,10 @@ class TCustomDASQL : public TComponent, public IDAConnectionClient, public IMacr
   void MacrosChanged() override;
 
  protected:
+  // The end of the command while it is still whole: unprepared and reported to the SQL monitor
+  // as destroyed (a dataset's command is its dataset's to end). The destructor of every class
+  // that is made calls it first, so that the report names that class; later calls do nothing.
+  void EndLife();
   // A provider's descendant makes its provider command here and installs it with SetICommand;
   // the base has none to make.
   virtual void CreateICommand() {}
@@ -206,6 +210,7 @@ class TCustomDASQL : public TComponent, public IDAConnectionClient, public IMacr
   std::unique_ptr<TDAParams> FParams;
   std::unique_ptr<TMacros> FMacros;
   TCustomDADataSet* FDataSet = nullptr;
+  bool FLifeEnded = false;
   TDATransaction* FTransaction = nullptr;
   TLxCommand* FICommand = nullptr;
   // A stand-alone command owns its provider command; a dataset's belongs to the record set.

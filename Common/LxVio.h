@@ -154,6 +154,9 @@ class TLxVioHandler : public TLxVio {
   TLxConnectionHandle Handle() const { return FHandle; }
 
  private:
+  // Whether the handle is open and the handler still whole; drops the handle of a handler that
+  // is being destroyed.
+  bool Open();
   TLxIOHandler* FIOHandler;
   TLxConnectionHandle FHandle = 0;
   AnsiString FHost;

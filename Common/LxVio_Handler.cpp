@@ -59,12 +59,23 @@ TLxVioHandler::~TLxVioHandler() {
   }
 }
 
+// A handler's free notice reaches its connections from the base destructor, when its own
+// operations are gone: from then on the handle is dropped without calling it, and the connection
+// reads and writes nothing.
+bool TLxVioHandler::Open() {
+  if (FHandle == 0) return false;
+  if (!FIOHandler->ComponentState().Contains(csDestroying)) return true;
+  FHandle = 0;
+  FLastError = u"The IO handler was destroyed";
+  return false;
+}
+
 int32_t TLxVioHandler::GetTimeout() {
-  return FHandle != 0 ? FIOHandler->GetTimeout(FHandle) : FTimeout;
+  return Open() ? FIOHandler->GetTimeout(FHandle) : FTimeout;
 }
 
 void TLxVioHandler::SetTimeout(int32_t seconds) {
-  if (FHandle != 0)
+  if (Open())
     FIOHandler->SetTimeout(FHandle, seconds);
   else
     FTimeout = seconds;
@@ -78,14 +89,14 @@ void TLxVioHandler::Connect() {
 }
 
 void TLxVioHandler::Close() {
-  if (FHandle == 0) return;
+  if (!Open()) return;
   TLxConnectionHandle handle = FHandle;
   FHandle = 0;
   FIOHandler->Disconnect(handle);
 }
 
 int32_t TLxVioHandler::ReadChunk(uint8_t* buffer, int32_t offset, int32_t count) {
-  return FHandle != 0 ? FIOHandler->Read(FHandle, buffer, offset, count) : 0;
+  return Open() ? FIOHandler->Read(FHandle, buffer, offset, count) : 0;
 }
 
 int32_t TLxVioHandler::WriteChunk(const uint8_t*, int32_t, int32_t) {
@@ -94,19 +105,19 @@ int32_t TLxVioHandler::WriteChunk(const uint8_t*, int32_t, int32_t) {
 }
 
 int32_t TLxVioHandler::Read(uint8_t* buffer, int32_t offset, int32_t count) {
-  return FHandle != 0 ? TLxVio::Read(buffer, offset, count) : 0;
+  return Open() ? TLxVio::Read(buffer, offset, count) : 0;
 }
 
 int32_t TLxVioHandler::Write(const uint8_t* buffer, int32_t offset, int32_t count) {
-  return FHandle != 0 ? FIOHandler->Write(FHandle, buffer, offset, count) : 0;
+  return Open() ? FIOHandler->Write(FHandle, buffer, offset, count) : 0;
 }
 
 bool TLxVioHandler::WaitForData(int32_t seconds) {
-  return FHandle != 0 && FIOHandler->WaitForData(FHandle, seconds);
+  return Open() && FIOHandler->WaitForData(FHandle, seconds);
 }
 
 void TLxVioHandler::StartTLS(int32_t mode) {
-  if (FHandle != 0) FIOHandler->StartTLS(FHandle, mode);
+  if (Open()) FIOHandler->StartTLS(FHandle, mode);
 }
 
 // --- options -------------------------------------------------------------------------------------

@@ -126,6 +126,10 @@ class TCustomMyConnection : public TCustomDAConnection {
   void AssignTo(TPersistent* dest) override;
 
  protected:
+  // The end of the connection while it is still whole: its statement command freed,
+  // disconnected, and reported to the SQL monitor as destroyed. The destructor of every class
+  // that is made calls it first, so that the report names that class; later calls do nothing.
+  void EndLife();
   bool UsesLoginDialog() override { return LoginPrompt(); }
   void CreateIConnection() override;
   virtual void ApplyConnectionSettings(TLxConnection* connection);
@@ -138,6 +142,7 @@ class TCustomMyConnection : public TCustomDAConnection {
   void ReleaseProviderConnection(TMySQLConnection* connection);
 
  private:
+  bool FLifeEnded = false;
   String FDatabase;
   int FConnectionTimeout = 15;
 };
@@ -145,6 +150,7 @@ class TCustomMyConnection : public TCustomDAConnection {
 class TMyConnection : public TCustomMyConnection {
  public:
   explicit TMyConnection(TComponent* owner);
+  ~TMyConnection() override { EndLife(); }
 
   int Port() const { return FPort; }
   // A new port disconnects: the session runs on the old one.

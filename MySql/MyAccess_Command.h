@@ -13,6 +13,7 @@ class TMySQLCommand;
 class TMyCommand : public TCustomDASQL {
  public:
   explicit TMyCommand(TComponent* owner);
+  ~TMyCommand() override { EndLife(); }
 
   TCustomMyConnection* Connection() const;
   void SetConnection(TCustomMyConnection* value);

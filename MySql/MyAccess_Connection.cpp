@@ -101,7 +101,11 @@ TCustomMyConnection::TCustomMyConnection(TComponent* owner) : TCustomDAConnectio
   InstallInternalTransaction(std::make_unique<TMyTransaction>(nullptr));
 }
 
-TCustomMyConnection::~TCustomMyConnection() {
+TCustomMyConnection::~TCustomMyConnection() { EndLife(); }
+
+void TCustomMyConnection::EndLife() {
+  if (FLifeEnded) return;
+  FLifeEnded = true;
   // The statement command is a client of this connection: it goes while the connection is whole.
   FreeCommand();
   // Disconnected here rather than by the base destructor, so that the disconnect and the end
@@ -229,6 +233,7 @@ void TMyConnection::ApplyConnectionSettings(TLxConnection* connection) {
   connection->SetProp(pcSSLCACert, FSSLOptions->CACert());
   connection->SetProp(pcSSLKey, FSSLOptions->Key());
   connection->SetProp(pcSSLCert, FSSLOptions->Cert());
+  connection->SetIOHandler(IOHandler());
   connection->SetHttpOptions(FHttpOptions.get());
 }
 

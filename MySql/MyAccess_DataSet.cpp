@@ -121,6 +121,7 @@ TCustomMyDataSet::TCustomMyDataSet(TComponent* owner) : TCustomDADataSet(owner) 
 TCustomMyDataSet::~TCustomMyDataSet() {
   // The timer goes first: no tick may reach a dataset that is being taken apart.
   FAutoRefreshTimer.reset();
+  EndLife();
 }
 
 TCustomMyConnection* TCustomMyDataSet::Connection() const {

@@ -137,6 +137,7 @@ class TCustomMyDataSet : public TCustomDADataSet {
 class TMyQuery : public TCustomMyDataSet {
  public:
   explicit TMyQuery(TComponent* owner) : TCustomMyDataSet(owner) {}
+  ~TMyQuery() override { EndLife(); }
 
   TStrings* SQLInsert() const { return UpdateSQL(stInsert); }
   TStrings* SQLUpdate() const { return UpdateSQL(stUpdate); }
@@ -210,6 +211,7 @@ class TCustomMyTable : public TCustomMyDataSet {
 class TMyTable : public TCustomMyTable {
  public:
   explicit TMyTable(TComponent* owner) : TCustomMyTable(owner) {}
+  ~TMyTable() override { EndLife(); }
 };
 
 class TMyDataSource : public TLxDataSource {

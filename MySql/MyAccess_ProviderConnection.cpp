@@ -82,6 +82,10 @@ void TMyConnection::FillConnectionParameters(TMyConnectionParameters& parameters
   parameters.Protocol = Options()->Protocol();
   parameters.Embedded = Options()->Embedded();
   parameters.Direct = Options()->Direct();
+  // The transport settings are part of the pool's key: a pool of one tunnel or handler never
+  // hands its sessions to a component that asks for another.
+  parameters.IOHandler = IOHandler();
+  parameters.HttpOptions()->Assign(HttpOptions());
   parameters.ChipherList = SSLOptions()->ChipherList();
   parameters.CACert = SSLOptions()->CACert();
   parameters.Key = SSLOptions()->Key();

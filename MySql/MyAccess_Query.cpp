@@ -28,7 +28,7 @@ TCustomMyTable::TCustomMyTable(TComponent* owner)
   InstallOptions(std::make_unique<TMyTableOptions>(this));
 }
 
-TCustomMyTable::~TCustomMyTable() = default;
+TCustomMyTable::~TCustomMyTable() { EndLife(); }
 
 void TCustomMyTable::SetTableName(const String& value) {
   if (!ComponentState().Contains(csReading)) {

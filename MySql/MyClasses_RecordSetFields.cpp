@@ -15,6 +15,20 @@ constexpr uint32_t BinaryCharset = 63;
 
 bool IsBlobColumnType(uint32_t type) { return (type >= 249 && type <= 252) || type == 255; }
 
+// The longest text the server writes for a number of the type, which its display width does not
+// bound: INT(3) holds 2147483647, a FLOAT of width 12 reads 0.000000000000001, a DOUBLE(10,3)
+// -9999999.999. 0 for the other types, whose width holds their text.
+uint32_t LongestNumberText(uint32_t type) {
+  switch (type) {
+    case 1: case 2: case 3: case 8: case 9: case 13:  // the integers and YEAR
+      return 20;
+    case 4: case 5:  // FLOAT and DOUBLE: "-0.", 14 zeros and 17 digits, or a sign and a point
+      return 34;
+    default:
+      return 0;
+  }
+}
+
 // The collations of utf8mb4, whose characters take up to four bytes. Taking a collation for one
 // of them that is not only gives a wider field than needed; missing one would cut text.
 bool IsFourByteUtf8(uint32_t charsetNr) {
@@ -42,6 +56,9 @@ TMyFieldMapping MapFieldType(const TMYSQL_FIELD& column, const TMyFieldOptions& 
   if (m.DataType == dtWideString && column.CharsetNr == BinaryCharset) m.DataType = dtString;
 
   m.Size = column.Length;
+  // A number read as a string keeps every character of its text.
+  if (options.FieldsAsString && m.DataType == dtString && LongestNumberText(column.Type) > 0)
+    m.Size = std::max(column.Length + 2, LongestNumberText(column.Type));
   const TDataTypeCode dt = m.DataType;
   // Lengths of character columns are in bytes; a UTF-8 character takes up to three of them and
   // one UTF-16 unit. A four-byte character of utf8mb4 takes two units: such a column needs one
@@ -83,6 +100,9 @@ void FillMySQLFieldDesc(TMySQLFieldDesc& field, const TMYSQL_FIELD& column,
     field.SetLength(static_cast<uint16_t>(std::min<uint32_t>(size, 65535)));
   field.SetMySQLType(column.Type);
   field.SetIsUnsigned((column.Flags & MyUnsignedFlag) != 0);
+  field.SetIsZeroFill((column.Flags & MyZeroFillFlag) != 0);
+  field.SetDisplayWidth(column.Length);
+  field.SetDecimals(column.Decimals);
   field.SetSubDataType(0);
   field.SetDataType(dt);
   field.SetReadOnly(column.Type == 6);

@@ -14,6 +14,7 @@ constexpr uint32_t MyPriKeyFlag = 2;
 constexpr uint32_t MyUniqueKeyFlag = 4;
 constexpr uint32_t MyMultipleKeyFlag = 8;
 constexpr uint32_t MyUnsignedFlag = 32;
+constexpr uint32_t MyZeroFillFlag = 64;
 constexpr uint32_t MyBinaryFlag = 128;
 constexpr uint32_t MyAutoIncrementFlag = 512;
 constexpr uint32_t MyTimestampFlag = 1024;
@@ -33,6 +34,14 @@ class TMySQLFieldDesc : public TLxFieldDesc {
   void SetIsBinary(bool v) { FIsBinary = v; Touch(); }
   bool IsAutoUpdateTimestamp() const { return FIsAutoUpdateTimestamp; }
   void SetIsAutoUpdateTimestamp(bool v) { FIsAutoUpdateTimestamp = v; Touch(); }
+  // The column's own display width, decimals and ZEROFILL, which its text shows whatever field
+  // type it has.
+  uint32_t DisplayWidth() const { return FDisplayWidth; }
+  void SetDisplayWidth(uint32_t v) { FDisplayWidth = v; Touch(); }
+  uint32_t Decimals() const { return FDecimals; }
+  void SetDecimals(uint32_t v) { FDecimals = v; Touch(); }
+  bool IsZeroFill() const { return FIsZeroFill; }
+  void SetIsZeroFill(bool v) { FIsZeroFill = v; Touch(); }
 
  private:
   uint32_t FMySQLType = 0;
@@ -40,6 +49,9 @@ class TMySQLFieldDesc : public TLxFieldDesc {
   bool FIsPrimaryKey = false;
   bool FIsBinary = false;
   bool FIsAutoUpdateTimestamp = false;
+  uint32_t FDisplayWidth = 0;
+  uint32_t FDecimals = 0;
+  bool FIsZeroFill = false;
 };
 
 // The options of the record set and its connection that decide a column's field type.

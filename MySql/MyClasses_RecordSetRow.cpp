@@ -25,6 +25,11 @@ bool IsPointerType(TDataTypeCode dt) {
 
 bool IsBlobType(TDataTypeCode dt) { return dt == dtBlob || dt == dtMemo || dt == dtWideMemo; }
 
+bool IsTextType(TDataTypeCode dt) {
+  return dt == dtString || dt == dtExtString || dt == dtWideString || dt == dtExtWideString ||
+         dt == dtMemo || dt == dtWideMemo;
+}
+
 constexpr uint32_t MyTypeFloat = 4;
 constexpr uint32_t MyTypeDouble = 5;
 constexpr uint32_t MyTypeTimestamp = 7;
@@ -80,6 +85,9 @@ void TMyRowConverter::Plan() {
     plan.Length = field->Length();
     plan.Calculated = field->CalcKind() != 0;
     plan.IsBit = field->MySQLType() == MyTypeBit;
+    plan.BinaryAsText = IsTextType(plan.DataType) && IsBinaryEncodedType(plan.MySQLType);
+    plan.TextColumn = {plan.MySQLType, field->DisplayWidth(), field->Decimals(), field->IsUnsigned(),
+                       field->IsZeroFill()};
     if (plan.MySQLType == kFieldTypeTimestamp) {
       auto* table = dynamic_cast<TMyTableInfo*>(field->TableInfo());
       if (table && table->TimestampField() == field) plan.TimestampTable = table;
@@ -152,6 +160,14 @@ void TMyRowConverter::ConvertRow(uint8_t* record, void* handle, PMYSQL_ROW row) 
 template <bool Binary>
 void TMyRowConverter::ConvertValue(const TColumnPlan& column, uint8_t* record, const char* text,
                                    uint32_t length) {
+  char formatted[MaxBinaryValueText + 1];
+  if constexpr (Binary) {
+    if (column.BinaryAsText) {
+      length = static_cast<uint32_t>(BinaryValueText(
+          column.TextColumn, reinterpret_cast<const uint8_t*>(text), length, formatted));
+      text = formatted;
+    }
+  }
   uint8_t* data = record + column.Offset;
   const TDataTypeCode dt = column.DataType;
   // A value longer than its slot is cut to the slot; with Unicode the slot counts characters.

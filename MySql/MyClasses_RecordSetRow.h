@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Common/MemData.h"
+#include "MySql/MyClasses_BinaryText.h"
 #include "MySql/MySqlApi.h"
 
 class TMySQLFieldDesc;
@@ -66,6 +67,10 @@ class TMyRowConverter : public TDeferredValues {
     uint32_t Length;
     bool Calculated;
     bool IsBit;
+    // A string field over a column that binary rows carry in binary form: its text is written
+    // as a text row shows it.
+    bool BinaryAsText;
+    TMyBinaryTextColumn TextColumn;
     TMyTableInfo* TimestampTable;  // the table whose largest time stamp this column raises
   };
 

@@ -71,7 +71,7 @@ TEST(MyRecordSetFields, ColumnsMapToTypesAndLayouts) {
       {"BLOB", Column(252, 65535, MyBinaryFlag, 63), plain, dtBlob, 0, 4},
       {"DATETIME(6)", Column(12, 26), plain, dtDateTime, 26, 8},
       {"TIME", Column(11, 10), plain, dtTime, 10, 8},
-      {"DOUBLE as text", Column(5, 22), asString, dtString, 22, 23},
+      {"DOUBLE as text", Column(5, 22), asString, dtString, 34, 35},  // its longest text
       {"BLOB stays a blob as text", Column(252, 65535, MyBinaryFlag, 63), asString, dtBlob, 0, 4},
       {"DECIMAL(10,2) FMTBCD", Column(246, 12),
        With([](TMyFieldOptions& o) { o.EnableFMTBCD = true; }), dtFMTBCD, 12, 34},

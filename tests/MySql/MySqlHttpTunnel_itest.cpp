@@ -7,11 +7,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Common/LxVioHttp.h"
 #include "MySql/MyAccess.h"
+#include "MySql/MyAccess_DataSet.h"
 #include "MySql/MyClasses.h"
 #include "MySql/MyClasses_Error.h"
+#include "MySql/MyConnectionPool.h"
 #include "MySql/MySqlErrors.h"
 #include "platform/rtl/UnicodeText.h"
 #include "tests/MySql/MyTestConnection.h"
@@ -207,6 +210,54 @@ TEST(HttpTunnelComponent, TheConnectionComponentTakesItsHttpOptionsAtEveryConnec
   copy.SetConnected(false);
   conn.SetConnected(false);
   EXPECT_EQ(working.OpenTunnels(), 0u);
+}
+
+// A pooled connection carries the tunnel settings into the pool's parameters: the pool's session
+// goes through the tunnel, and a component of another tunnel gets a pool (and a tunnel) of its
+// own.
+TEST(HttpTunnelComponent, APooledConnectionFetchesRowsThroughItsTunnel) {
+  TunnelServer first;
+  TunnelServer second;
+  auto fetch = [](TMyConnection& conn) {
+    TMyQuery query(nullptr);
+    query.SetConnection(&conn);
+    query.SetSQLText(u"SELECT 'Ана' AS name UNION ALL SELECT 'Бојан'");
+    query.Open();
+    std::vector<String> names;
+    for (; !query.Eof(); query.Next()) names.push_back(query.FieldByName(u"name")->AsString());
+    return names;
+  };
+  const std::vector<String> expected = {u"Ана", u"Бојан"};
+  auto pooled = [](TMyConnection& conn, const TunnelServer& tunnel) {
+    ApplyTestSettings(conn);
+    conn.SetPooling(true);
+    conn.Options()->SetProtocol(mpHttp);
+    conn.HttpOptions()->SetUrl(UTF8ToString(tunnel.Url()));
+  };
+  {
+    TMyConnection a(nullptr);
+    pooled(a, first);
+    EXPECT_EQ(fetch(a), expected);
+    EXPECT_EQ(first.OpenTunnels(), 1u);
+    EXPECT_GT(first.Count('r'), 0);
+    a.SetConnected(false);
+    EXPECT_EQ(first.OpenTunnels(), 1u) << "the session waits in its pool";
+
+    TMyConnection b(nullptr);
+    pooled(b, second);
+    EXPECT_EQ(fetch(b), expected);
+    EXPECT_EQ(second.OpenTunnels(), 1u);
+    EXPECT_EQ(first.OpenTunnels(), 1u);
+
+    TMyConnection c(nullptr);
+    pooled(c, first);
+    const int connects = first.Count('c');
+    EXPECT_EQ(fetch(c), expected);
+    EXPECT_EQ(first.Count('c'), connects) << "the pooled session of the first tunnel is reused";
+  }
+  TMyConnectionPoolManager::ClearPools();
+  EXPECT_EQ(first.OpenTunnels(), 0u);
+  EXPECT_EQ(second.OpenTunnels(), 0u);
 }
 
 }  // namespace
