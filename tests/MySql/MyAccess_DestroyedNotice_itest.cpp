@@ -46,7 +46,9 @@ class DestroyedNotice : public ::testing::Test {
     for (const auto& [text, flag] : heard)
       if (flag == tfObjDestroy) notices.push_back(text);
     EXPECT_FALSE(heard.empty());
-    if (!heard.empty()) EXPECT_EQ(heard.back().second, tfObjDestroy) << "the notice comes last";
+    if (!heard.empty()) {
+      EXPECT_EQ(heard.back().second, tfObjDestroy) << "the notice comes last";
+    }
     return notices;
   }
 

@@ -110,14 +110,19 @@ inline void CheckGridInvariants(TZozIvozedOrer* grid) {
     for (int c = 0; c < grid->AllColCount(); ++c) {
       TCellProperties* props = grid->GetGridObject(c, r);
       if (!props) continue;
-      if (r != grid->RowCount() - 1) EXPECT_EQ(props->CalcKind(), 0) << c << "," << r;
+      if (r != grid->RowCount() - 1) {
+        EXPECT_EQ(props->CalcKind(), 0) << c << "," << r;
+      }
       const TObject* graphic = props->Graphic();
-      if (graphic && !grid->IsSharedRowCheckGraphic(graphic))
+      if (graphic && !grid->IsSharedRowCheckGraphic(graphic)) {
         EXPECT_TRUE(graphics.insert(graphic).second) << "graphic shared at " << c << "," << r;
+      }
     }
   // Node spans: a row that is not a node spans nothing.
   for (int r = 0; r < grid->RowCount(); ++r)
-    if (!grid->IsNode(r)) EXPECT_EQ(grid->GetNodeSpan(r), -1) << "row " << r;
+    if (!grid->IsNode(r)) {
+      EXPECT_EQ(grid->GetNodeSpan(r), -1) << "row " << r;
+    }
 }
 
 class TAdvGridTest : public uitest::TUiTest {

@@ -48,7 +48,9 @@ TEST_F(TAdvGridTest, IntegerAndFloatReadingsOfCellTexts) {
         EXPECT_EQ(e.Message(), u"Cell does not contain integer value");
       }
     }
-    if (c.floatOk) EXPECT_DOUBLE_EQ(Grid->GetCellFloat(1, 1), c.floatValue);
+    if (c.floatOk) {
+      EXPECT_DOUBLE_EQ(Grid->GetCellFloat(1, 1), c.floatValue);
+    }
     Check();
   }
 }
