@@ -117,7 +117,9 @@ class PreparedFieldsAsString : public ::testing::TestWithParam<std::tuple<bool, 
         const TDataTypeCode dt = field->DataType();
         EXPECT_EQ(dt, text->Fields()[i]->DataType());
         const bool blob = dt == dtBlob || dt == dtMemo || dt == dtWideMemo;
-        if (!blob) EXPECT_TRUE(IsStringType(dt)) << "data type " << dt;
+        if (!blob) {
+          EXPECT_TRUE(IsStringType(dt)) << "data type " << dt;
+        }
         EXPECT_EQ(binary->GetNull(no, b), text->GetNull(no, a));
         String value;
         if (!binary->GetNull(no, b) && !text->GetNull(no, a)) {

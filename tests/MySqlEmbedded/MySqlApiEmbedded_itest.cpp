@@ -27,7 +27,9 @@ namespace {
 using childprocess::ChildResult;
 using childprocess::FinishChild;
 using childprocess::InChild;
+using childprocess::ReadAll;
 using childprocess::StartChild;
+using childprocess::WriteAll;
 
 // ---- the data folder and the components on it ---------------------------------------------------
 

@@ -53,7 +53,9 @@ TEST_F(SmoothPanelHtml, TheCaptionIsDrawnOncePerChangeBelowTheCaptionText) {
     EXPECT_TRUE(PtInRect(html, at));
   }
   for (const TGPCall& c : twice.Named("GdipDrawString")) {
-    if (c.Text == u"тука") EXPECT_EQ(c.Brush.Colors[0], ColorToARGB(clRed));
+    if (c.Text == u"тука") {
+      EXPECT_EQ(c.Brush.Colors[0], ColorToARGB(clRed));
+    }
   }
 }
 
