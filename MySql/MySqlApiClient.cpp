@@ -90,12 +90,6 @@ void TMySQLAPIClient::Load() {
   ResolveAll(FLibrary, *FEntry);
 }
 
-void TMySQLAPIClient::LoadIsolated() {
-  if (FLibrary.IsLoaded()) return;
-  if (!FLibrary.LoadIsolated(FLibraryName)) return;
-  ResolveAll(FLibrary, *FEntry);
-}
-
 void TMySQLAPIClient::Unload() {
   {
     // The statements die with the library; a later one at the same address starts afresh.

@@ -139,8 +139,6 @@ class TMySQLAPIClient : public TMySQLAPI {
   const AnsiString& LibraryName() const { return FLibraryName; }
 
  protected:
-  // Load, with the library in a namespace of its own (TDynamicLibrary::LoadIsolated).
-  void LoadIsolated();
   // The message of a call to an entry point the library lacks.
   virtual String NotLinkedMessage() const;
   // The entry point, or the not-linked error.

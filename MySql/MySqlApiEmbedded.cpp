@@ -115,14 +115,15 @@ void TMySQLAPIEmbedded::Load() {
     ++FUserCount;
     return;
   }
-  // The server library calls its own client functions through their exported names. A client
-  // library the program is linked with would take those calls over, and the server would crash
-  // on its first statement: beside one, the server library goes into a namespace of its own.
-  if (TDynamicLibrary::GlobalSymbol("mysql_real_query"))
-    LoadIsolated();
-  else
-    TMySQLAPIClient::Load();
+  TMySQLAPIClient::Load();
   if (!IsLoaded()) return;  // Initialize reports why
+  // The server library calls its own client functions through their exported names; a client
+  // library the program is linked with would take those calls over, and the server would crash
+  // on the first statement.
+  if (TDynamicLibrary::GlobalSymbol("mysql_real_query")) {
+    TMySQLAPIClient::Unload();
+    throw Exception(SEmbeddedBesideClient);
+  }
   ++FUserCount;
   try {
     StartServer();

@@ -15,6 +15,8 @@ inline constexpr char16_t SSecondEmbeddedServer[] =
     u"Cannot run second Embedded server instance for single data folder. Please see details in "
     u"Orbiq help or MySQL Reference manual";
 inline constexpr char16_t SServerInitFailed[] = u"A call to an mysql_server_init failed";
+inline constexpr char16_t SEmbeddedBesideClient[] =
+    u"The embedded MySQL server cannot run in a program linked with the MySQL client library";
 
 class TMySQLAPIEmbedded : public TMySQLAPIClient {
  public:

@@ -8,17 +8,6 @@ bool TDynamicLibrary::Load(const AnsiString& fileName) {
   if (FHandle) return true;
   dlerror();
   FHandle = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
-  return Opened(fileName);
-}
-
-bool TDynamicLibrary::LoadIsolated(const AnsiString& fileName) {
-  if (FHandle) return true;
-  dlerror();
-  FHandle = dlmopen(LM_ID_NEWLM, fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
-  return Opened(fileName);
-}
-
-bool TDynamicLibrary::Opened(const AnsiString& fileName) {
   if (FHandle) {
     FLoadErrorText.clear();
     FLoadError = 0;

@@ -14,10 +14,6 @@ class TDynamicLibrary {
   // Loads the file by name through the system's library search; false when it cannot be loaded,
   // with LoadErrorText() saying why. A loaded library stays as it is.
   bool Load(const AnsiString& fileName);
-  // The same into a namespace of its own: the library and its dependencies are loaded afresh
-  // there and bind only to one another, never to a library of the program that exports the same
-  // names.
-  bool LoadIsolated(const AnsiString& fileName);
   void Unload();
   bool IsLoaded() const { return FHandle != nullptr; }
 
@@ -38,8 +34,6 @@ class TDynamicLibrary {
   int LoadError() const { return FLoadError; }
 
  private:
-  bool Opened(const AnsiString& fileName);
-
   void* FHandle = nullptr;
   AnsiString FLoadErrorText;
   int FLoadError = 0;

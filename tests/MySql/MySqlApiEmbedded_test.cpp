@@ -1,5 +1,6 @@
 // The embedded-server call table without a running server: the server arguments it keeps, the
-// data folder it guards and the guard between processes.
+// data folder it guards, the guard between processes, and its refusal to run in a program that
+// is linked with the client library (as this test program is).
 #include "MySql/MySqlApiEmbedded.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,25 @@ TEST(DataFolderMutex, AFolderHeldByAnotherProcessTimesOutUntilItIsLetGo) {
   EXPECT_NO_THROW(theirs.Acquire());
   theirs.Release();
   close(held[0]);
+}
+
+TEST(EmbeddedServerLoad, BesideTheLinkedClientLibraryTheServerRefusesToStart) {
+  ASSERT_TRUE(TDynamicLibrary::GlobalSymbol("mysql_real_query"))
+      << "this program is expected to be linked with the client library";
+  TMySQLAPIEmbedded api;
+  TStringList params;
+  params.SetText(u"--no-defaults\n--datadir=/nonexistent");
+  api.SetServerParams(&params);
+  try {
+    api.Initialize();
+    FAIL() << "the server library started beside the client library";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), SEmbeddedBesideClient);
+  }
+  EXPECT_FALSE(api.IsLoaded());
+  EXPECT_FALSE(api.ServerStarted());
+  EXPECT_EQ(api.UserCount(), 0);
+  EXPECT_TRUE(api.RunningParams().empty());
 }
 
 }  // namespace
