@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/win/NonClient.h"
+#include "platform/win/PointerDrag.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WindowSystem.h"
 
@@ -22,31 +23,7 @@ class TMoveTracking {
   }
 
   void Run() {
-    SendMessage(FHandle, WM_ENTERSIZEMOVE, 0, 0);
-    SetCapture(FHandle);
-    bool quit = false;
-    WPARAM quitCode = 0;
-    while (!FWindow->Destroyed && GetCapture() == FHandle) {
-      MSG msg;
-      if (!GetMessage(&msg, nullptr, 0, 0)) {
-        quit = true;
-        quitCode = msg.wParam;
-        break;
-      }
-      if (msg.hwnd == FHandle && msg.message == WM_MOUSEMOVE) {
-        Follow(msg.pt);
-      } else if (msg.hwnd == FHandle && msg.message == WM_LBUTTONUP) {
-        Follow(msg.pt);
-        ReleaseCapture();
-      } else {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-      }
-    }
-    if (GetCapture() == FHandle) ReleaseCapture();
-    if (!FWindow->Destroyed) SendMessage(FHandle, WM_EXITSIZEMOVE, 0, 0);
-    // The loop took the quit request off the queue; the caller's loop must still see it.
-    if (quit) PostQuitMessage(static_cast<int>(quitCode));
+    RunPointerDrag(FWindow, [this](TPoint screen) { Follow(screen); });
   }
 
  private:

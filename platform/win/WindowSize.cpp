@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/win/NonClient.h"
+#include "platform/win/PointerDrag.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WindowSystem.h"
 
@@ -30,34 +31,8 @@ class TSizeTracking {
   }
 
   void Run() {
-    SendMessage(FHandle, WM_ENTERSIZEMOVE, 0, 0);
-    SetCapture(FHandle);
-    bool quit = false;
-    WPARAM quitCode = 0;
-    while (!FWindow->Destroyed && GetCapture() == FHandle) {
-      MSG msg;
-      if (!GetMessage(&msg, nullptr, 0, 0)) {
-        quit = true;
-        quitCode = msg.wParam;
-        break;
-      }
-      if (msg.hwnd == FHandle && msg.message == WM_MOUSEMOVE) {
-        Follow(msg.pt);
-      } else if (msg.hwnd == FHandle && msg.message == WM_LBUTTONUP) {
-        Follow(msg.pt);
-        ReleaseCapture();
-      } else if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
-        // Esc gives the window back its size from before the drag.
-        Apply(FStart);
-        ReleaseCapture();
-      } else {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-      }
-    }
-    if (GetCapture() == FHandle) ReleaseCapture();
-    if (!FWindow->Destroyed) SendMessage(FHandle, WM_EXITSIZEMOVE, 0, 0);
-    if (quit) PostQuitMessage(static_cast<int>(quitCode));
+    // Esc gives the window back its size from before the drag.
+    RunPointerDrag(FWindow, [this](TPoint screen) { Follow(screen); }, [this] { Apply(FStart); });
   }
 
  private:
