@@ -9,9 +9,11 @@
 // display); the bench says which it left out.
 //
 // Build (Release) and run: build/rel/bench/Memo_bench
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -298,6 +300,38 @@ double GtkLoad(const std::string& bytes) {
 
 }  // namespace
 
+// Each side runs once per round; the order turns round every round, so that neither side always
+// runs on a warmer (or more loaded) machine. A side's figure is its median over the rounds.
+constexpr int kRounds = 5;
+using TSide = std::function<double()>;
+
+std::vector<double> MedianOfRounds(const std::vector<TSide>& sides) {
+  std::vector<std::vector<double>> times(sides.size());
+  for (int round = 0; round < kRounds; ++round) {
+    for (size_t i = 0; i < sides.size(); ++i) {
+      const size_t side = round % 2 == 0 ? i : sides.size() - 1 - i;
+      if (sides[side]) times[side].push_back(sides[side]());
+    }
+  }
+  std::vector<double> medians;
+  for (std::vector<double>& t : times) {
+    if (t.empty()) {
+      medians.push_back(-1);
+      continue;
+    }
+    std::sort(t.begin(), t.end());
+    medians.push_back(t[t.size() / 2]);
+  }
+  return medians;
+}
+
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one;
+  in >> one;
+  return one.empty() ? "unknown" : one;
+}
+
 int main() {
   std::string big = BigText();
   std::string note = NoteText();
@@ -313,27 +347,35 @@ int main() {
   std::printf("GtkSourceView peer not built: libgtksourceview-4-dev was not installed\n");
 #endif
 
-  TResult load{"load 10 MB", OwnLoad(big), FloorLoad(big), -1, -1, "ms"};
+  std::printf("load average at start: %s; %d rounds, sides alternating, medians shown\n",
+              LoadAverage().c_str(), kRounds);
+
+  TSide qsciLoad, gtkLoad, qsciKeys, qsciUndo;
 #ifdef MEMO_BENCH_QSCINTILLA
-  load.Peer1 = QsciLoad(big);
+  qsciLoad = [&] { return QsciLoad(big); };
+  qsciKeys = [&] { return QsciKeys(note); };
+  qsciUndo = [&] { return QsciUndo(note); };
 #endif
 #ifdef MEMO_BENCH_GTKSOURCEVIEW
-  if (display) load.Peer2 = GtkLoad(big);
+  if (display) gtkLoad = [&] { return GtkLoad(big); };
 #endif
-  Print(load, 1e3);
 
-  auto [perKey, longest] = OwnKeys(note);
-  TResult keys{"keystroke + rewrap", perKey, FloorKeys(note), -1, -1, "us"};
-#ifdef MEMO_BENCH_QSCINTILLA
-  keys.Peer1 = QsciKeys(note);
-#endif
-  Print(keys, 1e6);
+  std::vector<double> m = MedianOfRounds({[&] { return OwnLoad(big); },
+                                          [&] { return FloorLoad(big); }, qsciLoad, gtkLoad});
+  Print({"load 10 MB", m[0], m[1], m[2], m[3], "ms"}, 1e3);
+
+  double longest = 0;
+  m = MedianOfRounds({[&] {
+                        auto [perKey, slowest] = OwnKeys(note);
+                        longest = std::max(longest, slowest);
+                        return perKey;
+                      },
+                      [&] { return FloorKeys(note); }, qsciKeys});
+  Print({"keystroke + rewrap", m[0], m[1], m[2], -1, "us"}, 1e6);
   std::printf("%-28s own longest keystroke %.3f us (goal: well under 1000 us)\n", "", longest * 1e6);
 
-  TResult undo{"undo 10,000 typed chars", OwnUndo(note), FloorUndo(note), -1, -1, "ms"};
-#ifdef MEMO_BENCH_QSCINTILLA
-  undo.Peer1 = QsciUndo(note);
-#endif
-  Print(undo, 1e3);
+  m = MedianOfRounds({[&] { return OwnUndo(note); }, [&] { return FloorUndo(note); }, qsciUndo});
+  Print({"undo 10,000 typed chars", m[0], m[1], m[2], -1, "ms"}, 1e3);
+  std::printf("load average at end: %s\n", LoadAverage().c_str());
   return 0;
 }
