@@ -334,6 +334,10 @@ class TBlockUndo : public TUndo {
   std::vector<TPiece> Pieces;
   void Undo(TEditContext& ctx) override;
   void Redo(TEditContext& ctx) override;
+
+ private:
+  // Puts the pieces into the text (in order) or takes them out (last first).
+  void Replay(TEditContext& ctx, bool putIn);
 };
 
 class TAdvUndoList : public TList {

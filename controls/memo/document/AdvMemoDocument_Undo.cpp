@@ -246,43 +246,26 @@ static void ExchangeLine(TCorrectUndo& record) {
 void TCorrectUndo::Undo(TEditContext&) { ExchangeLine(*this); }
 void TCorrectUndo::Redo(TEditContext&) { ExchangeLine(*this); }
 
-void TBlockUndo::Undo(TEditContext& ctx) {
-  auto remove = [&](const TPiece& piece) {
+void TBlockUndo::Replay(TEditContext& ctx, bool putIn) {
+  if (putIn) {
+    for (const TPiece& piece : Pieces) {
+      TMemoPos at = Memo->ToDisplayPos(piece.At);
+      Memo->InsertTextAt(ctx, piece.Text, at.X, at.Y);
+    }
+    return;
+  }
+  std::for_each(Pieces.rbegin(), Pieces.rend(), [&](const TPiece& piece) {
     TMemoPos at = Memo->ToDisplayPos(piece.At);
     int start = Memo->PosToOffset(at.X, at.Y);
     TEditContext sel = ctx;
     sel.State.SelStart = at;
     sel.State.SelEnd = Memo->OffsetToPos(start + static_cast<int>(piece.Text.size()));
     Memo->DeleteSelection(sel);
-  };
-  auto insert = [&](const TPiece& piece) {
-    TMemoPos at = Memo->ToDisplayPos(piece.At);
-    Memo->InsertTextAt(ctx, piece.Text, at.X, at.Y);
-  };
-  if (IsInsert)
-    std::for_each(Pieces.rbegin(), Pieces.rend(), remove);
-  else
-    std::for_each(Pieces.begin(), Pieces.end(), insert);
+  });
 }
 
-void TBlockUndo::Redo(TEditContext& ctx) {
-  auto remove = [&](const TPiece& piece) {
-    TMemoPos at = Memo->ToDisplayPos(piece.At);
-    int start = Memo->PosToOffset(at.X, at.Y);
-    TEditContext sel = ctx;
-    sel.State.SelStart = at;
-    sel.State.SelEnd = Memo->OffsetToPos(start + static_cast<int>(piece.Text.size()));
-    Memo->DeleteSelection(sel);
-  };
-  auto insert = [&](const TPiece& piece) {
-    TMemoPos at = Memo->ToDisplayPos(piece.At);
-    Memo->InsertTextAt(ctx, piece.Text, at.X, at.Y);
-  };
-  if (IsInsert)
-    std::for_each(Pieces.begin(), Pieces.end(), insert);
-  else
-    std::for_each(Pieces.rbegin(), Pieces.rend(), remove);
-}
+void TBlockUndo::Undo(TEditContext& ctx) { Replay(ctx, !IsInsert); }
+void TBlockUndo::Redo(TEditContext& ctx) { Replay(ctx, IsInsert); }
 
 // -- the list
 
