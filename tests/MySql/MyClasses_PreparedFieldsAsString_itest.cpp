@@ -11,6 +11,7 @@
 #include "MySql/MyClasses.h"
 #include "platform/rtl/UnicodeText.h"
 #include "tests/MySql/AllTypesTable.h"
+#include "tests/MySql/MyTestConnection.h"
 #include "tests/support/TestDb.h"
 
 namespace {
@@ -44,14 +45,8 @@ bool IsStringType(TDataTypeCode dt) {
 }
 
 std::unique_ptr<TMySQLConnection> Open(bool useUnicode, bool direct) {
-  const testdb::Settings& db = testdb::Get();
   auto conn = std::make_unique<TMySQLConnection>();
-  conn->SetServer(UTF8ToString(db.host));
-  conn->SetProp(pcPort, static_cast<int32_t>(db.port));
-  conn->SetUsername(UTF8ToString(db.user));
-  conn->SetPassword(UTF8ToString(db.password));
-  conn->SetProp(pcDatabase, UTF8ToString(db.database));
-  conn->SetProp(pcUseUnicode, useUnicode);
+  ApplyProviderSettings(*conn, useUnicode);
   conn->SetProp(pcDirect, direct);
   conn->Connect(u"");
   conn->ExecSQL(u"SET NAMES utf8mb4");
