@@ -43,19 +43,22 @@ TAdvGridUnit& Unit() {
 
 }  // namespace
 
-// Asked by name each time: the same name always gives the same number within a window session,
-// and a test run starts a session per test.
+// The process keeps one number per name, so the numbers the unit registered at its start hold.
 int TZozIvozedOrer::RegisteredEditDoneMessage() {
-  return static_cast<int>(RegisterWindowMessage(u"GridEditDone"));
+  static const int message = static_cast<int>(RegisterWindowMessage(u"GridEditDone"));
+  return message;
 }
 int TZozIvozedOrer::RegisteredEditPropMessage() {
-  return static_cast<int>(RegisterWindowMessage(u"GridEditProp"));
+  static const int message = static_cast<int>(RegisterWindowMessage(u"GridEditProp"));
+  return message;
 }
 int TZozIvozedOrer::RegisteredShiftFocusMessage() {
-  return static_cast<int>(RegisterWindowMessage(u"DTPShiftFocus"));
+  static const int message = static_cast<int>(RegisterWindowMessage(u"DTPShiftFocus"));
+  return message;
 }
 UINT TZozIvozedOrer::CellsClipboardFormat() {
-  return RegisterClipboardFormat(u"TZozIvozedOrer Cells");
+  static const UINT format = RegisterClipboardFormat(u"TZozIvozedOrer Cells");
+  return format;
 }
 
 // --- The form's resize chain ---------------------------------------------------------------------

@@ -1,7 +1,10 @@
 // Sending, posting, retrieving, translating and dispatching messages.
 #include <algorithm>
+#include <mutex>
+#include <vector>
 
 #include "platform/rtl/TextCompare.h"
+#include "platform/win/Clipboard.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WindowSystem.h"
@@ -155,13 +158,55 @@ LRESULT CallWindowProc(WNDPROC proc, HWND handle, UINT message, WPARAM wParam, L
   return proc(handle, message, wParam, lParam);
 }
 
+namespace {
+
+// Registered message and clipboard-format names, one number each for the whole process, as the
+// system keeps them: a number a control keeps in a static stays right in every later window
+// session (tests run many).
+struct TRegisteredNames {
+  std::mutex Lock;
+  std::vector<String> Names;
+
+  // The index of name, or -1.
+  int Find(const String& name) const {
+    for (size_t i = 0; i < Names.size(); ++i)
+      if (SameText(Names[i], name)) return static_cast<int>(i);
+    return -1;
+  }
+};
+
+TRegisteredNames& RegisteredNames() {
+  static TRegisteredNames names;
+  return names;
+}
+
+}  // namespace
+
 UINT RegisterWindowMessage(const String& name) {
   if (name.empty()) return 0;
-  auto& names = WindowSystem().RegisteredMessages;
-  for (size_t i = 0; i < names.size(); ++i)
-    if (SameText(names[i], name)) return WM_REGISTERED_FIRST + static_cast<UINT>(i);
-  names.push_back(name);
-  return WM_REGISTERED_FIRST + static_cast<UINT>(names.size() - 1);
+  TRegisteredNames& registered = RegisteredNames();
+  std::lock_guard<std::mutex> guard(registered.Lock);
+  int index = registered.Find(name);
+  if (index < 0) {
+    registered.Names.push_back(name);
+    index = static_cast<int>(registered.Names.size() - 1);
+  }
+  return WM_REGISTERED_FIRST + static_cast<UINT>(index);
+}
+
+String GetClipboardFormatName(UINT format) {
+  TRegisteredNames& registered = RegisteredNames();
+  std::lock_guard<std::mutex> guard(registered.Lock);
+  if (format < WM_REGISTERED_FIRST || format - WM_REGISTERED_FIRST >= registered.Names.size())
+    return {};
+  return registered.Names[format - WM_REGISTERED_FIRST];
+}
+
+UINT FindClipboardFormat(const String& name) {
+  TRegisteredNames& registered = RegisteredNames();
+  std::lock_guard<std::mutex> guard(registered.Lock);
+  const int index = registered.Find(name);
+  return index < 0 ? 0 : WM_REGISTERED_FIRST + static_cast<UINT>(index);
 }
 
 DWORD GetMessageTime() { return WindowSystem().MessageTime; }

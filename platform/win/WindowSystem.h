@@ -217,7 +217,6 @@ class TWindowSystem {
   TCaretState Caret;
 
   // --- The rest ---
-  std::vector<String> RegisteredMessages;
   std::vector<TMonitorState> Monitors;
   std::vector<TMessageSpy> Spies;
   std::vector<std::unique_ptr<TCursorObject>> NamedCursors;
