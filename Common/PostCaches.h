@@ -16,7 +16,6 @@ enum class TPostCache : uint8_t {
   FieldsStamp,     // the stamp that spares collecting a kept statement's fields (fields)
   WrittenDescs,    // statement descriptors left alone while their parameter is unchanged (written)
   PlainParams,     // a field's value not stored again in a parameter that holds it (plain)
-  DateLiteral,     // the last date literal copied for the same moment (date)
   Casts,           // the remembered answers of HotCast (cast)
   ParamNames,      // whether a statement's parameter names repeat, asked once (names)
   NativeText,      // the UTF-8 bytes of a command's text, made once per text (native)

@@ -466,7 +466,7 @@ void TMySQLCommand::WriteStatement(AnsiString& out) {
     // Room for the text and a few bytes a value, made once; a longer value makes more.
     constexpr size_t kExpectedPerValue = 32;
     TStatementWriter writer(out, native.size() + kExpectedPerValue * FParamPositions.size(),
-                            FCharset, mode.BackslashEscapes, mode.CompressBlobs, &FDateLiteral);
+                            FCharset, mode.BackslashEscapes, mode.CompressBlobs);
     // Read once: writing a literal changes neither the positions nor the kind of statement.
     const std::string_view text(native);
     const int32_t* const positions = FParamPositions.data();

@@ -174,7 +174,6 @@ class TMySQLCommand : public TLxCommand {
   bool FNativeHasMarker = false;
   String FCharsetSource;  // the connection's character set name, and its bytes
   AnsiString FCharset;
-  TDateLiteralMemo FDateLiteral;  // the statements' last date literal
   TParamPositions FParamPositions;
   bool FFillParamPositions = false;
   bool FPrepared = false;

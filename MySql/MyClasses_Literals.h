@@ -54,16 +54,6 @@ AnsiString MySQLQuoteBytes(std::string_view bytes, bool backslashEscapes);
 // with backslash escapes text goes in hexadecimal.
 bool MySQLBackslashCanBeTrailByte(const AnsiString& charsetName);
 
-// The date literal a statement writer wrote last, by the value's bits: the same moment is
-// mostly written again, in the same statement and in the next one, and is then copied. A command
-// keeps one for the statements it writes.
-struct TDateLiteralMemo {
-  uint64_t Bits = 0;
-  uint8_t Size = 0;  // none written yet
-  bool WithTime = false;
-  char Text[24];
-};
-
 // Writes a statement's text and the literals of its values after what a text already holds.
 // The text's size serves as room, made once for the whole statement and grown only when a
 // value needs more, so that each piece is written without a check of its own. The literals of
@@ -72,15 +62,12 @@ struct TDateLiteralMemo {
 // bytes these always are. When the writer goes, the text ends where the writing ended.
 class TStatementWriter {
  public:
-  // expected: the bytes the statement is likely to take, made room for at once. dateMemo: the
-  // date literal kept from before, which the writer reads and updates; none: its own.
+  // expected: the bytes the statement is likely to take, made room for at once.
   TStatementWriter(AnsiString& out, size_t expected, const AnsiString& charsetName,
-                   bool backslashEscapes, bool compressBlobs,
-                   TDateLiteralMemo* dateMemo = nullptr);
+                   bool backslashEscapes, bool compressBlobs);
   // The name is kept by reference: it must outlive the writer.
   TStatementWriter(AnsiString& out, size_t expected, AnsiString&& charsetName,
-                   bool backslashEscapes, bool compressBlobs,
-                   TDateLiteralMemo* dateMemo = nullptr) = delete;
+                   bool backslashEscapes, bool compressBlobs) = delete;
   ~TStatementWriter() { Settle(); }
   TStatementWriter(const TStatementWriter&) = delete;
   TStatementWriter& operator=(const TStatementWriter&) = delete;
@@ -136,6 +123,4 @@ class TStatementWriter {
   bool FBackslashEscapes;
   bool FCompressBlobs;
   int8_t FTextGoesInHex = -1;  // asked once, when the first text is written
-  TDateLiteralMemo FOwnDateMemo;
-  TDateLiteralMemo* FDateMemo;
 };

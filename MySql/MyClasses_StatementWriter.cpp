@@ -1,11 +1,9 @@
 // The statement writer (declared with the literals): a statement's text and the literals of its
 // values written into room made once. Its shortcuts write the bytes AppendMySQLLiteral writes, from
 // the same pieces; whatever they do not cover goes to AppendMySQLLiteral itself.
-#include <bit>
 #include <typeinfo>
 
 #include "Common/MemData_Blob.h"
-#include "Common/PostCaches.h"
 #include "MySql/MyClasses_LiteralText.h"
 #include "MySql/MyClasses_Literals.h"
 
@@ -13,12 +11,11 @@ using namespace literal_text;
 
 TStatementWriter::TStatementWriter(AnsiString& out, size_t expected,
                                    const AnsiString& charsetName, bool backslashEscapes,
-                                   bool compressBlobs, TDateLiteralMemo* dateMemo)
+                                   bool compressBlobs)
     : FOut(out),
       FCharsetName(charsetName),
       FBackslashEscapes(backslashEscapes),
-      FCompressBlobs(compressBlobs),
-      FDateMemo(dateMemo != nullptr ? dateMemo : &FOwnDateMemo) {
+      FCompressBlobs(compressBlobs) {
   FPos = FOut.data() + FOut.size();
   Reopen(expected);
 }
@@ -84,23 +81,7 @@ void TStatementWriter::Literal(TDataTypeCode dataType, const Variant& value, boo
 }
 
 void TStatementWriter::DateTime(TDateTime when, bool withTime) {
-  // The room is that of the longest literal, and the memo keeps as much: the kept literal is
-  // copied whole, in a few fixed moves, and the position set after its own length.
-  static_assert(sizeof(TDateLiteralMemo::Text) == kDateTimeRoom);
-  char* const p = Room(kDateTimeRoom);
-  TDateLiteralMemo& memo = *FDateMemo;
-  const uint64_t bits = std::bit_cast<uint64_t>(when);
-  if (memo.Size != 0 && memo.Bits == bits && memo.WithTime == withTime &&
-      PostCacheOn(TPostCache::DateLiteral)) {
-    std::memcpy(p, memo.Text, kDateTimeRoom);
-    FPos = p + memo.Size;
-    return;
-  }
-  FPos = PutDateTime(p, when, withTime);
-  std::memcpy(memo.Text, p, kDateTimeRoom);
-  memo.Bits = bits;
-  memo.WithTime = withTime;
-  memo.Size = static_cast<uint8_t>(FPos - p);
+  FPos = PutDateTime(Room(kDateTimeRoom), when, withTime);
 }
 
 bool TStatementWriter::StoredText(void* object) {

@@ -36,9 +36,9 @@ TEST(PostCaches, NamesTurnTheirCachesOff) {
       {"", 0},
       {"kept", Bit(TPostCache::KeptStatement)},
       {"serial,fields", Bit(TPostCache::Serial) | Bit(TPostCache::FieldsStamp)},
-      {"cast,names,native,date,plain,written,info",
+      {"cast,names,native,plain,written,info",
        Bit(TPostCache::Casts) | Bit(TPostCache::ParamNames) | Bit(TPostCache::NativeText) |
-           Bit(TPostCache::DateLiteral) | Bit(TPostCache::PlainParams) |
+           Bit(TPostCache::PlainParams) |
            Bit(TPostCache::WrittenDescs) | Bit(TPostCache::UpdatingInfo)},
       {"kept,", Bit(TPostCache::KeptStatement)},
   };

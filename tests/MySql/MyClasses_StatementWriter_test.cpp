@@ -252,10 +252,9 @@ TEST(MySQLStatementWriter, RefusedValueLeavesTheTextWrittenSoFar) {
   }
 }
 
-// A command's statements share the date literal written last, which a later date of the same
-// bits and kind is copied from: every pair of date values and kinds, in one statement and in
-// the next one, must read as the literal writer writes each, whatever went before.
-TEST(MySQLStatementWriter, DatesKeptFromStatementToStatementWriteWhatTheLiteralWriterWrites) {
+// Every pair of date values and kinds, in one statement and in the next one, reads as the
+// literal writer writes each, whatever went before.
+TEST(MySQLStatementWriter, DatesInAndAcrossStatementsWriteWhatTheLiteralWriterWrites) {
   const Variant dates[] = {
       Variant::FromDate(EncodeDate(2026, 12, 10) + EncodeTime(9, 30, 0, 0)),
       Variant::FromDate(EncodeDate(2026, 12, 10) + EncodeTime(9, 30, 0, 0) + 0.4 / 86400000),
@@ -271,7 +270,6 @@ TEST(MySQLStatementWriter, DatesKeptFromStatementToStatementWriteWhatTheLiteralW
   };
   const TDataTypeCode kinds[] = {dtDateTime, dtDate};
   const AnsiString utf8("utf8");
-  TDateLiteralMemo memo;
   for (size_t i = 0; i < std::size(dates); ++i) {
     for (TDataTypeCode firstKind : kinds) {
       for (size_t j = 0; j < std::size(dates); ++j) {
@@ -287,7 +285,7 @@ TEST(MySQLStatementWriter, DatesKeptFromStatementToStatementWriteWhatTheLiteralW
           }
           AnsiString written;
           for (int statement = 0; statement < 2; ++statement) {
-            TStatementWriter writer(written, 0, utf8, true, false, &memo);
+            TStatementWriter writer(written, 0, utf8, true, false);
             writer.Literal(firstKind, first, false);
             writer.Text(",");
             writer.Literal(secondKind, second, false);
