@@ -71,6 +71,9 @@ class TLxConnectionParameters : public TPersistent {
   // Test every pooled connection with the server before handing it out.
   bool Validate = false;
   TLxIOHandler* IOHandler = nullptr;  // not owned; compared by identity
+  // The handler's life, so that a pool of a freed handler never serves another one made at the
+  // same address.
+  std::weak_ptr<const void> IOHandlerLife;
   // Given to a connection the pool makes, for its connect. Not kept by the pool: the pool
   // outlives the component whose handler it is.
   TErrorProc OnError;

@@ -32,6 +32,7 @@ void TLxConnectionParameters::AssignTo(TPersistent* dest) {
   target->ConnectionLifetime = ConnectionLifetime;
   target->Validate = Validate;
   target->IOHandler = IOHandler;
+  target->IOHandlerLife = IOHandlerLife;
   target->OnError = OnError;
   target->FHttpOptions->Assign(FHttpOptions.get());
 }
@@ -42,6 +43,8 @@ bool TLxConnectionParameters::Equals(const TLxConnectionParameters* other) const
          ConnectionLifetime == other->ConnectionLifetime && Validate == other->Validate &&
          AnsiSameText(Username, other->Username) && AnsiSameText(Server, other->Server) &&
          Password == other->Password && IOHandler == other->IOHandler &&
+         !IOHandlerLife.owner_before(other->IOHandlerLife) &&
+         !other->IOHandlerLife.owner_before(IOHandlerLife) &&
          (!UsesHttpOptions() || FHttpOptions->Equals(other->FHttpOptions.get()));
 }
 

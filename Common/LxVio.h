@@ -103,6 +103,11 @@ using TLxConnectionHandle = intptr_t;
 class TLxIOHandler : public TComponent {
  public:
   using TComponent::TComponent;
+  ~TLxIOHandler() override;
+
+  // Expires as the handler starts to go. What may outlive it (a pooled session, a pool's key)
+  // keeps this and asks it, never the handler, whether the handler is still there.
+  std::weak_ptr<const void> Life() const { return FLife; }
 
   // Called when the handler is assigned to or removed from a connection component.
   virtual void RegisterClient(TComponent* client) { (void)client; }
@@ -120,6 +125,9 @@ class TLxIOHandler : public TComponent {
   virtual bool WaitForData(TLxConnectionHandle handle, int32_t seconds);
   virtual int32_t GetTimeout(TLxConnectionHandle handle);
   virtual void SetTimeout(TLxConnectionHandle handle, int32_t seconds);
+
+ private:
+  std::shared_ptr<const void> FLife = std::make_shared<char>(0);
 };
 
 // Calls the handler's registration operations for the connection component.
@@ -158,6 +166,7 @@ class TLxVioHandler : public TLxVio {
   // is being destroyed.
   bool Open();
   TLxIOHandler* FIOHandler;
+  std::weak_ptr<const void> FHandlerLife;
   TLxConnectionHandle FHandle = 0;
   AnsiString FHost;
   int32_t FPort;

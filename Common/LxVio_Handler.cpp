@@ -9,6 +9,8 @@ const char16_t* const kNotOverridden = u"Not overriden in an inherited class";
 
 // --- TLxIOHandler defaults -----------------------------------------------------------------------
 
+TLxIOHandler::~TLxIOHandler() { FLife.reset(); }
+
 void TLxIOHandler::Disconnect(TLxConnectionHandle) { RTL_ASSERT(false, kNotOverridden); }
 
 int32_t TLxIOHandler::Read(TLxConnectionHandle, uint8_t*, int32_t, int32_t) {
@@ -49,6 +51,7 @@ TLxVioHandler::TLxVioHandler(const AnsiString& host, int32_t port, TLxIOHandler*
     : FIOHandler(handler), FHost(host), FPort(port), FKeyFile(keyFile), FCertFile(certFile),
       FCAFile(caFile) {
   RTL_ASSERT(handler != nullptr, u"The IO handler must be assigned");
+  FHandlerLife = handler->Life();
 }
 
 TLxVioHandler::~TLxVioHandler() {
@@ -60,11 +63,11 @@ TLxVioHandler::~TLxVioHandler() {
 }
 
 // A handler's free notice reaches its connections from the base destructor, when its own
-// operations are gone: from then on the handle is dropped without calling it, and the connection
-// reads and writes nothing.
+// operations are gone, and a pooled session may stay idle after the handler was freed: from then
+// on the handle is dropped without calling it, and the connection reads and writes nothing.
 bool TLxVioHandler::Open() {
   if (FHandle == 0) return false;
-  if (!FIOHandler->ComponentState().Contains(csDestroying)) return true;
+  if (!FHandlerLife.expired()) return true;
   FHandle = 0;
   FLastError = u"The IO handler was destroyed";
   return false;

@@ -85,6 +85,7 @@ void TMyConnection::FillConnectionParameters(TMyConnectionParameters& parameters
   // The transport settings are part of the pool's key: a pool of one tunnel or handler never
   // hands its sessions to a component that asks for another.
   parameters.IOHandler = IOHandler();
+  if (IOHandler()) parameters.IOHandlerLife = IOHandler()->Life();
   parameters.HttpOptions()->Assign(HttpOptions());
   parameters.ChipherList = SSLOptions()->ChipherList();
   parameters.CACert = SSLOptions()->CACert();

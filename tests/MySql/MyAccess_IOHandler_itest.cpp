@@ -217,4 +217,31 @@ TEST(MyIOHandler, PooledConnectionsKeepToThePoolOfTheirHandler) {
   EXPECT_EQ(second.OpenCount(), 0u);
 }
 
+TEST(MyIOHandler, APooledSessionOutlivesItsFreedHandlerWithoutCallingIt) {
+  auto handler = std::make_unique<TCountingIOHandler>(nullptr);
+  TCountingIOHandler* freed = handler.get();
+  {
+    TMyConnection a(nullptr);
+    ApplyTestSettings(a);
+    a.SetPooling(true);
+    a.SetIOHandler(freed);
+    EXPECT_EQ(Names(a), kNames);
+    // Back in its pool, idle: the component lets go of the handler before it is freed.
+  }
+  handler.reset();
+
+  // A new handler, perhaps at the freed one's address, gets a pool and a session of its own:
+  // the idle session of the freed handler is never handed out, nor disconnected through it.
+  TCountingIOHandler next(nullptr);
+  TMyConnection b(nullptr);
+  ApplyTestSettings(b);
+  b.SetPooling(true);
+  b.SetIOHandler(&next);
+  EXPECT_EQ(Names(b), kNames);
+  EXPECT_EQ(next.Connects, 1);
+  b.SetConnected(false);
+  TMyConnectionPoolManager::ClearPools();
+  EXPECT_EQ(next.OpenCount(), 0u);
+}
+
 }  // namespace
