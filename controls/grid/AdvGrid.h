@@ -247,6 +247,12 @@ using TImageSelectEvent = std::function<void(TObject* sender, int ACol, int ARow
 using TValidateCellEvent =
     std::function<void(TObject* sender, int ACol, int ARow, String& value, bool& valid)>;
 using TClipboardPasteDoneEvent = std::function<void(TObject* sender, const TGridRect& cells)>;
+using TCustomCompareEvent =
+    std::function<void(TObject* sender, const String& str1, const String& str2, int& res)>;
+using TRawCompareEvent =
+    std::function<void(TObject* sender, int ACol, int ARow1, int ARow2, int& res)>;
+using TCustomFilterEvent = std::function<void(TObject* sender, int ARow, bool& acceptRow)>;
+using TFilterProgressEvent = std::function<void(TObject* sender, int16_t progress)>;
 
 // ---------------------------------------------------------------------------------------------
 // The grid
@@ -849,9 +855,44 @@ class TZozIvozedOrer : public TBaseGrid {
   virtual bool IsHiddenRow(int realRow) const;
   // Puts every hidden row back at its real index.
   virtual void UnHideRowsAll();
-  // Puts every hidden column back at its real index. Hidden columns are taken to sit after the
-  // visible ones in rising real order.
+  // Shows every hidden column again; cells never move, only the widths of display columns.
   virtual void UnHideColumnsAll();
+  // Hiding and showing (AdvGrid_Hidden.cpp); real indexes, both bounds included. Requests that
+  // do not apply are ignored.
+  void HideColumn(int realCol) { HideColumns(realCol, realCol); }
+  void HideColumns(int fromCol, int toCol);
+  void UnHideColumn(int realCol) { UnHideColumns(realCol, realCol); }
+  void UnHideColumns(int fromCol, int toCol);
+  void HideRows(int fromRow, int toRow);
+  // The listed display rows hidden as one new level (rows out of range and repeats ignored).
+  void HideRowList(AdvUtil::TIntList* rows);
+  void UnHideRows(int fromRow, int toRow);
+  // Puts back the rows of the newest level.
+  void UnHideLastLevel();
+  // Builds, on the first call with a null list, the list of hidden real rows (the caller frees
+  // it after its last call); whether the row is in it.
+  bool FindHiddenRow(int realRow, AdvUtil::TIntList*& list) const;
+  // The number of hide levels stacked.
+  int HideLevel() const { return static_cast<int>(FHideLevels.size()); }
+  // Sorting (AdvGrid_Sort.cpp, AdvGrid_SortKeys.cpp); real columns, display rows. -1, 0 or 1.
+  int CompareCells(int ACol, int ARow1, int ARow2, TSortDirection direction);
+  int CompareRows(int ACol, int ARow1, int ARow2);
+  int CompareRowsIndexed(int position, int ARow1, int ARow2);
+  void InitRowIndexList();
+  // The columns of an indexed sort; the row each row came from.
+  AdvUtil::TSortIndexList* SortIndexList() const { return FSortIndexList.get(); }
+  AdvUtil::TSortIndexList* RowIndexList() const { return FRowOrigin.get(); }
+  TCustomCompareEvent OnCustomCompare;
+  TRawCompareEvent OnRawCompare;
+  // Filtering (AdvGrid_Filter.cpp).
+  void ApplyFilter();
+  // Undoes the newest filter level; whether more than one filter level remains.
+  bool RemoveLastFilter();
+  void RemoveAllFilters();
+  // Incremental filtering on a typed text; ACol -1 matches the whole row.
+  void NarrowFilter(const String& text, int ACol);
+  TCustomFilterEvent OnCustomFilter;
+  TFilterProgressEvent OnFilterProgress;
   // Nodes (none until grouping lands).
   virtual bool IsNode(int ARow);
   virtual int GetNodeSpan(int ARow);
@@ -929,6 +970,22 @@ class TZozIvozedOrer : public TBaseGrid {
   bool IsDesigningGrid() const;
   bool IsLoadingGrid() const;
   bool IsDestroyingGrid() const;
+  // Hidden rows: rows taken out as records and put back, each set in one pass.
+  struct THideLevel {
+    int Id;
+    THiddenOrigin Origin;
+    bool Narrowing;
+  };
+  void HideDisplayRows(std::vector<int> rows, THiddenOrigin origin, int level);
+  void ShowItems(TGridItems items);
+  int PushHideLevel(THiddenOrigin origin, bool narrowing);
+  void UndoHideLevel(size_t position);
+  int TopFilterLevel() const;
+  // Rows first + i take what rows first + order[i] held, with all their state.
+  void ApplyRowOrder(int first, const std::vector<int>& order, bool movesSelection);
+  void SortRange(bool indexed);
+  // Filtering.
+  void RestoreAfterFilter();
   // Measuring.
   void PrepareCellFont(int ACol, int ARow);
   int LimitWidth(int width) const;
@@ -939,6 +996,8 @@ class TZozIvozedOrer : public TBaseGrid {
   int16_t FColSavedWidth[kColumnFlags];
   int FHiddenColCount = 0;
   TGridItemList FHiddenRows;
+  std::vector<THideLevel> FHideLevels;
+  int FNextHideLevel = 1;
   int FNodeRowCount = 0;
 
   // Counts.
@@ -965,6 +1024,12 @@ class TZozIvozedOrer : public TBaseGrid {
   bool FClearResetMode = false;
   bool FClearNotifySuppressed = false;
   bool FFilterActive = false;
+  int FFilterSavedFixedRows = -1;
+  String FLastNarrowText;
+  // Set while NarrowFilter applies its condition: the level is a narrowing one.
+  bool FNarrowing = false;
+  // The focused row followed through a sort; -1 outside one.
+  int FTrackedRow = -1;
 
   // Values.
   String FFloatFormat = u"%.2f";
@@ -1016,6 +1081,8 @@ class TZozIvozedOrer : public TBaseGrid {
   std::unique_ptr<TStringList> FExchangeScratch;
   std::unique_ptr<TStringList> FLookupItems;
   std::unique_ptr<AdvUtil::TSortIndexList> FRowOrigin;
+  std::unique_ptr<AdvUtil::TSortIndexList> FSortIndexList =
+      std::make_unique<AdvUtil::TSortIndexList>();
   std::unique_ptr<AdvUtil::TIntList> FMergedColumns;
   std::unique_ptr<TBitmap> FRowIndicator;
   std::unique_ptr<TBackGround> FBackGround;

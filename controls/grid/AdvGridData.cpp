@@ -7,17 +7,79 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/List.h"
+#include "platform/rtl/NumberText.h"
 
 // --- Hidden rows ----------------------------------------------------------------------------------
 
-TGridItem::~TGridItem() {
-  for (int i = 0; i < FItems.Count(); ++i) {
-    auto* props = dynamic_cast<TCellProperties*>(FItems.Objects(i));
+// --- Hidden rows: the strings view -------------------------------------------------------------
+
+void TGridItemStrings::CheckIndex(int index) const {
+  if (index < 0 || index >= GetCount())
+    throw EStringListError(u"List index out of bounds (" + IntToStr(index) + u")");
+}
+
+String TGridItemStrings::Get(int index) const {
+  CheckIndex(index);
+  return FItem->FCells[static_cast<size_t>(index)].Text;
+}
+
+int TGridItemStrings::GetCount() const { return static_cast<int>(FItem->FCells.size()); }
+
+TObject* TGridItemStrings::GetObject(int index) const {
+  CheckIndex(index);
+  return FItem->FCells[static_cast<size_t>(index)].Object;
+}
+
+void TGridItemStrings::Put(int index, const String& s) {
+  CheckIndex(index);
+  FItem->FCells[static_cast<size_t>(index)].Text = s;
+}
+
+void TGridItemStrings::PutObject(int index, TObject* object) {
+  CheckIndex(index);
+  FItem->FCells[static_cast<size_t>(index)].Object = object;
+}
+
+// The view hands objects in and out as they are: freeing them is the item's business.
+void TGridItemStrings::Clear() { FItem->FCells.clear(); }
+
+void TGridItemStrings::Delete(int index) {
+  CheckIndex(index);
+  FItem->FCells.erase(FItem->FCells.begin() + index);
+}
+
+void TGridItemStrings::Insert(int index, const String& s) {
+  if (index < 0 || index > GetCount())
+    throw EStringListError(u"List index out of bounds (" + IntToStr(index) + u")");
+  TStringGrid::TRowCells::value_type cell;
+  cell.Text = s;
+  FItem->FCells.insert(FItem->FCells.begin() + index, std::move(cell));
+}
+
+// --- Hidden rows ----------------------------------------------------------------------------------
+
+TGridItem::~TGridItem() { FreeObjects(); }
+
+void TGridItem::FreeObjects() {
+  for (auto& cell : FCells) {
+    auto* props = dynamic_cast<TCellProperties*>(cell.Object);
+    cell.Object = nullptr;
     if (!props) continue;
-    FItems.SetObjects(i, nullptr);
     if (TObject* graphic = props->Graphic(); graphic && graphic->ClassNameIs(u"TCellGraphic"))
       delete graphic;
     delete props;
+  }
+}
+
+void TGridItem::SetItems(TStrings* value) {
+  if (value == &FItems) return;
+  FreeObjects();
+  FCells.clear();
+  if (!value) return;
+  FCells.resize(static_cast<size_t>(value->Count()));
+  for (int i = 0; i < value->Count(); ++i) {
+    FCells[static_cast<size_t>(i)].Text = value->Strings(i);
+    FCells[static_cast<size_t>(i)].Object = value->Objects(i);
   }
 }
 
@@ -34,6 +96,22 @@ TGridItem* TGridItemList::Add(std::unique_ptr<TGridItem> item) {
   return FItems.insert(at, std::move(item))->get();
 }
 
+void TGridItemList::Merge(TGridItems&& items) {
+  if (items.empty()) return;
+  for (size_t i = 1; i < items.size(); ++i)
+    if (items[i - 1]->Idx() >= items[i]->Idx()) throw EListError(u"Row already hidden");
+  for (const auto& item : items)
+    if (Find(item->Idx())) throw EListError(u"Row already hidden");
+  TGridItems merged;
+  merged.reserve(FItems.size() + items.size());
+  std::merge(std::make_move_iterator(FItems.begin()), std::make_move_iterator(FItems.end()),
+             std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()),
+             std::back_inserter(merged),
+             [](const auto& a, const auto& b) { return a->Idx() < b->Idx(); });
+  FItems.swap(merged);
+  items.clear();
+}
+
 TGridItem* TGridItemList::Find(int realRow) const {
   auto at = std::lower_bound(FItems.begin(), FItems.end(), realRow, IdxBelow);
   return at != FItems.end() && (*at)->Idx() == realRow ? at->get() : nullptr;
@@ -43,6 +121,19 @@ std::unique_ptr<TGridItem> TGridItemList::Extract(int index) {
   auto item = std::move(FItems[static_cast<size_t>(index)]);
   FItems.erase(FItems.begin() + index);
   return item;
+}
+
+TGridItems TGridItemList::ExtractIf(const std::function<bool(const TGridItem&)>& pick) {
+  TGridItems picked;
+  size_t write = 0;
+  for (size_t read = 0; read < FItems.size(); ++read) {
+    if (pick(*FItems[read]))
+      picked.push_back(std::move(FItems[read]));
+    else
+      FItems[write++] = std::move(FItems[read]);
+  }
+  FItems.resize(write);
+  return picked;
 }
 
 int TGridItemList::CountBelow(int realRow) const {
@@ -88,26 +179,49 @@ void TFilterData::Assign(TPersistent* source) {
   if (!other) return;
   FColumn = other->FColumn;
   FCondition = other->FCondition;
+  FCaseSensitive = other->FCaseSensitive;
+  FData = other->FData;
+  FPrefix = other->FPrefix;
+  FSuffix = other->FSuffix;
+  FOperation = other->FOperation;
 }
 
 TFilterData* TFilter::Add() {
   FItems.push_back(std::make_unique<TFilterData>());
+  FItems.back()->SetOperation(FItems.size() == 1 ? TFilterOperation::foNONE
+                                                 : TFilterOperation::foAND);
   return FItems.back().get();
 }
 
-TFilterData* TFilter::FindColumnFilter(int ACol) const {
+void TFilter::Delete(int index) {
+  if (index < 0 || index >= Count())
+    throw EListError(u"List index out of bounds (" + IntToStr(index) + u")");
+  FItems.erase(FItems.begin() + index);
+}
+
+const TFilterData* TFilter::FirstOfColumn(int ACol) const {
   for (const auto& item : FItems)
     if (item->Column() == ACol) return item.get();
   return nullptr;
 }
 
-bool TFilter::HasColumnFilter(int ACol) const {
-  const TFilterData* item = FindColumnFilter(ACol);
-  return item && !item->Condition().empty();
+TFilterData* TFilter::FindColumnFilter(int ACol) {
+  if (const TFilterData* found = FirstOfColumn(ACol)) return const_cast<TFilterData*>(found);
+  TFilterData* added = Add();
+  added->SetColumn(ACol);
+  return added;
 }
 
+void TFilter::RemoveColumnFilter(int ACol) {
+  for (int i = Count() - 1; i >= 0; --i)
+    if (Items(i)->Column() == ACol) FItems.erase(FItems.begin() + i);
+  if (OnColumnRemoved) OnColumnRemoved(ACol);
+}
+
+bool TFilter::HasColumnFilter(int ACol) const { return FirstOfColumn(ACol) != nullptr; }
+
 TFilterType TFilter::GetColumnFilterType(int ACol) const {
-  const TFilterData* item = FindColumnFilter(ACol);
+  const TFilterData* item = FirstOfColumn(ACol);
   return item ? item->FilterType() : TFilterType::ftContains;
 }
 
@@ -116,9 +230,11 @@ void TFilter::Assign(TPersistent* source) {
   if (!other || other == this) return;
   FItems.clear();
   for (const auto& item : other->FItems) {
-    TFilterData* copy = Add();
+    FItems.push_back(std::make_unique<TFilterData>());
+    TFilterData* copy = FItems.back().get();
     copy->Assign(item.get());
     copy->SetEnabled(item->Enabled());
+    copy->SetMethod(item->Method());
     copy->SetFilterType(item->FilterType());
   }
 }
@@ -160,17 +276,33 @@ TSortSettings::TSortSettings()
       FIndexDownGlyph(std::make_unique<TBitmap>()) {}
 TSortSettings::~TSortSettings() = default;
 
+void TSortSettings::SetRow(int value) {
+  if (FixedRowsOf && value > FixedRowsOf())
+    throw Exception(u"Sort row should be smaller than number of fixed rows");
+  FRow = value;
+}
+
 void TSortSettings::Assign(TPersistent* source) {
   auto* o = dynamic_cast<TSortSettings*>(source);
   if (!o) return;
+  FAutoSortForGrouping = o->FAutoSortForGrouping;
+  FAutoColumnMerge = o->FAutoColumnMerge;
   FColumn = o->FColumn;
   FRow = o->FRow;
   FShow = o->FShow;
-  FSingleColumn = o->FSingleColumn;
   FIndexShow = o->FIndexShow;
   FIndexColor = o->FIndexColor;
+  FIndexSortKey = o->FIndexSortKey;
+  FFull = o->FFull;
+  FSingleColumn = o->FSingleColumn;
+  FIgnoreBlanks = o->FIgnoreBlanks;
+  FBlankPos = o->FBlankPos;
+  FAutoFormat = o->FAutoFormat;
   FDirection = o->FDirection;
+  FInitSortDirection = o->FInitSortDirection;
   FFixedCols = o->FFixedCols;
+  FNormalCellsOnly = o->FNormalCellsOnly;
+  FUndoSort = o->FUndoSort;
   FHeaderColor = o->FHeaderColor;
   FHeaderColorTo = o->FHeaderColorTo;
   FHeaderMirrorColor = o->FHeaderMirrorColor;

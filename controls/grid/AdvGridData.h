@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/gdi/Colors.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/rtl/StringList.h"
+#include "platform/ui/Grids.h"
 
 class TBitmap;
 
@@ -29,24 +31,73 @@ class TBitmap;
 // Hidden rows
 // ---------------------------------------------------------------------------------------------
 
-// One hidden row taken out of the grid: its real row index, its height and its cells (texts, with
-// the cells' property objects in the object slots, which the item then owns).
+// What hid a row: a range (HideRows, contracting a node), a filter level or a node level
+// (contracting all nodes). Undoing a kind of hiding touches only its own records.
+enum class THiddenOrigin : uint8_t { hoRange, hoFilter, hoNode };
+
+class TGridItem;
+
+// The cells of a hidden row seen as strings with objects: reads and writes go to the row's cells.
+class TGridItemStrings : public TStrings {
+ public:
+  explicit TGridItemStrings(TGridItem* item) : FItem(item) {}
+  void Clear() override;
+  void Delete(int index) override;
+  void Insert(int index, const String& s) override;
+
+ protected:
+  String Get(int index) const override;
+  int GetCount() const override;
+  TObject* GetObject(int index) const override;
+  void Put(int index, const String& s) override;
+  void PutObject(int index, TObject* object) override;
+
+ private:
+  void CheckIndex(int index) const;
+  TGridItem* FItem;
+};
+
+// One hidden row taken out of the grid: its real row index, its height, the level and origin of
+// its hiding, the row index entry it had, and its cells, moved out of the grid as they were
+// (texts, with the cells' property objects in the object slots, which the item then owns).
 class TGridItem : public TObject {
  public:
-  TGridItem(int realIndex, int height) : FIdx(realIndex), FHeight(height) {}
+  TGridItem(int realIndex, int height) : FIdx(realIndex), FHeight(height), FItems(this) {}
   // Frees the cell property objects it still holds.
   ~TGridItem() override;
   int Idx() const { return FIdx; }
   int Height() const { return FHeight; }
   void SetHeight(int value) { FHeight = value; }
-  TStringList* Items() { return &FItems; }
+  // The hide level the row was hidden in; 0 for a range.
+  int Level() const { return FLevel; }
+  void SetLevel(int value) { FLevel = value; }
+  THiddenOrigin Origin() const { return FOrigin; }
+  void SetOrigin(THiddenOrigin value) { FOrigin = value; }
+  // The row's entry in the grid's row index list when it was hidden; -1 without one.
+  int RowIndex() const { return FRowIndex; }
+  void SetRowIndex(int value) { FRowIndex = value; }
+  bool Modified() const { return FModified; }
+  void SetModified(bool value) { FModified = value; }
+  TStrings* Items() { return &FItems; }
+  // Copies the texts and object references of the list; the objects it held before are freed.
+  void SetItems(TStrings* value);
+  TStringGrid::TRowCells& Cells() { return FCells; }
 
  private:
   friend class TGridItemList;
+  friend class TGridItemStrings;
+  void FreeObjects();
   int FIdx;
   int FHeight;
-  TStringList FItems;
+  int FLevel = 0;
+  THiddenOrigin FOrigin = THiddenOrigin::hoRange;
+  int FRowIndex = -1;
+  bool FModified = false;
+  TStringGrid::TRowCells FCells;
+  TGridItemStrings FItems;
 };
+
+using TGridItems = std::vector<std::unique_ptr<TGridItem>>;
 
 // The grid's hidden rows, kept sorted by real index so that mapping a display row to a real row
 // and back is a binary search, whatever the number of hidden rows.
@@ -56,10 +107,15 @@ class TGridItemList {
   TGridItem* Items(int index) const { return FItems[static_cast<size_t>(index)].get(); }
   // Takes the item; raises EListError when its real index is hidden already.
   TGridItem* Add(std::unique_ptr<TGridItem> item);
+  // Takes items sorted by real index in one merge pass; raises EListError, taking none, when
+  // one of them is hidden already.
+  void Merge(TGridItems&& items);
   // The item of a hidden real row; null when the row is not hidden.
   TGridItem* Find(int realRow) const;
   // Hands an item back to the caller (unhiding), out of the list.
   std::unique_ptr<TGridItem> Extract(int index);
+  // Hands back, in real order and in one pass, the items a predicate picks.
+  TGridItems ExtractIf(const std::function<bool(const TGridItem&)>& pick);
   void Clear() { FItems.clear(); }
   // How many hidden rows lie before a real index.
   int CountBelow(int realRow) const;
@@ -73,7 +129,7 @@ class TGridItemList {
   void SetIdx(TGridItem* item, int realIndex);
 
  private:
-  std::vector<std::unique_ptr<TGridItem>> FItems;
+  TGridItems FItems;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -91,36 +147,63 @@ enum class TFilterType : uint8_t {
   ftNone
 };
 
-// One column condition of the grid's filter.
+// Which text of a cell a condition tests: its display text, its stored text, its text without
+// tags, its shown (calculated) text, or the texts of the whole row joined by line breaks.
+enum class TFilterCells : uint8_t { fcVirtual, fcNormal, fcStripHTML, fcCalculated, fcRow };
+// How a condition's result joins the results before it; foSHORT ends the evaluation on failure.
+enum class TFilterOperation : uint8_t { foSHORT, foNONE, foAND, foXOR, foOR };
+enum class TFilterMethod : uint8_t { fmExpression, fmLiteral };
+
+// One condition of the grid's filter.
 class TFilterData : public TPersistent {
   ADVGRID_FIELD(int, Column, 0)
+  ADVGRID_FIELD(bool, CaseSensitive, true)
+  ADVGRID_FIELD(TFilterCells, Data, TFilterCells::fcVirtual)
   ADVGRID_FIELD(bool, Enabled, true)
+  ADVGRID_FIELD(TFilterOperation, Operation, TFilterOperation::foSHORT)
+  ADVGRID_FIELD(TFilterMethod, Method, TFilterMethod::fmExpression)
   ADVGRID_FIELD(TFilterType, FilterType, TFilterType::ftStartsWith)
  public:
   const String& Condition() const { return FCondition; }
   void SetCondition(const String& value) { FCondition = value; }
-  // Column and condition; not Enabled nor the filter type.
+  // Taken off the start (end) of the text before matching.
+  const String& Prefix() const { return FPrefix; }
+  void SetPrefix(const String& value) { FPrefix = value; }
+  const String& Suffix() const { return FSuffix; }
+  void SetSuffix(const String& value) { FSuffix = value; }
+  // Column, condition, case sensitivity, data, prefix, suffix and operation; not Enabled, the
+  // method nor the filter type.
   void Assign(TPersistent* source) override;
 
  private:
   String FCondition;
+  String FPrefix;
+  String FSuffix;
 };
 
 class TFilter : public TPersistent {
  public:
   int Count() const { return static_cast<int>(FItems.size()); }
   TFilterData* Items(int index) const { return FItems[static_cast<size_t>(index)].get(); }
+  TFilterData* GetItem(int index) const { return Items(index); }
+  // A new condition: foNONE when it is the only one, else foAND.
   TFilterData* Add();
+  void Delete(int index);
   void Clear() { FItems.clear(); }
-  // The first condition on a column; null when none.
-  TFilterData* FindColumnFilter(int ACol) const;
+  // The first condition on a column; one is added for the column when there is none.
+  TFilterData* FindColumnFilter(int ACol);
+  // Deletes every condition on the column, then tells OnColumnRemoved (the grid repaints the
+  // column's header).
+  void RemoveColumnFilter(int ACol);
   bool HasColumnFilter(int ACol) const;
-  // ftContains when the column has no condition.
+  // The type of the column's first condition; ftContains when the column has none.
   TFilterType GetColumnFilterType(int ACol) const;
   // A copy of every condition of another filter.
   void Assign(TPersistent* source) override;
+  std::function<void(int ACol)> OnColumnRemoved;
 
  private:
+  const TFilterData* FirstOfColumn(int ACol) const;
   std::vector<std::unique_ptr<TFilterData>> FItems;
 };
 
@@ -160,16 +243,29 @@ class TFilterEdit : public TPersistent {
 // ---------------------------------------------------------------------------------------------
 
 enum class TSortDirection : uint8_t { sdAscending, sdDescending };
+enum class TSortBlankPosition : uint8_t { blFirst, blLast };
+enum class TIndexSortKey : uint8_t { ikShift, ikCtrl };
 
 class TSortSettings : public TPersistent {
-  ADVGRID_FIELD(int, Column, 0)
-  ADVGRID_FIELD(int, Row, 0)
+  ADVGRID_FIELD(bool, AutoSortForGrouping, true)
+  ADVGRID_FIELD(bool, AutoColumnMerge, false)
+  ADVGRID_FIELD(int, Column, -1)
   ADVGRID_FIELD(bool, Show, false)
-  ADVGRID_FIELD(bool, SingleColumn, false)
   ADVGRID_FIELD(bool, IndexShow, false)
   ADVGRID_FIELD(TColor, IndexColor, clYellow)
+  ADVGRID_FIELD(TIndexSortKey, IndexSortKey, TIndexSortKey::ikShift)
+  ADVGRID_FIELD(bool, Full, true)
+  ADVGRID_FIELD(bool, SingleColumn, false)
+  ADVGRID_FIELD(bool, IgnoreBlanks, false)
+  ADVGRID_FIELD(TSortBlankPosition, BlankPos, TSortBlankPosition::blFirst)
+  ADVGRID_FIELD(bool, AutoFormat, true)
   ADVGRID_FIELD(TSortDirection, Direction, TSortDirection::sdAscending)
+  ADVGRID_FIELD(bool, IgnoreCase, false)
+  ADVGRID_FIELD(TSortDirection, InitSortDirection, TSortDirection::sdAscending)
   ADVGRID_FIELD(int, FixedCols, 0)
+  ADVGRID_FIELD(bool, NormalCellsOnly, false)
+  ADVGRID_FIELD(bool, UndoSort, false)
+  ADVGRID_FIELD(bool, SortOnVirtualCells, true)
   ADVGRID_FIELD(TColor, HeaderColor, clNone)
   ADVGRID_FIELD(TColor, HeaderColorTo, clNone)
   ADVGRID_FIELD(TColor, HeaderMirrorColor, clNone)
@@ -177,13 +273,20 @@ class TSortSettings : public TPersistent {
  public:
   TSortSettings();
   ~TSortSettings() override;
+  int Row() const { return FRow; }
+  // Raises "Sort row should be smaller than number of fixed rows" above the fixed rows of the
+  // grid told by FixedRowsOf; the old value stays.
+  void SetRow(int value);
+  std::function<int()> FixedRowsOf;
   TBitmap* UpGlyph() const { return FUpGlyph.get(); }
   TBitmap* DownGlyph() const { return FDownGlyph.get(); }
   TBitmap* IndexUpGlyph() const { return FIndexUpGlyph.get(); }
   TBitmap* IndexDownGlyph() const { return FIndexDownGlyph.get(); }
+  // Everything but IgnoreCase and SortOnVirtualCells; the bitmaps by value.
   void Assign(TPersistent* source) override;
 
  private:
+  int FRow = 0;
   std::unique_ptr<TBitmap> FUpGlyph, FDownGlyph, FIndexUpGlyph, FIndexDownGlyph;
 };
 

@@ -414,7 +414,7 @@ void TZozIvozedOrer::ClearAllCells() {
   ClearRect(0, 0, std::max(FMaxColCount, AllColCount()) - 1,
             std::max(FMaxRowCount, RowCount()) - 1);
   for (int i = 0; i < FHiddenRows.Count(); ++i) {
-    TStringList* items = FHiddenRows.Items(i)->Items();
+    TStrings* items = FHiddenRows.Items(i)->Items();
     for (int k = 0; k < items->Count(); ++k) items->SetStrings(k, String());
   }
   if (FHiddenColCount > 0) Invalidate();

@@ -161,6 +161,7 @@ void TZozIvozedOrer::CreateOwnedObjects() {
   FPrintSettings = std::make_unique<TPrintSettings>();
   FHTMLSettings = std::make_unique<THTMLSettings>();
   FSortSettings = std::make_unique<TSortSettings>();
+  FSortSettings->FixedRowsOf = [this] { return FixedRows(); };
   FDragDropSettings = std::make_unique<TDragDropSettings>();
   FDragScrollOptions = std::make_unique<TDragScrollOptions>();
   FControlLook = std::make_unique<TControlLook>();

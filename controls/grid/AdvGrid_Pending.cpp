@@ -5,64 +5,6 @@
 #include "controls/grid/AdvGrid.h"
 #include "platform/rtl/NumberText.h"
 
-// --- Hidden rows and columns ----------------------------------------------------------------------
-
-bool TZozIvozedOrer::IsHiddenRow(int realRow) const { return FHiddenRows.Find(realRow) != nullptr; }
-
-void TZozIvozedOrer::UnHideRowsAll() {
-  // Rising real order: once the rows before it are back, a row's real index is its display row.
-  while (FHiddenRows.Count() > 0) {
-    std::unique_ptr<TGridItem> item = FHiddenRows.Extract(0);
-    const int row = std::min(item->Idx(), RowCount());
-    InsertRowsInternal(row, 1, false);
-    TStringList* cells = item->Items();
-    for (int c = 0; c < cells->Count(); ++c) {
-      SetGridCell(c, row, cells->Strings(c));
-      if (auto* props = dynamic_cast<TCellProperties*>(cells->Objects(c))) {
-        cells->SetObjects(c, nullptr);
-        SetGridObject(c, row, props);
-        SetCellPropsCreated(true);
-      }
-    }
-    SetRowHeights(row, item->Height());
-  }
-}
-
-void TZozIvozedOrer::UnHideColumnsAll() {
-  if (FHiddenColCount == 0) return;
-  // The store holds the visible columns, then the hidden ones, each in rising real order.
-  const int all = AllColCount();
-  std::vector<int> storeToReal;
-  for (int real = 0; real < all; ++real)
-    if (!IsHiddenColumn(real)) storeToReal.push_back(real);
-  for (int real = 0; real < all; ++real)
-    if (IsHiddenColumn(real)) storeToReal.push_back(real);
-  const int rows = std::max(RowCount(), FMaxRowCount);
-  std::vector<String> texts(static_cast<size_t>(all));
-  std::vector<TCellProperties*> objects(static_cast<size_t>(all));
-  for (int r = 0; r < rows; ++r) {
-    for (int p = 0; p < all; ++p) {
-      texts[static_cast<size_t>(storeToReal[static_cast<size_t>(p)])] = GetGridCell(p, r);
-      objects[static_cast<size_t>(storeToReal[static_cast<size_t>(p)])] = GetGridObject(p, r);
-    }
-    for (int c = 0; c < all; ++c) {
-      SetGridCell(c, r, texts[static_cast<size_t>(c)]);
-      SetGridObject(c, r, objects[static_cast<size_t>(c)]);
-    }
-  }
-  std::vector<int> widths(static_cast<size_t>(all));
-  for (int real = 0; real < all; ++real)
-    widths[static_cast<size_t>(real)] = IsHiddenColumn(real) && FColSavedWidth[real] > 0
-                                            ? FColSavedWidth[real]
-                                            : DefaultColWidth();
-  for (int p = 0; p < ColCount(); ++p)
-    widths[static_cast<size_t>(storeToReal[static_cast<size_t>(p)])] = ColWidths(p);
-  for (int c = 0; c < kMappedColumns; ++c) FColVisible[c] = 1;
-  FHiddenColCount = 0;
-  TBaseGrid::SetColCount(all);
-  for (int c = 0; c < all; ++c) SetColWidths(c, widths[static_cast<size_t>(c)]);
-}
-
 // --- Nodes and grouping (none without grouping) -----------------------------------------------------
 
 bool TZozIvozedOrer::IsNode(int) { return false; }
@@ -124,20 +66,15 @@ void TZozIvozedOrer::AddRow() { SetRowCount(RowCount() + 1); }
 
 // --- Filtering -------------------------------------------------------------------------------------
 
-void TZozIvozedOrer::SetFilterActive(bool value) { FFilterActive = value; }
 bool TZozIvozedOrer::GetColumnFilter(int, TStrings*) { return false; }
-bool TZozIvozedOrer::MatchFilter(int) { return true; }
 void TZozIvozedOrer::DoFilterSelect(TObject*, int) {}
 void TZozIvozedOrer::DoFilterCheck(TObject*, int) {}
 bool TZozIvozedOrer::CanShowFixedDropDown(int, int) { return false; }
 
 // --- Sorting and column positions ------------------------------------------------------------------
 
-void TZozIvozedOrer::QSort() {}
-void TZozIvozedOrer::QSortIndexed() {}
 void TZozIvozedOrer::QSortGroup() {}
 void TZozIvozedOrer::QSortGroupIndexed() {}
-void TZozIvozedOrer::QUnSort() {}
 void TZozIvozedOrer::SaveColPositions() {}
 void TZozIvozedOrer::LoadColPositions() {}
 void TZozIvozedOrer::SaveColSizes() {}

@@ -90,6 +90,14 @@ class TGridAxis {
   int IndexAt(long long offset, int lineWidth) const;
   // Moves one size from one place to another, the sizes between shifting by one.
   void Move(int from, int to);
+  // Size first + i takes the size that first + order[i] had; order is a permutation of
+  // 0 .. order.size() - 1. The tree is rebuilt once.
+  void Permute(int first, const std::vector<int>& order);
+  // Takes out the sizes at the given indexes (rising, distinct, below Count()) in one pass.
+  void RemoveIndexes(const std::vector<int>& indexes);
+  // Grows by indexes.size(): the given indexes (rising, distinct, counted after the insertion)
+  // take the default size, the others keep their sizes in order. One pass.
+  void InsertIndexes(const std::vector<int>& indexes);
 
  private:
   long long SizeSum(int count) const;
@@ -296,6 +304,11 @@ class TCustomGrid : public TCustomControl {
   // The sum of the sizes of the columns (rows) before an index, without the lines between them.
   long long ColSizeSum(int index) const { return FCols.Start(index, 0); }
   long long RowSizeSum(int index) const { return FRows.Start(index, 0); }
+  // Row heights moved, taken out or put in as a whole (see TGridAxis); counts and the current
+  // cell follow, the cells are the descendant's.
+  void PermuteRowAxis(int first, const std::vector<int>& order);
+  void RemoveRowAxis(const std::vector<int>& rows);
+  void InsertRowAxis(const std::vector<int>& rows);
 
  private:
   // Geometry in left-to-right client coordinates.
@@ -472,6 +485,25 @@ class TStringGrid : public TDrawGrid {
   // Takes stored rows out, the rows after them moving up, in one pass; objects there are dropped,
   // not freed. Sizes and counts stay as they are.
   void EraseStoredRows(int first, int count);
+
+ public:
+  // A row's cells as one vector: rows move between the grid and elsewhere without copying texts.
+  using TRowCells = std::vector<TCell>;
+
+ protected:
+  // Moves a row's cells out, leaving the row empty (its objects with the caller).
+  TRowCells TakeRowCells(int row);
+  // Moves cells into a row; what the row held is dropped (objects are not freed).
+  void PutRowCells(int row, TRowCells&& cells);
+  // Row first + i becomes what row first + order[i] was: cells and heights, each moved once.
+  // order must be a permutation of 0 .. order.size() - 1 within the rows.
+  void PermuteRows(int first, const std::vector<int>& order);
+  // Removes the listed rows (rising, distinct) with their cells and heights in one pass; the
+  // objects there are dropped, not freed.
+  void RemoveRowsAt(const std::vector<int>& rows);
+  // Inserts empty rows of the default height so that they stand at the listed indexes (rising,
+  // distinct, counted after the insertion), in one pass.
+  void InsertRowsAt(const std::vector<int>& rows);
 
   void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override;
   String GetEditText(int col, int row) override;

@@ -27,49 +27,13 @@ class TTestAdvGrid : public TZozIvozedOrer {
   using TCustomControl::Canvas;
 };
 
-// Hides a real column as the hiding code does: its cells move behind the visible columns (the
-// hidden ones in rising real order), its width is remembered and its flag cleared.
-inline void HideColumn(TZozIvozedOrer* grid, int realCol) {
-  const int all = grid->AllColCount();
-  const int rows = grid->RowCount();
-  std::vector<int> order;  // store position -> real column, before
-  for (int r = 0; r < all; ++r)
-    if (!grid->IsHiddenColumn(r)) order.push_back(r);
-  for (int r = 0; r < all; ++r)
-    if (grid->IsHiddenColumn(r)) order.push_back(r);
-  const int width = grid->ColWidths(grid->GetDisplCol(realCol));
-  grid->SetColVisibleFlag(realCol, false);
-  std::vector<int> after;
-  for (int r = 0; r < all; ++r)
-    if (!grid->IsHiddenColumn(r)) after.push_back(r);
-  for (int r = 0; r < all; ++r)
-    if (grid->IsHiddenColumn(r)) after.push_back(r);
-  for (int row = 0; row < rows; ++row) {
-    std::vector<String> text(static_cast<size_t>(all));
-    std::vector<TCellProperties*> obj(static_cast<size_t>(all));
-    for (int p = 0; p < all; ++p) {
-      text[static_cast<size_t>(order[static_cast<size_t>(p)])] = grid->GetGridCell(p, row);
-      obj[static_cast<size_t>(order[static_cast<size_t>(p)])] = grid->GetGridObject(p, row);
-    }
-    for (int p = 0; p < all; ++p) {
-      grid->SetGridCell(p, row, text[static_cast<size_t>(after[static_cast<size_t>(p)])]);
-      grid->SetGridObject(p, row, obj[static_cast<size_t>(after[static_cast<size_t>(p)])]);
-    }
-  }
-  grid->SetAllColWidths(realCol, width);
-  static_cast<TStringGrid*>(grid)->SetColCount(all - grid->GetHiddenColCount());
-}
+// Hides a real column: its cells stay where they are, only the display map changes.
+inline void HideColumn(TZozIvozedOrer* grid, int realCol) { grid->HideColumn(realCol); }
 
-// Hides a display row as the hiding code does: its cells go to a TGridItem with its real index.
+// Hides a display row as a range: its cells go to a TGridItem with its real index.
 inline void HideRow(TZozIvozedOrer* grid, int displRow) {
   const int real = grid->RealRowIndex(displRow);
-  auto item = std::make_unique<TGridItem>(real, grid->RowHeights(displRow));
-  for (int c = 0; c < grid->AllColCount(); ++c) {
-    item->Items()->AddObject(grid->GetGridCell(c, displRow), grid->GetGridObject(c, displRow));
-    grid->SetGridObject(c, displRow, nullptr);
-  }
-  grid->HiddenRows().Add(std::move(item));
-  grid->RemoveRowsInternal(displRow, 1, false);
+  grid->HideRows(real, real);
 }
 
 // The model's invariants, checked after every operation of a model test.
@@ -86,10 +50,39 @@ inline void CheckGridInvariants(TZozIvozedOrer* grid) {
     EXPECT_FALSE(grid->IsHiddenColumn(real)) << "display " << d;
     EXPECT_EQ(grid->GetDisplCol(real), d) << "display " << d;
   }
-  // Hidden rows rising; the row maps inverse over the visible rows.
+  // None hidden from the end of the map on.
+  EXPECT_TRUE(grid->GetColVisibleFlag(TZozIvozedOrer::kMappedColumns));
+  EXPECT_FALSE(grid->IsHiddenColumn(TZozIvozedOrer::kMappedColumns));
+  // Hidden rows: distinct, rising real indexes below the count of all rows, one cell a column.
   const TGridItemList& hidden = grid->HiddenRows();
-  for (int k = 1; k < hidden.Count(); ++k)
-    EXPECT_LT(hidden.Items(k - 1)->Idx(), hidden.Items(k)->Idx());
+  for (int k = 0; k < hidden.Count(); ++k) {
+    TGridItem* item = hidden.Items(k);
+    if (k > 0) {
+      EXPECT_LT(hidden.Items(k - 1)->Idx(), item->Idx());
+    }
+    EXPECT_GE(item->Idx(), 0);
+    EXPECT_LT(item->Idx(), grid->AllRowCount());
+    EXPECT_EQ(item->Items()->Count(), grid->AllColCount()) << "record " << item->Idx();
+    EXPECT_TRUE(grid->IsHiddenRow(item->Idx()));
+    EXPECT_EQ(grid->GetHiddenRowItems(item->Idx()), item->Items());
+  }
+  // The row index list, with the entries the hidden rows took along, numbers each row once.
+  const AdvUtil::TSortIndexList* origin = grid->RowIndexList();
+  if (origin->Count() == grid->RowCount()) {
+    std::set<int> entries;
+    for (int r = 0; r < origin->Count(); ++r) {
+      EXPECT_TRUE(entries.insert(origin->Items(r)).second) << "row index " << origin->Items(r);
+    }
+    for (int k = 0; k < hidden.Count(); ++k) {
+      const int entry = hidden.Items(k)->RowIndex();
+      if (entry < 0) continue;
+      EXPECT_TRUE(entries.insert(entry).second) << "row index " << entry;
+    }
+    for (int entry : entries) {
+      EXPECT_GE(entry, 0);
+      EXPECT_LT(entry, grid->AllRowCount());
+    }
+  }
   for (int d = 0; d < grid->RowCount(); ++d) {
     const int real = grid->RealRowIndex(d);
     EXPECT_FALSE(grid->IsHiddenRow(real)) << "display row " << d;

@@ -28,9 +28,9 @@ TEST_F(TAdvGridTest, ColumnMapWithAndWithoutHiddenColumns) {
   EXPECT_EQ(Grid->GetDisplCol(600), 600);
   EXPECT_EQ(Grid->AllColCount(), 10);
   EXPECT_EQ(Grid->ColCount(), 9);
-  // The hidden column's cells sit behind the visible ones.
-  EXPECT_EQ(Grid->GetGridCell(9, 1), Text(2, 1));
-  EXPECT_EQ(Grid->GetGridCell(2, 1), Text(3, 1));
+  // Cells stay at their real columns.
+  EXPECT_EQ(Grid->GetGridCell(2, 1), Text(2, 1));
+  EXPECT_EQ(Grid->GetGridCell(9, 1), Text(9, 1));
 }
 
 TEST_F(TAdvGridTest, RowMapWithHiddenRows) {

@@ -1,0 +1,74 @@
+// The sort keys of the string grid: what a sort reads of each row's cell once (its text, number
+// class, date and time patterns, check box), what it computes only when a comparison needs it
+// (value, upper-cased and plain texts, dates), and the comparison of two keys under the column's
+// sort style, which decides each pair's style from the two keys as a cell comparison does.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "controls/grid/AdvGridData.h"
+#include "controls/grid/BaseGridTypes.h"
+
+class TZozIvozedOrer;
+
+namespace AdvGridSort {
+
+struct TSortKey {
+  int Row = 0;
+  String Text;
+  int NumberClass = 2;
+  // The first text of a pair looks like a date (time): separator at place 2 or 3 between digits.
+  bool DatePattern = false;
+  bool TimePattern = false;
+  bool HasDateSep = false;
+  bool HasTimeSep = false;
+  bool IsCheck = false;
+  uint8_t CheckState = 0;
+  // Computed on first use: bit per derived value.
+  mutable uint16_t Have = 0;
+  mutable double Number = 0;
+  mutable String NumberText;
+  mutable String Upper;
+  mutable String Plain;
+  mutable double Date = 0;
+  mutable int ImageKey = -1;
+};
+
+// One column of one sort (or one cell comparison): its style, prefix and suffix as the format
+// hook gave them, and the rules the grid's sort settings set.
+class TSortColumn {
+ public:
+  // Asks the format hook once.
+  TSortColumn(TZozIvozedOrer* grid, int ACol);
+  int Column() const { return FCol; }
+  TSortKey MakeKey(int ARow) const;
+  // -1, 0 or 1 in ascending sense; blanks placed for the direction when the settings say so.
+  int Compare(const TSortKey& a, const TSortKey& b, TSortDirection direction) const;
+
+ private:
+  TSortStyle ResolveStyle(const TSortKey& a, const TSortKey& b) const;
+  const String& NumberText(const TSortKey& key, bool financial) const;
+  double Number(const TSortKey& key, bool financial) const;
+  const String& Upper(const TSortKey& key) const;
+  const String& Plain(const TSortKey& key) const;
+  double DateValue(const TSortKey& key, TSortStyle style) const;
+  int ImageKey(const TSortKey& key) const;
+
+  TZozIvozedOrer* FGrid;
+  int FCol;
+  TSortStyle FStyle;
+  String FPrefix;
+  String FSuffix;
+  bool FIgnoreCase;
+  bool FVirtual;
+  bool FIgnoreBlanks;
+  TSortBlankPosition FBlankPos;
+};
+
+// Stable merge sort of the positions 0 .. count - 1 by a comparison answering < 0, 0 or > 0.
+// Its loops are bounded by the ranges, so a comparison that contradicts itself (mixed columns,
+// an application's handler) gives some order, never a fault.
+std::vector<int> StableOrder(int count, const std::function<int(int, int)>& compare);
+
+}  // namespace AdvGridSort

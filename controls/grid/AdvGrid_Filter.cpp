@@ -1,0 +1,227 @@
+// Filtering: the conditions of Filter tested on each scrollable row in one pass, the failing rows
+// hidden together as one filter level, levels undone newest first, and incremental narrowing on
+// a typed text. Filter levels are undone alone: rows hidden as ranges or by nodes stay hidden.
+#include <cmath>
+
+#include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvUtil.h"
+#include "platform/rtl/TextCompare.h"
+
+namespace {
+
+// Blanks and control characters off both ends.
+String TrimControls(const String& text) {
+  size_t from = 0, to = text.size();
+  while (from < to && text[from] <= u' ') ++from;
+  while (to > from && text[to - 1] <= u' ') --to;
+  return text.substr(from, to - from);
+}
+
+bool Combine(TFilterOperation operation, bool sofar, bool result) {
+  switch (operation) {
+    case TFilterOperation::foAND:
+      return sofar && result;
+    case TFilterOperation::foXOR:
+      return sofar != result;
+    case TFilterOperation::foOR:
+      return sofar || result;
+    default:  // foSHORT, foNONE take the condition's result
+      return result;
+  }
+}
+
+}  // namespace
+
+// --- Matching -------------------------------------------------------------------------------------
+
+bool TZozIvozedOrer::MatchFilter(int ARow) {
+  bool result = true;
+  for (int i = 0; i < FFilter->Count(); ++i) {
+    TFilterData* condition = FFilter->Items(i);
+    if (!condition->Enabled()) continue;
+    const int c = condition->Column();
+    String text;
+    switch (condition->Data()) {
+      case TFilterCells::fcNormal:
+        text = GetGridCell(c, ARow);
+        break;
+      case TFilterCells::fcStripHTML:
+        text = GetCellPlainText(c, ARow);
+        break;
+      case TFilterCells::fcCalculated:
+        text = GetCellDisplayText(c, ARow);
+        break;
+      case TFilterCells::fcRow:
+        for (int d = 0; d < ColCount(); ++d) {
+          if (d > 0) text += u"\r\n";
+          text += GetCellText(GetRealCol(d), ARow);
+        }
+        break;
+      default:
+        text = GetCellText(c, ARow);
+        break;
+    }
+    text = TrimControls(text);
+    // A wide cell is matched as the text it shows.
+    if (text.find(u"|\\") != String::npos) text = AdvUtil::CellTextToWide(text);
+    bool passed;
+    if (condition->Data() == TFilterCells::fcRow) {
+      passed = AnsiUpperCase(text).find(AnsiUpperCase(condition->Condition())) != String::npos;
+    } else {
+      const String& prefix = condition->Prefix();
+      const String& suffix = condition->Suffix();
+      if (!prefix.empty() && text.compare(0, prefix.size(), prefix) == 0) text.erase(0, prefix.size());
+      if (!suffix.empty()) {
+        const size_t at = text.find(suffix);
+        if (at != String::npos && at + suffix.size() == text.size()) text.erase(at);
+      }
+      if (condition->Condition().empty()) {
+        passed = true;
+      } else if (condition->Method() == TFilterMethod::fmLiteral) {
+        passed = condition->Condition() == text;
+      } else {
+        try {
+          passed = AdvUtil::MatchFilterExpression(condition->Condition(), text,
+                                                  condition->CaseSensitive());
+        } catch (const Exception&) {
+          // A condition that cannot be evaluated fails its row; filtering goes on.
+          passed = false;
+        }
+      }
+    }
+    result = Combine(condition->Operation(), result, passed);
+    if (condition->Operation() == TFilterOperation::foSHORT && !passed) break;
+  }
+  if (OnCustomFilter) OnCustomFilter(this, ARow, result);
+  return result;
+}
+
+// --- Applying and removing --------------------------------------------------------------------------
+
+void TZozIvozedOrer::ApplyFilter() {
+  FFilterSavedFixedRows = FixedRows();
+  const int first = FixedRows();
+  const int last = RowCount() - FFixedFooters - 1;
+  const int total = last - first + 1;
+  std::vector<int> failing;
+  auto progress = [this, total](int tested) {
+    if (OnFilterProgress && total > 0)
+      OnFilterProgress(this, static_cast<int16_t>(std::lround(100.0 * tested / total)));
+  };
+  for (int r = first; r <= last; ++r) {
+    // Node and summary rows frame the rows under them: they stay.
+    if (FilterNormalCellsOnly() && (IsNode(r) || GetCellType(0, r) == TCellType::ctSummary)) continue;
+    if (!MatchFilter(r)) failing.push_back(r);
+    progress(r - first + 1);
+  }
+  HideDisplayRows(std::move(failing), THiddenOrigin::hoFilter,
+                  PushHideLevel(THiddenOrigin::hoFilter, FNarrowing));
+  progress(total);
+}
+
+void TZozIvozedOrer::RestoreAfterFilter() {
+  if (FFilterSavedFixedRows >= 0 && FFilterSavedFixedRows < RowCount() &&
+      FixedRows() != FFilterSavedFixedRows)
+    SetFixedRows(FFilterSavedFixedRows);
+  // A selection parked while no row was left comes back to the first scrollable cell.
+  if (FSelectionParked && RowCount() > FixedRows()) {
+    FSelectionParked = false;
+    FocusCell(FixedCols(), FixedRows());
+  }
+  UpdateFooter(-1);
+}
+
+void TZozIvozedOrer::SetFilterActive(bool value) {
+  if (value == FFilterActive) {
+    UpdateFooter(-1);
+    return;
+  }
+  FFilterActive = value;
+  if (value) {
+    if (Row() >= RowCount() || Col() >= ColCount()) FocusCell(FixedCols(), FixedRows());
+    BeginUpdate();
+    try {
+      ApplyFilter();
+    } catch (...) {
+      EndUpdate();
+      throw;
+    }
+    EndUpdate();
+    FSelectionParked = false;
+  } else {
+    const int top = TopFilterLevel();
+    if (top >= 0) UndoHideLevel(static_cast<size_t>(top));
+    RestoreAfterFilter();
+  }
+  SetTopRow(FixedRows());
+  UpdateFooter(-1);
+}
+
+bool TZozIvozedOrer::RemoveLastFilter() {
+  const int top = TopFilterLevel();
+  if (top < 0) return false;
+  UndoHideLevel(static_cast<size_t>(top));
+  RestoreAfterFilter();
+  int left = 0;
+  for (const THideLevel& level : FHideLevels) left += level.Origin == THiddenOrigin::hoFilter;
+  if (left == 0) FFilterActive = false;
+  return left > 1;
+}
+
+void TZozIvozedOrer::RemoveAllFilters() {
+  if (TopFilterLevel() < 0) {
+    FFilter->Clear();
+    return;
+  }
+  while (TopFilterLevel() >= 0) RemoveLastFilter();
+}
+
+// --- Narrowing --------------------------------------------------------------------------------------
+
+void TZozIvozedOrer::NarrowFilter(const String& text, int ACol) {
+  SetFixedRowAlways(true);
+  const String previous = FLastNarrowText;
+  auto applyCondition = [&] {
+    FFilter->Clear();
+    TFilterData* condition = FFilter->Add();
+    condition->SetColumn(ACol);
+    condition->SetCaseSensitive(false);
+    if (ACol == -1) {
+      condition->SetData(TFilterCells::fcRow);
+      condition->SetCondition(text);
+    } else {
+      condition->SetData(TFilterCells::fcNormal);
+      String pattern = u"*" + text + u"*";
+      if (pattern.find(u' ') != String::npos) pattern = u"\"" + pattern + u"\"";
+      condition->SetCondition(pattern);
+    }
+    FNarrowing = true;
+    FLastNarrowText = text;
+    ApplyFilter();
+    FNarrowing = false;
+  };
+  auto removeNarrowing = [this] {
+    for (size_t i = FHideLevels.size(); i-- > 0;)
+      if (FHideLevels[i].Narrowing) UndoHideLevel(i);
+    RestoreAfterFilter();
+  };
+  const bool typedOne = text.size() == previous.size() + 1 && text.compare(0, previous.size(), previous) == 0;
+  const bool erasedOne = !text.empty() && text.size() + 1 == previous.size() &&
+                         previous.compare(0, text.size(), text) == 0;
+  bool hasNarrowing = false;
+  for (const THideLevel& level : FHideLevels) hasNarrowing |= level.Narrowing;
+  if (typedOne && (hasNarrowing || previous.empty())) {
+    applyCondition();
+  } else if (erasedOne && hasNarrowing) {
+    for (size_t i = FHideLevels.size(); i-- > 0;)
+      if (FHideLevels[i].Narrowing) {
+        UndoHideLevel(i);
+        break;
+      }
+    RestoreAfterFilter();
+  } else {
+    removeNarrowing();
+    if (!text.empty()) applyCondition();
+  }
+  FLastNarrowText = text;
+}

@@ -1,0 +1,257 @@
+// Hidden rows and columns. A hidden column keeps its cells where they are and leaves only the
+// display map (its width is kept aside); a hidden row leaves the grid as a TGridItem that takes
+// the row's cells vector, height, modified mark and row index entry with it. Every record keeps
+// its real row index, so a set of records, whatever hid them, goes back in one pass.
+#include <algorithm>
+
+#include "controls/grid/AdvGrid.h"
+
+// --- Columns --------------------------------------------------------------------------------------
+
+void TZozIvozedOrer::HideColumns(int fromCol, int toCol) {
+  bool changed = false;
+  for (int i = std::max(fromCol, 0); i <= toCol && i < kMappedColumns; ++i) {
+    // The last shown column is never hidden.
+    if (!FColVisible[i] || i >= AllColCount() || ColCount() < 2) continue;
+    const int d = GetDisplCol(i);
+    FColSavedWidth[i] = static_cast<int16_t>(ColWidths(d));
+    for (int k = d; k + 1 < ColCount(); ++k) SetColWidths(k, ColWidths(k + 1));
+    FColVisible[i] = 0;
+    ++FHiddenColCount;
+    if (Col() == ColCount() - 1 && Col() > FixedCols()) SetCol(Col() - 1);
+    SetColCount(ColCount() - 1);
+    changed = true;
+  }
+  if (changed) Invalidate();
+}
+
+void TZozIvozedOrer::UnHideColumns(int fromCol, int toCol) {
+  bool changed = false;
+  for (int i = std::max(fromCol, 0); i <= toCol && i < kMappedColumns; ++i) {
+    if (FColVisible[i]) continue;
+    FColVisible[i] = 1;
+    --FHiddenColCount;
+    SetColCount(ColCount() + 1);
+    const int d = GetDisplCol(i);
+    for (int k = ColCount() - 1; k > d; --k) SetColWidths(k, ColWidths(k - 1));
+    SetColWidths(d, FColSavedWidth[i] > 0 ? FColSavedWidth[i] : DefaultColWidth());
+    changed = true;
+  }
+  if (changed) Invalidate();
+}
+
+void TZozIvozedOrer::UnHideColumnsAll() { UnHideColumns(0, AllColCount()); }
+
+// --- Rows: the moves ------------------------------------------------------------------------------
+
+bool TZozIvozedOrer::IsHiddenRow(int realRow) const { return FHiddenRows.Find(realRow) != nullptr; }
+
+// Takes the listed display rows (rising) out of the grid into records of one origin and level.
+void TZozIvozedOrer::HideDisplayRows(std::vector<int> rows, THiddenOrigin origin, int level) {
+  if (rows.empty()) return;
+  // The class library keeps one row at least: the last one stays.
+  if (rows.size() >= static_cast<size_t>(RowCount())) rows.resize(static_cast<size_t>(RowCount()) - 1);
+  if (rows.empty()) return;
+  const bool withOrigin = FRowOrigin->Count() == RowCount();
+  const bool withModified = !FRowModified.empty();
+  const bool withSelect =
+      FMouseActions->DisjunctRowSelect() && !FMouseActions->RowSelectPersistent();
+  TGridItems items;
+  items.reserve(rows.size());
+  for (int row : rows) {
+    auto item = std::make_unique<TGridItem>(RealRowIndex(row), RowHeights(row));
+    item->SetLevel(level);
+    item->SetOrigin(origin);
+    item->Cells() = TakeRowCells(row);
+    // One cell a real column, as the record's list is read.
+    item->Cells().resize(std::max(item->Cells().size(), static_cast<size_t>(AllColCount())));
+    if (withOrigin) item->SetRowIndex(FRowOrigin->Items(row));
+    item->SetModified(GetRowModified(row));
+    items.push_back(std::move(item));
+  }
+  // The row-parallel lists close up in the same pass as the rows.
+  auto eraseListed = [&rows](auto& list) {
+    size_t write = 0, next = 0;
+    for (size_t read = 0; read < list.size(); ++read) {
+      if (next < rows.size() && static_cast<size_t>(rows[next]) == read) {
+        ++next;
+        continue;
+      }
+      list[write++] = list[read];
+    }
+    list.resize(write);
+  };
+  if (withOrigin) {
+    std::vector<int> entries(static_cast<size_t>(FRowOrigin->Count()));
+    for (int i = 0; i < FRowOrigin->Count(); ++i) entries[static_cast<size_t>(i)] = FRowOrigin->Items(i);
+    eraseListed(entries);
+    FRowOrigin->Clear();
+    for (int v : entries) FRowOrigin->Add(v);
+  } else {
+    FRowOrigin->Clear();
+  }
+  if (withModified) eraseListed(FRowModified);
+  if (withSelect) {
+    std::vector<uint8_t> flags = FRowSelectFlags;
+    flags.resize(std::max(flags.size(), static_cast<size_t>(RowCount())), 0);
+    eraseListed(flags);
+    FRowSelectFlags.swap(flags);
+    std::vector<int> kept;
+    for (int r : FSelectedRows) {
+      auto at = std::lower_bound(rows.begin(), rows.end(), r);
+      if (at != rows.end() && *at == r) continue;
+      kept.push_back(r - static_cast<int>(at - rows.begin()));
+    }
+    FSelectedRows.swap(kept);
+  }
+  RemoveRowsAt(rows);
+  FHiddenRows.Merge(std::move(items));
+}
+
+// Puts records (rising real order, already out of the list) back at their real places.
+void TZozIvozedOrer::ShowItems(TGridItems items) {
+  if (items.empty()) return;
+  // A record's display place counts the records that stay hidden before it.
+  std::vector<int> targets;
+  targets.reserve(items.size());
+  int staying = 0;
+  for (const auto& item : items) {
+    while (staying < FHiddenRows.Count() && FHiddenRows.Items(staying)->Idx() < item->Idx())
+      ++staying;
+    targets.push_back(std::min(item->Idx() - staying, RowCount() + static_cast<int>(targets.size())));
+  }
+  // Rows inserted or removed since the hiding may leave places that no longer rise: the records
+  // then follow one another.
+  for (size_t k = 1; k < targets.size(); ++k)
+    targets[k] = std::max(targets[k], targets[k - 1] + 1);
+  const int oldCount = RowCount();
+  const bool withOrigin = FRowOrigin->Count() == oldCount &&
+                          std::all_of(items.begin(), items.end(),
+                                      [](const auto& item) { return item->RowIndex() >= 0; });
+  const bool withModified = !FRowModified.empty() ||
+                            std::any_of(items.begin(), items.end(),
+                                        [](const auto& item) { return item->Modified(); });
+  const bool withSelect =
+      FMouseActions->DisjunctRowSelect() && !FMouseActions->RowSelectPersistent();
+  auto insertListed = [&targets](auto& list, auto valueOf) {
+    using T = typename std::decay_t<decltype(list)>::value_type;
+    std::vector<T> grown(list.size() + targets.size());
+    size_t read = 0, next = 0;
+    for (size_t write = 0; write < grown.size(); ++write) {
+      if (next < targets.size() && static_cast<size_t>(targets[next]) == write)
+        grown[write] = valueOf(next++);
+      else
+        grown[write] = read < list.size() ? list[read++] : T{};
+    }
+    list.swap(grown);
+  };
+  if (withOrigin) {
+    std::vector<int> entries(static_cast<size_t>(oldCount));
+    for (int i = 0; i < oldCount; ++i) entries[static_cast<size_t>(i)] = FRowOrigin->Items(i);
+    insertListed(entries, [&items](size_t k) { return items[k]->RowIndex(); });
+    FRowOrigin->Clear();
+    for (int v : entries) FRowOrigin->Add(v);
+  } else {
+    // The list no longer tells each row's origin: the next sort numbers the rows afresh.
+    FRowOrigin->Clear();
+  }
+  if (withModified) {
+    FRowModified.resize(std::max(FRowModified.size(), static_cast<size_t>(oldCount)), 0);
+    insertListed(FRowModified,
+                 [&items](size_t k) { return static_cast<uint8_t>(items[k]->Modified()); });
+  }
+  if (withSelect) {
+    FRowSelectFlags.resize(std::max(FRowSelectFlags.size(), static_cast<size_t>(oldCount)), 0);
+    insertListed(FRowSelectFlags, [](size_t) { return uint8_t{0}; });
+    // A selected row moves down by the rows put back at or above its new place.
+    for (int& r : FSelectedRows)
+      for (int t : targets)
+        if (t <= r) ++r;
+  }
+  InsertRowsAt(targets);
+  for (size_t k = 0; k < items.size(); ++k) {
+    const int row = targets[k];
+    PutRowCells(row, std::move(items[k]->Cells()));
+    items[k]->Cells().clear();
+    SetRowHeights(row, items[k]->Height());
+  }
+}
+
+// --- Rows: ranges -----------------------------------------------------------------------------------
+
+void TZozIvozedOrer::HideRows(int fromRow, int toRow) {
+  fromRow = std::max(fromRow, 0);
+  toRow = std::min(toRow, AllRowCount() - 1);
+  std::vector<int> rows;
+  for (int r = fromRow; r <= toRow; ++r)
+    if (!FHiddenRows.Find(r)) rows.push_back(DisplRowIndex(r));
+  HideDisplayRows(std::move(rows), THiddenOrigin::hoRange, 0);
+}
+
+void TZozIvozedOrer::UnHideRows(int fromRow, int toRow) {
+  if (!FHiddenRows.Find(fromRow)) return;
+  ShowItems(FHiddenRows.ExtractIf(
+      [=](const TGridItem& item) { return item.Idx() >= fromRow && item.Idx() <= toRow; }));
+}
+
+void TZozIvozedOrer::UnHideRowsAll() {
+  ShowItems(FHiddenRows.ExtractIf([](const TGridItem&) { return true; }));
+  FHideLevels.clear();
+}
+
+bool TZozIvozedOrer::FindHiddenRow(int realRow, AdvUtil::TIntList*& list) const {
+  if (!list) {
+    list = new AdvUtil::TIntList(0, 0);
+    for (int i = 0; i < FHiddenRows.Count(); ++i) list->Add(FHiddenRows.Items(i)->Idx());
+  }
+  // The list is built in rising order.
+  int low = 0, high = list->Count();
+  while (low < high) {
+    const int mid = (low + high) / 2;
+    if (list->Items(mid) < realRow)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  return low < list->Count() && list->Items(low) == realRow;
+}
+
+// --- Rows: levels -----------------------------------------------------------------------------------
+
+int TZozIvozedOrer::PushHideLevel(THiddenOrigin origin, bool narrowing) {
+  FHideLevels.push_back({FNextHideLevel, origin, narrowing});
+  return FNextHideLevel++;
+}
+
+void TZozIvozedOrer::HideRowList(AdvUtil::TIntList* rows) {
+  std::vector<int> list;
+  if (rows)
+    for (int i = 0; i < rows->Count(); ++i)
+      if (rows->Items(i) >= 0 && rows->Items(i) < RowCount()) list.push_back(rows->Items(i));
+  std::sort(list.begin(), list.end());
+  list.erase(std::unique(list.begin(), list.end()), list.end());
+  HideDisplayRows(std::move(list), THiddenOrigin::hoFilter,
+                  PushHideLevel(THiddenOrigin::hoFilter, false));
+}
+
+void TZozIvozedOrer::UndoHideLevel(size_t position) {
+  if (position >= FHideLevels.size()) return;
+  const int level = FHideLevels[position].Id;
+  FHideLevels.erase(FHideLevels.begin() + static_cast<std::ptrdiff_t>(position));
+  ShowItems(FHiddenRows.ExtractIf([level](const TGridItem& item) {
+    return item.Origin() != THiddenOrigin::hoRange && item.Level() == level;
+  }));
+}
+
+void TZozIvozedOrer::UnHideLastLevel() {
+  if (FHideLevels.empty()) return;
+  if (Row() >= RowCount()) FocusCell(FixedCols(), FixedRows());
+  UndoHideLevel(FHideLevels.size() - 1);
+}
+
+// The position of the newest filter level in the stack; -1 when there is none.
+int TZozIvozedOrer::TopFilterLevel() const {
+  for (size_t i = FHideLevels.size(); i-- > 0;)
+    if (FHideLevels[i].Origin == THiddenOrigin::hoFilter) return static_cast<int>(i);
+  return -1;
+}

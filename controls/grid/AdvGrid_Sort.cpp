@@ -1,0 +1,265 @@
+// Sorting: the scrollable rows ordered by one column (ties falling through to the columns to its
+// right) or by the sort index list, and the undo that restores the order before the first sort.
+// Each row's keys are read once per sort and column, a stable merge sort orders the rows' places,
+// and the rows then move once, with everything that belongs to them. No row is added meanwhile,
+// so RowCount never changes during a sort, and an error leaves the grid as it was.
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGridSortKeys.h"
+
+namespace {
+
+// A column's keys for the rows of one sort, read on first need.
+struct TKeyedColumn {
+  TKeyedColumn(TZozIvozedOrer* grid, int ACol, int firstRow, int count)
+      : Column(grid, ACol) {
+    Keys.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) Keys.push_back(Column.MakeKey(firstRow + i));
+  }
+  AdvGridSort::TSortColumn Column;
+  std::vector<AdvGridSort::TSortKey> Keys;
+};
+
+class TSortKeys {
+ public:
+  TSortKeys(TZozIvozedOrer* grid, int firstRow, int count)
+      : FGrid(grid), FFirst(firstRow), FCount(count) {}
+  // Rows first + i and first + j on a column, in ascending sense.
+  int Compare(int ACol, int i, int j, TSortDirection direction) {
+    if (FGrid->IsIgnoredColumn(ACol)) return 0;
+    TKeyedColumn& column = Of(ACol);
+    return column.Column.Compare(column.Keys[static_cast<size_t>(i)],
+                                 column.Keys[static_cast<size_t>(j)], direction);
+  }
+
+ private:
+  TKeyedColumn& Of(int ACol) {
+    auto& slot = FColumns[ACol];
+    if (!slot) slot = std::make_unique<TKeyedColumn>(FGrid, ACol, FFirst, FCount);
+    return *slot;
+  }
+  TZozIvozedOrer* FGrid;
+  int FFirst;
+  int FCount;
+  std::map<int, std::unique_ptr<TKeyedColumn>> FColumns;
+};
+
+// Holds the update bracket and restores the scroll position for a scope, also on an error.
+class TSortScope {
+ public:
+  explicit TSortScope(TZozIvozedOrer* grid) : FGrid(grid), FTop(grid->TopRow()) {
+    FGrid->BeginUpdate();
+  }
+  ~TSortScope() {
+    if (FGrid->Navigation()->KeepScrollOnSort()) FGrid->SetTopRow(FTop);
+    FGrid->EndUpdate();
+  }
+  TSortScope(const TSortScope&) = delete;
+  TSortScope& operator=(const TSortScope&) = delete;
+
+ private:
+  TZozIvozedOrer* FGrid;
+  int FTop;
+};
+
+int SortSign(TSortDirection direction) {
+  return direction == TSortDirection::sdAscending ? 1 : -1;
+}
+
+}  // namespace
+
+// --- Comparisons ----------------------------------------------------------------------------------
+
+int TZozIvozedOrer::CompareCells(int ACol, int ARow1, int ARow2, TSortDirection direction) {
+  const AdvGridSort::TSortColumn column(this, ACol);
+  return column.Compare(column.MakeKey(ARow1), column.MakeKey(ARow2), direction);
+}
+
+int TZozIvozedOrer::CompareRows(int ACol, int ARow1, int ARow2) {
+  const TSortDirection direction = FSortSettings->Direction();
+  for (int c = ACol;; ++c) {
+    const int result = IsIgnoredColumn(c) ? 0 : CompareCells(c, ARow1, ARow2, direction);
+    if (result != 0 || !FSortSettings->Full() || c > AllColCount() - 2) return result;
+  }
+}
+
+int TZozIvozedOrer::CompareRowsIndexed(int position, int ARow1, int ARow2) {
+  for (int k = position; k < FSortIndexList->Count(); ++k) {
+    const int ACol = FSortIndexList->GetSortColumn(k);
+    const bool ascending = FSortIndexList->IsAscending(k);
+    int result = IsIgnoredColumn(ACol)
+                     ? 0
+                     : CompareCells(ACol, ARow1, ARow2,
+                                    ascending ? TSortDirection::sdAscending
+                                              : TSortDirection::sdDescending);
+    if (result == 0 && FSortSettings->Full() && k + 1 < FSortIndexList->Count()) continue;
+    return ascending ? result : -result;
+  }
+  return 0;
+}
+
+// --- The row order --------------------------------------------------------------------------------
+
+void TZozIvozedOrer::InitRowIndexList() {
+  FRowOrigin->Clear();
+  for (int r = 0; r < RowCount(); ++r) FRowOrigin->Add(r);
+}
+
+// One permutation moves the rows and what belongs to them: cells with their objects, heights,
+// the row index entries, modified marks, the disjunct selection (when it follows the rows) and
+// the tracked focused row.
+void TZozIvozedOrer::ApplyRowOrder(int first, const std::vector<int>& order, bool movesSelection) {
+  const int n = static_cast<int>(order.size());
+  if (n == 0) return;
+  std::vector<int> inverse(order.size());
+  for (int i = 0; i < n; ++i) inverse[static_cast<size_t>(order[static_cast<size_t>(i)])] = i;
+  auto permuted = [&](auto& list, auto at) {
+    using T = typename std::decay_t<decltype(list)>::value_type;
+    std::vector<T> moved(order.size());
+    for (int i = 0; i < n; ++i) moved[static_cast<size_t>(i)] = list[at(first + order[static_cast<size_t>(i)])];
+    for (int i = 0; i < n; ++i) list[at(first + i)] = moved[static_cast<size_t>(i)];
+  };
+  if (FSortSettings->SingleColumn() && FSortSettings->Column() >= 0) {
+    // Only the sort column's cells change places.
+    const int c = FSortSettings->Column();
+    std::vector<String> texts(order.size());
+    std::vector<TCellProperties*> objects(order.size());
+    for (int i = 0; i < n; ++i) {
+      texts[static_cast<size_t>(i)] = GetGridCell(c, first + order[static_cast<size_t>(i)]);
+      objects[static_cast<size_t>(i)] = GetGridObject(c, first + order[static_cast<size_t>(i)]);
+    }
+    for (int i = 0; i < n; ++i) {
+      SetGridCell(c, first + i, texts[static_cast<size_t>(i)]);
+      SetGridObject(c, first + i, objects[static_cast<size_t>(i)]);
+    }
+    Invalidate();
+  } else {
+    PermuteRows(first, order);
+    if (FShowModified->Enabled() && static_cast<int>(FRowModified.size()) > first) {
+      FRowModified.resize(std::max(FRowModified.size(), static_cast<size_t>(first + n)), 0);
+      permuted(FRowModified, [](int r) { return static_cast<size_t>(r); });
+    }
+    if (movesSelection) {
+      const bool persistent = FMouseActions->RowSelectPersistent();
+      auto at = [this, persistent](int r) {
+        return static_cast<size_t>(persistent ? RealRowIndex(r) : r);
+      };
+      FRowSelectFlags.resize(std::max(FRowSelectFlags.size(), at(first + n - 1) + 1), 0);
+      permuted(FRowSelectFlags, at);
+      for (int& r : FSelectedRows) {
+        const int displ = persistent ? DisplRowIndex(r) : r;
+        if (displ < first || displ >= first + n) continue;
+        const int moved = first + inverse[static_cast<size_t>(displ - first)];
+        r = persistent ? RealRowIndex(moved) : moved;
+      }
+    }
+  }
+  if (FRowOrigin->Count() >= first + n) {
+    std::vector<int> entries(order.size());
+    for (int i = 0; i < n; ++i)
+      entries[static_cast<size_t>(i)] = FRowOrigin->Items(first + order[static_cast<size_t>(i)]);
+    for (int i = 0; i < n; ++i) FRowOrigin->SetInteger(first + i, entries[static_cast<size_t>(i)]);
+  }
+  if (FTrackedRow >= first && FTrackedRow < first + n)
+    FTrackedRow = first + inverse[static_cast<size_t>(FTrackedRow - first)];
+}
+
+void TZozIvozedOrer::SortRange(bool indexed) {
+  if (FRowOrigin->Count() != RowCount()) InitRowIndexList();
+  const int first = FixedRows();
+  const int count = RowCount() - FFixedFooters - first;
+  if (count < 2) return;
+  // Every key is read and every comparison made before anything moves.
+  TSortKeys keys(this, first, count);
+  std::vector<int> order;
+  if (indexed) {
+    std::vector<std::pair<int, bool>> entries;
+    for (int k = 0; k < FSortIndexList->Count(); ++k)
+      entries.push_back({FSortIndexList->GetSortColumn(k), FSortIndexList->IsAscending(k)});
+    const bool full = FSortSettings->Full();
+    order = AdvGridSort::StableOrder(count, [&](int i, int j) {
+      for (size_t k = 0; k < entries.size(); ++k) {
+        const auto [ACol, ascending] = entries[k];
+        const int result = keys.Compare(ACol, i, j,
+                                        ascending ? TSortDirection::sdAscending
+                                                  : TSortDirection::sdDescending);
+        if (result == 0 && full && k + 1 < entries.size()) continue;
+        return ascending ? result : -result;
+      }
+      return 0;
+    });
+  } else {
+    const int column = FSortSettings->Column();
+    const TSortDirection direction = FSortSettings->Direction();
+    const bool full = FSortSettings->Full();
+    const int lastColumn = AllColCount() - 1;
+    order = AdvGridSort::StableOrder(count, [&](int i, int j) {
+      for (int c = column;; ++c) {
+        const int result = keys.Compare(c, i, j, direction);
+        if (result != 0 || !full || c >= lastColumn) return result * SortSign(direction);
+      }
+    });
+  }
+
+  const bool keepColumn0 = FSortSettings->NormalCellsOnly() && FixedCols() > 0;
+  const bool moveRowOnSort = FNavigation->MoveRowOnSort();
+  const bool disjunct = FMouseActions->DisjunctRowSelect();
+  const int focused = Row();
+  TSortScope scope(this);
+  std::vector<std::pair<String, TCellProperties*>> column0;
+  if (keepColumn0)
+    for (int r = first; r < first + count; ++r) column0.push_back({GetGridCell(0, r), GetGridObject(0, r)});
+  FTrackedRow = focused;
+  ApplyRowOrder(first, order, disjunct && moveRowOnSort);
+  if (keepColumn0)
+    for (int r = first; r < first + count; ++r) {
+      SetGridCell(0, r, column0[static_cast<size_t>(r - first)].first);
+      SetGridObject(0, r, column0[static_cast<size_t>(r - first)].second);
+    }
+  const int tracked = FTrackedRow;
+  FTrackedRow = -1;
+  if (!(disjunct && !indexed)) {
+    const int target = moveRowOnSort ? tracked : focused;
+    if (target != Row() && target >= FixedRows() && target < RowCount()) FocusCell(Col(), target);
+  }
+  if (!indexed && OnRowUpdate && !moveRowOnSort) OnRowUpdate(this, focused, Row());
+}
+
+// --- Whole-grid sorts -------------------------------------------------------------------------------
+
+void TZozIvozedOrer::QSort() {
+  if (FSortSettings->Column() < 0) return;
+  FSortIndexList->Clear();
+  SortRange(false);
+}
+
+void TZozIvozedOrer::QSortIndexed() {
+  if (FSortIndexList->Count() == 0) throw EAdvGridError(u"No indexes specified for indexed sort");
+  SortRange(true);
+}
+
+void TZozIvozedOrer::QUnSort() {
+  // Each row's entry tells where it stood before the first sort; without a full list there is
+  // no such order to go back to.
+  if (FRowOrigin->Count() != RowCount() || RowCount() < 2) return;
+  std::vector<int> entries(static_cast<size_t>(RowCount()));
+  for (int r = 0; r < RowCount(); ++r) entries[static_cast<size_t>(r)] = FRowOrigin->Items(r);
+  const std::vector<int> order = AdvGridSort::StableOrder(RowCount(), [&entries](int i, int j) {
+    const int a = entries[static_cast<size_t>(i)], b = entries[static_cast<size_t>(j)];
+    return a < b ? -1 : (a > b ? 1 : 0);
+  });
+  const bool keepColumn0 = FSortSettings->NormalCellsOnly() && FixedCols() > 0;
+  TSortScope scope(this);
+  std::vector<std::pair<String, TCellProperties*>> column0;
+  if (keepColumn0)
+    for (int r = 0; r < RowCount(); ++r) column0.push_back({GetGridCell(0, r), GetGridObject(0, r)});
+  ApplyRowOrder(0, order, FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort());
+  if (keepColumn0)
+    for (int r = 0; r < RowCount(); ++r) {
+      SetGridCell(0, r, column0[static_cast<size_t>(r)].first);
+      SetGridObject(0, r, column0[static_cast<size_t>(r)].second);
+    }
+}

@@ -1,0 +1,312 @@
+// Sort keys: each row's cell read once per sort and column, the style of each pair decided from
+// the two keys, and the comparison by that style. A single cell comparison (CompareCells) goes
+// through the same keys, so a sort and a comparison always agree.
+#include <cmath>
+#include <cstdlib>
+
+#include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGridSortKeys.h"
+#include "controls/grid/AdvUtil.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/TextCompare.h"
+
+namespace AdvGridSort {
+namespace {
+
+enum : uint16_t {
+  kNumber = 1,
+  kFinancialNumber = 2,
+  kUpper = 4,
+  kPlain = 8,
+  kDate = 16,
+  kImageKey = 32,
+};
+
+int Sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
+
+int CompareValues(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+int CompareOrdinal(const String& a, const String& b) { return Sign(a.compare(b)); }
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// The separator at place 2 or 3 (1-based), before the last character, between two digits.
+bool SeparatorPattern(const String& text, char16_t separator) {
+  const size_t p = text.find(separator);
+  if (p == String::npos || (p != 1 && p != 2) || p + 1 >= text.size()) return false;
+  return IsDigit(text[p - 1]) && IsDigit(text[p + 1]);
+}
+
+// The toolchain's whole-text number reading: leading blanks, a sign, digits with one point and
+// an exponent; anything after the number fails it.
+bool ReadWholeNumber(const String& text, double& value) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == u' ') ++i;
+  std::string ascii;
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ascii += static_cast<char>(text[i++]);
+  size_t digits = 0;
+  while (i < text.size() && IsDigit(text[i])) ascii += static_cast<char>(text[i++]), ++digits;
+  if (i < text.size() && text[i] == u'.') {
+    ascii += '.';
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ascii += static_cast<char>(text[i++]), ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < text.size() && (text[i] == u'E' || text[i] == u'e')) {
+    ascii += 'e';
+    ++i;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+      ascii += static_cast<char>(text[i++]);
+    size_t expDigits = 0;
+    while (i < text.size() && IsDigit(text[i])) ascii += static_cast<char>(text[i++]), ++expDigits;
+    if (expDigits == 0) return false;
+  }
+  if (i != text.size()) return false;
+  value = std::strtod(ascii.c_str(), nullptr);
+  return std::isfinite(value);
+}
+
+void DeleteFirst(String& text, const String& part) {
+  if (part.empty()) return;
+  const size_t at = text.find(part);
+  if (at != String::npos) text.erase(at, part.size());
+}
+
+bool IsNumberClass(int kind) {
+  return kind == AdvUtil::nkInteger || kind == AdvUtil::nkDecimal ||
+         kind == AdvUtil::nkScientific;
+}
+
+bool IsCheckType(TCellType type) {
+  return type == TCellType::ctCheckBox || type == TCellType::ctDataCheckBox ||
+         type == TCellType::ctVirtCheckBox || type == TCellType::ctRowCheckBox;
+}
+
+}  // namespace
+
+TSortColumn::TSortColumn(TZozIvozedOrer* grid, int ACol) : FGrid(grid), FCol(ACol) {
+  TSortSettings* settings = grid->SortSettings();
+  FIgnoreCase = settings->IgnoreCase();
+  FVirtual = settings->SortOnVirtualCells();
+  FIgnoreBlanks = settings->IgnoreBlanks();
+  FBlankPos = settings->BlankPos();
+  FStyle = settings->AutoFormat()
+               ? TSortStyle::ssAutomatic
+               : (FIgnoreCase ? TSortStyle::ssAlphaNoCase : TSortStyle::ssAlphabetic);
+  grid->GetCellFormat(ACol, FStyle, FPrefix, FSuffix);
+}
+
+TSortKey TSortColumn::MakeKey(int ARow) const {
+  TSortKey key;
+  key.Row = ARow;
+  key.Text = FVirtual ? FGrid->GetCellText(FCol, ARow) : FGrid->GetGridCell(FCol, ARow);
+  const TFormatSettings& fs = FormatSettings();
+  key.HasDateSep = key.Text.find(fs.DateSeparator) != String::npos;
+  key.HasTimeSep = key.Text.find(fs.TimeSeparator) != String::npos;
+  if (FStyle == TSortStyle::ssAutomatic || FStyle == TSortStyle::ssAlphaNumeric ||
+      FStyle == TSortStyle::ssAlphaNumericNoCase) {
+    key.NumberClass = AdvUtil::ClassifyNumericText(key.Text);
+    key.DatePattern = SeparatorPattern(key.Text, fs.DateSeparator);
+    key.TimePattern = SeparatorPattern(key.Text, fs.TimeSeparator);
+  }
+  if (FStyle == TSortStyle::ssAutomatic || FStyle == TSortStyle::ssCheckBox) {
+    key.IsCheck = IsCheckType(FGrid->GetCellType(FCol, ARow));
+    uint8_t state = 0;
+    if (FGrid->GetRealRowCheckState(FCol, FGrid->RealRowIndex(ARow), state))
+      key.CheckState = state;
+  }
+  return key;
+}
+
+TSortStyle TSortColumn::ResolveStyle(const TSortKey& a, const TSortKey& b) const {
+  const TSortStyle alpha = FIgnoreCase ? TSortStyle::ssAlphaNoCase : TSortStyle::ssAlphabetic;
+  switch (FStyle) {
+    case TSortStyle::ssAutomatic:
+      if (a.IsCheck) return TSortStyle::ssCheckBox;
+      if (IsNumberClass(a.NumberClass)) return TSortStyle::ssNumeric;
+      if (a.DatePattern && b.HasDateSep)
+        return a.HasTimeSep ? TSortStyle::ssDateTime : TSortStyle::ssDate;
+      if (a.TimePattern && b.HasTimeSep) return TSortStyle::ssTime;
+      return alpha;
+    case TSortStyle::ssAlphaNumeric:
+      return IsNumberClass(a.NumberClass) && IsNumberClass(b.NumberClass)
+                 ? TSortStyle::ssNumeric
+                 : TSortStyle::ssAlphabetic;
+    case TSortStyle::ssAlphaNumericNoCase:
+      return IsNumberClass(a.NumberClass) && IsNumberClass(b.NumberClass)
+                 ? TSortStyle::ssNumeric
+                 : TSortStyle::ssAlphaNoCase;
+    default:
+      return FStyle;
+  }
+}
+
+const String& TSortColumn::NumberText(const TSortKey& key, bool financial) const {
+  Number(key, financial);
+  return key.NumberText;
+}
+
+double TSortColumn::Number(const TSortKey& key, bool financial) const {
+  // A column has one numeric style a sort: financial or not, never both.
+  const uint16_t bit = financial ? kFinancialNumber : kNumber;
+  if (key.Have & bit) return key.Number;
+  const TFormatSettings& fs = FormatSettings();
+  String text = key.Text;
+  DeleteFirst(text, FPrefix);
+  DeleteFirst(text, FSuffix);
+  if (financial) std::erase(text, fs.ThousandSeparator);
+  if (fs.DecimalSeparator != u'.') {
+    const size_t at = text.find(fs.DecimalSeparator);
+    if (at != String::npos) text[at] = u'.';
+  }
+  double value = 0;
+  // A text that does not convert counts as 0.
+  key.Number = ReadWholeNumber(text, value) ? value : 0;
+  key.NumberText = std::move(text);
+  key.Have = static_cast<uint16_t>((key.Have & ~(kNumber | kFinancialNumber)) | bit);
+  return key.Number;
+}
+
+const String& TSortColumn::Upper(const TSortKey& key) const {
+  if (!(key.Have & kUpper)) {
+    key.Upper = AnsiUpperCase(key.Text);
+    key.Have |= kUpper;
+  }
+  return key.Upper;
+}
+
+const String& TSortColumn::Plain(const TSortKey& key) const {
+  if (!(key.Have & kPlain)) {
+    key.Plain = FGrid->GetCellPlainText(FCol, key.Row);
+    key.Have |= kPlain;
+  }
+  return key.Plain;
+}
+
+double TSortColumn::DateValue(const TSortKey& key, TSortStyle style) const {
+  if (key.Have & kDate) return key.Date;
+  TDateTime value = 0;
+  try {
+    switch (style) {
+      case TSortStyle::ssTime:
+        if (!TryStrToTime(key.Text, value)) value = 0;
+        break;
+      case TSortStyle::ssShortDateEU:
+        value = AdvUtil::ParseDateDMY(key.Text);
+        break;
+      case TSortStyle::ssShortDateUS:
+        value = AdvUtil::ParseDateMDY(key.Text);
+        break;
+      default:
+        if (!TryStrToDateTime(key.Text, value)) value = 0;
+        break;
+    }
+  } catch (const Exception&) {
+    // A date that cannot exist counts as 0, like one that does not parse.
+    value = 0;
+  }
+  key.Date = value;
+  key.Have |= kDate;
+  return key.Date;
+}
+
+int TSortColumn::ImageKey(const TSortKey& key) const {
+  if (!(key.Have & kImageKey)) {
+    key.ImageKey = FGrid->GetCellImageKey(FCol, key.Row);
+    key.Have |= kImageKey;
+  }
+  return key.ImageKey;
+}
+
+int TSortColumn::Compare(const TSortKey& a, const TSortKey& b, TSortDirection direction) const {
+  const TSortStyle style = ResolveStyle(a, b);
+  int result = 0;
+  // The texts blank placement looks at: those the comparison compared.
+  const String* textA = &a.Text;
+  const String* textB = &b.Text;
+  switch (style) {
+    case TSortStyle::ssNumeric:
+    case TSortStyle::ssFinancial: {
+      const bool financial = style == TSortStyle::ssFinancial;
+      result = CompareValues(Number(a, financial), Number(b, financial));
+      textA = &NumberText(a, financial);
+      textB = &NumberText(b, financial);
+      break;
+    }
+    case TSortStyle::ssDate:
+    case TSortStyle::ssDateTime:
+    case TSortStyle::ssTime:
+    case TSortStyle::ssShortDateEU:
+    case TSortStyle::ssShortDateUS:
+      result = CompareValues(DateValue(a, style), DateValue(b, style));
+      break;
+    case TSortStyle::ssAlphaNoCase:
+      result = CompareOrdinal(Upper(a), Upper(b));
+      textA = &Upper(a);
+      textB = &Upper(b);
+      break;
+    case TSortStyle::ssCustom:
+      if (FGrid->OnCustomCompare) FGrid->OnCustomCompare(FGrid, a.Text, b.Text, result);
+      result = Sign(result);
+      break;
+    case TSortStyle::ssRaw:
+      if (FGrid->OnRawCompare) FGrid->OnRawCompare(FGrid, FCol, a.Row, b.Row, result);
+      result = Sign(result);
+      break;
+    case TSortStyle::ssAnsiAlphaCase:
+      result = Sign(AnsiCompareStr(a.Text, b.Text));
+      break;
+    case TSortStyle::ssAnsiAlphaNoCase:
+      result = Sign(AnsiCompareText(a.Text, b.Text));
+      break;
+    case TSortStyle::ssHTML:
+      result = CompareOrdinal(Plain(a), Plain(b));
+      textA = &Plain(a);
+      textB = &Plain(b);
+      break;
+    case TSortStyle::ssImages:
+      result = CompareValues(ImageKey(a), ImageKey(b));
+      break;
+    case TSortStyle::ssCheckBox:
+      result = CompareValues(a.CheckState, b.CheckState);
+      break;
+    case TSortStyle::ssUnicode:
+      result = Sign(AnsiCompareText(AdvUtil::CellTextToWide(a.Text),
+                                    AdvUtil::CellTextToWide(b.Text)));
+      break;
+    default:  // ssAlphabetic, ssAlphaCase
+      result = CompareOrdinal(a.Text, b.Text);
+      break;
+  }
+  if (FIgnoreBlanks && textA->empty() != textB->empty()) {
+    // Blanks go first (last) whichever the direction: the sort flips a descending result.
+    result = textA->empty() ? -1 : 1;
+    if (FBlankPos == TSortBlankPosition::blLast) result = -result;
+    if (direction == TSortDirection::sdDescending) result = -result;
+  }
+  return result;
+}
+
+std::vector<int> StableOrder(int count, const std::function<int(int, int)>& compare) {
+  std::vector<int> order(static_cast<size_t>(std::max(count, 0)));
+  for (int i = 0; i < count; ++i) order[static_cast<size_t>(i)] = i;
+  std::vector<int> buffer(order.size());
+  // Bottom-up: runs of width 1, 2, 4 ... merged; the right run's element goes first only when
+  // it sorts strictly before, so equal rows keep their order.
+  for (size_t width = 1; width < order.size(); width *= 2) {
+    for (size_t lo = 0; lo < order.size(); lo += 2 * width) {
+      const size_t mid = std::min(lo + width, order.size());
+      const size_t hi = std::min(lo + 2 * width, order.size());
+      size_t i = lo, j = mid, out = lo;
+      while (i < mid && j < hi)
+        buffer[out++] = compare(order[i], order[j]) > 0 ? order[j++] : order[i++];
+      while (i < mid) buffer[out++] = order[i++];
+      while (j < hi) buffer[out++] = order[j++];
+    }
+    order.swap(buffer);
+  }
+  return order;
+}
+
+}  // namespace AdvGridSort

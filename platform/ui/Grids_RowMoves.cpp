@@ -1,0 +1,185 @@
+// Rows moved as a whole: a permutation of rows, and rows taken out or put in at many places at
+// once. Each moves every row's cells (one vector a row) and height once and rebuilds the height
+// tree once, so sorting or filtering a large grid costs one pass, not a pass per row.
+#include <algorithm>
+
+#include "platform/ui/Grids.h"
+
+namespace {
+
+[[noreturn]] void RangeError() { throw EInvalidGridOperation(u"Grid index out of range"); }
+
+void CheckPermutation(const std::vector<int>& order) {
+  std::vector<bool> seen(order.size(), false);
+  for (int v : order) {
+    if (v < 0 || static_cast<size_t>(v) >= order.size() || seen[static_cast<size_t>(v)])
+      RangeError();
+    seen[static_cast<size_t>(v)] = true;
+  }
+}
+
+// Rising, distinct and below limit.
+void CheckRising(const std::vector<int>& indexes, int limit) {
+  for (size_t i = 0; i < indexes.size(); ++i)
+    if (indexes[i] < 0 || indexes[i] >= limit || (i > 0 && indexes[i] <= indexes[i - 1]))
+      RangeError();
+}
+
+// Applies a permutation to a range of a vector with one move per element.
+template <class T>
+void PermuteRange(std::vector<T>& items, size_t first, const std::vector<int>& order) {
+  std::vector<T> moved;
+  moved.reserve(order.size());
+  for (int from : order) moved.push_back(std::move(items[first + static_cast<size_t>(from)]));
+  std::move(moved.begin(), moved.end(), items.begin() + static_cast<std::ptrdiff_t>(first));
+}
+
+// Keeps the elements not listed, in order.
+template <class T>
+void EraseIndexes(std::vector<T>& items, const std::vector<int>& indexes) {
+  size_t write = 0, next = 0;
+  for (size_t read = 0; read < items.size(); ++read) {
+    if (next < indexes.size() && static_cast<size_t>(indexes[next]) == read) {
+      ++next;
+      continue;
+    }
+    if (write != read) items[write] = std::move(items[read]);
+    ++write;
+  }
+  items.resize(write);
+}
+
+// Grows by the listed count; listed places take fill, the rest keep their order. From the end,
+// so each element moves once.
+template <class T>
+void InsertAtIndexes(std::vector<T>& items, const std::vector<int>& indexes, const T& fill) {
+  const size_t oldSize = items.size();
+  items.resize(oldSize + indexes.size());
+  size_t read = oldSize;
+  size_t next = indexes.size();
+  // Once every listed place is filled, the rest stands where it was.
+  for (size_t write = items.size(); next > 0 && write-- > 0;) {
+    if (static_cast<size_t>(indexes[next - 1]) == write) {
+      --next;
+      items[write] = fill;
+    } else {
+      items[write] = std::move(items[--read]);
+    }
+  }
+}
+
+}  // namespace
+
+// --- TGridAxis ------------------------------------------------------------------------------------
+
+void TGridAxis::Permute(int first, const std::vector<int>& order) {
+  if (first < 0 || first + static_cast<long long>(order.size()) > FCount) RangeError();
+  CheckPermutation(order);
+  if (FSizes.empty() || order.empty()) return;
+  PermuteRange(FSizes, static_cast<size_t>(first), order);
+  Rebuild();
+}
+
+void TGridAxis::RemoveIndexes(const std::vector<int>& indexes) {
+  CheckRising(indexes, FCount);
+  if (indexes.empty()) return;
+  FCount -= static_cast<int>(indexes.size());
+  if (FSizes.empty()) return;
+  EraseIndexes(FSizes, indexes);
+  Rebuild();
+}
+
+void TGridAxis::InsertIndexes(const std::vector<int>& indexes) {
+  CheckRising(indexes, FCount + static_cast<int>(indexes.size()));
+  if (indexes.empty()) return;
+  FCount += static_cast<int>(indexes.size());
+  if (FSizes.empty()) return;
+  InsertAtIndexes(FSizes, indexes, FDefaultSize);
+  Rebuild();
+}
+
+// --- TCustomGrid ----------------------------------------------------------------------------------
+
+void TCustomGrid::PermuteRowAxis(int first, const std::vector<int>& order) {
+  HideEdit();
+  FRows.Permute(first, order);
+  GeometryChanged();
+}
+
+void TCustomGrid::RemoveRowAxis(const std::vector<int>& rows) {
+  if (rows.empty()) return;
+  // A grid keeps one row at least, as the count setter does.
+  if (rows.size() >= static_cast<size_t>(RowCount())) RangeError();
+  HideEdit();
+  const int old = RowCount();
+  FRows.RemoveIndexes(rows);
+  if (RowCount() <= FFixedRows) FFixedRows = RowCount() - 1;
+  SizeCountsChanged(ColCount(), old);
+}
+
+void TCustomGrid::InsertRowAxis(const std::vector<int>& rows) {
+  if (rows.empty()) return;
+  HideEdit();
+  const int old = RowCount();
+  FRows.InsertIndexes(rows);
+  SizeCountsChanged(ColCount(), old);
+}
+
+// --- TStringGrid ----------------------------------------------------------------------------------
+
+TStringGrid::TRowCells TStringGrid::TakeRowCells(int row) {
+  if (row < 0) RangeError();
+  if (static_cast<size_t>(row) >= FData.size()) return {};
+  return std::move(FData[static_cast<size_t>(row)]);
+}
+
+void TStringGrid::PutRowCells(int row, TRowCells&& cells) {
+  if (row < 0) RangeError();
+  if (static_cast<size_t>(row) >= FData.size()) {
+    if (cells.empty()) return;
+    FData.resize(static_cast<size_t>(row) + 1);
+  }
+  FData[static_cast<size_t>(row)] = std::move(cells);
+  if (row < RowCount()) InvalidateRow(row);
+}
+
+void TStringGrid::PermuteRows(int first, const std::vector<int>& order) {
+  PermuteRowAxis(first, order);  // checks the range and the permutation
+  if (order.empty()) return;
+  const size_t end = static_cast<size_t>(first) + order.size();
+  if (FData.size() < end) FData.resize(end);
+  PermuteRange(FData, static_cast<size_t>(first), order);
+  Invalidate();
+}
+
+void TStringGrid::RemoveRowsAt(const std::vector<int>& rows) {
+  if (rows.empty()) return;
+  CheckRising(rows, RowCount());
+  const int old = RowCount();
+  // The stored rows past the count stay where they are: only the counted ones close up.
+  if (FData.size() < static_cast<size_t>(old)) FData.resize(static_cast<size_t>(old));
+  std::vector<TRowCells> tail(std::make_move_iterator(FData.begin() + old),
+                              std::make_move_iterator(FData.end()));
+  FData.resize(static_cast<size_t>(old));
+  EraseIndexes(FData, rows);
+  // The rows freed at the end of the count are empty, as after a deletion.
+  FData.resize(static_cast<size_t>(old));
+  for (size_t i = 0; i < tail.size(); ++i) FData.push_back(std::move(tail[i]));
+  RemoveRowAxis(rows);
+  Invalidate();
+}
+
+void TStringGrid::InsertRowsAt(const std::vector<int>& rows) {
+  if (rows.empty()) return;
+  const int old = RowCount();
+  CheckRising(rows, old + static_cast<int>(rows.size()));
+  if (FData.size() < static_cast<size_t>(old)) FData.resize(static_cast<size_t>(old));
+  std::vector<TRowCells> tail(std::make_move_iterator(FData.begin() + old),
+                              std::make_move_iterator(FData.end()));
+  FData.resize(static_cast<size_t>(old));
+  InsertAtIndexes(FData, rows, TRowCells{});
+  // Stored rows past the old count stay past the new one, nothing of them dropped.
+  for (size_t i = 0; i < tail.size(); ++i) FData.push_back(std::move(tail[i]));
+  InsertRowAxis(rows);
+  Invalidate();
+}
