@@ -172,6 +172,12 @@ void TGridItemList::SetIdx(TGridItem* item, int realIndex) {
                    [](const auto& a, const auto& b) { return a->Idx() < b->Idx(); });
 }
 
+void TGridItemList::Renumber(const std::function<int(const TGridItem&)>& newIdx) {
+  for (auto& item : FItems) item->FIdx = newIdx(*item);
+  std::sort(FItems.begin(), FItems.end(),
+            [](const auto& a, const auto& b) { return a->Idx() < b->Idx(); });
+}
+
 // --- Filtering ------------------------------------------------------------------------------------
 
 void TFilterData::Assign(TPersistent* source) {

@@ -127,6 +127,8 @@ class TGridItemList {
   void RowsRemoved(int displRow, int count);
   // Changes one item's real index; the list is re-sorted.
   void SetIdx(TGridItem* item, int realIndex);
+  // Gives every item a new real index at once (distinct ones), sorting the list once.
+  void Renumber(const std::function<int(const TGridItem&)>& newIdx);
 
  private:
   TGridItems FItems;

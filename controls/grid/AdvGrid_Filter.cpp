@@ -61,9 +61,9 @@ bool TZozIvozedOrer::MatchFilter(int ARow) {
         text = GetCellText(c, ARow);
         break;
     }
-    text = TrimControls(text);
-    // A wide cell is matched as the text it shows.
+    // A wide cell is matched as the text it shows (its coded form may hold control units).
     if (text.find(u"|\\") != String::npos) text = AdvUtil::CellTextToWide(text);
+    text = TrimControls(text);
     bool passed;
     if (condition->Data() == TFilterCells::fcRow) {
       passed = AnsiUpperCase(text).find(AnsiUpperCase(condition->Condition())) != String::npos;

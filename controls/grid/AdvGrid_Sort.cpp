@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGridSortKeys.h"
@@ -245,18 +246,53 @@ void TZozIvozedOrer::QUnSort() {
   // Each row's entry tells where it stood before the first sort; without a full list there is
   // no such order to go back to.
   if (FRowOrigin->Count() != RowCount() || RowCount() < 2) return;
-  std::vector<int> entries(static_cast<size_t>(RowCount()));
-  for (int r = 0; r < RowCount(); ++r) entries[static_cast<size_t>(r)] = FRowOrigin->Items(r);
-  const std::vector<int> order = AdvGridSort::StableOrder(RowCount(), [&entries](int i, int j) {
-    const int a = entries[static_cast<size_t>(i)], b = entries[static_cast<size_t>(j)];
-    return a < b ? -1 : (a > b ? 1 : 0);
-  });
+  // Hidden rows that took their entries along go back to their places too: every real row is
+  // ordered, the shown ones by display row, the hidden ones by a new real index.
+  bool hiddenEntries = true;
+  for (int k = 0; k < FHiddenRows.Count(); ++k) hiddenEntries &= FHiddenRows.Items(k)->RowIndex() >= 0;
+  struct TRealRow {
+    int Entry;
+    int DisplRow;  // -1 for a hidden row
+    TGridItem* Item;
+  };
+  std::vector<TRealRow> rows;
+  rows.reserve(static_cast<size_t>(AllRowCount()));
+  int hidden = 0;
+  for (int d = 0; d < RowCount(); ++d) {
+    while (hiddenEntries && hidden < FHiddenRows.Count() &&
+           FHiddenRows.Items(hidden)->Idx() <= static_cast<int>(rows.size())) {
+      TGridItem* item = FHiddenRows.Items(hidden++);
+      rows.push_back({item->RowIndex(), -1, item});
+    }
+    rows.push_back({FRowOrigin->Items(d), d, nullptr});
+  }
+  for (; hiddenEntries && hidden < FHiddenRows.Count(); ++hidden) {
+    TGridItem* item = FHiddenRows.Items(hidden);
+    rows.push_back({item->RowIndex(), -1, item});
+  }
+  const std::vector<int> sorted =
+      AdvGridSort::StableOrder(static_cast<int>(rows.size()), [&rows](int i, int j) {
+        const int a = rows[static_cast<size_t>(i)].Entry, b = rows[static_cast<size_t>(j)].Entry;
+        return a < b ? -1 : (a > b ? 1 : 0);
+      });
+  std::vector<int> order;
+  order.reserve(static_cast<size_t>(RowCount()));
+  std::unordered_map<const TGridItem*, int> newIdx;
+  for (size_t p = 0; p < sorted.size(); ++p) {
+    const TRealRow& row = rows[static_cast<size_t>(sorted[p])];
+    if (row.Item)
+      newIdx[row.Item] = static_cast<int>(p);
+    else
+      order.push_back(row.DisplRow);
+  }
   const bool keepColumn0 = FSortSettings->NormalCellsOnly() && FixedCols() > 0;
   TSortScope scope(this);
   std::vector<std::pair<String, TCellProperties*>> column0;
   if (keepColumn0)
     for (int r = 0; r < RowCount(); ++r) column0.push_back({GetGridCell(0, r), GetGridObject(0, r)});
   ApplyRowOrder(0, order, FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort());
+  if (!newIdx.empty())
+    FHiddenRows.Renumber([&newIdx](const TGridItem& item) { return newIdx.at(&item); });
   if (keepColumn0)
     for (int r = 0; r < RowCount(); ++r) {
       SetGridCell(0, r, column0[static_cast<size_t>(r)].first);

@@ -47,6 +47,8 @@ inline void CheckGridInvariants(TZozIvozedOrer* grid) {
   // Identity over the visible columns, both ways.
   for (int d = 0; d < std::min(grid->ColCount(), TZozIvozedOrer::kMappedColumns); ++d) {
     const int real = grid->GetRealCol(d);
+    // From the end of the map on, indexes map to themselves: the two maps part there.
+    if (real >= TZozIvozedOrer::kMappedColumns) break;
     EXPECT_FALSE(grid->IsHiddenColumn(real)) << "display " << d;
     EXPECT_EQ(grid->GetDisplCol(real), d) << "display " << d;
   }

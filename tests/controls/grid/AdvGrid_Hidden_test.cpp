@@ -1,0 +1,169 @@
+// Hidden rows and columns: columns leave the display map and keep their cells and widths; rows
+// leave the grid as records with their real index, cells, objects and height, hidden as ranges
+// or as levels, and come back in place.
+#include "tests/controls/grid/AdvGridTestSupport.h"
+
+namespace advgridtest {
+namespace {
+
+class TAdvGridHiddenTest : public TAdvGridTest {
+ public:
+  std::vector<int> Widths() {
+    std::vector<int> out;
+    for (int d = 0; d < Grid->ColCount(); ++d) out.push_back(Grid->ColWidths(d));
+    return out;
+  }
+  std::vector<String> Column(int realCol) {
+    std::vector<String> out;
+    for (int r = 0; r < Grid->RowCount(); ++r) out.push_back(Grid->GetGridCell(realCol, r));
+    return out;
+  }
+  std::vector<int> HiddenIdx() {
+    std::vector<int> out;
+    for (int k = 0; k < Grid->HiddenRows().Count(); ++k)
+      out.push_back(Grid->HiddenRows().Items(k)->Idx());
+    return out;
+  }
+  void HideList(std::initializer_list<int> rows) {
+    AdvUtil::TIntList list(0, 0);
+    for (int r : rows) list.Add(r);
+    Grid->HideRowList(&list);
+  }
+};
+
+TEST_F(TAdvGridHiddenTest, HidingColumnsMovesOnlyDisplayWidthsAndShowingRestoresThem) {
+  Fill(6, 4);
+  for (int c = 0; c < 6; ++c) Grid->SetColWidths(c, 30 + 5 * c);
+  Grid->HideColumn(2);
+  Check();
+  EXPECT_EQ(Grid->ColCount(), 5);
+  EXPECT_EQ(Grid->AllColCount(), 6);
+  EXPECT_EQ(Widths(), (std::vector<int>{30, 35, 45, 50, 55}));
+  EXPECT_EQ(Grid->GetRealCol(2), 3);
+  EXPECT_EQ(Grid->GetAllColWidths(2), 40) << "kept while hidden";
+  for (int c = 0; c < 6; ++c) EXPECT_EQ(Column(c)[1], Text(c, 1)) << "cells stay at column " << c;
+  Grid->HideColumns(2, 4);  // 2 is hidden already: 3 and 4 follow
+  Check();
+  EXPECT_EQ(Widths(), (std::vector<int>{30, 35, 55}));
+  Grid->UnHideColumn(3);
+  Check();
+  EXPECT_EQ(Widths(), (std::vector<int>{30, 35, 45, 55}));
+  Grid->UnHideColumnsAll();
+  Check();
+  EXPECT_EQ(Widths(), (std::vector<int>{30, 35, 40, 45, 50, 55}));
+  for (int c = 0; c < 6; ++c) EXPECT_EQ(Column(c)[3], Text(c, 3));
+}
+
+TEST_F(TAdvGridHiddenTest, RequestsThatDoNotApplyChangeNothing) {
+  Fill(3, 3);
+  Grid->SetFixedCols(0);
+  Grid->HideColumns(0, 2);
+  Check();
+  EXPECT_EQ(Grid->ColCount(), 1) << "the last shown column is never hidden";
+  EXPECT_FALSE(Grid->IsHiddenColumn(2));
+  Grid->UnHideColumn(2);  // shown already
+  EXPECT_EQ(Grid->AllColCount(), 3);
+  Grid->UnHideColumnsAll();
+  Check();
+  // Hiding the focused last column moves the focus one column left.
+  Fill(5, 4);
+  Grid->FocusCell(4, 2);
+  Grid->HideColumn(4);
+  Check();
+  EXPECT_EQ(Grid->Col(), 3);
+  // A wide grid: column 600 lies outside the map.
+  Grid->SetColCount(700);
+  Grid->HideColumn(1);
+  Check();
+  EXPECT_FALSE(Grid->IsHiddenColumn(600));
+  EXPECT_EQ(Grid->GetDisplCol(600), 600);
+  EXPECT_EQ(Grid->GetRealCol(600), 600);
+  // Rows: a range already hidden, and showing a range whose first row is shown.
+  Fill(3, 8);
+  Grid->HideRows(3, 4);
+  Grid->HideRows(3, 4);
+  Grid->UnHideRows(2, 6);
+  Check();
+  EXPECT_EQ(HiddenIdx(), (std::vector<int>{3, 4}));
+}
+
+TEST_F(TAdvGridHiddenTest, AHiddenRangeKeepsItsCellsObjectsAndHeightAndComesBackUnmarked) {
+  Fill(4, 12);
+  Grid->ShowModified()->SetEnabled(true);
+  Grid->HideColumn(2);
+  Grid->CreateCellGraphic(2, 6)->CellType = TCellType::ctCheckBox;  // in the hidden column
+  Grid->GetCellProperties(1, 6)->SetBrushColor(clRed);
+  Grid->SetRowHeights(6, 40);
+  Grid->HideRows(5, 7);
+  Check();
+  EXPECT_EQ(HiddenIdx(), (std::vector<int>{5, 6, 7}));
+  EXPECT_EQ(Grid->RowCount(), 9);
+  EXPECT_EQ(Grid->RealRowIndex(5), 8);
+  EXPECT_EQ(Grid->DisplRowIndex(8), 5);
+  EXPECT_EQ(Grid->GetAllCellText(2, 6), Text(2, 6)) << "hidden column's cell of a hidden row";
+  EXPECT_EQ(Grid->GetGridCell(1, 5), Text(1, 8));
+  Grid->UnHideRows(5, 7);
+  Check();
+  EXPECT_EQ(Grid->RowCount(), 12);
+  for (int r = 0; r < 12; ++r) EXPECT_EQ(Grid->GetGridCell(3, r), Text(3, r)) << r;
+  EXPECT_EQ(Grid->GetCellType(2, 6), TCellType::ctCheckBox);
+  ASSERT_NE(Grid->GetGridObject(1, 6), nullptr);
+  EXPECT_EQ(Grid->GetGridObject(1, 6)->BrushColor(), clRed);
+  EXPECT_EQ(Grid->RowHeights(6), 40);
+  for (int r = 0; r < 12; ++r) EXPECT_FALSE(Grid->GetRowModified(r)) << r;
+}
+
+TEST_F(TAdvGridHiddenTest, LevelsAreUndoneNewestFirstAndLeaveRangesHidden) {
+  Fill(3, 12);
+  Grid->HideRows(2, 2);
+  HideList({3, 5});  // display 3 and 5: real 4 and 6
+  Check();
+  EXPECT_EQ(HiddenIdx(), (std::vector<int>{2, 4, 6}));
+  HideList({1, 9, 1, 40});  // repeats and rows past the end are ignored
+  Check();
+  EXPECT_EQ(HiddenIdx(), (std::vector<int>{1, 2, 4, 6}));
+  EXPECT_EQ(Grid->HideLevel(), 2);
+  Grid->UnHideLastLevel();
+  Check();
+  EXPECT_EQ(HiddenIdx(), (std::vector<int>{2, 4, 6}));
+  Grid->UnHideLastLevel();
+  Check();
+  EXPECT_EQ(HiddenIdx(), (std::vector<int>{2})) << "the only level undone: the range stays";
+  EXPECT_EQ(Grid->HideLevel(), 0);
+  Grid->UnHideRowsAll();
+  Check();
+  for (int r = 0; r < 12; ++r) EXPECT_EQ(Grid->GetGridCell(1, r), Text(1, r)) << r;
+}
+
+TEST_F(TAdvGridHiddenTest, UndoingALevelLeavesTheFooterRowLast) {
+  Fill(3, 10);
+  Grid->FloatingFooter()->SetVisible(true);
+  Grid->SetFixedFooters(1);
+  Grid->SetGridCell(1, 9, u"sum");
+  HideList({2, 4, 5});
+  Check();
+  EXPECT_EQ(Grid->GetGridCell(1, Grid->RowCount() - 1), u"sum");
+  Grid->UnHideLastLevel();
+  Check();
+  EXPECT_EQ(Grid->RowCount(), 10);
+  EXPECT_EQ(Grid->GetGridCell(1, 9), u"sum");
+  for (int r = 0; r < 9; ++r) EXPECT_EQ(Grid->GetGridCell(1, r), Text(1, r)) << r;
+}
+
+TEST_F(TAdvGridHiddenTest, FindHiddenRowBuildsTheCallersListOnce) {
+  Fill(2, 10);
+  Grid->HideRows(3, 4);
+  Grid->HideRows(8, 8);
+  AdvUtil::TIntList* list = nullptr;
+  EXPECT_TRUE(Grid->FindHiddenRow(4, list));
+  ASSERT_NE(list, nullptr);
+  AdvUtil::TIntList* built = list;
+  EXPECT_FALSE(Grid->FindHiddenRow(5, list));
+  EXPECT_TRUE(Grid->FindHiddenRow(8, list));
+  EXPECT_EQ(list, built);
+  EXPECT_EQ(list->Count(), 3);
+  delete list;
+}
+
+}  // namespace
+}  // namespace advgridtest
