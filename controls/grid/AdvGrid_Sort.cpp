@@ -107,6 +107,8 @@ int TZozIvozedOrer::CompareRowsIndexed(int position, int ARow1, int ARow2) {
 void TZozIvozedOrer::InitRowIndexList() {
   FRowOrigin->Clear();
   for (int r = 0; r < RowCount(); ++r) FRowOrigin->Add(r);
+  // Entries hidden rows took along belong to the old numbering.
+  for (int k = 0; k < FHiddenRows.Count(); ++k) FHiddenRows.Items(k)->SetRowIndex(-1);
 }
 
 // One permutation moves the rows and what belongs to them: cells with their objects, heights,
