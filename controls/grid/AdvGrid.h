@@ -891,6 +891,9 @@ class TZozIvozedOrer : public TBaseGrid {
   void RemoveAllFilters();
   // Incremental filtering on a typed text; ACol -1 matches the whole row.
   void NarrowFilter(const String& text, int ACol);
+  // The filter edit row's text of the column made its condition, of the given type (ftNone
+  // keeps the condition's type, ftClear empties the edit cell), and the filter switched on.
+  void FilterEditApply(int ACol, TFilterType filterType);
   TCustomFilterEvent OnCustomFilter;
   TFilterProgressEvent OnFilterProgress;
   // Nodes (none until grouping lands).

@@ -225,3 +225,51 @@ void TZozIvozedOrer::NarrowFilter(const String& text, int ACol) {
   }
   FLastNarrowText = text;
 }
+
+// --- The filter edit row ------------------------------------------------------------------------------
+
+namespace {
+
+String BuildFilterCondition(String text, TFilterType filterType) {
+  if (text.find(u' ') != String::npos) text = u"\"" + text + u"\"";
+  switch (filterType) {
+    case TFilterType::ftStartsWith:
+      return text + u"*";
+    case TFilterType::ftEndsWith:
+      return u"*" + text;
+    case TFilterType::ftContains:
+      return u"*" + text + u"*";
+    case TFilterType::ftNotContains:
+      return u"!*" + text + u"*";
+    case TFilterType::ftEqual:
+      return text;
+    case TFilterType::ftNotEqual:
+      return u"!" + text;
+    default:
+      return text;
+  }
+}
+
+}  // namespace
+
+void TZozIvozedOrer::FilterEditApply(int ACol, TFilterType filterType) {
+  SetFilterActive(false);
+  const int editRow = FFilterEdit->Row();
+  if (filterType == TFilterType::ftClear) {
+    SetCellText(ACol, editRow, String());
+    filterType = TFilterType::ftContains;
+  }
+  const bool existed = FFilter->HasColumnFilter(ACol);
+  TFilterData* condition = FFilter->FindColumnFilter(ACol);
+  if (!existed) condition->SetFilterType(TFilterType::ftContains);
+  condition->SetColumn(ACol);
+  if (filterType != TFilterType::ftNone) condition->SetFilterType(filterType);
+  const String text = GetCellText(ACol, editRow);
+  // ftClear and ftNone leave the condition as it was.
+  if (condition->FilterType() != TFilterType::ftClear && condition->FilterType() != TFilterType::ftNone)
+    condition->SetCondition(BuildFilterCondition(text, condition->FilterType()));
+  condition->SetEnabled(!text.empty());
+  DoFilterEditUpdate(ACol, text, condition->FilterType());
+  SetFilterActive(true);
+  RepaintRow(0);
+}

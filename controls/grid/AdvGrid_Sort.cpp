@@ -4,7 +4,6 @@
 // and the rows then move once, with everything that belongs to them. No row is added meanwhile,
 // so RowCount never changes during a sort, and an error leaves the grid as it was.
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <unordered_map>
 
@@ -38,14 +37,16 @@ class TSortKeys {
 
  private:
   TKeyedColumn& Of(int ACol) {
-    auto& slot = FColumns[ACol];
+    if (ACol >= static_cast<int>(FColumns.size())) FColumns.resize(static_cast<size_t>(ACol) + 1);
+    auto& slot = FColumns[static_cast<size_t>(ACol)];
     if (!slot) slot = std::make_unique<TKeyedColumn>(FGrid, ACol, FFirst, FCount);
     return *slot;
   }
   TZozIvozedOrer* FGrid;
   int FFirst;
   int FCount;
-  std::map<int, std::unique_ptr<TKeyedColumn>> FColumns;
+  // By column: a comparison finds its keys without a search.
+  std::vector<std::unique_ptr<TKeyedColumn>> FColumns;
 };
 
 // Holds the update bracket and restores the scroll position for a scope, also on an error.

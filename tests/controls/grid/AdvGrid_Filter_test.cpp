@@ -206,5 +206,37 @@ TEST_F(TAdvGridFilterTest, NarrowingAddsALevelPerTypedCharacter) {
   Check();
 }
 
+TEST_F(TAdvGridFilterTest, TheFilterEditRowsTextBecomesTheColumnsCondition) {
+  Table();
+  Grid->FilterEdit()->SetRow(0);
+  std::vector<std::pair<String, TFilterType>> updates;
+  Grid->OnFilterEditUpdate = [&updates](TObject*, int, const String& text, TFilterType type) {
+    updates.push_back({text, type});
+  };
+  Grid->SetGridCell(2, 0, u"Скопје");
+  Grid->FilterEditApply(2, TFilterType::ftEqual);
+  Check();
+  EXPECT_EQ(Shown(), (Ids{u"1", u"3"}));
+  Grid->FilterEditApply(2, TFilterType::ftNotContains);
+  Check();
+  EXPECT_EQ(Grid->Filter()->FindColumnFilter(2)->Condition(), u"!*Скопје*");
+  EXPECT_EQ(Shown(), (Ids{u"2", u"4", u"5", u"6"}));
+  EXPECT_EQ(Grid->HideLevel(), 1) << "switched off before, on after";
+  Grid->SetGridCell(1, 0, u"Ел ена");
+  Grid->FilterEditApply(1, TFilterType::ftNone);  // a new condition: contains
+  EXPECT_EQ(Grid->Filter()->FindColumnFilter(1)->Condition(), u"*\"Ел ена\"*");
+  EXPECT_EQ(Grid->Filter()->FindColumnFilter(1)->FilterType(), TFilterType::ftContains);
+  EXPECT_EQ(Shown(), (Ids{}));
+  Grid->FilterEditApply(1, TFilterType::ftClear);
+  Grid->FilterEditApply(2, TFilterType::ftClear);
+  Check();
+  EXPECT_EQ(Grid->GetGridCell(2, 0), u"");
+  EXPECT_FALSE(Grid->Filter()->FindColumnFilter(2)->Enabled());
+  EXPECT_EQ(Shown(), (Ids{u"1", u"2", u"3", u"4", u"5", u"6"}));
+  ASSERT_EQ(updates.size(), 5u);
+  EXPECT_EQ(updates[1], (std::pair<String, TFilterType>{u"Скопје", TFilterType::ftNotContains}));
+  EXPECT_EQ(updates[4], (std::pair<String, TFilterType>{u"", TFilterType::ftContains}));
+}
+
 }  // namespace
 }  // namespace advgridtest
