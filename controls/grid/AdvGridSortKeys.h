@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "controls/grid/AdvGridData.h"
@@ -28,11 +30,20 @@ struct TSortKey {
   // Computed on first use: bit per derived value.
   mutable uint16_t Have = 0;
   mutable double Number = 0;
-  mutable String NumberText;
-  mutable String Upper;
-  mutable String Plain;
   mutable double Date = 0;
   mutable int ImageKey = -1;
+  // Derived texts, made only for the styles that compare them; most keys never need one, and a
+  // key stays small, so a sort of many rows touches little memory.
+  struct TDerived {
+    String NumberText;
+    String Upper;
+    String Plain;
+  };
+  mutable std::unique_ptr<TDerived> Derived;
+  TDerived& Texts() const {
+    if (!Derived) Derived = std::make_unique<TDerived>();
+    return *Derived;
+  }
 };
 
 // One column of one sort (or one cell comparison): its style, prefix and suffix as the format

@@ -21,6 +21,8 @@ enum : uint16_t {
   kPlain = 8,
   kDate = 16,
   kImageKey = 32,
+  // The number was read from the text as it stands: the text is the number's text.
+  kNumberAsText = 64,
 };
 
 int Sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
@@ -144,7 +146,7 @@ TSortStyle TSortColumn::ResolveStyle(const TSortKey& a, const TSortKey& b) const
 
 const String& TSortColumn::NumberText(const TSortKey& key, bool financial) const {
   Number(key, financial);
-  return key.NumberText;
+  return (key.Have & kNumberAsText) ? key.Text : key.Derived->NumberText;
 }
 
 double TSortColumn::Number(const TSortKey& key, bool financial) const {
@@ -152,36 +154,43 @@ double TSortColumn::Number(const TSortKey& key, bool financial) const {
   const uint16_t bit = financial ? kFinancialNumber : kNumber;
   if (key.Have & bit) return key.Number;
   const TFormatSettings& fs = FormatSettings();
-  String text = key.Text;
-  DeleteFirst(text, FPrefix);
-  DeleteFirst(text, FSuffix);
-  if (financial) std::erase(text, fs.ThousandSeparator);
-  if (fs.DecimalSeparator != u'.') {
-    const size_t at = text.find(fs.DecimalSeparator);
-    if (at != String::npos) text[at] = u'.';
-  }
   double value = 0;
-  // A text that does not convert counts as 0.
-  key.Number = ReadWholeNumber(text, value) ? value : 0;
-  key.NumberText = std::move(text);
+  if (FPrefix.empty() && FSuffix.empty() && !financial && fs.DecimalSeparator == u'.') {
+    // Nothing to take off: the text is read as it stands.
+    key.Number = ReadWholeNumber(key.Text, value) ? value : 0;
+    key.Have |= kNumberAsText;
+  } else {
+    key.Have &= static_cast<uint16_t>(~kNumberAsText);
+    String text = key.Text;
+    DeleteFirst(text, FPrefix);
+    DeleteFirst(text, FSuffix);
+    if (financial) std::erase(text, fs.ThousandSeparator);
+    if (fs.DecimalSeparator != u'.') {
+      const size_t at = text.find(fs.DecimalSeparator);
+      if (at != String::npos) text[at] = u'.';
+    }
+    // A text that does not convert counts as 0.
+    key.Number = ReadWholeNumber(text, value) ? value : 0;
+    key.Texts().NumberText = std::move(text);
+  }
   key.Have = static_cast<uint16_t>((key.Have & ~(kNumber | kFinancialNumber)) | bit);
   return key.Number;
 }
 
 const String& TSortColumn::Upper(const TSortKey& key) const {
   if (!(key.Have & kUpper)) {
-    key.Upper = AnsiUpperCase(key.Text);
+    key.Texts().Upper = AnsiUpperCase(key.Text);
     key.Have |= kUpper;
   }
-  return key.Upper;
+  return key.Derived->Upper;
 }
 
 const String& TSortColumn::Plain(const TSortKey& key) const {
   if (!(key.Have & kPlain)) {
-    key.Plain = FGrid->GetCellPlainText(FCol, key.Row);
+    key.Texts().Plain = FGrid->GetCellPlainText(FCol, key.Row);
     key.Have |= kPlain;
   }
-  return key.Plain;
+  return key.Derived->Plain;
 }
 
 double TSortColumn::DateValue(const TSortKey& key, TSortStyle style) const {

@@ -155,16 +155,8 @@ void TStringGrid::PermuteRows(int first, const std::vector<int>& order) {
 void TStringGrid::RemoveRowsAt(const std::vector<int>& rows) {
   if (rows.empty()) return;
   CheckRising(rows, RowCount());
-  const int old = RowCount();
-  // The stored rows past the count stay where they are: only the counted ones close up.
-  if (FData.size() < static_cast<size_t>(old)) FData.resize(static_cast<size_t>(old));
-  std::vector<TRowCells> tail(std::make_move_iterator(FData.begin() + old),
-                              std::make_move_iterator(FData.end()));
-  FData.resize(static_cast<size_t>(old));
+  // Stored rows past the count close up with the others, as EraseStoredRows does.
   EraseIndexes(FData, rows);
-  // The rows freed at the end of the count are empty, as after a deletion.
-  FData.resize(static_cast<size_t>(old));
-  for (size_t i = 0; i < tail.size(); ++i) FData.push_back(std::move(tail[i]));
   RemoveRowAxis(rows);
   Invalidate();
 }
@@ -174,12 +166,8 @@ void TStringGrid::InsertRowsAt(const std::vector<int>& rows) {
   const int old = RowCount();
   CheckRising(rows, old + static_cast<int>(rows.size()));
   if (FData.size() < static_cast<size_t>(old)) FData.resize(static_cast<size_t>(old));
-  std::vector<TRowCells> tail(std::make_move_iterator(FData.begin() + old),
-                              std::make_move_iterator(FData.end()));
-  FData.resize(static_cast<size_t>(old));
+  // Stored rows past the old count move down with the rest: nothing of them is dropped.
   InsertAtIndexes(FData, rows, TRowCells{});
-  // Stored rows past the old count stay past the new one, nothing of them dropped.
-  for (size_t i = 0; i < tail.size(); ++i) FData.push_back(std::move(tail[i]));
   InsertRowAxis(rows);
   Invalidate();
 }

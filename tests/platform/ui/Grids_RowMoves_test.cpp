@@ -143,14 +143,14 @@ TEST_F(StringGridRowMoves, RowsTakenOutAndPutBackKeepEveryOtherRowAndTheCellsPas
   Grid->RemoveRowsAt({1, 3, 6});
   EXPECT_EQ(Rows(), (std::vector<String>{u"row 0/20", u"row 2/22", u"row 4/24", u"row 5/25",
                                          u"row 7/27"}));
-  EXPECT_EQ(Grid->Cells(0, 10), u"stored");
-  EXPECT_EQ(Grid->Cells(0, 6), u"") << "rows freed at the end are empty";
+  EXPECT_EQ(Grid->Cells(0, 7), u"stored") << "rows past the count close up too";
+  EXPECT_EQ(Grid->Cells(0, 5), u"") << "rows freed at the end are empty";
   Grid->InsertRowsAt({1, 3});
   EXPECT_EQ(Rows(), (std::vector<String>{u"row 0/20", u"/24", u"row 2/22", u"/24", u"row 4/24",
                                          u"row 5/25", u"row 7/27"}));
   Grid->PutRowCells(3, std::move(taken));
   EXPECT_EQ(Grid->Cells(2, 3), u"ред 3");
-  EXPECT_EQ(Grid->Cells(0, 10 + 2), u"stored") << "rows past the count move past the new count";
+  EXPECT_EQ(Grid->Cells(0, 9), u"stored") << "rows past the count move past the new count";
   EXPECT_THROW(Grid->RemoveRowsAt({0, 1, 2, 3, 4, 5, 6}), EInvalidGridOperation)
       << "one row stays";
 }

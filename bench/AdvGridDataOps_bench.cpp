@@ -1,0 +1,198 @@
+// The string grid's data operations on 100,000 rows of ids, Cyrillic names and amounts, against
+// the floor of the same work done directly:
+//   SortNumber  the amounts column, ascending (the grid detects the numbers);
+//   SortText    the names column, ascending (equal names ordered by the columns to their right,
+//               as the grid's Full setting does; NoTies without that);
+//   Filter      the names by "*ск*", applied and removed.
+// The floor sorts row indexes with std::stable_sort over the column's strings or over values
+// parsed once, and filters with a loop of the grid's own matcher; it moves no rows. The Qt 5 peer
+// (a QSortFilterProxyModel over a QStandardItemModel) has no source here yet: its rows report
+// that. The sides alternate (shuffled repetitions); compare the medians.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvUtil.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/UnicodeText.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/UiSession.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kIdCol = 1, kNameCol = 2, kAmountCol = 3;
+const char16_t* const kFilter = u"*ск*";
+
+struct TData {
+  std::vector<String> Ids, Names, Amounts;
+};
+
+const TData& Data() {
+  static const TData data = [] {
+    const char16_t* first[] = {u"Ана", u"Борис", u"Весна", u"Горан", u"Дарко", u"Елена",
+                               u"Живко", u"Зоран", u"Ивана", u"Јован", u"Катерина", u"Љупчо"};
+    const char16_t* last[] = {u"Петровски", u"Николовска", u"Стојанов", u"Трајковска",
+                              u"Илиев", u"Костова", u"Симоновски", u"Атанасова", u"Ристов"};
+    std::mt19937 random(42);
+    TData d;
+    for (int r = 0; r < kRows; ++r) {
+      d.Ids.push_back(IntToStr(100000 + static_cast<int>(random() % 900000)));
+      d.Names.push_back(String(first[random() % 12]) + u" " + last[random() % 9]);
+      const int cents = static_cast<int>(random() % 10000000);
+      d.Amounts.push_back(IntToStr(cents / 100) + u"." + IntToStr(10 + cents % 90));
+    }
+    return d;
+  }();
+  return data;
+}
+
+struct TBenchGrid {
+  TBenchGrid() {
+    Application->CreateForm(Form);
+    Form->SetBounds(0, 0, 820, 640);
+    Grid = new TZozIvozedOrer(Form);
+    Grid->SetParent(Form);
+    Grid->SetBounds(0, 0, 800, 600);
+    Grid->SetColCount(4);
+    Grid->SetRowCount(kRows + 1);
+    const TData& d = Data();
+    for (int r = 0; r < kRows; ++r) {
+      Grid->SetGridCell(0, r + 1, IntToStr(r + 1));
+      Grid->SetGridCell(kIdCol, r + 1, d.Ids[static_cast<size_t>(r)]);
+      Grid->SetGridCell(kNameCol, r + 1, d.Names[static_cast<size_t>(r)]);
+      Grid->SetGridCell(kAmountCol, r + 1, d.Amounts[static_cast<size_t>(r)]);
+    }
+    Form->Show();
+  }
+  THeadlessUiSession Session;
+  TForm* Form = nullptr;
+  TZozIvozedOrer* Grid = nullptr;
+};
+
+TBenchGrid& Bench() {
+  static TBenchGrid bench;
+  return bench;
+}
+
+// --- Sorting ----------------------------------------------------------------------------------------
+
+void SortGrid(benchmark::State& state, int column, bool full = true) {
+  TZozIvozedOrer* grid = Bench().Grid;
+  grid->SortSettings()->SetColumn(column);
+  grid->SortSettings()->SetFull(full);
+  for (auto _ : state) {
+    grid->QSort();
+    state.PauseTiming();
+    grid->QUnSort();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_SortNumber_Grid(benchmark::State& state) { SortGrid(state, kAmountCol); }
+void BM_SortText_Grid(benchmark::State& state) { SortGrid(state, kNameCol); }
+// Without Full: equal names are not ordered further by the columns to the right, as the floor.
+void BM_SortTextNoTies_Grid(benchmark::State& state) { SortGrid(state, kNameCol, false); }
+
+void BM_SortNumber_Floor(benchmark::State& state) {
+  const TData& d = Data();
+  for (auto _ : state) {
+    std::vector<double> values(d.Amounts.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+      double v = 0;
+      TryStrToFloat(d.Amounts[i], v, TFormatSettings::Invariant());
+      values[i] = v;
+    }
+    std::vector<int> order(values.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&values](int a, int b) { return values[static_cast<size_t>(a)] < values[static_cast<size_t>(b)]; });
+    benchmark::DoNotOptimize(order.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_SortText_Floor(benchmark::State& state) {
+  const TData& d = Data();
+  for (auto _ : state) {
+    std::vector<int> order(d.Names.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&d](int a, int b) {
+      return d.Names[static_cast<size_t>(a)] < d.Names[static_cast<size_t>(b)];
+    });
+    benchmark::DoNotOptimize(order.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// --- Filtering --------------------------------------------------------------------------------------
+
+void BM_Filter_Grid(benchmark::State& state) {
+  TZozIvozedOrer* grid = Bench().Grid;
+  grid->Filter()->Clear();
+  TFilterData* condition = grid->Filter()->Add();
+  condition->SetColumn(kNameCol);
+  condition->SetCondition(kFilter);
+  for (auto _ : state) {
+    grid->SetFilterActive(true);
+    grid->SetFilterActive(false);
+  }
+  grid->SetFilterActive(true);
+  state.counters["shown"] = grid->RowCount() - 1;
+  grid->SetFilterActive(false);
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_Filter_Floor(benchmark::State& state) {
+  const TData& d = Data();
+  int shown = 0;
+  for (auto _ : state) {
+    std::vector<int> failing;
+    for (size_t i = 0; i < d.Names.size(); ++i)
+      if (!AdvUtil::MatchFilterExpression(kFilter, d.Names[i], true)) failing.push_back(static_cast<int>(i));
+    shown = kRows - static_cast<int>(failing.size());
+    benchmark::DoNotOptimize(failing.data());
+  }
+  state.counters["shown"] = shown;
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_Qt(benchmark::State& state) {
+  state.SkipWithError("Qt 5 peer not built: its source is not written yet");
+  for (auto _ : state) {
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_SortNumber_Grid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortNumber_Floor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortText_Grid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortTextNoTies_Grid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortText_Floor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Filter_Grid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Filter_Floor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Qt)->Name("BM_SortAndFilter_Qt");
+
+// The sides alternate: every benchmark runs in five repetitions whose order is shuffled, so no side
+// always runs first or on a warmer machine; the medians are the figures to compare.
+int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  char repetitions[] = "--benchmark_repetitions=5";
+  char interleaving[] = "--benchmark_enable_random_interleaving=true";
+  char aggregates[] = "--benchmark_report_aggregates_only=true";
+  args.insert(args.begin() + 1, {repetitions, interleaving, aggregates});
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
