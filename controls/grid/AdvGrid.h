@@ -4,9 +4,9 @@
 // every per-cell decision passes (painting, editing and the data-bound grid answer through them).
 //
 // Indexes: rows and columns are display indexes (what the grid shows) unless a name says real.
-// A hidden column stays in the cell store after the last visible one; a hidden row leaves the
-// grid for a TGridItem that remembers its real index. Cell text and properties are addressed by
-// the store's column, which for a visible column is its display column.
+// A hidden column keeps its cells at its real column, skipped by the display map; a hidden row
+// leaves the grid for a TGridItem that remembers its real index. Cell text and properties are
+// addressed by real column.
 //
 // The class is one unit shared by several source files, one per family of operations:
 //   AdvGrid_Object.cpp       construction, loading, assignment, destruction, unit start-up
