@@ -97,6 +97,11 @@ TEST_F(TAdvGridFilterTest, ConditionsCombinePerRow) {
          t.Condition(2, u"Кум*");
        },
        {u"4"}},
+      {"a wide cell whose code ends in a blank unit (Р is 04 20)", [](TAdvGridFilterTest& t) {
+         t.Grid->SetGridCell(2, 5, AdvUtil::WideToCellText(u"ТЕАТАР"));
+         t.Condition(2, u"*АТАР");
+       },
+       {u"5"}},
       {"the application's answer overrules", [](TAdvGridFilterTest& t) {
          t.Condition(2, u"none");
          t.Grid->OnCustomFilter = [](TObject*, int, bool& accept) { accept = true; };
