@@ -150,6 +150,20 @@ TEST_F(TAdvGridHiddenTest, UndoingALevelLeavesTheFooterRowLast) {
   for (int r = 0; r < 9; ++r) EXPECT_EQ(Grid->GetGridCell(1, r), Text(1, r)) << r;
 }
 
+// The class library keeps one row at least: hiding every row leaves the last one shown.
+TEST_F(TAdvGridHiddenTest, HidingEveryRowLeavesTheLastOne) {
+  Fill(2, 4);
+  Grid->SetFixedRows(0);
+  Grid->HideRows(0, 3);
+  Check();
+  EXPECT_EQ(Grid->RowCount(), 1);
+  EXPECT_EQ(HiddenIdx(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(Grid->GetGridCell(1, 0), Text(1, 3));
+  Grid->UnHideRowsAll();
+  Check();
+  for (int r = 0; r < 4; ++r) EXPECT_EQ(Grid->GetGridCell(1, r), Text(1, r)) << r;
+}
+
 TEST_F(TAdvGridHiddenTest, FindHiddenRowBuildsTheCallersListOnce) {
   Fill(2, 10);
   Grid->HideRows(3, 4);
