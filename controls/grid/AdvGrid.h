@@ -247,6 +247,7 @@ using TImageSelectEvent = std::function<void(TObject* sender, int ACol, int ARow
 using TValidateCellEvent =
     std::function<void(TObject* sender, int ACol, int ARow, String& value, bool& valid)>;
 using TClipboardPasteDoneEvent = std::function<void(TObject* sender, const TGridRect& cells)>;
+using TFileProgressEvent = std::function<void(TObject* sender, int16_t progress)>;
 
 // ---------------------------------------------------------------------------------------------
 // The grid
@@ -488,6 +489,19 @@ class TZozIvozedOrer : public TBaseGrid {
   // The grid's own form-resize handler, chained to what the form had before.
   void FormResize(TObject* sender);
 
+  // --- Cell stream (AdvGrid_CellStream.cpp): the clipboard format and drag payload ---
+  // The display rectangle's cells, with their properties and graphics.
+  void SaveCellsToStream(TStream* stream, int left, int top, int right, int bottom);
+  // Reads the stream from its position at the display cell (X, Y); a stream carrying the whole
+  // grid read at (0, 0) first clears the grid and takes its counts and sizes. The stream is
+  // decoded whole first: a bad one raises EReadError "Invalid cell stream" and changes nothing.
+  void LoadCellsFromStream(TStream* stream, int X, int Y);
+  // Writes the rectangle as the clipboard's "TZozIvozedOrer Cells" block.
+  void CopyCellsToClipboard(const TGridRect& cells);
+  // A random non-zero number that marks this grid's streams (a window handle repeats across
+  // the programs that share the clipboard).
+  int32_t CellStreamID();
+
   // --- Published values that only store ---
 #define ADVGRID_STORED_VALUES(X)                                              \
   X(TColor, HighlightColor, clHighlight)                                      \
@@ -681,6 +695,7 @@ class TZozIvozedOrer : public TBaseGrid {
   TValidateCellEvent OnCellValidate;
   TValidateCellEvent OnCellValidateWide;
   TClipboardPasteDoneEvent OnClipboardPasteDone;
+  TFileProgressEvent OnFileProgress;
   TNotifyEvent OnEditingDone;
 
   // ==========================================================================================
@@ -1047,4 +1062,10 @@ class TZozIvozedOrer : public TBaseGrid {
   TNotifyEvent FNextResizeHandler;
   int FFormWidth = 0;
   int FFormHeight = 0;
+
+  // Exchange: the mark of this grid's cell streams (0 until first asked), the top-left cell of
+  // the last copy and whether it was a copy (true) or a cut.
+  int32_t FCellStreamID = 0;
+  TPoint FCopyOrigin{-1, -1};
+  bool FCopyMark = false;
 };

@@ -229,20 +229,20 @@ struct TByteReader {
     return true;
   }
   bool U8(uint8_t& value) {
-    const uint8_t* at;
+    const uint8_t* at = nullptr;
     if (!Take(1, at)) return false;
     value = *at;
     return true;
   }
   bool U32(uint32_t& value) {
-    const uint8_t* at;
+    const uint8_t* at = nullptr;
     if (!Take(4, at)) return false;
     value = uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
     return true;
   }
   bool ShortStr(std::string_view& value) {
     uint8_t length;
-    const uint8_t* at;
+    const uint8_t* at = nullptr;
     if (!U8(length) || !Take(length, at)) return false;
     value = std::string_view(reinterpret_cast<const char*>(at), length);
     return true;
@@ -278,7 +278,7 @@ class TRecordReader {
   int32_t Integer() {
     uint8_t tag;
     Need(FIn.U8(tag));
-    const uint8_t* at;
+    const uint8_t* at = nullptr;
     switch (tag) {
       case vaInt8: Need(FIn.Take(1, at)); return static_cast<int8_t>(at[0]);
       case vaInt16: Need(FIn.Take(2, at)); return static_cast<int16_t>(at[0] | at[1] << 8);
@@ -298,8 +298,8 @@ class TRecordReader {
   String Text() {
     uint8_t tag;
     Need(FIn.U8(tag));
-    const uint8_t* at;
-    size_t count;
+    const uint8_t* at = nullptr;
+    size_t count = 0;
     switch (tag) {
       case vaString: {
         std::string_view value;
@@ -355,15 +355,15 @@ class TRecordReader {
   }
   double Float() {
     uint8_t tag;
-    const uint8_t* at;
+    const uint8_t* at = nullptr;
     Need(FIn.U8(tag) && tag == vaExtended && FIn.Take(10, at));
     return UnpackExtended(at);
   }
   // Binary data; its bytes stay in the stream.
   TByteReader Binary() {
     uint8_t tag;
-    size_t count;
-    const uint8_t* at;
+    size_t count = 0;
+    const uint8_t* at = nullptr;
     Need(FIn.U8(tag) && tag == vaBinary && FIn.Count(1, count) && FIn.Take(count, at));
     return TByteReader{at, count};
   }
@@ -388,8 +388,8 @@ class TRecordReader {
 
 // Bitmap data inside a binary value: its own 32-bit length, then exactly that many bytes.
 TBytes BitmapData(TByteReader data) {
-  size_t count;
-  const uint8_t* at;
+  size_t count = 0;
+  const uint8_t* at = nullptr;
   Need(data.Count(1, count) && data.Take(count, at) && data.Left() == 0);
   return TBytes(at, at + count);
 }
