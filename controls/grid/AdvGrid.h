@@ -248,6 +248,10 @@ using TValidateCellEvent =
     std::function<void(TObject* sender, int ACol, int ARow, String& value, bool& valid)>;
 using TClipboardPasteDoneEvent = std::function<void(TObject* sender, const TGridRect& cells)>;
 using TFileProgressEvent = std::function<void(TObject* sender, int16_t progress)>;
+using TClipboardBeforePasteCellEvent =
+    std::function<void(TObject* sender, int ACol, int ARow, String& value, bool& allow)>;
+using TClipboardAfterPasteCellEvent =
+    std::function<void(TObject* sender, int ACol, int ARow, const String& value)>;
 
 // ---------------------------------------------------------------------------------------------
 // The grid
@@ -502,6 +506,27 @@ class TZozIvozedOrer : public TBaseGrid {
   // the programs that share the clipboard).
   int32_t CellStreamID();
 
+  // --- Clipboard (AdvGrid_Clipboard.cpp, AdvGrid_SmartPaste.cpp) ---
+  void CopyToClipboard();
+  // Copies, then empties the selection; the emptying is one undo step.
+  void CutToClipboard();
+  // Pastes at the selection; with AllowSmartClipboard fills, continues series and repeats.
+  void PasteFromClipboard();
+  // The grid's cells, rich text or text at a display cell; the number of cells (fields) taken.
+  int PasteClipboardAt(int ACol, int ARow, int& pastedRows, int& pastedCols);
+  // Tab-separated lines at a display cell; the number of fields taken, the lines and the fields
+  // of the last line. Lines end at CR, CR LF, or a LF outside a field that opens with a quote.
+  int PasteTextAt(int ACol, int ARow, const String& text, int& rows, int& lastFields);
+  // The largest field count of a line, and the line breaks before the last non-empty line.
+  void MeasureTextBlock(const String& text, int& fields, int& lineBreaks);
+  String CellsToText(const TGridRect& cells, bool selectedOnly);
+  void CopyCellRTFToClipboard(int ACol, int ARow);
+  // Widens the selection to the merged ranges at its corners.
+  void ExtendSelectionToMerged();
+  // The top-left cell of the last copy, and whether it was a copy (true) or a cut.
+  TPoint CopyOrigin() const { return FCopyOrigin; }
+  bool CopyMark() const { return FCopyMark; }
+
   // --- Published values that only store ---
 #define ADVGRID_STORED_VALUES(X)                                              \
   X(TColor, HighlightColor, clHighlight)                                      \
@@ -696,6 +721,10 @@ class TZozIvozedOrer : public TBaseGrid {
   TValidateCellEvent OnCellValidateWide;
   TClipboardPasteDoneEvent OnClipboardPasteDone;
   TFileProgressEvent OnFileProgress;
+  TClipboardBeforePasteCellEvent OnClipboardBeforePasteCell;
+  TClipboardAfterPasteCellEvent OnClipboardAfterPasteCell;
+  TClipboardBeforePasteCellEvent OnClipboardBeforePasteWideCell;
+  TClipboardAfterPasteCellEvent OnClipboardAfterPasteWideCell;
   TNotifyEvent OnEditingDone;
 
   // ==========================================================================================

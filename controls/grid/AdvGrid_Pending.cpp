@@ -90,9 +90,6 @@ void TZozIvozedOrer::SetCellFromEditor(int ACol, int ARow, const String& value) 
   SetCellText(ACol, ARow, value);
 }
 void TZozIvozedOrer::AdjustKeySelection() {}
-void TZozIvozedOrer::PasteCellText(int ACol, int ARow, const String& value) {
-  SetCellText(ACol, ARow, value);
-}
 void TZozIvozedOrer::RestoreCellText() {}
 bool TZozIvozedOrer::IsDataEditing() { return false; }
 bool TZozIvozedOrer::ToggleCheckBox(int, int) { return false; }
@@ -147,7 +144,6 @@ void TZozIvozedOrer::LoadColSizes() {}
 
 void TZozIvozedOrer::BeginPaste() {}
 void TZozIvozedOrer::EndPaste() {}
-void TZozIvozedOrer::MarkPastedRows(int, int) {}
 void TZozIvozedOrer::CellsLoaded() { UpdateFooter(-1); }
 bool TZozIvozedOrer::AllowFmtClipboard() { return FNavigation->AllowFmtClipboard(); }
 void TZozIvozedOrer::DoDragBegin() {}
