@@ -527,6 +527,27 @@ class TZozIvozedOrer : public TBaseGrid {
   TPoint CopyOrigin() const { return FCopyOrigin; }
   bool CopyMark() const { return FCopyMark; }
 
+  // --- Import (AdvGrid_Import.cpp): CSV, the grid's text format, workbooks ---
+  // Replaces cells from the save range's first cell; a row limit of 0 or less takes every line.
+  void ImportCSV(const String& fileName, int rowLimit = 0);
+  // A file of 0 bytes imports nothing; only a regular file is read.
+  void ImportCSVFile(const String& fileName, bool append, int rowLimit = 0);
+  // Raises "File is empty" for a stream without any line. With OemConvert the bytes are code
+  // page 866, otherwise UTF-8.
+  void ImportCSVStream(TStream* stream, bool append, int rowLimit = 0);
+  void SaveCellsToTextStream(TStream* stream);
+  // Raises EConvertError for a header, index or width that is not a number, is negative or
+  // beyond the grid's limits; cells outside the header's counts are skipped.
+  void LoadCellsFromTextStream(TStream* stream);
+  // No spreadsheet application is reachable here: both raise "Excel OLE server not found".
+  void ImportWorkbook(const String& fileName);
+  void ImportWorkbookSheet(const String& fileName, const String& sheetName);
+  // #0 detects the delimiter for each import.
+  char16_t Delimiter = 0;
+  bool ImportFirstLine = true;
+  bool TildeLineBreaks = false;
+  bool ImportHiddenColumns = false;
+
   // --- Published values that only store ---
 #define ADVGRID_STORED_VALUES(X)                                              \
   X(TColor, HighlightColor, clHighlight)                                      \

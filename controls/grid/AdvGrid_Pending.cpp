@@ -149,16 +149,6 @@ bool TZozIvozedOrer::AllowFmtClipboard() { return FNavigation->AllowFmtClipboard
 void TZozIvozedOrer::DoDragBegin() {}
 void TZozIvozedOrer::DoDragEnd() {}
 
-// Cell by cell until the text format lands: texts of every real column and row.
-void TZozIvozedOrer::AssignCells(TPersistent* source) {
-  auto* other = dynamic_cast<TZozIvozedOrer*>(source);
-  if (!other || other == this) return;
-  const int cols = std::min(AllColCount(), other->AllColCount());
-  for (int r = 0; r < std::min(RowCount(), other->RowCount()); ++r)
-    for (int c = 0; c < cols; ++c) SetGridCell(c, r, other->GetGridCell(c, r));
-  Invalidate();
-}
-
 // --- Floating footer, printing, looks --------------------------------------------------------------
 
 void TZozIvozedOrer::CalcFooter(int) {}
