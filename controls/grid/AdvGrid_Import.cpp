@@ -238,7 +238,7 @@ void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit)
       }
     }
   }
-  SetRowCount(row + FFixedFooters + (keepFooter ? 1 : 0));
+  SetRowCount(std::max(1, row + FFixedFooters + (keepFooter ? 1 : 0)));
   if (keepFooter)
     for (int c = 0; c < static_cast<int>(footer.size()) && c < AllColCount(); ++c)
       SetGridCell(c, RowCount() - 1, footer[static_cast<size_t>(c)]);
