@@ -7,6 +7,7 @@
 #include "controls/grid/GridUndoRedo.h"
 #include "controls/grid/asgdd.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/ui/RichEdit.h"
 
 namespace {
 
@@ -133,6 +134,8 @@ String TZozIvozedOrer::CellsToText(const TGridRect& cells, bool selectedOnly) {
         value = u"\"" + AdvUtil::CarriageReturnToLineFeed(value) + u"\"";
       } else if (!FNavigation->CopyHTMLTagsToClipboard() && value.find(u"</") != String::npos) {
         value = GetCellPlainText(real, r);
+      } else if (value.find(u"{\\") != String::npos) {
+        value = ReadRtf(StringToAnsi(value), TRichCharFormat()).PlainText();
       }
       text += value;
       if (c != cells.Right) text += u'\t';

@@ -56,6 +56,18 @@ TEST_F(AdvGridClipboardGui, ACopiedSelectionIsTextAndCellsForOtherPrograms) {
       RunClient({XclipPath, "-o", "-selection", "clipboard", "-t", "TZozIvozedOrer Cells"}, "", ok);
   EXPECT_TRUE(ok);
   EXPECT_EQ(TBytes(cells.begin(), cells.end()), expected.Bytes());
+
+  // A rich-text cell is offered as RTF as well, next to its plain text and the cells.
+  Grid->SetGridCell(4, 4, u"{\\rtf1\\ansi Bold}");
+  Grid->Navigation()->SetAllowRTFClipboard(true);
+  Grid->SetSelection({4, 4, 4, 4});
+  Grid->CopyToClipboard();
+  PumpBriefly();
+  const std::string all = RunClient({XclipPath, "-o", "-selection", "clipboard", "-t", "TARGETS"}, "", ok);
+  for (const char* target : {"UTF8_STRING", "text/rtf", "TZozIvozedOrer Cells"})
+    EXPECT_NE(all.find(target), std::string::npos) << target << " in " << all;
+  EXPECT_EQ(RunClient({XclipPath, "-o", "-selection", "clipboard", "-t", "text/rtf"}, "", ok), "{\\rtf1\\ansi Bold}");
+  EXPECT_EQ(RunClient({XclipPath, "-o", "-selection", "clipboard"}, "", ok), "Bold");
 }
 
 TEST_F(AdvGridClipboardGui, LinesAnotherProgramCopiedPasteAsRows) {

@@ -38,6 +38,7 @@ TEST_F(TClipboardTest, CopiedTextIsTabsAndLineBreaks) {
   Grid->SetGridCell(2, 2, u"d");
   Grid->SetGridCell(3, 1, u"two\r\nlines");
   Grid->SetGridCell(3, 2, u"<b>bold</b>");
+  Grid->SetGridCell(1, 3, u"{\\rtf1\\ansi {\\b Rich} text}");
   struct Case {
     const char* Name;
     TGridRect Cells;
@@ -49,6 +50,7 @@ TEST_F(TClipboardTest, CopiedTextIsTabsAndLineBreaks) {
       {"a multi-line cell quoted with line feeds", {3, 1, 3, 1}, true, u"\"two\n\nlines\""},
       {"tags kept", {3, 2, 3, 2}, true, u"<b>bold</b>"},
       {"tags dropped", {3, 2, 3, 2}, false, u"bold"},
+      {"rich text as its plain text", {1, 3, 1, 3}, true, u"Rich text"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
