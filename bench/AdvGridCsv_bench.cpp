@@ -12,6 +12,7 @@
 
 #include "bench/BenchSupport.h"
 #include "controls/grid/AdvGrid.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/UnicodeText.h"
 #include "platform/ui/Forms.h"

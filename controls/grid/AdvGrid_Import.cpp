@@ -180,10 +180,14 @@ void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit)
   }
   if (!ImportFirstLine) lines.ReadLine();
   const int hidden = ImportHiddenColumns ? FHiddenColCount : 0;
-  const auto storeField = [&](int col, const String& field) {
-    const String value = TildeLineBreaks ? AdvUtil::DecodeTildeLineBreaks(field) : AdvUtil::RestoreLineBreaks(field);
+  const auto storeField = [&](int col, String field) {
+    // Most fields hold no line-break coding: they are stored without another copy.
+    if (TildeLineBreaks)
+      field = AdvUtil::DecodeTildeLineBreaks(field);
+    else if (field.find(u'\x0B') != String::npos)
+      field = AdvUtil::RestoreLineBreaks(field);
     if (col + 1 > ColCount() + hidden) SetColCount(col + 1 - hidden);
-    LoadCell(col, row, value);
+    LoadCell(col, row, field);
   };
 
   int taken = 0, lastPercent = -1;
