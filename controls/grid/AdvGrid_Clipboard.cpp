@@ -111,16 +111,10 @@ String TZozIvozedOrer::CellsToText(const TGridRect& cells, bool selectedOnly) {
   const auto colTakesPart = [&](int c) { return !selectedOnly || !disjunctCols || GetColSelect(c); };
   const bool wholeRows = cells.Top <= FixedRows() && cells.Bottom >= RowCount() - FFixedFooters - 1;
   DoRowAccess(0, cells.Top);
-  // The rows are read once to size the text and once to build it, as a data-bound grid expects.
-  size_t length = 0;
-  for (int r = cells.Top; r <= cells.Bottom; ++r) {
-    DoRowAccess(wholeRows ? 1 : 3, r);
-    if (!rowTakesPart(r)) continue;
-    for (int c = cells.Left; c <= cells.Right; ++c) length += GetGridCell(GetRealCol(c), r).size() + 3;
-    length += 2;
-  }
+  // The rows are visited once to announce them and once to build the text, as a data-bound grid
+  // expects.
+  for (int r = cells.Top; r <= cells.Bottom; ++r) DoRowAccess(wholeRows ? 1 : 3, r);
   String text;
-  text.reserve(length);
   for (int r = cells.Top; r <= cells.Bottom; ++r) {
     DoRowAccess(1, r);
     if (!rowTakesPart(r)) continue;
