@@ -331,6 +331,8 @@ int TZozIvozedOrer::PasteClipboardAt(int ACol, int ARow, int& pastedRows, int& p
     const TBytes bytes = clipboard->AsBytes(CellsClipboardFormat());
     // Decoded whole before the grid grows or changes.
     const GridCellStream::TCellBlock block = GridCellStream::DecodeBlock(bytes.data(), bytes.size());
+    // A block without cells (a count of 0) pastes nothing and grows nothing.
+    if (block.Cells.empty()) return 0;
     BeginPaste();
     const GridCellStream::THeaderRecord& h = block.Header;
     const bool colGrow = FNavigation->AllowClipboardColGrow();

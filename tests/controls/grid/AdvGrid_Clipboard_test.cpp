@@ -1,6 +1,7 @@
 // Copy, cut and paste of the string grid on the in-memory clipboard: the text a selection gives,
 // the grid's own cells next to it, pasted text with and without growth, the smart paste's fill,
 // series and repetition, and cut and paste each taken back in one undo step.
+#include "controls/grid/GridCellStream.h"
 #include "controls/grid/GridUndoRedo.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Clipbrd.h"
@@ -84,6 +85,38 @@ TEST_F(TClipboardTest, CopyOffersTheCellsNextToTheText) {
   EXPECT_EQ(Grid->GetCellProperties(2, 2)->BrushColor(), clLime);
   EXPECT_EQ(Grid->GetGridCell(3, 3), Text(2, 2));
   EXPECT_EQ(Grid->ColCount(), 4) << "the rectangle fitted";
+}
+
+TEST_F(TClipboardTest, CellsFromAnotherProgramAreCheckedBeforeTheGridGrows) {
+  Fill(4, 4);
+  Grid->Navigation()->SetAllowFmtClipboard(true);
+  Grid->Navigation()->SetClipboardPasteAction(TClipboardPasteAction::paInsert);
+  const UINT format = TZozIvozedOrer::CellsClipboardFormat();
+  auto put = [&](const TBytes& bytes) {
+    Clipboard()->Open();
+    Clipboard()->SetAsText(u"text");
+    Clipboard()->SetAsBytes(format, bytes);
+    Clipboard()->Close();
+  };
+  // No cells but 5000 rows claimed: nothing is inserted.
+  TBytes empty;
+  String heights;
+  for (int i = 0; i < 5000; ++i) heights += i ? u",1" : u"1";
+  GridCellStream::EncodeHeader(empty, {0, 5000, {}, heights, false, 9});
+  put(empty);
+  Select(1, 1, 1, 1);
+  Grid->PasteFromClipboard();
+  EXPECT_EQ(Grid->RowCount(), 4);
+  // A cut stream raises the stream's error and inserts nothing either.
+  TBytesStream stream;
+  Grid->SaveCellsToStream(&stream, 1, 1, 2, 2);
+  TBytes cut = stream.Bytes();
+  cut.resize(cut.size() - 3);
+  put(cut);
+  EXPECT_THROW(Grid->PasteFromClipboard(), EReadError);
+  EXPECT_EQ(Grid->RowCount(), 4);
+  EXPECT_EQ(Grid->GetGridCell(1, 1), Text(1, 1));
+  Check();
 }
 
 TEST_F(TClipboardTest, PastedTextFillsRowsAndGrowsAsAllowed) {
