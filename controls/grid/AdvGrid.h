@@ -253,6 +253,11 @@ using TRawCompareEvent =
     std::function<void(TObject* sender, int ACol, int ARow1, int ARow2, int& res)>;
 using TCustomFilterEvent = std::function<void(TObject* sender, int ARow, bool& acceptRow)>;
 using TFilterProgressEvent = std::function<void(TObject* sender, int16_t progress)>;
+using TFileProgressEvent = std::function<void(TObject* sender, int16_t progress)>;
+using TClipboardBeforePasteCellEvent =
+    std::function<void(TObject* sender, int ACol, int ARow, String& value, bool& allow)>;
+using TClipboardAfterPasteCellEvent =
+    std::function<void(TObject* sender, int ACol, int ARow, const String& value)>;
 
 // ---------------------------------------------------------------------------------------------
 // The grid
@@ -494,6 +499,61 @@ class TZozIvozedOrer : public TBaseGrid {
   // The grid's own form-resize handler, chained to what the form had before.
   void FormResize(TObject* sender);
 
+  // --- Cell stream (AdvGrid_CellStream.cpp): the clipboard format and drag payload ---
+  // The display rectangle's cells, with their properties and graphics.
+  void SaveCellsToStream(TStream* stream, int left, int top, int right, int bottom);
+  // Reads the stream from its position at the display cell (X, Y); a stream carrying the whole
+  // grid read at (0, 0) first clears the grid and takes its counts and sizes. The stream is
+  // decoded whole first: a bad one raises EReadError "Invalid cell stream" and changes nothing.
+  void LoadCellsFromStream(TStream* stream, int X, int Y);
+  // Writes the rectangle as the clipboard's "TZozIvozedOrer Cells" block.
+  void CopyCellsToClipboard(const TGridRect& cells);
+  // A random non-zero number that marks this grid's streams (a window handle repeats across
+  // the programs that share the clipboard).
+  int32_t CellStreamID();
+
+  // --- Clipboard (AdvGrid_Clipboard.cpp, AdvGrid_SmartPaste.cpp) ---
+  void CopyToClipboard();
+  // Copies, then empties the selection; the emptying is one undo step.
+  void CutToClipboard();
+  // Pastes at the selection; with AllowSmartClipboard fills, continues series and repeats.
+  void PasteFromClipboard();
+  // The grid's cells, rich text or text at a display cell; the number of cells (fields) taken.
+  int PasteClipboardAt(int ACol, int ARow, int& pastedRows, int& pastedCols);
+  // Tab-separated lines at a display cell; the number of fields taken, the lines and the fields
+  // of the last line. Lines end at CR, CR LF, or a LF outside a field that opens with a quote.
+  int PasteTextAt(int ACol, int ARow, const String& text, int& rows, int& lastFields);
+  // The largest field count of a line, and the line breaks before the last non-empty line.
+  void MeasureTextBlock(const String& text, int& fields, int& lineBreaks);
+  String CellsToText(const TGridRect& cells, bool selectedOnly);
+  void CopyCellRTFToClipboard(int ACol, int ARow);
+  // Widens the selection to the merged ranges at its corners.
+  void ExtendSelectionToMerged();
+  // The top-left cell of the last copy, and whether it was a copy (true) or a cut.
+  TPoint CopyOrigin() const { return FCopyOrigin; }
+  bool CopyMark() const { return FCopyMark; }
+
+  // --- Import (AdvGrid_Import.cpp): CSV, the grid's text format, workbooks ---
+  // Replaces cells from the save range's first cell; a row limit of 0 or less takes every line.
+  void ImportCSV(const String& fileName, int rowLimit = 0);
+  // A file of 0 bytes imports nothing; only a regular file is read.
+  void ImportCSVFile(const String& fileName, bool append, int rowLimit = 0);
+  // Raises "File is empty" for a stream without any line. With OemConvert the bytes are code
+  // page 866, otherwise UTF-8.
+  void ImportCSVStream(TStream* stream, bool append, int rowLimit = 0);
+  void SaveCellsToTextStream(TStream* stream);
+  // Raises EConvertError for a header, index or width that is not a number, is negative or
+  // beyond the grid's limits; cells outside the header's counts are skipped.
+  void LoadCellsFromTextStream(TStream* stream);
+  // No spreadsheet application is reachable here: both raise "Excel OLE server not found".
+  void ImportWorkbook(const String& fileName);
+  void ImportWorkbookSheet(const String& fileName, const String& sheetName);
+  // #0 detects the delimiter for each import.
+  char16_t Delimiter = 0;
+  bool ImportFirstLine = true;
+  bool TildeLineBreaks = false;
+  bool ImportHiddenColumns = false;
+
   // --- Published values that only store ---
 #define ADVGRID_STORED_VALUES(X)                                              \
   X(TColor, HighlightColor, clHighlight)                                      \
@@ -687,6 +747,11 @@ class TZozIvozedOrer : public TBaseGrid {
   TValidateCellEvent OnCellValidate;
   TValidateCellEvent OnCellValidateWide;
   TClipboardPasteDoneEvent OnClipboardPasteDone;
+  TFileProgressEvent OnFileProgress;
+  TClipboardBeforePasteCellEvent OnClipboardBeforePasteCell;
+  TClipboardAfterPasteCellEvent OnClipboardAfterPasteCell;
+  TClipboardBeforePasteCellEvent OnClipboardBeforePasteWideCell;
+  TClipboardAfterPasteCellEvent OnClipboardAfterPasteWideCell;
   TNotifyEvent OnEditingDone;
 
   // ==========================================================================================
@@ -1117,4 +1182,10 @@ class TZozIvozedOrer : public TBaseGrid {
   TNotifyEvent FNextResizeHandler;
   int FFormWidth = 0;
   int FFormHeight = 0;
+
+  // Exchange: the mark of this grid's cell streams (0 until first asked), the top-left cell of
+  // the last copy and whether it was a copy (true) or a cut.
+  int32_t FCellStreamID = 0;
+  TPoint FCopyOrigin{-1, -1};
+  bool FCopyMark = false;
 };

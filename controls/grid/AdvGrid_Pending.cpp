@@ -32,9 +32,6 @@ void TZozIvozedOrer::SetCellFromEditor(int ACol, int ARow, const String& value) 
   SetCellText(ACol, ARow, value);
 }
 void TZozIvozedOrer::AdjustKeySelection() {}
-void TZozIvozedOrer::PasteCellText(int ACol, int ARow, const String& value) {
-  SetCellText(ACol, ARow, value);
-}
 void TZozIvozedOrer::RestoreCellText() {}
 bool TZozIvozedOrer::IsDataEditing() { return false; }
 bool TZozIvozedOrer::ToggleCheckBox(int, int) { return false; }
@@ -84,21 +81,10 @@ void TZozIvozedOrer::LoadColSizes() {}
 
 void TZozIvozedOrer::BeginPaste() {}
 void TZozIvozedOrer::EndPaste() {}
-void TZozIvozedOrer::MarkPastedRows(int, int) {}
 void TZozIvozedOrer::CellsLoaded() { UpdateFooter(-1); }
 bool TZozIvozedOrer::AllowFmtClipboard() { return FNavigation->AllowFmtClipboard(); }
 void TZozIvozedOrer::DoDragBegin() {}
 void TZozIvozedOrer::DoDragEnd() {}
-
-// Cell by cell until the text format lands: texts of every real column and row.
-void TZozIvozedOrer::AssignCells(TPersistent* source) {
-  auto* other = dynamic_cast<TZozIvozedOrer*>(source);
-  if (!other || other == this) return;
-  const int cols = std::min(AllColCount(), other->AllColCount());
-  for (int r = 0; r < std::min(RowCount(), other->RowCount()); ++r)
-    for (int c = 0; c < cols; ++c) SetGridCell(c, r, other->GetGridCell(c, r));
-  Invalidate();
-}
 
 // --- Floating footer, printing, looks --------------------------------------------------------------
 

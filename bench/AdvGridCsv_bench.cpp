@@ -1,0 +1,139 @@
+// The string grid's exchange: a CSV import of 100,000 lines (8 fields, quoted Cyrillic with doubled
+// quotes) against std::getline with a split of each line into strings, the floor any reader of
+// those lines pays; and the cell stream written and read for 10,000 cells. The two CSV sides
+// alternate over rounds and the ratio printed is the median of the rounds'.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "controls/grid/AdvGrid.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/UnicodeText.h"
+#include "platform/ui/Forms.h"
+#include "platform/win/HeadlessBackEnd.h"
+
+namespace {
+
+constexpr int Lines = 100'000;
+constexpr int Rounds = 5;
+
+std::string CsvText() {
+  std::string text;
+  text.reserve(static_cast<size_t>(Lines) * 120);
+  for (int i = 0; i < Lines; ++i) {
+    text += "\"Петар \"\"Пера\"\" Петровић\",Скопје,";
+    text += std::to_string(i);
+    text += ",\"ул. Маршал Тито, бр. 5\",1000,";
+    text += std::to_string(i * 7 % 1000);
+    text += ".50,\"член\",\"да\"\r\n";
+  }
+  return text;
+}
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The floor: each line read with std::getline and cut into its fields at the commas.
+size_t GetlineSplit(const std::string& text) {
+  std::istringstream in(text);
+  std::string line;
+  std::vector<std::string> fields;
+  size_t total = 0;
+  while (std::getline(in, line)) {
+    fields.clear();
+    size_t start = 0;
+    for (size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
+      fields.emplace_back(line, start, comma - start);
+    fields.emplace_back(line, start);
+    total += fields.size();
+  }
+  return total;
+}
+
+struct TGridSession {
+  THeadlessSession Session;
+  TZozIvozedOrer* Grid = new TZozIvozedOrer(nullptr);
+  ~TGridSession() { delete Grid; }
+};
+
+void BM_ImportCsvAgainstGetline(benchmark::State& state) {
+  TGridSession s;
+  const std::string text = CsvText();
+  std::vector<double> ours, floor, ratio;
+  auto runOurs = [&] {
+    s.Grid->ClearAll();
+    s.Grid->SetRowCount(2);
+    TStringStream stream{AnsiString(text)};
+    const auto start = std::chrono::steady_clock::now();
+    s.Grid->ImportCSVStream(&stream, false);
+    return Seconds(start);
+  };
+  auto runFloor = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(GetlineSplit(text));
+    return Seconds(start);
+  };
+  for (auto _ : state) {
+    for (int round = 0; round < Rounds; ++round) {
+      double o, f;
+      if (round % 2 == 0) {
+        o = runOurs();
+        f = runFloor();
+      } else {
+        f = runFloor();
+        o = runOurs();
+      }
+      ours.push_back(o);
+      floor.push_back(f);
+      ratio.push_back(o / f);
+    }
+    state.SetIterationTime(bench::Median(ours));
+  }
+  if (s.Grid->RowCount() != Lines || s.Grid->ColCount() != 8) state.SkipWithError("wrong import");
+  state.counters["ours_ms"] = bench::Median(ours) * 1e3;
+  state.counters["getline_ms"] = bench::Median(floor) * 1e3;
+  state.counters["ratio"] = bench::Median(ratio);
+  std::printf("CSV import / getline and split: %.2f (median of %d alternating rounds)\n", bench::Median(ratio),
+              Rounds);
+}
+
+// 100 x 100 cells with texts and a colour on every tenth, written to a stream and read back at
+// another cell.
+void BM_CellStream(benchmark::State& state) {
+  TGridSession s;
+  s.Grid->SetColCount(101);
+  s.Grid->SetRowCount(101);
+  for (int r = 1; r <= 100; ++r)
+    for (int c = 1; c <= 100; ++c) {
+      s.Grid->SetGridCell(c, r, UTF8ToString("Ќелија ") + IntToStr(r * 100 + c));
+      if ((r + c) % 10 == 0) s.Grid->GetCellProperties(c, r)->SetBrushColor(clSkyBlue);
+    }
+  const bool write = state.range(0) == 0;
+  TBytesStream saved;
+  s.Grid->SaveCellsToStream(&saved, 1, 1, 100, 100);
+  for (auto _ : state) {
+    if (write) {
+      TBytesStream stream;
+      s.Grid->SaveCellsToStream(&stream, 1, 1, 100, 100);
+      benchmark::DoNotOptimize(stream.Size());
+    } else {
+      saved.SetPosition(0);
+      s.Grid->LoadCellsFromStream(&saved, 0, 0);
+    }
+  }
+  state.counters["bytes"] = static_cast<double>(saved.Size());
+  state.SetItemsProcessed(state.iterations() * 10'000);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ImportCsvAgainstGetline)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CellStream)->Arg(0)->Arg(1)->ArgName("read")->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

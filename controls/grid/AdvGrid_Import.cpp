@@ -1,0 +1,348 @@
+// Filling the string grid from outside data: CSV files (also dropped ones), the grid's own
+// line-oriented text format (which AssignCells goes through), and the workbook import, which
+// has no spreadsheet application to reach here. Lines are parsed by index: a line of any length
+// is read once.
+#include <sys/stat.h>
+
+#include <array>
+
+#include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvUtil.h"
+#include "controls/grid/GridLists.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/UnicodeText.h"
+#include "platform/ui/Screen.h"
+
+namespace {
+
+constexpr char16_t kDelimiterCandidates[] = u",;#\t|@*-+&";
+// The text format's counts are kept to what a grid holds in memory.
+constexpr int64_t kTextFormatMaxCells = 4'000'000;
+constexpr int kTextFormatMaxSize = 32767;
+
+// Each candidate's occurrences in a line, all and unpaired (not part of a doubled run: every
+// run of odd length, and a run that ends the line), counted in one pass.
+struct TDelimiterCounts {
+  int All[std::size(kDelimiterCandidates) - 1] = {};
+  int Unpaired[std::size(kDelimiterCandidates) - 1] = {};
+};
+
+TDelimiterCounts ImportCountCandidates(const String& line) {
+  TDelimiterCounts counts;
+  // The candidate's index for each ASCII character, 0 for none.
+  static constexpr auto kIndex = [] {
+    std::array<uint8_t, 128> index{};
+    for (size_t k = 0; kDelimiterCandidates[k]; ++k) index[kDelimiterCandidates[k]] = static_cast<uint8_t>(k + 1);
+    return index;
+  }();
+  const char16_t* text = line.data();
+  const size_t size = line.size();
+  for (size_t i = 0; i < size;) {
+    const char16_t c = text[i];
+    if (c >= 128 || kIndex[c] == 0) {
+      ++i;
+      continue;
+    }
+    const size_t k = kIndex[c] - 1u;
+    size_t j = i;
+    while (j < size && text[j] == c) ++j;
+    counts.All[k] += static_cast<int>(j - i);
+    if (j == size || (j - i) % 2 == 1) ++counts.Unpaired[k];
+    i = j;
+  }
+  return counts;
+}
+
+char16_t ImportDetectDelimiter(const String& first, const String& second) {
+  const TDelimiterCounts a = ImportCountCandidates(first), b = ImportCountCandidates(second);
+  constexpr size_t n = std::size(kDelimiterCandidates) - 1;
+  int best = 0;
+  size_t found = n;
+  // Equal unpaired counts in both lines, then equal plain counts: the largest, earlier on a tie.
+  for (size_t k = 0; k < n; ++k)
+    if (a.Unpaired[k] == b.Unpaired[k] && a.Unpaired[k] > best) found = k, best = a.Unpaired[k];
+  if (found == n)
+    for (size_t k = 0; k < n; ++k)
+      if (a.All[k] == b.All[k] && a.All[k] > best) found = k, best = a.All[k];
+  // Else the candidate that occurs most in either line.
+  if (found == n)
+    for (size_t k = 0; k < n; ++k)
+      if (a.All[k] > best || b.All[k] > best) found = k, best = std::max(a.All[k], b.All[k]);
+  return found == n ? 0 : kDelimiterCandidates[found];
+}
+
+// The closing quote of a quoted field that opens at quote: the first quote not doubled, or a
+// run that ends the text; npos when there is none.
+size_t ImportClosingQuote(const String& s, size_t quote) {
+  for (size_t i = s.find(u'"', quote + 1); i != String::npos; i = s.find(u'"', i)) {
+    size_t j = i;
+    while (j < s.size() && s[j] == u'"') ++j;
+    if ((j - i) % 2 == 1 || j == s.size()) return j - 1;
+    i = j;
+  }
+  return String::npos;
+}
+
+size_t ImportSkipSpaces(const String& s, size_t pos) {
+  while (s.size() - pos >= 2 && s[pos] == u' ') ++pos;
+  return pos;
+}
+
+// The text between two positions with each doubled quote made one, copied a stretch at a time.
+String ImportCollapse(const String& s, size_t from, size_t to) {
+  String out;
+  out.reserve(to - from);
+  while (from < to) {
+    const size_t quote = std::min(s.find(u"\"\"", from), to);
+    const size_t stop = quote < to && quote + 1 < to ? quote + 1 : to;
+    out.append(s, from, stop - from);
+    from = stop == to ? to : quote + 2;
+  }
+  return out;
+}
+
+bool ImportIsRegularFile(const String& name) {
+  struct stat info {};
+  const AnsiString path = StringToAnsi(name);
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+[[noreturn]] void ImportBadNumber(const String& s, size_t from, size_t to) {
+  throw EConvertError(Format(u"'%s' is not a valid integer value", {s.substr(from, to - from)}));
+}
+
+// The text format's numbers: digits only, within a limit; anything else is the conversion error.
+int ImportTextNumber(const String& s, size_t from, size_t to, int64_t limit) {
+  int64_t value = 0;
+  bool digits = from < to;
+  for (size_t i = from; i < to && digits; ++i) {
+    digits = s[i] >= u'0' && s[i] <= u'9';
+    value = value * 10 + (s[i] - u'0');
+    if (value > limit) digits = false;
+  }
+  if (!digits) ImportBadNumber(s, from, to);
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+// --- CSV ------------------------------------------------------------------------------------------
+
+void TZozIvozedOrer::ImportCSV(const String& fileName, int rowLimit) { ImportCSVFile(fileName, false, rowLimit); }
+
+void TZozIvozedOrer::ImportCSVFile(const String& fileName, bool append, int rowLimit) {
+  // A device or a pipe would be read without end.
+  if (!ImportIsRegularFile(fileName))
+    throw EFOpenError(Format(u"Cannot open file \"%s\". %s", {fileName, String(u"Not a regular file")}));
+  TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+  if (stream.Size() > 0) ImportCSVStream(&stream, append, rowLimit);
+}
+
+void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit) {
+  const int startCol = GetSaveStartCol();
+  int row = append ? RowCount() : GetSaveStartRow();
+
+  AdvUtil::TFileStringList lines;
+  {
+    const int64_t size = std::max<int64_t>(stream->Size() - stream->Position(), 0);
+    AnsiString bytes(static_cast<size_t>(size), '\0');
+    if (size > 0) stream->ReadBuffer(bytes.data(), static_cast<int32_t>(size));
+    String text;
+    if (OemConvert()) {
+      // One character a byte, then the OEM code page.
+      text.resize(bytes.size());
+      for (size_t i = 0; i < bytes.size(); ++i) text[i] = static_cast<unsigned char>(bytes[i]);
+      text = AdvUtil::OemToAnsiText(text);
+    } else {
+      if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+      text = UTF8ToString(bytes);
+    }
+    lines.SetText(text);
+  }
+  if (lines.Count() == 0) throw EAdvGridError(u"File is empty");
+
+  // Appending under a visible floating footer: its row stays last.
+  std::vector<String> footer;
+  const bool keepFooter = append && FFloatingFooter->Visible() && RowCount() > 0;
+  if (keepFooter) {
+    for (int c = 0; c < AllColCount(); ++c) footer.push_back(GetGridCell(c, RowCount() - 1));
+    ClearRows(RowCount() - 1, 1);
+    --row;
+  }
+
+  const char16_t delimiter =
+      Delimiter != 0 ? Delimiter : ImportDetectDelimiter(lines.Strings(0), lines.Count() > 1 ? lines.Strings(1) : String());
+  int counted = 0;
+  if (OnFileProgress) {
+    counted = lines.Count() - (ImportFirstLine ? 0 : 1);
+    SetRowCount(counted + (append ? RowCount() : row + FFixedFooters));
+  }
+  if (!ImportFirstLine) lines.ReadLine();
+  const int hidden = ImportHiddenColumns ? FHiddenColCount : 0;
+  const auto storeField = [&](int col, String field) {
+    // Most fields hold no line-break coding: they are stored without another copy.
+    if (TildeLineBreaks)
+      field = AdvUtil::DecodeTildeLineBreaks(field);
+    else if (field.find(u'\x0B') != String::npos)
+      field = AdvUtil::RestoreLineBreaks(field);
+    if (col + 1 > ColCount() + hidden) SetColCount(col + 1 - hidden);
+    LoadCell(col, row, field);
+  };
+
+  int taken = 0, lastPercent = -1;
+  while (!lines.Eof() && (rowLimit <= 0 || taken < rowLimit)) {
+    const String line = lines.ReadLine();
+    if (row >= RowCount() - FFixedFooters) SetRowCount(row + 1000);
+    int col = startCol;
+    size_t pos = 0;
+    bool ended = false;
+    for (;;) {
+      const size_t next = delimiter ? line.find(delimiter, pos) : String::npos;
+      if (next == String::npos) break;
+      const size_t start = ImportSkipSpaces(line, pos);
+      if (start < line.size() && line[start] == u'"') {
+        const size_t close = ImportClosingQuote(line, start);
+        if (close == String::npos) {
+          // No closing quote: an empty field, and the line goes on after the next delimiter.
+          storeField(col++, String());
+          pos = next + 1;
+          continue;
+        }
+        storeField(col++, ImportCollapse(line, start + 1, close));
+        // Text after the closing quote is dropped up to the next delimiter.
+        const size_t after = line.find(delimiter, close + 1);
+        if (after == String::npos) {
+          ended = true;
+          break;
+        }
+        pos = after + 1;
+        continue;
+      }
+      storeField(col++, line.substr(start, next - start));
+      pos = next + 1;
+    }
+    if (!ended && pos < line.size()) {
+      size_t start = ImportSkipSpaces(line, pos);
+      size_t end = line.size();
+      if (line[start] == u'"') {
+        ++start;
+        const size_t close = start < end ? ImportClosingQuote(line, start - 1) : String::npos;
+        if (close != String::npos) end = close;
+      }
+      storeField(col, ImportCollapse(line, start, std::max(start, end)));
+    }
+    ++row;
+    ++taken;
+    if (OnFileProgress && counted > 0) {
+      const int percent = static_cast<int>(std::lround(100.0 * taken / counted));
+      if (percent != lastPercent) {
+        lastPercent = percent;
+        OnFileProgress(this, static_cast<int16_t>(percent));
+      }
+    }
+  }
+  SetRowCount(std::max(1, row + FFixedFooters + (keepFooter ? 1 : 0)));
+  if (keepFooter)
+    for (int c = 0; c < static_cast<int>(footer.size()) && c < AllColCount(); ++c)
+      SetGridCell(c, RowCount() - 1, footer[static_cast<size_t>(c)]);
+  DoCellsChanged(TRect{0, 0, ColCount(), RowCount()});
+  CellsLoaded();
+}
+
+// --- The text format ------------------------------------------------------------------------------
+
+void TZozIvozedOrer::SaveCellsToTextStream(TStream* stream) {
+  String text = IntToStr(GetSaveColCount()) + u"," + IntToStr(GetSaveRowCount()) + u"\r\n";
+  for (int i = 0; i < ColCount(); ++i) text += u"cw " + IntToStr(i) + u"," + IntToStr(ColWidths(i)) + u"\r\n";
+  const int startCol = GetSaveStartCol(), startRow = GetSaveStartRow();
+  DoRowAccess(0, startRow);
+  for (int r = startRow; r <= GetSaveEndRow(); ++r) {
+    DoRowAccess(5, r);
+    for (int c = startCol; c <= GetSaveEndCol(); ++c) {
+      String value;
+      SaveCell(c, r, value);
+      if (value.empty()) continue;
+      text += IntToStr(c - startCol) + u"," + IntToStr(r - startRow) + u"," + AdvUtil::EncodeCellLineBreaks(value) + u"\r\n";
+    }
+  }
+  DoRowAccess(2, -1);
+  const AnsiString bytes = StringToAnsi(text);
+  stream->WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+void TZozIvozedOrer::LoadCellsFromTextStream(TStream* stream) {
+  const int64_t size = std::max<int64_t>(stream->Size() - stream->Position(), 0);
+  const int64_t origin = stream->Position();
+  AnsiString bytes(static_cast<size_t>(size), '\0');
+  if (size > 0) stream->ReadBuffer(bytes.data(), static_cast<int32_t>(size));
+  const String text = UTF8ToString(bytes);
+  // A line runs to a carriage return; the character after it (the line feed) is skipped.
+  size_t pos = 0;
+  const auto nextLine = [&](size_t& start, size_t& end) {
+    if (pos >= text.size()) return false;
+    start = pos;
+    end = text.find(u'\r', pos);
+    if (end == String::npos) end = text.size();
+    pos = std::min(text.size(), end + 2);
+    return true;
+  };
+  size_t start = 0, end = 0;
+  if (!nextLine(start, end) || start == end) return;
+  const int startCol = GetSaveStartCol(), startRow = GetSaveStartRow();
+  const size_t comma = text.find(u',', start);
+  if (comma == String::npos || comma >= end) ImportBadNumber(text, start, end);
+  const int cols = ImportTextNumber(text, start, comma, INT32_MAX);
+  const int rows = ImportTextNumber(text, comma + 1, end, INT32_MAX);
+  const int64_t allCols = int64_t{cols} + startCol, allRows = int64_t{rows} + startRow;
+  if (allCols < 1 || allRows < 1 || allCols * allRows > kTextFormatMaxCells)
+    throw EConvertError(u"The text format's size is beyond the grid's limits");
+  SetColCount(static_cast<int>(allCols));
+  SetRowCount(static_cast<int>(allRows));
+  while (nextLine(start, end)) {
+    if (text.compare(start, 2, u"cw") == 0) {
+      const size_t from = std::min(start + 3, end);
+      const size_t c = text.find(u',', from);
+      if (c == String::npos || c >= end) ImportBadNumber(text, from, end);
+      const int index = ImportTextNumber(text, from, c, ColCount() - 1);
+      SetColWidths(index, ImportTextNumber(text, c + 1, end, kTextFormatMaxSize));
+      continue;
+    }
+    const size_t c1 = text.find(u',', start);
+    const size_t c2 = c1 == String::npos ? String::npos : text.find(u',', c1 + 1);
+    if (c1 == String::npos || c1 >= end || c1 == start || c2 == String::npos || c2 >= end || c2 == c1 + 1) {
+      // Not a cell line: the stream is left at it.
+      stream->SetPosition(origin + static_cast<int64_t>(StringToAnsi(text.substr(0, start)).size()));
+      return;
+    }
+    const int col = ImportTextNumber(text, start, c1, INT32_MAX);
+    const int row = ImportTextNumber(text, c1 + 1, c2, INT32_MAX);
+    if (col >= cols || row >= rows) continue;
+    LoadCell(col + startCol, row + startRow,
+             AdvUtil::DecodeCellLineBreaks(text.substr(c2 + 1, end - c2 - 1), Multilinecells));
+  }
+  DoCellsChanged(TRect{0, 0, ColCount(), RowCount()});
+  CellsLoaded();
+}
+
+void TZozIvozedOrer::AssignCells(TPersistent* source) {
+  auto* other = dynamic_cast<TZozIvozedOrer*>(source);
+  if (!other || other == this) return;
+  TBytesStream stream;
+  other->SaveCellsToTextStream(&stream);
+  stream.SetPosition(0);
+  LoadCellsFromTextStream(&stream);
+  Invalidate();
+}
+
+// --- Workbooks ------------------------------------------------------------------------------------
+
+void TZozIvozedOrer::ImportWorkbook(const String& fileName) { ImportWorkbookSheet(fileName, String()); }
+
+void TZozIvozedOrer::ImportWorkbookSheet(const String&, const String&) {
+  // No spreadsheet application exists here to automate, and workbooks are not read otherwise.
+  const TCursor cursor = Screen ? Screen->Cursor() : crDefault;
+  if (Screen) Screen->SetCursor(crHourGlass);
+  if (Screen) Screen->SetCursor(cursor);
+  throw EAdvGridError(u"Excel OLE server not found");
+}

@@ -1,0 +1,231 @@
+// The grid's cells through the cell stream: a rectangle saved and read back at another cell with
+// its properties, graphics and merges; the whole grid read at (0, 0); and streams from outside
+// that must leave the grid as it was.
+#include <fstream>
+
+#include "controls/grid/GridCellStream_Grid.h"
+#include "controls/grid/GridLists.h"
+#include "platform/gdi/Bitmap.h"
+#include "tests/controls/grid/AdvGridTestSupport.h"
+
+namespace advgridtest {
+namespace {
+
+namespace gcs = GridCellStream;
+
+TBytes Save(TZozIvozedOrer* grid, int left, int top, int right, int bottom) {
+  TBytesStream stream;
+  grid->SaveCellsToStream(&stream, left, top, right, bottom);
+  return stream.Bytes();
+}
+
+void Load(TZozIvozedOrer* grid, const TBytes& bytes, int X, int Y) {
+  TBytesStream stream(bytes);
+  grid->LoadCellsFromStream(&stream, X, Y);
+}
+
+// Texts, property presence and counts: what a refused stream must leave alone.
+std::vector<String> Snapshot(TZozIvozedOrer* grid) {
+  std::vector<String> out{String(1, static_cast<char16_t>(grid->ColCount())),
+                          String(1, static_cast<char16_t>(grid->RowCount()))};
+  for (int r = 0; r < grid->RowCount(); ++r)
+    for (int c = 0; c < grid->AllColCount(); ++c)
+      out.push_back(grid->GetGridCell(c, r) + (grid->HasCellProperties(c, r) ? u"+p" : u""));
+  return out;
+}
+
+class TCellStreamTest : public TAdvGridTest {
+ public:
+  TCellStreamTest() {
+    Other = new TTestAdvGrid(Form);
+    Other->SetParent(Form);
+    Other->SetBounds(10, 320, 500, 80);
+    Other->SetColCount(6);
+    Other->SetRowCount(8);
+  }
+  // Cells (3, 4) .. (4, 5) of a 6 x 7 grid carry a colour, a check box, a bitmap the grid made,
+  // radio captions and image indexes; (3, 4) and (4, 4) are merged.
+  void Decorate() {
+    Fill(6, 7);
+    Grid->GetCellProperties(3, 4)->SetBrushColor(clYellow);
+    Grid->GetCellProperties(3, 4)->SetFontStyle(TFontStyles{fsBold});
+    Grid->GetCellProperties(3, 4)->SetFontName(u"Serif");
+    TCellGraphic* check = Grid->CreateCellGraphic(4, 4);
+    check->CellType = TCellType::ctCheckBox;
+    check->CellBoolean = true;
+    check->CellValue = 2.25;
+    TCellGraphic* bitmap = Grid->CreateCellGraphic(3, 5);
+    bitmap->CellType = TCellType::ctBitmap;
+    bitmap->CellCreated = true;
+    bitmap->CellObject = new TBitmap(3, 2);
+    bitmap->OwnsObject = true;
+    TCellGraphic* images = Grid->CreateCellGraphic(4, 5);
+    images->CellType = TCellType::ctImages;
+    images->CellCreated = true;
+    auto* list = new AdvUtil::TIntList(4, 5);
+    list->Add(7);
+    list->Add(-1);
+    images->CellObject = list;
+    images->OwnsObject = true;
+    Grid->MergeCells(3, 4, 2, 1);
+    Check();
+  }
+  TTestAdvGrid* Other = nullptr;
+};
+
+TEST_F(TCellStreamTest, ARectangleReadAtAnotherCellKeepsItsShapeAndContent) {
+  Decorate();
+  const TBytes bytes = Save(Grid, 3, 4, 4, 5);
+  Load(Other, bytes, 0, 1);
+  CheckGridInvariants(Other);
+  EXPECT_EQ(Other->GetGridCell(0, 1), Text(3, 4));
+  EXPECT_EQ(Other->GetGridCell(1, 2), Text(4, 5));
+  EXPECT_EQ(Other->GetGridCell(0, 2), Text(3, 5));
+  EXPECT_EQ(Other->GetGridCell(2, 1), u"") << "nothing beyond the rectangle";
+  TCellProperties* colour = Other->GetCellProperties(0, 1);
+  EXPECT_EQ(colour->BrushColor(), clYellow);
+  EXPECT_EQ(colour->FontName(), u"Serif");
+  EXPECT_TRUE(colour->FontStyle() == TFontStyles{fsBold});
+  EXPECT_TRUE(Other->IsMergedCell(1, 1)) << "the merge came along";
+  EXPECT_EQ(Other->BaseCell(1, 1), (TPoint{0, 1}));
+  EXPECT_EQ(Other->GetCellType(1, 1), TCellType::ctCheckBox);
+  EXPECT_TRUE(Other->GetCellGraphic(1, 1)->CellBoolean);
+  EXPECT_EQ(Other->GetCellGraphic(1, 1)->CellValue, 2.25);
+  auto* bitmap = dynamic_cast<TBitmap*>(Other->GetCellGraphic(0, 2)->CellObject);
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(bitmap->Width(), 3);
+  EXPECT_EQ(bitmap->Height(), 2);
+  EXPECT_NE(bitmap, Grid->GetCellGraphic(3, 5)->CellObject) << "a copy, not the same object";
+  auto* list = dynamic_cast<AdvUtil::TIntList*>(Other->GetCellGraphic(1, 2)->CellObject);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetCommaText(), u"7,-1");
+  EXPECT_EQ(list->Col(), 1);
+  EXPECT_EQ(list->Row(), 2);
+}
+
+TEST_F(TCellStreamTest, OnlyGraphicsTheGridOwnsTravel) {
+  Fill(4, 4);
+  Grid->GetCellProperties(1, 1)->SetBrushColor(clRed);  // a colour, no graphic
+  TCellGraphic* referenced = Grid->CreateCellGraphic(2, 1);
+  referenced->CellType = TCellType::ctBitmap;  // a bitmap the cell only points at
+  const TBytes bytes = Save(Grid, 1, 1, 2, 1);
+  const gcs::TCellBlock block = gcs::DecodeBlock(bytes.data(), bytes.size());
+  ASSERT_EQ(block.Cells.size(), 2u);
+  ASSERT_TRUE(block.Cells[0].Props.has_value());
+  EXPECT_FALSE(block.Cells[0].Props->HasGraphic);
+  ASSERT_TRUE(block.Cells[1].Props.has_value());
+  EXPECT_FALSE(block.Cells[1].Props->HasGraphic);
+  EXPECT_EQ(block.Header.ID, Grid->CellStreamID());
+  EXPECT_NE(Grid->CellStreamID(), 0);
+  EXPECT_NE(Grid->CellStreamID(), Other->CellStreamID());
+}
+
+TEST_F(TCellStreamTest, TheWholeGridReadAtTheOriginReplacesTheGrid) {
+  Fill(3, 4);
+  Grid->SetColWidths(1, 91);
+  Grid->SetRowHeights(2, 33);
+  const TBytes bytes = Save(Grid, 0, 0, 2, 3);
+  EXPECT_TRUE(gcs::DecodeHeader(bytes.data(), bytes.size()).FullGrid);
+  Other->SetGridCell(5, 7, u"old");
+  Load(Other, bytes, 0, 0);
+  CheckGridInvariants(Other);
+  EXPECT_EQ(Other->ColCount(), 3);
+  EXPECT_EQ(Other->RowCount(), 4);
+  EXPECT_EQ(Other->ColWidths(1), 91);
+  EXPECT_EQ(Other->RowHeights(2), 33);
+  EXPECT_EQ(Other->GetGridCell(2, 3), Text(2, 3));
+
+  // Anywhere else it is a rectangle at that cell; the grid keeps its size.
+  Other->SetColCount(5);
+  Other->SetRowCount(5);
+  Other->SetGridCell(0, 0, u"kept");
+  Load(Other, bytes, 2, 1);
+  CheckGridInvariants(Other);
+  EXPECT_EQ(Other->ColCount(), 5);
+  EXPECT_EQ(Other->GetGridCell(0, 0), u"kept");
+  EXPECT_EQ(Other->GetGridCell(2, 1), Text(0, 0));
+  EXPECT_EQ(Other->GetGridCell(4, 4), Text(2, 3));
+  EXPECT_EQ(Other->RowCount(), 5) << "the row that did not fit was dropped";
+}
+
+TEST_F(TCellStreamTest, ProgressIsReportedWhenItChanges) {
+  Fill(2, 5);
+  std::vector<int> saved, loaded;
+  Grid->OnFileProgress = [&](TObject*, int16_t p) { saved.push_back(p); };
+  const TBytes bytes = Save(Grid, 0, 1, 1, 4);
+  EXPECT_EQ(saved, (std::vector<int>{0, 33, 67, 100}));
+  Other->SetRowCount(4);
+  Other->OnFileProgress = [&](TObject*, int16_t p) { loaded.push_back(p); };
+  Load(Other, bytes, 0, 0);
+  EXPECT_EQ(loaded, (std::vector<int>{0, 25, 50, 75}));
+}
+
+TEST_F(TCellStreamTest, ARefusedStreamLeavesTheGridAsItWas) {
+  Decorate();
+  const TBytes good = Save(Grid, 3, 4, 4, 5);
+  Other->SetGridCell(1, 1, u"before");
+  const std::vector<String> before = Snapshot(Other);
+  for (size_t length = 0; length + 1 < good.size(); length += 7) {
+    TBytes cut(good.begin(), good.begin() + static_cast<long>(length));
+    EXPECT_THROW(Load(Other, cut, 1, 1), EReadError) << length;
+    ASSERT_EQ(Snapshot(Other), before) << "cut at " << length;
+  }
+  // A bitmap whose data is not a bitmap: refused when it is made, before the grid changes.
+  gcs::TCellBlock block = gcs::DecodeBlock(good.data(), good.size());
+  for (gcs::TCellGroup& g : block.Cells)
+    if (g.Payload.Kind == gcs::TPayloadKind::Bitmap) g.Payload.Data = {'B', 'M', 1, 2, 3};
+  EXPECT_THROW(Load(Other, gcs::EncodeBlock(block), 1, 1), EReadError);
+  EXPECT_EQ(Snapshot(Other), before);
+  CheckGridInvariants(Other);
+}
+
+TEST_F(TCellStreamTest, AFilePictureNameIsTakenOnlyForARegularFile) {
+  const std::string path = ::testing::TempDir() + "cell-picture.bmp";
+  {
+    TBitmap picture(4, 5);
+    picture.SaveToFile(UTF8ToString(path));
+  }
+  gcs::TCellBlock block;
+  block.Header = {2, 1, u"64,64", u"22", false, 1};
+  for (int c = 0; c < 2; ++c) {
+    gcs::TCellGroup g;
+    g.Cell = {static_cast<uint16_t>(c), 0, {}, true};
+    g.Props = gcs::TCellPropsRecord{};
+    g.Props->HasGraphic = true;
+    g.Graphic = gcs::TGraphicRecord{};
+    g.Graphic->CellType = gcs::kCtFilePicture;
+    g.Payload.Kind = gcs::TPayloadKind::FilePicture;
+    g.Payload.FileName = c == 0 ? u"/dev/zero" : UTF8ToString(path);
+    block.Cells.push_back(g);
+  }
+  Load(Other, gcs::EncodeBlock(block), 1, 1);
+  CheckGridInvariants(Other);
+  auto* device = dynamic_cast<AdvUtil::TFilePicture*>(Other->GetCellGraphic(1, 1)->CellObject);
+  auto* file = dynamic_cast<AdvUtil::TFilePicture*>(Other->GetCellGraphic(2, 1)->CellObject);
+  ASSERT_NE(device, nullptr);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(device->Filename(), u"");
+  EXPECT_EQ(file->Filename(), UTF8ToString(path));
+  EXPECT_EQ(file->Width(), 4);
+  std::remove(path.c_str());
+}
+
+TEST_F(TCellStreamTest, MergesThatDoNotFitAreNotMade) {
+  Fill(4, 4);
+  Grid->MergeCells(1, 1, 3, 2);
+  const TBytes bytes = Save(Grid, 1, 1, 3, 2);
+  Other->SetColCount(4);
+  Other->SetRowCount(4);
+  Other->MergeCells(2, 2, 2, 2);  // split by the block that reaches it
+  Load(Other, bytes, 2, 2);
+  CheckGridInvariants(Other);
+  EXPECT_FALSE(Other->IsMergedCell(2, 2));
+  EXPECT_FALSE(Other->IsMergedCell(3, 3));
+  Load(Other, bytes, 0, 0);
+  CheckGridInvariants(Other);
+  EXPECT_TRUE(Other->IsMergedCell(2, 1));
+  EXPECT_EQ(Other->BaseCell(2, 1), (TPoint{0, 0}));
+}
+
+}  // namespace
+}  // namespace advgridtest

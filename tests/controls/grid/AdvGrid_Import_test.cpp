@@ -1,0 +1,215 @@
+// Importing into the string grid: CSV lines with their delimiter found, quotes, code page 866 and
+// a very long line; the grid's text format written and read back, and refused when it lies; and
+// the workbook import, which has no spreadsheet application to reach.
+#include <fstream>
+
+#include "platform/ui/Screen.h"
+#include "tests/controls/grid/AdvGridTestSupport.h"
+
+namespace advgridtest {
+namespace {
+
+class TImportTest : public TAdvGridTest {
+ public:
+  TImportTest() {
+    Grid->SetColCount(2);
+    Grid->SetRowCount(2);
+  }
+  void Import(const std::string& bytes, bool append = false, int limit = 0) {
+    TStringStream stream{AnsiString(bytes)};
+    Grid->ImportCSVStream(&stream, append, limit);
+  }
+  String RowText(int r) {
+    String out;
+    for (int c = 0; c < Grid->ColCount(); ++c) out += Grid->GetGridCell(c, r) + u"|";
+    return out;
+  }
+};
+
+TEST_F(TImportTest, CsvLinesBecomeRows) {
+  struct Case {
+    const char* Name;
+    std::string Csv;
+    std::vector<String> Rows;
+  } cases[] = {
+      {"semicolons found", "a;b;c\r\n1;2;3", {u"a|b|c|", u"1|2|3|"}},
+      {"comma wins a tie", "a,b;c\n1,2;3", {u"a|b;c|", u"1|2;3|"}},
+      {"doubled quotes collapse", "\"say \"\"hi\"\"\",x\n", {u"say \"hi\"|x|"}},
+      {"a delimiter inside quotes", "\"a,b\",c\n1,2", {u"a,b|c|", u"1|2|"}},
+      {"text after a closing quote is dropped", "\"ab\"xy,c,\"q\"tail", {u"ab|c|q|"}},
+      {"no closing quote: an empty field, the line goes on", "\"open,b,c\nx,y,z", {u"|b|c|", u"x|y|z|"}},
+      {"leading spaces go", "  a, \"b\",c\n1,2,3", {u"a|b|c|", u"1|2|3|"}},
+      {"an empty line still takes a row", "a,b\n\nc,d", {u"a|b|", u"||", u"c|d|"}},
+      {"no delimiter at all: one field a line", "only\nfields", {u"only|", u"fields|"}},
+      {"a tab-separated file", "1\t2\n3\t4", {u"1|2|", u"3|4|"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->ClearAll();
+    Grid->SetColCount(1);
+    Grid->SetRowCount(1);
+    Import(c.Csv);
+    Check();
+    ASSERT_EQ(Grid->RowCount(), static_cast<int>(c.Rows.size()));
+    for (size_t r = 0; r < c.Rows.size(); ++r) EXPECT_EQ(RowText(static_cast<int>(r)), c.Rows[r]) << r;
+    EXPECT_EQ(Grid->Delimiter, 0) << "the found delimiter is for that import only";
+  }
+}
+
+TEST_F(TImportTest, FirstLineLimitAppendAndLineBreaks) {
+  Grid->ImportFirstLine = false;
+  Import("head,er\n1,2\n3,4\n5,6", false, 2);
+  EXPECT_EQ(Grid->RowCount(), 2);
+  EXPECT_EQ(RowText(0), u"1|2|");
+  EXPECT_EQ(RowText(1), u"3|4|");
+  Grid->ImportFirstLine = true;
+  Import("7,8", true);
+  EXPECT_EQ(Grid->RowCount(), 3);
+  EXPECT_EQ(RowText(2), u"7|8|");
+  Grid->TildeLineBreaks = true;
+  Import("a~b,^");
+  EXPECT_EQ(Grid->GetGridCell(0, 0), u"a\r\nb");
+  EXPECT_EQ(Grid->GetGridCell(1, 0), u"");
+  Check();
+}
+
+TEST_F(TImportTest, ProgressSizesTheGridOnceAndReports) {
+  std::vector<int> progress;
+  std::vector<int> counts;
+  Grid->OnFileProgress = [&](TObject*, int16_t p) {
+    progress.push_back(p);
+    counts.push_back(Grid->RowCount());
+  };
+  Import("1\n2\n3\n4");
+  EXPECT_EQ(progress, (std::vector<int>{25, 50, 75, 100}));
+  EXPECT_EQ(counts.front(), 4) << "sized before the first line";
+  EXPECT_EQ(Grid->RowCount(), 4);
+}
+
+TEST_F(TImportTest, EmptyInputAndFilesThatAreNotFiles) {
+  EXPECT_THROW(
+      {
+        try {
+          Import("");
+        } catch (const EAdvGridError& e) {
+          EXPECT_EQ(e.Message(), u"File is empty");
+          throw;
+        }
+      },
+      EAdvGridError);
+  const std::string empty = ::testing::TempDir() + "empty.csv";
+  std::ofstream(empty).close();
+  Grid->SetGridCell(0, 0, u"kept");
+  EXPECT_NO_THROW(Grid->ImportCSVFile(UTF8ToString(empty), false));
+  EXPECT_EQ(Grid->GetGridCell(0, 0), u"kept");
+  std::remove(empty.c_str());
+  // A device is refused at once rather than read without end.
+  EXPECT_THROW(Grid->ImportCSV(u"/dev/zero"), EFOpenError);
+  EXPECT_EQ(Grid->GetGridCell(0, 0), u"kept");
+}
+
+TEST_F(TImportTest, OemFilesAreCodePage866) {
+  // "Привет;мир" in code page 866.
+  const std::string oem = "\x8F\xE0\xA8\xA2\xA5\xE2;\xAC\xA8\xE0";
+  Grid->SetOemConvert(true);
+  Import(oem);
+  EXPECT_EQ(Grid->GetGridCell(0, 0), UTF8ToString("Привет"));
+  EXPECT_EQ(Grid->GetGridCell(1, 0), UTF8ToString("мир"));
+  Grid->SetOemConvert(false);
+  Import("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82;x");
+  EXPECT_EQ(Grid->GetGridCell(0, 0), UTF8ToString("Привет"));
+}
+
+TEST_F(TImportTest, AVeryLongQuotedFieldIsReadOnce) {
+  std::string line = "\"";
+  line.reserve(50'000'010);
+  for (int i = 0; i < 5'000'000; ++i) line += "abcd\"\"efg,";
+  line += "\"";
+  Import(line);
+  const String cell = Grid->GetGridCell(0, 0);
+  EXPECT_EQ(cell.size(), 45'000'000u);
+  EXPECT_EQ(cell.substr(0, 10), u"abcd\"efg,a");
+  EXPECT_EQ(Grid->RowCount(), 1);
+}
+
+TEST_F(TImportTest, TheTextFormatRoundTrips) {
+  Grid->SetColCount(2);
+  Grid->SetRowCount(2);
+  Grid->SetColWidths(0, 40);
+  Grid->SetColWidths(1, 77);
+  Grid->SetGridCell(0, 0, u"x");
+  Grid->SetGridCell(1, 1, u"two\r\nlines");
+  TBytesStream stream;
+  Grid->SaveCellsToTextStream(&stream);
+  const AnsiString text(stream.Bytes().begin(), stream.Bytes().end());
+  EXPECT_EQ(text, "2,2\r\ncw 0,40\r\ncw 1,77\r\n0,0,x\r\n1,1,two\x09\x08lines\r\n");
+
+  for (bool multi : {true, false}) {
+    SCOPED_TRACE(multi ? "multi-line cells" : "first lines");
+    auto* copy = new TTestAdvGrid(Form);
+    copy->SetParent(Form);
+    copy->Multilinecells = multi;
+    stream.SetPosition(0);
+    copy->LoadCellsFromTextStream(&stream);
+    CheckGridInvariants(copy);
+    EXPECT_EQ(copy->ColCount(), 2);
+    EXPECT_EQ(copy->ColWidths(1), 77);
+    EXPECT_EQ(copy->GetGridCell(0, 0), u"x");
+    EXPECT_EQ(copy->GetGridCell(1, 1), multi ? u"two\r\nlines" : u"two");
+  }
+
+  // AssignCells goes through the same format.
+  auto* assigned = new TTestAdvGrid(Form);
+  assigned->SetParent(Form);
+  assigned->Multilinecells = true;
+  assigned->AssignCells(Grid);
+  EXPECT_EQ(assigned->GetGridCell(1, 1), u"two\r\nlines");
+}
+
+TEST_F(TImportTest, ALyingTextFormatIsRefused) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+  } cases[] = {
+      {"header not a number", "x,2\r\n"},
+      {"negative header", "-1,2\r\n"},
+      {"header without a comma", "22\r\n"},
+      {"header beyond the grid's limits", "100000,100000\r\n"},
+      {"header past 32 bits", "99999999999,1\r\n"},
+      {"width of a column beyond the header", "2,2\r\ncw 9,10\r\n"},
+      {"width too large", "2,2\r\ncw 0,99999\r\n"},
+      {"cell column not a number", "2,2\r\nx,0,t\r\n"},
+      {"negative cell row", "2,2\r\n0,-1,t\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TStringStream stream{AnsiString(c.Text)};
+    EXPECT_THROW(Grid->LoadCellsFromTextStream(&stream), EConvertError);
+    Check();
+  }
+  // A cell outside the header's counts is skipped; a line that is no cell ends the reading there.
+  TStringStream stream{AnsiString("2,2\r\n5,5,far\r\n1,0,near\r\nend of cells\r\n0,0,after\r\n")};
+  Grid->LoadCellsFromTextStream(&stream);
+  EXPECT_EQ(Grid->RowCount(), 2);
+  EXPECT_EQ(Grid->GetGridCell(1, 0), u"near");
+  EXPECT_EQ(Grid->GetGridCell(0, 0), u"");
+  EXPECT_EQ(stream.Position(), 24);
+}
+
+TEST_F(TImportTest, WorkbooksNeedASpreadsheetApplication) {
+  Screen->SetCursor(crHandPoint);
+  for (auto import : {+[](TZozIvozedOrer* g) { g->ImportWorkbook(u"book.xls"); },
+                      +[](TZozIvozedOrer* g) { g->ImportWorkbookSheet(u"book.xls", u"Sheet1"); }}) {
+    try {
+      import(Grid);
+      ADD_FAILURE() << "imported";
+    } catch (const EAdvGridError& e) {
+      EXPECT_EQ(e.Message(), u"Excel OLE server not found");
+    }
+    EXPECT_EQ(Screen->Cursor(), crHandPoint);
+  }
+  Screen->SetCursor(crDefault);
+}
+
+}  // namespace
+}  // namespace advgridtest
