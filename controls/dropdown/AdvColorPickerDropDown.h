@@ -1,7 +1,8 @@
 // The colour picker: a drop-down edit that shows a swatch of the chosen colour and, in its popup,
 // a palette of colour boxes, a hexagonal colour cube or a colour spectrum.
 //
-// Sources: _Panels (the three selector panels), AdvColorPickerDropDown.cpp (the drop-down).
+// Sources: _Panels (the three selector panels), AdvColorPickerDropDown.cpp (the drop-down and
+// its colour items), _Popup (the popup's content by style, choosing, keys and the edit's swatch).
 #pragma once
 
 #include <array>
@@ -192,6 +193,108 @@ class TCustomColorSelector : public TAdvCustomColorSelectorPanel {
   TColor FSelectedColor = clNone;
   std::unique_ptr<TColorBoxItems> FItems;
   int FItemColorStyle = 0;
+};
+
+// --- The drop-down -------------------------------------------------------------------------------
+
+enum class TColorValueText { cvtNone, cvtHex, cvtWebName, cvtRGB, cvtHTML };
+enum class TColorSelectionStyle { csList, csDiscrete, csColorCube, csSpectrum };
+
+// Paints the edit's colour area instead of the built-in swatch and text.
+using TOnDrawSelectedItem = std::function<void(TObject* sender, TCanvas* canvas, TRect rect)>;
+
+// A named colour of the list style.
+class TColorItem : public TCollectionItem {
+ public:
+  explicit TColorItem(TCollection* collection) : TCollectionItem(collection) {}
+  void Assign(TPersistent* source) override;
+  const String& Caption() const { return FCaption; }
+  void SetCaption(const String& value);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor value);
+  String Hint;
+
+ private:
+  String FCaption;
+  TColor FColor = clNone;
+};
+
+class TColorItems : public TOwnedCollection {
+ public:
+  explicit TColorItems(TPersistent* owner)
+      : TOwnedCollection(owner, TCollectionItemClass::Of<TColorItem>()) {}
+  TColorItem* Items(int index) const { return static_cast<TColorItem*>(TCollection::Items(index)); }
+  TColorItem* Add() { return static_cast<TColorItem*>(TCollection::Add()); }
+};
+
+class TAdvColorPickerDropDown : public TAdvCustomDropDown {
+ public:
+  explicit TAdvColorPickerDropDown(TComponent* owner);
+  ~TAdvColorPickerDropDown() override;
+
+  // --- Published settings ---
+  int Columns = 1;
+  TColorItems* Colors() const { return FColors.get(); }
+  void SetColors(TColorItems* value) { FColors->Assign(value); }
+  int ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(int value);
+  int ColorBoxHeight = 14;
+  int ColorBoxWidth = 14;
+  AdvDropDown::TItemLayout Layout = AdvDropDown::TItemLayout::ilCaptionRight;
+  TColorValueText ColorValueText = TColorValueText::cvtNone;
+  TColorSelectionStyle ColorSelectionStyle() const { return FStyle; }
+  void SetColorSelectionStyle(TColorSelectionStyle value);
+  bool ShowText() const { return FShowText; }
+  void SetShowText(bool value);
+  TNotifyEvent OnSelect;
+  TOnDrawSelectedItem OnDrawSelectedColor;
+
+  // --- Run-time ---
+  TColor SelectedColor() const { return FSelectedColor; }
+  void SetSelectedColor(TColor value);
+  // Appends the sixteen named colours from "Black" to "White".
+  void AddDefaultColors();
+  virtual String GetColorValueText();
+  TAdvColorCubePanel* CubePanel() const { return FCube; }
+  TAdvColorSpectrumPanel* SpectrumPanel() const { return FSpectrum; }
+  TCustomColorSelector* DiscreteSelector() const { return FDiscrete; }
+
+  // --- The drop-down sequence ---
+  void CreateDropDownForm() override;
+  void BeforeDropDown() override;
+  void PlaceDropDownControl() override;
+  void SizeDropDown() override;
+  void HideDropDown(bool cancelled) override;
+  void DropDownFormDestroyed(TObject* sender) override;
+  void SelectNextItem() override;
+  void SelectPreviousItem() override;
+  void DrawFocusedValue() override;
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
+  void WMKeyDown(TMessage& message) override;
+
+ private:
+  // Makes the current style's content control and hands it to the popup.
+  void PrepareContent();
+  // The steps an opening takes for the style after its content is made.
+  void ShowStyleContent();
+  void SizeToContent();
+  // A colour picked in a panel: the colour, no item, then one OnSelect.
+  void PanelPicked(TColor color, bool close);
+  void DrawSelectedColor(TCanvas* canvas);
+
+  std::unique_ptr<TColorItems> FColors;
+  TAdvColorCubePanel* FCube = nullptr;
+  TAdvColorSpectrumPanel* FSpectrum = nullptr;
+  TCustomColorSelector* FDiscrete = nullptr;
+  TColorSelectionStyle FStyle = TColorSelectionStyle::csList;
+  TColor FSelectedColor = clNone;
+  int FItemIndex = -1;
+  bool FShowText = true;
+  bool FKeyboard = false;
+  int FDropDownIndex = -1;
+  TColor FColorAtDropDown = clNone;
 };
 
 }  // namespace AdvColorPickerDropDown

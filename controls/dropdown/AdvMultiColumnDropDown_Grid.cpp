@@ -135,7 +135,9 @@ void TAdvColGrid::SizeWrappedRows() {
       const String text = FDropDown->Items()->Items(item)->TextOf(col);
       if (!text.empty()) {
         canvas->Font()->Assign(column->Font());
-        TRect box{0, 0, column->Width, 500};
+        // Measured in the width the text is drawn in (inside the lines, after its margin), so
+        // that the last wrapped line is not cut off.
+        TRect box{0, 0, std::max(1, column->Width - 2 - 2 * FGridLineWidth), 500};
         DrawText(canvas->Handle(), text, box, DT_CALCRECT | DT_WORDBREAK);
         need = std::max(need, box.Height() + 6);
       }

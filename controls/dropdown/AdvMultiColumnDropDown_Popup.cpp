@@ -100,13 +100,15 @@ void TAdvMultiColumnDropDown::DropDownSizing(TObject* sender) {
 
 void TAdvMultiColumnDropDown::SizeColumnsToDropDown() {
   if (!ColumnSizeWithDropDown || !FGrid || !DropDownForm()) return;
-  FGrid->SetScrollBars(ssVertical);
+  // A vertical bar only when the rows do not all show: the platform's grid keeps a bar it is
+  // given even when there is nothing to scroll, and it would cover the last column.
+  const bool scrolls = FGrid->VisibleRowCount() < FGrid->RowCount() - FGrid->FixedRows();
+  FGrid->SetScrollBars(scrolls ? ssVertical : ssNone);
   if (FColumns->Count() == 0) return;
   int total = 1;
   for (int i = 0; i < FColumns->Count(); ++i) total += FColumns->Items(i)->Width;
   int available = DropDownForm()->Width();
-  if (FGrid->VisibleRowCount() < FGrid->RowCount() - FGrid->FixedRows())
-    available -= GetSystemMetrics(SM_CXVSCROLL);
+  if (scrolls) available -= GetSystemMetrics(SM_CXVSCROLL);
   const double ratio = static_cast<double>(available) / total;
   double carry = 0;
   for (int col = 0; col < FGrid->ColCount() && col < FColumns->Count(); ++col) {
