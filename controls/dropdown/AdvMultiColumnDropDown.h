@@ -226,6 +226,7 @@ class TAdvMultiColumnDropDown : public TAdvCustomDropDown {
   void KeyUp(WORD& key, TShiftState shift) override;
   void KeyPress(char16_t& key) override;
   void WMKeyDown(TMessage& message) override;
+  void WMChar(TMessage& message) override;
 
  private:
   friend class TAdvColGrid;
@@ -234,6 +235,8 @@ class TAdvMultiColumnDropDown : public TAdvCustomDropDown {
   // The lookup-column texts of the items as they are now.
   std::vector<String> ItemTexts() const;
   void ApplyEdit(const String& text, int anchor, int caret);
+  // The item of a completion takes over the text, with the completed part selected.
+  void ApplyPendingCompletion();
   void NavigateKey(WORD key);
   void GridSelectCell(int col, int row, bool& canSelect);
   void GridSelect();
@@ -255,6 +258,9 @@ class TAdvMultiColumnDropDown : public TAdvCustomDropDown {
   String FTypeAhead;
   // Set while the control writes the text itself: the lookup leaves such a change alone.
   bool FWriting = false;
+  // Between a key's down and up. A character typed with no key down (on X11, a letter of a
+  // layout other than the keyboard's first) does what its key down and up would do.
+  bool FKeyDown = false;
 };
 
 }  // namespace AdvMultiColumnDropDown

@@ -34,7 +34,24 @@ void TAdvMultiColumnDropDown::Change() {
     ApplyEdit(completion.Edit.Text, completion.Edit.Anchor, completion.Edit.Caret);
 }
 
+void TAdvMultiColumnDropDown::WMChar(TMessage& message) {
+  const char16_t ch = static_cast<char16_t>(message.CharCode());
+  const bool keyless = !FKeyDown && ch >= u' ' && ch != 0x7F;
+  if (keyless && LookupColumn >= 0 && FItems->Count() > 0) FLookup = true;
+  TAdvCustomDropDown::WMChar(message);
+  if (keyless) ApplyPendingCompletion();
+}
+
+void TAdvMultiColumnDropDown::ApplyPendingCompletion() {
+  if (!FPending) return;
+  const int length = FPendingLength;
+  FPending = false;
+  SetItemIndex(FPendingIndex);
+  SetSel(static_cast<int>(Text().size()), length);
+}
+
 void TAdvMultiColumnDropDown::KeyDown(WORD& key, TShiftState shift) {
+  FKeyDown = true;
   if (LookupColumn < 0 || FItems->Count() == 0) return TAdvCustomDropDown::KeyDown(key, shift);
   if (key == VK_BACK || key == VK_ESCAPE || key == VK_DELETE) {
     FLookup = false;
@@ -73,12 +90,9 @@ void TAdvMultiColumnDropDown::KeyPress(char16_t& key) {
 }
 
 void TAdvMultiColumnDropDown::KeyUp(WORD& key, TShiftState shift) {
+  FKeyDown = false;
   if (!(key == VK_RETURN && LookupReturnIsTab)) TAdvCustomDropDown::KeyUp(key, shift);
-  if (!FPending) return;
-  const int length = FPendingLength;
-  FPending = false;
-  SetItemIndex(FPendingIndex);
-  SetSel(static_cast<int>(Text().size()), length);
+  ApplyPendingCompletion();
 }
 
 // --- Type-ahead in the popup ----------------------------------------------------------------------

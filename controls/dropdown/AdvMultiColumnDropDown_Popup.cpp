@@ -102,8 +102,10 @@ void TAdvMultiColumnDropDown::SizeColumnsToDropDown() {
   if (!ColumnSizeWithDropDown || !FGrid || !DropDownForm()) return;
   // A vertical bar only when the rows do not all show: the platform's grid keeps a bar it is
   // given even when there is nothing to scroll, and it would cover the last column.
+  // Counted without a horizontal bar, which the grid does not keep.
+  FGrid->SetScrollBars(ssNone);
   const bool scrolls = FGrid->VisibleRowCount() < FGrid->RowCount() - FGrid->FixedRows();
-  FGrid->SetScrollBars(scrolls ? ssVertical : ssNone);
+  if (scrolls) FGrid->SetScrollBars(ssVertical);
   if (FColumns->Count() == 0) return;
   int total = 1;
   for (int i = 0; i < FColumns->Count(); ++i) total += FColumns->Items(i)->Width;

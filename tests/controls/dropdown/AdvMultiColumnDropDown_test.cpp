@@ -100,6 +100,20 @@ TEST_F(MultiColumnTest, TypingCompletesFromTheLookupColumn) {
   EXPECT_EQ(Multi->SelLength(), 0);
 }
 
+TEST_F(MultiColumnTest, CharactersWithoutTheirKeysCompleteToo) {
+  // On X11 a letter of a second layout arrives as its character alone.
+  Focus(Multi);
+  TypeText(u"анд");
+  Press(VK_BACK, u'\b');
+  EXPECT_FALSE(Multi->LookupActive());
+  Multi->SetText(String());
+  for (char16_t ch : String(u"анг")) SendMessage(Multi->Handle(), WM_CHAR, ch, 0);
+  EXPECT_TRUE(Multi->LookupActive());
+  EXPECT_EQ(Multi->Text(), u"Ангел");
+  EXPECT_EQ(Selected(), u"ел");
+  EXPECT_EQ(Multi->ItemIndex(), 1);
+}
+
 TEST_F(MultiColumnTest, EnterTakesAnyCaseAndEscClearsAnUnknownText) {
   Focus(Multi);
   Multi->SetText(u"ангел");
@@ -189,6 +203,7 @@ TEST_F(MultiColumnTest, ColumnsAreSpreadOverThePopupWidth) {
   Multi->SetDropDownWidth(241);
   Open();
   EXPECT_EQ(Multi->DropDownForm()->Width(), 241);
+  EXPECT_EQ(Multi->Grid()->ScrollBars(), ssNone) << "every row shows: no bar";
   for (int col = 0; col < 3; ++col) EXPECT_EQ(Multi->Grid()->ColWidths(col), 80);
   EXPECT_EQ(Multi->Columns()->Items(0)->Width, 80);
 
