@@ -197,4 +197,27 @@ TEST_F(ColorPickerTest, SwatchAndTextFocusedAndNot) {
   for (const TDrawingCall& call : log.Named("DrawText")) EXPECT_NE(call.Text, u"#FF0000");
 }
 
+TEST_F(ColorPickerTest, WheelMovesTheHotBoxAndEnterTakesIt) {
+  Picker->SetColorSelectionStyle(TColorSelectionStyle::csDiscrete);
+  Open();
+  TCustomColorSelector* boxes = Picker->DiscreteSelector();
+  ASSERT_NE(boxes, nullptr);
+  Picker->SelectNextItem();
+  Picker->SelectNextItem();
+  Picker->SelectNextItem();
+  Picker->SelectPreviousItem();
+  EXPECT_EQ(boxes->HotIndex(), 1);
+  EXPECT_EQ(Selects, 0) << "the wheel only marks a box while the popup is open";
+  Press(VK_RETURN);
+  EXPECT_FALSE(Picker->DroppedDown());
+  EXPECT_EQ(Selects, 1);
+  EXPECT_EQ(Picker->SelectedColor(), clBlack);
+  EXPECT_EQ(Picker->ItemIndex(), -1);
+  // With the popup closed the wheel chooses the next box at once.
+  Picker->SelectNextItem();
+  EXPECT_EQ(Selects, 2);
+  EXPECT_EQ(Picker->SelectedColor(), static_cast<TColor>(RGB(0xEE, 0xEC, 0xE1)));
+  EXPECT_FALSE(Picker->DroppedDown());
+}
+
 }  // namespace
