@@ -4,6 +4,7 @@
 #include "controls/dropdown/AdvColorPickerDropDown.h"
 #include "controls/dropdown/AdvMultiColumnDropDown.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/ui/HintWindow.h"
 #include "platform/rtl/UnicodeText.h"
 #include "tests/support/X11Gui.h"
 
@@ -199,6 +200,53 @@ TEST_F(MultiColumnGui, TheColourPickerInEachFormatAndStyle) {
     picker->CloseDropDown(true);
     ASSERT_TRUE(PumpUntil([&] { return !picker->DroppedDown(); }));
   }
+}
+
+TEST_F(MultiColumnGui, TheCubesColourHintShowsAboveItsPopup) {
+  using namespace AdvColorPickerDropDown;
+  TForm* form = MakeForm();
+  auto* picker = new TAdvColorPickerDropDown(form);
+  picker->SetParent(form);
+  picker->SetBounds(20, 30, 200, 22);
+  picker->SetShowHint(true);
+  picker->SetColorSelectionStyle(TColorSelectionStyle::csColorCube);
+  form->Show();
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(XWindowOf(form)); }));
+  TDropDownEditButton* button = picker->DropDownButton();
+  ClickAt(RootPointOf(form, button, {button->Width() / 2, button->Height() / 2}));
+  Window popup = 0;
+  ASSERT_TRUE(PumpUntil([&] {
+    return picker->DroppedDown() && Viewable(popup = XWindowOf(picker->DropDownForm()));
+  }));
+  TAdvColorCubePanel* cube = picker->CubePanel();
+  ASSERT_NE(cube, nullptr);
+  const TPoint cell = cube->ClientToScreen(cube->Cell(64).Center);
+  XTestFakeMotionEvent(Test, -1, cell.X - 2, cell.Y, CurrentTime);
+  XTestFakeMotionEvent(Test, -1, cell.X, cell.Y, CurrentTime);
+  XSync(Test, False);
+  THintWindow* hint = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    hint = Application->HintWindow();
+    return hint && hint->HandleAllocated() && Viewable(XWindowOf(hint));
+  })) << "no hint over the cube";
+  EXPECT_EQ(cube->Hint(), u"Red: 255,  Green: 255,  Blue: 255");
+  const Window hintWindow = XWindowOf(hint);
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(Test, hintWindow, &attributes));
+  EXPECT_TRUE(attributes.override_redirect);
+  // Later children of the root stack higher: the hint comes after the popup.
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  ASSERT_TRUE(XQueryTree(Test, DefaultRootWindow(Test), &root, &parent, &children, &count));
+  int popupAt = -1, hintAt = -1;
+  for (unsigned i = 0; i < count; ++i) {
+    if (children[i] == popup) popupAt = static_cast<int>(i);
+    if (children[i] == hintWindow) hintAt = static_cast<int>(i);
+  }
+  XFree(children);
+  ASSERT_GE(popupAt, 0);
+  ASSERT_GE(hintAt, 0);
+  EXPECT_GT(hintAt, popupAt) << "the hint shows above the popup";
 }
 
 }  // namespace
