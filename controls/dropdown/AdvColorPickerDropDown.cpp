@@ -30,7 +30,9 @@ void TColorItem::SetColor(TColor value) {
 // --- The drop-down -------------------------------------------------------------------------------
 
 TAdvColorPickerDropDown::TAdvColorPickerDropDown(TComponent* owner)
-    : TAdvCustomDropDown(owner), FColors(std::make_unique<TColorItems>(this)) {
+    : TAdvCustomDropDown(owner),
+      FColors(std::make_unique<TColorItems>(this)),
+      FItemAppearance(std::make_unique<TItemAppearance>(nullptr)) {
   SetDropDownHeight(200);
   DropDownHeader()->SetVisible(false);
   DropDownFooter()->SetVisible(false);
@@ -45,6 +47,7 @@ TAdvColorPickerDropDown::TAdvColorPickerDropDown(TComponent* owner)
 TAdvColorPickerDropDown::~TAdvColorPickerDropDown() {
   Destroying();
   FColors.reset();
+  FItemAppearance.reset();
 }
 
 void TAdvColorPickerDropDown::Notification(TComponent* component, TOperation operation) {
@@ -53,6 +56,7 @@ void TAdvColorPickerDropDown::Notification(TComponent* component, TOperation ope
   if (component == FCube) FCube = nullptr;
   if (component == FSpectrum) FSpectrum = nullptr;
   if (component == FDiscrete) FDiscrete = nullptr;
+  if (component == FList) FList = nullptr;
 }
 
 void TAdvColorPickerDropDown::SetItemIndex(int value) {

@@ -2,13 +2,16 @@
 // a palette of colour boxes, a hexagonal colour cube or a colour spectrum.
 //
 // Sources: _Panels (the three selector panels), AdvColorPickerDropDown.cpp (the drop-down and
-// its colour items), _Popup (the popup's content by style, choosing, keys and the edit's swatch).
+// its colour items), _Popup (the popup's content by style, choosing, keys and the edit's swatch),
+// _List (the named colours in the item selector: choosing, keys and type-ahead).
 #pragma once
 
 #include <array>
 #include <memory>
 
 #include "controls/dropdown/AdvDropDown.h"
+#include "controls/dropdown/AdvDropDown_ItemSelector.h"
+#include "controls/dropdown/DropDownTypeAhead.h"
 #include "platform/ui/ExtCtrls.h"
 
 namespace AdvColorPickerDropDown {
@@ -246,8 +249,12 @@ class TAdvColorPickerDropDown : public TAdvCustomDropDown {
   void SetColorSelectionStyle(TColorSelectionStyle value);
   bool ShowText() const { return FShowText; }
   void SetShowText(bool value);
+  TItemAppearance* ItemAppearance() const { return FItemAppearance.get(); }
+  void SetItemAppearance(TItemAppearance* value) { FItemAppearance->Assign(value); }
   TNotifyEvent OnSelect;
   TOnDrawSelectedItem OnDrawSelectedColor;
+  // Hands the list style's selector the drawing of each item.
+  AdvDropDown::TDrawItemEvent OnDrawColor;
 
   // --- Run-time ---
   TColor SelectedColor() const { return FSelectedColor; }
@@ -258,6 +265,8 @@ class TAdvColorPickerDropDown : public TAdvCustomDropDown {
   TAdvColorCubePanel* CubePanel() const { return FCube; }
   TAdvColorSpectrumPanel* SpectrumPanel() const { return FSpectrum; }
   TCustomColorSelector* DiscreteSelector() const { return FDiscrete; }
+  TAdvCustomItemSelector* ListSelector() const { return FList; }
+  const String& TypeAheadBuffer() const { return FTypeAhead.Buffer(); }
 
   // --- The drop-down sequence ---
   void CreateDropDownForm() override;
@@ -269,10 +278,13 @@ class TAdvColorPickerDropDown : public TAdvCustomDropDown {
   void SelectNextItem() override;
   void SelectPreviousItem() override;
   void DrawFocusedValue() override;
+  void SetSelectionStyle(int style) override;
+  void SetComponentStyle(TStylePreset preset) override;
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
   void WMKeyDown(TMessage& message) override;
+  void WMChar(TMessage& message) override;
 
  private:
   // Makes the current style's content control and hands it to the popup.
@@ -283,8 +295,22 @@ class TAdvColorPickerDropDown : public TAdvCustomDropDown {
   // A colour picked in a panel: the colour, no item, then one OnSelect.
   void PanelPicked(TColor color, bool close);
   void DrawSelectedColor(TCanvas* canvas);
+  // --- The list style (_List) ---
+  // Gives the selector the colour items and the settings, bound to the list-select handler.
+  void SetupListSelector();
+  void BindDrawColor();
+  // The selector's width and height from its panel where the popup's are not set.
+  void SizeListSelector();
+  void ListKeyDown(WORD key, bool enterHandled);
+  void ListWheel(bool next);
+  // The selector gets the colour items again when their number changed since it had them.
+  void SyncListSelector();
+  // Selects the item in the open selector without closing the popup.
+  void MoveListSelection(int target);
 
   std::unique_ptr<TColorItems> FColors;
+  std::unique_ptr<TItemAppearance> FItemAppearance;
+  TAdvCustomItemSelector* FList = nullptr;
   TAdvColorCubePanel* FCube = nullptr;
   TAdvColorSpectrumPanel* FSpectrum = nullptr;
   TCustomColorSelector* FDiscrete = nullptr;
@@ -295,6 +321,7 @@ class TAdvColorPickerDropDown : public TAdvCustomDropDown {
   bool FKeyboard = false;
   int FDropDownIndex = -1;
   TColor FColorAtDropDown = clNone;
+  AdvDropDown::TPickerTypeAhead FTypeAhead;
 };
 
 }  // namespace AdvColorPickerDropDown

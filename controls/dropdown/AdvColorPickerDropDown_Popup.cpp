@@ -44,7 +44,15 @@ void TAdvColorPickerDropDown::PrepareContent() {
       content = FSpectrum;
       break;
     case TColorSelectionStyle::csList:
-      // The named list is shown by the item selector, which this picker does not carry yet.
+      if (!FList) {
+        FList = new TAdvCustomItemSelector(this);
+        FList->SetParent(form);
+      }
+      FList->SetSelectorType(AdvDropDown::TSelectorType::stColor);
+      FList->SetBounds(0, 0, FList->Width(), 150);
+      FList->SetColor(DropDownColor());
+      FList->UpdateLayout();
+      content = FList;
       break;
   }
   if (content) SetDropDownControl(content);
@@ -79,11 +87,17 @@ void TAdvColorPickerDropDown::ShowStyleContent() {
       FSpectrum->OnSelect = [this](TObject*) { PanelPicked(FSpectrum->SelectedColor(), true); };
       shown = FSpectrum;
       break;
-    case TColorSelectionStyle::csList: break;
+    case TColorSelectionStyle::csList:
+      if (!FList) break;
+      SetupListSelector();
+      BindDrawColor();
+      FDropDownIndex = FItemIndex;
+      break;
   }
   for (TAdvCustomColorSelectorPanel* panel : panels) {
     if (panel) panel->SetVisible(panel == shown);
   }
+  if (FList) FList->SetVisible(FStyle == TColorSelectionStyle::csList);
 }
 
 void TAdvColorPickerDropDown::CreateDropDownForm() {
@@ -128,7 +142,17 @@ void TAdvColorPickerDropDown::SizeToContent() {
 }
 
 void TAdvColorPickerDropDown::SizeDropDown() {
-  if (FStyle == TColorSelectionStyle::csList) return TAdvCustomDropDown::SizeDropDown();
+  if (FStyle == TColorSelectionStyle::csList) {
+    if (!FList) return TAdvCustomDropDown::SizeDropDown();
+    SizeListSelector();
+    TAdvCustomDropDown::SizeDropDown();
+    // The scroll bar takes its width from the popup, not from the items.
+    TDropDownForm* form = DropDownForm();
+    if (form && FList->VertScrollBar()->IsScrollBarVisible())
+      form->SetBounds(form->Left(), form->Top(), form->Width() + GetSystemMetrics(SM_CXVSCROLL),
+                      form->Height());
+    return;
+  }
   // The panel keeps its own size: sizing the popup must not stretch it first.
   if (TWinControl* content = DropDownControl()) content->SetAlign(alNone);
   SizeToContent();
@@ -142,6 +166,11 @@ void TAdvColorPickerDropDown::SetColorSelectionStyle(TColorSelectionStyle value)
   if (value != TColorSelectionStyle::csList) {
     if (TWinControl* content = DropDownControl()) content->SetAlign(alNone);
     ShowStyleContent();
+  } else if (FList) {
+    ShowStyleContent();
+    SizeListSelector();
+    TAdvCustomDropDown::SizeDropDown();
+    FList->SetAlign(alClient);
   }
   FColorAtDropDown = FSelectedColor;
   if (value != TColorSelectionStyle::csList) {
@@ -157,6 +186,7 @@ void TAdvColorPickerDropDown::DropDownFormDestroyed(TObject* sender) {
   FCube = nullptr;
   FSpectrum = nullptr;
   FDiscrete = nullptr;
+  FList = nullptr;
 }
 
 // --- Choosing ------------------------------------------------------------------------------------
@@ -174,6 +204,7 @@ void TAdvColorPickerDropDown::HideDropDown(bool cancelled) {
   const bool wasOpen = DropDownForm() && DropDownForm()->Visible();
   TAdvCustomDropDown::HideDropDown(cancelled);
   if (!cancelled || !wasOpen) return;
+  if (FStyle == TColorSelectionStyle::csList && FList) SetItemIndex(FDropDownIndex);
   if (FStyle == TColorSelectionStyle::csDiscrete && FDiscrete) {
     FDiscrete->SetSelectedColor(FColorAtDropDown);
     // A colour of the opening that no box holds selects no box: it comes back all the same.
@@ -190,13 +221,19 @@ void TAdvColorPickerDropDown::HideDropDown(bool cancelled) {
 void TAdvColorPickerDropDown::WMKeyDown(TMessage& message) {
   const WORD key = message.CharCode();
   bool handled = false;
-  if (Enabled() && DroppedDown() && key == VK_RETURN &&
-      FStyle == TColorSelectionStyle::csDiscrete && FDiscrete && FDiscrete->HotIndex() >= 0) {
-    FDiscrete->SelectIndex(FDiscrete->HotIndex());
-    handled = true;
+  if (Enabled() && DroppedDown() && key == VK_RETURN) {
+    if (FStyle == TColorSelectionStyle::csList && FList && FList->HotIndex() >= 0) {
+      FList->SetItemIndex(FList->HotIndex());
+      handled = true;
+    } else if (FStyle == TColorSelectionStyle::csDiscrete && FDiscrete &&
+               FDiscrete->HotIndex() >= 0) {
+      FDiscrete->SelectIndex(FDiscrete->HotIndex());
+      handled = true;
+    }
   }
   TAdvCustomDropDown::WMKeyDown(message);
   if (!Enabled() || GetKeyState(VK_MENU) < 0) return;
+  if (FStyle == TColorSelectionStyle::csList && FList) ListKeyDown(key, handled);
   if (FStyle == TColorSelectionStyle::csDiscrete && FDiscrete) {
     FKeyboard = true;
     FDiscrete->HandleKey(key, EditorEnabled(), DroppedDown());
@@ -207,7 +244,9 @@ void TAdvColorPickerDropDown::WMKeyDown(TMessage& message) {
 
 void TAdvColorPickerDropDown::SelectNextItem() {
   TAdvCustomDropDown::SelectNextItem();
-  if (!Enabled() || ReadOnly() || FStyle != TColorSelectionStyle::csDiscrete || !FDiscrete) return;
+  if (!Enabled() || ReadOnly()) return;
+  if (FStyle == TColorSelectionStyle::csList && FList) return ListWheel(true);
+  if (FStyle != TColorSelectionStyle::csDiscrete || !FDiscrete) return;
   FKeyboard = true;
   if (DroppedDown()) FDiscrete->HotNext();
   else FDiscrete->SelectNext();
@@ -216,7 +255,9 @@ void TAdvColorPickerDropDown::SelectNextItem() {
 
 void TAdvColorPickerDropDown::SelectPreviousItem() {
   TAdvCustomDropDown::SelectPreviousItem();
-  if (!Enabled() || ReadOnly() || FStyle != TColorSelectionStyle::csDiscrete || !FDiscrete) return;
+  if (!Enabled() || ReadOnly()) return;
+  if (FStyle == TColorSelectionStyle::csList && FList) return ListWheel(false);
+  if (FStyle != TColorSelectionStyle::csDiscrete || !FDiscrete) return;
   FKeyboard = true;
   if (DroppedDown()) FDiscrete->HotPrevious();
   else FDiscrete->SelectPrevious();
