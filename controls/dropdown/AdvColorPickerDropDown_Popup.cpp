@@ -1,6 +1,7 @@
 // TAdvColorPickerDropDown: the popup's content for each style, choosing a colour in it, the keys
 // and the wheel, and the swatch and text the edit shows.
 #include "controls/dropdown/AdvColorPickerDropDown.h"
+#include "controls/dropdown/PickerPopupSize.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
@@ -146,11 +147,15 @@ void TAdvColorPickerDropDown::SizeDropDown() {
     if (!FList) return TAdvCustomDropDown::SizeDropDown();
     SizeListSelector();
     TAdvCustomDropDown::SizeDropDown();
-    // The scroll bar takes its width from the popup, not from the items.
+    AdvDropDown::RefreshScrollBars(FList);
+    // The scroll bar takes its width from the popup, not from the items; so does the
+    // popup's border, which lies inside it: else a horizontal bar shows on items that fit.
     TDropDownForm* form = DropDownForm();
-    if (form && FList->VertScrollBar()->IsScrollBarVisible())
-      form->SetBounds(form->Left(), form->Top(), form->Width() + GetSystemMetrics(SM_CXVSCROLL),
-                      form->Height());
+    if (!form) return;
+    int wider = DropDownWidth() < 1 ? 2 * DropDownBorderWidth : 0;
+    if (AdvDropDown::NeedsVerticalBar(this, FList)) wider += GetSystemMetrics(SM_CXVSCROLL);
+    if (wider > 0)
+      form->SetBounds(form->Left(), form->Top(), form->Width() + wider, form->Height());
     return;
   }
   // The panel keeps its own size: sizing the popup must not stretch it first.

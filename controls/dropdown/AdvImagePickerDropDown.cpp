@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "controls/dropdown/ItemAppearanceStyle.h"
+#include "controls/dropdown/PickerPopupSize.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
 
@@ -156,11 +157,15 @@ void TAdvImagePickerDropDown::SizeDropDown() {
   if (DropDownWidth() < 1) FSelector->SetWidth(panel.cx);
   if (DropDownHeight() < 1) FSelector->SetHeight(panel.cy);
   TAdvCustomDropDown::SizeDropDown();
-  // The scroll bar takes its width from the popup, not from the items.
+  AdvDropDown::RefreshScrollBars(FSelector);
+  // The scroll bar takes its width from the popup, not from the items; so does the
+  // popup's border, which lies inside it: else a horizontal bar shows on items that fit.
   TDropDownForm* form = DropDownForm();
-  if (form && FSelector->VertScrollBar()->IsScrollBarVisible())
-    form->SetBounds(form->Left(), form->Top(), form->Width() + GetSystemMetrics(SM_CXVSCROLL),
-                    form->Height());
+  if (!form) return;
+  int wider = DropDownWidth() < 1 ? 2 * DropDownBorderWidth : 0;
+  if (AdvDropDown::NeedsVerticalBar(this, FSelector)) wider += GetSystemMetrics(SM_CXVSCROLL);
+  if (wider > 0)
+    form->SetBounds(form->Left(), form->Top(), form->Width() + wider, form->Height());
 }
 
 void TAdvImagePickerDropDown::HideDropDown(bool cancelled) {

@@ -60,7 +60,9 @@ TEST_F(ColorListTest, TheListIsTheDefaultStyleAndShowsTheColours) {
   ASSERT_TRUE(List()->VertScrollBar()->IsScrollBarVisible());
   const TRect popup = Picker->DropDownForm()->BoundsRect();
   EXPECT_EQ(popup.Height(), 200);
-  EXPECT_EQ(popup.Width(), List()->GetPanelSize().cx + GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(popup.Width(), List()->GetPanelSize().cx + GetSystemMetrics(SM_CXVSCROLL) +
+                               2 * Picker->DropDownBorderWidth);
+  EXPECT_FALSE(List()->HorzScrollBar()->IsScrollBarVisible());
 }
 
 TEST_F(ColorListTest, AStyleChangeBackToTheListShowsTheSelectorAgain) {

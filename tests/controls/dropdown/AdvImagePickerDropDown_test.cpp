@@ -147,6 +147,26 @@ TEST_F(ImagePickerTest, PopupKeysEnterOnTheHotItemAndEsc) {
   EXPECT_EQ(Events, (std::vector<std::string>{"change 0", "select 0"}));
 }
 
+TEST_F(ImagePickerTest, ThePopupFitsTheItemsWithoutScrollBars) {
+  Picker->AddImagesFromList();
+  for (int i = 0; i < 5; ++i) Picker->Items()->Items(i)->SetCaption(u"Слика " + String(1, u'1' + i));
+  Picker->Columns = 3;
+  Open();
+  TAdvCustomItemSelector* selector = Picker->Selector();
+  const TSize panel = selector->GetPanelSize();
+  const TRect popup = Picker->DropDownForm()->BoundsRect();
+  EXPECT_EQ(popup.Width(), panel.cx + 2 * Picker->DropDownBorderWidth);
+  EXPECT_EQ(popup.Height(), panel.cy + 2 * Picker->DropDownBorderWidth +
+                                Picker->DropDownHeader()->Height +
+                                Picker->DropDownFooter()->Height);
+  EXPECT_FALSE(selector->HorzScrollBar()->IsScrollBarVisible())
+      << selector->Width() << "x" << selector->Height() << " client " << selector->ClientWidth()
+      << "x" << selector->ClientHeight() << " range " << selector->HorzScrollBar()->Range() << ","
+      << selector->VertScrollBar()->Range() << " panel " << panel.cx << "x" << panel.cy
+      << " at " << selector->ItemPanel()->Left() << "," << selector->ItemPanel()->Top();
+  EXPECT_FALSE(selector->VertScrollBar()->IsScrollBarVisible());
+}
+
 TEST_F(ImagePickerTest, TypeAheadOverTheCaptionsOnTheClock) {
   for (const char16_t* caption : {u"Цијан", u"Црвена", u"Розова"}) {
     TImageItem* item = Picker->Items()->Add();
