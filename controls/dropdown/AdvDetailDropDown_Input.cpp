@@ -135,7 +135,8 @@ void TAdvDetailDropDown::Change() {
   if (IsDesigning() || !FLookup) return;
   const String text = Text();
   SetModifiedFlag(!text.empty());
-  if (FItems->Count() == 0 && text.empty()) return;
+  // Without captions nothing completes, and nothing after the caret is cut away either.
+  if (FItems->Count() == 0) return;
   const AdvDropDown::TCompletion completion =
       AdvDropDown::CompleteText(text, CaretPos(), Captions());
   if (completion.Index >= 0) {

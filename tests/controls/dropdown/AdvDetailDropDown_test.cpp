@@ -154,6 +154,18 @@ TEST_F(DetailTest, TypingAgainAfterBackspaceCompletesAgain) {
   EXPECT_EQ(Selected(), u"л");
 }
 
+TEST_F(DetailTest, WithoutItemsTypingInTheMiddleKeepsTheRest) {
+  delete Detail;
+  Detail = Make({});
+  Focus(Detail);
+  TypeText(u"Скопје");
+  Detail->SetSelStart(2);
+  Detail->SetSelLength(0);
+  TypeText(u"x");
+  EXPECT_EQ(Detail->Text(), u"Скxопје");
+  EXPECT_EQ(Detail->ItemIndex(), -1);
+}
+
 TEST_F(DetailTest, CharactersWithoutTheirKeysCompleteToo) {
   Focus(Detail);
   for (char16_t ch : String(u"анг")) SendMessage(Detail->Handle(), WM_CHAR, ch, 0);
