@@ -5,6 +5,8 @@
 #include "controls/dropdown/AdvTimePickerDropDown.h"
 #include "controls/graphics/AdvGDIP.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
 
 namespace {
 
@@ -45,6 +47,41 @@ void WatchShapePath(TGPGraphicsPath& path, TWatchShape shape, const TRect& clien
     case TWatchShape::wsRect: path.AddRectangle(MakeRectF(x, y, w, h)); break;
     case TWatchShape::wsRoundRect: WatchRoundRect(path, x, y, w, h, 8); break;
   }
+}
+
+// A face picture: saved to memory and loaded as a GDI+ image. A PNG, or any image when not keyed,
+// is drawn unscaled at the rectangle's top-left; otherwise the colour of its top-left pixel is
+// left out and the image is stretched into the rectangle (or drawn at its own size).
+void WatchDrawPicture(TGPGraphics& graphics, const TRect& rect, bool keyed, bool stretched,
+                      TGraphic* graphic) {
+  TMemoryStream stream;
+  graphic->SaveToStream(&stream);
+  TBytes bytes;
+  try {
+    const auto* memory = static_cast<const uint8_t*>(stream.Memory());
+    bytes.assign(memory, memory + stream.Size());
+  } catch (const std::bad_alloc&) {
+    throw Exception(u"Could not allocate memory for image");
+  }
+  TDecodedImage decoded(bytes);
+  if (!decoded.Valid()) return;
+  TGPImage& image = decoded.Image();
+  if (!keyed || image.GetFormat() == TGPImageFormat::ifPNG) {
+    graphics.DrawImage(&image, rect.Left, rect.Top);
+    return;
+  }
+  ARGB key = 0;
+  decoded.NewBitmap()->GetPixel(0, 0, key);
+  TGPImageAttributes attributes;
+  attributes.SetColorKey(key, key, ColorAdjustTypeDefault);
+  const float width = static_cast<float>(image.GetWidth());
+  const float height = static_cast<float>(image.GetHeight());
+  const TGPFloatRect dest =
+      stretched ? MakeRectF(static_cast<float>(rect.Left), static_cast<float>(rect.Top),
+                            static_cast<float>(rect.Width()), static_cast<float>(rect.Height()))
+                : MakeRectF(static_cast<float>(rect.Left), static_cast<float>(rect.Top), width,
+                            height);
+  graphics.DrawImageRect(&image, dest, 0, 0, width, height, UnitPixel, &attributes);
 }
 
 }  // namespace
@@ -348,7 +385,7 @@ void TAdvWatch::DrawFace(TGPGraphics& graphics) {
       graphics.FillPath(&brush, &path);
     }
   } else {
-    FFaceCache->Canvas()->StretchDraw(client, picture->Graphic());
+    WatchDrawPicture(graphics, client, true, true, picture->Graphic());
   }
   if (a->BorderWidth >= 1 && a->BorderColor != clNone) {
     TGPPen pen(ColorToARGB(a->BorderColor), static_cast<float>(a->BorderWidth));

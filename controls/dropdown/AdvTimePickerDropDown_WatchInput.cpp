@@ -279,6 +279,10 @@ void TAdvWatch::HandleKey(WORD key) {
 
 void TAdvWatch::Dispatch(TMessage& message) {
   switch (message.Msg) {
+    case CM_COLORCHANGED:
+      // The face cache holds the old background.
+      FFaceValid = false;
+      break;
     case WM_GETDLGCODE:
       message.Result = TabStop() ? DLGC_WANTARROWS | DLGC_WANTALLKEYS : 0;
       return;

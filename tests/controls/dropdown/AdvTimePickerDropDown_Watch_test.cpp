@@ -187,6 +187,31 @@ TEST_F(Watch, HandsAndShadowsAt101030AndTheCentreRings) {
   EXPECT_EQ(inner.Pen.Color, ColorToARGB(clRed));
 }
 
+TEST_F(Watch, AFacePictureIsStretchedWithItsTopLeftColourLeftOut) {
+  TBitmap face;
+  face.SetWidth(20);
+  face.SetHeight(10);
+  face.Canvas()->Brush()->SetColor(clLime);
+  face.Canvas()->FillRect({0, 0, 20, 10});
+  face.Canvas()->Brush()->SetColor(clRed);
+  face.Canvas()->FillRect({5, 3, 10, 8});
+  Clock->Appearance()->Picture()->SetGraphic(&face);
+  TGPCallLog log = PaintCalls();
+  const std::vector<TGPCall> drawn = log.Named("GdipDrawImageRectRect");
+  ASSERT_EQ(drawn.size(), 1u) << log.Dump();
+  EXPECT_EQ(std::vector<float>(drawn[0].Args.begin(), drawn[0].Args.begin() + 4),
+            (std::vector<float>{0, 0, 180, 180}));
+  // No colour fill of the face under it.
+  EXPECT_TRUE(log.Named("GdipFillPath").size() <= 1u) << "only the AM/PM box";
+  TBitmap shot;
+  shot.SetWidth(180);
+  shot.SetHeight(180);
+  Clock->SetColor(clYellow);  // after a paint: the face is drawn again over the new colour
+  Clock->PaintTo(shot.Canvas()->Handle(), 0, 0);
+  EXPECT_EQ(shot.Canvas()->Pixels(4, 4), ColorToRGB(clYellow)) << "the keyed colour shows through";
+  EXPECT_EQ(shot.Canvas()->Pixels(67, 99), ColorToRGB(clRed)) << "the stretched red block";
+}
+
 TEST_F(Watch, PointerHandsAreFilledShapesAndLineStylesDrawAsLines) {
   Clock->SetTime(At(10, 10));
   Clock->Appearance()->Set(&TWatchAppearance::PointerStyle, TPointerStyle::psPointer);
