@@ -273,6 +273,57 @@ TEST_F(ItemSelector, AColourItemPaintsItsFramedBoxAtThePaddedTopLeftAndTheCaptio
   EXPECT_TRUE(caption) << log.Dump();
 }
 
+TEST_F(ItemSelector, EachLayoutPlacesTheBoxAndTheCaption) {
+  Selector->SetSelectorType(TSelectorType::stColor);
+  AddItems({u"Сина"});
+  Selector->Items()->Items(0)->SetColor(clBlue);
+  Form->Show();
+  Panel()->Canvas()->Font()->Assign(Selector->ItemAppearance()->Font());
+  const TSize caption =
+      AdvDropDown::HtmlTextExtent(Panel()->Canvas(), u"Сина", {0, 0, 1000, 500}, nullptr);
+  struct TCase {
+    TItemLayout Layout;
+    bool BoxBeforeCaption;  // else the caption comes first
+    bool Stacked;           // caption and box one above the other
+  };
+  for (const TCase& c : {TCase{TItemLayout::ilCaptionLeft, false, false},
+                         TCase{TItemLayout::ilCaptionRight, true, false},
+                         TCase{TItemLayout::ilCaptionTop, false, true},
+                         TCase{TItemLayout::ilCaptionBottom, true, true}}) {
+    Selector->ItemLayout = c.Layout;
+    Selector->UpdateLayout();
+    const TRect item = Panel()->ItemRect(0);
+    TDrawingLog log = PaintLog(Panel());
+    TRect box{}, text{};
+    for (const TDrawingCall& call : log.Named("Rectangle")) box = call.ArgRect();
+    for (const TDrawingCall& call : log.Named("DrawText"))
+      if (call.ArgRect().Width() > 0) text = call.ArgRect();
+    ASSERT_EQ(box.Width(), 14) << log.Dump();
+    if (!c.Stacked) {
+      EXPECT_EQ(box.Top, item.Top + 4);
+      if (c.BoxBeforeCaption) {
+        EXPECT_EQ(box.Left, item.Left + 4);
+        EXPECT_GE(text.Left, box.Right + 4);
+      } else {
+        EXPECT_EQ(box.Left, item.Left + 4 + caption.cx + 4);
+        EXPECT_GE(text.Left, item.Left + 4);  // the renderer's own inset may follow
+        EXPECT_LT(text.Left, box.Left);
+      }
+    } else {
+      EXPECT_NEAR((box.Left + box.Right) / 2.0, (item.Left + item.Right) / 2.0, 1.0)
+          << "centred across";
+      if (c.BoxBeforeCaption) {
+        EXPECT_EQ(box.Top, item.Top + 4);
+        EXPECT_GE(text.Top, box.Bottom + 4);
+      } else {
+        EXPECT_GE(text.Top, item.Top + 4);
+        EXPECT_LT(text.Top, box.Top);
+        EXPECT_EQ(box.Top, item.Top + 4 + caption.cy + 4);
+      }
+    }
+  }
+}
+
 TEST_F(ItemSelector, TheSelectedLookWinsAndADrawingEventGetsOnlyTheBackgroundBeforeIt) {
   FixedSize(60, 22);
   AddItems({u"a", u"b"});
