@@ -1,5 +1,6 @@
 #include "platform/gdi/ProgramResources.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -235,6 +236,78 @@ TCursorImage Cursor(const std::function<void(TPainter&)>& shape, TPoint hotSpot)
   return {outlined, hotSpot};
 }
 
+// The colour picker's spectrum, 128 x 128: the hue runs left to right from red through yellow,
+// green, cyan, blue and magenta back to red; each column runs from almost white at the top through
+// the pure hue in rows 63 and 64 to almost black at the bottom. A column's colour at a row keeps
+// the pure hue's order of channels: its largest channel takes the row's high value, its smallest
+// the row's low value and the middle one lies between them as in the pure hue. Column 0 and the
+// key columns of row 64 are the picture's known pixels.
+TRasterImage SpectrumPicture() {
+  struct TKey {
+    int At;
+    uint32_t Rgb;
+  };
+  // Column 0 from top to bottom (and the pure hue at rows 63 and 64).
+  static const TKey kRows[] = {{0, 0xFEFDFD},  {16, 0xEFB7B6},  {32, 0xEA5F5E},
+                               {48, 0xF41D1A}, {63, 0xFF0600},  {64, 0xFF0600},
+                               {80, 0xE9130F}, {96, 0xAA1D1C},  {112, 0x4F1513},
+                               {127, 0x030000}};
+  // The pure hue at the key columns, and red again past the right edge.
+  static const TKey kHues[] = {{0, 0xFF0600}, {32, 0x76FF00}, {64, 0x00FFFA}, {96, 0x7B00FF},
+                               {128, 0xFF0600}};
+  auto channel = [](uint32_t rgb, int i) { return static_cast<int>((rgb >> (16 - 8 * i)) & 0xFF); };
+  auto lerp = [](double a, double b, double t) { return a + (b - a) * t; };
+  // The hue angle of a saturated colour, in degrees.
+  auto hueOf = [&](uint32_t rgb) {
+    const double r = channel(rgb, 0), g = channel(rgb, 1), b = channel(rgb, 2);
+    const double hi = std::max({r, g, b}), lo = std::min({r, g, b}), d = hi - lo;
+    double h = hi == r ? std::fmod((g - b) / d, 6.0) : hi == g ? (b - r) / d + 2 : (r - g) / d + 4;
+    return h < 0 ? h * 60 + 360 : h * 60;
+  };
+  TRasterImage image;
+  image.Resize(128, 128, 0xFF000000);
+  for (int x = 0; x < 128; ++x) {
+    // The pure hue of the column: a key's own colour, else saturated at the interpolated angle.
+    double pure[3];
+    int k = 0;
+    while (kHues[k + 1].At <= x) ++k;
+    if (kHues[k].At == x) {
+      for (int i = 0; i < 3; ++i) pure[i] = channel(kHues[k].Rgb, i);
+    } else {
+      double a = hueOf(kHues[k].Rgb), b = hueOf(kHues[k + 1].Rgb);
+      if (b < a) b += 360;
+      const double h = std::fmod(lerp(a, b, double(x - kHues[k].At) / (kHues[k + 1].At - kHues[k].At)), 360.0);
+      const double f = std::fmod(h / 60, 2.0), mid = 255 * (1 - std::fabs(f - 1));
+      const int sector = static_cast<int>(h / 60) % 6;
+      const double table[6][3] = {{255, mid, 0}, {mid, 255, 0}, {0, 255, mid},
+                                  {0, mid, 255}, {mid, 0, 255}, {255, 0, mid}};
+      for (int i = 0; i < 3; ++i) pure[i] = table[sector][i];
+    }
+    for (int y = 0; y < 128; ++y) {
+      int r = 0;
+      while (kRows[r + 1].At < y) ++r;
+      const TKey& top = kRows[r];
+      const TKey& bottom = kRows[r + 1];
+      const double t = double(y - top.At) / (bottom.At - top.At);
+      uint32_t pixel = 0xFF000000;
+      for (int i = 0; i < 3; ++i) {
+        double value;
+        if (x == 0) {
+          value = lerp(channel(top.Rgb, i), channel(bottom.Rgb, i), t);
+        } else {
+          // The row's high and low values, read from the red column.
+          const double high = lerp(channel(top.Rgb, 0), channel(bottom.Rgb, 0), t);
+          const double low = lerp(channel(top.Rgb, 2), channel(bottom.Rgb, 2), t);
+          value = low + (high - low) * pure[i] / 255;
+        }
+        pixel |= static_cast<uint32_t>(std::lround(value)) << (16 - 8 * i);
+      }
+      image.At(x, y) = pixel;
+    }
+  }
+  return image;
+}
+
 using TMakers = std::map<String, std::function<TRasterImage()>>;
 
 TMakers& Images() {
@@ -267,6 +340,7 @@ TMakers& Images() {
     made[u"qex_redo"] = [] { return MemoPicture('r'); };
     made[u"ac_miniarrow_down"] = [] { return ArrowGlyph(7, 6, false, kBlack, kKey); };
     made[u"ac_miniarrow_up"] = [] { return ArrowGlyph(7, 6, true, kBlack, kKey); };
+    made[u"qex_spectrum"] = SpectrumPicture;
     return made;
   }();
   return images;

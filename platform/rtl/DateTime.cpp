@@ -2,6 +2,7 @@
 #include "platform/rtl/DateTime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -145,7 +146,9 @@ int DayOfWeek(TDateTime dt) {
   return (day % 7 + 7) % 7 + 1;  // day 1, 0001-01-01, was a Monday
 }
 
-TDateTime Now() {
+namespace {
+
+TDateTime SystemDateTimeNow() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   tm local{};
@@ -159,6 +162,15 @@ TDateTime Now() {
                  static_cast<uint16_t>(second), static_cast<uint16_t>(now.tv_nsec / 1000000));
   return date + time;
 }
+
+// Replaced only while no other thread reads the time (a test's set-up).
+std::atomic<TDateTime (*)()> gNowSource{&SystemDateTimeNow};
+
+}  // namespace
+
+TDateTime Now() { return gNowSource.load()(); }
+
+void SetNowSource(TDateTime (*now)()) { gNowSource.store(now ? now : &SystemDateTimeNow); }
 
 TDateTime Date() { return std::trunc(Now()); }
 

@@ -44,6 +44,9 @@ int DayOfWeek(TDateTime dt);                    // 1 = Sunday .. 7 = Saturday
 
 // The local date and time from the system clock.
 TDateTime Now();
+// Replaces the clock behind Now, Date and Time; null restores the system's. As SetTickSource is
+// for ticks: a test gives a running clock the time it advances.
+void SetNowSource(TDateTime (*now)());
 TDateTime Date();
 TDateTime Time();
 

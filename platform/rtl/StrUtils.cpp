@@ -101,3 +101,28 @@ String StringReplace(const String& s, const String& from, const String& to, int 
 }
 
 String StringOfChar(char16_t c, int count) { return count > 0 ? String(count, c) : String(); }
+
+namespace {
+
+// One code unit by its simple upper-case mapping, itself when that leaves the basic plane.
+char16_t UpperUnit(char16_t c) {
+  const UChar32 mapped = u_toupper(c);
+  return mapped <= 0xFFFF ? static_cast<char16_t>(mapped) : c;
+}
+
+}  // namespace
+
+String AnsiUpperCaseUnits(const String& s) {
+  String upper(s);
+  for (char16_t& c : upper) c = UpperUnit(c);
+  return upper;
+}
+
+bool AnsiStartsText(const String& subText, const String& text) {
+  const size_t n = subText.size();
+  if (n > text.size()) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (subText[i] != text[i] && UpperUnit(subText[i]) != UpperUnit(text[i])) return false;
+  }
+  return n == 0 || n == text.size() || !U16_IS_LEAD(text[n - 1]) || !U16_IS_TRAIL(text[n]);
+}

@@ -32,6 +32,9 @@ class TControlScrollBar : public TPersistent {
   void SetVisible(bool value);
   bool Tracking() const { return FTracking; }
   void SetTracking(bool value) { FTracking = value; }
+  // The pixels kept in view around an item a control scrolls to.
+  int Margin() const { return FMargin; }
+  void SetMargin(int value) { FMargin = value; }
   // Whether the bar shows: visible, and the range exceeds the client size.
   bool IsScrollBarVisible();
 
@@ -48,6 +51,7 @@ class TControlScrollBar : public TPersistent {
   int FIncrement = 8;
   bool FVisible = true;
   bool FTracking = false;
+  int FMargin = 0;
 };
 
 class TScrollingWinControl : public TWinControl {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/gdi/Bitmap.h"
 #include "platform/rtl/UnicodeText.h"
 
@@ -90,6 +92,41 @@ TEST(ProgramResources, CursorsHaveTheirHotSpots) {
   ASSERT_TRUE(FindResourceCursor(8003, cursor));
   EXPECT_NE(cursor.Image.At(26, 16) >> 24, 0u);
   EXPECT_EQ(cursor.Image.At(6, 16) >> 24, 0u);
+}
+
+TEST(ProgramResources, SpectrumHoldsItsKnownPixelsAndItsLayout) {
+  TRasterImage image;
+  ASSERT_TRUE(FindResourceImage(u"QEX_SPECTRUM", image));
+  ASSERT_EQ(image.Width, 128);
+  ASSERT_EQ(image.Height, 128);
+  struct Sample {
+    int x, y;
+    uint32_t rgb;
+  } samples[] = {
+      {0, 0, 0xFEFDFD},   {0, 16, 0xEFB7B6},  {0, 32, 0xEA5F5E},  {0, 48, 0xF41D1A},
+      {0, 64, 0xFF0600},  {0, 80, 0xE9130F},  {0, 96, 0xAA1D1C},  {0, 112, 0x4F1513},
+      {0, 127, 0x030000}, {32, 64, 0x76FF00}, {64, 64, 0x00FFFA}, {96, 64, 0x7B00FF},
+  };
+  for (const Sample& s : samples)
+    EXPECT_EQ(image.At(s.x, s.y) & 0xFFFFFF, s.rgb) << s.x << "," << s.y;
+  auto rgb = [&](int x, int y, int shift) { return (image.At(x, y) >> shift) & 0xFF; };
+  // Every column: light at the top, the pure hue (one channel 255, one 0) in rows 63 and 64,
+  // dark at the bottom; and yellow, green, blue and magenta come in that order.
+  for (int x = 0; x < 128; x += 9) {
+    EXPECT_GT(rgb(x, 0, 0) + rgb(x, 0, 8) + rgb(x, 0, 16), 3 * 240) << x;
+    EXPECT_LT(rgb(x, 127, 0) + rgb(x, 127, 8) + rgb(x, 127, 16), 3 * 15) << x;
+    for (int y : {63, 64}) {
+      const uint32_t c = image.At(x, y);
+      const int hi = std::max({rgb(x, y, 0), rgb(x, y, 8), rgb(x, y, 16)});
+      const int lo = std::min({rgb(x, y, 0), rgb(x, y, 8), rgb(x, y, 16)});
+      EXPECT_EQ(hi, 255) << x << " " << std::hex << c;
+      EXPECT_EQ(lo, 0) << x << " " << std::hex << c;
+    }
+  }
+  EXPECT_GT(rgb(21, 64, 16), 200u);  // yellow: red and green high
+  EXPECT_GT(rgb(21, 64, 8), 200u);
+  EXPECT_GT(rgb(85, 64, 0), 200u);  // blue
+  EXPECT_LT(rgb(85, 64, 16) + rgb(85, 64, 8), 200u);
 }
 
 }  // namespace

@@ -88,3 +88,30 @@ TEST(StrUtils, StringOfChar) {
 }
 
 }  // namespace
+
+TEST(StrUtils, AnsiStartsTextFoldsUnitByUnit) {
+  struct Case {
+    const char16_t* sub;
+    const char16_t* text;
+    bool expected;
+  };
+  const Case cases[] = {
+      {u"анг", u"Ангел", true},
+      {u"АНГЕЛ", u"ангел", true},
+      {u"ангела", u"Ангел", false},
+      {u"", u"Ангел", true},
+      {u"ab", u"Abel", true},
+      {u"ß", u"ßa", true},
+      {u"SS", u"ßa", false},  // no full mapping: "ß" stays one unit
+      {u"x\U0001F600", u"X\U0001F600y", true},
+      // A lone lead surrogate is not the start of the pair in the text.
+      {u"x\xD83D", u"x\U0001F600", false},
+      {u"\U0001F600", u"\U0001F600", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AnsiStartsText(c.sub, c.text), c.expected) << UTF8Encode(c.sub);
+  }
+  const String mixed = u"ßäЖ\U0001F600z";
+  EXPECT_EQ(AnsiUpperCaseUnits(mixed), String(u"ßÄЖ\U0001F600Z"));
+  EXPECT_EQ(AnsiUpperCaseUnits(mixed).size(), mixed.size());
+}

@@ -1,0 +1,137 @@
+// The detail drop-down: an edit that completes from the captions of its detail items, and a
+// popup that lists them with a picture, a caption and mini-HTML notes under it.
+//
+// Sources: AdvDetailDropDown.cpp (items, the value, the popup and drawing an item),
+// _Input.cpp (keys, wheel, completion while typing and the popup's type-ahead).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "controls/dropdown/AdvDropDown.h"
+#include "controls/dropdown/AdvDropDown_ItemSelector.h"
+#include "controls/dropdown/DropDownTypeAhead.h"
+
+namespace AdvDetailDropDown {
+
+// Paints a popup item instead of the built-in picture, caption and notes.
+using TOnDrawSelectedItem = std::function<void(TObject* sender, TCanvas* canvas, TRect rect)>;
+
+class TDetailItem : public TCollectionItem {
+ public:
+  explicit TDetailItem(TCollection* collection);
+  ~TDetailItem() override;
+  void Assign(TPersistent* source) override;
+
+  const String& Caption() const { return FCaption; }
+  void SetCaption(const String& value);
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int value);
+  TPicture* Image() const { return FImage.get(); }
+  void SetImage(TPicture* value) { FImage->Assign(value); }
+  String Notes;
+  int Tag = 0;
+  TObject* ItemObject = nullptr;  // not owned
+  bool Enabled = true;
+
+ private:
+  String FCaption;
+  int FImageIndex = -1;
+  std::unique_ptr<TPicture> FImage;
+};
+
+class TDetailItems : public TOwnedCollection {
+ public:
+  explicit TDetailItems(TPersistent* owner)
+      : TOwnedCollection(owner, TCollectionItemClass::Of<TDetailItem>()) {}
+  TDetailItem* Items(int index) const {
+    return static_cast<TDetailItem*>(TCollection::Items(index));
+  }
+  TDetailItem* Add() { return static_cast<TDetailItem*>(TCollection::Add()); }
+  // The first item whose caption is the text exactly; -1 when none.
+  int IndexOfCaption(const String& text) const;
+};
+
+class TAdvDetailDropDown : public TAdvCustomDropDown {
+ public:
+  explicit TAdvDetailDropDown(TComponent* owner);
+  ~TAdvDetailDropDown() override;
+
+  // --- Published settings ---
+  TDetailItems* Items() const { return FItems.get(); }
+  void SetItems(TDetailItems* value) { FItems->Assign(value); }
+  int ItemIndex() const { return FItemIndex; }
+  // An item's index shows its caption, selected whole, and fires OnSelect; -1 empties the text.
+  void SetItemIndex(int value);
+  int ItemHeight = 22;
+  AdvDropDown::TItemLayout Layout = AdvDropDown::TItemLayout::ilCaptionRight;
+  TItemAppearance* ItemAppearance() const { return FItemAppearance.get(); }
+  void SetItemAppearance(TItemAppearance* value) { FItemAppearance->Assign(value); }
+  TFont* CaptionFont() const { return FCaptionFont.get(); }
+  void SetCaptionFont(TFont* value) { FCaptionFont->Assign(value); }
+  TFont* NotesFont() const { return FNotesFont.get(); }
+  void SetNotesFont(TFont* value) { FNotesFont->Assign(value); }
+  TNotifyEvent OnSelect;
+  TOnDrawSelectedItem OnDrawSelectedImage;
+
+  // --- Run-time ---
+  TAdvCustomItemSelector* Selector() const { return FSelector; }
+  const String& TypeAheadBuffer() const { return FTypeAhead.Buffer(); }
+  // Draws item index of the popup in rect (the selector's item drawing).
+  void DrawDetailItem(TCanvas* canvas, TRect rect, int index);
+
+  // --- The drop-down sequence ---
+  void CreateDropDownForm() override;
+  void BeforeDropDown() override;
+  void ShowDropDown() override;
+  void SizeDropDown() override;
+  void HideDropDown(bool cancelled) override;
+  void DropDownSizing(TObject* sender) override;
+  void SelectNextItem() override;
+  void SelectPreviousItem() override;
+  void ControlKeyPress(TObject* sender, char16_t& key) override;
+  void SetSelectionStyle(int style) override;
+  void SetComponentStyle(TStylePreset preset) override;
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
+  void Change() override;
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void KeyUp(WORD& key, TShiftState shift) override;
+  void WMKeyDown(TMessage& message) override;
+  void WMChar(TMessage& message) override;
+
+ private:
+  void SetupSelector();
+  void GetDetailItemSize(TSize& size);
+  void SelectorSelected();
+  // Selects the item in the open selector (the edit and OnSelect follow) and keeps it in view.
+  void MoveSelection(int target);
+  void FirstItem();
+  void LastItem();
+  void NextItem();
+  void PreviousItem();
+  std::vector<String> Captions() const;
+  void ShowCaption(int index);
+  void ApplyEdit(const String& text, int anchor, int caret);
+  void ApplyPendingCompletion();
+
+  std::unique_ptr<TDetailItems> FItems;
+  std::unique_ptr<TItemAppearance> FItemAppearance;
+  std::unique_ptr<TFont> FCaptionFont;
+  std::unique_ptr<TFont> FNotesFont;
+  TAdvCustomItemSelector* FSelector = nullptr;
+  int FItemIndex = -1;
+  bool FKeyboard = false;
+  AdvDropDown::TPickerTypeAhead FTypeAhead;
+  int FDropDownIndex = -1;
+  bool FLookup = true;
+  bool FPending = false;
+  int FPendingIndex = -1;
+  int FPendingLength = 0;
+  bool FWriting = false;  // the drop-down writes the text itself: no completion
+  bool FKeyDown = false;  // between a key's down and up
+};
+
+}  // namespace AdvDetailDropDown
