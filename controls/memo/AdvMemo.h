@@ -279,8 +279,11 @@ class TAdvCustomMemo : public TCustomControl,
   TBlockRect BlockRect() const { return FState.BlockRect; }
   // The caret and selection an editing operation continues from.
   TEditContext EditContext() const;
-  // Takes what an operation of the document left (the input issue's way back in).
+  // Takes what an operation of the document left.
   void ApplyCaretState(const TCaretState& state);
+  // Runs one editing operation of the document from this memo's caret and takes the caret it
+  // leaves; the other views of the document follow through their change notifications.
+  void RunEdit(const std::function<TCaretState(TMemoDocument&, const TEditContext&)>& edit);
 
   // --- scrolling
   int TopLine() const { return FTopLine; }

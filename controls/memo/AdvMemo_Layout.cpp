@@ -100,7 +100,8 @@ TAdvMemo::TAdvMemo(TComponent* owner) : TAdvCustomMemo(owner) {
   OnGutterDraw = [this](TObject* sender, TCanvas* canvas, int line, TRect r) {
     DefaultGutterDraw(sender, canvas, line, r);
   };
-  OnChange = [this](TObject*) { Invalidate(); };
+  // No preassigned OnChange that repaints the whole memo: the change handler already repaints
+  // the rows that changed, and a second memo on the same document must repaint no more.
 }
 
 void TAdvCustomMemo::CreateParams(TCreateParams& params) {

@@ -125,6 +125,19 @@ void TAdvCustomMemo::ApplyCaretState(const TCaretState& state) {
   if (selectionChanged && OnSelectionChange) OnSelectionChange(this);
 }
 
+void TAdvCustomMemo::RunEdit(const std::function<TCaretState(TMemoDocument&, const TEditContext&)>& edit) {
+  TCaretState state;
+  FOwnOperation = true;
+  try {
+    state = edit(*FDocument, EditContext());
+  } catch (...) {
+    FOwnOperation = false;
+    throw;
+  }
+  FOwnOperation = false;
+  ApplyCaretState(state);
+}
+
 // --- the caret
 
 void TAdvCustomMemo::PlaceCaret(int x, int y) {

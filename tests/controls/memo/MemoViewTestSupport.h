@@ -36,7 +36,7 @@ class TMemoViewTest : public uitest::TUiTest {
   // Numbered lines "line 0" .. "line n-1".
   void SetLines(int n, TAdvMemo* memo = nullptr) {
     String text;
-    for (int i = 0; i < n; ++i) text += u"line " + S(std::to_string(i)) + u"\r\n";
+    for (int i = 0; i < n; ++i) text += (i ? u"\r\nline " : u"line ") + S(std::to_string(i));
     (memo ? memo : Memo)->Lines()->SetTextFromString(text);
   }
   void Show() {
@@ -46,7 +46,7 @@ class TMemoViewTest : public uitest::TUiTest {
   // Paints what is invalid now (everything when `all`) and keeps the drawing calls.
   const TDrawingLog& PaintLog(TAdvMemo* memo = nullptr, bool all = true) {
     TAdvMemo* m = memo ? memo : Memo;
-    Show();
+    if (!Form->Visible()) Show();  // no message pumping here: it would paint before the log listens
     Log.Clear();
     SetWindowPaintLog(m->Handle(), &Log);
     if (all) m->Invalidate();
@@ -60,9 +60,10 @@ class TMemoViewTest : public uitest::TUiTest {
     std::vector<int> rows;
     TRect area = m->TextArea();
     for (const TDrawingCall& call : log.Calls()) {
-      if (call.Name != "BitBlt" && call.Name != "StretchBlt") continue;
-      if (call.Args.size() < 4 || call.Args[0] != area.Left || call.Args[3] != m->LineHeight()) continue;
-      rows.push_back((call.Args[1] - area.Top - 1) / m->LineHeight());
+      if (call.Name != "StretchBlt" || call.Args.size() < 8) continue;
+      TRect r = call.ArgRect();
+      if (r.Left != area.Left || r.Height() != m->LineHeight()) continue;
+      rows.push_back((r.Top - area.Top - 1) / m->LineHeight());
     }
     return rows;
   }
