@@ -250,6 +250,7 @@ class TAdvCustomMemo : public TCustomControl,
   void SetLines(TStrings* value) { FDocument->Lines()->Assign(value); }
   void DocumentChanged(const TDocumentChange& change) override;
   bool CanEdit() const override { return !FReadOnly; }
+  void DocumentDestroyed(TMemoDocument* document) override;
 
   // --- caret and selection
   int CurX() const { return FState.Caret.X; }

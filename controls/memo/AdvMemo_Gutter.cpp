@@ -14,8 +14,6 @@ namespace {
 
 int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
-}  // namespace
-
 // The memo's stepped gradient: band k starts k x (size / N) after the start and is the whole part
 // of size / N plus one pixel long; its colour steps k x (difference / N) from the start colour.
 void MemoSteppedGradient(TCanvas* canvas, TColor from, TColor to, int bands, const TRect& r, bool horizontal) {
@@ -44,6 +42,8 @@ void MemoSteppedGradient(TCanvas* canvas, TColor from, TColor to, int bands, con
     canvas->FillRect(band);
   }
 }
+
+}  // namespace
 
 // --- the gutter settings
 

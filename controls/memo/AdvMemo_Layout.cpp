@@ -170,7 +170,13 @@ void TAdvCustomMemo::MeasureFont() {
   TCanvas* canvas = FLineBitmap->Canvas();
   canvas->Font()->Assign(FFont.get());
   // A variable-pitch font would put text off the caret's columns.
-  if (canvas->TextWidth(u"W") != canvas->TextWidth(u"i")) canvas->Font()->SetName(u"FixedSys");
+  if (canvas->TextWidth(u"W") != canvas->TextWidth(u"i")) {
+    TNotifyEvent changed = std::move(FFont->OnChange);
+    FFont->OnChange = nullptr;
+    FFont->SetName(u"FixedSys");
+    FFont->OnChange = std::move(changed);
+    canvas->Font()->Assign(FFont.get());
+  }
   TFontStyles plain = canvas->Font()->Style();
   TFontStyles bold = plain;
   bold.Include(fsBold);

@@ -26,6 +26,21 @@ void TAdvCustomMemo::SetDocument(TMemoDocument* document) {
   Invalidate();
 }
 
+void TAdvCustomMemo::DocumentDestroyed(TMemoDocument* document) {
+  if (document != FDocument || document == FOwnDocument.get()) return;
+  // Its own text again; the shared one's lines and caches went with it.
+  FDocument = nullptr;
+  HideSystemCaret();
+  FDocument = FOwnDocument.get();
+  FDocument->AddView(this);
+  FState = {};
+  FTopLine = FLeftCol = 0;
+  FBlockStart = FBlockEnd = {};
+  ResetLexer();
+  UpdateScrollBars(false);
+  Invalidate();
+}
+
 namespace {
 
 // Where a line index goes when lines first..first+removed-1 became first..first+inserted-1.

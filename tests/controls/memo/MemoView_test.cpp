@@ -310,4 +310,19 @@ TEST_F(MemoView, TwoMemosOnOneDocumentFollowEachOther) {
   EXPECT_EQ(other->Lines()->Count(), 1) << "its own document again";
 }
 
+TEST_F(MemoView, AMemoShowingAnothersTextOutlivesIt) {
+  // The document goes with the memo that owns it; a memo still showing it falls back to its own.
+  TAdvMemo* other = AddMemo(Bounds(10, 10, 200, 100));
+  SetLines(40);
+  other->SetDocument(Memo->Document());
+  other->GotoLineCol(2, 30);
+  delete Memo;
+  Memo = nullptr;
+  EXPECT_EQ(other->Lines()->Count(), 1);
+  EXPECT_EQ(other->CurY(), 0);
+  other->Lines()->Add(u"после");
+  Show();
+  EXPECT_FALSE(PaintedRows(PaintLog(other), other).empty());
+}
+
 }  // namespace
