@@ -6,8 +6,6 @@
 // built here: its development package is not installed.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
 #include <memory>
 
 #include "controls/memo/AdvMemo.h"
@@ -79,9 +77,15 @@ struct TMemoScene {
   TAdvMemo* Memo = nullptr;
 };
 
-TMemoScene& Scene() {
-  static TMemoScene scene;
+// Made on first use and freed before the program's statics go (the text collation among them).
+std::unique_ptr<TMemoScene>& SceneHolder() {
+  static std::unique_ptr<TMemoScene> scene;
   return scene;
+}
+
+TMemoScene& Scene() {
+  if (!SceneHolder()) SceneHolder() = std::make_unique<TMemoScene>();
+  return *SceneHolder();
 }
 
 void BM_MemoPaintAtTop(benchmark::State& state) {
@@ -120,4 +124,11 @@ BENCHMARK(BM_MemoPaintColdJumpTo199000)->Unit(benchmark::kMillisecond)->Iteratio
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  SceneHolder().reset();
+  return 0;
+}
