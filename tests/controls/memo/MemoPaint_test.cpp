@@ -229,4 +229,43 @@ TEST_F(MemoPaint, FoldBoxesShowPlusAndMinusAndACollapsedLineItsDots) {
   EXPECT_EQ(Count({x + 9, h1 + Memo->LineHeight() - 6, x + 11, h1 + Memo->LineHeight() - 4}, clGray), 4);
 }
 
+TEST_F(MemoPaint, ASelectedEmptyLineShowsOneSelectedSpace) {
+  SetText("ab\r\n\r\n   \r\ncd");
+  Memo->SetSelection({1, 0}, {1, 3});
+  EXPECT_EQ(PixelAt(ColumnX(0) + 2, RowY(1) + 3), clNavy) << "the empty line";
+  EXPECT_EQ(PixelAt(ColumnX(1) + 2, RowY(1) + 3), clWhite) << "one cell only";
+  EXPECT_EQ(PixelAt(ColumnX(0) + 2, RowY(2) + 3), clNavy) << "a line of blanks shows one space";
+  EXPECT_EQ(PixelAt(ColumnX(2) + 2, RowY(2) + 3), clWhite);
+}
+
+TEST_F(MemoPaint, WithoutTheStylerTextIsPlainAndLinksKeepTheirStyle) {
+  SetText("SELECT 'x' see www.example.org");
+  Memo->SetSyntaxStyles(Styler);
+  Styler->ElementStyles()->Items(0)->SetBGColor(clLime);
+  EXPECT_EQ(PixelAt(ColumnX(0) + 1, RowY(0) + 1), clLime);
+  Memo->SetUseStyler(false);
+  EXPECT_EQ(PixelAt(ColumnX(0) + 1, RowY(0) + 1), clWhite) << "no keyword background";
+  EXPECT_GT(Count({ColumnX(15), RowY(0), ColumnX(30), RowY(1)}, clBlue, 120), 0) << "the URL in UrlStyle";
+  EXPECT_EQ(Count({ColumnX(0), RowY(0), ColumnX(6), RowY(1)}, clBlue, 120), 0);
+}
+
+TEST_F(MemoPaint, TheSystemCaretStandsInTheCaretCellWhileFocused) {
+  SetLines(30);
+  Show();
+  Memo->SetFocus();
+  Application->ProcessMessages();
+  Memo->GotoLineCol(3, 2);
+  TPoint at;
+  ASSERT_TRUE(GetCaretPos(&at));
+  TRect cell = Memo->CellRect(3, 2);
+  EXPECT_EQ(at.X, cell.Left);
+  EXPECT_EQ(at.Y, cell.Top + 1);
+  EXPECT_EQ(GetCaretOwner(), Memo->Handle());
+  Memo->SetTopLine(1);
+  GetCaretPos(&at);
+  EXPECT_EQ(at.Y, Memo->CellRect(3, 1).Top + 1) << "it follows the scroll";
+  Memo->SetHiddenCaret(true);
+  EXPECT_NE(GetCaretOwner(), Memo->Handle());
+}
+
 }  // namespace
