@@ -91,7 +91,8 @@ void TAdvCustomMemo::DocumentChanged(const TDocumentChange& change) {
     FState.SelEnd.Y = std::clamp(FState.SelEnd.Y, 0, std::max(count - 1, 0));
     if (FTopLine >= count) FTopLine = std::max(count - 1, 0);
   }
-  if (FOwnOperation) ScrollCaretIntoView();
+  // The view that made the change keeps its caret visible once it has taken the caret back.
+  if (!FOwnOperation) ScrollCaretIntoView();
   int last = change.LinesInserted != change.LinesRemoved
                  ? FDocument->Count() + std::max(change.LinesRemoved, change.LinesInserted)
                  : change.First + std::max(change.LinesInserted, 1) - 1;

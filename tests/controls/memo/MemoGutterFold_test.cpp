@@ -260,6 +260,15 @@ TEST_F(MemoFold, EachKindOfDefinitionFindsItsRegions) {
   }
 }
 
+TEST_F(MemoFold, ACommentsCloserIsCutWhole) {
+  // Cutting only the closer's first character would leave "/END", which is no region word.
+  Pascal->BlockCommentStart = u"/*";
+  Pascal->BlockCommentEnd = u"*/";
+  Define(u"begin", u"begin", u"end", rtClosed);
+  SetText("begin\r\n/* a note\r\n*/end\r\nx");
+  EXPECT_EQ(Marks(), "S R R1 .");
+}
+
 TEST_F(MemoFold, CollapsingHidesRowsAndSurvivesReanalysis) {
   Define(u"begin", u"begin", u"end", rtClosed);
   SetText("a\r\nbegin\r\n  b\r\n  c\r\nend\r\nd\r\ne");
