@@ -195,10 +195,8 @@ void TAdvCustomMemo::PaintGutter() {
     const int count = FDocument->Count();
     int index = LineToRow(FTopLine);
     int last = FoldingActive() ? LineToRow(std::max(count - 1, 0)) : count - 1;
-    // Continuation rows above take no number.
-    int number = index;
-    for (int i = 0; i < FTopLine && i < count; ++i)
-      if (FDocument->IsContinuation(i)) --number;
+    // Continuation rows above take no number: the first number is the top line's paragraph.
+    int number = FDocument->WrapActive() && count > 0 ? FDocument->ToTextPos({0, FTopLine}).Y : index;
     for (int y = g.Top; y < g.Top + g.Height && index <= last; y += FLineHeight, ++index) {
       int line = FoldingActive() ? RowToLine(index) : index;
       if (line < count && FDocument->IsContinuation(line)) continue;
@@ -215,16 +213,7 @@ void TAdvCustomMemo::DefaultGutterDraw(TObject*, TCanvas* c, int n, TRect r) {
   int x = r.Left, y = r.Top;
   const int count = FDocument->Count();
   // The line this row shows: numbers skip continuation rows.
-  int line = n;
-  if (FDocument->WrapActive()) {
-    for (int i = 0, hard = -1; i < count; ++i) {
-      if (!FDocument->IsContinuation(i)) ++hard;
-      if (hard == n) {
-        line = i;
-        break;
-      }
-    }
-  }
+  int line = !FoldingActive() && FDocument->WrapActive() && count > 0 ? FDocument->ToDisplayPos({0, n}).Y : n;
   TAdvMarkerList& markers = *FMarkerList;
   if (markers.Markers()->Count() > 0 && markers.HasMarker(line)) {
     TAdvMarker* m = markers.MarkerAt(line);
@@ -293,9 +282,9 @@ void TAdvCustomMemo::DefaultGutterDraw(TObject*, TCanvas* c, int n, TRect r) {
     c->Ellipse(x + 2, y + 4, x + 12, y + 14);
   }
   if (FActiveLineSettings->ShowActiveLineIndicator()) {
-    int active = FActiveLine;
-    for (int i = 0; i < FActiveLine && i < count; ++i)
-      if (FDocument->IsContinuation(i)) --active;
+    int active = FActiveLine >= 0 && FDocument->WrapActive() && count > 0
+                     ? FDocument->ToTextPos({0, FActiveLine}).Y
+                     : FActiveLine;
     if (n == active) {
       c->Brush()->SetStyle(bsSolid);
       c->Brush()->SetColor(clLime);

@@ -86,7 +86,7 @@ TEST_F(MemoGui, StyledMemoShowsColoursGutterMarksAndFoldedRegions) {
 
 TEST_F(MemoGui, PlainMemoLooksLikeTheEditForms) {
   TForm* form = MakeForm(u"Белешка", Bounds(40, 40, 640, 360));
-  TAdvMemo* memo = MakeMemo(form, Bounds(8, 8, 620, 320));
+  TAdvMemo* memo = MakeMemo(form, Bounds(8, 8, 620, 290));
   memo->SetRightMargin(58);
   memo->SetWordWrap(wwRightMargin);
   memo->Lines()->SetTextFromString(
