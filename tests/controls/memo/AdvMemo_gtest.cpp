@@ -50,7 +50,7 @@ const char* kSql =
 TEST_F(MemoGui, StyledMemoShowsColoursGutterMarksAndFoldedRegions) {
   TForm* form = MakeForm(u"Мемо", Bounds(40, 40, 720, 420));
   auto* styler = new TSqlTestStyler(form);
-  TAdvMemo* memo = MakeMemo(form, Bounds(8, 8, 700, 400));
+  TAdvMemo* memo = MakeMemo(form, Bounds(8, 8, 700, 375));
   memo->Lines()->SetTextFromString(S(kSql));
   memo->SetSyntaxStyles(styler);
   memo->CodeFolding()->SetEnabled(true);
