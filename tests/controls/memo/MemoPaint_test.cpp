@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/gdi/Gdi.h"
 #include "tests/controls/memo/MemoViewTestSupport.h"
 
 namespace {
@@ -266,6 +267,26 @@ TEST_F(MemoPaint, TheSystemCaretStandsInTheCaretCellWhileFocused) {
   EXPECT_EQ(at.Y, Memo->CellRect(3, 1).Top + 1) << "it follows the scroll";
   Memo->SetHiddenCaret(true);
   EXPECT_NE(GetCaretOwner(), Memo->Handle());
+}
+
+TEST_F(MemoPaint, TextWiderThanItsCellsIsDrawnOneCharacterACell) {
+  // A glyph from a fallback font does not fit the memo's cell: drawn a character a cell, the text
+  // stays under the caret's columns.
+  SetText("abc\r\nx\u6f22\u5b57y");
+  PaintLog();
+  TDrawingLog lineLog;
+  SetDrawingLog(Memo->LineBitmap()->Canvas()->Handle(), &lineLog);
+  PaintLog();
+  SetDrawingLog(Memo->LineBitmap()->Canvas()->Handle(), nullptr);
+  std::vector<std::string> texts;
+  std::vector<int> lefts;
+  for (const TDrawingCall& c : lineLog.Named("DrawText")) {
+    texts.push_back(UTF8Encode(c.Text));
+    lefts.push_back(c.Args[0]);
+  }
+  ASSERT_EQ(texts, (std::vector<std::string>{"abc", "x", "\u6f22", "\u5b57", "y"})) << lineLog.Dump();
+  const int w = Memo->CharWidth();
+  EXPECT_EQ(lefts, (std::vector<int>{0, 0, w, 2 * w, 3 * w}));
 }
 
 }  // namespace
