@@ -174,8 +174,13 @@ TRasterImage PanAnchor(bool horizontal, bool vertical) {
 }
 
 // The memo's 16 x 16 pictures.
+// The memo's pictures: the bookmark on the key colour (drawn transparent), the menu's on white,
+// the mask colour the memo adds them to its image list with; their white parts are off-white so
+// the mask leaves them.
 TRasterImage MemoPicture(char which) {
-  TPainter p(16, 16, kKey);
+  const uint32_t back = which == 'b' ? kKey : kWhite;
+  constexpr uint32_t kSheet = 0xFFF4F4F4;
+  TPainter p(16, 16, back);
   switch (which) {
     case 'b':  // bookmark: a blue ribbon
       p.Fill(4, 1, 12, 14, kBlue);
@@ -188,22 +193,22 @@ TRasterImage MemoPicture(char which) {
       p.Ring(11.5, 12.5, 2.5, kBlack);
       break;
     case 'c':  // copy: two sheets
-      p.Fill(1, 1, 9, 11, kWhite);
+      p.Fill(1, 1, 9, 11, kSheet);
       p.Frame(1, 1, 9, 11, kDark);
-      p.Fill(6, 5, 15, 15, kWhite);
+      p.Fill(6, 5, 15, 15, kSheet);
       p.Frame(6, 5, 15, 15, kDark);
       break;
     case 'p':  // paste: a board with a sheet
       p.Fill(2, 2, 12, 15, 0xFFB07830);
       p.Fill(5, 1, 9, 3, kDark);
-      p.Fill(7, 6, 15, 15, kWhite);
+      p.Fill(7, 6, 15, 15, kSheet);
       p.Frame(7, 6, 15, 15, kDark);
       break;
     case 'u':  // undo: an arrow turning left
     case 'r': {
       bool undo = which == 'u';
       p.Ring(8, 9, 5, kBlue);
-      p.Fill(0, 10, 16, 16, kKey);
+      p.Fill(0, 10, 16, 16, back);
       if (undo) {
         p.Triangle(0, 9, 6, 9, 3, 13, kBlue);
       } else {

@@ -52,7 +52,7 @@ HCURSOR GetCursor() { return WindowSystem().Cursor; }
 bool CreateCaret(HWND window, HBITMAP, int width, int height) {
   TWindowSystem& system = WindowSystem();
   if (!system.Find(window)) return false;
-  system.Caret = TCaretState{};
+  system.Caret = TSystemCaretState{};
   system.Caret.Owner = window;
   system.Caret.Width = width > 0 ? width : GetSystemMetrics(SM_CXBORDER);
   system.Caret.Height = height > 0 ? height : GetSystemMetrics(SM_CYBORDER);
@@ -62,27 +62,27 @@ bool CreateCaret(HWND window, HBITMAP, int width, int height) {
 bool DestroyCaret() {
   TWindowSystem& system = WindowSystem();
   if (!system.Caret.Owner) return false;
-  system.Caret = TCaretState{};
+  system.Caret = TSystemCaretState{};
   system.Caret.Owner = nullptr;
   return true;
 }
 
 bool ShowCaret(HWND window) {
-  TCaretState& caret = WindowSystem().Caret;
+  TSystemCaretState& caret = WindowSystem().Caret;
   if (!caret.Owner || (window && window != caret.Owner) || caret.HideLevel == 0) return false;
   --caret.HideLevel;
   return true;
 }
 
 bool HideCaret(HWND window) {
-  TCaretState& caret = WindowSystem().Caret;
+  TSystemCaretState& caret = WindowSystem().Caret;
   if (!caret.Owner || (window && window != caret.Owner)) return false;
   ++caret.HideLevel;
   return true;
 }
 
 bool SetCaretPos(int x, int y) {
-  TCaretState& caret = WindowSystem().Caret;
+  TSystemCaretState& caret = WindowSystem().Caret;
   if (!caret.Owner) return false;
   caret.Pos = {x, y};
   return true;
@@ -95,12 +95,12 @@ bool GetCaretPos(TPoint* point) {
 }
 
 bool IsCaretShowing() {
-  const TCaretState& caret = WindowSystem().Caret;
+  const TSystemCaretState& caret = WindowSystem().Caret;
   return caret.Owner && caret.HideLevel == 0;
 }
 
 TSize GetCaretSize() {
-  const TCaretState& caret = WindowSystem().Caret;
+  const TSystemCaretState& caret = WindowSystem().Caret;
   return {caret.Width, caret.Height};
 }
 

@@ -127,7 +127,9 @@ struct TTimerEntry {
   uint64_t Due = 0;
 };
 
-struct TCaretState {
+// The system caret. Named apart from the memo's caret state: one program links both, and two
+// classes of one name break the one-definition rule.
+struct TSystemCaretState {
   HWND Owner = nullptr;
   int Width = 0;
   int Height = 0;
@@ -214,7 +216,7 @@ class TWindowSystem {
   UINT LastClickMessage = 0;
   uint64_t LastClickTime = 0;
   TPoint LastClickPos;
-  TCaretState Caret;
+  TSystemCaretState Caret;
 
   // --- The rest ---
   std::vector<TMonitorState> Monitors;

@@ -208,6 +208,8 @@ class IMemoDocumentView {
   virtual ~IMemoDocumentView() = default;
   virtual void DocumentChanged(const TDocumentChange& change) = 0;
   virtual bool CanEdit() const { return true; }
+  // The document is being destroyed with the view still registered: the view must let go of it.
+  virtual void DocumentDestroyed(TMemoDocument* document) { (void)document; }
 };
 
 // A position independent of the wrap: the paragraph (hard line) and the column within it. Undo

@@ -455,6 +455,11 @@ TMemoDocument::TMemoDocument()
 }
 
 TMemoDocument::~TMemoDocument() {
+  // Views still registered (another memo showing this one's text) are told, so none keeps a
+  // pointer to a document that is gone.
+  std::vector<IMemoDocumentView*> views;
+  views.swap(FViews);
+  for (IMemoDocumentView* view : views) view->DocumentDestroyed(this);
   FUndo->OnUndoChange = nullptr;
   FUndo.reset();
 }

@@ -47,6 +47,19 @@ TEST(ProgramResources, EveryNamedGlyphIsThereAtItsSize) {
   }
 }
 
+TEST(ProgramResources, MemoMenuPicturesStandOnTheirWhiteMask) {
+  // The memo adds them to its menu's image list with white as the mask colour.
+  for (const char16_t* name : {u"QEX_CUT", u"QEX_COPY", u"QEX_PASTE", u"QEX_UNDO", u"QEX_REDO"}) {
+    TRasterImage image;
+    ASSERT_TRUE(FindResourceImage(name, image));
+    EXPECT_EQ(image.At(0, 15), 0xFFFFFFFFu) << UTF8Encode(name);
+    EXPECT_EQ(image.At(15, 0), 0xFFFFFFFFu) << UTF8Encode(name);
+  }
+  TRasterImage copy;
+  ASSERT_TRUE(FindResourceImage(u"QEX_COPY", copy));
+  EXPECT_NE(copy.At(3, 3), 0xFFFFFFFFu) << "the sheets are not masked out";
+}
+
 TEST(ProgramResources, BitmapsLoadByNameAndUnknownNamesRaise) {
   TBitmap bitmap;
   bitmap.LoadFromResourceName(nullptr, u"asgspinup");

@@ -1,0 +1,572 @@
+// The memo control: a view of one text document (its own, or one handed over by a memo source).
+// It keeps its own caret, selection and scroll position, lays out a text area with a gutter and a
+// folding column, follows the text with two scroll bars, paints only the visible rows (each
+// through one line bitmap, plain or syntax-coloured), folds regions its styler defines and offers
+// a built-in context menu. Keys, mouse and clipboard build on the operations here.
+//
+// Sources by concern: _View (caret, selection, scrolling, the document link), _Layout (life
+// cycle, text area, scroll bars, settings), _Paint (lines and runs), _Gutter (gutter, active line,
+// colour schemes), _Fold (regions, rows and lines, markers), _Menu (the context menu).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "controls/graphics/AdvStyleIF.h"
+#include "controls/memo/AdvMemoLexer.h"
+#include "controls/memo/AdvMemoStyler.h"
+#include "controls/memo/document/AdvMemoDocument.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/ImgList.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/HintWindow.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
+
+class TAdvCustomMemo;
+
+enum TScrollMode { smAuto, smStrict };
+
+// The replaceable texts of the context menu and the scroll hint.
+class TUILanguage : public TPersistent {
+ public:
+  void Assign(TPersistent* source) override;
+  String ScrollHint = u"Row";
+  String Undo = u"Undo";
+  String Redo = u"Redo";
+  String Copy = u"Copy";
+  String Cut = u"Cut";
+  String Paste = u"Paste";
+  String Delete = u"Delete";
+  String SelectAll = u"Select All";
+};
+
+// The band at the memo's left edge: line numbers, marks, markers, bookmarks and the active-line
+// arrow. Left, Top, Width and Height are where the memo paints it.
+class TAdvGutter : public TPersistent {
+ public:
+  explicit TAdvGutter(TAdvCustomMemo* memo);
+  ~TAdvGutter() override;
+  void Assign(TPersistent* source) override;
+
+  int DigitCount() const { return FDigitCount; }
+  void SetDigitCount(int value);
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* value) { FFont->Assign(value); }
+  TColor BorderColor() const { return FBorderColor; }
+  void SetBorderColor(TColor value);
+  int GutterWidth() const { return FGutterWidth; }
+  void SetGutterWidth(int value);
+  int GutterMargin() const { return FGutterMargin; }
+  void SetGutterMargin(int value) { FGutterMargin = value < 45 ? 45 : value; }
+  TColor GutterColor() const { return FGutterColor; }
+  void SetGutterColor(TColor value);
+  TColor GutterColorTo() const { return FGutterColorTo; }
+  void SetGutterColorTo(TColor value);
+  int LineNumberAt() const { return FLineNumberAt; }
+  void SetLineNumberAt(int value);
+  int LineNumberStart() const { return FLineNumberStart; }
+  void SetLineNumberStart(int value);
+  TColor LineNumberTextColor() const { return FLineNumberTextColor; }
+  void SetLineNumberTextColor(TColor value);
+  TColor ModifiedColorBkg() const { return FModifiedColorBkg; }
+  void SetModifiedColorBkg(TColor value);
+  TColor ModifiedColor() const { return FModifiedColor; }
+  void SetModifiedColor(TColor value);
+  const String& NumberSuffix() const { return FNumberSuffix; }
+  void SetNumberSuffix(const String& value);
+  bool ShowLineNumbers() const { return FShowLineNumbers; }
+  void SetShowLineNumbers(bool value);
+  bool ShowModified() const { return FShowModified; }
+  void SetShowModified(bool value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool value);
+  bool ShowLeadingZeros() const { return FShowLeadingZeros; }
+  void SetShowLeadingZeros(bool value);
+
+  int Left = 1, Top = 1, Width = 45, Height = 0;
+  TNotifyEvent OnChange;
+  void Invalidate();
+  TAdvCustomMemo* Memo() const { return FMemo; }
+
+ private:
+  TAdvCustomMemo* FMemo;
+  int FDigitCount = 4;
+  std::unique_ptr<TFont> FFont;
+  TColor FBorderColor = clGray;
+  int FGutterWidth = 45;
+  int FGutterMargin = 45;
+  TColor FGutterColor = clBtnFace;
+  TColor FGutterColorTo = clWhite;
+  int FLineNumberAt = 1;
+  int FLineNumberStart = 1;
+  TColor FLineNumberTextColor = clBlack;
+  TColor FModifiedColorBkg = clLime;
+  TColor FModifiedColor = clYellow;
+  String FNumberSuffix;
+  bool FShowLineNumbers = true;
+  bool FShowModified = false;
+  bool FVisible = true;
+  bool FShowLeadingZeros = false;
+};
+
+class TAdvActiveLineSettings : public TPersistent {
+ public:
+  explicit TAdvActiveLineSettings(TAdvCustomMemo* memo) : FMemo(memo) {}
+  void Assign(TPersistent* source) override;
+  bool ShowActiveLine() const { return FShowActiveLine; }
+  void SetShowActiveLine(bool value);
+  bool ShowActiveLineIndicator() const { return FShowActiveLineIndicator; }
+  void SetShowActiveLineIndicator(bool value);
+  TColor ActiveLineColor() const { return FActiveLineColor; }
+  void SetActiveLineColor(TColor value);
+  bool ActiveLineAtCursor() const { return FActiveLineAtCursor; }
+  void SetActiveLineAtCursor(bool value);
+  TColor ActiveLineTextColor() const { return FActiveLineTextColor; }
+  void SetActiveLineTextColor(TColor value);
+
+ private:
+  TAdvCustomMemo* FMemo;
+  bool FShowActiveLine = false;
+  bool FShowActiveLineIndicator = false;
+  TColor FActiveLineColor = clNavy;
+  bool FActiveLineAtCursor = false;
+  TColor FActiveLineTextColor = clYellow;
+};
+
+// Code folding settings; its change event carries a kind (2: Enabled changed, 1: a look changed).
+class TCodeFolding : public TPersistent {
+ public:
+  TCodeFolding();
+  ~TCodeFolding() override;
+  void Assign(TPersistent* source) override;
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool value);
+  TColor LineColor() const { return FLineColor; }
+  void SetLineColor(TColor value);
+  TBitmap* ExpandGlyph() const { return FExpandGlyph.get(); }
+  void SetExpandGlyph(TBitmap* value);
+  TBitmap* CollapsedGlyph() const { return FCollapsedGlyph.get(); }
+  void SetCollapsedGlyph(TBitmap* value);
+  std::function<void(int kind)> OnChange;
+
+ private:
+  void Changed(int kind) {
+    if (OnChange) OnChange(kind);
+  }
+  bool FEnabled = false;
+  TColor FLineColor = clGray;
+  std::unique_ptr<TBitmap> FExpandGlyph, FCollapsedGlyph;
+};
+
+class TAdvMarker : public TCollectionItem {
+ public:
+  explicit TAdvMarker(TCollection* collection) : TCollectionItem(collection) {}
+  void Assign(TPersistent* source) override;
+  String DisplayName() const override { return Text.empty() ? TCollectionItem::DisplayName() : Text; }
+  String Text;
+  int ImageIndex = 0;
+  int LineNumber = 0;
+};
+
+class TAdvMarkers : public TCollection {
+ public:
+  TAdvMarkers() : TCollection(TCollectionItemClass::Of<TAdvMarker>()) {}
+  TAdvMarker* Items(int index) const { return static_cast<TAdvMarker*>(TCollection::Items(index)); }
+  TAdvMarker* Add() { return static_cast<TAdvMarker*>(TCollection::Add()); }
+};
+
+class TAdvMarkerList : public TPersistent {
+ public:
+  explicit TAdvMarkerList(TAdvCustomMemo* memo);
+  ~TAdvMarkerList() override;
+  void Assign(TPersistent* source) override;
+  TAdvMarkers* Markers() const { return FMarkers.get(); }
+  TCustomImageList* MarkerImageList = nullptr;  // not owned
+  bool UseDefaultMarkerImageIndex = false;
+  int DefaultMarkerImageIndex() const { return FDefaultMarkerImageIndex; }
+  void SetDefaultMarkerImageIndex(int value);
+  TColor ImageTransparentColor() const;
+  void SetImageTransparentColor(TColor value);
+  TBitmap* WorkBitmap() const { return FWork.get(); }
+
+  bool HasMarker(int line) const { return MarkerAt(line) != nullptr; }
+  int MarkerImageIndex(int line) const;
+  TAdvMarker* MarkerAt(int line) const;
+
+ private:
+  TAdvCustomMemo* FMemo;
+  std::unique_ptr<TAdvMarkers> FMarkers;
+  std::unique_ptr<TBitmap> FWork;
+  int FDefaultMarkerImageIndex = -1;
+  TColor FTransparentColor = clWhite;
+};
+
+// The lines and column of a matched block keyword; Line -1 when none.
+struct TBlockMark {
+  int Line = -1, Col = 0, Len = 0;
+  bool operator==(const TBlockMark& o) const { return Line == o.Line && Col == o.Col && Len == o.Len; }
+};
+
+using TGutterDrawEvent = std::function<void(TObject* sender, TCanvas* canvas, int lineNo, TRect rct)>;
+using TGutterClickEvent = std::function<void(TObject* sender, int lineNo)>;
+using TMemoLineBkColorEvent = std::function<void(TObject* sender, int lineNo, TColor& bkColor)>;
+using TAdvMemoScrollHintEvent = std::function<void(TObject* sender, int row, String& hint)>;
+using TCustomizeContextMenuEvent =
+    std::function<void(TObject* sender, int curX, int curY, TPopupMenu* contextMenu)>;
+using TCustomContextMenuClickEvent = std::function<void(TObject* sender, TMenuItem* item)>;
+using TUndoChangeEvent = std::function<void(TObject* sender, bool canUndo, bool canRedo)>;
+using TMemoPosEvent = std::function<void(TObject* sender, int pos)>;
+
+// The saved caret, scroll and selection (SavePos, RestorePos).
+struct TMemoSavedPos {
+  int CurX = 0, CurY = 0, LeftCol = 0, TopLine = 0;
+  TMemoPos SelStart, SelEnd;
+  int SelCaretX = 0, SelCaretY = 0;
+};
+
+// Commands of the built-in context menu, carried in its items' tags.
+namespace MemoCommand {
+inline constexpr intptr_t Copy = 0x70000001, Cut = 0x70000002, Paste = 0x70000003,
+                          SelectAll = 0x70000004, Undo = 0x70000005, Redo = 0x70000006,
+                          DeleteSelection = 0x70000007;
+}
+
+class TAdvCustomMemo : public TCustomControl,
+                       public IMemoDocumentView,
+                       public IComponentStyle,
+                       public IColorTones {
+ public:
+  explicit TAdvCustomMemo(TComponent* owner);
+  ~TAdvCustomMemo() override;
+
+  // --- the document
+  TMemoDocument* Document() const { return FDocument; }
+  // Shows another document (nullptr: the memo's own). The caret and scroll start at the top.
+  void SetDocument(TMemoDocument* document);
+  VUvuVireDedurur* Lines() const { return FDocument->Lines(); }
+  void SetLines(TStrings* value) { FDocument->Lines()->Assign(value); }
+  void DocumentChanged(const TDocumentChange& change) override;
+  bool CanEdit() const override { return !FReadOnly; }
+  void DocumentDestroyed(TMemoDocument* document) override;
+
+  // --- caret and selection
+  int CurX() const { return FState.Caret.X; }
+  int CurY() const { return FState.Caret.Y; }
+  void SetCurX(int x);
+  void SetCurY(int y);
+  void GotoLineCol(int x, int y);
+  const TCaretState& CaretState() const { return FState; }
+  TMemoPos SelStartPos() const { return FState.SelStart; }
+  TMemoPos SelEndPos() const { return FState.SelEnd; }
+  void SetSelection(TMemoPos anchor, TMemoPos end);
+  bool HasSelection() const;
+  void ClearSelection();
+  void ExtendSelection();
+  void SelectAll();
+  int PosToOffset(int x, int y) const { return FDocument->PosToOffset(x, y); }
+  TMemoPos OffsetToPos(int offset) const { return FDocument->OffsetToPos(offset); }
+  int SelStart() const { return FDocument->SelStart(FState); }
+  void SetSelStart(int offset);
+  int SelLength() const { return FDocument->SelLength(FState, FSelectionMode); }
+  void SetSelLength(int length);
+  String SelText() const { return FDocument->SelText(FState, FSelectionMode); }
+  void SavePos(TMemoSavedPos& pos) const;
+  void RestorePos(const TMemoSavedPos& pos);
+  TSelectionMode SelectionMode() const { return FSelectionMode; }
+  void SetSelectionMode(TSelectionMode value);
+  TBlockRect BlockRect() const { return FState.BlockRect; }
+  // The caret and selection an editing operation continues from.
+  TEditContext EditContext() const;
+  // Takes what an operation of the document left.
+  void ApplyCaretState(const TCaretState& state);
+  // Runs one editing operation of the document from this memo's caret and takes the caret it
+  // leaves; the other views of the document follow through their change notifications.
+  void RunEdit(const std::function<TCaretState(TMemoDocument&, const TEditContext&)>& edit);
+
+  // --- scrolling
+  int TopLine() const { return FTopLine; }
+  void SetTopLine(int line);
+  int LeftCol() const { return FLeftCol; }
+  void SetLeftCol(int column);
+  void ScrollBy(TScrollBarKind kind, int delta);
+  void MakeCaretVisible();
+  int VisibleRows() const;
+  int VisibleCols() const;
+  int LastVisibleLine() const;
+  int LastVisibleCol() const { return FLeftCol + VisibleCols() - 1; }
+  int MaxLineLength() const { return FDocument->MaxLineLength(); }
+  TScrollMode ScrollMode = smAuto;
+  bool AutoExpand = true;
+  bool NotifyEnabled() const { return FNotifyEnabled; }
+  void SetNotifyEnabled(bool value);
+
+  // --- layout and metrics
+  TRect TextArea() const;
+  int CharWidth() const { return FCharWidth; }
+  int LineHeight() const { return FLineHeight; }
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* value);
+  TScrollBar* VScrollBar() const { return FVScroll; }
+  TScrollBar* HScrollBar() const { return FHScroll; }
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle value);
+  void UpdateScrollBars(bool repaint);
+  void Relayout();
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle value);
+  bool Ctl3D() const { return FCtl3D; }
+  void SetCtl3D(bool value);
+  TBitmap* LineBitmap() const { return FLineBitmap.get(); }
+  // The rectangle of a caret cell, in client coordinates.
+  TRect CellRect(int column, int row) const;
+
+  // --- looks
+  TColor BkColor() const { return FBkColor; }
+  void SetBkColor(TColor value);
+  TColor SelColor() const { return FSelColor; }
+  void SetSelColor(TColor value);
+  TColor SelBkColor() const { return FSelBkColor; }
+  void SetSelBkColor(TColor value);
+  TColor BandColor() const { return FBandColor; }
+  void SetBandColor(TColor value);
+  TColor BorderColor() const { return FBorderColor; }
+  void SetBorderColor(TColor value);
+  int RightMargin() const { return FRightMargin; }
+  void SetRightMargin(int value);
+  TColor RightMarginColor() const { return FRightMarginColor; }
+  void SetRightMarginColor(TColor value);
+  bool ShowRightMargin() const { return FShowRightMargin; }
+  void SetShowRightMargin(bool value);
+  TColor BreakpointColor() const { return FBreakpointColor; }
+  void SetBreakpointColor(TColor value);
+  TColor BreakpointTextColor() const { return FBreakpointTextColor; }
+  void SetBreakpointTextColor(TColor value);
+  bool BlockShow = true;
+  TColor BlockColor = clAqua;
+  TColor BlockLineColor = clNone;
+  bool HideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool value);
+  bool HiddenCaret() const { return FHiddenCaret; }
+  void SetHiddenCaret(bool value);
+  bool UseStyler() const { return FUseStyler; }
+  void SetUseStyler(bool value);
+  bool UrlAware() const { return FUrlAware; }
+  void SetUrlAware(bool value);
+  bool CaseSensitive() const { return FCaseSensitive; }
+  void SetCaseSensitive(bool value);
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool value) { FReadOnly = value; }
+  bool TrimTrailingSpaces = false;
+  bool ScrollHint = false;
+  bool AutoThemeAdapt() const { return FAutoThemeAdapt; }
+  void SetAutoThemeAdapt(bool value);
+  TCharStyle* UrlStyle() const { return FUrlStyle.get(); }
+  void SetUrlStyle(TCharStyle* value) { FUrlStyle->Assign(value); }
+  TWordWrapStyle WordWrap() const { return FDocument->WordWrap(); }
+  void SetWordWrap(TWordWrapStyle value);
+  int TabSize = 4;
+
+  // --- styler
+  TAdvCustomMemoStyler* SyntaxStyles() const { return FSyntaxStyles; }
+  void SetSyntaxStyles(TAdvCustomMemoStyler* value);
+  // The styler in force when it is in use (nullptr when none, or UseStyler is off). A shared
+  // document's views all paint with the one given here.
+  TAdvCustomMemoStyler* StylerInUse() const;
+  void SetSharedStyler(TAdvCustomMemoStyler* value);
+  virtual bool IsDelimiter(char16_t c) const;
+  // Test hook: the lines the lexer scanned for this memo.
+  int64_t LexScannedLines() const { return FLexer ? FLexer->ScannedLines() + FScannedBefore : FScannedBefore; }
+  const TBlockMark& BlockStartMark() const { return FBlockStart; }
+  const TBlockMark& BlockEndMark() const { return FBlockEnd; }
+
+  // --- gutter, active line, marks
+  TAdvGutter* Gutter() const { return FGutter.get(); }
+  TAdvActiveLineSettings* ActiveLineSettings() const { return FActiveLineSettings.get(); }
+  int ActiveLine() const { return FActiveLine; }
+  void SetActiveLine(int line);
+  TBitmap* BookmarkGlyph() const { return FBookmarkGlyph.get(); }
+  void SetBookmarkGlyph(TBitmap* value) { FBookmarkGlyph->Assign(value); }
+  AdvMemo::TIntList& Bookmarks() { return FDocument->Bookmarks(); }
+  TAdvMarkerList* MarkerList() const { return FMarkerList.get(); }
+  void SetModifiedState(int line, uint8_t state);
+  void ClearLineMarks();
+  void SetComponentStyle(TStylePreset style) override;
+  void SetColorTones(const TColorTones& tones) override;
+  void ApplyThemeColors();
+  void InvalidateGutter();
+  // Paints the gutter for the rows in view (part of Paint; public for the exports' tests).
+  void PaintGutter();
+
+  // --- folding
+  TCodeFolding* CodeFolding() const { return FCodeFolding.get(); }
+  void SetCodeFolding(TCodeFolding* value) { FCodeFolding->Assign(value); }
+  int RegionCount() const { return FRegionCount; }
+  void AnalyseRegions();
+  bool FoldingActive() const { return FCodeFolding->Enabled(); }
+  int LineToRow(int line) const;  // visible index of a line
+  int RowToLine(int row) const;
+  int RegionEnd(int start) const;
+  bool IsRegionStart(int line) const;
+  bool Expanded(int line) const;
+  void SetExpanded(int line, bool value);
+  void ToggleExpanded(int line) { SetExpanded(line, !Expanded(line)); }
+  String CollapsedCaption(int line) const;
+  // The next shown line after a line (skipping collapsed regions); Count when none.
+  int NextShownLine(int line) const;
+
+  // --- menu and texts
+  TUILanguage* UILanguage() const { return FUILanguage.get(); }
+  void SetUILanguage(TUILanguage* value) { FUILanguage->Assign(value); }
+  TCustomImageList* ContextMenuImages() const { return FMenuImages.get(); }
+  TPopupMenu* BuiltInMenu() const { return FBuiltInMenu; }
+  // Builds and shows the built-in menu for a click at a screen point (the context-menu message).
+  void ShowContextMenu(TPoint screen);
+  THintWindow* ScrollHintWindow() const { return FScrollHintWindow; }
+  void ScrollHandler(TObject* sender, TScrollCode code, int& pos);
+  bool CanUndo() const;
+  bool CanRedo() const;
+  int UndoLimit() const { return FDocument->UndoList().Limit(); }
+  void SetUndoLimit(int value);
+  static bool IsWordBreak(char16_t c) { return TMemoDocument::IsWordBreak(c); }
+  virtual bool IsIdentifierChar(char16_t c) const;
+
+  // --- events
+  TNotifyEvent OnChange;
+  TNotifyEvent OnSelectionChange;
+  TNotifyEvent OnStatusChange;
+  TNotifyEvent OnCursorChange;
+  TNotifyEvent OnTopLeftChanged;
+  TMemoPosEvent OnColumnChange;
+  TMemoPosEvent OnActiveLineChange;
+  TGutterDrawEvent OnGutterDraw;
+  TGutterClickEvent OnGutterClick;
+  TMemoLineBkColorEvent OnLineBkColor;
+  TAdvMemoScrollHintEvent OnScrollHint;
+  TCustomizeContextMenuEvent OnCustomizeContextMenu;
+  TCustomContextMenuClickEvent OnCustomContextMenuClick;
+  TUndoChangeEvent OnUndoChange;
+
+  // The default gutter handlers TAdvMemo installs.
+  void DefaultGutterDraw(TObject* sender, TCanvas* canvas, int lineNo, TRect rct);
+  void DefaultGutterClick(TObject* sender, int lineNo);
+  virtual void DoLineBkColor(int line, TColor& color);
+  void Dispatch(TMessage& message) override;
+
+ protected:
+  void Paint() override;
+  void Resize() override;
+  void CreateParams(TCreateParams& params) override;
+  void CreateWnd() override;
+  void Notification(TComponent* component, TOperation operation) override;
+  void DoChange();
+
+ private:
+  friend class TAdvGutter;
+  friend class TAdvActiveLineSettings;
+  struct TPaintLine;
+  // View.
+  void CaretMoved();
+  void ShowCaretAt();
+  void HideSystemCaret();
+  void ScrollCaretIntoView();
+  void MatchBlockKeywords();
+  bool FindBlockKeyword(const String& line, const String& list, int from, int& col, int& len) const;
+  void ShiftForChange(const TDocumentChange& change);
+  void InvalidateLines(int first, int last);
+  void PlaceCaret(int x, int y);
+  // Layout.
+  void MeasureFont();
+  void UpdateGutterRect();
+  void UpdateVScroll();
+  void UpdateHScroll();
+  void VPositionChanged(TObject* sender);
+  void HPositionChanged(TObject* sender);
+  // Paint.
+  AdvMemo::TLexState TopLineState();
+  void PaintLine(int line, int row, AdvMemo::TLexState& state, bool draw);
+  void DrawRun(TPaintLine& pl, const AdvMemo::TRun& run);
+  void DrawPart(TPaintLine& pl, const String& text, TColor fg, TColor bg, TFontStyles style);
+  void DrawRightMargin(TCanvas* canvas, int x);
+  void RunColors(const AdvMemo::TLexState& state, TColor& fg, TColor& bg, TFontStyles& style) const;
+  void PaintFoldColumn(int line, int row, int& depth);
+  void PaintBorder();
+  void DrawZigzag(TCanvas* canvas, int x1, int x2);
+  AdvMemo::TMemoLexer& Lexer();
+  void ResetLexer();
+  // Folding.
+  void FoldingChanged(int kind);
+  void MarkRegion(int start, int end);
+  // Menu.
+  void ContextMenuClick(TObject* sender);
+
+  std::unique_ptr<TMemoDocument> FOwnDocument;
+  TMemoDocument* FDocument = nullptr;
+  TCaretState FState;
+  TSelectionMode FSelectionMode = smText;
+  int FTopLine = 0;
+  int FLeftCol = 0;
+  bool FNotifyEnabled = true;
+  bool FOwnOperation = false;  // the document change is this memo's own operation
+  int FCharWidth = 0;
+  int FLineHeight = 0;
+  bool FBoldWider = false;
+  std::unique_ptr<TFont> FFont;
+  TScrollBar* FVScroll = nullptr;
+  TScrollBar* FHScroll = nullptr;
+  TScrollStyle FScrollBars = ssBoth;
+  TBorderStyle FBorderStyle = bsSingle;
+  bool FCtl3D = false;
+  std::unique_ptr<TBitmap> FLineBitmap;
+  TColor FBkColor = clWhite;
+  TColor FSelColor = clWhite;
+  TColor FSelBkColor = clNavy;
+  TColor FBandColor = clNone;
+  TColor FBorderColor = clGray;
+  int FRightMargin = 80;
+  TColor FRightMarginColor = static_cast<TColor>(0xE2E2E2);
+  bool FShowRightMargin = true;
+  TColor FBreakpointColor = clRed;
+  TColor FBreakpointTextColor = clWhite;
+  bool FHideSelection = false;
+  bool FHiddenCaret = false;
+  bool FCaretShown = false;
+  TPoint FCaretPos{-1, -1};
+  bool FUseStyler = true;
+  bool FUrlAware = true;
+  bool FCaseSensitive = false;
+  bool FReadOnly = false;
+  bool FAutoThemeAdapt = false;
+  std::unique_ptr<TCharStyle> FUrlStyle;
+  TAdvCustomMemoStyler* FSyntaxStyles = nullptr;
+  TAdvCustomMemoStyler* FSharedStyler = nullptr;
+  bool FHasSharedStyler = false;
+  std::unique_ptr<AdvMemo::TMemoLexer> FLexer;
+  int64_t FScannedBefore = 0;
+  int FCachedTop = -1;
+  AdvMemo::TLexState FCachedTopState;
+  TBlockMark FBlockStart, FBlockEnd;
+  std::unique_ptr<TAdvGutter> FGutter;
+  std::unique_ptr<TAdvActiveLineSettings> FActiveLineSettings;
+  int FActiveLine = -1;
+  std::unique_ptr<TBitmap> FBookmarkGlyph;
+  std::unique_ptr<TAdvMarkerList> FMarkerList;
+  std::unique_ptr<TCodeFolding> FCodeFolding;
+  int FRegionCount = 0;
+  bool FFoldingChange = false;
+  std::unique_ptr<TUILanguage> FUILanguage;
+  std::unique_ptr<TImageList> FMenuImages;
+  TPopupMenu* FBuiltInMenu = nullptr;
+  THintWindow* FScrollHintWindow = nullptr;
+  TAdvStylerList* FStylerList = nullptr;
+  bool FInScrollUpdate = false;
+  bool FPainting = false;
+};
+
+// The published memo: its own defaults and the default gutter handlers.
+class TAdvMemo : public TAdvCustomMemo {
+ public:
+  explicit TAdvMemo(TComponent* owner);
+};

@@ -1,0 +1,157 @@
+// The tokenizer: golden files (source, runs per line, fold marks) lexed from line 0 and again from
+// every cached state, and the cases where a run's class depends on what came before it.
+#include "controls/memo/AdvMemoLexer.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "tests/controls/memo/MemoViewTestSupport.h"
+
+namespace {
+
+using namespace memoview;
+using AdvMemo::TLexState;
+using AdvMemo::TMemoLexer;
+using AdvMemo::TRun;
+
+// A run's class: c comment, s<i> string of style i, k<i> keyword, n number, y<i> symbol, u URL,
+// . plain text.
+std::string ClassOf(const TLexState& s) {
+  if (s.InComment && !s.InURL) return "c";
+  if (s.InURL) return "u";
+  if (s.InString) return "s" + std::to_string(s.StyleIndex);
+  if (s.IsKeyword) return "k" + std::to_string(s.StyleIndex);
+  if (s.IsSymbol) return "y" + std::to_string(s.StyleIndex);
+  if (s.IsNumber) return "n";
+  return ".";
+}
+
+// Runs that look alike are one: the cached and the carried state may differ in fields that do
+// not show (the style index of plain text).
+std::string Describe(const std::vector<TRun>& runs) {
+  std::vector<std::pair<std::string, std::string>> merged;
+  for (const TRun& r : runs) {
+    std::string cls = ClassOf(r.State), text = UTF8Encode(r.Text);
+    if (!merged.empty() && merged.back().first == cls) {
+      merged.back().second += text;
+    } else {
+      merged.emplace_back(cls, text);
+    }
+  }
+  std::string out;
+  for (auto& [cls, text] : merged) out += (out.empty() ? "" : " ") + cls + "|" + text + "|";
+  return out;
+}
+
+std::string FoldMarks(TAdvMemo* memo, int line) {
+  TLineProp* p = memo->Lines()->GetLineProp(line);
+  if (!p) return "";
+  std::string out;
+  if (p->IsRegionStart) out += " {S}";
+  if (p->InRegion) out += " {R}";
+  if (p->RegionEndCount > 0) out += " {E" + std::to_string(p->RegionEndCount) + "}";
+  return out;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class MemoLexer : public TMemoViewTest {
+ public:
+  std::vector<std::string> LexAll(TMemoDocument& doc, TMemoLexer& lexer, int from) {
+    TLexState state = lexer.ComputeLexState(doc, from);
+    std::vector<std::string> lines;
+    for (int i = from; i < doc.Count(); ++i) lines.push_back(Describe(lexer.TokenizeLine(doc.Line(i), state)));
+    return lines;
+  }
+};
+
+TEST_F(MemoLexer, GoldenFilesGiveTheSameRunsFromLineZeroAndFromEveryCachedState) {
+  for (const std::string name : {"sql_basic"}) {
+    const std::string base = std::string(SOURCE_TREE) + "/tests/controls/memo/golden/" + name;
+    SetText(ReadFile(base + ".sql"));
+    Memo->SetSyntaxStyles(Styler);
+    Memo->CodeFolding()->SetEnabled(true);
+    TMemoDocument& doc = *Memo->Document();
+    TMemoLexer lexer(Styler, false, true);
+    std::vector<std::string> fromZero = LexAll(doc, lexer, 0);
+    std::string actual;
+    for (int i = 0; i < doc.Count(); ++i)
+      actual += std::to_string(i) + ": " + fromZero[static_cast<size_t>(i)] + FoldMarks(Memo, i) + "\n";
+    if (std::getenv("MEMO_GOLDEN_UPDATE")) std::ofstream(base + ".runs", std::ios::binary) << actual;
+    EXPECT_EQ(actual, ReadFile(base + ".runs")) << name;
+
+    // Warm: one document whose cache fills as the start line climbs; cold: a fresh one each time.
+    for (int from = doc.Count() - 1; from >= 0; --from) {
+      std::vector<std::string> warm = LexAll(doc, lexer, from);
+      EXPECT_EQ(warm, std::vector<std::string>(fromZero.begin() + from, fromZero.end())) << name << " warm from " << from;
+      TMemoDocument fresh;
+      fresh.Lines()->SetTextFromString(doc.Text());
+      TMemoLexer coldLexer(Styler, false, true);
+      std::vector<std::string> cold = LexAll(fresh, coldLexer, from);
+      EXPECT_EQ(cold, std::vector<std::string>(fromZero.begin() + from, fromZero.end())) << name << " cold from " << from;
+    }
+  }
+}
+
+TEST_F(MemoLexer, ARunsClassDependsOnWhatCameBefore) {
+  Memo->SetSyntaxStyles(Styler);
+  struct Case {
+    const char* name;
+    bool urlAware;
+    const char* line;
+    const char* runs;
+  } cases[] = {
+      {"a number followed by keyword letters stays one number", true, "12and x", "n|12| .|and x|"},
+      {"two points end the number before the first", true, "1.5.3", "n|1| .|.5.3|"},
+      {"a hex number takes its letters", true, "0x1Fz", "n|0x1F| .|z|"},
+      {"with URL pieces a keyword after a space is found", true, "x select", ".|x | k0|select|"},
+      {"one piece: a keyword after a space is not", false, "x select", ".|x select|"},
+      {"one piece: a keyword after a symbol is", false, "(select", "y3|(| k0|select|"},
+      {"one piece: an opener inside a string hides a later one", false, "'/*' a /* b", "s1|'/*'| .| a | y3|/*| .| b|"},
+      {"an escaped quote stays in the string", true, "'a\\'b' c", "s1|'a\\'b'| .| c|"},
+      {"a Cyrillic keyword matches in any case", true, "ИзБеРи x", "k0|ИзБеРи| .| x|"},
+      {"a line comment runs to the end", true, "a -- b 'c'", ".|a | c|-- b 'c'|"},
+      {"a URL piece is one run", true, "see http://x.org/a", ".|see | u|http://x.org/a|"},
+  };
+  for (const Case& c : cases) {
+    TMemoLexer lexer(Styler, false, c.urlAware);
+    TLexState state;
+    EXPECT_EQ(Describe(lexer.TokenizeLine(S(c.line), state)), c.runs) << c.name;
+  }
+}
+
+TEST_F(MemoLexer, WithoutAStylerALineIsOnePlainRunAndStatesCarryNothing) {
+  SetText("select 'a\r\nb' -- c\r\n/* d");
+  TMemoLexer lexer(nullptr, false, false);
+  TLexState state;
+  std::vector<TRun> runs = lexer.TokenizeLine(u"select 'a /* x", state);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].State, TLexState{});
+  EXPECT_EQ(lexer.ComputeLexState(*Memo->Document(), 2), TLexState{});
+}
+
+TEST_F(MemoLexer, StatesCrossLinesAndTheCacheHoldsEveryTwentiethLine) {
+  std::string text = "/* open\r\n";
+  for (int i = 1; i < 60; ++i) text += "x\r\n";
+  SetText(text);
+  TMemoDocument& doc = *Memo->Document();
+  TMemoLexer lexer(Styler, false, true);
+  TLexState at50 = lexer.ComputeLexState(doc, 50);
+  EXPECT_TRUE(at50.InComment);
+  EXPECT_EQ(lexer.ScannedLines(), 50);
+  EXPECT_TRUE(doc.LexStateValid(20));
+  EXPECT_TRUE(doc.LexStateValid(40));
+  EXPECT_FALSE(doc.LexStateValid(30));
+  // From the state cached at line 40, line 55 needs 15 lines.
+  lexer.ComputeLexState(doc, 55);
+  EXPECT_EQ(lexer.ScannedLines(), 50 + 5) << "line 50's own state is cached too";
+  EXPECT_EQ(AdvMemo::UnpackLexState(AdvMemo::PackLexState(at50)), at50);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// The memo on a real X server: the SQL styler over Cyrillic comments and strings with the gutter's
+// marks and two collapsed regions; the plain look of the edit forms (no styler, Cyrillic
+// paragraphs wrapped at 58); and the built-in context menu with its pictures.
+#include "controls/memo/AdvMemo.h"
+#include "platform/rtl/UnicodeText.h"
+#include "tests/controls/memo/SqlTestStyler.h"
+#include "tests/support/X11Gui.h"
+
+namespace {
+
+using namespace x11gui;
+
+class MemoGui : public TX11GuiTest {
+ public:
+  TForm* MakeForm(const char16_t* caption, TRect bounds) {
+    TForm* form = nullptr;
+    Application->CreateForm(form);
+    form->SetCaption(caption);
+    form->SetBoundsRect(bounds);
+    return form;
+  }
+  TAdvMemo* MakeMemo(TForm* form, TRect bounds) {
+    auto* memo = new TAdvMemo(form);
+    memo->SetParent(form);
+    memo->SetBoundsRect(bounds);
+    return memo;
+  }
+};
+
+const char* kSql =
+    "-- Членови на здружението\r\n"
+    "/* Список на членови\r\n"
+    "   со нивните уплати */\r\n"
+    "REGION Пребарување на членови\r\n"
+    "SELECT ime, prezime FROM clenovi\r\n"
+    "ENDREGION\r\n"
+    "SELECT c.ime, 'Скопје' AS grad, 0x1F\r\n"
+    "  FROM clenovi c\r\n"
+    " WHERE c.iznos > 1500 AND c.grad = 'Охрид'\r\n"
+    "BEGIN\r\n"
+    "  UPDATE clenovi SET status = 1;\r\n"
+    "  INSERT INTO log VALUES ('ажурирано', NULL);\r\n"
+    "END\r\n"
+    "BEGIN\r\n"
+    "  ИЗБЕРИ * FROM uplati; -- кирилски клучен збор\r\n"
+    "  SELECT 'It\\'s', \"Име\" FROM uplati WHERE godina = 2026\r\n"
+    "END\r\n"
+    "-- крај\r\n";
+
+TEST_F(MemoGui, StyledMemoShowsColoursGutterMarksAndFoldedRegions) {
+  TForm* form = MakeForm(u"Мемо", Bounds(40, 40, 720, 420));
+  auto* styler = new TSqlTestStyler(form);
+  TAdvMemo* memo = MakeMemo(form, Bounds(8, 8, 700, 375));
+  memo->Lines()->SetTextFromString(S(kSql));
+  memo->SetSyntaxStyles(styler);
+  memo->CodeFolding()->SetEnabled(true);
+  memo->SetRightMargin(58);
+  memo->Gutter()->SetShowModified(true);
+  memo->ActiveLineSettings()->SetShowActiveLineIndicator(true);
+  memo->SetModifiedState(10, 1);
+  memo->SetModifiedState(11, 2);
+  TLineProp* bookmark = memo->Document()->EnsureLineProp(6);
+  bookmark->NumberedBookmark = true;
+  bookmark->BookmarkNumber = 1;
+  memo->Document()->EnsureLineProp(8)->Breakpoint = true;
+  memo->SetExpanded(3, false);   // the REGION, shown by its caption
+  memo->SetExpanded(13, false);  // the second BEGIN, shown with the three-dot box
+  memo->GotoLineCol(4, 7);
+  memo->SetActiveLine(7);
+  memo->SetSelection({2, 10}, {10, 11});
+  form->Show();
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(XWindowOf(form)); }));
+  PumpBriefly();
+  EXPECT_EQ(memo->RegionCount(), 3);
+  cairo_surface_t* shot = Screenshot(Test, XWindowOf(form), ScreenshotPath("memo-styled.png"));
+  ASSERT_NE(shot, nullptr);
+  TRect area = memo->TextArea();
+  // The breakpoint line's rest is red; the selection shows in SelBkColor.
+  TRect cell = memo->CellRect(60, memo->LineToRow(8));
+  EXPECT_EQ(PixelAt(shot, memo->Left() + cell.Left + 2, memo->Top() + cell.Top + 3), Rgb(clRed));
+  TRect selected = memo->CellRect(5, memo->LineToRow(10));
+  EXPECT_EQ(PixelAt(shot, memo->Left() + selected.Left + 1, memo->Top() + selected.Top + 1), Rgb(clNavy));
+  EXPECT_GT(area.Left, memo->Gutter()->GutterWidth() + 16) << "the folding column";
+  cairo_surface_destroy(shot);
+}
+
+TEST_F(MemoGui, PlainMemoLooksLikeTheEditForms) {
+  TForm* form = MakeForm(u"Белешка", Bounds(40, 40, 640, 360));
+  TAdvMemo* memo = MakeMemo(form, Bounds(8, 8, 620, 290));
+  memo->SetRightMargin(58);
+  memo->SetWordWrap(wwRightMargin);
+  memo->Lines()->SetTextFromString(
+      u"Здружението на пензионери од Битола ја одржа својата годишна собрание во салата на "
+      u"домот на културата, каде членовите ги разгледаа извештаите за работата и финансиите.\r\n"
+      u"\r\n"
+      u"Членарината за наредната година останува непроменета, а уплатите се примаат секој "
+      u"вторник и четврток од девет до дванаесет часот.\r\n"
+      u"Ќе се организира и излет до Охрид за сите заинтересирани членови и нивните семејства.\r\n");
+  for (int i = 0; i < 20; ++i) memo->Lines()->Add(u"Ред " + S(std::to_string(i + 1)) + u": ѓ ж з ѕ и ј к л љ м н њ");
+  form->Show();
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(XWindowOf(form)); }));
+  PumpBriefly();
+  EXPECT_TRUE(memo->VScrollBar()->Visible());
+  for (int i = 0; i < memo->Lines()->Count(); ++i) EXPECT_LE(memo->Document()->LineLength(i), 58) << i;
+  cairo_surface_t* shot = Screenshot(Test, XWindowOf(form), ScreenshotPath("memo-plain.png"));
+  ASSERT_NE(shot, nullptr);
+  cairo_surface_destroy(shot);
+}
+
+TEST_F(MemoGui, ContextMenuShowsItsPictures) {
+  TForm* form = MakeForm(u"Мени", Bounds(40, 40, 420, 300));
+  TAdvMemo* memo = MakeMemo(form, Bounds(8, 8, 400, 280));
+  memo->Lines()->SetTextFromString(u"Текст за копирање\r\nвтор ред");
+  memo->SetSelection({0, 0}, {5, 0});
+  form->Show();
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(XWindowOf(form)); }));
+  TPoint at = memo->ClientToScreen({120, 40});
+  memo->Perform(WM_CONTEXTMENU, 0, MAKELPARAM(at.X, at.Y));
+  ASSERT_NE(memo->BuiltInMenu(), nullptr);
+  PumpBriefly();
+  cairo_surface_t* shot = Screenshot(Test, DefaultRootWindow(Test), ScreenshotPath("memo-context-menu.png"),
+                                     Bounds(40, 40, 420, 300));
+  ASSERT_NE(shot, nullptr);
+  cairo_surface_destroy(shot);
+  memo->BuiltInMenu()->CloseMenu();
+}
+
+}  // namespace

@@ -1,0 +1,325 @@
+// The gutter (numbers at intervals, leading zeros, marks, markers and continuation rows, seen
+// through a recording canvas), its colour schemes, and code folding: the regions found for
+// each kind of definition, collapsing, captions and rows.
+#include <algorithm>
+
+#include "platform/gdi/Gdi.h"
+#include "tests/controls/memo/MemoViewTestSupport.h"
+
+namespace {
+
+using namespace memoview;
+
+class MemoGutter : public TMemoViewTest {
+ public:
+  MemoGutter() {
+    Memo->OnGutterDraw = [this](TObject* sender, TCanvas* canvas, int n, TRect r) {
+      SetDrawingLog(canvas->Handle(), &GutterLog);
+      Rows.push_back(n);
+      Memo->DefaultGutterDraw(sender, canvas, n, r);
+    };
+  }
+  void PaintGutter() {
+    Show();
+    GutterLog.Clear();
+    Rows.clear();
+    PaintLog();
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> out;
+    for (const TDrawingCall& c : GutterLog.Calls())
+      if (c.Name.find("TextOut") != std::string::npos) out.push_back(UTF8Encode(c.Text));
+    return out;
+  }
+  const TDrawingCall* First(const std::string& name) const {
+    for (const TDrawingCall& c : GutterLog.Calls())
+      if (c.Name == name) return &c;
+    return nullptr;
+  }
+  TDrawingLog GutterLog;
+  std::vector<int> Rows;
+};
+
+TEST_F(MemoGutter, NumbersAtIntervalsWithTicksBetweenAndTheCaretLinesNumber) {
+  SetLines(16);
+  Memo->Gutter()->SetLineNumberAt(5);
+  Memo->GotoLineCol(0, 7);
+  PaintGutter();
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"5", "8", "10", "15"}));
+  int ticks = 0;
+  for (const TDrawingCall& c : GutterLog.Calls())
+    if (c.Name == "LineTo") ++ticks;
+  EXPECT_EQ(ticks, 16 - 4) << "a tick for every row without its number";
+  Memo->Gutter()->SetLineNumberAt(0);
+  EXPECT_EQ(Memo->Gutter()->LineNumberAt(), 5) << "only values above 0";
+  Memo->Gutter()->SetGutterMargin(10);
+  EXPECT_EQ(Memo->Gutter()->GutterMargin(), 45);
+}
+
+TEST_F(MemoGutter, LeadingZerosSuffixAndTheXOfLongNumbers) {
+  SetLines(8);
+  Memo->Gutter()->SetShowLeadingZeros(true);
+  Memo->Gutter()->SetNumberSuffix(u":");
+  PaintGutter();
+  ASSERT_GE(Texts().size(), 7u);
+  EXPECT_EQ(Texts()[6], "0007:");
+  Memo->Gutter()->SetShowLeadingZeros(false);
+  Memo->Gutter()->SetNumberSuffix(u"");
+  Memo->Gutter()->SetLineNumberStart(12340);
+  PaintGutter();
+  const TDrawingCall* five = nullptr;
+  for (const TDrawingCall& c : GutterLog.Calls())
+    if (c.Text == u"12340") five = &c;
+  ASSERT_NE(five, nullptr);
+  EXPECT_EQ(five->Args[0], Memo->Gutter()->GutterWidth() - Memo->Gutter()->GutterMargin()) << "no shift for 5 digits";
+}
+
+TEST_F(MemoGutter, AMarkerMovesTheBookmarkAndArrowSixteenPixelsRight) {
+  SetLines(5);
+  TLineProp* prop = Memo->Document()->EnsureLineProp(2);
+  prop->NumberedBookmark = true;
+  prop->BookmarkNumber = -1;
+  Memo->ActiveLineSettings()->SetShowActiveLineIndicator(true);
+  Memo->SetActiveLine(2);
+  PaintGutter();
+  const TDrawingCall* glyph = First("TransparentBlt");
+  const TDrawingCall* arrow = First("Polygon");
+  ASSERT_NE(glyph, nullptr) << GutterLog.Dump();
+  ASSERT_NE(arrow, nullptr);
+  int glyphX = glyph->Args[0], arrowX = arrow->Args[0];
+  std::vector<std::string> numbers = Texts();
+  TAdvMarker* marker = Memo->MarkerList()->Markers()->Add();
+  marker->LineNumber = 2;
+  PaintGutter();
+  ASSERT_NE(First("TransparentBlt"), nullptr);
+  EXPECT_EQ(First("TransparentBlt")->Args[0], glyphX + 16);
+  EXPECT_EQ(First("Polygon")->Args[0], arrowX + 16);
+  EXPECT_EQ(Texts(), numbers) << "the numbers stay";
+}
+
+TEST_F(MemoGutter, ContinuationRowsGetNoNumberAndTakeNone) {
+  Memo->SetRightMargin(10);
+  Memo->SetWordWrap(wwRightMargin);
+  SetText("one\r\naaaa bbbb cccc\r\nthree");
+  ASSERT_EQ(Memo->Lines()->Count(), 4);
+  PaintGutter();
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+TEST_F(MemoGutter, ModifiedBarsBreakpointsAndLineMarksAreDrawnForTheirLines) {
+  SetLines(4);
+  Memo->Gutter()->SetShowModified(true);
+  Memo->SetModifiedState(1, 1);
+  Memo->SetModifiedState(2, 2);
+  Memo->Document()->EnsureLineProp(3)->Breakpoint = true;
+  Memo->Document()->EnsureLineProp(0)->LineMark = true;
+  PaintGutter();
+  std::vector<TColor> bars;
+  for (const TDrawingCall& c : GutterLog.Calls())
+    if (c.Name == "FillRect" && c.ArgRect().Width() == 4) bars.push_back(static_cast<TColor>(c.BrushColor));
+  EXPECT_EQ(bars, (std::vector<TColor>{clYellow, clLime}));
+  std::vector<COLORREF> ellipses;
+  for (const TDrawingCall& c : GutterLog.Calls())
+    if (c.Name == "Ellipse") ellipses.push_back(c.BrushColor);
+  EXPECT_EQ(ellipses, (std::vector<COLORREF>{ColorToRGB(clBlue), ColorToRGB(clRed)}));
+  Memo->ClearLineMarks();
+  PaintGutter();
+  int after = 0;
+  for (const TDrawingCall& c : GutterLog.Calls())
+    if (c.Name == "FillRect" && c.ArgRect().Width() == 4) ++after;
+  EXPECT_EQ(after, 0);
+}
+
+TEST_F(MemoGutter, StylePresetsAndColourTonesRecolourTheGutter) {
+  struct Case {
+    int preset;
+    TColor from, to, border;
+  } cases[] = {
+      {0, 0xFCE1CB, 0xE0A57D, 0x962D00}, {1, 0xECE2E1, 0xB39698, 0x947C7C}, {2, 0xCFF0EA, 0x8CC0B1, 0x588060},
+      {3, clWhite, 0xCCD4D8, clGray},    {4, 0xFFEFE3, 0xFFD2AF, 0xFFD2AF}, {5, 0xF2F1F0, 0xC9C2BD, 0x5C534C},
+      {6, clBtnFace, clBtnFace, clBlack}, {7, 0xA8C0C0, 0xF5F9FA, 0x962D00}, {9, 0xF8F7F6, 0xE8E0DB, 0x74706F},
+      {10, 0xFDF8F1, 0xFCEFD5, 0xFDDE99}, {11, 0xFCDBC1, 0xFCEBDC, 0xCEA27D}, {12, clBtnFace, clBtnFace, clGray},
+      {13, 0xFDF6EF, 0xF0DAC7, 0xC7B29F}, {14, clWhite, 0xEDE5E0, 0xD2CDC8}, {15, 0xBFBFBF, 0x919191, 0x6D6D6D},
+  };
+  for (const Case& c : cases) {
+    Memo->SetComponentStyle(static_cast<TStylePreset>(c.preset));
+    EXPECT_EQ(Memo->Gutter()->GutterColor(), c.from) << c.preset;
+    EXPECT_EQ(Memo->Gutter()->GutterColorTo(), c.to) << c.preset;
+    EXPECT_EQ(Memo->BorderColor(), c.border) << c.preset;
+    EXPECT_EQ(Memo->Gutter()->BorderColor(), c.border) << c.preset;
+  }
+  // 8 and values beyond 15 only give the gutter the memo's border colour back.
+  Memo->Gutter()->SetBorderColor(clRed);
+  for (int preset : {8, 19}) {
+    Memo->SetComponentStyle(static_cast<TStylePreset>(preset));
+    EXPECT_EQ(Memo->Gutter()->GutterColor(), static_cast<TColor>(0xBFBFBF)) << preset;
+    EXPECT_EQ(Memo->Gutter()->BorderColor(), static_cast<TColor>(0x6D6D6D)) << preset;
+  }
+
+  // The tones the memo reads: background (1st), text (3rd), selection (7th), selection text (9th).
+  TColorTones tones{};
+  TColor* fifteen = &tones.Normal.Color;
+  for (int i = 0; i < 15; ++i) fifteen[i] = static_cast<TColor>(0x010101 * (i + 1));
+  Memo->SetColorTones(tones);
+  EXPECT_EQ(Memo->Color(), static_cast<TColor>(0x010101));
+  EXPECT_EQ(Memo->Font()->Color(), static_cast<TColor>(0x030303));
+  EXPECT_EQ(Memo->Gutter()->GutterColor(), static_cast<TColor>(0x070707));
+  EXPECT_EQ(Memo->Gutter()->GutterColorTo(), static_cast<TColor>(0x070707));
+  EXPECT_EQ(Memo->Gutter()->BorderColor(), static_cast<TColor>(0x070707));
+  EXPECT_EQ(Memo->Gutter()->LineNumberTextColor(), static_cast<TColor>(0x090909));
+
+  Memo->SetAutoThemeAdapt(true);
+  EXPECT_EQ(Memo->Gutter()->GutterColor(), clWhite) << "no visual style here";
+  EXPECT_EQ(Memo->Gutter()->GutterColorTo(), clBtnFace);
+}
+
+// --- folding
+
+class MemoFold : public TMemoViewTest {
+ public:
+  MemoFold() : Pascal(new TAdvCustomMemoStyler(Form)) {
+    TElementStyle* symbols = Pascal->ElementStyles()->Add();
+    symbols->SetStyleType(stSymbol);
+    symbols->SetSymbols(u"();=");
+    Pascal->BlockCommentStart = u"{";
+    Pascal->BlockCommentEnd = u"}";
+    Pascal->LineComment = u"//";
+  }
+  TRegionDefinition* Define(const char16_t* id, const char16_t* start, const char16_t* end, TRegionType type) {
+    TRegionDefinition* d = Pascal->RegionDefinitions()->Add();
+    d->SetIdentifier(id);
+    d->SetRegionStart(start);
+    d->SetRegionEnd(end);
+    d->RegionType = type;
+    return d;
+  }
+  // "S" region start, "R" in a region, a digit the regions that end there, "." none.
+  std::string Marks() {
+    Memo->SetSyntaxStyles(Pascal);
+    Memo->CodeFolding()->SetEnabled(true);
+    Memo->AnalyseRegions();
+    std::string out;
+    for (int i = 0; i < Memo->Lines()->Count(); ++i) {
+      TLineProp* p = Memo->Lines()->GetLineProp(i);
+      std::string m;
+      if (p && p->IsRegionStart) m += "S";
+      if (p && p->InRegion) m += "R";
+      if (p && p->RegionEndCount) m += std::to_string(p->RegionEndCount);
+      out += (i ? " " : "") + (m.empty() ? std::string(".") : m);
+    }
+    return out;
+  }
+  TAdvCustomMemoStyler* Pascal;
+};
+
+TEST_F(MemoFold, EachKindOfDefinitionFindsItsRegions) {
+  struct Case {
+    const char* name;
+    std::vector<std::tuple<const char16_t*, const char16_t*, const char16_t*, TRegionType>> defs;
+    const char* text;
+    const char* marks;
+  } cases[] = {
+      {"a heading opens, the inner pair only nests",
+       {{u"procedure", u"begin", u"end", rtClosed}},
+       "procedure P;\r\nbegin\r\n  if a then begin\r\n  end;\r\nend;\r\nx",
+       "S R R R R1 ."},
+      {"an identifier equal to its start opens on its own line",
+       {{u"begin", u"begin", u"end", rtClosed}},
+       "x\r\nbegin\r\n  y\r\nend\r\nz",
+       ". S R R1 ."},
+      {"ignored pairs are matched but never fold",
+       {{u"begin", u"begin", u"end", rtClosed}, {u"case", u"case", u"end", rtIgnore}},
+       "begin\r\n  case x of\r\n  end;\r\nend",
+       "S R R R1"},
+      {"open regions end before the next one, the last at the end",
+       {{u"section", u"", u"", rtOpen}},
+       "section a\r\nx\r\nsection b\r\ny\r\nz",
+       "S R1 S R R1"},
+      {"a file region runs to the last line",
+       {{u"unit", u"", u"", rtFile}},
+       "unit U;\r\nx\r\ny",
+       "S R R1"},
+      {"a region ending on its own line is not marked",
+       {{u"begin", u"begin", u"end", rtClosed}},
+       "begin end\r\nx",
+       ". ."},
+      {"words in comments do not count",
+       {{u"begin", u"begin", u"end", rtClosed}},
+       "begin\r\n{ end }\r\n// end\r\nend",
+       "S R R R1"},
+      {"Cyrillic region words fold in any case",
+       {{u"почеток", u"почеток", u"крај", rtClosed}},
+       "ПОЧЕТОК\r\n  x\r\nКрај",
+       "S R R1"},
+  };
+  for (const Case& c : cases) {
+    Pascal->RegionDefinitions()->Clear();
+    for (auto& [id, start, end, type] : c.defs) Define(id, start, end, type);
+    SetText(c.text);
+    EXPECT_EQ(Marks(), c.marks) << c.name;
+  }
+}
+
+TEST_F(MemoFold, ACommentsCloserIsCutWhole) {
+  // Cutting only the closer's first character would leave "/END", which is no region word.
+  Pascal->BlockCommentStart = u"/*";
+  Pascal->BlockCommentEnd = u"*/";
+  Define(u"begin", u"begin", u"end", rtClosed);
+  SetText("begin\r\n/* a note\r\n*/end\r\nx");
+  EXPECT_EQ(Marks(), "S R R1 .");
+}
+
+TEST_F(MemoFold, CollapsingHidesRowsAndSurvivesReanalysis) {
+  Define(u"begin", u"begin", u"end", rtClosed);
+  SetText("a\r\nbegin\r\n  b\r\n  c\r\nend\r\nd\r\ne");
+  ASSERT_EQ(Marks(), ". S R R R1 . .");
+  Show();
+  Memo->GotoLineCol(1, 3);
+  Memo->SetExpanded(1, false);
+  EXPECT_EQ(Memo->CurY(), 1) << "the caret leaves the hidden lines";
+  EXPECT_EQ(Memo->LineToRow(5), 2);
+  EXPECT_EQ(Memo->LineToRow(3), 1) << "a hidden line maps to its region's row";
+  EXPECT_EQ(Memo->RowToLine(3), 6);
+  EXPECT_EQ(Memo->NextShownLine(1), 5);
+  Memo->AnalyseRegions();
+  EXPECT_FALSE(Memo->Expanded(1)) << "collapsed before, collapsed after";
+  Memo->ToggleExpanded(1);
+  EXPECT_TRUE(Memo->Expanded(1));
+  EXPECT_EQ(Memo->LineToRow(5), 5);
+  Memo->CodeFolding()->SetEnabled(false);
+  EXPECT_EQ(Memo->TextArea().Left, 45 + 4 - 1) << "no folding column";
+}
+
+TEST_F(MemoFold, ACaptionReplacesACollapsedLineOnlyWithShowComments) {
+  TRegionDefinition* d = Define(u"region", u"region", u"endregion", rtClosed);
+  SetText("  region Members of the club }\r\nx\r\nendregion");
+  ASSERT_EQ(Marks(), "S R R1");
+  Memo->SetExpanded(0, false);
+  EXPECT_EQ(UTF8Encode(Memo->CollapsedCaption(0)), "") << "without ShowComments";
+  d->ShowComments = true;
+  EXPECT_EQ(UTF8Encode(Memo->CollapsedCaption(0)), "  [Members of the club]");
+  Memo->SetExpanded(0, true);
+  EXPECT_EQ(UTF8Encode(Memo->CollapsedCaption(0)), "  [Members of the club]") << "asked of the line alone";
+}
+
+TEST_F(MemoFold, ScrollBarsCountVisibleRows) {
+  Define(u"begin", u"begin", u"end", rtClosed);
+  std::string text = "begin\r\n";
+  for (int i = 0; i < 80; ++i) text += "x\r\n";
+  text += "end\r\n";
+  for (int i = 0; i < 30; ++i) text += "y\r\n";
+  SetText(text);
+  Marks();
+  Show();
+  int rows = Memo->VisibleRows();
+  EXPECT_EQ(Memo->VScrollBar()->Max(), Memo->Lines()->Count() - 1 + rows - 1);
+  Memo->SetExpanded(0, false);
+  int shown = Memo->Lines()->Count() - 81;
+  if (shown > rows) {
+    EXPECT_EQ(Memo->VScrollBar()->Max(), shown - 1 + rows - 1);
+  } else {
+    EXPECT_FALSE(Memo->VScrollBar()->Visible());
+  }
+}
+
+}  // namespace
