@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 #include "controls/html/PictureContainer.h"
 #include "platform/gdi/ProgramResources.h"
@@ -25,6 +26,16 @@ TRasterImage Pattern(int width, int height) {
   return image;
 }
 
+// A TIFF from the image codecs' fixtures: 24 x 16, in two strips. Tests run in the build
+// folder, where the compiler's file name is relative to.
+TBytes TiffFixture() {
+  std::string here = __FILE__;
+  std::string folder = here.substr(0, here.find_last_of('/'));
+  std::ifstream file(folder + "/../../platform/gdi/fixtures/pattern_rgba.tif", std::ios::binary);
+  EXPECT_TRUE(file) << "the TIFF fixture";
+  return TBytes(std::istreambuf_iterator<char>(file), {});
+}
+
 struct TFixture {
   const char* Name;
   TBytes Bytes;
@@ -38,6 +49,7 @@ std::vector<TFixture> Fixtures() {
       {"bmp", EncodeBmpFile(Pattern(4, 7), 24), 4, 7},
       {"ico", EncodeIcoFile({Pattern(16, 16)}), 16, 16},
       {"gif", TwoFrameGif(), 2, 2},
+      {"tiff", TiffFixture(), 24, 16},
   };
 }
 

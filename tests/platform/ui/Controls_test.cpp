@@ -397,3 +397,46 @@ TEST_F(ControlsTest, CommandsAndNotificationsComeBackToTheControlThatSentThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every size a control is given stays inside its constraints, and a form tells the sizing loop
+// of them.
+TEST_F(ControlsTest, ConstraintsHoldEverySizeAndReachTheSizingLoop) {
+  auto* panel = Make<TTestPanel>(Form, Bounds(0, 0, 100, 50));
+  TSizeConstraints* c = panel->Constraints();
+  int changes = 0;
+  c->OnChange = [&](TObject*) { ++changes; };
+  c->SetMinWidth(40);
+  c->SetMaxWidth(120);
+  c->SetMinHeight(-5);  // no negative limits: 0 is none
+  c->SetMaxHeight(30);
+  c->SetMaxWidth(120);  // unchanged: no notice
+  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(c->MinHeight(), 0);
+
+  struct TCase {
+    int Width, Height, KeptWidth, KeptHeight;
+  } cases[] = {{100, 20, 100, 20}, {10, 20, 40, 20}, {500, 500, 120, 30}, {0, 0, 40, 0}};
+  for (const TCase& k : cases) {
+    panel->SetBounds(5, 6, k.Width, k.Height);
+    EXPECT_EQ(panel->Width(), k.KeptWidth) << k.Width;
+    EXPECT_EQ(panel->Height(), k.KeptHeight) << k.Height;
+    EXPECT_EQ(panel->Left(), 5);
+  }
+  // A maximum below the minimum yields to the minimum.
+  c->SetMaxWidth(20);
+  panel->SetBounds(0, 0, 100, 10);
+  EXPECT_EQ(panel->Width(), 40);
+
+  Form->Constraints()->SetMinWidth(200);
+  Form->Constraints()->SetMaxHeight(250);
+  MINMAXINFO info{};
+  info.ptMinTrackSize = {1, 1};
+  info.ptMaxTrackSize = {32767, 32767};
+  SendMessage(Form->Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.ptMinTrackSize, (TPoint{200, 1}));
+  EXPECT_EQ(info.ptMaxTrackSize, (TPoint{32767, 250}));
+}
+
+}  // namespace
