@@ -1,13 +1,16 @@
 // The base grid's cell access against the plain string grid's, on 100,000 cells (100 columns by
 // 1,000 rows) in one run: reading and writing every cell's text with no properties, with
 // properties on every cell, and with 10 % of the cells in merged ranges, and reading every
-// cell's properties. The peer is Cells/SetCells of the same grid. The goal: a plain grid within
-// 1.5x of the peer.
+// cell's properties. The peer is Cells/SetCells of the same grid; the sides alternate over rounds
+// and the figures are medians (BASEGRID_BENCH_ROUNDS). The goal: a plain grid's writes within
+// 1.3x of the peer, its reads within 1.2x.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "controls/grid/BaseGrid.h"
 #include "platform/rtl/UnicodeText.h"
 #include "platform/ui/Application.h"
@@ -47,40 +50,83 @@ struct TBenchGrid {
   TBaseGrid* Grid = nullptr;
 };
 
-void ReadAll(benchmark::State& state, bool peer) {
+// Passes over all cells a side makes in one round: tens of milliseconds, well above the clock's
+// grain and the scheduler's slices.
+constexpr int kPassesPerRound = 10;
+
+struct TPairLine {
+  std::string Name;
+  bench::TAlternated Times;
+};
+
+std::vector<TPairLine>& Lines() {
+  static std::vector<TPairLine> lines;
+  return lines;
+}
+
+// BASEGRID_BENCH_ROUNDS sets the rounds of each pair (9 by default).
+int Rounds() { return bench::RoundsFrom("BASEGRID_BENCH_ROUNDS", 9); }
+
+void Report(benchmark::State& state, const std::string& name, const bench::TAlternated& t) {
+  state.SetIterationTime(t.OwnWall);
+  state.counters["own_cpu_ms"] = t.OwnCpu * 1e3;
+  state.counters["peer_cpu_ms"] = t.PeerCpu * 1e3;
+  state.counters["cpu_ratio"] = t.CpuRatio;
+  state.counters["wall_ratio"] = t.WallRatio;
+  state.counters["load"] = t.LoadAfter;
+  Lines().push_back({name, t});
+}
+
+const char* LayoutName(int64_t layout) {
+  static const char* const names[] = {"plain", "all properties", "10 % merged"};
+  return names[layout];
+}
+
+// GetCellText against Cells, every cell of the grid, the sides alternating over the rounds.
+void BM_Read(benchmark::State& state) {
   TBenchGrid bench(static_cast<TLayout>(state.range(0)));
   TBaseGrid* grid = bench.Grid;
   size_t total = 0;
+  auto own = [&] {
+    for (int pass = 0; pass < kPassesPerRound; ++pass)
+      for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) total += grid->GetCellText(c, r).size();
+  };
+  auto peer = [&] {
+    for (int pass = 0; pass < kPassesPerRound; ++pass)
+      for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) total += grid->Cells(c, r).size();
+  };
   for (auto _ : state)
-    for (int r = 0; r < kRows; ++r)
-      for (int c = 0; c < kCols; ++c)
-        total += peer ? grid->Cells(c, r).size() : grid->GetCellText(c, r).size();
+    Report(state, std::string("read ") + LayoutName(state.range(0)),
+           bench::Alternate(Rounds(), own, peer));
   benchmark::DoNotOptimize(total);
-  state.SetItemsProcessed(state.iterations() * kCols * kRows);
 }
 
-void WriteAll(benchmark::State& state, bool peer) {
+// SetCellText against SetCells; each pass writes one of two texts, so every write changes the cell.
+void BM_Write(benchmark::State& state) {
   TBenchGrid bench(static_cast<TLayout>(state.range(0)));
   TBaseGrid* grid = bench.Grid;
-  std::vector<String> texts = {u"Донација 1", u"Трошок 22"};
-  int pass = 0;
-  for (auto _ : state) {
-    const String& text = texts[static_cast<size_t>(pass++ & 1)];
-    for (int r = 0; r < kRows; ++r)
-      for (int c = 0; c < kCols; ++c) {
-        if (peer)
-          grid->SetCells(c, r, text);
-        else
-          grid->SetCellText(c, r, text);
-      }
-  }
-  state.SetItemsProcessed(state.iterations() * kCols * kRows);
+  const std::vector<String> texts = {u"Донација 1", u"Трошок 22"};
+  int turn = 0;
+  auto own = [&] {
+    for (int pass = 0; pass < kPassesPerRound; ++pass) {
+      const String& text = texts[static_cast<size_t>(turn++ & 1)];
+      for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) grid->SetCellText(c, r, text);
+    }
+  };
+  auto peer = [&] {
+    for (int pass = 0; pass < kPassesPerRound; ++pass) {
+      const String& text = texts[static_cast<size_t>(turn++ & 1)];
+      for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) grid->SetCells(c, r, text);
+    }
+  };
+  for (auto _ : state)
+    Report(state, std::string("write ") + LayoutName(state.range(0)),
+           bench::Alternate(Rounds(), own, peer));
 }
-
-void BM_Cells(benchmark::State& state) { ReadAll(state, true); }
-void BM_GetCellText(benchmark::State& state) { ReadAll(state, false); }
-void BM_SetCells(benchmark::State& state) { WriteAll(state, true); }
-void BM_SetCellText(benchmark::State& state) { WriteAll(state, false); }
 
 void BM_GetCellProperties(benchmark::State& state) {
   TBenchGrid bench(lyAllProperties);
@@ -94,12 +140,25 @@ void BM_GetCellProperties(benchmark::State& state) {
 }
 
 #define LAYOUTS ArgName("layout")->Arg(lyPlain)->Arg(lyAllProperties)->Arg(lyTenPercentMerged)
-BENCHMARK(BM_Cells)->LAYOUTS->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetCellText)->LAYOUTS->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SetCells)->LAYOUTS->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SetCellText)->LAYOUTS->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read)->LAYOUTS->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_Write)->LAYOUTS->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_GetCellProperties)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  std::printf("medians of %d alternating rounds of %d passes over %d cells; own is the base grid, "
+              "the peer Cells/SetCells\n",
+              Rounds(), kPassesPerRound, kCols * kRows);
+  for (const TPairLine& line : Lines()) {
+    const bench::TAlternated& t = line.Times;
+    std::printf("%-26s own %7.2f ms cpu  peer %7.2f ms cpu  cpu own/peer %.2f  wall own/peer %.2f"
+                "  load %.1f-%.1f\n",
+                line.Name.c_str(), t.OwnCpu * 1e3 / kPassesPerRound,
+                t.PeerCpu * 1e3 / kPassesPerRound, t.CpuRatio, t.WallRatio, t.LoadBefore,
+                t.LoadAfter);
+  }
+  return 0;
+}

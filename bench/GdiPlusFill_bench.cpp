@@ -1,17 +1,21 @@
-// One paint of a fill in the main window menu's look: a 300 x 40 body with the menu preset's
-// colours, a mirror half, a border, rounding 8, a shadow of 5 and a radial glow, into a 32-bit
-// bitmap. Glide and fade animations repaint it every 10 to 20 ms, so the time per paint is the
-// figure to watch. Ours only: there is no other fill painter to compare with.
+// A fill in the main window menu's look: a 300 x 40 body with the menu preset's colours, a mirror
+// half, a border, rounding 8, a shadow of 5 and a radial glow, into a 32-bit bitmap. Glide and
+// fade animations repaint it every 10 to 20 ms. Two figures: the first paint of a look (the
+// colour changes between two equal-cost values before each paint, so nothing kept can serve it)
+// and the repaint of an unchanged fill. Ours only: there is no other fill painter to compare with.
+// The two alternate over rounds (GDIPFILL_BENCH_ROUNDS) and the medians are printed.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
+#include "bench/BenchSupport.h"
 #include "controls/graphics/GDIPFill.h"
 
 namespace {
 
-void BM_FillMenuLook(benchmark::State& state) {
-  TGPBitmap bitmap(320, 60, PixelFormat32bppARGB);
-  TGPGraphics graphics(&bitmap);
-  TGDIPFill fill;
+constexpr int kPaintsPerRound = 50;
+
+void SetMenuLook(TGDIPFill& fill) {
   fill.SetColor(static_cast<TColor>(0x00FAF1E9));
   fill.SetColorTo(static_cast<TColor>(0x00EDD8C7));
   fill.SetColorMirror(static_cast<TColor>(0x00EDD8C7));
@@ -21,15 +25,55 @@ void BM_FillMenuLook(benchmark::State& state) {
   fill.SetRounding(8);
   fill.SetShadowOffset(5);
   fill.SetGlow(gmRadial);
-  graphics.SetSmoothingMode(SmoothingModeAntiAlias);
-  for (auto _ : state) {
-    TGPFloatRect body = fill.Fill(&graphics, MakeRectF(5, 5, 300, 40));
-    benchmark::DoNotOptimize(body);
-  }
-  state.SetLabel("time per paint of a 300 x 40 menu fill");
 }
-BENCHMARK(BM_FillMenuLook)->Unit(benchmark::kMicrosecond);
+
+bench::TAlternated& Result() {
+  static bench::TAlternated result;
+  return result;
+}
+
+int Rounds() { return bench::RoundsFrom("GDIPFILL_BENCH_ROUNDS", 9); }
+
+void BM_FillMenuLook(benchmark::State& state) {
+  TGPBitmap bitmap(320, 60, PixelFormat32bppARGB);
+  TGPGraphics graphics(&bitmap);
+  graphics.SetSmoothingMode(SmoothingModeAntiAlias);
+  TGDIPFill first, again;
+  SetMenuLook(first);
+  SetMenuLook(again);
+  const TGPFloatRect r = MakeRectF(5, 5, 300, 40);
+  again.Fill(&graphics, r);
+  int turn = 0;
+  auto firstPaints = [&] {
+    for (int i = 0; i < kPaintsPerRound; ++i) {
+      first.SetColor(static_cast<TColor>(turn++ & 1 ? 0x00FAF1E9 : 0x00FAF1EA));
+      benchmark::DoNotOptimize(first.Fill(&graphics, r));
+    }
+  };
+  auto repaints = [&] {
+    for (int i = 0; i < kPaintsPerRound; ++i) benchmark::DoNotOptimize(again.Fill(&graphics, r));
+  };
+  for (auto _ : state) {
+    Result() = bench::Alternate(Rounds(), firstPaints, repaints);
+    state.SetIterationTime(Result().OwnWall / kPaintsPerRound);
+    state.counters["first_cpu_us"] = Result().OwnCpu * 1e6 / kPaintsPerRound;
+    state.counters["repaint_cpu_us"] = Result().PeerCpu * 1e6 / kPaintsPerRound;
+    state.counters["load"] = Result().LoadAfter;
+  }
+  state.SetLabel("300 x 40 menu fill: first paint (time) and repaint");
+}
+BENCHMARK(BM_FillMenuLook)->Unit(benchmark::kMicrosecond)->Iterations(1)->UseManualTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  const bench::TAlternated& t = Result();
+  std::printf("medians of %d alternating rounds of %d paints: first paint %.1f us cpu (%.1f us "
+              "wall), repaint %.1f us cpu (%.1f us wall), load %.1f-%.1f\n",
+              Rounds(), kPaintsPerRound, t.OwnCpu * 1e6 / kPaintsPerRound,
+              t.OwnWall * 1e6 / kPaintsPerRound, t.PeerCpu * 1e6 / kPaintsPerRound,
+              t.PeerWall * 1e6 / kPaintsPerRound, t.LoadBefore, t.LoadAfter);
+  return 0;
+}

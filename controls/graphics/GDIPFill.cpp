@@ -301,6 +301,7 @@ TGDIPFill::TGDIPFill() : FBackGroundPicture(new TAdvGDIPPicture), FPicture(new T
 TGDIPFill::~TGDIPFill() = default;
 
 void TGDIPFill::Changed() {
+  ++FLookStamp;
   if (FUpdateCount == 0 && OnChange) OnChange(this);
 }
 
@@ -533,6 +534,10 @@ TGPFloatRect TGDIPFill::Fill(TGPGraphics* g, const TGPFloatRect& rect, int borde
   const TOpacities o{resolve(borderOpacity, FBorderOpacity), resolve(opacity, FOpacity),
                      resolve(opacityTo, FOpacityTo), resolve(opacityMirror, FOpacityMirror),
                      resolve(opacityMirrorTo, FOpacityMirrorTo)};
+  return Cacheable(g, rect) ? PaintCached(g, rect, o) : PaintDirect(g, rect, o);
+}
+
+TGPFloatRect TGDIPFill::PaintDirect(TGPGraphics* g, const TGPFloatRect& rect, const TOpacities& o) {
   TGPFloatRect r = rect;
   const bool border = FBorderWidth > 0 && FBorderColor != clNone;
   if (r.Height == 1 || r.Width == 1) {

@@ -5,6 +5,7 @@
 // painters with their colour arithmetic and gloss paths.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "controls/graphics/AdvGDIP.h"
@@ -100,6 +101,8 @@ class TGDIPFill : public TPersistent {
   // Paints the fill into r; an opacity argument of 255 stands for the property. Returns the body
   // rectangle (r after the shadow's share). The clip is reset when a radial part, a glow or an
   // inside background picture was painted.
+  // An unchanged fill painted again at the same size (and sub-pixel offset) copies the pixels it
+  // kept from its last paint instead of rasterising its gradients anew.
   TGPFloatRect Fill(TGPGraphics* graphics, const TGPFloatRect& r, int borderOpacity = 255,
                     int opacity = 255, int opacityTo = 255, int opacityMirror = 255,
                     int opacityMirrorTo = 255);
@@ -201,6 +204,14 @@ class TGDIPFill : public TPersistent {
   struct TOpacities {
     int Border, Color, ColorTo, Mirror, MirrorTo;
   };
+  // The last paint kept as an image (GDIPFill_Cache.cpp).
+  struct TPainted;
+  struct TPaintedFree {
+    void operator()(TPainted* painted) const;
+  };
+  TGPFloatRect PaintDirect(TGPGraphics* g, const TGPFloatRect& rect, const TOpacities& o);
+  bool Cacheable(TGPGraphics* g, const TGPFloatRect& rect) const;
+  TGPFloatRect PaintCached(TGPGraphics* g, const TGPFloatRect& rect, const TOpacities& o);
   void PaintPart(TGPGraphics* g, const TGPFloatRect& r, bool mirror, const TOpacities& o);
   void PaintShadow(TGPGraphics* g, TGPFloatRect& r);
   void PaintBody(TGPGraphics* g, const TGPFloatRect& r, const TOpacities& o);
@@ -250,6 +261,9 @@ class TGDIPFill : public TPersistent {
   TColor FGlowGradientColor = 0x00FFFFFF;
   TColor FGlowRadialColor = 0x00FFFFFF;
   int FUpdateCount = 0;
+  // Moves on with every change of the look, so a kept image of an older look is never shown.
+  uint64_t FLookStamp = 0;
+  std::unique_ptr<TPainted, TPaintedFree> FPainted;
 };
 
 // --- Colour arithmetic and gloss paths ---------------------------------------------------------

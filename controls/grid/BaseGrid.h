@@ -323,6 +323,8 @@ class TBaseGrid : public TObjStringGrid {
   void CheckInGrid(int left, int top, int right, int bottom);
   // The properties of a cell inside the grid; null when it has none.
   TCellProperties* PeekProperties(int ACol, int ARow);
+  // The same for a cell already looked up (null: nothing stored there).
+  TCellProperties* PropertiesOf(const TCell* cell, int ACol, int ARow);
   TCellProperties* CreateProperties(int ACol, int ARow);
   // The base point of a cell with properties.
   static TPoint BasePoint(const TCellProperties* props, int ACol, int ARow);

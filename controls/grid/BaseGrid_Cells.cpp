@@ -190,12 +190,16 @@ void TBaseGrid::GetCellDefaults(int, int, TCellLook& look) {
 
 String TBaseGrid::GetCellText(int ACol, int ARow) {
   int col = ACol, row = ARow;
-  if (TCellProperties* props = PeekProperties(ACol, ARow)) {
-    TPoint base = BasePoint(props, ACol, ARow);
-    col = base.X;
-    row = base.Y;
+  const TCell* cell = FindCell(ACol, ARow);
+  // One look-up for a plain cell; only a cell holding properties may be part of a range.
+  if (cell && cell->Object) {
+    if (TCellProperties* props = PropertiesOf(cell, ACol, ARow)) {
+      TPoint base = BasePoint(props, ACol, ARow);
+      col = base.X;
+      row = base.Y;
+      if (col != ACol || row != ARow) cell = FindCell(col, row);
+    }
   }
-  const TCell* cell = FindCell(col, row);
   String text = cell ? cell->Text : String();
   if (row < FDisplayRowLimit) {
     GetDisplText(col, row, text);
@@ -209,7 +213,8 @@ String TBaseGrid::GetCellText(int ACol, int ARow) {
 }
 
 void TBaseGrid::SetCellText(int ACol, int ARow, const String& value) {
-  TCellProperties* props = PeekProperties(ACol, ARow);
+  const TCell* cell = FindCell(ACol, ARow);
+  TCellProperties* props = cell && cell->Object ? PropertiesOf(cell, ACol, ARow) : nullptr;
   // A cell with properties but in no range and with no control is written as a plain one.
   if (props && props->CellSpanX() == -1 && props->CellSpanY() == -1 && !props->Control())
     props = nullptr;
@@ -235,9 +240,12 @@ void TBaseGrid::CheckInGrid(int left, int top, int right, int bottom) {
 }
 
 TCellProperties* TBaseGrid::PeekProperties(int ACol, int ARow) {
-  if (!InGrid(ACol, ARow)) return nullptr;
-  const TCell* cell = FindCell(ACol, ARow);
-  return cell ? static_cast<TCellProperties*>(cell->Object) : nullptr;
+  return PropertiesOf(FindCell(ACol, ARow), ACol, ARow);
+}
+
+TCellProperties* TBaseGrid::PropertiesOf(const TCell* cell, int ACol, int ARow) {
+  if (!cell || !cell->Object || !InGrid(ACol, ARow)) return nullptr;
+  return static_cast<TCellProperties*>(cell->Object);
 }
 
 bool TBaseGrid::HasCellProperties(int ACol, int ARow) { return PeekProperties(ACol, ARow); }

@@ -1,7 +1,10 @@
 // Pens and brushes of the GDI+ flat API, and the cairo sources they paint with.
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "platform/gdi/GdiPlusObjects.h"
 
@@ -202,7 +205,65 @@ cairo_pattern_t* GpLineGradient::Pattern() const {
   return pattern;
 }
 
+namespace {
+
+// The ellipse a path traces when it is one whole ellipse as GdipAddPathEllipse writes it (a start
+// and four quarter Béziers from the rightmost point, closed), else nothing.
+std::optional<GpRectF> LoneEllipse(const GpPath& path) {
+  const auto& p = path.Points;
+  if (p.size() != 13 || (p[0].Type & ~kPathClose) != kPathStart || !(p[12].Type & kPathClose)) return std::nullopt;
+  for (size_t i = 1; i < 13; ++i) {
+    if ((p[i].Type & ~kPathClose) != kPathBezier || (i < 12 && (p[i].Type & kPathClose))) return std::nullopt;
+  }
+  const double cx = (p[0].X + p[6].X) / 2.0, cy = (p[3].Y + p[9].Y) / 2.0;
+  const double rx = (p[0].X - p[6].X) / 2.0, ry = (p[3].Y - p[9].Y) / 2.0;
+  if (!(rx > 0 && ry > 0)) return std::nullopt;
+  const double tolerance = 1e-3 * std::max({1.0, rx, ry});
+  const double k = 4.0 / 3.0 * std::tan(kPi / 8);
+  for (int piece = 0; piece < 4; ++piece) {
+    const double a = piece * kPi / 2, b = a + kPi / 2;
+    const double ax = std::cos(a), ay = std::sin(a), bx = std::cos(b), by = std::sin(b);
+    const double expected[4][2] = {{cx + rx * ax, cy + ry * ay},
+                                   {cx + rx * (ax - k * ay), cy + ry * (ay + k * ax)},
+                                   {cx + rx * (bx + k * by), cy + ry * (by - k * bx)},
+                                   {cx + rx * bx, cy + ry * by}};
+    for (int j = 0; j < 4; ++j) {
+      const GpPathPoint& q = p[static_cast<size_t>(piece * 3 + j)];
+      if (std::abs(q.X - expected[j][0]) > tolerance || std::abs(q.Y - expected[j][1]) > tolerance) return std::nullopt;
+    }
+  }
+  return GpRectF{static_cast<REAL>(cx - rx), static_cast<REAL>(cy - ry), static_cast<REAL>(2 * rx), static_cast<REAL>(2 * ry)};
+}
+
+// A path gradient over a lone ellipse from its centre, with one surround colour fading to
+// transparent at the outline and no blend, is a radial gradient in the ellipse's scaled space:
+// the same colours along every ray, without a mesh. The mesh covers only the flattened outline,
+// so the two differ in the sliver between polygon and curve unless the outline is transparent.
+cairo_pattern_t* EllipticalGradient(const GpPathGradient& brush) {
+  if (brush.Surround.empty() || !brush.BlendColors.empty() || (brush.Surround.front() >> 24) != 0) return nullptr;
+  const std::optional<GpRectF> ellipse = LoneEllipse(brush.Path);
+  if (!ellipse) return nullptr;
+  const GpRectF& e = *ellipse;
+  for (ARGB c : brush.Surround) {
+    if (c != brush.Surround.front()) return nullptr;
+  }
+  const double rx = e.Width / 2.0, ry = e.Height / 2.0, cx = e.X + rx, cy = e.Y + ry;
+  if (std::abs(brush.Center.X - cx) > 1e-3 || std::abs(brush.Center.Y - cy) > 1e-3) return nullptr;
+  cairo_pattern_t* radial = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+  AddStop(radial, 0, brush.CenterColor);
+  AddStop(radial, 1, brush.Surround.front());
+  cairo_pattern_set_extend(radial, CAIRO_EXTEND_PAD);
+  cairo_matrix_t m;
+  cairo_matrix_init_scale(&m, 1 / rx, 1 / ry);
+  cairo_matrix_translate(&m, -cx, -cy);
+  cairo_pattern_set_matrix(radial, &m);
+  return radial;
+}
+
+}  // namespace
+
 cairo_pattern_t* GpPathGradient::Pattern() const {
+  if (cairo_pattern_t* radial = EllipticalGradient(*this)) return radial;
   cairo_pattern_t* mesh = cairo_pattern_create_mesh();
   auto surround = [&](const GpPath::TVertex& v) {
     auto at = [&](int k) { return Surround[std::min<size_t>(static_cast<size_t>(std::max(k, 0)), Surround.size() - 1)]; };
