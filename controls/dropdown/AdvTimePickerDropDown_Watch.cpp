@@ -6,6 +6,7 @@
 #include "controls/graphics/AdvGDIP.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/rtl/Streams.h"
 
 namespace {
