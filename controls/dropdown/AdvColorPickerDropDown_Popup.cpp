@@ -147,15 +147,7 @@ void TAdvColorPickerDropDown::SizeDropDown() {
     if (!FList) return TAdvCustomDropDown::SizeDropDown();
     SizeListSelector();
     TAdvCustomDropDown::SizeDropDown();
-    AdvDropDown::RefreshScrollBars(FList);
-    // The scroll bar takes its width from the popup, not from the items; so does the
-    // popup's border, which lies inside it: else a horizontal bar shows on items that fit.
-    TDropDownForm* form = DropDownForm();
-    if (!form) return;
-    int wider = DropDownWidth() < 1 ? 2 * DropDownBorderWidth : 0;
-    if (AdvDropDown::NeedsVerticalBar(this, FList)) wider += GetSystemMetrics(SM_CXVSCROLL);
-    if (wider > 0)
-      form->SetBounds(form->Left(), form->Top(), form->Width() + wider, form->Height());
+    AdvDropDown::WidenForSelector(this, FList);
     return;
   }
   // The panel keeps its own size: sizing the popup must not stretch it first.

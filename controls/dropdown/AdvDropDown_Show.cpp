@@ -234,6 +234,9 @@ void TAdvCustomDropDown::ShowDropDown() {
 void TAdvCustomDropDown::SizeDropDown() {
   if (!FDropDownForm) return;
   const bool contentShows = FDropDownControl && FDropDownControl->Visible();
+  // The content's width is taken as the popup's outer width, so content made as wide as the
+  // edit gives a popup flush with it; a drop-down whose content must fit whole inside the frame
+  // adds the frame itself. The height always makes room for the frame.
   int width = FDropDownWidth > 0 ? FDropDownWidth
               : contentShows     ? FDropDownControl->Width()
                                  : Width();

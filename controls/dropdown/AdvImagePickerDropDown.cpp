@@ -157,15 +157,7 @@ void TAdvImagePickerDropDown::SizeDropDown() {
   if (DropDownWidth() < 1) FSelector->SetWidth(panel.cx);
   if (DropDownHeight() < 1) FSelector->SetHeight(panel.cy);
   TAdvCustomDropDown::SizeDropDown();
-  AdvDropDown::RefreshScrollBars(FSelector);
-  // The scroll bar takes its width from the popup, not from the items; so does the
-  // popup's border, which lies inside it: else a horizontal bar shows on items that fit.
-  TDropDownForm* form = DropDownForm();
-  if (!form) return;
-  int wider = DropDownWidth() < 1 ? 2 * DropDownBorderWidth : 0;
-  if (AdvDropDown::NeedsVerticalBar(this, FSelector)) wider += GetSystemMetrics(SM_CXVSCROLL);
-  if (wider > 0)
-    form->SetBounds(form->Left(), form->Top(), form->Width() + wider, form->Height());
+  AdvDropDown::WidenForSelector(this, FSelector);
 }
 
 void TAdvImagePickerDropDown::HideDropDown(bool cancelled) {

@@ -12,14 +12,13 @@ bool NeedsVerticalBar(TAdvCustomDropDown* dropDown, TAdvCustomItemSelector* sele
   return selector->GetPanelSize().cy > room;
 }
 
-}  // namespace AdvDropDown
-
-namespace AdvDropDown {
-
-void RefreshScrollBars(TAdvCustomItemSelector* selector) {
-  if (!selector || !selector->AutoScroll()) return;
-  selector->SetAutoScroll(false);
-  selector->SetAutoScroll(true);
+void WidenForSelector(TAdvCustomDropDown* dropDown, TAdvCustomItemSelector* selector) {
+  TDropDownForm* form = dropDown ? dropDown->DropDownForm() : nullptr;
+  if (!form || !selector) return;
+  int wider = dropDown->DropDownWidth() < 1 ? 2 * dropDown->DropDownBorderWidth : 0;
+  if (NeedsVerticalBar(dropDown, selector)) wider += GetSystemMetrics(SM_CXVSCROLL);
+  if (wider > 0)
+    form->SetBounds(form->Left(), form->Top(), form->Width() + wider, form->Height());
 }
 
 }  // namespace AdvDropDown

@@ -10,13 +10,9 @@ namespace AdvDropDown {
 // state before the popup was sized.
 bool NeedsVerticalBar(TAdvCustomDropDown* dropDown, TAdvCustomItemSelector* selector);
 
-}  // namespace AdvDropDown
-
-namespace AdvDropDown {
-
-// Shows the selector's scroll bars again for its present size. Bars that both showed keep each
-// other on (each narrows the room the other measures), even when the selector has grown to
-// hold its items whole.
-void RefreshScrollBars(TAdvCustomItemSelector* selector);
+// Widens the sized popup so that the selector's items fit across: by the frame, which lies inside
+// the popup (unless DropDownWidth fixes the width), and by the vertical bar when the items are
+// taller than the room. Else a horizontal bar shows on items that fit.
+void WidenForSelector(TAdvCustomDropDown* dropDown, TAdvCustomItemSelector* selector);
 
 }  // namespace AdvDropDown

@@ -4,6 +4,35 @@
 
 #include "platform/ui/Forms.h"
 
+namespace {
+
+// Sets a scrolling control's bar for a client area `page` pixels long; the window then shows the
+// bar when the range exceeds the page and hides it otherwise.
+void SetScrollBarPage(TScrollingWinControl* control, TControlScrollBar* bar, int page) {
+  if (!control->HandleAllocated()) return;
+  SCROLLINFO info;
+  info.fMask = SIF_ALL;
+  info.nMin = 0;
+  info.nMax = bar->Visible() && bar->Range() > 0 ? bar->Range() - 1 : 0;
+  info.nPage = static_cast<UINT>(std::max(page, 0) + (bar->Visible() ? 0 : 1));
+  info.nPos = bar->Position();
+  SetScrollInfo(control->Handle(), bar->Kind() == sbHorizontal ? SB_HORZ : SB_VERT, &info, true);
+}
+
+bool ScrollBarExceeds(TControlScrollBar* bar, int room) {
+  return bar->Visible() && bar->Range() > room;
+}
+
+// The client area as it would be with neither bar showing.
+TSize RoomWithoutBars(TWinControl* control) {
+  const TRect client = control->ClientRect();
+  const auto style = static_cast<DWORD>(GetWindowLongPtr(control->Handle(), GWL_STYLE));
+  return {client.Width() + (style & WS_VSCROLL ? GetSystemMetrics(SM_CXVSCROLL) : 0),
+          client.Height() + (style & WS_HSCROLL ? GetSystemMetrics(SM_CYHSCROLL) : 0)};
+}
+
+}  // namespace
+
 // --- TControlScrollBar --------------------------------------------------------------------------
 
 TControlScrollBar::TControlScrollBar(TScrollingWinControl* control, TScrollBarKind kind)
@@ -43,16 +72,7 @@ void TControlScrollBar::SetPosition(int value) {
   Update();
 }
 
-void TControlScrollBar::Update() {
-  if (!FControl->HandleAllocated()) return;
-  SCROLLINFO info;
-  info.fMask = SIF_ALL;
-  info.nMin = 0;
-  info.nMax = FVisible && FRange > 0 ? FRange - 1 : 0;
-  info.nPage = static_cast<UINT>(std::max(ClientSize(), 0) + (FVisible ? 0 : 1));
-  info.nPos = FPosition;
-  SetScrollInfo(FControl->Handle(), FKind == sbHorizontal ? SB_HORZ : SB_VERT, &info, true);
-}
+void TControlScrollBar::Update() { SetScrollBarPage(FControl, this, ClientSize()); }
 
 void TControlScrollBar::ScrollMessage(TMessage& message) {
   int page = ClientSize();
@@ -127,11 +147,20 @@ void TScrollingWinControl::UpdateScrollBars() {
   if (FUpdatingScrollBars || !HandleAllocated()) return;
   FUpdatingScrollBars = true;
   try {
-    // Showing one bar narrows the client area and may call for the other: two rounds settle it.
-    for (int round = 0; round < 2; ++round) {
-      FHorzScrollBar->Update();
-      FVertScrollBar->Update();
-    }
+    // Decided from the room the bars would leave, not the present client area: there each bar
+    // that shows narrows what the other measures, and two bars would keep each other on.
+    const TSize room = RoomWithoutBars(this);
+    const int barWidth = GetSystemMetrics(SM_CXVSCROLL);
+    const int barHeight = GetSystemMetrics(SM_CYHSCROLL);
+    TControlScrollBar* horz = FHorzScrollBar.get();
+    TControlScrollBar* vert = FVertScrollBar.get();
+    bool horizontal = ScrollBarExceeds(horz, room.cx);
+    bool vertical = ScrollBarExceeds(vert, room.cy);
+    // One bar may narrow the room enough to call for the other.
+    if (vertical && !horizontal) horizontal = ScrollBarExceeds(horz, room.cx - barWidth);
+    if (horizontal && !vertical) vertical = ScrollBarExceeds(vert, room.cy - barHeight);
+    SetScrollBarPage(this, horz, room.cx - (vertical ? barWidth : 0));
+    SetScrollBarPage(this, vert, room.cy - (horizontal ? barHeight : 0));
   } catch (...) {
     FUpdatingScrollBars = false;
     throw;

@@ -1,0 +1,61 @@
+// The Qt 5 peer of the multi-column drop-down benchmark: a QStandardItemModel in a QTableView whose
+// first column is fitted by resizeColumnToContents, on the offscreen platform.
+#include "bench/MultiColumnDropDown_qt.h"
+
+#include <time.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <memory>
+
+namespace multicolumnqt {
+namespace {
+
+QApplication* App() {
+  static int argc = 1;
+  static char name[] = "MultiColumnDropDown_bench";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QApplication(argc, argv);
+  }();
+  return app;
+}
+
+double QtCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+double Open(const std::vector<std::vector<std::string>>& rows) {
+  App();
+  // The model holds the items before the opening, as the drop-down's item collection does.
+  const int cols = rows.empty() ? 0 : static_cast<int>(rows.front().size());
+  auto model = std::make_unique<QStandardItemModel>(static_cast<int>(rows.size()), cols);
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+    for (int c = 0; c < cols; ++c)
+      model->setItem(r, c, new QStandardItem(QString::fromStdString(rows[r][c])));
+  const double start = QtCpuSeconds();
+  auto view = std::make_unique<QTableView>();
+  view->setModel(model.get());
+  // Every row measured, as the drop-down's AutoSize column measures every item (Qt's default
+  // looks at 1,000 rows only).
+  view->horizontalHeader()->setResizeContentsPrecision(-1);
+  view->resize(300, 200);
+  view->resizeColumnToContents(0);
+  view->show();
+  QApplication::processEvents();
+  const double seconds = QtCpuSeconds() - start;
+  view->close();
+  view.reset();
+  model.reset();
+  QApplication::processEvents();
+  return seconds;
+}
+
+}  // namespace multicolumnqt
