@@ -267,6 +267,7 @@ TMakers& Images() {
     made[u"qex_redo"] = [] { return MemoPicture('r'); };
     made[u"ac_miniarrow_down"] = [] { return ArrowGlyph(7, 6, false, kBlack, kKey); };
     made[u"ac_miniarrow_up"] = [] { return ArrowGlyph(7, 6, true, kBlack, kKey); };
+    made[u"ac_arrow_down"] = [] { return ArrowGlyph(7, 4, false, kBlack, kKey); };
     return made;
   }();
   return images;
