@@ -1,18 +1,18 @@
 // TAdvDBLookupComboBox: construction, properties, the column items, the window and its geometry,
 // colours and focus.
 #include "controls/edit/AdvDBLookupComboBox.h"
-#include "controls/edit/AdvDBLookupComboBox_Links.h"
 
 #include <algorithm>
 
+#include "controls/edit/AdvDBLookupComboBox_Links.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/ImgList.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/gdi/ImgList.h"
 #include "platform/win/VirtualKeys.h"
-#include "platform/win/WindowStyles.h"
 #include "platform/win/WinApi.h"
+#include "platform/win/WindowStyles.h"
 
 using namespace AdvDBLookupComboBox;
 

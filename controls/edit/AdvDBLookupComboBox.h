@@ -396,6 +396,7 @@ class TAdvDBLookupComboBox : public TCustomEdit {
   void BuildDropGrid();
   void FillDropGrid();
   void StretchDropColumn();
+  void FitScrollBars();
   void CloseFromOutside();
   void DropFormResized();
   void DropFormGone();
@@ -405,6 +406,8 @@ class TAdvDBLookupComboBox : public TCustomEdit {
   void GridKeyPress(char16_t& key);
   void GridSelectCell(int col, int row, bool& canSelect);
   void GridKeyDown(WORD& key, TShiftState shift);
+  // Enter while the drop-down is open: its highlighted row is chosen and it closes.
+  void TakeHighlightedRow();
   int TitleOffset() const { return ShowGridTitleRow ? 1 : 0; }
 
   // --- _Button ---
@@ -452,8 +455,8 @@ class TAdvDBLookupComboBox : public TCustomEdit {
 
   // Working state.
   int FItemIndex = -1;
-  int FDropIndex = -1;        // the current row when the drop-down opened
-  int FPrevGridIndex = -1;    // the current row before the last grid selection
+  int FDropIndex = -1;      // the current row when the drop-down opened
+  int FPrevGridIndex = -1;  // the current row before the last grid selection
   String FSearchText;
   int FSortColumnIndex = 0;
   enum class TSortKind { skText, skNumber, skDate } FSortKind = TSortKind::skText;
@@ -463,10 +466,10 @@ class TAdvDBLookupComboBox : public TCustomEdit {
   bool FClosed = true;
   bool FSuppressChange = false;
   bool FComputingText = false;
-  bool FWriting = false;      // a chosen key is being written
+  bool FWriting = false;  // a chosen key is being written
   bool FGridSelected = false;
   bool FRefused = false;
-  bool FButtonNote = false;   // the press that closed the drop-down was on the button
+  bool FButtonNote = false;  // the press that closed the drop-down was on the button
   bool FReselecting = false;
   int FHoverRow = -1;
   TBookmark FListBookmark;

@@ -23,7 +23,8 @@ void TDropGridListButton::Dispatch(TMessage& message) {
       FHot = false;
       Invalidate();
       break;
-    default: break;
+    default:
+      break;
   }
   TSpeedButton::Dispatch(message);
 }

@@ -66,13 +66,17 @@ void TDropForm::Dispatch(TMessage& message) {
           case HTTOP:
           case HTTOPLEFT:
           case HTTOPRIGHT:
-          case HTBOTTOMLEFT: message.Result = HTNOWHERE; break;
-          default: break;
+          case HTBOTTOMLEFT:
+            message.Result = HTNOWHERE;
+            break;
+          default:
+            break;
         }
       }
       return;
     }
-    default: TForm::Dispatch(message);
+    default:
+      TForm::Dispatch(message);
   }
 }
 
@@ -91,7 +95,8 @@ void TInplaceStringGrid::Dispatch(TMessage& message) {
       // Losing the focus while shown closes the drop-down.
       if (Visible() && FCombo && FCombo->DroppedDown()) FCombo->CloseLookupDropDown();
       return;
-    default: TStringGrid::Dispatch(message);
+    default:
+      TStringGrid::Dispatch(message);
   }
 }
 
@@ -102,7 +107,10 @@ void TInplaceStringGrid::KeyDown(WORD& key, TShiftState shift) {
 
 void TInplaceStringGrid::Resize() {
   TStringGrid::Resize();
-  if (FCombo && FCombo->DroppedDown()) FCombo->StretchDropColumn();
+  if (FCombo && FCombo->DroppedDown()) {
+    FCombo->FitScrollBars();
+    FCombo->StretchDropColumn();
+  }
 }
 
 // --- Showing -------------------------------------------------------------------------------------
@@ -131,8 +139,8 @@ void TAdvDBLookupComboBox::ShowLookupDropDown(bool focusGrid) {
   FGrid = new TInplaceStringGrid(FDropForm, this);
   FGrid->SetParent(FDropForm);
   FGrid->SetAlign(alClient);
-  TGridOptions options{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine,
-                       goDrawFocusSelected, goTabs, goRowSelect};
+  TGridOptions options{goFixedVertLine,     goFixedHorzLine, goVertLine, goHorzLine,
+                       goDrawFocusSelected, goTabs,          goRowSelect};
   if (GridColumnSize) options << goColSizing;
   FGrid->SetOptions(options);
   FGrid->SetColor(DropColor);
@@ -143,7 +151,8 @@ void TAdvDBLookupComboBox::ShowLookupDropDown(bool focusGrid) {
   FGrid->OnDrawCell = [this, grid](TObject*, int col, int row, TRect rect, TGridDrawState state) {
     if (grid == FGrid) GridDrawCell(col, row, rect, state);
   };
-  FGrid->OnMouseDown = [this, grid](TObject*, TMouseButton button, TShiftState shift, int x, int y) {
+  FGrid->OnMouseDown = [this, grid](TObject*, TMouseButton button, TShiftState shift, int x,
+                                    int y) {
     if (grid == FGrid) GridMouseDown(button, shift, x, y);
   };
   FGrid->OnMouseMove = [this, grid](TObject*, TShiftState shift, int x, int y) {
@@ -175,7 +184,8 @@ void TAdvDBLookupComboBox::ShowLookupDropDown(bool focusGrid) {
 
   FDropForm->Show();
   if (FDropForm->HandleAllocated())
-    SetWindowPos(FDropForm->Handle(), HWND_TOPMOST, left, top, formWidth, DropHeight, SWP_NOACTIVATE);
+    SetWindowPos(FDropForm->Handle(), HWND_TOPMOST, left, top, formWidth, DropHeight,
+                 SWP_NOACTIVATE);
   if (DropWidth == 0) {
     int width = 4 + FGrid->ColCount();
     for (int c = 0; c < FGrid->ColCount(); ++c) width += FGrid->ColWidths(c);
@@ -184,19 +194,21 @@ void TAdvDBLookupComboBox::ShowLookupDropDown(bool focusGrid) {
     if (DropSizeable) width += 8;
     FDropForm->SetWidth(width);
   }
+  FitScrollBars();
   if (focusGrid && FGrid->CanFocus()) FGrid->SetFocus();
   FClosed = false;
   if ((DropWidth > 0 || DropSizeable) && DropStretchColumn >= 0 &&
       DropStretchColumn < FColumns->Count())
     StretchDropColumn();
   DropDirection = direction;
-  FBusy = false;
 
-  // The current row, or the first when none is.
+  // The current row is highlighted, or the first when none is; highlighting chooses nothing.
   const int current = std::max(FItemIndex, 0);
   FGrid->SetRow(std::min(current + TitleOffset(), FGrid->RowCount() - 1));
+  FBusy = false;
   TDataSet* list = FListLink->DataSet();
-  if (!FListBookmark.empty() && list->BookmarkValid(FListBookmark)) list->GotoBookmark(FListBookmark);
+  if (!FListBookmark.empty() && list->BookmarkValid(FListBookmark))
+    list->GotoBookmark(FListBookmark);
   FDropForm->Ready = true;
 }
 
@@ -225,9 +237,9 @@ void TAdvDBLookupComboBox::BuildDropGrid() {
       canvas->Font()->Assign(item->TitleFont());
       const String title = item->Title().empty() ? item->ListField() : item->Title();
       const TSize size = canvas->TextExtent(title);
-      measuredTitle = std::max(measuredTitle, item->TitleOrientation == TTitleOrientation::toVertical
-                                                  ? size.cx
-                                                  : size.cy);
+      measuredTitle =
+          std::max(measuredTitle,
+                   item->TitleOrientation == TTitleOrientation::toVertical ? size.cx : size.cy);
     }
   }
   if (GridHeaderAutoSize) titleHeight = measuredTitle + 4;
@@ -245,7 +257,25 @@ void TAdvDBLookupComboBox::FillDropGrid() {
   const int offset = TitleOffset();
   for (int r = 0; r < RowCount(); ++r)
     for (int c = 0; c < FColumns->Count() && c < FGrid->ColCount(); ++c)
-      FGrid->SetCells(c, r + offset, FRows[static_cast<size_t>(r)]->Strings[static_cast<size_t>(c)]);
+      FGrid->SetCells(c, r + offset,
+                      FRows[static_cast<size_t>(r)]->Strings[static_cast<size_t>(c)]);
+}
+
+void TAdvDBLookupComboBox::FitScrollBars() {
+  if (!FGrid) return;
+  // A bar only where something is hidden: the rows below, or the columns beyond the right edge.
+  const int frame = 2 * GetSystemMetrics(SM_CXEDGE);
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  const bool vertical = FGrid->GridHeight() > FGrid->Height() - frame;
+  int used = FGrid->ColCount();
+  for (int c = 0; c < FGrid->ColCount(); ++c) used += FGrid->ColWidths(c);
+  const bool horizontal = used > FGrid->Width() - frame - (vertical ? bar : 0) &&
+                          !(DropStretchColumn >= 0 && DropStretchColumn < FGrid->ColCount());
+  const TScrollStyle style = vertical && horizontal ? ssBoth
+                             : vertical             ? ssVertical
+                             : horizontal           ? ssHorizontal
+                                                    : ssNone;
+  if (FGrid->ScrollBars() != style) FGrid->SetScrollBars(style);
 }
 
 void TAdvDBLookupComboBox::StretchDropColumn() {
@@ -293,8 +323,8 @@ void TAdvDBLookupComboBox::CloseLookupDropDown() {
   DoCloseUp();
   FSuppressChange = true;
   const bool gridHadFocus = FGrid && FGrid->Focused();
-  const bool changed = FChosen || (FGridSelected && FDropForm && FDropForm->Ready) ||
-                       FItemIndex != FDropIndex;
+  const bool changed =
+      FChosen || (FGridSelected && FDropForm && FDropForm->Ready) || FItemIndex != FDropIndex;
   if (changed) {
     FChosen = true;
     UpdateLookupData();
@@ -326,6 +356,16 @@ void TAdvDBLookupComboBox::CloseLookupDropDown() {
 
 // --- The grid's input ----------------------------------------------------------------------------
 
+void TAdvDBLookupComboBox::TakeHighlightedRow() {
+  // The highlighted row is the choice: the first one when the field named none.
+  if (FGrid) {
+    const int row = FGrid->Row() - TitleOffset();
+    if (row >= 0 && row < RowCount()) FItemIndex = row;
+  }
+  FChosen = true;
+  CloseLookupDropDown();
+}
+
 void TAdvDBLookupComboBox::GridKeyDown(WORD& key, TShiftState shift) {
   switch (key) {
     case VK_TAB:
@@ -340,28 +380,26 @@ void TAdvDBLookupComboBox::GridKeyDown(WORD& key, TShiftState shift) {
       CloseLookupDropDown();
       key = 0;
       return;
-    case VK_F4: CloseLookupDropDown(); key = 0; return;
+    case VK_F4:
+      CloseLookupDropDown();
+      key = 0;
+      return;
     case VK_UP:
       if (shift.Contains(ssAlt)) {
         CloseLookupDropDown();
         key = 0;
       }
       return;
-    default: return;
+    default:
+      return;
   }
 }
 
 void TAdvDBLookupComboBox::GridKeyPress(char16_t& key) {
   if (!ListActive() || FClosed) return;
   if (key == u'\r') {
-    // The highlighted row is the choice (the first one when the field named none).
-    if (FGrid) {
-      const int row = FGrid->Row() - TitleOffset();
-      if (row >= 0 && row < RowCount()) FItemIndex = row;
-    }
-    FChosen = true;
     key = 0;
-    CloseLookupDropDown();
+    TakeHighlightedRow();
     return;
   }
   if (FColumns->Count() == 0 || key == VK_ESCAPE) return;
@@ -384,13 +422,15 @@ void TAdvDBLookupComboBox::GridKeyPress(char16_t& key) {
     UpdateLookupData();
     FSearchText = search;
     if (OnLookupSuccess)
-      OnLookupSuccess(this, search,
-                      AnsiUpperCase(FRows[static_cast<size_t>(found)]->Strings[static_cast<size_t>(column)]));
+      OnLookupSuccess(
+          this, search,
+          AnsiUpperCase(FRows[static_cast<size_t>(found)]->Strings[static_cast<size_t>(column)]));
     return;
   }
   if (OnLookupError) OnLookupError(this, FSearchText);
   if (LookupMethod == TLookupMethod::lmFast) {
-    const String first = FSearchText.empty() ? String() : FSearchText.substr(FSearchText.size() - 1);
+    const String first =
+        FSearchText.empty() ? String() : FSearchText.substr(FSearchText.size() - 1);
     int last = -1;
     for (int i = 0; i < RowCount() && !first.empty(); ++i)
       if (RowMatches(i, first)) last = i;
@@ -438,9 +478,9 @@ void TAdvDBLookupComboBox::GridMouseDown(TMouseButton button, TShiftState, int x
     return;
   }
   // A title click sorts by that column, or turns the order round on the sort column.
-  const int32_t current =
-      FItemIndex >= 0 && FItemIndex < RowCount() ? FRows[static_cast<size_t>(FItemIndex)]->RecordIndex
-                                                 : -1;
+  const int32_t current = FItemIndex >= 0 && FItemIndex < RowCount()
+                              ? FRows[static_cast<size_t>(FItemIndex)]->RecordIndex
+                              : -1;
   if (col == FSortColumnIndex) {
     FSortAscending = !FSortAscending;
   } else {
@@ -473,7 +513,8 @@ void TAdvDBLookupComboBox::GridMouseMove(TShiftState, int x, int y) {
 namespace {
 
 // The title's gradient: 40 bands from one colour to the other.
-void PaintTitleGradient(TCanvas* canvas, const TRect& rect, TColor from, TColor to, bool horizontal) {
+void PaintTitleGradient(TCanvas* canvas, const TRect& rect, TColor from, TColor to,
+                        bool horizontal) {
   const uint32_t a = static_cast<uint32_t>(ColorToRGB(from));
   const uint32_t b = static_cast<uint32_t>(ColorToRGB(to));
   constexpr int bands = 40;
@@ -481,10 +522,12 @@ void PaintTitleGradient(TCanvas* canvas, const TRect& rect, TColor from, TColor 
   const int band = std::max(1, size / bands);
   for (int i = 0; i < bands; ++i) {
     auto channel = [&](int shift) {
-      const int x = static_cast<int>((a >> shift) & 0xFF), y = static_cast<int>((b >> shift) & 0xFF);
+      const int x = static_cast<int>((a >> shift) & 0xFF),
+                y = static_cast<int>((b >> shift) & 0xFF);
       return static_cast<uint32_t>(x + i * (y - x) / bands);
     };
-    canvas->Brush()->SetColor(static_cast<TColor>(channel(0) | (channel(8) << 8) | (channel(16) << 16)));
+    canvas->Brush()->SetColor(
+        static_cast<TColor>(channel(0) | (channel(8) << 8) | (channel(16) << 16)));
     TRect r = rect;
     if (horizontal) {
       r.Left = rect.Left + i * band;
@@ -499,9 +542,12 @@ void PaintTitleGradient(TCanvas* canvas, const TRect& rect, TColor from, TColor 
 
 uint32_t HorizontalFlag(TAlignment alignment) {
   switch (alignment) {
-    case taRightJustify: return DT_RIGHT;
-    case taCenter: return DT_CENTER;
-    default: return DT_LEFT;
+    case taRightJustify:
+      return DT_RIGHT;
+    case taCenter:
+      return DT_CENTER;
+    default:
+      return DT_LEFT;
   }
 }
 
@@ -524,7 +570,9 @@ void TAdvDBLookupComboBox::GridDrawCell(int col, int row, const TRect& rect, TGr
                          item->GradientDir == TGradientDirection::gdHorizontal);
     }
   } else {
-    canvas->Font()->Assign(item->FontChanged() ? item->Font() : ParentFont() ? Font() : FDropFont.get());
+    canvas->Font()->Assign(item->FontChanged() ? item->Font()
+                           : ParentFont()      ? Font()
+                                               : FDropFont.get());
     TColor background = item->Color();
     if (OnDrawProp) {
       TField* field = ListActive() ? FListLink->DataSet()->FindField(item->ListField()) : nullptr;

@@ -15,7 +15,8 @@ using namespace AdvDBLookupComboBox;
 bool TAdvDBLookupComboBox::RowMatches(int row, const String& search) const {
   if (FColumns->Count() == 0) return false;
   const int column = std::clamp(FLookupColumn, 0, FColumns->Count() - 1);
-  const String entry = AnsiUpperCase(FRows[static_cast<size_t>(row)]->Strings[static_cast<size_t>(column)]);
+  const String entry =
+      AnsiUpperCase(FRows[static_cast<size_t>(row)]->Strings[static_cast<size_t>(column)]);
   if (LookupSearch == TLookupSearch::isAnyChar) return entry.find(search) != String::npos;
   return entry.compare(0, search.size(), search) == 0;
 }
@@ -51,8 +52,9 @@ bool TAdvDBLookupComboBox::SearchStep(char16_t key) {
     Change();
     const int column = std::clamp(FLookupColumn, 0, FColumns->Count() - 1);
     if (OnLookupSuccess)
-      OnLookupSuccess(this, search,
-                      AnsiUpperCase(FRows[static_cast<size_t>(found)]->Strings[static_cast<size_t>(column)]));
+      OnLookupSuccess(
+          this, search,
+          AnsiUpperCase(FRows[static_cast<size_t>(found)]->Strings[static_cast<size_t>(column)]));
     // The rest of the row's text stays selected, ready to be typed over.
     SetSelStart(static_cast<int>(search.size()));
     SetSelLength(static_cast<int>(Text().size()) - static_cast<int>(search.size()));
@@ -116,8 +118,9 @@ void TAdvDBLookupComboBox::KeyDown(WORD& key, TShiftState shift) {
   TCustomEdit::KeyDown(key, shift);
   switch (key) {
     case VK_DELETE:
-      FSearchText = SelLength() > 0 ? AnsiUpperCase(Text().substr(0, static_cast<size_t>(SelStart())))
-                                    : String();
+      FSearchText = SelLength() > 0
+                        ? AnsiUpperCase(Text().substr(0, static_cast<size_t>(SelStart())))
+                        : String();
       return;
     case VK_DOWN:
     case VK_F4:
@@ -136,19 +139,20 @@ void TAdvDBLookupComboBox::KeyDown(WORD& key, TShiftState shift) {
       return;
     case VK_RETURN:
       if (!FClosed) {
-        FChosen = true;
-        CloseLookupDropDown();
+        TakeHighlightedRow();
         key = 0;
       } else if (ReturnIsTab && Visible() && HandleAllocated()) {
         PostMessage(Handle(), WM_KEYDOWN, VK_TAB, 0);
         key = 0;
       }
       return;
-    default: break;
+    default:
+      break;
   }
   const bool letter = key >= 'A' && key <= 'Z';
   const bool digit = key >= '1' && key <= '9';
-  if (DropDownType == TDropDownType::ddAuto && (letter || digit) && FClosed && !shift.Contains(ssCtrl))
+  if (DropDownType == TDropDownType::ddAuto && (letter || digit) && FClosed &&
+      !shift.Contains(ssCtrl))
     ShowLookupDropDown(true);
 }
 
@@ -206,7 +210,8 @@ void TAdvDBLookupComboBox::Dispatch(TMessage& message) {
       TCustomEdit::Dispatch(message);
       PlaceButton();
       return;
-    default: break;
+    default:
+      break;
   }
   TCustomEdit::Dispatch(message);
 }

@@ -96,9 +96,9 @@ void TAdvDBLookupComboBox::PositionLookupLabel() {
   }
   // The thirteen places are those of the enhanced edit, in the same order.
   const auto position = static_cast<AdvEdit::TLabelPosition>(static_cast<int>(FLabelPosition));
-  const TPoint at = AdvEdit::LabelOrigin(position, BoundsRect(), {FLabel->Width(), FLabel->Height()},
-                                         AdvEdit::CaptionWidth(FLabel->Font(), FLabel->Caption()),
-                                         FLabelMargin);
+  const TPoint at =
+      AdvEdit::LabelOrigin(position, BoundsRect(), {FLabel->Width(), FLabel->Height()},
+                           AdvEdit::CaptionWidth(FLabel->Font(), FLabel->Caption()), FLabelMargin);
   FLabel->SetBounds(at.X, at.Y, FLabel->Width(), FLabel->Height());
   if (!FLabelField.empty() && (!ListActive() || Text().empty())) FLabel->SetCaption(String());
   FLabel->SetVisible(Visible());

@@ -152,9 +152,14 @@ void TAdvDBLookupComboBox::UpdateSortKind() {
     case ftInteger:
     case ftWord:
     case ftFloat:
-    case ftCurrency: FSortKind = TSortKind::skNumber; break;
-    case ftDate: FSortKind = TSortKind::skDate; break;
-    default: break;
+    case ftCurrency:
+      FSortKind = TSortKind::skNumber;
+      break;
+    case ftDate:
+      FSortKind = TSortKind::skDate;
+      break;
+    default:
+      break;
   }
 }
 
@@ -164,7 +169,9 @@ bool TAdvDBLookupComboBox::CompareLookupRows(const TFindList& a, const TFindList
   const String& y = b.Strings[column];
   int order = 0;
   switch (FSortKind) {
-    case TSortKind::skText: order = AnsiCompareText(x, y); break;
+    case TSortKind::skText:
+      order = AnsiCompareText(x, y);
+      break;
     case TSortKind::skNumber: {
       double u = 0, v = 0;
       if (!TryStrToFloat(x, u)) u = 0;
@@ -184,15 +191,16 @@ bool TAdvDBLookupComboBox::CompareLookupRows(const TFindList& a, const TFindList
 
 void TAdvDBLookupComboBox::SortLookupList(int column) {
   if (column < 0 || column >= FColumns->Count()) return;
-  const int32_t current =
-      FItemIndex >= 0 && FItemIndex < RowCount() ? FRows[static_cast<size_t>(FItemIndex)]->RecordIndex
-                                                 : -1;
+  const int32_t current = FItemIndex >= 0 && FItemIndex < RowCount()
+                              ? FRows[static_cast<size_t>(FItemIndex)]->RecordIndex
+                              : -1;
   FSortColumnIndex = column;
   UpdateSortKind();
   if (DropSorted)
-    std::stable_sort(FRows.begin(), FRows.end(),
-                     [this](const std::unique_ptr<TFindList>& a, const std::unique_ptr<TFindList>& b) {
-                       return CompareLookupRows(*a, *b);
-                     });
+    std::stable_sort(
+        FRows.begin(), FRows.end(),
+        [this](const std::unique_ptr<TFindList>& a, const std::unique_ptr<TFindList>& b) {
+          return CompareLookupRows(*a, *b);
+        });
   FItemIndex = current >= 0 ? IndexOfRecordIndex(current) : -1;
 }

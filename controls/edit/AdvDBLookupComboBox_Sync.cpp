@@ -1,10 +1,9 @@
 // TAdvDBLookupComboBox: the two data links, the text shown for the data field's key, and writing
 // a chosen row's key back. The current row is always the one whose key equals the field's value.
-#include "controls/edit/AdvDBLookupComboBox.h"
-#include "controls/edit/AdvDBLookupComboBox_Links.h"
-
 #include <algorithm>
 
+#include "controls/edit/AdvDBLookupComboBox.h"
+#include "controls/edit/AdvDBLookupComboBox_Links.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/Exceptions.h"

@@ -168,7 +168,9 @@ void ZAraDEZiraVeraZozodi::TimePickerKeyPress(char16_t& key) {
 
 void ZAraDEZiraVeraZozodi::Dispatch(TMessage& message) {
   switch (message.Msg) {
-    case CM_GETDATALINK: message.Result = reinterpret_cast<LRESULT>(FDataLink.get()); return;
+    case CM_GETDATALINK:
+      message.Result = reinterpret_cast<LRESULT>(FDataLink.get());
+      return;
     case WM_KEYDOWN:
       TAdvDateTimePicker::Dispatch(message);
       if (message.WParam == VK_ESCAPE) EscapeRestores();
@@ -183,6 +185,7 @@ void ZAraDEZiraVeraZozodi::Dispatch(TMessage& message) {
         DataChange();
       return;
     }
-    default: TAdvDateTimePicker::Dispatch(message);
+    default:
+      TAdvDateTimePicker::Dispatch(message);
   }
 }

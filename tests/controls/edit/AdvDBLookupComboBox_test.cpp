@@ -1,9 +1,10 @@
 // The lookup combo over in-memory persons and payments: the filter condition, the rows it keeps,
 // the text it shows for a key, choosing by keyboard and mouse (a duplicate name never swaps the
 // key), Esc never cancelling the record, and the drop-down's size, sorting and button.
+#include "controls/edit/AdvDBLookupComboBox.h"
+
 #include <chrono>
 
-#include "controls/edit/AdvDBLookupComboBox.h"
 #include "platform/db/Fields.h"
 #include "platform/ui/Screen.h"
 #include "tests/controls/edit/LookupTestSupport.h"
@@ -160,11 +161,29 @@ TEST_F(LookupCombo, DownAndEnterOnANewRowWriteTheFirstKey) {
   PressKey(VK_DOWN);
   ASSERT_TRUE(Combo->DroppedDown());
   EXPECT_EQ(Combo->DropGrid()->Row(), 1) << "with no row current the first is highlighted";
+  EXPECT_EQ(Combo->Text(), u"") << "highlighting chooses nothing";
   PressKey(VK_RETURN);
   EXPECT_EQ(ClientId(), u"1");
   EXPECT_EQ(Combo->Text(), u"Ана Петрова");
   EXPECT_EQ(Payments.State(), dsInsert);
   EXPECT_EQ(Payments.FieldByName(u"note")->AsString(), u"нова");
+}
+
+TEST_F(LookupCombo, OpeningAndClickingElsewhereOnANewRowChoosesNobody) {
+  MakeCombo();
+  auto* other = new uitest::TTestEdit(Form);
+  other->SetParent(Form);
+  other->SetBounds(360, 20, 120, 24);  // beside the drop-down, not under it
+  Combo->DropWidth = 250;
+  Payments.Append();
+  Focus(Combo);
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(Combo->DroppedDown());
+  Script().Then([other] { Click(other); });
+  RunScript();
+  EXPECT_FALSE(Combo->DroppedDown()) << "another window took the activation";
+  EXPECT_EQ(ClientId(), u"NULL");
+  EXPECT_EQ(Combo->Text(), u"");
 }
 
 TEST_F(LookupCombo, ArrowsThenEnterChooseAnotherRow) {
@@ -268,9 +287,7 @@ TEST_F(LookupCombo, AClickOnARowChoosesItAndAClickOnTheButtonWhileOpenOnlyCloses
   ASSERT_TRUE(Combo->DroppedDown());
   TInplaceStringGrid* grid = Combo->DropGrid();
   const TRect cell = grid->CellRect(0, 1);
-  Script().Then([grid, cell] {
-    ClickAt(grid->ClientToScreen({cell.Left + 5, cell.Top + 5}));
-  });
+  Script().Then([grid, cell] { ClickAt(grid->ClientToScreen({cell.Left + 5, cell.Top + 5})); });
   RunScript();
   EXPECT_FALSE(Combo->DroppedDown());
   EXPECT_EQ(ClientId(), u"1");

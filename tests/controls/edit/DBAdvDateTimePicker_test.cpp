@@ -2,6 +2,7 @@
 // untouched empty picker posts NULL, a changed date keeps the field's time of day, Esc restores
 // the field, and OnChange fires once per value.
 #include "controls/edit/DBAdvDateTimePicker.h"
+
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/Common/MemDS_TestData.h"
@@ -18,7 +19,8 @@ class DBDatePicker : public advedit_test::TAdvEditTest {
   DBDatePicker() {
     FormatSettings().ShortDateFormat = u"dd.mm.yyyy";
     FormatSettings().DateSeparator = u'.';
-    UseStore(Payments, {{u"id", dtInteger}, {u"payment_date", dtDateTime}, {u"note", dtWideString, 20}},
+    UseStore(Payments,
+             {{u"id", dtInteger}, {u"payment_date", dtDateTime}, {u"note", dtWideString, 20}},
              {{Variant(int32_t{1}), Variant::FromDate(kMarch5At10), Variant(String(u"прва"))},
               {Variant(int32_t{2}), Variant::Null(), Variant(String(u"без датум"))}});
     Source.SetDataSet(&Payments);

@@ -14,7 +14,8 @@ inline std::vector<std::vector<Variant>> PersonRows() {
   return {{Variant(int32_t{1}), Variant(String(u"Ана Петрова")), Variant(String(u"Скопје"))},
           {Variant(int32_t{2}), Variant(String(u"Марко Илиевски")), Variant(String(u"Битола"))},
           {Variant(int32_t{3}), Variant(String(u"Марко Илиевски")), Variant(String(u"Охрид"))},
-          {Variant(int32_t{12}), Variant(String(u"Бојан \"Бојче\" Ристов")), Variant(String(u"Струга"))}};
+          {Variant(int32_t{12}), Variant(String(u"Бојан \"Бојче\" Ристов")),
+           Variant(String(u"Струга"))}};
 }
 
 class TLookupTest : public advedit_test::TAdvEditTest {
