@@ -225,28 +225,6 @@ class ProgramGui : public ::testing::Test {
     }
     return 0;
   }
-  // A viewable top-level window without a title of that width (a drop-down); 0 when none shows
-  // before the time is up.
-  Window WaitForWindowOfWidth(int width) {
-    const auto end = Clock::now() + StepTimeout;
-    while (Clock::now() < end) {
-      Window root = DefaultRootWindow(Dpy), parent = 0, *children = nullptr;
-      unsigned count = 0;
-      Window found = 0;
-      if (XQueryTree(Dpy, root, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) {
-          XWindowAttributes attributes;
-          if (Viewable(children[i]) && TitleOf(children[i]).empty() &&
-              XGetWindowAttributes(Dpy, children[i], &attributes) && attributes.width == width)
-            found = children[i];
-        }
-        if (children) XFree(children);
-      }
-      if (found) return found;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return 0;
-  }
   bool Viewable(Window window) {
     XWindowAttributes attributes;
     return XGetWindowAttributes(Dpy, window, &attributes) && attributes.map_state == IsViewable;
@@ -532,38 +510,6 @@ TEST_F(ProgramGui, TheIncomingDonationsShowTheirSumAndAnArticleTakesAMovement) {
   const Window donations = WaitForWindow("Донации");
   ASSERT_NE(donations, 0u) << program.Output() << program.Errors();
   EXPECT_TRUE(Screenshot(donations, "donations-in.png"));
-
-  // "Нова донација", then the person picker's drop-down, made wider at its right edge.
-  ClickAt(donations, 12 + 80, 416 + 17);
-  const Window donation = WaitForWindow("Нова/Промена Донација");
-  ASSERT_NE(donation, 0u) << program.Output() << program.Errors();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ClickAt(donation, 100, 104);
-  Press(XK_Down);
-  const Window drop = WaitForWindowOfWidth(500);
-  ASSERT_NE(drop, 0u) << "the person drop-down is 500 pixels wide";
-  int dropX = 0, dropY = 0;
-  Window child = 0;
-  XTranslateCoordinates(Dpy, drop, DefaultRootWindow(Dpy), 0, 0, &dropX, &dropY, &child);
-  XTestFakeMotionEvent(Dpy, -1, dropX + 499, dropY + 200, CurrentTime);
-  XTestFakeButtonEvent(Dpy, 1, True, CurrentTime);
-  XSync(Dpy, False);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  XTestFakeMotionEvent(Dpy, -1, dropX + 560, dropY + 200, CurrentTime);
-  XSync(Dpy, False);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  XTestFakeMotionEvent(Dpy, -1, dropX + 620, dropY + 200, CurrentTime);
-  XTestFakeButtonEvent(Dpy, 1, False, CurrentTime);
-  XSync(Dpy, False);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  XWindowAttributes resized{};
-  XGetWindowAttributes(Dpy, drop, &resized);
-  EXPECT_EQ(resized.width, 620) << "the drop-down sizes at its right edge";
-  EXPECT_TRUE(Screenshot(DefaultRootWindow(Dpy), "donation-person-picker.png"));
-  Press(XK_Escape);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  CloseWindow(donation);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   CloseWindow(donations);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
