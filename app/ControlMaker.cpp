@@ -93,16 +93,33 @@ TDataMemo* TControlMaker::Memo(const String& field, const TRect& bounds) {
 
 TDataDatePicker* TControlMaker::DatePicker(const String& field, const TRect& bounds) {
   auto* picker = Place(new TDataDatePicker(FForm), field, bounds);
-  picker->SetKind(dtkDate);
+  picker->SetKind(TAdvDateTimeKind::dkDate);
   return picker;
 }
 
 TDataLookupCombo* TControlMaker::Lookup(const String& field,
                                         std::function<TDataSource*()> listSource,
-                                        const String& listFields, const TRect& bounds) {
+                                        const std::vector<TLookupColumn>& columns,
+                                        const String& caption, const TRect& bounds) {
   auto* lookup = Place(new TDataLookupCombo(FForm), field, bounds);
+  for (const TLookupColumn& column : columns) {
+    TDBColumnItem* item = lookup->Columns()->Add();
+    item->SetListField(column.ListField);
+    item->SetTitle(column.Title);
+    item->SetWidth(column.Width);
+  }
   lookup->SetKeyField(u"id");
-  lookup->SetListField(listFields);
+  lookup->SetLookupColumn(0);
+  lookup->SetEditorEnabled(false);
+  lookup->LookupMethod = AdvDBLookupComboBox::TLookupMethod::lmNormal;
+  lookup->SetLookupLoad(AdvDBLookupComboBox::TLookupLoad::llAlways);
+  lookup->DropWidth = 500;
+  lookup->DropHeight = 500;
+  lookup->DropSizeable = true;
+  lookup->DropStretchColumn = 1;
+  lookup->ShowGridTitleRow = true;
+  lookup->SetLabelCaption(caption);
+  lookup->SetLabelPosition(AdvDBLookupComboBox::TLabelPosition::lpTopCenter);
   FBindings.push_back([lookup, listSource](TDataSource*) { lookup->SetListSource(listSource()); });
   return lookup;
 }

@@ -31,6 +31,13 @@ struct TValueChoice {
   String Stored;
 };
 
+// One column of a lookup's drop-down: the list field shown, its title and width.
+struct TLookupColumn {
+  String ListField;
+  String Title;
+  int Width;
+};
+
 class TControlMaker {
  public:
   explicit TControlMaker(TForm* form) : FForm(form) {}
@@ -45,9 +52,11 @@ class TControlMaker {
   TDataMemo* Memo(const String& field, const TRect& bounds);
   TDataDatePicker* DatePicker(const String& field, const TRect& bounds);
   // A reference to a row of the list that listSource gives when the controls are bound, chosen
-  // by its "id" and shown by listFields.
+  // by its "id" from a sizeable drop-down of the columns and shown by the first, with its caption
+  // centred above it.
   TDataLookupCombo* Lookup(const String& field, std::function<TDataSource*()> listSource,
-                           const String& listFields, const TRect& bounds);
+                           const std::vector<TLookupColumn>& columns, const String& caption,
+                           const TRect& bounds);
   // A caption for a control that has no label of its own.
   TCaptionLabel* Caption(const String& text, const TRect& bounds);
 

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "controls/edit/AdvDBComboBox.h"
+#include "controls/edit/AdvDBLookupComboBox.h"
 #include "controls/edit/AdvEdit.h"
+#include "controls/edit/DBAdvDateTimePicker.h"
 #include "controls/edit/DBAdvEd.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
@@ -44,8 +46,9 @@ using TDataEdit = TDBAdvEdit;
 using TDataEditLabelPosition = AdvEdit::TLabelPosition;
 using TDataValueCombo = TAdvDBComboBox;
 using TDataMemo = TDBMemo;
-using TDataDatePicker = TDBDateTimePicker;
-// A reference to a row of another query, chosen from its list (the text is not typed).
-using TDataLookupCombo = TDBLookupComboBox;
+using TDataDatePicker = ZAraDEZiraVeraZozodi;
+// A reference to a row of another query, chosen from its drop-down list of columns (the text
+// is not typed), with its own caption label.
+using TDataLookupCombo = TAdvDBLookupComboBox;
 // The menu a right click on a list's grid opens.
 using TGridPopupMenu = TPopupMenu;

@@ -15,10 +15,8 @@ TfrmAddEditCost::TfrmAddEditCost(TComponent* owner)
   DBAdvEdit2->SetEditAlign(AdvEdit::TEditAlign::eaRight);
   Label2 = Make.Caption(u"Датум на фактура", {20, 72, 240, 90});
   AdvDBDateTimePicker1 = Make.DatePicker(u"invoice_date", {20, 92, 240, 116});
-  Label1 = Make.Caption(u"Фактурирал", {20, 126, 500, 144});
-  Label1->SetAlignment(taCenter);
   AdvDBLookupComboBox1 = Make.Lookup(u"client_id", [] { return frmCosts->dsUsers; },
-                                     PersonListFields, {20, 146, 500, 170});
+                                     PersonColumns, u"Фактурирал", {20, 146, 500, 170});
   Label3 = Make.Caption(u"Забелешка", {20, 184, 500, 202});
   DBAdvMemo1 = Make.Memo(u"note", {20, 204, 500, 364});
 }

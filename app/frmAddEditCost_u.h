@@ -12,8 +12,7 @@ class TfrmAddEditCost : public TEditForm {
   TDataEdit* DBAdvEdit2;
   TDataDatePicker* AdvDBDateTimePicker1;
   TDataMemo* DBAdvMemo1;
-  TDataLookupCombo* AdvDBLookupComboBox1;
-  TCaptionLabel* Label1;  // the person picker's caption
+  TDataLookupCombo* AdvDBLookupComboBox1;  // with its own caption label
   TCaptionLabel* Label2;
   TCaptionLabel* Label3;
 

@@ -18,10 +18,8 @@ TPaymentEditForm::TPaymentEditForm(TComponent* owner, const String& personCaptio
   AmountInput(DBAdvEdit1);
   Label2 = Make.Caption(u"Датум на донација", {300, 10, 500, 28});
   AdvDBDateTimePicker1 = Make.DatePicker(u"payment_date", {300, 32, 500, 56});
-  Label1 = Make.Caption(personCaption, {20, 72, 500, 90});
-  Label1->SetAlignment(taCenter);
-  AdvDBLookupComboBox1 =
-      Make.Lookup(u"client_id", std::move(persons), PersonListFields, {20, 92, 500, 116});
+  AdvDBLookupComboBox1 = Make.Lookup(u"client_id", std::move(persons), PersonColumns,
+                                     personCaption, {20, 92, 500, 116});
   Label3 = Make.Caption(u"Забелешка", {20, 132, 500, 150});
   DBAdvMemo1 = Make.Memo(u"note", {20, 152, 500, 312});
 }

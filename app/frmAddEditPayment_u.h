@@ -10,8 +10,7 @@ class TPaymentEditForm : public TEditForm {
   TDataEdit* DBAdvEdit1;
   TDataDatePicker* AdvDBDateTimePicker1;
   TDataMemo* DBAdvMemo1;
-  TDataLookupCombo* AdvDBLookupComboBox1;
-  TCaptionLabel* Label1;  // the person picker's caption
+  TDataLookupCombo* AdvDBLookupComboBox1;  // with its own caption label
   TCaptionLabel* Label2;
   TCaptionLabel* Label3;
 
@@ -34,6 +33,7 @@ class TfrmAddEditPayment : public TPaymentEditForm {
 extern TfrmAddEditPayment* frmAddEditPayment;
 
 // The persons a donation or cost may name: by name, with the address beside it.
-inline constexpr const char16_t* PersonListFields = u"full_name;address";
+inline const std::vector<TLookupColumn> PersonColumns{{u"full_name", u"Назив", 200},
+                                                      {u"address", u"Адреса", 200}};
 // Whether the current row of the edit form's list names a person.
 bool PersonChosen(TEditForm* form);

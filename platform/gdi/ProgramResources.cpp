@@ -346,6 +346,7 @@ TMakers& Images() {
     made[u"ac_miniarrow_down"] = [] { return ArrowGlyph(7, 6, false, kBlack, kKey); };
     made[u"ac_miniarrow_up"] = [] { return ArrowGlyph(7, 6, true, kBlack, kKey); };
     made[u"qex_spectrum"] = SpectrumPicture;
+    made[u"ac_arrow_down"] = [] { return ArrowGlyph(7, 4, false, kBlack, kKey); };
     return made;
   }();
   return images;

@@ -212,6 +212,10 @@ class TDateTimePicker : public TCustomControl {
   TMonthCalendar* MonthCalendar() const;
   // The text as shown, and the field the keys work on (-1: none).
   String DisplayText() const;
+  // Empty: set by an empty window text (SetText("")), which shows nothing and reads as "".
+  // A pick, a typed digit, an arrow or SetDateTime gives it a value again; until then the keys
+  // and the calendar start from today at 00:00.
+  bool Empty() const { return FEmpty; }
   int CurrentField() const { return FField; }
   // The client rectangles of the check box and the drop-down or up-down button.
   TRect CheckboxRect();
@@ -258,6 +262,8 @@ class TDateTimePicker : public TCustomControl {
   // Applies a value the user made: bounded by the range, announced when it changed.
   void ChangeByUser(TDateTime value);
   void CheckByUser(bool value);
+  // An empty picker's keys and calendar start from today.
+  void StartFromToday();
   void NotifyChange();
   TDateTime Bounded(TDateTime value) const;
   void CheckRange(TDateTime value) const;
@@ -279,6 +285,7 @@ class TDateTimePicker : public TCustomControl {
   bool FShowCheckbox = false;
   bool FChecked = true;
   bool FParseInput = false;
+  bool FEmpty = false;
   bool FEditingText = false;
   String FUserText;
   std::vector<TField> FFields;

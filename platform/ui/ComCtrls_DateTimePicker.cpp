@@ -122,6 +122,7 @@ bool TDateTimePicker::MsgSetDateTime(const SYSTEMTIME& value, LRESULT flag) {
   if (flag != GDT_VALID || !TrySystemTimeToDateTime(value, converted)) return false;
   FDateTime = Bounded(converted);
   FChecked = true;
+  FEmpty = false;
   Invalidate();
   return true;
 }
@@ -271,8 +272,13 @@ void TDateTimePicker::MoveField(int step) {
   Invalidate();
 }
 
+void TDateTimePicker::StartFromToday() {
+  if (FEmpty) FDateTime = Bounded(std::floor(::Now()));
+}
+
 void TDateTimePicker::StepField(int step) {
   if (!Editable(FField)) return;
+  StartFromToday();
   FTypedDigits = 0;
   uint16_t y, mo, d, h, mi, s, ms;
   DecodeDateTime(FDateTime, y, mo, d, h, mi, s, ms);
@@ -298,6 +304,7 @@ void TDateTimePicker::StepField(int step) {
 void TDateTimePicker::TypeDigit(int digit) {
   FDigitCompletedField = false;
   if (!Editable(FField)) return;
+  StartFromToday();
   TFieldKind kind = FFields[static_cast<size_t>(FField)].Kind;
   int most = 0;
   int digits = 2;
@@ -357,9 +364,11 @@ void TDateTimePicker::ChangeByUser(TDateTime value) {
   // Editing a field of a cleared picker gives it its value again.
   bool checkedNow = FShowCheckbox && !FChecked;
   if (checkedNow) FChecked = true;
+  const bool wasEmpty = FEmpty;
+  FEmpty = false;
   value = Bounded(value);
   Invalidate();
-  if (value == FDateTime && !checkedNow) return;
+  if (value == FDateTime && !checkedNow && !wasEmpty) return;
   FDateTime = value;
   NotifyChange();
 }

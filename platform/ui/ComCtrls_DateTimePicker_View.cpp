@@ -99,6 +99,7 @@ void TDateTimePicker::SetDroppedDown(bool value) {
   FCalendar->Font()->Assign(Font());
   FCalendar->SetMinDate(0);
   FCalendar->SetMaxDate(0);
+  StartFromToday();
   FCalendar->SetDate(FDateTime);
   FCalendar->SetMinDate(FMinDate);
   FCalendar->SetMaxDate(FMaxDate);
@@ -169,6 +170,32 @@ void TDateTimePicker::Dispatch(TMessage& message) {
         return;
       }
       break;
+    case WM_SETTEXT: {
+      // An empty text empties the picker; any other text is the window's caption only.
+      auto* text = reinterpret_cast<const char16_t*>(message.LParam);
+      if (!text || !*text) {
+        FEmpty = true;
+        FEditingText = false;
+        Invalidate();
+        message.Result = 1;
+        return;
+      }
+      break;
+    }
+    case WM_GETTEXTLENGTH:
+      message.Result = FEmpty ? 0 : static_cast<LRESULT>(DisplayText().size());
+      return;
+    case WM_GETTEXT: {
+      // The text as shown; nothing while empty.
+      auto* out = reinterpret_cast<char16_t*>(message.LParam);
+      if (!out || message.WParam == 0) return;
+      const String shown = FEmpty ? String() : DisplayText();
+      const size_t count = std::min<size_t>(shown.size(), message.WParam - 1);
+      std::copy_n(shown.data(), count, out);
+      out[count] = u'\0';
+      message.Result = static_cast<LRESULT>(count);
+      return;
+    }
     case DTM_GETSYSTEMTIME:
       if (st) *st = DateTimeToSystemTime(FDateTime);
       message.Result = FShowCheckbox && !FChecked ? GDT_NONE : GDT_VALID;
@@ -334,6 +361,7 @@ void TDateTimePicker::Paint() {
     canvas->TextOut(x, y, FUserText);
     return;
   }
+  if (FEmpty) return;  // an empty picker shows no fields
   bool showField = Focused() && !DroppedDown() && !gray;
   for (int index = 0; index < static_cast<int>(FFields.size()); ++index) {
     String part = FieldText(FFields[static_cast<size_t>(index)]);

@@ -60,7 +60,7 @@ TEST_F(Donations, TheIncomingRoadSumsRefusesANewRowWithoutDonorAndStoresTheChose
 
   EXPECT_EQ(opened, "Бојан Дарителов 1,000.50") << "only incoming donations of known persons";
   EXPECT_EQ(openedSum, "1000.50");
-  EXPECT_EQ(picker, "Ана О'Нил \"Доброта\" — Велес");
+  EXPECT_EQ(picker, "Ана О'Нил \"Доброта\"") << "the name alone";
   EXPECT_EQ(afterNew, "Ана О'Нил \"Доброта\"|Бојан Дарителов 200.00|1,000.50");
   EXPECT_EQ(afterNewSum, "1200.50");
   EXPECT_EQ(afterChangeSum, "3005.50");

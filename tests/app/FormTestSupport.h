@@ -129,10 +129,12 @@ inline TListDoor PersonsList() {
 inline void AddPerson(TAppDatabase& db) {
   db.Exec(u"INSERT INTO clients (id, full_name, address) VALUES (1, 'Лице', 'Скопје')");
 }
-// A script step: the first person of the picker is chosen with the keyboard.
+// A script step: the first person of the picker is chosen with the keyboard: Down opens its
+// drop-down on the first row of a new record, Enter takes it.
 inline void ChoosePerson(TDataLookupCombo* picker) {
   picker->SetFocus();
   uitest::TUiTest::Key(VK_DOWN);
+  uitest::TUiTest::Key(VK_RETURN);
 }
 // An amount typed into a numeric edit, as it is stored and shown.
 inline const TRoadTexts AmountTexts{u"12",   u"34",    u"99",       u"12",

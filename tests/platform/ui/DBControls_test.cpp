@@ -1,9 +1,7 @@
 // The data-aware grid and controls over a scripted dataset: the grid's columns, titles,
-// indicator and one-line memo text, following and moving the cursor; the memo, the lookup combo
-// and the date picker showing their field and writing the user's change back.
+// indicator and one-line memo text, following and moving the cursor; the memo showing its field
+// and writing the user's change back.
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 #include "platform/db/DataSource.h"
 #include "platform/rtl/DateTime.h"
@@ -121,107 +119,6 @@ TEST_F(DBControls, TheMemoShowsItsFieldAndWritesTheTypedTextOnPost) {
   Application->ProcessMessages();
   EXPECT_EQ(memo->Text(), u"");
   EXPECT_EQ(data.State(), dsBrowse);
-}
-
-TEST_F(DBControls, TheLookupShowsTheReferencedRowAndAChoiceWritesItsKey) {
-  TScriptedDataSet clients{nullptr, {{u"id", ftInteger}, {u"full_name", ftWideString, 40}}};
-  clients.AddRow({TDS::Cell(int32_t{7}), TDS::WideText(u"Фондација")});
-  clients.AddRow({TDS::Cell(int32_t{9}), TDS::WideText(u"Друштво")});
-  TDataSource clientSource{nullptr};
-  clientSource.SetDataSet(&clients);
-  clients.Open();
-  clients.Last();
-
-  auto* lookup = new TDBLookupComboBox(form);
-  lookup->SetParent(form);
-  lookup->SetBounds(10, 10, 200, 24);
-  lookup->SetListSource(&clientSource);
-  lookup->SetKeyField(u"id");
-  lookup->SetListField(u"full_name");
-  lookup->SetDataSource(&source);
-  lookup->SetDataField(u"client_id");
-  data.Open();
-  form->Show();
-  EXPECT_EQ(clients.FieldByName(u"id")->AsInteger(), 9) << "reading the list keeps its cursor";
-  ASSERT_EQ(lookup->Items()->Count(), 2);
-  EXPECT_EQ(lookup->ItemIndex(), -1) << "an empty reference shows no row";
-
-  data.Edit();
-  data.FieldByName(u"client_id")->SetAsInteger(9);
-  EXPECT_EQ(lookup->Text(), u"Друштво");
-  data.Cancel();
-  EXPECT_EQ(lookup->ItemIndex(), -1);
-
-  lookup->SetFocus();
-  Key(VK_DOWN);  // the first row is chosen with the keyboard
-  Application->ProcessMessages();
-  EXPECT_EQ(data.State(), dsEdit);
-  EXPECT_EQ(data.FieldByName(u"client_id")->AsInteger(), 7);
-  EXPECT_EQ(lookup->KeyValue().AsInteger(), 7);
-  data.Post();
-  EXPECT_EQ(data.FieldByName(u"client_id")->AsInteger(), 7);
-
-  // A row added to the list is offered at once.
-  clients.Append();
-  clients.FieldByName(u"id")->SetAsInteger(11);
-  clients.FieldByName(u"full_name")->SetAsString(u"Нов");
-  clients.Post();
-  EXPECT_EQ(lookup->Items()->Count(), 3);
-}
-
-TEST_F(DBControls, ALookupOfSeveralListFieldsShowsThemSideBySideAndSkipsEmptyOnes) {
-  TScriptedDataSet clients{nullptr,
-                           {{u"id", ftInteger},
-                            {u"full_name", ftWideString, 40},
-                            {u"address", ftWideString, 40}}};
-  clients.AddRow({TDS::Cell(int32_t{7}), TDS::WideText(u"Фондација"), TDS::WideText(u"Скопје")});
-  clients.AddRow({TDS::Cell(int32_t{9}), TDS::WideText(u"Друштво"), TDS::Null()});
-  TDataSource clientSource{nullptr};
-  clientSource.SetDataSet(&clients);
-  clients.Open();
-  auto* lookup = new TDBLookupComboBox(form);
-  lookup->SetParent(form);
-  lookup->SetListSource(&clientSource);
-  lookup->SetKeyField(u"id");
-  lookup->SetListField(u"full_name; address;unknown");
-  lookup->SetDataSource(&source);
-  lookup->SetDataField(u"client_id");
-  data.Open();
-  ASSERT_EQ(lookup->Items()->Count(), 2);
-  EXPECT_EQ(lookup->Items()->Strings(0), u"Фондација \u2014 Скопје");
-  EXPECT_EQ(lookup->Items()->Strings(1), u"Друштво");
-  data.Edit();
-  data.FieldByName(u"client_id")->SetAsInteger(7);
-  EXPECT_EQ(lookup->KeyValue().AsInteger(), 7);
-  data.Cancel();
-}
-
-TEST_F(DBControls, TheDatePickerShowsItsFieldAndAChangedDateKeepsTheTimeOfDay) {
-  TScriptedDataSet events{nullptr, {{u"id", ftInteger}, {u"event_date", ftDateTime}}};
-  const TDateTime start = EncodeDate(2024, 3, 7) + EncodeTime(18, 30, 0, 0);
-  events.AddRow({TDS::Cell(int32_t{1}), TDS::Null()});
-  TDataSource eventSource{nullptr};
-  eventSource.SetDataSet(&events);
-  auto* picker = new TDBDateTimePicker(form);
-  picker->SetParent(form);
-  picker->SetBounds(10, 10, 160, 24);
-  picker->SetDataSource(&eventSource);
-  picker->SetDataField(u"event_date");
-  events.Open();
-  events.Edit();
-  events.FieldByName(u"event_date")->SetAsDateTime(start);
-  events.Post();
-  form->Show();
-  EXPECT_EQ(picker->Date(), EncodeDate(2024, 3, 7));
-  EXPECT_EQ(events.State(), dsBrowse) << "showing the value is no edit";
-
-  picker->SetFocus();
-  Key(VK_UP);  // the first field of the date steps up
-  Application->ProcessMessages();
-  ASSERT_EQ(events.State(), dsEdit);
-  const TDateTime changed = events.FieldByName(u"event_date")->AsDateTime();
-  EXPECT_NE(std::floor(changed), std::floor(start));
-  EXPECT_NEAR(changed - std::floor(changed), start - std::floor(start), 1e-6);
 }
 
 }  // namespace

@@ -1,0 +1,386 @@
+// The lookup combo over in-memory persons and payments: the filter condition, the rows it keeps,
+// the text it shows for a key, choosing by keyboard and mouse (a duplicate name never swaps the
+// key), Esc never cancelling the record, and the drop-down's size, sorting and button.
+#include "controls/edit/AdvDBLookupComboBox.h"
+
+#include <chrono>
+
+#include "platform/db/Fields.h"
+#include "platform/ui/Screen.h"
+#include "tests/controls/edit/LookupTestSupport.h"
+
+namespace {
+
+using namespace lookup_test;
+using namespace AdvDBLookupComboBox;
+
+// --- The filter ----------------------------------------------------------------------------------
+
+struct TFilterCase {
+  const char* Name;
+  const char16_t* Condition;
+  const char16_t* Text;
+  bool Expected;
+};
+
+TEST(LookupFilter, MatchesTheTableOfConditions) {
+  TFormatSettings settings = FormatSettings();
+  settings.DateSeparator = u'/';
+  settings.ShortDateFormat = u"dd/mm/yyyy";
+  settings.DecimalSeparator = u'.';
+  const TFilterCase cases[] = {
+      {"prefix, any case", u"a*", u"Ana", true},
+      {"prefix misses", u"a*", u"Bob", false},
+      {"quoted text with a blank", u"\"Ana P*\"", u"ana petrova", true},
+      {"between, exclusive", u">10 & <20", u"15", true},
+      {"between, lower bound excluded", u">10 & <20", u"10", false},
+      {"between, upper bound excluded", u">10 & <20", u"20", false},
+      {">= acts as >", u">=10", u"10", false},
+      {">= above", u">=10", u"11", true},
+      {"numbers compare as numbers", u">9", u"10", true},
+      {"negation of a prefix", u"!Б*", u"Ана", true},
+      {"negation rejects the prefix", u"!Б*", u"бојан", false},
+      {"Cyrillic ignores case", u"марко*", u"МАРКО Илиевски", true},
+      {"or of two prefixes", u"А* | М*", u"Марко", true},
+      {"semicolon is or", u"А*;М*", u"Бојан", false},
+      {"dates in the locale's order", u">01/02/2024", u"15/02/2024", true},
+      {"31/02 is no date: compared as text", u">31/02/2024", u"01/03/2024", false},
+      {"a lone operator", u">", u"x", true},
+      {"a lone operator on empty text", u">", u"", false},
+      {"operator runs", u"&&", u"x", false},
+      {"operator runs match empty text", u"&&", u"", true},
+      {"a lone quote", u"\"", u"", true},
+      {"a lone quote on text", u"\"", u"x", false},
+      {"empty condition", u"", u"", true},
+      {"question mark is one character", u"M?RKO", u"marko", true},
+  };
+  for (const TFilterCase& c : cases)
+    EXPECT_EQ(MatchLookupFilter(c.Condition, c.Text, settings), c.Expected) << c.Name;
+}
+
+TEST(LookupFilter, ManyStarsEndQuickly) {
+  // A pattern that makes a backtracking matcher take exponential time.
+  const String pattern = u"*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b";
+  const String text(4000, u'a');
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(MatchLookupFilter(pattern, text, FormatSettings()));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+// --- Rows and text -------------------------------------------------------------------------------
+
+class LookupCombo : public TLookupTest {};
+
+TEST_F(LookupCombo, KeepsOneRowPerRecordAndShowsTheTextOfTheKey) {
+  MakeCombo();
+  ASSERT_EQ(Combo->RowCount(), 4);
+  EXPECT_EQ(Combo->Row(3).KeyText, u"12");
+  EXPECT_EQ(Combo->Row(3).Strings[0], u"Бојан \"Бојче\" Ристов");
+  EXPECT_EQ(Combo->Row(2).Strings[1], u"Охрид");
+  EXPECT_EQ(Combo->Row(2).RecordIndex, 2);
+  EXPECT_TRUE(Combo->Button()->Enabled());
+  // Payment 1 names person 3, the second of two people with one name.
+  EXPECT_EQ(Combo->Text(), u"Марко Илиевски");
+  EXPECT_EQ(Combo->ItemIndex(), 2);
+  // A key no person has, and no key: nothing shown, no row current.
+  Payments.Next();
+  EXPECT_EQ(Combo->Text(), u"");
+  EXPECT_EQ(Combo->ItemIndex(), -1);
+  Payments.Next();
+  EXPECT_EQ(Combo->Text(), u"");
+  // A column beyond the last is not taken.
+  Payments.First();
+  Combo->SetLookupColumn(2);
+  EXPECT_EQ(Combo->LookupColumn(), 0);
+  Combo->SetLookupColumn(1);
+  EXPECT_EQ(Combo->Text(), u"Охрид");
+}
+
+TEST_F(LookupCombo, AFilterKeepsTheMatchingRecordsAndTheirOrdinals) {
+  MakeCombo();
+  Combo->SetFilterField(u"full_name");
+  EXPECT_EQ(Combo->RowCount(), 4) << "no value, no filter";
+  Combo->SetFilterValue(u"м*");
+  ASSERT_EQ(Combo->RowCount(), 2);
+  EXPECT_EQ(Combo->Row(0).RecordIndex, 1);
+  EXPECT_EQ(Combo->Row(1).RecordIndex, 2);
+  // The text comes from the rows by key: person 3 passes, so it shows.
+  EXPECT_EQ(Combo->Text(), u"Марко Илиевски");
+  Combo->SetFilterValue(u"!м*");
+  EXPECT_EQ(Combo->RowCount(), 2);
+  EXPECT_EQ(Combo->Text(), u"") << "person 3 is filtered out";
+}
+
+TEST_F(LookupCombo, CircularBindingIsRefusedWithItsOwnSpelling) {
+  MakeCombo(false);
+  Combo->SetDataSource(&PaymentSource);
+  EXPECT_EQ(memds_test::MessageOf([&] { Combo->SetListSource(&PaymentSource); }),
+            u"Circular referance: dsPayments");
+  EXPECT_EQ(Combo->ListSource(), nullptr);
+  Combo->SetDataSource(nullptr);
+  Combo->SetListSource(&PersonSource);
+  EXPECT_EQ(memds_test::MessageOf([&] { Combo->SetDataSource(&PersonSource); }),
+            u"Circular Referance: dsPersons");
+  EXPECT_EQ(Combo->DataSource(), nullptr);
+}
+
+TEST_F(LookupCombo, PostingToTheListReloadsTheRows) {
+  MakeCombo();
+  Persons.Append();
+  Persons.FieldByName(u"id")->SetAsInteger(20);
+  Persons.FieldByName(u"full_name")->SetAsString(u"Нова Особа");
+  Persons.Post();
+  ASSERT_EQ(Combo->RowCount(), 5);
+  EXPECT_EQ(Combo->Row(4).Strings[0], u"Нова Особа");
+}
+
+// --- Choosing ------------------------------------------------------------------------------------
+
+TEST_F(LookupCombo, TheSecondOfTwoEqualNamesKeepsItsKeyThroughDropDownAndEnter) {
+  MakeCombo();
+  Focus(Combo);
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(Combo->DroppedDown());
+  // The grid highlights the field's own row, not the first row with that text.
+  EXPECT_EQ(Combo->DropGrid()->Row(), 3);
+  PressKey(VK_RETURN);
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(ClientId(), u"3");
+  EXPECT_EQ(Payments.State(), dsBrowse) << "choosing the row the field names writes nothing";
+  EXPECT_EQ(Combo->Text(), u"Марко Илиевски");
+  EXPECT_EQ(Combo->ItemIndex(), 2);
+}
+
+TEST_F(LookupCombo, DownAndEnterOnANewRowWriteTheFirstKey) {
+  MakeCombo();
+  Payments.Append();
+  Payments.FieldByName(u"note")->SetAsString(u"нова");
+  EXPECT_EQ(Combo->Text(), u"");
+  EXPECT_EQ(Combo->ItemIndex(), -1);
+  Focus(Combo);
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->DropGrid()->Row(), 1) << "with no row current the first is highlighted";
+  EXPECT_EQ(Combo->Text(), u"") << "highlighting chooses nothing";
+  PressKey(VK_RETURN);
+  EXPECT_EQ(ClientId(), u"1");
+  EXPECT_EQ(Combo->Text(), u"Ана Петрова");
+  EXPECT_EQ(Payments.State(), dsInsert);
+  EXPECT_EQ(Payments.FieldByName(u"note")->AsString(), u"нова");
+}
+
+TEST_F(LookupCombo, OpeningAndClickingElsewhereOnANewRowChoosesNobody) {
+  MakeCombo();
+  auto* other = new uitest::TTestEdit(Form);
+  other->SetParent(Form);
+  other->SetBounds(360, 20, 120, 24);  // beside the drop-down, not under it
+  Combo->DropWidth = 250;
+  Payments.Append();
+  Focus(Combo);
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(Combo->DroppedDown());
+  Script().Then([other] { Click(other); });
+  RunScript();
+  EXPECT_FALSE(Combo->DroppedDown()) << "another window took the activation";
+  EXPECT_EQ(ClientId(), u"NULL");
+  EXPECT_EQ(Combo->Text(), u"");
+}
+
+TEST_F(LookupCombo, ArrowsThenEnterChooseAnotherRow) {
+  MakeCombo();
+  Focus(Combo);
+  PressKey(VK_DOWN);
+  PressKey(VK_DOWN);
+  EXPECT_EQ(Combo->DropGrid()->Row(), 4);
+  EXPECT_EQ(Combo->Text(), u"Бојан \"Бојче\" Ристов") << "the text follows the highlight";
+  PressKey(VK_RETURN);
+  EXPECT_EQ(ClientId(), u"12");
+  EXPECT_EQ(Payments.State(), dsEdit);
+}
+
+TEST_F(LookupCombo, EscNeverCancelsTheRecord) {
+  MakeCombo();
+  Payments.Append();
+  Payments.FieldByName(u"note")->SetAsString(u"започната");
+  Focus(Combo);
+  // In the drop-down: it closes and takes nothing, even after moving.
+  PressKey(VK_DOWN);
+  PressKey(VK_DOWN);
+  PressKey(VK_ESCAPE);
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Payments.State(), dsInsert);
+  EXPECT_EQ(ClientId(), u"NULL");
+  EXPECT_EQ(Combo->Text(), u"");
+  // In the combo itself.
+  PressKey(VK_ESCAPE);
+  EXPECT_EQ(Payments.State(), dsInsert);
+  EXPECT_EQ(Payments.FieldByName(u"note")->AsString(), u"започната");
+  // After a choice, Esc in the combo keeps it.
+  PressKey(VK_DOWN);
+  PressKey(VK_RETURN);
+  PressKey(VK_ESCAPE);
+  EXPECT_EQ(Payments.State(), dsInsert);
+  EXPECT_EQ(ClientId(), u"1");
+}
+
+TEST_F(LookupCombo, EscGoesToTheFormAsADialogKey) {
+  MakeCombo();
+  auto* cancel = new TButton(Form);
+  cancel->SetParent(Form);
+  cancel->SetCancel(true);
+  cancel->SetModalResult(mrCancel);
+  Focus(Combo);
+  PressKey(VK_ESCAPE);
+  EXPECT_EQ(Form->ModalResult(), mrCancel);
+  EXPECT_EQ(Payments.State(), dsBrowse);
+}
+
+TEST_F(LookupCombo, TypingSearchesTheRowsAndWritesTheHit) {
+  MakeCombo();
+  Combo->SetEditorEnabled(true);
+  std::vector<String> hits;
+  Combo->OnLookupSuccess = [&](TObject*, const String& value, const String& result) {
+    hits.push_back(value + u"=" + result);
+  };
+  Payments.Append();
+  Focus(Combo);
+  TypeKeys(u"б");
+  EXPECT_EQ(ClientId(), u"12");
+  EXPECT_EQ(Combo->Text(), u"Бојан \"Бојче\" Ристов");
+  EXPECT_EQ(Combo->SelStart(), 1);
+  EXPECT_EQ(Combo->SelLength(), static_cast<int>(Combo->Text().size()) - 1);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0], u"Б=БОЈАН \"БОЈЧЕ\" РИСТОВ");
+  // A duplicate name found by typing is the first person of that name.
+  TypeKeys(u"\b\bм");
+  EXPECT_EQ(ClientId(), u"2");
+}
+
+TEST_F(LookupCombo, RequiredTypingRefusesACharacterThatLeadsNowhere) {
+  MakeCombo();
+  Combo->SetEditorEnabled(true);
+  Combo->LookupMethod = TLookupMethod::lmRequired;
+  String refused;
+  Combo->OnLookupError = [&](TObject*, const String& value) { refused = value; };
+  Focus(Combo);
+  TypeKeys(u"ж");
+  EXPECT_EQ(refused, u"Ж");
+  EXPECT_EQ(Combo->Text(), u"Марко Илиевски");
+  EXPECT_EQ(Combo->SearchText(), u"");
+  EXPECT_EQ(ClientId(), u"3");
+}
+
+TEST_F(LookupCombo, WithTheEditorDisabledTypingChangesNothing) {
+  MakeCombo();
+  Focus(Combo);
+  TypeKeys(u"ана");
+  EXPECT_EQ(Combo->Text(), u"Марко Илиевски");
+  EXPECT_EQ(ClientId(), u"3");
+  EXPECT_EQ(Payments.State(), dsBrowse);
+}
+
+TEST_F(LookupCombo, AClickOnARowChoosesItAndAClickOnTheButtonWhileOpenOnlyCloses) {
+  MakeCombo();
+  Form->Show();
+  Script().Then([this] { Click(Combo->Button()); });
+  RunScript();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TInplaceStringGrid* grid = Combo->DropGrid();
+  const TRect cell = grid->CellRect(0, 1);
+  Script().Then([grid, cell] { ClickAt(grid->ClientToScreen({cell.Left + 5, cell.Top + 5})); });
+  RunScript();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(ClientId(), u"1");
+  // Open, then the button again: it closes and stays closed.
+  Script().Then([this] { Click(Combo->Button()); });
+  RunScript();
+  ASSERT_TRUE(Combo->DroppedDown());
+  Script().Then([this] { Click(Combo->Button()); });
+  RunScript();
+  EXPECT_FALSE(Combo->DroppedDown());
+}
+
+// --- The drop-down -------------------------------------------------------------------------------
+
+TEST_F(LookupCombo, TheDropDownTakesItsWidthFromTheColumnsOrStretchesOne) {
+  MakeCombo();
+  Form->Show();
+  Combo->DropWidth = 0;
+  Combo->DropSizeable = false;
+  Combo->ShowLookupDropDown(false);
+  ASSERT_TRUE(Combo->DroppedDown());
+  // Two 200-pixel columns, their lines and the frame; all rows fit.
+  EXPECT_EQ(Combo->DropForm()->Width(), 200 + 200 + 2 + 4);
+  Combo->CloseLookupDropDown();
+  Application->ProcessMessages();
+  Combo->DropWidth = 500;
+  Combo->DropSizeable = true;
+  Combo->ShowLookupDropDown(false);
+  TInplaceStringGrid* grid = Combo->DropGrid();
+  EXPECT_EQ(grid->ColWidths(0), 200);
+  EXPECT_EQ(grid->ColWidths(1), grid->ClientWidth() - 200 - 2) << "column 1 fills the width";
+  // The form remembers a new size; the column never narrows below its own width.
+  Combo->DropForm()->SetBounds(Combo->DropForm()->Left(), Combo->DropForm()->Top(), 300, 150);
+  EXPECT_EQ(Combo->DropWidth, 300);
+  EXPECT_EQ(Combo->DropHeight, 150);
+  EXPECT_EQ(grid->ColWidths(1), 200);
+}
+
+TEST_F(LookupCombo, TheDropDownOpensUpwardsNearTheBottomOfTheScreen) {
+  MakeCombo();
+  Form->Show();
+  Combo->ShowLookupDropDown(false);
+  const TPoint origin = Combo->ClientOrigin();
+  EXPECT_EQ(Combo->DropForm()->Top(), origin.Y + Combo->Height());
+  Combo->CloseLookupDropDown();
+  Application->ProcessMessages();
+  Form->SetBounds(100, Screen->Height() - 120, 600, 110);
+  Combo->ShowLookupDropDown(false);
+  const TPoint low = Combo->ClientOrigin();
+  EXPECT_EQ(Combo->DropForm()->Top(), low.Y - Combo->DropHeight);
+}
+
+TEST_F(LookupCombo, ATitleClickSortsAndTwiceTurnsTheOrderRoundKeepingTheCurrentRecord) {
+  MakeCombo();
+  Combo->DropSorted = true;
+  Form->Show();
+  Combo->ShowLookupDropDown(true);
+  TInplaceStringGrid* grid = Combo->DropGrid();
+  auto clickTitle = [&](int col) {
+    const TRect cell = grid->CellRect(col, 0);
+    Script().Then([grid, cell] { ClickAt(grid->ClientToScreen({cell.Left + 5, cell.Top + 5})); });
+    RunScript();
+  };
+  auto names = [&] {
+    String all;
+    for (int r = 1; r < grid->RowCount(); ++r) all += grid->Cells(1, r) + u";";
+    return all;
+  };
+  clickTitle(1);
+  EXPECT_EQ(names(), u"Битола;Охрид;Скопје;Струга;");
+  EXPECT_EQ(Combo->SortColumn(), u"Column1");
+  EXPECT_EQ(Combo->Text(), u"Марко Илиевски");
+  EXPECT_EQ(Combo->Row(Combo->ItemIndex()).KeyText, u"3");
+  clickTitle(1);
+  EXPECT_EQ(names(), u"Струга;Скопје;Охрид;Битола;");
+  EXPECT_EQ(Combo->Row(Combo->ItemIndex()).KeyText, u"3");
+  EXPECT_EQ(grid->Row(), Combo->ItemIndex() + 1);
+  EXPECT_TRUE(Combo->DroppedDown());
+  PressKey(VK_RETURN);
+  EXPECT_EQ(ClientId(), u"3") << "sorting changes no choice";
+}
+
+TEST_F(LookupCombo, TheLabelStandsAboveTheCombo) {
+  MakeCombo();
+  Combo->SetLabelCaption(u"Донатор");
+  Combo->SetLabelPosition(TLabelPosition::lpTopCenter);
+  TLabelEx* label = Combo->AttachedLabel();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->Top(), Combo->Top() - label->Height() - Combo->LabelMargin());
+  EXPECT_EQ(label->Left(), Combo->Left() + (Combo->Width() - label->Width()) / 2);
+  Combo->SetEnabled(false);
+  EXPECT_FALSE(label->Enabled());
+  EXPECT_EQ(Combo->Color(), Combo->DisabledColor());
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The data-aware date picker over in-memory payments: NULL shows empty in every state, an
+// untouched empty picker posts NULL, a changed date keeps the field's time of day, Esc restores
+// the field, and OnChange fires once per value.
+#include "controls/edit/DBAdvDateTimePicker.h"
+
+#include "platform/db/Fields.h"
+#include "platform/rtl/DateTime.h"
+#include "tests/Common/MemDS_TestData.h"
+#include "tests/controls/edit/AdvEditTestSupport.h"
+
+namespace {
+
+using memds_test::UseStore;
+
+const TDateTime kMarch5At10 = EncodeDate(2024, 3, 5) + EncodeTime(10, 0, 0, 0);
+
+class DBDatePicker : public advedit_test::TAdvEditTest {
+ public:
+  DBDatePicker() {
+    FormatSettings().ShortDateFormat = u"dd.mm.yyyy";
+    FormatSettings().DateSeparator = u'.';
+    UseStore(Payments,
+             {{u"id", dtInteger}, {u"payment_date", dtDateTime}, {u"note", dtWideString, 20}},
+             {{Variant(int32_t{1}), Variant::FromDate(kMarch5At10), Variant(String(u"прва"))},
+              {Variant(int32_t{2}), Variant::Null(), Variant(String(u"без датум"))}});
+    Source.SetDataSet(&Payments);
+    Payments.Open();
+    Picker = new ZAraDEZiraVeraZozodi(Form);
+    Picker->SetParent(Form);
+    Picker->SetBounds(160, 160, 200, 24);
+    Picker->SetKind(TAdvDateTimeKind::dkDate);
+    Picker->OnChange = [this](TObject*) { ++Changes; };
+    Picker->SetDataSource(&Source);
+    Picker->SetDataField(u"payment_date");
+  }
+  ~DBDatePicker() override {
+    delete Picker;
+    Payments.Close();
+  }
+  TField* Date() { return Payments.FieldByName(u"payment_date"); }
+
+  TMemDataSet Payments{nullptr};
+  TDataSource Source{nullptr};
+  ZAraDEZiraVeraZozodi* Picker = nullptr;
+  int Changes = 0;
+};
+
+TEST_F(DBDatePicker, ShowsTheFieldAndNothingForNullInEveryState) {
+  EXPECT_EQ(Picker->Text(), u"05.03.2024");
+  EXPECT_EQ(reinterpret_cast<TFieldDataLink*>(Picker->Perform(CM_GETDATALINK)), Picker->DataLink());
+  Payments.Next();
+  EXPECT_TRUE(Picker->Empty());
+  EXPECT_EQ(Picker->Text(), u"");
+  Payments.Edit();
+  EXPECT_EQ(Picker->Text(), u"");
+  Payments.Cancel();
+  Payments.Append();
+  EXPECT_TRUE(Picker->Empty()) << "a new row shows no date, not 30.12.1899";
+  EXPECT_EQ(Picker->Text(), u"");
+  Payments.Cancel();
+  Payments.First();
+  EXPECT_EQ(Picker->Text(), u"05.03.2024");
+  Payments.Close();
+  EXPECT_EQ(Picker->Text(), u"");
+}
+
+TEST_F(DBDatePicker, AnUntouchedEmptyPickerPostsNull) {
+  Focus(Picker);
+  Payments.Append();
+  Payments.FieldByName(u"id")->SetAsInteger(3);
+  Payments.FieldByName(u"note")->SetAsString(u"нова");
+  Picker->Perform(CM_EXIT, 0, 0);
+  Payments.Post();
+  EXPECT_TRUE(Date()->IsNull());
+}
+
+TEST_F(DBDatePicker, AnotherDayKeepsTheTimeOfDay) {
+  Focus(Picker);
+  PressKey(VK_UP);  // the day field is first: 06.03.2024
+  EXPECT_EQ(Payments.State(), dsEdit);
+  Payments.Post();
+  EXPECT_EQ(Date()->AsDateTime(), EncodeDate(2024, 3, 6) + EncodeTime(10, 0, 0, 0));
+}
+
+TEST_F(DBDatePicker, AnEmptyPickerStartsFromTodayAtMidnight) {
+  Payments.Next();
+  Focus(Picker);
+  PressKey(VK_UP);
+  EXPECT_FALSE(Picker->Empty());
+  Payments.Post();
+  const TDateTime today = std::floor(Now());
+  EXPECT_EQ(Date()->AsDateTime(), today + 1) << "one day up from today, at 00:00";
+  // The calendar's pick on an empty picker of a new row: today at 00:00.
+  Payments.Append();
+  Payments.FieldByName(u"id")->SetAsInteger(4);
+  ASSERT_TRUE(Picker->Empty());
+  Script().Then([] {
+    InjectKey(VK_MENU, true);
+    Key(VK_DOWN);
+    InjectKey(VK_MENU, false);
+  });
+  RunScript();
+  ASSERT_TRUE(Picker->DroppedDown());
+  PressKey(VK_RETURN);
+  Payments.Post();
+  EXPECT_EQ(Date()->AsDateTime(), today);
+}
+
+TEST_F(DBDatePicker, EscRestoresTheStoredDate) {
+  Focus(Picker);
+  PressKey(VK_UP);
+  EXPECT_EQ(Picker->Text(), u"06.03.2024");
+  PressKey(VK_ESCAPE);
+  EXPECT_EQ(Picker->Text(), u"05.03.2024");
+  Payments.Post();
+  EXPECT_EQ(Date()->AsDateTime(), kMarch5At10);
+}
+
+TEST_F(DBDatePicker, OnChangeFiresOncePerValue) {
+  Changes = 0;
+  const TDateTime other = EncodeDate(2025, 1, 2);
+  Picker->SetDateTime(other);
+  Picker->SetDateTime(other);
+  EXPECT_EQ(Changes, 1);
+  EXPECT_EQ(Payments.State(), dsEdit) << "a value set from code is a change of the field";
+  Payments.Post();
+  EXPECT_EQ(Date()->AsDateTime(), other);
+  // Moving to another record and back shows its date: a new value, reported once.
+  Payments.Next();
+  Payments.First();
+  EXPECT_EQ(Changes, 1) << "an empty record reports nothing; its own date again is no new value";
+  EXPECT_EQ(Payments.State(), dsBrowse) << "showing a record modifies nothing";
+}
+
+}  // namespace
