@@ -86,6 +86,29 @@ TEST_F(TImportTest, ProgressSizesTheGridOnceAndReports) {
   EXPECT_EQ(Grid->RowCount(), 4);
 }
 
+// A memory stream is read in place from its position, any other stream into a buffer: both give
+// the same rows, and the stream is left at its end either way.
+TEST_F(TImportTest, TheRestOfAMemoryStreamOrAFileIsRead) {
+  const std::string csv = "\xEF\xBB\xBF\xD0\xB0,\"\xD0\xB1\"\"\"\r\nc,d\n";
+  const std::vector<String> rows = {UTF8ToString("а|б\"|"), u"c|d|"};
+  TStringStream memory{AnsiString("skip\n" + csv)};
+  memory.SetPosition(5);
+  Grid->ImportCSVStream(&memory, false);
+  EXPECT_EQ(memory.Position(), memory.Size());
+  ASSERT_EQ(Grid->RowCount(), 2);
+  for (size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(RowText(static_cast<int>(r)), rows[r]) << "memory " << r;
+
+  const std::string name = ::testing::TempDir() + "rest.csv";
+  std::ofstream(name, std::ios::binary) << csv;
+  Grid->ClearAll();
+  Grid->SetRowCount(1);
+  Grid->ImportCSVFile(UTF8ToString(name), false);
+  std::remove(name.c_str());
+  ASSERT_EQ(Grid->RowCount(), 2);
+  for (size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(RowText(static_cast<int>(r)), rows[r]) << "file " << r;
+  Check();
+}
+
 TEST_F(TImportTest, EmptyInputAndFilesThatAreNotFiles) {
   EXPECT_THROW(
       {
