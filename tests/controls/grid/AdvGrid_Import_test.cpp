@@ -109,6 +109,23 @@ TEST_F(TImportTest, TheRestOfAMemoryStreamOrAFileIsRead) {
   Check();
 }
 
+// Lines are decoded one by one: a malformed or cut sequence before a line break gives the same
+// replacement characters as the whole text decoded at once, and a pair of surrogates stays whole.
+TEST_F(TImportTest, EachLineDecodesAsTheWholeTextWould) {
+  const std::string fields[][2] = {
+      {"a\xE0\x80", "\xF0\x9F\x98\x80"},  // a cut three-byte sequence; an emoji
+      {"\xC3", "\xED\xA0\x80x"},            // a lone lead byte; an encoded surrogate
+      {"\x80\xBF", "\xF0\x9F\x98"},         // stray continuation bytes; a cut four-byte one
+  };
+  std::string csv;
+  for (const auto& line : fields) csv += line[0] + ";" + line[1] + "\r\n";
+  Import(csv);
+  ASSERT_EQ(Grid->RowCount(), 3);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 2; ++c) EXPECT_EQ(Grid->GetGridCell(c, r), UTF8ToString(fields[r][c])) << r << "," << c;
+  EXPECT_EQ(Grid->GetGridCell(1, 0).size(), 2u);
+}
+
 TEST_F(TImportTest, EmptyInputAndFilesThatAreNotFiles) {
   EXPECT_THROW(
       {
