@@ -1,16 +1,17 @@
 // Filling the string grid from outside data: CSV files (also dropped ones), the grid's own
 // line-oriented text format (which AssignCells goes through), and the workbook import, which
 // has no spreadsheet application to reach here. Lines are parsed by index: a line of any length
-// is read once.
+// is read once, and a CSV file is decoded a line at a time, each field copied only into its cell.
 #include <sys/stat.h>
 
 #include <array>
+#include <string_view>
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvUtil.h"
-#include "controls/grid/GridLists.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/UnicodeText.h"
 #include "platform/ui/Screen.h"
 
@@ -28,7 +29,7 @@ struct TDelimiterCounts {
   int Unpaired[std::size(kDelimiterCandidates) - 1] = {};
 };
 
-TDelimiterCounts ImportCountCandidates(const String& line) {
+TDelimiterCounts ImportCountCandidates(std::u16string_view line) {
   TDelimiterCounts counts;
   // The candidate's index for each ASCII character, 0 for none.
   static constexpr auto kIndex = [] {
@@ -54,7 +55,7 @@ TDelimiterCounts ImportCountCandidates(const String& line) {
   return counts;
 }
 
-char16_t ImportDetectDelimiter(const String& first, const String& second) {
+char16_t ImportDetectDelimiter(std::u16string_view first, std::u16string_view second) {
   const TDelimiterCounts a = ImportCountCandidates(first), b = ImportCountCandidates(second);
   constexpr size_t n = std::size(kDelimiterCandidates) - 1;
   int best = 0;
@@ -74,7 +75,7 @@ char16_t ImportDetectDelimiter(const String& first, const String& second) {
 
 // The closing quote of a quoted field that opens at quote: the first quote not doubled, or a
 // run that ends the text; npos when there is none.
-size_t ImportClosingQuote(const String& s, size_t quote) {
+size_t ImportClosingQuote(std::u16string_view s, size_t quote) {
   for (size_t i = s.find(u'"', quote + 1); i != String::npos; i = s.find(u'"', i)) {
     size_t j = i;
     while (j < s.size() && s[j] == u'"') ++j;
@@ -84,23 +85,93 @@ size_t ImportClosingQuote(const String& s, size_t quote) {
   return String::npos;
 }
 
-size_t ImportSkipSpaces(const String& s, size_t pos) {
+size_t ImportSkipSpaces(std::u16string_view s, size_t pos) {
   while (s.size() - pos >= 2 && s[pos] == u' ') ++pos;
   return pos;
 }
 
-// The text between two positions with each doubled quote made one, copied a stretch at a time.
-String ImportCollapse(const String& s, size_t from, size_t to) {
-  String out;
-  out.reserve(to - from);
+// The text between two positions with each doubled quote made one, copied a stretch at a time
+// into out, whose capacity is kept. The search ends at to: a line of many fields is not scanned
+// to its end for each.
+void ImportCollapse(std::u16string_view s, size_t from, size_t to, String& out) {
+  out.clear();
+  const std::u16string_view part = s.substr(0, to);
   while (from < to) {
-    const size_t quote = std::min(s.find(u"\"\"", from), to);
+    const size_t quote = std::min(part.find(u"\"\"", from), to);
     const size_t stop = quote < to && quote + 1 < to ? quote + 1 : to;
-    out.append(s, from, stop - from);
+    out.append(part.substr(from, stop - from));
     from = stop == to ? to : quote + 2;
   }
-  return out;
 }
+
+// Where the line that starts at from ends; next becomes the start of the following one. A line
+// runs to a CR, an LF or a CR LF, as a string list splits text.
+template <typename Char>
+size_t ImportLineEnd(std::basic_string_view<Char> text, size_t from, size_t& next) {
+  size_t end = from;
+  while (end < text.size() && text[end] != Char('\r') && text[end] != Char('\n')) ++end;
+  next = end;
+  if (next < text.size() && text[next++] == Char('\r') && next < text.size() && text[next] == Char('\n')) ++next;
+  return end;
+}
+
+// The lines of the rest of a stream, each decoded once when it is read: UTF-8 one line at a time
+// into a buffer that is reused, or, for the OEM code page, the whole text at once (a character a
+// byte). A memory stream is read where it lies; another stream is read once into a buffer.
+class TImportLines {
+ public:
+  TImportLines(TStream* stream, bool oem) : FOem(oem) {
+    const int64_t size = std::max<int64_t>(stream->Size() - stream->Position(), 0);
+    if (auto* memory = dynamic_cast<TCustomMemoryStream*>(stream); memory && size > 0) {
+      FBytes = std::string_view(static_cast<const char*>(memory->Memory()) + memory->Position(), static_cast<size_t>(size));
+      memory->SetPosition(memory->Position() + size);
+    } else if (size > 0) {
+      FRead.resize(static_cast<size_t>(size));
+      stream->ReadBuffer(FRead.data(), static_cast<int32_t>(size));
+      FBytes = FRead;
+    }
+    if (FOem) {
+      FText.resize(FBytes.size());
+      for (size_t i = 0; i < FBytes.size(); ++i) FText[i] = static_cast<unsigned char>(FBytes[i]);
+      FText = AdvUtil::OemToAnsiText(FText);
+    } else if (FBytes.starts_with("\xEF\xBB\xBF")) {
+      FBytes.remove_prefix(3);
+    }
+  }
+  bool Empty() const { return FOem ? FText.empty() : FBytes.empty(); }
+  int Count() const { return FOem ? CountIn(std::u16string_view(FText)) : CountIn(FBytes); }
+  void Rewind() { FPos = 0; }
+  // The next line, valid until the next call; false after the last.
+  bool Next(std::u16string_view& line) {
+    size_t next = 0;
+    if (FOem) {
+      if (FPos >= FText.size()) return false;
+      const std::u16string_view text(FText);
+      line = text.substr(FPos, ImportLineEnd(text, FPos, next) - FPos);
+    } else {
+      if (FPos >= FBytes.size()) return false;
+      UTF8ToStringInto(FBytes.substr(FPos, ImportLineEnd(FBytes, FPos, next) - FPos), FLine);
+      line = FLine;
+    }
+    FPos = next;
+    return true;
+  }
+
+ private:
+  template <typename Char>
+  static int CountIn(std::basic_string_view<Char> text) {
+    int count = 0;
+    for (size_t pos = 0, next = 0; pos < text.size(); pos = next, ++count) ImportLineEnd(text, pos, next);
+    return count;
+  }
+
+  bool FOem;
+  AnsiString FRead;
+  std::string_view FBytes;
+  String FText;
+  String FLine;
+  size_t FPos = 0;
+};
 
 bool ImportIsRegularFile(const String& name) {
   struct stat info {};
@@ -143,24 +214,8 @@ void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit)
   const int startCol = GetSaveStartCol();
   int row = append ? RowCount() : GetSaveStartRow();
 
-  AdvUtil::TFileStringList lines;
-  {
-    const int64_t size = std::max<int64_t>(stream->Size() - stream->Position(), 0);
-    AnsiString bytes(static_cast<size_t>(size), '\0');
-    if (size > 0) stream->ReadBuffer(bytes.data(), static_cast<int32_t>(size));
-    String text;
-    if (OemConvert()) {
-      // One character a byte, then the OEM code page.
-      text.resize(bytes.size());
-      for (size_t i = 0; i < bytes.size(); ++i) text[i] = static_cast<unsigned char>(bytes[i]);
-      text = AdvUtil::OemToAnsiText(text);
-    } else {
-      if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
-      text = UTF8ToString(bytes);
-    }
-    lines.SetText(text);
-  }
-  if (lines.Count() == 0) throw EAdvGridError(u"File is empty");
+  TImportLines lines(stream, OemConvert());
+  if (lines.Empty()) throw EAdvGridError(u"File is empty");
 
   // Appending under a visible floating footer: its row stays last.
   std::vector<String> footer;
@@ -171,28 +226,35 @@ void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit)
     --row;
   }
 
-  const char16_t delimiter =
-      Delimiter != 0 ? Delimiter : ImportDetectDelimiter(lines.Strings(0), lines.Count() > 1 ? lines.Strings(1) : String());
+  std::u16string_view line;
+  char16_t delimiter = Delimiter;
+  if (delimiter == 0) {
+    lines.Next(line);
+    const String first(line);
+    delimiter = ImportDetectDelimiter(first, lines.Next(line) ? line : std::u16string_view());
+    lines.Rewind();
+  }
   int counted = 0;
   if (OnFileProgress) {
     counted = lines.Count() - (ImportFirstLine ? 0 : 1);
     SetRowCount(counted + (append ? RowCount() : row + FFixedFooters));
   }
-  if (!ImportFirstLine) lines.ReadLine();
+  if (!ImportFirstLine) lines.Next(line);
   const int hidden = ImportHiddenColumns ? FHiddenColCount : 0;
-  const auto storeField = [&](int col, String field) {
-    // Most fields hold no line-break coding: they are stored without another copy.
+  // Each field is parsed into this buffer and copied from it into its cell.
+  String field, decoded;
+  const auto storeField = [&](int col) {
+    const String* text = &field;
     if (TildeLineBreaks)
-      field = AdvUtil::DecodeTildeLineBreaks(field);
+      text = &(decoded = AdvUtil::DecodeTildeLineBreaks(field));
     else if (field.find(u'\x0B') != String::npos)
-      field = AdvUtil::RestoreLineBreaks(field);
+      text = &(decoded = AdvUtil::RestoreLineBreaks(field));
     if (col + 1 > ColCount() + hidden) SetColCount(col + 1 - hidden);
-    LoadCell(col, row, field);
+    LoadCell(col, row, *text);
   };
 
   int taken = 0, lastPercent = -1;
-  while (!lines.Eof() && (rowLimit <= 0 || taken < rowLimit)) {
-    const String line = lines.ReadLine();
+  while ((rowLimit <= 0 || taken < rowLimit) && lines.Next(line)) {
     if (row >= RowCount() - FFixedFooters) SetRowCount(row + 1000);
     int col = startCol;
     size_t pos = 0;
@@ -205,11 +267,13 @@ void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit)
         const size_t close = ImportClosingQuote(line, start);
         if (close == String::npos) {
           // No closing quote: an empty field, and the line goes on after the next delimiter.
-          storeField(col++, String());
+          field.clear();
+          storeField(col++);
           pos = next + 1;
           continue;
         }
-        storeField(col++, ImportCollapse(line, start + 1, close));
+        ImportCollapse(line, start + 1, close, field);
+        storeField(col++);
         // Text after the closing quote is dropped up to the next delimiter.
         const size_t after = line.find(delimiter, close + 1);
         if (after == String::npos) {
@@ -219,7 +283,8 @@ void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit)
         pos = after + 1;
         continue;
       }
-      storeField(col++, line.substr(start, next - start));
+      field.assign(line.substr(start, next - start));
+      storeField(col++);
       pos = next + 1;
     }
     if (!ended && pos < line.size()) {
@@ -230,7 +295,8 @@ void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit)
         const size_t close = start < end ? ImportClosingQuote(line, start - 1) : String::npos;
         if (close != String::npos) end = close;
       }
-      storeField(col, ImportCollapse(line, start, std::max(start, end)));
+      ImportCollapse(line, start, std::max(start, end), field);
+      storeField(col);
     }
     ++row;
     ++taken;

@@ -1,6 +1,7 @@
 // Character classes, cell-text kinds, wide cell texts, line-break codings and searches.
 #include <unicode/ucnv.h>
 
+#include <array>
 #include <memory>
 
 #include "controls/grid/AdvUtil.h"
@@ -244,12 +245,18 @@ bool FindUnpairedChar(char16_t c, const String& text, int& pos) {
 }
 
 int CountUnpairedChar(char16_t c, const String& text) {
+  // The runs FindUnpairedChar stops at, counted in one pass: each run of odd length, and a run
+  // that ends the text.
   int count = 0;
-  size_t from = 0;
-  int pos;
-  while (from < text.size() && FindUnpairedChar(c, text.substr(from), pos)) {
-    ++count;
-    from += pos;
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] != c) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < text.size() && text[j] == c) ++j;
+    if (j == text.size() || (j - i) % 2 == 1) ++count;
+    i = j;
   }
   return count;
 }
@@ -323,15 +330,18 @@ String OemToAnsiText(const String& text) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<UConverter, Closer> cp866(ucnv_open("ibm-866", &status));
   if (U_FAILURE(status)) return text;
-  String s = text;
-  for (char16_t& c : s) {
-    if (c < 0x80 || c > 0xFF) continue;
-    const char byte = static_cast<char>(c);
+  // Each upper byte converted once: a long text costs no more calls into the converter.
+  std::array<char16_t, 0x80> upper{};
+  for (size_t k = 0; k < upper.size(); ++k) {
+    const char byte = static_cast<char>(0x80 + k);
     UChar out[2];
     status = U_ZERO_ERROR;
     int32_t n = ucnv_toUChars(cp866.get(), out, 2, &byte, 1, &status);
-    if (U_SUCCESS(status) && n == 1) c = out[0];
+    upper[k] = U_SUCCESS(status) && n == 1 ? out[0] : static_cast<char16_t>(0x80 + k);
   }
+  String s = text;
+  for (char16_t& c : s)
+    if (c >= 0x80 && c <= 0xFF) c = upper[c - 0x80u];
   return s;
 }
 

@@ -88,6 +88,31 @@ String UTF8ToString(std::string_view utf8) {
   return out;
 }
 
+void UTF8ToStringInto(std::string_view utf8, String& out) {
+  // A code point never takes more UTF-16 units than UTF-8 bytes, nor does a replaced byte.
+  out.resize(utf8.size());
+  char16_t* to = out.data();
+  size_t i = 0;
+  bool valid;
+  while (i < utf8.size()) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+      *to++ = lead;
+      ++i;
+      continue;
+    }
+    char32_t cp = DecodeOne(utf8, i, valid);
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      *to++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *to++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+      *to++ = static_cast<char16_t>(cp);
+    }
+  }
+  out.resize(static_cast<size_t>(to - out.data()));
+}
+
 AnsiString UTF8Encode(std::u16string_view text) {
   AnsiString out;
   out.reserve(text.size());

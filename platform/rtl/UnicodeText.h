@@ -8,6 +8,9 @@
 #include "platform/rtl/Types.h"
 
 String UTF8ToString(std::string_view utf8);
+// The same decoding into a caller's buffer, which keeps its capacity: a reader decoding line after
+// line allocates only for the longest line.
+void UTF8ToStringInto(std::string_view utf8, String& out);
 AnsiString UTF8Encode(std::u16string_view text);
 
 inline String AnsiToString(std::string_view ansi) { return UTF8ToString(ansi); }

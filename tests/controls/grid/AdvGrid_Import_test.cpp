@@ -86,6 +86,46 @@ TEST_F(TImportTest, ProgressSizesTheGridOnceAndReports) {
   EXPECT_EQ(Grid->RowCount(), 4);
 }
 
+// A memory stream is read in place from its position, any other stream into a buffer: both give
+// the same rows, and the stream is left at its end either way.
+TEST_F(TImportTest, TheRestOfAMemoryStreamOrAFileIsRead) {
+  const std::string csv = "\xEF\xBB\xBF\xD0\xB0,\"\xD0\xB1\"\"\"\r\nc,d\n";
+  const std::vector<String> rows = {UTF8ToString("а|б\"|"), u"c|d|"};
+  TStringStream memory{AnsiString("skip\n" + csv)};
+  memory.SetPosition(5);
+  Grid->ImportCSVStream(&memory, false);
+  EXPECT_EQ(memory.Position(), memory.Size());
+  ASSERT_EQ(Grid->RowCount(), 2);
+  for (size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(RowText(static_cast<int>(r)), rows[r]) << "memory " << r;
+
+  const std::string name = ::testing::TempDir() + "rest.csv";
+  std::ofstream(name, std::ios::binary) << csv;
+  Grid->ClearAll();
+  Grid->SetRowCount(1);
+  Grid->ImportCSVFile(UTF8ToString(name), false);
+  std::remove(name.c_str());
+  ASSERT_EQ(Grid->RowCount(), 2);
+  for (size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(RowText(static_cast<int>(r)), rows[r]) << "file " << r;
+  Check();
+}
+
+// Lines are decoded one by one: a malformed or cut sequence before a line break gives the same
+// replacement characters as the whole text decoded at once, and a pair of surrogates stays whole.
+TEST_F(TImportTest, EachLineDecodesAsTheWholeTextWould) {
+  const std::string fields[][2] = {
+      {"a\xE0\x80", "\xF0\x9F\x98\x80"},  // a cut three-byte sequence; an emoji
+      {"\xC3", "\xED\xA0\x80x"},            // a lone lead byte; an encoded surrogate
+      {"\x80\xBF", "\xF0\x9F\x98"},         // stray continuation bytes; a cut four-byte one
+  };
+  std::string csv;
+  for (const auto& line : fields) csv += line[0] + ";" + line[1] + "\r\n";
+  Import(csv);
+  ASSERT_EQ(Grid->RowCount(), 3);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 2; ++c) EXPECT_EQ(Grid->GetGridCell(c, r), UTF8ToString(fields[r][c])) << r << "," << c;
+  EXPECT_EQ(Grid->GetGridCell(1, 0).size(), 2u);
+}
+
 TEST_F(TImportTest, EmptyInputAndFilesThatAreNotFiles) {
   EXPECT_THROW(
       {

@@ -131,6 +131,29 @@ TEST(AdvUtilText, SplitFirstLineKeepsOrDropsTheRest) {
   EXPECT_EQ(s, u"");
 }
 
+// The runs FindUnpairedChar stops at: a run of odd length, and any run that ends the text.
+TEST(AdvUtilText, CountUnpairedCharCountsOddRunsAndTheRunThatEnds) {
+  struct Case {
+    const char16_t* Text;
+    int Count;
+  } cases[] = {
+      {u"", 0},
+      {u"abc", 0},
+      {u"a\"\"b", 0},
+      {u"\"\"", 1},
+      {u"\"\"\"", 1},
+      {u"a\"\"\"b\"\"", 2},
+      {u"\"a\"b\"\"c", 2},
+      {u"x\"\"\"\"y\"", 1},
+      {u"\"\"\"\"\"x\"\"\"", 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CountUnpairedChar(u'"', c.Text), c.Count) << "case " << (&c - cases);
+  // A long line with a match every other character is counted in one pass, not a copy a match.
+  String line;
+  for (int i = 0; i < 500'000; ++i) line += u"a\"";
+  EXPECT_EQ(CountUnpairedChar(u'"', line), 500'000);
+}
+
 TEST(AdvUtilText, QuotesTokensAndSearches) {
   EXPECT_EQ(CollapseDoubledChar(u'"', u"a\"\"b\"\"\"\""), u"a\"b\"\"");
   int pos = -5;
