@@ -1119,7 +1119,7 @@ class TZozIvozedOrer : public TBaseGrid {
   // Text painting steps.
   bool BackGroundCovers(bool fixed) const;
   void DrawTiles(TCanvas* canvas, const TRect& rect, int phaseX, int phaseY);
-  void DrawCellBackgrounds(TCellPaintContext& ctx, bool shownSelected);
+  void DrawCellBackgrounds(TCellPaintContext& ctx, const TRect& rect, bool shownSelected);
   void DrawTextByFormat(TCellPaintContext& ctx, TRect t, String& text, int format, int indent);
   void DrawPlainText(TCellPaintContext& ctx, TRect t, String& text, int indent, bool sortIndicator,
                      bool filterEdit);

@@ -365,14 +365,15 @@ bool TZozIvozedOrer::BackGroundCovers(bool fixed) const {
   }
 }
 
-void TZozIvozedOrer::DrawCellBackgrounds(TCellPaintContext& ctx, bool shownSelected) {
+void TZozIvozedOrer::DrawCellBackgrounds(TCellPaintContext& ctx, const TRect& rect,
+                                         bool shownSelected) {
   TCanvas* canvas = ctx.Canvas;
   TCellProperties* props =
       HasCellProperties(ctx.RealCol, ctx.Row) ? GetCellProperties(ctx.RealCol, ctx.Row) : nullptr;
   const bool noOwnColor = !props || props->BrushColor() == clNone;
   const int line = GridLineWidth();
   if (FBackGround->HasBitmap() && noOwnColor && BackGroundCovers(ctx.Fixed) && !shownSelected) {
-    TRect r = ctx.Rect;
+    TRect r = rect;
     OffsetRect(r, -(line - 1), -(line - 1));
     if (FBackGround->Display() == TBackGroundDisplay::bdTile) {
       const int firstCol = FBackGround->Cells() == TBackGroundCells::bcNormal ? FixedCols() : 0;
@@ -394,7 +395,7 @@ void TZozIvozedOrer::DrawCellBackgrounds(TCellPaintContext& ctx, bool shownSelec
   if (FBackGround->IsGradient() && (noOwnColor || controlCell) && BackGroundCovers(ctx.Fixed) &&
       (!shownSelected || focusedPlain || !ShowSelection())) {
     const bool horizontal = FBackGround->Display() == TBackGroundDisplay::bdGradientHorz;
-    const TRect cell = ctx.Rect;
+    const TRect cell = rect;
     TRect r{cell.Left - 1, cell.Top - line, cell.Right, cell.Bottom + line - 1};
     if (!Options().Contains(goHorzLine)) ++r.Bottom;
     const int span = horizontal ? ClientWidth() : ClientHeight();
@@ -440,8 +441,8 @@ void TZozIvozedOrer::DrawCellText(TCellPaintContext& ctx) {
   bool password = false;
   IsPasswordCell(real, ARow, password);
   if (password) text.assign(text.size(), FPasswordChar.empty() ? u'*' : FPasswordChar[0]);
-  // 3.
-  TRect& r = ctx.Rect;
+  // 3. The text's rect; the content painting goes on with its own.
+  TRect r = ctx.Rect;
   if (fixedCell) {
     r.Left += GridLineWidth();
     r.Top += GridLineWidth();
@@ -475,7 +476,7 @@ void TZozIvozedOrer::DrawCellText(TCellPaintContext& ctx) {
   }
   // 6-7. The background picture or gradient.
   ctx.Fixed = fixedCell || ACol < FixedCols() || ARow < FixedRows();
-  DrawCellBackgrounds(ctx, shownSelected);
+  DrawCellBackgrounds(ctx, r, shownSelected);
   // 8. The selection frame.
   if (SelectionRectangle() && !fixedCell && IsSelected(ACol, ARow)) {
     TGridRect sel = Selection();
