@@ -514,6 +514,8 @@ class TZozIvozedOrer : public TBaseGrid {
   void RepaintCells(int col1, int row1, int col2, int row2);
   // The size a picture takes in a cell of the given size.
   static TPoint GetPictureSize(const TCellGraphic* graphic, int width, int height);
+  // The one row check box every row of column 0 shows, set for the row asked about.
+  TCellGraphic* SharedRowCheckGraphic(int ARow);
 
   // --- Selection (AdvGrid_Selection.cpp) ---
   bool GetRowSelect(int ARow);

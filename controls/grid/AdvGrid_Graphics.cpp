@@ -58,6 +58,24 @@ bool TZozIvozedOrer::RemoveCellGraphic(int ACol, int ARow) {
   return true;
 }
 
+TCellGraphic* TZozIvozedOrer::SharedRowCheckGraphic(int ARow) {
+  TCellGraphic* g = FSharedRowCheckGraphic.get();
+  g->CellType = TCellType::ctRowCheckBox;
+  g->CellTransparent = FControlLook->ControlStyle() == AdvGrid::TControlStyle::csFlat;
+  if (ARow == 0) {
+    // The header's box: all data rows selected, or grayed when only some are.
+    int selected = 0;
+    const int rows = RowCount() - FixedRows();
+    for (int r = FixedRows(); r < RowCount(); ++r) selected += GetRowSelect(r);
+    g->CellBoolean = rows > 0 && selected == rows;
+    g->CellAngle = selected > 0 && selected < rows ? 1 : 0;
+  } else {
+    g->CellBoolean = GetRowSelect(ARow);
+    g->CellAngle = 0;
+  }
+  return g;
+}
+
 bool TZozIvozedOrer::RemoveCellGraphicOfType(int ACol, int ARow, TCellType type) {
   return GetCellType(ACol, ARow) == type && RemoveCellGraphic(ACol, ARow);
 }
