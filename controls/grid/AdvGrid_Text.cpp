@@ -602,7 +602,6 @@ void TZozIvozedOrer::DrawPlainText(TCellPaintContext& ctx, TRect t, String& text
                                    bool sortIndicator, bool filterEdit) {
   TCanvas* canvas = ctx.Canvas;
   const int ACol = ctx.Col;
-  HDC dc = canvas->Handle();
   if (sortIndicator && ctx.HAlign == taCenter) t.Left += 10;
   const bool url = URLShow() && AdvUtil::IsUrlText(text);
   if (url) {
@@ -621,11 +620,11 @@ void TZozIvozedOrer::DrawPlainText(TCellPaintContext& ctx, TRect t, String& text
   }
   flags |= DT_EXPANDTABS | DT_NOPREFIX | HorizontalFlags(ctx.HAlign) | VerticalFlags(ctx.VAlign);
   flags |= ctx.WordWrap ? DT_WORDBREAK | DT_EDITCONTROL : DT_SINGLELINE;
-  SetBkMode(dc, TRANSPARENT);
+  SetBkMode(canvas->Handle(), TRANSPARENT);
   if (ctx.FilterGlyph) t.Right -= 16;
   if (ctx.Graphic) {
     TRect measure = t;
-    DrawText(dc, text, measure, flags | DT_CALCRECT);
+    DrawText(canvas->Handle(), text, measure, flags | DT_CALCRECT);
     ctx.TextWidth = measure.Width() + 2;
   }
   const int lineHeight = canvas->TextHeight(u"gh");
@@ -640,7 +639,7 @@ void TZozIvozedOrer::DrawPlainText(TCellPaintContext& ctx, TRect t, String& text
       l.Top = t.Bottom - lineHeight * count;
     const uint32_t lineFlags = flags & ~(DT_VCENTER | DT_BOTTOM);
     for (const String& line : lines) {
-      l.Top += DrawText(dc, line, l, lineFlags);
+      l.Top += DrawText(canvas->Handle(), line, l, lineFlags);
     }
   } else if (filterEdit && text.empty()) {
     const int type = FilterTypeOfColumn(ctx.RealCol);
@@ -649,11 +648,11 @@ void TZozIvozedOrer::DrawPlainText(TCellPaintContext& ctx, TRect t, String& text
       style.Include(fsItalic);
       canvas->Font()->SetStyle(style);
       canvas->Font()->SetColor(clGray);
-      DrawText(dc, FFilterEdit->TypeNames()->Strings(type), t, flags);
+      DrawText(canvas->Handle(), FFilterEdit->TypeNames()->Strings(type), t, flags);
     }
   } else {
     if (flags & DT_SINGLELINE && text.size() > kMaxSingleLine) text.resize(kMaxSingleLine);
-    DrawText(dc, text, t, flags);
+    DrawText(canvas->Handle(), text, t, flags);
     const TCellType type = ctx.Graphic ? ctx.Graphic->CellType : TCellType::ctEmpty;
     if ((type == TCellType::ctValue || type == TCellType::ctEmpty) && ctx.Graphic &&
         ctx.Graphic->CellErrLen > 0)
