@@ -196,7 +196,11 @@ void TZozIvozedOrer::DrawCellContent(TCanvas* canvas, int ACol, int ARow, const 
   canvas->Brush()->SetColor(ctx.PlainBrushColor);
   canvas->Font()->SetColor(ctx.PlainFontColor);
   InflateRect(r, 1, 1);
-  if (HasCellBorders() || OnGetCellBorderProp) DrawCellBorders(canvas, ACol, ARow, r);
+  // Borders come from the events and from the grouping's header and summary lines; a cell
+  // none of them can give a border to needs no pens.
+  if (HasCellBorders() || OnGetCellBorderProp || FGrouping->HeaderUnderline() ||
+      FGrouping->SummaryLine())
+    DrawCellBorders(canvas, ACol, ARow, r);
   InflateRect(r, -1, -1);
   // 17.
   r.Left -= indicatorShift;

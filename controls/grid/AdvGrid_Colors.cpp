@@ -228,7 +228,6 @@ void TZozIvozedOrer::GetCellColor(int ACol, int ARow, TGridDrawState& AState,
 void TZozIvozedOrer::GetCellDefaults(int ACol, int ARow, TCellLook& look) {
   TGridDrawState state;
   TCellColorQuery query;
-  query.DisplayColumn = false;
   FComputingDefaults = true;
   const int displ = GetDisplCol(ACol);
   const bool selected = ShowSelection() && IsSelected(displ, ARow);

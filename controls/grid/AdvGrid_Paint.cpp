@@ -38,6 +38,8 @@ void TZozIvozedOrer::PaintBackgroundOutsideCells() {
   const bool gradient = display == TBackGroundDisplay::bdGradientHorz ||
                         display == TBackGroundDisplay::bdGradientVert;
   if (gradient && FBackGround->ColorTo() == clNone) return;
+  // Without a picture only a gradient paints anything.
+  if (!gradient && !FBackGround->HasBitmap()) return;
   TRect client = ClientRect();
   const int line = GridLineWidth();
   HRGN region = nullptr;
