@@ -43,13 +43,13 @@ void TControlLook::ResetColors() {
   SetFixedGradientDownBorder(clGray);
 }
 
-#define X(Type, Name, Default)                    \
-  void TControlLook::Set##Name(Type value) {      \
-    F##Name = value;                              \
-    Repaint();                                    \
+#define LOOK_REPAINTING_SETTER(Type, Name, Default) \
+  void TControlLook::Set##Name(Type value) {        \
+    F##Name = value;                                \
+    Repaint();                                      \
   }
-CONTROLLOOK_REPAINTING(X)
-#undef X
+CONTROLLOOK_REPAINTING(LOOK_REPAINTING_SETTER)
+#undef LOOK_REPAINTING_SETTER
 
 namespace {
 
@@ -148,9 +148,9 @@ void TControlLook::Assign(TPersistent* source) {
   FProgressBorderColor = o->FProgressBorderColor;
   FCheckAlwaysActive = o->FCheckAlwaysActive;
   FRadioAlwaysActive = o->FRadioAlwaysActive;
-#define X(Name) F##Name = o->F##Name;
-  CONTROLLOOK_GRADIENTS(X)
-#undef X
+#define LOOK_COPY_GRADIENT(Name) F##Name = o->F##Name;
+  CONTROLLOOK_GRADIENTS(LOOK_COPY_GRADIENT)
+#undef LOOK_COPY_GRADIENT
   FDropDownAlwaysVisible = o->FDropDownAlwaysVisible;
   FSpinButtonsAlwaysVisible = o->FSpinButtonsAlwaysVisible;
   FDropDownCount = o->FDropDownCount;
@@ -163,9 +163,9 @@ void TControlLook::Assign(TPersistent* source) {
 void TGridProgressAppearance::Assign(TPersistent* source) {
   auto* o = dynamic_cast<TGridProgressAppearance*>(source);
   if (!o || o == this) return;
-#define X(Type, Name, Default) F##Name = o->F##Name;
-  PROGRESSAPPEARANCE_FIELDS(X)
-#undef X
+#define PROGRESS_COPY_FIELD(Type, Name, Default) F##Name = o->F##Name;
+  PROGRESSAPPEARANCE_FIELDS(PROGRESS_COPY_FIELD)
+#undef PROGRESS_COPY_FIELD
   Changed();
 }
 

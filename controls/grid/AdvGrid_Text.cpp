@@ -49,7 +49,7 @@ uint32_t HorizontalFlags(TAlignment h) {
 }
 
 // The lines of a text: a line ends at a carriage return or a line feed; CR LF is one break.
-std::vector<String> SplitLines(const String& text) {
+std::vector<String> SplitCellLines(const String& text) {
   std::vector<String> lines(1);
   for (size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
@@ -181,10 +181,10 @@ TSize TZozIvozedOrer::GetCellTextExtent(int ACol, int ARow, bool wordWrap) {
     DrawText(canvas->Handle(), text, r, flags);
     size = {r.Width(), r.Height()};
   } else {
-    std::vector<String> lines = Multilinecells ? SplitLines(text) : std::vector<String>{text};
+    std::vector<String> lines = Multilinecells ? SplitCellLines(text) : std::vector<String>{text};
     int widest = 0;
     for (String& line : lines) {
-      if (!Multilinecells) line = SplitLines(line).front();
+      if (!Multilinecells) line = SplitCellLines(line).front();
       if (kind == AdvUtil::tfPlain && URLShow() && !URLFull() && AdvUtil::IsUrlText(line))
         AdvUtil::StripUrlScheme(line);
       if (line.size() > kMaxSingleLine) line.resize(kMaxSingleLine);
@@ -613,7 +613,7 @@ void TZozIvozedOrer::DrawPlainText(TCellPaintContext& ctx, TRect t, String& text
   }
   uint32_t flags = DT_EDITCONTROL;
   if (!ctx.WordWrap && !Multilinecells) {
-    text = SplitLines(text).front();
+    text = SplitCellLines(text).front();
     flags = DT_SINGLELINE | (EnhTextSize() ? DT_END_ELLIPSIS : 0u);
   } else if (ctx.WordWrap && !Multilinecells && EnhTextSize()) {
     flags |= DT_END_ELLIPSIS;
@@ -629,7 +629,7 @@ void TZozIvozedOrer::DrawPlainText(TCellPaintContext& ctx, TRect t, String& text
   }
   const int lineHeight = canvas->TextHeight(u"gh");
   ctx.TextHeight = canvas->TextHeight(u"hg");
-  std::vector<String> lines = Multilinecells ? SplitLines(text) : std::vector<String>{};
+  std::vector<String> lines = Multilinecells ? SplitCellLines(text) : std::vector<String>{};
   if (lines.size() > 1) {
     const int count = static_cast<int>(lines.size());
     TRect l = t;
