@@ -16,6 +16,13 @@
 //   AdvGrid_Selection.cpp    disjunct rows, columns and cells, row states, repainting
 //   AdvGrid_InsertRemove.cpp inserting, removing, clearing and exchanging rows and columns
 //   AdvGrid_AutoSize.cpp     measuring cells and fitting columns and rows
+//   AdvGrid_Paint.cpp        the paint pass, the area outside the cells, border, sizing lines
+//   AdvGrid_Colors.cpp       a cell's colours in their order of precedence, float format
+//   AdvGrid_CellPaint.cpp    a cell's content: header faces, indicators, buttons, borders, focus
+//   AdvGrid_Text.cpp         cell text: alignment, measuring, drawing, sort indicator, backgrounds
+//   AdvGrid_Graphics.cpp     special cell content: adding, toggles, sizes
+//   AdvGrid_GraphicsDraw.cpp drawing special content, check boxes and radio buttons
+//   AdvGrid_Looks.cpp        the looks and the colour schemes
 //   AdvGrid_Pending.cpp      defaults of the hooks that editing, filtering, nodes and the other
 //                            data operations fill in later
 #pragma once
@@ -1127,6 +1134,7 @@ class TZozIvozedOrer : public TBaseGrid {
                      bool filterEdit);
   void DrawButtonCell(TCellPaintContext& ctx, const TRect& r, int x, int y, bool enabledCell);
   void DrawRotatedText(TCellPaintContext& ctx, const TRect& rect);
+  void DrawNodeCell(TCellPaintContext& ctx, const TRect& rect);
   int LimitWidth(int width) const;
   int LimitHeight(int height) const;
 

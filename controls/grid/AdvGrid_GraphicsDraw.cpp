@@ -356,6 +356,9 @@ void TZozIvozedOrer::DrawCellGraphic(TCellPaintContext& ctx) {
     case TCellType::ctRotated:
       DrawRotatedText(ctx, r);
       break;
+    case TCellType::ctNode:
+      DrawNodeCell(ctx, ctx.Rect);
+      break;
     case TCellType::ctProgress: {
       TRect bar = r;
       InflateRect(bar, -2, -2);
@@ -552,4 +555,97 @@ void TZozIvozedOrer::DrawRotatedText(TCellPaintContext& ctx, const TRect& rect) 
   canvas->Font()->Assign(&saved);
   canvas->Brush()->SetStyle(bsSolid);
   if (ShowsSortIndicator(ctx.Col, ctx.Row)) DrawSortIndicator(canvas, ctx.Col, rect.Top + 8, rect.Right - 10);
+}
+
+void TZozIvozedOrer::DrawNodeCell(TCellPaintContext& ctx, const TRect& rect) {
+  TCanvas* canvas = ctx.Canvas;
+  const TCellNode& node = *FCellNode;
+  const bool collapsed = ctx.Graphic->CellBoolean;
+  const int row = ctx.Row;
+  const int indent = node.NodeIndent();
+  const int rowIndent = GetRowIndent(row);
+  int start = rect.Left + rowIndent - indent;
+  const int middle = (rect.Top + rect.Bottom) / 2;
+  // Tree lines to the rows below and above.
+  if (node.ShowTree() && row >= FixedRows()) {
+    canvas->Pen()->SetColor(node.TreeColor());
+    canvas->Pen()->SetWidth(1);
+    const int x = start + indent / 2 + 2;
+    if (row + 1 < RowCount() && GetRowIndent(row + 1) > rowIndent &&
+        !(collapsed && GetRowIndent(row + 1) < rowIndent)) {
+      canvas->MoveTo(x, middle);
+      canvas->LineTo(x, rect.Bottom);
+    }
+    if (row > FixedRows() && GetRowIndent(row - 1) >= rowIndent) {
+      canvas->MoveTo(x, rect.Top);
+      canvas->LineTo(x, rect.Top + 6);
+    }
+  }
+  if (ctx.Col < FixedCols() && !Flat() &&
+      (FLook == TGridLook::glSoft || FLook == TGridLook::glQex || FLook == TGridLook::glXP ||
+       FLook == TGridLook::glListView))
+    ++start;
+  // The box's background: the cell's, or the selection's.
+  TColor back = canvas->Brush()->Color();
+  if (back == clNone) back = FixedCols() == 0 ? Color() : FixedColor();
+  if (ShowSelection() &&
+      ((ctx.State.Contains(gdSelected) && !FMouseActions->DisjunctRowSelect()) ||
+       (GetRowSelect(ctx.FlagRow) && Options().Contains(goRowSelect) && ctx.Col >= FixedCols())))
+    back = SelectionColor();
+  const int boxLeft = rect.Left + rowIndent - indent / 2 - 4;
+  const int h = rect.Height();
+  switch (node.NodeType()) {
+    case TNodeType::cnLeaf:
+      AdvUtil::DrawResourceBitmap(canvas, back, TRect{boxLeft, rect.Top + (h - 12) / 2, boxLeft + 12, rect.Bottom},
+                                  collapsed ? u"ASGLEAFCLOSE" : u"ASGLEAFOPEN");
+      return;
+    case TNodeType::cnXP:
+      AdvUtil::DrawResourceBitmap(canvas, back,
+                                  TRect{boxLeft + 4, rect.Top + (h - 10) / 2, boxLeft + 13, rect.Bottom},
+                                  collapsed ? u"XPNODEC" : u"XPNODEO");
+      return;
+    case TNodeType::cnGlyph:
+      if (!node.ExpandGlyph()->Empty() && !node.ContractGlyph()->Empty()) {
+        TBitmap* glyph = collapsed ? node.ContractGlyph() : node.ExpandGlyph();
+        AdvUtil::DrawTransparentBitmap(canvas, glyph, back,
+                                       TRect{boxLeft, rect.Top + (h - glyph->Height()) / 2, rect.Right, rect.Bottom});
+        return;
+      }
+      break;
+    case TNodeType::cn3D: {
+      const TRect rest{boxLeft, rect.Top, rect.Right, rect.Bottom};
+      canvas->Brush()->SetColor(node.Color());
+      canvas->FillRect(rest);
+      canvas->Pen()->SetColor(clWhite);
+      canvas->MoveTo(rest.Left, rest.Bottom - 1);
+      canvas->LineTo(rest.Left, rest.Top);
+      canvas->LineTo(rest.Right, rest.Top);
+      canvas->Pen()->SetColor(clGray);
+      canvas->MoveTo(rest.Right - 1, rest.Top);
+      canvas->LineTo(rest.Right - 1, rest.Bottom - 1);
+      canvas->LineTo(rest.Left, rest.Bottom - 1);
+      break;
+    }
+    default:
+      break;
+  }
+  // The drawn box: eight pixels square, four right of its start, centred in the row.
+  const int bx = boxLeft + 4, by = rect.Top + (h - 8) / 2;
+  canvas->Brush()->SetColor(node.Color());
+  if (node.NodeType() == TNodeType::cnFlat) {
+    canvas->Pen()->SetColor(node.NodeColor());
+    canvas->Rectangle(bx, by, bx + 9, by + 9);
+    canvas->Pen()->SetColor(node.NodeColor());
+    canvas->MoveTo(bx + 2, by + 4);
+    canvas->LineTo(bx + 7, by + 4);
+    if (collapsed) {
+      canvas->MoveTo(bx + 4, by + 2);
+      canvas->LineTo(bx + 4, by + 7);
+    }
+  } else {
+    canvas->FillRect(TRect{bx, by, bx + 8, by + 8});
+    TRect edge{bx, by, bx + 8, by + 8};
+    DrawEdge(canvas->Handle(), edge, collapsed ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT | BF_SOFT);
+  }
+  canvas->Brush()->SetColor(back);
 }

@@ -310,3 +310,42 @@ TEST_F(GridGraphics, GraphicSizesForAutoSize) {
 
 }  // namespace
 }  // namespace advgridtest
+
+namespace advgridtest {
+namespace {
+
+TEST_F(GridGraphics, NodeBoxesShowTheirState) {
+  Grid->SetDefaultRowHeight(22);
+  for (int r : {2, 3}) {
+    TCellGraphic* node = Grid->CreateCellGraphic(1, r);
+    node->CellType = TCellType::ctNode;
+    node->CellBoolean = r == 2;  // collapsed
+    Grid->GetCellProperties(0, r)->SetNodeLevel(1);
+  }
+  PaintAll();
+  // The flat box: a square with a minus, and for a collapsed node the bar of a plus.
+  auto box = [&](int row) {
+    const TRect cell = Grid->CellRect(1, row);
+    int squares = 0, bars = 0;
+    for (const TDrawingCall& call : Log.Named("Rectangle"))
+      if (call.ArgRect().Width() == 9 && call.ArgRect().Height() == 9 && call.ArgRect().Top > cell.Top &&
+          call.ArgRect().Bottom < cell.Bottom)
+        ++squares;
+    for (const TDrawingCall& call : Log.Named("LineTo"))
+      if (call.Args[0] == call.Args[2] && call.Args[3] - call.Args[1] == 5 && call.Args[1] > cell.Top &&
+          call.Args[3] < cell.Bottom && call.Args[0] > cell.Left - 12 && call.Args[0] < cell.Left + 20)
+        ++bars;
+    return std::make_pair(squares, bars);
+  };
+  EXPECT_EQ(box(2), std::make_pair(1, 1)) << Log.Dump();
+  EXPECT_EQ(box(3), std::make_pair(1, 0));
+  // The XP node style draws its pictures instead.
+  Grid->CellNode()->SetNodeType(TNodeType::cnXP);
+  PaintAll();
+  EXPECT_EQ(box(2).first, 0);
+  EXPECT_FALSE(Log.Named("BitBlt").empty() && Log.Named("StretchBlt").empty() &&
+               Log.Named("TransparentBlt").empty());
+}
+
+}  // namespace
+}  // namespace advgridtest
