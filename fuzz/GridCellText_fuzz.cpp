@@ -14,13 +14,13 @@
 #include "platform/gdi/DrawingLog.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
-#include "platform/win/HeadlessBackEnd.h"
+#include "platform/ui/UiSession.h"
 #include "platform/win/WinApi.h"
 
 namespace {
 
 struct TCellRig {
-  THeadlessSession Session;
+  THeadlessUiSession Session;
   TForm* Form = nullptr;
   TZozIvozedOrer* Grid = nullptr;
   TDrawingLog Log;
