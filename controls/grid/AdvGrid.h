@@ -16,15 +16,24 @@
 //   AdvGrid_Selection.cpp    disjunct rows, columns and cells, row states, repainting
 //   AdvGrid_InsertRemove.cpp inserting, removing, clearing and exchanging rows and columns
 //   AdvGrid_AutoSize.cpp     measuring cells and fitting columns and rows
+//   AdvGrid_Paint.cpp        the paint pass, the area outside the cells, border, sizing lines
+//   AdvGrid_Colors.cpp       a cell's colours in their order of precedence, float format
+//   AdvGrid_CellPaint.cpp    a cell's content: header faces, indicators, buttons, borders, focus
+//   AdvGrid_Text.cpp         cell text: alignment, measuring, drawing, sort indicator, backgrounds
+//   AdvGrid_Graphics.cpp     special cell content: adding, toggles, sizes
+//   AdvGrid_GraphicsDraw.cpp drawing special content, check boxes and radio buttons
+//   AdvGrid_Looks.cpp        the looks and the colour schemes
 //   AdvGrid_Pending.cpp      defaults of the hooks that editing, filtering, nodes and the other
 //                            data operations fill in later
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
 #include "controls/graphics/AdvHintInfo.h"
+#include "controls/graphics/AdvStyleIF.h"
 #include "controls/grid/AdvGridData.h"
 #include "controls/grid/AdvGridSettings.h"
 #include "controls/grid/BaseGrid.h"
@@ -40,7 +49,9 @@ class TPen;
 namespace PictureContainer {
 class TPictureContainer;
 }
+class TPicture;
 class TPopupMenu;
+class TRichEdit;
 class TZozIvozedOrer;
 
 DECLARE_EXCEPTION(EAdvGridError, Exception)
@@ -87,6 +98,14 @@ enum class TCellType : uint8_t {
 };
 
 enum class TCellHAlign : uint8_t { haLeft, haRight, haCenter, haBeforeText, haAfterText, haFull };
+// How a cell's picture fits its cell.
+enum class TStretchMode : uint8_t {
+  noStretch,
+  Stretch,
+  StretchWithAspectRatio,
+  Shrink,
+  ShrinkWithAspectRatio
+};
 enum class TCellVAlign : uint8_t { vaTop, vaBottom, vaCenter, vaUnderText, vaAboveText, vaFull };
 
 // The special content of one cell, attached to its cell properties. Painting adds the drawing
@@ -114,10 +133,57 @@ class TCellGraphic : public TPersistent {
   TObject* CellObject = nullptr;
   bool OwnsObject = false;
   TObject* CellIcon = nullptr;
+  // Colours of the types that carry them, by type:
+  //   ctProgress        Color bar, Color2 text over the bar, Color3 rest, Color4 text over the rest
+  //   ctRangeIndicator  Color positive, Color2 negative
+  //   ctShape           Color shape, Color2 second colour
+  //   ctRating          Color full star, Color2 empty star
+  //   ctProgressPie     Color
+  //   ctComment         Color own marker colour (clNone: the control look's)
+  TColor Color = clNone;
+  TColor Color2 = clNone;
+  TColor Color3 = clNone;
+  TColor Color4 = clNone;
+  // A picture's placement and the room it keeps from the cell's edges.
+  TStretchMode StretchMode = TStretchMode::noStretch;
   // A stable number for sorting graphic cells by content: the same content gives the same key in
   // every run, unlike an address.
   int ContentKey = -1;
   ~TCellGraphic() override;
+};
+
+// What the painting of one cell's content hands from step to step: the cell, its colours as
+// resolved without the selection, its graphic with the room it takes, and what the text
+// drawing measured for the graphic's placement.
+struct TCellPaintContext {
+  TCanvas* Canvas = nullptr;
+  int Col = 0;      // display column
+  int RealCol = 0;
+  int Row = 0;
+  int FlagRow = 0;  // the row of the disjunct selection flags
+  TGridDrawState State;
+  TRect CellRect;   // the cell, less the grid lines
+  TRect Rect;       // what is left to draw in
+  bool Fixed = false;
+  TCellGraphic* Graphic = nullptr;
+  int GraphicWidth = 0;
+  int GraphicHeight = 0;
+  TCellHAlign GraphicHAlign = TCellHAlign::haLeft;
+  TCellVAlign GraphicVAlign = TCellVAlign::vaTop;
+  bool TextBeside = true;  // the graphic leaves room for the text
+  TAlignment HAlign = taLeftJustify;
+  TVAlignment VAlign = TVAlignment::vtaTop;
+  bool WordWrap = false;
+  TColor ColorTo = clNone;
+  TColor MirrorColor = clNone;
+  TColor MirrorColorTo = clNone;
+  TColor PlainBrushColor = clNone;  // the colours before any selection colour
+  TColor PlainFontColor = clNone;
+  TColor URLColor = clBlue;
+  bool FilterGlyph = false;
+  int ScrollPos = 0;
+  int TextWidth = 0;   // measured text width + 2, for graphics before or after the text
+  int TextHeight = 0;  // the height of "hg"
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -412,6 +478,63 @@ class TZozIvozedOrer : public TBaseGrid {
   // The cell properties' graphic of a cell, created empty (ctNone) on demand.
   TCellGraphic* CreateCellGraphic(int ACol, int ARow);
 
+  // --- Cell graphics and special cell types (AdvGrid_Graphics.cpp); real columns ---
+  bool RemoveCellGraphic(int ACol, int ARow);
+  bool RemoveCellGraphicOfType(int ACol, int ARow, TCellType type);
+  bool CellTypeInSet(int ACol, int ARow, std::initializer_list<TCellType> types);
+  bool HasCheckBox(int ACol, int ARow);
+  bool HasDataCheckBox(int ACol, int ARow);
+  bool HasRadio(int ACol, int ARow);
+  bool HasExpand(int ACol, int ARow);
+  bool HasRating(int ACol, int ARow);
+  bool HasScrollBar(int ACol, int ARow);
+  bool HasButton(int ACol, int ARow);
+  bool IsCheckBoxColumn(int ACol);
+  bool IsCheckRadioButtonCell(int ACol, int ARow);
+  bool IsRadioButton(int ACol, int ARow);
+  // The grid takes no ownership of the bitmap or picture.
+  void AddBitmap(int ACol, int ARow, TBitmap* bitmap, bool transparent, TCellHAlign hAlign,
+                 TCellVAlign vAlign);
+  void AddPicture(int ACol, int ARow, TPicture* picture, bool transparent, TStretchMode stretch,
+                  int margin, TCellHAlign hAlign, TCellVAlign vAlign);
+  bool RemovePicture(int ACol, int ARow);
+  void AddProgress(int ACol, int ARow, TColor barColor, TColor barTextColor, TColor restColor,
+                   TColor restTextColor);
+  String GetComment(int ACol, int ARow);
+  void SetShapeColor(int ACol, int ARow, TColor color);
+  TColor GetShapeColor(int ACol, int ARow);
+  // Raises Exception "Invalid cell" outside the grid.
+  void AddCheckBox(int ACol, int ARow, bool state, bool data);
+  void RemoveCheckBox(int ACol, int ARow);
+  bool GetCheckBoxState(int ACol, int ARow, bool& state);
+  bool SetCheckBoxState(int ACol, int ARow, bool state);
+  bool SetCheckBoxStateNotify(int ACol, int ARow, bool state);
+  bool SetTriStateCheckBoxState(int ACol, int ARow, int state);
+  bool ToggleRadioGroup(int ACol, int ARow, bool checkEditing);
+  bool SetRadioButtonState(int ACol, int ARow, bool state);
+  void SetRadioButtonColumn(int ACol, int ARow);
+  bool GetRadioIdx(int ACol, int ARow, int& index);
+  bool SetRadioIdx(int ACol, int ARow, int index);
+  TStrings* GetRadioStrings(int ACol, int ARow);
+  bool ToggleExpand(int ACol, int ARow);
+  int GetExpandRowHeight(int ACol, int ARow, bool expanded);
+  TRect GetExpandRect(int ACol, int ARow);
+  TRect GetButtonRect(int ACol, int ARow);
+  void SetButtonDown(int ACol, int ARow, bool down);
+  bool IsCheckBoxHit(int ACol, int ARow, int X, int Y);
+  int GetScrollBarPosition(int ACol, int ARow);
+  void SetScrollBarPosition(int ACol, int ARow, int position);
+  TPoint GetCellErrorRange(int ACol, int ARow);
+  bool GetImageIdx(int ACol, int ARow, int& index);
+  bool SetImageIdx(int ACol, int ARow, int index);
+  void AddImageIdx(int ACol, int ARow, int index, TCellHAlign hAlign, TCellVAlign vAlign);
+  // The headers of two cells, so that the active-cell headers follow the current cell.
+  void RepaintCells(int col1, int row1, int col2, int row2);
+  // The size a picture takes in a cell of the given size.
+  static TPoint GetPictureSize(const TCellGraphic* graphic, int width, int height);
+  // The one row check box every row of column 0 shows, set for the row asked about.
+  TCellGraphic* SharedRowCheckGraphic(int ARow);
+
   // --- Selection (AdvGrid_Selection.cpp) ---
   bool GetRowSelect(int ARow);
   void SetRowSelect(int ARow, bool value);
@@ -484,6 +607,59 @@ class TZozIvozedOrer : public TBaseGrid {
   bool AutoSizeWidenOnly = false;
   bool Multilinecells = false;
   int ZoomStep() const { return FZoomStep; }
+
+  // --- Painting (AdvGrid_Paint.cpp, AdvGrid_CellPaint.cpp, AdvGrid_Text.cpp) ---
+  void PaintBackgroundOutsideCells();
+  void PaintBorder();
+  // XOR lines: drawing one twice removes it.
+  void DrawColSizingLine(int X);
+  void DrawRowSizingLine(int Y);
+  // The cell's colours, font, gradients, alignment and word wrap, in the order they win.
+  void GetCellColor(int ACol, int ARow, TGridDrawState& AState, TCellColorQuery query,
+                    TCellLook& look) override;
+  void DrawCellContent(TCanvas* canvas, int ACol, int ARow, const TRect& ARect,
+                       TGridDrawState AState) override;
+  // The cell's font for text output, into the given font.
+  void PrepareCellFont(int ACol, int ARow, TFont* font);
+  // The display text with the application's float format applied; errors leave it alone.
+  void GetFloatFormatText(int ACol, int ARow, String& text);
+  static TColor MixColors(TColor color1, TColor color2, int percent);
+  static TColor MixSelectionColor(TColor selection, TColor cell, bool mixer, int factor);
+  void CalcCellAlignment(int ACol, int ARow, TAlignment& HAlign, TVAlignment& VAlign);
+  void DrawCellBorders(TCanvas* canvas, int ACol, int ARow, TRect rect);
+  void DrawSortIndicator(TCanvas* canvas, int ACol, int Y, int X);
+  // Whether the cell's header shows the sort indicator (the sort row of a sorted column).
+  bool ShowsSortIndicator(int ACol, int ARow);
+  void DrawBackgroundFixed(TCanvas* canvas, const TRect& rect);
+  void DrawBackgroundTiled(TCanvas* canvas, const TRect& rect);
+  void DrawCellText(TCellPaintContext& ctx);
+  // The special content in ctx.Rect, which it may move (AdvGrid_GraphicsDraw.cpp).
+  void DrawCellGraphic(TCellPaintContext& ctx);
+  // The graphic of a cell and the room it takes, into the context (AdvGrid_Graphics.cpp).
+  void GetCellGraphicMetrics(int realCol, int ARow, TCellPaintContext& ctx);
+  void DrawCheckGlyph(TCanvas* canvas, const TRect& rect, bool checked, int triStateState,
+                      bool triState, AdvGrid::TControlStyle style, bool grayed, bool enabled);
+  void DrawRadioGroup(TCanvas* canvas, const TRect& rect, bool upward, int scale,
+                      AdvGrid::TControlStyle style, int ARow, int ACol, bool selected,
+                      TStrings* captions, bool inactive, bool horizontal, int index, int count);
+  static int ClampPercent(double value);
+  // Rich text through the hidden rich edit, made on first use.
+  void DrawCellRTF(int ACol, int ARow, const TRect& rect, TCanvas* canvas);
+  TRichEdit* GetRichEdit();
+  void CellToRich(int ACol, int ARow, TRichEdit* rich);
+  // The multi-column sort, in priority order; none until sorting provides it.
+  virtual AdvUtil::TSortIndexList* SortIndexList();
+  // The filter type of a column's filter-edit cell (its index in FilterEdit's type names).
+  virtual int FilterTypeOfColumn(int ACol);
+  // The hovered fixed cell and the mouse state over fixed cells, kept by the mouse handling.
+  TPoint HoverFixedCell{-1, -1};
+  bool FixedCellDown = false;
+  bool FixedDropDownDown = false;
+  int MovingColumn = -1;
+  // A left-button selection is being made.
+  bool MouseSelecting = false;
+  // Design time: real column numbers in row 0.
+  bool ShowColumnNumbers = true;
 
   // --- Hooks' settings and events (AdvGrid_Hooks.cpp) ---
   bool ExportUsesFloatFormat = true;
@@ -596,7 +772,6 @@ class TZozIvozedOrer : public TBaseGrid {
   X(TIntelliPan, IntelliPan, TIntelliPan::ipVertical)                         \
   X(bool, IntelliZoom, true)                                                  \
   X(TInvalidEntryIcon, InvalidEntryIcon, TInvalidEntryIcon::ieWarning)        \
-  X(TGridLook, Look, TGridLook::glXP)                                         \
   X(bool, Lookup, false)                                                      \
   X(bool, LookupCaseSensitive, false)                                         \
   X(bool, LookupHistory, false)                                               \
@@ -644,6 +819,15 @@ class TZozIvozedOrer : public TBaseGrid {
   void SetValidChars(const String& value) { FValidChars = value; }
   TColor BorderColor() const { return FBorderColor; }
   void SetBorderColor(TColor value);
+  // Setting a look resets the colours that go with it (AdvGrid_Looks.cpp).
+  TGridLook Look() const { return FLook; }
+  void SetLook(TGridLook value);
+  static String GetLookName(TGridLook look, const String& fallback = String());
+  void SetComponentStyle(int preset);
+  void SetColorTones(const TColorTones& tones);
+  const TColorTones& ColorTones() const { return FColorTones; }
+  bool ColorTonesActive() const { return FColorTones.Normal.Color != clNone; }
+  void AdaptToTheme();
   bool FilterActive() const { return FFilterActive; }
   bool IsWinXP() const { return FIsWinXP; }
   bool Win7OrLater() const { return FWin7OrLater; }
@@ -658,6 +842,10 @@ class TZozIvozedOrer : public TBaseGrid {
   TBalloonSettings* Balloon() const { return FBalloon.get(); }
   TBands* Bands() const { return FBands.get(); }
   TBackGround* BackGround() const { return FBackGround.get(); }
+  void SetBackGround(TBackGround* value);
+  TGridProgressAppearance* ProgressAppearance() const { return FProgressAppearance.get(); }
+  // The fixed-cell colours in use, kept by the control look and the looks and schemes.
+  TFixedLookColors& FixedLookColors() { return FFixedLook; }
   TCellNode* CellNode() const { return FCellNode.get(); }
   TColumnSize* ColumnSize() const { return FColumnSize.get(); }
   TControlLook* ControlLook() const { return FControlLook.get(); }
@@ -753,6 +941,10 @@ class TZozIvozedOrer : public TBaseGrid {
   TClipboardBeforePasteCellEvent OnClipboardBeforePasteWideCell;
   TClipboardAfterPasteCellEvent OnClipboardAfterPasteWideCell;
   TNotifyEvent OnEditingDone;
+  TCustomCellDrawEvent OnCustomCellBkgDraw;
+  TCustomCellDrawEvent OnCustomCellDraw;
+  TGridGradientEvent OnGetCellGradient;
+  TGridBorderPropEvent OnGetCellBorderProp;
 
   // ==========================================================================================
   // The virtual operations the string grid introduces, in slot order. Each has the grid's own
@@ -773,8 +965,9 @@ class TZozIvozedOrer : public TBaseGrid {
   virtual void SetInplaceEditText(const String& value);
   virtual void RestoreCellText();
   virtual bool IsDataEditing();
-  virtual bool ToggleCheckBox(int ACol, int ARow);
-  virtual bool ToggleRadioButton(int ACol, int ARow);
+  // With checkEditing the cell must be editable (unless the control look says always active).
+  virtual bool ToggleCheckBox(int ACol, int ARow, bool checkEditing = true);
+  virtual bool ToggleRadioButton(int ACol, int ARow, bool checkEditing = true);
   // Values, content and measuring.
   virtual void GetFloatFormat(int ACol, int ARow, bool& isFloat, String& floatFormat);
   virtual String GetDefaultFloatFormat(int ACol, int ARow);
@@ -1004,6 +1197,7 @@ class TZozIvozedOrer : public TBaseGrid {
   void Notification(TComponent* component, TOperation operation) override;
   void CreateWnd() override;
   void Resize() override;
+  void Paint() override;
   void CalcSizingState(int x, int y, TGridState& state, int& index, int& sizingPos,
                        int& sizingOfs, TGridDrawInfo& fixedInfo) override;
   TInplaceEdit* CreateEditor() override;
@@ -1056,6 +1250,16 @@ class TZozIvozedOrer : public TBaseGrid {
   void RestoreAfterFilter();
   // Measuring.
   void PrepareCellFont(int ACol, int ARow);
+  // Text painting steps.
+  bool BackGroundCovers(bool fixed) const;
+  void DrawTiles(TCanvas* canvas, const TRect& rect, int phaseX, int phaseY);
+  void DrawCellBackgrounds(TCellPaintContext& ctx, const TRect& rect, bool shownSelected);
+  void DrawTextByFormat(TCellPaintContext& ctx, TRect t, String& text, int format, int indent);
+  void DrawPlainText(TCellPaintContext& ctx, TRect t, String& text, int indent, bool sortIndicator,
+                     bool filterEdit);
+  void DrawButtonCell(TCellPaintContext& ctx, const TRect& r, int x, int y, bool enabledCell);
+  void DrawRotatedText(TCellPaintContext& ctx, const TRect& rect);
+  void DrawNodeCell(TCellPaintContext& ctx, const TRect& rect);
   int LimitWidth(int width) const;
   int LimitHeight(int height) const;
 
@@ -1167,6 +1371,19 @@ class TZozIvozedOrer : public TBaseGrid {
   std::unique_ptr<TStringList> FFilterValues;
   std::unique_ptr<TFilterEdit> FFilterEdit;
   TGridEditState FEditState;
+  TGridLook FLook = TGridLook::glXP;
+  TFixedLookColors FFixedLook;
+  std::unique_ptr<TGridProgressAppearance> FProgressAppearance =
+      std::make_unique<TGridProgressAppearance>();
+  TColorTones FColorTones{{clNone, clNone, clNone}, {clNone, clNone, clNone},
+                          {clNone, clNone, clNone}, {clNone, clNone, clNone},
+                          {clNone, clNone, clNone}};
+  uint8_t FStylePreset = 0;
+  // Owned as a component of the grid; never shown.
+  TRichEdit* FRichEdit = nullptr;
+  int FLastTheme = 10;
+  // Set while GetCellDefaults asks for a new cell's colours: the disabled font colour stays out.
+  bool FComputingDefaults = false;
 
   TCustomImageList* FGridImages = nullptr;
   TPopupMenu* FFixedDropDownMenu = nullptr;

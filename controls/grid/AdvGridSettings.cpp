@@ -13,26 +13,6 @@ void AssignFrom(T* target, TPersistent* source, Copy copy) {
 
 }  // namespace
 
-void TControlLook::Assign(TPersistent* source) {
-  AssignFrom(this, source, [this](TControlLook& o) {
-    FControlStyle = o.FControlStyle;
-    FDropDownAlwaysVisible = o.FDropDownAlwaysVisible;
-    FSpinButtonsAlwaysVisible = o.FSpinButtonsAlwaysVisible;
-    if (OnChange) OnChange(this);
-  });
-}
-
-void TBackGround::Assign(TPersistent* source) {
-  AssignFrom(this, source, [this](TBackGround& o) {
-    FDisplay = o.FDisplay;
-    FCells = o.FCells;
-    FColor = o.FColor;
-    FColorTo = o.FColorTo;
-    FLeft = o.FLeft;
-    FTop = o.FTop;
-  });
-}
-
 void TFloatingFooter::Assign(TPersistent* source) {
   AssignFrom(this, source, [this](TFloatingFooter& o) {
     FVisible = o.FVisible;
@@ -44,7 +24,13 @@ void TFloatingFooter::Assign(TPersistent* source) {
 }
 
 void TAutoColor::Assign(TPersistent* source) {
-  AssignFrom(this, source, [this](TAutoColor& o) { FEnabled = o.FEnabled; });
+  AssignFrom(this, source, [this](TAutoColor& o) {
+    FEnabled = o.FEnabled;
+    FNegativeTextColor = o.FNegativeTextColor;
+    FNegativeBkgColor = o.FNegativeBkgColor;
+    FPositiveTextColor = o.FPositiveTextColor;
+    FPositiveBkgColor = o.FPositiveBkgColor;
+  });
 }
 
 void TBalloonSettings::Assign(TPersistent* source) {
@@ -99,6 +85,11 @@ void TCellGraphic::Assign(TPersistent* source) {
     CellErrFrom = o.CellErrFrom;
     CellErrLen = o.CellErrLen;
     CellText = o.CellText;
+    Color = o.Color;
+    Color2 = o.Color2;
+    Color3 = o.Color3;
+    Color4 = o.Color4;
+    StretchMode = o.StretchMode;
   });
 }
 

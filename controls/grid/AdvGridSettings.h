@@ -1,42 +1,15 @@
 // Settings objects of the string grid that its painting, hint and scrolling units complete: the
-// control look, the background, the floating footer, automatic colours, balloons, modified-row
-// marks and drag scrolling. Each holds the fields the grid core reads, with their defaults, and
-// copies itself from an object of its own class; any other source is ignored.
+// floating footer, automatic colours, balloons, modified-row marks and drag scrolling (the look
+// and the background are in AdvGridLook.h). Each holds the fields the grid core reads, with their
+// defaults, and copies itself from an object of its own class; any other source is ignored.
 #pragma once
 
 #include <cstdint>
 
 #include "controls/grid/AdvGridData.h"
+#include "controls/grid/AdvGridLook.h"
 #include "platform/gdi/Colors.h"
 #include "platform/rtl/Persistent.h"
-
-// The look of the grid's controls; named apart from the class library's control style set.
-namespace AdvGrid {
-enum class TControlStyle : uint8_t { csClassic, csFlat, csWinXP, csMorvane, csQex, csGlyph, csTheme };
-}  // namespace AdvGrid
-
-class TControlLook : public TPersistent {
-  ADVGRID_FIELD(AdvGrid::TControlStyle, ControlStyle, AdvGrid::TControlStyle::csTheme)
-  ADVGRID_FIELD(bool, DropDownAlwaysVisible, false)
-  ADVGRID_FIELD(bool, SpinButtonsAlwaysVisible, false)
- public:
-  void Assign(TPersistent* source) override;
-  TNotifyEvent OnChange;
-};
-
-enum class TBackGroundDisplay : uint8_t { bdTile, bdFixed, bdGradientHorz, bdGradientVert };
-enum class TBackGroundCells : uint8_t { bcNormal, bcFixed, bcAll };
-
-class TBackGround : public TPersistent {
-  ADVGRID_FIELD(TBackGroundDisplay, Display, TBackGroundDisplay::bdTile)
-  ADVGRID_FIELD(TBackGroundCells, Cells, TBackGroundCells::bcNormal)
-  ADVGRID_FIELD(TColor, Color, clWhite)
-  ADVGRID_FIELD(TColor, ColorTo, clNone)
-  ADVGRID_FIELD(int, Left, 0)
-  ADVGRID_FIELD(int, Top, 0)
- public:
-  void Assign(TPersistent* source) override;
-};
 
 enum class TFooterStyle : uint8_t { fsFixedLastRow, fsColumnPreview, fsCustomPreview, fsCustomPaint };
 
@@ -52,8 +25,13 @@ class TFloatingFooter : public TPersistent {
   void Assign(TPersistent* source) override;
 };
 
+// Text and background colours of number cells, by sign; clNone leaves a colour alone.
 class TAutoColor : public TPersistent {
   ADVGRID_FIELD(bool, Enabled, false)
+  ADVGRID_FIELD(TColor, NegativeTextColor, clNone)
+  ADVGRID_FIELD(TColor, NegativeBkgColor, clNone)
+  ADVGRID_FIELD(TColor, PositiveTextColor, clNone)
+  ADVGRID_FIELD(TColor, PositiveBkgColor, clNone)
  public:
   void Assign(TPersistent* source) override;
 };

@@ -38,26 +38,6 @@ void TZozIvozedOrer::PrepareCellFont(int ACol, int ARow) {
   if (FZoomStep != 0) font->SetSize(font->Size() + FZoomStep);
 }
 
-TSize TZozIvozedOrer::GetCellTextExtent(int ACol, int ARow, bool wordWrap) {
-  const String text = HtmlToPlainText(GetCellText(ACol, ARow));
-  if (text.empty()) return {0, 0};
-  uint32_t format = DT_CALCRECT | DT_NOPREFIX;
-  TRect r{0, 0, 4096, 20};
-  if (wordWrap) {
-    format |= DT_WORDBREAK;
-    const int displCol = GetDisplCol(ACol);
-    const int width = displCol < ColCount() ? ColWidths(displCol) : DefaultColWidth();
-    r.Right = std::max(width - GetHorzTextPadding(), 1);
-  }
-  DrawText(Canvas()->Handle(), text, r, format);
-  return {r.Right - r.Left, r.Bottom - r.Top};
-}
-
-// Special content has no size of its own until the graphics are drawn by the grid.
-TPoint TZozIvozedOrer::GetCellSize(int, int) { return {0, 0}; }
-TPoint TZozIvozedOrer::CalcCellSize(int, int, int) { return {0, 0}; }
-TPoint TZozIvozedOrer::CalcCellSizeInArea(int, int, const TRect&) { return {0, 0}; }
-
 bool TZozIvozedOrer::IsSortIndicatorRow(int ACol, int ARow) {
   int row = ARow;
   if (IsMergedCell(ACol, ARow)) {

@@ -164,7 +164,7 @@ void TZozIvozedOrer::CreateOwnedObjects() {
   FSortSettings->FixedRowsOf = [this] { return FixedRows(); };
   FDragDropSettings = std::make_unique<TDragDropSettings>();
   FDragScrollOptions = std::make_unique<TDragScrollOptions>();
-  FControlLook = std::make_unique<TControlLook>();
+  FControlLook = std::make_unique<TControlLook>(this);
   FNavigation = std::make_unique<TNavigation>();
   FNavigation->OnChange = [this](TObject* sender) { AdjustNavigation(sender); };
   FColumnSize = std::make_unique<TColumnSize>(this);
@@ -199,7 +199,11 @@ void TZozIvozedOrer::CreateOwnedObjects() {
   FRowOrigin = std::make_unique<AdvUtil::TSortIndexList>();
   FMergedColumns = std::make_unique<AdvUtil::TIntList>(0, 0);
   FRowIndicator = std::make_unique<TBitmap>();
-  FBackGround = std::make_unique<TBackGround>();
+  FBackGround = std::make_unique<TBackGround>(this);
+  FProgressAppearance->OnChange = [this](TObject*) { Invalidate(); };
+  // The look starts as glXP without applying it: white to button face.
+  FFixedLook.Normal.From = static_cast<TColor>(0xFFFFFF);
+  FFixedLook.Normal.To = static_cast<TColor>(ColorToRGB(clBtnFace));
   FCellControls = std::make_unique<AdvUtil::TControlList>();
   FSyncGrid = std::make_unique<TSyncGrid>(this);
   FFilter = std::make_unique<TFilter>();

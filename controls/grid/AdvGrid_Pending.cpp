@@ -34,8 +34,6 @@ void TZozIvozedOrer::SetCellFromEditor(int ACol, int ARow, const String& value) 
 void TZozIvozedOrer::AdjustKeySelection() {}
 void TZozIvozedOrer::RestoreCellText() {}
 bool TZozIvozedOrer::IsDataEditing() { return false; }
-bool TZozIvozedOrer::ToggleCheckBox(int, int) { return false; }
-bool TZozIvozedOrer::ToggleRadioButton(int, int) { return false; }
 void TZozIvozedOrer::GetEditorProp(int, int, TEditLink*) {}
 void TZozIvozedOrer::RememberCellValue(int ACol, int ARow) {
   FEditState.EditCol = ACol;
@@ -94,7 +92,6 @@ void TZozIvozedOrer::RecalcColumnFooter(int ACol, int) { UpdateFooter(ACol); }
 String TZozIvozedOrer::GetPrintPageNum(int pageNr) { return IntToStr(pageNr); }
 void TZozIvozedOrer::PaintDesignHelper(TCanvas*) {}
 void TZozIvozedOrer::ShowDesignHelperMenu() {}
-void TZozIvozedOrer::SetColorScheme(int) {}
 
 // --- Overrides of the base grid that painting completes --------------------------------------------
 
@@ -104,14 +101,6 @@ bool TZozIvozedOrer::IsFixed(int ACol, int ARow) {
 }
 
 void TZozIvozedOrer::FooterChanged() { UpdateFooter(-1); }
-
-void TZozIvozedOrer::GetCellDefaults(int ACol, int ARow, TCellLook& look) {
-  TBaseGrid::GetCellDefaults(ACol, ARow, look);
-  if (IsFixed(GetDisplCol(ACol), ARow) || FBands->Active()) {
-    if (look.Brush) look.Brush->SetColor(clNone);
-    look.ColorTo = clNone;
-  }
-}
 
 void TZozIvozedOrer::UpdateCellControl(int ACol, int ARow) {
   TBaseGrid::UpdateCellControl(ACol, ARow);

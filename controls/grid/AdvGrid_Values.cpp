@@ -101,6 +101,7 @@ void TZozIvozedOrer::SetCellDate(int ACol, int ARow, TDateTime value) {
 
 TCellGraphic* TZozIvozedOrer::GetCellGraphic(int ACol, int ARow) {
   if (ACol < 0 || ARow < 0) return nullptr;
+  if (ACol == 0 && FMouseActions->HotmailRowSelect()) return SharedRowCheckGraphic(ARow);
   TCellProperties* props = GetGridObject(ACol, ARow);
   return props ? dynamic_cast<TCellGraphic*>(props->Graphic()) : nullptr;
 }

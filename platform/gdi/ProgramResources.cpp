@@ -129,6 +129,50 @@ TRasterImage FilterGlyph() {
   return p.Image;
 }
 
+// The filter-edit menu's seven icons: a text bar (the cell's value) and where the condition
+// looks in it, then equal, not equal and clear.
+enum class TFilterIcon { StartsWith, EndsWith, Contains, NotContains, Equal, NotEqual, Clear };
+
+TRasterImage FilterTypeIcon(TFilterIcon kind) {
+  TPainter p(16, 16, kKey);
+  auto bar = [&](int left, int right, uint32_t c) { p.Fill(left, 6, right, 10, c); };
+  switch (kind) {
+    case TFilterIcon::StartsWith:
+      p.Frame(1, 5, 15, 11, kGrey);
+      bar(2, 8, kBlue);
+      break;
+    case TFilterIcon::EndsWith:
+      p.Frame(1, 5, 15, 11, kGrey);
+      bar(8, 14, kBlue);
+      break;
+    case TFilterIcon::Contains:
+      p.Frame(1, 5, 15, 11, kGrey);
+      bar(5, 11, kBlue);
+      break;
+    case TFilterIcon::NotContains:
+      p.Frame(1, 5, 15, 11, kGrey);
+      bar(5, 11, kLight);
+      p.Line(3, 13, 13, 3, 0xFFC00000);
+      break;
+    case TFilterIcon::Equal:
+      p.Fill(3, 5, 13, 7, kBlack);
+      p.Fill(3, 9, 13, 11, kBlack);
+      break;
+    case TFilterIcon::NotEqual:
+      p.Fill(3, 5, 13, 7, kBlack);
+      p.Fill(3, 9, 13, 11, kBlack);
+      p.Line(5, 13, 11, 2, 0xFFC00000);
+      break;
+    case TFilterIcon::Clear:
+      for (int k = 0; k < 2; ++k) {
+        p.Line(4 + k, 4, 11 + k, 11, 0xFFC00000);
+        p.Line(11 + k, 4, 4 + k, 11, 0xFFC00000);
+      }
+      break;
+  }
+  return p.Image;
+}
+
 TRasterImage NodeGlyph(bool expanded) {
   TPainter p(9, 9, kKey);
   p.Fill(0, 0, 9, 9, kWhite);
@@ -329,6 +373,13 @@ TMakers& Images() {
     made[u"asgspinup"] = [] { return SpinArrow(true); };
     made[u"asgspindown"] = [] { return SpinArrow(false); };
     made[u"asgfilt"] = FilterGlyph;
+    made[u"qexgrdstartswith"] = [] { return FilterTypeIcon(TFilterIcon::StartsWith); };
+    made[u"qexgrdendswith"] = [] { return FilterTypeIcon(TFilterIcon::EndsWith); };
+    made[u"qexgrdcontains"] = [] { return FilterTypeIcon(TFilterIcon::Contains); };
+    made[u"qexgrdnotcontains"] = [] { return FilterTypeIcon(TFilterIcon::NotContains); };
+    made[u"qexgrdequal"] = [] { return FilterTypeIcon(TFilterIcon::Equal); };
+    made[u"qexgrdnotequal"] = [] { return FilterTypeIcon(TFilterIcon::NotEqual); };
+    made[u"qexgrdclear"] = [] { return FilterTypeIcon(TFilterIcon::Clear); };
     made[u"xpnodec"] = [] { return NodeGlyph(false); };
     made[u"xpnodeo"] = [] { return NodeGlyph(true); };
     made[u"asgleafclose"] = [] { return LeafGlyph(false); };

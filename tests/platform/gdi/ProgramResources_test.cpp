@@ -20,7 +20,9 @@ TEST(ProgramResources, EveryNamedGlyphIsThereAtItsSize) {
       {u"INTLI2", 32, 32},         {u"INTLI3", 32, 32},         {u"QEX_BOOK", 16, 16},
       {u"QEX_CUT", 16, 16},        {u"QEX_COPY", 16, 16},       {u"QEX_PASTE", 16, 16},
       {u"QEX_UNDO", 16, 16},       {u"QEX_REDO", 16, 16},       {u"AC_MINIARROW_DOWN", 7, 6},
-      {u"AC_MINIARROW_UP", 7, 6},
+      {u"AC_MINIARROW_UP", 7, 6},  {u"QEXGRDSTARTSWITH", 16, 16}, {u"QEXGRDENDSWITH", 16, 16},
+      {u"QEXGRDCONTAINS", 16, 16}, {u"QEXGRDNOTCONTAINS", 16, 16}, {u"QEXGRDEQUAL", 16, 16},
+      {u"QEXGRDNOTEQUAL", 16, 16}, {u"QEXGRDCLEAR", 16, 16},
   };
   for (const Case& c : cases) {
     TRasterImage image;
@@ -32,6 +34,15 @@ TEST(ProgramResources, EveryNamedGlyphIsThereAtItsSize) {
     int ink = 0;
     for (uint32_t p : image.Argb) ink += p != background;
     EXPECT_GT(ink, 3) << UTF8Encode(c.name);
+  }
+  // The filter types' icons tell themselves apart.
+  std::vector<std::vector<uint32_t>> icons;
+  for (const char16_t* name : {u"QEXGRDSTARTSWITH", u"QEXGRDENDSWITH", u"QEXGRDCONTAINS",
+                               u"QEXGRDNOTCONTAINS", u"QEXGRDEQUAL", u"QEXGRDNOTEQUAL", u"QEXGRDCLEAR"}) {
+    TRasterImage image;
+    ASSERT_TRUE(FindResourceImage(name, image));
+    EXPECT_EQ(std::count(icons.begin(), icons.end(), image.Argb), 0) << UTF8Encode(name);
+    icons.push_back(image.Argb);
   }
   // Check boxes and radio buttons in two looks and four states, all different.
   std::vector<std::vector<uint32_t>> seen;

@@ -1,0 +1,464 @@
+// The string grid's painting seen through its drawing calls and, for a few points, its pixels: the
+// order of a cell's content and events, header faces per look, the header drop-down button, the
+// focus rectangle, sort indicators, the area outside the cells, the flat border and sizing lines.
+#include <algorithm>
+#include <string>
+
+#include "controls/grid/AdvUtil.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
+#include "platform/gdi/DrawingLog.h"
+#include "platform/gdi/ImgList.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/win/WinApi.h"
+#include "tests/controls/grid/AdvGridTestSupport.h"
+
+namespace advgridtest {
+namespace {
+
+// A grid whose data-operation hooks answer as the sorting and filtering units will.
+class TPaintGrid : public TZozIvozedOrer {
+ public:
+  explicit TPaintGrid(TComponent* owner) : TZozIvozedOrer(owner) {}
+  bool DropDownAllowed = false;
+  AdvUtil::TSortIndexList Sorted;
+  bool UseSorted = false;
+  bool CanShowFixedDropDown(int, int) override { return DropDownAllowed; }
+  AdvUtil::TSortIndexList* SortIndexList() override { return UseSorted ? &Sorted : nullptr; }
+  using TCustomControl::Canvas;
+};
+
+class GridPaint : public uitest::TUiTest {
+ public:
+  GridPaint() {
+    Application->CreateForm(Form);
+    Form->SetBounds(40, 40, 620, 420);
+    Form->SetColor(clWhite);
+    Grid = new TPaintGrid(Form);
+    Grid->SetParent(Form);
+    Grid->SetScrollBars(ssNone);
+    Grid->SetBounds(10, 10, 500, 300);
+    Grid->SetColCount(6);
+    Grid->SetRowCount(12);
+    for (int c = 0; c < 6; ++c)
+      for (int r = 0; r < 12; ++r)
+        Grid->SetGridCell(c, r, r == 0 ? u"Заголовок" : u"Ячейка " + IntToStr(c * 100 + r));
+    Form->Show();
+  }
+  void PaintAll() {
+    Log.Clear();
+    SetWindowPaintLog(Grid->Handle(), &Log);
+    Grid->Invalidate();
+    Grid->Update();
+    SetWindowPaintLog(Grid->Handle(), nullptr);
+  }
+  // The colour the screen shows at a point of the grid, 0x00BBGGRR as TColor keeps it.
+  TColor PixelAt(int x, int y) {
+    Grid->Invalidate();
+    Application->ProcessMessages();
+    TRect window;
+    GetWindowRect(Form->Handle(), &window);
+    const TPoint screen = Grid->ClientToScreen({x, y});
+    const uint32_t argb = Script().ShownPixel(Form->Handle(), screen.X - window.Left, screen.Y - window.Top);
+    return static_cast<TColor>(((argb & 0xFF) << 16) | (argb & 0xFF00) | ((argb >> 16) & 0xFF));
+  }
+  // Calls inside a rectangle, by name.
+  int CountIn(const std::string& name, const TRect& r) const {
+    int n = 0;
+    for (const TDrawingCall& call : Log.Named(name)) {
+      const TRect a = call.ArgRect();
+      if (a.Left >= r.Left && a.Top >= r.Top && a.Right <= r.Right && a.Bottom <= r.Bottom) ++n;
+    }
+    return n;
+  }
+  TForm* Form = nullptr;
+  TPaintGrid* Grid = nullptr;
+  TDrawingLog Log;
+};
+
+bool Near(TColor a, TColor b, int tolerance = 6) {
+  for (int shift = 0; shift <= 16; shift += 8)
+    if (std::abs(((a >> shift) & 0xFF) - ((b >> shift) & 0xFF)) > tolerance) return false;
+  return true;
+}
+
+TEST_F(GridPaint, ContentOrderAndEventsPerLook) {
+  struct Case {
+    TGridLook look;
+    bool whiteTopLine;  // the XP edges inside the header
+    bool whiteFrame;    // the Vista frame around the header face
+    bool raisedEdges;   // the classic edges
+  };
+  for (const Case& c : {Case{TGridLook::glXP, true, false, false},
+                        Case{TGridLook::glVista, false, true, false},
+                        Case{TGridLook::glClassic, false, false, true}}) {
+    SCOPED_TRACE(UTF8Encode(TZozIvozedOrer::GetLookName(c.look)));
+    Grid->SetLook(c.look);
+    std::vector<std::string> events;
+    size_t textAt = 0, bkgAt = 0;
+    auto note = [&](const char* name) { events.push_back(name); };
+    Grid->OnCustomCellBkgDraw = [&](TObject*, TCanvas*, int col, int row, TGridDrawState, TRect, bool) {
+      if (col == 2 && row == 0) {
+        note("bkg");
+        bkgAt = Log.Calls().size();
+      }
+    };
+    Grid->OnGetCellBorder = [&](TObject*, int row, int col, TPen*, TCellBorders& b) {
+      if (col == 2 && row == 0) {
+        note("border");
+        textAt = Log.Calls().size();
+        b = TCellBorders{TCellBorder::cbBottom};
+      }
+    };
+    Grid->OnGetCellBorderProp = [&](TObject*, int row, int col, TPen*, TPen*, TPen*, TPen*) {
+      if (col == 2 && row == 0) note("borderProp");
+    };
+    Grid->OnDrawCell = [&](TObject*, int col, int row, TRect, TGridDrawState) {
+      if (col == 2 && row == 0) note("drawCell");
+    };
+    Grid->OnCustomCellDraw = [&](TObject*, TCanvas*, int col, int row, TGridDrawState, TRect, bool) {
+      if (col == 2 && row == 0) note("custom");
+    };
+    PaintAll();
+    EXPECT_EQ(events, (std::vector<std::string>{"bkg", "border", "borderProp", "drawCell", "custom"}));
+    // The header text lies between the background event and the borders.
+    bool textBetween = false;
+    for (size_t i = bkgAt; i < textAt && i < Log.Calls().size(); ++i)
+      if (Log.Calls()[i].Name == "DrawText" && Log.Calls()[i].Text == u"Заголовок") textBetween = true;
+    EXPECT_TRUE(textBetween) << Log.Dump();
+    const TRect header = Grid->CellRect(2, 0);
+    bool whiteTop = false, frame = false;
+    for (const TDrawingCall& call : Log.Named("LineTo"))
+      if (call.PenColor == ColorToRGB(clWhite) && call.Args[1] == header.Top + 1 &&
+          call.Args[3] == header.Top + 1 && call.Args[0] > header.Left && call.Args[0] < header.Right)
+        whiteTop = true;
+    for (const TDrawingCall& call : Log.Named("FrameRect"))
+      if (call.BrushColor == ColorToRGB(clWhite) && call.ArgRect().Left == header.Left &&
+          call.ArgRect().Top == header.Top)
+        frame = true;
+    EXPECT_EQ(whiteTop, c.whiteTopLine);
+    EXPECT_EQ(frame, c.whiteFrame) << Log.Dump();
+    EXPECT_EQ(CountIn("DrawEdge", TRect{header.Left - 2, header.Top - 2, header.Right + 2,
+                                        header.Bottom + 2}) > 0,
+              c.raisedEdges);
+  }
+}
+
+TEST_F(GridPaint, HeaderBackgroundsFollowTheLook) {
+  Grid->SetFixedColor(clSilver);
+  struct Case {
+    TGridLook look;
+    TColor first;  // the colour the header background is filled with first
+  };
+  const TColor white = clWhite;
+  for (const Case& c : {Case{TGridLook::glStandard, clBtnFace}, Case{TGridLook::glSoft, clBtnFace},
+                        Case{TGridLook::glClassic, clBtnFace}, Case{TGridLook::glListView, clBtnFace},
+                        Case{TGridLook::glXP, white}, Case{TGridLook::glQex, white},
+                        Case{TGridLook::glWin7, static_cast<TColor>(0xFDFCFA)},
+                        Case{TGridLook::glOffice2007, static_cast<TColor>(0xFBF9F6)},
+                        Case{TGridLook::glVista, white}}) {
+    SCOPED_TRACE(static_cast<int>(c.look));
+    Grid->SetLook(c.look);
+    PaintAll();
+    const TRect header = Grid->CellRect(3, 0);
+    const TDrawingCall* first = nullptr;
+    for (const TDrawingCall& call : Log.Calls())
+      if ((call.Name == "FillRect" || call.Name == "Rectangle") && call.ArgRect().Left >= header.Left &&
+          call.ArgRect().Top >= header.Top && call.ArgRect().Right <= header.Right + 1 &&
+          call.ArgRect().Left < header.Right && call.ArgRect().Top < header.Bottom) {
+        first = &call;
+        break;
+      }
+    ASSERT_NE(first, nullptr) << Log.Dump();
+    EXPECT_EQ(first->BrushColor, ColorToRGB(c.first)) << Log.Dump();
+  }
+  // The list-view header is a button-face rectangle with a white pen (no visual style here).
+  Grid->SetLook(TGridLook::glListView);
+  PaintAll();
+  bool listView = false;
+  for (const TDrawingCall& call : Log.Named("Rectangle"))
+    if (call.BrushColor == ColorToRGB(clBtnFace) && call.PenColor == ColorToRGB(clWhite)) listView = true;
+  EXPECT_TRUE(listView);
+  // glCustom keeps the gradient set through the control look.
+  Grid->SetLook(TGridLook::glCustom);
+  Grid->ControlLook()->SetFixedGradientFrom(clYellow);
+  PaintAll();
+  bool custom = false;
+  for (const TDrawingCall& call : Log.Calls())
+    if (call.BrushColor == ColorToRGB(clYellow)) custom = true;
+  EXPECT_TRUE(custom);
+}
+
+TEST_F(GridPaint, TheHeaderDropDownButtonTakesSixteenPixels) {
+  Grid->SetHoverFixedCells(THoverFixedCells::hfAll);
+  Grid->ControlLook()->SetFixedDropDownButton(true);
+  Grid->DropDownAllowed = true;
+  Grid->HoverFixedCell = {2, 0};
+  Grid->FixedCellDown = true;
+  Grid->FixedDropDownDown = true;
+  TRect captionRect;
+  Grid->OnCustomCellDraw = [&](TObject*, TCanvas*, int col, int row, TGridDrawState, TRect r, bool) {
+    if (col == 2 && row == 0) captionRect = r;
+  };
+  PaintAll();
+  // The content of a header cell ends one pixel before its right edge.
+  TRect header = Grid->CellRect(2, 0);
+  header.Right -= 1;
+  const TFixedLookColors& colors = Grid->FixedLookColors();
+  // The pressed button part gets the down colours, the caption part the hover colours.
+  bool downButton = false, hoverCaption = false, separator = false, arrow = false;
+  for (const TDrawingCall& call : Log.Calls()) {
+    const TRect a = call.ArgRect();
+    if ((call.Name == "FillRect" || call.Name == "Rectangle") && a.Left == header.Right - 16 &&
+        call.BrushColor == ColorToRGB(colors.Down.From))
+      downButton = true;
+    if ((call.Name == "FillRect" || call.Name == "Rectangle") && a.Left == header.Left &&
+        a.Right == header.Right - 16 && call.BrushColor == ColorToRGB(colors.Hover.From))
+      hoverCaption = true;
+    if (call.Name == "LineTo" && call.Args[0] == header.Right - 16 && call.Args[2] == header.Right - 16 &&
+        call.PenColor == ColorToRGB(colors.Down.Border))
+      separator = true;
+    if (call.Name == "Polygon" && call.Args.size() >= 2 && call.Args[0] > header.Right - 16) arrow = true;
+  }
+  EXPECT_TRUE(downButton) << Log.Dump();
+  EXPECT_TRUE(hoverCaption);
+  EXPECT_TRUE(separator);
+  EXPECT_TRUE(arrow);
+  EXPECT_EQ(captionRect.Right, header.Right) << "the rect is whole again for the owner draw";
+  // Without permission: no button.
+  Grid->DropDownAllowed = false;
+  PaintAll();
+  for (const TDrawingCall& call : Log.Named("LineTo"))
+    EXPECT_FALSE(call.Args[0] == header.Right - 16 && call.Args[2] == header.Right - 16 &&
+                 call.Args[1] < header.Bottom);
+}
+
+TEST_F(GridPaint, TheFocusRectangleOnlyForAFocusedCellWithoutRowSelect) {
+  Grid->SetCol(2);
+  Grid->SetRow(3);
+  auto* other = new TEdit(Form);
+  other->SetParent(Form);
+  other->SetBounds(520, 10, 80, 20);
+  struct Case {
+    const char* name;
+    bool focus, rowSelect, hide;
+    int expected;
+  };
+  for (const Case& c : {Case{"focused", true, false, false, 1}, Case{"row select", true, true, false, 0},
+                        Case{"no focus", false, false, false, 0}, Case{"hidden", true, false, true, 0}}) {
+    SCOPED_TRACE(c.name);
+    if (c.focus)
+      Grid->SetFocus();
+    else
+      other->SetFocus();
+    TGridOptions options = Grid->Options();
+    if (c.rowSelect)
+      options.Include(goRowSelect);
+    else
+      options.Exclude(goRowSelect);
+    Grid->SetOptions(options);
+    Grid->SetHideFocusRect(c.hide);
+    PaintAll();
+    const std::vector<TDrawingCall> rects = Log.Named("DrawFocusRect");
+    EXPECT_EQ(static_cast<int>(rects.size()), c.expected) << Log.Dump();
+    if (!rects.empty()) {
+      const TRect cell = Grid->CellRect(2, 3);
+      EXPECT_TRUE(rects[0].ArgRect().Left >= cell.Left - 1 && rects[0].ArgRect().Right <= cell.Right);
+    }
+  }
+}
+
+TEST_F(GridPaint, SortIndicatorsWithTheirIndexNumbers) {
+  Grid->SortSettings()->SetShow(true);
+  Grid->SortSettings()->SetRow(0);
+  Grid->SortSettings()->SetColumn(1);
+  Grid->UseSorted = true;
+  Grid->Sorted.AddIndex(1, true);
+  Grid->Sorted.AddIndex(3, false);
+  Grid->Sorted.AddIndex(4, true);
+  Grid->SortSettings()->SetIndexShow(true);
+  PaintAll();
+  std::vector<String> numbers;
+  for (const TDrawingCall& call : Log.Named("ExtTextOut")) numbers.push_back(call.Text);
+  EXPECT_EQ(numbers, (std::vector<String>{u"1", u"2", u"3"})) << Log.Dump();
+  // Without the index numbers only the first sorted column shows its arrow.
+  Grid->SortSettings()->SetIndexShow(false);
+  PaintAll();
+  // An ascending arrow's base: a white line eight pixels wide.
+  auto arrowIn = [&](int col) {
+    const TRect header = Grid->CellRect(col, 0);
+    for (const TDrawingCall& call : Log.Named("LineTo"))
+      if (call.PenColor == ColorToRGB(clWhite) && call.Args[1] == call.Args[3] &&
+          call.Args[2] - call.Args[0] == 8 && call.Args[0] > header.Left && call.Args[2] < header.Right &&
+          call.Args[1] < header.Bottom)
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(arrowIn(1)) << Log.Dump();
+  EXPECT_FALSE(arrowIn(3));
+  EXPECT_FALSE(arrowIn(4));
+  EXPECT_FALSE(arrowIn(2));
+  // One data row is not enough to sort.
+  Grid->SetRowCount(2);
+  PaintAll();
+  EXPECT_FALSE(arrowIn(1));
+}
+
+TEST_F(GridPaint, TheAreaOutsideTheCellsStopsAtTheFooters) {
+  Grid->SetColCount(3);
+  Grid->SetRowCount(4);
+  Grid->BackGround()->SetDisplay(TBackGroundDisplay::bdGradientVert);
+  Grid->BackGround()->SetColor(clRed);
+  Grid->BackGround()->SetColorTo(clBlue);
+  const TRect lastCell = Grid->CellRect(2, 3);
+  // Right of the last column and below the last row, the gradient; the cells keep their colour.
+  EXPECT_NE(PixelAt(lastCell.Right + 40, 20), Grid->Color());
+  EXPECT_TRUE(Near(PixelAt(lastCell.Right + 40, 2), clRed, 20)) << std::hex << PixelAt(lastCell.Right + 40, 2);
+  EXPECT_TRUE(Near(PixelAt(lastCell.Right + 40, 296), clBlue, 20));
+  const TColor below = PixelAt(20, lastCell.Bottom + 20);
+  EXPECT_NE(below, clWhite);
+  // Data cells show the gradient behind their text too, unless only fixed cells take it.
+  EXPECT_FALSE(Near(PixelAt(lastCell.Right - 4, lastCell.Top + 2), clWhite, 2));
+  Grid->BackGround()->SetCells(TBackGroundCells::bcFixed);
+  EXPECT_TRUE(Near(PixelAt(lastCell.Right - 4, lastCell.Top + 2), clWhite, 2));
+  EXPECT_TRUE(Near(PixelAt(lastCell.Right + 40, 296), clBlue, 20)) << "the outside area still";
+  // The search footer's 32 pixels and the floating footer's strip stay the window's.
+  Grid->SearchFooter()->SetVisible(true);
+  Grid->FloatingFooter()->SetVisible(true);
+  Grid->FloatingFooter()->SetHeight(20);
+  PaintAll();
+  const int clientBottom = Grid->ClientHeight();
+  for (const TDrawingCall& call : Log.Calls())
+    if (call.Clipped && call.ClipBox.Left >= lastCell.Right) {
+      EXPECT_LE(call.ClipBox.Bottom, clientBottom - 52) << Log.Dump();
+    }
+  // Without an end colour the gradient display leaves the area alone.
+  Grid->SearchFooter()->SetVisible(false);
+  Grid->FloatingFooter()->SetVisible(false);
+  Grid->BackGround()->SetColorTo(clNone);
+  EXPECT_FALSE(Near(PixelAt(lastCell.Right + 40, 296), clBlue, 20));
+}
+
+TEST_F(GridPaint, TheFlatBorderPerLookAndSetting) {
+  struct Case {
+    const char* name;
+    TGridLook look;
+    bool flat;
+    TColor color;
+    bool drawn;
+  };
+  for (const Case& c : {Case{"xp", TGridLook::glXP, false, clRed, true},
+                        Case{"standard", TGridLook::glStandard, false, clRed, false},
+                        Case{"flat", TGridLook::glXP, true, clRed, false},
+                        Case{"no colour", TGridLook::glXP, false, clNone, false},
+                        Case{"custom", TGridLook::glCustom, false, clRed, false}}) {
+    SCOPED_TRACE(c.name);
+    Grid->SetLook(c.look);
+    Grid->SetFlat(c.flat);
+    Grid->SetBorderColor(c.color);
+    Grid->Repaint();
+    Form->Repaint();
+    Application->ProcessMessages();
+    Grid->PaintBorder();
+    TRect window;
+    GetWindowRect(Form->Handle(), &window);
+    TRect gridWindow;
+    GetWindowRect(Grid->Handle(), &gridWindow);
+    const uint32_t argb = Script().ShownPixel(Form->Handle(), gridWindow.Left - window.Left + 1,
+                                              gridWindow.Top - window.Top + 5);
+    const bool red = (argb & 0xFFFFFF) == 0xFF0000;
+    EXPECT_EQ(red, c.drawn) << std::hex << argb;
+  }
+}
+
+TEST_F(GridPaint, ASizingLineDrawnTwiceLeavesNoTrace) {
+  const int x = Grid->CellRect(2, 3).Left + 7;
+  Grid->Invalidate();
+  Application->ProcessMessages();
+  auto shown = [&](int y) {
+    TRect window;
+    GetWindowRect(Form->Handle(), &window);
+    const TPoint screen = Grid->ClientToScreen({x, y});
+    return Script().ShownPixel(Form->Handle(), screen.X - window.Left, screen.Y - window.Top);
+  };
+  std::vector<uint32_t> before;
+  for (int y = 30; y < 60; ++y) before.push_back(shown(y));
+  Grid->DrawColSizingLine(x);
+  int changed = 0;
+  for (int y = 30; y < 60; ++y) changed += shown(y) != before[static_cast<size_t>(y - 30)];
+  EXPECT_GT(changed, 5) << "a dotted line";
+  Grid->DrawColSizingLine(x);
+  for (int y = 30; y < 60; ++y) EXPECT_EQ(shown(y), before[static_cast<size_t>(y - 30)]) << y;
+  // A row line likewise, seen across the cells it crosses.
+  const int y = Grid->CellRect(1, 4).Top + 5;
+  auto shownRow = [&](int px) {
+    TRect window;
+    GetWindowRect(Form->Handle(), &window);
+    const TPoint screen = Grid->ClientToScreen({px, y});
+    return Script().ShownPixel(Form->Handle(), screen.X - window.Left, screen.Y - window.Top);
+  };
+  std::vector<uint32_t> row;
+  for (int px = 70; px < 120; ++px) row.push_back(shownRow(px));
+  Grid->DrawRowSizingLine(y);
+  int rowChanged = 0;
+  for (int px = 70; px < 120; ++px) rowChanged += shownRow(px) != row[static_cast<size_t>(px - 70)];
+  EXPECT_GT(rowChanged, 5);
+  Grid->DrawRowSizingLine(y);
+  for (int px = 70; px < 120; ++px) EXPECT_EQ(shownRow(px), row[static_cast<size_t>(px - 70)]) << px;
+  Grid->Canvas()->Pen()->SetColor(clLime);
+  Grid->DrawColSizingLine(x);
+  EXPECT_EQ(Grid->Canvas()->Pen()->Color(), clLime) << "the canvas pen comes back";
+  EXPECT_EQ(Grid->Canvas()->Pen()->Mode(), pmCopy);
+}
+
+TEST_F(GridPaint, PixelsOfTheApplicationsLook) {
+  // The application's grids: XP look, row select, hover colours set through the control look.
+  Grid->ControlLook()->SetFixedGradientHoverFrom(clGray);
+  Grid->ControlLook()->SetFixedGradientHoverTo(clWhite);
+  TGridOptions options = Grid->Options();
+  options.Include(goRowSelect);
+  Grid->SetOptions(options);
+  Grid->SetRow(3);
+  const TRect header = Grid->CellRect(2, 0);
+  const TColor top = PixelAt(header.Left + 10, header.Top + 2);
+  const TColor bottom = PixelAt(header.Left + 10, header.Bottom - 3);
+  EXPECT_TRUE(Near(top, clWhite, 12)) << std::hex << top;
+  EXPECT_TRUE(Near(bottom, static_cast<TColor>(ColorToRGB(clBtnFace)), 12)) << std::hex << bottom;
+  const TRect selected = Grid->CellRect(3, 3);
+  EXPECT_EQ(PixelAt(selected.Right - 3, selected.Top + 3), static_cast<TColor>(0xEACAB6));
+  EXPECT_EQ(PixelAt(selected.Right - 3, Grid->CellRect(3, 5).Top + 3), static_cast<TColor>(ColorToRGB(clWindow)));
+}
+
+TEST_F(GridPaint, OddContentNeverRaises) {
+  auto* images = new TImageList(Form);
+  Grid->SetGridImages(images);
+  Grid->CreateCellGraphic(1, 1)->CellType = TCellType::ctImageList;
+  Grid->CreateCellGraphic(1, 2)->CellType = TCellType::ctImages;
+  TBitmap empty;
+  Grid->AddBitmap(1, 3, &empty, true, TCellHAlign::haLeft, TCellVAlign::vaTop);
+  Grid->CreateCellGraphic(1, 4)->CellType = TCellType::ctPicture;
+  Grid->CreateCellGraphic(1, 5)->CellType = TCellType::ctRadio;
+  Grid->CreateCellGraphic(1, 6)->CellType = TCellType::ctBitButton;
+  Grid->AddCheckBox(1, 7, true, false);
+  Grid->ControlLook()->SetControlStyle(AdvGrid::TControlStyle::csGlyph);
+  Grid->SetGridCell(2, 1, String(10000, u'Щ'));
+  Grid->SetGridCell(2, 2, u"\x01\x02\t\r\n\x7f\x1b конец");
+  Grid->SetGridCell(2, 3, u"{\\rtf1 обрыв");
+  Grid->SetGridCell(2, 4, u"<b>незакрыто <font color=\"");
+  Grid->SetGridCell(2, 5, u"|\\");
+  TBitmap indicatorEmpty;
+  Grid->RowIndicator()->Assign(&indicatorEmpty);
+  Grid->SetRow(4);
+  Grid->Multilinecells = true;
+  EXPECT_NO_THROW(PaintAll());
+  Grid->Multilinecells = false;
+  Grid->SetWordWrap(false);
+  EXPECT_NO_THROW(PaintAll());
+  // The long single line is cut before drawing.
+  for (const TDrawingCall& call : Log.Named("DrawText")) EXPECT_LE(call.Text.size(), 4096u);
+  Grid->SetGridImages(nullptr);
+}
+
+}  // namespace
+}  // namespace advgridtest

@@ -1,0 +1,182 @@
+// A cell's text: its alignment, the room it needs in each format, and how it is drawn (lines,
+// links, passwords, markup, rich text, the filter-edit type name).
+#include <algorithm>
+
+#include "platform/gdi/Canvas.h"
+#include "platform/gdi/DrawingLog.h"
+#include "platform/gdi/GdiConst.h"
+#include "platform/win/WinApi.h"
+#include "tests/controls/grid/AdvGridTestSupport.h"
+
+namespace advgridtest {
+namespace {
+
+class GridText : public TAdvGridTest {
+ public:
+  GridText() {
+    Fill(4, 6);
+    Grid->SetColWidths(2, 160);
+    Grid->SetDefaultRowHeight(40);
+  }
+  void PaintAll() {
+    Log.Clear();
+    SetWindowPaintLog(Grid->Handle(), &Log);
+    Grid->Invalidate();
+    Grid->Update();
+    SetWindowPaintLog(Grid->Handle(), nullptr);
+  }
+  std::vector<TDrawingCall> TextsIn(int col, int row) {
+    const TRect cell = Grid->CellRect(col, row);
+    std::vector<TDrawingCall> out;
+    for (const TDrawingCall& call : Log.Calls())
+      if ((call.Name == "DrawText" || call.Name == "ExtTextOut" || call.Name == "TextOut") &&
+          call.Args.size() >= 2 &&
+          call.Args[1] >= cell.Top - 2 && call.Args[1] < cell.Bottom && call.Args[0] >= cell.Left - 2 &&
+          call.Args[0] < cell.Right)
+        out.push_back(call);
+    return out;
+  }
+  int LineHeight() {
+    Grid->Canvas()->Font()->Assign(Grid->Font());
+    return Grid->Canvas()->TextHeight(u"gh");
+  }
+  TDrawingLog Log;
+};
+
+TEST_F(GridText, AlignmentOfNumbersAndOfCellsWithProperties) {
+  Grid->SetAutoNumAlign(true);
+  Grid->SetGridCell(2, 1, u"1,234.50");
+  Grid->SetGridCell(2, 2, u"Сумма");
+  Grid->SetGridCell(2, 3, u"-7");
+  struct Case {
+    int row;
+    TAlignment expected;
+  };
+  for (const Case& c : {Case{1, taRightJustify}, Case{2, taLeftJustify}, Case{3, taRightJustify}}) {
+    TAlignment h;
+    TVAlignment v;
+    Grid->CalcCellAlignment(2, c.row, h, v);
+    EXPECT_EQ(h, c.expected) << c.row;
+  }
+  // Cell properties decide once they exist.
+  Grid->GetCellProperties(2, 1)->SetBrushColor(clYellow);
+  TAlignment h;
+  TVAlignment v;
+  Grid->CalcCellAlignment(2, 1, h, v);
+  EXPECT_EQ(h, taLeftJustify);
+  // The event has the last word.
+  Grid->OnGetAlignment = [](TObject*, int, int, TAlignment& ha, TVAlignment& va) {
+    ha = taCenter;
+    va = TVAlignment::vtaBottom;
+  };
+  Grid->CalcCellAlignment(2, 2, h, v);
+  EXPECT_EQ(h, taCenter);
+  EXPECT_EQ(v, TVAlignment::vtaBottom);
+}
+
+TEST_F(GridText, TheRoomTextNeedsInEachFormat) {
+  const int line = LineHeight();
+  Grid->SetGridCell(2, 1, u"Первая\r\nвторая");
+  Grid->Multilinecells = true;
+  EXPECT_EQ(Grid->GetCellTextExtent(2, 1, false).cy, 2 * line);
+  Grid->Multilinecells = false;
+  EXPECT_EQ(Grid->GetCellTextExtent(2, 1, false).cy, line);
+  // A link measures without its scheme.
+  Grid->SetGridCell(2, 2, u"https://пример.рф");
+  Grid->SetURLShow(true);
+  const int withoutScheme = Grid->GetCellTextExtent(2, 2, false).cx;
+  Grid->SetURLFull(true);
+  EXPECT_LT(withoutScheme, Grid->GetCellTextExtent(2, 2, false).cx);
+  // Rotated text: 90 degrees swaps the sides, each plus 12; 0 degrees adds 12 to both.
+  Grid->SetGridCell(2, 3, u"Повёрнутый");
+  Grid->SetURLShow(false);
+  const TSize flat = Grid->GetCellTextExtent(2, 3, false);
+  TCellGraphic* rotated = Grid->CreateCellGraphic(2, 3);
+  rotated->CellType = TCellType::ctRotated;
+  rotated->CellAngle = 90;
+  TSize turned = Grid->GetCellTextExtent(2, 3, false);
+  EXPECT_EQ(turned.cx, flat.cy + 12);
+  EXPECT_EQ(turned.cy, flat.cx + 12);
+  rotated->CellAngle = 0;
+  turned = Grid->GetCellTextExtent(2, 3, false);
+  EXPECT_EQ(turned.cx, flat.cx + 12);
+  EXPECT_EQ(turned.cy, flat.cy + 12);
+  // Markup measures its visible text; rich text through the hidden rich edit.
+  Grid->SetGridCell(2, 4, u"<b>Жирный</b> текст");
+  Grid->SetGridCell(1, 4, u"Жирный текст");
+  const TSize markup = Grid->GetCellTextExtent(2, 4, false);
+  EXPECT_GT(markup.cx, Grid->GetCellTextExtent(1, 4, false).cx / 2);
+  EXPECT_LT(markup.cx, 3 * Grid->GetCellTextExtent(1, 4, false).cx);
+  Grid->SetGridCell(2, 5, u"{\\rtf1\\ansi {\\b Привет} мир\\par вторая строка}");
+  const TSize rich = Grid->GetCellTextExtent(2, 5, true);
+  EXPECT_GT(rich.cy, line) << "two paragraphs";
+  EXPECT_GT(rich.cx, 0);
+}
+
+TEST_F(GridText, LinesLinksAndPasswords) {
+  Grid->SetWordWrap(false);
+  Grid->SetGridCell(2, 1, u"Первая строка\r\nвторая строка");
+  Grid->SetGridCell(2, 2, u"mailto:член@общество.рф");
+  Grid->SetURLShow(true);
+  Grid->SetURLColor(clPurple);
+  Grid->SetGridCell(2, 3, u"секрет");
+  Grid->OnIsPasswordCell = [](TObject*, int ARow, int, bool& password) { password = ARow == 3; };
+  PaintAll();
+  auto texts = TextsIn(2, 1);
+  ASSERT_EQ(texts.size(), 1u) << Log.Dump();
+  EXPECT_EQ(texts[0].Text, u"Первая строка") << "one line without multi-line cells";
+  EXPECT_TRUE(texts[0].Flags & DT_SINGLELINE);
+  texts = TextsIn(2, 2);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].Text, u"член@общество.рф");
+  EXPECT_TRUE(texts[0].FontUnderline);
+  EXPECT_EQ(texts[0].TextColor, ColorToRGB(clPurple));
+  texts = TextsIn(2, 3);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].Text, u"******");
+  // In a selected row the link takes the selection text colour.
+  TGridOptions options = Grid->Options();
+  options.Include(goRowSelect);
+  Grid->SetOptions(options);
+  Grid->SetSelectionTextColor(clRed);
+  Grid->SetRow(2);
+  PaintAll();
+  texts = TextsIn(2, 2);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].TextColor, ColorToRGB(clRed));
+  // Multi-line cells draw each line by itself.
+  Grid->Multilinecells = true;
+  PaintAll();
+  texts = TextsIn(2, 1);
+  ASSERT_EQ(texts.size(), 2u) << Log.Dump();
+  EXPECT_EQ(texts[1].Text, u"вторая строка");
+  EXPECT_EQ(texts[1].ArgRect().Top - texts[0].ArgRect().Top, LineHeight());
+}
+
+TEST_F(GridText, MarkupRichTextAndTheFilterTypeName) {
+  Grid->SetGridCell(2, 1, u"Обычный <b>жирный</b>");
+  Grid->SetGridCell(2, 2, u"{\\rtf1\\ansi {\\i Курсив}}");
+  Grid->FilterEdit()->SetEnabled(true);
+  Grid->FilterEdit()->SetRow(3);
+  Grid->FilterEdit()->TypeNames()->Clear();
+  Grid->FilterEdit()->TypeNames()->Add(u"Начинается с");
+  Grid->OnHasFilterEdit = [](TObject*, int ACol, bool& has) { has = ACol == 2; };
+  Grid->SetGridCell(2, 3, u"");
+  PaintAll();
+  bool bold = false;
+  for (const TDrawingCall& call : TextsIn(2, 1))
+    if (call.Text.find(u"жирный") != String::npos && call.FontWeight >= 700) bold = true;
+  EXPECT_TRUE(bold) << Log.Dump();
+  bool italic = false;
+  for (const TDrawingCall& call : TextsIn(2, 2))
+    if (call.Text.find(u"Курсив") != String::npos && call.FontItalic) italic = true;
+  EXPECT_TRUE(italic) << Log.Dump();
+  auto type = TextsIn(2, 3);
+  ASSERT_FALSE(type.empty());
+  EXPECT_EQ(type[0].Text, u"Начинается с");
+  EXPECT_TRUE(type[0].FontItalic);
+  EXPECT_EQ(type[0].TextColor, ColorToRGB(clGray));
+}
+
+}  // namespace
+}  // namespace advgridtest
