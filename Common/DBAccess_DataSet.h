@@ -361,6 +361,8 @@ class TCustomDADataSet : public TMemDataSet,
   void InternalDelete() override;
   void InternalCancel() override;
   void InternalPost() override;
+  // A re-read that failed after the posted statement succeeded is raised once the post is done.
+  void DoAfterPost() override;
   // A posted detail record whose link fields no longer match its master leaves the store.
   void CheckDetailLinkAfterPost();
   int GetRecordCount() override;

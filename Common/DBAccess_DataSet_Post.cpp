@@ -75,10 +75,17 @@ void TCustomDADataSet::InternalPost() {
     TMemDataSet::InternalPost();
     CheckDetailLinkAfterPost();
   } catch (...) {
+    updater->TakeRefreshAfterPostFailure();  // the post failed: that error is the one to see
     if (needsConnection) ReleaseConnection();
     throw;
   }
   if (needsConnection) ReleaseConnection();
+}
+
+void TCustomDADataSet::DoAfterPost() {
+  std::unique_ptr<EDAError> refreshFailure = DAUpdater()->TakeRefreshAfterPostFailure();
+  TMemDataSet::DoAfterPost();
+  if (refreshFailure) throw *refreshFailure;
 }
 
 // ---- Parameters from fields.

@@ -6,6 +6,7 @@
 #include "Common/DBAccess_DataSet.h"
 #include "Common/DBAccess_HotCast.h"
 #include "Common/DBAccess_UpdateSQL.h"
+#include "Common/LxAccess_Connection.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
@@ -393,6 +394,7 @@ bool TDADataSetUpdater::ApplyDeltaRecord(TUpdateKind updateKind, TDataSet* delta
 }
 
 bool TDADataSetUpdater::PerformAppend() {
+  FRefreshAfterPostFailure.reset();
   CheckUpdatingTable(stInsert);
   if (!PerformSQL(String(), TStatementTypes{stInsert})) {
     if (FDataSet->Options()->StrictUpdate)
@@ -405,7 +407,7 @@ bool TDADataSetUpdater::PerformAppend() {
   if (TCustomDADataSet* component = CurrentUpdateDataSet())
     FDataSet->SetLastInsertId(component->LastInsertId());
   if (FDataSet->RefreshOptions().Contains(roAfterInsert) && RefreshAfterInsertAllowed())
-    RefreshRecordInUpdate();
+    RefreshAfterPostedChange();
   return true;
 }
 
@@ -433,6 +435,7 @@ void TDADataSetUpdater::WriteIdentityValue() {
 }
 
 bool TDADataSetUpdater::PerformUpdate() {
+  FRefreshAfterPostFailure.reset();
   CheckUpdatingTable(stUpdate);
   FDataSet->AcquireConnection(true);
   TReleaseConnection release{FDataSet};
@@ -442,7 +445,7 @@ bool TDADataSetUpdater::PerformUpdate() {
   try {
     bool result = PerformSQL(String(), TStatementTypes{stUpdate});
     if (result && FDataSet->RefreshOptions().Contains(roAfterUpdate) && !Batching(stUpdate))
-      RefreshRecordInUpdate();
+      RefreshAfterPostedChange();
     EndLockAfterChange(result);
     return result;
   } catch (...) {
@@ -485,6 +488,27 @@ void TDADataSetUpdater::RefreshRecord() {
   if (FDataSet->CachedUpdates() && !FInRefreshInUpdate && FDataSet->UpdateStatus() == usModified)
     FDataSet->RevertRecord();
   PerformSQL(String(), TStatementTypes{stRefresh});
+}
+
+void TDADataSetUpdater::RefreshAfterPostedChange() {
+  const TDataSetState state = FDataSet->State();
+  if (state != dsInsert && state != dsEdit) {
+    RefreshRecordInUpdate();
+    return;
+  }
+  const String text = u"Refresh failed after the record was saved: ";
+  try {
+    RefreshRecordInUpdate();
+  } catch (const EDAError& e) {
+    FRefreshAfterPostFailure = std::make_unique<EDAError>(e.ErrorCode(), text + e.Message());
+  } catch (const Exception& e) {
+    FRefreshAfterPostFailure = std::make_unique<EDAError>(0, text + e.Message());
+  }
+  if (FRefreshAfterPostFailure) FRefreshAfterPostFailure->SetComponent(FDataSet);
+}
+
+std::unique_ptr<EDAError> TDADataSetUpdater::TakeRefreshAfterPostFailure() {
+  return std::move(FRefreshAfterPostFailure);
 }
 
 void TDADataSetUpdater::RefreshRecordInUpdate() {

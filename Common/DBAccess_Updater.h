@@ -27,6 +27,8 @@ TStatementType UpdateKindToStatementType(TUpdateKind updateKind);
 // of several kinds (or none) is a custom statement.
 TStatementType StatementTypeOf(TStatementTypes statementTypes);
 
+class EDAError;
+
 class TDADataSetUpdater : public TDataSetUpdater {
  public:
   explicit TDADataSetUpdater(TDADataSetService* service);
@@ -48,6 +50,11 @@ class TDADataSetUpdater : public TDataSetUpdater {
 
   // The text that ran last, for tests.
   const String& LastSQL() const { return FLastSQL; }
+
+  // The failure of a re-read after a posted INSERT or UPDATE, handed over once: the statement
+  // had succeeded and the change is stored, so the post completes (a record left in insert state
+  // would be inserted again) and the dataset raises this afterwards. Null when none is held.
+  std::unique_ptr<EDAError> TakeRefreshAfterPostFailure();
 
   // ---- Answers that descendants change.
   virtual bool UsesOutputParams() { return false; }
@@ -77,6 +84,9 @@ class TDADataSetUpdater : public TDataSetUpdater {
   virtual void RefreshRecord();
   // The same as part of an insert or update: the store takes the record afterwards.
   virtual void RefreshRecordInUpdate();
+  // RefreshRecordInUpdate after a posted statement succeeded: a failure is kept for the dataset
+  // to raise once the post is done. Applying cached updates raises it at once, as before.
+  void RefreshAfterPostedChange();
 
   // ---- Record locks. A lock lives in the connection's transaction: one the lock starts
   // itself, or a savepoint inside the transaction that is already running.
@@ -259,6 +269,8 @@ class TDADataSetUpdater : public TDataSetUpdater {
   const TLxRecordSet* FOptionsPassedTo[10] = {};
   TComponent* FUpdateComponent = nullptr;
   bool FInRefreshInUpdate = false;
+  // The failed re-read after a posted change, held until the post has finished.
+  std::unique_ptr<EDAError> FRefreshAfterPostFailure;
   // The lock's transaction is the connection's own; set while a lock holds it.
   // The transaction component the lock runs in: the dataset's update transaction.
   TDATransaction* FLockTransaction = nullptr;

@@ -155,9 +155,7 @@ void TLxHttp::RunPass(const TLxUrlParts& parts, int32_t port) {
   {
     TLockGuard guard(FLock);
     if (FAborted) Fail("The HTTP request was aborted");
-    FConnection =
-        std::make_unique<TLxVioTcp>(proxy ? FProxyHost : parts.Host, proxy ? FProxyPort : port);
-    FConnection->SetFailureCodes(FFailureCodes);
+    FConnection = CreateConnection(proxy ? FProxyHost : parts.Host, proxy ? FProxyPort : port);
     FConnecting = true;
   }
   try {

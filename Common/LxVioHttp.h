@@ -85,8 +85,12 @@ class TLxVioHttp : public TLxVio {
   // The interval (milliseconds) for the period the script announced and the tunnel's time-out.
   static uint32_t KeepAliveFor(int32_t periodSeconds, int32_t timeoutSeconds);
 
+ protected:
+  // The request of one exchange with the script, not yet sent. A tunnel that overrides it must
+  // close itself before it is destroyed: the destructor's close request takes this one.
+  virtual std::unique_ptr<TLxHttp> NewRequest(const AnsiString& url) const;
+
  private:
-  std::unique_ptr<TLxHttp> NewRequest(const AnsiString& url) const;
   // Raises and forgets the failure of the last keep-alive.
   void RaisePendingError();
   // LastError of a read or write on the closed tunnel.

@@ -55,9 +55,10 @@ PMYSQL_CON TMySQLAPIDirect::mysql_real_connect(PMYSQL_CON con, const char* host,
   TMySqlSession* session = SessionOfHandle(con);
   session->SetError(0, String());
   try {
-    session->Connect(OrEmpty(host), OrEmpty(user), OrEmpty(passwd), OrEmpty(db), port,
-                     OrEmpty(socket),
-                     clientFlag);
+    DecodingServerBytes([&] {
+      session->Connect(OrEmpty(host), OrEmpty(user), OrEmpty(passwd), OrEmpty(db), port,
+                       OrEmpty(socket), clientFlag);
+    });
     return con;
   } catch (const EMySqlException& e) {
     session->SetError(e.ErrorCode(), e.Message());

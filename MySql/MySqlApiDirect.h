@@ -5,12 +5,27 @@
 
 #include <mutex>
 
+#include "Common/CLRClasses.h"
 #include "MySql/MySqlApi.h"
+#include "MySql/MySqlErrors.h"
 #include "platform/rtl/SyncObjs.h"
 
 class TLxIOHandler;
 class THttpOptions;
 class TMySqlSession;
+
+// Runs work that decodes server bytes so that nothing but EMySqlException leaves it: the call
+// table's slots trap that one error, and anything else would escape the table.
+template <class Work>
+void DecodingServerBytes(Work&& work) {
+  try {
+    work();
+  } catch (const EMySqlException&) {
+    throw;
+  } catch (const ArgumentException& e) {
+    throw EMySqlException::MalformedPacket(e);
+  }
+}
 
 // The engine session behind a connection handle; a null handle is an assertion.
 TMySqlSession* SessionOfHandle(PMYSQL_CON con);

@@ -33,7 +33,7 @@ template <class Work>
 int Trap(TMySqlSession* session, Work work) {
   session->SetError(0, String());
   try {
-    work();
+    DecodingServerBytes(work);
     return 0;
   } catch (const EMySqlException& e) {
     session->SetError(e.ErrorCode(), e.Message());
@@ -125,11 +125,13 @@ void TMySQLAPIDirect::mysql_free_result(PMYSQL_RES handle) {
   TMySqlResultSet* result = Result(handle);
   TMySqlSession* session = result->Session();
   try {
-    result->Close();
-    if (session) {
-      session->FlushResult();
-      session->SetCurrentResult(nullptr);
-    }
+    DecodingServerBytes([&] {
+      result->Close();
+      if (session) {
+        session->FlushResult();
+        session->SetCurrentResult(nullptr);
+      }
+    });
   } catch (const EMySqlException&) {
     if (session) session->SetCurrentResult(nullptr);
   }
@@ -143,7 +145,9 @@ PMYSQL_ROW TMySQLAPIDirect::mysql_fetch_row(PMYSQL_RES handle) {
   session->SetError(0, String());
   try {
     TMySqlBinds* binds = result->Binds();
-    return result->Fetch(binds) ? binds : nullptr;
+    bool fetched = false;
+    DecodingServerBytes([&] { fetched = result->Fetch(binds); });
+    return fetched ? binds : nullptr;
   } catch (const EMySqlException& e) {
     session->SetError(e.ErrorCode(), e.Message());
     if (!MoreResults(session)) session->SetResultState(TMySqlSession::ResultIdle);

@@ -21,7 +21,7 @@ template <class Work>
 int TrapStmt(TMySqlStmt* stmt, Work work) {
   stmt->SetError(0, String());
   try {
-    work();
+    DecodingServerBytes(work);
     return 0;
   } catch (const EMySqlException& e) {
     stmt->SetError(e.ErrorCode(), e.Message());
@@ -87,7 +87,9 @@ int TMySQLAPIDirect::StmtFetchRow(PMYSQL_STMT handle, PMYSQL_ROW& row) {
   if (result == nullptr || !stmt->RowsPending()) return MYSTMT_NO_DATA;
   try {
     TMySqlBinds* binds = nullptr;
-    if (!result->Fetch(binds)) return MYSTMT_NO_DATA;
+    bool fetched = false;
+    DecodingServerBytes([&] { fetched = result->Fetch(binds); });
+    if (!fetched) return MYSTMT_NO_DATA;
     row = binds;
     return 0;
   } catch (const EMySqlException& e) {

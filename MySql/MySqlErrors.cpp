@@ -134,6 +134,11 @@ EMySqlException EMySqlException::CreateMsg(int32_t number, const String& detail)
   return EMySqlException(number, WithDetail(UTF8ToString(GetClientErrorText(number)), detail));
 }
 
+EMySqlException EMySqlException::MalformedPacket(const Exception& corrupt) {
+  if (corrupt.Message().empty()) return EMySqlException(CR_MALFORMED_PACKET);
+  return EMySqlException(CR_MALFORMED_PACKET, corrupt.Message());
+}
+
 EMySqlException EMySqlException::CreateFmt(int32_t number, const String& detail,
                                            std::initializer_list<TVarRec> args) {
   String text = Format(UTF8ToString(GetClientErrorText(number)), args);

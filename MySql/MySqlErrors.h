@@ -84,6 +84,11 @@ class EMySqlException : public Exception {
   static EMySqlException CreateFmt(int32_t number, const String& detail,
                                    std::initializer_list<TVarRec> args);
 
+  // A corrupt value met in the server's bytes (the reader's ArgumentException) as the malformed
+  // packet it is to a caller of the call table: 2027, with the value's own text where it has one
+  // ("Cannot retrieve huge data in FetchAll mode"), else the client text of 2027.
+  static EMySqlException MalformedPacket(const Exception& corrupt);
+
   int32_t ErrorCode() const { return FErrorCode; }
 
  private:

@@ -83,6 +83,13 @@ int64_t TMySqlReader::ReadLongLengthCoded() {
   }
 }
 
+int64_t TMySqlReader::ReadReplyNumber() {
+  Need(1);
+  const uint8_t first = FData[FPosition];
+  if (first == 255 || (first == 254 && Remaining() < 9)) RaiseShort();
+  return ReadLengthCoded();
+}
+
 void TMySqlReader::ReadBytes(uint8_t* out, size_t count) {
   Need(count);
   if (count > 0) std::memcpy(out, FData + FPosition, count);

@@ -104,6 +104,10 @@ class TMySqlReader {
     if (FPosition < FLength && FData[FPosition] < 251) return FData[FPosition++];
     return ReadLongLengthCoded();
   }
+  // A length-coded number that a reply's layout fixes (a count, an id, a row total): the marker
+  // 255 and a cut-off 8-byte form there are a malformed packet (2027), since no value of the
+  // reply can be at fault.
+  int64_t ReadReplyNumber();
   // Exactly count bytes into out.
   void ReadBytes(uint8_t* out, size_t count);
   // Up to count bytes, fewer when the payload ends first; returns the count copied.

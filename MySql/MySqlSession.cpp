@@ -70,10 +70,26 @@ void TMySqlSession::Connect(const AnsiString& host, const AnsiString& user,
     }
   } endDeadline{*this};
   OpenTransport(pipeName);
-  ReadGreeting();
-  FNet->NewPacket();
-  WriteLogin(FPassword, clientFlags);
-  Authenticate(FPassword);
+  // A connection lost on the way says at which stage, as the client library names it, keeping
+  // its number and the cause's detail.
+  auto atStage = [](const char16_t* stage, auto step) {
+    try {
+      step();
+    } catch (const EMySqlException& e) {
+      if (e.ErrorCode() != CR_LOST_CONNECTION) throw;
+      const size_t lineBreak = e.Message().find(u"\r\n");
+      EMySqlException lost = e;
+      lost.SetMessage(u"Lost connection to MySQL server at '" + String(stage) + u"'" +
+                      (lineBreak == String::npos ? String() : e.Message().substr(lineBreak)));
+      throw lost;
+    }
+  };
+  atStage(u"reading initial communication packet", [&] { ReadGreeting(); });
+  atStage(u"reading authorization packet", [&] {
+    FNet->NewPacket();
+    WriteLogin(FPassword, clientFlags);
+    Authenticate(FPassword);
+  });
   if (FClientFlags & kClientCompress) FNet->SetCompress(true);
 }
 

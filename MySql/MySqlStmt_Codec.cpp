@@ -159,7 +159,7 @@ TPrepareOk DecodePrepareOk(const uint8_t* payload, size_t length) {
   ok.FieldCount = r.ReadUInt16();
   ok.ParamCount = r.ReadUInt16();
   if (ok.FieldCount > 0 && !r.AtEnd()) {
-    const int64_t extra = r.ReadLengthCoded();
+    const int64_t extra = r.ReadReplyNumber();
     ok.HasExtra = true;
     ok.Extra = extra < 0 ? 0 : static_cast<uint64_t>(extra);
   }

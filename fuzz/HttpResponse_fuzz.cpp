@@ -9,53 +9,9 @@
 #include <vector>
 
 #include "Common/LxHttp.h"
+#include "fuzz/FuzzHttp.h"
 
-namespace {
-
-// The server's stream, shared by every connection of one request (a redirect goes on reading it).
-struct TStream {
-  std::vector<uint8_t> Bytes;
-  size_t Position = 0;
-  int32_t ChunkLimit = 1;
-};
-
-class TStreamVio : public TLxVioTcp {
- public:
-  explicit TStreamVio(std::shared_ptr<TStream> stream)
-      : TLxVioTcp("fuzz", 80), FStream(std::move(stream)) {}
-  void Connect() override { TLxVio::Connect(); }
-  void Close() override {}
-  int32_t ReadChunk(uint8_t* buffer, int32_t offset, int32_t count) override {
-    FLastError.clear();
-    size_t n =
-        std::min<size_t>({static_cast<size_t>(count), FStream->Bytes.size() - FStream->Position,
-                          static_cast<size_t>(FStream->ChunkLimit)});
-    std::copy_n(FStream->Bytes.data() + FStream->Position, n, buffer + offset);
-    FStream->Position += n;
-    return static_cast<int32_t>(n);
-  }
-  int32_t WriteChunk(const uint8_t*, int32_t, int32_t count) override { return count; }
-  bool WaitForData(int32_t) override { return FStream->Position < FStream->Bytes.size(); }
-
- private:
-  std::shared_ptr<TStream> FStream;
-};
-
-class TStreamHttp : public TLxHttp {
- public:
-  TStreamHttp(std::shared_ptr<TStream> stream)
-      : TLxHttp("http://user:pw@fuzz.invalid/dir/a.php?x=1"), FStream(std::move(stream)) {}
-
- protected:
-  std::unique_ptr<TLxVioTcp> CreateConnection(const AnsiString&, int32_t) override {
-    return std::make_unique<TStreamVio>(FStream);
-  }
-
- private:
-  std::shared_ptr<TStream> FStream;
-};
-
-}  // namespace
+using fuzzhttp::TStream;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
@@ -63,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto stream = std::make_shared<TStream>();
   stream->Bytes.assign(data + 1, data + size);
   stream->ChunkLimit = 1 + (data[0] >> 1) * 97;
-  TStreamHttp http(stream);
+  fuzzhttp::TStreamHttp http("http://user:pw@fuzz.invalid/dir/a.php?x=1", stream);
   try {
     http.Get();
     if (http.ContentLength() < 0 || http.StatusLine().size() > TLxHttp::MaxLineLength) std::abort();

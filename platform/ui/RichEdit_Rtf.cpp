@@ -377,7 +377,11 @@ void AppendEscaped(AnsiString& out, char16_t ch) {
     case u'\t': out += "\\tab "; return;
     default: break;
   }
-  if (ch < 0x20) return;
+  // A control character the reader took (from \u, \' or a raw byte) is written back as one.
+  if (ch < 0x20) {
+    out += "\\u" + std::to_string(ch) + "?";
+    return;
+  }
   if (ch < 0x80) {
     out += static_cast<char>(ch);
     return;

@@ -146,6 +146,38 @@ TEST(Http, GetWritesItsLinesAndReadsHeaderAndBody) {
             "Authorization:Basic dTpw\r\n\r\n");
 }
 
+// Every pass takes its connection from the overridable seam, with the host and port it is for:
+// a redirect's second pass too.
+TEST(Http, EachPassGetsItsConnectionFromTheSeam) {
+  std::vector<fake::Script> scripts = {
+      {Exchange("HTTP/1.0 302 Found\r\nLocation: http://next.invalid:81/b\r\n\r\n")},
+      {Exchange("HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok")},
+  };
+  fake::FakeServer server(scripts);
+  class TSeamHttp : public TLxHttp {
+   public:
+    TSeamHttp(const AnsiString& url, int32_t localPort) : TLxHttp(url), FLocalPort(localPort) {}
+    std::vector<std::pair<AnsiString, int32_t>> Asked;
+
+   protected:
+    std::unique_ptr<TLxVioTcp> CreateConnection(const AnsiString& host, int32_t port) override {
+      Asked.emplace_back(host, port);
+      return std::make_unique<TLxVioTcp>("127.0.0.1", FLocalPort);
+    }
+
+   private:
+    int32_t FLocalPort;
+  };
+  TSeamHttp http("http://records.invalid:8080/a", server.Port());
+  http.Get();
+  EXPECT_EQ(http.Status(), 200);
+  EXPECT_EQ(http.ReadLine(), "ok");
+  http.Disconnect();
+  const std::vector<std::pair<AnsiString, int32_t>> expected = {{"records.invalid", 8080},
+                                                                 {"next.invalid", 81}};
+  EXPECT_EQ(http.Asked, expected);
+}
+
 TEST(Http, APostThroughAProxyNamesTheWholeUrlButNotItsCredentials) {
   fake::FakeServer proxy({Exchange("HTTP/1.0 200 OK\r\n\r\nOK:")});
   TLxHttp http("http://who:secret@tunnel.invalid:81/t.php?a=w");

@@ -133,6 +133,51 @@ TEST_F(DirectTest, KillPingAndCloseOnTheWire) {
   EXPECT_EQ(packets[4].Payload, Bytes{1}) << "quit";
 }
 
+// A length marker 255 where the reply's layout fixes a number or a row value is a corrupt packet:
+// every slot reports it as 2027 on the handle instead of letting the reader's error escape.
+TEST_F(DirectTest, CorruptLengthsInRepliesAndRowsAreMalformedPacketsOnTheHandle) {
+  struct Case {
+    const char* name;
+    std::vector<fake::Step> reply;
+    bool failsAtFetch;
+  };
+  const Case cases[] = {
+      {"OK reply with an invalid affected-row count", {fake::SendPacket(1, {0x00, 0xFF, 0x00})},
+       false},
+      {"OK reply with an invalid message length",
+       {fake::SendPacket(1, {0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0xFF})}, false},
+      {"result header with a cut-off 8-byte count", {fake::SendPacket(1, {0xFE, 0x01, 0x02})},
+       false},
+      {"row value with an invalid length",
+       {fake::SendPacket(1, {0x01}), fake::SendPacket(2, Column41("name", 253, 20)),
+        fake::SendPacket(3, Eof()), fake::SendPacket(4, {0xFF, 0x00})},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake::Script script = {fake::SendPacket(0, fake::Greeting()), fake::ReadPacket(),
+                           fake::SendPacket(2, fake::OkPayload()), fake::ReadPacket()};
+    script.insert(script.end(), c.reply.begin(), c.reply.end());
+    script.push_back(fake::ReadUntilClose());
+    fake::FakeServer server(script);
+    PMYSQL_CON con = Open(server);
+    const std::string sql = "SELECT name FROM t";
+    const int answer = api.mysql_real_query(con, sql.data(), static_cast<uint32_t>(sql.size()));
+    if (c.failsAtFetch) {
+      ASSERT_EQ(answer, 0) << api.mysql_error(con);
+      PMYSQL_RES result = api.mysql_use_result(con);
+      ASSERT_NE(result, nullptr);
+      EXPECT_EQ(api.mysql_fetch_row(result), nullptr);
+      api.mysql_free_result(result);
+    } else {
+      EXPECT_EQ(answer, 2027);
+    }
+    EXPECT_EQ(api.mysql_errno(con), 2027);
+    EXPECT_EQ(api.mysql_error(con), "Malformed packet");
+    api.mysql_close(con);
+  }
+}
+
 TEST_F(DirectTest, WhatTheOwnEngineDoesNotOffer) {
   EXPECT_EQ(api.mysql_get_client_info(), "7.0.0 Direct");
   EXPECT_THROW(api.mysql_fetch_field_direct(nullptr, 0), EAssertionFailed);

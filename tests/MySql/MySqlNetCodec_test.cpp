@@ -139,6 +139,32 @@ TEST(Reader, ShortEightByteValuesAreArgumentErrors) {
   EXPECT_THROW(c.ReadLengthCoded(), ArgumentException);
 }
 
+template <class F>
+int32_t ErrorOf(F f) {
+  try {
+    f();
+  } catch (const EMySqlException& e) {
+    return e.ErrorCode();
+  }
+  return 0;
+}
+
+// Where a reply's layout fixes a number, no value can be corrupt: the packet is.
+TEST(Reader, ReplyNumbersWithAnInvalidOrCutOffMarkerAreMalformed) {
+  const Bytes invalid{0xFF, 1, 2, 3, 4, 5, 6, 7, 8};
+  TMySqlReader a(invalid.data(), invalid.size());
+  EXPECT_EQ(ErrorOf([&] { a.ReadReplyNumber(); }), 2027);
+  EXPECT_EQ(a.Position(), 0u);
+  const Bytes cut{0xFE, 1, 2, 3};
+  TMySqlReader b(cut.data(), cut.size());
+  EXPECT_EQ(ErrorOf([&] { b.ReadReplyNumber(); }), 2027);
+  const Bytes whole{0xFE, 1, 0, 0, 0, 0, 0, 0, 0, 0xFC, 0x34, 0x12};
+  TMySqlReader c(whole.data(), whole.size());
+  EXPECT_EQ(c.ReadReplyNumber(), 1);
+  EXPECT_EQ(c.ReadReplyNumber(), 0x1234);
+  EXPECT_TRUE(c.AtEnd());
+}
+
 TEST(Reader, IntegersAreLittleEndian) {
   Bytes b{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D,
           0x0E, 0x0F, 0x10, 0x11, 0x12};

@@ -10,6 +10,7 @@
 
 #include "MySql/MySqlErrors.h"
 #include "MySql/MySqlSession_Handshake.h"
+#include "platform/rtl/UnicodeText.h"
 #include "tests/support/FakePackets.h"
 
 namespace {
@@ -203,18 +204,28 @@ TEST_F(SessionFixture, ALoginReplyOutOfSequenceIsError1156) {
 
 TEST_F(SessionFixture, ConnectionsLostOnTheWayAreError2013) {
   Bytes greeting = fake::Greeting();
-  const fake::Script scripts[] = {
-      {fake::Close()},
-      {fake::SendBytes({0x4A, 0x00})},
-      {fake::SendBytes(Cat({fake::Header(static_cast<uint32_t>(greeting.size()), 0),
-                            Bytes(greeting.begin(), greeting.begin() + 20)}))},
-      {fake::SendPacket(0, greeting), fake::ReadPacket()},
-      {fake::SendPacket(0, greeting), fake::ReadPacket(), fake::SendBytes(Cat({fake::Header(7, 2), {0, 0}}))},
+  // The message names the stage the connection was lost at, as the client library does.
+  const char16_t* greetingStage =
+      u"Lost connection to MySQL server at 'reading initial communication packet'";
+  const char16_t* loginStage = u"Lost connection to MySQL server at 'reading authorization packet'";
+  const struct {
+    fake::Script script;
+    const char16_t* stage;
+  } cases[] = {
+      {{fake::Close()}, greetingStage},
+      {{fake::SendBytes({0x4A, 0x00})}, greetingStage},
+      {{fake::SendBytes(Cat({fake::Header(static_cast<uint32_t>(greeting.size()), 0),
+                             Bytes(greeting.begin(), greeting.begin() + 20)}))},
+       greetingStage},
+      {{fake::SendPacket(0, greeting), fake::ReadPacket()}, loginStage},
+      {{fake::SendPacket(0, greeting), fake::ReadPacket(),
+        fake::SendBytes(Cat({fake::Header(7, 2), {0, 0}}))},
+       loginStage},
   };
-  for (const auto& script : scripts) {
-    fake::FakeServer server(script);
+  for (const auto& c : cases) {
+    fake::FakeServer server(c.script);
     EXPECT_EQ(ConnectError(server), 2013) << server.StepsDone().size();
-    EXPECT_EQ(message.rfind(u"Lost connection to MySQL server during query", 0), 0u);
+    EXPECT_EQ(message.rfind(c.stage, 0), 0u) << UTF8Encode(message);
   }
 }
 
@@ -226,8 +237,9 @@ TEST_F(SessionFixture, ASilentServerEndsAtTheConnectTimeOut) {
     FAIL() << "no error";
   } catch (const EMySqlException& e) {
     EXPECT_EQ(e.ErrorCode(), 2013);
-    EXPECT_EQ(e.Message(), u"Lost connection to MySQL server during query\r\n"
-                           u"Socket error on read. WSAGetLastError return 11($B)");
+    EXPECT_EQ(e.Message(),
+              u"Lost connection to MySQL server at 'reading initial communication packet'\r\n"
+              u"Socket error on read. WSAGetLastError return 11($B)");
   }
 }
 

@@ -59,6 +59,17 @@ TEST(PrepareReply, CountsAndIdAreReadAndShortOrForeignPacketsAreMalformed) {
   EXPECT_EQ(ErrorOf([&] { DecodePrepareOk(foreign.data(), foreign.size()); }), 2027);
 }
 
+// The reply a fuzzer found (after its control byte 06): 0xFFFF columns, then a length marker
+// 0xFF where the optional count should be. A cut-off 8-byte count there is the same fault.
+const Bytes kInvalidCountReply = {0x00, 0xC0, 0xC0, 0xC0, 0xC0, 0xFF, 0xFF, 0xFF, 0x00, 0xFF};
+
+TEST(PrepareReply, AnInvalidOrCutOffLengthMarkerIsMalformed) {
+  EXPECT_EQ(ErrorOf([&] { DecodePrepareOk(kInvalidCountReply.data(), kInvalidCountReply.size()); }),
+            2027);
+  const Bytes cutEightBytes = {0x00, 1, 0, 0, 0, 0x01, 0x00, 0x00, 0x00, 0xFE, 1, 2, 3};
+  EXPECT_EQ(ErrorOf([&] { DecodePrepareOk(cutEightBytes.data(), cutEightBytes.size()); }), 2027);
+}
+
 // ---- parameter values ----
 
 struct ValueCase {
@@ -432,6 +443,19 @@ TEST(DirectStmtSlots, AServerThatRefusesPrepareLeavesItsErrorOnTheStatement) {
 }
 
 // A server before 4.1 has no prepared statements: the command says so and sends nothing.
+TEST(DirectStmtSlots, AMalformedPrepareReplyIs2027OnTheStatement) {
+  fake::FakeServer server(Login({fake::ReadPacket(), fake::SendPacket(1, kInvalidCountReply)}));
+  TMySQLAPIDirect& api = MySQLAPIDirect();
+  TMySqlSession session;
+  session.SetConnectTimeout(5);
+  session.Connect("127.0.0.1", "tester", "pw", "assoc", server.Port(), "", 0);
+  PMYSQL_STMT stmt = api.mysql_stmt_init(&session);
+  EXPECT_EQ(api.mysql_stmt_prepare(stmt, "SELECT ?", 8), 2027);
+  EXPECT_EQ(api.mysql_stmt_errno(stmt), 2027);
+  EXPECT_EQ(api.mysql_stmt_error(stmt), "Malformed packet");
+  api.mysql_stmt_close(stmt);
+}
+
 TEST(PreparedOnOldServers, TheCommandRefusesWithTheServerVersionMessage) {
   fake::GreetingOptions v40;
   v40.Version = "4.0.27";
