@@ -265,8 +265,10 @@ void TZozIvozedOrer::SaveCell(int ACol, int ARow, String& value) {
 }
 
 void TZozIvozedOrer::LoadCell(int ACol, int ARow, const String& value) {
+  // Only a handler may change the text: without one it is stored as read, uncopied.
+  if (!OnLoadCell) return SetGridCell(ACol, ARow, value);
   String text = value;
-  if (OnLoadCell) OnLoadCell(this, ACol, ARow, text);
+  OnLoadCell(this, ACol, ARow, text);
   SetGridCell(ACol, ARow, text);
 }
 

@@ -62,7 +62,12 @@ TStringGrid::TCell& TStringGrid::CellAt(int col, int row) {
   if (col < 0 || row < 0) throw EInvalidGridOperation(u"Grid index out of range");
   if (static_cast<size_t>(row) >= FData.size()) FData.resize(static_cast<size_t>(row) + 1);
   auto& cells = FData[static_cast<size_t>(row)];
-  if (static_cast<size_t>(col) >= cells.size()) cells.resize(static_cast<size_t>(col) + 1);
+  if (static_cast<size_t>(col) >= cells.size()) {
+    // A row is mostly filled left to right: room for all its columns at once, not one more at
+    // a time.
+    if (cells.empty()) cells.reserve(static_cast<size_t>(std::max(ColCount(), col + 1)));
+    cells.resize(static_cast<size_t>(col) + 1);
+  }
   return cells[static_cast<size_t>(col)];
 }
 
