@@ -138,6 +138,7 @@ class TCustomGrid;
 class TInplaceEdit : public TCustomEdit {
  public:
   explicit TInplaceEdit(TComponent* owner);
+  ~TInplaceEdit() override;
   TCustomGrid* Grid() const { return FGrid; }
   const String& EditMask() const { return FEditMask; }
   void SetEditMask(const String& value) { FEditMask = value; }

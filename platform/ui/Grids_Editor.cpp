@@ -13,6 +13,12 @@ TInplaceEdit::TInplaceEdit(TComponent* owner) : TCustomEdit(owner) {
   SetParentColor(false);
 }
 
+// A grid that frees its components in its own destructor frees the editor before the grid's
+// base part goes: the grid must not keep a pointer to it.
+TInplaceEdit::~TInplaceEdit() {
+  if (FGrid && FGrid->FInplaceEdit == this) FGrid->FInplaceEdit = nullptr;
+}
+
 void TInplaceEdit::UpdateContents() {
   if (!FGrid) return;
   int col = FGrid->Col();

@@ -215,4 +215,25 @@ TEST_F(GridEditorTest, PasteAndUndoWorkInTheEditorAndARefusedCellTakesNoPaste) {
   EXPECT_TRUE(Written.empty());
 }
 
+// A grid that frees its components in its own destructor frees its editor first: the grid's
+// base part must not touch it afterwards (AddressSanitizer sees the write otherwise).
+class TSelfCleaningGrid : public TStringGrid {
+ public:
+  using TStringGrid::TStringGrid;
+  ~TSelfCleaningGrid() override { DestroyComponents(); }
+};
+
+TEST_F(GridEditorTest, AGridFreeingItsEditorFirstIsDestroyedCleanly) {
+  const int before = Form->ComponentCount();
+  auto* grid = new TSelfCleaningGrid(Form);
+  grid->SetParent(Form);
+  grid->SetOptions(grid->Options() << goEditing);
+  grid->SetFocus();
+  grid->SetEditorMode(true);
+  ASSERT_NE(grid->InplaceEditor(), nullptr);
+  EXPECT_EQ(grid->InplaceEditor()->Grid(), grid);
+  delete grid;
+  EXPECT_EQ(Form->ComponentCount(), before);
+}
+
 }  // namespace
