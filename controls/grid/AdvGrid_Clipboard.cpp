@@ -6,6 +6,7 @@
 #include "controls/grid/GridCellStream_Grid.h"
 #include "controls/grid/GridUndoRedo.h"
 #include "controls/grid/asgdd.h"
+#include "platform/rtl/UnicodeText.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/RichEdit.h"
 
