@@ -647,7 +647,8 @@ class TZozIvozedOrer : public TBaseGrid {
   void DrawCellRTF(int ACol, int ARow, const TRect& rect, TCanvas* canvas);
   TRichEdit* GetRichEdit();
   void CellToRich(int ACol, int ARow, TRichEdit* rich);
-  // The multi-column sort, in priority order; none until sorting provides it.
+  // The columns of a sort by an index of columns, in priority order (empty otherwise); the
+  // painting reads it through this hook.
   virtual AdvUtil::TSortIndexList* SortIndexList();
   // The filter type of a column's filter-edit cell (its index in FilterEdit's type names).
   virtual int FilterTypeOfColumn(int ACol);

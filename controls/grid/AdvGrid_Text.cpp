@@ -246,7 +246,7 @@ void TZozIvozedOrer::DrawCellRTF(int ACol, int ARow, const TRect& rect, TCanvas*
 
 // --- Sort indicator --------------------------------------------------------------------------------
 
-AdvUtil::TSortIndexList* TZozIvozedOrer::SortIndexList() { return nullptr; }
+AdvUtil::TSortIndexList* TZozIvozedOrer::SortIndexList() { return FSortIndexList.get(); }
 
 bool TZozIvozedOrer::ShowsSortIndicator(int ACol, int ARow) {
   if (!IsSortIndicatorRow(ACol, ARow) || FixedRows() == 0) return false;
@@ -263,7 +263,8 @@ void TZozIvozedOrer::DrawSortIndicator(TCanvas* canvas, int ACol, int Y, int X) 
   const bool glyphs = !sort.UpGlyph()->Empty() && !sort.DownGlyph()->Empty();
   if (UseRightToLeftAlignment()) X = ClientWidth() - X - 11 - (glyphs ? sort.UpGlyph()->Width() : 0);
   AdvUtil::TSortIndexList* indexes = SortIndexList();
-  if (sort.IndexShow() && indexes) {
+  // Numbered only for a sort by an index of columns; a sort by one column gets the plain arrow.
+  if (sort.IndexShow() && indexes && indexes->Count() > 0) {
     const int p = indexes->FindIndex(GetRealCol(ACol));
     if (p < 0) return;
     canvas->Brush()->SetColor(sort.IndexColor());
