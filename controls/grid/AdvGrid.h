@@ -41,6 +41,9 @@
 #include "controls/grid/GridSettings.h"
 
 class TArrowWindow;
+class TGridOleDragState;
+class THeaderDragButton;
+class TNoActiveForm;
 class TCustomForm;
 class TCustomImageList;
 class TEditLink;
@@ -324,6 +327,16 @@ using TClipboardBeforePasteCellEvent =
     std::function<void(TObject* sender, int ACol, int ARow, String& value, bool& allow)>;
 using TClipboardAfterPasteCellEvent =
     std::function<void(TObject* sender, int ACol, int ARow, const String& value)>;
+// OLE drag and drop.
+using TOleDragEvent =
+    std::function<void(TObject* sender, int ARow, int ACol, const String& data, bool& allow)>;
+using TOleDragStartEvent = std::function<void(TObject* sender, int ARow, int ACol)>;
+using TOleDragStopEvent = std::function<void(TObject* sender, int OLEEffect)>;
+using TOleDragOverEvent = std::function<void(TObject* sender, int ARow, int ACol, bool& allow)>;
+using TOleDroppedEvent = std::function<void(TObject* sender, const TGridRect& ARect)>;
+using TOleDropColEvent = std::function<void(TObject* sender, int ARow, int ACol, int DropCol)>;
+using TOleDropFileEvent = std::function<void(TObject* sender, int ARow, int ACol,
+                                             const String& fileName, bool& allow)>;
 
 // ---------------------------------------------------------------------------------------------
 // The grid
@@ -730,6 +743,35 @@ class TZozIvozedOrer : public TBaseGrid {
   bool ImportFirstLine = true;
   bool TildeLineBreaks = false;
   bool ImportHiddenColumns = false;
+
+  // --- OLE drag and drop with other windows and programs (AdvGrid_OleDragDrop.cpp) ---
+  // The drag start of the mouse handling, for a left press at pressPoint with the pointer now
+  // at point (client coordinates). It checks what belongs to drag and drop (OleDropSource, the
+  // left button held, more than 3 pixels moved, cells under the press and the pointer); the
+  // caller checks its own state (a drag armed by the press, no sizing, not on the resize
+  // handle). True when those held and the press is used up, whether or not a drag ran; the drag
+  // runs to its end inside the call.
+  bool StartOleDrag(TPoint pressPoint, TPoint point);
+  // The display cell under a screen point; -1, -1 outside the cells.
+  void ScreenPosToCell(TPoint screen, int& ACol, int& ARow);
+  // The selection when the last cell drag started, moved by a text drop into this grid.
+  TGridRect OleDragRect() const { return FOleDragRect; }
+  // Whether the grid's drop target is registered for its window.
+  bool OleDropTargetRegistered() const;
+  // The picture of the dragged cells while a drag with ShowCells runs; nullptr otherwise.
+  TNoActiveForm* DragImageForm() const { return FDragImageForm; }
+  THeaderDragButton* HeaderDragButton();
+  // A floating, never active picture of the display cells' range, owned by the grid; hidden.
+  TNoActiveForm* CreateDragImageForm(int left, int top, int right, int bottom);
+  TOleDragEvent OnOleDrag;
+  TOleDragStartEvent OnOleDragStart;
+  TOleDragStopEvent OnOleDragStop;
+  TOleDragOverEvent OnOleDragOver;
+  TOleDragEvent OnOleDrop;
+  TOleDroppedEvent OnOleDropped;
+  TOleDropColEvent OnOleDropCol;
+  TOleDropFileEvent OnOleDropFile;
+  TOleDropFileEvent OnOleDropURL;
 
   // --- Published values that only store ---
 #define ADVGRID_STORED_VALUES(X)                                              \
@@ -1406,4 +1448,18 @@ class TZozIvozedOrer : public TBaseGrid {
   int32_t FCellStreamID = 0;
   TPoint FCopyOrigin{-1, -1};
   bool FCopyMark = false;
+
+  // OLE drag and drop: the drop target with its registration, the drag rectangle, the floating
+  // cells and the header drag button; the state's deleter revokes the target with the grid.
+  friend class TGridOleDragState;
+  friend class TGridDropTarget;
+  friend class TGridDropSource;
+  struct TOleDragStateDeleter {
+    void operator()(TGridOleDragState* state) const;
+  };
+  void SetOleDropTarget(bool value);
+  std::unique_ptr<TGridOleDragState, TOleDragStateDeleter> FOleDrag;
+  TGridRect FOleDragRect{-1, -1, -1, -1};
+  TNoActiveForm* FDragImageForm = nullptr;
+  THeaderDragButton* FHeaderDragButton = nullptr;
 };

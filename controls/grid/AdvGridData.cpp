@@ -361,13 +361,7 @@ void TSizeWhileTyping::Assign(TPersistent* source) {
   FWidth = o->FWidth;
 }
 
-void TDragDropSettings::Assign(TPersistent* source) {
-  auto* o = dynamic_cast<TDragDropSettings*>(source);
-  if (!o) return;
-  FOleAcceptText = o->FOleAcceptText;
-  FOleAcceptFiles = o->FOleAcceptFiles;
-  FOleAcceptURLs = o->FOleAcceptURLs;
-}
+
 
 void TPrintSettings::Assign(TPersistent*) {}
 void THTMLSettings::Assign(TPersistent*) {}

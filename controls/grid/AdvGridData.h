@@ -353,12 +353,35 @@ class TSizeWhileTyping : public TPersistent {
   void Assign(TPersistent* source) override;
 };
 
+// The grid's OLE drag and drop switches. OleDropTarget and OleDropRTF act when set: the grid
+// registers or revokes its drop target through OnDropTargetChange; OleDropRTF switches the
+// process-wide rich-text flag of drags.
 class TDragDropSettings : public TPersistent {
   ADVGRID_FIELD(bool, OleAcceptText, true)
   ADVGRID_FIELD(bool, OleAcceptFiles, true)
   ADVGRID_FIELD(bool, OleAcceptURLs, true)
+  ADVGRID_FIELD(bool, OleDropSource, false)
+  ADVGRID_FIELD(bool, OleEntireRows, false)
+  ADVGRID_FIELD(bool, OleAppendRows, false)
+  ADVGRID_FIELD(bool, OleInsertRows, false)
+  ADVGRID_FIELD(bool, OleRemoveRows, false)
+  ADVGRID_FIELD(bool, OleCopyAlways, false)
+  ADVGRID_FIELD(bool, OleColumnDragDrop, false)
+  ADVGRID_FIELD(bool, OleColumnsOnly, false)
+  ADVGRID_FIELD(bool, OleColumnReorder, false)
+  ADVGRID_FIELD(bool, ShowCells, true)
  public:
+  bool OleDropTarget() const { return FOleDropTarget; }
+  void SetOleDropTarget(bool value);
+  bool OleDropRTF() const { return FOleDropRTF; }
+  void SetOleDropRTF(bool value);
+  // Every one of the fifteen, through the setters.
   void Assign(TPersistent* source) override;
+  std::function<void(bool)> OnDropTargetChange;
+
+ private:
+  bool FOleDropTarget = false;
+  bool FOleDropRTF = false;
 };
 
 // Printing and HTML export keep their settings here; their units add the fields.

@@ -163,6 +163,8 @@ void TZozIvozedOrer::CreateOwnedObjects() {
   FSortSettings = std::make_unique<TSortSettings>();
   FSortSettings->FixedRowsOf = [this] { return FixedRows(); };
   FDragDropSettings = std::make_unique<TDragDropSettings>();
+  // OLE drag and drop: switching the drop target on registers the grid's window for drops.
+  FDragDropSettings->OnDropTargetChange = [this](bool on) { SetOleDropTarget(on); };
   FDragScrollOptions = std::make_unique<TDragScrollOptions>();
   FControlLook = std::make_unique<TControlLook>(this);
   FNavigation = std::make_unique<TNavigation>();

@@ -1,5 +1,5 @@
 // Default bodies of the grid's operations that later units fill: editing, hidden rows and columns,
-// nodes and grouping, filtering, sorting, exchange, the floating footer and painting helpers. Each
+// nodes and grouping, filtering, sorting, the clipboard, the floating footer and painting helpers. Each
 // default keeps the grid consistent for a grid that uses none of those features; the unit that
 // builds a feature moves its bodies out of this file.
 #include "controls/grid/AdvGrid.h"
@@ -81,8 +81,6 @@ void TZozIvozedOrer::BeginPaste() {}
 void TZozIvozedOrer::EndPaste() {}
 void TZozIvozedOrer::CellsLoaded() { UpdateFooter(-1); }
 bool TZozIvozedOrer::AllowFmtClipboard() { return FNavigation->AllowFmtClipboard(); }
-void TZozIvozedOrer::DoDragBegin() {}
-void TZozIvozedOrer::DoDragEnd() {}
 
 // --- Floating footer, printing, looks --------------------------------------------------------------
 
