@@ -55,6 +55,15 @@ void OleDragShowPopup(TWinControl* control, int x, int y, int width, int height)
                SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
+// The picture of the cells is blended with what lies below it: where it moved, it is blended
+// anew, or it would carry the picture of its old place along.
+void OleDragMoveBlended(TWinControl* control, TPoint at) {
+  if (!control) return;
+  OleDragShowPopup(control, at.X, at.Y, control->Width(), control->Height());
+  control->Invalidate();
+  control->Update();
+}
+
 void OleDragHidePopup(TWinControl* control) {
   if (control && control->HandleAllocated()) ShowWindow(control->Handle(), SW_HIDE);
 }
@@ -377,7 +386,7 @@ void TGridOleDragState::ShowDragImage(bool columnDrag, int col) {
   grid->FDragImageForm = form;
   TPoint cursor;
   GetCursorPos(&cursor);
-  OleDragShowPopup(form, cursor.X + 4, cursor.Y + 4, form->Width(), form->Height());
+  OleDragMoveBlended(form, {cursor.X + 4, cursor.Y + 4});
 }
 
 void TGridOleDragState::ShowHeaderButton(int col, int realCol) {
@@ -422,8 +431,7 @@ void TGridDropSource::QueryContinue() {
   TPoint cursor;
   GetCursorPos(&cursor);
   if (Grid->DragDropSettings()->ShowCells()) {
-    if (TNoActiveForm* form = Grid->DragImageForm())
-      OleDragShowPopup(form, cursor.X + 4, cursor.Y + 4, form->Width(), form->Height());
+    OleDragMoveBlended(Grid->DragImageForm(), {cursor.X + 4, cursor.Y + 4});
   } else if (THeaderDragButton* button = Grid->HeaderDragButton();
              button->HandleAllocated() && IsWindowVisible(button->Handle())) {
     OleDragShowPopup(button, cursor.X, cursor.Y - button->Height(), button->Width(),
