@@ -137,6 +137,36 @@ TEST_F(AdvGridOleDragDropTest, TextFromAnotherProgramFillsTheCellsAtTheDropAndSe
   }
 }
 
+TEST_F(AdvGridOleDragDropTest, ADropBelowTheLastRowAppendsRowsForEntireRows) {
+  TDragDropSettings* settings = Grid->DragDropSettings();
+  settings->SetOleEntireRows(true);
+  settings->SetOleAppendRows(true);
+  settings->SetOleInsertRows(true);
+  const TRect last = Grid->CellRect(1, 9);
+  const TPoint below = Grid->ClientToScreen({last.Left + 5, last.Bottom + 10});
+  THeadlessPeer& peer = Script().Peer();
+  peer.StartDrag({{"UTF8_STRING", "Ана\tСкопје\r\nМарко\tОхрид"}});
+  EXPECT_EQ(peer.MoveTo(below, MK_LBUTTON), DROPEFFECT_COPY);
+  // The arrow marks the bottom of the last row.
+  TRect arrow;
+  GetWindowRect(Grid->ArrowWindow(2)->Handle(), &arrow);
+  EXPECT_EQ(arrow.Top, Grid->ClientToScreen({0, last.Bottom}).Y - 5);
+  EXPECT_EQ(peer.Drop(), DROPEFFECT_COPY);
+  EXPECT_EQ(Grid->RowCount(), 12);
+  EXPECT_EQ(UTF8Encode(Grid->GetGridCell(1, 9)), "1:9");
+  EXPECT_EQ(UTF8Encode(Grid->GetGridCell(1, 10)), "Ана");
+  EXPECT_EQ(UTF8Encode(Grid->GetGridCell(2, 11)), "Охрид");
+  EXPECT_EQ(Grid->GetSelection(), (TGridRect{1, 10, 2, 11}));
+  // Without the append setting a point below the rows is no cell at all.
+  settings->SetOleAppendRows(false);
+  peer.StartDrag({{"UTF8_STRING", "x"}});
+  EXPECT_EQ(peer.MoveTo(Grid->ClientToScreen({last.Left + 5, Grid->CellRect(1, 11).Bottom + 10}),
+                        MK_LBUTTON),
+            DROPEFFECT_NONE);
+  peer.Cancel();
+  Check();
+}
+
 TEST_F(AdvGridOleDragDropTest, FeedbackAllowsDataCellsOnlyAndPointsTheRowArrowAtTheCell) {
   THeadlessPeer& peer = Script().Peer();
   peer.StartDrag({{"UTF8_STRING", "x"}});
