@@ -551,7 +551,7 @@ void TGridOleDragState::Feedback(bool column, int col, int row, bool append, boo
     const int edge = col < grid->ColCount() ? cell.Left : cell.Right;
     const TPoint top = grid->ClientToScreen({edge, cell.Top});
     const TPoint bottom = grid->ClientToScreen({edge, cell.Bottom});
-    OleDragShowPopup(grid->ArrowWindow(1), top.X - 5, top.Y - 8 - 3, 11, 11);
+    OleDragShowPopup(grid->ArrowWindow(1), top.X - 5, top.Y - 8, 11, 11);
     OleDragShowPopup(grid->ArrowWindow(0), bottom.X - 5, bottom.Y, 11, 11);
     return;
   }

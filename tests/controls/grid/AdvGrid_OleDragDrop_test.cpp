@@ -315,6 +315,42 @@ TEST_F(AdvGridOleDragDropTest, AColumnDraggedOntoAnotherHeaderMovesThere) {
   EXPECT_FALSE(IsWindowVisible(Grid->HeaderDragButton()->Handle()));
 }
 
+TEST_F(AdvGridOleDragDropTest, AColumnFromAnotherGridLandsOnlyInTheHeaderBetweenTwoArrows) {
+  TDragDropSettings* settings = Grid->DragDropSettings();
+  settings->SetOleColumnReorder(true);
+  THeadlessPeer& peer = Script().Peer();
+  peer.StartDrag({{"Grid Column", testsupport::Counted(2, "")}});
+  EXPECT_EQ(peer.MoveTo(CellOnScreen(3, 4), MK_LBUTTON), DROPEFFECT_NONE) << "a data row";
+  EXPECT_EQ(peer.MoveTo(CellOnScreen(0, 0), MK_LBUTTON), DROPEFFECT_NONE) << "a fixed column";
+  EXPECT_EQ(peer.MoveTo(CellOnScreen(3, 0), MK_LBUTTON), DROPEFFECT_COPY);
+  const TRect header = Grid->CellRect(3, 0);
+  const TPoint edgeTop = Grid->ClientToScreen({header.Left, header.Top});
+  const TPoint edgeBottom = Grid->ClientToScreen({header.Left, header.Bottom});
+  TRect down, up;
+  ASSERT_TRUE(IsWindowVisible(Grid->ArrowWindow(1)->Handle()));
+  ASSERT_TRUE(IsWindowVisible(Grid->ArrowWindow(0)->Handle()));
+  GetWindowRect(Grid->ArrowWindow(1)->Handle(), &down);
+  GetWindowRect(Grid->ArrowWindow(0)->Handle(), &up);
+  EXPECT_EQ(down.Left + 5, edgeTop.X);
+  EXPECT_EQ(down.Top, edgeTop.Y - 8) << "the down arrow above the header";
+  EXPECT_EQ(up.Left + 5, edgeBottom.X);
+  EXPECT_EQ(up.Top, edgeBottom.Y);
+  // Right of the last column counts as the place after it: the column goes last.
+  std::vector<std::string> log;
+  Grid->OnOleDropCol = [&](TObject*, int r, int c, int dropCol) {
+    log.push_back(std::to_string(r) + " " + std::to_string(c) + "->" + std::to_string(dropCol));
+  };
+  const TRect last = Grid->CellRect(5, 0);
+  EXPECT_EQ(peer.MoveTo(Grid->ClientToScreen({last.Right + 30, 5}), MK_LBUTTON), DROPEFFECT_COPY);
+  EXPECT_EQ(peer.Drop(), DROPEFFECT_COPY);
+  EXPECT_EQ(log, Texts({"0 2->5"}));
+  std::vector<std::string> headers;
+  for (int c = 0; c < 6; ++c) headers.push_back(UTF8Encode(Grid->GetGridCell(c, 0)));
+  EXPECT_EQ(headers, Texts({"0:0", "1:0", "3:0", "4:0", "5:0", "2:0"}));
+  EXPECT_FALSE(IsWindowVisible(Grid->ArrowWindow(0)->Handle()));
+  EXPECT_FALSE(IsWindowVisible(Grid->ArrowWindow(1)->Handle()));
+}
+
 TEST_F(AdvGridOleDragDropTest, OneDroppedFileIsImportedByItsExtensionOnlyWhenRegular) {
   const std::string csv = Path("data.CSV");
   std::ofstream(csv) << "Име;Град\nАна;Скопје\n";
