@@ -142,9 +142,11 @@ void DeactivatePopup(TX11Connection& x, TX11Window* popup) {
 }
 
 // With owner events on, the grab reports a press on another of our windows to that window; a
-// press reported to the popup itself outside its rectangle was outside all of them.
+// press reported to the popup itself outside its rectangle was outside all of them. Only the
+// three buttons count: a turn of the wheel is no click elsewhere and goes on as a wheel message.
 bool PressOutsidePopup(TX11Connection& x, TX11Window* window, const XButtonEvent& event) {
   if (!window || !x.PopupGrab || window->XId() != x.PopupGrab) return false;
+  if (event.button != Button1 && event.button != Button2 && event.button != Button3) return false;
   TWindow* layer = WindowSystem().Find(window->Handle());
   if (!layer) return false;
   return event.x < 0 || event.y < 0 || event.x >= layer->Width() || event.y >= layer->Height();

@@ -151,6 +151,13 @@ TEST_F(DropDownGui, ThePopupHoldsThePointerAndClosesOnAPressOutsideOrAFocusChang
   EXPECT_TRUE(PumpUntil([&] { return RootRect(popup) == grown; }))
       << RootRect(popup).Width() << " x " << RootRect(popup).Height();
 
+  // A turn of the wheel outside is no click there: the popup stays.
+  XTestFakeMotionEvent(Test, -1, 700, 550, CurrentTime);
+  XTestFakeButtonEvent(Test, 4, True, CurrentTime);
+  XTestFakeButtonEvent(Test, 4, False, CurrentTime);
+  XSync(Test, False);
+  PumpBriefly();
+  EXPECT_TRUE(dropDown->DroppedDown()) << "the wheel closed it";
   // A press on the bare root closes it.
   ClickAt({700, 550});
   EXPECT_TRUE(PumpUntil([&] { return !dropDown->DroppedDown(); }));
