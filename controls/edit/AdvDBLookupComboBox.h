@@ -373,6 +373,8 @@ class TAdvDBLookupComboBox : public TCustomEdit {
   int IndexOfKey(const String& keyText) const;
   // Puts the list dataset on the record of a row: its key, and the filter passed.
   bool PositionListOn(int row);
+  // The display text of a list field at the record of a row; the list's current record stays.
+  String ListTextAtRow(int row, const String& fieldName);
 
   // --- _Sync ---
   TDataSet* EditedDataSet() const;

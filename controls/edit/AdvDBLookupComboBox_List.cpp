@@ -140,6 +140,24 @@ bool TAdvDBLookupComboBox::PositionListOn(int row) {
   return found;
 }
 
+String TAdvDBLookupComboBox::ListTextAtRow(int row, const String& fieldName) {
+  if (row < 0 || row >= RowCount() || !ListActive()) return String();
+  TDataSet* list = FListLink->DataSet();
+  String text;
+  list->DisableControls();
+  try {
+    const TBookmark current = list->GetBookmark();
+    if (PositionListOn(row))
+      if (TField* field = list->FindField(fieldName)) text = field->DisplayText();
+    if (!current.empty() && list->BookmarkValid(current)) list->GotoBookmark(current);
+  } catch (...) {
+    list->EnableControls();
+    throw;
+  }
+  list->EnableControls();
+  return text;
+}
+
 // --- Sorting -------------------------------------------------------------------------------------
 
 void TAdvDBLookupComboBox::UpdateSortKind() {

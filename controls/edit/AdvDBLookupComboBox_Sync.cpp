@@ -150,7 +150,9 @@ void TAdvDBLookupComboBox::UpdateLabelText() {
   TField* dataField = DataFieldOf();
   if (ListActive() && !Text().empty() && dataField) {
     if (FilterActive()) {
-      caption.clear();
+      // As the text: the record of the row whose key the field names, which passed the filter.
+      if (!dataField->IsNull())
+        caption = ListTextAtRow(IndexOfKey(dataField->DisplayText()), FLabelField);
     } else {
       caption = LookupResultText(FListLink->DataSet(), dataField, FLabelField);
     }

@@ -112,6 +112,26 @@ bool OwnPopupActive(HWND form) {
   return popup && popup->OverrideRedirect() && GetParent(active) == form;
 }
 
+// An active popup (override-redirect, so the window manager never focuses it) holds the pointer
+// while it is open: a press outside every window of the program then reaches it, and closes it as
+// a press on another window would. The grab needs the window viewable, so it is taken once the
+// server has mapped it.
+void SyncPopupGrab(TX11Connection& x) {
+  TX11Window* popup = NativeOf(GetActiveWindow());
+  const bool wanted = popup && popup->OverrideRedirect() && popup->Viewable();
+  if (wanted && x.PopupGrab == popup->XId()) return;
+  if (x.PopupGrab) {
+    XUngrabPointer(x.Dpy, CurrentTime);
+    x.PopupGrab = 0;
+  }
+  if (!wanted) return;
+  constexpr unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            EnterWindowMask | LeaveWindowMask;
+  if (XGrabPointer(x.Dpy, popup->XId(), True, mask, GrabModeAsync, GrabModeAsync, None, None,
+                   CurrentTime) == GrabSuccess)
+    x.PopupGrab = popup->XId();
+}
+
 // The popup loses the activation to no window of ours: the other window is 0.
 void DeactivatePopup(TX11Connection& x, TX11Window* popup) {
   HWND handle = popup->Handle();
@@ -119,6 +139,17 @@ void DeactivatePopup(TX11Connection& x, TX11Window* popup) {
   // Whatever the program activated meanwhile does not take the focus back from the other client.
   x.FocusedActive = GetActiveWindow();
   x.Fed = true;
+}
+
+// With owner events on, the grab reports a press on another of our windows to that window; a
+// press reported to the popup itself outside its rectangle was outside all of them. Only the
+// three buttons count: a turn of the wheel is no click elsewhere and goes on as a wheel message.
+bool PressOutsidePopup(TX11Connection& x, TX11Window* window, const XButtonEvent& event) {
+  if (!window || !x.PopupGrab || window->XId() != x.PopupGrab) return false;
+  if (event.button != Button1 && event.button != Button2 && event.button != Button3) return false;
+  TWindow* layer = WindowSystem().Find(window->Handle());
+  if (!layer) return false;
+  return event.x < 0 || event.y < 0 || event.x >= layer->Width() || event.y >= layer->Height();
 }
 
 void Dispatch(TX11Connection& x, XEvent& event) {
@@ -135,6 +166,12 @@ void Dispatch(TX11Connection& x, XEvent& event) {
     case ButtonPress:
     case ButtonRelease: {
       if (!window) break;
+      if (event.type == ButtonPress && PressOutsidePopup(x, window, event.xbutton)) {
+        // That press goes nowhere; it only closes the popup. A release goes on as usual: it
+        // ends a drag that began inside (the grip's sizing loop waits for it).
+        DeactivatePopup(x, window);
+        break;
+      }
       TPoint at = window->ToScreen(event.xbutton.x, event.xbutton.y);
       bool down = event.type == ButtonPress;
       switch (event.xbutton.button) {
@@ -180,7 +217,12 @@ void Dispatch(TX11Connection& x, XEvent& event) {
       }
       break;
     case UnmapNotify:
-      if (window) window->Mapped(false);
+      if (window) {
+        window->Mapped(false);
+        // The server ends a grab whose window stops being viewable: the next showing takes a
+        // new one, even when it is mapped again before the loop looks at the grab.
+        if (window->XId() == x.PopupGrab) x.PopupGrab = 0;
+      }
       break;
     case FocusIn:
       if (window && window->InputContext()) XSetICFocus(window->InputContext());
@@ -340,6 +382,7 @@ void TX11BackEnd::WaitForInput(uint64_t deadline) {
   for (;;) {
     SyncClipboardOut(x);
     SyncFocus(x);
+    SyncPopupGrab(x);
     while (XPending(x.Dpy)) {
       XEvent event;
       XNextEvent(x.Dpy, &event);

@@ -67,6 +67,7 @@ struct TX11Connection {
   bool Fed = false;            // the current round fed the window layer something to do
   bool MonitorsSet = false;
   HWND FocusedActive = nullptr;  // the active window the X focus was last given to
+  Window PopupGrab = 0;          // the active popup that holds the pointer grab
   // The key codes pressed as virtual keys, so their release goes out as one too.
   std::unordered_map<unsigned, uint16_t> KeysDown;
   std::unordered_map<Window, TX11Window*> Windows;

@@ -3,12 +3,14 @@
 // which makes the server, the database and the administrator on the first run and reuses them
 // on the second. The program goes on from its main window to the events list and its new-event
 // form, and to the tasks and teams lists and, through their grids' popups, the members of a
-// task and of a team; another run opens the incoming donations and an article's movement
-// dialog; and the program logs in as the login the environment or its settings file names. The
-// windows are saved as screenshots/login.png, screenshots/main-window.png,
-// screenshots/events-list.png, screenshots/event-edit.png, screenshots/tasks-list.png,
-// screenshots/task-members.png, screenshots/team-members.png, screenshots/donations-in.png
-// and screenshots/article-movement.png in the build folder.
+// task and of a team; another run opens the incoming donations, a new donation with its person
+// picker dropped and made wider, and an article's movement dialog; and the program logs in as
+// the login the environment or its settings file names. The windows are saved as
+// screenshots/login.png, screenshots/main-window.png, screenshots/events-list.png,
+// screenshots/event-edit.png, screenshots/tasks-list.png, screenshots/task-members.png,
+// screenshots/team-members.png, screenshots/donations-in.png,
+// screenshots/donation-person-picker.png and screenshots/article-movement.png in the build
+// folder.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -225,10 +227,106 @@ class ProgramGui : public ::testing::Test {
     }
     return 0;
   }
+  // A viewable top-level window without a title of that width (a drop-down); 0 when none shows
+  // before the time is up.
+  Window WaitForWindowOfWidth(int width) {
+    const auto end = Clock::now() + StepTimeout;
+    while (Clock::now() < end) {
+      Window root = DefaultRootWindow(Dpy), parent = 0, *children = nullptr;
+      unsigned count = 0;
+      Window found = 0;
+      if (XQueryTree(Dpy, root, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i) {
+          XWindowAttributes attributes;
+          if (Viewable(children[i]) && TitleOf(children[i]).empty() &&
+              XGetWindowAttributes(Dpy, children[i], &attributes) && attributes.width == width)
+            found = children[i];
+        }
+        if (children) XFree(children);
+      }
+      if (found) return found;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return 0;
+  }
   bool Viewable(Window window) {
     XWindowAttributes attributes;
     return XGetWindowAttributes(Dpy, window, &attributes) && attributes.map_state == IsViewable;
   }
+  // Whether a top-level window still exists and shows; asking after a window the program has
+  // destroyed would end the test with an X error.
+  bool Showing(Window window) {
+    Window root = DefaultRootWindow(Dpy), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    bool found = false;
+    if (XQueryTree(Dpy, root, &root, &parent, &children, &count)) {
+      for (unsigned i = 0; i < count && !found; ++i) found = children[i] == window;
+      if (children) XFree(children);
+    }
+    return found && Viewable(window);
+  }
+  // Waits for a window to be closed; false when it still shows after the time is up.
+  bool WaitUntilGone(Window window) {
+    const auto end = Clock::now() + StepTimeout;
+    while (Showing(window)) {
+      if (Clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+  }
+  // What the server shows of a window (or a part of it, in the window's coordinates), row by
+  // row; empty when it cannot be read.
+  struct TPixels {
+    int Width = 0;
+    int Height = 0;
+    std::vector<uint32_t> Rgb;
+  };
+  TPixels PixelsOf(Window window, int x = 0, int y = 0, int width = 0, int height = 0) {
+    TPixels pixels;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(Dpy, window, &attributes)) return pixels;
+    if (width <= 0) width = attributes.width;
+    if (height <= 0) height = attributes.height;
+    XImage* image = XGetImage(Dpy, window, x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image) return pixels;
+    pixels.Width = width;
+    pixels.Height = height;
+    pixels.Rgb.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int row = 0; row < height; ++row)
+      for (int column = 0; column < width; ++column)
+        pixels.Rgb.push_back(static_cast<uint32_t>(XGetPixel(image, column, row) & 0xffffff));
+    XDestroyImage(image);
+    return pixels;
+  }
+  // Waits until a newly shown window has painted itself: the program's windows paint every
+  // pixel themselves, so until the first paint arrives the server goes on showing what lay
+  // there before (another window's pixels). True once the window's pixels differ from those
+  // of the screen taken before it opened and hold still between two looks.
+  bool WaitForPaint(Window window, const TPixels& screenBefore) {
+    const auto end = Clock::now() + StepTimeout;
+    TPixels last;
+    while (Clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      int left = 0, top = 0;
+      Window child = 0;
+      XTranslateCoordinates(Dpy, window, DefaultRootWindow(Dpy), 0, 0, &left, &top, &child);
+      TPixels now = PixelsOf(window);
+      if (now.Rgb.empty()) continue;
+      bool changed = false;
+      for (int y = 0; y < now.Height && !changed; ++y)
+        for (int x = 0; x < now.Width && !changed; ++x) {
+          const int sx = left + x, sy = top + y;
+          if (sx < 0 || sy < 0 || sx >= screenBefore.Width || sy >= screenBefore.Height) continue;
+          changed = now.Rgb[static_cast<size_t>(y * now.Width + x)] !=
+                    screenBefore.Rgb[static_cast<size_t>(sy * screenBefore.Width + sx)];
+        }
+      if (changed && now.Rgb == last.Rgb) return true;
+      last = std::move(now);
+    }
+    return false;
+  }
+  TPixels Screen() { return PixelsOf(DefaultRootWindow(Dpy)); }
   std::string TitleOf(Window window) {
     Atom type = 0;
     int format = 0;
@@ -297,22 +395,18 @@ class ProgramGui : public ::testing::Test {
   bool Screenshot(Window window, const std::string& name) {
     // The first paint may follow the mapping by a moment.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(Dpy, window, &attributes)) return false;
-    XImage* image = XGetImage(Dpy, window, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (!image) return false;
+    const TPixels pixels = PixelsOf(window);
+    if (pixels.Rgb.empty()) return false;
     cairo_surface_t* shot =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, attributes.width, attributes.height);
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels.Width, pixels.Height);
     cairo_surface_flush(shot);
     unsigned char* data = cairo_image_surface_get_data(shot);
     const int stride = cairo_image_surface_get_stride(shot);
-    for (int y = 0; y < attributes.height; ++y)
-      for (int x = 0; x < attributes.width; ++x)
+    for (int y = 0; y < pixels.Height; ++y)
+      for (int x = 0; x < pixels.Width; ++x)
         reinterpret_cast<uint32_t*>(data + y * stride)[x] =
-            static_cast<uint32_t>(XGetPixel(image, x, y) & 0xffffff);
+            pixels.Rgb[static_cast<size_t>(y * pixels.Width + x)];
     cairo_surface_mark_dirty(shot);
-    XDestroyImage(image);
     const std::string path = std::string(ASSOC_BINARY_DIR "/screenshots/") + name;
     const bool written = cairo_surface_write_to_png(shot, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(shot);
@@ -481,7 +575,7 @@ TEST_F(ProgramGui, TheProgramLogsInOnTheTestServerAndShowsItsMainWindow) {
   EXPECT_EQ(RunSql(db, "DROP DATABASE zavel_vorndemo;"), "");
 }
 
-TEST_F(ProgramGui, TheIncomingDonationsShowTheirSumAndAnArticleTakesAMovement) {
+TEST_F(ProgramGui, TheIncomingDonationsShowTheirSumAndPersonPickerAndAnArticleTakesAMovement) {
   const testdb::Settings& db = testdb::Get();
   ASSERT_EQ(RunSql(db, ProgramDatabase(
                            "INSERT INTO clients (id, full_name, address) VALUES "
@@ -506,12 +600,56 @@ TEST_F(ProgramGui, TheIncomingDonationsShowTheirSumAndAnArticleTakesAMovement) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
   // Menu item 6, "Донации-IN".
+  TPixels before = Screen();
   ClickAt(main, MenuItemX(6), MenuItemY);
   const Window donations = WaitForWindow("Донации");
   ASSERT_NE(donations, 0u) << program.Output() << program.Errors();
+  EXPECT_TRUE(WaitForPaint(donations, before)) << "the list never painted over the main window";
   EXPECT_TRUE(Screenshot(donations, "donations-in.png"));
+
+  // "Внеси Донација": the list's buttons stand below the sum's line, 22 pixels lower than on the
+  // other lists. Then the person picker's drop-down, made wider at its right edge.
+  before = Screen();
+  ClickAt(donations, 12 + 80, 416 + 22 + 17);
+  const Window donation = WaitForWindow("Нова/Промена Донација");
+  ASSERT_NE(donation, 0u) << program.Output() << program.Errors();
+  EXPECT_TRUE(WaitForPaint(donation, before));
+  ClickAt(donation, 100, 104);
+  Press(XK_Down);
+  const Window drop = WaitForWindowOfWidth(500);
+  ASSERT_NE(drop, 0u) << "the person drop-down is 500 pixels wide";
+  int dropX = 0, dropY = 0, comboX = 0, comboY = 0;
+  Window child = 0;
+  XTranslateCoordinates(Dpy, drop, DefaultRootWindow(Dpy), 0, 0, &dropX, &dropY, &child);
+  XTranslateCoordinates(Dpy, donation, DefaultRootWindow(Dpy), 20, 116, &comboX, &comboY, &child);
+  EXPECT_EQ(dropX, comboX) << "below the combo, from its left";
+  EXPECT_EQ(dropY, comboY);
+  XTestFakeMotionEvent(Dpy, -1, dropX + 499, dropY + 200, CurrentTime);
+  XTestFakeButtonEvent(Dpy, 1, True, CurrentTime);
+  XSync(Dpy, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  XTestFakeMotionEvent(Dpy, -1, dropX + 560, dropY + 200, CurrentTime);
+  XSync(Dpy, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  XTestFakeMotionEvent(Dpy, -1, dropX + 620, dropY + 200, CurrentTime);
+  XTestFakeButtonEvent(Dpy, 1, False, CurrentTime);
+  XSync(Dpy, False);
+  const auto resizedBy = Clock::now() + StepTimeout;
+  XWindowAttributes resized{};
+  while (XGetWindowAttributes(Dpy, drop, &resized) && resized.width != 621 &&
+         Clock::now() < resizedBy)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The right edge follows the pointer, 121 pixels from its press on the edge's pixel.
+  EXPECT_EQ(resized.width, 621) << "the drop-down sizes at its right edge";
+  EXPECT_TRUE(Showing(drop)) << "sizing leaves it open";
+  EXPECT_TRUE(Screenshot(DefaultRootWindow(Dpy), "donation-person-picker.png"));
+  Press(XK_Escape);
+  EXPECT_TRUE(WaitUntilGone(drop));
+  // The close box drops the new donation.
+  CloseWindow(donation);
+  EXPECT_TRUE(WaitUntilGone(donation));
   CloseWindow(donations);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(WaitUntilGone(donations));
 
   // Menu item 3, "Магацин"; a right click on the article opens the popup, whose second item
   // (down, down, Enter) is a new entry.
@@ -536,6 +674,7 @@ TEST_F(ProgramGui, TheIncomingDonationsShowTheirSumAndAnArticleTakesAMovement) {
   CloseWindow(main);
   EXPECT_EQ(program.Wait(), 0) << program.Output() << program.Errors();
   EXPECT_EQ(RunSql(db, "SELECT COUNT(*) AS n FROM zavel_vorndemo.article_in_out;"), "n\n0\n");
+  EXPECT_EQ(RunSql(db, "SELECT COUNT(*) AS n FROM zavel_vorndemo.payment;"), "n\n3\n");
   EXPECT_EQ(RunSql(db, "DROP DATABASE zavel_vorndemo;"), "");
 }
 

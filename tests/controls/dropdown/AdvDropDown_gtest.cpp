@@ -102,9 +102,7 @@ TEST_F(DropDownGui, ThePopupOnTheServer) {
   cairo_surface_destroy(shot);
 }
 
-// Not passing yet under Xvfb: the program's pointer grab is not seen by another client, and the
-// popup closes before the grip drag (left for the next round, see the report).
-TEST_F(DropDownGui, DISABLED_ThePopupHoldsThePointerAndClosesOnAPressOutsideOrAFocusChange) {
+TEST_F(DropDownGui, ThePopupHoldsThePointerAndClosesOnAPressOutsideOrAFocusChange) {
   TForm* form = MakeForm(Bounds(60, 60, 420, 260));
   TListDropDown* dropDown = MakeDropDown(form);
   form->Show();
@@ -138,12 +136,7 @@ TEST_F(DropDownGui, DISABLED_ThePopupHoldsThePointerAndClosesOnAPressOutsideOrAF
       << "X focus " << focus << ", form " << XWindowOf(form) << ", popup " << PopupWindow(dropDown)
       << ", layer focus on the list " << dropDown->List->Focused();
 
-  // (Open it again should the key have closed it, for the rest of the steps.)
-  if (!dropDown->DroppedDown()) {
-    PumpBriefly();
-    ClickArrow(form, dropDown);
-    ASSERT_TRUE(PumpUntil([&] { return dropDown->DroppedDown() && Viewable(popup); }));
-  }
+  ASSERT_TRUE(dropDown->DroppedDown()) << "a key moving in the list leaves the popup open";
   // A grip drag through the server resizes it.
   const TRect grown = Bounds(shown.Left, shown.Top, shown.Width() + 50, shown.Height() + 40);
   TPoint grip{shown.Right - 5, shown.Bottom - 5};
@@ -158,15 +151,27 @@ TEST_F(DropDownGui, DISABLED_ThePopupHoldsThePointerAndClosesOnAPressOutsideOrAF
   EXPECT_TRUE(PumpUntil([&] { return RootRect(popup) == grown; }))
       << RootRect(popup).Width() << " x " << RootRect(popup).Height();
 
+  // A turn of the wheel outside is no click there: the popup stays.
+  XTestFakeMotionEvent(Test, -1, 700, 550, CurrentTime);
+  XTestFakeButtonEvent(Test, 4, True, CurrentTime);
+  XTestFakeButtonEvent(Test, 4, False, CurrentTime);
+  XSync(Test, False);
+  PumpBriefly();
+  EXPECT_TRUE(dropDown->DroppedDown()) << "the wheel closed it";
   // A press on the bare root closes it.
   ClickAt({700, 550});
   EXPECT_TRUE(PumpUntil([&] { return !dropDown->DroppedDown(); }));
   EXPECT_TRUE(PumpUntil([&] { return !Viewable(popup); }));
 
-  // Another client taking the focus closes it as well.
+  // Closing gave the pointer back; opening again takes it again.
+  EXPECT_TRUE(PumpUntil([&] { return probeGrab() == GrabSuccess; }));
+  // A click on the arrow within a quarter second of the close would count as the closing click.
+  PumpBriefly();
   PumpBriefly();
   ClickArrow(form, dropDown);
   ASSERT_TRUE(PumpUntil([&] { return dropDown->DroppedDown() && Viewable(PopupWindow(dropDown)); }));
+  EXPECT_TRUE(PumpUntil([&] { return probeGrab() == AlreadyGrabbed; }));
+  // Another client taking the focus closes it as well.
   XSetInputFocus(Test, probe, RevertToParent, CurrentTime);
   XSync(Test, False);
   EXPECT_TRUE(PumpUntil([&] { return !dropDown->DroppedDown(); }));

@@ -3,6 +3,7 @@
 // key), Esc never cancelling the record, and the drop-down's size, sorting and button.
 #include "controls/edit/AdvDBLookupComboBox.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/db/Fields.h"
@@ -111,6 +112,89 @@ TEST_F(LookupCombo, AFilterKeepsTheMatchingRecordsAndTheirOrdinals) {
   EXPECT_EQ(Combo->Text(), u"") << "person 3 is filtered out";
 }
 
+TEST_F(LookupCombo, TheLabelFieldNamesTheKeysRecordWithTheFilterOnOrOff) {
+  MakeCombo();
+  Combo->SetLabelCaption(u"Адреса");
+  Combo->SetLabelField(u"address");
+  TLabelEx* label = Combo->AttachedLabel();
+  ASSERT_NE(label, nullptr);
+  // Payment 1 names person 3, the second Марко: his town, not the first one's.
+  EXPECT_EQ(label->Caption(), u"Охрид");
+  Persons.Last();
+  Combo->SetFilterField(u"full_name");
+  Combo->SetFilterValue(u"м*");
+  EXPECT_EQ(label->Caption(), u"Охрид") << "person 3 passes the filter";
+  EXPECT_EQ(Persons.FieldByName(u"id")->AsInteger(), 12) << "the list stays where it was";
+  Combo->SetFilterValue(u"!м*");
+  EXPECT_EQ(label->Caption(), u"") << "person 3 is filtered out, as the text is";
+  Combo->SetFilterValue(u"!б*");
+  EXPECT_EQ(label->Caption(), u"Охрид");
+  // The next payments name a key no person has, and none.
+  Payments.Next();
+  EXPECT_EQ(label->Caption(), u"");
+  Payments.Next();
+  EXPECT_EQ(label->Caption(), u"");
+  Payments.First();
+  EXPECT_EQ(label->Caption(), u"Охрид");
+}
+
+// The persons listed with 12 before 1, and a calculated column of name and town.
+class LookupComboCalculated : public TLookupTest {
+ public:
+  LookupComboCalculated() {
+    Persons.Close();
+    std::vector<std::vector<Variant>> rows = PersonRows();
+    std::rotate(rows.begin(), rows.begin() + 3, rows.end());
+    UseStore(Persons,
+             {{u"id", dtInteger}, {u"full_name", dtWideString, 60}, {u"address", dtWideString, 60}},
+             rows);
+    auto add = [&](TField* field, const char16_t* name, TFieldKind kind) {
+      field->SetFieldName(name);
+      field->SetFieldKind(kind);
+      if (kind == fkCalculated) field->SetSize(130);
+      field->SetDataSet(&Persons);
+      return field;
+    };
+    add(new TIntegerField(&Persons), u"id", fkData);
+    TField* name = add(new TWideStringField(&Persons), u"full_name", fkData);
+    name->SetSize(60);
+    TField* town = add(new TWideStringField(&Persons), u"address", fkData);
+    town->SetSize(60);
+    TField* caption = add(new TWideStringField(&Persons), u"caption", fkCalculated);
+    Persons.OnCalcFields = [=](TDataSet*) {
+      caption->SetAsString(name->AsString() + u", " + town->AsString());
+    };
+    Persons.Open();
+  }
+  // The combo showing the calculated column.
+  void MakeCaptionCombo() {
+    MakeCombo(false);
+    Combo->Columns()->Items(0)->SetListField(u"caption");
+    Combo->SetListSource(&PersonSource);
+    Combo->SetDataSource(&PaymentSource);
+    Combo->SetDataField(u"client_id");
+  }
+  void SetClient(int32_t id) {
+    Payments.Edit();
+    Payments.FieldByName(u"client_id")->SetAsInteger(id);
+    Payments.Post();
+  }
+};
+
+TEST_F(LookupComboCalculated, ACalculatedColumnIsReadAtTheRecordOfTheExactKey) {
+  MakeCaptionCombo();
+  EXPECT_EQ(Combo->Text(), u"Марко Илиевски, Охрид");
+  SetClient(1);
+  EXPECT_EQ(Combo->Text(), u"Ана Петрова, Скопје") << "1 must not find 12, listed first";
+  SetClient(12);
+  EXPECT_EQ(Combo->Text(), u"Бојан \"Бојче\" Ристов, Струга");
+  // Without person 1 the key 1 names nobody; a partial key would have found 12.
+  Persons.Locate(u"id", Variant(int32_t{1}), TLocateOptions{});
+  Persons.Delete();
+  SetClient(1);
+  EXPECT_EQ(Combo->Text(), u"");
+}
+
 TEST_F(LookupCombo, CircularBindingIsRefusedWithItsOwnSpelling) {
   MakeCombo(false);
   Combo->SetDataSource(&PaymentSource);
@@ -196,6 +280,37 @@ TEST_F(LookupCombo, ArrowsThenEnterChooseAnotherRow) {
   PressKey(VK_RETURN);
   EXPECT_EQ(ClientId(), u"12");
   EXPECT_EQ(Payments.State(), dsEdit);
+}
+
+TEST_F(LookupCombo, AFailedKeyWriteShowsAWarningWithYesAndTheRecordKeepsItsKey) {
+  MakeCombo();
+  Payments.FieldByName(u"client_id")->OnValidate = [](TField*) {
+    throw Exception(u"Лицето не може да се избере");
+  };
+  Focus(Combo);
+  PressKey(VK_DOWN);
+  PressKey(VK_DOWN);
+  ASSERT_EQ(Combo->Text(), u"Бојан \"Бојче\" Ристов");
+  size_t buttons = 0;
+  bool yes = false;
+  // Enter, then, inside the box's loop, a look at the box and its answer.
+  Script().Then([] { Key(VK_RETURN); });
+  Script().Then([&] {
+    auto* box = dynamic_cast<TMessageForm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(box, nullptr) << "no message box is active";
+    buttons = box->Buttons().size();
+    yes = box->ButtonFor(mrYes) != nullptr;
+  });
+  AnswerDialog(mrYes);
+  RunScript();
+  ASSERT_EQ(Dialogs.size(), 1u);
+  EXPECT_EQ(Dialogs[0].Type, mtWarning);
+  EXPECT_EQ(Dialogs[0].Message, u"Лицето не може да се избере");
+  EXPECT_EQ(buttons, 1u);
+  EXPECT_TRUE(yes);
+  EXPECT_EQ(ClientId(), u"3");
+  EXPECT_EQ(Combo->Text(), u"Марко Илиевски") << "the text goes back to the field's key";
+  EXPECT_EQ(Combo->ItemIndex(), 2);
 }
 
 TEST_F(LookupCombo, EscNeverCancelsTheRecord) {
