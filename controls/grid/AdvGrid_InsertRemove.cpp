@@ -422,46 +422,4 @@ void TZozIvozedOrer::ClearAllCells() {
 
 // --- Exchanging ------------------------------------------------------------------------------------
 
-void TZozIvozedOrer::ExchangeRows(int ARow1, int ARow2) {
-  if (ARow1 == ARow2) return;
-  if (ARow1 < FRowOrigin->Count() && ARow2 < FRowOrigin->Count()) {
-    const int a = FRowOrigin->Items(ARow1);
-    FRowOrigin->SetInteger(ARow1, FRowOrigin->Items(ARow2));
-    FRowOrigin->SetInteger(ARow2, a);
-  }
-  auto swapCell = [this](int c, int r1, int r2) {
-    const String text = GetGridCell(c, r1);
-    TCellProperties* object = GetGridObject(c, r1);
-    SetGridCell(c, r1, GetGridCell(c, r2));
-    SetGridObject(c, r1, GetGridObject(c, r2));
-    SetGridCell(c, r2, text);
-    SetGridObject(c, r2, object);
-  };
-  if (FSortSettings->SingleColumn()) {
-    swapCell(FSortSettings->Column(), ARow1, ARow2);
-    return;
-  }
-  for (int c = 0; c < AllColCount(); ++c) swapCell(c, ARow1, ARow2);
-  const int h1 = RowHeights(ARow1), h2 = RowHeights(ARow2);
-  if (h1 != h2) {
-    SetRowHeights(ARow1, h2);
-    SetRowHeights(ARow2, h1);
-  }
-  if (FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort()) {
-    const int r1 = FHiddenRows.Count() ? RealRowIndex(ARow1) : ARow1;
-    const int r2 = FHiddenRows.Count() ? RealRowIndex(ARow2) : ARow2;
-    const bool s1 = RowSelectFlag(r1), s2 = RowSelectFlag(r2);
-    if (s1 != s2) {
-      // Through the setter, so the selected-row list follows the flags.
-      SetRowSelect(r1, s2);
-      SetRowSelect(r2, s1);
-    }
-  }
-  if (FShowModified->Enabled()) {
-    const bool m1 = GetRowModified(ARow1), m2 = GetRowModified(ARow2);
-    if (m1 != m2) {
-      SetRowModified(ARow1, m2);
-      SetRowModified(ARow2, m1);
-    }
-  }
-}
+// ExchangeRows is the two-row case of the sort's row order (AdvGrid_Sort.cpp).
