@@ -1453,4 +1453,9 @@ class TZozIvozedOrer : public TBaseGrid {
   TPopupMenu* FFilterTypeMenu = nullptr;
   TCustomImageList* FFilterImages = nullptr;
   void PlaceFilterList(TCustomListBox* list, int ACol);
+
+  // Hidden rows' records follow inserted and removed columns (AdvGrid_Hidden.cpp): cells are
+  // inserted or taken out (their objects freed) and each record keeps one cell a column.
+  void HiddenRowsColumnsInserted(int ACol, int ACount);
+  void HiddenRowsColumnsRemoved(int ACol, int ACount, int newAllCols);
 };

@@ -255,3 +255,43 @@ int TZozIvozedOrer::TopFilterLevel() const {
     if (FHideLevels[i].Origin == THiddenOrigin::hoFilter) return static_cast<int>(i);
   return -1;
 }
+
+// --- Columns inserted and removed under hidden rows -------------------------------------------------
+
+namespace {
+
+// A hidden row's cell owns its properties and their graphic, as TGridItem frees them.
+void FreeHiddenCellObject(TStringGrid::TRowCells::value_type& cell) {
+  auto* props = dynamic_cast<TCellProperties*>(cell.Object);
+  cell.Object = nullptr;
+  if (!props) return;
+  if (TObject* graphic = props->Graphic(); graphic && graphic->ClassNameIs(u"TCellGraphic"))
+    delete graphic;
+  delete props;
+}
+
+}  // namespace
+
+void TZozIvozedOrer::HiddenRowsColumnsInserted(int ACol, int ACount) {
+  for (int k = 0; k < FHiddenRows.Count(); ++k) {
+    TStringGrid::TRowCells& cells = FHiddenRows.Items(k)->Cells();
+    const size_t at = std::min(cells.size(), static_cast<size_t>(ACol));
+    cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(at), static_cast<size_t>(ACount),
+                 TStringGrid::TRowCells::value_type{});
+    cells.resize(std::max(cells.size(), static_cast<size_t>(AllColCount())));
+  }
+}
+
+void TZozIvozedOrer::HiddenRowsColumnsRemoved(int ACol, int ACount, int newAllCols) {
+  for (int k = 0; k < FHiddenRows.Count(); ++k) {
+    TStringGrid::TRowCells& cells = FHiddenRows.Items(k)->Cells();
+    const size_t from = std::min(cells.size(), static_cast<size_t>(ACol));
+    const size_t to = std::min(cells.size(), static_cast<size_t>(ACol + ACount));
+    for (size_t c = from; c < to; ++c) FreeHiddenCellObject(cells[c]);
+    cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(from),
+                cells.begin() + static_cast<std::ptrdiff_t>(to));
+    for (size_t c = static_cast<size_t>(newAllCols); c < cells.size(); ++c)
+      FreeHiddenCellObject(cells[c]);
+    cells.resize(static_cast<size_t>(newAllCols));
+  }
+}

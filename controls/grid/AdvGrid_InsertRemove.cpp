@@ -323,6 +323,14 @@ void TZozIvozedOrer::InsertCols(int ACol, int ACount) {
     if (c < ColCount()) SetColWidths(c, DefaultColWidth());
     if (c < kColumnFlags) FColVisible[c] = 1;
   }
+  HiddenRowsColumnsInserted(ACol, ACount);
+  // A hidden column pushed past the map cannot stay hidden there: it shows again.
+  int hidden = 0;
+  for (int c = 0; c < kMappedColumns; ++c) hidden += FColVisible[c] == 0;
+  if (hidden != FHiddenColCount) {
+    FHiddenColCount = hidden;
+    TBaseGrid::SetColCount(oldAll + ACount - hidden);
+  }
 }
 
 void TZozIvozedOrer::RemoveCols(int ACol, int ACount) {
@@ -330,6 +338,7 @@ void TZozIvozedOrer::RemoveCols(int ACol, int ACount) {
   if (ACol < 0 || ACol >= oldAll || ACount <= 0) return;
   ACount = std::min(ACount, oldAll - ACol);
   ClearCols(ACol, ACount);
+  HiddenRowsColumnsRemoved(ACol, ACount, oldAll - ACount);
   for (int c = ACol; c + ACount < oldAll; ++c) {
     CopyColumn(c + ACount, c, c + ACount < ColCount());
     if (c < kColumnFlags)
