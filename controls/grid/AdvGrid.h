@@ -1052,7 +1052,8 @@ class TZozIvozedOrer : public TBaseGrid {
   virtual void DoFilterEditUpdate(int ACol, const String& condition, TFilterType filterType);
   virtual void GetCheckTrue(int ACol, int ARow, String& value);
   virtual void GetCheckFalse(int ACol, int ARow, String& value);
-  // Fills the list with the column's filter entries; whether it has any.
+  // Fills the list with the column's filter entries; whether it has any. Without a list it only
+  // answers whether there would be any (the painting's question).
   virtual bool GetColumnFilter(int ACol, TStrings* entries);
   // The smallest rectangle of display cells holding every non-empty text; (0,0,0,0) when none.
   virtual TRect GetCellsArea();

@@ -61,15 +61,25 @@ const char16_t* const kFilterIconNames[] = {
 // --- The value list ---------------------------------------------------------------------------------
 
 bool TZozIvozedOrer::GetColumnFilter(int ACol, TStrings* entries) {
-  TStringList* values = FFilterValues.get();
-  values->Clear();
   const bool columnQualifies =
       ACol >= FixedCols() || FilterDropDownColumns() == TFilterDropDownColumns::fdAll;
-  if (FilterDropDownAuto() && columnQualifies && ACol >= 0 && ACol < AllColCount()) {
+  const bool autoFill = FilterDropDownAuto() && columnQualifies && ACol >= 0 && ACol < AllColCount();
+  const String& checked = FFilterDropDown->TextChecked();
+  const String& unchecked = FFilterDropDown->TextUnChecked();
+  const bool checkColumn =
+      autoFill && IsCheckBoxColumn(ACol) && !checked.empty() && !unchecked.empty();
+  const bool withHidden = !FilterDropDownMultiCol() || FFilter->HasColumnFilter(ACol);
+  // Painting asks only whether the glyph shows: without a handler to consult, that is known
+  // without reading the column's cells.
+  if (!entries && !OnGetColumnFilter) {
+    return autoFill && (checkColumn || FixedRows() <= RowCount() - FFixedFooters - 1 ||
+                        (withHidden && FHiddenRows.Count() > 0) ||
+                        (!FilterDropDownClear().empty() && !FilterDropDownCheck()));
+  }
+  TStringList* values = FFilterValues.get();
+  values->Clear();
+  if (autoFill) {
     values->SetSorted(true);
-    const String& checked = FFilterDropDown->TextChecked();
-    const String& unchecked = FFilterDropDown->TextUnChecked();
-    const bool checkColumn = IsCheckBoxColumn(ACol) && !checked.empty() && !unchecked.empty();
     if (checkColumn) {
       values->Add(checked);
       values->Add(unchecked);
@@ -82,7 +92,7 @@ bool TZozIvozedOrer::GetColumnFilter(int ACol, TStrings* entries) {
     for (int r = FixedRows(); r <= RowCount() - FFixedFooters - 1; ++r)
       add(TrimValueText(GetCellText(ACol, r)));
     // Values filtered away stay choosable while the column's filter may bring them back.
-    if (!FilterDropDownMultiCol() || FFilter->HasColumnFilter(ACol)) {
+    if (withHidden) {
       for (int k = 0; k < FHiddenRows.Count(); ++k) {
         TStrings* cells = FHiddenRows.Items(k)->Items();
         if (ACol < cells->Count()) add(cells->Strings(ACol));
@@ -104,7 +114,7 @@ void TZozIvozedOrer::DoFilterSelect(TObject*, int itemIndex) {
   FFilterDropDownCol = -1;
   if (CanFocus()) SetFocus();
   if (column < 0 || column >= AllColCount()) return;
-  GetColumnFilter(column, nullptr);
+  GetColumnFilter(column, FFilterValues.get());
   if (itemIndex < 0 || itemIndex >= FFilterValues->Count()) return;
   const String entry = FFilterValues->Strings(itemIndex);
   const String friendlyName = EntryName(entry);
@@ -135,7 +145,7 @@ void TZozIvozedOrer::DoFilterCheck(TObject* sender, int itemIndex) {
   if (column < 0 || column >= AllColCount()) return;
   auto* list = dynamic_cast<TCheckListBox*>(sender);
   if (!list) list = FFilterCheckList;
-  GetColumnFilter(column, nullptr);
+  GetColumnFilter(column, FFilterValues.get());
   if (AutoFilterUpdate()) SetFilterActive(false);
   if (FilterDropDownMultiCol())
     FFilter->RemoveColumnFilter(column);
@@ -218,7 +228,7 @@ void TZozIvozedOrer::PlaceFilterList(TCustomListBox* list, int ACol) {
 bool TZozIvozedOrer::ShowFilterDropDown(int ACol) {
   if (ACol < 0 || ACol >= ColCount() || FilterDropDownRow() >= RowCount()) return false;
   const int real = GetRealCol(ACol);
-  if (!GetColumnFilter(real, nullptr)) return false;
+  if (!GetColumnFilter(real, FFilterValues.get())) return false;
   if (FFilterDropList) FFilterDropList->Hide();
   if (FFilterCheckList) FFilterCheckList->Hide();
   FFilterDropDownCol = real;

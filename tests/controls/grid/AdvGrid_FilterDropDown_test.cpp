@@ -117,8 +117,12 @@ TEST_F(TFilterDropDownTest, TheValueListHoldsAColumnsDistinctValues) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.setup(*this);
+    // The painting's quick question agrees with the list.
     EXPECT_EQ(Grid->GetColumnFilter(c.column, nullptr), !c.expected.empty());
+    TStringList entries;
+    EXPECT_EQ(Grid->GetColumnFilter(c.column, &entries), !c.expected.empty());
     EXPECT_EQ(Values(), c.expected);
+    EXPECT_EQ(entries.Count(), static_cast<int>(c.expected.size()));
     Check();
     // Back to the fixture's settings.
     Grid->SetFilterActive(false);
