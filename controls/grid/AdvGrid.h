@@ -1459,4 +1459,9 @@ class TZozIvozedOrer : public TBaseGrid {
   // inserted or taken out (their objects freed) and each record keeps one cell a column.
   void HiddenRowsColumnsInserted(int ACol, int ACount);
   void HiddenRowsColumnsRemoved(int ACol, int ACount, int newAllCols);
+  // Cell controls (check boxes and the like) stay with a hidden row: shown ones are hidden with
+  // it, listed here, and shown again when their row comes back (AdvGrid_Hidden.cpp).
+  std::vector<TControl*> FControlsHiddenWithRows;
+  void HideRowControls(const TGridItems& items);
+  void ShowRowControls(const TGridItems& items);
 };

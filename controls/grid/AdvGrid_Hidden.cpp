@@ -105,6 +105,7 @@ void TZozIvozedOrer::HideDisplayRows(std::vector<int> rows, THiddenOrigin origin
     FSelectedRows.swap(kept);
   }
   RemoveRowsAt(rows);
+  HideRowControls(items);
   FHiddenRows.Merge(std::move(items));
 }
 
@@ -175,6 +176,7 @@ void TZozIvozedOrer::ShowItems(TGridItems items) {
     items[k]->Cells().clear();
     SetRowHeights(row, items[k]->Height());
   }
+  ShowRowControls(items);
 }
 
 // --- Rows: ranges -----------------------------------------------------------------------------------
@@ -294,4 +296,43 @@ void TZozIvozedOrer::HiddenRowsColumnsRemoved(int ACol, int ACount, int newAllCo
       FreeHiddenCellObject(cells[c]);
     cells.resize(static_cast<size_t>(newAllCols));
   }
+}
+
+// --- Cell controls of hidden rows ---------------------------------------------------------------------
+
+namespace {
+
+// Whether a real row is one of the records' (which rise by real index).
+bool IsRecordRow(const TGridItems& items, int realRow) {
+  auto at = std::lower_bound(items.begin(), items.end(), realRow,
+                             [](const auto& item, int row) { return item->Idx() < row; });
+  return at != items.end() && (*at)->Idx() == realRow;
+}
+
+}  // namespace
+
+void TZozIvozedOrer::HideRowControls(const TGridItems& items) {
+  for (int i = 0; i < FCellControls->Count(); ++i) {
+    AdvUtil::TControlItem* cell = FCellControls->GetItem(i);
+    if (!cell->Control || !cell->Control->Visible() || !IsRecordRow(items, cell->Y)) continue;
+    cell->Control->SetVisible(false);
+    FControlsHiddenWithRows.push_back(cell->Control);
+  }
+}
+
+void TZozIvozedOrer::ShowRowControls(const TGridItems& items) {
+  if (FControlsHiddenWithRows.empty()) return;
+  std::vector<TControl*> stillHidden;
+  for (int i = 0; i < FCellControls->Count(); ++i) {
+    AdvUtil::TControlItem* cell = FCellControls->GetItem(i);
+    auto listed = std::find(FControlsHiddenWithRows.begin(), FControlsHiddenWithRows.end(),
+                            cell->Control);
+    if (!cell->Control || listed == FControlsHiddenWithRows.end()) continue;
+    if (IsRecordRow(items, cell->Y))
+      cell->Control->SetVisible(true);
+    else
+      stillHidden.push_back(cell->Control);
+  }
+  // Controls no longer in a cell are forgotten: the list does not own them.
+  FControlsHiddenWithRows.swap(stillHidden);
 }

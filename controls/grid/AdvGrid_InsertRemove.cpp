@@ -82,6 +82,14 @@ void TZozIvozedOrer::InsertRowsInternal(int ARow, int ACount, bool adjustControl
   if (FSelectionParked) FSelectionParked = false;
   const TGridRect selection = GetSelection();
   const int top = TopRow();
+  // Hidden rows after the place move down with the shown ones, so each comes back among its
+  // own neighbours.
+  if (ARow < RowCount() && FHiddenRows.Count() > 0) {
+    const int realAt = RealRowIndex(ARow);
+    FHiddenRows.Renumber([realAt, ACount](const TGridItem& item) {
+      return item.Idx() >= realAt ? item.Idx() + ACount : item.Idx();
+    });
+  }
   {
     TUpdateLock lock(this);
     const int oldCount = RowCount();
