@@ -55,6 +55,11 @@ class TPictureContainer;
 class TPicture;
 class TPopupMenu;
 class TRichEdit;
+// The filter drop-down's value lists (AdvGridFilterLists.h).
+class TCheckListBox;
+class TCustomListBox;
+class TDropCheckList;
+class TDropList;
 class TZozIvozedOrer;
 
 DECLARE_EXCEPTION(EAdvGridError, Exception)
@@ -294,6 +299,15 @@ using TFilterEditUpdateEvent = std::function<void(TObject* sender, int ACol,
                                                   const String& condition, TFilterType type)>;
 using TFilterShowEvent = std::function<void(TObject* sender, int ACol, bool& allow)>;
 using TFilterCloseEvent = std::function<void(TObject* sender, int ACol)>;
+// Filter drop-down: the value list of a column, a choice in it and the ticks of its check list.
+using TGetColumnFilterEvent = std::function<void(TObject* sender, int column, TStrings* filter)>;
+using TFilterSelectEvent = std::function<void(TObject* sender, int column, int itemIndex,
+                                              const String& friendlyName, String& filterCondition)>;
+using TFilterCheckEvent =
+    std::function<void(TObject* sender, int column, int itemIndex, const String& friendlyName,
+                       String& filterCondition, TCheckListBox* checkList)>;
+using TFilterCheckClickEvent = std::function<void(TObject* sender, int column, int itemIndex,
+                                                  bool checked, TCheckListBox* checkList)>;
 using TGridWideHintEvent =
     std::function<void(TObject* sender, int ARow, int ACol, String& hintstr)>;
 using TGetCellCursorEvent =
@@ -1080,7 +1094,8 @@ class TZozIvozedOrer : public TBaseGrid {
   virtual void DoFilterEditUpdate(int ACol, const String& condition, TFilterType filterType);
   virtual void GetCheckTrue(int ACol, int ARow, String& value);
   virtual void GetCheckFalse(int ACol, int ARow, String& value);
-  // Fills the list with the column's filter entries; whether it has any.
+  // Fills the list with the column's filter entries; whether it has any. Without a list it only
+  // answers whether there would be any (the painting's question).
   virtual bool GetColumnFilter(int ACol, TStrings* entries);
   // The smallest rectangle of display cells holding every non-empty text; (0,0,0,0) when none.
   virtual TRect GetCellsArea();
@@ -1196,6 +1211,31 @@ class TZozIvozedOrer : public TBaseGrid {
   // keeps the condition's type, ftClear empties the edit cell), and the filter switched on.
   void FilterEditApply(int ACol, TFilterType filterType);
   TCustomFilterEvent OnCustomFilter;
+  // --- Filter drop-down and filter type menu (AdvGrid_FilterDropDown.cpp) ---
+  // Fills the value list of a real column and opens it under the column's filter glyph in the
+  // filter drop-down row, as a click on the glyph does; whether it opened (a list with entries
+  // that OnFilterShow allowed).
+  bool ShowFilterDropDown(int ACol);
+  // Closes an open value list without choosing: OnFilterClose, then no column is open.
+  void CloseFilterDropDown();
+  // The real column whose value list is open; -1 when none.
+  int FilterDropDownCol() const { return FFilterDropDownCol; }
+  // The value list as last filled (an entry "name=value" shows the name, filters on the value).
+  TStringList* FilterValues() const { return FFilterValues.get(); }
+  // The two lists, made on first use as hidden children of the grid.
+  TDropList* FilterDropList();
+  TDropCheckList* FilterCheckList();
+  // The filter type menu of the filter edit row, at the bottom-left of the column's filter edit
+  // cell (a display column), as a release on the cell's type box does. Its items' tags and
+  // image indexes are the filter types; its tag is the column.
+  void ShowFilterTypeMenu(int ACol);
+  TPopupMenu* FilterTypeMenu();
+  // The seven filter type icons, in filter type order.
+  TCustomImageList* FilterImages();
+  TGetColumnFilterEvent OnGetColumnFilter;
+  TFilterSelectEvent OnFilterSelect;
+  TFilterCheckEvent OnFilterCheck;
+  TFilterCheckClickEvent OnFilterCheckClick;
   TFilterProgressEvent OnFilterProgress;
   // Nodes (none until grouping lands).
   virtual bool IsNode(int ARow);
@@ -1462,4 +1502,21 @@ class TZozIvozedOrer : public TBaseGrid {
   TGridRect FOleDragRect{-1, -1, -1, -1};
   TNoActiveForm* FDragImageForm = nullptr;
   THeaderDragButton* FHeaderDragButton = nullptr;
+  // Filter drop-down: the open column and the lists and menu, owned as components of the grid.
+  int FFilterDropDownCol = -1;
+  TDropList* FFilterDropList = nullptr;
+  TDropCheckList* FFilterCheckList = nullptr;
+  TPopupMenu* FFilterTypeMenu = nullptr;
+  TCustomImageList* FFilterImages = nullptr;
+  void PlaceFilterList(TCustomListBox* list, int ACol);
+
+  // Hidden rows' records follow inserted and removed columns (AdvGrid_Hidden.cpp): cells are
+  // inserted or taken out (their objects freed) and each record keeps one cell a column.
+  void HiddenRowsColumnsInserted(int ACol, int ACount);
+  void HiddenRowsColumnsRemoved(int ACol, int ACount, int newAllCols);
+  // Cell controls (check boxes and the like) stay with a hidden row: shown ones are hidden with
+  // it, listed here, and shown again when their row comes back (AdvGrid_Hidden.cpp).
+  std::vector<TControl*> FControlsHiddenWithRows;
+  void HideRowControls(const TGridItems& items);
+  void ShowRowControls(const TGridItems& items);
 };

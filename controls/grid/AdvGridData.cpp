@@ -246,12 +246,33 @@ void TFilter::Assign(TPersistent* source) {
 }
 
 TFilterDropDown::TFilterDropDown()
-    : FGlyph(std::make_unique<TBitmap>()), FGlyphActive(std::make_unique<TBitmap>()) {}
+    : FGlyph(std::make_unique<TBitmap>()),
+      FGlyphActive(std::make_unique<TBitmap>()),
+      FFont(std::make_unique<TFont>()) {}
 TFilterDropDown::~TFilterDropDown() = default;
+
+void TFilterDropDown::SetGlyph(TBitmap* value) {
+  FGlyph->Assign(value);
+  if (OnChange) OnChange(this);
+}
+
+void TFilterDropDown::SetGlyphActive(TBitmap* value) {
+  FGlyphActive->Assign(value);
+  if (OnChange) OnChange(this);
+}
+
+void TFilterDropDown::SetFont(TFont* value) { FFont->Assign(value); }
 
 void TFilterDropDown::Assign(TPersistent* source) {
   auto* other = dynamic_cast<TFilterDropDown*>(source);
   if (!other) return;
+  FColor = other->FColor;
+  FColumnWidth = other->FColumnWidth;
+  FFont->Assign(other->FFont.get());
+  FHeight = other->FHeight;
+  FWidth = other->FWidth;
+  FTextChecked = other->FTextChecked;
+  FTextUnChecked = other->FTextUnChecked;
   FGlyph->Assign(other->FGlyph.get());
   FGlyphActive->Assign(other->FGlyphActive.get());
   if (OnChange) OnChange(this);

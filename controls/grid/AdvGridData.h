@@ -17,6 +17,7 @@
 #include "platform/ui/Grids.h"
 
 class TBitmap;
+class TFont;
 
 // A plain stored field with its accessors: Name() and SetName(value), field FName.
 #define ADVGRID_FIELD(Type, Name, Default)        \
@@ -209,20 +210,45 @@ class TFilter : public TPersistent {
   std::vector<std::unique_ptr<TFilterData>> FItems;
 };
 
+// Sets the condition's Condition from a text by its filter type: "*" around or at the ends, "!"
+// for the negations; ftClear and ftNone leave it unchanged.
+void BuildFilterCondition(TFilterData* condition, String text);
+
 enum class TFilterDropDownColumns : uint8_t { fdNormal, fdAll };
 
+// The looks of the header's filter value list and the glyphs that open it.
 class TFilterDropDown : public TPersistent {
+  // The list's size; AutoSize fits the width to the widest value, ColumnWidth takes the column's.
+  ADVGRID_FIELD(bool, AutoSize, false)
+  ADVGRID_FIELD(bool, ColumnWidth, false)
+  ADVGRID_FIELD(TColor, Color, clWindow)
+  ADVGRID_FIELD(int, Height, 150)
+  ADVGRID_FIELD(int, Width, 150)
  public:
   TFilterDropDown();
   ~TFilterDropDown() override;
   TBitmap* Glyph() const { return FGlyph.get(); }
   TBitmap* GlyphActive() const { return FGlyphActive.get(); }
+  // The setters copy the picture and tell OnChange.
+  void SetGlyph(TBitmap* value);
+  void SetGlyphActive(TBitmap* value);
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* value);
+  // The entries a check box column offers for its checked and unchecked cells.
+  const String& TextChecked() const { return FTextChecked; }
+  void SetTextChecked(const String& value) { FTextChecked = value; }
+  const String& TextUnChecked() const { return FTextUnChecked; }
+  void SetTextUnChecked(const String& value) { FTextUnChecked = value; }
+  // Everything but AutoSize and OnChange.
   void Assign(TPersistent* source) override;
   TNotifyEvent OnChange;
 
  private:
   std::unique_ptr<TBitmap> FGlyph;
   std::unique_ptr<TBitmap> FGlyphActive;
+  std::unique_ptr<TFont> FFont;
+  String FTextChecked = u"Checked";
+  String FTextUnChecked = u"Unchecked";
 };
 
 class TFilterEdit : public TPersistent {

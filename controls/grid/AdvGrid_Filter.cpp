@@ -228,29 +228,32 @@ void TZozIvozedOrer::NarrowFilter(const String& text, int ACol) {
 
 // --- The filter edit row ------------------------------------------------------------------------------
 
-namespace {
-
-String BuildFilterCondition(String text, TFilterType filterType) {
+void BuildFilterCondition(TFilterData* condition, String text) {
+  // A blank would end the expression: the text is matched as one quoted value.
   if (text.find(u' ') != String::npos) text = u"\"" + text + u"\"";
-  switch (filterType) {
+  switch (condition->FilterType()) {
     case TFilterType::ftStartsWith:
-      return text + u"*";
+      condition->SetCondition(text + u"*");
+      break;
     case TFilterType::ftEndsWith:
-      return u"*" + text;
+      condition->SetCondition(u"*" + text);
+      break;
     case TFilterType::ftContains:
-      return u"*" + text + u"*";
+      condition->SetCondition(u"*" + text + u"*");
+      break;
     case TFilterType::ftNotContains:
-      return u"!*" + text + u"*";
+      condition->SetCondition(u"!*" + text + u"*");
+      break;
     case TFilterType::ftEqual:
-      return text;
+      condition->SetCondition(text);
+      break;
     case TFilterType::ftNotEqual:
-      return u"!" + text;
-    default:
-      return text;
+      condition->SetCondition(u"!" + text);
+      break;
+    default:  // ftClear and ftNone leave the condition as it was
+      break;
   }
 }
-
-}  // namespace
 
 void TZozIvozedOrer::FilterEditApply(int ACol, TFilterType filterType) {
   SetFilterActive(false);
@@ -265,9 +268,7 @@ void TZozIvozedOrer::FilterEditApply(int ACol, TFilterType filterType) {
   condition->SetColumn(ACol);
   if (filterType != TFilterType::ftNone) condition->SetFilterType(filterType);
   const String text = GetCellText(ACol, editRow);
-  // ftClear and ftNone leave the condition as it was.
-  if (condition->FilterType() != TFilterType::ftClear && condition->FilterType() != TFilterType::ftNone)
-    condition->SetCondition(BuildFilterCondition(text, condition->FilterType()));
+  BuildFilterCondition(condition, text);
   condition->SetEnabled(!text.empty());
   DoFilterEditUpdate(ACol, text, condition->FilterType());
   SetFilterActive(true);

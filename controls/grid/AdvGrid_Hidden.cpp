@@ -105,6 +105,7 @@ void TZozIvozedOrer::HideDisplayRows(std::vector<int> rows, THiddenOrigin origin
     FSelectedRows.swap(kept);
   }
   RemoveRowsAt(rows);
+  HideRowControls(items);
   FHiddenRows.Merge(std::move(items));
 }
 
@@ -175,6 +176,7 @@ void TZozIvozedOrer::ShowItems(TGridItems items) {
     items[k]->Cells().clear();
     SetRowHeights(row, items[k]->Height());
   }
+  ShowRowControls(items);
 }
 
 // --- Rows: ranges -----------------------------------------------------------------------------------
@@ -254,4 +256,83 @@ int TZozIvozedOrer::TopFilterLevel() const {
   for (size_t i = FHideLevels.size(); i-- > 0;)
     if (FHideLevels[i].Origin == THiddenOrigin::hoFilter) return static_cast<int>(i);
   return -1;
+}
+
+// --- Columns inserted and removed under hidden rows -------------------------------------------------
+
+namespace {
+
+// A hidden row's cell owns its properties and their graphic, as TGridItem frees them.
+void FreeHiddenCellObject(TStringGrid::TRowCells::value_type& cell) {
+  auto* props = dynamic_cast<TCellProperties*>(cell.Object);
+  cell.Object = nullptr;
+  if (!props) return;
+  if (TObject* graphic = props->Graphic(); graphic && graphic->ClassNameIs(u"TCellGraphic"))
+    delete graphic;
+  delete props;
+}
+
+}  // namespace
+
+void TZozIvozedOrer::HiddenRowsColumnsInserted(int ACol, int ACount) {
+  for (int k = 0; k < FHiddenRows.Count(); ++k) {
+    TStringGrid::TRowCells& cells = FHiddenRows.Items(k)->Cells();
+    const size_t at = std::min(cells.size(), static_cast<size_t>(ACol));
+    cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(at), static_cast<size_t>(ACount),
+                 TStringGrid::TRowCells::value_type{});
+    cells.resize(std::max(cells.size(), static_cast<size_t>(AllColCount())));
+  }
+}
+
+void TZozIvozedOrer::HiddenRowsColumnsRemoved(int ACol, int ACount, int newAllCols) {
+  for (int k = 0; k < FHiddenRows.Count(); ++k) {
+    TStringGrid::TRowCells& cells = FHiddenRows.Items(k)->Cells();
+    const size_t from = std::min(cells.size(), static_cast<size_t>(ACol));
+    const size_t to = std::min(cells.size(), static_cast<size_t>(ACol + ACount));
+    for (size_t c = from; c < to; ++c) FreeHiddenCellObject(cells[c]);
+    cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(from),
+                cells.begin() + static_cast<std::ptrdiff_t>(to));
+    for (size_t c = static_cast<size_t>(newAllCols); c < cells.size(); ++c)
+      FreeHiddenCellObject(cells[c]);
+    cells.resize(static_cast<size_t>(newAllCols));
+  }
+}
+
+// --- Cell controls of hidden rows ---------------------------------------------------------------------
+
+namespace {
+
+// Whether a real row is one of the records' (which rise by real index).
+bool IsRecordRow(const TGridItems& items, int realRow) {
+  auto at = std::lower_bound(items.begin(), items.end(), realRow,
+                             [](const auto& item, int row) { return item->Idx() < row; });
+  return at != items.end() && (*at)->Idx() == realRow;
+}
+
+}  // namespace
+
+void TZozIvozedOrer::HideRowControls(const TGridItems& items) {
+  for (int i = 0; i < FCellControls->Count(); ++i) {
+    AdvUtil::TControlItem* cell = FCellControls->GetItem(i);
+    if (!cell->Control || !cell->Control->Visible() || !IsRecordRow(items, cell->Y)) continue;
+    cell->Control->SetVisible(false);
+    FControlsHiddenWithRows.push_back(cell->Control);
+  }
+}
+
+void TZozIvozedOrer::ShowRowControls(const TGridItems& items) {
+  if (FControlsHiddenWithRows.empty()) return;
+  std::vector<TControl*> stillHidden;
+  for (int i = 0; i < FCellControls->Count(); ++i) {
+    AdvUtil::TControlItem* cell = FCellControls->GetItem(i);
+    auto listed = std::find(FControlsHiddenWithRows.begin(), FControlsHiddenWithRows.end(),
+                            cell->Control);
+    if (!cell->Control || listed == FControlsHiddenWithRows.end()) continue;
+    if (IsRecordRow(items, cell->Y))
+      cell->Control->SetVisible(true);
+    else
+      stillHidden.push_back(cell->Control);
+  }
+  // Controls no longer in a cell are forgotten: the list does not own them.
+  FControlsHiddenWithRows.swap(stillHidden);
 }

@@ -82,6 +82,14 @@ void TZozIvozedOrer::InsertRowsInternal(int ARow, int ACount, bool adjustControl
   if (FSelectionParked) FSelectionParked = false;
   const TGridRect selection = GetSelection();
   const int top = TopRow();
+  // Hidden rows after the place move down with the shown ones, so each comes back among its
+  // own neighbours.
+  if (ARow < RowCount() && FHiddenRows.Count() > 0) {
+    const int realAt = RealRowIndex(ARow);
+    FHiddenRows.Renumber([realAt, ACount](const TGridItem& item) {
+      return item.Idx() >= realAt ? item.Idx() + ACount : item.Idx();
+    });
+  }
   {
     TUpdateLock lock(this);
     const int oldCount = RowCount();
@@ -323,6 +331,14 @@ void TZozIvozedOrer::InsertCols(int ACol, int ACount) {
     if (c < ColCount()) SetColWidths(c, DefaultColWidth());
     if (c < kColumnFlags) FColVisible[c] = 1;
   }
+  HiddenRowsColumnsInserted(ACol, ACount);
+  // A hidden column pushed past the map cannot stay hidden there: it shows again.
+  int hidden = 0;
+  for (int c = 0; c < kMappedColumns; ++c) hidden += FColVisible[c] == 0;
+  if (hidden != FHiddenColCount) {
+    FHiddenColCount = hidden;
+    TBaseGrid::SetColCount(oldAll + ACount - hidden);
+  }
 }
 
 void TZozIvozedOrer::RemoveCols(int ACol, int ACount) {
@@ -330,6 +346,7 @@ void TZozIvozedOrer::RemoveCols(int ACol, int ACount) {
   if (ACol < 0 || ACol >= oldAll || ACount <= 0) return;
   ACount = std::min(ACount, oldAll - ACol);
   ClearCols(ACol, ACount);
+  HiddenRowsColumnsRemoved(ACol, ACount, oldAll - ACount);
   for (int c = ACol; c + ACount < oldAll; ++c) {
     CopyColumn(c + ACount, c, c + ACount < ColCount());
     if (c < kColumnFlags)
@@ -422,46 +439,4 @@ void TZozIvozedOrer::ClearAllCells() {
 
 // --- Exchanging ------------------------------------------------------------------------------------
 
-void TZozIvozedOrer::ExchangeRows(int ARow1, int ARow2) {
-  if (ARow1 == ARow2) return;
-  if (ARow1 < FRowOrigin->Count() && ARow2 < FRowOrigin->Count()) {
-    const int a = FRowOrigin->Items(ARow1);
-    FRowOrigin->SetInteger(ARow1, FRowOrigin->Items(ARow2));
-    FRowOrigin->SetInteger(ARow2, a);
-  }
-  auto swapCell = [this](int c, int r1, int r2) {
-    const String text = GetGridCell(c, r1);
-    TCellProperties* object = GetGridObject(c, r1);
-    SetGridCell(c, r1, GetGridCell(c, r2));
-    SetGridObject(c, r1, GetGridObject(c, r2));
-    SetGridCell(c, r2, text);
-    SetGridObject(c, r2, object);
-  };
-  if (FSortSettings->SingleColumn()) {
-    swapCell(FSortSettings->Column(), ARow1, ARow2);
-    return;
-  }
-  for (int c = 0; c < AllColCount(); ++c) swapCell(c, ARow1, ARow2);
-  const int h1 = RowHeights(ARow1), h2 = RowHeights(ARow2);
-  if (h1 != h2) {
-    SetRowHeights(ARow1, h2);
-    SetRowHeights(ARow2, h1);
-  }
-  if (FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort()) {
-    const int r1 = FHiddenRows.Count() ? RealRowIndex(ARow1) : ARow1;
-    const int r2 = FHiddenRows.Count() ? RealRowIndex(ARow2) : ARow2;
-    const bool s1 = RowSelectFlag(r1), s2 = RowSelectFlag(r2);
-    if (s1 != s2) {
-      // Through the setter, so the selected-row list follows the flags.
-      SetRowSelect(r1, s2);
-      SetRowSelect(r2, s1);
-    }
-  }
-  if (FShowModified->Enabled()) {
-    const bool m1 = GetRowModified(ARow1), m2 = GetRowModified(ARow2);
-    if (m1 != m2) {
-      SetRowModified(ARow1, m2);
-      SetRowModified(ARow2, m1);
-    }
-  }
-}
+// ExchangeRows is the two-row case of the sort's row order (AdvGrid_Sort.cpp).

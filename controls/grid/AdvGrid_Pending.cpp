@@ -61,9 +61,6 @@ void TZozIvozedOrer::AddRow() { SetRowCount(RowCount() + 1); }
 
 // --- Filtering -------------------------------------------------------------------------------------
 
-bool TZozIvozedOrer::GetColumnFilter(int, TStrings*) { return false; }
-void TZozIvozedOrer::DoFilterSelect(TObject*, int) {}
-void TZozIvozedOrer::DoFilterCheck(TObject*, int) {}
 bool TZozIvozedOrer::CanShowFixedDropDown(int, int) { return false; }
 
 // --- Sorting and column positions ------------------------------------------------------------------

@@ -168,14 +168,18 @@ void TZozIvozedOrer::MoveToCell(int ACol, int ARow) { MoveColRow(ACol, ARow, tru
 // --- Column map -----------------------------------------------------------------------------------
 
 int TZozIvozedOrer::GetDisplCol(int realCol) const {
-  if (realCol >= kMappedColumns || FHiddenColCount == 0 || realCol <= 0) return realCol;
+  if (FHiddenColCount == 0 || realCol <= 0) return realCol;
+  // Past the map every hidden column lies before it.
+  if (realCol >= kMappedColumns) return realCol - FHiddenColCount;
   int hidden = 0;
   for (int c = 0; c < realCol; ++c) hidden += FColVisible[c] == 0;
   return realCol - hidden;
 }
 
 int TZozIvozedOrer::GetRealCol(int displCol) const {
-  if (displCol >= kMappedColumns || FHiddenColCount == 0 || displCol < 0) return displCol;
+  if (FHiddenColCount == 0 || displCol < 0) return displCol;
+  // The map shows at most kMappedColumns columns, so such a display column lies past it.
+  if (displCol >= kMappedColumns) return displCol + FHiddenColCount;
   int visible = 0;
   for (int c = 0; c < kMappedColumns; ++c) {
     if (!FColVisible[c]) continue;

@@ -4,7 +4,9 @@
 // and the rows then move once, with everything that belongs to them. No row is added meanwhile,
 // so RowCount never changes during a sort, and an error leaves the grid as it was.
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <numeric>
 #include <unordered_map>
 
 #include "controls/grid/AdvGrid.h"
@@ -169,6 +171,22 @@ void TZozIvozedOrer::ApplyRowOrder(int first, const std::vector<int>& order, boo
   }
   if (FTrackedRow >= first && FTrackedRow < first + n)
     FTrackedRow = first + inverse[static_cast<size_t>(FTrackedRow - first)];
+}
+
+// Two rows change places with all that belongs to them, as a sort moves rows: the range between
+// them is one permutation that leaves every other row where it is.
+void TZozIvozedOrer::ExchangeRows(int ARow1, int ARow2) {
+  if (ARow1 < 0 || ARow2 < 0 || ARow1 >= RowCount() || ARow2 >= RowCount())
+    throw EInvalidGridOperation(u"Grid index out of range");
+  if (ARow1 == ARow2) return;
+  const int first = std::min(ARow1, ARow2);
+  std::vector<int> order(static_cast<size_t>(std::abs(ARow1 - ARow2) + 1));
+  std::iota(order.begin(), order.end(), 0);
+  std::swap(order.front(), order.back());
+  // Fixed rows are never selected: a selection mark moves only between scrollable rows.
+  const bool scrollable = first >= FixedRows() && std::max(ARow1, ARow2) < RowCount() - FFixedFooters;
+  ApplyRowOrder(first, order,
+                scrollable && FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort());
 }
 
 void TZozIvozedOrer::SortRange(bool indexed) {

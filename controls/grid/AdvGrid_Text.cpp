@@ -12,6 +12,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/ImgList.h"
 #include "platform/gdi/GdiConst.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/UnicodeText.h"
@@ -554,7 +555,10 @@ void TZozIvozedOrer::DrawTextByFormat(TCellPaintContext& ctx, TRect t, String& t
   };
   // 10. Filter-edit cells start after the type image.
   const bool filterEdit = HasFilterEdit(ACol, ARow);
-  if (filterEdit) t.Left += 18;
+  if (filterEdit) {
+    FilterImages()->Draw(canvas, t.Left, ctx.Rect.Top + 2, FilterTypeOfColumn(ctx.RealCol));
+    t.Left += 18;
+  }
   if (format == AdvUtil::tfMarkup) {
     // 11. Markup.
     --t.Left;
@@ -683,4 +687,3 @@ void TZozIvozedOrer::DrawPlainText(TCellPaintContext& ctx, TRect t, String& text
   }
 }
 
-int TZozIvozedOrer::FilterTypeOfColumn(int) { return 0; }

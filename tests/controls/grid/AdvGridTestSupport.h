@@ -44,13 +44,15 @@ inline void CheckGridInvariants(TZozIvozedOrer* grid) {
   for (int c = 0; c < TZozIvozedOrer::kMappedColumns; ++c) cleared += !grid->GetColVisibleFlag(c);
   EXPECT_EQ(grid->GetHiddenColCount(), cleared);
   EXPECT_EQ(grid->GetHiddenColCount(), grid->AllColCount() - grid->ColCount());
-  // Identity over the visible columns, both ways.
-  for (int d = 0; d < std::min(grid->ColCount(), TZozIvozedOrer::kMappedColumns); ++d) {
+  // Identity over the visible columns, both ways, past the end of the map too.
+  for (int d = 0; d < grid->ColCount(); ++d) {
     const int real = grid->GetRealCol(d);
-    // From the end of the map on, indexes map to themselves: the two maps part there.
-    if (real >= TZozIvozedOrer::kMappedColumns) break;
     EXPECT_FALSE(grid->IsHiddenColumn(real)) << "display " << d;
     EXPECT_EQ(grid->GetDisplCol(real), d) << "display " << d;
+    if (d > 0 && grid->GetRealCol(d - 1) >= real) {
+      ADD_FAILURE() << "real columns not rising at display " << d;
+      break;
+    }
   }
   // None hidden from the end of the map on.
   EXPECT_TRUE(grid->GetColVisibleFlag(TZozIvozedOrer::kMappedColumns));

@@ -76,8 +76,9 @@ TEST_F(TAdvGridHiddenTest, RequestsThatDoNotApplyChangeNothing) {
   Grid->HideColumn(1);
   Check();
   EXPECT_FALSE(Grid->IsHiddenColumn(600));
-  EXPECT_EQ(Grid->GetDisplCol(600), 600);
-  EXPECT_EQ(Grid->GetRealCol(600), 600);
+  // Outside the map the two hidden columns still lie before it.
+  EXPECT_EQ(Grid->GetDisplCol(600), 598);
+  EXPECT_EQ(Grid->GetRealCol(600), 602);
   // Rows: a range already hidden, and showing a range whose first row is shown.
   Fill(3, 8);
   Grid->HideRows(3, 4);

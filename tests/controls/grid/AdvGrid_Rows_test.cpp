@@ -24,8 +24,8 @@ TEST_F(TAdvGridTest, ColumnMapWithAndWithoutHiddenColumns) {
   }
   EXPECT_EQ(Grid->GetDisplCol(2), 2) << "a hidden column maps to the next visible one's place";
   EXPECT_EQ(Grid->GetRealCol(9), 10) << "past the visible columns: plus the hidden count";
-  EXPECT_EQ(Grid->GetRealCol(600), 600);
-  EXPECT_EQ(Grid->GetDisplCol(600), 600);
+  EXPECT_EQ(Grid->GetRealCol(600), 601) << "past the map too";
+  EXPECT_EQ(Grid->GetDisplCol(600), 599);
   EXPECT_EQ(Grid->AllColCount(), 10);
   EXPECT_EQ(Grid->ColCount(), 9);
   // Cells stay at their real columns.

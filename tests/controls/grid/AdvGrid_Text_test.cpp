@@ -161,6 +161,8 @@ TEST_F(GridText, MarkupRichTextAndTheFilterTypeName) {
   Grid->FilterEdit()->TypeNames()->Clear();
   Grid->FilterEdit()->TypeNames()->Add(u"Начинается с");
   Grid->OnHasFilterEdit = [](TObject*, int ACol, bool& has) { has = ACol == 2; };
+  // The cell names its column's filter type; a new condition starts with "starts with".
+  Grid->Filter()->FindColumnFilter(2);
   Grid->SetGridCell(2, 3, u"");
   PaintAll();
   bool bold = false;
