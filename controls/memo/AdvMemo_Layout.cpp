@@ -32,7 +32,8 @@ TAdvCustomMemo::TAdvCustomMemo(TComponent* owner)
       FMarkerList(std::make_unique<TAdvMarkerList>(this)),
       FCodeFolding(std::make_unique<TCodeFolding>()),
       FUILanguage(std::make_unique<TUILanguage>()),
-      FMenuImages(std::make_unique<TImageList>(16, 16)) {
+      FMenuImages(std::make_unique<TImageList>(16, 16)),
+      FAutoCorrect(std::make_unique<TAutoCorrect>()) {
   FDocument = FOwnDocument.get();
   FDocument->AddView(this);
   if (FDocument->Count() == 0) FDocument->Lines()->Add(u"");
@@ -134,12 +135,19 @@ void TAdvCustomMemo::Notification(TComponent* component, TOperation operation) {
 }
 
 void TAdvCustomMemo::Dispatch(TMessage& message) {
+  if (InputMessage(message)) return;
   switch (message.Msg) {
     case WM_SETFOCUS:
       TCustomControl::Dispatch(message);
       ShowCaretAt();
+      // Read and set again: a blink time left off by another window's held key comes back.
+      FSavedBlinkTime = GetCaretBlinkTime();
+      if (FSavedBlinkTime != INFINITE_BLINK) SetCaretBlinkTime(FSavedBlinkTime);
+      FBlinkSaved = true;
+      Invalidate();
       return;
     case WM_KILLFOCUS:
+      RestoreBlinkTime();
       TCustomControl::Dispatch(message);
       HideSystemCaret();
       if (FHideSelection) Invalidate();

@@ -135,6 +135,7 @@ struct TSystemCaretState {
   int Height = 0;
   TPoint Pos;
   int HideLevel = 1;  // a new caret is hidden until ShowCaret
+  UINT BlinkTime = 530;
 };
 
 struct TGlobalBlock;
