@@ -243,7 +243,7 @@ using TUndoChangeEvent = std::function<void(TObject* sender, bool canUndo, bool 
 using TMemoPosEvent = std::function<void(TObject* sender, int pos)>;
 using TMemoClipboardEvent = std::function<void(TObject* sender, TMemoClipboardAction action, bool& allow)>;
 using TOverwriteToggleEvent = std::function<void(TObject* sender, bool& allow)>;
-using TURLClickEvent = std::function<void(TObject* sender, const String& url)>;
+using TMemoURLClickEvent = std::function<void(TObject* sender, const String& url)>;
 using TWordCompleteEvent = std::function<void(TObject* sender, const String& word, String& newWord)>;
 using TFileDropEvent = std::function<void(TObject* sender, const String& fileName, bool& defaultHandler)>;
 using TMemoStartDragEvent = std::function<void(TObject* sender)>;
@@ -531,7 +531,7 @@ class TAdvCustomMemo : public TCustomControl,
   TOverwriteToggleEvent OnOverwriteToggle;
   TNotifyEvent OnFind;
   TNotifyEvent OnReplace;
-  TURLClickEvent OnURLClick;
+  TMemoURLClickEvent OnURLClick;
   TWordCompleteEvent OnWordComplete;
   TFileDropEvent OnFileDrop;
   TGutterClickEvent OnGutterRightClick;

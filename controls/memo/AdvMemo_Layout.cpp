@@ -446,6 +446,8 @@ void TAdvCustomMemo::SetBorderColor(TColor value) {
 void TAdvCustomMemo::SetRightMargin(int value) {
   if (value == FRightMargin) return;
   FRightMargin = value;
+  // Text that wraps at the margin follows it.
+  if (WordWrap() == wwRightMargin) SetWordWrap(wwRightMargin);
   Invalidate();
 }
 void TAdvCustomMemo::SetRightMarginColor(TColor value) {

@@ -253,6 +253,14 @@ TEST_F(MemoInput, InsertTogglesOverwriteAndRecordsEveryToggle) {
   EXPECT_FALSE(Memo->OverwriteMode()) << "a refused toggle changes nothing";
 }
 
+TEST_F(MemoInput, TextWrappedAtTheMarginFollowsAMarginSetLater) {
+  Memo->SetWordWrap(wwRightMargin);
+  SetText("Годишното собрание на здружението ќе се одржи во големата сала на домот на културата.");
+  Memo->SetRightMargin(30);
+  ASSERT_GT(Memo->Lines()->Count(), 2);
+  for (int i = 0; i < Memo->Lines()->Count(); ++i) EXPECT_LE(Memo->Document()->LineLength(i), 30) << i;
+}
+
 // --- mouse
 
 TEST_F(MemoInput, AClickPastALineEndPadsItAndAClickInTheSelectionCollapsesIt) {
