@@ -539,9 +539,13 @@ bool TAdvCustomMemo::InputMessage(TMessage& message) {
       DoubleClick(x, y);
       return true;
     }
-    case WM_DROPFILES:
-      if (FAcceptFiles) FilesDropped(ReadDropFiles(reinterpret_cast<HGLOBAL>(message.WParam)));
+    case WM_DROPFILES: {
+      auto drop = reinterpret_cast<HGLOBAL>(message.WParam);
+      std::vector<String> files = ReadDropFiles(drop);
+      DragFinish(drop);
+      if (FAcceptFiles) FilesDropped(files);
       return true;
+    }
     case WM_COPY: CopyToClipboard(); return true;
     case WM_CUT: CutToClipboard(); return true;
     case WM_PASTE: PasteFromClipboard(); return true;

@@ -5,6 +5,7 @@
 #include "controls/memo/AdvMemo.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/StrUtils.h"
+#include "platform/win/DropFiles.h"
 #include "platform/win/WinApi.h"
 
 void TUILanguage::Assign(TPersistent* source) {
@@ -112,6 +113,7 @@ void TAdvCustomMemo::CreateParams(TCreateParams& params) {
 
 void TAdvCustomMemo::CreateWnd() {
   TCustomControl::CreateWnd();
+  if (FAcceptFiles) DragAcceptFiles(Handle(), true);
   UpdateGutterRect();
   UpdateScrollBars(false);
 }

@@ -1,6 +1,7 @@
 // The memo's published settings that belong to no other concern, the auto-correct pairs,
 // resetting the edit state and copying one memo's settings to another.
 #include "controls/memo/AdvMemo.h"
+#include "platform/win/DropFiles.h"
 
 TAutoCorrect::TAutoCorrect()
     : FOldValue(std::make_unique<TStringList>()), FNewValue(std::make_unique<TStringList>()) {}
@@ -16,8 +17,8 @@ void TAutoCorrect::Assign(TPersistent* source) {
 }
 
 void TAdvCustomMemo::SetAcceptFiles(bool value) {
-  // The memo takes WM_DROPFILES only while this is on.
   FAcceptFiles = value;
+  if (HandleAllocated()) DragAcceptFiles(Handle(), value);
 }
 
 void TAdvCustomMemo::ResetEditState() {

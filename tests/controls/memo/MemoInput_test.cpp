@@ -13,6 +13,8 @@
 #include "platform/win/DropFiles.h"
 #include "platform/win/GlobalMemory.h"
 #include "platform/win/VirtualKeys.h"
+#include "platform/win/WindowSystem.h"
+#include "tests/support/BlockDataObject.h"
 #include "tests/controls/memo/MemoViewTestSupport.h"
 
 namespace {
@@ -424,10 +426,24 @@ TEST_F(MemoInput, DroppedFilesLoadInTurnAndAMissingOneLeavesTheText) {
   Memo->FilesDropped({S(path) + u".missing"});
   EXPECT_EQ(Text(), u"kept");
   EXPECT_EQ(errors, 1);
-  HGLOBAL drop = MakeDropFiles({S(path)});
-  Memo->Perform(WM_DROPFILES, reinterpret_cast<WPARAM>(drop));
-  GlobalFree(drop);
+  // A drag carrying the file list, dropped over the memo: the window accepts files.
+  HGLOBAL list = MakeDropFiles({S(path)});
+  std::string bytes(static_cast<const char*>(GlobalLock(list)), GlobalSize(list));
+  GlobalUnlock(list);
+  GlobalFree(list);
+  auto* data = new testsupport::TBlockDataObject;
+  data->Offer(CF_HDROP, bytes);
+  const TPoint over = Memo->ClientToScreen({100, 100});
+  IDropTarget* target = DropTargetAt(over);
+  ASSERT_NE(target, nullptr);
+  DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+  target->DragEnter(data, 0, over, &effect);
+  EXPECT_EQ(effect, DROPEFFECT_COPY);
+  effect = DROPEFFECT_COPY;
+  target->Drop(data, 0, over, &effect);
+  Application->ProcessMessages();
   EXPECT_EQ(Text(), u"из датотека\r\nвтор ред");
+  data->Release();
   std::vector<String> offered;
   Memo->OnFileDrop = [&](TObject*, const String& name, bool& def) {
     offered.push_back(name);
@@ -437,6 +453,8 @@ TEST_F(MemoInput, DroppedFilesLoadInTurnAndAMissingOneLeavesTheText) {
   Memo->FilesDropped({S(path)});
   EXPECT_EQ(Text(), u"mine");
   EXPECT_EQ(offered, (std::vector<String>{S(path)}));
+  Memo->SetAcceptFiles(false);
+  EXPECT_EQ(DropTargetAt(over), nullptr);
 }
 
 // --- clipboard
