@@ -263,6 +263,31 @@ TEST_F(MemoInput, TextWrappedAtTheMarginFollowsAMarginSetLater) {
   for (int i = 0; i < Memo->Lines()->Count(); ++i) EXPECT_LE(Memo->Document()->LineLength(i), 30) << i;
 }
 
+TEST_F(MemoInput, AssignCopiesTheSettingsButNotTheSelectionColourOrTabSize) {
+  TAdvMemo* other = AddMemo(Bounds(10, 10, 200, 100));
+  other->Lines()->SetTextFromString(u"туѓ текст");
+  other->SetRightMargin(40);
+  other->SetWordWrap(wwRightMargin);
+  other->SetSelColor(clRed);
+  other->TabSize = 8;
+  other->DelErase = false;
+  other->ClipboardFormats = {cfText, cfHTML};
+  other->AutoCorrect()->OldValue()->Add(u"a");
+  other->SetUndoLimit(0);
+  Memo->Assign(other);
+  EXPECT_EQ(Text(), u"туѓ текст");
+  EXPECT_EQ(Memo->WordWrap(), wwRightMargin);
+  EXPECT_EQ(Memo->RightMargin(), 40);
+  EXPECT_FALSE(Memo->DelErase);
+  EXPECT_TRUE(Memo->ClipboardFormats.Contains(cfHTML));
+  EXPECT_EQ(Memo->AutoCorrect()->OldValue()->Count(), 1);
+  EXPECT_EQ(Memo->UndoLimit(), 1) << "the limit is at least 1";
+  EXPECT_NE(Memo->SelColor(), clRed);
+  EXPECT_EQ(Memo->TabSize, 4);
+  Memo->SetVersion(u"9");
+  EXPECT_EQ(Memo->Version(), u"3.1.1.0");
+}
+
 // --- mouse
 
 TEST_F(MemoInput, AClickPastALineEndPadsItAndAClickInTheSelectionCollapsesIt) {
