@@ -120,6 +120,33 @@ TEST_F(MemoInput, KeysChangeTextCaretAndSelectionAsTheKeyTableSays) {
   EXPECT_EQ(Script().Beeps(), 0) << "Alt+Backspace is no menu key";
 }
 
+TEST_F(MemoInput, PagesAndDocumentEndsMoveCaretAndViewTogether) {
+  SetLines(100);
+  Focus();
+  const int page = Memo->TextArea().Height() / Memo->LineHeight();
+  ASSERT_GT(page, 2);
+  Press(VK_NEXT);
+  EXPECT_EQ(Memo->CurY(), page);
+  EXPECT_EQ(Memo->TopLine(), page);
+  Press(VK_NEXT, TShiftState{ssShift});
+  EXPECT_EQ(Memo->SelStartPos(), (TMemoPos{0, page}));
+  EXPECT_EQ(Memo->CurY(), 2 * page);
+  Press(VK_END, TShiftState{ssCtrl});
+  EXPECT_EQ(Memo->CaretState().Caret, (TMemoPos{7, 99}));
+  EXPECT_FALSE(Memo->HasSelection());
+  Press(VK_HOME, TShiftState{ssCtrl, ssShift});
+  EXPECT_EQ(Memo->CaretState().Caret, (TMemoPos{0, 0}));
+  EXPECT_EQ(Memo->SelStartPos(), (TMemoPos{7, 99})) << "the anchor stays where it was";
+  EXPECT_EQ(Memo->TopLine(), 0);
+  DWORD start = 0, end = 0;
+  Memo->Perform(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(static_cast<int>(end), Memo->SelLength());
+  Press(VK_PRIOR);
+  EXPECT_EQ(Memo->CurY(), 0);
+  EXPECT_FALSE(Memo->HasSelection());
+}
+
 TEST_F(MemoInput, EnterAndTypingReplaceTheSelectionAndEnterNeverReachesTheDefaultButton) {
   auto* button = new TButton(Form);
   button->SetParent(Form);
