@@ -694,10 +694,9 @@ class TAdvCustomMemo : public TCustomControl,
   bool FPainting = false;
   // Keys.
   char16_t FHighSurrogate = 0;  // the first half of a character typed as two WM_CHARs
-  bool FLastKeyWithoutCtrl = true;
+  bool FLastKeyWithoutCtrl = true;  // for the parameter hint, which follows caret moves
   bool FBlinkSaved = true;
   UINT FSavedBlinkTime = 0;
-  bool FSwallowChar = false;  // the character of a key handled in KeyDown
   // Mouse.
   bool FClickedInSelection = false;
   bool FMouseSelecting = false;
