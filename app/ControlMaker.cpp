@@ -80,13 +80,13 @@ TDataValueCombo* TControlMaker::ValueCombo(const String& field,
 }
 
 TDataMemo* TControlMaker::Memo(const String& field, const TRect& bounds) {
-  // The lines wrap at the right edge. The memo editor that takes this role wraps at its right
-  // margin instead: WordWrap wwRightMargin, RightMargin 58 shown, ClipboardFormats [cfText],
-  // AutoCorrect.Active, ReadOnly false, no syntax styler.
+  // The text wraps at the right margin, shown at 58 columns; plain-text clipboard; no styler.
   auto* memo = Place(new TDataMemo(FForm), field, bounds);
-  memo->SetWordWrap(true);
-  memo->SetWantReturns(true);
-  memo->SetScrollBars(ssVertical);
+  memo->SetWordWrap(wwRightMargin);
+  memo->SetRightMargin(58);
+  memo->SetShowRightMargin(true);
+  memo->ClipboardFormats = TMemoClipboardFormats{cfText};
+  memo->AutoCorrect()->Active = true;
   memo->SetReadOnly(false);
   return memo;
 }

@@ -7,6 +7,7 @@
 #include "controls/edit/AdvEdit.h"
 #include "controls/edit/DBAdvDateTimePicker.h"
 #include "controls/edit/DBAdvEd.h"
+#include "controls/memo/DBAdvMemo.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "controls/graphics/AdvGlowButton.h"
@@ -45,7 +46,7 @@ using TDataGridColumn = TDBGridColumn;
 using TDataEdit = TDBAdvEdit;
 using TDataEditLabelPosition = AdvEdit::TLabelPosition;
 using TDataValueCombo = TAdvDBComboBox;
-using TDataMemo = TDBMemo;
+using TDataMemo = TDBAdvMemo;
 using TDataDatePicker = ZAraDEZiraVeraZozodi;
 // A reference to a row of another query, chosen from its drop-down list of columns (the text
 // is not typed), with its own caption label.

@@ -27,6 +27,28 @@
 
 class TAdvCustomMemo;
 
+enum TMemoClipboardFormat { cfText, cfRTF, cfHTML };
+using TMemoClipboardFormats = TSet<TMemoClipboardFormat, 3>;
+enum TMemoClipboardAction { caCopy, caCut, caPaste };
+enum TMemoDragMode { dmManual, dmAutomatic };
+enum TMemoDragState { dsDragEnter, dsDragLeave, dsDragMove };
+
+// Word replacements made as words are typed: OldValue[i] becomes NewValue[i].
+class TAutoCorrect : public TPersistent {
+ public:
+  TAutoCorrect();
+  ~TAutoCorrect() override;
+  void Assign(TPersistent* source) override;
+  bool Active = true;
+  TStringList* OldValue() const { return FOldValue.get(); }
+  void SetOldValue(TStrings* value) { FOldValue->Assign(value); }
+  TStringList* NewValue() const { return FNewValue.get(); }
+  void SetNewValue(TStrings* value) { FNewValue->Assign(value); }
+
+ private:
+  std::unique_ptr<TStringList> FOldValue, FNewValue;
+};
+
 enum TScrollMode { smAuto, smStrict };
 
 // The replaceable texts of the context menu and the scroll hint.
@@ -219,6 +241,16 @@ using TCustomizeContextMenuEvent =
 using TCustomContextMenuClickEvent = std::function<void(TObject* sender, TMenuItem* item)>;
 using TUndoChangeEvent = std::function<void(TObject* sender, bool canUndo, bool canRedo)>;
 using TMemoPosEvent = std::function<void(TObject* sender, int pos)>;
+using TMemoClipboardEvent = std::function<void(TObject* sender, TMemoClipboardAction action, bool& allow)>;
+using TOverwriteToggleEvent = std::function<void(TObject* sender, bool& allow)>;
+using TMemoURLClickEvent = std::function<void(TObject* sender, const String& url)>;
+using TWordCompleteEvent = std::function<void(TObject* sender, const String& word, String& newWord)>;
+using TFileDropEvent = std::function<void(TObject* sender, const String& fileName, bool& defaultHandler)>;
+using TMemoStartDragEvent = std::function<void(TObject* sender)>;
+using TMemoDragOverEvent =
+    std::function<void(TObject* sender, TObject* source, int x, int y, TMemoDragState state, bool& accept)>;
+using TMemoDragDropEvent = std::function<void(TObject* sender, TObject* source, int x, int y)>;
+using TMemoEndDragEvent = std::function<void(TObject* sender, TObject* target, int x, int y)>;
 
 // The saved caret, scroll and selection (SavePos, RestorePos).
 struct TMemoSavedPos {
@@ -433,7 +465,82 @@ class TAdvCustomMemo : public TCustomControl,
   static bool IsWordBreak(char16_t c) { return TMemoDocument::IsWordBreak(c); }
   virtual bool IsIdentifierChar(char16_t c) const;
 
+  // --- keyboard (_Keys)
+  // The navigation steps the keys are bound to. shift may hold Shift (extend the selection)
+  // and Ctrl (word steps, document ends).
+  void MoveCaret(int dx, int dy, TShiftState shift);
+  void WordLeft();
+  void WordRight();
+  void HomeKey(TShiftState shift);
+  void EndKey(TShiftState shift);
+  void MovePage(int direction, TShiftState shift);
+  // The command a key or control character stands for (Ctrl+C, Enter, Delete, ...).
+  void KeyCommand(WORD code, TShiftState shift);
+  bool OverwriteMode() const { return FState.OverwriteMode; }
+  void ToggleOverwrite();
+  void Undo();
+  void Redo();
+  // Marks the caret line (or a line) modified for the gutter.
+  void MarkModified(int line);
+  void MarkModified() { MarkModified(FState.Caret.Y); }
+
+  // --- mouse (_Mouse)
+  // The character cell under a client point, relative to the view: nearest boundary.
+  TPoint CellAtPoint(int x, int y);
+  void PlaceCaretAtPoint(int x, int y, TMouseButton button, TShiftState shift, bool down);
+  bool IsURLAt(int line, int column) const;
+  virtual bool IsURL(const String& text) const;
+  // Runs a context-menu command by its tag.
+  virtual void ContextMenuClick(TMenuItem* item);
+  bool Dragging() const { return FDragState != 0; }
+  // Dropped files arrive here, one name after the other.
+  void FilesDropped(const std::vector<String>& files);
+
+  // --- clipboard (_Clipboard)
+  virtual void CopyToClipboard();
+  virtual void CutToClipboard();
+  virtual void PasteFromClipboard();
+
+  // --- properties (_Props)
+  bool AcceptFiles() const { return FAcceptFiles; }
+  void SetAcceptFiles(bool value);
+  TAutoCorrect* AutoCorrect() const { return FAutoCorrect.get(); }
+  void SetAutoCorrect(TAutoCorrect* value) { FAutoCorrect->Assign(value); }
+  bool AutoIndent = true;
+  bool SmartTabs = false;
+  bool UndoLineByLine = false;
+  bool DelErase = true;
+  bool WantTab = true;
+  bool EnhancedHomeKey = false;
+  TEditCharCase CharCase = ecNormal;
+  TMemoClipboardFormats ClipboardFormats{cfText};
+  TMemoDragMode DragMode = dmAutomatic;
+  String Version() const { return u"3.1.1.0"; }
+  void SetVersion(const String&) {}
+  int GetVersionNr() const { return (3 << 24) | (1 << 16) | (1 << 8) | 0; }
+  String GetVersionString() const { return Version() + u" Mar, 2013"; }
+  // The text's line break.
+  virtual String GetLineBreak() const { return u"\r\n"; }
+  // Clears the undo history and every line's modified mark (a new record was loaded).
+  void ResetEditState();
+  // Copies the settings of another memo (nothing from other classes).
+  void Assign(TPersistent* source) override;
+
   // --- events
+  TMemoClipboardEvent OnClipboardAction;
+  TOverwriteToggleEvent OnOverwriteToggle;
+  TNotifyEvent OnFind;
+  TNotifyEvent OnReplace;
+  TMemoURLClickEvent OnURLClick;
+  TWordCompleteEvent OnWordComplete;
+  TFileDropEvent OnFileDrop;
+  TGutterClickEvent OnGutterRightClick;
+  TGutterClickEvent OnGutterDblClick;
+  // The in-memo drag of the selection; the memo is its own source.
+  TMemoStartDragEvent OnStartDrag;
+  TMemoDragOverEvent OnDragOver;
+  TMemoDragDropEvent OnDragDrop;
+  TMemoEndDragEvent OnEndDrag;
   TNotifyEvent OnChange;
   TNotifyEvent OnSelectionChange;
   TNotifyEvent OnStatusChange;
@@ -458,6 +565,18 @@ class TAdvCustomMemo : public TCustomControl,
  protected:
   void Paint() override;
   void Resize() override;
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void KeyUp(WORD& key, TShiftState shift) override;
+  void KeyPress(char16_t& key) override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
+  bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
+  void DblClick() override {}  // the double-click message fires OnDblClick in its own order
+  virtual void DoClipboardAction(TMemoClipboardAction action, bool& allow);
+  // Handles the messages of keys, mouse and clipboard; false for the others.
+  bool InputMessage(TMessage& message);
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
   void Notification(TComponent* component, TOperation operation) override;
@@ -499,8 +618,18 @@ class TAdvCustomMemo : public TCustomControl,
   // Folding.
   void FoldingChanged(int kind);
   void MarkRegion(int start, int end);
-  // Menu.
-  void ContextMenuClick(TObject* sender);
+  // Keys.
+  bool CaretAtSelectionEnd() const;
+  void FinishMove(bool extend);
+  void TypeCharacter(const String& ch);
+  void WordTerminator(char16_t key);
+  void SaveBlinkTime();
+  void RestoreBlinkTime();
+  // Mouse.
+  void DoubleClick(int x, int y);
+  void DrawDropMark(TPoint cell);
+  void EndMemoDrag(bool drop, int x, int y, bool copy);
+  void OpenURL(const String& url);
 
   std::unique_ptr<TMemoDocument> FOwnDocument;
   TMemoDocument* FDocument = nullptr;
@@ -563,6 +692,21 @@ class TAdvCustomMemo : public TCustomControl,
   TAdvStylerList* FStylerList = nullptr;
   bool FInScrollUpdate = false;
   bool FPainting = false;
+  // Keys.
+  char16_t FHighSurrogate = 0;  // the first half of a character typed as two WM_CHARs
+  bool FLastKeyWithoutCtrl = true;  // for the parameter hint, which follows caret moves
+  bool FBlinkSaved = true;
+  UINT FSavedBlinkTime = 0;
+  // Mouse.
+  bool FClickedInSelection = false;
+  bool FMouseSelecting = false;
+  bool FPlacedByMouse = false;
+  int FDragState = 0;  // 0 none, 1 pending (under the threshold), 2 dragging
+  TPoint FDragStart;
+  TPoint FDropMark{-1, -1};
+  // Properties.
+  bool FAcceptFiles = false;
+  std::unique_ptr<TAutoCorrect> FAutoCorrect;
 };
 
 // The published memo: its own defaults and the default gutter handlers.

@@ -5,6 +5,7 @@
 #include "controls/memo/AdvMemo.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/StrUtils.h"
+#include "platform/win/DropFiles.h"
 #include "platform/win/WinApi.h"
 
 void TUILanguage::Assign(TPersistent* source) {
@@ -32,7 +33,8 @@ TAdvCustomMemo::TAdvCustomMemo(TComponent* owner)
       FMarkerList(std::make_unique<TAdvMarkerList>(this)),
       FCodeFolding(std::make_unique<TCodeFolding>()),
       FUILanguage(std::make_unique<TUILanguage>()),
-      FMenuImages(std::make_unique<TImageList>(16, 16)) {
+      FMenuImages(std::make_unique<TImageList>(16, 16)),
+      FAutoCorrect(std::make_unique<TAutoCorrect>()) {
   FDocument = FOwnDocument.get();
   FDocument->AddView(this);
   if (FDocument->Count() == 0) FDocument->Lines()->Add(u"");
@@ -111,6 +113,7 @@ void TAdvCustomMemo::CreateParams(TCreateParams& params) {
 
 void TAdvCustomMemo::CreateWnd() {
   TCustomControl::CreateWnd();
+  if (FAcceptFiles) DragAcceptFiles(Handle(), true);
   UpdateGutterRect();
   UpdateScrollBars(false);
 }
@@ -134,12 +137,19 @@ void TAdvCustomMemo::Notification(TComponent* component, TOperation operation) {
 }
 
 void TAdvCustomMemo::Dispatch(TMessage& message) {
+  if (InputMessage(message)) return;
   switch (message.Msg) {
     case WM_SETFOCUS:
       TCustomControl::Dispatch(message);
       ShowCaretAt();
+      // Read and set again: a blink time left off by another window's held key comes back.
+      FSavedBlinkTime = GetCaretBlinkTime();
+      if (FSavedBlinkTime != INFINITE_BLINK) SetCaretBlinkTime(FSavedBlinkTime);
+      FBlinkSaved = true;
+      Invalidate();
       return;
     case WM_KILLFOCUS:
+      RestoreBlinkTime();
       TCustomControl::Dispatch(message);
       HideSystemCaret();
       if (FHideSelection) Invalidate();
@@ -438,6 +448,8 @@ void TAdvCustomMemo::SetBorderColor(TColor value) {
 void TAdvCustomMemo::SetRightMargin(int value) {
   if (value == FRightMargin) return;
   FRightMargin = value;
+  // Text that wraps at the margin follows it.
+  if (WordWrap() == wwRightMargin) SetWordWrap(wwRightMargin);
   Invalidate();
 }
 void TAdvCustomMemo::SetRightMarginColor(TColor value) {

@@ -49,7 +49,8 @@ void TAdvCustomMemo::ShowContextMenu(TPoint screen) {
   std::function<void(TMenuItem*)> wire = [&](TMenuItem* parent) {
     for (int i = 0; i < parent->Count(); ++i) {
       TMenuItem* item = parent->Items(i);
-      if (!item->OnClick) item->OnClick = [this](TObject* sender) { ContextMenuClick(sender); };
+      if (!item->OnClick)
+        item->OnClick = [this](TObject* sender) { ContextMenuClick(dynamic_cast<TMenuItem*>(sender)); };
       wire(item);
     }
   };
@@ -57,19 +58,20 @@ void TAdvCustomMemo::ShowContextMenu(TPoint screen) {
   FBuiltInMenu->PopupFor(this, screen.X, screen.Y);
 }
 
-// The commands of the copy, cut, paste, select-all, undo and redo items arrive with the
-// clipboard and key handling; other tags belong to the form.
-void TAdvCustomMemo::ContextMenuClick(TObject* sender) {
-  auto* item = dynamic_cast<TMenuItem*>(sender);
+// The built-in commands travel in the items' tags; other tags belong to the form.
+void TAdvCustomMemo::ContextMenuClick(TMenuItem* item) {
   if (!item) return;
   switch (item->Tag()) {
+    case MemoCommand::Copy: CopyToClipboard(); return;
+    case MemoCommand::Cut: CutToClipboard(); return;
+    case MemoCommand::Paste: PasteFromClipboard(); return;
     case MemoCommand::SelectAll: SelectAll(); return;
-    case MemoCommand::Copy:
-    case MemoCommand::Cut:
-    case MemoCommand::Paste:
-    case MemoCommand::Undo:
-    case MemoCommand::Redo:
-    case MemoCommand::DeleteSelection: return;
+    case MemoCommand::Undo: Undo(); return;
+    case MemoCommand::Redo: Redo(); return;
+    case MemoCommand::DeleteSelection:
+      if (FReadOnly) return;
+      RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.DeleteSelection(ctx); });
+      return;
     default:
       if (OnCustomContextMenuClick) OnCustomContextMenuClick(this, item);
   }

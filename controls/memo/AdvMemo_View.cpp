@@ -128,6 +128,9 @@ TEditContext TAdvCustomMemo::EditContext() const {
   ctx.State = FState;
   ctx.SelectionMode = FSelectionMode;
   ctx.TabSize = TabSize;
+  ctx.AutoIndent = AutoIndent;
+  ctx.SmartTabs = SmartTabs;
+  ctx.UndoLineByLine = UndoLineByLine;
   ctx.AutoExpand = AutoExpand;
   ctx.TrimTrailingSpaces = TrimTrailingSpaces;
   ctx.ReadOnly = FReadOnly;

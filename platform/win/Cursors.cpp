@@ -62,8 +62,10 @@ bool CreateCaret(HWND window, HBITMAP, int width, int height) {
 bool DestroyCaret() {
   TWindowSystem& system = WindowSystem();
   if (!system.Caret.Owner) return false;
+  // The blink time is the system's setting, not the caret's.
+  const UINT blink = system.Caret.BlinkTime;
   system.Caret = TSystemCaretState{};
-  system.Caret.Owner = nullptr;
+  system.Caret.BlinkTime = blink;
   return true;
 }
 
@@ -106,7 +108,13 @@ TSize GetCaretSize() {
 
 HWND GetCaretOwner() { return WindowSystem().Caret.Owner; }
 
-UINT GetCaretBlinkTime() { return 530; }
+UINT GetCaretBlinkTime() { return WindowSystem().Caret.BlinkTime; }
+
+bool SetCaretBlinkTime(UINT milliseconds) {
+  if (milliseconds == 0) return false;
+  WindowSystem().Caret.BlinkTime = milliseconds;
+  return true;
+}
 
 void DestroyCaretOf(HWND window) {
   if (WindowSystem().Caret.Owner == window) DestroyCaret();

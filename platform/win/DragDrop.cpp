@@ -138,6 +138,8 @@ IDropTarget* DropTargetAt(TPoint screen) {
   for (HWND window = WindowFromPoint(screen); window; window = GetAncestor(window, GA_PARENT)) {
     if (window == GetDesktopWindow()) break;
     if (IDropTarget* target = TargetOf(window)) return target;
+    for (auto& [w, target] : WindowSystem().FileDropTargets)
+      if (w == window) return target;
   }
   return nullptr;
 }
@@ -173,6 +175,13 @@ HRESULT RevokeDragDrop(HWND window) {
 }
 
 void RevokeDropTarget(HWND window) {
+  auto& files = WindowSystem().FileDropTargets;
+  auto file = std::find_if(files.begin(), files.end(), [&](const auto& t) { return t.first == window; });
+  if (file != files.end()) {
+    IDropTarget* target = file->second;
+    files.erase(file);
+    target->Release();
+  }
   auto& targets = WindowSystem().DropTargets;
   auto it = std::find_if(targets.begin(), targets.end(), [&](const auto& t) { return t.first == window; });
   if (it == targets.end()) return;

@@ -26,3 +26,15 @@ HGLOBAL MakeDropFiles(const std::vector<String>& names);
 // cut there.
 std::vector<String> ReadDropFiles(const void* data, size_t size);
 std::vector<String> ReadDropFiles(HGLOBAL block);
+
+// The shell's drop of files onto a window: a window that accepts files gets WM_DROPFILES with a
+// block in wParam (as MakeDropFiles builds it) when a drag carrying CF_HDROP is dropped on it, on
+// the same drag path as the registered drop targets (a registered target of the window itself
+// takes precedence). The receiver reads the names with DragQueryFile and frees the block with
+// DragFinish.
+void DragAcceptFiles(HWND window, bool accept);
+bool AcceptsFiles(HWND window);
+// index 0xFFFFFFFF: the number of names; otherwise the name at index (empty when none).
+UINT DragQueryFileCount(HGLOBAL drop);
+String DragQueryFile(HGLOBAL drop, UINT index);
+void DragFinish(HGLOBAL drop);

@@ -279,7 +279,11 @@ bool GetCaretPos(TPoint* point);
 bool IsCaretShowing();
 TSize GetCaretSize();
 HWND GetCaretOwner();
+// The caret's blink half-period in milliseconds; INFINITE_BLINK stops the blinking. The session
+// keeps the value; a back end that draws the caret reads it.
+constexpr UINT INFINITE_BLINK = 0xFFFFFFFF;
 UINT GetCaretBlinkTime();
+bool SetCaretBlinkTime(UINT milliseconds);
 
 // --- Painting -----------------------------------------------------------------------------------
 

@@ -39,6 +39,8 @@ TWindowSystem::TWindowSystem(std::unique_ptr<TBackEnd> backEnd) : FBackEnd(std::
 TWindowSystem::~TWindowSystem() {
   for (auto& [window, target] : DropTargets) target->Release();
   DropTargets.clear();
+  for (auto& [window, target] : FileDropTargets) target->Release();
+  FileDropTargets.clear();
   // Windows left at the end of a session are dropped without messages: the objects behind their
   // window procedures may be gone already.
   for (auto& [handle, window] : FWindows) {

@@ -135,6 +135,7 @@ struct TSystemCaretState {
   int Height = 0;
   TPoint Pos;
   int HideLevel = 1;  // a new caret is hidden until ShowCaret
+  UINT BlinkTime = 530;
 };
 
 struct TGlobalBlock;
@@ -225,6 +226,8 @@ class TWindowSystem {
   TClipboardState Clipboard;
   // The drop targets windows registered, each holding a reference.
   std::vector<std::pair<HWND, IDropTarget*>> DropTargets;
+  // The windows that accept dropped files, with the target that turns a drop into WM_DROPFILES.
+  std::vector<std::pair<HWND, IDropTarget*>> FileDropTargets;
   bool Dragging = false;
   int Beeps = 0;
 

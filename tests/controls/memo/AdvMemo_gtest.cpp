@@ -1,8 +1,14 @@
 // The memo on a real X server: the SQL styler over Cyrillic comments and strings with the gutter's
 // marks and two collapsed regions; the plain look of the edit forms (no styler, Cyrillic
-// paragraphs wrapped at 58); and the built-in context menu with its pictures.
+// paragraphs wrapped at 58); the built-in context menu with its pictures; and Cyrillic typed
+// through the server's keyboard into the data-aware memo of a form laid out as the event edit
+// form.
 #include "controls/memo/AdvMemo.h"
+#include "controls/memo/DBAdvMemo.h"
+#include "platform/db/DataSource.h"
 #include "platform/rtl/UnicodeText.h"
+#include "platform/ui/StdCtrls.h"
+#include "tests/support/ScriptedDataSet.h"
 #include "tests/controls/memo/SqlTestStyler.h"
 #include "tests/support/X11Gui.h"
 
@@ -123,6 +129,56 @@ TEST_F(MemoGui, ContextMenuShowsItsPictures) {
   ASSERT_NE(shot, nullptr);
   cairo_surface_destroy(shot);
   memo->BuiltInMenu()->CloseMenu();
+}
+
+TEST_F(MemoGui, CyrillicTypedOnTheServerArrivesInTheEditFormsMemo) {
+  TScriptedDataSet data{nullptr, {{u"id", ftInteger}, {u"description", ftWideMemo}}};
+  data.AddRow({TScriptedDataSet::Cell(int32_t{1}), TScriptedDataSet::Null()});
+  TDataSource source{nullptr};
+  source.SetDataSet(&data);
+  TForm* form = MakeForm(u"Настан", Bounds(40, 40, 540, 420));
+  auto* title = new TLabel(form);
+  title->SetParent(form);
+  title->SetCaption(u"Опис");
+  title->SetBounds(20, 136, 200, 18);
+  auto* memo = new TDBAdvMemo(form);
+  memo->SetParent(form);
+  memo->SetBounds(20, 156, 500, 220);
+  memo->SetWordWrap(wwRightMargin);
+  memo->SetRightMargin(58);
+  memo->SetShowRightMargin(true);
+  memo->SetDataField(u"description");
+  memo->SetDataSource(&source);
+  data.Open();
+  data.Edit();
+  data.FieldByName(u"description")->SetAsString(
+      u"Годишното собрание на здружението ќе се одржи во големата сала на домот на културата.");
+  data.Post();
+  form->Show();
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(XWindowOf(form)); }));
+  memo->SetFocus();
+  PumpBriefly();
+  PressWith(XK_Control_L, XK_End);
+  PressKeySym(XK_Return);
+  for (KeySym sym : {XK_Cyrillic_ZE, XK_Cyrillic_de, XK_Cyrillic_er, XK_Cyrillic_a, XK_Cyrillic_ve,
+                     XK_Cyrillic_o, XK_space, XK_Cyrillic_zhe, XK_Cyrillic_shcha, XK_Cyrillic_yu})
+    PressKeySym(sym);
+  PressKeySym(XK_Return);
+  for (KeySym sym : {XK_Cyrillic_en, XK_Cyrillic_o, XK_Cyrillic_ve, XK_space, XK_Cyrillic_er,
+                     XK_Cyrillic_ie, XK_Cyrillic_de, XK_period})
+    PressKeySym(sym);
+  const String expected =
+      u"Годишното собрание на здружението ќе се одржи во големата сала на домот на културата."
+      u"\r\nЗдраво жщю\r\nнов ред.";
+  EXPECT_TRUE(PumpUntil([&] { return memo->Lines()->Text() == expected; }))
+      << UTF8Encode(memo->Lines()->Text());
+  PumpBriefly();
+  cairo_surface_t* shot = Screenshot(Test, XWindowOf(form), ScreenshotPath("memo-edit-form.png"));
+  ASSERT_NE(shot, nullptr);
+  cairo_surface_destroy(shot);
+  data.Post();
+  EXPECT_EQ(data.FieldByName(u"description")->AsString(), expected);
+  memo->SetDataSource(nullptr);
 }
 
 }  // namespace

@@ -169,4 +169,18 @@ TEST_F(PaintTest, TheCaretNestsItsHidingAndGoesWithItsWindow) {
   EXPECT_FALSE(IsCaretShowing());
 }
 
+TEST_F(PaintTest, TheBlinkTimeIsTheSessionsAndOutlivesTheCaret) {
+  HWND window = TopLevel("W", Bounds(0, 0, 200, 100), WS_POPUP | WS_VISIBLE);
+  EXPECT_EQ(GetCaretBlinkTime(), 530u);
+  EXPECT_FALSE(SetCaretBlinkTime(0)) << "no blink time of 0";
+  EXPECT_EQ(GetCaretBlinkTime(), 530u);
+  CreateCaret(window, nullptr, 2, 16);
+  EXPECT_TRUE(SetCaretBlinkTime(INFINITE_BLINK));
+  DestroyCaret();
+  EXPECT_EQ(GetCaretBlinkTime(), INFINITE_BLINK) << "a system setting, not the caret's";
+  SetCaretBlinkTime(400);
+  DestroyWindow(window);
+  EXPECT_EQ(GetCaretBlinkTime(), 400u);
+}
+
 }  // namespace

@@ -1,0 +1,57 @@
+// The memo's clipboard: copy, cut and paste of plain text, each open to refusal by
+// OnClipboardAction.
+#include <algorithm>
+
+#include "controls/memo/AdvMemo.h"
+#include "platform/ui/Clipbrd.h"
+
+void TAdvCustomMemo::DoClipboardAction(TMemoClipboardAction action, bool& allow) {
+  if (OnClipboardAction) OnClipboardAction(this, action, allow);
+}
+
+// An empty selection copies empty text. A clipboard that cannot be opened raises
+// EClipboardException to the caller.
+void TAdvCustomMemo::CopyToClipboard() {
+  bool allow = true;
+  DoClipboardAction(caCopy, allow);
+  if (!allow) return;
+  const String text = SelText();
+  TClipboard* clipboard = Clipboard();
+  clipboard->Open();
+  try {
+    if (ClipboardFormats.Contains(cfText)) clipboard->SetAsText(text);
+  } catch (...) {
+    clipboard->Close();
+    throw;
+  }
+  clipboard->Close();
+  Invalidate();
+}
+
+// Plain text only, whatever the formats: the text goes to the clipboard before the selection
+// goes, so a clipboard error leaves the text whole.
+void TAdvCustomMemo::CutToClipboard() {
+  bool allow = true;
+  DoClipboardAction(caCut, allow);
+  if (!allow || FReadOnly || !CanEdit()) return;
+  Clipboard()->SetAsText(SelText());
+  RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.DeleteSelection(ctx); });
+}
+
+void TAdvCustomMemo::PasteFromClipboard() {
+  bool allow = true;
+  DoClipboardAction(caPaste, allow);
+  if (!allow || FReadOnly || !CanEdit()) return;
+  TClipboard* clipboard = Clipboard();
+  if (!clipboard->HasFormat(CF_UNICODETEXT) && !clipboard->HasFormat(CF_TEXT)) return;
+  const String text = clipboard->AsText();
+  if (text.empty()) return;
+  const int firstLine = std::min(std::min(FState.SelStart, FState.SelEnd).Y, FState.Caret.Y);
+  // The document turns every kind of line break into CR LF and a TAB into TabSize spaces.
+  RunEdit([&text](TMemoDocument& doc, const TEditContext& ctx) { return doc.InsertText(ctx, text); });
+  for (int y = std::max(firstLine, 0); y <= FState.Caret.Y; ++y) MarkModified(y);
+  ClearSelection();
+  if (WordWrap() != wwNone) SetLeftCol(0);
+  UpdateScrollBars(false);
+  Invalidate();
+}

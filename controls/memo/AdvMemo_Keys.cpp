@@ -1,0 +1,562 @@
+// The memo's keyboard: the navigation steps, the keys and typed characters bound to the editing
+// operations, and the keyboard-related window messages.
+#include <algorithm>
+
+#include "controls/memo/AdvMemo.h"
+#include "platform/rtl/TextCompare.h"
+#include "platform/win/DropFiles.h"
+#include "platform/win/VirtualKeys.h"
+#include "platform/win/WinApi.h"
+
+namespace {
+
+bool IsControlCode(char16_t key) { return key < 32 || (key >= 127 && key < 160); }
+
+bool IsWordTerminator(char16_t key) {
+  switch (key) {
+    case u'\t':
+    case u'\r':
+    case u' ':
+    case u'(':
+    case u',':
+    case u'.':
+    case u'=':
+    case u'[': return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+// --- navigation
+
+bool TAdvCustomMemo::CaretAtSelectionEnd() const { return FState.Caret == FState.SelEnd; }
+
+void TAdvCustomMemo::FinishMove(bool extend) {
+  if (extend) {
+    ExtendSelection();
+  } else {
+    ClearSelection();
+  }
+}
+
+void TAdvCustomMemo::MoveCaret(int dx, int dy, TShiftState shift) {
+  const bool extend = shift.Contains(ssShift) && CaretAtSelectionEnd();
+  if (shift.Contains(ssCtrl)) {
+    if (dx > 0) WordRight();
+    if (dx < 0) WordLeft();
+    FinishMove(extend);
+    return;
+  }
+  if (dy != 0) {
+    int row = std::clamp(LineToRow(FState.Caret.Y) + dy, 0, std::max(LineToRow(std::max(FDocument->Count() - 1, 0)), 0));
+    SetCurY(RowToLine(row));
+  }
+  const int y = FState.Caret.Y;
+  auto trimmedLength = [this](int line) {
+    if (line < 0 || line >= FDocument->Count()) return 0;
+    String s = FDocument->Line(line);
+    size_t n = s.size();
+    while (n > 0 && s[n - 1] == u' ') --n;
+    return static_cast<int>(n);
+  };
+  if (FSelectionMode == smBlock && shift.Contains(ssShift)) {
+    SetCurX(std::max(FState.Caret.X + dx, 0));
+    const TMemoPos a = FState.SelStart, c = FState.Caret;
+    FState.BlockRect = {std::min(a.X, c.X), std::min(a.Y, c.Y), std::max(a.X, c.X), std::max(a.Y, c.Y)};
+    Invalidate();
+  } else if (dx < 0 && FState.Caret.X + dx < 0) {
+    // Left from column 0: the end of the line above.
+    if (y > 0) {
+      int above = y - 1;
+      while (above > 0 && LineToRow(above) == LineToRow(y)) --above;
+      SetCurY(FoldingActive() ? RowToLine(LineToRow(y) - 1) : above);
+      SetCurX(FDocument->LineLength(FState.Caret.Y));
+    }
+  } else if (AutoExpand && (dx < 0 || dy != 0)) {
+    if (dx != 0) SetCurX(FState.Caret.X + dx);
+  } else if (dx > 0) {
+    if (FState.Caret.X >= trimmedLength(y) && y < FDocument->Count() - 1) {
+      SetCurY(NextShownLine(y));
+      SetCurX(0);
+    } else {
+      SetCurX(FState.Caret.X + dx);
+    }
+  } else if (dx < 0) {
+    SetCurX(FState.Caret.X + dx);
+  }
+  if (dy != 0 && !AutoExpand) SetCurX(std::min(FState.Caret.X, trimmedLength(FState.Caret.Y)));
+  if (FSelectionMode == smBlock && shift.Contains(ssShift)) {
+    FState.SelEnd = FState.Caret;
+    return;
+  }
+  FinishMove(extend);
+}
+
+void TAdvCustomMemo::WordLeft() {
+  TMemoPos p = FDocument->WordLeft(FState.Caret);
+  if (p.Y != FState.Caret.Y) SetCurY(p.Y);
+  SetCurX(p.X);
+}
+
+void TAdvCustomMemo::WordRight() {
+  TMemoPos p = FDocument->WordRight(FState.Caret);
+  if (p.Y != FState.Caret.Y) SetCurY(p.Y);
+  SetCurX(p.X);
+}
+
+void TAdvCustomMemo::HomeKey(TShiftState shift) {
+  if (shift.Contains(ssCtrl)) {
+    SetCurY(0);
+    SetCurX(0);
+  }
+  const bool extend = shift.Contains(ssShift) && CaretAtSelectionEnd();
+  if (EnhancedHomeKey && FState.Caret.Y < FDocument->Count()) {
+    String s = FDocument->Line(FState.Caret.Y);
+    int x = std::min(FState.Caret.X - 1, static_cast<int>(s.size()));
+    while (x > 0 && !(s[x - 1] == u' ' && x < static_cast<int>(s.size()) && s[x] != u' ')) --x;
+    SetCurX(std::max(x, 0));
+  } else {
+    SetCurX(0);
+    SetLeftCol(0);
+  }
+  FinishMove(extend);
+}
+
+void TAdvCustomMemo::EndKey(TShiftState shift) {
+  const int count = FDocument->Count();
+  if (shift.Contains(ssCtrl) && count > 0) SetCurY(count - 1);
+  const bool extend = shift.Contains(ssShift) && CaretAtSelectionEnd();
+  if (FState.Caret.Y < count) {
+    String s = FDocument->Line(FState.Caret.Y);
+    size_t n = s.size();
+    if (!AutoExpand)
+      while (n > 0 && s[n - 1] == u' ') --n;
+    SetCurX(static_cast<int>(n));
+  }
+  FinishMove(extend);
+}
+
+void TAdvCustomMemo::MovePage(int direction, TShiftState shift) {
+  if (FLineHeight <= 0) return;
+  const bool extend = shift.Contains(ssShift) && CaretAtSelectionEnd();
+  const int page = TextArea().Height() / FLineHeight;
+  const int count = FDocument->Count();
+  const int rows = LineToRow(std::max(count - 1, 0)) + 1;
+  if (!FoldingActive() && page >= count) {
+    SetCurY(direction <= 0 ? 0 : count - 1);
+  } else {
+    int topRow = std::clamp(LineToRow(FTopLine) + page * direction, 0, std::max(rows - 1, 0));
+    int caretRow = std::clamp(LineToRow(FState.Caret.Y) + page * direction, 0, std::max(rows - 1, 0));
+    SetTopLine(RowToLine(topRow));
+    SetCurY(RowToLine(caretRow));
+  }
+  if (shift.Contains(ssCtrl)) {
+    if (direction <= 0) {
+      SetCurY(0);
+      SetCurX(0);
+    } else if (count > 0) {
+      SetCurY(count - 1);
+      SetCurX(FDocument->LineLength(count - 1));
+    }
+  }
+  FinishMove(extend);
+}
+
+// --- editing commands
+
+void TAdvCustomMemo::MarkModified(int line) { SetModifiedState(line, 1); }
+
+void TAdvCustomMemo::Undo() {
+  RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.Undo(ctx); });
+}
+
+void TAdvCustomMemo::Redo() {
+  RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.Redo(ctx); });
+}
+
+void TAdvCustomMemo::ToggleOverwrite() {
+  bool allow = true;
+  if (OnOverwriteToggle) OnOverwriteToggle(this, allow);
+  if (!allow) return;
+  FState = FDocument->ToggleOverwrite(EditContext());
+}
+
+void TAdvCustomMemo::KeyCommand(WORD code, TShiftState shift) {
+  const bool ctrl = shift.Contains(ssCtrl);
+  switch (code) {
+    case 3: CopyToClipboard(); return;
+    case VK_ESCAPE: return;
+    case VK_PRIOR:
+    case VK_NEXT: MovePage(code == VK_PRIOR ? -1 : 1, shift); return;
+    case VK_END:
+    case VK_HOME: {
+      if (FDocument->Count() == 0) {
+        FState.Caret.X = 0;
+        return;
+      }
+      const TMemoPos anchor = FState.SelStart;
+      if (code == VK_END) {
+        EndKey(shift);
+      } else {
+        HomeKey(shift);
+      }
+      if (ctrl && shift.Contains(ssShift)) SetSelection(anchor, FState.Caret);
+      return;
+    }
+    case VK_INSERT:
+      if (ctrl) {
+        CopyToClipboard();
+        return;
+      }
+      break;
+    default: break;
+  }
+  if (FReadOnly) return;
+  switch (code) {
+    case 1: SelectAll(); return;
+    case VK_BACK:
+      if (FDocument->Count() == 0 || !CanEdit()) return;
+      if (ctrl) {
+        RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.DeleteWordLeft(ctx); });
+      } else if (DelErase && HasSelection()) {
+        RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.DeleteSelection(ctx); });
+      } else {
+        RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.Backspace(ctx); });
+      }
+      MarkModified();
+      return;
+    case VK_TAB: {
+      const bool back = shift.Contains(ssShift);
+      RunEdit([back](TMemoDocument& doc, const TEditContext& ctx) { return doc.TabKey(ctx, back); });
+      MarkModified();
+      return;
+    }
+    case VK_RETURN: {
+      // One change: replacing a selection by a line break is one edit to the listeners.
+      const bool notify = FNotifyEnabled;
+      FNotifyEnabled = false;
+      try {
+        RunEdit([](TMemoDocument& doc, const TEditContext& ctx) {
+          TEditContext next = ctx;
+          next.State = doc.DeleteSelection(ctx);
+          return doc.NewLine(next);
+        });
+      } catch (...) {
+        FNotifyEnabled = notify;
+        throw;
+      }
+      if (notify) SetNotifyEnabled(true);
+      MarkModified();
+      return;
+    }
+    case 22: PasteFromClipboard(); return;
+    case 24:
+      CutToClipboard();
+      MarkModified();
+      return;
+    case VK_INSERT:
+      if (shift.Contains(ssShift)) {
+        PasteFromClipboard();
+      } else {
+        ToggleOverwrite();
+      }
+      return;
+    case VK_DELETE:
+      if (FDocument->Count() == 0) return;
+      if (shift.Contains(ssShift)) {
+        CutToClipboard();
+      } else if (DelErase && HasSelection()) {
+        RunEdit([](TMemoDocument& doc, const TEditContext& ctx) {
+          TEditContext expand = ctx;
+          expand.AutoExpand = true;
+          return doc.DeleteSelection(expand);
+        });
+      } else {
+        RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.DeleteChar(ctx); });
+      }
+      MarkModified();
+      return;
+    default: return;
+  }
+}
+
+// --- keys
+
+void TAdvCustomMemo::SaveBlinkTime() {
+  if (!FBlinkSaved) return;
+  FSavedBlinkTime = GetCaretBlinkTime();
+  FBlinkSaved = false;
+  // The caret stays on while keys are held, so that it never vanishes while it moves.
+  SetCaretBlinkTime(INFINITE_BLINK);
+}
+
+void TAdvCustomMemo::RestoreBlinkTime() {
+  if (!FBlinkSaved && FSavedBlinkTime != 0) SetCaretBlinkTime(FSavedBlinkTime);
+  FBlinkSaved = true;
+}
+
+void TAdvCustomMemo::KeyDown(WORD& key, TShiftState shift) {
+  TCustomControl::KeyDown(key, shift);
+  if (key == 0) return;
+  if (FDragState != 0 && key == VK_ESCAPE) {
+    EndMemoDrag(false, -1, -1, false);
+    return;
+  }
+  if (key != VK_CONTROL) SaveBlinkTime();
+  const bool ctrl = shift.Contains(ssCtrl);
+  const bool alt = shift.Contains(ssAlt);
+  FLastKeyWithoutCtrl = !ctrl;
+  switch (key) {
+    case VK_UP:
+    case VK_DOWN:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_SHIFT:
+    case VK_MENU:
+    case VK_CONTROL:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_HOME:
+    case VK_END: break;
+    default:
+      // A caret in virtual space pads its line before an edit.
+      if (FDocument->Count() > 0) {
+        SetCurX(FState.Caret.X);
+        SetCurY(FState.Caret.Y);
+      }
+  }
+  switch (key) {
+    case VK_BACK:
+      if (alt) {
+        if (shift.Contains(ssShift)) {
+          Redo();
+        } else {
+          Undo();
+        }
+        return;
+      }
+      KeyCommand(VK_BACK, shift);
+      return;
+    case VK_TAB: {
+      if (FReadOnly) return;
+      // A selection over several lines is indented as a block, whichever way it was made.
+      TMemoPos top = std::min(FState.SelStart, FState.SelEnd);
+      TMemoPos bottom = std::max(FState.SelStart, FState.SelEnd);
+      int last = bottom.Y - (bottom.X == 0 ? 1 : 0);
+      if (FSelectionMode == smText && top.Y < last) {
+        if (!CanEdit()) return;
+        const int count = shift.Contains(ssShift) ? -TabSize : TabSize;
+        RunEdit([&](TMemoDocument& doc, const TEditContext& ctx) {
+          return doc.IndentLines(ctx, top.Y, last, true, count);
+        });
+        for (int y = top.Y; y <= last; ++y) MarkModified(y);
+        Invalidate();
+        return;
+      }
+      KeyCommand(VK_TAB, shift);
+      return;
+    }
+    case VK_ESCAPE:
+    case VK_HOME:
+    case VK_END:
+    case VK_DELETE:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_INSERT:
+      KeyCommand(key, shift);
+      if (key == VK_INSERT && OnStatusChange) OnStatusChange(this);
+      return;
+    case VK_LEFT:
+    case VK_RIGHT: MoveCaret(key == VK_LEFT ? -1 : 1, 0, shift); return;
+    case VK_UP:
+      if (ctrl && !alt) {
+        SetTopLine(FTopLine - 1);
+        if (FState.Caret.Y > LastVisibleLine()) {
+          SetCurY(FState.Caret.Y - 1);
+          ClearSelection();
+        }
+        return;
+      }
+      MoveCaret(0, -1, shift);
+      return;
+    case VK_DOWN:
+      if (ctrl && !alt) {
+        SetTopLine(FTopLine + 1);
+        if (FState.Caret.Y < FTopLine) {
+          SetCurY(FTopLine);
+          ClearSelection();
+        }
+        return;
+      }
+      MoveCaret(0, 1, shift);
+      return;
+    case 'F':
+      if (ctrl && OnFind) OnFind(this);
+      return;
+    case 'H':
+      if (ctrl && OnReplace) OnReplace(this);
+      return;
+    case 'Y':
+      if (ctrl && !FReadOnly) Redo();
+      return;
+    case 'Z':
+      if (ctrl && !alt) Undo();
+      return;
+    default: return;
+  }
+}
+
+void TAdvCustomMemo::KeyUp(WORD& key, TShiftState shift) {
+  RestoreBlinkTime();
+  if (!FHiddenCaret && Focused()) ShowCaretAt();
+  TCustomControl::KeyUp(key, shift);
+}
+
+void TAdvCustomMemo::KeyPress(char16_t& key) {
+  if (key == 3) {
+    CopyToClipboard();
+    return;
+  }
+  if (FReadOnly) return;
+  TCustomControl::KeyPress(key);
+  if (key == 0) return;
+  // A character beyond the basic plane arrives as two halves; the pair is typed as one.
+  if (key >= 0xD800 && key <= 0xDBFF) {
+    FHighSurrogate = key;
+    return;
+  }
+  String typed(1, key);
+  if (key >= 0xDC00 && key <= 0xDFFF) {
+    if (!FHighSurrogate) return;
+    typed = String{FHighSurrogate, key};
+  }
+  FHighSurrogate = 0;
+  if (IsWordTerminator(key)) WordTerminator(key);
+  if (!IsControlCode(key)) {
+    TypeCharacter(typed);
+    return;
+  }
+  if (key == 8 || key == 9) return;
+  KeyCommand(key, TShiftState{});
+}
+
+void TAdvCustomMemo::TypeCharacter(const String& ch) {
+  if (!CanEdit()) return;
+  String text = ch;
+  if (CharCase == ecUpperCase) text = AnsiUpperCase(text);
+  if (CharCase == ecLowerCase) text = AnsiLowerCase(text);
+  // Replacing the selection and typing are one change to the listeners: one OnChange.
+  const bool replace = DelErase && HasSelection();
+  const bool notify = FNotifyEnabled;
+  if (replace) FNotifyEnabled = false;
+  try {
+    if (replace) RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.DeleteSelection(ctx); });
+    RunEdit([&text](TMemoDocument& doc, const TEditContext& ctx) {
+      String rest = text;
+      TEditContext next = ctx;
+      // An upper-case form may be longer than one character (ß): each goes in as typed.
+      TCaretState state = ctx.State;
+      size_t i = 0;
+      while (i < rest.size()) {
+        size_t n = (rest[i] >= 0xD800 && rest[i] <= 0xDBFF && i + 1 < rest.size()) ? 2 : 1;
+        next.State = state;
+        state = doc.InsertChar(next, rest.substr(i, n));
+        i += n;
+      }
+      return state;
+    });
+  } catch (...) {
+    FNotifyEnabled = notify;
+    throw;
+  }
+  if (replace && notify) SetNotifyEnabled(true);
+  MarkModified();
+}
+
+// Auto-correction of the word just finished: the OldValue entry equal to it gives its NewValue
+// entry, and OnWordComplete has the last word.
+void TAdvCustomMemo::WordTerminator(char16_t) {
+  const bool correct = FAutoCorrect->Active && FAutoCorrect->OldValue()->Count() > 0;
+  if (!OnWordComplete && !correct) return;
+  const int y = FState.Caret.Y;
+  if (y < 0 || y >= FDocument->Count()) return;
+  const String line = FDocument->Line(y);
+  const int x = std::min(FState.Caret.X, static_cast<int>(line.size()));
+  int start = x;
+  while (start > 0 && !IsDelimiter(line[start - 1])) --start;
+  int end = x;
+  while (end < static_cast<int>(line.size()) && !IsDelimiter(line[end])) ++end;
+  const String word = line.substr(start, end - start);
+  if (word.empty()) return;
+  String replacement = word;
+  if (correct) {
+    TStringList* olds = FAutoCorrect->OldValue();
+    TStringList* news = FAutoCorrect->NewValue();
+    for (int i = 0; i < olds->Count(); ++i) {
+      if (olds->Strings(i) != word) continue;
+      // A pair without its replacement leaves the word alone.
+      if (i < news->Count()) replacement = news->Strings(i);
+      break;
+    }
+  }
+  if (OnWordComplete) OnWordComplete(this, word, replacement);
+  if (replacement == word || !CanEdit()) return;
+  const String corrected = line.substr(0, start) + replacement + line.substr(end);
+  const int delta = static_cast<int>(replacement.size()) - static_cast<int>(word.size());
+  RunEdit([&](TMemoDocument& doc, const TEditContext& ctx) {
+    TCaretState state = doc.CorrectLine(ctx, y, corrected);
+    state.Caret = {std::max(FState.Caret.X + delta, 0), y};
+    state.Collapse();
+    return state;
+  });
+}
+
+// --- messages
+
+bool TAdvCustomMemo::InputMessage(TMessage& message) {
+  switch (message.Msg) {
+    case WM_GETDLGCODE:
+      message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (WantTab ? DLGC_WANTTAB : 0);
+      return true;
+    case CM_WANTSPECIALKEY:
+      // Enter breaks the line: the form's default button never sees it.
+      if (message.WParam == VK_RETURN) {
+        message.Result = 1;
+        return true;
+      }
+      return false;
+    case WM_SYSCHAR:
+      if (message.WParam == VK_BACK) {
+        message.Result = 0;  // Alt+Backspace was an undo: no beep, no menu
+        return true;
+      }
+      return false;
+    case WM_ERASEBKGND: message.Result = 1; return true;
+    case WM_LBUTTONDBLCLK: {
+      const int x = message.XPos(), y = message.YPos();
+      TCustomControl::Dispatch(message);
+      DoubleClick(x, y);
+      return true;
+    }
+    case WM_DROPFILES: {
+      auto drop = reinterpret_cast<HGLOBAL>(message.WParam);
+      std::vector<String> files = ReadDropFiles(drop);
+      DragFinish(drop);
+      if (FAcceptFiles) FilesDropped(files);
+      return true;
+    }
+    case WM_COPY: CopyToClipboard(); return true;
+    case WM_CUT: CutToClipboard(); return true;
+    case WM_PASTE: PasteFromClipboard(); return true;
+    case EM_GETSEL: {
+      const int start = SelStart();
+      const int end = start + SelLength();
+      if (message.WParam) *reinterpret_cast<DWORD*>(message.WParam) = static_cast<DWORD>(start);
+      if (message.LParam) *reinterpret_cast<DWORD*>(message.LParam) = static_cast<DWORD>(end);
+      message.Result = static_cast<LRESULT>((end << 16) | (start & 0xFFFF));
+      return true;
+    }
+    default: return false;
+  }
+}

@@ -1,0 +1,366 @@
+// The memo's mouse: clicks and drags that place the caret and select, the wheel, the double
+// click, URL clicks, dropped files, and moving or copying the selection by dragging it inside
+// the memo (on the memo's own mouse capture: the class library's drag is not there).
+#include <algorithm>
+#include <cstdlib>
+
+#include "controls/memo/AdvMemo.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/rtl/StrUtils.h"
+#include "platform/rtl/TextCompare.h"
+#include "platform/ui/Application.h"
+#include "platform/win/DropFiles.h"
+#include "platform/win/Shell.h"
+#include "platform/win/VirtualKeys.h"
+#include "platform/win/WinApi.h"
+#include "platform/win/WindowStyles.h"
+
+namespace {
+
+// A drag starts once the mouse has moved this far from the press.
+constexpr int DragThreshold = 2;
+constexpr int WheelLines = 4;
+
+bool IsUrlRunDelimiter(char16_t c) { return c == u' ' || c == u'"' || c == u'\'' || c == u','; }
+
+}  // namespace
+
+TPoint TAdvCustomMemo::CellAtPoint(int x, int y) {
+  if (FCharWidth <= 0 || FLineHeight <= 0) MeasureFont();
+  if (FCharWidth <= 0 || FLineHeight <= 0) return {0, 0};
+  TRect area = TextArea();
+  return {(x + FCharWidth / 2 - area.Left) / FCharWidth, (y - area.Top - 1) / FLineHeight};
+}
+
+bool TAdvCustomMemo::IsURL(const String& text) const {
+  const String lower = LowerCase(text);
+  for (const char16_t* prefix : {u"http://", u"mailto:", u"www.", u"https://", u"ftp://", u"nntp://", u"file://"})
+    if (lower.starts_with(prefix)) return true;
+  return false;
+}
+
+bool TAdvCustomMemo::IsURLAt(int line, int column) const {
+  if (!FUrlAware || line < 0 || line >= FDocument->Count()) return false;
+  const String s = FDocument->Line(line);
+  if (column < 0 || column >= static_cast<int>(s.size()) || IsUrlRunDelimiter(s[column])) return false;
+  int start = column, end = column;
+  while (start > 0 && !IsUrlRunDelimiter(s[start - 1])) --start;
+  while (end < static_cast<int>(s.size()) && !IsUrlRunDelimiter(s[end])) ++end;
+  return IsURL(s.substr(start, end - start));
+}
+
+// Only links the shell may open leave the program; "www." is a web address.
+void TAdvCustomMemo::OpenURL(const String& url) {
+  String target = url;
+  if (AnsiStartsText(u"www.", target)) target = u"http://" + target;
+  ShellExecute(HandleAllocated() ? Handle() : nullptr, u"open", target, u"", u"", SW_SHOWNORMAL);
+}
+
+void TAdvCustomMemo::PlaceCaretAtPoint(int x, int y, TMouseButton button, TShiftState shift, bool down) {
+  TRect area = TextArea();
+  if (x < area.Left || x >= area.Right || y < area.Top || y >= area.Bottom) return;
+  if (!FState.BlockRect.Empty()) {
+    FState.BlockRect = {};
+    Invalidate();
+  }
+  TPoint cell = CellAtPoint(x, y);
+  const int count = std::max(FDocument->Count(), 1);
+  const int line = std::clamp(RowToLine(LineToRow(FTopLine) + std::max(cell.Y, 0)), 0, count - 1);
+  const int column = std::max(cell.X, 0) + FLeftCol;
+  const int offset = PosToOffset(column, line);
+  if (down && HasSelection() && offset > SelStart() && offset < SelStart() + SelLength()) {
+    FClickedInSelection = true;
+    return;
+  }
+  FPlacedByMouse = true;
+  const int oldY = FState.Caret.Y;
+  PlaceCaret(column, line);
+  if (FActiveLineSettings->ActiveLineAtCursor() && line != FActiveLine) {
+    SetActiveLine(line);
+    if (OnActiveLineChange) OnActiveLineChange(this, line);
+  }
+  InvalidateLines(oldY, oldY);
+  InvalidateLines(FState.Caret.Y, FState.Caret.Y);
+  CaretMoved();
+  if (OnColumnChange) OnColumnChange(this, FState.Caret.X);
+  if (!down || button != mbLeft) return;
+  if (shift.Contains(ssShift)) {
+    ExtendSelection();
+  } else {
+    ClearSelection();
+  }
+  FMouseSelecting = true;
+  if (!FUrlAware || !IsURLAt(FState.Caret.Y, FState.Caret.X)) return;
+  const String s = FDocument->Line(FState.Caret.Y);
+  int start = FState.Caret.X, end = FState.Caret.X;
+  while (start > 0 && !IsUrlRunDelimiter(s[start - 1])) --start;
+  while (end < static_cast<int>(s.size()) && !IsUrlRunDelimiter(s[end])) ++end;
+  const String url = s.substr(start, end - start);
+  if (OnURLClick) {
+    OnURLClick(this, url);
+  } else {
+    OpenURL(url);
+  }
+}
+
+void TAdvCustomMemo::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TCustomControl::MouseDown(button, shift, x, y);
+  FClickedInSelection = false;
+  const int top = FTopLine;
+  if (HandleAllocated() && !Focused() && CanFocus()) SetFocus();
+  const TRect area = TextArea();
+  const bool inGutter = FGutter->Visible() && x < FGutter->GutterWidth();
+  auto lineAt = [&](int py) {
+    TPoint cell = CellAtPoint(area.Left, py);
+    return RowToLine(LineToRow(FTopLine) + std::max(cell.Y, 0));
+  };
+  if (button == mbRight && inGutter && OnGutterRightClick) {
+    int line = lineAt(y);
+    if (line < FDocument->Count()) OnGutterRightClick(this, line);
+  }
+  if (button != mbLeft) return;
+  if (inGutter && OnGutterClick) {
+    int line = lineAt(y);
+    if (line < FDocument->Count()) OnGutterClick(this, line);
+  }
+  FDragStart = {x, y};
+  PlaceCaretAtPoint(x, y, button, shift, true);
+  // The folding column, just left of the text: a click there on a region start toggles it.
+  if (FoldingActive() && x >= area.Left - 16 && x < area.Left) {
+    int line = lineAt(y);
+    if (line < FDocument->Count() && IsRegionStart(line)) {
+      SetCurY(line);
+      ClearSelection();
+      ToggleExpanded(line);
+      SetTopLine(top);
+    }
+  }
+}
+
+void TAdvCustomMemo::MouseMove(TShiftState shift, int x, int y) {
+  TCustomControl::MouseMove(shift, x, y);
+  if (FPlacedByMouse) {
+    FPlacedByMouse = false;
+    return;
+  }
+  TPoint cell = CellAtPoint(x, y);
+  const int line = RowToLine(LineToRow(FTopLine) + std::max(cell.Y, 0));
+  const int column = std::max(cell.X, 0) + FLeftCol;
+  if (FClickedInSelection && DragMode == dmAutomatic && !FReadOnly && FDragState == 0 &&
+      (std::abs(x - FDragStart.X) >= DragThreshold || std::abs(y - FDragStart.Y) >= DragThreshold)) {
+    FClickedInSelection = false;
+    FDragState = 2;
+    if (OnStartDrag) OnStartDrag(this);
+  }
+  if (FDragState == 2) {
+    TRect area = TextArea();
+    const bool inside = x >= area.Left && x < area.Right && y >= area.Top && y < area.Bottom;
+    bool accept = inside;
+    if (OnDragOver) OnDragOver(this, this, x, y, FDropMark.X < 0 ? dsDragEnter : dsDragMove, accept);
+    DrawDropMark(accept ? cell : TPoint{-1, -1});
+    return;
+  }
+  // The hand over a link, the arrow over a selection that may be dragged.
+  if (IsURLAt(line, column)) {
+    if (Cursor() != crHandPoint) SetCursor(crHandPoint);
+  } else {
+    const int offset = PosToOffset(column, line);
+    const bool overSelection = DragMode == dmAutomatic && HasSelection() && offset > SelStart() &&
+                               offset < SelStart() + SelLength();
+    TCursor wanted = overSelection ? crDefault : crIBeam;
+    if (Cursor() != wanted) SetCursor(wanted);
+  }
+  if (!shift.Contains(ssLeft) || !FMouseSelecting || FClickedInSelection) return;
+  const int count = std::max(FDocument->Count(), 1);
+  const int target = std::clamp(line, 0, count - 1);
+  TRect area = TextArea();
+  int col = 0;
+  if (x < area.Left) {
+    SetLeftCol(0);
+  } else if (FDocument->Count() > 0) {
+    // No virtual space while dragging: the end stays within the line.
+    col = std::min(column, FDocument->LineLength(target));
+  }
+  const TMemoPos before = FState.SelEnd;
+  if (FSelectionMode == smBlock) {
+    const TMemoPos a = FState.SelStart;
+    FState.Caret = {column, target};
+    FState.BlockRect = {std::min(a.X, column), std::min(a.Y, target), std::max(a.X, column), std::max(a.Y, target)};
+    CaretMoved();
+    ExtendSelection();
+    return;
+  }
+  FState.Caret = {col, target};
+  CaretMoved();
+  if (FState.Caret != before) ExtendSelection();
+}
+
+void TAdvCustomMemo::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  TCustomControl::MouseUp(button, shift, x, y);
+  if (button == mbLeft && Focused()) ShowCaretAt();
+  FMouseSelecting = false;
+  if (FDragState == 2) {
+    EndMemoDrag(true, x, y, shift.Contains(ssCtrl));
+    return;
+  }
+  if (FClickedInSelection) {
+    FClickedInSelection = false;
+    ClearSelection();
+    PlaceCaretAtPoint(x, y, button, shift, false);
+    ClearSelection();
+  }
+}
+
+// The drop mark: a 2-pixel line-high bar at the left edge of the cell, drawn inverted so that a
+// second drawing erases it.
+void TAdvCustomMemo::DrawDropMark(TPoint cell) {
+  if (cell.X >= 0 && FDocument->Count() > 0) {
+    const int lastRow = LineToRow(FDocument->Count() - 1) - LineToRow(FTopLine);
+    cell.Y = std::clamp(cell.Y, 0, std::max(lastRow, 0));
+    if (!AutoExpand) {
+      const int line = RowToLine(LineToRow(FTopLine) + cell.Y);
+      cell.X = std::min(cell.X, FDocument->LineLength(line) - FLeftCol);
+    }
+    cell.X = std::max(cell.X, 0);
+  }
+  if (cell == FDropMark) return;
+  auto draw = [this](TPoint at) {
+    if (at.X < 0 || !HandleAllocated()) return;
+    TRect r = CellRect(at.X, at.Y);
+    r.Right = r.Left + 2;
+    HDC dc = GetDC(Handle());
+    InvertRect(dc, r);
+    ReleaseDC(Handle(), dc);
+  };
+  draw(FDropMark);
+  draw(cell);
+  FDropMark = cell;
+}
+
+void TAdvCustomMemo::EndMemoDrag(bool drop, int x, int y, bool copy) {
+  DrawDropMark({-1, -1});
+  FDragState = 0;
+  TRect area = TextArea();
+  const bool inside = x >= area.Left && x < area.Right && y >= area.Top && y < area.Bottom;
+  bool accept = drop && inside && !FReadOnly;
+  if (accept && OnDragOver) OnDragOver(this, this, x, y, dsDragMove, accept);
+  if (accept && CanEdit()) {
+    const String text = SelText();
+    const int selStart = SelStart();
+    const int length = SelLength();
+    TPoint cell = CellAtPoint(x, y);
+    const int count = std::max(FDocument->Count(), 1);
+    const int line = std::clamp(RowToLine(LineToRow(FTopLine) + std::max(cell.Y, 0)), 0, count - 1);
+    int column = std::max(cell.X, 0) + FLeftCol;
+    const int lineLength = FDocument->Count() > 0 ? FDocument->LineLength(line) : 0;
+    if (!AutoExpand) column = std::min(column, lineLength);
+    // Where the text goes, counting the spaces that pad a drop past the line's end.
+    const int dropOffset = PosToOffset(std::min(column, lineLength), line) + std::max(column - lineLength, 0);
+    const bool onItself = dropOffset >= selStart && dropOffset <= selStart + length;
+    if (!text.empty() && !(onItself && !copy)) {
+      auto deleteRange = [this](int from, int to) {
+        RunEdit([&](TMemoDocument& doc, const TEditContext& ctx) {
+          TEditContext range = ctx;
+          range.State.SelStart = doc.OffsetToPos(from);
+          range.State.SelEnd = range.State.Caret = doc.OffsetToPos(to);
+          range.SelectionMode = smText;
+          return doc.DeleteSelection(range);
+        });
+      };
+      auto insertAt = [this, &text](int atColumn, int atLine) {
+        RunEdit([&](TMemoDocument& doc, const TEditContext& ctx) {
+          TEditContext at = ctx;
+          at.State.Caret = at.State.SelStart = at.State.SelEnd = {atColumn, atLine};
+          at.SelectionMode = smText;
+          return doc.InsertTextAt(at, text, atColumn, atLine);
+        });
+      };
+      int newStart = dropOffset;
+      if (copy) {
+        insertAt(column, line);
+      } else if (dropOffset < selStart) {
+        deleteRange(selStart, selStart + length);
+        insertAt(column, line);
+      } else {
+        insertAt(column, line);
+        deleteRange(selStart, selStart + length);
+        newStart = dropOffset - length;
+      }
+      const TMemoPos a = OffsetToPos(newStart);
+      const TMemoPos b = OffsetToPos(newStart + length);
+      FState.Caret = b;
+      SetSelection(a, b);
+      CaretMoved();
+      MarkModified(b.Y);
+      if (OnDragDrop) OnDragDrop(this, this, x, y);
+    }
+  }
+  if (OnEndDrag) OnEndDrag(this, accept ? this : nullptr, x, y);
+  Invalidate();
+}
+
+bool TAdvCustomMemo::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
+  if (TCustomControl::DoMouseWheelDown(shift, mousePos)) return true;
+  const int lastRow = LineToRow(std::max(FDocument->Count() - 1, 0));
+  const int topRow = LineToRow(FTopLine);
+  if (topRow < lastRow) SetTopLine(RowToLine(std::min(topRow + WheelLines, lastRow)));
+  if (Focused()) ShowCaretAt();
+  return true;
+}
+
+bool TAdvCustomMemo::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
+  if (TCustomControl::DoMouseWheelUp(shift, mousePos)) return true;
+  const int topRow = LineToRow(FTopLine);
+  if (topRow > WheelLines) {
+    SetTopLine(RowToLine(topRow - WheelLines));
+  } else if (FDocument->Count() > VisibleRows()) {
+    SetTopLine(0);
+  }
+  if (Focused()) ShowCaretAt();
+  return true;
+}
+
+void TAdvCustomMemo::DoubleClick(int x, int y) {
+  const TRect area = TextArea();
+  TPoint cell = CellAtPoint(area.Left, y);
+  const int line = RowToLine(LineToRow(FTopLine) + std::max(cell.Y, 0));
+  if (OnGutterDblClick && x < FGutter->GutterWidth() && line < FDocument->Count())
+    OnGutterDblClick(this, line);
+  if (FGutter->Visible() && x < FGutter->GutterWidth()) return;
+  if (x < area.Left || x >= area.Right || y < area.Top || y >= area.Bottom) return;
+  if (OnDblClick) OnDblClick(this);
+  if (x > Width() || FDocument->Count() == 0) return;
+  const int cy = FState.Caret.Y;
+  const String s = FDocument->Line(cy);
+  const int cx = FState.Caret.X;
+  if (cx >= static_cast<int>(s.size()) || IsDelimiter(s[cx])) {
+    if (FoldingActive() && IsRegionStart(cy) && !Expanded(cy)) SetExpanded(cy, true);
+    return;
+  }
+  int end = std::max(cx - 1, 0);
+  while (end < static_cast<int>(s.size()) && !IsDelimiter(s[end])) ++end;
+  int start = cx;
+  while (start > 0 && !IsDelimiter(s[start - 1])) --start;
+  ClearSelection();
+  if (start < end) {
+    FState.Caret = {end, cy};
+    SetSelection({start, cy}, {end, cy});
+    CaretMoved();
+  }
+}
+
+void TAdvCustomMemo::FilesDropped(const std::vector<String>& files) {
+  for (const String& file : files) {
+    bool defaultHandler = true;
+    if (OnFileDrop) OnFileDrop(this, file, defaultHandler);
+    if (!defaultHandler) continue;
+    try {
+      // Read first: a file that cannot be read leaves the text as it was.
+      TStringList read;
+      read.LoadFromFile(file);
+      Lines()->Assign(&read);
+    } catch (Exception&) {
+      Application->HandleException(this);
+    }
+  }
+}

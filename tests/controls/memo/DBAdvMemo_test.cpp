@@ -1,0 +1,165 @@
+// The data-aware memo over a scripted dataset: loading the field, the first change putting the
+// dataset into edit with the old text in the field, posting the whole text, cancel, a closed
+// dataset, an unbound field, soft breaks, and a read-only link in every state.
+#include <gtest/gtest.h>
+
+#include "controls/memo/DBAdvMemo.h"
+#include "platform/db/DataSource.h"
+#include "platform/ui/Clipbrd.h"
+#include "platform/win/VirtualKeys.h"
+#include "tests/support/ScriptedDataSet.h"
+#include "tests/support/UiTestSupport.h"
+
+namespace {
+
+using TDS = TScriptedDataSet;
+
+class DBAdvMemoTest : public uitest::TUiTest {
+ protected:
+  DBAdvMemoTest() {
+    data.AddRow({TDS::Cell(int32_t{1}), TDS::Null()});
+    data.AddRow({TDS::Cell(int32_t{2}), TDS::Null()});
+    source.SetDataSet(&data);
+    Application->CreateForm(form);
+    form->SetBounds(0, 0, 500, 400);
+    memo = new TDBAdvMemo(form);
+    memo->SetParent(form);
+    memo->SetBounds(10, 10, 400, 300);
+    memo->SetDataSource(&source);
+    memo->SetDataField(u"note");
+  }
+  void Focus() {
+    form->Show();
+    memo->SetFocus();
+    Application->ProcessMessages();
+  }
+  void Press(uint16_t key) {
+    Key(key);
+    Application->ProcessMessages();
+  }
+  void Chars(const String& text) {
+    for (char16_t ch : text) InjectChar(ch);
+    Application->ProcessMessages();
+  }
+  // Opens the dataset with the two notes stored, on the first record.
+  void Open() {
+    data.Open();
+    for (const char16_t* note : {u"Прв ред\r\nвтор ред", u"еден\nдва\nтри"}) {
+      data.Edit();
+      data.FieldByName(u"note")->SetAsString(note);
+      data.Post();
+      data.Next();
+    }
+    data.First();
+  }
+  String Note() { return data.FieldByName(u"note")->AsString(); }
+  String Text() const { return memo->Lines()->Text(); }
+
+  TScriptedDataSet data{nullptr, {{u"id", ftInteger}, {u"note", ftWideMemo}}};
+  TDataSource source{nullptr};
+  TForm* form = nullptr;
+  TDBAdvMemo* memo = nullptr;
+};
+
+TEST_F(DBAdvMemoTest, TheFirstKeyEditsWithTheOldTextAndPostStoresTheNew) {
+  Open();
+  EXPECT_EQ(Text(), u"Прв ред\r\nвтор ред");
+  EXPECT_EQ(memo->CaretState().Caret, (TMemoPos{0, 0}));
+  EXPECT_FALSE(memo->CanUndo());
+  Focus();
+  memo->OnKeyPress = [&](TObject*, char16_t&) {
+    EXPECT_EQ(data.State(), dsBrowse) << "the key is typed before the dataset edits";
+  };
+  Chars(u"Н");
+  memo->OnKeyPress = nullptr;
+  EXPECT_EQ(data.State(), dsEdit);
+  EXPECT_EQ(Note(), u"Прв ред\r\nвтор ред") << "the field holds the text from before the change";
+  Chars(u"ов ");
+  data.Post();
+  EXPECT_EQ(Note(), u"Нов Прв ред\r\nвтор ред");
+  EXPECT_EQ(Text(), u"Нов Прв ред\r\nвтор ред");
+}
+
+TEST_F(DBAdvMemoTest, CancelReloadsAndEmptiesUndoAndTheModifiedMarks) {
+  Open();
+  Focus();
+  Chars(u"xy");
+  Press(VK_RETURN);
+  ASSERT_TRUE(memo->CanUndo());
+  data.Cancel();
+  EXPECT_EQ(Text(), u"Прв ред\r\nвтор ред");
+  EXPECT_FALSE(memo->CanUndo());
+  for (int i = 0; i < memo->Lines()->Count(); ++i) {
+    TLineProp* prop = memo->Lines()->GetLineProp(i);
+    EXPECT_TRUE(!prop || prop->ModifiedState == 0) << "line " << i;
+  }
+}
+
+TEST_F(DBAdvMemoTest, AClosedDatasetEmptiesTheMemoAndAnUnboundFieldLeavesTheText) {
+  memo->Lines()->SetTextFromString(u"typed before");
+  Open();
+  data.Close();
+  EXPECT_EQ(Text(), u"");
+  memo->SetDataField(u"");
+  memo->Lines()->SetTextFromString(u"mine");
+  data.Open();
+  data.Next();
+  EXPECT_EQ(Text(), u"mine");
+}
+
+TEST_F(DBAdvMemoTest, LfBreaksLoadAsLinesAndAreWrittenBackOnlyWhenEdited) {
+  Open();
+  data.Next();
+  EXPECT_EQ(memo->Lines()->Count(), 3);
+  data.Edit();
+  data.Post();
+  EXPECT_EQ(Note(), u"еден\nдва\nтри") << "untouched text posts unchanged";
+  Focus();
+  Press(VK_END);
+  Chars(u"!");
+  data.Post();
+  EXPECT_EQ(Note(), u"еден!\r\nдва\r\nтри");
+}
+
+TEST_F(DBAdvMemoTest, AWrappedParagraphPostsWithoutSoftBreaks) {
+  memo->SetRightMargin(10);
+  memo->SetWordWrap(wwRightMargin);
+  Open();
+  Focus();
+  Chars(u"многу долг ред кој се прелева ");
+  EXPECT_GT(memo->Lines()->Count(), 3) << "the paragraph wraps";
+  data.Post();
+  EXPECT_EQ(Note(), u"многу долг ред кој се прелева Прв ред\r\nвтор ред");
+}
+
+TEST_F(DBAdvMemoTest, AReadOnlyLinkRefusesTypingDeletingAndPastingInEveryState) {
+  memo->SetReadOnly(true);
+  Open();
+  Focus();
+  Clipboard()->SetAsText(u"paste");
+  for (bool editing : {false, true}) {
+    SCOPED_TRACE(editing ? "edit state" : "browse state");
+    if (editing) data.Edit();
+    Chars(u"x");
+    Press(VK_DELETE);
+    Press(VK_BACK);
+    Press(VK_RETURN);
+    memo->PasteFromClipboard();
+    memo->Perform(WM_PASTE);
+    EXPECT_EQ(Text(), u"Прв ред\r\nвтор ред");
+    EXPECT_EQ(data.State(), editing ? dsEdit : dsBrowse);
+  }
+}
+
+TEST_F(DBAdvMemoTest, AClickPastTheLineEndPadsWithoutEditingTheRecord) {
+  Open();
+  Focus();
+  TRect cell = memo->CellRect(12, 0);
+  ClickAt(memo->ClientToScreen({cell.Left + 1, cell.Top + 3}));
+  Application->ProcessMessages();
+  EXPECT_EQ(memo->CurX(), 12);
+  EXPECT_EQ(data.State(), dsBrowse);
+  EXPECT_FALSE(source.DataSet()->Modified());
+}
+
+}  // namespace
