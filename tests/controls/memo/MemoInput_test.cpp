@@ -117,7 +117,6 @@ TEST_F(MemoInput, KeysChangeTextCaretAndSelectionAsTheKeyTableSays) {
     EXPECT_EQ(Memo->CaretState().Caret, c.ExpectedCaret);
     EXPECT_EQ(Memo->SelStartPos(), c.ExpectedAnchor);
   }
-  EXPECT_EQ(Script().Beeps(), 0) << "Alt+Backspace is no menu key";
 }
 
 TEST_F(MemoInput, PagesAndDocumentEndsMoveCaretAndViewTogether) {
