@@ -81,4 +81,7 @@ class TBackEnd {
   // the other program. Drags from other programs over our windows go the other way: the back
   // end hands them to the windows' registered targets (ForeignDrag.h).
   virtual IDropTarget* ForeignDropTargetAt(TPoint) { return nullptr; }
+  // The caret's shape, place or visibility changed (ShownCaretRect tells where it shows now). A
+  // back end that shows the windows on a screen draws it there, over the painted surface.
+  virtual void CaretChanged() {}
 };

@@ -49,6 +49,27 @@ HCURSOR GetCursor() { return WindowSystem().Cursor; }
 
 // --- The caret ---------------------------------------------------------------------------------
 
+namespace {
+void TellCaretChanged() { WindowSystem().BackEnd().CaretChanged(); }
+}  // namespace
+
+bool ShownCaretRect(HWND& top, TRect& rect) {
+  TWindowSystem& system = WindowSystem();
+  const TSystemCaretState& caret = system.Caret;
+  if (!caret.Owner || caret.HideLevel != 0 || caret.Width <= 0 || caret.Height <= 0) return false;
+  TWindow* owner = system.Find(caret.Owner);
+  if (!owner || !IsShowing(owner)) return false;
+  TWindow* topWindow = TopLevelOf(owner);
+  if (!topWindow) return false;
+  TRect client = ScreenClientOf(owner);
+  TRect origin = ScreenRectOf(topWindow);
+  OffsetRect(client, -origin.Left, -origin.Top);
+  TRect shown = Bounds(client.Left + caret.Pos.X, client.Top + caret.Pos.Y, caret.Width, caret.Height);
+  if (!IntersectRect(rect, shown, client)) return false;
+  top = topWindow->Handle;
+  return true;
+}
+
 bool CreateCaret(HWND window, HBITMAP, int width, int height) {
   TWindowSystem& system = WindowSystem();
   if (!system.Find(window)) return false;
@@ -56,6 +77,7 @@ bool CreateCaret(HWND window, HBITMAP, int width, int height) {
   system.Caret.Owner = window;
   system.Caret.Width = width > 0 ? width : GetSystemMetrics(SM_CXBORDER);
   system.Caret.Height = height > 0 ? height : GetSystemMetrics(SM_CYBORDER);
+  TellCaretChanged();
   return true;
 }
 
@@ -66,6 +88,7 @@ bool DestroyCaret() {
   const UINT blink = system.Caret.BlinkTime;
   system.Caret = TSystemCaretState{};
   system.Caret.BlinkTime = blink;
+  TellCaretChanged();
   return true;
 }
 
@@ -73,20 +96,23 @@ bool ShowCaret(HWND window) {
   TSystemCaretState& caret = WindowSystem().Caret;
   if (!caret.Owner || (window && window != caret.Owner) || caret.HideLevel == 0) return false;
   --caret.HideLevel;
+  if (caret.HideLevel == 0) TellCaretChanged();
   return true;
 }
 
 bool HideCaret(HWND window) {
   TSystemCaretState& caret = WindowSystem().Caret;
   if (!caret.Owner || (window && window != caret.Owner)) return false;
-  ++caret.HideLevel;
+  if (++caret.HideLevel == 1) TellCaretChanged();
   return true;
 }
 
 bool SetCaretPos(int x, int y) {
   TSystemCaretState& caret = WindowSystem().Caret;
   if (!caret.Owner) return false;
+  if (caret.Pos.X == x && caret.Pos.Y == y) return true;
   caret.Pos = {x, y};
+  if (caret.HideLevel == 0) TellCaretChanged();
   return true;
 }
 

@@ -256,6 +256,9 @@ void ApplyLayeredStyle(TWindow* window);
 // The window's rectangle and its client rectangle in screen coordinates.
 TRect ScreenRectOf(TWindow* window);
 TRect ScreenClientOf(TWindow* window);
+// While the caret shows: its top-level window and its rectangle there (window coordinates), cut
+// to its owner's client area. False when it is hidden or its owner does not show.
+bool ShownCaretRect(HWND& top, TRect& rect);
 // Whether the window and all its ancestors are visible.
 bool IsShowing(TWindow* window);
 // Whether the window and its ancestors show and allow painting (WM_SETREDRAW).

@@ -434,6 +434,23 @@ IDropTarget* TX11BackEnd::ForeignDropTargetAt(TPoint screen) {
   return XdndTargetAt(*FX, screen);
 }
 
+// The caret is drawn on the screen only: taking it away shows the surface's pixels again, so
+// whatever was painted under it meanwhile comes out right.
+void TX11BackEnd::CaretChanged() {
+  HWND top = nullptr;
+  TRect rect{};
+  bool shown = ShownCaretRect(top, rect);
+  if (shown && top == FX->CaretTop && rect == FX->CaretRect) return;
+  if (TX11Window* old = NativeOf(FX->CaretTop)) {
+    TRect was = FX->CaretRect;
+    FX->CaretTop = nullptr;
+    old->Present(was);
+  }
+  FX->CaretTop = shown ? top : nullptr;
+  FX->CaretRect = shown ? rect : TRect{};
+  if (TX11Window* now = NativeOf(FX->CaretTop)) now->DrawCaret();
+}
+
 unsigned long TX11BackEnd::XWindowOf(HWND window) const {
   TX11Window* native = NativeOf(window);
   return native ? native->XId() : 0;

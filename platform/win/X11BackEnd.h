@@ -31,6 +31,7 @@ class TX11BackEnd : public TBackEnd {
   bool OpenUrl(const String& url) override;
   UINT DoubleClickTime() override;
   IDropTarget* ForeignDropTargetAt(TPoint screen) override;
+  void CaretChanged() override;
 
   // The X window that shows a top-level window (0 when it has none), for tools and tests that
   // talk to the server themselves.

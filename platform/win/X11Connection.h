@@ -68,6 +68,10 @@ struct TX11Connection {
   bool MonitorsSet = false;
   HWND FocusedActive = nullptr;  // the active window the X focus was last given to
   Window PopupGrab = 0;          // the active popup that holds the pointer grab
+  // Where the caret is drawn on the screen: its top-level window (nullptr: nowhere) and its
+  // rectangle in that window's surface coordinates.
+  HWND CaretTop = nullptr;
+  TRect CaretRect;
   // The key codes pressed as virtual keys, so their release goes out as one too.
   std::unordered_map<unsigned, uint16_t> KeysDown;
   std::unordered_map<Window, TX11Window*> Windows;
@@ -112,6 +116,8 @@ class TX11Window : public TNativeWindow {
   void Exposed(const XExposeEvent& event);
   void Configured();
   void Mapped(bool viewable) { FViewable = viewable; }
+  // Inverts the caret's pixels on the screen (the surface keeps the painted pixels).
+  void DrawCaret();
 
  private:
   // Where the X window shows the surface: the client area of a window the window manager frames

@@ -209,8 +209,14 @@ void TX11Window::Show(const TRect& areaInWindow) {
   TRect shown = ShownArea();
   TRect area;
   if (!IntersectRect(area, areaInWindow, shown)) return;
+  // The caret is drawn by inverting what the screen shows: a put that covers part of it takes
+  // all of it away, so it is inverted once more as a whole.
+  bool caret = FX.CaretTop == FHandle && !IsRectEmpty(FX.CaretRect);
+  TRect withCaret;
+  if (caret && IntersectRect(withCaret, area, FX.CaretRect)) UnionRect(area, area, FX.CaretRect);
+  else caret = false;
   TRect whole{0, 0, FWidth, FHeight};
-  if (!IntersectRect(area, area, whole)) return;
+  if (!IntersectRect(area, area, whole) || !IntersectRect(area, area, shown)) return;
   int stride = cairo_image_surface_get_stride(FSurface);
   auto* data = reinterpret_cast<char*>(cairo_image_surface_get_data(FSurface));
   XImage* image = XCreateImage(FX.Dpy, FX.Vis, static_cast<unsigned>(FX.Depth), ZPixmap, 0,
@@ -225,6 +231,18 @@ void TX11Window::Show(const TRect& areaInWindow) {
             static_cast<unsigned>(area.Height()));
   image->data = nullptr;  // the surface's memory is not Xlib's to free
   XDestroyImage(image);
+  if (caret) DrawCaret();
+}
+
+void TX11Window::DrawCaret() {
+  if (!FViewable || !FSurface || FLook.Kind != TLayeredLook::lkNone) return;
+  TRect shown = ShownArea();
+  TRect area;
+  if (!IntersectRect(area, FX.CaretRect, shown)) return;
+  XSetFunction(FX.Dpy, FGc, GXinvert);
+  XFillRectangle(FX.Dpy, FWindow, FGc, area.Left - shown.Left, area.Top - shown.Top,
+                 static_cast<unsigned>(area.Width()), static_cast<unsigned>(area.Height()));
+  XSetFunction(FX.Dpy, FGc, GXcopy);
 }
 
 void TX11Window::Exposed(const XExposeEvent& event) {

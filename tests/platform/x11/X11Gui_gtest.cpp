@@ -101,6 +101,69 @@ TEST_F(X11Gui, CyrillicTypedAndAButtonClickedOnTheServerReachTheForm) {
   cairo_surface_destroy(shot);
 }
 
+// The caret is drawn on the screen over the painted field: it shows where the focused edit
+// types, follows the typing, survives the edit's repaints, and goes with the focus.
+TEST_F(X11Gui, TheCaretShowsWhereTheFocusedEditTypesAndGoesWithTheFocus) {
+  TDemoForm demo;
+  demo.Form->Show();
+  Window window = XWindowOf(demo.Form);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(window); }));
+  ClickAt(RootPointOf(demo.Form, demo.Edit, {20, 13}));
+  ASSERT_TRUE(PumpUntil([&] { return demo.Edit->Focused(); }));
+  PressKeySym(XK_Cyrillic_ZHE);
+  PressKeySym(XK_a);
+  ASSERT_TRUE(PumpUntil([&] { return demo.Edit->Text() == u"Жa"; }));
+  PumpBriefly();
+
+  // The caret's middle pixel in the form's X window, which shows the form's client area.
+  auto caretPixel = [&](const char* name, TPoint& where) {
+    TPoint caret;
+    GetCaretPos(&caret);
+    TSize size = GetCaretSize();
+    TPoint screen = demo.Edit->ClientToScreen({caret.X, caret.Y + size.Height / 2});
+    TPoint origin = demo.Form->ClientToScreen({0, 0});
+    where = {screen.X - origin.X, screen.Y - origin.Y};
+    cairo_surface_t* shot = Screenshot(Test, window, ScreenshotPath(name));
+    EXPECT_NE(shot, nullptr);
+    uint32_t pixel = shot ? PixelAt(shot, where.X, where.Y) : 0;
+    if (shot) cairo_surface_destroy(shot);
+    return pixel;
+  };
+  TPoint first;
+  EXPECT_EQ(caretPixel("x11-caret.png", first), 0x000000u) << "the white field inverted";
+  EXPECT_GT(first.X, 16 + 10) << "the caret stands after the typed text";
+
+  // Typing moves it: the old place shows the field again, the new one the caret.
+  PressKeySym(XK_space);
+  PressKeySym(XK_space);
+  ASSERT_TRUE(PumpUntil([&] { return demo.Edit->Text() == u"Жa  "; }));
+  PumpBriefly();
+  TPoint second;
+  EXPECT_EQ(caretPixel("x11-caret-moved.png", second), 0x000000u);
+  EXPECT_GT(second.X, first.X);
+  cairo_surface_t* shot = Screenshot(Test, window, ScreenshotPath("x11-caret-moved.png"));
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(PixelAt(shot, first.X, first.Y), Rgb(clWindow)) << "nothing left where it stood";
+
+  // A repaint of the whole edit keeps exactly one caret, shown (not inverted twice).
+  demo.Edit->Invalidate();
+  PumpBriefly();
+  cairo_surface_destroy(shot);
+  shot = Screenshot(Test, window, ScreenshotPath("x11-caret-repainted.png"));
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(PixelAt(shot, second.X, second.Y), 0x000000u);
+  cairo_surface_destroy(shot);
+
+  // The focus going to the button takes the caret away.
+  ClickAt(RootPointOf(demo.Form, demo.Button, {50, 14}));
+  ASSERT_TRUE(PumpUntil([&] { return demo.Clicks == 1; }));
+  PumpBriefly();
+  shot = Screenshot(Test, window, ScreenshotPath("x11-caret-gone.png"));
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(PixelAt(shot, second.X, second.Y), Rgb(clWindow));
+  cairo_surface_destroy(shot);
+}
+
 TEST_F(X11Gui, TheWindowManagersCloseClosesTheFormAndOwnedFormsAreTransient) {
   TDemoForm main;
   main.Form->Show();
