@@ -2,9 +2,11 @@
 // edited. It lives outside the grid's window, so it follows the form through the window-move
 // observer while it shows.
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGridNoActiveForm.h"
 #include "controls/grid/AdvUtil.h"
 #include "controls/grid/GridControls.h"
 #include "platform/win/WindowPosObserver.h"
+#include "platform/win/WindowStyles.h"
 
 namespace {
 
@@ -87,4 +89,26 @@ void TZozIvozedOrer::HideFocusHelper() {
   FWindowPosObserver = 0;
   if (FFocusWindow && FFocusWindow->HandleAllocated())
     ShowWindow(FFocusWindow->Handle(), SW_HIDE);
+}
+
+// --- The form that never activates ---------------------------------------------------------------
+
+void TNoActiveForm::CreateParams(TCreateParams& params) {
+  TForm::CreateParams(params);
+  params.Style = WS_POPUP | WS_DISABLED | WS_BORDER;
+  params.WindowClass.style |= CS_SAVEBITS;
+}
+
+void TNoActiveForm::Dispatch(TMessage& message) {
+  switch (message.Msg) {
+    case WM_ACTIVATE:
+      TForm::Dispatch(message);
+      message.Result = 1;
+      return;
+    case WM_MOUSEACTIVATE:
+      message.Result = MA_NOACTIVATE;
+      return;
+    default:
+      TForm::Dispatch(message);
+  }
 }

@@ -1,5 +1,6 @@
 // The focus frame: a translucent ring, 4 pixels outside the edited cell on each side, that lets the
 // cell show through, follows the form when it moves and goes when the editor closes.
+#include "controls/grid/AdvGridNoActiveForm.h"
 #include "controls/grid/GridControls.h"
 #include "platform/win/WinApi.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
@@ -82,6 +83,23 @@ TEST_F(FocusFrameTest, WithoutTheHelperNoRingShows) {
   ASSERT_TRUE(Grid->EditorMode());
   EXPECT_FALSE(Grid->FocusHelperShown());
   EXPECT_FALSE(IsWindowVisible(Frame()));
+}
+
+TEST_F(TAdvGridTest, AFormThatNeverActivatesLeavesTheFocusWhereItIs) {
+  Grid->SetFocus();
+  auto* floating = new TNoActiveForm(Form);
+  floating->SetBounds(100, 100, 80, 40);
+  floating->Show();
+  HWND window = floating->Handle();
+  const LONG_PTR style = GetWindowLongPtr(window, GWL_STYLE);
+  EXPECT_EQ(style & (WS_POPUP | WS_DISABLED | WS_BORDER), WS_POPUP | WS_DISABLED | WS_BORDER);
+  EXPECT_EQ(floating->Perform(WM_MOUSEACTIVATE, 0, 0), MA_NOACTIVATE);
+  EXPECT_EQ(floating->Perform(WM_ACTIVATE, WA_ACTIVE, 0), 1);
+  Script().Then([&] { ClickAt(CenterOf(floating)); });
+  RunScript();
+  EXPECT_EQ(GetActiveWindow(), Form->Handle());
+  EXPECT_TRUE(Grid->Focused());
+  delete floating;
 }
 
 }  // namespace
