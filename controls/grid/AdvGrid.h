@@ -1208,6 +1208,9 @@ class TZozIvozedOrer : public TBaseGrid {
   // Only while editing: closes the editor and takes its value back into the cell.
   void HideInplaceEdit();
   void ReselectCell() { SelectCell(Col(), Row()); }
+  // Keeps the controls placed in cells over their cells: hidden while their cell is out of view
+  // in the scrolling area, else on the cell. Rebuild first collects them from the cells again.
+  void UpdateCellControls(bool rebuild);
   bool Panning() const { return FPanning; }
   // The lines a wheel notch moves (the system's setting); 0 leaves the wheel and panning off.
   int WheelScrollLines() const { return FWheelScrollLines; }
@@ -1444,6 +1447,7 @@ class TZozIvozedOrer : public TBaseGrid {
   // Window procedure: the wheel and the pan state.
   bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
   bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
+  void TopLeftChanged() override;
   void InitWheel();
   bool HandleWheel(TMessage& message);
   bool HandlePanning(TMessage& message);

@@ -3,6 +3,7 @@
 // panning. Everything else goes on to the base grid.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "controls/graphics/AdvStyleIF.h"
 #include "controls/grid/AdvGrid.h"
@@ -344,4 +345,50 @@ void TZozIvozedOrer::PanTick() {
   SetPanCursor(PanCursorId(v, h));
   const TGridRect after = Selection();
   if (after != before) DoSelectionChanged(after.Left, after.Top, after.Right, after.Bottom);
+}
+
+// --- Scrolling and the controls in cells ---------------------------------------------------------
+
+void TZozIvozedOrer::TopLeftChanged() {
+  TBaseGrid::TopLeftChanged();
+  UpdateCellControls(false);
+}
+
+void TZozIvozedOrer::UpdateCellControls(bool rebuild) {
+  if (!HandleAllocated()) return;
+  if (rebuild) {
+    FCellControls->Clear();
+    for (int r = 0; r < RowCount(); ++r)
+      for (int c = 0; c < AllColCount(); ++c)
+        if (TCellProperties* props = GetGridObject(c, r); props && props->Control())
+          FCellControls->AddControl(c, r, props->Control());
+  }
+  std::vector<TControl*> shown;
+  for (int i = 0; i < FCellControls->Count(); ++i) {
+    AdvUtil::TControlItem* item = FCellControls->GetItem(i);
+    TControl* control = item->Control;
+    if (!control) continue;
+    if (IsHiddenColumn(item->X) || item->Y >= RowCount()) {
+      control->Hide();
+      continue;
+    }
+    const int col = GetDisplCol(item->X);
+    const bool scrolling = col >= FixedCols() && item->Y >= FixedRows();
+    // Controls in the fixed rows and columns stay where they were put.
+    if (!scrolling) continue;
+    const TRect cell = CellRect(col, item->Y);
+    if (IsRectEmpty(cell)) {
+      control->Hide();
+      continue;
+    }
+    control->SetBounds(cell.Left - 1, cell.Top - 1, cell.Width() + 1, cell.Height() + 1);
+    control->Show();
+    shown.push_back(control);
+  }
+  // A control moved by its parent's scrolling lays itself out again.
+  for (TControl* control : shown) {
+    control->Invalidate();
+    control->SetWidth(control->Width() + 1);
+    control->SetWidth(control->Width() - 1);
+  }
 }

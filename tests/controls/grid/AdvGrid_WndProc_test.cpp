@@ -354,5 +354,45 @@ TEST_F(WndProcTest, TheFlatBorderFollowsANonClientPaintOutsideAnUpdateBracket) {
   EXPECT_EQ(border(), 0xFF0000u);
 }
 
+TEST_F(WndProcTest, ControlsInCellsFollowScrollingAndHideOutOfView) {
+  // One control in a data cell near the top, one far below, one in the fixed column.
+  auto place = [&](int c, int r) {
+    auto* edit = new uitest::TTestEdit(Form);
+    edit->SetParent(Grid);
+    edit->SetBounds(0, 0, 10, 10);
+    Grid->GetCellProperties(c, r)->SetControl(edit);
+    return edit;
+  };
+  TControl* near = place(2, 3);
+  TControl* far = place(2, 30);
+  TControl* fixed = place(0, 4);
+  fixed->SetBounds(1, 2, 20, 10);
+  Grid->UpdateCellControls(true);
+  ASSERT_EQ(Grid->CellControls()->Count(), 3);
+  auto expectOnCell = [&](TControl* control, int c, int r) {
+    const TRect cell = Grid->CellRect(c, r);
+    EXPECT_TRUE(control->Visible());
+    EXPECT_EQ(control->BoundsRect(),
+              Rect(cell.Left - 1, cell.Top - 1, cell.Right, cell.Bottom));
+  };
+  expectOnCell(near, 2, 3);
+  EXPECT_FALSE(far->Visible());
+
+  // Scrolled down: the near one's cell went out of view, the far one's came in.
+  Grid->SetTopRow(25);
+  EXPECT_FALSE(near->Visible());
+  expectOnCell(far, 2, 30);
+  EXPECT_EQ(fixed->BoundsRect(), Rect(1, 2, 21, 12)) << "a fixed cell's control stays put";
+  Grid->SetTopRow(1);
+  expectOnCell(near, 2, 3);
+  EXPECT_FALSE(far->Visible());
+
+  // A hidden column hides its control whatever the scroll.
+  Grid->HideColumn(2);
+  Grid->UpdateCellControls(false);
+  EXPECT_FALSE(near->Visible());
+  Check();
+}
+
 }  // namespace
 }  // namespace advgridtest
