@@ -352,6 +352,10 @@ using TOleDropColEvent = std::function<void(TObject* sender, int ARow, int ACol,
 using TOleDropFileEvent = std::function<void(TObject* sender, int ARow, int ACol,
                                              const String& fileName, bool& allow)>;
 
+// Window procedure: a cell editor handed its cell back (after the editing-done message went
+// through the post queue).
+using TEditCellDoneEvent = std::function<void(TObject* sender, int ACol, int ARow)>;
+
 // ---------------------------------------------------------------------------------------------
 // The grid
 // ---------------------------------------------------------------------------------------------
@@ -1275,6 +1279,45 @@ class TZozIvozedOrer : public TBaseGrid {
   using TCustomGrid::GetSelection;
   using TCustomGrid::SetSelection;
 
+  // --- Window procedure, wheel, panning and editor hand-back (AdvGrid_WndProc.cpp) ---
+  void WndProc(TMessage& message) override;
+  // The editor is done with cell (realCol, row): OnEditingDone now, OnEditCellDone once the
+  // posted "GridEditDone" message comes back through the queue.
+  void DoEditingDone(int realCol, int row);
+  // Opens the class library's editor on the focused cell, scrolled into view; nothing on a check
+  // box, radio or button cell.
+  void ShowInplaceEdit();
+  // Only while editing: closes the editor and takes its value back into the cell.
+  void HideInplaceEdit();
+  void ReselectCell() { SelectCell(Col(), Row()); }
+  // Keeps the controls placed in cells over their cells: hidden while their cell is out of view
+  // in the scrolling area, else on the cell. Rebuild first collects them from the cells again.
+  void UpdateCellControls(bool rebuild);
+  bool Panning() const { return FPanning; }
+  // The lines a wheel notch moves (the system's setting); 0 leaves the wheel and panning off.
+  int WheelScrollLines() const { return FWheelScrollLines; }
+  static constexpr UINT_PTR kPanTimerId = 999;
+  static constexpr UINT kPanInterval = 10;
+  // The pan cursors: at rest, then by direction.
+  static constexpr int kPanCursorRest = 8000;
+  TEditCellDoneEvent OnEditCellDone;
+
+  // --- Focus frame (AdvGrid_FocusFrame.cpp) ---
+  // Rings the cell rectangle (client coordinates) with the translucent frame window.
+  void ShowFocusHelper(TRect client);
+  // Re-places the ring round (Col, Row); the form moved.
+  void MoveFocusHelper();
+  void HideFocusHelper();
+  bool FocusHelperShown() const { return FFocusFrameShown; }
+
+  // --- Design-time helper (AdvGrid_DesignHelper.cpp) ---
+  // The element of the "Quick config" box at a client point: -1 none, 1 "Allow edit", 2 "Column
+  // numbers", 3 the look line, 4 the close button.
+  int DesignHelperHitTest(int X, int Y);
+  // Whether a designer's click at the client point belongs to the grid (the helper box); there
+  // is no form designer here, so only a grid marked as designed ever answers true.
+  virtual bool CMDesignHitTest(TPoint client);
+
  protected:
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
@@ -1482,6 +1525,28 @@ class TZozIvozedOrer : public TBaseGrid {
   TNotifyEvent FNextResizeHandler;
   int FFormWidth = 0;
   int FFormHeight = 0;
+
+  // Window procedure: the wheel and the pan state.
+  bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
+  bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
+  void TopLeftChanged() override;
+  void InitWheel();
+  bool HandleWheel(TMessage& message);
+  bool HandlePanning(TMessage& message);
+  void StartPanning(TMessage& message);
+  void StopPanning();
+  void PanTick();
+  void SetPanCursor(int id);
+  int FWheelMessage = 0;
+  int FWheelScrollLines = 0;
+  bool FPanning = false;
+  TPoint FPanStart;
+  HCURSOR FPanCursor = nullptr;
+  HCURSOR FCursorBeforePan = nullptr;
+
+  // Focus frame: whether the ring shows, and this grid's subscription to window moves.
+  bool FFocusFrameShown = false;
+  int FWindowPosObserver = 0;
 
   // Exchange: the mark of this grid's cell streams (0 until first asked), the top-left cell of
   // the last copy and whether it was a copy (true) or a cut.

@@ -242,6 +242,9 @@ bool TZozIvozedOrer::IsDestroyingGrid() const {
 // --- Destruction ---------------------------------------------------------------------------------
 
 TZozIvozedOrer::~TZozIvozedOrer() {
+  // The ring's observer refers to the grid; marked as going, the grid shows the ring no more.
+  Destroying();
+  HideFocusHelper();
   UnlinkFormResize();
   if (FColumnSize->Save()) SaveColSizes();
   ClearForDestruction();
@@ -301,6 +304,7 @@ void TZozIvozedOrer::Loaded() {
 void TZozIvozedOrer::CreateWnd() {
   if (IsDestroyingGrid()) return;
   TBaseGrid::CreateWnd();
+  InitWheel();
   if (!Parent()) return;
   if (FColumnSize->Save()) LoadColSizes();
   // No visual-style theme is active, so the XP looks are off.

@@ -25,8 +25,17 @@ void TZozIvozedOrer::UnGroup() {}
 // --- Editing, on the class library's in-place editor ------------------------------------------------
 
 bool TZozIvozedOrer::SelectCell(int ACol, int ARow) { return TBaseGrid::SelectCell(ACol, ARow); }
-bool TZozIvozedOrer::CanEditShow() { return TBaseGrid::CanEditShow(); }
-void TZozIvozedOrer::HideCellEditor(int, int) {}
+bool TZozIvozedOrer::CanEditShow() {
+  const bool show = TBaseGrid::CanEditShow();
+  // The ring goes round the cell the editor is about to cover.
+  if (show && FFocusHelper->Enabled() && !IsDesigningGrid())
+    ShowFocusHelper(CellRect(Col(), Row()));
+  return show;
+}
+// The in-place editor's text goes back into its cell.
+void TZozIvozedOrer::HideCellEditor(int ACol, int ARow) {
+  if (InplaceEditor()) SetEditText(ACol, ARow, InplaceEditor()->Text());
+}
 void TZozIvozedOrer::HandleF2Key() {}
 void TZozIvozedOrer::SetCellFromEditor(int ACol, int ARow, const String& value) {
   SetCellText(ACol, ARow, value);

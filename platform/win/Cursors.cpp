@@ -1,6 +1,8 @@
 // Cursors and the caret.
 #include <memory>
+#include <string>
 
+#include "platform/gdi/ProgramResources.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WindowSystem.h"
 
@@ -17,10 +19,20 @@ const TCursorObject SystemCursors[] = {
 
 }  // namespace
 
-HCURSOR LoadCursor(HINSTANCE, int id) {
+HCURSOR LoadCursor(HINSTANCE instance, int id) {
   for (const TCursorObject& cursor : SystemCursors)
     if (cursor.Id == id) return const_cast<TCursorObject*>(&cursor);
-  return nullptr;
+  if (!instance) return nullptr;
+  // A resource cursor is made once a session and keeps its number, so it can be told apart.
+  auto& cursors = WindowSystem().NamedCursors;
+  for (auto& cursor : cursors)
+    if (cursor->Id == id) return cursor.get();
+  TCursorImage image;
+  if (!FindResourceCursor(id, image)) return nullptr;
+  std::string number = std::to_string(id);
+  cursors.push_back(std::make_unique<TCursorObject>(
+      TCursorObject{id, u"resource " + String(number.begin(), number.end())}));
+  return cursors.back().get();
 }
 
 HCURSOR CreateNamedCursor(const String& name) {

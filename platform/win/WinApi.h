@@ -254,7 +254,8 @@ constexpr int IDC_HAND = 32649;
 constexpr int IDC_APPSTARTING = 32650;
 constexpr int IDC_HELP = 32651;
 
-// The system cursor of an IDC_* number (nullptr for an unknown one).
+// The system cursor of an IDC_* number; with the program's instance also a cursor resource it
+// carries by number (nullptr for an unknown one).
 HCURSOR LoadCursor(HINSTANCE instance, int id);
 // A cursor the program makes by name (the drag, split and no-drop shapes of the class library);
 // the same name gives the same cursor.

@@ -7,6 +7,7 @@
 #include "platform/win/DragDrop.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WindowSession.h"
+#include "platform/win/WindowPosObserver.h"
 
 namespace {
 
@@ -143,6 +144,8 @@ LRESULT DeliverMessage(TWindow* window, UINT message, WPARAM wParam, LPARAM lPar
   HWND handle = window->Handle;
   WNDPROC proc = window->Proc;
   for (size_t i = 0; i < system.Spies.size(); ++i) system.Spies[i](handle, message, wParam, lParam);
+  if (message == WM_WINDOWPOSCHANGED && lParam)
+    NotifyWindowPosObservers(handle, *reinterpret_cast<const WINDOWPOS*>(lParam));
   if (!proc) return 0;
   return proc(handle, message, wParam, lParam);
 }

@@ -17,6 +17,7 @@
 #include "platform/win/BackEnd.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinApi.h"
+#include "platform/win/WindowPosObserver.h"
 
 class TDrawingLog;
 
@@ -222,6 +223,9 @@ class TWindowSystem {
   // --- The rest ---
   std::vector<TMonitorState> Monitors;
   std::vector<TMessageSpy> Spies;
+  // The observers of window moves (WindowPosObserver.h), by the number that removes them.
+  std::vector<std::pair<int, TWindowPosObserver>> PosObservers;
+  int NextPosObserverId = 1;
   std::vector<std::unique_ptr<TCursorObject>> NamedCursors;
   TClipboardState Clipboard;
   // The drop targets windows registered, each holding a reference.

@@ -1,0 +1,394 @@
+// The string grid's window procedure: the posted editing-done message, the border after the
+// non-client paint, theme changes, editor notifications, the mouse wheel and middle-button
+// panning. Everything else goes on to the base grid.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "controls/graphics/AdvStyleIF.h"
+#include "controls/grid/AdvGrid.h"
+#include "platform/ui/Forms.h"
+
+namespace {
+
+// The window timer the grid's idle handling runs on; it must not outlive the window.
+constexpr UINT_PTR kGridIdleTimerId = 111;
+// The pointer must leave a square of this half-width round the press before panning moves.
+constexpr int kPanDeadZone = 5;
+
+// The pan cursor for a direction: V and H are -1, 0 or +1 (up and left negative).
+int PanCursorId(int v, int h) {
+  static constexpr int ids[3][3] = {
+      {8006, 8004, 8005},  // up-left, up, up-right
+      {8002, 8000, 8003},  // left, rest, right
+      {8008, 8001, 8007},  // down-left, down, down-right
+  };
+  return ids[v + 1][h + 1];
+}
+
+// The sign of the pointer's distance from the press along one axis, with the dead zone.
+int PanDirection(int position, int start) {
+  if (position < start - kPanDeadZone) return -1;
+  if (position > start + kPanDeadZone) return 1;
+  return 0;
+}
+
+}  // namespace
+
+void TZozIvozedOrer::InitWheel() {
+  FWheelMessage = static_cast<int>(WM_MOUSEWHEEL);
+  UINT lines = 3;
+  if (!SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0)) lines = 3;
+  FWheelScrollLines = static_cast<int>(lines);
+}
+
+void TZozIvozedOrer::DoEditingDone(int realCol, int row) {
+  if (OnEditingDone) OnEditingDone(this);
+  FEditState.EditActive = false;
+  if (HandleAllocated())
+    PostMessage(Handle(), static_cast<UINT>(RegisteredEditDoneMessage()),
+                static_cast<WPARAM>(realCol), static_cast<LPARAM>(row));
+}
+
+void TZozIvozedOrer::WndProc(TMessage& message) {
+  if (message.Msg == WM_DESTROY && !IsDesigningGrid()) {
+    if (AutoThemeAdapt()) GetThemeNotifier(this)->UnRegisterWindow(Handle());
+    KillTimer(Handle(), kGridIdleTimerId);
+    if (FPanning) StopPanning();
+  }
+  if (IsDestroyingGrid()) {
+    TBaseGrid::WndProc(message);
+    return;
+  }
+
+  if (static_cast<int>(message.Msg) == RegisteredEditDoneMessage()) {
+    if (OnEditCellDone)
+      OnEditCellDone(this, static_cast<int>(message.WParam), static_cast<int>(message.LParam));
+    if (FMouseActions->EditOnDblClickOnly()) {
+      HideEditor();
+      FEditState.EditActive = false;
+      SetOptions(Options() >> goEditing);
+    }
+  }
+
+  switch (message.Msg) {
+    case WM_THEMECHANGED:
+    case WM_OFFICETHEMECHANGE:
+      if (AutoThemeAdapt()) AdaptToTheme();
+      break;
+    case WM_NCPAINT:
+      TBaseGrid::WndProc(message);
+      if (FUpdateCount == 0) PaintBorder();
+      message.Result = 0;
+      return;
+    case WM_COMMAND: {
+      auto* source = reinterpret_cast<HWND>(message.LParam);
+      const bool fromChild = source && (!HandleAllocated() || source != Handle());
+      // A typed character lands in the cell at once, not only when the editor closes.
+      if (message.WParamHi() == EN_CHANGE && InplaceEditor() && EditorMode() &&
+          !FEditState.EditorFilling && InplaceEditor()->HandleAllocated() &&
+          source == InplaceEditor()->Handle()) {
+        SendMessage(source, message.Msg, message.WParam, message.LParam);
+        FEditState.EditorFilling = true;
+        SetEditText(Col(), Row(), InplaceEditor()->Text());
+        FEditState.EditorFilling = false;
+        return;
+      }
+      // Notifications of the grid's child controls go back to them once.
+      if (fromChild) SendMessage(source, message.Msg, message.WParam, message.LParam);
+      break;
+    }
+    default:
+      break;
+  }
+
+  if (FWheelMessage != 0) {
+    if (HandlePanning(message)) return;
+    if (!FPanning && static_cast<int>(message.Msg) == FWheelMessage && HandleWheel(message))
+      return;
+  }
+
+  TBaseGrid::WndProc(message);
+  // The class library closed the editor (Escape, the focus left): its ring goes with it.
+  if (FFocusFrameShown && !EditorMode()) HideFocusHelper();
+}
+
+// --- Editor hand-back ----------------------------------------------------------------------------
+
+void TZozIvozedOrer::ShowInplaceEdit() {
+  if (IsCheckRadioButtonCell(GetRealCol(Col()), Row())) return;
+  if (Row() < TopRow()) SetTopRow(Row());
+  if (Col() < LeftCol()) SetLeftCol(Col());
+  FEditState.EditStartText = GetCellDisplayText(Col(), Row());
+  ShowEditor();
+}
+
+void TZozIvozedOrer::HideInplaceEdit() {
+  if (!EditorMode()) return;
+  HideEditor();
+  HideCellEditor(Col(), Row());
+  if (FFocusFrameShown) HideFocusHelper();
+  FEditState.EditActive = false;
+  SelectCell(Col(), Row());
+}
+
+// --- The wheel -----------------------------------------------------------------------------------
+
+// True when the message ends here.
+bool TZozIvozedOrer::HandleWheel(TMessage& message) {
+  const TPoint screen = message.Pos();
+  if (FMouseActions->WheelActive() == TWheelActive::waMouseOver) {
+    TRect client = ClientRect();
+    const TPoint origin = ClientToScreen({0, 0});
+    OffsetRect(client, origin.X, origin.Y);
+    if (!PtInRect(client, screen)) return true;
+  }
+  // A parent that answers takes the turn; the class library's handling still follows.
+  if (Parent() && Parent()->Perform(CM_MOUSEWHEEL, message.WParam, message.LParam) != 0)
+    return false;
+
+  const bool towardsUser = message.WheelDelta() < 0;
+  const TShiftState shift = KeysToShiftState(message.Keys());
+  if (shift.Contains(ssCtrl) && IntelliZoom()) {
+    const int steps = towardsUser ? FWheelScrollLines : -FWheelScrollLines;
+    FZoomStep = std::clamp(FZoomStep + steps, -10, 10);
+    AutoSizeCells(true, 4, 4);
+    return false;
+  }
+  if (!EnableWheel()) return false;
+  if (FixedRowAlways() && RowCount() == 1) return true;
+
+  const TWheelAction action = FMouseActions->WheelAction();
+  const int increment = FMouseActions->WheelIncrement();
+  const bool disjunct = FMouseActions->DisjunctRowSelect();
+  int target = Row();
+  int step = increment < 1 ? FWheelScrollLines : increment;
+  if (action == TWheelAction::waScroll) {
+    if (towardsUser) {
+      if (TopRow() < RowCount() - VisibleRowCount()) SetTopRow(TopRow() + step);
+    } else {
+      step = std::min(step, TopRow() - FixedRows());
+      if (TopRow() > FixedRows()) SetTopRow(TopRow() - step);
+    }
+  } else {
+    target = towardsUser ? Row() + step : Row() - step;
+  }
+  const int lastRow = RowCount() - FFixedFooters - 1;
+  target = std::clamp(target, FixedRows(), std::max(FixedRows(), lastRow));
+  if (Col() >= ColCount() && Row() >= RowCount()) {
+    FocusCell(ColCount() - 1, RowCount() - 1);
+  } else if (Col() >= ColCount()) {
+    SetCol(ColCount() - 1);
+  } else if (Col() < FixedCols() && FixedCols() < ColCount()) {
+    SetCol(FixedCols());
+  }
+
+  const TGridRect before = Selection();
+  if (target >= FixedRows() && target <= lastRow) {
+    const int leftCol = LeftCol();
+    ++FUpdateCount;
+    if (disjunct && action == TWheelAction::waMoveSelection) ClearRowSelect();
+    if (action == TWheelAction::waMoveSelection) {
+      SetRow(target);
+      // A refused move goes half the way instead.
+      if (Row() != target) {
+        SetRow(Row() + static_cast<int>(std::lround((target - Row()) / 2.0)));
+        if (!towardsUser && TopRow() > FixedRows()) SetTopRow(TopRow() - 1);
+      }
+    }
+    if (Options().Contains(goRowSelect) && FNavigation->KeepHorizScroll()) SetLeftCol(leftCol);
+    FUpdateCount = 0;
+  }
+
+  bool allow = true;
+  CanWheelScroll(allow);
+  if ((increment != 0 || disjunct) && allow) {
+    message.Result = 1;
+    bool handled = false;
+    TMouseWheelUpDownEvent& event = towardsUser ? OnMouseWheelDown : OnMouseWheelUp;
+    if (event) event(this, KeyboardStateToShiftState(), ScreenToClient(screen), handled);
+  }
+  const TGridRect now = Selection();
+  if (now != before) DoSelectionChanged(now.Left, now.Top, now.Right, now.Bottom);
+  return increment != 0 && allow;
+}
+
+bool TZozIvozedOrer::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
+  if (FMouseActions->WheelAction() == TWheelAction::waScroll || !EnableWheel()) {
+    bool handled = false;
+    if (OnMouseWheelDown) OnMouseWheelDown(this, shift, mousePos, handled);
+    return handled;
+  }
+  const bool directEdit = FMouseActions->DirectEdit();
+  FMouseActions->SetDirectEdit(false);
+  const bool editing = EditorMode();
+  bool result;
+  if (Options().Contains(goRowSelect) && FNavigation->KeepHorizScroll()) {
+    const int leftCol = LeftCol();
+    BeginUpdate();
+    result = TBaseGrid::DoMouseWheelDown(shift, mousePos);
+    EndUpdate();
+    SetLeftCol(leftCol);
+  } else {
+    result = TBaseGrid::DoMouseWheelDown(shift, mousePos);
+    if (editing && CanFocus()) SetFocus();
+  }
+  FMouseActions->SetDirectEdit(directEdit);
+  return result;
+}
+
+bool TZozIvozedOrer::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
+  if (FMouseActions->WheelAction() == TWheelAction::waScroll || !EnableWheel()) {
+    bool handled = false;
+    if (OnMouseWheelUp) OnMouseWheelUp(this, shift, mousePos, handled);
+    return handled;
+  }
+  const bool directEdit = FMouseActions->DirectEdit();
+  FMouseActions->SetDirectEdit(false);
+  const bool editing = EditorMode();
+  bool result = true;
+  if (Options().Contains(goRowSelect) && FNavigation->KeepHorizScroll()) {
+    const int leftCol = LeftCol();
+    BeginUpdate();
+    result = TBaseGrid::DoMouseWheelUp(shift, mousePos);
+    EndUpdate();
+    SetLeftCol(leftCol);
+  } else if (Row() < RowCount() && Col() < ColCount()) {
+    result = TBaseGrid::DoMouseWheelUp(shift, mousePos);
+    if (editing && CanFocus()) SetFocus();
+  }
+  FMouseActions->SetDirectEdit(directEdit);
+  return result;
+}
+
+// --- Panning -------------------------------------------------------------------------------------
+
+// True when the message ends here: only the pan timer's tick. The presses and keys that start
+// and end panning go on to the base grid.
+bool TZozIvozedOrer::HandlePanning(TMessage& message) {
+  switch (message.Msg) {
+    case WM_TIMER:
+      if (FPanning && message.WParam == kPanTimerId && IntelliPan() != TIntelliPan::ipNone) {
+        PanTick();
+        return true;
+      }
+      return false;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      if (FPanning) {
+        StopPanning();
+      } else if (message.Msg == WM_MBUTTONDOWN && IntelliPan() != TIntelliPan::ipNone &&
+                 RowCount() > FixedRows()) {
+        StartPanning(message);
+      }
+      return false;
+    // A press soon after another comes as a double click: it ends panning all the same.
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_KEYDOWN:
+      if (FPanning) StopPanning();
+      return false;
+    default:
+      return false;
+  }
+}
+
+void TZozIvozedOrer::StartPanning(TMessage& message) {
+  if (!FPanCursor) FPanCursor = LoadCursor(HInstance, kPanCursorRest);
+  FCursorBeforePan = ::SetCursor(FPanCursor);
+  FPanning = true;
+  SetTimer(Handle(), kPanTimerId, kPanInterval, nullptr);
+  FPanStart = {static_cast<int16_t>(message.LParamLo()), static_cast<int16_t>(message.LParamHi())};
+  SetCapture(Handle());
+  SetShowHint(false);
+}
+
+void TZozIvozedOrer::StopPanning() {
+  if (GetCapture() == Handle()) ReleaseCapture();
+  KillTimer(Handle(), kPanTimerId);
+  ::SetCursor(FCursorBeforePan);
+  SetShowHint(true);
+  FPanning = false;
+}
+
+void TZozIvozedOrer::SetPanCursor(int id) {
+  ::SetCursor(id == kPanCursorRest ? FPanCursor : LoadCursor(HInstance, id));
+}
+
+void TZozIvozedOrer::PanTick() {
+  TPoint pointer;
+  GetCursorPos(&pointer);
+  pointer = ScreenToClient(pointer);
+  int v = PanDirection(pointer.Y, FPanStart.Y);
+  int h = PanDirection(pointer.X, FPanStart.X);
+  if (IntelliPan() == TIntelliPan::ipHorizontal) v = 0;
+  if (IntelliPan() == TIntelliPan::ipVertical) h = 0;
+
+  const TGridRect before = Selection();
+  const int lastRow = std::max(FixedRows(), RowCount() - FFixedFooters - 1);
+  const int lastCol = std::max(FixedCols(), ColCount() - FFixedRightCols - 1);
+  if (Row() < FixedRows() || Row() > lastRow) SetRow(std::clamp(Row(), FixedRows(), lastRow));
+  if (Col() < FixedCols() || Col() > lastCol) SetCol(std::clamp(Col(), FixedCols(), lastCol));
+
+  if (FMouseActions->WheelAction() == TWheelAction::waScroll) {
+    const int maxLeft = std::max(FixedCols(), ColCount() - VisibleColCount());
+    const int maxTop = std::max(FixedRows(), RowCount() - VisibleRowCount());
+    if (h != 0) SetLeftCol(std::clamp(LeftCol() + h, FixedCols(), maxLeft));
+    if (v != 0) SetTopRow(std::clamp(TopRow() + v, FixedRows(), maxTop));
+  } else {
+    // The fixed rows and columns hold no data: the focus stays below and right of them.
+    if (h != 0) SetCol(std::clamp(Col() + h, FixedCols(), lastCol));
+    if (v != 0) SetRow(std::clamp(Row() + v, FixedRows(), lastRow));
+  }
+  SetPanCursor(PanCursorId(v, h));
+  const TGridRect after = Selection();
+  if (after != before) DoSelectionChanged(after.Left, after.Top, after.Right, after.Bottom);
+}
+
+// --- Scrolling and the controls in cells ---------------------------------------------------------
+
+void TZozIvozedOrer::TopLeftChanged() {
+  TBaseGrid::TopLeftChanged();
+  UpdateCellControls(false);
+}
+
+void TZozIvozedOrer::UpdateCellControls(bool rebuild) {
+  if (!HandleAllocated()) return;
+  if (rebuild) {
+    FCellControls->Clear();
+    for (int r = 0; r < RowCount(); ++r)
+      for (int c = 0; c < AllColCount(); ++c)
+        if (TCellProperties* props = GetGridObject(c, r); props && props->Control())
+          FCellControls->AddControl(c, r, props->Control());
+  }
+  std::vector<TControl*> shown;
+  for (int i = 0; i < FCellControls->Count(); ++i) {
+    AdvUtil::TControlItem* item = FCellControls->GetItem(i);
+    TControl* control = item->Control;
+    if (!control) continue;
+    if (IsHiddenColumn(item->X) || item->Y >= RowCount()) {
+      control->Hide();
+      continue;
+    }
+    const int col = GetDisplCol(item->X);
+    const bool scrolling = col >= FixedCols() && item->Y >= FixedRows();
+    // Controls in the fixed rows and columns stay where they were put.
+    if (!scrolling) continue;
+    const TRect cell = CellRect(col, item->Y);
+    if (IsRectEmpty(cell)) {
+      control->Hide();
+      continue;
+    }
+    control->SetBounds(cell.Left - 1, cell.Top - 1, cell.Width() + 1, cell.Height() + 1);
+    control->Show();
+    shown.push_back(control);
+  }
+  // A control moved by its parent's scrolling lays itself out again.
+  for (TControl* control : shown) {
+    control->Invalidate();
+    control->SetWidth(control->Width() + 1);
+    control->SetWidth(control->Width() - 1);
+  }
+}
