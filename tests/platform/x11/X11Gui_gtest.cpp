@@ -120,7 +120,7 @@ TEST_F(X11Gui, TheCaretShowsWhereTheFocusedEditTypesAndGoesWithTheFocus) {
     TPoint caret;
     GetCaretPos(&caret);
     TSize size = GetCaretSize();
-    TPoint screen = demo.Edit->ClientToScreen({caret.X, caret.Y + size.Height / 2});
+    TPoint screen = demo.Edit->ClientToScreen({caret.X, caret.Y + size.cy / 2});
     TPoint origin = demo.Form->ClientToScreen({0, 0});
     where = {screen.X - origin.X, screen.Y - origin.Y};
     cairo_surface_t* shot = Screenshot(Test, window, ScreenshotPath(name));
