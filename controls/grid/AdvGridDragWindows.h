@@ -3,20 +3,10 @@
 // dragged without that picture.
 #pragma once
 
+#include "controls/grid/AdvGridNoActiveForm.h"
 #include "platform/ui/Forms.h"
 
 class TZozIvozedOrer;
-
-// A form that a click never activates: it floats over the other windows while the pointer
-// drags across them.
-class TNoActiveForm : public TForm {
- public:
-  explicit TNoActiveForm(TComponent* owner);
-  void Dispatch(TMessage& message) override;
-
- protected:
-  void CreateParams(TCreateParams& params) override;
-};
 
 // The image of a header cell: painted as an unselected fixed cell of its grid with the caption
 // centred on it. Hidden until a drag shows it.

@@ -1,5 +1,5 @@
-// A form that never takes the activation: the string grid's drag image floats in one, so a
-// picture over the grid leaves the activation and the focus where they are.
+// A form that never takes the activation: the string grid's focus ring and the picture of dragged
+// cells float in one, so they leave the activation and the focus where they are.
 #pragma once
 
 #include "platform/ui/Forms.h"

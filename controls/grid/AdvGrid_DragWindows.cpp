@@ -1,5 +1,5 @@
-// The floating windows of a grid drag: the never-active form that carries the picture of the
-// dragged cells, the header drag button, and the grid's making of the cells' picture.
+// The floating windows of a grid drag: the header drag button and the grid's making of the
+// cells' picture.
 #include <algorithm>
 #include <memory>
 
@@ -11,25 +11,6 @@
 #include "platform/win/Messages.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WindowStyles.h"
-
-// --- TNoActiveForm -------------------------------------------------------------------------------
-
-TNoActiveForm::TNoActiveForm(TComponent* owner) : TForm(owner) {}
-
-void TNoActiveForm::CreateParams(TCreateParams& params) {
-  TForm::CreateParams(params);
-  params.Style = WS_POPUP | WS_DISABLED | WS_BORDER;
-  params.WindowClass.style |= CS_SAVEBITS;
-}
-
-void TNoActiveForm::Dispatch(TMessage& message) {
-  if (message.Msg == WM_MOUSEACTIVATE) {
-    message.Result = MA_NOACTIVATE;
-    return;
-  }
-  TForm::Dispatch(message);
-  if (message.Msg == WM_ACTIVATE) message.Result = 1;
-}
 
 // --- THeaderDragButton ---------------------------------------------------------------------------
 
