@@ -1406,4 +1406,45 @@ class TZozIvozedOrer : public TBaseGrid {
   int32_t FCellStreamID = 0;
   TPoint FCopyOrigin{-1, -1};
   bool FCopyMark = false;
+
+  // --- Floating footer and column calculations (AdvGrid_Footer.cpp, AdvGrid_Pending.cpp) ---
+ public:
+  TFooterPanel* FooterPanel() const { return FFooterPanel; }
+  // True while the strip has the grid draw footer cells into the strip's canvas.
+  bool PaintingFooter() const { return FPaintingFooter; }
+  void SetPaintingFooter(bool value) { FPaintingFooter = value; }
+  void RepaintFloatingFooter();
+  // Calculations over the rows FromRow .. ToRow of a column (either -1: every non-fixed row
+  // above the footers). A ToRow past the shown rows reads real rows, hidden ones included.
+  double ColumnSum(int ACol, int FromRow, int ToRow);
+  double ColumnAvg(int ACol, int FromRow, int ToRow);
+  double ColumnMin(int ACol, int FromRow, int ToRow);
+  double ColumnMax(int ACol, int FromRow, int ToRow);
+  double ColumnStdDev(int ACol, int FromRow, int ToRow);
+  int ColumnDistinct(int ACol, int FromRow, int ToRow);
+  TCalcFooterEvent OnFooterCalc;
+  TFooterPaintEvent OnFooterPaint;
+  TNotifyEvent OnCreatedFloatingFooter;
+  // A click on a cell; the strip fires it for the footer row.
+  TClickCellEvent OnClickCell;
+
+ protected:
+  // The strip follows scrolling and column widths.
+  void TopLeftChanged() override;
+  void ColWidthsChanged() override;
+
+ private:
+  // Runs a footer recalculation that an update bracket held back.
+  void FlushPendingFooter();
+  // Resolves -1 and real-row ranges; true when the range addresses real rows.
+  bool ColumnRange(int& FromRow, int& ToRow) const;
+  // The numeric value of a row of the range, by display or real index.
+  double ColumnRowFloat(int ACol, int ARow, bool realRows);
+  // Whether a row counts in sum, minimum and maximum.
+  bool ColumnRowTakesPart(int ACol, int ARow, bool realRows);
+  // Owned as a component of the grid.
+  TFooterPanel* FFooterPanel = nullptr;
+  bool FPaintingFooter = false;
+  // A recalculation asked for inside an update bracket: -2 none, -1 every column, else one.
+  int FFooterPendingCol = -2;
 };

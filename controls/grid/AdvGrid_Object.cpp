@@ -140,6 +140,8 @@ TZozIvozedOrer::TZozIvozedOrer(TComponent* owner) : TBaseGrid(owner) {
     FColSavedWidth[i] = 0;
   }
   CreateOwnedObjects();
+  // Floating footer: the strip is a component of the grid, shown at its bottom edge.
+  FFooterPanel = new TFooterPanel(this);
   SetRowCount(10);
   SetBounds(Left(), Top(), 400, 250);
   LinkFormResize();
@@ -157,7 +159,7 @@ void TZozIvozedOrer::CreateOwnedObjects() {
   FFocusHelper = std::make_unique<TFocusHelper>();
   // A grid made in code gets the search footer's texts; a loaded one reads them.
   FSearchFooter = std::make_unique<TSearchFooter>(this, !IsLoadingGrid());
-  FFloatingFooter = std::make_unique<TFloatingFooter>();
+  FFloatingFooter = std::make_unique<TFloatingFooter>(this);
   FPrintSettings = std::make_unique<TPrintSettings>();
   FHTMLSettings = std::make_unique<THTMLSettings>();
   FSortSettings = std::make_unique<TSortSettings>();
@@ -245,6 +247,7 @@ TZozIvozedOrer::~TZozIvozedOrer() {
   ClearForDestruction();
   // The run-time controls refer to the grid: they go while it is whole.
   DestroyComponents();
+  FFooterPanel = nullptr;
   FFocusWindow = nullptr;
   for (TArrowWindow*& arrow : FArrows) arrow = nullptr;
   // A temporary cursor (over a link) gives way to the one the form stored.
@@ -300,6 +303,11 @@ void TZozIvozedOrer::CreateWnd() {
   if (IsDestroyingGrid()) return;
   TBaseGrid::CreateWnd();
   if (!Parent()) return;
+  // Floating footer: the strip lives inside the grid and shows with the footer.
+  if (FFooterPanel) {
+    FFooterPanel->SetParent(this);
+    FFooterPanel->SetVisible(FFloatingFooter->Visible());
+  }
   if (FColumnSize->Save()) LoadColSizes();
   // No visual-style theme is active, so the XP looks are off.
   FIsWinXP = false;
@@ -428,6 +436,8 @@ void TZozIvozedOrer::BeginUpdate() {
 void TZozIvozedOrer::EndUpdate() {
   if (FUpdateCount > 0) --FUpdateCount;
   if (FUpdateCount > 0 || IsDestroyingGrid()) return;
+  // Floating footer: a recalculation asked for inside the bracket runs once, now.
+  FlushPendingFooter();
   FSelectionChangedMark = false;
   if (HandleAllocated()) {
     Perform(WM_SETREDRAW, 1, 0);
