@@ -266,14 +266,12 @@ TEST_F(GridFooter, TheFooterRowStaysLastAsRowsComeAndGo) {
   Grid->SetGridCell(1, 5, u"4");
   Grid->UpdateFooter(-1);
   expectFooter(u"10.00", u"6");
+  // Inserting and removing rows recalculate the footer themselves.
   Grid->InsertRows(1, 2, true);
-  Grid->UpdateFooter(-1);
   expectFooter(u"10.00", u"8");
   Grid->RemoveRows(3, 1);  // the row that held 1
-  Grid->UpdateFooter(-1);
   expectFooter(u"9.00", u"7");
   Grid->AppendEmptyRow();
-  Grid->UpdateFooter(-1);
   expectFooter(u"9.00", u"8");
   Grid->SetRowCount(5);
   expectFooter(u"2.00", u"3");
