@@ -1447,4 +1447,47 @@ class TZozIvozedOrer : public TBaseGrid {
   bool FPaintingFooter = false;
   // A recalculation asked for inside an update bracket: -2 none, -1 every column, else one.
   int FFooterPendingCol = -2;
+
+  // --- Timer, cursor, paint and change messages (AdvGrid_Messages.cpp) ---
+ public:
+  static constexpr UINT_PTR kGridTimerID = 111;
+  // Handlers the window procedure routes the messages to.
+  void WMTimer(TMessage& message);
+  void WMSetCursor(TMessage& message);
+  void WMPaint(TMessage& message);
+  void WMEraseBkgnd(TMessage& message);
+  void CMEnabledChanged(TMessage& message);
+  void CMColorChanged(TMessage& message);
+  void CMCursorChanged(TMessage& message);
+  // Makes a cell visible, centring it when it lies outside the view.
+  void ScrollInView(int ACol, int ARow);
+  bool IsHoverFixedCell(int ACol, int ARow);
+  // Grid timer ticks since the window was made; the drop target paces its scrolling by them.
+  int TimerTicks() const { return FTimerTicks; }
+  // The phase in which "<BLINK>" text shows; flips on every tick with EnableBlink.
+  bool BlinkOn() const { return FBlinkOn; }
+  // The pointer's zone as the pointer tracking sets it: 1 column header, 2 row header, 3 select
+  // all, 5 selection resizer, 0 none; and the cell-hook switch's cursor.
+  int PointerZone() const { return FPointerZone; }
+  void SetPointerZone(int value) { FPointerZone = value; }
+  bool CellHookSwitch() const { return FCellHookSwitch; }
+  void SetCellHookSwitch(bool value) { FCellHookSwitch = value; }
+  // The incremental search's typed text; cleared after four idle ticks.
+  const String& LookupText() const { return FLookupText; }
+  void SetLookupText(const String& value) {
+    FLookupText = value;
+    FLookupIdle = 0;
+  }
+
+ private:
+  void StartGridTimer();
+  void FocusHoveredCell();
+  void RepaintBlinkingCells();
+  int FTimerTicks = 0;
+  bool FBlinkOn = false;
+  int FLookupIdle = 0;
+  String FLookupText;
+  int FPointerZone = 0;
+  bool FCellHookSwitch = false;
+  bool FCursorChangedByGrid = false;
 };

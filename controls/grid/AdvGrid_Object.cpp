@@ -308,6 +308,8 @@ void TZozIvozedOrer::CreateWnd() {
     FFooterPanel->SetParent(this);
     FFooterPanel->SetVisible(FFloatingFooter->Visible());
   }
+  // The grid timer runs with the window.
+  StartGridTimer();
   if (FColumnSize->Save()) LoadColSizes();
   // No visual-style theme is active, so the XP looks are off.
   FIsWinXP = false;
