@@ -1429,9 +1429,8 @@ class TZozIvozedOrer : public TBaseGrid {
   TClickCellEvent OnClickCell;
 
  protected:
-  // The strip follows scrolling and column widths.
+  // The strip follows scrolling.
   void TopLeftChanged() override;
-  void ColWidthsChanged() override;
 
  private:
   // Runs a footer recalculation that an update bracket held back.
@@ -1490,4 +1489,31 @@ class TZozIvozedOrer : public TBaseGrid {
   int FPointerZone = 0;
   bool FCellHookSwitch = false;
   bool FCursorChangedByGrid = false;
+
+  // --- Column stretching, size changes and editability tests (AdvGrid_Stretch.cpp) ---
+ public:
+  // Fits a column (-1 the last) to the client width, or all scrollable columns with StretchAll;
+  // only with ColumnSize.Stretch. Raises "Stretch column index out of range" for a bad column.
+  void DoStretchColumn(int ACol);
+  // Whether a cell (display column) may be edited by the user: editable, not fixed, and editing
+  // switched on (goEditing, RangeSelectAndEdit or an editor opened on purpose).
+  bool CanEditCell(int ACol, int ARow);
+  bool IsCellEditable(int ACol, int ARow);
+  bool QueryPasswordCell(int ACol, int ARow);
+  // Whether a point lies within 4 pixels of a border the user may drag.
+  bool IsSizingPosition(int X, int Y);
+  void ScreenPosToCell(TPoint screen, int& ACol, int& ARow);
+  // Set by the keyboard and editing code while it opens an editor regardless of goEditing.
+  void SetForcedEdit(bool value) { FForcedEdit = value; }
+
+ protected:
+  void SizeChanged(int oldColCount, int oldRowCount) override;
+  void ColWidthsChanged() override;
+
+ private:
+  // The stretch a size or width change asks for; a stretch column that does not exist is skipped.
+  void StretchAfterChange();
+  bool FStretching = false;
+  bool FStretchAllowed = true;
+  bool FForcedEdit = false;
 };

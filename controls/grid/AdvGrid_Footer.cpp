@@ -122,11 +122,6 @@ void TZozIvozedOrer::TopLeftChanged() {
   RepaintFloatingFooter();
 }
 
-void TZozIvozedOrer::ColWidthsChanged() {
-  TBaseGrid::ColWidthsChanged();
-  RepaintFloatingFooter();
-}
-
 void TZozIvozedOrer::FooterChanged() {
   TBaseGrid::FooterChanged();
   RepaintFloatingFooter();

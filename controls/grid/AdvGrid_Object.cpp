@@ -2,6 +2,7 @@
 // repaint and bounds, the update bracket, the owner form's resize chain, destruction, and the
 // unit's start-up.
 #include <climits>
+#include <exception>
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/GridControls.h"
@@ -118,14 +119,20 @@ void TZozIvozedOrer::FormResize(TObject* sender) {
     FFormWidth = FResizeForm->Width();
     FFormHeight = FResizeForm->Height();
   }
-  // A failing handler of the form must not stop the grid's own work.
+  // A failing handler of the form must not stop the grid's own work: the grid stretches first,
+  // then the failure goes on to the application's handler.
+  std::exception_ptr failure;
   try {
     if (FNextResizeGrid)
       FNextResizeGrid->FormResize(sender);
     else if (FNextResizeHandler)
       FNextResizeHandler(sender);
   } catch (const Exception&) {
+    failure = std::current_exception();
   }
+  // Column stretching: the grid fills its new width.
+  if (!IsDesigningGrid() && !IsDestroyingGrid()) StretchAfterChange();
+  if (failure) std::rethrow_exception(failure);
 }
 
 // --- Construction --------------------------------------------------------------------------------

@@ -97,11 +97,6 @@ void TZozIvozedOrer::ShowDesignHelperMenu() {}
 
 // --- Overrides of the base grid that painting completes --------------------------------------------
 
-bool TZozIvozedOrer::IsFixed(int ACol, int ARow) {
-  return ACol < FixedCols() || ARow < FixedRows() || ARow >= RowCount() - FFixedFooters ||
-         ACol >= ColCount() - FFixedRightCols;
-}
-
 void TZozIvozedOrer::UpdateCellControl(int ACol, int ARow) {
   TBaseGrid::UpdateCellControl(ACol, ARow);
 }
