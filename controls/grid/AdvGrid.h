@@ -1516,4 +1516,29 @@ class TZozIvozedOrer : public TBaseGrid {
   bool FStretching = false;
   bool FStretchAllowed = true;
   bool FForcedEdit = false;
+
+  // --- Per-cell and per-row colours and zoom (AdvGrid_CellColors.cpp) ---
+ public:
+  // Cells by real column; each repaints the cell when in view and no update bracket is open.
+  void SetCellBrushColor(int ACol, int ARow, TColor value);
+  void SetCellColorTo(int ACol, int ARow, TColor value);
+  void SetCellFontColor(int ACol, int ARow, TColor value);
+  void SetCellAlignment(int ACol, int ARow, TAlignment value);
+  // Queries that create no cell properties.
+  TColor GetCellBrushColor(int ACol, int ARow);
+  bool IsCellReadOnly(int ACol, int ARow);
+  TControl* GetCellControl(int ACol, int ARow);
+  // Every cell of a row from FixedCols on. clNone clears: SetRowColor frees the properties of
+  // cells without special content; the other two keep every cell's properties.
+  void SetRowColor(int ARow, TColor value);
+  void SetRowColorTo(int ARow, TColor value);
+  void SetRowFontColor(int ARow, TColor value);
+  // Widens (or narrows) every column and row by delta pixels and the font by delta points, within
+  // steps -10 to 10; a size that would not stay positive is kept.
+  void Zoom(int delta);
+  bool Zooming() const { return FZooming; }
+
+ private:
+  void RepaintColoredCell(int ACol, int ARow);
+  bool FZooming = false;
 };
