@@ -733,8 +733,6 @@ class TZozIvozedOrer : public TBaseGrid {
 
   // --- Published values that only store ---
 #define ADVGRID_STORED_VALUES(X)                                              \
-  X(TColor, HighlightColor, clHighlight)                                      \
-  X(TColor, HighlightTextColor, clHighlightText)                              \
   X(TColor, HintColor, clInfoBk)                                              \
   X(bool, HintShowCells, false)                                               \
   X(bool, HintShowLargeText, false)                                           \
@@ -743,11 +741,7 @@ class TZozIvozedOrer : public TBaseGrid {
   X(bool, HTMLHint, false)                                                    \
   X(bool, OemConvert, false)                                                  \
   X(bool, AnchorHint, false)                                                  \
-  X(bool, ActiveCellShow, false)                                              \
-  X(TColor, ActiveCellColor, clGray)                                          \
-  X(TColor, ActiveCellColorTo, clNone)                                        \
   X(bool, AutoNumAlign, false)                                                \
-  X(bool, AutoSize, false)                                                    \
   X(bool, AutoThemeAdapt, false)                                              \
   X(bool, AutoFilterUpdate, true)                                             \
   X(TEditorType, DefaultEditor, TEditorType::edNormal)                        \
@@ -766,7 +760,6 @@ class TZozIvozedOrer : public TBaseGrid {
   X(int, FilterDropDownRow, 0)                                                \
   X(bool, FilterNormalCellsOnly, true)                                        \
   X(bool, FixedAsButtons, false)                                              \
-  X(bool, Flat, false)                                                        \
   X(bool, HideFocusRect, false)                                               \
   X(bool, Hovering, false)                                                    \
   X(THoverFixedCells, HoverFixedCells, THoverFixedCells::hfNone)              \
@@ -776,7 +769,6 @@ class TZozIvozedOrer : public TBaseGrid {
   X(bool, Lookup, false)                                                      \
   X(bool, LookupCaseSensitive, false)                                         \
   X(bool, LookupHistory, false)                                               \
-  X(int, MaxEditLength, 0)                                                    \
   X(int, MaxComboLength, 0)                                                   \
   X(TScrollBarAlways, ScrollBarAlways, TScrollBarAlways::saNone)              \
   X(TColor, ScrollColor, clNone)                                              \
@@ -785,16 +777,7 @@ class TZozIvozedOrer : public TBaseGrid {
   X(TScrollType, ScrollType, TScrollType::ssNormal)                           \
   X(int, ScrollWidth, 17)                                                     \
   X(TScrollHintType, ScrollHints, TScrollHintType::shNone)                    \
-  X(TColor, SelectionColor, static_cast<TColor>(0xEACAB6))                    \
-  X(TColor, SelectionColorTo, clNone)                                         \
-  X(bool, SelectionColorMixer, false)                                         \
-  X(int, SelectionColorMixerFactor, 50)                                       \
-  X(TColor, SelectionMirrorColor, clNone)                                     \
-  X(TColor, SelectionMirrorColorTo, clNone)                                   \
-  X(bool, SelectionRectangle, false)                                          \
-  X(bool, SelectionResizer, false)                                            \
   X(bool, SelectionRTFKeep, false)                                            \
-  X(TColor, SelectionTextColor, clBlack)                                      \
   X(bool, ShowDesignHelper, true)                                             \
   X(bool, SizeWithForm, false)                                                \
   X(TColor, URLColor, clBlue)                                                 \
@@ -803,8 +786,7 @@ class TZozIvozedOrer : public TBaseGrid {
   X(bool, URLUnderlineOnHover, false)                                         \
   X(bool, URLFull, false)                                                     \
   X(bool, URLEdit, false)                                                     \
-  X(bool, UseInternalHintClass, true)                                         \
-  X(TVAlignment, VAlignment, TVAlignment::vtaTop)
+  X(bool, UseInternalHintClass, true)
 #define X(Type, Name, Default) ADVGRID_FIELD(Type, Name, Default)
   ADVGRID_STORED_VALUES(X)
 #undef X
@@ -1408,6 +1390,9 @@ class TZozIvozedOrer : public TBaseGrid {
   bool FCopyMark = false;
 
   // --- Floating footer and column calculations (AdvGrid_Footer.cpp, AdvGrid_Pending.cpp) ---
+  // The strip swaps the selection text colour while it paints, without repainting the grid.
+  friend class TFooterPanel;
+
  public:
   TFooterPanel* FooterPanel() const { return FFooterPanel; }
   // True while the strip has the grid draw footer cells into the strip's canvas.
@@ -1541,4 +1526,68 @@ class TZozIvozedOrer : public TBaseGrid {
  private:
   void RepaintColoredCell(int ACol, int ARow);
   bool FZooming = false;
+
+  // --- Appearance settings (AdvGrid_Appearance.cpp) ---
+ public:
+  TColor HighlightColor() const { return FHighlightColor; }
+  void SetHighlightColor(TColor value);
+  TColor HighlightTextColor() const { return FHighlightTextColor; }
+  void SetHighlightTextColor(TColor value);
+  bool ActiveCellShow() const { return FActiveCellShow; }
+  void SetActiveCellShow(bool value);
+  TColor ActiveCellColor() const { return FActiveCellColor; }
+  void SetActiveCellColor(TColor value);
+  TColor ActiveCellColorTo() const { return FActiveCellColorTo; }
+  void SetActiveCellColorTo(TColor value);
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool value);
+  bool Flat() const { return FFlat; }
+  void SetFlat(bool value);
+  int MaxEditLength() const { return FMaxEditLength; }
+  void SetMaxEditLength(int value);
+  TColor SelectionColor() const { return FSelectionColor; }
+  void SetSelectionColor(TColor value);
+  TColor SelectionColorTo() const { return FSelectionColorTo; }
+  void SetSelectionColorTo(TColor value);
+  bool SelectionColorMixer() const { return FSelectionColorMixer; }
+  void SetSelectionColorMixer(bool value);
+  int SelectionColorMixerFactor() const { return FSelectionColorMixerFactor; }
+  // Limited to 0..100; compared with the stored value before limiting.
+  void SetSelectionColorMixerFactor(int value);
+  TColor SelectionMirrorColor() const { return FSelectionMirrorColor; }
+  void SetSelectionMirrorColor(TColor value);
+  TColor SelectionMirrorColorTo() const { return FSelectionMirrorColorTo; }
+  void SetSelectionMirrorColorTo(TColor value);
+  bool SelectionRectangle() const { return FSelectionRectangle; }
+  void SetSelectionRectangle(bool value);
+  bool SelectionResizer() const { return FSelectionResizer; }
+  void SetSelectionResizer(bool value);
+  TColor SelectionTextColor() const { return FSelectionTextColor; }
+  void SetSelectionTextColor(TColor value);
+  TVAlignment VAlignment() const { return FVAlignment; }
+  // Also derives the DrawText flag; no repaint while an update bracket is open.
+  void SetVAlignment(TVAlignment value);
+  // DT_TOP, DT_VCENTER or DT_BOTTOM by VAlignment.
+  uint32_t VAlignmentFlag() const { return FVAlignmentFlag; }
+
+ private:
+  TColor FHighlightColor = clHighlight;
+  TColor FHighlightTextColor = clHighlightText;
+  bool FActiveCellShow = false;
+  TColor FActiveCellColor = clGray;
+  TColor FActiveCellColorTo = clNone;
+  bool FAutoSize = false;
+  bool FFlat = false;
+  int FMaxEditLength = 0;
+  TColor FSelectionColor = static_cast<TColor>(0xEACAB6);
+  TColor FSelectionColorTo = clNone;
+  bool FSelectionColorMixer = false;
+  int FSelectionColorMixerFactor = 50;
+  TColor FSelectionMirrorColor = clNone;
+  TColor FSelectionMirrorColorTo = clNone;
+  bool FSelectionRectangle = false;
+  bool FSelectionResizer = false;
+  TColor FSelectionTextColor = clBlack;
+  TVAlignment FVAlignment = TVAlignment::vtaTop;
+  uint32_t FVAlignmentFlag = 0;
 };

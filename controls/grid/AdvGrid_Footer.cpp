@@ -367,8 +367,8 @@ void TFooterPanel::PaintPreview(const TRect& client, bool customTemplate) {
   const TRect area = Mirrored({0, 0, columns, client.Height()});
   PaintRaised(area);
   grid->SetPaintingFooter(true);
-  const TColor selectionText = grid->SelectionTextColor();
-  grid->SetSelectionTextColor(clBlack);
+  const TColor selectionText = grid->FSelectionTextColor;
+  grid->FSelectionTextColor = clBlack;
   if (!customTemplate) {
     if (grid->OnFooterPaint)
       grid->OnFooterPaint(this, footer->Column(), canvas, area);
@@ -392,7 +392,7 @@ void TFooterPanel::PaintPreview(const TRect& client, bool customTemplate) {
     r.Top += 2;
     RenderHtmlText(canvas, html, r, opts, result);
   }
-  grid->SetSelectionTextColor(selectionText);
+  grid->FSelectionTextColor = selectionText;
   canvas->Brush()->SetColor(grid->Color());
   canvas->FillRect(Mirrored({columns, 0, std::max(client.Width(), columns), client.Height()}));
   grid->SetPaintingFooter(false);
