@@ -793,8 +793,6 @@ class TZozIvozedOrer : public TBaseGrid {
 
   // --- Published values that only store ---
 #define ADVGRID_STORED_VALUES(X)                                              \
-  X(TColor, HighlightColor, clHighlight)                                      \
-  X(TColor, HighlightTextColor, clHighlightText)                              \
   X(TColor, HintColor, clInfoBk)                                              \
   X(bool, HintShowCells, false)                                               \
   X(bool, HintShowLargeText, false)                                           \
@@ -803,11 +801,7 @@ class TZozIvozedOrer : public TBaseGrid {
   X(bool, HTMLHint, false)                                                    \
   X(bool, OemConvert, false)                                                  \
   X(bool, AnchorHint, false)                                                  \
-  X(bool, ActiveCellShow, false)                                              \
-  X(TColor, ActiveCellColor, clGray)                                          \
-  X(TColor, ActiveCellColorTo, clNone)                                        \
   X(bool, AutoNumAlign, false)                                                \
-  X(bool, AutoSize, false)                                                    \
   X(bool, AutoThemeAdapt, false)                                              \
   X(bool, AutoFilterUpdate, true)                                             \
   X(TEditorType, DefaultEditor, TEditorType::edNormal)                        \
@@ -826,7 +820,6 @@ class TZozIvozedOrer : public TBaseGrid {
   X(int, FilterDropDownRow, 0)                                                \
   X(bool, FilterNormalCellsOnly, true)                                        \
   X(bool, FixedAsButtons, false)                                              \
-  X(bool, Flat, false)                                                        \
   X(bool, HideFocusRect, false)                                               \
   X(bool, Hovering, false)                                                    \
   X(THoverFixedCells, HoverFixedCells, THoverFixedCells::hfNone)              \
@@ -836,7 +829,6 @@ class TZozIvozedOrer : public TBaseGrid {
   X(bool, Lookup, false)                                                      \
   X(bool, LookupCaseSensitive, false)                                         \
   X(bool, LookupHistory, false)                                               \
-  X(int, MaxEditLength, 0)                                                    \
   X(int, MaxComboLength, 0)                                                   \
   X(TScrollBarAlways, ScrollBarAlways, TScrollBarAlways::saNone)              \
   X(TColor, ScrollColor, clNone)                                              \
@@ -845,16 +837,7 @@ class TZozIvozedOrer : public TBaseGrid {
   X(TScrollType, ScrollType, TScrollType::ssNormal)                           \
   X(int, ScrollWidth, 17)                                                     \
   X(TScrollHintType, ScrollHints, TScrollHintType::shNone)                    \
-  X(TColor, SelectionColor, static_cast<TColor>(0xEACAB6))                    \
-  X(TColor, SelectionColorTo, clNone)                                         \
-  X(bool, SelectionColorMixer, false)                                         \
-  X(int, SelectionColorMixerFactor, 50)                                       \
-  X(TColor, SelectionMirrorColor, clNone)                                     \
-  X(TColor, SelectionMirrorColorTo, clNone)                                   \
-  X(bool, SelectionRectangle, false)                                          \
-  X(bool, SelectionResizer, false)                                            \
   X(bool, SelectionRTFKeep, false)                                            \
-  X(TColor, SelectionTextColor, clBlack)                                      \
   X(bool, ShowDesignHelper, true)                                             \
   X(bool, SizeWithForm, false)                                                \
   X(TColor, URLColor, clBlue)                                                 \
@@ -863,8 +846,7 @@ class TZozIvozedOrer : public TBaseGrid {
   X(bool, URLUnderlineOnHover, false)                                         \
   X(bool, URLFull, false)                                                     \
   X(bool, URLEdit, false)                                                     \
-  X(bool, UseInternalHintClass, true)                                         \
-  X(TVAlignment, VAlignment, TVAlignment::vtaTop)
+  X(bool, UseInternalHintClass, true)
 #define X(Type, Name, Default) ADVGRID_FIELD(Type, Name, Default)
   ADVGRID_STORED_VALUES(X)
 #undef X
@@ -1584,4 +1566,202 @@ class TZozIvozedOrer : public TBaseGrid {
   std::vector<TControl*> FControlsHiddenWithRows;
   void HideRowControls(const TGridItems& items);
   void ShowRowControls(const TGridItems& items);
+  // --- Floating footer and column calculations (AdvGrid_Footer.cpp, AdvGrid_Pending.cpp) ---
+  // The strip swaps the selection text colour while it paints, without repainting the grid.
+  friend class TFooterPanel;
+
+ public:
+  TFooterPanel* FooterPanel() const { return FFooterPanel; }
+  // True while the strip has the grid draw footer cells into the strip's canvas.
+  bool PaintingFooter() const { return FPaintingFooter; }
+  void SetPaintingFooter(bool value) { FPaintingFooter = value; }
+  void RepaintFloatingFooter();
+  // Calculations over the rows FromRow .. ToRow of a column (either -1: every non-fixed row
+  // above the footers). A ToRow past the shown rows reads real rows, hidden ones included.
+  double ColumnSum(int ACol, int FromRow, int ToRow);
+  double ColumnAvg(int ACol, int FromRow, int ToRow);
+  double ColumnMin(int ACol, int FromRow, int ToRow);
+  double ColumnMax(int ACol, int FromRow, int ToRow);
+  double ColumnStdDev(int ACol, int FromRow, int ToRow);
+  int ColumnDistinct(int ACol, int FromRow, int ToRow);
+  TCalcFooterEvent OnFooterCalc;
+  TFooterPaintEvent OnFooterPaint;
+  TNotifyEvent OnCreatedFloatingFooter;
+  // A click on a cell; the strip fires it for the footer row.
+  TClickCellEvent OnClickCell;
+
+ private:
+  // Runs a footer recalculation that an update bracket held back.
+  void FlushPendingFooter();
+  // Resolves -1 and real-row ranges; true when the range addresses real rows.
+  bool ColumnRange(int& FromRow, int& ToRow) const;
+  // The numeric value of a row of the range, by display or real index.
+  double ColumnRowFloat(int ACol, int ARow, bool realRows);
+  // Whether a row counts in sum, minimum and maximum.
+  bool ColumnRowTakesPart(int ACol, int ARow, bool realRows);
+  // Owned as a component of the grid.
+  TFooterPanel* FFooterPanel = nullptr;
+  bool FPaintingFooter = false;
+  // A recalculation asked for inside an update bracket: -2 none, -1 every column, else one.
+  int FFooterPendingCol = -2;
+
+  // --- Timer, cursor, paint and change messages (AdvGrid_Messages.cpp) ---
+ public:
+  static constexpr UINT_PTR kGridTimerID = 111;
+  // Routes the messages below to their handlers; the rest go to the base grid.
+  void Dispatch(TMessage& message) override;
+  // The handlers.
+  void WMTimer(TMessage& message);
+  void WMSetCursor(TMessage& message);
+  void WMPaint(TMessage& message);
+  void WMEraseBkgnd(TMessage& message);
+  void CMEnabledChanged(TMessage& message);
+  void CMColorChanged(TMessage& message);
+  void CMCursorChanged(TMessage& message);
+  // Makes a cell visible, centring it when it lies outside the view.
+  void ScrollInView(int ACol, int ARow);
+  bool IsHoverFixedCell(int ACol, int ARow);
+  // Grid timer ticks since the window was made; the drop target paces its scrolling by them.
+  int TimerTicks() const { return FTimerTicks; }
+  // The phase in which "<BLINK>" text shows; flips on every tick with EnableBlink.
+  bool BlinkOn() const { return FBlinkOn; }
+  // The pointer's zone as the pointer tracking sets it: 1 column header, 2 row header, 3 select
+  // all, 5 selection resizer, 0 none; and the cell-hook switch's cursor.
+  int PointerZone() const { return FPointerZone; }
+  void SetPointerZone(int value) { FPointerZone = value; }
+  bool CellHookSwitch() const { return FCellHookSwitch; }
+  void SetCellHookSwitch(bool value) { FCellHookSwitch = value; }
+  // The incremental search's typed text; cleared after four idle ticks.
+  const String& LookupText() const { return FLookupText; }
+  void SetLookupText(const String& value) {
+    FLookupText = value;
+    FLookupIdle = 0;
+  }
+
+ private:
+  void StartGridTimer();
+  void FocusHoveredCell();
+  void RepaintBlinkingCells();
+  int FTimerTicks = 0;
+  bool FBlinkOn = false;
+  int FLookupIdle = 0;
+  String FLookupText;
+  int FPointerZone = 0;
+  bool FCellHookSwitch = false;
+  bool FCursorChangedByGrid = false;
+
+  // --- Column stretching, size changes and editability tests (AdvGrid_Stretch.cpp) ---
+ public:
+  // Fits a column (-1 the last) to the client width, or all scrollable columns with StretchAll;
+  // only with ColumnSize.Stretch. Raises "Stretch column index out of range" for a bad column.
+  void DoStretchColumn(int ACol);
+  // Whether a cell (display column) may be edited by the user: editable, not fixed, and editing
+  // switched on (goEditing, RangeSelectAndEdit or an editor opened on purpose).
+  bool CanEditCell(int ACol, int ARow);
+  bool IsCellEditable(int ACol, int ARow);
+  bool QueryPasswordCell(int ACol, int ARow);
+  // Whether a point lies within 4 pixels of a border the user may drag.
+  bool IsSizingPosition(int X, int Y);
+  // Set by the keyboard and editing code while it opens an editor regardless of goEditing.
+  void SetForcedEdit(bool value) { FForcedEdit = value; }
+
+ protected:
+  void SizeChanged(int oldColCount, int oldRowCount) override;
+  void ColWidthsChanged() override;
+
+ private:
+  // The stretch a size or width change asks for; a stretch column that does not exist is skipped.
+  void StretchAfterChange();
+  bool FStretching = false;
+  bool FStretchAllowed = true;
+  bool FForcedEdit = false;
+
+  // --- Per-cell and per-row colours and zoom (AdvGrid_CellColors.cpp) ---
+ public:
+  // Cells by real column; each repaints the cell when in view and no update bracket is open.
+  void SetCellBrushColor(int ACol, int ARow, TColor value);
+  void SetCellColorTo(int ACol, int ARow, TColor value);
+  void SetCellFontColor(int ACol, int ARow, TColor value);
+  void SetCellAlignment(int ACol, int ARow, TAlignment value);
+  // Queries that create no cell properties.
+  TColor GetCellBrushColor(int ACol, int ARow);
+  bool IsCellReadOnly(int ACol, int ARow);
+  TControl* GetCellControl(int ACol, int ARow);
+  // Every cell of a row from FixedCols on. clNone clears: SetRowColor frees the properties of
+  // cells without special content; the other two keep every cell's properties.
+  void SetRowColor(int ARow, TColor value);
+  void SetRowColorTo(int ARow, TColor value);
+  void SetRowFontColor(int ARow, TColor value);
+  // Widens (or narrows) every column and row by delta pixels and the font by delta points, within
+  // steps -10 to 10; a size that would not stay positive is kept.
+  void Zoom(int delta);
+  bool Zooming() const { return FZooming; }
+
+ private:
+  void RepaintColoredCell(int ACol, int ARow);
+  bool FZooming = false;
+
+  // --- Appearance settings (AdvGrid_Appearance.cpp) ---
+ public:
+  TColor HighlightColor() const { return FHighlightColor; }
+  void SetHighlightColor(TColor value);
+  TColor HighlightTextColor() const { return FHighlightTextColor; }
+  void SetHighlightTextColor(TColor value);
+  bool ActiveCellShow() const { return FActiveCellShow; }
+  void SetActiveCellShow(bool value);
+  TColor ActiveCellColor() const { return FActiveCellColor; }
+  void SetActiveCellColor(TColor value);
+  TColor ActiveCellColorTo() const { return FActiveCellColorTo; }
+  void SetActiveCellColorTo(TColor value);
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool value);
+  bool Flat() const { return FFlat; }
+  void SetFlat(bool value);
+  int MaxEditLength() const { return FMaxEditLength; }
+  void SetMaxEditLength(int value);
+  TColor SelectionColor() const { return FSelectionColor; }
+  void SetSelectionColor(TColor value);
+  TColor SelectionColorTo() const { return FSelectionColorTo; }
+  void SetSelectionColorTo(TColor value);
+  bool SelectionColorMixer() const { return FSelectionColorMixer; }
+  void SetSelectionColorMixer(bool value);
+  int SelectionColorMixerFactor() const { return FSelectionColorMixerFactor; }
+  // Limited to 0..100; compared with the stored value before limiting.
+  void SetSelectionColorMixerFactor(int value);
+  TColor SelectionMirrorColor() const { return FSelectionMirrorColor; }
+  void SetSelectionMirrorColor(TColor value);
+  TColor SelectionMirrorColorTo() const { return FSelectionMirrorColorTo; }
+  void SetSelectionMirrorColorTo(TColor value);
+  bool SelectionRectangle() const { return FSelectionRectangle; }
+  void SetSelectionRectangle(bool value);
+  bool SelectionResizer() const { return FSelectionResizer; }
+  void SetSelectionResizer(bool value);
+  TColor SelectionTextColor() const { return FSelectionTextColor; }
+  void SetSelectionTextColor(TColor value);
+  TVAlignment VAlignment() const { return FVAlignment; }
+  // Also derives the DrawText flag; no repaint while an update bracket is open.
+  void SetVAlignment(TVAlignment value);
+  // DT_TOP, DT_VCENTER or DT_BOTTOM by VAlignment.
+  uint32_t VAlignmentFlag() const { return FVAlignmentFlag; }
+
+ private:
+  TColor FHighlightColor = clHighlight;
+  TColor FHighlightTextColor = clHighlightText;
+  bool FActiveCellShow = false;
+  TColor FActiveCellColor = clGray;
+  TColor FActiveCellColorTo = clNone;
+  bool FAutoSize = false;
+  bool FFlat = false;
+  int FMaxEditLength = 0;
+  TColor FSelectionColor = static_cast<TColor>(0xEACAB6);
+  TColor FSelectionColorTo = clNone;
+  bool FSelectionColorMixer = false;
+  int FSelectionColorMixerFactor = 50;
+  TColor FSelectionMirrorColor = clNone;
+  TColor FSelectionMirrorColorTo = clNone;
+  bool FSelectionRectangle = false;
+  bool FSelectionResizer = false;
+  TColor FSelectionTextColor = clBlack;
+  TVAlignment FVAlignment = TVAlignment::vtaTop;
+  uint32_t FVAlignmentFlag = 0;
 };

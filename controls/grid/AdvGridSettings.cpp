@@ -13,16 +13,6 @@ void AssignFrom(T* target, TPersistent* source, Copy copy) {
 
 }  // namespace
 
-void TFloatingFooter::Assign(TPersistent* source) {
-  AssignFrom(this, source, [this](TFloatingFooter& o) {
-    FVisible = o.FVisible;
-    FFooterStyle = o.FFooterStyle;
-    FHeight = o.FHeight;
-    FEnableCalculation = o.FEnableCalculation;
-    FColor = o.FColor;
-  });
-}
-
 void TAutoColor::Assign(TPersistent* source) {
   AssignFrom(this, source, [this](TAutoColor& o) {
     FEnabled = o.FEnabled;

@@ -1,29 +1,17 @@
 // Settings objects of the string grid that its painting, hint and scrolling units complete: the
-// floating footer, automatic colours, balloons, modified-row marks and drag scrolling (the look
-// and the background are in AdvGridLook.h). Each holds the fields the grid core reads, with their
-// defaults, and copies itself from an object of its own class; any other source is ignored.
+// automatic colours, balloons, modified-row marks and drag scrolling (the look and the background
+// are in AdvGridLook.h, the floating footer in AdvGridFooter.h). Each holds the fields the grid
+// core reads, with their defaults, and copies itself from an object of its own class; any other
+// source is ignored.
 #pragma once
 
 #include <cstdint>
 
 #include "controls/grid/AdvGridData.h"
+#include "controls/grid/AdvGridFooter.h"
 #include "controls/grid/AdvGridLook.h"
 #include "platform/gdi/Colors.h"
 #include "platform/rtl/Persistent.h"
-
-enum class TFooterStyle : uint8_t { fsFixedLastRow, fsColumnPreview, fsCustomPreview, fsCustomPaint };
-
-// The grid's floating footer. Showing and hiding its strip belongs to the footer unit; the core
-// reads whether it shows, its style, its height and whether it calculates.
-class TFloatingFooter : public TPersistent {
-  ADVGRID_FIELD(bool, Visible, false)
-  ADVGRID_FIELD(TFooterStyle, FooterStyle, TFooterStyle::fsFixedLastRow)
-  ADVGRID_FIELD(int, Height, 22)
-  ADVGRID_FIELD(bool, EnableCalculation, true)
-  ADVGRID_FIELD(TColor, Color, clBtnFace)
- public:
-  void Assign(TPersistent* source) override;
-};
 
 // Text and background colours of number cells, by sign; clNone leaves a colour alone.
 class TAutoColor : public TPersistent {

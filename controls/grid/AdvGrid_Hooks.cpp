@@ -329,6 +329,8 @@ void TZozIvozedOrer::DoPasteRowAccess(int, int) {}
 
 void TZozIvozedOrer::DoCellsChanged(const TRect& cells) {
   if (OnCellsChanged) OnCellsChanged(this, cells);
+  // Floating footer: changed cells change the totals.
+  UpdateFooter(-1);
 }
 
 void TZozIvozedOrer::UpdateColSize(int ACol, int& width) {

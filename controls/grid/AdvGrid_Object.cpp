@@ -2,6 +2,7 @@
 // repaint and bounds, the update bracket, the owner form's resize chain, destruction, and the
 // unit's start-up.
 #include <climits>
+#include <exception>
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/GridControls.h"
@@ -118,14 +119,20 @@ void TZozIvozedOrer::FormResize(TObject* sender) {
     FFormWidth = FResizeForm->Width();
     FFormHeight = FResizeForm->Height();
   }
-  // A failing handler of the form must not stop the grid's own work.
+  // A failing handler of the form must not stop the grid's own work: the grid stretches first,
+  // then the failure goes on to the application's handler.
+  std::exception_ptr failure;
   try {
     if (FNextResizeGrid)
       FNextResizeGrid->FormResize(sender);
     else if (FNextResizeHandler)
       FNextResizeHandler(sender);
   } catch (const Exception&) {
+    failure = std::current_exception();
   }
+  // Column stretching: the grid fills its new width.
+  if (!IsDesigningGrid() && !IsDestroyingGrid()) StretchAfterChange();
+  if (failure) std::rethrow_exception(failure);
 }
 
 // --- Construction --------------------------------------------------------------------------------
@@ -140,6 +147,8 @@ TZozIvozedOrer::TZozIvozedOrer(TComponent* owner) : TBaseGrid(owner) {
     FColSavedWidth[i] = 0;
   }
   CreateOwnedObjects();
+  // Floating footer: the strip is a component of the grid, shown at its bottom edge.
+  FFooterPanel = new TFooterPanel(this);
   SetRowCount(10);
   SetBounds(Left(), Top(), 400, 250);
   LinkFormResize();
@@ -157,7 +166,7 @@ void TZozIvozedOrer::CreateOwnedObjects() {
   FFocusHelper = std::make_unique<TFocusHelper>();
   // A grid made in code gets the search footer's texts; a loaded one reads them.
   FSearchFooter = std::make_unique<TSearchFooter>(this, !IsLoadingGrid());
-  FFloatingFooter = std::make_unique<TFloatingFooter>();
+  FFloatingFooter = std::make_unique<TFloatingFooter>(this);
   FPrintSettings = std::make_unique<TPrintSettings>();
   FHTMLSettings = std::make_unique<THTMLSettings>();
   FSortSettings = std::make_unique<TSortSettings>();
@@ -250,6 +259,7 @@ TZozIvozedOrer::~TZozIvozedOrer() {
   ClearForDestruction();
   // The run-time controls refer to the grid: they go while it is whole.
   DestroyComponents();
+  FFooterPanel = nullptr;
   FFocusWindow = nullptr;
   for (TArrowWindow*& arrow : FArrows) arrow = nullptr;
   // A temporary cursor (over a link) gives way to the one the form stored.
@@ -306,6 +316,13 @@ void TZozIvozedOrer::CreateWnd() {
   TBaseGrid::CreateWnd();
   InitWheel();
   if (!Parent()) return;
+  // Floating footer: the strip lives inside the grid and shows with the footer.
+  if (FFooterPanel) {
+    FFooterPanel->SetParent(this);
+    FFooterPanel->SetVisible(FFloatingFooter->Visible());
+  }
+  // The grid timer runs with the window.
+  StartGridTimer();
   if (FColumnSize->Save()) LoadColSizes();
   // No visual-style theme is active, so the XP looks are off.
   FIsWinXP = false;
@@ -434,6 +451,8 @@ void TZozIvozedOrer::BeginUpdate() {
 void TZozIvozedOrer::EndUpdate() {
   if (FUpdateCount > 0) --FUpdateCount;
   if (FUpdateCount > 0 || IsDestroyingGrid()) return;
+  // Floating footer: a recalculation asked for inside the bracket runs once, now.
+  FlushPendingFooter();
   FSelectionChangedMark = false;
   if (HandleAllocated()) {
     Perform(WM_SETREDRAW, 1, 0);

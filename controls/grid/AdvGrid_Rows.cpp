@@ -17,6 +17,7 @@ void TZozIvozedOrer::SetRowCount(int value) {
   FMaxRowCount = std::max(FMaxRowCount, value);
   if (FFloatingFooter && FFloatingFooter->Visible() && RowCount() != old)
     MoveFooterRow(old, RowCount());
+  RepaintFloatingFooter();
 }
 
 // The footer row stays the last row: its cells move to the new last row.
@@ -50,6 +51,7 @@ void TZozIvozedOrer::SetColCount(int value) {
   // A horizontal bar that came or went changes what an integral height allows.
   SetBounds(Left(), Top(), Width(), Height());
   UpdateScrollBarVisibility(false);
+  RepaintFloatingFooter();
 }
 
 int TZozIvozedOrer::FixedRows() const {

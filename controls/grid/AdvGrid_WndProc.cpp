@@ -349,9 +349,11 @@ void TZozIvozedOrer::PanTick() {
 
 // --- Scrolling and the controls in cells ---------------------------------------------------------
 
+// The controls in cells and the footer strip follow scrolling.
 void TZozIvozedOrer::TopLeftChanged() {
   TBaseGrid::TopLeftChanged();
   UpdateCellControls(false);
+  RepaintFloatingFooter();
 }
 
 void TZozIvozedOrer::UpdateCellControls(bool rebuild) {

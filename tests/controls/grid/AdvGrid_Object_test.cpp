@@ -66,12 +66,21 @@ TEST_F(TAdvGridTest, GridsOnAFormUnlinkOnlyThemselvesFromItsResizeChain) {
   }
 }
 
+// The grid does its own work (it stretches) before the form's failure goes on to the caller.
 TEST_F(TAdvGridTest, AFailingFormHandlerDoesNotStopTheGrid) {
   TForm* form = nullptr;
   Application->CreateForm(form);
+  form->SetBounds(0, 0, 600, 400);
   form->OnResize = [](TObject*) { throw Exception(u"boom"); };
   auto* grid = new TZozIvozedOrer(form);
-  EXPECT_NO_THROW(form->OnResize(form));
+  grid->SetParent(form);
+  grid->SetScrollBars(ssNone);
+  grid->SetBounds(0, 0, 400, 200);
+  grid->SetColCount(3);
+  for (int c = 0; c < 3; ++c) grid->SetColWidths(c, 50);
+  grid->ColumnSize()->SetStretch(true);
+  EXPECT_THROW(form->OnResize(form), Exception);
+  EXPECT_EQ(grid->ColWidths(2), grid->ClientWidth() - 100 - 1);
   delete grid;
   delete form;
 }

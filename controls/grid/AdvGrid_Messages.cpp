@@ -1,0 +1,194 @@
+// The string grid's timer, cursor, paint and change messages and the small services around them:
+// the 500 ms grid timer (incremental-search reset, hover focus, blinking cells), the zone cursors,
+// painting under the update lock and bringing a cell into view. The window procedure routes the
+// messages to these handlers.
+#include <algorithm>
+
+#include "controls/grid/AdvGrid.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/TextCompare.h"
+#include "platform/win/Messages.h"
+#include "platform/win/WinApi.h"
+
+namespace {
+
+// The grid's cursors, carried as program resources under their numbers.
+HCURSOR GridResourceCursor(int id) { return CreateNamedCursor(IntToStr(id)); }
+
+}  // namespace
+
+void TZozIvozedOrer::Dispatch(TMessage& message) {
+  switch (message.Msg) {
+    case WM_TIMER: WMTimer(message); return;
+    case WM_SETCURSOR: WMSetCursor(message); return;
+    case WM_PAINT: WMPaint(message); return;
+    case WM_ERASEBKGND: WMEraseBkgnd(message); return;
+    case CM_ENABLEDCHANGED: CMEnabledChanged(message); return;
+    case CM_COLORCHANGED: CMColorChanged(message); return;
+    case CM_CURSORCHANGED: CMCursorChanged(message); return;
+    default: TBaseGrid::Dispatch(message);
+  }
+}
+
+// --- Timer ---------------------------------------------------------------------------------------
+
+void TZozIvozedOrer::StartGridTimer() {
+  if (HandleAllocated() && !IsDesigningGrid()) SetTimer(Handle(), kGridTimerID, 500, nullptr);
+}
+
+void TZozIvozedOrer::WMTimer(TMessage& message) {
+  if (message.WParam != kGridTimerID) {
+    TBaseGrid::Dispatch(message);
+    return;
+  }
+  ++FTimerTicks;
+  if (FNavigation->AutoGotoIncremental() && ++FLookupIdle >= 4) {
+    FLookupText.clear();
+    FLookupIdle = 0;
+  }
+  if (Hovering() && !IsDesigningGrid()) FocusHoveredCell();
+  if (EnableBlink()) {
+    FBlinkOn = !FBlinkOn;
+    RepaintBlinkingCells();
+  }
+}
+
+void TZozIvozedOrer::FocusHoveredCell() {
+  TPoint p;
+  if (!GetCursorPos(&p) || WindowFromPoint(p) != Handle()) return;
+  p = ScreenToClient(p);
+  const TRect client = ClientRect();
+  if (p.X < client.Left || p.Y < client.Top || p.X >= client.Right || p.Y >= client.Bottom) return;
+  int col = -1, row = -1;
+  MouseToCell(p.X, p.Y, col, row);
+  if (col < FixedCols() || row < FixedRows() || col >= ColCount() || row >= RowCount()) return;
+  if (CanFocus()) SetFocus();
+  SetRow(row);
+  SetCol(col);
+}
+
+void TZozIvozedOrer::RepaintBlinkingCells() {
+  // Only the cells in view: the fixed rows and columns and the scrolled part.
+  std::vector<int> rows, cols;
+  for (int r = 0; r < FixedRows() && r < RowCount(); ++r) rows.push_back(r);
+  for (int r = TopRow(); r < TopRow() + VisibleRowCount() && r < RowCount(); ++r) rows.push_back(r);
+  for (int c = 0; c < FixedCols() && c < ColCount(); ++c) cols.push_back(c);
+  for (int c = LeftCol(); c < LeftCol() + VisibleColCount() && c < ColCount(); ++c) cols.push_back(c);
+  for (int r : rows)
+    for (int c : cols)
+      if (AnsiUpperCase(GetGridCell(GetRealCol(c), r)).find(u"<BLI") != String::npos)
+        InvalidateCell(c, r);
+}
+
+// --- Cursor --------------------------------------------------------------------------------------
+
+void TZozIvozedOrer::WMSetCursor(TMessage& message) {
+  TPoint p;
+  GetCursorPos(&p);
+  p = ScreenToClient(p);
+  // A zone next to a scroll bar does not reach over it.
+  if (VisibleColCount() < ColCount() && FPointerZone == 2 &&
+      p.Y > Height() - GetSystemMetrics(SM_CYHSCROLL))
+    FPointerZone = 0;
+  if (VisibleRowCount() < RowCount() && FPointerZone == 1 &&
+      p.X > Width() - GetSystemMetrics(SM_CXVSCROLL))
+    FPointerZone = 0;
+  const bool sizing = GridState() == gsRowSizing || GridState() == gsColSizing;
+  int id = 0;
+  if (FPointerZone != 0 && !sizing) {
+    if (FPointerZone == 1) id = 8011;
+    if (FPointerZone == 2) id = 8010;
+    if (FPointerZone == 3 || FPointerZone == 5) id = 8012;
+  }
+  if (id == 0 && FCellHookSwitch) id = 8014;
+  if (id != 0) {
+    FCursorChangedByGrid = true;
+    ::SetCursor(GridResourceCursor(id));
+    message.Result = 1;
+    return;
+  }
+  TBaseGrid::Dispatch(message);
+  int col = -1, row = -1;
+  MouseToCell(p.X, p.Y, col, row);
+  if (col >= 0 && row >= 0) GetCellCursor(col, row, p.X, p.Y);
+}
+
+void TZozIvozedOrer::CMCursorChanged(TMessage& message) {
+  TBaseGrid::Dispatch(message);
+  if (!FCursorChangedByGrid) FPointerZone = 0;
+  FCursorChangedByGrid = false;
+}
+
+// --- Paint and changes ---------------------------------------------------------------------------
+
+void TZozIvozedOrer::WMPaint(TMessage& message) {
+  if (FUpdateCount > 0) {
+    // Nothing is drawn under the lock; the region is taken so the system does not keep asking,
+    // and the end of the bracket invalidates the whole window.
+    if (message.WParam == 0 && HandleAllocated()) {
+      PAINTSTRUCT paint;
+      BeginPaint(Handle(), &paint);
+      EndPaint(Handle(), &paint);
+    }
+    message.Result = 0;
+    return;
+  }
+  // The class library's painting, double buffered when the control asks for it.
+  TBaseGrid::Dispatch(message);
+}
+
+void TZozIvozedOrer::WMEraseBkgnd(TMessage& message) { message.Result = 0; }
+
+void TZozIvozedOrer::CMEnabledChanged(TMessage& message) {
+  TBaseGrid::Dispatch(message);
+  Invalidate();
+}
+
+void TZozIvozedOrer::CMColorChanged(TMessage& message) {
+  TBaseGrid::Dispatch(message);
+  if (FFloatingFooter->Visible()) FFloatingFooter->Changed();
+}
+
+// --- Queries -------------------------------------------------------------------------------------
+
+bool TZozIvozedOrer::IsHoverFixedCell(int ACol, int ARow) {
+  switch (HoverFixedCells()) {
+    case THoverFixedCells::hfNone: return false;
+    case THoverFixedCells::hfAll: return ACol < FixedCols() || ARow < FixedRows();
+    case THoverFixedCells::hfFixedRows: return ARow < FixedRows();
+    case THoverFixedCells::hfFixedColumns: return ACol < FixedCols();
+  }
+  return false;
+}
+
+// --- Bringing a cell into view -------------------------------------------------------------------
+
+void TZozIvozedOrer::ScrollInView(int ACol, int ARow) {
+  if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return;
+  const int visibleCols = VisibleColCount(), visibleRows = VisibleRowCount();
+  int left = LeftCol(), top = TopRow();
+  if (ACol < left || ACol > left + visibleCols - 1) {
+    SetCol(ACol);
+    left = std::max(ACol - visibleCols / 2, FixedCols());
+  }
+  if (ARow < top || ARow > top + visibleRows - 1) {
+    SetRow(ARow);
+    top = std::max(ARow - visibleRows / 2, FixedRows());
+  }
+  if (FixedCols() + visibleCols < ColCount()) {
+    left = std::min(left, ColCount() - visibleCols + 1);
+    SetLeftCol(std::max(left, FixedCols()));
+  }
+  if (FixedRows() + visibleRows >= RowCount()) return;
+  top = std::min(top, RowCount() - visibleRows + 1);
+  SetTopRow(std::max(top, FixedRows()));
+  if (!FSearchFooter->Visible()) return;
+  // Above the search footer: the row's bottom edge must clear it.
+  int visibleHeight = Height() - 32;
+  if (VisibleColCount() + FixedCols() < ColCount()) visibleHeight -= GetSystemMetrics(SM_CYHSCROLL);
+  while (CellRect(ACol, ARow).Bottom > visibleHeight && TopRow() < RowCount() - FFixedFooters - 1) {
+    const int before = TopRow();
+    SetTopRow(TopRow() + 1);
+    if (TopRow() == before) break;  // the grid will not scroll further
+  }
+}

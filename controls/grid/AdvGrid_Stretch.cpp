@@ -1,0 +1,120 @@
+// Column stretching and the size reactions around it, and the small tests the keyboard and mouse
+// handling ask: whether a cell counts as fixed, whether it may be edited, whether a point lies on
+// a sizable border.
+#include <algorithm>
+#include <exception>
+
+#include "controls/grid/AdvGrid.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Forms.h"
+
+// --- Stretching ----------------------------------------------------------------------------------
+
+void TZozIvozedOrer::DoStretchColumn(int ACol) {
+  if (IsLoadingGrid() || IsDestroyingGrid() || (Application && Application->Terminated())) return;
+  // Only a stretch that is switched on can complain about its column.
+  if (ColCount() == 0 || !FColumnSize->Stretch() || FStretching) return;
+  if (ACol == -1) ACol = ColCount() - 1;
+  if (ACol < 0 || ACol >= ColCount()) throw Exception(u"Stretch column index out of range");
+  FStretching = true;
+  FStretchAllowed = false;
+  struct TDone {
+    TZozIvozedOrer* Grid;
+    ~TDone() {
+      Grid->FStretchAllowed = true;
+      Grid->FStretching = false;
+    }
+  } done{this};
+  const int client = ClientWidth();
+  if (ColCount() == 1) {
+    SetColWidths(0, client);
+  } else if (FColumnSize->StretchAll()) {
+    const int n = ColCount() - FixedCols() - FFixedRightCols;
+    if (n > 0) {
+      int space = client;
+      for (int c = 0; c < FixedCols(); ++c) space -= ColWidths(c);
+      for (int c = ColCount() - FFixedRightCols; c < ColCount(); ++c) space -= ColWidths(c);
+      for (int i = 0; i < n; ++i) SetColWidths(FixedCols() + i, space / n + (i < space % n ? 1 : 0));
+    }
+  } else {
+    int others = 0;
+    for (int c = 0; c < ColCount(); ++c)
+      if (c != ACol) others += ColWidths(c);
+    if (others < client)
+      SetColWidths(ACol, client - others - 1);
+    else if (LeftCol() == FixedCols())
+      SetColWidths(ACol, DefaultColWidth());
+  }
+  if (FFloatingFooter->Visible() && FFooterPanel) FFooterPanel->SetAlign(alBottom);
+}
+
+void TZozIvozedOrer::StretchAfterChange() {
+  // A size or width change never fails over a stretch column that does not exist.
+  const int col = FColumnSize->StretchColumn();
+  if (col < -1 || col >= ColCount()) return;
+  DoStretchColumn(col);
+}
+
+void TZozIvozedOrer::SizeChanged(int oldColCount, int oldRowCount) {
+  if (!Parent() || IsLoadingGrid() || (Application && Application->Terminated())) {
+    TBaseGrid::SizeChanged(oldColCount, oldRowCount);
+    return;
+  }
+  if (FColumnSize->Stretch()) StretchAfterChange();
+  TBaseGrid::SizeChanged(oldColCount, oldRowCount);
+}
+
+void TZozIvozedOrer::ColWidthsChanged() {
+  if (FStretchAllowed) StretchAfterChange();
+  TBaseGrid::ColWidthsChanged();
+  RepaintFloatingFooter();
+}
+
+// --- Tests ---------------------------------------------------------------------------------------
+
+bool TZozIvozedOrer::IsFixed(int ACol, int ARow) {
+  int baseCol = GetRealCol(ACol), baseRow = ARow;
+  FindBaseCell(baseCol, ARow, baseCol, baseRow);
+  const int col = GetDisplCol(baseCol);
+  if (baseRow >= RowCount() - FFixedFooters) return true;
+  if (col >= ColCount() - FFixedRightCols && col < ColCount()) return true;
+  bool fixed = false;
+  IsFixedCell(col, baseRow, fixed);
+  return fixed;
+}
+
+bool TZozIvozedOrer::CanEditCell(int ACol, int ARow) {
+  int col = ACol, row = ARow;
+  if (!IsBaseCell(ACol, ARow)) FindBaseCell(ACol, ARow, col, row);
+  bool editable = true, fixed = false;
+  CheckCellEditable(col, row, editable);
+  IsFixedCell(GetRealCol(col), row, fixed);
+  return editable && !fixed;
+}
+
+bool TZozIvozedOrer::IsCellEditable(int ACol, int ARow) {
+  if (Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit() || FForcedEdit)
+    return CanEditCell(ACol, ARow);
+  return false;
+}
+
+bool TZozIvozedOrer::QueryPasswordCell(int ACol, int ARow) {
+  bool password = false;
+  IsPasswordCell(ACol, ARow, password);
+  return password;
+}
+
+bool TZozIvozedOrer::IsSizingPosition(int X, int Y) {
+  int col = -1, row = -1;
+  MouseToCell(X, Y, col, row);
+  if (col < 0 || row < 0) return false;
+  const TRect r = IsMergedCell(GetRealCol(col), row) ? GetMergedCellRect(GetRealCol(col), row)
+                                                       : CellRect(col, row);
+  bool result = false;
+  if (row <= FixedRows() && Options().Contains(goColSizing))
+    result = std::abs(X - r.Left) < 4 || std::abs(X - r.Right) < 4;
+  if (col <= FixedCols() && Options().Contains(goRowSizing))
+    result = std::abs(Y - r.Top) < 4 || std::abs(Y - r.Bottom) < 4;
+  return result;
+}
+
