@@ -101,8 +101,8 @@ class IDASQLGeneratorHost {
   // compare them again. A host that cannot tell adds nothing, and every check compares them.
   virtual void DescribeFieldsStamp(TStatementInputs&) {}
   // A number that stays the same while nothing changes that the fields stamp describes or that
-  // DescribeHostInputs reads of the host: the same number again tells that both would describe
-  // as before, without describing them. 0 from a host that cannot tell.
+  // TStatementSettings::THost holds of the host: the same number again tells that both are as
+  // before, without taking them. 0 from a host that cannot tell.
   virtual uint64_t StructureSerial() { return 0; }
 
   // The record's answer to one question a build asks (a closed dataset has no values: each
@@ -247,12 +247,63 @@ class TStatementInputs {
 };
 
 
-// What a generated INSERT, UPDATE or DELETE was made of, to tell whether the next record gives
-// the same text.
-struct TStatementShape {
-  // The statement's kind, table and options.
-  TStatementInputs Inputs;
-  // Its key and data fields, each described.
+// Everything other than its fields and the record's answers that a kept INSERT, UPDATE or
+// DELETE depends on, a field for each input. TDASQLGenerator::TakeSettings alone fills it, for
+// the statement kept and for the record checked against it: what is kept and what is checked
+// cannot differ, and a new input is a new field here.
+struct TStatementSettings {
+  // What the text reads of the host: the updating table and the dataset's options. The host's
+  // StructureSerial must change whenever any of these does.
+  struct THost {
+    TLxTableInfo* Table = nullptr;
+    String TableName;  // in full, as the text names it
+    String TableAlias;
+    TSQLInfo* SQLInfo = nullptr;
+    bool QuoteNames = false;
+    bool FullRefresh = false;
+    bool ReadOnly = false;
+    bool UpdatingTableAdded = false;
+    bool CachedUpdates = false;
+    bool ApplyingUpdates = false;
+    bool Designing = false;
+    TFieldDesc* IdentityField = nullptr;
+    bool operator==(const THost& other) const;
+  };
+  // The generator's own: the kind of statement and the generator's options.
+  struct TOwn {
+    TStatementType StatementType = stCustom;
+    bool ModifiedOnly = false;
+    int MaxParamNameLength = 0;
+    bool PlaceholdersAllowed = false;
+    // The options a dialect's texts read besides; its TakeOwnSettings says which slot holds
+    // which.
+    int64_t Dialect[4] = {};
+    bool operator==(const TOwn& other) const = default;
+  };
+  // Where the text runs: the updater's component, its command and connection, the text the
+  // command holds, and the updater's options that act on the statement. The updater hands
+  // these over; a generator on its own leaves them empty.
+  struct TRunner {
+    const void* Component = nullptr;
+    const void* Command = nullptr;
+    const void* Connection = nullptr;
+    String CommandText;
+    int ParamCount = 0;
+    uint64_t RefreshOptions = 0;
+    bool ReturnsValues = false;
+    bool operator==(const TRunner& other) const;
+  };
+  THost Host;
+  TOwn Own;
+  TRunner Runner;
+};
+
+// The one key of a kept INSERT, UPDATE or DELETE: what the text was made of and where it runs,
+// to tell whether the next record gives the same text to run in the same place.
+struct TStatementKey {
+  TStatementSettings Settings;
+  // The key and data fields, each described (a list as long as the table is wide, so described
+  // field by field rather than held as fields here; see DescribeField).
   TStatementInputs Fields;
   // What fixed those fields when they last described as Fields; empty when the host tells none.
   TStatementInputs FieldsStamp;
@@ -261,22 +312,22 @@ struct TStatementShape {
   // which field shows a descriptor, so while it holds these are what FieldOf gives. Empty when
   // no stamp was taken.
   std::vector<TField*> QuestionFields;
-  // The host's structure serial when Inputs, Fields and FieldsStamp last described as kept, and
-  // the generator's own inputs then: while both are the same, so are those descriptions.
+  // The host's structure serial when Settings.Host, Fields and FieldsStamp last held as kept:
+  // while it is the same, so are they.
   uint64_t Serial = 0;
-  TStatementInputs OwnInputs;
   // The host's plan for the questions, made with the serial.
   TAnswerPlan AnswerPlan;
-  bool Empty() const { return Inputs.Empty(); }
+  bool Kept = false;
+  bool Empty() const { return !Kept; }
   void Clear() {
-    Serial = 0;
-    OwnInputs.Clear();
-    AnswerPlan.Items.clear();
-    Inputs.Clear();
+    Settings = TStatementSettings();
     Fields.Clear();
     FieldsStamp.Clear();
     Questions.clear();
     QuestionFields.clear();
+    Serial = 0;
+    AnswerPlan.Items.clear();
+    Kept = false;
   }
 };
 
@@ -299,13 +350,16 @@ class TDASQLGenerator : public TObject {
   virtual bool IsBlobDataType(TDataTypeCode dataType);
   virtual bool IsObjectDataType(TDataTypeCode dataType);
 
-  // Writes down what the last statement built for the updating table was made of. False (and
-  // the shape cleared) for a statement that is not kept: any kind but INSERT, UPDATE and DELETE,
-  // a batched one, one without parameters of its own, or no text at all.
-  bool KeepLastShape(TStatementShape& shape);
-  // Whether the statement of the kind built for the current record would be the one kept in
-  // shape: the same inputs, and the same answers to the questions that build asked the record.
-  bool MatchesShape(TStatementShape& shape, TStatementType statementType, bool modifiedOnly);
+  // Writes into key what the last statement built for the updating table was made of, and
+  // where it runs (runner). False (and the key cleared) for a statement that is not kept: any
+  // kind but INSERT, UPDATE and DELETE, a batched one, one without parameters of its own, or no
+  // text at all.
+  bool KeepLastShape(TStatementKey& key, const TStatementSettings::TRunner& runner = {});
+  // Whether the statement of the kind built for the current record, run by runner, would be
+  // the one kept in key: the same settings and fields, and the same answers to the questions
+  // that build asked the record.
+  bool MatchesShape(TStatementKey& key, TStatementType statementType, bool modifiedOnly,
+                    const TStatementSettings::TRunner& runner = {});
 
   // Filled by the last build: one item per parameter created.
   TDAParamsInfo* ParamsInfo() const { return FParamsInfo.get(); }
@@ -326,17 +380,16 @@ class TDASQLGenerator : public TObject {
   // every branch that depends on the record's values must ask through these two.
   bool FieldIsNull(TFieldDesc* fieldDesc, bool useOld);
   bool FieldIsModified(TFieldDesc* fieldDesc);
-  // Describes everything other than the record's values and the key and data fields that an
-  // INSERT, UPDATE or DELETE text depends on: what it reads of the host, then its own inputs.
-  void DescribeInputs(TStatementInputs& inputs, TLxTableInfo* tableInfo,
-                      TStatementType statementType, bool modifiedOnly);
-  // The part of the inputs that is the host's: the table and the host's settings. Whatever is
-  // read here the host's StructureSerial must stamp.
-  void DescribeHostInputs(TStatementInputs& inputs, TLxTableInfo* tableInfo);
-  // The generator's own part: the kind of statement and the generator's settings. A descendant
-  // whose texts read more adds it after calling this.
-  virtual void DescribeOwnInputs(TStatementInputs& inputs, TStatementType statementType,
-                                 bool modifiedOnly);
+  // Fills settings with everything other than the record's values and the key and data fields
+  // that an INSERT, UPDATE or DELETE text depends on. The host's part is read only for a table
+  // (none: a check that the host's serial vouches for leaves it as it was).
+  void TakeSettings(TStatementSettings& settings, TLxTableInfo* tableInfo,
+                    TStatementType statementType, bool modifiedOnly,
+                    const TStatementSettings::TRunner& runner);
+  // The generator's own part. A descendant whose texts read more fills TOwn::Dialect after
+  // calling this.
+  virtual void TakeOwnSettings(TStatementSettings::TOwn& own, TStatementType statementType,
+                               bool modifiedOnly);
   // The key and data fields, each as DescribeField gives it.
   void DescribeFields(TStatementInputs& inputs, const TKeyAndDataFields& fields);
   // What of one descriptor the text depends on.
@@ -402,9 +455,11 @@ class TDASQLGenerator : public TObject {
   // The current record's key and data fields, asked for by a check of a kept statement when
   // the host's stamp of them changed.
   TKeyAndDataFields FCheckFields;
-  // Whether the fields the host collects now describe as those kept in shape; if so, the
-  // host's stamp of them is taken anew.
-  bool CollectedFieldsMatch(TStatementShape& shape);
-  // Notes the host's serial, and the own inputs, now that the shape described as kept.
-  void TakeSerial(TStatementShape& shape, TStatementType statementType, bool modifiedOnly);
+  // The settings of the record being checked, reused so a check allocates nothing.
+  TStatementSettings FCheckSettings;
+  // Whether the fields the host collects now describe as those kept in key; if so, the host's
+  // stamp of them is taken anew.
+  bool CollectedFieldsMatch(TStatementKey& key);
+  // Notes the host's serial, and plans the answers, now that the key held as kept.
+  void TakeSerial(TStatementKey& key);
 };

@@ -64,25 +64,51 @@ bool TDASQLGenerator::FieldIsModified(TFieldDesc* fieldDesc) {
   return answer;
 }
 
-void TDASQLGenerator::DescribeInputs(TStatementInputs& inputs, TLxTableInfo* tableInfo,
-                                     TStatementType statementType, bool modifiedOnly) {
-  DescribeHostInputs(inputs, tableInfo);
-  DescribeOwnInputs(inputs, statementType, modifiedOnly);
+bool TStatementSettings::THost::operator==(const THost& other) const {
+  return Table == other.Table && SQLInfo == other.SQLInfo && QuoteNames == other.QuoteNames &&
+         FullRefresh == other.FullRefresh && ReadOnly == other.ReadOnly &&
+         UpdatingTableAdded == other.UpdatingTableAdded &&
+         CachedUpdates == other.CachedUpdates && ApplyingUpdates == other.ApplyingUpdates &&
+         Designing == other.Designing && IdentityField == other.IdentityField &&
+         SameUnits(TableName, other.TableName) && SameUnits(TableAlias, other.TableAlias);
 }
 
-void TDASQLGenerator::DescribeHostInputs(TStatementInputs& inputs, TLxTableInfo* tableInfo) {
-  using V = TStatementInputs;
-  inputs.Add(V::Value(tableInfo));
-  inputs.AddText(tableInfo->GetTableNameFull());
-  inputs.AddText(tableInfo->TableAlias());
-  inputs.Add({V::Value(FHost->SQLInfo()), FHost->QuoteNames(), FHost->FullRefresh(),
-              FHost->ReadOnly(), FHost->UpdatingTableAdded(), FHost->CachedUpdates(),
-              FHost->ApplyingUpdates(), FHost->Designing(), V::Value(FHost->IdentityField())});
+bool TStatementSettings::TRunner::operator==(const TRunner& other) const {
+  return Component == other.Component && Command == other.Command &&
+         Connection == other.Connection && ParamCount == other.ParamCount &&
+         RefreshOptions == other.RefreshOptions && ReturnsValues == other.ReturnsValues &&
+         SameUnits(CommandText, other.CommandText);
 }
 
-void TDASQLGenerator::DescribeOwnInputs(TStatementInputs& inputs, TStatementType statementType,
-                                        bool modifiedOnly) {
-  inputs.Add({statementType, modifiedOnly, MaxParamNameLength(), PlaceholdersAllowed()});
+void TDASQLGenerator::TakeSettings(TStatementSettings& settings, TLxTableInfo* tableInfo,
+                                   TStatementType statementType, bool modifiedOnly,
+                                   const TStatementSettings::TRunner& runner) {
+  if (tableInfo != nullptr) {
+    TStatementSettings::THost& host = settings.Host;
+    host.Table = tableInfo;
+    host.TableName = tableInfo->GetTableNameFull();
+    host.TableAlias = tableInfo->TableAlias();
+    host.SQLInfo = FHost->SQLInfo();
+    host.QuoteNames = FHost->QuoteNames();
+    host.FullRefresh = FHost->FullRefresh();
+    host.ReadOnly = FHost->ReadOnly();
+    host.UpdatingTableAdded = FHost->UpdatingTableAdded();
+    host.CachedUpdates = FHost->CachedUpdates();
+    host.ApplyingUpdates = FHost->ApplyingUpdates();
+    host.Designing = FHost->Designing();
+    host.IdentityField = FHost->IdentityField();
+  }
+  settings.Own = TStatementSettings::TOwn();
+  TakeOwnSettings(settings.Own, statementType, modifiedOnly);
+  settings.Runner = runner;
+}
+
+void TDASQLGenerator::TakeOwnSettings(TStatementSettings::TOwn& own, TStatementType statementType,
+                                      bool modifiedOnly) {
+  own.StatementType = statementType;
+  own.ModifiedOnly = modifiedOnly;
+  own.MaxParamNameLength = MaxParamNameLength();
+  own.PlaceholdersAllowed = PlaceholdersAllowed();
 }
 
 void TDASQLGenerator::DescribeFields(TStatementInputs& inputs, const TKeyAndDataFields& fields) {
@@ -107,78 +133,75 @@ void TDASQLGenerator::DescribeCommonField(TStatementInputs& inputs, TFieldDesc* 
               V::Value(FHost->FieldOf(fieldDesc))});
 }
 
-bool TDASQLGenerator::KeepLastShape(TStatementShape& shape) {
-  shape.Clear();
+bool TDASQLGenerator::KeepLastShape(TStatementKey& key,
+                                   const TStatementSettings::TRunner& runner) {
+  key.Clear();
   TStatementType type = FLast.StatementType;
   bool keepable = FLastValid && !FLast.Batched && FLast.HasParams && FLast.TableInfo != nullptr &&
                   (type == stInsert || type == stUpdate || type == stDelete);
   if (!keepable) return false;
-  shape.Inputs.BeginRecording();
-  DescribeInputs(shape.Inputs, FLast.TableInfo, type, FLast.ModifiedOnly);
-  shape.Fields.BeginRecording();
-  DescribeFields(shape.Fields, FLast.Fields);
-  shape.Questions = FQuestions;
+  TakeSettings(key.Settings, FLast.TableInfo, type, FLast.ModifiedOnly, runner);
+  key.Fields.BeginRecording();
+  DescribeFields(key.Fields, FLast.Fields);
+  key.Questions = FQuestions;
+  key.Kept = true;
   // The stamp vouches only for the fields a check collects, so it is taken only when those
   // describe as the build's own.
-  if (CollectedFieldsMatch(shape)) TakeSerial(shape, type, FLast.ModifiedOnly);
+  if (CollectedFieldsMatch(key)) TakeSerial(key);
   return true;
 }
 
-void TDASQLGenerator::TakeSerial(TStatementShape& shape, TStatementType statementType,
-                                 bool modifiedOnly) {
+void TDASQLGenerator::TakeSerial(TStatementKey& key) {
   // Only a stamp that holds the fields for the questions lets a check skip straight to them.
-  shape.Serial = shape.QuestionFields.size() == shape.Questions.size() &&
-                         PostCacheOn(TPostCache::Serial)
-                     ? FHost->StructureSerial()
-                     : 0;
-  if (shape.Serial == 0) return;
-  shape.OwnInputs.BeginRecording();
-  DescribeOwnInputs(shape.OwnInputs, statementType, modifiedOnly);
-  FHost->PlanAnswers(shape.Questions, shape.QuestionFields, shape.AnswerPlan);
+  key.Serial = key.QuestionFields.size() == key.Questions.size() &&
+                       PostCacheOn(TPostCache::Serial)
+                   ? FHost->StructureSerial()
+                   : 0;
+  if (key.Serial != 0) FHost->PlanAnswers(key.Questions, key.QuestionFields, key.AnswerPlan);
 }
 
-bool TDASQLGenerator::CollectedFieldsMatch(TStatementShape& shape) {
-  shape.Fields.BeginCheck();
+bool TDASQLGenerator::CollectedFieldsMatch(TStatementKey& key) {
+  key.Fields.BeginCheck();
   FHost->FillKeyAndDataFields(false, FCheckFields);
-  DescribeFields(shape.Fields, FCheckFields);
-  if (!shape.Fields.Matches()) return false;
-  shape.FieldsStamp.BeginRecording();
-  if (PostCacheOn(TPostCache::FieldsStamp)) FHost->DescribeFieldsStamp(shape.FieldsStamp);
+  DescribeFields(key.Fields, FCheckFields);
+  if (!key.Fields.Matches()) return false;
+  key.FieldsStamp.BeginRecording();
+  if (PostCacheOn(TPostCache::FieldsStamp)) FHost->DescribeFieldsStamp(key.FieldsStamp);
   // Found anew with every stamp taken: a field list rebuilt since the last one may hold other
   // fields (or the same addresses reused), and only the stamp just taken vouches for these.
-  shape.QuestionFields.clear();
-  if (!shape.FieldsStamp.Empty())
-    for (const TRecordQuestion& question : shape.Questions)
-      shape.QuestionFields.push_back(FHost->FieldOf(question.FieldDesc));
+  key.QuestionFields.clear();
+  if (!key.FieldsStamp.Empty())
+    for (const TRecordQuestion& question : key.Questions)
+      key.QuestionFields.push_back(FHost->FieldOf(question.FieldDesc));
   return true;
 }
 
-bool TDASQLGenerator::MatchesShape(TStatementShape& shape, TStatementType statementType,
-                                   bool modifiedOnly) {
-  if (shape.Empty()) return false;
-  // Nothing of the host changed since everything described as kept: only the generator's own
-  // inputs and the record's answers are left to compare.
-  if (shape.Serial != 0 && shape.Serial == FHost->StructureSerial()) {
-    shape.OwnInputs.BeginCheck();
-    DescribeOwnInputs(shape.OwnInputs, statementType, modifiedOnly);
-    return shape.OwnInputs.Matches() &&
-           FHost->PlannedAnswersMatch(shape.Questions, shape.QuestionFields, shape.AnswerPlan);
+bool TDASQLGenerator::MatchesShape(TStatementKey& key, TStatementType statementType,
+                                   bool modifiedOnly, const TStatementSettings::TRunner& runner) {
+  if (key.Empty()) return false;
+  // Nothing of the host changed since everything held as kept: only the generator's own
+  // settings, the runner and the record's answers are left to compare.
+  if (key.Serial != 0 && key.Serial == FHost->StructureSerial()) {
+    TakeSettings(FCheckSettings, nullptr, statementType, modifiedOnly, runner);
+    return FCheckSettings.Own == key.Settings.Own && FCheckSettings.Runner == key.Settings.Runner &&
+           FHost->PlannedAnswersMatch(key.Questions, key.QuestionFields, key.AnswerPlan);
   }
   TLxTableInfo* table = FHost->UpdatingTableInfo();
   if (table == nullptr) return false;
-  shape.Inputs.BeginCheck();
-  DescribeInputs(shape.Inputs, table, statementType, modifiedOnly);
-  if (!shape.Inputs.Matches()) return false;
+  TakeSettings(FCheckSettings, table, statementType, modifiedOnly, runner);
+  if (!(FCheckSettings.Host == key.Settings.Host && FCheckSettings.Own == key.Settings.Own &&
+        FCheckSettings.Runner == key.Settings.Runner))
+    return false;
   // Nothing the fields depend on changed since they last described as kept: they still do.
   // Otherwise they are collected and compared, and a match takes the stamp anew.
   bool fieldsSame = false;
-  if (!shape.FieldsStamp.Empty()) {
-    shape.FieldsStamp.BeginCheck();
-    FHost->DescribeFieldsStamp(shape.FieldsStamp);
-    fieldsSame = shape.FieldsStamp.Matches();
+  if (!key.FieldsStamp.Empty()) {
+    key.FieldsStamp.BeginCheck();
+    FHost->DescribeFieldsStamp(key.FieldsStamp);
+    fieldsSame = key.FieldsStamp.Matches();
   }
-  if (!fieldsSame && !CollectedFieldsMatch(shape)) return false;
-  TakeSerial(shape, statementType, modifiedOnly);
+  if (!fieldsSame && !CollectedFieldsMatch(key)) return false;
+  TakeSerial(key);
   // Whether the stamp held or was just taken, the fields it vouches for are those of now.
-  return FHost->AnswersMatch(shape.Questions, shape.QuestionFields);
+  return FHost->AnswersMatch(key.Questions, key.QuestionFields);
 }

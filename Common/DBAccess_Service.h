@@ -111,7 +111,7 @@ class TDADataSetService : public TDataSetService, public IDASQLGeneratorHost {
   // The store's descriptors (their list and each one's revision), the dataset's fields and the
   // descriptor each shows, and the settings the key and data fields are chosen by.
   void DescribeFieldsStamp(TStatementInputs& inputs) override;
-  // Everything DescribeFieldsStamp describes, and what the generator's inputs read of this
+  // Everything DescribeFieldsStamp describes, and what the generator's settings read of this
   // service (the updating table, its names, the identity field, the options), stamped in one
   // pass (see DBAccess_Service_Stamps.cpp).
   uint64_t StructureSerial() override;

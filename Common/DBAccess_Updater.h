@@ -220,25 +220,11 @@ class TDADataSetUpdater : public TDataSetUpdater {
   bool HasUserStatement(TStatementType statementType);
 
   // ---- Kept statements (see DBAccess_Updater_Kept.cpp).
-  // Everything on the updater's side that the reuse of a kept statement depends on, a field
-  // each, made by KeptKeyNow alone: what is kept and what is checked cannot differ, and a new
-  // input is a new field here.
-  struct TKeptKey {
-    TCustomDADataSet* Component = nullptr;
-    TLxCommand* Command = nullptr;
-    TCustomDAConnection* Connection = nullptr;
-    String CommandText;  // what the component's command holds
-    int ParamCount = 0;
-    uint64_t RefreshOptions = 0;
-    bool ReturnsValues = false;
-    bool operator==(const TKeptKey& other) const;
-  };
-  TKeptKey KeptKeyNow(TCustomDADataSet& component);
-  // A kept statement: the generator's record of what the text was made of (Shape), the
-  // updater's (Key), and what a reuse hands out.
+  // Where a statement on the component would run, as the key of a kept statement holds it.
+  TStatementSettings::TRunner RunnerNow(TCustomDADataSet& component);
+  // A kept statement: its key (see TStatementKey) and what a reuse hands out.
   struct TKeptStatement {
-    TStatementShape Shape;
-    TKeptKey Key;
+    TStatementKey Key;
     std::unique_ptr<TDAParamsInfo> ParamsInfo;
     String Text;  // as given to the component
   };

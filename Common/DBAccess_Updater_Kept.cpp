@@ -1,9 +1,10 @@
 // Kept statements: a generated INSERT, UPDATE or DELETE stays on its internal component, with its
 // parameters and (for a provider that needs them) its placeholder positions, and serves the next
-// record whose statement would have the same text. The generator says whether it would: the
-// same inputs and the same answers from the record. The updater adds what lies on its side: the
-// same component, command and connection, the text still on the command, the same refresh and
-// returning options, and no handler that sees the parameters before they run.
+// record whose statement would have the same text. One key (TStatementKey) says whether it
+// would: the generator's settings, the fields and the record's answers, and where the text runs,
+// which the updater hands over: the same component, command and connection, the text still on
+// the command, the same refresh and returning options. No handler may see the parameters before
+// they run.
 #include "Common/DBAccess.h"
 #include "Common/DBAccess_AccessUtils.h"
 #include "Common/DBAccess_DataSet.h"
@@ -30,14 +31,7 @@ bool TDADataSetUpdater::KeepingAllowed(TStatementType statementType) {
          !FDataSet->HasAfterUpdateExecute();
 }
 
-bool TDADataSetUpdater::TKeptKey::operator==(const TKeptKey& other) const {
-  return Component == other.Component && Command == other.Command &&
-         Connection == other.Connection && ParamCount == other.ParamCount &&
-         RefreshOptions == other.RefreshOptions && ReturnsValues == other.ReturnsValues &&
-         SameUnits(CommandText, other.CommandText);
-}
-
-TDADataSetUpdater::TKeptKey TDADataSetUpdater::KeptKeyNow(TCustomDADataSet& component) {
+TStatementSettings::TRunner TDADataSetUpdater::RunnerNow(TCustomDADataSet& component) {
   TLxCommand* command = component.ICommand();
   return {&component,
           command,
@@ -53,11 +47,11 @@ bool TDADataSetUpdater::UseKeptStatement(TStatementType statementType, bool modi
                                          TDAParamsInfo*& paramsInfo) {
   if (!KeepingAllowed(statementType)) return false;
   TKeptStatement& kept = FKept[KeptIndex(statementType)];
-  if (kept.Key.Component != &component || kept.Shape.Empty()) return false;
+  if (kept.Key.Settings.Runner.Component != &component || kept.Key.Empty()) return false;
   // A kept key always has a command: one without never matches it.
-  bool same = KeptKeyNow(component) == kept.Key &&
-              FService->Generator()->MatchesShape(kept.Shape, statementType, modifiedOnly);
-  if (!same) return false;
+  if (!FService->Generator()->MatchesShape(kept.Key, statementType, modifiedOnly,
+                                           RunnerNow(component)))
+    return false;
   FStatementText = kept.Text;
   paramsInfo = kept.ParamsInfo.get();
   FStatementReused = true;
@@ -68,21 +62,19 @@ void TDADataSetUpdater::KeepStatement(TStatementType statementType, TCustomDADat
                                       TDAParamsInfo*& paramsInfo) {
   if (!KeepingAllowed(statementType) || FStatementText.empty() || paramsInfo == nullptr) return;
   TKeptStatement& kept = FKept[KeptIndex(statementType)];
-  TLxCommand* command = component.ICommand();
-  if (command == nullptr || !FService->Generator()->KeepLastShape(kept.Shape)) {
+  if (component.ICommand() == nullptr ||
+      !FService->Generator()->KeepLastShape(kept.Key, RunnerNow(component))) {
     Forget(kept);
     return;
   }
   if (!kept.ParamsInfo) kept.ParamsInfo = std::make_unique<TDAParamsInfo>(paramsInfo->ItemClass());
   kept.ParamsInfo->CopyFrom(*paramsInfo);
   kept.Text = FStatementText;
-  kept.Key = KeptKeyNow(component);
   paramsInfo = kept.ParamsInfo.get();
 }
 
 void TDADataSetUpdater::Forget(TKeptStatement& kept) {
-  kept.Shape.Clear();
-  kept.Key = TKeptKey();
+  kept.Key.Clear();
 }
 
 void TDADataSetUpdater::DropKeptStatement(TStatementType statementType) {
@@ -92,5 +84,5 @@ void TDADataSetUpdater::DropKeptStatement(TStatementType statementType) {
 
 void TDADataSetUpdater::DropKeptStatements(const TCustomDADataSet* component) {
   for (TKeptStatement& kept : FKept)
-    if (component == nullptr || kept.Key.Component == component) Forget(kept);
+    if (component == nullptr || kept.Key.Settings.Runner.Component == component) Forget(kept);
 }

@@ -94,10 +94,13 @@ void TCustomMySQLGenerator::BuildConditions(AnsiStringBuilder& buffer,
   }
 }
 
-void TCustomMySQLGenerator::DescribeOwnInputs(TStatementInputs& inputs,
-                                              TStatementType statementType, bool modifiedOnly) {
-  TDASQLGenerator::DescribeOwnInputs(inputs, statementType, modifiedOnly);
-  inputs.Add({CheckRowVersion, LockType, TStatementInputs::Value(TimestampField), ServerMajor});
+void TCustomMySQLGenerator::TakeOwnSettings(TStatementSettings::TOwn& own,
+                                            TStatementType statementType, bool modifiedOnly) {
+  TDASQLGenerator::TakeOwnSettings(own, statementType, modifiedOnly);
+  own.Dialect[0] = CheckRowVersion;
+  own.Dialect[1] = LockType;
+  own.Dialect[2] = TStatementInputs::Value(TimestampField);
+  own.Dialect[3] = ServerMajor;
 }
 
 void TCustomMySQLGenerator::DescribeField(TStatementInputs& inputs, TFieldDesc* fieldDesc) {

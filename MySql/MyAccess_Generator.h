@@ -42,8 +42,10 @@ class TCustomMySQLGenerator : public TDASQLGenerator {
   void BuildConditions(AnsiStringBuilder& buffer, TStatementType statementType, int batchIndex,
                        const TKeyAndDataFields& fields, bool modifiedOnly) override;
   void BuildLock(const TKeyAndDataFields& fields) override;
-  void DescribeOwnInputs(TStatementInputs& inputs, TStatementType statementType,
-                         bool modifiedOnly) override;
+  // Dialect slots: the row-version check, the lock type, the timestamp field, the server's
+  // major version.
+  void TakeOwnSettings(TStatementSettings::TOwn& own, TStatementType statementType,
+                       bool modifiedOnly) override;
   void DescribeField(TStatementInputs& inputs, TFieldDesc* fieldDesc) override;
 
  private:

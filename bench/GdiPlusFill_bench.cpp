@@ -3,7 +3,9 @@
 // fade animations repaint it every 10 to 20 ms. Two figures: the first paint of a look (the
 // colour changes between two equal-cost values before each paint, so nothing kept can serve it)
 // and the repaint of an unchanged fill. Ours only: there is no other fill painter to compare with.
-// The two alternate over rounds (GDIPFILL_BENCH_ROUNDS) and the medians are printed.
+// The two alternate over rounds (GDIPFILL_BENCH_ROUNDS) and the medians are printed. A second pair
+// alternates the look's shadow alone, painted as a plain inside with a meshed ring and as one
+// whole mesh, to show what the split saves of a first paint.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -28,6 +30,11 @@ void SetMenuLook(TGDIPFill& fill) {
 }
 
 bench::TAlternated& Result() {
+  static bench::TAlternated result;
+  return result;
+}
+
+bench::TAlternated& ShadowResult() {
   static bench::TAlternated result;
   return result;
 }
@@ -64,6 +71,30 @@ void BM_FillMenuLook(benchmark::State& state) {
 }
 BENCHMARK(BM_FillMenuLook)->Unit(benchmark::kMicrosecond)->Iterations(1)->UseManualTime();
 
+// The shadow the look paints first: its rectangle, rounding and colour.
+void BM_MenuLookShadow(benchmark::State& state) {
+  TGPBitmap bitmap(320, 60, PixelFormat32bppARGB);
+  TGPGraphics graphics(&bitmap);
+  graphics.SetSmoothingMode(SmoothingModeAntiAlias);
+  TGPPathPtr path = CreateRoundRectPath(MakeRectF(5, 5, 300, 40), 8, rtBoth);
+  const ARGB color = MakeColorAlpha(180, static_cast<TColor>(0x00808080));
+  auto split = [&] {
+    for (int i = 0; i < kPaintsPerRound; ++i)
+      benchmark::DoNotOptimize(FillShadowPath(&graphics, path.get(), color));
+  };
+  auto whole = [&] {
+    for (int i = 0; i < kPaintsPerRound; ++i) FillShadowPathMeshed(&graphics, path.get(), color);
+  };
+  for (auto _ : state) {
+    ShadowResult() = bench::Alternate(Rounds(), split, whole);
+    state.SetIterationTime(ShadowResult().OwnWall / kPaintsPerRound);
+    state.counters["split_cpu_us"] = ShadowResult().OwnCpu * 1e6 / kPaintsPerRound;
+    state.counters["whole_cpu_us"] = ShadowResult().PeerCpu * 1e6 / kPaintsPerRound;
+  }
+  state.SetLabel("the look's shadow: plain inside and meshed ring (time), one whole mesh");
+}
+BENCHMARK(BM_MenuLookShadow)->Unit(benchmark::kMicrosecond)->Iterations(1)->UseManualTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,5 +106,9 @@ int main(int argc, char** argv) {
               Rounds(), kPaintsPerRound, t.OwnCpu * 1e6 / kPaintsPerRound,
               t.OwnWall * 1e6 / kPaintsPerRound, t.PeerCpu * 1e6 / kPaintsPerRound,
               t.PeerWall * 1e6 / kPaintsPerRound, t.LoadBefore, t.LoadAfter);
+  const bench::TAlternated& s = ShadowResult();
+  std::printf("shadow alone: split %.1f us cpu, whole mesh %.1f us cpu, load %.1f-%.1f\n",
+              s.OwnCpu * 1e6 / kPaintsPerRound, s.PeerCpu * 1e6 / kPaintsPerRound, s.LoadBefore,
+              s.LoadAfter);
   return 0;
 }

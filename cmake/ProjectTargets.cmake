@@ -9,9 +9,10 @@ add_custom_target(layer_check ALL
   COMMAND "${CMAKE_SOURCE_DIR}/scripts/check-layers" "${CMAKE_SOURCE_DIR}"
   COMMENT "Checking that includes go only downwards" VERBATIM)
 
-# A library's sources are batched by their order in the folder, so every file-local name (an
-# anonymous namespace's or a static helper) must be unique in its library, not just its file.
-option(PROJECT_UNITY "Compile each library's sources in batches (unity build)" ON)
+# A library's or test program's sources are batched by their order in the folder, so every
+# file-local name (an anonymous namespace's or a static helper) must be unique in its library or
+# program, not just its file.
+option(PROJECT_UNITY "Compile each library's and test program's sources in batches (unity build)" ON)
 set(PROJECT_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 option(PROJECT_PCH "Precompile the test framework's and the platform's large headers" ON)
 
@@ -45,8 +46,9 @@ function(project_unity_exclusions sources)
   endforeach()
 endfunction()
 
-# Libraries compile in unity batches; test programs do not, as their files each declare fixtures
-# and helpers of the same names in their own anonymous namespaces.
+# Libraries and test programs compile in unity batches: a file-local name (an anonymous
+# namespace's, a static helper, a test fixture, a test's two names) must be unique in its library
+# or test program, which scripts/unity-clashes checks.
 function(project_speed_up target pch unity)
   if(PROJECT_UNITY AND unity)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON
@@ -123,7 +125,7 @@ function(project_test_program program sources deps)
   add_executable(${program} ${sources})
   target_link_libraries(${program} PRIVATE ${deps} test_support GTest::gtest_main GTest::gmock)
   project_link_plainly(${program})
-  project_speed_up(${program} PROJECT_PCH_TESTS OFF)
+  project_speed_up(${program} PROJECT_PCH_TESTS ON)
 endfunction()
 
 # project_tests(<name> DIR <folder> DEPS <target>...)

@@ -1,6 +1,10 @@
 // The fill's painter and the geometry it shares with the other painters.
 #include "controls/graphics/GDIPFill.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gdi/GdiPlusObjects.h"
 #include "platform/rtl/RtlMath.h"
 #include "platform/win/Clipboard.h"
 
@@ -47,13 +51,101 @@ void GlowBand(TGPGraphics* g, const TGPFloatRect& band, ARGB from, ARGB to, cons
 
 }  // namespace
 
-void FillShadowPath(TGPGraphics* g, TGPGraphicsPath* path, ARGB color) {
+namespace {
+
+// How far from the outline towards the centre a shadow fades in, as a share of the way.
+constexpr float kShadowFade = 0.1f;
+// Pixels between the end of the fade and the plain inside: the mesh's rasteriser samples its
+// patches elsewhere than at pixel centres, so a pixel on the fade's inner edge takes the mesh's
+// colour there, as in a shadow painted as one mesh.
+constexpr double kShadowInsideClearance = 1.5;
+// Pixels of the shadow's even colour that the ring's mesh reaches past the plain inside, so that
+// every pixel outside the inside is one the mesh covers.
+constexpr double kShadowRingOverlap = 1.5;
+
+// The shadow's path gradient, its even colour from kShadowFade up to solidTo (1: the centre).
+// The mesh is made only between the first and the last position, so a blend that ends short of
+// the centre leaves the inside untouched.
+void FillShadowMesh(TGPGraphics* g, TGPGraphicsPath* path, ARGB color, float solidTo) {
   TGPPathGradientBrush brush(path);
   brush.SetWrapMode(WrapModeClamp);
   ARGB colors[3] = {0, color, color};
-  float positions[3] = {0, 0.1f, 1};
+  float positions[3] = {0, kShadowFade, solidTo};
   brush.SetInterpolationColors(colors, positions, 3);
   g->FillPath(&brush, path);
+}
+
+// The shortest distance from (x, y) to the flattened outline, or 0 when (x, y) lies outside
+// the outline's bounds.
+double DistanceToOutline(const GpPath& path, double x, double y) {
+  double nearest = -1;
+  for (const auto& figure : path.Flatten()) {
+    for (size_t i = 0; i < figure.size(); ++i) {
+      const auto& a = figure[i];
+      const auto& b = figure[(i + 1) % figure.size()];
+      const double dx = b.X - a.X, dy = b.Y - a.Y, length2 = dx * dx + dy * dy;
+      double t = length2 > 0 ? ((x - a.X) * dx + (y - a.Y) * dy) / length2 : 0;
+      t = std::clamp(t, 0.0, 1.0);
+      const double d = std::hypot(a.X + t * dx - x, a.Y + t * dy - y);
+      if (nearest < 0 || d < nearest) nearest = d;
+    }
+  }
+  return std::max(nearest, 0.0);
+}
+
+}  // namespace
+
+void FillShadowPathMeshed(TGPGraphics* g, TGPGraphicsPath* path, ARGB color) {
+  FillShadowMesh(g, path, color, 1);
+}
+
+// The even inside is most of a shadow's area and cost nothing but a plain fill, while a mesh
+// costs per pixel: the inside (the outline shrunk towards the gradient's centre past the fade) is
+// filled plainly, and the mesh is drawn only over the ring outside it. The two meet along a
+// whole-pixel region used as a clip both ways, so each pixel is painted by exactly one of them.
+bool FillShadowPath(TGPGraphics* g, TGPGraphicsPath* path, ARGB color) {
+  GpGraphics* native = g->NativeHandle();
+  const GpPath* shape = path->NativeHandle();
+  // A call log watches the painter's own steps; a caller's clip would have to be combined with
+  // the split's and put back.
+  if (ActiveGPCallLog() != nullptr || native == nullptr || native->Clip.has_value() ||
+      shape == nullptr || shape->Points.empty()) {
+    FillShadowPathMeshed(g, path, color);
+    return false;
+  }
+  // The gradient's centre: the mean of the path's points.
+  double cx = 0, cy = 0;
+  for (const GpPathPoint& p : shape->Points) cx += p.X, cy += p.Y;
+  cx /= static_cast<double>(shape->Points.size());
+  cy /= static_cast<double>(shape->Points.size());
+  const TGPFloatRect bounds = path->GetBounds();
+  const bool centred = cx > bounds.X && cx < bounds.X + bounds.Width && cy > bounds.Y &&
+                       cy < bounds.Y + bounds.Height;
+  // Each edge of the shrunk outlines lies its share of the way times the centre's distance
+  // from the edge inside it: the inside must stay a pixel clear of the antialiased outline.
+  const double reach = centred ? DistanceToOutline(*shape, cx, cy) : 0;
+  if (reach * kShadowFade < 1) {
+    FillShadowPathMeshed(g, path, color);
+    return false;
+  }
+  const double insideFrom = kShadowFade + kShadowInsideClearance / reach;
+  const float solidTo = static_cast<float>(insideFrom + kShadowRingOverlap / reach);
+  TGPGraphicsPath inside(shape->FillMode);
+  *inside.NativeHandle() = *shape;
+  const double keep = 1 - insideFrom;
+  for (GpPathPoint& p : inside.NativeHandle()->Points) {
+    p.X = static_cast<REAL>(cx + keep * (p.X - cx));
+    p.Y = static_cast<REAL>(cy + keep * (p.Y - cy));
+  }
+  TGPRegion region(&inside);
+  TGPSolidBrush plain(color);
+  g->SetClip(&region, CombineModeReplace);
+  g->FillPath(&plain, path);
+  g->ResetClip();
+  g->SetClip(&region, CombineModeExclude);
+  FillShadowMesh(g, path, color, solidTo);
+  g->ResetClip();
+  return true;
 }
 
 UINT GDIPFillClipboardFormat() {

@@ -77,8 +77,12 @@ void DrawFillPicture(TGPGraphics* graphics, bool aspectRatio, TPictureMode aspec
 void GetAspectSize(double& width, double& height, TPictureMode mode, double pictureWidth,
                    double pictureHeight, double rectWidth, double rectHeight);
 // A soft shadow: the path filled with the colour from a tenth of the way in, fading to
-// transparent at its outline.
-void FillShadowPath(TGPGraphics* graphics, TGPGraphicsPath* path, ARGB color);
+// transparent at its outline. A shadow wide enough paints its even inside plainly and only the
+// fading ring as a mesh; FillShadowPathMeshed paints all of it as one mesh, as a narrow one,
+// one under a call log and one on a clipped graphics are painted. True when the inside was
+// painted plainly.
+bool FillShadowPath(TGPGraphics* graphics, TGPGraphicsPath* path, ARGB color);
+void FillShadowPathMeshed(TGPGraphics* graphics, TGPGraphicsPath* path, ARGB color);
 // The clipboard format "GDI+ Fill", registered once, on the first call (with a window session
 // running). Nothing reads it: the fill offers no copy or paste.
 UINT GDIPFillClipboardFormat();

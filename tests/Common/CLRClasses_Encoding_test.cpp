@@ -7,16 +7,16 @@
 
 namespace {
 
-TBytes B(std::initializer_list<int> values) {
+TBytes RawBytes(std::initializer_list<int> values) {
   TBytes bytes;
   for (int v : values) bytes.push_back(static_cast<uint8_t>(v));
   return bytes;
 }
 
-TBytes B(std::string_view text) { return TBytes(text.begin(), text.end()); }
+TBytes RawBytes(std::string_view text) { return TBytes(text.begin(), text.end()); }
 
 // "Привет" in code page 1251.
-const TBytes kPrivet1251 = B({0xCF, 0xF0, 0xE8, 0xE2, 0xE5, 0xF2});
+const TBytes kPrivet1251 = RawBytes({0xCF, 0xF0, 0xE8, 0xE2, 0xE5, 0xF2});
 
 template <class F>
 String AssertionText(F&& f) {
@@ -29,14 +29,14 @@ String AssertionText(F&& f) {
 }
 
 TEST(Encoding, DefaultTakesTheBytesAsTheyAreAndUnicodeTwoPerCharacter) {
-  EXPECT_EQ(Encoding::GetDefault()->GetBytes("abc"), B({0x61, 0x62, 0x63}));
-  EXPECT_EQ(Encoding::GetUnicode()->GetBytes("abc"), B({0x61, 0, 0x62, 0, 0x63, 0}));
-  EXPECT_EQ(Encoding::GetUnicode()->GetBytesWide(u"Ж€"), B({0x16, 0x04, 0xAC, 0x20}));
-  EXPECT_EQ(Encoding::GetUnicode()->GetWideString(B({0x16, 0x04, 0xAC, 0x20})), u"Ж€");
-  EXPECT_EQ(Encoding::GetUnicode()->GetString(B({0x16, 0x04, 0xAC, 0x20})), "Ж€");
+  EXPECT_EQ(Encoding::GetDefault()->GetBytes("abc"), RawBytes({0x61, 0x62, 0x63}));
+  EXPECT_EQ(Encoding::GetUnicode()->GetBytes("abc"), RawBytes({0x61, 0, 0x62, 0, 0x63, 0}));
+  EXPECT_EQ(Encoding::GetUnicode()->GetBytesWide(u"Ж€"), RawBytes({0x16, 0x04, 0xAC, 0x20}));
+  EXPECT_EQ(Encoding::GetUnicode()->GetWideString(RawBytes({0x16, 0x04, 0xAC, 0x20})), u"Ж€");
+  EXPECT_EQ(Encoding::GetUnicode()->GetString(RawBytes({0x16, 0x04, 0xAC, 0x20})), "Ж€");
   // The default encoding's ANSI is UTF-8: a wide text becomes its UTF-8 bytes and back.
-  EXPECT_EQ(Encoding::GetDefault()->GetBytesWide(u"Ж"), B({0xD0, 0x96}));
-  EXPECT_EQ(Encoding::GetDefault()->GetWideString(B({0xD0, 0x96})), u"Ж");
+  EXPECT_EQ(Encoding::GetDefault()->GetBytesWide(u"Ж"), RawBytes({0xD0, 0x96}));
+  EXPECT_EQ(Encoding::GetDefault()->GetWideString(RawBytes({0xD0, 0x96})), u"Ж");
   EXPECT_EQ(Encoding::GetDefault(), Encoding::GetDefault());
 }
 
@@ -48,15 +48,15 @@ TEST(Encoding, EmptyInputGivesEmptyOutputEverywhere) {
     EXPECT_TRUE(e->GetBytesWide(u"").empty());
     EXPECT_EQ(e->GetString(TBytes()), "");
     EXPECT_EQ(e->GetWideString(TBytes()), u"");
-    EXPECT_EQ(e->GetStringPart(B("abcd"), 2, 0), "");
-    EXPECT_EQ(e->GetWideStringPart(B("abcd"), 4, 0), u"");
+    EXPECT_EQ(e->GetStringPart(RawBytes("abcd"), 2, 0), "");
+    EXPECT_EQ(e->GetWideStringPart(RawBytes("abcd"), 4, 0), u"");
   }
 }
 
 TEST(Encoding, CyrillicThroughUtf8AndCodePage1251) {
   const String wide = u"Привет";
   const AnsiString ansi = "Привет";
-  const TBytes utf8 = B(ansi);
+  const TBytes utf8 = RawBytes(ansi);
 
   Encoding* u8 = Encoding::GetUTF8();
   EXPECT_EQ(u8->GetBytesWide(wide), utf8);
@@ -73,16 +73,16 @@ TEST(Encoding, CyrillicThroughUtf8AndCodePage1251) {
   EXPECT_EQ(cp->GetWideStringPart(kPrivet1251, 1, 2), u"ри");
   EXPECT_EQ(cp->GetStringPart(kPrivet1251, 4, 2), "ет");
   // A character the code page lacks becomes "?", as the system's conversion writes it.
-  EXPECT_EQ(cp->GetBytesWide(u"Ж日"), B({0xC6, '?'}));
+  EXPECT_EQ(cp->GetBytesWide(u"Ж日"), RawBytes({0xC6, '?'}));
 }
 
 TEST(Encoding, UnicodeCodePagesAndTheListOfInstances) {
-  EXPECT_EQ(Encoding::GetEncoding(65001)->GetBytesWide(u"Ж"), B({0xD0, 0x96}));
-  EXPECT_EQ(Encoding::GetEncoding(0)->GetBytesWide(u"Ж"), B({0xD0, 0x96}));  // the ANSI code page
-  EXPECT_EQ(Encoding::GetEncoding(1200)->GetBytesWide(u"Ж"), B({0x16, 0x04}));
-  EXPECT_EQ(Encoding::GetEncoding(1201)->GetBytesWide(u"Ж"), B({0x04, 0x16}));
-  EXPECT_EQ(Encoding::GetEncoding(1201)->GetWideString(B({0x04, 0x16})), u"Ж");
-  EXPECT_EQ(Encoding::GetEncoding(1252)->GetBytesWide(u"é€"), B({0xE9, 0x80}));
+  EXPECT_EQ(Encoding::GetEncoding(65001)->GetBytesWide(u"Ж"), RawBytes({0xD0, 0x96}));
+  EXPECT_EQ(Encoding::GetEncoding(0)->GetBytesWide(u"Ж"), RawBytes({0xD0, 0x96}));  // the ANSI code page
+  EXPECT_EQ(Encoding::GetEncoding(1200)->GetBytesWide(u"Ж"), RawBytes({0x16, 0x04}));
+  EXPECT_EQ(Encoding::GetEncoding(1201)->GetBytesWide(u"Ж"), RawBytes({0x04, 0x16}));
+  EXPECT_EQ(Encoding::GetEncoding(1201)->GetWideString(RawBytes({0x04, 0x16})), u"Ж");
+  EXPECT_EQ(Encoding::GetEncoding(1252)->GetBytesWide(u"é€"), RawBytes({0xE9, 0x80}));
   EXPECT_EQ(Encoding::GetEncoding(1251), Encoding::GetEncoding(1251));
   EXPECT_NE(Encoding::GetEncoding(1251), Encoding::GetEncoding(1252));
   auto* cp = dynamic_cast<CodePageEncoding*>(Encoding::GetEncoding(1250));
@@ -93,9 +93,9 @@ TEST(Encoding, UnicodeCodePagesAndTheListOfInstances) {
 TEST(Encoding, UnknownCodePageFailsWhenItConverts) {
   Encoding* unknown = Encoding::GetEncoding(12345);
   EXPECT_THROW(unknown->GetBytesWide(u"a"), EOSError);
-  EXPECT_THROW(unknown->GetWideString(B("a")), EOSError);
+  EXPECT_THROW(unknown->GetWideString(RawBytes("a")), EOSError);
   try {
-    unknown->GetString(B("a"));
+    unknown->GetString(RawBytes("a"));
     FAIL() << "no error";
   } catch (const EOSError& e) {
     EXPECT_NE(e.ErrorCode(), 0);
@@ -106,19 +106,19 @@ TEST(Encoding, UnknownCodePageFailsWhenItConverts) {
 TEST(Encoding, WritingIntoAnExistingArray) {
   TBytes bytes(8, 0xEE);
   EXPECT_EQ(Encoding::GetDefault()->GetBytesTo("abcdef", 2, 1, bytes, 3), 3);
-  EXPECT_EQ(bytes, B({0xEE, 'c', 'd', 'e', 0xEE, 0xEE, 0xEE, 0xEE}));
+  EXPECT_EQ(bytes, RawBytes({0xEE, 'c', 'd', 'e', 0xEE, 0xEE, 0xEE, 0xEE}));
 
   bytes.assign(8, 0xEE);
   EXPECT_EQ(Encoding::GetUnicode()->GetBytesWideTo(u"xЖy", 1, 2, bytes, 2), 4);
-  EXPECT_EQ(bytes, B({0xEE, 0xEE, 0x16, 0x04, 'y', 0, 0xEE, 0xEE}));
+  EXPECT_EQ(bytes, RawBytes({0xEE, 0xEE, 0x16, 0x04, 'y', 0, 0xEE, 0xEE}));
 
   bytes.assign(8, 0xEE);
   EXPECT_EQ(Encoding::GetDefault()->GetBytesWideTo(u"Жa", 0, 0, bytes, 2), 3);
-  EXPECT_EQ(bytes, B({0xD0, 0x96, 'a', 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
+  EXPECT_EQ(bytes, RawBytes({0xD0, 0x96, 'a', 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
 
   bytes.assign(8, 0xEE);
   EXPECT_EQ(Encoding::GetEncoding(1251)->GetBytesWideTo(u"Привет", 1, 5, bytes, 3), 3);
-  EXPECT_EQ(bytes, B({0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xF0, 0xE8, 0xE2}));
+  EXPECT_EQ(bytes, RawBytes({0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xF0, 0xE8, 0xE2}));
   // One byte short: the system's conversion reports it and writes nothing.
   EXPECT_THROW(Encoding::GetEncoding(1251)->GetBytesWideTo(u"Привет", 0, 5, bytes, 4), EOSError);
   EXPECT_EQ(bytes[4], 0xEE);
@@ -142,8 +142,8 @@ TEST(Encoding, Utf8WritesIntoAnArrayOnlyThroughAnAssertion) {
 }
 
 TEST(Encoding, PartsAndTheirBounds) {
-  const TBytes bytes = B({'a', 0, 'b', 0, 'c'});
-  EXPECT_EQ(Encoding::GetDefault()->GetStringPart(B("abcdef"), 1, 3), "bcd");
+  const TBytes bytes = RawBytes({'a', 0, 'b', 0, 'c'});
+  EXPECT_EQ(Encoding::GetDefault()->GetStringPart(RawBytes("abcdef"), 1, 3), "bcd");
   EXPECT_EQ(Encoding::GetUnicode()->GetWideStringPart(bytes, 0, 4), u"ab");
   EXPECT_EQ(Encoding::GetUnicode()->GetWideStringPart(bytes, 0, 5), u"ab");  // odd byte dropped
   EXPECT_EQ(Encoding::GetUnicode()->GetWideString(bytes), u"ab");
@@ -154,7 +154,7 @@ TEST(Encoding, PartsAndTheirBounds) {
 }
 
 TEST(Encoding, Utf8DecodingNeverYieldsMalformedText) {
-  const TBytes bad = B({'a', 0xFF, 0xD0});
+  const TBytes bad = RawBytes({'a', 0xFF, 0xD0});
   EXPECT_EQ(Encoding::GetUTF8()->GetWideString(bad), u"a\xFFFD\xFFFD");
   AnsiString text = Encoding::GetUTF8()->GetString(bad);
   EXPECT_TRUE(IsValidUTF8(text));

@@ -6,7 +6,7 @@
 
 namespace {
 
-TBytes B(std::initializer_list<int> values) {
+TBytes StreamBytes(std::initializer_list<int> values) {
   TBytes bytes;
   for (int v : values) bytes.push_back(static_cast<uint8_t>(v));
   return bytes;
@@ -86,12 +86,12 @@ TEST(WideStringBuilder, ReplaceEveryOccurrence) {
 // --- Buffer and MemoryStream -------------------------------------------------------------------
 
 TEST(Buffer, BlockCopyCopiesAndChecksBothArrays) {
-  TBytes source = B({1, 2, 3, 4, 5});
+  TBytes source = StreamBytes({1, 2, 3, 4, 5});
   TBytes destination(4);
   Buffer::BlockCopy(source, 1, destination, 2, 2);
-  EXPECT_EQ(destination, B({0, 0, 2, 3}));
+  EXPECT_EQ(destination, StreamBytes({0, 0, 2, 3}));
   Buffer::BlockCopy(source, 0, source, 1, 4);  // overlapping areas
-  EXPECT_EQ(source, B({1, 1, 2, 3, 4}));
+  EXPECT_EQ(source, StreamBytes({1, 1, 2, 3, 4}));
   EXPECT_THROW(Buffer::BlockCopy(source, 4, destination, 0, 2), ArgumentException);
   EXPECT_THROW(Buffer::BlockCopy(source, 0, destination, 3, 2), ArgumentException);
   uint8_t raw[3] = {0, 0, 0};
@@ -137,7 +137,7 @@ TEST(MemoryStream, ReadStopsAtTheLength) {
   TBytes bytes(4);
   stream.SetPosition(10);
   EXPECT_EQ(stream.ReadBytes(bytes, 1, 3), 3);
-  EXPECT_EQ(bytes, B({0, 10, 11, 12}));
+  EXPECT_EQ(bytes, StreamBytes({0, 10, 11, 12}));
   EXPECT_EQ(stream.ReadByte(), 13);
   EXPECT_THROW(stream.ReadBytes(bytes, 2, 3), ArgumentException);  // no room in the array
   EXPECT_EQ(stream.Position(), 14);
@@ -145,7 +145,7 @@ TEST(MemoryStream, ReadStopsAtTheLength) {
 
 TEST(MemoryStream, WritesExtendTheLengthAndPositionsBeyondIt) {
   MemoryStream stream(4);
-  stream.WriteBuffer(B({1, 2, 3, 4, 5, 6}), 1, 4);
+  stream.WriteBuffer(StreamBytes({1, 2, 3, 4, 5, 6}), 1, 4);
   EXPECT_EQ(stream.Length(), 4);
   stream.SetPosition(2);
   stream.Write("\x09\x08\x07", 0, 3);  // overwrites two and extends by one
@@ -156,7 +156,7 @@ TEST(MemoryStream, WritesExtendTheLengthAndPositionsBeyondIt) {
   TBytes all(8);
   stream.SetPosition(0);
   EXPECT_EQ(stream.ReadBytes(all, 0, 8), 8);
-  EXPECT_EQ(all, B({2, 3, 9, 8, 7, 0, 0, 0}));
+  EXPECT_EQ(all, StreamBytes({2, 3, 9, 8, 7, 0, 0, 0}));
   EXPECT_EQ(stream.GetBuffer()[2], 9);  // the storage itself
 
   // Shrinking and growing again does not bring old bytes back.
@@ -165,7 +165,7 @@ TEST(MemoryStream, WritesExtendTheLengthAndPositionsBeyondIt) {
   stream.SetPosition(0);
   TBytes three(3);
   stream.ReadBytes(three, 0, 3);
-  EXPECT_EQ(three, B({2, 0, 0}));
+  EXPECT_EQ(three, StreamBytes({2, 0, 0}));
   EXPECT_THROW(stream.SetPosition(-1), ArgumentException);
   EXPECT_THROW(stream.WriteBuffer(three, 2, 2), ArgumentException);
 }
@@ -186,9 +186,9 @@ TEST(MemoryStream, CloseReleasesTheStorage) {
 // --- BitConverter and Marshal ------------------------------------------------------------------
 
 TEST(BitConverter, LittleEndianValues) {
-  EXPECT_EQ(BitConverter::GetBytesInt64(0x0102030405060708LL), B({8, 7, 6, 5, 4, 3, 2, 1}));
-  EXPECT_EQ(BitConverter::GetBytesInt64(-2), B({0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
-  const TBytes bytes = B({0xAA, 0x34, 0x12, 0xFF, 0xFF, 0x80, 0, 0, 0, 0});
+  EXPECT_EQ(BitConverter::GetBytesInt64(0x0102030405060708LL), StreamBytes({8, 7, 6, 5, 4, 3, 2, 1}));
+  EXPECT_EQ(BitConverter::GetBytesInt64(-2), StreamBytes({0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+  const TBytes bytes = StreamBytes({0xAA, 0x34, 0x12, 0xFF, 0xFF, 0x80, 0, 0, 0, 0});
   EXPECT_EQ(BitConverter::ToInt16(bytes, 1), 0x1234);
   EXPECT_EQ(BitConverter::ToInt16(bytes, 3), -1);
   EXPECT_EQ(BitConverter::ToInt32(bytes, 1), static_cast<int32_t>(0xFFFF1234));
@@ -252,12 +252,12 @@ TEST(Marshal, TextsAtAnAddress) {
 TEST(Marshal, BlocksAndArrayCopies) {
   void* block = Marshal::AllocHGlobal(8);
   ASSERT_NE(block, nullptr);
-  Marshal::CopyFromArray(B({1, 2, 3, 4}), block, 3, 2);
+  Marshal::CopyFromArray(StreamBytes({1, 2, 3, 4}), block, 3, 2);
   Marshal::WriteInt16(block, 0x0A0B);
   block = Marshal::ReAllocHGlobal(block, 4096);  // keeps the content
   TBytes out(6, 0xEE);
   Marshal::CopyToArray(block, 1, 4, out);
-  EXPECT_EQ(out, B({0x0A, 1, 2, 3, 0xEE, 0xEE}));
+  EXPECT_EQ(out, StreamBytes({0x0A, 1, 2, 3, 0xEE, 0xEE}));
   Marshal::CopyToArray(nullptr, 0, 0, out);  // count 0 copies nothing
   EXPECT_THROW(Marshal::CopyToArray(block, 0, 7, out), ArgumentException);
   EXPECT_THROW(Marshal::CopyFromArray(out, block, 7, 0), ArgumentException);

@@ -18,9 +18,9 @@
 
 namespace {
 
-class TTestConnection : public TCustomDAConnection {
+class TDialogTestConnection : public TCustomDAConnection {
  public:
-  explicit TTestConnection(TComponent* owner = nullptr) : TCustomDAConnection(owner) {}
+  explicit TDialogTestConnection(TComponent* owner = nullptr) : TCustomDAConnection(owner) {}
   TFakeProviderConnection<>* Fake() const {
     return static_cast<TFakeProviderConnection<>*>(IConnection());
   }
@@ -107,7 +107,7 @@ class ConnectDialogTest : public ::testing::Test {
   TTempFolder Temp;
   TEnvGuard Config{"XDG_CONFIG_HOME", Temp.Path()};
   TUser User;
-  TTestConnection Conn;
+  TDialogTestConnection Conn;
   TTestDialog Dialog{nullptr};
 };
 
@@ -270,7 +270,7 @@ TEST_F(ConnectDialogTest, DialogAndConnectionForgetEachOtherWhenOneGoes) {
   }
   EXPECT_EQ(Conn.ConnectDialog(), nullptr);
   {
-    TTestConnection conn;
+    TDialogTestConnection conn;
     conn.SetConnectDialog(&Dialog);
   }
   EXPECT_EQ(Dialog.Connection(), nullptr);

@@ -25,7 +25,7 @@ class TFakeTransaction : public TLxTransaction {
 
 // The provider connection holds the server's state: the rows a SELECT returns and a log of the
 // statements that ran, with their parameter values.
-class TFakeConnection : public TLxConnection {
+class TDataSetFakeConnection : public TLxConnection {
  public:
   TLxCommandClass GetCommandClass() const override {
     return {&NewSQLInfo<TSQLInfo>, &NewParser<TSQLParser>};
@@ -77,7 +77,7 @@ class TFakeCommand : public TLxCommand {
     TLxCommand::Unprepare();
   }
   void Execute(int) override {
-    auto* server = static_cast<TFakeConnection*>(GetConnection());
+    auto* server = static_cast<TDataSetFakeConnection*>(GetConnection());
     if (!server || !server->GetConnected()) throw Exception(u"not connected");
     if (server->FailOverOnce) {
       server->FailOverOnce = false;
@@ -171,20 +171,20 @@ class TFakeRecordSet : public TLxRecordSet {
   int Fetches = 0;
 };
 
-class TTestConnection : public TCustomDAConnection {
+class TDataSetTestConnection : public TCustomDAConnection {
  public:
-  TTestConnection() : TCustomDAConnection(nullptr) {
+  TDataSetTestConnection() : TCustomDAConnection(nullptr) {
     SetLoginPrompt(false);
     CreateIConnection();
   }
-  TFakeConnection& Server() { return *static_cast<TFakeConnection*>(IConnection()); }
+  TDataSetFakeConnection& Server() { return *static_cast<TDataSetFakeConnection*>(IConnection()); }
   TLxRecordSetClass GetIRecordSetClass() override {
     return TLxRecordSetClass::Of<TFakeRecordSet>();
   }
 
  protected:
   void CreateIConnection() override {
-    if (!IConnection()) SetIConnection(std::make_unique<TFakeConnection>());
+    if (!IConnection()) SetIConnection(std::make_unique<TDataSetFakeConnection>());
   }
 };
 
@@ -209,7 +209,7 @@ class DataSetFixture : public ::testing::Test {
   }
   int CurrentId() { return DataSet.FieldByName(u"ID")->AsInteger(); }
 
-  TTestConnection Connection;
+  TDataSetTestConnection Connection;
   TTestDataSet DataSet;
 };
 
@@ -506,7 +506,7 @@ TEST_F(DataSetFixture, FetchEventsAndACancelledFetch) {
 }
 
 TEST_F(DataSetFixture, DestroyingTheConnectionLeavesTheDataSetClosedAndDetached) {
-  auto connection = std::make_unique<TTestConnection>();
+  auto connection = std::make_unique<TDataSetTestConnection>();
   TTestDataSet dataSet;
   dataSet.SetConnection(connection.get());
   dataSet.SetSQLText(u"SELECT ID FROM T");
@@ -521,7 +521,7 @@ TEST_F(DataSetFixture, DestroyingTheConnectionLeavesTheDataSetClosedAndDetached)
 // A connection of a kind that runs several transactions at once: a statement of the dataset runs
 // in its transaction, started when the statement takes the connection, committed afterwards when
 // both AutoCommit settings say so, and given back either way.
-class TSeveralTransactionsConnection : public TTestConnection {
+class TSeveralTransactionsConnection : public TDataSetTestConnection {
  public:
   bool IsMultipleTransactionsSupported() override { return true; }
 };

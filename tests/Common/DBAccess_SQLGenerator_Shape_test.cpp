@@ -32,7 +32,7 @@ struct TStatement {
   bool operator==(const TStatement&) const = default;
 };
 
-TStatement Build(TDASQLGenerator& gen, TStatementType type, bool modifiedOnly) {
+TStatement BuildNamed(TDASQLGenerator& gen, TStatementType type, bool modifiedOnly) {
   TDAParams params;
   TStatement statement;
   gen.BuildUpdatingTableStatement(type, modifiedOnly, statement.Text, -1, &params);
@@ -91,12 +91,12 @@ TEST_P(SQLGeneratorShape, AKeptStatementServesOnlyWhereAFreshOneWouldBeTheSame) 
   const ShapeCase& c = GetParam();
   ShapeHost host;
   TDASQLGenerator gen(&host);
-  TStatement kept = Build(gen, c.Kept, c.KeptModifiedOnly);
-  TStatementShape shape;
+  TStatement kept = BuildNamed(gen, c.Kept, c.KeptModifiedOnly);
+  TStatementKey shape;
   ASSERT_TRUE(gen.KeepLastShape(shape));
   c.Change(host);
   bool matches = gen.MatchesShape(shape, c.Asked, c.AskedModifiedOnly);
-  TStatement fresh = Build(gen, c.Asked, c.AskedModifiedOnly);
+  TStatement fresh = BuildNamed(gen, c.Asked, c.AskedModifiedOnly);
   EXPECT_EQ(fresh == kept, c.SameStatement) << "the case's own premise";
   EXPECT_EQ(matches, c.SameStatement);
   // The check can be asked again: it leaves the kept shape as it was.
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SQLGeneratorShape, ::testing::ValuesIn(kCases),
 TEST(SQLGeneratorShape, OnlyPlainInsertUpdateAndDeleteAreKept) {
   ShapeHost host;
   TDASQLGenerator gen(&host);
-  TStatementShape shape;
+  TStatementKey shape;
   TDAParams params;
   String text;
   gen.BuildUpdatingTableStatement(stRefresh, true, text, -1, &params);

@@ -24,9 +24,9 @@ namespace {
 
 using TFakeConnection = TFakeProviderConnection<>;
 
-class TTestConnection : public TCustomDAConnection {
+class TSQLTestConnection : public TCustomDAConnection {
  public:
-  explicit TTestConnection(TComponent* owner = nullptr) : TCustomDAConnection(owner) {}
+  explicit TSQLTestConnection(TComponent* owner = nullptr) : TCustomDAConnection(owner) {}
 
  protected:
   void CreateIConnection() override { SetIConnection(std::make_unique<TFakeConnection>()); }
@@ -35,7 +35,7 @@ class TTestConnection : public TCustomDAConnection {
 // Parses with the neutral lexer; an execution records the descriptors' values by name and then
 // does what the test asks: succeed, fail before it starts, fail after it started, or lose the
 // connection a number of times.
-class TFakeCommand : public TLxCommand {
+class TSQLFakeCommand : public TLxCommand {
  public:
   TParserClass GetParserClass() const override { return &NewParser<TSQLParser>; }
   bool GetPrepared() const override { return FPrepared; }
@@ -115,10 +115,10 @@ class TFakeCommand : public TLxCommand {
 class TTestSQL : public TCustomDASQL {
  public:
   explicit TTestSQL(TComponent* owner = nullptr) : TCustomDASQL(owner) {}
-  TFakeCommand* Fake() const { return static_cast<TFakeCommand*>(ICommand()); }
+  TSQLFakeCommand* Fake() const { return static_cast<TSQLFakeCommand*>(ICommand()); }
 
  protected:
-  void CreateICommand() override { SetICommand(std::make_unique<TFakeCommand>()); }
+  void CreateICommand() override { SetICommand(std::make_unique<TSQLFakeCommand>()); }
 };
 
 String ErrorOf(const std::function<void()>& action) {
@@ -271,7 +271,7 @@ TEST(DASQLParams, RepeatedNamesFollowRenamedDescriptors) {
 }
 
 TEST(DASQLParams, ValuesWrittenToTheDescriptors) {
-  TTestConnection conn;
+  TSQLTestConnection conn;
   conn.SetConvertEOL(true);
   TTestSQL cmd;
   cmd.SetConnection(&conn);
@@ -307,7 +307,7 @@ TEST(DASQLParams, ValuesWrittenToTheDescriptors) {
 }
 
 TEST(DASQLParams, OutputValuesAreReadBackAndInputsKept) {
-  TTestConnection conn;
+  TSQLTestConnection conn;
   conn.SetConvertEOL(true);
   TTestSQL cmd;
   cmd.SetConnection(&conn);
@@ -332,7 +332,7 @@ TEST(DASQLParams, OutputValuesAreReadBackAndInputsKept) {
 }
 
 TEST(DASQLRun, ConnectRequestsAreGivenBackAfterEveryExecution) {
-  TTestConnection conn;
+  TSQLTestConnection conn;
   conn.Options()->SetDisconnectedMode(true);
   TTestSQL cmd;
   cmd.SetConnection(&conn);
@@ -371,7 +371,7 @@ TEST(DASQLRun, ConnectRequestsAreGivenBackAfterEveryExecution) {
 }
 
 TEST(DASQLRun, PrepareHoldsARequestUntilUnprepareOrAChangeOfText) {
-  TTestConnection conn;
+  TSQLTestConnection conn;
   conn.Options()->SetDisconnectedMode(true);
   TTestSQL cmd;
   cmd.SetConnection(&conn);
@@ -414,7 +414,7 @@ TEST(DASQLRun, PrepareHoldsARequestUntilUnprepareOrAChangeOfText) {
 }
 
 TEST(DASQLRun, ALostConnectionRunsTheExecutionAgain) {
-  TTestConnection conn;
+  TSQLTestConnection conn;
   TTestSQL cmd;
   cmd.SetConnection(&conn);
   cmd.SetSQLText(u"update t set x = :x");
@@ -428,7 +428,7 @@ TEST(DASQLRun, ALostConnectionRunsTheExecutionAgain) {
 }
 
 TEST(DASQLRun, ProcedureCallsKeepTheirNameAndParameters) {
-  TTestConnection conn;
+  TSQLTestConnection conn;
   TTestSQL cmd;
   cmd.SetConnection(&conn);
   EXPECT_EQ(ErrorOf([&] { cmd.CreateProcCall(u"", true, false); }),
@@ -465,12 +465,12 @@ TEST(DASQLErrors, WithoutConnectionOrProvider) {
   cmd.SetSQLText(u"update t set x = 1");
   EXPECT_EQ(ErrorOf([&] { cmd.Execute(); }), u"Connection is not defined");
   EXPECT_EQ(ErrorOf([&] { cmd.Prepare(); }), u"Connection is not defined");
-  TTestConnection conn;
+  TSQLTestConnection conn;
   EXPECT_EQ(ErrorOf([&] { conn.CreateSQL(); }), u"Must be overrided");
 }
 
 TEST(DASQLAssign, CopiesTheStatementAndItsSettings) {
-  TTestConnection conn;
+  TSQLTestConnection conn;
   TTestSQL source;
   source.SetConnection(&conn);
   source.SetSQLText(u"select :a &m");
@@ -511,9 +511,9 @@ class TCountingTransaction : public TLxTransaction {
 
 // A connection of a kind that runs several transactions at once: a command reads and writes in
 // its transaction, which it starts when it needs it and commits as AutoCommit says.
-class TSeveralTransactionsConnection : public TCustomDAConnection {
+class TSQLSeveralTransactionsConnection : public TCustomDAConnection {
  public:
-  TSeveralTransactionsConnection() : TCustomDAConnection(nullptr) {}
+  TSQLSeveralTransactionsConnection() : TCustomDAConnection(nullptr) {}
   bool IsMultipleTransactionsSupported() override { return true; }
 
  protected:
@@ -524,7 +524,7 @@ class TSeveralTransactionsConnection : public TCustomDAConnection {
 
 TEST(DASQLTransactions, OnAConnectionWithSeveralTransactionsTheCommandCommitsAsAutoCommitSays) {
   GTransactionLog = {};
-  TSeveralTransactionsConnection conn;
+  TSQLSeveralTransactionsConnection conn;
   TTestSQL cmd;
   cmd.SetConnection(&conn);
   EXPECT_EQ(cmd.EffectiveTransaction(), conn.InternalTransaction());
@@ -555,14 +555,14 @@ TEST(DASQLTransactions, OnAConnectionWithSeveralTransactionsTheCommandCommitsAsA
 }
 
 // A connection whose internal command is the test command.
-class TStatementConnection : public TTestConnection {
+class TStatementConnection : public TSQLTestConnection {
  public:
   std::unique_ptr<TCustomDASQL> CreateSQL() override {
     auto command = std::make_unique<TTestSQL>();
     command->SetConnection(this);
     return command;
   }
-  TFakeCommand* Fake() { return static_cast<TTestSQL*>(CheckCommand())->Fake(); }
+  TSQLFakeCommand* Fake() { return static_cast<TTestSQL*>(CheckCommand())->Fake(); }
 };
 
 TEST(DAConnectionStatements, ExecSQLBindsValuesByPositionAndIgnoresExtraOnes) {
@@ -734,7 +734,7 @@ TEST(DASQLParams, EveryChangeBetweenWritesEndsAsTheGeneralRouteLeavesIt) {
       {"renamed", [](TDAParam* p) { p->SetName(u"pq"); }},
       {"renamed to a name as long", [](TDAParam* p) { p->SetName(u"r"); }},
   };
-  TTestConnection conn;
+  TSQLTestConnection conn;
   conn.SetConvertEOL(true);
   for (const State& from : states) {
     for (const State& to : states) {
@@ -768,7 +768,7 @@ TEST(DASQLParams, EveryChangeBetweenWritesEndsAsTheGeneralRouteLeavesIt) {
 // renamed to a name as long, differing in any one character, from short names to long ones, is
 // described again under its new name, and one given back the same name stays described.
 TEST(DASQLParams, ANameChangedInAnyOneCharacterIsDescribedAgain) {
-  TTestConnection conn;
+  TSQLTestConnection conn;
   for (size_t length = 1; length <= 21; ++length) {
     String name;
     for (size_t i = 0; i < length; ++i) name += static_cast<char16_t>(u'a' + i % 26);
@@ -900,7 +900,7 @@ TEST(DASQLParams, ADescriptorLeftAloneEndsAsTheGeneralRouteLeavesIt) {
   for (const TStart& start : starts) {
     for (const TChange& change : changes) {
       SCOPED_TRACE(std::string(start.name) + ", then " + change.name);
-      TTestConnection conn;
+      TSQLTestConnection conn;
       conn.SetConvertEOL(true);
       TTestSQL quick;
       TGeneralRouteSQL general;

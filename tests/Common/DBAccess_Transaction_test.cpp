@@ -15,9 +15,9 @@
 
 namespace {
 
-class ELostError : public EDAError {
+class ELostTransactionError : public EDAError {
  public:
-  ELostError() : EDAError(2013, u"Lost connection to MySQL server during query") {}
+  ELostTransactionError() : EDAError(2013, u"Lost connection to MySQL server during query") {}
   bool IsConnectionLost() const override { return true; }
 };
 
@@ -30,9 +30,9 @@ struct TLog {
   bool RollbackLost = false;
 };
 
-class TFakeTransaction : public TLxTransaction {
+class TFakeLxTransaction : public TLxTransaction {
  public:
-  explicit TFakeTransaction(TLog* log = nullptr) : FLog(log) {}
+  explicit TFakeLxTransaction(TLog* log = nullptr) : FLog(log) {}
   void SetLog(TLog* log) { FLog = log; }
   void BeginTransaction() override {
     CheckInactive();
@@ -50,7 +50,7 @@ class TFakeTransaction : public TLxTransaction {
   }
   void Rollback() override {
     CheckActive();
-    if (FLog && FLog->RollbackLost) throw ELostError();
+    if (FLog && FLog->RollbackLost) throw ELostTransactionError();
     Note("rollback");
     FActive = false;
   }
@@ -78,18 +78,18 @@ class TFakeTransaction : public TLxTransaction {
   TLog* FLog;
 };
 
-using TFakeConnection = TFakeProviderConnection<TFakeTransaction>;
+using TTxFakeConnection = TFakeProviderConnection<TFakeLxTransaction>;
 
-class TTestConnection : public TCustomDAConnection {
+class TTxTestConnection : public TCustomDAConnection {
  public:
-  explicit TTestConnection(TLog* log) : TCustomDAConnection(nullptr), FLog(log) {}
+  explicit TTxTestConnection(TLog* log) : TCustomDAConnection(nullptr), FLog(log) {}
   bool ProviderAutoCommit() { return IConnection()->AutoCommit(); }
 
  protected:
   // The provider's internal transaction reports to the connection's log.
   void CreateIConnection() override {
-    auto connection = std::make_unique<TFakeConnection>();
-    static_cast<TFakeTransaction*>(connection->GetInternalTransaction())->SetLog(FLog);
+    auto connection = std::make_unique<TTxFakeConnection>();
+    static_cast<TFakeLxTransaction*>(connection->GetInternalTransaction())->SetLog(FLog);
     SetIConnection(std::move(connection));
   }
 
@@ -104,11 +104,11 @@ class TTestTransaction : public TDATransaction {
 
  protected:
   TLxTransactionKind GetITransactionClass() override {
-    return TLxTransactionKind::Of<TFakeTransaction>();
+    return TLxTransactionKind::Of<TFakeLxTransaction>();
   }
   void SetITransaction(TLxTransaction* transaction) override {
     TDATransaction::SetITransaction(transaction);
-    if (transaction) static_cast<TFakeTransaction*>(transaction)->SetLog(FLog);
+    if (transaction) static_cast<TFakeLxTransaction*>(transaction)->SetLog(FLog);
   }
 
  private:
@@ -117,7 +117,7 @@ class TTestTransaction : public TDATransaction {
 
 TEST(DATransaction, TheConnectionsOwnOperationsGoThroughItsInternalTransaction) {
   TLog log;
-  TTestConnection conn(&log);
+  TTxTestConnection conn(&log);
   TDATransaction* own = conn.InternalTransaction();
   ASSERT_NE(own, nullptr);
   EXPECT_EQ(own->DefaultConnection(), &conn);
@@ -164,7 +164,7 @@ TEST(DATransaction, TheConnectionsOwnOperationsGoThroughItsInternalTransaction) 
 
 TEST(DATransaction, ADefaultTransactionTakesOverTheConnectionsOperations) {
   TLog internalLog, log;
-  TTestConnection conn(&internalLog);
+  TTxTestConnection conn(&internalLog);
   conn.SetConnected(true);
   auto tr = std::make_unique<TTestTransaction>(&log);
   tr->SetDefaultConnection(&conn);
@@ -187,7 +187,7 @@ TEST(DATransaction, ADefaultTransactionTakesOverTheConnectionsOperations) {
 
 TEST(DATransaction, ImplicitUsesAreCountedAndTheLastOneCommits) {
   TLog internalLog, log;
-  TTestConnection conn(&internalLog);
+  TTxTestConnection conn(&internalLog);
   conn.SetConnected(true);
   TTestTransaction tr(&log);
   tr.SetDefaultConnection(&conn);
@@ -221,7 +221,7 @@ TEST(DATransaction, ImplicitUsesAreCountedAndTheLastOneCommits) {
 
 TEST(DATransaction, DisconnectedModeConnectsForTheTransactionAndClosesAfterIt) {
   TLog internalLog, log;
-  TTestConnection conn(&internalLog);
+  TTxTestConnection conn(&internalLog);
   conn.Options()->SetDisconnectedMode(true);
   TTestTransaction tr(&log);
   tr.SetDefaultConnection(&conn);
@@ -254,7 +254,7 @@ TEST(DATransaction, DisconnectedModeConnectsForTheTransactionAndClosesAfterIt) {
 
 TEST(DATransaction, ASecondTransactionOnTheConnectionIsRefused) {
   TLog internalLog, log;
-  TTestConnection conn(&internalLog);
+  TTxTestConnection conn(&internalLog);
   conn.SetConnected(true);
   TTestTransaction tr(&log);
   tr.SetDefaultConnection(&conn);
@@ -278,7 +278,7 @@ TEST(DATransaction, ASecondTransactionOnTheConnectionIsRefused) {
 
 TEST(DATransaction, DestroyingAnActiveTransactionRollsBackAndToleratesALostConnection) {
   TLog internalLog, log;
-  TTestConnection conn(&internalLog);
+  TTxTestConnection conn(&internalLog);
   conn.SetConnected(true);
   {
     TTestTransaction tr(&log);
@@ -295,7 +295,7 @@ TEST(DATransaction, DestroyingAnActiveTransactionRollsBackAndToleratesALostConne
     TTestTransaction tr(&log);
     tr.SetDefaultConnection(&conn);
     tr.StartTransaction();
-    EXPECT_THROW(tr.CloseTransaction(false), ELostError) << "without force the error goes on";
+    EXPECT_THROW(tr.CloseTransaction(false), ELostTransactionError) << "without force the error goes on";
     EXPECT_NO_THROW(tr.CloseTransaction(true));
     EXPECT_FALSE(tr.GetActive());
   }
@@ -313,7 +313,7 @@ TEST(DATransaction, FailoverKeepsTheUsesOfARestorableTransaction) {
   for (const Case& tc : cases) {
     TLog internalLog, log;
     log.CanRestore = tc.canRestore;
-    TTestConnection conn(&internalLog);
+    TTxTestConnection conn(&internalLog);
     conn.SetConnected(true);
     TTestTransaction tr(&log);
     tr.SetDefaultConnection(&conn);
@@ -343,7 +343,7 @@ TEST(DATransaction, ABeginCutByALostConnectionIsRetriedOnlyForItsOwnCause) {
                         {"another cause propagates", clOpen, false}};
   for (const Case& tc : cases) {
     TLog internalLog, log;
-    TTestConnection conn(&internalLog);
+    TTxTestConnection conn(&internalLog);
     conn.SetConnected(true);
     TTestTransaction tr(&log);
     tr.SetDefaultConnection(&conn);

@@ -24,7 +24,7 @@ const char16_t CircularMessage[] =
     u"objects";
 
 // A dataset with the neutral service, which the updater needs.
-class TServicedDataSet : public TCustomDADataSet {
+class TUpdateSQLDataSet : public TCustomDADataSet {
  public:
   using TCustomDADataSet::TCustomDADataSet;
   TDataSetServiceClass GetDataSetServiceClass() override {
@@ -203,7 +203,7 @@ TEST(DAUpdateSQLAssign, CopiesAllButTheLockTextAndComponent) {
 }
 
 TEST(DAUpdateSQLDataSet, UpdateObjectMakesAStoreWithoutLocalUpdatesModifiable) {
-  TServicedDataSet dataSet(nullptr);
+  TUpdateSQLDataSet dataSet(nullptr);
   TCustomDAUpdateSQL updateSQL(nullptr);
   EXPECT_FALSE(dataSet.ServiceCanModify());
   dataSet.SetUpdateObject(&updateSQL);

@@ -22,7 +22,7 @@ class TSqlCommand : public TLxCommand {
   TCursorState FState = csInactive;
 };
 
-std::vector<String> Names(const TLxCommand& cmd) {
+std::vector<String> CommandParamNames(const TLxCommand& cmd) {
   std::vector<String> names;
   for (int i = 0; i < cmd.GetParamCount(); ++i) names.push_back(cmd.GetParam(i)->GetName());
   return names;
@@ -61,7 +61,7 @@ TEST(CommandParameterScan, Table) {
     TSqlCommand cmd;
     cmd.SetSQL(UTF8ToString(c.sql));
     EXPECT_EQ(UTF8Encode(cmd.NativeSQL()), c.native) << c.name;
-    EXPECT_EQ(Names(cmd), c.params) << c.name;
+    EXPECT_EQ(CommandParamNames(cmd), c.params) << c.name;
     EXPECT_EQ(UTF8Encode(cmd.SQL()), c.sql) << c.name;
   }
 }
@@ -103,7 +103,7 @@ TEST(CommandParameterScan, DisabledScanStoresTheTextAsItIs) {
   cmd.SetProp(pcDisableParamScan, true);
   cmd.SetSQL(u"y = :b AND z = :c");
   EXPECT_EQ(cmd.NativeSQL(), u"y = :b AND z = :c");
-  EXPECT_EQ(Names(cmd), std::vector<String>{u"a"});
+  EXPECT_EQ(CommandParamNames(cmd), std::vector<String>{u"a"});
 }
 
 TEST(CommandParameterScan, SwitchingParamCheckOnReparses) {
@@ -114,7 +114,7 @@ TEST(CommandParameterScan, SwitchingParamCheckOnReparses) {
   EXPECT_EQ(cmd.NativeSQL(), cmd.SQL());
 
   cmd.SetProp(pcParamCheck, true);
-  EXPECT_EQ(Names(cmd), std::vector<String>{u"new"});
+  EXPECT_EQ(CommandParamNames(cmd), std::vector<String>{u"new"});
   EXPECT_EQ(cmd.NativeSQL(), u"CREATE TRIGGER t BEFORE INSERT ON x FOR EACH ROW SET ?.a = 1");
 
   cmd.GetParam(0)->SetValue(u"kept");

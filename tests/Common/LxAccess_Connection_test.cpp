@@ -11,9 +11,9 @@
 namespace {
 
 // A connection whose session is a flag, and whose Connect fails as often as the test asks.
-class TFakeConnection : public TLxConnection {
+class TLxFakeConnection : public TLxConnection {
  public:
-  ~TFakeConnection() override {
+  ~TLxFakeConnection() override {
     DisconnectRaises = false;
     Disconnect();
   }
@@ -85,7 +85,7 @@ class ConnectionFailover : public ::testing::Test {
     conn.Connect(u"");
     conn.ConnectCalls = 0;
   }
-  TFakeConnection conn;
+  TLxFakeConnection conn;
   Exception error{u"Lost connection to MySQL server during query"};
   bool fail = true;
 };
@@ -208,7 +208,7 @@ TEST(Connection, TickIntervalAcrossTheWrap) {
 }
 
 TEST(Connection, StateAfterConnectAndDisconnect) {
-  TFakeConnection conn;
+  TLxFakeConnection conn;
   EXPECT_FALSE(conn.GetConnected());
   EXPECT_TRUE(conn.IsValid());
   conn.SetIsValid(false);
@@ -220,7 +220,7 @@ TEST(Connection, StateAfterConnectAndDisconnect) {
 }
 
 TEST(Connection, NumberedProperties) {
-  TFakeConnection conn;
+  TLxFakeConnection conn;
   conn.SetUsername(u"ана");
   Variant v;
   EXPECT_TRUE(conn.GetProp(pcUsername, v));
@@ -255,7 +255,7 @@ TEST(Connection, NumberedProperties) {
 }
 
 TEST(Connection, AssignCopiesCredentialsBcdFlagsCallbackAndHandlerOnly) {
-  TFakeConnection source, dest;
+  TLxFakeConnection source, dest;
   source.SetServer(u"db.example");
   source.SetUsername(u"u");
   source.SetPassword(u"p");
@@ -280,7 +280,7 @@ TEST(Connection, AssignCopiesCredentialsBcdFlagsCallbackAndHandlerOnly) {
 }
 
 TEST(Connection, HttpOptionsAreOwnedAndCopiedIn) {
-  TFakeConnection conn;
+  TLxFakeConnection conn;
   ASSERT_NE(conn.HttpOptions(), nullptr);
   THttpOptions given;
   given.SetUrl(u"https://example.org/tunnel.php");
@@ -293,7 +293,7 @@ TEST(Connection, HttpOptionsAreOwnedAndCopiedIn) {
 }
 
 TEST(Connection, EnlistIsNotSupported) {
-  TFakeConnection conn;
+  TLxFakeConnection conn;
   try {
     conn.Enlist(nullptr);
     FAIL();
@@ -304,7 +304,7 @@ TEST(Connection, EnlistIsNotSupported) {
 }
 
 TEST(Connection, ReturnToPoolHandsOverAndForgetsCallbackAndOwner) {
-  TFakeConnection conn;
+  TLxFakeConnection conn;
   EXPECT_THROW(conn.ReturnToPool(), EAssertionFailed);
 
   auto* pool = reinterpret_cast<TLxLocalConnectionPool*>(0x1000);
@@ -323,7 +323,7 @@ TEST(Connection, ReturnToPoolHandsOverAndForgetsCallbackAndOwner) {
 }
 
 TEST(Connection, SqlInformationAndInternalTransactionAreMadeOnceAndOwned) {
-  TFakeConnection conn;
+  TLxFakeConnection conn;
   TSQLInfo* info = conn.GetSQLInfo();
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(conn.GetSQLInfo(), info);

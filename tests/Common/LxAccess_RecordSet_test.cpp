@@ -97,7 +97,7 @@ std::vector<int32_t> WalkForward(TRowsRecordSet& rs) {
   return ids;
 }
 
-std::vector<int32_t> Range(int from, int to) {
+std::vector<int32_t> RecNoRange(int from, int to) {
   std::vector<int32_t> ids;
   for (int i = from; i <= to; ++i) ids.push_back(i);
   return ids;
@@ -182,13 +182,13 @@ TEST(LxRecordSetFetch, BlocksComeOnDemandAndTheLastOneEndsTheFetch) {
     rs.GetNextRecord(buf);
     ids.push_back(IdOf(rs, buf));
   }
-  EXPECT_EQ(ids, Range(1, 26));
+  EXPECT_EQ(ids, RecNoRange(1, 26));
   EXPECT_EQ(rs.GetRecordCount(), 50) << "moving past row 25 fetched rows 26-50";
   EXPECT_EQ(rs.GetRecNo(), 26);
   rs.FreeRecBuf(buf);
 
   std::vector<int32_t> rest = WalkForward(rs);
-  EXPECT_EQ(rest, Range(27, 60));
+  EXPECT_EQ(rest, RecNoRange(27, 60));
   EXPECT_TRUE(rs.FetchEnded());
   EXPECT_EQ(rs.GetRecordCount(), 60);
   EXPECT_EQ(FreeItemsOf(rs.BlockManager()), 15) << "third block: 10 rows, 15 free items";
@@ -200,7 +200,7 @@ TEST(LxRecordSetFetch, BlocksComeOnDemandAndTheLastOneEndsTheFetch) {
   int back = 0;
   for (rs.GetPriorRecord(nullptr); !rs.GetBOF(); rs.GetPriorRecord(nullptr)) ++back;
   EXPECT_EQ(back, 60);
-  EXPECT_EQ(WalkForward(rs), Range(1, 60));
+  EXPECT_EQ(WalkForward(rs), RecNoRange(1, 60));
   EXPECT_EQ(rs.Fetches, 3);
   rs.Close();
 }
@@ -212,7 +212,7 @@ TEST(LxRecordSetFetch, ExactMultipleOfFetchRowsEndsCleanly) {
     rs.SetProp(pcFetchRows, 25);
     rs.Open();
     rs.SetToBegin();
-    EXPECT_EQ(WalkForward(rs), Range(1, rows)) << rows;
+    EXPECT_EQ(WalkForward(rs), RecNoRange(1, rows)) << rows;
     EXPECT_EQ(rs.GetRecordCount(), rows) << rows;
     EXPECT_TRUE(rs.GetEOF());
     // Moving on at the end fetches nothing more.
@@ -232,7 +232,7 @@ TEST(LxRecordSetFetch, FetchAllReadsEveryRowOnOpen) {
   EXPECT_TRUE(rs.FetchEnded());
   EXPECT_TRUE(rs.IsCursorIdle());
   rs.SetToBegin();
-  EXPECT_EQ(WalkForward(rs), Range(1, 1000));
+  EXPECT_EQ(WalkForward(rs), RecNoRange(1, 1000));
 }
 
 TEST(LxRecordSetFetch, UniDirectionalKeepsOnlyTheNewestBlock) {
@@ -275,7 +275,7 @@ TEST(LxRecordSetFetch, BeforeFetchCancelKeepsTheFetchedRows) {
   EXPECT_FALSE(rs.Fetch(false));
   EXPECT_EQ(rs.GetRecordCount(), 25);
   rs.SetToBegin();
-  EXPECT_EQ(WalkForward(rs), Range(1, 25));
+  EXPECT_EQ(WalkForward(rs), RecNoRange(1, 25));
   EXPECT_EQ(afterFetches, 1);
 }
 
@@ -327,12 +327,12 @@ TEST(LxRecordSetOpen, PrepareDescribesFieldsOnceAndReopenRefetches) {
   EXPECT_NE(dynamic_cast<TLxFieldDesc*>(rs.Fields()[0]), nullptr);
   rs.Open();
   rs.SetToBegin();
-  EXPECT_EQ(WalkForward(rs), Range(1, 3));
+  EXPECT_EQ(WalkForward(rs), RecNoRange(1, 3));
   rs.Close();
   rs.Cmd().RowCount = 4;
   rs.Open();
   rs.SetToBegin();
-  EXPECT_EQ(WalkForward(rs), Range(1, 4));
+  EXPECT_EQ(WalkForward(rs), RecNoRange(1, 4));
   EXPECT_EQ(rs.Cmd().Executions, 2);
   rs.Close();
   rs.TablesInfo().Add();

@@ -10,7 +10,6 @@
 namespace {
 
 using memdata_test::AppendRow;
-using memdata_test::Column;
 using memdata_test::RecBuf;
 using memdata_test::TestStore;
 

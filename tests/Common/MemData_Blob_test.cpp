@@ -22,7 +22,7 @@ struct BlobHolder {
   TBlob* blob;
 };
 
-std::string Content(TBlob* blob) { return blob->GetAsAnsiString(); }
+std::string BlobContent(TBlob* blob) { return blob->GetAsAnsiString(); }
 
 std::vector<uint32_t> PieceSizes(TBlob* blob) {
   std::vector<uint32_t> sizes;
@@ -30,32 +30,32 @@ std::vector<uint32_t> PieceSizes(TBlob* blob) {
   return sizes;
 }
 
-void WriteText(TBlob* blob, uint32_t position, const std::string& text) {
+void WriteBlobText(TBlob* blob, uint32_t position, const std::string& text) {
   blob->Write(position, static_cast<uint32_t>(text.size()), text.data());
 }
 
 TEST(BlobPieces, WritesFillPiecesOfTheStoresCapacity) {
   BlobHolder blob;
-  WriteText(blob.blob, 0, "abcdefghij");
+  WriteBlobText(blob.blob, 0, "abcdefghij");
   EXPECT_EQ(PieceSizes(blob.blob), (std::vector<uint32_t>{4, 4, 2}));
   for (TBlobPiece* p = blob->GetFirstPiece(); p; p = p->Next) EXPECT_EQ(p->Owner, blob->Store());
-  WriteText(blob.blob, 3, "XYZ");  // overwrites across a piece boundary
-  EXPECT_EQ(Content(blob.blob), "abcXYZghij");
-  WriteText(blob.blob, 10, "kl");  // the last piece was made just big enough: a new one
+  WriteBlobText(blob.blob, 3, "XYZ");  // overwrites across a piece boundary
+  EXPECT_EQ(BlobContent(blob.blob), "abcXYZghij");
+  WriteBlobText(blob.blob, 10, "kl");  // the last piece was made just big enough: a new one
   EXPECT_EQ(PieceSizes(blob.blob), (std::vector<uint32_t>{4, 4, 2, 2}));
-  EXPECT_EQ(Content(blob.blob), "abcXYZghijkl");
+  EXPECT_EQ(BlobContent(blob.blob), "abcXYZghijkl");
 }
 
 TEST(BlobPieces, WritePastTheEndAppends) {
   BlobHolder blob(false, 100);
-  WriteText(blob.blob, 0, "12345");
-  WriteText(blob.blob, 100, "abcdefghij");
-  EXPECT_EQ(Content(blob.blob), "12345abcdefghij");
+  WriteBlobText(blob.blob, 0, "12345");
+  WriteBlobText(blob.blob, 100, "abcdefghij");
+  EXPECT_EQ(BlobContent(blob.blob), "12345abcdefghij");
 }
 
 TEST(BlobPieces, ReadRanges) {
   BlobHolder blob;
-  WriteText(blob.blob, 0, "abcdefghij");
+  WriteBlobText(blob.blob, 0, "abcdefghij");
   struct Case {
     uint32_t position, count;
     std::string expected;
@@ -74,11 +74,11 @@ TEST(BlobPieces, ReadRanges) {
 
 TEST(BlobPieces, TruncateSetSizeAndWriteAgain) {
   BlobHolder blob;
-  WriteText(blob.blob, 0, "abcdefghij");
+  WriteBlobText(blob.blob, 0, "abcdefghij");
   blob->Truncate(6);
   EXPECT_EQ(PieceSizes(blob.blob), (std::vector<uint32_t>{4, 2, 0}));
-  WriteText(blob.blob, 6, "XYZW");  // fills the cut piece, then the emptied one
-  EXPECT_EQ(Content(blob.blob), "abcdefXYZW");
+  WriteBlobText(blob.blob, 6, "XYZW");  // fills the cut piece, then the emptied one
+  EXPECT_EQ(BlobContent(blob.blob), "abcdefXYZW");
   EXPECT_EQ(PieceSizes(blob.blob), (std::vector<uint32_t>{4, 4, 2}));
   blob->SetSize(13);
   EXPECT_EQ(blob->GetAsBytes().size(), 13u);
@@ -108,22 +108,22 @@ TEST(BlobPieces, SizeCountsEveryPieceOfTheChain) {
   };
   for (const Case& c : cases) {
     BlobHolder blob(false, c.pieceCapacity);
-    WriteText(blob.blob, 0, c.text);
+    WriteBlobText(blob.blob, 0, c.text);
     if (c.truncateTo < c.text.size()) blob->Truncate(c.truncateTo);
     EXPECT_EQ(PieceSizes(blob.blob), c.pieces) << c.name;
     const auto expected = static_cast<uint32_t>(std::min<size_t>(c.text.size(), c.truncateTo));
     EXPECT_EQ(blob->GetSize(), expected) << c.name;
     EXPECT_EQ(blob->Store()->GetSize(), expected) << c.name;
-    EXPECT_EQ(Content(blob.blob).size(), expected) << c.name;
+    EXPECT_EQ(BlobContent(blob.blob).size(), expected) << c.name;
   }
 }
 
 TEST(BlobPieces, DefragAndMoveData) {
   BlobHolder blob;
-  WriteText(blob.blob, 0, "abcdefghij");
+  WriteBlobText(blob.blob, 0, "abcdefghij");
   blob->Defrag();
   EXPECT_EQ(PieceSizes(blob.blob), (std::vector<uint32_t>{10}));
-  EXPECT_EQ(Content(blob.blob), "abcdefghij");
+  EXPECT_EQ(BlobContent(blob.blob), "abcdefghij");
 
   auto* dest = new TLxBlobData();
   TBlobPiece* oldFirst = blob->GetFirstPiece();
@@ -131,7 +131,7 @@ TEST(BlobPieces, DefragAndMoveData) {
   EXPECT_EQ(dest->FirstPiece(), oldFirst);  // the chain itself moved
   EXPECT_EQ(oldFirst->Owner, dest);
   EXPECT_NE(blob->GetFirstPiece(), oldFirst);
-  EXPECT_EQ(Content(blob.blob), "abcdefghij");
+  EXPECT_EQ(BlobContent(blob.blob), "abcdefghij");
   dest->Free();
 }
 
@@ -148,30 +148,30 @@ TEST(BlobPieces, PieceCapacityMustBePositive) {
 
 TEST(BlobRollback, CancelRestoresTheBytesBeforeTheFirstChange) {
   BlobHolder blob;
-  WriteText(blob.blob, 0, "original");
+  WriteBlobText(blob.blob, 0, "original");
   EXPECT_THROW(blob->SaveToRollback(), Exception);  // not in cached mode
   blob->EnableRollback();
-  WriteText(blob.blob, 0, "first");
-  WriteText(blob.blob, 0, "second change");
+  WriteBlobText(blob.blob, 0, "first");
+  WriteBlobText(blob.blob, 0, "second change");
   EXPECT_TRUE(blob->HasRollback());
   blob->SetReadRollback(true);
-  EXPECT_EQ(Content(blob.blob), "original");
+  EXPECT_EQ(BlobContent(blob.blob), "original");
   blob->SetReadRollback(false);
-  EXPECT_EQ(Content(blob.blob), "second change");
+  EXPECT_EQ(BlobContent(blob.blob), "second change");
   blob->Cancel();
   EXPECT_FALSE(blob->HasRollback());
-  EXPECT_EQ(Content(blob.blob), "original");
+  EXPECT_EQ(BlobContent(blob.blob), "original");
   blob->Truncate(3);
   blob->Commit();
   blob->Cancel();  // nothing to return to
-  EXPECT_EQ(Content(blob.blob), "ori");
+  EXPECT_EQ(BlobContent(blob.blob), "ori");
 }
 
 TEST(BlobRollback, ShowingTheRollbackSwapsStoresWithoutLosingEither) {
   BlobHolder blob(false, 100);
-  WriteText(blob.blob, 0, "before");
+  WriteBlobText(blob.blob, 0, "before");
   blob->EnableRollback();
-  WriteText(blob.blob, 0, "after!");
+  WriteBlobText(blob.blob, 0, "after!");
   TLxBlobData* current = blob->Store();
   TLxBlobData* rollback = blob->RollbackStore();
   ASSERT_NE(current, rollback);
@@ -180,7 +180,7 @@ TEST(BlobRollback, ShowingTheRollbackSwapsStoresWithoutLosingEither) {
   EXPECT_EQ(blob->Store(), rollback);
   EXPECT_EQ(blob->RollbackStore(), rollback);
   EXPECT_TRUE(blob->HasRollback());
-  EXPECT_EQ(Content(blob.blob), "before");
+  EXPECT_EQ(BlobContent(blob.blob), "before");
   // Committing, cancelling or replacing the store while the rollback is shown is refused.
   EXPECT_THROW(blob->Commit(), EAssertionFailed);
   EXPECT_THROW(blob->Cancel(), EAssertionFailed);
@@ -188,7 +188,7 @@ TEST(BlobRollback, ShowingTheRollbackSwapsStoresWithoutLosingEither) {
   blob->SetReadRollback(false);
   blob->SetReadRollback(false);  // already back: nothing to swap
   EXPECT_EQ(blob->Store(), current);
-  EXPECT_EQ(Content(blob.blob), "after!");
+  EXPECT_EQ(BlobContent(blob.blob), "after!");
   // Freed while the rollback is shown: both stores go (the sanitizer sees a leak or a second
   // release).
   blob->SetReadRollback(true);
@@ -202,8 +202,8 @@ TEST(BlobRollback, ShowingAnEmptyRollbackOfABlobWithoutStore) {
   blob->SetReadRollback(true);
   EXPECT_EQ(blob->GetSize(), 0u);
   blob->SetReadRollback(false);
-  WriteText(blob.blob, 0, "new");
-  EXPECT_EQ(Content(blob.blob), "new");
+  WriteBlobText(blob.blob, 0, "new");
+  EXPECT_EQ(BlobContent(blob.blob), "new");
 }
 
 TEST(BlobPieces, ContentNeverReachesTheHeader) {
@@ -226,18 +226,18 @@ TEST(BlobPieces, ContentNeverReachesTheHeader) {
 TEST(BlobRollback, RollbackOfAnEmptyBlob) {
   BlobHolder blob;
   blob->EnableRollback();
-  WriteText(blob.blob, 0, "typed into a new record");
+  WriteBlobText(blob.blob, 0, "typed into a new record");
   EXPECT_TRUE(blob->HasRollback());
   blob->SetReadRollback(true);
-  EXPECT_EQ(Content(blob.blob), "");
+  EXPECT_EQ(BlobContent(blob.blob), "");
   blob->SetReadRollback(false);
   blob->Cancel();
   EXPECT_TRUE(blob->IsEmpty());
   EXPECT_FALSE(blob->HasRollback());
-  WriteText(blob.blob, 0, "kept");
+  WriteBlobText(blob.blob, 0, "kept");
   blob->Commit();
   EXPECT_FALSE(blob->HasRollback());
-  EXPECT_EQ(Content(blob.blob), "kept");
+  EXPECT_EQ(BlobContent(blob.blob), "kept");
 }
 
 TEST(BlobRollback, MessagesOfMisuse) {
@@ -248,7 +248,7 @@ TEST(BlobRollback, MessagesOfMisuse) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), u"Blob must be in cached mode");
   }
-  WriteText(blob.blob, 0, "x");
+  WriteBlobText(blob.blob, 0, "x");
   try {
     blob->SetIsUnicode(true);
     FAIL();
@@ -277,9 +277,9 @@ TEST(BlobLineEnds, AddingCarriageReturns) {
   };
   for (const Case& c : cases) {
     BlobHolder blob(false, c.pieceCapacity);
-    WriteText(blob.blob, 0, c.in);
+    WriteBlobText(blob.blob, 0, c.in);
     blob->AddCarriageReturns();
-    EXPECT_EQ(Content(blob.blob), c.out) << c.in;
+    EXPECT_EQ(BlobContent(blob.blob), c.out) << c.in;
   }
 }
 
@@ -295,26 +295,26 @@ TEST(BlobLineEnds, RemovingCarriageReturns) {
   };
   for (const Case& c : cases) {
     BlobHolder blob(false, c.pieceCapacity);
-    WriteText(blob.blob, 0, c.in);
+    WriteBlobText(blob.blob, 0, c.in);
     blob->RemoveCarriageReturns();
-    EXPECT_EQ(Content(blob.blob), c.out) << c.in;
+    EXPECT_EQ(BlobContent(blob.blob), c.out) << c.in;
   }
 }
 
 TEST(BlobLineEnds, NewPiecesFollowTheCapacityRule) {
   BlobHolder blob(false, 10);
-  WriteText(blob.blob, 0, std::string(23, 'x') + "\n");
+  WriteBlobText(blob.blob, 0, std::string(23, 'x') + "\n");
   blob->AddCarriageReturns();
   // Full pieces while at least half a piece of input remains; then twice the remaining input
   // (4 bytes when the third piece starts).
   EXPECT_EQ(PieceSizes(blob.blob), (std::vector<uint32_t>{10, 10, 5}));
   EXPECT_EQ(blob->GetFirstPiece()->Next->Next->Capacity, 8u);
-  EXPECT_EQ(Content(blob.blob), std::string(23, 'x') + "\r\n");
+  EXPECT_EQ(BlobContent(blob.blob), std::string(23, 'x') + "\r\n");
   blob->RemoveCarriageReturns();
   // Removing: full pieces while a whole piece of input remains, then the remainder.
   EXPECT_EQ(PieceSizes(blob.blob), (std::vector<uint32_t>{10, 10, 4}));
   EXPECT_EQ(blob->GetFirstPiece()->Next->Next->Capacity, 5u);
-  EXPECT_EQ(Content(blob.blob), std::string(23, 'x') + "\n");
+  EXPECT_EQ(BlobContent(blob.blob), std::string(23, 'x') + "\n");
 }
 
 TEST(BlobLineEnds, WideTextAcrossOddPieceBoundaries) {
@@ -379,7 +379,7 @@ TEST(BlobStreams, LoadAndSaveInPieceSizedChunks) {
   const std::string text = "a stream longer than one piece of seven bytes";
   in.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
   blob->LoadFromStream(in);  // from position 0, wherever the stream stood
-  EXPECT_EQ(Content(blob.blob), text);
+  EXPECT_EQ(BlobContent(blob.blob), text);
   EXPECT_EQ(PieceSizes(blob.blob).front(), 7u);
   TMemoryStream out;
   out.WriteBuffer("old content that is longer than the blob's own", 46);

@@ -69,7 +69,7 @@ TEST(ValueSegments, FreedValuesAreReusedAndTheLatestShrinks) {
   pool->Detach();
 }
 
-std::string Text(TBlob& blob) {
+std::string SegmentText(TBlob& blob) {
   std::string text(blob.GetSize(), '\0');
   blob.Read(0, 0, text.data());
   return text;
@@ -91,16 +91,16 @@ TEST(ValueSegments, RollbacksOfManyBlobsStayApart) {
     TBlob& blob = *blobs[static_cast<size_t>(i)];
     ASSERT_TRUE(blob.HasRollback()) << i;
     blob.SetReadRollback(true);
-    EXPECT_EQ(Text(blob), "before " + std::to_string(i));
+    EXPECT_EQ(SegmentText(blob), "before " + std::to_string(i));
     blob.SetReadRollback(false);
-    EXPECT_EQ(Text(blob), "after " + std::to_string(i));
+    EXPECT_EQ(SegmentText(blob), "after " + std::to_string(i));
   }
   for (int i = 0; i < 50; i += 3) blobs[static_cast<size_t>(i)]->Cancel();
   for (int i = 1; i < 50; i += 3) blobs[static_cast<size_t>(i)]->Commit();
   for (int i = 0; i < 50; ++i) {
     TBlob& blob = *blobs[static_cast<size_t>(i)];
     const bool cancelled = i % 3 == 0;
-    EXPECT_EQ(Text(blob), (cancelled ? "before " : "after ") + std::to_string(i)) << i;
+    EXPECT_EQ(SegmentText(blob), (cancelled ? "before " : "after ") + std::to_string(i)) << i;
     EXPECT_EQ(blob.HasRollback(), i % 3 == 2) << i;
   }
   for (TBlob* blob : blobs) blob->Free();

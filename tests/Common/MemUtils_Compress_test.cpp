@@ -10,13 +10,13 @@
 
 namespace {
 
-TBytes Repetitive(size_t size) {
+TBytes RepetitiveBytes(size_t size) {
   TBytes bytes(size);
   for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>("donation;"[i % 9]);
   return bytes;
 }
 
-TBytes Random(size_t size) {
+TBytes RandomBytes(size_t size) {
   std::mt19937 generator(42);
   TBytes bytes(size);
   for (auto& b : bytes) b = static_cast<uint8_t>(generator());
@@ -52,7 +52,7 @@ TEST(CompressorHooks, InstalledAtStartWithTheZlibProcedures) {
 }
 
 TEST(CompressorHooks, RoundTripsThroughTheHooks) {
-  for (const TBytes& plain : {Repetitive(100000), Random(5000), Repetitive(1), TBytes()}) {
+  for (const TBytes& plain : {RepetitiveBytes(100000), RandomBytes(5000), RepetitiveBytes(1), TBytes()}) {
     TBytes packed = Compressed(plain);
     auto out = ExactBlock(plain.size() + 1);
     uint32_t size = static_cast<uint32_t>(plain.size());
@@ -61,11 +61,11 @@ TEST(CompressorHooks, RoundTripsThroughTheHooks) {
     ASSERT_EQ(size, plain.size());
     EXPECT_TRUE(std::equal(plain.begin(), plain.end(), out.get()));
   }
-  EXPECT_LT(Compressed(Repetitive(100000)).size(), 1000u);
+  EXPECT_LT(Compressed(RepetitiveBytes(100000)).size(), 1000u);
 }
 
 TEST(CompressorHooks, WritesTheZlibStreamOfTheDefaultLevel) {
-  const TBytes plain = Repetitive(20000);
+  const TBytes plain = RepetitiveBytes(20000);
   TBytes expected(compressBound(plain.size()));
   uLongf expectedSize = expected.size();
   ASSERT_EQ(compress(expected.data(), &expectedSize, plain.data(), plain.size()), Z_OK);
@@ -74,7 +74,7 @@ TEST(CompressorHooks, WritesTheZlibStreamOfTheDefaultLevel) {
 }
 
 TEST(CompressorHooks, TooSmallDestinationForCompress) {
-  const TBytes plain = Random(1000);
+  const TBytes plain = RandomBytes(1000);
   for (uint32_t room : {500u, 1u, 0u}) {
     auto out = ExactBlock(room);
     uint32_t size = room;
@@ -88,7 +88,7 @@ TEST(CompressorHooks, TooSmallDestinationForCompress) {
 }
 
 TEST(CompressorHooks, TooSmallDestinationForUncompress) {
-  const TBytes plain = Repetitive(1000);
+  const TBytes plain = RepetitiveBytes(1000);
   const TBytes packed = Compressed(plain);
   for (uint32_t room : {999u, 10u, 0u}) {
     auto out = ExactBlock(room);
@@ -105,13 +105,13 @@ TEST(CompressorHooks, TooSmallDestinationForUncompress) {
 }
 
 TEST(CompressorHooks, CorruptInputRaisesTheDecompressionError) {
-  const TBytes packed = Compressed(Repetitive(1000));
+  const TBytes packed = Compressed(RepetitiveBytes(1000));
   TBytes badHeader = packed;
   badHeader[0] = 0x00;
   TBytes badChecksum = packed;
   badChecksum.back() ^= 0xFF;
   TBytes truncated(packed.begin(), packed.end() - 6);
-  const TBytes garbage = Random(300);
+  const TBytes garbage = RandomBytes(300);
   struct Case {
     const char* name;
     const TBytes& input;

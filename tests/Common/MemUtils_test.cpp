@@ -34,11 +34,11 @@ TEST(MemUtilsMemory, CopiesFillsAndPointerArithmetic) {
   EXPECT_EQ(NoOpHook(buffer), static_cast<void*>(buffer));
 }
 
-struct Base {
-  virtual ~Base() = default;
+struct TRawBase {
+  virtual ~TRawBase() = default;
 };
-struct Derived : Base {};
-struct Other : Base {};
+struct Derived : TRawBase {};
+struct TRawOther : TRawBase {};
 
 TEST(MemUtilsMemory, ObjectsAsAddressesAndTheClassTest) {
   Derived object;
@@ -46,11 +46,11 @@ TEST(MemUtilsMemory, ObjectsAsAddressesAndTheClassTest) {
   EXPECT_EQ(ObjectFromPtr<Derived>(address), &object);
   static_assert(sizeof(address) == sizeof(std::uintptr_t), "the machine's pointer size");
 
-  const Base* asBase = &object;
+  const TRawBase* asBase = &object;
   EXPECT_TRUE(IsClassCompat<Derived>(asBase));
-  EXPECT_TRUE(IsClassCompat<Base>(asBase));
-  EXPECT_FALSE(IsClassCompat<Other>(asBase));
-  EXPECT_FALSE(IsClassCompat<Derived>(static_cast<const Base*>(nullptr)));
+  EXPECT_TRUE(IsClassCompat<TRawBase>(asBase));
+  EXPECT_FALSE(IsClassCompat<TRawOther>(asBase));
+  EXPECT_FALSE(IsClassCompat<Derived>(static_cast<const TRawBase*>(nullptr)));
 }
 
 TEST(MemUtilsWideText, LengthsAndCopies) {

@@ -21,7 +21,7 @@
 namespace {
 
 // The first column of the first row, read on the component's own session.
-std::string One(TMyConnection& conn, const std::string& sql) {
+std::string AccessCommandValue(TMyConnection& conn, const std::string& sql) {
   TMySQLConnection* my = conn.MySQLConnection();
   TMySQLAPI* api = my->API();
   my->CheckResultFalse(
@@ -185,7 +185,7 @@ TEST_F(MyCommandServer, ASessionKilledBetweenTwoExecutionsIsReplayedWhenTheHandl
   cmd->SetSQLText(u"INSERT INTO cmd_sql_items (name) VALUES (:name)");
   cmd->ParamByName(u"name")->SetAsString(u"before");
   cmd->Execute();
-  std::string session = One(conn, "SELECT CONNECTION_ID()");
+  std::string session = AccessCommandValue(conn, "SELECT CONNECTION_ID()");
   other.Exec(u"KILL CONNECTION " + UTF8ToString(session));
 
   cmd->ParamByName(u"name")->SetAsString(u"after");
@@ -195,13 +195,13 @@ TEST_F(MyCommandServer, ASessionKilledBetweenTwoExecutionsIsReplayedWhenTheHandl
   EXPECT_EQ(other.One(u"SELECT COUNT(*) FROM cmd_sql_items WHERE name = 'after'"), u"1");
   EXPECT_EQ(other.One(u"SELECT id FROM cmd_sql_items WHERE name = 'after'"),
             IntToStr(cmd->LastInsertId()));
-  EXPECT_NE(One(conn, "SELECT CONNECTION_ID()"), session);
+  EXPECT_NE(AccessCommandValue(conn, "SELECT CONNECTION_ID()"), session);
   EXPECT_EQ(conn.ConnectCount(), held);
 
   // Left to its default the handler raises: nothing is inserted, the component disconnects and
   // no request stays behind.
   answer = rmRaise;
-  session = One(conn, "SELECT CONNECTION_ID()");
+  session = AccessCommandValue(conn, "SELECT CONNECTION_ID()");
   other.Exec(u"KILL CONNECTION " + UTF8ToString(session));
   cmd->ParamByName(u"name")->SetAsString(u"lost");
   EXPECT_NE(ErrorOf([&] { cmd->Execute(); }), u"<no error>");

@@ -18,7 +18,7 @@ namespace {
 
 // The first column of the first row, read through the provider's call table; errors go through
 // the provider's failover with the component named.
-std::string One(TMyConnection& conn, const std::string& sql) {
+std::string ConnectionValue(TMyConnection& conn, const std::string& sql) {
   TMySQLConnection* my = conn.MySQLConnection();
   TMySQLAPI* api = my->API();
   my->CheckResultFalse(
@@ -66,8 +66,8 @@ TEST(MyConnectionServer, ConnectsWithTheApplicationSettingsAndRunsTheEventsInOrd
   TMySQLConnection* my = conn.MySQLConnection();
   EXPECT_TRUE(my->UseUnicode());
   EXPECT_EQ(my->Charset(), u"utf8");
-  EXPECT_EQ(One(conn, "SELECT DATABASE()"), testdb::Get().database);
-  EXPECT_EQ(One(conn, "SELECT 'Скопје'"), "Скопје");
+  EXPECT_EQ(ConnectionValue(conn, "SELECT DATABASE()"), testdb::Get().database);
+  EXPECT_EQ(ConnectionValue(conn, "SELECT 'Скопје'"), "Скопје");
   conn.SetConnected(false);
   EXPECT_FALSE(conn.Connected());
   EXPECT_EQ(log, (std::vector<std::string>{"BeforeConnect", "AfterConnect", "BeforeDisconnect",
@@ -89,7 +89,7 @@ TEST(MyConnectionServer, OptionsWithTheChangeCheckAreRefusedOnAnOpenConnection) 
   conn.Options()->SetCompress(true);  // reaches the existing provider while closed
   EXPECT_TRUE(conn.MySQLConnection()->Compress());
   conn.SetConnected(true);
-  EXPECT_EQ(One(conn, "SELECT 1"), "1");
+  EXPECT_EQ(ConnectionValue(conn, "SELECT 1"), "1");
 }
 
 TEST(MyConnectionServer, ImplicitRequestsInDisconnectedMode) {
@@ -103,7 +103,7 @@ TEST(MyConnectionServer, ImplicitRequestsInDisconnectedMode) {
   conn.TakeConnectRequest();  // a dataset opens
   conn.TakeConnectRequest();  // a command runs
   EXPECT_EQ(connects, 1);
-  EXPECT_EQ(One(conn, "SELECT 2"), "2");
+  EXPECT_EQ(ConnectionValue(conn, "SELECT 2"), "2");
   conn.DropConnectRequest();
   EXPECT_TRUE(conn.Connected());
   conn.DropConnectRequest();
@@ -131,7 +131,7 @@ TEST(MyConnectionServer, KilledSessionIsReestablishedAndTheOpenReplayed) {
   };
   int errors = 0;
   conn.OnError = [&](TObject*, EDAError&, bool&) { ++errors; };
-  const std::string before = One(conn, "SELECT CONNECTION_ID()");
+  const std::string before = ConnectionValue(conn, "SELECT CONNECTION_ID()");
   Kill(before);
 
   // An open, as a dataset runs it: replayed after EFailOver.
@@ -141,7 +141,7 @@ TEST(MyConnectionServer, KilledSessionIsReestablishedAndTheOpenReplayed) {
     ++passes;
     conn.EnterOperation(clOpen, true);
     try {
-      readBack = One(conn, "SELECT 'Битола'");
+      readBack = ConnectionValue(conn, "SELECT 'Битола'");
       conn.LeaveOperation();
       break;
     } catch (const EFailOver& e) {
@@ -156,7 +156,7 @@ TEST(MyConnectionServer, KilledSessionIsReestablishedAndTheOpenReplayed) {
   EXPECT_EQ(causes, std::vector<TConnLostCause>{clOpen});
   EXPECT_EQ(errors, 0);
   EXPECT_TRUE(conn.Connected());
-  EXPECT_NE(One(conn, "SELECT CONNECTION_ID()"), before);
+  EXPECT_NE(ConnectionValue(conn, "SELECT CONNECTION_ID()"), before);
 }
 
 // The session is killed while its statement runs on the server: the open is replayed on a new
@@ -170,7 +170,7 @@ TEST(MyConnectionServer, SessionKilledWhileAStatementRunsIsReplayed) {
   conn.OnConnectionLost = [&](TObject*, TComponent*, TConnLostCause cause, TRetryMode&) {
     causes.push_back(cause);
   };
-  const std::string id = One(conn, "SELECT CONNECTION_ID()");
+  const std::string id = ConnectionValue(conn, "SELECT CONNECTION_ID()");
   std::thread killer([id] {
     TMyConnection watcher(nullptr);
     ApplyTestSettings(watcher);
@@ -178,7 +178,7 @@ TEST(MyConnectionServer, SessionKilledWhileAStatementRunsIsReplayed) {
     // Waits until the statement is running, then kills its session.
     const std::string running = "SELECT COUNT(*) FROM information_schema.processlist WHERE id = " +
                                 id + " AND info LIKE 'SELECT SLEEP%'";
-    for (int i = 0; i < 500 && One(watcher, running) == "0"; ++i)
+    for (int i = 0; i < 500 && ConnectionValue(watcher, running) == "0"; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     watcher.MySQLConnection()->ExecSQL(u"KILL CONNECTION " + UTF8ToString(id));
   });
@@ -188,7 +188,7 @@ TEST(MyConnectionServer, SessionKilledWhileAStatementRunsIsReplayed) {
     ++passes;
     conn.EnterOperation(clOpen, true);
     try {
-      readBack = One(conn, passes == 1 ? "SELECT SLEEP(20), 'first'" : "SELECT 'replayed'");
+      readBack = ConnectionValue(conn, passes == 1 ? "SELECT SLEEP(20), 'first'" : "SELECT 'replayed'");
       conn.LeaveOperation();
       break;
     } catch (const EFailOver& e) {
@@ -202,7 +202,7 @@ TEST(MyConnectionServer, SessionKilledWhileAStatementRunsIsReplayed) {
   EXPECT_EQ(passes, 2);
   EXPECT_EQ(readBack, "replayed");
   EXPECT_EQ(causes, std::vector<TConnLostCause>{clOpen});
-  EXPECT_NE(One(conn, "SELECT CONNECTION_ID()"), id);
+  EXPECT_NE(ConnectionValue(conn, "SELECT CONNECTION_ID()"), id);
 }
 
 TEST(MyConnectionServer, KilledSessionDuringExecuteRaisesAndDisconnects) {
@@ -217,7 +217,7 @@ TEST(MyConnectionServer, KilledSessionDuringExecuteRaisesAndDisconnects) {
   };
   std::vector<int> errors;
   conn.OnError = [&](TObject*, EDAError& e, bool&) { errors.push_back(e.ErrorCode()); };
-  Kill(One(conn, "SELECT CONNECTION_ID()"));
+  Kill(ConnectionValue(conn, "SELECT CONNECTION_ID()"));
   conn.EnterOperation(clExecute, true);
   try {
     conn.MySQLConnection()->ExecSQL(u"DO 1");
@@ -230,7 +230,7 @@ TEST(MyConnectionServer, KilledSessionDuringExecuteRaisesAndDisconnects) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_FALSE(conn.Connected());
   conn.SetConnected(true);  // the user connects again
-  EXPECT_EQ(One(conn, "SELECT 3"), "3");
+  EXPECT_EQ(ConnectionValue(conn, "SELECT 3"), "3");
 }
 
 TEST(MyConnectionServer, WithoutLocalFailoverAConnectedComponentReconnectsAndRaises) {
@@ -239,12 +239,12 @@ TEST(MyConnectionServer, WithoutLocalFailoverAConnectedComponentReconnectsAndRai
   conn.SetConnected(true);
   int errors = 0;
   conn.OnError = [&](TObject*, EDAError&, bool&) { ++errors; };
-  const std::string before = One(conn, "SELECT CONNECTION_ID()");
+  const std::string before = ConnectionValue(conn, "SELECT CONNECTION_ID()");
   Kill(before);
-  EXPECT_THROW(One(conn, "SELECT 1"), EMyError);
+  EXPECT_THROW(ConnectionValue(conn, "SELECT 1"), EMyError);
   EXPECT_EQ(errors, 1);
   EXPECT_TRUE(conn.Connected());
-  EXPECT_NE(One(conn, "SELECT CONNECTION_ID()"), before);
+  EXPECT_NE(ConnectionValue(conn, "SELECT CONNECTION_ID()"), before);
 }
 
 TEST(MyConnectionServer, ServerThatStaysDownEndsInTheErrorAfterBoundedRetries) {
@@ -256,12 +256,12 @@ TEST(MyConnectionServer, ServerThatStaysDownEndsInTheErrorAfterBoundedRetries) {
   conn.OnConnectionLost = [&](TObject*, TComponent*, TConnLostCause, TRetryMode&) { ++lost; };
   conn.OnError = [&](TObject*, EDAError&, bool&) { ++errors; };
   conn.AfterConnect = [&](TObject*) { ++reconnects; };
-  Kill(One(conn, "SELECT CONNECTION_ID()"));
+  Kill(ConnectionValue(conn, "SELECT CONNECTION_ID()"));
   // The reconnects go to a port where nothing listens: the server is gone for good.
   conn.IConnection()->SetProp(pcPort, static_cast<int32_t>(1));
   conn.EnterOperation(clOpen, true);
   try {
-    One(conn, "SELECT 1");
+    ConnectionValue(conn, "SELECT 1");
     ADD_FAILURE() << "no error from a server that is down";
   } catch (const EMyError& e) {
     EXPECT_TRUE(e.IsConnectionLost()) << e.ErrorCode();

@@ -112,7 +112,7 @@ TEST_P(MySQLGeneratorRowVersionShape, AKeptStatementFollowsTheRowVersionColumn) 
   gen.CheckRowVersion = true;
   TDAParams params;
   String kept = Build(gen, stUpdate, &params);
-  TStatementShape shape;
+  TStatementKey shape;
   ASSERT_TRUE(gen.KeepLastShape(shape));
   c.Change(host);
   bool matches = gen.MatchesShape(shape, stUpdate, true);

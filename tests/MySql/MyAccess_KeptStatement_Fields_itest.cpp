@@ -46,7 +46,7 @@ TEST_F(MyKeptStatementFields, KeptFieldsAnswerAsTheGeneralSearch) {
   String text;
   TDAParams params;
   gen.BuildUpdatingTableStatement(stInsert, true, text, -1, &params);
-  TStatementShape shape;
+  TStatementKey shape;
   ASSERT_TRUE(gen.KeepLastShape(shape));
   ASSERT_FALSE(shape.Questions.empty()) << "an insert of changed fields asks which are null";
   ASSERT_EQ(shape.QuestionFields.size(), shape.Questions.size());

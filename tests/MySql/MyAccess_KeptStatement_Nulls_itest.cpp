@@ -23,7 +23,7 @@ struct TNullCase {
   const char16_t* Expected;
 };
 
-void EditRow(TInspectedQuery& query, int id, const char16_t* field, const Variant& value) {
+void EditNullRow(TInspectedQuery& query, int id, const char16_t* field, const Variant& value) {
   ASSERT_TRUE(query.Locate(u"id", Variant(id), {}));
   query.Edit();
   query.FieldByName(field)->SetValue(value);
@@ -53,20 +53,20 @@ const char16_t* const kEachColumnSQL =
     u"SELECT GROUP_CONCAT(grp, ':', IFNULL(s, '-'), '/', IFNULL(n, '-'), '/', IFNULL(f, '-'), "
     u"'/', IFNULL(d, '-') ORDER BY grp) FROM kept_nulls WHERE grp >= 10";
 
-const TNullCase kCases[] = {
+const TNullCase kNullCases[] = {
     {"UpdateByAKeyThatWasNullThenByOneThatWasNot",
      [](TInspectedQuery& q) {
        KeyByGroup(q);
-       EditRow(q, 1, u"a", Variant(10));
-       EditRow(q, 2, u"a", Variant(20));
-       EditRow(q, 1, u"a", Variant(11));
+       EditNullRow(q, 1, u"a", Variant(10));
+       EditNullRow(q, 2, u"a", Variant(20));
+       EditNullRow(q, 1, u"a", Variant(11));
      },
      u"SELECT GROUP_CONCAT(IFNULL(a, 'null') ORDER BY id) FROM kept_nulls", u"11,20,3"},
     {"UpdateByAKeyThatWasNotNullThenByOneThatWas",
      [](TInspectedQuery& q) {
        KeyByGroup(q);
-       EditRow(q, 3, u"a", Variant(30));
-       EditRow(q, 1, u"a", Variant(10));
+       EditNullRow(q, 3, u"a", Variant(30));
+       EditNullRow(q, 1, u"a", Variant(10));
      },
      u"SELECT GROUP_CONCAT(IFNULL(a, 'null') ORDER BY id) FROM kept_nulls", u"10,2,30"},
     {"DeleteByKeysNullAndNot",
@@ -120,7 +120,7 @@ TEST_P(MyKeptStatementNulls, EachRecordIsWrittenAsItsOwnNullsSay) {
   EXPECT_EQ(TOtherSession().One(c.CheckSQL), c.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MyKeptStatementNulls, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Cases, MyKeptStatementNulls, ::testing::ValuesIn(kNullCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

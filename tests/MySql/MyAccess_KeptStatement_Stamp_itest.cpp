@@ -44,7 +44,7 @@ struct TStampCase {
   bool CheckRowVersion = false;
 };
 
-const TStampCase kCases[] = {
+const TStampCase kStampCases[] = {
     {"FieldMadeReadOnly", stInsert,
      [](TMyQuery& q) { StoreDesc(q, u"b")->SetReadOnly(true); }},
     {"ColumnOfAnotherTable", stInsert,
@@ -113,7 +113,7 @@ TEST_P(MyKeptStatementStamp, AChangedFieldInputRefusesTheKeptText) {
     query.FieldByName(u"a")->SetAsInteger(6);
   }
   TStatement kept = Build(gen, c.Type);
-  TStatementShape shape;
+  TStatementKey shape;
   ASSERT_TRUE(gen.KeepLastShape(shape));
   ASSERT_TRUE(gen.MatchesShape(shape, c.Type, true)) << "nothing changed yet";
   // Twice: the first check may take the stamp anew, the second must rely on it.
@@ -125,7 +125,7 @@ TEST_P(MyKeptStatementStamp, AChangedFieldInputRefusesTheKeptText) {
   EXPECT_FALSE(matches);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MyKeptStatementStamp, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Cases, MyKeptStatementStamp, ::testing::ValuesIn(kStampCases),
                          [](const ::testing::TestParamInfo<TStampCase>& info) {
                            return std::string(info.param.Name);
                          });

@@ -28,7 +28,7 @@ bool OtherCanLock(TOtherSession& other) {
   }
 }
 
-String ErrorOf(const std::function<void()>& action) {
+String LockErrorOf(const std::function<void()>& action) {
   try {
     action();
   } catch (const Exception& e) {
@@ -94,7 +94,7 @@ TEST_F(MyLock, ADeleteLocksTheRowFirstAndCommitsWithIt) {
 
 TEST_F(MyLock, ARowChangedByAnotherUserIsRefusedAndLeavesNoLock) {
   other.Exec(u"UPDATE payment_share SET amount = 999 WHERE line_no = 1");
-  EXPECT_EQ(ErrorOf([&] { query.Edit(); }), u"Record was changed by another user");
+  EXPECT_EQ(LockErrorOf([&] { query.Edit(); }), u"Record was changed by another user");
   EXPECT_EQ(query.State(), dsBrowse);
   EXPECT_FALSE(conn.InTransaction());
   EXPECT_EQ(Updater()->LockState(), 0);
@@ -149,7 +149,7 @@ TEST_F(MyLock, AnOptimisticLockHoldsTheRowOnlyWhileTheUpdateRuns) {
   query.Edit();
   other.Exec(u"UPDATE payment_share SET amount = 777 WHERE line_no = 1");
   query.FieldByName(u"amount")->SetAsFloat(130);
-  EXPECT_EQ(ErrorOf([&] { query.Post(); }), u"Record was changed by another user");
+  EXPECT_EQ(LockErrorOf([&] { query.Post(); }), u"Record was changed by another user");
   EXPECT_EQ(heldDuringUpdate.size(), 1u) << "no UPDATE ran";
   EXPECT_FALSE(conn.InTransaction());
   EXPECT_TRUE(OtherCanLock(other));
@@ -186,7 +186,7 @@ TEST_F(MyLock, TheRecordLockCallTakesTheLockTypeAndRefusesWhatItCannotLock) {
     query.SetSQLText(c.sql);
     query.SetFetchAll(c.fetchAll);
     query.Open();
-    EXPECT_EQ(ErrorOf([&] { query.Lock(); }), c.error);
+    EXPECT_EQ(LockErrorOf([&] { query.Lock(); }), c.error);
     EXPECT_FALSE(conn.InTransaction());
   }
 }

@@ -66,7 +66,7 @@ std::vector<std::string> Lines(TStrings& list) {
   return out;
 }
 
-std::string ErrorOf(const std::function<void()>& f) {
+std::string MetaDataErrorOf(const std::function<void()>& f) {
   try {
     f();
   } catch (const Exception& e) {
@@ -202,7 +202,7 @@ TEST_F(MetaDataServer, ProcedureParametersInOrderWithTheirDirections) {
             (Strings{"md_other|other_proc|x|1|OUT|INT|<null>"}));
   EXPECT_EQ(Ask(u"procedureparameters", {u"PROCEDURE_NAME=no_such_routine"}, columns),
             (Strings{}));
-  EXPECT_EQ(ErrorOf([&] { Ask(u"procedureparameters", {}, columns); }),
+  EXPECT_EQ(MetaDataErrorOf([&] { Ask(u"procedureparameters", {}, columns); }),
             "PROCEDURE_NAME restriction must be set");
 }
 
@@ -224,9 +224,9 @@ TEST_F(MetaDataServer, IndexesAndTheirColumns) {
             (Strings{"PRIMARY|номер"}));
   EXPECT_EQ(Ask(u"indexcolumns", {u"TABLE_NAME=it's"}, {u"TABLE_NAME", u"COLUMN_NAME"}),
             (Strings{"it's|id"}));
-  EXPECT_EQ(ErrorOf([&] { Ask(u"indexes", {u"TABLE_SCHEMA=md_main"}, {}); }),
+  EXPECT_EQ(MetaDataErrorOf([&] { Ask(u"indexes", {u"TABLE_SCHEMA=md_main"}, {}); }),
             "TABLE_NAME restriction must be set");
-  EXPECT_NE(ErrorOf([&] { Ask(u"indexes", {u"TABLE_NAME=missing"}, {}); }), "<no error>");
+  EXPECT_NE(MetaDataErrorOf([&] { Ask(u"indexes", {u"TABLE_NAME=missing"}, {}); }), "<no error>");
 }
 
 TEST_F(MetaDataServer, ConstraintsAndDatabases) {
@@ -351,9 +351,9 @@ TEST_F(MetaDataServer, ASessionKilledBetweenTwoOpensIsReplayed) {
 TEST_F(MetaDataServer, OpeningWithoutConnectionFails) {
   TMyMetaData lonely(nullptr);
   lonely.SetMetaDataKind(u"tables");
-  EXPECT_EQ(ErrorOf([&] { lonely.Open(); }), "Connection is not defined");
-  EXPECT_EQ(ErrorOf([&] { Ask(u"datatypes", {}, {}); }), "Unsupported metadata kind");
-  EXPECT_EQ(ErrorOf([&] { Ask(u"users", {}, {}); }), "Unsupported metadata kind");
+  EXPECT_EQ(MetaDataErrorOf([&] { lonely.Open(); }), "Connection is not defined");
+  EXPECT_EQ(MetaDataErrorOf([&] { Ask(u"datatypes", {}, {}); }), "Unsupported metadata kind");
+  EXPECT_EQ(MetaDataErrorOf([&] { Ask(u"users", {}, {}); }), "Unsupported metadata kind");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ struct TFieldOrderCase {
   const char16_t* Expected;                // a:b:c of the new rows, in id order
 };
 
-const TFieldOrderCase kCases[] = {
+const TFieldOrderCase kFieldOrderCases[] = {
     {"FieldsFromTheColumns", {}, u"5:x:50,2:y:20"},
     {"FieldsInTheColumnsOrder", {u"id", u"a", u"b", u"c"}, u"5:x:50,2:y:20"},
     {"FieldsInReverseOrder", {u"c", u"b", u"a", u"id"}, u"5:x:50,2:y:20"},
@@ -82,7 +82,7 @@ TEST_P(MyPostFieldOrder, WritesTheShownColumnsInAnyOrder) {
             c.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MyPostFieldOrder, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Cases, MyPostFieldOrder, ::testing::ValuesIn(kFieldOrderCases),
                          [](const ::testing::TestParamInfo<TFieldOrderCase>& info) {
                            return std::string(info.param.Name);
                          });

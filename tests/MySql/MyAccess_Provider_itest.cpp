@@ -19,7 +19,7 @@
 
 namespace {
 
-String Str(int value) { return UTF8ToString(std::to_string(value)); }
+String ProviderStr(int value) { return UTF8ToString(std::to_string(value)); }
 
 class MyProvider : public ::testing::Test {
  protected:
@@ -82,8 +82,8 @@ TEST_F(MyProvider, QuestionMarksBecomeNumberedParametersOutsideQuotes) {
 
 TEST_F(MyProvider, ARequestedResultSetIsANewDataSetTheCallerOwns) {
   for (int amount : {5, 15, 25})
-    conn.ExecSQL(u"INSERT INTO payment (client_id, amount, type) VALUES (" + Str(clientId) +
-                 u", " + Str(amount) + u", 1)");
+    conn.ExecSQL(u"INSERT INTO payment (client_id, amount, type) VALUES (" + ProviderStr(clientId) +
+                 u", " + ProviderStr(amount) + u", 1)");
   GiveParams(clientId, 10);
   TDataSet* result = nullptr;
   query.PSExecuteStatement(
@@ -162,7 +162,7 @@ TEST_F(MyProvider, DefaultOrderComesFromTheOrderBy) {
 TEST_F(MyProvider, ResetReadsTheRowsAgain) {
   query.Open();
   EXPECT_EQ(query.RecordCount(), 0);
-  conn.ExecSQL(u"INSERT INTO payment (client_id, amount, type) VALUES (" + Str(clientId) +
+  conn.ExecSQL(u"INSERT INTO payment (client_id, amount, type) VALUES (" + ProviderStr(clientId) +
                u", 3, 1)");
   query.PSReset();
   EXPECT_TRUE(query.Active());
@@ -177,7 +177,7 @@ namespace {
 // A provider's delta record goes through the statement the dataset's user wrote: the "OLD_"
 // parameter finds the row by the key it had, the others take the new values.
 TEST_F(MyProvider, ADeltaRecordRunsTheUsersStatement) {
-  conn.ExecSQL(u"INSERT INTO payment (client_id, amount, type) VALUES (" + Str(clientId) +
+  conn.ExecSQL(u"INSERT INTO payment (client_id, amount, type) VALUES (" + ProviderStr(clientId) +
                u", 10, 1)");
   TMyQuery delta(nullptr);
   delta.SetConnection(&conn);

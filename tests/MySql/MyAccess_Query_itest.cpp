@@ -302,7 +302,7 @@ TEST_F(QueryServer, ExecuteOpensASelectAndLeavesTheSessionReadyAfterAProcedureWi
 }
 
 // The data link sees what the platform's data source passes on, in its order.
-class TRecordingLink : public TDataLink {
+class TQueryRecordingLink : public TDataLink {
  public:
   std::vector<std::string> Log;
 
@@ -320,7 +320,7 @@ TEST_F(QueryServer, ADataLinkBoundThroughTheDataSourceSeesOpenScrollRefreshAndCl
   users.SetSQLText(u"select * from users order by id,name,surname");
   TMyDataSource source(nullptr);
   source.SetDataSet(&users);
-  TRecordingLink link;
+  TQueryRecordingLink link;
   link.SetDataSource(&source);
   users.Open();
   users.Next();

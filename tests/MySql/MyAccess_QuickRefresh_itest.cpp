@@ -17,7 +17,7 @@
 
 namespace {
 
-String ErrorOf(const std::function<void()>& action) {
+String RefreshErrorOf(const std::function<void()>& action) {
   try {
     action();
   } catch (const Exception& e) {
@@ -110,7 +110,7 @@ TEST_F(MyQuickRefresh, NeedsKeyFieldsAndATimestampColumn) {
     query.Close();
     query.SetSQLText(c.sql);
     query.Open();
-    EXPECT_EQ(ErrorOf([&] { query.RefreshQuick(true); }), c.error);
+    EXPECT_EQ(RefreshErrorOf([&] { query.RefreshQuick(true); }), c.error);
     // The dataset is left as it was, browsing and with controls enabled.
     EXPECT_EQ(query.State(), dsBrowse);
     EXPECT_FALSE(query.ControlsDisabled());

@@ -25,7 +25,7 @@ std::unique_ptr<TMySQLConnection> Connect() {
   return ConnectProvider();
 }
 
-String One(TMySQLConnection& conn, const String& sql) {
+String StatementValue(TMySQLConnection& conn, const String& sql) {
   TMySQLRecordset rs;
   rs.SetConnection(&conn);
   rs.SetProp(pcFetchAll, true);
@@ -142,7 +142,7 @@ class MyUpdateStatements : public ::testing::Test {
     conn->ExecSQL(u"DELETE FROM payment_share");
     conn->ExecSQL(u"DELETE FROM clients");
     conn->ExecSQL(u"INSERT INTO clients (full_name) VALUES ('Петар Петровски')");
-    clientId = One(*conn, u"SELECT MAX(id) FROM clients");
+    clientId = StatementValue(*conn, u"SELECT MAX(id) FROM clients");
   }
 
   std::unique_ptr<TMySQLRecordset> Open(const String& sql) {
@@ -192,21 +192,21 @@ TEST_F(MyUpdateStatements, NewDonationGoesIntoPaymentOnlyAndGetsItsId) {
   Variant id;
   conn->GetProp(pcLastInsertId, id);
   EXPECT_GT(id.AsInt64(), 0);
-  EXPECT_EQ(One(*conn, u"SELECT note FROM payment WHERE id = " + id.AsString()),
+  EXPECT_EQ(StatementValue(*conn, u"SELECT note FROM payment WHERE id = " + id.AsString()),
             u"Донација за зимата, 'благодарам'");
-  EXPECT_EQ(One(*conn, u"SELECT COUNT(*) FROM clients"), u"1");
+  EXPECT_EQ(StatementValue(*conn, u"SELECT COUNT(*) FROM clients"), u"1");
 
   // A row the server refuses (no donor) raises and leaves the table as it was.
   rec.New[u"client_id"] = Variant(int32_t(0));
   gen.BuildUpdatingTableStatement(stInsert, true, text, -1, &params);
   EXPECT_THROW(rec.Run(*conn, gen, text, params), EDAError);
-  EXPECT_EQ(One(*conn, u"SELECT COUNT(*) FROM payment"), u"1");
+  EXPECT_EQ(StatementValue(*conn, u"SELECT COUNT(*) FROM payment"), u"1");
 }
 
 TEST_F(MyUpdateStatements, UpdateAndDeleteByOldKey) {
   conn->ExecSQL(u"INSERT INTO payment (client_id, amount, type) VALUES (" + clientId +
                 u", 10, 1)");
-  String id = One(*conn, u"SELECT MAX(id) FROM payment");
+  String id = StatementValue(*conn, u"SELECT MAX(id) FROM payment");
   auto rs = Open(ListQuery);
   TListRecord rec(*rs, ListQuery, u"p");
   Variant key(int64_t(std::stoll(UTF8Encode(id))));
@@ -218,7 +218,7 @@ TEST_F(MyUpdateStatements, UpdateAndDeleteByOldKey) {
   gen.BuildUpdatingTableStatement(stUpdate, true, text, -1, &params);
   EXPECT_EQ(text, u"UPDATE payment\r\nSET\r\n  amount = ?\r\nWHERE\r\n  id = ?");
   EXPECT_EQ(rec.Run(*conn, gen, text, params), 1);
-  EXPECT_EQ(One(*conn, u"SELECT amount FROM payment WHERE id = " + id), u"12.25");
+  EXPECT_EQ(StatementValue(*conn, u"SELECT amount FROM payment WHERE id = " + id), u"12.25");
 
   // The row is gone: the same UPDATE finds nothing, which a strict update reports.
   conn->ExecSQL(u"DELETE FROM payment WHERE id = " + id);
@@ -246,13 +246,13 @@ TEST_F(MyUpdateStatements, CompositeKeyRowIsFoundByBothColumns) {
   EXPECT_EQ(text,
             u"UPDATE payment_share\r\nSET\r\n  note = ?\r\nWHERE\r\n  payment_id = ? AND line_no = ?");
   EXPECT_EQ(rec.Run(*conn, gen, text, params), 1);
-  EXPECT_EQ(One(*conn, u"SELECT note FROM payment_share WHERE line_no = 2"), u"Ѓ?");
-  EXPECT_EQ(One(*conn, u"SELECT note FROM payment_share WHERE line_no = 1"), u"a");
+  EXPECT_EQ(StatementValue(*conn, u"SELECT note FROM payment_share WHERE line_no = 2"), u"Ѓ?");
+  EXPECT_EQ(StatementValue(*conn, u"SELECT note FROM payment_share WHERE line_no = 1"), u"a");
 
   gen.BuildUpdatingTableStatement(stDelete, true, text, -1, &params);
   EXPECT_EQ(text, u"DELETE FROM payment_share\r\nWHERE\r\n  payment_id = ? AND line_no = ?");
   EXPECT_EQ(rec.Run(*conn, gen, text, params), 1);
-  EXPECT_EQ(One(*conn, u"SELECT COUNT(*) FROM payment_share"), u"1");
+  EXPECT_EQ(StatementValue(*conn, u"SELECT COUNT(*) FROM payment_share"), u"1");
 }
 
 }  // namespace

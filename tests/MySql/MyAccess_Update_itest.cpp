@@ -21,7 +21,7 @@
 
 namespace {
 
-const char16_t ListQuery[] =
+const char16_t UpdateListQuery[] =
     u"select p.*, c.full_name from payment p, clients c where p.client_id = c.id "
     u"and p.type = :p_type order by payment_date desc";
 
@@ -34,7 +34,7 @@ class MyPosting : public ::testing::Test {
     clientId = std::stoi(UTF8Encode(check.One(u"SELECT MAX(id) FROM clients")));
     ApplyTestSettings(conn);
     query.SetConnection(&conn);
-    query.SetSQLText(ListQuery);
+    query.SetSQLText(UpdateListQuery);
     query.ParamByName(u"p_type")->SetAsInteger(1);
     query.Open();
   }

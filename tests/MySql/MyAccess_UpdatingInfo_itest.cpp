@@ -25,7 +25,7 @@ TInfo InfoOf(TDADataSetService& service) {
   return {service.UpdatingTableInfo(), service.IdentityField(), service.UpdatingTableAdded()};
 }
 
-TMySQLFieldDesc* StoreDesc(TMyQuery& query, const char16_t* name) {
+TMySQLFieldDesc* InfoStoreDesc(TMyQuery& query, const char16_t* name) {
   auto* desc = dynamic_cast<TMySQLFieldDesc*>(query.Data()->FindField(name));
   RTL_ASSERT(desc != nullptr, u"The store describes every column of the statement");
   return desc;
@@ -36,17 +36,17 @@ struct TInfoCase {
   std::function<void(TMyQuery& query)> Change;
 };
 
-const TInfoCase kCases[] = {
+const TInfoCase kInfoCases[] = {
     {"IdentityFlagCleared",
-     [](TMyQuery& q) { StoreDesc(q, u"id")->SetIsAutoIncrement(false); }},
+     [](TMyQuery& q) { InfoStoreDesc(q, u"id")->SetIsAutoIncrement(false); }},
     {"IdentityMovedToAnotherColumn",
      [](TMyQuery& q) {
-       StoreDesc(q, u"id")->SetIsAutoIncrement(false);
-       StoreDesc(q, u"grp")->SetIsAutoIncrement(true);
+       InfoStoreDesc(q, u"id")->SetIsAutoIncrement(false);
+       InfoStoreDesc(q, u"grp")->SetIsAutoIncrement(true);
      }},
     {"IdentityColumnOfAnotherTable",
-     [](TMyQuery& q) { StoreDesc(q, u"id")->SetTableInfo(q.IRecordSet()->TablesInfo().Add()); }},
-    {"IdentityTakenAsComputed", [](TMyQuery& q) { StoreDesc(q, u"id")->SetCalcKind(1); }},
+     [](TMyQuery& q) { InfoStoreDesc(q, u"id")->SetTableInfo(q.IRecordSet()->TablesInfo().Add()); }},
+    {"IdentityTakenAsComputed", [](TMyQuery& q) { InfoStoreDesc(q, u"id")->SetCalcKind(1); }},
 };
 
 class MyUpdatingInfo : public ::testing::TestWithParam<TInfoCase> {
@@ -85,7 +85,7 @@ TEST_P(MyUpdatingInfo, APostSeesTheChangeAsWorkingItOutAgainDoes) {
   EXPECT_EQ(refreshed, fresh);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MyUpdatingInfo, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Cases, MyUpdatingInfo, ::testing::ValuesIn(kInfoCases),
                          [](const ::testing::TestParamInfo<TInfoCase>& info) {
                            return std::string(info.param.Name);
                          });

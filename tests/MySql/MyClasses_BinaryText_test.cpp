@@ -32,7 +32,7 @@ std::vector<uint8_t> Single(float value) {
   return bytes;
 }
 
-std::string Text(const TMyBinaryTextColumn& column, const std::vector<uint8_t>& bytes) {
+std::string BinaryText(const TMyBinaryTextColumn& column, const std::vector<uint8_t>& bytes) {
   char out[MaxBinaryValueText + 1];
   std::memset(out, 'x', sizeof out);
   const size_t n = BinaryValueText(column, bytes.data(), bytes.size(), out);
@@ -40,14 +40,14 @@ std::string Text(const TMyBinaryTextColumn& column, const std::vector<uint8_t>& 
   return std::string(out, n);
 }
 
-struct Case {
+struct TBinaryTextCase {
   TMyBinaryTextColumn column;
   std::vector<uint8_t> bytes;
   const char* text;
 };
 
 TEST(BinaryValueText, IntegersBySizeSignAndZeroFill) {
-  const Case cases[] = {
+  const TBinaryTextCase cases[] = {
       {{kTiny, 4, 0, false, false}, {0x80}, "-128"},
       {{kTiny, 3, 0, true, false}, {0xFF}, "255"},
       {{kShort, 6, 0, false, false}, LittleEndian(0x8000, 2), "-32768"},
@@ -62,13 +62,13 @@ TEST(BinaryValueText, IntegersBySizeSignAndZeroFill) {
       {{kYear, 4, 0, true, true}, LittleEndian(0, 2), "0000"},
       {{kYear, 4, 0, true, true}, LittleEndian(2024, 2), "2024"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Text(c.column, c.bytes), c.text);
+  for (const TBinaryTextCase& c : cases) EXPECT_EQ(BinaryText(c.column, c.bytes), c.text);
 }
 
 TEST(BinaryValueText, FloatsSwitchToExponentsWhereTheServerDoes) {
   const TMyBinaryTextColumn dbl{kDouble, 22, kAnyDecimals, false, false};
   const TMyBinaryTextColumn flt{kFloat, 12, kAnyDecimals, false, false};
-  const Case cases[] = {
+  const TBinaryTextCase cases[] = {
       {dbl, Double(0), "0"},
       {dbl, Double(-0.0), "0"},
       {dbl, Double(0.1), "0.1"},
@@ -94,18 +94,18 @@ TEST(BinaryValueText, FloatsSwitchToExponentsWhereTheServerDoes) {
       {flt, Single(1e-15f), "0.000000000000001"},
       {flt, Single(-1e-16f), "-1e-16"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Text(c.column, c.bytes), c.text);
+  for (const TBinaryTextCase& c : cases) EXPECT_EQ(BinaryText(c.column, c.bytes), c.text);
 }
 
 TEST(BinaryValueText, FixedDecimalsAndZeroFillOfFloats) {
-  const Case cases[] = {
+  const TBinaryTextCase cases[] = {
       {{kDouble, 10, 3, false, false}, Double(1.5), "1.500"},
       {{kDouble, 10, 3, false, false}, Double(-12.3456), "-12.346"},
       {{kFloat, 7, 2, false, false}, Single(-3.145f), "-3.14"},
       {{kFloat, 12, kAnyDecimals, true, true}, Single(1.5f), "0000000001.5"},
       {{kDouble, 8, 2, true, true}, Double(3.14159), "00003.14"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Text(c.column, c.bytes), c.text);
+  for (const TBinaryTextCase& c : cases) EXPECT_EQ(BinaryText(c.column, c.bytes), c.text);
 }
 
 TEST(BinaryValueText, DatesTimesAndTheirFractions) {
@@ -119,7 +119,7 @@ TEST(BinaryValueText, DatesTimesAndTheirFractions) {
   time.insert(time.end(), {22, 59, 59});
   std::vector<uint8_t> timeMicro = time;
   for (uint8_t b : LittleEndian(500000, 4)) timeMicro.push_back(b);
-  const Case cases[] = {
+  const TBinaryTextCase cases[] = {
       {{kDate, 10, 0, false, false}, date, "2024-02-29"},
       {{kDate, 10, 0, false, false}, {}, "0000-00-00"},
       {{kDateTime, 19, 0, false, false}, {}, "0000-00-00 00:00:00"},
@@ -132,7 +132,7 @@ TEST(BinaryValueText, DatesTimesAndTheirFractions) {
       {{kTime, 10, 0, false, false}, time, "-838:59:59"},
       {{kTime, 13, 2, false, false}, timeMicro, "-838:59:59.50"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Text(c.column, c.bytes), c.text);
+  for (const TBinaryTextCase& c : cases) EXPECT_EQ(BinaryText(c.column, c.bytes), c.text);
 }
 
 TEST(BinaryValueText, OnlyTheBinaryFormsAreConverted) {

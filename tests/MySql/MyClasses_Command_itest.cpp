@@ -25,7 +25,7 @@ namespace {
 
 using Row = std::vector<std::optional<std::string>>;
 
-std::unique_ptr<TMySQLConnection> Open() {
+std::unique_ptr<TMySQLConnection> OpenForCommand() {
   return ConnectProvider();
 }
 
@@ -51,7 +51,7 @@ std::vector<Row> ReadAll(TMySQLConnection& conn, PMYSQL_RES result) {
   return rows;
 }
 
-std::optional<std::string> One(TMySQLConnection& conn, const std::string& sql) {
+std::optional<std::string> CommandValue(TMySQLConnection& conn, const std::string& sql) {
   TMySQLAPI* api = conn.API();
   conn.CheckResultFalse(
       api->mysql_real_query(conn.Handle(), sql.data(), static_cast<uint32_t>(sql.size())),
@@ -65,7 +65,7 @@ std::optional<std::string> One(TMySQLConnection& conn, const std::string& sql) {
 class MySQLCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    conn = Open();
+    conn = OpenForCommand();
     conn->ExecSQL(u"SET SESSION sql_mode = ''");  // zero dates are written as they are
     cmd.SetConnection(conn.get());
   }
@@ -126,7 +126,7 @@ TEST_F(MySQLCommand, ParameterValuesComeBackEqual) {
     cmd.Execute();
     EXPECT_EQ(cmd.RowsAffected(), 1);
     EXPECT_EQ(cmd.GetCursorState(), csInactive);
-    EXPECT_EQ(One(*conn, "SELECT v FROM cmd_values"), c.expected);
+    EXPECT_EQ(CommandValue(*conn, "SELECT v FROM cmd_values"), c.expected);
   }
   conn->ExecSQL(u"DROP TABLE cmd_values");
 }
@@ -184,7 +184,7 @@ TEST_F(MySQLCommand, TypedReadsAnswerAsTheProperties) {
     conn->ReadLastInsertId(id);
     if (what.rfind("INSERT", 0) == 0) {
       // The first id of the statement's rows, as the server keeps it.
-      EXPECT_EQ(std::to_string(id), One(*conn, "SELECT LAST_INSERT_ID()").value_or("")) << what;
+      EXPECT_EQ(std::to_string(id), CommandValue(*conn, "SELECT LAST_INSERT_ID()").value_or("")) << what;
       EXPECT_GT(id, last) << what;
       last = id;
     } else {
@@ -214,7 +214,7 @@ TEST_F(MySQLCommand, ResultIsKeptForItsReaderOnlyWhenAskedFor) {
   EXPECT_EQ(Pending(), (std::vector<Row>{{"Љ", "?"}}));
   EXPECT_EQ(sent, (std::vector<String>{u"SELECT 'Љ' AS a, '?' AS b", u"SELECT 'Љ' AS a, '?' AS b"}));
   // The connection is ready for the next statement.
-  EXPECT_EQ(One(*conn, "SELECT 7"), "7");
+  EXPECT_EQ(CommandValue(*conn, "SELECT 7"), "7");
 }
 
 TEST_F(MySQLCommand, ExecuteWhileTheResultIsPendingIsRefused) {
@@ -228,7 +228,7 @@ TEST_F(MySQLCommand, ExecuteWhileTheResultIsPendingIsRefused) {
   cmd.Execute();  // after the reader is done it runs again
   cmd.ReleaseResult();
   EXPECT_EQ(cmd.GetCursorState(), csInactive);
-  EXPECT_EQ(One(*conn, "SELECT 8"), "8");
+  EXPECT_EQ(CommandValue(*conn, "SELECT 8"), "8");
 }
 
 TEST_F(MySQLCommand, ASecondStatementThatFailsReportsItsError) {
@@ -251,7 +251,7 @@ TEST_F(MySQLCommand, ASecondStatementThatFailsReportsItsError) {
   }
   EXPECT_EQ(cmd.GetCursorState(), csInactive);
   EXPECT_EQ(outcomes, (std::vector<bool>{true, false}));
-  EXPECT_EQ(One(*conn, "SELECT COUNT(*) FROM cmd_multi"), "3");
+  EXPECT_EQ(CommandValue(*conn, "SELECT COUNT(*) FROM cmd_multi"), "3");
   conn->ExecSQL(u"DROP TABLE cmd_multi");
 }
 
@@ -295,7 +295,7 @@ TEST_F(MySQLRoutine, InOutAndInOutParametersGoInAndComeBack) {
   cmd.SetRequestResultSet(true);
   cmd.Execute();
   EXPECT_EQ(Pending(), (std::vector<Row>{{"15", "Ж5", "1.25"}}));
-  EXPECT_EQ(One(*conn, "SELECT 9"), "9");
+  EXPECT_EQ(CommandValue(*conn, "SELECT 9"), "9");
 }
 
 TEST_F(MySQLRoutine, AStoredFunctionIsCalledBySelect) {
@@ -313,7 +313,7 @@ TEST_F(MySQLRoutine, TwoResultSetsAreReadInTurn) {
   cmd.CreateProcCall(u"cmd_two", true);
   EXPECT_EQ(cmd.GetParamCount(), 0);
   cmd.Execute();  // without a reader both results are dropped
-  EXPECT_EQ(One(*conn, "SELECT 3"), "3");
+  EXPECT_EQ(CommandValue(*conn, "SELECT 3"), "3");
 
   cmd.SetRequestResultSet(true);
   cmd.Execute();
@@ -326,7 +326,7 @@ TEST_F(MySQLRoutine, TwoResultSetsAreReadInTurn) {
   while (api->mysql_next_result(conn->Handle()) == 0) {
     if (PMYSQL_RES r = api->mysql_use_result(conn->Handle())) api->mysql_free_result(r);
   }
-  EXPECT_EQ(One(*conn, "SELECT 4"), "4");
+  EXPECT_EQ(CommandValue(*conn, "SELECT 4"), "4");
 }
 
 TEST_F(MySQLRoutine, AHostileRoutineNameCannotChangeTheStatement) {
@@ -346,21 +346,21 @@ TEST_F(MySQLRoutine, AHostileRoutineNameCannotChangeTheStatement) {
       EXPECT_TRUE(e.ErrorCode() == 1305 || e.ErrorCode() == 1458) << e.ErrorCode();
     }
   }
-  EXPECT_EQ(One(*conn, "SELECT COUNT(*) FROM cmd_victim"), "0");
+  EXPECT_EQ(CommandValue(*conn, "SELECT COUNT(*) FROM cmd_victim"), "0");
   conn->ExecSQL(u"DROP TABLE cmd_victim");
 }
 
 TEST(MySQLCommandBreak, ASleepIsBrokenFromAnotherThread) {
-  auto conn = Open();
+  auto conn = OpenForCommand();
   TMySQLCommand cmd;
   cmd.SetConnection(conn.get());
   cmd.SetSQL(u"SELECT SLEEP(10)");
   std::atomic<bool> done{false};
-  auto watcher = Open();
+  auto watcher = OpenForCommand();
   std::thread breaker([&] {
     // Waits until the server runs the statement, then breaks it.
     while (!done) {
-      if (One(*watcher,
+      if (CommandValue(*watcher,
               "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO = 'SELECT SLEEP(10)'") ==
           "1") {
         cmd.BreakExec();

@@ -30,7 +30,7 @@ void OpenWithApplicationSettings(TMySQLConnection& conn, bool compress = false) 
 }
 
 // A statement's rows through the connection's call table, each column as bytes or NULL.
-std::vector<Row> Rows(TMySQLConnection& conn, const std::string& sql) {
+std::vector<Row> SessionRows(TMySQLConnection& conn, const std::string& sql) {
   TMySQLAPI* api = conn.API();
   conn.CheckResultFalse(api->mysql_real_query(conn.Handle(), sql.data(),
                                               static_cast<uint32_t>(sql.size())),
@@ -61,8 +61,8 @@ std::vector<Row> Rows(TMySQLConnection& conn, const std::string& sql) {
   return rows;
 }
 
-std::string One(TMySQLConnection& conn, const std::string& sql) {
-  auto rows = Rows(conn, sql);
+std::string SessionValue(TMySQLConnection& conn, const std::string& sql) {
+  auto rows = SessionRows(conn, sql);
   EXPECT_EQ(rows.size(), 1u) << sql;
   return rows.empty() || !rows[0][0] ? std::string("<null>") : *rows[0][0];
 }
@@ -78,7 +78,7 @@ TEST(MySQLConnectionServer, SelectThroughTheOwnBackEndReturnsTheServersRows) {
   TMySQLConnection conn;
   OpenWithApplicationSettings(conn);
   EXPECT_EQ(conn.API(), &MySQLAPIDirect());
-  auto rows = Rows(conn,
+  auto rows = SessionRows(conn,
                    "SELECT 1 AS n, 'abc' AS t, NULL AS z UNION ALL "
                    "SELECT 2, 'Скопје', '' UNION ALL SELECT 3, REPEAT('x', 300), 'end'");
   ASSERT_EQ(rows.size(), 3u);
@@ -97,7 +97,7 @@ TEST(MySQLConnectionServer, SelectThroughTheOwnBackEndReturnsTheServersRows) {
   ASSERT_EQ(mysql_query(peer, sql), 0);
   MYSQL_RES* res = mysql_store_result(peer);
   MYSQL_ROW prow = mysql_fetch_row(res);
-  EXPECT_EQ(Rows(conn, sql), (std::vector<Row>{{prow[0], prow[1]}}));
+  EXPECT_EQ(SessionRows(conn, sql), (std::vector<Row>{{prow[0], prow[1]}}));
   mysql_free_result(res);
   mysql_close(peer);
 }
@@ -153,7 +153,7 @@ TEST(MySQLConnectionServer, CallTableEdgesOfTheOwnBackEnd) {
   EXPECT_EQ(api->FetchRow(result), nullptr);
   api->mysql_free_result(result);
   EXPECT_EQ(api->mysql_next_result(con), -1);
-  EXPECT_EQ(One(conn, "SELECT COUNT(*) FROM edges"), "2");  // the session is in step
+  EXPECT_EQ(SessionValue(conn, "SELECT COUNT(*) FROM edges"), "2");  // the session is in step
 }
 
 TEST(MySQLConnectionServer, ErrorsCarryTheServersNumberAndText) {
@@ -178,7 +178,7 @@ TEST(MySQLConnectionServer, ErrorsCarryTheServersNumberAndText) {
     EXPECT_EQ(e.ErrorCode(), 1064);
     EXPECT_EQ(e.LineNumber(), 3);
   }
-  EXPECT_EQ(One(conn, "SELECT name FROM members"), "Ана");  // still usable
+  EXPECT_EQ(SessionValue(conn, "SELECT name FROM members"), "Ана");  // still usable
 }
 
 TEST(MySQLConnectionServer, AKilledSessionIsALostConnectionAndCheckAliveSeesIt) {
@@ -186,7 +186,7 @@ TEST(MySQLConnectionServer, AKilledSessionIsALostConnectionAndCheckAliveSeesIt) 
   OpenWithApplicationSettings(victim);
   OpenWithApplicationSettings(killer);
   EXPECT_TRUE(victim.CheckAlive());
-  std::string id = One(victim, "SELECT CONNECTION_ID()");
+  std::string id = SessionValue(victim, "SELECT CONNECTION_ID()");
   killer.ExecSQL(u"KILL CONNECTION " + UTF8ToString(id));
   try {
     victim.ExecSQL(u"SELECT 1");
@@ -205,7 +205,7 @@ TEST(MySQLConnectionServer, MacedonianTextWithTheApplicationSettings) {
   TMySQLConnection conn;
   OpenWithApplicationSettings(conn);
   EXPECT_TRUE(conn.UseUnicode());
-  EXPECT_EQ(One(conn, "SELECT @@character_set_client"), "utf8mb4");
+  EXPECT_EQ(SessionValue(conn, "SELECT @@character_set_client"), "utf8mb4");
   conn.ExecSQL(u"CREATE TEMPORARY TABLE donors (id INT PRIMARY KEY, "
                u"name VARCHAR(100) CHARACTER SET utf8mb4)");
   const String names[] = {u"Ѓорѓи Ќосевски", u"Љубица Њаговска", u"Џемаил Ѕвездановски",
@@ -213,23 +213,23 @@ TEST(MySQLConnectionServer, MacedonianTextWithTheApplicationSettings) {
   for (int i = 0; i < 4; ++i)
     conn.ExecSQL(u"INSERT INTO donors VALUES (" + IntToStr(i) + u", " +
                  UTF8ToString(Literal(conn, dtWideString, Variant(names[i]))) + u")");
-  auto rows = Rows(conn, "SELECT name, CHAR_LENGTH(name) FROM donors ORDER BY id");
+  auto rows = SessionRows(conn, "SELECT name, CHAR_LENGTH(name) FROM donors ORDER BY id");
   ASSERT_EQ(rows.size(), 4u);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(UTF8ToString(*rows[i][0]), names[i]);
     EXPECT_EQ(*rows[i][1], std::to_string(names[i].size()));  // characters, not bytes
   }
-  EXPECT_EQ(One(conn, "SELECT COUNT(*) FROM donors WHERE name LIKE 'Ѓ%'"), "1");
+  EXPECT_EQ(SessionValue(conn, "SELECT COUNT(*) FROM donors WHERE name LIKE 'Ѓ%'"), "1");
 }
 
 TEST(MySQLConnectionServer, CompressedSessionWithTheApplicationSettings) {
   TMySQLConnection conn;
   OpenWithApplicationSettings(conn, true);
-  auto status = Rows(conn, "SHOW SESSION STATUS LIKE 'Compression'");
+  auto status = SessionRows(conn, "SHOW SESSION STATUS LIKE 'Compression'");
   ASSERT_EQ(status.size(), 1u);
   EXPECT_EQ(*status[0][1], "ON");
   const String text = u"Прилепска Ѕвезда " + String(3000, u'ж');
-  auto rows = Rows(conn, "SELECT " + Literal(conn, dtWideString, Variant(text)));
+  auto rows = SessionRows(conn, "SELECT " + Literal(conn, dtWideString, Variant(text)));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(UTF8ToString(*rows[0][0]), text);
 }
@@ -256,7 +256,7 @@ TEST_P(LiteralsThroughTheEngine, HostileValuesComeBack) {
                  UTF8ToString(Literal(conn, dtVarBytes, Variant(TBytes(v.begin(), v.end())))) +
                  u", 'tail')");
   }
-  auto rows = Rows(conn, "SELECT txt, bin, tail FROM lit ORDER BY id");
+  auto rows = SessionRows(conn, "SELECT txt, bin, tail FROM lit ORDER BY id");
   ASSERT_EQ(rows.size(), values.size());
   for (size_t i = 0; i < values.size(); ++i) {
     EXPECT_EQ(*rows[i][0], values[i]) << i;

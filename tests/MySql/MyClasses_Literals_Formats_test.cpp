@@ -14,7 +14,7 @@
 
 namespace {
 
-AnsiString Literal(TDataTypeCode type, const Variant& value) {
+AnsiString FormatLiteral(TDataTypeCode type, const Variant& value) {
   AnsiString out = "<";  // what was there before stays
   AppendMySQLLiteral(out, type, value, "utf8", true, false, false);
   EXPECT_EQ(out.substr(0, 1), "<");
@@ -30,7 +30,7 @@ TEST(MySQLLiteralFormats, FloatsAsFloatToStrWritesThem) {
   for (double v : {0.0, -0.0, 1.0, -1.0, 100.0, 10099.0, 0.1, 1.5, -2.5e-7, 123456789012345.0,
                    -999999999999999.0, 1e15, 1e16, 4503599627370497.0, 9007199254740993.0, 1e300,
                    -1e-300, 5e-324, std::numeric_limits<double>::max()})
-    EXPECT_EQ(Literal(dtFloat, v), UTF8Encode(FloatToStr(v, Invariant()))) << v;
+    EXPECT_EQ(FormatLiteral(dtFloat, v), UTF8Encode(FloatToStr(v, Invariant()))) << v;
 }
 
 TEST(MySQLLiteralFormats, DateTimesAsFormatDateTimeWritesThem) {
@@ -46,10 +46,10 @@ TEST(MySQLLiteralFormats, DateTimesAsFormatDateTimeWritesThem) {
   };
   for (TDateTime moment : moments) {
     Variant value = Variant::FromDate(moment);
-    EXPECT_EQ(Literal(dtDateTime, value),
+    EXPECT_EQ(FormatLiteral(dtDateTime, value),
               "'" + UTF8Encode(FormatDateTime(u"yyyy-mm-dd hh:nn:ss", moment, Invariant())) + "'")
         << moment;
-    EXPECT_EQ(Literal(dtDate, value),
+    EXPECT_EQ(FormatLiteral(dtDate, value),
               "'" + UTF8Encode(FormatDateTime(u"yyyy-mm-dd", moment, Invariant())) + "'")
         << moment;
   }
@@ -58,10 +58,10 @@ TEST(MySQLLiteralFormats, DateTimesAsFormatDateTimeWritesThem) {
 TEST(MySQLLiteralFormats, WholeNumbersAndTimes) {
   for (int64_t v : {int64_t{0}, int64_t{-1}, int64_t{7}, std::numeric_limits<int64_t>::min(),
                     std::numeric_limits<int64_t>::max()})
-    EXPECT_EQ(Literal(dtLargeint, Variant(v)), UTF8Encode(IntToStr(v)));
-  EXPECT_EQ(Literal(dtTime, Variant::FromDate(-(1.0 + 2.0 / 24 + 3.0 / 1440 + 4.0 / 86400))),
+    EXPECT_EQ(FormatLiteral(dtLargeint, Variant(v)), UTF8Encode(IntToStr(v)));
+  EXPECT_EQ(FormatLiteral(dtTime, Variant::FromDate(-(1.0 + 2.0 / 24 + 3.0 / 1440 + 4.0 / 86400))),
             "'-26:03:04'");
-  EXPECT_EQ(Literal(dtTime, Variant::FromDate(100.0 / 86400)), "'0:01:40'");
+  EXPECT_EQ(FormatLiteral(dtTime, Variant::FromDate(100.0 / 86400)), "'0:01:40'");
 }
 
 // Surrogate pairs become one four-byte character and a lone surrogate U+FFFD, as UTF8Encode
@@ -79,11 +79,11 @@ TEST(MySQLLiteralFormats, WideTextAsUtf8EncodeWritesIt) {
   for (const String& text : texts) {
     AnsiString expected = "'" + UTF8Encode(text) + "'";
     if (text.back() == u'\'') expected.insert(expected.size() - 2, "\\");
-    EXPECT_EQ(Literal(dtWideString, Variant(text)), expected);
+    EXPECT_EQ(FormatLiteral(dtWideString, Variant(text)), expected);
     auto* blob = new TBlob(true);
     blob->SetAsWideString(text);
     Variant blobValue = Variant::FromObject(static_cast<TSharedObject*>(blob));
-    EXPECT_EQ(Literal(dtWideMemo, blobValue), expected);
+    EXPECT_EQ(FormatLiteral(dtWideMemo, blobValue), expected);
     blob->Free();
   }
 }

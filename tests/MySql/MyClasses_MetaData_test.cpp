@@ -23,16 +23,16 @@ using fake::B;
 using fake::Bytes;
 using fake::Cat;
 
-Bytes LenStr(const std::string& s) { return Cat({fake::LengthCoded(s.size()), B(s)}); }
+Bytes MetaLenStr(const std::string& s) { return Cat({fake::LengthCoded(s.size()), B(s)}); }
 
 // A column definition as a server before 4.1 sends it.
-Bytes Column40(const std::string& name) {
+Bytes MetaColumn40(const std::string& name) {
   const Bytes length{64, 0, 0};
-  return Cat({LenStr("t"), LenStr(name), Cat({{3}, length}), Cat({{1}, Bytes{253}}),
+  return Cat({MetaLenStr("t"), MetaLenStr(name), Cat({{3}, length}), Cat({{1}, Bytes{253}}),
               Cat({{2}, Bytes{0, 0}})});
 }
 
-Bytes Eof() { return {0xFE, 0, 0, 2, 0}; }
+Bytes MetaEof() { return {0xFE, 0, 0, 2, 0}; }
 
 using Row = std::vector<std::optional<std::string>>;
 
@@ -42,14 +42,14 @@ std::vector<fake::Step> Result(const std::vector<std::string>& columns,
   std::vector<fake::Step> steps{fake::ReadPacket()};
   uint8_t seq = 1;
   steps.push_back(fake::SendPacket(seq++, {static_cast<uint8_t>(columns.size())}));
-  for (const std::string& c : columns) steps.push_back(fake::SendPacket(seq++, Column40(c)));
-  steps.push_back(fake::SendPacket(seq++, Eof()));
+  for (const std::string& c : columns) steps.push_back(fake::SendPacket(seq++, MetaColumn40(c)));
+  steps.push_back(fake::SendPacket(seq++, MetaEof()));
   for (const Row& row : rows) {
     Bytes payload;
-    for (const auto& value : row) payload = Cat({payload, value ? LenStr(*value) : Bytes{0xFB}});
+    for (const auto& value : row) payload = Cat({payload, value ? MetaLenStr(*value) : Bytes{0xFB}});
     steps.push_back(fake::SendPacket(seq++, payload));
   }
-  steps.push_back(fake::SendPacket(seq++, Eof()));
+  steps.push_back(fake::SendPacket(seq++, MetaEof()));
   return steps;
 }
 

@@ -44,7 +44,7 @@ bool IsStringType(TDataTypeCode dt) {
   return dt == dtString || dt == dtExtString || dt == dtWideString || dt == dtExtWideString;
 }
 
-std::unique_ptr<TMySQLConnection> Open(bool useUnicode, bool direct) {
+std::unique_ptr<TMySQLConnection> OpenForFields(bool useUnicode, bool direct) {
   auto conn = std::make_unique<TMySQLConnection>();
   ApplyProviderSettings(*conn, useUnicode);
   conn->SetProp(pcDirect, direct);
@@ -58,7 +58,7 @@ std::unique_ptr<TMySQLConnection> Open(bool useUnicode, bool direct) {
 class PreparedFieldsAsString : public ::testing::TestWithParam<std::tuple<bool, bool>> {
  protected:
   static void SetUpTestSuite() {
-    auto conn = Open(true, true);
+    auto conn = OpenForFields(true, true);
     conn->ExecSQL(u"DROP TABLE IF EXISTS rs_all_types");
     conn->ExecSQL(u"DROP TABLE IF EXISTS fas_extra");
     conn->ExecSQL(UTF8ToString(kCreate));
@@ -69,7 +69,7 @@ class PreparedFieldsAsString : public ::testing::TestWithParam<std::tuple<bool, 
       conn->ExecSQL(u"INSERT INTO fas_extra VALUES " + UTF8ToString(row));
   }
   static void TearDownTestSuite() {
-    auto conn = Open(true, true);
+    auto conn = OpenForFields(true, true);
     conn->ExecSQL(u"DROP TABLE IF EXISTS rs_all_types");
     conn->ExecSQL(u"DROP TABLE IF EXISTS fas_extra");
   }
@@ -89,7 +89,7 @@ class PreparedFieldsAsString : public ::testing::TestWithParam<std::tuple<bool, 
   // Both protocols over the statement, field by field; returns the text of the fields of the
   // row with the given id, read through the prepared statement, for spot checks.
   std::vector<String> Compare(const String& sql, int rows, int spotRow) {
-    auto conn = Open(std::get<0>(GetParam()), std::get<1>(GetParam()));
+    auto conn = OpenForFields(std::get<0>(GetParam()), std::get<1>(GetParam()));
     auto text = OpenAsStrings(*conn, sql, false);
     auto binary = OpenAsStrings(*conn, sql, true);
     EXPECT_TRUE(binary->MyCommand()->GetPrepared());

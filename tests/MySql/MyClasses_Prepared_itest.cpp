@@ -25,7 +25,7 @@
 namespace {
 
 // A connection on the own engine, or with direct off on the client library.
-std::unique_ptr<TMySQLConnection> Open(bool useUnicode = true, bool direct = true) {
+std::unique_ptr<TMySQLConnection> OpenForPrepared(bool useUnicode = true, bool direct = true) {
   const testdb::Settings& db = testdb::Get();
   auto conn = std::make_unique<TMySQLConnection>();
   conn->SetServer(UTF8ToString(db.host));
@@ -84,13 +84,13 @@ const char16_t* const kRows[] = {
 class PreparedTypes : public ::testing::TestWithParam<std::tuple<bool, bool, bool>> {
  protected:
   static void SetUpTestSuite() {
-    auto conn = Open();
+    auto conn = OpenForPrepared();
     conn->ExecSQL(u"DROP TABLE IF EXISTS pr_types");
     conn->ExecSQL(kCreate);
     for (const char16_t* row : kRows)
       conn->ExecSQL(String(u"INSERT INTO pr_types VALUES ") + row);
   }
-  static void TearDownTestSuite() { Open()->ExecSQL(u"DROP TABLE IF EXISTS pr_types"); }
+  static void TearDownTestSuite() { OpenForPrepared()->ExecSQL(u"DROP TABLE IF EXISTS pr_types"); }
 
   std::unique_ptr<TMySQLRecordset> OpenSet(TMySQLConnection& conn, bool prepared) {
     auto rs = std::make_unique<TMySQLRecordset>();
@@ -107,7 +107,7 @@ class PreparedTypes : public ::testing::TestWithParam<std::tuple<bool, bool, boo
 
 // Both paths, field by field: the same NULLs and the same values.
 TEST_P(PreparedTypes, EveryColumnReadsAsTheTextPathReadsIt) {
-  auto conn = Open(std::get<0>(GetParam()), std::get<2>(GetParam()));
+  auto conn = OpenForPrepared(std::get<0>(GetParam()), std::get<2>(GetParam()));
   auto text = OpenSet(*conn, false);
   auto binary = OpenSet(*conn, true);
   ASSERT_TRUE(binary->MyCommand()->GetPrepared());
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, PreparedTypes,
 // ---- parameters ----
 
 // The first column of the first row as the server prints it, through the text path.
-std::optional<std::string> One(TMySQLConnection& conn, const std::string& sql) {
+std::optional<std::string> PreparedValue(TMySQLConnection& conn, const std::string& sql) {
   TMySQLAPI* api = conn.API();
   conn.CheckResultFalse(
       api->mysql_real_query(conn.Handle(), sql.data(), static_cast<uint32_t>(sql.size())),
@@ -201,7 +201,7 @@ std::optional<std::string> One(TMySQLConnection& conn, const std::string& sql) {
 class PreparedCommand : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    conn = Open(true, GetParam());
+    conn = OpenForPrepared(true, GetParam());
     cmd.SetConnection(conn.get());
   }
   std::unique_ptr<TMySQLConnection> conn;
@@ -258,7 +258,7 @@ TEST_P(PreparedCommand, ParameterValuesOfEveryTypeArriveExactly) {
     EXPECT_EQ(cmd.RowsAffected(), 1);
     EXPECT_EQ(cmd.GetCursorState(), csInactive);
     cmd.Unprepare();
-    EXPECT_EQ(One(*conn, "SELECT v FROM pr_values"), c.expected);
+    EXPECT_EQ(PreparedValue(*conn, "SELECT v FROM pr_values"), c.expected);
   }
   conn->ExecSQL(u"DROP TABLE pr_values");
 }
@@ -295,10 +295,10 @@ TEST_P(PreparedCommand, OneStatementRunsAThousandTimesWithChangingValuesAndTypes
     cmd.Execute();
     ASSERT_EQ(cmd.RowsAffected(), 1) << i;
   }
-  EXPECT_EQ(One(*conn, "SELECT COUNT(*) FROM pr_many"), "1000");
-  EXPECT_EQ(One(*conn, "SELECT SUM(n) FROM pr_many"), std::to_string(sum));
-  EXPECT_EQ(One(*conn, "SELECT COUNT(*) FROM pr_many WHERE s IS NULL"), "143");
-  EXPECT_EQ(One(*conn, "SELECT s FROM pr_many WHERE n = 998"), "ред 998");
+  EXPECT_EQ(PreparedValue(*conn, "SELECT COUNT(*) FROM pr_many"), "1000");
+  EXPECT_EQ(PreparedValue(*conn, "SELECT SUM(n) FROM pr_many"), std::to_string(sum));
+  EXPECT_EQ(PreparedValue(*conn, "SELECT COUNT(*) FROM pr_many WHERE s IS NULL"), "143");
+  EXPECT_EQ(PreparedValue(*conn, "SELECT s FROM pr_many WHERE n = 998"), "ред 998");
   conn->ExecSQL(u"DROP TABLE pr_many");
 }
 
@@ -325,7 +325,7 @@ TEST_P(PreparedCommand, IsPreparedAgainAfterItsConnectionCameBack) {
   cmd.GetParam(0)->SetValue(Variant(int32_t{2}));
   cmd.Execute();
   EXPECT_EQ(cmd.RowsAffected(), 1);
-  EXPECT_EQ(One(*conn, "SELECT GROUP_CONCAT(n ORDER BY n) FROM pr_again"), "1,2");
+  EXPECT_EQ(PreparedValue(*conn, "SELECT GROUP_CONCAT(n ORDER BY n) FROM pr_again"), "1,2");
   conn->ExecSQL(u"DROP TABLE pr_again");
 }
 
@@ -337,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(BackEnds, PreparedCommand, ::testing::Values(true, fals
                          });
 
 TEST(PreparedRecordSet, ReopensWithNewParameterValuesOnItsFetchConnection) {
-  auto conn = Open();
+  auto conn = OpenForPrepared();
   conn->ExecSQL(u"DROP TABLE IF EXISTS pr_open");
   conn->ExecSQL(u"CREATE TABLE pr_open (n INT, s VARCHAR(10)) CHARACTER SET utf8mb4");
   conn->ExecSQL(u"INSERT INTO pr_open SELECT seq, CONCAT('р', seq) FROM seq_1_to_60");
@@ -359,7 +359,7 @@ TEST(PreparedRecordSet, ReopensWithNewParameterValuesOnItsFetchConnection) {
     EXPECT_EQ(rs.GetFieldAsVariant(2, buf).AsString(), u"р" + IntToStr(low + 1));
     rs.FreeRecBuf(buf);
     // The main connection stays free while the statement's rows are on the other one.
-    EXPECT_EQ(One(*conn, "SELECT 7"), "7");
+    EXPECT_EQ(PreparedValue(*conn, "SELECT 7"), "7");
     rs.Close();
   }
   rs.UnPrepare();

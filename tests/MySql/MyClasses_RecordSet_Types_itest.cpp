@@ -109,7 +109,7 @@ uint64_t BigEndian(const std::string& bytes) {
   return v;
 }
 
-TBytes Bytes(const std::string& s) { return TBytes(s.begin(), s.end()); }
+TBytes TypeBytes(const std::string& s) { return TBytes(s.begin(), s.end()); }
 
 // The date-time value of the client's text, or nothing for a zero or impossible date.
 std::optional<double> DateTimeOf(unsigned type, const std::string& text) {
@@ -247,7 +247,7 @@ TEST_P(RecordSetTypes, EveryColumnOfEveryRowAsTheReferenceClientReadsIt) {
         continue;
       }
       if (dt == dtBlob) {
-        EXPECT_EQ(rs.GetBlob(fieldNo, buf)->GetAsBytes(), Bytes(*value));
+        EXPECT_EQ(rs.GetBlob(fieldNo, buf)->GetAsBytes(), TypeBytes(*value));
         continue;
       }
       if (dt == dtMemo) {
@@ -291,7 +291,7 @@ TEST_P(RecordSetTypes, EveryColumnOfEveryRowAsTheReferenceClientReadsIt) {
         case dtBytes:
         case dtVarBytes:
         case dtExtVarBytes:
-          EXPECT_EQ(v.AsBytes(), Bytes(*value));
+          EXPECT_EQ(v.AsBytes(), TypeBytes(*value));
           break;
         default:
           ADD_FAILURE() << "no comparison for data type " << dt;

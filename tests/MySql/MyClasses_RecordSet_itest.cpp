@@ -24,7 +24,7 @@
 
 namespace {
 
-std::unique_ptr<TMySQLConnection> Connect(bool useUnicode = true) {
+std::unique_ptr<TMySQLConnection> ConnectRecordSet(bool useUnicode = true) {
   return ConnectProvider(useUnicode);
 }
 
@@ -41,7 +41,7 @@ std::vector<String> Column(TMySQLRecordset& rs, int fieldNo = 1) {
   return values;
 }
 
-String One(TMySQLConnection& conn, const String& sql) {
+String RecordSetValue(TMySQLConnection& conn, const String& sql) {
   TMySQLRecordset rs;
   rs.SetConnection(&conn);
   rs.SetProp(pcFetchAll, true);
@@ -54,7 +54,7 @@ String One(TMySQLConnection& conn, const String& sql) {
 class MyRecordSet : public ::testing::Test {
  protected:
   void SetUp() override {
-    conn = Connect();
+    conn = ConnectRecordSet();
     conn->ExecSQL(u"SET SESSION sql_mode = ''");
   }
 
@@ -102,7 +102,7 @@ TEST_F(MyRecordSet, OpensASelectAndReadsItsRowsWithTypedValues) {
   EXPECT_EQ(id->TableInfo()->TableName(), u"donation");
   rs->Close();
   // The connection is free again for the next statement.
-  EXPECT_EQ(One(*conn, u"SELECT COUNT(*) FROM donation"), u"2");
+  EXPECT_EQ(RecordSetValue(*conn, u"SELECT COUNT(*) FROM donation"), u"2");
 }
 
 TEST_F(MyRecordSet, FetchesOnDemandInBlocksOfFetchRows) {
@@ -133,7 +133,7 @@ TEST_F(MyRecordSet, AStatementWithoutRowsCannotBeFetched) {
   } catch (const EDatabaseError& e) {
     EXPECT_EQ(e.Message(), u"Query must return exactly result set - use Execute");
   }
-  EXPECT_EQ(One(*conn, u"SELECT COUNT(*) FROM t"), u"1");
+  EXPECT_EQ(RecordSetValue(*conn, u"SELECT COUNT(*) FROM t"), u"1");
 }
 
 TEST_F(MyRecordSet, AServerErrorRaisesAndTheConnectionStaysUsable) {
@@ -145,7 +145,7 @@ TEST_F(MyRecordSet, AServerErrorRaisesAndTheConnectionStaysUsable) {
     EXPECT_EQ(e.ErrorCode(), 1146);
   }
   EXPECT_FALSE(rs->Active());
-  EXPECT_EQ(One(*conn, u"SELECT 7"), u"7");
+  EXPECT_EQ(RecordSetValue(*conn, u"SELECT 7"), u"7");
 }
 
 TEST_F(MyRecordSet, ResultsOfABatchOpenOneAfterTheOther) {
@@ -172,7 +172,7 @@ TEST_F(MyRecordSet, ResultsOfABatchOpenOneAfterTheOther) {
     rs->SetProp(pcOpenNext, true);
     EXPECT_THROW(rs->Open(), EDatabaseError);
     rs->SetProp(pcOpenNext, false);
-    EXPECT_EQ(One(*conn, u"SELECT 5"), u"5");
+    EXPECT_EQ(RecordSetValue(*conn, u"SELECT 5"), u"5");
   }
 }
 
@@ -185,7 +185,7 @@ TEST_F(MyRecordSet, AResultLeftPendingIsGivenUpWhenTheStatementRunsAgain) {
   EXPECT_EQ(Column(*rs), std::vector<String>{u"1"});
   rs->Close();
   rs.reset();
-  EXPECT_EQ(One(*conn, u"SELECT 6"), u"6");
+  EXPECT_EQ(RecordSetValue(*conn, u"SELECT 6"), u"6");
 }
 
 TEST_F(MyRecordSet, FetchingAllGivesUpTheRestOfABatchOnClose) {
@@ -193,7 +193,7 @@ TEST_F(MyRecordSet, FetchingAllGivesUpTheRestOfABatchOnClose) {
   rs->Open();
   EXPECT_EQ(Column(*rs), std::vector<String>{u"1"});
   rs->Close();
-  EXPECT_EQ(One(*conn, u"SELECT 4"), u"4");
+  EXPECT_EQ(RecordSetValue(*conn, u"SELECT 4"), u"4");
 }
 
 TEST_F(MyRecordSet, RowlessStatementsBeforeTheRowsArePassedOver) {
@@ -207,7 +207,7 @@ TEST_F(MyRecordSet, RowlessStatementsBeforeTheRowsArePassedOver) {
 constexpr const char16_t* kLongSelect = u"SELECT seq, REPEAT('x', 100) AS pad FROM seq_1_to_2000000";
 
 bool ThreadAlive(TMySQLConnection& conn, int threadId) {
-  return One(conn, u"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " +
+  return RecordSetValue(conn, u"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " +
                        UTF8ToString(std::to_string(threadId))) != u"0";
 }
 
@@ -222,13 +222,13 @@ TEST_F(MyRecordSet, OnDemandRowsComeOverAConnectionOfTheirOwnThatIsKilledWhenAba
   EXPECT_TRUE(rs->KillAllowed());
   const int fetchThread = fetch->API()->mysql_thread_id(fetch->Handle());
   // The main connection runs other statements while the rows wait.
-  EXPECT_EQ(One(*conn, u"SELECT 11"), u"11");
+  EXPECT_EQ(RecordSetValue(*conn, u"SELECT 11"), u"11");
   EXPECT_TRUE(ThreadAlive(*conn, fetchThread));
 
   rs->Close();
   EXPECT_EQ(rs->MyCommand()->MyConnection(), conn.get());
   EXPECT_EQ(rs->SavedConnection(), nullptr);
-  EXPECT_EQ(One(*conn, u"SELECT 12"), u"12");
+  EXPECT_EQ(RecordSetValue(*conn, u"SELECT 12"), u"12");
   // The server ends the killed session on its own schedule; it must be gone within a while.
   bool alive = true;
   for (int i = 0; i < 100 && alive; ++i) {
@@ -255,9 +255,9 @@ TEST_F(MyRecordSet, ABreakOnTheMainConnectionStopsTheStatementAndKeepsTheSession
   EXPECT_FALSE(rs->Fetch(false));
   EXPECT_EQ(rs->RecordCount(), 200);
   rs->Close();
-  EXPECT_EQ(One(*conn, u"SELECT @kept"), u"session");
-  EXPECT_EQ(One(*conn, u"SELECT COUNT(*) FROM mine"), u"0");
-  EXPECT_EQ(One(*conn, u"SELECT COUNT(*) FROM seq_1_to_10"), u"10");
+  EXPECT_EQ(RecordSetValue(*conn, u"SELECT @kept"), u"session");
+  EXPECT_EQ(RecordSetValue(*conn, u"SELECT COUNT(*) FROM mine"), u"0");
+  EXPECT_EQ(RecordSetValue(*conn, u"SELECT COUNT(*) FROM seq_1_to_10"), u"10");
 }
 
 TEST_F(MyRecordSet, AllRowsReadOnDemandHandTheFetchConnectionBack) {
@@ -322,7 +322,7 @@ TEST_F(MyRecordSet, FieldsAreDescribedWithoutRunningTheStatementForRows) {
   EXPECT_EQ(rs->MyCommand()->GetCursorState(), csInactive);
   EXPECT_EQ(rs->MyCommand()->SQL(), u"SELECT a, b FROM src LIMIT 1");
   // The session is free: nothing of the describing statement is left unread.
-  EXPECT_EQ(One(*conn, u"SELECT COUNT(*) FROM src"), u"2");
+  EXPECT_EQ(RecordSetValue(*conn, u"SELECT COUNT(*) FROM src"), u"2");
   rs->Open();
   EXPECT_EQ(Column(*rs), std::vector<String>{u"1"});
 }
@@ -492,7 +492,7 @@ TEST_F(MyRecordSet, AMalformedValueStopsTheFetchButKeepsTheRowsBeforeIt) {
   rs->SetProp(pcCreateConnection, false);
   EXPECT_THROW(rs->Open(), Exception);
   conn->ExecSQL(u"SET NAMES utf8mb4");
-  EXPECT_EQ(One(*conn, u"SELECT COUNT(*) FROM latin"), u"4");
+  EXPECT_EQ(RecordSetValue(*conn, u"SELECT COUNT(*) FROM latin"), u"4");
 
   conn->ExecSQL(u"SET character_set_results = NULL");
   auto later = Make(u"SELECT id, t FROM latin ORDER BY id", false);

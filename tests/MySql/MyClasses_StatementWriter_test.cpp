@@ -18,11 +18,11 @@
 namespace {
 
 // Owns a blob for the length of a test.
-struct BlobRef {
-  explicit BlobRef(TBlob* b) : blob(b) {}
-  ~BlobRef() { blob->Free(); }
-  BlobRef(const BlobRef&) = delete;
-  BlobRef& operator=(const BlobRef&) = delete;
+struct TWriterBlobRef {
+  explicit TWriterBlobRef(TBlob* b) : blob(b) {}
+  ~TWriterBlobRef() { blob->Free(); }
+  TWriterBlobRef(const TWriterBlobRef&) = delete;
+  TWriterBlobRef& operator=(const TWriterBlobRef&) = delete;
   Variant AsVariant() const { return Variant::FromObject(static_cast<TSharedObject*>(blob)); }
   TBlob* blob;
 };
@@ -83,9 +83,9 @@ const Mode kModes[] = {
 TEST(MySQLStatementWriter, EveryKindAndValueWritesWhatTheLiteralWriterWrites) {
   const String hostile = String(u"O'Neil\\ \"x\"\r\n\x1a ") + String(1, u'\0') + u" Донација 😀";
   const AnsiString hostileBytes = UTF8Encode(hostile);
-  std::vector<BlobRef*> blobs;
+  std::vector<TWriterBlobRef*> blobs;
   auto blob = [&](TBlob* b) {
-    blobs.push_back(new BlobRef(b));
+    blobs.push_back(new TWriterBlobRef(b));
     return b;
   };
   blob(new TBlob(true))->SetAsWideString(hostile);
@@ -150,7 +150,7 @@ TEST(MySQLStatementWriter, EveryKindAndValueWritesWhatTheLiteralWriterWrites) {
       Variant(u"2026-12-10 09:30:00"),
       Variant(TBytes(hostileBytes.begin(), hostileBytes.end())),
   };
-  for (BlobRef* b : blobs) values.push_back(b->AsVariant());
+  for (TWriterBlobRef* b : blobs) values.push_back(b->AsVariant());
 
   int compared = 0;
   for (const Mode& mode : kModes) {
@@ -174,16 +174,16 @@ TEST(MySQLStatementWriter, EveryKindAndValueWritesWhatTheLiteralWriterWrites) {
     }
   }
   EXPECT_GT(compared, 0);
-  for (BlobRef* b : blobs) delete b;
+  for (TWriterBlobRef* b : blobs) delete b;
 }
 
 // A statement of many pieces and values: the text between the literals arrives whole whatever
 // its length (none, short, across a growth of the room), after a value that takes the general
 // route as after one written in place, and long values grow the room as they need.
 TEST(MySQLStatementWriter, TextBetweenLiteralsArrivesWholeWhateverTheRoom) {
-  BlobRef longText(new TBlob(true));
+  TWriterBlobRef longText(new TBlob(true));
   longText.blob->SetAsWideString(String(50000, u'ѓ') + u"'");
-  BlobRef bytes(new TBlob(false));
+  TWriterBlobRef bytes(new TBlob(false));
   bytes.blob->SetAsAnsiString(AnsiString(3000, '\\'));
   struct Value {
     TDataTypeCode type;

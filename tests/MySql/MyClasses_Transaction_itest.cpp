@@ -16,12 +16,12 @@
 
 namespace {
 
-std::unique_ptr<TMySQLConnection> Open() {
+std::unique_ptr<TMySQLConnection> OpenForTransaction() {
   return ConnectProvider();
 }
 
 // The first column of the first row, or nullopt when there is no row or it is NULL.
-std::optional<std::string> One(TMySQLConnection& conn, const std::string& sql) {
+std::optional<std::string> TransactionValue(TMySQLConnection& conn, const std::string& sql) {
   TMySQLAPI* api = conn.API();
   conn.CheckResultFalse(
       api->mysql_real_query(conn.Handle(), sql.data(), static_cast<uint32_t>(sql.size())),
@@ -43,7 +43,7 @@ std::optional<std::string> One(TMySQLConnection& conn, const std::string& sql) {
 class MySQLTransaction : public ::testing::Test {
  protected:
   void SetUp() override {
-    conn = Open();
+    conn = OpenForTransaction();
     conn->ExecSQL(u"DROP TABLE IF EXISTS tx_rows");
     conn->ExecSQL(u"CREATE TABLE tx_rows (id INT PRIMARY KEY, name VARCHAR(20)) ENGINE=InnoDB");
     tx.AttachConnection(conn.get());
@@ -52,7 +52,7 @@ class MySQLTransaction : public ::testing::Test {
     if (tx.GetActive()) tx.Rollback();
     conn->ExecSQL(u"DROP TABLE IF EXISTS tx_rows");
   }
-  std::string Count() { return One(*conn, "SELECT COUNT(*) FROM tx_rows").value_or("?"); }
+  std::string Count() { return TransactionValue(*conn, "SELECT COUNT(*) FROM tx_rows").value_or("?"); }
 
   std::unique_ptr<TMySQLConnection> conn;
   TMySQLTransaction tx;
@@ -81,7 +81,7 @@ TEST_F(MySQLTransaction, EachIsolationLevelReachesTheServer) {
     // 0.1 s ago, hence the pause.
     conn->ExecSQL(u"INSERT INTO tx_rows VALUES (1, 'a')");
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    EXPECT_EQ(One(*conn,
+    EXPECT_EQ(TransactionValue(*conn,
                   "SELECT trx_isolation_level FROM information_schema.INNODB_TRX "
                   "WHERE trx_mysql_thread_id = CONNECTION_ID()"),
               std::optional<std::string>(c.name));
@@ -100,7 +100,7 @@ TEST_F(MySQLTransaction, CommitKeepsAndRollbackDropsTheRow) {
   EXPECT_EQ(Count(), "2");
   tx.Rollback();
   EXPECT_EQ(Count(), "1");
-  EXPECT_EQ(One(*conn, "SELECT name FROM tx_rows WHERE id = 1"), "kept");
+  EXPECT_EQ(TransactionValue(*conn, "SELECT name FROM tx_rows WHERE id = 1"), "kept");
 }
 
 TEST_F(MySQLTransaction, SavepointsUndoOnlyWhatFollows) {
@@ -123,7 +123,7 @@ TEST_F(MySQLTransaction, ASecondSessionWaitsOnTheLockedRowAndGivesUp) {
   conn->ExecSQL(u"INSERT INTO tx_rows VALUES (1, 'locked')");
   tx.BeginTransaction();
   conn->ExecSQL(u"UPDATE tx_rows SET name = 'mine' WHERE id = 1");
-  auto other = Open();
+  auto other = OpenForTransaction();
   other->ExecSQL(u"SET SESSION innodb_lock_wait_timeout = 2");
   try {
     other->ExecSQL(u"UPDATE tx_rows SET name = 'theirs' WHERE id = 1");
@@ -132,7 +132,7 @@ TEST_F(MySQLTransaction, ASecondSessionWaitsOnTheLockedRowAndGivesUp) {
     EXPECT_EQ(e.ErrorCode(), 1205);  // lock wait timeout exceeded
   }
   tx.Commit();
-  EXPECT_EQ(One(*other, "SELECT name FROM tx_rows WHERE id = 1"), "mine");
+  EXPECT_EQ(TransactionValue(*other, "SELECT name FROM tx_rows WHERE id = 1"), "mine");
 }
 
 TEST_F(MySQLTransaction, MisuseFailsBeforeAnythingIsSent) {

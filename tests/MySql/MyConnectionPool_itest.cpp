@@ -26,7 +26,7 @@ String Scalar(TMyConnection& conn, const String& sql) {
   return value;
 }
 
-String SessionId(TMyConnection& conn) { return Scalar(conn, u"SELECT CONNECTION_ID() AS v"); }
+String PooledSessionId(TMyConnection& conn) { return Scalar(conn, u"SELECT CONNECTION_ID() AS v"); }
 
 // Each test starts with no manager, the pool's waits short and validation left to the test.
 class PoolServer : public ::testing::Test {
@@ -63,13 +63,13 @@ TEST_F(PoolServer, ComponentsWithTheSameSettingsShareOneSessionInTurn) {
   Pooled(first);
   Pooled(second);
   first.SetConnected(true);
-  const String id = SessionId(first);
+  const String id = PooledSessionId(first);
   first.SetConnected(false);
   second.SetConnected(true);
-  EXPECT_EQ(SessionId(second), id);
+  EXPECT_EQ(PooledSessionId(second), id);
 
   first.SetConnected(true);
-  EXPECT_NE(SessionId(first), id) << "a session in use was handed out again";
+  EXPECT_NE(PooledSessionId(first), id) << "a session in use was handed out again";
   EXPECT_EQ(OnlyPool()->GetConnectionCount(), 2);
 }
 
@@ -77,7 +77,7 @@ TEST_F(PoolServer, NoThreadRunsUntilAComponentPools) {
   TMyConnection plain(nullptr);
   ApplyTestSettings(plain);
   plain.SetConnected(true);
-  SessionId(plain);
+  PooledSessionId(plain);
   plain.SetConnected(false);
   EXPECT_EQ(TMyConnectionPoolManager::Manager(), nullptr);
 
@@ -104,12 +104,12 @@ TEST_F(PoolServer, AnotherDatabaseOrUserGetsAPoolAndASessionOfItsOwn) {
   otherUser.SetPassword(u"clerk");
 
   base.SetConnected(true);
-  const String id = SessionId(base);
+  const String id = PooledSessionId(base);
   base.SetConnected(false);
   otherDb.SetConnected(true);
   otherUser.SetConnected(true);
-  EXPECT_NE(SessionId(otherDb), id);
-  EXPECT_NE(SessionId(otherUser), id);
+  EXPECT_NE(PooledSessionId(otherDb), id);
+  EXPECT_NE(PooledSessionId(otherUser), id);
   EXPECT_EQ(Scalar(otherDb, u"SELECT DATABASE() AS v"), u"information_schema");
   EXPECT_EQ(Scalar(otherUser, u"SELECT SUBSTRING_INDEX(USER(), '@', 1) AS v"), u"pool_clerk");
   EXPECT_EQ(TMyConnectionPoolManager::Manager()->PoolCount(), 3);
@@ -123,13 +123,13 @@ TEST_F(PoolServer, ASessionSwitchedToAnotherDatabaseIsSwitchedBackForTheNextUser
   Pooled(first);
   Pooled(second);
   first.SetConnected(true);
-  const String id = SessionId(first);
+  const String id = PooledSessionId(first);
   first.SetDatabase(u"information_schema");
   EXPECT_EQ(Scalar(first, u"SELECT DATABASE() AS v"), u"information_schema");
   first.SetConnected(false);
 
   second.SetConnected(true);
-  EXPECT_EQ(SessionId(second), id);
+  EXPECT_EQ(PooledSessionId(second), id);
   EXPECT_EQ(Scalar(second, u"SELECT DATABASE() AS v"), UTF8ToString(testdb::Get().database));
 }
 
@@ -149,19 +149,19 @@ TEST_F(PoolServer, AThirdOpenOfAPoolOfTwoWaitsAndFailsOrGetsTheSessionGivenBack)
   EXPECT_FALSE(c.Connected());
 
   LxPoolTimings().SlotWait = 60000;  // only the return can end this wait
-  const String idOfA = SessionId(a);
+  const String idOfA = PooledSessionId(a);
   std::thread opener([&] { c.SetConnected(true); });
   a.SetConnected(false);
   opener.join();
   EXPECT_TRUE(c.Connected());
-  EXPECT_EQ(SessionId(c), idOfA);
+  EXPECT_EQ(PooledSessionId(c), idOfA);
 }
 
 TEST_F(PoolServer, AKilledIdleSessionIsFoundByValidationAndReplaced) {
   TMyConnection conn(nullptr);
   Pooled(conn);
   conn.SetConnected(true);
-  const String id = SessionId(conn);
+  const String id = PooledSessionId(conn);
   conn.SetConnected(false);
   TOtherSession().Exec(u"KILL CONNECTION " + id);
 
@@ -171,7 +171,7 @@ TEST_F(PoolServer, AKilledIdleSessionIsFoundByValidationAndReplaced) {
   EXPECT_EQ(manager->PoolCount(), 0) << "the dead session stayed pooled";
 
   conn.SetConnected(true);
-  const String replacement = SessionId(conn);
+  const String replacement = PooledSessionId(conn);
   EXPECT_NE(replacement, id);
 }
 
@@ -180,12 +180,12 @@ TEST_F(PoolServer, ASessionPastItsLifetimeIsClosedWhenGivenBack) {
   Pooled(conn);
   conn.PoolingOptions()->ConnectionLifetime = 50;
   conn.SetConnected(true);
-  const String id = SessionId(conn);
+  const String id = PooledSessionId(conn);
   Sleep(100);
   conn.SetConnected(false);
   EXPECT_EQ(OnlyPool()->GetConnectionCount(), 0);
   conn.SetConnected(true);
-  EXPECT_NE(SessionId(conn), id);
+  EXPECT_NE(PooledSessionId(conn), id);
 }
 
 TEST_F(PoolServer, AnUnreachableServerLeavesNothingPooledAndDoesNotUseUpThePool) {
@@ -218,7 +218,7 @@ TEST_F(PoolServer, ARecordSetsOwnFetchSessionComesFromThePoolAndGoesBack) {
   query.Open();
   const String fetchId = query.FieldByName(u"v")->AsString();
   query.Close();
-  EXPECT_NE(fetchId, SessionId(conn));
+  EXPECT_NE(fetchId, PooledSessionId(conn));
   conn.SetConnected(false);
   EXPECT_EQ(OnlyPool()->PooledCount(), 2);
 }
@@ -229,9 +229,9 @@ TEST_F(PoolServer, SessionsInUseCloseCleanlyAfterTheManagerIsGone) {
   auto conn = std::make_unique<TMyConnection>(nullptr);
   Pooled(*conn);
   conn->SetConnected(true);
-  const String id = SessionId(*conn);
+  const String id = PooledSessionId(*conn);
   TMyConnectionPoolManager::FreeManager();
-  EXPECT_EQ(SessionId(*conn), id);
+  EXPECT_EQ(PooledSessionId(*conn), id);
   conn.reset();
 
   TOtherSession watcher;

@@ -23,7 +23,7 @@
 namespace {
 
 // The first column of the first row, through a query component on the connection.
-String One(TMyConnection& conn, const String& sql) {
+String ClientValue(TMyConnection& conn, const String& sql) {
   TMyQuery query(nullptr);
   query.SetConnection(&conn);
   query.SetSQLText(sql);
@@ -84,19 +84,19 @@ TEST_P(BackEnds, ANewRowLearnsItsIdAndCyrillicRoundTrips) {
   query.FieldByName(u"name")->SetAsString(u"Привет, мир 😀");
   query.Post();
   EXPECT_EQ(query.FieldByName(u"id")->AsInteger(), 3);
-  EXPECT_EQ(One(conn, u"SELECT name FROM api_items WHERE id = 3"), u"Привет, мир 😀");
-  EXPECT_EQ(One(conn, u"SELECT CHAR_LENGTH(name) FROM api_items WHERE id = 3"), u"13");
+  EXPECT_EQ(ClientValue(conn, u"SELECT name FROM api_items WHERE id = 3"), u"Привет, мир 😀");
+  EXPECT_EQ(ClientValue(conn, u"SELECT CHAR_LENGTH(name) FROM api_items WHERE id = 3"), u"13");
 }
 
 TEST_P(BackEnds, ARolledBackTransactionLeavesNothingAndACommittedOneStays) {
   conn.StartTransaction();
   conn.ExecSQL(u"INSERT INTO api_items (name) VALUES ('прв')");
   conn.Rollback();
-  EXPECT_EQ(One(conn, u"SELECT COUNT(*) FROM api_items"), u"0");
+  EXPECT_EQ(ClientValue(conn, u"SELECT COUNT(*) FROM api_items"), u"0");
   conn.StartTransaction();
   conn.ExecSQL(u"INSERT INTO api_items (name) VALUES ('втор')");
   conn.Commit();
-  EXPECT_EQ(One(conn, u"SELECT name FROM api_items"), u"втор");
+  EXPECT_EQ(ClientValue(conn, u"SELECT name FROM api_items"), u"втор");
 }
 
 TEST_P(BackEnds, A17MegabyteValueGoesOutAndComesBack) {
@@ -104,15 +104,15 @@ TEST_P(BackEnds, A17MegabyteValueGoesOutAndComesBack) {
   for (size_t i = 0; i < value.size(); i += 97) value[i] = static_cast<char>('b' + i % 23);
   conn.ExecSQL(u"INSERT INTO api_items (name, big) VALUES ('big', '" + UTF8ToString(value) +
                u"')");
-  String back = One(conn, u"SELECT big FROM api_items WHERE name = 'big'");
+  String back = ClientValue(conn, u"SELECT big FROM api_items WHERE name = 'big'");
   EXPECT_EQ(back.size(), value.size());
   EXPECT_TRUE(UTF8Encode(back) == value);
-  EXPECT_EQ(One(conn, u"SELECT 1"), u"1") << "the session is in step after the large packets";
+  EXPECT_EQ(ClientValue(conn, u"SELECT 1"), u"1") << "the session is in step after the large packets";
 }
 
 TEST_P(BackEnds, AKilledSessionIsReestablishedAndTheOpenReplayed) {
   conn.Options()->SetLocalFailover(true);
-  const String before = One(conn, u"SELECT CONNECTION_ID()");
+  const String before = ClientValue(conn, u"SELECT CONNECTION_ID()");
   {
     TMyConnection killer(nullptr);
     ApplyTestSettings(killer);
@@ -124,9 +124,9 @@ TEST_P(BackEnds, AKilledSessionIsReestablishedAndTheOpenReplayed) {
     ++lost;
     mode = rmReconnectExecute;
   };
-  EXPECT_EQ(One(conn, u"SELECT 'Битола'"), u"Битола");
+  EXPECT_EQ(ClientValue(conn, u"SELECT 'Битола'"), u"Битола");
   EXPECT_EQ(lost, 1);
-  EXPECT_NE(One(conn, u"SELECT CONNECTION_ID()"), before);
+  EXPECT_NE(ClientValue(conn, u"SELECT CONNECTION_ID()"), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Direct, BackEnds, ::testing::Values(true, false),

@@ -24,25 +24,25 @@ using fake::Cat;
 
 constexpr uint16_t kMoreResults = 0x08;
 
-Bytes LenStr(const std::string& s) { return Cat({fake::LengthCoded(s.size()), B(s)}); }
+Bytes SessionLenStr(const std::string& s) { return Cat({fake::LengthCoded(s.size()), B(s)}); }
 
 // A 4.1 column definition.
 Bytes Column(const std::string& name, uint8_t type, uint32_t length = 11) {
   Bytes fixed{0x0C, 33, 0};
   for (int i = 0; i < 4; ++i) fixed.push_back(static_cast<uint8_t>(length >> (8 * i)));
   fixed.insert(fixed.end(), {type, 0, 0, 0, 0, 0});
-  return Cat({LenStr("def"), LenStr("assoc"), LenStr("t"), LenStr("t"), LenStr(name), LenStr(name),
+  return Cat({SessionLenStr("def"), SessionLenStr("assoc"), SessionLenStr("t"), SessionLenStr("t"), SessionLenStr(name), SessionLenStr(name),
               fixed});
 }
 
-Bytes Eof(uint16_t warnings = 0, uint16_t status = 2) {
+Bytes SessionEof(uint16_t warnings = 0, uint16_t status = 2) {
   return {0xFE, static_cast<uint8_t>(warnings), static_cast<uint8_t>(warnings >> 8),
           static_cast<uint8_t>(status), static_cast<uint8_t>(status >> 8)};
 }
 
 Bytes OkInfo(uint64_t affected, uint64_t insertId, uint16_t status, uint16_t warnings,
              const std::string& info) {
-  return Cat({fake::OkPayload(affected, insertId, status, warnings), info.empty() ? Bytes{} : LenStr(info)});
+  return Cat({fake::OkPayload(affected, insertId, status, warnings), info.empty() ? Bytes{} : SessionLenStr(info)});
 }
 
 // The steps of a login that the session accepts.
@@ -60,7 +60,7 @@ fake::Script Then(fake::Script script, std::initializer_list<fake::Step> more) {
 std::vector<fake::Step> TwoColumnHeader() {
   return {fake::ReadPacket(), fake::SendPacket(1, {0x02}),
           fake::SendPacket(2, Column("id", 3)), fake::SendPacket(3, Column("name", 253, 60)),
-          fake::SendPacket(4, Eof())};
+          fake::SendPacket(4, SessionEof())};
 }
 
 fake::Script LoginThen(std::vector<fake::Step> steps) {
@@ -122,7 +122,7 @@ TEST_F(CommandsTest, A40ServerWithTransactionsSendsNoWarningCount) {
   v40.Capabilities = fake::kLongPassword | fake::kConnectWithDb | fake::kTransactions;
   fake::FakeServer server(Then(Login(v40, {0, 0, 0, 2, 0}),
                                {fake::ReadPacket(),
-                                fake::SendPacket(1, Cat({{0, 1, 42, 0x01, 0x00}, LenStr("info")}))}));
+                                fake::SendPacket(1, Cat({{0, 1, 42, 0x01, 0x00}, SessionLenStr("info")}))}));
   Connect(server);
   session.SetWarningCount(5);
   session.Query("UPDATE t SET a = 1");
@@ -138,9 +138,9 @@ TEST_F(CommandsTest, A40ServerWithTransactionsSendsNoWarningCount) {
 TEST_F(CommandsTest, RowsComeFromTheWireUntilTheEofPacket) {
   auto steps = TwoColumnHeader();
   steps.insert(steps.end(),
-               {fake::SendPacket(5, Cat({LenStr("1"), LenStr("Анна")})),
-                fake::SendPacket(6, Cat({{0xFB}, LenStr("")})),
-                fake::SendPacket(7, Eof(1, 0x22 | kMoreResults))});
+               {fake::SendPacket(5, Cat({SessionLenStr("1"), SessionLenStr("Анна")})),
+                fake::SendPacket(6, Cat({{0xFB}, SessionLenStr("")})),
+                fake::SendPacket(7, SessionEof(1, 0x22 | kMoreResults))});
   fake::FakeServer server(LoginThen(steps));
   Connect(server);
   session.Query("SELECT id, name FROM t");
@@ -181,8 +181,8 @@ TEST_F(CommandsTest, RowsComeFromTheWireUntilTheEofPacket) {
 
 TEST_F(CommandsTest, ACommandWhileRowsAreUnreadIsOutOfSyncAndSendsNothing) {
   auto steps = TwoColumnHeader();
-  steps.insert(steps.end(), {fake::SendPacket(5, Cat({LenStr("1"), LenStr("a")})),
-                             fake::SendPacket(6, Eof()), fake::ReadPacket(),
+  steps.insert(steps.end(), {fake::SendPacket(5, Cat({SessionLenStr("1"), SessionLenStr("a")})),
+                             fake::SendPacket(6, SessionEof()), fake::ReadPacket(),
                              fake::SendPacket(1, fake::OkPayload())});
   fake::FakeServer server(LoginThen(steps));
   Connect(server);
@@ -208,8 +208,8 @@ TEST_F(CommandsTest, FlushingSkipsABigRowAndKeepsTheEofStatus) {
   Bytes first(row.begin(), row.begin() + 16777215), rest(row.begin() + 16777215, row.end());
   fake::FakeServer server(LoginThen(
       {fake::ReadPacket(), fake::SendPacket(1, {0x01}), fake::SendPacket(2, Column("big", 251)),
-       fake::SendPacket(3, Eof()), fake::SendPacket(4, first), fake::SendPacket(5, rest),
-       fake::SendPacket(6, Eof(0, 2 | kMoreResults)), fake::SendPacket(7, OkInfo(3, 0, 2, 0, ""))}));
+       fake::SendPacket(3, SessionEof()), fake::SendPacket(4, first), fake::SendPacket(5, rest),
+       fake::SendPacket(6, SessionEof(0, 2 | kMoreResults)), fake::SendPacket(7, OkInfo(3, 0, 2, 0, ""))}));
   Connect(server);
   session.Query("SELECT big FROM t; DELETE FROM t");
   session.FlushResult();
@@ -223,7 +223,7 @@ TEST_F(CommandsTest, FlushingSkipsABigRowAndKeepsTheEofStatus) {
 
 TEST_F(CommandsTest, AnErrorInsteadOfARowIsTheServersError) {
   auto steps = TwoColumnHeader();
-  steps.insert(steps.end(), {fake::SendPacket(5, Cat({LenStr("1"), LenStr("a")})),
+  steps.insert(steps.end(), {fake::SendPacket(5, Cat({SessionLenStr("1"), SessionLenStr("a")})),
                              fake::SendPacket(6, fake::ErrPayload(1317, "70100", "Query execution was interrupted"))});
   fake::FakeServer server(LoginThen(steps));
   Connect(server);
@@ -244,11 +244,11 @@ TEST_F(CommandsTest, MalformedRepliesAreError2027) {
   longName[4] = 0x7F;  // the database name claims 127 bytes
   const std::vector<fake::Step> cases[] = {
       {fake::ReadPacket(), fake::SendPacket(1, {0x01}), fake::SendPacket(2, longName),
-       fake::SendPacket(3, Eof())},
+       fake::SendPacket(3, SessionEof())},
       {fake::ReadPacket(), fake::SendPacket(1, {0x03}), fake::SendPacket(2, Column("a", 3)),
-       fake::SendPacket(3, Column("b", 3)), fake::SendPacket(4, Eof())},
+       fake::SendPacket(3, Column("b", 3)), fake::SendPacket(4, SessionEof())},
       {fake::ReadPacket(), fake::SendPacket(1, {0xFD, 0xFF, 0xFF, 0xFF}),
-       fake::SendPacket(2, Column("a", 3)), fake::SendPacket(3, Eof())},
+       fake::SendPacket(2, Column("a", 3)), fake::SendPacket(3, SessionEof())},
       {fake::ReadPacket(), fake::SendPacket(1, {})},
       {fake::ReadPacket(), fake::SendPacket(1, {0x00, 0x01})},
   };
@@ -263,8 +263,8 @@ TEST_F(CommandsTest, MalformedRepliesAreError2027) {
 
   // A row whose value runs past its packet.
   auto steps = TwoColumnHeader();
-  steps.push_back(fake::SendPacket(5, Cat({LenStr("1"), {0x09}, B("abc")})));
-  steps.push_back(fake::SendPacket(6, Cat({LenStr("2"), LenStr("b")})));
+  steps.push_back(fake::SendPacket(5, Cat({SessionLenStr("1"), {0x09}, B("abc")})));
+  steps.push_back(fake::SendPacket(6, Cat({SessionLenStr("2"), SessionLenStr("b")})));
   fake::FakeServer server(LoginThen(steps));
   Connect(server);
   session.Query("SELECT id, name FROM t");

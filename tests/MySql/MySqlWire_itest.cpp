@@ -51,7 +51,7 @@ std::vector<Row> Query(TMySqlSession& session, const std::string& sql) {
   return rows;
 }
 
-std::string One(TMySqlSession& session, const std::string& sql) {
+std::string WireValue(TMySqlSession& session, const std::string& sql) {
   auto rows = Query(session, sql);
   EXPECT_EQ(rows.size(), 1u) << sql;
   return rows.empty() || !rows[0][0] ? std::string() : *rows[0][0];
@@ -79,9 +79,9 @@ TEST_F(WireTest, NativePasswordLogin) {
   EXPECT_EQ(s->ServerVersion().rfind("10.11.", 0), 0u) << s->ServerVersion();
   EXPECT_TRUE(s->SpeaksProtocol41());
   EXPECT_NE(s->ThreadId(), 0u);
-  EXPECT_EQ(One(*s, "SELECT CURRENT_USER()"), db.user + "@" + db.host);
-  EXPECT_EQ(One(*s, "SELECT DATABASE()"), db.database);
-  EXPECT_EQ(One(*s, "SELECT CONNECTION_ID()"), std::to_string(s->ThreadId()));
+  EXPECT_EQ(WireValue(*s, "SELECT CURRENT_USER()"), db.user + "@" + db.host);
+  EXPECT_EQ(WireValue(*s, "SELECT DATABASE()"), db.database);
+  EXPECT_EQ(WireValue(*s, "SELECT CONNECTION_ID()"), std::to_string(s->ThreadId()));
 }
 
 TEST_F(WireTest, WrongPasswordIsError1045WithStateAndText) {
@@ -101,7 +101,7 @@ TEST_F(WireTest, EmptyPasswordLogin) {
   Query(*admin, "CREATE USER 'wire_empty'@'" + db.host + "' IDENTIFIED VIA mysql_native_password");
   Query(*admin, "GRANT SELECT ON " + db.database + ".* TO 'wire_empty'@'" + db.host + "'");
   auto s = Open("wire_empty", "");
-  EXPECT_EQ(One(*s, "SELECT CURRENT_USER()"), "wire_empty@" + db.host);
+  EXPECT_EQ(WireValue(*s, "SELECT CURRENT_USER()"), "wire_empty@" + db.host);
   Query(*admin, "DROP USER 'wire_empty'@'" + db.host + "'");
 }
 
@@ -113,12 +113,12 @@ TEST_F(WireTest, OldPasswordLoginWhenTheServerAllowsIt) {
   Query(*admin, "SET GLOBAL secure_auth = 0");
   Query(*admin, "DROP USER IF EXISTS " + user);
   Query(*admin, "CREATE USER " + user + " IDENTIFIED VIA mysql_old_password USING '" +
-                    One(*admin, "SELECT OLD_PASSWORD('old pass')") + "'");
+                    WireValue(*admin, "SELECT OLD_PASSWORD('old pass')") + "'");
   Query(*admin, "GRANT SELECT ON " + db.database + ".* TO " + user);
   std::string current;
   try {
     auto s = Open("wire_old", "old pass");
-    current = One(*s, "SELECT CURRENT_USER()");
+    current = WireValue(*s, "SELECT CURRENT_USER()");
   } catch (const std::exception& e) {
     ADD_FAILURE() << e.what();
   }
@@ -135,7 +135,7 @@ TEST_F(WireTest, CompressionIsOnWhenAsked) {
   EXPECT_EQ(rows[0][1].value_or(""), "ON");
   std::string abs;
   for (int i = 0; i < 1000; ++i) abs += "ab";
-  EXPECT_EQ(One(*s, "SELECT REPEAT('ab', 1000)"), abs);
+  EXPECT_EQ(WireValue(*s, "SELECT REPEAT('ab', 1000)"), abs);
 
   auto plain = OpenTester();
   EXPECT_FALSE(plain->Net().Compress());
@@ -152,10 +152,10 @@ class WireBothWays : public WireTest, public ::testing::WithParamInterface<bool>
 TEST_P(WireBothWays, A17MegabyteValueGoesThereAndBack) {
   auto s = Session();
   const std::string value = Letters(17u << 20);
-  std::string echoed = One(*s, "SELECT '" + value + "'");
+  std::string echoed = WireValue(*s, "SELECT '" + value + "'");
   EXPECT_EQ(echoed.size(), value.size());
   EXPECT_TRUE(echoed == value);
-  EXPECT_EQ(One(*s, "SELECT 1"), "1") << "the session is in step after the large packets";
+  EXPECT_EQ(WireValue(*s, "SELECT 1"), "1") << "the session is in step after the large packets";
 }
 
 TEST_P(WireBothWays, AQueryOfExactly16MBSplitsIntoAFullAndAnEmptyPacket) {
@@ -165,19 +165,19 @@ TEST_P(WireBothWays, AQueryOfExactly16MBSplitsIntoAFullAndAnEmptyPacket) {
   const size_t n = kMax - 1 - head.size() - tail.size();
   std::string sql = head + Letters(n) + tail;
   ASSERT_EQ(sql.size() + 1, size_t(kMax));
-  EXPECT_EQ(One(*s, sql), std::to_string(n));
+  EXPECT_EQ(WireValue(*s, sql), std::to_string(n));
 }
 
 TEST_P(WireBothWays, ARowOfExactly16MBIsJoinedFromAFullAndAnEmptyPacket) {
   auto s = Session();
   // A value of 16777211 bytes takes a 4-byte length prefix: the row is exactly 16777215 bytes.
   const size_t n = kMax - 4;
-  std::string value = One(*s, "SELECT REPEAT('xyz', " + std::to_string(n / 3) + ")");
+  std::string value = WireValue(*s, "SELECT REPEAT('xyz', " + std::to_string(n / 3) + ")");
   ASSERT_EQ(value.size(), n / 3 * 3);
-  std::string full = One(*s, "SELECT CONCAT(REPEAT('xyz', " + std::to_string(n / 3) + "), 'ab')");
+  std::string full = WireValue(*s, "SELECT CONCAT(REPEAT('xyz', " + std::to_string(n / 3) + "), 'ab')");
   ASSERT_EQ(full.size(), n);
   EXPECT_EQ(full.substr(n - 5), "xyzab");
-  EXPECT_EQ(One(*s, "SELECT 2"), "2");
+  EXPECT_EQ(WireValue(*s, "SELECT 2"), "2");
 }
 
 // A long result cut short from another session: the rows read so far and the error that ended
@@ -188,7 +188,7 @@ struct CutResult {
 };
 
 CutResult ReadUntilCut(TMySqlSession& s, TMySqlSession& killer, const std::string& kill) {
-  const std::string id = One(s, "SELECT CONNECTION_ID()");
+  const std::string id = WireValue(s, "SELECT CONNECTION_ID()");
   TMySqlNet& net = s.Net();
   const std::string sql = "SELECT seq, REPEAT('r', 200) FROM seq_1_to_100000000";
   net.NewCommand();
@@ -218,7 +218,7 @@ TEST_P(WireBothWays, AKilledQueryEndsItsRowsWithTheServersErrorAndTheSessionGoes
   EXPECT_EQ(cut.error, 1317) << "after " << cut.rows << " rows";
   EXPECT_GE(cut.rows, 1000);
   EXPECT_LT(cut.rows, 100000000);
-  EXPECT_EQ(One(*s, "SELECT 3"), "3") << "the stream is in step after the error";
+  EXPECT_EQ(WireValue(*s, "SELECT 3"), "3") << "the stream is in step after the error";
 }
 
 TEST_P(WireBothWays, AKilledConnectionWhileRowsArriveIsALostConnection) {

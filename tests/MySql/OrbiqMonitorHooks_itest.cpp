@@ -25,7 +25,7 @@
 
 namespace {
 
-struct Heard {
+struct THeardHook {
   TObject* sender;
   String text;
   TDATraceFlag flag;
@@ -80,7 +80,7 @@ class MonitorHooks : public ::testing::Test {
   TMyConnection conn{nullptr};
   std::unique_ptr<TMyQuery> query;
   std::unique_ptr<TCustomMySQLMonitor> monitor;
-  std::vector<Heard> heard;
+  std::vector<THeardHook> heard;
 };
 
 bool StartsWith(const String& text, const String& head) { return text.rfind(head, 0) == 0; }
@@ -153,7 +153,7 @@ TEST_F(MonitorHooks, DataSetStepsAreReportedWithTheirDescriptions) {
     const std::vector<String>& words = DialogWords();
     ASSERT_EQ(std::count(words.begin(), words.end(), step.word), 1);
     // The execution with that description; an open reports its own execute besides.
-    const auto it = std::find_if(heard.begin(), heard.end(), [&](const Heard& h) {
+    const auto it = std::find_if(heard.begin(), heard.end(), [&](const THeardHook& h) {
       return h.flag == tfQExecute && StartsWith(h.text, step.sqlHead);
     });
     ASSERT_NE(it, heard.end());
@@ -167,7 +167,7 @@ TEST_F(MonitorHooks, DataSetStepsAreReportedWithTheirDescriptions) {
     EXPECT_TRUE(found) << "the statement text the command sent, values written in";
   }
   const TCustomDADataSet* reported = query.get();
-  for (const Heard& h : heard) EXPECT_EQ(h.sender, reported) << UTF8Encode(h.text);
+  for (const THeardHook& h : heard) EXPECT_EQ(h.sender, reported) << UTF8Encode(h.text);
 }
 
 // The updater's internal components never report themselves: only the dataset does, once. A
@@ -232,7 +232,7 @@ TEST_F(MonitorHooks, CommandTextWithValuesWrittenIn) {
   command->Execute();
   ASSERT_EQ(Texts(tfMisc), (std::vector<String>{u"SELECT 'it\\'s', 7"}));
   const auto misc = std::find_if(heard.begin(), heard.end(),
-                                 [](const Heard& h) { return h.flag == tfMisc; });
+                                 [](const THeardHook& h) { return h.flag == tfMisc; });
   EXPECT_EQ(misc->sender, command.get());
   EXPECT_EQ(Texts(tfQExecute).size(), 1u) << "the execute report comes first, then the text";
   EXPECT_EQ(heard.front().flag, tfQExecute);
@@ -276,7 +276,7 @@ TEST_F(MonitorHooks, DestroyedComponentsAreNamed) {
     transaction.reset();
   }
   std::vector<String> texts;
-  for (const Heard& h : heard)
+  for (const THeardHook& h : heard)
     if (h.flag == tfObjDestroy || h.flag == tfConnect || h.flag == tfTransact)
       texts.push_back(h.text);
   const String who = conn.Username() + u"@" + conn.Server();

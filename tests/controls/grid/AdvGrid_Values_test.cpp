@@ -89,7 +89,7 @@ TEST_F(TAdvGridTest, UrlsInTextBecomeLinksOnTheFirstMatchingPrefix) {
   EXPECT_EQ(shown.find(u"mailto:b@c.org</a>"), String::npos) << ::UTF8Encode(shown);
 }
 
-class TNodeGrid : public TTestAdvGrid {
+class TNodeValuesGrid : public TTestAdvGrid {
  public:
   using TTestAdvGrid::TTestAdvGrid;
   bool IsNode(int ARow) override { return ARow == 1; }
@@ -97,7 +97,7 @@ class TNodeGrid : public TTestAdvGrid {
 };
 
 TEST_F(TAdvGridTest, GroupCountFollowsTheNodeRowsName) {
-  auto* grid = new TNodeGrid(Form);
+  auto* grid = new TNodeValuesGrid(Form);
   grid->SetGridCell(1, 1, u"Group");
   grid->Grouping()->SetShowGroupCount(true);
   EXPECT_EQ(grid->GetCellText(1, 1), u"Group (3)");

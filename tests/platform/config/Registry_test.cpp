@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<String> Items(TStrings& list) {
+std::vector<String> ListItems(TStrings& list) {
   std::vector<String> items;
   for (int i = 0; i < list.Count(); ++i) items.push_back(list.Strings(i));
   return items;
@@ -66,7 +66,7 @@ TEST_F(Registry, ValuesWrittenByOneObjectAreReadByAnother) {
   }
   TStringList names;
   reader.GetValueNames(&names);
-  EXPECT_EQ(Items(names), (std::vector<String>{u"Корисник", u"Path", u"Count", u"Remember",
+  EXPECT_EQ(ListItems(names), (std::vector<String>{u"Корисник", u"Path", u"Count", u"Remember",
                                                u"Ratio", u"Last", u"Blob", u"Empty"}));
 }
 
@@ -79,11 +79,11 @@ TEST_F(Registry, KeyAndValueNamesMatchWhateverTheirCase) {
   reg.WriteString(u"сервер", u"db.example");  // changes the value; its first spelling stays
   TStringList names;
   reg.GetValueNames(&names);
-  EXPECT_EQ(Items(names), (std::vector<String>{u"Сервер"}));
+  EXPECT_EQ(ListItems(names), (std::vector<String>{u"Сервер"}));
   EXPECT_EQ(reg.ReadString(u"Сервер"), u"db.example");
   ASSERT_TRUE(reg.OpenKey(u"\\software", false));
   reg.GetKeyNames(&names);
-  EXPECT_EQ(Items(names), (std::vector<String>{u"Завел"}));
+  EXPECT_EQ(ListItems(names), (std::vector<String>{u"Завел"}));
 }
 
 TEST_F(Registry, RelativeAndAbsolutePaths) {
@@ -278,9 +278,9 @@ TEST_F(Registry, RegIniFileKeepsSectionsAsSubkeysAndIntegersAsText) {
   EXPECT_EQ(ini.ReadString(u"", u"Own", u""), u"value of the key itself");
   TStringList list;
   ini.ReadSections(&list);
-  EXPECT_EQ(Items(list), (std::vector<String>{u"Пребарување"}));
+  EXPECT_EQ(ListItems(list), (std::vector<String>{u"Пребарување"}));
   ini.ReadSectionValues(u"Пребарување", &list);
-  EXPECT_EQ(Items(list), (std::vector<String>{u"edName=Петар", u"LOOKUPCOUNT=2", u"On=1",
+  EXPECT_EQ(ListItems(list), (std::vector<String>{u"edName=Петар", u"LOOKUPCOUNT=2", u"On=1",
                                               u"Number=9", u"NotANumber=abc"}));
   ini.DeleteKey(u"Пребарување", u"On");
   ini.ReadSection(u"Пребарување", &list);

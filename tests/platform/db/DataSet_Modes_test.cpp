@@ -13,15 +13,15 @@ class TForwardOnly : public TScriptedDataSet {
   }
 };
 
-std::vector<TColumn> Columns() { return {{u"ID", ftInteger}}; }
+std::vector<TColumn> ModeColumns() { return {{u"ID", ftInteger}}; }
 
-void Fill(TScriptedDataSet& ds, int count) {
+void FillRows(TScriptedDataSet& ds, int count) {
   for (int i = 1; i <= count; ++i) ds.AddRow({TScriptedDataSet::Cell(int32_t{i})});
 }
 
 TEST(DataSetModes, UniDirectionalReadsForwardOnlyWithOneBuffer) {
-  TForwardOnly ds(Columns());
-  Fill(ds, 4);
+  TForwardOnly ds(ModeColumns());
+  FillRows(ds, 4);
   TDataSource source(nullptr);
   source.SetDataSet(&ds);
   TDataLink grid;
@@ -42,8 +42,8 @@ TEST(DataSetModes, UniDirectionalReadsForwardOnlyWithOneBuffer) {
 }
 
 TEST(DataSetModes, BlockReadKeepsTheLinksQuietUntilItEnds) {
-  TScriptedDataSet ds(nullptr, Columns());
-  Fill(ds, 8);
+  TScriptedDataSet ds(nullptr, ModeColumns());
+  FillRows(ds, 8);
   TDataSource source(nullptr);
   source.SetDataSet(&ds);
   std::vector<std::string> log;
@@ -63,8 +63,8 @@ TEST(DataSetModes, BlockReadKeepsTheLinksQuietUntilItEnds) {
 }
 
 TEST(DataSetModes, OpeningWhileLoadingWaitsForLoaded) {
-  TScriptedDataSet ds(nullptr, Columns());
-  Fill(ds, 2);
+  TScriptedDataSet ds(nullptr, ModeColumns());
+  FillRows(ds, 2);
   ds.BeginLoading();
   ds.Open();
   EXPECT_FALSE(ds.Active());
@@ -74,8 +74,8 @@ TEST(DataSetModes, OpeningWhileLoadingWaitsForLoaded) {
 }
 
 TEST(DataSetModes, RecNoMovesAndUnknownPositionsAreMinusOne) {
-  TScriptedDataSet ds(nullptr, Columns());
-  Fill(ds, 30);
+  TScriptedDataSet ds(nullptr, ModeColumns());
+  FillRows(ds, 30);
   TDataSource source(nullptr);
   source.SetDataSet(&ds);
   TDataLink grid;
@@ -118,8 +118,8 @@ class THolder : public TComponent {
 };
 
 TEST(DataSetModes, HoldersOfADefaultFieldHearWhenItGoes) {
-  TScriptedDataSet ds(nullptr, Columns());
-  Fill(ds, 1);
+  TScriptedDataSet ds(nullptr, ModeColumns());
+  FillRows(ds, 1);
   ds.Open();
   THolder column(nullptr);
   column.Field = ds.FieldByName(u"ID");
@@ -129,8 +129,8 @@ TEST(DataSetModes, HoldersOfADefaultFieldHearWhenItGoes) {
 }
 
 TEST(DataSetModes, FreeingAPersistentFieldClosesItsDataSet) {
-  TScriptedDataSet ds(nullptr, Columns());
-  Fill(ds, 1);
+  TScriptedDataSet ds(nullptr, ModeColumns());
+  FillRows(ds, 1);
   auto* field = new TIntegerField(nullptr);
   field->SetFieldName(u"ID");
   field->SetDataSet(&ds);

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<TColumn> Columns() { return {{u"ID", ftInteger}}; }
+std::vector<TColumn> ContentColumns() { return {{u"ID", ftInteger}}; }
 
 struct TMove {
   const char* Name;
@@ -55,7 +55,7 @@ class WindowContents : public ::testing::Test {
     }
   }
 
-  TScriptedDataSet ds{nullptr, Columns()};
+  TScriptedDataSet ds{nullptr, ContentColumns()};
   TDataSource source{nullptr};
   TDataLink grid, small;
 };

@@ -21,7 +21,7 @@ struct TLinkView {
   int RecordCount;
 };
 
-struct TStep {
+struct TWindowStep {
   const char* Name;
   std::function<void()> Operation;
   int DataSetActive;
@@ -59,8 +59,8 @@ class WindowScript : public ::testing::Test {
     link11.SetBufferCount(11);
   }
 
-  void Run(const std::vector<TStep>& steps) {
-    for (const TStep& step : steps) {
+  void Run(const std::vector<TWindowStep>& steps) {
+    for (const TWindowStep& step : steps) {
       SCOPED_TRACE(step.Name);
       log.clear();
       ds.ClearLog();

@@ -12,13 +12,13 @@
 
 namespace {
 
-std::string FixturePath(const std::string& name) {
+std::string CodecFixturePath(const std::string& name) {
   std::string here = __FILE__;
   return here.substr(0, here.find_last_of('/')) + "/fixtures/" + name;
 }
 
-TBytes ReadFixture(const std::string& name) {
-  std::ifstream file(FixturePath(name), std::ios::binary);
+TBytes ReadCodecFixture(const std::string& name) {
+  std::ifstream file(CodecFixturePath(name), std::ios::binary);
   EXPECT_TRUE(file) << name;
   return TBytes(std::istreambuf_iterator<char>(file), {});
 }
@@ -50,7 +50,7 @@ const TFixture kPatternFixtures[] = {
 
 TEST(ImageCodecs, EveryFormatDecodesThePatternExactly) {
   for (const TFixture& f : kPatternFixtures) {
-    TBytes bytes = ReadFixture(f.Name);
+    TBytes bytes = ReadCodecFixture(f.Name);
     TRasterImage image;
     TImageFormat format;
     ASSERT_TRUE(DecodeImageFile(bytes.data(), bytes.size(), image, &format)) << f.Name;
@@ -71,7 +71,7 @@ TEST(ImageCodecs, EveryFormatDecodesThePatternExactly) {
 }
 
 TEST(ImageCodecs, OneBitBmpAndJpegFixtures) {
-  TBytes mono = ReadFixture("pattern1.bmp");
+  TBytes mono = ReadCodecFixture("pattern1.bmp");
   TRasterImage image;
   int bits = 0;
   ASSERT_TRUE(DecodeBmpFile(mono.data(), mono.size(), image, &bits));
@@ -87,7 +87,7 @@ TEST(ImageCodecs, OneBitBmpAndJpegFixtures) {
     return true;
   };
   for (const char* name : {"pattern.jpg", "pattern_progressive.jpg"}) {
-    TBytes bytes = ReadFixture(name);
+    TBytes bytes = ReadCodecFixture(name);
     ASSERT_TRUE(DecodeJpegFile(bytes.data(), bytes.size(), image)) << name;
     EXPECT_EQ(image.Width, 24);
     EXPECT_EQ(image.Height, 16);
@@ -96,7 +96,7 @@ TEST(ImageCodecs, OneBitBmpAndJpegFixtures) {
     EXPECT_TRUE(near(image.At(10, 14), kWhite)) << name;
     EXPECT_EQ(image.At(5, 5) >> 24, 0xFFu);
   }
-  TBytes grey = ReadFixture("pattern_gray.jpg");
+  TBytes grey = ReadCodecFixture("pattern_gray.jpg");
   ASSERT_TRUE(DecodeJpegFile(grey.data(), grey.size(), image));
   uint32_t p = image.At(5, 5);
   EXPECT_EQ((p >> 16) & 0xFF, p & 0xFF);
@@ -104,7 +104,7 @@ TEST(ImageCodecs, OneBitBmpAndJpegFixtures) {
 }
 
 TEST(ImageCodecs, IconsPickTheirImageAndApplyTheMask) {
-  TBytes bytes = ReadFixture("icons.ico");
+  TBytes bytes = ReadCodecFixture("icons.ico");
   TRasterImage image;
   ASSERT_TRUE(DecodeIcoFile(bytes.data(), bytes.size(), image));  // the largest: 32 x 32, 4 bits
   EXPECT_EQ(image.Width, 32);
@@ -120,7 +120,7 @@ TEST(ImageCodecs, IconsPickTheirImageAndApplyTheMask) {
 }
 
 TEST(ImageCodecs, GifFramesComposeByTheirDisposal) {
-  TBytes bytes = ReadFixture("animation.gif");
+  TBytes bytes = ReadCodecFixture("animation.gif");
   TRasterImage image;
   int frames = 0;
   ASSERT_TRUE(DecodeGifFile(bytes.data(), bytes.size(), 1, image, &frames));
@@ -197,7 +197,7 @@ TEST(ImageCodecs, TruncatedAndCorruptFilesAreRefusedSafely) {
     return ok;
   };
   for (const char* name : names) {
-    TBytes original = ReadFixture(name);
+    TBytes original = ReadCodecFixture(name);
     ASSERT_TRUE(tryLoad(original, name)) << name;
     size_t step = std::max<size_t>(1, original.size() / 60);
     for (size_t cut = 0; cut < original.size(); cut += step) {
@@ -228,17 +228,17 @@ TEST(ImageCodecs, TruncatedAndCorruptFilesAreRefusedSafely) {
 }
 
 TEST(ImageCodecs, ClaimedSizesBeyondTheLimitAreRefusedBeforeDecoding) {
-  TBytes png = ReadFixture("pattern_rgba.png");
+  TBytes png = ReadCodecFixture("pattern_rgba.png");
   png[16] = 0x7F;  // width 0x7F000018
   TRasterImage image;
   EXPECT_FALSE(DecodePngFile(png.data(), png.size(), image));
-  TBytes gif = ReadFixture("pattern.gif");
+  TBytes gif = ReadCodecFixture("pattern.gif");
   gif[6] = gif[7] = gif[8] = gif[9] = 0xFF;  // a 65535 x 65535 screen
   EXPECT_FALSE(DecodeGifFile(gif.data(), gif.size(), 0, image));
-  TBytes bmp = ReadFixture("pattern24.bmp");
+  TBytes bmp = ReadCodecFixture("pattern24.bmp");
   bmp[18 + 3] = 0x10;  // width 0x10000018
   EXPECT_FALSE(DecodeBmpFile(bmp.data(), bmp.size(), image));
-  TBytes jpeg = ReadFixture("pattern.jpg");
+  TBytes jpeg = ReadCodecFixture("pattern.jpg");
   // The frame header's height and width (after FF C0, length and precision).
   for (size_t i = 0; i + 8 < jpeg.size(); ++i) {
     if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
@@ -249,7 +249,7 @@ TEST(ImageCodecs, ClaimedSizesBeyondTheLimitAreRefusedBeforeDecoding) {
   EXPECT_FALSE(DecodeJpegFile(jpeg.data(), jpeg.size(), image));
 
   // The little-endian fixture's first directory entries are its width and height, as shorts.
-  TBytes tiff = ReadFixture("pattern_rgba.tif");
+  TBytes tiff = ReadCodecFixture("pattern_rgba.tif");
   size_t directory = tiff[4] | tiff[5] << 8 | tiff[6] << 16 | size_t(tiff[7]) << 24;
   auto setSize = [&](TBytes& bytes, uint16_t width, uint16_t height) {
     bytes[directory + 2 + 8] = uint8_t(width), bytes[directory + 2 + 9] = uint8_t(width >> 8);

@@ -17,8 +17,8 @@ namespace {
 const uint32_t kLoopback = htonl(INADDR_LOOPBACK);
 
 // A loopback listener on an ephemeral port.
-struct Listener {
-  explicit Listener(int backlog = 4) {
+struct TcpListener {
+  explicit TcpListener(int backlog = 4) {
     fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -29,7 +29,7 @@ struct Listener {
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
     port = ntohs(a.sin_port);
   }
-  ~Listener() { ::close(fd); }
+  ~TcpListener() { ::close(fd); }
   int Accept() { return ::accept(fd, nullptr, nullptr); }
   int fd;
   uint16_t port;
@@ -48,7 +48,7 @@ struct Pair {
     if (client != InvalidSocket) SocketClose(client);
     if (server >= 0) ::close(server);
   }
-  Listener listener;
+  TcpListener listener;
   TSocketHandle client = InvalidSocket;
   int server = -1;
 };
@@ -124,7 +124,7 @@ TEST(Sockets, SendToAClosedPeerFailsWithoutASignal) {
 TEST(Sockets, ConnectToAClosedPortIsRefused) {
   uint16_t port;
   {
-    Listener l;
+    TcpListener l;
     port = l.port;
   }
   int error = 0;
@@ -138,7 +138,7 @@ TEST(Sockets, ConnectToAClosedPortIsRefused) {
 TEST(Sockets, ConnectGivesUpAfterItsTimeOut) {
   // A listener that never accepts and whose queue is full drops further connection requests, so a
   // connect would wait for the system's own limit (minutes) without a time-out of ours.
-  Listener l(0);
+  TcpListener l(0);
   std::vector<TSocketHandle> fillers;
   int result = 0;
   for (int i = 0; i < 8 && result == 0; ++i) {

@@ -11,54 +11,54 @@
 
 namespace {
 
-const TFormatSettings kInvariant = TFormatSettings::Invariant();
-const TFormatSettings kMacedonian = MacedonianSettings();
+const TFormatSettings kInvariantFormat = TFormatSettings::Invariant();
+const TFormatSettings kMacedonianFormat = MacedonianSettings();
 
 TEST(Format, Integers) {
   const String text = u"abc";
-  EXPECT_EQ(Format(u"%d", {42}, kInvariant), u"42");
-  EXPECT_EQ(Format(u"%d", {-42}, kInvariant), u"-42");
-  EXPECT_EQ(Format(u"[%5d]", {42}, kInvariant), u"[   42]");
-  EXPECT_EQ(Format(u"[%-5d]", {42}, kInvariant), u"[42   ]");
-  EXPECT_EQ(Format(u"%.5d", {-42}, kInvariant), u"-00042");  // precision pads the digits
-  EXPECT_EQ(Format(u"[%8.5d]", {42}, kInvariant), u"[   00042]");
-  EXPECT_EQ(Format(u"%d", {std::numeric_limits<int64_t>::min()}, kInvariant),
+  EXPECT_EQ(Format(u"%d", {42}, kInvariantFormat), u"42");
+  EXPECT_EQ(Format(u"%d", {-42}, kInvariantFormat), u"-42");
+  EXPECT_EQ(Format(u"[%5d]", {42}, kInvariantFormat), u"[   42]");
+  EXPECT_EQ(Format(u"[%-5d]", {42}, kInvariantFormat), u"[42   ]");
+  EXPECT_EQ(Format(u"%.5d", {-42}, kInvariantFormat), u"-00042");  // precision pads the digits
+  EXPECT_EQ(Format(u"[%8.5d]", {42}, kInvariantFormat), u"[   00042]");
+  EXPECT_EQ(Format(u"%d", {std::numeric_limits<int64_t>::min()}, kInvariantFormat),
             u"-9223372036854775808");
-  EXPECT_EQ(Format(u"%d", {std::numeric_limits<uint64_t>::max()}, kInvariant),
+  EXPECT_EQ(Format(u"%d", {std::numeric_limits<uint64_t>::max()}, kInvariantFormat),
             u"18446744073709551615");
-  EXPECT_EQ(Format(u"%d", {uint32_t{4000000000u}}, kInvariant), u"4000000000");
-  EXPECT_EQ(Format(u"%u", {-1}, kInvariant), u"4294967295");  // the 32-bit pattern
-  EXPECT_EQ(Format(u"%u", {int64_t{-1}}, kInvariant), u"18446744073709551615");
-  EXPECT_EQ(Format(u"%x", {255}, kInvariant), u"FF");
-  EXPECT_EQ(Format(u"%.4x", {255}, kInvariant), u"00FF");
-  EXPECT_EQ(Format(u"%x", {-1}, kInvariant), u"FFFFFFFF");
-  EXPECT_EQ(Format(u"%X", {int64_t{-1}}, kInvariant), u"FFFFFFFFFFFFFFFF");
-  EXPECT_EQ(Format(u"%p", {reinterpret_cast<const void*>(0x1234)}, kInvariant),
+  EXPECT_EQ(Format(u"%d", {uint32_t{4000000000u}}, kInvariantFormat), u"4000000000");
+  EXPECT_EQ(Format(u"%u", {-1}, kInvariantFormat), u"4294967295");  // the 32-bit pattern
+  EXPECT_EQ(Format(u"%u", {int64_t{-1}}, kInvariantFormat), u"18446744073709551615");
+  EXPECT_EQ(Format(u"%x", {255}, kInvariantFormat), u"FF");
+  EXPECT_EQ(Format(u"%.4x", {255}, kInvariantFormat), u"00FF");
+  EXPECT_EQ(Format(u"%x", {-1}, kInvariantFormat), u"FFFFFFFF");
+  EXPECT_EQ(Format(u"%X", {int64_t{-1}}, kInvariantFormat), u"FFFFFFFFFFFFFFFF");
+  EXPECT_EQ(Format(u"%p", {reinterpret_cast<const void*>(0x1234)}, kInvariantFormat),
             u"0000000000001234");
 }
 
 TEST(Format, TextArguments) {
   const String wide = u"Скопје";
   const AnsiString ansi = "Охрид";
-  EXPECT_EQ(Format(u"%s|%s|%s|%s|%s", {wide, u"lit", ansi, "plain", u'x'}, kInvariant),
+  EXPECT_EQ(Format(u"%s|%s|%s|%s|%s", {wide, u"lit", ansi, "plain", u'x'}, kInvariantFormat),
             u"Скопје|lit|Охрид|plain|x");
-  EXPECT_EQ(Format(u"%s%s", {'a', '\xD0'}, kInvariant), u"a\uFFFD");
-  EXPECT_EQ(Format(u"%.3s", {u"abcdef"}, kInvariant), u"abc");
-  EXPECT_EQ(Format(u"[%8s]", {u"abc"}, kInvariant), u"[     abc]");
-  EXPECT_EQ(Format(u"[%-8s]", {u"abc"}, kInvariant), u"[abc     ]");
-  EXPECT_EQ(Format(u"[%2s]", {u"abcdef"}, kInvariant), u"[abcdef]");  // width never truncates
-  EXPECT_EQ(Format(u"%s", {static_cast<const char16_t*>(nullptr)}, kInvariant), u"");
-  EXPECT_EQ(Format(u"", {}, kInvariant), u"");
-  EXPECT_EQ(Format(u"100%% of %s", {u"it"}, kInvariant), u"100% of it");
+  EXPECT_EQ(Format(u"%s%s", {'a', '\xD0'}, kInvariantFormat), u"a\uFFFD");
+  EXPECT_EQ(Format(u"%.3s", {u"abcdef"}, kInvariantFormat), u"abc");
+  EXPECT_EQ(Format(u"[%8s]", {u"abc"}, kInvariantFormat), u"[     abc]");
+  EXPECT_EQ(Format(u"[%-8s]", {u"abc"}, kInvariantFormat), u"[abc     ]");
+  EXPECT_EQ(Format(u"[%2s]", {u"abcdef"}, kInvariantFormat), u"[abcdef]");  // width never truncates
+  EXPECT_EQ(Format(u"%s", {static_cast<const char16_t*>(nullptr)}, kInvariantFormat), u"");
+  EXPECT_EQ(Format(u"", {}, kInvariantFormat), u"");
+  EXPECT_EQ(Format(u"100%% of %s", {u"it"}, kInvariantFormat), u"100% of it");
 }
 
 TEST(Format, IndexesAndStars) {
-  EXPECT_EQ(Format(u"%1:s %0:s", {u"a", u"b"}, kInvariant), u"b a");
-  EXPECT_EQ(Format(u"%1:s %s", {u"a", u"b", u"c"}, kInvariant), u"b c");  // continues after
-  EXPECT_EQ(Format(u"%0:s-%0:s", {u"x"}, kInvariant), u"x-x");
-  EXPECT_EQ(Format(u"[%*d]", {5, 42}, kInvariant), u"[   42]");
-  EXPECT_EQ(Format(u"[%-*.*f]", {8, 1, 3.14159}, kInvariant), u"[3.1     ]");
-  EXPECT_EQ(Format(u"[%0:-6s]", {u"ab"}, kInvariant), u"[ab    ]");
+  EXPECT_EQ(Format(u"%1:s %0:s", {u"a", u"b"}, kInvariantFormat), u"b a");
+  EXPECT_EQ(Format(u"%1:s %s", {u"a", u"b", u"c"}, kInvariantFormat), u"b c");  // continues after
+  EXPECT_EQ(Format(u"%0:s-%0:s", {u"x"}, kInvariantFormat), u"x-x");
+  EXPECT_EQ(Format(u"[%*d]", {5, 42}, kInvariantFormat), u"[   42]");
+  EXPECT_EQ(Format(u"[%-*.*f]", {8, 1, 3.14159}, kInvariantFormat), u"[3.1     ]");
+  EXPECT_EQ(Format(u"[%0:-6s]", {u"ab"}, kInvariantFormat), u"[ab    ]");
 }
 
 TEST(Format, FloatsUnderBothLocales) {
@@ -87,14 +87,14 @@ TEST(Format, FloatsUnderBothLocales) {
       {u"[%10.2f]", 3.14159, u"[      3.14]", u"[      3,14]"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Format(c.format, {c.value}, kInvariant), c.invariant) << UTF8Encode(c.format);
-    EXPECT_EQ(Format(c.format, {c.value}, kMacedonian), c.macedonian) << UTF8Encode(c.format);
+    EXPECT_EQ(Format(c.format, {c.value}, kInvariantFormat), c.invariant) << UTF8Encode(c.format);
+    EXPECT_EQ(Format(c.format, {c.value}, kMacedonianFormat), c.macedonian) << UTF8Encode(c.format);
   }
 }
 
 TEST(Format, LongDoubleKeepsEighteenDigits) {
-  EXPECT_EQ(Format(u"%.18g", {1.0L / 3}, kInvariant), u"0.333333333333333333");
-  EXPECT_EQ(Format(u"%.18g", {1.0 / 3}, kInvariant), u"0.333333333333333315");
+  EXPECT_EQ(Format(u"%.18g", {1.0L / 3}, kInvariantFormat), u"0.333333333333333333");
+  EXPECT_EQ(Format(u"%.18g", {1.0 / 3}, kInvariantFormat), u"0.333333333333333315");
 }
 
 TEST(Format, BadSpecifierOrArgumentRaises) {
@@ -109,7 +109,7 @@ TEST(Format, BadSpecifierOrArgumentRaises) {
   };
   for (const auto& c : invalid) {
     try {
-      Format(c.format, c.args, kInvariant);
+      Format(c.format, c.args, kInvariantFormat);
       ADD_FAILURE() << "no exception for " << UTF8Encode(c.format);
     } catch (const EConvertError& e) {
       EXPECT_EQ(e.Message(),
@@ -119,7 +119,7 @@ TEST(Format, BadSpecifierOrArgumentRaises) {
   const char16_t* missing[] = {u"%d %d", u"%5:s", u"%*d"};
   for (const char16_t* format : missing) {
     try {
-      Format(format, {1}, kInvariant);
+      Format(format, {1}, kInvariantFormat);
       ADD_FAILURE() << "no exception for " << UTF8Encode(format);
     } catch (const EConvertError& e) {
       EXPECT_EQ(e.Message(), u"No argument for format '" + String(format) + u"'");
@@ -129,13 +129,13 @@ TEST(Format, BadSpecifierOrArgumentRaises) {
 
 TEST(Format, InvalidUtf16PassesThrough) {
   const String lone(u"\xDC00");
-  EXPECT_EQ(Format(String(u"\xD800%s"), {lone}, kInvariant), String(u"\xD800\xDC00"));
-  EXPECT_EQ(Format(u"%.1s", {String(u"\xD834\xDD1E")}, kInvariant), String(u"\xD834"));
+  EXPECT_EQ(Format(String(u"\xD800%s"), {lone}, kInvariantFormat), String(u"\xD800\xDC00"));
+  EXPECT_EQ(Format(u"%.1s", {String(u"\xD834\xDD1E")}, kInvariantFormat), String(u"\xD834"));
 }
 
 TEST(Format, RuntimeArgumentArray) {
   std::vector<TVarRec> args{7, u"x"};
-  EXPECT_EQ(Format(u"%d%s", args.data(), args.size(), kInvariant), u"7x");
+  EXPECT_EQ(Format(u"%d%s", args.data(), args.size(), kInvariantFormat), u"7x");
 }
 
 TEST(FormatFloat, PicturesUnderBothLocales) {
@@ -184,18 +184,18 @@ TEST(FormatFloat, PicturesUnderBothLocales) {
       {u"0.00", -std::numeric_limits<double>::infinity(), u"-INF", u"-INF"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FormatFloat(c.format, c.value, kInvariant), c.invariant)
+    EXPECT_EQ(FormatFloat(c.format, c.value, kInvariantFormat), c.invariant)
         << UTF8Encode(c.format) << " " << c.value;
-    EXPECT_EQ(FormatFloat(c.format, c.value, kMacedonian), c.macedonian)
+    EXPECT_EQ(FormatFloat(c.format, c.value, kMacedonianFormat), c.macedonian)
         << UTF8Encode(c.format) << " " << c.value;
   }
 }
 
 TEST(FormatFloat, InvalidUtf16AndOddPicturesNeverFail) {
-  EXPECT_EQ(FormatFloat(String(u"\xD800 0.0"), 1.5, kInvariant), String(u"\xD800 1.5"));
-  EXPECT_EQ(FormatFloat(u"'unclosed 0", 1.5, kInvariant), u"unclosed 0");
-  EXPECT_EQ(FormatFloat(u";;", 2, kInvariant), u"2");
-  EXPECT_EQ(FormatFloat(u"text", 2, kInvariant), u"text");
+  EXPECT_EQ(FormatFloat(String(u"\xD800 0.0"), 1.5, kInvariantFormat), String(u"\xD800 1.5"));
+  EXPECT_EQ(FormatFloat(u"'unclosed 0", 1.5, kInvariantFormat), u"unclosed 0");
+  EXPECT_EQ(FormatFloat(u";;", 2, kInvariantFormat), u"2");
+  EXPECT_EQ(FormatFloat(u"text", 2, kInvariantFormat), u"text");
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 
 namespace {
 
-const TFormatSettings kInvariant = TFormatSettings::Invariant();
-const TFormatSettings kMacedonian = MacedonianSettings();
+const TFormatSettings kInvariantNumbers = TFormatSettings::Invariant();
+const TFormatSettings kMacedonianNumbers = MacedonianSettings();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
@@ -130,9 +130,9 @@ TEST(FloatText, FloatToStrUsesFifteenSignificantDigits) {
       {kInf, u"INF"},
       {-kInf, u"-INF"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.value, kInvariant), c.expected) << c.value;
-  EXPECT_EQ(FloatToStr(-1234.5, kMacedonian), u"-1234,5");  // no grouping in the general layout
-  EXPECT_EQ(FloatToStr(1.5e-7, kMacedonian), u"1,5E-7");
+  for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.value, kInvariantNumbers), c.expected) << c.value;
+  EXPECT_EQ(FloatToStr(-1234.5, kMacedonianNumbers), u"-1234,5");  // no grouping in the general layout
+  EXPECT_EQ(FloatToStr(1.5e-7, kMacedonianNumbers), u"1,5E-7");
 }
 
 TEST(FloatText, FloatToStrFLayouts) {
@@ -165,9 +165,9 @@ TEST(FloatText, FloatToStrFLayouts) {
       {-kInf, ffNumber, 15, 2, u"-INF", u"-INF"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FloatToStrF(c.value, c.format, c.precision, c.digits, kInvariant), c.invariant)
+    EXPECT_EQ(FloatToStrF(c.value, c.format, c.precision, c.digits, kInvariantNumbers), c.invariant)
         << c.value << " format " << c.format;
-    EXPECT_EQ(FloatToStrF(c.value, c.format, c.precision, c.digits, kMacedonian), c.macedonian)
+    EXPECT_EQ(FloatToStrF(c.value, c.format, c.precision, c.digits, kMacedonianNumbers), c.macedonian)
         << c.value << " format " << c.format;
   }
 }
@@ -176,7 +176,7 @@ TEST(FloatText, EveryNegativeCurrencyLayout) {
   const char16_t* expected[16] = {u"($1)", u"-$1",  u"$-1",   u"$1-",  u"(1$)", u"-1$",
                                   u"1-$",  u"1$-",  u"-1 $",  u"-$ 1", u"1 $-", u"$ 1-",
                                   u"$ -1", u"1- $", u"($ 1)", u"(1 $)"};
-  TFormatSettings s = kInvariant;
+  TFormatSettings s = kInvariantNumbers;
   s.CurrencyString = u"$";
   for (int layout = 0; layout < 16; ++layout) {
     s.NegCurrFormat = static_cast<uint8_t>(layout);
@@ -213,10 +213,10 @@ TEST(FloatText, StrToFloatAcceptsTheSettingsDecimalSeparator) {
     };
   for (const auto& c : invariant) {
     double v = -1;
-    EXPECT_TRUE(TryStrToFloat(c.text, v, kInvariant)) << UTF8Encode(c.text);
+    EXPECT_TRUE(TryStrToFloat(c.text, v, kInvariantNumbers)) << UTF8Encode(c.text);
     EXPECT_EQ(v, c.expected) << UTF8Encode(c.text);
   }
-  for (const auto& c : macedonian) EXPECT_EQ(StrToFloat(c.text, kMacedonian), c.expected);
+  for (const auto& c : macedonian) EXPECT_EQ(StrToFloat(c.text, kMacedonianNumbers), c.expected);
 }
 
 TEST(FloatText, StrToFloatRejectsBadTextWithTheMessage) {
@@ -242,24 +242,24 @@ TEST(FloatText, StrToFloatRejectsBadTextWithTheMessage) {
   };
   for (const String& text : invariantBad) {
     double v = 42;
-    EXPECT_FALSE(TryStrToFloat(text, v, kInvariant)) << UTF8Encode(text);
+    EXPECT_FALSE(TryStrToFloat(text, v, kInvariantNumbers)) << UTF8Encode(text);
     EXPECT_EQ(v, 42);
-    EXPECT_EQ(StrToFloatDef(text, -1, kInvariant), -1);
+    EXPECT_EQ(StrToFloatDef(text, -1, kInvariantNumbers), -1);
     try {
-      StrToFloat(text, kInvariant);
+      StrToFloat(text, kInvariantNumbers);
       ADD_FAILURE() << "no exception for " << UTF8Encode(text);
     } catch (const EConvertError& e) {
       EXPECT_EQ(e.Message(), u"'" + text + u"' is not a valid floating point value");
     }
   }
   double v;
-  EXPECT_FALSE(TryStrToFloat(u"1.5", v, kMacedonian));      // '.' groups thousands there
-  EXPECT_FALSE(TryStrToFloat(u"1.234,5", v, kMacedonian));  // and grouping is not accepted
+  EXPECT_FALSE(TryStrToFloat(u"1.5", v, kMacedonianNumbers));      // '.' groups thousands there
+  EXPECT_FALSE(TryStrToFloat(u"1.234,5", v, kMacedonianNumbers));  // and grouping is not accepted
 }
 
 TEST(FloatText, FloatToStrRoundTripsThroughStrToFloat) {
   const double values[] = {0.1, 1234.5678, -2.5e-7, 1e300, 123456789012345.0, -0.5, 1e-5};
-  for (const TFormatSettings* s : {&kInvariant, &kMacedonian})
+  for (const TFormatSettings* s : {&kInvariantNumbers, &kMacedonianNumbers})
     for (double v : values) EXPECT_EQ(StrToFloat(FloatToStr(v, *s), *s), v) << v;
 }
 

@@ -23,7 +23,7 @@ void Fill(TStrings& list, std::initializer_list<const char*> lines) {
 }
 
 template <class E>
-void ExpectError(const std::function<void()>& call, const String& message) {
+void ExpectListError(const std::function<void()>& call, const String& message) {
   try {
     call();
     ADD_FAILURE() << "no error";
@@ -61,7 +61,7 @@ TEST_F(StringListTest, DuplicatesOfASortedList) {
   EXPECT_EQ(list.Count(), 3);
 
   list.SetDuplicates(dupError);
-  ExpectError<EStringListError>([&] { list.Add(u"Жаба"); },
+  ExpectListError<EStringListError>([&] { list.Add(u"Жаба"); },
                                 u"String list does not allow duplicates");
   EXPECT_EQ(list.Count(), 3);
 
@@ -114,9 +114,9 @@ TEST_F(StringListTest, ASortedListRefusesPositionalChanges) {
   list.SetSorted(true);  // sorts what is there
   EXPECT_EQ(Lines(list), (std::vector<String>{u"a", u"b", u"c"}));
   const String message = u"Operation not allowed on sorted list";
-  ExpectError<EStringListError>([&] { list.Insert(0, u"z"); }, message);
-  ExpectError<EStringListError>([&] { list.SetStrings(0, u"z"); }, message);
-  ExpectError<EStringListError>([&] { list.Move(0, 2); }, message);
+  ExpectListError<EStringListError>([&] { list.Insert(0, u"z"); }, message);
+  ExpectListError<EStringListError>([&] { list.SetStrings(0, u"z"); }, message);
+  ExpectListError<EStringListError>([&] { list.Move(0, 2); }, message);
   EXPECT_EQ(Lines(list), (std::vector<String>{u"a", u"b", u"c"}));  // nothing lost
   list.SetSorted(false);
   list.Insert(0, u"z");
@@ -127,12 +127,12 @@ TEST_F(StringListTest, ASortedListRefusesPositionalChanges) {
 TEST_F(StringListTest, IndexErrors) {
   TStringList list;
   Fill(list, {"a", "b"});
-  ExpectError<EStringListError>([&] { list.Strings(2); }, u"List index out of bounds (2)");
-  ExpectError<EStringListError>([&] { list.Objects(-1); }, u"List index out of bounds (-1)");
-  ExpectError<EStringListError>([&] { list.Delete(5); }, u"List index out of bounds (5)");
-  ExpectError<EStringListError>([&] { list.Insert(3, u"x"); }, u"List index out of bounds (3)");
-  ExpectError<EStringListError>([&] { list.Exchange(0, 2); }, u"List index out of bounds (2)");
-  ExpectError<EListError>([&] { list.Move(1, 9); }, u"List index out of bounds (9)");
+  ExpectListError<EStringListError>([&] { list.Strings(2); }, u"List index out of bounds (2)");
+  ExpectListError<EStringListError>([&] { list.Objects(-1); }, u"List index out of bounds (-1)");
+  ExpectListError<EStringListError>([&] { list.Delete(5); }, u"List index out of bounds (5)");
+  ExpectListError<EStringListError>([&] { list.Insert(3, u"x"); }, u"List index out of bounds (3)");
+  ExpectListError<EStringListError>([&] { list.Exchange(0, 2); }, u"List index out of bounds (2)");
+  ExpectListError<EListError>([&] { list.Move(1, 9); }, u"List index out of bounds (9)");
   EXPECT_EQ(Lines(list), (std::vector<String>{u"a", u"b"}));
 }
 
@@ -267,10 +267,10 @@ TEST_F(StringListTest, DelimitedTextWithOwnDelimiterQuoteAndStrictness) {
   EXPECT_EQ(Lines(back), (std::vector<String>{u"a", u"b", u"c"}));
 }
 
-class TCounted : public TObject {
+class TCountedItem : public TObject {
  public:
-  explicit TCounted(int* alive) : FAlive(alive) { ++*FAlive; }
-  ~TCounted() override { --*FAlive; }
+  explicit TCountedItem(int* alive) : FAlive(alive) { ++*FAlive; }
+  ~TCountedItem() override { --*FAlive; }
 
  private:
   int* FAlive;
@@ -280,11 +280,11 @@ TEST_F(StringListTest, ObjectsTravelWithTheirStringsAndAreFreedByAnOwningList) {
   int alive = 0;
   {
     TStringList list(true);
-    auto* one = new TCounted(&alive);
-    auto* two = new TCounted(&alive);
+    auto* one = new TCountedItem(&alive);
+    auto* two = new TCountedItem(&alive);
     list.AddObject(u"one", one);
     list.AddObject(u"two", two);
-    list.AddObject(u"three", new TCounted(&alive));
+    list.AddObject(u"three", new TCountedItem(&alive));
     list.Move(0, 2);  // moving keeps the object alive and beside its string
     EXPECT_EQ(alive, 3);
     EXPECT_EQ(list.Objects(2), one);
@@ -299,7 +299,7 @@ TEST_F(StringListTest, ObjectsTravelWithTheirStringsAndAreFreedByAnOwningList) {
   EXPECT_EQ(alive, 0);
 
   TStringList borrowing;
-  TCounted object(&alive);
+  TCountedItem object(&alive);
   borrowing.AddObject(u"x", &object);
   borrowing.Clear();
   EXPECT_EQ(alive, 1);
@@ -376,7 +376,7 @@ TEST_F(StringListTest, AssignAndAddStrings) {
   EXPECT_EQ(Lines(unsorted), (std::vector<String>{u"x", u"y", u"x", u"y"}));
 
   TPersistent other;
-  ExpectError<EConvertError>([&] { copy.Assign(&other); },
+  ExpectListError<EConvertError>([&] { copy.Assign(&other); },
                              u"Cannot assign a TPersistent to a TStringList");
 }
 

@@ -19,7 +19,7 @@ class VariantConversion : public ::testing::Test {
   TFormatSettingsGuard FGuard;
 };
 
-TBcd Bcd(const char* text) { return StrToBcd(S(text), TFormatSettings::Invariant()); }
+TBcd ParsedBcd(const char* text) { return StrToBcd(S(text), TFormatSettings::Invariant()); }
 
 // An expected result: the value as ValueText shows it, or "cast"/"overflow" for the error.
 constexpr const char* cast = "cast";
@@ -90,10 +90,10 @@ TEST_F(VariantConversion, EverySourceToTheMainTargets) {
       {"Text date", Variant(u"02/29/2024 12:00"), {cast, cast, cast, cast, cast, cast, "45351.5", "02/29/2024 12:00"}},
       {"Cyrillic text", Variant(u"Петар"), {cast, cast, cast, cast, cast, cast, cast, "Петар"}},
       {"AnsiString 42", Variant("42"), {"42", "42", "42", "42", "42", "True", cast, "42"}},
-      {"BCD 12.345", Variant(Bcd("12.345")), {"12", "12", "12", "12.345", "12.345", "True", "12.345", "12.345"}},
-      {"BCD -2.5", Variant(Bcd("-2.5")), {"-2", "-2", "-2", "-2.5", "-2.5", "True", "-2.5", "-2.5"}},
-      {"BCD 0.00005", Variant(Bcd("0.00005")), {"0", "0", "0", "5e-05", "0", "True", "5e-05", "0.00005"}},
-      {"BCD 1e30", Variant(Bcd("1e30")), {overflow, overflow, overflow, "1e+30", overflow, "True", "1e+30", "1000000000000000000000000000000"}},
+      {"BCD 12.345", Variant(ParsedBcd("12.345")), {"12", "12", "12", "12.345", "12.345", "True", "12.345", "12.345"}},
+      {"BCD -2.5", Variant(ParsedBcd("-2.5")), {"-2", "-2", "-2", "-2.5", "-2.5", "True", "-2.5", "-2.5"}},
+      {"BCD 0.00005", Variant(ParsedBcd("0.00005")), {"0", "0", "0", "5e-05", "0", "True", "5e-05", "0.00005"}},
+      {"BCD 1e30", Variant(ParsedBcd("1e30")), {overflow, overflow, overflow, "1e+30", overflow, "True", "1e+30", "1000000000000000000000000000000"}},
       {"Time stamp", Variant(TSQLTimeStamp{2024, 2, 29, 12, 0, 0, 0}), {cast, cast, cast, "45351.5", cast, cast, "45351.5", "02/29/2024 12:00:00"}},
       {"Object", Variant::FromObject(&object), {cast, cast, cast, cast, cast, cast, cast, cast}},
       {"Byte array", Variant(TBytes{1, 2}), {cast, cast, cast, cast, cast, cast, cast, cast}},
@@ -251,7 +251,7 @@ TEST_F(VariantConversion, CommaDecimalLocale) {
   } cases[] = {
       {"Double to text", Variant(2.5), varUString, "2,5"},
       {"Currency to text", Variant(Currency::FromRaw(-12345)), varUString, "-1,2345"},
-      {"BCD to text", Variant(Bcd("0.125")), varUString, "0,125"},
+      {"BCD to text", Variant(ParsedBcd("0.125")), varUString, "0,125"},
       {"Date to text", Variant::FromDate(45351.5), varUString, "29.02.2024 12:00:00"},
       {"Comma text to Double", Variant(u"2,5"), varDouble, "2.5"},
       {"Point text to Double", Variant(u"2.5"), varDouble, cast},

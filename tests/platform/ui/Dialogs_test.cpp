@@ -36,7 +36,7 @@ TEST_F(DialogsTest, AScriptAnswersMessageDlgAndTheOwnerIsActivatedAgain) {
   EXPECT_EQ(Screen->CustomFormCount(), 1);  // the box is gone
 }
 
-struct TKeyCase {
+struct TDialogKeyCase {
   const char* Name;
   TMsgDlgButtons Buttons;
   std::function<void()> Answer;  // runs inside the box's modal loop
@@ -44,7 +44,7 @@ struct TKeyCase {
 };
 
 TEST_F(DialogsTest, KeysAndTheCloseBoxAnswerAsTheDefaultAndCancelButtons) {
-  const std::vector<TKeyCase> cases = {
+  const std::vector<TDialogKeyCase> cases = {
       {"Enter presses OK", {mbOK}, [] { Key(VK_RETURN); }, mrOk},
       {"Enter presses Yes when there is no OK", {mbYes, mbNo}, [] { Key(VK_RETURN); }, mrYes},
       {"Esc presses Cancel", {mbYes, mbNo, mbCancel}, [] { Key(VK_ESCAPE); }, mrCancel},
@@ -63,7 +63,7 @@ TEST_F(DialogsTest, KeysAndTheCloseBoxAnswerAsTheDefaultAndCancelButtons) {
        mrNo},
       {"Space presses the focused button", {mbOK, mbCancel}, [] { Key(VK_SPACE); }, mrOk},
   };
-  for (const TKeyCase& c : cases) {
+  for (const TDialogKeyCase& c : cases) {
     Script().Then(c.Answer);
     EXPECT_EQ(MessageDlg(u"Question", mtConfirmation, c.Buttons), c.Expected) << c.Name;
     EXPECT_EQ(Script().StepsLeft(), 0u) << c.Name;

@@ -14,7 +14,7 @@ namespace {
 
 using uitest::TUiTest;
 
-String Fixture(const std::string& name) {
+String ImageFixture(const std::string& name) {
   std::string here = __FILE__;
   std::string tests = here.substr(0, here.find_last_of('/'));
   tests = tests.substr(0, tests.find_last_of('/'));
@@ -100,7 +100,7 @@ TEST_F(ImageTest, PaintsItsPictureStretchedAndLoadsJpeg) {
   EXPECT_GT(GetGValue(c), 239);
   EXPECT_LT(std::abs(GetBValue(c) - 0), 16);
   // A JPEG file: the kind follows the data.
-  Image->Picture()->LoadFromFile(Fixture("pattern.jpg"));
+  Image->Picture()->LoadFromFile(ImageFixture("pattern.jpg"));
   EXPECT_NE(dynamic_cast<TJPEGImage*>(Image->Picture()->Graphic()), nullptr);
   EXPECT_GT(Image->Picture()->Width(), 0);
   // Drawing on a JPEG is refused; an empty picture gets a bitmap of the control's size.

@@ -8,9 +8,9 @@ using uitest::TTestEdit;
 using uitest::TUiTest;
 
 // A plain container control.
-class TTestPanel : public TCustomControl {
+class TFocusPanel : public TCustomControl {
  public:
-  explicit TTestPanel(TComponent* owner) : TCustomControl(owner) {
+  explicit TFocusPanel(TComponent* owner) : TCustomControl(owner) {
     SetControlStyle(ControlStyle() << csAcceptsControls);
   }
 };
@@ -31,7 +31,7 @@ class FormFocusTest : public TUiTest {
     Form->SetBounds(100, 100, 400, 300);
     Edit1 = Place<TTestEdit>(Form, u"Edit1", Bounds(10, 10, 120, 21));
     Edit2 = Place<TTestEdit>(Form, u"Edit2", Bounds(10, 40, 120, 21));
-    Panel = Place<TTestPanel>(Form, u"Panel", Bounds(10, 70, 200, 100));
+    Panel = Place<TFocusPanel>(Form, u"Panel", Bounds(10, 70, 200, 100));
     Edit3 = Place<TTestEdit>(Panel, u"Edit3", Bounds(10, 10, 120, 21));
     Trace(Form, "F");
     for (auto [control, name] : {std::pair<TWinControl*, const char*>{Edit1, "E1"}, {Edit2, "E2"}, {Panel, "P"}, {Edit3, "E3"}})
@@ -39,7 +39,7 @@ class FormFocusTest : public TUiTest {
   }
   TForm* Form = nullptr;
   TTestEdit *Edit1, *Edit2, *Edit3;
-  TTestPanel* Panel;
+  TFocusPanel* Panel;
 };
 
 struct TFocusStep {

@@ -91,14 +91,14 @@ TEST_F(SeamsTest, ShellExecutionOpensOnlyLinksOfTheAllowedSchemes) {
 
 // Reference-counted test objects of the drag and drop seam.
 template <class Interface>
-class TCounted : public Interface {
+class TCountedInterface : public Interface {
  public:
   uint32_t AddRef() override { return ++Refs; }
   uint32_t Release() override { return --Refs; }
   uint32_t Refs = 1;
 };
 
-class TTextData : public TCounted<IDataObject> {
+class TTextData : public TCountedInterface<IDataObject> {
  public:
   explicit TTextData(String text) : FText(std::move(text)) {}
   HRESULT GetData(const FORMATETC* format, STGMEDIUM* medium) override {
@@ -116,7 +116,7 @@ class TTextData : public TCounted<IDataObject> {
   String FText;
 };
 
-class TSource : public TCounted<IDropSource> {
+class TSource : public TCountedInterface<IDropSource> {
  public:
   HRESULT QueryContinueDrag(bool escape, DWORD keys) override {
     if (escape) return DRAGDROP_S_CANCEL;
@@ -129,7 +129,7 @@ class TSource : public TCounted<IDropSource> {
   std::vector<DWORD> Feedback;
 };
 
-class TTarget : public TCounted<IDropTarget> {
+class TTarget : public TCountedInterface<IDropTarget> {
  public:
   explicit TTarget(std::vector<std::string>* log) : FLog(log) {}
   HRESULT DragEnter(IDataObject*, DWORD, TPoint, DWORD* effect) override {
