@@ -6,6 +6,7 @@
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/GridUndoRedo.h"
+#include "platform/rtl/RtlMath.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/NumberText.h"
@@ -35,8 +36,6 @@ TCellVAlign CellVAlignOf(TVAlignment v) {
       return TCellVAlign::vaTop;
   }
 }
-
-int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 }  // namespace
 
@@ -599,7 +598,8 @@ TPoint TZozIvozedOrer::GetPictureSize(const TCellGraphic* graphic, int width, in
       fa = std::min(fa, 1.0);
       fb = std::min(fb, 1.0);
     }
-    return fa >= fb ? TPoint{RoundHalfEven(w * fb), b} : TPoint{a, RoundHalfEven(h * fa)};
+    return fa >= fb ? TPoint{static_cast<int>(Round(w * fb)), b}
+                    : TPoint{a, static_cast<int>(Round(h * fa))};
   };
   const bool fits = a >= w && b >= h;
   switch (graphic->StretchMode) {

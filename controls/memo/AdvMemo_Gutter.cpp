@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "controls/memo/AdvMemo.h"
+#include "platform/rtl/RtlMath.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiConst.h"
 #include "platform/rtl/NumberText.h"
@@ -11,8 +12,6 @@
 #include "platform/win/WinApi.h"
 
 namespace {
-
-int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 // The memo's stepped gradient: band k starts k x (size / N) after the start and is the whole part
 // of size / N plus one pixel long; its colour steps k x (difference / N) from the start colour.
@@ -23,10 +22,10 @@ void MemoSteppedGradient(TCanvas* canvas, TColor from, TColor to, int bands, con
   double step = static_cast<double>(size) / n;
   int length = static_cast<int>(step) + 1;
   for (int k = 0; k < n; ++k) {
-    auto channel = [&](int ca, int cb) { return std::clamp(ca + RoundHalfEven(k * ((cb - ca) / double(n))), 0, 255); };
+    auto channel = [&](int ca, int cb) { return std::clamp(ca + static_cast<int>(Round(k * ((cb - ca) / double(n)))), 0, 255); };
     TColor c = static_cast<TColor>(RGB(channel(GetRValue(a), GetRValue(b)), channel(GetGValue(a), GetGValue(b)),
                                        channel(GetBValue(a), GetBValue(b))));
-    int start = RoundHalfEven(k * step);
+    int start = static_cast<int>(Round(k * step));
     TRect band = r;
     if (horizontal) {
       band.Left = r.Left + start;

@@ -9,7 +9,7 @@ namespace {
 
 using wintest::TWinTest;
 
-struct TSeen {
+struct TSeenWindowPos {
   HWND Window;
   int X, Y, Cx, Cy;
 };
@@ -19,7 +19,7 @@ class WindowPosObserverTest : public TWinTest {};
 TEST_F(WindowPosObserverTest, ObserversSeeEveryWindowMoveUntilRemoved) {
   HWND form = TopLevel("F", Bounds(100, 100, 400, 300), WS_POPUP | WS_VISIBLE);
   HWND pane = Child("Pane", form, Bounds(50, 40, 100, 60));
-  std::vector<TSeen> seen;
+  std::vector<TSeenWindowPos> seen;
   std::vector<std::string> order;
   Answer(form, [&](UINT message, WPARAM, LPARAM, LRESULT&) {
     if (message == WM_WINDOWPOSCHANGED) order.push_back("window");
