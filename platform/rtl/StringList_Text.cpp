@@ -161,7 +161,11 @@ void TStrings::LoadFromFile(const String& fileName) {
 }
 
 void TStrings::SaveToStream(TStream* stream) const {
-  AnsiString bytes = UTF8Encode(GetTextStr());
+  const String text = GetTextStr();
+  AnsiString bytes = UTF8Encode(text);
+  // A first character U+FEFF would read back as a byte order mark and be lost: a mark of its own
+  // in front keeps it.
+  if (!text.empty() && text.front() == u'\uFEFF') bytes.insert(0, "\xEF\xBB\xBF");
   if (!bytes.empty()) stream->WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 

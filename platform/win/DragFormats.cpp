@@ -220,3 +220,34 @@ bool ExportData(IDataObject* data, std::string_view target, std::string& bytes) 
   UINT format = FormatOfNamedTarget(target);
   return format && BlockOf(data, format, bytes);
 }
+
+TForeignClipboard ReadForeignClipboard(
+    const std::vector<std::string>& targets,
+    const std::function<bool(const std::string& target, std::string& bytes)>& fetch) {
+  TForeignClipboard held;
+  auto offered = [&](const std::string& target) {
+    return targets.empty() || std::find(targets.begin(), targets.end(), target) != targets.end();
+  };
+  std::vector<std::string> textTargets = ForeignTextTargets();
+  textTargets.push_back(TargetLatin1);
+  std::string bytes;
+  for (const std::string& target : textTargets) {
+    if (!offered(target) || !fetch(target, bytes)) continue;
+    while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
+    if (target == TargetLatin1) {
+      for (char c : bytes) held.Text += static_cast<char16_t>(static_cast<unsigned char>(c));
+    } else {
+      held.Text = UTF8ToString(bytes);
+    }
+    held.HasText = true;
+    break;
+  }
+  for (const std::string& target : targets) {
+    const bool rtf = target == TargetRtf;
+    UINT format = rtf ? RegisterClipboardFormat(CFSTR_RTF) : FormatOfNamedTarget(target);
+    if (!format || !fetch(target, bytes) || bytes.empty()) continue;
+    if (rtf) bytes.push_back('\0');
+    held.Formats.emplace_back(format, bytes);
+  }
+  return held;
+}

@@ -11,7 +11,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +28,8 @@ inline constexpr const char* TargetTextUtf8 = "text/plain;charset=utf-8";
 inline constexpr const char* TargetText = "text/plain";
 inline constexpr const char* TargetRtf = "text/rtf";
 inline constexpr const char* TargetUriList = "text/uri-list";
+// The oldest text target, in Latin-1.
+inline constexpr const char* TargetLatin1 = "STRING";
 
 // The most a transfer from another program may bring; more reads as nothing.
 inline constexpr size_t MaxForeignTransfer = size_t{64} << 20;
@@ -61,3 +65,18 @@ std::vector<std::string> ExportTargets(IDataObject* data);
 // The bytes a data object gives for a target (text as UTF-8, without a terminator); false when
 // it has none.
 bool ExportData(IDataObject* data, std::string_view target, std::string& bytes);
+
+// --- Another program's clipboard coming in ---
+struct TForeignClipboard {
+  bool HasText = false;
+  String Text;
+  std::vector<std::pair<UINT, std::string>> Formats;  // in the order the owner lists them
+};
+// What the owner of the clipboard holds, fetched target by target: the text of the best text
+// target it offers (the table's, then the Latin-1 one), trailing NULs dropped; and every listed
+// target that names a format the program knows, with its bytes (RTF zero-terminated, as the
+// program keeps it). An owner that lists no targets is asked for every text target. A fetch that
+// fails, and an empty block, count as not offered.
+TForeignClipboard ReadForeignClipboard(
+    const std::vector<std::string>& targets,
+    const std::function<bool(const std::string& target, std::string& bytes)>& fetch);

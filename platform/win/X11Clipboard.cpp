@@ -154,12 +154,6 @@ String AtomName(Display* dpy, Atom atom) {
   return result;
 }
 
-String Latin1ToString(const std::string& bytes) {
-  String text;
-  for (char c : bytes) text += static_cast<char16_t>(static_cast<unsigned char>(c));
-  return text;
-}
-
 std::string StringToLatin1(const std::string& utf8) {
   std::string latin1;
   for (char16_t c : UTF8ToString(utf8)) latin1 += c < 0x100 ? static_cast<char>(c) : '?';
@@ -176,36 +170,18 @@ void Import(TX11Connection& x) {
   }
   x.Clip.ImportPending = false;
   x.Clip.Owned = false;
+  // The owner's targets by name; the table decides what each one brings.
   std::string bytes;
   Atom type = None;
-  std::vector<Atom> targets;
-  if (Fetch(x, x.Targets, bytes, type)) targets = AtomsOf(bytes);
-  auto offered = [&](Atom a) {
-    return targets.empty() || std::find(targets.begin(), targets.end(), a) != targets.end();
-  };
-  String text;
-  bool hasText = false;
-  // The table's text targets, then the old Latin-1 one.
-  std::vector<Atom> textTargets;
-  for (const std::string& name : ForeignTextTargets())
-    textTargets.push_back(XInternAtom(x.Dpy, name.c_str(), False));
-  textTargets.push_back(XA_STRING);
-  for (Atom target : textTargets) {
-    if (!offered(target) || !Fetch(x, target, bytes, type)) continue;
-    while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
-    text = target == XA_STRING ? Latin1ToString(bytes) : UTF8ToString(bytes);
-    hasText = true;
-    break;
-  }
-  std::vector<std::pair<UINT, std::string>> formats;
-  for (Atom target : targets) {
-    AnsiString name = UTF8Encode(AtomName(x.Dpy, target));
-    bool rtf = name == TargetRtf;
-    UINT format = rtf ? RegisterClipboardFormat(CFSTR_RTF) : FormatOfNamedTarget(name);
-    if (!format || !Fetch(x, target, bytes, type) || bytes.empty()) continue;
-    if (rtf) bytes.push_back('\0');  // the program's RTF is zero-terminated
-    formats.emplace_back(format, bytes);
-  }
+  std::vector<std::string> targets;
+  if (Fetch(x, x.Targets, bytes, type))
+    for (Atom atom : AtomsOf(bytes)) targets.push_back(UTF8Encode(AtomName(x.Dpy, atom)));
+  TForeignClipboard held = ReadForeignClipboard(
+      targets, [&](const std::string& target, std::string& fetched) {
+        Atom fetchedType = None;
+        return !target.empty() &&
+               Fetch(x, XInternAtom(x.Dpy, target.c_str(), False), fetched, fetchedType);
+      });
   // What the other client holds replaces the program's clipboard, even when none of it is a
   // kind the program reads: a paste must not bring back something copied earlier.
   if (!OpenClipboard(nullptr)) {
@@ -213,11 +189,12 @@ void Import(TX11Connection& x) {
     return;
   }
   EmptyClipboard();
-  if (hasText) {
-    HGLOBAL block = GlobalFromBytes(text.c_str(), (text.size() + 1) * sizeof(char16_t));
+  if (held.HasText) {
+    HGLOBAL block =
+        GlobalFromBytes(held.Text.c_str(), (held.Text.size() + 1) * sizeof(char16_t));
     if (!SetClipboardData(CF_UNICODETEXT, block)) GlobalFree(block);
   }
-  for (auto& [format, data] : formats) {
+  for (auto& [format, data] : held.Formats) {
     HGLOBAL block = GlobalFromBytes(data.data(), data.size());
     if (!SetClipboardData(format, block)) GlobalFree(block);
   }

@@ -400,6 +400,18 @@ TEST_F(StringListTest, StreamsAndFilesInUtf8) {
   loaded.LoadFromStream(&utf16);
   EXPECT_EQ(Lines(loaded), (std::vector<String>{u"ж", u"x"}));
 
+  // Text whose first character is U+FEFF (here after a UTF-16 mark) keeps it through saving and
+  // loading: the saved bytes must not start with what reads as a mark alone.
+  TBytesStream leadingMark(TBytes{0xFE, 0xFF, 0xFE, 0xFF, 0x00, 'a'});
+  loaded.LoadFromStream(&leadingMark);
+  ASSERT_EQ(Lines(loaded), (std::vector<String>{u"\uFEFFa"}));
+  TMemoryStream saved;
+  loaded.SaveToStream(&saved);
+  saved.SetPosition(0);
+  TStringList again;
+  again.LoadFromStream(&saved);
+  EXPECT_EQ(Lines(again), (std::vector<String>{u"\uFEFFa"}));
+
   char folder[] = "/tmp/stringlist-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   String path = UTF8ToString(std::string(folder) + "/жабы.txt");

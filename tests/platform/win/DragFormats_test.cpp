@@ -2,6 +2,9 @@
 // lists, the CF_HDROP record, and the conversions both ways.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "platform/rtl/UnicodeText.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/DragFormats.h"
@@ -181,6 +184,59 @@ TEST_F(DragFormatsTest, AnOversizedOrRefusedTransferReadsAsNothing) {
     EXPECT_EQ(data->QueryGetData(&wanted), S_OK);  // listed, as the targets say
     EXPECT_EQ(data->GetData(&wanted, &medium), DV_E_FORMATETC);
     EXPECT_EQ(medium.hGlobal, nullptr);
+  }
+}
+
+TEST_F(DragFormatsTest, AnotherProgramsClipboardIsReadTargetByTarget) {
+  const UINT column = RegisterClipboardFormat(u"Grid Column");
+  const UINT rtf = RegisterClipboardFormat(CFSTR_RTF);
+  using TBlocks = std::map<std::string, std::string>;
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Targets;
+    TBlocks Blocks;  // a target missing here refuses its fetch
+    bool HasText;
+    String Text;
+    std::vector<std::pair<UINT, std::string>> Formats;
+  } cases[] = {
+      {"the best text target wins, its trailing NULs dropped",
+       {"TARGETS", "text/plain", "UTF8_STRING"},
+       {{"text/plain", "second"}, {"UTF8_STRING", "\xD0\x96\xD0\xB0\0\0"}},
+       true, u"Жа", {}},
+      {"a refused text target gives way to the next",
+       {"UTF8_STRING", "text/plain"}, {{"text/plain", "plain"}}, true, u"plain", {}},
+      {"the old target is Latin-1", {"STRING"}, {{"STRING", "caf\xE9"}}, true, u"caf\u00E9", {}},
+      {"an owner that lists nothing is asked for text",
+       {}, {{"text/plain;charset=utf-8", "x"}}, true, u"x", {}},
+      {"a target that is not offered is not fetched",
+       {"text/plain"}, {{"UTF8_STRING", "hidden"}}, false, u"", {}},
+      {"known formats with their bytes, RTF terminated; unknown and empty ones left out",
+       {"application/x-other", "Grid Column", "text/rtf", "text/uri-list"},
+       {{"application/x-other", "o"}, {"Grid Column", std::string("c\0l", 3)},
+        {"text/rtf", "{\\rtf1 a}"}, {"text/uri-list", ""}},
+       false, u"",
+       {{column, std::string("c\0l", 3)}, {rtf, std::string("{\\rtf1 a}\0", 10)}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<std::string> asked;
+    TForeignClipboard held =
+        ReadForeignClipboard(c.Targets, [&](const std::string& target, std::string& bytes) {
+          asked.push_back(target);
+          auto found = c.Blocks.find(target);
+          if (found == c.Blocks.end()) return false;
+          bytes = found->second;
+          return true;
+        });
+    EXPECT_EQ(held.HasText, c.HasText);
+    EXPECT_EQ(held.Text, c.Text);
+    EXPECT_EQ(held.Formats, c.Formats);
+    if (!c.Targets.empty()) {
+      for (const std::string& target : asked) {
+        EXPECT_NE(std::find(c.Targets.begin(), c.Targets.end(), target), c.Targets.end())
+            << target;
+      }
+    }
   }
 }
 
