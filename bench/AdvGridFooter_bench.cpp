@@ -5,7 +5,6 @@
 // alternate over rounds and the ratio printed is the median of the rounds'.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -27,10 +26,6 @@ constexpr int Rounds = 5;
 // Columns 1-7 take the kinds in this order; column 0 is the fixed column.
 constexpr uint8_t Kinds[] = {1, 2, 3, 4, 5, 8, 9};
 constexpr int Cols = 8;
-
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 String Amount(int r, int c) { return IntToStr((r * 37 + c * 11) % 5000) + u".50"; }
 
@@ -110,40 +105,22 @@ struct TFooterSession {
 
 void BM_UpdateFooterAgainstPlainLoop(benchmark::State& state) {
   TFooterSession s(state.range(0) != 0);
-  std::vector<double> ours, floor, ratio;
-  auto runOurs = [&] {
-    const auto start = std::chrono::steady_clock::now();
-    s.Grid->UpdateFooter(-1);
-    return Seconds(start);
-  };
-  auto runFloor = [&] {
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(PlainFooter(s.Plain));
-    return Seconds(start);
-  };
+  bench::TAlternated result;
   for (auto _ : state) {
-    for (int round = 0; round < Rounds; ++round) {
-      double o, f;
-      if (round % 2 == 0) {
-        o = runOurs();
-        f = runFloor();
-      } else {
-        f = runFloor();
-        o = runOurs();
-      }
-      ours.push_back(o);
-      floor.push_back(f);
-      ratio.push_back(o / f);
-    }
-    state.SetIterationTime(bench::Median(ours));
+    result = bench::Alternate(
+        Rounds, [&] { s.Grid->UpdateFooter(-1); },
+        [&] { benchmark::DoNotOptimize(PlainFooter(s.Plain)); });
+    state.SetIterationTime(result.OwnWall);
   }
   const int footerRow = s.Grid->RowCount() - 1;
   if (s.Grid->GetGridCell(3, footerRow) != IntToStr(Rows)) state.SkipWithError("wrong count");
-  state.counters["ours_ms"] = bench::Median(ours) * 1e3;
-  state.counters["plain_ms"] = bench::Median(floor) * 1e3;
-  state.counters["ratio"] = bench::Median(ratio);
-  std::printf("UpdateFooter(-1) / plain loop (%s hidden): %.2f (median of %d alternating rounds)\n",
-              state.range(0) ? "1%" : "none", bench::Median(ratio), Rounds);
+  state.counters["ours_ms"] = result.OwnCpu * 1e3;
+  state.counters["plain_ms"] = result.PeerCpu * 1e3;
+  state.counters["ratio"] = result.CpuRatio;
+  std::printf("UpdateFooter(-1) / plain loop (%s hidden): CPU %.2f, wall %.2f (medians of %d "
+              "alternating rounds, load %.1f-%.1f)\n",
+              state.range(0) ? "1%" : "none", result.CpuRatio, result.WallRatio, Rounds,
+              result.LoadBefore, result.LoadAfter);
 }
 
 // 1,000 single-row removals inside one update bracket: the footer is recalculated once at the end.
