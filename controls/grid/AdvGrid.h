@@ -813,11 +813,9 @@ class TZozIvozedOrer : public TBaseGrid {
   X(bool, EnhTextSize, false)                                                 \
   X(bool, EnhRowColMove, true)                                                \
   X(bool, ExcelStyleDecimalSeparator, false)                                  \
-  X(bool, FilterDropDownAuto, false)                                          \
   X(bool, FilterDropDownMultiCol, true)                                       \
   X(bool, FilterDropDownCheck, false)                                         \
   X(TFilterDropDownColumns, FilterDropDownColumns, TFilterDropDownColumns::fdNormal) \
-  X(int, FilterDropDownRow, 0)                                                \
   X(bool, FilterNormalCellsOnly, true)                                        \
   X(bool, FixedAsButtons, false)                                              \
   X(bool, HideFocusRect, false)                                               \
@@ -852,6 +850,19 @@ class TZozIvozedOrer : public TBaseGrid {
 #undef X
 
  public:
+  // The header row that shows the filter glyphs: only a row above the scrollable ones is taken.
+  int FilterDropDownRow() const { return FFilterDropDownRow; }
+  void SetFilterDropDownRow(int value) {
+    if (value == FFilterDropDownRow || value < 0 || value >= FixedRows()) return;
+    FFilterDropDownRow = value;
+    Invalidate();
+  }
+  bool FilterDropDownAuto() const { return FFilterDropDownAuto; }
+  void SetFilterDropDownAuto(bool value) {
+    if (value == FFilterDropDownAuto) return;
+    FFilterDropDownAuto = value;
+    Invalidate();
+  }
   const String& FilterDropDownClear() const { return FFilterDropDownClear; }
   void SetFilterDropDownClear(const String& value) { FFilterDropDownClear = value; }
   const String& InvalidEntryTitle() const { return FInvalidEntryTitle; }
@@ -1414,6 +1425,8 @@ class TZozIvozedOrer : public TBaseGrid {
   // Values.
   String FFloatFormat = u"%.2f";
   String FFilterDropDownClear = u"(All)";
+  int FFilterDropDownRow = 0;
+  bool FFilterDropDownAuto = false;
   String FInvalidEntryTitle;
   String FInvalidEntryText;
   String FValidChars;

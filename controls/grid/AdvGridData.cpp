@@ -292,6 +292,7 @@ void TFilterEdit::Assign(TPersistent* source) {
   FColumns = other->FColumns;
   FColor = other->FColor;
   FTypeNames.Assign(&other->FTypeNames);
+  if (OnChange) OnChange(this);
 }
 
 // --- Sorting, nodes, grouping ---------------------------------------------------------------------

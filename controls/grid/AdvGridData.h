@@ -252,17 +252,33 @@ class TFilterDropDown : public TPersistent {
 };
 
 class TFilterEdit : public TPersistent {
-  ADVGRID_FIELD(bool, Enabled, false)
-  ADVGRID_FIELD(int, Row, 0)
-  ADVGRID_FIELD(TFilterDropDownColumns, Columns, TFilterDropDownColumns::fdNormal)
-  ADVGRID_FIELD(TColor, Color, clWhite)
  public:
   TFilterEdit();
+  // A new value tells OnChange (the grid repaints).
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool value) { Change(FEnabled, value); }
+  int Row() const { return FRow; }
+  void SetRow(int value) { Change(FRow, value); }
+  TFilterDropDownColumns Columns() const { return FColumns; }
+  void SetColumns(TFilterDropDownColumns value) { Change(FColumns, value); }
+  TColor Color() const { return FColor; }
+  void SetColor(TColor value) { Change(FColor, value); }
+  TNotifyEvent OnChange;
   // The seven filter type names, in TFilterType order.
   TStringList* TypeNames() { return &FTypeNames; }
   void Assign(TPersistent* source) override;
 
  private:
+  template <typename T>
+  void Change(T& field, T value) {
+    if (field == value) return;
+    field = value;
+    if (OnChange) OnChange(this);
+  }
+  bool FEnabled = false;
+  int FRow = 0;
+  TFilterDropDownColumns FColumns = TFilterDropDownColumns::fdNormal;
+  TColor FColor = clWhite;
   TStringList FTypeNames;
 };
 

@@ -233,6 +233,7 @@ void TZozIvozedOrer::CreateOwnedObjects() {
   FFilterValues->SetDuplicates(dupIgnore);
   FFilterValues->SetSorted(true);
   FFilterEdit = std::make_unique<TFilterEdit>();
+  FFilterEdit->OnChange = [this](TObject*) { Invalidate(); };
 }
 
 void TZozIvozedOrer::CreateRunTimeControls() {

@@ -67,5 +67,30 @@ TEST_F(GridAppearance, AutoSizeFitsTheColumnsAtOnce) {
   Check();
 }
 
+// The filter settings: the filter edit's four values and the glyph row repaint when they change;
+// the glyph row takes only a row above the scrollable ones.
+TEST_F(GridAppearance, FilterSettingsRepaintOnChangeAndTheGlyphRowStaysInTheHeader) {
+  TFilterEdit* edit = Grid->FilterEdit();
+  EXPECT_TRUE(Repaints([&] { edit->SetEnabled(true); }));
+  EXPECT_FALSE(Repaints([&] { edit->SetEnabled(true); }));
+  EXPECT_TRUE(Repaints([&] { edit->SetColor(clYellow); }));
+  EXPECT_TRUE(Repaints([&] { edit->SetColumns(TFilterDropDownColumns::fdAll); }));
+  EXPECT_TRUE(Repaints([&] { edit->SetRow(1); }));
+  EXPECT_FALSE(Repaints([&] { edit->SetRow(1); }));
+  EXPECT_TRUE(Repaints([&] { Grid->SetFilterDropDownAuto(true); }));
+  EXPECT_FALSE(Repaints([&] { Grid->SetFilterDropDownAuto(true); }));
+
+  Grid->SetFixedRows(2);
+  struct TRowCase {
+    int written, kept;
+    bool repaints;
+  } cases[] = {{1, 1, true}, {2, 1, false}, {-1, 1, false}, {0, 0, true}, {5, 0, false}};
+  for (const TRowCase& c : cases) {
+    SCOPED_TRACE(c.written);
+    EXPECT_EQ(Repaints([&] { Grid->SetFilterDropDownRow(c.written); }), c.repaints);
+    EXPECT_EQ(Grid->FilterDropDownRow(), c.kept);
+  }
+}
+
 }  // namespace
 }  // namespace advgridtest
