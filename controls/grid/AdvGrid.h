@@ -1628,6 +1628,7 @@ class TZozIvozedOrer : public TBaseGrid {
   void WMSetCursor(TMessage& message);
   void WMPaint(TMessage& message);
   void WMEraseBkgnd(TMessage& message);
+  void WMSize(TMessage& message);
   void CMEnabledChanged(TMessage& message);
   void CMColorChanged(TMessage& message);
   void CMCursorChanged(TMessage& message);

@@ -23,6 +23,7 @@ void TZozIvozedOrer::Dispatch(TMessage& message) {
     case WM_SETCURSOR: WMSetCursor(message); return;
     case WM_PAINT: WMPaint(message); return;
     case WM_ERASEBKGND: WMEraseBkgnd(message); return;
+    case WM_SIZE: WMSize(message); return;
     case CM_ENABLEDCHANGED: CMEnabledChanged(message); return;
     case CM_COLORCHANGED: CMColorChanged(message); return;
     case CM_CURSORCHANGED: CMCursorChanged(message); return;

@@ -64,6 +64,23 @@ void TZozIvozedOrer::SizeChanged(int oldColCount, int oldRowCount) {
   TBaseGrid::SizeChanged(oldColCount, oldRowCount);
 }
 
+// A stretched column follows the window's size. The class library's size handling runs first,
+// so the stretch reads the new client width and the scroll information stays that of the new
+// size; it fires OnResize once.
+void TZozIvozedOrer::WMSize(TMessage& message) {
+  TBaseGrid::Dispatch(message);
+  const TScrollBarAlways always = ScrollBarAlways();
+  if (!FColumnSize->Stretch() || IsLoadingGrid() ||
+      (always != TScrollBarAlways::saNone && always != TScrollBarAlways::saVert))
+    return;
+  const int col = FColumnSize->StretchColumn() == -1 ? ColCount() - 1 : FColumnSize->StretchColumn();
+  if (col < 0 || col >= ColCount()) return;
+  int others = 0;
+  for (int c = 0; c < ColCount(); ++c)
+    if (c != col) others += ColWidths(c);
+  if (others < Width()) DoStretchColumn(FColumnSize->StretchColumn());
+}
+
 void TZozIvozedOrer::ColWidthsChanged() {
   if (FStretchAllowed) StretchAfterChange();
   TBaseGrid::ColWidthsChanged();

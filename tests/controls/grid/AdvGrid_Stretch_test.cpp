@@ -56,6 +56,19 @@ TEST_F(GridStretch, SizeAndWidthChangesStretchAgain) {
   EXPECT_EQ(Grid->ColWidths(2), 400 - 250 - 1);
   Grid->SetColCount(2);  // and a change of the column count
   EXPECT_EQ(Grid->ColWidths(1), 400 - 100 - 1);
+  // A resize of the window, wider and narrower, and OnResize fired for each.
+  int resizes = 0;
+  Grid->OnResize = [&](TObject*) { ++resizes; };
+  Grid->SetClientWidth(500);
+  EXPECT_EQ(Grid->ColWidths(1), 500 - 100 - 1);
+  Grid->SetClientWidth(300);
+  EXPECT_EQ(Grid->ColWidths(1), 300 - 100 - 1);
+  EXPECT_EQ(resizes, 2);
+  // With the horizontal bar always shown the columns keep their widths.
+  Grid->SetScrollBarAlways(TScrollBarAlways::saHorz);
+  Grid->SetClientWidth(450);
+  EXPECT_EQ(Grid->ColWidths(1), 300 - 100 - 1);
+  Check();
 }
 
 TEST_F(GridStretch, WiderColumnsKeepTheStretchColumnOnlyWhileScrolled) {
