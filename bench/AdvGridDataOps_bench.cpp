@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ShuffledMain.h"
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvUtil.h"
 #include "platform/rtl/NumberText.h"
@@ -181,18 +182,4 @@ BENCHMARK(BM_Filter_Grid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Filter_Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Qt)->Name("BM_SortAndFilter_Qt");
 
-// The sides alternate: every benchmark runs in five repetitions whose order is shuffled, so no side
-// always runs first or on a warmer machine; the medians are the figures to compare.
-int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  char repetitions[] = "--benchmark_repetitions=5";
-  char interleaving[] = "--benchmark_enable_random_interleaving=true";
-  char aggregates[] = "--benchmark_report_aggregates_only=true";
-  args.insert(args.begin() + 1, {repetitions, interleaving, aggregates});
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunShuffled(argc, argv); }

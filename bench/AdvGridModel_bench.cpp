@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/AdvGridModel_qt.h"
+#include "bench/ShuffledMain.h"
 #include "controls/grid/AdvGrid.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiConst.h"
@@ -235,19 +236,4 @@ BENCHMARK(BM_AutoSizeRows_Grid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AutoSizeRows_Vector)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AutoSizeRows_Qt)->Unit(benchmark::kMillisecond);
 
-// The sides alternate: every benchmark runs in five repetitions whose order is shuffled, so no side
-// always runs first or on a warmer machine; the medians are the figures to compare. Flags given on
-// the command line come after these defaults and win.
-int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  char repetitions[] = "--benchmark_repetitions=5";
-  char interleaving[] = "--benchmark_enable_random_interleaving=true";
-  char aggregates[] = "--benchmark_report_aggregates_only=true";
-  args.insert(args.begin() + 1, {repetitions, interleaving, aggregates});
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunShuffled(argc, argv); }
