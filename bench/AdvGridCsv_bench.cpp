@@ -1,10 +1,10 @@
 // The string grid's exchange: a CSV import of 100,000 lines (8 fields, quoted Cyrillic with doubled
 // quotes) against std::getline with a split of each line into strings, the floor any reader of
 // those lines pays; and the cell stream written and read for 10,000 cells. The two CSV sides
-// alternate over rounds and the ratio printed is the median of the rounds'.
+// alternate over rounds, each timed in this thread's CPU time, and the ratio printed is the median
+// of the rounds'.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -36,9 +36,8 @@ std::string CsvText() {
   return text;
 }
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+// This thread's processor time since start: a shared machine's load stretches the wall clock.
+double Seconds(double start) { return bench::ThreadCpuSeconds() - start; }
 
 // The floor: each line read with std::getline and cut into its fields at the commas.
 size_t GetlineSplit(const std::string& text) {
@@ -71,12 +70,12 @@ void BM_ImportCsvAgainstGetline(benchmark::State& state) {
     s.Grid->ClearAll();
     s.Grid->SetRowCount(2);
     TStringStream stream{AnsiString(text)};
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::ThreadCpuSeconds();
     s.Grid->ImportCSVStream(&stream, false);
     return Seconds(start);
   };
   auto runFloor = [&] {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::ThreadCpuSeconds();
     benchmark::DoNotOptimize(GetlineSplit(text));
     return Seconds(start);
   };
@@ -102,6 +101,10 @@ void BM_ImportCsvAgainstGetline(benchmark::State& state) {
   state.counters["ratio"] = bench::Median(ratio);
   std::printf("CSV import / getline and split: %.2f (median of %d alternating rounds)\n", bench::Median(ratio),
               Rounds);
+  // The first round fills fresh memory; the later ones reuse what the previous import freed.
+  std::printf("rounds, ms of CPU (import / floor):");
+  for (size_t i = 0; i < ours.size(); ++i) std::printf(" %.1f/%.1f", ours[i] * 1e3, floor[i] * 1e3);
+  std::printf("; load average %.1f\n", bench::LoadAverage());
 }
 
 // 100 x 100 cells with texts and a colour on every tenth, written to a stream and read back at

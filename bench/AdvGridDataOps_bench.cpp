@@ -6,8 +6,9 @@
 //   Filter      the names by "*ск*", applied and removed.
 // The floor sorts row indexes with std::stable_sort over the column's strings or over values
 // parsed once, and filters with a loop of the grid's own matcher; it moves no rows. The Qt 5 peer
-// (a QSortFilterProxyModel over a QStandardItemModel) has no source here yet: its rows report
-// that. The sides alternate (shuffled repetitions); compare the medians.
+// is a QSortFilterProxyModel over a QStandardItemModel (amounts held as doubles, the filter by
+// setFilterWildcard), built where Qt 5 is installed; its sort breaks no ties. The sides alternate
+// (shuffled repetitions); compare the medians.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/AdvGridDataOps_qt.h"
 #include "bench/ShuffledMain.h"
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvUtil.h"
@@ -165,10 +167,41 @@ void BM_Filter_Floor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void BM_Qt(benchmark::State& state) {
-  state.SkipWithError("Qt 5 peer not built: its source is not written yet");
-  for (auto _ : state) {
+// --- Qt 5 ------------------------------------------------------------------------------------------
+
+bool PrepareQt(benchmark::State& state) {
+  if (!advgriddataqt::Available()) {
+    state.SkipWithError(advgriddataqt::kUnavailable);
+    return false;
   }
+  static const bool prepared = [] {
+    const TData& d = Data();
+    advgriddataqt::Prepare(d.Ids, d.Names, d.Amounts);
+    return true;
+  }();
+  return prepared;
+}
+
+void SortQt(benchmark::State& state, int column) {
+  if (!PrepareQt(state)) return;
+  for (auto _ : state) {
+    advgriddataqt::Sort(column);
+    state.PauseTiming();
+    advgriddataqt::UnSort();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_SortNumber_Qt(benchmark::State& state) { SortQt(state, kAmountCol); }
+void BM_SortText_Qt(benchmark::State& state) { SortQt(state, kNameCol); }
+
+void BM_Filter_Qt(benchmark::State& state) {
+  if (!PrepareQt(state)) return;
+  int shown = 0;
+  for (auto _ : state) shown = advgriddataqt::FilterAndClear(kFilter, kNameCol);
+  state.counters["shown"] = shown;
+  state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 }  // namespace
@@ -180,6 +213,8 @@ BENCHMARK(BM_SortTextNoTies_Grid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortText_Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Filter_Grid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Filter_Floor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Qt)->Name("BM_SortAndFilter_Qt");
+BENCHMARK(BM_SortNumber_Qt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortText_Qt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Filter_Qt)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return bench::RunShuffled(argc, argv); }

@@ -3,13 +3,15 @@
 // first row and to row 99,000. Peers in the same run: the platform's plain string grid painting
 // the same cells (the floor: text only, no looks), and Qt 5's QTableView over a
 // QStandardItemModel rendering its visible cells into a QImage (where Qt 5 is installed). Only
-// the rows that show are touched, so both positions should cost the same.
+// the rows that show are touched, so both positions should cost the same. The sides alternate
+// (shuffled repetitions); compare the medians of CPU time.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <type_traits>
 
 #include "bench/AdvGridPaint_qt.h"
+#include "bench/ShuffledMain.h"
 #include "controls/grid/AdvGrid.h"
 #include "platform/rtl/UnicodeText.h"
 #include "platform/ui/Application.h"
@@ -95,4 +97,4 @@ BENCHMARK(BM_QtTableViewPaint)->Arg(0)->Arg(99000)->Unit(benchmark::kMicrosecond
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::RunShuffled(argc, argv); }

@@ -46,6 +46,16 @@ struct TSortKey {
   }
 };
 
+// A column's keys as one number a row, for a column whose every pair compares by one style that
+// orders all its texts alike (ordinal or upper-cased text, numbers): a text's rank among the
+// column's distinct texts, or the number itself. A comparison then reads two numbers, not two
+// large keys, and equal texts are never compared again.
+struct TCompactKeys {
+  std::vector<double> Value;
+  // Whether the text the comparison looks at is empty; kept only when blanks are placed apart.
+  std::vector<uint8_t> Blank;
+};
+
 // One column of one sort (or one cell comparison): its style, prefix and suffix as the format
 // hook gave them, and the rules the grid's sort settings set.
 class TSortColumn {
@@ -56,9 +66,28 @@ class TSortColumn {
   TSortKey MakeKey(int ARow) const;
   // -1, 0 or 1 in ascending sense; blanks placed for the direction when the settings say so.
   int Compare(const TSortKey& a, const TSortKey& b, TSortDirection direction) const;
+  // The same order as Compare gives for these keys, as compact keys; false when the column's
+  // pairs do not all compare by one such style (mixed or custom columns), out then unchanged.
+  bool MakeCompact(const std::vector<TSortKey>& keys, TCompactKeys& out) const;
+  int CompareCompact(const TCompactKeys& keys, size_t i, size_t j, TSortDirection direction) const {
+    const double a = keys.Value[i], b = keys.Value[j];
+    int result = a < b ? -1 : (a > b ? 1 : 0);
+    if (!keys.Blank.empty() && keys.Blank[i] != keys.Blank[j]) result = BlankOrder(keys.Blank[i] != 0, direction);
+    return result;
+  }
 
  private:
   TSortStyle ResolveStyle(const TSortKey& a, const TSortKey& b) const;
+  // The style every pair of these keys resolves to, when it is one that compact keys keep.
+  bool UniformStyle(const std::vector<TSortKey>& keys, TSortStyle& style) const;
+  // Where a blank goes against a non-blank, whichever the direction (the sort flips a
+  // descending result): -1 before, 1 after.
+  int BlankOrder(bool firstIsBlank, TSortDirection direction) const {
+    int result = firstIsBlank ? -1 : 1;
+    if (FBlankPos == TSortBlankPosition::blLast) result = -result;
+    if (direction == TSortDirection::sdDescending) result = -result;
+    return result;
+  }
   const String& NumberText(const TSortKey& key, bool financial) const;
   double Number(const TSortKey& key, bool financial) const;
   const String& Upper(const TSortKey& key) const;

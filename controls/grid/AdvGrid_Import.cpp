@@ -139,6 +139,8 @@ class TImportLines {
     }
   }
   bool Empty() const { return FOem ? FText.empty() : FBytes.empty(); }
+  // Whether the last line read may hold a vertical tab (a stored line break); always for OEM text.
+  bool MayHoldVerticalTab() const { return FOem || FVerticalTab; }
   int Count() const { return FOem ? CountIn(std::u16string_view(FText)) : CountIn(FBytes); }
   void Rewind() { FPos = 0; }
   // The next line, valid until the next call; false after the last.
@@ -150,7 +152,11 @@ class TImportLines {
       line = text.substr(FPos, ImportLineEnd(text, FPos, next) - FPos);
     } else {
       if (FPos >= FBytes.size()) return false;
-      UTF8ToStringInto(FBytes.substr(FPos, ImportLineEnd(FBytes, FPos, next) - FPos), FLine);
+      const std::string_view bytes = FBytes.substr(FPos, ImportLineEnd(FBytes, FPos, next) - FPos);
+      // A vertical tab is one byte in UTF-8 too: looked for once a line in the bytes, not once a
+      // field in the decoded text.
+      FVerticalTab = bytes.find('\x0B') != std::string_view::npos;
+      UTF8ToStringInto(bytes, FLine);
       line = FLine;
     }
     FPos = next;
@@ -171,6 +177,7 @@ class TImportLines {
   String FText;
   String FLine;
   size_t FPos = 0;
+  bool FVerticalTab = true;
 };
 
 bool ImportIsRegularFile(const String& name) {
@@ -247,7 +254,7 @@ void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit)
     const String* text = &field;
     if (TildeLineBreaks)
       text = &(decoded = AdvUtil::DecodeTildeLineBreaks(field));
-    else if (field.find(u'\x0B') != String::npos)
+    else if (lines.MayHoldVerticalTab() && field.find(u'\x0B') != String::npos)
       text = &(decoded = AdvUtil::RestoreLineBreaks(field));
     if (col + 1 > ColCount() + hidden) SetColCount(col + 1 - hidden);
     LoadCell(col, row, *text);

@@ -14,15 +14,24 @@
 
 namespace {
 
-// A column's keys for the rows of one sort, read on first need.
+// A column's keys for the rows of one sort, read on first need; compact when the column allows,
+// the full keys then dropped.
 struct TKeyedColumn {
   TKeyedColumn(TZozIvozedOrer* grid, int ACol, int firstRow, int count)
       : Column(grid, ACol) {
     Keys.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) Keys.push_back(Column.MakeKey(firstRow + i));
+    Compact = Column.MakeCompact(Keys, CompactKeys);
+    if (Compact) std::vector<AdvGridSort::TSortKey>().swap(Keys);
+  }
+  int Compare(int i, int j, TSortDirection direction) const {
+    if (Compact) return Column.CompareCompact(CompactKeys, static_cast<size_t>(i), static_cast<size_t>(j), direction);
+    return Column.Compare(Keys[static_cast<size_t>(i)], Keys[static_cast<size_t>(j)], direction);
   }
   AdvGridSort::TSortColumn Column;
   std::vector<AdvGridSort::TSortKey> Keys;
+  AdvGridSort::TCompactKeys CompactKeys;
+  bool Compact = false;
 };
 
 class TSortKeys {
@@ -31,24 +40,30 @@ class TSortKeys {
       : FGrid(grid), FFirst(firstRow), FCount(count) {}
   // Rows first + i and first + j on a column, in ascending sense.
   int Compare(int ACol, int i, int j, TSortDirection direction) {
-    if (FGrid->IsIgnoredColumn(ACol)) return 0;
-    TKeyedColumn& column = Of(ACol);
-    return column.Column.Compare(column.Keys[static_cast<size_t>(i)],
-                                 column.Keys[static_cast<size_t>(j)], direction);
+    TKeyedColumn* column = Of(ACol);
+    return column ? column->Compare(i, j, direction) : 0;
   }
 
  private:
-  TKeyedColumn& Of(int ACol) {
-    if (ACol >= static_cast<int>(FColumns.size())) FColumns.resize(static_cast<size_t>(ACol) + 1);
+  // Null for an ignored column, which compares equal.
+  TKeyedColumn* Of(int ACol) {
+    if (ACol >= static_cast<int>(FColumns.size())) {
+      FColumns.resize(static_cast<size_t>(ACol) + 1);
+      FKnown.resize(static_cast<size_t>(ACol) + 1, 0);
+    }
     auto& slot = FColumns[static_cast<size_t>(ACol)];
-    if (!slot) slot = std::make_unique<TKeyedColumn>(FGrid, ACol, FFirst, FCount);
-    return *slot;
+    if (!FKnown[static_cast<size_t>(ACol)]) {
+      FKnown[static_cast<size_t>(ACol)] = 1;
+      if (!FGrid->IsIgnoredColumn(ACol)) slot = std::make_unique<TKeyedColumn>(FGrid, ACol, FFirst, FCount);
+    }
+    return slot.get();
   }
   TZozIvozedOrer* FGrid;
   int FFirst;
   int FCount;
   // By column: a comparison finds its keys without a search.
   std::vector<std::unique_ptr<TKeyedColumn>> FColumns;
+  std::vector<uint8_t> FKnown;
 };
 
 // Holds the update bracket and restores the scroll position for a scope, also on an error.

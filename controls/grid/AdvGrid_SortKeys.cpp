@@ -1,8 +1,11 @@
 // Sort keys: each row's cell read once per sort and column, the style of each pair decided from
 // the two keys, and the comparison by that style. A single cell comparison (CompareCells) goes
 // through the same keys, so a sort and a comparison always agree.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
+#include <unordered_map>
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGridSortKeys.h"
@@ -288,13 +291,93 @@ int TSortColumn::Compare(const TSortKey& a, const TSortKey& b, TSortDirection di
       result = CompareOrdinal(a.Text, b.Text);
       break;
   }
-  if (FIgnoreBlanks && textA->empty() != textB->empty()) {
-    // Blanks go first (last) whichever the direction: the sort flips a descending result.
-    result = textA->empty() ? -1 : 1;
-    if (FBlankPos == TSortBlankPosition::blLast) result = -result;
-    if (direction == TSortDirection::sdDescending) result = -result;
-  }
+  if (FIgnoreBlanks && textA->empty() != textB->empty()) result = BlankOrder(textA->empty(), direction);
   return result;
+}
+
+bool TSortColumn::UniformStyle(const std::vector<TSortKey>& keys, TSortStyle& style) const {
+  const TSortStyle alpha = FIgnoreCase ? TSortStyle::ssAlphaNoCase : TSortStyle::ssAlphabetic;
+  size_t numbers = 0;
+  bool check = false, datePattern = false, timePattern = false;
+  for (const TSortKey& key : keys) {
+    numbers += IsNumberClass(key.NumberClass) ? 1 : 0;
+    check |= key.IsCheck;
+    datePattern |= key.DatePattern;
+    timePattern |= key.TimePattern;
+  }
+  const bool allNumbers = numbers == keys.size(), noNumbers = numbers == 0;
+  switch (FStyle) {
+    case TSortStyle::ssAutomatic:
+      // The first key of a pair decides; only a column whose keys all decide alike is uniform.
+      // A date or time pattern may meet a separator in another key: never uniform then.
+      if (check) return false;
+      if (allNumbers) return style = TSortStyle::ssNumeric, true;
+      if (!noNumbers || datePattern || timePattern) return false;
+      return style = alpha, true;
+    case TSortStyle::ssAlphaNumeric:
+    case TSortStyle::ssAlphaNumericNoCase:
+      if (allNumbers) return style = TSortStyle::ssNumeric, true;
+      if (!noNumbers) return false;
+      style = FStyle == TSortStyle::ssAlphaNumeric ? TSortStyle::ssAlphabetic : TSortStyle::ssAlphaNoCase;
+      return true;
+    case TSortStyle::ssAlphabetic:
+    case TSortStyle::ssAlphaCase:
+    case TSortStyle::ssAlphaNoCase:
+    case TSortStyle::ssNumeric:
+    case TSortStyle::ssFinancial:
+      return style = FStyle, true;
+    default:
+      return false;
+  }
+}
+
+bool TSortColumn::MakeCompact(const std::vector<TSortKey>& keys, TCompactKeys& out) const {
+  TSortStyle style = FStyle;
+  if (!UniformStyle(keys, style)) return false;
+  const size_t n = keys.size();
+  out.Value.assign(n, 0);
+  out.Blank.clear();
+  if (FIgnoreBlanks) out.Blank.assign(n, 0);
+  if (style == TSortStyle::ssNumeric || style == TSortStyle::ssFinancial) {
+    const bool financial = style == TSortStyle::ssFinancial;
+    for (size_t i = 0; i < n; ++i) {
+      out.Value[i] = Number(keys[i], financial);
+      if (FIgnoreBlanks) out.Blank[i] = NumberText(keys[i], financial).empty();
+    }
+    return true;
+  }
+  // Text: each distinct text ranked once, by the text the comparison reads (upper-cased for a
+  // style that ignores case, where texts differing in case share a rank).
+  const bool noCase = style == TSortStyle::ssAlphaNoCase;
+  std::unordered_map<std::u16string_view, uint32_t> distinctOf;
+  std::vector<std::u16string_view> distinct;
+  std::vector<uint32_t> rowDistinct(n);
+  for (size_t i = 0; i < n; ++i) {
+    const auto [at, added] = distinctOf.try_emplace(keys[i].Text, static_cast<uint32_t>(distinct.size()));
+    if (added) distinct.push_back(keys[i].Text);
+    rowDistinct[i] = at->second;
+  }
+  std::vector<String> upper;
+  if (noCase) {
+    upper.reserve(distinct.size());
+    for (std::u16string_view text : distinct) upper.push_back(AnsiUpperCase(text));
+    for (size_t d = 0; d < distinct.size(); ++d) distinct[d] = upper[d];
+  }
+  std::vector<uint32_t> byText(distinct.size());
+  for (size_t d = 0; d < byText.size(); ++d) byText[d] = static_cast<uint32_t>(d);
+  std::sort(byText.begin(), byText.end(),
+            [&distinct](uint32_t a, uint32_t b) { return distinct[a].compare(distinct[b]) < 0; });
+  std::vector<double> rank(distinct.size());
+  double next = 0;
+  for (size_t p = 0; p < byText.size(); ++p) {
+    if (p > 0 && distinct[byText[p]] != distinct[byText[p - 1]]) ++next;
+    rank[byText[p]] = next;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    out.Value[i] = rank[rowDistinct[i]];
+    if (FIgnoreBlanks) out.Blank[i] = distinct[rowDistinct[i]].empty();
+  }
+  return true;
 }
 
 std::vector<int> StableOrder(int count, const std::function<int(int, int)>& compare) {

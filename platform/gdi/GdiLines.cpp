@@ -1,4 +1,6 @@
 // Lines: pixel-exact one-pixel lines with dash styles, and wide pens through cairo.
+#include <algorithm>
+
 #include <cairo.h>
 
 #include "platform/gdi/Gdi.h"
@@ -44,16 +46,22 @@ void SegmentPixels(TPoint a, TPoint b, Visit visit) {
   }
 }
 
-// Appends a pixel, merging it into the last run when it continues it.
+// Appends a pixel, merging it into the last run when it continues it in any of the four
+// directions: an outline walked clockwise goes left along its bottom and up its left side, and
+// one rectangle a pixel there would cost a shape's outline a rectangle per pixel.
 void AddPixel(std::vector<TRect>& runs, int x, int y) {
   if (!runs.empty()) {
     TRect& last = runs.back();
-    if (last.Top == y && last.Bottom == y + 1 && last.Right == x) {
-      ++last.Right;
+    const bool sameRow = last.Top == y && last.Bottom == y + 1;
+    const bool sameColumn = last.Left == x && last.Right == x + 1;
+    if (sameRow && (last.Right == x || last.Left == x + 1)) {
+      last.Left = std::min(last.Left, x);
+      last.Right = std::max(last.Right, x + 1);
       return;
     }
-    if (last.Left == x && last.Right == x + 1 && last.Bottom == y) {
-      ++last.Bottom;
+    if (sameColumn && (last.Bottom == y || last.Top == y + 1)) {
+      last.Top = std::min(last.Top, y);
+      last.Bottom = std::max(last.Bottom, y + 1);
       return;
     }
   }

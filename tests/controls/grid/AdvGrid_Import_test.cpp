@@ -73,6 +73,26 @@ TEST_F(TImportTest, FirstLineLimitAppendAndLineBreaks) {
   Check();
 }
 
+// A vertical tab is a line break the export stored; it comes back as CR LF in every field that
+// holds one, whatever the lines before or after held, in UTF-8 and in code page 866.
+TEST_F(TImportTest, VerticalTabsBecomeLineBreaksInTheirFieldsOnly) {
+  for (const bool oem : {false, true}) {
+    SCOPED_TRACE(oem ? "code page 866" : "UTF-8");
+    Grid->SetOemConvert(oem);
+    Import("p,q\na\x0B" "b,c\nd,\"e\x0B\x0B" "f\"\ng,h\x0B");
+    Check();
+    ASSERT_EQ(Grid->RowCount(), 4);
+    EXPECT_EQ(RowText(0), u"p|q|");
+    EXPECT_EQ(RowText(1), u"a\r\nb|c|");
+    EXPECT_EQ(RowText(2), u"d|e\r\n\r\nf|");
+    EXPECT_EQ(RowText(3), u"g|h\r\n|");
+  }
+  Grid->SetOemConvert(false);
+  Import("\xD0\x96\x0B\xD0\x96,x\ny,z");
+  EXPECT_EQ(RowText(0), UTF8ToString("Ж\r\nЖ|x|"));
+  EXPECT_EQ(RowText(1), u"y|z|");
+}
+
 TEST_F(TImportTest, ProgressSizesTheGridOnceAndReports) {
   std::vector<int> progress;
   std::vector<int> counts;

@@ -52,6 +52,30 @@ TEST(GdiDraw, RectangleOutlineAndInterior) {
   EXPECT_EQ(CountColor(Snapshot(bare.get()), {0, 0, 20, 20}, kRed), 7 * 5);
 }
 
+// A thin outline is painted as runs of pixels; under XOR a pixel painted twice would come back
+// white, and a run grown the wrong way would paint past the outline.
+TEST(GdiDraw, ThinOutlinesPaintEachBorderPixelOnce) {
+  const TRect rects[] = {{2, 2, 10, 8}, {3, 3, 4, 9}, {1, 5, 12, 6}, {2, 2, 4, 4}, {0, 0, 16, 12}};
+  const COLORREF pen = RGB(0x12, 0x34, 0x56);
+  const COLORREF xored = RGB(0xFF ^ 0x12, 0xFF ^ 0x34, 0xFF ^ 0x56);
+  for (const TRect& r : rects) {
+    SCOPED_TRACE(testing::Message() << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom);
+    TDcPtr dc(CreateImageDC(16, 12));
+    TObject<HPEN> thin(CreatePen(PS_SOLID, 1, pen));
+    SelectObject(dc.get(), thin);
+    SelectObject(dc.get(), GetStockObject(NULL_BRUSH));
+    SetROP2(dc.get(), R2_XORPEN);
+    Rectangle(dc.get(), r.Left, r.Top, r.Right, r.Bottom);
+    const TSnapshot shot = Snapshot(dc.get());
+    for (int y = 0; y < shot.Height; ++y)
+      for (int x = 0; x < shot.Width; ++x) {
+        const bool inside = x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+        const bool border = inside && (x == r.Left || x == r.Right - 1 || y == r.Top || y == r.Bottom - 1);
+        EXPECT_EQ(shot.At(x, y), border ? xored : kWhite) << x << "," << y;
+      }
+  }
+}
+
 TEST(GdiDraw, RoundedRectanglesSampledAtCornersEdgesAndCentre) {
   TDcPtr dc(CreateImageDC(60, 40));
   TObject<HBRUSH> red(CreateSolidBrush(kRed));
