@@ -79,9 +79,10 @@ void TZozIvozedOrer::LoadColSizes() {
   std::unique_ptr<TCustomIniFile> store = CreateColumnStateStore();
   const TColumnState state =
       ParseColumnState(store.get(), FColumnSize->Section(), ColCount(), AllColCount());
-  for (int i = 0; i < ColCount(); ++i)
-    if (state.Widths[static_cast<size_t>(i)] && *state.Widths[static_cast<size_t>(i)] != ColWidths(i))
-      SetColWidths(i, *state.Widths[static_cast<size_t>(i)]);
+  for (int i = 0; i < ColCount(); ++i) {
+    const std::optional<int>& width = state.Widths[static_cast<size_t>(i)];
+    if (width && *width != ColWidths(i)) SetColWidths(i, *width);
+  }
 }
 
 void TZozIvozedOrer::SaveColPositions() {
@@ -130,8 +131,8 @@ void TZozIvozedOrer::ApplyColumnOrder(const std::vector<int>& order) {
   UnHideColumnsAll();
   for (int p = 0; p < static_cast<int>(order.size()); ++p) {
     int from = p;
-    while (from < FColumnOrder->Count() && FColumnOrder->Items(from) != order[static_cast<size_t>(p)])
-      ++from;
+    const int wanted = order[static_cast<size_t>(p)];
+    while (from < FColumnOrder->Count() && FColumnOrder->Items(from) != wanted) ++from;
     if (from < FColumnOrder->Count() && from != p) MoveColumn(from, p);
   }
   std::vector<int> hideAt;

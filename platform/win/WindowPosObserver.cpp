@@ -25,8 +25,10 @@ void NotifyWindowPosObservers(HWND window, const WINDOWPOS& pos) {
   const auto observers = system.PosObservers;
   for (const auto& [id, observer] : observers) {
     const auto& current = system.PosObservers;
+    // A plain copy of the key: clang 14 cannot capture a structured binding in a lambda.
+    const auto key = id;
     const bool stillThere = std::any_of(current.begin(), current.end(),
-                                        [id](const auto& entry) { return entry.first == id; });
+                                        [key](const auto& entry) { return entry.first == key; });
     if (stillThere) observer(window, pos);
   }
 }

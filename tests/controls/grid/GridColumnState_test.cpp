@@ -72,7 +72,8 @@ class GridColumnState : public TAdvGridTest {
   }
   std::vector<int> Order() {
     std::vector<int> out;
-    for (int i = 0; i < Grid->ColumnOrder()->Count(); ++i) out.push_back(Grid->ColumnOrder()->Items(i));
+    const AdvUtil::TIntList* order = Grid->ColumnOrder();
+    for (int i = 0; i < order->Count(); ++i) out.push_back(order->Items(i));
     return out;
   }
   // The original column of each real column, read from the header row's "c:0" texts.
