@@ -61,6 +61,7 @@ class TCustomListBox;
 class TDropCheckList;
 class TDropList;
 class TZozIvozedOrer;
+class TCustomIniFile;
 
 DECLARE_EXCEPTION(EAdvGridError, Exception)
 
@@ -1251,9 +1252,31 @@ class TZozIvozedOrer : public TBaseGrid {
   virtual void HideCellEditor(int ACol, int ARow);
   // Filtering: the switch only.
   virtual void SetFilterActive(bool value);
-  // Column widths kept in the registry or an INI file: nothing yet.
+  // --- Column state persistence and scaling (AdvGrid_ColumnState.cpp) ---
+  // Widths ("Col<i>") and the column order ("Pos<i>") under ColumnSize.Section of an INI file or
+  // the registry; nothing without Key or Section, or at design time. Store errors pass on.
   virtual void SaveColSizes();
   virtual void LoadColSizes();
+  // Shows all columns and moves every column back to where it stood before any was moved.
+  void ResetColumnOrder();
+  // The base grid's scaling, then at run time the fixed and active-cell fonts by M/D.
+  void ChangeScale(int M, int D) override;
+  // The store of one operation: TMemIniFile named Key, or TRegistryIniFile at Key.
+  virtual std::unique_ptr<TCustomIniFile> CreateColumnStateStore();
+  // Keeps the column order list in step with a moved column.
+  void ColumnMoved(int fromIndex, int toIndex) override;
+
+ private:
+  bool ColumnStateStored() const;
+  // The list as one entry per column (identity when it does not describe the columns).
+  void EnsureColumnOrder();
+  // Moves the columns so that the list reads as order; hidden columns travel and stay hidden.
+  void ApplyColumnOrder(const std::vector<int>& order);
+  // The automatic load and save: a load's error goes to the application, a save's is dropped.
+  void LoadColSizesReported();
+  void SaveColSizesQuietly() noexcept;
+
+ public:
 
   // --- Overrides of the base grid's hooks ---
   bool IsFixed(int ACol, int ARow) override;

@@ -382,8 +382,3 @@ void TSizeWhileTyping::Assign(TPersistent* source) {
   FHeight = o->FHeight;
   FWidth = o->FWidth;
 }
-
-
-
-void TPrintSettings::Assign(TPersistent*) {}
-void THTMLSettings::Assign(TPersistent*) {}

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "controls/grid/BaseGridTypes.h"
+#include "controls/grid/GridLists.h"
+#include "platform/gdi/GraphicsObjects.h"
 #include "platform/gdi/Colors.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/rtl/StringList.h"
@@ -426,13 +428,121 @@ class TDragDropSettings : public TPersistent {
   bool FOleDropRTF = false;
 };
 
-// Printing and HTML export keep their settings here; their units add the fields.
+// Printing and HTML export keep their settings here so that forms store them and applications set
+// them; only the print colours read PrintSettings (its fonts). Nothing prints or exports.
+enum class TPrintPosition : uint8_t {
+  ppNone,
+  ppTopLeft,
+  ppTopRight,
+  ppTopCenter,
+  ppBottomLeft,
+  ppBottomRight,
+  ppBottomCenter
+};
+enum class TPrintBorders : uint8_t {
+  pbNoborder,
+  pbSingle,
+  pbDouble,
+  pbVertical,
+  pbHorizontal,
+  pbAround,
+  pbAroundVertical,
+  pbAroundHorizontal,
+  pbCustom
+};
+enum class TFitToPage : uint8_t { fpNever, fpGrow, fpShrink, fpAlways, fpCustom };
+enum class TPrinterOrientation : uint8_t { poPortrait, poLandscape };
+
 class TPrintSettings : public TPersistent {
+  ADVGRID_FIELD(int, FooterSize, 0)
+  ADVGRID_FIELD(int, HeaderSize, 0)
+  ADVGRID_FIELD(TPrintPosition, Time, TPrintPosition::ppNone)
+  ADVGRID_FIELD(TPrintPosition, Date, TPrintPosition::ppNone)
+  ADVGRID_FIELD(TPrintPosition, PageNr, TPrintPosition::ppNone)
+  ADVGRID_FIELD(TPrintPosition, Title, TPrintPosition::ppNone)
+  ADVGRID_FIELD(String, DateFormat, u"dd/mm/yyyy")
+  ADVGRID_FIELD(String, TitleText, String())
+  ADVGRID_FIELD(TPrintBorders, Borders, TPrintBorders::pbSingle)
+  ADVGRID_FIELD(TPenStyle, BorderStyle, psSolid)
+  ADVGRID_FIELD(TColor, BorderColor, clBlack)
+  ADVGRID_FIELD(bool, Centered, true)
+  ADVGRID_FIELD(bool, RepeatFixedRows, false)
+  ADVGRID_FIELD(bool, RepeatFixedCols, false)
+  ADVGRID_FIELD(int, LeftSize, 0)
+  ADVGRID_FIELD(int, RightSize, 0)
+  ADVGRID_FIELD(int, ColumnSpacing, 0)
+  ADVGRID_FIELD(int, RowSpacing, 0)
+  ADVGRID_FIELD(int, TitleSpacing, 0)
+  ADVGRID_FIELD(TPrinterOrientation, Orientation, TPrinterOrientation::poPortrait)
+  ADVGRID_FIELD(String, PagePrefix, String())
+  ADVGRID_FIELD(String, PageSuffix, String())
+  ADVGRID_FIELD(String, PageNumSep, u"/")
+  ADVGRID_FIELD(int, PageNumberOffset, 0)
+  ADVGRID_FIELD(int, MaxPagesOffset, 0)
+  ADVGRID_FIELD(int, FixedWidth, 0)
+  ADVGRID_FIELD(int, FixedHeight, 0)
+  ADVGRID_FIELD(bool, UseFixedWidth, false)
+  ADVGRID_FIELD(bool, UseFixedHeight, false)
+  ADVGRID_FIELD(TFitToPage, FitToPage, TFitToPage::fpNever)
+  ADVGRID_FIELD(String, JobName, String())
+  ADVGRID_FIELD(bool, NoAutoSize, false)
+  ADVGRID_FIELD(bool, NoAutoSizeRow, false)
+  ADVGRID_FIELD(bool, PrintGraphics, false)
+  ADVGRID_FIELD(bool, UseDisplayFont, true)
+  ADVGRID_FIELD(bool, UseDefaultOrientation, false)
  public:
+  TPrintSettings();
+  ~TPrintSettings() override;
+  // Every property, the fonts and title lines by content. Only from another TPrintSettings:
+  // anything else raises EConvertError.
   void Assign(TPersistent* source) override;
+
+  TFont* Font() const { return FFont.get(); }
+  TFont* FixedFont() const { return FFixedFont.get(); }
+  TFont* HeaderFont() const { return FHeaderFont.get(); }
+  TFont* FooterFont() const { return FFooterFont.get(); }
+  TStringList* TitleLines() const { return FTitleLines.get(); }
+  // The setters copy the given object's content; the owned objects stay.
+  void SetFont(TFont* value);
+  void SetFixedFont(TFont* value);
+  void SetHeaderFont(TFont* value);
+  void SetFooterFont(TFont* value);
+  void SetTitleLines(TStrings* value);
+
+ private:
+  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TFont> FFixedFont;
+  std::unique_ptr<TFont> FHeaderFont;
+  std::unique_ptr<TFont> FFooterFont;
+  std::unique_ptr<TStringList> FTitleLines;
 };
 
 class THTMLSettings : public TPersistent {
+  ADVGRID_FIELD(bool, AutoPreview, false)
+  ADVGRID_FIELD(int, BorderSize, 1)
+  ADVGRID_FIELD(int, CellSpacing, 0)
+  ADVGRID_FIELD(int, CellPadding, 0)
+  ADVGRID_FIELD(bool, ConvertSpecialChars, false)
+  ADVGRID_FIELD(bool, ExportImages, true)
+  ADVGRID_FIELD(String, FooterFile, String())
+  ADVGRID_FIELD(String, HeaderFile, String())
+  ADVGRID_FIELD(bool, NonBreakingText, false)
+  ADVGRID_FIELD(String, PrefixTag, String())
+  ADVGRID_FIELD(bool, SaveColor, true)
+  ADVGRID_FIELD(bool, SaveFonts, true)
+  ADVGRID_FIELD(String, SuffixTag, String())
+  ADVGRID_FIELD(String, Summary, String())
+  ADVGRID_FIELD(String, TableStyle, String())
+  ADVGRID_FIELD(int, Width, 100)
+  ADVGRID_FIELD(bool, XHTML, false)
  public:
+  THTMLSettings();
+  ~THTMLSettings() override;
+  // Every property and the column widths from another THTMLSettings; any other source changes
+  // nothing and raises nothing.
   void Assign(TPersistent* source) override;
+  AdvUtil::TIntList* ColWidths() const { return FColWidths.get(); }
+
+ private:
+  std::unique_ptr<AdvUtil::TIntList> FColWidths;
 };

@@ -64,6 +64,11 @@ void TZozIvozedOrer::DoGetCellColor(int ACol, int ARow, TGridDrawState AState, T
 
 void TZozIvozedOrer::GetCellPrintColor(int ACol, int ARow, TGridDrawState AState, TBrush* ABrush,
                                        TFont* AFont) {
+  // Without the display font the page takes the print settings' own fonts.
+  if (AFont && !FPrintSettings->UseDisplayFont()) {
+    const bool fixed = ACol < FixedCols() || ARow < FixedRows();
+    AFont->Assign(fixed ? FPrintSettings->FixedFont() : FPrintSettings->Font());
+  }
   if (OnGetCellPrintColor) OnGetCellPrintColor(this, ARow, ACol, AState, ABrush, AFont);
 }
 

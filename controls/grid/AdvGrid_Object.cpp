@@ -256,7 +256,7 @@ TZozIvozedOrer::~TZozIvozedOrer() {
   Destroying();
   HideFocusHelper();
   UnlinkFormResize();
-  if (FColumnSize->Save()) SaveColSizes();
+  if (FColumnSize->Save()) SaveColSizesQuietly();
   ClearForDestruction();
   // The run-time controls refer to the grid: they go while it is whole.
   DestroyComponents();
@@ -294,7 +294,7 @@ void TZozIvozedOrer::Loaded() {
   WriteColumnHeaders();
   WriteRowHeaders();
   if (AutoSize()) AutoSizeColumns(false, 4);
-  if (FColumnSize->Save()) LoadColSizes();
+  if (FColumnSize->Save()) LoadColSizesReported();
   FUserFixedRows = FixedRows();
   FUserFixedCols = FixedCols();
   AutoSizeMinHeight = DefaultRowHeight();
@@ -324,7 +324,7 @@ void TZozIvozedOrer::CreateWnd() {
   }
   // The grid timer runs with the window.
   StartGridTimer();
-  if (FColumnSize->Save()) LoadColSizes();
+  if (FColumnSize->Save()) LoadColSizesReported();
   // No visual-style theme is active, so the XP looks are off.
   FIsWinXP = false;
 }

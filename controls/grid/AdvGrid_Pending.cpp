@@ -77,14 +77,10 @@ void TZozIvozedOrer::AddRow() { SetRowCount(RowCount() + 1); }
 
 bool TZozIvozedOrer::CanShowFixedDropDown(int, int) { return false; }
 
-// --- Sorting and column positions ------------------------------------------------------------------
+// --- Sorting ------------------------------------------------------------------
 
 void TZozIvozedOrer::QSortGroup() {}
 void TZozIvozedOrer::QSortGroupIndexed() {}
-void TZozIvozedOrer::SaveColPositions() {}
-void TZozIvozedOrer::LoadColPositions() {}
-void TZozIvozedOrer::SaveColSizes() {}
-void TZozIvozedOrer::LoadColSizes() {}
 
 // --- Clipboard and exchange ------------------------------------------------------------------------
 
