@@ -3,6 +3,7 @@
 #include "controls/grid/AdvInplaceEdit.h"
 
 #include "controls/grid/AdvGrid.h"
+#include "platform/ui/Clipbrd.h"
 
 TAdvInplaceEdit::TAdvInplaceEdit(TComponent* owner) : TInplaceEdit(owner) {}
 
@@ -164,4 +165,30 @@ void TAdvInplaceEdit::Dispatch(TMessage& message) {
     default: break;
   }
   TInplaceEdit::Dispatch(message);
+}
+
+// Pasting: the grid's clipboard events around the rule of FilterCellPaste.
+void TAdvInplaceEdit::WMPaste() {
+  TZozIvozedOrer* grid = AdvGrid();
+  TClipboard* clipboard = Clipboard();
+  if (!clipboard->HasFormat(CF_UNICODETEXT) && !clipboard->HasFormat(CF_TEXT)) return;
+  bool allow = true;
+  if (grid->OnClipboardPaste) grid->OnClipboardPaste(this, allow);
+  if (!allow) return;
+  String pasted = clipboard->AsText();
+  const int col = grid->Col(), row = grid->Row();
+  if (grid->OnClipboardBeforePasteCell) {
+    grid->OnClipboardBeforePasteCell(this, col, row, pasted, allow);
+    if (!allow) return;
+  }
+  const TCellPasteResult result =
+      FilterCellPaste(grid->EditState().ActiveEditorType, Text(), {SelStart(), SelLength()}, pasted,
+                      FLengthLimit, grid->ValidChars());
+  if (result.Outcome == TPasteOutcome::poNothing) return;
+  if (result.Outcome == TPasteOutcome::poTaken) {
+    ChangeByUser(result.Text, result.Sel.Start, result.Sel.Start + result.Sel.Length, false);
+    SetModified(true);
+  }
+  grid->SetInplaceEditText(Text());
+  if (grid->OnClipboardAfterPasteCell) grid->OnClipboardAfterPasteCell(this, col, row, Text());
 }

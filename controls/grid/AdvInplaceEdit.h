@@ -92,7 +92,7 @@ class TAdvInplaceEdit : public TInplaceEdit {
   TZozIvozedOrer* AdvGrid() const;
   void ApplyLimit();
   void LoadCellLook();
-  // Message handlers (AdvInplaceEdit_Keys.cpp, AdvInplaceEdit_Clipboard.cpp).
+  // Message handlers (AdvInplaceEdit_Keys.cpp and here).
   void WMKeyDown(TMessage& message);
   void WMChar(TMessage& message);
   void WMPaste();

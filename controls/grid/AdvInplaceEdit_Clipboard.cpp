@@ -1,12 +1,10 @@
-// Pasting into the default cell editor: the rule by editor type (a pure function), and the
-// WM_PASTE handling around it with the grid's clipboard events.
+// Pasting into the default cell editor: the rule by editor type, a pure function that other
+// editors share (the editor's WM_PASTE handling is in AdvInplaceEdit.cpp).
 #include <algorithm>
 
-#include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvInplaceEdit.h"
 #include "controls/grid/AdvUtil.h"
 #include "platform/rtl/StrUtils.h"
-#include "platform/ui/Clipbrd.h"
 
 namespace {
 
@@ -75,29 +73,4 @@ TCellPasteResult FilterCellPaste(TEditorType type, const String& text, TEditSel 
     result.Sel = {result.Sel.Start,
                   std::min(pieceLength, static_cast<int>(joined.size()) - result.Sel.Start)};
   return result;
-}
-
-void TAdvInplaceEdit::WMPaste() {
-  TZozIvozedOrer* grid = AdvGrid();
-  TClipboard* clipboard = Clipboard();
-  if (!clipboard->HasFormat(CF_UNICODETEXT) && !clipboard->HasFormat(CF_TEXT)) return;
-  bool allow = true;
-  if (grid->OnClipboardPaste) grid->OnClipboardPaste(this, allow);
-  if (!allow) return;
-  String pasted = clipboard->AsText();
-  const int col = grid->Col(), row = grid->Row();
-  if (grid->OnClipboardBeforePasteCell) {
-    grid->OnClipboardBeforePasteCell(this, col, row, pasted, allow);
-    if (!allow) return;
-  }
-  const TCellPasteResult result =
-      FilterCellPaste(grid->EditState().ActiveEditorType, Text(), {SelStart(), SelLength()}, pasted,
-                      FLengthLimit, grid->ValidChars());
-  if (result.Outcome == TPasteOutcome::poNothing) return;
-  if (result.Outcome == TPasteOutcome::poTaken) {
-    ChangeByUser(result.Text, result.Sel.Start, result.Sel.Start + result.Sel.Length, false);
-    SetModified(true);
-  }
-  grid->SetInplaceEditText(Text());
-  if (grid->OnClipboardAfterPasteCell) grid->OnClipboardAfterPasteCell(this, col, row, Text());
 }

@@ -278,3 +278,43 @@ TEST_F(EditTest, EditingFollowsWhetherTheFocusedCellMayBeEdited) {
 
 }  // namespace
 }  // namespace advgridtest
+
+namespace advgridtest {
+namespace {
+
+TEST_F(EditTest, WideValuesAreValidatedAgainstTheWideStartText) {
+  Grid->SetCellWideText(1, 1, u"ѕвезда");
+  int validations = 0;
+  bool accept = false;
+  Grid->OnCellValidateWide = [&](TObject*, int col, int row, String& value, bool& valid) {
+    ++validations;
+    EXPECT_EQ(col, 1);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(UTF8Encode(value), "ѕвезди");
+    valid = accept;
+  };
+  Grid->FocusCell(1, 1);
+  Grid->RememberCellValue(1, 1);
+  // Unchanged: nothing to validate.
+  Grid->EditState().EditStarted = true;
+  EXPECT_TRUE(Grid->ValidateCellWide(u"ѕвезда"));
+  EXPECT_EQ(validations, 0);
+  // Refused: the cell keeps its wide text.
+  Grid->EditState().EditStarted = true;
+  EXPECT_FALSE(Grid->ValidateCellWide(u"ѕвезди"));
+  EXPECT_EQ(UTF8Encode(Grid->GetCellWideText(1, 1)), "ѕвезда");
+  Grid->HideInplaceEdit();
+  // Accepted: stored as wide text and reported once.
+  accept = true;
+  Grid->CellsChanged.clear();
+  Grid->EditState().EditStarted = true;
+  EXPECT_TRUE(Grid->ValidateCellWide(u"ѕвезди"));
+  EXPECT_EQ(UTF8Encode(Grid->GetCellWideText(1, 1)), "ѕвезди");
+  EXPECT_EQ(Grid->CellsChanged.size(), 1u);
+  EXPECT_EQ(validations, 2);
+  Grid->OnCellValidateWide = nullptr;
+  Check();
+}
+
+}  // namespace
+}  // namespace advgridtest
