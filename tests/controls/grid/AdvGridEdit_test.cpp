@@ -8,6 +8,7 @@
 #include "controls/grid/AdvGridFooter.h"
 #include "controls/grid/AdvInplaceEdit.h"
 #include "platform/rtl/UnicodeText.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
@@ -313,6 +314,44 @@ TEST_F(EditTest, WideValuesAreValidatedAgainstTheWideStartText) {
   EXPECT_EQ(Grid->CellsChanged.size(), 1u);
   EXPECT_EQ(validations, 2);
   Grid->OnCellValidateWide = nullptr;
+  Check();
+}
+
+}  // namespace
+}  // namespace advgridtest
+
+namespace advgridtest {
+namespace {
+
+TEST_F(EditTest, PastingGoesThroughTheTypeRuleAndTheGridsEvents) {
+  CellType = TEditorType::edPositiveNumeric;
+  std::vector<std::string> after;
+  Grid->OnClipboardAfterPasteCell = [&](TObject*, int, int, const String& text) {
+    after.push_back(UTF8Encode(text));
+  };
+  Grid->SetCells(1, 1, u"");
+  Grid->FocusCell(1, 1);
+  Grid->ShowInplaceEdit();
+  TInplaceEdit* editor = Grid->InplaceEditor();
+  ASSERT_NE(editor, nullptr);
+  editor->SetText(u"");
+  // A copied cell brings its line break along; the number is taken without it.
+  Clipboard()->SetAsText(u"12\r\n");
+  editor->Perform(WM_PASTE, 0, 0);
+  EXPECT_EQ(UTF8Encode(editor->Text()), "12");
+  EXPECT_EQ(UTF8Encode(Grid->Cells(1, 1)), "12");
+  // A minus is refused: the text stays and is still reported.
+  Clipboard()->SetAsText(u"-5");
+  editor->Perform(WM_PASTE, 0, 0);
+  EXPECT_EQ(UTF8Encode(editor->Text()), "12");
+  EXPECT_EQ(after, (std::vector<std::string>{"12", "12"}));
+  // The application may refuse before anything happens.
+  Grid->OnClipboardPaste = [](TObject*, bool& allow) { allow = false; };
+  Clipboard()->SetAsText(u"3");
+  editor->Perform(WM_PASTE, 0, 0);
+  EXPECT_EQ(after.size(), 2u);
+  Grid->OnClipboardPaste = nullptr;
+  Grid->OnClipboardAfterPasteCell = nullptr;
   Check();
 }
 
