@@ -357,3 +357,38 @@ TEST_F(EditTest, PastingGoesThroughTheTypeRuleAndTheGridsEvents) {
 
 }  // namespace
 }  // namespace advgridtest
+
+namespace advgridtest {
+namespace {
+
+TEST_F(EditTest, EveryWayOfEndingAnEditReportsItOnce) {
+  Grid->OnCellValidate = [this](TObject*, int, int, String&, bool&) {
+    Trace.push_back("CellValidate");
+  };
+  struct TCase {
+    const char* Name;
+    uint16_t Key;
+    std::vector<std::string> Expected;
+  };
+  const TCase cases[] = {
+      {"Enter", VK_RETURN,
+       {"GetEditorType", "CellValidate", "SetEditText", "EditingDone", "EditCellDone"}},
+      {"Down", VK_DOWN,
+       {"GetEditorType", "SetEditText", "EditingDone", "CellValidate", "EditCellDone"}},
+      {"Escape", VK_ESCAPE, {"GetEditorType", "EditingDone", "EditCellDone"}},
+  };
+  int row = 1;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->FocusCell(2, row);
+    Trace.clear();
+    TypeText(u"ж");
+    Press(c.Key);
+    EXPECT_FALSE(Grid->EditorMode());
+    EXPECT_EQ(Trace, c.Expected);
+    ++row;
+  }
+}
+
+}  // namespace
+}  // namespace advgridtest
