@@ -392,3 +392,32 @@ TEST_F(EditTest, EveryWayOfEndingAnEditReportsItOnce) {
 
 }  // namespace
 }  // namespace advgridtest
+
+namespace advgridtest {
+namespace {
+
+TEST_F(EditTest, TabValidatesAndMovesOnOnlyWhenTheValueIsAccepted) {
+  Grid->SetOptions(Grid->Options() << goTabs);
+  bool accept = false;
+  Grid->OnCellValidate = [&](TObject*, int, int, String&, bool& valid) { valid = accept; };
+  EXPECT_TRUE(Grid->WantsTabKey());
+  Grid->SetCells(1, 2, u"старо");
+  Grid->FocusCell(1, 2);
+  TypeText(u"ново");
+  Press(VK_TAB);
+  // Refused: the key is used up, the editor stays on the cell with its old text.
+  EXPECT_TRUE(Grid->EditorMode());
+  EXPECT_EQ(Grid->Col(), 1);
+  EXPECT_EQ(UTF8Encode(Grid->Cells(1, 2)), "старо");
+  accept = true;
+  TypeText(u"ново");
+  Press(VK_TAB);
+  EXPECT_EQ(Grid->Col(), 2);
+  EXPECT_EQ(UTF8Encode(Grid->Cells(1, 2)), "ново");
+  Grid->OnCellValidate = nullptr;
+  Grid->SetOptions(Grid->Options() >> goTabs);
+  EXPECT_FALSE(Grid->WantsTabKey());
+}
+
+}  // namespace
+}  // namespace advgridtest
