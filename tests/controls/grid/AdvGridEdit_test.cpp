@@ -421,3 +421,32 @@ TEST_F(EditTest, TabValidatesAndMovesOnOnlyWhenTheValueIsAccepted) {
 
 }  // namespace
 }  // namespace advgridtest
+
+namespace advgridtest {
+namespace {
+
+TEST_F(EditTest, ASurrogatePairGoesInWholeOrNotAtAllUnderTheLimit) {
+  Grid->SetMaxEditLength(4);
+  Grid->FocusCell(1, 1);
+  TypeText(u"аб");
+  TypeText(u"\U0001F600");
+  TInplaceEdit* editor = Grid->InplaceEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(UTF8Encode(editor->Text()), UTF8Encode(u"аб\U0001F600"));
+  // Backspace takes the pair away whole. With one unit left a pair would split: it stays out,
+  // and once the limit is reached a plain letter stays out too.
+  Press(VK_BACK);
+  EXPECT_EQ(UTF8Encode(editor->Text()), "аб");
+  TypeText(u"в");
+  TypeText(u"\U0001F600");
+  EXPECT_EQ(UTF8Encode(editor->Text()), "абв");
+  TypeText(u"г");
+  EXPECT_EQ(UTF8Encode(editor->Text()), "абвг");
+  TypeText(u"д");
+  EXPECT_EQ(UTF8Encode(editor->Text()), "абвг");
+  Press(VK_ESCAPE);
+  Grid->SetMaxEditLength(0);
+}
+
+}  // namespace
+}  // namespace advgridtest
