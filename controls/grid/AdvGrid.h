@@ -275,6 +275,18 @@ struct TGridEditState {
   int EditRow = -1;
   String EditStartText;
   String EditStartWideText;
+  // The value the last validation left (the edited text, or what OnCellValidate made of it).
+  String ValidatedText;
+  // Validate unchanged values too (the data-bound grid sets it).
+  bool AlwaysValidate = false;
+  // A validated value differed from the cell's start text.
+  bool CellsModified = false;
+  // The grid took goEditing off because the focused cell could not be edited.
+  bool EditingSwitchedOff = false;
+  // Set whenever cell selection switched goEditing.
+  bool OptionsChanged = false;
+  // An internal focus move; cell selection accepts it at once.
+  bool InternalMove = false;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1318,6 +1330,18 @@ class TZozIvozedOrer : public TBaseGrid {
   static constexpr int kPanCursorRest = 8000;
   TEditCellDoneEvent OnEditCellDone;
 
+  // --- In-place editing (AdvGrid_Editing.cpp, AdvGrid_EditText.cpp, AdvGrid_Validate.cpp,
+  // AdvGrid_SelectCell.cpp) ---
+  // Characters an edValidChars cell takes when ValidChars is empty; any UTF-16 unit.
+  String& AllowedCharSet() { return FAllowedCharSet; }
+  // Whether Tab ends an edit through the grid: goTabs, or a validation event assigned.
+  bool WantsTabKey() const;
+  String GetEditText(int ACol, int ARow) override;
+  void SetEditText(int ACol, int ARow, const String& value) override;
+  // The editor's limit: MaxEditLength.
+  int GetEditLimit() override { return MaxEditLength(); }
+  std::function<void(TObject* sender, bool& allow)> OnClipboardPaste;
+
   // --- Focus frame (AdvGrid_FocusFrame.cpp) ---
   // Rings the cell rectangle (client coordinates) with the translucent frame window.
   void ShowFocusHelper(TRect client);
@@ -1515,6 +1539,15 @@ class TZozIvozedOrer : public TBaseGrid {
   std::unique_ptr<TStringList> FFilterValues;
   std::unique_ptr<TFilterEdit> FFilterEdit;
   TGridEditState FEditState;
+  // --- In-place editing's own state and steps ---
+  String FAllowedCharSet;
+  void MarkEditedRowModified();
+  bool CheckValue(const String& value, int C, int R);
+  void ReopenEditor(const String& text, bool wide);
+  void RejectValue(const String& value, const String& corrected, bool wide);
+  void ShowInvalidEntryBalloon();
+  bool KeepRowAboveFooter(int ARow);
+  void SwitchEditingFor(int ACol, int ARow);
   TGridLook FLook = TGridLook::glXP;
   TFixedLookColors FFixedLook;
   std::unique_ptr<TGridProgressAppearance> FProgressAppearance =

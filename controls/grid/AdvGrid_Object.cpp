@@ -469,4 +469,3 @@ String TZozIvozedOrer::GetEditMask(int ACol, int ARow) {
   return mask;
 }
 
-TInplaceEdit* TZozIvozedOrer::CreateEditor() { return TBaseGrid::CreateEditor(); }

@@ -29,38 +29,14 @@ void TZozIvozedOrer::UnGroup() {}
 
 // --- Editing, on the class library's in-place editor ------------------------------------------------
 
-bool TZozIvozedOrer::SelectCell(int ACol, int ARow) { return TBaseGrid::SelectCell(ACol, ARow); }
-bool TZozIvozedOrer::CanEditShow() {
-  const bool show = TBaseGrid::CanEditShow();
-  // The ring goes round the cell the editor is about to cover.
-  if (show && FFocusHelper->Enabled() && !IsDesigningGrid())
-    ShowFocusHelper(CellRect(Col(), Row()));
-  return show;
-}
-// The in-place editor's text goes back into its cell.
-void TZozIvozedOrer::HideCellEditor(int ACol, int ARow) {
-  if (InplaceEditor()) SetEditText(ACol, ARow, InplaceEditor()->Text());
-}
 void TZozIvozedOrer::HandleF2Key() {}
-void TZozIvozedOrer::SetCellFromEditor(int ACol, int ARow, const String& value) {
-  SetCellText(ACol, ARow, value);
-}
 void TZozIvozedOrer::AdjustKeySelection() {}
-void TZozIvozedOrer::RestoreCellText() {}
 bool TZozIvozedOrer::IsDataEditing() { return false; }
 void TZozIvozedOrer::GetEditorProp(int, int, TEditLink*) {}
-void TZozIvozedOrer::RememberCellValue(int ACol, int ARow) {
-  FEditState.EditCol = ACol;
-  FEditState.EditRow = ARow;
-  FEditState.EditStartText = GetGridCell(GetRealCol(ACol), ARow);
-  FEditState.EditStartWideText = GetCellWideText(GetRealCol(ACol), ARow);
-}
 bool TZozIvozedOrer::FormulaEditing(int, int) { return false; }
 void TZozIvozedOrer::DisableEditing() {}
 void TZozIvozedOrer::InplaceEditKeyDown(WORD&, TShiftState) {}
 void TZozIvozedOrer::InplaceEditChar(TMessage&) {}
-bool TZozIvozedOrer::ValidateCell(const String&) { return true; }
-bool TZozIvozedOrer::ValidateCellWide(const String&) { return true; }
 void TZozIvozedOrer::DoCellClickHook(int, int) {}
 
 // --- Navigation and mouse set-up -------------------------------------------------------------------

@@ -308,10 +308,8 @@ void TZozIvozedOrer::SetEditorCellText(const String& value) {
   SetCells(base.X, base.Y, value);
 }
 
-void TZozIvozedOrer::SetInplaceEditText(const String& value) {
-  TPoint base = BaseCell(GetRealCol(Col()), Row());
-  SetEditText(base.X, base.Y, value);
-}
+// SetEditText finds the merged base cell of the display column itself.
+void TZozIvozedOrer::SetInplaceEditText(const String& value) { SetEditText(Col(), Row(), value); }
 
 // --- Version --------------------------------------------------------------------------------------
 

@@ -89,8 +89,9 @@ void TZozIvozedOrer::WndProc(TMessage& message) {
           !FEditState.EditorFilling && InplaceEditor()->HandleAllocated() &&
           source == InplaceEditor()->Handle()) {
         SendMessage(source, message.Msg, message.WParam, message.LParam);
+        // Stored without OnSetEditText: the edit reports its text once, when it ends.
         FEditState.EditorFilling = true;
-        SetEditText(Col(), Row(), InplaceEditor()->Text());
+        SetEditorCellText(InplaceEditor()->Text());
         FEditState.EditorFilling = false;
         return;
       }

@@ -110,7 +110,18 @@ char16_t UpperUnit(char16_t c) {
   return mapped <= 0xFFFF ? static_cast<char16_t>(mapped) : c;
 }
 
+char16_t LowerUnit(char16_t c) {
+  const UChar32 mapped = u_tolower(c);
+  return mapped <= 0xFFFF ? static_cast<char16_t>(mapped) : c;
+}
+
 }  // namespace
+
+String AnsiLowerCaseUnits(const String& s) {
+  String lower(s);
+  for (char16_t& c : lower) c = LowerUnit(c);
+  return lower;
+}
 
 String AnsiUpperCaseUnits(const String& s) {
   String upper(s);

@@ -27,6 +27,8 @@ String StringOfChar(char16_t c, int count);  // empty for a count of 0 or less
 // Each UTF-16 code unit by its simple upper-case mapping, so the result is as long as the text
 // and a position in one is a position in the other: "ß" stays "ß", a surrogate stays itself.
 String AnsiUpperCaseUnits(const String& s);
+// The same by the simple lower-case mapping.
+String AnsiLowerCaseUnits(const String& s);
 // Whether text starts with subText, case ignored as AnsiUpperCaseUnits folds it. A match that
 // would end between the two halves of a surrogate pair in text is no match.
 bool AnsiStartsText(const String& subText, const String& text);

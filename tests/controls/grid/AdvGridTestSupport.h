@@ -120,6 +120,19 @@ inline void CheckGridInvariants(TZozIvozedOrer* grid) {
     if (!grid->IsNode(r)) {
       EXPECT_EQ(grid->GetNodeSpan(r), -1) << "row " << r;
     }
+  // Editing state between operations: no editor control shown or enabled without an active
+  // edit, no validation or take-down left running, no typed character left waiting.
+  const TGridEditState& edit = grid->EditState();
+  if (edit.ActiveEditorControl &&
+      (edit.ActiveEditorControl->Visible() || edit.ActiveEditorControl->Enabled())) {
+    EXPECT_TRUE(edit.EditActive) << "an editor control is shown without an edit";
+  }
+  if (!edit.EditActive) {
+    EXPECT_FALSE(edit.SpecialEditorShown);
+  }
+  EXPECT_FALSE(edit.Validating);
+  EXPECT_FALSE(edit.TakingDown);
+  EXPECT_EQ(edit.PendingEditChar, 0);
 }
 
 class TAdvGridTest : public uitest::TUiTest {

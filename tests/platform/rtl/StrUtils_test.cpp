@@ -114,4 +114,7 @@ TEST(StrUtils, AnsiStartsTextFoldsUnitByUnit) {
   const String mixed = u"ßäЖ\U0001F600z";
   EXPECT_EQ(AnsiUpperCaseUnits(mixed), String(u"ßÄЖ\U0001F600Z"));
   EXPECT_EQ(AnsiUpperCaseUnits(mixed).size(), mixed.size());
+  // "İ" lowers to two units in the full mapping; unit by unit it stays one.
+  const String upper = u"İЖÄ😀Z";
+  EXPECT_EQ(AnsiLowerCaseUnits(upper), String(u"iжä😀z"));
 }

@@ -1,0 +1,68 @@
+// Starting and ending an edit of a cell: whether the default in-place edit may show, which
+// editor type the cell has, and taking the value back with the editing-done notice.
+#include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvInplaceEdit.h"
+
+namespace {
+
+// Holds a grid flag set for one scope, cleared again also when a handler raises.
+class TEditFlagScope {
+ public:
+  explicit TEditFlagScope(bool& flag) : FFlag(flag) { FFlag = true; }
+  ~TEditFlagScope() { FFlag = false; }
+  TEditFlagScope(const TEditFlagScope&) = delete;
+  TEditFlagScope& operator=(const TEditFlagScope&) = delete;
+
+ private:
+  bool& FFlag;
+};
+
+}  // namespace
+
+TInplaceEdit* TZozIvozedOrer::CreateEditor() { return new TAdvInplaceEdit(this); }
+
+bool TZozIvozedOrer::WantsTabKey() const {
+  return Options().Contains(goTabs) || OnCellValidate || OnCellValidateWide;
+}
+
+bool TZozIvozedOrer::CanEditShow() {
+  // A handler of a validation must not open an editor from inside it.
+  if (FEditState.Validating) return false;
+  bool result = TBaseGrid::CanEditShow();
+  if (IsDesigningGrid()) return result;
+  const TPoint base = BaseCell(GetRealCol(Col()), Row());
+  if (result && !FEditState.EditActive) {
+    // Check boxes, radios and buttons are toggled by clicks, never edited.
+    if (IsCheckRadioButtonCell(base.X, base.Y)) return false;
+    FEditState.SavedEditText = GetEditorCellText();
+    TEditorType type = DefaultEditor();
+    GetCellEditor(base.X, base.Y, type);
+    if (type == TEditorType::edNone) return false;
+    FEditState.ActiveEditorType = type;
+    FEditState.EditActive = true;
+    // Validation compares the value the edit ends with against the cell's text now.
+    if (!FEditState.EditStarted) RememberCellValue(Col(), Row());
+  }
+  if (result) {
+    FEditState.EditStarted = true;
+    // The ring goes round the cell the editor is about to cover.
+    if (FFocusHelper->Enabled()) ShowFocusHelper(CellRect(Col(), Row()));
+  }
+  return result;
+}
+
+void TZozIvozedOrer::HideCellEditor(int ACol, int ARow) {
+  if (IsDestroyingGrid()) return;
+  FEditState.SpecialEditorShown = false;
+  TEditFlagScope takingDown(FEditState.TakingDown);
+  FEditState.PendingEditChar = 0;
+  // The class library stores a typed text as it hides its editor; a text set by the program
+  // (the editor not marked modified) is stored here, once.
+  if (IsInplaceEditorType(FEditState.ActiveEditorType) && InplaceEditor()) {
+    const String text = InplaceEditor()->Text();
+    if (text != GetEditorCellText()) SetEditText(ACol, ARow, text);
+  }
+  if (FEditState.ActiveEditorType != TEditorType::edNormal && FEditState.EditingDonePending)
+    DoEditingDone(GetRealCol(ACol), ARow);
+  FEditState.EditingDonePending = false;
+}

@@ -1,0 +1,123 @@
+// Cell selection: before the focus moves the grid keeps the target row clear of a footer row,
+// sends a covered cell's focus to its merged range's base cell, switches editing on or off for
+// the new cell and validates a value an edit left behind; then repaints and reports the row.
+#include <algorithm>
+
+#include "controls/grid/AdvGrid.h"
+
+bool TZozIvozedOrer::KeepRowAboveFooter(int ARow) {
+  if (!FFloatingFooter->Visible()) return true;
+  if (FFloatingFooter->FooterStyle() != TFooterStyle::fsFixedLastRow) {
+    if (HandleAllocated()) Invalidate();
+    const TRect cell = CellRect(Col(), ARow);
+    if (ARow < RowCount() && cell.Bottom > ClientHeight() - FFloatingFooter->Height() + 2)
+      SetTopRow(TopRow() + 1);
+    return true;
+  }
+  if (IsDataEditing()) return true;
+  const int visible = VisibleRowCount();
+  if (ARow >= TopRow() + visible && ARow < RowCount() - 1)
+    SetTopRow(std::max(FixedRows(), ARow + FixedRows() - visible));
+  // The footer shows the last row: it is never focused.
+  return ARow < RowCount() - 1;
+}
+
+// Whether the focus may go to the cell as far as editing is concerned: switches goEditing to
+// match the cell.
+void TZozIvozedOrer::SwitchEditingFor(int ACol, int ARow) {
+  const int realCol = GetRealCol(ACol);
+  TGridOptions options = Options();
+  if (IsCheckRadioButtonCell(realCol, ARow)) {
+    bool canEdit = true;
+    CheckCellEditable(ACol, ARow, canEdit);
+    if (!canEdit && (options.Contains(goEditing) || FMouseActions->RangeSelectAndEdit()))
+      FEditState.EditingSwitchedOff = true;
+    if (canEdit && !options.Contains(goEditing) && !options.Contains(goRowSelect)) {
+      FEditState.OptionsChanged = true;
+      SetOptions(options << goEditing);
+    }
+    return;
+  }
+  bool canEdit = options.Contains(goEditing) || FEditState.EditingSwitchedOff;
+  CheckCellEditable(ACol, ARow, canEdit);
+  if (FMouseActions->DirectEdit()) {
+    FEditState.ActiveEditorType = DefaultEditor();
+    if (IsEditorNone(realCol, ARow)) canEdit = false;
+  }
+  if (FMouseActions->EditOnDblClickOnly()) canEdit = false;
+  if (canEdit) {
+    FEditState.EditingSwitchedOff = false;
+    if (!options.Contains(goEditing)) {
+      if (!FEditState.EditStarted) RememberCellValue(ACol, ARow);
+      if (FMouseActions->RangeSelectAndEdit()) options >> goRowSelect;
+      FEditState.OptionsChanged = true;
+      SetOptions(options << goEditing);
+    }
+  } else if (options.Contains(goEditing)) {
+    FEditState.EditActive = false;
+    FEditState.EditingSwitchedOff = true;
+    FEditState.OptionsChanged = true;
+    SetOptions(options >> goEditing);
+    HideEditor();
+  }
+}
+
+bool TZozIvozedOrer::SelectCell(int ACol, int ARow) {
+  if (FEditState.InternalMove || !Parent()) return true;
+  if (!KeepRowAboveFooter(ARow)) return false;
+
+  if (ACol >= 0 && ARow >= 0) {
+    const int realCol = GetRealCol(ACol);
+    const TPoint base = BaseCell(realCol, ARow);
+    if ((base.X != realCol || base.Y != ARow) && !Options().Contains(goRangeSelect)) {
+      // A covered cell hands the focus to its range's base cell.
+      const int baseCol = GetDisplCol(base.X);
+      MoveColRow(baseCol, base.Y, true, true);
+      RepaintCell(baseCol, base.Y);
+      if (FMouseActions->DirectEdit() ||
+          (FControlLook->DropDownAlwaysVisible() && HasComboBox(base.X, base.Y)))
+        ShowInplaceEdit();
+      return false;
+    }
+    if (HasNodes() && ACol == 0 && !Options().Contains(goRowSelect)) return false;
+    if (FNavigation->SkipDisabledRows() && !GetRowEnabled(ARow)) return false;
+  }
+
+  // The default editor validates through its own keys while it has the focus.
+  const bool editorFocused = InplaceEditor() && InplaceEditor()->Focused();
+  SwitchEditingFor(ACol, ARow);
+  if (FEditState.EditStarted) HideInplaceEdit();
+  const String newText = GetCellText(GetRealCol(ACol), ARow);
+
+  bool result = true;
+  bool allow = true;
+  bool keepSaved = false;
+  if (!FEditState.EditStarted || editorFocused) {
+    DoCellChanging(Row(), Col(), ARow, ACol, allow);
+    if (IsFixed(ACol, ARow) || !allow) {
+      if (allow && Options().Contains(goRowSelect))
+        result = true;
+      else
+        result = FFixedRowAlways && RowCount() == FixedRows();
+    } else {
+      result = TBaseGrid::SelectCell(ACol, ARow);
+    }
+  } else {
+    // An edit left a value behind and its editor no longer has the focus: validate it first.
+    const int editCol = GetRealCol(FEditState.EditCol);
+    const bool wide = GetGridCell(editCol, FEditState.EditRow).starts_with(u"|\\");
+    result = wide ? ValidateCellWide(GetCellWideText(editCol, FEditState.EditRow))
+                  : ValidateCell(GetEditorCellText());
+    DoCellChanging(Row(), Col(), ARow, ACol, allow);
+    if (!allow) result = false;
+    if (result) result = TBaseGrid::SelectCell(ACol, ARow);
+    keepSaved = !result;
+  }
+
+  if (ActiveCellShow()) {
+    RepaintCell(Col(), Row());
+    RepaintCell(ACol, ARow);
+  }
+  if (!keepSaved) FEditState.SavedEditText = newText;
+  return result;
+}

@@ -1,0 +1,171 @@
+// Validating the value an edit ended with: the application may correct or reject it; an
+// accepted value is stored, recorded for undo and reported; a rejected one goes back into a
+// reopened editor, with the invalid-entry balloon saying why.
+#include "controls/grid/AdvGrid.h"
+#include "controls/grid/GridUndoRedo.h"
+
+namespace {
+
+// Validation in progress: the flag is cleared again also when a handler raises.
+class TValidatingScope {
+ public:
+  explicit TValidatingScope(bool& flag) : FFlag(flag) { FFlag = true; }
+  ~TValidatingScope() { FFlag = false; }
+  TValidatingScope(const TValidatingScope&) = delete;
+  TValidatingScope& operator=(const TValidatingScope&) = delete;
+
+ private:
+  bool& FFlag;
+};
+
+// Whatever happens, the next edit compares with the focused cell's text.
+class TRememberFocusedCell {
+ public:
+  explicit TRememberFocusedCell(TZozIvozedOrer* grid) : FGrid(grid) {}
+  ~TRememberFocusedCell() { FGrid->RememberCellValue(FGrid->Col(), FGrid->Row()); }
+  TRememberFocusedCell(const TRememberFocusedCell&) = delete;
+  TRememberFocusedCell& operator=(const TRememberFocusedCell&) = delete;
+
+ private:
+  TZozIvozedOrer* FGrid;
+};
+
+}  // namespace
+
+void TZozIvozedOrer::RememberCellValue(int ACol, int ARow) {
+  FEditState.EditCol = ACol;
+  FEditState.EditRow = ARow;
+  FEditState.EditStartText = GetGridCell(GetRealCol(ACol), ARow);
+  FEditState.EditStartWideText = GetCellWideText(GetRealCol(ACol), ARow);
+}
+
+void TZozIvozedOrer::MarkEditedRowModified() {
+  if (FixedCols() <= 0) return;
+  SetRowModified(RealRowIndex(Row()), true);
+  if (FShowModified->Enabled()) RepaintCell(0, Row());
+}
+
+// The editor shows what the cell now holds: a refused text is not left in the editor over a
+// cell that has its old text back.
+void TZozIvozedOrer::ReopenEditor(const String& text, bool wide) {
+  const int realCol = GetRealCol(FEditState.EditCol);
+  FEditState.ValidatedText = text;
+  if (wide)
+    SetCellWideText(realCol, FEditState.EditRow, text);
+  else
+    SetCellText(realCol, FEditState.EditRow, text);
+  MoveColRow(FEditState.EditCol, FEditState.EditRow, true, true);
+  FEditState.Validating = false;
+  FEditState.EditStarted = true;
+  ShowInplaceEdit();
+}
+
+void TZozIvozedOrer::RejectValue(const String& value, const String& corrected, bool wide) {
+  if (corrected != value) {
+    HideEditor();
+    ReopenEditor(corrected, wide);
+    return;
+  }
+  if (FEditState.EditActive) FEditState.Validating = false;
+  HideEditor();
+  ReopenEditor(wide ? FEditState.EditStartWideText : FEditState.EditStartText, wide);
+}
+
+void TZozIvozedOrer::ShowInvalidEntryBalloon() {
+  if (FInvalidEntryTitle.empty() && FInvalidEntryText.empty()) return;
+  TWinControl* target = nullptr;
+  if (FEditState.SpecialEditorShown || !FEditState.EditActive)
+    target = FEditState.ActiveEditorControl;
+  else
+    target = InplaceEditor();
+  if (!target || !target->HandleAllocated()) return;
+  TEditBalloonTip tip;
+  tip.pszTitle = FInvalidEntryTitle.c_str();
+  tip.pszText = FInvalidEntryText.c_str();
+  tip.ttiIcon = static_cast<int>(InvalidEntryIcon());
+  SendMessage(target->Handle(), EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&tip));
+}
+
+bool TZozIvozedOrer::ValidateCell(const String& value) {
+  if (!FEditState.EditStarted || FEditState.Validating) return true;
+  FEditState.EditStarted = false;
+  bool valid = true;
+  {
+    TValidatingScope validating(FEditState.Validating);
+    TRememberFocusedCell remember(this);
+    const int C = GetRealCol(FEditState.EditCol);
+    const int R = FEditState.EditRow;
+    FEditState.ValidatedText = value;
+    if (value != FEditState.EditStartText || FEditState.AlwaysValidate)
+      valid = CheckValue(value, C, R);
+  }
+  if (valid && FFocusFrameShown) HideFocusHelper();
+  return valid;
+}
+
+// The validation proper of a value that changed (or must be validated anyway).
+bool TZozIvozedOrer::CheckValue(const String& value, int C, int R) {
+  bool valid = true;
+  {
+    const bool changed = value != FEditState.EditStartText;
+    const bool advanceOnEnter = FNavigation->AdvanceOnEnter();
+    FNavigation->SetAdvanceOnEnter(false);
+    String V = value;
+    try {
+      if (OnCellValidate) OnCellValidate(this, C, R, V, valid);
+    } catch (...) {
+      FNavigation->SetAdvanceOnEnter(advanceOnEnter);
+      throw;
+    }
+    if (V != FEditState.EditStartText) {
+      FEditState.CellsModified = true;
+      MarkEditedRowModified();
+    }
+    if (valid) RecalcColumnFooter(C, R);
+    if (valid && UndoRedo())
+      UndoRedo()->RegisterChange(TCellChange{C, R, FEditState.EditStartText, V});
+    if (valid && changed) DoCellsChanged(TRect{C, R, C, R});
+    FNavigation->SetAdvanceOnEnter(advanceOnEnter);
+    FEditState.ValidatedText = V;
+    if (valid) {
+      SetCellText(C, R, V);
+      const TPoint base = BaseCell(C, R);
+      if (base.X != C || base.Y != R) SetCellText(base.X, base.Y, V);
+    } else {
+      FEditState.LastEditValid = false;
+      RejectValue(value, V, false);
+      ShowInvalidEntryBalloon();
+    }
+    FEditState.EditStartText = GetGridCell(C, R);
+  }
+  return valid;
+}
+
+bool TZozIvozedOrer::ValidateCellWide(const String& value) {
+  if (!FEditState.EditStarted || FEditState.Validating) return true;
+  FEditState.EditStarted = false;
+  bool valid = true;
+  TValidatingScope validating(FEditState.Validating);
+  TRememberFocusedCell remember(this);
+  const int C = GetRealCol(FEditState.EditCol);
+  const int R = FEditState.EditRow;
+  if (value == FEditState.EditStartWideText && !FEditState.AlwaysValidate) return true;
+  const bool changed = value != FEditState.EditStartWideText;
+  RecalcColumnFooter(C, R);
+  String V = value;
+  if (OnCellValidateWide) OnCellValidateWide(this, C, R, V, valid);
+  if (valid)
+    SetCellWideText(C, R, V);
+  else
+    RejectValue(value, V, true);
+  if (changed) {
+    FEditState.CellsModified = true;
+    if (FShowModified->Enabled() && FixedCols() > 0) {
+      SetRowModified(R, true);
+      RepaintCell(0, R);
+    }
+  }
+  if (valid && changed) DoCellsChanged(TRect{C, R, C, R});
+  FEditState.EditStartWideText = GetCellWideText(C, R);
+  return valid;
+}

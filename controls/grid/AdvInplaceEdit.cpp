@@ -1,0 +1,194 @@
+// The default cell editor's window: its style from the grid, its loading with the cell's look,
+// its focus, and where its messages go.
+#include "controls/grid/AdvInplaceEdit.h"
+
+#include "controls/grid/AdvGrid.h"
+#include "platform/ui/Clipbrd.h"
+
+TAdvInplaceEdit::TAdvInplaceEdit(TComponent* owner) : TInplaceEdit(owner) {}
+
+TZozIvozedOrer* TAdvInplaceEdit::AdvGrid() const { return dynamic_cast<TZozIvozedOrer*>(Grid()); }
+
+void TAdvInplaceEdit::SetVAlign(bool value) {
+  if (FVAlign == value) return;
+  FVAlign = value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TAdvInplaceEdit::SetWordWrapping(bool value) {
+  if (FWordWrap == value) return;
+  FWordWrap = value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TAdvInplaceEdit::SetLengthLimit(int16_t value) {
+  FLengthLimit = value;
+  SetMaxLength(value > 0 ? value : 0);
+}
+
+void TAdvInplaceEdit::ApplyLimit() {
+  if (TZozIvozedOrer* grid = AdvGrid()) SetLengthLimit(static_cast<int16_t>(grid->GetEditLimit()));
+}
+
+void TAdvInplaceEdit::CreateParams(TCreateParams& params) {
+  TInplaceEdit::CreateParams(params);
+  TZozIvozedOrer* grid = AdvGrid();
+  if (grid) FWordWrap = grid->WordWrap();
+  params.Style |= ES_MULTILINE | ES_WANTRETURN;
+  if (FVAlign) params.Style |= ES_RIGHT;
+  if (grid && grid->EditState().ActiveEditorType == TEditorType::edPassword) {
+    params.Style |= ES_PASSWORD;
+    params.Style &= ~ES_MULTILINE;
+  }
+  if (FWordWrap)
+    params.Style &= ~ES_AUTOHSCROLL;
+  else
+    params.Style |= ES_AUTOHSCROLL;
+}
+
+void TAdvInplaceEdit::CreateWnd() {
+  TInplaceEdit::CreateWnd();
+  TZozIvozedOrer* grid = AdvGrid();
+  if (grid && grid->EditState().ActiveEditorType == TEditorType::edPassword)
+    SetPasswordChar(u'*');
+  else
+    SetPasswordChar(0);
+  ApplyLimit();
+}
+
+void TAdvInplaceEdit::LoadCellLook() {
+  TZozIvozedOrer* grid = AdvGrid();
+  FEditCol = grid->Col();
+  FEditRow = grid->Row();
+  TBrush brush;
+  TFont font;
+  font.Assign(grid->Font());
+  brush.SetColor(grid->Color());
+  grid->DoGetCellColor(FEditCol, FEditRow, TGridDrawState{gdFocused}, &brush, &font);
+  SetColor(brush.Color());
+  Font()->Assign(&font);
+  grid->GetEditorProp(grid->GetRealCol(FEditCol), FEditRow, nullptr);
+}
+
+void TAdvInplaceEdit::UpdateContents() {
+  TZozIvozedOrer* grid = AdvGrid();
+  if (!grid) {
+    TInplaceEdit::UpdateContents();
+    return;
+  }
+  // A password cell needs its window made with the password style; a plain cell without it.
+  const bool password = grid->EditState().ActiveEditorType == TEditorType::edPassword;
+  if (HandleAllocated() && password != (PasswordChar() != 0)) RecreateWnd();
+  grid->EditState().EditorFilling = true;
+  TInplaceEdit::UpdateContents();
+  grid->EditState().EditorFilling = false;
+  ApplyLimit();
+  LoadCellLook();
+}
+
+void TAdvInplaceEdit::BoundsChanged() {
+  TInplaceEdit::BoundsChanged();
+  TZozIvozedOrer* grid = AdvGrid();
+  if (!grid) return;
+  // Merged cells take the editor over their whole range, a pixel inside its lines.
+  const TRect r = grid->GetMergedCellRect(grid->Col(), grid->Row());
+  if (IsRectEmpty(r)) return;
+  const int left = grid->UseRightToLeftAlignment() ? r.Left + 1 : r.Left;
+  if (Left() != left || Top() != r.Top || Width() != r.Width() - 1 ||
+      Height() != r.Height() - 1)
+    SetBounds(left, r.Top, r.Width() - 1, r.Height() - 1);
+}
+
+void TAdvInplaceEdit::Change() {
+  TInplaceEdit::Change();
+}
+
+void TAdvInplaceEdit::DoExit() {
+  // The grid's own focus-loss handling stores the text once (WM_KILLFOCUS); the class
+  // library's store on exit would make a second OnSetEditText.
+  if (AdvGrid()) {
+    TCustomEdit::DoExit();
+    return;
+  }
+  TInplaceEdit::DoExit();
+}
+
+void TAdvInplaceEdit::WMKillFocus(TMessage& message) {
+  TZozIvozedOrer* grid = AdvGrid();
+  TGridEditState& state = grid->EditState();
+  state.PendingEditChar = 0;
+  FPendingLead = 0;
+  if (grid->LookupHistory() && grid->LookupItems()->IndexOf(Text()) < 0)
+    grid->LookupItems()->Add(Text());
+  TInplaceEdit::Dispatch(message);
+  const HWND target = reinterpret_cast<HWND>(message.WParam);
+  const int col = FEditCol, row = FEditRow;
+  if (!grid->HandleAllocated() || target != grid->Handle()) {
+    grid->ValidateCell(Text());
+    SetText(grid->GetEditorCellText());
+    SetModified(true);
+    grid->HideInplaceEdit();
+    state.EditStarted = false;
+    state.EditActive = false;
+  }
+  // A text the cell does not hold yet (set by the program, not typed) is kept, not lost to the
+  // reload below.
+  if (Visible() && Text() != grid->GetEditorCellText()) grid->SetInplaceEditText(Text());
+  state.EditorFilling = true;
+  SetText(grid->GetEditorCellText());
+  SetModified(false);
+  state.EditorFilling = false;
+  grid->DoEditorTextChange(Text(), {-1, -1}, -1);
+  if (FGotFocus) {
+    FGotFocus = false;
+    if (col >= 0 && row >= 0) grid->DoEditingDone(grid->GetRealCol(col), row);
+  }
+}
+
+void TAdvInplaceEdit::Dispatch(TMessage& message) {
+  if (!AdvGrid()) {
+    TInplaceEdit::Dispatch(message);
+    return;
+  }
+  switch (message.Msg) {
+    case WM_KEYDOWN: WMKeyDown(message); return;
+    case WM_CHAR: WMChar(message); return;
+    case WM_PASTE: WMPaste(); return;
+    case WM_SETFOCUS:
+      TInplaceEdit::Dispatch(message);
+      FGotFocus = true;
+      AdvGrid()->EditState().EditorFilling = false;
+      ApplyLimit();
+      if (!AdvGrid()->Navigation()->EditSelectAll()) SetSelStart(static_cast<int>(Text().size()));
+      return;
+    case WM_KILLFOCUS: WMKillFocus(message); return;
+    default: break;
+  }
+  TInplaceEdit::Dispatch(message);
+}
+
+// Pasting: the grid's clipboard events around the rule of FilterCellPaste.
+void TAdvInplaceEdit::WMPaste() {
+  TZozIvozedOrer* grid = AdvGrid();
+  TClipboard* clipboard = Clipboard();
+  if (!clipboard->HasFormat(CF_UNICODETEXT) && !clipboard->HasFormat(CF_TEXT)) return;
+  bool allow = true;
+  if (grid->OnClipboardPaste) grid->OnClipboardPaste(this, allow);
+  if (!allow) return;
+  String pasted = clipboard->AsText();
+  const int col = grid->Col(), row = grid->Row();
+  if (grid->OnClipboardBeforePasteCell) {
+    grid->OnClipboardBeforePasteCell(this, col, row, pasted, allow);
+    if (!allow) return;
+  }
+  const TCellPasteResult result =
+      FilterCellPaste(grid->EditState().ActiveEditorType, Text(), {SelStart(), SelLength()}, pasted,
+                      FLengthLimit, grid->ValidChars());
+  if (result.Outcome == TPasteOutcome::poNothing) return;
+  if (result.Outcome == TPasteOutcome::poTaken) {
+    ChangeByUser(result.Text, result.Sel.Start, result.Sel.Start + result.Sel.Length, false);
+    SetModified(true);
+  }
+  grid->SetInplaceEditText(Text());
+  if (grid->OnClipboardAfterPasteCell) grid->OnClipboardAfterPasteCell(this, col, row, Text());
+}

@@ -1,0 +1,115 @@
+// The string grid's default cell editor: the class library's in-place edit with the grid's rules
+// for typed and pasted text by editor type, its Escape, Enter and Tab handling that validates
+// through the grid, and the editing-done report when it loses the focus.
+//
+// The two text rules are pure functions so that other editors (and the fuzzer) share them.
+#pragma once
+
+#include <cstdint>
+
+#include "controls/grid/BaseGridTypes.h"
+#include "platform/ui/Grids.h"
+
+class TZozIvozedOrer;
+
+// A selection in an edit: Start is where it begins (the caret when Length is 0).
+struct TEditSel {
+  int Start = 0;
+  int Length = 0;
+};
+
+// What the editor does with one typed character.
+enum class TCharVerdict : uint8_t { cvPass, cvBeep, cvDrop };
+
+struct TCellCharResult {
+  TCharVerdict Verdict = TCharVerdict::cvPass;
+  // The character that goes in (upper- or lower-cased for the case types).
+  char16_t Char = 0;
+  // False when a decimal-number editor turned a separator or a "-" away: no automatic advance
+  // follows such a key.
+  bool MayAdvance = true;
+};
+
+// What the character rule looks at besides the character.
+struct TCellCharContext {
+  String Text;
+  TEditSel Sel;
+  bool Ctrl = false;
+  String ValidChars;
+  // The grid's AllowedCharSet, used by edValidChars when ValidChars is empty.
+  const String* AllowedChars = nullptr;
+  char16_t DecimalSeparator = u'.';
+  char16_t ThousandSeparator = u',';
+};
+
+// The rule for one typed character in the default editor of a cell of the given type.
+TCellCharResult FilterCellChar(TEditorType type, char16_t ch, const TCellCharContext& context);
+
+// How a paste ended: nothing at all (the length limit), refused by the type (the text stays as
+// it was), or taken.
+enum class TPasteOutcome : uint8_t { poNothing, poRefused, poTaken };
+
+struct TCellPasteResult {
+  TPasteOutcome Outcome = TPasteOutcome::poNothing;
+  // The editor's text afterwards and its selection: the caret behind the pasted text, or the
+  // pasted text selected where the selection was.
+  String Text;
+  TEditSel Sel;
+};
+
+// The rule for pasting into the default editor: text is the editor's text, sel its selection,
+// limit its length limit (0 or less: none). A final line break (CR LF, or a lone LF) that is the
+// pasted text's first line break is dropped. Never returns a text over a positive limit, and
+// numeric types only take numbers.
+TCellPasteResult FilterCellPaste(TEditorType type, const String& text, TEditSel sel,
+                                 const String& pasted, int limit, const String& validChars);
+
+class TAdvInplaceEdit : public TInplaceEdit {
+ public:
+  explicit TAdvInplaceEdit(TComponent* owner);
+
+  // Right-aligned text (the window is made with ES_RIGHT); a change remakes the window.
+  bool VAlign() const { return FVAlign; }
+  void SetVAlign(bool value);
+  // Lines wrap at the window's edge; a change remakes the window.
+  bool WordWrapping() const { return FWordWrap; }
+  void SetWordWrapping(bool value);
+  // The longest text the editor takes; 0 or less: no limit.
+  int16_t LengthLimit() const { return FLengthLimit; }
+  void SetLengthLimit(int16_t value);
+
+  void UpdateContents() override;
+  void Dispatch(TMessage& message) override;
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  void CreateWnd() override;
+  void BoundsChanged() override;
+  void Change() override;
+  void DoExit() override;
+
+ private:
+  TZozIvozedOrer* AdvGrid() const;
+  void ApplyLimit();
+  void LoadCellLook();
+  // Message handlers (AdvInplaceEdit_Keys.cpp and here).
+  void WMKeyDown(TMessage& message);
+  void WMChar(TMessage& message);
+  void WMPaste();
+  void WMKillFocus(TMessage& message);
+  // Refused by validation: the validated text comes back, selected or with the caret at its end.
+  void RestoreAfterRefusal(const String& startText);
+  // Types one character that passed the rule through the edit's own handling.
+  void PassChar(TMessage& message, char16_t ch);
+
+  bool FVAlign = false;
+  bool FWordWrap = false;
+  int16_t FLengthLimit = 0;
+  int FEditCol = -1;
+  int FEditRow = -1;
+  bool FGotFocus = false;
+  // Validation refused the value at an Enter key: its character is dropped.
+  bool FEnterRefused = false;
+  // The lead half of a pair waits here for its trail half, so that the pair goes in at once.
+  char16_t FPendingLead = 0;
+};

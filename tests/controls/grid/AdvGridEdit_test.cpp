@@ -1,0 +1,452 @@
+// In-place editing of the string grid through real keys on the headless session: the character
+// rules reaching the cell, Escape's restore, the event order of one edit, validation with its
+// balloon and reopening, and cell selection's footer row and merged-cell rules.
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "controls/grid/AdvGridFooter.h"
+#include "controls/grid/AdvInplaceEdit.h"
+#include "platform/rtl/UnicodeText.h"
+#include "platform/ui/Clipbrd.h"
+#include "platform/win/VirtualKeys.h"
+#include "platform/win/WinApi.h"
+#include "tests/controls/grid/AdvGridTestSupport.h"
+#include "tests/platform/rtl/FormatSettingsFixture.h"
+
+namespace advgridtest {
+namespace {
+
+class EditTest : public TAdvGridTest {
+ public:
+  EditTest() {
+    Fill(5, 8);
+    Grid->SetOptions(Grid->Options() << goEditing);
+    Grid->OnGetEditorType = [this](TObject*, int, int, TEditorType& type) {
+      Trace.push_back("GetEditorType");
+      type = CellType;
+    };
+    Grid->OnSetEditText = [this](TObject*, int, int, const String&) {
+      Trace.push_back("SetEditText");
+    };
+    Grid->OnEditingDone = [this](TObject*) { Trace.push_back("EditingDone"); };
+    Grid->OnEditCellDone = [this](TObject*, int, int) { Trace.push_back("EditCellDone"); };
+    Grid->SetFocus();
+  }
+  // The handlers write into this fixture, which goes before the grid does.
+  ~EditTest() override {
+    Grid->OnGetEditorType = nullptr;
+    Grid->OnSetEditText = nullptr;
+    Grid->OnEditingDone = nullptr;
+    Grid->OnEditCellDone = nullptr;
+    Grid->OnCellValidate = nullptr;
+  }
+  void Press(uint16_t key) {
+    Script().Then([key] { Key(key); });
+    RunScript();
+    Check();
+    CheckEditState();
+  }
+  void TypeText(const String& text) {
+    Script().Then([text] { Type(text); });
+    RunScript();
+    Check();
+    CheckEditState();
+  }
+  // The default editor shows only while an edit is active.
+  void CheckEditState() {
+    if (Grid->EditorMode() && Grid->InplaceEditor() && Grid->InplaceEditor()->Visible()) {
+      EXPECT_TRUE(Grid->EditState().EditActive);
+    }
+  }
+  TEditorType CellType = TEditorType::edNormal;
+  std::vector<std::string> Trace;
+  TFormatSettingsGuard Settings;
+};
+
+struct TTypingCase {
+  const char* Name;
+  TEditorType Type;
+  const char16_t* Typed;
+  const char16_t* Stored;
+  int Beeps;
+};
+
+TEST_F(EditTest, TypedTextReachesTheCellByEditorTypeUnderBothSeparators) {
+  const TTypingCase cases[] = {
+      {"normal", TEditorType::edNormal, u"жаба", u"жаба", 0},
+      {"numeric beeps at a letter", TEditorType::edNumeric, u"1ж2", u"12", 1},
+      {"upper case", TEditorType::edUpperCase, u"жаба", u"ЖАБА", 0},
+      {"mixed case", TEditorType::edMixedCase, u"марија петрова", u"Марија Петрова", 0},
+      {"valid chars", TEditorType::edValidChars, u"бгав", u"бав", 1},
+  };
+  Grid->SetValidChars(u"абв");
+  for (const TFormatSettings& locale : {TFormatSettings::Invariant(), MacedonianSettings()}) {
+    FormatSettings() = locale;
+    int row = 1;
+    for (const TTypingCase& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + " decimal " + UTF8Encode(String(1, locale.DecimalSeparator)));
+      CellType = c.Type;
+      Grid->FocusCell(1, row);
+      const int beeps = BeepCount();
+      TypeText(c.Typed);
+      ASSERT_TRUE(Grid->EditorMode());
+      Press(VK_RETURN);
+      EXPECT_FALSE(Grid->EditorMode());
+      EXPECT_EQ(UTF8Encode(Grid->Cells(1, row)), UTF8Encode(c.Stored));
+      EXPECT_EQ(BeepCount() - beeps, c.Beeps);
+      ++row;
+    }
+  }
+}
+
+TEST_F(EditTest, EscapeRestoresTheStartTextAfterSeveralEdits) {
+  Grid->SetCells(2, 2, u"почеток");
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    Grid->FocusCell(2, 2);
+    TypeText(u"нешто");
+    ASSERT_TRUE(Grid->EditorMode());
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(Grid->EditorMode());
+    EXPECT_EQ(UTF8Encode(Grid->Cells(2, 2)), "почеток");
+  }
+  // After an accepted edit the new text is the one Escape brings back.
+  TypeText(u"ново");
+  Press(VK_RETURN);
+  EXPECT_EQ(UTF8Encode(Grid->Cells(2, 2)), "ново");
+  TypeText(u"x");
+  Press(VK_ESCAPE);
+  EXPECT_EQ(UTF8Encode(Grid->Cells(2, 2)), "ново");
+}
+
+TEST_F(EditTest, OneEditFiresItsEventsInOrderAndTheCellDoneNoticeLast) {
+  Grid->OnCellValidate = [this](TObject*, int, int, String&, bool&) {
+    Trace.push_back("CellValidate");
+  };
+  Grid->FocusCell(1, 1);
+  TypeText(u"ж");
+  Press(VK_RETURN);
+  // The cell-done notice waits for the queue; RunScript has run it.
+  const std::vector<std::string> expected = {"GetEditorType", "CellValidate", "SetEditText",
+                                             "EditingDone", "EditCellDone"};
+  EXPECT_EQ(Trace, expected);
+}
+
+TEST_F(EditTest, ARejectedValueReopensTheEditorWithTheBalloon) {
+  struct TCase {
+    const char* Name;
+    bool Correct;  // the handler supplies a text of its own
+    const char16_t* Title;
+    const char16_t* Text;
+    const char* Reopened;
+  };
+  const TCase cases[] = {
+      {"rejected: the start text", false, u"Грешка", u"Само броеви", "10"},
+      {"corrected: the handler's text", true, u"", u"Поправено", "99"},
+      {"no texts: no balloon", false, u"", u"", "10"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetCells(3, 3, u"10");
+    Grid->SetInvalidEntryTitle(c.Title);
+    Grid->SetInvalidEntryText(c.Text);
+    Grid->SetInvalidEntryIcon(TInvalidEntryIcon::ieError);
+    Grid->OnCellValidate = [&](TObject*, int col, int row, String& value, bool& valid) {
+      EXPECT_EQ(col, 3);
+      EXPECT_EQ(row, 3);
+      valid = false;
+      if (c.Correct) value = u"99";
+    };
+    Grid->FocusCell(3, 3);
+    TypeText(u"abc");
+    auto* editor = dynamic_cast<TCustomEdit*>(Grid->InplaceEditor());
+    ASSERT_NE(editor, nullptr);
+    // The balloon's record as the window got it.
+    HWND balloonWindow = nullptr;
+    int balloonIcon = -1;
+    AddMessageSpy([&](HWND window, UINT message, WPARAM, LPARAM lParam) {
+      if (message != EM_SHOWBALLOONTIP) return;
+      balloonWindow = window;
+      balloonIcon = reinterpret_cast<const TEditBalloonTip*>(lParam)->ttiIcon;
+    });
+    Press(VK_RETURN);
+    ClearMessageSpies();
+    // The editor stays open on the same cell with the text the rejection chose.
+    EXPECT_TRUE(Grid->EditorMode());
+    EXPECT_EQ(Grid->Col(), 3);
+    EXPECT_EQ(Grid->Row(), 3);
+    EXPECT_EQ(UTF8Encode(Grid->Cells(3, 3)), c.Reopened);
+    EXPECT_EQ(UTF8Encode(editor->Text()), c.Reopened);
+    EXPECT_FALSE(Grid->EditState().LastEditValid);
+    EXPECT_TRUE(Grid->EditState().EditStarted) << "the reopened edit is validated again";
+    EXPECT_EQ(editor->BalloonTitle(), String(c.Title));
+    EXPECT_EQ(editor->BalloonText(), String(c.Text));
+    if (*c.Title || *c.Text) {
+      EXPECT_EQ(balloonWindow, editor->Handle());
+      EXPECT_EQ(balloonIcon, 3);
+    } else {
+      EXPECT_EQ(balloonWindow, nullptr);
+    }
+    // Accepting now closes it.
+    Grid->OnCellValidate = nullptr;
+    Press(VK_ESCAPE);
+    Press(VK_DOWN);
+    Press(VK_UP);
+    Check();
+    editor->Perform(EM_HIDEBALLOONTIP, 0, 0);
+  }
+}
+
+TEST_F(EditTest, ARaisingHandlerPropagatesAndTheNextEditOpens) {
+  Grid->OnCellValidate = [](TObject*, int, int, String&, bool&) {
+    throw std::runtime_error("handler failed");
+  };
+  Grid->FocusCell(1, 2);
+  Grid->ShowInplaceEdit();
+  ASSERT_TRUE(Grid->EditorMode());
+  Grid->InplaceEditor()->SetText(u"ж");
+  EXPECT_THROW(Grid->ValidateCell(u"ж"), std::runtime_error);
+  EXPECT_FALSE(Grid->EditState().Validating);
+  EXPECT_FALSE(Grid->EditState().EditStarted);
+  EXPECT_EQ(Grid->EditState().EditCol, 1) << "the focused cell was remembered";
+  EXPECT_FALSE(Grid->Navigation()->AdvanceOnEnter());
+  Grid->OnCellValidate = nullptr;
+  Grid->HideInplaceEdit();
+  Grid->FocusCell(2, 2);
+  Grid->ShowInplaceEdit();
+  EXPECT_TRUE(Grid->EditorMode());
+  CheckEditState();
+}
+
+TEST_F(EditTest, UnchangedTextIsNotValidatedUnlessAsked) {
+  int validations = 0;
+  Grid->OnCellValidate = [&](TObject*, int, int, String&, bool&) { ++validations; };
+  Grid->FocusCell(1, 1);
+  Grid->RememberCellValue(1, 1);
+  Grid->EditState().EditStarted = true;
+  EXPECT_TRUE(Grid->ValidateCell(Grid->Cells(1, 1)));
+  EXPECT_EQ(validations, 0);
+  EXPECT_TRUE(Grid->CellsChanged.empty());
+  Grid->EditState().AlwaysValidate = true;
+  Grid->EditState().EditStarted = true;
+  EXPECT_TRUE(Grid->ValidateCell(Grid->Cells(1, 1)));
+  EXPECT_EQ(validations, 1);
+  EXPECT_TRUE(Grid->CellsChanged.empty()) << "only changed values are reported";
+  // A changed value is stored, reported and marks its row (the grid has a fixed column).
+  Grid->EditState().EditStarted = true;
+  EXPECT_TRUE(Grid->ValidateCell(u"друго"));
+  EXPECT_EQ(UTF8Encode(Grid->Cells(1, 1)), "друго");
+  ASSERT_EQ(Grid->CellsChanged.size(), 1u);
+  EXPECT_EQ(Grid->CellsChanged[0], (TRect{1, 1, 1, 1}));
+  EXPECT_TRUE(Grid->EditState().CellsModified);
+}
+
+TEST_F(EditTest, TheFooterRowAndCoveredCellsCannotTakeTheFocus) {
+  Grid->FloatingFooter()->SetFooterStyle(TFooterStyle::fsFixedLastRow);
+  Grid->FloatingFooter()->SetVisible(true);
+  Grid->FocusCell(1, 2);
+  Grid->SetRow(Grid->RowCount() - 1);
+  EXPECT_EQ(Grid->Row(), 2) << "the last row is the footer's";
+  Grid->SetRow(Grid->RowCount() - 2);
+  EXPECT_EQ(Grid->Row(), Grid->RowCount() - 2);
+  Grid->FloatingFooter()->SetVisible(false);
+
+  // Without range selection a covered cell hands the focus to its range's base cell.
+  Grid->MergeCells(2, 3, 2, 2);
+  Grid->SetOptions(Grid->Options() >> goRangeSelect);
+  Grid->FocusCell(3, 1);
+  Grid->SetRow(4);
+  EXPECT_EQ(Grid->Col(), 2);
+  EXPECT_EQ(Grid->Row(), 3);
+  // With it the covered cell is a selection corner like any other.
+  Grid->SetOptions(Grid->Options() << goRangeSelect);
+  Grid->FocusCell(3, 1);
+  Grid->SetRow(4);
+  EXPECT_EQ(Grid->Col(), 3);
+  EXPECT_EQ(Grid->Row(), 4);
+  Check();
+}
+
+TEST_F(EditTest, EditingFollowsWhetherTheFocusedCellMayBeEdited) {
+  Grid->OnCanEditCell = [](TObject*, int row, int, bool& canEdit) { canEdit = row != 4; };
+  Grid->FocusCell(1, 3);
+  Grid->SetRow(4);
+  EXPECT_FALSE(Grid->Options().Contains(goEditing));
+  Grid->SetRow(5);
+  EXPECT_TRUE(Grid->Options().Contains(goEditing));
+}
+
+}  // namespace
+}  // namespace advgridtest
+
+namespace advgridtest {
+namespace {
+
+TEST_F(EditTest, WideValuesAreValidatedAgainstTheWideStartText) {
+  Grid->SetCellWideText(1, 1, u"ѕвезда");
+  int validations = 0;
+  bool accept = false;
+  Grid->OnCellValidateWide = [&](TObject*, int col, int row, String& value, bool& valid) {
+    ++validations;
+    EXPECT_EQ(col, 1);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(UTF8Encode(value), "ѕвезди");
+    valid = accept;
+  };
+  Grid->FocusCell(1, 1);
+  Grid->RememberCellValue(1, 1);
+  // Unchanged: nothing to validate.
+  Grid->EditState().EditStarted = true;
+  EXPECT_TRUE(Grid->ValidateCellWide(u"ѕвезда"));
+  EXPECT_EQ(validations, 0);
+  // Refused: the cell keeps its wide text.
+  Grid->EditState().EditStarted = true;
+  EXPECT_FALSE(Grid->ValidateCellWide(u"ѕвезди"));
+  EXPECT_EQ(UTF8Encode(Grid->GetCellWideText(1, 1)), "ѕвезда");
+  Grid->HideInplaceEdit();
+  // Accepted: stored as wide text and reported once.
+  accept = true;
+  Grid->CellsChanged.clear();
+  Grid->EditState().EditStarted = true;
+  EXPECT_TRUE(Grid->ValidateCellWide(u"ѕвезди"));
+  EXPECT_EQ(UTF8Encode(Grid->GetCellWideText(1, 1)), "ѕвезди");
+  EXPECT_EQ(Grid->CellsChanged.size(), 1u);
+  EXPECT_EQ(validations, 2);
+  Grid->OnCellValidateWide = nullptr;
+  Check();
+}
+
+}  // namespace
+}  // namespace advgridtest
+
+namespace advgridtest {
+namespace {
+
+TEST_F(EditTest, PastingGoesThroughTheTypeRuleAndTheGridsEvents) {
+  CellType = TEditorType::edPositiveNumeric;
+  std::vector<std::string> after;
+  Grid->OnClipboardAfterPasteCell = [&](TObject*, int, int, const String& text) {
+    after.push_back(UTF8Encode(text));
+  };
+  Grid->SetCells(1, 1, u"");
+  Grid->FocusCell(1, 1);
+  Grid->ShowInplaceEdit();
+  TInplaceEdit* editor = Grid->InplaceEditor();
+  ASSERT_NE(editor, nullptr);
+  editor->SetText(u"");
+  // A copied cell brings its line break along; the number is taken without it.
+  Clipboard()->SetAsText(u"12\r\n");
+  editor->Perform(WM_PASTE, 0, 0);
+  EXPECT_EQ(UTF8Encode(editor->Text()), "12");
+  EXPECT_EQ(UTF8Encode(Grid->Cells(1, 1)), "12");
+  // A minus is refused: the text stays and is still reported.
+  Clipboard()->SetAsText(u"-5");
+  editor->Perform(WM_PASTE, 0, 0);
+  EXPECT_EQ(UTF8Encode(editor->Text()), "12");
+  EXPECT_EQ(after, (std::vector<std::string>{"12", "12"}));
+  // The application may refuse before anything happens.
+  Grid->OnClipboardPaste = [](TObject*, bool& allow) { allow = false; };
+  Clipboard()->SetAsText(u"3");
+  editor->Perform(WM_PASTE, 0, 0);
+  EXPECT_EQ(after.size(), 2u);
+  Grid->OnClipboardPaste = nullptr;
+  Grid->OnClipboardAfterPasteCell = nullptr;
+  Check();
+}
+
+}  // namespace
+}  // namespace advgridtest
+
+namespace advgridtest {
+namespace {
+
+TEST_F(EditTest, EveryWayOfEndingAnEditReportsItOnce) {
+  Grid->OnCellValidate = [this](TObject*, int, int, String&, bool&) {
+    Trace.push_back("CellValidate");
+  };
+  struct TCase {
+    const char* Name;
+    uint16_t Key;
+    std::vector<std::string> Expected;
+  };
+  const TCase cases[] = {
+      {"Enter", VK_RETURN,
+       {"GetEditorType", "CellValidate", "SetEditText", "EditingDone", "EditCellDone"}},
+      {"Down", VK_DOWN,
+       {"GetEditorType", "SetEditText", "EditingDone", "CellValidate", "EditCellDone"}},
+      {"Escape", VK_ESCAPE, {"GetEditorType", "EditingDone", "EditCellDone"}},
+  };
+  int row = 1;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->FocusCell(2, row);
+    Trace.clear();
+    TypeText(u"ж");
+    Press(c.Key);
+    EXPECT_FALSE(Grid->EditorMode());
+    EXPECT_EQ(Trace, c.Expected);
+    ++row;
+  }
+}
+
+}  // namespace
+}  // namespace advgridtest
+
+namespace advgridtest {
+namespace {
+
+TEST_F(EditTest, TabValidatesAndMovesOnOnlyWhenTheValueIsAccepted) {
+  Grid->SetOptions(Grid->Options() << goTabs);
+  bool accept = false;
+  Grid->OnCellValidate = [&](TObject*, int, int, String&, bool& valid) { valid = accept; };
+  EXPECT_TRUE(Grid->WantsTabKey());
+  Grid->SetCells(1, 2, u"старо");
+  Grid->FocusCell(1, 2);
+  TypeText(u"ново");
+  Press(VK_TAB);
+  // Refused: the key is used up, the editor stays on the cell with its old text.
+  EXPECT_TRUE(Grid->EditorMode());
+  EXPECT_EQ(Grid->Col(), 1);
+  EXPECT_EQ(UTF8Encode(Grid->Cells(1, 2)), "старо");
+  accept = true;
+  TypeText(u"ново");
+  Press(VK_TAB);
+  EXPECT_EQ(Grid->Col(), 2);
+  EXPECT_EQ(UTF8Encode(Grid->Cells(1, 2)), "ново");
+  Grid->OnCellValidate = nullptr;
+  Grid->SetOptions(Grid->Options() >> goTabs);
+  EXPECT_FALSE(Grid->WantsTabKey());
+}
+
+}  // namespace
+}  // namespace advgridtest
+
+namespace advgridtest {
+namespace {
+
+TEST_F(EditTest, ASurrogatePairGoesInWholeOrNotAtAllUnderTheLimit) {
+  Grid->SetMaxEditLength(4);
+  Grid->FocusCell(1, 1);
+  TypeText(u"аб");
+  TypeText(u"\U0001F600");
+  TInplaceEdit* editor = Grid->InplaceEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(UTF8Encode(editor->Text()), UTF8Encode(u"аб\U0001F600"));
+  // Backspace takes the pair away whole. With one unit left a pair would split: it stays out,
+  // and once the limit is reached a plain letter stays out too.
+  Press(VK_BACK);
+  EXPECT_EQ(UTF8Encode(editor->Text()), "аб");
+  TypeText(u"в");
+  TypeText(u"\U0001F600");
+  EXPECT_EQ(UTF8Encode(editor->Text()), "абв");
+  TypeText(u"г");
+  EXPECT_EQ(UTF8Encode(editor->Text()), "абвг");
+  TypeText(u"д");
+  EXPECT_EQ(UTF8Encode(editor->Text()), "абвг");
+  Press(VK_ESCAPE);
+  Grid->SetMaxEditLength(0);
+}
+
+}  // namespace
+}  // namespace advgridtest
