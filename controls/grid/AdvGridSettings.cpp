@@ -25,11 +25,20 @@ void TAutoColor::Assign(TPersistent* source) {
 
 void TBalloonSettings::Assign(TPersistent* source) {
   AssignFrom(this, source, [this](TBalloonSettings& o) {
-    FEnable = o.FEnable;
-    FAutoHideDelay = o.FAutoHideDelay;
+    FTextColor = o.FTextColor;
+    FBackgroundColor = o.FBackgroundColor;
     FInitialDelay = o.FInitialDelay;
+    FAutoHideDelay = o.FAutoHideDelay;
     FReshowDelay = o.FReshowDelay;
   });
+  if (auto* other = dynamic_cast<TBalloonSettings*>(source); other && other != this)
+    SetEnable(other->FEnable);
+}
+
+void TBalloonSettings::SetEnable(bool value) {
+  if (value == FEnable) return;
+  FEnable = value;
+  if (OnEnableChange) OnEnableChange(this);
 }
 
 void TShowModified::Assign(TPersistent* source) {

@@ -24,14 +24,26 @@ class TAutoColor : public TPersistent {
   void Assign(TPersistent* source) override;
 };
 
+// The cell balloons. clNone colours and -1 delays keep the system's own; Transparency 0 is
+// opaque, otherwise the balloon's opacity is 255 - Transparency.
 class TBalloonSettings : public TPersistent {
-  ADVGRID_FIELD(bool, Enable, false)
-  ADVGRID_FIELD(int, AutoHideDelay, 2500)
-  ADVGRID_FIELD(int, InitialDelay, 500)
-  ADVGRID_FIELD(int, ReshowDelay, 100)
+  ADVGRID_FIELD(bool, Init, false)
+  ADVGRID_FIELD(TColor, BackgroundColor, clNone)
+  ADVGRID_FIELD(TColor, TextColor, clNone)
+  ADVGRID_FIELD(int, ReshowDelay, -1)
+  ADVGRID_FIELD(int, InitialDelay, -1)
+  ADVGRID_FIELD(int, AutoHideDelay, -1)
+  ADVGRID_FIELD(uint8_t, Transparency, 0)
  public:
+  bool Enable() const { return FEnable; }
+  // Fires OnEnableChange when the value changes.
+  void SetEnable(bool value);
+  // Copies all but Transparency.
   void Assign(TPersistent* source) override;
-  TNotifyEvent OnChange;
+  TNotifyEvent OnEnableChange;
+
+ private:
+  bool FEnable = false;
 };
 
 class TShowModified : public TPersistent {
