@@ -23,10 +23,12 @@ void NotifyWindowPosObservers(HWND window, const WINDOWPOS& pos) {
   if (system.PosObservers.empty()) return;
   // A copy: an observer may move windows (and so come back here) or change the list.
   const auto observers = system.PosObservers;
-  for (const auto& [id, observer] : observers) {
+  for (const auto& entry : observers) {
+    // A plain copy of the key: clang 14 cannot capture a structured binding.
+    const auto id = entry.first;
     const auto& current = system.PosObservers;
     const bool stillThere = std::any_of(current.begin(), current.end(),
-                                        [id](const auto& entry) { return entry.first == id; });
-    if (stillThere) observer(window, pos);
+                                        [id](const auto& other) { return other.first == id; });
+    if (stillThere) entry.second(window, pos);
   }
 }
