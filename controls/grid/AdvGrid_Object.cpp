@@ -338,10 +338,7 @@ void TZozIvozedOrer::CreateWnd() {
     UpdateFlatScrollWidth();
     UpdateFlatScrollColor();
   }
-  if (FScrollType == TScrollType::ssMetro) {
-    CreateScrollControls();
-    SetScrollBars(ssNone);
-  }
+  if (FScrollType == TScrollType::ssMetro) CreateScrollControls();
   if (FBalloon->Enable()) InitBalloon();
 }
 

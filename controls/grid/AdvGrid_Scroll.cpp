@@ -67,6 +67,9 @@ void TZozIvozedOrer::SetScrollType(TScrollType value) {
       CreateScrollControls();
       SetScrollBars(ssNone);
     }
+    // Without a window the standard bars go now: dropping them later, while the window is
+    // being made, would make it again.
+    if (!HandleAllocated() && value == TScrollType::ssMetro) SetScrollBars(ssNone);
     if (HandleAllocated() && value != TScrollType::ssMetro && (FScrollControls[0] || FScrollControls[1])) {
       FreeScrollControls();
       SetScrollBars(ssBoth);

@@ -371,8 +371,9 @@ void TZozIvozedOrer::TopLeftChanged() {
   RepaintFloatingFooter();
   // Scroll bars: the metro thumbs move, and the class library's scroll range is put back over
   // the proportional thumbs.
+  // They are painted at once: the grid's own repaint leaves the children's area alone.
   for (TScrollControl* bar : FScrollControls)
-    if (bar) bar->Invalidate();
+    if (bar) bar->Repaint();
   if (FScrollProportional) {
     UpdateVertProportionalScroll();
     UpdateHorzProportionalScroll();

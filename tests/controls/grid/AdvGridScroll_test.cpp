@@ -229,8 +229,13 @@ TEST_F(GridScroll, TheMetroThumbIsDrawnOverTheGridsFace) {
   Grid->SetScrollType(TScrollType::ssMetro);
   RunScript();
   TScrollControl* vert = Grid->VertScrollControl();
+  const TScrollControl::TThumb first = vert->Thumb();
+  // Scrolled to the middle: the thumb is drawn where it now stands, and not where it was.
+  Grid->SetTopRow(100);
+  RunScript();
   const TScrollControl::TThumb thumb = vert->Thumb();
   ASSERT_GT(thumb.Length, 0);
+  ASSERT_GT(thumb.Start, first.Start + first.Length);
   auto pixel = [&](TControl* bar, int x, int y) {
     TRect window;
     GetWindowRect(Form->Handle(), &window);
@@ -240,8 +245,11 @@ TEST_F(GridScroll, TheMetroThumbIsDrawnOverTheGridsFace) {
   const uint32_t silver = static_cast<uint32_t>(ColorToRGB(clSilver)) & 0xFFFFFF;
   EXPECT_EQ(pixel(vert, 1, thumb.Start + thumb.Length / 2), silver);
   // Beside the 4-pixel thumb and below it the grid shows through.
-  EXPECT_NE(pixel(vert, 5, thumb.Start + thumb.Length / 2), silver);
+  int silverBeside = 0;
+  for (int y = thumb.Start; y < thumb.Start + thumb.Length; ++y) silverBeside += pixel(vert, 5, y) == silver;
+  EXPECT_LT(silverBeside, thumb.Length / 2);
   EXPECT_NE(pixel(vert, 1, thumb.Start + thumb.Length + 30), silver);
+  EXPECT_NE(pixel(vert, 1, first.Start + first.Length / 2), silver);
   // The horizontal bar of a grid whose columns all fit draws no thumb.
   Fill(3, 200);
   RunScript();
