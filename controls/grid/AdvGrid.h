@@ -36,10 +36,13 @@
 #include "controls/graphics/AdvStyleIF.h"
 #include "controls/grid/AdvGridData.h"
 #include "controls/grid/AdvGridSettings.h"
+#include "controls/grid/AdvScrollControl.h"
+#include "platform/ui/Application.h"
 #include "controls/grid/BaseGrid.h"
 #include "controls/grid/GridLists.h"
 #include "controls/grid/GridSettings.h"
 
+class THintWindow;
 class TArrowWindow;
 class TGridOleDragState;
 class THeaderDragButton;
@@ -841,12 +844,7 @@ class TZozIvozedOrer : public TBaseGrid {
   X(bool, LookupCaseSensitive, false)                                         \
   X(bool, LookupHistory, false)                                               \
   X(int, MaxComboLength, 0)                                                   \
-  X(TScrollBarAlways, ScrollBarAlways, TScrollBarAlways::saNone)              \
-  X(TColor, ScrollColor, clNone)                                              \
-  X(bool, ScrollProportional, false)                                          \
   X(bool, ScrollSynch, false)                                                 \
-  X(TScrollType, ScrollType, TScrollType::ssNormal)                           \
-  X(int, ScrollWidth, 17)                                                     \
   X(TScrollHintType, ScrollHints, TScrollHintType::shNone)                    \
   X(bool, SelectionRTFKeep, false)                                            \
   X(bool, ShowDesignHelper, true)                                             \
@@ -1834,4 +1832,125 @@ class TZozIvozedOrer : public TBaseGrid {
   TColor FSelectionTextColor = clBlack;
   TVAlignment FVAlignment = TVAlignment::vtaTop;
   uint32_t FVAlignmentFlag = 0;
+
+  // --- Scroll bars and scrolling (AdvGrid_Scroll.cpp) ---
+ public:
+  TScrollType ScrollType() const { return FScrollType; }
+  // ssMetro puts two thin bars of the grid's own in place of the standard ones (ScrollBars
+  // becomes ssNone); leaving it frees them and brings back ssBoth.
+  void SetScrollType(TScrollType value);
+  TColor ScrollColor() const { return FScrollColor; }
+  void SetScrollColor(TColor value);
+  int ScrollWidth() const { return FScrollWidth; }
+  void SetScrollWidth(int value);
+  bool ScrollProportional() const { return FScrollProportional; }
+  void SetScrollProportional(bool value);
+  TScrollBarAlways ScrollBarAlways() const { return FScrollBarAlways; }
+  // Forces the bars: a forced bar whose content fits shows disabled.
+  void SetScrollBarAlways(TScrollBarAlways value);
+  // The flat scroll bars of the common controls, looked up by name on every call; where the
+  // functions are missing (here they always are) every call does nothing and the standard bars
+  // stay.
+  void InitFlatScrollBars();
+  void DoneFlatScrollBars();
+  bool FlatScrollInitialised() const { return FFlatScrollInit; }
+  void UpdateFlatScrollStyle();
+  void UpdateFlatScrollColor();
+  void UpdateFlatScrollWidth();
+  void FlatShowScrollBar(int bar, bool show);
+  void SyncFlatVertScrollInfo();
+  void SyncFlatHorzScrollInfo();
+  void UpdateFlatScrollBars();
+  // Thumbs sized by the visible part of the content.
+  void UpdateHorzProportionalScroll();
+  void UpdateVertProportionalScroll();
+  void WMHScroll(TMessage& message);
+  void WMVScroll(TMessage& message);
+  // The metro bars (nullptr unless ssMetro with a window).
+  TScrollControl* VertScrollControl() const { return FScrollControls[0]; }
+  TScrollControl* HorzScrollControl() const { return FScrollControls[1]; }
+  // The scroll hint window and whether it shows.
+  THintWindow* ScrollHintWindow() const { return FScrollHintWindow; }
+  bool ScrollHintShowing() const { return FScrollHintShow; }
+  // Drag scrolling: what the drag manager reports of a drag over the grid (client point), and
+  // the timer's tick.
+  void DragScrollOver(int X, int Y, TDragState state);
+  void DragScrollTimer();
+  bool DragScrollTimerActive() const { return FDragScrollTimer; }
+  // Steps TopRow by step every 10 ms, count times.
+  void StartStepScroll(int step, int count);
+  void StepScrollTimer();
+  TScrollHintEvent OnScrollHint;
+  TDragScrollEvent OnDragScroll;
+
+ private:
+  static constexpr UINT_PTR kDragScrollTimerID = 112;
+  static constexpr UINT_PTR kStepScrollTimerID = 113;
+  void CreateScrollControls();
+  void FreeScrollControls();
+  // The scroll hint while the thumb is tracked; the target cell as the thumb position maps it.
+  void ShowScrollHint(bool horizontal, int target);
+  void HideScrollHint();
+  int ThumbTarget(bool horizontal, int position);
+  bool ScrollTimerMessage(TMessage& message);
+  TScrollType FScrollType = TScrollType::ssNormal;
+  TColor FScrollColor = clNone;
+  int FScrollWidth = 17;
+  bool FScrollProportional = false;
+  TScrollBarAlways FScrollBarAlways = TScrollBarAlways::saNone;
+  bool FFlatScrollInit = false;
+  bool FProportionalPainted = false;
+  TScrollControl* FScrollControls[2] = {};
+  THintWindow* FScrollHintWindow = nullptr;
+  bool FScrollHintShow = false;
+  bool FDragScrollTimer = false;
+  bool FDragScrollFirstDelay = true;
+  TDragScrollDirection FDragScrollDirection;
+  int FStepScrollStep = 0;
+  int FStepScrollCount = 0;
+
+  // --- Hints, tooltips and balloons (AdvGrid_Hints.cpp) ---
+ public:
+  // Fills the hint of the cell under the hint cursor: comment, anchor, cell text, large text,
+  // then OnGridHint; the position goes to screen coordinates and the colour is HintColor.
+  void GetCellHintInfo(String& hintStr, THintInfo& hintInfo);
+  void CMHintShow(TMessage& message);
+  // The balloon tooltip window (nullptr unless the balloons are on with a window).
+  HWND TooltipWindow() const { return FTooltipWindow; }
+  void CreateTooltipWindow();
+  void DestroyTooltipWindow();
+  void AddTooltipTool(int icon, const String& title);
+  void InitBalloon();
+  void DoneBalloon();
+  // Follows Balloon.Enable.
+  void UpdateBalloon();
+  void SetLayeredAlpha(HWND window, uint8_t alpha);
+  // The balloon's text for a cell's display text: tabs become blanks, leading line breaks and
+  // tabs go, and a text past 1024 characters is cut to 1021 with "..." after it.
+  static String BalloonText(const String& displayText);
+  // A title past 100 characters is cut to 97 with "..." after it; an empty one is one blank.
+  static String BalloonTitle(const String& title);
+  // The cell the last balloon was asked for (-1, -1 before any).
+  TPoint BalloonCell() const { return FBalloonCell; }
+  TPoint HintCell() const { return FHintCell; }
+  const String& LastAnchorHint() const { return FHintAnchor; }
+  void SetBalloon(TBalloonSettings* value) { FBalloon->Assign(value); }
+  void SetOfficeHint(TAdvHintInfo* value) { FOfficeHint->Assign(value); }
+  TAnchorHintEvent OnAnchorHint;
+  TGridBalloonEvent OnCellBalloon;
+
+ protected:
+  void DestroyWnd() override;
+
+ private:
+  void WMNotifyTooltip(TMessage& message);
+  bool IsTooltipNotify(TMessage& message) const;
+  HWND FTooltipWindow = nullptr;
+  TPoint FBalloonCell{-1, -1};
+  std::u16string FBalloonBuffer;
+  std::u16string FBalloonTitleBuffer;
+  TPoint FHintCell{-1, -1};
+  String FHintAnchor;
+  // The grid's font name, for the hint window's wide text.
+  String FHintFontName;
 };

@@ -13,23 +13,68 @@ void AssignFrom(T* target, TPersistent* source, Copy copy) {
 
 }  // namespace
 
+void TColorSetting::SetTextColor(TColor value) {
+  if (value == FTextColor) return;
+  FTextColor = value;
+  Changed();
+}
+
+void TColorSetting::SetBkgColor(TColor value) {
+  if (value == FBkgColor) return;
+  FBkgColor = value;
+  Changed();
+}
+
+void TColorSetting::Assign(TPersistent* source) {
+  AssignFrom(this, source, [this](TColorSetting& o) {
+    FTextColor = o.FTextColor;
+    FBkgColor = o.FBkgColor;
+  });
+}
+
+void TColorSetting::Changed() {
+  if (OnChange) OnChange(this);
+}
+
+TAutoColor::TAutoColor()
+    : FNegativeNumber(std::make_unique<TColorSetting>()),
+      FPositiveNumber(std::make_unique<TColorSetting>()) {
+  FNegativeNumber->OnChange = [this](TObject*) { Changed(); };
+  FPositiveNumber->OnChange = [this](TObject*) { Changed(); };
+}
+
+bool TAutoColor::IsActive() const {
+  return FNegativeNumber->TextColor() != clNone || FNegativeNumber->BkgColor() != clNone ||
+         FPositiveNumber->TextColor() != clNone || FPositiveNumber->BkgColor() != clNone;
+}
+
 void TAutoColor::Assign(TPersistent* source) {
   AssignFrom(this, source, [this](TAutoColor& o) {
-    FEnabled = o.FEnabled;
-    FNegativeTextColor = o.FNegativeTextColor;
-    FNegativeBkgColor = o.FNegativeBkgColor;
-    FPositiveTextColor = o.FPositiveTextColor;
-    FPositiveBkgColor = o.FPositiveBkgColor;
+    FNegativeNumber->Assign(o.FNegativeNumber.get());
+    FPositiveNumber->Assign(o.FPositiveNumber.get());
   });
+}
+
+void TAutoColor::Changed() {
+  if (OnChange) OnChange(this);
 }
 
 void TBalloonSettings::Assign(TPersistent* source) {
   AssignFrom(this, source, [this](TBalloonSettings& o) {
-    FEnable = o.FEnable;
-    FAutoHideDelay = o.FAutoHideDelay;
+    FTextColor = o.FTextColor;
+    FBackgroundColor = o.FBackgroundColor;
     FInitialDelay = o.FInitialDelay;
+    FAutoHideDelay = o.FAutoHideDelay;
     FReshowDelay = o.FReshowDelay;
   });
+  if (auto* other = dynamic_cast<TBalloonSettings*>(source); other && other != this)
+    SetEnable(other->FEnable);
+}
+
+void TBalloonSettings::SetEnable(bool value) {
+  if (value == FEnable) return;
+  FEnable = value;
+  if (OnEnableChange) OnEnableChange(this);
 }
 
 void TShowModified::Assign(TPersistent* source) {

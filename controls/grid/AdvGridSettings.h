@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "controls/grid/AdvGridData.h"
 #include "controls/grid/AdvGridFooter.h"
@@ -13,25 +14,71 @@
 #include "platform/gdi/Colors.h"
 #include "platform/rtl/Persistent.h"
 
-// Text and background colours of number cells, by sign; clNone leaves a colour alone.
-class TAutoColor : public TPersistent {
-  ADVGRID_FIELD(bool, Enabled, false)
-  ADVGRID_FIELD(TColor, NegativeTextColor, clNone)
-  ADVGRID_FIELD(TColor, NegativeBkgColor, clNone)
-  ADVGRID_FIELD(TColor, PositiveTextColor, clNone)
-  ADVGRID_FIELD(TColor, PositiveBkgColor, clNone)
+// A text and a background colour; clNone leaves a colour alone. A change fires OnChange.
+class TColorSetting : public TPersistent {
  public:
+  TColor TextColor() const { return FTextColor; }
+  void SetTextColor(TColor value);
+  TColor BkgColor() const { return FBkgColor; }
+  void SetBkgColor(TColor value);
   void Assign(TPersistent* source) override;
+  virtual void Changed();
+  TNotifyEvent OnChange;
+
+ private:
+  TColor FTextColor = clNone;
+  TColor FBkgColor = clNone;
 };
 
-class TBalloonSettings : public TPersistent {
-  ADVGRID_FIELD(bool, Enable, false)
-  ADVGRID_FIELD(int, AutoHideDelay, 2500)
-  ADVGRID_FIELD(int, InitialDelay, 500)
-  ADVGRID_FIELD(int, ReshowDelay, 100)
+// Text and background colours of number cells, by sign. A change of either setting fires
+// OnChange; the cell colours read the settings on every paint.
+class TAutoColor : public TPersistent {
  public:
+  TAutoColor();
+  TColorSetting* NegativeNumber() const { return FNegativeNumber.get(); }
+  void SetNegativeNumber(TColorSetting* value) { FNegativeNumber->Assign(value); }
+  TColorSetting* PositiveNumber() const { return FPositiveNumber.get(); }
+  void SetPositiveNumber(TColorSetting* value) { FPositiveNumber->Assign(value); }
+  // False only when all four colours are clNone.
+  bool IsActive() const;
   void Assign(TPersistent* source) override;
+  virtual void Changed();
   TNotifyEvent OnChange;
+  // Shortcuts to the four colours.
+  TColor NegativeTextColor() const { return FNegativeNumber->TextColor(); }
+  void SetNegativeTextColor(TColor value) { FNegativeNumber->SetTextColor(value); }
+  TColor NegativeBkgColor() const { return FNegativeNumber->BkgColor(); }
+  void SetNegativeBkgColor(TColor value) { FNegativeNumber->SetBkgColor(value); }
+  TColor PositiveTextColor() const { return FPositiveNumber->TextColor(); }
+  void SetPositiveTextColor(TColor value) { FPositiveNumber->SetTextColor(value); }
+  TColor PositiveBkgColor() const { return FPositiveNumber->BkgColor(); }
+  void SetPositiveBkgColor(TColor value) { FPositiveNumber->SetBkgColor(value); }
+
+ private:
+  std::unique_ptr<TColorSetting> FNegativeNumber;
+  std::unique_ptr<TColorSetting> FPositiveNumber;
+};
+
+// The cell balloons. clNone colours and -1 delays keep the system's own; Transparency 0 is
+// opaque, otherwise the balloon's opacity is 255 - Transparency.
+class TBalloonSettings : public TPersistent {
+  ADVGRID_FIELD(bool, Init, false)
+  ADVGRID_FIELD(TColor, BackgroundColor, clNone)
+  ADVGRID_FIELD(TColor, TextColor, clNone)
+  ADVGRID_FIELD(int, ReshowDelay, -1)
+  ADVGRID_FIELD(int, InitialDelay, -1)
+  ADVGRID_FIELD(int, AutoHideDelay, -1)
+  ADVGRID_FIELD(uint8_t, Transparency, 0)
+ public:
+  bool Enable() const { return FEnable; }
+  // Fires OnEnableChange when the value changes.
+  void SetEnable(bool value);
+  // Copies all but Transparency.
+  void Assign(TPersistent* source) override;
+  TNotifyEvent OnEnableChange;
+
+ private:
+  bool FEnable = false;
 };
 
 class TShowModified : public TPersistent {

@@ -19,7 +19,9 @@ HCURSOR GridResourceCursor(int id) { return CreateNamedCursor(IntToStr(id)); }
 
 void TZozIvozedOrer::Dispatch(TMessage& message) {
   switch (message.Msg) {
-    case WM_TIMER: WMTimer(message); return;
+    case WM_TIMER:
+      if (!ScrollTimerMessage(message)) WMTimer(message);
+      return;
     case WM_SETCURSOR: WMSetCursor(message); return;
     case WM_PAINT: WMPaint(message); return;
     case WM_ERASEBKGND: WMEraseBkgnd(message); return;
@@ -27,6 +29,18 @@ void TZozIvozedOrer::Dispatch(TMessage& message) {
     case CM_ENABLEDCHANGED: CMEnabledChanged(message); return;
     case CM_COLORCHANGED: CMColorChanged(message); return;
     case CM_CURSORCHANGED: CMCursorChanged(message); return;
+    // Scroll bars and hints.
+    case WM_HSCROLL: WMHScroll(message); return;
+    case WM_VSCROLL: WMVScroll(message); return;
+    case CM_HINTSHOW: CMHintShow(message); return;
+    case WM_NOTIFY:
+      // The balloon tooltip's notifications end here; the others go on.
+      if (IsTooltipNotify(message)) {
+        WMNotifyTooltip(message);
+        return;
+      }
+      TBaseGrid::Dispatch(message);
+      return;
     default: TBaseGrid::Dispatch(message);
   }
 }

@@ -219,6 +219,7 @@ void TZozIvozedOrer::CreateOwnedObjects() {
   FSyncGrid = std::make_unique<TSyncGrid>(this);
   FFilter = std::make_unique<TFilter>();
   FBalloon = std::make_unique<TBalloonSettings>();
+  FBalloon->OnEnableChange = [this](TObject*) { UpdateBalloon(); };
   FShowModified = std::make_unique<TShowModified>();
   FShowModified->OnChange = [this](TObject*) { RepaintColumn(0); };
   FColumnOrder = std::make_unique<AdvUtil::TIntList>(0, 0);
@@ -255,6 +256,7 @@ TZozIvozedOrer::~TZozIvozedOrer() {
   // The ring's observer refers to the grid; marked as going, the grid shows the ring no more.
   Destroying();
   HideFocusHelper();
+  DoneBalloon();
   UnlinkFormResize();
   if (FColumnSize->Save()) SaveColSizesQuietly();
   ClearForDestruction();
@@ -263,6 +265,8 @@ TZozIvozedOrer::~TZozIvozedOrer() {
   FFooterPanel = nullptr;
   FFocusWindow = nullptr;
   for (TArrowWindow*& arrow : FArrows) arrow = nullptr;
+  for (TScrollControl*& bar : FScrollControls) bar = nullptr;
+  FScrollHintWindow = nullptr;
   // A temporary cursor (over a link) gives way to the one the form stored.
   if (FFirstLoadDone) SetCursor(FUserCursor);
 }
@@ -310,6 +314,7 @@ void TZozIvozedOrer::Loaded() {
     FControlLook->SetControlStyle(AdvGrid::TControlStyle::csClassic);
   UpdateScrollBarVisibility(false);
   InitColumnOrder();
+  if (FBalloon->Enable()) InitBalloon();
 }
 
 void TZozIvozedOrer::CreateWnd() {
@@ -327,6 +332,14 @@ void TZozIvozedOrer::CreateWnd() {
   if (FColumnSize->Save()) LoadColSizesReported();
   // No visual-style theme is active, so the XP looks are off.
   FIsWinXP = false;
+  // Scroll bars: a type chosen before the window existed takes effect now.
+  if (FScrollType != TScrollType::ssNormal && !IsLoadingGrid()) {
+    InitFlatScrollBars();
+    UpdateFlatScrollWidth();
+    UpdateFlatScrollColor();
+  }
+  if (FScrollType == TScrollType::ssMetro) CreateScrollControls();
+  if (FBalloon->Enable()) InitBalloon();
 }
 
 void TZozIvozedOrer::Notification(TComponent* component, TOperation operation) {
@@ -441,7 +454,6 @@ void TZozIvozedOrer::SetBorderColor(TColor value) {
 
 // The class library's grid shows a bar only where its content does not fit, which is the saNone
 // rule; keeping bars shown and disabled (saVert, saHorz, saBoth) comes with the scroll-bar code.
-void TZozIvozedOrer::UpdateScrollBarVisibility(bool) {}
 
 // --- Update bracket -------------------------------------------------------------------------------
 

@@ -112,6 +112,21 @@ void TZozIvozedOrer::WndProc(TMessage& message) {
   TBaseGrid::WndProc(message);
   // The class library closed the editor (Escape, the focus left): its ring goes with it.
   if (FFocusFrameShown && !EditorMode()) HideFocusHelper();
+  // Scroll bars: sizes and the first paint set the proportional thumbs and the forced bars.
+  switch (message.Msg) {
+    case WM_PAINT:
+    case WM_SIZE:
+    case WM_LBUTTONUP:
+    case CM_UIACTIVATE:
+      if (FScrollProportional && (message.Msg != WM_PAINT || !FProportionalPainted)) {
+        FProportionalPainted = message.Msg == WM_PAINT || FProportionalPainted;
+        UpdateVertProportionalScroll();
+        UpdateHorzProportionalScroll();
+      }
+      if (message.Msg == WM_SIZE) UpdateScrollBarVisibility(false);
+      break;
+    default: break;
+  }
 }
 
 // --- Editor hand-back ----------------------------------------------------------------------------
@@ -355,6 +370,15 @@ void TZozIvozedOrer::TopLeftChanged() {
   TBaseGrid::TopLeftChanged();
   UpdateCellControls(false);
   RepaintFloatingFooter();
+  // Scroll bars: the metro thumbs move, and the class library's scroll range is put back over
+  // the proportional thumbs.
+  // They are painted at once: the grid's own repaint leaves the children's area alone.
+  for (TScrollControl* bar : FScrollControls)
+    if (bar) bar->Repaint();
+  if (FScrollProportional) {
+    UpdateVertProportionalScroll();
+    UpdateHorzProportionalScroll();
+  }
 }
 
 void TZozIvozedOrer::UpdateCellControls(bool rebuild) {

@@ -250,6 +250,10 @@ LRESULT ToolTipProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       state->Window = window;
       auto* create = reinterpret_cast<CREATESTRUCT*>(lParam);
       state->View.Balloon = create && (create->style & TTS_BALLOON);
+      // A tip is always a popup without a caption, whatever styles its maker gave.
+      SetWindowLongPtr(window, GWL_STYLE,
+                       (GetWindowLongPtr(window, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_CAPTION | WS_CHILD)) |
+                           static_cast<LONG_PTR>(WS_POPUP));
       state->View.BkColor = GetSysColor(COLOR_INFOBK);
       state->View.TextColor = GetSysColor(COLOR_INFOTEXT);
       state->Font = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Tahoma");

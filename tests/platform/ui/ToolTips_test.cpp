@@ -96,6 +96,13 @@ TEST_F(ToolTipsTest, ShowsAfterTheInitialDelayAndHidesAfterAutoPopOrLeaving) {
     TRect r;
     GetWindowRect(Tip, &r);
     EXPECT_GT(r.Top, inside.Y);
+    // A popup without caption or frame, though made with the tooltip styles alone: the whole
+    // window is the tip.
+    TRect client;
+    GetClientRect(Tip, &client);
+    EXPECT_EQ(client.Width(), r.Width());
+    EXPECT_EQ(client.Height(), r.Height());
+    EXPECT_TRUE(GetWindowLongPtr(Tip, GWL_STYLE) & WS_POPUP);
     // Moving within the tool keeps it.
     InjectMouseMove({inside.X + 3, inside.Y});
   });
