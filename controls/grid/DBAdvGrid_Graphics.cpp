@@ -76,6 +76,7 @@ TPoint TDBAdvGrid::LoadPictureField(TField* field, int ACol, int ARow) {
     }
     const int64_t size = stream.Size();
     if (size <= 2) return {0, 0};
+    stream.SetPosition(0);
     const auto* b = static_cast<const uint8_t*>(stream.Memory());
     if (b[0] == 0x15 && b[1] == 0x1C) {
       const int64_t end = std::min<int64_t>(size, 2 + kOleScanLimit);
