@@ -23,6 +23,7 @@ class TDataSource;
 class TField;
 class TFields;
 class TPicture;
+class TStream;
 class TDBAdvGrid;
 
 namespace DBAdvGrid {
@@ -36,6 +37,14 @@ enum class TColumnPopupType : uint8_t {
   cpAllCellsRClick,
   cpAllCellsLClick
 };
+
+// The picture decoders of picture cells, on a BLOB's bytes in a stream. Both leave the picture
+// empty for bytes that show nothing and raise EInvalidGraphic for bytes that cannot be shown.
+// A picture column: a database OLE header (15 1C) before the picture, JPEG, GIF (shown as
+// nothing) and whatever the picture class reads.
+void LoadColumnPicture(TStream* stream, TPicture* picture);
+// A graphic field: by the first bytes, at least 44 of them.
+void LoadSignaturePicture(TStream* stream, TPicture* picture);
 }  // namespace DBAdvGrid
 
 // The grid's state flags, in one place so that tests can see that none is left set.

@@ -1,7 +1,9 @@
 // Special cell content from fields: check boxes, progress bars, image-list cells and pictures
 // decoded from BLOBs, and the indicator glyph of the current row. A BLOB is outside input: the
 // decoders are bounded by its size, and any failure ends in the invalid picture.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "controls/grid/DBAdvGrid.h"
 #include "controls/grid/AdvGridFooter.h"
@@ -47,20 +49,72 @@ void TDBAdvGrid::DoInvalidPicture(int ACol, int ARow) {
   if (OnInvalidPicture) OnInvalidPicture(this, ACol, ARow);
 }
 
+namespace DBAdvGrid {
+
+void LoadSignaturePicture(TStream* stream, TPicture* picture) {
+  picture->SetGraphic(nullptr);
+  const int64_t size = stream->Size();
+  if (size == 0) return;
+  uint8_t head[kSignatureMinimum] = {};
+  stream->SetPosition(0);
+  if (size < kSignatureMinimum || stream->Read(head, kSignatureMinimum) != kSignatureMinimum)
+    throw EInvalidGraphic(u"Invalid image");
+  auto graphic = GraphicFor(head, size);
+  if (!graphic) throw EInvalidGraphic(u"Invalid image");
+  stream->SetPosition(0);
+  graphic->LoadFromStream(stream);
+  picture->Assign(graphic.get());
+}
+
+void LoadColumnPicture(TStream* stream, TPicture* picture) {
+  picture->SetGraphic(nullptr);
+  const int64_t size = stream->Size();
+  if (size <= 2) return;
+  // The header and the stretch the OLE signature scan may look at, never past the end.
+  const int64_t headSize = std::min<int64_t>(size, 2 + kOleScanLimit);
+  std::vector<uint8_t> b(static_cast<size_t>(headSize));
+  stream->SetPosition(0);
+  stream->ReadBuffer(b.data(), static_cast<int32_t>(headSize));
+  stream->SetPosition(0);
+  if (b[0] == 0x15 && b[1] == 0x1C) {
+    for (int64_t i = 2; i + 1 < headSize; ++i) {
+      const bool jpeg = b[i] == 0xFF && b[i + 1] == 0xD8;
+      const bool bitmap = b[i] == 'B' && b[i + 1] == 'M';
+      const bool gif = b[i] == 'G' && b[i + 1] == 'I';
+      if (!jpeg && !bitmap && !gif) continue;
+      // No GIF decoder is wanted here: the picture cannot be shown.
+      if (gif) throw EInvalidGraphic(u"Invalid image");
+      stream->SetPosition(i);
+      if (bitmap) {
+        TBitmap loaded;
+        LoadInto(picture, &loaded, stream);
+      } else {
+        TJPEGImage loaded;
+        LoadInto(picture, &loaded, stream);
+      }
+      return;
+    }
+  } else if (b[0] == 'G' && b[1] == 'I') {
+    // A GIF without header: shown as nothing.
+  } else if (b[0] == 0xFF && b[1] == 0xD8) {
+    TJPEGImage loaded;
+    LoadInto(picture, &loaded, stream);
+  } else {
+    TPicture loaded;
+    loaded.LoadFromStream(stream);
+    if (loaded.Graphic() && !loaded.Graphic()->Empty()) picture->Assign(&loaded);
+  }
+}
+
+}  // namespace DBAdvGrid
+
 void TDBAdvGrid::LoadGraphicField(TField* field, int ACol, int ARow) {
   try {
     auto* blob = dynamic_cast<TBlobField*>(field);
     if (!blob) throw EInvalidGraphic(u"Invalid image");
     TMemoryStream stream;
     blob->SaveToStream(&stream);
-    FPicture->SetGraphic(nullptr);
-    if (stream.Size() == 0) return;
-    const auto* bytes = static_cast<const uint8_t*>(stream.Memory());
-    auto graphic = stream.Size() < kSignatureMinimum ? nullptr : GraphicFor(bytes, stream.Size());
-    if (!graphic) throw EInvalidGraphic(u"Invalid image");
-    stream.SetPosition(0);
-    graphic->LoadFromStream(&stream);
-    FPicture->Assign(graphic.get());
+    DBAdvGrid::LoadSignaturePicture(&stream, FPicture.get());
   } catch (const Exception&) {
     DoInvalidPicture(ACol, ARow);
   }
@@ -74,41 +128,7 @@ TPoint TDBAdvGrid::LoadPictureField(TField* field, int ACol, int ARow) {
     } else if (auto* blob = dynamic_cast<TBlobField*>(field)) {
       blob->SaveToStream(&stream);
     }
-    const int64_t size = stream.Size();
-    if (size <= 2) return {0, 0};
-    stream.SetPosition(0);
-    const auto* b = static_cast<const uint8_t*>(stream.Memory());
-    if (b[0] == 0x15 && b[1] == 0x1C) {
-      const int64_t end = std::min<int64_t>(size, 2 + kOleScanLimit);
-      for (int64_t i = 2; i + 1 < end; ++i) {
-        const bool jpeg = b[i] == 0xFF && b[i + 1] == 0xD8;
-        const bool bitmap = b[i] == 'B' && b[i + 1] == 'M';
-        const bool gif = b[i] == 'G' && b[i + 1] == 'I';
-        if (!jpeg && !bitmap && !gif) continue;
-        // No GIF decoder is wanted here: the picture cannot be shown.
-        if (gif) throw EInvalidGraphic(u"Invalid image");
-        stream.SetPosition(i);
-        if (bitmap) {
-          TBitmap picture;
-          LoadInto(FPicture.get(), &picture, &stream);
-        } else {
-          TJPEGImage picture;
-          LoadInto(FPicture.get(), &picture, &stream);
-        }
-        break;
-      }
-    } else if (b[0] == 'G' && b[1] == 'I') {
-      // A GIF without header: shown as nothing.
-    } else if (b[0] == 0xFF && b[1] == 0xD8) {
-      TJPEGImage picture;
-      LoadInto(FPicture.get(), &picture, &stream);
-    } else {
-      TPicture picture;
-      stream.SetPosition(0);
-      picture.LoadFromStream(&stream);
-      if (picture.Graphic() && !picture.Graphic()->Empty()) FPicture->Assign(&picture);
-    }
-    return {FPicture->Width(), FPicture->Height()};
+    DBAdvGrid::LoadColumnPicture(&stream, FPicture.get());
   } catch (const Exception&) {
     DoInvalidPicture(ACol, ARow);
   }
