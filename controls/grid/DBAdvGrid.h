@@ -412,6 +412,7 @@ class TDBAdvGrid : public TZozIvozedOrer {
   void Loaded() override;
   void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
   void TopLeftChanged() override;
+  void CreateWnd() override;
   void ColWidthsChanged() override;
   void WndProc(TMessage& message) override;
 

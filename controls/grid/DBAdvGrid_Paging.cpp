@@ -214,10 +214,12 @@ void TDBAdvGrid::FollowFilter() {
 void TDBAdvGrid::SyncRowCount() {
   if (RowCount() <= FixedRows()) TZozIvozedOrer::SetRowCount(FixedRows() + 1);
   if (!FPageMode) return;
-  if (!FDataLink->Active() || !HandleAllocated()) {
+  if (!FDataLink->Active()) {
     TZozIvozedOrer::SetRowCount(FixedRows() + 1);
     return;
   }
+  // A grid whose form is not shown yet keeps its rows; they are set when its window comes.
+  if (!HandleAllocated()) return;
   TDataSet* dataSet = DataSet();
   const int before = RowCount(), beforeRow = Row();
   const TDataSetState state = dataSet->State();
@@ -301,6 +303,21 @@ void TDBAdvGrid::SetPageMode(bool value) {
 void TDBAdvGrid::SetBounds(int left, int top, int width, int height) {
   TZozIvozedOrer::SetBounds(left, top, width, height);
   if (!FPageMode || !FDataLink || !DataSetActive()) return;
+  FDataLink->SetBufferCount(VisibleRows() + 1);
+  SyncWithDataSet(true);
+}
+
+// A dataset opened before the form was shown: the rows, the buffer and the current row are set
+// now, from the count the open made unless records came or went since.
+void TDBAdvGrid::CreateWnd() {
+  TZozIvozedOrer::CreateWnd();
+  if (!FPageMode || !FDataLink || !DataSetActive()) return;
+  if (CountMayHaveChanged()) {
+    Recount();
+  } else {
+    const int footer = HasFooterRow() ? 1 : 0;
+    TZozIvozedOrer::SetRowCount(FixedRows() + std::max(FRecordCount, 1) + footer);
+  }
   FDataLink->SetBufferCount(VisibleRows() + 1);
   SyncWithDataSet(true);
 }

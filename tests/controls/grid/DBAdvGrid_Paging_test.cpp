@@ -262,6 +262,25 @@ TEST_F(DBGridPaging, AUniDirectionalDatasetIsRefused) {
   }
 }
 
+// Forms open their queries before they are shown: the grid takes its rows when its window comes.
+TEST_F(DBGridPaging, ADatasetOpenedBeforeTheFormShowsIsShownWhole) {
+  Fill(100);
+  TForm* later = nullptr;
+  Application->CreateForm(later);
+  later->SetBounds(0, 0, 600, 500);
+  Grid->SetParent(later);
+  Open();
+  Data.MoveBy(20);
+  Data.Append();
+  Data.FieldByName(u"id")->SetAsInteger(101);
+  Data.Post();
+  later->Show();
+  EXPECT_EQ(Grid->RowCount(), Grid->FixedRows() + 101);
+  EXPECT_EQ(Grid->Row(), Data.RecNo());
+  Check();
+  Grid->SetParent(Form);
+}
+
 TEST_F(DBGridPaging, RecordCountEventBypassesTheWalk) {
   Fill(50);
   Grid->OnGetRecordCount = [](TObject*, int& count) { count = 50; };
