@@ -401,6 +401,8 @@ class TDBAdvGrid : public TZozIvozedOrer {
   void LinkDataSetChanged();
   void LinkEditingChanged();
   void LinkRecordChanged(TField* field);
+  // Writing a pending grid edit into its field comes with in-place editing; nothing marks the
+  // link modified before then.
   void LinkUpdateData() {}
   virtual void DataSetScrolled(int distance);
   virtual int GetRecordCount();

@@ -194,9 +194,6 @@ void TDBAdvGrid::LinkDataSetChanged() {
   SyncRowCount();
   SyncWithDataSet(true);
   TDataSet* dataSet = DataSet();
-  if (FFlags.LastState == dsInsert && dataSet->State() == dsBrowse) {
-    TFlagGuard refreshing(FFlags.EditorRefresh);
-  }
   FFlags.LastState = dataSet->State();
   FFlags.EditingJustChanged = false;
   FollowFilter();
