@@ -715,6 +715,10 @@ class TZozIvozedOrer : public TBaseGrid {
   bool ExportKeepsRichText = false;
   String CheckTrue = u"Y";
   String CheckFalse = u"N";
+  // Data-bound grid: two editing behaviours its constructor switches on. Validate an edit that is
+  // taken down even when its text did not change; advance on Enter sets the row, then the column.
+  bool ValidateUnchangedEdit = false;
+  bool AdvanceRowThenColumn = false;
   TGridEditState& EditState() { return FEditState; }
   // Whether a graphic is the one every row check box of column 0 shares (no cell owns it).
   bool IsSharedRowCheckGraphic(const TObject* graphic) const {
@@ -1575,6 +1579,8 @@ class TZozIvozedOrer : public TBaseGrid {
   int FFormWidth = 0;
   int FFormHeight = 0;
 
+  // Data-bound grid: its scroll hook runs the string grid's first, which is private here.
+  friend class TDBAdvGrid;
   // Window procedure: the wheel and the pan state.
   bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
   bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;

@@ -357,6 +357,19 @@ TRasterImage SpectrumPicture() {
   return image;
 }
 
+// The system's error icon, 32 x 32: a red disc with a white cross on a clear background. The
+// data-bound grid shows it for a picture that cannot be decoded.
+TRasterImage ErrorIcon() {
+  TPainter p(32, 32, 0x00000000);
+  p.Disc(16, 16, 15, 0xFF800000);
+  p.Disc(16, 16, 14, 0xFFE02020);
+  for (int k = -1; k <= 1; ++k) {
+    p.Line(10 + k, 10, 22 + k, 22, kWhite);
+    p.Line(22 + k, 10, 10 + k, 22, kWhite);
+  }
+  return p.Image;
+}
+
 using TMakers = std::map<String, std::function<TRasterImage()>>;
 
 TMakers& Images() {
@@ -398,6 +411,7 @@ TMakers& Images() {
     made[u"ac_miniarrow_up"] = [] { return ArrowGlyph(7, 6, true, kBlack, kKey); };
     made[u"qex_spectrum"] = SpectrumPicture;
     made[u"ac_arrow_down"] = [] { return ArrowGlyph(7, 4, false, kBlack, kKey); };
+    made[u"invalidpicture"] = ErrorIcon;
     return made;
   }();
   return images;

@@ -52,6 +52,15 @@ class TScriptedDataSet : public TDataSet {
   bool LogReads = true;
   // Every GetRecord call, logged or not.
   int64_t Reads = 0;
+  // Non-sequenced mode: the dataset cannot tell record positions (RecNo -1).
+  bool Sequenced = true;
+  bool IsSequenced() override { return Sequenced; }
+  // The next read of the record with this 1-based number raises once.
+  void FailReadOf(int recNo, const String& message) {
+    FFailRead = recNo;
+    FReadFailure = message;
+  }
+  void MakeUniDirectional() { SetUniDirectional(true); }
 
   // The slot numbers the tests check.
   int ActiveSlot() const { return ActiveRecord(); }
@@ -239,26 +248,35 @@ class TScriptedDataSet : public TDataSet {
     const int count = static_cast<int>(FRows.size());
     ++Reads;
     TGetResult result = grOK;
-    switch (mode) {
-      case gmNext:
-        if (FCursor >= count - 1) {
-          FCursor = count;
-          result = grEOF;
-        } else {
-          ++FCursor;
-        }
-        break;
-      case gmPrior:
-        if (FCursor <= 0) {
-          FCursor = -1;
-          result = grBOF;
-        } else {
-          --FCursor;
-        }
-        break;
-      case gmCurrent:
-        if (FCursor < 0 || FCursor >= count) result = grError;
-        break;
+    // Filtered (with OnFilterRecord): steps over refused records in the direction of the move.
+    for (;;) {
+      switch (mode) {
+        case gmNext:
+          if (FCursor >= count - 1) {
+            FCursor = count;
+            result = grEOF;
+          } else {
+            ++FCursor;
+          }
+          break;
+        case gmPrior:
+          if (FCursor <= 0) {
+            FCursor = -1;
+            result = grBOF;
+          } else {
+            --FCursor;
+          }
+          break;
+        case gmCurrent:
+          if (FCursor < 0 || FCursor >= count) result = grError;
+          break;
+      }
+      if (result != grOK || mode == gmCurrent || !FilterInForce()) break;
+      if (Accepted(buffer, FCursor)) break;
+    }
+    if (result == grOK && FFailRead == FCursor + 1) {
+      FFailRead = 0;
+      DatabaseError(FReadFailure, this);
     }
     if (LogReads) {
       static const char* const modes[] = {"cur", "next", "prior"};
@@ -371,7 +389,21 @@ class TScriptedDataSet : public TDataSet {
     if (index >= 0) FCursor = index;
   }
   int GetRecordCount() override { return static_cast<int>(FRows.size()); }
-  int GetRecNo() override { return RecNoOfBuffer(); }
+  int GetRecNo() override { return Sequenced ? RecNoOfBuffer() : -1; }
+
+  // Whether a filter is in force; whether the record at the index passes it.
+  bool FilterInForce() const { return Filtered() && static_cast<bool>(OnFilterRecord()); }
+  bool Accepted(TRecordBuffer buffer, int index) {
+    FillBuffer(buffer, index);
+    TRecordBuffer saved = FFilterBuffer;
+    FFilterBuffer = buffer;
+    TDataSetState old = SetTempState(dsFilter);
+    bool accept = true;
+    OnFilterRecord()(this, accept);
+    RestoreState(old);
+    FFilterBuffer = saved;
+    return accept;
+  }
 
  private:
   friend class TScriptedBlobStream;
@@ -386,6 +418,8 @@ class TScriptedDataSet : public TDataSet {
   std::vector<uint8_t> FOldBuffer;
   TRecordBuffer FFilterBuffer = nullptr;
   String FPostFailure;
+  int FFailRead = 0;
+  String FReadFailure;
   int32_t FLastId = 0;
   int FCursor = -1;
   bool FOpen = false;

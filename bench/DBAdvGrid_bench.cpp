@@ -1,0 +1,181 @@
+// The data-bound grid over a 100,000-row table on the test server: opening the query with the grid
+// bound and painting the first screen, then Last and painting again; the same with the platform's
+// data grid; and the fetch alone (open and Last with no control bound). The three sides alternate
+// round by round; the figures are medians. Goal: the grid's open costs at most 1.25x the fetch.
+//   scripts/test-db start && eval "$(scripts/test-db env)"
+//   build/bench/bench/DBAdvGrid_bench
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "MySql/MyAccess.h"
+#include "MySql/MyAccess_DataSet.h"
+#include "bench/BenchServer.h"
+#include "bench/BenchSupport.h"
+#include "controls/grid/DBAdvGrid.h"
+#include "platform/db/DataSource.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/UnicodeText.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DBGrids.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/UiSession.h"
+
+namespace {
+
+constexpr int Rows = 100000;
+
+void Connect(TMyConnection& conn) {
+  const bench::Server& s = bench::TestServer();
+  conn.SetServer(UTF8ToString(s.host));
+  conn.SetPort(static_cast<int>(s.port));
+  conn.SetUsername(UTF8ToString(s.user));
+  conn.SetPassword(UTF8ToString(s.password));
+  conn.SetDatabase(UTF8ToString(s.database));
+  conn.SetLoginPrompt(false);
+  conn.Options()->SetUseUnicode(true);
+  conn.Options()->SetCharset(u"utf8");
+  conn.SetConnected(true);
+}
+
+// The table, made once and kept on the test server between runs.
+void EnsureTable(TMyConnection& conn) {
+  conn.ExecSQL(
+      u"CREATE TABLE IF NOT EXISTS bench_dbgrid (id INT PRIMARY KEY, payer VARCHAR(60), "
+      u"amount DOUBLE, paid_on DATE) CHARACTER SET utf8mb4");
+  TMyQuery count(nullptr);
+  count.SetConnection(&conn);
+  count.SetSQLText(u"SELECT COUNT(*) FROM bench_dbgrid");
+  count.Open();
+  const int have = count.Fields()->Fields(0)->AsInteger();
+  count.Close();
+  if (have == Rows) return;
+  conn.ExecSQL(u"DELETE FROM bench_dbgrid");
+  for (int first = 1; first <= Rows; first += 1000) {
+    String values;
+    for (int i = first; i < first + 1000; ++i) {
+      values += (i > first ? u"," : u"") + String(u"(") + IntToStr(i) + u",'Уплаќач " +
+                IntToStr(i % 977) + u"'," + IntToStr(100 + i % 900) + u".5,'2026-03-" +
+                IntToStr(1 + i % 28) + u"')";
+    }
+    conn.ExecSQL(u"INSERT INTO bench_dbgrid VALUES " + values);
+  }
+}
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_OpenPaintAndLast(benchmark::State& state) {
+  THeadlessUiSession session;
+  TMyConnection conn(nullptr);
+  Connect(conn);
+  EnsureTable(conn);
+  TMyQuery query(nullptr);
+  query.SetConnection(&conn);
+  query.SetSQLText(u"SELECT id, payer, amount, paid_on FROM bench_dbgrid ORDER BY id");
+  TDataSource source(nullptr);
+  source.SetDataSet(&query);
+
+  TForm* form = nullptr;
+  Application->CreateForm(form);
+  form->SetBounds(0, 0, 700, 500);
+  auto* ours = new TDBAdvGrid(form);
+  ours->SetParent(form);
+  ours->SetBounds(0, 0, 680, 460);
+  ours->AutoRemoveColumns = false;
+  auto* theirs = new TDBGrid(form);
+  theirs->SetParent(form);
+  theirs->SetBounds(0, 0, 680, 460);
+  theirs->SetColumns({{u"id", u"Бр.", 60, taRightJustify},
+                      {u"payer", u"Уплаќач", 200, taLeftJustify},
+                      {u"amount", u"Износ", 100, taRightJustify},
+                      {u"paid_on", u"Датум", 100, taLeftJustify}});
+  form->Show();
+
+  auto paint = [&](TControl* control) {
+    control->Invalidate();
+    control->Update();
+  };
+  int ourRows = 0, lastRow = 0;
+  std::vector<double> oursLast, theirsLast;
+  auto runOurs = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    ours->SetVisible(true);
+    ours->SetDataSource(&source);
+    query.Open();
+    paint(ours);
+    const double open = Seconds(start);
+    const auto last = std::chrono::steady_clock::now();
+    query.Last();
+    paint(ours);
+    oursLast.push_back(Seconds(last));
+    ourRows = ours->RowCount();
+    lastRow = ours->Row();
+    query.Close();
+    ours->SetDataSource(nullptr);
+    ours->SetVisible(false);
+    return open;
+  };
+  auto runTheirs = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    theirs->SetVisible(true);
+    theirs->SetDataSource(&source);
+    query.Open();
+    paint(theirs);
+    const double open = Seconds(start);
+    const auto last = std::chrono::steady_clock::now();
+    query.Last();
+    paint(theirs);
+    theirsLast.push_back(Seconds(last));
+    query.Close();
+    theirs->SetDataSource(nullptr);
+    theirs->SetVisible(false);
+    return open;
+  };
+  auto runFetch = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    query.Open();
+    const double open = Seconds(start);
+    query.Last();
+    query.Close();
+    return open;
+  };
+  const int rounds = bench::RoundsFrom("DBGRID_ROUNDS", 7);
+  std::vector<double> oursOpen, theirsOpen, fetchOpen, toFetch, toTheirs;
+  for (auto _ : state) {
+    for (int round = 0; round < rounds; ++round) {
+      double o, t, f;
+      switch (round % 3) {
+        case 0: o = runOurs(); t = runTheirs(); f = runFetch(); break;
+        case 1: t = runTheirs(); f = runFetch(); o = runOurs(); break;
+        default: f = runFetch(); o = runOurs(); t = runTheirs(); break;
+      }
+      oursOpen.push_back(o);
+      theirsOpen.push_back(t);
+      fetchOpen.push_back(f);
+      toFetch.push_back(o / f);
+      toTheirs.push_back(o / t);
+    }
+    state.SetIterationTime(bench::Median(oursOpen));
+  }
+  if (ourRows != Rows + 1 || lastRow != Rows) state.SkipWithError("the grid did not show every record");
+  state.counters["grid_open_ms"] = bench::Median(oursOpen) * 1e3;
+  state.counters["dbgrid_open_ms"] = bench::Median(theirsOpen) * 1e3;
+  state.counters["fetch_ms"] = bench::Median(fetchOpen) * 1e3;
+  state.counters["grid_last_ms"] = bench::Median(oursLast) * 1e3;
+  state.counters["dbgrid_last_ms"] = bench::Median(theirsLast) * 1e3;
+  std::printf(
+      "Open with the data-bound grid and paint / the fetch alone: %.2f (goal 1.25)\n"
+      "Open with the data-bound grid and paint / the platform's data grid: %.2f\n"
+      "(medians of %d rounds, the three sides in turn)\n",
+      bench::Median(toFetch), bench::Median(toTheirs), rounds);
+}
+
+BENCHMARK(BM_OpenPaintAndLast)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,498 @@
+// The data-bound grid: the string grid bound to a data source. In page mode it has one row per
+// record but keeps no record data: cell text and special content come from the data link's buffer
+// (the visible rows plus one) on demand, the record count is walked once per open, and the grid's
+// current row follows the dataset's current record.
+//
+//   DBAdvGrid_Link.cpp       the data link, opening and closing, data source, notifications
+//   DBAdvGrid_Columns.cpp    column items, the collection and binding columns to fields
+//   DBAdvGrid_Paging.cpp     record count, row count and the row following the dataset
+//   DBAdvGrid_RowAccess.cpp  walks over every record for footers, auto-size and the clipboard
+//   DBAdvGrid_Text.cpp       cell text, headers, templates and the looks from column items
+//   DBAdvGrid_Graphics.cpp   check boxes, progress bars, pictures from BLOBs and the indicator
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "controls/grid/AdvGrid.h"
+#include "platform/db/DataLink.h"
+#include "platform/rtl/Collection.h"
+
+class TDataSet;
+class TDataSource;
+class TField;
+class TFields;
+class TPicture;
+class TStream;
+class TDBAdvGrid;
+
+namespace DBAdvGrid {
+enum class TDataSetType : uint8_t { dtSequenced, dtNonSequenced };
+enum class TEditPostMode : uint8_t { epCell, epRow };
+enum class TColumnPopupType : uint8_t {
+  cpFixedCellsRClick,
+  cpFixedCellsLClick,
+  cpNormalCellsRClick,
+  cpNormalCellsLClick,
+  cpAllCellsRClick,
+  cpAllCellsLClick
+};
+
+// The picture decoders of picture cells, on a BLOB's bytes in a stream. Both leave the picture
+// empty for bytes that show nothing and raise EInvalidGraphic for bytes that cannot be shown.
+// A picture column: a database OLE header (15 1C) before the picture, JPEG, GIF (shown as
+// nothing) and whatever the picture class reads.
+void LoadColumnPicture(TStream* stream, TPicture* picture);
+// A graphic field: by the first bytes, at least 44 of them.
+void LoadSignaturePicture(TStream* stream, TPicture* picture);
+}  // namespace DBAdvGrid
+
+// The grid's state flags, in one place so that tests can see that none is left set.
+struct TDBGridFlags {
+  bool NamedColumns = false;
+  int VisibleFieldCount = 0;
+  TDataSetState LastState = dsInactive;
+  bool RecordModified = false;
+  bool DataSetEmpty = false;
+  bool SyncingRow = false;
+  bool CountingRecords = false;
+  bool Navigating = false;
+  bool Posting = false;
+  bool GridInserting = false;
+  bool InsertedByGrid = false;
+  bool AppendedByNavigation = false;
+  bool AppendedOnEnter = false;
+  bool PendingAppend = false;
+  bool CancellingInsert = false;
+  bool SettingAppendRow = false;
+  bool RepositioningAppend = false;
+  bool InSelectCell = false;
+  bool SuppressMove = false;
+  bool SyncScrolling = false;
+  bool RowChangeAllowed = true;
+  bool EditingJustChanged = false;
+  bool EditorRefresh = false;
+  bool EscPending = false;
+  bool AdvanceInsertInRow = false;
+  bool HasZeroWidthColumn = false;
+  bool WalkingRows = false;
+  bool FilteredAtOpen = false;
+  bool EditBegun = false;
+  // Footer calculation remembered when editing began.
+  bool FooterCalcSaved = true;
+  bool FooterCalcRemembered = false;
+  // True when any of the guard-held flags is set.
+  bool AnyTransientSet() const {
+    return SyncingRow || CountingRecords || Navigating || Posting || WalkingRows ||
+           SettingAppendRow || RepositioningAppend || SyncScrolling || InSelectCell;
+  }
+};
+
+// Sets a flag for a scope and puts back what it held, also when an exception passes.
+class TFlagGuard {
+ public:
+  explicit TFlagGuard(bool& flag, bool value = true) : FFlag(flag), FOld(flag) { flag = value; }
+  ~TFlagGuard() { FFlag = FOld; }
+  TFlagGuard(const TFlagGuard&) = delete;
+  TFlagGuard& operator=(const TFlagGuard&) = delete;
+
+ private:
+  bool& FFlag;
+  bool FOld;
+};
+
+// Disables a dataset's controls for a scope; enabled again on every path.
+class TControlsDisabled {
+ public:
+  explicit TControlsDisabled(TDataSet* dataSet);
+  ~TControlsDisabled();
+  TControlsDisabled(const TControlsDisabled&) = delete;
+  TControlsDisabled& operator=(const TControlsDisabled&) = delete;
+
+ private:
+  TDataSet* FDataSet;
+};
+
+class TAdvGridDataLink : public TDataLink {
+ public:
+  explicit TAdvGridDataLink(TDBAdvGrid* grid) : FGrid(grid) { SetVisualControl(true); }
+  TDBAdvGrid* Grid() const { return FGrid; }
+  bool Modified() const { return FModified; }
+  void MarkModified() { FModified = true; }
+  // The current record again (modified) or the dataset's Cancel.
+  void ResetRecord();
+  bool EffectsLocked() const { return FEffectsLocked; }
+
+  // Holds data events off the grid while it moves the dataset only to re-fill the buffer.
+  class TEffectsLock {
+   public:
+    explicit TEffectsLock(TAdvGridDataLink* link) : FGuard(link->FEffectsLocked) {}
+
+   private:
+    TFlagGuard FGuard;
+  };
+
+ protected:
+  void ActiveChanged() override;
+  void DataSetChanged() override;
+  void DataSetScrolled(int distance) override;
+  void EditingChanged() override;
+  void RecordChanged(TField* field) override;
+  void UpdateData() override;
+  void LayoutChanged() override { TDataLink::LayoutChanged(); }
+  void FocusControl(TField*&) override {}
+
+ private:
+  TDBAdvGrid* FGrid;
+  bool FModified = false;
+  bool FEffectsLocked = false;
+};
+
+class TDBGridColumnCollection;
+
+class TDBGridColumnItem : public TCollectionItem {
+ public:
+  explicit TDBGridColumnItem(TCollection* collection);
+  ~TDBGridColumnItem() override;
+  void Assign(TPersistent* source) override;
+  String DisplayName() const override;
+  void SetIndex(int value) override;
+
+  TDBAdvGrid* Grid() const;
+  const String& FieldName() const { return FFieldName; }
+  void SetFieldName(const String& value);
+  TField* Field() const { return FField; }
+  virtual void SetField(TField* value);
+  const String& Header() const { return FHeader; }
+  void SetHeader(const String& value);
+  int Width() const;
+  void SetWidth(int value);
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment value);
+  TAlignment HeaderAlignment() const { return FHeaderAlignment; }
+  void SetHeaderAlignment(TAlignment value);
+  TFont* Font() const { return FFont.get(); }
+  TFont* HeaderFont() const { return FHeaderFont.get(); }
+  TFont* PrintFont() const { return FPrintFont.get(); }
+  TColor Color() const { return FColor; }
+  void SetColor(TColor value);
+  TPen* BorderPen() const { return FBorderPen.get(); }
+  TPen* PrintBorderPen() const { return FPrintBorderPen.get(); }
+  TEditorType Editor() const { return FEditor; }
+  void SetEditor(TEditorType value);
+  TStringList* ComboItems() const { return FComboItems.get(); }
+  TStringList* Filter() const { return FFilter.get(); }
+  bool Fixed() const { return FFixed; }
+  void SetFixed(bool value);
+  bool Password() const { return FPassword; }
+  void SetPassword(bool value);
+  bool ShowBands() const { return FShowBands; }
+  void SetShowBands(bool value);
+  const String& FloatFormat() const { return FFloatFormat; }
+  void SetFloatFormat(const String& value);
+  bool CheckBoxField() const { return FCheckBoxField; }
+  void SetCheckBoxField(bool value);
+  bool PictureField() const { return FPictureField; }
+  void SetPictureField(bool value);
+  bool ProgressField() const { return FProgressField; }
+  void SetProgressField(bool value);
+  bool DataImageField() const { return FDataImageField; }
+  void SetDataImageField(bool value);
+  const String& HTMLTemplate() const { return FHTMLTemplate; }
+  void SetHTMLTemplate(const String& value);
+  int DefaultIndex() const { return FDefaultIndex; }
+  void SetDefaultIndex(int value) { FDefaultIndex = value; }
+
+  // Settings that only store.
+  TColor PrintColor = clWhite;
+  TCellBorders Borders;
+  TCellBorders PrintBorders{TCellBorder::cbTop, TCellBorder::cbLeft, TCellBorder::cbRight,
+                            TCellBorder::cbBottom};
+  String EditMask;
+  int EditLength = 0;
+  TEditLink* EditLink = nullptr;
+  bool UseComboObjectValue = false;
+  bool UseLookupEditor = true;
+  int SpinMin = 0, SpinMax = 0, SpinStep = 1;
+  bool ReadOnly = false;
+  bool ShowUnicode = false;
+  TSortStyle SortStyle = TSortStyle::ssAutomatic;
+  String SortPrefix, SortSuffix;
+  String CheckTrue = u"Y", CheckFalse = u"N";
+  TStretchMode PictureStretch = TStretchMode::StretchWithAspectRatio;
+  TColor ProgressColor = clRed, ProgressBKColor = clWhite;
+  TColor ProgressTextColor = clWhite, ProgressTextBKColor = clRed;
+  TCustomImageList* Images = nullptr;
+  bool FilterCaseSensitive = false;
+  int MinSize = 0, MaxSize = 0, AutoMinSize = 0, AutoMaxSize = 0;
+  TPopupMenu* ColumnPopup = nullptr;
+  DBAdvGrid::TColumnPopupType ColumnPopupType = DBAdvGrid::TColumnPopupType::cpFixedCellsRClick;
+  String Name;
+  int Tag = 0;
+
+ private:
+  friend class TDBGridColumnCollection;
+  friend class TDBAdvGrid;
+  void Update();
+  void Repaint();
+  String FFieldName;
+  TField* FField = nullptr;
+  String FHeader;
+  int FStoredWidth = 50;
+  TAlignment FAlignment = taLeftJustify;
+  TAlignment FHeaderAlignment = taLeftJustify;
+  std::unique_ptr<TFont> FFont, FHeaderFont, FPrintFont;
+  TColor FColor = clWindow;
+  std::unique_ptr<TPen> FBorderPen, FPrintBorderPen;
+  TEditorType FEditor = TEditorType::edNormal;
+  std::unique_ptr<TStringList> FComboItems, FFilter;
+  bool FFixed = false, FPassword = false, FShowBands = false;
+  String FFloatFormat;
+  bool FCheckBoxField = false, FPictureField = false, FProgressField = false;
+  bool FDataImageField = false;
+  String FHTMLTemplate;
+  int FDefaultIndex = 0;
+};
+
+class TDBGridColumnCollection : public TCollection {
+ public:
+  explicit TDBGridColumnCollection(TDBAdvGrid* grid);
+  TDBAdvGrid* Grid() const { return FGrid; }
+  TDBGridColumnItem* Items(int index) const {
+    return static_cast<TDBGridColumnItem*>(TCollection::Items(index));
+  }
+  // Adds an item with the looks of the one before it (colour and font from the grid).
+  TDBGridColumnItem* AddColumn();
+  TDBGridColumnItem* InsertColumn(int index);
+  void ResetDefaultIndexes();
+  void RestoreColumnOrder();
+  bool HasFieldNames() const;
+  bool NoRecursiveUpdate() const { return FNoRecursiveUpdate; }
+
+ protected:
+  void Update(TCollectionItem* item) override;
+  void Notify(TCollectionItem* item, TCollectionNotification action) override;
+  TPersistent* GetOwner() override;
+
+ private:
+  friend class TDBAdvGrid;
+  TDBAdvGrid* FGrid;
+  bool FNoRecursiveUpdate = false;
+};
+
+using TGetRecordCountEvent = std::function<void(TObject* sender, int& count)>;
+using TGetHTMLTemplateEvent = std::function<void(TObject* sender, int ACol, int ARow,
+                                                 String& htmlTemplate, TFields* fields)>;
+using TGetHTMLTemplateDataEvent = std::function<void(TObject* sender, int ACol, int ARow,
+                                                     const String& fieldName, String& data)>;
+using TInvalidPictureEvent = std::function<void(TObject* sender, int ACol, int ARow)>;
+using TFieldToStreamEvent =
+    std::function<void(TObject* sender, int ACol, int ARow, TField* field, TStream* stream)>;
+using TDBRowChangingEvent =
+    std::function<void(TObject* sender, int oldRow, int newRow, bool& allow)>;
+
+class TDBAdvGrid : public TZozIvozedOrer {
+ public:
+  explicit TDBAdvGrid(TComponent* owner);
+  ~TDBAdvGrid() override;
+
+  // --- Binding (DBAdvGrid_Link.cpp) ---
+  TDataSource* DataSource() const;
+  void SetDataSource(TDataSource* value);
+  TAdvGridDataLink* DataLink() const { return FDataLink.get(); }
+  TDataSet* DataSet() const;
+  bool DataSetActive() const;
+  void Assign(TPersistent* source) override;
+  void AssignCells(TPersistent*) override {}
+  int GetVersionNr() override;
+
+  // --- Columns (DBAdvGrid_Columns.cpp) ---
+  TDBGridColumnCollection* Columns() const { return FColumns.get(); }
+  void SetColumns(TDBGridColumnCollection* value);
+  void SetColCount(int value);
+  void SetFixedRows(int value);
+  // The field shown in a column; nullptr when none.
+  TField* ColumnField(int ACol);
+  int ColumnFieldIndex(int ACol);
+  // The column's item (by real column), nullptr past the items.
+  TDBGridColumnItem* ColumnItem(int ACol) const;
+  void SyncColumnItems();
+  bool IndicatorColumn(int ACol) { return ACol == 0 && ShowDBIndicator && FixedCols() > 0; }
+
+  // --- Paging (DBAdvGrid_Paging.cpp) ---
+  bool PageMode() const { return FPageMode; }
+  void SetPageMode(bool value);
+  DBAdvGrid::TDataSetType DataSetType() const { return FDataSetType; }
+  void SetDataSetType(DBAdvGrid::TDataSetType value);
+  void SetBounds(int left, int top, int width, int height) override;
+  void MoveToRow(int ARow);
+  void SyncWithDataSet(bool repaint);
+  void RealignBuffer();
+  // The grid's rows and the data rows among them.
+  int FirstDataRow() const { return FixedRows(); }
+  bool HasFooterRow() const;
+  // The data rows the client area holds whole, however many records there are.
+  int VisibleRows();
+
+  // --- Row access (DBAdvGrid_RowAccess.cpp) ---
+  void DoRowAccess(int kind, int ARow) override;
+  void DoPasteRowAccess(int kind, int ARow) override;
+
+  // --- Text and looks (DBAdvGrid_Text.cpp) ---
+  void GetDisplText(int ACol, int ARow, String& value) override;
+  String ExpandTemplate(const String& text, TDataSet* dataSet, int ARow, int ACol);
+  void DoGetCellColor(int ACol, int ARow, TGridDrawState AState, TBrush* ABrush,
+                      TFont* AFont) override;
+  void GetCellAlignment(int ACol, int ARow, TAlignment& HAlign, TVAlignment& VAlign) override;
+  void GetCellBorder(int ACol, int ARow, TPen* APen, TCellBorders& borders) override;
+  void GetCellPrintBorder(int ACol, int ARow, TPen* APen, TCellBorders& borders) override;
+  void IsFixedCell(int ACol, int ARow, bool& isFixed) override;
+  void IsPasswordCell(int ACol, int ARow, bool& isPassword) override;
+  TCustomImageList* GetCellImages(int ACol, int ARow) override;
+  void GetCheckTrue(int ACol, int ARow, String& value) override;
+  void GetCheckFalse(int ACol, int ARow, String& value) override;
+  void GetFloatFormat(int ACol, int ARow, bool& isFloat, String& floatFormat) override;
+  void UpdateColSize(int ACol, int& width) override;
+  void UpdateAutoColSize(int ACol, int& width) override;
+  void ColumnHeadersChanged() override;
+
+  // --- Graphics (DBAdvGrid_Graphics.cpp) ---
+  TCellGraphic* GetCellGraphic(int ACol, int ARow) override;
+  TCellType GetCellType(int ACol, int ARow) override;
+  virtual void DoInvalidPicture(int ACol, int ARow);
+  TPicture* InvalidPicture() const { return FInvalidPicture.get(); }
+  void SetInvalidPicture(TPicture* value);
+  // The picture the last picture cell decoded into.
+  TPicture* WorkingPicture() const { return FPicture.get(); }
+  // Fills the working picture from a field's BLOB as a picture column does; the picture's size.
+  TPoint LoadPictureField(TField* field, int ACol, int ARow);
+  // Decodes a graphic field's BLOB by its signature into the working picture.
+  void LoadGraphicField(TField* field, int ACol, int ARow);
+
+  // --- State ---
+  const TDBGridFlags& Flags() const { return FFlags; }
+  int RecordCountCache() const { return FRecordCount; }
+
+  // --- Published settings ---
+  bool DatasetTypeAuto = true;
+  DBAdvGrid::TEditPostMode EditPostMode = DBAdvGrid::TEditPostMode::epCell;
+  bool ShowDBIndicator = true;
+  bool ShowMemoFields = false;
+  bool ShowBooleanFields = false;
+  bool ShowPictureFields = false;
+  bool ShowUnicode = false;
+  bool UseDBFieldWidths = false;
+  bool AutoCreateColumns = true;
+  bool AutoRemoveColumns = true;
+  bool RefreshOnDelete = false;
+  bool RefreshOnInsert = false;
+
+  // --- Events ---
+  TDBRowChangingEvent OnRowChanging;
+  TRowUpdateEvent OnRowUpdate;
+  TGetRecordCountEvent OnGetRecordCount;
+  TGetHTMLTemplateEvent OnGetHTMLTemplate;
+  TGetHTMLTemplateDataEvent OnGetHTMLTemplateData;
+  TInvalidPictureEvent OnInvalidPicture;
+  TFieldToStreamEvent OnFieldToStream;
+
+  // Data events, sent by the link.
+  void LinkActiveChanged(bool active);
+  void LinkDataSetChanged();
+  void LinkEditingChanged();
+  void LinkRecordChanged(TField* field);
+  // Writing a pending grid edit into its field comes with in-place editing; nothing marks the
+  // link modified before then.
+  void LinkUpdateData() {}
+  virtual void DataSetScrolled(int distance);
+  virtual int GetRecordCount();
+  virtual void RemoveAllColumns(bool ask);
+
+ protected:
+  virtual std::unique_ptr<TDBGridColumnCollection> CreateColumns();
+  void Notification(TComponent* component, TOperation operation) override;
+  void Loaded() override;
+  void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
+  void TopLeftChanged() override;
+  void CreateWnd() override;
+  void ColWidthsChanged() override;
+  void WndProc(TMessage& message) override;
+
+ private:
+  friend class TDBGridColumnItem;
+  friend class TDBGridColumnCollection;
+  friend class TRecordPosition;
+  // Columns.
+  void BindColumnsAtOpen();
+  void RebindColumns();
+  void TakeFieldLooks(TDBGridColumnItem* item, TField* field);
+  int FieldColumnWidth(TDBGridColumnItem* item, TField* field);
+  int CountVisibleFields();
+  void UpdateZeroWidthFlag();
+  // Takes a column and its item out together.
+  void RemoveColumnAt(int ACol);
+  // Paging.
+  int CountRecords();
+  void SyncRowCount();
+  void Recount();
+  bool CountMayHaveChanged();
+  void SyncSequenced();
+  void SyncNonSequenced();
+  void UpdateNonSequencedScrollBar();
+  void FollowFilter();
+  // The buffer slot of a row's record for text and for special content; -1 when none.
+  int TextSlot(int ARow);
+  int GraphicSlot(int ARow);
+  bool IsDataCell(int ACol, int ARow);
+  // Text.
+  String FieldText(TField* field, TDBGridColumnItem* item, bool unicode);
+  String HeaderText(int ACol, const String& stored);
+  // Graphics.
+  void DrawIndicator(const TRect& rect);
+  TCellGraphic* FillPicture(TDBGridColumnItem* item);
+  void PlaceGraphic(TDBGridColumnItem* item);
+
+  std::unique_ptr<TAdvGridDataLink> FDataLink;
+  std::unique_ptr<TDBGridColumnCollection> FColumns;
+  std::unique_ptr<TCellGraphic> FCellGraphic;
+  std::unique_ptr<TPicture> FPicture;
+  std::unique_ptr<TPicture> FInvalidPicture;
+  TDBGridFlags FFlags;
+  bool FPageMode = true;
+  DBAdvGrid::TDataSetType FDataSetType = DBAdvGrid::TDataSetType::dtSequenced;
+  int FRecordCount = 0;
+  bool FDestroying = false;
+  // Row access: the remembered position and how rows are being positioned.
+  struct TRowWalk {
+    TBookmark Bookmark;
+    bool HasBookmark = false;
+    bool Bof = false, Eof = false;
+    int ActiveRecord = 0;
+    int TopRow = 0;
+    int StartRow = -1;
+    int Nesting = 0;
+    int ReadRow = -1;
+    int Position = -1;  // the record index the walk stands on (sequenced), -1 none yet
+    bool Positioned = false;
+    bool Relative = false;
+    bool ControlsOff = false;
+  } FWalk;
+  void EndWalk(bool restore);
+};
+
+// Puts a row's record into the link's active slot for a scope; the old slot comes back on every
+// path. Has() is false for a row without a record.
+class TRecordPosition {
+ public:
+  TRecordPosition(TDBAdvGrid* grid, int slot);
+  ~TRecordPosition();
+  TRecordPosition(const TRecordPosition&) = delete;
+  TRecordPosition& operator=(const TRecordPosition&) = delete;
+  bool Has() const { return FHas; }
+
+ private:
+  TAdvGridDataLink* FLink;
+  int FOld = -1;
+  bool FHas = false;
+  bool FMoved = false;
+};

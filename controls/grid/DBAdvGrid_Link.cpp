@@ -1,0 +1,270 @@
+// The data link and the grid's answers to it: opening and closing the dataset, the data source,
+// components going away and the editing state.
+#include "controls/grid/DBAdvGrid.h"
+
+#include "controls/grid/AdvGridFooter.h"
+#include "platform/db/DB.h"
+#include "platform/db/DataSource.h"
+#include "platform/gdi/Graphic.h"
+#include "platform/gdi/ImgList.h"
+#include "platform/gdi/ProgramResources.h"
+#include "platform/gdi/RasterGraphics.h"
+#include "platform/rtl/TextCompare.h"
+#include "platform/win/Messages.h"
+
+// --- Guards ------------------------------------------------------------------------------------
+
+TControlsDisabled::TControlsDisabled(TDataSet* dataSet) : FDataSet(dataSet) {
+  if (FDataSet) FDataSet->DisableControls();
+}
+
+TControlsDisabled::~TControlsDisabled() {
+  if (FDataSet) FDataSet->EnableControls();
+}
+
+// --- The link ----------------------------------------------------------------------------------
+
+void TAdvGridDataLink::ActiveChanged() {
+  if (FEffectsLocked) return;
+  FModified = false;
+  if (Active() && DataSet() && DataSet()->IsUniDirectional())
+    throw EDatabaseError(u"UniDirectional DataSet");
+  FGrid->LinkActiveChanged(Active());
+}
+
+void TAdvGridDataLink::DataSetChanged() {
+  if (FEffectsLocked) return;
+  FGrid->LinkDataSetChanged();
+  FModified = false;
+}
+
+void TAdvGridDataLink::DataSetScrolled(int distance) {
+  if (FEffectsLocked) return;
+  FGrid->DataSetScrolled(distance);
+}
+
+void TAdvGridDataLink::EditingChanged() {
+  if (FEffectsLocked) return;
+  FGrid->LinkEditingChanged();
+}
+
+void TAdvGridDataLink::RecordChanged(TField* field) {
+  if (FEffectsLocked) return;
+  FGrid->LinkRecordChanged(field);
+  FModified = false;
+}
+
+void TAdvGridDataLink::UpdateData() {
+  if (FEffectsLocked || !FModified) return;
+  FGrid->LinkUpdateData();
+  FModified = false;
+}
+
+void TAdvGridDataLink::ResetRecord() {
+  if (FModified) {
+    RecordChanged(nullptr);
+  } else if (DataSet()) {
+    DataSet()->Cancel();
+  }
+}
+
+// --- Construction ------------------------------------------------------------------------------
+
+namespace {
+
+// The picture shown for a BLOB that does not decode: the program's error icon.
+std::unique_ptr<TPicture> ErrorIconPicture() {
+  auto picture = std::make_unique<TPicture>();
+  TRasterImage image;
+  if (FindResourceImage(u"invalidpicture", image)) {
+    TIcon icon;
+    icon.SetImage(image);
+    picture->Assign(&icon);
+  }
+  return picture;
+}
+
+}  // namespace
+
+TDBAdvGrid::TDBAdvGrid(TComponent* owner)
+    : TZozIvozedOrer(owner),
+      FDataLink(std::make_unique<TAdvGridDataLink>(this)),
+      FCellGraphic(std::make_unique<TCellGraphic>()),
+      FPicture(std::make_unique<TPicture>()),
+      FInvalidPicture(ErrorIconPicture()) {
+  FColumns = CreateColumns();
+  TZozIvozedOrer::SetRowCount(2);
+  TZozIvozedOrer::SetColCount(2);
+  SyncColumnItems();
+  SetDefaultRowHeight(22);
+  SetFixedColWidth(20);
+  // Every taken-down edit is validated, and Enter moves by row then column, so that each move
+  // passes through cell selection.
+  ValidateUnchangedEdit = true;
+  AdvanceRowThenColumn = true;
+}
+
+TDBAdvGrid::~TDBAdvGrid() {
+  FDestroying = true;
+  // The link goes first, so that no data event reaches a half-destroyed grid.
+  FDataLink.reset();
+  FColumns.reset();
+}
+
+TDataSource* TDBAdvGrid::DataSource() const { return FDataLink ? FDataLink->DataSource() : nullptr; }
+
+TDataSet* TDBAdvGrid::DataSet() const { return FDataLink ? FDataLink->DataSet() : nullptr; }
+
+bool TDBAdvGrid::DataSetActive() const {
+  TDataSet* dataSet = DataSet();
+  return dataSet && dataSet->Active() && FDataLink->Active();
+}
+
+void TDBAdvGrid::SetDataSource(TDataSource* value) {
+  if (value == DataSource()) return;
+  FDataLink->SetDataSource(value);
+  if (!value) {
+    TZozIvozedOrer::SetRowCount(FixedRows() + 1);
+    if (AutoRemoveColumns) {
+      SetColCount(2);
+      for (int i = 0; i < FColumns->Count(); ++i) FColumns->Items(i)->SetFieldName(String());
+    }
+    ClearRows(RowCount() - 1, 1);
+  } else {
+    value->FreeNotification(this);
+  }
+}
+
+void TDBAdvGrid::Assign(TPersistent* source) {
+  TZozIvozedOrer::Assign(source);
+  if (auto* grid = dynamic_cast<TDBAdvGrid*>(source)) SetDataSource(grid->DataSource());
+}
+
+int TDBAdvGrid::GetVersionNr() { return (2 << 24) | (3 << 16) | (5 << 8) | 1; }
+
+void TDBAdvGrid::SetInvalidPicture(TPicture* value) { FInvalidPicture->Assign(value); }
+
+void TDBAdvGrid::WndProc(TMessage& message) {
+  if (message.Msg == CM_GETDATALINK) {
+    message.Result = reinterpret_cast<LRESULT>(FDataLink.get());
+    return;
+  }
+  TZozIvozedOrer::WndProc(message);
+}
+
+void TDBAdvGrid::Notification(TComponent* component, TOperation operation) {
+  TZozIvozedOrer::Notification(component, operation);
+  if (operation != opRemove || FDestroying || !FDataLink) return;
+  if (FDataLink && component == DataSource()) {
+    SetDataSource(nullptr);
+    return;
+  }
+  for (int i = 0; FColumns && i < FColumns->Count(); ++i) {
+    TDBGridColumnItem* item = FColumns->Items(i);
+    if (static_cast<TComponent*>(item->Images) == component) item->Images = nullptr;
+    if (reinterpret_cast<TComponent*>(item->ColumnPopup) == component) item->ColumnPopup = nullptr;
+  }
+  auto* field = dynamic_cast<TField*>(component);
+  if (!field || !FColumns) return;
+  for (int i = 0; i < FColumns->Count(); ++i) {
+    if (FColumns->Items(i)->FField == field) FColumns->Items(i)->FField = nullptr;
+  }
+  if (!AutoRemoveColumns) return;
+  for (int i = 0; i < FColumns->Count(); ++i) {
+    if (IndicatorColumn(i)) continue;
+    TDBGridColumnItem* item = FColumns->Items(i);
+    const bool match = FFlags.NamedColumns
+                           ? SameText(item->FieldName(), field->DisplayName())
+                           : item->FField == field;
+    if (match) {
+      RemoveColumnAt(i);
+      break;
+    }
+  }
+}
+
+void TDBAdvGrid::Loaded() {
+  TZozIvozedOrer::Loaded();
+  FColumns->ResetDefaultIndexes();
+  if (FPageMode) SetScrollSynch(false);
+}
+
+// --- Opening and closing -----------------------------------------------------------------------
+
+void TDBAdvGrid::LinkActiveChanged(bool active) {
+  if (!FDataLink) return;
+  TDataSet* dataSet = DataSet();
+  if (!dataSet) {
+    RemoveAllColumns(true);
+    return;
+  }
+  if (!active) {
+    FFlags.NamedColumns = false;
+    if (HasNodes()) ExpandAll();
+    ClearRows(0, RowCount());
+    TZozIvozedOrer::SetRowCount(FixedRows() + 1);
+    RemoveAllColumns(false);
+    ClearRows(0, RowCount());
+    FRecordCount = 0;
+    return;
+  }
+  BindColumnsAtOpen();
+  TZozIvozedOrer::SetRowCount(1000);
+  if (FPageMode) FDataLink->SetBufferCount(VisibleRows() + 1);
+  int rows = GetRecordCount() + FixedRows();
+  if (rows < FixedRows() + 1) {
+    rows = FixedRows() + 1;
+    TZozIvozedOrer::SetRowCount(rows);
+    ClearRows(rows - 1, 1);
+  } else {
+    TZozIvozedOrer::SetRowCount(rows);
+  }
+  UpdateZeroWidthFlag();
+  if (DatasetTypeAuto && FDataSetType == DBAdvGrid::TDataSetType::dtSequenced &&
+      (!dataSet->IsSequenced() || (dataSet->RecNo() < 0 && !dataSet->IsEmpty())))
+    FDataSetType = DBAdvGrid::TDataSetType::dtNonSequenced;
+  FFlags.FilteredAtOpen = dataSet->Filtered();
+  FFlags.LastState = dataSet->State();
+  SyncWithDataSet(true);
+  Invalidate();
+}
+
+// --- Editing state and record changes ----------------------------------------------------------
+
+void TDBAdvGrid::LinkEditingChanged() {
+  TDataSet* dataSet = DataSet();
+  if (!dataSet) return;
+  const bool editing = dataSet->State() == dsEdit || dataSet->State() == dsInsert;
+  TFloatingFooter* footer = FloatingFooter();
+  if (!editing) {
+    if (FFlags.FooterCalcRemembered && footer->EnableCalculation() != FFlags.FooterCalcSaved) {
+      footer->SetEnableCalculation(FFlags.FooterCalcSaved);
+      if (footer->Visible() && EditPostMode == DBAdvGrid::TEditPostMode::epRow) UpdateFooter(-1);
+    }
+    FFlags.FooterCalcRemembered = false;
+  } else {
+    FFlags.EditBegun = true;
+    // Footers are not recalculated while a record is edited: the walk would post it.
+    if (!FFlags.FooterCalcRemembered) {
+      FFlags.FooterCalcSaved = footer->EnableCalculation();
+      FFlags.FooterCalcRemembered = true;
+    }
+    footer->SetEnableCalculation(false);
+  }
+  FFlags.EditingJustChanged = true;
+  FFlags.PendingAppend = dataSet->State() == dsInsert && dataSet->Eof() &&
+                         !FFlags.GridInserting && !FFlags.DataSetEmpty;
+  if (HandleAllocated() && ShowDBIndicator && FixedCols() > 0) InvalidateCell(0, Row());
+}
+
+void TDBAdvGrid::LinkRecordChanged(TField* field) {
+  FFlags.RecordModified = true;
+  if (!HandleAllocated()) return;
+  if (!field) {
+    Invalidate();
+    return;
+  }
+  for (int c = 0; c < FColumns->Count() && c < AllColCount(); ++c) {
+    if (ColumnField(c) == field) RepaintVisibleCell(GetDisplCol(c), Row());
+  }
+}

@@ -1,0 +1,326 @@
+// Paging: the record count, the row count after data changes, and the grid's row following the
+// dataset's current record so that data row r shows buffer record ActiveRecord + (r - Row).
+#include <algorithm>
+#include <climits>
+
+#include "controls/grid/AdvGridFooter.h"
+#include "controls/grid/DBAdvGrid.h"
+#include "platform/db/DB.h"
+#include "platform/win/Messages.h"
+#include "platform/win/WinApi.h"
+
+using DBAdvGrid::TDataSetType;
+
+bool TDBAdvGrid::HasFooterRow() const {
+  return FloatingFooter()->Visible() && FloatingFooter()->FooterStyle() == TFooterStyle::fsFixedLastRow;
+}
+
+int TDBAdvGrid::VisibleRows() {
+  const int line = GridLineWidth();
+  int fixed = 0;
+  for (int r = 0; r < FixedRows() && r < RowCount(); ++r) fixed += RowHeights(r) + line;
+  int room = ClientHeight() - fixed;
+  if (FloatingFooter()->Visible()) room -= FloatingFooter()->Height();
+  return std::max(1, room / (DefaultRowHeight() + line));
+}
+
+// --- Counting ----------------------------------------------------------------------------------
+
+int TDBAdvGrid::GetRecordCount() {
+  if (!DataSetActive()) return 0;
+  TFlagGuard counting(FFlags.CountingRecords);
+  int count;
+  if (OnGetRecordCount) {
+    TControlsDisabled quiet(DataSet());
+    count = 0;
+    OnGetRecordCount(this, count);
+    FFlags.DataSetEmpty = count == 0;
+  } else {
+    count = CountRecords();
+  }
+  FRecordCount = count;
+  if (FPageMode && HasFooterRow()) count = count > 0 ? count + 1 : 2;
+  return count;
+}
+
+int TDBAdvGrid::CountRecords() {
+  TDataSet* dataSet = DataSet();
+  if (!dataSet || !dataSet->Active()) return -1;
+  const TDataSetState state = dataSet->State();
+  // A walk would post the pending record: while one is edited the last count stands.
+  if (state == dsEdit || state == dsInsert) {
+    const int count = FRecordCount + (state == dsInsert ? 1 : 0);
+    FFlags.DataSetEmpty = count == 0;
+    return count;
+  }
+  TControlsDisabled quiet(dataSet);
+  int count = 0;
+  if (!(dataSet->Bof() && dataSet->Eof())) {
+    const bool bof = dataSet->Bof(), eof = dataSet->Eof();
+    TBookmark bookmark = dataSet->GetBookmark();
+    dataSet->First();
+    const int distance = ComponentState().Contains(csDesigning) ? 100 : INT_MAX;
+    count = dataSet->MoveBy(distance) + 1;
+    dataSet->GotoBookmark(bookmark);
+    dataSet->FreeBookmark(bookmark);
+    if (eof) dataSet->Next();
+    if (bof) dataSet->Prior();
+  }
+  FFlags.DataSetEmpty = count == 0;
+  return count;
+}
+
+// A dataset that knows its record count tells whether a change was more than a move: First, Last
+// and long moves send the same change as a refresh, and walking every record after each of them
+// would read the whole dataset per move. A dataset that cannot tell is counted again.
+bool TDBAdvGrid::CountMayHaveChanged() {
+  if (OnGetRecordCount) return true;
+  const int known = DataSet()->RecordCount();
+  return known < 0 || known != FRecordCount;
+}
+
+void TDBAdvGrid::Recount() {
+  TFlagGuard syncing(FFlags.SyncingRow);
+  TZozIvozedOrer::SetRowCount(FixedRows() + std::max(GetRecordCount(), 1));
+  if (FFlags.DataSetEmpty) ClearRows(RowCount() - 1, 1);
+}
+
+// --- Following the dataset ---------------------------------------------------------------------
+
+void TDBAdvGrid::DataSetScrolled(int distance) {
+  if (HandleAllocated()) SyncWithDataSet(distance != 0);
+}
+
+void TDBAdvGrid::MoveToRow(int ARow) {
+  if (ARow < FixedRows()) return;
+  if (FDataSetType == TDataSetType::dtNonSequenced && ARow > VisibleRows() + FixedRows()) return;
+  ARow = std::min(ARow, RowCount() - 1);
+  const int old = Row();
+  SetRow(ARow);
+  if (Row() != old && OnRowUpdate) OnRowUpdate(this, old, Row());
+}
+
+void TDBAdvGrid::SyncWithDataSet(bool repaint) {
+  if (!FDataLink->Active() || !HandleAllocated() || FFlags.CountingRecords || !FPageMode) return;
+  const int oldTop = TopRow(), oldRow = Row();
+  {
+    TFlagGuard syncing(FFlags.SyncingRow);
+    if (FDataSetType == TDataSetType::dtNonSequenced) {
+      SyncNonSequenced();
+    } else {
+      if (DataSet()->RecNo() + FixedRows() - 1 < 0) return;
+      SyncSequenced();
+    }
+  }
+  FFlags.AppendedByNavigation = false;
+  if (repaint) Invalidate();
+  if (ShowDBIndicator && FixedCols() > 0 && (TopRow() != oldTop || Row() != oldRow)) {
+    InvalidateCell(0, oldRow);
+    InvalidateCell(0, Row());
+  }
+}
+
+void TDBAdvGrid::SyncSequenced() {
+  const int target = DataSet()->RecNo() + FixedRows() - 1;
+  const int last = RowCount() - (HasFooterRow() ? 2 : 1);
+  MoveToRow(std::min(target, last));
+  // The view is placed so that every visible row's record is in the buffer: the top row's slot
+  // is not below 0 and, while the buffer is full, the bottom row's slot not past its end.
+  const int visible = std::max(VisibleRows(), 1);
+  const int active = FDataLink->ActiveRecord(), count = FDataLink->RecordCount();
+  const int upper = std::min(active, visible - 1);
+  int lower = count >= FDataLink->BufferCount() ? std::max(0, active + visible - count) : 0;
+  lower = std::min(lower, upper);
+  const int d = Row() - TopRow();
+  const int wanted = std::clamp(d, lower, upper);
+  if (wanted != d) SetTopRow(std::max(FixedRows(), Row() - wanted));
+  if (Row() - TopRow() > FDataLink->ActiveRecord()) RealignBuffer();
+}
+
+void TDBAdvGrid::SyncNonSequenced() {
+  if (FDataLink->BufferCount() != VisibleRows() + 1) FDataLink->SetBufferCount(VisibleRows() + 1);
+  if (TopRow() > FixedRows() + 1 && !FloatingFooter()->Visible()) SetTopRow(FixedRows() + 1);
+  const int wanted = FDataLink->ActiveRecord() + FixedRows();
+  if (wanted != Row()) {
+    if (DataSet()->State() == dsInsert) {
+      if (TopRow() < FixedRows() + 1) {
+        TFlagGuard appending(FFlags.SettingAppendRow);
+        MoveToRow(std::min(wanted, RowCount() - 1));
+      }
+    } else {
+      TFlagGuard scrolling(FFlags.SyncScrolling, wanted < Row());
+      MoveToRow(wanted);
+    }
+  }
+  UpdateNonSequencedScrollBar();
+}
+
+// The dataset cannot tell positions: the bar shows only top, middle and bottom.
+void TDBAdvGrid::UpdateNonSequencedScrollBar() {
+  if (VisibleRows() + FixedRows() == RowCount()) return;
+  TDataSet* dataSet = DataSet();
+  const int position = dataSet->Bof() ? 0 : dataSet->Eof() ? 4 : 2;
+  SCROLLINFO info;
+  info.fMask = SIF_ALL;
+  if (!GetScrollInfo(Handle(), SB_VERT, &info)) return;
+  if (info.nMax <= 0) return;
+  if (info.nMin == 0 && info.nMax == 4 && info.nPage == 0 && info.nPos == position) return;
+  SCROLLINFO next;
+  next.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  next.nMin = 0;
+  next.nMax = 4;
+  next.nPage = 0;
+  next.nPos = position;
+  SetScrollInfo(Handle(), SB_VERT, &next, true);
+}
+
+void TDBAdvGrid::RealignBuffer() {
+  if (!FPageMode || !FDataLink->Active()) return;
+  const int active = FDataLink->ActiveRecord();
+  const int shown = Row() - TopRow();
+  if (active == shown) return;
+  TAdvGridDataLink::TEffectsLock lock(FDataLink.get());
+  TDataSet* dataSet = DataSet();
+  const int moved = active < shown ? dataSet->MoveBy(-(active + 1))
+                                   : dataSet->MoveBy(FDataLink->RecordCount() - active);
+  dataSet->MoveBy(-moved);
+}
+
+// --- Data changes ------------------------------------------------------------------------------
+
+void TDBAdvGrid::LinkDataSetChanged() {
+  if (!FPageMode || !DataSet()) return;
+  RebindColumns();
+  SyncRowCount();
+  SyncWithDataSet(true);
+  TDataSet* dataSet = DataSet();
+  FFlags.LastState = dataSet->State();
+  FFlags.EditingJustChanged = false;
+  FollowFilter();
+}
+
+void TDBAdvGrid::FollowFilter() {
+  TDataSet* dataSet = DataSet();
+  if (!dataSet->Active() || dataSet->Filtered() == FFlags.FilteredAtOpen) return;
+  if (dataSet->Filtered() && FDataSetType == TDataSetType::dtSequenced)
+    SetDataSetType(TDataSetType::dtNonSequenced);
+  else if (!dataSet->Filtered() && FDataSetType == TDataSetType::dtNonSequenced)
+    SetDataSetType(TDataSetType::dtSequenced);
+}
+
+void TDBAdvGrid::SyncRowCount() {
+  if (RowCount() <= FixedRows()) TZozIvozedOrer::SetRowCount(FixedRows() + 1);
+  if (!FPageMode) return;
+  if (!FDataLink->Active()) {
+    TZozIvozedOrer::SetRowCount(FixedRows() + 1);
+    return;
+  }
+  // A grid whose form is not shown yet keeps its rows; they are set when its window comes.
+  if (!HandleAllocated()) return;
+  TDataSet* dataSet = DataSet();
+  const int before = RowCount(), beforeRow = Row();
+  const TDataSetState state = dataSet->State();
+  const bool cellMode = EditPostMode == DBAdvGrid::TEditPostMode::epCell;
+  bool recounted = false;
+  if (state == dsInsert && !FFlags.GridInserting && FFlags.LastState != dsInsert) {
+    if (!FFlags.DataSetEmpty) {
+      InsertRows(std::max(Row(), FixedRows()), 1, true);
+      if (dataSet->Eof()) {
+        TFlagGuard syncing(FFlags.SyncingRow), appending(FFlags.SettingAppendRow),
+            repositioning(FFlags.RepositioningAppend);
+        const int last = RowCount() - (HasFooterRow() ? 2 : 1);
+        MoveToRow(FDataSetType == TDataSetType::dtSequenced ? last
+                                                            : std::min(VisibleRows() + 1, last));
+      }
+    }
+  } else if (state == dsBrowse) {
+    const bool wasInsert = FFlags.LastState == dsInsert;
+    if (wasInsert && FFlags.RecordModified && FFlags.DataSetEmpty && !FFlags.SyncingRow) {
+      Recount();  // the first record of an empty dataset was posted
+      recounted = true;
+    } else if (wasInsert && ((!FFlags.RecordModified && cellMode) || !cellMode) &&
+               RowCount() > FixedRows() + 1) {
+      if (cellMode && FFlags.SyncingRow) {
+        TFlagGuard notPosting(FFlags.Posting, false);
+        RemoveRows(RowCount() - 1, 1);
+      } else if (!FFlags.SyncingRow) {
+        Recount();  // an insert was cancelled or, row by row, ended
+        recounted = true;
+      }
+    } else if (FFlags.LastState == dsBrowse && !FFlags.SyncingRow && !FFlags.Posting &&
+               !FFlags.Navigating && !FFlags.EditingJustChanged && CountMayHaveChanged()) {
+      Recount();  // records were deleted, refreshed or changed by others
+      recounted = true;
+    }
+    if (!recounted && wasInsert && !cellMode && FFlags.DataSetEmpty) {
+      Recount();
+      recounted = true;
+    }
+    if (!recounted && wasInsert && FFlags.RecordModified && cellMode && !FFlags.SyncingRow) {
+      Recount();  // an insert was posted
+      recounted = true;
+    }
+  }
+  FFlags.RecordModified = false;
+  if (RowCount() == before && !recounted) return;
+  if (recounted && RowCount() < before && RefreshOnDelete) {
+    {
+      TFlagGuard navigating(FFlags.Navigating);
+      dataSet->Refresh();
+    }
+    MoveToRow(std::min(beforeRow, RowCount() - 1));
+  }
+  if (FDataSetType == TDataSetType::dtSequenced && FDataLink->BufferCount() != VisibleRows() + 1)
+    FDataLink->SetBufferCount(VisibleRows() + 1);
+  Invalidate();
+}
+
+// --- Settings ----------------------------------------------------------------------------------
+
+void TDBAdvGrid::SetDataSetType(TDataSetType value) {
+  if (value == FDataSetType) return;
+  FDataSetType = value;
+  TDataSet* dataSet = DataSet();
+  if (dataSet && dataSet->Active()) {
+    dataSet->Close();
+    dataSet->Open();
+  }
+}
+
+void TDBAdvGrid::SetPageMode(bool value) {
+  if (value == FPageMode) return;
+  FPageMode = value;
+  if (value) ClearRows(1, RowCount() - 1);
+  if (DataSetActive()) LinkActiveChanged(true);
+  if (FloatingFooter()->Visible() && !ComponentState().Contains(csDesigning) &&
+      !ComponentState().Contains(csLoading))
+    UpdateFooter(-1);
+}
+
+void TDBAdvGrid::SetBounds(int left, int top, int width, int height) {
+  TZozIvozedOrer::SetBounds(left, top, width, height);
+  if (!FPageMode || !FDataLink || !DataSetActive()) return;
+  FDataLink->SetBufferCount(VisibleRows() + 1);
+  SyncWithDataSet(true);
+}
+
+// A dataset opened before the form was shown: the rows, the buffer and the current row are set
+// now, from the count the open made unless records came or went since.
+void TDBAdvGrid::CreateWnd() {
+  TZozIvozedOrer::CreateWnd();
+  if (!FPageMode || !FDataLink || !DataSetActive()) return;
+  if (CountMayHaveChanged()) {
+    Recount();
+  } else {
+    const int footer = HasFooterRow() ? 1 : 0;
+    TZozIvozedOrer::SetRowCount(FixedRows() + std::max(FRecordCount, 1) + footer);
+  }
+  FDataLink->SetBufferCount(VisibleRows() + 1);
+  SyncWithDataSet(true);
+}
+
+void TDBAdvGrid::TopLeftChanged() {
+  TZozIvozedOrer::TopLeftChanged();
+  if (FDataSetType == TDataSetType::dtNonSequenced && !FFlags.SyncScrolling && FDataLink)
+    SyncWithDataSet(true);
+}

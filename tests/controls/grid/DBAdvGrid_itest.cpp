@@ -1,0 +1,129 @@
+// The data-bound grid over a MySQL query on the test server: 500 payments joined with their
+// clients, as the payments list shows them. Headers, Cyrillic names, formatted amounts, a NULL
+// date and memo text; the indicator after Last; a footer sum against the server's SUM with the
+// position kept; another connection's insert after a refresh; a unidirectional query refused.
+#include <gtest/gtest.h>
+
+#include "controls/grid/DBAdvGrid.h"
+#include "platform/db/DB.h"
+#include "platform/db/DataSource.h"
+#include "platform/rtl/NumberText.h"
+#include "tests/MySql/MyTestConnection.h"
+#include "tests/support/UiTestSupport.h"
+
+namespace {
+
+const char16_t* const kClients[] = {u"Марија Петровска", u"Никола Стојанов", u"Елена Трајковска",
+                                    u"Горан Николовски", u"Весна Илиевска"};
+
+class DBGridServer : public uitest::TUiTest {
+ public:
+  DBGridServer() {
+    ApplyTestSettings(Conn);
+    Conn.SetConnected(true);
+    for (const char16_t* name : kClients) {
+      Other.Exec(String(u"INSERT INTO clients (full_name, city) VALUES ('") + name + u"', 'dbgrid')");
+      ClientIds.push_back(Other.One(u"SELECT LAST_INSERT_ID()"));
+    }
+    // 500 payments: the first of 1000.50 with no date, the others dated; every note names the run.
+    String values;
+    for (int i = 1; i <= 500; ++i) {
+      const String amount = i == 1 ? String(u"1000.5") : IntToStr(100 + i % 37) + u".25";
+      const String date = i == 1 ? String(u"NULL") : u"'2026-03-" + IntToStr(1 + i % 28) + u"'";
+      values += (i > 1 ? u"," : u"") + String(u"(") + ClientIds[i % 5] + u"," + date + u"," +
+                amount + u",'dbgrid70 платено " + IntToStr(i) + u"')";
+    }
+    Other.Exec(u"INSERT INTO payment (client_id, payment_date, amount, note) VALUES " + values);
+    Query.SetConnection(&Conn);
+    Query.SetSQLText(
+        u"SELECT p.id, c.full_name, p.amount, p.payment_date, p.note FROM payment p "
+        u"JOIN clients c ON c.id = p.client_id WHERE p.note LIKE 'dbgrid70 %' ORDER BY p.id");
+    Source.SetDataSet(&Query);
+
+    Application->CreateForm(Form);
+    Form->SetBounds(0, 0, 700, 500);
+    Grid = new TDBAdvGrid(Form);
+    Grid->SetParent(Form);
+    Grid->SetBounds(10, 10, 660, 23 * 16);
+    Grid->AutoCreateColumns = false;
+    Grid->AutoRemoveColumns = false;
+    Grid->ShowMemoFields = true;
+    Grid->ShowUnicode = true;
+    Grid->SetColCount(6);
+    const char16_t* fields[] = {u"", u"id", u"full_name", u"amount", u"payment_date", u"note"};
+    const char16_t* headers[] = {u"", u"Бр.", u"Уплаќач", u"Износ", u"Датум", u"Забелешка"};
+    for (int c = 0; c < 6; ++c) {
+      Grid->Columns()->Items(c)->SetFieldName(fields[c]);
+      Grid->Columns()->Items(c)->SetHeader(headers[c]);
+      Grid->Columns()->Items(c)->ShowUnicode = true;
+    }
+    Form->Show();
+    Grid->SetDataSource(&Source);
+  }
+  ~DBGridServer() override {
+    Grid->SetDataSource(nullptr);
+    Query.Close();
+    Other.Exec(u"DELETE FROM payment WHERE note LIKE 'dbgrid70 %'");
+    Other.Exec(u"DELETE FROM clients WHERE city = 'dbgrid'");
+  }
+
+  TMyConnection Conn{nullptr};
+  TOtherSession Other;
+  std::vector<String> ClientIds;
+  TMyQuery Query{nullptr};
+  TDataSource Source{nullptr};
+  TForm* Form = nullptr;
+  TDBAdvGrid* Grid = nullptr;
+};
+
+TEST_F(DBGridServer, ThePaymentsListShowsItsRecordsAndKeepsItsPlace) {
+  Query.Open();
+  static_cast<TFloatField*>(Query.FieldByName(u"amount"))->SetDisplayFormat(u"###,###,##0.00");
+  EXPECT_EQ(Grid->RowCount(), Grid->FixedRows() + 500);
+  EXPECT_EQ(Grid->GetCellText(2, 0), u"Уплаќач");
+  EXPECT_EQ(Grid->GetCellText(2, 1), kClients[1]);
+  EXPECT_EQ(Grid->GetCellText(3, 1), u"1,000.50");
+  EXPECT_EQ(Grid->GetCellText(4, 1), u"") << "a NULL date";
+  EXPECT_NE(Grid->GetCellText(4, 2), u"");
+  EXPECT_EQ(Grid->GetCellText(5, 3), u"dbgrid70 платено 3");
+
+  Query.Last();
+  EXPECT_EQ(Grid->Row(), Grid->RowCount() - 1) << "the indicator's row is the last";
+  EXPECT_EQ(Grid->GetCellText(5, Grid->Row()), u"dbgrid70 платено 500");
+
+  // A footer sum over all records against the server's own sum; the position stays.
+  Query.First();
+  Query.MoveBy(250);
+  const int id = Query.FieldByName(u"id")->AsInteger();
+  const int row = Grid->Row(), top = Grid->TopRow();
+  Grid->FloatingFooter()->SetVisible(false);
+  const double sum = Grid->ColumnSum(3, Grid->FixedRows(), Grid->RowCount() - 1);
+  const String expected =
+      Other.One(u"SELECT ROUND(SUM(amount), 2) FROM payment WHERE note LIKE 'dbgrid70 %'");
+  EXPECT_EQ(FormatFloat(u"0.00", sum), expected);
+  EXPECT_EQ(Query.FieldByName(u"id")->AsInteger(), id);
+  EXPECT_EQ(Grid->Row(), row);
+  EXPECT_EQ(Grid->TopRow(), top);
+  EXPECT_FALSE(Query.ControlsDisabled());
+
+  // Another connection's insert shows after a refresh.
+  Other.Exec(u"INSERT INTO payment (client_id, amount, note) VALUES (" + ClientIds[0] +
+             u", 5, 'dbgrid70 нова')");
+  Query.Refresh();
+  EXPECT_EQ(Grid->RowCount(), Grid->FixedRows() + 501);
+  Query.Last();
+  EXPECT_EQ(Grid->GetCellText(5, Grid->Row()), u"dbgrid70 нова");
+  EXPECT_EQ(Grid->GetCellText(2, Grid->Row()), kClients[0]);
+}
+
+TEST_F(DBGridServer, AUniDirectionalQueryIsRefused) {
+  Query.SetUniDirectional(true);
+  try {
+    Query.Open();
+    FAIL() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), u"UniDirectional DataSet");
+  }
+}
+
+}  // namespace
