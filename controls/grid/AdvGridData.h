@@ -346,11 +346,11 @@ enum class TNodeType : uint8_t {
 };
 
 class TCellNode : public TPersistent {
-  ADVGRID_FIELD(TNodeType, NodeType, TNodeType::cnFlat)
+  ADVGRID_FIELD(TNodeType, NodeType, TNodeType::cnXP)
   ADVGRID_FIELD(int, NodeIndent, 12)
   ADVGRID_FIELD(bool, ShowTree, true)
-  ADVGRID_FIELD(bool, ShowTreeFull, false)
-  ADVGRID_FIELD(TColor, TreeColor, clSilver)
+  ADVGRID_FIELD(bool, ShowTreeFull, true)
+  ADVGRID_FIELD(TColor, TreeColor, static_cast<TColor>(0x808080))
   ADVGRID_FIELD(TColor, Color, clSilver)
   ADVGRID_FIELD(TColor, NodeColor, clBlack)
   ADVGRID_FIELD(bool, ExpandOne, false)
@@ -359,6 +359,9 @@ class TCellNode : public TPersistent {
   ~TCellNode() override;
   TBitmap* ExpandGlyph() const { return FExpandGlyph.get(); }
   TBitmap* ContractGlyph() const { return FContractGlyph.get(); }
+  // Copies of the bitmaps, not references.
+  void SetExpandGlyph(TBitmap* value);
+  void SetContractGlyph(TBitmap* value);
   void Assign(TPersistent* source) override;
 
  private:
@@ -366,18 +369,29 @@ class TCellNode : public TPersistent {
 };
 
 class TGrouping : public TPersistent {
-  ADVGRID_FIELD(bool, ShowGroupCount, false)
-  ADVGRID_FIELD(bool, HeaderUnderline, false)
-  ADVGRID_FIELD(TColor, HeaderLineColor, clBlack)
-  ADVGRID_FIELD(int, HeaderLineWidth, 2)
-  ADVGRID_FIELD(bool, SummaryLine, false)
-  ADVGRID_FIELD(TColor, SummaryLineColor, clBlack)
-  ADVGRID_FIELD(int, SummaryLineWidth, 2)
+  ADVGRID_FIELD(bool, AutoSelectGroup, false)
   ADVGRID_FIELD(bool, AutoCheckGroup, false)
+  ADVGRID_FIELD(bool, ShowGroupCount, false)
+  ADVGRID_FIELD(TColor, HeaderColor, clNone)
+  ADVGRID_FIELD(TColor, HeaderColorTo, clNone)
+  ADVGRID_FIELD(TColor, HeaderTextColor, clNone)
+  ADVGRID_FIELD(bool, HeaderUnderline, false)
+  ADVGRID_FIELD(TColor, HeaderLineColor, static_cast<TColor>(0xFF0000))
+  ADVGRID_FIELD(int, HeaderLineWidth, 2)
+  ADVGRID_FIELD(bool, MergeHeader, false)
+  ADVGRID_FIELD(bool, MergeSummary, false)
+  ADVGRID_FIELD(bool, Summary, false)
+  ADVGRID_FIELD(TColor, SummaryColor, clNone)
+  ADVGRID_FIELD(TColor, SummaryColorTo, clNone)
+  ADVGRID_FIELD(TColor, SummaryTextColor, clNone)
+  ADVGRID_FIELD(bool, SummaryLine, false)
+  ADVGRID_FIELD(TColor, SummaryLineColor, static_cast<TColor>(0xFF0000))
+  ADVGRID_FIELD(int, SummaryLineWidth, 2)
  public:
   // A format with one integer placeholder; empty means " (n)".
   const String& GroupCountFormat() const { return FGroupCountFormat; }
   void SetGroupCountFormat(const String& value) { FGroupCountFormat = value; }
+  // The looks only: Summary and the line colours and widths stay.
   void Assign(TPersistent* source) override;
 
  private:
