@@ -246,24 +246,15 @@ void TZozIvozedOrer::ContractNode(int realRow) {
   if (!g || g->CellBoolean) return;
   g->CellBoolean = true;
   TNodeUpdateScope scope(this);
-  int e = g->CellIndex > 0 ? d + g->CellIndex : NextNodeRow(d);
-  e = std::min(e, RowCount());
+  // The block's end in real rows: rows already hidden inside it count as they should.
+  const int next = NextNodeRow(d);
+  const int endReal = g->CellIndex > 0 ? realRow + g->CellIndex
+                                       : (next < RowCount() ? RealRowIndex(next) : AllRowCount());
   // A contracted node inside goes with its block and comes back expanded with its parent; its
-  // own hidden rows are no longer display rows of the block.
-  int i = d + 1;
-  while (i < e) {
-    TCellGraphic* inner = NodeGraphic(i);
-    if (inner && inner->CellBoolean) {
-      inner->CellBoolean = false;
-      const int span = inner->CellIndex;
-      HideRows(RealRowIndex(d + 1), RealRowIndex(i));
-      e = std::min(e + (d + 1) - span - i, RowCount());
-      i = d + 1;
-    } else {
-      ++i;
-    }
-  }
-  if (i - 1 >= d + 1) HideRows(RealRowIndex(d + 1), RealRowIndex(i - 1));
+  // own rows are hidden already.
+  for (int i = d + 1; i < RowCount() && RealRowIndex(i) < endReal; ++i)
+    if (TCellGraphic* inner = NodeGraphic(i)) inner->CellBoolean = false;
+  if (d + 1 < RowCount()) HideRows(realRow + 1, endReal - 1);
   UpdateFooter(-1);
 }
 
