@@ -1324,6 +1324,19 @@ class TZozIvozedOrer : public TBaseGrid {
   void UnHighlightInColumn(bool withFixed, int ACol);
   void UnHighlightInGrid(bool withFixed);
 
+  // The search footer (AdvGrid_SearchPanel.cpp): the panel, made on first use; the settings
+  // applied to it; the edit's incremental search and the buttons' handlers.
+  TSearchPanel* SearchPanel();
+  void UpdateSearchPanel();
+  void SearchFooterEditChange();
+  void SearchFooterFindNext();
+  void SearchFooterFindPrevious();
+  void SearchFooterHighlight();
+  void SearchFooterClose();
+  std::function<void(TObject* sender, const String& value, bool& defaultSearch)> OnSearchEditChange;
+  TNotifyEvent OnSearchFooterClose;
+  TNotifyEvent OnCreatedSearchFooter;
+
  protected:
   // The store's cell look-up stays reachable beside the text search of the same name.
   using TBaseGrid::FindCell;
@@ -1353,6 +1366,13 @@ class TZozIvozedOrer : public TBaseGrid {
   bool FFinding = false;
   int FFindSearchCol = -1;
   int FFindSearchRow = -1;
+  // Search footer.
+  TFindParams SearchFooterFlags(bool incremental, bool backward);
+  void SearchFooterMark(bool on);
+  void SearchFooterFind(bool backward);
+  void SetSearchEditColor(TColor color);
+  TSearchPanel* FSearchPanel = nullptr;
+  String FSearchLastText;
 
  public:
   // Editing, on the class library's in-place editor.

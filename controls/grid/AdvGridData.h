@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/grid/BaseGridTypes.h"
+#include "controls/grid/GridControls.h"
 #include "platform/gdi/Colors.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/rtl/StringList.h"
@@ -396,6 +397,53 @@ class TGrouping : public TPersistent {
 
  private:
   String FGroupCountFormat;
+};
+
+// The search footer's edit: Return and Ctrl+Return are searches, not characters.
+class TRetEdit : public TEdit {
+ public:
+  explicit TRetEdit(TComponent* owner) : TEdit(owner) {}
+  TNotifyEvent OnReturn;
+  TNotifyEvent OnCtrlReturn;
+
+ protected:
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void KeyPress(char16_t& key) override;
+};
+
+// The search footer: an edit, find next and previous, a highlight toggle, match case and close,
+// laid out from the left (mirrored right to left) on a plain or gradient panel.
+class TSearchPanel : public TPanel {
+ public:
+  explicit TSearchPanel(TComponent* owner);
+  TRetEdit* Edit() const { return FEdit; }
+  TAdvGridButton* ForwardButton() const { return FForward; }
+  TAdvGridButton* BackwardButton() const { return FBackward; }
+  TAdvGridButton* CloseButton() const { return FClose; }
+  TAdvGridButton* HighlightButton() const { return FHighlight; }
+  TAdvCheckBox* MatchCaseBox() const { return FMatchCase; }
+  TColor ColorTo() const { return FColorTo; }
+  void SetColorTo(TColor value);
+  // The colour of the line along the top edge.
+  void SetLineColor(TColor value) { FLineColor = value; }
+  // Places the controls for the panel's width; rightToLeft mirrors every left edge.
+  void LayoutControls(bool rightToLeft);
+  TNotifyEvent OnForwardClick;
+  TNotifyEvent OnBackwardClick;
+  TNotifyEvent OnEditChange;
+  TNotifyEvent OnExitClick;
+  TNotifyEvent OnHighlightClick;
+
+ protected:
+  void Paint() override;
+
+ private:
+  void EditChanged();
+  TRetEdit* FEdit;
+  TAdvGridButton *FForward, *FBackward, *FClose, *FHighlight;
+  TAdvCheckBox* FMatchCase;
+  TColor FColorTo = clNone;
+  TColor FLineColor = clSilver;
 };
 
 // ---------------------------------------------------------------------------------------------
