@@ -242,9 +242,10 @@ void TZozIvozedOrer::SearchFooterMark(bool on) {
   }
 }
 
+// Repainted also when the colour stays: the search's update bracket on the grid holds back the
+// edit's own repaint of the text just typed.
 void TZozIvozedOrer::SetSearchEditColor(TColor color) {
   TRetEdit* edit = SearchPanel()->Edit();
-  if (edit->Color() == color) return;
   edit->SetColor(color);
   edit->Invalidate();
 }
@@ -269,9 +270,9 @@ void TZozIvozedOrer::SearchFooterEditChange() {
     SetSearchEditColor(static_cast<TColor>(0x0000FF));
     return;
   }
-  SetSearchEditColor(clWindow);
   ScrollInView(Col(), Row());
   if (marking) SearchFooterMark(true);
+  SetSearchEditColor(clWindow);
 }
 
 void TZozIvozedOrer::SearchFooterFind(bool backward) {
