@@ -1271,6 +1271,8 @@ class TZozIvozedOrer : public TBaseGrid {
   int GetNodeLineKind(int ARow);
   // Whether a click at client x on the row counts as a click on its node glyph.
   bool IsNodeGlyphHit(int ARow, int x);
+  // The tree lines of a column-0 cell of a row inside nodes (the paint pass calls it).
+  void DrawTreeLines(TCanvas* canvas, const TRect& rect, int ARow);
   // True while ContractNode hides rows.
   bool ContractingNode() const { return FContractingNode; }
   // Sorting inside the nodes of the deepest level, on SortSettings.Column or the index list.

@@ -146,6 +146,49 @@ bool TZozIvozedOrer::IsNodeGlyphHit(int ARow, int x) {
   return Width() - c * i - g - 2 <= x + f && x + f < Width() - (c - 1) * i;
 }
 
+// --- Tree lines -----------------------------------------------------------------------------------
+
+// A line in from the left at mid-height for a row inside a node, its own level's vertical line
+// (ending at mid-height in the level's last row), and the vertical lines of the enclosing levels.
+void TZozIvozedOrer::DrawTreeLines(TCanvas* canvas, const TRect& rect, int ARow) {
+  const int indentStep = FCellNode->NodeIndent();
+  const int indent = GetRowIndent(ARow);
+  const int x = rect.Left + indent + indentStep / 2 - indentStep + 2;
+  const int mid = (rect.Top + rect.Bottom) / 2;
+  TCellProperties* props = GetGridObject(0, ARow);
+  const int level = props ? props->NodeLevel() : 0;
+  canvas->Pen()->SetColor(FCellNode->TreeColor());
+  canvas->Pen()->SetWidth(1);
+  auto line = [canvas](int x0, int y0, int x1, int y1) {
+    canvas->MoveTo(x0, y0);
+    canvas->LineTo(x1, y1);
+  };
+  if (level > 0)
+    line(x, mid, FCellNode->ShowTreeFull() ? rect.Right : rect.Left + indent + 4, mid);
+  switch (GetNodeLineKind(ARow)) {
+    case 1:
+      line(x, rect.Top, x, mid);
+      break;
+    case 2:
+      line(x, rect.Top, x, rect.Bottom + 4);
+      break;
+    default:
+      break;
+  }
+  TCellProperties* next = ARow + 1 < RowCount() ? GetGridObject(0, ARow + 1) : nullptr;
+  const int nextLevel = next ? next->NodeLevel() : 0;
+  for (int i = 1; i <= level; ++i) {
+    const int xi = x - indentStep * i;
+    line(xi, rect.Top, xi, mid);
+    if (ARow == RowCount() - 1 || nextLevel == 0) {
+      if (i < level) line(xi, mid, xi + indentStep, mid);
+    } else {
+      line(xi, mid, xi, rect.Bottom + 4);
+    }
+  }
+  canvas->Pen()->SetStyle(psSolid);
+}
+
 // --- Making and removing nodes ---------------------------------------------------------------------
 
 void TZozIvozedOrer::AddNode(int realRow, int span) {

@@ -6,6 +6,7 @@
 
 #include "controls/grid/AdvGrid.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DrawingLog.h"
 #include "platform/rtl/NumberText.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
 
@@ -454,6 +455,52 @@ TEST_F(AdvGridNodesTest, SeededRunInsideThreeLevelsOfNodesAgainstAModel) {
   for (TModelRow* row : all) row->Contracted = false;
   compare(500);
   EXPECT_EQ(Grid->RowCount(), static_cast<int>(all.size()));
+}
+
+}  // namespace
+
+namespace {
+
+// Tree lines on the recording canvas: a continuing row's line runs on into the next row, the
+// last row of a block's line ends at mid-height, and ShowTree off draws none.
+class AdvGridNodesPaintTest : public AdvGridNodesTest {
+ public:
+  void PaintAll() {
+    Log.Clear();
+    SetWindowPaintLog(Grid->Handle(), &Log);
+    Grid->Invalidate();
+    Grid->Update();
+    SetWindowPaintLog(Grid->Handle(), nullptr);
+  }
+  bool HasLine(int x0, int y0, int x1, int y1) {
+    for (const TDrawingCall& call : Log.Named("LineTo"))
+      if (call.Args[0] == x0 && call.Args[1] == y0 && call.Args[2] == x1 && call.Args[3] == y1)
+        return true;
+    return false;
+  }
+  TDrawingLog Log;
+};
+
+TEST_F(AdvGridNodesPaintTest, TreeLinesFollowTheBlocks) {
+  Rows(6);
+  Grid->AddNode(1, 4);
+  Grid->CellNode()->SetShowTreeFull(false);
+  PaintAll();
+  const int indent = Grid->CellNode()->NodeIndent();
+  auto x = [&](int row) { return Grid->CellRect(0, row).Left + indent + indent / 2 - indent + 2; };
+  // The paint pass draws in the cell less its grid line and the cell's inner bottom edge.
+  TRect continuing = Grid->CellRect(0, 2), last = Grid->CellRect(0, 4);
+  continuing.Bottom -= 2;
+  last.Bottom -= 2;
+  const int lastMid = (last.Top + last.Bottom) / 2;
+  EXPECT_TRUE(HasLine(x(2), continuing.Top, x(2), continuing.Bottom + 4)) << Log.Dump();
+  EXPECT_TRUE(HasLine(x(4), last.Top, x(4), lastMid));
+  EXPECT_FALSE(HasLine(x(4), last.Top, x(4), last.Bottom + 4));
+  // The line in from the left stops short of the text without ShowTreeFull.
+  EXPECT_TRUE(HasLine(x(4), lastMid, last.Left + indent + 4, lastMid));
+  Grid->CellNode()->SetShowTree(false);
+  PaintAll();
+  EXPECT_FALSE(HasLine(x(2), continuing.Top, x(2), continuing.Bottom + 4));
 }
 
 }  // namespace
