@@ -81,6 +81,8 @@ TEST_F(GridSearchGui, GroupedByTownWithTheFooterHighlighting) {
   PumpBriefly();
   for (char16_t ch : String(u"ова")) InjectChar(ch);
   PumpBriefly();
+  // The marks repaint the grid's cells; let every repaint land before the picture.
+  PumpBriefly();
   int marked = 0;
   for (int r = 0; r < grid->RowCount(); ++r)
     marked += grid->GetGridCell(1, r).find(u"<hi>") != String::npos;
