@@ -3,7 +3,9 @@
 //   SortNumber  the amounts column, ascending (the grid detects the numbers);
 //   SortText    the names column, ascending (equal names ordered by the columns to their right,
 //               as the grid's Full setting does; NoTies without that);
-//   Filter      the names by "*ск*", applied and removed.
+//   Filter      the names by "*ск*", applied and removed;
+//   Group       100,000 rows grouped by a column of 1,000 values (sorting included), against
+//               sorting that column alone on the same grid.
 // The floor sorts row indexes with std::stable_sort over the column's strings or over values
 // parsed once, and filters with a loop of the grid's own matcher; it moves no rows. The Qt 5 peer
 // is a QSortFilterProxyModel over a QStandardItemModel (amounts held as doubles, the filter by
@@ -167,6 +169,68 @@ void BM_Filter_Floor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// --- Grouping ---------------------------------------------------------------------------------------
+
+// Its own grid: grouping removes the column and restructures the rows. Between repetitions the
+// cells are written back in their first order, untimed, so every run groups unsorted rows.
+struct TGroupBenchGrid {
+  TGroupBenchGrid() {
+    Application->CreateForm(Form);
+    Form->SetBounds(0, 0, 820, 640);
+    Grid = new TZozIvozedOrer(Form);
+    Grid->SetParent(Form);
+    Grid->SetBounds(0, 0, 800, 600);
+    Grid->SetColCount(3);
+    Grid->SetRowCount(kRows + 1);
+    Fill();
+    Form->Show();
+  }
+  // 1,000 group values, from the ids.
+  void Fill() {
+    const TData& d = Data();
+    for (int r = 0; r < kRows; ++r) {
+      const int key = StrToInt(d.Ids[static_cast<size_t>(r)]) % 1000;
+      Grid->SetGridCell(1, r + 1, u"G" + IntToStr(key));
+      Grid->SetGridCell(2, r + 1, d.Names[static_cast<size_t>(r)]);
+    }
+  }
+  TForm* Form = nullptr;
+  TZozIvozedOrer* Grid = nullptr;
+};
+
+TGroupBenchGrid& GroupBench() {
+  Bench();  // the session the grid lives in
+  static TGroupBenchGrid bench;
+  return bench;
+}
+
+void BM_Group_Grid(benchmark::State& state) {
+  TZozIvozedOrer* grid = GroupBench().Grid;
+  for (auto _ : state) {
+    grid->Group(1);
+    state.PauseTiming();
+    state.counters["groups"] = grid->NodeRowCount();
+    if (grid->RowCount() != kRows + 1 + grid->NodeRowCount()) state.SkipWithError("rows lost");
+    grid->UnGroup();
+    GroupBench().Fill();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The sort that grouping starts with, alone.
+void BM_GroupSortAlone_Grid(benchmark::State& state) {
+  TZozIvozedOrer* grid = GroupBench().Grid;
+  for (auto _ : state) {
+    grid->SortSettings()->SetColumn(1);
+    grid->QSort();
+    state.PauseTiming();
+    GroupBench().Fill();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
 // --- Qt 5 ------------------------------------------------------------------------------------------
 
 bool PrepareQt(benchmark::State& state) {
@@ -213,6 +277,8 @@ BENCHMARK(BM_SortTextNoTies_Grid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortText_Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Filter_Grid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Filter_Floor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Group_Grid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GroupSortAlone_Grid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortNumber_Qt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortText_Qt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Filter_Qt)->Unit(benchmark::kMillisecond);

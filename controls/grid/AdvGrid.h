@@ -41,6 +41,7 @@
 #include "controls/grid/BaseGrid.h"
 #include "controls/grid/GridLists.h"
 #include "controls/grid/GridSettings.h"
+#include "platform/rtl/Sets.h"
 
 class THintWindow;
 class TArrowWindow;
@@ -1249,7 +1250,13 @@ class TZozIvozedOrer : public TBaseGrid {
   TFilterCheckEvent OnFilterCheck;
   TFilterCheckClickEvent OnFilterCheckClick;
   TFilterProgressEvent OnFilterProgress;
-  // Nodes (none until grouping lands).
+  // ==========================================================================================
+  // Nodes, grouping and find (AdvGrid_Nodes.cpp, AdvGrid_Group.cpp, AdvGrid_Find.cpp)
+  // ==========================================================================================
+  // A node lives in column 0: its ctNode graphic holds the span (CellIndex, 0 = up to the next
+  // node), the contracted flag (CellBoolean), the rows that are not items (CellErrFrom) and the
+  // display row it was made at (CellAngle); every row of its block counts it in NodeLevel.
+  // Rows given as "real" are mapped with DisplRowIndex; the others are display rows.
   virtual bool IsNode(int ARow);
   virtual int GetNodeSpan(int ARow);
   virtual int GetNodeExtraRows(int ARow);
@@ -1261,6 +1268,130 @@ class TZozIvozedOrer : public TBaseGrid {
   virtual void RemovePlainRow(int ARow);
   virtual void RemoveNodeChildRow(int ARow);
   int NodeRowCount() const { return FNodeRowCount; }
+  void AddNode(int realRow, int span);
+  void SetSummaryRow(int realRow);
+  void RemoveNode(int realRow);
+  bool IsSummaryRow(int ARow);
+  // True for a contracted node only.
+  bool GetNodeState(int ARow);
+  int GetNodeLevel(int ARow);
+  void AddNodeSpan(int ARow, int delta);
+  void AddNodeExtraRows(int ARow, int delta);
+  // Honours CellNode.ExpandOne; DoExpandNode expands the one node only.
+  void ExpandNode(int realRow);
+  void DoExpandNode(int realRow);
+  void ContractNode(int realRow);
+  void ContractAll();
+  // 0 on a node row, 2 when the tree line goes on below the row, 1 when it ends there.
+  int GetNodeLineKind(int ARow);
+  // Whether a click at client x on the row counts as a click on its node glyph.
+  bool IsNodeGlyphHit(int ARow, int x);
+  // The tree lines of a column-0 cell of a row inside nodes (the paint pass calls it).
+  void DrawTreeLines(TCanvas* canvas, const TRect& rect, int ARow);
+  // True while ContractNode hides rows.
+  bool ContractingNode() const { return FContractingNode; }
+  // Sorting inside the nodes of the deepest level, on SortSettings.Column or the index list.
+  void SortRangeIndexed(int fromRow, int toRow);
+
+  // Grouping: the grouped real column (-1 when not grouped) and whether rows are restructured.
+  int GroupColumn() const { return FGroupColumn; }
+  bool GroupingBusy() const { return FGroupingBusy; }
+
+  // Find: the sixteen flags in bit order.
+  enum class TFindOption : uint8_t {
+    fnMatchCase,
+    fnMatchFull,
+    fnMatchRegular,
+    fnDirectionLeftRight,
+    fnMatchStart,
+    fnFindInCurrentRow,
+    fnFindInCurrentCol,
+    fnIncludeFixed,
+    fnAutoGoto,
+    fnIgnoreHTMLTags,
+    fnBackward,
+    fnIncludeHiddenColumns,
+    fnFindInPresetCol,
+    fnFindInPresetRow,
+    fnSelectedCells,
+    fnIncludeHiddenRows
+  };
+  using TFindParams = TSet<TFindOption, 16>;
+  static uint16_t FindFlagsToBits(const TFindParams& flags);
+  // The first row whose sort-column text starts with the (upper-case) text; -1 when none.
+  int LookupInSortColumn(const String& text);
+  bool MatchFindCell(int ACol, int ARow, bool wide);
+  // From the start cell ((-1, -1): the range's first, or last backwards); (-1, -1) when none.
+  TPoint FindCell(TPoint start, const String& text, TFindParams flags);
+  TPoint DoFindCell(TPoint start, const String& text, TFindParams flags, bool wide,
+                    const String& wideText);
+  TPoint LastFoundCell() const { return FLastFound; }
+  void SetLastFoundCell(TPoint value) { FLastFound = value; }
+  // The search footer's column and row restrictions (fnFindInPresetCol / Row).
+  int FindSearchCol() const { return FFindSearchCol; }
+  void SetFindSearchCol(int value) { FFindSearchCol = value; }
+  int FindSearchRow() const { return FFindSearchRow; }
+  void SetFindSearchRow(int value) { FFindSearchRow = value; }
+  // Wrap occurrences in <tag> (display columns, both bounds included) and take them out again.
+  void HighlightRange(const String& text, const String& tag, int toRow, int toCol, int fromRow,
+                      int fromCol, bool matchCase);
+  void UnHighlightRange(const String& tag, int fromCol, int toRow, int toCol, int fromRow);
+  void HighlightInColumn(bool withFixed, bool matchCase, const String& text, int ACol);
+  void HighlightInGrid(bool withFixed, bool matchCase, const String& text);
+  void UnHighlightInColumn(bool withFixed, int ACol);
+  void UnHighlightInGrid(bool withFixed);
+
+  // The search footer (AdvGrid_SearchPanel.cpp): the panel, made on first use; the settings
+  // applied to it; the edit's incremental search and the buttons' handlers.
+  TSearchPanel* SearchPanel();
+  void UpdateSearchPanel();
+  void SearchFooterEditChange();
+  void SearchFooterFindNext();
+  void SearchFooterFindPrevious();
+  void SearchFooterHighlight();
+  void SearchFooterClose();
+  std::function<void(TObject* sender, const String& value, bool& defaultSearch)> OnSearchEditChange;
+  TNotifyEvent OnSearchFooterClose;
+  TNotifyEvent OnCreatedSearchFooter;
+
+ protected:
+  // The store's cell look-up stays reachable beside the text search of the same name.
+  using TBaseGrid::FindCell;
+
+ private:
+  // Nodes.
+  TCellGraphic* NodeGraphic(int ARow);
+  int NextNodeRow(int ARow);
+  void LowerNodeLevels(int fromRow, int count);
+  void SortNodeChildren(bool indexed);
+  void SortRows(int first, int count, bool indexed);
+  // Grouping: one-pass placement of header and summary rows.
+  void InsertRowsBatch(const std::vector<int>& targets);
+  void RemoveRowsBatch(const std::vector<int>& rows);
+  void ColorGroupRow(int ARow, bool header);
+  void MergeGroupRow(int ARow, bool header);
+  void ClearGroupRow(int ARow, bool header);
+  bool FContractingNode = false;
+  int FGroupColumn = -1;
+  bool FGroupingBusy = false;
+  int FGroupWidth = 0;
+  String FGroupHeader, FGroupFooter;
+  // Find.
+  TFindParams FFindFlags;
+  String FFindText;
+  TPoint FLastFound{-1, -1};
+  bool FFinding = false;
+  int FFindSearchCol = -1;
+  int FFindSearchRow = -1;
+  // Search footer.
+  TFindParams SearchFooterFlags(bool incremental, bool backward);
+  void SearchFooterMark(bool on);
+  void SearchFooterFind(bool backward);
+  void SetSearchEditColor(TColor color);
+  TSearchPanel* FSearchPanel = nullptr;
+  String FSearchLastText;
+
+ public:
   // Editing, on the class library's in-place editor.
   bool SelectCell(int ACol, int ARow) override;
   virtual void HideCellEditor(int ACol, int ARow);

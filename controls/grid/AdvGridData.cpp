@@ -344,6 +344,8 @@ void TSortSettings::Assign(TPersistent* source) {
 TCellNode::TCellNode()
     : FExpandGlyph(std::make_unique<TBitmap>()), FContractGlyph(std::make_unique<TBitmap>()) {}
 TCellNode::~TCellNode() = default;
+void TCellNode::SetExpandGlyph(TBitmap* value) { FExpandGlyph->Assign(value); }
+void TCellNode::SetContractGlyph(TBitmap* value) { FContractGlyph->Assign(value); }
 
 void TCellNode::Assign(TPersistent* source) {
   auto* o = dynamic_cast<TCellNode*>(source);
@@ -363,15 +365,20 @@ void TCellNode::Assign(TPersistent* source) {
 void TGrouping::Assign(TPersistent* source) {
   auto* o = dynamic_cast<TGrouping*>(source);
   if (!o) return;
-  FShowGroupCount = o->FShowGroupCount;
   FGroupCountFormat = o->FGroupCountFormat;
+  FHeaderColor = o->FHeaderColor;
+  FHeaderColorTo = o->FHeaderColorTo;
+  FHeaderTextColor = o->FHeaderTextColor;
   FHeaderUnderline = o->FHeaderUnderline;
-  FHeaderLineColor = o->FHeaderLineColor;
-  FHeaderLineWidth = o->FHeaderLineWidth;
+  FMergeHeader = o->FMergeHeader;
+  FMergeSummary = o->FMergeSummary;
+  FShowGroupCount = o->FShowGroupCount;
+  FSummaryColor = o->FSummaryColor;
+  FSummaryColorTo = o->FSummaryColorTo;
+  FSummaryTextColor = o->FSummaryTextColor;
   FSummaryLine = o->FSummaryLine;
-  FSummaryLineColor = o->FSummaryLineColor;
-  FSummaryLineWidth = o->FSummaryLineWidth;
   FAutoCheckGroup = o->FAutoCheckGroup;
+  FAutoSelectGroup = o->FAutoSelectGroup;
 }
 
 // --- Editing and exchange -------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "controls/grid/BaseGridTypes.h"
 #include "controls/grid/GridLists.h"
 #include "platform/gdi/GraphicsObjects.h"
+#include "controls/grid/GridControls.h"
 #include "platform/gdi/Colors.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/rtl/StringList.h"
@@ -348,11 +349,11 @@ enum class TNodeType : uint8_t {
 };
 
 class TCellNode : public TPersistent {
-  ADVGRID_FIELD(TNodeType, NodeType, TNodeType::cnFlat)
+  ADVGRID_FIELD(TNodeType, NodeType, TNodeType::cnXP)
   ADVGRID_FIELD(int, NodeIndent, 12)
   ADVGRID_FIELD(bool, ShowTree, true)
-  ADVGRID_FIELD(bool, ShowTreeFull, false)
-  ADVGRID_FIELD(TColor, TreeColor, clSilver)
+  ADVGRID_FIELD(bool, ShowTreeFull, true)
+  ADVGRID_FIELD(TColor, TreeColor, static_cast<TColor>(0x808080))
   ADVGRID_FIELD(TColor, Color, clSilver)
   ADVGRID_FIELD(TColor, NodeColor, clBlack)
   ADVGRID_FIELD(bool, ExpandOne, false)
@@ -361,6 +362,9 @@ class TCellNode : public TPersistent {
   ~TCellNode() override;
   TBitmap* ExpandGlyph() const { return FExpandGlyph.get(); }
   TBitmap* ContractGlyph() const { return FContractGlyph.get(); }
+  // Copies of the bitmaps, not references.
+  void SetExpandGlyph(TBitmap* value);
+  void SetContractGlyph(TBitmap* value);
   void Assign(TPersistent* source) override;
 
  private:
@@ -368,22 +372,80 @@ class TCellNode : public TPersistent {
 };
 
 class TGrouping : public TPersistent {
-  ADVGRID_FIELD(bool, ShowGroupCount, false)
-  ADVGRID_FIELD(bool, HeaderUnderline, false)
-  ADVGRID_FIELD(TColor, HeaderLineColor, clBlack)
-  ADVGRID_FIELD(int, HeaderLineWidth, 2)
-  ADVGRID_FIELD(bool, SummaryLine, false)
-  ADVGRID_FIELD(TColor, SummaryLineColor, clBlack)
-  ADVGRID_FIELD(int, SummaryLineWidth, 2)
+  ADVGRID_FIELD(bool, AutoSelectGroup, false)
   ADVGRID_FIELD(bool, AutoCheckGroup, false)
+  ADVGRID_FIELD(bool, ShowGroupCount, false)
+  ADVGRID_FIELD(TColor, HeaderColor, clNone)
+  ADVGRID_FIELD(TColor, HeaderColorTo, clNone)
+  ADVGRID_FIELD(TColor, HeaderTextColor, clNone)
+  ADVGRID_FIELD(bool, HeaderUnderline, false)
+  ADVGRID_FIELD(TColor, HeaderLineColor, static_cast<TColor>(0xFF0000))
+  ADVGRID_FIELD(int, HeaderLineWidth, 2)
+  ADVGRID_FIELD(bool, MergeHeader, false)
+  ADVGRID_FIELD(bool, MergeSummary, false)
+  ADVGRID_FIELD(bool, Summary, false)
+  ADVGRID_FIELD(TColor, SummaryColor, clNone)
+  ADVGRID_FIELD(TColor, SummaryColorTo, clNone)
+  ADVGRID_FIELD(TColor, SummaryTextColor, clNone)
+  ADVGRID_FIELD(bool, SummaryLine, false)
+  ADVGRID_FIELD(TColor, SummaryLineColor, static_cast<TColor>(0xFF0000))
+  ADVGRID_FIELD(int, SummaryLineWidth, 2)
  public:
   // A format with one integer placeholder; empty means " (n)".
   const String& GroupCountFormat() const { return FGroupCountFormat; }
   void SetGroupCountFormat(const String& value) { FGroupCountFormat = value; }
+  // The looks only: Summary and the line colours and widths stay.
   void Assign(TPersistent* source) override;
 
  private:
   String FGroupCountFormat;
+};
+
+// The search footer's edit: Return and Ctrl+Return are searches, not characters.
+class TRetEdit : public TEdit {
+ public:
+  explicit TRetEdit(TComponent* owner) : TEdit(owner) {}
+  TNotifyEvent OnReturn;
+  TNotifyEvent OnCtrlReturn;
+
+ protected:
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void KeyPress(char16_t& key) override;
+};
+
+// The search footer: an edit, find next and previous, a highlight toggle, match case and close,
+// laid out from the left (mirrored right to left) on a plain or gradient panel.
+class TSearchPanel : public TPanel {
+ public:
+  explicit TSearchPanel(TComponent* owner);
+  TRetEdit* Edit() const { return FEdit; }
+  TAdvGridButton* ForwardButton() const { return FForward; }
+  TAdvGridButton* BackwardButton() const { return FBackward; }
+  TAdvGridButton* CloseButton() const { return FClose; }
+  TAdvGridButton* HighlightButton() const { return FHighlight; }
+  TAdvCheckBox* MatchCaseBox() const { return FMatchCase; }
+  TColor ColorTo() const { return FColorTo; }
+  void SetColorTo(TColor value);
+  // The colour of the line along the top edge.
+  void SetLineColor(TColor value) { FLineColor = value; }
+  // Places the controls for the panel's width; rightToLeft mirrors every left edge.
+  void LayoutControls(bool rightToLeft);
+  TNotifyEvent OnForwardClick;
+  TNotifyEvent OnBackwardClick;
+  TNotifyEvent OnEditChange;
+  TNotifyEvent OnExitClick;
+  TNotifyEvent OnHighlightClick;
+
+ protected:
+  void Paint() override;
+
+ private:
+  void EditChanged();
+  TRetEdit* FEdit;
+  TAdvGridButton *FForward, *FBackward, *FClose, *FHighlight;
+  TAdvCheckBox* FMatchCase;
+  TColor FColorTo = clNone;
+  TColor FLineColor = clSilver;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -267,6 +267,9 @@ void TZozIvozedOrer::DrawCellContent(TCanvas* canvas, int ACol, int ARow, const 
       canvas->LineTo(r.Right, r.Bottom + 1);
     }
   }
+  // 20. Tree lines between the rows of nodes.
+  if (ctx.RealCol == 0 && ARow >= FixedRows() && HasNodes() && FCellNode->ShowTree())
+    DrawTreeLines(canvas, r, ARow);
   // 21. The special content.
   if (ctx.Graphic) {
     if (fixed) ++r.Top;

@@ -63,8 +63,13 @@ void TZozIvozedOrer::HideDisplayRows(std::vector<int> rows, THiddenOrigin origin
     item->SetLevel(level);
     item->SetOrigin(origin);
     item->Cells() = TakeRowCells(row);
-    // One cell a real column, as the record's list is read.
-    item->Cells().resize(std::max(item->Cells().size(), static_cast<size_t>(AllColCount())));
+    // One cell a real column, as the record's list is read; empty cells that a removed column
+    // left in the store past the columns go.
+    auto& cells = item->Cells();
+    while (cells.size() > static_cast<size_t>(AllColCount()) && cells.back().Text.empty() &&
+           !cells.back().Object)
+      cells.pop_back();
+    cells.resize(std::max(cells.size(), static_cast<size_t>(AllColCount())));
     if (withOrigin) item->SetRowIndex(FRowOrigin->Items(row));
     item->SetModified(GetRowModified(row));
     items.push_back(std::move(item));

@@ -166,6 +166,7 @@ void TZozIvozedOrer::CreateOwnedObjects() {
   FFocusHelper = std::make_unique<TFocusHelper>();
   // A grid made in code gets the search footer's texts; a loaded one reads them.
   FSearchFooter = std::make_unique<TSearchFooter>(this, !IsLoadingGrid());
+  FSearchFooter->OnChange = [this](TObject*) { UpdateSearchPanel(); };
   FFloatingFooter = std::make_unique<TFloatingFooter>(this);
   FPrintSettings = std::make_unique<TPrintSettings>();
   FHTMLSettings = std::make_unique<THTMLSettings>();

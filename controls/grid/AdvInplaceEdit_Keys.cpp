@@ -7,6 +7,7 @@
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvInplaceEdit.h"
 #include "controls/grid/AdvUtil.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"

@@ -192,12 +192,37 @@ TRasterImage LeafGlyph(bool open) {
   return p.Image;
 }
 
-TRasterImage CloseGlyph() {
+TRasterImage CloseGlyph(uint32_t colour = kBlack, bool framed = false) {
   TPainter p(14, 14, kKey);
+  if (framed) p.Frame(0, 0, 14, 14, kGrey);
   for (int k = 0; k < 2; ++k) {
-    p.Line(3 + k, 3, 10 + k, 10, kBlack);
-    p.Line(10 + k, 3, 3 + k, 10, kBlack);
+    p.Line(3 + k, 3, 10 + k, 10, colour);
+    p.Line(10 + k, 3, 3 + k, 10, colour);
   }
+  return p.Image;
+}
+
+// The search footer's 16-pixel glyphs: a find arrow down or up, and the highlight marker; the
+// disabled forms are grey.
+TRasterImage FindArrowGlyph(bool up, bool enabled) {
+  TPainter p(16, 16, kKey);
+  const uint32_t c = enabled ? kBlue : kGrey;
+  if (up) {
+    p.Triangle(8, 2, 2, 9, 14, 9, c);
+    p.Fill(6, 9, 10, 14, c);
+  } else {
+    p.Fill(6, 2, 10, 7, c);
+    p.Triangle(2, 7, 14, 7, 8, 14, c);
+  }
+  return p.Image;
+}
+
+TRasterImage HighlightGlyph(bool enabled) {
+  TPainter p(16, 16, kKey);
+  p.Fill(1, 9, 15, 14, enabled ? 0xFFFFFF00 : kLight);
+  p.Fill(4, 2, 6, 12, enabled ? kBlack : kGrey);
+  p.Fill(10, 2, 12, 12, enabled ? kBlack : kGrey);
+  p.Fill(6, 6, 10, 8, enabled ? kBlack : kGrey);
   return p.Image;
 }
 
@@ -397,7 +422,15 @@ TMakers& Images() {
     made[u"xpnodeo"] = [] { return NodeGlyph(true); };
     made[u"asgleafclose"] = [] { return LeafGlyph(false); };
     made[u"asgleafopen"] = [] { return LeafGlyph(true); };
-    made[u"asgclose"] = CloseGlyph;
+    made[u"asgclose"] = [] { return CloseGlyph(); };
+    made[u"asgcloseh"] = [] { return CloseGlyph(kBlue, true); };
+    made[u"asgclosed"] = [] { return CloseGlyph(kDark, true); };
+    made[u"asgardown"] = [] { return FindArrowGlyph(false, true); };
+    made[u"asgardownd"] = [] { return FindArrowGlyph(false, false); };
+    made[u"asgarup"] = [] { return FindArrowGlyph(true, true); };
+    made[u"asgarupd"] = [] { return FindArrowGlyph(true, false); };
+    made[u"asghi"] = [] { return HighlightGlyph(true); };
+    made[u"asghid"] = [] { return HighlightGlyph(false); };
     made[u"intli1"] = [] { return PanAnchor(true, true); };
     made[u"intli2"] = [] { return PanAnchor(true, false); };
     made[u"intli3"] = [] { return PanAnchor(false, true); };

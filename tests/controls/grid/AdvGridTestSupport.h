@@ -36,6 +36,61 @@ inline void HideRow(TZozIvozedOrer* grid, int displRow) {
   grid->HideRows(real, real);
 }
 
+// Column 0's properties of a real row, shown or hidden; null when it has none.
+inline TCellProperties* RealRowNodeProps(TZozIvozedOrer* grid, int realRow) {
+  const TGridItemList& hidden = grid->HiddenRows();
+  for (int k = 0; k < hidden.Count(); ++k) {
+    TGridItem* item = hidden.Items(k);
+    if (item->Idx() != realRow) continue;
+    if (item->Cells().empty()) return nullptr;
+    return dynamic_cast<TCellProperties*>(item->Cells()[0].Object);
+  }
+  const int displ = grid->DisplRowIndex(realRow);
+  return displ >= 0 && displ < grid->RowCount() ? grid->GetGridObject(0, displ) : nullptr;
+}
+
+inline const TCellGraphic* RealRowGraphic(TZozIvozedOrer* grid, int realRow) {
+  TCellProperties* props = RealRowNodeProps(grid, realRow);
+  return props ? dynamic_cast<const TCellGraphic*>(props->Graphic()) : nullptr;
+}
+
+// Nodes: the count is that of the node graphics; every row of a block counts the node in its
+// level; a contracted node's rows are hidden; summary rows stand outside every block; a grid
+// records a grouped column only while it has header rows.
+inline void CheckNodeInvariants(TZozIvozedOrer* grid) {
+  struct TBlock {
+    int Real, Span, Level;
+  };
+  std::vector<TBlock> blocks;
+  std::vector<int> summaries;
+  for (int real = 0; real < grid->AllRowCount(); ++real) {
+    const TCellGraphic* g = RealRowGraphic(grid, real);
+    if (!g) continue;
+    if (g->CellType == TCellType::ctNode)
+      blocks.push_back({real, g->CellIndex, RealRowNodeProps(grid, real)->NodeLevel()});
+    if (g->CellType == TCellType::ctSummary) summaries.push_back(real);
+    if (g->CellType == TCellType::ctNode && g->CellBoolean && g->CellIndex > 1 &&
+        real + 1 < grid->AllRowCount()) {
+      EXPECT_TRUE(grid->IsHiddenRow(real + 1)) << "contracted node at real row " << real;
+    }
+  }
+  EXPECT_EQ(grid->NodeRowCount(), static_cast<int>(blocks.size()));
+  for (const TBlock& b : blocks) {
+    for (int r = b.Real; r < std::min(b.Real + b.Span, grid->AllRowCount()); ++r) {
+      TCellProperties* props = RealRowNodeProps(grid, r);
+      const int level = props ? props->NodeLevel() : 0;
+      EXPECT_GE(level, b.Level) << "real row " << r << " in the node at " << b.Real;
+    }
+    for (int s : summaries) {
+      EXPECT_FALSE(s >= b.Real && s < b.Real + b.Span)
+          << "summary row " << s << " inside the node at " << b.Real;
+    }
+  }
+  if (grid->GroupColumn() >= 0 && grid->RowCount() > grid->FixedRows()) {
+    EXPECT_FALSE(blocks.empty()) << "grouped column recorded without header rows";
+  }
+}
+
 // The model's invariants, checked after every operation of a model test.
 inline void CheckGridInvariants(TZozIvozedOrer* grid) {
   SCOPED_TRACE("grid invariants");
@@ -133,6 +188,7 @@ inline void CheckGridInvariants(TZozIvozedOrer* grid) {
   EXPECT_FALSE(edit.Validating);
   EXPECT_FALSE(edit.TakingDown);
   EXPECT_EQ(edit.PendingEditChar, 0);
+  CheckNodeInvariants(grid);
 }
 
 class TAdvGridTest : public uitest::TUiTest {

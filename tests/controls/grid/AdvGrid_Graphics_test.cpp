@@ -316,6 +316,7 @@ namespace {
 
 TEST_F(GridGraphics, NodeBoxesShowTheirState) {
   Grid->SetDefaultRowHeight(22);
+  Grid->CellNode()->SetNodeType(TNodeType::cnFlat);
   for (int r : {2, 3}) {
     TCellGraphic* node = Grid->CreateCellGraphic(1, r);
     node->CellType = TCellType::ctNode;

@@ -1,0 +1,340 @@
+// Finding cells by text under sixteen flags, walking row by row or column by column, forwards or
+// backwards, on from the last match with wrap-around; marking occurrences of a text with a
+// highlight tag and taking the marks out again; and the type-ahead lookup in the sort column.
+#include <algorithm>
+
+#include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvUtil.h"
+#include "controls/html/AsgHTMLE.h"
+#include "platform/rtl/TextCompare.h"
+
+namespace {
+
+using TFind = TZozIvozedOrer::TFindOption;
+
+class TFindUpdateScope {
+ public:
+  explicit TFindUpdateScope(TZozIvozedOrer* grid) : FGrid(grid) { FGrid->BeginUpdate(); }
+  ~TFindUpdateScope() { FGrid->EndUpdate(); }
+  TFindUpdateScope(const TFindUpdateScope&) = delete;
+  TFindUpdateScope& operator=(const TFindUpdateScope&) = delete;
+
+ private:
+  TZozIvozedOrer* FGrid;
+};
+
+// One character of the visible text of escaped markup and where it stands in the markup: an
+// entity is one character, a tag none.
+struct TVisibleUnit {
+  char16_t Ch;
+  size_t Begin, End;
+};
+
+std::vector<TVisibleUnit> VisibleUnits(const String& markup) {
+  std::vector<TVisibleUnit> units;
+  size_t i = 0;
+  while (i < markup.size()) {
+    if (markup[i] == u'<') {
+      const size_t close = markup.find(u'>', i);
+      if (close != String::npos) {
+        i = close + 1;
+        continue;
+      }
+    }
+    if (markup[i] == u'&') {
+      const size_t semi = markup.find(u';', i);
+      if (semi != String::npos && semi - i <= 8) {
+        const String decoded = UnescapeHtmlEntities(markup.substr(i, semi - i + 1), false);
+        if (decoded.size() == 1) {
+          units.push_back({decoded[0], i, semi + 1});
+          i = semi + 1;
+          continue;
+        }
+      }
+    }
+    units.push_back({markup[i], i, i + 1});
+    ++i;
+  }
+  return units;
+}
+
+// Every occurrence of the (plain) search text in the visible text wrapped in the tag; the tags
+// go around whole entities, never into one.
+String WrapOccurrences(const String& markup, const String& search, const String& tag,
+                       bool matchCase) {
+  if (search.empty()) return markup;
+  const std::vector<TVisibleUnit> units = VisibleUnits(markup);
+  String visible;
+  visible.reserve(units.size());
+  for (const TVisibleUnit& u : units) visible.push_back(u.Ch);
+  const String haystack = matchCase ? visible : AnsiUpperCase(visible);
+  const String needle = matchCase ? search : AnsiUpperCase(search);
+  if (haystack.size() != visible.size()) return markup;
+  String out;
+  size_t copied = 0;
+  for (size_t at = haystack.find(needle); at != String::npos;
+       at = haystack.find(needle, at + needle.size())) {
+    const size_t begin = units[at].Begin, end = units[at + needle.size() - 1].End;
+    out += markup.substr(copied, begin - copied);
+    out += u"<" + tag + u">" + markup.substr(begin, end - begin) + u"</" + tag + u">";
+    copied = end;
+  }
+  return out + markup.substr(copied);
+}
+
+// The tag's opening and closing marks taken out, without case.
+String RemoveTag(String text, const String& tag) {
+  const String upperTag = AnsiUpperCase(tag);
+  for (const String& mark : {u"<" + upperTag + u">", u"</" + upperTag + u">"}) {
+    for (size_t at = AnsiUpperCase(text).find(mark); at != String::npos;
+         at = AnsiUpperCase(text).find(mark, at))
+      text.erase(at, mark.size());
+  }
+  return text;
+}
+
+}  // namespace
+
+uint16_t TZozIvozedOrer::FindFlagsToBits(const TFindParams& flags) {
+  uint16_t bits = 0;
+  for (int b = 0; b < 16; ++b)
+    if (flags.Contains(static_cast<TFindOption>(b))) bits |= static_cast<uint16_t>(1u << b);
+  return bits;
+}
+
+// --- Matching --------------------------------------------------------------------------------------
+
+bool TZozIvozedOrer::MatchFindCell(int ACol, int ARow, bool wide) {
+  (void)wide;  // one text form: wide cells ("|\") are decoded first
+  const bool matchCase = FFindFlags.Contains(TFind::fnMatchCase);
+  const int c = FFindFlags.Contains(TFind::fnIncludeHiddenColumns) ? ACol : GetRealCol(ACol);
+  String text = FFindFlags.Contains(TFind::fnIncludeHiddenRows) ? GetAllCellText(c, ARow)
+                                                               : GetCellText(c, ARow);
+  text = AdvUtil::CellTextToWide(text);
+  if (!matchCase) text = AnsiUpperCase(text);
+  if (FFindFlags.Contains(TFind::fnIgnoreHTMLTags)) text = HtmlToPlainText(text);
+  if (FFindText == u"\"\"") return text.empty();
+  const size_t p = text.find(FFindText);
+  bool result = FFindFlags.Contains(TFind::fnMatchStart) ? p == 0 : p != String::npos;
+  if (FFindFlags.Contains(TFind::fnMatchFull)) result = result && text == FFindText;
+  if (FFindFlags.Contains(TFind::fnMatchRegular))
+    result = AdvUtil::MatchFilterExpression(FFindText, text, matchCase);
+  return result;
+}
+
+// --- The find engine -------------------------------------------------------------------------------
+
+TPoint TZozIvozedOrer::DoFindCell(TPoint start, const String& text, TFindParams flags, bool wide,
+                                  const String& wideText) {
+  (void)wideText;
+  TPoint result{-1, -1};
+  FFindFlags = flags;
+  FFindText = flags.Contains(TFind::fnMatchCase) ? text : AnsiUpperCase(text);
+  FFinding = true;
+  if (ColCount() <= FixedCols() || ColCount() == 0 || AllRowCount() <= FixedRows() ||
+      RowCount() == 0) {
+    FFinding = false;
+    return result;
+  }
+  int c0, c1, r0, r1;
+  if (flags.Contains(TFind::fnIncludeFixed)) {
+    c0 = 0, c1 = ColCount() - 1, r0 = 0, r1 = RowCount() - 1;
+  } else {
+    c0 = FixedCols(), c1 = ColCount() - FFixedRightCols - 1;
+    r0 = FixedRows(), r1 = RowCount() - FFixedFooters - 1;
+  }
+  if (flags.Contains(TFind::fnSelectedCells)) {
+    const TGridRect sel = GetSelection();
+    c0 = std::min(sel.Left, sel.Right), c1 = std::max(sel.Left, sel.Right);
+    r0 = std::min(sel.Top, sel.Bottom), r1 = std::max(sel.Top, sel.Bottom);
+  }
+  if (flags.Contains(TFind::fnIncludeHiddenColumns)) c1 += FHiddenColCount;
+  if (flags.Contains(TFind::fnIncludeHiddenRows)) r1 += FHiddenRows.Count();
+  if (flags.Contains(TFind::fnFindInCurrentRow)) r0 = r1 = Row();
+  if (flags.Contains(TFind::fnFindInPresetRow)) r0 = r1 = FFindSearchRow;
+  if (flags.Contains(TFind::fnFindInCurrentCol)) c0 = c1 = Col();
+  if (flags.Contains(TFind::fnFindInPresetCol)) c0 = c1 = FFindSearchCol;
+  if (c1 < c0 || r1 < r0) {
+    FFinding = false;
+    return result;
+  }
+  const bool backward = flags.Contains(TFind::fnBackward);
+  const bool rowByRow = flags.Contains(TFind::fnDirectionLeftRight);
+  const TPoint first{c0, r0}, last{c1, r1};
+  TPoint at = start;
+  const bool inRange = at.X >= c0 && at.X <= c1 && at.Y >= r0 && at.Y <= r1;
+  if (at.X == -1 && at.Y == -1) {
+    at = backward ? last : first;
+  } else if (!inRange) {
+    at = backward ? last : first;
+  } else {
+    // One step on from the last match, wrapping at the range's end.
+    int& minor = rowByRow ? at.X : at.Y;
+    int& major = rowByRow ? at.Y : at.X;
+    const int minorFirst = rowByRow ? c0 : r0, minorLast = rowByRow ? c1 : r1;
+    const int majorFirst = rowByRow ? r0 : c0, majorLast = rowByRow ? r1 : c1;
+    if (!backward) {
+      if (++minor > minorLast) {
+        minor = minorFirst;
+        if (++major > majorLast) at = first;
+      }
+    } else if (--minor < minorFirst) {
+      minor = minorLast;
+      if (--major < majorFirst) at = last;
+    }
+  }
+  auto test = [&](int c, int r) {
+    DoRowAccess(1, r);
+    if (IsIgnoredColumn(flags.Contains(TFind::fnIncludeHiddenColumns) ? c : GetRealCol(c)))
+      return false;
+    return MatchFindCell(c, r, wide);
+  };
+  bool found = false;
+  if (rowByRow) {
+    for (int r = at.Y; !found && r >= r0 && r <= r1; r += backward ? -1 : 1) {
+      int c = r == at.Y ? at.X : (backward ? c1 : c0);
+      for (; c >= c0 && c <= c1; c += backward ? -1 : 1)
+        if (test(c, r)) {
+          result = {c, r};
+          found = true;
+          break;
+        }
+    }
+  } else {
+    for (int c = at.X; !found && c >= c0 && c <= c1; c += backward ? -1 : 1) {
+      int r = c == at.X ? at.Y : (backward ? r1 : r0);
+      for (; r >= r0 && r <= r1; r += backward ? -1 : 1)
+        if (test(c, r)) {
+          result = {c, r};
+          found = true;
+          break;
+        }
+    }
+  }
+  if (!found) {
+    FFinding = false;
+    return result;
+  }
+  FLastFound = result;
+  if (flags.Contains(TFind::fnAutoGoto)) {
+    TFindUpdateScope scope(this);
+    int row = result.Y;
+    if (flags.Contains(TFind::fnIncludeHiddenRows)) {
+      // A match hidden in contracted nodes: open the nodes that hold it, outermost first.
+      while (FNodeRowCount > 0 && IsHiddenRow(row)) {
+        int holder = -1;
+        for (int d = 0; d < RowCount(); ++d) {
+          if (!GetNodeState(d)) continue;
+          const int real = RealRowIndex(d);
+          if (real < row && row < real + std::max(GetNodeSpan(d), 1)) holder = d;
+        }
+        if (holder < 0) break;
+        DoExpandNode(RealRowIndex(holder));
+      }
+      row = IsHiddenRow(row) ? -1 : DisplRowIndex(row);
+      result.Y = row;
+    }
+    const int col = flags.Contains(TFind::fnIncludeHiddenColumns) ? GetDisplCol(result.X) : result.X;
+    if (row >= 0 && row < RowCount()) {
+      if (FMouseActions->DisjunctRowSelect()) {
+        ClearRowSelect();
+        SetRowSelect(row, true);
+      }
+      FocusCell(std::clamp(col, 0, ColCount() - 1), row);
+    }
+  }
+  return result;
+}
+
+TPoint TZozIvozedOrer::FindCell(TPoint start, const String& text, TFindParams flags) {
+  DoRowAccess(0, -1);
+  TPoint found{-1, -1};
+  try {
+    found = DoFindCell(start, text, flags, false, text);
+  } catch (...) {
+    DoRowAccess(2, -1);
+    throw;
+  }
+  DoRowAccess(found.X >= 0 ? 4 : 2, -1);
+  return found;
+}
+
+int TZozIvozedOrer::LookupInSortColumn(const String& text) {
+  if (RowCount() < 2) return -1;
+  int col;
+  if (!FSortSettings->Show())
+    col = FixedCols();
+  else if (FSortSettings->IndexShow())
+    col = FSortIndexList->Count() > 0 ? FSortIndexList->GetSortColumn(0) : FixedCols();
+  else
+    col = FSortSettings->Column();
+  if (col < 0) return -1;
+  for (int r = FixedRows(); r < RowCount(); ++r) {
+    const String cell = AnsiUpperCase(HtmlToPlainText(GetCellText(col, r)).substr(0, text.size()));
+    if (cell == text) return r;
+  }
+  return -1;
+}
+
+// --- Highlighting ----------------------------------------------------------------------------------
+
+void TZozIvozedOrer::HighlightRange(const String& text, const String& tag, int toRow, int toCol,
+                                    int fromRow, int fromCol, bool matchCase) {
+  for (int c = fromCol; c <= toCol; ++c) {
+    const int real = GetRealCol(c);
+    for (int r = fromRow; r <= toRow; ++r) {
+      if (r < 0 || r >= RowCount() || !IsBaseCell(real, r)) continue;
+      const String cell = OnGetDisplText ? GetCellText(real, r) : GetGridCell(real, r);
+      const String escaped = EscapeHtmlChars(cell, false);
+      const String marked = WrapOccurrences(escaped, text, tag, matchCase);
+      if (marked != escaped) SetGridCell(real, r, marked);
+    }
+  }
+}
+
+void TZozIvozedOrer::UnHighlightRange(const String& tag, int fromCol, int toRow, int toCol,
+                                      int fromRow) {
+  const String open = u"<" + AnsiUpperCase(tag) + u">";
+  for (int c = fromCol; c <= toCol; ++c) {
+    const int real = GetRealCol(c);
+    for (int r = fromRow; r <= toRow; ++r) {
+      if (r < 0 || r >= RowCount()) continue;
+      const String cell = GetGridCell(real, r);
+      // Only cells that carry the mark were escaped by the highlight.
+      if (AnsiUpperCase(cell).find(open) == String::npos) continue;
+      SetGridCell(real, r, UnescapeHtmlEntities(RemoveTag(cell, tag), false));
+    }
+  }
+}
+
+void TZozIvozedOrer::HighlightInColumn(bool withFixed, bool matchCase, const String& text,
+                                       int ACol) {
+  const int from = withFixed ? 0 : FixedRows();
+  const int to = withFixed ? RowCount() - 1 : RowCount() - FFixedFooters - 1;
+  HighlightRange(text, u"hi", to, ACol, from, ACol, matchCase);
+}
+
+void TZozIvozedOrer::HighlightInGrid(bool withFixed, bool matchCase, const String& text) {
+  const int from = withFixed ? 0 : FixedRows();
+  const int to = withFixed ? RowCount() - 1 : RowCount() - FFixedFooters - 1;
+  if (withFixed)
+    HighlightRange(text, u"hi", to, ColCount() - 1, from, 0, matchCase);
+  else
+    HighlightRange(text, u"hi", to, ColCount() - FFixedRightCols - 1, from, FixedCols(),
+                   matchCase);
+}
+
+void TZozIvozedOrer::UnHighlightInColumn(bool withFixed, int ACol) {
+  const int from = withFixed ? 0 : FixedRows();
+  const int to = withFixed ? RowCount() - 1 : RowCount() - FFixedFooters - 1;
+  UnHighlightRange(u"hi", ACol, to, ACol, from);
+}
+
+void TZozIvozedOrer::UnHighlightInGrid(bool withFixed) {
+  const int from = withFixed ? 0 : FixedRows();
+  const int to = withFixed ? RowCount() - 1 : RowCount() - FFixedFooters - 1;
+  if (withFixed)
+    UnHighlightRange(u"hi", 0, to, ColCount() - 1, from);
+  else
+    UnHighlightRange(u"hi", FixedCols(), to, ColCount() - FFixedRightCols - 1, from);
+}

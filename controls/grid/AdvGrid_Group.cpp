@@ -1,0 +1,329 @@
+// Grouping: the scrollable rows sorted on one column, a header row (a node over its run) before
+// each run of equal values and, with Summary, a summary row after it; the column itself goes,
+// its value standing in the header rows. The new order is built in one pass: every header and
+// summary row goes in with one batch insertion, and ungrouping takes them out with one batch
+// removal, so grouping many rows into many groups costs no more than moving each row once.
+#include <algorithm>
+#include <optional>
+
+#include "controls/grid/AdvGrid.h"
+
+namespace {
+
+class TGroupUpdateScope {
+ public:
+  TGroupUpdateScope(TZozIvozedOrer* grid, bool& busy) : FGrid(grid), FBusy(busy) {
+    FGrid->BeginUpdate();
+    FBusy = true;
+  }
+  ~TGroupUpdateScope() {
+    FBusy = false;
+    FGrid->EndUpdate();
+  }
+  TGroupUpdateScope(const TGroupUpdateScope&) = delete;
+  TGroupUpdateScope& operator=(const TGroupUpdateScope&) = delete;
+
+ private:
+  TZozIvozedOrer* FGrid;
+  bool& FBusy;
+};
+
+// The number of entries of a rising list that are at most the value.
+int CountAtMost(const std::vector<int>& rising, int value) {
+  return static_cast<int>(std::upper_bound(rising.begin(), rising.end(), value) - rising.begin());
+}
+
+}  // namespace
+
+// --- Batch row moves ------------------------------------------------------------------------------
+
+// Empty rows put in so that they stand at the listed display rows (rising, counted after the
+// insertion), with the row-parallel state and the hidden rows' real places following.
+void TZozIvozedOrer::InsertRowsBatch(const std::vector<int>& targets) {
+  if (targets.empty()) return;
+  if (FHiddenRows.Count() > 0) {
+    std::vector<int> before;
+    before.reserve(targets.size());
+    for (size_t k = 0; k < targets.size(); ++k) {
+      const int displ = targets[k] - static_cast<int>(k);
+      before.push_back(displ < RowCount() ? RealRowIndex(displ) : AllRowCount());
+    }
+    FHiddenRows.Renumber([&before](const TGridItem& item) {
+      return item.Idx() + CountAtMost(before, item.Idx());
+    });
+  }
+  auto insertListed = [&targets](auto& list) {
+    using T = typename std::decay_t<decltype(list)>::value_type;
+    std::vector<T> grown;
+    grown.reserve(list.size() + targets.size());
+    size_t read = 0, next = 0;
+    while (read < list.size() || next < targets.size()) {
+      if (next < targets.size() && static_cast<size_t>(targets[next]) == grown.size()) {
+        grown.push_back(T{});
+        ++next;
+      } else if (read < list.size()) {
+        grown.push_back(list[read++]);
+      } else {
+        grown.push_back(T{});
+      }
+    }
+    list.swap(grown);
+  };
+  // The origin list no longer tells each row's place: the next sort numbers the rows afresh.
+  FRowOrigin->Clear();
+  if (!FRowModified.empty()) insertListed(FRowModified);
+  if (FMouseActions->DisjunctRowSelect() && !FMouseActions->RowSelectPersistent()) {
+    insertListed(FRowSelectFlags);
+    for (int& r : FSelectedRows) {
+      int shifted = r;
+      for (int t : targets)
+        if (t <= shifted) ++shifted;
+      r = shifted;
+    }
+  }
+  InsertRowsAt(targets);
+}
+
+// The listed display rows (rising) taken out with all they hold.
+void TZozIvozedOrer::RemoveRowsBatch(const std::vector<int>& rows) {
+  if (rows.empty()) return;
+  for (int r : rows) FreeCellProperties({0, r, AllColCount() - 1, r});
+  if (FHiddenRows.Count() > 0) {
+    std::vector<int> reals;
+    for (int r : rows) reals.push_back(RealRowIndex(r));
+    FHiddenRows.Renumber([&reals](const TGridItem& item) {
+      return item.Idx() - CountAtMost(reals, item.Idx());
+    });
+  }
+  auto eraseListed = [&rows](auto& list) {
+    size_t write = 0, next = 0;
+    for (size_t read = 0; read < list.size(); ++read) {
+      if (next < rows.size() && static_cast<size_t>(rows[next]) == read) {
+        ++next;
+        continue;
+      }
+      list[write++] = list[read];
+    }
+    list.resize(write);
+  };
+  FRowOrigin->Clear();
+  if (!FRowModified.empty()) eraseListed(FRowModified);
+  if (FMouseActions->DisjunctRowSelect() && !FMouseActions->RowSelectPersistent()) {
+    eraseListed(FRowSelectFlags);
+    std::vector<int> kept;
+    for (int r : FSelectedRows) {
+      auto at = std::lower_bound(rows.begin(), rows.end(), r);
+      if (at != rows.end() && *at == r) continue;
+      kept.push_back(r - static_cast<int>(at - rows.begin()));
+    }
+    FSelectedRows.swap(kept);
+  }
+  RemoveRowsAt(rows);
+}
+
+// --- Header and summary looks ----------------------------------------------------------------------
+
+void TZozIvozedOrer::ColorGroupRow(int ARow, bool header) {
+  const TColor color = header ? FGrouping->HeaderColor() : FGrouping->SummaryColor();
+  const TColor colorTo = header ? FGrouping->HeaderColorTo() : FGrouping->SummaryColorTo();
+  const TColor text = header ? FGrouping->HeaderTextColor() : FGrouping->SummaryTextColor();
+  if (color != clNone) SetRowColor(ARow, color);
+  if (colorTo != clNone) SetRowColorTo(ARow, colorTo);
+  if (text != clNone) SetRowFontColor(ARow, text);
+}
+
+void TZozIvozedOrer::MergeGroupRow(int ARow, bool header) {
+  if (ColCount() < 2) return;
+  MergeCells(1, ARow, ColCount() - 1, 1);
+  const TColor color = header ? FGrouping->HeaderColor() : FGrouping->SummaryColor();
+  const TColor colorTo = header ? FGrouping->HeaderColorTo() : FGrouping->SummaryColorTo();
+  const TColor text = header ? FGrouping->HeaderTextColor() : FGrouping->SummaryTextColor();
+  if (color != clNone) SetCellBrushColor(1, ARow, color);
+  if (colorTo != clNone) SetCellColorTo(1, ARow, colorTo);
+  if (text != clNone) SetCellFontColor(1, ARow, text);
+}
+
+// Undoes the merge or the row colours of a header or summary row before it goes.
+void TZozIvozedOrer::ClearGroupRow(int ARow, bool header) {
+  const bool merged = header ? FGrouping->MergeHeader() : FGrouping->MergeSummary();
+  if (merged && ColCount() > 1) SplitCells(1, ARow);
+}
+
+// --- Group and UnGroup -----------------------------------------------------------------------------
+
+void TZozIvozedOrer::Group(int ACol) {
+  if (ACol < FixedCols() || ACol >= ColCount()) return;
+  if (FGroupColumn >= 0) UnGroup();
+  const int first = FixedRows();
+  if (RowCount() - FFixedFooters - first <= 0) return;
+  TGroupUpdateScope scope(this, FGroupingBusy);
+  const int real = GetRealCol(ACol);
+  FGroupColumn = ACol;
+  FGroupWidth = ColWidths(ACol);
+  FGroupHeader = FixedRows() > 0 ? GetGridCell(real, 0) : String();
+  FGroupFooter = FFixedFooters > 0 ? GetGridCell(real, RowCount() - 1) : String();
+  if (FSortSettings->AutoSortForGrouping()) {
+    FSortSettings->SetColumn(ACol);
+    QSort();
+  }
+  // Runs of equal values; the first row always starts one ("no value yet" before it), and an
+  // empty text is a value like any other.
+  const int last = RowCount() - FFixedFooters - 1;
+  std::vector<int> starts;
+  std::vector<String> values;
+  std::optional<String> previous;
+  for (int b = first; b <= last; ++b) {
+    const String value = GetGridCell(real, b);
+    if (!previous || *previous != value) {
+      starts.push_back(b);
+      values.push_back(value);
+      previous = value;
+    }
+  }
+  const bool summary = FGrouping->Summary();
+  const int perGroup = summary ? 2 : 1;
+  const int groups = static_cast<int>(starts.size());
+  auto endOf = [&](int k) { return k + 1 < groups ? starts[static_cast<size_t>(k) + 1] : last + 1; };
+  // Final places: group k's header stands before its items, its summary right after them.
+  std::vector<int> targets, headers, summaries;
+  for (int k = 0; k < groups; ++k) {
+    const int header = starts[static_cast<size_t>(k)] + k * perGroup;
+    headers.push_back(header);
+    targets.push_back(header);
+    if (summary) {
+      const int row = endOf(k) + k * perGroup + 1;
+      summaries.push_back(row);
+      targets.push_back(row);
+    }
+  }
+  InsertRowsBatch(targets);
+  const int h = ACol == 1 ? 2 : 1;
+  for (int k = 0; k < groups; ++k) {
+    const int header = headers[static_cast<size_t>(k)];
+    SetGridCell(GetRealCol(h), header, values[static_cast<size_t>(k)]);
+    AddNode(RealRowIndex(header), endOf(k) - starts[static_cast<size_t>(k)] + 1);
+    if (!FGrouping->MergeHeader()) ColorGroupRow(header, true);
+    if (summary) {
+      SetSummaryRow(RealRowIndex(summaries[static_cast<size_t>(k)]));
+      if (!FGrouping->MergeSummary()) ColorGroupRow(summaries[static_cast<size_t>(k)], false);
+    }
+  }
+  RemoveCols(ACol, 1);
+  if (FGrouping->MergeHeader())
+    for (int header : headers) MergeGroupRow(header, true);
+  if (summary && FGrouping->MergeSummary())
+    for (int row : summaries) MergeGroupRow(row, false);
+  if (FCellNode->ExpandOne() && !headers.empty()) ExpandNode(RealRowIndex(headers.front()));
+  if (Col() >= ColCount() || Row() >= RowCount()) FocusCell(FixedCols(), FixedRows());
+  FocusCell(Col(), FixedRows());
+}
+
+void TZozIvozedOrer::UnGroup() {
+  if (FGroupColumn <= 0) return;
+  TGroupUpdateScope scope(this, FGroupingBusy);
+  ExpandAll();
+  const int g = FGroupColumn;
+  InsertCols(g, 1);
+  SetColWidths(g, FGroupWidth);
+  const int real = GetRealCol(g);
+  if (FixedRows() > 0) SetGridCell(real, 0, FGroupHeader);
+  if (FFixedFooters > 0) SetGridCell(real, RowCount() - 1, FGroupFooter);
+  const int valueCol = GetRealCol(g == 1 ? 2 : 1);
+  const int last = RowCount() - FFixedFooters - 1;
+  std::vector<int> gone;
+  String value;
+  for (int b = FixedRows(); b <= last; ++b) {
+    if (IsNode(b)) {
+      value = GetGridCell(valueCol, b);
+      ClearGroupRow(b, true);
+      LowerNodeLevels(b, GetNodeSpan(b));
+      RemoveCellGraphic(0, b);
+      FNodeRowCount = std::max(FNodeRowCount - 1, 0);
+      gone.push_back(b);
+    } else if (IsSummaryRow(b)) {
+      ClearGroupRow(b, false);
+      gone.push_back(b);
+    } else {
+      SetGridCell(real, b, value);
+    }
+  }
+  RemoveRowsBatch(gone);
+  FGroupColumn = -1;
+  if (Row() >= RowCount() - FFixedFooters && RowCount() - FFixedFooters > FixedRows())
+    FocusCell(Col(), FixedRows());
+  Invalidate();
+}
+
+// Groups each group's rows further by another column: a sub-header (a node inside the group,
+// its graphic's value naming the column) before each run of equal values; the values move into
+// the sub-headers, as the grouped column's values move into the headers.
+void TZozIvozedOrer::SubGroup(int ACol) {
+  // Without a grouping there are no groups to split.
+  if (ACol < FixedCols() || FGroupColumn < 0 || ACol + 1 >= ColCount()) return;
+  TGroupUpdateScope scope(this, FGroupingBusy);
+  const int real = GetRealCol(ACol);
+  const int headerCol = GetRealCol(ACol + 1);
+  FGroupColumn = ACol;
+  FGroupWidth = ColWidths(ACol);
+  FGroupHeader = FixedRows() > 0 ? GetCellText(ACol, 0) : String();
+  FGroupFooter = FFixedFooters > 0 ? GetCellText(ACol, RowCount() - 1) : String();
+  ExpandAll();
+  // Expanding a node while inserting must not close the others under the walk.
+  const bool expandOne = FCellNode->ExpandOne();
+  FCellNode->SetExpandOne(false);
+  try {
+    int b = FixedRows();
+    while (b < RowCount() - FFixedFooters) {
+      if (IsNode(b) || IsSummaryRow(b)) {
+        ++b;
+        continue;
+      }
+      int end = b;
+      while (end < RowCount() - FFixedFooters && !IsNode(end) && !IsSummaryRow(end)) ++end;
+      std::vector<int> runStarts;
+      for (int r = b; r < end; ++r)
+        if (r == b || GetGridCell(real, r) != GetGridCell(real, r - 1)) runStarts.push_back(r);
+      // From the last run up, so that each insertion leaves the runs above in place.
+      for (size_t k = runStarts.size(); k-- > 0;) {
+        const int start = runStarts[k];
+        const int count = (k + 1 < runStarts.size() ? runStarts[k + 1] : end) - start;
+        const String value = GetGridCell(real, start);
+        // The new row goes in above the run, inside the group's node.
+        InsertNodeChildRow(RealRowIndex(start), 0);
+        SetGridCell(headerCol, start, value);
+        for (int r = start + 1; r <= start + count; ++r) SetGridCell(real, r, String());
+        AddNode(RealRowIndex(start), count + 1);
+        NodeGraphic(start)->CellValue = ACol;
+        if (FGrouping->MergeHeader())
+          MergeGroupRow(start, true);
+        else
+          ColorGroupRow(start, true);
+      }
+      b = end + static_cast<int>(runStarts.size());
+    }
+  } catch (...) {
+    FCellNode->SetExpandOne(expandOne);
+    throw;
+  }
+  FCellNode->SetExpandOne(expandOne);
+  FocusCell(Col(), FixedRows());
+}
+
+void TZozIvozedOrer::SubUnGroup(int ACol) {
+  if (FNodeRowCount == 0) return;
+  TGroupUpdateScope scope(this, FGroupingBusy);
+  ExpandAll();
+  const int real = GetRealCol(ACol);
+  String value;
+  for (int a = FixedRows(); a < RowCount() - FFixedFooters;) {
+    TCellGraphic* g = NodeGraphic(a);
+    if (g && static_cast<int>(g->CellValue) == ACol) {
+      value = GetGridCell(GetRealCol(ACol + 1), a);
+      if (FGrouping->MergeHeader() && ColCount() > 1) SplitCells(1, a);
+      RemoveNodeChildRow(RealRowIndex(a));
+      continue;
+    }
+    if (!g && !IsSummaryRow(a)) SetGridCell(real, a, value);
+    ++a;
+  }
+}

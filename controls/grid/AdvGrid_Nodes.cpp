@@ -1,0 +1,493 @@
+// Nodes: a row of column 0 that heads a collapsible block of the rows below it. The node's state
+// lives only in its ctNode graphic (span, contracted flag, extra rows, row made at) and in the
+// NodeLevel of every row of its block; contracting hides the block's rows through the hidden-row
+// records, so expanding puts them back with everything they held.
+#include <algorithm>
+#include <numeric>
+
+#include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGridSortKeys.h"
+
+namespace {
+
+// Holds the update bracket for a scope, so that a raising handler cannot leave it open.
+class TNodeUpdateScope {
+ public:
+  explicit TNodeUpdateScope(TZozIvozedOrer* grid) : FGrid(grid) { FGrid->BeginUpdate(); }
+  ~TNodeUpdateScope() { FGrid->EndUpdate(); }
+  TNodeUpdateScope(const TNodeUpdateScope&) = delete;
+  TNodeUpdateScope& operator=(const TNodeUpdateScope&) = delete;
+
+ private:
+  TZozIvozedOrer* FGrid;
+};
+
+class TNodeFlagScope {
+ public:
+  explicit TNodeFlagScope(bool& flag) : FFlag(flag), FOld(flag) { FFlag = true; }
+  ~TNodeFlagScope() { FFlag = FOld; }
+  TNodeFlagScope(const TNodeFlagScope&) = delete;
+  TNodeFlagScope& operator=(const TNodeFlagScope&) = delete;
+
+ private:
+  bool& FFlag;
+  bool FOld;
+};
+
+}  // namespace
+
+// --- Queries ---------------------------------------------------------------------------------------
+
+TCellGraphic* TZozIvozedOrer::NodeGraphic(int ARow) {
+  if (ARow < 0 || ARow >= RowCount()) return nullptr;
+  TCellProperties* props = GetGridObject(0, ARow);
+  auto* graphic = props ? dynamic_cast<TCellGraphic*>(props->Graphic()) : nullptr;
+  return graphic && graphic->CellType == TCellType::ctNode ? graphic : nullptr;
+}
+
+bool TZozIvozedOrer::IsNode(int ARow) { return NodeGraphic(ARow) != nullptr; }
+
+bool TZozIvozedOrer::IsSummaryRow(int ARow) {
+  return ARow >= 0 && ARow < RowCount() && GetCellType(0, ARow) == TCellType::ctSummary;
+}
+
+bool TZozIvozedOrer::GetNodeState(int ARow) {
+  TCellGraphic* g = NodeGraphic(ARow);
+  return g && g->CellBoolean;
+}
+
+int TZozIvozedOrer::GetNodeLevel(int ARow) {
+  if (!NodeGraphic(ARow)) return -1;
+  return GetGridObject(0, ARow)->NodeLevel();
+}
+
+int TZozIvozedOrer::GetNodeSpan(int ARow) {
+  TCellGraphic* g = NodeGraphic(ARow);
+  return g ? g->CellIndex : -1;
+}
+
+int TZozIvozedOrer::GetNodeExtraRows(int ARow) {
+  TCellGraphic* g = NodeGraphic(ARow);
+  return g ? g->CellErrFrom : 0;
+}
+
+void TZozIvozedOrer::AddNodeSpan(int ARow, int delta) {
+  if (TCellGraphic* g = NodeGraphic(ARow)) g->CellIndex += delta;
+}
+
+void TZozIvozedOrer::AddNodeExtraRows(int ARow, int delta) {
+  if (TCellGraphic* g = NodeGraphic(ARow)) g->CellErrFrom += delta;
+}
+
+// The next node row below the row, or RowCount when there is none.
+int TZozIvozedOrer::NextNodeRow(int ARow) {
+  for (int r = ARow + 1; r < RowCount(); ++r)
+    if (IsNode(r)) return r;
+  return RowCount();
+}
+
+// The innermost node whose block holds the row. Blocks are measured in real rows, so rows that
+// contracted nodes or filters hid inside a block count as they should.
+int TZozIvozedOrer::GetParentNodeRow(int ARow) {
+  if (FNodeRowCount == 0 || ARow < 0 || ARow >= RowCount()) return -1;
+  int limit = 65535, result = -1;
+  if (IsNode(ARow)) {
+    limit = GetNodeLevel(ARow);
+    result = ARow;
+  }
+  const int real = RealRowIndex(ARow);
+  bool nodeBetween = false;
+  for (int i = ARow - 1; i >= FixedRows(); --i) {
+    TCellGraphic* g = NodeGraphic(i);
+    if (!g) continue;
+    const int level = GetGridObject(0, i)->NodeLevel();
+    const bool covers = g->CellIndex > 0 ? real < RealRowIndex(i) + g->CellIndex : !nodeBetween;
+    nodeBetween = true;
+    if (level < limit && covers) return i;
+  }
+  return result;
+}
+
+int TZozIvozedOrer::GetNodeLineKind(int ARow) {
+  if (IsNode(ARow)) return 0;
+  if (ARow >= RowCount() - FFixedFooters - 1) return 1;
+  TCellProperties* next = GetGridObject(0, ARow + 1);
+  TCellProperties* own = GetGridObject(0, ARow);
+  const int level = own ? own->NodeLevel() : 0;
+  return next && next->NodeLevel() >= level ? 2 : 1;
+}
+
+bool TZozIvozedOrer::IsNodeGlyphHit(int ARow, int x) {
+  if (!FMouseActions->PreciseNodeClick()) return true;
+  TCellProperties* props = GetGridObject(0, ARow);
+  const int c = props ? props->NodeLevel() : 0;
+  const int i = FCellNode->NodeIndent();
+  int g = 4, m = 4;
+  switch (FCellNode->NodeType()) {
+    case TNodeType::cn3D:
+      g = 6;
+      m = 0;
+      break;
+    case TNodeType::cnGlyph: {
+      const bool empty = FCellNode->ExpandGlyph()->Empty();
+      g = empty ? 0 : FCellNode->ExpandGlyph()->Width() / 2;
+      m = empty ? 0 : 2;
+      break;
+    }
+    case TNodeType::cnLeaf:
+      g = 8;
+      m = 2;
+      break;
+    default:
+      break;
+  }
+  if (!UseRightToLeftAlignment()) return m + (c - 1) * i < x && x < g + c * i;
+  const int f = VisibleRowCount() < RowCount() - FixedRows() ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+  return Width() - c * i - g - 2 <= x + f && x + f < Width() - (c - 1) * i;
+}
+
+// --- Tree lines -----------------------------------------------------------------------------------
+
+// A line in from the left at mid-height for a row inside a node, its own level's vertical line
+// (ending at mid-height in the level's last row), and the vertical lines of the enclosing levels.
+void TZozIvozedOrer::DrawTreeLines(TCanvas* canvas, const TRect& rect, int ARow) {
+  const int indentStep = FCellNode->NodeIndent();
+  const int indent = GetRowIndent(ARow);
+  const int x = rect.Left + indent + indentStep / 2 - indentStep + 2;
+  const int mid = (rect.Top + rect.Bottom) / 2;
+  TCellProperties* props = GetGridObject(0, ARow);
+  const int level = props ? props->NodeLevel() : 0;
+  canvas->Pen()->SetColor(FCellNode->TreeColor());
+  canvas->Pen()->SetWidth(1);
+  auto line = [canvas](int x0, int y0, int x1, int y1) {
+    canvas->MoveTo(x0, y0);
+    canvas->LineTo(x1, y1);
+  };
+  if (level > 0)
+    line(x, mid, FCellNode->ShowTreeFull() ? rect.Right : rect.Left + indent + 4, mid);
+  switch (GetNodeLineKind(ARow)) {
+    case 1:
+      line(x, rect.Top, x, mid);
+      break;
+    case 2:
+      line(x, rect.Top, x, rect.Bottom + 4);
+      break;
+    default:
+      break;
+  }
+  TCellProperties* next = ARow + 1 < RowCount() ? GetGridObject(0, ARow + 1) : nullptr;
+  const int nextLevel = next ? next->NodeLevel() : 0;
+  for (int i = 1; i <= level; ++i) {
+    const int xi = x - indentStep * i;
+    line(xi, rect.Top, xi, mid);
+    if (ARow == RowCount() - 1 || nextLevel == 0) {
+      if (i < level) line(xi, mid, xi + indentStep, mid);
+    } else {
+      line(xi, mid, xi, rect.Bottom + 4);
+    }
+  }
+  canvas->Pen()->SetStyle(psSolid);
+}
+
+// --- Making and removing nodes ---------------------------------------------------------------------
+
+void TZozIvozedOrer::AddNode(int realRow, int span) {
+  const int d = DisplRowIndex(realRow);
+  if (d < 0 || d >= RowCount()) return;
+  // A row that is a node already stays one node: its levels are not counted twice.
+  if (IsNode(d)) return;
+  TCellGraphic* g = CreateCellGraphic(0, d);
+  g->CellType = TCellType::ctNode;
+  g->CellBoolean = false;
+  g->CellIndex = span;
+  g->CellErrFrom = 0;
+  g->CellAngle = d;
+  g->CellHAlign = TCellHAlign::haBeforeText;
+  g->CellVAlign = TCellVAlign::vaCenter;
+  g->CellValue = -1;
+  for (int r = d; r < std::min(d + span, RowCount()); ++r) {
+    TCellProperties* props = GetCellProperties(0, r);
+    props->SetNodeLevel(props->NodeLevel() + 1);
+  }
+  if (FNodeRowCount == 0) RepaintColumn(0);
+  ++FNodeRowCount;
+  if (Col() == 0 && ColCount() > 1) FocusCell(1, Row());
+}
+
+void TZozIvozedOrer::SetSummaryRow(int realRow) {
+  const int d = DisplRowIndex(realRow);
+  if (d < 0 || d >= RowCount() || IsNode(d)) return;
+  CreateCellGraphic(0, d)->CellType = TCellType::ctSummary;
+}
+
+void TZozIvozedOrer::LowerNodeLevels(int fromRow, int count) {
+  for (int r = fromRow; r < std::min(fromRow + count, RowCount()); ++r)
+    if (TCellProperties* props = GetGridObject(0, r))
+      props->SetNodeLevel(std::max(props->NodeLevel() - 1, 0));
+}
+
+void TZozIvozedOrer::RemoveNode(int realRow) {
+  const int d = DisplRowIndex(realRow);
+  if (!IsNode(d)) return;
+  DoExpandNode(realRow);
+  // Nested nodes that are contracted still hide rows of the block: its rows are all shown
+  // before their levels are lowered, so no level is lowered on a row outside it.
+  const int span = GetNodeSpan(d);
+  for (int i = d + 1; i < std::min(d + span, RowCount()); ++i)
+    if (GetNodeState(i)) DoExpandNode(RealRowIndex(i));
+  LowerNodeLevels(d, span);
+  RemoveCellGraphic(0, d);
+  FNodeRowCount = std::max(FNodeRowCount - 1, 0);
+}
+
+void TZozIvozedOrer::RemoveAllNodes() {
+  if (FNodeRowCount == 0) return;
+  TNodeUpdateScope scope(this);
+  // Every block shown first, so each node's span counts display rows.
+  ExpandAll();
+  for (int r = 0; r < RowCount(); ++r) {
+    TCellGraphic* g = NodeGraphic(r);
+    if (!g) continue;
+    LowerNodeLevels(r, g->CellIndex);
+    RemoveCellGraphic(0, r);
+    FNodeRowCount = std::max(FNodeRowCount - 1, 0);
+  }
+  Invalidate();
+}
+
+// --- Expanding and contracting ---------------------------------------------------------------------
+
+void TZozIvozedOrer::ExpandNode(int realRow) {
+  if (FCellNode->ExpandOne()) {
+    const int target = realRow;
+    const int count = RowCount();
+    for (int r = FixedRows(); r < std::min(count, RowCount()); ++r)
+      if (IsNode(r) && !GetNodeState(r) && RealRowIndex(r) != target) ContractNode(RealRowIndex(r));
+  }
+  DoExpandNode(realRow);
+}
+
+void TZozIvozedOrer::DoExpandNode(int realRow) {
+  const int d = DisplRowIndex(realRow);
+  TCellGraphic* g = NodeGraphic(d);
+  if (!g || !g->CellBoolean) return;
+  g->CellBoolean = false;
+  {
+    TNodeUpdateScope scope(this);
+    // The contracted node's rows are the hidden ones between it and the next shown row.
+    const int last = d + 1 < RowCount() ? RealRowIndex(d + 1) - 1 : AllRowCount() - 1;
+    UnHideRows(realRow + 1, last);
+  }
+  UpdateFooter(-1);
+}
+
+void TZozIvozedOrer::ContractNode(int realRow) {
+  HideInplaceEdit();
+  TNodeFlagScope contracting(FContractingNode);
+  const int d = DisplRowIndex(realRow);
+  TCellGraphic* g = NodeGraphic(d);
+  if (!g || g->CellBoolean) return;
+  g->CellBoolean = true;
+  TNodeUpdateScope scope(this);
+  // The block's end in real rows: rows already hidden inside it count as they should.
+  const int next = NextNodeRow(d);
+  const int endReal = g->CellIndex > 0 ? realRow + g->CellIndex
+                                       : (next < RowCount() ? RealRowIndex(next) : AllRowCount());
+  // A contracted node inside goes with its block and comes back expanded with its parent; its
+  // own rows are hidden already.
+  for (int i = d + 1; i < RowCount() && RealRowIndex(i) < endReal; ++i)
+    if (TCellGraphic* inner = NodeGraphic(i)) inner->CellBoolean = false;
+  if (d + 1 < RowCount()) HideRows(realRow + 1, endReal - 1);
+  UpdateFooter(-1);
+}
+
+void TZozIvozedOrer::ExpandAll() {
+  if (FNodeRowCount == 0) return;
+  TNodeUpdateScope scope(this);
+  // Expanding only adds rows below, so a walk down meets every node; one node at a time, as
+  // ExpandOne would otherwise close again what was just opened.
+  for (int r = FixedRows(); r < RowCount(); ++r)
+    if (GetNodeState(r)) DoExpandNode(RealRowIndex(r));
+  UpdateFooter(-1);
+}
+
+void TZozIvozedOrer::ContractAll() {
+  if (FNodeRowCount == 0) return;
+  TNodeUpdateScope scope(this);
+  ExpandAll();
+  std::vector<int> rows;
+  int r = FixedRows();
+  while (r < RowCount()) {
+    TCellGraphic* g = NodeGraphic(r);
+    if (!g) {
+      ++r;
+      continue;
+    }
+    g->CellBoolean = true;
+    const int end = std::min(g->CellIndex > 0 ? r + g->CellIndex : NextNodeRow(r), RowCount());
+    for (int k = r + 1; k < end; ++k) rows.push_back(k);
+    r = std::max(end, r + 1);
+  }
+  // One node level: removing filters never shows these rows.
+  if (!rows.empty())
+    HideDisplayRows(std::move(rows), THiddenOrigin::hoNode,
+                    PushHideLevel(THiddenOrigin::hoNode, false));
+  UpdateCellControls(false);
+  UpdateFooter(-1);
+}
+
+// --- Rows inside and outside nodes -----------------------------------------------------------------
+
+void TZozIvozedOrer::InsertPlainRow(int ARow) {
+  const int d = DisplRowIndex(ARow);
+  InsertRows(d < 0 ? ARow : d, 1, true);
+}
+
+void TZozIvozedOrer::InsertNodeChildRow(int ARow, int position) {
+  int b = DisplRowIndex(ARow);
+  if (b < 0 || b >= RowCount()) return;
+  const bool atNode = IsNode(b) && position == 0;
+  // A row put in at a node row goes into that node's own block, nested or not.
+  const int p = IsNode(b) ? b : GetParentNodeRow(b);
+  int level = 1;
+  if (p >= 0) {
+    AddNodeSpan(p, 1);
+    AddNodeExtraRows(p, 1);
+    ExpandNode(RealRowIndex(p));
+    level = GetNodeLevel(p);
+    int current = p;
+    while (GetNodeLevel(current) > 1) {
+      const int parent = GetParentNodeRow(current);
+      if (parent < 0 || parent == current || GetNodeLevel(parent) >= GetNodeLevel(current)) break;
+      AddNodeSpan(parent, 1);
+      AddNodeExtraRows(parent, 1);
+      ExpandNode(RealRowIndex(parent));
+      current = parent;
+    }
+    b = DisplRowIndex(ARow);
+  }
+  if (atNode) position = 1;
+  InsertRows(b + position, 1, true);
+  if (atNode) {
+    // The node row's contents move into the new first child; the node keeps its graphic.
+    for (int c = 0; c < AllColCount(); ++c) {
+      SetGridCell(c, b + 1, GetGridCell(c, b));
+      SetGridCell(c, b, String());
+      if (c >= 1) {
+        SetGridObject(c, b + 1, GetGridObject(c, b));
+        SetGridObject(c, b, nullptr);
+      }
+    }
+  }
+  if (p >= 0) GetCellProperties(0, b + position)->SetNodeLevel(level);
+}
+
+void TZozIvozedOrer::RemovePlainRow(int ARow) {
+  RemoveRowsKeepHidden(ARow, 1);
+}
+
+void TZozIvozedOrer::RemoveNodeChildRow(int ARow) {
+  int d = DisplRowIndex(ARow);
+  if (d < 0 || d >= RowCount()) return;
+  // A node row goes as a node first, so the count of nodes stays that of their graphics.
+  if (IsNode(d)) {
+    RemoveNode(ARow);
+    d = DisplRowIndex(ARow);
+  }
+  const int p = GetParentNodeRow(d);
+  if (p >= 0) {
+    if (GetNodeSpan(p) > 1) {
+      AddNodeSpan(p, -1);
+      AddNodeExtraRows(p, -1);
+    }
+    ExpandNode(RealRowIndex(p));
+    int current = p;
+    while (GetNodeLevel(current) > 1) {
+      const int parent = GetParentNodeRow(current);
+      if (parent < 0 || parent == current || GetNodeLevel(parent) >= GetNodeLevel(current)) break;
+      if (GetNodeSpan(parent) > 1) {
+        AddNodeSpan(parent, -1);
+        AddNodeExtraRows(parent, -1);
+      }
+      ExpandNode(RealRowIndex(parent));
+      current = parent;
+    }
+    d = DisplRowIndex(ARow);
+  }
+  RemoveRows(d, 1);
+}
+
+// --- Sorting inside nodes --------------------------------------------------------------------------
+
+// Rows first .. first + count - 1 ordered by the sort column (or the index list), keyed and
+// stable as the whole-grid sort, and moved once.
+void TZozIvozedOrer::SortRows(int first, int count, bool indexed) {
+  if (count < 2) return;
+  std::vector<std::pair<int, bool>> entries;
+  if (indexed) {
+    for (int k = 0; k < FSortIndexList->Count(); ++k)
+      entries.push_back({FSortIndexList->GetSortColumn(k), FSortIndexList->IsAscending(k)});
+  } else {
+    entries.push_back({FSortSettings->Column(),
+                       FSortSettings->Direction() == TSortDirection::sdAscending});
+  }
+  std::vector<std::unique_ptr<AdvGridSort::TSortColumn>> columns;
+  std::vector<std::vector<AdvGridSort::TSortKey>> keys;
+  for (const auto& [ACol, ascending] : entries) {
+    (void)ascending;
+    columns.push_back(std::make_unique<AdvGridSort::TSortColumn>(this, ACol));
+    std::vector<AdvGridSort::TSortKey> column;
+    column.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) column.push_back(columns.back()->MakeKey(first + i));
+    keys.push_back(std::move(column));
+  }
+  const std::vector<int> order = AdvGridSort::StableOrder(count, [&](int i, int j) {
+    for (size_t k = 0; k < entries.size(); ++k) {
+      if (IsIgnoredColumn(entries[k].first)) continue;
+      const TSortDirection direction =
+          entries[k].second ? TSortDirection::sdAscending : TSortDirection::sdDescending;
+      const int result = columns[k]->Compare(keys[k][static_cast<size_t>(i)],
+                                             keys[k][static_cast<size_t>(j)], direction);
+      if (result != 0) return entries[k].second ? result : -result;
+    }
+    return 0;
+  });
+  ApplyRowOrder(first, order, FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort());
+}
+
+void TZozIvozedOrer::SortRangeIndexed(int fromRow, int toRow) {
+  if (FSortIndexList->Count() == 0) throw EAdvGridError(u"No indexes specified for indexed sort");
+  fromRow = std::max(fromRow, 0);
+  toRow = std::min(toRow, RowCount() - 1);
+  TNodeUpdateScope scope(this);
+  SortRows(fromRow, toRow - fromRow + 1, true);
+}
+
+// The child rows of each expanded node of the deepest level, each block on its own.
+void TZozIvozedOrer::SortNodeChildren(bool indexed) {
+  if (FRowOrigin->Count() != RowCount()) InitRowIndexList();
+  const int last = RowCount() - FFixedFooters - 1;
+  int deepest = -1;
+  for (int r = FixedRows(); r <= last; ++r)
+    if (IsNode(r)) deepest = std::max(deepest, GetNodeLevel(r));
+  if (deepest < 0) return;
+  TNodeUpdateScope scope(this);
+  for (int h = FixedRows(); h <= last; ++h) {
+    if (!IsNode(h) || GetNodeLevel(h) != deepest || GetNodeState(h)) continue;
+    // The block's shown rows: rows hidden inside it are not display rows.
+    const int end = RealRowIndex(h) + GetNodeSpan(h);
+    int children = 0;
+    while (h + 1 + children <= last && RealRowIndex(h + 1 + children) < end) ++children;
+    if (children > 1) SortRows(h + 1, children, indexed);
+  }
+}
+
+void TZozIvozedOrer::QSortGroup() {
+  if (FSortSettings->Column() < 0) return;
+  SortNodeChildren(false);
+}
+
+void TZozIvozedOrer::QSortGroupIndexed() {
+  if (FSortIndexList->Count() == 0) throw EAdvGridError(u"No indexes specified for indexed sort");
+  SortNodeChildren(true);
+}

@@ -1,0 +1,231 @@
+// Grouping: the layout of headers, items and summaries under the grouping settings, the round
+// trip back to the ungrouped grid, sub-grouping, and a raising handler in the middle of it.
+#include <functional>
+
+#include "controls/grid/AdvGrid.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/UnicodeText.h"
+#include "tests/controls/grid/AdvGridTestSupport.h"
+
+namespace {
+
+using advgridtest::TAdvGridTest;
+
+class AdvGridGroupTest : public TAdvGridTest {
+ public:
+  // One fixed row; column 1 numbers the rows, column 2 holds the values, column 3 a label.
+  void Values(const std::vector<String>& values) {
+    Grid->SetColCount(4);
+    Grid->SetRowCount(static_cast<int>(values.size()) + 1);
+    Grid->SetGridCell(2, 0, u"Key");
+    for (size_t i = 0; i < values.size(); ++i) {
+      const int r = static_cast<int>(i) + 1;
+      Grid->SetGridCell(1, r, IntToStr(r));
+      Grid->SetGridCell(2, r, values[i]);
+      Grid->SetGridCell(3, r, u"x" + IntToStr(r));
+    }
+  }
+  // Each row from FixedRows as "H:<column 1>" for a header, "S" for a summary and the text of
+  // column 1 for an item.
+  std::vector<String> Layout() {
+    std::vector<String> rows;
+    for (int r = Grid->FixedRows(); r < Grid->RowCount(); ++r) {
+      if (Grid->IsNode(r))
+        rows.push_back(u"H:" + Grid->GetGridCell(1, r));
+      else if (Grid->IsSummaryRow(r))
+        rows.push_back(u"S");
+      else
+        rows.push_back(Grid->GetGridCell(1, r));
+    }
+    return rows;
+  }
+};
+
+TEST_F(AdvGridGroupTest, LayoutUnderTheGroupingSettings) {
+  struct TCase {
+    const char* Name;
+    bool Summary, MergeHeader, ExpandOne;
+    std::vector<String> Layout;
+    std::vector<int> Headers;
+  };
+  const std::vector<TCase> cases = {
+      {"plain", false, false, false,
+       {u"H:A", u"1", u"2", u"H:B", u"3", u"4", u"H:C", u"5", u"6"}, {1, 4, 7}},
+      {"summary", true, false, false,
+       {u"H:A", u"1", u"2", u"S", u"H:B", u"3", u"4", u"S", u"H:C", u"5", u"6", u"S"}, {1, 5, 9}},
+      {"merged headers", false, true, false,
+       {u"H:A", u"1", u"2", u"H:B", u"3", u"4", u"H:C", u"5", u"6"}, {1, 4, 7}},
+      {"expand one", true, false, true,
+       {u"H:A", u"1", u"2", u"S", u"H:B", u"S", u"H:C", u"S"}, {1, 5, 7}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->UnGroup();
+    Grid->CellNode()->SetExpandOne(c.ExpandOne);
+    Grid->Grouping()->SetSummary(c.Summary);
+    Grid->Grouping()->SetMergeHeader(c.MergeHeader);
+    Grid->Grouping()->SetHeaderColor(clYellow);
+    Grid->Grouping()->SetSummaryColor(clAqua);
+    Values({u"B", u"A", u"C", u"B", u"A", u"C"});
+    // The numbers follow the values' sorted, stable order.
+    for (int r = 1; r <= 6; ++r) Grid->SetGridCell(1, r, u"");
+    Grid->SetGridCell(1, 2, u"1");
+    Grid->SetGridCell(1, 5, u"2");
+    Grid->SetGridCell(1, 1, u"3");
+    Grid->SetGridCell(1, 4, u"4");
+    Grid->SetGridCell(1, 3, u"5");
+    Grid->SetGridCell(1, 6, u"6");
+    Grid->Group(2);
+    Check();
+    EXPECT_EQ(Grid->GroupColumn(), 2);
+    EXPECT_EQ(Grid->ColCount(), 3);
+    EXPECT_EQ(Layout(), c.Layout);
+    for (int h : c.Headers) {
+      EXPECT_TRUE(Grid->IsNode(h)) << h;
+      if (c.MergeHeader) {
+        EXPECT_TRUE(Grid->IsMergedCell(1, h)) << h;
+        EXPECT_EQ(Grid->GetCellBrushColor(1, h), clYellow);
+      } else {
+        EXPECT_EQ(Grid->GetCellBrushColor(2, h), clYellow);
+      }
+    }
+    if (!c.ExpandOne) {
+      for (int h : c.Headers) EXPECT_EQ(Grid->GetNodeSpan(h), 3) << h;
+    } else {
+      EXPECT_FALSE(Grid->GetNodeState(1));
+      EXPECT_TRUE(Grid->GetNodeState(5));
+      EXPECT_TRUE(Grid->GetNodeState(7));
+    }
+  }
+}
+
+TEST_F(AdvGridGroupTest, SummaryRowsStayWhenAGroupIsContracted) {
+  Grid->Grouping()->SetSummary(true);
+  Values({u"A", u"A", u"B", u"B", u"C", u"C"});
+  Grid->Group(2);
+  Grid->ContractNode(Grid->RealRowIndex(5));
+  Check();
+  EXPECT_EQ(Layout(), (std::vector<String>{u"H:A", u"1", u"2", u"S", u"H:B", u"S", u"H:C", u"5",
+                                           u"6", u"S"}));
+  EXPECT_TRUE(Grid->IsSummaryRow(6));
+}
+
+TEST_F(AdvGridGroupTest, GroupingByColumnOneMovesTheValueIntoColumnOne) {
+  Values({u"b", u"a", u"b"});
+  Grid->Group(1);
+  Check();
+  // Column 1 (the numbers) is gone; headers show the numbers as their value, items the values.
+  EXPECT_EQ(Grid->GetGridCell(1, 1), u"1");
+  EXPECT_TRUE(Grid->IsNode(1));
+  EXPECT_EQ(Grid->GetGridCell(1, 2), u"b");
+  EXPECT_EQ(Grid->GetGridCell(1, 3), u"2");
+  EXPECT_EQ(Grid->GetGridCell(1, 4), u"a");
+}
+
+TEST_F(AdvGridGroupTest, UnGroupGivesBackTextsInStableOrderWithWidthHeaderAndFooter) {
+  Values({u"k", u"", u"m", u"k", u"", u"k"});
+  Grid->SetFixedFooters(1);
+  Grid->SetRowCount(Grid->RowCount() + 1);
+  Grid->SetGridCell(2, Grid->RowCount() - 1, u"Total");
+  Grid->SetColWidths(2, 77);
+  Grid->Grouping()->SetSummary(true);
+  Grid->Grouping()->SetMergeSummary(true);
+  Grid->Group(2);
+  Check();
+  // An empty text is a group of its own.
+  EXPECT_EQ(Grid->GetGridCell(1, 1), u"");
+  EXPECT_TRUE(Grid->IsNode(1));
+  Grid->UnGroup();
+  Check();
+  EXPECT_EQ(Grid->GroupColumn(), -1);
+  EXPECT_EQ(Grid->NodeRowCount(), 0);
+  EXPECT_EQ(Grid->ColCount(), 4);
+  EXPECT_EQ(Grid->ColWidths(2), 77);
+  EXPECT_EQ(Grid->GetGridCell(2, 0), u"Key");
+  EXPECT_EQ(Grid->GetGridCell(2, Grid->RowCount() - 1), u"Total");
+  ASSERT_EQ(Grid->RowCount(), 8);
+  // Sorted on the value, ties in their first order: 2, 5 (empty), 1, 4, 6 (k), 3 (m).
+  const char16_t* numbers[] = {u"2", u"5", u"1", u"4", u"6", u"3"};
+  const char16_t* values[] = {u"", u"", u"k", u"k", u"k", u"m"};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(Grid->GetGridCell(1, i + 1), numbers[i]) << i;
+    EXPECT_EQ(Grid->GetGridCell(2, i + 1), values[i]) << i;
+    EXPECT_EQ(Grid->GetGridCell(3, i + 1), String(u"x") + numbers[i]) << i;
+  }
+  for (int r = 0; r < Grid->RowCount(); ++r) EXPECT_FALSE(Grid->IsMergedCell(1, r)) << r;
+}
+
+TEST_F(AdvGridGroupTest, NothingToGroup) {
+  // Only a fixed row and a fixed footer: no rows to group.
+  Values({u"a"});
+  Grid->SetFixedFooters(1);
+  Grid->Group(2);
+  Check();
+  EXPECT_EQ(Grid->GroupColumn(), -1);
+  EXPECT_EQ(Grid->NodeRowCount(), 0);
+  EXPECT_EQ(Grid->ColCount(), 4);
+  // A fixed column is never grouped.
+  Grid->SetFixedFooters(0);
+  Values({u"a", u"b"});
+  Grid->Group(0);
+  EXPECT_EQ(Grid->GroupColumn(), -1);
+  EXPECT_EQ(Grid->ColCount(), 4);
+  // Sub-grouping a grid that is not grouped does nothing.
+  Grid->SubGroup(2);
+  EXPECT_EQ(Grid->NodeRowCount(), 0);
+  EXPECT_EQ(Grid->RowCount(), 3);
+}
+
+TEST_F(AdvGridGroupTest, GroupingAgainUngroupsFirst) {
+  Values({u"a", u"b", u"a"});
+  Grid->Group(2);
+  Grid->Group(1);
+  Check();
+  EXPECT_EQ(Grid->GroupColumn(), 1);
+  EXPECT_EQ(Grid->NodeRowCount(), 3);  // the numbers are three groups
+  Grid->UnGroup();
+  Check();
+  EXPECT_EQ(Grid->RowCount(), 4);
+  EXPECT_EQ(Grid->ColCount(), 4);
+  for (int r = 1; r < 4; ++r) {
+    EXPECT_EQ(Grid->GetGridCell(3, r), u"x" + Grid->GetGridCell(1, r)) << r;
+    EXPECT_EQ(Grid->GetGridCell(2, r), Grid->GetGridCell(1, r) == u"2" ? u"b" : u"a") << r;
+  }
+}
+
+TEST_F(AdvGridGroupTest, SubGroupSplitsEachGroupAndSubUnGroupJoinsThemAgain) {
+  Values({u"A", u"A", u"A", u"B"});
+  Grid->SetGridCell(3, 1, u"p");
+  Grid->SetGridCell(3, 2, u"q");
+  Grid->SetGridCell(3, 3, u"q");
+  Grid->SetGridCell(3, 4, u"p");
+  Grid->SetColCount(5);
+  Grid->Group(2);
+  // Columns now: 0, 1 numbers, 2 labels, 3 empty.
+  Grid->SubGroup(2);
+  Check();
+  EXPECT_EQ(Layout(), (std::vector<String>{u"H:A", u"H:", u"1", u"H:", u"2", u"3", u"H:B", u"H:",
+                                           u"4"}));
+  EXPECT_EQ(Grid->GetNodeLevel(2), 2);
+  EXPECT_EQ(Grid->GetNodeSpan(1), 6);
+  EXPECT_EQ(Grid->GetNodeSpan(4), 3);
+  Grid->SubUnGroup(2);
+  Check();
+  EXPECT_EQ(Layout(), (std::vector<String>{u"H:A", u"1", u"2", u"3", u"H:B", u"4"}));
+  EXPECT_EQ(Grid->GetGridCell(2, 2), u"p");
+  EXPECT_EQ(Grid->GetGridCell(2, 3), u"q");
+  EXPECT_EQ(Grid->GetGridCell(2, 4), u"q");
+  EXPECT_EQ(Grid->GetNodeSpan(1), 4);
+}
+
+TEST_F(AdvGridGroupTest, RaisingHandlerLeavesUpdateAndProgressFlagsBalanced) {
+  Values({u"a", u"b", u"a"});
+  const int before = Grid->UpdateCount();
+  Grid->OnCellsChanged = [](TObject*, const TRect&) { throw Exception(u"handler failed"); };
+  EXPECT_ANY_THROW(Grid->Group(2));
+  Grid->OnCellsChanged = nullptr;
+  EXPECT_EQ(Grid->UpdateCount(), before);
+  EXPECT_FALSE(Grid->GroupingBusy());
+}
+
+}  // namespace
