@@ -182,8 +182,18 @@ void TZozIvozedOrer::WMKeyDown(TMessage& message) {
     return;
   }
 
-  if (key == VK_DOWN && FNavigation->AppendOnArrowDown() && IsLastNormalRow())
+  if (key == VK_DOWN && FNavigation->AppendOnArrowDown() && IsLastNormalRow()) {
     AppendRowOnArrowDown();
+    // Above footers the append has moved the focus itself: the base grid's Down would take it
+    // on into the footer.
+    // A refused append leaves the focus where it is, above the footers.
+    if (FFloatingFooter->Visible() || FFixedFooters > 0) {
+      FireKeyDown(key);
+      message.SetCharCode(0);
+      ReportSelection();
+      return;
+    }
+  }
 
   // The search footer covers the bottom: the keys that would leave the last row stop there.
   if (FSearchFooter->Visible() && TopRow() >= RowCount() - VisibleRowCount() &&
@@ -391,9 +401,10 @@ bool TZozIvozedOrer::SkipFixedCellKey(WORD key) {
       for (int r = row + 1; r < end; ++r)
         if (!IsFixed(col, r)) {
           SetRow(r);
-          break;
+          return true;
         }
-      return true;
+      // Only footers below: the focus stays, unless Down appends a row here.
+      return !(FNavigation->AppendOnArrowDown() && IsLastNormalRow());
     }
     default: return false;
   }

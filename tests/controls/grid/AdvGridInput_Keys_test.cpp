@@ -150,3 +150,255 @@ TEST(GridKeys, NavigationBySettings) {
 
 }  // namespace
 }  // namespace advgridinput
+
+namespace advgridinput {
+namespace {
+
+constexpr int kRows = GridInput::kRows;
+
+class GridRowKeys : public GridInput {
+ public:
+  GridRowKeys() {
+    Grid->Navigation()->SetAllowInsertRow(true);
+    Grid->Navigation()->SetAllowDeleteRow(true);
+    Grid->OnAutoInsertRow = [this](TObject*, int ARow) { Note("AutoInsertRow " + std::to_string(ARow)); };
+  }
+};
+
+TEST(GridRowKeyTable, InsertBeforeAndAfterTheFocusedRow) {
+  struct Case {
+    TInsertPosition position;
+    int newRow;
+    const char* log;
+  };
+  for (const Case& c : {Case{TInsertPosition::pInsertBefore, 3, "AutoInsertRow 3; "},
+                        Case{TInsertPosition::pInsertAfter, 4, "AutoInsertRow 4; "}}) {
+    GridInputCase t;
+    t.Grid->Navigation()->SetAllowInsertRow(true);
+    t.Grid->OnAutoInsertRow = [&t](TObject*, int ARow) { t.Note("AutoInsertRow " + std::to_string(ARow)); };
+    t.Grid->Navigation()->SetInsertPosition(c.position);
+    t.Grid->FocusCell(2, 3);
+    t.Events.clear();
+    t.Press(VK_INSERT);
+    EXPECT_EQ(t.Grid->RowCount(), kRows + 1);
+    EXPECT_EQ(t.Grid->Row(), c.newRow);
+    EXPECT_EQ(t.Grid->GetGridCell(2, c.newRow), u"");
+    // The rows around it kept their texts.
+    EXPECT_EQ(t.Grid->GetGridCell(2, 3 + (c.newRow == 3 ? 1 : 0)), u"c2r3");
+    EXPECT_EQ(t.Grid->GetGridCell(2, 5), u"c2r4");
+    EXPECT_TRUE(t.Grid->GridModified);
+    std::string log;
+    for (const std::string& e : t.Events)
+      if (e.rfind("AutoInsertRow", 0) == 0) log += e + "; ";
+    EXPECT_EQ(log, c.log);
+  }
+}
+
+TEST_F(GridRowKeys, InsertVetoedAndWithModifiersDoesNothing) {
+  Grid->OnCanInsertRow = [](TObject*, int, bool& can) { can = false; };
+  Grid->FocusCell(2, 3);
+  Press(VK_INSERT);
+  EXPECT_EQ(Grid->RowCount(), kRows);
+  Grid->OnCanInsertRow = nullptr;
+  Press(VK_INSERT, {VK_CONTROL});
+  EXPECT_EQ(Grid->RowCount(), kRows);
+  EXPECT_FALSE(Grid->GridModified);
+}
+
+TEST_F(GridRowKeys, InsertAfterInAGridOfOnlyItsFixedRow) {
+  Grid->SetFixedRowAlways(true);
+  Grid->Navigation()->SetInsertPosition(TInsertPosition::pInsertAfter);
+  Grid->SetRowCount(1);
+  Press(VK_INSERT);
+  EXPECT_EQ(Grid->RowCount(), 2);
+  EXPECT_EQ(Grid->Row(), 1);
+}
+
+// A filter hides the rows of column 1 ending in "r4": the row keys work on real rows and leave
+// the filter as they found it.
+TEST_F(GridRowKeys, DeleteVetoedKeepsTheFilterAndAllowedDeletesTheRealRow) {
+  TFilterData* condition = Grid->Filter()->Add();
+  condition->SetColumn(1);
+  condition->SetCondition(u"!c1r4");
+  Grid->SetFilterActive(true);
+  ASSERT_EQ(Grid->RowCount(), kRows - 1);
+  Grid->FocusCell(2, 5);  // real row 6
+  int askedFor = -1;
+  Grid->OnCanDeleteRow = [&](TObject*, int ARow, bool& can) {
+    askedFor = ARow;
+    can = false;
+  };
+  Press(VK_DELETE);
+  EXPECT_EQ(askedFor, 6);
+  EXPECT_TRUE(Grid->FilterActive());
+  EXPECT_EQ(Grid->RowCount(), kRows - 1);
+  EXPECT_EQ(Grid->GetGridCell(2, 5), u"c2r6");
+  Grid->OnCanDeleteRow = nullptr;
+  Press(VK_DELETE);
+  EXPECT_TRUE(Grid->FilterActive());
+  EXPECT_EQ(Grid->RowCount(), kRows - 2);
+  EXPECT_EQ(Grid->GetGridCell(2, 5), u"c2r7");
+  EXPECT_EQ(Grid->AllRowCount(), kRows - 1);
+  Grid->SetFilterActive(false);
+  EXPECT_EQ(Column(2)[3], u"c2r4") << "the hidden row came back where it was";
+}
+
+TEST_F(GridRowKeys, RightAltBlocksTheRowKeys) {
+  Grid->FocusCell(2, 3);
+  Press(VK_DELETE, {VK_CONTROL, VK_RMENU});
+  Press(VK_INSERT, {VK_CONTROL, VK_RMENU});
+  EXPECT_EQ(Grid->RowCount(), kRows);
+  Press(VK_DELETE);
+  EXPECT_EQ(Grid->RowCount(), kRows - 1);
+}
+
+class GridClipboardKeys : public GridInput {
+ public:
+  GridClipboardKeys() {
+    Grid->Navigation()->SetAllowClipboardShortCuts(true);
+    Clipboard()->SetAsText(u"before");
+    Grid->FocusCell(2, 3);
+  }
+};
+
+TEST(GridClipboardKeyTable, EachKeyAsksItsEventFirst) {
+  struct Case {
+    const char* name;
+    uint16_t key;
+    std::vector<uint16_t> mods;
+    TGridClipboardEvent TZozIvozedOrer::*event;
+    String clipboard;  // after an allowed key
+    String cell;       // cell (2, 3) after an allowed key
+  };
+  const std::vector<Case> cases = {
+      {"Ctrl+C", u'C', {VK_CONTROL}, &TZozIvozedOrer::OnClipboardCopy, u"c2r3", u"c2r3"},
+      {"Ctrl+Insert", VK_INSERT, {VK_CONTROL}, &TZozIvozedOrer::OnClipboardCopy, u"c2r3", u"c2r3"},
+      {"Ctrl+X", u'X', {VK_CONTROL}, &TZozIvozedOrer::OnClipboardCut, u"c2r3", u""},
+      {"Shift+Delete", VK_DELETE, {VK_SHIFT}, &TZozIvozedOrer::OnClipboardCut, u"c2r3", u""},
+      {"Ctrl+V", u'V', {VK_CONTROL}, &TZozIvozedOrer::OnClipboardPaste, u"before", u"before"},
+      {"Shift+Insert", VK_INSERT, {VK_SHIFT}, &TZozIvozedOrer::OnClipboardPaste, u"before", u"before"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool allow : {false, true}) {
+      GridInputCase t;
+      t.Grid->Navigation()->SetAllowClipboardShortCuts(true);
+      t.Grid->Navigation()->SetAllowClipboardAlways(true);
+      t.Grid->Navigation()->SetAllowDeleteRow(true);
+      t.Grid->Navigation()->SetAllowInsertRow(true);
+      Clipboard()->SetAsText(u"before");
+      t.Grid->FocusCell(2, 3);
+      int asked = 0;
+      (t.Grid->*c.event) = [&](TObject*, bool& a) {
+        ++asked;
+        a = allow;
+      };
+      t.Press(c.key, c.mods);
+      EXPECT_EQ(asked, 1);
+      EXPECT_EQ(Clipboard()->AsText(), allow ? c.clipboard : String(u"before"));
+      EXPECT_EQ(t.Grid->GetGridCell(2, 3), allow ? c.cell : String(u"c2r3"));
+      // The clipboard keys are not the row keys.
+      EXPECT_EQ(t.Grid->RowCount(), kRows);
+    }
+  }
+}
+
+TEST_F(GridClipboardKeys, OffTheKeysAreOrdinaryKeys) {
+  Grid->Navigation()->SetAllowClipboardShortCuts(false);
+  bool asked = false;
+  Grid->OnClipboardCopy = [&](TObject*, bool&) { asked = true; };
+  Press(u'C', {VK_CONTROL});
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(Clipboard()->AsText(), u"before");
+}
+
+class GridTyping : public GridInput {
+ public:
+  GridTyping() {
+    Grid->OnKeyPress = [this](TObject*, char16_t& key) {
+      Typed += key;
+    };
+  }
+  String Typed;
+};
+
+TEST_F(GridTyping, TheKeypadDecimalTypesTheLocaleSeparatorOnlyWhenAsked) {
+  const TFormatSettings saved = FormatSettings();
+  FormatSettings().DecimalSeparator = u',';
+  struct Case {
+    bool excelStyle;
+    uint16_t key;
+    char16_t typed;
+  };
+  for (const Case& c : {Case{true, VK_DECIMAL, u','}, Case{true, VK_OEM_PERIOD, u'.'},
+                        Case{false, VK_DECIMAL, u'.'}}) {
+    Typed.clear();
+    Grid->SetExcelStyleDecimalSeparator(c.excelStyle);
+    Press(c.key);
+    EXPECT_EQ(Typed, String(1, c.typed)) << c.excelStyle << " " << c.key;
+  }
+  FormatSettings() = saved;
+}
+
+TEST_F(GridTyping, IncrementalSearchInTheSortedColumnAndItsReset) {
+  const char16_t* names[] = {u"вода", u"Абрикос", u"аванс", u"Бук", u"абажур", u"вишня"};
+  for (int r = 0; r < 6; ++r) Grid->SetGridCell(3, r + 1, names[r]);
+  Grid->SortSettings()->SetColumn(3);
+  Grid->Navigation()->SetAutoGotoWhenSorted(true);
+  Grid->Navigation()->SetAutoGotoIncremental(true);
+  Grid->FocusCell(1, 1);
+  TypeChar(u'а');
+  EXPECT_EQ(Grid->Row(), 2) << "the first row starting with а, in either case";
+  TypeChar(u'б');
+  EXPECT_EQ(Grid->Row(), 2);
+  EXPECT_EQ(Grid->LookupText(), u"аб");
+  TypeChar(u'а');
+  EXPECT_EQ(Grid->Row(), 5) << "абажур";
+  TypeChar(8);
+  TypeChar(u'р');
+  EXPECT_EQ(Grid->Row(), 2) << "Backspace took the last letter: абр";
+  // Two seconds without a key: the next key starts a new search.
+  for (int tick = 0; tick < 4; ++tick) {
+    Script().AdvanceBy(500);
+    RunScript();
+  }
+  EXPECT_EQ(Grid->LookupText(), u"");
+  TypeChar(u'в');
+  EXPECT_EQ(Grid->Row(), 1) << "вода";
+  // A text no row starts with is dropped and the focus stays.
+  TypeChar(u'я');
+  EXPECT_EQ(Grid->Row(), 1);
+  EXPECT_EQ(Grid->LookupText(), u"");
+}
+
+TEST_F(GridTyping, SearchFooterKeepsTheLastRowFromLeaving) {
+  Grid->SearchFooter()->SetVisible(true);
+  Grid->FocusCell(2, kRows - 1);
+  Events.clear();
+  Press(VK_DOWN);
+  EXPECT_EQ(Grid->Row(), kRows - 1);
+  EXPECT_EQ(Log(), "KeyDown 40 []; ");
+  Press(VK_UP);
+  EXPECT_EQ(Grid->Row(), kRows - 2) << "other keys move as ever";
+}
+
+TEST_F(GridTyping, DownOnTheLastRowAppendsAboveTheFloatingFooter) {
+  Grid->Navigation()->SetAppendOnArrowDown(true);
+  Grid->FloatingFooter()->SetVisible(true);
+  int added = -1;
+  Grid->OnAutoAddRow = [&](TObject*, int ARow) { added = ARow; };
+  Grid->FocusCell(2, kRows - 2);
+  Press(VK_DOWN);
+  EXPECT_EQ(Grid->RowCount(), kRows + 1);
+  EXPECT_EQ(Grid->Row(), kRows - 1);
+  EXPECT_EQ(Grid->GetGridCell(2, kRows - 1), u"") << "the new row is empty";
+  EXPECT_EQ(added, kRows - 1) << "the new row's index";
+  // Vetoed: nothing is added and the focus stays on the last normal row.
+  Grid->OnCanAddRow = [](TObject*, bool& can) { can = false; };
+  Press(VK_DOWN);
+  EXPECT_EQ(Grid->RowCount(), kRows + 1);
+  EXPECT_EQ(Grid->Row(), kRows - 1);
+}
+
+}  // namespace
+}  // namespace advgridinput
