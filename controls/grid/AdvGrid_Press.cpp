@@ -134,7 +134,7 @@ bool TZozIvozedOrer::PressAnchor(int ACol, int ARow) {
     TRect r = GetMergedCellRect(ACol, ARow);
     InflateRect(r, -CellTextInset.X, -CellTextInset.Y);
     THtmlRenderOptions options;
-    options.MeasureOnly = true;
+    options.HitTest = true;
     options.XPos = FPressPoint.X;
     options.YPos = FPressPoint.Y;
     options.Images = GetCellImages(real, ARow);

@@ -95,6 +95,9 @@ class GridInput : public uitest::TUiTest {
     ButtonAt(client, false);
     for (auto it = std::rbegin(mods); it != std::rend(mods); ++it) InjectKey(*it, false);
     RunScript();
+    // The next click is a click of its own, not the second half of a double click.
+    Script().AdvanceBy(1000);
+    RunScript();
   }
   void ClickCell(int ACol, int ARow, const std::vector<uint16_t>& mods = {}) {
     ClickAt(CellPoint(ACol, ARow), mods);
@@ -107,6 +110,8 @@ class GridInput : public uitest::TUiTest {
       MoveTo({from.X + (to.X - from.X) * step / 4, from.Y + (to.Y - from.Y) * step / 4});
     if (midway) midway();
     ButtonAt(to, false);
+    Script().AdvanceBy(1000);
+    RunScript();
   }
   std::vector<String> Column(int ACol) {
     std::vector<String> out;
