@@ -1797,6 +1797,10 @@ class TZozIvozedOrer : public TBaseGrid {
   void WMRButtonDown(TMessage& message);
   // Tab advance; false only when the focus was handed to the next control.
   bool AdvanceCell(bool backward);
+  // Enter advance from a cell (with Force also without AdvanceOnEnter): to the next cell in the
+  // advance direction, over read-only cells with AdvanceSkipReadOnlyCells (one pass at most).
+  void AdvanceAfterEdit(int ACol, int ARow, bool showEditor, bool recursing, bool forward,
+                        bool autoEdit, bool force);
   // Appends a row for Down on the last normal row (OnCanAddRow may veto).
   void AppendRowOnArrowDown();
   bool IsLastNormalRow();
@@ -1821,6 +1825,7 @@ class TZozIvozedOrer : public TBaseGrid {
   TCanDeleteRowEvent OnCanDeleteRow;
   TAutoInsertRowEvent OnAutoInsertRow;
   TAutoAddRowEvent OnAutoAddRow;
+  TAutoInsertColEvent OnAutoInsertCol;
   TGridCanClickCellEvent OnCanClickCell;
   TDblClickCellEvent OnDblClickCell;
   TClickCellEvent OnRightClickCell;

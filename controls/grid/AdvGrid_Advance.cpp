@@ -78,7 +78,8 @@ bool TZozIvozedOrer::AdvanceCell(bool backward) {
     }
   };
   const int total = cols * rows;
-  const int start = index(std::clamp(Col(), firstCol, lastCol), std::clamp(Row(), firstRow, lastRow));
+  const int start =
+      index(std::clamp(Col(), firstCol, lastCol), std::clamp(Row(), firstRow, lastRow));
   bool passedEnd = false;
   int targetCol = -1, targetRow = -1;
   for (int step = 1; step <= total; ++step) {
@@ -139,4 +140,124 @@ void TZozIvozedOrer::AppendRowOnArrowDown() {
   if (FFloatingFooter->Visible() || FFixedFooters > 0) SetRow(Row() + 1);
   if (FFloatingFooter->Visible()) UpdateFooter(-1);
   if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FFixedFooters - 1);
+}
+
+void TZozIvozedOrer::AdvanceAfterEdit(int ACol, int ARow, bool showEditor, bool recursing,
+                                      bool forward, bool autoEdit, bool force) {
+  if (!FNavigation->AdvanceOnEnter() && !force) return;
+  if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing)) SetEditingOption(true);
+  FEditState.PendingEditChar = 0;
+  (void)recursing;
+  const int startCol = Col(), startRow = Row();
+  const int firstCol = GetFirstNormalCol();
+  const int lastCol = ColCount() - GetShownFixedRightCols() - 1;
+  const int lastRow = RowCount() - FFixedFooters - 1 - (FFloatingFooter->Visible() ? 1 : 0);
+  if (lastCol < firstCol || lastRow < FixedRows()) return;
+  const TAdvanceDirection direction = FNavigation->AdvanceDirection();
+  // One step from (c, r) in the advance direction; false when the advance ends there.
+  auto step = [&](int& c, int& r) {
+    const TPoint span = GetCellSpan(GetRealCol(c), r);
+    const int sx = std::max(span.X, 0), sy = std::max(span.Y, 0);
+    if (forward) {
+      switch (direction) {
+        case TAdvanceDirection::adLeftRight:
+        case TAdvanceDirection::adLeftRightInRow:
+          if (c + sx < lastCol) {
+            c += sx + 1;
+          } else if (direction == TAdvanceDirection::adLeftRightInRow) {
+            if (FNavigation->AdvanceOnEnterLoop()) c = firstCol;
+          } else if (r < lastRow) {
+            ++r;
+            c = firstCol;
+          } else if (FNavigation->AdvanceInsert()) {
+            c = firstCol;
+            if (!CanAddRow()) return false;
+            InsertRows(lastRow + 1, 1, true);
+            ++r;
+            if (OnAutoAddRow) OnAutoAddRow(this, r);
+            if (FirstAdvanceCol(r) < 0) {
+              SetRow(r);
+              SetCol(c);
+              return false;
+            }
+          } else if (FNavigation->AdvanceOnEnterLoop()) {
+            c = firstCol;
+            r = FixedRows();
+          } else {
+            return false;
+          }
+          return true;
+        case TAdvanceDirection::adTopBottom:
+        case TAdvanceDirection::adTopBottomInCol:
+          if (r + sy < lastRow) {
+            r += sy + 1;
+          } else if (direction == TAdvanceDirection::adTopBottomInCol) {
+            r = FixedRows();
+          } else if (c + 1 <= lastCol) {
+            r = FixedRows();
+            ++c;
+          } else if (FNavigation->AdvanceInsert()) {
+            SetColCount(ColCount() + 1);
+            c += sx + 1;
+            r = FixedRows();
+            if (OnAutoInsertCol) OnAutoInsertCol(this, ColCount() - FFixedRightCols - 1);
+          } else {
+            c = firstCol;
+            r = FixedRows();
+          }
+          Invalidate();
+          return true;
+      }
+      return false;
+    }
+    if (direction == TAdvanceDirection::adLeftRight) {
+      if (c > firstCol) {
+        --c;
+      } else {
+        c = lastCol;
+        r = r > FixedRows() ? r - 1 : lastRow;
+      }
+      return true;
+    }
+    if (direction == TAdvanceDirection::adTopBottom) {
+      if (r > FixedRows()) {
+        --r;
+      } else {
+        r = lastRow;
+        c = c > firstCol ? c - 1 : lastCol;
+      }
+      return true;
+    }
+    return false;
+  };
+  int c = ACol, r = ARow;
+  // Each cell is visited at most once: a grid without an editable cell keeps the focus.
+  const int cells = (lastCol - firstCol + 2) * (lastRow - FixedRows() + 2);
+  bool found = false;
+  for (int tries = 0; tries < cells; ++tries) {
+    if (!step(c, r)) return;
+    bool editable = true;
+    CheckCellEditable(c, r, editable);
+    if (editable || !FNavigation->AdvanceSkipReadOnlyCells()) {
+      found = true;
+      break;
+    }
+  }
+  if (!found) return;
+  bool allow = true;
+  if (OnCellChanging) OnCellChanging(this, startRow, startCol, r, c, allow);
+  if (allow) {
+    SetRow(r);
+    SetCol(c);
+  } else {
+    SelectCell(startCol, startRow);
+  }
+  const bool controlCell = IsCheckRadioButtonCell(GetRealCol(Col()), Row());
+  if (showEditor && ((autoEdit && FNavigation->AdvanceAutoEdit()) || controlCell) &&
+      IsCellEditable(Col(), Row()))
+    ShowEditor();
+  if (FMouseActions->DisjunctRowSelect()) {
+    ClearRowSelect();
+    SetRowSelect(Row(), true);
+  }
 }

@@ -601,6 +601,22 @@ void TZozIvozedOrer::KeyPress(char16_t& key) {
     key = 0;
     return;
   }
+  if (key == u'\r' && (!Focused() || IsCheckRadioButtonCell(GetRealCol(Col()), Row()))) {
+    // An editor handed Enter back: the advance moves on from the edited cell.
+    const bool controlCell = IsCheckRadioButtonCell(GetRealCol(Col()), Row());
+    AdvanceAfterEdit(Col(), Row(), EditorMode(), false, true, false, false);
+    if (!FNavigation->AdvanceAutoEdit()) {
+      if (OnKeyPress) OnKeyPress(this, key);
+      key = 0;
+      return;
+    }
+    if (controlCell) {
+      if (OnKeyPress) OnKeyPress(this, key);
+      if (FNavigation->AdvanceOnEnter()) ShowInplaceEdit();
+      key = 0;
+      return;
+    }
+  }
   if (!Options().Contains(goEditing) && FNavigation->AutoGotoWhenSorted() && key != u'\r' &&
       key != 27 && key != u'\t')
     IncrementalSearch(key);

@@ -25,8 +25,11 @@ void NotifyWindowPosObservers(HWND window, const WINDOWPOS& pos) {
   const auto observers = system.PosObservers;
   for (const auto& [id, observer] : observers) {
     const auto& current = system.PosObservers;
-    const bool stillThere = std::any_of(current.begin(), current.end(),
-                                        [id](const auto& entry) { return entry.first == id; });
+    // Captured under a name of its own: clang 14 (the fuzz build) does not capture a structured
+    // binding.
+    const bool stillThere =
+        std::any_of(current.begin(), current.end(),
+                    [key = id](const auto& entry) { return entry.first == key; });
     if (stillThere) observer(window, pos);
   }
 }

@@ -332,3 +332,67 @@ TEST_F(GridAdvance, AdvanceInsertAppendsARowAtTheEnd) {
 
 }  // namespace
 }  // namespace advgridinput
+
+namespace advgridinput {
+namespace {
+
+// Enter in an editor moves on in the advance direction; the typed text stays in its cell.
+TEST(GridEnterAdvance, ByDirection) {
+  struct Case {
+    const char* name;
+    TAdvanceDirection direction;
+    bool insert;
+    TPoint start;
+    TPoint end;
+    int colCount;
+  };
+  const int kRows = GridInput::kRows, kCols = GridInput::kCols;
+  const std::vector<Case> cases = {
+      {"left to right", TAdvanceDirection::adLeftRight, false, {2, 3}, {3, 3}, kCols},
+      {"left to right wraps into the next row", TAdvanceDirection::adLeftRight, false, {5, 3}, {1, 4}, kCols},
+      {"top to bottom", TAdvanceDirection::adTopBottom, false, {2, 3}, {2, 4}, kCols},
+      {"top to bottom in the column wraps to the first row", TAdvanceDirection::adTopBottomInCol, false,
+       {2, kRows - 1}, {2, 1}, kCols},
+      {"top to bottom at the last cell appends a column", TAdvanceDirection::adTopBottom, true,
+       {kCols - 1, kRows - 1}, {kCols, 1}, kCols + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridInputCase t;
+    t.Grid->SetOptions(t.Grid->Options() + TGridOptions{goEditing});
+    t.Grid->Navigation()->SetAdvanceOnEnter(true);
+    t.Grid->Navigation()->SetAdvanceDirection(c.direction);
+    t.Grid->Navigation()->SetAdvanceInsert(c.insert);
+    int insertedCol = -1;
+    t.Grid->OnAutoInsertCol = [&](TObject*, int ACol) { insertedCol = ACol; };
+    t.Grid->FocusCell(c.start.X, c.start.Y);
+    t.TypeChar(u'ж');
+    ASSERT_TRUE(t.Grid->EditorMode());
+    t.Press(VK_RETURN);
+    EXPECT_EQ(t.Grid->GetGridCell(c.start.X, c.start.Y), u"ж");
+    EXPECT_EQ(t.Grid->Col(), c.end.X);
+    EXPECT_EQ(t.Grid->Row(), c.end.Y);
+    EXPECT_EQ(t.Grid->ColCount(), c.colCount);
+    EXPECT_EQ(insertedCol, c.colCount > kCols ? kCols : -1);
+  }
+}
+
+TEST(GridEnterAdvance, ReadOnlyCellsAreSkippedAndAGridWithoutEditableCellsKeepsTheFocus) {
+  GridInputCase t;
+  t.Grid->SetOptions(t.Grid->Options() + TGridOptions{goEditing});
+  t.Grid->Navigation()->SetAdvanceOnEnter(true);
+  t.Grid->OnCanEditCell = [](TObject*, int ARow, int ACol, bool& can) { can = ACol != 3 || ARow == 0; };
+  t.Grid->FocusCell(2, 3);
+  t.TypeChar(u'a');
+  t.Press(VK_RETURN);
+  EXPECT_EQ(t.Grid->Col(), 4);
+  EXPECT_EQ(t.Grid->Row(), 3);
+  t.Grid->OnCanEditCell = [](TObject*, int, int, bool& can) { can = false; };
+  t.Grid->FocusCell(2, 5);
+  t.Grid->AdvanceAfterEdit(2, 5, false, false, true, false, true);
+  EXPECT_EQ(t.Grid->Col(), 2);
+  EXPECT_EQ(t.Grid->Row(), 5);
+}
+
+}  // namespace
+}  // namespace advgridinput
