@@ -494,10 +494,11 @@ void TZozIvozedOrer::SelectAllKey() {
 void TZozIvozedOrer::KeyDown(WORD& key, TShiftState shift) {
   const WORD pressed = key;
   const int colBefore = Col(), rowBefore = Row();
+  // The rows to move are the ones selected before the base grid's navigation moved the focus.
+  const TGridRect sel = Selection();
   TBaseGrid::KeyDown(key, shift);
   const bool ctrl = shift.Contains(ssCtrl);
   if (FNavigation->CursorMoveRows() && ctrl && (pressed == VK_DOWN || pressed == VK_UP)) {
-    const TGridRect sel = Selection();
     const int count = sel.Bottom - sel.Top + 1;
     if (pressed == VK_DOWN && sel.Bottom < RowCount() - 1) {
       if (count == 1) {

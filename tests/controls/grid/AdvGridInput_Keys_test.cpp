@@ -98,6 +98,12 @@ TEST(GridKeys, NavigationBySettings) {
       {"caLoop: Up at the first row goes to the last",
        [](GridInput& t) { t.Grid->Navigation()->SetCursorAdvance(TCursorAdvance::caLoop); }, VK_UP, {},
        {3, 1}, {3, 11}, kAnyTop, {-1}, "KeyDown 38 []; "},
+      {"Ctrl+Down moves the focused row down",
+       [](GridInput& t) { t.Grid->Navigation()->SetCursorMoveRows(true); }, VK_DOWN, {VK_CONTROL},
+       {2, 3}, {2, 4}, kAnyTop, {-1}, "KeyDown 40 [Ctrl]; "},
+      {"Ctrl+Up moves the focused row up",
+       [](GridInput& t) { t.Grid->Navigation()->SetCursorMoveRows(true); }, VK_UP, {VK_CONTROL},
+       {2, 3}, {2, 2}, kAnyTop, {-1}, "KeyDown 38 [Ctrl]; "},
       {"a disabled row is skipped",
        [](GridInput& t) {
          t.Grid->DisabledRowsSkip = true;
@@ -145,6 +151,11 @@ TEST(GridKeys, NavigationBySettings) {
           e.rfind("KeyDown 164 ", 0) != 0 && e.rfind("KeyDown 165 ", 0) != 0)
         log += e + "; ";
     EXPECT_EQ(log, c.log);
+    if (t.Grid->Navigation()->CursorMoveRows()) {
+      // The row went with the focus, the one it passed took its place.
+      EXPECT_EQ(t.Grid->GetGridCell(3, c.cell.Y), u"c3r3");
+      EXPECT_EQ(t.Grid->GetGridCell(3, 3), u"c3r" + IntToStr(c.cell.Y));
+    }
   }
 }
 
