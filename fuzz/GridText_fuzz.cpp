@@ -1,6 +1,7 @@
 // Cell texts as users and files give them: the filter matcher, the number routines, the locale
 // date parser and the cell-text codecs, with the round trips that must hold checked; and the
-// string grid's typed readings and display text of such a cell.
+// string grid's typed readings and display text of such a cell, and the cell references of its
+// "CELL://" anchors.
 //
 // Input: one byte choosing the locale, then UTF-16 units (little-endian pairs); a unit 0xFFFF
 // splits a filter condition from the cell text.
@@ -12,6 +13,7 @@
 #include "controls/grid/AdvUtil.h"
 #include "platform/win/HeadlessBackEnd.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/NumberText.h"
 #include "tests/platform/rtl/FormatSettingsFixture.h"
 
 using namespace AdvUtil;
@@ -38,6 +40,17 @@ void ReadAsGridCell(const String& text, bool links) {
   grid->GetDisplText(1, 1, shown);
   // A text without any address is shown as it is.
   if (!links && shown != text) std::abort();
+}
+
+// A "CELL://" anchor's reference comes from the data: a reference that parses names a cell by
+// two counts, and writing it back parses to the same cell.
+void ReadAsCellReference(const String& text) {
+  TPoint cell{-1, -1};
+  if (!ParseRowColRef(text, cell)) return;
+  if (cell.X < 0 || cell.Y < 0) std::abort();
+  TPoint again{-1, -1};
+  const String written = u"R" + IntToStr(cell.Y) + u"C" + IntToStr(cell.X);
+  if (!ParseRowColRef(written, again) || again.X != cell.X || again.Y != cell.Y) std::abort();
 }
 
 }  // namespace
@@ -79,5 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SplitFirstLine(rest, true);
   RestoreLineBreaks(QuoteMultiLineField(text));
   ReadAsGridCell(text, (data[0] & 4) != 0);
+  ReadAsCellReference(text);
   return 0;
 }

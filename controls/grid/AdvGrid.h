@@ -351,6 +351,11 @@ using TCustomCompareEvent =
     std::function<void(TObject* sender, const String& str1, const String& str2, int& res)>;
 using TRawCompareEvent =
     std::function<void(TObject* sender, int ACol, int ARow1, int ARow2, int& res)>;
+// Input events: a clipboard key's veto and a click's veto.
+using TGridClipboardEvent = std::function<void(TObject* sender, bool& allow)>;
+using TGridCanClickCellEvent = std::function<void(TObject* sender, int ARow, int ACol, bool& allow)>;
+// A column or row about to be taken or dropped at an index; a veto refuses it.
+using TGridMoveEvent = std::function<void(TObject* sender, int index, bool& allow)>;
 using TCustomFilterEvent = std::function<void(TObject* sender, int ARow, bool& acceptRow)>;
 using TFilterProgressEvent = std::function<void(TObject* sender, int16_t progress)>;
 using TFileProgressEvent = std::function<void(TObject* sender, int16_t progress)>;
@@ -1473,7 +1478,6 @@ class TZozIvozedOrer : public TBaseGrid {
   void SetEditText(int ACol, int ARow, const String& value) override;
   // The editor's limit: MaxEditLength.
   int GetEditLimit() override { return MaxEditLength(); }
-  std::function<void(TObject* sender, bool& allow)> OnClipboardPaste;
 
   // --- Focus frame (AdvGrid_FocusFrame.cpp) ---
   // Rings the cell rectangle (client coordinates) with the translucent frame window.
@@ -2090,4 +2094,103 @@ class TZozIvozedOrer : public TBaseGrid {
   String FHintAnchor;
   // The grid's font name, for the hint window's wide text.
   String FHintFontName;
+  // --- Keyboard and mouse input (AdvGrid_Keys.cpp, AdvGrid_Press.cpp, AdvGrid_Release.cpp,
+  // AdvGrid_Advance.cpp, AdvGrid_Track.cpp; defaults of other units' hooks in
+  // AdvGrid_InputDefaults.cpp) ---
+ public:
+  // Message handlers, routed by Dispatch before the base grid sees the message.
+  void WMKeyDown(TMessage& message);
+  void WMChar(TMessage& message);
+  void WMLButtonDown(TMessage& message);
+  void WMLButtonUp(TMessage& message);
+  void WMLButtonDblClk(TMessage& message);
+  void WMRButtonDown(TMessage& message);
+  // Tab advance; false only when the focus was handed to the next control.
+  bool AdvanceCell(bool backward);
+  // Enter advance from a cell (with Force also without AdvanceOnEnter): to the next cell in the
+  // advance direction, over read-only cells with AdvanceSkipReadOnlyCells (one pass at most).
+  void AdvanceAfterEdit(int ACol, int ARow, bool showEditor, bool recursing, bool forward,
+                        bool autoEdit, bool force);
+  // Appends a row for Down on the last normal row (OnCanAddRow may veto).
+  void AppendRowOnArrowDown();
+  bool IsLastNormalRow();
+  int GetFirstNormalCol();
+  int GetShownFixedRightCols();
+  bool CanAdvanceTo(int ACol, int ARow);
+  // First (last) column of the row the advance accepts; -1 when none.
+  int FirstAdvanceCol(int ARow);
+  int LastAdvanceCol(int ARow);
+  // The row-disabling switch: Up and Down skip disabled rows only while it is on.
+  bool DisabledRowsSkip = false;
+  // The grid's own modified flag, set by the row keys.
+  bool GridModified = false;
+  // Events of the input.
+  TGridClipboardEvent OnClipboardCopy;
+  TGridClipboardEvent OnClipboardCut;
+  TGridClipboardEvent OnClipboardPaste;
+  TCanDeleteRowEvent OnCanDeleteRow;
+  TAutoInsertRowEvent OnAutoInsertRow;
+  TAutoAddRowEvent OnAutoAddRow;
+  TAutoInsertColEvent OnAutoInsertCol;
+  TGridCanClickCellEvent OnCanClickCell;
+  TDblClickCellEvent OnDblClickCell;
+  TClickCellEvent OnRightClickCell;
+  TAnchorClickEvent OnAnchorClick;
+  TCanSortEvent OnCanSort;
+  TGridMoveEvent OnColumnMoving;
+  TGridMoveEvent OnRowMoving;
+  // The selection keys and mouse last reported through DoSelectionChanged.
+  TGridRect LastReportedSelection() const { return FLastSelection; }
+
+ protected:
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void KeyPress(char16_t& key) override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  // ColumnMoved (AdvGrid_ColumnState.cpp) keeps the column order and marks the move as well.
+  void RowMoved(int fromIndex, int toIndex) override;
+
+ private:
+  // The modifiers held now, as the grid reports them on the events it fires itself.
+  TShiftState KeyboardShift() const;
+  void FireKeyDown(WORD& key);
+  void SetEditingOption(bool on);
+  // Reports a selection that differs from the last reported one.
+  void ReportSelection();
+  bool HomeEndKey(WORD key, TShiftState shift);
+  bool SkipFixedCellKey(WORD key);
+  bool ClipboardKey(WORD key, TShiftState shift);
+  void InsertRowKey();
+  void DeleteRowKey();
+  void SelectAllKey();
+  void ToggleCellKey(WORD key);
+  void IncrementalSearch(char16_t key);
+  // Press zones; each true when it took the press.
+  bool PressCheckBox(int ACol, int ARow, int X, int Y, TShiftState shift);
+  bool PressRating(int ACol, int ARow, int X);
+  bool PressButton(int ACol, int ARow, int X, int Y);
+  bool PressAnchor(int ACol, int ARow);
+  bool PressHeaderSelect(int ACol, int ARow, TShiftState shift);
+  void OpenAnchor(const String& anchor);
+  void ReleaseClickSort(int ACol, int ARow);
+  void SimulateClick(int ACol, int ARow, int inset);
+  // Starts as the selection a new grid has, so that the first report is a real change.
+  TGridRect FLastSelection{1, 1, 1, 1};
+  bool FPressedInGrid = false;
+  bool FButtonHeld = false;
+  TPoint FPressPoint{-1, -1};
+  TPoint FPressCell{-1, -1};
+  TPoint FPressedControl{-1, -1};
+  int FHeaderSelectAnchor = -1;
+  bool FMovedDuringRelease = false;
+  bool FSizedDuringRelease = false;
+  bool FAutoSizedByDblClick = false;
+  bool FAdvancing = false;
+  TPoint FAdvanceGuard{-1, -1};
+  // A column or row move under way with the floating header: whether the drop is refused.
+  bool FMoveShown = false;
+  bool FMoveRefused = false;
+  void ShowMoveFeedback(int ACol, int ARow, int X, int Y);
+  void EndMoveFeedback();
 };

@@ -160,6 +160,8 @@ void TZozIvozedOrer::ColumnMoved(int fromIndex, int toIndex) {
   // A list that no longer describes the columns starts again from the order before this move.
   EnsureColumnOrder();
   TBaseGrid::ColumnMoved(fromIndex, toIndex);
+  // A move made by the mouse ends the press: its release must not also click or sort.
+  FMovedDuringRelease = true;
   const int from = GetRealCol(fromIndex);
   const int to = GetRealCol(toIndex);
   if (from == to || from >= FColumnOrder->Count() || to >= FColumnOrder->Count()) return;

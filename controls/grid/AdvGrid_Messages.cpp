@@ -41,6 +41,13 @@ void TZozIvozedOrer::Dispatch(TMessage& message) {
       }
       TBaseGrid::Dispatch(message);
       return;
+    // Keyboard and mouse input (AdvGrid_Keys.cpp, AdvGrid_Press.cpp, AdvGrid_Release.cpp).
+    case WM_KEYDOWN: WMKeyDown(message); return;
+    case WM_CHAR: WMChar(message); return;
+    case WM_LBUTTONDOWN: WMLButtonDown(message); return;
+    case WM_LBUTTONUP: WMLButtonUp(message); return;
+    case WM_LBUTTONDBLCLK: WMLButtonDblClk(message); return;
+    case WM_RBUTTONDOWN: WMRButtonDown(message); return;
     default: TBaseGrid::Dispatch(message);
   }
 }

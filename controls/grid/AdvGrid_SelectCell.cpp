@@ -80,7 +80,7 @@ bool TZozIvozedOrer::SelectCell(int ACol, int ARow) {
       return false;
     }
     if (HasNodes() && ACol == 0 && !Options().Contains(goRowSelect)) return false;
-    if (FNavigation->SkipDisabledRows() && !GetRowEnabled(ARow)) return false;
+    if (FNavigation->SkipDisabledRows() && DisabledRowsSkip && !GetRowEnabled(ARow)) return false;
   }
 
   // The default editor validates through its own keys while it has the focus.

@@ -301,6 +301,9 @@ class TCustomGrid : public TCustomControl {
   void MoveColRow(int col, int row, bool moveAnchor, bool show);
   // Scrolls so that a cell shows.
   void ScrollInView(int col, int row);
+  // Ends selecting, sizing or moving without doing what the release would do: a descendant that
+  // finished (or refused) the action itself.
+  void CancelGridState();
   bool IsFixedCell(int col, int row) const { return col < FFixedCols || row < FFixedRows; }
   // The sum of the sizes of the columns (rows) before an index, without the lines between them.
   long long ColSizeSum(int index) const { return FCols.Start(index, 0); }

@@ -210,6 +210,14 @@ void TCustomGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) 
   TCustomControl::MouseUp(button, shift, x, y);
 }
 
+void TCustomGrid::CancelGridState() {
+  StopTimer();
+  if (FGridState != gsNormal) Invalidate();
+  FGridState = gsNormal;
+  FClickEdits = false;
+  FMoveIndex = FMovePos = -1;
+}
+
 // --- The scrolling timer --------------------------------------------------------------------------
 
 void TCustomGrid::StartTimer() {

@@ -1,0 +1,263 @@
+// The Tab advance and the row Down appends at the end of the grid. The advance walks the cells in
+// reading order (or down the columns) to the next one it may enter; it visits each cell at most
+// once, so a grid without any cell to enter leaves the focus where it is.
+#include <algorithm>
+
+#include "controls/grid/AdvGrid.h"
+#include "platform/ui/Forms.h"
+#include "platform/win/VirtualKeys.h"
+
+int TZozIvozedOrer::GetFirstNormalCol() {
+  return FixedCols() == 0 && HasNodes() ? 1 : FixedCols();
+}
+
+int TZozIvozedOrer::GetShownFixedRightCols() {
+  if (FHiddenColCount == 0) return FFixedRightCols;
+  int shown = 0;
+  for (int c = ColCount() - FFixedRightCols; c < ColCount(); ++c)
+    if (c >= 0 && !IsHiddenColumn(GetRealCol(c))) ++shown;
+  return shown;
+}
+
+bool TZozIvozedOrer::CanAdvanceTo(int ACol, int ARow) {
+  bool can = Options().Contains(goEditing) ? IsCellEditable(ACol, ARow) : !IsFixed(ACol, ARow);
+  if (can) can = TBaseGrid::SelectCell(ACol, ARow);
+  return can;
+}
+
+int TZozIvozedOrer::FirstAdvanceCol(int ARow) {
+  for (int c = 0; c < ColCount(); ++c)
+    if (CanAdvanceTo(c, ARow)) return c;
+  return -1;
+}
+
+int TZozIvozedOrer::LastAdvanceCol(int ARow) {
+  for (int c = ColCount() - 1; c >= 0; --c)
+    if (CanAdvanceTo(c, ARow)) return c;
+  return -1;
+}
+
+bool TZozIvozedOrer::IsLastNormalRow() {
+  if (FFloatingFooter->Visible()) return Row() == RowCount() - 2;
+  return Row() == RowCount() - FFixedFooters - 1;
+}
+
+bool TZozIvozedOrer::AdvanceCell(bool backward) {
+  if (OnKeyDown) {
+    WORD key = VK_TAB;
+    OnKeyDown(this, key, backward ? TShiftState{ssShift} : TShiftState{});
+    if (key != VK_TAB) return true;
+  }
+  const TPoint here{Col(), Row()};
+  if (FAdvanceGuard == here) return true;
+  FAdvanceGuard = here;
+
+  const int firstCol = GetFirstNormalCol();
+  const int lastCol = ColCount() - GetShownFixedRightCols() - 1;
+  const int firstRow = FixedRows();
+  const int lastRow = RowCount() - FFixedFooters - 1 - (FFloatingFooter->Visible() ? 1 : 0);
+  const bool down = FNavigation->TabAdvanceDirection() != TAdvanceDirection::adLeftRight;
+  bool result = true;
+  if (lastCol < firstCol || lastRow < firstRow) {
+    FAdvanceGuard = {-1, -1};
+    return true;
+  }
+  const int cols = lastCol - firstCol + 1, rows = lastRow - firstRow + 1;
+  // The cells in the order the advance takes them, as one number; wrapping past either end
+  // counts as passing the end of the grid.
+  auto index = [&](int c, int r) {
+    return down ? (c - firstCol) * rows + (r - firstRow) : (r - firstRow) * cols + (c - firstCol);
+  };
+  auto cellOf = [&](int i, int& c, int& r) {
+    if (down) {
+      c = firstCol + i / rows;
+      r = firstRow + i % rows;
+    } else {
+      r = firstRow + i / cols;
+      c = firstCol + i % cols;
+    }
+  };
+  const int total = cols * rows;
+  const int start =
+      index(std::clamp(Col(), firstCol, lastCol), std::clamp(Row(), firstRow, lastRow));
+  bool passedEnd = false;
+  int targetCol = -1, targetRow = -1;
+  for (int step = 1; step <= total; ++step) {
+    int i = start + (backward ? -step : step);
+    if (i < 0 || i >= total) {
+      passedEnd = true;
+      i = (i % total + total) % total;
+    }
+    int c, r;
+    cellOf(i, c, r);
+    if (!IsBaseCell(GetRealCol(c), r) || !CanAdvanceTo(c, r)) continue;
+    if (passedEnd && !backward && FNavigation->AdvanceInsert() && !FNavigation->TabToNextAtEnd() &&
+        !down && CanAddRow()) {
+      // A new row at the end takes the focus instead of the first row.
+      InsertRows(lastRow + 1, 1, true);
+      if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FFixedFooters - 1);
+      r = lastRow + 1;
+      c = FirstAdvanceCol(r);
+      if (c < 0) c = firstCol;
+    }
+    targetCol = c;
+    targetRow = r;
+    break;
+  }
+  if (targetCol >= 0) {
+    FAdvancing = targetRow != Row();
+    if (targetRow != Row()) {
+      bool allow = true;
+      if (OnCellChanging) OnCellChanging(this, Row(), Col(), targetRow, targetCol, allow);
+      if (allow) FocusCell(targetCol, targetRow);
+    } else {
+      SetCol(targetCol);
+    }
+    FAdvancing = false;
+    ScrollInView(Col(), Row());
+  }
+  if (passedEnd && !backward && FNavigation->TabToNextAtEnd() && Parent()) {
+    // The form moves the focus on, as Tab in any other control does.
+    if (TCustomForm* form = GetParentForm(this)) {
+      form->SelectNext(this, true, true);
+      result = false;
+    }
+  }
+  FAdvanceGuard = {-1, -1};
+  if (result && FNavigation->AlwaysEdit() && CanFocus()) SetFocus();
+  return result;
+}
+
+void TZozIvozedOrer::AppendRowOnArrowDown() {
+  if (!CanAddRow()) return;
+  if (FFloatingFooter->Visible()) {
+    // The footer row stays last: the new row goes in before it.
+    InsertRows(RowCount() - 1, 1, true);
+  } else {
+    AddRow();
+    EmptyRowCells(RowCount() - 1);
+  }
+  if (FFloatingFooter->Visible() || FFixedFooters > 0) SetRow(Row() + 1);
+  if (FFloatingFooter->Visible()) UpdateFooter(-1);
+  if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FFixedFooters - 1);
+}
+
+void TZozIvozedOrer::AdvanceAfterEdit(int ACol, int ARow, bool showEditor, bool recursing,
+                                      bool forward, bool autoEdit, bool force) {
+  if (!FNavigation->AdvanceOnEnter() && !force) return;
+  if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing)) SetEditingOption(true);
+  FEditState.PendingEditChar = 0;
+  (void)recursing;
+  const int startCol = Col(), startRow = Row();
+  const int firstCol = GetFirstNormalCol();
+  const int lastCol = ColCount() - GetShownFixedRightCols() - 1;
+  const int lastRow = RowCount() - FFixedFooters - 1 - (FFloatingFooter->Visible() ? 1 : 0);
+  if (lastCol < firstCol || lastRow < FixedRows()) return;
+  const TAdvanceDirection direction = FNavigation->AdvanceDirection();
+  // One step from (c, r) in the advance direction; false when the advance ends there.
+  auto step = [&](int& c, int& r) {
+    const TPoint span = GetCellSpan(GetRealCol(c), r);
+    const int sx = std::max(span.X, 0), sy = std::max(span.Y, 0);
+    if (forward) {
+      switch (direction) {
+        case TAdvanceDirection::adLeftRight:
+        case TAdvanceDirection::adLeftRightInRow:
+          if (c + sx < lastCol) {
+            c += sx + 1;
+          } else if (direction == TAdvanceDirection::adLeftRightInRow) {
+            if (FNavigation->AdvanceOnEnterLoop()) c = firstCol;
+          } else if (r < lastRow) {
+            ++r;
+            c = firstCol;
+          } else if (FNavigation->AdvanceInsert()) {
+            c = firstCol;
+            if (!CanAddRow()) return false;
+            InsertRows(lastRow + 1, 1, true);
+            ++r;
+            if (OnAutoAddRow) OnAutoAddRow(this, r);
+            if (FirstAdvanceCol(r) < 0) {
+              SetRow(r);
+              SetCol(c);
+              return false;
+            }
+          } else if (FNavigation->AdvanceOnEnterLoop()) {
+            c = firstCol;
+            r = FixedRows();
+          } else {
+            return false;
+          }
+          return true;
+        case TAdvanceDirection::adTopBottom:
+        case TAdvanceDirection::adTopBottomInCol:
+          if (r + sy < lastRow) {
+            r += sy + 1;
+          } else if (direction == TAdvanceDirection::adTopBottomInCol) {
+            r = FixedRows();
+          } else if (c + 1 <= lastCol) {
+            r = FixedRows();
+            ++c;
+          } else if (FNavigation->AdvanceInsert()) {
+            SetColCount(ColCount() + 1);
+            c += sx + 1;
+            r = FixedRows();
+            if (OnAutoInsertCol) OnAutoInsertCol(this, ColCount() - FFixedRightCols - 1);
+          } else {
+            c = firstCol;
+            r = FixedRows();
+          }
+          Invalidate();
+          return true;
+      }
+      return false;
+    }
+    if (direction == TAdvanceDirection::adLeftRight) {
+      if (c > firstCol) {
+        --c;
+      } else {
+        c = lastCol;
+        r = r > FixedRows() ? r - 1 : lastRow;
+      }
+      return true;
+    }
+    if (direction == TAdvanceDirection::adTopBottom) {
+      if (r > FixedRows()) {
+        --r;
+      } else {
+        r = lastRow;
+        c = c > firstCol ? c - 1 : lastCol;
+      }
+      return true;
+    }
+    return false;
+  };
+  int c = ACol, r = ARow;
+  // Each cell is visited at most once: a grid without an editable cell keeps the focus.
+  const int cells = (lastCol - firstCol + 2) * (lastRow - FixedRows() + 2);
+  bool found = false;
+  for (int tries = 0; tries < cells; ++tries) {
+    if (!step(c, r)) return;
+    bool editable = true;
+    CheckCellEditable(c, r, editable);
+    if (editable || !FNavigation->AdvanceSkipReadOnlyCells()) {
+      found = true;
+      break;
+    }
+  }
+  if (!found) return;
+  bool allow = true;
+  if (OnCellChanging) OnCellChanging(this, startRow, startCol, r, c, allow);
+  if (allow) {
+    SetRow(r);
+    SetCol(c);
+  } else {
+    SelectCell(startCol, startRow);
+  }
+  const bool controlCell = IsCheckRadioButtonCell(GetRealCol(Col()), Row());
+  if (showEditor && ((autoEdit && FNavigation->AdvanceAutoEdit()) || controlCell) &&
+      IsCellEditable(Col(), Row()))
+    ShowEditor();
+  if (FMouseActions->DisjunctRowSelect()) {
+    ClearRowSelect();
+    SetRowSelect(Row(), true);
+  }
+}

@@ -1,0 +1,647 @@
+// The string grid's keys, in three layers around the base grid's navigation: WMKeyDown decides
+// first (scroll-only keys, Enter on read-only cells, check boxes by Space, Home and End, skipping
+// fixed cells, Tab advance) and, once the base grid has moved, handles the row, clipboard and
+// selection keys; KeyDown runs inside the base grid after its navigation (row moving, wrapping
+// at the edges, disabled rows); WMChar and KeyPress handle typing (the keypad decimal, the
+// clipboard characters, incremental search in the sorted column).
+#include <algorithm>
+
+#include "controls/grid/AdvGrid.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/TextCompare.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Forms.h"
+#include "platform/win/Messages.h"
+#include "platform/win/VirtualKeys.h"
+#include "platform/win/WinApi.h"
+
+namespace {
+
+bool KeyHeld(int virtualKey) { return GetKeyState(virtualKey) < 0; }
+
+// PgUp, PgDn, End, Home and the four arrows.
+bool IsMoveKey(WORD key) { return key >= VK_PRIOR && key <= VK_DOWN; }
+
+}  // namespace
+
+TShiftState TZozIvozedOrer::KeyboardShift() const {
+  TShiftState shift;
+  if (KeyHeld(VK_CONTROL)) shift << ssCtrl;
+  if (KeyHeld(VK_SHIFT)) shift << ssShift;
+  // The right Alt key composes characters on many layouts: only the left one counts as Alt.
+  if (KeyHeld(VK_LMENU)) shift << ssAlt;
+  return shift;
+}
+
+void TZozIvozedOrer::FireKeyDown(WORD& key) {
+  if (OnKeyDown) OnKeyDown(this, key, KeyboardShift());
+}
+
+void TZozIvozedOrer::SetEditingOption(bool on) {
+  TGridOptions options = Options();
+  if (on)
+    options.Include(goEditing);
+  else
+    options.Exclude(goEditing);
+  SetOptions(options);
+}
+
+void TZozIvozedOrer::ReportSelection() {
+  const TGridRect sel = Selection();
+  if (sel == FLastSelection) return;
+  FLastSelection = sel;
+  DoSelectionChanged(sel.Left, sel.Top, sel.Right, sel.Bottom);
+}
+
+// --- WM_KEYDOWN ----------------------------------------------------------------------------------
+
+void TZozIvozedOrer::WMKeyDown(TMessage& message) {
+  WORD key = message.CharCode();
+  const bool ctrl = KeyHeld(VK_CONTROL);
+  const bool shiftDown = KeyHeld(VK_SHIFT);
+  const TGridOptions options = Options();
+  const bool rowSelect = options.Contains(goRowSelect);
+  auto swallow = [&] {
+    message.SetCharCode(0);
+    message.Result = 1;
+  };
+  auto fireAndSwallow = [&] {
+    FireKeyDown(key);
+    swallow();
+  };
+
+  // Vertical keys in a selected row keep the columns where they are scrolled to.
+  const bool keepHoriz = (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN) &&
+                         rowSelect && LeftCol() != FixedCols() &&
+                         FNavigation->KeepHorizScroll();
+
+  if (FNavigation->MoveScrollOnly()) {
+    const int visible = VisibleRowCount();
+    bool handled = true;
+    switch (key) {
+      case VK_PRIOR:
+        SetTopRow(visible + FixedRows() < TopRow() ? TopRow() - visible : FixedRows());
+        break;
+      case VK_NEXT:
+        if (TopRow() + visible < RowCount()) SetTopRow(TopRow() + visible);
+        break;
+      case VK_END: SetTopRow(std::max(RowCount() - visible, FixedRows())); break;
+      case VK_HOME: SetTopRow(FixedRows()); break;
+      case VK_UP:
+        if (FixedRows() < TopRow()) SetTopRow(TopRow() - 1);
+        break;
+      case VK_DOWN:
+        if (TopRow() + visible < RowCount()) SetTopRow(TopRow() + 1);
+        break;
+      default: handled = false;
+    }
+    if (handled) {
+      message.Result = 1;
+      return;
+    }
+  }
+
+  const bool enterOrF2 = key == VK_RETURN || key == VK_F2;
+  if (enterOrF2 && FMouseActions->EditOnDblClickOnly() && !options.Contains(goEditing)) {
+    const bool range = FMouseActions->RangeSelectAndEdit();
+    FMouseActions->SetRangeSelectAndEdit(true);
+    const bool editable = IsCellEditable(Col(), Row());
+    FMouseActions->SetRangeSelectAndEdit(range);
+    if (editable) SetEditingOption(true);
+  }
+  if (enterOrF2 && FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing)) {
+    if (!IsCellEditable(Col(), Row())) {
+      fireAndSwallow();
+      return;
+    }
+    SetEditingOption(true);
+    ShowInplaceEdit();
+  }
+  if (enterOrF2 && Options().Contains(goEditing)) {
+    if (!IsCellEditable(Col(), Row())) {
+      fireAndSwallow();
+      return;
+    }
+    const String text = GetGridCell(GetRealCol(Col()), Row());
+    if (AnsiUpperCase(text).find(u"<CONTROL") != String::npos) {
+      message.Result = 1;
+      return;
+    }
+  }
+  if (key == VK_RETURN && !IsCellEditable(Col(), Row())) {
+    TCustomForm* form = GetParentForm(this);
+    if (form && form->KeyPreview()) {
+      TBaseGrid::Dispatch(message);
+    } else {
+      fireAndSwallow();
+    }
+    return;
+  }
+  if ((key == VK_RETURN || key == VK_SPACE) && IsCheckRadioButtonCell(GetRealCol(Col()), Row()))
+    ToggleCellKey(key);
+
+  if ((key == VK_HOME || key == VK_END) && HomeEndKey(key, KeyboardShift())) {
+    FireKeyDown(key);
+    message.Result = 0;
+    return;
+  }
+
+  const bool nodeRow = IsNode(Row());
+  if (nodeRow && !IsBaseCell(GetRealCol(Col()), Row())) {
+    if (key == VK_RIGHT) ExpandNode(RealRowIndex(Row()));
+    if (key == VK_LEFT) ContractNode(RealRowIndex(Row()));
+  }
+  if (!nodeRow && rowSelect && (key == VK_LEFT || key == VK_RIGHT)) {
+    const bool scrolls = VisibleColCount() < ColCount();
+    auto scroll = [&] {
+      if (!scrolls) return;
+      if (key == VK_LEFT && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
+      if (key == VK_RIGHT && LeftCol() + VisibleColCount() < ColCount()) SetLeftCol(LeftCol() + 1);
+    };
+    if (!FNavigation->LeftRightRowSelect()) {
+      scroll();
+      FireKeyDown(key);
+      message.SetCharCode(0);
+      message.Result = 0;
+      return;
+    }
+    if (ctrl) scroll();
+  }
+
+  if (key == VK_TAB && Options().Contains(goTabs)) {
+    AdvanceCell(shiftDown);
+    ReportSelection();
+    message.SetCharCode(0);
+    return;
+  }
+
+  if (FNavigation->SkipFixedCells() && SkipFixedCellKey(key)) {
+    FireKeyDown(key);
+    message.SetCharCode(0);
+    ReportSelection();
+    return;
+  }
+
+  if (key == VK_DOWN && FNavigation->AppendOnArrowDown() && IsLastNormalRow()) {
+    AppendRowOnArrowDown();
+    // Above footers the append has moved the focus itself: the base grid's Down would take it
+    // on into the footer.
+    // A refused append leaves the focus where it is, above the footers.
+    if (FFloatingFooter->Visible() || FFixedFooters > 0) {
+      FireKeyDown(key);
+      message.SetCharCode(0);
+      ReportSelection();
+      return;
+    }
+  }
+
+  // The search footer covers the bottom: the keys that would leave the last row stop there.
+  if (FSearchFooter->Visible() && TopRow() >= RowCount() - VisibleRowCount() &&
+      Row() == RowCount() - 1) {
+    if (key == VK_DOWN || (key == VK_RIGHT && Col() == ColCount() - 1) ||
+        (key == VK_LEFT && Col() == FixedCols())) {
+      message.Result = 1;
+      FireKeyDown(key);
+      return;
+    }
+  }
+
+  const int leftCol = LeftCol();
+  if (keepHoriz) BeginUpdate();
+  TBaseGrid::Dispatch(message);
+  if (keepHoriz) {
+    SetLeftCol(leftCol);
+    EndUpdate();
+  }
+  // A handler of OnKeyDown that took the key leaves nothing for the grid to do.
+  key = message.CharCode();
+  if (key == 0) {
+    ReportSelection();
+    return;
+  }
+
+  if (FNavigation->AllowClipboardShortCuts() && ClipboardKey(key, KeyboardShift())) {
+    ReportSelection();
+    return;
+  }
+  const bool alt = KeyHeld(VK_MENU);
+  if (key == VK_INSERT && FNavigation->AllowInsertRow() && !ctrl && !shiftDown && !alt) {
+    InsertRowKey();
+  } else if ((key == u'A') && ctrl &&
+             (Options().Contains(goRowSelect) || Options().Contains(goRangeSelect))) {
+    SelectAllKey();
+  } else if (IsMoveKey(key) && FMouseActions->DisjunctRowSelect()) {
+    if (!shiftDown && !ctrl) {
+      ClearRowSelect();
+    } else if (shiftDown) {
+      SelectToRowSelect(true);
+    } else {
+      SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(Row()) : Row(), true);
+    }
+  } else if (key == VK_SPACE && FMouseActions->DisjunctRowSelect()) {
+    SetRowSelect(Row(), !GetRowSelect(Row()));
+  } else if (key == VK_SPACE && FMouseActions->DisjunctColSelect()) {
+    SetColSelect(Col(), !GetColSelect(Col()));
+  } else if (key == VK_DELETE && FNavigation->AllowDeleteRow() && !alt &&
+             RowCount() - FixedRows() - FFixedFooters > 0) {
+    DeleteRowKey();
+  } else if (key == VK_RETURN || key == VK_F2) {
+    RememberCellValue(Col(), Row());
+    if (key == VK_F2) HandleF2Key();
+  }
+  ReportSelection();
+}
+
+void TZozIvozedOrer::ToggleCellKey(WORD key) {
+  const int real = GetRealCol(Col());
+  bool editable = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
+  if (editable) CheckCellEditable(Col(), Row(), editable);
+  if (key == VK_SPACE && (editable || FControlLook->CheckAlwaysActive()) && HasCheckBox(real, Row())) {
+    if (ToggleCheckBox(real, Row(), false)) {
+      if (FShowModified->Enabled()) {
+        SetRowModified(Row(), true);
+        RepaintVisibleCell(0, Row());
+      }
+      bool state = false;
+      GetCheckBoxState(real, Row(), state);
+      DoCheckBoxClick(real, Row(), state);
+    }
+  } else if (key == VK_SPACE && (editable || FControlLook->RadioAlwaysActive()) &&
+             IsRadioButton(real, Row())) {
+    ToggleRadioButton(real, Row(), false);
+  } else if (editable && HasButton(real, Row())) {
+    DoButtonClick(real, Row());
+  }
+  RepaintVisibleCell(Col(), Row());
+}
+
+bool TZozIvozedOrer::HomeEndKey(WORD key, TShiftState shift) {
+  const THomeEndAction action = FNavigation->HomeEndKey();
+  const bool ctrl = shift.Contains(ssCtrl);
+  const bool withShift = shift.Contains(ssShift);
+  const bool rowSelect = Options().Contains(goRowSelect);
+  const int rowBefore = Row();
+  // A grid down to its fixed row leaves the key to the base grid.
+  const bool onlyFixedRow = FFixedRowAlways && RowCount() == 1;
+  auto rowNote = [&] {
+    if (withShift) {
+      SetSelection({FixedCols(), std::min(rowBefore, Row()), ColCount() - 1,
+                    std::max(rowBefore, Row())});
+      if (FMouseActions->DisjunctRowSelect()) SelectToRowSelect(true);
+    } else if (FMouseActions->DisjunctRowSelect()) {
+      ClearRowSelect();
+      SelectToRowSelect(false);
+    }
+  };
+  if (action == THomeEndAction::heFirstLastCell && !ctrl) {
+    if (onlyFixedRow) return false;
+    if (key == VK_HOME)
+      MoveToCell(FixedCols(), FixedRows());
+    else
+      MoveToCell(ColCount() - 1, RowCount() - 1);
+    MoveToBaseCell();
+    return true;
+  }
+  if (action == THomeEndAction::heFirstLastRow && !ctrl) {
+    if (onlyFixedRow) return false;
+    const int leftCol = LeftCol();
+    if (key == VK_HOME) {
+      SetRow(FixedRows());
+    } else {
+      const bool floating = FFloatingFooter->Visible();
+      SetRow(floating && RowCount() > 2 ? RowCount() - 2 : RowCount() - FFixedFooters - 1);
+      if ((FFixedFooters > 0 && !floating) || floating)
+        SetTopRow(std::max(RowCount() - VisibleRowCount(), FixedRows()));
+    }
+    MoveToBaseCell();
+    rowNote();
+    if (rowSelect && FNavigation->KeepHorizScroll()) SetLeftCol(leftCol);
+    return true;
+  }
+  if (action != THomeEndAction::heFirstLastColumn) return false;
+  if (key == VK_HOME && ctrl) {
+    SetRow(FixedRows());
+    const int first = FirstAdvanceCol(Row());
+    if (first >= 0) SetCol(first);
+    MoveToBaseCell();
+    SetLeftCol(GetFirstNormalCol());
+    return true;
+  }
+  if (ctrl || rowSelect) return false;
+  if (onlyFixedRow) return false;
+  if (key == VK_HOME) {
+    if (withShift) {
+      SetSelection({FixedCols(), Row(), Col(), Row()});
+      RepaintRow(Row());
+    } else {
+      const int first = FirstAdvanceCol(Row());
+      if (first >= 0) SetCol(first);
+      MoveToBaseCell();
+      SetLeftCol(GetFirstNormalCol());
+    }
+  } else if (withShift) {
+    SetSelection({Col(), Row(), ColCount() - FFixedRightCols - 1, Row()});
+    RepaintRow(Row());
+  } else {
+    SetCol(ColCount() - 1);
+    MoveToBaseCell();
+    SetLeftCol(std::max(ColCount() - VisibleColCount(), FixedCols()));
+  }
+  return true;
+}
+
+bool TZozIvozedOrer::SkipFixedCellKey(WORD key) {
+  const bool rtl = UseRightToLeftAlignment();
+  if (rtl && key == VK_LEFT)
+    key = VK_RIGHT;
+  else if (rtl && key == VK_RIGHT)
+    key = VK_LEFT;
+  const int col = Col(), row = Row();
+  switch (key) {
+    case VK_LEFT: {
+      if (col <= FixedCols() || !IsFixed(col - 1, row)) return false;
+      for (int c = col - 1; c >= FixedCols(); --c)
+        if (!IsFixed(c, row)) {
+          SetCol(c);
+          break;
+        }
+      return true;
+    }
+    case VK_RIGHT: {
+      const int end = ColCount() - FFixedRightCols;
+      if (col >= end || col + 1 >= ColCount() || !IsFixed(col + 1, row)) return false;
+      for (int c = col + 1; c < end; ++c)
+        if (!IsFixed(c, row)) {
+          SetCol(c);
+          break;
+        }
+      return true;
+    }
+    case VK_UP: {
+      if (row <= FixedRows() || !IsFixed(col, row - 1)) return false;
+      if (Options().Contains(goRowSelect)) {
+        SetRow(row - 1);
+        return true;
+      }
+      for (int r = row - 1; r >= FixedRows(); --r)
+        if (!IsFixed(col, r)) {
+          SetRow(r);
+          break;
+        }
+      return true;
+    }
+    case VK_DOWN: {
+      const int end = RowCount() - FFixedFooters;
+      if (row >= end || row + 1 >= RowCount() || !IsFixed(col, row + 1)) return false;
+      if (Options().Contains(goRowSelect)) {
+        // The footers stay out of reach all the same.
+        if (row + 1 < end) SetRow(row + 1);
+        return true;
+      }
+      for (int r = row + 1; r < end; ++r)
+        if (!IsFixed(col, r)) {
+          SetRow(r);
+          return true;
+        }
+      // Only footers below: the focus stays, unless Down appends a row here.
+      return !(FNavigation->AppendOnArrowDown() && IsLastNormalRow());
+    }
+    default: return false;
+  }
+}
+
+bool TZozIvozedOrer::ClipboardKey(WORD key, TShiftState shift) {
+  const bool ctrl = shift.Contains(ssCtrl);
+  const bool withShift = shift.Contains(ssShift);
+  auto ask = [this](const TGridClipboardEvent& event) {
+    bool allow = true;
+    if (event) event(this, allow);
+    return allow;
+  };
+  if ((ctrl && key == u'X') || (withShift && !ctrl && key == VK_DELETE)) {
+    if (ask(OnClipboardCut)) CutToClipboard();
+    return true;
+  }
+  if ((ctrl && key == u'V') || (withShift && !ctrl && key == VK_INSERT)) {
+    if (ask(OnClipboardPaste)) PasteFromClipboard();
+    return true;
+  }
+  if ((ctrl && key == u'C') || (ctrl && !withShift && key == VK_INSERT)) {
+    if (ask(OnClipboardCopy)) CopyToClipboard();
+    return true;
+  }
+  return false;
+}
+
+void TZozIvozedOrer::InsertRowKey() {
+  if (!CanInsertRow(Row())) return;
+  const bool filterWas = FFilterActive;
+  SetFilterActive(false);
+  const int realRow = RealRowIndex(Row());
+  int newRow = Row();
+  int insertedAt = realRow;
+  if (FNavigation->InsertPosition() == TInsertPosition::pInsertBefore) {
+    InsertRowAt(realRow);
+  } else if (FFixedRowAlways && FixedRows() == RowCount()) {
+    InsertRowAt(realRow);
+    newRow = 1;
+  } else {
+    insertedAt = Row() + 1 < RowCount() ? RealRowIndex(Row() + 1) : AllRowCount();
+    InsertRowAt(insertedAt);
+    if (Row() + 1 < RowCount()) newRow = Row() + 1;
+  }
+  if (OnAutoInsertRow) OnAutoInsertRow(this, insertedAt);
+  GridModified = true;
+  SetFilterActive(filterWas);
+  if (newRow < RowCount()) SetRow(newRow);
+  UpdateFooter(-1);
+}
+
+void TZozIvozedOrer::DeleteRowKey() {
+  const int realRow = RealRowIndex(Row());
+  bool canDelete = true;
+  if (OnCanDeleteRow) OnCanDeleteRow(this, realRow, canDelete);
+  if (!canDelete) return;
+  const bool filterWas = FFilterActive;
+  SetFilterActive(false);
+  DeleteRowAt(realRow);
+  SetFilterActive(filterWas);
+  if (FFloatingFooter->Visible() && Row() == RowCount() - 1 && RowCount() >= 2)
+    SetRow(RowCount() - 2);
+  RememberCellValue(Col(), Row());
+  GridModified = true;
+  UpdateFooter(-1);
+}
+
+void TZozIvozedOrer::SelectAllKey() {
+  const int right = ColCount() - FFixedRightCols - 1;
+  const int bottom = RowCount() - FFixedFooters - 1;
+  const int left = GetFirstNormalCol();
+  if (right < left || bottom < FixedRows()) return;
+  if (FMouseActions->DisjunctRowSelect())
+    for (int r = FixedRows(); r <= bottom; ++r) SetRowSelect(r, true);
+  AdjustKeySelection();
+  const TGridRect all{left, FixedRows(), right, bottom};
+  SetSelection(all);
+  // The click on the last cell sets what a click sets (the focus, the edit origin), then the
+  // whole range is put back.
+  SimulateClick(right, bottom, 2);
+  SetSelection(all);
+}
+
+// --- KeyDown: after the base grid's navigation ----------------------------------------------------
+
+void TZozIvozedOrer::KeyDown(WORD& key, TShiftState shift) {
+  const WORD pressed = key;
+  const int colBefore = Col(), rowBefore = Row();
+  // The rows to move are the ones selected before the base grid's navigation moved the focus.
+  const TGridRect sel = Selection();
+  TBaseGrid::KeyDown(key, shift);
+  const bool ctrl = shift.Contains(ssCtrl);
+  if (FNavigation->CursorMoveRows() && ctrl && (pressed == VK_DOWN || pressed == VK_UP)) {
+    const int count = sel.Bottom - sel.Top + 1;
+    if (pressed == VK_DOWN && sel.Bottom < RowCount() - 1) {
+      if (count == 1) {
+        MoveRow(sel.Top, sel.Top + 1);
+        SetRow(sel.Top + 1);
+      } else {
+        // The row below the block goes above it.
+        MoveRow(sel.Bottom + 1, sel.Top);
+        SetSelection({FixedCols(), sel.Top + 1, ColCount() - 1, sel.Bottom + 1});
+      }
+    } else if (pressed == VK_UP && sel.Top > FixedRows()) {
+      if (count == 1) {
+        MoveRow(sel.Top, sel.Top - 1);
+        SetRow(sel.Top - 1);
+      } else {
+        MoveRow(sel.Top - 1, sel.Bottom);
+        SetSelection({FixedCols(), sel.Top - 1, ColCount() - 1, sel.Bottom - 1});
+      }
+    }
+    return;
+  }
+  const TCursorAdvance advance = FNavigation->CursorAdvance();
+  if (advance != TCursorAdvance::caDefault && !ctrl) {
+    const bool snake = advance == TCursorAdvance::caSnake;
+    const int lastCol = ColCount() - FFixedRightCols - 1;
+    const int lastRow = RowCount() - FFixedFooters - 1;
+    if (pressed == VK_LEFT && colBefore == FixedCols()) {
+      if (snake && rowBefore > FixedRows()) SetRow(rowBefore - 1);
+      SetCol(lastCol);
+    } else if (pressed == VK_RIGHT && colBefore == ColCount() - 1) {
+      if (snake && rowBefore < lastRow) SetRow(rowBefore + 1);
+      SetCol(FixedCols());
+    } else if (pressed == VK_UP && rowBefore == FixedRows()) {
+      if (snake && colBefore > FixedCols()) SetCol(colBefore - 1);
+      SetRow(lastRow);
+    } else if (pressed == VK_DOWN && rowBefore == RowCount() - 1) {
+      if (snake && colBefore < lastCol) SetCol(colBefore + 1);
+      SetRow(FixedRows());
+    }
+  }
+  if (FNavigation->SkipDisabledRows() && DisabledRowsSkip &&
+      (pressed == VK_UP || pressed == VK_DOWN) && Row() == rowBefore) {
+    // Cell selection refused the disabled row next to the focus: the nearest enabled row in the
+    // key's direction, or no move when there is none.
+    int target = -1;
+    if (pressed == VK_UP) {
+      for (int r = Row() - 1; r > FixedRows() - 1; --r)
+        if (GetRowEnabled(r)) {
+          target = r;
+          break;
+        }
+    } else {
+      for (int r = Row() + 1; r <= RowCount() - 1; ++r)
+        if (GetRowEnabled(r)) {
+          target = r;
+          break;
+        }
+    }
+    if (target >= 0) SetRow(target);
+  }
+}
+
+// --- WM_CHAR and KeyPress -------------------------------------------------------------------------
+
+void TZozIvozedOrer::WMChar(TMessage& message) {
+  const String text = GetGridCell(GetRealCol(Col()), Row());
+  if (AnsiUpperCase(text).find(u"<CONTROL") != String::npos) {
+    message.Result = 1;
+    return;
+  }
+  if (FMouseActions->EditOnDblClickOnly()) {
+    bool editable = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
+    if (editable) CheckCellEditable(Col(), Row(), editable);
+    if (editable) SetEditingOption(true);
+  }
+  char16_t ch = static_cast<char16_t>(message.CharCode());
+  if (FNavigation->AllowClipboardShortCuts() && KeyHeld(VK_CONTROL) &&
+      (ch == 3 || ch == 22 || ch == 24)) {
+    message.Result = 1;
+    return;
+  }
+  // The keypad's decimal key (scan code 0x53, bit 22 of the key data) types the locale's
+  // separator; the main '.' key always types '.'.
+  if (ExcelStyleDecimalSeparator() && ch == u'.' && (message.KeyData() & (1u << 22)) != 0) {
+    ch = FormatSettings().DecimalSeparator;
+    message.SetCharCode(ch);
+  }
+  TBaseGrid::Dispatch(message);
+}
+
+void TZozIvozedOrer::KeyPress(char16_t& key) {
+  if (key == 27 && Options().Contains(goEditing) && EditorMode()) {
+    RestoreCellText();
+    if (OnKeyPress) OnKeyPress(this, key);
+    return;
+  }
+  if (key == u'\r' && !FNavigation->AdvanceOnEnter() && !IsCellEditable(Col(), Row())) {
+    if (OnKeyPress) OnKeyPress(this, key);
+    key = 0;
+    return;
+  }
+  if (key == u'\r' && (!Focused() || IsCheckRadioButtonCell(GetRealCol(Col()), Row()))) {
+    // An editor handed Enter back: the advance moves on from the edited cell.
+    const bool controlCell = IsCheckRadioButtonCell(GetRealCol(Col()), Row());
+    AdvanceAfterEdit(Col(), Row(), EditorMode(), false, true, false, false);
+    if (!FNavigation->AdvanceAutoEdit()) {
+      if (OnKeyPress) OnKeyPress(this, key);
+      key = 0;
+      return;
+    }
+    if (controlCell) {
+      if (OnKeyPress) OnKeyPress(this, key);
+      if (FNavigation->AdvanceOnEnter()) ShowInplaceEdit();
+      key = 0;
+      return;
+    }
+  }
+  if (!Options().Contains(goEditing) && FNavigation->AutoGotoWhenSorted() && key != u'\r' &&
+      key != 27 && key != u'\t')
+    IncrementalSearch(key);
+  TBaseGrid::KeyPress(key);
+}
+
+void TZozIvozedOrer::IncrementalSearch(char16_t key) {
+  String text;
+  if (FNavigation->AutoGotoIncremental()) {
+    text = LookupText();
+    if (key == 8) {
+      if (!text.empty()) text.pop_back();
+    } else {
+      text += key;
+    }
+  } else {
+    if (key == 8) return;
+    text = String(1, key);
+  }
+  // Zeroes the idle counter too.
+  SetLookupText(text);
+  if (text.empty()) return;
+  const int row = LookupInSortColumn(AnsiUpperCase(text));
+  if (row < 0) {
+    SetLookupText(String());
+    return;
+  }
+  if (row >= FixedRows() && row < RowCount()) SetRow(row);
+}

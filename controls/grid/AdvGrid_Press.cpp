@@ -1,0 +1,270 @@
+// The left press. A press is tried against the grid's hit zones in a fixed order (the click veto,
+// the cell hook, a rating, a cell button, an anchor, a header selection, a check box or radio
+// button) before the base grid's press selects cells or starts sizing and moving. Anchors come
+// from the data: only links the platform allows reach the shell, and a "CELL://" link only moves
+// the focus inside the grid.
+#include <algorithm>
+#include <cmath>
+
+#include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvUtil.h"
+#include "controls/html/AsgHTMLE.h"
+#include "platform/rtl/TextCompare.h"
+#include "platform/ui/Forms.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Shell.h"
+#include "platform/win/WinApi.h"
+
+void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
+  const int X = message.XPos(), Y = message.YPos();
+  int ACol = -1, ARow = -1;
+  MouseToCell(X, Y, ACol, ARow);
+  FPressedInGrid = true;
+  FButtonHeld = true;
+  FixedCellDown = true;
+  FEditState.SpinUpPressed = false;
+  FEditState.SpinDownPressed = false;
+
+  if (Options().Contains(goEditing) && FMouseActions->RangeSelectAndEdit() &&
+      !Selection().Contains(ACol, ARow))
+    SetEditingOption(false);
+  if (OnCanClickCell) {
+    bool allow = true;
+    OnCanClickCell(this, ARow, ACol, allow);
+    if (!allow) return;
+  }
+  if (CellHookSwitch()) {
+    DoCellClickHook(ACol, ARow);
+    return;
+  }
+  const TShiftState shift = KeyboardShift();
+  SetLookupText(String());
+  FPressedControl = {-1, -1};
+  FPressPoint = {X, Y};
+  FPressCell = {ACol, ARow};
+  FMovedDuringRelease = false;
+  FSizedDuringRelease = false;
+
+  if (ACol < 0 || ARow < 0) {
+    HideInplaceEdit();
+    if (!FFixedRowAlways) TBaseGrid::Dispatch(message);
+    return;
+  }
+  // The base cell of a merged range answers for the whole range.
+  {
+    int baseCol = GetRealCol(ACol), baseRow = ARow;
+    if (FindBaseCell(baseCol, ARow, baseCol, baseRow)) {
+      ACol = GetDisplCol(baseCol);
+      ARow = baseRow;
+    }
+  }
+  const bool inFixed = ACol < FixedCols() || ARow < FixedRows();
+  const bool declaredFixed = inFixed || IsFixed(ACol, ARow);
+  if (declaredFixed) HideInplaceEdit();
+
+  if (PressRating(ACol, ARow, X)) return;
+  if (PressButton(ACol, ARow, X, Y)) return;
+  if (ACol >= ColCount() || ARow >= RowCount()) {
+    TBaseGrid::Dispatch(message);
+    return;
+  }
+  if (PressAnchor(ACol, ARow)) return;
+  if (PressHeaderSelect(ACol, ARow, shift)) return;
+  if (PressCheckBox(ACol, ARow, X, Y, shift)) return;
+
+  const bool fixedInside = declaredFixed && !inFixed;
+  if (fixedInside) {
+    if (OnClickCell) OnClickCell(this, ARow, ACol);
+    return;
+  }
+  TBaseGrid::Dispatch(message);
+  // A press at a header's border starts sizing, not a click.
+  const TRect r = CellRect(ACol, ARow);
+  const bool sizingPress = ARow < FixedRows() && Options().Contains(goColSizing) &&
+                           (X - r.Left < 4 || r.Right - X < 4);
+  if (!sizingPress && OnClickCell) OnClickCell(this, ARow, ACol);
+  if (OnCellValidate) RememberCellValue(Col(), Row());
+}
+
+bool TZozIvozedOrer::PressRating(int ACol, int ARow, int X) {
+  const int real = GetRealCol(ACol);
+  if (!HasRating(real, ARow) || !IsCellEditable(ACol, ARow)) return false;
+  HideInplaceEdit();
+  const TRect r = CellRect(ACol, ARow);
+  // Half a star for every 9 pixels.
+  const double rate = std::trunc(std::max(X - r.Left, 0) / 9.0) / 2.0;
+  SetCellFloat(real, ARow, rate);
+  DoRatingChange(real, ARow, static_cast<int>(rate));
+  RepaintVisibleCell(ACol, ARow);
+  return true;
+}
+
+bool TZozIvozedOrer::PressButton(int ACol, int ARow, int X, int Y) {
+  const int real = GetRealCol(ACol);
+  const bool button = HasButton(real, ARow);
+  const bool expand = HasExpand(real, ARow);
+  if (!button && !expand) return false;
+  HideInplaceEdit();
+  if (!IsFixed(ACol, ARow)) {
+    FAdvancing = true;
+    SelectCell(ACol, ARow);
+    FAdvancing = false;
+  }
+  const TPoint p{X, Y};
+  const TRect box = button ? GetButtonRect(real, ARow) : GetExpandRect(real, ARow);
+  if (PtInRect(box, p)) {
+    SetButtonDown(real, ARow, true);
+    FPressedControl = {ACol, ARow};
+    SetMouseCapture(true);
+    if (OnClickCell) OnClickCell(this, ARow, ACol);
+    return true;
+  }
+  return false;
+}
+
+bool TZozIvozedOrer::PressAnchor(int ACol, int ARow) {
+  const int real = GetRealCol(ACol);
+  const String text = GetCellText(real, ARow);
+  const bool html = AdvUtil::DetectTextFormat(text, EnableHTML()) == AdvUtil::tfMarkup;
+  if (!URLShow() && !html) return false;
+  String anchor;
+  if (!html) {
+    if (AdvUtil::IsUrlText(text)) anchor = text;
+  } else {
+    TRect r = GetMergedCellRect(ACol, ARow);
+    InflateRect(r, -CellTextInset.X, -CellTextInset.Y);
+    THtmlRenderOptions options;
+    options.HitTest = true;
+    options.XPos = FPressPoint.X;
+    options.YPos = FPressPoint.Y;
+    options.Images = GetCellImages(real, ARow);
+    options.PictureContainer = FPictureContainer;
+    options.UrlColor = URLColor();
+    THtmlRenderResult result;
+    if (RenderHtmlText(Canvas(), text, r, options, result)) anchor = result.AnchorOut;
+  }
+  if (anchor.empty()) {
+    if (html && AnsiUpperCase(text).find(u"<CONTROL") != String::npos) {
+      if (OnClickCell) OnClickCell(this, ARow, ACol);
+      HideInplaceEdit();
+      FocusCell(ACol, ARow);
+      return true;
+    }
+    return false;
+  }
+  bool autoHandle = true;
+  if (OnAnchorClick) OnAnchorClick(this, ARow, ACol, anchor, autoHandle);
+  if (autoHandle) OpenAnchor(anchor);
+  return true;
+}
+
+void TZozIvozedOrer::OpenAnchor(const String& anchor) {
+  if (AnsiUpperCase(anchor).rfind(u"CELL://", 0) != 0) {
+    // The shell opens only the links it allows; anything else does nothing.
+    if (IsAllowedUrl(anchor))
+      ShellExecute(HandleAllocated() ? Handle() : nullptr, u"open", anchor, String(), String(),
+                   SW_SHOWNORMAL);
+    return;
+  }
+  TPoint cell;
+  if (!AdvUtil::ParseRowColRef(anchor.substr(7), cell)) return;
+  // The reference comes from the data: one outside the grid's normal cells moves nothing.
+  if (cell.X < FixedCols() || cell.X >= ColCount() || cell.Y < FixedRows() || cell.Y >= RowCount())
+    return;
+  SetRow(cell.Y);
+  SetCol(cell.X);
+  ScrollInView(cell.X, cell.Y);
+}
+
+bool TZozIvozedOrer::PressHeaderSelect(int ACol, int ARow, TShiftState shift) {
+  const bool withShift = shift.Contains(ssShift);
+  const TGridRect previous = Selection();
+  if (ACol < FixedCols() && ARow < FixedRows() && FMouseActions->AllSelect() &&
+      Options().Contains(goRangeSelect) && PointerZone() == 3) {
+    if (CanFocus()) SetFocus();
+    DoRowAccess(0, -1);
+    DoRowAccess(1, RowCount() - 1);
+    DoRowAccess(4, -1);
+    AdjustMouseSelection();
+    SetSelection({FixedCols(), FixedRows(), ColCount() - 1, RowCount() - 1});
+    DoExit();
+    return true;
+  }
+  if (ACol < FixedCols() && ARow >= FixedRows() && FMouseActions->RowSelect() &&
+      PointerZone() == 2) {
+    if (FMouseActions->DisjunctCellSelect()) ClearCellSelect();
+    const int top = withShift ? std::min(previous.Top, ARow) : ARow;
+    const int bottom = withShift ? std::max(previous.Top, ARow) : ARow;
+    SetSelection({FixedCols(), top, ColCount() - 1, bottom});
+    DoExit();
+    FHeaderSelectAnchor = ARow;
+    return true;
+  }
+  if (ARow < FixedRows() && ACol >= FixedCols() && FMouseActions->ColSelect() &&
+      Options().Contains(goRangeSelect) && PointerZone() == 1) {
+    if (CanFocus()) SetFocus();
+    if (FMouseActions->DisjunctCellSelect()) ClearCellSelect();
+    int left = ACol, right = ACol;
+    if (withShift) {
+      if (ACol < previous.Left)
+        right = previous.Right;
+      else
+        left = previous.Left;
+    }
+    SetSelection({left, FixedRows(), right, RowCount() - 1});
+    DoExit();
+    FHeaderSelectAnchor = ACol;
+    return true;
+  }
+  return false;
+}
+
+bool TZozIvozedOrer::PressCheckBox(int ACol, int ARow, int X, int Y, TShiftState shift) {
+  const int real = GetRealCol(ACol);
+  bool editable = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
+  if (editable) CheckCellEditable(ACol, ARow, editable);
+  const bool hotmail = ACol == 0 && FMouseActions->HotmailRowSelect();
+  if (!editable && !FControlLook->CheckAlwaysActive() && !hotmail) return false;
+  const bool radio = IsRadioButton(real, ARow);
+  if (!HasCheckBox(real, ARow) && !radio) return false;
+  if (!IsCheckBoxHit(real, ARow, X, Y)) return false;
+  HideInplaceEdit();
+  if (CanFocus()) SetFocus();
+  bool state = true;
+  if (radio) {
+    ToggleRadioButton(real, ARow, false);
+  } else {
+    ToggleCheckBox(real, ARow, false);
+    GetCheckBoxState(real, ARow, state);
+  }
+  if (FShowModified->Enabled()) {
+    SetRowModified(ARow, true);
+    RepaintVisibleCell(0, ARow);
+  }
+  if (!FNavigation->AlwaysEdit() && ACol >= FixedCols() && ARow >= FixedRows()) {
+    SetRow(ARow);
+    SetCol(ACol);
+  }
+  DoCheckBoxClick(real, ARow, state);
+  // The header's check box sets every normal row's box of its column.
+  if (ARow < FixedRows() && FMouseActions->CheckAllCheck() && !radio) {
+    for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r)
+      if (hotmail)
+        SetRowSelect(r, state);
+      else if (HasCheckBox(real, r))
+        SetCheckBoxState(real, r, state);
+    Invalidate();
+  }
+  if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+  Click();
+  return true;
+}
+
+void TZozIvozedOrer::SimulateClick(int ACol, int ARow, int inset) {
+  const TRect r = CellRect(ACol, ARow);
+  const int x = UseRightToLeftAlignment() ? r.Right - inset : r.Left + inset;
+  FAdvancing = true;
+  MouseDown(mbLeft, {}, x, r.Top + inset);
+  MouseUp(mbLeft, {}, x, r.Top + inset);
+  FAdvancing = false;
+}

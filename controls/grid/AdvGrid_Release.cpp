@@ -1,0 +1,197 @@
+// The left release, the double click and the right press. The release ends what the press began
+// (a pressed cell button, the header drag selection), fires the fixed cells' OnClick and carries
+// the click sort of the header: ascending, descending and, with UndoSort, back to the order the
+// rows had before the first sort. A release that moved or sized a column never sorts.
+#include <algorithm>
+#include <ctime>
+
+#include "controls/grid/AdvGrid.h"
+#include "platform/win/Messages.h"
+#include "platform/win/WinApi.h"
+
+void TZozIvozedOrer::WMLButtonUp(TMessage& message) {
+  const int X = message.XPos(), Y = message.YPos();
+  int ACol = -1, ARow = -1;
+  MouseToCell(X, Y, ACol, ARow);
+  FMovedDuringRelease = false;
+  FSizedDuringRelease = false;
+  FButtonHeld = false;
+  SetPointerZone(0);
+  FixedCellDown = false;
+  FHeaderSelectAnchor = -1;
+
+  if (FPressedControl.X >= 0) {
+    const TPoint pressed = FPressedControl;
+    const int real = GetRealCol(pressed.X);
+    FPressedControl = {-1, -1};
+    SetMouseCapture(false);
+    if (!IsNode(pressed.Y)) SetButtonDown(real, pressed.Y, false);
+    bool onBox = false;
+    if (ACol == pressed.X && ARow == pressed.Y) {
+      const TPoint p{X, Y};
+      if (HasButton(real, ARow) && PtInRect(GetButtonRect(real, ARow), p)) {
+        onBox = true;
+        DoButtonClick(real, ARow);
+      } else if (HasExpand(real, ARow) && PtInRect(GetExpandRect(real, ARow), p)) {
+        onBox = true;
+        ToggleExpand(real, ARow);
+        DoExpandClick(real, ARow, GetCellGraphic(real, ARow)->CellBoolean);
+      }
+    }
+    RepaintVisibleCell(pressed.X, pressed.Y);
+    if (onBox) {
+      FPressedInGrid = false;
+      TBaseGrid::Dispatch(message);
+      return;
+    }
+  }
+
+  const bool inGridCell = ACol >= 0 && ARow >= 0;
+  const bool fixedCell = inGridCell && (ARow < FixedRows() || ACol < FixedCols());
+  if (OnClick && FPressedInGrid && fixedCell && GridState() != gsColSizing) OnClick(this);
+  FPressedInGrid = false;
+
+  const TGridState state = GridState();
+  if ((state == gsColMoving || state == gsRowMoving) && FMoveShown) {
+    // The floating header was shown: the grid makes the move itself, or none when refused.
+    const bool refused = FMoveRefused;
+    EndMoveFeedback();
+    if (refused) {
+      if (state == gsColMoving)
+        RepaintRow(0);
+      else
+        RepaintColumn(0);
+    } else if (state == gsColMoving && ACol >= FixedCols() && ACol != FPressCell.X) {
+      MoveColumn(FPressCell.X, ACol);
+    } else if (state == gsRowMoving && ARow >= FixedRows() && ARow != FPressCell.Y) {
+      MoveRow(FPressCell.Y, ARow);
+    }
+    CancelGridState();
+    FMovedDuringRelease = true;
+  }
+  TBaseGrid::Dispatch(message);
+  // A size or move made by this release leaves the header unsorted.
+  if (state == gsColSizing || state == gsRowSizing) FSizedDuringRelease = true;
+  if (inGridCell && !FMovedDuringRelease && !FSizedDuringRelease)
+    ReleaseClickSort(ACol, ARow);
+}
+
+void TZozIvozedOrer::ReleaseClickSort(int ACol, int ARow) {
+  if (FAutoSizedByDblClick) {
+    FAutoSizedByDblClick = false;
+    return;
+  }
+  const int sortRow = FSortSettings->Row();
+  if (ACol < FixedCols() && FSortSettings->FixedCols() <= 0) return;
+  if (ARow != sortRow || FPressCell.Y != sortRow || FixedRows() <= 0) return;
+  if (!FSortSettings->Show() || RowCount() <= 2) return;
+  const TRect r = CellRect(ACol, ARow);
+  // A release at a header's border belongs to sizing.
+  if (ARow == 0 && Options().Contains(goColSizing) &&
+      (FPressPoint.X - r.Left <= 3 || r.Right - FPressPoint.X <= 3))
+    return;
+  const int real = GetRealCol(ACol);
+  if (HasCheckBox(real, ARow)) return;
+  bool doSort = !IsIgnoredColumn(real);
+  if (OnCanSort) OnCanSort(this, real, doSort);
+  if (!doSort) {
+    RepaintVisibleCell(ACol, ARow);
+    return;
+  }
+  HideInplaceEdit();
+  if (RowIndexList()->Count() != RowCount()) InitRowIndexList();
+  const int leftCol = LeftCol();
+  if (real == FSortSettings->Column()) {
+    const TSortDirection before = FSortSettings->Direction();
+    FSortSettings->SetDirection(before == TSortDirection::sdAscending
+                                    ? TSortDirection::sdDescending
+                                    : TSortDirection::sdAscending);
+    if (before != FSortSettings->InitSortDirection() && FSortSettings->UndoSort()) {
+      QUnSort();
+      FSortSettings->SetColumn(-1);
+    } else {
+      QSort();
+    }
+  } else {
+    FSortSettings->SetDirection(FSortSettings->InitSortDirection());
+    FSortSettings->SetColumn(real);
+    QSort();
+  }
+  if (Options().Contains(goRowSelect) && FNavigation->KeepHorizScroll()) SetLeftCol(leftCol);
+  DoClickSort(FSortSettings->Column());
+  Invalidate();
+}
+
+void TZozIvozedOrer::WMLButtonDblClk(TMessage& message) {
+  const int X = message.XPos(), Y = message.YPos();
+  int ACol = -1, ARow = -1;
+  MouseToCell(X, Y, ACol, ARow);
+  if (ACol >= 0 && ARow >= 0 && ARow < FixedRows() && Options().Contains(goColSizing) &&
+      FMouseActions->AutoSizeColOnDblClick()) {
+    const TRect r = CellRect(ACol, ARow);
+    int sized = -1;
+    if (X - r.Left <= 3 && ACol - 1 >= FixedCols()) sized = ACol - 1;
+    if (r.Right - X <= 3 && ACol >= FixedCols()) sized = ACol;
+    if (sized >= 0) {
+      FAutoSizedByDblClick = true;
+      bool allow = true;
+      if (OnColumnSize) OnColumnSize(this, sized, allow);
+      if (allow) AutoSizeCol(sized, false);
+      TBaseGrid::Dispatch(message);
+      return;
+    }
+  }
+  TBaseGrid::Dispatch(message);
+  if (ACol < 0 || ARow < 0) return;
+  if (IsCheckRadioButtonCell(GetRealCol(ACol), ARow)) return;
+  if (OnDblClickCell) OnDblClickCell(this, ARow, ACol);
+  if (FMouseActions->EditOnDblClickOnly()) {
+    const bool range = FMouseActions->RangeSelectAndEdit();
+    FMouseActions->SetRangeSelectAndEdit(true);
+    const bool editable = IsCellEditable(ACol, ARow);
+    FMouseActions->SetRangeSelectAndEdit(range);
+    if (editable) {
+      SetEditingOption(true);
+      RememberCellValue(ACol, ARow);
+      ShowInplaceEdit();
+    }
+  }
+}
+
+void TZozIvozedOrer::WMRButtonDown(TMessage& message) {
+  const int X = message.XPos(), Y = message.YPos();
+  int ACol = -1, ARow = -1;
+  MouseToCell(X, Y, ACol, ARow);
+  TBaseGrid::Dispatch(message);
+  if (FMouseActions->SelectOnRightClick() && ACol >= FixedCols() && ARow >= FixedRows() &&
+      !IsFixed(ACol, ARow) && !IsSelected(ACol, ARow)) {
+    if (OnRightClickCell) {
+      FocusCell(ACol, ARow);
+    } else {
+      MouseDown(mbLeft, {}, X, Y);
+      MouseUp(mbLeft, {}, X, Y);
+    }
+    if (FMouseActions->DisjunctRowSelect()) {
+      ClearRowSelect();
+      SetRowSelect(ARow, true);
+    }
+  }
+  if (OnRightClickCell) OnRightClickCell(this, ARow, ACol);
+}
+
+// --- Overrides of the base grid's press and release ---------------------------------------------
+
+void TZozIvozedOrer::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TBaseGrid::MouseDown(button, shift, x, y);
+}
+
+void TZozIvozedOrer::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  TBaseGrid::MouseUp(button, shift, x, y);
+  if (button == mbLeft || (button == mbRight && FMouseActions->SelectOnRightClick()))
+    ReportSelection();
+}
+
+void TZozIvozedOrer::RowMoved(int fromIndex, int toIndex) {
+  TBaseGrid::RowMoved(fromIndex, toIndex);
+  FMovedDuringRelease = true;
+}

@@ -1,0 +1,398 @@
+// The string grid's mouse through injected input: the press zones in their order, anchors from
+// the data, the click sort's three-click cycle, moving a column by its header (and a refused
+// move), and the Tab advance.
+#include "controls/grid/AdvGridDragWindows.h"
+#include "platform/rtl/TextCompare.h"
+#include "platform/ui/Screen.h"
+#include "platform/win/HeadlessBackEnd.h"
+#include "tests/controls/grid/AdvGridInputTestSupport.h"
+
+namespace advgridinput {
+namespace {
+
+class GridPress : public GridInput {
+ public:
+  GridPress() {
+    Grid->OnCheckBoxClick = [this](TObject*, int ACol, int ARow, bool state) {
+      Note("CheckBoxClick " + std::to_string(ACol) + "," + std::to_string(ARow) + " " +
+           (state ? "on" : "off"));
+    };
+    Grid->OnButtonClick = [this](TObject*, int ACol, int ARow) {
+      Note("ButtonClick " + std::to_string(ACol) + "," + std::to_string(ARow));
+    };
+    Grid->OnRatingChange = [this](TObject*, int ACol, int ARow, int value) {
+      Note("RatingChange " + std::to_string(ACol) + "," + std::to_string(ARow) + " " +
+           std::to_string(value));
+    };
+    Grid->OnMouseDown = [this](TObject*, TMouseButton, TShiftState shift, int, int) {
+      Note("MouseDown " + ShiftText(shift));
+    };
+  }
+  void AddButton(int ACol, int ARow) {
+    TCellGraphic* g = Grid->CreateCellGraphic(ACol, ARow);
+    g->CellType = TCellType::ctButton;
+    g->CellHAlign = TCellHAlign::haFull;
+    g->CellVAlign = TCellVAlign::vaFull;
+  }
+};
+
+// Each zone takes the press before the ones after it; the class library's selection only comes
+// when no zone took it.
+TEST_F(GridPress, ZonesInTheirOrder) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+  Grid->AddCheckBox(2, 4, false, false);
+  AddButton(3, 4);
+  TCellGraphic* rating = Grid->CreateCellGraphic(4, 4);
+  rating->CellType = TCellType::ctRating;
+  rating->CellAngle = 5;
+  Grid->FocusCell(1, 1);
+
+  ClickCell(2, 4);
+  bool state = false;
+  EXPECT_TRUE(Grid->GetCheckBoxState(2, 4, state));
+  EXPECT_TRUE(state);
+  EXPECT_NE(Log().find("CheckBoxClick 2,4 on"), std::string::npos) << Log();
+  EXPECT_EQ(Grid->Row(), 4);
+
+  Events.clear();
+  ClickCell(3, 4);
+  EXPECT_EQ(Log().find("ButtonClick 3,4") != std::string::npos, true) << Log();
+  EXPECT_NE(Log().find("ClickCell 3,4"), std::string::npos) << Log();
+
+  // Half a star per 9 pixels: 40 pixels in proposes 2.
+  Events.clear();
+  ClickAt(CellPoint(4, 4, 40, 5));
+  EXPECT_DOUBLE_EQ(Grid->GetCellFloat(4, 4), 2.0);
+  EXPECT_NE(Log().find("RatingChange 4,4 2"), std::string::npos) << Log();
+
+  // A plain cell: the base grid selects it and OnClickCell reports it.
+  Events.clear();
+  ClickCell(5, 6);
+  EXPECT_EQ(Grid->Col(), 5);
+  EXPECT_EQ(Grid->Row(), 6);
+  EXPECT_NE(Log().find("ClickCell 5,6"), std::string::npos) << Log();
+}
+
+TEST_F(GridPress, AVetoedClickHasNoEffectAtAll) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+  Grid->AddCheckBox(2, 4, false, false);
+  Grid->OnCanClickCell = [](TObject*, int, int, bool& allow) { allow = false; };
+  Grid->FocusCell(1, 1);
+  ClickCell(2, 4);
+  ClickCell(3, 5);
+  bool state = true;
+  Grid->GetCheckBoxState(2, 4, state);
+  EXPECT_FALSE(state);
+  EXPECT_EQ(Grid->Row(), 1);
+  EXPECT_EQ(Log().find("ClickCell"), std::string::npos) << Log();
+}
+
+TEST_F(GridPress, CheckBoxesNeedEditingUnlessAlwaysActive) {
+  Grid->AddCheckBox(2, 4, false, false);
+  ClickCell(2, 4);
+  bool state = true;
+  Grid->GetCheckBoxState(2, 4, state);
+  EXPECT_FALSE(state) << "goEditing is off";
+  Grid->ControlLook()->SetCheckAlwaysActive(true);
+  ClickCell(2, 4);
+  Grid->GetCheckBoxState(2, 4, state);
+  EXPECT_TRUE(state);
+}
+
+// Events the grid fires itself carry every modifier held.
+TEST_F(GridPress, ACtrlShiftClickReportsBothModifiers) {
+  Grid->ControlLook()->SetCheckAlwaysActive(true);
+  Grid->AddCheckBox(2, 4, false, false);
+  ClickCell(2, 4, {VK_CONTROL, VK_SHIFT});
+  EXPECT_NE(Log().find("MouseDown [Shift Ctrl]"), std::string::npos) << Log();
+}
+
+TEST_F(GridPress, TheHeaderCheckBoxSetsTheWholeColumn) {
+  Grid->ControlLook()->SetCheckAlwaysActive(true);
+  Grid->MouseActions()->SetCheckAllCheck(true);
+  Grid->AddCheckBox(2, 0, false, false);
+  for (int r = 1; r < kRows; r += 2) Grid->AddCheckBox(2, r, r == 3, false);
+  ClickCell(2, 0);
+  for (int r = 1; r < kRows; r += 2) {
+    bool state = false;
+    EXPECT_TRUE(Grid->GetCheckBoxState(2, r, state));
+    EXPECT_TRUE(state) << "row " << r;
+  }
+  EXPECT_EQ(Grid->GetGridCell(2, 2), u"c2r2") << "rows without a box keep their text";
+}
+
+TEST_F(GridPress, HeaderZonesSelectRowsAndColumns) {
+  Grid->MouseActions()->SetRowSelect(true);
+  Grid->MouseActions()->SetColSelect(true);
+  Grid->FocusCell(2, 2);
+  // The zone comes from the pointer's move over the header.
+  ClickCell(0, 5);
+  TGridRect sel = Grid->Selection();
+  EXPECT_EQ(sel.Left, 1);
+  EXPECT_EQ(sel.Right, kCols - 1);
+  EXPECT_EQ(sel.Top, 5);
+  EXPECT_EQ(sel.Bottom, 5);
+  ClickCell(3, 0);
+  sel = Grid->Selection();
+  EXPECT_EQ(sel.Left, 3);
+  EXPECT_EQ(sel.Right, 3);
+  EXPECT_EQ(sel.Top, 1);
+  EXPECT_EQ(sel.Bottom, kRows - 1);
+  // A drag over the row headers selects the rows passed.
+  DragCells(CellPoint(0, 2), CellPoint(0, 6));
+  sel = Grid->Selection();
+  EXPECT_EQ(sel.Top, 2);
+  EXPECT_EQ(sel.Bottom, 6);
+  EXPECT_EQ(sel.Left, 1);
+}
+
+// Anchors come from the data: only the allowed links reach the shell, a cell reference moves the
+// focus when it names a cell of the grid.
+TEST_F(GridPress, AnchorsFromTheData) {
+  struct Case {
+    const char16_t* href;
+    std::vector<String> opened;
+    TPoint focus;  // (2, 2): unmoved
+  };
+  const std::vector<Case> cases = {
+      {u"file:///bin/sh", {}, {2, 2}},
+      {u"javascript:x", {}, {2, 2}},
+      {u"/usr/bin/xterm", {}, {2, 2}},
+      {u"https://example.org/a", {u"https://example.org/a"}, {2, 2}},
+      {u"CELL://R3C2", {}, {2, 3}},
+      {u"cell://r7c4", {}, {4, 7}},
+      {u"CELL://R99C2", {}, {2, 2}},
+      {u"CELL://R0C0", {}, {2, 2}},
+      {u"CELL://x", {}, {2, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.href, c.href + std::char_traits<char16_t>::length(c.href)));
+    Grid->SetGridCell(3, 5, String(u"<a href=\"") + c.href + u"\">link text here</a>");
+    Grid->FocusCell(2, 2);
+    const size_t before = Script().OpenedUrls().size();
+    String clicked;
+    Grid->OnAnchorClick = [&](TObject*, int, int, const String& anchor, bool&) { clicked = anchor; };
+    ClickAt(CellPoint(3, 5, 12, 6));
+    EXPECT_EQ(clicked, String(c.href));
+    const std::vector<String> opened(Script().OpenedUrls().begin() + static_cast<long>(before),
+                                     Script().OpenedUrls().end());
+    EXPECT_EQ(opened, c.opened);
+    EXPECT_EQ(Grid->Col(), c.focus.X);
+    EXPECT_EQ(Grid->Row(), c.focus.Y);
+  }
+  // A handler that takes the anchor itself leaves nothing for the grid to do.
+  Grid->SetGridCell(3, 5, u"<a href=\"https://example.org/b\">link text here</a>");
+  Grid->OnAnchorClick = [](TObject*, int, int, const String&, bool& autoHandle) { autoHandle = false; };
+  const size_t before = Script().OpenedUrls().size();
+  ClickAt(CellPoint(3, 5, 12, 6));
+  EXPECT_EQ(Script().OpenedUrls().size(), before);
+}
+
+class GridClickSort : public GridInput {
+ public:
+  GridClickSort() {
+    const char16_t* values[] = {u"груша", u"Ананас", u"яблоко", u"банан", u"вишня",
+                                u"арбуз", u"дыня", u"киви", u"лимон", u"апельсин", u"инжир"};
+    for (int r = 1; r < kRows; ++r) Grid->SetGridCell(2, r, values[r - 1]);
+    Grid->SortSettings()->SetShow(true);
+    Grid->SortSettings()->SetUndoSort(true);
+    Grid->OnClickSort = [this](TObject*, int ACol) { Note("ClickSort " + std::to_string(ACol)); };
+  }
+};
+
+TEST_F(GridClickSort, ThreeHeaderClicksAscendingDescendingUnsorted) {
+  const std::vector<String> unsorted = Column(2);
+  std::vector<String> ascending = unsorted;
+  std::stable_sort(ascending.begin(), ascending.end(),
+                   [](const String& a, const String& b) { return AnsiCompareText(a, b) < 0; });
+  ClickCell(2, 0);
+  EXPECT_EQ(Column(2), ascending);
+  EXPECT_EQ(Grid->SortSettings()->Column(), 2);
+  ClickCell(2, 0);
+  EXPECT_EQ(Column(2), std::vector<String>(ascending.rbegin(), ascending.rend()));
+  EXPECT_EQ(Grid->SortSettings()->Direction(), TSortDirection::sdDescending);
+  ClickCell(2, 0);
+  EXPECT_EQ(Column(2), unsorted);
+  EXPECT_EQ(Grid->SortSettings()->Column(), -1);
+  EXPECT_EQ(Log(), "ClickCell 2,0; ClickSort 2; ClickCell 2,0; ClickSort 2; ClickCell 2,0; ClickSort -1; ");
+  // The rows went with their sort column.
+  EXPECT_EQ(Grid->GetGridCell(1, 3), u"c1r3");
+}
+
+TEST_F(GridClickSort, NoSortWithoutShowOrWhenVetoedOrOnABorder) {
+  const std::vector<String> unsorted = Column(2);
+  Grid->SortSettings()->SetShow(false);
+  ClickCell(2, 0);
+  EXPECT_EQ(Column(2), unsorted);
+  Grid->SortSettings()->SetShow(true);
+  Grid->OnCanSort = [](TObject*, int, bool& doSort) { doSort = false; };
+  ClickCell(2, 0);
+  EXPECT_EQ(Column(2), unsorted);
+  Grid->OnCanSort = nullptr;
+  Grid->SetOptions(Grid->Options() + TGridOptions{goColSizing});
+  const TRect header = Grid->CellRect(2, 0);
+  ClickAt({header.Right - 1, (header.Top + header.Bottom) / 2});
+  EXPECT_EQ(Column(2), unsorted) << "a press on the border sizes";
+  // A press in one header row and a release in a normal row is no header click.
+  DragCells(CellPoint(2, 0), CellPoint(2, 3));
+  EXPECT_EQ(Column(2), unsorted);
+}
+
+TEST_F(GridClickSort, MovingAColumnByItsHeaderDoesNotSort) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goColMoving});
+  const std::vector<String> unsorted = Column(2);
+  DragCells(CellPoint(2, 0), CellPoint(4, 0));
+  EXPECT_EQ(Grid->GetGridCell(4, 1), unsorted[0]) << "column 2 went to 4";
+  EXPECT_EQ(Grid->GetGridCell(2, 1), u"c3r1");
+  EXPECT_EQ(Column(4), unsorted) << "and was not sorted";
+  EXPECT_EQ(Log().find("ClickSort"), std::string::npos) << Log();
+  EXPECT_FALSE(IsWindowVisible(Grid->HeaderDragButton()->Handle()));
+}
+
+TEST_F(GridClickSort, ARefusedDropShowsNoDropAndMovesNothing) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goColMoving});
+  Grid->OnColumnMoving = [](TObject*, int ACol, bool& allow) { allow = ACol != 4; };
+  TCursor during = crDefault;
+  bool buttonShown = false;
+  DragCells(CellPoint(2, 0), CellPoint(4, 0), [&] {
+    during = Screen->Cursor();
+    buttonShown = IsWindowVisible(Grid->HeaderDragButton()->Handle());
+  });
+  EXPECT_EQ(during, crNoDrop);
+  EXPECT_TRUE(buttonShown);
+  EXPECT_EQ(Grid->GetGridCell(2, 1), u"груша");
+  EXPECT_EQ(Grid->GetGridCell(4, 1), u"c4r1");
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_FALSE(IsWindowVisible(Grid->HeaderDragButton()->Handle()));
+  // Allowed at 3: the cursor says so and the column moves.
+  DragCells(CellPoint(2, 0), CellPoint(3, 0), [&] { during = Screen->Cursor(); });
+  EXPECT_EQ(during, crDrag);
+  EXPECT_EQ(Grid->GetGridCell(3, 1), u"груша");
+}
+
+class GridAdvance : public GridInput {
+ public:
+  GridAdvance() { Grid->SetOptions(Grid->Options() + TGridOptions{goTabs}); }
+};
+
+TEST_F(GridAdvance, TabAndShiftTabWalkTheCells) {
+  struct Case {
+    TPoint start;
+    bool back;
+    TPoint end;
+  };
+  for (const Case& c : {Case{{2, 3}, false, {3, 3}}, Case{{5, 3}, false, {1, 4}},
+                        Case{{1, 4}, true, {5, 3}}, Case{{1, 1}, true, {5, 11}},
+                        Case{{5, 11}, false, {1, 1}}}) {
+    Grid->FocusCell(c.start.X, c.start.Y);
+    Press(VK_TAB, c.back ? std::vector<uint16_t>{VK_SHIFT} : std::vector<uint16_t>{});
+    EXPECT_EQ(Grid->Col(), c.end.X) << c.start.X << "," << c.start.Y << (c.back ? " back" : "");
+    EXPECT_EQ(Grid->Row(), c.end.Y) << c.start.X << "," << c.start.Y << (c.back ? " back" : "");
+  }
+}
+
+TEST_F(GridAdvance, EditingSkipsReadOnlyCellsAndANoEditableGridEnds) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+  Grid->OnCanEditCell = [](TObject*, int, int ACol, bool& can) { can = ACol == 4; };
+  Grid->FocusCell(4, 3);
+  Press(VK_TAB);
+  EXPECT_EQ(Grid->Col(), 4);
+  EXPECT_EQ(Grid->Row(), 4);
+  // Nothing may be edited: one pass over the cells, and the focus stays.
+  Grid->OnCanEditCell = [](TObject*, int, int, bool& can) { can = false; };
+  Grid->FocusCell(2, 5);
+  EXPECT_TRUE(Grid->AdvanceCell(false));
+  EXPECT_EQ(Grid->Col(), 2);
+  EXPECT_EQ(Grid->Row(), 5);
+  Press(VK_TAB);
+  EXPECT_EQ(Grid->Col(), 2);
+  EXPECT_EQ(Grid->Row(), 5);
+}
+
+TEST_F(GridAdvance, TabAtTheEndMovesToTheNextControl) {
+  Grid->Navigation()->SetTabToNextAtEnd(true);
+  Other->SetTabStop(true);
+  Grid->FocusCell(5, 11);
+  EXPECT_FALSE(Grid->AdvanceCell(false));
+  RunScript();
+  EXPECT_TRUE(Other->Focused());
+}
+
+TEST_F(GridAdvance, AdvanceInsertAppendsARowAtTheEnd) {
+  Grid->Navigation()->SetAdvanceInsert(true);
+  int added = -1;
+  Grid->OnAutoAddRow = [&](TObject*, int ARow) { added = ARow; };
+  Grid->FocusCell(5, 11);
+  Press(VK_TAB);
+  EXPECT_EQ(Grid->RowCount(), kRows + 1);
+  EXPECT_EQ(Grid->Row(), kRows);
+  EXPECT_EQ(Grid->Col(), 1);
+  EXPECT_EQ(added, kRows);
+}
+
+}  // namespace
+}  // namespace advgridinput
+
+namespace advgridinput {
+namespace {
+
+// Enter in an editor moves on in the advance direction; the typed text stays in its cell.
+TEST(GridEnterAdvance, ByDirection) {
+  struct Case {
+    const char* name;
+    TAdvanceDirection direction;
+    bool insert;
+    TPoint start;
+    TPoint end;
+    int colCount;
+  };
+  const int kRows = GridInput::kRows, kCols = GridInput::kCols;
+  const std::vector<Case> cases = {
+      {"left to right", TAdvanceDirection::adLeftRight, false, {2, 3}, {3, 3}, kCols},
+      {"left to right wraps into the next row", TAdvanceDirection::adLeftRight, false, {5, 3}, {1, 4}, kCols},
+      {"top to bottom", TAdvanceDirection::adTopBottom, false, {2, 3}, {2, 4}, kCols},
+      {"top to bottom in the column wraps to the first row", TAdvanceDirection::adTopBottomInCol, false,
+       {2, kRows - 1}, {2, 1}, kCols},
+      {"top to bottom at the last cell appends a column", TAdvanceDirection::adTopBottom, true,
+       {kCols - 1, kRows - 1}, {kCols, 1}, kCols + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridInputCase t;
+    t.Grid->SetOptions(t.Grid->Options() + TGridOptions{goEditing});
+    t.Grid->Navigation()->SetAdvanceOnEnter(true);
+    t.Grid->Navigation()->SetAdvanceDirection(c.direction);
+    t.Grid->Navigation()->SetAdvanceInsert(c.insert);
+    int insertedCol = -1;
+    t.Grid->OnAutoInsertCol = [&](TObject*, int ACol) { insertedCol = ACol; };
+    t.Grid->FocusCell(c.start.X, c.start.Y);
+    t.TypeChar(u'ж');
+    ASSERT_TRUE(t.Grid->EditorMode());
+    t.Press(VK_RETURN);
+    EXPECT_EQ(t.Grid->GetGridCell(c.start.X, c.start.Y), u"ж");
+    EXPECT_EQ(t.Grid->Col(), c.end.X);
+    EXPECT_EQ(t.Grid->Row(), c.end.Y);
+    EXPECT_EQ(t.Grid->ColCount(), c.colCount);
+    EXPECT_EQ(insertedCol, c.colCount > kCols ? kCols : -1);
+  }
+}
+
+TEST(GridEnterAdvance, ReadOnlyCellsAreSkippedAndAGridWithoutEditableCellsKeepsTheFocus) {
+  GridInputCase t;
+  t.Grid->SetOptions(t.Grid->Options() + TGridOptions{goEditing});
+  t.Grid->Navigation()->SetAdvanceOnEnter(true);
+  t.Grid->OnCanEditCell = [](TObject*, int ARow, int ACol, bool& can) { can = ACol != 3 || ARow == 0; };
+  t.Grid->FocusCell(2, 3);
+  t.TypeChar(u'a');
+  t.Press(VK_RETURN);
+  EXPECT_EQ(t.Grid->Col(), 4);
+  EXPECT_EQ(t.Grid->Row(), 3);
+  t.Grid->OnCanEditCell = [](TObject*, int, int, bool& can) { can = false; };
+  t.Grid->FocusCell(2, 5);
+  t.Grid->AdvanceAfterEdit(2, 5, false, false, true, false, true);
+  EXPECT_EQ(t.Grid->Col(), 2);
+  EXPECT_EQ(t.Grid->Row(), 5);
+}
+
+}  // namespace
+}  // namespace advgridinput
