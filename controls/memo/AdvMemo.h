@@ -26,12 +26,15 @@
 #include "platform/ui/StdCtrls.h"
 
 class TAdvCustomMemo;
+class TRTFEngine;
 
 enum TMemoClipboardFormat { cfText, cfRTF, cfHTML };
 using TMemoClipboardFormats = TSet<TMemoClipboardFormat, 3>;
 enum TMemoClipboardAction { caCopy, caCut, caPaste };
 enum TMemoDragMode { dmManual, dmAutomatic };
 enum TMemoDragState { dsDragEnter, dsDragLeave, dsDragMove };
+enum TOleDropTargetType { odtFile, odtText };
+using TOleDropTargetTypes = TSet<TOleDropTargetType, 2>;
 
 // Word replacements made as words are typed: OldValue[i] becomes NewValue[i].
 class TAutoCorrect : public TPersistent {
@@ -251,6 +254,9 @@ using TMemoDragOverEvent =
     std::function<void(TObject* sender, TObject* source, int x, int y, TMemoDragState state, bool& accept)>;
 using TMemoDragDropEvent = std::function<void(TObject* sender, TObject* source, int x, int y)>;
 using TMemoEndDragEvent = std::function<void(TObject* sender, TObject* target, int x, int y)>;
+using TOleDropTextEvent = std::function<void(TObject* sender, int x, int y, String& text, bool& allow)>;
+using TOleDropFileEvent = std::function<void(TObject* sender, int x, int y, const String& fileName, bool& allow)>;
+using TOleTextDraggedEvent = std::function<void(TObject* sender, const String& text, bool copyText)>;
 
 // The saved caret, scroll and selection (SavePos, RestorePos).
 struct TMemoSavedPos {
@@ -496,10 +502,47 @@ class TAdvCustomMemo : public TCustomControl,
   // Dropped files arrive here, one name after the other.
   void FilesDropped(const std::vector<String>& files);
 
+  // --- drag and drop with other programs (_OleDrag)
+  TOleDropTargetTypes OleDropTarget() const { return FOleDropTarget; }
+  // A non-empty set registers the memo's window as a drop target; the empty set revokes it.
+  void SetOleDropTarget(TOleDropTargetTypes value);
+  bool OleDropSource = false;
+  // A dropped text at column x of line y (OnOleDropText may change or refuse it); a dropped
+  // file (OnOleDropFile may refuse it) is loaded in place of the text.
+  virtual void DoOleDropText(int x, int y, const String& text);
+  virtual void DoOleDropFile(int x, int y, const String& fileName);
+  // The drop-position marker, at a client point (or hidden); test hook: where it shows.
+  void ShowOleDropMark(TPoint client);
+  void HideOleDropMark() { DrawDropMark({-1, -1}); }
+  TPoint DropMark() const { return FDropMark; }
+  // Whether the memo is the source of the OLE drag in progress.
+  bool OleDragSource() const { return FOleDragSource; }
+  // The text position (column, line) of a client point, as a drop takes it.
+  TPoint DropPosition(TPoint client);
+  // Moves (or copies) the selection to a text position, as a drop of the memo's own selection
+  // does; false when nothing changed (an empty selection, or a move onto itself).
+  bool DropSelectionAt(int column, int line, bool copy);
+  TOleDropTextEvent OnOleDropText;
+  TOleDropFileEvent OnOleDropFile;
+  TOleTextDraggedEvent OnOleTextDragged;
+
   // --- clipboard (_Clipboard)
   virtual void CopyToClipboard();
   virtual void CutToClipboard();
   virtual void PasteFromClipboard();
+
+  // --- exports (_Export): the syntax colouring of lines as HTML and as RTF. Lines are taken by
+  // paragraph (a line and its continuations are one exported line); firstLine -1 takes all
+  // lines, otherwise the lines between the two numbers in either order.
+  TStringList* HTMLBuffer() const { return FHTMLBuffer.get(); }
+  void BuildHTML(bool withFontSize, int firstLine, bool fragmentOnly, int lastLine);
+  // Writes the lines into an RTF writer (nothing without one).
+  void BuildRTF(TRTFEngine* engine, int firstLine, int lastLine);
+  // The same for the selected text alone, as the copy puts it on the clipboard.
+  void BuildSelectionHTML(bool withFontSize, bool fragmentOnly);
+  void BuildSelectionRTF(TRTFEngine* engine);
+  // The HTML clipboard text (UTF-8) of the selection, header and trailer included.
+  AnsiString SelectionHTMLClipboardText();
 
   // --- properties (_Props)
   bool AcceptFiles() const { return FAcceptFiles; }
@@ -630,6 +673,19 @@ class TAdvCustomMemo : public TCustomControl,
   void DrawDropMark(TPoint cell);
   void EndMemoDrag(bool drop, int x, int y, bool copy);
   void OpenURL(const String& url);
+  // OLE drag and drop.
+  void RegisterOleDropTarget();
+  void StartOleDrag();
+  friend class TAdvMemoDropTarget;
+  // Exports.
+  std::vector<String> ExportParagraphs(int firstLine, int lastLine) const;
+  std::vector<String> SelectionParagraphs() const;
+  void ExportRuns(const std::vector<String>& paragraphs, const std::function<void()>& lineStart,
+                  const std::function<void(const AdvMemo::TRun&)>& run, const std::function<void()>& lineEnd);
+  void ExportColors(const AdvMemo::TLexState& s, TColor& fg, TColor& bg, TFontStyles& style,
+                    bool elementBkAsIs) const;
+  void WriteHTML(const std::vector<String>& paragraphs, bool withFontSize, bool fragmentOnly);
+  void WriteRTF(TRTFEngine* engine, const std::vector<String>& paragraphs);
 
   std::unique_ptr<TMemoDocument> FOwnDocument;
   TMemoDocument* FDocument = nullptr;
@@ -707,6 +763,13 @@ class TAdvCustomMemo : public TCustomControl,
   // Properties.
   bool FAcceptFiles = false;
   std::unique_ptr<TAutoCorrect> FAutoCorrect;
+  // OLE drag and drop.
+  TOleDropTargetTypes FOleDropTarget;
+  bool FOleDropRegistered = false;
+  bool FOleDragSource = false;
+  bool FOleDroppedInSelf = false;
+  // Exports.
+  std::unique_ptr<TStringList> FHTMLBuffer = std::make_unique<TStringList>();
 };
 
 // The published memo: its own defaults and the default gutter handlers.

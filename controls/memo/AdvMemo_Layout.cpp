@@ -114,6 +114,9 @@ void TAdvCustomMemo::CreateParams(TCreateParams& params) {
 void TAdvCustomMemo::CreateWnd() {
   TCustomControl::CreateWnd();
   if (FAcceptFiles) DragAcceptFiles(Handle(), true);
+  // A window made again takes drops again.
+  FOleDropRegistered = false;
+  RegisterOleDropTarget();
   UpdateGutterRect();
   UpdateScrollBars(false);
 }
