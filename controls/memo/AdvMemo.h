@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "controls/graphics/AdvStyleIF.h"
+#include "controls/memo/AdvMDD.h"
 #include "controls/memo/AdvMemoLexer.h"
 #include "controls/memo/AdvMemoStyler.h"
 #include "controls/memo/document/AdvMemoDocument.h"
@@ -27,6 +28,8 @@
 
 class TAdvCustomMemo;
 class TRTFEngine;
+class TAdvMemoSource;
+class TAdvMemoChecker;
 
 enum TMemoClipboardFormat { cfText, cfRTF, cfHTML };
 using TMemoClipboardFormats = TSet<TMemoClipboardFormat, 3>;
@@ -413,7 +416,8 @@ class TAdvCustomMemo : public TCustomControl,
   // The styler in force when it is in use (nullptr when none, or UseStyler is off). A shared
   // document's views all paint with the one given here.
   TAdvCustomMemoStyler* StylerInUse() const;
-  void SetSharedStyler(TAdvCustomMemoStyler* value);
+  // shared: the memo paints with the given styler (none when nullptr) instead of its own.
+  void SetSharedStyler(TAdvCustomMemoStyler* value, bool shared = true);
   virtual bool IsDelimiter(char16_t c) const;
   // Test hook: the lines the lexer scanned for this memo.
   int64_t LexScannedLines() const { return FLexer ? FLexer->ScannedLines() + FScannedBefore : FScannedBefore; }
@@ -501,6 +505,13 @@ class TAdvCustomMemo : public TCustomControl,
   bool Dragging() const { return FDragState != 0; }
   // Dropped files arrive here, one name after the other.
   void FilesDropped(const std::vector<String>& files);
+
+  // --- memo source and checker (_Source)
+  TAdvMemoSource* MemoSource() const { return FMemoSource; }
+  // Shows the source's text (nullptr: the memo's own again).
+  void SetMemoSource(TAdvMemoSource* value);
+  TAdvMemoChecker* MemoChecker() const { return FMemoChecker; }
+  void SetMemoChecker(TAdvMemoChecker* value);
 
   // --- drag and drop with other programs (_OleDrag)
   TOleDropTargetTypes OleDropTarget() const { return FOleDropTarget; }
@@ -677,6 +688,7 @@ class TAdvCustomMemo : public TCustomControl,
   void RegisterOleDropTarget();
   void StartOleDrag();
   friend class TAdvMemoDropTarget;
+  friend class TAdvMemoSource;
   // Exports.
   std::vector<String> ExportParagraphs(int firstLine, int lastLine) const;
   std::vector<String> SelectionParagraphs() const;
@@ -763,6 +775,9 @@ class TAdvCustomMemo : public TCustomControl,
   // Properties.
   bool FAcceptFiles = false;
   std::unique_ptr<TAutoCorrect> FAutoCorrect;
+  // Source and checker.
+  TAdvMemoSource* FMemoSource = nullptr;
+  TAdvMemoChecker* FMemoChecker = nullptr;
   // OLE drag and drop.
   TOleDropTargetTypes FOleDropTarget;
   bool FOleDropRegistered = false;
@@ -776,4 +791,25 @@ class TAdvCustomMemo : public TCustomControl,
 class TAdvMemo : public TAdvCustomMemo {
  public:
   explicit TAdvMemo(TComponent* owner);
+};
+
+// Connects the drop target to a memo: what it accepts is the memo's OleDropTarget; text lands at
+// the pointer, the first of the files dropped is loaded in place of the text.
+class TAdvMemoDropTarget : public AdvMDD::TAMDropTarget {
+ public:
+  explicit TAdvMemoDropTarget(TAdvCustomMemo* memo) : FMemo(memo) {}
+  // Whatever the drop brought (or failed to bring), the marker is gone after it.
+  HRESULT Drop(IDataObject* data, DWORD keyState, TPoint screen, DWORD* effect) override;
+
+ protected:
+  bool AcceptFileDrops() override;
+  bool AcceptTextDrops() override;
+  void DropText(TPoint screen, const String& text, DWORD keyState) override;
+  void DropFiles(TPoint screen, TStrings* names) override;
+  void DragMouseMove(TPoint screen, bool& allow) override;
+  void DragMouseEnter(TPoint screen) override;
+  void DragMouseLeave() override;
+
+ private:
+  TAdvCustomMemo* FMemo;
 };

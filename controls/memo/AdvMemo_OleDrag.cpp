@@ -2,55 +2,55 @@
 // of several files in place of the text), its registration, and the drag of its selection.
 #include <algorithm>
 
-#include "controls/memo/AdvMDD.h"
 #include "controls/memo/AdvMemo.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
 
-class TAdvMemoDropTarget : public AdvMDD::TAMDropTarget {
- public:
-  explicit TAdvMemoDropTarget(TAdvCustomMemo* memo) : FMemo(memo) {}
+bool TAdvMemoDropTarget::AcceptFileDrops() { return FMemo->FOleDropTarget.Contains(odtFile); }
+bool TAdvMemoDropTarget::AcceptTextDrops() { return FMemo->FOleDropTarget.Contains(odtText); }
+void TAdvMemoDropTarget::DragMouseEnter(TPoint) { FMemo->HideOleDropMark(); }
 
- protected:
-  bool AcceptFileDrops() override { return FMemo->FOleDropTarget.Contains(odtFile); }
-  bool AcceptTextDrops() override { return FMemo->FOleDropTarget.Contains(odtText); }
-  void DragMouseEnter(TPoint) override { FMemo->HideOleDropMark(); }
-  void DragMouseMove(TPoint screen, bool& allow) override {
-    allow = true;
-    FMemo->ShowOleDropMark(FMemo->ScreenToClient(screen));
-  }
-  // The marker goes with the pointer: a drag that leaves the memo leaves no mark behind.
-  void DragMouseLeave() override { FMemo->HideOleDropMark(); }
-  void DropText(TPoint screen, const String& text, DWORD keyState) override {
-    const TPoint at = FMemo->DropPosition(FMemo->ScreenToClient(screen));
-    const bool copy = (keyState & MK_CONTROL) != 0;
-    if (FMemo->FOleDragSource) {
-      // The memo's own selection: moved (or copied with Ctrl) in one step, so that the drag's
-      // end has nothing left to take away.
-      FMemo->FOleDroppedInSelf = true;
-      if (FMemo->SelText() == text) {
-        String given = text;
-        bool allow = true;
-        if (FMemo->OnOleDropText) FMemo->OnOleDropText(FMemo, at.X, at.Y, given, allow);
-        if (allow && given == text && FMemo->CanEdit() && !FMemo->ReadOnly()) FMemo->DropSelectionAt(at.X, at.Y, copy);
-        FMemo->HideOleDropMark();
-        FMemo->Invalidate();
-        return;
-      }
+void TAdvMemoDropTarget::DragMouseMove(TPoint screen, bool& allow) {
+  allow = true;
+  FMemo->ShowOleDropMark(FMemo->ScreenToClient(screen));
+}
+
+// The marker goes with the pointer: a drag that leaves the memo leaves no mark behind.
+void TAdvMemoDropTarget::DragMouseLeave() { FMemo->HideOleDropMark(); }
+
+void TAdvMemoDropTarget::DropText(TPoint screen, const String& text, DWORD keyState) {
+  const TPoint at = FMemo->DropPosition(FMemo->ScreenToClient(screen));
+  const bool copy = (keyState & MK_CONTROL) != 0;
+  if (FMemo->FOleDragSource) {
+    // The memo's own selection: moved (or copied with Ctrl) in one step, so that the drag's end
+    // has nothing left to take away.
+    FMemo->FOleDroppedInSelf = true;
+    if (FMemo->SelText() == text) {
+      String given = text;
+      bool allow = true;
+      if (FMemo->OnOleDropText) FMemo->OnOleDropText(FMemo, at.X, at.Y, given, allow);
+      if (allow && given == text && FMemo->CanEdit() && !FMemo->ReadOnly()) FMemo->DropSelectionAt(at.X, at.Y, copy);
+      FMemo->HideOleDropMark();
+      FMemo->Invalidate();
+      return;
     }
-    FMemo->DoOleDropText(at.X, at.Y, text);
-    FMemo->HideOleDropMark();
   }
-  void DropFiles(TPoint screen, TStrings* names) override {
-    if (names->Count() == 0) return;
-    const TPoint at = FMemo->DropPosition(FMemo->ScreenToClient(screen));
-    FMemo->DoOleDropFile(at.X, at.Y, names->Strings(0));
-    FMemo->HideOleDropMark();
-  }
+  FMemo->DoOleDropText(at.X, at.Y, text);
+  FMemo->HideOleDropMark();
+}
 
- private:
-  TAdvCustomMemo* FMemo;
-};
+HRESULT TAdvMemoDropTarget::Drop(IDataObject* data, DWORD keyState, TPoint screen, DWORD* effect) {
+  HRESULT result = TAMDropTarget::Drop(data, keyState, screen, effect);
+  FMemo->HideOleDropMark();
+  return result;
+}
+
+void TAdvMemoDropTarget::DropFiles(TPoint screen, TStrings* names) {
+  if (names->Count() == 0) return;
+  const TPoint at = FMemo->DropPosition(FMemo->ScreenToClient(screen));
+  FMemo->DoOleDropFile(at.X, at.Y, names->Strings(0));
+  FMemo->HideOleDropMark();
+}
 
 void TAdvCustomMemo::SetOleDropTarget(TOleDropTargetTypes value) {
   const bool was = !FOleDropTarget.Empty();

@@ -159,30 +159,50 @@ TEST_F(MemoOleDrag, WhatTheMemoAcceptsDecidesTheDrop) {
   EXPECT_EQ(Text(), "plain old");
 }
 
-// A data object that gives no format list is refused, and nothing escapes the drop target.
-TEST_F(MemoOleDrag, ADataObjectWithoutAFormatListIsRefused) {
-  SetText("keep");
-  TDragRef<testsupport::TBlockDataObject> data(new testsupport::TBlockDataObject);
-  data->Offer(CF_UNICODETEXT, std::string("x\0\0\0", 4));
-  data->CannotEnumerate = true;
-  const TPoint to = ScreenCell(1, 0);
-  AdvMDD::TAMDropSource* source = new AdvMDD::TAMDropSource;
-  Script().Then([=, this] {
-    InjectMouseMove({to.X + 2, to.Y});
-    InjectMouseMove(to);
-    InjectMouseButton(TMouseButtonId::Left, false, to);
-  });
-  InjectMouseButton(TMouseButtonId::Left, true, {5, 5});
-  MSG msg;
-  GetMessage(&msg, nullptr, 0, 0);
-  DWORD effect = 77;
-  HRESULT result = DoDragDrop(data.Get(), source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
-  RunScript();
-  source->Release();
-  EXPECT_EQ(effect, DROPEFFECT_NONE);
-  EXPECT_EQ(result, DRAGDROP_S_CANCEL);
-  EXPECT_TRUE(Dropped.empty());
-  EXPECT_EQ(Text(), "keep");
+// Data objects the peer cannot make: one without a format list is refused, and one whose file
+// list holds no name takes nothing; neither leaves the marker behind, and nothing escapes the
+// drop target.
+TEST_F(MemoOleDrag, ABrokenDataObjectIsRefusedOrTakesNothing) {
+  struct Case {
+    const char* name;
+    UINT format;
+    std::string bytes;
+    bool cannotEnumerate;
+    DWORD effect;
+    HRESULT result;
+  } cases[] = {
+      {"no format list", CF_UNICODETEXT, std::string("x\0\0\0", 4), true, DROPEFFECT_NONE, DRAGDROP_S_CANCEL},
+      {"a file list without names", CF_HDROP, std::string(20, '\0') + std::string("\0\0", 2), false,
+       DROPEFFECT_MOVE, DRAGDROP_S_DROP},
+      {"a file list pointing past its block", CF_HDROP, std::string("\xFF\xFF\0\0", 4) + std::string(16, '\0'),
+       false, DROPEFFECT_MOVE, DRAGDROP_S_DROP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetText("keep");
+    TDragRef<testsupport::TBlockDataObject> data(new testsupport::TBlockDataObject);
+    data->Offer(c.format, c.bytes);
+    data->CannotEnumerate = c.cannotEnumerate;
+    const TPoint to = ScreenCell(1, 0);
+    AdvMDD::TAMDropSource* source = new AdvMDD::TAMDropSource;
+    Script().Then([=, this] {
+      InjectMouseMove({to.X + 2, to.Y});
+      InjectMouseMove(to);
+      InjectMouseButton(TMouseButtonId::Left, false, to);
+    });
+    InjectMouseButton(TMouseButtonId::Left, true, {5, 5});
+    MSG msg;
+    GetMessage(&msg, nullptr, 0, 0);
+    DWORD effect = 77;
+    HRESULT result = DoDragDrop(data.Get(), source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
+    RunScript();
+    source->Release();
+    EXPECT_EQ(effect, c.effect);
+    EXPECT_EQ(result, c.result);
+    EXPECT_TRUE(Dropped.empty());
+    EXPECT_EQ(Text(), "keep");
+    EXPECT_EQ(Memo->DropMark().X, -1);
+  }
 }
 
 TEST_F(MemoOleDrag, TheSelectionDraggedOutMovesOrWithCtrlCopies) {
