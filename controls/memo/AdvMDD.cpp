@@ -3,13 +3,28 @@
 
 namespace AdvMDD {
 
+namespace {
+
+// Copy with Ctrl, move without; but only an effect the source allows: a program that offers its
+// text for copying alone still has it taken (as a copy) by a drop without Ctrl.
+DWORD ChooseEffect(DWORD keyState, DWORD allowed) {
+  const DWORD wanted = EffectFor(keyState);
+  if (allowed & wanted) return wanted;
+  if (allowed & DROPEFFECT_COPY) return DROPEFFECT_COPY;
+  if (allowed & DROPEFFECT_MOVE) return DROPEFFECT_MOVE;
+  return DROPEFFECT_NONE;
+}
+
+}  // namespace
+
 HRESULT TAMDropTarget::DragEnter(IDataObject* data, DWORD keyState, TPoint screen, DWORD* effect) {
   DWORD chosen = DROPEFFECT_NONE;
+  const DWORD allowed = effect ? *effect : DROPEFFECT_COPY | DROPEFFECT_MOVE;
   try {
     TEnumFormats formats(data);
     FAccepted = (formats.HasText() && AcceptTextDrops()) || (formats.HasFiles() && AcceptFileDrops());
     if (FAccepted) {
-      chosen = EffectFor(keyState);
+      chosen = ChooseEffect(keyState, allowed);
       DragMouseEnter(screen);
     }
   } catch (...) {
@@ -21,7 +36,8 @@ HRESULT TAMDropTarget::DragEnter(IDataObject* data, DWORD keyState, TPoint scree
 }
 
 HRESULT TAMDropTarget::DragOver(DWORD keyState, TPoint screen, DWORD* effect) {
-  DWORD chosen = FAccepted ? EffectFor(keyState) : DROPEFFECT_NONE;
+  const DWORD allowed = effect ? *effect : DROPEFFECT_COPY | DROPEFFECT_MOVE;
+  DWORD chosen = FAccepted ? ChooseEffect(keyState, allowed) : DROPEFFECT_NONE;
   try {
     bool allow = true;
     if (chosen != DROPEFFECT_NONE) DragMouseMove(screen, allow);
@@ -47,7 +63,7 @@ HRESULT TAMDropTarget::Drop(IDataObject* data, DWORD keyState, TPoint screen, DW
     return S_OK;
   }
   FAccepted = false;
-  DWORD chosen = EffectFor(keyState);
+  DWORD chosen = ChooseEffect(keyState, effect ? *effect : DROPEFFECT_COPY | DROPEFFECT_MOVE);
   try {
     TEnumFormats formats(data);
     if (formats.HasRichText() && AdvEdDD::AllowRichTextDrag)

@@ -90,6 +90,15 @@ TEST_F(MemoOleDrag, AnotherProgramsTextLandsAtThePointerUnlessRefused) {
   EXPECT_EQ(Dropped, std::vector<std::string>{"text 0,1 и Струга "});
   EXPECT_EQ(Memo->DropMark().X, -1) << "the marker is erased";
 
+  // A program that offers its text for copying alone has it copied by a drop without Ctrl.
+  Dropped.clear();
+  THeadlessPeer& peer = Script().Peer();
+  peer.StartDrag({{"UTF8_STRING", "ж"}});
+  EXPECT_EQ(peer.MoveTo(ScreenCell(0, 0), MK_LBUTTON, DROPEFFECT_COPY), DROPEFFECT_COPY);
+  EXPECT_EQ(peer.Drop(0, DROPEFFECT_COPY), DROPEFFECT_COPY);
+  EXPECT_EQ(Text(), "жСкопје\r\nи Струга Охрид");
+  Memo->Undo();
+
   // With Ctrl the drop is a copy; a refusing handler keeps the text and still erases the marker.
   AllowDrops = false;
   Dropped.clear();
