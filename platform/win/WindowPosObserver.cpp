@@ -26,7 +26,7 @@ void NotifyWindowPosObservers(HWND window, const WINDOWPOS& pos) {
   for (const auto& [id, observer] : observers) {
     const auto& current = system.PosObservers;
     const bool stillThere = std::any_of(current.begin(), current.end(),
-                                        [id](const auto& entry) { return entry.first == id; });
+                                        [key = id](const auto& entry) { return entry.first == key; });
     if (stillThere) observer(window, pos);
   }
 }
