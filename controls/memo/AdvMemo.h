@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "controls/graphics/AdvStyleIF.h"
+#include "controls/memo/AdvMDD.h"
 #include "controls/memo/AdvMemoLexer.h"
 #include "controls/memo/AdvMemoStyler.h"
 #include "controls/memo/document/AdvMemoDocument.h"
@@ -26,12 +27,17 @@
 #include "platform/ui/StdCtrls.h"
 
 class TAdvCustomMemo;
+class TRTFEngine;
+class TAdvMemoSource;
+class TAdvMemoChecker;
 
 enum TMemoClipboardFormat { cfText, cfRTF, cfHTML };
 using TMemoClipboardFormats = TSet<TMemoClipboardFormat, 3>;
 enum TMemoClipboardAction { caCopy, caCut, caPaste };
 enum TMemoDragMode { dmManual, dmAutomatic };
 enum TMemoDragState { dsDragEnter, dsDragLeave, dsDragMove };
+enum TOleDropTargetType { odtFile, odtText };
+using TOleDropTargetTypes = TSet<TOleDropTargetType, 2>;
 
 // Word replacements made as words are typed: OldValue[i] becomes NewValue[i].
 class TAutoCorrect : public TPersistent {
@@ -251,6 +257,9 @@ using TMemoDragOverEvent =
     std::function<void(TObject* sender, TObject* source, int x, int y, TMemoDragState state, bool& accept)>;
 using TMemoDragDropEvent = std::function<void(TObject* sender, TObject* source, int x, int y)>;
 using TMemoEndDragEvent = std::function<void(TObject* sender, TObject* target, int x, int y)>;
+using TOleDropTextEvent = std::function<void(TObject* sender, int x, int y, String& text, bool& allow)>;
+using TOleDropFileEvent = std::function<void(TObject* sender, int x, int y, const String& fileName, bool& allow)>;
+using TOleTextDraggedEvent = std::function<void(TObject* sender, const String& text, bool copyText)>;
 
 // The saved caret, scroll and selection (SavePos, RestorePos).
 struct TMemoSavedPos {
@@ -407,7 +416,8 @@ class TAdvCustomMemo : public TCustomControl,
   // The styler in force when it is in use (nullptr when none, or UseStyler is off). A shared
   // document's views all paint with the one given here.
   TAdvCustomMemoStyler* StylerInUse() const;
-  void SetSharedStyler(TAdvCustomMemoStyler* value);
+  // shared: the memo paints with the given styler (none when nullptr) instead of its own.
+  void SetSharedStyler(TAdvCustomMemoStyler* value, bool shared = true);
   virtual bool IsDelimiter(char16_t c) const;
   // Test hook: the lines the lexer scanned for this memo.
   int64_t LexScannedLines() const { return FLexer ? FLexer->ScannedLines() + FScannedBefore : FScannedBefore; }
@@ -496,10 +506,54 @@ class TAdvCustomMemo : public TCustomControl,
   // Dropped files arrive here, one name after the other.
   void FilesDropped(const std::vector<String>& files);
 
+  // --- memo source and checker (_Source)
+  TAdvMemoSource* MemoSource() const { return FMemoSource; }
+  // Shows the source's text (nullptr: the memo's own again).
+  void SetMemoSource(TAdvMemoSource* value);
+  TAdvMemoChecker* MemoChecker() const { return FMemoChecker; }
+  void SetMemoChecker(TAdvMemoChecker* value);
+
+  // --- drag and drop with other programs (_OleDrag)
+  TOleDropTargetTypes OleDropTarget() const { return FOleDropTarget; }
+  // A non-empty set registers the memo's window as a drop target; the empty set revokes it.
+  void SetOleDropTarget(TOleDropTargetTypes value);
+  bool OleDropSource = false;
+  // A dropped text at column x of line y (OnOleDropText may change or refuse it); a dropped
+  // file (OnOleDropFile may refuse it) is loaded in place of the text.
+  virtual void DoOleDropText(int x, int y, const String& text);
+  virtual void DoOleDropFile(int x, int y, const String& fileName);
+  // The drop-position marker, at a client point (or hidden); test hook: where it shows.
+  void ShowOleDropMark(TPoint client);
+  void HideOleDropMark() { DrawDropMark({-1, -1}); }
+  TPoint DropMark() const { return FDropMark; }
+  // Whether the memo is the source of the OLE drag in progress.
+  bool OleDragSource() const { return FOleDragSource; }
+  // The text position (column, line) of a client point, as a drop takes it.
+  TPoint DropPosition(TPoint client);
+  // Moves (or copies) the selection to a text position, as a drop of the memo's own selection
+  // does; false when nothing changed (an empty selection, or a move onto itself).
+  bool DropSelectionAt(int column, int line, bool copy);
+  TOleDropTextEvent OnOleDropText;
+  TOleDropFileEvent OnOleDropFile;
+  TOleTextDraggedEvent OnOleTextDragged;
+
   // --- clipboard (_Clipboard)
   virtual void CopyToClipboard();
   virtual void CutToClipboard();
   virtual void PasteFromClipboard();
+
+  // --- exports (_Export): the syntax colouring of lines as HTML and as RTF. Lines are taken by
+  // paragraph (a line and its continuations are one exported line); firstLine -1 takes all
+  // lines, otherwise the lines between the two numbers in either order.
+  TStringList* HTMLBuffer() const { return FHTMLBuffer.get(); }
+  void BuildHTML(bool withFontSize, int firstLine, bool fragmentOnly, int lastLine);
+  // Writes the lines into an RTF writer (nothing without one).
+  void BuildRTF(TRTFEngine* engine, int firstLine, int lastLine);
+  // The same for the selected text alone, as the copy puts it on the clipboard.
+  void BuildSelectionHTML(bool withFontSize, bool fragmentOnly);
+  void BuildSelectionRTF(TRTFEngine* engine);
+  // The HTML clipboard text (UTF-8) of the selection, header and trailer included.
+  AnsiString SelectionHTMLClipboardText();
 
   // --- properties (_Props)
   bool AcceptFiles() const { return FAcceptFiles; }
@@ -630,6 +684,20 @@ class TAdvCustomMemo : public TCustomControl,
   void DrawDropMark(TPoint cell);
   void EndMemoDrag(bool drop, int x, int y, bool copy);
   void OpenURL(const String& url);
+  // OLE drag and drop.
+  void RegisterOleDropTarget();
+  void StartOleDrag();
+  friend class TAdvMemoDropTarget;
+  friend class TAdvMemoSource;
+  // Exports.
+  std::vector<String> ExportParagraphs(int firstLine, int lastLine) const;
+  std::vector<String> SelectionParagraphs() const;
+  void ExportRuns(const std::vector<String>& paragraphs, const std::function<void()>& lineStart,
+                  const std::function<void(const AdvMemo::TRun&)>& run, const std::function<void()>& lineEnd);
+  void ExportColors(const AdvMemo::TLexState& s, TColor& fg, TColor& bg, TFontStyles& style,
+                    bool elementBkAsIs) const;
+  void WriteHTML(const std::vector<String>& paragraphs, bool withFontSize, bool fragmentOnly);
+  void WriteRTF(TRTFEngine* engine, const std::vector<String>& paragraphs);
 
   std::unique_ptr<TMemoDocument> FOwnDocument;
   TMemoDocument* FDocument = nullptr;
@@ -707,10 +775,41 @@ class TAdvCustomMemo : public TCustomControl,
   // Properties.
   bool FAcceptFiles = false;
   std::unique_ptr<TAutoCorrect> FAutoCorrect;
+  // Source and checker.
+  TAdvMemoSource* FMemoSource = nullptr;
+  TAdvMemoChecker* FMemoChecker = nullptr;
+  // OLE drag and drop.
+  TOleDropTargetTypes FOleDropTarget;
+  bool FOleDropRegistered = false;
+  bool FOleDragSource = false;
+  bool FOleDroppedInSelf = false;
+  // Exports.
+  std::unique_ptr<TStringList> FHTMLBuffer = std::make_unique<TStringList>();
 };
 
 // The published memo: its own defaults and the default gutter handlers.
 class TAdvMemo : public TAdvCustomMemo {
  public:
   explicit TAdvMemo(TComponent* owner);
+};
+
+// Connects the drop target to a memo: what it accepts is the memo's OleDropTarget; text lands at
+// the pointer, the first of the files dropped is loaded in place of the text.
+class TAdvMemoDropTarget : public AdvMDD::TAMDropTarget {
+ public:
+  explicit TAdvMemoDropTarget(TAdvCustomMemo* memo) : FMemo(memo) {}
+  // Whatever the drop brought (or failed to bring), the marker is gone after it.
+  HRESULT Drop(IDataObject* data, DWORD keyState, TPoint screen, DWORD* effect) override;
+
+ protected:
+  bool AcceptFileDrops() override;
+  bool AcceptTextDrops() override;
+  void DropText(TPoint screen, const String& text, DWORD keyState) override;
+  void DropFiles(TPoint screen, TStrings* names) override;
+  void DragMouseMove(TPoint screen, bool& allow) override;
+  void DragMouseEnter(TPoint screen) override;
+  void DragMouseLeave() override;
+
+ private:
+  TAdvCustomMemo* FMemo;
 };

@@ -1,9 +1,21 @@
-// The memo's clipboard: copy, cut and paste of plain text, each open to refusal by
-// OnClipboardAction.
+// The memo's clipboard: copy (plain text, and with ClipboardFormats also RTF and HTML), cut and
+// paste of plain text, each open to refusal by OnClipboardAction.
 #include <algorithm>
 
 #include "controls/memo/AdvMemo.h"
+#include "controls/memo/RTFEngine.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/win/DragFormats.h"
+
+namespace {
+
+// A zero-terminated block of bytes under a format; a block that cannot be allocated is skipped.
+void PutTerminated(TClipboard* clipboard, UINT format, const AnsiString& bytes) {
+  HGLOBAL block = GlobalFromBytes(bytes.c_str(), bytes.size() + 1);
+  if (block) clipboard->SetAsHandle(format, block);
+}
+
+}  // namespace
 
 void TAdvCustomMemo::DoClipboardAction(TMemoClipboardAction action, bool& allow) {
   if (OnClipboardAction) OnClipboardAction(this, action, allow);
@@ -16,10 +28,21 @@ void TAdvCustomMemo::CopyToClipboard() {
   DoClipboardAction(caCopy, allow);
   if (!allow) return;
   const String text = SelText();
+  // The exports render the selection from the document as it stands; nothing is cut from the
+  // lines, so OnChange needs no detaching.
+  AnsiString html, rtf;
+  if (ClipboardFormats.Contains(cfHTML)) html = SelectionHTMLClipboardText();
+  if (ClipboardFormats.Contains(cfRTF)) {
+    TRTFEngine engine;
+    BuildSelectionRTF(&engine);
+    rtf = engine.GetRTF();
+  }
   TClipboard* clipboard = Clipboard();
   clipboard->Open();
   try {
     if (ClipboardFormats.Contains(cfText)) clipboard->SetAsText(text);
+    if (ClipboardFormats.Contains(cfRTF)) PutTerminated(clipboard, RegisterClipboardFormat(CFSTR_RTF), rtf);
+    if (ClipboardFormats.Contains(cfHTML)) PutTerminated(clipboard, RegisterClipboardFormat(CFSTR_HTML), html);
   } catch (...) {
     clipboard->Close();
     throw;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/memo/AdvMemo.h"
+#include "controls/memo/AdvMemoSource.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/win/DropFiles.h"
@@ -114,6 +115,9 @@ void TAdvCustomMemo::CreateParams(TCreateParams& params) {
 void TAdvCustomMemo::CreateWnd() {
   TCustomControl::CreateWnd();
   if (FAcceptFiles) DragAcceptFiles(Handle(), true);
+  // A window made again takes drops again.
+  FOleDropRegistered = false;
+  RegisterOleDropTarget();
   UpdateGutterRect();
   UpdateScrollBars(false);
 }
@@ -132,6 +136,13 @@ void TAdvCustomMemo::Notification(TComponent* component, TOperation operation) {
     ResetLexer();
     Invalidate();
   }
+  if (component == FMemoSource) {
+    // The source's text went with it: the memo shows its own again.
+    FMemoSource = nullptr;
+    SetDocument(nullptr);
+    SetSharedStyler(nullptr, false);
+  }
+  if (component == FMemoChecker) FMemoChecker = nullptr;
   if (component == FBuiltInMenu) FBuiltInMenu = nullptr;
   if (component == FScrollHintWindow) FScrollHintWindow = nullptr;
 }
@@ -554,10 +565,11 @@ void TAdvCustomMemo::SetSyntaxStyles(TAdvCustomMemoStyler* value) {
   Invalidate();
 }
 
-void TAdvCustomMemo::SetSharedStyler(TAdvCustomMemoStyler* value) {
+void TAdvCustomMemo::SetSharedStyler(TAdvCustomMemoStyler* value, bool shared) {
   if (FSharedStyler) FSharedStyler->RemoveFreeNotification(this);
-  FSharedStyler = value;
-  FHasSharedStyler = value != nullptr;
+  FSharedStyler = shared ? value : nullptr;
+  FHasSharedStyler = shared;
+  value = FSharedStyler;
   if (value) value->FreeNotification(this);
   ResetLexer();
   Invalidate();

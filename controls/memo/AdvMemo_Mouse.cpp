@@ -146,8 +146,16 @@ void TAdvCustomMemo::MouseMove(TShiftState shift, int x, int y) {
   TPoint cell = CellAtPoint(x, y);
   const int line = RowToLine(LineToRow(FTopLine) + std::max(cell.Y, 0));
   const int column = std::max(cell.X, 0) + FLeftCol;
-  if (FClickedInSelection && DragMode == dmAutomatic && !FReadOnly && FDragState == 0 &&
-      (std::abs(x - FDragStart.X) >= DragThreshold || std::abs(y - FDragStart.Y) >= DragThreshold)) {
+  const bool pastThreshold =
+      std::abs(x - FDragStart.X) >= DragThreshold || std::abs(y - FDragStart.Y) >= DragThreshold;
+  if (FClickedInSelection && OleDropSource && FDragState == 0 && shift.Contains(ssLeft) && pastThreshold) {
+    FClickedInSelection = false;
+    FMouseSelecting = false;
+    StartOleDrag();
+    return;
+  }
+  if (FClickedInSelection && DragMode == dmAutomatic && !FReadOnly && !OleDropSource && FDragState == 0 &&
+      pastThreshold) {
     FClickedInSelection = false;
     FDragState = 2;
     if (OnStartDrag) OnStartDrag(this);
@@ -237,6 +245,62 @@ void TAdvCustomMemo::DrawDropMark(TPoint cell) {
   FDropMark = cell;
 }
 
+TPoint TAdvCustomMemo::DropPosition(TPoint client) {
+  TPoint cell = CellAtPoint(client.X, client.Y);
+  const int count = std::max(FDocument->Count(), 1);
+  const int line = std::clamp(RowToLine(LineToRow(FTopLine) + std::max(cell.Y, 0)), 0, count - 1);
+  int column = std::max(cell.X, 0) + FLeftCol;
+  const int lineLength = FDocument->Count() > 0 ? FDocument->LineLength(line) : 0;
+  if (!AutoExpand) column = std::min(column, lineLength);
+  return {column, line};
+}
+
+bool TAdvCustomMemo::DropSelectionAt(int column, int line, bool copy) {
+  const String text = SelText();
+  const int selStart = SelStart();
+  const int length = SelLength();
+  const int lineLength = FDocument->Count() > 0 ? FDocument->LineLength(line) : 0;
+  // Where the text goes, counting the spaces that pad a drop past the line's end.
+  const int dropOffset = PosToOffset(std::min(column, lineLength), line) + std::max(column - lineLength, 0);
+  const bool onItself = dropOffset >= selStart && dropOffset <= selStart + length;
+  if (text.empty() || (onItself && !copy)) return false;
+  auto deleteRange = [this](int from, int to) {
+    RunEdit([&](TMemoDocument& doc, const TEditContext& ctx) {
+      TEditContext range = ctx;
+      range.State.SelStart = doc.OffsetToPos(from);
+      range.State.SelEnd = range.State.Caret = doc.OffsetToPos(to);
+      range.SelectionMode = smText;
+      return doc.DeleteSelection(range);
+    });
+  };
+  auto insertAt = [this, &text](int atColumn, int atLine) {
+    RunEdit([&](TMemoDocument& doc, const TEditContext& ctx) {
+      TEditContext at = ctx;
+      at.State.Caret = at.State.SelStart = at.State.SelEnd = {atColumn, atLine};
+      at.SelectionMode = smText;
+      return doc.InsertTextAt(at, text, atColumn, atLine);
+    });
+  };
+  int newStart = dropOffset;
+  if (copy) {
+    insertAt(column, line);
+  } else if (dropOffset < selStart) {
+    deleteRange(selStart, selStart + length);
+    insertAt(column, line);
+  } else {
+    insertAt(column, line);
+    deleteRange(selStart, selStart + length);
+    newStart = dropOffset - length;
+  }
+  const TMemoPos a = OffsetToPos(newStart);
+  const TMemoPos b = OffsetToPos(newStart + length);
+  FState.Caret = b;
+  SetSelection(a, b);
+  CaretMoved();
+  MarkModified(b.Y);
+  return true;
+}
+
 void TAdvCustomMemo::EndMemoDrag(bool drop, int x, int y, bool copy) {
   DrawDropMark({-1, -1});
   FDragState = 0;
@@ -245,55 +309,8 @@ void TAdvCustomMemo::EndMemoDrag(bool drop, int x, int y, bool copy) {
   bool accept = drop && inside && !FReadOnly;
   if (accept && OnDragOver) OnDragOver(this, this, x, y, dsDragMove, accept);
   if (accept && CanEdit()) {
-    const String text = SelText();
-    const int selStart = SelStart();
-    const int length = SelLength();
-    TPoint cell = CellAtPoint(x, y);
-    const int count = std::max(FDocument->Count(), 1);
-    const int line = std::clamp(RowToLine(LineToRow(FTopLine) + std::max(cell.Y, 0)), 0, count - 1);
-    int column = std::max(cell.X, 0) + FLeftCol;
-    const int lineLength = FDocument->Count() > 0 ? FDocument->LineLength(line) : 0;
-    if (!AutoExpand) column = std::min(column, lineLength);
-    // Where the text goes, counting the spaces that pad a drop past the line's end.
-    const int dropOffset = PosToOffset(std::min(column, lineLength), line) + std::max(column - lineLength, 0);
-    const bool onItself = dropOffset >= selStart && dropOffset <= selStart + length;
-    if (!text.empty() && !(onItself && !copy)) {
-      auto deleteRange = [this](int from, int to) {
-        RunEdit([&](TMemoDocument& doc, const TEditContext& ctx) {
-          TEditContext range = ctx;
-          range.State.SelStart = doc.OffsetToPos(from);
-          range.State.SelEnd = range.State.Caret = doc.OffsetToPos(to);
-          range.SelectionMode = smText;
-          return doc.DeleteSelection(range);
-        });
-      };
-      auto insertAt = [this, &text](int atColumn, int atLine) {
-        RunEdit([&](TMemoDocument& doc, const TEditContext& ctx) {
-          TEditContext at = ctx;
-          at.State.Caret = at.State.SelStart = at.State.SelEnd = {atColumn, atLine};
-          at.SelectionMode = smText;
-          return doc.InsertTextAt(at, text, atColumn, atLine);
-        });
-      };
-      int newStart = dropOffset;
-      if (copy) {
-        insertAt(column, line);
-      } else if (dropOffset < selStart) {
-        deleteRange(selStart, selStart + length);
-        insertAt(column, line);
-      } else {
-        insertAt(column, line);
-        deleteRange(selStart, selStart + length);
-        newStart = dropOffset - length;
-      }
-      const TMemoPos a = OffsetToPos(newStart);
-      const TMemoPos b = OffsetToPos(newStart + length);
-      FState.Caret = b;
-      SetSelection(a, b);
-      CaretMoved();
-      MarkModified(b.Y);
-      if (OnDragDrop) OnDragDrop(this, this, x, y);
-    }
+    const TPoint at = DropPosition({x, y});
+    if (DropSelectionAt(at.X, at.Y, copy) && OnDragDrop) OnDragDrop(this, this, x, y);
   }
   if (OnEndDrag) OnEndDrag(this, accept ? this : nullptr, x, y);
   Invalidate();

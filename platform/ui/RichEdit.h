@@ -112,6 +112,9 @@ bool IsRtf(const AnsiString& data);
 // Reads an RTF document; text outside RTF's structure is taken as it is, never raising. Characters
 // without a font get `defaults`.
 TRichDocument ReadRtf(const AnsiString& rtf, const TRichCharFormat& defaults);
+// Appends one character as RTF text: a backslash, "{" and "}" escaped, a TAB as "\tab ", and a
+// control or non-ASCII character as "\uN?" (N signed 16-bit, "?" the fallback that \uc1 skips).
+void AppendRtfEscaped(AnsiString& out, char16_t ch);
 // Writes the document as RTF (ASCII only: other characters as \u escapes).
 AnsiString WriteRtf(const TRichDocument& document);
 

@@ -369,7 +369,9 @@ class TRtfReader {
   bool FColorSet = false;
 };
 
-void AppendEscaped(AnsiString& out, char16_t ch) {
+}  // namespace
+
+void AppendRtfEscaped(AnsiString& out, char16_t ch) {
   switch (ch) {
     case u'\\': out += "\\\\"; return;
     case u'{': out += "\\{"; return;
@@ -388,8 +390,6 @@ void AppendEscaped(AnsiString& out, char16_t ch) {
   }
   out += "\\u" + std::to_string(static_cast<int16_t>(ch)) + "?";
 }
-
-}  // namespace
 
 bool IsRtf(const AnsiString& data) {
   size_t start = data.find_first_not_of(" \t\r\n");
@@ -456,7 +456,7 @@ AnsiString WriteRtf(const TRichDocument& document) {
       if (text[static_cast<size_t>(i)] == u'\r')
         body += "\\par\r\n";
       else
-        AppendEscaped(body, text[static_cast<size_t>(i)]);
+        AppendRtfEscaped(body, text[static_cast<size_t>(i)]);
     }
   }
 
@@ -465,7 +465,7 @@ AnsiString WriteRtf(const TRichDocument& document) {
     out += "{\\fonttbl";
     for (size_t i = 0; i < fonts.size(); ++i) {
       AnsiString name;
-      for (char16_t ch : fonts[i]) AppendEscaped(name, ch);
+      for (char16_t ch : fonts[i]) AppendRtfEscaped(name, ch);
       out += "{\\f" + std::to_string(i) + "\\fnil " + name + ";}";
     }
     out += "}";

@@ -16,7 +16,7 @@ bool IsTextTarget(std::string_view target) {
 }
 
 bool IsTableTarget(std::string_view target) {
-  return IsTextTarget(target) || target == TargetRtf || target == TargetUriList;
+  return IsTextTarget(target) || target == TargetRtf || target == TargetHtml || target == TargetUriList;
 }
 
 int HexValue(char c) {
@@ -107,7 +107,55 @@ bool TextOf(IDataObject* data, std::string& utf8) {
   return true;
 }
 
+// The decimal value after "name:" at the start of a header line; -1 when there is none.
+long long HeaderOffset(std::string_view text, std::string_view name) {
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    if (line.starts_with("<")) return -1;  // the header has ended
+    if (line.size() > name.size() && line.starts_with(name) && line[name.size()] == ':') {
+      long long value = 0;
+      size_t i = name.size() + 1, digits = 0;
+      for (; i < line.size() && line[i] >= '0' && line[i] <= '9' && digits < 12; ++i, ++digits)
+        value = value * 10 + (line[i] - '0');
+      return digits > 0 ? value : -1;
+    }
+    at = end + 1;
+  }
+  return -1;
+}
+
+std::string TenDigits(size_t value) {
+  std::string digits = std::to_string(value);
+  return std::string(digits.size() < 10 ? 10 - digits.size() : 0, '0') + digits;
+}
+
 }  // namespace
+
+std::string MakeHtmlClipboardText(std::string_view before, std::string_view fragment, std::string_view after) {
+  // Every offset has ten digits, so the header's length is known before the offsets are.
+  const size_t header = std::string_view("Version:0.9\r\nStartHTML:\r\nEndHTML:\r\nStartFragment:\r\n"
+                                         "EndFragment:\r\n").size() + 4 * 10;
+  const size_t startFragment = header + before.size();
+  const size_t endFragment = startFragment + fragment.size();
+  const size_t endHtml = endFragment + after.size();
+  std::string text = "Version:0.9\r\nStartHTML:" + TenDigits(header) + "\r\nEndHTML:" + TenDigits(endHtml) +
+                     "\r\nStartFragment:" + TenDigits(startFragment) + "\r\nEndFragment:" +
+                     TenDigits(endFragment) + "\r\n";
+  text.append(before).append(fragment).append(after);
+  return text;
+}
+
+bool HtmlOfClipboardText(std::string_view text, std::string& html) {
+  html.clear();
+  const long long start = HeaderOffset(text, "StartHTML");
+  const long long end = HeaderOffset(text, "EndHTML");
+  if (start < 0 || end < start || static_cast<unsigned long long>(end) > text.size()) return false;
+  html.assign(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+  return true;
+}
 
 bool ReadDataBlock(IDataObject* data, const FORMATETC& format, std::string& bytes) {
   FORMATETC asked = format;
@@ -135,6 +183,7 @@ std::vector<std::string> ForeignTargetsOf(UINT format) {
   String name = GetClipboardFormatName(format);
   if (name.empty()) return {};
   if (name == CFSTR_RTF) return {TargetRtf};
+  if (name == CFSTR_HTML) return {TargetHtml};
   if (name == CFSTR_URL) return {TargetUriList};
   return {UTF8Encode(name)};
 }
@@ -142,7 +191,7 @@ std::vector<std::string> ForeignTargetsOf(UINT format) {
 UINT FormatOfNamedTarget(std::string_view target) {
   if (target.empty() || IsTableTarget(target)) return 0;
   String name = UTF8ToString(target);
-  if (name == CFSTR_RTF || name == CFSTR_URL) return 0;
+  if (name == CFSTR_RTF || name == CFSTR_HTML || name == CFSTR_URL) return 0;
   // Only formats the program knows already: a target of another program registers nothing.
   return FindClipboardFormat(name);
 }
@@ -204,6 +253,11 @@ bool ExportData(IDataObject* data, std::string_view target, std::string& bytes) 
     bytes = UpToTerminator(std::move(bytes));
     return true;
   }
+  if (target == TargetHtml) {
+    std::string block;
+    return BlockOf(data, RegisterClipboardFormat(CFSTR_HTML), block) &&
+           HtmlOfClipboardText(UpToTerminator(std::move(block)), bytes);
+  }
   if (target == TargetUriList) {
     std::vector<String> files;
     std::vector<String> urls;
@@ -244,9 +298,14 @@ TForeignClipboard ReadForeignClipboard(
   }
   for (const std::string& target : targets) {
     const bool rtf = target == TargetRtf;
-    UINT format = rtf ? RegisterClipboardFormat(CFSTR_RTF) : FormatOfNamedTarget(target);
+    const bool html = target == TargetHtml;
+    UINT format = rtf    ? RegisterClipboardFormat(CFSTR_RTF)
+                  : html ? RegisterClipboardFormat(CFSTR_HTML)
+                         : FormatOfNamedTarget(target);
     if (!format || !fetch(target, bytes) || bytes.empty()) continue;
-    if (rtf) bytes.push_back('\0');
+    // Another program's HTML is a whole document: the header frames it as the fragment.
+    if (html) bytes = MakeHtmlClipboardText({}, UpToTerminator(std::move(bytes)), {});
+    if (rtf || html) bytes.push_back('\0');
     held.Formats.emplace_back(format, bytes);
   }
   return held;

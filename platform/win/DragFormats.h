@@ -3,6 +3,7 @@
 //
 //   text (CF_UNICODETEXT, CF_TEXT)  UTF8_STRING, text/plain;charset=utf-8, text/plain
 //   "Rich Text Format"              text/rtf
+//   "HTML Format"                   text/html (the HTML between the header's StartHTML and EndHTML)
 //   CF_HDROP                        text/uri-list of file:// URIs
 //   "UniformResourceLocator"        text/uri-list of other URIs
 //   any other registered format     a target of its own name ("Grid Column", ...)
@@ -21,12 +22,14 @@
 #include "platform/win/DragDrop.h"
 
 inline constexpr const char16_t* CFSTR_RTF = u"Rich Text Format";
+inline constexpr const char16_t* CFSTR_HTML = u"HTML Format";
 inline constexpr const char16_t* CFSTR_URL = u"UniformResourceLocator";
 
 inline constexpr const char* TargetUtf8String = "UTF8_STRING";
 inline constexpr const char* TargetTextUtf8 = "text/plain;charset=utf-8";
 inline constexpr const char* TargetText = "text/plain";
 inline constexpr const char* TargetRtf = "text/rtf";
+inline constexpr const char* TargetHtml = "text/html";
 inline constexpr const char* TargetUriList = "text/uri-list";
 // The oldest text target, in Latin-1.
 inline constexpr const char* TargetLatin1 = "STRING";
@@ -57,6 +60,15 @@ std::string MakeUriList(const std::vector<String>& files, const std::vector<Stri
 // A data object's global memory block of a format, as bytes (its size is the block's); false when
 // it gives none.
 bool ReadDataBlock(IDataObject* data, const FORMATETC& format, std::string& bytes);
+
+// --- The HTML clipboard format ---
+// The clipboard text of an HTML fragment: the "Version:0.9" header with its four offsets (UTF-8
+// byte counts, ten digits each), then `before`, the fragment and `after`. StartHTML points at
+// `before`, StartFragment and EndFragment at the fragment's ends, EndHTML at the end of the text.
+std::string MakeHtmlClipboardText(std::string_view before, std::string_view fragment, std::string_view after);
+// The HTML of a clipboard text: the bytes from StartHTML to EndHTML. False when the header lacks
+// either offset or they do not lie, in order, within the text.
+bool HtmlOfClipboardText(std::string_view text, std::string& html);
 
 // --- Our data going out ---
 // The targets a data object offers: those of each format its enumerator lists and QueryGetData

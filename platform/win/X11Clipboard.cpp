@@ -227,6 +227,11 @@ void TakeSnapshot(TX11Connection& x) {
     const auto* data = static_cast<const char*>(GlobalLock(block));
     std::string bytes(data, GlobalSize(block));
     if (name == TargetRtf) bytes.resize(std::min(bytes.size(), bytes.find('\0')));
+    if (name == TargetHtml) {
+      std::string html;
+      HtmlOfClipboardText(bytes.substr(0, std::min(bytes.size(), bytes.find('\0'))), html);
+      bytes = std::move(html);
+    }
     x.Clip.Formats.emplace_back(XInternAtom(x.Dpy, name.c_str(), False), std::move(bytes));
     GlobalUnlock(block);
   }

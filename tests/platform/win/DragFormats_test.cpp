@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include "platform/rtl/UnicodeText.h"
@@ -238,6 +239,59 @@ TEST_F(DragFormatsTest, AnotherProgramsClipboardIsReadTargetByTarget) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The HTML clipboard format goes out as the HTML between its header's StartHTML and EndHTML, and
+// another program's HTML comes in framed by a header of its own. The offsets are read with care:
+// one that is missing, reversed or beyond the block gives nothing.
+TEST_F(DragFormatsTest, HtmlTravelsWithoutItsClipboardHeader) {
+  const UINT html = RegisterClipboardFormat(CFSTR_HTML);
+  const std::string text = MakeHtmlClipboardText("<!DOCTYPE>\r\n<BODY>", "<b>Жук</b>", "</BODY>\r\n");
+  EXPECT_EQ(text.substr(0, 13), "Version:0.9\r\n");
+  std::string out;
+  ASSERT_TRUE(HtmlOfClipboardText(text, out));
+  EXPECT_EQ(out, "<!DOCTYPE>\r\n<BODY><b>Жук</b></BODY>\r\n");
+  char fragment[80];
+  std::snprintf(fragment, sizeof fragment, "StartFragment:%010zu\r\nEndFragment:%010zu\r\n", text.find("<b>"),
+                text.find("</BODY>"));
+  EXPECT_NE(text.find(fragment), std::string::npos) << text;
+
+  TDragRef<TBlockDataObject> data(new TBlockDataObject);
+  data->Offer(html, text + '\0');
+  EXPECT_EQ(ExportTargets(data.Get()), std::vector<std::string>{"text/html"});
+  ASSERT_TRUE(ExportData(data.Get(), "text/html", out));
+  EXPECT_EQ(out, "<!DOCTYPE>\r\n<BODY><b>Жук</b></BODY>\r\n");
+
+  struct TCase {
+    const char* Name;
+    std::string Text;
+  } broken[] = {
+      {"no offsets", "<html></html>"},
+      {"EndHTML beyond the block", "StartHTML:0000000000\r\nEndHTML:0000009999\r\n<p>"},
+      {"reversed", "StartHTML:0000000030\r\nEndHTML:0000000010\r\n<p>x</p>"},
+      {"offsets after the HTML began", "<p>\r\nStartHTML:0\r\nEndHTML:1\r\n"},
+      {"no digits", "StartHTML:\r\nEndHTML:x\r\n<p>"},
+  };
+  for (const TCase& c : broken) {
+    out = "stale";
+    EXPECT_FALSE(HtmlOfClipboardText(c.Text, out)) << c.Name;
+    EXPECT_EQ(out, "") << c.Name;
+  }
+
+  TForeignClipboard held = ReadForeignClipboard({"text/html"}, [](const std::string&, std::string& bytes) {
+    bytes = "<p>Ок</p>";
+    return true;
+  });
+  ASSERT_EQ(held.Formats.size(), 1u);
+  EXPECT_EQ(held.Formats[0].first, html);
+  const std::string& block = held.Formats[0].second;
+  ASSERT_EQ(block.back(), '\0');
+  ASSERT_TRUE(HtmlOfClipboardText(block.substr(0, block.size() - 1), out));
+  EXPECT_EQ(out, "<p>Ок</p>");
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+// The memo in drag and drop with other programs: its drop target (text at the pointer, the first
+// of several files in place of the text), its registration, and the drag of its selection.
+#include <algorithm>
+
+#include "controls/memo/AdvMemo.h"
+#include "platform/win/VirtualKeys.h"
+#include "platform/win/WinApi.h"
+
+bool TAdvMemoDropTarget::AcceptFileDrops() { return FMemo->FOleDropTarget.Contains(odtFile); }
+bool TAdvMemoDropTarget::AcceptTextDrops() { return FMemo->FOleDropTarget.Contains(odtText); }
+void TAdvMemoDropTarget::DragMouseEnter(TPoint) { FMemo->HideOleDropMark(); }
+
+void TAdvMemoDropTarget::DragMouseMove(TPoint screen, bool& allow) {
+  allow = true;
+  FMemo->ShowOleDropMark(FMemo->ScreenToClient(screen));
+}
+
+// The marker goes with the pointer: a drag that leaves the memo leaves no mark behind.
+void TAdvMemoDropTarget::DragMouseLeave() { FMemo->HideOleDropMark(); }
+
+void TAdvMemoDropTarget::DropText(TPoint screen, const String& text, DWORD keyState) {
+  const TPoint at = FMemo->DropPosition(FMemo->ScreenToClient(screen));
+  const bool copy = (keyState & MK_CONTROL) != 0;
+  if (FMemo->FOleDragSource) {
+    // The memo's own selection: moved (or copied with Ctrl) in one step, so that the drag's end
+    // has nothing left to take away.
+    FMemo->FOleDroppedInSelf = true;
+    if (FMemo->SelText() == text) {
+      String given = text;
+      bool allow = true;
+      if (FMemo->OnOleDropText) FMemo->OnOleDropText(FMemo, at.X, at.Y, given, allow);
+      if (allow && given == text && FMemo->CanEdit() && !FMemo->ReadOnly()) FMemo->DropSelectionAt(at.X, at.Y, copy);
+      FMemo->HideOleDropMark();
+      FMemo->Invalidate();
+      return;
+    }
+  }
+  FMemo->DoOleDropText(at.X, at.Y, text);
+  FMemo->HideOleDropMark();
+}
+
+HRESULT TAdvMemoDropTarget::Drop(IDataObject* data, DWORD keyState, TPoint screen, DWORD* effect) {
+  HRESULT result = TAMDropTarget::Drop(data, keyState, screen, effect);
+  FMemo->HideOleDropMark();
+  return result;
+}
+
+void TAdvMemoDropTarget::DropFiles(TPoint screen, TStrings* names) {
+  if (names->Count() == 0) return;
+  const TPoint at = FMemo->DropPosition(FMemo->ScreenToClient(screen));
+  FMemo->DoOleDropFile(at.X, at.Y, names->Strings(0));
+  FMemo->HideOleDropMark();
+}
+
+void TAdvCustomMemo::SetOleDropTarget(TOleDropTargetTypes value) {
+  const bool was = !FOleDropTarget.Empty();
+  FOleDropTarget = value;
+  if (ComponentState().Contains(csDesigning)) return;
+  if (!value.Empty() && !was) {
+    RegisterOleDropTarget();
+  } else if (value.Empty() && FOleDropRegistered) {
+    if (HandleAllocated()) RevokeDragDrop(Handle());
+    FOleDropRegistered = false;
+  }
+}
+
+void TAdvCustomMemo::RegisterOleDropTarget() {
+  if (FOleDropRegistered || FOleDropTarget.Empty() || !HandleAllocated()) return;
+  auto* target = new TAdvMemoDropTarget(this);
+  FOleDropRegistered = RegisterDragDrop(Handle(), target) == S_OK;
+  target->Release();  // the window holds it while it is registered
+}
+
+void TAdvCustomMemo::ShowOleDropMark(TPoint client) { DrawDropMark(CellAtPoint(client.X, client.Y)); }
+
+void TAdvCustomMemo::DoOleDropText(int x, int y, const String& text) {
+  String given = text;
+  bool allow = true;
+  if (OnOleDropText) OnOleDropText(this, x, y, given, allow);
+  if (!allow || FReadOnly || !CanEdit()) return;
+  RunEdit([&](TMemoDocument& doc, const TEditContext& ctx) {
+    TEditContext at = ctx;
+    at.State.Caret = at.State.SelStart = at.State.SelEnd = {x, y};
+    at.SelectionMode = smText;
+    return doc.InsertTextAt(at, given, x, y);
+  });
+  MarkModified(std::min(y, std::max(FDocument->Count() - 1, 0)));
+  UpdateScrollBars(false);
+  Invalidate();
+}
+
+void TAdvCustomMemo::DoOleDropFile(int x, int y, const String& fileName) {
+  bool allow = true;
+  if (OnOleDropFile) OnOleDropFile(this, x, y, fileName, allow);
+  if (!allow) return;
+  // Read first: a file that cannot be read leaves the text as it was.
+  TStringList read;
+  read.LoadFromFile(fileName);
+  Lines()->Assign(&read);
+  Invalidate();
+}
+
+void TAdvCustomMemo::StartOleDrag() {
+  const String text = SelText();
+  if (text.empty()) return;
+  DWORD effect = DROPEFFECT_NONE;
+  FOleDragSource = true;
+  FOleDroppedInSelf = false;
+  HRESULT result = DRAGDROP_S_CANCEL;
+  try {
+    result = AdvMDD::StartTextDrag(text, String(), DROPEFFECT_COPY | DROPEFFECT_MOVE, effect);
+  } catch (...) {
+    FOleDragSource = false;
+    throw;
+  }
+  FOleDragSource = false;
+  const bool copy = GetKeyState(VK_CONTROL) < 0;
+  if (result != DRAGDROP_S_DROP) {
+    HideOleDropMark();
+    return;
+  }
+  // Moved to another program, the text leaves the memo; a drop into the memo itself has moved
+  // it already.
+  if (!FOleDroppedInSelf && !copy && effect == DROPEFFECT_MOVE && !FReadOnly && CanEdit() && SelText() == text)
+    RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.DeleteSelection(ctx); });
+  if (OnOleTextDragged) OnOleTextDragged(this, text, copy);
+  HideOleDropMark();
+  Invalidate();
+}
