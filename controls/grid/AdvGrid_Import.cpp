@@ -12,7 +12,6 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Streams.h"
-#include "platform/rtl/UTF8Append.h"
 #include "platform/rtl/UnicodeText.h"
 #include "platform/ui/Screen.h"
 
@@ -74,93 +73,34 @@ char16_t ImportDetectDelimiter(std::u16string_view first, std::u16string_view se
   return found == n ? 0 : kDelimiterCandidates[found];
 }
 
-// The field parsing below works on decoded text and, for UTF-8 with an ASCII delimiter, on the
-// bytes themselves: every character it looks for is ASCII, and UTF-8 never uses an ASCII byte
-// inside another character, so both find the same fields.
-
 // The closing quote of a quoted field that opens at quote: the first quote not doubled, or a
 // run that ends the text; npos when there is none.
-template <typename Char>
-size_t ImportClosingQuote(std::basic_string_view<Char> s, size_t quote) {
-  for (size_t i = s.find(Char('"'), quote + 1); i != String::npos; i = s.find(Char('"'), i)) {
+size_t ImportClosingQuote(std::u16string_view s, size_t quote) {
+  for (size_t i = s.find(u'"', quote + 1); i != String::npos; i = s.find(u'"', i)) {
     size_t j = i;
-    while (j < s.size() && s[j] == Char('"')) ++j;
+    while (j < s.size() && s[j] == u'"') ++j;
     if ((j - i) % 2 == 1 || j == s.size()) return j - 1;
     i = j;
   }
   return String::npos;
 }
 
-template <typename Char>
-size_t ImportSkipSpaces(std::basic_string_view<Char> s, size_t pos) {
-  while (s.size() - pos >= 2 && s[pos] == Char(' ')) ++pos;
+size_t ImportSkipSpaces(std::u16string_view s, size_t pos) {
+  while (s.size() - pos >= 2 && s[pos] == u' ') ++pos;
   return pos;
 }
-
-void ImportAppendText(std::u16string_view text, String& out) { out.append(text); }
-// Bytes are decoded straight into the field.
-void ImportAppendText(std::string_view text, String& out) { UTF8AppendToString(text, out); }
 
 // The text between two positions with each doubled quote made one, copied a stretch at a time
 // into out, whose capacity is kept. The search ends at to: a line of many fields is not scanned
 // to its end for each.
-template <typename Char>
-void ImportCollapse(std::basic_string_view<Char> s, size_t from, size_t to, String& out) {
-  static constexpr Char kDoubled[] = {Char('"'), Char('"'), Char(0)};
+void ImportCollapse(std::u16string_view s, size_t from, size_t to, String& out) {
   out.clear();
-  const std::basic_string_view<Char> part = s.substr(0, to);
+  const std::u16string_view part = s.substr(0, to);
   while (from < to) {
-    const size_t quote = std::min(part.find(kDoubled, from), to);
+    const size_t quote = std::min(part.find(u"\"\"", from), to);
     const size_t stop = quote < to && quote + 1 < to ? quote + 1 : to;
-    ImportAppendText(part.substr(from, stop - from), out);
+    out.append(part.substr(from, stop - from));
     from = stop == to ? to : quote + 2;
-  }
-}
-
-// Splits one line into its fields: each is parsed into field, then store() takes it.
-template <typename Char, typename Store>
-void ImportParseLine(std::basic_string_view<Char> line, Char delimiter, String& field, Store&& store) {
-  size_t pos = 0;
-  bool ended = false;
-  for (;;) {
-    const size_t next = delimiter ? line.find(delimiter, pos) : String::npos;
-    if (next == String::npos) break;
-    const size_t start = ImportSkipSpaces(line, pos);
-    if (start < line.size() && line[start] == Char('"')) {
-      const size_t close = ImportClosingQuote(line, start);
-      if (close == String::npos) {
-        // No closing quote: an empty field, and the line goes on after the next delimiter.
-        field.clear();
-        store();
-        pos = next + 1;
-        continue;
-      }
-      ImportCollapse(line, start + 1, close, field);
-      store();
-      // Text after the closing quote is dropped up to the next delimiter.
-      const size_t after = line.find(delimiter, close + 1);
-      if (after == String::npos) {
-        ended = true;
-        break;
-      }
-      pos = after + 1;
-      continue;
-    }
-    field.clear();
-    ImportAppendText(line.substr(start, next - start), field);
-    store();
-    pos = next + 1;
-  }
-  if (!ended && pos < line.size()) {
-    size_t start = ImportSkipSpaces(line, pos);
-    size_t end = line.size();
-    if (line[start] == Char('"')) {
-      ++start;
-      const size_t close = start < end ? ImportClosingQuote(line, start - 1) : String::npos;
-      if (close != String::npos) end = close;
-    }
-    ImportCollapse(line, start, std::max(start, end), field);
-    store();
   }
 }
 
@@ -203,15 +143,6 @@ class TImportLines {
   bool MayHoldVerticalTab() const { return FOem || FVerticalTab; }
   int Count() const { return FOem ? CountIn(std::u16string_view(FText)) : CountIn(FBytes); }
   void Rewind() { FPos = 0; }
-  // The next line's bytes, undecoded (not for OEM text); false after the last.
-  bool NextBytes(std::string_view& bytes) {
-    if (FPos >= FBytes.size()) return false;
-    size_t next = 0;
-    bytes = FBytes.substr(FPos, ImportLineEnd(FBytes, FPos, next) - FPos);
-    FVerticalTab = bytes.find('\x0B') != std::string_view::npos;
-    FPos = next;
-    return true;
-  }
   // The next line, valid until the next call; false after the last.
   bool Next(std::u16string_view& line) {
     size_t next = 0;
@@ -330,17 +261,50 @@ void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit)
   };
 
   int taken = 0, lastPercent = -1;
-  // UTF-8 lines split on an ASCII delimiter are parsed in their bytes, each field decoded once.
-  const bool inBytes = !OemConvert() && delimiter < 0x80;
-  std::string_view bytes;
-  while ((rowLimit <= 0 || taken < rowLimit) && (inBytes ? lines.NextBytes(bytes) : lines.Next(line))) {
+  while ((rowLimit <= 0 || taken < rowLimit) && lines.Next(line)) {
     if (row >= RowCount() - FFixedFooters) SetRowCount(row + 1000);
     int col = startCol;
-    const auto store = [&] { storeField(col++); };
-    if (inBytes)
-      ImportParseLine(bytes, static_cast<char>(delimiter), field, store);
-    else
-      ImportParseLine(line, delimiter, field, store);
+    size_t pos = 0;
+    bool ended = false;
+    for (;;) {
+      const size_t next = delimiter ? line.find(delimiter, pos) : String::npos;
+      if (next == String::npos) break;
+      const size_t start = ImportSkipSpaces(line, pos);
+      if (start < line.size() && line[start] == u'"') {
+        const size_t close = ImportClosingQuote(line, start);
+        if (close == String::npos) {
+          // No closing quote: an empty field, and the line goes on after the next delimiter.
+          field.clear();
+          storeField(col++);
+          pos = next + 1;
+          continue;
+        }
+        ImportCollapse(line, start + 1, close, field);
+        storeField(col++);
+        // Text after the closing quote is dropped up to the next delimiter.
+        const size_t after = line.find(delimiter, close + 1);
+        if (after == String::npos) {
+          ended = true;
+          break;
+        }
+        pos = after + 1;
+        continue;
+      }
+      field.assign(line.substr(start, next - start));
+      storeField(col++);
+      pos = next + 1;
+    }
+    if (!ended && pos < line.size()) {
+      size_t start = ImportSkipSpaces(line, pos);
+      size_t end = line.size();
+      if (line[start] == u'"') {
+        ++start;
+        const size_t close = start < end ? ImportClosingQuote(line, start - 1) : String::npos;
+        if (close != String::npos) end = close;
+      }
+      ImportCollapse(line, start, std::max(start, end), field);
+      storeField(col);
+    }
     ++row;
     ++taken;
     if (OnFileProgress && counted > 0) {

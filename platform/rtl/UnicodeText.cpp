@@ -1,10 +1,5 @@
 #include "platform/rtl/UnicodeText.h"
 
-#include <cstdint>
-#include <cstring>
-
-#include "platform/rtl/UTF8Append.h"
-
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -94,40 +89,16 @@ String UTF8ToString(std::string_view utf8) {
 }
 
 void UTF8ToStringInto(std::string_view utf8, String& out) {
-  out.clear();
-  UTF8AppendToString(utf8, out);
-}
-
-void UTF8AppendToString(std::string_view utf8, String& out) {
   // A code point never takes more UTF-16 units than UTF-8 bytes, nor does a replaced byte.
-  const size_t old = out.size();
-  out.resize(old + utf8.size());
-  char16_t* to = out.data() + old;
-  const auto* from = reinterpret_cast<const unsigned char*>(utf8.data());
-  const size_t n = utf8.size();
+  out.resize(utf8.size());
+  char16_t* to = out.data();
   size_t i = 0;
   bool valid;
-  while (i < n) {
-    // Runs of ASCII eight bytes at a time.
-    while (n - i >= 8) {
-      uint64_t word;
-      std::memcpy(&word, from + i, 8);
-      if (word & 0x8080808080808080ull) break;
-      for (int k = 0; k < 8; ++k) to[k] = from[i + k];
-      to += 8;
-      i += 8;
-    }
-    if (i == n) break;
-    const unsigned char lead = from[i];
+  while (i < utf8.size()) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
     if (lead < 0x80) {
       *to++ = lead;
       ++i;
-      continue;
-    }
-    // Two-byte forms (Cyrillic, Greek, accented Latin) here; DecodeOne takes the rest and errors.
-    if (lead >= 0xC2 && lead <= 0xDF && i + 1 < n && (from[i + 1] & 0xC0) == 0x80) {
-      *to++ = static_cast<char16_t>(((lead & 0x1Fu) << 6) | (from[i + 1] & 0x3Fu));
-      i += 2;
       continue;
     }
     char32_t cp = DecodeOne(utf8, i, valid);

@@ -56,47 +56,6 @@ TEST_F(TImportTest, CsvLinesBecomeRows) {
   }
 }
 
-// A line split on an ASCII delimiter is parsed in its bytes, one split on another character in
-// its decoded text: both give the same cells, broken UTF-8 beside quotes and delimiters too.
-TEST_F(TImportTest, BytesAndDecodedTextSplitAlike) {
-  const std::string lines[] = {
-      "a,b,c",
-      "\"Ана, \"\"Борис\"\"\",  \"x\"tail,\"\"\"\",\"\"",
-      " \"un\"\"closed,Ж\xD0,\xD0\"q\"",
-      "\"\"\"\"\",y",
-      ",,\xE2\x82,\"\xF0\x9F\",",
-      "x,\"last \"\"open",
-      "x, ",
-      "\"a\"\"\",\" \"",
-  };
-  size_t fields = 0;
-  for (const std::string& line : lines) {
-    SCOPED_TRACE(line);
-    std::string other;
-    for (char ch : line) other += ch == ',' ? std::string("€") : std::string(1, ch);
-    std::vector<String> inBytes, decoded;
-    for (int pass = 0; pass < 2; ++pass) {
-      Grid->ClearAll();
-      Grid->SetColCount(1);
-      Grid->SetRowCount(1);
-      Grid->Delimiter = pass == 0 ? u',' : u'€';
-      Import(pass == 0 ? line : other);
-      Check();
-      for (int c = 0; c < Grid->ColCount(); ++c) {
-        String cell = Grid->GetGridCell(c, 0);
-        // Quoted text keeps its delimiters: the second pass's are put back as commas.
-        for (char16_t& ch : cell)
-          if (pass == 1 && ch == u'€') ch = u',';
-        (pass == 0 ? inBytes : decoded).push_back(cell);
-      }
-    }
-    EXPECT_EQ(inBytes, decoded);
-    fields += inBytes.size();
-  }
-  EXPECT_GE(fields, 2 * std::size(lines)) << "the lines were split into fields";
-  Grid->Delimiter = 0;
-}
-
 TEST_F(TImportTest, FirstLineLimitAppendAndLineBreaks) {
   Grid->ImportFirstLine = false;
   Import("head,er\n1,2\n3,4\n5,6", false, 2);

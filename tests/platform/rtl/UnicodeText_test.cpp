@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Exceptions.h"
-#include "platform/rtl/UTF8Append.h"
 
 namespace {
 
@@ -35,28 +34,6 @@ TEST(UnicodeText, MalformedInputBecomesReplacementCharacters) {
     EXPECT_EQ(UTF8ToString(c.bytes), c.expected) << c.name;
     EXPECT_FALSE(IsValidUTF8(c.bytes)) << c.name;
   }
-}
-
-// The buffer decoders take ASCII eight bytes at a time and two-byte forms inline: every mix of
-// those with longer forms and errors, at every offset around the eight-byte steps, decodes as
-// UTF8ToString does, appended after what the buffer held.
-TEST(UnicodeText, BufferDecodersAgreeAcrossTheirFastPaths) {
-  const std::string tails[] = {"",         "Ж",          "\xD0",         "\xD0\"x",     "\xC1\xBF",
-                               "\xDF\xBF", "€",          "\xE2\x82",     "𝄞",          "\xF0\x9D",
-                               "\x80\x80", "\xFF\xFE",   "\xD0\xD0\x96", "ЖЖЖЖЖЖЖЖЖ", "\xED\xA0\x80"};
-  String buffer = u"left over from a longer line, to be replaced";
-  for (size_t ascii = 0; ascii <= 17; ++ascii)
-    for (const std::string& tail : tails) {
-      const std::string bytes = std::string(ascii, 'a') + tail + std::string(ascii % 9, 'z') + tail;
-      const String expected = UTF8ToString(bytes);
-      UTF8ToStringInto(bytes, buffer);
-      EXPECT_EQ(buffer, expected) << ascii << " " << tail;
-      String appended = u"Ѓ:";
-      UTF8AppendToString(bytes, appended);
-      EXPECT_EQ(appended, u"Ѓ:" + expected) << ascii << " " << tail;
-    }
-  UTF8ToStringInto("abcdefgh\xD0\x96ij\xD0", buffer);
-  EXPECT_EQ(buffer, u"abcdefgh\x0416ij\xFFFD");
 }
 
 TEST(UnicodeText, LoneSurrogatesEncodeAsReplacement) {
