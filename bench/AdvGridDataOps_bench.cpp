@@ -7,10 +7,10 @@
 //   Group       100,000 rows grouped by a column of 1,000 values (sorting included), against
 //               sorting that column alone on the same grid.
 // The floor sorts row indexes with std::stable_sort over the column's strings or over values
-// parsed once, and filters with a loop of the grid's own matcher; it moves no rows. The Qt 5 peer
-// is a QSortFilterProxyModel over a QStandardItemModel (amounts held as doubles, the filter by
-// setFilterWildcard), built where Qt 5 is installed; its sort breaks no ties. The sides alternate
-// (shuffled repetitions); compare the medians.
+// parsed once, and filters with a loop of the grid's own matcher, its condition read once; it
+// moves no rows. The Qt 5 peer is a QSortFilterProxyModel over a QStandardItemModel (amounts held
+// as doubles, the filter by setFilterWildcard), built where Qt 5 is installed; its sort breaks no
+// ties. The sides alternate (shuffled repetitions); compare the medians.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -160,8 +160,9 @@ void BM_Filter_Floor(benchmark::State& state) {
   int shown = 0;
   for (auto _ : state) {
     std::vector<int> failing;
+    const AdvUtil::TFilterMatcher matcher(kFilter, true);
     for (size_t i = 0; i < d.Names.size(); ++i)
-      if (!AdvUtil::MatchFilterExpression(kFilter, d.Names[i], true)) failing.push_back(static_cast<int>(i));
+      if (!matcher.Matches(d.Names[i])) failing.push_back(static_cast<int>(i));
     shown = kRows - static_cast<int>(failing.size());
     benchmark::DoNotOptimize(failing.data());
   }

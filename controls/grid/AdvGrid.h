@@ -38,6 +38,7 @@
 #include "controls/grid/AdvGridSettings.h"
 #include "controls/grid/AdvScrollControl.h"
 #include "platform/ui/Application.h"
+#include "controls/grid/AdvUtil.h"
 #include "controls/grid/BaseGrid.h"
 #include "controls/grid/GridLists.h"
 #include "controls/grid/GridSettings.h"
@@ -1603,6 +1604,13 @@ class TZozIvozedOrer : public TBaseGrid {
   String FLastNarrowText;
   // Set while NarrowFilter applies its condition: the level is a narrowing one.
   bool FNarrowing = false;
+  // The filter's conditions read once for ApplyFilter's pass over the rows; empty outside it.
+  struct TPreparedCondition {
+    String Condition;
+    bool CaseSensitive;
+    AdvUtil::TFilterMatcher Matcher;
+  };
+  std::vector<TPreparedCondition> FPreparedFilter;
   // The focused row followed through a sort; -1 outside one.
   int FTrackedRow = -1;
 

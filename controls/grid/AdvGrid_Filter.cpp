@@ -10,7 +10,7 @@
 namespace {
 
 // Blanks and control characters off both ends.
-String TrimControls(const String& text) {
+std::u16string_view TrimControls(std::u16string_view text) {
   size_t from = 0, to = text.size();
   while (from < to && text[from] <= u' ') ++from;
   while (to > from && text[to - 1] <= u' ') --to;
@@ -36,53 +36,69 @@ bool Combine(TFilterOperation operation, bool sofar, bool result) {
 
 bool TZozIvozedOrer::MatchFilter(int ARow) {
   bool result = true;
+  String text;  // the cell's text where it is not read in place
   for (int i = 0; i < FFilter->Count(); ++i) {
     TFilterData* condition = FFilter->Items(i);
     if (!condition->Enabled()) continue;
     const int c = condition->Column();
-    String text;
+    std::u16string_view view;
     switch (condition->Data()) {
-      case TFilterCells::fcNormal:
-        text = GetGridCell(c, ARow);
+      case TFilterCells::fcNormal: {
+        const TCell* cell = FindCell(c, ARow);
+        view = cell ? std::u16string_view(cell->Text) : std::u16string_view();
         break;
+      }
       case TFilterCells::fcStripHTML:
         text = GetCellPlainText(c, ARow);
+        view = text;
         break;
       case TFilterCells::fcCalculated:
         text = GetCellDisplayText(c, ARow);
+        view = text;
         break;
       case TFilterCells::fcRow:
+        text.clear();
         for (int d = 0; d < ColCount(); ++d) {
           if (d > 0) text += u"\r\n";
           text += GetCellText(GetRealCol(d), ARow);
         }
+        view = text;
         break;
       default:
         text = GetCellText(c, ARow);
+        view = text;
         break;
     }
     // A wide cell is matched as the text it shows (its coded form may hold control units).
-    if (text.find(u"|\\") != String::npos) text = AdvUtil::CellTextToWide(text);
-    text = TrimControls(text);
+    if (view.find(u"|\\") != std::u16string_view::npos) {
+      text = AdvUtil::CellTextToWide(String(view));
+      view = text;
+    }
+    view = TrimControls(view);
     bool passed;
     if (condition->Data() == TFilterCells::fcRow) {
-      passed = AnsiUpperCase(text).find(AnsiUpperCase(condition->Condition())) != String::npos;
+      passed = AnsiUpperCase(view).find(AnsiUpperCase(condition->Condition())) != String::npos;
     } else {
       const String& prefix = condition->Prefix();
       const String& suffix = condition->Suffix();
-      if (!prefix.empty() && text.compare(0, prefix.size(), prefix) == 0) text.erase(0, prefix.size());
+      if (!prefix.empty() && view.starts_with(prefix)) view.remove_prefix(prefix.size());
       if (!suffix.empty()) {
-        const size_t at = text.find(suffix);
-        if (at != String::npos && at + suffix.size() == text.size()) text.erase(at);
+        const size_t at = view.find(suffix);
+        if (at != std::u16string_view::npos && at + suffix.size() == view.size()) view = view.substr(0, at);
       }
       if (condition->Condition().empty()) {
         passed = true;
       } else if (condition->Method() == TFilterMethod::fmLiteral) {
-        passed = condition->Condition() == text;
+        passed = condition->Condition() == view;
       } else {
         try {
-          passed = AdvUtil::MatchFilterExpression(condition->Condition(), text,
-                                                  condition->CaseSensitive());
+          const TPreparedCondition* prepared =
+              static_cast<size_t>(i) < FPreparedFilter.size() ? &FPreparedFilter[static_cast<size_t>(i)] : nullptr;
+          if (prepared && prepared->Condition == condition->Condition() &&
+              prepared->CaseSensitive == condition->CaseSensitive())
+            passed = prepared->Matcher.Matches(view);
+          else
+            passed = AdvUtil::TFilterMatcher(condition->Condition(), condition->CaseSensitive()).Matches(view);
         } catch (const Exception&) {
           // A condition that cannot be evaluated fails its row; filtering goes on.
           passed = false;
@@ -108,6 +124,22 @@ void TZozIvozedOrer::ApplyFilter() {
     if (OnFilterProgress && total > 0)
       OnFilterProgress(this, static_cast<int16_t>(std::lround(100.0 * tested / total)));
   };
+  // Each condition is read once for the pass; a handler that changes one is matched afresh, and
+  // one that cannot be read is left to each row, which fails it.
+  FPreparedFilter.clear();
+  for (int i = 0; i < FFilter->Count(); ++i) {
+    const TFilterData* condition = FFilter->Items(i);
+    try {
+      FPreparedFilter.push_back({condition->Condition(), condition->CaseSensitive(),
+                                 AdvUtil::TFilterMatcher(condition->Condition(), condition->CaseSensitive())});
+    } catch (const Exception&) {
+      break;
+    }
+  }
+  struct TClearPrepared {
+    std::vector<TPreparedCondition>& Prepared;
+    ~TClearPrepared() { Prepared.clear(); }
+  } clearPrepared{FPreparedFilter};
   for (int r = first; r <= last; ++r) {
     // Node and summary rows frame the rows under them: they stay.
     if (FilterNormalCellsOnly() && (IsNode(r) || GetCellType(0, r) == TCellType::ctSummary)) continue;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "controls/graphics/AdvStyleIF.h"
 #include "platform/gdi/Colors.h"
@@ -84,6 +85,21 @@ String OemToAnsiText(const String& text);
 
 // Filter conditions of the grid's filter.
 bool MatchFilterExpression(const String& condition, const String& text, bool caseSensitive);
+// One condition read once and matched against many texts, with MatchFilterExpression's answers.
+// A condition that is one wildcard term (no operators, groups or comparisons) is matched without
+// parsing or copying; any other is evaluated as MatchFilterExpression does.
+class TFilterMatcher {
+ public:
+  TFilterMatcher(const String& condition, bool caseSensitive);
+  bool Matches(std::u16string_view text) const;
+
+ private:
+  String FCondition;  // trimmed, blanks outside quotes and a leading = removed, upper-cased if caseless
+  bool FCaseSensitive;
+  bool FPlain = false;
+  bool FNegate = false;
+  String FPattern;  // a plain term's glob: ! and quotes dropped, runs of * collapsed
+};
 
 // Dates. The two parsers answer 0 for malformed text and raise EConvertError for a date that
 // cannot exist; years of one or two digits below 26 are 20xx, other short years 19xx.

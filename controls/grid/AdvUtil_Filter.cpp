@@ -23,13 +23,18 @@ String RemoveBlanksOutsideQuotes(const String& s) {
   return out;
 }
 
-// Glob match with * and ?; ! and double quotes in the pattern are not matched against the text.
-// Backtracking only to the last star keeps it polynomial with the same answers.
-bool WildcardMatch(const String& pattern, const String& text) {
+// The glob of a term: ! and double quotes are not matched against the text, runs of * are one.
+String PrepareGlob(std::u16string_view pattern) {
   String p;
   p.reserve(pattern.size());
   for (char16_t c : pattern)
     if (c != u'!' && c != u'"' && !(c == u'*' && !p.empty() && p.back() == u'*')) p += c;
+  return p;
+}
+
+// Glob match with * and ? of a prepared glob.
+// Backtracking only to the last star keeps it polynomial with the same answers.
+bool GlobMatch(std::u16string_view p, std::u16string_view text) {
   size_t i = 0, j = 0, star = String::npos, mark = 0;
   while (j < text.size()) {
     if (i < p.size() && p[i] == u'*') {
@@ -49,6 +54,8 @@ bool WildcardMatch(const String& pattern, const String& text) {
   while (i < p.size() && p[i] == u'*') ++i;
   return i == p.size();
 }
+
+bool WildcardMatch(const String& pattern, const String& text) { return GlobMatch(PrepareGlob(pattern), text); }
 
 // The operand after a > or < sign (and its optional =).
 String ReadOperand(const String& term, size_t from, bool blankInQuotes, bool& orEqual) {
@@ -182,10 +189,29 @@ bool Evaluate(String cond, const String& text, int depth) {
 }  // namespace
 
 bool MatchFilterExpression(const String& condition, const String& text, bool caseSensitive) {
-  String cond = RemoveBlanksOutsideQuotes(Trim(condition));
-  if (!cond.empty() && cond[0] == u'=') cond.erase(0, 1);
-  if (caseSensitive) return Evaluate(std::move(cond), text, 0);
-  return Evaluate(AnsiUpperCase(cond), AnsiUpperCase(text), 0);
+  return TFilterMatcher(condition, caseSensitive).Matches(text);
+}
+
+TFilterMatcher::TFilterMatcher(const String& condition, bool caseSensitive)
+    : FCaseSensitive(caseSensitive) {
+  FCondition = RemoveBlanksOutsideQuotes(Trim(condition));
+  if (!FCondition.empty() && FCondition[0] == u'=') FCondition.erase(0, 1);
+  if (!caseSensitive) FCondition = AnsiUpperCase(FCondition);
+  // Without these the evaluation is one term, no comparison: its glob, negated by any !.
+  FPlain = FCondition.find_first_of(u"&(;^|<>") == String::npos;
+  if (FPlain) {
+    FNegate = FCondition.find(u'!') != String::npos;
+    FPattern = PrepareGlob(FCondition);
+  }
+}
+
+bool TFilterMatcher::Matches(std::u16string_view text) const {
+  if (FPlain) {
+    if (FCaseSensitive) return GlobMatch(FPattern, text) != FNegate;
+    return GlobMatch(FPattern, AnsiUpperCase(text)) != FNegate;
+  }
+  if (FCaseSensitive) return Evaluate(FCondition, String(text), 0);
+  return Evaluate(FCondition, AnsiUpperCase(text), 0);
 }
 
 }  // namespace AdvUtil

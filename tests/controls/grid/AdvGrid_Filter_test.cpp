@@ -102,6 +102,24 @@ TEST_F(TAdvGridFilterTest, ConditionsCombinePerRow) {
          t.Condition(2, u"*АТАР");
        },
        {u"5"}},
+      {"blanks and control characters around a cell are not matched", [](TAdvGridFilterTest& t) {
+         t.Grid->SetGridCell(2, 4, u"\t Охрид \r\n");
+         t.Condition(2, u"Охрид");
+       },
+       {u"4"}},
+      {"cells never written are empty texts", [](TAdvGridFilterTest& t) {
+         t.Grid->SetColCount(4);
+         t.Condition(3, u"!А*");
+         t.Condition(3, u"?*")->SetOperation(TFilterOperation::foXOR);
+       },
+       {u"1", u"2", u"3", u"4", u"5", u"6"}},
+      {"a condition the application changes during the pass is read afresh", [](TAdvGridFilterTest& t) {
+         t.Condition(2, u"Скопје");
+         t.Grid->OnCustomFilter = [&t](TObject*, int ARow, bool&) {
+           if (ARow == 1) t.Grid->Filter()->Items(0)->SetCondition(u"Битола");
+         };
+       },
+       {u"1", u"2", u"6"}},
       {"the application's answer overrules", [](TAdvGridFilterTest& t) {
          t.Condition(2, u"none");
          t.Grid->OnCustomFilter = [](TObject*, int, bool& accept) { accept = true; };
