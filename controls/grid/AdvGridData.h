@@ -41,6 +41,21 @@ enum class THiddenOrigin : uint8_t { hoRange, hoFilter, hoNode };
 
 class TGridItem;
 
+// Closes up a row-parallel list (modified flags, selection flags) over rows taken out: drops
+// the entries at the rising positions in one pass.
+template <class List>
+void EraseRisingPositions(List& list, const std::vector<int>& positions) {
+  size_t write = 0, next = 0;
+  for (size_t read = 0; read < list.size(); ++read) {
+    if (next < positions.size() && static_cast<size_t>(positions[next]) == read) {
+      ++next;
+      continue;
+    }
+    list[write++] = list[read];
+  }
+  list.resize(write);
+}
+
 // The cells of a hidden row seen as strings with objects: reads and writes go to the row's cells.
 class TGridItemStrings : public TStrings {
  public:

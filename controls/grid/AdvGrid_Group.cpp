@@ -95,21 +95,10 @@ void TZozIvozedOrer::RemoveRowsBatch(const std::vector<int>& rows) {
       return item.Idx() - CountAtMost(reals, item.Idx());
     });
   }
-  auto eraseListed = [&rows](auto& list) {
-    size_t write = 0, next = 0;
-    for (size_t read = 0; read < list.size(); ++read) {
-      if (next < rows.size() && static_cast<size_t>(rows[next]) == read) {
-        ++next;
-        continue;
-      }
-      list[write++] = list[read];
-    }
-    list.resize(write);
-  };
   FRowOrigin->Clear();
-  if (!FRowModified.empty()) eraseListed(FRowModified);
+  if (!FRowModified.empty()) EraseRisingPositions(FRowModified, rows);
   if (FMouseActions->DisjunctRowSelect() && !FMouseActions->RowSelectPersistent()) {
-    eraseListed(FRowSelectFlags);
+    EraseRisingPositions(FRowSelectFlags, rows);
     std::vector<int> kept;
     for (int r : FSelectedRows) {
       auto at = std::lower_bound(rows.begin(), rows.end(), r);

@@ -75,31 +75,20 @@ void TZozIvozedOrer::HideDisplayRows(std::vector<int> rows, THiddenOrigin origin
     items.push_back(std::move(item));
   }
   // The row-parallel lists close up in the same pass as the rows.
-  auto eraseListed = [&rows](auto& list) {
-    size_t write = 0, next = 0;
-    for (size_t read = 0; read < list.size(); ++read) {
-      if (next < rows.size() && static_cast<size_t>(rows[next]) == read) {
-        ++next;
-        continue;
-      }
-      list[write++] = list[read];
-    }
-    list.resize(write);
-  };
   if (withOrigin) {
     std::vector<int> entries(static_cast<size_t>(FRowOrigin->Count()));
     for (int i = 0; i < FRowOrigin->Count(); ++i) entries[static_cast<size_t>(i)] = FRowOrigin->Items(i);
-    eraseListed(entries);
+    EraseRisingPositions(entries, rows);
     FRowOrigin->Clear();
     for (int v : entries) FRowOrigin->Add(v);
   } else {
     FRowOrigin->Clear();
   }
-  if (withModified) eraseListed(FRowModified);
+  if (withModified) EraseRisingPositions(FRowModified, rows);
   if (withSelect) {
     std::vector<uint8_t> flags = FRowSelectFlags;
     flags.resize(std::max(flags.size(), static_cast<size_t>(RowCount())), 0);
-    eraseListed(flags);
+    EraseRisingPositions(flags, rows);
     FRowSelectFlags.swap(flags);
     std::vector<int> kept;
     for (int r : FSelectedRows) {

@@ -663,7 +663,10 @@ class TAdvCustomMemo : public TCustomControl,
   void DrawRun(TPaintLine& pl, const AdvMemo::TRun& run);
   void DrawPart(TPaintLine& pl, const String& text, TColor fg, TColor bg, TFontStyles style);
   void DrawRightMargin(TCanvas* canvas, int x);
-  void RunColors(const AdvMemo::TLexState& state, TColor& fg, TColor& bg, TFontStyles& style) const;
+  // A run's colours as painting chooses them. The exports leave out highlighting and may keep an
+  // element style's clNone background (RTF: no highlight) instead of the memo's.
+  void RunColors(const AdvMemo::TLexState& state, TColor& fg, TColor& bg, TFontStyles& style,
+                 bool withHighlight = true, bool elementBkAsIs = false) const;
   void PaintFoldColumn(int line, int row, int& depth);
   void PaintBorder();
   void DrawZigzag(TCanvas* canvas, int x1, int x2);
@@ -694,8 +697,6 @@ class TAdvCustomMemo : public TCustomControl,
   std::vector<String> SelectionParagraphs() const;
   void ExportRuns(const std::vector<String>& paragraphs, const std::function<void()>& lineStart,
                   const std::function<void(const AdvMemo::TRun&)>& run, const std::function<void()>& lineEnd);
-  void ExportColors(const AdvMemo::TLexState& s, TColor& fg, TColor& bg, TFontStyles& style,
-                    bool elementBkAsIs) const;
   void WriteHTML(const std::vector<String>& paragraphs, bool withFontSize, bool fragmentOnly);
   void WriteRTF(TRTFEngine* engine, const std::vector<String>& paragraphs);
 

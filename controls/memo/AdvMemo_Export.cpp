@@ -92,45 +92,6 @@ void TAdvCustomMemo::ExportRuns(const std::vector<String>& paragraphs,
   }
 }
 
-// As painting chooses them, without highlighting, selection, band, active line or breakpoint.
-// elementBkAsIs keeps an element style's clNone background (RTF: no highlight) instead of
-// replacing it with the memo's.
-void TAdvCustomMemo::ExportColors(const AdvMemo::TLexState& s, TColor& fg, TColor& bg, TFontStyles& style,
-                                  bool elementBkAsIs) const {
-  fg = FFont->Color();
-  style = FFont->Style();
-  bg = FBkColor;
-  auto orMemo = [this](TColor c) { return c == clNone ? FBkColor : c; };
-  auto fromChar = [&](const TCharStyle* cs) {
-    fg = cs->TextColor;
-    style = cs->Style;
-    bg = orMemo(cs->BkColor);
-  };
-  TAdvCustomMemoStyler* styler = FLexer ? FLexer->Styler() : nullptr;
-  auto fromElement = [&](int index) {
-    TElementStyle* es = styler ? styler->StyleAt(index) : nullptr;
-    if (!es) {
-      fg = FFont->Color();
-      style = FFont->Style();
-      bg = FBkColor;
-      return;
-    }
-    fg = es->Font()->Color();
-    style = es->Font()->Style();
-    bg = elementBkAsIs ? es->BGColor() : orMemo(es->BGColor());
-  };
-  if (s.InComment && !s.InURL) {
-    if (styler) fromChar(styler->CommentStyle());
-  } else if (!s.InString || s.InURL) {
-    if (s.IsNumber && styler) fromChar(styler->NumberStyle());
-    if (s.IsSymbol) fromElement(s.StyleIndex);
-    if (s.IsKeyword) fromElement(s.StyleIndex);
-    if (s.InURL) fromChar(FUrlStyle.get());
-  } else {
-    fromElement(s.StyleIndex);
-  }
-}
-
 void TAdvCustomMemo::WriteHTML(const std::vector<String>& paragraphs, bool withFontSize, bool fragmentOnly) {
   TStringList* out = FHTMLBuffer.get();
   out->Clear();
@@ -155,7 +116,7 @@ void TAdvCustomMemo::WriteHTML(const std::vector<String>& paragraphs, bool withF
       [&](const AdvMemo::TRun& run) {
         TColor fg, bg;
         TFontStyles style;
-        ExportColors(run.State, fg, bg, style, false);
+        RunColors(run.State, fg, bg, style, false, false);
         String text = HtmlEscape(run.Text);
         if (run.State.InURL) text = u"<a href=\"" + text + u"\">" + text + u"</a>";
         const String tag = u"<FONT style=\"background-color: " + HtmlColor(bg) + u";color:" + HtmlColor(fg) + u";" +
@@ -204,7 +165,7 @@ void TAdvCustomMemo::WriteRTF(TRTFEngine* engine, const std::vector<String>& par
       [&](const AdvMemo::TRun& run) {
         TColor fg, bg;
         TFontStyles style;
-        ExportColors(run.State, fg, bg, style, true);
+        RunColors(run.State, fg, bg, style, false, true);
         if (run.State.InURL) {
           TFont font;
           font.Assign(FFont.get());

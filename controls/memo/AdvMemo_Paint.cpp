@@ -178,7 +178,8 @@ void TAdvCustomMemo::PaintLine(int line, int row, AdvMemo::TLexState& state, boo
   Canvas()->CopyRect(target, bc, {0, 0, width, FLineHeight});
 }
 
-void TAdvCustomMemo::RunColors(const AdvMemo::TLexState& s, TColor& fg, TColor& bg, TFontStyles& style) const {
+void TAdvCustomMemo::RunColors(const AdvMemo::TLexState& s, TColor& fg, TColor& bg, TFontStyles& style,
+                               bool withHighlight, bool elementBkAsIs) const {
   fg = FFont->Color();
   style = FFont->Style();
   bg = FBkColor;
@@ -199,9 +200,9 @@ void TAdvCustomMemo::RunColors(const AdvMemo::TLexState& s, TColor& fg, TColor& 
     }
     fg = es->Font()->Color();
     style = es->Font()->Style();
-    bg = orMemo(es->BGColor());
+    bg = elementBkAsIs ? es->BGColor() : orMemo(es->BGColor());
   };
-  if (s.IsHighlight && styler) {
+  if (withHighlight && s.IsHighlight && styler) {
     fromChar(styler->HighlightStyle());
   } else if (s.InComment && !s.InURL) {
     if (styler) fromChar(styler->CommentStyle());
