@@ -346,6 +346,8 @@ class TDBAdvGrid : public TZozIvozedOrer {
   void GetCellAlignment(int ACol, int ARow, TAlignment& HAlign, TVAlignment& VAlign) override;
   void GetCellBorder(int ACol, int ARow, TPen* APen, TCellBorders& borders) override;
   void GetCellPrintBorder(int ACol, int ARow, TPen* APen, TCellBorders& borders) override;
+  void GetCellPrintColor(int ACol, int ARow, TGridDrawState AState, TBrush* ABrush,
+                         TFont* AFont) override;
   void IsFixedCell(int ACol, int ARow, bool& isFixed) override;
   void IsPasswordCell(int ACol, int ARow, bool& isPassword) override;
   TCustomImageList* GetCellImages(int ACol, int ARow) override;

@@ -181,6 +181,27 @@ void TDBAdvGrid::DoGetCellColor(int ACol, int ARow, TGridDrawState AState, TBrus
   TZozIvozedOrer::DoGetCellColor(ACol, ARow, AState, ABrush, AFont);
 }
 
+// The page takes the column item's print colour and font where the screen takes its colour and
+// fonts; a cell with properties of its own keeps them.
+void TDBAdvGrid::GetCellPrintColor(int ACol, int ARow, TGridDrawState AState, TBrush* ABrush,
+                                   TFont* AFont) {
+  TDBGridColumnItem* item = ColumnItem(ACol);
+  if (item && !HasCellProperties(ACol, ARow)) {
+    if (InScrollableColumns(this, ACol) && AboveFooters(this, ARow)) {
+      const bool bandsPrint = item->ShowBands() && Bands()->Active() && Bands()->Print();
+      if (item->Fixed()) {
+        if (ABrush) ABrush->SetColor(FixedColor());
+      } else if (ARow >= FixedRows() && !bandsPrint) {
+        if (ABrush) ABrush->SetColor(item->PrintColor);
+      }
+      if (AFont) AFont->Assign(item->PrintFont());
+    } else if (AFont) {
+      AFont->Assign(PrintSettings()->FixedFont());
+    }
+  }
+  TZozIvozedOrer::GetCellPrintColor(ACol, ARow, AState, ABrush, AFont);
+}
+
 void TDBAdvGrid::GetCellAlignment(int ACol, int ARow, TAlignment& HAlign, TVAlignment& VAlign) {
   if (TDBGridColumnItem* item = ColumnItem(ACol))
     HAlign = ARow < FixedRows() ? item->HeaderAlignment() : item->Alignment();

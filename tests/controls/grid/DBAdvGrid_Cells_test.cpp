@@ -201,6 +201,75 @@ TEST_F(DBGridCells, CheckBoxesFromFields) {
   EXPECT_FALSE(Grid->Columns()->Items(6)->PictureField());
 }
 
+// The column items' look on screen and on paper: the item's colour and fonts in its area, the
+// fixed colour for a fixed item, the bands left to paint themselves, and on paper the print
+// colour and font (a cell with properties of its own keeps them; outside the area the page's
+// fixed font).
+TEST_F(DBGridCells, ColumnItemsColourTheScreenAndThePage) {
+  OpenNamed();
+  TDBGridColumnItem* amount = Grid->Columns()->Items(3);
+  amount->SetColor(clYellow);
+  amount->PrintColor = clAqua;
+  amount->Font()->SetColor(clGreen);
+  amount->HeaderFont()->SetColor(clMaroon);
+  amount->PrintFont()->SetColor(clRed);
+  TDBGridColumnItem* fixed = Grid->Columns()->Items(2);
+  fixed->SetFixed(true);
+  fixed->Font()->SetColor(clNavy);
+  fixed->PrintFont()->SetColor(clNavy);
+  TDBGridColumnItem* banded = Grid->Columns()->Items(4);
+  banded->SetShowBands(true);
+  banded->Font()->SetColor(clTeal);
+  banded->PrintFont()->SetColor(clTeal);
+  banded->SetColor(clYellow);
+  banded->PrintColor = clAqua;
+  Grid->Bands()->SetActive(true);
+  Grid->PrintSettings()->FixedFont()->SetColor(clPurple);
+
+  struct TCase {
+    const char* name;
+    int col, row;
+    bool print, bandsPrint;
+    TColor brush, font;
+  };
+  const TColor start = clGray;  // what the brush and font held before the hook
+  const TCase cases[] = {
+      {"data cell: the item's colour and font", 3, 1, false, false, clYellow, clGreen},
+      {"header: the header font, the brush left", 3, 0, false, false, start, clMaroon},
+      {"fixed item: the fixed colour", 2, 1, false, false, Grid->FixedColor(), clNavy},
+      {"bands: left to the bands", 4, 1, false, false, start, clTeal},
+      {"paper: the print colour and font", 3, 1, true, false, clAqua, clRed},
+      {"paper header: the print font", 3, 0, true, false, start, clRed},
+      {"paper, fixed item: the fixed colour", 2, 1, true, false, Grid->FixedColor(), clNavy},
+      {"paper, bands that do not print: the print colour", 4, 1, true, false, clAqua, clTeal},
+      {"paper, bands that print: left to the bands", 4, 1, true, true, start, clTeal},
+      {"paper, the indicator column: the page's fixed font", 0, 1, true, false, start, clPurple},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Grid->Bands()->SetPrint(c.bandsPrint);
+    TBrush brush;
+    brush.SetColor(start);
+    TFont font;
+    font.SetColor(start);
+    if (c.print)
+      Grid->GetCellPrintColor(c.col, c.row, TGridDrawState(), &brush, &font);
+    else
+      Grid->DoGetCellColor(c.col, c.row, TGridDrawState(), &brush, &font);
+    EXPECT_EQ(brush.Color(), c.brush);
+    EXPECT_EQ(font.Color(), c.font);
+  }
+  // A cell with properties of its own prints as it shows.
+  Grid->GetCellProperties(3, 2)->SetBrushColor(clLime);
+  TBrush brush;
+  brush.SetColor(start);
+  TFont font;
+  font.SetColor(start);
+  Grid->GetCellPrintColor(3, 2, TGridDrawState(), &brush, &font);
+  EXPECT_NE(brush.Color(), clAqua);
+  EXPECT_NE(font.Color(), clRed);
+}
+
 // Pictures from BLOB bytes: a picture, the invalid picture with its event, or nothing; never an
 // exception out of the cell.
 TEST_F(DBGridCells, PicturesBySignature) {
