@@ -1,25 +1,14 @@
 // The Qt 5 peer of the string grid's data operations: QSortFilterProxyModel's sort and wildcard
 // filter over a QStandardItemModel, on the offscreen platform.
 #include "bench/AdvGridDataOps_qt.h"
+#include "bench/QtOffscreen.h"
 
-#include <QApplication>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <memory>
 
 namespace advgriddataqt {
 namespace {
-
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "AdvGridDataOps_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return app;
-}
 
 QString ToQString(const std::u16string& text) {
   return QString::fromUtf16(text.data(), static_cast<int>(text.size()));
@@ -30,7 +19,7 @@ std::unique_ptr<QSortFilterProxyModel> gProxy;
 
 }  // namespace
 
-bool Available() { return App() != nullptr; }
+bool Available() { return qtpeer::OffscreenApplication() != nullptr; }
 
 void Prepare(const std::vector<std::u16string>& ids, const std::vector<std::u16string>& names,
              const std::vector<std::u16string>& amounts) {

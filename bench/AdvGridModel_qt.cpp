@@ -1,8 +1,8 @@
 // The Qt 5 peer of the string grid model benchmark: QStandardItemModel, QSortFilterProxyModel's
 // mapToSource, removeRow and QTableView's resizeRowsToContents, on the offscreen platform.
 #include "bench/AdvGridModel_qt.h"
+#include "bench/QtOffscreen.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -12,17 +12,6 @@
 
 namespace advgridqt {
 namespace {
-
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "AdvGridModel_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return app;
-}
 
 QString CellText(int c, int r, int cols) {
   return QString::fromUtf8("Донација ") + QString::number(r * cols + c);
@@ -48,11 +37,13 @@ class THidingProxy : public QSortFilterProxyModel {
 
 std::unique_ptr<QStandardItemModel> gModel;
 std::unique_ptr<THidingProxy> gProxy;
-std::unique_ptr<QTableView> gView;
+// Never destroyed: Qt tears its offscreen platform down among the exit handlers, before a
+// namespace-scope view would be deleted, and deleting a view after that crashes.
+std::unique_ptr<QTableView>& gView = *new std::unique_ptr<QTableView>;
 
 }  // namespace
 
-bool Available() { return App() != nullptr; }
+bool Available() { return qtpeer::OffscreenApplication() != nullptr; }
 
 void Fill(int rows, int cols) { MakeModel(rows, cols); }
 

@@ -1,8 +1,8 @@
 // The Qt 5 peer of the string grid painting benchmark: a QTableView over a QStandardItemModel
 // rendering its visible cells into a QImage (viewport()->render) on the offscreen platform.
 #include "bench/AdvGridPaint_qt.h"
+#include "bench/QtOffscreen.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QStandardItemModel>
@@ -12,19 +12,10 @@
 namespace advgridpaintqt {
 namespace {
 
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "AdvGridPaint_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return app;
-}
-
 std::unique_ptr<QStandardItemModel> gModel;
-std::unique_ptr<QTableView> gView;
+// Never destroyed: Qt tears its offscreen platform down among the exit handlers, before a
+// namespace-scope view would be deleted, and deleting a view after that crashes.
+std::unique_ptr<QTableView>& gView = *new std::unique_ptr<QTableView>;
 std::unique_ptr<QImage> gImage;
 
 // The same texts as the grid's: equal length at both positions.
@@ -43,7 +34,7 @@ void FillRows(int from, int count, int rows, int cols) {
 bool Available() { return true; }
 
 void Prepare(int rows, int cols, int width, int height) {
-  App();
+  qtpeer::OffscreenApplication();
   gView.reset();
   gModel = std::make_unique<QStandardItemModel>(rows, cols);
   FillRows(0, 60, rows, cols);

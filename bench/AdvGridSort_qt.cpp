@@ -2,8 +2,8 @@
 // QSortFilterProxyModel, sorted as a header click sorts it (sortByColumn), on the offscreen
 // platform.
 #include "bench/AdvGridSort_qt.h"
+#include "bench/QtOffscreen.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -14,25 +14,16 @@
 namespace advgridsortqt {
 namespace {
 
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "AdvGridSort_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return app;
-}
-
 std::unique_ptr<QStandardItemModel> gModel;
 std::unique_ptr<QSortFilterProxyModel> gProxy;
-std::unique_ptr<QTableView> gView;
+// Never destroyed: Qt tears its offscreen platform down among the exit handlers, before a
+// namespace-scope view would be deleted, and deleting a view after that crashes.
+std::unique_ptr<QTableView>& gView = *new std::unique_ptr<QTableView>;
 std::string gShown;
 
 }  // namespace
 
-bool Available() { return App() != nullptr; }
+bool Available() { return qtpeer::OffscreenApplication() != nullptr; }
 
 void Prepare(int rows, int cols, const char* (*text)(int c, int r)) {
   gView.reset();

@@ -1,10 +1,10 @@
 // The Qt 5 peer of the multi-column drop-down benchmark: a QStandardItemModel in a QTableView whose
 // first column is fitted by resizeColumnToContents, on the offscreen platform.
 #include "bench/MultiColumnDropDown_qt.h"
+#include "bench/QtOffscreen.h"
 
 #include <time.h>
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -12,17 +12,6 @@
 
 namespace multicolumnqt {
 namespace {
-
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "MultiColumnDropDown_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return app;
-}
 
 double QtCpuSeconds() {
   timespec now{};
@@ -33,7 +22,7 @@ double QtCpuSeconds() {
 }  // namespace
 
 double Open(const std::vector<std::vector<std::string>>& rows) {
-  App();
+  qtpeer::OffscreenApplication();
   // The model holds the items before the opening, as the drop-down's item collection does.
   const int cols = rows.empty() ? 0 : static_cast<int>(rows.front().size());
   auto model = std::make_unique<QStandardItemModel>(static_cast<int>(rows.size()), cols);
