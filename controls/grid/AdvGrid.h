@@ -1294,6 +1294,9 @@ class TZozIvozedOrer : public TBaseGrid {
   bool IsNodeGlyphHit(int ARow, int x);
   // The tree lines of a column-0 cell of a row inside nodes (the paint pass calls it).
   void DrawTreeLines(TCanvas* canvas, const TRect& rect, int ARow);
+  // Before a smaller row count drops the rows from ARow on: the node count and the blocks above
+  // follow.
+  void DropNodesFrom(int ARow);
   // True while ContractNode hides rows.
   bool ContractingNode() const { return FContractingNode; }
   // Sorting inside the nodes of the deepest level, on SortSettings.Column or the index list.
@@ -1351,6 +1354,8 @@ class TZozIvozedOrer : public TBaseGrid {
   // applied to it; the edit's incremental search and the buttons' handlers.
   TSearchPanel* SearchPanel();
   void UpdateSearchPanel();
+  // Places the shown panel at the bottom again (after the client area changed).
+  void LayoutSearchPanel();
   void SearchFooterEditChange();
   void SearchFooterFindNext();
   void SearchFooterFindPrevious();
@@ -1394,6 +1399,7 @@ class TZozIvozedOrer : public TBaseGrid {
   void SearchFooterMark(bool on);
   void SearchFooterFind(bool backward);
   void SetSearchEditColor(TColor color);
+  void ApplySearchButtonLook(TSearchPanel* panel);
   TSearchPanel* FSearchPanel = nullptr;
   String FSearchLastText;
 

@@ -364,17 +364,24 @@ enum class TNodeType : uint8_t {
 };
 
 class TCellNode : public TPersistent {
-  ADVGRID_FIELD(TNodeType, NodeType, TNodeType::cnXP)
-  ADVGRID_FIELD(int, NodeIndent, 12)
-  ADVGRID_FIELD(bool, ShowTree, true)
-  ADVGRID_FIELD(bool, ShowTreeFull, true)
-  ADVGRID_FIELD(TColor, TreeColor, static_cast<TColor>(0x808080))
   ADVGRID_FIELD(TColor, Color, clSilver)
   ADVGRID_FIELD(TColor, NodeColor, clBlack)
   ADVGRID_FIELD(bool, ExpandOne, false)
  public:
   TCellNode();
   ~TCellNode() override;
+  // The tree's shape and lines: a new value tells OnChange (the grid repaints).
+  TNodeType NodeType() const { return FNodeType; }
+  void SetNodeType(TNodeType value) { Change(FNodeType, value); }
+  int NodeIndent() const { return FNodeIndent; }
+  void SetNodeIndent(int value) { Change(FNodeIndent, value); }
+  bool ShowTree() const { return FShowTree; }
+  void SetShowTree(bool value) { Change(FShowTree, value); }
+  bool ShowTreeFull() const { return FShowTreeFull; }
+  void SetShowTreeFull(bool value) { Change(FShowTreeFull, value); }
+  TColor TreeColor() const { return FTreeColor; }
+  void SetTreeColor(TColor value) { Change(FTreeColor, value); }
+  TNotifyEvent OnChange;
   TBitmap* ExpandGlyph() const { return FExpandGlyph.get(); }
   TBitmap* ContractGlyph() const { return FContractGlyph.get(); }
   // Copies of the bitmaps, not references.
@@ -383,6 +390,17 @@ class TCellNode : public TPersistent {
   void Assign(TPersistent* source) override;
 
  private:
+  template <typename T>
+  void Change(T& field, T value) {
+    if (field == value) return;
+    field = value;
+    if (OnChange) OnChange(this);
+  }
+  TNodeType FNodeType = TNodeType::cnXP;
+  int FNodeIndent = 12;
+  bool FShowTree = true;
+  bool FShowTreeFull = true;
+  TColor FTreeColor = static_cast<TColor>(0x808080);
   std::unique_ptr<TBitmap> FExpandGlyph, FContractGlyph;
 };
 

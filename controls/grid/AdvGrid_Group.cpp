@@ -33,6 +33,19 @@ int CountAtMost(const std::vector<int>& rising, int value) {
   return static_cast<int>(std::upper_bound(rising.begin(), rising.end(), value) - rising.begin());
 }
 
+// Lays the search footer out again once the grouping is over, however it ended: the rows and
+// columns it changed may have changed the client area under the panel.
+class TSearchFooterRelayout {
+ public:
+  explicit TSearchFooterRelayout(TZozIvozedOrer* grid) : FGrid(grid) {}
+  ~TSearchFooterRelayout() { FGrid->LayoutSearchPanel(); }
+  TSearchFooterRelayout(const TSearchFooterRelayout&) = delete;
+  TSearchFooterRelayout& operator=(const TSearchFooterRelayout&) = delete;
+
+ private:
+  TZozIvozedOrer* FGrid;
+};
+
 }  // namespace
 
 // --- Batch row moves ------------------------------------------------------------------------------
@@ -41,16 +54,23 @@ int CountAtMost(const std::vector<int>& rising, int value) {
 // insertion), with the row-parallel state and the hidden rows' real places following.
 void TZozIvozedOrer::InsertRowsBatch(const std::vector<int>& targets) {
   if (targets.empty()) return;
-  if (FHiddenRows.Count() > 0) {
+  if (FHiddenRows.Count() > 0 || FCellControls->Count() > 0) {
+    // The real row each new row goes in before: hidden rows and cell controls at or below it
+    // move down by one for each.
     std::vector<int> before;
     before.reserve(targets.size());
     for (size_t k = 0; k < targets.size(); ++k) {
       const int displ = targets[k] - static_cast<int>(k);
       before.push_back(displ < RowCount() ? RealRowIndex(displ) : AllRowCount());
     }
-    FHiddenRows.Renumber([&before](const TGridItem& item) {
-      return item.Idx() + CountAtMost(before, item.Idx());
-    });
+    if (FHiddenRows.Count() > 0)
+      FHiddenRows.Renumber([&before](const TGridItem& item) {
+        return item.Idx() + CountAtMost(before, item.Idx());
+      });
+    for (int i = 0; i < FCellControls->Count(); ++i) {
+      AdvUtil::TControlItem* item = FCellControls->GetItem(i);
+      item->Y += CountAtMost(before, item->Y);
+    }
   }
   auto insertListed = [&targets](auto& list) {
     using T = typename std::decay_t<decltype(list)>::value_type;
@@ -88,12 +108,25 @@ void TZozIvozedOrer::InsertRowsBatch(const std::vector<int>& targets) {
 void TZozIvozedOrer::RemoveRowsBatch(const std::vector<int>& rows) {
   if (rows.empty()) return;
   for (int r : rows) FreeCellProperties({0, r, AllColCount() - 1, r});
-  if (FHiddenRows.Count() > 0) {
+  if (FHiddenRows.Count() > 0 || FCellControls->Count() > 0) {
     std::vector<int> reals;
+    reals.reserve(rows.size());
     for (int r : rows) reals.push_back(RealRowIndex(r));
-    FHiddenRows.Renumber([&reals](const TGridItem& item) {
-      return item.Idx() - CountAtMost(reals, item.Idx());
-    });
+    if (FHiddenRows.Count() > 0)
+      FHiddenRows.Renumber([&reals](const TGridItem& item) {
+        return item.Idx() - CountAtMost(reals, item.Idx());
+      });
+    // A control in a removed row goes with it; those below move up past the removed rows.
+    for (int i = FCellControls->Count() - 1; i >= 0; --i) {
+      AdvUtil::TControlItem* item = FCellControls->GetItem(i);
+      if (std::binary_search(reals.begin(), reals.end(), item->Y)) {
+        if (item->Control) item->Control->SetVisible(false);
+        FCellControls->Delete(i);
+        delete item;
+      } else {
+        item->Y -= CountAtMost(reals, item->Y);
+      }
+    }
   }
   FRowOrigin->Clear();
   if (!FRowModified.empty()) EraseRisingPositions(FRowModified, rows);
@@ -145,6 +178,7 @@ void TZozIvozedOrer::Group(int ACol) {
   if (FGroupColumn >= 0) UnGroup();
   const int first = FixedRows();
   if (RowCount() - FFixedFooters - first <= 0) return;
+  TSearchFooterRelayout relayout(this);
   TGroupUpdateScope scope(this, FGroupingBusy);
   const int real = GetRealCol(ACol);
   FGroupColumn = ACol;

@@ -255,6 +255,31 @@ void TZozIvozedOrer::RemoveAllNodes() {
   Invalidate();
 }
 
+// Rows from the display row on are about to go by a smaller row count. The store keeps the
+// cells of rows past the count, so the rows coming back later would bring old nodes and levels
+// with them: the nodes among the rows going are removed (and leave the count), their levels
+// cleared, and the blocks of the nodes above end where the rows end.
+void TZozIvozedOrer::DropNodesFrom(int ARow) {
+  if (FNodeRowCount == 0 || ARow >= RowCount()) return;
+  ARow = std::max(ARow, 0);
+  for (int r = ARow; r < RowCount(); ++r) {
+    if (NodeGraphic(r)) {
+      RemoveCellGraphic(0, r);
+      FNodeRowCount = std::max(FNodeRowCount - 1, 0);
+    }
+    if (TCellProperties* props = GetGridObject(0, r)) props->SetNodeLevel(0);
+  }
+  const int endReal = RealRowIndex(ARow);
+  for (int r = 0; r < ARow; ++r) {
+    TCellGraphic* g = NodeGraphic(r);
+    if (!g || g->CellIndex <= 0) continue;
+    const int room = endReal - RealRowIndex(r);
+    if (g->CellIndex <= room) continue;
+    g->CellIndex = room;
+    g->CellErrFrom = std::min(g->CellErrFrom, std::max(room - 1, 0));
+  }
+}
+
 // --- Expanding and contracting ---------------------------------------------------------------------
 
 void TZozIvozedOrer::ExpandNode(int realRow) {
@@ -272,11 +297,26 @@ void TZozIvozedOrer::DoExpandNode(int realRow) {
   TCellGraphic* g = NodeGraphic(d);
   if (!g || !g->CellBoolean) return;
   g->CellBoolean = false;
-  {
+  // Whole-row selection is taken out while the rows come back, so the rows put in do not drag
+  // the selection along; the focused row and the view are put back after. The disjunct row
+  // selection stays on: the rows shown get unselected flags and the selected rows keep theirs,
+  // which switching it off would leave one place off.
+  const bool rowSelect = Options().Contains(goRowSelect);
+  const int focused = Row(), top = TopRow();
+  if (rowSelect) SetOptions(Options() >> goRowSelect);
+  try {
     TNodeUpdateScope scope(this);
     // The contracted node's rows are the hidden ones between it and the next shown row.
     const int last = d + 1 < RowCount() ? RealRowIndex(d + 1) - 1 : AllRowCount() - 1;
     UnHideRows(realRow + 1, last);
+  } catch (...) {
+    if (rowSelect) SetOptions(Options() << goRowSelect);
+    throw;
+  }
+  if (rowSelect) {
+    SetOptions(Options() << goRowSelect);
+    FocusCell(Col(), focused);
+    SetTopRow(top);
   }
   UpdateFooter(-1);
 }

@@ -181,6 +181,7 @@ void TZozIvozedOrer::CreateOwnedObjects() {
   FNavigation->OnChange = [this](TObject* sender) { AdjustNavigation(sender); };
   FColumnSize = std::make_unique<TColumnSize>(this);
   FCellNode = std::make_unique<TCellNode>();
+  FCellNode->OnChange = [this](TObject*) { Invalidate(); };
   FBands = std::make_unique<TBands>();
   FBands->OnChange = [this](TObject*) { Invalidate(); };
   FSizeWhileTyping = std::make_unique<TSizeWhileTyping>();

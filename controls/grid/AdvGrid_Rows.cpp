@@ -10,6 +10,7 @@
 void TZozIvozedOrer::SetRowCount(int value) {
   const int old = RowCount();
   if (FSelectionParked && FFixedRowAlways && RowCount() == FixedRows()) FSelectionParked = false;
+  if (value < old) DropNodesFrom(value);
   TBaseGrid::SetRowCount(value);
   // Fixed rows that had to be given up come back once the rows allow them.
   if (FFixedRowAlways && FUserFixedRows < RowCount() && TBaseGrid::FixedRows() != FUserFixedRows)

@@ -156,6 +156,8 @@ TSearchPanel* TZozIvozedOrer::SearchPanel() {
 
 void TZozIvozedOrer::UpdateSearchPanel() {
   if (IsLoadingGrid() || IsDestroyingGrid()) return;
+  // A grid whose footer was never shown has no panel yet, and settings alone make none.
+  if (!FSearchPanel && !FSearchFooter->Visible()) return;
   TSearchPanel* panel = SearchPanel();
   TSearchFooter* footer = FSearchFooter.get();
   const bool highlighted = panel->HighlightButton()->Down();
@@ -182,6 +184,7 @@ void TZozIvozedOrer::UpdateSearchPanel() {
     b.Button->SetShowHint(!b.Hint.empty());
     b.Button->SetVisible(b.Shown);
   }
+  ApplySearchButtonLook(panel);
   panel->CloseButton()->SetHint(footer->HintClose());
   panel->CloseButton()->SetShowHint(!footer->HintClose().empty());
   panel->CloseButton()->SetVisible(footer->ShowClose());
@@ -189,14 +192,54 @@ void TZozIvozedOrer::UpdateSearchPanel() {
   panel->MatchCaseBox()->SetVisible(footer->ShowMatchCase());
   panel->MatchCaseBox()->SetTransparent(true);
   if (footer->Visible()) {
-    panel->SetBounds(0, ClientHeight() - kSearchPanelHeight, ClientWidth(), kSearchPanelHeight);
     panel->SetVisible(true);
+    LayoutSearchPanel();
   } else {
     panel->SetHeight(0);
     panel->SetVisible(false);
+    panel->LayoutControls(UseRightToLeftAlignment());
   }
-  panel->LayoutControls(UseRightToLeftAlignment());
   panel->Invalidate();
+}
+
+// The shown panel along the client area's bottom, its controls laid out for its width.
+void TZozIvozedOrer::LayoutSearchPanel() {
+  if (!FSearchPanel || !FSearchFooter->Visible()) return;
+  FSearchPanel->SetBounds(0, ClientHeight() - kSearchPanelHeight, ClientWidth(),
+                          kSearchPanelHeight);
+  FSearchPanel->LayoutControls(UseRightToLeftAlignment());
+}
+
+// The three search buttons follow the grid's control style: flat, the XP look, or neither; the
+// footer's theme adaptation makes them adapt to the theme, flat.
+void TZozIvozedOrer::ApplySearchButtonLook(TSearchPanel* panel) {
+  const AdvGrid::TControlStyle style = FControlLook->ControlStyle();
+  const bool adapt = FSearchFooter->AutoThemeAdapt();
+  for (TAdvGridButton* button :
+       {panel->ForwardButton(), panel->BackwardButton(), panel->HighlightButton()}) {
+    switch (style) {
+      case AdvGrid::TControlStyle::csFlat:
+        button->SetFlat(true);
+        break;
+      case AdvGrid::TControlStyle::csWinXP:
+      case AdvGrid::TControlStyle::csTheme:
+        if (!adapt) {
+          button->SetAutoXPStyle(true);
+          button->SetFlat(false);
+        }
+        break;
+      case AdvGrid::TControlStyle::csClassic:
+        button->SetAutoXPStyle(false);
+        button->SetFlat(false);
+        break;
+      default:
+        break;
+    }
+    if (adapt) {
+      button->SetAutoThemeAdapt(true);
+      button->SetFlat(true);
+    }
+  }
 }
 
 TZozIvozedOrer::TFindParams TZozIvozedOrer::SearchFooterFlags(bool incremental, bool backward) {

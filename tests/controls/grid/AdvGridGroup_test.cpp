@@ -5,6 +5,7 @@
 #include "controls/grid/AdvGrid.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/UnicodeText.h"
+#include "platform/ui/ExtCtrls.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
 
 namespace {
@@ -226,6 +227,68 @@ TEST_F(AdvGridGroupTest, RaisingHandlerLeavesUpdateAndProgressFlagsBalanced) {
   Grid->OnCellsChanged = nullptr;
   EXPECT_EQ(Grid->UpdateCount(), before);
   EXPECT_FALSE(Grid->GroupingBusy());
+}
+
+}  // namespace
+
+namespace {
+
+// Controls placed in cells stay with their rows when grouping puts header and summary rows in
+// and ungrouping takes them out; a control in a header row goes with it.
+TEST_F(AdvGridGroupTest, CellControlsFollowTheirRowsThroughGroupAndUnGroup) {
+  struct TCase {
+    const char* Name;
+    bool Summary;
+    int GroupedRow;  // where the control of the first "b" row stands when grouped
+    int BHeader;
+  } cases[] = {{"headers only", false, 5, 4}, {"with summaries", true, 6, 5}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Values({u"a", u"a", u"b", u"b"});
+    Grid->Grouping()->SetSummary(c.Summary);
+    auto* itemControl = new TPanel(Form);
+    auto* headerControl = new TPanel(Form);
+    itemControl->SetParent(Grid);
+    headerControl->SetParent(Grid);
+    Grid->CellControls()->AddControl(3, 3, itemControl);
+    Grid->Group(2);
+    Check();
+    ASSERT_EQ(Grid->CellControls()->Count(), 1);
+    EXPECT_EQ(Grid->CellControls()->GetItem(0)->Y, c.GroupedRow);
+    EXPECT_EQ(Grid->GetGridCell(1, c.GroupedRow), u"3");
+    ASSERT_TRUE(Grid->IsNode(c.BHeader));
+    headerControl->SetVisible(true);
+    Grid->CellControls()->AddControl(2, c.BHeader, headerControl);
+    Grid->UnGroup();
+    Check();
+    ASSERT_EQ(Grid->CellControls()->Count(), 1) << "the header row's control goes with the row";
+    EXPECT_EQ(Grid->CellControls()->GetItem(0)->Control, itemControl);
+    EXPECT_EQ(Grid->CellControls()->GetItem(0)->Y, 3);
+    EXPECT_FALSE(headerControl->Visible());
+    Grid->CellControls()->Clear();
+  }
+}
+
+// Grouping lays the shown search footer out again for the client area it leaves: a grid that
+// was resized meanwhile gets a panel as wide as itself, mirrored right to left.
+TEST_F(AdvGridGroupTest, GroupingLaysTheSearchFooterOutAgain) {
+  Values({u"a", u"b", u"a"});
+  Grid->SetBiDiMode(bdRightToLeft);
+  Grid->SearchFooter()->SetVisible(true);
+  TSearchPanel* panel = Grid->SearchPanel();
+  Grid->SetBounds(10, 10, 400, 260);
+  Grid->Group(2);
+  EXPECT_EQ(panel->Width(), Grid->ClientWidth());
+  EXPECT_EQ(panel->Top(), Grid->ClientHeight() - 32);
+  EXPECT_EQ(panel->CloseButton()->Left(), panel->Width() - 14 - 5);
+  // A grouping that fails lays it out as well.
+  Grid->UnGroup();
+  Grid->SetBounds(10, 10, 450, 280);
+  Grid->OnCellsChanged = [](TObject*, const TRect&) { throw Exception(u"handler failed"); };
+  EXPECT_ANY_THROW(Grid->Group(2));
+  Grid->OnCellsChanged = nullptr;
+  EXPECT_EQ(panel->Width(), Grid->ClientWidth());
+  EXPECT_EQ(panel->Top(), Grid->ClientHeight() - 32);
 }
 
 }  // namespace

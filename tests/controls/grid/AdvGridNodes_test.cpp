@@ -504,3 +504,96 @@ TEST_F(AdvGridNodesPaintTest, TreeLinesFollowTheBlocks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Expanding a node under whole-row and disjunct row selection: the option comes back, the
+// focused row and the view stay, and the selected rows are still the ones the user chose.
+TEST_F(AdvGridNodesTest, ExpandingKeepsRowSelectionFocusAndView) {
+  Rows(40);
+  Grid->MouseActions()->SetDisjunctRowSelect(true);
+  Grid->SetOptions(Grid->Options() << goRowSelect);
+  Grid->AddNode(2, 4);
+  Grid->ContractNode(2);
+  Check();
+  // r8 and r20 selected; focus on r20's row, the view scrolled.
+  const int r8 = Grid->DisplRowIndex(8), r20 = Grid->DisplRowIndex(20);
+  Grid->SetRowSelect(r8, true);
+  Grid->SetRowSelect(r20, true);
+  Grid->FocusCell(1, r20);
+  Grid->SetTopRow(5);
+  const int top = Grid->TopRow(), focused = Grid->Row();
+  Grid->ExpandNode(2);
+  Check();
+  EXPECT_EQ(Grid->RowCount(), 40);
+  EXPECT_TRUE(Grid->Options().Contains(goRowSelect));
+  EXPECT_TRUE(Grid->MouseActions()->DisjunctRowSelect());
+  EXPECT_EQ(Grid->Row(), focused);
+  EXPECT_EQ(Grid->TopRow(), top);
+  std::vector<String> selected;
+  for (int r = 0; r < Grid->RowCount(); ++r)
+    if (Grid->GetRowSelect(r)) selected.push_back(Grid->GetGridCell(1, r));
+  EXPECT_EQ(selected, Names({8, 20}));
+}
+
+// A smaller row count that drops node rows: the count follows the graphics left, and a block
+// that ran past the new end ends there, so rows added again are outside every node.
+TEST_F(AdvGridNodesTest, ShrinkingTheRowCountDropsTheNodesOfTheRowsGone) {
+  struct TCase {
+    const char* Name;
+    int NewCount;
+    int Nodes;
+    int OuterSpan;
+  };
+  const TCase cases[] = {
+      {"both nodes kept, the inner one's block cut", 8, 2, 6},
+      {"the inner node dropped", 7, 1, 5},
+      {"the outer block cut before the inner node", 4, 1, 2},
+      {"every node dropped", 2, 0, -1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Rows(12);
+    Grid->AddNode(2, 8);  // rows 2 .. 9
+    Grid->AddNode(7, 3);  // rows 7 .. 9, inside
+    Check();
+    Grid->SetRowCount(c.NewCount);
+    Check();
+    EXPECT_EQ(Grid->NodeRowCount(), c.Nodes);
+    EXPECT_EQ(Grid->GetNodeSpan(2), c.OuterSpan);
+    Grid->SetRowCount(12);
+    Check();
+    for (int r = c.NewCount; r < 12; ++r) EXPECT_EQ(Level(r), 0) << "row " << r;
+    Grid->RemoveAllNodes();
+  }
+}
+
+// The tree's shape and lines repaint the grid when they change, and only then.
+TEST_F(AdvGridNodesTest, TreeSettingsRepaintTheGrid) {
+  Rows(6);
+  Grid->AddNode(1, 3);
+  TCellNode* node = Grid->CellNode();
+  const std::vector<std::pair<const char*, std::function<void(bool)>>> setters = {
+      {"NodeType", [node](bool fresh) { node->SetNodeType(fresh ? TNodeType::cnFlat : node->NodeType()); }},
+      {"NodeIndent", [node](bool fresh) { node->SetNodeIndent(fresh ? 20 : node->NodeIndent()); }},
+      {"ShowTree", [node](bool fresh) { node->SetShowTree(fresh ? false : node->ShowTree()); }},
+      {"ShowTreeFull",
+       [node](bool fresh) { node->SetShowTreeFull(fresh ? false : node->ShowTreeFull()); }},
+      {"TreeColor", [node](bool fresh) { node->SetTreeColor(fresh ? clRed : node->TreeColor()); }},
+  };
+  auto pending = [this] {
+    TRect rect{};
+    return GetUpdateRect(Grid->Handle(), &rect, false) != 0;
+  };
+  for (const auto& [name, set] : setters) {
+    SCOPED_TRACE(name);
+    Grid->Update();
+    ASSERT_FALSE(pending());
+    set(false);  // the same value again
+    EXPECT_FALSE(pending());
+    set(true);
+    EXPECT_TRUE(pending());
+  }
+}
+
+}  // namespace

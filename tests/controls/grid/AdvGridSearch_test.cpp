@@ -183,3 +183,79 @@ TEST_F(AdvGridSearchTest, FooterGlyphsAreThere) {
 }
 
 }  // namespace
+
+namespace {
+
+using advgridtest::TAdvGridTest;
+
+class AdvGridSearchPanelLookTest : public TAdvGridTest {
+ public:
+  // The grid's search panel among its children, without making one.
+  TSearchPanel* ChildPanel() {
+    for (int i = 0; i < Grid->ControlCount(); ++i)
+      if (auto* panel = dynamic_cast<TSearchPanel*>(Grid->Controls(i))) return panel;
+    return nullptr;
+  }
+};
+
+// Settings of a footer that was never shown make no panel; showing it makes one, at the bottom.
+TEST_F(AdvGridSearchPanelLookTest, ThePanelIsMadeWhenTheFooterIsFirstShown) {
+  Grid->SetColCount(3);
+  Grid->SetRowCount(5);
+  Grid->SearchFooter()->SetColor(clYellow);
+  Grid->SearchFooter()->SetShowHighLight(false);
+  EXPECT_EQ(ChildPanel(), nullptr);
+  Grid->SearchFooter()->SetVisible(true);
+  TSearchPanel* panel = ChildPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->Color(), clYellow);
+  EXPECT_FALSE(panel->HighlightButton()->Visible());
+  EXPECT_EQ(panel->Top(), Grid->ClientHeight() - 32);
+  // Hidden again, the panel stays and follows the settings.
+  Grid->SearchFooter()->SetVisible(false);
+  Grid->SearchFooter()->SetColor(clAqua);
+  EXPECT_EQ(ChildPanel(), panel);
+  EXPECT_EQ(panel->Color(), clAqua);
+  EXPECT_EQ(panel->Height(), 0);
+}
+
+// The three search buttons take the grid's control style; theme adaptation makes them adapt,
+// flat. The close button keeps its own flat look.
+TEST_F(AdvGridSearchPanelLookTest, SearchButtonsFollowTheControlStyle) {
+  using AdvGrid::TControlStyle;
+  struct TCase {
+    const char* Name;
+    TControlStyle Style;
+    bool Adapt;
+    bool Flat, XP, Themed;
+  } cases[] = {
+      {"flat", TControlStyle::csFlat, false, true, false, false},
+      {"XP", TControlStyle::csWinXP, false, false, true, false},
+      {"theme", TControlStyle::csTheme, false, false, true, false},
+      {"classic", TControlStyle::csClassic, false, false, false, false},
+      {"theme, adapting", TControlStyle::csTheme, true, true, false, true},
+      {"flat, adapting", TControlStyle::csFlat, true, true, false, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // A fresh grid for each style: the looks are set, not reset, by the settings.
+    delete Grid;
+    Grid = new advgridtest::TTestAdvGrid(Form);
+    Grid->SetParent(Form);
+    Grid->SetBounds(10, 10, 500, 300);
+    Grid->ControlLook()->SetControlStyle(c.Style);
+    Grid->SearchFooter()->SetAutoThemeAdapt(c.Adapt);
+    Grid->SearchFooter()->SetVisible(true);
+    TSearchPanel* panel = ChildPanel();
+    ASSERT_NE(panel, nullptr);
+    for (TAdvGridButton* button :
+         {panel->ForwardButton(), panel->BackwardButton(), panel->HighlightButton()}) {
+      EXPECT_EQ(button->Flat(), c.Flat);
+      EXPECT_EQ(button->AutoXPStyle(), c.XP);
+      EXPECT_EQ(button->AutoThemeAdapt(), c.Themed);
+    }
+    EXPECT_TRUE(panel->CloseButton()->Flat());
+  }
+}
+
+}  // namespace
