@@ -290,6 +290,8 @@ using TFieldToStreamEvent =
     std::function<void(TObject* sender, int ACol, int ARow, TField* field, TStream* stream)>;
 using TDBRowChangingEvent =
     std::function<void(TObject* sender, int oldRow, int newRow, bool& allow)>;
+using TDBColumnPopupEvent =
+    std::function<void(TObject* sender, int ACol, int ARow, TPopupMenu* popupMenu)>;
 
 class TDBAdvGrid : public TZozIvozedOrer {
  public:
@@ -318,6 +320,13 @@ class TDBAdvGrid : public TZozIvozedOrer {
   TDBGridColumnItem* ColumnItem(int ACol) const;
   void SyncColumnItems();
   bool IndicatorColumn(int ACol) { return ACol == 0 && ShowDBIndicator && FixedCols() > 0; }
+  // The item whose looks a display column shows: while the grid is grouped the grouped column
+  // is gone from the display, so the columns from it on show the next item.
+  TDBGridColumnItem* LookItem(int ACol) const;
+  // A press on a cell whose column item has a popup menu of the press's kind: OnColumnPopup,
+  // then the menu under the cell when the row is of the kind the item names. True when the
+  // press was one for the column's menu.
+  bool ColumnPopupClick(TMouseButton button, int x, int y);
 
   // --- Paging (DBAdvGrid_Paging.cpp) ---
   bool PageMode() const { return FPageMode; }
@@ -397,6 +406,7 @@ class TDBAdvGrid : public TZozIvozedOrer {
   TGetHTMLTemplateDataEvent OnGetHTMLTemplateData;
   TInvalidPictureEvent OnInvalidPicture;
   TFieldToStreamEvent OnFieldToStream;
+  TDBColumnPopupEvent OnColumnPopup;
 
   // Data events, sent by the link.
   void LinkActiveChanged(bool active);
@@ -418,6 +428,10 @@ class TDBAdvGrid : public TZozIvozedOrer {
   void TopLeftChanged() override;
   void CreateWnd() override;
   void ColWidthsChanged() override;
+  // The moved column's item moves with it.
+  void ColumnMoved(int fromIndex, int toIndex) override;
+  // After the string grid's press: the column's popup menu.
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void WndProc(TMessage& message) override;
 
  private:

@@ -7,6 +7,7 @@
 #include "platform/gdi/GraphicsObjects.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/ui/Menus.h"
 
 // --- Column item -------------------------------------------------------------------------------
 
@@ -370,6 +371,11 @@ TDBGridColumnItem* TDBAdvGrid::ColumnItem(int ACol) const {
   return FColumns->Items(ACol);
 }
 
+TDBGridColumnItem* TDBAdvGrid::LookItem(int ACol) const {
+  const int grouped = GroupColumn();
+  return ColumnItem(grouped >= 0 && ACol >= grouped ? ACol + 1 : ACol);
+}
+
 void TDBAdvGrid::SyncColumnItems() {
   if (!FColumns) return;
   TFlagGuard quiet(FColumns->FNoRecursiveUpdate);
@@ -562,4 +568,85 @@ void TDBAdvGrid::ColumnHeadersChanged() {
   for (int i = 0; i < headers->Count() && i < FColumns->Count(); ++i)
     FColumns->Items(i)->SetHeader(headers->Strings(i));
   TZozIvozedOrer::ColumnHeadersChanged();
+}
+
+// --- Moving columns and the column popup menu ---------------------------------------------------
+
+namespace {
+
+// Holds the grid's update bracket for a scope, also when the scope ends by an exception.
+class TColumnMoveUpdate {
+ public:
+  explicit TColumnMoveUpdate(TDBAdvGrid* grid) : FGrid(grid) { FGrid->BeginUpdate(); }
+  ~TColumnMoveUpdate() { FGrid->EndUpdate(); }
+  TColumnMoveUpdate(const TColumnMoveUpdate&) = delete;
+  TColumnMoveUpdate& operator=(const TColumnMoveUpdate&) = delete;
+
+ private:
+  TDBAdvGrid* FGrid;
+};
+
+using DBAdvGrid::TColumnPopupType;
+
+bool LeftClickPopup(TColumnPopupType type) {
+  return type == TColumnPopupType::cpFixedCellsLClick ||
+         type == TColumnPopupType::cpNormalCellsLClick ||
+         type == TColumnPopupType::cpAllCellsLClick;
+}
+
+bool PopupForFixedRows(TColumnPopupType type) {
+  return type != TColumnPopupType::cpNormalCellsRClick &&
+         type != TColumnPopupType::cpNormalCellsLClick;
+}
+
+bool PopupForDataRows(TColumnPopupType type) {
+  return type != TColumnPopupType::cpFixedCellsRClick &&
+         type != TColumnPopupType::cpFixedCellsLClick;
+}
+
+}  // namespace
+
+// The item of the moved column goes where the column went, the same object with every setting;
+// the view stays where it was.
+void TDBAdvGrid::ColumnMoved(int fromIndex, int toIndex) {
+  {
+    TFlagGuard quiet(FColumns->FNoRecursiveUpdate);
+    TColumnMoveUpdate update(this);
+    SyncColumnItems();
+    const int top = TopRow();
+    const int from = GetRealCol(fromIndex), to = GetRealCol(toIndex);
+    if (from != to && from >= 0 && to >= 0 && from < FColumns->Count() && to < FColumns->Count())
+      FColumns->Items(from)->SetIndex(to);
+    if (TopRow() != top) SetTopRow(top);
+  }
+  TZozIvozedOrer::ColumnMoved(fromIndex, toIndex);
+}
+
+void TDBAdvGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TZozIvozedOrer::MouseDown(button, shift, x, y);
+  ColumnPopupClick(button, x, y);
+}
+
+bool TDBAdvGrid::ColumnPopupClick(TMouseButton button, int x, int y) {
+  if (button != mbLeft && button != mbRight) return false;
+  int col = -1, row = -1;
+  MouseToCell(x, y, col, row);
+  if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount()) return false;
+  const int real = GetRealCol(col);
+  TDBGridColumnItem* item = ColumnItem(real);
+  if (!item || !item->ColumnPopup) return false;
+  const TColumnPopupType type = item->ColumnPopupType;
+  if ((button == mbLeft) != LeftClickPopup(type)) return false;
+  TPopupMenu* menu = item->ColumnPopup;
+  if (OnColumnPopup) OnColumnPopup(this, real, row, menu);
+  // The handler may have taken the menu away from the column.
+  if (!item->ColumnPopup) return true;
+  const bool fixedRow = row < FixedRows();
+  const bool dataRow = !fixedRow && row < RowCount() - FixedFooters();
+  if ((fixedRow && PopupForFixedRows(type)) || (dataRow && PopupForDataRows(type))) {
+    const TRect cell = CellRect(col, row);
+    const TPoint at = ClientToScreen(TPoint{cell.Left, cell.Bottom});
+    item->ColumnPopup->Popup(at.X, at.Y);
+  }
+  return true;
 }

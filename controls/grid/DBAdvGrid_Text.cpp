@@ -203,7 +203,7 @@ void TDBAdvGrid::GetCellPrintColor(int ACol, int ARow, TGridDrawState AState, TB
 }
 
 void TDBAdvGrid::GetCellAlignment(int ACol, int ARow, TAlignment& HAlign, TVAlignment& VAlign) {
-  if (TDBGridColumnItem* item = ColumnItem(ACol))
+  if (TDBGridColumnItem* item = LookItem(ACol))
     HAlign = ARow < FixedRows() ? item->HeaderAlignment() : item->Alignment();
   TZozIvozedOrer::GetCellAlignment(ACol, ARow, HAlign, VAlign);
 }
@@ -246,18 +246,19 @@ TCustomImageList* TDBAdvGrid::GetCellImages(int ACol, int ARow) {
 
 void TDBAdvGrid::GetCheckTrue(int ACol, int ARow, String& value) {
   TZozIvozedOrer::GetCheckTrue(ACol, ARow, value);
-  TDBGridColumnItem* item = ColumnItem(ACol);
+  TDBGridColumnItem* item = LookItem(ACol);
   if (item && ARow >= FixedRows() && InScrollableColumns(this, ACol)) value = item->CheckTrue;
 }
 
 void TDBAdvGrid::GetCheckFalse(int ACol, int ARow, String& value) {
   TZozIvozedOrer::GetCheckFalse(ACol, ARow, value);
-  TDBGridColumnItem* item = ColumnItem(ACol);
+  TDBGridColumnItem* item = LookItem(ACol);
   if (item && ARow >= FixedRows() && InScrollableColumns(this, ACol)) value = item->CheckFalse;
 }
 
-// A column with an item formats with the item's FloatFormat, never the grid's.
+// A column with an item formats with the item's FloatFormat, never the grid's (in a grouped
+// grid the columns from the grouped one on show the next item).
 void TDBAdvGrid::GetFloatFormat(int ACol, int ARow, bool& isFloat, String& floatFormat) {
-  if (TDBGridColumnItem* item = ColumnItem(ACol)) floatFormat = item->FloatFormat();
+  if (TDBGridColumnItem* item = LookItem(ACol)) floatFormat = item->FloatFormat();
   TZozIvozedOrer::GetFloatFormat(ACol, ARow, isFloat, floatFormat);
 }
