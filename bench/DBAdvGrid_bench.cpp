@@ -4,9 +4,12 @@
 // round by round; the figures are medians. Goal: the grid's open costs at most 1.25x the fetch.
 //   scripts/test-db start && eval "$(scripts/test-db env)"
 //   build/bench/bench/DBAdvGrid_bench
+//   DBGRID_PROFILE_LAST=200 build/bench/bench/DBAdvGrid_bench   the grid's moves alone, to profile
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <vector>
 
@@ -143,6 +146,26 @@ void BM_OpenPaintAndLast(benchmark::State& state) {
     query.Close();
     return open;
   };
+  // DBGRID_PROFILE_LAST=n: only the grid, open once, then n times First and Last with a paint
+  // after each, for a profiler to see the moves alone.
+  if (const char* profile = std::getenv("DBGRID_PROFILE_LAST")) {
+    ours->SetDataSource(&source);
+    query.Open();
+    paint(ours);
+    for (int i = std::max(std::atoi(profile), 1); i > 0; --i) {
+      query.First();
+      paint(ours);
+      query.Last();
+      paint(ours);
+    }
+    ourRows = ours->RowCount();
+    lastRow = ours->Row();
+    query.Close();
+    ours->SetDataSource(nullptr);
+    for (auto _ : state) state.SetIterationTime(1e-3);
+    if (ourRows != Rows + 1 || lastRow != Rows) state.SkipWithError("the grid did not show every record");
+    return;
+  }
   const int rounds = bench::RoundsFrom("DBGRID_ROUNDS", 7);
   std::vector<double> oursOpen, theirsOpen, fetchOpen, toFetch, toTheirs;
   for (auto _ : state) {
