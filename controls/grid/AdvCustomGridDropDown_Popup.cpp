@@ -48,6 +48,8 @@ void TCustomAdvGridDropDown::PlaceDropDownControl() {
 void TCustomAdvGridDropDown::BeforeDropDown() {
   if (DropDownForm()) DropDownForm()->DeactivateCancels = false;
   if (!FGrid) return TAdvCustomDropDown::BeforeDropDown();
+  // A choice counts only when made in this opening.
+  FGrid->SetUserSelected(false);
   FGrid->SyncWithDropDown(this);
   FGrid->SetColor(DropDownColor());
   TSortSettings* sort = FGrid->SortSettings();
@@ -210,7 +212,11 @@ void TCustomAdvGridDropDown::HideDropDown(bool cancelled) {
     FSavedItemIndex = FItemIndex;
     FGrid->SetUserSelected(false);
   }
+  // The text the base puts back on a cancel is the program's, not typing to complete.
+  const bool writing = FWriting;
+  FWriting = true;
   TAdvCustomDropDown::HideDropDown(cancelled);
+  FWriting = writing;
 }
 
 // The item chosen before a header click is chosen again after the rows moved.

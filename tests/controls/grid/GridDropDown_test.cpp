@@ -274,6 +274,32 @@ TEST_F(GridDropDownTest, AClickChoosesTheRowAndTheWheelNever) {
   EXPECT_EQ(DropDown->Text(), u"Гордана");
 }
 
+TEST_F(GridDropDownTest, AnEditableListStaysOpenOnAChoice) {
+  SetItems({u"Ана", u"бојана", u"Гордана"});
+  DropDown->GridEditable = true;
+  int selects = 0;
+  DropDown->OnSelect = [&](TObject*) { ++selects; };
+  Open();
+  EXPECT_TRUE(Grid()->Options().Contains(goEditing));
+  ClickCell(1, 2);
+  EXPECT_TRUE(DropDown->DroppedDown());
+  EXPECT_EQ(DropDown->ItemIndex(), 1);
+  EXPECT_EQ(selects, 1);
+}
+
+TEST_F(GridDropDownTest, TypingOpensTheListWhenAsked) {
+  SetItems({u"Ана", u"бојана", u"Гордана"});
+  Focus();
+  TypeText(u"а");
+  EXPECT_FALSE(DropDown->DroppedDown());
+  DropDown->AutoShowDropDown = true;
+  DropDown->SetText(String());
+  TypeText(u"г");
+  EXPECT_TRUE(DropDown->DroppedDown());
+  EXPECT_EQ(DropDown->ItemIndex(), 2);
+  EXPECT_EQ(Grid()->Row(), 3) << "the list opens on the item typed";
+}
+
 TEST_F(GridDropDownTest, AHeaderClickSortKeepsTheChosenItem) {
   SetItems({u"Гордана", u"Ана", u"Драгана", u"бојана"});
   DropDown->Sorting = TGridSorting::gsSingleColumn;
