@@ -118,11 +118,15 @@ void TCustomAdvGridDropDown::SizeColumnsToWidth() {
   if (!ColumnSizeWithDropDown || !FGrid || !DropDownForm() || FColumns->Count() == 0) return;
   // The grid's copy of the columns: it holds the widths auto-sizing measured.
   TDropDownColumns* columns = FGrid->Columns();
-  FGrid->SetScrollBars(ssVertical);
+  // Never a horizontal bar; a vertical one only when rows are hidden: the string grid keeps a
+  // bar it is given even with nothing to scroll, and it would cover the last column.
+  FGrid->SetScrollBars(ssNone);
+  const bool scrolls = !FGrid->AllRowsVisible();
+  if (scrolls) FGrid->SetScrollBars(ssVertical);
   int total = 1;
   for (int i = 0; i < columns->Count(); ++i) total += columns->Items(i)->Width;
   int available = DropDownForm()->Width();
-  if (!FGrid->AllRowsVisible()) available -= GetSystemMetrics(SM_CXVSCROLL);
+  if (scrolls) available -= GetSystemMetrics(SM_CXVSCROLL);
   const double ratio = static_cast<double>(available) / total;
   double carry = 0;
   for (int col = 0; col < FGrid->ColCount() && col < columns->Count(); ++col) {

@@ -274,6 +274,36 @@ TEST_F(GridDropDownTest, AClickChoosesTheRowAndTheWheelNever) {
   EXPECT_EQ(DropDown->Text(), u"Гордана");
 }
 
+TEST_F(GridDropDownTest, AClickOnACheckBoxTogglesItAndChoosesNothing) {
+  DropDown->UseItems = false;
+  TAdvColGrid* grid = Grid();
+  grid->SetColCount(2);
+  grid->SetRowCount(3);
+  grid->SetCells(0, 1, u"Ана");
+  grid->SetCells(0, 2, u"бојана");
+  grid->AddCheckBox(1, 2, false, false);
+  // A list that cannot be edited takes check box clicks only when the look asks for it.
+  grid->ControlLook()->SetCheckAlwaysActive(true);
+  int selects = 0;
+  DropDown->OnSelect = [&](TObject*) { ++selects; };
+  Open();
+  // The check box sits at the cell's left edge.
+  const TRect r = grid->CellRect(1, 2);
+  const LPARAM at = MAKELPARAM(r.Left + 8, (r.Top + r.Bottom) / 2);
+  SendMessage(grid->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessage(grid->Handle(), WM_LBUTTONUP, 0, at);
+  bool state = false;
+  ASSERT_TRUE(grid->GetCheckBoxState(1, 2, state));
+  EXPECT_TRUE(state);
+  EXPECT_TRUE(DropDown->DroppedDown());
+  EXPECT_EQ(selects, 0);
+  // A click beside it, in a plain cell of the same list, chooses.
+  ClickCell(0, 1);
+  EXPECT_FALSE(DropDown->DroppedDown());
+  EXPECT_EQ(selects, 1);
+  EXPECT_EQ(DropDown->ItemIndex(), 0);
+}
+
 TEST_F(GridDropDownTest, AnEditableListStaysOpenOnAChoice) {
   SetItems({u"Ана", u"бојана", u"Гордана"});
   DropDown->GridEditable = true;
@@ -449,6 +479,7 @@ TEST_F(GridDropDownTest, TheNeededWidthAddsABarOnlyWhenRowsAreHidden) {
   TAdvColGrid* grid = Grid();
   auto columnSum = [grid] { return grid->ColWidths(0) + grid->ColWidths(1); };
   ASSERT_TRUE(grid->AllRowsVisible());
+  EXPECT_EQ(grid->ScrollBars(), ssNone) << "no bar over the last column with nothing to scroll";
   EXPECT_EQ(grid->GetNeededWidth(), columnSum());
   EXPECT_EQ(DropDown->DropDownForm()->Width(), 160 + 2 * DropDown->DropDownBorderWidth);
   DropDown->CloseDropDown(true);
@@ -457,6 +488,7 @@ TEST_F(GridDropDownTest, TheNeededWidthAddsABarOnlyWhenRowsAreHidden) {
   for (int i = 0; i < 30; ++i) DropDown->Items()->Add()->Text()->Add(IntToStr(i));
   Open();
   ASSERT_FALSE(grid->AllRowsVisible());
+  EXPECT_EQ(grid->ScrollBars(), ssVertical);
   EXPECT_EQ(grid->GetNeededWidth(), columnSum() + GetSystemMetrics(SM_CXVSCROLL));
 }
 
