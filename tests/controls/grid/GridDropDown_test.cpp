@@ -407,6 +407,18 @@ TEST_P(GridDropDownNavigation, KeyInTheClosedEdit) {
 INSTANTIATE_TEST_SUITE_P(Keys, GridDropDownNavigation, ::testing::ValuesIn(kNavigationCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+TEST_F(GridDropDownTest, TheWheelOverTheClosedEditStepsThroughTheEntries) {
+  SetItems({u"Ана", u"бојана", u"Гордана"});
+  Focus();
+  const WPARAM down = MAKEWPARAM(0, static_cast<WORD>(-120));
+  SendMessage(DropDown->Handle(), WM_MOUSEWHEEL, down, 0);
+  EXPECT_EQ(DropDown->ItemIndex(), 0);
+  SendMessage(DropDown->Handle(), WM_MOUSEWHEEL, down, 0);
+  EXPECT_EQ(DropDown->Text(), u"бојана");
+  SendMessage(DropDown->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+  EXPECT_EQ(DropDown->ItemIndex(), 0);
+}
+
 TEST_F(GridDropDownTest, NavigationOnAnEmptyListDoesNothing) {
   Focus();
   for (WORD key : {VK_DOWN, VK_UP, VK_NEXT, VK_PRIOR})
