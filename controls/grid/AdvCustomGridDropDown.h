@@ -408,6 +408,8 @@ class TCustomAdvGridDropDown : public TAdvCustomDropDown {
   int FPendingIndex = -1;
   int FPendingLength = 0;
   int FSortItemIndex = -1;
+  // Without items: where the chosen row came from, as the grid's row origins count it.
+  int FSortOrigin = -1;
   bool FNodeClick = false;
   bool FBalloonReset = false;
   bool FWriting = false;

@@ -223,11 +223,33 @@ void TCustomAdvGridDropDown::HideDropDown(bool cancelled) {
   FWriting = writing;
 }
 
-// The item chosen before a header click is chosen again after the rows moved.
-void TCustomAdvGridDropDown::GridCanSort(int, bool&) { FSortItemIndex = FItemIndex; }
+// The item chosen before a header click is chosen again after the rows moved. A list without
+// items has no item index in its rows: its chosen row is followed through the row origins the
+// sort permutes (before a first sort they are the rows themselves).
+void TCustomAdvGridDropDown::GridCanSort(int, bool&) {
+  FSortItemIndex = FItemIndex;
+  FSortOrigin = -1;
+  if (!FGrid || UseItems || FItemIndex < 0) return;
+  const int row = FItemIndex + FGrid->FixedRows();
+  AdvUtil::TSortIndexList* origins = FGrid->RowIndexList();
+  FSortOrigin = origins->Count() == FGrid->RowCount() ? origins->Items(row) : row;
+}
 
 void TCustomAdvGridDropDown::GridClickSort(int) {
-  if (!FGrid || !UseItems) return;
+  if (!FGrid) return;
+  if (!UseItems) {
+    AdvUtil::TSortIndexList* origins = FGrid->RowIndexList();
+    if (FSortOrigin < 0 || origins->Count() != FGrid->RowCount()) return;
+    for (int row = FGrid->FixedRows(); row < FGrid->RowCount(); ++row) {
+      if (origins->Items(row) != FSortOrigin) continue;
+      // The row moves and the entry with it: the edit keeps the same text.
+      FGrid->SetRow(row);
+      FCurrentRow = row;
+      FItemIndex = row - FGrid->FixedRows();
+      return;
+    }
+    return;
+  }
   const int row = RowOfItemIndex(FSortItemIndex);
   if (FSortItemIndex >= 0 && row >= FGrid->FixedRows() && row < FGrid->RowCount()) {
     FGrid->SetRow(row);

@@ -361,6 +361,27 @@ TEST_F(GridDropDownTest, AHeaderClickSortKeepsTheChosenItem) {
   EXPECT_EQ(DropDown->ItemIndexOfRow(Grid()->Row()), 2);
 }
 
+TEST_F(GridDropDownTest, AHeaderClickSortKeepsTheChosenRowOfAProgramFilledList) {
+  DropDown->UseItems = false;
+  DropDown->Sorting = TGridSorting::gsSingleColumn;
+  TAdvColGrid* grid = Grid();
+  grid->SetColCount(2);
+  grid->SetRowCount(5);
+  const char16_t* names[] = {u"Гордана", u"Ана", u"Драгана", u"Бобан"};
+  for (int i = 0; i < 4; ++i) grid->SetCells(0, i + 1, names[i]);
+  DropDown->SetItemIndex(2);
+  ASSERT_EQ(DropDown->Text(), u"Драгана");
+  Open();
+  for (int click = 0; click < 2; ++click) {  // ascending, then descending
+    ClickCell(0, 0);
+    EXPECT_EQ(grid->Cells(0, grid->Row()), u"Драгана") << click;
+    EXPECT_EQ(DropDown->ItemIndex(), grid->Row() - 1) << click;
+    EXPECT_EQ(DropDown->Text(), u"Драгана") << click;
+    CheckGridInvariants(grid);
+  }
+  EXPECT_EQ(grid->Cells(0, 1), u"Драгана") << "descending, it leads";
+}
+
 struct TNavigationCase {
   const char* Name;
   int Start;
