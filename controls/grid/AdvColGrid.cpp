@@ -1,0 +1,267 @@
+// TAdvColGrid: the grid drop-down's popup grid. It copies its drop-down's columns, looks and
+// options each time the popup opens, fills itself from the items, sizes columns and wrapped rows
+// to their content, and reports a chosen row (Enter, or a left click on a row that is not a
+// check box cell). The wheel only scrolls: it never counts as a choice.
+#include "controls/grid/AdvCustomGridDropDown.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/win/VirtualKeys.h"
+#include "platform/win/WinApi.h"
+
+namespace AdvCustomGridDropDown {
+
+namespace {
+
+// The lowest height of a row whose columns wrap.
+constexpr int kWrappedRowMinimum = 24;
+
+}  // namespace
+
+TAdvColGrid::TAdvColGrid(TComponent* owner)
+    : TZozIvozedOrer(owner),
+      FColumns(std::make_unique<TDropDownColumns>(this)),
+      FHeaderFont(std::make_unique<TFont>()) {
+  SetFixedRowAlways(true);
+  SetFixedRows(1);
+  SetFixedCols(0);
+  TGridOptions options = Options();
+  options >> goRangeSelect;
+  options << goHorzLine << goRowSelect;
+  SetOptions(options);
+  FMouseDownRow = Row();
+}
+
+TAdvColGrid::~TAdvColGrid() = default;
+
+TDropDownForm* TAdvColGrid::PopupForm() const { return dynamic_cast<TDropDownForm*>(Parent()); }
+
+void TAdvColGrid::SetColGridLineWidth(int value) {
+  FColGridLineWidth = value;
+  TBaseGrid::SetGridLineWidth(0);
+  Invalidate();
+}
+
+void TAdvColGrid::SetImages(TCustomImageList* value) {
+  if (FImages) FImages->RemoveFreeNotification(this);
+  FImages = value;
+  if (value) value->FreeNotification(this);
+}
+
+void TAdvColGrid::Notification(TComponent* component, TOperation operation) {
+  TZozIvozedOrer::Notification(component, operation);
+  if (operation != opRemove || ComponentState().Contains(csDestroying)) return;
+  if (component == FImages) FImages = nullptr;
+  if (component == FDropDown) FDropDown = nullptr;
+}
+
+// --- Input ---------------------------------------------------------------------------------------
+
+void TAdvColGrid::DoSelect() {
+  if (OnSelect) OnSelect(this);
+}
+
+void TAdvColGrid::WndProc(TMessage& message) {
+  switch (message.Msg) {
+    case WM_GETDLGCODE:
+      message.Result = DLGC_WANTARROWS | DLGC_WANTTAB;
+      return;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      const WORD key = static_cast<WORD>(message.WParam);
+      // Tab is left to nobody: it neither moves the cell nor leaves the popup.
+      if (key == VK_TAB) return;
+      FUserSelected = true;
+      if ((key == VK_UP || key == VK_DOWN) && GetKeyState(VK_MENU) < 0) {
+        // The edit opens and closes its popup.
+        if (FDropDown) SendMessage(FDropDown->Handle(), WM_KEYDOWN, key, 0);
+        return;
+      }
+      if (key == VK_RETURN) {
+        // The string grid takes Enter as its own key (it reports it and moves nowhere in a
+        // list that cannot be edited); then the row counts as chosen.
+        TZozIvozedOrer::WndProc(message);
+        DoSelect();
+        return;
+      }
+      break;
+    }
+    case WM_MOUSEWHEEL: {
+      // Scrolling with the wheel never counts as a choice.
+      FWheel = true;
+      TZozIvozedOrer::WndProc(message);
+      FWheel = false;
+      FUserSelected = false;
+      return;
+    }
+    case WM_CHAR:
+      if (message.WParam == VK_RETURN) {
+        message.Result = 1;
+        return;
+      }
+      break;
+    default: break;
+  }
+  TZozIvozedOrer::WndProc(message);
+}
+
+void TAdvColGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  FUserSelected = true;
+  FMouseDownRow = Row();
+  TZozIvozedOrer::MouseDown(button, shift, x, y);
+}
+
+void TAdvColGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  TZozIvozedOrer::MouseUp(button, shift, x, y);
+  if (button != mbLeft) return;
+  const TGridCoord cell = MouseCoord(x, y);
+  if (cell.X >= 0 && HasCheckBox(GetRealCol(cell.X), cell.Y)) return;
+  if (cell.Y >= FixedRows() && cell.Y < RowCount()) DoSelect();
+}
+
+void TAdvColGrid::GetEditorProp(int ACol, int ARow, TEditLink* link) {
+  TZozIvozedOrer::GetEditorProp(ACol, ARow, link);
+  if (FDropDown) FDropDown->DoGridGetEditorProp(this, ACol, ARow, link);
+}
+
+// --- Taking the drop-down's settings ---------------------------------------------------------------
+
+void TAdvColGrid::SyncWithDropDown(TCustomAdvGridDropDown* dropDown) {
+  if (!dropDown) return;
+  FDropDown = dropDown;
+  FColumns->Assign(dropDown->Columns());
+  if (ColCount() < FColumns->Count()) SetColCount(FColumns->Count());
+  if (dropDown->UseItems) SetRowCount(dropDown->Items()->Count() + 1);
+  for (int col = 0; col < FColumns->Count() && col < ColCount(); ++col)
+    SetColWidths(col, FColumns->Items(col)->Width);
+  LineColor = dropDown->LineColor;
+  FixedLineColor = dropDown->FixedLineColor;
+  HeaderColor = dropDown->HeaderColor;
+  HeaderColorTo = dropDown->HeaderColorTo;
+  HeaderHeight = dropDown->HeaderHeight;
+  FHeaderFont->Assign(dropDown->HeaderFont());
+  SetHoverRow(dropDown->HoverRow);
+  SetHoverRowColor(dropDown->HoverRowColor);
+  SetHoverRowColorTo(dropDown->HoverRowColorTo);
+  SetImages(dropDown->Images());
+  SetDefaultRowHeight(dropDown->DropDownRowHeight());
+  if (RowCount() > 0) SetRowHeights(0, dropDown->HeaderHeight);
+  TGridOptions options = Options();
+  auto put = [&options](TGridOption option, bool on) {
+    if (on) options << option;
+    else options >> option;
+  };
+  put(goColSizing, dropDown->ColumnSizing);
+  put(goColMoving, dropDown->ColumnMoving);
+  put(goRowSizing, dropDown->RowSizing);
+  put(goRowMoving, dropDown->RowMoving);
+  SetOptions(options);
+  if (dropDown->AutoSizeColumns) {
+    if (dropDown->UseItems) AutoSizeItemColumns();
+    else TZozIvozedOrer::AutoSizeColumns(true, 4);
+  }
+  AutoSizeRows();
+}
+
+void TAdvColGrid::FillFromItems() {
+  if (!FDropDown) return;
+  if (ColCount() != FColumns->Count() && FColumns->Count() > 0) SetColCount(FColumns->Count());
+  for (int col = 0; col < FColumns->Count() && col < ColCount(); ++col) {
+    SetCells(col, 0, FColumns->Items(col)->Header);
+  }
+  SetCellObject(0, 0, -1);
+  TDropDownItems* items = FDropDown->Items();
+  if (items->Count() == 0) return;
+  SetRowCount(items->Count() + FixedRows());
+  for (int k = 0; k < items->Count(); ++k) {
+    TDropDownItem* item = items->Items(k);
+    const int row = k + FixedRows();
+    for (int col = 0; col < ColCount(); ++col) SetCells(col, row, item->TextOf(col));
+    SetCellObject(0, row, k);
+  }
+}
+
+bool TAdvColGrid::AllRowsVisible() {
+  return VisibleRowCount() + FixedRows() >= RowCount();
+}
+
+int TAdvColGrid::GetNeededWidth() {
+  // The grid has no border of its own: its frame is the popup's.
+  int width = 0;
+  for (int col = 0; col < ColCount(); ++col) width += ColWidths(col);
+  if (VisibleRowCount() + FixedRows() != RowCount()) width += GetSystemMetrics(SM_CXVSCROLL);
+  return width;
+}
+
+// --- Sizing to the content ------------------------------------------------------------------------
+
+void TAdvColGrid::SizingContent(int col, int row, String& text, int& image) {
+  image = -1;
+  if (!FDropDown) {
+    text = GetCellText(col, row);
+    return;
+  }
+  TDropDownItems* items = FDropDown->Items();
+  const int item = row - 1;
+  text.clear();
+  if (item < 0 || item >= items->Count()) return;
+  text = items->Items(item)->TextOf(col);
+  if (col < FColumns->Count() && FColumns->Items(col)->ColumnType == TColumnType::ctImage)
+    image = items->Items(item)->ImageIndex;
+}
+
+void TAdvColGrid::AutoSizeColumn(int index) {
+  TDropDownForm* form = PopupForm();
+  if (!form || index < 0 || index >= FColumns->Count() || !FColumns->Items(index)->AutoSize)
+    return;
+  TCanvas* canvas = form->Canvas();
+  canvas->Font()->Assign(FColumns->Items(index)->Font());
+  int widest = 0;
+  for (int row = 1; row < RowCount(); ++row) {
+    String text;
+    int image = -1;
+    SizingContent(index, row, text, image);
+    int need = image >= 0 && FImages ? FImages->Width() + 4 : 0;
+    if (!text.empty()) {
+      TRect box{0, 0, 1000, 500};
+      DrawText(canvas->Handle(), text, box, DT_CALCRECT | DT_SINGLELINE);
+      need += box.Width() + 6;
+    }
+    widest = std::max(widest, need);
+  }
+  FColumns->Items(index)->Width = widest;
+  if (index < ColCount()) SetColWidths(index, widest);
+}
+
+void TAdvColGrid::AutoSizeItemColumns() {
+  for (int col = 0; col < FColumns->Count(); ++col)
+    if (FColumns->Items(col)->AutoSize) AutoSizeColumn(col);
+}
+
+void TAdvColGrid::AutoSizeRows() {
+  TDropDownForm* form = PopupForm();
+  if (!form) return;
+  bool wraps = false;
+  for (int col = 0; col < FColumns->Count(); ++col) wraps |= FColumns->Items(col)->Wordwrap;
+  if (!wraps) return;
+  TCanvas* canvas = form->Canvas();
+  for (int row = FixedRows(); row < RowCount(); ++row) {
+    int height = kWrappedRowMinimum;
+    for (int col = 0; col < FColumns->Count(); ++col) {
+      TDropDownColumn* column = FColumns->Items(col);
+      if (!column->Wordwrap) continue;
+      String text;
+      int image = -1;
+      SizingContent(col, row, text, image);
+      int need = image >= 0 && FImages ? FImages->Height() + 6 : 0;
+      if (!text.empty()) {
+        canvas->Font()->Assign(column->Font());
+        TRect box{0, 0, column->Width, 500};
+        DrawText(canvas->Handle(), text, box, DT_CALCRECT | DT_WORDBREAK);
+        need = std::max(need, box.Height() + 6);
+      }
+      height = std::max(height, need);
+    }
+    SetRowHeights(row, height);
+  }
+}
+
+}  // namespace AdvCustomGridDropDown
