@@ -236,8 +236,11 @@ void TAdvCustomMemo::ShowParameterHint() {
 }
 
 // Follows a caret move: a hint left behind on another line hides; one in use follows the caret.
+// A memo without the focus opens no hint by itself: a caret the program moves must not pull the
+// focus to the memo.
 void TAdvCustomMemo::CaretMovedForHint(int) {
   if (FHintBeingShown) return;
   if (ParameterHintVisible() && FState.Caret.Y != FHintLine) HideParameterHint();
-  if ((FAutoHintParameters == hpAuto && FLastKeyWithoutCtrl) || ParameterHintVisible()) ShowParameterHint();
+  if ((FAutoHintParameters == hpAuto && FLastKeyWithoutCtrl && Focused()) || ParameterHintVisible())
+    ShowParameterHint();
 }

@@ -105,6 +105,50 @@ TEST_F(MemoCompletion, PlacedBelowTheCaretAndNeverOffTheScreen) {
   EXPECT_EQ(Memo->CompletionForm()->BoundsRect().Right, GetSystemMetrics(SM_CXSCREEN));
 }
 
+TEST_F(MemoCompletion, TheWidthFollowsTheEntriesUpToMaxWidthOrIsFixed) {
+  Start("Fo");
+  Press(VK_SPACE, {ssCtrl});
+  ASSERT_TRUE(Open());
+  const int measured = Memo->CompletionForm()->Width();
+  EXPECT_GT(measured, Memo->CompletionListBox()->IdentifierWidth + GetSystemMetrics(SM_CXVSCROLL));
+  Press(VK_ESCAPE);
+  struct TCase {
+    bool AutoWidth;
+    int MaxWidth;
+    int Expected;
+  } cases[] = {{true, 0, measured}, {true, 60, 60}, {true, measured + 50, measured}, {false, 60, 200}};
+  for (const TCase& c : cases) {
+    Memo->AutoCompletion()->AutoWidth = c.AutoWidth;
+    Memo->AutoCompletion()->MaxWidth = c.MaxWidth;
+    Press(VK_SPACE, {ssCtrl});
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Memo->CompletionForm()->Width(), c.Expected) << c.AutoWidth << " " << c.MaxWidth;
+    Press(VK_ESCAPE);
+  }
+}
+
+TEST_F(MemoCompletion, AnImageListReplacesTheBuiltInKindPictures) {
+  Start("Fo");
+  Press(VK_SPACE, {ssCtrl});
+  ASSERT_TRUE(Open());
+  TAutoCompletionListBox* list = Memo->CompletionListBox();
+  EXPECT_EQ(list->KindBitmap(3)->Canvas()->Pixels(0, 0), clLime) << "the built-in pictures stand on lime";
+  Press(VK_ESCAPE);
+  TImageList images(16, 16);
+  const TColor colours[5] = {clRed, clGreen, clBlue, clYellow, clFuchsia};
+  for (TColor colour : colours) {
+    TBitmap picture;
+    picture.SetSize(16, 16);
+    picture.Canvas()->Brush()->SetColor(colour);
+    picture.Canvas()->FillRect(Rect(0, 0, 16, 16));
+    images.Add(&picture, nullptr);
+  }
+  Memo->SetAutoCompletionListImages(&images);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(list->KindBitmap(i)->Canvas()->Pixels(8, 8), colours[i]) << i;
+  Memo->SetAutoCompletionListImages(nullptr);
+  EXPECT_EQ(list->KindBitmap(3)->Canvas()->Pixels(0, 0), clLime);
+}
+
 struct TListKeyCase {
   const char* Name;
   std::vector<std::pair<uint16_t, char16_t>> Input;  // a key (0: none) or a typed character
@@ -403,6 +447,23 @@ TEST_F(MemoCompletion, TheHintFollowsTypingAndHidesOnItsTimerAndOnLineChanges) {
   Memo->GotoLineCol(4, 0);
   Press(VK_SPACE, {ssCtrl, ssShift});
   EXPECT_FALSE(Memo->ParameterHintVisible());
+}
+
+TEST_F(MemoCompletion, TheHintGoesWithTheFocusAndNeverPullsItToTheMemo) {
+  auto* other = new uitest::TTestEdit(Form);
+  other->SetParent(Form);
+  other->SetBounds(420, 10, 80, 21);
+  Start("Foo(");
+  Press(VK_LEFT);
+  Press(VK_RIGHT);  // the last key without Ctrl: caret moves update the hint
+  ASSERT_TRUE(Memo->ParameterHintVisible());
+  other->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_FALSE(Memo->ParameterHintVisible()) << "the memo lost the focus";
+
+  Start("Foo(1, ");
+  EXPECT_FALSE(Memo->ParameterHintVisible()) << "a caret the program moves opens no hint";
+  EXPECT_TRUE(other->Focused());
 }
 
 TEST_F(MemoCompletion, TheHintSitsBelowOrAboveTheCaretLine) {
