@@ -6,7 +6,8 @@
 //
 // Sources by concern: _View (caret, selection, scrolling, the document link), _Layout (life
 // cycle, text area, scroll bars, settings), _Paint (lines and runs), _Gutter (gutter, active line,
-// colour schemes), _Fold (regions, rows and lines, markers), _Menu (the context menu).
+// colour schemes), _Fold (regions, rows and lines, markers), _Menu (the context menu),
+// _Completion (the completion list), _Hints (the parameter hint).
 #pragma once
 
 #include <functional>
@@ -779,7 +780,7 @@ class TAdvCustomMemo : public TCustomControl,
   void OpenCompletionByKey();
   void ReplaceOnCaretLine(int from, int to, const String& text);
   void FilterByTyped();
-  void CaretMovedForHint(int oldLine);
+  void CaretMovedForHint();
   void DestroyPopups();
   void CheckerOnTerminator(char16_t key);
   // Exports.

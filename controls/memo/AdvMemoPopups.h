@@ -112,7 +112,6 @@ class TAdvHintForm : public TForm {
   int Bold = 0;
   // The size the parts need in the window's font.
   TSize Measure();
-  void Dispatch(TMessage& message) override;
 
  protected:
   void CreateParams(TCreateParams& params) override;

@@ -343,7 +343,15 @@ void TAdvCustomMemo::ShowCompletionList() {
     FCompletionList->SetParent(FCompletionForm);
     FCompletionList->SetAlign(alClient);
   }
-  FCompletionForm->Hide();
+  // Opened again while shown: the list losing the focus here is no cancel.
+  FClosingCompletion = true;
+  try {
+    FCompletionForm->Hide();
+  } catch (...) {
+    FClosingCompletion = false;
+    throw;
+  }
+  FClosingCompletion = false;
   FCompletionForm->SetBounds(x, y, FAutoCompletion->Width, FAutoCompletion->Height);
   TAutoCompletionListBox* list = FCompletionList;
   list->SetColor(FAutoCompletion->Color());

@@ -69,8 +69,6 @@ void TAdvHintForm::MouseDown(TMouseButton button, TShiftState shift, int x, int 
   FMemo->HintFormClicked();
 }
 
-void TAdvHintForm::Dispatch(TMessage& message) { TForm::Dispatch(message); }
-
 // --- the memo's side
 
 void TAdvCustomMemo::SetAutoHintParameters(TAutoHintParameters value) {
@@ -238,7 +236,7 @@ void TAdvCustomMemo::ShowParameterHint() {
 // Follows a caret move: a hint left behind on another line hides; one in use follows the caret.
 // A memo without the focus opens no hint by itself: a caret the program moves must not pull the
 // focus to the memo.
-void TAdvCustomMemo::CaretMovedForHint(int) {
+void TAdvCustomMemo::CaretMovedForHint() {
   if (FHintBeingShown) return;
   if (ParameterHintVisible() && FState.Caret.Y != FHintLine) HideParameterHint();
   if ((FAutoHintParameters == hpAuto && FLastKeyWithoutCtrl && Focused()) || ParameterHintVisible())

@@ -218,7 +218,7 @@ void TAdvCustomMemo::CaretMoved() {
   UpdateScrollBars(false);
   if (OnStatusChange) OnStatusChange(this);
   if (FCaretShown) ShowCaretAt();
-  CaretMovedForHint(FState.Caret.Y);
+  CaretMovedForHint();
   MatchBlockKeywords();
 }
 

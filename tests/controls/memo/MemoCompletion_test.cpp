@@ -375,6 +375,10 @@ TEST_F(MemoCompletion, FocusLeavingThePopupCancels) {
   Start("Fo");
   Press(VK_SPACE, {ssCtrl});
   ASSERT_TRUE(Open());
+  Memo->ShowCompletionList();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Open()) << "opened again while shown";
+  EXPECT_EQ(cancels, 0);
   Memo->SetFocus();
   Application->ProcessMessages();
   EXPECT_FALSE(Open());
