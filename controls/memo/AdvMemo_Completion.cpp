@@ -104,7 +104,8 @@ void TAutoCompletion::SetColor(TColor value) {
 
 void TAutoCompletion::SetDelay(int value) {
   FDelay = value;
-  if (FMemo && FMemo->CompletionTimer()) FMemo->CompletionTimer()->SetInterval(static_cast<uint32_t>(std::max(value, 0)));
+  if (FMemo && FMemo->CompletionTimer())
+    FMemo->CompletionTimer()->SetInterval(static_cast<uint32_t>(std::max(value, 0)));
 }
 
 void TAutoCompletion::SetFont(TFont* value) {
@@ -180,7 +181,10 @@ void TAutoCompletionListBox::DrawItem(int index, TRect rect, TOwnerDrawState sta
   int x = rect.Left + 2;
   const int slot = BitmapSlot(kind);
   if (ShowImages) {
-    if (slot >= 0) canvas->Draw(rect.Left + 2, rect.Top + (rect.Height() - FBitmaps[slot]->Height()) / 2, FBitmaps[slot].get());
+    if (slot >= 0) {
+      TBitmap* picture = FBitmaps[slot].get();
+      canvas->Draw(rect.Left + 2, rect.Top + (rect.Height() - picture->Height()) / 2, picture);
+    }
     x += 20;
   }
   TEntryParts parts = SplitEntry(entry);

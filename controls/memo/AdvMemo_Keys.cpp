@@ -495,7 +495,8 @@ void TAdvCustomMemo::CheckerOnTerminator(char16_t key) {
   if (word == before.Text || !CanEdit()) return;
   const String line = FDocument->Line(y);
   const size_t start = static_cast<size_t>(std::min(before.Start, static_cast<int>(line.size())));
-  const String corrected = line.substr(0, start) + word + line.substr(std::min(start + before.Text.size(), line.size()));
+  const String corrected =
+      line.substr(0, start) + word + line.substr(std::min(start + before.Text.size(), line.size()));
   const int delta = static_cast<int>(word.size()) - static_cast<int>(before.Text.size());
   const int caret = FState.Caret.X;
   FMemoChecker->AddCorrection(y, corrected);

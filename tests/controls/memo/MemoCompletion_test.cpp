@@ -333,7 +333,8 @@ TEST_F(MemoCompletion, KeepLastSizeOpensWithTheSizeTheUserGave) {
     Press(VK_SPACE, {ssCtrl});
     ASSERT_TRUE(Open());
     const int measured = Memo->CompletionForm()->Width();
-    Memo->CompletionForm()->SetBounds(Memo->CompletionForm()->Left(), Memo->CompletionForm()->Top(), measured + 90, 160);
+    TAdvAutoform* popup = Memo->CompletionForm();
+    popup->SetBounds(popup->Left(), popup->Top(), measured + 90, 160);  // the user sizes it
     Press(VK_ESCAPE);
     Press(VK_SPACE, {ssCtrl});
     ASSERT_TRUE(Open());
