@@ -6,7 +6,8 @@
 //
 // Sources by concern: _View (caret, selection, scrolling, the document link), _Layout (life
 // cycle, text area, scroll bars, settings), _Paint (lines and runs), _Gutter (gutter, active line,
-// colour schemes), _Fold (regions, rows and lines, markers), _Menu (the context menu).
+// colour schemes), _Fold (regions, rows and lines, markers), _Menu (the context menu),
+// _Completion (the completion list), _Hints (the parameter hint).
 #pragma once
 
 #include <functional>
@@ -16,6 +17,7 @@
 #include "controls/graphics/AdvStyleIF.h"
 #include "controls/memo/AdvMDD.h"
 #include "controls/memo/AdvMemoLexer.h"
+#include "controls/memo/AdvMemoPopups.h"
 #include "controls/memo/AdvMemoStyler.h"
 #include "controls/memo/document/AdvMemoDocument.h"
 #include "platform/gdi/Bitmap.h"
@@ -25,6 +27,7 @@
 #include "platform/ui/HintWindow.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/Timer.h"
 
 class TAdvCustomMemo;
 class TRTFEngine;
@@ -259,6 +262,17 @@ using TMemoDragDropEvent = std::function<void(TObject* sender, TObject* source, 
 using TMemoEndDragEvent = std::function<void(TObject* sender, TObject* target, int x, int y)>;
 using TOleDropTextEvent = std::function<void(TObject* sender, int x, int y, String& text, bool& allow)>;
 using TOleDropFileEvent = std::function<void(TObject* sender, int x, int y, const String& fileName, bool& allow)>;
+using TBeforeAutoCompletionEvent = std::function<void(TObject* sender, const String& token, bool& show)>;
+using TGetAutoCompletionListEvent = std::function<void(TObject* sender, const String& token, TStringList* list)>;
+using TGetAutoCompletionListIndexEvent =
+    std::function<void(TObject* sender, const String& token, TStringList* list, int& index)>;
+using TInsertAutoCompletionEntryEvent = std::function<void(TObject* sender, String& entry)>;
+using TGetParameterHintEvent =
+    std::function<void(TObject* sender, const String& token, String& hint, bool& handled)>;
+using TRetrievedParameterHintEvent =
+    std::function<void(TObject* sender, const String& token, const String& parameter)>;
+enum TAutoHintParameters { hpAuto, hpManual, hpNone };
+enum TAutoHintParameterPosition { hpBelowCode, hpAboveCode };
 using TOleTextDraggedEvent = std::function<void(TObject* sender, const String& text, bool copyText)>;
 
 // The saved caret, scroll and selection (SavePos, RestorePos).
@@ -537,6 +551,72 @@ class TAdvCustomMemo : public TCustomControl,
   TOleDropFileEvent OnOleDropFile;
   TOleTextDraggedEvent OnOleTextDragged;
 
+  // --- completion list (_Completion)
+  TAutoCompletion* AutoCompletion() const { return FAutoCompletion.get(); }
+  void SetAutoCompletion(TAutoCompletion* value) { FAutoCompletion->Assign(value); }
+  // Images 0 to 4: the variable, property, event, procedure and method pictures.
+  TCustomImageList* AutoCompletionListImages() const { return FCompletionImages; }
+  void SetAutoCompletionListImages(TCustomImageList* value);
+  // The candidates of the last opening, each with its kind as its object.
+  TStringList* CompletionCandidates() const { return FCandidates.get(); }
+  TAdvAutoform* CompletionForm() const { return FCompletionForm; }
+  TAutoCompletionListBox* CompletionListBox() const { return FCompletionList; }
+  bool CompletionVisible() const;
+  TTimer* CompletionTimer() const { return FCompletionTimer; }
+  void ShowCompletionList();
+  // Refills the open list with the candidates whose name matches an upper-case prefix.
+  virtual void FilterCompletionList(const String& prefix);
+  // Inserts the selected entry (with "()" after a name that takes parameters when asked).
+  void AcceptCompletion(bool addParentheses);
+  void MouseAcceptCompletion();
+  void HideCompletionList();
+  // OnCancelAutoCompletion, then the popup closes.
+  void CancelCompletion();
+  virtual bool IsStartTokenChar(char16_t c) const;
+  bool HasStartToken(const String& text) const;
+  // A character that accepts the selected entry and is then typed (none in the base memo).
+  virtual bool IsAcceptAndInsertChar(char16_t) const { return false; }
+  // The characters around the caret up to a space, quote or parenthesis on each side.
+  String TokenAtCaret() const;
+  // The identifier around a position, up to the nearest word break.
+  String IdentifierAt(int x, int y) const;
+  // The keys and characters the list receives while it has the focus.
+  void CompletionKeyPress(char16_t key);
+  void CompletionKeyDown(WORD& key, TShiftState shift);
+  TBeforeAutoCompletionEvent OnBeforeAutoCompletion;
+  TGetAutoCompletionListEvent OnGetAutoCompletionList;
+  TGetAutoCompletionListIndexEvent OnGetAutoCompletionListIndex;
+  TNotifyEvent OnStartAutoCompletion;
+  TInsertAutoCompletionEntryEvent OnInsertAutoCompletionEntry;
+  TNotifyEvent OnAutoCompletion;
+  TNotifyEvent OnCancelAutoCompletion;
+  TNotifyEvent OnSortAutoCompletionList;  // published; nothing raises it
+
+  // --- parameter hints (_Hints)
+  TAutoHintParameters AutoHintParameters() const { return FAutoHintParameters; }
+  void SetAutoHintParameters(TAutoHintParameters value);
+  TAutoHintParameterPosition AutoHintParameterPosition = hpBelowCode;
+  int AutoHintParameterDelay() const { return FAutoHintParameterDelay; }
+  void SetAutoHintParameterDelay(int value);
+  TAdvHintForm* HintForm() const { return FHintForm; }
+  TTimer* HintTimer() const { return FHintTimer; }
+  bool ParameterHintVisible() const;
+  void ShowParameterHint();
+  bool RetrieveParameterHint();
+  void HideParameterHint();
+  // Scans a line leftwards from a column for the call the caret is in: the column of its opening
+  // character (0 at the line start), or -1 when the call is closed or too far away; index counts
+  // the arguments typed before the caret, name is the called name.
+  int FindCallStart(const String& line, int column, int& index, String& name) const;
+  // A descendant may find the call itself: it sets handled, and found with name and index.
+  virtual void GetHintCall(String& /*name*/, int& /*index*/, bool& /*handled*/, bool& /*found*/) {}
+  // A typed character that shows the parameter hint (none in the base memo).
+  virtual bool IsParameterHintTrigger(char16_t) const { return false; }
+  // The popups call back here when they are clicked or closed.
+  void HintFormClicked();
+  TGetParameterHintEvent OnGetParameterHint;
+  TRetrievedParameterHintEvent OnRetrievedParameterHint;
+
   // --- clipboard (_Clipboard)
   virtual void CopyToClipboard();
   virtual void CutToClipboard();
@@ -692,6 +772,17 @@ class TAdvCustomMemo : public TCustomControl,
   void StartOleDrag();
   friend class TAdvMemoDropTarget;
   friend class TAdvMemoSource;
+  // Completion and hints.
+  TAdvCustomMemoStyler* StylerInEffect() const { return FHasSharedStyler ? FSharedStyler : FSyntaxStyles; }
+  void CompletionTimerFired();
+  void StartCompletionTimer();
+  void StopCompletionTimer();
+  void OpenCompletionByKey();
+  void ReplaceOnCaretLine(int from, int to, const String& text);
+  void FilterByTyped();
+  void CaretMovedForHint();
+  void DestroyPopups();
+  void CheckerOnTerminator(char16_t key);
   // Exports.
   std::vector<String> ExportParagraphs(int firstLine, int lastLine) const;
   std::vector<String> SelectionParagraphs() const;
@@ -784,6 +875,23 @@ class TAdvCustomMemo : public TCustomControl,
   bool FOleDropRegistered = false;
   bool FOleDragSource = false;
   bool FOleDroppedInSelf = false;
+  // Completion and hints.
+  std::unique_ptr<TAutoCompletion> FAutoCompletion;
+  std::unique_ptr<TStringList> FCandidates = std::make_unique<TStringList>();
+  TCustomImageList* FCompletionImages = nullptr;
+  TAdvAutoform* FCompletionForm = nullptr;
+  TAutoCompletionListBox* FCompletionList = nullptr;
+  TTimer* FCompletionTimer = nullptr;
+  bool FCompletionKeyPending = false;
+  bool FClosingCompletion = false;
+  bool FAfterStartToken = false;
+  TMemoPos FWordStart;
+  TAutoHintParameters FAutoHintParameters = hpAuto;
+  int FAutoHintParameterDelay = 2500;
+  TAdvHintForm* FHintForm = nullptr;
+  TTimer* FHintTimer = nullptr;
+  bool FHintBeingShown = false;
+  int FHintLine = -1;
   // Exports.
   std::unique_ptr<TStringList> FHTMLBuffer = std::make_unique<TStringList>();
 };

@@ -110,6 +110,24 @@ void TRegionDefinition::SetRegionEnd(const String& value) { FRegionEnd = Trim(va
 TRegionDefinitions::TRegionDefinitions(TAdvCustomMemoStyler* owner)
     : TOwnedCollection(owner, TCollectionItemClass::Of<TRegionDefinition>()) {}
 
+// --- the parameter hint's settings
+
+THintParameter::THintParameter() : FParameters(std::make_unique<TStringList>()) {}
+
+THintParameter::~THintParameter() = default;
+
+void THintParameter::Assign(TPersistent* source) {
+  auto* other = dynamic_cast<THintParameter*>(source);
+  if (!other) return;
+  TextColor = other->TextColor;
+  BkColor = other->BkColor;
+  HintCharStart = other->HintCharStart;
+  HintCharEnd = other->HintCharEnd;
+  HintCharDelimiter = other->HintCharDelimiter;
+  HintCharWriteDelimiter = other->HintCharWriteDelimiter;
+  HintClassDelimiter = other->HintClassDelimiter;
+}
+
 // --- the styler
 
 TAdvCustomMemoStyler::TAdvCustomMemoStyler(TComponent* owner)
@@ -119,7 +137,8 @@ TAdvCustomMemoStyler::TAdvCustomMemoStyler(TComponent* owner)
       FCommentStyle(std::make_unique<TCharStyle>(clSilver, clWhite, TFontStyles{fsItalic})),
       FNumberStyle(std::make_unique<TCharStyle>(clNavy, clWhite, TFontStyles{fsBold})),
       FHighlightStyle(std::make_unique<TCharStyle>(clWhite, clRed, TFontStyles{fsBold})),
-      FCompletionList(std::make_unique<TStringList>()) {}
+      FCompletionList(std::make_unique<TStringList>()),
+      FHintParameter(std::make_unique<THintParameter>()) {}
 
 TAdvCustomMemoStyler::~TAdvCustomMemoStyler() = default;
 

@@ -110,6 +110,29 @@ struct TFoundText {
   int Length = 0;
 };
 
+// What the parameter hint shows and how it reads a call: the characters that open and close a
+// parameter list, separate declared parameters (Delimiter) and typed arguments (WriteDelimiter),
+// and qualify a name (Class); one call signature per entry of Parameters.
+class THintParameter : public TPersistent {
+ public:
+  THintParameter();
+  ~THintParameter() override;
+  // Copies the characters and colours, not Parameters.
+  void Assign(TPersistent* source) override;
+  TColor TextColor = clBlack;
+  TColor BkColor = clInfoBk;
+  char16_t HintCharStart = u'(';
+  char16_t HintCharEnd = u')';
+  char16_t HintCharDelimiter = u';';
+  char16_t HintCharWriteDelimiter = u',';
+  char16_t HintClassDelimiter = u'.';
+  TStringList* Parameters() const { return FParameters.get(); }
+  void SetParameters(TStrings* value) { FParameters->Assign(value); }
+
+ private:
+  std::unique_ptr<TStringList> FParameters;
+};
+
 class TAdvCustomMemoStyler : public TComponent {
  public:
   explicit TAdvCustomMemoStyler(TComponent* owner);
@@ -120,7 +143,12 @@ class TAdvCustomMemoStyler : public TComponent {
   TCharStyle* CommentStyle() const { return FCommentStyle.get(); }
   TCharStyle* NumberStyle() const { return FNumberStyle.get(); }
   TCharStyle* HighlightStyle() const { return FHighlightStyle.get(); }
+  // Completion entries: an optional kind word and a space, the name, an optional parameter part;
+  // each entry's object holds its kind (0 identifier, 1 variable, 2 property, 3 event, 4 method,
+  // 5 function, 6 procedure).
   TStringList* CompletionList() const { return FCompletionList.get(); }
+  THintParameter* HintParameter() const { return FHintParameter.get(); }
+  void SetHintParameter(THintParameter* value) { FHintParameter->Assign(value); }
 
   String LineComment, BlockCommentStart, BlockCommentEnd;
   String NumberChars = u"+-.0123456789";
@@ -148,6 +176,7 @@ class TAdvCustomMemoStyler : public TComponent {
   std::unique_ptr<TRegionDefinitions> FRegionDefinitions;
   std::unique_ptr<TCharStyle> FCommentStyle, FNumberStyle, FHighlightStyle;
   std::unique_ptr<TStringList> FCompletionList;
+  std::unique_ptr<THintParameter> FHintParameter;
 };
 
 // Keeps the stylers among the components of its owner (those whose class derives directly from

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/memo/AdvMemo.h"
+#include "controls/memo/AdvMemoSource.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/win/DropFiles.h"
 #include "platform/win/VirtualKeys.h"
@@ -303,9 +304,11 @@ void TAdvCustomMemo::KeyDown(WORD& key, TShiftState shift) {
     EndMemoDrag(false, -1, -1, false);
     return;
   }
+  StopCompletionTimer();
   if (key != VK_CONTROL) SaveBlinkTime();
   const bool ctrl = shift.Contains(ssCtrl);
   const bool alt = shift.Contains(ssAlt);
+  FCompletionKeyPending = false;
   FLastKeyWithoutCtrl = !ctrl;
   switch (key) {
     case VK_UP:
@@ -391,6 +394,13 @@ void TAdvCustomMemo::KeyDown(WORD& key, TShiftState shift) {
       }
       MoveCaret(0, 1, shift);
       return;
+    case VK_SPACE:
+      if (ctrl && shift.Contains(ssShift) && !alt) {
+        if (FAutoHintParameters != hpNone) ShowParameterHint();
+        return;
+      }
+      if (ctrl && !alt && FAutoCompletion->Active) OpenCompletionByKey();
+      return;
     case 'F':
       if (ctrl && OnFind) OnFind(this);
       return;
@@ -418,7 +428,11 @@ void TAdvCustomMemo::KeyPress(char16_t& key) {
     CopyToClipboard();
     return;
   }
+  // (Whether the memo may edit is asked only when the character is typed: a data-aware memo puts
+  // its dataset in edit mode there, after OnKeyPress.)
   if (FReadOnly) return;
+  // The space of the Ctrl+Space that opened the completion list.
+  if (FCompletionKeyPending && FAutoCompletion->Active) return;
   TCustomControl::KeyPress(key);
   if (key == 0) return;
   // A character beyond the basic plane arrives as two halves; the pair is typed as one.
@@ -432,13 +446,61 @@ void TAdvCustomMemo::KeyPress(char16_t& key) {
     typed = String{FHighSurrogate, key};
   }
   FHighSurrogate = 0;
-  if (IsWordTerminator(key)) WordTerminator(key);
+  if (IsWordTerminator(key)) {
+    CheckerOnTerminator(key);
+    WordTerminator(key);
+  }
   if (!IsControlCode(key)) {
     TypeCharacter(typed);
+  } else if (key != 8 && key != 9) {
+    KeyCommand(key, TShiftState{});
+  }
+  // The completion trigger: a start-token character opens the list once the delay has passed
+  // with no other key.
+  if (FAutoCompletion->Active && IsStartTokenChar(key)) {
+    StartCompletionTimer();
+  } else if (IsParameterHintTrigger(key) && FAutoHintParameters != hpNone) {
+    ShowParameterHint();
+  }
+}
+
+// The text checker's part of a word terminator: Enter corrects or checks the line (or checks the
+// word before the caret); Tab and space correct or check that word.
+void TAdvCustomMemo::CheckerOnTerminator(char16_t key) {
+  if (!FMemoChecker) return;
+  if (FDocument->Count() == 0) FDocument->Lines()->Add(u"");
+  const int y = std::clamp(FState.Caret.Y, 0, FDocument->Count() - 1);
+  const TWordAt before = FDocument->WordBeforeCaret(FState.Caret);
+  const int mode = FMemoChecker->CheckMode;
+  if (key == u'\r') {
+    switch (mode) {
+      case 1:
+        FMemoChecker->CorrectLine(y);
+        SetCurX(FDocument->LineLength(std::min(y, FDocument->Count() - 1)));
+        break;
+      case 2: FMemoChecker->CheckLine(y); break;
+      case 4: FMemoChecker->CheckWord(y, before.Start, before.Text); break;
+      default: break;
+    }
     return;
   }
-  if (key == 8 || key == 9) return;
-  KeyCommand(key, TShiftState{});
+  if ((key != u'\t' && key != u' ') || before.Text.empty()) return;
+  if (mode == 4) {
+    FMemoChecker->CheckWord(y, before.Start, before.Text);
+    return;
+  }
+  if (mode != 3) return;
+  String word = before.Text;
+  FMemoChecker->CorrectWord(y, before.Start, word);
+  if (word == before.Text || !CanEdit()) return;
+  const String line = FDocument->Line(y);
+  const size_t start = static_cast<size_t>(std::min(before.Start, static_cast<int>(line.size())));
+  const String corrected =
+      line.substr(0, start) + word + line.substr(std::min(start + before.Text.size(), line.size()));
+  const int delta = static_cast<int>(word.size()) - static_cast<int>(before.Text.size());
+  const int caret = FState.Caret.X;
+  FMemoChecker->AddCorrection(y, corrected);
+  SetCurX(std::max(caret + delta, 0));
 }
 
 void TAdvCustomMemo::TypeCharacter(const String& ch) {

@@ -35,7 +35,8 @@ TAdvCustomMemo::TAdvCustomMemo(TComponent* owner)
       FCodeFolding(std::make_unique<TCodeFolding>()),
       FUILanguage(std::make_unique<TUILanguage>()),
       FMenuImages(std::make_unique<TImageList>(16, 16)),
-      FAutoCorrect(std::make_unique<TAutoCorrect>()) {
+      FAutoCorrect(std::make_unique<TAutoCorrect>()),
+      FAutoCompletion(std::make_unique<TAutoCompletion>(this)) {
   FDocument = FOwnDocument.get();
   FDocument->AddView(this);
   if (FDocument->Count() == 0) FDocument->Lines()->Add(u"");
@@ -79,11 +80,23 @@ TAdvCustomMemo::TAdvCustomMemo(TComponent* owner)
   FHScroll->OnChange = [this](TObject* s) { HPositionChanged(s); };
   FScrollHintWindow = new THintWindow(this);
   FCodeFolding->OnChange = [this](int kind) { FoldingChanged(kind); };
+  FCompletionTimer = new TTimer(this);
+  FCompletionTimer->SetEnabled(false);
+  FCompletionTimer->SetInterval(static_cast<uint32_t>(FAutoCompletion->Delay()));
+  FCompletionTimer->SetOnTimer([this](TObject*) { CompletionTimerFired(); });
+  FHintTimer = new TTimer(this);
+  FHintTimer->SetEnabled(false);
+  FHintTimer->SetInterval(static_cast<uint32_t>(FAutoHintParameterDelay));
+  FHintTimer->SetOnTimer([this](TObject*) {
+    FHintTimer->SetEnabled(false);
+    HideParameterHint();
+  });
   FGutter->Left = FGutter->Top = 1;
   MeasureFont();
 }
 
 TAdvCustomMemo::~TAdvCustomMemo() {
+  DestroyPopups();
   HideSystemCaret();
   FDocument->RemoveView(this);
   FCodeFolding->OnChange = nullptr;
@@ -145,6 +158,33 @@ void TAdvCustomMemo::Notification(TComponent* component, TOperation operation) {
   if (component == FMemoChecker) FMemoChecker = nullptr;
   if (component == FBuiltInMenu) FBuiltInMenu = nullptr;
   if (component == FScrollHintWindow) FScrollHintWindow = nullptr;
+  if (component == FCompletionForm) {
+    FCompletionForm = nullptr;
+    FCompletionList = nullptr;
+  }
+  if (component == FHintForm) FHintForm = nullptr;
+  if (component == FCompletionTimer) FCompletionTimer = nullptr;
+  if (component == FHintTimer) FHintTimer = nullptr;
+  if (component == FCompletionImages) SetAutoCompletionListImages(nullptr);
+}
+
+// The popups and timers go before the rest of the memo: none of them may call back into a memo
+// that is half destroyed.
+void TAdvCustomMemo::DestroyPopups() {
+  for (TTimer* timer : {FCompletionTimer, FHintTimer}) {
+    if (!timer) continue;
+    timer->SetEnabled(false);
+    timer->SetOnTimer(nullptr);
+  }
+  FClosingCompletion = true;
+  delete FCompletionForm;
+  delete FHintForm;
+  delete FCompletionTimer;
+  delete FHintTimer;
+  FCompletionForm = nullptr;
+  FCompletionList = nullptr;
+  FHintForm = nullptr;
+  FCompletionTimer = FHintTimer = nullptr;
 }
 
 void TAdvCustomMemo::Dispatch(TMessage& message) {
@@ -160,6 +200,11 @@ void TAdvCustomMemo::Dispatch(TMessage& message) {
       Invalidate();
       return;
     case WM_KILLFOCUS:
+      if (FHintTimer) {
+        FHintTimer->SetEnabled(false);
+        FHintTimer->SetEnabled(true);
+      }
+      if (!FHintBeingShown) HideParameterHint();
       RestoreBlinkTime();
       TCustomControl::Dispatch(message);
       HideSystemCaret();
@@ -181,6 +226,10 @@ void TAdvCustomMemo::Dispatch(TMessage& message) {
       message.Result = 1;
       return;
     }
+    case WM_WINDOWPOSCHANGED:
+      TCustomControl::Dispatch(message);
+      HideParameterHint();
+      return;
     default: TCustomControl::Dispatch(message);
   }
 }
@@ -537,6 +586,8 @@ bool TAdvCustomMemo::IsIdentifierChar(char16_t c) const {
   for (char16_t e : {0xBD, 0xC4, 0xCB, 0xD6, 0xDC, 0xE0, 0xE1, 0xE2, 0xE4, 0xE8, 0xE9, 0xEA, 0xEB, 0xF6, 0xF9, 0xFA,
                      0xFB, 0xFC})
     if (c == e) return true;
+  // Every Cyrillic letter (the number sign and the combining marks of the block are not letters).
+  if ((c >= 0x400 && c <= 0x481) || (c >= 0x48A && c <= 0x52F) || (c >= 0x1C80 && c <= 0x1C88)) return true;
   return false;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/memo/AdvMemo.h"
+#include "platform/ui/Application.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
 
@@ -48,8 +49,15 @@ HRESULT TAdvMemoDropTarget::Drop(IDataObject* data, DWORD keyState, TPoint scree
 void TAdvMemoDropTarget::DropFiles(TPoint screen, TStrings* names) {
   if (names->Count() == 0) return;
   const TPoint at = FMemo->DropPosition(FMemo->ScreenToClient(screen));
-  FMemo->DoOleDropFile(at.X, at.Y, names->Strings(0));
   FMemo->HideOleDropMark();
+  try {
+    FMemo->DoOleDropFile(at.X, at.Y, names->Strings(0));
+  } catch (...) {
+    // A file that cannot be read is reported to the user, not swallowed by the drop; the drop
+    // then takes nothing.
+    if (Application) Application->HandleException(FMemo);
+    throw;
+  }
 }
 
 void TAdvCustomMemo::SetOleDropTarget(TOleDropTargetTypes value) {

@@ -35,8 +35,13 @@ void TAdvCustomMemo::Assign(TPersistent* source) {
   FActiveLineSettings->Assign(other->FActiveLineSettings.get());
   SetAlign(other->Align());
   SetAnchors(other->Anchors());
+  FAutoCompletion->Assign(other->FAutoCompletion.get());
+  SetAutoCompletionListImages(other->FCompletionImages);
   FAutoCorrect->Assign(other->FAutoCorrect.get());
   AutoExpand = other->AutoExpand;
+  SetAutoHintParameterDelay(other->FAutoHintParameterDelay);
+  AutoHintParameterPosition = other->AutoHintParameterPosition;
+  SetAutoHintParameters(other->FAutoHintParameters);
   AutoIndent = other->AutoIndent;
   SetAutoThemeAdapt(other->FAutoThemeAdapt);
   SetBandColor(other->FBandColor);

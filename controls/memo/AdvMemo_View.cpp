@@ -218,6 +218,7 @@ void TAdvCustomMemo::CaretMoved() {
   UpdateScrollBars(false);
   if (OnStatusChange) OnStatusChange(this);
   if (FCaretShown) ShowCaretAt();
+  CaretMovedForHint();
   MatchBlockKeywords();
 }
 
@@ -434,6 +435,7 @@ void TAdvCustomMemo::ScrollBy(TScrollBarKind kind, int delta) {
       FLeftCol = next;
       Invalidate();
     }
+    HideParameterHint();
     return;
   }
   int topRow = LineToRow(FTopLine);
@@ -446,6 +448,7 @@ void TAdvCustomMemo::ScrollBy(TScrollBarKind kind, int delta) {
   FCachedTop = -1;
   FTopLine = next;
   Invalidate();
+  HideParameterHint();
 }
 
 // --- block keyword matching

@@ -289,6 +289,42 @@ TRasterImage MemoPicture(char which) {
   return p.Image;
 }
 
+// The completion list's kind pictures, 16 x 16 on lime (the list draws lime transparent): a
+// variable (a blue box), a property (a teal sheet with lines), an event (a red flash), a
+// procedure (a navy arrow into a bar) and a method (a purple diamond).
+TRasterImage CompletionKindPicture(char which) {
+  constexpr uint32_t kLime = 0xFF00FF00;
+  constexpr uint32_t kTeal = 0xFF008080, kRed = 0xFFD02020, kNavy = 0xFF000080, kPurple = 0xFF8030A0;
+  TPainter p(16, 16, kLime);
+  switch (which) {
+    case 'v':
+      p.Fill(3, 4, 13, 12, kSky);
+      p.Frame(3, 4, 13, 12, kBlue);
+      p.Fill(5, 7, 11, 9, kBlue);
+      break;
+    case 'p':
+      p.Fill(3, 2, 13, 14, kWhite);
+      p.Frame(3, 2, 13, 14, kTeal);
+      for (int y = 5; y <= 11; y += 3) p.Fill(5, y, 11, y + 1, kTeal);
+      break;
+    case 'e':
+      p.Triangle(9, 1, 3, 9, 8, 9, kRed);
+      p.Triangle(8, 7, 13, 7, 6, 15, kRed);
+      break;
+    case 'r':
+      p.Fill(2, 7, 10, 9, kNavy);
+      p.Triangle(9, 3, 9, 13, 13, 8, kNavy);
+      p.Fill(13, 2, 15, 14, kNavy);
+      break;
+    case 'm':
+      p.Triangle(8, 1, 2, 8, 14, 8, kPurple);
+      p.Triangle(2, 8, 14, 8, 8, 15, kPurple);
+      p.Fill(7, 6, 9, 10, kWhite);
+      break;
+  }
+  return p.Image;
+}
+
 // A 32 x 32 cursor: black with a white outline on transparency.
 TCursorImage Cursor(const std::function<void(TPainter&)>& shape, TPoint hotSpot) {
   TPainter p(32, 32, 0);
@@ -440,6 +476,11 @@ TMakers& Images() {
     made[u"qex_paste"] = [] { return MemoPicture('p'); };
     made[u"qex_undo"] = [] { return MemoPicture('u'); };
     made[u"qex_redo"] = [] { return MemoPicture('r'); };
+    made[u"qex_var"] = [] { return CompletionKindPicture('v'); };
+    made[u"qex_prop"] = [] { return CompletionKindPicture('p'); };
+    made[u"qex_event"] = [] { return CompletionKindPicture('e'); };
+    made[u"qex_proc"] = [] { return CompletionKindPicture('r'); };
+    made[u"qex_method"] = [] { return CompletionKindPicture('m'); };
     made[u"ac_miniarrow_down"] = [] { return ArrowGlyph(7, 6, false, kBlack, kKey); };
     made[u"ac_miniarrow_up"] = [] { return ArrowGlyph(7, 6, true, kBlack, kKey); };
     made[u"qex_spectrum"] = SpectrumPicture;

@@ -1,8 +1,8 @@
 // The pictures the program carries as named resources: the grid's check-box, radio, node, filter
 // and close glyphs, its seven filter-type icons, the spin-button arrows, the pan anchors, the
-// memo's bookmark and menu pictures, the sort arrows and the grid's cursors. All are drawn here;
-// a program may register more (or replace one) before it first uses it. Names compare without
-// regard to case.
+// memo's bookmark, menu and completion-kind pictures, the sort arrows and the grid's cursors. All
+// are drawn here; a program may register more (or replace one) before it first uses it. Names
+// compare without regard to case.
 #pragma once
 
 #include <functional>

@@ -94,6 +94,8 @@ const std::vector<UINT>& TForeignDataObject::Formats() {
   for (const std::string& target : FTargets) {
     if (target == TargetRtf)
       add(RegisterClipboardFormat(CFSTR_RTF));
+    else if (target == TargetHtml)
+      add(RegisterClipboardFormat(CFSTR_HTML));
     else
       add(FormatOfNamedTarget(target));
   }
@@ -136,6 +138,13 @@ HRESULT TForeignDataObject::GetData(const FORMATETC* format, STGMEDIUM* medium) 
   } else if (cf == FindClipboardFormat(CFSTR_RTF)) {
     if (!Fetch(TargetRtf, bytes)) return DV_E_FORMATETC;
     bytes.resize(std::min(bytes.size(), bytes.find('\0')));
+    block = GlobalFromBytes(bytes.c_str(), bytes.size() + 1);
+  } else if (cf == FindClipboardFormat(CFSTR_HTML)) {
+    // Another program's HTML is a whole document: the header frames it as the fragment, as the
+    // clipboard does, so that a reader finds it between the header's offsets.
+    if (!Fetch(TargetHtml, bytes)) return DV_E_FORMATETC;
+    bytes.resize(std::min(bytes.size(), bytes.find('\0')));
+    bytes = MakeHtmlClipboardText({}, bytes, {});
     block = GlobalFromBytes(bytes.c_str(), bytes.size() + 1);
   } else {
     std::vector<std::string> names = ForeignTargetsOf(cf);

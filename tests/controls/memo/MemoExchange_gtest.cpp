@@ -78,6 +78,15 @@ TEST_F(MemoExchangeGui, CyrillicDraggedInLandsAtThePointerAndTheSelectionGoesOut
   PumpBriefly();
   EXPECT_EQ(UTF8Encode(Memo->Lines()->Strings(1)), "SELECT ново име FROM 'Скопје'") << source.Outcome;
 
+  // A browser's drag: HTML and its text. The text arrives, not the markup.
+  TXdndPeer browser(Server->DisplayName());
+  const TPoint start = CellRoot(0, 0);
+  browser.Drag({{"text/html", "<meta charset=\"utf-8\"><b>Здраво</b> "}, {"UTF8_STRING", "Здраво "}},
+               {{start.X, start.Y}, {start.X + 1, start.Y}});
+  ASSERT_TRUE(PumpUntil([&] { return browser.Done(); }));
+  PumpBriefly();
+  EXPECT_EQ(UTF8Encode(Memo->Lines()->Strings(0)), "Здраво -- Членови") << browser.Outcome;
+
   // The selection ("име") dragged to another client's window.
   Memo->OleDropSource = true;
   TXdndPeer target(Server->DisplayName());

@@ -2,6 +2,7 @@
 // drops text and files on it and takes the memo's dragged selection; a hand-built data object
 // covers what the peer cannot offer (no format list). Pointer input is injected as a person drags.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "controls/memo/AdvMDD.h"
@@ -166,6 +167,31 @@ TEST_F(MemoOleDrag, WhatTheMemoAcceptsDecidesTheDrop) {
   EXPECT_EQ(RevokeDragDrop(Memo->Handle()), DRAGDROP_E_NOTREGISTERED);
   EXPECT_EQ(PeerDrops({{"UTF8_STRING", "x"}}, ScreenCell(0, 0)), DROPEFFECT_NONE);
   EXPECT_EQ(Text(), "plain old");
+}
+
+TEST_F(MemoOleDrag, AFileThatCannotBeReadIsReportedAndTakesNothing) {
+  const std::string folder = "/tmp/memo_ole_" + std::to_string(getpid()) + "_folder";
+  std::filesystem::create_directory(folder);
+  struct Case {
+    const char* Name;
+    std::string Path;
+  } cases[] = {
+      {"a file that is gone", "/tmp/memo_ole_" + std::to_string(getpid()) + "_gone.txt"},
+      {"a folder", folder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetText("старо");
+    Dialogs.clear();
+    AnswerDialog(mrOk);
+    EXPECT_EQ(PeerDrops({{"text/uri-list", MakeUriList({S(c.Path)}, {})}}, ScreenCell(0, 0)), DROPEFFECT_NONE);
+    RunScript();
+    ASSERT_EQ(Dialogs.size(), 1u) << "the user is told";
+    EXPECT_NE(Dialogs[0].Message.find(S(c.Path)), String::npos) << UTF8Encode(Dialogs[0].Message);
+    EXPECT_EQ(Text(), "старо");
+    EXPECT_EQ(Memo->DropMark(), (TPoint{-1, -1}));
+  }
+  std::filesystem::remove(folder);
 }
 
 // Data objects the peer cannot make: one without a format list is refused, and one whose file

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/rtl/UnicodeText.h"
@@ -22,7 +24,9 @@ TEST(ProgramResources, EveryNamedGlyphIsThereAtItsSize) {
       {u"QEX_UNDO", 16, 16},       {u"QEX_REDO", 16, 16},       {u"AC_MINIARROW_DOWN", 7, 6},
       {u"AC_MINIARROW_UP", 7, 6},  {u"QEXGRDSTARTSWITH", 16, 16}, {u"QEXGRDENDSWITH", 16, 16},
       {u"QEXGRDCONTAINS", 16, 16}, {u"QEXGRDNOTCONTAINS", 16, 16}, {u"QEXGRDEQUAL", 16, 16},
-      {u"QEXGRDNOTEQUAL", 16, 16}, {u"QEXGRDCLEAR", 16, 16},
+      {u"QEXGRDNOTEQUAL", 16, 16}, {u"QEXGRDCLEAR", 16, 16},   {u"QEX_VAR", 16, 16},
+      {u"QEX_PROP", 16, 16},       {u"QEX_EVENT", 16, 16},      {u"QEX_PROC", 16, 16},
+      {u"QEX_METHOD", 16, 16},
   };
   for (const Case& c : cases) {
     TRasterImage image;
@@ -69,6 +73,19 @@ TEST(ProgramResources, MemoMenuPicturesStandOnTheirWhiteMask) {
   TRasterImage copy;
   ASSERT_TRUE(FindResourceImage(u"QEX_COPY", copy));
   EXPECT_NE(copy.At(3, 3), 0xFFFFFFFFu) << "the sheets are not masked out";
+}
+
+TEST(ProgramResources, CompletionKindPicturesStandOnLimeAndDiffer) {
+  // The completion list draws them with lime as the transparent colour.
+  std::vector<std::vector<uint32_t>> seen;
+  for (const char16_t* name : {u"QEX_VAR", u"QEX_PROP", u"QEX_EVENT", u"QEX_PROC", u"QEX_METHOD"}) {
+    TRasterImage image;
+    ASSERT_TRUE(FindResourceImage(name, image));
+    for (auto [x, y] : {std::pair{0, 0}, {15, 0}, {0, 15}, {15, 15}})
+      EXPECT_EQ(image.At(x, y), 0xFF00FF00u) << UTF8Encode(name) << " at " << x << "," << y;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), image.Argb), 0) << UTF8Encode(name);
+    seen.push_back(image.Argb);
+  }
 }
 
 TEST(ProgramResources, BitmapsLoadByNameAndUnknownNamesRaise) {

@@ -282,6 +282,23 @@ TEST_F(DragFormatsTest, HtmlTravelsWithoutItsClipboardHeader) {
     EXPECT_EQ(out, "") << c.Name;
   }
 
+  // Dragged in from another program, the HTML comes framed by the header too.
+  TDragRef<TForeignDataObject> dragged(
+      new TForeignDataObject({"text/html"}, [](const std::string&, std::string& bytes) {
+        bytes = std::string("<p>Ок</p>\0", 11);
+        return true;
+      }));
+  FORMATETC wanted;
+  wanted.cfFormat = html;
+  STGMEDIUM medium;
+  ASSERT_EQ(dragged->GetData(&wanted, &medium), S_OK);
+  std::string framed(static_cast<const char*>(GlobalLock(medium.hGlobal)), GlobalSize(medium.hGlobal));
+  GlobalUnlock(medium.hGlobal);
+  ReleaseStgMedium(&medium);
+  ASSERT_EQ(framed.back(), '\0');
+  ASSERT_TRUE(HtmlOfClipboardText(framed.substr(0, framed.size() - 1), out));
+  EXPECT_EQ(out, "<p>Ок</p>");
+
   TForeignClipboard held = ReadForeignClipboard({"text/html"}, [](const std::string&, std::string& bytes) {
     bytes = "<p>Ок</p>";
     return true;
