@@ -1441,6 +1441,7 @@ class TZozIvozedOrer : public TBaseGrid {
   bool HasNodes() override;
   void FooterChanged() override;
   void GetDisplText(int ACol, int ARow, String& value) override;
+  bool DisplTextIsStored(int ACol, int ARow) override;
   void GetCellDefaults(int ACol, int ARow, TCellLook& look) override;
   void UpdateCellControl(int ACol, int ARow) override;
   bool HasCellBorders() override;

@@ -72,7 +72,7 @@ void TGridItem::FreeObjects() {
 }
 
 void TGridItem::SetItems(TStrings* value) {
-  if (value == &FItems) return;
+  if (FItems && value == FItems.get()) return;
   FreeObjects();
   FCells.clear();
   if (!value) return;
@@ -98,10 +98,16 @@ TGridItem* TGridItemList::Add(std::unique_ptr<TGridItem> item) {
 
 void TGridItemList::Merge(TGridItems&& items) {
   if (items.empty()) return;
-  for (size_t i = 1; i < items.size(); ++i)
-    if (items[i - 1]->Idx() >= items[i]->Idx()) throw EListError(u"Row already hidden");
-  for (const auto& item : items)
-    if (Find(item->Idx())) throw EListError(u"Row already hidden");
+  // One pass over both lists checks the order and finds an index hidden already.
+  size_t held = 0;
+  int previous = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const int idx = items[i]->Idx();
+    if (i > 0 && previous >= idx) throw EListError(u"Row already hidden");
+    previous = idx;
+    while (held < FItems.size() && FItems[held]->Idx() < idx) ++held;
+    if (held < FItems.size() && FItems[held]->Idx() == idx) throw EListError(u"Row already hidden");
+  }
   TGridItems merged;
   merged.reserve(FItems.size() + items.size());
   std::merge(std::make_move_iterator(FItems.begin()), std::make_move_iterator(FItems.end()),
@@ -121,19 +127,6 @@ std::unique_ptr<TGridItem> TGridItemList::Extract(int index) {
   auto item = std::move(FItems[static_cast<size_t>(index)]);
   FItems.erase(FItems.begin() + index);
   return item;
-}
-
-TGridItems TGridItemList::ExtractIf(const std::function<bool(const TGridItem&)>& pick) {
-  TGridItems picked;
-  size_t write = 0;
-  for (size_t read = 0; read < FItems.size(); ++read) {
-    if (pick(*FItems[read]))
-      picked.push_back(std::move(FItems[read]));
-    else
-      FItems[write++] = std::move(FItems[read]);
-  }
-  FItems.resize(write);
-  return picked;
 }
 
 int TGridItemList::CountBelow(int realRow) const {

@@ -81,7 +81,7 @@ class TGridItemStrings : public TStrings {
 // (texts, with the cells' property objects in the object slots, which the item then owns).
 class TGridItem : public TObject {
  public:
-  TGridItem(int realIndex, int height) : FIdx(realIndex), FHeight(height), FItems(this) {}
+  TGridItem(int realIndex, int height) : FIdx(realIndex), FHeight(height) {}
   // Frees the cell property objects it still holds.
   ~TGridItem() override;
   int Idx() const { return FIdx; }
@@ -97,7 +97,11 @@ class TGridItem : public TObject {
   void SetRowIndex(int value) { FRowIndex = value; }
   bool Modified() const { return FModified; }
   void SetModified(bool value) { FModified = value; }
-  TStrings* Items() { return &FItems; }
+  // The strings view is made on first use: a filter pass hides many rows that never need it.
+  TStrings* Items() {
+    if (!FItems) FItems = std::make_unique<TGridItemStrings>(this);
+    return FItems.get();
+  }
   // Copies the texts and object references of the list; the objects it held before are freed.
   void SetItems(TStrings* value);
   TStringGrid::TRowCells& Cells() { return FCells; }
@@ -113,7 +117,7 @@ class TGridItem : public TObject {
   int FRowIndex = -1;
   bool FModified = false;
   TStringGrid::TRowCells FCells;
-  TGridItemStrings FItems;
+  std::unique_ptr<TGridItemStrings> FItems;
 };
 
 using TGridItems = std::vector<std::unique_ptr<TGridItem>>;
@@ -134,7 +138,19 @@ class TGridItemList {
   // Hands an item back to the caller (unhiding), out of the list.
   std::unique_ptr<TGridItem> Extract(int index);
   // Hands back, in real order and in one pass, the items a predicate picks.
-  TGridItems ExtractIf(const std::function<bool(const TGridItem&)>& pick);
+  template <class Pick>
+  TGridItems ExtractIf(Pick pick) {
+    TGridItems picked;
+    size_t write = 0;
+    for (size_t read = 0; read < FItems.size(); ++read) {
+      if (pick(*FItems[read]))
+        picked.push_back(std::move(FItems[read]));
+      else
+        FItems[write++] = std::move(FItems[read]);
+    }
+    FItems.resize(write);
+    return picked;
+  }
   void Clear() { FItems.clear(); }
   // How many hidden rows lie before a real index.
   int CountBelow(int realRow) const;

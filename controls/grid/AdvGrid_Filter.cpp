@@ -64,13 +64,21 @@ bool TZozIvozedOrer::MatchFilter(int ARow) {
         }
         view = text;
         break;
-      default:
-        text = GetCellText(c, ARow);
-        view = text;
+      default: {
+        // A plain cell whose shown text is its stored text is read in place, without a copy.
+        const TCell* cell = FindCell(c, ARow);
+        if ((!cell || !cell->Object) && DisplTextIsStored(c, ARow)) {
+          view = cell ? std::u16string_view(cell->Text) : std::u16string_view();
+        } else {
+          text = GetCellText(c, ARow);
+          view = text;
+        }
         break;
+      }
     }
-    // A wide cell is matched as the text it shows (its coded form may hold control units).
-    if (view.find(u"|\\") != std::u16string_view::npos) {
+    // A wide cell (marked at its start) is matched as the text it shows: its coded form may hold
+    // control units.
+    if (view.starts_with(u"|\\")) {
       text = AdvUtil::CellTextToWide(String(view));
       view = text;
     }
@@ -94,8 +102,11 @@ bool TZozIvozedOrer::MatchFilter(int ARow) {
         try {
           const TPreparedCondition* prepared =
               static_cast<size_t>(i) < FPreparedFilter.size() ? &FPreparedFilter[static_cast<size_t>(i)] : nullptr;
-          if (prepared && prepared->Condition == condition->Condition() &&
-              prepared->CaseSensitive == condition->CaseSensitive())
+          // Only a handler can change a condition during the pass.
+          const bool handlers =
+              OnCustomFilter || OnFilterProgress || OnGetDisplText || OnGetDisplWideText;
+          if (prepared && (!handlers || (prepared->Condition == condition->Condition() &&
+                                         prepared->CaseSensitive == condition->CaseSensitive())))
             passed = prepared->Matcher.Matches(view);
           else
             passed = AdvUtil::TFilterMatcher(condition->Condition(), condition->CaseSensitive()).Matches(view);
@@ -140,9 +151,14 @@ void TZozIvozedOrer::ApplyFilter() {
     std::vector<TPreparedCondition>& Prepared;
     ~TClearPrepared() { Prepared.clear(); }
   } clearPrepared{FPreparedFilter};
+  // Node and summary rows frame the rows under them: they stay. Both are marked by the first
+  // cell's properties, so a row whose first cell has none is neither.
+  auto framesRows = [this](int r) {
+    const TCell* head = FindCell(0, r);
+    return head && head->Object && (IsNode(r) || GetCellType(0, r) == TCellType::ctSummary);
+  };
   for (int r = first; r <= last; ++r) {
-    // Node and summary rows frame the rows under them: they stay.
-    if (FilterNormalCellsOnly() && (IsNode(r) || GetCellType(0, r) == TCellType::ctSummary)) continue;
+    if (FilterNormalCellsOnly() && framesRows(r)) continue;
     if (!MatchFilter(r)) failing.push_back(r);
     progress(r - first + 1);
   }

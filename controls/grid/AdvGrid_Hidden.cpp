@@ -163,13 +163,11 @@ void TZozIvozedOrer::ShowItems(TGridItems items) {
       for (int t : targets)
         if (t <= r) ++r;
   }
-  InsertRowsAt(targets);
-  for (size_t k = 0; k < items.size(); ++k) {
-    const int row = targets[k];
-    PutRowCells(row, std::move(items[k]->Cells()));
-    items[k]->Cells().clear();
-    SetRowHeights(row, items[k]->Height());
-  }
+  // The rows go in with their cells in one pass; the grid is repainted as a whole after it.
+  std::vector<TRowCells> cells(items.size());
+  for (size_t k = 0; k < items.size(); ++k) cells[k].swap(items[k]->Cells());
+  InsertRowsAt(targets, std::move(cells));
+  for (size_t k = 0; k < items.size(); ++k) SetRowHeights(targets[k], items[k]->Height());
   ShowRowControls(items);
 }
 

@@ -156,6 +156,12 @@ int TZozIvozedOrer::GetRowIndent(int ARow) {
 
 // --- Display text ---------------------------------------------------------------------------------
 
+bool TZozIvozedOrer::DisplTextIsStored(int ACol, int ARow) {
+  if (!TBaseGrid::DisplTextIsStored(ACol, ARow)) return false;
+  if (ARow >= DisplayRowLimit()) return true;
+  return !URLShowInText() && !(FGrouping->ShowGroupCount() && ACol == 1 && IsNode(ARow));
+}
+
 void TZozIvozedOrer::GetDisplText(int ACol, int ARow, String& value) {
   TBaseGrid::GetDisplText(ACol, ARow, value);
   if (URLShowInText()) {

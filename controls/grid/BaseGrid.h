@@ -229,6 +229,9 @@ class TBaseGrid : public TObjStringGrid {
   virtual void FooterChanged();
   virtual void GetDisplText(int ACol, int ARow, String& value);
   virtual void GetDisplWideText(int ACol, int ARow, String& value);
+  // Whether GetCellText gives a plain cell's stored text unchanged, so a pass over many cells
+  // may read it in place. A descendant that changes the text in GetDisplText answers false.
+  virtual bool DisplTextIsStored(int ACol, int ARow);
   virtual void GetCellDefaults(int ACol, int ARow, TCellLook& look);
   virtual void UpdateCellControl(int ACol, int ARow);
   virtual bool HasCellBorders();

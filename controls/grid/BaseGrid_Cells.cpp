@@ -172,6 +172,10 @@ void TBaseGrid::GetDisplText(int ACol, int ARow, String& value) {
   if (OnGetDisplText) OnGetDisplText(this, ACol, ARow, value);
 }
 
+bool TBaseGrid::DisplTextIsStored(int, int ARow) {
+  return ARow >= FDisplayRowLimit || (!OnGetDisplText && !OnGetDisplWideText);
+}
+
 void TBaseGrid::GetDisplWideText(int ACol, int ARow, String& value) {
   if (OnGetDisplWideText) OnGetDisplWideText(this, ACol, ARow, value);
 }

@@ -349,6 +349,7 @@ class TDBAdvGrid : public TZozIvozedOrer {
 
   // --- Text and looks (DBAdvGrid_Text.cpp) ---
   void GetDisplText(int ACol, int ARow, String& value) override;
+  bool DisplTextIsStored(int, int) override { return false; }
   String ExpandTemplate(const String& text, TDataSet* dataSet, int ARow, int ACol);
   void DoGetCellColor(int ACol, int ARow, TGridDrawState AState, TBrush* ABrush,
                       TFont* AFont) override;

@@ -508,6 +508,8 @@ class TStringGrid : public TDrawGrid {
   // Inserts empty rows of the default height so that they stand at the listed indexes (rising,
   // distinct, counted after the insertion), in one pass.
   void InsertRowsAt(const std::vector<int>& rows);
+  // The same, the k-th inserted row holding cells[k] (one entry a listed row).
+  void InsertRowsAt(const std::vector<int>& rows, std::vector<TRowCells>&& cells);
 
   void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override;
   String GetEditText(int col, int row) override;

@@ -49,10 +49,10 @@ void EraseIndexes(std::vector<T>& items, const std::vector<int>& indexes) {
   items.resize(write);
 }
 
-// Grows by the listed count; listed places take fill, the rest keep their order. From the end,
-// so each element moves once.
-template <class T>
-void InsertAtIndexes(std::vector<T>& items, const std::vector<int>& indexes, const T& fill) {
+// Grows by the listed count; the k-th listed place takes fillAt(k), the rest keep their order.
+// From the end, so each element moves once.
+template <class T, class Fill>
+void InsertAtIndexes(std::vector<T>& items, const std::vector<int>& indexes, Fill fillAt) {
   const size_t oldSize = items.size();
   items.resize(oldSize + indexes.size());
   size_t read = oldSize;
@@ -61,7 +61,7 @@ void InsertAtIndexes(std::vector<T>& items, const std::vector<int>& indexes, con
   for (size_t write = items.size(); next > 0 && write-- > 0;) {
     if (static_cast<size_t>(indexes[next - 1]) == write) {
       --next;
-      items[write] = fill;
+      items[write] = fillAt(next);
     } else {
       items[write] = std::move(items[--read]);
     }
@@ -94,7 +94,7 @@ void TGridAxis::InsertIndexes(const std::vector<int>& indexes) {
   if (indexes.empty()) return;
   FCount += static_cast<int>(indexes.size());
   if (FSizes.empty()) return;
-  InsertAtIndexes(FSizes, indexes, FDefaultSize);
+  InsertAtIndexes(FSizes, indexes, [this](size_t) { return FDefaultSize; });
   Rebuild();
 }
 
@@ -162,12 +162,17 @@ void TStringGrid::RemoveRowsAt(const std::vector<int>& rows) {
 }
 
 void TStringGrid::InsertRowsAt(const std::vector<int>& rows) {
+  InsertRowsAt(rows, std::vector<TRowCells>(rows.size()));
+}
+
+void TStringGrid::InsertRowsAt(const std::vector<int>& rows, std::vector<TRowCells>&& cells) {
   if (rows.empty()) return;
+  if (cells.size() != rows.size()) RangeError();
   const int old = RowCount();
   CheckRising(rows, old + static_cast<int>(rows.size()));
   if (FData.size() < static_cast<size_t>(old)) FData.resize(static_cast<size_t>(old));
   // Stored rows past the old count move down with the rest: nothing of them is dropped.
-  InsertAtIndexes(FData, rows, TRowCells{});
+  InsertAtIndexes(FData, rows, [&cells](size_t k) { return std::move(cells[k]); });
   InsertRowAxis(rows);
   Invalidate();
 }

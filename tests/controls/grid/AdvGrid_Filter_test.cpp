@@ -120,6 +120,19 @@ TEST_F(TAdvGridFilterTest, ConditionsCombinePerRow) {
          };
        },
        {u"1", u"2", u"6"}},
+      {"the text a display hook shows is matched, not the stored one", [](TAdvGridFilterTest& t) {
+         t.Grid->OnGetDisplText = [](TObject*, int ACol, int ARow, String& value) {
+           if (ACol == 2 && ARow == 4) value = u"Скопје";
+         };
+         t.Condition(2, u"Скопје");
+       },
+       {u"1", u"3", u"4"}},
+      {"a cell shown as a link is matched as shown", [](TAdvGridFilterTest& t) {
+         t.Grid->SetURLShowInText(true);
+         t.Grid->SetGridCell(2, 2, u"www.битола.мк");
+         t.Condition(2, u"*href*");
+       },
+       {u"2"}},
       {"the application's answer overrules", [](TAdvGridFilterTest& t) {
          t.Condition(2, u"none");
          t.Grid->OnCustomFilter = [](TObject*, int, bool& accept) { accept = true; };
@@ -130,6 +143,8 @@ TEST_F(TAdvGridFilterTest, ConditionsCombinePerRow) {
     SCOPED_TRACE(c.name);
     Grid->Filter()->Clear();
     Grid->OnCustomFilter = nullptr;
+    Grid->OnGetDisplText = nullptr;
+    Grid->SetURLShowInText(false);
     Table();
     c.setup(*this);
     Grid->SetFilterActive(true);

@@ -155,4 +155,22 @@ TEST_F(StringGridRowMoves, RowsTakenOutAndPutBackKeepEveryOtherRowAndTheCellsPas
       << "one row stays";
 }
 
+TEST_F(StringGridRowMoves, RowsPutInWithTheirCellsStandAtTheirPlaces) {
+  std::vector<TGrid::TRowCells> cells(2);
+  cells[0] = Grid->TakeRowCells(6);
+  cells[1] = Grid->TakeRowCells(2);
+  Grid->RemoveRowsAt({2, 6});
+  Grid->InsertRowsAt({0, 4}, std::move(cells));
+  ASSERT_EQ(Grid->RowCount(), 8);
+  EXPECT_EQ(Grid->Cells(0, 0), u"row 6");
+  EXPECT_EQ(Grid->Cells(2, 4), u"ред 2");
+  EXPECT_EQ(Grid->Cells(0, 1), u"row 0");
+  EXPECT_EQ(Grid->Cells(0, 5), u"row 4") << "the rows between keep their order";
+  EXPECT_EQ(Grid->Cells(0, 7), u"row 7");
+  std::vector<TGrid::TRowCells> one(1);
+  EXPECT_THROW(Grid->InsertRowsAt({1, 2}, std::move(one)), EInvalidGridOperation)
+      << "one cells entry a row";
+  EXPECT_EQ(Grid->RowCount(), 8);
+}
+
 }  // namespace
