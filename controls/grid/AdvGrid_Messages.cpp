@@ -171,6 +171,27 @@ void TZozIvozedOrer::CMColorChanged(TMessage& message) {
   if (FFloatingFooter->Visible()) FFloatingFooter->Changed();
 }
 
+// --- Focus -------------------------------------------------------------------------------------
+
+void TZozIvozedOrer::DoEnter() {
+  try {
+    TBaseGrid::DoEnter();
+    if (Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit())
+      SelectCell(Col(), Row());
+  } catch (...) {
+    // Also when entering fails: the value an edit starts from is the focused cell's.
+    RememberCellValue(Col(), Row());
+    throw;
+  }
+  RememberCellValue(Col(), Row());
+}
+
+void TZozIvozedOrer::DoExit() {
+  if (FSelectionChangedMark && FMouseActions->DisjunctRowSelect()) SelectToRowSelect(false);
+  FSelectionChangedMark = false;
+  TBaseGrid::DoExit();
+}
+
 // --- Queries -------------------------------------------------------------------------------------
 
 bool TZozIvozedOrer::IsHoverFixedCell(int ACol, int ARow) {

@@ -314,6 +314,7 @@ void TZozIvozedOrer::Loaded() {
       FControlLook->ControlStyle() == AdvGrid::TControlStyle::csTheme)
     FControlLook->SetControlStyle(AdvGrid::TControlStyle::csClassic);
   UpdateScrollBarVisibility(false);
+  AppearanceLoaded();
   InitColumnOrder();
   if (FBalloon->Enable()) InitBalloon();
 }
@@ -341,6 +342,7 @@ void TZozIvozedOrer::CreateWnd() {
   }
   if (FScrollType == TScrollType::ssMetro) CreateScrollControls();
   if (FBalloon->Enable()) InitBalloon();
+  RegisterForThemeChanges();
 }
 
 void TZozIvozedOrer::Notification(TComponent* component, TOperation operation) {

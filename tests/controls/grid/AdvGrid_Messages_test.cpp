@@ -7,6 +7,7 @@
 #include "platform/gdi/DrawingLog.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinApi.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
@@ -278,6 +279,76 @@ TEST_F(GridMessages, AColourChangeRepaintsAShownFooter) {
   for (const TDrawingCall& call : log.Calls())
     filled |= call.Name == "FillRect" && call.BrushColor == ColorToRGB(clCream);
   EXPECT_TRUE(filled) << log.Dump();
+}
+
+// --- Focus entering and leaving ------------------------------------------------------------------
+
+class GridFocus : public TAdvGridTest {
+ public:
+  GridFocus() {
+    Fill(4, 10);
+    Other = new TEdit(Form);
+    Other->SetParent(Form);
+    Other->SetBounds(10, 330, 100, 24);
+    RunScript();
+  }
+  TEdit* Other = nullptr;
+};
+
+TEST_F(GridFocus, LeavingTurnsAChangedDisjunctRowSelectionIntoRowFlags) {
+  const struct {
+    const char* Name;
+    bool Disjunct;
+    bool Reported;  // the selection change went through DoSelectionChanged
+    bool Flagged;
+  } cases[] = {
+      {"disjunct rows, changed", true, true, true},
+      {"disjunct rows, unchanged", true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->MouseActions()->SetDisjunctRowSelect(c.Disjunct);
+    Grid->ClearRowSelect();
+    Grid->SetFocus();
+    RunScript();
+    Grid->SetSelection({1, 2, 3, 4});
+    if (c.Reported) Grid->DoSelectionChanged(1, 2, 3, 4);
+    Other->SetFocus();
+    RunScript();
+    for (int r = 2; r <= 4; ++r) EXPECT_EQ(Grid->GetRowSelect(r), c.Flagged) << r;
+    EXPECT_FALSE(Grid->GetRowSelect(5));
+    // The change is used up: leaving again after new flags keeps them.
+    if (c.Flagged) {
+      Grid->SetRowSelect(7, true);
+      Grid->SetFocus();
+      Other->SetFocus();
+      RunScript();
+      EXPECT_TRUE(Grid->GetRowSelect(7));
+      EXPECT_TRUE(Grid->GetRowSelect(3));
+    }
+  }
+}
+
+TEST_F(GridFocus, EnteringRemembersTheFocusedCellAndAsksCellSelectionWhenEditing) {
+  for (bool editing : {false, true}) {
+    SCOPED_TRACE(editing);
+    Other->SetFocus();
+    RunScript();
+    Grid->SetOptions(editing ? Grid->Options() << goEditing : Grid->Options() >> goEditing);
+    Grid->FocusCell(2, 6);
+    std::vector<std::string> asked;
+    Grid->OnSelectCell = [&](TObject*, int col, int row, bool&) {
+      asked.push_back(std::to_string(col) + "," + std::to_string(row));
+    };
+    Grid->EditState().EditStartText = u"";
+    Grid->SetFocus();
+    RunScript();
+    EXPECT_EQ(Grid->EditState().EditCol, 2);
+    EXPECT_EQ(Grid->EditState().EditRow, 6);
+    EXPECT_EQ(Grid->EditState().EditStartText, u"2:6");
+    EXPECT_EQ(asked, editing ? std::vector<std::string>{"2,6"} : std::vector<std::string>{});
+    Grid->OnSelectCell = nullptr;
+  }
 }
 
 }  // namespace
