@@ -10,6 +10,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/ProgramResources.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace {
 
@@ -412,6 +413,13 @@ void TZozIvozedOrer::TopLeftChanged() {
 
 void TZozIvozedOrer::UpdateCellControls(bool rebuild) {
   if (!HandleAllocated()) return;
+  // The scroll-bar cells' bar goes with the cell it serves, and away with it out of view.
+  if (FCellScrollBar && FCellScrollBar->Visible()) {
+    const TPoint served = FCellScrollBarCell;
+    HideCellScrollBar();
+    if (served.X >= 0 && served.Y >= 0 && !IsRectEmpty(CellRect(served.X, served.Y)))
+      PlaceCellScrollBar(served.X, served.Y);
+  }
   if (rebuild) {
     FCellControls->Clear();
     for (int r = 0; r < RowCount(); ++r)

@@ -110,6 +110,28 @@ TEST_F(CellScrollBars, TheBarStandsOverTheScrollBarCellUnderThePointer) {
   EXPECT_FALSE(bar->Visible());
 }
 
+TEST_F(CellScrollBars, TheBarGoesWithItsCellWhenTheGridScrolls) {
+  Fill(4, 30);
+  RunScript();
+  MakeScrollCell(1, 4, 0);
+  PointAt(1, 4);
+  TScrollBar* bar = Grid->CellScrollBar();
+  ASSERT_TRUE(bar->Visible());
+  const int line = Grid->GridLineWidth();
+  Grid->SetTopRow(3);
+  RunScript();
+  ASSERT_TRUE(bar->Visible());
+  EXPECT_EQ(bar->Top(), Grid->CellRect(1, 4).Top + line);
+  EXPECT_EQ(Grid->CellScrollBarCell(), TPoint(1, 4));
+  // Scrolled out of view: the bar goes, and does not come back over another cell.
+  Grid->SetTopRow(8);
+  RunScript();
+  EXPECT_FALSE(bar->Visible());
+  Grid->SetTopRow(1);
+  RunScript();
+  EXPECT_FALSE(bar->Visible());
+}
+
 TEST_F(CellScrollBars, TheBarsRequestsScrollTheCellsTextByItsOwnSteps) {
   const struct {
     const char* Name;
