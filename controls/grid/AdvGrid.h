@@ -2108,6 +2108,22 @@ class TZozIvozedOrer : public TBaseGrid {
   TScrollBar* FCellScrollBar = nullptr;
   TPoint FCellScrollBarCell{-1, -1};
 
+  // --- Hiding and restoring the selection (AdvGrid_Messages.cpp) ---
+ public:
+  // No cell shows selected or focused until ResetSelection, or until the selection moves.
+  void HideSelection();
+  // Back to the selection HideSelection saved; when its top-left cell is no longer in the grid,
+  // the first data cell.
+  void ResetSelection();
+  bool SelectionHidden() const { return FSelectionHidden && GetSelection() == FSavedSelection; }
+
+ protected:
+  void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
+
+ private:
+  TGridRect FSavedSelection;
+  bool FSelectionHidden = false;
+
   // --- Focus entering and leaving the grid (AdvGrid_Messages.cpp) ---
  protected:
   // Entering asks cell selection about the focused cell of an editing grid and remembers its

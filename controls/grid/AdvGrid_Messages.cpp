@@ -171,6 +171,38 @@ void TZozIvozedOrer::CMColorChanged(TMessage& message) {
   if (FFloatingFooter->Visible()) FFloatingFooter->Changed();
 }
 
+// --- Hiding and restoring the selection ---------------------------------------------------------
+
+void TZozIvozedOrer::HideSelection() {
+  FSavedSelection = GetSelection();
+  FSelectionHidden = true;
+  Invalidate();
+}
+
+void TZozIvozedOrer::ResetSelection() {
+  FSelectionHidden = false;
+  const TGridRect saved = FSavedSelection;
+  if (saved.Left >= 0 && saved.Top >= 0 && saved.Left < ColCount() && saved.Top < RowCount()) {
+    SetSelection(saved);
+  } else {
+    // The first cell: a fixed one only when the grid has no data cells in that direction.
+    const int row = FixedRowAlways() && RowCount() <= FixedRows() ? 0 : FixedRows();
+    const int col = FixedColAlways() && ColCount() <= FixedCols() ? 0 : FixedCols();
+    // The class library selects data cells only; without any there is nothing to select.
+    if (row >= FixedRows() && col >= FixedCols() && row < RowCount() && col < ColCount())
+      SetSelection({col, row, col, row});
+  }
+  Invalidate();
+}
+
+void TZozIvozedOrer::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
+  if (SelectionHidden()) {
+    AState.Exclude(gdSelected);
+    AState.Exclude(gdFocused);
+  }
+  TBaseGrid::DrawCell(ACol, ARow, ARect, AState);
+}
+
 // --- Focus -------------------------------------------------------------------------------------
 
 void TZozIvozedOrer::DoEnter() {

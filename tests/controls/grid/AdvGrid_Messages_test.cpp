@@ -351,5 +351,65 @@ TEST_F(GridFocus, EnteringRemembersTheFocusedCellAndAsksCellSelectionWhenEditing
   }
 }
 
+// --- Hiding and restoring the selection ----------------------------------------------------------
+
+TEST_F(GridFocus, AHiddenSelectionShowsNoCellUntilItIsResetOrMoved) {
+  Grid->SetFocus();
+  Grid->SetSelection({2, 3, 3, 4});
+  RunScript();
+  auto shown = [&](int col, int row) {
+    const TRect r = Grid->CellRect(col, row);
+    TRect window;
+    GetWindowRect(Form->Handle(), &window);
+    const TPoint s = Grid->ClientToScreen({r.Right - 4, r.Bottom - 4});
+    const uint32_t argb = Script().ShownPixel(Form->Handle(), s.X - window.Left, s.Y - window.Top);
+    const uint32_t rgb = static_cast<uint32_t>(ColorToRGB(Grid->SelectionColor()));
+    return (argb & 0xFFFFFF) == (((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
+  };
+  ASSERT_TRUE(shown(3, 4));
+  Grid->HideSelection();
+  RunScript();
+  EXPECT_TRUE(Grid->SelectionHidden());
+  EXPECT_FALSE(Grid->IsSelected(3, 4));
+  EXPECT_FALSE(shown(3, 4));
+  EXPECT_FALSE(shown(2, 3));
+  Grid->ResetSelection();
+  RunScript();
+  EXPECT_FALSE(Grid->SelectionHidden());
+  EXPECT_EQ(Grid->Selection(), (TGridRect{2, 3, 3, 4}));
+  EXPECT_TRUE(shown(3, 4));
+  // Hidden, then the user moves: the new cell shows.
+  Grid->HideSelection();
+  Grid->FocusCell(1, 6);
+  RunScript();
+  EXPECT_FALSE(Grid->SelectionHidden());
+  EXPECT_TRUE(Grid->IsSelected(1, 6));
+  Check();
+}
+
+TEST_F(GridFocus, ResettingAfterTheGridShrankSelectsTheFirstDataCell) {
+  const struct {
+    const char* Name;
+    int Cols, Rows;
+    TGridRect Want;
+  } cases[] = {
+      {"rows gone", 4, 5, {1, 1, 1, 1}},
+      {"columns gone", 2, 10, {1, 1, 1, 1}},
+      {"still there", 4, 10, {3, 8, 3, 8}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Fill(4, 10);
+    Grid->FocusCell(3, 8);
+    Grid->HideSelection();
+    Grid->SetColCount(c.Cols);
+    Grid->SetRowCount(c.Rows);
+    Grid->ResetSelection();
+    EXPECT_EQ(Grid->Selection(), c.Want);
+    EXPECT_FALSE(Grid->SelectionHidden());
+    Check();
+  }
+}
+
 }  // namespace
 }  // namespace advgridtest
