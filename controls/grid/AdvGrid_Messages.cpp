@@ -29,6 +29,17 @@ void TZozIvozedOrer::Dispatch(TMessage& message) {
     case CM_ENABLEDCHANGED: CMEnabledChanged(message); return;
     case CM_COLORCHANGED: CMColorChanged(message); return;
     case CM_CURSORCHANGED: CMCursorChanged(message); return;
+    // The focus frame of a merged focused cell spans the whole range; the class library
+    // repaints only the focused cell itself.
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      TBaseGrid::Dispatch(message);
+      if (HandleAllocated() && Col() < ColCount() && Row() < RowCount() &&
+          IsMergedCell(GetRealCol(Col()), Row())) {
+        const TRect merged = GetMergedCellRect(Col(), Row());
+        InvalidateRect(Handle(), &merged, false);
+      }
+      return;
     // Scroll bars and hints.
     case WM_HSCROLL: WMHScroll(message); return;
     case WM_VSCROLL: WMVScroll(message); return;

@@ -411,5 +411,40 @@ TEST_F(GridFocus, ResettingAfterTheGridShrankSelectsTheFirstDataCell) {
   }
 }
 
+TEST_F(GridFocus, TheFocusFrameOfAMergedCellGoesAndComesOverTheWholeRange) {
+  Grid->MergeCells(1, 2, 3, 1);
+  Grid->FocusCell(1, 2);
+  // The part of the range the focused cell's own rectangle does not cover.
+  auto covered = [&] {
+    const TRect merged = Grid->GetMergedCellRect(1, 2);
+    const TRect own = Grid->CellRect(3, 2);
+    TRect window;
+    GetWindowRect(Form->Handle(), &window);
+    std::vector<uint32_t> pixels;
+    for (int y = merged.Top; y < merged.Bottom; ++y)
+      for (int x = own.Left; x < merged.Right; ++x) {
+        const TPoint p = Grid->ClientToScreen({x, y});
+        pixels.push_back(Script().ShownPixel(Form->Handle(), p.X - window.Left, p.Y - window.Top));
+      }
+    return pixels;
+  };
+  auto repainted = [&] {
+    Grid->Invalidate();
+    RunScript();
+    return covered();
+  };
+  Other->SetFocus();
+  RunScript();
+  const std::vector<uint32_t> unfocused = repainted();
+  Grid->SetFocus();
+  RunScript();
+  const std::vector<uint32_t> focused = covered();
+  EXPECT_EQ(focused, repainted());
+  ASSERT_NE(focused, unfocused) << "the frame shows over the covered cells";
+  Other->SetFocus();
+  RunScript();
+  EXPECT_EQ(covered(), unfocused);
+}
+
 }  // namespace
 }  // namespace advgridtest
