@@ -60,6 +60,7 @@ class TPictureContainer;
 class TPicture;
 class TPopupMenu;
 class TRichEdit;
+class TScrollBar;
 // The filter drop-down's value lists (AdvGridFilterLists.h).
 class TCheckListBox;
 class TCustomListBox;
@@ -124,6 +125,19 @@ enum class TCellVAlign : uint8_t { vaTop, vaBottom, vaCenter, vaUnderText, vaAbo
 
 // The special content of one cell, attached to its cell properties. Painting adds the drawing
 // and measuring operations; the fields are what the model reads and copies.
+// What an interface cell (ctInterface) holds in its graphic's object: something that draws
+// itself in the cell, with the size it needs (0: the cell's) and whether it goes under the text
+// (drawn before it) or over it.
+class ICellGraphic {
+ public:
+  virtual ~ICellGraphic() = default;
+  virtual void Draw(TCanvas* canvas, const TRect& rect, TZozIvozedOrer* grid, bool selected,
+                    int ARow, int ACol) = 0;
+  virtual int GetWidth() = 0;
+  virtual int GetHeight() = 0;
+  virtual bool IsBackground() = 0;
+};
+
 class TCellGraphic : public TPersistent {
  public:
   // Every published value but CellCheckBoxState; not the held object or icon.
@@ -829,7 +843,6 @@ class TZozIvozedOrer : public TBaseGrid {
   X(bool, OemConvert, false)                                                  \
   X(bool, AnchorHint, false)                                                  \
   X(bool, AutoNumAlign, false)                                                \
-  X(bool, AutoThemeAdapt, false)                                              \
   X(bool, AutoFilterUpdate, true)                                             \
   X(TEditorType, DefaultEditor, TEditorType::edNormal)                        \
   X(TColor, DisabledFontColor, clSilver)                                      \
@@ -1742,6 +1755,9 @@ class TZozIvozedOrer : public TBaseGrid {
   void StopPanning();
   void PanTick();
   void SetPanCursor(int id);
+  // The pan anchor at the press point, by the directions panning may go; erasing repaints it.
+  void DrawPanMarker();
+  void ErasePanMarker();
   int FWheelMessage = 0;
   int FWheelScrollLines = 0;
   bool FPanning = false;
@@ -2022,6 +2038,10 @@ class TZozIvozedOrer : public TBaseGrid {
   void UpdateVertProportionalScroll();
   void WMHScroll(TMessage& message);
   void WMVScroll(TMessage& message);
+  // With the search footer shown: scrolls the last row up above the footer panel, and tells
+  // whether it already stands there.
+  void PositionSearchFooter();
+  bool IsLastRowAboveSearchFooter();
   // The metro bars (nullptr unless ssMetro with a window).
   TScrollControl* VertScrollControl() const { return FScrollControls[0]; }
   TScrollControl* HorzScrollControl() const { return FScrollControls[1]; }
@@ -2065,6 +2085,84 @@ class TZozIvozedOrer : public TBaseGrid {
   int FStepScrollStep = 0;
   int FStepScrollCount = 0;
 
+  // --- Scroll-bar and interface cells (AdvGrid_CellScrollBar.cpp, AdvGrid_GraphicsDraw.cpp) ---
+ public:
+  // A scroll-bar cell scrolls its text under one scroll bar the grid shares among such cells;
+  // position, page size and maximum are the cell's. Real columns.
+  bool GetScrollBarVisible(int ACol, int ARow);
+  // (page size, maximum); (-1, -1) for a cell without a scroll bar.
+  TPoint GetScrollBarRange(int ACol, int ARow);
+  void SetScrollBarRange(int ACol, int ARow, int pageSize, int maximum);
+  // The shared bar (made on first use, hidden) and the display cell it serves (-1, -1: none).
+  TScrollBar* CellScrollBar();
+  TPoint CellScrollBarCell() const { return FCellScrollBarCell; }
+  // Puts the shared bar over a scroll-bar display cell whose text is longer than the cell, or
+  // hides it for any other cell.
+  void PlaceCellScrollBar(int ACol, int ARow);
+  void HideCellScrollBar();
+  // An interface cell's object (nullptr for other cells); its drawing, before the text for a
+  // background one, else with the other graphics.
+  ICellGraphic* GetCellInterface(int ACol, int ARow);
+  void DrawCellInterface(TCellPaintContext& ctx, bool beforeText);
+  // Painting (real column): for a scroll-bar cell whose text is longer than the cell, draws
+  // the bar at the right of rect, takes its width off rect and gives the position the text
+  // scrolls by; 0 for other cells.
+  int PaintCellScrollBar(TCanvas* canvas, int ACol, int ARow, TRect& rect);
+
+ private:
+  // WM_VSCROLL from the shared bar: the cell's position moves by the scroll code.
+  void CellScrollBarScroll(TMessage& message);
+  TScrollBar* FCellScrollBar = nullptr;
+  TPoint FCellScrollBarCell{-1, -1};
+
+  // --- Hiding and restoring the selection (AdvGrid_Messages.cpp) ---
+ public:
+  // No cell shows selected or focused until ResetSelection, or until the selection moves.
+  void HideSelection();
+  // Back to the selection HideSelection saved; when its top-left cell is no longer in the grid,
+  // the first data cell.
+  void ResetSelection();
+  bool SelectionHidden() const { return FSelectionHidden && GetSelection() == FSavedSelection; }
+
+ protected:
+  void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
+
+ private:
+  TGridRect FSavedSelection;
+  bool FSelectionHidden = false;
+
+  // --- Focus entering and leaving the grid (AdvGrid_Messages.cpp) ---
+ protected:
+  // Entering asks cell selection about the focused cell of an editing grid and remembers its
+  // value; leaving turns a changed disjunct row selection into the row flags.
+  void DoEnter() override;
+  void DoExit() override;
+
+  // --- Following the system's theme and the window's size (AdvGrid_Theme.cpp) ---
+ public:
+  // On: the grid takes the current Office or system theme's colours now and whenever the theme
+  // changes (its window is registered with the theme notifier while it exists).
+  bool AutoThemeAdapt() const { return FAutoThemeAdapt; }
+  void SetAutoThemeAdapt(bool value);
+  // Every column's width and the grid's width, the reference ColumnSize.SynchWithGrid scales
+  // from when the grid is resized; taken after loading.
+  void RememberColumnWidths();
+  const std::vector<int>& RememberedColumnWidths() const { return FSynchColWidths; }
+
+ protected:
+  // After loading: adapt to the theme and register, then remember the widths.
+  void AppearanceLoaded();
+  // When a window is made: a grid following the theme registers it.
+  void RegisterForThemeChanges();
+  // WM_SIZE with ColumnSize.SynchWithGrid: every column at its remembered width times the new
+  // width over the remembered grid width.
+  void SynchColumnsWithGrid();
+
+ private:
+  bool FAutoThemeAdapt = false;
+  std::vector<int> FSynchColWidths;
+  int FSynchGridWidth = 0;
+
   // --- Hints, tooltips and balloons (AdvGrid_Hints.cpp) ---
  public:
   // Fills the hint of the cell under the hint cursor: comment, anchor, cell text, large text,
@@ -2090,6 +2188,10 @@ class TZozIvozedOrer : public TBaseGrid {
   TPoint BalloonCell() const { return FBalloonCell; }
   TPoint HintCell() const { return FHintCell; }
   const String& LastAnchorHint() const { return FHintAnchor; }
+  // A balloon cell's, or a check box's or radio button's carrying a balloon list (angle 1):
+  // the title (item 0), the text (item 1) and the icon. False for other cells; what the list
+  // lacks stays as given.
+  bool GetCellBalloonInfo(int ACol, int ARow, String& title, String& text, int& icon);
   void SetBalloon(TBalloonSettings* value) { FBalloon->Assign(value); }
   void SetOfficeHint(TAdvHintInfo* value) { FOfficeHint->Assign(value); }
   TAnchorHintEvent OnAnchorHint;

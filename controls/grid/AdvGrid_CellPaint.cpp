@@ -52,6 +52,8 @@ void TZozIvozedOrer::DrawCellContent(TCanvas* canvas, int ACol, int ARow, const 
   r = ARect;
   // 2. The filter glyph of the filter row.
   ctx.FilterGlyph = ARow == FilterDropDownRow() && GetColumnFilter(ctx.RealCol, nullptr);
+  // 3. A scroll-bar cell: its bar at the right, the text scrolled by its position.
+  ctx.ScrollPos = PaintCellScrollBar(canvas, ctx.RealCol, ARow, r);
   // 4. Colours without the selection.
   TCellLook look;
   look.Font = canvas->Font();
@@ -189,7 +191,8 @@ void TZozIvozedOrer::DrawCellContent(TCanvas* canvas, int ACol, int ARow, const 
       r.Right -= 16;
     }
   }
-  // 15. The text.
+  // 15. An interface cell drawn under the text, then the text.
+  DrawCellInterface(ctx, true);
   DrawCellText(ctx);
   // 16.
   r.Right = savedRight;

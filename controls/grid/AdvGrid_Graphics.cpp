@@ -695,6 +695,10 @@ void TZozIvozedOrer::GetCellGraphicMetrics(int realCol, int ARow, TCellPaintCont
       size(18 * g->CellAngle, 16);
       ctx.TextBeside = false;
       break;
+    case TCellType::ctInterface:
+      if (ICellGraphic* object = GetCellInterface(realCol, ARow))
+        size(object->GetWidth(), object->GetHeight());
+      break;
     default:
       break;
   }
@@ -777,6 +781,13 @@ TPoint TZozIvozedOrer::CalcCellSize(int ACol, int ARow, int) {
       size = {18 * g->CellAngle, 16};
       fullApplies = false;
       break;
+    case TCellType::ctInterface: {
+      // A side the object leaves at 0 is the cell's.
+      const TRect cell = CellRect(GetDisplCol(ACol), ARow);
+      size = {metrics.GraphicWidth > 0 ? metrics.GraphicWidth : cell.Width(),
+              metrics.GraphicHeight > 0 ? metrics.GraphicHeight : cell.Height()};
+      break;
+    }
     default:
       break;
   }
@@ -820,6 +831,14 @@ TPoint TZozIvozedOrer::CalcCellSizeInArea(int ACol, int ARow, const TRect& area)
       GetCellGraphicMetrics(ACol, ARow, metrics);
       const TPoint size = CalcCellSize(ACol, ARow, 0);
       return {size.X, metrics.GraphicHeight};
+    }
+    case TCellType::ctInterface: {
+      // A side the object leaves at 0 is the merged cell's.
+      TCellPaintContext metrics;
+      GetCellGraphicMetrics(ACol, ARow, metrics);
+      const TRect cell = GetMergedCellRect(GetDisplCol(ACol), ARow);
+      return {metrics.GraphicWidth > 0 ? metrics.GraphicWidth : cell.Width(),
+              metrics.GraphicHeight > 0 ? metrics.GraphicHeight : cell.Height()};
     }
     default:
       break;

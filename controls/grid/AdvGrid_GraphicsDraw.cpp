@@ -450,9 +450,26 @@ void TZozIvozedOrer::DrawCellGraphic(TCellPaintContext& ctx) {
       ctx.TextBeside = false;
       break;
     }
+    case TCellType::ctInterface:
+      DrawCellInterface(ctx, false);
+      break;
     default:
       break;
   }
+}
+
+ICellGraphic* TZozIvozedOrer::GetCellInterface(int ACol, int ARow) {
+  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  if (!g || g->CellType != TCellType::ctInterface) return nullptr;
+  return dynamic_cast<ICellGraphic*>(g->CellObject);
+}
+
+void TZozIvozedOrer::DrawCellInterface(TCellPaintContext& ctx, bool beforeText) {
+  if (!ctx.Graphic || ctx.Graphic->CellType != TCellType::ctInterface) return;
+  auto* object = dynamic_cast<ICellGraphic*>(ctx.Graphic->CellObject);
+  if (!object || object->IsBackground() != beforeText) return;
+  const TRect r{ctx.Rect.Left - 1, ctx.Rect.Top - 1, ctx.Rect.Right, ctx.Rect.Bottom};
+  object->Draw(ctx.Canvas, r, this, ctx.State.Contains(gdSelected), ctx.Row, ctx.RealCol);
 }
 
 void TZozIvozedOrer::DrawButtonCell(TCellPaintContext& ctx, const TRect& r, int x, int y,

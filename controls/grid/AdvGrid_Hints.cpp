@@ -7,6 +7,7 @@
 #include "controls/grid/AdvUtil.h"
 #include "controls/html/AsgHTMLE.h"
 #include "platform/gdi/GdiConst.h"
+#include "platform/rtl/StringList.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ToolTips.h"
 #include "platform/win/WindowStyles.h"
@@ -20,6 +21,11 @@ constexpr int kBalloonMaxTipWidth = 300;
 
 bool IsWideHintText(const String& text) {
   return AdvUtil::DetectTextFormat(text, true) == AdvUtil::tfWide;
+}
+
+bool IsRichHintText(const String& text) {
+  const int kind = AdvUtil::DetectTextFormat(text, true);
+  return kind == AdvUtil::tfWide || kind == AdvUtil::tfMarkup;
 }
 
 THtmlRenderOptions HintHtmlOptions(TCustomImageList* images,
@@ -218,12 +224,32 @@ void TZozIvozedOrer::GetCellHintInfo(String& hintStr, THintInfo& hintInfo) {
       String wideHint;
       GetCellHint(realCol, row, hintStr, wideHint);
     }
+    // Mini-HTML and wide text need the grid's own hint window to come out as they should.
+    if (UseInternalHintClass() && IsRichHintText(hintStr))
+      hintInfo.SetHintWindowClass<THTMLHintWindow>();
     hintInfo.HintPos = ClientToScreen(hintInfo.HintPos);
   }
   hintInfo.HintColor = HintColor();
 }
 
 // --- Balloons -------------------------------------------------------------------------------------
+
+bool TZozIvozedOrer::GetCellBalloonInfo(int ACol, int ARow, String& title, String& text,
+                                        int& icon) {
+  const TPoint base = BaseCell(ACol, ARow);
+  TCellGraphic* g = GetCellGraphic(base.X, base.Y);
+  if (!g) return false;
+  const bool carrier = g->CellAngle == 1 && (g->CellType == TCellType::ctCheckBox ||
+                                             g->CellType == TCellType::ctDataCheckBox ||
+                                             g->CellType == TCellType::ctRadioButton);
+  if (g->CellType != TCellType::ctBalloon && !carrier) return false;
+  auto* list = dynamic_cast<TStrings*>(g->CellObject);
+  if (!list) return false;
+  if (list->Count() > 0) title = list->Strings(0);
+  if (list->Count() > 1) text = list->Strings(1);
+  icon = g->CellIndex;
+  return true;
+}
 
 String TZozIvozedOrer::BalloonText(const String& displayText) {
   size_t first = 0;
@@ -348,7 +374,10 @@ void TZozIvozedOrer::WMNotifyTooltip(TMessage& message) {
     }
     text = BalloonText(display);
   }
-  if (found && OnCellBalloon) OnCellBalloon(this, realCol, row, title, text, icon);
+  if (found) {
+    GetCellBalloonInfo(realCol, row, title, text, icon);
+    if (OnCellBalloon) OnCellBalloon(this, realCol, row, title, text, icon);
+  }
   FBalloonCell = {col, row};
   FBalloonBuffer = text.substr(0, kBalloonTextMax);
   info->lpszText = FBalloonBuffer.data();

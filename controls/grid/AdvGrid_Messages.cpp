@@ -29,6 +29,17 @@ void TZozIvozedOrer::Dispatch(TMessage& message) {
     case CM_ENABLEDCHANGED: CMEnabledChanged(message); return;
     case CM_COLORCHANGED: CMColorChanged(message); return;
     case CM_CURSORCHANGED: CMCursorChanged(message); return;
+    // The focus frame of a merged focused cell spans the whole range; the class library
+    // repaints only the focused cell itself.
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      TBaseGrid::Dispatch(message);
+      if (HandleAllocated() && Col() < ColCount() && Row() < RowCount() &&
+          IsMergedCell(GetRealCol(Col()), Row())) {
+        const TRect merged = GetMergedCellRect(Col(), Row());
+        InvalidateRect(Handle(), &merged, false);
+      }
+      return;
     // Scroll bars and hints.
     case WM_HSCROLL: WMHScroll(message); return;
     case WM_VSCROLL: WMVScroll(message); return;
@@ -169,6 +180,59 @@ void TZozIvozedOrer::CMEnabledChanged(TMessage& message) {
 void TZozIvozedOrer::CMColorChanged(TMessage& message) {
   TBaseGrid::Dispatch(message);
   if (FFloatingFooter->Visible()) FFloatingFooter->Changed();
+}
+
+// --- Hiding and restoring the selection ---------------------------------------------------------
+
+void TZozIvozedOrer::HideSelection() {
+  FSavedSelection = GetSelection();
+  FSelectionHidden = true;
+  Invalidate();
+}
+
+void TZozIvozedOrer::ResetSelection() {
+  FSelectionHidden = false;
+  const TGridRect saved = FSavedSelection;
+  if (saved.Left >= 0 && saved.Top >= 0 && saved.Left < ColCount() && saved.Top < RowCount()) {
+    SetSelection(saved);
+  } else {
+    // The first cell: a fixed one only when the grid has no data cells in that direction.
+    const int row = FixedRowAlways() && RowCount() <= FixedRows() ? 0 : FixedRows();
+    const int col = FixedColAlways() && ColCount() <= FixedCols() ? 0 : FixedCols();
+    // The class library selects data cells only; without any there is nothing to select.
+    if (row >= FixedRows() && col >= FixedCols() && row < RowCount() && col < ColCount())
+      SetSelection({col, row, col, row});
+  }
+  Invalidate();
+}
+
+void TZozIvozedOrer::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
+  if (SelectionHidden()) {
+    AState.Exclude(gdSelected);
+    AState.Exclude(gdFocused);
+  }
+  TBaseGrid::DrawCell(ACol, ARow, ARect, AState);
+}
+
+// --- Focus -------------------------------------------------------------------------------------
+
+void TZozIvozedOrer::DoEnter() {
+  try {
+    TBaseGrid::DoEnter();
+    if (Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit())
+      SelectCell(Col(), Row());
+  } catch (...) {
+    // Also when entering fails: the value an edit starts from is the focused cell's.
+    RememberCellValue(Col(), Row());
+    throw;
+  }
+  RememberCellValue(Col(), Row());
+}
+
+void TZozIvozedOrer::DoExit() {
+  if (FSelectionChangedMark && FMouseActions->DisjunctRowSelect()) SelectToRowSelect(false);
+  FSelectionChangedMark = false;
+  TBaseGrid::DoExit();
 }
 
 // --- Queries -------------------------------------------------------------------------------------

@@ -315,6 +315,7 @@ void TZozIvozedOrer::Loaded() {
       FControlLook->ControlStyle() == AdvGrid::TControlStyle::csTheme)
     FControlLook->SetControlStyle(AdvGrid::TControlStyle::csClassic);
   UpdateScrollBarVisibility(false);
+  AppearanceLoaded();
   InitColumnOrder();
   if (FBalloon->Enable()) InitBalloon();
 }
@@ -342,6 +343,7 @@ void TZozIvozedOrer::CreateWnd() {
   }
   if (FScrollType == TScrollType::ssMetro) CreateScrollControls();
   if (FBalloon->Enable()) InitBalloon();
+  RegisterForThemeChanges();
 }
 
 void TZozIvozedOrer::Notification(TComponent* component, TOperation operation) {

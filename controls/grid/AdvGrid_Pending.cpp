@@ -48,9 +48,5 @@ void TZozIvozedOrer::ShowDesignHelperMenu() {}
 
 // --- Overrides of the base grid that painting completes --------------------------------------------
 
-void TZozIvozedOrer::UpdateCellControl(int ACol, int ARow) {
-  TBaseGrid::UpdateCellControl(ACol, ARow);
-}
-
 bool TZozIvozedOrer::PaintsFixedAndSelected() { return false; }
 

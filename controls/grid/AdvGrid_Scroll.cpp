@@ -10,6 +10,7 @@
 #include "platform/rtl/RtlMath.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/ParentBackground.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace {
 
@@ -367,6 +368,12 @@ void TZozIvozedOrer::WMVScroll(TMessage& message) {
     TBaseGrid::Dispatch(message);
     return;
   }
+  // The shared bar of the scroll-bar cells scrolls its cell's text, not the grid.
+  if (FCellScrollBar && FCellScrollBar->HandleAllocated() && message.LParam != 0 &&
+      reinterpret_cast<HWND>(message.LParam) == FCellScrollBar->Handle()) {
+    CellScrollBarScroll(message);
+    return;
+  }
   const int code = message.WParamLo();
   const int position = message.WParamHi();
   const bool hints =
@@ -374,10 +381,44 @@ void TZozIvozedOrer::WMVScroll(TMessage& message) {
   if (code == SB_THUMBTRACK && hints) ShowScrollHint(false, ThumbTarget(false, position));
   if (code == SB_ENDSCROLL && FScrollHintShow) HideScrollHint();
   if (code == SB_THUMBTRACK && ScrollSynch()) SetTopRow(ThumbTarget(false, position));
+  const bool footer = FSearchFooter->Visible();
+  // The last row already clear of the search footer: there is nothing further down to show.
+  if (footer && (code == SB_LINEDOWN || code == SB_ENDSCROLL) && IsLastRowAboveSearchFooter()) {
+    message.Result = 1;
+    return;
+  }
   TBaseGrid::Dispatch(message);
+  if (footer && TopRow() == RowCount() - VisibleRowCount()) {
+    // At the end the footer covers the last row: one more line up, or place the row above it.
+    if (code == SB_LINEUP && TopRow() > FixedRows())
+      SetTopRow(TopRow() - 1);
+    else if (code == SB_LINEDOWN || code == SB_ENDSCROLL)
+      PositionSearchFooter();
+  }
   SyncFlatVertScrollInfo();
   SyncFlatHorzScrollInfo();
   if (EditorMode() && HasCheckBox(GetRealCol(Col()), Row())) HideEditor();
+}
+
+void TZozIvozedOrer::PositionSearchFooter() {
+  if (!FSearchFooter->Visible() || !FSearchPanel) return;
+  const int panel = FSearchPanel->Height();
+  const int bottom = ClientHeight() - panel + 2;
+  if (DefaultRowHeight() + panel >= ClientHeight()) return;
+  while (CellRect(LeftCol(), RowCount() - 1).Bottom > bottom && TopRow() < RowCount() - 1) {
+    const int before = TopRow();
+    SetTopRow(TopRow() + 1);
+    if (TopRow() == before) break;  // the class library will not scroll further
+  }
+}
+
+bool TZozIvozedOrer::IsLastRowAboveSearchFooter() {
+  if (!FSearchFooter->Visible() || !FSearchPanel) return false;
+  if (TopRow() + VisibleRowCount() < RowCount() - 1) return false;
+  const TRect last = CellRect(LeftCol(), RowCount() - 1);
+  // A row out of view has an empty rectangle: not above.
+  if (IsRectEmpty(last)) return false;
+  return last.Bottom <= ClientHeight() - FSearchPanel->Height() + 2;
 }
 
 // --- Drag scrolling and the stepped scroll ----------------------------------------------------

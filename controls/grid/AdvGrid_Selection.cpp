@@ -166,6 +166,7 @@ bool TZozIvozedOrer::IsSelected(int ACol, int ARow) {
   if (FMouseActions->DisjunctRowSelect())
     return GetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow);
   if (FMouseActions->DisjunctColSelect()) return GetColSelect(ACol);
+  if (SelectionHidden()) return false;
   return GetSelection().Contains(ACol, ARow);
 }
 

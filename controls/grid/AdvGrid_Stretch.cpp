@@ -68,6 +68,7 @@ void TZozIvozedOrer::SizeChanged(int oldColCount, int oldRowCount) {
 // so the stretch reads the new client width and the scroll information stays that of the new
 // size; it fires OnResize once.
 void TZozIvozedOrer::WMSize(TMessage& message) {
+  SynchColumnsWithGrid();
   TBaseGrid::Dispatch(message);
   const TScrollBarAlways always = ScrollBarAlways();
   if (!FColumnSize->Stretch() || IsLoadingGrid() ||

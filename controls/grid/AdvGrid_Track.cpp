@@ -27,6 +27,8 @@ void HidePopup(TWinControl* control) {
 void TZozIvozedOrer::MouseMove(TShiftState shift, int x, int y) {
   int ACol = -1, ARow = -1;
   MouseToCell(x, y, ACol, ARow);
+  // The scroll-bar cells' bar follows the pointer from cell to cell.
+  if (!FButtonHeld) PlaceCellScrollBar(ACol, ARow);
   if (FButtonHeld && FMouseActions->RangeSelectAndEdit() && Options().Contains(goEditing) &&
       !EditorMode())
     SetEditingOption(false);

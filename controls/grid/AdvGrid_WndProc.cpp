@@ -7,7 +7,10 @@
 
 #include "controls/graphics/AdvStyleIF.h"
 #include "controls/grid/AdvGrid.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/ProgramResources.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace {
 
@@ -152,6 +155,7 @@ void TZozIvozedOrer::HideInplaceEdit() {
 
 // True when the message ends here.
 bool TZozIvozedOrer::HandleWheel(TMessage& message) {
+  HideCellScrollBar();
   const TPoint screen = message.Pos();
   if (FMouseActions->WheelActive() == TWheelActive::waMouseOver) {
     TRect client = ClientRect();
@@ -319,6 +323,7 @@ void TZozIvozedOrer::StartPanning(TMessage& message) {
   FPanStart = {static_cast<int16_t>(message.LParamLo()), static_cast<int16_t>(message.LParamHi())};
   SetCapture(Handle());
   SetShowHint(false);
+  DrawPanMarker();
 }
 
 void TZozIvozedOrer::StopPanning() {
@@ -327,6 +332,28 @@ void TZozIvozedOrer::StopPanning() {
   ::SetCursor(FCursorBeforePan);
   SetShowHint(true);
   FPanning = false;
+  ErasePanMarker();
+}
+
+void TZozIvozedOrer::DrawPanMarker() {
+  if (!HandleAllocated()) return;
+  const char16_t* name = IntelliPan() == TIntelliPan::ipVertical     ? u"INTLI3"
+                         : IntelliPan() == TIntelliPan::ipHorizontal ? u"INTLI2"
+                                                                      : u"INTLI1";
+  TRasterImage image;
+  if (!FindResourceImage(name, image)) return;
+  TBitmap marker;
+  marker.LoadFromRaster(image);
+  marker.SetTransparent(true);
+  // What a scroll left to repaint is painted first, so the anchor stays on top of it.
+  Update();
+  Canvas()->Draw(FPanStart.X, FPanStart.Y, &marker);
+}
+
+void TZozIvozedOrer::ErasePanMarker() {
+  if (!HandleAllocated()) return;
+  const TRect r{FPanStart.X, FPanStart.Y, FPanStart.X + 32, FPanStart.Y + 32};
+  InvalidateRect(Handle(), &r, false);
 }
 
 void TZozIvozedOrer::SetPanCursor(int id) {
@@ -348,6 +375,8 @@ void TZozIvozedOrer::PanTick() {
   if (Row() < FixedRows() || Row() > lastRow) SetRow(std::clamp(Row(), FixedRows(), lastRow));
   if (Col() < FixedCols() || Col() > lastCol) SetCol(std::clamp(Col(), FixedCols(), lastCol));
 
+  // The anchor does not travel with the cells under it.
+  if (h != 0 || v != 0) ErasePanMarker();
   if (FMouseActions->WheelAction() == TWheelAction::waScroll) {
     const int maxLeft = std::max(FixedCols(), ColCount() - VisibleColCount());
     const int maxTop = std::max(FixedRows(), RowCount() - VisibleRowCount());
@@ -359,6 +388,7 @@ void TZozIvozedOrer::PanTick() {
     if (v != 0) SetRow(std::clamp(Row() + v, FixedRows(), lastRow));
   }
   SetPanCursor(PanCursorId(v, h));
+  DrawPanMarker();
   const TGridRect after = Selection();
   if (after != before) DoSelectionChanged(after.Left, after.Top, after.Right, after.Bottom);
 }
@@ -383,6 +413,13 @@ void TZozIvozedOrer::TopLeftChanged() {
 
 void TZozIvozedOrer::UpdateCellControls(bool rebuild) {
   if (!HandleAllocated()) return;
+  // The scroll-bar cells' bar goes with the cell it serves, and away with it out of view.
+  if (FCellScrollBar && FCellScrollBar->Visible()) {
+    const TPoint served = FCellScrollBarCell;
+    HideCellScrollBar();
+    if (served.X >= 0 && served.Y >= 0 && !IsRectEmpty(CellRect(served.X, served.Y)))
+      PlaceCellScrollBar(served.X, served.Y);
+  }
   if (rebuild) {
     FCellControls->Clear();
     for (int r = 0; r < RowCount(); ++r)

@@ -6,12 +6,16 @@
 
 #include <exception>
 #include <functional>
+#include <typeinfo>
 
 #include "platform/rtl/Component.h"
 #include "platform/ui/Controls.h"
 
 class TCustomForm;
 class THintWindow;
+
+// Makes the application's hint window (THintWindow or a descendant).
+using THintWindowClass = std::function<THintWindow*(TComponent* owner)>;
 
 // What CM_HINTSHOW carries: a control may change the hint before it shows, or refuse it (Result
 // not 0).
@@ -26,13 +30,21 @@ struct THintInfo {
   int HideTimeout = 0;
   String HintStr;
   void* HintData = nullptr;
+  // The window class this hint shows in; a control puts its own in place from CM_HINTSHOW.
+  // Empty: the application's HintWindowClass. HintWindowType tells the classes apart, so a
+  // window of the same class is reused and another class replaces it.
+  THintWindowClass HintWindowClass;
+  const std::type_info* HintWindowType = nullptr;
+  template <class T>
+  void SetHintWindowClass() {
+    HintWindowClass = [](TComponent* owner) -> THintWindow* { return new T(owner); };
+    HintWindowType = &typeid(T);
+  }
 };
 
 using TExceptionEvent = std::function<void(TObject* sender, const Exception& e)>;
 using TIdleEvent = std::function<void(TObject* sender, bool& done)>;
 using TMessageEvent = std::function<void(MSG& msg, bool& handled)>;
-// Makes the application's hint window (THintWindow or a descendant).
-using THintWindowClass = std::function<THintWindow*(TComponent* owner)>;
 
 // MessageBox flags and answers.
 constexpr UINT MB_OK = 0x0;
@@ -143,6 +155,8 @@ class TApplication : public TComponent {
   bool FHintShowing = false;
   TControl* FHintControl = nullptr;
   THintWindow* FHintWindow = nullptr;
+  // The class the hint window was made from (null: HintWindowClass).
+  const std::type_info* FHintWindowType = nullptr;
   TControl* FMouseControl = nullptr;
   HWND FUtilityWindow = nullptr;
 };

@@ -59,7 +59,17 @@ void TApplication::ActivateHint(TPoint cursorPos) {
   info.HintStr = GetShortHint(control->Hint());
   if (control->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) != 0 || info.HintStr.empty())
     return;
-  if (!FHintWindow) FHintWindow = HintWindowClass(this);
+  // A hint that asks for another window class gets a window of that class.
+  if (FHintWindow && FHintWindowType != info.HintWindowType) {
+    THintWindow* old = FHintWindow;
+    FHintWindow = nullptr;
+    old->ReleaseHandle();
+    delete old;
+  }
+  if (!FHintWindow) {
+    FHintWindow = info.HintWindowClass ? info.HintWindowClass(this) : HintWindowClass(this);
+    FHintWindowType = info.HintWindowClass ? info.HintWindowType : nullptr;
+  }
   FHintWindow->SetColor(info.HintColor);
   TRect r = FHintWindow->CalcHintRect(info.HintMaxWidth, info.HintStr, info.HintData);
   OffsetRect(r, info.HintPos.X, info.HintPos.Y);

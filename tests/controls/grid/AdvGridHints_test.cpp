@@ -2,10 +2,13 @@
 // the mini-HTML and wide-text hint window, the balloon text rules, and the balloon tooltip window
 // shown over a cell on the virtual clock.
 #include <string>
+#include <typeinfo>
 
 #include "controls/grid/AdvGridHintWindow.h"
 #include "controls/grid/AdvUtil.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/StringList.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ToolTips.h"
 #include "platform/win/Input.h"
 #include "platform/win/WinApi.h"
@@ -170,6 +173,55 @@ TEST_F(GridHints, AnAnchorUnderThePointerIsTheHint) {
   // Beside the link text there is no anchor.
   const THintInfo beside = HintAt(Inside(1, 2, 75, 8));
   EXPECT_EQ(beside.HintStr, u"");
+}
+
+TEST_F(GridHints, RichHintTextAsksForTheGridsOwnHintWindow) {
+  const String wide = AdvUtil::WideToCellText(u"Ќелија Ѕ");
+  const struct {
+    const char* Name;
+    String Text;
+    bool Internal;
+    bool Rich;
+  } cases[] = {
+      {"plain text", u"Ана Петровска", true, false},
+      {"mini-HTML", u"<b>Ана</b>", true, true},
+      {"wide text", wide, true, true},
+      {"mini-HTML without the internal class", u"<b>Ана</b>", false, false},
+      {"nothing to hint", u"", true, false},
+  };
+  Grid->SetHintShowCells(true);
+  Grid->SetHTMLHint(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetUseInternalHintClass(c.Internal);
+    Grid->SetCells(1, 2, c.Text);
+    const THintInfo info = HintAt(Inside(1, 2));
+    EXPECT_EQ(info.HintWindowType == &typeid(THTMLHintWindow), c.Rich);
+    EXPECT_EQ(static_cast<bool>(info.HintWindowClass), c.Rich);
+  }
+  // A hint that OnGridHint turns into mini-HTML counts as well: the final text decides.
+  Grid->SetUseInternalHintClass(true);
+  Grid->SetCells(1, 2, u"обичен");
+  Grid->OnGridHint = [](TObject*, int, int, String& hint) { hint = u"<i>" + hint + u"</i>"; };
+  EXPECT_EQ(HintAt(Inside(1, 2)).HintWindowType, &typeid(THTMLHintWindow));
+}
+
+TEST_F(GridHints, AnHtmlCellHintShowsInTheHtmlHintWindow) {
+  Grid->SetShowHint(true);
+  Grid->SetHint(u"Листа");
+  Grid->SetHintShowCells(true);
+  Grid->SetHTMLHint(true);
+  Grid->SetCells(1, 2, u"<b>Ана</b> Петровска");
+  Script().Then([&] { InjectMouseMove(Grid->ClientToScreen(Inside(1, 2))); });
+  Script().AdvanceBy(Application->HintPause + 10);
+  RunScript();
+  auto* window = dynamic_cast<THTMLHintWindow*>(Application->HintWindow());
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->Active());
+  EXPECT_EQ(window->Caption(), u"<b>Ана</b> Петровска");
+  // Measured as mini-HTML, so the tags take no room.
+  EXPECT_EQ(window->TextWidth(), window->CalcHintRect(1008, u"<b>Ана</b> Петровска", nullptr).Width());
+  Application->CancelHint();
 }
 
 // --- The hint window ----------------------------------------------------------------------------
@@ -348,6 +400,87 @@ TEST_F(GridHints, ABalloonShowsTheCellsPlainTextAfterTheInitialDelay) {
   EXPECT_EQ(view->TextColor, static_cast<COLORREF>(ColorToRGB(clNavy)));
   EXPECT_EQ(Grid->BalloonCell(), TPoint(2, 3));
   EXPECT_EQ(asked, std::vector<std::string>{"2,3"});
+}
+
+// A cell carrying a balloon list: a balloon cell, or a check box or radio button with angle 1.
+struct TBalloonCellCase {
+  const char* Name;
+  TCellType Type;
+  int Angle;
+  std::vector<String> List;
+  bool Found;
+  const char16_t* Title;
+  const char16_t* Text;
+  int Icon;
+};
+
+TEST_F(GridHints, BalloonCellsGiveTitleTextAndIcon) {
+  const TBalloonCellCase cases[] = {
+      {"balloon cell", TCellType::ctBalloon, 0, {u"Донатор", u"Уплатил двапати"}, true,
+       u"Донатор", u"Уплатил двапати", TTI_WARNING},
+      {"balloon cell with a title only", TCellType::ctBalloon, 0, {u"Донатор"}, true, u"Донатор",
+       u"(text)", TTI_WARNING},
+      {"check box carrying a list", TCellType::ctCheckBox, 1, {u"Платено", u"Со картичка"}, true,
+       u"Платено", u"Со картичка", TTI_WARNING},
+      {"radio button carrying a list", TCellType::ctRadioButton, 1, {u"Избор", u"Прв"}, true,
+       u"Избор", u"Прв", TTI_WARNING},
+      {"check box without a list", TCellType::ctCheckBox, 0, {}, false, u"(title)", u"(text)",
+       TTI_INFO},
+      {"progress cell", TCellType::ctProgress, 1, {}, false, u"(title)", u"(text)", TTI_INFO},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCellGraphic* g = Grid->CreateCellGraphic(2, 3);
+    g->CellType = c.Type;
+    g->CellAngle = c.Angle;
+    g->CellIndex = TTI_WARNING;
+    if (!c.List.empty()) {
+      auto* list = new TStringList();
+      for (const String& item : c.List) list->Add(item);
+      g->CellObject = list;
+      g->OwnsObject = true;
+    }
+    String title = u"(title)", text = u"(text)";
+    int icon = TTI_INFO;
+    EXPECT_EQ(Grid->GetCellBalloonInfo(2, 3, title, text, icon), c.Found);
+    EXPECT_EQ(title, String(c.Title));
+    EXPECT_EQ(text, String(c.Text));
+    EXPECT_EQ(icon, c.Icon);
+    Grid->RemoveCellGraphic(2, 3);
+  }
+}
+
+TEST_F(GridHints, ABalloonCellsOwnTextShowsAndOnCellBalloonMayStillChangeIt) {
+  Grid->MergeCells(1, 2, 2, 1);
+  TCellGraphic* g = Grid->CreateCellGraphic(1, 2);
+  g->CellType = TCellType::ctBalloon;
+  g->CellIndex = TTI_ERROR;
+  auto* list = new TStringList();
+  list->Add(u"Внимание");
+  list->Add(u"Износот не е потврден");
+  g->CellObject = list;
+  g->OwnsObject = true;
+  Grid->Balloon()->SetInitialDelay(100);
+  Grid->Balloon()->SetEnable(true);
+  String seenTitle, seenText;
+  Grid->OnCellBalloon = [&](TObject*, int, int, String& title, String& text, int&) {
+    seenTitle = title;
+    seenText = text;
+    text += u"!";
+  };
+  // Over the covered half of the merged cell: the base cell's balloon.
+  InjectMouseMove(Grid->ClientToScreen(Inside(2, 2)));
+  RunScript();
+  Script().AdvanceBy(150);
+  RunScript();
+  const TToolTipView* view = ToolTipView(Grid->TooltipWindow());
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->Shown);
+  EXPECT_EQ(seenTitle, u"Внимание");
+  EXPECT_EQ(seenText, u"Износот не е потврден");
+  EXPECT_EQ(view->Title, u"Внимание");
+  EXPECT_EQ(view->Text, u"Износот не е потврден!");
+  EXPECT_EQ(view->Icon, TTI_ERROR);
 }
 
 }  // namespace

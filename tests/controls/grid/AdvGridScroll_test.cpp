@@ -138,6 +138,40 @@ TEST_F(GridScroll, ScrollSynchMovesTheGridWhileTheThumbIsDragged) {
 
 // --- The metro bars ------------------------------------------------------------------------------
 
+TEST_F(GridScroll, WithTheSearchFooterLineDownStopsOnceTheLastRowIsClearOfIt) {
+  const struct {
+    const char* Name;
+    int Rows;
+    bool Footer;
+    bool Above;
+  } cases[] = {
+      // Eight rows of 14 pixels end far above the 32-pixel footer panel.
+      {"few rows above the footer", 8, true, true},
+      {"few rows without the footer", 8, false, false},
+      {"many rows at the top", 60, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Rows(4, c.Rows);
+    Grid->SearchFooter()->SetVisible(c.Footer);
+    RunScript();
+    EXPECT_EQ(Grid->IsLastRowAboveSearchFooter(), c.Above);
+    const int top = Grid->TopRow();
+    const LRESULT result = Grid->Perform(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+    RunScript();
+    // Swallowed: result 1 and the grid stays.
+    EXPECT_EQ(result == 1, c.Above);
+    if (c.Rows > 30) {
+      EXPECT_EQ(Grid->TopRow(), top + 1);
+    } else {
+      EXPECT_EQ(Grid->TopRow(), top);
+    }
+    Grid->SearchFooter()->SetVisible(false);
+    RunScript();
+    Check();
+  }
+}
+
 TEST_F(GridScroll, MetroPutsTwoThinBarsInPlaceOfTheStandardOnes) {
   Rows(30, 100);
   Grid->SetScrollType(TScrollType::ssMetro);

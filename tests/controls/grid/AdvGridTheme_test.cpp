@@ -2,7 +2,15 @@
 // relayed to the owner, the activity test the cell colours read, and copying.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "controls/graphics/AdvStyleIF.h"
 #include "controls/grid/AdvGridSettings.h"
+#include "platform/config/Registry.h"
+#include "tests/controls/grid/AdvGridTestSupport.h"
+#include "tests/platform/ui/SettingsTestSupport.h"
 
 namespace {
 
@@ -73,3 +81,141 @@ TEST(GridAutoColor, CopyingTakesBothSettings) {
 }
 
 }  // namespace
+
+// --- Following the Office theme ------------------------------------------------------------------
+
+namespace advgridtest {
+namespace {
+
+const String kOffice12 = u"Software\\Microsoft\\Office\\12.0\\Common";
+
+// A registry of the test's own, with Office 12.0's colour scheme in it.
+class GridTheme : public TAdvGridTest {
+ public:
+  GridTheme() {
+    TRegistry registry;
+    EXPECT_TRUE(registry.OpenKey(kOffice12 + u"\\General", true));
+    registry.CloseKey();
+    SetTheme(1);
+  }
+  static void SetTheme(int theme) {
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(kOffice12, true));
+    registry.WriteInteger(u"Theme", theme);
+  }
+  // The colours a grid takes for the theme the registry holds now.
+  TColor ThemeSelectionColor() {
+    auto* reference = new TTestAdvGrid(Form);
+    reference->AdaptToTheme();
+    const TColor color = reference->SelectionColor();
+    delete reference;
+    return color;
+  }
+  // Changes the theme back and forth until the notifier reports a change (a change made while
+  // its worker sets up the next watch goes unreported), then runs the messages it sent.
+  void ChangeThemeUntilReported(int& theme) {
+    TThemeNotifier* notifier = GetThemeNotifier(Form);
+    ASSERT_TRUE(notifier->Watching());
+    int reported = 0;
+    notifier->OnOfficeThemeChange = [&](TObject*) { ++reported; };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (reported == 0) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no change arrived";
+      SetTheme(theme = theme == 2 ? 3 : 2);
+      for (int i = 0; i < 20 && reported == 0; ++i) {
+        Application->ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    }
+    notifier->OnOfficeThemeChange = nullptr;
+  }
+  TTempFolder Temp;
+  TEnvGuard Config{"XDG_CONFIG_HOME", Temp.Path()};
+};
+
+TEST_F(GridTheme, TheGridFollowsThemeChangesWhileAdaptingAlsoAfterItsWindowIsMadeAgain) {
+  const TColor first = ThemeSelectionColor();
+  Grid->SetAutoThemeAdapt(true);
+  EXPECT_EQ(Grid->SelectionColor(), first);
+  EXPECT_TRUE(Grid->SearchFooter()->AutoThemeAdapt());
+
+  // A new window for the grid: it must still hear of changes.
+  Grid->RecreateWnd();
+  ASSERT_TRUE(Grid->HandleAllocated());
+  int theme = 1;
+  ChangeThemeUntilReported(theme);
+  EXPECT_EQ(Grid->SelectionColor(), ThemeSelectionColor());
+  EXPECT_NE(Grid->SelectionColor(), first);
+
+  // Off: the grid keeps its colours through later changes.
+  Grid->SetAutoThemeAdapt(false);
+  EXPECT_FALSE(Grid->SearchFooter()->AutoThemeAdapt());
+  const TColor kept = Grid->SelectionColor();
+  ChangeThemeUntilReported(theme);
+  ASSERT_NE(ThemeSelectionColor(), kept);
+  EXPECT_EQ(Grid->SelectionColor(), kept);
+  // The watch ends with the test's registry.
+  delete GetThemeNotifier(Form);
+}
+
+// --- Columns following the grid's width -----------------------------------------------------------
+
+TEST_F(GridTheme, SynchronisedColumnsScaleWithTheGridsWidth) {
+  const struct {
+    const char* Name;
+    bool Synch;
+    bool NormalOnly;
+    int NewWidth;
+    std::vector<int> Widths;
+  } cases[] = {
+      {"off: widths stay", false, false, 750, {20, 100, 60, 80, 40}},
+      {"half again as wide", true, false, 750, {30, 150, 90, 120, 60}},
+      {"narrower, truncated", true, false, 333, {13, 66, 39, 53, 26}},
+      {"normal cells only", true, true, 750, {20, 150, 90, 120, 40}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetBounds(10, 10, 500, 300);
+    Fill(5, 4);
+    Grid->SetFixedRightCols(1);
+    const int start[] = {20, 100, 60, 80, 40};
+    for (int col = 0; col < 5; ++col) Grid->SetColWidths(col, start[col]);
+    Grid->ColumnSize()->SetSynchWithGrid(c.Synch);
+    Grid->ColumnSize()->SetSynchNormalCellsOnly(c.NormalOnly);
+    Grid->RememberColumnWidths();
+    Grid->SetWidth(c.NewWidth);
+    RunScript();
+    std::vector<int> widths;
+    for (int col = 0; col < 5; ++col) widths.push_back(Grid->ColWidths(col));
+    EXPECT_EQ(widths, c.Widths);
+    // Back to the width the reference was taken at: the widths it had.
+    Grid->SetWidth(500);
+    RunScript();
+    if (c.Synch) {
+      EXPECT_EQ(Grid->ColWidths(1), 100);
+    }
+    Grid->SetFixedRightCols(0);
+    Check();
+  }
+}
+
+TEST_F(GridTheme, WithoutRememberedWidthsAResizeLeavesTheColumnsAlone) {
+  Fill(3, 4);
+  Grid->SetColWidths(1, 70);
+  Grid->ColumnSize()->SetSynchWithGrid(true);
+  Grid->SetWidth(200);
+  RunScript();
+  EXPECT_EQ(Grid->ColWidths(1), 70);
+  // A column added after the widths were taken keeps its own.
+  Grid->RememberColumnWidths();
+  Grid->SetColCount(4);
+  Grid->SetColWidths(3, 33);
+  Grid->SetWidth(400);
+  RunScript();
+  EXPECT_EQ(Grid->ColWidths(1), 140);
+  EXPECT_EQ(Grid->ColWidths(3), 33);
+  Check();
+}
+
+}  // namespace
+}  // namespace advgridtest

@@ -7,6 +7,7 @@
 #include "platform/gdi/DrawingLog.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinApi.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
@@ -278,6 +279,171 @@ TEST_F(GridMessages, AColourChangeRepaintsAShownFooter) {
   for (const TDrawingCall& call : log.Calls())
     filled |= call.Name == "FillRect" && call.BrushColor == ColorToRGB(clCream);
   EXPECT_TRUE(filled) << log.Dump();
+}
+
+// --- Focus entering and leaving ------------------------------------------------------------------
+
+class GridFocus : public TAdvGridTest {
+ public:
+  GridFocus() {
+    Fill(4, 10);
+    Other = new TEdit(Form);
+    Other->SetParent(Form);
+    Other->SetBounds(10, 330, 100, 24);
+    RunScript();
+  }
+  TEdit* Other = nullptr;
+};
+
+TEST_F(GridFocus, LeavingTurnsAChangedDisjunctRowSelectionIntoRowFlags) {
+  const struct {
+    const char* Name;
+    bool Disjunct;
+    bool Reported;  // the selection change went through DoSelectionChanged
+    bool Flagged;
+  } cases[] = {
+      {"disjunct rows, changed", true, true, true},
+      {"disjunct rows, unchanged", true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->MouseActions()->SetDisjunctRowSelect(c.Disjunct);
+    Grid->ClearRowSelect();
+    Grid->SetFocus();
+    RunScript();
+    Grid->SetSelection({1, 2, 3, 4});
+    if (c.Reported) Grid->DoSelectionChanged(1, 2, 3, 4);
+    Other->SetFocus();
+    RunScript();
+    for (int r = 2; r <= 4; ++r) EXPECT_EQ(Grid->GetRowSelect(r), c.Flagged) << r;
+    EXPECT_FALSE(Grid->GetRowSelect(5));
+    // The change is used up: leaving again after new flags keeps them.
+    if (c.Flagged) {
+      Grid->SetRowSelect(7, true);
+      Grid->SetFocus();
+      Other->SetFocus();
+      RunScript();
+      EXPECT_TRUE(Grid->GetRowSelect(7));
+      EXPECT_TRUE(Grid->GetRowSelect(3));
+    }
+  }
+}
+
+TEST_F(GridFocus, EnteringRemembersTheFocusedCellAndAsksCellSelectionWhenEditing) {
+  for (bool editing : {false, true}) {
+    SCOPED_TRACE(editing);
+    Other->SetFocus();
+    RunScript();
+    Grid->SetOptions(editing ? Grid->Options() << goEditing : Grid->Options() >> goEditing);
+    Grid->FocusCell(2, 6);
+    std::vector<std::string> asked;
+    Grid->OnSelectCell = [&](TObject*, int col, int row, bool&) {
+      asked.push_back(std::to_string(col) + "," + std::to_string(row));
+    };
+    Grid->EditState().EditStartText = u"";
+    Grid->SetFocus();
+    RunScript();
+    EXPECT_EQ(Grid->EditState().EditCol, 2);
+    EXPECT_EQ(Grid->EditState().EditRow, 6);
+    EXPECT_EQ(Grid->EditState().EditStartText, u"2:6");
+    EXPECT_EQ(asked, editing ? std::vector<std::string>{"2,6"} : std::vector<std::string>{});
+    Grid->OnSelectCell = nullptr;
+  }
+}
+
+// --- Hiding and restoring the selection ----------------------------------------------------------
+
+TEST_F(GridFocus, AHiddenSelectionShowsNoCellUntilItIsResetOrMoved) {
+  Grid->SetFocus();
+  Grid->SetSelection({2, 3, 3, 4});
+  RunScript();
+  auto shown = [&](int col, int row) {
+    const TRect r = Grid->CellRect(col, row);
+    TRect window;
+    GetWindowRect(Form->Handle(), &window);
+    const TPoint s = Grid->ClientToScreen({r.Right - 4, r.Bottom - 4});
+    const uint32_t argb = Script().ShownPixel(Form->Handle(), s.X - window.Left, s.Y - window.Top);
+    const uint32_t rgb = static_cast<uint32_t>(ColorToRGB(Grid->SelectionColor()));
+    return (argb & 0xFFFFFF) == (((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
+  };
+  ASSERT_TRUE(shown(3, 4));
+  Grid->HideSelection();
+  RunScript();
+  EXPECT_TRUE(Grid->SelectionHidden());
+  EXPECT_FALSE(Grid->IsSelected(3, 4));
+  EXPECT_FALSE(shown(3, 4));
+  EXPECT_FALSE(shown(2, 3));
+  Grid->ResetSelection();
+  RunScript();
+  EXPECT_FALSE(Grid->SelectionHidden());
+  EXPECT_EQ(Grid->Selection(), (TGridRect{2, 3, 3, 4}));
+  EXPECT_TRUE(shown(3, 4));
+  // Hidden, then the user moves: the new cell shows.
+  Grid->HideSelection();
+  Grid->FocusCell(1, 6);
+  RunScript();
+  EXPECT_FALSE(Grid->SelectionHidden());
+  EXPECT_TRUE(Grid->IsSelected(1, 6));
+  Check();
+}
+
+TEST_F(GridFocus, ResettingAfterTheGridShrankSelectsTheFirstDataCell) {
+  const struct {
+    const char* Name;
+    int Cols, Rows;
+    TGridRect Want;
+  } cases[] = {
+      {"rows gone", 4, 5, {1, 1, 1, 1}},
+      {"columns gone", 2, 10, {1, 1, 1, 1}},
+      {"still there", 4, 10, {3, 8, 3, 8}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Fill(4, 10);
+    Grid->FocusCell(3, 8);
+    Grid->HideSelection();
+    Grid->SetColCount(c.Cols);
+    Grid->SetRowCount(c.Rows);
+    Grid->ResetSelection();
+    EXPECT_EQ(Grid->Selection(), c.Want);
+    EXPECT_FALSE(Grid->SelectionHidden());
+    Check();
+  }
+}
+
+TEST_F(GridFocus, TheFocusFrameOfAMergedCellGoesAndComesOverTheWholeRange) {
+  Grid->MergeCells(1, 2, 3, 1);
+  Grid->FocusCell(1, 2);
+  // The part of the range the focused cell's own rectangle does not cover.
+  auto covered = [&] {
+    const TRect merged = Grid->GetMergedCellRect(1, 2);
+    const TRect own = Grid->CellRect(3, 2);
+    TRect window;
+    GetWindowRect(Form->Handle(), &window);
+    std::vector<uint32_t> pixels;
+    for (int y = merged.Top; y < merged.Bottom; ++y)
+      for (int x = own.Left; x < merged.Right; ++x) {
+        const TPoint p = Grid->ClientToScreen({x, y});
+        pixels.push_back(Script().ShownPixel(Form->Handle(), p.X - window.Left, p.Y - window.Top));
+      }
+    return pixels;
+  };
+  auto repainted = [&] {
+    Grid->Invalidate();
+    RunScript();
+    return covered();
+  };
+  Other->SetFocus();
+  RunScript();
+  const std::vector<uint32_t> unfocused = repainted();
+  Grid->SetFocus();
+  RunScript();
+  const std::vector<uint32_t> focused = covered();
+  EXPECT_EQ(focused, repainted());
+  ASSERT_NE(focused, unfocused) << "the frame shows over the covered cells";
+  Other->SetFocus();
+  RunScript();
+  EXPECT_EQ(covered(), unfocused);
 }
 
 }  // namespace

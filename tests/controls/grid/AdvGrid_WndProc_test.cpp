@@ -257,6 +257,62 @@ TEST_F(WndProcTest, PanCursorsFollowTheDirectionAndTheModeLimitsIt) {
   }
 }
 
+TEST_F(WndProcTest, ThePanAnchorShowsTheWaysPanningGoesAndGoesWithIt) {
+  // The anchor's black ring is drawn from its top-left at the press point; its arrows point
+  // only where the mode lets panning go.
+  const struct {
+    TIntelliPan Mode;
+    bool Up, Left;
+  } cases[] = {
+      {TIntelliPan::ipVertical, true, false},
+      {TIntelliPan::ipHorizontal, false, true},
+      {TIntelliPan::ipBoth, true, true},
+  };
+  const TPoint press{200, 150};
+  const TPoint start = Grid->ClientToScreen(press);
+  auto pixel = [&](int x, int y) {
+    TRect window;
+    GetWindowRect(Form->Handle(), &window);
+    const TPoint s = Grid->ClientToScreen({press.X + x, press.Y + y});
+    return Script().ShownPixel(Form->Handle(), s.X - window.Left, s.Y - window.Top) & 0xFFFFFF;
+  };
+  // Blank white cells, so every black pixel there is the anchor's.
+  Grid->SetColor(clWhite);
+  for (int c = 0; c < Grid->ColCount(); ++c)
+    for (int r = 0; r < Grid->RowCount(); ++r) Grid->SetCells(c, r, u"");
+  RunScript();
+  ASSERT_NE(pixel(16, 16), 0u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Mode));
+    Grid->SetIntelliPan(c.Mode);
+    Script().Then([&] {
+      InjectMouseMove(start);
+      InjectMouseButton(TMouseButtonId::Middle, true, start);
+      InjectMouseButton(TMouseButtonId::Middle, false, start);
+    });
+    RunScript();
+    ASSERT_TRUE(Grid->Panning());
+    EXPECT_EQ(pixel(16, 16), 0u) << "the centre";
+    EXPECT_EQ(pixel(1, 16), 0u) << "the ring";
+    EXPECT_EQ(pixel(16, 6) == 0u, c.Up) << "the upward arrow";
+    EXPECT_EQ(pixel(6, 16) == 0u, c.Left) << "the left arrow";
+    // Scrolling redraws the cells and the anchor stays on top of them.
+    Script().Then([&] { InjectMouseMove({start.X, start.Y + 40}); });
+    Script().AdvanceBy(30);
+    RunScript();
+    EXPECT_EQ(pixel(16, 16), 0u) << "after moving";
+    Script().Then([&] {
+      InjectMouseMove(start);
+      InjectMouseButton(TMouseButtonId::Middle, true, start);
+      InjectMouseButton(TMouseButtonId::Middle, false, start);
+    });
+    RunScript();
+    ASSERT_FALSE(Grid->Panning());
+    EXPECT_NE(pixel(16, 16), 0u) << "gone after panning";
+    EXPECT_NE(pixel(1, 16), 0u) << "ring gone after panning";
+  }
+}
+
 TEST_F(WndProcTest, PanningStaysOffWithoutItAndInsideTheDataCells) {
   Grid->SetIntelliPan(TIntelliPan::ipNone);
   Grid->Perform(WM_MBUTTONDOWN, 0, MAKELPARAM(100, 100));

@@ -206,6 +206,53 @@ TEST_F(ControlsTest, AHintShowsAfterThePauseAndHidesLater) {
   panel->SetWindowProc([panel](TMessage& m) { panel->WndProc(m); });
 }
 
+// A hint window class of a control's own, chosen from CM_HINTSHOW.
+class TTestRichHintWindow : public THintWindow {
+ public:
+  using THintWindow::THintWindow;
+};
+
+TEST_F(ControlsTest, AControlChoosesItsHintWindowClassPerHint) {
+  auto* panel = Make<TTestPanel>(Form, Bounds(10, 10, 100, 50));
+  panel->SetHint(u"Износ");
+  panel->SetShowHint(true);
+  auto* plain = Make<TTestPanel>(Form, Bounds(200, 10, 100, 50));
+  plain->SetHint(u"Датум");
+  plain->SetShowHint(true);
+  Form->Show();
+  panel->SetWindowProc([panel](TMessage& m) {
+    if (m.Msg == CM_HINTSHOW)
+      reinterpret_cast<THintInfo*>(m.LParam)->SetHintWindowClass<TTestRichHintWindow>();
+    panel->WndProc(m);
+  });
+  // Rich, rich again (the same window), then the application's own class.
+  std::vector<THintWindow*> windows;
+  std::vector<bool> rich;
+  auto look = [&] {
+    ASSERT_NE(Application->HintWindow(), nullptr);
+    windows.push_back(Application->HintWindow());
+    rich.push_back(dynamic_cast<TTestRichHintWindow*>(Application->HintWindow()) != nullptr);
+    EXPECT_TRUE(Application->HintWindow()->Active());
+  };
+  Script().Then([&] { InjectMouseMove(panel->ClientToScreen({5, 5})); });
+  Script().AdvanceBy(500);
+  Script().Then(look);
+  Script().Then([&] { InjectMouseMove(Form->ClientToScreen({150, 150})); });
+  Script().AdvanceBy(3000);
+  Script().Then([&] { InjectMouseMove(panel->ClientToScreen({6, 5})); });
+  Script().AdvanceBy(500);
+  Script().Then(look);
+  Script().Then([&] { InjectMouseMove(plain->ClientToScreen({5, 5})); });
+  Script().AdvanceBy(500);
+  Script().Then(look);
+  RunScript();
+  panel->SetWindowProc([panel](TMessage& m) { panel->WndProc(m); });
+  ASSERT_EQ(windows.size(), 3u);
+  EXPECT_EQ(rich, (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(windows[0], windows[1]);
+  EXPECT_EQ(Application->HintWindow()->Caption(), u"Датум");
+}
+
 class TTestPopupMenu : public TComponent, public IPopupMenu {
  public:
   using TComponent::TComponent;
