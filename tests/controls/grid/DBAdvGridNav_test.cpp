@@ -346,6 +346,45 @@ TEST(DBGridNavigation, TheScrollBarMovesTheDatasetAndTheCurrentRecordStaysInView
   }
 }
 
+// The wheel moves the current record by the wheel's lines; the rows follow.
+TEST_F(DBGridNav, TheWheelMovesTheDataset) {
+  OpenFocused(100, true);
+  Data.MoveBy(20);
+  Step();
+  const TPoint at = Grid->ClientToScreen(CenterOf(Grid->CellRect(2, Grid->Row())));
+  InjectMouseMove(at);
+  InjectMouseWheel(-WHEEL_DELTA, at);
+  RunScript();
+  Step();
+  const int down = Id();
+  EXPECT_GT(down, 21) << "towards the user: on";
+  InjectMouseWheel(WHEEL_DELTA, at);
+  RunScript();
+  Step();
+  EXPECT_LT(Id(), down) << "away: back";
+}
+
+// The floating footer over the last row is no row: a click there moves nothing.
+TEST_F(DBGridNav, AClickOnTheFloatingFooterRowDoesNothing) {
+  Grid->FloatingFooter()->SetVisible(true);
+  OpenFocused(100, true);
+  Data.MoveBy(4);
+  Step();
+  const int row = Grid->Row();
+  const TRect client = Grid->ClientRect();
+  const TPoint at = Grid->ClientToScreen({client.Width() / 2, client.Height() - 4});
+  InjectMouseMove(at);
+  InjectMouseButton(TMouseButtonId::Left, true, at);
+  InjectMouseButton(TMouseButtonId::Left, false, at);
+  RunScript();
+  Step();
+  EXPECT_EQ(Id(), 5);
+  EXPECT_EQ(Grid->Row(), row);
+  // A click on a row above it still moves.
+  ClickCell(2, Grid->TopRow() + 2);
+  EXPECT_EQ(Id(), Grid->TopRow() + 2);
+}
+
 // Without a dataset the scroll bar and the moving keys act the string grid's way.
 TEST_F(DBGridNav, WithoutADatasetTheKeysMoveTheRows) {
   Grid->SetRowCount(40);
