@@ -1,32 +1,26 @@
 #include "app/AmountList.h"
 
-#include "platform/db/Fields.h"
-#include "platform/rtl/Format.h"
-
-namespace {
-constexpr int FooterHeight = 22;
-}
+#include "controls/grid/AdvGridFooter.h"
+#include "platform/win/WinApi.h"
 
 TAmountListForm::TAmountListForm(TComponent* owner, const TListFormPlan& plan)
-    : TListForm(owner, plan), FAmountField(plan.Columns.back().FieldName) {
+    : TListForm(owner, plan) {
   Users = NewQuery(u"select * from clients order by full_name");
   dsUsers = new TMyDataSource(this);
   dsUsers->SetDataSet(Users);
   AddLookup(Users);
 
-  // The footer takes a line under the grid; the buttons move down by as much.
-  SetClientHeight(ClientHeight() + FooterHeight);
-  for (TActionButton* button : {AdvGlowButton1, AdvGlowButton2, AdvGlowButton3})
-    button->SetTop(button->Top() + FooterHeight);
-  const TRect grid = DBAdvGrid1->BoundsRect();
-  const int amountWidth = plan.Columns.back().Width;
-  lblFooter = new TCaptionLabel(this);
-  lblFooter->SetParent(this);
-  lblFooter->SetAutoSize(false);
-  lblFooter->SetAlignment(taRightJustify);
-  lblFooter->Font()->SetStyle(TFontStyles{fsBold});
-  lblFooter->SetBounds(grid.Right - amountWidth - 4, grid.Bottom + 4, amountWidth,
-                       FooterHeight - 6);
+  // The amount is the last column after the indicator.
+  const int amountColumn = static_cast<int>(plan.Columns.size());
+  DBAdvGrid1->SetFixedFooters(1);
+  DBAdvGrid1->FloatingFooter()->SetVisible(true);
+  DBAdvGrid1->FloatingFooter()->SetColumnCalc(amountColumn, FooterCalc::Sum);
+  // The grid shows its vertical scroll bar with the footer even when the records fit: the grid
+  // and the form are wider by the bar, so that the amounts and the sum show whole.
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  DBAdvGrid1->SetWidth(DBAdvGrid1->Width() + bar);
+  SetClientWidth(ClientWidth() + bar);
+  AdvGlowButton3->SetLeft(AdvGlowButton3->Left() + bar);
 
   // The sum follows a new or changed row as soon as its edit form returns.
   AdvGlowButton1->OnClick = [this](TObject* sender) {
@@ -39,20 +33,9 @@ TAmountListForm::TAmountListForm(TComponent* owner, const TListFormPlan& plan)
   };
 }
 
+// The grid reads every record through its row access; while a record is edited it leaves the
+// footer as it was (the walk would post the record).
 void TAmountListForm::FooterSum() {
-  TMyQuery* list = ListQuery();
-  if (!list->Active() || list->State() != dsBrowse) return;
-  TField* amount = list->FieldByName(FAmountField);
-  double sum = 0;
-  list->DisableControls();
-  try {
-    const TBookmark current = list->GetBookmark();
-    for (list->First(); !list->Eof(); list->Next()) sum += amount->AsFloat();
-    if (!current.empty()) list->GotoBookmark(current);
-  } catch (...) {
-    list->EnableControls();
-    throw;
-  }
-  list->EnableControls();
-  lblFooter->SetCaption(Format(u"%.2f", {sum}));
+  DBAdvGrid1->UpdateFooter(-1);
+  DBAdvGrid1->Refresh();
 }

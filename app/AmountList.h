@@ -1,8 +1,7 @@
 // The donation and cost lists: rows that each refer to a person of the persons table and carry an
-// amount, shown in the grid's last column and summed under it.
-//
-// The sum stands in for the grid's floating footer: a label under the amount column, recalculated
-// on every activation and again when the new and change actions' edit forms return.
+// amount, shown in the grid's last column and summed in the grid's floating footer under it.
+// The sum is calculated again on every activation and when the new and change actions' edit
+// forms return.
 #pragma once
 
 #include "app/FormPattern.h"
@@ -12,11 +11,8 @@ class TAmountListForm : public TListForm {
   // The persons to pick from, all of them by name.
   TMyQuery* Users;
   TMyDataSource* dsUsers;
-  // The sum of the listed amounts.
-  TCaptionLabel* lblFooter;
 
-  // Writes the sum of the amount column over the listed rows into the footer, "%.2f". It reads
-  // the rows only while the list browses; the cursor stays where it was.
+  // The footer's sum of the amount column over every listed record.
   void FooterSum();
 
  protected:
@@ -24,7 +20,4 @@ class TAmountListForm : public TListForm {
   TAmountListForm(TComponent* owner, const TListFormPlan& plan);
 
   void Activated() override { FooterSum(); }
-
- private:
-  String FAmountField;
 };

@@ -41,10 +41,7 @@ TDataGrid* NewListGrid(TForm* form, const std::vector<TDataGridColumn>& columns,
   auto* grid = new TDataGrid(form);
   grid->SetParent(form);
   grid->SetBounds(left, top, ListGridWidth(columns), height);
-  grid->SetFixedColWidth(TDataGrid::IndicatorWidth);
-  grid->SetOptions(
-      TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRowSelect});
-  grid->SetColumns(columns);
+  grid->SetColumnPlan(columns);
   return grid;
 }
 

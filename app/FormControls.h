@@ -2,6 +2,7 @@
 // richer control takes a role's place by a change here.
 #pragma once
 
+#include "app/DataGrid.h"
 #include "controls/edit/AdvDBComboBox.h"
 #include "controls/edit/AdvDBLookupComboBox.h"
 #include "controls/edit/AdvEdit.h"
@@ -9,7 +10,6 @@
 #include "controls/edit/DBAdvEd.h"
 #include "controls/memo/DBAdvMemo.h"
 #include "platform/ui/DBCtrls.h"
-#include "platform/ui/DBGrids.h"
 #include "controls/graphics/AdvGlowButton.h"
 #include "controls/graphics/AdvSmoothExpanderButtonPanel.h"
 #include "controls/graphics/AdvSmoothMenu.h"
@@ -37,9 +37,7 @@ using TUserPanel = TAdvSmoothExpanderButtonPanel;
 // The main window's menu of items chosen by index; a disabled item cannot be chosen.
 using TItemMenu = TAdvSmoothMenu;
 
-// The list forms' read-only grid over the list query, and one of its columns.
-using TDataGrid = TDBGrid;
-using TDataGridColumn = TDBGridColumn;
+// The list forms' read-only grid over the list query, and one of its columns: app/DataGrid.h.
 // The edit forms' data-aware controls: a one-line field with its own caption label (placed by a
 // TDataEditLabelPosition), a field of a fixed set of values shown as words and stored as values,
 // a long text, and a date.

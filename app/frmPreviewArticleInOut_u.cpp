@@ -12,7 +12,6 @@ namespace {
 constexpr int Margin = 12;
 constexpr int GridTop = 44;
 constexpr int GridHeight = 360;
-constexpr int RowPadding = 4;
 }  // namespace
 
 TfrmPreviewArticleInOut::TfrmPreviewArticleInOut(TComponent* owner) : TSessionForm(owner) {
@@ -73,13 +72,8 @@ void TfrmPreviewArticleInOut::FormActivate(TObject*) {
   FitRows();
 }
 
-void TfrmPreviewArticleInOut::FitRows() {
-  // The grid draws each cell on one line: a row needs the line's height and 2 pixels, and gets
-  // the padding besides.
-  TCanvas* canvas = DBAdvGrid1->Canvas();
-  canvas->Font()->Assign(DBAdvGrid1->Font());
-  DBAdvGrid1->SetDefaultRowHeight(canvas->TextHeight(u"Ag") + 2 + RowPadding);
-}
+// Every movement's row is as tall as its note needs.
+void TfrmPreviewArticleInOut::FitRows() { DBAdvGrid1->AutoSizeRows(false, 4); }
 
 void TfrmPreviewArticleInOut::FormClose(TObject*, TCloseAction&) { ArticlesInOut->Close(); }
 

@@ -7,17 +7,6 @@
 
 TfrmTeams* frmTeams = nullptr;
 
-namespace {
-
-// A grid that can fit its rows to their content does so; the grid that draws every record in one
-// line of a fixed height has nothing to fit.
-template <class TGrid>
-void FitRowsOf(TGrid* grid) {
-  if constexpr (requires { grid->AutoSizeRows(false, 4); }) grid->AutoSizeRows(false, 4);
-}
-
-}  // namespace
-
 TfrmTeams::TfrmTeams(TComponent* owner)
     : TListForm(owner, {u"Тимови",
                         u"Листа на тимови",
@@ -44,7 +33,8 @@ TEditForm* TfrmTeams::EditForm() const { return frmAddEditTeam; }
 
 void TfrmTeams::SetPresets(TDataSet* row) { row->FieldByName(u"status")->SetAsString(u"Active"); }
 
-void TfrmTeams::FitRows() { FitRowsOf(DBAdvGrid1); }
+// Every team's row is as tall as its description needs.
+void TfrmTeams::FitRows() { DBAdvGrid1->AutoSizeRows(false, 4); }
 
 void TfrmTeams::AdvGlowButton1Click(TObject* sender) {
   TListForm::AdvGlowButton1Click(sender);

@@ -381,6 +381,44 @@ class TDBAdvGrid : public TZozIvozedOrer {
   // Decodes a graphic field's BLOB by its signature into the working picture.
   void LoadGraphicField(TField* field, int ACol, int ARow);
 
+  // --- Navigation: keys, cell selection, mouse, wheel and scroll bar move the dataset
+  //     (DBAdvGrid_Keys.cpp, DBAdvGrid_Select.cpp, DBAdvGrid_Mouse.cpp) ---
+  void Dispatch(TMessage& message) override;
+  bool SelectCell(int ACol, int ARow) override;
+  void DoCellChanging(int oldRow, int oldCol, int newRow, int newCol, bool& allow) override;
+  void GotoFirstRow() override;
+  void AdjustKeySelection() override;
+  void AdjustMouseActions(TObject* sender) override;
+  void AdjustNavigation(TObject* sender) override;
+  void CanWheelScroll(bool& allow) override;
+  void InplaceEditKeyDown(WORD& key, TShiftState shift) override;
+  bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
+  bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
+  // The edit text waiting for its field (row-by-row posting keeps the new cell's text here).
+  const String& PendingEditText() const { return FPendingEditText; }
+
+ protected:
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+
+ private:
+  // Page mode over an active dataset whose controls are off: the application's bulk work.
+  bool ControlsOffInPageMode();
+  void WMKeyDownPaged(TMessage& message);
+  void WMVScrollPaged(TMessage& message);
+  void WMLButtonDownPaged(TMessage& message);
+  void KeyDownArrow(bool ctrlShiftAlt);
+  void KeyInsert(bool blocked);
+  void KeyDelete();
+  // Moves by one and appends at the end (Tab past the last cell), as Down does.
+  void AppendByNavigation(bool fireAutoAdd);
+  // The string grid's selection of the focused cell again, keeping the left column when asked.
+  void Reselect(int leftCol);
+  void NonSequencedWheel(bool down, TShiftState shift, TPoint mousePos, bool& handled);
+  bool FInWheel = false;
+  bool FWheelMoved = false;
+  String FPendingEditText;
+
+ public:
   // --- State ---
   const TDBGridFlags& Flags() const { return FFlags; }
   int RecordCountCache() const { return FRecordCount; }

@@ -38,7 +38,8 @@ enum TMemoClipboardFormat { cfText, cfRTF, cfHTML };
 using TMemoClipboardFormats = TSet<TMemoClipboardFormat, 3>;
 enum TMemoClipboardAction { caCopy, caCut, caPaste };
 enum TMemoDragMode { dmManual, dmAutomatic };
-enum TMemoDragState { dsDragEnter, dsDragLeave, dsDragMove };
+// Scoped: the grid's drag state names the same three states, and a form holds both controls.
+enum class TMemoDragState { dsDragEnter, dsDragLeave, dsDragMove };
 enum TOleDropTargetType { odtFile, odtText };
 using TOleDropTargetTypes = TSet<TOleDropTargetType, 2>;
 

@@ -164,7 +164,11 @@ void TAdvCustomMemo::MouseMove(TShiftState shift, int x, int y) {
     TRect area = TextArea();
     const bool inside = x >= area.Left && x < area.Right && y >= area.Top && y < area.Bottom;
     bool accept = inside;
-    if (OnDragOver) OnDragOver(this, this, x, y, FDropMark.X < 0 ? dsDragEnter : dsDragMove, accept);
+    if (OnDragOver) {
+      const TMemoDragState state =
+          FDropMark.X < 0 ? TMemoDragState::dsDragEnter : TMemoDragState::dsDragMove;
+      OnDragOver(this, this, x, y, state, accept);
+    }
     DrawDropMark(accept ? cell : TPoint{-1, -1});
     return;
   }
@@ -307,7 +311,7 @@ void TAdvCustomMemo::EndMemoDrag(bool drop, int x, int y, bool copy) {
   TRect area = TextArea();
   const bool inside = x >= area.Left && x < area.Right && y >= area.Top && y < area.Bottom;
   bool accept = drop && inside && !FReadOnly;
-  if (accept && OnDragOver) OnDragOver(this, this, x, y, dsDragMove, accept);
+  if (accept && OnDragOver) OnDragOver(this, this, x, y, TMemoDragState::dsDragMove, accept);
   if (accept && CanEdit()) {
     const TPoint at = DropPosition({x, y});
     if (DropSelectionAt(at.X, at.Y, copy) && OnDragDrop) OnDragDrop(this, this, x, y);

@@ -32,7 +32,7 @@ TEST_F(Donations, TheIncomingRoadSumsRefusesANewRowWithoutDonorAndStoresTheChose
   OpenList(Admin, PaymentsList(1));
   Script().Then([&] {
     opened = GridColumn(frmPayment->DBAdvGrid1, 1) + " " + GridColumn(frmPayment->DBAdvGrid1, 2);
-    openedSum = TextOf(frmPayment->lblFooter);
+    openedSum = FooterText(frmPayment->DBAdvGrid1);
   });
   Press(frmPayment->AdvGlowButton1);
   PressAndAnswer(frmAddEditPayment->AdvGlowButton1, mrOk);  // no donor yet
@@ -48,13 +48,13 @@ TEST_F(Donations, TheIncomingRoadSumsRefusesANewRowWithoutDonorAndStoresTheChose
   Script().Then([&] {
     EXPECT_EQ(Screen->ActiveCustomForm(), frmPayment);
     afterNew = GridColumn(frmPayment->DBAdvGrid1, 1) + " " + GridColumn(frmPayment->DBAdvGrid1, 2);
-    afterNewSum = TextOf(frmPayment->lblFooter);
+    afterNewSum = FooterText(frmPayment->DBAdvGrid1);
     ASSERT_TRUE(frmPayment->Payments->Locate(u"id", Variant(int32_t{postedId}), {}));
   });
   Press(frmPayment->AdvGlowButton2);
   TypeInto(frmAddEditPayment->DBAdvEdit1, u"5");  // 200 becomes 2005
   Press(frmAddEditPayment->AdvGlowButton1);
-  Script().Then([&] { afterChangeSum = TextOf(frmPayment->lblFooter); });
+  Script().Then([&] { afterChangeSum = FooterText(frmPayment->DBAdvGrid1); });
   CloseProgram();
   Application->Run();
 
@@ -83,7 +83,7 @@ TEST_F(Donations, TheOutgoingListShowsOnlyGivenDonationsAndStoresOnlyWithARecipi
   Script().Then([&] {
     opened = GridColumn(frmPaymentOUT->DBAdvGrid1, 1) + " " +
              GridColumn(frmPaymentOUT->DBAdvGrid1, 2);
-    openedSum = TextOf(frmPaymentOUT->lblFooter);
+    openedSum = FooterText(frmPaymentOUT->DBAdvGrid1);
   });
   Press(frmPaymentOUT->AdvGlowButton1);
   TypeInto(frmAddEditPaymentOUT->DBAdvEdit1, u"50");
@@ -91,10 +91,10 @@ TEST_F(Donations, TheOutgoingListShowsOnlyGivenDonationsAndStoresOnlyWithARecipi
   Script().Then([&] { EXPECT_EQ(frmPaymentOUT->Payments->State(), dsInsert); });
   Script().Then([&] { ChoosePerson(frmAddEditPaymentOUT->AdvDBLookupComboBox1); });
   Press(frmAddEditPaymentOUT->AdvGlowButton1);
-  Script().Then([&] { afterNewSum = TextOf(frmPaymentOUT->lblFooter); });
+  Script().Then([&] { afterNewSum = FooterText(frmPaymentOUT->DBAdvGrid1); });
   Press(frmPaymentOUT->AdvGlowButton3);
   Press(MenuItem(6));
-  Script().Then([&] { incoming = TextOf(frmPayment->lblFooter); });
+  Script().Then([&] { incoming = FooterText(frmPayment->DBAdvGrid1); });
   CloseProgram();
   Application->Run();
 
@@ -114,7 +114,7 @@ TEST_F(Donations, CostsRefuseAnInvoiceWithoutItsPartyAndSumTheirAmounts) {
           u"(99, 'Ф-18/24', '2024-04-03 00:00:00', 10, 1)");
   std::string openedSum, afterNew, afterNewSum, afterChangeSum;
   OpenList(Admin, CostsList());
-  Script().Then([&] { openedSum = TextOf(frmCosts->lblFooter); });
+  Script().Then([&] { openedSum = FooterText(frmCosts->DBAdvGrid1); });
   Press(frmCosts->AdvGlowButton1);
   TypeInto(frmAddEditCost->DBAdvEdit1, u"100");
   TypeInto(frmAddEditCost->DBAdvEdit2, u"Ф-20/24");
@@ -127,13 +127,13 @@ TEST_F(Donations, CostsRefuseAnInvoiceWithoutItsPartyAndSumTheirAmounts) {
   Press(frmAddEditCost->AdvGlowButton1);
   Script().Then([&] {
     afterNew = GridColumn(frmCosts->DBAdvGrid1, 1) + " " + GridColumn(frmCosts->DBAdvGrid1, 2);
-    afterNewSum = TextOf(frmCosts->lblFooter);
+    afterNewSum = FooterText(frmCosts->DBAdvGrid1);
     ASSERT_TRUE(frmCosts->Costs->Locate(u"invoice_no", Variant(String(u"Ф-20/24")), {}));
   });
   Press(frmCosts->AdvGlowButton2);
   TypeInto(frmAddEditCost->DBAdvEdit1, u"0");  // 100 becomes 1000
   Press(frmAddEditCost->AdvGlowButton1);
-  Script().Then([&] { afterChangeSum = TextOf(frmCosts->lblFooter); });
+  Script().Then([&] { afterChangeSum = FooterText(frmCosts->DBAdvGrid1); });
   CloseProgram();
   Application->Run();
 

@@ -253,16 +253,20 @@ inline std::string DoorName(const ::testing::TestParamInfo<TListDoor>& info) {
   return info.param.Name;
 }
 
-// The texts a grid shows in one column (0 is the first after the fixed column), row by row,
-// joined by "|".
+// The texts a grid shows in one column (0 is the first after the indicator column), data row by
+// data row (the footer rows left out), joined by "|".
 inline std::string GridColumn(TDataGrid* grid, int column) {
   std::string out;
-  const int rows = grid->RowCount() - 1;
-  for (int record = 0; record < rows; ++record) {
-    if (record > 0) out += "|";
-    out += UTF8Encode(grid->CellText(column, record));
+  const int end = grid->RowCount() - 1 - grid->FixedFooters();
+  for (int row = grid->FixedRows(); row <= end; ++row) {
+    if (row > grid->FixedRows()) out += "|";
+    out += UTF8Encode(grid->GetCellText(column + 1, row));
   }
   return out;
+}
+// The text of the grid's footer row under its last column (the amount lists' sum).
+inline std::string FooterText(TDataGrid* grid) {
+  return UTF8Encode(grid->GetCellText(grid->ColCount() - 1, grid->RowCount() - 1));
 }
 // A grid column's texts without the rows of the seed, which the list shows first.
 inline std::string AfterSeed(const std::string& column, int seedRows) {

@@ -9,7 +9,8 @@
 // screenshots/login.png, screenshots/main-window.png, screenshots/events-list.png,
 // screenshots/event-edit.png, screenshots/tasks-list.png, screenshots/task-members.png,
 // screenshots/team-members.png, screenshots/donations-in.png,
-// screenshots/donation-person-picker.png and screenshots/article-movement.png in the build
+// screenshots/donation-person-picker.png, screenshots/article-movement.png,
+// screenshots/teams-list.png and screenshots/movements-list.png in the build
 // folder.
 #include <fcntl.h>
 #include <poll.h>
@@ -558,6 +559,8 @@ TEST_F(ProgramGui, TheProgramLogsInOnTheTestServerAndShowsItsMainWindow) {
   const Window teams = WaitForWindow(TeamsTitle);
   ASSERT_NE(teams, 0u) << "no teams list; the program wrote: " << program.Output()
                        << program.Errors();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(Screenshot(teams, "teams-list.png"));
   ClickAt(teams, 200, 75, 3);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ClickAt(teams, 230, 86);
@@ -585,7 +588,10 @@ TEST_F(ProgramGui, TheIncomingDonationsShowTheirSumAndPersonPickerAndAnArticleTa
                            "(2, '2024-04-11 10:00:00', 2500.5, 1, 1), "
                            "(2, '2024-03-01 10:00:00', 700, 1, 2);\n"
                            "INSERT INTO article (id, title, code, quantity, status) VALUES "
-                           "(1, 'Ќебиња', 'KEB-01', 40, 'Active');\n")),
+                           "(1, 'Ќебиња', 'KEB-01', 40, 'Active');\n"
+                           "INSERT INTO article_in_out (article_id, quantity, price, added_by, "
+                           "added_on, type, note) VALUES (1, 40, 120, 1, '2024-05-01 09:00:00', "
+                           "'IN', 'Донација од „Ѕвезда“\\nза зимата\\nво три кутии');\n")),
             "")
       << "the program's database could not be made";
   TChild program({ProgramPath},
@@ -607,10 +613,10 @@ TEST_F(ProgramGui, TheIncomingDonationsShowTheirSumAndPersonPickerAndAnArticleTa
   EXPECT_TRUE(WaitForPaint(donations, before)) << "the list never painted over the main window";
   EXPECT_TRUE(Screenshot(donations, "donations-in.png"));
 
-  // "Внеси Донација": the list's buttons stand below the sum's line, 22 pixels lower than on the
-  // other lists. Then the person picker's drop-down, made wider at its right edge.
+  // "Внеси Донација", where the other lists have their new button: the sum is in the grid's
+  // footer row. Then the person picker's drop-down, made wider at its right edge.
   before = Screen();
-  ClickAt(donations, 12 + 80, 416 + 22 + 17);
+  ClickAt(donations, 12 + 80, 416 + 17);
   const Window donation = WaitForWindow("Нова/Промена Донација");
   ASSERT_NE(donation, 0u) << program.Output() << program.Errors();
   EXPECT_TRUE(WaitForPaint(donation, before));
@@ -669,11 +675,23 @@ TEST_F(ProgramGui, TheIncomingDonationsShowTheirSumAndPersonPickerAndAnArticleTa
   // The close box drops the movement.
   CloseWindow(movement);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The popup's first item lists the article's movements, each row as tall as its note.
+  ClickAt(articles, 200, 80, 3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Press(XK_Down);
+  Press(XK_Return);
+  const Window movements = WaitForWindow("Листа на Влез/Излез за артикал");
+  ASSERT_NE(movements, 0u) << program.Output() << program.Errors();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(Screenshot(movements, "movements-list.png"));
+  CloseWindow(movements);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   CloseWindow(articles);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   CloseWindow(main);
   EXPECT_EQ(program.Wait(), 0) << program.Output() << program.Errors();
-  EXPECT_EQ(RunSql(db, "SELECT COUNT(*) AS n FROM zavel_vorndemo.article_in_out;"), "n\n0\n");
+  // The seeded entry alone: the dropped movement stored nothing.
+  EXPECT_EQ(RunSql(db, "SELECT COUNT(*) AS n FROM zavel_vorndemo.article_in_out;"), "n\n1\n");
   EXPECT_EQ(RunSql(db, "SELECT COUNT(*) AS n FROM zavel_vorndemo.payment;"), "n\n3\n");
   EXPECT_EQ(RunSql(db, "DROP DATABASE zavel_vorndemo;"), "");
 }

@@ -406,3 +406,33 @@ TEST_F(Stock, AnExitIsCheckedAndComputedAgainstTheStockOnTheServerNotTheListed) 
 }
 
 }  // namespace
+
+namespace {
+
+// The movement list fits each row to its content: a note of three lines gets a row of three
+// lines, taller than the row of a movement without a note.
+TEST_F(Stock, MovementRowsFitTheirNotes) {
+  Db.Exec(u"INSERT INTO article_in_out (article_id, quantity, price, added_by, added_on, type, "
+          u"note) VALUES (2, 1, 1, 1, '2024-01-02 10:00:00', 'IN', 'Прв ред\\nВтор ред\\nТрет ред')");
+  std::vector<int> heights;
+  std::string notes;
+  OpenList(Admin, ArticlesList());
+  ChooseFromPopup(2, &TfrmArticles::N1);
+  Script().Then([&] {
+    TDataGrid* grid = frmPreviewArticleInOut->DBAdvGrid1;
+    for (int row = grid->FixedRows(); row < grid->RowCount(); ++row)
+      heights.push_back(grid->RowHeights(row));
+    notes = GridColumn(grid, 3);
+  });
+  Press(frmPreviewArticleInOut->AdvGlowButton3);
+  CloseProgram();
+  Application->Run();
+
+  // The newest movement is listed first.
+  ASSERT_EQ(heights.size(), 2u) << notes;
+  EXPECT_EQ(notes, "Прв ред\nВтор ред\nТрет ред|");
+  EXPECT_GE(heights[0], 3 * 13 + 4) << "three lines of text and the padding";
+  EXPECT_GT(heights[0], heights[1]) << "the row without a note needs less";
+}
+
+}  // namespace

@@ -1,0 +1,316 @@
+// Keys in page mode: the grid does not move between rows on its own, the keys move the dataset and
+// the rows follow it. Arrow down and Tab at the end append, Insert inserts, Delete deletes without
+// asking, Esc resets the record and Enter drops an unchanged new record. Without a dataset, and
+// outside page mode, the string grid handles every key.
+#include <algorithm>
+
+#include "controls/grid/AdvGridFooter.h"
+#include "controls/grid/DBAdvGrid.h"
+#include "platform/db/DB.h"
+#include "platform/ui/Forms.h"
+#include "platform/win/Messages.h"
+#include "platform/win/VirtualKeys.h"
+#include "platform/win/WinApi.h"
+
+using DBAdvGrid::TDataSetType;
+using DBAdvGrid::TEditPostMode;
+
+namespace {
+
+bool DBKeyHeld(int virtualKey) { return GetKeyState(virtualKey) < 0; }
+
+// Suspends drawing for a scope; drawing resumes on every path.
+class TDrawingSuspended {
+ public:
+  TDrawingSuspended(TZozIvozedOrer* grid, bool on) : FGrid(on ? grid : nullptr) {
+    if (FGrid) FGrid->BeginUpdate();
+  }
+  ~TDrawingSuspended() {
+    if (FGrid) FGrid->EndUpdate();
+  }
+  TDrawingSuspended(const TDrawingSuspended&) = delete;
+  TDrawingSuspended& operator=(const TDrawingSuspended&) = delete;
+
+ private:
+  TZozIvozedOrer* FGrid;
+};
+
+bool Editing(TDataSet* dataSet) {
+  return dataSet->State() == dsEdit || dataSet->State() == dsInsert;
+}
+
+}  // namespace
+
+void TDBAdvGrid::Dispatch(TMessage& message) {
+  switch (message.Msg) {
+    case WM_KEYDOWN: WMKeyDownPaged(message); return;
+    case WM_VSCROLL: WMVScrollPaged(message); return;
+    case WM_LBUTTONDOWN: WMLButtonDownPaged(message); return;
+    default: TZozIvozedOrer::Dispatch(message);
+  }
+}
+
+bool TDBAdvGrid::ControlsOffInPageMode() {
+  return FPageMode && DataSetActive() && DataSet()->ControlsDisabled();
+}
+
+void TDBAdvGrid::Reselect(int leftCol) {
+  TZozIvozedOrer::SelectCell(Col(), Row());
+  if (Navigation()->KeepHorizScroll() && LeftCol() != leftCol) SetLeftCol(leftCol);
+}
+
+void TDBAdvGrid::WMKeyDownPaged(TMessage& message) {
+  WORD key = message.CharCode();
+  // While the application works through the records only the sideways keys act.
+  if (ControlsOffInPageMode()) {
+    if (key == VK_LEFT || key == VK_RIGHT) TZozIvozedOrer::Dispatch(message);
+    return;
+  }
+  // Without a dataset to move, the moving keys act the string grid's way.
+  if (!FPageMode || !DataSet()) {
+    TZozIvozedOrer::Dispatch(message);
+    return;
+  }
+  TDataSet* dataSet = DataSet();
+  const bool active = dataSet->Active();
+  const int leftCol = LeftCol();
+  const bool ctrl = DBKeyHeld(VK_CONTROL), shift = DBKeyHeld(VK_SHIFT), alt = DBKeyHeld(VK_MENU);
+  TFlagGuard navigating(FFlags.Navigating);
+  const bool cellMode = EditPostMode == TEditPostMode::epCell;
+
+  auto fire = [&] { FireKeyDown(key); };
+  auto swallow = [&] {
+    message.SetCharCode(0);
+    message.Result = 1;
+  };
+
+  switch (key) {
+    case VK_RETURN:
+      if (active && dataSet->State() == dsInsert && !FFlags.RecordModified && cellMode) {
+        {
+          TFlagGuard posting(FFlags.Posting);
+          dataSet->Cancel();
+        }
+        FFlags.InsertedByGrid = FFlags.AppendedOnEnter = FFlags.AppendedByNavigation = false;
+        fire();
+        swallow();
+        return;
+      }
+      break;
+    case VK_ESCAPE: {
+      if (DataSource()) FDataLink->ResetRecord();
+      TCustomForm* form = GetParentForm(this);
+      if (form && form->KeyPreview() && form->HandleAllocated())
+        form->Perform(message.Msg, message.WParam, message.LParam);
+      fire();
+      swallow();
+      return;
+    }
+    case VK_PRIOR: {
+      if (active && !(dataSet->Bof() && Row() == FixedRows())) {
+        TDrawingSuspended quiet(this, true);
+        dataSet->MoveBy(-FDataLink->BufferCount());
+        Reselect(leftCol);
+      }
+      fire();
+      swallow();
+      return;
+    }
+    case VK_NEXT: {
+      if (active && !(dataSet->Eof() && Row() == FDataLink->BufferCount())) {
+        TDrawingSuspended quiet(this, true);
+        dataSet->MoveBy(FDataLink->BufferCount());
+        Reselect(leftCol);
+      }
+      fire();
+      swallow();
+      return;
+    }
+    case VK_END:
+    case VK_HOME: {
+      if (Navigation()->HomeEndKey() != THomeEndAction::heFirstLastRow || !active) break;
+      {
+        TDrawingSuspended quiet(this, true);
+        if (key == VK_HOME) {
+          dataSet->First();
+        } else {
+          dataSet->Last();
+          // The last record stays clear of a floating footer over the bottom of the grid.
+          if (FloatingFooter()->Visible() &&
+              CellRect(Col(), Row()).Bottom > Height() - FloatingFooter()->Height())
+            SetTopRow(TopRow() + 1);
+        }
+      }
+      fire();
+      Reselect(leftCol);
+      swallow();
+      return;
+    }
+    case VK_UP: {
+      FFlags.AppendedOnEnter = false;
+      if (active) {
+        TDrawingSuspended quiet(this, LeftCol() != FixedCols());
+        // In insert state the dataset posts or drops the new record itself.
+        dataSet->MoveBy(dataSet->State() == dsInsert ? 0 : -1);
+        Reselect(leftCol);
+      }
+      fire();
+      swallow();
+      return;
+    }
+    case VK_DOWN:
+      if (active) KeyDownArrow(ctrl || shift || alt);
+      Reselect(leftCol);
+      fire();
+      swallow();
+      return;
+    case VK_INSERT:
+      if (!Navigation()->AllowInsertRow()) break;
+      KeyInsert(ctrl || shift || alt);
+      fire();
+      swallow();
+      return;
+    case VK_DELETE:
+      if (!Navigation()->AllowDeleteRow() || alt) break;
+      KeyDelete();
+      // An allowed Delete is consumed whether or not a record went.
+      swallow();
+      return;
+    default:
+      break;
+  }
+
+  // The string grid's handling.
+  if (active && dataSet->State() == dsBrowse) FFlags.Navigating = false;
+  const int oldCol = Col();
+  TZozIvozedOrer::Dispatch(message);
+  if (ActiveCellShow() && Col() != oldCol) {
+    InvalidateCell(oldCol, 0);
+    InvalidateCell(Col(), 0);
+  }
+}
+
+void TDBAdvGrid::KeyDownArrow(bool ctrlShiftAlt) {
+  TDataSet* dataSet = DataSet();
+  const bool sequenced = FDataSetType == TDataSetType::dtSequenced;
+  // The appended record was filled in: moving off it posts it, and the grid following the post
+  // ends the append, so the key goes on to the next record or a new one.
+  if (FFlags.AppendedByNavigation && Editing(dataSet) && FFlags.RecordModified) {
+    FFlags.AppendedOnEnter = false;
+    const int moved = dataSet->MoveBy(-1);
+    dataSet->MoveBy(-moved);
+  }
+  if (FFlags.AppendedByNavigation) return;
+  int moved;
+  {
+    const bool footers = SearchFooter()->Visible() || FloatingFooter()->Visible();
+    TFlagGuard suppress(FFlags.SuppressMove, FFlags.SuppressMove || (!sequenced && footers));
+    moved = dataSet->MoveBy(1);
+    if (sequenced && FDataLink->ActiveRecord() == FDataLink->BufferCount() - 1) {
+      TAdvGridDataLink::TEffectsLock lock(FDataLink.get());
+      const int ahead = dataSet->MoveBy(1);
+      dataSet->MoveBy(-ahead);
+    }
+  }
+  if (moved != 0) return;
+  if (Navigation()->AppendOnArrowDown() && !ctrlShiftAlt) {
+    AppendByNavigation(true);
+  } else if (!Navigation()->AppendOnArrowDown() && dataSet->Eof() && !dataSet->Bof() && sequenced) {
+    // The last rows again, as the records may have changed under them.
+    const int back = dataSet->MoveBy(-1);
+    dataSet->MoveBy(-back);
+  }
+}
+
+void TDBAdvGrid::AppendByNavigation(bool fireAutoAdd) {
+  DataSet()->Append();
+  FFlags.InsertedByGrid = true;
+  FFlags.AppendedByNavigation = true;
+  if (FDataSetType == TDataSetType::dtSequenced) {
+    TFlagGuard syncing(FFlags.SyncingRow), appending(FFlags.SettingAppendRow);
+    MoveToRow(std::min(Row() + 1, RowCount() - 1));
+  }
+  if (fireAutoAdd && OnAutoAddRow) OnAutoAddRow(this, RowCount() - FixedFooters() - 1);
+}
+
+void TDBAdvGrid::KeyInsert(bool blocked) {
+  if (blocked) return;
+  TDataSet* dataSet = DataSet();
+  bool canInsert = true;
+  if (OnCanInsertRow) OnCanInsertRow(this, Row(), canInsert);
+  if (!canInsert || !dataSet->Active() || !dataSet->CanModify()) return;
+  const bool wasEmpty = FFlags.DataSetEmpty;
+  const int before = RowCount();
+  if (!wasEmpty) InsertRowKey();
+  if (RowCount() > before || wasEmpty) {
+    TFlagGuard inserting(FFlags.GridInserting);
+    dataSet->Insert();
+    FFlags.InsertedByGrid = true;
+  }
+}
+
+void TDBAdvGrid::KeyDelete() {
+  TDataSet* dataSet = DataSet();
+  bool canDelete = true;
+  if (OnCanDeleteRow) OnCanDeleteRow(this, Row(), canDelete);
+  if (!canDelete || !dataSet->Active() || !dataSet->CanModify()) return;
+  if (RowCount() - FixedRows() - FixedFooters() < 1 || dataSet->IsEmpty()) return;
+  FFlags.Navigating = false;
+  dataSet->Delete();
+  RepaintRow(Row());
+}
+
+// Tab past the last cell: on to the next record, or a new one at the end.
+void TDBAdvGrid::GotoFirstRow() {
+  TDataSet* dataSet = DataSet();
+  const bool sequenced = FDataSetType == TDataSetType::dtSequenced;
+  if (!FPageMode || !dataSet || !dataSet->Active() ||
+      (!Editing(dataSet) && sequenced && !FFlags.AppendedByNavigation)) {
+    TZozIvozedOrer::GotoFirstRow();
+    return;
+  }
+  const int leftCol = LeftCol();
+  if (!FFlags.AppendedByNavigation) {
+    int moved;
+    {
+      const bool footers = SearchFooter()->Visible() || FloatingFooter()->Visible();
+      TFlagGuard suppress(FFlags.SuppressMove, FFlags.SuppressMove || (!sequenced && footers));
+      moved = dataSet->MoveBy(1);
+    }
+    if (moved == 0 && !DBKeyHeld(VK_MENU)) AppendByNavigation(false);
+  }
+  Reselect(leftCol);
+}
+
+void TDBAdvGrid::InplaceEditKeyDown(WORD& key, TShiftState shift) {
+  TZozIvozedOrer::InplaceEditKeyDown(key, shift);
+  TDataSet* dataSet = DataSet();
+  if (!FPageMode || !dataSet || !dataSet->Active()) return;
+  if (key == VK_UP && Navigation()->AlwaysEdit() &&
+      FDataSetType == TDataSetType::dtNonSequenced && Row() == FixedRows()) {
+    dataSet->MoveBy(-1);
+    ShowInplaceEdit();
+  } else if (key == VK_DOWN && Navigation()->AppendOnArrowDown() &&
+             FFlags.AppendedByNavigation && Editing(dataSet) && FFlags.RecordModified &&
+             HandleAllocated()) {
+    SendMessage(Handle(), WM_KEYDOWN, VK_DOWN, 0);
+  }
+}
+
+void TDBAdvGrid::AdjustKeySelection() {
+  if (!FPageMode) return;
+  const TGridRect sel = Selection();
+  if (FDataSetType == TDataSetType::dtSequenced) {
+    MoveToRow(sel.Bottom);
+  } else {
+    MoveToRow(sel.Top);
+    TGridRect swapped = sel;
+    std::swap(swapped.Top, swapped.Bottom);
+    SetSelection(swapped);
+  }
+}
+
+void TDBAdvGrid::AdjustNavigation(TObject* sender) {
+  TZozIvozedOrer::AdjustNavigation(sender);
+  if (Navigation()->AdvanceInsert()) Navigation()->SetAdvanceDirection(TAdvanceDirection::adLeftRight);
+}

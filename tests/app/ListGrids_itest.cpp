@@ -1,0 +1,84 @@
+// The list forms' grid over the list query: rows fitted to multi-line texts, and a long list paged
+// with the keys while the indicator follows the current record.
+#include <gtest/gtest.h>
+
+#include "platform/win/Input.h"
+#include "tests/app/FormTestSupport.h"
+
+namespace {
+
+using namespace apptest;
+
+class ListGrids : public TFormTest {};
+
+TEST_F(ListGrids, ATeamWithAThreeLineDescriptionGetsATallerRow) {
+  Db.Exec(u"INSERT INTO team (id, title, description, status, created_by, created_on) VALUES "
+          u"(1, 'Алфа', 'Еден ред', 'Active', 1, '2024-02-01 10:00:00'), "
+          u"(2, 'Бета', 'Прв ред\\nВтор ред\\nТрет ред', 'Active', 1, '2024-02-01 10:00:00')");
+  int oneLine = 0, threeLines = 0;
+  std::string titles;
+  OpenList(Admin, TeamsList());
+  Script().Then([&] {
+    TDataGrid* grid = frmTeams->DBAdvGrid1;
+    titles = GridColumn(grid, 0);
+    oneLine = grid->RowHeights(grid->FixedRows());
+    threeLines = grid->RowHeights(grid->FixedRows() + 1);
+  });
+  CloseProgram();
+  Application->Run();
+
+  ASSERT_EQ(titles, "Алфа|Бета");
+  EXPECT_GE(oneLine, 18);
+  EXPECT_GE(threeLines, oneLine + 2 * 13) << "two more lines of text";
+}
+
+// PgDn moves a page of records, End (with Ctrl: the last row) the last record; the grid's row,
+// and so the indicator, stays on the current record.
+TEST_F(ListGrids, AThousandPersonsPageWithTheKeysAndTheIndicatorFollows) {
+  Db.Exec(u"INSERT INTO clients (id, full_name) SELECT seq, CONCAT('Лице ', seq) FROM "
+          u"seq_1_to_1000");
+  struct TSeen {
+    int Row, RecNo, TopRow;
+    std::string AtRow, Current;
+  };
+  std::vector<TSeen> seen;
+  auto look = [&] {
+    TDataGrid* grid = frmClients->DBAdvGrid1;
+    TDataSet* list = frmClients->ListQuery();
+    // The name is the second column after the indicator.
+    seen.push_back({grid->Row(), list->RecNo(), grid->TopRow(),
+                    UTF8Encode(grid->GetCellText(2, grid->Row())),
+                    UTF8Encode(list->FieldByName(u"full_name")->AsString())});
+  };
+  OpenList(Admin, PersonsList());
+  Script().Then([&] {
+    frmClients->DBAdvGrid1->SetFocus();
+    look();
+  });
+  Script().Then([] { Key(VK_NEXT); });
+  Script().Then(look);
+  Script().Then([] { Key(VK_NEXT); });
+  Script().Then(look);
+  Script().Then([] {
+    InjectKey(VK_CONTROL, true);
+    Key(VK_END);
+    InjectKey(VK_CONTROL, false);
+  });
+  Script().Then(look);
+  CloseProgram();
+  Application->Run();
+
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0].RecNo, 1);
+  EXPECT_GT(seen[1].RecNo, 10) << "a page on";
+  EXPECT_EQ(seen[2].RecNo - seen[1].RecNo, seen[1].RecNo - seen[0].RecNo) << "the same page";
+  EXPECT_EQ(seen[3].RecNo, 1000);
+  for (const TSeen& s : seen) {
+    EXPECT_EQ(s.Row, s.RecNo) << "the row under the indicator is the current record's";
+    EXPECT_EQ(s.AtRow, s.Current);
+    EXPECT_LE(s.TopRow, s.Row);
+  }
+  EXPECT_EQ(seen[3].Current, "Лице 1000");
+}
+
+}  // namespace
