@@ -2113,6 +2113,8 @@ class TZozIvozedOrer : public TBaseGrid {
   void WMLButtonUp(TMessage& message);
   void WMLButtonDblClk(TMessage& message);
   void WMRButtonDown(TMessage& message);
+  // The search footer's button accelerators while the footer shows.
+  void CMDialogChar(TMessage& message);
   // Tab advance; false only when the focus was handed to the next control.
   bool AdvanceCell(bool backward);
   // Enter advance from a cell (with Force also without AdvanceOnEnter): to the next cell in the
@@ -2174,12 +2176,21 @@ class TZozIvozedOrer : public TBaseGrid {
   void SelectAllKey();
   void ToggleCellKey(WORD key);
   void IncrementalSearch(char16_t key);
+  void NavigateKeyDown(WORD& key, TShiftState shift);
+  void FollowInSyncGrid();
+  void TypeIntoRange(char16_t ch);
+  void InvalidateSelectionArea();
   // Press zones; each true when it took the press.
   bool PressCheckBox(int ACol, int ARow, int X, int Y, TShiftState shift);
   bool PressRating(int ACol, int ARow, int X);
   bool PressButton(int ACol, int ARow, int X, int Y);
   bool PressAnchor(int ACol, int ARow);
   bool PressHeaderSelect(int ACol, int ARow, TShiftState shift);
+  void PressSpin(int ACol, int ARow, int X, int Y);
+  bool PressDisjunct(int ACol, int ARow, TMessage& message);
+  void ReleaseDisjunct(int ACol, int ARow);
+  // A Ctrl press on a disjunct member takes it out at the release.
+  bool FDeselectOnRelease = false;
   void OpenAnchor(const String& anchor);
   void ReleaseClickSort(int ACol, int ARow);
   void SimulateClick(int ACol, int ARow, int inset);

@@ -70,10 +70,28 @@ void TZozIvozedOrer::WMLButtonUp(TMessage& message) {
     FMovedDuringRelease = true;
   }
   TBaseGrid::Dispatch(message);
+  ReleaseDisjunct(ACol, ARow);
   // A size or move made by this release leaves the header unsorted.
   if (state == gsColSizing || state == gsRowSizing) FSizedDuringRelease = true;
   if (inGridCell && !FMovedDuringRelease && !FSizedDuringRelease)
     ReleaseClickSort(ACol, ARow);
+}
+
+void TZozIvozedOrer::ReleaseDisjunct(int ACol, int ARow) {
+  const bool deselect = FDeselectOnRelease;
+  FDeselectOnRelease = false;
+  const bool onCell = ACol >= 0 && ARow >= 0 && ACol < ColCount() && ARow < RowCount();
+  if (FMouseActions->DisjunctRowSelect()) {
+    const bool hotmail = ACol == 0 && FMouseActions->HotmailRowSelect();
+    if (!onCell || !((ACol == 0 && IsNode(ARow)) || hotmail)) SelectToRowSelect(false);
+    if (deselect && onCell && ARow >= FixedRows() && ARow < RowCount() - FFixedFooters)
+      SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow, false);
+    if (FMouseActions->HotmailRowSelect()) RepaintVisibleCell(0, 0);
+  }
+  if (FMouseActions->DisjunctColSelect()) {
+    SelectToColSelect(false);
+    if (deselect && onCell && ACol >= FixedCols()) SetColSelect(ACol, false);
+  }
 }
 
 void TZozIvozedOrer::ReleaseClickSort(int ACol, int ARow) {
@@ -183,6 +201,7 @@ void TZozIvozedOrer::WMRButtonDown(TMessage& message) {
 
 void TZozIvozedOrer::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   TBaseGrid::MouseDown(button, shift, x, y);
+  FollowInSyncGrid();
 }
 
 void TZozIvozedOrer::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {

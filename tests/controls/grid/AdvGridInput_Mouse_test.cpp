@@ -396,3 +396,84 @@ TEST(GridEnterAdvance, ReadOnlyCellsAreSkippedAndAGridWithoutEditableCellsKeepsT
 
 }  // namespace
 }  // namespace advgridinput
+
+namespace advgridinput {
+namespace {
+
+std::string FlaggedRows(TZozIvozedOrer* grid) {
+  std::string rows;
+  for (int r = grid->FixedRows(); r < grid->RowCount(); ++r)
+    if (grid->GetRowSelect(r)) rows += std::to_string(r) + " ";
+  return rows;
+}
+
+std::string FlaggedCols(TZozIvozedOrer* grid) {
+  std::string cols;
+  for (int c = grid->FixedCols(); c < grid->ColCount(); ++c)
+    if (grid->GetColSelect(c)) cols += std::to_string(c) + " ";
+  return cols;
+}
+
+// Clicks one after the other with their modifiers, then the rows (or columns) flagged.
+TEST(GridDisjunctClicks, ClicksBuildTheDisjunctSet) {
+  struct TClick {
+    TPoint cell;
+    std::vector<uint16_t> mods;
+  };
+  struct Case {
+    const char* name;
+    bool columns;
+    std::function<void(TMouseActions*)> setup;
+    std::vector<TClick> clicks;
+    const char* flagged;
+  };
+  const std::vector<Case> cases = {
+      {"a plain click flags its row alone", false, nullptr, {{{2, 3}, {}}, {{2, 6}, {}}}, "6 "},
+      {"Ctrl adds rows", false, nullptr, {{{2, 3}, {}}, {{2, 6}, {VK_CONTROL}}, {{4, 8}, {VK_CONTROL}}},
+       "3 6 8 "},
+      {"Ctrl on a flagged row takes it out", false, nullptr,
+       {{{2, 3}, {}}, {{2, 6}, {VK_CONTROL}}, {{4, 3}, {VK_CONTROL}}}, "6 "},
+      {"without Ctrl when asked", false, [](TMouseActions* m) { m->SetDisjunctRowSelectNoCtrl(true); },
+       {{{2, 3}, {}}, {{2, 6}, {}}, {{4, 3}, {}}}, "6 "},
+      {"Shift spans from the previous selection", false, nullptr,
+       {{{2, 3}, {}}, {{4, 6}, {VK_SHIFT}}}, "3 4 5 6 "},
+      {"a plain click after Ctrl clicks starts anew", false, nullptr,
+       {{{2, 3}, {VK_CONTROL}}, {{2, 6}, {VK_CONTROL}}, {{4, 9}, {}}}, "9 "},
+      {"columns: Ctrl adds and takes out", true, nullptr,
+       {{{2, 3}, {}}, {{4, 3}, {VK_CONTROL}}, {{5, 6}, {VK_CONTROL}}, {{2, 6}, {VK_CONTROL}}}, "4 5 "},
+      {"columns: a plain click starts anew", true, nullptr,
+       {{{2, 3}, {VK_CONTROL}}, {{4, 3}, {VK_CONTROL}}, {{3, 6}, {}}}, "3 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridInputCase t;
+    if (c.columns)
+      t.Grid->MouseActions()->SetDisjunctColSelect(true);
+    else
+      t.Grid->MouseActions()->SetDisjunctRowSelect(true);
+    t.Grid->SetOptions(t.Grid->Options() + TGridOptions{goRangeSelect});
+    if (c.setup) c.setup(t.Grid->MouseActions());
+    for (const TClick& click : c.clicks) t.ClickCell(click.cell.X, click.cell.Y, click.mods);
+    EXPECT_EQ(c.columns ? FlaggedCols(t.Grid) : FlaggedRows(t.Grid), c.flagged);
+  }
+}
+
+TEST_F(GridPress, SpinButtonsNoteTheHalfPressed) {
+  Grid->ControlLook()->SetSpinButtonsAlwaysVisible(true);
+  Grid->OnHasSpinEdit = [](TObject*, int ACol, int ARow, bool& has) { has = ACol == 3 && ARow == 4; };
+  ASSERT_TRUE(Grid->HasSpinEdit(3, 4));
+  struct Case {
+    int dx, dy;  // from the cell's right and top edges
+    bool up, down;
+  };
+  const TRect r = Grid->CellRect(3, 4);
+  for (const Case& c : {Case{4, 3, true, false}, Case{4, r.Height() - 3, false, true},
+                        Case{30, 3, false, false}}) {
+    ClickAt({r.Right - c.dx, r.Top + c.dy});
+    EXPECT_EQ(Grid->EditState().SpinUpPressed, c.up) << c.dx << "," << c.dy;
+    EXPECT_EQ(Grid->EditState().SpinDownPressed, c.down) << c.dx << "," << c.dy;
+  }
+}
+
+}  // namespace
+}  // namespace advgridinput
