@@ -2115,6 +2115,8 @@ class TZozIvozedOrer : public TBaseGrid {
   void WMRButtonDown(TMessage& message);
   // The search footer's button accelerators while the footer shows.
   void CMDialogChar(TMessage& message);
+  // The editor of a fixed cell (a header or a filter edit cell in filterMode).
+  virtual void ShowFixedCellEditor(int ACol, int ARow, bool filterMode);
   // Tab advance; false only when the focus was handed to the next control.
   bool AdvanceCell(bool backward);
   // Enter advance from a cell (with Force also without AdvanceOnEnter): to the next cell in the
@@ -2193,6 +2195,8 @@ class TZozIvozedOrer : public TBaseGrid {
   bool FDeselectOnRelease = false;
   void OpenAnchor(const String& anchor);
   void ReleaseClickSort(int ACol, int ARow);
+  void ClickSortIndexed(int realCol);
+  bool PressFixedEditor(TMouseButton button, int ACol, int ARow, int X, int Y);
   void SimulateClick(int ACol, int ARow, int inset);
   // Starts as the selection a new grid has, so that the first report is a real change.
   TGridRect FLastSelection{1, 1, 1, 1};

@@ -1,6 +1,8 @@
 // The string grid's mouse through injected input: the press zones in their order, anchors from
 // the data, the click sort's three-click cycle, moving a column by its header (and a refused
 // move), and the Tab advance.
+#include <map>
+
 #include "controls/grid/AdvGridDragWindows.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/ui/Screen.h"
@@ -472,6 +474,145 @@ TEST_F(GridPress, SpinButtonsNoteTheHalfPressed) {
     ClickAt({r.Right - c.dx, r.Top + c.dy});
     EXPECT_EQ(Grid->EditState().SpinUpPressed, c.up) << c.dx << "," << c.dy;
     EXPECT_EQ(Grid->EditState().SpinDownPressed, c.down) << c.dx << "," << c.dy;
+  }
+}
+
+}  // namespace
+}  // namespace advgridinput
+
+namespace advgridinput {
+namespace {
+
+std::string SortKeys(TZozIvozedOrer* grid) {
+  std::string keys;
+  AdvUtil::TSortIndexList* list = grid->SortIndexList();
+  for (int k = 0; k < list->Count(); ++k)
+    keys += std::to_string(list->GetSortColumn(k)) + (list->IsAscending(k) ? "+ " : "- ");
+  return keys;
+}
+
+// Rows ordered by the sort keys, each key in its direction.
+bool OrderedByKeys(GridInput& t) {
+  AdvUtil::TSortIndexList* list = t.Grid->SortIndexList();
+  for (int r = t.Grid->FixedRows(); r + 1 < t.Grid->RowCount(); ++r) {
+    for (int k = 0; k < list->Count(); ++k) {
+      const int c = list->GetSortColumn(k);
+      int cmp = AnsiCompareText(t.Grid->GetGridCell(c, r), t.Grid->GetGridCell(c, r + 1));
+      if (!list->IsAscending(k)) cmp = -cmp;
+      if (cmp < 0) break;
+      if (cmp > 0) return false;
+    }
+  }
+  return true;
+}
+
+TEST_F(GridClickSort, IndexedClicksBuildTheSortKeys) {
+  const char16_t* groups[] = {u"б", u"а", u"в", u"а", u"б", u"а", u"в", u"б", u"а", u"в", u"б"};
+  for (int r = 1; r < kRows; ++r) Grid->SetGridCell(3, r, groups[r - 1]);
+  Grid->SortSettings()->SetIndexShow(true);
+  std::map<String, String> pairs;
+  for (int r = 1; r < kRows; ++r) pairs[Grid->GetGridCell(2, r)] = Grid->GetGridCell(1, r);
+  struct Step {
+    int col;
+    std::vector<uint16_t> mods;
+    const char* keys;
+    int column;
+  };
+  const std::vector<Step> steps = {
+      {3, {}, "3+ ", 3},
+      {2, {VK_SHIFT}, "3+ 2+ ", 3},
+      {2, {VK_SHIFT}, "3+ 2- ", 3},
+      {3, {VK_SHIFT}, "3- 2- ", 3},
+      {2, {}, "2+ ", 2},
+      {2, {}, "2- ", 2},
+      {3, {VK_CONTROL}, "3+ ", 3},
+  };
+  for (const Step& s : steps) {
+    ClickCell(s.col, 0, s.mods);
+    EXPECT_EQ(SortKeys(Grid), s.keys);
+    EXPECT_EQ(Grid->SortSettings()->Column(), s.column) << s.keys;
+    EXPECT_TRUE(OrderedByKeys(*this)) << s.keys;
+  }
+  // Whole rows moved: each row's other cells still belong with its sort texts.
+  for (int r = 1; r < kRows; ++r)
+    EXPECT_EQ(Grid->GetGridCell(1, r), pairs.at(Grid->GetGridCell(2, r)));
+  // Ctrl is the index key when asked.
+  Grid->SortSettings()->SetIndexSortKey(TIndexSortKey::ikCtrl);
+  ClickCell(2, 0, {VK_CONTROL});
+  EXPECT_EQ(SortKeys(Grid), "3+ 2+ ");
+}
+
+}  // namespace
+}  // namespace advgridinput
+
+namespace advgridinput {
+namespace {
+
+// Which press opens a header's editor, by the setting of its rows or columns; a veto stops it
+// before the application is asked for the editor kind.
+TEST(GridFixedCellEditor, ThePressThatOpensIt) {
+  enum class Press { Left, Right, Double };
+  struct Case {
+    const char* name;
+    TGridFixedCellEdit rows, cols;
+    TPoint cell;
+    Press press;
+    bool veto;
+    const char* log;
+  };
+  const std::vector<Case> cases = {
+      {"left click on a header", TGridFixedCellEdit::fceLeftClick, TGridFixedCellEdit::fceNone, {2, 0},
+       Press::Left, false, "CanEdit 2,0; FixedEdit 2,0 kind 0 items 2; "},
+      {"the left click is not a right one", TGridFixedCellEdit::fceRightClick,
+       TGridFixedCellEdit::fceNone, {2, 0}, Press::Left, false, ""},
+      {"right click on a header", TGridFixedCellEdit::fceRightClick, TGridFixedCellEdit::fceNone,
+       {3, 0}, Press::Right, false, "CanEdit 3,0; FixedEdit 3,0 kind 0 items 2; "},
+      {"double click on a row header takes the columns' kind", TGridFixedCellEdit::fceNone,
+       TGridFixedCellEdit::fceDblClick, {0, 4}, Press::Double, false,
+       "CanEdit 0,4; FixedEdit 0,4 kind 2 items 2; "},
+      {"a normal cell is not a header", TGridFixedCellEdit::fceLeftClick,
+       TGridFixedCellEdit::fceLeftClick, {2, 3}, Press::Left, false, ""},
+      {"vetoed", TGridFixedCellEdit::fceLeftClick, TGridFixedCellEdit::fceNone, {2, 0}, Press::Left,
+       true, "CanEdit 2,0; "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridInputCase t;
+    TMouseActions* m = t.Grid->MouseActions();
+    m->SetFixedRowsEdit(c.rows);
+    m->SetFixedColsEdit(c.cols);
+    m->SetFixedColsEditor(TGridFixedCellEditor::fceComboList);
+    m->FixedComboValues()->Add(u"один");
+    m->FixedComboValues()->Add(u"два");
+    t.Grid->OnClickCell = nullptr;
+    t.Grid->OnCanEditCell = [&](TObject*, int ARow, int ACol, bool& can) {
+      if (ACol < t.Grid->FixedCols() || ARow < t.Grid->FixedRows())
+        t.Note("CanEdit " + std::to_string(ACol) + "," + std::to_string(ARow));
+      can = !c.veto;
+    };
+    t.Grid->OnFixedEdit = [&](TObject*, int ACol, int ARow, TGridFixedCellEditor& kind, TStrings* values) {
+      t.Note("FixedEdit " + std::to_string(ACol) + "," + std::to_string(ARow) + " kind " +
+             std::to_string(static_cast<int>(kind)) + " items " + std::to_string(values->Count()));
+      values->Clear();
+    };
+    const TPoint p = t.CellPoint(c.cell.X, c.cell.Y);
+    t.Events.clear();
+    if (c.press == Press::Left) {
+      t.ClickAt(p);
+    } else if (c.press == Press::Right) {
+      t.MoveTo(p);
+      InjectMouseButton(TMouseButtonId::Right, true, t.Grid->ClientToScreen(p));
+      InjectMouseButton(TMouseButtonId::Right, false, t.Grid->ClientToScreen(p));
+      t.RunScript();
+    } else {
+      t.MoveTo(p);
+      for (int k = 0; k < 2; ++k) t.ButtonAt(p, true), t.ButtonAt(p, false);
+    }
+    std::string log;
+    for (const std::string& e : t.Events)
+      if (e.rfind("CanEdit", 0) == 0 || e.rfind("FixedEdit", 0) == 0) log += e + "; ";
+    EXPECT_EQ(log, c.log);
+    EXPECT_EQ(m->FixedComboValues()->Count(), 2) << "the handler changed this edit's items only";
   }
 }
 
