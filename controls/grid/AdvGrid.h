@@ -2117,6 +2117,8 @@ class TZozIvozedOrer : public TBaseGrid {
   void CMDialogChar(TMessage& message);
   // The editor of a fixed cell (a header or a filter edit cell in filterMode).
   virtual void ShowFixedCellEditor(int ACol, int ARow, bool filterMode);
+  // Moves count rows from fromIndex to toIndex (toIndex - count when the block lies above it).
+  void MoveRows(int fromIndex, int toIndex, int count);
   // Tab advance; false only when the focus was handed to the next control.
   bool AdvanceCell(bool backward);
   // Enter advance from a cell (with Force also without AdvanceOnEnter): to the next cell in the

@@ -587,8 +587,7 @@ void TZozIvozedOrer::NavigateKeyDown(WORD& key, TShiftState shift) {
         MoveRow(sel.Top, sel.Top + 1);
         SetRow(sel.Top + 1);
       } else {
-        // The row below the block goes above it.
-        MoveRow(sel.Bottom + 1, sel.Top);
+        MoveRows(sel.Top, sel.Top + 1, count);
         SetSelection({FixedCols(), sel.Top + 1, ColCount() - 1, sel.Bottom + 1});
       }
     } else if (pressed == VK_UP && sel.Top > FixedRows()) {
@@ -596,7 +595,7 @@ void TZozIvozedOrer::NavigateKeyDown(WORD& key, TShiftState shift) {
         MoveRow(sel.Top, sel.Top - 1);
         SetRow(sel.Top - 1);
       } else {
-        MoveRow(sel.Top - 1, sel.Bottom);
+        MoveRows(sel.Top, sel.Top - 1, count);
         SetSelection({FixedCols(), sel.Top - 1, ColCount() - 1, sel.Bottom - 1});
       }
     }

@@ -119,3 +119,17 @@ void TZozIvozedOrer::EndMoveFeedback() {
   DoDragEnd();
   if (Screen) Screen->SetCursor(crDefault);
 }
+
+// A block of rows moves as one: the rows go one at a time with their cells, so that cell objects
+// move with their rows rather than being freed and copied back.
+void TZozIvozedOrer::MoveRows(int fromIndex, int toIndex, int count) {
+  if (fromIndex == toIndex || count <= 0) return;
+  const int target = fromIndex + count < toIndex ? toIndex - count : toIndex;
+  if (fromIndex < 0 || target < 0 || fromIndex + count > RowCount() || target + count > RowCount())
+    return;
+  if (target > fromIndex) {
+    for (int k = 0; k < count; ++k) MoveRow(fromIndex, target + count - 1);
+  } else {
+    for (int k = 0; k < count; ++k) MoveRow(fromIndex + k, target + k);
+  }
+}

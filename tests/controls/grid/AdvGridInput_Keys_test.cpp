@@ -588,3 +588,60 @@ TEST_F(GridTyping, TypingOverARangeSelectionEditsTheFocusedCell) {
 
 }  // namespace
 }  // namespace advgridinput
+
+namespace advgridinput {
+namespace {
+
+// Column 2 of rows 1..11 as the row numbers the rows started at.
+std::string RowOrder(GridInput& t) {
+  std::string order;
+  for (const String& s : t.Column(2)) order += std::to_string(StrToInt(s.substr(3))) + " ";
+  return order;
+}
+
+TEST(GridMoveRows, BlocksMoveWithTheirCells) {
+  struct Case {
+    int from, to, count;
+    const char* order;
+  };
+  const std::vector<Case> cases = {
+      {2, 5, 2, "1 4 2 3 5 6 7 8 9 10 11 "},  // rows 2 and 3 become rows 3 and 4
+      {5, 2, 2, "1 5 6 2 3 4 7 8 9 10 11 "},
+      {9, 11, 3, "1 2 3 4 5 6 7 8 9 10 11 "},  // past the end: nothing
+      {4, 4, 2, "1 2 3 4 5 6 7 8 9 10 11 "},
+      {4, 6, 0, "1 2 3 4 5 6 7 8 9 10 11 "},
+      {3, 4, 3, "1 2 6 3 4 5 7 8 9 10 11 "},
+  };
+  for (const Case& c : cases) {
+    GridInputCase t;
+    t.Grid->AddCheckBox(3, c.from, true, false);
+    t.Grid->MoveRows(c.from, c.to, c.count);
+    advgridtest::CheckGridInvariants(t.Grid);
+    EXPECT_EQ(RowOrder(t), c.order) << c.from << "->" << c.to << " x" << c.count;
+    // The check box went with its row.
+    for (int r = 1; r < t.Grid->RowCount(); ++r) {
+      bool state = false;
+      const bool has = t.Grid->GetCheckBoxState(3, r, state);
+      EXPECT_EQ(has, t.Grid->GetGridCell(2, r) == u"c2r" + IntToStr(c.from)) << r;
+    }
+  }
+}
+
+TEST(GridMoveRows, CtrlDownAndUpMoveASelectedBlock) {
+  GridInputCase t;
+  t.Grid->Navigation()->SetCursorMoveRows(true);
+  t.Grid->SetOptions(t.Grid->Options() + TGridOptions{goRangeSelect});
+  t.Grid->FocusCell(2, 3);
+  t.Grid->SetSelection({1, 3, 5, 5});
+  t.Press(VK_DOWN, {VK_CONTROL});
+  EXPECT_EQ(RowOrder(t), "1 2 6 3 4 5 7 8 9 10 11 ");
+  EXPECT_EQ(t.Grid->Selection().Top, 4);
+  EXPECT_EQ(t.Grid->Selection().Bottom, 6);
+  t.Press(VK_UP, {VK_CONTROL});
+  t.Press(VK_UP, {VK_CONTROL});
+  EXPECT_EQ(RowOrder(t), "1 3 4 5 2 6 7 8 9 10 11 ");
+  EXPECT_EQ(t.Grid->Selection().Top, 2);
+}
+
+}  // namespace
+}  // namespace advgridinput
