@@ -2153,6 +2153,9 @@ class TZozIvozedOrer : public TBaseGrid {
   TCanSortEvent OnCanSort;
   TGridMoveEvent OnColumnMoving;
   TGridMoveEvent OnRowMoving;
+  // Asked once as a column or row move starts (with the column or row taken); a veto ends it.
+  TGridMoveEvent OnColumnMove;
+  TGridMoveEvent OnRowMove;
   // The selection keys and mouse last reported through DoSelectionChanged.
   TGridRect LastReportedSelection() const { return FLastSelection; }
 
@@ -2195,6 +2198,7 @@ class TZozIvozedOrer : public TBaseGrid {
   void ReleaseDisjunct(int ACol, int ARow);
   // A Ctrl press on a disjunct member takes it out at the release.
   bool FDeselectOnRelease = false;
+  bool FMoveStartAsked = false;
   void OpenAnchor(const String& anchor);
   void ReleaseClickSort(int ACol, int ARow);
   void ClickSortIndexed(int realCol);

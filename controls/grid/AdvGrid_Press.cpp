@@ -28,6 +28,7 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
   MouseToCell(X, Y, ACol, ARow);
   FPressedInGrid = true;
   FButtonHeld = true;
+  FMoveStartAsked = false;
   FixedCellDown = true;
   FEditState.SpinUpPressed = false;
   FEditState.SpinDownPressed = false;

@@ -44,6 +44,15 @@ void TZozIvozedOrer::MouseMove(TShiftState shift, int x, int y) {
     }
   }
 
+  // The application may refuse a column or row move as it starts: the grid goes back to normal.
+  if ((GridState() == gsColMoving || GridState() == gsRowMoving) && !FMoveStartAsked &&
+      !IsDesigningGrid()) {
+    FMoveStartAsked = true;
+    bool allow = true;
+    if (GridState() == gsColMoving && OnColumnMove) OnColumnMove(this, FPressCell.X, allow);
+    if (GridState() == gsRowMoving && OnRowMove) OnRowMove(this, FPressCell.Y, allow);
+    if (!allow) CancelGridState();
+  }
   const TGridState state = GridState();
   const bool moving = state == gsColMoving || state == gsRowMoving;
   if (moving && FButtonHeld && EnhRowColMove() && RowCount() > 1 && !IsDesigningGrid() &&

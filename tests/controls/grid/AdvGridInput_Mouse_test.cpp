@@ -618,3 +618,42 @@ TEST(GridFixedCellEditor, ThePressThatOpensIt) {
 
 }  // namespace
 }  // namespace advgridinput
+
+namespace advgridinput {
+namespace {
+
+// The start of a move is asked once, with the column or row taken; refused, nothing moves and
+// no floating header shows.
+TEST(GridMoveStart, TheApplicationMayRefuseAMoveAsItStarts) {
+  struct Case {
+    bool columns;
+    bool allow;
+  };
+  for (const Case& c : {Case{true, false}, Case{true, true}, Case{false, false}, Case{false, true}}) {
+    SCOPED_TRACE(std::string(c.columns ? "columns" : "rows") + (c.allow ? " allowed" : " refused"));
+    GridInputCase t;
+    t.Grid->SetOptions(t.Grid->Options() + TGridOptions{c.columns ? goColMoving : goRowMoving});
+    std::vector<int> asked;
+    TGridMoveEvent ask = [&](TObject*, int index, bool& allow) {
+      asked.push_back(index);
+      allow = c.allow;
+    };
+    int movingAsked = 0;
+    TGridMoveEvent moving = [&](TObject*, int, bool&) { ++movingAsked; };
+    (c.columns ? t.Grid->OnColumnMove : t.Grid->OnRowMove) = ask;
+    (c.columns ? t.Grid->OnColumnMoving : t.Grid->OnRowMoving) = moving;
+    bool buttonShown = false;
+    const TPoint from = c.columns ? t.CellPoint(2, 0) : t.CellPoint(0, 2);
+    const TPoint to = c.columns ? t.CellPoint(4, 0) : t.CellPoint(0, 4);
+    t.DragCells(from, to, [&] { buttonShown = IsWindowVisible(t.Grid->HeaderDragButton()->Handle()); });
+    EXPECT_EQ(asked, std::vector<int>{2});
+    EXPECT_EQ(buttonShown, c.allow);
+    EXPECT_EQ(movingAsked > 0, c.allow);
+    const String moved = c.columns ? t.Grid->GetGridCell(4, 1) : t.Grid->GetGridCell(1, 4);
+    EXPECT_EQ(moved, c.allow ? (c.columns ? u"c2r1" : u"c1r2") : (c.columns ? u"c4r1" : u"c1r4"));
+    EXPECT_EQ(t.Grid->GridState(), gsNormal);
+  }
+}
+
+}  // namespace
+}  // namespace advgridinput
