@@ -2222,6 +2222,12 @@ class TZozIvozedOrer : public TBaseGrid {
   void WMLButtonUp(TMessage& message);
   void WMLButtonDblClk(TMessage& message);
   void WMRButtonDown(TMessage& message);
+  // The search footer's button accelerators while the footer shows.
+  void CMDialogChar(TMessage& message);
+  // The editor of a fixed cell (a header or a filter edit cell in filterMode).
+  virtual void ShowFixedCellEditor(int ACol, int ARow, bool filterMode);
+  // Moves count rows from fromIndex to toIndex (toIndex - count when the block lies above it).
+  void MoveRows(int fromIndex, int toIndex, int count);
   // Tab advance; false only when the focus was handed to the next control.
   bool AdvanceCell(bool backward);
   // Enter advance from a cell (with Force also without AdvanceOnEnter): to the next cell in the
@@ -2256,6 +2262,9 @@ class TZozIvozedOrer : public TBaseGrid {
   TCanSortEvent OnCanSort;
   TGridMoveEvent OnColumnMoving;
   TGridMoveEvent OnRowMoving;
+  // Asked once as a column or row move starts (with the column or row taken); a veto ends it.
+  TGridMoveEvent OnColumnMove;
+  TGridMoveEvent OnRowMove;
   // The selection keys and mouse last reported through DoSelectionChanged.
   TGridRect LastReportedSelection() const { return FLastSelection; }
 
@@ -2283,14 +2292,26 @@ class TZozIvozedOrer : public TBaseGrid {
   void SelectAllKey();
   void ToggleCellKey(WORD key);
   void IncrementalSearch(char16_t key);
+  void NavigateKeyDown(WORD& key, TShiftState shift);
+  void FollowInSyncGrid();
+  void TypeIntoRange(char16_t ch);
+  void InvalidateSelectionArea();
   // Press zones; each true when it took the press.
   bool PressCheckBox(int ACol, int ARow, int X, int Y, TShiftState shift);
   bool PressRating(int ACol, int ARow, int X);
   bool PressButton(int ACol, int ARow, int X, int Y);
   bool PressAnchor(int ACol, int ARow);
   bool PressHeaderSelect(int ACol, int ARow, TShiftState shift);
+  void PressSpin(int ACol, int ARow, int X, int Y);
+  bool PressDisjunct(int ACol, int ARow, TMessage& message);
+  void ReleaseDisjunct(int ACol, int ARow);
+  // A Ctrl press on a disjunct member takes it out at the release.
+  bool FDeselectOnRelease = false;
+  bool FMoveStartAsked = false;
   void OpenAnchor(const String& anchor);
   void ReleaseClickSort(int ACol, int ARow);
+  void ClickSortIndexed(int realCol);
+  bool PressFixedEditor(TMouseButton button, int ACol, int ARow, int X, int Y);
   void SimulateClick(int ACol, int ARow, int inset);
   // Starts as the selection a new grid has, so that the first report is a real change.
   TGridRect FLastSelection{1, 1, 1, 1};

@@ -101,6 +101,12 @@ void TZozIvozedOrer::WMKeyDown(TMessage& message) {
     }
   }
 
+  // Ctrl+F searches: the focus goes to the search footer's edit, and the key goes on.
+  if (key == u'F' && ctrl && FSearchFooter->Visible()) {
+    TRetEdit* edit = SearchPanel()->Edit();
+    if (edit->CanFocus()) edit->SetFocus();
+  }
+
   const bool enterOrF2 = key == VK_RETURN || key == VK_F2;
   if (enterOrF2 && FMouseActions->EditOnDblClickOnly() && !options.Contains(goEditing)) {
     const bool range = FMouseActions->RangeSelectAndEdit();
@@ -206,9 +212,29 @@ void TZozIvozedOrer::WMKeyDown(TMessage& message) {
     }
   }
 
+  if (FSelectionRectangle && Selection() != FLastSelection) {
+    // The rectangle drawn around the selection moves with it: the old frame is repainted away.
+    InvalidateSelectionArea();
+    FLastSelection = Selection();
+  }
+
+  // The search footer covers the grid's bottom: while the grid is scrolled to its end, keys that
+  // are not moves keep the rows where they are.
+  const bool footerAtBottom =
+      FSearchFooter->Visible() && TopRow() >= RowCount() - VisibleRowCount();
+  const bool lastRowMove = (key == VK_NEXT || key == VK_END || key == VK_LEFT || key == VK_RIGHT ||
+                            key == VK_DOWN);
+  const bool plainKey = key != VK_SHIFT && key != VK_MENU && !IsMoveKey(key);
+  const bool footerUpdate = footerAtBottom && ((lastRowMove && Row() == RowCount() - 1) || plainKey);
+  const int topBefore = TopRow();
+  if (footerUpdate) BeginUpdate();
+
   const int leftCol = LeftCol();
   if (keepHoriz) BeginUpdate();
   TBaseGrid::Dispatch(message);
+  if (footerAtBottom && FSearchFooter->Visible() && plainKey && TopRow() != topBefore)
+    SetTopRow(topBefore);
+  if (footerUpdate) EndUpdate();
   if (keepHoriz) {
     SetLeftCol(leftCol);
     EndUpdate();
@@ -250,6 +276,47 @@ void TZozIvozedOrer::WMKeyDown(TMessage& message) {
     if (key == VK_F2) HandleF2Key();
   }
   ReportSelection();
+}
+
+void TZozIvozedOrer::InvalidateSelectionArea() {
+  if (!HandleAllocated()) return;
+  const TGridRect sel = Selection();
+  TRect area = CellRect(sel.Left, sel.Top);
+  const TRect last = CellRect(sel.Right, sel.Bottom);
+  // Cells scrolled out of view have empty rectangles: the visible part is the union of the two
+  // corners clipped to the client area, or the whole client area when a corner is hidden.
+  if (IsRectEmpty(area) || IsRectEmpty(last)) {
+    Invalidate();
+    return;
+  }
+  UnionRect(area, area, last);
+  InflateRect(area, 2, 2);
+  InvalidateRect(Handle(), &area, false);
+}
+
+void TZozIvozedOrer::CMDialogChar(TMessage& message) {
+  if (FSearchFooter->Visible()) {
+    const char16_t ch = static_cast<char16_t>(message.WParam);
+    TSearchPanel* panel = SearchPanel();
+    struct TAccelAction {
+      TAdvGridButton* Button;
+      void (TZozIvozedOrer::*Action)();
+    };
+    const TAccelAction actions[] = {
+        {panel->ForwardButton(), &TZozIvozedOrer::SearchFooterFindNext},
+        {panel->BackwardButton(), &TZozIvozedOrer::SearchFooterFindPrevious},
+        {panel->HighlightButton(), &TZozIvozedOrer::SearchFooterHighlight},
+    };
+    for (const TAccelAction& a : actions) {
+      if (IsAccel(ch, a.Button->Caption()) && a.Button->Visible() && a.Button->Enabled()) {
+        (this->*a.Action)();
+        message.Result = 1;
+        return;
+      }
+    }
+    message.Result = 0;
+  }
+  TBaseGrid::Dispatch(message);
 }
 
 void TZozIvozedOrer::ToggleCellKey(WORD key) {
@@ -492,6 +559,21 @@ void TZozIvozedOrer::SelectAllKey() {
 // --- KeyDown: after the base grid's navigation ----------------------------------------------------
 
 void TZozIvozedOrer::KeyDown(WORD& key, TShiftState shift) {
+  NavigateKeyDown(key, shift);
+  FollowInSyncGrid();
+}
+
+// A grid kept in step with this one follows the focus, within its own bounds.
+void TZozIvozedOrer::FollowInSyncGrid() {
+  TStringGrid* other = FSyncGrid->Grid();
+  if (!other || other == this) return;
+  if (FSyncGrid->SelectionColumn() && Col() >= other->FixedCols() && Col() < other->ColCount())
+    other->SetCol(Col());
+  if (FSyncGrid->SelectionRow() && Row() >= other->FixedRows() && Row() < other->RowCount())
+    other->SetRow(Row());
+}
+
+void TZozIvozedOrer::NavigateKeyDown(WORD& key, TShiftState shift) {
   const WORD pressed = key;
   const int colBefore = Col(), rowBefore = Row();
   // The rows to move are the ones selected before the base grid's navigation moved the focus.
@@ -505,8 +587,7 @@ void TZozIvozedOrer::KeyDown(WORD& key, TShiftState shift) {
         MoveRow(sel.Top, sel.Top + 1);
         SetRow(sel.Top + 1);
       } else {
-        // The row below the block goes above it.
-        MoveRow(sel.Bottom + 1, sel.Top);
+        MoveRows(sel.Top, sel.Top + 1, count);
         SetSelection({FixedCols(), sel.Top + 1, ColCount() - 1, sel.Bottom + 1});
       }
     } else if (pressed == VK_UP && sel.Top > FixedRows()) {
@@ -514,7 +595,7 @@ void TZozIvozedOrer::KeyDown(WORD& key, TShiftState shift) {
         MoveRow(sel.Top, sel.Top - 1);
         SetRow(sel.Top - 1);
       } else {
-        MoveRow(sel.Top - 1, sel.Bottom);
+        MoveRows(sel.Top, sel.Top - 1, count);
         SetSelection({FixedCols(), sel.Top - 1, ColCount() - 1, sel.Bottom - 1});
       }
     }
@@ -580,6 +661,13 @@ void TZozIvozedOrer::WMChar(TMessage& message) {
     message.Result = 1;
     return;
   }
+  if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing) &&
+      (ch >= 32 || ch == 8) && !KeyHeld(VK_CONTROL) &&
+      !IsCheckRadioButtonCell(GetRealCol(Col()), Row()) && IsCellEditable(Col(), Row())) {
+    TypeIntoRange(ch);
+    message.Result = 1;
+    return;
+  }
   // The keypad's decimal key (scan code 0x53, bit 22 of the key data) types the locale's
   // separator; the main '.' key always types '.'.
   if (ExcelStyleDecimalSeparator() && ch == u'.' && (message.KeyData() & (1u << 22)) != 0) {
@@ -587,6 +675,30 @@ void TZozIvozedOrer::WMChar(TMessage& message) {
     message.SetCharCode(ch);
   }
   TBaseGrid::Dispatch(message);
+}
+
+// Typing over a range selection edits the focused cell: the press a click would make puts the
+// focus and the edit origin there, and the character starts the editor. The character goes to the
+// editor directly, so OnKeyPress hears it once.
+void TZozIvozedOrer::TypeIntoRange(char16_t ch) {
+  if (OnKeyPress) OnKeyPress(this, ch);
+  if (ch == 0) return;
+  // The character waits for the editor only while it opens.
+  FEditState.PendingEditChar = ch;
+  SetEditingOption(true);
+  const int col = Col(), row = Row();
+  if (col < LeftCol() || col >= LeftCol() + VisibleColCount() || row < TopRow() ||
+      row >= TopRow() + VisibleRowCount())
+    ScrollInView(col, row);
+  const TRect r = CellRect(col, row);
+  const int x = UseRightToLeftAlignment() ? r.Right - 2 : r.Left + 2;
+  FAdvancing = true;
+  MouseDown(mbLeft, {}, x, r.Top + 2);
+  FAdvancing = false;
+  // No button is held: the press must not leave the grid selecting under the pointer.
+  if (GridState() == gsSelecting) CancelGridState();
+  if (ch != 8) ShowEditorChar(ch);
+  FEditState.PendingEditChar = 0;
 }
 
 void TZozIvozedOrer::KeyPress(char16_t& key) {

@@ -13,7 +13,14 @@
 #include "platform/ui/Forms.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Shell.h"
+#include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
+
+namespace {
+
+bool PressKeyHeld(int virtualKey) { return GetKeyState(virtualKey) < 0; }
+
+}  // namespace
 
 void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
   const int X = message.XPos(), Y = message.YPos();
@@ -21,6 +28,7 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
   MouseToCell(X, Y, ACol, ARow);
   FPressedInGrid = true;
   FButtonHeld = true;
+  FMoveStartAsked = false;
   FixedCellDown = true;
   FEditState.SpinUpPressed = false;
   FEditState.SpinDownPressed = false;
@@ -61,6 +69,7 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
   const bool inFixed = ACol < FixedCols() || ARow < FixedRows();
   const bool declaredFixed = inFixed || IsFixed(ACol, ARow);
   if (declaredFixed) HideInplaceEdit();
+  PressSpin(ACol, ARow, X, Y);
 
   if (PressRating(ACol, ARow, X)) return;
   if (PressButton(ACol, ARow, X, Y)) return;
@@ -68,6 +77,7 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
     TBaseGrid::Dispatch(message);
     return;
   }
+  if (PressDisjunct(ACol, ARow, message)) return;
   if (PressAnchor(ACol, ARow)) return;
   if (PressHeaderSelect(ACol, ARow, shift)) return;
   if (PressCheckBox(ACol, ARow, X, Y, shift)) return;
@@ -84,6 +94,52 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
                            (X - r.Left < 4 || r.Right - X < 4);
   if (!sizingPress && OnClickCell) OnClickCell(this, ARow, ACol);
   if (OnCellValidate) RememberCellValue(Col(), Row());
+}
+
+// The spin buttons drawn in a cell step its value at once: the press notes which half was hit
+// for the editor that opens on it.
+void TZozIvozedOrer::PressSpin(int ACol, int ARow, int X, int Y) {
+  if (IsDesigningGrid() || !FControlLook->SpinButtonsAlwaysVisible()) return;
+  if (!HasSpinEdit(GetRealCol(ACol), ARow)) return;
+  const TRect r = CellRect(ACol, ARow);
+  const bool strip = UseRightToLeftAlignment() ? X < r.Left + 18 : X >= r.Right - 18;
+  if (!strip) return;
+  if (Y > (r.Top + r.Bottom) / 2)
+    FEditState.SpinDownPressed = true;
+  else
+    FEditState.SpinUpPressed = true;
+}
+
+// Disjunct rows and columns: a plain press starts a new set, Ctrl adds to it (or, on a member,
+// takes it out at the release), Shift spans from the previous selection. The release makes the
+// flags follow the selection the base grid made.
+bool TZozIvozedOrer::PressDisjunct(int ACol, int ARow, TMessage& message) {
+  FDeselectOnRelease = false;
+  const bool ctrl = PressKeyHeld(VK_CONTROL);
+  const bool hotmail = ACol == 0 && FMouseActions->HotmailRowSelect();
+  if (FMouseActions->DisjunctRowSelect() && ARow >= FixedRows() && !hotmail) {
+    if (PressKeyHeld(VK_SHIFT)) {
+      const TGridRect previous = Selection();
+      TBaseGrid::Dispatch(message);
+      SetSelection({std::max(std::min(ACol, previous.Left), FixedCols()), std::min(ARow, previous.Top),
+                    std::max(ACol, previous.Left), std::max(ARow, previous.Top)});
+      return true;
+    }
+    if (ctrl || FMouseActions->DisjunctRowSelectNoCtrl()) {
+      const int flagRow = FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow;
+      if (GetRowSelect(flagRow)) FDeselectOnRelease = true;
+    } else {
+      if (!PressKeyHeld(VK_MENU)) ClearRowSelect();
+    }
+  }
+  if (FMouseActions->DisjunctColSelect() && ACol >= FixedCols()) {
+    if (ctrl) {
+      if (GetColSelect(ACol)) FDeselectOnRelease = true;
+    } else {
+      ClearColSelect();
+    }
+  }
+  return false;
 }
 
 bool TZozIvozedOrer::PressRating(int ACol, int ARow, int X) {

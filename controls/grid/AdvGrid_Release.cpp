@@ -7,6 +7,7 @@
 
 #include "controls/grid/AdvGrid.h"
 #include "platform/win/Messages.h"
+#include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
 
 void TZozIvozedOrer::WMLButtonUp(TMessage& message) {
@@ -70,10 +71,28 @@ void TZozIvozedOrer::WMLButtonUp(TMessage& message) {
     FMovedDuringRelease = true;
   }
   TBaseGrid::Dispatch(message);
+  ReleaseDisjunct(ACol, ARow);
   // A size or move made by this release leaves the header unsorted.
   if (state == gsColSizing || state == gsRowSizing) FSizedDuringRelease = true;
   if (inGridCell && !FMovedDuringRelease && !FSizedDuringRelease)
     ReleaseClickSort(ACol, ARow);
+}
+
+void TZozIvozedOrer::ReleaseDisjunct(int ACol, int ARow) {
+  const bool deselect = FDeselectOnRelease;
+  FDeselectOnRelease = false;
+  const bool onCell = ACol >= 0 && ARow >= 0 && ACol < ColCount() && ARow < RowCount();
+  if (FMouseActions->DisjunctRowSelect()) {
+    const bool hotmail = ACol == 0 && FMouseActions->HotmailRowSelect();
+    if (!onCell || !((ACol == 0 && IsNode(ARow)) || hotmail)) SelectToRowSelect(false);
+    if (deselect && onCell && ARow >= FixedRows() && ARow < RowCount() - FFixedFooters)
+      SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow, false);
+    if (FMouseActions->HotmailRowSelect()) RepaintVisibleCell(0, 0);
+  }
+  if (FMouseActions->DisjunctColSelect()) {
+    SelectToColSelect(false);
+    if (deselect && onCell && ACol >= FixedCols()) SetColSelect(ACol, false);
+  }
 }
 
 void TZozIvozedOrer::ReleaseClickSort(int ACol, int ARow) {
@@ -101,7 +120,9 @@ void TZozIvozedOrer::ReleaseClickSort(int ACol, int ARow) {
   HideInplaceEdit();
   if (RowIndexList()->Count() != RowCount()) InitRowIndexList();
   const int leftCol = LeftCol();
-  if (real == FSortSettings->Column()) {
+  if (FSortSettings->IndexShow()) {
+    ClickSortIndexed(real);
+  } else if (real == FSortSettings->Column()) {
     const TSortDirection before = FSortSettings->Direction();
     FSortSettings->SetDirection(before == TSortDirection::sdAscending
                                     ? TSortDirection::sdDescending
@@ -120,6 +141,29 @@ void TZozIvozedOrer::ReleaseClickSort(int ACol, int ARow) {
   if (Options().Contains(goRowSelect) && FNavigation->KeepHorizScroll()) SetLeftCol(leftCol);
   DoClickSort(FSortSettings->Column());
   Invalidate();
+}
+
+// With the sort index shown, the index key adds the column to the sort keys (or flips its
+// direction when it is one); a plain click makes it the only key, or flips it when it already is.
+void TZozIvozedOrer::ClickSortIndexed(int realCol) {
+  AdvUtil::TSortIndexList* keys = SortIndexList();
+  const bool ascending = FSortSettings->InitSortDirection() == TSortDirection::sdAscending;
+  const bool indexKey = FSortSettings->IndexSortKey() == TIndexSortKey::ikShift
+                            ? GetKeyState(VK_SHIFT) < 0
+                            : GetKeyState(VK_CONTROL) < 0;
+  if (indexKey) {
+    if (keys->FindIndex(realCol) >= 0)
+      keys->ToggleDirection(realCol);
+    else
+      keys->AddIndex(realCol, ascending);
+  } else if (keys->Count() == 1 && keys->GetSortColumn(0) == realCol) {
+    keys->ToggleDirection(realCol);
+  } else {
+    keys->Clear();
+    keys->AddIndex(realCol, ascending);
+  }
+  QSortIndexed();
+  FSortSettings->SetColumn(keys->Count() > 0 ? keys->GetSortColumn(0) : -1);
 }
 
 void TZozIvozedOrer::WMLButtonDblClk(TMessage& message) {
@@ -145,6 +189,11 @@ void TZozIvozedOrer::WMLButtonDblClk(TMessage& message) {
   if (ACol < 0 || ARow < 0) return;
   if (IsCheckRadioButtonCell(GetRealCol(ACol), ARow)) return;
   if (OnDblClickCell) OnDblClickCell(this, ARow, ACol);
+  if ((ARow < FixedRows() && FMouseActions->FixedRowsEdit() == TGridFixedCellEdit::fceDblClick) ||
+      (ACol < FixedCols() && FMouseActions->FixedColsEdit() == TGridFixedCellEdit::fceDblClick)) {
+    ShowFixedCellEditor(ACol, ARow, false);
+    return;
+  }
   if (FMouseActions->EditOnDblClickOnly()) {
     const bool range = FMouseActions->RangeSelectAndEdit();
     FMouseActions->SetRangeSelectAndEdit(true);
@@ -183,6 +232,33 @@ void TZozIvozedOrer::WMRButtonDown(TMessage& message) {
 
 void TZozIvozedOrer::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   TBaseGrid::MouseDown(button, shift, x, y);
+  int ACol = -1, ARow = -1;
+  MouseToCell(x, y, ACol, ARow);
+  if (PressFixedEditor(button, ACol, ARow, x, y)) return;
+  FollowInSyncGrid();
+}
+
+// A press that edits a header: the left button with fceLeftClick (not at a border the base grid
+// sizes by), the right one with fceRightClick.
+bool TZozIvozedOrer::PressFixedEditor(TMouseButton button, int ACol, int ARow, int X, int Y) {
+  if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return false;
+  const bool fixedRow = ARow < FixedRows();
+  const bool fixedCol = ACol < FixedCols();
+  if (!fixedRow && !fixedCol) return false;
+  TRect inner = CellRect(ACol, ARow);
+  InflateRect(inner, -4, -4);
+  const bool inside = PtInRect(inner, TPoint{X, Y});
+  auto opens = [&](TGridFixedCellEdit how, TGridOption sizing) {
+    if (button == mbLeft && how == TGridFixedCellEdit::fceLeftClick)
+      return !Options().Contains(sizing) || inside;
+    return button == mbRight && how == TGridFixedCellEdit::fceRightClick;
+  };
+  if ((fixedRow && opens(FMouseActions->FixedRowsEdit(), goColSizing)) ||
+      (fixedCol && !fixedRow && opens(FMouseActions->FixedColsEdit(), goRowSizing))) {
+    ShowFixedCellEditor(ACol, ARow, false);
+    return true;
+  }
+  return false;
 }
 
 void TZozIvozedOrer::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {

@@ -46,6 +46,15 @@ void TZozIvozedOrer::MouseMove(TShiftState shift, int x, int y) {
     }
   }
 
+  // The application may refuse a column or row move as it starts: the grid goes back to normal.
+  if ((GridState() == gsColMoving || GridState() == gsRowMoving) && !FMoveStartAsked &&
+      !IsDesigningGrid()) {
+    FMoveStartAsked = true;
+    bool allow = true;
+    if (GridState() == gsColMoving && OnColumnMove) OnColumnMove(this, FPressCell.X, allow);
+    if (GridState() == gsRowMoving && OnRowMove) OnRowMove(this, FPressCell.Y, allow);
+    if (!allow) CancelGridState();
+  }
   const TGridState state = GridState();
   const bool moving = state == gsColMoving || state == gsRowMoving;
   if (moving && FButtonHeld && EnhRowColMove() && RowCount() > 1 && !IsDesigningGrid() &&
@@ -120,4 +129,18 @@ void TZozIvozedOrer::EndMoveFeedback() {
   for (TArrowWindow* arrow : FArrows) HidePopup(arrow);
   DoDragEnd();
   if (Screen) Screen->SetCursor(crDefault);
+}
+
+// A block of rows moves as one: the rows go one at a time with their cells, so that cell objects
+// move with their rows rather than being freed and copied back.
+void TZozIvozedOrer::MoveRows(int fromIndex, int toIndex, int count) {
+  if (fromIndex == toIndex || count <= 0) return;
+  const int target = fromIndex + count < toIndex ? toIndex - count : toIndex;
+  if (fromIndex < 0 || target < 0 || fromIndex + count > RowCount() || target + count > RowCount())
+    return;
+  if (target > fromIndex) {
+    for (int k = 0; k < count; ++k) MoveRow(fromIndex, target + count - 1);
+  } else {
+    for (int k = 0; k < count; ++k) MoveRow(fromIndex + k, target + k);
+  }
 }

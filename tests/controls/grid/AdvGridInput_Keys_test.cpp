@@ -414,3 +414,234 @@ TEST_F(GridTyping, DownOnTheLastRowAppendsAboveTheFloatingFooter) {
 
 }  // namespace
 }  // namespace advgridinput
+
+namespace advgridinput {
+namespace {
+
+// A grid with its search footer shown over 40 rows: a text found in two rows of column 2.
+class GridSearchFooterKeys : public GridInput {
+ public:
+  GridSearchFooterKeys() {
+    Grid->SetRowCount(40);
+    Fill();
+    Grid->SetGridCell(2, 7, u"Охрид");
+    Grid->SetGridCell(2, 30, u"Охрид");
+    Grid->SearchFooter()->SetVisible(true);
+    Grid->OnSearchFooterAction = [this](TObject*, const String&, int ACol, int ARow,
+                                        TSearchFooterAction action) {
+      Note("Search " + std::to_string(static_cast<int>(action)) + " " + std::to_string(ACol) + "," +
+           std::to_string(ARow));
+    };
+    RunScript();
+  }
+};
+
+TEST_F(GridSearchFooterKeys, DialogCharRunsTheButtonWhoseAcceleratorItIs) {
+  Grid->SearchFooter()->SetHighLightCaption(u"&Highlight");
+  Grid->SearchPanel()->Edit()->SetText(u"Охрид");
+  RunScript();
+  struct Case {
+    const char* name;
+    std::function<void(TSearchPanel*)> setup;
+    char16_t ch;
+    int result;
+    const char* log;
+  };
+  const std::vector<Case> cases = {
+      // The edit's own search found row 7 as the text was set.
+      {"n finds the next", nullptr, u'n', 1, "Search 1 2,30; "},
+      {"N in either case: past the last match", nullptr, u'N', 1, "Search 1 -1,-1; "},
+      {"p finds the previous", nullptr, u'p', 1, "Search 2 2,30; "},
+      {"a disabled button does nothing",
+       [](TSearchPanel* p) { p->BackwardButton()->SetEnabled(false); }, u'p', 0, ""},
+      {"a hidden button does nothing", [](TSearchPanel* p) { p->ForwardButton()->SetVisible(false); },
+       u'n', 0, ""},
+      {"h marks the text", [](TSearchPanel* p) { p->HighlightButton()->SetDown(true); }, u'h', 1, ""},
+      {"a letter of no caption", nullptr, u'q', 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.setup) c.setup(Grid->SearchPanel());
+    Events.clear();
+    EXPECT_EQ(Grid->Perform(CM_DIALOGCHAR, c.ch, 0), c.result);
+    EXPECT_EQ(Log(), c.log);
+    Grid->SearchPanel()->ForwardButton()->SetVisible(true);
+    Grid->SearchPanel()->BackwardButton()->SetEnabled(true);
+  }
+  EXPECT_NE(Grid->GetGridCell(2, 7).find(u"<"), String::npos) << "h marked the matches";
+  // With the footer hidden its accelerators are nobody's.
+  Grid->SearchFooter()->SetVisible(false);
+  Events.clear();
+  EXPECT_EQ(Grid->Perform(CM_DIALOGCHAR, u'n', 0), 0);
+  EXPECT_EQ(Log(), "");
+}
+
+TEST_F(GridSearchFooterKeys, CtrlFGoesToTheSearchEdit) {
+  Grid->FocusCell(2, 3);
+  Press(u'F', {VK_CONTROL});
+  EXPECT_TRUE(Grid->SearchPanel()->Edit()->Focused());
+  // Hidden, the footer takes nothing.
+  Grid->SetFocus();
+  Grid->SearchFooter()->SetVisible(false);
+  RunScript();
+  Press(u'F', {VK_CONTROL});
+  EXPECT_TRUE(Grid->Focused());
+}
+
+// At the bottom, a key that is not a move leaves the rows where they were even when a handler
+// of the key scrolled them; moves still scroll.
+TEST_F(GridSearchFooterKeys, AtTheBottomOtherKeysKeepTheRows) {
+  Grid->OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
+    if (key == VK_F5) Grid->SetTopRow(Grid->TopRow() - 3);
+  };
+  const int bottom = Grid->RowCount() - Grid->VisibleRowCount();
+  Grid->FocusCell(2, 37);
+  Grid->SetTopRow(bottom);
+  Press(VK_F5);
+  EXPECT_EQ(Grid->TopRow(), bottom);
+  Press(VK_PRIOR);
+  EXPECT_LT(Grid->TopRow(), bottom) << "PgUp is a move";
+  // Away from the bottom the handler's scroll stands.
+  const int top = Grid->TopRow();
+  Press(VK_F5);
+  EXPECT_EQ(Grid->TopRow(), top - 3);
+}
+
+TEST(GridSyncKeys, TheSyncGridFollowsTheAxesAsked) {
+  struct Case {
+    bool column, row;
+    TPoint otherCell;
+  };
+  for (const Case& c : {Case{true, false, {3, 1}}, Case{false, true, {1, 3}}, Case{true, true, {3, 3}},
+                        Case{false, false, {1, 1}}}) {
+    GridInputCase t;
+    auto* other = new advgridtest::TTestAdvGrid(t.Form);
+    other->SetParent(t.Form);
+    other->SetColCount(6);
+    other->SetRowCount(6);
+    t.Grid->SyncGrid()->SetGrid(other);
+    t.Grid->SyncGrid()->SetSelectionColumn(c.column);
+    t.Grid->SyncGrid()->SetSelectionRow(c.row);
+    t.Grid->FocusCell(2, 2);
+    t.Press(VK_RIGHT);
+    t.Press(VK_DOWN);
+    EXPECT_EQ(other->Col(), c.otherCell.X) << c.column << c.row;
+    EXPECT_EQ(other->Row(), c.otherCell.Y) << c.column << c.row;
+    // A row the other grid does not have leaves it where it is.
+    t.Grid->FocusCell(3, 9);
+    t.Press(VK_DOWN);
+    EXPECT_EQ(other->Row(), c.otherCell.Y);
+  }
+}
+
+TEST(GridSelectionRectangleKeys, AKeyRepaintsASelectionMadeSinceTheLastReport) {
+  for (bool rectangle : {false, true}) {
+    GridInputCase t;
+    t.Grid->SetSelectionRectangle(rectangle);
+    t.Grid->FocusCell(2, 2);
+    t.Press(VK_F5);
+    ASSERT_EQ(t.Grid->LastReportedSelection(), t.Grid->Selection());
+    t.Grid->SetSelection({2, 4, 3, 6});
+    // Painted, then a key that moves nothing; the handler of the key sees what is to repaint.
+    t.RunScript();
+    UpdateWindow(t.Grid->Handle());
+    TRect dirty;
+    bool any = false;
+    t.Grid->OnKeyDown = [&](TObject*, WORD&, TShiftState) {
+      any = GetUpdateRect(t.Grid->Handle(), &dirty, false);
+    };
+    t.Press(VK_F5);
+    EXPECT_EQ(any, rectangle);
+    if (rectangle) {
+      const TRect cells = t.Grid->CellRect(2, 4);
+      EXPECT_LE(dirty.Left, cells.Left);
+      EXPECT_LE(dirty.Top, cells.Top);
+      EXPECT_GE(dirty.Bottom, t.Grid->CellRect(3, 6).Bottom);
+    }
+  }
+}
+
+TEST_F(GridTyping, TypingOverARangeSelectionEditsTheFocusedCell) {
+  Grid->MouseActions()->SetRangeSelectAndEdit(true);
+  Grid->SetOptions(Grid->Options() + TGridOptions{goRangeSelect, goTabs});
+  Grid->FocusCell(2, 3);
+  TypeChar(u'ж');
+  EXPECT_TRUE(Grid->Options().Contains(goEditing));
+  EXPECT_TRUE(Grid->EditorMode());
+  EXPECT_EQ(Typed, u"ж") << "OnKeyPress hears the character once";
+  EXPECT_EQ(Grid->GridState(), gsNormal) << "no button is held";
+  ASSERT_NE(Grid->InplaceEditor(), nullptr);
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), u"ж") << "the character replaced the cell's text";
+  TypeChar(u'а');
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), u"жа") << "the editor has the focus for the next one";
+  Press(VK_TAB);
+  EXPECT_EQ(Grid->Col(), 3);
+  EXPECT_EQ(Grid->GetGridCell(2, 3), u"жа");
+  // A handler that takes the character leaves the cell alone.
+  Grid->OnKeyPress = [](TObject*, char16_t& key) { key = 0; };
+  Grid->SetOptions(Grid->Options() - TGridOptions{goEditing});
+  Grid->FocusCell(3, 6);
+  TypeChar(u'ю');
+  EXPECT_FALSE(Grid->EditorMode());
+  EXPECT_EQ(Grid->GetGridCell(3, 6), u"c3r6");
+}
+
+}  // namespace
+}  // namespace advgridinput
+
+namespace advgridinput {
+namespace {
+
+// Column 2 of rows 1..11 as the row numbers the rows started at.
+std::string RowOrder(GridInput& t) {
+  std::string order;
+  for (const String& s : t.Column(2)) order += std::to_string(StrToInt(s.substr(3))) + " ";
+  return order;
+}
+
+TEST(GridMoveRows, BlocksMoveWithTheirCells) {
+  struct Case {
+    int from, to, count;
+    const char* order;
+  };
+  const std::vector<Case> cases = {
+      {2, 5, 2, "1 4 2 3 5 6 7 8 9 10 11 "},  // rows 2 and 3 become rows 3 and 4
+      {5, 2, 2, "1 5 6 2 3 4 7 8 9 10 11 "},
+      {9, 11, 3, "1 2 3 4 5 6 7 8 9 10 11 "},  // past the end: nothing
+      {4, 4, 2, "1 2 3 4 5 6 7 8 9 10 11 "},
+      {4, 6, 0, "1 2 3 4 5 6 7 8 9 10 11 "},
+      {3, 4, 3, "1 2 6 3 4 5 7 8 9 10 11 "},
+  };
+  for (const Case& c : cases) {
+    GridInputCase t;
+    t.Grid->AddCheckBox(3, c.from, true, false);
+    t.Grid->MoveRows(c.from, c.to, c.count);
+    advgridtest::CheckGridInvariants(t.Grid);
+    EXPECT_EQ(RowOrder(t), c.order) << c.from << "->" << c.to << " x" << c.count;
+    // The check box went with its row.
+    for (int r = 1; r < t.Grid->RowCount(); ++r) {
+      bool state = false;
+      const bool has = t.Grid->GetCheckBoxState(3, r, state);
+      EXPECT_EQ(has, t.Grid->GetGridCell(2, r) == u"c2r" + IntToStr(c.from)) << r;
+    }
+  }
+}
+
+TEST(GridMoveRows, CtrlDownAndUpMoveASelectedBlock) {
+  GridInputCase t;
+  t.Grid->Navigation()->SetCursorMoveRows(true);
+  t.Grid->SetOptions(t.Grid->Options() + TGridOptions{goRangeSelect});
+  t.Grid->FocusCell(2, 3);
+  t.Grid->SetSelection({1, 3, 5, 5});
+  t.Press(VK_DOWN, {VK_CONTROL});
+  EXPECT_EQ(RowOrder(t), "1 2 6 3 4 5 7 8 9 10 11 ");
+  EXPECT_EQ(t.Grid->Selection().Top, 4);
+  EXPECT_EQ(t.Grid->Selection().Bottom, 6);
+  t.Press(VK_UP, {VK_CONTROL});
+  t.Press(VK_UP, {VK_CONTROL});
+  EXPECT_EQ(RowOrder(t), "1 3 4 5 2 6 7 8 9 10 11 ");
+  EXPECT_EQ(t.Grid->Selection().Top, 2);
+}
+
+}  // namespace
+}  // namespace advgridinput

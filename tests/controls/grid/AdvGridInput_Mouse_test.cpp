@@ -1,6 +1,8 @@
 // The string grid's mouse through injected input: the press zones in their order, anchors from
 // the data, the click sort's three-click cycle, moving a column by its header (and a refused
 // move), and the Tab advance.
+#include <map>
+
 #include "controls/grid/AdvGridDragWindows.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/ui/Screen.h"
@@ -392,6 +394,265 @@ TEST(GridEnterAdvance, ReadOnlyCellsAreSkippedAndAGridWithoutEditableCellsKeepsT
   t.Grid->AdvanceAfterEdit(2, 5, false, false, true, false, true);
   EXPECT_EQ(t.Grid->Col(), 2);
   EXPECT_EQ(t.Grid->Row(), 5);
+}
+
+}  // namespace
+}  // namespace advgridinput
+
+namespace advgridinput {
+namespace {
+
+std::string FlaggedRows(TZozIvozedOrer* grid) {
+  std::string rows;
+  for (int r = grid->FixedRows(); r < grid->RowCount(); ++r)
+    if (grid->GetRowSelect(r)) rows += std::to_string(r) + " ";
+  return rows;
+}
+
+std::string FlaggedCols(TZozIvozedOrer* grid) {
+  std::string cols;
+  for (int c = grid->FixedCols(); c < grid->ColCount(); ++c)
+    if (grid->GetColSelect(c)) cols += std::to_string(c) + " ";
+  return cols;
+}
+
+// Clicks one after the other with their modifiers, then the rows (or columns) flagged.
+TEST(GridDisjunctClicks, ClicksBuildTheDisjunctSet) {
+  struct TClick {
+    TPoint cell;
+    std::vector<uint16_t> mods;
+  };
+  struct Case {
+    const char* name;
+    bool columns;
+    std::function<void(TMouseActions*)> setup;
+    std::vector<TClick> clicks;
+    const char* flagged;
+  };
+  const std::vector<Case> cases = {
+      {"a plain click flags its row alone", false, nullptr, {{{2, 3}, {}}, {{2, 6}, {}}}, "6 "},
+      {"Ctrl adds rows", false, nullptr, {{{2, 3}, {}}, {{2, 6}, {VK_CONTROL}}, {{4, 8}, {VK_CONTROL}}},
+       "3 6 8 "},
+      {"Ctrl on a flagged row takes it out", false, nullptr,
+       {{{2, 3}, {}}, {{2, 6}, {VK_CONTROL}}, {{4, 3}, {VK_CONTROL}}}, "6 "},
+      {"without Ctrl when asked", false, [](TMouseActions* m) { m->SetDisjunctRowSelectNoCtrl(true); },
+       {{{2, 3}, {}}, {{2, 6}, {}}, {{4, 3}, {}}}, "6 "},
+      {"Shift spans from the previous selection", false, nullptr,
+       {{{2, 3}, {}}, {{4, 6}, {VK_SHIFT}}}, "3 4 5 6 "},
+      {"a plain click after Ctrl clicks starts anew", false, nullptr,
+       {{{2, 3}, {VK_CONTROL}}, {{2, 6}, {VK_CONTROL}}, {{4, 9}, {}}}, "9 "},
+      {"columns: Ctrl adds and takes out", true, nullptr,
+       {{{2, 3}, {}}, {{4, 3}, {VK_CONTROL}}, {{5, 6}, {VK_CONTROL}}, {{2, 6}, {VK_CONTROL}}}, "4 5 "},
+      {"columns: a plain click starts anew", true, nullptr,
+       {{{2, 3}, {VK_CONTROL}}, {{4, 3}, {VK_CONTROL}}, {{3, 6}, {}}}, "3 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridInputCase t;
+    if (c.columns)
+      t.Grid->MouseActions()->SetDisjunctColSelect(true);
+    else
+      t.Grid->MouseActions()->SetDisjunctRowSelect(true);
+    t.Grid->SetOptions(t.Grid->Options() + TGridOptions{goRangeSelect});
+    if (c.setup) c.setup(t.Grid->MouseActions());
+    for (const TClick& click : c.clicks) t.ClickCell(click.cell.X, click.cell.Y, click.mods);
+    EXPECT_EQ(c.columns ? FlaggedCols(t.Grid) : FlaggedRows(t.Grid), c.flagged);
+  }
+}
+
+TEST_F(GridPress, SpinButtonsNoteTheHalfPressed) {
+  Grid->ControlLook()->SetSpinButtonsAlwaysVisible(true);
+  Grid->OnHasSpinEdit = [](TObject*, int ACol, int ARow, bool& has) { has = ACol == 3 && ARow == 4; };
+  ASSERT_TRUE(Grid->HasSpinEdit(3, 4));
+  struct Case {
+    int dx, dy;  // from the cell's right and top edges
+    bool up, down;
+  };
+  const TRect r = Grid->CellRect(3, 4);
+  for (const Case& c : {Case{4, 3, true, false}, Case{4, r.Height() - 3, false, true},
+                        Case{30, 3, false, false}}) {
+    ClickAt({r.Right - c.dx, r.Top + c.dy});
+    EXPECT_EQ(Grid->EditState().SpinUpPressed, c.up) << c.dx << "," << c.dy;
+    EXPECT_EQ(Grid->EditState().SpinDownPressed, c.down) << c.dx << "," << c.dy;
+  }
+}
+
+}  // namespace
+}  // namespace advgridinput
+
+namespace advgridinput {
+namespace {
+
+std::string SortKeys(TZozIvozedOrer* grid) {
+  std::string keys;
+  AdvUtil::TSortIndexList* list = grid->SortIndexList();
+  for (int k = 0; k < list->Count(); ++k)
+    keys += std::to_string(list->GetSortColumn(k)) + (list->IsAscending(k) ? "+ " : "- ");
+  return keys;
+}
+
+// Rows ordered by the sort keys, each key in its direction.
+bool OrderedByKeys(GridInput& t) {
+  AdvUtil::TSortIndexList* list = t.Grid->SortIndexList();
+  for (int r = t.Grid->FixedRows(); r + 1 < t.Grid->RowCount(); ++r) {
+    for (int k = 0; k < list->Count(); ++k) {
+      const int c = list->GetSortColumn(k);
+      int cmp = AnsiCompareText(t.Grid->GetGridCell(c, r), t.Grid->GetGridCell(c, r + 1));
+      if (!list->IsAscending(k)) cmp = -cmp;
+      if (cmp < 0) break;
+      if (cmp > 0) return false;
+    }
+  }
+  return true;
+}
+
+TEST_F(GridClickSort, IndexedClicksBuildTheSortKeys) {
+  const char16_t* groups[] = {u"б", u"а", u"в", u"а", u"б", u"а", u"в", u"б", u"а", u"в", u"б"};
+  for (int r = 1; r < kRows; ++r) Grid->SetGridCell(3, r, groups[r - 1]);
+  Grid->SortSettings()->SetIndexShow(true);
+  std::map<String, String> pairs;
+  for (int r = 1; r < kRows; ++r) pairs[Grid->GetGridCell(2, r)] = Grid->GetGridCell(1, r);
+  struct Step {
+    int col;
+    std::vector<uint16_t> mods;
+    const char* keys;
+    int column;
+  };
+  const std::vector<Step> steps = {
+      {3, {}, "3+ ", 3},
+      {2, {VK_SHIFT}, "3+ 2+ ", 3},
+      {2, {VK_SHIFT}, "3+ 2- ", 3},
+      {3, {VK_SHIFT}, "3- 2- ", 3},
+      {2, {}, "2+ ", 2},
+      {2, {}, "2- ", 2},
+      {3, {VK_CONTROL}, "3+ ", 3},
+  };
+  for (const Step& s : steps) {
+    ClickCell(s.col, 0, s.mods);
+    EXPECT_EQ(SortKeys(Grid), s.keys);
+    EXPECT_EQ(Grid->SortSettings()->Column(), s.column) << s.keys;
+    EXPECT_TRUE(OrderedByKeys(*this)) << s.keys;
+  }
+  // Whole rows moved: each row's other cells still belong with its sort texts.
+  for (int r = 1; r < kRows; ++r)
+    EXPECT_EQ(Grid->GetGridCell(1, r), pairs.at(Grid->GetGridCell(2, r)));
+  // Ctrl is the index key when asked.
+  Grid->SortSettings()->SetIndexSortKey(TIndexSortKey::ikCtrl);
+  ClickCell(2, 0, {VK_CONTROL});
+  EXPECT_EQ(SortKeys(Grid), "3+ 2+ ");
+}
+
+}  // namespace
+}  // namespace advgridinput
+
+namespace advgridinput {
+namespace {
+
+// Which press opens a header's editor, by the setting of its rows or columns; a veto stops it
+// before the application is asked for the editor kind.
+TEST(GridFixedCellEditor, ThePressThatOpensIt) {
+  enum class Press { Left, Right, Double };
+  struct Case {
+    const char* name;
+    TGridFixedCellEdit rows, cols;
+    TPoint cell;
+    Press press;
+    bool veto;
+    const char* log;
+  };
+  const std::vector<Case> cases = {
+      {"left click on a header", TGridFixedCellEdit::fceLeftClick, TGridFixedCellEdit::fceNone, {2, 0},
+       Press::Left, false, "CanEdit 2,0; FixedEdit 2,0 kind 0 items 2; "},
+      {"the left click is not a right one", TGridFixedCellEdit::fceRightClick,
+       TGridFixedCellEdit::fceNone, {2, 0}, Press::Left, false, ""},
+      {"right click on a header", TGridFixedCellEdit::fceRightClick, TGridFixedCellEdit::fceNone,
+       {3, 0}, Press::Right, false, "CanEdit 3,0; FixedEdit 3,0 kind 0 items 2; "},
+      {"double click on a row header takes the columns' kind", TGridFixedCellEdit::fceNone,
+       TGridFixedCellEdit::fceDblClick, {0, 4}, Press::Double, false,
+       "CanEdit 0,4; FixedEdit 0,4 kind 2 items 2; "},
+      {"a normal cell is not a header", TGridFixedCellEdit::fceLeftClick,
+       TGridFixedCellEdit::fceLeftClick, {2, 3}, Press::Left, false, ""},
+      {"vetoed", TGridFixedCellEdit::fceLeftClick, TGridFixedCellEdit::fceNone, {2, 0}, Press::Left,
+       true, "CanEdit 2,0; "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridInputCase t;
+    TMouseActions* m = t.Grid->MouseActions();
+    m->SetFixedRowsEdit(c.rows);
+    m->SetFixedColsEdit(c.cols);
+    m->SetFixedColsEditor(TGridFixedCellEditor::fceComboList);
+    m->FixedComboValues()->Add(u"один");
+    m->FixedComboValues()->Add(u"два");
+    t.Grid->OnClickCell = nullptr;
+    t.Grid->OnCanEditCell = [&](TObject*, int ARow, int ACol, bool& can) {
+      if (ACol < t.Grid->FixedCols() || ARow < t.Grid->FixedRows())
+        t.Note("CanEdit " + std::to_string(ACol) + "," + std::to_string(ARow));
+      can = !c.veto;
+    };
+    t.Grid->OnFixedEdit = [&](TObject*, int ACol, int ARow, TGridFixedCellEditor& kind, TStrings* values) {
+      t.Note("FixedEdit " + std::to_string(ACol) + "," + std::to_string(ARow) + " kind " +
+             std::to_string(static_cast<int>(kind)) + " items " + std::to_string(values->Count()));
+      values->Clear();
+    };
+    const TPoint p = t.CellPoint(c.cell.X, c.cell.Y);
+    t.Events.clear();
+    if (c.press == Press::Left) {
+      t.ClickAt(p);
+    } else if (c.press == Press::Right) {
+      t.MoveTo(p);
+      InjectMouseButton(TMouseButtonId::Right, true, t.Grid->ClientToScreen(p));
+      InjectMouseButton(TMouseButtonId::Right, false, t.Grid->ClientToScreen(p));
+      t.RunScript();
+    } else {
+      t.MoveTo(p);
+      for (int k = 0; k < 2; ++k) t.ButtonAt(p, true), t.ButtonAt(p, false);
+    }
+    std::string log;
+    for (const std::string& e : t.Events)
+      if (e.rfind("CanEdit", 0) == 0 || e.rfind("FixedEdit", 0) == 0) log += e + "; ";
+    EXPECT_EQ(log, c.log);
+    EXPECT_EQ(m->FixedComboValues()->Count(), 2) << "the handler changed this edit's items only";
+  }
+}
+
+}  // namespace
+}  // namespace advgridinput
+
+namespace advgridinput {
+namespace {
+
+// The start of a move is asked once, with the column or row taken; refused, nothing moves and
+// no floating header shows.
+TEST(GridMoveStart, TheApplicationMayRefuseAMoveAsItStarts) {
+  struct Case {
+    bool columns;
+    bool allow;
+  };
+  for (const Case& c : {Case{true, false}, Case{true, true}, Case{false, false}, Case{false, true}}) {
+    SCOPED_TRACE(std::string(c.columns ? "columns" : "rows") + (c.allow ? " allowed" : " refused"));
+    GridInputCase t;
+    t.Grid->SetOptions(t.Grid->Options() + TGridOptions{c.columns ? goColMoving : goRowMoving});
+    std::vector<int> asked;
+    TGridMoveEvent ask = [&](TObject*, int index, bool& allow) {
+      asked.push_back(index);
+      allow = c.allow;
+    };
+    int movingAsked = 0;
+    TGridMoveEvent moving = [&](TObject*, int, bool&) { ++movingAsked; };
+    (c.columns ? t.Grid->OnColumnMove : t.Grid->OnRowMove) = ask;
+    (c.columns ? t.Grid->OnColumnMoving : t.Grid->OnRowMoving) = moving;
+    bool buttonShown = false;
+    const TPoint from = c.columns ? t.CellPoint(2, 0) : t.CellPoint(0, 2);
+    const TPoint to = c.columns ? t.CellPoint(4, 0) : t.CellPoint(0, 4);
+    t.DragCells(from, to, [&] { buttonShown = IsWindowVisible(t.Grid->HeaderDragButton()->Handle()); });
+    EXPECT_EQ(asked, std::vector<int>{2});
+    EXPECT_EQ(buttonShown, c.allow);
+    EXPECT_EQ(movingAsked > 0, c.allow);
+    const String moved = c.columns ? t.Grid->GetGridCell(4, 1) : t.Grid->GetGridCell(1, 4);
+    EXPECT_EQ(moved, c.allow ? (c.columns ? u"c2r1" : u"c1r2") : (c.columns ? u"c4r1" : u"c1r4"));
+    EXPECT_EQ(t.Grid->GridState(), gsNormal);
+  }
 }
 
 }  // namespace
