@@ -86,7 +86,6 @@ class TAdvInplaceEdit : public TInplaceEdit {
   void CreateWnd() override;
   void BoundsChanged() override;
   void Change() override;
-  void DoExit() override;
 
  private:
   TZozIvozedOrer* AdvGrid() const;
