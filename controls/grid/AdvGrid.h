@@ -1513,6 +1513,8 @@ class TZozIvozedOrer : public TBaseGrid {
   void ShowCellEditor(int ACol, int ARow);
   // The value the date-time editor opened with.
   TDateTime EditDateTime() const { return FEditDateTime; }
+  // The default editor grew the row for a new line.
+  TEndRowSizeEvent OnEndRowSize;
   std::function<void(TObject* sender, int ACol, int ARow, TEditLink* link)> OnGetEditorProp;
   // Unpublished: the grid drop-down forwards it.
   std::function<void(TObject* sender, int ACol, int ARow)> OnGetEditorPropNotify;

@@ -102,6 +102,8 @@ class TAdvInplaceEdit : public TInplaceEdit {
   void RestoreAfterRefusal(const String& startText);
   // Stores the text in the cell quietly, then validates it; whether it was accepted.
   bool StoreAndValidate();
+  // Shift or Ctrl with Enter under SizeWhileTyping.Height: the row takes the new line's height.
+  void GrowRowForNewLine();
   // Types one character that passed the rule through the edit's own handling.
   void PassChar(TMessage& message, char16_t ch);
 

@@ -228,7 +228,31 @@ void TAdvInplaceEdit::WMKeyDown(TMessage& message) {
   }
 }
 
+void TAdvInplaceEdit::GrowRowForNewLine() {
+  TZozIvozedOrer* grid = AdvGrid();
+  const int row = grid->Row();
+  // Column synchronisation would follow the row's size change: it waits.
+  const bool synch = grid->ColumnSize()->SynchWithGrid();
+  grid->ColumnSize()->SetSynchWithGrid(false);
+  const String text = Text() + u"\r\n ";
+  int lines = 1;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    if (text[i] == u'\r' || text[i] == u'\n') ++lines;
+  }
+  if (lines < grid->GetRowMaxLines(row))
+    grid->AutoSizeRow(row, 0);
+  else
+    grid->SetRowLines(row, lines, grid->GetVertTextPadding());
+  grid->ColumnSize()->SetSynchWithGrid(synch);
+  if (grid->OnEndRowSize) grid->OnEndRowSize(grid, row);
+}
+
 void TAdvInplaceEdit::KeyDown(WORD& key, TShiftState shift) {
+  TZozIvozedOrer* grid = AdvGrid();
+  if (grid && key == VK_RETURN && (shift.Contains(ssShift) || shift.Contains(ssCtrl)) &&
+      grid->SizeWhileTyping()->Height() && grid->Multilinecells)
+    GrowRowForNewLine();
   const int line = LineFromChar(SelStart());
   if ((key == VK_UP && line > 0) || (key == VK_DOWN && line < LineCount() - 1)) {
     // The edit's own handling, not the grid's: the caret changes lines in the cell.

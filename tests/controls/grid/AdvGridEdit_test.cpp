@@ -526,3 +526,47 @@ TEST_F(EditTest, LeavingTheCellByCursorKeysValidatesFirst) {
 
 }  // namespace
 }  // namespace advgridtest
+
+namespace advgridtest {
+namespace {
+
+TEST_F(EditTest, CtrlEnterGrowsTheRowForTheNewLineWhileTyping) {
+  std::vector<int> resized;
+  Grid->OnEndRowSize = [&](TObject*, int row) { resized.push_back(row); };
+  Grid->Multilinecells = true;
+  Grid->Navigation()->SetAllowCtrlEnter(true);
+  Grid->FocusCell(1, 2);
+  const int before = Grid->RowHeights(2);
+  // Without SizeWhileTyping.Height the row keeps its height.
+  TypeText(u"прв");
+  Script().Then([] {
+    InjectKey(VK_CONTROL, true);
+    Key(VK_RETURN);
+    InjectKey(VK_CONTROL, false);
+  });
+  RunScript();
+  EXPECT_EQ(Grid->RowHeights(2), before);
+  EXPECT_TRUE(resized.empty());
+  Press(VK_ESCAPE);
+
+  Grid->SizeWhileTyping()->SetHeight(true);
+  Grid->ColumnSize()->SetSynchWithGrid(true);
+  Grid->FocusCell(1, 3);
+  TypeText(u"прв");
+  Script().Then([] {
+    InjectKey(VK_CONTROL, true);
+    Key(VK_RETURN);
+    InjectKey(VK_CONTROL, false);
+  });
+  RunScript();
+  Check();
+  EXPECT_GT(Grid->RowHeights(3), before);
+  EXPECT_EQ(resized, std::vector<int>{3});
+  EXPECT_TRUE(Grid->ColumnSize()->SynchWithGrid()) << "put back after the resize";
+  EXPECT_TRUE(Grid->EditorMode()) << "the edit goes on in the taller row";
+  Grid->OnEndRowSize = nullptr;
+  Press(VK_ESCAPE);
+}
+
+}  // namespace
+}  // namespace advgridtest
