@@ -52,6 +52,18 @@ class TNoActiveForm;
 class TCustomForm;
 class TCustomImageList;
 class TEditLink;
+class TGridCombo;
+class TGridUniCombo;
+class TGridEditBtn;
+class TGridUnitEditBtn;
+class TGridCheckBox;
+class TGridButton;
+class TGridUniEdit;
+class TGridUniEditBtn;
+class TGridUniMemo;
+class TGridSpin;
+class TGridDatePicker;
+class TGridDateTimePicker;
 class TGridFocusWindow;
 class TPen;
 namespace PictureContainer {
@@ -1499,6 +1511,100 @@ class TZozIvozedOrer : public TBaseGrid {
   void SetEditText(int ACol, int ARow, const String& value) override;
   // The editor's limit: MaxEditLength.
   int GetEditLimit() override { return MaxEditLength(); }
+
+  // --- Special cell editors (AdvGridEditors.h; set-up in AdvGridEditors_Setup*.cpp, take-down
+  // in AdvGrid_Editing.cpp) ---
+  // The nine made with the grid (none while designing).
+  TGridCombo* GridCombo() const { return FGridCombo; }
+  TGridUniCombo* GridUniCombo() const { return FGridUniCombo; }
+  TGridEditBtn* GridEditBtn() const { return FGridEditBtn; }
+  TGridUnitEditBtn* GridUnitEditBtn() const { return FGridUnitEditBtn; }
+  TGridCheckBox* GridCheckBox() const { return FGridCheckBox; }
+  TGridButton* GridButton() const { return FGridButton; }
+  TGridUniEdit* GridUniEdit() const { return FGridUniEdit; }
+  TGridUniEditBtn* GridUniEditBtn() const { return FGridUniEditBtn; }
+  TGridUniMemo* GridUniMemo() const { return FGridUniMemo; }
+  // Made hidden and disabled when first asked for.
+  TGridSpin* GridSpin();
+  TGridDatePicker* GridDatePicker();
+  TGridDateTimePicker* GridDateTimePicker();
+  // Sets up and shows the special editor of ActiveEditorType over the cell (display column of
+  // the merged base cell).
+  void ShowCellEditor(int ACol, int ARow);
+  // The value the date-time editor opened with.
+  TDateTime EditDateTime() const { return FEditDateTime; }
+  // The default editor grew the row for a new line.
+  TEndRowSizeEvent OnEndRowSize;
+  std::function<void(TObject* sender, int ACol, int ARow, TEditLink* link)> OnGetEditorProp;
+  // Unpublished: the grid drop-down forwards it.
+  std::function<void(TObject* sender, int ACol, int ARow)> OnGetEditorPropNotify;
+  std::function<void(TObject* sender, int ACol, int ARow, String& value)> OnGetEditWideText;
+  std::function<void(TObject* sender, int ACol, int ARow, const String& value)>
+      OnSetEditWideText;
+  std::function<void(TObject* sender, const String& value, TDateTime& date)> OnCustomStrToDate;
+  std::function<void(TObject* sender, int ACol, int ARow, int itemIndex, const String& selection)>
+      OnComboChange;
+  std::function<void(TObject* sender, int ACol, int ARow, int itemIndex, const String& selection,
+                     TObject* object)>
+      OnComboObjectChange;
+
+ protected:
+  // A character typed on a cell that is not being edited: kept for the special editor, a high
+  // surrogate until its low half comes.
+  void ShowEditorChar(char16_t ch) override;
+  // The default editor's own Escape restores the start text and closes it, once.
+  void EscapeEdit() override {}
+
+ private:
+  // What every set-up works with: the cell, its rectangle and the editor's size and colour.
+  struct TEditorPlace {
+    int Col = 0;
+    int RealCol = 0;
+    int Row = 0;
+    TRect R;
+    int W = 0;
+    int H = 0;
+    TColor Color = clWindow;
+  };
+  void CreateCellEditors();
+  void SetUpSpin(const TEditorPlace& place);
+  void SetUpCombo(const TEditorPlace& place);
+  void SetUpEditBtn(const TEditorPlace& place);
+  void SetUpUnitEditBtn(const TEditorPlace& place);
+  void SetUpCheckBox(const TEditorPlace& place);
+  void SetUpButton(const TEditorPlace& place);
+  void SetUpDatePicker(const TEditorPlace& place);
+  void SetUpTimePicker(const TEditorPlace& place);
+  void SetUpDateTimePicker(const TEditorPlace& place);
+  void SetUpUniEdit(const TEditorPlace& place);
+  void SetUpUniCombo(const TEditorPlace& place);
+  // Posts the character that started the edit to the editor's window, a pair in its order.
+  void PostPendingChar(TWinControl* editor);
+  // Stores the value of the special editor of ActiveEditorType; false for the types that act
+  // only while EditActive is set and found it clear.
+  void TakeDownSpecialEditor(int ACol, int realCol, int ARow);
+  void TakeDownCombo(int ACol, int ARow);
+  void TakeDownDate(int ACol, int ARow);
+  void TakeDownUni(int ACol, int ARow);
+  TGridCombo* FGridCombo = nullptr;
+  TGridUniCombo* FGridUniCombo = nullptr;
+  TGridEditBtn* FGridEditBtn = nullptr;
+  TGridUnitEditBtn* FGridUnitEditBtn = nullptr;
+  TGridCheckBox* FGridCheckBox = nullptr;
+  TGridButton* FGridButton = nullptr;
+  TGridUniEdit* FGridUniEdit = nullptr;
+  TGridUniEditBtn* FGridUniEditBtn = nullptr;
+  TGridUniMemo* FGridUniMemo = nullptr;
+  TGridSpin* FGridSpin = nullptr;
+  TGridDatePicker* FGridDatePicker = nullptr;
+  TGridDateTimePicker* FGridDateTimePicker = nullptr;
+  TDateTime FEditDateTime = 0;
+  // The low half of a surrogate pair that started an edit, posted after PendingEditChar.
+  char16_t FPendingLowSurrogate = 0;
+  // A high surrogate typed on a cell not being edited, waiting for its low half.
+  char16_t FWaitingHighSurrogate = 0;
+
+ public:
 
   // --- Focus frame (AdvGrid_FocusFrame.cpp) ---
   // Rings the cell rectangle (client coordinates) with the translucent frame window.

@@ -1,7 +1,9 @@
 // Starting and ending an edit of a cell: whether the default in-place edit may show, which
 // editor type the cell has, and taking the value back with the editing-done notice.
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGridEditors.h"
 #include "controls/grid/AdvInplaceEdit.h"
+#include "platform/rtl/DateTime.h"
 
 namespace {
 
@@ -42,6 +44,12 @@ bool TZozIvozedOrer::CanEditShow() {
     FEditState.EditActive = true;
     // Validation compares the value the edit ends with against the cell's text now.
     if (!FEditState.EditStarted) RememberCellValue(Col(), Row());
+    if (!IsInplaceEditorType(type)) {
+      const TPoint displayBase = BaseCell(Col(), Row());
+      ShowCellEditor(displayBase.X, displayBase.Y);
+      if (FFocusHelper->Enabled()) ShowFocusHelper(CellRect(Col(), Row()));
+      return false;
+    }
   }
   if (result) {
     FEditState.EditStarted = true;
@@ -62,7 +70,208 @@ void TZozIvozedOrer::HideCellEditor(int ACol, int ARow) {
     const String text = InplaceEditor()->Text();
     if (text != GetEditorCellText()) SetEditText(ACol, ARow, text);
   }
+  TakeDownSpecialEditor(ACol, GetRealCol(ACol), ARow);
   if (FEditState.ActiveEditorType != TEditorType::edNormal && FEditState.EditingDonePending)
     DoEditingDone(GetRealCol(ACol), ARow);
   FEditState.EditingDonePending = false;
+}
+
+void TZozIvozedOrer::GetEditorProp(int ACol, int ARow, TEditLink* link) {
+  if (OnGetEditorProp) OnGetEditorProp(this, ACol, ARow, link);
+  if (OnGetEditorPropNotify) OnGetEditorPropNotify(this, ACol, ARow);
+}
+
+// --- Setting a special editor up -----------------------------------------------------------------
+
+void TZozIvozedOrer::ShowCellEditor(int ACol, int ARow) {
+  FEditState.EditStarted = true;
+  FEditState.SpecialEditorShown = true;
+  FEditState.EditingDonePending = true;
+  TEditorPlace place;
+  place.Col = ACol;
+  place.Row = ARow;
+  place.R = GetMergedCellRect(ACol, ARow);
+  if (UseRightToLeftAlignment()) place.R.Left += 1;
+  place.RealCol = GetRealCol(ACol);
+  place.W = place.R.Right - place.R.Left - 1;
+  place.H = place.R.Bottom - place.R.Top - 1;
+  // The editor takes the colours the cell is painted with.
+  TCellLook look;
+  look.Font = Canvas()->Font();
+  look.Brush = Canvas()->Brush();
+  TGridDrawState state;
+  TCellColorQuery query;
+  GetCellColor(ACol, Row(), state, query, look);
+  place.Color = Canvas()->Brush()->Color();
+  CancelGridState();
+  FEditState.ActiveEditorControl = nullptr;
+  FEditState.LastEditValid = FEditState.ActiveEditorType != TEditorType::edCustom;
+
+  switch (FEditState.ActiveEditorType) {
+    case TEditorType::edSpinEdit:
+    case TEditorType::edFloatSpinEdit:
+    case TEditorType::edTimeSpinEdit:
+    case TEditorType::edDateSpinEdit: SetUpSpin(place); break;
+    case TEditorType::edComboEdit:
+    case TEditorType::edComboList: SetUpCombo(place); break;
+    case TEditorType::edEditBtn:
+    case TEditorType::edNumericEditBtn:
+    case TEditorType::edFloatEditBtn:
+    case TEditorType::edMaskEditBtn: SetUpEditBtn(place); break;
+    case TEditorType::edUnitEditBtn:
+    case TEditorType::edNumericUnitEditBtn:
+    case TEditorType::edFloatUnitEditBtn: SetUpUnitEditBtn(place); break;
+    case TEditorType::edCheckBox: SetUpCheckBox(place); break;
+    case TEditorType::edButton: SetUpButton(place); break;
+    case TEditorType::edDateEdit:
+    case TEditorType::edDateEditUpDown: SetUpDatePicker(place); break;
+    case TEditorType::edTimeEdit: SetUpTimePicker(place); break;
+    case TEditorType::edDateTimeEdit: SetUpDateTimePicker(place); break;
+    case TEditorType::edUniEdit:
+    case TEditorType::edUniEditBtn:
+    case TEditorType::edUniMemo: SetUpUniEdit(place); break;
+    case TEditorType::edUniComboEdit:
+    case TEditorType::edUniComboList: SetUpUniCombo(place); break;
+    default: break;
+  }
+  FEditState.PendingEditChar = 0;
+}
+
+// --- Taking the value back -----------------------------------------------------------------------
+
+namespace {
+
+void PutAway(TWinControl* editor) {
+  if (!editor) return;
+  editor->SetEnabled(false);
+  editor->SetVisible(false);
+}
+
+}  // namespace
+
+void TZozIvozedOrer::TakeDownCombo(int ACol, int ARow) {
+  // A second take-down of the same edit neither stores nor hides anything.
+  if (!FEditState.EditActive) return;
+  FEditState.EditActive = false;
+  SetCellFromEditor(GetRealCol(ACol), ARow, FGridCombo->Text());
+  PutAway(FGridCombo);
+}
+
+void TZozIvozedOrer::TakeDownDate(int ACol, int ARow) {
+  FEditState.EditActive = false;
+  const int realCol = GetRealCol(ACol);
+  switch (FEditState.ActiveEditorType) {
+    case TEditorType::edTimeEdit: {
+      // The store formats times as the picker shows them, without touching the global settings.
+      TGridDatePicker* picker = GridDatePicker();
+      TFormatSettings local = FormatSettings();
+      if (!picker->Format().empty()) local.LongTimeFormat = picker->Format();
+      SetCellFromEditor(realCol, ARow, FormatDateTime(local.LongTimeFormat, picker->Time(), local));
+      PutAway(picker);
+      break;
+    }
+    case TEditorType::edDateTimeEdit: {
+      TGridDateTimePicker* picker = GridDateTimePicker();
+      const TFormatSettings& fs = FormatSettings();
+      SetCellFromEditor(realCol, ARow,
+                        picker->Checked() ? FormatDateTime(fs.ShortDateFormat + u" " +
+                                                               fs.ShortTimeFormat,
+                                                           picker->DateTime())
+                                          : String());
+      PutAway(picker);
+      break;
+    }
+    default: {
+      TGridDatePicker* picker = GridDatePicker();
+      SetCellFromEditor(realCol, ARow, picker->Checked() ? picker->Text() : String());
+      picker->SetDroppedDown(false);
+      PutAway(picker);
+      break;
+    }
+  }
+}
+
+void TZozIvozedOrer::TakeDownUni(int ACol, int ARow) {
+  FEditState.EditActive = false;
+  const int realCol = GetRealCol(ACol);
+  TWinControl* editor = nullptr;
+  String value;
+  switch (FEditState.ActiveEditorType) {
+    case TEditorType::edUniEdit: editor = FGridUniEdit; value = FGridUniEdit->Text(); break;
+    case TEditorType::edUniEditBtn:
+      editor = FGridUniEditBtn;
+      value = FGridUniEditBtn->Text();
+      break;
+    case TEditorType::edUniMemo: editor = FGridUniMemo; value = FGridUniMemo->Text(); break;
+    default: editor = FGridUniCombo; value = FGridUniCombo->Text(); break;
+  }
+  // Wide text goes straight to the cell, never through the narrow store.
+  if (OnSetEditWideText) OnSetEditWideText(this, realCol, ARow, value);
+  SetCellWideText(realCol, ARow, value);
+  PutAway(editor);
+}
+
+void TZozIvozedOrer::TakeDownSpecialEditor(int ACol, int realCol, int ARow) {
+  if (!FGridCombo) return;  // a designed grid has no special editors
+  switch (FEditState.ActiveEditorType) {
+    case TEditorType::edSpinEdit:
+    case TEditorType::edFloatSpinEdit:
+    case TEditorType::edTimeSpinEdit:
+    case TEditorType::edDateSpinEdit: {
+      FEditState.EditActive = false;
+      TGridSpin* spin = GridSpin();
+      if (spin->AllowEmptyValue && Trim(spin->Text()).empty()) {
+        SetCellText(realCol, ARow, String());
+      } else if (FEditState.ActiveEditorType == TEditorType::edSpinEdit) {
+        SetEditText(ACol, ARow, IntToStr(spin->Value()));
+        SetCellInt(realCol, ARow, spin->Value());
+      } else if (FEditState.ActiveEditorType == TEditorType::edFloatSpinEdit) {
+        SetEditText(ACol, ARow, spin->Text());
+        SetCellFloat(realCol, ARow, spin->FloatValue());
+      } else if (FEditState.ActiveEditorType == TEditorType::edDateSpinEdit) {
+        SetEditText(ACol, ARow, spin->Text());
+        SetCellDate(realCol, ARow, spin->DateValue());
+      } else {
+        SetCellFromEditor(realCol, ARow, spin->Text());
+      }
+      PutAway(spin);
+      break;
+    }
+    case TEditorType::edComboEdit:
+    case TEditorType::edComboList: TakeDownCombo(ACol, ARow); break;
+    case TEditorType::edEditBtn:
+    case TEditorType::edNumericEditBtn:
+    case TEditorType::edFloatEditBtn:
+    case TEditorType::edMaskEditBtn:
+      if (!FEditState.EditActive) break;
+      FEditState.EditActive = false;
+      SetCellFromEditor(realCol, ARow, FGridEditBtn->Text());
+      PutAway(FGridEditBtn);
+      break;
+    case TEditorType::edUnitEditBtn:
+    case TEditorType::edNumericUnitEditBtn:
+    case TEditorType::edFloatUnitEditBtn:
+      FEditState.EditActive = false;
+      SetCellFromEditor(realCol, ARow, FGridUnitEditBtn->Text() + FGridUnitEditBtn->UnitID());
+      PutAway(FGridUnitEditBtn);
+      break;
+    case TEditorType::edCheckBox:
+      FEditState.EditActive = false;
+      PutAway(FGridCheckBox);
+      break;
+    case TEditorType::edButton:
+      FEditState.EditActive = false;
+      PutAway(FGridButton);
+      break;
+    case TEditorType::edDateEdit:
+    case TEditorType::edDateEditUpDown:
+    case TEditorType::edTimeEdit:
+    case TEditorType::edDateTimeEdit: TakeDownDate(ACol, ARow); break;
+    case TEditorType::edUniEdit:
+    case TEditorType::edUniEditBtn:
+    case TEditorType::edUniMemo:
+    case TEditorType::edUniComboEdit:
+    case TEditorType::edUniComboList: TakeDownUni(ACol, ARow); break;
+    default: break;
+  }
 }

@@ -158,6 +158,8 @@ TZozIvozedOrer::TZozIvozedOrer(TComponent* owner) : TBaseGrid(owner) {
   FBorderColor = FIsWinXP ? static_cast<TColor>(0xB99D7F) : clGray;
   FMaxColCount = std::max(FMaxColCount, ColCount());
   if (!IsDesigningGrid()) CreateRunTimeControls();
+  // Step 20: the cell editors the grid reuses for every cell (none while designing).
+  if (!IsDesigningGrid()) CreateCellEditors();
 }
 
 void TZozIvozedOrer::CreateOwnedObjects() {
@@ -266,6 +268,18 @@ TZozIvozedOrer::~TZozIvozedOrer() {
   DestroyComponents();
   FFooterPanel = nullptr;
   FFocusWindow = nullptr;
+  FGridCombo = nullptr;
+  FGridUniCombo = nullptr;
+  FGridEditBtn = nullptr;
+  FGridUnitEditBtn = nullptr;
+  FGridCheckBox = nullptr;
+  FGridButton = nullptr;
+  FGridUniEdit = nullptr;
+  FGridUniEditBtn = nullptr;
+  FGridUniMemo = nullptr;
+  FGridSpin = nullptr;
+  FGridDatePicker = nullptr;
+  FGridDateTimePicker = nullptr;
   for (TArrowWindow*& arrow : FArrows) arrow = nullptr;
   for (TScrollControl*& bar : FScrollControls) bar = nullptr;
   FScrollHintWindow = nullptr;

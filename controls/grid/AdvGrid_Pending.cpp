@@ -12,7 +12,6 @@
 void TZozIvozedOrer::HandleF2Key() {}
 void TZozIvozedOrer::AdjustKeySelection() {}
 bool TZozIvozedOrer::IsDataEditing() { return false; }
-void TZozIvozedOrer::GetEditorProp(int, int, TEditLink*) {}
 bool TZozIvozedOrer::FormulaEditing(int, int) { return false; }
 void TZozIvozedOrer::DisableEditing() {}
 void TZozIvozedOrer::InplaceEditKeyDown(WORD&, TShiftState) {}

@@ -143,7 +143,8 @@ void TZozIvozedOrer::ShowInplaceEdit() {
 }
 
 void TZozIvozedOrer::HideInplaceEdit() {
-  if (!EditorMode()) return;
+  // A special editor is active without the class library's editor mode.
+  if (!EditorMode() && !FEditState.EditActive) return;
   HideEditor();
   HideCellEditor(Col(), Row());
   if (FFocusFrameShown) HideFocusHelper();

@@ -5,7 +5,11 @@
 #include "controls/grid/AdvGrid.h"
 #include "platform/ui/Clipbrd.h"
 
-TAdvInplaceEdit::TAdvInplaceEdit(TComponent* owner) : TInplaceEdit(owner) {}
+TAdvInplaceEdit::TAdvInplaceEdit(TComponent* owner) : TInplaceEdit(owner) {
+  // The grid's own focus-loss handling stores the text once (WM_KILLFOCUS); a second store on
+  // exit would make a second OnSetEditText.
+  SetStoreOnExit(dynamic_cast<TZozIvozedOrer*>(owner) == nullptr);
+}
 
 TZozIvozedOrer* TAdvInplaceEdit::AdvGrid() const { return dynamic_cast<TZozIvozedOrer*>(Grid()); }
 
@@ -103,15 +107,7 @@ void TAdvInplaceEdit::Change() {
   TInplaceEdit::Change();
 }
 
-void TAdvInplaceEdit::DoExit() {
-  // The grid's own focus-loss handling stores the text once (WM_KILLFOCUS); the class
-  // library's store on exit would make a second OnSetEditText.
-  if (AdvGrid()) {
-    TCustomEdit::DoExit();
-    return;
-  }
-  TInplaceEdit::DoExit();
-}
+
 
 void TAdvInplaceEdit::WMKillFocus(TMessage& message) {
   TZozIvozedOrer* grid = AdvGrid();

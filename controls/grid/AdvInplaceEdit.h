@@ -86,7 +86,8 @@ class TAdvInplaceEdit : public TInplaceEdit {
   void CreateWnd() override;
   void BoundsChanged() override;
   void Change() override;
-  void DoExit() override;
+  // Up and Down inside a multi-line text move the caret between lines; the rest goes on.
+  void KeyDown(WORD& key, TShiftState shift) override;
 
  private:
   TZozIvozedOrer* AdvGrid() const;
@@ -99,6 +100,10 @@ class TAdvInplaceEdit : public TInplaceEdit {
   void WMKillFocus(TMessage& message);
   // Refused by validation: the validated text comes back, selected or with the caret at its end.
   void RestoreAfterRefusal(const String& startText);
+  // Stores the text in the cell quietly, then validates it; whether it was accepted.
+  bool StoreAndValidate();
+  // Shift or Ctrl with Enter under SizeWhileTyping.Height: the row takes the new line's height.
+  void GrowRowForNewLine();
   // Types one character that passed the rule through the edit's own handling.
   void PassChar(TMessage& message, char16_t ch);
 

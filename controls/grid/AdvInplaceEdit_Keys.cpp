@@ -177,6 +177,37 @@ void TAdvInplaceEdit::WMKeyDown(TMessage& message) {
       PostMessage(grid->Handle(), WM_KEYDOWN, VK_TAB, 0);
     return;
   }
+  // Shift+Left at the start or Shift+Right at the end walks out of the cell, once the value is
+  // accepted; the grid keeps its focused cell.
+  const int caret = SelStart();
+  const int length = static_cast<int>(Text().size());
+  if (grid->Navigation()->CursorWalkEditor() && shift && !ctrl &&
+      ((key == VK_LEFT && caret == 0) || (key == VK_RIGHT && caret >= length))) {
+    if (!StoreAndValidate()) {
+      RestoreAfterRefusal(startText);
+      SetSelStart(length);
+      Invalidate();
+      return;
+    }
+    SetText(state.ValidatedText);
+    grid->HideInplaceEdit();
+    grid->SetFocus();
+    return;
+  }
+  // Up on the first line or Down on the last leaves the cell: the value is validated first.
+  bool rowMove = false;
+  if ((key == VK_UP && LineFromChar(caret) == 0) ||
+      (key == VK_DOWN && LineFromChar(caret) >= LineCount() - 1)) {
+    if (!StoreAndValidate()) {
+      RestoreAfterRefusal(startText);
+      SetSelStart(length);
+      Invalidate();
+      return;
+    }
+    SetText(state.ValidatedText);
+    SetModified(true);
+    rowMove = true;
+  }
   if (key == VK_RETURN && !ctrl && !grid->Navigation()->LineFeedOnEnter()) {
     if (!grid->ValidateCell(Text())) {
       RestoreAfterRefusal(startText);
@@ -190,6 +221,60 @@ void TAdvInplaceEdit::WMKeyDown(TMessage& message) {
   if (key == VK_HOME && !ctrl && !shift) SetSelStart(0);
   if (key == VK_END && !ctrl && !shift) SetSelStart(static_cast<int>(Text().size()));
   TInplaceEdit::Dispatch(message);
+  // A row move under disjunct row selection selects the row it arrived at alone.
+  if (rowMove && grid->MouseActions()->DisjunctRowSelect()) {
+    grid->ClearRowSelect();
+    grid->SetRowSelect(grid->Row(), true);
+  }
+}
+
+void TAdvInplaceEdit::GrowRowForNewLine() {
+  TZozIvozedOrer* grid = AdvGrid();
+  const int row = grid->Row();
+  // Column synchronisation would follow the row's size change: it waits.
+  const bool synch = grid->ColumnSize()->SynchWithGrid();
+  grid->ColumnSize()->SetSynchWithGrid(false);
+  const String text = Text() + u"\r\n ";
+  int lines = 1;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    if (text[i] == u'\r' || text[i] == u'\n') ++lines;
+  }
+  if (lines < grid->GetRowMaxLines(row))
+    grid->AutoSizeRow(row, 0);
+  else
+    grid->SetRowLines(row, lines, grid->GetVertTextPadding());
+  grid->ColumnSize()->SetSynchWithGrid(synch);
+  if (grid->OnEndRowSize) grid->OnEndRowSize(grid, row);
+}
+
+void TAdvInplaceEdit::KeyDown(WORD& key, TShiftState shift) {
+  TZozIvozedOrer* grid = AdvGrid();
+  if (grid && key == VK_RETURN && (shift.Contains(ssShift) || shift.Contains(ssCtrl)) &&
+      grid->SizeWhileTyping()->Height() && grid->Multilinecells)
+    GrowRowForNewLine();
+  const int line = LineFromChar(SelStart());
+  if ((key == VK_UP && line > 0) || (key == VK_DOWN && line < LineCount() - 1)) {
+    // The edit's own handling, not the grid's: the caret changes lines in the cell.
+    TCustomMaskEdit::KeyDown(key, shift);
+    return;
+  }
+  TInplaceEdit::KeyDown(key, shift);
+}
+
+bool TAdvInplaceEdit::StoreAndValidate() {
+  TZozIvozedOrer* grid = AdvGrid();
+  TGridEditState& state = grid->EditState();
+  const String text = Text();
+  state.Validating = true;
+  try {
+    grid->SetEditorCellText(text);
+  } catch (...) {
+    state.Validating = false;
+    throw;
+  }
+  state.Validating = false;
+  return grid->ValidateCell(text);
 }
 
 void TAdvInplaceEdit::PassChar(TMessage& message, char16_t ch) {

@@ -19,6 +19,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Mask.h"
 #include "platform/ui/StdCtrls.h"
 
 DECLARE_EXCEPTION(EInvalidGridOperation, Exception)
@@ -135,13 +136,12 @@ class TCustomGrid;
 // The editor the grid shows over the current cell: an edit box whose text, mask and limit come
 // from the grid. Up, Down, the page keys, Escape and Tab are the grid's; Enter goes to the grid's
 // key press, which ends the edit.
-class TInplaceEdit : public TCustomEdit {
+// The grid's in-place editor: a mask edit, so a cell's edit mask shapes what is typed into it.
+class TInplaceEdit : public TCustomMaskEdit {
  public:
   explicit TInplaceEdit(TComponent* owner);
   ~TInplaceEdit() override;
   TCustomGrid* Grid() const { return FGrid; }
-  const String& EditMask() const { return FEditMask; }
-  void SetEditMask(const String& value) { FEditMask = value; }
   // Loads text, mask and limit from the grid for its current cell.
   virtual void UpdateContents();
   // Moves the editor over a rectangle of the grid's client area and shows it.
@@ -154,6 +154,8 @@ class TInplaceEdit : public TCustomEdit {
   void KeyDown(WORD& key, TShiftState shift) override;
   void KeyPress(char16_t& key) override;
   void DoExit() override;
+  // Off for a grid that stores the typed text through its own focus handling, once.
+  void SetStoreOnExit(bool value) { FStoreOnExit = value; }
 
  private:
   friend class TCustomGrid;
@@ -161,7 +163,7 @@ class TInplaceEdit : public TCustomEdit {
   void SendToGrid(WORD& key, TShiftState shift);
 
   TCustomGrid* FGrid = nullptr;
-  String FEditMask;
+  bool FStoreOnExit = true;
 };
 
 class TCustomGrid : public TCustomControl {
@@ -272,8 +274,13 @@ class TCustomGrid : public TCustomControl {
   virtual String GetEditMask(int col, int row);
   virtual int GetEditLimit();
   void ShowEditor();
-  void ShowEditorChar(char16_t ch);
+  virtual void ShowEditorChar(char16_t ch);
   void HideEditor();
+  // The editor loads its cell again (text, mask and limit) the next time it is placed.
+  void InvalidateEditor();
+  // Escape in the editor: the start text back, the editor closed (kept under
+  // goAlwaysShowEditor). A grid with its own restore takes this over.
+  virtual void EscapeEdit();
   // Writes the editor's text into its cell (SetEditText).
   void UpdateText();
 

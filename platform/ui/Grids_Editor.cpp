@@ -5,7 +5,7 @@
 
 // --- TInplaceEdit ---------------------------------------------------------------------------------
 
-TInplaceEdit::TInplaceEdit(TComponent* owner) : TCustomEdit(owner) {
+TInplaceEdit::TInplaceEdit(TComponent* owner) : TCustomMaskEdit(owner) {
   FGrid = dynamic_cast<TCustomGrid*>(owner);
   SetVisible(false);
   SetTabStop(false);
@@ -67,7 +67,7 @@ void TInplaceEdit::KeyDown(WORD& key, TShiftState shift) {
       break;
     default: break;
   }
-  TCustomEdit::KeyDown(key, shift);
+  TCustomMaskEdit::KeyDown(key, shift);
 }
 
 void TInplaceEdit::KeyPress(char16_t& key) {
@@ -97,13 +97,13 @@ void TInplaceEdit::KeyPress(char16_t& key) {
       }
       break;
   }
-  TCustomEdit::KeyPress(key);
+  TCustomMaskEdit::KeyPress(key);
 }
 
 void TInplaceEdit::DoExit() {
   // Whatever takes the focus, the typed text is kept in the cell.
-  if (FGrid) FGrid->UpdateText();
-  TCustomEdit::DoExit();
+  if (FGrid && FStoreOnExit) FGrid->UpdateText();
+  TCustomMaskEdit::DoExit();
 }
 
 void TInplaceEdit::Dispatch(TMessage& message) {
@@ -113,7 +113,7 @@ void TInplaceEdit::Dispatch(TMessage& message) {
     if (FGrid && FGrid->Options().Contains(goTabs)) message.Result |= DLGC_WANTTAB;
     return;
   }
-  TCustomEdit::Dispatch(message);
+  TCustomMaskEdit::Dispatch(message);
 }
 
 // --- The grid's editing ---------------------------------------------------------------------------
@@ -154,6 +154,22 @@ void TCustomGrid::ShowEditorChar(char16_t ch) {
   // The character replaces the cell's text, as typing over a selection does.
   FInplaceEdit->SelectAll();
   FInplaceEdit->Perform(WM_CHAR, ch, 0);
+}
+
+void TCustomGrid::InvalidateEditor() {
+  FInplaceCol = -1;
+  FInplaceRow = -1;
+  if (FEditorMode && FInplaceEdit && FInplaceEdit->Visible()) UpdateEdit();
+}
+
+void TCustomGrid::EscapeEdit() {
+  if (!FInplaceEdit || !FInplaceEdit->Visible()) return;
+  FInplaceEdit->SetText(FEditStartText);
+  FInplaceEdit->SetModified(false);
+  if (FOptions.Contains(goAlwaysShowEditor))
+    FInplaceEdit->SelectAll();
+  else
+    HideEditor();
 }
 
 void TCustomGrid::HideEditor() {

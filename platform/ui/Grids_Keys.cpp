@@ -31,12 +31,7 @@ void TCustomGrid::KeyDown(WORD& key, TShiftState shift) {
     case VK_ESCAPE:
       // Escape gives the cell back the text it had when the edit began.
       if (!FInplaceEdit || !FInplaceEdit->Visible()) return;
-      FInplaceEdit->SetText(FEditStartText);
-      FInplaceEdit->SetModified(false);
-      if (FOptions.Contains(goAlwaysShowEditor))
-        FInplaceEdit->SelectAll();
-      else
-        HideEditor();
+      EscapeEdit();
       break;
     default: return;
   }

@@ -140,6 +140,9 @@ class TCustomEdit : public TCustomControl {
   // The balloon tip EM_SHOWBALLOONTIP last showed (empty when hidden).
   const String& BalloonTitle() const { return FBalloonTitle; }
   const String& BalloonText() const { return FBalloonText; }
+  int BalloonIcon() const { return FBalloonIcon; }
+  // The balloon's own window (nullptr before the first balloon).
+  HWND BalloonTipWindow() const { return FBalloonTip; }
 
   TNotifyEvent OnChange;
 
@@ -223,6 +226,7 @@ class TCustomEdit : public TCustomControl {
   bool DispatchLines(TMessage& message);
   bool DispatchView(TMessage& message);
   bool DispatchBalloonTip(TMessage& message);
+  void HideBalloon();
   void ScrollMessage(TMessage& message);
   void UpdateCaret();
   void ApplyWindowStyle(DWORD style);
@@ -270,6 +274,9 @@ class TCustomEdit : public TCustomControl {
   bool FFormatRectSet = false;
   String FBalloonTitle;
   String FBalloonText;
+  // The balloon window EM_SHOWBALLOONTIP shows, made on its first use.
+  HWND FBalloonTip = nullptr;
+  int FBalloonIcon = 0;
   std::unique_ptr<TEditLines> FLines;
 };
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/ToolTips.h"
 
 namespace {
 
@@ -195,17 +196,34 @@ bool TCustomEdit::DispatchBalloonTip(TMessage& message) {
       if (!tip) return true;
       FBalloonTitle = tip->pszTitle ? String(tip->pszTitle) : String();
       FBalloonText = tip->pszText ? String(tip->pszText) : String();
+      FBalloonIcon = tip->ttiIcon;
+      FBalloonTip = ShowEditBalloonTip(Handle(), FBalloonTip, FBalloonTitle, FBalloonText,
+                                       FBalloonIcon);
       message.Result = 1;
       return true;
     }
     case EM_HIDEBALLOONTIP:
-      FBalloonTitle.clear();
-      FBalloonText.clear();
+      HideBalloon();
       message.Result = 1;
       return true;
+    // A key or the focus leaving takes the balloon down; the message goes on as usual.
+    case WM_KEYDOWN:
+    case WM_KILLFOCUS:
+      if (!FBalloonTitle.empty() || !FBalloonText.empty()) HideBalloon();
+      return false;
+    case WM_DESTROY:
+      if (FBalloonTip && IsWindow(FBalloonTip)) DestroyWindow(FBalloonTip);
+      FBalloonTip = nullptr;
+      return false;
     default: return false;
   }
 }
+void TCustomEdit::HideBalloon() {
+  FBalloonTitle.clear();
+  FBalloonText.clear();
+  HideEditBalloonTip(FBalloonTip);
+}
+
 void TCustomEdit::Dispatch(TMessage& message) {
   if (DispatchText(message) || DispatchClipboardAndUndo(message) ||
       DispatchSelectionAndState(message) || DispatchLines(message) || DispatchView(message) ||

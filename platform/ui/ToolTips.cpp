@@ -37,6 +37,9 @@ struct TToolTipState {
   TPoint LastPos{-1, -1};
   HFONT Font = nullptr;
   HFONT TitleFont = nullptr;
+  // A tracked tool shows where TTM_TRACKPOSITION put it, not at the pointer.
+  bool Tracking = false;
+  TPoint TrackPos;
 };
 
 TToolTipState* StateOf(HWND window) { return static_cast<TToolTipState*>(GetProp(window, kStateProp)); }
@@ -131,6 +134,7 @@ void Show(TToolTipState* state) {
   TSize size = MeasureTip(state);
   TPoint cursor;
   GetCursorPos(&cursor);
+  if (state->Tracking) cursor = {state->TrackPos.X, state->TrackPos.Y - 20};
   int x = cursor.X, y = cursor.Y + 20;
   MONITORINFO monitor;
   if (GetMonitorInfo(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &monitor)) {
@@ -353,9 +357,23 @@ LRESULT ToolTipProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         KillTimer(window, kShowTimer);
       }
       return 0;
-    case TTM_TRACKACTIVATE:
-      // Only the hiding half is used: a tracked tip is taken down.
-      if (!wParam) Hide(state);
+    case TTM_TRACKACTIVATE: {
+      if (!wParam) {
+        Hide(state);
+        state->Tracking = false;
+        return 0;
+      }
+      const int index = ToolIndex(state, reinterpret_cast<const TOOLINFO*>(lParam));
+      if (index < 0 || !(state->Tools[static_cast<size_t>(index)].Flags & TTF_TRACK)) return 0;
+      state->Current = index;
+      state->Tracking = true;
+      Show(state);
+      return 0;
+    }
+    case TTM_TRACKPOSITION:
+      state->TrackPos = {LoSmallInt(static_cast<uintptr_t>(lParam)),
+                         HiSmallInt(static_cast<uintptr_t>(lParam))};
+      if (state->Tracking && state->View.Shown) Show(state);
       return 0;
     case TTM_POP:
       Hide(state);
@@ -427,4 +445,40 @@ void InitCommonControls() {
 const TToolTipView* ToolTipView(HWND toolTip) {
   TToolTipState* state = IsWindow(toolTip) ? StateOf(toolTip) : nullptr;
   return state ? &state->View : nullptr;
+}
+
+HWND ShowEditBalloonTip(HWND edit, HWND tip, const String& title, const String& text, int icon) {
+  if (!IsWindow(edit)) return tip;
+  if (!tip || !IsWindow(tip)) {
+    InitCommonControls();
+    tip = CreateWindowEx(0, TOOLTIPS_CLASS, String(), TTS_ALWAYSTIP | TTS_NOPREFIX | TTS_BALLOON,
+                         0, 0, 0, 0, edit, nullptr, HInstance, nullptr);
+    if (!tip) return nullptr;
+    TOOLINFO info;
+    info.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    info.hwnd = edit;
+    info.uId = 1;
+    std::u16string empty;
+    info.lpszText = empty.data();
+    SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&info));
+  }
+  TOOLINFO info;
+  info.hwnd = edit;
+  info.uId = 1;
+  // A balloon with a title and no text still shows: the text is at least a blank.
+  String body = text.empty() ? String(u" ") : text;
+  info.lpszText = body.data();
+  SendMessage(tip, TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&info));
+  SendMessage(tip, TTM_SETTITLE, static_cast<WPARAM>(icon), reinterpret_cast<LPARAM>(title.c_str()));
+  TRect client;
+  GetClientRect(edit, &client);
+  TPoint anchor{client.Left + 8, client.Bottom};
+  ClientToScreen(edit, &anchor);
+  SendMessage(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(anchor.X, anchor.Y));
+  SendMessage(tip, TTM_TRACKACTIVATE, 1, reinterpret_cast<LPARAM>(&info));
+  return tip;
+}
+
+void HideEditBalloonTip(HWND tip) {
+  if (tip && IsWindow(tip)) SendMessage(tip, TTM_TRACKACTIVATE, 0, 0);
 }

@@ -102,3 +102,9 @@ struct TToolTipView {
   bool Balloon = false;
 };
 const TToolTipView* ToolTipView(HWND toolTip);
+
+// The balloon an edit shows for EM_SHOWBALLOONTIP: a tracked balloon tip below the edit with the
+// title, text and icon, gone again after the auto-pop delay. The tip window is made on the first
+// call (pass nullptr) and reused after; the edit hides it on a key or when it loses the focus.
+HWND ShowEditBalloonTip(HWND edit, HWND tip, const String& title, const String& text, int icon);
+void HideEditBalloonTip(HWND tip);

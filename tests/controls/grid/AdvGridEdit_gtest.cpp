@@ -114,4 +114,101 @@ TEST_F(GridEditGui, CyrillicTypedIntoCellsOfSeveralEditorTypes) {
   cairo_surface_destroy(shot);
 }
 
+// The wide edit and the combo edit get the Cyrillic typed on their cells, the first letter
+// included; a refused value reopens the editor under the invalid-entry balloon.
+TEST_F(GridEditGui, SpecialEditorsTakeTypedCyrillicAndARefusalShowsTheBalloon) {
+  TForm* form = nullptr;
+  Application->CreateForm(form);
+  form->SetCaption(u"Посебни уредувачи");
+  form->SetBounds(40, 40, 470, 200);
+  form->SetColor(clWhite);
+  auto* grid = new TZozIvozedOrer(form);
+  grid->SetParent(form);
+  grid->SetScrollBars(ssNone);
+  grid->SetBounds(10, 10, 390, 120);
+  grid->Font()->SetName(u"DejaVu Sans");
+  grid->Font()->SetSize(9);
+  grid->FixedFont()->SetName(u"DejaVu Sans");
+  grid->SetColCount(4);
+  grid->SetRowCount(4);
+  grid->SetColWidths(0, 20);
+  for (int c = 1; c < 4; ++c) grid->SetColWidths(c, 120);
+  const char16_t* headers[] = {u"", u"Широк текст", u"Список", u"Број"};
+  for (int c = 0; c < 4; ++c) grid->SetGridCell(c, 0, headers[c]);
+  grid->OnGetEditorType = [](TObject*, int col, int, TEditorType& type) {
+    type = col == 1   ? TEditorType::edUniEdit
+           : col == 2 ? TEditorType::edComboEdit
+                      : TEditorType::edNormal;
+  };
+  grid->SetInvalidEntryTitle(u"Неважечки број");
+  grid->SetInvalidEntryText(u"Внесете број од 1 до 9");
+  grid->SetInvalidEntryIcon(TInvalidEntryIcon::ieError);
+  grid->OnCellValidate = [](TObject*, int col, int, String& value, bool& valid) {
+    valid = col != 3 || (value.size() == 1 && value[0] >= u'1' && value[0] <= u'9');
+  };
+  grid->SetOptions(grid->Options() << goEditing);
+  form->Show();
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(XWindowOf(form)); }));
+
+  struct TCase {
+    int Col;
+    const char16_t* Typed;
+  };
+  const TCase cases[] = {
+      {1, u"Ѓурѓица"},
+      {2, u"Охрид"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(UTF8Encode(c.Typed));
+    grid->SetFocus();
+    grid->FocusCell(c.Col, 1);
+    PumpBriefly();
+    TypeCyrillic(c.Typed);
+    TWinControl* editor = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+      editor = grid->EditState().ActiveEditorControl;
+      return editor && editor->Visible();
+    }));
+    PumpBriefly();
+    EXPECT_EQ(UTF8Encode(editor->Text()), UTF8Encode(c.Typed)) << "the first letter too";
+    grid->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return !editor->Visible(); }));
+    const String stored = c.Col == 1 ? grid->GetCellWideText(1, 1) : grid->Cells(2, 1);
+    EXPECT_EQ(UTF8Encode(stored), UTF8Encode(c.Typed));
+  }
+
+  // A refused number: the editor reopens with the balloon below it.
+  grid->SetFocus();
+  grid->FocusCell(3, 2);
+  PumpBriefly();
+  TypeCyrillic(u"ж");
+  ASSERT_TRUE(PumpUntil([&] { return grid->EditorMode(); }));
+  PressKeySym(XK_Return);
+  auto* editor = dynamic_cast<TCustomEdit*>(grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(PumpUntil([&] {
+    return editor->BalloonTipWindow() && IsWindowVisible(editor->BalloonTipWindow());
+  }));
+  EXPECT_EQ(UTF8Encode(editor->BalloonTitle()), "Неважечки број");
+  EXPECT_EQ(editor->BalloonIcon(), 3);
+  PumpBriefly();
+  int rootX = 0, rootY = 0;
+  Window child = 0;
+  XTranslateCoordinates(Test, XWindowOf(form), DefaultRootWindow(Test), 0, 0, &rootX, &rootY,
+                        &child);
+  cairo_surface_t* shot = Screenshot(
+      Test, DefaultRootWindow(Test), ScreenshotPath("grid-validation-balloon.png"),
+      Rect(rootX, rootY, rootX + form->ClientWidth(), rootY + form->ClientHeight()));
+  ASSERT_NE(shot, nullptr);
+  // The balloon's window lies below the editor and is drawn: dark text pixels inside it.
+  TRect tip;
+  GetWindowRect(editor->BalloonTipWindow(), &tip);
+  EXPECT_GE(tip.Top, editor->ClientToScreen({0, editor->Height()}).Y - 1);
+  const TPoint origin = form->ClientToScreen({0, 0});
+  EXPECT_GT(DarkPixels(shot, Rect(tip.Left - origin.X + 4, tip.Top - origin.Y + 4,
+                                  tip.Right - origin.X - 4, tip.Bottom - origin.Y - 4)),
+            10);
+  cairo_surface_destroy(shot);
+}
+
 }  // namespace

@@ -374,7 +374,7 @@ TEST_F(EditTest, EveryWayOfEndingAnEditReportsItOnce) {
       {"Enter", VK_RETURN,
        {"GetEditorType", "CellValidate", "SetEditText", "EditingDone", "EditCellDone"}},
       {"Down", VK_DOWN,
-       {"GetEditorType", "SetEditText", "EditingDone", "CellValidate", "EditCellDone"}},
+       {"GetEditorType", "CellValidate", "SetEditText", "EditingDone", "EditCellDone"}},
       {"Escape", VK_ESCAPE, {"GetEditorType", "EditingDone", "EditCellDone"}},
   };
   int row = 1;
@@ -446,6 +446,126 @@ TEST_F(EditTest, ASurrogatePairGoesInWholeOrNotAtAllUnderTheLimit) {
   EXPECT_EQ(UTF8Encode(editor->Text()), "абвг");
   Press(VK_ESCAPE);
   Grid->SetMaxEditLength(0);
+}
+
+}  // namespace
+}  // namespace advgridtest
+
+namespace advgridtest {
+namespace {
+
+// Up and Down, and Shift with Left or Right at the text's edge, leave the cell from inside the
+// editor: the value is validated first, and a refused one keeps the editor on its cell.
+TEST_F(EditTest, LeavingTheCellByCursorKeysValidatesFirst) {
+  bool accept = true;
+  Grid->OnCellValidate = [&](TObject*, int, int, String&, bool& valid) {
+    Trace.push_back("CellValidate");
+    valid = accept;
+  };
+  Grid->Navigation()->SetCursorWalkEditor(true);
+  struct TCase {
+    const char* Name;
+    uint16_t Key;
+    bool Shift;
+    bool Accept;
+    int ColAfter;
+    int RowAfter;
+    bool EditorOpen;
+    const char16_t* Stored;
+  };
+  const TCase cases[] = {
+      {"down accepted", VK_DOWN, false, true, 2, 3, false, u"ж"},
+      {"up refused", VK_UP, false, false, 2, 2, true, u"2:2"},
+      {"shift+right at the end accepted", VK_RIGHT, true, true, 2, 2, false, u"ж"},
+      {"shift+left at the start refused", VK_LEFT, true, false, 2, 2, true, u"2:2"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetCells(2, 2, u"2:2");
+    Grid->FocusCell(2, 2);
+    accept = c.Accept;
+    TypeText(u"ж");
+    ASSERT_TRUE(Grid->EditorMode());
+    if (c.Key == VK_LEFT) Press(VK_HOME);
+    Trace.clear();
+    Script().Then([&] {
+      if (c.Shift) InjectKey(VK_SHIFT, true);
+      Key(c.Key);
+      if (c.Shift) InjectKey(VK_SHIFT, false);
+    });
+    RunScript();
+    Check();
+    ASSERT_FALSE(Trace.empty());
+    EXPECT_EQ(Trace.front(), "CellValidate") << "validated before anything else";
+    EXPECT_EQ(Grid->Col(), c.ColAfter);
+    EXPECT_EQ(Grid->Row(), c.RowAfter);
+    EXPECT_EQ(Grid->EditorMode(), c.EditorOpen);
+    EXPECT_EQ(UTF8Encode(Grid->Cells(2, 2)), UTF8Encode(c.Stored));
+    if (Grid->EditorMode()) Press(VK_ESCAPE);
+  }
+  // Down with the caret above the last line moves the caret, not the focus.
+  Grid->Multilinecells = true;
+  Grid->SetCells(1, 1, u"горе\r\nдоле");
+  Grid->FocusCell(1, 1);
+  Press(VK_F2);
+  Press(VK_HOME);
+  Script().Then([] {
+    InjectKey(VK_CONTROL, true);
+    Key(VK_HOME);
+    InjectKey(VK_CONTROL, false);
+  });
+  RunScript();
+  Trace.clear();
+  Press(VK_DOWN);
+  EXPECT_EQ(Grid->InplaceEditor()->LineFromChar(Grid->InplaceEditor()->SelStart()), 1);
+  EXPECT_TRUE(Grid->EditorMode());
+  EXPECT_EQ(Grid->Row(), 1);
+  EXPECT_TRUE(Trace.empty());
+  Press(VK_ESCAPE);
+}
+
+}  // namespace
+}  // namespace advgridtest
+
+namespace advgridtest {
+namespace {
+
+TEST_F(EditTest, CtrlEnterGrowsTheRowForTheNewLineWhileTyping) {
+  std::vector<int> resized;
+  Grid->OnEndRowSize = [&](TObject*, int row) { resized.push_back(row); };
+  Grid->Multilinecells = true;
+  Grid->Navigation()->SetAllowCtrlEnter(true);
+  Grid->FocusCell(1, 2);
+  const int before = Grid->RowHeights(2);
+  // Without SizeWhileTyping.Height the row keeps its height.
+  TypeText(u"прв");
+  Script().Then([] {
+    InjectKey(VK_CONTROL, true);
+    Key(VK_RETURN);
+    InjectKey(VK_CONTROL, false);
+  });
+  RunScript();
+  EXPECT_EQ(Grid->RowHeights(2), before);
+  EXPECT_TRUE(resized.empty());
+  Press(VK_ESCAPE);
+
+  Grid->SizeWhileTyping()->SetHeight(true);
+  Grid->ColumnSize()->SetSynchWithGrid(true);
+  Grid->FocusCell(1, 3);
+  TypeText(u"прв");
+  Script().Then([] {
+    InjectKey(VK_CONTROL, true);
+    Key(VK_RETURN);
+    InjectKey(VK_CONTROL, false);
+  });
+  RunScript();
+  Check();
+  EXPECT_GT(Grid->RowHeights(3), before);
+  EXPECT_EQ(resized, std::vector<int>{3});
+  EXPECT_TRUE(Grid->ColumnSize()->SynchWithGrid()) << "put back after the resize";
+  EXPECT_TRUE(Grid->EditorMode()) << "the edit goes on in the taller row";
+  Grid->OnEndRowSize = nullptr;
+  Press(VK_ESCAPE);
 }
 
 }  // namespace

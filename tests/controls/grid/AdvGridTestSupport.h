@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGridEditors.h"
 #include "tests/controls/grid/BaseGridTestSupport.h"
 #include "tests/support/UiTestSupport.h"
 
@@ -92,6 +93,16 @@ inline void CheckNodeInvariants(TZozIvozedOrer* grid) {
 }
 
 // The model's invariants, checked after every operation of a model test.
+// One of the grid's own special cell editors.
+inline bool IsSpecialCellEditor(TWinControl* control) {
+  return dynamic_cast<TGridCombo*>(control) || dynamic_cast<TGridUniCombo*>(control) ||
+         dynamic_cast<TGridEditBtn*>(control) || dynamic_cast<TGridUnitEditBtn*>(control) ||
+         dynamic_cast<TGridCheckBox*>(control) || dynamic_cast<TGridButton*>(control) ||
+         dynamic_cast<TGridUniEdit*>(control) || dynamic_cast<TGridUniEditBtn*>(control) ||
+         dynamic_cast<TGridUniMemo*>(control) || dynamic_cast<TGridSpin*>(control) ||
+         dynamic_cast<TGridDatePicker*>(control) || dynamic_cast<TGridDateTimePicker*>(control);
+}
+
 inline void CheckGridInvariants(TZozIvozedOrer* grid) {
   SCOPED_TRACE("grid invariants");
   // Column map: the hidden count is the store's extra columns and the cleared flags.
@@ -185,6 +196,18 @@ inline void CheckGridInvariants(TZozIvozedOrer* grid) {
   if (!edit.EditActive) {
     EXPECT_FALSE(edit.SpecialEditorShown);
   }
+  // The special editors: none shown or enabled without an active edit, and at most one shown.
+  int shown = 0;
+  for (int i = 0; i < grid->ComponentCount(); ++i) {
+    auto* editor = dynamic_cast<TWinControl*>(grid->Components(i));
+    if (!IsSpecialCellEditor(editor)) continue;
+    if (editor->Visible() || editor->Enabled()) {
+      EXPECT_TRUE(edit.EditActive) << "a special editor is shown or enabled without an edit";
+    }
+    if (editor->Visible()) ++shown;
+  }
+  if (grid->InplaceEditor() && grid->InplaceEditor()->Visible()) ++shown;
+  EXPECT_LE(shown, 1) << "more than one editor shown";
   EXPECT_FALSE(edit.Validating);
   EXPECT_FALSE(edit.TakingDown);
   EXPECT_EQ(edit.PendingEditChar, 0);
