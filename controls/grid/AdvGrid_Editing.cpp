@@ -42,6 +42,13 @@ bool TZozIvozedOrer::CanEditShow() {
     FEditState.EditActive = true;
     // Validation compares the value the edit ends with against the cell's text now.
     if (!FEditState.EditStarted) RememberCellValue(Col(), Row());
+    if (type == TEditorType::edCustom || type == TEditorType::edRichEdit) {
+      // The grid places its own editor over the cell; the class library shows none.
+      const TPoint at = BaseCell(Col(), Row());
+      ShowCellEditor(at.X, at.Y);
+      if (FFocusHelper->Enabled()) ShowFocusHelper(CellRect(Col(), Row()));
+      return false;
+    }
   }
   if (result) {
     FEditState.EditStarted = true;
@@ -49,6 +56,31 @@ bool TZozIvozedOrer::CanEditShow() {
     if (FFocusHelper->Enabled()) ShowFocusHelper(CellRect(Col(), Row()));
   }
   return result;
+}
+
+void TZozIvozedOrer::ShowCellEditor(int ACol, int ARow) {
+  FEditState.EditStarted = true;
+  FEditState.SpecialEditorShown = true;
+  FEditState.EditingDonePending = true;
+  PopupLinkDeactivated = false;
+  const TRect R = GetMergedCellRect(ACol, ARow);
+  // The editor takes the colours the cell is painted with.
+  TGridDrawState drawState;
+  TCellColorQuery query;
+  TCellLook look;
+  look.Font = Canvas()->Font();
+  look.Brush = Canvas()->Brush();
+  GetCellColor(ACol, Row(), drawState, query, look);
+  const TColor color = Canvas()->Brush()->Color();
+  FEditState.ActiveEditorControl = nullptr;
+  // A link keeps the flag: its key handling opens it again after a refusal.
+  if (FEditState.ActiveEditorType != TEditorType::edCustom) FEditState.LastEditValid = true;
+  switch (FEditState.ActiveEditorType) {
+    case TEditorType::edCustom: SetUpEditLink(R, ACol, ARow, color); break;
+    case TEditorType::edRichEdit: SetUpRichEdit(R, ACol, ARow, color); break;
+    default: break;
+  }
+  FEditState.PendingEditChar = 0;
 }
 
 void TZozIvozedOrer::HideCellEditor(int ACol, int ARow) {
@@ -61,6 +93,11 @@ void TZozIvozedOrer::HideCellEditor(int ACol, int ARow) {
   if (IsInplaceEditorType(FEditState.ActiveEditorType) && InplaceEditor()) {
     const String text = InplaceEditor()->Text();
     if (text != GetEditorCellText()) SetEditText(ACol, ARow, text);
+  }
+  switch (FEditState.ActiveEditorType) {
+    case TEditorType::edCustom: TakeDownEditLink(ACol, ARow); break;
+    case TEditorType::edRichEdit: TakeDownRichEdit(ACol, ARow); break;
+    default: break;
   }
   if (FEditState.ActiveEditorType != TEditorType::edNormal && FEditState.EditingDonePending)
     DoEditingDone(GetRealCol(ACol), ARow);
