@@ -54,19 +54,22 @@ void TAdvRichEdit::Dispatch(TMessage& message) {
 }
 
 void TAdvRichEdit::KeyDown(WORD& key, TShiftState shift) {
+  // The rich edit consumes the keys it handles; what goes back to the grid is the key pressed.
+  const WORD pressed = key;
   TRichEdit::KeyDown(key, shift);
   TZozIvozedOrer* grid = Grid();
   if (!grid) return;
-  if (key == VK_TAB && grid->Options().Contains(goTabs)) {
+  WORD gridKey = pressed;
+  if (pressed == VK_TAB && grid->Options().Contains(goTabs)) {
     grid->SetFocus();
-    grid->KeyDown(key, shift);
+    grid->KeyDown(gridKey, shift);
     grid->ShowInplaceEdit();
     key = 0;
     return;
   }
-  if ((key == VK_UP || key == VK_DOWN) && !grid->WordWrap() && !grid->Multilinecells) {
+  if ((pressed == VK_UP || pressed == VK_DOWN) && !grid->WordWrap() && !grid->Multilinecells) {
     grid->SetFocus();
-    grid->KeyDown(key, shift);
+    grid->KeyDown(gridKey, shift);
     key = 0;
   }
 }
