@@ -66,7 +66,9 @@ void TZozIvozedOrer::ShowCellEditor(int ACol, int ARow) {
   const TRect R = GetMergedCellRect(ACol, ARow);
   // The editor takes the colours the cell is painted with.
   TGridDrawState drawState;
+  // The cell's own colour: the editor is not drawn as a selection.
   TCellColorQuery query;
+  query.WithSelection = false;
   TCellLook look;
   look.Font = Canvas()->Font();
   look.Brush = Canvas()->Brush();
