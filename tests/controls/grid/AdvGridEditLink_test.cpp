@@ -290,6 +290,26 @@ TEST_F(EditLinkTest, EscapeInAPopupLinkLeavesTheStartTextAndHidesThePopup) {
   EXPECT_FALSE(Grid->EditState().EditActive);
 }
 
+TEST_F(EditLinkTest, APopupLosingActivationStoresTheValueAndTellsTheGrid) {
+  Link->EditStyle = TEditStyle::esPopup;
+  Link->PopupWidth = 120;
+  Link->PopupHeight = 60;
+  Open(2, 3);
+  ASSERT_TRUE(Link->PopupForm()->Visible());
+  Run([this] { Link->Edit()->SetText(u"Преспа"); });
+  // The user clicks back into the program's own form.
+  Run([this] { Grid->SetFocus(); });
+  EXPECT_EQ(UTF8Encode(Grid->Cells(2, 3)), "Преспа");
+  EXPECT_FALSE(Link->PopupForm()->Visible());
+  EXPECT_EQ(Link->Destroyed, 1);
+  EXPECT_TRUE(Grid->PopupLinkDeactivated);
+  EXPECT_FALSE(Grid->EditState().EditActive);
+  // The next edit starts clean.
+  Open(2, 4);
+  EXPECT_FALSE(Grid->PopupLinkDeactivated);
+  Press(VK_ESCAPE);
+}
+
 TEST_F(EditLinkTest, AnotherLinksPopupReplacesTheFormWithoutDanglingAndAFreedLinkIsForgotten) {
   Link->EditStyle = TEditStyle::esPopup;
   Link->PopupWidth = 120;
