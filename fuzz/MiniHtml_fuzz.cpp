@@ -22,6 +22,25 @@ struct TTarget {
   ::PictureContainer::THTMLPictureCache Cache;
 };
 
+// A form control's value written into its tag reads back as written, and the text around the
+// tag stays as it was. Only for a text whose one tag is closed.
+void CheckWriteBack(const String& text, const String& id) {
+  const size_t lt = text.find(u'<');
+  const size_t gt = text.find(u'>', lt);
+  if (gt == String::npos) return;
+  const String before = text.substr(0, lt);
+  const String after = text.substr(gt + 1);
+  const String value = u"Ма\"р<ија & \u00e9";
+  String edited = text;
+  if (!SetHtmlControlValue(edited, id, value)) std::abort();
+  if (edited.size() < before.size() + after.size() + 2) std::abort();
+  if (edited.compare(0, before.size(), before) != 0) std::abort();
+  if (edited.compare(edited.size() - after.size(), after.size(), after) != 0) std::abort();
+  const String tag = edited.substr(lt, edited.size() - after.size() - lt);
+  if (tag.front() != u'<' || tag.back() != u'>') std::abort();
+  if (ParseControlTag(tag).Value != value) std::abort();
+}
+
 void CheckTextOperations(const String& text) {
   if (UnescapeHtmlEntities(EscapeHtmlChars(text, true), true) != text) std::abort();
   if (UnescapeHtmlEntities(EscapeHtmlChars(text, false), false) != text) std::abort();
@@ -49,6 +68,7 @@ void CheckTextOperations(const String& text) {
     if (SetHtmlControlValue(edited, id, u"v<&>\"") && plain) {
       String again = edited;
       if (!SetHtmlControlValue(again, id, u"v<&>\"") || again != edited) std::abort();
+      CheckWriteBack(text, id);
     }
     ResetHtmlRadioButtons(text);
   }

@@ -73,6 +73,7 @@ class TPicture;
 class TPopupMenu;
 class TRichEdit;
 class TScrollBar;
+class TAdvRichEdit;
 // The filter drop-down's value lists (AdvGridFilterLists.h).
 class TCheckListBox;
 class TCustomListBox;
@@ -298,7 +299,8 @@ struct TGridEditState {
   char16_t PendingEditChar = 0;
   TWinControl* ActiveEditorControl = nullptr;
   int DefaultComboIndex = -1;
-  bool LastEditValid = false;
+  // No value has been refused yet: a grid whose first edit is a link's must not reopen it.
+  bool LastEditValid = true;
   bool SpinUpPressed = false;
   bool SpinDownPressed = false;
   TEditLink* EditLink = nullptr;
@@ -2437,4 +2439,31 @@ class TZozIvozedOrer : public TBaseGrid {
   bool FMoveRefused = false;
   void ShowMoveFeedback(int ACol, int ARow, int X, int Y);
   void EndMoveFeedback();
+  // --- Edit links and the rich-text cell editor (AdvGrid_EditLinkSetup.cpp,
+  // AdvGrid_RichEditSetup.cpp, AdvGridEditLink.cpp) ---
+ public:
+  // The application's link for edCustom cells; the grid neither creates nor frees it.
+  TEditLink* EditLink() const { return FEditState.EditLink; }
+  void SetEditLink(TEditLink* value);
+  // A link's popup lost activation: the grid ignores its own next focus gain, the rich-text
+  // editor its focus loss.
+  bool PopupLinkDeactivated = false;
+  // The visible rich-text editor of edRichEdit cells, made hidden on first use.
+  TAdvRichEdit* GetRichEditEditor();
+  // The rich edit's content as the RTF a rich-text cell stores.
+  String RichToString(TRichEdit* rich);
+
+ private:
+  friend class TEditLink;
+  friend class TAdvRichEdit;
+  // The per-type set-up and take-down; R is the cell's rectangle, ACol its display column.
+  void SetUpEditLink(const TRect& R, int ACol, int ARow, TColor color);
+  void TakeDownEditLink(int ACol, int ARow);
+  void SetUpRichEdit(const TRect& R, int ACol, int ARow, TColor color);
+  void TakeDownRichEdit(int ACol, int ARow);
+  // The procedure an in-place link's control runs while subclassed: under goTabs the control
+  // asks for Tab and the arrows; every message first goes to the control's own procedure.
+  void EditLinkWndProc(TMessage& message, const TWndMethod& own);
+  TAdvRichEdit* FRichEditEditor = nullptr;
+  // --- end of edit links and the rich-text cell editor ---
 };

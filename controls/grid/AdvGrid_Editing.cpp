@@ -71,6 +71,11 @@ void TZozIvozedOrer::HideCellEditor(int ACol, int ARow) {
     if (text != GetEditorCellText()) SetEditText(ACol, ARow, text);
   }
   TakeDownSpecialEditor(ACol, GetRealCol(ACol), ARow);
+  switch (FEditState.ActiveEditorType) {
+    case TEditorType::edCustom: TakeDownEditLink(ACol, ARow); break;
+    case TEditorType::edRichEdit: TakeDownRichEdit(ACol, ARow); break;
+    default: break;
+  }
   if (FEditState.ActiveEditorType != TEditorType::edNormal && FEditState.EditingDonePending)
     DoEditingDone(GetRealCol(ACol), ARow);
   FEditState.EditingDonePending = false;
@@ -87,6 +92,7 @@ void TZozIvozedOrer::ShowCellEditor(int ACol, int ARow) {
   FEditState.EditStarted = true;
   FEditState.SpecialEditorShown = true;
   FEditState.EditingDonePending = true;
+  PopupLinkDeactivated = false;
   TEditorPlace place;
   place.Col = ACol;
   place.Row = ARow;
@@ -100,12 +106,15 @@ void TZozIvozedOrer::ShowCellEditor(int ACol, int ARow) {
   look.Font = Canvas()->Font();
   look.Brush = Canvas()->Brush();
   TGridDrawState state;
+  // The cell's own colour: the editor is not drawn as a selection.
   TCellColorQuery query;
+  query.WithSelection = false;
   GetCellColor(ACol, Row(), state, query, look);
   place.Color = Canvas()->Brush()->Color();
   CancelGridState();
   FEditState.ActiveEditorControl = nullptr;
-  FEditState.LastEditValid = FEditState.ActiveEditorType != TEditorType::edCustom;
+  // A link keeps the flag: its key handling opens it again after a refusal.
+  if (FEditState.ActiveEditorType != TEditorType::edCustom) FEditState.LastEditValid = true;
 
   switch (FEditState.ActiveEditorType) {
     case TEditorType::edSpinEdit:
@@ -132,6 +141,8 @@ void TZozIvozedOrer::ShowCellEditor(int ACol, int ARow) {
     case TEditorType::edUniMemo: SetUpUniEdit(place); break;
     case TEditorType::edUniComboEdit:
     case TEditorType::edUniComboList: SetUpUniCombo(place); break;
+    case TEditorType::edCustom: SetUpEditLink(place.R, ACol, ARow, place.Color); break;
+    case TEditorType::edRichEdit: SetUpRichEdit(place.R, ACol, ARow, place.Color); break;
     default: break;
   }
   FEditState.PendingEditChar = 0;

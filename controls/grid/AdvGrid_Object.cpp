@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGridEditLink.h"
 #include "controls/grid/GridControls.h"
 #include "controls/html/PictureContainer.h"
 #include "platform/gdi/ImgList.h"
@@ -366,6 +367,7 @@ void TZozIvozedOrer::Notification(TComponent* component, TOperation operation) {
     if (component == static_cast<TComponent*>(FFixedDropDownMenu)) FFixedDropDownMenu = nullptr;
     if (component == static_cast<TComponent*>(FPictureContainer)) FPictureContainer = nullptr;
     if (component == static_cast<TComponent*>(FFocusWindow)) FFocusWindow = nullptr;
+    if (component == static_cast<TComponent*>(FEditState.EditLink)) FEditState.EditLink = nullptr;
     for (TArrowWindow*& arrow : FArrows)
       if (component == static_cast<TComponent*>(arrow)) arrow = nullptr;
   }

@@ -6,6 +6,7 @@
 
 #include "controls/dropdown/AdvDropDown.h"
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGridRichEdit.h"
 #include "controls/grid/AdvUtil.h"
 #include "controls/html/AsgHTMLE.h"
 #include "platform/gdi/Bitmap.h"
@@ -92,7 +93,7 @@ void TZozIvozedOrer::CalcCellAlignment(int ACol, int ARow, TAlignment& HAlign, T
 
 TRichEdit* TZozIvozedOrer::GetRichEdit() {
   if (!FRichEdit) {
-    FRichEdit = new TRichEdit(this);
+    FRichEdit = new TAdvRichEdit(this);
     FRichEdit->SetWordWrap(true);
   }
   return FRichEdit;

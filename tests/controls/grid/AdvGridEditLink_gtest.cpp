@@ -1,0 +1,157 @@
+// The grid's own cell editors on a real X server: a small edit link and the rich-text editor
+// open over cells holding Cyrillic, each photographed with its typed text in place.
+#include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGridEditLink.h"
+#include "controls/grid/AdvGridRichEdit.h"
+#include "platform/rtl/UnicodeText.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/RichEdit.h"
+#include "platform/ui/StdCtrls.h"
+#include "tests/support/X11Gui.h"
+
+namespace {
+
+using namespace x11gui;
+
+// A link on a platform edit that takes the cell's colour and font.
+class TGuiEditLink : public TEditLink {
+ public:
+  explicit TGuiEditLink(TComponent* owner) : TEditLink(owner) {}
+  TWinControl* GetEditControl() override { return FEdit; }
+  void CreateEditor(TWinControl* parent) override {
+    if (!FEdit) {
+      FEdit = new TEdit(this);
+      FEdit->OnKeyDown = [this](TObject*, WORD& key, TShiftState shift) { EditKeyDown(key, shift); };
+    }
+    FEdit->SetParent(parent);
+  }
+  void SetCellProps(TColor color, TFont* font) override {
+    FEdit->SetColor(color);
+    FEdit->Font()->Assign(font);
+  }
+  String GetEditorValue() override { return FEdit->Text(); }
+  void SetEditorValue(const String& value) override { FEdit->SetText(value); }
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override {
+    if (operation == opRemove && component == FEdit) FEdit = nullptr;
+    TEditLink::Notification(component, operation);
+  }
+
+ private:
+  TEdit* FEdit = nullptr;
+};
+
+class GridCellEditorGui : public TX11GuiTest {
+ public:
+  void MakeGrid(const char16_t* caption) {
+    Application->CreateForm(Form);
+    Form->SetCaption(caption);
+    Form->SetBounds(40, 40, 460, 200);
+    Form->SetColor(clWhite);
+    Grid = new TZozIvozedOrer(Form);
+    Grid->SetParent(Form);
+    Grid->SetScrollBars(ssNone);
+    Grid->SetBounds(10, 10, 430, 170);
+    Grid->Font()->SetName(u"DejaVu Sans");
+    Grid->Font()->SetSize(9);
+    Grid->FixedFont()->SetName(u"DejaVu Sans");
+    Grid->SetColCount(3);
+    Grid->SetRowCount(4);
+    Grid->SetColWidths(0, 20);
+    Grid->SetColWidths(1, 200);
+    Grid->SetColWidths(2, 190);
+    Grid->SetGridCell(1, 0, u"Град");
+    Grid->SetGridCell(2, 0, u"Опис");
+    Grid->SetOptions(Grid->Options() << goEditing);
+    Form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(XWindowOf(Form)); }));
+  }
+  void TypeCyrillic(const String& text) {
+    for (char16_t ch : text) {
+      PressKeySym(ch == u' ' ? XK_space : 0x01000000 | ch);
+      PumpBriefly();
+    }
+  }
+  // Photographs the form's client area; returns the dark pixels inside the control.
+  int Shoot(const std::string& name, TWinControl* control) {
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(Test, XWindowOf(Form), DefaultRootWindow(Test), 0, 0, &rootX, &rootY,
+                          &child);
+    cairo_surface_t* shot =
+        Screenshot(Test, DefaultRootWindow(Test), ScreenshotPath(name),
+                   Rect(rootX, rootY, rootX + Form->ClientWidth(), rootY + Form->ClientHeight()));
+    if (!shot) return -1;
+    const TPoint origin = Form->ClientToScreen({0, 0});
+    const TPoint at = control->ClientToScreen({0, 0});
+    const int x = at.X - origin.X, y = at.Y - origin.Y;
+    const int dark = DarkPixels(shot, Rect(x + 2, y + 2, x + control->Width() - 2,
+                                           y + control->Height() - 2));
+    cairo_surface_destroy(shot);
+    return dark;
+  }
+  TForm* Form = nullptr;
+  TZozIvozedOrer* Grid = nullptr;
+};
+
+TEST_F(GridCellEditorGui, TheEditLinkOpensOverACyrillicCell) {
+  MakeGrid(u"Уредување преку врска");
+  TGuiEditLink link(nullptr);
+  Grid->SetEditLink(&link);
+  Grid->OnGetEditorType = [](TObject*, int, int, TEditorType& type) {
+    type = TEditorType::edCustom;
+  };
+  Grid->SetGridCell(1, 1, u"Охрид и ");
+  Grid->SetGridCell(1, 2, u"Битола");
+  Grid->SetFocus();
+  Grid->FocusCell(1, 1);
+  Grid->ShowInplaceEdit();
+  ASSERT_TRUE(PumpUntil([&] { return link.GetEditControl() && link.GetEditControl()->Focused(); }));
+  auto* edit = dynamic_cast<TEdit*>(link.GetEditControl());
+  ASSERT_NE(edit, nullptr);
+  edit->SetSelStart(static_cast<int>(edit->Text().size()));
+  PumpBriefly();
+  TypeCyrillic(u"Струга");
+  PumpBriefly();
+  EXPECT_GT(Shoot("grid-cell-editor-edCustom.png", link.GetEditControl()), 30);
+  PressKeySym(XK_Return);
+  ASSERT_TRUE(PumpUntil([&] { return !Grid->EditState().EditActive; }));
+  EXPECT_EQ(UTF8Encode(Grid->Cells(1, 1)), "Охрид и Струга");
+  Grid->SetEditLink(nullptr);
+  Grid->OnGetEditorType = nullptr;
+}
+
+TEST_F(GridCellEditorGui, TheRichTextEditorOpensOverAFormattedCyrillicCell) {
+  MakeGrid(u"Уредување на форматиран текст");
+  Grid->SetRowHeights(1, 44);
+  Grid->OnGetEditorType = [](TObject*, int, int, TEditorType& type) {
+    type = TEditorType::edRichEdit;
+  };
+  TRichCharFormat plain;
+  plain.Name = u"DejaVu Sans";
+  plain.Size = 9;
+  TRichDocument doc = TRichDocument::FromPlainText(u"Езеро и стар град во ", plain);
+  TRichCharFormat bold = plain;
+  bold.Style << fsBold;
+  bold.Color = clNavy;
+  doc.ChangeCharFormat(0, 5, [&](TRichCharFormat& f) { f = bold; });
+  Grid->SetGridCell(2, 1, UTF8ToString(WriteRtf(doc)));
+  Grid->SetFocus();
+  Grid->FocusCell(2, 1);
+  Grid->ShowInplaceEdit();
+  TAdvRichEdit* editor = Grid->GetRichEditEditor();
+  ASSERT_TRUE(PumpUntil([&] { return editor->Focused(); }));
+  editor->SetSelStart(editor->Document().Length());
+  PumpBriefly();
+  TypeCyrillic(u"Охрид");
+  PumpBriefly();
+  EXPECT_GT(Shoot("grid-cell-editor-edRichEdit.png", editor), 30);
+  Grid->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return !Grid->EditState().EditActive; }));
+  EXPECT_EQ(ReadRtf(UTF8Encode(Grid->Cells(2, 1)), plain).PlainText(),
+            u"Езеро и стар град во Охрид");
+  Grid->OnGetEditorType = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// The rich-text cell editor through real keys on the headless session: loading a cell's RTF,
+// storing the typed text back as RTF, growing the row while typing, and the keys it hands back to
+// the grid; the hidden converter's requested size.
+#include <string>
+
+#include "controls/grid/AdvGridRichEdit.h"
+#include "platform/rtl/UnicodeText.h"
+#include "platform/ui/RichEdit.h"
+#include "platform/win/VirtualKeys.h"
+#include "platform/win/WinApi.h"
+#include "tests/controls/grid/AdvGridTestSupport.h"
+
+namespace advgridtest {
+namespace {
+
+String RtfOf(const String& plain) {
+  return UTF8ToString(WriteRtf(TRichDocument::FromPlainText(plain, TRichCharFormat{})));
+}
+
+String PlainOf(const String& rtf) {
+  return ReadRtf(UTF8Encode(rtf), TRichCharFormat{}).PlainText();
+}
+
+class RichEditTest : public TAdvGridTest {
+ public:
+  RichEditTest() {
+    Fill(4, 6);
+    Grid->SetOptions(Grid->Options() << goEditing);
+    Grid->OnGetEditorType = [](TObject*, int, int, TEditorType& type) {
+      type = TEditorType::edRichEdit;
+    };
+    Grid->SetCells(1, 1, RtfOf(u"Охрид"));
+    Grid->SetFocus();
+  }
+  ~RichEditTest() override {
+    Grid->OnGetEditorType = nullptr;
+    Grid->OnEndRowSize = nullptr;
+  }
+  void Run(std::function<void()> step) {
+    Script().Then(std::move(step));
+    RunScript();
+    Check();
+  }
+  void Press(uint16_t key) {
+    Run([key] { Key(key); });
+  }
+  TAdvRichEdit* Open(int col, int row) {
+    Grid->FocusCell(col, row);
+    Press(VK_F2);
+    TAdvRichEdit* editor = Grid->GetRichEditEditor();
+    EXPECT_TRUE(editor->Visible());
+    EXPECT_TRUE(editor->Focused());
+    return editor;
+  }
+  bool EditorOpen() {
+    return Grid->GetRichEditEditor()->Visible() && Grid->EditState().EditActive;
+  }
+};
+
+TEST_F(RichEditTest, TheEditorLoadsTheCellAndStoresTheTypedTextAsRtf) {
+  TAdvRichEdit* editor = Open(1, 1);
+  EXPECT_EQ(editor->Document().PlainText(), u"Охрид");
+  EXPECT_EQ(Grid->EditState().ActiveEditorControl, editor);
+  EXPECT_EQ(editor->BorderStyle(), bsNone);
+  EXPECT_FALSE(editor->HideSelection());
+  // Over the cell, with a two-pixel margin inside.
+  const TRect cell = Grid->CellRect(1, 1);
+  EXPECT_EQ(editor->Left(), cell.Left);
+  EXPECT_EQ(editor->Top(), cell.Top);
+  TRect format;
+  editor->Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+  EXPECT_EQ(format, (TRect{2, 2, cell.Right - cell.Left - 2, cell.Bottom - cell.Top - 2}));
+
+  Run([] {
+    Key(VK_END);
+    Type(u" и Битола");
+  });
+  // The focus going back to the grid ends the edit and takes the rich text back.
+  Run([this] { Grid->SetFocus(); });
+  EXPECT_FALSE(EditorOpen());
+  EXPECT_FALSE(editor->Enabled());
+  EXPECT_TRUE(IsRtf(UTF8Encode(Grid->Cells(1, 1))));
+  EXPECT_EQ(PlainOf(Grid->Cells(1, 1)), u"Охрид и Битола");
+}
+
+TEST_F(RichEditTest, NewParagraphsGrowTheRowUntilTheCellWouldPassTheGridsBottom) {
+  Grid->SizeWhileTyping()->SetHeight(true);
+  int grown = 0;
+  Grid->OnEndRowSize = [&](TObject*, int row) {
+    EXPECT_EQ(row, 1);
+    ++grown;
+  };
+  const int startHeight = Grid->RowHeights(1);
+  TAdvRichEdit* editor = Open(1, 1);
+  EXPECT_EQ(Grid->RowHeights(1), startHeight) << "loading the cell grows nothing";
+  int last = startHeight;
+  int lastEditor = editor->Height();
+  int grownBeforeLastLines = 0;
+  for (int line = 0; line < 40; ++line) {
+    if (line == 35) grownBeforeLastLines = grown;
+    Run([] {
+      Key(VK_END);
+      Key(VK_RETURN);
+      Type(u"ред");
+    });
+    const int height = Grid->RowHeights(1);
+    EXPECT_GE(height, last) << "the row never shrinks while typing";
+    if (height > last) {
+      EXPECT_EQ(editor->Height(), height - 1);
+      EXPECT_LE(Grid->CellRect(1, 1).Top + height - 5, Grid->Height());
+    }
+    last = height;
+    lastEditor = editor->Height();
+  }
+  EXPECT_GT(last, startHeight);
+  EXPECT_GT(grown, 0);
+  // Forty lines do not fit: the growth stopped short of the grid's bottom edge (a row grows to
+  // h + 10 only while the cell's top + h + 5 stays inside), with the last lines growing nothing.
+  EXPECT_LT(Grid->CellRect(1, 1).Top + last, Grid->Height() + 5);
+  EXPECT_EQ(grown, grownBeforeLastLines);
+  EXPECT_EQ(lastEditor, editor->Height());
+  EXPECT_TRUE(EditorOpen());
+}
+
+TEST_F(RichEditTest, DownLeavesForTheNextRowOnlyWithoutWordWrapAndMultilineCells) {
+  struct TCase {
+    const char* Name;
+    bool WordWrap;
+    bool Multiline;
+    bool Leaves;
+  };
+  const TCase cases[] = {
+      {"neither: Down goes to the grid", false, false, true},
+      {"word wrap: Down stays in the text", true, false, false},
+      {"multi-line cells: Down stays in the text", false, true, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetWordWrap(c.WordWrap);
+    Grid->Multilinecells = c.Multiline;
+    Grid->SetCells(1, 1, RtfOf(u"прв\rвтор"));
+    Open(1, 1);
+    Run([] { Key(VK_HOME); });
+    Press(VK_DOWN);
+    if (c.Leaves) {
+      EXPECT_FALSE(EditorOpen());
+      EXPECT_EQ(Grid->Row(), 2);
+      EXPECT_EQ(PlainOf(Grid->Cells(1, 1)), u"прв\r\nвтор");
+    } else {
+      EXPECT_TRUE(EditorOpen());
+      EXPECT_EQ(Grid->Row(), 1);
+      Run([this] { Grid->SetFocus(); });
+    }
+  }
+}
+
+TEST_F(RichEditTest, TabIsATabCharacterWithoutGoTabsAndMovesOnWithIt) {
+  Open(1, 1);
+  Run([] {
+    Key(VK_HOME);
+    Key(VK_TAB);
+  });
+  EXPECT_TRUE(EditorOpen());
+  EXPECT_EQ(Grid->GetRichEditEditor()->Document().PlainText(), u"\tОхрид");
+  Run([this] { Grid->SetFocus(); });
+  EXPECT_EQ(PlainOf(Grid->Cells(1, 1)), u"\tОхрид");
+
+  Grid->SetOptions(Grid->Options() << goTabs);
+  Grid->SetCells(1, 1, RtfOf(u"Охрид"));
+  Open(1, 1);
+  Press(VK_TAB);
+  EXPECT_EQ((TPoint{Grid->Col(), Grid->Row()}), (TPoint{2, 1}));
+  EXPECT_EQ(PlainOf(Grid->Cells(1, 1)), u"Охрид");
+  EXPECT_EQ(Grid->EditState().ActiveEditorControl, Grid->GetRichEditEditor())
+      << "the next cell has its editor open";
+  EXPECT_TRUE(EditorOpen());
+  Run([this] { Grid->SetFocus(); });
+}
+
+TEST_F(RichEditTest, TheHiddenConverterKeepsTheSizeItsContentAsksFor) {
+  auto* converter = dynamic_cast<TAdvRichEdit*>(Grid->GetRichEdit());
+  ASSERT_NE(converter, nullptr);
+  Grid->SetCells(2, 2, RtfOf(u"една\rдве\rтри"));
+  Grid->CellToRich(2, 2, converter);
+  converter->RequestSize();
+  const int threeLines = converter->ReqHeight();
+  EXPECT_GT(threeLines, 0);
+  EXPECT_GT(converter->ReqWidth(), 0);
+  Grid->SetCells(2, 2, RtfOf(u"една"));
+  Grid->CellToRich(2, 2, converter);
+  converter->RequestSize();
+  EXPECT_LT(converter->ReqHeight(), threeLines);
+  EXPECT_FALSE(converter->Showing());
+}
+
+}  // namespace
+}  // namespace advgridtest
