@@ -701,6 +701,7 @@ class TZozIvozedOrer : public TBaseGrid {
                     TCellLook& look) override;
   void DrawCellContent(TCanvas* canvas, int ACol, int ARow, const TRect& ARect,
                        TGridDrawState AState) override;
+  bool FixedFaceCoversContent(int ACol, int ARow, TColor plainColor) override;
   // The cell's font for text output, into the given font.
   void PrepareCellFont(int ACol, int ARow, TFont* font);
   // The display text with the application's float format applied; errors leave it alone.
@@ -1473,6 +1474,9 @@ class TZozIvozedOrer : public TBaseGrid {
   void UpdateCellControl(int ACol, int ARow) override;
   bool HasCellBorders() override;
   bool PaintsFixedAndSelected() override;
+  // Which face a fixed cell's content gets in the header-face looks.
+  enum class THeaderFace { None, Hover, HoverSplit, Down, ActiveCell, SortHeader, Plain };
+  THeaderFace HeaderFaceOf(int ACol, int ARow, int realCol);
   int RealColIndex(int ACol) override { return GetRealCol(ACol); }
   int DisplColIndex(int ACol) override { return GetDisplCol(ACol); }
   int GetAllColCount() override { return AllColCount(); }

@@ -89,27 +89,15 @@ void TZozIvozedOrer::DrawCellContent(TCanvas* canvas, int ACol, int ARow, const 
   ctx.Fixed = fixed;
   const int savedRight = r.Right;
   // 9. The header face.
-  if (fixed && LookHasHeaderFace(FLook)) {
-    const bool coversCell =
-        (HoverFixedCells() == THoverFixedCells::hfAll) ||
-        (HoverFixedCells() == THoverFixedCells::hfFixedRows && ARow < FixedRows()) ||
-        (HoverFixedCells() == THoverFixedCells::hfFixedColumns && ACol < FixedCols());
-    const bool hot = coversCell && !IsDesigningGrid() &&
-                     ((HoverFixedCell.X == ACol && HoverFixedCell.Y == ARow) ||
-                      (MovingColumn >= 0 && MovingColumn == ACol));
-    const bool activeCell =
-        ActiveCellShow() && ((ARow == Row() && ACol == FixedCols() - 1 && FixedCols() > 0) ||
-                             (ACol == Col() && ARow == FixedRows() - 1 && FixedRows() > 0));
-    const bool sortHeader =
-        FSortSettings->Column() != -1 && FSortSettings->HeaderColor() != clNone &&
-        ctx.RealCol == FSortSettings->Column() && ARow == FixedRows() - 1 &&
-        (ACol >= FixedCols() || FSortSettings->FixedCols() != 0);
-    if (hot) {
+  const THeaderFace face = HeaderFaceOf(ACol, ARow, ctx.RealCol);
+  if (face != THeaderFace::None) {
+    if (face == THeaderFace::Hover || face == THeaderFace::HoverSplit ||
+        face == THeaderFace::Down) {
       ++r.Bottom;
       const bool dropDown = FControlLook->FixedDropDownButton() && CanShowFixedDropDown(ACol, ARow);
-      if (!FixedCellDown && MovingColumn < 0) {
+      if (face == THeaderFace::Hover) {
         FillFace(canvas, r, FFixedLook.Hover);
-      } else if (dropDown) {
+      } else if (face == THeaderFace::HoverSplit) {
         const TRect button{r.Right - 16, r.Top, r.Right, r.Bottom};
         const TRect caption{r.Left, r.Top, r.Right - 16, r.Bottom};
         FillFace(canvas, FixedDropDownDown ? button : caption, FFixedLook.Down);
@@ -125,12 +113,12 @@ void TZozIvozedOrer::DrawCellContent(TCanvas* canvas, int ACol, int ARow, const 
         AdvUtil::DrawDropArrow(canvas, r.Right - 8, r.Top + 8, clBlack);
         r.Right -= 16;
       }
-    } else if (activeCell) {
+    } else if (face == THeaderFace::ActiveCell) {
       FillFace(canvas, r, ActiveCellColor(), ActiveCellColorTo(), clNone, clNone, clNone);
-    } else if (sortHeader) {
+    } else if (face == THeaderFace::SortHeader) {
       FillFace(canvas, r, FSortSettings->HeaderColor(), FSortSettings->HeaderColorTo(),
                FSortSettings->HeaderMirrorColor(), FSortSettings->HeaderMirrorColorTo(), clNone);
-    } else if (!Flat()) {
+    } else {
       FillFace(canvas, r, canvas->Brush()->Color(), ctx.ColorTo, ctx.MirrorColor,
                ctx.MirrorColorTo, FLook == TGridLook::glVista ? clWhite : clNone);
     }
@@ -344,4 +332,49 @@ void TZozIvozedOrer::DrawCellBorders(TCanvas* canvas, int ACol, int ARow, TRect 
   if (borders.Contains(TCellBorder::cbBottom))
     line(&bottom, rect.Left, rect.Bottom - 1, rect.Right, rect.Bottom - 1);
   canvas->Pen()->Assign(&saved);
+}
+
+TZozIvozedOrer::THeaderFace TZozIvozedOrer::HeaderFaceOf(int ACol, int ARow, int realCol) {
+  if (!LookHasHeaderFace(FLook)) return THeaderFace::None;
+  bool fixed = IsFixed(ACol, ARow) || ACol < FixedCols() || ARow < FixedRows();
+  if (HoverRow() && ARow == HoverRowIndex() && HoverRowCells().Contains(THoverRowCell::hcFixed))
+    fixed = false;
+  if (!fixed) return THeaderFace::None;
+  const bool coversCell =
+      (HoverFixedCells() == THoverFixedCells::hfAll) ||
+      (HoverFixedCells() == THoverFixedCells::hfFixedRows && ARow < FixedRows()) ||
+      (HoverFixedCells() == THoverFixedCells::hfFixedColumns && ACol < FixedCols());
+  const bool hot = coversCell && !IsDesigningGrid() &&
+                   ((HoverFixedCell.X == ACol && HoverFixedCell.Y == ARow) ||
+                    (MovingColumn >= 0 && MovingColumn == ACol));
+  if (hot) {
+    if (!FixedCellDown && MovingColumn < 0) return THeaderFace::Hover;
+    const bool dropDown = FControlLook->FixedDropDownButton() && CanShowFixedDropDown(ACol, ARow);
+    return dropDown ? THeaderFace::HoverSplit : THeaderFace::Down;
+  }
+  const bool activeCell =
+      ActiveCellShow() && ((ARow == Row() && ACol == FixedCols() - 1 && FixedCols() > 0) ||
+                           (ACol == Col() && ARow == FixedRows() - 1 && FixedRows() > 0));
+  if (activeCell) return THeaderFace::ActiveCell;
+  const bool sortHeader =
+      FSortSettings->Column() != -1 && FSortSettings->HeaderColor() != clNone &&
+      realCol == FSortSettings->Column() && ARow == FixedRows() - 1 &&
+      (ACol >= FixedCols() || FSortSettings->FixedCols() != 0);
+  if (sortHeader) return THeaderFace::SortHeader;
+  return Flat() ? THeaderFace::None : THeaderFace::Plain;
+}
+
+bool TZozIvozedOrer::FixedFaceCoversContent(int ACol, int ARow, TColor plainColor) {
+  // A face fills its whole rectangle whenever its first colour is set.
+  switch (HeaderFaceOf(ACol, ARow, GetRealCol(ACol))) {
+    case THeaderFace::Hover: return FFixedLook.Hover.From != clNone;
+    case THeaderFace::HoverSplit:
+      return FFixedLook.Hover.From != clNone && FFixedLook.Down.From != clNone;
+    case THeaderFace::Down: return FFixedLook.Down.From != clNone;
+    case THeaderFace::ActiveCell: return ActiveCellColor() != clNone;
+    case THeaderFace::SortHeader: return true;
+    case THeaderFace::Plain: return plainColor != clNone;
+    case THeaderFace::None: break;
+  }
+  return false;
 }

@@ -136,15 +136,19 @@ TColor InterpolateColor(TColor color1, TColor color2, int a, int b, int p);
 // Every routine paints on the canvas passed in and leaves its colours set there; none raises.
 // clNone means "no colour" where a routine says so.
 
-// Bands of colour stepping from one colour to the other (at most one band per pixel).
+// Bands of colour stepping from one colour to the other (at most one band per pixel). Pixels in
+// `hidden` are left alone: a caller that paints over them next saves the work, and every other
+// pixel comes out as without it.
 void DrawGradient(TCanvas* canvas, TColor fromColor, TColor toColor, int bands, TRect rect,
-                  bool horizontal);
+                  bool horizontal, const TRect& hidden = TRect{});
 void FillRectColor(TCanvas* canvas, const TRect& rect, TColor color);
 // A gradient fill, split into a first and a mirrored second half when mirrorColor is set, and a
-// frame (or only its two sides) in borderColor unless that is clNone.
+// frame (or only its two sides) in borderColor unless that is clNone. The fill leaves `hidden`
+// alone, as DrawGradient does.
 void DrawGradientWithMirror(TCanvas* canvas, const TRect& rect, TColor color, TColor colorTo,
                             TColor mirrorColor, TColor mirrorColorTo, bool vertical,
-                            TColor borderColor, bool sidesOnly, bool fill);
+                            TColor borderColor, bool sidesOnly, bool fill,
+                            const TRect& hidden = TRect{});
 
 // The colours of the rounded selection box.
 struct TRoundedSelectionColors {

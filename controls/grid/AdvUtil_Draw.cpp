@@ -13,13 +13,35 @@ using paint::Line;
 using paint::RoundPixels;
 using paint::UseColor;
 
+namespace {
+
+// The brush's fill of `rect` without the pixels of `hidden`: at most four pieces around it.
+void FillAround(TCanvas* canvas, const TRect& rect, const TRect& hidden) {
+  TRect cut;
+  if (IsRectEmpty(hidden) || !IntersectRect(cut, rect, hidden)) {
+    canvas->FillRect(rect);
+    return;
+  }
+  const TRect pieces[] = {{rect.Left, rect.Top, rect.Right, cut.Top},
+                          {rect.Left, cut.Bottom, rect.Right, rect.Bottom},
+                          {rect.Left, cut.Top, cut.Left, cut.Bottom},
+                          {cut.Right, cut.Top, rect.Right, cut.Bottom}};
+  for (const TRect& piece : pieces)
+    if (!IsRectEmpty(piece)) canvas->FillRect(piece);
+}
+
+}  // namespace
+
 void DrawGradient(TCanvas* canvas, TColor fromColor, TColor toColor, int bands, TRect rect,
-                  bool horizontal) {
+                  bool horizontal, const TRect& hidden) {
   if (rect.Top == rect.Bottom) return;
   if (rect.Top > rect.Bottom) std::swap(rect.Top, rect.Bottom);
   if (fromColor == clNone && toColor == clNone) return;  // no colour at all: nothing to paint
   if (fromColor == clNone || toColor == clNone) {
-    FillRectColor(canvas, rect, fromColor == clNone ? toColor : fromColor);
+    const TColor color = fromColor == clNone ? toColor : fromColor;
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(color);
+    FillAround(canvas, rect, hidden);
     return;
   }
   const int size = (horizontal ? rect.Width() : rect.Height()) - 1;
@@ -30,6 +52,9 @@ void DrawGradient(TCanvas* canvas, TColor fromColor, TColor toColor, int bands, 
     return static_cast<uint8_t>(std::clamp(a + RoundPixels(i * (b - a) / double(count)), 0, 255));
   };
   const int length = static_cast<int>(bandSize + 1);
+  // A band is a rectangle outlined in its own colour, which fills the same pixels as the brush
+  // alone at about half the cost. A pen that mixes with what is below keeps the rectangle.
+  const bool outlineIsFill = canvas->Pen()->Mode() == pmCopy;
   for (int i = 0; i <= count; ++i) {
     TColor color = static_cast<TColor>(RGB(channel(i, GetRValue(from), GetRValue(to)),
                                            channel(i, GetGValue(from), GetGValue(to)),
@@ -44,8 +69,14 @@ void DrawGradient(TCanvas* canvas, TColor fromColor, TColor toColor, int bands, 
       band.Bottom = std::min(band.Top + length, rect.Bottom);
     }
     if (IsRectEmpty(band)) continue;
+    // The colours are set even for a hidden band: callers find the last band's colours set.
     UseColor(canvas, color);
-    canvas->Rectangle(band);
+    TRect cut;
+    if (!IsRectEmpty(hidden) && IntersectRect(cut, band, hidden) && EqualRect(cut, band)) continue;
+    if (outlineIsFill)
+      FillAround(canvas, band, hidden);
+    else
+      canvas->Rectangle(band);
   }
 }
 
@@ -58,22 +89,25 @@ void FillRectColor(TCanvas* canvas, const TRect& rect, TColor color) {
 
 void DrawGradientWithMirror(TCanvas* canvas, const TRect& rect, TColor color, TColor colorTo,
                             TColor mirrorColor, TColor mirrorColorTo, bool vertical,
-                            TColor borderColor, bool sidesOnly, bool fill) {
+                            TColor borderColor, bool sidesOnly, bool fill, const TRect& hidden) {
   constexpr int kBands = 128;
   if (fill && color != clNone) {
     if (mirrorColor == clNone) {
-      if (colorTo == clNone)
-        FillRectColor(canvas, {rect.Left, rect.Top, rect.Right, rect.Bottom + 1}, color);
-      else
-        DrawGradient(canvas, color, colorTo, kBands, rect, !vertical);
+      if (colorTo == clNone) {
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->Brush()->SetColor(color);
+        FillAround(canvas, {rect.Left, rect.Top, rect.Right, rect.Bottom + 1}, hidden);
+      } else {
+        DrawGradient(canvas, color, colorTo, kBands, rect, !vertical, hidden);
+      }
     } else {
       TRect first = rect, second = rect;
       if (vertical)
         first.Bottom = second.Top = rect.Top + rect.Height() / 2;
       else
         first.Right = second.Left = rect.Left + rect.Width() / 2;
-      DrawGradient(canvas, color, colorTo, kBands, first, !vertical);
-      DrawGradient(canvas, mirrorColor, mirrorColorTo, kBands, second, !vertical);
+      DrawGradient(canvas, color, colorTo, kBands, first, !vertical, hidden);
+      DrawGradient(canvas, mirrorColor, mirrorColorTo, kBands, second, !vertical, hidden);
     }
   }
   if (borderColor == clNone) return;

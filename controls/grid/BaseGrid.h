@@ -236,6 +236,9 @@ class TBaseGrid : public TObjStringGrid {
   virtual void UpdateCellControl(int ACol, int ARow);
   virtual bool HasCellBorders();
   virtual bool PaintsFixedAndSelected();
+  // Whether the content painted next fills the whole content rectangle of this fixed cell, so
+  // that its background need not be painted there; plainColor is the cell's background colour.
+  virtual bool FixedFaceCoversContent(int ACol, int ARow, TColor plainColor);
   virtual void GetCellColor(int ACol, int ARow, TGridDrawState& AState, TCellColorQuery query,
                             TCellLook& look);
   virtual int RealColIndex(int ACol);
@@ -338,8 +341,9 @@ class TBaseGrid : public TObjStringGrid {
   bool PaintMergedThroughBase(TCanvas* canvas, int ACol, int ARow, const TRect& ARect,
                               TGridDrawState AState);
   HRGN ClipUnderFixed(TCanvas* canvas, int ACol, int ARow, const TRect& r);
+  // `hidden`: the part the content covers next, left unpainted.
   void PaintCellBackground(TCanvas* canvas, int ACol, const TRect& r, bool fixed, bool selected,
-                           const TCellLook& look);
+                           const TCellLook& look, const TRect& hidden);
   void PaintCellLines(TCanvas* canvas, int ACol, const TRect& r, bool fixed);
   void SetWithTextKept(int ACol, int ARow, const std::function<void(TCellProperties*)>& change);
 

@@ -163,6 +163,7 @@ void TBaseGrid::FooterChanged() {}
 void TBaseGrid::UpdateCellControl(int, int) {}
 bool TBaseGrid::HasCellBorders() { return false; }
 bool TBaseGrid::PaintsFixedAndSelected() { return false; }
+bool TBaseGrid::FixedFaceCoversContent(int, int, TColor) { return false; }
 void TBaseGrid::GetCellColor(int, int, TGridDrawState&, TCellColorQuery, TCellLook&) {}
 int TBaseGrid::RealColIndex(int ACol) { return ACol; }
 int TBaseGrid::DisplColIndex(int ACol) { return ACol; }

@@ -101,7 +101,10 @@ void TBaseGrid::PaintCellCore(TCanvas* canvas, int ACol, int ARow, const TRect& 
   // 7. Hover row.
   bool leftOut = (selected && !FHoverRowCells.Contains(THoverRowCell::hcSelected)) ||
                  (fixed && !FHoverRowCells.Contains(THoverRowCell::hcFixed));
+  const TColor plainColor = canvas->Brush()->Color();
+  bool recoloured = false;
   if (ARow == FHoverRowIndex && FHoverRow && !leftOut) {
+    recoloured = true;
     canvas->Brush()->SetColor(FHoverRowColor);
     look.ColorTo = FHoverRowColorTo;
     look.ColorMirror = look.ColorMirrorTo = clNone;
@@ -111,28 +114,32 @@ void TBaseGrid::PaintCellCore(TCanvas* canvas, int ACol, int ARow, const TRect& 
   if ((FActiveRowShow && ARow == Row() && ACol >= FixedCols() &&
        (ACol != Col() || !FShowSelection)) ||
       (!onGrid && selected)) {
+    recoloured = true;
     canvas->Brush()->SetColor(FActiveRowColor);
     look.ColorTo = FActiveRowColorTo;
     look.ColorMirror = FActiveRowColorMirror;
     look.ColorMirrorTo = FActiveRowColorMirrorTo;
     canvas->Pen()->SetColor(canvas->Brush()->Color());
   }
-  // 9. Background.
-  PaintCellBackground(canvas, ACol, r, fixed, selected, look);
+  // 9. Background, but for what a header face painted next covers anyway: on a fixed cell the
+  // gradients of both were most of the paint's cost.
+  TRect content = r;
+  if (fixed) {
+    content.Right -= 1;
+    content.Bottom -= 2;
+  } else {
+    content = Rect(r.Left + FGridLineWidth, r.Top + FGridLineWidth, r.Right - FGridLineWidth,
+                   r.Bottom - FGridLineWidth);
+  }
+  TRect hidden;
+  if (onGrid && !recoloured && !IsRectEmpty(content) &&
+      FixedFaceCoversContent(ACol, ARow, plainColor))
+    hidden = content;
+  PaintCellBackground(canvas, ACol, r, fixed, selected, look, hidden);
   // 10. The grid's own lines, inside the cell.
   PaintCellLines(canvas, ACol, r, fixed);
   // 11-12. Content.
-  if (onGrid) {
-    TRect content = r;
-    if (fixed) {
-      content.Right -= 1;
-      content.Bottom -= 2;
-    } else {
-      content = Rect(r.Left + FGridLineWidth, r.Top + FGridLineWidth, r.Right - FGridLineWidth,
-                     r.Bottom - FGridLineWidth);
-    }
-    DrawCellContent(canvas, ACol, ARow, content, AState);
-  }
+  if (onGrid) DrawCellContent(canvas, ACol, ARow, content, AState);
   // 13.
   if (clip) {
     SelectClipRgn(canvas->Handle(), nullptr);

@@ -37,7 +37,7 @@ AdvUtil::TRoundedSelectionColors SelectionColors(int style, bool focused) {
 }  // namespace
 
 void TBaseGrid::PaintCellBackground(TCanvas* canvas, int ACol, const TRect& r, bool fixed,
-                                    bool selected, const TCellLook& look) {
+                                    bool selected, const TCellLook& look, const TRect& hidden) {
   if (selected && FSelectionStyle != 0 && FShowSelection) {
     // Which ends of the box this cell shows: a selection over several columns joins its cells.
     TGridRect sel = Selection();
@@ -69,8 +69,9 @@ void TBaseGrid::PaintCellBackground(TCanvas* canvas, int ACol, const TRect& r, b
   TColor color = canvas->Brush()->Color();
   if (look.ColorMirrorTo == clNone)
     AdvUtil::DrawGradient(canvas, color, look.ColorTo, 64, r,
-                          look.GradientDirection == TCellGradientDirection::GradientHorizontal);
+                          look.GradientDirection == TCellGradientDirection::GradientHorizontal,
+                          hidden);
   else
     AdvUtil::DrawGradientWithMirror(canvas, r, color, look.ColorTo, look.ColorMirror,
-                                    look.ColorMirrorTo, true, clNone, false, true);
+                                    look.ColorMirrorTo, true, clNone, false, true, hidden);
 }

@@ -412,6 +412,51 @@ TEST_F(GridPaint, ASizingLineDrawnTwiceLeavesNoTrace) {
   EXPECT_EQ(Grid->Canvas()->Pen()->Mode(), pmCopy);
 }
 
+// With a cell editor open the grid frames that cell after painting, in the line colour, or in the
+// grid's colour where no inner lines are shown; a closed editor leaves no frame.
+TEST_F(GridPaint, AnOpenEditorIsFramedInTheLineOrGridColour) {
+  Grid->SetColor(static_cast<TColor>(0x00E0F0F0));
+  Grid->SetGridLineColor(static_cast<TColor>(0x00203040));
+  const struct {
+    const char* name;
+    bool editing, vertLine, horzLine;
+    int lineWidth;
+    TColor frame;  // clNone: no frame
+  } cases[] = {
+      {"lines shown", true, true, true, 1, static_cast<TColor>(0x00203040)},
+      {"only vertical lines", true, true, false, 1, static_cast<TColor>(0x00203040)},
+      {"no lines", true, false, false, 1, static_cast<TColor>(0x00E0F0F0)},
+      {"lines of no width", true, true, true, 0, static_cast<TColor>(0x00E0F0F0)},
+      {"editor closed", false, true, true, 1, clNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGridOptions options = Grid->Options();
+    options.Include(goEditing);
+    options.Exclude(goVertLine);
+    options.Exclude(goHorzLine);
+    if (c.vertLine) options.Include(goVertLine);
+    if (c.horzLine) options.Include(goHorzLine);
+    Grid->SetOptions(options);
+    Grid->SetGridLineWidth(c.lineWidth);
+    Grid->FocusCell(2, 3);
+    Grid->SetEditorMode(c.editing);
+    ASSERT_EQ(Grid->EditorMode(), c.editing);
+    PaintAll();
+    const TRect cell = Grid->GetMergedCellRect(2, 3);
+    std::vector<TDrawingCall> frames;
+    for (const TDrawingCall& call : Log.Named("Rectangle"))
+      if (call.ArgRect() == cell) frames.push_back(call);
+    if (c.frame == clNone) {
+      EXPECT_TRUE(frames.empty());
+      continue;
+    }
+    ASSERT_FALSE(frames.empty()) << Log.Dump();
+    EXPECT_EQ(frames.back().PenColor, static_cast<COLORREF>(c.frame));
+    Grid->SetEditorMode(false);
+  }
+}
+
 TEST_F(GridPaint, PixelsOfTheApplicationsLook) {
   // The application's grids: XP look, row select, hover colours set through the control look.
   Grid->ControlLook()->SetFixedGradientHoverFrom(clGray);

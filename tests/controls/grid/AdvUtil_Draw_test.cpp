@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <string>
+
 #include "controls/grid/AdvUtil.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/ProgramResources.h"
@@ -38,53 +42,124 @@ TEST(DrawGradient, AMissingColourFillsWithTheOtherAndNoColourPaintsNothing) {
   }
 }
 
+// The colour of a gradient step: every channel moves by (to - from) * i / steps, halves to even.
+COLORREF Step(COLORREF from, COLORREF to, int i, int steps) {
+  auto channel = [&](int shift) {
+    const int a = static_cast<int>((from >> shift) & 0xFF), b = static_cast<int>((to >> shift) & 0xFF);
+    return static_cast<COLORREF>(a + static_cast<int>(std::nearbyint(i * (b - a) / double(steps))));
+  };
+  return channel(0) | (channel(8) << 8) | (channel(16) << 16);
+}
+
 TEST(DrawGradient, ANarrowRectangleGetsOneBandPerPixelFromColourToColour) {
   for (bool horizontal : {true, false}) {
+    SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
     TRecordingCanvas rc;
     // 11 pixels along the gradient: 10 steps, though 64 bands were asked for.
-    TRect r = horizontal ? TRect{10, 5, 21, 25} : TRect{10, 5, 40, 16};
+    const TRect r = horizontal ? TRect{10, 5, 21, 25} : TRect{10, 5, 40, 16};
     DrawGradient(&rc.Canvas, kFrom, kTo, 64, r, horizontal);
-    auto bands = rc.Named("Rectangle");
-    ASSERT_EQ(bands.size(), 11u) << rc.Log.Dump();
-    for (size_t i = 0; i < bands.size(); ++i) {
-      TRect b = bands[i].ArgRect();
-      int start = horizontal ? b.Left - r.Left : b.Top - r.Top;
-      EXPECT_EQ(start, static_cast<int>(i)) << horizontal;
-      EXPECT_LE(horizontal ? b.Right : b.Bottom, horizontal ? r.Right : r.Bottom);
-      EXPECT_EQ(bands[i].PenColor, bands[i].BrushColor);
+    for (int i = 0; i <= 10; ++i) {
+      // The whole cross line of a step, its two edges included, is in the step's colour.
+      const int along = (horizontal ? r.Left : r.Top) + i;
+      const int ends[] = {horizontal ? r.Top : r.Left, (horizontal ? r.Bottom : r.Right) - 1};
+      for (int across : ends) {
+        const COLORREF pixel = horizontal ? rc.Pixel(along, across) : rc.Pixel(across, along);
+        EXPECT_EQ(pixel, Step(kFrom, kTo, i, 10)) << "step " << i << " at " << across;
+      }
     }
-    EXPECT_EQ(bands.front().BrushColor, static_cast<COLORREF>(kFrom));
-    EXPECT_EQ(bands.back().BrushColor, static_cast<COLORREF>(kTo));
-    // Every channel steps by (to - from) / 10: red 0x60 -> 0xE0 in steps of 12.8.
-    EXPECT_EQ(GetRValue(bands[5].BrushColor), 0x60 + 64);
-    // The last band reaches the far edge in its own colour.
-    COLORREF last = horizontal ? rc.Pixel(20, 10) : rc.Pixel(20, 15);
-    EXPECT_EQ(last, static_cast<COLORREF>(kTo));
+    // Red 0x60 -> 0xE0 in steps of 12.8: the middle step is 0x60 + 64.
+    EXPECT_EQ(GetRValue(horizontal ? rc.Pixel(15, 10) : rc.Pixel(20, 10)), 0x60 + 64);
+    // Nothing outside the rectangle.
+    EXPECT_EQ(rc.Pixel(r.Right, r.Top), 0xFFFFFFu);
+    EXPECT_EQ(rc.Pixel(r.Left, r.Bottom), 0xFFFFFFu);
+    EXPECT_EQ(rc.Pixel(r.Left - 1, r.Top), 0xFFFFFFu);
   }
 }
 
 TEST(DrawGradient, BandsSpreadEvenlyAndAnEmptyOrReversedRectangleIsHandled) {
   TRecordingCanvas rc;
   DrawGradient(&rc.Canvas, clBlack, clWhite, 4, {0, 0, 101, 10}, true);
-  auto bands = rc.Named("Rectangle");
-  ASSERT_EQ(bands.size(), 5u);
-  const int starts[] = {0, 25, 50, 75, 100};
-  const int grey[] = {0, 64, 128, 191, 255};  // round(i * 255 / 4), halves to even
-  for (size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(bands[i].Args[0], starts[i]);
-    EXPECT_EQ(GetRValue(bands[i].BrushColor), grey[i]) << i;
-  }
+  // Bands start at 0, 25, 50, 75 and 100, each reaching the next; greys round(i * 255 / 4).
+  const struct {
+    int x, grey;
+  } samples[] = {{0, 0}, {24, 0}, {25, 64}, {49, 64}, {50, 128}, {74, 128}, {75, 191}, {99, 191},
+                 {100, 255}};
+  for (const auto& s : samples)
+    for (int y : {0, 5, 9}) EXPECT_EQ(GetRValue(rc.Pixel(s.x, y)), s.grey) << s.x << ", " << y;
 
   TRecordingCanvas flat;
   DrawGradient(&flat.Canvas, clBlack, clWhite, 4, {0, 7, 50, 7}, false);
   EXPECT_TRUE(flat.Log.Calls().empty());
 
   TRecordingCanvas reversed;
-  DrawGradient(&reversed.Canvas, clBlack, clWhite, 4, {0, 30, 20, 10}, false);
-  auto rb = reversed.Named("Rectangle");
-  ASSERT_FALSE(rb.empty());
-  EXPECT_EQ(rb.front().Args[1], 10);
-  EXPECT_EQ(rb.back().Args[3], 30);
+  DrawGradient(&reversed.Canvas, clBlack, clRed, 4, {0, 30, 20, 10}, false);
+  EXPECT_EQ(reversed.Pixel(5, 9), 0xFFFFFFu);
+  EXPECT_EQ(reversed.Pixel(5, 10), 0u);
+  EXPECT_EQ(reversed.Pixel(5, 29), static_cast<COLORREF>(clRed));
+  EXPECT_EQ(reversed.Pixel(5, 30), 0xFFFFFFu);
+}
+
+// A hidden part is left as it was and every other pixel comes out as without it, for gradients
+// either way, a missing colour, mirrored halves and the solid fill one pixel taller.
+TEST(DrawGradient, AHiddenPartIsLeftAloneAndTheRestIsUnchanged) {
+  const TRect area{10, 10, 90, 40};
+  const struct {
+    const char* name;
+    TRect hidden;
+  } hiddenCases[] = {{"inside", {20, 15, 70, 35}},
+                     {"over the left and top edges", {0, 0, 30, 20}},
+                     {"everything", {0, 0, 200, 120}},
+                     {"apart", {100, 50, 120, 60}},
+                     {"past the bottom edge", {10, 30, 89, 41}}};
+  using TDraw = std::function<void(TCanvas*, const TRect&)>;
+  const struct {
+    const char* name;
+    TDraw draw;
+  } drawings[] = {
+      {"vertical", [&](TCanvas* c, const TRect& h) { DrawGradient(c, kFrom, kTo, 64, area, false, h); }},
+      {"horizontal", [&](TCanvas* c, const TRect& h) { DrawGradient(c, kFrom, kTo, 64, area, true, h); }},
+      {"one colour", [&](TCanvas* c, const TRect& h) { DrawGradient(c, clNone, kTo, 64, area, true, h); }},
+      {"mirrored",
+       [&](TCanvas* c, const TRect& h) {
+         DrawGradientWithMirror(c, area, clRed, clMaroon, clBlue, clNavy, true, clNone, false, true, h);
+       }},
+      {"solid",
+       [&](TCanvas* c, const TRect& h) {
+         DrawGradientWithMirror(c, area, clLime, clNone, clNone, clNone, true, clNone, false, true, h);
+       }},
+  };
+  for (const auto& d : drawings)
+    for (const auto& h : hiddenCases) {
+      SCOPED_TRACE(std::string(d.name) + ", hidden " + h.name);
+      TRecordingCanvas whole, part;
+      d.draw(&whole.Canvas, TRect{});
+      d.draw(&part.Canvas, h.hidden);
+      int wrong = 0;
+      for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 110; ++x) {
+          const bool hidden = PtInRect(h.hidden, TPoint{x, y});
+          const COLORREF expected = hidden ? 0xFFFFFFu : whole.Pixel(x, y);
+          if (part.Pixel(x, y) != expected && wrong++ == 0) {
+            ADD_FAILURE() << "first wrong pixel at " << x << ", " << y;
+          }
+        }
+      EXPECT_EQ(wrong, 0);
+    }
+}
+
+// A pen that mixes with the pixels below keeps drawing the bands with it: an exclusive-or
+// gradient drawn twice leaves no trace.
+TEST(DrawGradient, AMixingPenIsHonoured) {
+  TRecordingCanvas rc;
+  for (int pass = 0; pass < 2; ++pass) {
+    rc.Canvas.Pen()->SetMode(pmXor);
+    DrawGradient(&rc.Canvas, kFrom, kTo, 16, {10, 10, 60, 40}, false);
+    if (pass == 0) {
+      EXPECT_NE(rc.Pixel(30, 20), 0xFFFFFFu);
+    }
+  }
+  for (int y = 10; y < 40; ++y)
+    for (int x = 10; x < 60; ++x) ASSERT_EQ(rc.Pixel(x, y), 0xFFFFFFu) << x << ", " << y;
 }
 
 TEST(DrawGradientWithMirror, HalvesSolidFillAndBorders) {
