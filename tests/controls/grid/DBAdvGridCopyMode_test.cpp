@@ -13,6 +13,7 @@
 #include "platform/gdi/Graphic.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/StringList.h"
 #include "platform/win/Input.h"
 #include "tests/controls/grid/DBAdvGridTestSupport.h"
 
@@ -226,6 +227,26 @@ TEST_F(DBGridCopyMode, AFieldThatRaisesLeavesItsCellEmptyAndTheErrorReachesTheCa
   EXPECT_EQ(Grid->GetGridCell(kAmount, 2), u"ok");
   EXPECT_EQ(Grid->GetGridCell(kAmount, 3), u"");
   EXPECT_EQ(Grid->GetGridCell(kId, 3), u"3");
+}
+
+TEST_F(DBGridCopyMode, AFilterListHoldsTheCopiedValuesThenTheItemsLines) {
+  AddRecords(3);
+  OpenRec();
+  Grid->SetFilterDropDownAuto(true);
+  Grid->Columns()->Items(kId)->Filter()->Add(u"Інше");
+  int fired = 0;
+  Grid->OnGetColumnFilter = [&fired](TObject*, int, TStrings* filter) {
+    ++fired;
+    filter->Add(u"від програми");
+  };
+  TStringList list;
+  EXPECT_TRUE(Grid->GetColumnFilter(kId, &list));
+  // The handler runs once, after the values and the item's lines.
+  EXPECT_EQ(fired, 1);
+  ASSERT_GE(list.Count(), 5);
+  EXPECT_EQ(list.Strings(list.Count() - 2), u"Інше");
+  EXPECT_EQ(list.Strings(list.Count() - 1), u"від програми");
+  for (int id = 1; id <= 3; ++id) EXPECT_GE(list.IndexOf(IntToStr(id)), 0) << id;
 }
 
 }  // namespace
