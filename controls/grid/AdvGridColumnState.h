@@ -21,3 +21,8 @@ struct TColumnState {
 // (a store written by a grid with more columns). Store errors pass on.
 TColumnState ParseColumnState(TCustomIniFile* store, const String& section, int colCount,
                               int allColCount);
+
+// The entries <prefix>0..<prefix><count-1> when all are decimal integers forming a permutation of
+// 0..count-1; empty otherwise (also for count 0). Store errors pass on.
+std::vector<int> ParseColumnOrder(TCustomIniFile* store, const String& section,
+                                  const String& prefix, int count);

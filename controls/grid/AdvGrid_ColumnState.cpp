@@ -41,17 +41,22 @@ TColumnState ParseColumnState(TCustomIniFile* store, const String& section, int 
         store->ReadString(section, ColumnStateName(u"Col", i), String()), kMaxStoredWidth));
   if (allColCount <= 0 || store->ValueExists(section, ColumnStateName(u"Pos", allColCount)))
     return state;
+  state.Order = ParseColumnOrder(store, section, u"Pos", allColCount);
+  return state;
+}
+
+std::vector<int> ParseColumnOrder(TCustomIniFile* store, const String& section,
+                                  const String& prefix, int count) {
   std::vector<int> order;
-  std::vector<bool> seen(static_cast<size_t>(allColCount), false);
-  for (int n = 0; n < allColCount; ++n) {
-    const std::optional<int> entry = ColumnStateNumber(
-        store->ReadString(section, ColumnStateName(u"Pos", n), String()), allColCount - 1);
-    if (!entry || seen[static_cast<size_t>(*entry)]) return state;
+  std::vector<bool> seen(static_cast<size_t>(std::max(count, 0)), false);
+  for (int n = 0; n < count; ++n) {
+    const std::optional<int> entry =
+        ColumnStateNumber(store->ReadString(section, prefix + IntToStr(n), String()), count - 1);
+    if (!entry || seen[static_cast<size_t>(*entry)]) return {};
     seen[static_cast<size_t>(*entry)] = true;
     order.push_back(*entry);
   }
-  state.Order = std::move(order);
-  return state;
+  return order;
 }
 
 std::unique_ptr<TCustomIniFile> TZozIvozedOrer::CreateColumnStateStore() {

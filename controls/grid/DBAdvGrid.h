@@ -9,10 +9,12 @@
 //   DBAdvGrid_RowAccess.cpp  walks over every record for footers, auto-size and the clipboard
 //   DBAdvGrid_Text.cpp       cell text, headers, templates and the looks from column items
 //   DBAdvGrid_Graphics.cpp   check boxes, progress bars, pictures from BLOBs and the indicator
+//   DBAdvGrid_Sort.cpp       the header-click sort hook, the column order in an INI file, filters
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "controls/grid/AdvGrid.h"
 #include "platform/db/DataLink.h"
@@ -25,6 +27,7 @@ class TFields;
 class TPicture;
 class TStream;
 class TDBAdvGrid;
+class TCustomIniFile;
 
 namespace DBAdvGrid {
 enum class TDataSetType : uint8_t { dtSequenced, dtNonSequenced };
@@ -533,6 +536,57 @@ class TDBAdvGrid : public TZozIvozedOrer {
     bool ControlsOff = false;
   } FWalk;
   void EndWalk(bool restore);
+
+  // --- Sorting, column order and filter lists (DBAdvGrid_Sort.cpp) ---
+ public:
+  // Fired by a header click in page mode over an active dataset, for a column with an item: the
+  // program may re-query there. The grid never sorts the dataset itself. It hides the string
+  // grid's OnCanSort, which holds the grid's own handler.
+  TCanSortEvent OnCanSort;
+  // The column order as "CP<n>" = the default index of the item at position n, in the INI file
+  // named by ColumnSize.Key, section ColumnSize.Section. Loading applies only a complete set that
+  // is a permutation of the items; anything else leaves the columns as they are.
+  void SaveColPositions() override;
+  void LoadColPositions() override;
+  void GetCellFormat(int ACol, TSortStyle& AStyle, String& APrefix, String& ASuffix) override;
+  // In copy mode the string grid's values (with FilterDropDownAuto), then the item's Filter
+  // lines, then OnGetColumnFilter.
+  bool GetColumnFilter(int ACol, TStrings* entries) override;
+
+ protected:
+  // The store of the column order: the INI file named by ColumnSize.Key, whatever
+  // ColumnSize.Location says.
+  virtual std::unique_ptr<TCustomIniFile> CreateColumnOrderStore();
+
+ private:
+  void InstallSortHook();
+  void CanSortHook(int ACol, bool& doSort);
+  bool ColumnOrderStored() const;
+  // Items given no design order (a grid built in code: each added item copies the index of the
+  // one before it) take the string grid's order before any move.
+  void EnsureDefaultIndexes();
+
+  // --- Copy mode (DBAdvGrid_CopyMode.cpp) ---
+ public:
+  // Copies every record into the cells (copy mode with an active dataset and items only); the
+  // dataset comes back to its record. A field that raises leaves its cell empty and the error
+  // passes on.
+  void LoadAllRecords();
+  // Setting a show-switch in copy mode copies the records again or turns the special cells back
+  // into text; the fields of the same names only store.
+  void SetShowMemoFields(bool value);
+  void SetShowBooleanFields(bool value);
+  void SetShowPictureFields(bool value);
+  // The pictures copy mode put into cells, owned by the grid.
+  int CopyPictureCount() const { return static_cast<int>(FCopyPictures.size()); }
+
+ private:
+  int CopyFirstCol() const;
+  void CopyCell(int ACol, int ARow);
+  bool IsCopyPicture(int ACol, int ARow);
+  // Takes the owned pictures out of their cells, then frees them.
+  void FreeCopyPictures();
+  std::vector<std::unique_ptr<TPicture>> FCopyPictures;
 };
 
 // Puts a row's record into the link's active slot for a scope; the old slot comes back on every

@@ -102,6 +102,7 @@ TDBAdvGrid::TDBAdvGrid(TComponent* owner)
   // passes through cell selection.
   ValidateUnchangedEdit = true;
   AdvanceRowThenColumn = true;
+  InstallSortHook();
 }
 
 TDBAdvGrid::~TDBAdvGrid() {
@@ -226,6 +227,7 @@ void TDBAdvGrid::LinkActiveChanged(bool active) {
   FFlags.FilteredAtOpen = dataSet->Filtered();
   FFlags.LastState = dataSet->State();
   SyncWithDataSet(true);
+  LoadAllRecords();
   Invalidate();
 }
 
