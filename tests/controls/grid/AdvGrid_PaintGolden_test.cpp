@@ -88,9 +88,8 @@ class GridPaintGolden : public uitest::TUiTest {
     Grid->SetColCount(5);
     Grid->SetRowCount(9);
     Grid->SetColWidths(0, 24);
-    for (int c = 1; c < 5; ++c)
-      for (int r = 0; r < 9; ++r)
-        Grid->SetGridCell(c, r, r == 0 ? u"Заголовок " + IntToStr(c) : u"Ячейка " + IntToStr(c * 100 + r));
+    // No texts: glyphs depend on the fonts a machine has, and these pictures hold the grid's
+    // own drawing (backgrounds, gradients, lines, selection, glyphs) to the pixel.
     Grid->SetRow(3);
     Grid->SetCol(2);
   }
