@@ -28,25 +28,6 @@ void TDropDownColumn::Assign(TPersistent* source) {
 TDropDownColumns::TDropDownColumns(TPersistent* owner)
     : TOwnedCollection(owner, TCollectionItemClass::Of<TDropDownColumn>()) {}
 
-TDropDownItem::TDropDownItem(TCollection* collection)
-    : TCollectionItem(collection), FText(std::make_unique<TStringList>()) {}
-
-TDropDownItem::~TDropDownItem() = default;
-
-void TDropDownItem::Assign(TPersistent* source) {
-  auto* other = dynamic_cast<TDropDownItem*>(source);
-  if (!other) return TCollectionItem::Assign(source);
-  ImageIndex = other->ImageIndex;
-  FText->Assign(other->FText.get());
-}
-
-String TDropDownItem::TextOf(int column) const {
-  return column >= 0 && column < FText->Count() ? FText->Strings(column) : String();
-}
-
-TDropDownItems::TDropDownItems(TPersistent* owner)
-    : TOwnedCollection(owner, TCollectionItemClass::Of<TDropDownItem>()) {}
-
 // --- Construction --------------------------------------------------------------------------------
 
 TCustomAdvGridDropDown::TCustomAdvGridDropDown(TComponent* owner)

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "controls/dropdown/AdvDropDown.h"
+#include "controls/dropdown/AdvMultiColumnDropDown.h"
 #include "controls/grid/AdvGrid.h"
 #include "platform/rtl/StringList.h"
 
@@ -61,32 +62,10 @@ class TDropDownColumns : public TOwnedCollection {
   TDropDownColumn* Add() { return static_cast<TDropDownColumn*>(TCollection::Add()); }
 };
 
-// One entry of the list: an image and one text line per column.
-class TDropDownItem : public TCollectionItem {
- public:
-  explicit TDropDownItem(TCollection* collection);
-  ~TDropDownItem() override;
-  // The image and the text lines: copying an item without its text would lose the entry.
-  void Assign(TPersistent* source) override;
-
-  int ImageIndex = -1;
-  TStringList* Text() const { return FText.get(); }
-  void SetText(TStrings* value) { FText->Assign(value); }
-  // The line of a column; empty where the item has none.
-  String TextOf(int column) const;
-
- private:
-  std::unique_ptr<TStringList> FText;
-};
-
-class TDropDownItems : public TOwnedCollection {
- public:
-  explicit TDropDownItems(TPersistent* owner);
-  TDropDownItem* Items(int index) const {
-    return static_cast<TDropDownItem*>(TCollection::Items(index));
-  }
-  TDropDownItem* Add() { return static_cast<TDropDownItem*>(TCollection::Add()); }
-};
+// One entry of the list (an image and one text line per column) and the list of them: the
+// multi-column drop-down's, which hold the same.
+using AdvMultiColumnDropDown::TDropDownItem;
+using AdvMultiColumnDropDown::TDropDownItems;
 
 // The grid of the popup: a header row, no fixed columns, whole-row selection. It copies the
 // drop-down's columns, looks and options, fills itself from its items, sizes columns and rows to
