@@ -1,7 +1,6 @@
 #include "app/AmountList.h"
 
 #include "controls/grid/AdvGridFooter.h"
-#include "platform/win/WinApi.h"
 
 TAmountListForm::TAmountListForm(TComponent* owner, const TListFormPlan& plan)
     : TListForm(owner, plan) {
@@ -15,12 +14,6 @@ TAmountListForm::TAmountListForm(TComponent* owner, const TListFormPlan& plan)
   DBAdvGrid1->SetFixedFooters(1);
   DBAdvGrid1->FloatingFooter()->SetVisible(true);
   DBAdvGrid1->FloatingFooter()->SetColumnCalc(amountColumn, FooterCalc::Sum);
-  // The grid shows its vertical scroll bar with the footer even when the records fit: the grid
-  // and the form are wider by the bar, so that the amounts and the sum show whole.
-  const int bar = GetSystemMetrics(SM_CXVSCROLL);
-  DBAdvGrid1->SetWidth(DBAdvGrid1->Width() + bar);
-  SetClientWidth(ClientWidth() + bar);
-  AdvGlowButton3->SetLeft(AdvGlowButton3->Left() + bar);
 
   // The sum follows a new or changed row as soon as its edit form returns.
   AdvGlowButton1->OnClick = [this](TObject* sender) {

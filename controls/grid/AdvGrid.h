@@ -443,6 +443,8 @@ class TZozIvozedOrer : public TBaseGrid {
   void IncUpdateCount() { ++FUpdateCount; }
   void ResetUpdateCount() { FUpdateCount = 0; }
   void UpdateScrollBarVisibility(bool force);
+  // A bar that ScrollBarAlways forces stays when the class library's range would hide it.
+  void UpdateScrollRange() override;
   static int RegisteredEditDoneMessage();
   static int RegisteredEditPropMessage();
   static int RegisteredShiftFocusMessage();

@@ -161,6 +161,11 @@ void TZozIvozedOrer::UpdateScrollBarVisibility(bool) {
   apply(SB_HORZ, true, forceHorz, VisibleColCount() + FixedCols() >= ColCount());
 }
 
+void TZozIvozedOrer::UpdateScrollRange() {
+  TBaseGrid::UpdateScrollRange();
+  if (FScrollBarAlways != TScrollBarAlways::saNone) UpdateScrollBarVisibility(false);
+}
+
 // --- Flat scroll bars -----------------------------------------------------------------------------
 
 void TZozIvozedOrer::InitFlatScrollBars() {

@@ -249,6 +249,8 @@ class TCustomGrid : public TCustomControl {
   void Dispatch(TMessage& message) override;
 
  protected:
+  // Sets the bars' ranges; a bar with nothing to scroll gets an empty range, which hides it.
+  virtual void UpdateScrollRange();
   friend class TInplaceEdit;
 
   // --- Hooks for descendants ---
@@ -343,7 +345,6 @@ class TCustomGrid : public TCustomControl {
   void GeometryChanged();
   void MoveTopLeft(int left, int top);
   void ClampInView();
-  void UpdateScrollRange();
   void ScrollMessage(TMessage& message, bool horizontal);
   void SelectionMoved(const TGridRect& old);
   void SizeCountsChanged(int oldCols, int oldRows);

@@ -91,7 +91,7 @@ void TCustomGrid::UpdateScrollRange() {
     SCROLLINFO info;
     info.fMask = SIF_RANGE | SIF_POS | SIF_PAGE;
     info.nMin = 0;
-    info.nMax = kThumbMax;
+    info.nMax = maxFirst > fixedCount ? kThumbMax : 0;
     info.nPage = 0;
     info.nPos = maxFirst > fixedCount ? MulDiv(first - fixedCount, kThumbMax, maxFirst - fixedCount) : 0;
     SetScrollInfo(Handle(), bar, &info, true);

@@ -513,3 +513,24 @@ TEST_F(GridScroll, TheSteppedScrollMovesOnceEveryTenMilliseconds) {
 
 }  // namespace
 }  // namespace advgridtest
+
+namespace advgridtest {
+namespace {
+
+TEST_F(GridScroll, RowsThatFitShowNoBarsWithAFloatingFooterToo) {
+  Rows(3, 4);
+  EXPECT_FALSE(BarShown(Grid->Handle(), SB_VERT));
+  EXPECT_FALSE(BarShown(Grid->Handle(), SB_HORZ));
+  Grid->SetFixedFooters(1);
+  Grid->FloatingFooter()->SetVisible(true);
+  RunScript();
+  EXPECT_FALSE(BarShown(Grid->Handle(), SB_VERT));
+  EXPECT_FALSE(BarShown(Grid->Handle(), SB_HORZ));
+  Grid->SetRowCount(5);
+  RunScript();
+  EXPECT_FALSE(BarShown(Grid->Handle(), SB_VERT)) << "rows added later";
+  Check();
+}
+
+}  // namespace
+}  // namespace advgridtest
