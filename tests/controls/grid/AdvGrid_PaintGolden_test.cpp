@@ -6,36 +6,17 @@
 // after a deliberate change of the grid's look.
 #include <cairo.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <string>
 
 #include "platform/gdi/ImageCodecs.h"
 #include "platform/win/WinApi.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
+#include "tests/support/GoldenPicture.h"
 
 namespace advgridtest {
 namespace {
-
-std::string GoldenPath(const std::string& name) {
-  std::string here = __FILE__;
-  return here.substr(0, here.find_last_of('/')) + "/golden/" + name;
-}
-
-bool ReadBytes(const std::string& path, TBytes& bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return true;
-}
-
-bool WriteBytes(const std::string& path, const TBytes& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(file);
-}
 
 // The window as its surface holds it, opaque.
 TRasterImage Capture(HWND window) {
@@ -135,8 +116,7 @@ void SortedAndActiveHeader(TZozIvozedOrer* grid) {
 }
 
 TEST_F(GridPaintGolden, LooksMatchTheirPicturesToThePixel) {
-  const char* update = std::getenv("UPDATE_GOLDEN");
-  const bool updating = update && std::string(update) == "1";
+  const bool updating = goldenpicture::Updating();
   const TGoldenCase cases[] = {
       {"grid-xp.png", TGridLook::glXP, SortedAndActiveHeader},
       {"grid-office2007.png", TGridLook::glOffice2007, SortedAndActiveHeader},
@@ -155,10 +135,11 @@ TEST_F(GridPaintGolden, LooksMatchTheirPicturesToThePixel) {
       EXPECT_GT(Compare(previous, actual).Count, 100);
     }
     previous = actual;
-    const std::string path = GoldenPath(c.File);
+    const std::string path = goldenpicture::GoldenPath(__FILE__, c.File);
     TBytes bytes;
-    if (updating || !ReadBytes(path, bytes)) {
-      ASSERT_TRUE(WriteBytes(path, EncodePngFile(actual))) << "cannot write " << path;
+    if (updating || !goldenpicture::ReadBytes(path, bytes)) {
+      ASSERT_TRUE(goldenpicture::WriteBytes(path, EncodePngFile(actual)))
+        << "cannot write " << path;
       if (!updating) ADD_FAILURE() << "no golden picture was there; wrote " << path;
       continue;
     }
@@ -168,7 +149,7 @@ TEST_F(GridPaintGolden, LooksMatchTheirPicturesToThePixel) {
     ASSERT_EQ(golden.Height, actual.Height);
     const TDifference d = Compare(golden, actual);
     if (d.Count != 0) {
-      WriteBytes(std::string(c.File) + ".actual.png", EncodePngFile(actual));
+      goldenpicture::WriteBytes(std::string(c.File) + ".actual.png", EncodePngFile(actual));
       ADD_FAILURE() << d.Count << " pixels differ from " << path << ", the first at (" << d.FirstX
                     << ", " << d.FirstY << "); this run's picture is " << c.File
                     << ".actual.png in the test's working folder";

@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "platform/gdi/Bitmap.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/Mask.h"
 #include "platform/ui/RichEdit.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/support/GoldenPicture.h"
 #include "tests/support/UiTestSupport.h"
 
 namespace {
@@ -31,24 +31,6 @@ using uitest::TUiTest;
 // How far a channel may move before a pixel counts as different, and how many may differ.
 constexpr int kChannelTolerance = 24;
 constexpr double kAllowedFraction = 0.002;
-
-std::string GoldenPath(const std::string& name) {
-  std::string here = __FILE__;
-  return here.substr(0, here.find_last_of('/')) + "/golden/" + name;
-}
-
-bool ReadFile(const std::string& path, TBytes& bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return true;
-}
-
-bool WriteFile(const std::string& path, const TBytes& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(file);
-}
 
 // The window as it is on its surface, frame included, opaque.
 TRasterImage Capture(HWND window) {
@@ -202,12 +184,12 @@ TEST_F(GoldenTest, FormWithEachControlMatchesTheGoldenPicture) {
   Check->SetChecked(false);
   ASSERT_EQ(CountDiffering(actual, Shot()), 0);  // painting is repeatable
 
-  std::string path = GoldenPath("controls.png");
-  const char* update = std::getenv("UPDATE_GOLDEN");
-  bool updating = update && std::string(update) == "1";
+  std::string path = goldenpicture::GoldenPath(__FILE__, "controls.png");
+  bool updating = goldenpicture::Updating();
   TBytes bytes;
-  if (updating || !ReadFile(path, bytes)) {
-    ASSERT_TRUE(WriteFile(path, EncodePngFile(actual))) << "cannot write " << path;
+  if (updating || !goldenpicture::ReadBytes(path, bytes)) {
+    ASSERT_TRUE(goldenpicture::WriteBytes(path, EncodePngFile(actual)))
+        << "cannot write " << path;
     if (!updating) FAIL() << "no golden picture was there; wrote " << path << ": look at it and check it in";
     return;
   }
@@ -218,7 +200,7 @@ TEST_F(GoldenTest, FormWithEachControlMatchesTheGoldenPicture) {
   int differing = CountDiffering(golden, actual);
   double fraction = static_cast<double>(differing) / static_cast<double>(actual.Argb.size());
   if (fraction > kAllowedFraction) {
-    WriteFile("controls.actual.png", EncodePngFile(actual));
+    goldenpicture::WriteBytes("controls.actual.png", EncodePngFile(actual));
     ADD_FAILURE() << differing << " pixels differ from " << path
                   << "; this run's picture is controls.actual.png in the test's working folder. "
                      "After a deliberate change of a control's look, run with UPDATE_GOLDEN=1.";
