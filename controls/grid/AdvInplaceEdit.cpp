@@ -44,6 +44,7 @@ void TAdvInplaceEdit::CreateParams(TCreateParams& params) {
     params.Style |= ES_PASSWORD;
     params.Style &= ~ES_MULTILINE;
   }
+  FLookupComplete = true;
   if (FWordWrap)
     params.Style &= ~ES_AUTOHSCROLL;
   else

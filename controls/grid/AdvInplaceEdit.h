@@ -64,6 +64,19 @@ struct TCellPasteResult {
 TCellPasteResult FilterCellPaste(TEditorType type, const String& text, TEditSel sel,
                                  const String& pasted, int limit, const String& validChars);
 
+// What lookup completion makes of a text: the typed part up to the caret followed by the rest of
+// the first item that begins with it (at most 255 units of that rest), the rest selected.
+struct TLookupCompletion {
+  bool Completed = false;
+  String Text;
+  TEditSel Sel;
+};
+
+// Completes text from items, the typed prefix being the text up to caret. Case is ignored unless
+// caseSensitive; an empty prefix completes nothing.
+TLookupCompletion CompleteFromLookup(const String& text, int caret, const TStrings& items,
+                                     bool caseSensitive);
+
 class TAdvInplaceEdit : public TInplaceEdit {
  public:
   explicit TAdvInplaceEdit(TComponent* owner);
@@ -88,6 +101,8 @@ class TAdvInplaceEdit : public TInplaceEdit {
   void Change() override;
   // Up and Down inside a multi-line text move the caret between lines; the rest goes on.
   void KeyDown(WORD& key, TShiftState shift) override;
+  // After a key: completion from the grid's lookup list, and the cell growing with its text.
+  void KeyUp(WORD& key, TShiftState shift) override;
 
  private:
   TZozIvozedOrer* AdvGrid() const;
@@ -104,6 +119,10 @@ class TAdvInplaceEdit : public TInplaceEdit {
   bool StoreAndValidate();
   // Shift or Ctrl with Enter under SizeWhileTyping.Height: the row takes the new line's height.
   void GrowRowForNewLine();
+  // The grid's lookup list completes the typed text.
+  void CompleteTypedText();
+  // SizeWhileTyping: the column widens and the wrapped row grows with the text.
+  void SizeToText();
   // Types one character that passed the rule through the edit's own handling.
   void PassChar(TMessage& message, char16_t ch);
 
@@ -117,4 +136,6 @@ class TAdvInplaceEdit : public TInplaceEdit {
   bool FEnterRefused = false;
   // The lead half of a pair waits here for its trail half, so that the pair goes in at once.
   char16_t FPendingLead = 0;
+  // Completion follows a typed key; Backspace and Delete switch it off until the next key.
+  bool FLookupComplete = true;
 };

@@ -250,6 +250,11 @@ void TAdvInplaceEdit::GrowRowForNewLine() {
 
 void TAdvInplaceEdit::KeyDown(WORD& key, TShiftState shift) {
   TZozIvozedOrer* grid = AdvGrid();
+  // Deleting must not bring the completed rest straight back; Enter, Up and Down leave it be.
+  if (key == VK_BACK || key == VK_DELETE)
+    FLookupComplete = false;
+  else if (key != VK_RETURN && key != VK_UP && key != VK_DOWN)
+    FLookupComplete = true;
   if (grid && key == VK_RETURN && (shift.Contains(ssShift) || shift.Contains(ssCtrl)) &&
       grid->SizeWhileTyping()->Height() && grid->Multilinecells)
     GrowRowForNewLine();
@@ -297,9 +302,14 @@ void TAdvInplaceEdit::WMChar(TMessage& message) {
   if (ch == u'.' && (HIWORD(message.LParam) & 0x40) && grid->ExcelStyleDecimalSeparator())
     ch = FormatSettings().DecimalSeparator;
   if (ch == kCtrlA && ctrl) return;
-  if (ch == kCtrlEnter && ctrl &&
-      !(grid->Navigation()->AllowCtrlEnter() && (grid->WordWrap() || grid->Multilinecells)))
+  if (ch == kCtrlEnter && ctrl) {
+    if (!(grid->Navigation()->AllowCtrlEnter() && (grid->WordWrap() || grid->Multilinecells)))
+      return;
+    // A multi-line edit takes Ctrl+Enter as a line break in the text.
+    if (FLengthLimit <= 0 || static_cast<int>(Text().size()) - SelLength() + 2 <= FLengthLimit)
+      SetSelText(u"\r\n");
     return;
+  }
 
   // A pair goes in whole or not at all: the lead half waits for its trail half.
   if (U16_IS_LEAD(ch)) {

@@ -560,8 +560,10 @@ TEST_F(EditTest, CtrlEnterGrowsTheRowForTheNewLineWhileTyping) {
   });
   RunScript();
   Check();
-  EXPECT_GT(Grid->RowHeights(3), before);
-  EXPECT_EQ(resized, std::vector<int>{3});
+  EXPECT_GT(Grid->RowHeights(3), before) << "the releases of the keys keep the new line's room";
+  // The growth and the sizing after each released key report the row.
+  ASSERT_FALSE(resized.empty());
+  for (int row : resized) EXPECT_EQ(row, 3);
   EXPECT_TRUE(Grid->ColumnSize()->SynchWithGrid()) << "put back after the resize";
   EXPECT_TRUE(Grid->EditorMode()) << "the edit goes on in the taller row";
   Grid->OnEndRowSize = nullptr;
