@@ -1862,6 +1862,13 @@ class TZozIvozedOrer : public TBaseGrid {
   bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
   bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
   void TopLeftChanged() override;
+  // Window procedure: the combo editor's notifications, and the editor opening on the focus.
+  void RelayComboNotification(const TMessage& message);
+  void FireComboChange(int itemIndex);
+  // With AlwaysEdit the editor opens when the grid gets the focus; whether it did.
+  bool ShowEditorOnFocus(const TMessage& message);
+  // Set while that opening runs: a focus change it causes opens nothing more.
+  bool FOpeningOnFocus = false;
   void InitWheel();
   bool HandleWheel(TMessage& message);
   bool HandlePanning(TMessage& message);

@@ -2,6 +2,7 @@
 // accepted value is stored, recorded for undo and reported; a rejected one goes back into a
 // reopened editor, with the invalid-entry balloon saying why.
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AsgCombo.h"
 #include "controls/grid/GridUndoRedo.h"
 
 namespace {
@@ -78,6 +79,11 @@ void TZozIvozedOrer::ShowInvalidEntryBalloon() {
     target = FEditState.ActiveEditorControl;
   else
     target = InplaceEditor();
+  // An editable combo shows the balloon on its edit part, where the text is typed; a list-style
+  // combo has none and gets it on its own window.
+  if (auto* combo = dynamic_cast<TAsgComboBox*>(target);
+      combo && combo->Style() != csDropDownList && combo->EditControl())
+    target = combo->EditControl();
   if (!target || !target->HandleAllocated()) return;
   TEditBalloonTip tip;
   tip.pszTitle = FInvalidEntryTitle.c_str();

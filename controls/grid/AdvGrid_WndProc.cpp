@@ -7,6 +7,9 @@
 
 #include "controls/graphics/AdvStyleIF.h"
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGridEditLink.h"
+#include "controls/grid/AdvGridEditors.h"
+#include "controls/grid/AdvGridRichEdit.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/ProgramResources.h"
 #include "platform/ui/Forms.h"
@@ -35,6 +38,18 @@ int PanDirection(int position, int start) {
   if (position > start + kPanDeadZone) return 1;
   return 0;
 }
+
+// Set for the lifetime of the scope, cleared also when an exception leaves it.
+class TFlagScope {
+ public:
+  explicit TFlagScope(bool& flag) : FFlag(flag) { FFlag = true; }
+  ~TFlagScope() { FFlag = false; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+ private:
+  bool& FFlag;
+};
 
 }  // namespace
 
@@ -100,6 +115,7 @@ void TZozIvozedOrer::WndProc(TMessage& message) {
       }
       // Notifications of the grid's child controls go back to them once.
       if (fromChild) SendMessage(source, message.Msg, message.WParam, message.LParam);
+      RelayComboNotification(message);
       break;
     }
     default:
@@ -113,6 +129,7 @@ void TZozIvozedOrer::WndProc(TMessage& message) {
   }
 
   TBaseGrid::WndProc(message);
+  if (message.Msg == WM_SETFOCUS && ShowEditorOnFocus(message)) message.Result = 0;
   // The class library closed the editor (Escape, the focus left): its ring goes with it.
   if (FFocusFrameShown && !EditorMode()) HideFocusHelper();
   // Scroll bars: sizes and the first paint set the proportional thumbs and the forced bars.
@@ -456,4 +473,107 @@ void TZozIvozedOrer::UpdateCellControls(bool rebuild) {
     control->SetWidth(control->Width() + 1);
     control->SetWidth(control->Width() - 1);
   }
+}
+
+// --- The combo editor's notifications -------------------------------------------------------------
+
+void TZozIvozedOrer::FireComboChange(int itemIndex) {
+  TGridCombo* combo = FGridCombo;
+  TStrings* items = combo->Items();
+  const bool listed = itemIndex >= 0 && itemIndex < items->Count();
+  const String selection = listed ? items->Strings(itemIndex) : combo->Text();
+  const int realCol = GetRealCol(Col());
+  if (OnComboChange) OnComboChange(this, realCol, Row(), itemIndex, selection);
+  if (OnComboObjectChange)
+    OnComboObjectChange(this, realCol, Row(), itemIndex, selection,
+                        listed ? items->Objects(itemIndex) : nullptr);
+}
+
+void TZozIvozedOrer::RelayComboNotification(const TMessage& message) {
+  const auto source = reinterpret_cast<HWND>(message.LParam);
+  if (!source) return;
+  const WORD code = message.WParamHi();
+  TGridCombo* combo = FGridCombo;
+  const bool fromCombo = combo && combo->HandleAllocated() && source == combo->Handle();
+  bool reported = false;
+  if (fromCombo && (code == CBN_SELCHANGE || code == CBN_EDITCHANGE) && FEditState.EditActive) {
+    FireComboChange(combo->ItemIndex());
+    reported = true;
+  } else if (!fromCombo && (code == CBN_SELCHANGE || code == CBN_EDITCHANGE) && OnComboChange &&
+             FEditState.EditLink && FEditState.EditLink->GetEditControl() &&
+             FEditState.EditLink->GetEditControl()->HandleAllocated() &&
+             source == FEditState.EditLink->GetEditControl()->Handle()) {
+    // A link's own combo: its choice as the control reports it.
+    const auto index = static_cast<int>(SendMessage(source, CB_GETCURSEL, 0, 0));
+    String selection;
+    if (index >= 0) {
+      const auto length = static_cast<int>(SendMessage(source, CB_GETLBTEXTLEN, index, 0));
+      if (length > 0) {
+        selection.resize(static_cast<size_t>(length) + 1);
+        SendMessage(source, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(selection.data()));
+        selection.resize(static_cast<size_t>(length));
+      }
+    }
+    OnComboChange(this, Col(), Row(), index, selection);
+    reported = true;
+  }
+  if (fromCombo && code == CBN_CLOSEUP) {
+    if (FMouseActions->DirectComboClose()) {
+      // The chosen item ends the edit at once.
+      const int index = combo->ItemIndex();
+      if (index >= 0 && index < combo->Items()->Count())
+        combo->SetText(combo->Items()->Strings(index));
+      FireComboChange(index);
+      FEditState.ActiveEditorType = TEditorType::edComboEdit;
+      FEditState.EditActive = true;
+      const bool directEdit = FMouseActions->DirectEdit();
+      FMouseActions->SetDirectEdit(false);
+      try {
+        HideInplaceEdit();
+        if (CanFocus()) SetFocus();
+      } catch (...) {
+        FMouseActions->SetDirectEdit(directEdit);
+        throw;
+      }
+      FMouseActions->SetDirectEdit(directEdit);
+    }
+    DoComboCloseUp(Col(), Row());
+  }
+  if (fromCombo && code == CBN_DROPDOWN) DoComboDropDown(Col(), Row());
+  // A typed change of any combo is reported once, by its text.
+  if (code == CBN_EDITCHANGE && !reported && OnComboChange) {
+    const String text = combo ? combo->Text() : String();
+    OnComboChange(this, Col(), Row(), -1, text);
+  }
+}
+
+// --- The editor on the focus ----------------------------------------------------------------------
+
+bool TZozIvozedOrer::ShowEditorOnFocus(const TMessage& message) {
+  // Opening the editor moves the focus itself; that move opens nothing more.
+  if (FOpeningOnFocus || IsDestroyingGrid()) return false;
+  const int col = Col(), row = Row();
+  if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount()) return false;
+  if (HasCheckBox(GetRealCol(col), row)) return false;
+  if (FRichEditEditor && FRichEditEditor->Visible()) HideInplaceEdit();
+  if (!FNavigation->AlwaysEdit()) return false;
+  bool editable = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
+  if (editable) CheckCellEditable(col, row, editable);
+  const bool visible = col >= FixedCols() && row >= FixedRows() && col >= LeftCol() &&
+                       col < LeftCol() + VisibleColCount() && row >= TopRow() &&
+                       row < TopRow() + VisibleRowCount();
+  if (!editable || !visible) return false;
+  if (TInplaceEdit* editor = InplaceEditor()) {
+    // The default editor handing the focus back has just ended its edit.
+    const auto lost = reinterpret_cast<HWND>(message.WParam);
+    if (editor->HandleAllocated() && lost == editor->Handle()) return false;
+    if (GridState() == gsColMoving || GridState() == gsRowMoving) return false;
+    if (FEditState.EditActive && FEditState.ActiveEditorType == TEditorType::edCustom) return false;
+  } else if (!HasComboBox(col, row) || FMouseActions->DirectEdit() ||
+             FControlLook->DropDownAlwaysVisible()) {
+    return false;
+  }
+  TFlagScope opening(FOpeningOnFocus);
+  ShowInplaceEdit();
+  return true;
 }
