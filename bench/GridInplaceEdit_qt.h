@@ -1,0 +1,29 @@
+// The Qt 5 peer of the in-place edit benchmark, kept in its own source so that the rest of the
+// benchmark builds without Qt. Built only where CMake finds Qt5 Widgets (GRIDINPLACEEDIT_QT_PEER).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace gridinplaceeditqt {
+
+inline constexpr const char* kUnavailable = "Qt 5 peer not built: Qt5 Widgets was not found";
+
+#ifdef GRIDINPLACEEDIT_QT_PEER
+inline constexpr bool kAvailable = true;
+// A QLineEdit with an inline QCompleter (case ignored) over the names, holding typedBefore.
+// Untimed; once per process.
+void Prepare(const std::vector<std::string>& names, const std::string& typedBefore);
+// One key (press and release of the character) typed at the end of the text; the CPU seconds of
+// that. The text is put back untimed. completed: the text after the key.
+double Keystroke(char key, std::string& completed);
+#else
+inline constexpr bool kAvailable = false;
+inline void Prepare(const std::vector<std::string>&, const std::string&) {}
+inline double Keystroke(char, std::string& completed) {
+  completed.clear();
+  return 0;
+}
+#endif
+
+}  // namespace gridinplaceeditqt
