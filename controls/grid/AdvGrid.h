@@ -2539,6 +2539,7 @@ class TZozIvozedOrer : public TBaseGrid {
     int Row = -1;
     String Id;
     String Type;
+    String OpenValue;
     bool Editing = false;
   };
   TFormControlState FFormControl;

@@ -187,7 +187,7 @@ void TZozIvozedOrer::ShowHTMLFormControl(const String& text, const String& ctrlT
   if (!FControlEdit) return;
   const bool edit = IsEditType(ctrlType);
   if (!edit && ctrlType != u"COMBO") return;
-  FFormControl = {ACol, realCol, ARow, ctrlID, ctrlType, true};
+  FFormControl = {ACol, realCol, ARow, ctrlID, ctrlType, ctrlValue, true};
   const int maxLen = GetHtmlControlMaxLen(text, ctrlID);
   if (edit) {
     TControlEdit* e = FControlEdit;
@@ -251,6 +251,10 @@ void TZozIvozedOrer::EndHTMLFormControlEdit() {
   } else {
     value = FControlCombo->Text();
     control = FControlCombo;
+    // A list combo shows no text outside its items: closed with none chosen, the value the
+    // control had stays rather than becoming empty.
+    if (FControlCombo->Style() == csDropDownList && FControlCombo->ItemIndex() < 0)
+      value = FFormControl.OpenValue;
   }
   // The cell may have shrunk since the control opened; its text is then left alone.
   if (FFormControl.RealCol < ColCount() && FFormControl.Row < RowCount()) {

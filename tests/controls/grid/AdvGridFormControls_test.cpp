@@ -305,7 +305,7 @@ TEST_F(FormControls, AComboIsFilledByTheEventAndItsChoiceWrittenBack) {
   EXPECT_EQ(Done, std::vector<String>{u"Нови Сад"});
 }
 
-TEST_F(FormControls, AListComboShowsAValueOutsideItsItemsWithNoneSelected) {
+TEST_F(FormControls, AListComboKeepsAValueOutsideItsItemsWhenNothingIsChosen) {
   SetCell(u"<CONTROL TYPE=\"COMBO\" ID=\"k\" VALUE=\"Охрид\" WIDTH=\"150\">");
   Grid->OnControlComboList = [](TObject*, int, int, const String&, const String&, const String&,
                                 TStrings* values, bool& edit, int&) {
@@ -318,11 +318,16 @@ TEST_F(FormControls, AListComboShowsAValueOutsideItsItemsWithNoneSelected) {
   ASSERT_TRUE(combo->Visible());
   EXPECT_EQ(combo->Style(), csDropDownList);
   EXPECT_EQ(combo->ItemIndex(), -1);
-  EXPECT_EQ(combo->Items()->Count(), 2) << "the items of an earlier opening are gone";
+  EXPECT_EQ(combo->Items()->Count(), 2);
+  // The list style cannot show a text outside its items: leaving it unchosen is no choice.
   Other->SetFocus();
   RunScript();
   EXPECT_FALSE(combo->Visible());
-  EXPECT_EQ(Done.size(), 1u);
+  EXPECT_EQ(ValueOf(u"k"), u"Охрид");
+  EXPECT_EQ(Done, std::vector<String>{u"Охрид"});
+  Click(OnControl(0));
+  ASSERT_TRUE(combo->Visible());
+  EXPECT_EQ(combo->Items()->Count(), 2) << "the items of the earlier opening are gone";
 }
 
 TEST_F(FormControls, TabInAnEditableComboOpensTheNextControlOfTheCell) {
