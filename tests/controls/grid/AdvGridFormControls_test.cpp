@@ -515,10 +515,40 @@ TEST_F(FixedEditors, ARefusedValueKeepsTheEditOpenOnItsCellUntilItIsMended) {
   ClickCell(3, 0);
   EXPECT_TRUE(edit->Visible());
   EXPECT_EQ(edit->Col(), 2);
+  // Nor does the focus leaving for another control take a refused value.
+  Other->SetFocus();
+  RunScript();
+  advgridtest::CheckGridInvariants(Grid);
+  EXPECT_TRUE(edit->Visible());
+  EXPECT_EQ(Grid->GetGridCell(2, 0), u"Презиме");
+  edit->SetFocus();
+  RunScript();
   TypeText(u"Нано");
   Press(VK_RETURN);
   EXPECT_FALSE(edit->Visible());
   EXPECT_EQ(Grid->GetGridCell(2, 0), u"Нано!") << "the corrected value is stored";
+}
+
+TEST_F(FixedEditors, AGridFreedWithItsEditorsOpenStoresNothing) {
+  Grid->SetGridCell(2, 3, u"<CONTROL TYPE=\"EDIT\" ID=\"a\" VALUE=\"1\" WIDTH=\"80\">");
+  bool fired = false;
+  Grid->OnControlEditDone = [&fired](TObject*, int, int, const String&, const String&,
+                                     const String&) { fired = true; };
+  Grid->OnCellValidate = [&fired](TObject*, int, int, String&, bool&) { fired = true; };
+  ClickCell(2, 0);
+  ASSERT_TRUE(Grid->TransEdit()->Visible());
+  Grid->TransEdit()->Hide();
+  Grid->SetFocus();
+  Grid->SetOptions(Grid->Options() << goEditing);
+  Grid->FocusCellControl(2, 3, u"");
+  RunScript();
+  ASSERT_TRUE(Grid->ControlEdit()->Visible());
+  Grid->TransEdit()->Show();
+  fired = false;
+  delete Grid;
+  Grid = nullptr;
+  RunScript();
+  EXPECT_FALSE(fired);
 }
 
 TEST_F(FixedEditors, TheComboKindsOpenWithTheItemsAndReportTheChoice) {
