@@ -49,6 +49,9 @@ void TControlEdit::Dispatch(TMessage& message) {
 }
 
 void TControlEdit::KeyPress(char16_t& key) {
+  // An incomplete mask is refused here as it is when the focus leaves: the error shows and the
+  // edit stays open, before anything is written into the cell.
+  if ((key == VK_RETURN || key == VK_TAB) && FGrid && IsMasked()) ValidateEdit();
   if (key == VK_RETURN && FGrid) {
     key = 0;
     FGrid->EndHTMLFormControlEdit();

@@ -221,6 +221,36 @@ TEST_F(FormControls, APasswordShowsStarsAndWritesThePlainValue) {
   EXPECT_EQ(ValueOf(u"p"), u"тајна");
 }
 
+TEST_F(FormControls, AMaskControlWritesItsValueAndAnIncompleteOneStaysOpen) {
+  SetCell(u"<CONTROL TYPE=\"MASK\" ID=\"m\" VALUE=\"\" WIDTH=\"120\" PROP=\"00-00;1;_\">");
+  Click(OnControl(0));
+  TControlEdit* edit = Grid->ControlEdit();
+  ASSERT_TRUE(edit->Visible());
+  Press(VK_HOME);
+  TypeText(u"12");
+  // Enter, Tab and the focus leaving all refuse the incomplete value with the edit's error.
+  AnswerDialog(mrOk);
+  Press(VK_RETURN);
+  AnswerDialog(mrOk);
+  Press(VK_TAB);
+  AnswerDialog(mrOk);
+  Other->SetFocus();
+  RunScript();
+  EXPECT_EQ(Dialogs.size(), 3u);
+  EXPECT_TRUE(edit->Visible());
+  EXPECT_TRUE(Grid->FormControlEditing());
+  EXPECT_EQ(ValueOf(u"m"), u"");
+  EXPECT_TRUE(Done.empty());
+  edit->SetFocus();
+  RunScript();
+  edit->SetSelStart(3);
+  TypeText(u"34");
+  Press(VK_RETURN);
+  EXPECT_FALSE(edit->Visible());
+  EXPECT_EQ(ValueOf(u"m"), u"12-34") << Log();
+  EXPECT_EQ(Done, std::vector<String>{u"12-34"});
+}
+
 TEST_F(FormControls, TabGoesFromTheFirstEditToTheSecondAndFromTheLastBackToTheGrid) {
   SetCell(
       u"<CONTROL TYPE=\"EDIT\" ID=\"a\" VALUE=\"1\" WIDTH=\"80\">"
