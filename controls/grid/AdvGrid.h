@@ -2479,4 +2479,81 @@ class TZozIvozedOrer : public TBaseGrid {
   void EditLinkWndProc(TMessage& message, const TWndMethod& own);
   TAdvRichEdit* FRichEditEditor = nullptr;
   // --- end of edit links and the rich-text cell editor ---
+  // --- HTML form controls in cells and the fixed-cell editors (AdvGrid_FormControls.cpp,
+  // AdvGridFormControls.h) ---
+ public:
+  class TControlEdit* ControlEdit() const { return FControlEdit; }
+  class TControlCombo* ControlCombo() const { return FControlCombo; }
+  class TGridTransEdit* TransEdit() const { return FTransEdit; }
+  class TGridTransCombo* TransCombo() const { return FTransCombo; }
+  // Opens the edit or combo of a CONTROL of a cell over rect (client coordinates); the other
+  // types open nothing.
+  void ShowHTMLFormControl(const String& text, const String& ctrlType, int ARow, int ACol,
+                           int realCol, const TRect& rect, const String& ctrlValue,
+                           const String& ctrlID);
+  // Writes the open control's value into its tag's VALUE, once, and hides it.
+  void EndHTMLFormControlEdit();
+  // Opens the next editable CONTROL of the cell after ctrlID (the first for ""); without one the
+  // grid takes the focus.
+  void FocusCellControl(int ACol, int ARow, const String& ctrlID);
+  // Whether a form control is open, and its cell (display column, row).
+  bool FormControlEditing() const { return FFormControl.Editing; }
+  TPoint FormControlCell() const { return {FFormControl.Col, FFormControl.Row}; }
+  // The header cell being edited (real column, row); (-1, -1) when none.
+  TPoint FixedEditCell() const { return FFixedEditCell; }
+  std::function<void(TObject* sender, int ARow, int ACol, const String& ctrlID,
+                     const String& ctrlType, const String& ctrlVal)>
+      OnControlClick;
+  std::function<void(TObject* sender, int ARow, int ACol, const String& ctrlID,
+                     const String& ctrlType, const String& ctrlVal, TStrings* values, bool& edit,
+                     int& dropCount)>
+      OnControlComboList;
+  std::function<void(TObject* sender, int ARow, int ACol, int itemIndex, const String& ctrlID,
+                     const String& ctrlValue)>
+      OnControlComboSelect;
+  std::function<void(TObject* sender, int ARow, int ACol, const String& ctrlID,
+                     const String& ctrlType, const String& ctrlVal)>
+      OnControlEditDone;
+  // The text of a header cell editor changed.
+  std::function<void(TObject* sender, int ACol, int ARow, const String& value)> OnEditChange;
+
+ private:
+  friend class TControlEdit;
+  friend class TControlCombo;
+  friend class TGridTransEdit;
+  friend class TGridTransCombo;
+  void CreateFormControls();
+  void ControlComboSelect(TObject* sender);
+  // Tab in a form control: the advance with Navigation.AdvanceAuto, else the cell's next one.
+  void FormControlTab();
+  // Enter or F2 on a cell holding form controls focuses its first one.
+  void FocusCellControlKey();
+  // A press that hit a CONTROL of an editable cell (the hit-test's result): toggles check boxes
+  // and radios, fires OnControlClick and opens the control; false when the press is not taken.
+  bool PressHtmlFormControl(int ACol, int ARow, const struct THtmlRenderResult& hit);
+  // The header cell editor: the visible one ends first (false: refused, nothing opens), then
+  // the one of kind opens over the cell.
+  bool EndFixedCellEdit();
+  void OpenFixedCellEditor(int ACol, int ARow, bool filterMode, TGridFixedCellEditor kind,
+                           TStrings* values);
+  void FixedEditChange(TObject* sender);
+  void FixedComboSelect(TObject* sender);
+  // The shared end of both header editors: validation, storing and the filter.
+  bool DoneFixedEdit(TWinControl* control, int realCol, int ARow, String text, bool filterMode);
+  struct TFormControlState {
+    int Col = -1;
+    int RealCol = -1;
+    int Row = -1;
+    String Id;
+    String Type;
+    String OpenValue;
+    bool Editing = false;
+  };
+  TFormControlState FFormControl;
+  TPoint FFixedEditCell{-1, -1};
+  class TControlEdit* FControlEdit = nullptr;
+  class TControlCombo* FControlCombo = nullptr;
+  class TGridTransEdit* FTransEdit = nullptr;
+  class TGridTransCombo* FTransCombo = nullptr;
+  // --- end of HTML form controls and the fixed-cell editors ---
 };

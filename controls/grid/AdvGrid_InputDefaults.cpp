@@ -5,7 +5,8 @@
 #include "platform/rtl/StringList.h"
 
 // filterMode (a filter edit cell) only changes how the editor is placed and coloured.
-void TZozIvozedOrer::ShowFixedCellEditor(int ACol, int ARow, bool /*filterMode*/) {
+void TZozIvozedOrer::ShowFixedCellEditor(int ACol, int ARow, bool filterMode) {
+  if (!EndFixedCellEdit()) return;
   bool canEdit = true;
   DoCanEditCell(ACol, ARow, canEdit);
   if (!canEdit) return;
@@ -15,4 +16,5 @@ void TZozIvozedOrer::ShowFixedCellEditor(int ACol, int ARow, bool /*filterMode*/
   TStringList values;
   values.Assign(FMouseActions->FixedComboValues());
   DoFixedEdit(ACol, ARow, kind, &values);
+  OpenFixedCellEditor(ACol, ARow, filterMode, kind, &values);
 }

@@ -273,6 +273,7 @@ void TZozIvozedOrer::WMKeyDown(TMessage& message) {
     DeleteRowKey();
   } else if (key == VK_RETURN || key == VK_F2) {
     RememberCellValue(Col(), Row());
+    FocusCellControlKey();
     if (key == VK_F2) HandleF2Key();
   }
   ReportSelection();

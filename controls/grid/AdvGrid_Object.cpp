@@ -161,6 +161,7 @@ TZozIvozedOrer::TZozIvozedOrer(TComponent* owner) : TBaseGrid(owner) {
   if (!IsDesigningGrid()) CreateRunTimeControls();
   // Step 20: the cell editors the grid reuses for every cell (none while designing).
   if (!IsDesigningGrid()) CreateCellEditors();
+  CreateFormControls();
 }
 
 void TZozIvozedOrer::CreateOwnedObjects() {

@@ -198,6 +198,7 @@ bool TZozIvozedOrer::PressAnchor(int ACol, int ARow) {
     options.UrlColor = URLColor();
     THtmlRenderResult result;
     if (RenderHtmlText(Canvas(), text, r, options, result)) anchor = result.AnchorOut;
+    if (PressHtmlFormControl(ACol, ARow, result)) return true;
   }
   if (anchor.empty()) {
     if (html && AnsiUpperCase(text).find(u"<CONTROL") != String::npos) {
