@@ -341,6 +341,14 @@ void TZozIvozedOrer::ToggleCellKey(WORD key) {
   } else if (key == VK_SPACE && (editable || FControlLook->RadioAlwaysActive()) &&
              IsRadioButton(real, Row())) {
     ToggleRadioButton(real, Row(), false);
+  } else if (key == VK_SPACE && (editable || FControlLook->RadioAlwaysActive()) &&
+             HasRadio(real, Row())) {
+    // A radio group moves on to its next item.
+    if (ToggleRadioGroup(real, Row(), false)) {
+      int index = -1;
+      GetRadioIdx(real, Row(), index);
+      if (OnRadioClick) OnRadioClick(this, real, Row(), index);
+    }
   } else if (editable && HasButton(real, Row())) {
     DoButtonClick(real, Row());
   }
