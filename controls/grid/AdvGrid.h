@@ -2406,6 +2406,9 @@ class TZozIvozedOrer : public TBaseGrid {
   // Selects the item of a radio group cell (display column) under a point given relative to the
   // cell's top-left corner.
   void RadioCellClick(int ACol, int ARow, int X, int Y);
+  // The pointer entering and leaving a cell's anchor; the hand cursor shows over it.
+  TAnchorEvent OnAnchorEnter;
+  TAnchorEvent OnAnchorExit;
 
  protected:
   void RowHeightsChanged() override;
@@ -2445,6 +2448,14 @@ class TZozIvozedOrer : public TBaseGrid {
   void PressSpin(int ACol, int ARow, int X, int Y);
   bool PressNode(int ACol, int ARow, int X, int Y, TShiftState shift);
   bool PressRadio(int ACol, int ARow, int X, int Y);
+  // The anchor of a cell (display column) at a client point: a URL text with URLShow, or the
+  // HTML anchor there; empty when none.
+  String AnchorAtPoint(int ACol, int ARow, int X, int Y, bool& html);
+  void TrackAnchor(int ACol, int ARow, int X, int Y);
+  String FEnteredAnchor;
+  String FHoverAnchorHint;
+  bool FAnchorCursorSet = false;
+  TCursor FCursorBeforeAnchor = crDefault;
   bool PressDisjunct(int ACol, int ARow, TMessage& message);
   void ReleaseDisjunct(int ACol, int ARow);
   // A Ctrl press on a disjunct member takes it out at the release.

@@ -288,28 +288,31 @@ bool TZozIvozedOrer::PressButton(int ACol, int ARow, int X, int Y) {
   return false;
 }
 
-bool TZozIvozedOrer::PressAnchor(int ACol, int ARow) {
+String TZozIvozedOrer::AnchorAtPoint(int ACol, int ARow, int X, int Y, bool& html) {
   const int real = GetRealCol(ACol);
   const String text = GetCellText(real, ARow);
-  const bool html = AdvUtil::DetectTextFormat(text, EnableHTML()) == AdvUtil::tfMarkup;
+  html = AdvUtil::DetectTextFormat(text, EnableHTML()) == AdvUtil::tfMarkup;
+  if (!html) return URLShow() && AdvUtil::IsUrlText(text) ? text : String();
+  TRect r = GetMergedCellRect(ACol, ARow);
+  InflateRect(r, -CellTextInset.X, -CellTextInset.Y);
+  THtmlRenderOptions options;
+  options.HitTest = true;
+  options.XPos = X;
+  options.YPos = Y;
+  options.Images = GetCellImages(real, ARow);
+  options.PictureContainer = FPictureContainer;
+  options.UrlColor = URLColor();
+  THtmlRenderResult result;
+  return RenderHtmlText(Canvas(), text, r, options, result) ? result.AnchorOut : String();
+}
+
+bool TZozIvozedOrer::PressAnchor(int ACol, int ARow) {
+  const int real = GetRealCol(ACol);
+  bool html = false;
+  const String anchor = AnchorAtPoint(ACol, ARow, FPressPoint.X, FPressPoint.Y, html);
   if (!URLShow() && !html) return false;
-  String anchor;
-  if (!html) {
-    if (AdvUtil::IsUrlText(text)) anchor = text;
-  } else {
-    TRect r = GetMergedCellRect(ACol, ARow);
-    InflateRect(r, -CellTextInset.X, -CellTextInset.Y);
-    THtmlRenderOptions options;
-    options.HitTest = true;
-    options.XPos = FPressPoint.X;
-    options.YPos = FPressPoint.Y;
-    options.Images = GetCellImages(real, ARow);
-    options.PictureContainer = FPictureContainer;
-    options.UrlColor = URLColor();
-    THtmlRenderResult result;
-    if (RenderHtmlText(Canvas(), text, r, options, result)) anchor = result.AnchorOut;
-  }
   if (anchor.empty()) {
+    const String text = GetCellText(real, ARow);
     if (html && AnsiUpperCase(text).find(u"<CONTROL") != String::npos) {
       if (OnClickCell) OnClickCell(this, ARow, ACol);
       HideInplaceEdit();

@@ -92,8 +92,52 @@ void TZozIvozedOrer::MouseMove(TShiftState shift, int x, int y) {
     }
     SetPointerZone(zone);
   }
+  if (!IsDesigningGrid()) TrackAnchor(ACol, ARow, x, y);
   TBaseGrid::MouseMove(shift, x, y);
   FireSizing(x, y);
+}
+
+// The hand cursor over an anchor, with the enter and exit events; off it the grid's cursor is the
+// one it had before.
+void TZozIvozedOrer::TrackAnchor(int ACol, int ARow, int X, int Y) {
+  String anchor;
+  bool html = false;
+  if (ACol >= 0 && ARow >= 0 && ACol < ColCount() && ARow < RowCount())
+    anchor = AnchorAtPoint(ACol, ARow, X, Y, html);
+  if (!anchor.empty()) {
+    String hint = anchor;
+    if (OnAnchorHint) OnAnchorHint(this, ARow, GetRealCol(ACol), hint);
+    if (hint != FHoverAnchorHint) {
+      FHoverAnchorHint = hint;
+      if (Application) Application->CancelHint();
+    }
+    if (!FAnchorCursorSet) {
+      FAnchorCursorSet = true;
+      FCursorBeforeAnchor = Cursor();
+    }
+    if (Cursor() != crHandPoint) {
+      FCursorChangedByGrid = true;
+      SetCursor(crHandPoint);
+    }
+    if (anchor != FEnteredAnchor) {
+      FEnteredAnchor = anchor;
+      if (OnAnchorEnter) OnAnchorEnter(this, ARow, ACol, anchor);
+    }
+    return;
+  }
+  if (!FEnteredAnchor.empty()) {
+    const String left = FEnteredAnchor;
+    FEnteredAnchor.clear();
+    FHoverAnchorHint.clear();
+    if (OnAnchorExit) OnAnchorExit(this, ARow, ACol, left);
+  }
+  if (FAnchorCursorSet) {
+    FAnchorCursorSet = false;
+    if (Cursor() != FCursorBeforeAnchor) {
+      FCursorChangedByGrid = true;
+      SetCursor(FCursorBeforeAnchor);
+    }
+  }
 }
 
 // The size a dragged border would give: fixed sizing reports its line's position for column

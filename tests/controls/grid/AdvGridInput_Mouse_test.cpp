@@ -190,6 +190,37 @@ TEST_F(GridPress, AnchorsFromTheData) {
   EXPECT_EQ(Script().OpenedUrls().size(), before);
 }
 
+// Over an anchor the grid shows the hand and says when the pointer enters and leaves it; off it
+// the application's cursor comes back.
+TEST_F(GridPress, TheHandCursorAndTheEnterAndExitEventsFollowAnchors) {
+  Grid->SetURLShow(true);
+  Grid->SetCursor(crCross);
+  Grid->SetGridCell(3, 5, u"<a href=\"https://example.org/a\">link text here</a>");
+  Grid->SetGridCell(2, 6, u"https://example.org/plain");
+  Grid->OnAnchorEnter = [this](TObject*, int ARow, int ACol, const String& a) {
+    Note("Enter " + std::to_string(ACol) + "," + std::to_string(ARow) + " " + std::string(a.begin(), a.end()));
+  };
+  Grid->OnAnchorExit = [this](TObject*, int, int, const String& a) {
+    Note("Exit " + std::string(a.begin(), a.end()));
+  };
+  MoveTo(CellPoint(3, 5, 12, 6));
+  EXPECT_EQ(Grid->Cursor(), crHandPoint);
+  MoveTo(CellPoint(3, 5, 16, 7));  // the same anchor: entered once
+  MoveTo(CellPoint(4, 8));
+  EXPECT_EQ(Grid->Cursor(), crCross);
+  MoveTo(CellPoint(2, 6));
+  EXPECT_EQ(Grid->Cursor(), crHandPoint);
+  MoveTo(CellPoint(2, 8));
+  EXPECT_EQ(Grid->Cursor(), crCross);
+  EXPECT_EQ(Log(),
+            "Enter 3,5 https://example.org/a; Exit https://example.org/a; "
+            "Enter 2,6 https://example.org/plain; Exit https://example.org/plain; ");
+  // A plain text is a link only with URLShow.
+  Grid->SetURLShow(false);
+  MoveTo(CellPoint(2, 6));
+  EXPECT_EQ(Grid->Cursor(), crCross);
+}
+
 class GridClickSort : public GridInput {
  public:
   GridClickSort() {
