@@ -200,6 +200,29 @@ void TZozIvozedOrer::ShowMoveFeedback(int ACol, int ARow, int X, int Y) {
     }
     if (OnRowMoving) OnRowMoving(this, ARow, allow);
   }
+  // Past the fixed cells or the grid's far edge the view scrolls one column (row) that way, so
+  // that a column (row) can be taken to a place out of view.
+  if (columns && VisibleColCount() < ColCount() - FixedCols()) {
+    int fixedWidth = 0;
+    for (int c = 0; c < FixedCols(); ++c) fixedWidth += ColWidths(c);
+    if (X < fixedWidth && LeftCol() > FixedCols()) {
+      SetLeftCol(LeftCol() - 1);
+      Repaint();
+    } else if (X > Width() && LeftCol() + VisibleColCount() < ColCount()) {
+      SetLeftCol(LeftCol() + 1);
+      Repaint();
+    }
+  } else if (!columns && VisibleRowCount() < RowCount() - FixedRows()) {
+    int fixedHeight = 0;
+    for (int r = 0; r < FixedRows(); ++r) fixedHeight += RowHeights(r);
+    if (Y < fixedHeight && TopRow() > FixedRows()) {
+      SetTopRow(TopRow() - 1);
+      Repaint();
+    } else if (Y > Height() && TopRow() + VisibleRowCount() < RowCount()) {
+      SetTopRow(TopRow() + 1);
+      Repaint();
+    }
+  }
   FMoveRefused = !allow;
   if (Screen) Screen->SetCursor(allow ? crDrag : crNoDrop);
 }

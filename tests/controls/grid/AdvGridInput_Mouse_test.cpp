@@ -303,6 +303,55 @@ TEST_F(GridClickSort, ARefusedDropShowsNoDropAndMovesNothing) {
   EXPECT_EQ(Grid->GetGridCell(3, 1), u"груша");
 }
 
+// Dragged past the fixed cells or the far edge, a header scrolls the view that way.
+TEST(GridMoveScroll, DraggingPastAnEdgeScrolls) {
+  struct Case {
+    const char* what;
+    bool columns, towardsEnd;
+  };
+  const std::vector<Case> cases = {
+      {"a column past the right edge", true, true},
+      {"a column over the fixed column", true, false},
+      {"a row past the bottom edge", false, true},
+      {"a row over the fixed row", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridInputCase t;
+    t.Grid->SetColCount(30);
+    t.Grid->SetRowCount(60);
+    t.Fill();
+    t.Grid->SetOptions(t.Grid->Options() + TGridOptions{c.columns ? goColMoving : goRowMoving});
+    if (!c.towardsEnd) {
+      t.Grid->SetLeftCol(6);
+      t.Grid->SetTopRow(10);
+    }
+    const int leftBefore = t.Grid->LeftCol(), topBefore = t.Grid->TopRow();
+    const TPoint from = c.columns ? t.CellPoint(t.Grid->LeftCol() + 1, 0) : t.CellPoint(0, t.Grid->TopRow() + 1);
+    TPoint to = from;
+    if (c.columns)
+      to.X = c.towardsEnd ? t.Grid->Width() + 20 : t.Grid->ColWidths(0) / 2;
+    else
+      to.Y = c.towardsEnd ? t.Grid->Height() + 20 : t.Grid->RowHeights(0) / 2;
+    t.DragCells(from, to);
+    if (c.columns) {
+      EXPECT_EQ(t.Grid->TopRow(), topBefore);
+      if (c.towardsEnd) {
+        EXPECT_GT(t.Grid->LeftCol(), leftBefore);
+      } else {
+        EXPECT_LT(t.Grid->LeftCol(), leftBefore);
+      }
+    } else {
+      EXPECT_EQ(t.Grid->LeftCol(), leftBefore);
+      if (c.towardsEnd) {
+        EXPECT_GT(t.Grid->TopRow(), topBefore);
+      } else {
+        EXPECT_LT(t.Grid->TopRow(), topBefore);
+      }
+    }
+  }
+}
+
 class GridAdvance : public GridInput {
  public:
   GridAdvance() { Grid->SetOptions(Grid->Options() + TGridOptions{goTabs}); }
