@@ -2388,8 +2388,37 @@ class TZozIvozedOrer : public TBaseGrid {
   TGridMoveEvent OnRowMove;
   // The selection keys and mouse last reported through DoSelectionChanged.
   TGridRect LastReportedSelection() const { return FLastSelection; }
+  // Sizing by mouse. While a border is dragged OnColumnSizing (OnRowSizing) hears the size it
+  // would get, and with HintShowSizing a hint shows it; OnEndColumnSize (OnEndRowSize) follows
+  // the release. Fixed columns (rows) are also sized by their border in any row (column) with
+  // MouseActions.SizeFixedCol (SizeFixedRow).
+  TColumnSizingEvent OnColumnSizing;
+  TRowSizingEvent OnRowSizing;
+  TEndColumnSizeEvent OnEndColumnSize;
+  bool FixedColSizingHover() const { return FFixedColSizing.Hover; }
+  bool FixedRowSizingHover() const { return FFixedRowSizing.Hover; }
+  bool FixedSizingActive() const { return FFixedColSizing.Active || FFixedRowSizing.Active; }
+  // The window of the sizing hint; nullptr before the first.
+  THintWindow* SizingHintWindow() const { return FSizingHintWindow; }
+  // The splitter cursor over a fixed column's or row's border; true when it was set.
+  bool SetFixedSizingCursor();
+  void CMMouseLeave(TMessage& message);
+  // A press on a node's glyph expands or contracts it (the Before events may refuse); a press on
+  // a radio group selects the item under the point.
+  std::function<void(TObject* sender, int ARow, int ARowReal, bool& allow)> OnBeforeExpandNode;
+  std::function<void(TObject* sender, int ARow, int ARowReal)> OnExpandNode;
+  std::function<void(TObject* sender, int ARow, int ARowReal, bool& allow)> OnBeforeContractNode;
+  std::function<void(TObject* sender, int ARow, int ARowReal)> OnContractNode;
+  std::function<void(TObject* sender, int ACol, int ARow, int AIdx)> OnRadioClick;
+  // Selects the item of a radio group cell (display column) under a point given relative to the
+  // cell's top-left corner.
+  void RadioCellClick(int ACol, int ARow, int X, int Y);
+  // The pointer entering and leaving a cell's anchor; the hand cursor shows over it.
+  TAnchorEvent OnAnchorEnter;
+  TAnchorEvent OnAnchorExit;
 
  protected:
+  void RowHeightsChanged() override;
   void KeyDown(WORD& key, TShiftState shift) override;
   void KeyPress(char16_t& key) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -2424,6 +2453,18 @@ class TZozIvozedOrer : public TBaseGrid {
   bool PressAnchor(int ACol, int ARow);
   bool PressHeaderSelect(int ACol, int ARow, TShiftState shift);
   void PressSpin(int ACol, int ARow, int X, int Y);
+  bool PressNode(int ACol, int ARow, int X, int Y, TShiftState shift);
+  bool PressRadio(int ACol, int ARow, int X, int Y);
+  // The anchor of a cell (display column) at a client point: a URL text with URLShow, or the
+  // HTML anchor there; empty when none.
+  // The anchor under a point of a cell; with hitOut, also the markup's hit result (form controls).
+  String AnchorAtPoint(int ACol, int ARow, int X, int Y, bool& html,
+                       struct THtmlRenderResult* hitOut = nullptr);
+  void TrackAnchor(int ACol, int ARow, int X, int Y);
+  String FEnteredAnchor;
+  String FHoverAnchorHint;
+  bool FAnchorCursorSet = false;
+  TCursor FCursorBeforeAnchor = crDefault;
   bool PressDisjunct(int ACol, int ARow, TMessage& message);
   void ReleaseDisjunct(int ACol, int ARow);
   // A Ctrl press on a disjunct member takes it out at the release.
@@ -2452,6 +2493,44 @@ class TZozIvozedOrer : public TBaseGrid {
   bool FMoveRefused = false;
   void ShowMoveFeedback(int ACol, int ARow, int X, int Y);
   void EndMoveFeedback();
+  // Sizing of a fixed column or row: hovering its border, and the drag from a press there to the
+  // release with its XOR line.
+  struct TFixedSizing {
+    bool Hover = false;
+    bool Active = false;
+    int Index = -1;
+    int Line = 0;
+  };
+  TFixedSizing FFixedColSizing;
+  TFixedSizing FFixedRowSizing;
+  // The fixed column (row) whose right (bottom) border lies less than 3 pixels from pos; -1 when none.
+  int FixedColBorderAt(int X);
+  int FixedRowBorderAt(int Y);
+  bool PressFixedSizing(int X, int Y);
+  // True when the release ended a fixed sizing.
+  bool ReleaseFixedSizing(int X, int Y);
+  void TrackSizing(int X, int Y, int ACol, int ARow);
+  void FireSizing(int X, int Y);
+  void NoteSizingCell(int X, int Y, int ACol, int ARow);
+  void ShowSizingHint(bool column, int size);
+  void HideSizingHint();
+  // The cell whose right and bottom borders the base grid's sizing drags, noted at the press
+  // with its size then and the press point's offset from those borders.
+  TPoint FSizingCell{-1, -1};
+  TPoint FSizingStart{0, 0};
+  TPoint FSizingGrab{0, 0};
+  // The user-sizing record: set while the base grid sizes a column or row by mouse, read when
+  // its width or height changes.
+  bool FColUserSized = false;
+  bool FRowUserSized = false;
+  int FUserSizedCol = -1;
+  int FUserSizedRow = -1;
+  int FUserSizedStart = 0;
+  THintWindow* FSizingHintWindow = nullptr;
+  bool FSizingHintShown = false;
+  // The proportional sizing and end-of-sizing events after a user drag.
+  void AfterUserColSizing();
+  void AfterUserRowSizing();
   // --- Edit links and the rich-text cell editor (AdvGrid_EditLinkSetup.cpp,
   // AdvGrid_RichEditSetup.cpp, AdvGridEditLink.cpp) ---
  public:

@@ -37,12 +37,17 @@ void TZozIvozedOrer::FireKeyDown(WORD& key) {
   if (OnKeyDown) OnKeyDown(this, key, KeyboardShift());
 }
 
+// Range selection with editing switches editing on over a selection the user may have made in row
+// select mode; the base grid opens no editor in that mode, so the typed text would go nowhere.
+// Cell selection drops row select the same way when it switches editing on.
 void TZozIvozedOrer::SetEditingOption(bool on) {
   TGridOptions options = Options();
-  if (on)
+  if (on) {
     options.Include(goEditing);
-  else
+    if (FMouseActions->RangeSelectAndEdit()) options.Exclude(goRowSelect);
+  } else {
     options.Exclude(goEditing);
+  }
   SetOptions(options);
 }
 
@@ -337,6 +342,14 @@ void TZozIvozedOrer::ToggleCellKey(WORD key) {
   } else if (key == VK_SPACE && (editable || FControlLook->RadioAlwaysActive()) &&
              IsRadioButton(real, Row())) {
     ToggleRadioButton(real, Row(), false);
+  } else if (key == VK_SPACE && (editable || FControlLook->RadioAlwaysActive()) &&
+             HasRadio(real, Row())) {
+    // A radio group moves on to its next item.
+    if (ToggleRadioGroup(real, Row(), false)) {
+      int index = -1;
+      GetRadioIdx(real, Row(), index);
+      if (OnRadioClick) OnRadioClick(this, real, Row(), index);
+    }
   } else if (editable && HasButton(real, Row())) {
     DoButtonClick(real, Row());
   }

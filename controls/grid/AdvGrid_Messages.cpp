@@ -60,6 +60,7 @@ void TZozIvozedOrer::Dispatch(TMessage& message) {
     case WM_LBUTTONDBLCLK: WMLButtonDblClk(message); return;
     case WM_RBUTTONDOWN: WMRButtonDown(message); return;
     case CM_DIALOGCHAR: CMDialogChar(message); return;
+    case CM_MOUSELEAVE: CMMouseLeave(message); return;
     default: TBaseGrid::Dispatch(message);
   }
 }
@@ -145,6 +146,7 @@ void TZozIvozedOrer::WMSetCursor(TMessage& message) {
   int col = -1, row = -1;
   MouseToCell(p.X, p.Y, col, row);
   if (col >= 0 && row >= 0) GetCellCursor(col, row, p.X, p.Y);
+  if (SetFixedSizingCursor()) message.Result = 1;
 }
 
 void TZozIvozedOrer::CMCursorChanged(TMessage& message) {

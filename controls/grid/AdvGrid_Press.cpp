@@ -53,11 +53,15 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
   FMovedDuringRelease = false;
   FSizedDuringRelease = false;
 
+  NoteSizingCell(X, Y, ACol, ARow);
+
   if (ACol < 0 || ARow < 0) {
     HideInplaceEdit();
     if (!FFixedRowAlways) TBaseGrid::Dispatch(message);
     return;
   }
+  // A press on a hovered fixed border sizes that column or row and does nothing else.
+  if (PressFixedSizing(X, Y)) return;
   // The base cell of a merged range answers for the whole range.
   {
     int baseCol = GetRealCol(ACol), baseRow = ARow;
@@ -70,6 +74,10 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
   const bool declaredFixed = inFixed || IsFixed(ACol, ARow);
   if (declaredFixed) HideInplaceEdit();
   PressSpin(ACol, ARow, X, Y);
+  if (!IsDesigningGrid() && ACol < ColCount() && ARow < RowCount()) {
+    if (PressNode(ACol, ARow, X, Y, shift)) return;
+    if (PressRadio(ACol, ARow, X, Y)) return;
+  }
 
   if (PressRating(ACol, ARow, X)) return;
   if (PressButton(ACol, ARow, X, Y)) return;
@@ -94,6 +102,27 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
                            (X - r.Left < 4 || r.Right - X < 4);
   if (!sizingPress && OnClickCell) OnClickCell(this, ARow, ACol);
   if (OnCellValidate) RememberCellValue(Col(), Row());
+
+  // Direct editing: one press on an editable normal cell opens its editor, as does a press on a
+  // cell whose drop-down button shows in every cell. Not at the cell's vertical borders (they
+  // size), not on check boxes, radios and buttons, and not when the focus was refused the cell.
+  const int real = GetRealCol(ACol);
+  const bool hasCombo = FControlLook->DropDownAlwaysVisible() && HasComboBox(real, ARow);
+  bool editable = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
+  if (editable) CheckCellEditable(ACol, ARow, editable);
+  const bool comboOnDblClick = FMouseActions->EditOnDblClickOnly() && hasCombo;
+  if (!declaredFixed && (FMouseActions->DirectEdit() || hasCombo) && (editable || comboOnDblClick) &&
+      X - r.Left > 3 && r.Right - X > 3 && !IsCheckRadioButtonCell(real, ARow) && Col() == ACol &&
+      Row() == ARow) {
+    if (comboOnDblClick && !Options().Contains(goEditing)) {
+      SetEditingOption(true);
+      if (CanFocus()) SetFocus();
+    }
+    if (Options().Contains(goEditing)) {
+      RememberCellValue(ACol, ARow);
+      ShowEditor();
+    }
+  }
 }
 
 // The spin buttons drawn in a cell step its value at once: the press notes which half was hit
@@ -108,6 +137,87 @@ void TZozIvozedOrer::PressSpin(int ACol, int ARow, int X, int Y) {
     FEditState.SpinDownPressed = true;
   else
     FEditState.SpinUpPressed = true;
+}
+
+// A node's glyph in column 0. In a header row it expands or contracts every node at once (with
+// NodeAllExpandContract) and the press goes on; in a normal row it toggles its node and the press
+// ends there, without selecting.
+bool TZozIvozedOrer::PressNode(int ACol, int ARow, int X, int Y, TShiftState shift) {
+  if (ACol != 0 || !IsNode(ARow) || !IsNodeGlyphHit(ARow, X)) return false;
+  if (ARow < FixedRows()) {
+    if (!FMouseActions->NodeAllExpandContract()) return false;
+    TCellGraphic* header = GetCellGraphic(0, ARow);
+    const bool contracted = header && header->CellBoolean;
+    if (contracted)
+      ExpandAll();
+    else
+      ContractAll();
+    if (header) header->CellBoolean = !contracted;
+    RepaintVisibleCell(0, ARow);
+    return false;
+  }
+  if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+  if (OnClickCell) OnClickCell(this, ARow, ACol);
+  const int realRow = RealRowIndex(ARow);
+  bool allow = true;
+  if (GetNodeState(ARow)) {
+    if (OnBeforeExpandNode) OnBeforeExpandNode(this, ARow, realRow, allow);
+    if (allow) {
+      ExpandNode(realRow);
+      if (OnExpandNode) OnExpandNode(this, ARow, realRow);
+    }
+  } else {
+    if (OnBeforeContractNode) OnBeforeContractNode(this, ARow, realRow, allow);
+    if (allow) {
+      ContractNode(realRow);
+      if (OnContractNode) OnContractNode(this, ARow, realRow);
+    }
+  }
+  if (FMouseActions->MoveRowOnNodeClick() && ARow < RowCount()) SetRow(ARow);
+  return true;
+}
+
+bool TZozIvozedOrer::PressRadio(int ACol, int ARow, int X, int Y) {
+  if (!HasRadio(GetRealCol(ACol), ARow)) return false;
+  if (!IsCellEditable(ACol, ARow) && !FControlLook->RadioAlwaysActive()) return false;
+  HideInplaceEdit();
+  const TRect r = CellRect(ACol, ARow);
+  RadioCellClick(ACol, ARow, X - r.Left, Y - r.Top);
+  if (CanFocus()) SetFocus();
+  return true;
+}
+
+void TZozIvozedOrer::RadioCellClick(int ACol, int ARow, int X, int Y) {
+  const int real = GetRealCol(ACol);
+  TCellGraphic* g = GetCellGraphic(real, ARow);
+  TStrings* items = GetRadioStrings(real, ARow);
+  if (!g || !items) return;
+  const int radio = FControlLook->ControlStyle() > AdvGrid::TControlStyle::csFlat
+                        ? 16
+                        : FControlLook->RadioSize();
+  TCanvas* canvas = Canvas();
+  canvas->Font()->Assign(Font());
+  // The cell graphic's flag says whether the items stand side by side.
+  const bool horizontal = g->CellBoolean;
+  const int offset = horizontal ? X : Y;
+  const int line = std::max(radio, canvas->TextHeight(u"gh"));
+  int from = 0, hit = -1;
+  for (int i = 0; i < items->Count() && hit < 0; ++i) {
+    const int span = horizontal ? canvas->TextWidth(items->Strings(i)) + radio : line;
+    if (offset >= from && offset < from + span) hit = i;
+    from += span;
+  }
+  if (hit < 0) return;
+  if (g->CellIndex == -1)
+    SetCellText(real, ARow, items->Strings(hit));
+  else
+    g->CellIndex = hit;
+  RepaintVisibleCell(ACol, ARow);
+  if (OnRadioClick) OnRadioClick(this, real, ARow, hit);
+  if (ACol >= FixedCols() && ARow >= FixedRows() && !IsFixed(ACol, ARow)) {
+    SetRow(ARow);
+    SetCol(ACol);
+  }
 }
 
 // Disjunct rows and columns: a plain press starts a new set, Ctrl adds to it (or, on a member,
@@ -178,29 +288,36 @@ bool TZozIvozedOrer::PressButton(int ACol, int ARow, int X, int Y) {
   return false;
 }
 
-bool TZozIvozedOrer::PressAnchor(int ACol, int ARow) {
+String TZozIvozedOrer::AnchorAtPoint(int ACol, int ARow, int X, int Y, bool& html,
+                                     THtmlRenderResult* hitOut) {
   const int real = GetRealCol(ACol);
   const String text = GetCellText(real, ARow);
-  const bool html = AdvUtil::DetectTextFormat(text, EnableHTML()) == AdvUtil::tfMarkup;
+  html = AdvUtil::DetectTextFormat(text, EnableHTML()) == AdvUtil::tfMarkup;
+  if (!html) return URLShow() && AdvUtil::IsUrlText(text) ? text : String();
+  TRect r = GetMergedCellRect(ACol, ARow);
+  InflateRect(r, -CellTextInset.X, -CellTextInset.Y);
+  THtmlRenderOptions options;
+  options.HitTest = true;
+  options.XPos = X;
+  options.YPos = Y;
+  options.Images = GetCellImages(real, ARow);
+  options.PictureContainer = FPictureContainer;
+  options.UrlColor = URLColor();
+  THtmlRenderResult result;
+  const bool hit = RenderHtmlText(Canvas(), text, r, options, result);
+  if (hitOut) *hitOut = result;
+  return hit ? result.AnchorOut : String();
+}
+
+bool TZozIvozedOrer::PressAnchor(int ACol, int ARow) {
+  const int real = GetRealCol(ACol);
+  bool html = false;
+  THtmlRenderResult hit;
+  const String anchor = AnchorAtPoint(ACol, ARow, FPressPoint.X, FPressPoint.Y, html, &hit);
   if (!URLShow() && !html) return false;
-  String anchor;
-  if (!html) {
-    if (AdvUtil::IsUrlText(text)) anchor = text;
-  } else {
-    TRect r = GetMergedCellRect(ACol, ARow);
-    InflateRect(r, -CellTextInset.X, -CellTextInset.Y);
-    THtmlRenderOptions options;
-    options.HitTest = true;
-    options.XPos = FPressPoint.X;
-    options.YPos = FPressPoint.Y;
-    options.Images = GetCellImages(real, ARow);
-    options.PictureContainer = FPictureContainer;
-    options.UrlColor = URLColor();
-    THtmlRenderResult result;
-    if (RenderHtmlText(Canvas(), text, r, options, result)) anchor = result.AnchorOut;
-    if (PressHtmlFormControl(ACol, ARow, result)) return true;
-  }
+  if (html && PressHtmlFormControl(ACol, ARow, hit)) return true;
   if (anchor.empty()) {
+    const String text = GetCellText(real, ARow);
     if (html && AnsiUpperCase(text).find(u"<CONTROL") != String::npos) {
       if (OnClickCell) OnClickCell(this, ARow, ACol);
       HideInplaceEdit();

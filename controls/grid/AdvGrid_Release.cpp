@@ -20,6 +20,8 @@ void TZozIvozedOrer::WMLButtonUp(TMessage& message) {
   SetPointerZone(0);
   FixedCellDown = false;
   FHeaderSelectAnchor = -1;
+  const bool fixedSized = ReleaseFixedSizing(X, Y);
+  HideSizingHint();
 
   if (FPressedControl.X >= 0) {
     const TPoint pressed = FPressedControl;
@@ -73,7 +75,7 @@ void TZozIvozedOrer::WMLButtonUp(TMessage& message) {
   TBaseGrid::Dispatch(message);
   ReleaseDisjunct(ACol, ARow);
   // A size or move made by this release leaves the header unsorted.
-  if (state == gsColSizing || state == gsRowSizing) FSizedDuringRelease = true;
+  if (state == gsColSizing || state == gsRowSizing || fixedSized) FSizedDuringRelease = true;
   if (inGridCell && !FMovedDuringRelease && !FSizedDuringRelease)
     ReleaseClickSort(ACol, ARow);
 }

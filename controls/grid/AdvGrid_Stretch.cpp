@@ -85,6 +85,7 @@ void TZozIvozedOrer::WMSize(TMessage& message) {
 void TZozIvozedOrer::ColWidthsChanged() {
   if (FStretchAllowed) StretchAfterChange();
   TBaseGrid::ColWidthsChanged();
+  AfterUserColSizing();
   RepaintFloatingFooter();
 }
 

@@ -3,9 +3,12 @@
 // header and drop arrows. OnColumnMoving and OnRowMoving may refuse a drop place: the no-drop
 // cursor shows and the release moves nothing.
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGridDragWindows.h"
+#include "controls/grid/AdvGridHintWindow.h"
 #include "controls/grid/GridControls.h"
 #include "platform/ui/Screen.h"
 #include "platform/win/WinApi.h"
@@ -27,6 +30,7 @@ void HidePopup(TWinControl* control) {
 void TZozIvozedOrer::MouseMove(TShiftState shift, int x, int y) {
   int ACol = -1, ARow = -1;
   MouseToCell(x, y, ACol, ARow);
+  TrackSizing(x, y, ACol, ARow);
   // The scroll-bar cells' bar follows the pointer from cell to cell.
   if (!FButtonHeld) PlaceCellScrollBar(ACol, ARow);
   if (FButtonHeld && FMouseActions->RangeSelectAndEdit() && Options().Contains(goEditing) &&
@@ -56,6 +60,19 @@ void TZozIvozedOrer::MouseMove(TShiftState shift, int x, int y) {
     if (!allow) CancelGridState();
   }
   const TGridState state = GridState();
+  // The base grid sizes the sizing cell's column or row: the record of it is made once per drag.
+  if (!IsDesigningGrid() && state == gsColSizing && !FColUserSized) {
+    FColUserSized = true;
+    FUserSizedCol = FSizingCell.X;
+    FUserSizedRow = FSizingCell.Y;
+    FUserSizedStart = FSizingStart.X;
+  }
+  if (!IsDesigningGrid() && state == gsRowSizing && !FRowUserSized) {
+    FRowUserSized = true;
+    FUserSizedCol = FSizingCell.X;
+    FUserSizedRow = FSizingCell.Y;
+    FUserSizedStart = FSizingStart.Y;
+  }
   const bool moving = state == gsColMoving || state == gsRowMoving;
   if (moving && FButtonHeld && EnhRowColMove() && RowCount() > 1 && !IsDesigningGrid() &&
       (x != FPressPoint.X || y != FPressPoint.Y))
@@ -75,7 +92,72 @@ void TZozIvozedOrer::MouseMove(TShiftState shift, int x, int y) {
     }
     SetPointerZone(zone);
   }
+  if (!IsDesigningGrid()) TrackAnchor(ACol, ARow, x, y);
   TBaseGrid::MouseMove(shift, x, y);
+  FireSizing(x, y);
+}
+
+// The hand cursor over an anchor, with the enter and exit events; off it the grid's cursor is the
+// one it had before.
+void TZozIvozedOrer::TrackAnchor(int ACol, int ARow, int X, int Y) {
+  String anchor;
+  bool html = false;
+  if (ACol >= 0 && ARow >= 0 && ACol < ColCount() && ARow < RowCount())
+    anchor = AnchorAtPoint(ACol, ARow, X, Y, html);
+  if (!anchor.empty()) {
+    String hint = anchor;
+    if (OnAnchorHint) OnAnchorHint(this, ARow, GetRealCol(ACol), hint);
+    if (hint != FHoverAnchorHint) {
+      FHoverAnchorHint = hint;
+      if (Application) Application->CancelHint();
+    }
+    if (!FAnchorCursorSet) {
+      FAnchorCursorSet = true;
+      FCursorBeforeAnchor = Cursor();
+    }
+    if (Cursor() != crHandPoint) {
+      FCursorChangedByGrid = true;
+      SetCursor(crHandPoint);
+    }
+    if (anchor != FEnteredAnchor) {
+      FEnteredAnchor = anchor;
+      if (OnAnchorEnter) OnAnchorEnter(this, ARow, ACol, anchor);
+    }
+    return;
+  }
+  if (!FEnteredAnchor.empty()) {
+    const String left = FEnteredAnchor;
+    FEnteredAnchor.clear();
+    FHoverAnchorHint.clear();
+    if (OnAnchorExit) OnAnchorExit(this, ARow, ACol, left);
+  }
+  if (FAnchorCursorSet) {
+    FAnchorCursorSet = false;
+    if (Cursor() != FCursorBeforeAnchor) {
+      FCursorChangedByGrid = true;
+      SetCursor(FCursorBeforeAnchor);
+    }
+  }
+}
+
+// The size a dragged border would give: fixed sizing reports its line's position for column
+// (row) 0; the base grid's sizing the sizing cell's size moved with the pointer.
+void TZozIvozedOrer::FireSizing(int X, int Y) {
+  const TPoint cell = FSizingCell.X >= 0 && FSizingCell.Y >= 0 ? FSizingCell
+                                                                : TPoint{ColCount() - 1, 0};
+  if (FFixedColSizing.Active || GridState() == gsColSizing) {
+    const bool fixed = FFixedColSizing.Active;
+    const int col = fixed ? 0 : cell.X;
+    const int size = fixed ? X : X - CellRect(cell.X, cell.Y).Left - FSizingGrab.X;
+    if (OnColumnSizing) OnColumnSizing(this, col, size);
+    ShowSizingHint(true, size);
+  } else if (FFixedRowSizing.Active || GridState() == gsRowSizing) {
+    const bool fixed = FFixedRowSizing.Active;
+    const int row = fixed ? 0 : cell.Y;
+    const int size = fixed ? Y : Y - CellRect(cell.X, cell.Y).Top - FSizingGrab.Y;
+    if (OnRowSizing) OnRowSizing(this, row, size);
+    ShowSizingHint(false, size);
+  }
 }
 
 void TZozIvozedOrer::ShowMoveFeedback(int ACol, int ARow, int X, int Y) {
@@ -118,6 +200,29 @@ void TZozIvozedOrer::ShowMoveFeedback(int ACol, int ARow, int X, int Y) {
     }
     if (OnRowMoving) OnRowMoving(this, ARow, allow);
   }
+  // Past the fixed cells or the grid's far edge the view scrolls one column (row) that way, so
+  // that a column (row) can be taken to a place out of view.
+  if (columns && VisibleColCount() < ColCount() - FixedCols()) {
+    int fixedWidth = 0;
+    for (int c = 0; c < FixedCols(); ++c) fixedWidth += ColWidths(c);
+    if (X < fixedWidth && LeftCol() > FixedCols()) {
+      SetLeftCol(LeftCol() - 1);
+      Repaint();
+    } else if (X > Width() && LeftCol() + VisibleColCount() < ColCount()) {
+      SetLeftCol(LeftCol() + 1);
+      Repaint();
+    }
+  } else if (!columns && VisibleRowCount() < RowCount() - FixedRows()) {
+    int fixedHeight = 0;
+    for (int r = 0; r < FixedRows(); ++r) fixedHeight += RowHeights(r);
+    if (Y < fixedHeight && TopRow() > FixedRows()) {
+      SetTopRow(TopRow() - 1);
+      Repaint();
+    } else if (Y > Height() && TopRow() + VisibleRowCount() < RowCount()) {
+      SetTopRow(TopRow() + 1);
+      Repaint();
+    }
+  }
   FMoveRefused = !allow;
   if (Screen) Screen->SetCursor(allow ? crDrag : crNoDrop);
 }
@@ -143,4 +248,205 @@ void TZozIvozedOrer::MoveRows(int fromIndex, int toIndex, int count) {
   } else {
     for (int k = 0; k < count; ++k) MoveRow(fromIndex + k, target + k);
   }
+}
+
+// --- Sizing by mouse ----------------------------------------------------------------------------
+
+// The right border of fixed column i lies after the widths of columns 0..i and one grid line for
+// each column before it.
+int TZozIvozedOrer::FixedColBorderAt(int X) {
+  int border = 0, found = -1;
+  for (int i = 0; i < FixedCols(); ++i) {
+    border += ColWidths(i) + (i > 0 ? 1 : 0);
+    if (std::abs(X - border) < 3) found = i;
+  }
+  return found;
+}
+
+int TZozIvozedOrer::FixedRowBorderAt(int Y) {
+  int border = 0, found = -1;
+  for (int i = 0; i < FixedRows(); ++i) {
+    border += RowHeights(i) + (i > 0 ? 1 : 0);
+    if (std::abs(Y - border) < 3) found = i;
+  }
+  return found;
+}
+
+// The cell above and left of the press point: its right and bottom borders are the ones a
+// sizing press takes hold of.
+void TZozIvozedOrer::NoteSizingCell(int X, int Y, int ACol, int ARow) {
+  int col = -1, row = -1;
+  if (ACol > 0 && ARow > 0)
+    MouseToCell(X - 5, Y - 4, col, row);
+  else if (ACol == 0)
+    MouseToCell(X, Y - 4, col, row);
+  else if (ARow == 0)
+    MouseToCell(X - 5, Y, col, row);
+  FSizingCell = {col, row};
+  FSizingStart = {0, 0};
+  FSizingGrab = {0, 0};
+  if (col < 0 || row < 0) return;
+  FSizingStart = {ColWidths(col), RowHeights(row)};
+  const TRect r = CellRect(col, row);
+  FSizingGrab = {X - r.Right, Y - r.Bottom};
+}
+
+bool TZozIvozedOrer::PressFixedSizing(int X, int Y) {
+  if (FFixedColSizing.Hover) {
+    const int col = FixedColBorderAt(X);
+    if (col < 0) return false;
+    FFixedColSizing.Active = true;
+    FFixedColSizing.Index = col;
+    FFixedColSizing.Line = X;
+    DrawColSizingLine(X);
+    SetMouseCapture(true);
+    return true;
+  }
+  if (FFixedRowSizing.Hover) {
+    const int row = FixedRowBorderAt(Y);
+    if (row < 0) return false;
+    FFixedRowSizing.Active = true;
+    FFixedRowSizing.Index = row;
+    FFixedRowSizing.Line = Y;
+    DrawRowSizingLine(Y);
+    SetMouseCapture(true);
+    return true;
+  }
+  return false;
+}
+
+bool TZozIvozedOrer::ReleaseFixedSizing(int X, int Y) {
+  const bool column = FFixedColSizing.Active;
+  if (!column && !FFixedRowSizing.Active) return false;
+  TFixedSizing& sizing = column ? FFixedColSizing : FFixedRowSizing;
+  if (column)
+    DrawColSizingLine(sizing.Line);
+  else
+    DrawRowSizingLine(sizing.Line);
+  sizing.Active = false;
+  SetMouseCapture(false);
+  const int index = sizing.Index;
+  int before = 0;
+  for (int i = 0; i < index; ++i) before += column ? ColWidths(i) : RowHeights(i);
+  // A border dragged past the start of its column keeps the column one pixel wide.
+  int size = std::max((column ? X : Y) - before, 1);
+  if (column) {
+    SetColWidths(index, size);
+    if (OnEndColumnSize) OnEndColumnSize(this, index);
+    const int asked = size;
+    UpdateColSize(index, size);
+    if (size != asked && size > 0) SetColWidths(index, size);
+  } else {
+    SetRowHeights(index, size);
+    if (OnEndRowSize) OnEndRowSize(this, index);
+  }
+  return true;
+}
+
+// While a border is dragged: the fixed sizing line follows the pointer, the sizing events hear
+// the size the column or row would get, and the hint shows it.
+void TZozIvozedOrer::TrackSizing(int X, int Y, int ACol, int ARow) {
+  const bool valid = ACol >= 0 && ARow >= 0 && !IsDesigningGrid();
+  FFixedColSizing.Hover = valid && FMouseActions->SizeFixedCol() && FixedCols() > 0 &&
+                          FixedColBorderAt(X) >= 0;
+  FFixedRowSizing.Hover = valid && FMouseActions->SizeFixedRow() && FixedRows() > 0 &&
+                          FixedRowBorderAt(Y) >= 0;
+  if (FFixedColSizing.Active && FFixedColSizing.Line != X) {
+    DrawColSizingLine(FFixedColSizing.Line);
+    DrawColSizingLine(X);
+    FFixedColSizing.Line = X;
+  }
+  if (FFixedRowSizing.Active && FFixedRowSizing.Line != Y) {
+    DrawRowSizingLine(FFixedRowSizing.Line);
+    DrawRowSizingLine(Y);
+    FFixedRowSizing.Line = Y;
+  }
+}
+
+void TZozIvozedOrer::ShowSizingHint(bool column, int size) {
+  if (!IsDesigningGrid() && !HintShowSizing()) return;
+  const String text = String(column ? u"cw=<b>" : u"rh=<b>") + IntToStr(size) + u"</b>";
+  if (!FSizingHintWindow) FSizingHintWindow = new THTMLHintWindow(this);
+  FSizingHintWindow->SetColor(HintColor());
+  TRect r = FSizingHintWindow->CalcHintRect(200, text, nullptr);
+  const TPoint cell = FixedSizingActive() || FSizingCell.X < 0 || FSizingCell.Y < 0
+                          ? TPoint{0, 0}
+                          : FSizingCell;
+  const TRect cellRect = CellRect(cell.X, cell.Y);
+  const TPoint at = ClientToScreen({cellRect.Left, cellRect.Top});
+  OffsetRect(r, at.X, at.Y);
+  FSizingHintWindow->ActivateHint(r, text);
+  FSizingHintShown = true;
+}
+
+void TZozIvozedOrer::HideSizingHint() {
+  if (!FSizingHintShown) return;
+  FSizingHintShown = false;
+  if (FSizingHintWindow) FSizingHintWindow->ReleaseHandle();
+}
+
+bool TZozIvozedOrer::SetFixedSizingCursor() {
+  const bool column = FFixedColSizing.Hover || FFixedColSizing.Active;
+  const bool row = FFixedRowSizing.Hover || FFixedRowSizing.Active;
+  if ((!column && !row) || !Screen) return false;
+  ::SetCursor(Screen->Cursors(column ? crHSplit : crVSplit));
+  return true;
+}
+
+void TZozIvozedOrer::CMMouseLeave(TMessage& message) {
+  TBaseGrid::Dispatch(message);
+  SetPointerZone(0);
+  FFixedColSizing.Hover = false;
+  FFixedRowSizing.Hover = false;
+}
+
+// After the user dragged a column's border: with AllColumnSize every other scrollable column
+// grows or shrinks by the same factor; then the end event, and the application may still change
+// the width it got.
+void TZozIvozedOrer::AfterUserColSizing() {
+  if (!FColUserSized) return;
+  const int col = FUserSizedCol;
+  if (col >= 0 && col < ColCount()) {
+    if (FMouseActions->AllColumnSize() && FUserSizedStart > 0) {
+      const double factor = static_cast<double>(ColWidths(col)) / FUserSizedStart;
+      FColUserSized = false;
+      for (int c = FixedCols(); c < ColCount(); ++c)
+        if (c != col) SetColWidths(c, static_cast<int>(std::lround(ColWidths(c) * factor)));
+      FColUserSized = true;
+    }
+    if (OnEndColumnSize) OnEndColumnSize(this, col);
+    int width = ColWidths(col);
+    const int asked = width;
+    UpdateColSize(col, width);
+    if (width != asked) {
+      FColUserSized = false;
+      SetColWidths(col, width);
+    }
+  }
+  FUserSizedCol = -1;
+  FUserSizedRow = -1;
+  FColUserSized = false;
+}
+
+void TZozIvozedOrer::RowHeightsChanged() {
+  TBaseGrid::RowHeightsChanged();
+  AfterUserRowSizing();
+}
+
+void TZozIvozedOrer::AfterUserRowSizing() {
+  if (!FRowUserSized) return;
+  const int row = FUserSizedRow;
+  if (row >= 0 && row < RowCount()) {
+    if (FMouseActions->AllRowSize() && FUserSizedStart > 0) {
+      const double factor = static_cast<double>(RowHeights(row)) / FUserSizedStart;
+      FRowUserSized = false;
+      for (int r = FixedRows(); r < RowCount(); ++r)
+        if (r != row) SetRowHeights(r, static_cast<int>(std::lround(RowHeights(r) * factor)));
+      FRowUserSized = true;
+    }
+    if (OnEndRowSize) OnEndRowSize(this, row);
+  }
+  FUserSizedCol = -1;
+  FUserSizedRow = -1;
+  FRowUserSized = false;
 }

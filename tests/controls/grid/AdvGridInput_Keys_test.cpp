@@ -586,6 +586,56 @@ TEST_F(GridTyping, TypingOverARangeSelectionEditsTheFocusedCell) {
   EXPECT_EQ(Grid->GetGridCell(3, 6), u"c3r6");
 }
 
+// The range spans several cells, made by hand: typing edits its focused cell, and Tab keeps what
+// was typed.
+TEST(GridTypingOverARange, TabKeepsTheTypedText) {
+  struct Case {
+    const char* how;
+    TPoint from, to;  // a drag from cell to cell, or (with shiftKeys) the focus and Shift+keys
+    std::vector<uint16_t> shiftKeys;
+    TPoint after;  // the cell Tab reaches
+    bool rowSelect = false;
+  };
+  const std::vector<Case> cases = {
+      {"drag down-right", {1, 2}, {3, 4}, {}, {4, 4}},
+      {"drag up-left", {4, 5}, {2, 3}, {}, {3, 3}},
+      {"Shift+Right, Shift+Down", {2, 2}, {}, {VK_RIGHT, VK_DOWN}, {4, 3}},
+      {"drag to a row's last column", {3, 6}, {5, 7}, {}, {1, 8}},
+      // Rows selected whole: the typed text once went nowhere, as no editor opens in row select.
+      {"rows dragged in row select", {1, 2}, {3, 4}, {}, {4, 4}, true},
+      {"rows by Shift+Down in row select", {2, 5}, {}, {VK_DOWN, VK_DOWN}, {3, 7}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    GridInputCase t;
+    t.Grid->MouseActions()->SetRangeSelectAndEdit(true);
+    t.Grid->SetOptions(t.Grid->Options() + TGridOptions{goRangeSelect, goTabs});
+    if (c.rowSelect) t.Grid->SetOptions(t.Grid->Options() + TGridOptions{goRowSelect});
+    if (c.shiftKeys.empty()) {
+      t.DragCells(t.CellPoint(c.from.X, c.from.Y), t.CellPoint(c.to.X, c.to.Y));
+    } else {
+      t.Grid->FocusCell(c.from.X, c.from.Y);
+      for (uint16_t key : c.shiftKeys) t.Press(key, {VK_SHIFT});
+    }
+    const TGridRect range = t.Grid->Selection();
+    ASSERT_GT(range.Right - range.Left + range.Bottom - range.Top, 0) << "a range of cells";
+    const TPoint typed{t.Grid->Col(), t.Grid->Row()};
+    t.TypeChar(u'ж');
+    t.TypeChar(u'9');
+    ASSERT_TRUE(t.Grid->EditorMode());
+    t.Press(VK_TAB);
+    EXPECT_EQ(t.Grid->GetGridCell(typed.X, typed.Y), u"ж9");
+    EXPECT_EQ(t.Grid->Col(), c.after.X);
+    EXPECT_EQ(t.Grid->Row(), c.after.Y);
+    // The other cells of the range are as they were.
+    for (int col = range.Left; col <= range.Right; ++col)
+      for (int row = range.Top; row <= range.Bottom; ++row) {
+        if (col == typed.X && row == typed.Y) continue;
+        EXPECT_EQ(t.Grid->GetGridCell(col, row), u"c" + IntToStr(col) + u"r" + IntToStr(row));
+      }
+  }
+}
+
 }  // namespace
 }  // namespace advgridinput
 

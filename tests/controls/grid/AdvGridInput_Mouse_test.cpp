@@ -190,6 +190,37 @@ TEST_F(GridPress, AnchorsFromTheData) {
   EXPECT_EQ(Script().OpenedUrls().size(), before);
 }
 
+// Over an anchor the grid shows the hand and says when the pointer enters and leaves it; off it
+// the application's cursor comes back.
+TEST_F(GridPress, TheHandCursorAndTheEnterAndExitEventsFollowAnchors) {
+  Grid->SetURLShow(true);
+  Grid->SetCursor(crCross);
+  Grid->SetGridCell(3, 5, u"<a href=\"https://example.org/a\">link text here</a>");
+  Grid->SetGridCell(2, 6, u"https://example.org/plain");
+  Grid->OnAnchorEnter = [this](TObject*, int ARow, int ACol, const String& a) {
+    Note("Enter " + std::to_string(ACol) + "," + std::to_string(ARow) + " " + std::string(a.begin(), a.end()));
+  };
+  Grid->OnAnchorExit = [this](TObject*, int, int, const String& a) {
+    Note("Exit " + std::string(a.begin(), a.end()));
+  };
+  MoveTo(CellPoint(3, 5, 12, 6));
+  EXPECT_EQ(Grid->Cursor(), crHandPoint);
+  MoveTo(CellPoint(3, 5, 16, 7));  // the same anchor: entered once
+  MoveTo(CellPoint(4, 8));
+  EXPECT_EQ(Grid->Cursor(), crCross);
+  MoveTo(CellPoint(2, 6));
+  EXPECT_EQ(Grid->Cursor(), crHandPoint);
+  MoveTo(CellPoint(2, 8));
+  EXPECT_EQ(Grid->Cursor(), crCross);
+  EXPECT_EQ(Log(),
+            "Enter 3,5 https://example.org/a; Exit https://example.org/a; "
+            "Enter 2,6 https://example.org/plain; Exit https://example.org/plain; ");
+  // A plain text is a link only with URLShow.
+  Grid->SetURLShow(false);
+  MoveTo(CellPoint(2, 6));
+  EXPECT_EQ(Grid->Cursor(), crCross);
+}
+
 class GridClickSort : public GridInput {
  public:
   GridClickSort() {
@@ -270,6 +301,55 @@ TEST_F(GridClickSort, ARefusedDropShowsNoDropAndMovesNothing) {
   DragCells(CellPoint(2, 0), CellPoint(3, 0), [&] { during = Screen->Cursor(); });
   EXPECT_EQ(during, crDrag);
   EXPECT_EQ(Grid->GetGridCell(3, 1), u"груша");
+}
+
+// Dragged past the fixed cells or the far edge, a header scrolls the view that way.
+TEST(GridMoveScroll, DraggingPastAnEdgeScrolls) {
+  struct Case {
+    const char* what;
+    bool columns, towardsEnd;
+  };
+  const std::vector<Case> cases = {
+      {"a column past the right edge", true, true},
+      {"a column over the fixed column", true, false},
+      {"a row past the bottom edge", false, true},
+      {"a row over the fixed row", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridInputCase t;
+    t.Grid->SetColCount(30);
+    t.Grid->SetRowCount(60);
+    t.Fill();
+    t.Grid->SetOptions(t.Grid->Options() + TGridOptions{c.columns ? goColMoving : goRowMoving});
+    if (!c.towardsEnd) {
+      t.Grid->SetLeftCol(6);
+      t.Grid->SetTopRow(10);
+    }
+    const int leftBefore = t.Grid->LeftCol(), topBefore = t.Grid->TopRow();
+    const TPoint from = c.columns ? t.CellPoint(t.Grid->LeftCol() + 1, 0) : t.CellPoint(0, t.Grid->TopRow() + 1);
+    TPoint to = from;
+    if (c.columns)
+      to.X = c.towardsEnd ? t.Grid->Width() + 20 : t.Grid->ColWidths(0) / 2;
+    else
+      to.Y = c.towardsEnd ? t.Grid->Height() + 20 : t.Grid->RowHeights(0) / 2;
+    t.DragCells(from, to);
+    if (c.columns) {
+      EXPECT_EQ(t.Grid->TopRow(), topBefore);
+      if (c.towardsEnd) {
+        EXPECT_GT(t.Grid->LeftCol(), leftBefore);
+      } else {
+        EXPECT_LT(t.Grid->LeftCol(), leftBefore);
+      }
+    } else {
+      EXPECT_EQ(t.Grid->LeftCol(), leftBefore);
+      if (c.towardsEnd) {
+        EXPECT_GT(t.Grid->TopRow(), topBefore);
+      } else {
+        EXPECT_LT(t.Grid->TopRow(), topBefore);
+      }
+    }
+  }
 }
 
 class GridAdvance : public GridInput {
@@ -475,6 +555,187 @@ TEST_F(GridPress, SpinButtonsNoteTheHalfPressed) {
     EXPECT_EQ(Grid->EditState().SpinUpPressed, c.up) << c.dx << "," << c.dy;
     EXPECT_EQ(Grid->EditState().SpinDownPressed, c.down) << c.dx << "," << c.dy;
   }
+}
+
+// A press on a node's glyph toggles the node and selects nothing; the Before events may refuse.
+// The glyph stands at the left of column 0; a press beside it is a plain press.
+TEST(GridNodePress, GlyphsExpandAndContract) {
+  constexpr int kGlyph = 8, kBeside = 50;  // from column 0's left edge
+  struct Case {
+    const char* what;
+    int dx;
+    bool startContracted, allow, moveRow;
+    int rowCount;  // after the press
+    const char* log;
+    int focusRow;  // after the press
+  };
+  const std::vector<Case> cases = {
+      {"contract", kGlyph, false, true, false, 9,
+       "MouseDown []; ClickCell 0,2; BeforeContract 2,2; Contract 2,2; ", 1},
+      {"contract refused", kGlyph, false, false, false, 12,
+       "MouseDown []; ClickCell 0,2; BeforeContract 2,2; ", 1},
+      {"expand", kGlyph, true, true, false, 12,
+       "MouseDown []; ClickCell 0,2; BeforeExpand 2,2; Expand 2,2; ", 1},
+      {"expand refused", kGlyph, true, false, false, 9, "MouseDown []; ClickCell 0,2; BeforeExpand 2,2; ", 1},
+      {"contract and focus the node's row", kGlyph, false, true, true, 9,
+       "MouseDown []; ClickCell 0,2; BeforeContract 2,2; Contract 2,2; ", 2},
+      {"beside the glyph", kBeside, false, true, true, 12, "MouseDown []; ClickCell 0,2; ", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridInputCase t;
+    t.Grid->AddNode(2, 4);
+    if (c.startContracted) t.Grid->ContractNode(2);
+    t.Grid->FocusCell(3, 1);
+    t.Grid->MouseActions()->SetMoveRowOnNodeClick(c.moveRow);
+    auto note = [&t](const char* what) {
+      return [&t, what](TObject*, int ARow, int real) {
+        t.Note(std::string(what) + " " + std::to_string(ARow) + "," + std::to_string(real));
+      };
+    };
+    auto ask = [&t, &c](const char* what) {
+      return [&t, &c, what](TObject*, int ARow, int real, bool& allow) {
+        t.Note(std::string(what) + " " + std::to_string(ARow) + "," + std::to_string(real));
+        allow = c.allow;
+      };
+    };
+    t.Grid->OnBeforeExpandNode = ask("BeforeExpand");
+    t.Grid->OnBeforeContractNode = ask("BeforeContract");
+    t.Grid->OnExpandNode = note("Expand");
+    t.Grid->OnContractNode = note("Contract");
+    t.Grid->OnMouseDown = [&t](TObject*, TMouseButton, TShiftState shift, int, int) {
+      t.Note("MouseDown " + ShiftText(shift));
+    };
+    t.ClickAt(t.CellPoint(0, 2, c.dx));
+    EXPECT_EQ(t.Grid->RowCount(), c.rowCount);
+    EXPECT_EQ(t.Log(), c.log);
+    EXPECT_EQ(t.Grid->Row(), c.focusRow);
+    EXPECT_EQ(t.Grid->Selection().Top, c.focusRow) << "the press itself selects nothing";
+    EXPECT_EQ(t.Grid->GetGridCell(1, 3), c.rowCount == 9 ? u"c1r6" : u"c1r3");
+  }
+}
+
+// Direct editing: one press on an editable cell opens its editor there.
+TEST(GridDirectEdit, OnePressOpensTheEditor) {
+  struct Case {
+    const char* what;
+    bool directEdit;
+    int dx;  // from the cell's left edge; -1 its middle
+    bool checkBox, refuseFocus, editor;
+  };
+  const std::vector<Case> cases = {
+      {"direct edit", true, -1, false, false, true},
+      {"without it a first press only focuses", false, -1, false, false, false},
+      {"at the cell's left border", true, 2, false, false, false},
+      {"on a check box cell", true, -1, true, false, false},
+      {"the focus refused the cell", true, -1, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridInputCase t;
+    t.Grid->SetOptions(t.Grid->Options() + TGridOptions{goEditing});
+    t.Grid->MouseActions()->SetDirectEdit(c.directEdit);
+    if (c.checkBox) t.Grid->AddCheckBox(3, 4, false, false);
+    if (c.refuseFocus)
+      t.Grid->OnCellChanging = [](TObject*, int, int, int newRow, int newCol, bool& allow) {
+        allow = !(newCol == 3 && newRow == 4);
+      };
+    t.Grid->FocusCell(1, 1);
+    t.ClickAt(t.CellPoint(3, 4, c.dx));
+    const bool shown = t.Grid->EditorMode() && t.Grid->InplaceEditor() &&
+                       IsWindowVisible(t.Grid->InplaceEditor()->Handle());
+    EXPECT_EQ(shown, c.editor);
+    EXPECT_EQ(t.Grid->Col() == 3 && t.Grid->Row() == 4, !c.refuseFocus);
+    if (c.editor) {
+      EXPECT_EQ(t.Grid->InplaceEditor()->Text(), u"c3r4");
+    }
+  }
+}
+
+// A radio group takes the item under the pointer: down the cell, or across it side by side.
+TEST(GridRadioPress, TheItemUnderThePointer) {
+  struct Case {
+    const char* what;
+    bool horizontal, editing, alwaysActive, textValue;
+    int item;      // the item pressed
+    int expected;  // the index then, -1 when the press does not reach the group
+  };
+  const std::vector<Case> cases = {
+      {"down, second item", false, true, false, false, 1, 1},
+      {"down, third item", false, true, false, false, 2, 2},
+      {"across, second item", true, true, false, false, 1, 1},
+      {"across, first item", true, true, false, false, 0, 0},
+      {"the text as the value", false, true, false, true, 2, 2},
+      {"not editable", false, false, false, false, 1, -1},
+      {"not editable but always active", false, false, true, false, 1, 1},
+  };
+  const std::vector<String> items = {u"Мал", u"Среден", u"Голем"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridInputCase t;
+    if (c.editing) t.Grid->SetOptions(t.Grid->Options() + TGridOptions{goEditing});
+    t.Grid->ControlLook()->SetRadioAlwaysActive(c.alwaysActive);
+    t.Grid->SetColWidths(3, 200);
+    t.Grid->SetRowHeights(4, 80);
+    TCellGraphic* group = t.Grid->CreateCellGraphic(3, 4);
+    group->CellType = TCellType::ctRadio;
+    auto* captions = new TStringList();
+    for (const String& item : items) captions->Add(item);
+    group->CellObject = captions;
+    group->OwnsObject = true;
+    group->CellBoolean = c.horizontal;
+    group->CellIndex = c.textValue ? -1 : 0;
+    t.Grid->SetGridCell(3, 4, c.textValue ? String() : items[0]);
+    std::string clicked;
+    t.Grid->OnRadioClick = [&](TObject*, int ACol, int ARow, int index) {
+      clicked = std::to_string(ACol) + "," + std::to_string(ARow) + " " + std::to_string(index);
+    };
+    // The middle of the item's span: items stand as wide as their text and the radio, or one
+    // line of text (at least the radio's size) high.
+    TCanvas* canvas = t.Grid->Canvas();
+    canvas->Font()->Assign(t.Grid->Font());
+    const int radio = t.Grid->ControlLook()->ControlStyle() > AdvGrid::TControlStyle::csFlat
+                          ? 16
+                          : t.Grid->ControlLook()->RadioSize();
+    const int line = std::max(radio, canvas->TextHeight(u"gh"));
+    int from = 0;
+    for (int i = 0; i < c.item; ++i) from += c.horizontal ? canvas->TextWidth(items[i]) + radio : line;
+    const int span = c.horizontal ? canvas->TextWidth(items[c.item]) + radio : line;
+    const TRect r = t.Grid->CellRect(3, 4);
+    const TPoint at = c.horizontal ? TPoint{r.Left + from + span / 2, r.Top + r.Height() / 2}
+                                   : TPoint{r.Left + 4, r.Top + from + span / 2};
+    t.ClickAt(at);
+    if (c.expected < 0) {
+      EXPECT_EQ(clicked, "");
+      EXPECT_EQ(group->CellIndex, 0);
+      continue;
+    }
+    EXPECT_EQ(clicked, "3,4 " + std::to_string(c.expected));
+    if (c.textValue) {
+      EXPECT_EQ(t.Grid->GetGridCell(3, 4), items[c.expected]);
+      EXPECT_EQ(group->CellIndex, -1) << "stays a text value";
+    } else {
+      EXPECT_EQ(group->CellIndex, c.expected);
+    }
+    EXPECT_EQ(t.Grid->Col(), 3);
+    EXPECT_EQ(t.Grid->Row(), 4);
+  }
+  // Space moves a group on to its next item and says so.
+  GridInputCase t;
+  t.Grid->SetOptions(t.Grid->Options() + TGridOptions{goEditing});
+  TCellGraphic* group = t.Grid->CreateCellGraphic(2, 3);
+  group->CellType = TCellType::ctRadio;
+  auto* captions = new TStringList();
+  for (const String& item : items) captions->Add(item);
+  group->CellObject = captions;
+  group->OwnsObject = true;
+  group->CellIndex = 2;
+  int heard = -9;
+  t.Grid->OnRadioClick = [&](TObject*, int, int, int index) { heard = index; };
+  t.Grid->FocusCell(2, 3);
+  t.Press(VK_SPACE);
+  EXPECT_EQ(group->CellIndex, 0) << "past the last item it wraps";
+  EXPECT_EQ(heard, 0);
 }
 
 }  // namespace
