@@ -11,6 +11,7 @@
 //   DBAdvGrid_Graphics.cpp   check boxes, progress bars, pictures from BLOBs and the indicator
 //   DBAdvGrid_Sort.cpp       the header-click sort hook, the column order in an INI file, filters
 //   DBAdvGrid_Editing.cpp    editing fields in place, check boxes and pasted text into fields
+//   DBAdvGrid_DesignHelper.cpp  the quick configuration box while the grid is designed
 #pragma once
 
 #include <functional>
@@ -350,6 +351,9 @@ class TDBAdvGrid : public TZozIvozedOrer {
   // --- Row access (DBAdvGrid_RowAccess.cpp) ---
   void DoRowAccess(int kind, int ARow) override;
   void DoPasteRowAccess(int kind, int ARow) override;
+  // Footer sums over number fields read the fields in one walk over the records; every other
+  // footer is the string grid's, over the cells' display text.
+  void CalcFooter(int ACol) override;
 
   // --- Text and looks (DBAdvGrid_Text.cpp) ---
   void GetDisplText(int ACol, int ARow, String& value) override;
@@ -599,6 +603,26 @@ class TDBAdvGrid : public TZozIvozedOrer {
   bool FLastPostFailed = false;
   String FFailedPostText;
   std::unique_ptr<TStringList> FLookupKeys;
+
+  // --- Quick configuration while designing (DBAdvGrid_DesignHelper.cpp) ---
+ public:
+  // "Add all DB fields": an item per field of the dataset, after the indicator.
+  void QuickAddAllFields();
+  // "Remove all DB fields": every item loses its field name (and a header that repeated it).
+  void QuickRemoveAllFields();
+  // "Remove all columns": names and headers gone, the columns down to the fixed ones, cells
+  // cleared, five rows.
+  void QuickRemoveAllColumns();
+  // The command under a client point: 1 to 3, 0 none.
+  int QuickConfigCommandAt(int X, int Y);
+  // A press on a command of the box while designing runs it; whether one ran.
+  bool QuickConfigClick(int X, int Y);
+  void PaintDesignHelper(TCanvas* canvas) override;
+  bool CMDesignHitTest(TPoint client) override;
+
+ private:
+  bool DesignHelperShown();
+  int FHoveredCommand = 0;
 
   // --- Sorting, column order and filter lists (DBAdvGrid_Sort.cpp) ---
  public:

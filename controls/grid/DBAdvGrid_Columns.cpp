@@ -625,6 +625,7 @@ void TDBAdvGrid::ColumnMoved(int fromIndex, int toIndex) {
 }
 
 void TDBAdvGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button == mbLeft && QuickConfigClick(x, y)) return;
   TZozIvozedOrer::MouseDown(button, shift, x, y);
   ColumnPopupClick(button, x, y);
 }
