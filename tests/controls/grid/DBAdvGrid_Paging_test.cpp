@@ -143,6 +143,8 @@ TEST_F(DBGridPaging, RowsFollowAppendsPostsCancelsAndDeletes) {
   Data.Append();
   EXPECT_EQ(Grid->RowCount(), Grid->FixedRows() + 31);
   EXPECT_EQ(Grid->Row(), Grid->RowCount() - 1) << "the new record is the last row";
+  EXPECT_EQ(Shown(1, Grid->Row() - 1), u"30") << "the rows above keep their records";
+  EXPECT_EQ(Shown(1, Grid->Row() - 5), u"26");
   Check();
   Data.Cancel();
   EXPECT_EQ(Grid->RowCount(), Grid->FixedRows() + 30);
