@@ -2,6 +2,8 @@
 // bound and painting the first screen, then Last and painting again; the same with the platform's
 // data grid; and the fetch alone (open and Last with no control bound). The three sides alternate
 // round by round; the figures are medians. Goal: the grid's open costs at most 1.25x the fetch.
+// BM_FooterSum: the amount lists' footer sum by the grid's row access against the program's
+// former walk over the records (goal: within 2x).
 //   scripts/test-db start && eval "$(scripts/test-db env)"
 //   build/bench/bench/DBAdvGrid_bench
 //   DBGRID_PROFILE_LAST=200 build/bench/bench/DBAdvGrid_bench   the grid's moves alone, to profile
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "MySql/MyAccess_DataSet.h"
 #include "bench/BenchServer.h"
 #include "bench/BenchSupport.h"
+#include "controls/grid/AdvGridFooter.h"
 #include "controls/grid/DBAdvGrid.h"
 #include "platform/db/DataSource.h"
 #include "platform/rtl/NumberText.h"
@@ -198,6 +202,94 @@ void BM_OpenPaintAndLast(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OpenPaintAndLast)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The amount lists' footer sum over the 100,000 records: the grid's floating footer, which reads
+// every record through its row access, against the walk the program did before (controls off,
+// First to Eof with Next, back to the bookmark). The two sides alternate; both sums must agree.
+void BM_FooterSum(benchmark::State& state) {
+  THeadlessUiSession session;
+  TMyConnection conn(nullptr);
+  Connect(conn);
+  EnsureTable(conn);
+  TMyQuery query(nullptr);
+  query.SetConnection(&conn);
+  query.SetSQLText(u"SELECT id, payer, amount, paid_on FROM bench_dbgrid ORDER BY id");
+  TDataSource source(nullptr);
+  source.SetDataSet(&query);
+
+  TForm* form = nullptr;
+  Application->CreateForm(form);
+  form->SetBounds(0, 0, 700, 500);
+  auto* grid = new TDBAdvGrid(form);
+  grid->SetParent(form);
+  grid->SetBounds(0, 0, 680, 460);
+  grid->AutoRemoveColumns = false;
+  grid->SetFloatFormat(u"%.2f");
+  form->Show();
+  grid->SetDataSource(&source);
+  query.Open();
+  constexpr int amountColumn = 3;  // after the indicator: id, payer, amount
+  grid->SetFixedFooters(1);
+  grid->FloatingFooter()->SetVisible(true);
+  grid->FloatingFooter()->SetColumnCalc(amountColumn, FooterCalc::Sum);
+  // Somewhere in the middle, as a user would stand.
+  query.MoveBy(Rows / 2);
+  const int startId = query.FieldByName(u"id")->AsInteger();
+
+  double gridSum = 0, walkSum = 0;
+  auto runGrid = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    grid->UpdateFooter(-1);
+    const double seconds = Seconds(start);
+    gridSum = StrToFloat(grid->GetCellText(amountColumn, grid->RowCount() - 1));
+    return seconds;
+  };
+  auto runWalk = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    TField* amount = query.FieldByName(u"amount");
+    double sum = 0;
+    query.DisableControls();
+    const TBookmark current = query.GetBookmark();
+    for (query.First(); !query.Eof(); query.Next()) sum += amount->AsFloat();
+    if (!current.empty()) query.GotoBookmark(current);
+    query.EnableControls();
+    const double seconds = Seconds(start);
+    walkSum = sum;
+    return seconds;
+  };
+  const int rounds = bench::RoundsFrom("DBGRID_ROUNDS", 7);
+  std::vector<double> gridTimes, walkTimes, ratios;
+  for (auto _ : state) {
+    for (int round = 0; round < rounds; ++round) {
+      double g, w;
+      if (round % 2 == 0) {
+        g = runGrid();
+        w = runWalk();
+      } else {
+        w = runWalk();
+        g = runGrid();
+      }
+      gridTimes.push_back(g);
+      walkTimes.push_back(w);
+      ratios.push_back(g / w);
+    }
+    state.SetIterationTime(bench::Median(gridTimes));
+  }
+  if (std::abs(gridSum - walkSum) > 0.005 * Rows)
+    state.SkipWithError("the footer and the walk disagree");
+  if (query.FieldByName(u"id")->AsInteger() != startId)
+    state.SkipWithError("the footer left the current record");
+  query.Close();
+  grid->SetDataSource(nullptr);
+  state.counters["footer_ms"] = bench::Median(gridTimes) * 1e3;
+  state.counters["walk_ms"] = bench::Median(walkTimes) * 1e3;
+  std::printf(
+      "Footer sum by row access / the former First-Next walk: %.2f (goal 2)\n"
+      "(sum %.2f; medians of %d rounds, the sides in turn)\n",
+      bench::Median(ratios), gridSum, rounds);
+}
+
+BENCHMARK(BM_FooterSum)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -10,6 +10,8 @@
 //   DBAdvGrid_Text.cpp       cell text, headers, templates and the looks from column items
 //   DBAdvGrid_Graphics.cpp   check boxes, progress bars, pictures from BLOBs and the indicator
 //   DBAdvGrid_Sort.cpp       the header-click sort hook, the column order in an INI file, filters
+//   DBAdvGrid_Editing.cpp    editing fields in place, check boxes and pasted text into fields
+//   DBAdvGrid_DesignHelper.cpp  the quick configuration box while the grid is designed
 #pragma once
 
 #include <functional>
@@ -349,6 +351,9 @@ class TDBAdvGrid : public TZozIvozedOrer {
   // --- Row access (DBAdvGrid_RowAccess.cpp) ---
   void DoRowAccess(int kind, int ARow) override;
   void DoPasteRowAccess(int kind, int ARow) override;
+  // Footer sums over number fields read the fields in one walk over the records; every other
+  // footer is the string grid's, over the cells' display text.
+  void CalcFooter(int ACol) override;
 
   // --- Text and looks (DBAdvGrid_Text.cpp) ---
   void GetDisplText(int ACol, int ARow, String& value) override;
@@ -455,9 +460,8 @@ class TDBAdvGrid : public TZozIvozedOrer {
   void LinkDataSetChanged();
   void LinkEditingChanged();
   void LinkRecordChanged(TField* field);
-  // Writing a pending grid edit into its field comes with in-place editing; nothing marks the
-  // link modified before then.
-  void LinkUpdateData() {}
+  // Writes the pending edit text into the current cell's field (DBAdvGrid_Editing.cpp).
+  void LinkUpdateData();
   virtual void DataSetScrolled(int distance);
   virtual int GetRecordCount();
   virtual void RemoveAllColumns(bool ask);
@@ -537,6 +541,89 @@ class TDBAdvGrid : public TZozIvozedOrer {
   } FWalk;
   void EndWalk(bool restore);
 
+  // --- Editing through the grid (DBAdvGrid_Editing.cpp) ---
+ public:
+  // The grid's own validation events. They hide the string grid's, which hold the handlers that
+  // write the edited value into its field.
+  TValidateCellEvent OnCellValidate;
+  TValidateCellEvent OnCellValidateWide;
+  // Puts the dataset into edit state through the data link (page mode over an active dataset);
+  // whether the link is editing.
+  virtual bool EditDataSet();
+  bool IsDataEditing() override;
+  void GetCellEditor(int ACol, int ARow, TEditorType& AEditor) override;
+  void GetEditorType(int ACol, int ARow, TEditorType& AEditor) override;
+  bool HasComboBox(int ACol, int ARow) override;
+  bool IsEditorNone(int ACol, int ARow) override;
+  void CheckCellEditable(int ACol, int ARow, bool& canEdit) override;
+  void DoCanEditCell(int ACol, int ARow, bool& canEdit) override;
+  String GetEditorCellText() override;
+  void HandleF2Key() override;
+  bool ValidateCell(const String& newValue) override;
+  bool ToggleCheckBox(int ACol, int ARow, bool checkEditing = true) override;
+  void PasteCellText(int ACol, int ARow, const String& value) override;
+  bool CanAddRow() override;
+  // The string grid cannot add rows to a data-bound grid.
+  void AddRow() override {}
+  bool AllowFmtClipboard() override { return false; }
+  int GetEditLimit() override;
+  String GetEditText(int ACol, int ARow) override;
+  // The string grid's, then the text becomes the pending edit text.
+  void SetEditText(int ACol, int ARow, const String& value) override;
+  // The lookup field's lookup values into the list; the key list keeps their keys.
+  void FillLookupList(TField* field, TStrings* list);
+  // The key of the lookup value with this ordinal (1, 2, ...); empty when none.
+  String LookupKeyOf(int ordinal) const;
+  // A post that failed while the grid wrote an edit, a check box or a paste: the error went to
+  // the application once, and the record stayed in edit with the value typed.
+  bool LastPostFailed() const { return FLastPostFailed; }
+
+ protected:
+  bool CanEditShow() override;
+  bool CanEditModify() override;
+  String GetEditMask(int ACol, int ARow) override;
+  // Keys the in-place editor passes on: the moving keys move the dataset as they do from the
+  // grid, and Esc cell by cell gives the record's edit up.
+  void KeyDown(WORD& key, TShiftState shift) override;
+
+ private:
+  void InstallValidateHooks();
+  void CellValidateHook(int ACol, int ARow, String& value, bool& valid, bool wide);
+  void ValidateCellMode(TDBGridColumnItem* item, TField* field, String& value, bool& valid,
+                        bool wide);
+  void ValidateRowMode(TDBGridColumnItem* item, TField* field, const String& value, bool wide);
+  // Check box and picture columns: their cells are not text.
+  bool IsSpecialColumn(int ACol);
+  // The field an edit of the column writes; nullptr for an item without one.
+  TField* EditField(int ACol);
+  bool ComboObjectValue(TDBGridColumnItem* item, TField* field);
+  // Posts the record the grid changed. A failure keeps the record in edit with its values, goes
+  // to the application once, and answers false.
+  bool PostEdit();
+  bool FLastPostFailed = false;
+  String FFailedPostText;
+  std::unique_ptr<TStringList> FLookupKeys;
+
+  // --- Quick configuration while designing (DBAdvGrid_DesignHelper.cpp) ---
+ public:
+  // "Add all DB fields": an item per field of the dataset, after the indicator.
+  void QuickAddAllFields();
+  // "Remove all DB fields": every item loses its field name (and a header that repeated it).
+  void QuickRemoveAllFields();
+  // "Remove all columns": names and headers gone, the columns down to the fixed ones, cells
+  // cleared, five rows.
+  void QuickRemoveAllColumns();
+  // The command under a client point: 1 to 3, 0 none.
+  int QuickConfigCommandAt(int X, int Y);
+  // A press on a command of the box while designing runs it; whether one ran.
+  bool QuickConfigClick(int X, int Y);
+  void PaintDesignHelper(TCanvas* canvas) override;
+  bool CMDesignHitTest(TPoint client) override;
+
+ private:
+  bool DesignHelperShown();
+  int FHoveredCommand = 0;
+
   // --- Sorting, column order and filter lists (DBAdvGrid_Sort.cpp) ---
  public:
   // Fired by a header click in page mode over an active dataset, for a column with an item: the
@@ -579,6 +666,8 @@ class TDBAdvGrid : public TZozIvozedOrer {
   void SetShowPictureFields(bool value);
   // The pictures copy mode put into cells, owned by the grid.
   int CopyPictureCount() const { return static_cast<int>(FCopyPictures.size()); }
+  // An item's CheckBoxField changed: in copy mode its cells turn into check boxes or back.
+  void CheckBoxFieldChanged(TDBGridColumnItem* item);
 
  private:
   int CopyFirstCol() const;

@@ -153,7 +153,9 @@ void TDBGridColumnItem::SetFloatFormat(const String& value) {
 void TDBGridColumnItem::SetCheckBoxField(bool value) {
   if (value && (FPictureField || FProgressField))
     throw Exception(u"Can not assign true when PictureField or ProgressField is also true.");
+  if (FCheckBoxField == value) return;
   FCheckBoxField = value;
+  if (TDBAdvGrid* grid = Grid()) grid->CheckBoxFieldChanged(this);
   Repaint();
 }
 
@@ -623,6 +625,7 @@ void TDBAdvGrid::ColumnMoved(int fromIndex, int toIndex) {
 }
 
 void TDBAdvGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button == mbLeft && QuickConfigClick(x, y)) return;
   TZozIvozedOrer::MouseDown(button, shift, x, y);
   ColumnPopupClick(button, x, y);
 }

@@ -211,3 +211,25 @@ void TDBAdvGrid::SetShowPictureFields(bool value) {
   }
   Invalidate();
 }
+
+// A column's check-box switch in copy mode: the copied texts become check boxes (checked for the
+// item's true text) or the check boxes become the item's true and false texts again.
+void TDBAdvGrid::CheckBoxFieldChanged(TDBGridColumnItem* item) {
+  if (FPageMode || !DataSetActive()) return;
+  const int c = item->Index();
+  if (c < CopyFirstCol() || c >= AllColCount()) return;
+  for (int r = FixedRows(); r < RowCount() - FixedFooters(); ++r) {
+    if (item->CheckBoxField()) {
+      if (TZozIvozedOrer::GetCellGraphic(c, r)) continue;
+      const bool checked = SameText(GetGridCell(c, r), item->CheckTrue);
+      AddCheckBox(c, r, checked, false);
+      SetGridCell(c, r, String());
+    } else {
+      bool checked = false;
+      if (!GetCheckBoxState(c, r, checked)) continue;
+      RemoveCheckBox(c, r);
+      SetGridCell(c, r, checked ? item->CheckTrue : item->CheckFalse);
+    }
+  }
+  Invalidate();
+}

@@ -103,6 +103,7 @@ TDBAdvGrid::TDBAdvGrid(TComponent* owner)
   ValidateUnchangedEdit = true;
   AdvanceRowThenColumn = true;
   InstallSortHook();
+  InstallValidateHooks();
 }
 
 TDBAdvGrid::~TDBAdvGrid() {
@@ -149,6 +150,30 @@ void TDBAdvGrid::WndProc(TMessage& message) {
   if (message.Msg == CM_GETDATALINK) {
     message.Result = reinterpret_cast<LRESULT>(FDataLink.get());
     return;
+  }
+  const bool wheel = message.Msg == WM_MOUSEWHEEL;
+  if (wheel || message.Msg == WM_MBUTTONDOWN) {
+    const TComponentState state = ComponentState();
+    const bool settled = !state.Contains(csDesigning) && !state.Contains(csLoading) &&
+                         !state.Contains(csReading) && !state.Contains(csDestroying) &&
+                         !FDestroying;
+    // While the program works through the records (controls off), the wheel would move the
+    // dataset under it.
+    if (settled && FPageMode && DataSetActive() && DataSet()->ControlsDisabled()) return;
+    if (wheel && settled && FPageMode && DataSetActive() &&
+        FDataSetType == DBAdvGrid::TDataSetType::dtNonSequenced && EnableWheel()) {
+      TFlagGuard inWheel(FInWheel);
+      FWheelMoved = false;
+      BeginUpdate();
+      try {
+        TZozIvozedOrer::WndProc(message);
+      } catch (...) {
+        EndUpdate();
+        throw;
+      }
+      EndUpdate();
+      return;
+    }
   }
   TZozIvozedOrer::WndProc(message);
 }
@@ -239,6 +264,8 @@ void TDBAdvGrid::LinkEditingChanged() {
   const bool editing = dataSet->State() == dsEdit || dataSet->State() == dsInsert;
   TFloatingFooter* footer = FloatingFooter();
   if (!editing) {
+    // The grid's insert ended, posted or cancelled, whoever ended it.
+    FFlags.InsertedByGrid = false;
     if (FFlags.FooterCalcRemembered && footer->EnableCalculation() != FFlags.FooterCalcSaved) {
       footer->SetEnableCalculation(FFlags.FooterCalcSaved);
       if (footer->Visible() && EditPostMode == DBAdvGrid::TEditPostMode::epRow) UpdateFooter(-1);

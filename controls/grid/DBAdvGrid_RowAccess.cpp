@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <exception>
 
+#include <vector>
+
+#include "controls/grid/AdvGridFooter.h"
 #include "controls/grid/DBAdvGrid.h"
 #include "platform/db/DB.h"
 
@@ -23,7 +26,78 @@ int MoveToIndex(TDataSet* dataSet, int from, int to) {
   return from + dataSet->MoveBy(to - from);
 }
 
+bool IsNumberField(TField* field) {
+  switch (field->DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftLargeint:
+    case ftFMTBcd:
+    case ftLongWord:
+    case ftShortint:
+    case ftByte:
+    case ftExtended:
+    case ftSingle: return true;
+    default: return false;
+  }
+}
+
+// A walk bracket: the walk ends (and the dataset comes back) on every path.
+class TFooterWalk {
+ public:
+  TFooterWalk(TDBAdvGrid* grid, int first) : FGrid(grid) { FGrid->DoRowAccess(0, first); }
+  ~TFooterWalk() { FGrid->DoRowAccess(2, -1); }
+  TFooterWalk(const TFooterWalk&) = delete;
+  TFooterWalk& operator=(const TFooterWalk&) = delete;
+
+ private:
+  TDBAdvGrid* FGrid;
+};
+
 }  // namespace
+
+void TDBAdvGrid::CalcFooter(int ACol) {
+  TFloatingFooter* footer = FloatingFooter();
+  if (!FPageMode || !DataSetActive() || !footer->Visible() ||
+      footer->FooterStyle() != TFooterStyle::fsFixedLastRow || !footer->EnableCalculation() ||
+      RowCount() < 1) {
+    TZozIvozedOrer::CalcFooter(ACol);
+    return;
+  }
+  const int footerRow = RowCount() - 1;
+  const int from = ACol < 0 ? 0 : ACol, to = ACol < 0 ? AllColCount() - 1 : ACol;
+  struct TSum {
+    int Col;
+    TField* Field;
+    double Value;
+  };
+  std::vector<TSum> sums;
+  for (int c = from; c <= to && c < AllColCount(); ++c) {
+    if (!HasCellProperties(c, footerRow)) continue;
+    TDBGridColumnItem* item = ColumnItem(c);
+    TField* field = ColumnField(c);
+    if (GetCellProperties(c, footerRow)->CalcKind() == FooterCalc::Sum && item && field &&
+        item->HTMLTemplate().empty() && IsNumberField(field))
+      sums.push_back({c, field, 0});
+    else
+      TZozIvozedOrer::CalcFooter(c);
+  }
+  if (sums.empty()) return;
+  const int first = FixedRows(), last = RowCount() - 2;
+  {
+    TFooterWalk walk(this, first);
+    for (int r = first; r <= last; ++r) {
+      DoRowAccess(5, r);
+      for (TSum& sum : sums) {
+        if (!sum.Field->IsNull()) sum.Value += sum.Field->AsFloat();
+      }
+    }
+  }
+  for (const TSum& sum : sums) SetCellFloat(sum.Col, footerRow, sum.Value);
+}
 
 void TDBAdvGrid::DoRowAccess(int kind, int ARow) {
   if (!FPageMode || !DataSetActive()) return;

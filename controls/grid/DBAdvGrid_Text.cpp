@@ -38,7 +38,8 @@ int TDBAdvGrid::TextSlot(int ARow) {
   TDataSet* dataSet = DataSet();
   if (FDataSetType == TDataSetType::dtNonSequenced)
     return ARow - FixedRows() - (FFlags.AppendedOnEnter ? 1 : 0);
-  if ((dataSet->State() == dsInsert || dataSet->RecNo() < 0) && FDataLink->Eof() && ARow < Row())
+  // Appending at the end: the rows above show their records, none shows below the new one.
+  if ((dataSet->State() == dsInsert || dataSet->RecNo() < 0) && FDataLink->Eof() && ARow > Row())
     return -1;
   return FDataLink->ActiveRecord() + ARow - Row();
 }

@@ -55,6 +55,9 @@ class TScriptedDataSet : public TDataSet {
   // Non-sequenced mode: the dataset cannot tell record positions (RecNo -1).
   bool Sequenced = true;
   bool IsSequenced() override { return Sequenced; }
+  // False: a read-only result, as a query the server cannot update.
+  bool Modifiable = true;
+  bool GetCanModify() override { return Modifiable; }
   // The next read of the record with this 1-based number raises once.
   void FailReadOf(int recNo, const String& message) {
     FFailRead = recNo;

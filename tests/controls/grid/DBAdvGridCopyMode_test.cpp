@@ -129,6 +129,30 @@ TEST_F(DBGridCopyMode, EveryRecordIsCopiedWithCheckBoxesAndTheDataSetComesBack) 
   EXPECT_EQ(Rec.RecNo(), 5);
 }
 
+TEST_F(DBGridCopyMode, AColumnsCheckBoxSwitchTurnsTextsIntoCheckBoxesAndBack) {
+  AddRecords(5);
+  OpenRec();
+  TDBGridColumnItem* item = Grid->Columns()->Items(kName);
+  item->CheckTrue = u"Запис 2";
+  item->SetCheckBoxField(true);
+  CheckNoFlagSet();
+  for (int id = 1; id <= 5; ++id) {
+    SCOPED_TRACE("record " + std::to_string(id));
+    bool state = id != 2;
+    ASSERT_TRUE(Grid->GetCheckBoxState(kName, id, state));
+    EXPECT_EQ(state, id == 2);
+    EXPECT_EQ(Grid->GetGridCell(kName, id), u"");
+  }
+  EXPECT_FALSE(Grid->HasCheckBox(kName, 0)) << "the header stays text";
+  item->SetCheckBoxField(false);
+  CheckNoFlagSet();
+  for (int id = 1; id <= 5; ++id) {
+    EXPECT_FALSE(Grid->HasCheckBox(kName, id)) << id;
+    EXPECT_EQ(Grid->GetGridCell(kName, id), id == 2 ? u"Запис 2" : u"N") << id;
+  }
+  EXPECT_EQ(Grid->GetGridCell(kName, 0), u"name");
+}
+
 TEST_F(DBGridCopyMode, AVisibleFloatingFooterAddsOneRow) {
   AddRecords(4);
   Grid->FloatingFooter()->SetVisible(true);

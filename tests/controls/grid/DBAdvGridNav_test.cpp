@@ -277,6 +277,16 @@ TEST(DBGridNavigation, WithControlsDisabledOnlyLeftAndRightAct) {
       EXPECT_EQ(t.Id(), 11) << code;
       EXPECT_EQ(t.Grid->TopRow(), top) << code;
     }
+    // The wheel would move the dataset under the program's walk.
+    const TPoint at = t.Grid->ClientToScreen(t.CenterOf(t.Grid->CellRect(2, t.Grid->Row())));
+    InjectMouseMove(at);
+    for (int delta : {-WHEEL_DELTA, -WHEEL_DELTA, WHEEL_DELTA * 3}) {
+      InjectMouseWheel(delta, at);
+      t.RunScript();
+      t.AfterInput(true);
+      EXPECT_EQ(t.Id(), 11) << "wheel " << delta;
+      EXPECT_EQ(t.Grid->Row(), row) << "wheel " << delta;
+    }
     t.Press(VK_RIGHT, true);
     EXPECT_EQ(t.Grid->Col(), 2) << "Right acts";
     t.Press(VK_LEFT, true);

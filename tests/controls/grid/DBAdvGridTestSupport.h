@@ -23,6 +23,7 @@ class TTestDBGrid : public TDBAdvGrid {
   explicit TTestDBGrid(TComponent* owner) : TDBAdvGrid(owner) {}
   using TCustomControl::Canvas;
   using TDBAdvGrid::DrawCell;
+  using TComponent::SetDesigning;
 };
 
 // Records numbered from 1: id, a Cyrillic name and an amount of id * 10.5.

@@ -109,6 +109,30 @@ TEST_F(DBGridPaging, TheFloatingFooterSumsAllRecords) {
   Check();
 }
 
+// The sum is of the fields' values, not of their rounded display; the footer's walk leaves the
+// current record and a failing read leaves the footer as it was, with the dataset put back.
+TEST_F(DBGridPaging, TheFooterSumsTheValuesNotTheirDisplay) {
+  Fill(40);
+  Data.Rows()[2][2] = TDS::Null();  // no amount: adds nothing
+  Grid->FloatingFooter()->SetVisible(true);
+  Open();
+  Grid->Columns()->Items(3)->SetFloatFormat(u"%.0f");
+  EXPECT_EQ(Shown(3, 2), u"21");
+  Data.MoveBy(3);
+  Check();
+  Grid->FloatingFooter()->SetColumnCalc(3, FooterCalc::Sum);
+  const int footerRow = Grid->RowCount() - 1;
+  const double exact = 10.5 * 40 * 41 / 2 - 31.5;
+  EXPECT_DOUBLE_EQ(Grid->GetCellFloat(3, footerRow), exact);
+  EXPECT_EQ(Data.FieldByName(u"id")->AsInteger(), 4);
+  Check();
+  Data.FailReadOf(30, u"Lost connection");
+  EXPECT_THROW(Grid->UpdateFooter(-1), EDatabaseError);
+  EXPECT_DOUBLE_EQ(Grid->GetCellFloat(3, footerRow), exact);
+  EXPECT_EQ(Data.FieldByName(u"id")->AsInteger(), 4);
+  Check();
+}
+
 // The rows follow the dataset through changes made outside the grid.
 TEST_F(DBGridPaging, RowsFollowAppendsPostsCancelsAndDeletes) {
   Fill(30);
@@ -119,6 +143,8 @@ TEST_F(DBGridPaging, RowsFollowAppendsPostsCancelsAndDeletes) {
   Data.Append();
   EXPECT_EQ(Grid->RowCount(), Grid->FixedRows() + 31);
   EXPECT_EQ(Grid->Row(), Grid->RowCount() - 1) << "the new record is the last row";
+  EXPECT_EQ(Shown(1, Grid->Row() - 1), u"30") << "the rows above keep their records";
+  EXPECT_EQ(Shown(1, Grid->Row() - 5), u"26");
   Check();
   Data.Cancel();
   EXPECT_EQ(Grid->RowCount(), Grid->FixedRows() + 30);

@@ -4,11 +4,16 @@
 // position kept; another connection's insert after a refresh; a unidirectional query refused.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "controls/grid/DBAdvGrid.h"
 #include "platform/db/DB.h"
 #include "platform/db/DataSource.h"
 #include "platform/rtl/NumberText.h"
 #include "tests/MySql/MyTestConnection.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/win/VirtualKeys.h"
 #include "tests/support/UiTestSupport.h"
 
 namespace {
@@ -124,6 +129,148 @@ TEST_F(DBGridServer, AUniDirectionalQueryIsRefused) {
   } catch (const EDatabaseError& e) {
     EXPECT_EQ(e.Message(), u"UniDirectional DataSet");
   }
+}
+
+// --- Editing through the grid on the server -------------------------------------------------
+
+class DBGridServerEditing : public uitest::TUiTest {
+ public:
+  DBGridServerEditing() {
+    ApplyTestSettings(Conn);
+    Conn.SetConnected(true);
+    Other.Exec(
+        u"CREATE TABLE IF NOT EXISTS dbedit_names (id INT AUTO_INCREMENT PRIMARY KEY, "
+        u"name VARCHAR(40) NOT NULL, UNIQUE KEY dbedit_name (name)) CHARACTER SET utf8mb4");
+    Other.Exec(u"DELETE FROM dbedit_names");
+    Other.Exec(u"INSERT INTO dbedit_names (name) VALUES ('Марија'), ('Никола'), ('Елена')");
+    Query.SetConnection(&Conn);
+    Query.SetSQLText(u"SELECT id, name FROM dbedit_names ORDER BY id");
+    Source.SetDataSet(&Query);
+    Application->CreateForm(Form);
+    Form->SetBounds(0, 0, 500, 400);
+    Grid = new TDBAdvGrid(Form);
+    Grid->SetParent(Form);
+    Grid->SetBounds(10, 10, 460, 23 * 10);
+    TGridOptions options = Grid->Options();
+    options.Include(goEditing);
+    Grid->SetOptions(options);
+    Form->Show();
+    Grid->SetDataSource(&Source);
+    Application->OnException = [this](TObject*, const Exception& e) { Errors.push_back(e.Message()); };
+  }
+  ~DBGridServerEditing() override {
+    Application->OnException = nullptr;
+    Grid->SetDataSource(nullptr);
+    Query.Close();
+    Other.Exec(u"DROP TABLE IF EXISTS dbedit_names");
+  }
+  void OpenFocused(DBAdvGrid::TEditPostMode mode) {
+    Grid->EditPostMode = mode;
+    Query.Open();
+    RunScript();
+    Grid->SetFocus();
+    RunScript();
+    Grid->SetCol(2);
+  }
+  void Press(uint16_t key) {
+    Key(key);
+    RunScript();
+    EXPECT_FALSE(Grid->Flags().AnyTransientSet()) << "a flag was left set";
+    EXPECT_FALSE(Grid->Flags().InsertedByGrid && Query.State() != dsInsert);
+  }
+  void TypeInto(const String& text) {
+    Press(VK_F2);
+    InjectKey(VK_CONTROL, true);
+    Key('A');
+    InjectKey(VK_CONTROL, false);
+    Type(text);
+    RunScript();
+  }
+  String Names() {
+    return Other.One(u"SELECT GROUP_CONCAT(name ORDER BY id SEPARATOR ',') FROM dbedit_names");
+  }
+
+  TMyConnection Conn{nullptr};
+  TOtherSession Other;
+  TMyQuery Query{nullptr};
+  TDataSource Source{nullptr};
+  TForm* Form = nullptr;
+  TDBAdvGrid* Grid = nullptr;
+  std::vector<String> Errors;
+};
+
+TEST_F(DBGridServerEditing, EditsReachTheServerCellByCellRowByRowAppendedAndDeleted) {
+  struct TCase {
+    const char* name;
+    DBAdvGrid::TEditPostMode mode;
+    std::function<void(DBGridServerEditing&)> steps;
+    const char16_t* names;  // the table's names afterwards, by id
+  };
+  const TCase cases[] = {
+      {"cell by cell: Cyrillic typed, then Enter", DBAdvGrid::TEditPostMode::epCell,
+       [](DBGridServerEditing& t) {
+         t.TypeInto(u"Ђорђе");
+         t.Press(VK_RETURN);
+       },
+       u"Ђорђе,Никола,Елена"},
+      {"row by row: stored on the row change", DBAdvGrid::TEditPostMode::epRow,
+       [](DBGridServerEditing& t) {
+         t.TypeInto(u"Ђорђе");
+         t.Press(VK_RETURN);
+         EXPECT_EQ(t.Names(), u"Марија,Никола,Елена") << "not before the row changes";
+         t.Press(VK_DOWN);
+       },
+       u"Ђорђе,Никола,Елена"},
+      {"append on arrow down: Down, type, Down stores one row", DBAdvGrid::TEditPostMode::epRow,
+       [](DBGridServerEditing& t) {
+         t.Grid->Navigation()->SetAppendOnArrowDown(true);
+         t.Query.Last();
+         t.RunScript();
+         t.Press(VK_DOWN);
+         t.TypeInto(u"Весна");
+         t.Press(VK_DOWN);
+         t.Press(VK_UP);  // the next empty record is dropped
+       },
+       u"Марија,Никола,Елена,Весна"},
+      {"delete with AllowDeleteRow", DBAdvGrid::TEditPostMode::epCell,
+       [](DBGridServerEditing& t) {
+         t.Grid->Navigation()->SetAllowDeleteRow(true);
+         t.Press(VK_DOWN);
+         t.Press(VK_DELETE);
+       },
+       u"Марија,Елена"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Other.Exec(u"DELETE FROM dbedit_names");
+    Other.Exec(u"INSERT INTO dbedit_names (name) VALUES ('Марија'), ('Никола'), ('Елена')");
+    OpenFocused(c.mode);
+    c.steps(*this);
+    EXPECT_EQ(Query.State(), dsBrowse);
+    EXPECT_EQ(Names(), c.names);
+    EXPECT_TRUE(Errors.empty());
+    Query.Close();
+    RunScript();
+  }
+}
+
+TEST_F(DBGridServerEditing, ADuplicateNameIsRefusedOnceKeptInTheEditorAndEscGivesItUp) {
+  OpenFocused(DBAdvGrid::TEditPostMode::epCell);
+  Press(VK_DOWN);
+  TypeInto(u"Марија");
+  Press(VK_RETURN);
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_NE(Errors[0].find(u"Duplicate"), String::npos);
+  EXPECT_EQ(Query.State(), dsEdit) << "the edit must not be dropped silently";
+  EXPECT_EQ(Query.FieldByName(u"name")->AsString(), u"Марија");
+  ASSERT_NE(Grid->InplaceEditor(), nullptr);
+  EXPECT_TRUE(Grid->InplaceEditor()->Visible());
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), u"Марија");
+  Press(VK_ESCAPE);
+  EXPECT_EQ(Query.State(), dsBrowse);
+  EXPECT_EQ(Query.FieldByName(u"name")->AsString(), u"Никола");
+  EXPECT_EQ(Names(), u"Марија,Никола,Елена");
+  EXPECT_EQ(Errors.size(), 1u);
 }
 
 }  // namespace
