@@ -280,8 +280,16 @@ void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit)
   String field, decoded;
   const bool direct = !OnLoadCell;
   TRowCells cells;
+  bool holding = false;  // whether the row's cells are out in cells
+  const auto takeRow = [&] {
+    if (!direct) return;
+    cells = TakeRowCells(row);
+    holding = true;
+  };
   const auto putRow = [&] {
-    if (direct) PutRowCells(row, std::move(cells));
+    if (!holding) return;
+    holding = false;
+    PutRowCells(row, std::move(cells));
     cells.clear();
   };
   const auto storeField = [&](int col, std::u16string_view text) {
@@ -296,7 +304,7 @@ void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit)
       // The grid grows with the row in place.
       putRow();
       SetColCount(col + 1 - hidden);
-      if (direct) cells = TakeRowCells(row);
+      takeRow();
     }
     if (!direct) {
       if (text.data() != field.data()) field.assign(text);
@@ -315,7 +323,7 @@ void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit)
   int taken = 0, lastPercent = -1;
   while ((rowLimit <= 0 || taken < rowLimit) && lines.Next(line)) {
     if (row >= RowCount() - FFixedFooters) SetRowCount(row + 1000);
-    if (direct) cells = TakeRowCells(row);
+    takeRow();
     int col = startCol;
     size_t pos = 0;
     bool ended = false, doubled = false;
