@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "controls/grid/AdvGrid.h"
@@ -74,12 +75,18 @@ char16_t ImportDetectDelimiter(std::u16string_view first, std::u16string_view se
 }
 
 // The closing quote of a quoted field that opens at quote: the first quote not doubled, or a
-// run that ends the text; npos when there is none.
-size_t ImportClosingQuote(std::u16string_view s, size_t quote) {
+// run that ends the text; npos when there is none. doubled tells whether a doubled quote came
+// before it, so a field without one is taken as it stands, not scanned again.
+size_t ImportClosingQuote(std::u16string_view s, size_t quote, bool& doubled) {
+  doubled = false;
   for (size_t i = s.find(u'"', quote + 1); i != String::npos; i = s.find(u'"', i)) {
     size_t j = i;
     while (j < s.size() && s[j] == u'"') ++j;
-    if ((j - i) % 2 == 1 || j == s.size()) return j - 1;
+    if ((j - i) % 2 == 1 || j == s.size()) {
+      doubled = doubled || j - i > 1;
+      return j - 1;
+    }
+    doubled = true;
     i = j;
   }
   return String::npos;
@@ -90,18 +97,20 @@ size_t ImportSkipSpaces(std::u16string_view s, size_t pos) {
   return pos;
 }
 
-// The text between two positions with each doubled quote made one, copied a stretch at a time
-// into out, whose capacity is kept. The search ends at to: a line of many fields is not scanned
-// to its end for each.
-void ImportCollapse(std::u16string_view s, size_t from, size_t to, String& out) {
-  out.clear();
+// The text between two positions with each doubled quote made one. Without a doubled quote it
+// is the line's own text; else it is copied a stretch at a time into scratch, whose capacity is
+// kept. The search ends at to: a line of many fields is not scanned to its end for each.
+std::u16string_view ImportCollapse(std::u16string_view s, size_t from, size_t to, bool doubled, String& scratch) {
+  if (!doubled) return s.substr(from, to - from);
+  scratch.clear();
   const std::u16string_view part = s.substr(0, to);
   while (from < to) {
     const size_t quote = std::min(part.find(u"\"\"", from), to);
     const size_t stop = quote < to && quote + 1 < to ? quote + 1 : to;
-    out.append(part.substr(from, stop - from));
+    scratch.append(part.substr(from, stop - from));
     from = stop == to ? to : quote + 2;
   }
+  return scratch;
 }
 
 // Where the line that starts at from ends; next becomes the start of the following one. A line
@@ -142,7 +151,7 @@ class TImportLines {
   // Whether the last line read may hold a vertical tab (a stored line break); always for OEM text.
   bool MayHoldVerticalTab() const { return FOem || FVerticalTab; }
   int Count() const { return FOem ? CountIn(std::u16string_view(FText)) : CountIn(FBytes); }
-  void Rewind() { FPos = 0; }
+  void Rewind() { FPos = 0, FNextCR = FNextLF = std::string_view::npos; }
   // The next line, valid until the next call; false after the last.
   bool Next(std::u16string_view& line) {
     size_t next = 0;
@@ -152,7 +161,7 @@ class TImportLines {
       line = text.substr(FPos, ImportLineEnd(text, FPos, next) - FPos);
     } else {
       if (FPos >= FBytes.size()) return false;
-      const std::string_view bytes = FBytes.substr(FPos, ImportLineEnd(FBytes, FPos, next) - FPos);
+      const std::string_view bytes = FBytes.substr(FPos, ByteLineEnd(FPos, next) - FPos);
       // A vertical tab is one byte in UTF-8 too: looked for once a line in the bytes, not once a
       // field in the decoded text.
       FVerticalTab = bytes.find('\x0B') != std::string_view::npos;
@@ -164,6 +173,22 @@ class TImportLines {
   }
 
  private:
+  // ImportLineEnd over the bytes, each break found by memchr: the next CR and the next LF are
+  // kept, and each is searched again only once passed, so the text is scanned once for each.
+  size_t ByteLineEnd(size_t from, size_t& next) {
+    const auto seek = [this, from](size_t& at, char c) {
+      if (at != std::string_view::npos && at >= from) return;
+      const void* found = std::memchr(FBytes.data() + from, c, FBytes.size() - from);
+      at = found ? static_cast<size_t>(static_cast<const char*>(found) - FBytes.data()) : FBytes.size();
+    };
+    seek(FNextCR, '\r');
+    seek(FNextLF, '\n');
+    const size_t end = std::min(FNextCR, FNextLF);
+    next = end;
+    if (next < FBytes.size() && FBytes[next++] == '\r' && next < FBytes.size() && FBytes[next] == '\n') ++next;
+    return end;
+  }
+
   template <typename Char>
   static int CountIn(std::basic_string_view<Char> text) {
     int count = 0;
@@ -177,6 +202,7 @@ class TImportLines {
   String FText;
   String FLine;
   size_t FPos = 0;
+  size_t FNextCR = std::string_view::npos, FNextLF = std::string_view::npos;
   bool FVerticalTab = true;
 };
 
@@ -248,63 +274,106 @@ void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit)
   }
   if (!ImportFirstLine) lines.Next(line);
   const int hidden = ImportHiddenColumns ? FHiddenColCount : 0;
-  // Each field is parsed into this buffer and copied from it into its cell.
+  // A field is stored from the line where it stands; only one with doubled quotes or stored line
+  // breaks is rewritten first, into a buffer that is reused. Without a load hook the row's cells
+  // are taken out for the line and filled in place: no lookup and no copy a field.
   String field, decoded;
-  const auto storeField = [&](int col) {
-    const String* text = &field;
-    if (TildeLineBreaks)
-      text = &(decoded = AdvUtil::DecodeTildeLineBreaks(field));
-    else if (lines.MayHoldVerticalTab() && field.find(u'\x0B') != String::npos)
-      text = &(decoded = AdvUtil::RestoreLineBreaks(field));
-    if (col + 1 > ColCount() + hidden) SetColCount(col + 1 - hidden);
-    LoadCell(col, row, *text);
+  const bool direct = !OnLoadCell;
+  TRowCells cells;
+  bool holding = false;  // whether the row's cells are out in cells
+  const auto takeRow = [&] {
+    if (!direct) return;
+    cells = TakeRowCells(row);
+    holding = true;
+  };
+  const auto putRow = [&] {
+    if (!holding) return;
+    holding = false;
+    PutRowCells(row, std::move(cells));
+    cells.clear();
+  };
+  const auto storeField = [&](int col, std::u16string_view text) {
+    if (TildeLineBreaks) {
+      decoded = AdvUtil::DecodeTildeLineBreaks(String(text));
+      text = decoded;
+    } else if (lines.MayHoldVerticalTab() && text.find(u'\x0B') != String::npos) {
+      decoded = AdvUtil::RestoreLineBreaks(String(text));
+      text = decoded;
+    }
+    if (col + 1 > ColCount() + hidden) {
+      // The grid grows with the row in place.
+      putRow();
+      SetColCount(col + 1 - hidden);
+      takeRow();
+    }
+    if (!direct) {
+      if (text.data() != field.data()) field.assign(text);
+      return LoadCell(col, row, field);
+    }
+    const auto at = static_cast<size_t>(col);
+    if (at >= cells.size()) {
+      // As a single store: an empty text where nothing is stored stores nothing.
+      if (text.empty()) return;
+      if (cells.empty()) cells.reserve(std::max(static_cast<size_t>(ColCount() + hidden), at + 1));
+      cells.resize(at + 1);
+    }
+    cells[at].Text.assign(text);
   };
 
   int taken = 0, lastPercent = -1;
   while ((rowLimit <= 0 || taken < rowLimit) && lines.Next(line)) {
     if (row >= RowCount() - FFixedFooters) SetRowCount(row + 1000);
+    takeRow();
     int col = startCol;
     size_t pos = 0;
-    bool ended = false;
-    for (;;) {
-      const size_t next = delimiter ? line.find(delimiter, pos) : String::npos;
-      if (next == String::npos) break;
-      const size_t start = ImportSkipSpaces(line, pos);
-      if (start < line.size() && line[start] == u'"') {
-        const size_t close = ImportClosingQuote(line, start);
-        if (close == String::npos) {
-          // No closing quote: an empty field, and the line goes on after the next delimiter.
-          field.clear();
-          storeField(col++);
-          pos = next + 1;
-          continue;
+    bool ended = false, doubled = false;
+    try {
+      while (delimiter) {
+        const size_t start = ImportSkipSpaces(line, pos);
+        if (start < line.size() && line[start] == u'"') {
+          const size_t close = ImportClosingQuote(line, start, doubled);
+          if (close != String::npos) {
+            // A closed quote is its field whether or not a delimiter follows: the delimiters
+            // inside it are never looked for.
+            storeField(col++, ImportCollapse(line, start + 1, close, doubled, field));
+            // Text after the closing quote is dropped up to the next delimiter.
+            const size_t after = line.find(delimiter, close + 1);
+            if (after == String::npos) {
+              ended = true;
+              break;
+            }
+            pos = after + 1;
+            continue;
+          }
         }
-        ImportCollapse(line, start + 1, close, field);
-        storeField(col++);
-        // Text after the closing quote is dropped up to the next delimiter.
-        const size_t after = line.find(delimiter, close + 1);
-        if (after == String::npos) {
-          ended = true;
-          break;
+        const size_t next = line.find(delimiter, pos);
+        if (next == String::npos) break;
+        // A quote that is never closed makes an empty field, and the line goes on after the next
+        // delimiter.
+        const bool unclosed = start < line.size() && line[start] == u'"';
+        storeField(col++, unclosed ? std::u16string_view() : line.substr(start, next - start));
+        pos = next + 1;
+      }
+      if (!ended && pos < line.size()) {
+        size_t start = ImportSkipSpaces(line, pos);
+        size_t end = line.size();
+        // Without a closing quote the rest is taken as it stands, doubled quotes made one.
+        doubled = true;
+        if (line[start] == u'"') {
+          ++start;
+          const size_t close = start < end ? ImportClosingQuote(line, start - 1, doubled) : String::npos;
+          if (close != String::npos)
+            end = close;
+          else
+            doubled = true;
         }
-        pos = after + 1;
-        continue;
+        storeField(col, ImportCollapse(line, start, std::max(start, end), doubled, field));
       }
-      field.assign(line.substr(start, next - start));
-      storeField(col++);
-      pos = next + 1;
+    } catch (...) {
+      putRow();
+      throw;
     }
-    if (!ended && pos < line.size()) {
-      size_t start = ImportSkipSpaces(line, pos);
-      size_t end = line.size();
-      if (line[start] == u'"') {
-        ++start;
-        const size_t close = start < end ? ImportClosingQuote(line, start - 1) : String::npos;
-        if (close != String::npos) end = close;
-      }
-      ImportCollapse(line, start, std::max(start, end), field);
-      storeField(col);
-    }
+    putRow();
     ++row;
     ++taken;
     if (OnFileProgress && counted > 0) {

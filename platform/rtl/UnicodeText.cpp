@@ -101,6 +101,15 @@ void UTF8ToStringInto(std::string_view utf8, String& out) {
       ++i;
       continue;
     }
+    // A well-formed two-byte form (Latin accents, Greek, Cyrillic) inline: no call a character.
+    if (lead >= 0xC2 && lead <= 0xDF && i + 1 < utf8.size()) {
+      const auto next = static_cast<unsigned char>(utf8[i + 1]);
+      if ((next & 0xC0) == 0x80) {
+        *to++ = static_cast<char16_t>(((lead & 0x1F) << 6) | (next & 0x3F));
+        i += 2;
+        continue;
+      }
+    }
     char32_t cp = DecodeOne(utf8, i, valid);
     if (cp >= 0x10000) {
       cp -= 0x10000;

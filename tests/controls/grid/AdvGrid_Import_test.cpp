@@ -3,6 +3,7 @@
 // the workbook import, which has no spreadsheet application to reach.
 #include <fstream>
 
+#include "platform/rtl/NumberText.h"
 #include "platform/ui/Screen.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
 
@@ -42,6 +43,9 @@ TEST_F(TImportTest, CsvLinesBecomeRows) {
       {"an empty line still takes a row", "a,b\n\nc,d", {u"a|b|", u"||", u"c|d|"}},
       {"no delimiter at all: one field a line", "only\nfields", {u"only|", u"fields|"}},
       {"a tab-separated file", "1\t2\n3\t4", {u"1|2|", u"3|4|"}},
+      {"lines end at CR, CR LF or LF", "a,b\rc,d\r\ne,f\n\rg,h\r", {u"a|b|", u"c|d|", u"e|f|", u"||", u"g|h|"}},
+      {"a closing quote after a doubled one", "\"x\"\"\",\"\"\"y\"\nz,\"\"", {u"x\"|\"y|", u"z||"}},
+      {"a quoted last field without a delimiter after it", "a,\"b,c\"\n\"d\",e", {u"a|b,c|", u"d|e|"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -54,6 +58,44 @@ TEST_F(TImportTest, CsvLinesBecomeRows) {
     for (size_t r = 0; r < c.Rows.size(); ++r) EXPECT_EQ(RowText(static_cast<int>(r)), c.Rows[r]) << r;
     EXPECT_EQ(Grid->Delimiter, 0) << "the found delimiter is for that import only";
   }
+}
+
+// A load hook sees every field and may change it; with or without one the rows come out alike,
+// cells the lines do not reach keep their text, and an empty field empties a stored cell.
+TEST_F(TImportTest, ALoadHookSeesEachFieldAndTheRowsAreAlikeWithout) {
+  const std::string csv = "\"q\"\"t\",,x\r\none\r\n\"open,b\r\n \"s\" , t ,";
+  std::vector<std::vector<String>> results;
+  for (const bool hook : {false, true}) {
+    SCOPED_TRACE(hook ? "hook" : "no hook");
+    Grid->ClearAll();
+    Grid->SetColCount(4);
+    Grid->SetRowCount(4);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) Grid->SetGridCell(c, r, u"old" + IntToStr(c) + IntToStr(r));
+    std::vector<String> seen;
+    Grid->OnLoadCell = nullptr;
+    if (hook)
+      Grid->OnLoadCell = [&](TObject*, int ACol, int ARow, String& value) {
+        seen.push_back(IntToStr(ACol) + u"," + IntToStr(ARow) + u"=" + value);
+      };
+    Import(csv);
+    Check();
+    std::vector<String> rows;
+    for (int r = 0; r < Grid->RowCount(); ++r) rows.push_back(RowText(r));
+    results.push_back(rows);
+    if (hook) {
+      EXPECT_EQ(seen, (std::vector<String>{u"0,0=q\"t", u"1,0=", u"2,0=x", u"0,1=one", u"0,2=", u"1,2=b",
+                                           u"0,3=s", u"1,3=t "}));
+    }
+  }
+  EXPECT_EQ(results[0], (std::vector<String>{u"q\"t||x|old30|", u"one|old11|old21|old31|",
+                                             u"|b|old22|old32|", u"s|t |old23|old33|"}));
+  EXPECT_EQ(results[1], results[0]);
+  // The hook's text is what is stored.
+  Grid->OnLoadCell = [](TObject*, int, int, String& value) { value = u"<" + value + u">"; };
+  Import("a,b");
+  EXPECT_EQ(RowText(0), u"<a>|<b>|x|old30|");
+  Grid->OnLoadCell = nullptr;
 }
 
 TEST_F(TImportTest, FirstLineLimitAppendAndLineBreaks) {

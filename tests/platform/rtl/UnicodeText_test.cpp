@@ -29,10 +29,22 @@ TEST(UnicodeText, MalformedInputBecomesReplacementCharacters) {
       {"beyond U+10FFFF", "\xF4\x90\x80\x80", u"\xFFFD\xFFFD\xFFFD\xFFFD"},
       {"lead then ASCII", "\xE2(x", u"\xFFFD(x"},
       {"invalid byte", "\xFF", u"\xFFFD"},
+      {"two-byte lead then ASCII", "\xD0(x", u"\xFFFD(x"},
+      {"two-byte lead then another", "\xD0\xD0\x96", u"\xFFFD\x0416"},
+      {"overlong two-byte zero", "\xC1\x80", u"\xFFFD\xFFFD"},
   };
+  // The decoder into a reused buffer gives the same, whatever the buffer held.
+  String buffer = u"a longer text left from before";
   for (const auto& c : cases) {
     EXPECT_EQ(UTF8ToString(c.bytes), c.expected) << c.name;
+    UTF8ToStringInto(c.bytes, buffer);
+    EXPECT_EQ(buffer, c.expected) << c.name;
     EXPECT_FALSE(IsValidUTF8(c.bytes)) << c.name;
+  }
+  for (const char* s : {"\xC2\x80", "\xDF\xBF", "Ѐ ӿ ߿ a\xC2\xA0"}) {
+    UTF8ToStringInto(s, buffer);
+    EXPECT_EQ(buffer, UTF8ToString(s)) << s;
+    EXPECT_EQ(UTF8Encode(buffer), s) << s;
   }
 }
 
