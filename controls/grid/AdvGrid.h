@@ -61,6 +61,7 @@ class TGridButton;
 class TGridUniEdit;
 class TGridUniEditBtn;
 class TGridUniMemo;
+class TGridAdvGridDropDown;
 class TGridSpin;
 class TGridDatePicker;
 class TGridDateTimePicker;
@@ -1611,6 +1612,16 @@ class TZozIvozedOrer : public TBaseGrid {
   char16_t FPendingLowSurrogate = 0;
   // A high surrogate typed on a cell not being edited, waiting for its low half.
   char16_t FWaitingHighSurrogate = 0;
+
+  // --- The grid drop-down cell editor, edAdvGridDropDown (AdvGridDropDownEditor.cpp) ---
+ public:
+  // Made hidden and disabled when first asked for.
+  TGridAdvGridDropDown* GetAdvGridDropDownEditor();
+
+ private:
+  void SetUpAdvGridDropDown(const TEditorPlace& place);
+  void TakeDownAdvGridDropDown(int ACol, int ARow);
+  TGridAdvGridDropDown* FGridAdvGridDropDown = nullptr;
 
  public:
 
