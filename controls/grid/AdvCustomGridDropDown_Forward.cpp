@@ -147,6 +147,9 @@ void TCustomAdvGridDropDown::RouteGridEvents() {
   g->OnCanInsertRow = RouteTo(this, &D::DoGridCanInsertRow);
   g->OnCanDeleteRow = RouteTo(this, &D::DoGridCanDeleteRow);
   g->OnCheckBoxClick = RouteTo(this, &D::DoGridCheckBoxClick);
+  g->OnEndRowSize = RouteTo(this, &D::DoGridEndRowSize);
+  g->OnColumnMove = RouteTo(this, &D::DoGridColumnMove);
+  g->OnRowMove = RouteTo(this, &D::DoGridRowMove);
 }
 
 }  // namespace AdvCustomGridDropDown

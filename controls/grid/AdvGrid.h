@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <variant>
 #include <vector>
 
 #include "controls/graphics/AdvHintInfo.h"
@@ -42,6 +43,9 @@
 #include "controls/grid/BaseGrid.h"
 #include "controls/grid/GridLists.h"
 #include "controls/grid/GridSettings.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Graphic.h"
+#include "platform/gdi/RasterGraphics.h"
 #include "platform/rtl/Sets.h"
 
 class THintWindow;
@@ -61,6 +65,7 @@ class TGridButton;
 class TGridUniEdit;
 class TGridUniEditBtn;
 class TGridUniMemo;
+class TGridAdvGridDropDown;
 class TGridSpin;
 class TGridDatePicker;
 class TGridDateTimePicker;
@@ -151,9 +156,17 @@ class ICellGraphic {
   virtual bool IsBackground() = 0;
 };
 
+// What a cell graphic holds. An owning pointer is freed with the graphic; a plain pointer stays
+// the program's (a bitmap or picture added by reference, a data-bound grid's shared picture).
+using TCellObject =
+    std::variant<std::monostate, std::unique_ptr<TBitmap>, TBitmap*, std::unique_ptr<TIcon>,
+                 std::unique_ptr<TStrings>, std::unique_ptr<AdvUtil::TIntList>,
+                 std::unique_ptr<TPicture>, TPicture*, std::unique_ptr<AdvUtil::TFilePicture>,
+                 std::unique_ptr<ICellGraphic>>;
+
 class TCellGraphic : public TPersistent {
  public:
-  // Every published value but CellCheckBoxState; not the held object or icon.
+  // Every published value but CellCheckBoxState; not the held object.
   void Assign(TPersistent* source) override;
 
   TCellType CellType = TCellType::ctNone;
@@ -167,13 +180,27 @@ class TCellGraphic : public TPersistent {
   int CellCheckBoxState = 0;
   int CellAngle = 0;
   double CellValue = 0;
+  // Where a button cell's button was last drawn, from the cell's top-left corner (the mouse
+  // finds it there).
+  TPoint ButtonOffset;
   int CellErrFrom = 0;
   int CellErrLen = 0;
   String CellText;
-  // The content it holds (a bitmap, string list, integer list or picture) and whether it frees it.
-  TObject* CellObject = nullptr;
-  bool OwnsObject = false;
-  TObject* CellIcon = nullptr;
+  // The content: a bitmap, icon, string list (radio captions, balloon lines), integer list,
+  // picture, file picture or an object drawing itself.
+  TCellObject CellObject;
+  // The held object of each kind, owned or not; nullptr when it holds another.
+  TBitmap* Bitmap() const;
+  TIcon* Icon() const;
+  TStrings* Strings() const;
+  AdvUtil::TIntList* IntList() const;
+  TPicture* Picture() const;
+  AdvUtil::TFilePicture* FilePicture() const;
+  ICellGraphic* Interface() const;
+  // Whatever it holds, as an object (nullptr for nothing or a drawing object that is none).
+  TObject* Object() const;
+  // The graphic frees what it holds.
+  bool OwnsCellObject() const;
   // Colours of the types that carry them, by type:
   //   ctProgress        Color bar, Color2 text over the bar, Color3 rest, Color4 text over the rest
   //   ctRangeIndicator  Color positive, Color2 negative
@@ -1611,6 +1638,16 @@ class TZozIvozedOrer : public TBaseGrid {
   char16_t FPendingLowSurrogate = 0;
   // A high surrogate typed on a cell not being edited, waiting for its low half.
   char16_t FWaitingHighSurrogate = 0;
+
+  // --- The grid drop-down cell editor, edAdvGridDropDown (AdvGridDropDownEditor.cpp) ---
+ public:
+  // Made hidden and disabled when first asked for.
+  TGridAdvGridDropDown* GetAdvGridDropDownEditor();
+
+ private:
+  void SetUpAdvGridDropDown(const TEditorPlace& place);
+  void TakeDownAdvGridDropDown(int ACol, int ARow);
+  TGridAdvGridDropDown* FGridAdvGridDropDown = nullptr;
 
  public:
 

@@ -128,6 +128,4 @@ void TCellGraphic::Assign(TPersistent* source) {
   });
 }
 
-TCellGraphic::~TCellGraphic() {
-  if (OwnsObject) delete CellObject;
-}
+TCellGraphic::~TCellGraphic() = default;

@@ -134,7 +134,7 @@ bool CellStreamCarriesGraphic(TCellType type, const TCellGraphic* g) {
 gcs::TPayload CellStreamPayloadOf(const TCellGraphic& g) {
   gcs::TPayload p;
   p.Kind = gcs::PayloadKindOf(static_cast<uint8_t>(g.CellType));
-  TObject* object = g.CellObject;
+  TObject* object = g.Object();
   switch (p.Kind) {
     case gcs::TPayloadKind::Bitmap:
     case gcs::TPayloadKind::Icon: p.Data = CellStreamGraphicBytes(dynamic_cast<TGraphic*>(object)); break;
@@ -180,12 +180,11 @@ TKind* CellStreamLoadGraphic(const TBytes& data) {
 }
 
 // The object a payload asks for, made for the target cell; raises for content that cannot be read.
-std::unique_ptr<TObject> CellStreamPayloadObject(const gcs::TPayload& p, uint8_t cellType, int ACol,
-                                                 int ARow) {
+TCellObject CellStreamPayloadObject(const gcs::TPayload& p, uint8_t cellType, int ACol, int ARow) {
   switch (p.Kind) {
-    case gcs::TPayloadKind::None: return nullptr;
-    case gcs::TPayloadKind::Bitmap: return std::unique_ptr<TObject>(CellStreamLoadGraphic<TBitmap>(p.Data));
-    case gcs::TPayloadKind::Icon: return std::unique_ptr<TObject>(CellStreamLoadGraphic<TIcon>(p.Data));
+    case gcs::TPayloadKind::None: return {};
+    case gcs::TPayloadKind::Bitmap: return std::unique_ptr<TBitmap>(CellStreamLoadGraphic<TBitmap>(p.Data));
+    case gcs::TPayloadKind::Icon: return std::unique_ptr<TIcon>(CellStreamLoadGraphic<TIcon>(p.Data));
     case gcs::TPayloadKind::Picture: {
       auto picture = std::make_unique<TPicture>();
       std::unique_ptr<TGraphic> graphic;
@@ -213,12 +212,12 @@ std::unique_ptr<TObject> CellStreamPayloadObject(const gcs::TPayload& p, uint8_t
         for (const String& entry : p.Strings) ints->Add(StrToInt(entry));
         return ints;
       } else {
-        auto strings = std::make_unique<TStringList>();
+        std::unique_ptr<TStrings> strings = std::make_unique<TStringList>();
         for (const String& entry : p.Strings) strings->Add(entry);
         return strings;
       }
   }
-  return nullptr;
+  return {};
 }
 
 void CellStreamProgress(TZozIvozedOrer* grid, int percent, int& last) {
@@ -256,7 +255,7 @@ void ApplyBlock(TZozIvozedOrer* grid, const TCellBlock& block, int X, int Y, boo
   const auto targetRow = [&](const TCellGroup& g) { return int64_t{g.Cell.Row} - originRow + Y; };
 
   // Everything that can fail is made first.
-  std::vector<std::unique_ptr<TObject>> payloads(block.Cells.size());
+  std::vector<TCellObject> payloads(block.Cells.size());
   try {
     for (size_t i = 0; i < block.Cells.size(); ++i) {
       const TCellGroup& g = block.Cells[i];
@@ -311,10 +310,7 @@ void ApplyBlock(TZozIvozedOrer* grid, const TCellBlock& block, int X, int Y, boo
     if (!g.Graphic) continue;
     TCellGraphic* graphic = grid->CreateCellGraphic(real, row);
     CellStreamApplyGraphic(*g.Graphic, graphic);
-    if (payloads[i]) {
-      graphic->CellObject = payloads[i].release();
-      graphic->OwnsObject = true;
-    }
+    graphic->CellObject = std::move(payloads[i]);
   }
 
   // Merged ranges come back from their base cells when they fit in the grid.

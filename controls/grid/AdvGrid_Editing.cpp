@@ -4,6 +4,8 @@
 #include "controls/grid/AdvGridEditors.h"
 #include "controls/grid/AdvInplaceEdit.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/StrUtils.h"
 
 namespace {
 
@@ -74,6 +76,7 @@ void TZozIvozedOrer::HideCellEditor(int ACol, int ARow) {
   switch (FEditState.ActiveEditorType) {
     case TEditorType::edCustom: TakeDownEditLink(ACol, ARow); break;
     case TEditorType::edRichEdit: TakeDownRichEdit(ACol, ARow); break;
+    case TEditorType::edAdvGridDropDown: TakeDownAdvGridDropDown(ACol, ARow); break;
     default: break;
   }
   if (FEditState.ActiveEditorType != TEditorType::edNormal && FEditState.EditingDonePending)
@@ -143,6 +146,7 @@ void TZozIvozedOrer::ShowCellEditor(int ACol, int ARow) {
     case TEditorType::edUniComboList: SetUpUniCombo(place); break;
     case TEditorType::edCustom: SetUpEditLink(place.R, ACol, ARow, place.Color); break;
     case TEditorType::edRichEdit: SetUpRichEdit(place.R, ACol, ARow, place.Color); break;
+    case TEditorType::edAdvGridDropDown: SetUpAdvGridDropDown(place); break;
     default: break;
   }
   FEditState.PendingEditChar = 0;

@@ -37,7 +37,68 @@ TCellVAlign CellVAlignOf(TVAlignment v) {
   }
 }
 
+template <class T>
+T* RawOf(const std::unique_ptr<T>& held) {
+  return held.get();
+}
+template <class T>
+T* RawOf(T* held) {
+  return held;
+}
+
+// The held object as a T, owned or not; nullptr when it is of another kind.
+template <class T>
+T* HeldAs(const TCellObject& object) {
+  return std::visit(
+      [](const auto& held) -> T* {
+        if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::monostate>) {
+          return nullptr;
+        } else {
+          auto* raw = RawOf(held);
+          if constexpr (std::is_convertible_v<decltype(raw), T*>) return raw;
+          else return nullptr;
+        }
+      },
+      object);
+}
+
 }  // namespace
+
+// --- What a graphic holds ----------------------------------------------------------------------------
+
+TBitmap* TCellGraphic::Bitmap() const { return HeldAs<TBitmap>(CellObject); }
+TIcon* TCellGraphic::Icon() const { return HeldAs<TIcon>(CellObject); }
+TStrings* TCellGraphic::Strings() const { return HeldAs<TStrings>(CellObject); }
+AdvUtil::TIntList* TCellGraphic::IntList() const { return HeldAs<AdvUtil::TIntList>(CellObject); }
+TPicture* TCellGraphic::Picture() const { return HeldAs<TPicture>(CellObject); }
+AdvUtil::TFilePicture* TCellGraphic::FilePicture() const {
+  return HeldAs<AdvUtil::TFilePicture>(CellObject);
+}
+ICellGraphic* TCellGraphic::Interface() const { return HeldAs<ICellGraphic>(CellObject); }
+
+TObject* TCellGraphic::Object() const {
+  return std::visit(
+      [](const auto& held) -> TObject* {
+        if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::monostate>) {
+          return nullptr;
+        } else {
+          auto* raw = RawOf(held);
+          if constexpr (std::is_convertible_v<decltype(raw), TObject*>) return raw;
+          else return dynamic_cast<TObject*>(raw);
+        }
+      },
+      CellObject);
+}
+
+bool TCellGraphic::OwnsCellObject() const {
+  return std::visit(
+      [](const auto& held) {
+        using H = std::decay_t<decltype(held)>;
+        if constexpr (std::is_same_v<H, std::monostate> || std::is_pointer_v<H>) return false;
+        else return held != nullptr;
+      },
+      CellObject);
+}
 
 // --- Putting content in and taking it out ----------------------------------------------------------
 
@@ -431,7 +492,7 @@ bool TZozIvozedOrer::ToggleRadioGroup(int ACol, int ARow, bool checkEditing) {
     CheckCellEditable(GetDisplCol(ACol), ARow, canEdit);
     if (!canEdit) return false;
   }
-  auto* captions = dynamic_cast<TStrings*>(g->CellObject);
+  TStrings* captions = g->Strings();
   const int count = captions ? captions->Count() : 0;
   int next = g->CellIndex >= 0 ? g->CellIndex + 1
                                : (captions ? captions->IndexOf(GetGridCell(ACol, ARow)) + 1 : 0);
@@ -460,7 +521,7 @@ bool TZozIvozedOrer::SetRadioIdx(int ACol, int ARow, int index) {
 
 TStrings* TZozIvozedOrer::GetRadioStrings(int ACol, int ARow) {
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
-  return g && g->CellType == TCellType::ctRadio ? dynamic_cast<TStrings*>(g->CellObject) : nullptr;
+  return g && g->CellType == TCellType::ctRadio ? g->Strings() : nullptr;
 }
 
 // --- Expand boxes, buttons, scroll bars, images ----------------------------------------------------
@@ -489,9 +550,8 @@ TRect TZozIvozedOrer::GetButtonRect(int ACol, int ARow) {
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
   if (!g) return TRect{};
   const TRect cell = CellRect(GetDisplCol(ACol), ARow);
-  const auto packed = static_cast<uint32_t>(g->CellValue);
-  const int x = cell.Left + static_cast<int>(packed & 0xFFFF);
-  const int y = cell.Top + static_cast<int>(packed >> 16);
+  const int x = cell.Left + g->ButtonOffset.X;
+  const int y = cell.Top + g->ButtonOffset.Y;
   int w = g->CellIndex & 0xFFFF, h = (g->CellIndex >> 16) & 0xFFFF;
   if (g->CellHAlign == TCellHAlign::haFull) w = cell.Width();
   if (g->CellVAlign == TCellVAlign::vaFull) h = cell.Height();
@@ -588,8 +648,15 @@ void TZozIvozedOrer::RepaintCells(int col1, int row1, int col2, int row2) {
 // --- The room a graphic takes ----------------------------------------------------------------------
 
 TPoint TZozIvozedOrer::GetPictureSize(const TCellGraphic* graphic, int width, int height) {
-  auto* picture = dynamic_cast<TPicture*>(graphic->CellObject);
-  const int w = picture ? picture->Width() : 0, h = picture ? picture->Height() : 0;
+  // A file picture is read from its file when drawn; it keeps only its size.
+  int w = 0, h = 0;
+  if (TPicture* picture = graphic->Picture()) {
+    w = picture->Width();
+    h = picture->Height();
+  } else if (AdvUtil::TFilePicture* file = graphic->FilePicture()) {
+    w = file->Width();
+    h = file->Height();
+  }
   const int a = width - graphic->CellIndex, b = height - graphic->CellIndex;
   const auto aspect = [&](bool capped) {
     double fa = w > 0 && h > 0 ? a / static_cast<double>(w) : 1;
@@ -632,10 +699,10 @@ void TZozIvozedOrer::GetCellGraphicMetrics(int realCol, int ARow, TCellPaintCont
   };
   switch (g->CellType) {
     case TCellType::ctBitmap:
-      if (auto* b = dynamic_cast<TBitmap*>(g->CellObject)) size(b->Width(), b->Height());
+      if (TBitmap* b = g->Bitmap()) size(b->Width(), b->Height());
       break;
     case TCellType::ctIcon:
-      if (auto* icon = dynamic_cast<TGraphic*>(g->CellIcon)) size(icon->Width(), icon->Height());
+      if (TIcon* icon = g->Icon()) size(icon->Width(), icon->Height());
       break;
     case TCellType::ctImageList:
     case TCellType::ctDataImage:
@@ -661,7 +728,7 @@ void TZozIvozedOrer::GetCellGraphicMetrics(int realCol, int ARow, TCellPaintCont
       break;
     case TCellType::ctImages:
       if (images) {
-        auto* list = dynamic_cast<AdvUtil::TIntList*>(g->CellObject);
+        AdvUtil::TIntList* list = g->IntList();
         const int n = list ? list->Count() : 0;
         if (g->CellBoolean)
           size(n * images->Width(), images->Height());
@@ -738,7 +805,7 @@ TPoint TZozIvozedOrer::CalcCellSize(int ACol, int ARow, int) {
       size = {FControlLook->RadioSize(), FControlLook->RadioSize()};
       break;
     case TCellType::ctRadio: {
-      TStrings* captions = dynamic_cast<TStrings*>(g->CellObject);
+      TStrings* captions = g->Strings();
       const int line = Canvas()->TextHeight(u"gh");
       const int count = captions ? captions->Count() : 0;
       if (g->CellBoolean) {
@@ -819,7 +886,7 @@ TPoint TZozIvozedOrer::CalcCellSizeInArea(int ACol, int ARow, const TRect& area)
     }
     case TCellType::ctRadio:
       if (!g->CellBoolean) {
-        TStrings* captions = dynamic_cast<TStrings*>(g->CellObject);
+        TStrings* captions = g->Strings();
         int widest = 0;
         const int count = captions ? captions->Count() : 0;
         for (int i = 0; i < count; ++i) widest = std::max(widest, Canvas()->TextWidth(captions->Strings(i)));

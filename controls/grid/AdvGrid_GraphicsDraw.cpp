@@ -281,7 +281,7 @@ void TZozIvozedOrer::DrawCellGraphic(TCellPaintContext& ctx) {
   TCustomImageList* images = GetCellImages(real, ARow);
   switch (type) {
     case TCellType::ctBitmap:
-      if (auto* bitmap = dynamic_cast<TBitmap*>(g->CellObject); bitmap && !bitmap->Empty()) {
+      if (TBitmap* bitmap = g->Bitmap(); bitmap && !bitmap->Empty()) {
         const bool was = bitmap->Transparent();
         bitmap->SetTransparent(g->CellTransparent);
         canvas->Draw(x, y, bitmap);
@@ -289,7 +289,7 @@ void TZozIvozedOrer::DrawCellGraphic(TCellPaintContext& ctx) {
       }
       break;
     case TCellType::ctIcon:
-      if (auto* icon = dynamic_cast<TGraphic*>(g->CellIcon)) canvas->Draw(x, y, icon);
+      if (TIcon* icon = g->Icon()) canvas->Draw(x, y, icon);
       break;
     case TCellType::ctImageList:
       if (images && g->CellIndex >= 0 && g->CellIndex < images->Count()) images->Draw(canvas, x, y, g->CellIndex);
@@ -301,7 +301,7 @@ void TZozIvozedOrer::DrawCellGraphic(TCellPaintContext& ctx) {
       }
       break;
     case TCellType::ctImages:
-      if (auto* list = dynamic_cast<AdvUtil::TIntList*>(g->CellObject); list && images) {
+      if (AdvUtil::TIntList* list = g->IntList(); list && images) {
         for (int i = 0; i < list->Count(); ++i) {
           const int index = list->Items(i);
           if (index >= 0 && index < images->Count()) images->Draw(canvas, x, y, index);
@@ -314,11 +314,17 @@ void TZozIvozedOrer::DrawCellGraphic(TCellPaintContext& ctx) {
       break;
     case TCellType::ctPicture:
     case TCellType::ctFilePicture:
-      if (auto* picture = dynamic_cast<TPicture*>(g->CellObject); picture && picture->Graphic()) {
+      if (TPicture* picture = g->Picture(); picture && picture->Graphic()) {
         if (g->StretchMode != TStretchMode::noStretch || type == TCellType::ctFilePicture)
           canvas->StretchDraw(TRect{x, y, x + w, y + h}, picture->Graphic());
         else
           canvas->Draw(x, y, picture->Graphic());
+      } else if (AdvUtil::TFilePicture* file = g->FilePicture(); file && w > 0 && h > 0) {
+        // The file is read at every paint; one that went away or went bad draws nothing.
+        try {
+          file->Draw(canvas, TRect{x, y, x + w, y + h});
+        } catch (const Exception&) {
+        }
       }
       break;
     case TCellType::ctCheckBox:
@@ -347,7 +353,7 @@ void TZozIvozedOrer::DrawCellGraphic(TCellPaintContext& ctx) {
       break;
     }
     case TCellType::ctRadio: {
-      auto* captions = dynamic_cast<TStrings*>(g->CellObject);
+      TStrings* captions = g->Strings();
       DrawRadioGroup(canvas, ctx.Rect, false, 1, FControlLook->ControlStyle(), ARow, real,
                      ctx.State.Contains(gdSelected), captions, !enabledCell, g->CellBoolean,
                      g->CellIndex, captions ? captions->Count() : 0);
@@ -461,12 +467,12 @@ void TZozIvozedOrer::DrawCellGraphic(TCellPaintContext& ctx) {
 ICellGraphic* TZozIvozedOrer::GetCellInterface(int ACol, int ARow) {
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
   if (!g || g->CellType != TCellType::ctInterface) return nullptr;
-  return dynamic_cast<ICellGraphic*>(g->CellObject);
+  return g->Interface();
 }
 
 void TZozIvozedOrer::DrawCellInterface(TCellPaintContext& ctx, bool beforeText) {
   if (!ctx.Graphic || ctx.Graphic->CellType != TCellType::ctInterface) return;
-  auto* object = dynamic_cast<ICellGraphic*>(ctx.Graphic->CellObject);
+  ICellGraphic* object = ctx.Graphic->Interface();
   if (!object || object->IsBackground() != beforeText) return;
   const TRect r{ctx.Rect.Left - 1, ctx.Rect.Top - 1, ctx.Rect.Right, ctx.Rect.Bottom};
   object->Draw(ctx.Canvas, r, this, ctx.State.Contains(gdSelected), ctx.Row, ctx.RealCol);
@@ -497,8 +503,7 @@ void TZozIvozedOrer::DrawButtonCell(TCellPaintContext& ctx, const TRect& r, int 
     button = TRect{x, y, x + bw, y + bh};
   }
   // Where the button lies in its cell, for the mouse.
-  g->CellValue = static_cast<double>(static_cast<uint32_t>((button.Left - ctx.CellRect.Left) & 0xFFFF) |
-                                     (static_cast<uint32_t>((button.Top - ctx.CellRect.Top) & 0xFFFF) << 16));
+  g->ButtonOffset = TPoint{button.Left - ctx.CellRect.Left, button.Top - ctx.CellRect.Top};
   canvas->Brush()->SetColor(clBtnFace);
   AdvUtil::DrawCellButton(canvas, Handle(), button, kind, state, FColorTones, String());
   if (g->CellType == TCellType::ctExpand) {
@@ -514,7 +519,7 @@ void TZozIvozedOrer::DrawButtonCell(TCellPaintContext& ctx, const TRect& r, int 
   TRect content = button;
   if (state == AdvUtil::btsPressed) OffsetRect(content, 1, 1);
   if (g->CellType == TCellType::ctBitButton) {
-    if (auto* glyph = dynamic_cast<TBitmap*>(g->CellObject); glyph && !glyph->Empty()) {
+    if (TBitmap* glyph = g->Bitmap(); glyph && !glyph->Empty()) {
       const int gy = glyph->Height() >= content.Height() ? content.Top + 3
                                                          : content.Top + (content.Height() - glyph->Height()) / 2;
       if (glyph->Width() >= content.Width() || !g->CellText.empty()) {

@@ -243,7 +243,7 @@ bool TZozIvozedOrer::GetCellBalloonInfo(int ACol, int ARow, String& title, Strin
                                              g->CellType == TCellType::ctDataCheckBox ||
                                              g->CellType == TCellType::ctRadioButton);
   if (g->CellType != TCellType::ctBalloon && !carrier) return false;
-  auto* list = dynamic_cast<TStrings*>(g->CellObject);
+  TStrings* list = g->Strings();
   if (!list) return false;
   if (list->Count() > 0) title = list->Strings(0);
   if (list->Count() > 1) text = list->Strings(1);

@@ -127,7 +127,7 @@ TCellGraphic* TZozIvozedOrer::CreateCellGraphic(int ACol, int ARow) {
 TObject* TZozIvozedOrer::GetCellImagesObject(int ACol, int ARow) {
   TCellGraphic* graphic = GetCellGraphic(ACol, ARow);
   if (!graphic || graphic->CellType != TCellType::ctImages) return nullptr;
-  return graphic->CellObject;
+  return graphic->IntList();
 }
 
 int TZozIvozedOrer::GetCellImageKey(int ACol, int ARow) {

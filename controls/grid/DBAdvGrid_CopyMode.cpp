@@ -59,7 +59,7 @@ bool TDBAdvGrid::IsCopyPicture(int ACol, int ARow) {
   const TCellGraphic* graphic = TZozIvozedOrer::GetCellGraphic(ACol, ARow);
   return graphic && std::any_of(FCopyPictures.begin(), FCopyPictures.end(),
                                 [graphic](const std::unique_ptr<TPicture>& owned) {
-                                  return owned.get() == graphic->CellObject;
+                                  return owned.get() == graphic->Picture();
                                 });
 }
 

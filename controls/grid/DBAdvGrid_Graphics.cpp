@@ -71,7 +71,6 @@ TCellGraphic* TDBAdvGrid::FillPicture(TDBGridColumnItem* item) {
   TCellGraphic& g = *FCellGraphic;
   g.CellType = TCellType::ctPicture;
   g.CellObject = FPicture.get();
-  g.OwnsObject = false;
   g.CellHAlign = TCellHAlign::haCenter;
   g.CellVAlign = TCellVAlign::vaCenter;
   g.CellTransparent = true;
@@ -86,8 +85,7 @@ TCellGraphic* TDBAdvGrid::GetCellGraphic(int ACol, int ARow) {
   TDBGridColumnItem* item = ColumnItem(ACol);
   if (!item) return nullptr;
   TCellGraphic& g = *FCellGraphic;
-  g.CellObject = nullptr;
-  g.OwnsObject = false;
+  g.CellObject = std::monostate{};
   g.CellAngle = 0;
   g.CellIndex = 0;
   const bool lastRowFooter = FloatingFooter()->Visible() && ARow == RowCount() - 1;

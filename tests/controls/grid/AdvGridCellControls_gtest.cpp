@@ -73,8 +73,7 @@ TEST_F(GridCellControlsGui, ScrolledNotesAndAShareBarInCyrillicCells) {
     grid->UpdateCellControl(1, r);
     TCellGraphic* share = grid->CreateCellGraphic(2, r);
     share->CellType = TCellType::ctInterface;
-    share->CellObject = new TShareBar(r == 1 ? 25 : r == 2 ? 60 : 90);
-    share->OwnsObject = true;
+    share->CellObject = std::unique_ptr<ICellGraphic>(new TShareBar(r == 1 ? 25 : r == 2 ? 60 : 90));
   }
   // The second note scrolled by two lines.
   grid->GetCellGraphic(1, 2)->CellIndex = 28;

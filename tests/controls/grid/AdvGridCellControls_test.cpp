@@ -253,8 +253,7 @@ class InterfaceCells : public CellScrollBars {
     TCellGraphic* g = Grid->CreateCellGraphic(col, row);
     g->CellType = TCellType::ctInterface;
     auto* object = new TFillingCell(width, height, background, color);
-    g->CellObject = object;
-    g->OwnsObject = true;
+    g->CellObject = std::unique_ptr<ICellGraphic>(object);
     return object;
   }
   // How many pixels of the display cell show exactly this colour.

@@ -437,8 +437,7 @@ TEST_F(GridHints, BalloonCellsGiveTitleTextAndIcon) {
     if (!c.List.empty()) {
       auto* list = new TStringList();
       for (const String& item : c.List) list->Add(item);
-      g->CellObject = list;
-      g->OwnsObject = true;
+      g->CellObject = std::unique_ptr<TStrings>(list);
     }
     String title = u"(title)", text = u"(text)";
     int icon = TTI_INFO;
@@ -458,8 +457,7 @@ TEST_F(GridHints, ABalloonCellsOwnTextShowsAndOnCellBalloonMayStillChangeIt) {
   auto* list = new TStringList();
   list->Add(u"Внимание");
   list->Add(u"Износот не е потврден");
-  g->CellObject = list;
-  g->OwnsObject = true;
+  g->CellObject = std::unique_ptr<TStrings>(list);
   Grid->Balloon()->SetInitialDelay(100);
   Grid->Balloon()->SetEnable(true);
   String seenTitle, seenText;

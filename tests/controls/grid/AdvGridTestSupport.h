@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGridDropDownEditor.h"
 #include "controls/grid/AdvGridEditors.h"
 #include "tests/controls/grid/BaseGridTestSupport.h"
 #include "tests/support/UiTestSupport.h"
@@ -100,7 +101,8 @@ inline bool IsSpecialCellEditor(TWinControl* control) {
          dynamic_cast<TGridCheckBox*>(control) || dynamic_cast<TGridButton*>(control) ||
          dynamic_cast<TGridUniEdit*>(control) || dynamic_cast<TGridUniEditBtn*>(control) ||
          dynamic_cast<TGridUniMemo*>(control) || dynamic_cast<TGridSpin*>(control) ||
-         dynamic_cast<TGridDatePicker*>(control) || dynamic_cast<TGridDateTimePicker*>(control);
+         dynamic_cast<TGridDatePicker*>(control) || dynamic_cast<TGridDateTimePicker*>(control) ||
+         dynamic_cast<TGridAdvGridDropDown*>(control);
 }
 
 inline void CheckGridInvariants(TZozIvozedOrer* grid) {

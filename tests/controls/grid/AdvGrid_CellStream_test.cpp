@@ -57,16 +57,14 @@ class TCellStreamTest : public TAdvGridTest {
     TCellGraphic* bitmap = Grid->CreateCellGraphic(3, 5);
     bitmap->CellType = TCellType::ctBitmap;
     bitmap->CellCreated = true;
-    bitmap->CellObject = new TBitmap(3, 2);
-    bitmap->OwnsObject = true;
+    bitmap->CellObject = std::make_unique<TBitmap>(3, 2);
     TCellGraphic* images = Grid->CreateCellGraphic(4, 5);
     images->CellType = TCellType::ctImages;
     images->CellCreated = true;
     auto* list = new AdvUtil::TIntList(4, 5);
     list->Add(7);
     list->Add(-1);
-    images->CellObject = list;
-    images->OwnsObject = true;
+    images->CellObject = std::unique_ptr<AdvUtil::TIntList>(list);
     Grid->MergeCells(3, 4, 2, 1);
     Check();
   }
@@ -91,12 +89,12 @@ TEST_F(TCellStreamTest, ARectangleReadAtAnotherCellKeepsItsShapeAndContent) {
   EXPECT_EQ(Other->GetCellType(1, 1), TCellType::ctCheckBox);
   EXPECT_TRUE(Other->GetCellGraphic(1, 1)->CellBoolean);
   EXPECT_EQ(Other->GetCellGraphic(1, 1)->CellValue, 2.25);
-  auto* bitmap = dynamic_cast<TBitmap*>(Other->GetCellGraphic(0, 2)->CellObject);
+  auto* bitmap = Other->GetCellGraphic(0, 2)->Bitmap();
   ASSERT_NE(bitmap, nullptr);
   EXPECT_EQ(bitmap->Width(), 3);
   EXPECT_EQ(bitmap->Height(), 2);
-  EXPECT_NE(bitmap, Grid->GetCellGraphic(3, 5)->CellObject) << "a copy, not the same object";
-  auto* list = dynamic_cast<AdvUtil::TIntList*>(Other->GetCellGraphic(1, 2)->CellObject);
+  EXPECT_NE(bitmap, Grid->GetCellGraphic(3, 5)->Bitmap()) << "a copy, not the same object";
+  auto* list = Other->GetCellGraphic(1, 2)->IntList();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->GetCommaText(), u"7,-1");
   EXPECT_EQ(list->Col(), 1);
@@ -200,8 +198,8 @@ TEST_F(TCellStreamTest, AFilePictureNameIsTakenOnlyForARegularFile) {
   }
   Load(Other, gcs::EncodeBlock(block), 1, 1);
   CheckGridInvariants(Other);
-  auto* device = dynamic_cast<AdvUtil::TFilePicture*>(Other->GetCellGraphic(1, 1)->CellObject);
-  auto* file = dynamic_cast<AdvUtil::TFilePicture*>(Other->GetCellGraphic(2, 1)->CellObject);
+  auto* device = Other->GetCellGraphic(1, 1)->FilePicture();
+  auto* file = Other->GetCellGraphic(2, 1)->FilePicture();
   ASSERT_NE(device, nullptr);
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(device->Filename(), u"");

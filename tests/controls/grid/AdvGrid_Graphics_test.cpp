@@ -156,8 +156,7 @@ TEST_F(GridGraphics, RadioButtonsAndGroups) {
   captions->Add(u"Красный");
   captions->Add(u"Зелёный");
   captions->Add(u"Синий");
-  group->CellObject = captions;
-  group->OwnsObject = true;
+  group->CellObject = std::unique_ptr<TStrings>(captions);
   group->CellIndex = 1;
   Grid->ToggleRadioGroup(3, 1, false);
   EXPECT_EQ(group->CellIndex, 2);
@@ -191,8 +190,7 @@ TEST(GridPictureSize, EachStretchMode) {
   auto* bitmap = new TBitmap(200, 100);
   picture->SetGraphic(bitmap);
   delete bitmap;
-  g.CellObject = picture;
-  g.OwnsObject = true;
+  g.CellObject = std::unique_ptr<TPicture>(picture);
   g.CellIndex = 10;
   struct Case {
     TStretchMode mode;

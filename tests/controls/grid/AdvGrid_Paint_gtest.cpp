@@ -129,8 +129,7 @@ TEST_F(GridPaintGui, EverySpecialCell) {
     auto* captions = new TStringList();
     captions->Add(u"да");
     captions->Add(u"нет");
-    radio->CellObject = captions;
-    radio->OwnsObject = true;
+    radio->CellObject = std::unique_ptr<TStrings>(captions);
     radio->CellIndex = s % 2;
   }
   TZozIvozedOrer* grid = MakeGrid(form, 6, 140, 772, 438);

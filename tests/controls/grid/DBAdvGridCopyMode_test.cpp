@@ -64,7 +64,7 @@ class DBGridCopyMode : public DBGridTest {
   }
   const TPicture* CellPicture(int ACol, int ARow) {
     if (!Grid->CellTypeInSet(ACol, ARow, {TCellType::ctPicture})) return nullptr;
-    return static_cast<const TPicture*>(Grid->TZozIvozedOrer::GetCellGraphic(ACol, ARow)->CellObject);
+    return Grid->TZozIvozedOrer::GetCellGraphic(ACol, ARow)->Picture();
   }
   void ClickHeader(int ACol) {
     const TRect r = Grid->CellRect(ACol, 0);
