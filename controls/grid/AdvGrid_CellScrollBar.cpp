@@ -102,7 +102,7 @@ void TZozIvozedOrer::PlaceCellScrollBar(int ACol, int ARow) {
     return;
   }
   TScrollBar* bar = CellScrollBar();
-  if (bar->Visible() && FCellScrollBarCell == TPoint(ACol, ARow)) return;
+  if (bar->Visible() && FCellScrollBarCell == TPoint{ACol, ARow}) return;
   FCellScrollBarCell = {ACol, ARow};
   const TRect cell = CellRect(ACol, ARow);
   const int line = GridLineWidth();
