@@ -85,7 +85,7 @@ TEST_F(EndToEnd, TheAdministratorLogsInAndEntersAnEvent) {
   Press(XK_space);
   ASSERT_TRUE(WaitUntilGone(login)) << Program();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_TRUE(Changed(main, panelBefore, 400, 46, 350, 50)) << "the panel shows the user";
+  EXPECT_TRUE(ChangesFrom(main, panelBefore, 400, 46, 350, 50)) << "the panel shows the user";
   Shot(main, "main");
   // The program's one session on the server: logging in wrote nothing.
   EXPECT_EQ(Sql("SELECT COUNT(*) AS n FROM information_schema.processlist "
@@ -130,7 +130,7 @@ TEST_F(EndToEnd, TheAdministratorLogsInAndEntersAnEvent) {
                 "ORDER BY event_date DESC LIMIT 1;"),
             "title\tstatus\tcreated_by\tday\ttext\tfresh\n"
             "Собир „Ѓурѓовден“ — Љубовта и Ќерката\tActive\t1\t1\t1\t1\n");
-  EXPECT_TRUE(Changed(events, firstRow, 40, ListRowY(0) - 8, 400, 16))
+  EXPECT_TRUE(ChangesFrom(events, firstRow, 40, ListRowY(0) - 8, 400, 16))
       << "the new event stands first, at its date's place";
   Shot(events, "events");
   ClickExit(events);
@@ -198,7 +198,7 @@ TEST_F(EndToEnd, DonationsAndStockAsTheAdministratorKeepsThem) {
                 "DATE(payment_date) = CURDATE() AS today FROM payment WHERE id > 4;"),
             "id\tclient_id\tamount\ttype\tadded_by\tnote\tfresh\ttoday\n"
             "5\t2\t1250\t1\t1\tУплата на сметка\t1\t1\n");
-  EXPECT_TRUE(Changed(donations, footer, 40, footerY, 600, 20)) << "the sum grows";
+  EXPECT_TRUE(ChangesFrom(donations, footer, 40, footerY, 600, 20)) << "the sum grows";
   Shot(donations, "payment");
 
   ClickExit(donations);
@@ -301,28 +301,25 @@ TEST_F(EndToEnd, TasksAndTeamsTakeTheirMembersThroughThePopups) {
   Press(XK_Down);
   Press(XK_Down);
   ClickAt(members, 450 + 55, gridsTop + 180 - 6 - 17);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_EQ(Sql("SELECT user_id FROM task_member WHERE task_id = 1 ORDER BY "
-                "user_id;"),
+  EXPECT_EQ(SqlUntil("SELECT user_id FROM task_member WHERE task_id = 1 ORDER BY user_id;",
+                     "user_id\n2\n3\n"),
             "user_id\n2\n3\n");
   Shot(members, "task-members");
   // Бојан, first on the right, is removed at once.
   ClickAt(members, 570 + 200, gridsTop + 22 + 10);
   ClickAt(members, 450 + 55, gridsTop + 180 + 6 + 17);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_EQ(Sql("SELECT user_id FROM task_member WHERE task_id = 1;"), "user_id\n3\n");
+  EXPECT_EQ(SqlUntil("SELECT user_id FROM task_member WHERE task_id = 1;", "user_id\n3\n"),
+            "user_id\n3\n");
   // A search with a quote in it: nothing found, no error, the lists stay usable.
   const TPixels leftGrid = PixelsOf(members, 40, gridsTop + 22, 380, 110);
   ClickAt(members, 12 + 114 + 100, 12 + 12);
   TypeText("O'Brien");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_TRUE(Changed(members, leftGrid, 40, gridsTop + 22, 380, 110)) << "the users are gone";
+  EXPECT_TRUE(ChangesFrom(members, leftGrid, 40, gridsTop + 22, 380, 110)) << "the users are gone";
   const TPixels nothingFound = PixelsOf(members, 40, gridsTop + 22, 380, 110);
   EXPECT_TRUE(StaysClosed("Error"));
   EXPECT_TRUE(Child->Running());
   for (int i = 0; i < 7; ++i) Press(XK_BackSpace);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_TRUE(Changed(members, nothingFound, 40, gridsTop + 22, 380, 110)) << "they are back";
+  EXPECT_TRUE(ChangesFrom(members, nothingFound, 40, gridsTop + 22, 380, 110)) << "they are back";
   EXPECT_EQ(Sql("SELECT COUNT(*) AS n FROM task_member;"), "n\n1\n");
   CloseAndWait(members);
   ClickExit(tasks);
@@ -342,15 +339,22 @@ TEST_F(EndToEnd, TasksAndTeamsTakeTheirMembersThroughThePopups) {
   ASSERT_TRUE(WaitUntilGone(team)) << Program();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_EQ(Sql("SELECT id, title, created_by, "
-                "LENGTH(description) - LENGTH(REPLACE(description, CHAR(10), "
-                "'')) AS breaks "
+                "LENGTH(description) - LENGTH(REPLACE(description, CHAR(10), '')) AS breaks "
                 "FROM team ORDER BY title;"),
             "id\ttitle\tcreated_by\tbreaks\n2\tАмбулантна помош\t1\t2\n"
             "1\tЛогистика и превоз\t1\t0\n");
-  Shot(teams, "teams");
-  const std::vector<int> heights = RowHeights(teams, 400, 640, 44, 44 + 200);
+  // The rows as the grid draws them once it has fitted them: the header, then the two teams.
+  std::vector<int> heights;
+  auto threeLinesTall = [&] {
+    heights = RowHeights(teams, 400, 640, 44, 44 + 200);
+    return heights.size() >= 3 && heights[1] >= 2 * heights[2] + heights[2] / 2;
+  };
+  const auto fittedBy = Clock::now() + std::chrono::seconds(15);
+  while (!threeLinesTall() && Clock::now() < fittedBy)
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_GE(heights.size(), 3u) << "the header and two rows";
   EXPECT_GE(heights[1], 2 * heights[2] + heights[2] / 2) << "three lines against one";
+  Shot(teams, "teams");
   // Its members: Петар added.
   ClickAt(teams, 200, ListRowY(0), 3);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -361,8 +365,8 @@ TEST_F(EndToEnd, TasksAndTeamsTakeTheirMembersThroughThePopups) {
   ClickAt(teamMembers, 200, teamGridsTop + 22 + 10);
   for (int i = 0; i < 4; ++i) Press(XK_Down);
   ClickAt(teamMembers, 450 + 55, teamGridsTop + 180 - 6 - 17);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_EQ(Sql("SELECT team_id, user_id FROM team_member;"), "team_id\tuser_id\n2\t4\n");
+  EXPECT_EQ(SqlUntil("SELECT team_id, user_id FROM team_member;", "team_id\tuser_id\n2\t4\n"),
+            "team_id\tuser_id\n2\t4\n");
   Shot(teamMembers, "team-members");
   CloseAndWait(teamMembers);
   ClickExit(teams);

@@ -37,7 +37,6 @@
 
 namespace programgui {
 
-
 using Clock = std::chrono::steady_clock;
 // How long the server, the program or the script may take before a step counts as failed.
 inline constexpr auto StepTimeout = std::chrono::seconds(60);
@@ -330,8 +329,8 @@ class ProgramGui : public ::testing::Test {
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
     std::string title;
-    if (XGetWindowProperty(Dpy, window, XA_WM_NAME, 0, 1024, False, AnyPropertyType, &type,
-                           &format, &items, &after, &data) == Success &&
+    if (XGetWindowProperty(Dpy, window, XA_WM_NAME, 0, 1024, False, AnyPropertyType, &type, &format,
+                           &items, &after, &data) == Success &&
         data) {
       title.assign(reinterpret_cast<char*>(data), items);
       XFree(data);
@@ -379,8 +378,8 @@ class ProgramGui : public ::testing::Test {
     }
     int minCode = 0, maxCode = 0, perCode = 0;
     XDisplayKeycodes(Dpy, &minCode, &maxCode);
-    KeySym* map = XGetKeyboardMapping(Dpy, static_cast<KeyCode>(minCode), maxCode - minCode + 1,
-                                      &perCode);
+    KeySym* map =
+        XGetKeyboardMapping(Dpy, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
     auto symbolAt = [&](int keyCode, int index) {
       return map[(keyCode - minCode) * perCode + index];
     };
@@ -531,8 +530,8 @@ inline std::string RunSql(const testdb::Settings& db, const std::string& text) {
   close(fd);
   std::string client = FindProgram("mariadb");
   if (client.empty()) client = FindProgram("mysql");
-  TChild run({client, "--no-defaults", "-h", db.host, "-P", std::to_string(db.port), "-u",
-              db.user, "-p" + db.password, "-e", std::string("source ") + path},
+  TChild run({client, "--no-defaults", "-h", db.host, "-P", std::to_string(db.port), "-u", db.user,
+              "-p" + db.password, "-e", std::string("source ") + path},
              {}, {});
   const int status = run.Wait();
   unlink(path);
@@ -565,7 +564,7 @@ inline std::string ProgramDatabase(const std::string& seed) {
 class ProgramRoad : public ProgramGui {
  protected:
   // The program's database with the seed; false when it could not be made.
-  bool MakeDatabase(const std::string &seed) { return RunSql(Db, ProgramDatabase(seed)).empty(); }
+  bool MakeDatabase(const std::string& seed) { return RunSql(Db, ProgramDatabase(seed)).empty(); }
   void TearDown() override {
     if (!IsSkipped()) {
       EXPECT_EQ(RunSql(Db, "DROP DATABASE IF EXISTS zavel_vorndemo;"), "");
@@ -574,7 +573,27 @@ class ProgramRoad : public ProgramGui {
   }
 
   // What a query of the program's database answers, as the server's client prints it.
-  std::string Sql(const std::string &query) { return RunSql(Db, "USE zavel_vorndemo;\n" + query); }
+  std::string Sql(const std::string& query) { return RunSql(Db, "USE zavel_vorndemo;\n" + query); }
+  // The query's answer once it is the expected one, or the last answer when the time is up: what
+  // a click stores arrives while the program takes its time.
+  std::string SqlUntil(const std::string& query, const std::string& expected) {
+    const auto end = Clock::now() + std::chrono::seconds(15);
+    std::string answer = Sql(query);
+    while (answer != expected && Clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      answer = Sql(query);
+    }
+    return answer;
+  }
+  // Whether a part of a window comes to look otherwise than in the earlier pixels of it.
+  bool ChangesFrom(Window window, const TPixels& before, int x, int y, int width, int height) {
+    const auto end = Clock::now() + std::chrono::seconds(15);
+    while (!Changed(window, before, x, y, width, height)) {
+      if (Clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return true;
+  }
   std::string Program() { return Child->Output() + Child->Errors(); }
   void Start() {
     Child = std::make_unique<TChild>(
@@ -585,7 +604,7 @@ class ProgramRoad : public ProgramGui {
         std::vector<std::string>{});
   }
   // The window with this title that the action opens, once it has painted itself; 0 if none.
-  Window Opened(const std::string &title, const std::function<void()> &action) {
+  Window Opened(const std::string& title, const std::function<void()>& action) {
     const TPixels before = Screen();
     action();
     const Window window = WaitForWindow(title);
@@ -596,14 +615,14 @@ class ProgramRoad : public ProgramGui {
   }
   // Answers the message box with this title (a warning, or a message with the program's title) with
   // a key; false when no box showed or it stayed.
-  bool Answer(const std::string &title, KeySym key) {
+  bool Answer(const std::string& title, KeySym key) {
     const Window box = WaitForWindow(title);
     if (box == 0) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     Press(key);
     return WaitUntilGone(box);
   }
-  void Shot(Window window, const std::string &form) {
+  void Shot(Window window, const std::string& form) {
     EXPECT_TRUE(Screenshot(window, "program-" + form + ".png")) << form;
   }
   std::pair<int, int> SizeOf(Window window) {
@@ -630,7 +649,7 @@ class ProgramRoad : public ProgramGui {
   // The n-th data row of a list form's grid (from 0): under its title and header row.
   static int ListRowY(int row) { return 44 + 22 + row * 22 + 10; }
   // Whether a part of a window now looks otherwise than in the earlier pixels of it.
-  bool Changed(Window window, const TPixels &before, int x, int y, int width, int height) {
+  bool Changed(Window window, const TPixels& before, int x, int y, int width, int height) {
     const TPixels now = PixelsOf(window, x, y, width, height);
     return !now.Rgb.empty() && now.Rgb != before.Rgb;
   }
@@ -642,7 +661,7 @@ class ProgramRoad : public ProgramGui {
     EXPECT_TRUE(WaitUntilGone(window));
   }
   // No window with this title shows within a short look.
-  bool StaysClosed(const std::string &title) {
+  bool StaysClosed(const std::string& title) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     Window root = DefaultRootWindow(Dpy), parent = 0, *children = nullptr;
     unsigned count = 0;
@@ -660,7 +679,7 @@ class ProgramRoad : public ProgramGui {
   // colour all along.
   std::vector<int> RowHeights(Window window, int left, int right, int top, int bottom) {
     const TPixels pixels = PixelsOf(window, left, top, right - left, bottom - top);
-    auto uniform = [&](int y, uint32_t &colour) {
+    auto uniform = [&](int y, uint32_t& colour) {
       if (y < 0 || y >= pixels.Height) return false;
       colour = pixels.Rgb[static_cast<size_t>(y * pixels.Width)];
       for (int x = 1; x < pixels.Width; ++x)
@@ -680,7 +699,7 @@ class ProgramRoad : public ProgramGui {
     return heights;
   }
 
-  const testdb::Settings &Db = testdb::Get();
+  const testdb::Settings& Db = testdb::Get();
   std::unique_ptr<TChild> Child;
 };
 
