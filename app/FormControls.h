@@ -9,7 +9,6 @@
 #include "controls/edit/DBAdvDateTimePicker.h"
 #include "controls/edit/DBAdvEd.h"
 #include "controls/memo/DBAdvMemo.h"
-#include "platform/ui/DBCtrls.h"
 #include "controls/graphics/AdvGlowButton.h"
 #include "controls/graphics/AdvSmoothExpanderButtonPanel.h"
 #include "controls/graphics/AdvSmoothMenu.h"

@@ -3,6 +3,8 @@
 // grid shows the records of its link's window, one per row: it follows the dataset's cursor, and
 // a click, the arrow and page keys or the wheel move the cursor. Memo fields show their text on
 // one line. The whole row of the current record is selected.
+// The program's lists use the data-bound grid (app/DataGrid.h); this one stays as the simple peer
+// the data-bound grid's benchmark measures against.
 #pragma once
 
 #include <memory>

@@ -1,11 +1,9 @@
-// The data-aware grid and controls over a scripted dataset: the grid's columns, titles,
-// indicator and one-line memo text, following and moving the cursor; the memo showing its field
-// and writing the user's change back.
+// The platform's read-only data-aware grid over a scripted dataset (kept as the peer the
+// data-bound grid's benchmark measures against): its columns, titles, indicator and one-line memo
+// text, following and moving the cursor.
 #include <gtest/gtest.h>
 
 #include "platform/db/DataSource.h"
-#include "platform/rtl/DateTime.h"
-#include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "tests/support/ScriptedDataSet.h"
 #include "tests/support/UiTestSupport.h"
@@ -88,37 +86,6 @@ TEST_F(DBControls, TheGridShowsItsColumnsFollowsTheCursorAndMovesIt) {
   data.Close();  // a closed dataset leaves an empty grid
   EXPECT_EQ(grid->CellText(0, 0), u"");
   EXPECT_EQ(grid->RowCount(), 2);
-}
-
-TEST_F(DBControls, TheMemoShowsItsFieldAndWritesTheTypedTextOnPost) {
-  auto* memo = new TDBMemo(form);
-  memo->SetParent(form);
-  memo->SetBounds(10, 10, 300, 100);
-  memo->SetDataSource(&source);
-  memo->SetDataField(u"note");
-  data.Open();
-  data.Edit();
-  data.FieldByName(u"note")->SetAsString(u"Стара");
-  data.Post();
-  form->Show();
-  EXPECT_EQ(memo->Text(), u"Стара");
-  memo->SetFocus();
-  Key(VK_END);
-  Type(u" белешка");
-  Application->ProcessMessages();
-  EXPECT_EQ(data.State(), dsEdit) << "typing puts the dataset into edit";
-  data.Post();
-  EXPECT_EQ(data.FieldByName(u"note")->AsString(), u"Стара белешка");
-  data.Next();
-  EXPECT_EQ(memo->Text(), u"");
-
-  // A source that may not edit refuses typing.
-  source.SetAutoEdit(false);
-  memo->SetFocus();
-  Type(u"x");
-  Application->ProcessMessages();
-  EXPECT_EQ(memo->Text(), u"");
-  EXPECT_EQ(data.State(), dsBrowse);
 }
 
 }  // namespace
