@@ -6,6 +6,7 @@
 #include "controls/grid/AdvGridEditors.h"
 #include "controls/grid/AdvUtil.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/UnicodeText.h"
 #include "platform/win/WinApi.h"
 
 namespace {
@@ -20,8 +21,6 @@ T* MakeHiddenEditor(TZozIvozedOrer* grid) {
   return editor;
 }
 
-bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
-bool IsLowSurrogate(char16_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 #include "controls/grid/AdvGridEditors.h"
 #include "controls/grid/AdvInplaceEdit.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/StrUtils.h"
 
 namespace {
 
@@ -143,7 +145,7 @@ void TZozIvozedOrer::ShowCellEditor(int ACol, int ARow) {
     case TEditorType::edUniComboList: SetUpUniCombo(place); break;
     case TEditorType::edCustom: SetUpEditLink(place.R, ACol, ARow, place.Color); break;
     case TEditorType::edRichEdit: SetUpRichEdit(place.R, ACol, ARow, place.Color); break;
-    default: break;
+    default: SetUpDropDownEditor(ACol, ARow, place.R, place.Color); break;
   }
   FEditState.PendingEditChar = 0;
 }
@@ -283,6 +285,6 @@ void TZozIvozedOrer::TakeDownSpecialEditor(int ACol, int realCol, int ARow) {
     case TEditorType::edUniMemo:
     case TEditorType::edUniComboEdit:
     case TEditorType::edUniComboList: TakeDownUni(ACol, ARow); break;
-    default: break;
+    default: TakeDownDropDownEditor(ACol, ARow); break;
   }
 }
