@@ -1581,6 +1581,11 @@ class TZozIvozedOrer : public TBaseGrid {
   // The colour and the value text a colour picker cell is about to get; both may be changed.
   std::function<void(TObject* sender, int ACol, int ARow, TColor& color, String& value)>
       OnColorSelected;
+  // The date pickers' notices (AdvGrid_EditorsFirstUse.cpp wires them once): the calendar
+  // closed or opened, and the date-time editor's value changed.
+  std::function<void(TObject* sender, int ARow, int ACol)> OnDatePickerCloseUp;
+  std::function<void(TObject* sender, int ARow, int ACol)> OnDatePickerDropDown;
+  std::function<void(TObject* sender, int ACol, int ARow, TDateTime value)> OnDateTimeChange;
   // The image index an image picker cell is about to get; it may be changed.
   std::function<void(TObject* sender, int ACol, int ARow, int& index)> OnImageSelected;
   // Set-up and take-down of the drop-down editor types (AdvGridEditors_SetupDropDown.cpp).

@@ -36,21 +36,6 @@ void TZozIvozedOrer::CreateCellEditors() {
   FGridButton = MakeHiddenEditor<TGridButton>(this);
 }
 
-TGridSpin* TZozIvozedOrer::GridSpin() {
-  if (!FGridSpin) FGridSpin = MakeHiddenEditor<TGridSpin>(this);
-  return FGridSpin;
-}
-
-TGridDatePicker* TZozIvozedOrer::GridDatePicker() {
-  if (!FGridDatePicker) FGridDatePicker = MakeHiddenEditor<TGridDatePicker>(this);
-  return FGridDatePicker;
-}
-
-TGridDateTimePicker* TZozIvozedOrer::GridDateTimePicker() {
-  if (!FGridDateTimePicker) FGridDateTimePicker = MakeHiddenEditor<TGridDateTimePicker>(this);
-  return FGridDateTimePicker;
-}
-
 // --- The character that started the edit ---------------------------------------------------------
 
 void TZozIvozedOrer::ShowEditorChar(char16_t ch) {

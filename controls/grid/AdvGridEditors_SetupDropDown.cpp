@@ -7,18 +7,6 @@
 
 namespace {
 
-// Between edits every drop-down editor is a hidden, disabled child of the grid.
-template <class T>
-T* MakeHiddenDropDown(TZozIvozedOrer* grid, T*& slot) {
-  if (!slot) {
-    slot = new T(grid);
-    slot->SetVisible(false);
-    slot->SetEnabled(false);
-    slot->SetParent(grid);
-  }
-  return slot;
-}
-
 void PutAwayDropDown(TAdvCustomDropDown* editor) {
   if (editor->DroppedDown()) editor->CloseDropDown(false);
   editor->SetEnabled(false);
@@ -26,31 +14,6 @@ void PutAwayDropDown(TAdvCustomDropDown* editor) {
 }
 
 }  // namespace
-
-TGridTrackbarDropDown* TZozIvozedOrer::GridTrackbarDropDown() {
-  return MakeHiddenDropDown(this, FGridTrackbarDropDown);
-}
-TGridMemoDropDown* TZozIvozedOrer::GridMemoDropDown() {
-  return MakeHiddenDropDown(this, FGridMemoDropDown);
-}
-TGridCalculatorDropDown* TZozIvozedOrer::GridCalculatorDropDown() {
-  return MakeHiddenDropDown(this, FGridCalculatorDropDown);
-}
-TGridTimepickerDropDown* TZozIvozedOrer::GridTimepickerDropDown() {
-  return MakeHiddenDropDown(this, FGridTimepickerDropDown);
-}
-TGridDetailPickerDropDown* TZozIvozedOrer::GridDetailPickerDropDown() {
-  return MakeHiddenDropDown(this, FGridDetailPickerDropDown);
-}
-TGridGridDropDown* TZozIvozedOrer::GridGridDropDown() {
-  return MakeHiddenDropDown(this, FGridGridDropDown);
-}
-TGridColorDropDown* TZozIvozedOrer::GridColorDropDown() {
-  return MakeHiddenDropDown(this, FGridColorDropDown);
-}
-TGridImageDropDown* TZozIvozedOrer::GridImageDropDown() {
-  return MakeHiddenDropDown(this, FGridImageDropDown);
-}
 
 void TZozIvozedOrer::SetUpDropDownEditor(int ACol, int ARow, const TRect& R, TColor color) {
   const int realCol = GetRealCol(ACol);

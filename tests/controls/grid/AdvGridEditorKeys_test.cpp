@@ -3,6 +3,7 @@
 // value was stored and validated, whether the editor is still open, where the grid's focus is
 // and what became of the key.
 #include <functional>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -580,6 +581,127 @@ TEST_F(EditorTypingTest, EscapeInTheDateTimeEditorKeepsTheTimeShown) {
   EXPECT_EQ(static_cast<int>(picker->DateTime()), static_cast<int>(EncodeDate(2023, 3, 4)));
   EXPECT_NEAR(picker->DateTime() - static_cast<int>(picker->DateTime()),
               static_cast<double>(EncodeTime(8, 15, 0, 0)), 1e-6);
+}
+
+TEST_F(EditorKeysTest, TrackBarDropDownKeys) {
+  CellType = TEditorType::edTrackbarDropDown;
+  RunTable(
+      {
+          {"Enter stores and validates", VK_RETURN, false, false, 0, 1, u"7", false, kHere},
+          {"Enter refused stays", VK_RETURN, true, false, 0, 1, u"", true, kHere},
+          {"Down stores and moves", VK_DOWN, false, false, 0, 1, u"7", false, kBelow},
+          {"Escape puts the cell's text back", VK_ESCAPE, false, false, VK_ESCAPE, 0, u"4",
+           false, kHere},
+          {"Tab with goTabs moves on", VK_TAB, false, true, VK_TAB, 1, u"7", false, kNext},
+      },
+      u"4", [this] { return Grid->GridTrackbarDropDown(); },
+      [](TWinControl* c) { static_cast<TGridTrackbarDropDown*>(c)->SetPosition(7); },
+      [](TWinControl* c, WORD key) {
+        return KeyDownOn(static_cast<TGridTrackbarDropDown*>(c), key);
+      });
+}
+
+TEST_F(EditorTypingTest, TextDropDownsStoreOnEnterAndRestoreOnEscape) {
+  struct TCase {
+    const char* Name;
+    TEditorType Type;
+    std::function<TAdvCustomDropDown*()> Editor;
+    const char* Stored;
+  };
+  const TCase cases[] = {
+      {"detail picker", TEditorType::edDetailDropDown,
+       [this] { return Grid->GridDetailPickerDropDown(); }, "12"},
+      // Enter evaluates the calculator's number, which it shows with its decimals.
+      {"calculator", TEditorType::edCalculatorDropDown,
+       [this] { return Grid->GridCalculatorDropDown(); }, "12.00"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Open(c.Type, 1, 2, u"7");
+    TAdvCustomDropDown* editor = c.Editor();
+    ASSERT_TRUE(editor->Visible());
+    EXPECT_EQ(U8(editor->Text()), "7") << "the editor opens on the cell's text";
+    EXPECT_EQ(Grid->EditState().ActiveEditorControl, editor);
+    editor->SetEditorText(u"12");
+    Validated = 0;
+    Press(VK_RETURN);
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(U8(Grid->Cells(1, 2)), c.Stored);
+    EXPECT_EQ(Validated, 1);
+    // Escape: the value typed since is dropped.
+    Open(c.Type, 1, 2, u"12");
+    editor->SetEditorText(u"99");
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(U8(Grid->Cells(1, 2)), "12");
+    EXPECT_EQ(GetFocus(), Grid->Handle());
+  }
+}
+
+TEST_F(EditorTypingTest, TheCalculatorStoresTheEvaluatedResultOnEnter) {
+  Open(TEditorType::edCalculatorDropDown, 1, 2, u"5");
+  TGridCalculatorDropDown* calculator = Grid->GridCalculatorDropDown();
+  ASSERT_TRUE(calculator->Visible());
+  // A pending addition, made on the calculator's keys in its popup.
+  calculator->OpenDropDown();
+  TypeText(u"+3");
+  Press(VK_RETURN);
+  EXPECT_FALSE(calculator->Visible());
+  EXPECT_EQ(U8(Grid->Cells(1, 2)), "8.00");
+}
+
+TEST_F(EditorTypingTest, CostlyEditorsAreMadeOnceOnFirstUse) {
+  auto count = [this](auto* sample) {
+    using T = std::remove_pointer_t<decltype(sample)>;
+    int n = 0;
+    for (int i = 0; i < Grid->ComponentCount(); ++i)
+      n += dynamic_cast<T*>(Grid->Components(i)) != nullptr;
+    return n;
+  };
+  EXPECT_EQ(count(static_cast<TGridColorDropDown*>(nullptr)), 0);
+  EXPECT_EQ(count(static_cast<TGridMemoDropDown*>(nullptr)), 0);
+  EXPECT_EQ(count(static_cast<TGridDateTimePicker*>(nullptr)), 0);
+  TGridColorDropDown* colors = Grid->GridColorDropDown();
+  EXPECT_EQ(Grid->GridColorDropDown(), colors);
+  EXPECT_EQ(count(static_cast<TGridColorDropDown*>(nullptr)), 1);
+  EXPECT_EQ(colors->Parent(), Grid);
+  EXPECT_FALSE(colors->Visible());
+  EXPECT_FALSE(colors->Enabled());
+  // The first use offers the named colours; later edits do not add them again.
+  const int named = colors->Colors()->Count();
+  EXPECT_EQ(named, 16);
+  Open(TEditorType::edColorPickerDropDown, 1, 2, u"");
+  Press(VK_ESCAPE);
+  Open(TEditorType::edColorPickerDropDown, 1, 3, u"");
+  Press(VK_ESCAPE);
+  EXPECT_EQ(colors->Colors()->Count(), named);
+  EXPECT_EQ(count(static_cast<TGridColorDropDown*>(nullptr)), 1);
+  // The time picker drop-down shows its value as typed, not as a selection.
+  EXPECT_FALSE(Grid->GridTimepickerDropDown()->ShowFocusedValue);
+}
+
+TEST_F(EditorTypingTest, TheDateTimeEditorReportsTimeChangesOnly) {
+  std::vector<TDateTime> reported;
+  Grid->OnDateTimeChange = [&](TObject*, int, int, TDateTime value) { reported.push_back(value); };
+  int editChanges = 0;
+  TGridDateTimePicker* picker = Grid->GridDateTimePicker();
+  picker->OnChange = [&](TObject*) { ++editChanges; };
+  Open(TEditorType::edDateTimeEdit, 1, 2,
+       DateTimeToStr(EncodeDate(2023, 3, 4) + EncodeTime(13, 45, 0, 0)));
+  ASSERT_TRUE(picker->Visible());
+  ASSERT_NE(picker->TimePicker(), nullptr);
+  // The date part, changed by a key in the picker: its own change notice, no date-time notice.
+  Press(VK_UP);
+  EXPECT_GE(editChanges, 1);
+  EXPECT_TRUE(reported.empty());
+  // The time part, changed by a key in the attached time picker: the grid hears of it.
+  picker->TimePicker()->SetFocus();
+  Press(VK_UP);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_NEAR(reported[0], picker->DateTime(), 1e-9);
+  picker->OnChange = nullptr;
+  Grid->OnDateTimeChange = nullptr;
+  Press(VK_ESCAPE);
 }
 
 }  // namespace
