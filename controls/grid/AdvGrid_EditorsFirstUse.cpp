@@ -23,7 +23,7 @@ T* FirstUse(TZozIvozedOrer* grid, T*& slot, TSetUp setUp) {
 }
 
 // The calendar of the date picker opens with the picker's choices as its window styles, sized
-// to what it needs.
+// to what it needs where the picker placed it.
 void StyleMonthCalendar(TGridDatePicker* picker) {
   auto calendar = reinterpret_cast<HWND>(picker->Perform(DTM_GETMONTHCAL, 0, 0));
   if (!calendar) return;
@@ -35,7 +35,7 @@ void StyleMonthCalendar(TGridDatePicker* picker) {
   TRect needed;
   SendMessage(calendar, MCM_GETMINREQRECT, 0, reinterpret_cast<LPARAM>(&needed));
   SetWindowPos(calendar, nullptr, 0, 0, needed.Right - needed.Left + 2,
-               needed.Bottom - needed.Top + 2, SWP_NOZORDER);
+               needed.Bottom - needed.Top + 2, SWP_NOZORDER | SWP_NOMOVE);
 }
 
 }  // namespace
