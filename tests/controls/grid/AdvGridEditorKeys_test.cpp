@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "controls/grid/AdvGridEditors.h"
+#include "platform/gdi/DrawingLog.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/UnicodeText.h"
@@ -701,6 +703,28 @@ TEST_F(EditorTypingTest, TheDateTimeEditorReportsTimeChangesOnly) {
   EXPECT_NEAR(reported[0], picker->DateTime(), 1e-9);
   picker->OnChange = nullptr;
   Grid->OnDateTimeChange = nullptr;
+  Press(VK_ESCAPE);
+}
+
+TEST_F(EditorTypingTest, TheDatePickerDrawsItsTwoWindowFramesOverItsOwnPaint) {
+  Open(TEditorType::edDateEdit, 1, 2, DateToStr(EncodeDate(2024, 3, 5)));
+  TGridDatePicker* picker = Grid->GridDatePicker();
+  ASSERT_TRUE(picker->Visible());
+  TDrawingLog log;
+  HDC dc = CreateRecordingDC(picker->Width(), picker->Height(), &log);
+  picker->PaintTo(dc, 0, 0);
+  DeleteDC(dc);
+  ASSERT_GE(log.Calls().size(), 2u);
+  // The last two calls of the paint: the outer edge, then one pixel inside, in the window colour.
+  const TDrawingCall& outer = log.Calls()[log.Calls().size() - 2];
+  const TDrawingCall& inner = log.Calls().back();
+  for (const TDrawingCall* call : {&outer, &inner}) {
+    EXPECT_EQ(call->Name, "FrameRect");
+    EXPECT_EQ(call->BrushColor, ColorToRGB(clWindow));
+  }
+  EXPECT_EQ(outer.Args, (std::vector<int32_t>{0, 0, picker->ClientWidth(), picker->ClientHeight()}));
+  EXPECT_EQ(inner.Args,
+            (std::vector<int32_t>{1, 1, picker->ClientWidth() - 1, picker->ClientHeight() - 1}));
   Press(VK_ESCAPE);
 }
 
