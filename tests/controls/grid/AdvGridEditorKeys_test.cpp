@@ -2,6 +2,7 @@
 // changed, each key either stays with the editor or ends the edit; the table says whether the
 // value was stored and validated, whether the editor is still open, where the grid's focus is
 // and what became of the key.
+#include <algorithm>
 #include <functional>
 #include <type_traits>
 #include <string>
@@ -726,6 +727,69 @@ TEST_F(EditorTypingTest, TheDatePickerDrawsItsTwoWindowFramesOverItsOwnPaint) {
   EXPECT_EQ(inner.Args,
             (std::vector<int32_t>{1, 1, picker->ClientWidth() - 1, picker->ClientHeight() - 1}));
   Press(VK_ESCAPE);
+}
+
+TEST_F(EditorTypingTest, EscapeRestoresTheCellInEveryEditorType) {
+  std::vector<std::string> trace;
+  Grid->OnEditingDone = [&](TObject*) { trace.push_back("EditingDone"); };
+  Grid->OnSetEditText = [&](TObject*, int, int, const String&) { trace.push_back("SetEditText"); };
+  Grid->GridCombo()->Items()->Add(u"Охрид");
+  Grid->GridCombo()->Items()->Add(u"Струга");
+  struct TCase {
+    TEditorType Type;
+    const char16_t* Start;
+    std::function<void(TWinControl*)> Change;
+  };
+  auto setText = [](const char16_t* text) {
+    return [text](TWinControl* c) { c->SetText(text); };
+  };
+  auto setDropDown = [](const char16_t* text) {
+    return [text](TWinControl* c) { static_cast<TAdvCustomDropDown*>(c)->SetEditorText(text); };
+  };
+  const TCase cases[] = {
+      {TEditorType::edComboEdit, u"Охрид", setText(u"Струга")},
+      {TEditorType::edComboList, u"Охрид",
+       [](TWinControl* c) { static_cast<TGridCombo*>(c)->SetItemIndex(1); }},
+      {TEditorType::edSpinEdit, u"7", setText(u"9")},
+      // In the grid's float format: the float spin stores its value in it as it closes.
+      {TEditorType::edFloatSpinEdit, u"2.50", setText(u"3.5")},
+      {TEditorType::edEditBtn, u"Прилеп", setText(u"Велес")},
+      {TEditorType::edNumericEditBtn, u"12", setText(u"13")},
+      {TEditorType::edUnitEditBtn, u"12kg", setText(u"15")},
+      {TEditorType::edUniEdit, u"Ѕвезда", setText(u"Ѕид")},
+      {TEditorType::edUniEditBtn, u"Љубов", setText(u"Љуља")},
+      {TEditorType::edUniMemo, u"Њива", setText(u"Њушка")},
+      {TEditorType::edUniComboEdit, u"Штип", setText(u"Штрк")},
+      {TEditorType::edDateEdit, u"",
+       [](TWinControl* c) { static_cast<TGridDatePicker*>(c)->SetDate(EncodeDate(2020, 2, 2)); }},
+      {TEditorType::edTrackbarDropDown, u"4",
+       [](TWinControl* c) { static_cast<TGridTrackbarDropDown*>(c)->SetPosition(8); }},
+      {TEditorType::edCalculatorDropDown, u"5", setDropDown(u"6")},
+      {TEditorType::edDetailDropDown, u"Детал", setDropDown(u"Друг")},
+      {TEditorType::edGridDropDown, u"Ред", setDropDown(u"Колона")},
+  };
+  const String date = DateToStr(EncodeDate(2024, 3, 5));
+  int row = 1;
+  for (const TCase& c : cases) {
+    const String start = c.Type == TEditorType::edDateEdit ? date : String(c.Start);
+    SCOPED_TRACE(U8(start));
+    Open(c.Type, 1, row, start);
+    TWinControl* editor = Grid->EditState().ActiveEditorControl;
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->Visible());
+    c.Change(editor);
+    trace.clear();
+    Validated = 0;
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(GetFocus(), Grid->Handle());
+    EXPECT_EQ(U8(Grid->GetCellWideText(1, row)), U8(start));
+    EXPECT_EQ(Validated, 0) << "an unchanged value is not validated";
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "EditingDone"), 1);
+    row = row % 6 + 1;
+  }
+  Grid->OnEditingDone = nullptr;
+  Grid->OnSetEditText = nullptr;
 }
 
 }  // namespace
