@@ -67,6 +67,17 @@ class TGridUniEditBtn;
 class TGridUniMemo;
 class TGridAdvGridDropDown;
 class TGridSpin;
+class TGridEditorText;
+class TGridTrackbarDropDown;
+class TGridMemoDropDown;
+class TGridCalculatorDropDown;
+class TGridTimepickerDropDown;
+class TGridDetailPickerDropDown;
+class TGridGridDropDown;
+class TGridColorDropDown;
+class TGridImageDropDown;
+enum class TEditorCaret : uint8_t;
+enum class TEditorTabLeave : uint8_t;
 class TGridDatePicker;
 class TGridDateTimePicker;
 class TGridFocusWindow;
@@ -1547,6 +1558,80 @@ class TZozIvozedOrer : public TBaseGrid {
   // The editor's limit: MaxEditLength.
   int GetEditLimit() override { return MaxEditLength(); }
 
+  // --- Special cell editors' keys (edfam77: AdvGridEditors_Steps.cpp; the families in
+  // AdvGridEditors_<family>.cpp). The steps every editor's key handling is made of. ---
+  // Stores the editor's text in the focused cell, then validates it (a Unicode editor: the wide
+  // text and the wide validation). False when the value was refused.
+  bool EditorStoreAndValidate(TGridEditorText& editor);
+  // A refusal: the editor shows what the validation left, the caret as asked, repainted.
+  void EditorRefuse(TGridEditorText& editor, TEditorCaret caret);
+  // An acceptance: the editor shows the cell's editor text.
+  void EditorAccept(TGridEditorText& editor);
+  // Tab leaving the editor, only when the grid wants Tab: store and validate (a refusal puts the
+  // caret at the end and consumes the key); with goTabs the grid hides the editor, takes the
+  // focus and moves on; without it a Tab is posted to the grid.
+  TEditorTabLeave EditorTabLeave(TGridEditorText& editor, WORD& key, TShiftState shift);
+  // The key an editor hands back: the editor hidden, the grid focused, Tab and the arrows moved
+  // with, Enter advanced on (Down on the last row may append one first).
+  void EditorKeyDown(WORD key, TShiftState shift);
+  // EditorKeyDown; with reopen also the editor opened again on the new cell when Enter advances
+  // edit, and the key consumed.
+  void EditorHandBack(WORD& key, TShiftState shift, bool reopen);
+  // The grid hides the editor and takes the focus (AlwaysEdit held off meanwhile).
+  void EditorLeaveToGrid();
+  // The grid hides the editor, takes the focus and moves on by Tab's rule.
+  void EditorMoveOn(bool backward);
+  // Enter's advance after an editor ended: forwards, not forced, reopening per AdvanceAutoEdit.
+  void EditorAdvance();
+  // The grid's editing events the editors and the header cell editors fire (sender the grid
+  // unless said otherwise).
+  std::function<void(TObject* sender, int ACol, int ARow, const String& value)> OnEditChange;
+  std::function<void(TObject* sender, int ACol, int ARow, int value, bool up)> OnSpinClick;
+  std::function<void(TObject* sender, int ACol, int ARow, double value, bool up)>
+      OnFloatSpinClick;
+  std::function<void(TObject* sender, int ACol, int ARow, TDateTime value, bool up)>
+      OnDateSpinClick;
+  std::function<void(TObject* sender, int ACol, int ARow, TDateTime value, bool up)>
+      OnTimeSpinClick;
+  // The editor's text changed: OnEditChange for the focused cell (display column).
+  void DoEditChange(const String& value);
+  // Lets the data-bound grid start editing its record; the answer is not used.
+  void EditorModifies() { CanEditModify(); }
+  // The drop-down cell editors, made hidden when first asked for (none while designing).
+  TGridTrackbarDropDown* GridTrackbarDropDown();
+  TGridMemoDropDown* GridMemoDropDown();
+  TGridCalculatorDropDown* GridCalculatorDropDown();
+  TGridTimepickerDropDown* GridTimepickerDropDown();
+  TGridDetailPickerDropDown* GridDetailPickerDropDown();
+  TGridGridDropDown* GridGridDropDown();
+  TGridColorDropDown* GridColorDropDown();
+  TGridImageDropDown* GridImageDropDown();
+  // The colour and the value text a colour picker cell is about to get; both may be changed.
+  std::function<void(TObject* sender, int ACol, int ARow, TColor& color, String& value)>
+      OnColorSelected;
+  // The date pickers' notices (AdvGrid_EditorsFirstUse.cpp wires them once): the calendar
+  // closed or opened, and the date-time editor's value changed.
+  std::function<void(TObject* sender, int ARow, int ACol)> OnDatePickerCloseUp;
+  std::function<void(TObject* sender, int ARow, int ACol)> OnDatePickerDropDown;
+  std::function<void(TObject* sender, int ACol, int ARow, TDateTime value)> OnDateTimeChange;
+  // The image index an image picker cell is about to get; it may be changed.
+  std::function<void(TObject* sender, int ACol, int ARow, int& index)> OnImageSelected;
+  // Set-up and take-down of the drop-down editor types (AdvGridEditors_SetupDropDown.cpp).
+  void SetUpDropDownEditor(int ACol, int ARow, const TRect& R, TColor color);
+  void TakeDownDropDownEditor(int ACol, int ARow);
+
+ private:
+  TGridTrackbarDropDown* FGridTrackbarDropDown = nullptr;
+  TGridMemoDropDown* FGridMemoDropDown = nullptr;
+  TGridCalculatorDropDown* FGridCalculatorDropDown = nullptr;
+  TGridTimepickerDropDown* FGridTimepickerDropDown = nullptr;
+  TGridDetailPickerDropDown* FGridDetailPickerDropDown = nullptr;
+  TGridGridDropDown* FGridGridDropDown = nullptr;
+  TGridColorDropDown* FGridColorDropDown = nullptr;
+  TGridImageDropDown* FGridImageDropDown = nullptr;
+
+ public:
+
   // --- Special cell editors (AdvGridEditors.h; set-up in AdvGridEditors_Setup*.cpp, take-down
   // in AdvGrid_Editing.cpp) ---
   // The nine made with the grid (none while designing).
@@ -2630,8 +2715,6 @@ class TZozIvozedOrer : public TBaseGrid {
   std::function<void(TObject* sender, int ARow, int ACol, const String& ctrlID,
                      const String& ctrlType, const String& ctrlVal)>
       OnControlEditDone;
-  // The text of a header cell editor changed.
-  std::function<void(TObject* sender, int ACol, int ARow, const String& value)> OnEditChange;
 
  private:
   friend class TControlEdit;

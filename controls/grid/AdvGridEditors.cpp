@@ -1,8 +1,6 @@
 // The special cell editors' construction, their defaults, and the edit's end on focus loss.
 #include "controls/grid/AdvGridEditors.h"
 
-#include <algorithm>
-
 #include "controls/grid/AdvGrid.h"
 
 namespace gridEditors {
@@ -16,21 +14,6 @@ void EndEditOnExit(TZozIvozedOrer* grid) {
   grid->HideInplaceEdit();
 }
 
-namespace {
-
-// The widest item of a combo's list in its font, with room for a scroll bar.
-template <class TCombo>
-void WidenToWidestItem(TCombo* combo, TStrings* items) {
-  TCanvas* canvas = combo->Canvas();
-  canvas->Font()->Assign(combo->Font());
-  int widest = 0;
-  for (int i = 0; i < items->Count(); ++i)
-    widest = std::max(widest, canvas->TextWidth(items->Strings(i)));
-  const int wanted = widest + GetSystemMetrics(SM_CXVSCROLL) + 8;
-  if (wanted > combo->Width()) combo->Perform(CB_SETDROPPEDWIDTH, wanted, 0);
-}
-
-}  // namespace
 }  // namespace gridEditors
 
 TGridCheckBox::TGridCheckBox(TComponent* owner) : TGridEditorControl(owner) {}
@@ -53,17 +36,15 @@ TGridUniCombo::TGridUniCombo(TComponent* owner) : TGridEditorControl(owner) {
   SetButtonWidth(16);
 }
 
-void TGridUniCombo::SizeDropDownWidth() {
-  gridEditors::WidenToWidestItem(this, TCustomComboBox::Items());
-}
-
 TGridCombo::TGridCombo(TComponent* owner) : TGridEditorControl(owner) { SetButtonWidth(16); }
 
-void TGridCombo::SizeDropDownWidth() { gridEditors::WidenToWidestItem(this, Items()); }
+TGridEditBtn::TGridEditBtn(TComponent* owner) : TGridEditorControl(owner) {
+  OnClickBtn = [this](TObject* sender) { ButtonClick(sender); };
+}
 
-TGridEditBtn::TGridEditBtn(TComponent* owner) : TGridEditorControl(owner) {}
-
-TGridUnitEditBtn::TGridUnitEditBtn(TComponent* owner) : TGridEditorControl(owner) {}
+TGridUnitEditBtn::TGridUnitEditBtn(TComponent* owner) : TGridEditorControl(owner) {
+  OnClickBtn = [this](TObject* sender) { ButtonClick(sender); };
+}
 
 TGridDatePicker::TGridDatePicker(TComponent* owner) : TGridEditorControl(owner) {}
 

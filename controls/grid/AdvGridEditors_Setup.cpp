@@ -6,6 +6,7 @@
 #include "controls/grid/AdvGridEditors.h"
 #include "controls/grid/AdvUtil.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/UnicodeText.h"
 #include "platform/win/WinApi.h"
 
 namespace {
@@ -20,8 +21,6 @@ T* MakeHiddenEditor(TZozIvozedOrer* grid) {
   return editor;
 }
 
-bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
-bool IsLowSurrogate(char16_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
 
 }  // namespace
 
@@ -35,21 +34,6 @@ void TZozIvozedOrer::CreateCellEditors() {
   FGridEditBtn = MakeHiddenEditor<TGridEditBtn>(this);
   FGridUnitEditBtn = MakeHiddenEditor<TGridUnitEditBtn>(this);
   FGridButton = MakeHiddenEditor<TGridButton>(this);
-}
-
-TGridSpin* TZozIvozedOrer::GridSpin() {
-  if (!FGridSpin) FGridSpin = MakeHiddenEditor<TGridSpin>(this);
-  return FGridSpin;
-}
-
-TGridDatePicker* TZozIvozedOrer::GridDatePicker() {
-  if (!FGridDatePicker) FGridDatePicker = MakeHiddenEditor<TGridDatePicker>(this);
-  return FGridDatePicker;
-}
-
-TGridDateTimePicker* TZozIvozedOrer::GridDateTimePicker() {
-  if (!FGridDateTimePicker) FGridDateTimePicker = MakeHiddenEditor<TGridDateTimePicker>(this);
-  return FGridDateTimePicker;
 }
 
 // --- The character that started the edit ---------------------------------------------------------
@@ -225,8 +209,9 @@ void TZozIvozedOrer::SetUpCombo(const TEditorPlace& place) {
     }
   }
 
-  combo->SetBounds(place.R.Left, place.R.Top, place.W,
-                   combo->ItemHeight() * (combo->DropDownCount() + 1) + place.H);
+  // This combo box's height is its closed box, not the box with its list: the list's extent
+  // comes from DropDownCount, so the box takes the cell's height.
+  combo->SetBounds(place.R.Left, place.R.Top, place.W, place.H);
   combo->SetColor(place.Color);
   if (!listStyle) combo->SetMaxLength(MaxComboLength());
   combo->SetVisible(true);

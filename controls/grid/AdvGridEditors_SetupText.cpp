@@ -154,8 +154,9 @@ void TZozIvozedOrer::SetUpUniCombo(const TEditorPlace& place) {
   if (listStyle) combo->SetItemIndex(items->IndexOf(text));
   if (combo->ItemIndex() < 0)
     combo->SetItemIndex(FEditState.DefaultComboIndex == -1 ? 0 : FEditState.DefaultComboIndex);
-  combo->SetBounds(place.R.Left, place.R.Top, place.W,
-                   combo->ItemHeight() * (combo->DropDownCount() + 1) + place.H);
+  // This combo box's height is its closed box, not the box with its list: the list's extent
+  // comes from DropDownCount, so the box takes the cell's height.
+  combo->SetBounds(place.R.Left, place.R.Top, place.W, place.H);
   if (!listStyle) combo->SetText(text);
   combo->SetColor(place.Color);
   combo->SetVisible(true);

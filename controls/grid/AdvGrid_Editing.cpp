@@ -147,7 +147,7 @@ void TZozIvozedOrer::ShowCellEditor(int ACol, int ARow) {
     case TEditorType::edCustom: SetUpEditLink(place.R, ACol, ARow, place.Color); break;
     case TEditorType::edRichEdit: SetUpRichEdit(place.R, ACol, ARow, place.Color); break;
     case TEditorType::edAdvGridDropDown: SetUpAdvGridDropDown(place); break;
-    default: break;
+    default: SetUpDropDownEditor(ACol, ARow, place.R, place.Color); break;
   }
   FEditState.PendingEditChar = 0;
 }
@@ -287,6 +287,6 @@ void TZozIvozedOrer::TakeDownSpecialEditor(int ACol, int realCol, int ARow) {
     case TEditorType::edUniMemo:
     case TEditorType::edUniComboEdit:
     case TEditorType::edUniComboList: TakeDownUni(ACol, ARow); break;
-    default: break;
+    default: TakeDownDropDownEditor(ACol, ARow); break;
   }
 }

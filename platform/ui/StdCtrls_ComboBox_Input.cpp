@@ -26,7 +26,8 @@ void TComboEdit::Change() {
 void TComboEdit::KeyDown(WORD& key, TShiftState shift) {
   // Tab moves on from the combo box as a whole: from the edit, Shift+Tab would find the combo
   // box itself, which hands the focus straight back.
-  if (key == VK_TAB && !shift.Contains(ssCtrl)) {
+  // A combo box that asks for Tab (CM_WANTSPECIALKEY) gets it as any other key.
+  if (key == VK_TAB && !shift.Contains(ssCtrl) && FCombo->Perform(CM_WANTSPECIALKEY, VK_TAB, 0) == 0) {
     if (TCustomForm* form = GetParentForm(FCombo)) form->SelectNext(FCombo, !shift.Contains(ssShift), true);
     key = 0;
     return;
@@ -53,7 +54,8 @@ void TComboEdit::Dispatch(TMessage& message) {
     WORD key = message.CharCode();
     bool dropKey = FCombo->DroppedDown() && (key == VK_RETURN || key == VK_ESCAPE);
     bool tab = key == VK_TAB && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
-    if (dropKey || tab) {
+    // The combo box answers for its edit: what it asks for, the edit asks for too.
+    if (dropKey || tab || FCombo->Perform(CM_WANTSPECIALKEY, message.WParam, message.LParam) != 0) {
       message.Result = 1;
       return;
     }

@@ -1,6 +1,8 @@
 // The combo box's edit, simple and owner-draw styles, its notifications and its messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui/StdCtrls.h"
 #include "tests/support/UiTestSupport.h"
 
@@ -283,6 +285,44 @@ TEST_F(ComboStylesTest, TabAndShiftTabPassThroughAnEditableComboBoxAsOneStop) {
   }
   RunScript();
   EXPECT_EQ(focused, (std::vector<TWinControl*>{edit, after, edit, before}));
+}
+
+// A combo box that asks for Tab (as a grid's cell editor does) gets it in its key handling from
+// its edit; the focus stays.
+class TTabWantingCombo : public TComboBox {
+ public:
+  using TComboBox::TComboBox;
+  std::vector<WORD> KeysSeen;
+  void Dispatch(TMessage& message) override {
+    if (message.Msg == CM_WANTSPECIALKEY && message.WParam == VK_TAB) {
+      message.Result = 1;
+      return;
+    }
+    TComboBox::Dispatch(message);
+  }
+
+ protected:
+  void KeyDown(WORD& key, TShiftState shift) override {
+    KeysSeen.push_back(key);
+    if (key == VK_TAB) key = 0;
+    TComboBox::KeyDown(key, shift);
+  }
+};
+
+TEST_F(ComboStylesTest, AComboBoxThatAsksForTabGetsItFromItsEdit) {
+  auto* wanting = new TTabWantingCombo(Form);
+  wanting->SetBounds(10, 60, 150, 23);
+  wanting->SetParent(Form);
+  auto* after = new uitest::TTestEdit(Form);
+  after->SetTop(100);
+  after->SetParent(Form);
+  std::vector<TWinControl*> focused;
+  Script().Then([&] { wanting->SetFocus(); });
+  Script().Then([&] { Key(VK_TAB); });
+  Script().Then([&] { focused.push_back(Screen->ActiveControl()); });
+  RunScript();
+  EXPECT_EQ(focused, (std::vector<TWinControl*>{wanting->EditControl()}));
+  EXPECT_EQ(std::count(wanting->KeysSeen.begin(), wanting->KeysSeen.end(), VK_TAB), 1);
 }
 
 }  // namespace

@@ -1,0 +1,120 @@
+// The steps every special cell editor's key handling is built from: store and validate, the
+// refusal that keeps the editor open, the acceptance, Tab leaving the editor, and the key handed
+// back to the grid with or without opening the editor again on the new cell.
+#include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGridEditors.h"
+#include "platform/win/VirtualKeys.h"
+#include "platform/win/WinApi.h"
+
+namespace {
+
+// Holds Navigation.AlwaysEdit off for one scope, so that the grid taking the focus back does
+// not open its own editor over the cell.
+class TAlwaysEditOff {
+ public:
+  explicit TAlwaysEditOff(TNavigation* navigation)
+      : FNavigation(navigation), FWas(navigation->AlwaysEdit()) {
+    FNavigation->SetAlwaysEdit(false);
+  }
+  ~TAlwaysEditOff() { FNavigation->SetAlwaysEdit(FWas); }
+  TAlwaysEditOff(const TAlwaysEditOff&) = delete;
+  TAlwaysEditOff& operator=(const TAlwaysEditOff&) = delete;
+
+ private:
+  TNavigation* FNavigation;
+  bool FWas;
+};
+
+}  // namespace
+
+bool TZozIvozedOrer::EditorStoreAndValidate(TGridEditorText& editor) {
+  const String text = editor.EditorText();
+  if (editor.Wide()) {
+    SetCellWideText(GetRealCol(Col()), Row(), text);
+    return ValidateCellWide(text);
+  }
+  SetEditorCellText(text);
+  return ValidateCell(text);
+}
+
+void TZozIvozedOrer::EditorRefuse(TGridEditorText& editor, TEditorCaret caret) {
+  editor.SetEditorText(FEditState.ValidatedText);
+  editor.SetCaret(caret);
+  editor.RepaintEditor();
+}
+
+void TZozIvozedOrer::EditorAccept(TGridEditorText& editor) {
+  editor.SetEditorText(GetEditorCellText());
+}
+
+void TZozIvozedOrer::EditorLeaveToGrid() {
+  TAlwaysEditOff alwaysEditOff(FNavigation.get());
+  HideInplaceEdit();
+  if (CanFocus()) SetFocus();
+}
+
+void TZozIvozedOrer::EditorMoveOn(bool backward) {
+  EditorLeaveToGrid();
+  AdvanceCell(backward);
+}
+
+void TZozIvozedOrer::EditorAdvance() {
+  AdvanceAfterEdit(Col(), Row(), true, false, true, FNavigation->AdvanceAutoEdit(), false);
+}
+
+TEditorTabLeave TZozIvozedOrer::EditorTabLeave(TGridEditorText& editor, WORD& key,
+                                               TShiftState shift) {
+  if (!WantsTabKey()) return TEditorTabLeave::tlNotWanted;
+  if (!EditorStoreAndValidate(editor)) {
+    EditorRefuse(editor, TEditorCaret::ecEnd);
+    key = 0;
+    return TEditorTabLeave::tlRefused;
+  }
+  EditorAccept(editor);
+  if (Options().Contains(goTabs)) {
+    EditorMoveOn(shift.Contains(ssShift));
+    return TEditorTabLeave::tlMovedOn;
+  }
+  if (HandleAllocated()) PostMessage(Handle(), WM_KEYDOWN, VK_TAB, 0);
+  return TEditorTabLeave::tlPosted;
+}
+
+void TZozIvozedOrer::EditorKeyDown(WORD key, TShiftState shift) {
+  {
+    TAlwaysEditOff alwaysEditOff(FNavigation.get());
+    HideInplaceEdit();
+    if (CanFocus()) SetFocus();
+  }
+  switch (key) {
+    case VK_RETURN: EditorAdvance(); break;
+    case VK_TAB:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_HOME:
+    case VK_END:
+      // The grid's own key handling moves (Down on the last row may append one); it reads the
+      // modifiers held from the keyboard.
+      (void)shift;
+      Perform(WM_KEYDOWN, key, 0);
+      break;
+    default: break;
+  }
+}
+
+void TZozIvozedOrer::EditorHandBack(WORD& key, TShiftState shift, bool reopen) {
+  EditorKeyDown(key, shift);
+  if (!reopen) return;
+  // The grid edits as it advances: the editor opens again on the cell the key moved to.
+  if (FNavigation->AdvanceOnEnter() && FNavigation->AdvanceAutoEdit() && !EditorMode() &&
+      !FEditState.EditActive)
+    ShowInplaceEdit();
+  key = 0;
+}
+
+void TZozIvozedOrer::DoEditChange(const String& value) {
+  if (OnEditChange) OnEditChange(this, Col(), Row(), value);
+}

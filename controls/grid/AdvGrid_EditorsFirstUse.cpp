@@ -1,0 +1,134 @@
+// The costly cell editors, made the first time something asks for them: each is a hidden,
+// disabled child of the grid from then on, its events wired to the grid once. One row of the
+// table below per editor says what its first use sets up besides that.
+#include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGridEditors.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/win/WinApi.h"
+#include "platform/win/WindowStyles.h"
+
+namespace {
+
+// Made with the grid as owner and parent, hidden and disabled; then its own first-use set-up.
+template <class T, class TSetUp>
+T* FirstUse(TZozIvozedOrer* grid, T*& slot, TSetUp setUp) {
+  if (slot) return slot;
+  slot = new T(grid);
+  slot->SetParent(grid);
+  slot->SetVisible(false);
+  slot->SetEnabled(false);
+  setUp(slot);
+  return slot;
+}
+
+// The calendar of the date picker opens with the picker's choices as its window styles, sized
+// to what it needs where the picker placed it.
+void StyleMonthCalendar(TGridDatePicker* picker) {
+  auto calendar = reinterpret_cast<HWND>(picker->Perform(DTM_GETMONTHCAL, 0, 0));
+  if (!calendar) return;
+  LONG_PTR style = GetWindowLongPtr(calendar, GWL_STYLE);
+  if (!picker->ShowToday) style |= MCS_NOTODAY;
+  if (!picker->ShowTodayCircle) style |= MCS_NOTODAYCIRCLE;
+  if (picker->Weeknumbers) style |= MCS_WEEKNUMBERS;
+  SetWindowLongPtr(calendar, GWL_STYLE, style);
+  TRect needed;
+  SendMessage(calendar, MCM_GETMINREQRECT, 0, reinterpret_cast<LPARAM>(&needed));
+  SetWindowPos(calendar, nullptr, 0, 0, needed.Right - needed.Left + 2,
+               needed.Bottom - needed.Top + 2, SWP_NOZORDER | SWP_NOMOVE);
+}
+
+}  // namespace
+
+TGridSpin* TZozIvozedOrer::GridSpin() {
+  return FirstUse(this, FGridSpin, [this](TGridSpin* spin) {
+    spin->SetBorderStyle(bsNone);
+    spin->SetIsWinXP(IsWinXP());
+  });
+}
+
+TGridDatePicker* TZozIvozedOrer::GridDatePicker() {
+  return FirstUse(this, FGridDatePicker, [this](TGridDatePicker* picker) {
+    picker->OnCloseUp = [this](TObject*) {
+      if (OnDatePickerCloseUp) OnDatePickerCloseUp(this, Row(), Col());
+      if (FMouseActions->DirectDateClose()) HideInplaceEdit();
+    };
+    picker->OnDropDown = [this, picker](TObject*) {
+      StyleMonthCalendar(picker);
+      if (OnDatePickerDropDown) OnDatePickerDropDown(this, Row(), Col());
+    };
+    picker->OnChange = [this, picker](TObject*) {
+      if (!picker->Visible()) return;
+      DoEditChange(picker->Kind() == dtkTime ? TimeToStr(picker->Time())
+                                             : DateToStr(picker->Date()));
+    };
+  });
+}
+
+TGridDateTimePicker* TZozIvozedOrer::GridDateTimePicker() {
+  return FirstUse(this, FGridDateTimePicker, [this](TGridDateTimePicker* picker) {
+    picker->SetAutoTab(true);
+    picker->OnCloseUp = [this](TObject*) {
+      if (OnDatePickerCloseUp) OnDatePickerCloseUp(this, Row(), Col());
+      if (FMouseActions->DirectDateClose()) HideInplaceEdit();
+    };
+    // The date-time change notice comes from the picker's time part.
+    picker->OnTimeChange = [this, picker](TObject*) {
+      if (OnDateTimeChange) OnDateTimeChange(this, Col(), Row(), picker->DateTime());
+    };
+  });
+}
+
+TGridTrackbarDropDown* TZozIvozedOrer::GridTrackbarDropDown() {
+  return FirstUse(this, FGridTrackbarDropDown,
+                  [](TGridTrackbarDropDown* editor) { editor->SetEditorEnabled(true); });
+}
+
+TGridMemoDropDown* TZozIvozedOrer::GridMemoDropDown() {
+  return FirstUse(this, FGridMemoDropDown, [this](TGridMemoDropDown* editor) {
+    // The focused cell follows the memo's lines as they change, before the edit ends.
+    editor->OnChange = [this, editor](TObject*) {
+      if (!editor->Visible()) return;
+      String lines;
+      TStrings* memo = editor->MemoText();
+      for (int i = 0; i < memo->Count(); ++i) lines += memo->Strings(i) + u"\r\n";
+      SetEditText(Col(), Row(), lines);
+    };
+  });
+}
+
+TGridCalculatorDropDown* TZozIvozedOrer::GridCalculatorDropDown() {
+  return FirstUse(this, FGridCalculatorDropDown,
+                  [](TGridCalculatorDropDown* editor) { editor->SetEditorEnabled(true); });
+}
+
+TGridTimepickerDropDown* TZozIvozedOrer::GridTimepickerDropDown() {
+  return FirstUse(this, FGridTimepickerDropDown, [](TGridTimepickerDropDown*) {});
+}
+
+TGridDetailPickerDropDown* TZozIvozedOrer::GridDetailPickerDropDown() {
+  return FirstUse(this, FGridDetailPickerDropDown, [](TGridDetailPickerDropDown*) {});
+}
+
+TGridGridDropDown* TZozIvozedOrer::GridGridDropDown() {
+  return FirstUse(this, FGridGridDropDown, [](TGridGridDropDown*) {});
+}
+
+TGridColorDropDown* TZozIvozedOrer::GridColorDropDown() {
+  return FirstUse(this, FGridColorDropDown, [this](TGridColorDropDown* editor) {
+    editor->AddDefaultColors();
+    editor->OnSelect = [this, editor](TObject*) {
+      TColor color = editor->SelectedColor();
+      DoColorSelect(GetRealCol(Col()), Row(), color);
+    };
+  });
+}
+
+TGridImageDropDown* TZozIvozedOrer::GridImageDropDown() {
+  return FirstUse(this, FGridImageDropDown, [this](TGridImageDropDown* editor) {
+    editor->OnSelect = [this, editor](TObject*) {
+      int index = editor->GetSelectedImageIndex();
+      DoImageSelect(GetRealCol(Col()), Row(), index);
+    };
+  });
+}

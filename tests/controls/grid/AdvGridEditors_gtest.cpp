@@ -1,0 +1,141 @@
+// Every special cell editor on a real X server, opened in turn over a cell holding Cyrillic
+// (the drop-downs and the calendar open too), each photographed as
+// grid-cell-editor-<type>.png.
+#include <functional>
+#include <string>
+
+#include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGridEditors.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/UnicodeText.h"
+#include "platform/ui/Forms.h"
+// The X headers' Time type and the date functions' Time() share a name: the X one goes by
+// another here (the same type).
+#define Time X11Time
+#include "tests/support/X11Gui.h"
+#undef Time
+
+namespace {
+
+using namespace x11gui;
+
+class GridEditorsGui : public TX11GuiTest {
+ public:
+  void MakeGrid() {
+    Application->CreateForm(Form);
+    Form->SetCaption(u"Уредувачи на ќелии");
+    Form->SetBounds(40, 40, 460, 330);
+    Form->SetColor(clWhite);
+    Grid = new TZozIvozedOrer(Form);
+    Grid->SetParent(Form);
+    Grid->SetScrollBars(ssNone);
+    Grid->SetBounds(10, 10, 430, 300);
+    Grid->Font()->SetName(u"DejaVu Sans");
+    Grid->Font()->SetSize(9);
+    Grid->FixedFont()->SetName(u"DejaVu Sans");
+    Grid->SetColCount(3);
+    Grid->SetRowCount(8);
+    Grid->SetColWidths(0, 20);
+    Grid->SetColWidths(1, 200);
+    Grid->SetColWidths(2, 190);
+    Grid->SetGridCell(1, 0, u"Вредност");
+    Grid->SetGridCell(2, 0, u"Опис");
+    for (int r = 1; r < 8; ++r) Grid->SetGridCell(2, r, u"Охрид, Битола");
+    Grid->SetOptions(Grid->Options() << goEditing);
+    Grid->OnGetEditorType = [this](TObject*, int, int, TEditorType& type) { type = CellType; };
+    Form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(XWindowOf(Form)); }));
+  }
+  // Photographs the form's client area; returns the dark pixels inside the control.
+  int Shoot(const std::string& name, TWinControl* control) {
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(Test, XWindowOf(Form), DefaultRootWindow(Test), 0, 0, &rootX, &rootY,
+                          &child);
+    cairo_surface_t* shot =
+        Screenshot(Test, DefaultRootWindow(Test), ScreenshotPath(name),
+                   Rect(rootX, rootY, rootX + Form->ClientWidth(), rootY + Form->ClientHeight()));
+    if (!shot) return -1;
+    const TPoint origin = Form->ClientToScreen({0, 0});
+    const TPoint at = control->ClientToScreen({0, 0});
+    const int x = at.X - origin.X, y = at.Y - origin.Y;
+    const int dark = DarkPixels(shot, Rect(x + 2, y + 2, x + control->Width() - 2,
+                                           y + control->Height() - 2));
+    cairo_surface_destroy(shot);
+    return dark;
+  }
+  TForm* Form = nullptr;
+  TZozIvozedOrer* Grid = nullptr;
+  TEditorType CellType = TEditorType::edNormal;
+};
+
+TEST_F(GridEditorsGui, EveryEditorTypeOpensOverACyrillicCell) {
+  MakeGrid();
+  Grid->GridCombo()->Items()->Add(u"Охрид");
+  Grid->GridCombo()->Items()->Add(u"Струга");
+  Grid->GridUniCombo()->Items()->Add(u"Ѓевгелија");
+  Grid->GridUniCombo()->Items()->Add(u"Штип");
+  Grid->GridUnitEditBtn()->Units()->Add(u"км");
+  struct TCase {
+    const char* Name;
+    TEditorType Type;
+    const char16_t* Value;
+    std::function<void(TWinControl*)> Open;  // opens the editor's list or calendar
+    int MinDark = 20;  // the value's pixels in the editor
+  };
+  auto dropDown = [](TWinControl* c) { static_cast<TAdvCustomDropDown*>(c)->OpenDropDown(); };
+  const String date = DateToStr(EncodeDate(2024, 3, 5));
+  const TCase cases[] = {
+      {"edComboEdit", TEditorType::edComboEdit, u"Охрид",
+       [](TWinControl* c) { static_cast<TGridCombo*>(c)->SetDroppedDown(true); }},
+      {"edComboList", TEditorType::edComboList, u"Струга", nullptr},
+      {"edSpinEdit", TEditorType::edSpinEdit, u"42", nullptr},
+      {"edFloatSpinEdit", TEditorType::edFloatSpinEdit, u"3.5", nullptr},
+      {"edEditBtn", TEditorType::edEditBtn, u"Прилеп", nullptr},
+      {"edUnitEditBtn", TEditorType::edUnitEditBtn, u"12км", nullptr},
+      {"edCheckBox", TEditorType::edCheckBox, u"Потврдено", nullptr},
+      {"edButton", TEditorType::edButton, u"Избери…", nullptr},
+      {"edDateEdit", TEditorType::edDateEdit, date.c_str(),
+       [](TWinControl* c) { static_cast<TGridDatePicker*>(c)->SetDroppedDown(true); }},
+      {"edTimeEdit", TEditorType::edTimeEdit, u"13:45:00", nullptr},
+      {"edDateTimeEdit", TEditorType::edDateTimeEdit, date.c_str(), nullptr},
+      {"edUniEdit", TEditorType::edUniEdit, u"Ѕвезда", nullptr},
+      {"edUniEditBtn", TEditorType::edUniEditBtn, u"Љубов", nullptr},
+      {"edUniMemo", TEditorType::edUniMemo, u"Њива", nullptr},
+      {"edUniComboEdit", TEditorType::edUniComboEdit, u"Штип",
+       [](TWinControl* c) { static_cast<TGridUniCombo*>(c)->SetDroppedDown(true); }},
+      {"edTrackbarDropDown", TEditorType::edTrackbarDropDown, u"6", dropDown},
+      {"edMemoDropDown", TEditorType::edMemoDropDown, u"Белешка", dropDown},
+      {"edCalculatorDropDown", TEditorType::edCalculatorDropDown, u"12", dropDown},
+      {"edTimePickerDropDown", TEditorType::edTimePickerDropDown, u"", dropDown},
+      {"edDetailDropDown", TEditorType::edDetailDropDown, u"Детал", dropDown},
+      {"edGridDropDown", TEditorType::edGridDropDown, u"Ред", dropDown},
+      // The colour picker's closed edit shows the chosen colour's swatch only.
+      {"edColorPickerDropDown", TEditorType::edColorPickerDropDown, u"", dropDown, 10},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    CellType = c.Type;
+    Grid->SetCells(1, 1, c.Value);
+    Grid->SetFocus();
+    Grid->FocusCell(1, 1);
+    Grid->ShowInplaceEdit();
+    TWinControl* editor = Grid->EditState().ActiveEditorControl;
+    if (c.Type == TEditorType::edCheckBox) editor = Grid->GridCheckBox();
+    if (c.Type == TEditorType::edDateTimeEdit) editor = Grid->GridDateTimePicker();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return editor->Visible(); }));
+    PumpBriefly();
+    if (c.Open) c.Open(editor);
+    PumpBriefly();
+    // Text or a drawn value shows in every editor.
+    EXPECT_GT(Shoot(std::string("grid-cell-editor-") + c.Name + ".png", editor), c.MinDark);
+    Grid->SetFocus();
+    PumpBriefly();
+    if (Grid->EditState().EditActive) Grid->HideInplaceEdit();
+    PumpBriefly();
+  }
+  Grid->OnGetEditorType = nullptr;
+}
+
+}  // namespace
