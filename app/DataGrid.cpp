@@ -10,6 +10,11 @@ TDataGrid::TDataGrid(TComponent* owner) : TDBAdvGrid(owner) {
   SetFixedRowHeight(22);
   SetFloatFormat(u"%.2f");
   SetOptions(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRowSelect});
+  // Ctrl+C copies the selected rows for other programs; the lists change nothing themselves, so
+  // cutting and pasting are refused.
+  Navigation()->SetAllowClipboardShortCuts(true);
+  OnClipboardCut = [](TObject*, bool& allow) { allow = false; };
+  OnClipboardPaste = [](TObject*, bool& allow) { allow = false; };
 }
 
 void TDataGrid::SetColumnPlan(const std::vector<TDataGridColumn>& plan) {

@@ -150,6 +150,12 @@ void TCustomAdvGridDropDown::RouteGridEvents() {
   g->OnEndRowSize = RouteTo(this, &D::DoGridEndRowSize);
   g->OnColumnMove = RouteTo(this, &D::DoGridColumnMove);
   g->OnRowMove = RouteTo(this, &D::DoGridRowMove);
+  g->OnAnchorEnter = RouteTo(this, &D::DoGridAnchorEnter);
+  g->OnAnchorExit = RouteTo(this, &D::DoGridAnchorExit);
+  g->OnColumnSizing = RouteTo(this, &D::DoGridColumnSizing);
+  g->OnRowSizing = RouteTo(this, &D::DoGridRowSizing);
+  g->OnEndColumnSize = RouteTo(this, &D::DoGridEndColumnSize);
+  g->OnSpinClick = RouteTo(this, &D::DoGridSpinClick);
 }
 
 }  // namespace AdvCustomGridDropDown

@@ -2,6 +2,7 @@
 // with the keys while the indicator follows the current record.
 #include <gtest/gtest.h>
 
+#include "platform/ui/Clipbrd.h"
 #include "platform/win/Input.h"
 #include "tests/app/FormTestSupport.h"
 
@@ -79,6 +80,46 @@ TEST_F(ListGrids, AThousandPersonsPageWithTheKeysAndTheIndicatorFollows) {
     EXPECT_LE(s.TopRow, s.Row);
   }
   EXPECT_EQ(seen[3].Current, "Лице 1000");
+}
+
+// Ctrl+C copies the selected rows as tab-separated text with their Cyrillic intact; the list is
+// read-only, so Ctrl+V and Ctrl+X change neither the grid nor the table.
+TEST_F(ListGrids, CtrlCCopiesTheSelectedRowsAndPastingChangesNothing) {
+  Db.Exec(u"INSERT INTO team (id, title, description, status, created_by, created_on) VALUES "
+          u"(1, 'Алфа', 'Прв', 'Active', 1, '2024-02-01 10:00:00'), "
+          u"(2, 'Бета', 'Втор', 'Active', 1, '2024-02-01 10:00:00'), "
+          u"(3, 'Гама', 'Трет', 'Active', 1, '2024-02-01 10:00:00')");
+  auto ctrlKey = [](uint16_t key) {
+    InjectKey(VK_CONTROL, true);
+    Key(key);
+    InjectKey(VK_CONTROL, false);
+  };
+  std::string copied, titlesAfter;
+  OpenList(Admin, TeamsList());
+  Script().Then([&] {
+    Clipboard()->SetAsText(u"");
+    frmTeams->DBAdvGrid1->SetFocus();
+  });
+  Script().Then([&] { ctrlKey(u'A'); });
+  Script().Then([&] { ctrlKey(u'C'); });
+  Script().Then([&] {
+    copied = UTF8Encode(Clipboard()->AsText());
+    Clipboard()->SetAsText(u"Туѓо\tТуѓо\tТуѓо");
+    frmTeams->DBAdvGrid1->SetRow(frmTeams->DBAdvGrid1->FixedRows());
+  });
+  Script().Then([&] { ctrlKey(u'V'); });
+  Script().Then([&] { ctrlKey(u'X'); });
+  Script().Then([&] { titlesAfter = GridColumn(frmTeams->DBAdvGrid1, 0); });
+  CloseProgram();
+  Application->Run();
+
+  for (const char* title : {"Алфа", "Бета", "Гама"})
+    EXPECT_NE(copied.find(title), std::string::npos) << title << " in: " << copied;
+  EXPECT_NE(copied.find('\t'), std::string::npos) << "fields apart by tabs: " << copied;
+  EXPECT_EQ(copied.find("Туѓо"), std::string::npos);
+  EXPECT_EQ(titlesAfter, "Алфа|Бета|Гама");
+  EXPECT_EQ(Db.One(u"SELECT GROUP_CONCAT(title ORDER BY id SEPARATOR '|') FROM team"),
+            u"Алфа|Бета|Гама");
 }
 
 }  // namespace

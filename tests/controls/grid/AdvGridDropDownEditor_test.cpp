@@ -279,6 +279,26 @@ TEST_F(GridDropDownCellTest, ThePopupGridsEventsReachTheirForwarders) {
     heard.push_back("RowMove " + std::to_string(r) + (s == inner ? " grid" : ""));
     allow = false;
   };
+  auto from = [&](TObject* s) { return std::string(s == inner ? " grid" : ""); };
+  Editor()->OnGridAnchorEnter = [&](TObject* s, int r, int c, const String& a) {
+    heard.push_back("AnchorEnter " + std::to_string(r) + std::to_string(c) + U8(a) + from(s));
+  };
+  Editor()->OnGridAnchorExit = [&](TObject* s, int r, int c, const String& a) {
+    heard.push_back("AnchorExit " + std::to_string(r) + std::to_string(c) + U8(a) + from(s));
+  };
+  Editor()->OnGridColumnSizing = [&](TObject* s, int c, int w) {
+    heard.push_back("ColumnSizing " + std::to_string(c) + "/" + std::to_string(w) + from(s));
+  };
+  Editor()->OnGridRowSizing = [&](TObject* s, int r, int h) {
+    heard.push_back("RowSizing " + std::to_string(r) + "/" + std::to_string(h) + from(s));
+  };
+  Editor()->OnGridEndColumnSize = [&](TObject* s, int c) {
+    heard.push_back("EndColumnSize " + std::to_string(c) + from(s));
+  };
+  Editor()->OnGridSpinClick = [&](TObject* s, int c, int r, int v, bool up) {
+    heard.push_back("SpinClick " + std::to_string(c) + std::to_string(r) + "=" +
+                    std::to_string(v) + (up ? "+" : "-") + from(s));
+  };
   // The popup's grid takes its handlers when the list first opens.
   Grid->FocusCell(1, 1);
   Press(VK_F2);
@@ -294,8 +314,16 @@ TEST_F(GridDropDownCellTest, ThePopupGridsEventsReachTheirForwarders) {
   allow = true;
   inner->OnRowMove(inner, 2, allow);
   EXPECT_FALSE(allow);
-  const std::vector<std::string> expected = {"EndRowSize 3 grid", "ColumnMove 1 grid",
-                                             "RowMove 2 grid"};
+  inner->OnAnchorEnter(inner, 1, 2, u"д");
+  inner->OnAnchorExit(inner, 2, 1, u"ж");
+  inner->OnColumnSizing(inner, 1, 80);
+  inner->OnRowSizing(inner, 2, 30);
+  inner->OnEndColumnSize(inner, 1);
+  inner->OnSpinClick(inner, 1, 2, 7, true);
+  const std::vector<std::string> expected = {
+      "EndRowSize 3 grid",       "ColumnMove 1 grid",     "RowMove 2 grid",
+      "AnchorEnter 12д grid",    "AnchorExit 21ж grid",   "ColumnSizing 1/80 grid",
+      "RowSizing 2/30 grid",     "EndColumnSize 1 grid",  "SpinClick 12=7+ grid"};
   EXPECT_EQ(heard, expected);
   Press(VK_ESCAPE);
   Editor()->OnGridEndRowSize = nullptr;
