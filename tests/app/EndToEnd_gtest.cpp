@@ -5,6 +5,8 @@
 // looks at both the screen (which windows show, which pixels changed) and the database rows. Every
 // one of the program's 28 forms is saved on the way as screenshots/program-<form>.png in the build
 // folder.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -200,6 +202,20 @@ TEST_F(EndToEnd, DonationsAndStockAsTheAdministratorKeepsThem) {
             "5\t2\t1250\t1\t1\tУплата на сметка\t1\t1\n");
   EXPECT_TRUE(ChangesFrom(donations, footer, 40, footerY, 600, 20)) << "the sum grows";
   Shot(donations, "payment");
+
+  // Step 8: the list's rows, all selected and copied, reach another program as lines of
+  // tab-separated fields with their Cyrillic intact.
+  ClickAt(donations, 200, 44 + 22 + 10);
+  PressWithControl(XK_a);
+  PressWithControl(XK_c);
+  TChild clip({FindProgram("xclip"), "-selection", "clipboard", "-o"}, {{"DISPLAY", DisplayName}},
+              {});
+  EXPECT_EQ(clip.Wait(), 0) << clip.Errors();
+  const std::string copied = clip.Output();
+  for (const char* text : {"Фондација „Ѕвезда“", "Љупчо Ѓоргиев", "2500.5", "1250"})
+    EXPECT_NE(copied.find(text), std::string::npos) << text << " in: " << copied;
+  EXPECT_NE(copied.find('\t'), std::string::npos) << copied;
+  EXPECT_GE(std::count(copied.begin(), copied.end(), '\n'), 3) << "a line a row: " << copied;
 
   ClickExit(donations);
   EXPECT_TRUE(WaitUntilGone(donations));
