@@ -572,3 +572,64 @@ TEST_F(EditTest, CtrlEnterGrowsTheRowForTheNewLineWhileTyping) {
 
 }  // namespace
 }  // namespace advgridtest
+
+namespace advgridtest {
+namespace {
+
+// However the edit is ended, a refused value keeps the focus and the reopened editor on the
+// edited cell: also the second time, once the reopened edit is refused in its turn.
+TEST_F(EditTest, ARefusedValueKeepsTheEditorOnItsCellHoweverTheEditEnds) {
+  Grid->SetOptions(Grid->Options() << goTabs);
+  int validations = 0;
+  Grid->OnCellValidate = [&](TObject*, int, int, String&, bool& valid) {
+    ++validations;
+    valid = false;
+  };
+  enum class TEnd { Key, Click };
+  struct TCase {
+    const char* Name;
+    TEnd End;
+    uint16_t Key;
+  };
+  const TCase cases[] = {
+      {"Enter", TEnd::Key, VK_RETURN},
+      {"Tab", TEnd::Key, VK_TAB},
+      {"Down", TEnd::Key, VK_DOWN},
+      {"click on another cell", TEnd::Click, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetCells(2, 2, u"старо");
+    Grid->FocusCell(2, 2);
+    validations = 0;
+    for (int round = 1; round <= 2; ++round) {
+      SCOPED_TRACE(round);
+      TypeText(u"ново");
+      if (c.End == TEnd::Key) {
+        Press(c.Key);
+      } else {
+        const TPoint target = Grid->ClientToScreen(CenterOf(Grid->CellRect(3, 4)));
+        Script().Then([target] { ClickAt(target); });
+        RunScript();
+        Check();
+        CheckEditState();
+      }
+      EXPECT_EQ(validations, round) << "each refused value is validated once";
+      EXPECT_EQ(Grid->Col(), 2);
+      EXPECT_EQ(Grid->Row(), 2);
+      ASSERT_TRUE(Grid->EditorMode());
+      ASSERT_NE(Grid->InplaceEditor(), nullptr);
+      EXPECT_TRUE(Grid->InplaceEditor()->Visible());
+      EXPECT_TRUE(Grid->EditState().EditStarted);
+      // The refused text never reaches the cell; the editor reopens on the start text.
+      EXPECT_EQ(UTF8Encode(Grid->Cells(2, 2)), "старо");
+      EXPECT_EQ(UTF8Encode(Grid->InplaceEditor()->Text()), "старо");
+    }
+    Press(VK_ESCAPE);
+  }
+  Grid->OnCellValidate = nullptr;
+  Grid->SetOptions(Grid->Options() >> goTabs);
+}
+
+}  // namespace
+}  // namespace advgridtest
