@@ -86,7 +86,12 @@ bool TZozIvozedOrer::SelectCell(int ACol, int ARow) {
   // The default editor validates through its own keys while it has the focus.
   const bool editorFocused = InplaceEditor() && InplaceEditor()->Focused();
   SwitchEditingFor(ACol, ARow);
-  if (FEditState.EditStarted) HideInplaceEdit();
+  if (FEditState.EditStarted) {
+    HideInplaceEdit();
+    // Taking the editor down validates its value; a refused one reopened the editor on the
+    // edited cell, and the focus stays there rather than going on unvalidated.
+    if (FEditState.EditStarted && (EditorMode() || FEditState.EditActive)) return false;
+  }
   const String newText = GetCellText(GetRealCol(ACol), ARow);
 
   bool result = true;

@@ -151,6 +151,7 @@ void TAdvInplaceEdit::Dispatch(TMessage& message) {
     case WM_KEYDOWN: WMKeyDown(message); return;
     case WM_CHAR: WMChar(message); return;
     case WM_PASTE: WMPaste(); return;
+    case WM_KEYUP: WMKeyUp(message); return;
     case WM_SETFOCUS:
       TInplaceEdit::Dispatch(message);
       FGotFocus = true;

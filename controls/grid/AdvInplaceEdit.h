@@ -113,6 +113,11 @@ class TAdvInplaceEdit : public TInplaceEdit {
   void WMChar(TMessage& message);
   void WMPaste();
   void WMKillFocus(TMessage& message);
+  // After the edit's own key-up handling the grid hears of the text and the caret.
+  void WMKeyUp(TMessage& message);
+  // Left at the start or Right at the end (as the key went down) walks into the next cell with
+  // CursorWalkEditor; whether it did. The key becomes 0, or Enter with CursorWalkAlwaysEdit.
+  bool WalkOutOfCell(WORD& key, TShiftState shift);
   // Refused by validation: the validated text comes back, selected or with the caret at its end.
   void RestoreAfterRefusal(const String& startText);
   // Stores the text in the cell quietly, then validates it; whether it was accepted.
@@ -132,6 +137,8 @@ class TAdvInplaceEdit : public TInplaceEdit {
   int FEditCol = -1;
   int FEditRow = -1;
   bool FGotFocus = false;
+  // The caret when the last key went down, for the walk at its release.
+  int FKeyDownCaret = 0;
   // Validation refused the value at an Enter key: its character is dropped.
   bool FEnterRefused = false;
   // The lead half of a pair waits here for its trail half, so that the pair goes in at once.

@@ -250,6 +250,7 @@ void TAdvInplaceEdit::GrowRowForNewLine() {
 
 void TAdvInplaceEdit::KeyDown(WORD& key, TShiftState shift) {
   TZozIvozedOrer* grid = AdvGrid();
+  FKeyDownCaret = SelStart();
   // Deleting must not bring the completed rest straight back; Enter, Up and Down leave it be.
   if (key == VK_BACK || key == VK_DELETE)
     FLookupComplete = false;

@@ -106,6 +106,8 @@ void TAdvInplaceEdit::KeyUp(WORD& key, TShiftState shift) {
     TInplaceEdit::KeyUp(key, shift);
     return;
   }
+  // A walk into the next cell leaves the text there alone: nothing completes or grows.
+  if (WalkOutOfCell(key, shift)) return;
   // Left and Right only move the caret: nothing completes or grows after them.
   if (key == VK_LEFT || key == VK_RIGHT) return;
   TInplaceEdit::KeyUp(key, shift);

@@ -93,7 +93,10 @@ bool KeyMessage(const TInputEvent& event, MSG& msg, bool remove) {
   HWND target = KeyTarget();
   if (!target) return false;
   bool wasDown = IsDown(system.KeyState, event.Key);
-  if (remove) SetKeyDown(system.KeyState, event.Key, event.Down);
+  if (remove) {
+    SetKeyDown(system.KeyState, event.Key, event.Down);
+    system.KeyTypes[event.Key] = event.Down ? event.Char : u'\0';
+  }
   const uint8_t* state = system.KeyState;
   bool alt = remove ? IsDown(state, VK_MENU) : IsDown(system.AsyncKeyState, VK_MENU);
   bool ctrl = remove ? IsDown(state, VK_CONTROL) : IsDown(system.AsyncKeyState, VK_CONTROL);
@@ -242,6 +245,21 @@ void InjectKey(uint16_t virtualKey, bool down) {
   event.Kind = TInputEvent::KeyEvent;
   event.Key = virtualKey;
   event.Down = down;
+  event.Pos = system.CursorPos;
+  Inject(event);
+}
+
+void InjectKeyTyping(uint16_t virtualKey, char16_t ch) {
+  if (virtualKey > 0xFF)
+    throw EInvalidOperation(u"A virtual-key code lies between 0 and 255; inject characters with "
+                            u"InjectChar");
+  TWindowSystem& system = WindowSystem();
+  SetKeyDown(system.AsyncKeyState, virtualKey, true);
+  TInputEvent event;
+  event.Kind = TInputEvent::KeyEvent;
+  event.Key = virtualKey;
+  event.Down = true;
+  event.Char = ch;
   event.Pos = system.CursorPos;
   Inject(event);
 }

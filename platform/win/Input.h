@@ -13,6 +13,9 @@ enum class TMouseButtonId { Left, Right, Middle };
 
 // A key goes down or up. Going down again while down is an auto-repeat.
 void InjectKey(uint16_t virtualKey, bool down);
+// A key goes down that types ch under the back end's own layout: its WM_KEYDOWN translates into
+// ch rather than the window layer's US character; its release goes through InjectKey.
+void InjectKeyTyping(uint16_t virtualKey, char16_t ch);
 // A character that arrives without a key of the layout (any Unicode text): WM_CHAR only.
 void InjectChar(char16_t ch);
 // The pointer moves to a screen point.

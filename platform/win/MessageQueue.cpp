@@ -119,7 +119,12 @@ bool GetMessage(MSG* msg, HWND filter, UINT first, UINT last) {
 bool TranslateMessage(const MSG* msg) {
   if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return false;
   TWindowSystem& system = WindowSystem();
-  char16_t ch = CharFromKey(static_cast<uint16_t>(msg->wParam), system.KeyState);
+  const auto key = static_cast<uint16_t>(msg->wParam);
+  // A key of the back end's layout types its own character, except as a Ctrl or Alt shortcut,
+  // where the key's place decides as on the US layout.
+  const bool shortcut = (system.KeyState[VK_CONTROL] | system.KeyState[VK_MENU]) & 0x80;
+  char16_t ch = key < 256 && system.KeyTypes[key] && !shortcut ? system.KeyTypes[key]
+                                                               : CharFromKey(key, system.KeyState);
   if (!ch) return false;
   MSG charMsg = *msg;
   charMsg.message = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;

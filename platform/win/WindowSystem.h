@@ -211,6 +211,9 @@ class TWindowSystem {
   // left it (GetAsyncKeyState): bit 0x80 down, bit 0x01 toggled.
   uint8_t KeyState[256] = {};
   uint8_t AsyncKeyState[256] = {};
+  // The character a key now down types under the back end's own layout (a Cyrillic letter on
+  // the key the US layout types Q with); 0 where the window layer's US layout decides.
+  char16_t KeyTypes[256] = {};
   TPoint CursorPos;
   HCURSOR Cursor = nullptr;
   // The last button press, for double clicks.

@@ -151,6 +151,9 @@ class TX11Window : public TNativeWindow {
 // Keyboard (X11Keys.cpp).
 uint16_t VirtualKeyOfKeySym(KeySym sym);
 char32_t UnicodeOfKeySym(KeySym sym);
+// The virtual key of a typing key by its place on the keyboard (the X key code), as the US layout
+// names that place; 0 outside the typing block.
+uint16_t VirtualKeyOfKeyPosition(unsigned keycode);
 void FeedKeyEvent(TX11Connection& x, TX11Window* window, XKeyEvent& event);
 void ReleaseKeysDown(TX11Connection& x);
 

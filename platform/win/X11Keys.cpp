@@ -4,6 +4,7 @@
 // in as the key, so shortcuts, dialog keys and the characters come the usual way; a key that
 // types something else (another alphabet, a dead key's result) goes in as its characters.
 #include <algorithm>
+#include <iterator>
 
 #include "platform/rtl/UnicodeText.h"
 #include "platform/win/Input.h"
@@ -56,6 +57,26 @@ constexpr char16_t CyrillicOrder[] = u"юабцдефгхийклмнопярс�
 
 bool IsKeypad(KeySym sym) { return sym >= XK_KP_Space && sym <= XK_KP_Equal; }
 
+// The typing block's keys by their X key codes, row by row (the same on the server's evdev and
+// older PC key code sets): what the US layout types there names the place.
+constexpr unsigned FirstPositionCode = 10;
+const uint16_t PositionKeys[] = {
+    // 10..21: the digits row, 1 to the equals sign.
+    '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', VK_OEM_MINUS, VK_OEM_PLUS,
+    // 22, 23: Backspace and Tab carry key symbols of their own.
+    0, 0,
+    // 24..35: Q to the right bracket.
+    'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', VK_OEM_4, VK_OEM_6,
+    // 36, 37: Return and the left Control.
+    0, 0,
+    // 38..49: A to the grave accent.
+    'A', 'S', 'D', 'F', 'G', 'H', 'J', 'K', 'L', VK_OEM_1, VK_OEM_7, VK_OEM_3,
+    // 50: the left Shift; 51: the backslash.
+    0, VK_OEM_5,
+    // 52..61: Z to the slash.
+    'Z', 'X', 'C', 'V', 'B', 'N', 'M', VK_OEM_COMMA, VK_OEM_PERIOD, VK_OEM_2,
+};
+
 }  // namespace
 
 uint16_t VirtualKeyOfKeySym(KeySym sym) {
@@ -67,6 +88,12 @@ uint16_t VirtualKeyOfKeySym(KeySym sym) {
   for (const TKeyPair& pair : KeyTable)
     if (pair.Sym == sym) return pair.Key;
   return 0;
+}
+
+uint16_t VirtualKeyOfKeyPosition(unsigned keycode) {
+  if (keycode < FirstPositionCode) return 0;
+  const unsigned index = keycode - FirstPositionCode;
+  return index < std::size(PositionKeys) ? PositionKeys[index] : 0;
 }
 
 char32_t UnicodeOfKeySym(KeySym sym) {
@@ -147,9 +174,24 @@ void FeedKeyEvent(TX11Connection& x, TX11Window* window, XKeyEvent& event) {
   KeySym base = XLookupKeysym(&event, 0);
   uint16_t key = VirtualKeyOfKeySym(IsKeypad(sym) ? sym : base);
   if (!key && sym != NoSymbol) key = VirtualKeyOfKeySym(sym);
-  bool asKey = key != 0;
   // With Ctrl or Alt held the key is a shortcut whatever the layout types.
   bool shortcut = (event.state & (ControlMask | Mod1Mask)) != 0;
+  // A typing key whose symbols the US layout does not know (a Cyrillic letter) goes down and up
+  // as the key of its place, and types the layout's character.
+  if (!key && (base != NoSymbol || sym != NoSymbol)) {
+    const uint16_t place = VirtualKeyOfKeyPosition(event.keycode);
+    const bool oneChar = text.size() == 1 && !OnlyControlCharacters(text);
+    if (place && (shortcut || oneChar)) {
+      if (shortcut)
+        InjectKey(place, true);
+      else
+        InjectKeyTyping(place, text[0]);
+      x.KeysDown[event.keycode] = place;
+      x.Fed = true;
+      return;
+    }
+  }
+  bool asKey = key != 0;
   if (asKey && !shortcut && !text.empty() && !OnlyControlCharacters(text)) {
     // The window layer turns the key into a character itself: only when it would type the
     // same one does the key stand for the text.

@@ -572,3 +572,187 @@ TEST_F(EditTest, CtrlEnterGrowsTheRowForTheNewLineWhileTyping) {
 
 }  // namespace
 }  // namespace advgridtest
+
+namespace advgridtest {
+namespace {
+
+// However the edit is ended, a refused value keeps the focus and the reopened editor on the
+// edited cell: also the second time, once the reopened edit is refused in its turn.
+TEST_F(EditTest, ARefusedValueKeepsTheEditorOnItsCellHoweverTheEditEnds) {
+  Grid->SetOptions(Grid->Options() << goTabs);
+  int validations = 0;
+  Grid->OnCellValidate = [&](TObject*, int, int, String&, bool& valid) {
+    ++validations;
+    valid = false;
+  };
+  enum class TEnd { Key, Click };
+  struct TCase {
+    const char* Name;
+    TEnd End;
+    uint16_t Key;
+  };
+  const TCase cases[] = {
+      {"Enter", TEnd::Key, VK_RETURN},
+      {"Tab", TEnd::Key, VK_TAB},
+      {"Down", TEnd::Key, VK_DOWN},
+      {"click on another cell", TEnd::Click, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetCells(2, 2, u"старо");
+    Grid->FocusCell(2, 2);
+    validations = 0;
+    for (int round = 1; round <= 2; ++round) {
+      SCOPED_TRACE(round);
+      TypeText(u"ново");
+      if (c.End == TEnd::Key) {
+        Press(c.Key);
+      } else {
+        const TPoint target = Grid->ClientToScreen(CenterOf(Grid->CellRect(3, 4)));
+        Script().Then([target] { ClickAt(target); });
+        RunScript();
+        Check();
+        CheckEditState();
+      }
+      EXPECT_EQ(validations, round) << "each refused value is validated once";
+      EXPECT_EQ(Grid->Col(), 2);
+      EXPECT_EQ(Grid->Row(), 2);
+      ASSERT_TRUE(Grid->EditorMode());
+      ASSERT_NE(Grid->InplaceEditor(), nullptr);
+      EXPECT_TRUE(Grid->InplaceEditor()->Visible());
+      EXPECT_TRUE(Grid->EditState().EditStarted);
+      // The refused text never reaches the cell; the editor reopens on the start text.
+      EXPECT_EQ(UTF8Encode(Grid->Cells(2, 2)), "старо");
+      EXPECT_EQ(UTF8Encode(Grid->InplaceEditor()->Text()), "старо");
+    }
+    Press(VK_ESCAPE);
+  }
+  Grid->OnCellValidate = nullptr;
+  Grid->SetOptions(Grid->Options() >> goTabs);
+}
+
+}  // namespace
+}  // namespace advgridtest
+
+namespace advgridtest {
+namespace {
+
+// Left at the text's start and Right at its end walk into the neighbouring cell when the key is
+// released, once the value is accepted.
+TEST_F(EditTest, LeftAndRightAtTheTextsEdgesWalkIntoTheNextCell) {
+  bool accept = true;
+  int validations = 0;
+  Grid->OnCellValidate = [&](TObject*, int, int, String&, bool& valid) {
+    ++validations;
+    valid = accept;
+  };
+  struct TCase {
+    const char* Name;
+    uint16_t Key;
+    bool Home;        // the caret goes to the start first
+    bool Walk;        // CursorWalkEditor
+    bool AlwaysEdit;  // CursorWalkAlwaysEdit
+    bool Accept;
+    int ColAfter;
+    bool EditorOpen;
+    const char16_t* Stored;  // column 2's text afterwards
+  };
+  const TCase cases[] = {
+      {"Right at the end", VK_RIGHT, false, true, true, true, 3, true, u"ж"},
+      {"Left at the start", VK_LEFT, true, true, true, true, 1, true, u"ж"},
+      {"Right, editor closed after", VK_RIGHT, false, true, false, true, 3, false, u"ж"},
+      {"Right refused", VK_RIGHT, false, true, true, false, 2, true, u"2:2"},
+      {"Left refused", VK_LEFT, true, true, true, false, 2, true, u"2:2"},
+      {"Left inside the text moves the caret", VK_LEFT, false, true, true, true, 2, true, u"2:2"},
+      {"walking off", VK_RIGHT, false, false, true, true, 2, true, u"2:2"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->Navigation()->SetCursorWalkEditor(c.Walk);
+    Grid->Navigation()->SetCursorWalkAlwaysEdit(c.AlwaysEdit);
+    Grid->SetCells(2, 2, u"2:2");
+    Grid->FocusCell(2, 2);
+    accept = c.Accept;
+    TypeText(u"ж");
+    if (c.Home) Press(VK_HOME);
+    validations = 0;
+    Press(c.Key);
+    EXPECT_EQ(Grid->Col(), c.ColAfter);
+    EXPECT_EQ(Grid->Row(), 2);
+    EXPECT_EQ(Grid->EditorMode(), c.EditorOpen);
+    if (c.ColAfter == 2) {
+      // Still in the cell: a refusal reopened it on its start text, or the edit goes on.
+      EXPECT_EQ(validations, c.Accept ? 0 : 1);
+      Press(VK_ESCAPE);
+    } else {
+      EXPECT_EQ(validations, 1);
+      if (c.EditorOpen) {
+        ASSERT_NE(Grid->InplaceEditor(), nullptr);
+        EXPECT_EQ(UTF8Encode(Grid->InplaceEditor()->Text()), UTF8Encode(Text(c.ColAfter, 2)));
+        Press(VK_ESCAPE);
+      }
+    }
+    EXPECT_EQ(UTF8Encode(Grid->Cells(2, 2)), UTF8Encode(c.Stored));
+  }
+  Grid->Navigation()->SetCursorWalkEditor(false);
+  Grid->Navigation()->SetCursorWalkAlwaysEdit(true);
+}
+
+// A grid that records what its editor tells it after each key release.
+class TTextChangeGrid : public TZozIvozedOrer {
+ public:
+  using TZozIvozedOrer::TZozIvozedOrer;
+  struct TNotice {
+    std::string Text;
+    TPoint Pos;
+    int Caret;
+  };
+  std::vector<TNotice> Notices;
+  void DoEditorTextChange(const String& text, TPoint caretPos, int caretIndex) override {
+    Notices.push_back({UTF8Encode(text), caretPos, caretIndex});
+    TZozIvozedOrer::DoEditorTextChange(text, caretPos, caretIndex);
+  }
+};
+
+TEST_F(EditTest, EachKeyReleaseTellsTheGridTheTextAndWhereTheCaretStands) {
+  auto* grid = new TTextChangeGrid(Form);
+  grid->SetParent(Form);
+  grid->SetBounds(10, 320, 500, 90);
+  grid->SetOptions(grid->Options() << goEditing);
+  grid->SetFocus();
+  grid->FocusCell(1, 1);
+  // Real key presses: each has its release.
+  Script().Then([] {
+    Key('A');
+    Key('B');
+  });
+  RunScript();
+  ASSERT_TRUE(grid->EditorMode());
+  // The releases after typing report the text with the caret after each letter; the point is
+  // that of the letter before the caret, further right for the second.
+  std::vector<int> carets;
+  std::vector<std::string> texts;
+  for (const auto& n : grid->Notices)
+    if (n.Caret >= 0) {
+      carets.push_back(n.Caret);
+      texts.push_back(n.Text);
+    }
+  ASSERT_EQ(carets, (std::vector<int>{1, 2}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"a", "ab"}));
+  std::vector<TPoint> points;
+  for (const auto& n : grid->Notices)
+    if (n.Caret >= 0) points.push_back(n.Pos);
+  EXPECT_GE(points[0].X, 0);
+  EXPECT_GT(points[1].X, points[0].X);
+  // With the caret at the start nothing is reported.
+  grid->Notices.clear();
+  Script().Then([] { Key(VK_HOME); });
+  RunScript();
+  for (const auto& n : grid->Notices) EXPECT_LT(n.Caret, 0) << "caret-less notices only";
+  Script().Then([] { Key(VK_ESCAPE); });
+  RunScript();
+  delete grid;
+}
+
+}  // namespace
+}  // namespace advgridtest

@@ -29,6 +29,25 @@ TEST(X11Keys, KeySymsMapToTheVirtualKeysOfTheirPlace) {
     EXPECT_EQ(VirtualKeyOfKeySym(c.Sym), c.Key) << XKeysymToString(c.Sym);
 }
 
+// Keys whose symbols the US layout does not know (a Cyrillic layout's letters) are named by their
+// place: the key codes of the typing block, as the US layout types there.
+TEST(X11Keys, TypingKeysMapToTheVirtualKeysOfTheirPlace) {
+  struct TCase {
+    unsigned Code;
+    uint16_t Key;
+  };
+  const TCase cases[] = {
+      {10, '1'},          {19, '0'},          {20, VK_OEM_MINUS},   {21, VK_OEM_PLUS},
+      {24, 'Q'},          {33, 'P'},          {34, VK_OEM_4},       {35, VK_OEM_6},
+      {38, 'A'},          {46, 'L'},          {47, VK_OEM_1},       {48, VK_OEM_7},
+      {49, VK_OEM_3},     {51, VK_OEM_5},     {52, 'Z'},            {58, 'M'},
+      {59, VK_OEM_COMMA}, {60, VK_OEM_PERIOD}, {61, VK_OEM_2},
+      // Outside the typing block, and the keys inside it that name themselves.
+      {0, 0}, {9, 0}, {22, 0}, {23, 0}, {36, 0}, {37, 0}, {50, 0}, {62, 0}, {65, 0}, {255, 0},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(VirtualKeyOfKeyPosition(c.Code), c.Key) << c.Code;
+}
+
 TEST(X11Keys, KeySymsTypeTheirCharacters) {
   struct TCase {
     KeySym Sym;
