@@ -681,8 +681,7 @@ TEST(GridRadioPress, TheItemUnderThePointer) {
     group->CellType = TCellType::ctRadio;
     auto* captions = new TStringList();
     for (const String& item : items) captions->Add(item);
-    group->CellObject = captions;
-    group->OwnsObject = true;
+    group->CellObject = std::unique_ptr<TStrings>(captions);
     group->CellBoolean = c.horizontal;
     group->CellIndex = c.textValue ? -1 : 0;
     t.Grid->SetGridCell(3, 4, c.textValue ? String() : items[0]);
@@ -727,8 +726,7 @@ TEST(GridRadioPress, TheItemUnderThePointer) {
   group->CellType = TCellType::ctRadio;
   auto* captions = new TStringList();
   for (const String& item : items) captions->Add(item);
-  group->CellObject = captions;
-  group->OwnsObject = true;
+  group->CellObject = std::unique_ptr<TStrings>(captions);
   group->CellIndex = 2;
   int heard = -9;
   t.Grid->OnRadioClick = [&](TObject*, int, int, int index) { heard = index; };
