@@ -2597,6 +2597,22 @@ class TZozIvozedOrer : public TBaseGrid {
   void ClickSortIndexed(int realCol);
   bool PressFixedEditor(TMouseButton button, int ACol, int ARow, int X, int Y);
   void SimulateClick(int ACol, int ARow, int inset);
+  // --- Header drop-down releases and the OLE drag armed by a press (press68) ---
+  // The filter edit cell whose type box a press hit, for the release there; -1 when none.
+  int FFilterTypePressCol = -1;
+  // A press on a selected cell of a drag source arms a drag; a move past the threshold starts it.
+  bool FOleDragArmed = false;
+  bool PressOleDragSource(int ACol, int ARow, int X, int Y, TMessage& message);
+  bool PressFilterEdit(TMouseButton button, int ACol, int ARow, int X, int Y);
+  bool ReleaseFilterDropDown(TMouseButton button, int ACol, int ARow, int X, int Y);
+  // Whether X lies in the right-hand drop-down button area of a header cell.
+  bool InHeaderDropDownArea(int ACol, int ARow, int X);
+  bool TrackOleDrag(int ACol, int ARow, int X, int Y);
+  void ReleaseOleDrag(int ACol, int ARow, TShiftState shift, int X, int Y);
+ public:
+  bool OleDragArmed() const { return FOleDragArmed; }
+
+ private:
   // Starts as the selection a new grid has, so that the first report is a real change.
   TGridRect FLastSelection{1, 1, 1, 1};
   bool FPressedInGrid = false;

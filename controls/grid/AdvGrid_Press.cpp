@@ -48,6 +48,7 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
   const TShiftState shift = KeyboardShift();
   SetLookupText(String());
   FPressedControl = {-1, -1};
+  FOleDragArmed = false;
   FPressPoint = {X, Y};
   FPressCell = {ACol, ARow};
   FMovedDuringRelease = false;
@@ -78,6 +79,7 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
     if (PressNode(ACol, ARow, X, Y, shift)) return;
     if (PressRadio(ACol, ARow, X, Y)) return;
   }
+  if (PressOleDragSource(ACol, ARow, X, Y, message)) return;
 
   if (PressRating(ACol, ARow, X)) return;
   if (PressButton(ACol, ARow, X, Y)) return;
@@ -123,6 +125,26 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
       ShowEditor();
     }
   }
+}
+
+// A press on a selected cell of a drag source keeps the selection and arms a drag, which a move
+// past the threshold starts; a release without one selects the cell. Not at a column's sizing
+// borders, and not on cell controls that take the press themselves.
+bool TZozIvozedOrer::PressOleDragSource(int ACol, int ARow, int X, int Y, TMessage&) {
+  if (ACol < FixedCols() || ACol >= ColCount() || ARow >= RowCount()) return false;
+  if (!FDragDropSettings->OleDropSource() || Options().Contains(goEditing)) return false;
+  const bool fixedRow = ARow < FixedRows();
+  if (!(IsSelected(ACol, ARow) || (fixedRow && !EnhRowColMove()))) return false;
+  const int real = GetRealCol(ACol);
+  if (HasButton(real, ARow) || HasCheckBox(real, ARow)) return false;
+  if (fixedRow && (FMouseActions->ColSelect() || FMouseActions->AllSelect())) return false;
+  const TRect r = CellRect(ACol, ARow);
+  if (Options().Contains(goColSizing) && (X - r.Left <= 3 || r.Right - X <= 3)) return false;
+  if (CanFocus()) SetFocus();
+  if (OnMouseDown) OnMouseDown(this, mbLeft, KeyboardShift(), X, Y);
+  FOleDragArmed = true;
+  if (OnClickCell) OnClickCell(this, ARow, ACol);
+  return true;
 }
 
 // The spin buttons drawn in a cell step its value at once: the press notes which half was hit

@@ -53,6 +53,7 @@ void TZozIvozedOrer::WMLButtonUp(TMessage& message) {
   const bool fixedCell = inGridCell && (ARow < FixedRows() || ACol < FixedCols());
   if (OnClick && FPressedInGrid && fixedCell && GridState() != gsColSizing) OnClick(this);
   FPressedInGrid = false;
+  ReleaseOleDrag(ACol, ARow, KeyboardShift(), X, Y);
 
   const TGridState state = GridState();
   if ((state == gsColMoving || state == gsRowMoving) && FMoveShown) {
@@ -76,8 +77,35 @@ void TZozIvozedOrer::WMLButtonUp(TMessage& message) {
   ReleaseDisjunct(ACol, ARow);
   // A size or move made by this release leaves the header unsorted.
   if (state == gsColSizing || state == gsRowSizing || fixedSized) FSizedDuringRelease = true;
-  if (inGridCell && !FMovedDuringRelease && !FSizedDuringRelease)
-    ReleaseClickSort(ACol, ARow);
+  if (inGridCell && !FMovedDuringRelease && !FSizedDuringRelease) {
+    // The header's drop-down button area opens a list or menu; it never sorts.
+    if (InHeaderDropDownArea(ACol, ARow, X))
+      FAutoSizedByDblClick = false;
+    else
+      ReleaseClickSort(ACol, ARow);
+  }
+}
+
+// A press that armed a drag and never became one selects what it pressed.
+void TZozIvozedOrer::ReleaseOleDrag(int ACol, int ARow, TShiftState shift, int, int) {
+  if (!FOleDragArmed) return;
+  FOleDragArmed = false;
+  if (ACol < FixedCols() || ARow < FixedRows() || ACol >= ColCount() || ARow >= RowCount()) return;
+  if (FMouseActions->DisjunctRowSelect() && !shift.Contains(ssCtrl)) ClearRowSelect();
+  if (Options().Contains(goRowSelect))
+    SetSelection({FixedCols(), ARow, ColCount() - 1, ARow});
+  else
+    SetSelection({ACol, ARow, ACol, ARow});
+  // The row indicator follows the selected row.
+  if (FixedCols() > 0) RepaintColumn(0);
+}
+
+bool TZozIvozedOrer::InHeaderDropDownArea(int ACol, int ARow, int X) {
+  if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return false;
+  if (X < CellRect(ACol, ARow).Right - 16) return false;
+  const int real = GetRealCol(ACol);
+  return (FControlLook->FixedDropDownButton() && CanShowFixedDropDown(real, ARow)) ||
+         GetColumnFilter(real, nullptr);
 }
 
 void TZozIvozedOrer::ReleaseDisjunct(int ACol, int ARow) {
@@ -233,9 +261,11 @@ void TZozIvozedOrer::WMRButtonDown(TMessage& message) {
 // --- Overrides of the base grid's press and release ---------------------------------------------
 
 void TZozIvozedOrer::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  FFilterTypePressCol = -1;
   TBaseGrid::MouseDown(button, shift, x, y);
   int ACol = -1, ARow = -1;
   MouseToCell(x, y, ACol, ARow);
+  if (PressFilterEdit(button, ACol, ARow, x, y)) return;
   if (PressFixedEditor(button, ACol, ARow, x, y)) return;
   FollowInSyncGrid();
 }
@@ -263,7 +293,58 @@ bool TZozIvozedOrer::PressFixedEditor(TMouseButton button, int ACol, int ARow, i
   return false;
 }
 
+// The filter edit row: the box at a cell's top left is the filter type menu's (opened by the
+// release there), the rest of the cell, clear of the box and the borders, edits the condition.
+bool TZozIvozedOrer::PressFilterEdit(TMouseButton, int ACol, int ARow, int X, int Y) {
+  if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return false;
+  if (!HasFilterEdit(GetRealCol(ACol), ARow)) return false;
+  const TRect r = CellRect(ACol, ARow);
+  const TPoint p{X, Y};
+  if (PtInRect(TRect{r.Left, r.Top, r.Left + 16, r.Top + 16}, p)) {
+    FFilterTypePressCol = ACol;
+    return true;
+  }
+  TRect inner = r;
+  InflateRect(inner, -4, -4);
+  inner.Left += 18;
+  if (!PtInRect(inner, p)) return false;
+  ShowFixedCellEditor(ACol, ARow, true);
+  return true;
+}
+
+// A release on the filter type box that was pressed opens the type menu (true: nothing more). A
+// release on a column's filter glyph opens its value list, unless that list is the open one; any
+// other release closes an open list.
+bool TZozIvozedOrer::ReleaseFilterDropDown(TMouseButton, int ACol, int ARow, int X, int Y) {
+  const bool onCell = ACol >= 0 && ARow >= 0 && ACol < ColCount() && ARow < RowCount();
+  const int typeCol = FFilterTypePressCol;
+  FFilterTypePressCol = -1;
+  if (onCell && typeCol == ACol && ARow == FFilterEdit->Row()) {
+    const TRect r = CellRect(ACol, ARow);
+    if (PtInRect(TRect{r.Left, r.Top, r.Left + 16, r.Top + 16}, TPoint{X, Y})) {
+      ShowFilterTypeMenu(ACol);
+      return true;
+    }
+  }
+  bool open = false;
+  if (onCell && ARow == FilterDropDownRow()) {
+    const TRect r = CellRect(ACol, ARow);
+    const int real = GetRealCol(ACol);
+    open = X >= r.Right - 16 && X <= r.Right - 3 && Y >= r.Top && Y <= r.Top + 19 &&
+           real != FFilterDropDownCol && GetColumnFilter(real, nullptr);
+  }
+  if (open)
+    ShowFilterDropDown(ACol);
+  else
+    CloseFilterDropDown();
+  return false;
+}
+
 void TZozIvozedOrer::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  int ACol = -1, ARow = -1;
+  MouseToCell(x, y, ACol, ARow);
+  if (!IsDesigningGrid() && ReleaseFilterDropDown(button, ACol, ARow, x, y)) return;
+  FixedDropDownDown = false;
   TBaseGrid::MouseUp(button, shift, x, y);
   if (button == mbLeft || (button == mbRight && FMouseActions->SelectOnRightClick()))
     ReportSelection();

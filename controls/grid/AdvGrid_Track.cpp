@@ -31,6 +31,8 @@ void HidePopup(TWinControl* control) {
 void TZozIvozedOrer::MouseMove(TShiftState shift, int x, int y) {
   int ACol = -1, ARow = -1;
   MouseToCell(x, y, ACol, ARow);
+  // A drag armed by the press starts once the pointer leaves the threshold; it runs to its end.
+  if (TrackOleDrag(ACol, ARow, x, y)) return;
   TrackSizing(x, y, ACol, ARow);
   // The scroll-bar cells' bar follows the pointer from cell to cell.
   if (!FButtonHeld) PlaceCellScrollBar(ACol, ARow);
@@ -96,6 +98,18 @@ void TZozIvozedOrer::MouseMove(TShiftState shift, int x, int y) {
   if (!IsDesigningGrid()) TrackAnchor(ACol, ARow, x, y);
   TBaseGrid::MouseMove(shift, x, y);
   FireSizing(x, y);
+}
+
+bool TZozIvozedOrer::TrackOleDrag(int ACol, int ARow, int X, int Y) {
+  if (!FOleDragArmed || ACol < 0 || ARow < 0 || GridState() == gsColSizing) return false;
+  // Disarmed before the drag runs, so that the pointer moves during it cannot start another.
+  FOleDragArmed = false;
+  if (StartOleDrag(FPressPoint, TPoint{X, Y})) {
+    FButtonHeld = false;
+    return true;
+  }
+  FOleDragArmed = true;
+  return false;
 }
 
 // The hand cursor over an anchor, with the enter and exit events; off it the grid's cursor is the
