@@ -1058,6 +1058,8 @@ class TZozIvozedOrer : public TBaseGrid {
   TFilterCloseEvent OnFilterClose;
   TNotifyEvent OnFilterDone;
   TFixedEditEvent OnFixedEdit;
+  // Whether a header cell of the column shows the fixed drop-down button (true unless cleared).
+  std::function<void(TObject* sender, int ACol, bool& canShow)> OnCanShowFixedDropDown;
   TSaveCellEvent OnSaveCell;
   TSaveCellEvent OnLoadCell;
   TFloatFormatEvent OnGetFloatFormat;

@@ -30,7 +30,11 @@ void TZozIvozedOrer::AddRow() { SetRowCount(RowCount() + 1); }
 
 // --- Filtering -------------------------------------------------------------------------------------
 
-bool TZozIvozedOrer::CanShowFixedDropDown(int, int) { return false; }
+bool TZozIvozedOrer::CanShowFixedDropDown(int ACol, int) {
+  bool canShow = true;
+  if (OnCanShowFixedDropDown) OnCanShowFixedDropDown(this, ACol, canShow);
+  return canShow;
+}
 
 // --- Clipboard and exchange ------------------------------------------------------------------------
 

@@ -122,9 +122,13 @@ class EditorKeysTest : public TAdvGridTest {
       Settle();
       ClearMessageSpies();
       Refusing = false;
-      // A refusal says why on the editor itself (the wide validation shows no balloon).
+      // A refusal says why on the editor itself (the wide validation shows no balloon); an
+      // editable combo says it on its edit part, where the caret is.
       if (row.Refuse && !Wide()) {
-        EXPECT_EQ(balloonWindow, control->Handle());
+        HWND expected = control->Handle();
+        if (auto* combo = dynamic_cast<TCustomComboBox*>(control); combo && combo->EditControl())
+          expected = combo->EditControl()->Handle();
+        EXPECT_EQ(balloonWindow, expected);
       }
       if (row.KeyAfter != kAnyKey) {
         EXPECT_EQ(left, row.KeyAfter);

@@ -1,5 +1,7 @@
 // Releases in the header's drop-down areas (the filter glyph's value list, the filter edit row's
 // type box) and the cell drag that a press on a selected cell arms, through injected mouse input.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -78,6 +80,40 @@ TEST(GridHeaderDropDownRelease, GlyphOpensCaptionSortsElsewhereCloses) {
       EXPECT_FALSE(g->FilterDropList()->Visible());
     }
     EXPECT_EQ(t.Column(2) != before, c.Sorted);
+    advgridtest::CheckGridInvariants(g);
+  }
+}
+
+// With the fixed drop-down button on, the header's right strip belongs to the button: a click
+// there sorts only in a column whose button the program hides.
+TEST(GridHeaderDropDownRelease, TheFixedDropDownStripSortsOnlyWhereTheButtonIsHidden) {
+  struct Case {
+    const char* Name;
+    bool HideButtonOfColumn2;
+    bool Sorted;
+  };
+  const Case cases[] = {
+      {"the button shows: the strip does not sort", false, false},
+      {"the program hides it: the strip sorts", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    GridInputCase t;
+    TZozIvozedOrer* g = t.Grid;
+    const char16_t* values[] = {u"ш", u"а", u"я", u"б", u"в", u"г", u"д", u"е", u"ж", u"з", u"и"};
+    for (int r = 1; r < g->RowCount(); ++r) g->SetGridCell(2, r, values[r - 1]);
+    g->SortSettings()->SetShow(true);
+    g->ControlLook()->SetFixedDropDownButton(true);
+    std::vector<int> asked;
+    g->OnCanShowFixedDropDown = [&](TObject*, int ACol, bool& canShow) {
+      asked.push_back(ACol);
+      if (c.HideButtonOfColumn2 && ACol == 2) canShow = false;
+    };
+    const std::vector<String> before = t.Column(2);
+    const TRect header = g->CellRect(2, 0);
+    t.ClickAt({header.Right - 8, header.Top + 8});
+    EXPECT_EQ(t.Column(2) != before, c.Sorted);
+    EXPECT_NE(std::find(asked.begin(), asked.end(), 2), asked.end()) << "the program was asked";
     advgridtest::CheckGridInvariants(g);
   }
 }
