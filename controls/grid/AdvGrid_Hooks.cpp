@@ -242,7 +242,9 @@ void TZozIvozedOrer::SaveCell(int ACol, int ARow, String& value) {
     String format = FFloatFormat;
     GetFloatFormat(ACol, ARow, isFloat, format);
     double number = 0;
-    if (isFloat && !value.empty() && TryStrToFloat(value, number)) value = Format(format, {number});
+    // A column without a format of its own keeps the text it shows.
+    if (isFloat && !format.empty() && !value.empty() && TryStrToFloat(value, number))
+      value = Format(format, {number});
   } else {
     value = GetGridCell(ACol, ARow);
   }

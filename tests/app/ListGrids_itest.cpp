@@ -2,6 +2,9 @@
 // with the keys while the indicator follows the current record.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/ui/Clipbrd.h"
 #include "platform/win/Input.h"
 #include "tests/app/FormTestSupport.h"
@@ -82,44 +85,52 @@ TEST_F(ListGrids, AThousandPersonsPageWithTheKeysAndTheIndicatorFollows) {
   EXPECT_EQ(seen[3].Current, "Лице 1000");
 }
 
-// Ctrl+C copies the selected rows as tab-separated text with their Cyrillic intact; the list is
-// read-only, so Ctrl+V and Ctrl+X change neither the grid nor the table.
+// Ctrl+C copies the selected rows as lines of tab-separated fields, every field of the last row
+// too, with their Cyrillic intact; the list is read-only, so Ctrl+V and Ctrl+X change neither the
+// grid nor the table.
 TEST_F(ListGrids, CtrlCCopiesTheSelectedRowsAndPastingChangesNothing) {
-  Db.Exec(u"INSERT INTO team (id, title, description, status, created_by, created_on) VALUES "
-          u"(1, 'Алфа', 'Прв', 'Active', 1, '2024-02-01 10:00:00'), "
-          u"(2, 'Бета', 'Втор', 'Active', 1, '2024-02-01 10:00:00'), "
-          u"(3, 'Гама', 'Трет', 'Active', 1, '2024-02-01 10:00:00')");
+  Db.Exec(u"INSERT INTO clients (id, full_name, address) VALUES (1, 'Љупчо Ѓоргиев', 'Охрид')");
+  Db.Exec(u"INSERT INTO payment (client_id, payment_date, amount, added_by, type) VALUES "
+          u"(1, '2024-05-02 10:00:00', 15000, 1, 1), (1, '2024-04-11 10:00:00', 2500.5, 1, 1), "
+          u"(1, '2024-03-01 10:00:00', 700, 1, 1)");
   auto ctrlKey = [](uint16_t key) {
     InjectKey(VK_CONTROL, true);
     Key(key);
     InjectKey(VK_CONTROL, false);
   };
-  std::string copied, titlesAfter;
-  OpenList(Admin, TeamsList());
+  std::string copied, amountsAfter;
+  OpenList(Admin, PaymentsList(1));
   Script().Then([&] {
     Clipboard()->SetAsText(u"");
-    frmTeams->DBAdvGrid1->SetFocus();
+    frmPayment->DBAdvGrid1->SetFocus();
   });
   Script().Then([&] { ctrlKey(u'A'); });
   Script().Then([&] { ctrlKey(u'C'); });
   Script().Then([&] {
     copied = UTF8Encode(Clipboard()->AsText());
-    Clipboard()->SetAsText(u"Туѓо\tТуѓо\tТуѓо");
-    frmTeams->DBAdvGrid1->SetRow(frmTeams->DBAdvGrid1->FixedRows());
+    Clipboard()->SetAsText(u"Туѓо\tТуѓо\t1");
+    frmPayment->DBAdvGrid1->SetRow(frmPayment->DBAdvGrid1->FixedRows());
   });
   Script().Then([&] { ctrlKey(u'V'); });
   Script().Then([&] { ctrlKey(u'X'); });
-  Script().Then([&] { titlesAfter = GridColumn(frmTeams->DBAdvGrid1, 0); });
+  Script().Then([&] { amountsAfter = GridColumn(frmPayment->DBAdvGrid1, 2); });
   CloseProgram();
   Application->Run();
 
-  for (const char* title : {"Алфа", "Бета", "Гама"})
-    EXPECT_NE(copied.find(title), std::string::npos) << title << " in: " << copied;
-  EXPECT_NE(copied.find('\t'), std::string::npos) << "fields apart by tabs: " << copied;
-  EXPECT_EQ(copied.find("Туѓо"), std::string::npos);
-  EXPECT_EQ(titlesAfter, "Алфа|Бета|Гама");
-  EXPECT_EQ(Db.One(u"SELECT GROUP_CONCAT(title ORDER BY id SEPARATOR '|') FROM team"),
-            u"Алфа|Бета|Гама");
+  // The dates as the system's short format writes them; the rest exactly.
+  const std::vector<std::string> rowEnds = {"\tЉупчо Ѓоргиев\t15,000.00\r\n",
+                                            "\tЉупчо Ѓоргиев\t2,500.50\r\n",
+                                            "\tЉупчо Ѓоргиев\t700.00\r\n"};
+  size_t at = 0;
+  for (const std::string& end : rowEnds) {
+    const size_t found = copied.find(end, at);
+    ASSERT_NE(found, std::string::npos) << end << " in: " << copied;
+    at = found + end.size();
+  }
+  EXPECT_EQ(at, copied.size()) << copied;
+  EXPECT_EQ(amountsAfter, "15,000.00|2,500.50|700.00");
+  EXPECT_EQ(Db.One(u"SELECT GROUP_CONCAT(amount ORDER BY id SEPARATOR '|') FROM payment"),
+            u"15000|2500.5|700");
 }
 
 }  // namespace
