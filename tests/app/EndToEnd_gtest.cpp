@@ -212,7 +212,8 @@ TEST_F(EndToEnd, DonationsAndStockAsTheAdministratorKeepsThem) {
               {});
   EXPECT_EQ(clip.Wait(), 0) << clip.Errors();
   const std::string copied = clip.Output();
-  for (const char* text : {"Фондација „Ѕвезда“", "Љупчо Ѓоргиев", "2,500.50", "1,250.00", "700.00"})
+  for (const char* text :
+       {"Фондација „Ѕвезда“", "Љупчо Ѓоргиев", "2,500.50", "1,250.00", "700.00"})
     EXPECT_NE(copied.find(text), std::string::npos) << text << " in: " << copied;
   EXPECT_NE(copied.find('\t'), std::string::npos) << copied;
   EXPECT_GE(std::count(copied.begin(), copied.end(), '\n'), 3) << "a line a row: " << copied;
