@@ -10,6 +10,7 @@
 #include "controls/grid/AdvGridDragWindows.h"
 #include "controls/grid/AdvGridHintWindow.h"
 #include "controls/grid/GridControls.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/ui/Screen.h"
 #include "platform/win/WinApi.h"
 
