@@ -123,8 +123,13 @@ class EditorKeysTest : public TAdvGridTest {
       ClearMessageSpies();
       Refusing = false;
       // A refusal says why on the editor itself (the wide validation shows no balloon).
+      // An editable combo shows it on its edit part, where the text is typed.
       if (row.Refuse && !Wide()) {
-        EXPECT_EQ(balloonWindow, control->Handle());
+        TWinControl* target = control;
+        if (auto* combo = dynamic_cast<TAsgComboBox*>(control);
+            combo && combo->Style() != csDropDownList && combo->EditControl())
+          target = combo->EditControl();
+        EXPECT_EQ(balloonWindow, target->Handle());
       }
       if (row.KeyAfter != kAnyKey) {
         EXPECT_EQ(left, row.KeyAfter);
