@@ -2698,6 +2698,21 @@ class TZozIvozedOrer : public TBaseGrid {
   void EditLinkWndProc(TMessage& message, const TWndMethod& own);
   TAdvRichEdit* FRichEditEditor = nullptr;
   // --- end of edit links and the rich-text cell editor ---
+  // --- The first-use rich edits' events and the special editors' caret and cursor walk
+  // (AdvGrid_EditorsFirstUse.cpp, AdvGridEditors_Combo.cpp, AdvGridEditors_EditBtn.cpp) ---
+ public:
+  // The editor was opened by a click: the editor that takes the focus puts its caret on the
+  // clicked character and clears the flag.
+  bool EditOpenedByMouse = false;
+  // The visible rich-text editor's selection moved (Sender: the grid).
+  TNotifyEvent OnRichEditSelectionChange;
+  // Left with the caret at the text's start or Right with it at the end (and nothing selected)
+  // leaves the cell under Navigation.CursorWalkEditor; the key becomes 0 when it left.
+  void EditorCursorWalk(TGridEditorText& editor, WORD& key, TShiftState shift, bool atStart,
+                        bool atEnd);
+
+ private:
+  // --- end of first-use rich edits, caret and cursor walk ---
   // --- HTML form controls in cells and the fixed-cell editors (AdvGrid_FormControls.cpp,
   // AdvGridFormControls.h) ---
  public:

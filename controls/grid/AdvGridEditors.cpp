@@ -2,6 +2,8 @@
 #include "controls/grid/AdvGridEditors.h"
 
 #include "controls/grid/AdvGrid.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/win/WinApi.h"
 
 namespace gridEditors {
 
@@ -12,6 +14,24 @@ void EndEditOnExit(TZozIvozedOrer* grid) {
   if (!grid || grid->EditState().TakingDown) return;
   if (grid->ComponentState().Contains(csDestroying)) return;
   grid->HideInplaceEdit();
+}
+
+void CaretToClickedChar(TZozIvozedOrer* grid, TWinControl* edit) {
+  if (!grid || !grid->EditOpenedByMouse) return;
+  grid->EditOpenedByMouse = false;
+  if (!edit) return;
+  TPoint mouse;
+  if (!GetCursorPos(&mouse)) return;
+  const TPoint at = edit->ScreenToClient(mouse);
+  const LRESULT found =
+      edit->Perform(EM_CHARFROMPOS, 0, MAKELPARAM(static_cast<WORD>(at.X), static_cast<WORD>(at.Y)));
+  const int index = LOWORD(found);
+  edit->Perform(EM_SETSEL, static_cast<WPARAM>(index), static_cast<LPARAM>(index));
+}
+
+void AddToLookupHistory(TZozIvozedOrer* grid, TStrings* items, const String& text) {
+  if (!grid || !items || !grid->LookupHistory() || text.empty()) return;
+  if (items->IndexOf(text) < 0) items->Add(text);
 }
 
 }  // namespace gridEditors

@@ -33,6 +33,11 @@ namespace gridEditors {
 TZozIvozedOrer* OwningGrid(TComponent* owner);
 // The editor lost the focus: the grid ends the edit, unless it is taking the editor down itself.
 void EndEditOnExit(TZozIvozedOrer* grid);
+// The edit was opened by a click: the caret goes to the clicked character of edit, nothing
+// selected, and the grid's flag is cleared.
+void CaretToClickedChar(TZozIvozedOrer* grid, TWinControl* edit);
+// With the grid's LookupHistory on, a non-empty text not among items joins them.
+void AddToLookupHistory(TZozIvozedOrer* grid, TStrings* items, const String& text);
 
 }  // namespace gridEditors
 
@@ -181,6 +186,8 @@ class TGridUniCombo : public TGridEditorControl<AsgUni::TASGUniComboBox> {
   void KeyDown(WORD& key, TShiftState shift) override;
   void KeyUp(WORD& key, TShiftState shift) override;
   void KeyPress(char16_t& key) override;
+  void DoEnter() override;
+  void DoExit() override;
 };
 
 class TGridCombo : public TGridEditorControl<TAsgComboBox> {
@@ -197,6 +204,8 @@ class TGridCombo : public TGridEditorControl<TAsgComboBox> {
   void KeyUp(WORD& key, TShiftState shift) override;
   void KeyPress(char16_t& key) override;
   void Change() override;
+  void DoEnter() override;
+  void DoExit() override;
 
  private:
   // Selects the item equal to the cell's editor text, or shows that text.
@@ -220,6 +229,8 @@ class TGridEditBtn : public TGridEditorControl<TAsgEditBtn> {
 
  private:
   void ButtonClick(TObject* sender);
+  // Left may walk out of the cell on key-up only when the caret was at the start as it went down.
+  bool FLeftAtStart = false;
 };
 
 class TGridUnitEditBtn : public TGridEditorControl<TAsgUnitEditBtn> {

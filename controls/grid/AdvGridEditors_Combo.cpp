@@ -11,6 +11,19 @@
 
 namespace {
 
+// The caret goes to the clicked character once the combo's edit has been entered and laid out
+// for the edit: the combo asks for it through its own queue.
+constexpr UINT kPlaceClickedCaret = WM_USER + 0x3A1;
+
+void AskForClickedCaret(TZozIvozedOrer* grid, TWinControl* combo) {
+  if (!grid->EditOpenedByMouse) return;
+  if (combo->HandleAllocated()) {
+    PostMessage(combo->Handle(), kPlaceClickedCaret, 0, 0);
+  } else {
+    grid->EditOpenedByMouse = false;
+  }
+}
+
 constexpr char16_t kEnterChar = u'\r';
 constexpr char16_t kTabChar = u'\t';
 constexpr char16_t kEscapeChar = 0x1B;
@@ -195,6 +208,13 @@ void TGridCombo::KeyPress(char16_t& key) {
 
 void TGridCombo::KeyUp(WORD& key, TShiftState shift) {
   TZozIvozedOrer* grid = Grid();
+  if (grid && Visible() && Style() == csDropDown && SelLength() == 0) {
+    TEditText<TGridCombo> port(this);
+    const int caret = SelStart();
+    grid->EditorCursorWalk(port, key, shift, caret == 0,
+                           caret >= static_cast<int>(Text().size()));
+    if (key == 0) return;
+  }
   if (key != VK_RETURN) TAsgComboBox::KeyUp(key, shift);
   if (!grid || !LookupTyping || !grid->Lookup() || !HasEdit()) return;
   const String text = Text();
@@ -226,12 +246,39 @@ void TGridCombo::Change() {
   }
 }
 
+void TGridCombo::DoEnter() {
+  TGridEditorControl::DoEnter();
+  TZozIvozedOrer* grid = Grid();
+  if (!grid || !Visible()) return;
+  // The combo's edit is entered after the combo: it must not select its text over the caret
+  // placed here.
+  if (TCustomEdit* edit = EditControl()) edit->SetAutoSelect(false);
+  if (Style() != csDropDownList) {
+    if (grid->Navigation()->EditSelectAll()) {
+      SelectAll();
+    } else {
+      SetSelStart(static_cast<int>(Text().size()));
+      SetSelLength(0);
+    }
+  }
+  AskForClickedCaret(grid, this);
+}
+
+void TGridCombo::DoExit() {
+  gridEditors::AddToLookupHistory(Grid(), Items(), Text());
+  TGridEditorControl::DoExit();
+}
+
 void TGridCombo::FireComboChange(TObject* sender) {
   if (TZozIvozedOrer* grid = Grid()) FireComboEvents(grid, sender, this, Text());
 }
 
 void TGridCombo::Dispatch(TMessage& message) {
   TZozIvozedOrer* grid = Grid();
+  if (message.Msg == kPlaceClickedCaret) {
+    gridEditors::CaretToClickedChar(grid, EditControl());
+    return;
+  }
   if (grid && message.Msg == WM_MOUSEWHEEL) {
     WheelStep(this, message);
     if (grid->OnEditChange)
@@ -307,6 +354,26 @@ void TGridUniCombo::KeyUp(WORD& key, TShiftState shift) {
     SetSelLength(static_cast<int>(Text().size() - typed.size()));
     return;
   }
+}
+
+void TGridUniCombo::DoEnter() {
+  TGridEditorControl::DoEnter();
+  TZozIvozedOrer* grid = Grid();
+  if (!grid || !Visible()) return;
+  if (TCustomEdit* edit = EditControl()) edit->SetAutoSelect(false);
+  if (HasEdit()) {
+    if (grid->Navigation()->EditSelectAll()) {
+      SelectAll();
+    } else {
+      SetSelStart(static_cast<int>(Text().size()));
+      SetSelLength(0);
+    }
+  }
+}
+
+void TGridUniCombo::DoExit() {
+  gridEditors::AddToLookupHistory(Grid(), TCustomComboBox::Items(), Text());
+  TGridEditorControl::DoExit();
 }
 
 void TGridUniCombo::Dispatch(TMessage& message) {

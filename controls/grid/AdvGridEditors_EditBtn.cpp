@@ -121,6 +121,7 @@ void TGridEditBtn::KeyDown(WORD& key, TShiftState shift) {
     TAsgEditBtn::KeyDown(key, shift);
     return;
   }
+  FLeftAtStart = key == VK_LEFT && SelStart() == 0 && SelLength() == 0;
   const bool taken = EditBtnTakes(key) && !shift.Contains(ssCtrl);
   if (!taken && grid->OnKeyDown) grid->OnKeyDown(grid, key, shift);
   LookupTyping = key != VK_BACK && key != VK_DELETE;
@@ -160,6 +161,12 @@ void TGridEditBtn::KeyPress(char16_t& key) {
 void TGridEditBtn::KeyUp(WORD& key, TShiftState shift) {
   TZozIvozedOrer* grid = Grid();
   if (grid && grid->OnKeyUp) grid->OnKeyUp(grid, key, shift);
+  if (grid && Visible() && SelLength() == 0) {
+    TEditText<TGridEditBtn> port(this);
+    grid->EditorCursorWalk(port, key, shift, FLeftAtStart,
+                           SelStart() >= static_cast<int>(Text().size()));
+    if (key == 0) return;
+  }
   if (key != VK_RETURN) TAsgEditBtn::KeyUp(key, shift);
   if (!grid || !LookupTyping || !grid->Lookup() || SelLength() > 0) return;
   TStrings* items = grid->LookupItems();

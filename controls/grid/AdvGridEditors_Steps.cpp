@@ -1,6 +1,8 @@
 // The steps every special cell editor's key handling is built from: store and validate, the
 // refusal that keeps the editor open, the acceptance, Tab leaving the editor, and the key handed
 // back to the grid with or without opening the editor again on the new cell.
+#include <algorithm>
+
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGridEditors.h"
 #include "platform/win/VirtualKeys.h"
@@ -117,4 +119,39 @@ void TZozIvozedOrer::EditorHandBack(WORD& key, TShiftState shift, bool reopen) {
 
 void TZozIvozedOrer::DoEditChange(const String& value) {
   if (OnEditChange) OnEditChange(this, Col(), Row(), value);
+}
+
+void TZozIvozedOrer::EditorCursorWalk(TGridEditorText& editor, WORD& key, TShiftState shift,
+                                      bool atStart, bool atEnd) {
+  if (!FNavigation->CursorWalkEditor()) return;
+  if (shift.Contains(ssShift) || shift.Contains(ssCtrl) || shift.Contains(ssAlt)) return;
+  const bool right = key == VK_RIGHT && atEnd;
+  const bool left = key == VK_LEFT && atStart;
+  if (!left && !right) return;
+  key = 0;
+  const int col = Col(), row = Row();
+  int next = -1;
+  if (right && col < ColCount() - 1 - FixedRightCols()) {
+    const TPoint span = GetCellSpan(GetRealCol(col), row);
+    next = col + std::max(span.X, 0) + 1;
+  } else if (left && col > FixedCols()) {
+    next = col - 1;
+  }
+  // A check box, radio or button cell has no editor to open: the value must be accepted before
+  // the focus goes there.
+  if (next >= 0 && next < ColCount() && IsCheckRadioButtonCell(GetRealCol(next), row)) {
+    const String text = editor.EditorText();
+    if (!(editor.Wide() ? ValidateCellWide(text) : ValidateCell(text))) return;
+    HideInplaceEdit();
+    SetCol(next);
+    return;
+  }
+  // Taking the focus ends the edit, which stores the value; the walk itself is a forced advance
+  // along the row, whatever the grid's own advance direction.
+  if (CanFocus()) SetFocus();
+  const TAdvanceDirection direction = FNavigation->AdvanceDirection();
+  FNavigation->SetAdvanceDirection(TAdvanceDirection::adLeftRight);
+  AdvanceAfterEdit(col, row, true, false, right, FNavigation->AdvanceAutoEdit(), true);
+  FNavigation->SetAdvanceDirection(direction);
+  if (FNavigation->CursorWalkAlwaysEdit()) ShowEditor();
 }

@@ -3,6 +3,7 @@
 // table below per editor says what its first use sets up besides that.
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGridEditors.h"
+#include "controls/grid/AdvGridRichEdit.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/win/WinApi.h"
@@ -129,6 +130,35 @@ TGridImageDropDown* TZozIvozedOrer::GridImageDropDown() {
     editor->OnSelect = [this, editor](TObject*) {
       int index = editor->GetSelectedImageIndex();
       DoImageSelect(GetRealCol(Col()), Row(), index);
+    };
+  });
+}
+
+// The hidden rich edit that converts and measures rich-text cells for painting, sizing and
+// copying. It is never shown: a transparent window of no size in the grid's corner, so that it
+// neither covers nor takes a click from the cells.
+TRichEdit* TZozIvozedOrer::GetRichEdit() {
+  if (FRichEdit) return FRichEdit;
+  auto* rich = new TAdvRichEdit(this);
+  FRichEdit = rich;
+  rich->SetParent(this);
+  rich->SetVisible(false);
+  rich->SetBounds(0, 0, 0, 0);
+  rich->SetBorderStyle(bsNone);
+  rich->SetWordWrap(true);
+  rich->HandleNeeded();
+  if (rich->HandleAllocated()) {
+    const LONG_PTR exStyle = GetWindowLongPtr(rich->Handle(), GWL_EXSTYLE);
+    SetWindowLongPtr(rich->Handle(), GWL_EXSTYLE, exStyle | WS_EX_TRANSPARENT);
+  }
+  return FRichEdit;
+}
+
+// The visible editor of edRichEdit cells; painting never makes it.
+TAdvRichEdit* TZozIvozedOrer::GetRichEditEditor() {
+  return FirstUse(this, FRichEditEditor, [this](TAdvRichEdit* editor) {
+    editor->OnSelectionChange = [this](TObject*) {
+      if (OnRichEditSelectionChange) OnRichEditSelectionChange(this);
     };
   });
 }

@@ -5,16 +5,6 @@
 #include "platform/rtl/Streams.h"
 #include "platform/win/WinApi.h"
 
-TAdvRichEdit* TZozIvozedOrer::GetRichEditEditor() {
-  if (!FRichEditEditor) {
-    FRichEditEditor = new TAdvRichEdit(this);
-    FRichEditEditor->SetVisible(false);
-    FRichEditEditor->SetEnabled(false);
-    FRichEditEditor->SetParent(this);
-  }
-  return FRichEditEditor;
-}
-
 String TZozIvozedOrer::RichToString(TRichEdit* rich) {
   if (IsDestroyingGrid() || !rich) return String();
   TStringStream stream;

@@ -91,13 +91,8 @@ void TZozIvozedOrer::CalcCellAlignment(int ACol, int ARow, TAlignment& HAlign, T
 
 // --- Measuring -------------------------------------------------------------------------------------
 
-TRichEdit* TZozIvozedOrer::GetRichEdit() {
-  if (!FRichEdit) {
-    FRichEdit = new TAdvRichEdit(this);
-    FRichEdit->SetWordWrap(true);
-  }
-  return FRichEdit;
-}
+// GetRichEdit, the hidden measuring rich edit, is made on first use with the other costly
+// editors (AdvGrid_EditorsFirstUse.cpp).
 
 void TZozIvozedOrer::CellToRich(int ACol, int ARow, TRichEdit* rich) {
   TRichCharFormat defaults;

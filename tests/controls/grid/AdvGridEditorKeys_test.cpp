@@ -122,13 +122,14 @@ class EditorKeysTest : public TAdvGridTest {
       Settle();
       ClearMessageSpies();
       Refusing = false;
-      // A refusal says why on the editor itself (the wide validation shows no balloon); an
-      // editable combo says it on its edit part, where the caret is.
+      // A refusal says why on the editor itself (the wide validation shows no balloon).
+      // An editable combo shows it on its edit part, where the text is typed.
       if (row.Refuse && !Wide()) {
-        HWND expected = control->Handle();
-        if (auto* combo = dynamic_cast<TCustomComboBox*>(control); combo && combo->EditControl())
-          expected = combo->EditControl()->Handle();
-        EXPECT_EQ(balloonWindow, expected);
+        TWinControl* target = control;
+        if (auto* combo = dynamic_cast<TAsgComboBox*>(control);
+            combo && combo->Style() != csDropDownList && combo->EditControl())
+          target = combo->EditControl();
+        EXPECT_EQ(balloonWindow, target->Handle());
       }
       if (row.KeyAfter != kAnyKey) {
         EXPECT_EQ(left, row.KeyAfter);

@@ -2,12 +2,14 @@
 // storing the typed text back as RTF, growing the row while typing, and the keys it hands back to
 // the grid; the hidden converter's requested size.
 #include <string>
+#include <vector>
 
 #include "controls/grid/AdvGridRichEdit.h"
 #include "platform/rtl/UnicodeText.h"
 #include "platform/ui/RichEdit.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
+#include "platform/win/WindowStyles.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
 
 namespace advgridtest {
@@ -191,6 +193,69 @@ TEST_F(RichEditTest, TheHiddenConverterKeepsTheSizeItsContentAsksFor) {
   converter->RequestSize();
   EXPECT_LT(converter->ReqHeight(), threeLines);
   EXPECT_FALSE(converter->Showing());
+}
+
+
+// The rich edits among the grid's children.
+std::vector<TAdvRichEdit*> RichChildren(TZozIvozedOrer* grid) {
+  std::vector<TAdvRichEdit*> found;
+  for (int i = 0; i < grid->ControlCount(); ++i)
+    if (auto* rich = dynamic_cast<TAdvRichEdit*>(grid->Controls(i))) found.push_back(rich);
+  return found;
+}
+
+TEST_F(RichEditTest, PaintingMakesOnlyTheHiddenConverterAndMeasuringAndEditingShareIt) {
+  ASSERT_TRUE(RichChildren(Grid).empty()) << "nothing made before a rich-text cell is painted";
+  Grid->SetCells(2, 2, RtfOf(u"една\rдве\rтри"));
+  Run([this] {
+    Grid->Invalidate();
+    Grid->Update();
+  });
+  const std::vector<TAdvRichEdit*> painted = RichChildren(Grid);
+  ASSERT_EQ(painted.size(), 1u) << "painting made the converter alone";
+  TRichEdit* converter = Grid->GetRichEdit();
+  EXPECT_EQ(converter, painted[0]);
+  // Never in the way: hidden, no size, no border, and transparent to the mouse.
+  EXPECT_FALSE(converter->Visible());
+  EXPECT_EQ(converter->Parent(), Grid);
+  EXPECT_EQ(converter->BoundsRect(), (TRect{0, 0, 0, 0}));
+  EXPECT_EQ(converter->BorderStyle(), bsNone);
+  ASSERT_TRUE(converter->HandleAllocated());
+  EXPECT_NE(GetWindowLongPtr(converter->Handle(), GWL_EXSTYLE) & WS_EX_TRANSPARENT, 0);
+  const int threeLines = Grid->GetCellTextExtent(2, 2, true).cy;
+
+  // An edit makes the visible editor once, beside the same converter.
+  TAdvRichEdit* editor = Open(1, 1);
+  EXPECT_NE(static_cast<TRichEdit*>(editor), converter);
+  Run([] {
+    Key(VK_END);
+    Type(u" и Струга");
+  });
+  Run([this] { Grid->SetFocus(); });
+  EXPECT_EQ(PlainOf(Grid->Cells(1, 1)), u"Охрид и Струга");
+  Open(1, 1);
+  Run([this] { Grid->SetFocus(); });
+  EXPECT_EQ(RichChildren(Grid).size(), 2u);
+  EXPECT_EQ(Grid->GetRichEdit(), converter);
+  EXPECT_EQ(Grid->GetRichEditEditor(), editor);
+  // The converter still measures after the edits: one line is lower than three.
+  Grid->SetCells(2, 2, RtfOf(u"една"));
+  const int oneLine = Grid->GetCellTextExtent(2, 2, true).cy;
+  EXPECT_GT(oneLine, 0);
+  EXPECT_LT(oneLine, threeLines);
+}
+
+TEST_F(RichEditTest, TheEditorsSelectionMovesAreReportedWithTheGridAsSender) {
+  std::vector<TObject*> senders;
+  Grid->OnRichEditSelectionChange = [&](TObject* sender) { senders.push_back(sender); };
+  Open(1, 1);
+  senders.clear();
+  Run([] { Key(VK_HOME); });
+  Run([] { Key(VK_RIGHT); });
+  EXPECT_FALSE(senders.empty());
+  for (TObject* sender : senders) EXPECT_EQ(sender, Grid);
+  Grid->OnRichEditSelectionChange = nullptr;
+  Run([this] { Grid->SetFocus(); });
 }
 
 }  // namespace
