@@ -289,4 +289,39 @@ inline int DarkPixels(cairo_surface_t* surface, const TRect& r) {
   return dark;
 }
 
+// Types a text a key at a time: the space and the digits by their own keys, any other character
+// by its Unicode symbol (put on a spare key where the keyboard lacks it).
+inline void TypeText(TX11GuiTest& test, const String& text) {
+  for (char16_t ch : text) {
+    if (ch == u' ')
+      test.PressKeySym(XK_space);
+    else if (ch >= u'0' && ch <= u'9')
+      test.PressKeySym(ch);
+    else
+      test.PressKeySym(0x01000000 | ch);
+    test.PumpBriefly();
+  }
+}
+
+// A form's client area saved as screenshots/<name>; answers the dark pixels inside the control
+// (its 2-pixel rim left out), -1 when no picture was taken.
+inline int ShootFormControl(TX11GuiTest& test, const std::string& name, TForm* form,
+                            TWinControl* control) {
+  int rootX = 0, rootY = 0;
+  Window child = 0;
+  XTranslateCoordinates(test.Test, test.XWindowOf(form), DefaultRootWindow(test.Test), 0, 0, &rootX,
+                        &rootY, &child);
+  cairo_surface_t* shot =
+      Screenshot(test.Test, DefaultRootWindow(test.Test), ScreenshotPath(name),
+                 TRect{rootX, rootY, rootX + form->ClientWidth(), rootY + form->ClientHeight()});
+  if (!shot) return -1;
+  const TPoint origin = form->ClientToScreen({0, 0});
+  const TPoint at = control->ClientToScreen({0, 0});
+  const int x = at.X - origin.X, y = at.Y - origin.Y;
+  const int dark =
+      DarkPixels(shot, TRect{x + 2, y + 2, x + control->Width() - 2, y + control->Height() - 2});
+  cairo_surface_destroy(shot);
+  return dark;
+}
+
 }  // namespace x11gui

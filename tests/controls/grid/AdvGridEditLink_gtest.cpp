@@ -67,30 +67,6 @@ class GridCellEditorGui : public TX11GuiTest {
     Form->Show();
     ASSERT_TRUE(PumpUntil([&] { return Viewable(XWindowOf(Form)); }));
   }
-  void TypeCyrillic(const String& text) {
-    for (char16_t ch : text) {
-      PressKeySym(ch == u' ' ? XK_space : 0x01000000 | ch);
-      PumpBriefly();
-    }
-  }
-  // Photographs the form's client area; returns the dark pixels inside the control.
-  int Shoot(const std::string& name, TWinControl* control) {
-    int rootX = 0, rootY = 0;
-    Window child = 0;
-    XTranslateCoordinates(Test, XWindowOf(Form), DefaultRootWindow(Test), 0, 0, &rootX, &rootY,
-                          &child);
-    cairo_surface_t* shot =
-        Screenshot(Test, DefaultRootWindow(Test), ScreenshotPath(name),
-                   Rect(rootX, rootY, rootX + Form->ClientWidth(), rootY + Form->ClientHeight()));
-    if (!shot) return -1;
-    const TPoint origin = Form->ClientToScreen({0, 0});
-    const TPoint at = control->ClientToScreen({0, 0});
-    const int x = at.X - origin.X, y = at.Y - origin.Y;
-    const int dark = DarkPixels(shot, Rect(x + 2, y + 2, x + control->Width() - 2,
-                                           y + control->Height() - 2));
-    cairo_surface_destroy(shot);
-    return dark;
-  }
   TForm* Form = nullptr;
   TZozIvozedOrer* Grid = nullptr;
 };
@@ -112,9 +88,10 @@ TEST_F(GridCellEditorGui, TheEditLinkOpensOverACyrillicCell) {
   ASSERT_NE(edit, nullptr);
   edit->SetSelStart(static_cast<int>(edit->Text().size()));
   PumpBriefly();
-  TypeCyrillic(u"Струга");
+  TypeText(*this, u"Струга");
   PumpBriefly();
-  EXPECT_GT(Shoot("grid-cell-editor-edCustom.png", link.GetEditControl()), 30);
+  EXPECT_GT(ShootFormControl(*this, "grid-cell-editor-edCustom.png", Form, link.GetEditControl()),
+            30);
   PressKeySym(XK_Return);
   ASSERT_TRUE(PumpUntil([&] { return !Grid->EditState().EditActive; }));
   EXPECT_EQ(UTF8Encode(Grid->Cells(1, 1)), "Охрид и Струга");
@@ -144,9 +121,9 @@ TEST_F(GridCellEditorGui, TheRichTextEditorOpensOverAFormattedCyrillicCell) {
   ASSERT_TRUE(PumpUntil([&] { return editor->Focused(); }));
   editor->SetSelStart(editor->Document().Length());
   PumpBriefly();
-  TypeCyrillic(u"Охрид");
+  TypeText(*this, u"Охрид");
   PumpBriefly();
-  EXPECT_GT(Shoot("grid-cell-editor-edRichEdit.png", editor), 30);
+  EXPECT_GT(ShootFormControl(*this, "grid-cell-editor-edRichEdit.png", Form, editor), 30);
   Grid->SetFocus();
   ASSERT_TRUE(PumpUntil([&] { return !Grid->EditState().EditActive; }));
   EXPECT_EQ(ReadRtf(UTF8Encode(Grid->Cells(2, 1)), plain).PlainText(),

@@ -16,17 +16,6 @@ using namespace x11gui;
 
 class GridTypingGui : public TX11GuiTest {
  public:
-  void TypeCyrillic(const String& text) {
-    for (char16_t ch : text) {
-      if (ch == u' ')
-        PressKeySym(XK_space);
-      else if (ch >= u'0' && ch <= u'9')
-        PressKeySym(ch);
-      else
-        PressKeySym(0x01000000 | ch);
-      PumpBriefly();
-    }
-  }
   void Shot(TForm* form, const char* name) {
     int rootX = 0, rootY = 0;
     Window child = 0;
@@ -80,7 +69,7 @@ TEST_F(GridTypingGui, TheColumnWidensWithCyrillicTextAndTypedKeysAreCompleted) {
   PumpBriefly();
   const int narrow = grid->ColWidths(2);
   // It ends in digits: the last key's release sizes the column to the whole text.
-  TypeCyrillic(u"езеро и град 1979");
+  TypeText(*this, u"езеро и град 1979");
   ASSERT_TRUE(PumpUntil([&] { return grid->ColWidths(2) > narrow; }));
   PressKeySym(XK_Return);
   ASSERT_TRUE(PumpUntil([&] { return !grid->EditorMode(); }));
@@ -148,7 +137,7 @@ TEST_F(GridTypingGui, ARefusedComboValueShowsTheBalloonOnItsEditPart) {
   grid->SetFocus();
   grid->FocusCell(1, 1);
   PumpBriefly();
-  TypeCyrillic(u"слива");
+  TypeText(*this, u"слива");
   TGridCombo* combo = grid->GridCombo();
   ASSERT_TRUE(PumpUntil([&] { return combo->Visible() && combo->Text() == u"слива"; }));
   // What the combo's Enter does: store and validate; the value is refused.

@@ -13,15 +13,6 @@ using namespace x11gui;
 
 class GridEditGui : public TX11GuiTest {
  public:
-  void TypeCyrillic(const String& text) {
-    for (char16_t ch : text) {
-      if (ch == u' ')
-        PressKeySym(XK_space);
-      else
-        PressKeySym(0x01000000 | ch);
-      PumpBriefly();
-    }
-  }
 };
 
 TEST_F(GridEditGui, CyrillicTypedIntoCellsOfSeveralEditorTypes) {
@@ -78,7 +69,7 @@ TEST_F(GridEditGui, CyrillicTypedIntoCellsOfSeveralEditorTypes) {
     grid->SetFocus();
     grid->FocusCell(c.Col, 1);
     PumpBriefly();
-    TypeCyrillic(c.Typed);
+    TypeText(*this, c.Typed);
     ASSERT_TRUE(PumpUntil([&] { return grid->EditorMode(); }));
     PressKeySym(XK_Return);
     ASSERT_TRUE(PumpUntil([&] { return !grid->EditorMode(); }));
@@ -163,7 +154,7 @@ TEST_F(GridEditGui, SpecialEditorsTakeTypedCyrillicAndARefusalShowsTheBalloon) {
     grid->SetFocus();
     grid->FocusCell(c.Col, 1);
     PumpBriefly();
-    TypeCyrillic(c.Typed);
+    TypeText(*this, c.Typed);
     TWinControl* editor = nullptr;
     ASSERT_TRUE(PumpUntil([&] {
       editor = grid->EditState().ActiveEditorControl;
@@ -181,7 +172,7 @@ TEST_F(GridEditGui, SpecialEditorsTakeTypedCyrillicAndARefusalShowsTheBalloon) {
   grid->SetFocus();
   grid->FocusCell(3, 2);
   PumpBriefly();
-  TypeCyrillic(u"ж");
+  TypeText(*this, u"ж");
   ASSERT_TRUE(PumpUntil([&] { return grid->EditorMode(); }));
   PressKeySym(XK_Return);
   auto* editor = dynamic_cast<TCustomEdit*>(grid->InplaceEditor());

@@ -46,24 +46,6 @@ class GridEditorsGui : public TX11GuiTest {
     Form->Show();
     ASSERT_TRUE(PumpUntil([&] { return Viewable(XWindowOf(Form)); }));
   }
-  // Photographs the form's client area; returns the dark pixels inside the control.
-  int Shoot(const std::string& name, TWinControl* control) {
-    int rootX = 0, rootY = 0;
-    Window child = 0;
-    XTranslateCoordinates(Test, XWindowOf(Form), DefaultRootWindow(Test), 0, 0, &rootX, &rootY,
-                          &child);
-    cairo_surface_t* shot =
-        Screenshot(Test, DefaultRootWindow(Test), ScreenshotPath(name),
-                   Rect(rootX, rootY, rootX + Form->ClientWidth(), rootY + Form->ClientHeight()));
-    if (!shot) return -1;
-    const TPoint origin = Form->ClientToScreen({0, 0});
-    const TPoint at = control->ClientToScreen({0, 0});
-    const int x = at.X - origin.X, y = at.Y - origin.Y;
-    const int dark = DarkPixels(shot, Rect(x + 2, y + 2, x + control->Width() - 2,
-                                           y + control->Height() - 2));
-    cairo_surface_destroy(shot);
-    return dark;
-  }
   TForm* Form = nullptr;
   TZozIvozedOrer* Grid = nullptr;
   TEditorType CellType = TEditorType::edNormal;
@@ -129,7 +111,9 @@ TEST_F(GridEditorsGui, EveryEditorTypeOpensOverACyrillicCell) {
     if (c.Open) c.Open(editor);
     PumpBriefly();
     // Text or a drawn value shows in every editor.
-    EXPECT_GT(Shoot(std::string("grid-cell-editor-") + c.Name + ".png", editor), c.MinDark);
+    EXPECT_GT(
+        ShootFormControl(*this, std::string("grid-cell-editor-") + c.Name + ".png", Form, editor),
+        c.MinDark);
     Grid->SetFocus();
     PumpBriefly();
     if (Grid->EditState().EditActive) Grid->HideInplaceEdit();

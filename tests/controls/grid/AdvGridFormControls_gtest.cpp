@@ -41,30 +41,6 @@ class GridFormControlsGui : public TX11GuiTest {
     Form->Show();
     ASSERT_TRUE(PumpUntil([&] { return Viewable(XWindowOf(Form)); }));
   }
-  void TypeCyrillic(const String& text) {
-    for (char16_t ch : text) {
-      PressKeySym(ch == u' ' ? XK_space : 0x01000000 | ch);
-      PumpBriefly();
-    }
-  }
-  // Photographs the form's client area; returns the dark pixels inside the control.
-  int Shoot(const std::string& name, TWinControl* control) {
-    int rootX = 0, rootY = 0;
-    Window child = 0;
-    XTranslateCoordinates(Test, XWindowOf(Form), DefaultRootWindow(Test), 0, 0, &rootX, &rootY,
-                          &child);
-    cairo_surface_t* shot =
-        Screenshot(Test, DefaultRootWindow(Test), ScreenshotPath(name),
-                   Rect(rootX, rootY, rootX + Form->ClientWidth(), rootY + Form->ClientHeight()));
-    if (!shot) return -1;
-    const TPoint origin = Form->ClientToScreen({0, 0});
-    const TPoint at = control->ClientToScreen({0, 0});
-    const int x = at.X - origin.X, y = at.Y - origin.Y;
-    const int dark = DarkPixels(shot, Rect(x + 2, y + 2, x + control->Width() - 2,
-                                           y + control->Height() - 2));
-    cairo_surface_destroy(shot);
-    return dark;
-  }
   TForm* Form = nullptr;
   TZozIvozedOrer* Grid = nullptr;
 };
@@ -88,9 +64,9 @@ TEST_F(GridFormControlsGui, AClickOpensTheEditOfAControlInACyrillicCell) {
   ASSERT_TRUE(PumpUntil([&] { return edit->Visible() && edit->Focused(); }));
   edit->SetSelStart(static_cast<int>(edit->Text().size()));
   PumpBriefly();
-  TypeCyrillic(u" и Струга");
+  TypeText(*this, u" и Струга");
   PumpBriefly();
-  EXPECT_GT(Shoot("grid-html-form-controls.png", edit), 30);
+  EXPECT_GT(ShootFormControl(*this, "grid-html-form-controls.png", Form, edit), 30);
   PressKeySym(XK_Return);
   ASSERT_TRUE(PumpUntil([&] { return !edit->Visible(); }));
   const String text = Grid->Cells(2, 1);
@@ -110,9 +86,9 @@ TEST_F(GridFormControlsGui, AHeaderCellIsEditedInPlace) {
   ASSERT_TRUE(PumpUntil([&] { return edit->Visible() && edit->Focused(); }));
   edit->SetSelStart(static_cast<int>(edit->Text().size()));
   PumpBriefly();
-  TypeCyrillic(u" за членот");
+  TypeText(*this, u" за членот");
   PumpBriefly();
-  EXPECT_GT(Shoot("grid-fixed-cell-editor.png", edit), 30);
+  EXPECT_GT(ShootFormControl(*this, "grid-fixed-cell-editor.png", Form, edit), 30);
   PressKeySym(XK_Return);
   ASSERT_TRUE(PumpUntil([&] { return !edit->Visible(); }));
   EXPECT_EQ(UTF8Encode(Grid->Cells(2, 0)), "Податоци за членот");
