@@ -477,7 +477,20 @@ class ProgramGui : public ::testing::Test {
   bool Screenshot(Window window, const std::string& name) {
     // The first paint may follow the mapping by a moment.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const TPixels pixels = PixelsOf(window);
+    // What the screen shows at the window's place, so that a popup over it (a calendar, a
+    // drop-down list) is in the picture: a window's own pixels leave such parts undefined.
+    const Window root = DefaultRootWindow(Dpy);
+    TPixels pixels;
+    XWindowAttributes area{}, screen{};
+    int left = 0, top = 0;
+    Window child = 0;
+    if (window != root && XGetWindowAttributes(Dpy, window, &area) &&
+        XGetWindowAttributes(Dpy, root, &screen) &&
+        XTranslateCoordinates(Dpy, window, root, 0, 0, &left, &top, &child) && left >= 0 &&
+        top >= 0 && left + area.width <= screen.width && top + area.height <= screen.height)
+      pixels = PixelsOf(root, left, top, area.width, area.height);
+    else
+      pixels = PixelsOf(window);
     if (pixels.Rgb.empty()) return false;
     cairo_surface_t* shot =
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels.Width, pixels.Height);
