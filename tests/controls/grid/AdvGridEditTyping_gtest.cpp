@@ -14,20 +14,7 @@ namespace {
 
 using namespace x11gui;
 
-class GridTypingGui : public TX11GuiTest {
- public:
-  void Shot(TForm* form, const char* name) {
-    int rootX = 0, rootY = 0;
-    Window child = 0;
-    XTranslateCoordinates(Test, XWindowOf(form), DefaultRootWindow(Test), 0, 0, &rootX, &rootY,
-                          &child);
-    cairo_surface_t* shot =
-        Screenshot(Test, DefaultRootWindow(Test), ScreenshotPath(name),
-                   Rect(rootX, rootY, rootX + form->ClientWidth(), rootY + form->ClientHeight()));
-    ASSERT_NE(shot, nullptr);
-    cairo_surface_destroy(shot);
-  }
-};
+class GridTypingGui : public TX11GuiTest {};
 
 TEST_F(GridTypingGui, TheColumnWidensWithCyrillicTextAndTypedKeysAreCompleted) {
   TForm* form = nullptr;
@@ -93,7 +80,8 @@ TEST_F(GridTypingGui, TheColumnWidensWithCyrillicTextAndTypedKeysAreCompleted) {
   EXPECT_EQ(editor->SelStart(), 2);
   EXPECT_EQ(editor->SelLength(), 4);
   PumpBriefly();
-  Shot(form, "grid-lookup-completion.png");
+  EXPECT_GT(ShootFormControl(*this, "grid-lookup-completion.png", form, editor), 0)
+      << "the completed text shows in the editor";
   PressKeySym(XK_Return);
   ASSERT_TRUE(PumpUntil([&] { return !grid->EditorMode(); }));
   EXPECT_EQ(UTF8Encode(grid->Cells(1, 2)), "struga");

@@ -11,9 +11,7 @@ namespace {
 
 using namespace x11gui;
 
-class GridEditGui : public TX11GuiTest {
- public:
-};
+class GridEditGui : public TX11GuiTest {};
 
 TEST_F(GridEditGui, CyrillicTypedIntoCellsOfSeveralEditorTypes) {
   TForm* form = nullptr;
