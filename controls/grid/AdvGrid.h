@@ -2671,6 +2671,52 @@ class TZozIvozedOrer : public TBaseGrid {
   // The proportional sizing and end-of-sizing events after a user drag.
   void AfterUserColSizing();
   void AfterUserRowSizing();
+  // --- Touch scrolling, the hovered row and fixed cell, the header drop-down menu and the
+  // always-shown edit buttons (AdvGrid_Touch.cpp, AdvGrid_FixedMenu.cpp) ---
+ public:
+  // A press on a header's drop-down button. The handler may give another menu (or none, when it
+  // shows something of its own) and may ask the grid to keep the header's hover pause after the
+  // menu closes; the next press in the grid ends that pause.
+  std::function<void(TObject* sender, int ACol, int ARow, TPopupMenu*& AMenu,
+                     bool& KeepFixedCellHighlighted)>
+      OnFixedDropDownClick;
+  bool TouchScrollActive() const { return FTouch.Active; }
+  // A header's drop-down menu shows (or its header was kept highlighted): the fixed cells'
+  // hover tracking pauses.
+  bool FixedDropDownOpen() const { return FFixedDropDownOpen; }
+  // The menu a header's drop-down button shows; nullptr when none shows.
+  TPopupMenu* ShownFixedDropDownMenu() const { return FShownFixedMenu; }
+
+ private:
+  // Finger-style scrolling: a drag moves TopRow by whole default row heights; a quick drag ends
+  // in a flick, a press and release on the spot is a tap that focuses the cell.
+  struct TTouchScroll {
+    bool Active = false;
+    uint32_t PressTick = 0;
+    TPoint PressPoint{-1, -1};
+    int PressTopRow = -1;
+  };
+  TTouchScroll FTouch;
+  bool PressTouchScroll(int ACol, int ARow, int X, int Y);
+  void TrackTouchScroll(int Y);
+  void ReleaseTouchScroll(int X, int Y);
+  // The hovered row and the hot fixed cell follow the pointer; leaving the grid forgets both.
+  void TrackHover(int ACol, int ARow);
+  void LeaveHover();
+  void RepaintIfFixed(TPoint cell);
+  // A press on a header's drop-down button shows its menu; true when it took the press.
+  bool PressFixedDropDown(int X, int Y);
+  // The menu runs without blocking: a short timer notices when it has closed.
+  bool FixedMenuTimerMessage(TMessage& message);
+  void FixedDropDownMenuClosed();
+  // A press on the edit button drawn in every cell with DropDownAlwaysVisible.
+  bool PressEditButton(int ACol, int ARow, int X, int Y);
+  static constexpr UINT_PTR kFixedMenuTimerID = 114;
+  bool FFixedDropDownOpen = false;
+  bool FKeepFixedCellHighlighted = false;
+  TPopupMenu* FShownFixedMenu = nullptr;
+  TPoint FFixedMenuCell{-1, -1};
+  // --- end of touch scrolling, hover, the header drop-down menu and the edit buttons ---
   // --- Edit links and the rich-text cell editor (AdvGrid_EditLinkSetup.cpp,
   // AdvGrid_RichEditSetup.cpp, AdvGridEditLink.cpp) ---
  public:

@@ -20,7 +20,7 @@ HCURSOR GridResourceCursor(int id) { return CreateNamedCursor(IntToStr(id)); }
 void TZozIvozedOrer::Dispatch(TMessage& message) {
   switch (message.Msg) {
     case WM_TIMER:
-      if (!ScrollTimerMessage(message)) WMTimer(message);
+      if (!ScrollTimerMessage(message) && !FixedMenuTimerMessage(message)) WMTimer(message);
       return;
     case WM_SETCURSOR: WMSetCursor(message); return;
     case WM_PAINT: WMPaint(message); return;

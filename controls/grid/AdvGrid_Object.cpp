@@ -366,6 +366,7 @@ void TZozIvozedOrer::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove) {
     if (component == static_cast<TComponent*>(FGridImages)) FGridImages = nullptr;
     if (component == static_cast<TComponent*>(FFixedDropDownMenu)) FFixedDropDownMenu = nullptr;
+    if (component == static_cast<TComponent*>(FShownFixedMenu)) FixedDropDownMenuClosed();
     if (component == static_cast<TComponent*>(FPictureContainer)) FPictureContainer = nullptr;
     if (component == static_cast<TComponent*>(FFocusWindow)) FFocusWindow = nullptr;
     if (component == static_cast<TComponent*>(FEditState.EditLink)) FEditState.EditLink = nullptr;

@@ -32,6 +32,8 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
   FixedCellDown = true;
   FEditState.SpinUpPressed = false;
   FEditState.SpinDownPressed = false;
+  // Touch scrolling takes hold of the rows on any cell but the focused one.
+  if (PressTouchScroll(ACol, ARow, X, Y)) return;
 
   if (Options().Contains(goEditing) && FMouseActions->RangeSelectAndEdit() &&
       !Selection().Contains(ACol, ARow))
@@ -91,6 +93,7 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
   if (PressAnchor(ACol, ARow)) return;
   if (PressHeaderSelect(ACol, ARow, shift)) return;
   if (PressCheckBox(ACol, ARow, X, Y, shift)) return;
+  if (PressEditButton(ACol, ARow, X, Y)) return;
 
   const bool fixedInside = declaredFixed && !inFixed;
   if (fixedInside) {

@@ -18,6 +18,7 @@ void TZozIvozedOrer::WMLButtonUp(TMessage& message) {
   FSizedDuringRelease = false;
   FButtonHeld = false;
   SetPointerZone(0);
+  ReleaseTouchScroll(X, Y);
   FixedCellDown = false;
   FHeaderSelectAnchor = -1;
   const bool fixedSized = ReleaseFixedSizing(X, Y);
@@ -262,6 +263,9 @@ void TZozIvozedOrer::WMRButtonDown(TMessage& message) {
 
 void TZozIvozedOrer::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   FFilterTypePressCol = -1;
+  // A header kept highlighted after its menu closed waits for the next press.
+  if (!FShownFixedMenu) FFixedDropDownOpen = false;
+  if (PressFixedDropDown(x, y)) return;
   TBaseGrid::MouseDown(button, shift, x, y);
   int ACol = -1, ARow = -1;
   MouseToCell(x, y, ACol, ARow);

@@ -31,11 +31,13 @@ void HidePopup(TWinControl* control) {
 void TZozIvozedOrer::MouseMove(TShiftState shift, int x, int y) {
   int ACol = -1, ARow = -1;
   MouseToCell(x, y, ACol, ARow);
+  TrackTouchScroll(y);
   // A drag armed by the press starts once the pointer leaves the threshold; it runs to its end.
   if (TrackOleDrag(ACol, ARow, x, y)) return;
   TrackSizing(x, y, ACol, ARow);
   // The scroll-bar cells' bar follows the pointer from cell to cell.
   if (!FButtonHeld) PlaceCellScrollBar(ACol, ARow);
+  TrackHover(ACol, ARow);
   if (FButtonHeld && FMouseActions->RangeSelectAndEdit() && Options().Contains(goEditing) &&
       !EditorMode())
     SetEditingOption(false);
@@ -413,6 +415,7 @@ void TZozIvozedOrer::CMMouseLeave(TMessage& message) {
   SetPointerZone(0);
   FFixedColSizing.Hover = false;
   FFixedRowSizing.Hover = false;
+  LeaveHover();
 }
 
 // After the user dragged a column's border: with AllColumnSize every other scrollable column
