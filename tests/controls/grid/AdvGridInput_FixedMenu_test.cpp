@@ -39,7 +39,8 @@ class FixedMenuGrid : public GridInput {
   }
   // What the pointer over another cell does while the menu holds the mouse.
   void PointerOverGrid(TPoint client) {
-    Grid->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(static_cast<uint16_t>(client.X), static_cast<uint16_t>(client.Y)));
+    Grid->Perform(WM_MOUSEMOVE, 0,
+                  MAKELPARAM(static_cast<uint16_t>(client.X), static_cast<uint16_t>(client.Y)));
   }
   void WaitForMenuCheck() {
     Script().AdvanceBy(200);
@@ -71,8 +72,9 @@ TEST_F(FixedMenuGrid, TheMenuOpensBelowTheHeaderAndHoverPausesWhileItShows) {
   PointerOverGrid(CellPoint(1, 0));
   EXPECT_EQ(Grid->HoverFixedCell, (TPoint{3, 0}));
 
-  InjectMouseButton(TMouseButtonId::Left, true, CenterOf(Menu->ItemScreenRect(Menu->Items()->Items(1))));
-  InjectMouseButton(TMouseButtonId::Left, false, CenterOf(Menu->ItemScreenRect(Menu->Items()->Items(1))));
+  const TPoint second = CenterOf(Menu->ItemScreenRect(Menu->Items()->Items(1)));
+  InjectMouseButton(TMouseButtonId::Left, true, second);
+  InjectMouseButton(TMouseButtonId::Left, false, second);
   WaitForMenuCheck();
   advgridtest::CheckGridInvariants(Grid);
   EXPECT_FALSE(Menu->IsShowing());
@@ -203,7 +205,8 @@ class EditButtonGrid : public GridInput {
       if (ACol == 3) kind = TEditorType::edEditBtn;
     };
     Grid->OnEllipsClick = [this](TObject*, int ACol, int ARow, String& S) {
-      Note("EllipsClick " + std::to_string(ACol) + "," + std::to_string(ARow) + " " + UTF8Encode(S));
+      Note("EllipsClick " + std::to_string(ACol) + "," + std::to_string(ARow) + " " +
+           UTF8Encode(S));
       if (!Answer.empty()) S = Answer;
     };
     Grid->FocusCell(1, 1);

@@ -139,7 +139,7 @@ TEST_F(TouchGrid, ATapOnTheHeaderDoesNotSort) {
   EXPECT_EQ(Grid->GetGridCell(2, 1), u"zz");
 }
 
-// --- Hover ----------------------------------------------------------------------------------------
+// --- Hover ---------------------------------------------------------------------------------------
 
 // What a pointer move leaves to repaint is read in the grid's OnMouseMove, which runs after the
 // hover tracking and before the paint that the move's message loop would do.
