@@ -1,4 +1,5 @@
 // Cursors and the caret.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -62,13 +63,47 @@ HCURSOR GetCursor() { return WindowSystem().Cursor; }
 // --- The caret ---------------------------------------------------------------------------------
 
 namespace {
+
 void TellCaretChanged() { WindowSystem().BackEnd().CaretChanged(); }
+
+// Every change starts the blink over with the caret on, so typing and moving never show a gap.
+void RestartBlink() {
+  TWindowSystem& system = WindowSystem();
+  system.Caret.BlinkStart = system.Now();
+}
+
+// Whether the caret is shown and its owner lives: the blink runs.
+bool CaretRuns(TWindowSystem& system) {
+  const TSystemCaretState& caret = system.Caret;
+  return caret.Owner && caret.HideLevel == 0 && system.Find(caret.Owner);
+}
+
+// The whole blink half-periods since the last restart; 0 while the clock has not passed it.
+uint64_t BlinkHalves(TWindowSystem& system) {
+  const TSystemCaretState& caret = system.Caret;
+  const uint64_t now = system.Now();
+  return now > caret.BlinkStart ? (now - caret.BlinkStart) / caret.BlinkTime : 0;
+}
+
 }  // namespace
+
+bool IsCaretVisibleNow() {
+  TWindowSystem& system = WindowSystem();
+  if (!CaretRuns(system)) return false;
+  return system.Caret.BlinkTime == INFINITE_BLINK || BlinkHalves(system) % 2 == 0;
+}
+
+uint64_t NextCaretBlink() {
+  TWindowSystem& system = WindowSystem();
+  const TSystemCaretState& caret = system.Caret;
+  if (!CaretRuns(system) || caret.BlinkTime == INFINITE_BLINK) return UINT64_MAX;
+  return caret.BlinkStart + (BlinkHalves(system) + 1) * caret.BlinkTime;
+}
 
 bool ShownCaretRect(HWND& top, TRect& rect) {
   TWindowSystem& system = WindowSystem();
   const TSystemCaretState& caret = system.Caret;
-  if (!caret.Owner || caret.HideLevel != 0 || caret.Width <= 0 || caret.Height <= 0) return false;
+  if (!IsCaretVisibleNow() || caret.Width <= 0 || caret.Height <= 0) return false;
   TWindow* owner = system.Find(caret.Owner);
   if (!owner || !IsShowing(owner)) return false;
   TWindow* topWindow = TopLevelOf(owner);
@@ -85,10 +120,14 @@ bool ShownCaretRect(HWND& top, TRect& rect) {
 bool CreateCaret(HWND window, HBITMAP, int width, int height) {
   TWindowSystem& system = WindowSystem();
   if (!system.Find(window)) return false;
+  // The blink time is the system's setting, not the caret's.
+  const UINT blink = system.Caret.BlinkTime;
   system.Caret = TSystemCaretState{};
+  system.Caret.BlinkTime = blink;
   system.Caret.Owner = window;
   system.Caret.Width = width > 0 ? width : GetSystemMetrics(SM_CXBORDER);
   system.Caret.Height = height > 0 ? height : GetSystemMetrics(SM_CYBORDER);
+  RestartBlink();
   TellCaretChanged();
   return true;
 }
@@ -108,13 +147,17 @@ bool ShowCaret(HWND window) {
   TSystemCaretState& caret = WindowSystem().Caret;
   if (!caret.Owner || (window && window != caret.Owner) || caret.HideLevel == 0) return false;
   --caret.HideLevel;
-  if (caret.HideLevel == 0) TellCaretChanged();
+  if (caret.HideLevel == 0) {
+    RestartBlink();
+    TellCaretChanged();
+  }
   return true;
 }
 
 bool HideCaret(HWND window) {
   TSystemCaretState& caret = WindowSystem().Caret;
   if (!caret.Owner || (window && window != caret.Owner)) return false;
+  RestartBlink();
   if (++caret.HideLevel == 1) TellCaretChanged();
   return true;
 }
@@ -122,7 +165,8 @@ bool HideCaret(HWND window) {
 bool SetCaretPos(int x, int y) {
   TSystemCaretState& caret = WindowSystem().Caret;
   if (!caret.Owner) return false;
-  if (caret.Pos.X == x && caret.Pos.Y == y) return true;
+  // Even a call that leaves it in place brings a blinked-off caret back.
+  RestartBlink();
   caret.Pos = {x, y};
   if (caret.HideLevel == 0) TellCaretChanged();
   return true;
@@ -151,6 +195,8 @@ UINT GetCaretBlinkTime() { return WindowSystem().Caret.BlinkTime; }
 bool SetCaretBlinkTime(UINT milliseconds) {
   if (milliseconds == 0) return false;
   WindowSystem().Caret.BlinkTime = milliseconds;
+  RestartBlink();
+  if (IsCaretShowing()) TellCaretChanged();
   return true;
 }
 

@@ -137,6 +137,8 @@ struct TSystemCaretState {
   TPoint Pos;
   int HideLevel = 1;  // a new caret is hidden until ShowCaret
   UINT BlinkTime = 530;
+  // The clock's time when the blink last started over (on for BlinkTime, off for BlinkTime...).
+  uint64_t BlinkStart = 0;
 };
 
 struct TGlobalBlock;
@@ -263,9 +265,18 @@ void ApplyLayeredStyle(TWindow* window);
 // The window's rectangle and its client rectangle in screen coordinates.
 TRect ScreenRectOf(TWindow* window);
 TRect ScreenClientOf(TWindow* window);
-// While the caret shows: its top-level window and its rectangle there (window coordinates), cut
-// to its owner's client area. False when it is hidden or its owner does not show.
+// While the caret shows on the screen now (shown and in the on half of its blink): its top-level
+// window and its rectangle there (window coordinates), cut to its owner's client area. False when
+// it is hidden, blinked off, or its owner does not show.
 bool ShownCaretRect(HWND& top, TRect& rect);
+// Whether the shown caret is in the on half of its blink now, by the session's clock: on for the
+// blink time after every create, show, hide or move, then off, then on... Always on with an
+// infinite blink time; false while it is hidden or has no owner.
+bool IsCaretVisibleNow();
+// The clock's time (Now()) when the caret's blink next turns it on or off; UINT64_MAX while it
+// does not blink (hidden, no owner, or an infinite blink time). A back end that draws the caret
+// wakes then and draws it again.
+uint64_t NextCaretBlink();
 // Whether the window and all its ancestors are visible.
 bool IsShowing(TWindow* window);
 // Whether the window and its ancestors show and allow painting (WM_SETREDRAW).

@@ -388,13 +388,16 @@ void TX11BackEnd::WaitForInput(uint64_t deadline) {
       XNextEvent(x.Dpy, &event);
       Dispatch(x, event);
     }
+    // The caret's blink turns it on or off on the screen; no message is involved.
+    CaretChanged();
     XFlush(x.Dpy);
     if (x.Fed || InputPending() || PostedMessageWaits()) return;
     uint64_t now = Now();
     if (now >= deadline) return;
     // Another thread may post a message meanwhile, which wakes nobody: the wait is cut into
-    // short slices to look for one.
-    int timeout = static_cast<int>(std::min<uint64_t>(deadline - now, 50));
+    // short slices to look for one. The caret's next blink ends a slice too.
+    const uint64_t wake = std::min(deadline, NextCaretBlink());
+    int timeout = static_cast<int>(std::min<uint64_t>(wake > now ? wake - now : 0, 50));
     pollfd fd{ConnectionNumber(x.Dpy), POLLIN, 0};
     poll(&fd, 1, timeout);
   }

@@ -28,6 +28,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/UiSession.h"
+#include "platform/win/WinApi.h"
 #include "platform/win/X11BackEnd.h"
 #include "tests/support/XvfbServer.h"
 
@@ -78,6 +79,9 @@ class TX11GuiTest : public ::testing::Test {
     X11 = dynamic_cast<TX11BackEnd*>(backEnd.get());
     ASSERT_NE(X11, nullptr) << "a display is available, so the X11 back end is chosen";
     Session = std::make_unique<TUiSession>(std::move(backEnd));
+    // A steady caret: screenshots of a focused editor must not depend on the moment of its blink.
+    // The tests of the blink set a blink time of their own.
+    SetCaretBlinkTime(INFINITE_BLINK);
     Test = XOpenDisplay(nullptr);
     ASSERT_NE(Test, nullptr);
   }

@@ -1,9 +1,12 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
 
 #include "platform/gdi/DrawingLog.h"
+#include "platform/win/WindowSystem.h"
 #include "tests/platform/win/WinTestSupport.h"
 
 namespace {
@@ -179,8 +182,106 @@ TEST_F(PaintTest, TheBlinkTimeIsTheSessionsAndOutlivesTheCaret) {
   DestroyCaret();
   EXPECT_EQ(GetCaretBlinkTime(), INFINITE_BLINK) << "a system setting, not the caret's";
   SetCaretBlinkTime(400);
+  CreateCaret(window, nullptr, 2, 16);
+  EXPECT_EQ(GetCaretBlinkTime(), 400u) << "nor does a new caret reset it";
   DestroyWindow(window);
   EXPECT_EQ(GetCaretBlinkTime(), 400u);
+}
+
+// The blink runs on the session's clock: on for the blink time, off for as long, on again, and
+// the back end is told when to wake for the next turn.
+TEST_F(PaintTest, TheShownCaretBlinksOnTheSessionsClock) {
+  HWND window = TopLevel("W", Bounds(0, 0, 200, 100), WS_POPUP | WS_VISIBLE);
+  // The first paint is done: painting the owner hides and shows the caret, a change of its own.
+  Script().RunScript();
+  ASSERT_TRUE(SetCaretBlinkTime(500));
+  CreateCaret(window, nullptr, 1, 16);
+  EXPECT_FALSE(IsCaretVisibleNow()) << "a new caret is hidden";
+  EXPECT_EQ(NextCaretBlink(), UINT64_MAX);
+  ShowCaret(window);
+  const uint64_t start = Script().Now();
+  struct Phase {
+    uint64_t at;
+    bool on;
+    uint64_t next;
+  };
+  const Phase phases[] = {{0, true, 500},     {499, true, 500},   {500, false, 1000},
+                          {999, false, 1000}, {1000, true, 1500}, {1700, false, 2000},
+                          {2250, true, 2500}};
+  for (const Phase& p : phases) {
+    Script().SleepFor(start + p.at - Script().Now());
+    EXPECT_EQ(IsCaretVisibleNow(), p.on) << "at " << p.at;
+    EXPECT_EQ(NextCaretBlink(), start + p.next) << "at " << p.at;
+  }
+  // The message loop's scripted time moves the blink as well.
+  Script().AdvanceBy(250);
+  Script().RunScript();
+  EXPECT_FALSE(IsCaretVisibleNow()) << "at 2500";
+  EXPECT_TRUE(IsCaretShowing()) << "blinked off, the caret is still shown";
+  DestroyWindow(window);
+}
+
+// Every change of the caret starts the blink over with the caret on: typing never shows a gap.
+TEST_F(PaintTest, EveryChangeOfTheCaretStartsItsBlinkOver) {
+  HWND window = TopLevel("W", Bounds(0, 0, 200, 100), WS_POPUP | WS_VISIBLE);
+  ASSERT_TRUE(SetCaretBlinkTime(400));
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a move", [] { SetCaretPos(40, 2); }},
+      {"a move to where it stands", [] { SetCaretPos(40, 2); }},
+      {"hidden and shown again",
+       [&] {
+         HideCaret(window);
+         ShowCaret(window);
+       }},
+      {"a new caret shown",
+       [&] {
+         CreateCaret(window, nullptr, 2, 16);
+         ShowCaret(window);
+       }},
+      {"a new blink time", [] { SetCaretBlinkTime(400); }},
+  };
+  CreateCaret(window, nullptr, 1, 16);
+  ShowCaret(window);
+  uint64_t restarted = Script().Now();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script().SleepFor(restarted + 400 * 3 + 150 - Script().Now());  // well into an off half
+    ASSERT_FALSE(IsCaretVisibleNow());
+    c.change();
+    restarted = Script().Now();
+    EXPECT_TRUE(IsCaretVisibleNow());
+    Script().SleepFor(399);
+    EXPECT_TRUE(IsCaretVisibleNow());
+    Script().SleepFor(1);
+    EXPECT_FALSE(IsCaretVisibleNow());
+  }
+  DestroyWindow(window);
+}
+
+// No blink while the caret is hidden, nor with an infinite blink time: it stays off, or on.
+TEST_F(PaintTest, AHiddenCaretOrAnInfiniteBlinkTimeNeverBlinks) {
+  HWND window = TopLevel("W", Bounds(0, 0, 200, 100), WS_POPUP | WS_VISIBLE);
+  CreateCaret(window, nullptr, 1, 16);
+  ShowCaret(window);
+  HideCaret(window);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FALSE(IsCaretVisibleNow());
+    EXPECT_EQ(NextCaretBlink(), UINT64_MAX);
+    Script().SleepFor(GetCaretBlinkTime());
+  }
+  ShowCaret(window);
+  ASSERT_TRUE(SetCaretBlinkTime(INFINITE_BLINK));
+  for (uint64_t step : {0u, 530u, 1000u, 100000u}) {
+    Script().SleepFor(step);
+    EXPECT_TRUE(IsCaretVisibleNow());
+    EXPECT_EQ(NextCaretBlink(), UINT64_MAX);
+  }
+  DestroyWindow(window);
+  EXPECT_FALSE(IsCaretVisibleNow()) << "the caret goes with its owner";
 }
 
 }  // namespace

@@ -43,6 +43,23 @@ struct TDemoForm {
   int Clicks = 0;
 };
 
+// The caret's middle pixel in the form's X window (which shows the form's client area) as the
+// server shows it now, and where that is; the screenshot goes to the named file.
+uint32_t CaretPixel(Display* test, Window window, TDemoForm& demo, const char* name,
+                    TPoint& where) {
+  TPoint caret;
+  GetCaretPos(&caret);
+  TSize size = GetCaretSize();
+  TPoint screen = demo.Edit->ClientToScreen({caret.X, caret.Y + size.cy / 2});
+  TPoint origin = demo.Form->ClientToScreen({0, 0});
+  where = {screen.X - origin.X, screen.Y - origin.Y};
+  cairo_surface_t* shot = Screenshot(test, window, ScreenshotPath(name));
+  EXPECT_NE(shot, nullptr);
+  uint32_t pixel = shot ? PixelAt(shot, where.X, where.Y) : 0;
+  if (shot) cairo_surface_destroy(shot);
+  return pixel;
+}
+
 TEST_F(X11Gui, CyrillicTypedAndAButtonClickedOnTheServerReachTheForm) {
   TDemoForm demo;
   demo.Form->Show();
@@ -115,19 +132,8 @@ TEST_F(X11Gui, TheCaretShowsWhereTheFocusedEditTypesAndGoesWithTheFocus) {
   ASSERT_TRUE(PumpUntil([&] { return demo.Edit->Text() == u"Жa"; }));
   PumpBriefly();
 
-  // The caret's middle pixel in the form's X window, which shows the form's client area.
   auto caretPixel = [&](const char* name, TPoint& where) {
-    TPoint caret;
-    GetCaretPos(&caret);
-    TSize size = GetCaretSize();
-    TPoint screen = demo.Edit->ClientToScreen({caret.X, caret.Y + size.cy / 2});
-    TPoint origin = demo.Form->ClientToScreen({0, 0});
-    where = {screen.X - origin.X, screen.Y - origin.Y};
-    cairo_surface_t* shot = Screenshot(Test, window, ScreenshotPath(name));
-    EXPECT_NE(shot, nullptr);
-    uint32_t pixel = shot ? PixelAt(shot, where.X, where.Y) : 0;
-    if (shot) cairo_surface_destroy(shot);
-    return pixel;
+    return CaretPixel(Test, window, demo, name, where);
   };
   TPoint first;
   EXPECT_EQ(caretPixel("x11-caret.png", first), 0x000000u) << "the white field inverted";
@@ -162,6 +168,50 @@ TEST_F(X11Gui, TheCaretShowsWhereTheFocusedEditTypesAndGoesWithTheFocus) {
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(PixelAt(shot, second.X, second.Y), Rgb(clWindow));
   cairo_surface_destroy(shot);
+}
+
+// On the screen the caret blinks with the blink time: on after a change, off one blink time
+// later, on again after two; typing while it is off brings it back at once, at its new place.
+TEST_F(X11Gui, TheCaretBlinksOnTheScreenAndTypingBringsItBack) {
+  TDemoForm demo;
+  demo.Form->Show();
+  Window window = XWindowOf(demo.Form);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(window); }));
+  ClickAt(RootPointOf(demo.Form, demo.Edit, {20, 13}));
+  ASSERT_TRUE(PumpUntil([&] { return demo.Edit->Focused(); }));
+  PressKeySym(XK_a);
+  ASSERT_TRUE(PumpUntil([&] { return demo.Edit->Text() == u"a"; }));
+  PumpBriefly();
+
+  // Each sample is taken in the middle of a half, so the loop's own delays do not matter.
+  constexpr uint64_t blink = 600;
+  ASSERT_TRUE(SetCaretBlinkTime(blink));  // starts the blink over, on
+  const uint64_t start = GetTickCount64();
+  auto sampleAt = [&](uint64_t at, const char* name, TPoint& where) {
+    PumpUntil([&] { return GetTickCount64() >= start + at; });
+    uint32_t pixel = CaretPixel(Test, window, demo, name, where);
+    EXPECT_LT(GetTickCount64() - start, at + blink / 2) << "sampled too late to tell the half";
+    return pixel;
+  };
+  TPoint on, off, again;
+  EXPECT_EQ(sampleAt(blink / 3, "x11-caret-blink-on.png", on), 0x000000u) << "on: inverted";
+  EXPECT_EQ(sampleAt(blink + blink / 2, "x11-caret-blink-off.png", off), Rgb(clWindow))
+      << "off: the field as painted";
+  EXPECT_EQ(sampleAt(2 * blink + blink / 2, "x11-caret-blink-again.png", again), 0x000000u);
+  EXPECT_EQ(off, on);
+  EXPECT_EQ(again, on);
+
+  TPoint before;
+  EXPECT_EQ(sampleAt(3 * blink + blink / 2, "x11-caret-blink-off2.png", before), Rgb(clWindow));
+  PressKeySym(XK_b);
+  ASSERT_TRUE(PumpUntil([&] { return demo.Edit->Text() == u"ab"; }));
+  const uint64_t typed = GetTickCount64();
+  PumpUntil([&] { return GetTickCount64() >= typed + 100; });
+  TPoint after;
+  EXPECT_EQ(CaretPixel(Test, window, demo, "x11-caret-blink-typed.png", after), 0x000000u)
+      << "typing brings it back at once";
+  EXPECT_LT(GetTickCount64() - typed, blink) << "sampled within the first half";
+  EXPECT_GT(after.X, before.X);
 }
 
 TEST_F(X11Gui, TheWindowManagersCloseClosesTheFormAndOwnedFormsAreTransient) {
