@@ -1014,7 +1014,8 @@ class TZozIvozedOrer : public TBaseGrid {
   TCustomImageList* GridImages() const { return FGridImages; }
   void SetGridImages(TCustomImageList* value) { FGridImages = value; }
   TPopupMenu* FixedDropDownMenu() const { return FFixedDropDownMenu; }
-  void SetFixedDropDownMenu(TPopupMenu* value) { FFixedDropDownMenu = value; }
+  // The grid watches the menu's freeing, so a menu freed first leaves no stale reference.
+  void SetFixedDropDownMenu(TPopupMenu* value);
   ::PictureContainer::TPictureContainer* PictureContainer() const { return FPictureContainer; }
   void SetPictureContainer(::PictureContainer::TPictureContainer* value) { FPictureContainer = value; }
   // Only while the grid runs (not designed): the focus frame and the four move arrows.
@@ -2709,6 +2710,8 @@ class TZozIvozedOrer : public TBaseGrid {
   // The menu runs without blocking: a short timer notices when it has closed.
   bool FixedMenuTimerMessage(TMessage& message);
   void FixedDropDownMenuClosed();
+  // Stops watching a menu's freeing once no reference of the grid's needs it.
+  void ReleaseFixedMenuLink(TPopupMenu* menu);
   // A press on the edit button drawn in every cell with DropDownAlwaysVisible.
   bool PressEditButton(int ACol, int ARow, int X, int Y);
   static constexpr UINT_PTR kFixedMenuTimerID = 114;

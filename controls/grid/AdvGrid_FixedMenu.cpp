@@ -19,6 +19,24 @@ constexpr int kEditButtonMargin = 2;
 
 }  // namespace
 
+void TZozIvozedOrer::SetFixedDropDownMenu(TPopupMenu* value) {
+  if (value == FFixedDropDownMenu) return;
+  TPopupMenu* old = FFixedDropDownMenu;
+  FFixedDropDownMenu = value;
+  ReleaseFixedMenuLink(old);
+  if (value) value->FreeNotification(this);
+}
+
+// Two components share one free-notification link, whichever of their references asked for it:
+// it goes only when the grid keeps the menu for nothing else.
+void TZozIvozedOrer::ReleaseFixedMenuLink(TPopupMenu* menu) {
+  // A menu on its way out has dropped its links already, and its own parts are gone.
+  if (!menu || menu->ComponentState().Contains(csDestroying)) return;
+  if (menu == FFixedDropDownMenu || menu == FShownFixedMenu) return;
+  if (PopupMenu() == static_cast<TComponent*>(menu) || menu->PopupComponent() == this) return;
+  menu->RemoveFreeNotification(this);
+}
+
 bool TZozIvozedOrer::PressFixedDropDown(int X, int Y) {
   if (!FControlLook->FixedDropDownButton()) return false;
   int ACol = -1, ARow = -1;
@@ -68,7 +86,9 @@ bool TZozIvozedOrer::FixedMenuTimerMessage(TMessage& message) {
 
 void TZozIvozedOrer::FixedDropDownMenuClosed() {
   if (HandleAllocated()) KillTimer(Handle(), kFixedMenuTimerID);
+  TPopupMenu* shown = FShownFixedMenu;
   FShownFixedMenu = nullptr;
+  ReleaseFixedMenuLink(shown);
   const TPoint cell = FFixedMenuCell;
   FFixedMenuCell = {-1, -1};
   HoverFixedCell = {-1, -1};

@@ -194,6 +194,82 @@ TEST_F(FixedMenuGrid, AMenuFreedWhileShowingIsForgotten) {
   EXPECT_EQ(Grid->HoverFixedCell, (TPoint{1, 0}));
 }
 
+// A menu that belongs to no component of the form: only the grid's own watch of its freeing
+// tells the grid that it went.
+TPopupMenu* LooseMenu(const char16_t* caption) {
+  auto* menu = new TPopupMenu(nullptr);
+  auto* item = new TMenuItem(nullptr);
+  item->SetCaption(caption);
+  menu->Items()->Add(item);
+  return menu;
+}
+
+// A menu freed before any press leaves no stale reference: the next press on the header's
+// button goes on exactly as it does on a grid that never had a menu.
+TEST(AdvGridFixedMenu, AMenuFreedFirstLeavesThePressAsWithoutAMenu) {
+  std::string outcome[2];
+  for (bool freed : {false, true}) {
+    SCOPED_TRACE(freed ? "menu set, then freed" : "no menu ever set");
+    struct T : FixedMenuGrid {
+      void TestBody() override {}
+    } t;
+    t.Grid->SetFixedDropDownMenu(nullptr);
+    if (freed) {
+      TPopupMenu* loose = LooseMenu(u"Loose");
+      t.Grid->SetFixedDropDownMenu(loose);
+      loose->Free();
+      EXPECT_EQ(t.Grid->FixedDropDownMenu(), nullptr);
+    }
+    t.ClickAt(t.ButtonPoint(3, 0));
+    EXPECT_FALSE(t.Grid->FixedDropDownOpen());
+    EXPECT_EQ(t.Grid->ShownFixedDropDownMenu(), nullptr);
+    advgridtest::CheckGridInvariants(t.Grid);
+    outcome[freed] =
+        t.Log() + " sort " + std::to_string(t.Grid->SortSettings()->Column()) + " cell " +
+        std::to_string(t.Grid->Col()) + "," + std::to_string(t.Grid->Row()) + " hover " +
+        std::to_string(t.Grid->HoverFixedCell.X) + "," + std::to_string(t.Grid->HoverFixedCell.Y);
+  }
+  EXPECT_NE(outcome[0].find("ClickCell 3,0"), std::string::npos) << outcome[0];
+  EXPECT_EQ(outcome[1], outcome[0]);
+}
+
+// Setting another menu stops watching the first one, except where the grid still holds that menu
+// otherwise (as its own pop-up menu, or while it shows): the two components share one link, and
+// dropping it there would leave those references stale in turn.
+TEST_F(FixedMenuGrid, AnotherMenuReplacesTheWatchOfTheFirst) {
+  TPopupMenu* first = LooseMenu(u"First loose");
+  TPopupMenu* second = LooseMenu(u"Second loose");
+  Grid->SetFixedDropDownMenu(first);
+  EXPECT_TRUE(first->ComponentState().Contains(csFreeNotification));
+  Grid->SetFixedDropDownMenu(second);
+  EXPECT_FALSE(first->ComponentState().Contains(csFreeNotification));
+  EXPECT_TRUE(second->ComponentState().Contains(csFreeNotification));
+  first->Free();
+  EXPECT_EQ(Grid->FixedDropDownMenu(), second);
+
+  // The grid's own pop-up menu keeps its watch when it stops being the header's menu.
+  TPopupMenu* shared = LooseMenu(u"Shared");
+  Grid->SetPopupMenu(shared);
+  Grid->SetFixedDropDownMenu(shared);
+  Grid->SetFixedDropDownMenu(second);
+  shared->Free();
+  EXPECT_EQ(Grid->PopupMenu(), nullptr);
+
+  // So does the menu that shows when another takes its place; freed, it closes.
+  ClickAt(ButtonPoint(2, 0));
+  ASSERT_EQ(Grid->ShownFixedDropDownMenu(), second);
+  TPopupMenu* third = LooseMenu(u"Third loose");
+  Grid->SetFixedDropDownMenu(third);
+  second->Free();
+  EXPECT_EQ(Grid->ShownFixedDropDownMenu(), nullptr);
+  EXPECT_EQ(Grid->FixedDropDownMenu(), third);
+  WaitForMenuCheck();
+  EXPECT_FALSE(Grid->FixedDropDownOpen());
+  advgridtest::CheckGridInvariants(Grid);
+  third->Free();
+  EXPECT_EQ(Grid->FixedDropDownMenu(), nullptr);
+}
+
 // --- The edit button in every cell -------------------------------------------------------------
 
 class EditButtonGrid : public GridInput {
