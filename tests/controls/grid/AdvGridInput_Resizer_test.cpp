@@ -77,15 +77,19 @@ class GridResizerCase : public GridResizer {
 
 // Dragging the handle two rows down and one column right: the events carry the selection taken
 // and the one reached, and the copied row repeats over the new rows (the paste repeats a one-row
-// block down a selection; the extra column keeps its text). With goEditing the base grid's press
-// is left out and the grid enters selecting itself; the moves stretch the selection all the same.
+// block down a selection; the extra column keeps its text). With goEditing or RangeSelectAndEdit
+// the base grid's press is left out and the grid enters selecting itself; the moves stretch the
+// selection all the same.
 TEST(GridSelectionResizer, DraggingTheHandlePastesTheCopyIntoTheStretchedSelection) {
-  for (const bool editing : {false, true}) {
-    SCOPED_TRACE(editing ? "goEditing" : "no editing");
+  enum Editing { NoEditing, GoEditing, RangeSelectAndEdit };
+  for (const Editing editing : {NoEditing, GoEditing, RangeSelectAndEdit}) {
+    SCOPED_TRACE(editing);
     GridResizerCase t;
     TZozIvozedOrer* grid = t.Grid;
-    if (editing)
+    if (editing == GoEditing)
       grid->SetOptions(grid->Options() + TGridOptions{goEditing});
+    else if (editing == RangeSelectAndEdit)
+      grid->MouseActions()->SetRangeSelectAndEdit(true);
     else
       grid->Navigation()->SetAllowClipboardAlways(true);
     grid->SetSelection({1, 1, 2, 1});
