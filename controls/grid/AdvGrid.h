@@ -430,6 +430,9 @@ using TClipboardBeforePasteCellEvent =
     std::function<void(TObject* sender, int ACol, int ARow, String& value, bool& allow)>;
 using TClipboardAfterPasteCellEvent =
     std::function<void(TObject* sender, int ACol, int ARow, const String& value)>;
+// The selection resizer: the selection when the handle was taken and the one it was dragged to.
+using TSelectionResizeEvent = std::function<void(TObject* sender, const TGridRect& OrigSelection,
+                                                 const TGridRect& NewSelection)>;
 // OLE drag and drop.
 using TOleDragEvent =
     std::function<void(TObject* sender, int ARow, int ACol, const String& data, bool& allow)>;
@@ -2611,7 +2614,9 @@ class TZozIvozedOrer : public TBaseGrid {
   // Whether X lies in the right-hand drop-down button area of a header cell.
   bool InHeaderDropDownArea(int ACol, int ARow, int X);
   bool TrackOleDrag(int ACol, int ARow, int X, int Y);
-  void ReleaseOleDrag(int ACol, int ARow, TShiftState shift, int X, int Y);
+  // True when the release ends there (a disjunct row toggled).
+  bool ReleaseOleDrag(int ACol, int ARow, TShiftState shift, int X, int Y);
+
  public:
   bool OleDragArmed() const { return FOleDragArmed; }
 
@@ -2720,6 +2725,42 @@ class TZozIvozedOrer : public TBaseGrid {
   TPopupMenu* FShownFixedMenu = nullptr;
   TPoint FFixedMenuCell{-1, -1};
   // --- end of touch scrolling, hover, the header drop-down menu and the edit buttons ---
+  // --- The selection resizer and the list-view hot cell (AdvGrid_Press/Track/Release.cpp) ---
+ public:
+  // Before and after the copy of the selection is pasted into the selection the handle was
+  // dragged to.
+  TSelectionResizeEvent OnSelectionResize;
+  TSelectionResizeEvent OnSelectionResized;
+  // A drag of the selection resizer's handle is under way.
+  bool SelectionResizing() const { return FSelectionResize.Active; }
+  // Set while the resizer pastes its copy, so that the paste's events can tell it from the user's.
+  bool ResizePasting() const { return FSelectionResize.Pasting; }
+  // Whether a client point lies on the handle at the selection's bottom-right (bottom-left from
+  // right to left) corner; only with SelectionResizer and SelectionRectangle.
+  bool OnSelectionResizerHandle(int X, int Y);
+  // The cell under the pointer as the list-view look follows it; (-1, -1) when none.
+  TPoint ListViewHotCell() const { return FListViewHotCell; }
+  // How the list-view look draws a header cell: the pointer outside it, over it, or pressing it.
+  enum class TListViewHeaderState : uint8_t { Normal, Hot, Pressed };
+  TListViewHeaderState ListViewHeaderState(int ACol, int ARow) const;
+
+ private:
+  struct TSelectionResize {
+    bool Active = false;
+    bool Pasting = false;
+    TGridRect Origin{-1, -1, -1, -1};
+  };
+  TSelectionResize FSelectionResize;
+  TPoint FListViewHotCell{-1, -1};
+  // The selection whose frame was last drawn while selecting with SelectionRectangle.
+  TGridRect FDrawnSelection{-1, -1, -1, -1};
+  // A press on the handle takes it: the selection is copied and the moves that follow stretch it.
+  // baseUnlessRange: the base grid's press runs unless goEditing or RangeSelectAndEdit (else only
+  // goEditing keeps it out).
+  void PressSelectionResizer(TMessage& message, bool baseUnlessRange);
+  void ReleaseSelectionResize();
+  void TrackListViewHotCell(int ACol, int ARow);
+  void TrackDrawnSelection();
   // --- Edit links and the rich-text cell editor (AdvGrid_EditLinkSetup.cpp,
   // AdvGrid_RichEditSetup.cpp, AdvGridEditLink.cpp) ---
  public:

@@ -4,13 +4,14 @@
 // the owner-draw events, the focus rectangle and the design-time column numbers, in that order.
 #include <algorithm>
 
+#include "controls/graphics/AdvXPVS.h"
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvUtil.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
-#include "platform/rtl/NumberText.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiConst.h"
+#include "platform/rtl/NumberText.h"
 
 namespace {
 
@@ -139,12 +140,33 @@ void TZozIvozedOrer::DrawCellContent(TCanvas* canvas, int ACol, int ARow, const 
     indicatorShift = FRowIndicator->Width() + 2;
     r.Left += indicatorShift;
   }
-  // 11. The list-view header, classic without visual styles.
+  // 11. The list-view header: the themed header item in the state the pointer gives it (the right
+  // edge part when the pointer is elsewhere), or the classic face without visual styles.
   if (fixed && FLook == TGridLook::glListView && !Flat()) {
-    canvas->Brush()->SetColor(clBtnFace);
-    canvas->Pen()->SetColor(clWhite);
-    canvas->Rectangle(r);
-    canvas->Brush()->SetColor(ctx.PlainBrushColor);
+    const AdvXPVS::TThemeBinder& theme = AdvXPVS::ThemeBinder();
+    HTHEME header = theme.IsThemeActive() && HandleAllocated()
+                        ? theme.OpenThemeData(Handle(), u"header")
+                        : nullptr;
+    if (header) {
+      // Header item parts: 1 item, 3 right edge; item states: 1 normal, 2 hot, 3 pressed.
+      const TListViewHeaderState look = ListViewHeaderState(ACol, ARow);
+      const int part = look == TListViewHeaderState::Normal ? 3 : 1;
+      const int state = look == TListViewHeaderState::Pressed ? 3
+                        : look == TListViewHeaderState::Hot   ? 2
+                                                              : 1;
+      TRect item = r;
+      item.Bottom += 1;
+      theme.DrawThemeBackground(header, canvas->Handle(), part, state, &item, nullptr);
+      theme.CloseThemeData(header);
+      canvas->Pen()->SetColor(clWhite);
+      canvas->MoveTo(r.Left, r.Top);
+      canvas->LineTo(r.Right, r.Top);
+    } else {
+      canvas->Brush()->SetColor(clBtnFace);
+      canvas->Pen()->SetColor(clWhite);
+      canvas->Rectangle(r);
+      canvas->Brush()->SetColor(ctx.PlainBrushColor);
+    }
   }
   // 12. The modified-row marker.
   if (ACol == 0 && FShowModified->Enabled() && GetRowModified(ARow)) {

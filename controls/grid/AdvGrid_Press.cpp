@@ -32,6 +32,11 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
   FixedCellDown = true;
   FEditState.SpinUpPressed = false;
   FEditState.SpinDownPressed = false;
+  // The selection resizer's handle comes before every other zone.
+  if (OnSelectionResizerHandle(X, Y)) {
+    PressSelectionResizer(message, true);
+    return;
+  }
   // Touch scrolling takes hold of the rows on any cell but the focused one.
   if (PressTouchScroll(ACol, ARow, X, Y)) return;
 
@@ -47,6 +52,11 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
     DoCellClickHook(ACol, ARow);
     return;
   }
+  // The pointer was last seen over the handle.
+  if (PointerZone() == 5) {
+    PressSelectionResizer(message, false);
+    return;
+  }
   const TShiftState shift = KeyboardShift();
   SetLookupText(String());
   FPressedControl = {-1, -1};
@@ -57,6 +67,8 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
   FSizedDuringRelease = false;
 
   NoteSizingCell(X, Y, ACol, ARow);
+  // The list-view look draws the header under the pointer pressed from now on.
+  if (FLook == TGridLook::glListView) RepaintIfFixed(FListViewHotCell);
 
   if (ACol < 0 || ARow < 0) {
     HideInplaceEdit();
@@ -466,4 +478,46 @@ void TZozIvozedOrer::SimulateClick(int ACol, int ARow, int inset) {
   MouseDown(mbLeft, {}, x, r.Top + inset);
   MouseUp(mbLeft, {}, x, r.Top + inset);
   FAdvancing = false;
+}
+
+// --- The selection resizer ----------------------------------------------------------------------
+
+// The handle is a 6-pixel square inside the selection's bottom-right cell, at its outer corner:
+// the corner the 4-pixel mark is drawn in.
+bool TZozIvozedOrer::OnSelectionResizerHandle(int X, int Y) {
+  if (!SelectionResizer() || !SelectionRectangle()) return false;
+  const TGridRect sel = Selection();
+  if (sel.Right < 0 || sel.Bottom < 0 || sel.Right >= ColCount() || sel.Bottom >= RowCount())
+    return false;
+  const TRect r = CellRect(sel.Right, sel.Bottom);
+  if (IsRectEmpty(r)) return false;
+  constexpr int kHandle = 6;
+  const TRect handle = UseRightToLeftAlignment()
+                           ? TRect{r.Left, r.Bottom - kHandle, r.Left + kHandle, r.Bottom}
+                           : TRect{r.Right - kHandle, r.Bottom - kHandle, r.Right, r.Bottom};
+  return PtInRect(handle, TPoint{X, Y});
+}
+
+void TZozIvozedOrer::PressSelectionResizer(TMessage& message, bool baseUnlessRange) {
+  const int X = message.XPos(), Y = message.YPos();
+  SetGridState(gsSelecting);
+  CopyToClipboard();
+  // The copy may have widened the selection over merged cells: that is what is dragged.
+  FSelectionResize.Origin = Selection();
+  FSelectionResize.Active = true;
+  const bool editing = Options().Contains(goEditing);
+  const bool basePress = !editing && !(baseUnlessRange && FMouseActions->RangeSelectAndEdit());
+  if (basePress) {
+    TBaseGrid::Dispatch(message);
+  } else {
+    // Without the base press nothing else holds the pointer for the release.
+    SetMouseCapture(true);
+  }
+  // The base press moved the selection to the pressed cell: it goes back with its top-left as
+  // the anchor, so that the moves stretch it from there; the focused cell is the corner the
+  // handle is on, as the base grid keeps the focus at the stretched corner.
+  SetSelection(FSelectionResize.Origin);
+  if (GridState() != gsSelecting) SetGridState(gsSelecting);
+  MouseMove(TShiftState(), X, Y);
+  message.Result = 1;
 }

@@ -20,6 +20,11 @@ void TZozIvozedOrer::WMLButtonUp(TMessage& message) {
   SetPointerZone(0);
   ReleaseTouchScroll(X, Y);
   FixedCellDown = false;
+  // The list-view header drawn pressed goes back to its hot look.
+  if (FLook == TGridLook::glListView) {
+    RepaintRow(0);
+    if (FixedCols() > 0) RepaintColumn(0);
+  }
   FHeaderSelectAnchor = -1;
   const bool fixedSized = ReleaseFixedSizing(X, Y);
   HideSizingHint();
@@ -54,7 +59,7 @@ void TZozIvozedOrer::WMLButtonUp(TMessage& message) {
   const bool fixedCell = inGridCell && (ARow < FixedRows() || ACol < FixedCols());
   if (OnClick && FPressedInGrid && fixedCell && GridState() != gsColSizing) OnClick(this);
   FPressedInGrid = false;
-  ReleaseOleDrag(ACol, ARow, KeyboardShift(), X, Y);
+  if (ReleaseOleDrag(ACol, ARow, KeyboardShift(), X, Y)) return;
 
   const TGridState state = GridState();
   if ((state == gsColMoving || state == gsRowMoving) && FMoveShown) {
@@ -76,6 +81,7 @@ void TZozIvozedOrer::WMLButtonUp(TMessage& message) {
   }
   TBaseGrid::Dispatch(message);
   ReleaseDisjunct(ACol, ARow);
+  ReleaseSelectionResize();
   // A size or move made by this release leaves the header unsorted.
   if (state == gsColSizing || state == gsRowSizing || fixedSized) FSizedDuringRelease = true;
   if (inGridCell && !FMovedDuringRelease && !FSizedDuringRelease) {
@@ -87,18 +93,52 @@ void TZozIvozedOrer::WMLButtonUp(TMessage& message) {
   }
 }
 
-// A press that armed a drag and never became one selects what it pressed.
-void TZozIvozedOrer::ReleaseOleDrag(int ACol, int ARow, TShiftState shift, int, int) {
-  if (!FOleDragArmed) return;
+// A press that armed a drag and never became one selects what it pressed. With disjunct rows, a
+// Ctrl click (any click with DisjunctRowSelectNoCtrl) adds the row to the set or takes it out,
+// and that is all the release does: true then.
+bool TZozIvozedOrer::ReleaseOleDrag(int ACol, int ARow, TShiftState shift, int X, int Y) {
+  if (!FOleDragArmed) return false;
   FOleDragArmed = false;
-  if (ACol < FixedCols() || ARow < FixedRows() || ACol >= ColCount() || ARow >= RowCount()) return;
-  if (FMouseActions->DisjunctRowSelect() && !shift.Contains(ssCtrl)) ClearRowSelect();
+  if (ACol < FixedCols() || ARow < FixedRows() || ACol >= ColCount() || ARow >= RowCount())
+    return false;
+  const bool ctrl = shift.Contains(ssCtrl);
+  if (FMouseActions->DisjunctRowSelect()) {
+    if (ctrl || FMouseActions->DisjunctRowSelectNoCtrl()) {
+      const int flagRow = FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow;
+      SetRowSelect(flagRow, !GetRowSelect(flagRow));
+      FDeselectOnRelease = false;
+      if (OnMouseUp) OnMouseUp(this, mbLeft, TShiftState{ssCtrl}, X, Y);
+      return true;
+    }
+    ClearRowSelect();
+  }
   if (Options().Contains(goRowSelect))
     SetSelection({FixedCols(), ARow, ColCount() - 1, ARow});
   else
     SetSelection({ACol, ARow, ACol, ARow});
   // The row indicator follows the selected row.
   if (FixedCols() > 0) RepaintColumn(0);
+  return false;
+}
+
+// The handle was dragged: the copy taken at the press is pasted into the selection reached, which
+// repeats it where the paste repeats a block.
+void TZozIvozedOrer::ReleaseSelectionResize() {
+  if (!FSelectionResize.Active) return;
+  FSelectionResize.Active = false;
+  if (GridState() == gsSelecting) CancelGridState();
+  const TGridRect origin = FSelectionResize.Origin;
+  const TGridRect reached = Selection();
+  if (OnSelectionResize) OnSelectionResize(this, origin, reached);
+  FSelectionResize.Pasting = true;
+  try {
+    PasteFromClipboard();
+  } catch (...) {
+    FSelectionResize.Pasting = false;
+    throw;
+  }
+  FSelectionResize.Pasting = false;
+  if (OnSelectionResized) OnSelectionResized(this, origin, reached);
 }
 
 bool TZozIvozedOrer::InHeaderDropDownArea(int ACol, int ARow, int X) {

@@ -32,12 +32,15 @@ void TZozIvozedOrer::MouseMove(TShiftState shift, int x, int y) {
   int ACol = -1, ARow = -1;
   MouseToCell(x, y, ACol, ARow);
   TrackTouchScroll(y);
+  const bool onHandle = OnSelectionResizerHandle(x, y);
   // A drag armed by the press starts once the pointer leaves the threshold; it runs to its end.
-  if (TrackOleDrag(ACol, ARow, x, y)) return;
+  // Not from the resizer's handle, which stretches the selection instead.
+  if (!onHandle && TrackOleDrag(ACol, ARow, x, y)) return;
   TrackSizing(x, y, ACol, ARow);
   // The scroll-bar cells' bar follows the pointer from cell to cell.
   if (!FButtonHeld) PlaceCellScrollBar(ACol, ARow);
   TrackHover(ACol, ARow);
+  if (FLook == TGridLook::glListView && !IsDesigningGrid()) TrackListViewHotCell(ACol, ARow);
   if (FButtonHeld && FMouseActions->RangeSelectAndEdit() && Options().Contains(goEditing) &&
       !EditorMode())
     SetEditingOption(false);
@@ -86,7 +89,9 @@ void TZozIvozedOrer::MouseMove(TShiftState shift, int x, int y) {
   if (!FButtonHeld) {
     int zone = 0;
     const bool sizing = IsSizingPosition(x, y);
-    if (ACol >= 0 && ARow >= 0) {
+    if (onHandle) {
+      zone = 5;
+    } else if (ACol >= 0 && ARow >= 0) {
       if (ARow < FixedRows() && ACol < FixedCols() && FMouseActions->AllSelect())
         zone = 3;
       else if (ARow < FixedRows() && ACol >= FixedCols() && FMouseActions->ColSelect() && !sizing)
@@ -99,7 +104,39 @@ void TZozIvozedOrer::MouseMove(TShiftState shift, int x, int y) {
   }
   if (!IsDesigningGrid()) TrackAnchor(ACol, ARow, x, y);
   TBaseGrid::MouseMove(shift, x, y);
+  // After the base grid stretched the selection, so that the frame drawn follows this move.
+  TrackDrawnSelection();
   FireSizing(x, y);
+}
+
+// The list-view look draws the header under the pointer hot: the header left and the one
+// entered repaint; normal cells have no hot look, but are remembered all the same.
+void TZozIvozedOrer::TrackListViewHotCell(int ACol, int ARow) {
+  const TPoint now = ACol >= 0 && ARow >= 0 ? TPoint{ACol, ARow} : TPoint{-1, -1};
+  if (now.X == FListViewHotCell.X && now.Y == FListViewHotCell.Y) return;
+  const TPoint old = FListViewHotCell;
+  FListViewHotCell = now;
+  RepaintIfFixed(old);
+  RepaintIfFixed(now);
+}
+
+TZozIvozedOrer::TListViewHeaderState TZozIvozedOrer::ListViewHeaderState(int ACol, int ARow) const {
+  if (FListViewHotCell.X != ACol || FListViewHotCell.Y != ARow || ACol < 0 || ARow < 0)
+    return TListViewHeaderState::Normal;
+  return FixedCellDown ? TListViewHeaderState::Pressed : TListViewHeaderState::Hot;
+}
+
+// While selecting with the selection frame, the frame is repainted where the selection left and
+// where it went; a shrinking selection leaves no stale frame behind.
+void TZozIvozedOrer::TrackDrawnSelection() {
+  if (GridState() != gsSelecting || !SelectionRectangle()) return;
+  const TGridRect sel = Selection();
+  if (sel == FDrawnSelection) return;
+  const TGridRect old = FDrawnSelection;
+  FDrawnSelection = sel;
+  if (old.Left >= 0 && old.Top >= 0 && old.Right < ColCount() && old.Bottom < RowCount())
+    RepaintRect(old);
+  InvalidateSelectionArea();
 }
 
 bool TZozIvozedOrer::TrackOleDrag(int ACol, int ARow, int X, int Y) {
@@ -416,6 +453,12 @@ void TZozIvozedOrer::CMMouseLeave(TMessage& message) {
   FFixedColSizing.Hover = false;
   FFixedRowSizing.Hover = false;
   LeaveHover();
+  // The header the pointer left is drawn in its normal state again.
+  if (FLook == TGridLook::glListView) {
+    const TPoint old = FListViewHotCell;
+    FListViewHotCell = {-1, -1};
+    RepaintIfFixed(old);
+  }
 }
 
 // After the user dragged a column's border: with AllColumnSize every other scrollable column

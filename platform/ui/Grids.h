@@ -313,6 +313,9 @@ class TCustomGrid : public TCustomControl {
   // Ends selecting, sizing or moving without doing what the release would do: a descendant that
   // finished (or refused) the action itself.
   void CancelGridState();
+  // Enters a state without the press that usually enters it: a descendant that takes the press
+  // itself and lets the moves that follow extend the selection (gsSelecting).
+  void SetGridState(TGridState state) { FGridState = state; }
   bool IsFixedCell(int col, int row) const { return col < FFixedCols || row < FFixedRows; }
   // The sum of the sizes of the columns (rows) before an index, without the lines between them.
   long long ColSizeSum(int index) const { return FCols.Start(index, 0); }
