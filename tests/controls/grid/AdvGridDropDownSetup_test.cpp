@@ -280,6 +280,43 @@ TEST_F(CaretAtClickTest, AClickThatOpensAnEditorPutsItsCaretOnTheClickedCharacte
   }
 }
 
+TEST_F(CaretAtClickTest, AMaskedEditStartsOnItsFirstCharacterUnderImproveMaskSel) {
+  Grid->MouseActions()->SetDirectEdit(true);
+  Grid->OnGetEditMask = [](TObject*, int, int, String& mask) { mask = u"00/00/0000;1;_"; };
+  struct TRow {
+    const char* Name;
+    bool Improve;    // Navigation.ImproveMaskSel
+    bool SelectAll;  // Navigation.EditSelectAll
+    int Start, Length;
+  };
+  const TRow rows[] = {
+      {"first character selected", true, false, 0, 1},
+      {"select all does not change it", true, true, 0, 1},
+      {"without the setting the caret goes to the end", false, false, 10, 0},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Grid->Navigation()->SetImproveMaskSel(row.Improve);
+    Grid->Navigation()->SetEditSelectAll(row.SelectAll);
+    // A click on the focused cell opens the edit (F2 and typing select the text afterwards).
+    CellType = TEditorType::edNormal;
+    Grid->SetCells(2, 3, u"12/05/2024");
+    Grid->FocusCell(2, 3);
+    Grid->SetFocus();
+    const TPoint screen = Grid->ClientToScreen(CenterOf(Grid->CellRect(2, 3)));
+    Script().AdvanceBy(1000);
+    Script().Then([screen] { ClickAt(screen); });
+    RunScript();
+    Check();
+    TCustomEdit* edit = Grid->InplaceEditor();
+    ASSERT_TRUE(edit && edit->Visible());
+    EXPECT_EQ(edit->SelStart(), row.Start);
+    EXPECT_EQ(edit->SelLength(), row.Length);
+    Close();
+  }
+  Grid->OnGetEditMask = nullptr;
+}
+
 TEST_F(DropDownSetupTest, TypingIntoTheMemoEditorUpdatesTheCellBeforeTheEditEnds) {
   Open(TEditorType::edMemoDropDown, 1, 2, u"");
   TGridMemoDropDown* memo = Grid->GetMemoEditor();
