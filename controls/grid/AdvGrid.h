@@ -76,6 +76,7 @@ class TGridDetailPickerDropDown;
 class TGridGridDropDown;
 class TGridColorDropDown;
 class TGridImageDropDown;
+class TAdvCustomDropDown;
 enum class TEditorCaret : uint8_t;
 enum class TEditorTabLeave : uint8_t;
 class TGridDatePicker;
@@ -971,6 +972,8 @@ class TZozIvozedOrer : public TBaseGrid {
   void SetLook(TGridLook value);
   static String GetLookName(TGridLook look, const String& fallback = String());
   void SetComponentStyle(int preset);
+  // The style preset last applied (0 until one is).
+  TStylePreset ComponentStyle() const { return FStylePreset; }
   void SetColorTones(const TColorTones& tones);
   const TColorTones& ColorTones() const { return FColorTones; }
   bool ColorTonesActive() const { return FColorTones.Normal.Color != clNone; }
@@ -1604,14 +1607,14 @@ class TZozIvozedOrer : public TBaseGrid {
   // Lets the data-bound grid start editing its record; the answer is not used.
   void EditorModifies() { CanEditModify(); }
   // The drop-down cell editors, made hidden when first asked for (none while designing).
-  TGridTrackbarDropDown* GridTrackbarDropDown();
-  TGridMemoDropDown* GridMemoDropDown();
-  TGridCalculatorDropDown* GridCalculatorDropDown();
-  TGridTimepickerDropDown* GridTimepickerDropDown();
-  TGridDetailPickerDropDown* GridDetailPickerDropDown();
-  TGridGridDropDown* GridGridDropDown();
-  TGridColorDropDown* GridColorDropDown();
-  TGridImageDropDown* GridImageDropDown();
+  TGridTrackbarDropDown* GetTrackBarEditor();
+  TGridMemoDropDown* GetMemoEditor();
+  TGridCalculatorDropDown* GetCalculatorEditor();
+  TGridTimepickerDropDown* GetTimePickerEditor();
+  TGridDetailPickerDropDown* GetDetailPickerEditor();
+  TGridGridDropDown* GetGridDropDownEditor();
+  TGridColorDropDown* GetColorPickerEditor();
+  TGridImageDropDown* GetImagePickerEditor();
   // The colour and the value text a colour picker cell is about to get; both may be changed.
   std::function<void(TObject* sender, int ACol, int ARow, TColor& color, String& value)>
       OnColorSelected;
@@ -1622,11 +1625,23 @@ class TZozIvozedOrer : public TBaseGrid {
   std::function<void(TObject* sender, int ACol, int ARow, TDateTime value)> OnDateTimeChange;
   // The image index an image picker cell is about to get; it may be changed.
   std::function<void(TObject* sender, int ACol, int ARow, int& index)> OnImageSelected;
+  // A button of a drop-down editor's header or footer bar was clicked: the focused cell
+  // (display column) and the button's index.
+  std::function<void(TObject* sender, int ACol, int ARow, int buttonIndex)>
+      OnDropDownHeaderButtonClick;
+  std::function<void(TObject* sender, int ACol, int ARow, int buttonIndex)>
+      OnDropDownFooterButtonClick;
   // Set-up and take-down of the drop-down editor types (AdvGridEditors_SetupDropDown.cpp).
   void SetUpDropDownEditor(int ACol, int ARow, const TRect& R, TColor color);
   void TakeDownDropDownEditor(int ACol, int ARow);
 
  private:
+  // A drop-down editor's first use: the grid's style preset, then its colour tones when a
+  // program gave it some.
+  void ApplyStyleAndTones(TAdvCustomDropDown* editor);
+  // Every drop-down editor's set-up starts here: the control look's popup bars, the style
+  // preset, and the bars' button clicks routed to the grid.
+  void PrepareDropDownEditor(TAdvCustomDropDown* editor);
   TGridTrackbarDropDown* FGridTrackbarDropDown = nullptr;
   TGridMemoDropDown* FGridMemoDropDown = nullptr;
   TGridCalculatorDropDown* FGridCalculatorDropDown = nullptr;
@@ -1651,9 +1666,9 @@ class TZozIvozedOrer : public TBaseGrid {
   TGridUniEditBtn* GridUniEditBtn() const { return FGridUniEditBtn; }
   TGridUniMemo* GridUniMemo() const { return FGridUniMemo; }
   // Made hidden and disabled when first asked for.
-  TGridSpin* GridSpin();
-  TGridDatePicker* GridDatePicker();
-  TGridDateTimePicker* GridDateTimePicker();
+  TGridSpin* GetSpinEditor();
+  TGridDatePicker* GetDatePickerEditor();
+  TGridDateTimePicker* GetDateTimePickerEditor();
   // Sets up and shows the special editor of ActiveEditorType over the cell (display column of
   // the merged base cell).
   void ShowCellEditor(int ACol, int ARow);

@@ -127,15 +127,15 @@ TGridAdvGridDropDown* TZozIvozedOrer::GetAdvGridDropDownEditor() {
     editor->SetVisible(false);
     editor->SetEnabled(false);
     editor->SetParent(this);
-    // The colours a program gave the grid carry over to its drop-down.
-    if (ColorTonesActive()) editor->SetColorTones(ColorTones());
     FGridAdvGridDropDown = editor;
+    ApplyStyleAndTones(editor);
   }
   return FGridAdvGridDropDown;
 }
 
 void TZozIvozedOrer::SetUpAdvGridDropDown(const TEditorPlace& place) {
   TGridAdvGridDropDown* editor = GetAdvGridDropDownEditor();
+  PrepareDropDownEditor(editor);
   editor->SetColor(place.Color);
   editor->SetEditorEnabled(true);
   editor->GetColGrid()->SetFixedRowAlways(true);

@@ -321,6 +321,11 @@ class TGridDropDownEditor : public TGridEditorControl<TBase> {
   virtual String EditorValue() { return this->Text(); }
   virtual void SetEditorValue(const String& value) { this->SetEditorText(value); }
   void Dispatch(TMessage& message) override {
+    if (message.Msg == WM_SETFOCUS) {
+      TBase::Dispatch(message);
+      if (CaretAtClick()) gridEditors::CaretToClickedChar(this->Grid(), this);
+      return;
+    }
     if (message.Msg == CM_WANTSPECIALKEY && this->Grid() && this->Visible()) {
       TBase::Dispatch(message);
       if (gridEditors::DropDownWantsKey(this->Grid(), LOWORD(message.WParam), WantsEnterAndEscape()))
@@ -338,6 +343,8 @@ class TGridDropDownEditor : public TGridEditorControl<TBase> {
     return hooks;
   }
   virtual bool WantsEnterAndEscape() const { return false; }
+  // Whether the edit puts its caret on the clicked character when a click opened it.
+  virtual bool CaretAtClick() const { return false; }
   void KeyDown(WORD& key, TShiftState shift) override {
     if (!this->Grid() || !this->Visible() ||
         !gridEditors::DropDownKeyDown(this->Grid(), this, Hooks(), key, shift))
@@ -365,12 +372,16 @@ class TGridTrackbarDropDown : public TGridDropDownEditor<TAdvTrackBarDropDown> {
 
  protected:
   bool WantsEnterAndEscape() const override { return true; }
+  bool CaretAtClick() const override { return true; }
 };
 
 class TGridMemoDropDown : public TGridDropDownEditor<TAdvMemoDropDown> {
  public:
   explicit TGridMemoDropDown(TComponent* owner);
   String EditorValue() override { return GetEditorText(); }
+
+ protected:
+  bool CaretAtClick() const override { return true; }
 };
 
 class TGridCalculatorDropDown : public TGridDropDownEditor<TAdvCalculatorDropdown> {
@@ -379,6 +390,7 @@ class TGridCalculatorDropDown : public TGridDropDownEditor<TAdvCalculatorDropdow
 
  protected:
   gridEditors::TDropDownKeyHooks Hooks() override;
+  bool CaretAtClick() const override { return true; }
 };
 
 class TGridTimepickerDropDown : public TGridDropDownEditor<TAdvTimePickerDropDown> {

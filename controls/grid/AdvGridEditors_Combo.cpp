@@ -361,6 +361,11 @@ void TGridUniCombo::DoEnter() {
   TZozIvozedOrer* grid = Grid();
   if (!grid || !Visible()) return;
   if (TCustomEdit* edit = EditControl()) edit->SetAutoSelect(false);
+  // A click that opened the combo puts the caret where it was instead.
+  if (grid->EditOpenedByMouse && HasEdit()) {
+    AskForClickedCaret(grid, this);
+    return;
+  }
   if (HasEdit()) {
     if (grid->Navigation()->EditSelectAll()) {
       SelectAll();
@@ -378,6 +383,10 @@ void TGridUniCombo::DoExit() {
 
 void TGridUniCombo::Dispatch(TMessage& message) {
   TZozIvozedOrer* grid = Grid();
+  if (message.Msg == kPlaceClickedCaret) {
+    gridEditors::CaretToClickedChar(grid, EditControl());
+    return;
+  }
   if (grid && message.Msg == WM_MOUSEWHEEL) {
     WheelStep(this, message);
     if (grid->OnEditChange)

@@ -55,8 +55,14 @@ bool DropDownKeyDown(TZozIvozedOrer* grid, TAdvCustomDropDown* editor,
   TDropDownText port(editor, hooks);
   if (key == VK_ESCAPE) {
     if (hooks.BeforeEscape) hooks.BeforeEscape();
-    hooks.SetText(grid->GetEditorCellText());
+    // The memo keeps the cell up to date while the user types, so the cell no longer holds the
+    // text the edit began with, and its take-down ends every line with a line break: Escape puts
+    // back exactly the text the edit began with.
+    const bool memo = dynamic_cast<TGridMemoDropDown*>(editor) != nullptr;
+    const String started = grid->EditState().SavedEditText;
+    hooks.SetText(memo ? started : grid->GetEditorCellText());
     grid->EditorLeaveToGrid();
+    if (memo) grid->SetCells(grid->Col(), grid->Row(), started);
     return true;
   }
   const bool stores = key == VK_RETURN || (hooks.ArrowsStore && (key == VK_UP || key == VK_DOWN));

@@ -69,7 +69,7 @@ void TZozIvozedOrer::PostPendingChar(TWinControl* editor) {
 // --- Per-type set-up ------------------------------------------------------------------------------
 
 void TZozIvozedOrer::SetUpSpin(const TEditorPlace& place) {
-  TGridSpin* spin = GridSpin();
+  TGridSpin* spin = GetSpinEditor();
   spin->Recreate();
   spin->SetBounds(place.R.Left, place.R.Top, place.W, place.H);
   spin->ExcelStyleDecimalSeparator = ExcelStyleDecimalSeparator();

@@ -15,26 +15,41 @@ void PutAwayDropDown(TAdvCustomDropDown* editor) {
 
 }  // namespace
 
+// What every drop-down editor gets before its own set-up: the popup's header and footer bars as
+// the control look has them, the grid's style preset (which recolours bars, popup and buttons),
+// and clicks on the bars' buttons reported as the grid's, for the focused cell.
+void TZozIvozedOrer::PrepareDropDownEditor(TAdvCustomDropDown* editor) {
+  editor->SetDropDownHeader(FControlLook->DropDownHeader());
+  editor->SetDropDownFooter(FControlLook->DropDownFooter());
+  editor->SetComponentStyle(FStylePreset);
+  editor->OnDropDownHeaderButtonClick = [this](TObject*, int buttonIndex) {
+    if (OnDropDownHeaderButtonClick) OnDropDownHeaderButtonClick(this, Col(), Row(), buttonIndex);
+  };
+  editor->OnDropDownFooterButtonClick = [this](TObject*, int buttonIndex) {
+    if (OnDropDownFooterButtonClick) OnDropDownFooterButtonClick(this, Col(), Row(), buttonIndex);
+  };
+}
+
 void TZozIvozedOrer::SetUpDropDownEditor(int ACol, int ARow, const TRect& R, TColor color) {
   const int realCol = GetRealCol(ACol);
   const String text = GetEditText(ACol, ARow);
   TAdvCustomDropDown* editor = nullptr;
   switch (FEditState.ActiveEditorType) {
-    case TEditorType::edTrackbarDropDown: editor = GridTrackbarDropDown(); break;
-    case TEditorType::edMemoDropDown: editor = GridMemoDropDown(); break;
-    case TEditorType::edCalculatorDropDown: editor = GridCalculatorDropDown(); break;
-    case TEditorType::edTimePickerDropDown: editor = GridTimepickerDropDown(); break;
-    case TEditorType::edDetailDropDown: editor = GridDetailPickerDropDown(); break;
-    case TEditorType::edGridDropDown: {
-      TGridGridDropDown* list = GridGridDropDown();
-      list->SetColor(color);
-      list->SetEditorEnabled(true);
-      editor = list;
-      break;
-    }
-    case TEditorType::edColorPickerDropDown: editor = GridColorDropDown(); break;
-    case TEditorType::edImagePickerDropDown: editor = GridImageDropDown(); break;
+    case TEditorType::edTrackbarDropDown: editor = GetTrackBarEditor(); break;
+    case TEditorType::edMemoDropDown: editor = GetMemoEditor(); break;
+    case TEditorType::edCalculatorDropDown: editor = GetCalculatorEditor(); break;
+    case TEditorType::edTimePickerDropDown: editor = GetTimePickerEditor(); break;
+    case TEditorType::edDetailDropDown: editor = GetDetailPickerEditor(); break;
+    case TEditorType::edGridDropDown: editor = GetGridDropDownEditor(); break;
+    case TEditorType::edColorPickerDropDown: editor = GetColorPickerEditor(); break;
+    case TEditorType::edImagePickerDropDown: editor = GetImagePickerEditor(); break;
     default: return;
+  }
+  PrepareDropDownEditor(editor);
+  // The list's handler of OnGetEditorProp sees it coloured and editable already.
+  if (FEditState.ActiveEditorType == TEditorType::edGridDropDown) {
+    editor->SetColor(color);
+    editor->SetEditorEnabled(true);
   }
   GetEditorProp(realCol, ARow, FEditState.EditLink);
   editor->SetBounds(R.Left, R.Top, 0, 0);
@@ -44,7 +59,7 @@ void TZozIvozedOrer::SetUpDropDownEditor(int ACol, int ARow, const TRect& R, TCo
   // The value, by type.
   switch (FEditState.ActiveEditorType) {
     case TEditorType::edTrackbarDropDown:
-      GridTrackbarDropDown()->SetPosition(StrToIntDef(Trim(text), 0));
+      GetTrackBarEditor()->SetPosition(StrToIntDef(Trim(text), 0));
       break;
     case TEditorType::edTimePickerDropDown:
     case TEditorType::edDetailDropDown:
@@ -52,7 +67,7 @@ void TZozIvozedOrer::SetUpDropDownEditor(int ACol, int ARow, const TRect& R, TCo
       editor->SetEditorText(text);
       break;
     case TEditorType::edGridDropDown: {
-      TGridGridDropDown* list = GridGridDropDown();
+      TGridGridDropDown* list = GetGridDropDownEditor();
       list->PrepareEditing();
       list->RefreshLookup();
       list->SetItemIndex(text.empty() ? 0 : list->IndexOfText(text));
@@ -60,12 +75,12 @@ void TZozIvozedOrer::SetUpDropDownEditor(int ACol, int ARow, const TRect& R, TCo
       break;
     }
     case TEditorType::edColorPickerDropDown:
-      GridColorDropDown()->SetSelectedColor(GetCellType(realCol, ARow) == TCellType::ctShape
-                                                ? GetShapeColor(realCol, ARow)
-                                                : GetCellBrushColor(realCol, ARow));
+      GetColorPickerEditor()->SetSelectedColor(GetCellType(realCol, ARow) == TCellType::ctShape
+                                                   ? GetShapeColor(realCol, ARow)
+                                                   : GetCellBrushColor(realCol, ARow));
       break;
     case TEditorType::edImagePickerDropDown: {
-      TGridImageDropDown* picker = GridImageDropDown();
+      TGridImageDropDown* picker = GetImagePickerEditor();
       const TCellType type = GetCellType(realCol, ARow);
       if (type == TCellType::ctImageList || type == TCellType::ctDataImage) {
         picker->SetImages(GridImages());
@@ -84,10 +99,15 @@ void TZozIvozedOrer::SetUpDropDownEditor(int ACol, int ARow, const TRect& R, TCo
   editor->SetColor(color);
   editor->SetVisible(true);
   FEditState.EditActive = true;
+  // The memo starts at its first character, unless a click put the caret where it was.
+  const bool caretAtClick = EditOpenedByMouse;
   editor->SetFocus();
-  if (FEditState.ActiveEditorType == TEditorType::edMemoDropDown) editor->SetSelStart(0);
+  if (FEditState.ActiveEditorType == TEditorType::edMemoDropDown && !caretAtClick) {
+    editor->SetSelStart(0);
+    editor->SetSelLength(0);
+  }
   if (FEditState.ActiveEditorType == TEditorType::edDetailDropDown) {
-    TGridDetailPickerDropDown* details = GridDetailPickerDropDown();
+    TGridDetailPickerDropDown* details = GetDetailPickerEditor();
     const int index = details->Items()->IndexOfCaption(text);
     if (index >= 0) details->SetItemIndex(index);
   }

@@ -28,7 +28,7 @@ TDateTime DateOfText(TZozIvozedOrer* grid, const String& text) {
 }  // namespace
 
 void TZozIvozedOrer::SetUpDatePicker(const TEditorPlace& place) {
-  TGridDatePicker* picker = GridDatePicker();
+  TGridDatePicker* picker = GetDatePickerEditor();
   picker->SetParent(this);
   picker->Recreate();
   TDateTime date = DateOfText(this, GetEditText(place.Col, place.Row));
@@ -52,7 +52,7 @@ void TZozIvozedOrer::SetUpDatePicker(const TEditorPlace& place) {
 }
 
 void TZozIvozedOrer::SetUpTimePicker(const TEditorPlace& place) {
-  TGridDatePicker* picker = GridDatePicker();
+  TGridDatePicker* picker = GetDatePickerEditor();
   picker->SetParent(this);
   picker->Recreate();
   const String text = GetEditText(place.Col, place.Row);
@@ -71,7 +71,7 @@ void TZozIvozedOrer::SetUpTimePicker(const TEditorPlace& place) {
 }
 
 void TZozIvozedOrer::SetUpDateTimePicker(const TEditorPlace& place) {
-  TGridDateTimePicker* picker = GridDateTimePicker();
+  TGridDateTimePicker* picker = GetDateTimePickerEditor();
   picker->SetParent(this);
   const String text = GetEditText(place.Col, place.Row);
   TDateTime value = Now();

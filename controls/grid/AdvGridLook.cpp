@@ -2,6 +2,7 @@
 // grid's working fixed-cell colours and repaint it, and their copying.
 #include "controls/grid/AdvGridLook.h"
 
+#include "controls/dropdown/AdvDropDown.h"
 #include "controls/grid/AdvGrid.h"
 #include "platform/gdi/Bitmap.h"
 
@@ -12,7 +13,9 @@ TControlLook::TControlLook(TZozIvozedOrer* grid)
       FCheckedGlyph(std::make_unique<TBitmap>()),
       FUnCheckedGlyph(std::make_unique<TBitmap>()),
       FRadioOnGlyph(std::make_unique<TBitmap>()),
-      FRadioOffGlyph(std::make_unique<TBitmap>()) {
+      FRadioOffGlyph(std::make_unique<TBitmap>()),
+      FDropDownHeader(std::make_unique<THeaderAppearance>(grid)),
+      FDropDownFooter(std::make_unique<TFooterAppearance>(grid)) {
   ResetColors();
 }
 
@@ -22,6 +25,10 @@ void TControlLook::Repaint() {
   if (FGrid) FGrid->Invalidate();
   if (OnChange) OnChange(this);
 }
+
+void TControlLook::SetDropDownHeader(THeaderAppearance* value) { FDropDownHeader->Assign(value); }
+
+void TControlLook::SetDropDownFooter(TFooterAppearance* value) { FDropDownFooter->Assign(value); }
 
 TFixedLookColors* TControlLook::Working() { return FGrid ? &FGrid->FixedLookColors() : nullptr; }
 
@@ -154,6 +161,8 @@ void TControlLook::Assign(TPersistent* source) {
   FDropDownAlwaysVisible = o->FDropDownAlwaysVisible;
   FSpinButtonsAlwaysVisible = o->FSpinButtonsAlwaysVisible;
   FDropDownCount = o->FDropDownCount;
+  FDropDownFooter->Assign(o->FDropDownFooter.get());
+  FDropDownHeader->Assign(o->FDropDownHeader.get());
   FHintMaxWidth = o->FHintMaxWidth;
   if (OnChange) OnChange(this);
 }

@@ -13,6 +13,8 @@
 
 class TBitmap;
 class TZozIvozedOrer;
+class THeaderAppearance;
+class TFooterAppearance;
 
 // The look of the grid's controls; named apart from the class library's control style set.
 namespace AdvGrid {
@@ -115,6 +117,12 @@ class TControlLook : public TPersistent {
   void SetRadioOnGlyph(TBitmap* value);
   TBitmap* RadioOffGlyph() const { return FRadioOffGlyph.get(); }
   void SetRadioOffGlyph(TBitmap* value);
+  // The header and footer bars of the drop-down cell editors' popups: each edit copies them into
+  // its editor. The setters copy the given appearance in.
+  THeaderAppearance* DropDownHeader() const { return FDropDownHeader.get(); }
+  void SetDropDownHeader(THeaderAppearance* value);
+  TFooterAppearance* DropDownFooter() const { return FDropDownFooter.get(); }
+  void SetDropDownFooter(TFooterAppearance* value);
   TNotifyEvent OnChange;
 
  private:
@@ -122,6 +130,8 @@ class TControlLook : public TPersistent {
   TFixedLookColors* Working();
   TZozIvozedOrer* FGrid;
   std::unique_ptr<TBitmap> FCheckedGlyph, FUnCheckedGlyph, FRadioOnGlyph, FRadioOffGlyph;
+  std::unique_ptr<THeaderAppearance> FDropDownHeader;
+  std::unique_ptr<TFooterAppearance> FDropDownFooter;
 };
 
 // The look of styled progress cells.

@@ -178,7 +178,7 @@ void TZozIvozedOrer::TakeDownDate(int ACol, int ARow) {
   switch (FEditState.ActiveEditorType) {
     case TEditorType::edTimeEdit: {
       // The store formats times as the picker shows them, without touching the global settings.
-      TGridDatePicker* picker = GridDatePicker();
+      TGridDatePicker* picker = GetDatePickerEditor();
       TFormatSettings local = FormatSettings();
       if (!picker->Format().empty()) local.LongTimeFormat = picker->Format();
       SetCellFromEditor(realCol, ARow, FormatDateTime(local.LongTimeFormat, picker->Time(), local));
@@ -186,7 +186,7 @@ void TZozIvozedOrer::TakeDownDate(int ACol, int ARow) {
       break;
     }
     case TEditorType::edDateTimeEdit: {
-      TGridDateTimePicker* picker = GridDateTimePicker();
+      TGridDateTimePicker* picker = GetDateTimePickerEditor();
       const TFormatSettings& fs = FormatSettings();
       SetCellFromEditor(realCol, ARow,
                         picker->Checked() ? FormatDateTime(fs.ShortDateFormat + u" " +
@@ -197,7 +197,7 @@ void TZozIvozedOrer::TakeDownDate(int ACol, int ARow) {
       break;
     }
     default: {
-      TGridDatePicker* picker = GridDatePicker();
+      TGridDatePicker* picker = GetDatePickerEditor();
       SetCellFromEditor(realCol, ARow, picker->Checked() ? picker->Text() : String());
       picker->SetDroppedDown(false);
       PutAway(picker);
@@ -234,7 +234,7 @@ void TZozIvozedOrer::TakeDownSpecialEditor(int ACol, int realCol, int ARow) {
     case TEditorType::edTimeSpinEdit:
     case TEditorType::edDateSpinEdit: {
       FEditState.EditActive = false;
-      TGridSpin* spin = GridSpin();
+      TGridSpin* spin = GetSpinEditor();
       if (spin->AllowEmptyValue && Trim(spin->Text()).empty()) {
         SetCellText(realCol, ARow, String());
       } else if (FEditState.ActiveEditorType == TEditorType::edSpinEdit) {

@@ -41,14 +41,14 @@ void StyleMonthCalendar(TGridDatePicker* picker) {
 
 }  // namespace
 
-TGridSpin* TZozIvozedOrer::GridSpin() {
+TGridSpin* TZozIvozedOrer::GetSpinEditor() {
   return FirstUse(this, FGridSpin, [this](TGridSpin* spin) {
     spin->SetBorderStyle(bsNone);
     spin->SetIsWinXP(IsWinXP());
   });
 }
 
-TGridDatePicker* TZozIvozedOrer::GridDatePicker() {
+TGridDatePicker* TZozIvozedOrer::GetDatePickerEditor() {
   return FirstUse(this, FGridDatePicker, [this](TGridDatePicker* picker) {
     picker->OnCloseUp = [this](TObject*) {
       if (OnDatePickerCloseUp) OnDatePickerCloseUp(this, Row(), Col());
@@ -66,7 +66,7 @@ TGridDatePicker* TZozIvozedOrer::GridDatePicker() {
   });
 }
 
-TGridDateTimePicker* TZozIvozedOrer::GridDateTimePicker() {
+TGridDateTimePicker* TZozIvozedOrer::GetDateTimePickerEditor() {
   return FirstUse(this, FGridDateTimePicker, [this](TGridDateTimePicker* picker) {
     picker->SetAutoTab(true);
     picker->OnCloseUp = [this](TObject*) {
@@ -80,13 +80,22 @@ TGridDateTimePicker* TZozIvozedOrer::GridDateTimePicker() {
   });
 }
 
-TGridTrackbarDropDown* TZozIvozedOrer::GridTrackbarDropDown() {
-  return FirstUse(this, FGridTrackbarDropDown,
-                  [](TGridTrackbarDropDown* editor) { editor->SetEditorEnabled(true); });
+void TZozIvozedOrer::ApplyStyleAndTones(TAdvCustomDropDown* editor) {
+  editor->SetComponentStyle(FStylePreset);
+  // A grid that was never given colour tones has none to pass on.
+  if (ColorTonesActive()) editor->SetColorTones(FColorTones);
 }
 
-TGridMemoDropDown* TZozIvozedOrer::GridMemoDropDown() {
+TGridTrackbarDropDown* TZozIvozedOrer::GetTrackBarEditor() {
+  return FirstUse(this, FGridTrackbarDropDown, [this](TGridTrackbarDropDown* editor) {
+    editor->SetEditorEnabled(true);
+    ApplyStyleAndTones(editor);
+  });
+}
+
+TGridMemoDropDown* TZozIvozedOrer::GetMemoEditor() {
   return FirstUse(this, FGridMemoDropDown, [this](TGridMemoDropDown* editor) {
+    ApplyStyleAndTones(editor);
     // The focused cell follows the memo's lines as they change, before the edit ends.
     editor->OnChange = [this, editor](TObject*) {
       if (!editor->Visible()) return;
@@ -98,39 +107,46 @@ TGridMemoDropDown* TZozIvozedOrer::GridMemoDropDown() {
   });
 }
 
-TGridCalculatorDropDown* TZozIvozedOrer::GridCalculatorDropDown() {
-  return FirstUse(this, FGridCalculatorDropDown,
-                  [](TGridCalculatorDropDown* editor) { editor->SetEditorEnabled(true); });
+TGridCalculatorDropDown* TZozIvozedOrer::GetCalculatorEditor() {
+  return FirstUse(this, FGridCalculatorDropDown, [this](TGridCalculatorDropDown* editor) {
+    editor->SetEditorEnabled(true);
+    ApplyStyleAndTones(editor);
+  });
 }
 
-TGridTimepickerDropDown* TZozIvozedOrer::GridTimepickerDropDown() {
-  return FirstUse(this, FGridTimepickerDropDown, [](TGridTimepickerDropDown*) {});
+TGridTimepickerDropDown* TZozIvozedOrer::GetTimePickerEditor() {
+  return FirstUse(this, FGridTimepickerDropDown,
+                  [this](TGridTimepickerDropDown* editor) { ApplyStyleAndTones(editor); });
 }
 
-TGridDetailPickerDropDown* TZozIvozedOrer::GridDetailPickerDropDown() {
-  return FirstUse(this, FGridDetailPickerDropDown, [](TGridDetailPickerDropDown*) {});
+TGridDetailPickerDropDown* TZozIvozedOrer::GetDetailPickerEditor() {
+  return FirstUse(this, FGridDetailPickerDropDown,
+                  [this](TGridDetailPickerDropDown* editor) { ApplyStyleAndTones(editor); });
 }
 
-TGridGridDropDown* TZozIvozedOrer::GridGridDropDown() {
-  return FirstUse(this, FGridGridDropDown, [](TGridGridDropDown*) {});
+TGridGridDropDown* TZozIvozedOrer::GetGridDropDownEditor() {
+  return FirstUse(this, FGridGridDropDown,
+                  [this](TGridGridDropDown* editor) { ApplyStyleAndTones(editor); });
 }
 
-TGridColorDropDown* TZozIvozedOrer::GridColorDropDown() {
+TGridColorDropDown* TZozIvozedOrer::GetColorPickerEditor() {
   return FirstUse(this, FGridColorDropDown, [this](TGridColorDropDown* editor) {
     editor->AddDefaultColors();
     editor->OnSelect = [this, editor](TObject*) {
       TColor color = editor->SelectedColor();
       DoColorSelect(GetRealCol(Col()), Row(), color);
     };
+    ApplyStyleAndTones(editor);
   });
 }
 
-TGridImageDropDown* TZozIvozedOrer::GridImageDropDown() {
+TGridImageDropDown* TZozIvozedOrer::GetImagePickerEditor() {
   return FirstUse(this, FGridImageDropDown, [this](TGridImageDropDown* editor) {
     editor->OnSelect = [this, editor](TObject*) {
       int index = editor->GetSelectedImageIndex();
       DoImageSelect(GetRealCol(Col()), Row(), index);
     };
+    ApplyStyleAndTones(editor);
   });
 }
 

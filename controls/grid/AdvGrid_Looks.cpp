@@ -4,11 +4,28 @@
 #include <array>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGridDropDownEditor.h"
+#include "controls/grid/AdvGridEditors.h"
 #include "controls/grid/AdvUtil.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/ProgramResources.h"
 
 namespace {
+
+// The drop-down cell editors the grid has made so far (it owns them) take a style preset.
+void SetEditorsComponentStyle(TZozIvozedOrer* grid, TStylePreset preset) {
+  for (int i = 0; i < grid->ComponentCount(); ++i) {
+    TComponent* c = grid->Components(i);
+    auto* editor = dynamic_cast<TAdvCustomDropDown*>(c);
+    if (!editor) continue;
+    if (dynamic_cast<TGridTrackbarDropDown*>(c) || dynamic_cast<TGridMemoDropDown*>(c) ||
+        dynamic_cast<TGridCalculatorDropDown*>(c) || dynamic_cast<TGridTimepickerDropDown*>(c) ||
+        dynamic_cast<TGridDetailPickerDropDown*>(c) || dynamic_cast<TGridGridDropDown*>(c) ||
+        dynamic_cast<TGridColorDropDown*>(c) || dynamic_cast<TGridImageDropDown*>(c) ||
+        dynamic_cast<TGridAdvGridDropDown*>(c))
+      editor->SetComponentStyle(preset);
+  }
+}
 
 // "Leave as it is" in the scheme table; not a colour any setting takes.
 constexpr TColor kSame = static_cast<TColor>(0x2EEEEEEE);
@@ -300,8 +317,11 @@ void TZozIvozedOrer::SetColorScheme(int scheme) {
 }
 
 void TZozIvozedOrer::SetComponentStyle(int preset) {
-  FStylePreset = static_cast<uint8_t>(preset);
   SetColorScheme(preset);
+  // The scheme may set a look that remembers its own preset: the one asked for is the last one
+  // applied, and the drop-down editors made so far take it too.
+  FStylePreset = static_cast<uint8_t>(preset);
+  if (!IsDesigningGrid()) SetEditorsComponentStyle(this, FStylePreset);
   if (preset != 8 && ScrollType() == TScrollType::ssMetro) SetScrollType(TScrollType::ssNormal);
 }
 

@@ -85,6 +85,8 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
       ARow = baseRow;
     }
   }
+  // The editor this click may open puts its caret on the clicked character.
+  if (FMouseActions->CaretPositioning()) EditOpenedByMouse = true;
   const bool inFixed = ACol < FixedCols() || ARow < FixedRows();
   const bool declaredFixed = inFixed || IsFixed(ACol, ARow);
   if (declaredFixed) HideInplaceEdit();

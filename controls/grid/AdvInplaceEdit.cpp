@@ -3,7 +3,9 @@
 #include "controls/grid/AdvInplaceEdit.h"
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGridEditors.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/win/WinApi.h"
 
 TAdvInplaceEdit::TAdvInplaceEdit(TComponent* owner) : TInplaceEdit(owner) {
   // The grid's own focus-loss handling stores the text once (WM_KILLFOCUS); a second store on
@@ -142,6 +144,28 @@ void TAdvInplaceEdit::WMKillFocus(TMessage& message) {
   }
 }
 
+namespace {
+
+// Where the caret goes as the edit takes the focus. A masked text under ImproveMaskSel starts with
+// its first character selected, unless a click opened the edit. Otherwise the caret goes to the
+// end (unless all is to be selected) and, when a click opened the edit and the mouse is over it,
+// to the clicked character; only then is the click's request used up.
+void PlaceCaretOnFocus(TZozIvozedOrer* grid, TAdvInplaceEdit* edit) {
+  if (edit->IsMasked() && !grid->EditOpenedByMouse && grid->Navigation()->ImproveMaskSel()) {
+    edit->SetSelStart(0);
+    edit->SetSelLength(1);
+    return;
+  }
+  if (!grid->Navigation()->EditSelectAll())
+    edit->SetSelStart(static_cast<int>(edit->Text().size()));
+  if (!grid->EditOpenedByMouse) return;
+  TPoint mouse;
+  if (!GetCursorPos(&mouse) || !PtInRect(edit->ClientRect(), edit->ScreenToClient(mouse))) return;
+  gridEditors::CaretToClickedChar(grid, edit);
+}
+
+}  // namespace
+
 void TAdvInplaceEdit::Dispatch(TMessage& message) {
   if (!AdvGrid()) {
     TInplaceEdit::Dispatch(message);
@@ -157,7 +181,7 @@ void TAdvInplaceEdit::Dispatch(TMessage& message) {
       FGotFocus = true;
       AdvGrid()->EditState().EditorFilling = false;
       ApplyLimit();
-      if (!AdvGrid()->Navigation()->EditSelectAll()) SetSelStart(static_cast<int>(Text().size()));
+      PlaceCaretOnFocus(AdvGrid(), this);
       return;
     case WM_KILLFOCUS: WMKillFocus(message); return;
     default: break;

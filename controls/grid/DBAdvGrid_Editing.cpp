@@ -196,7 +196,7 @@ void TDBAdvGrid::GetCellEditor(int ACol, int ARow, TEditorType& AEditor) {
       if (GridCombo()) GridCombo()->Items()->Assign(item->ComboItems());
     }
     if (AEditor == TEditorType::edSpinEdit) {
-      TGridSpin* spin = GridSpin();
+      TGridSpin* spin = GetSpinEditor();
       spin->MinValue = item->SpinMin;
       spin->MaxValue = item->SpinMax;
       spin->Increment = item->SpinStep;

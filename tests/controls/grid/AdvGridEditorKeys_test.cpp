@@ -206,7 +206,7 @@ TEST_F(EditorKeysTest, ComboListKeys) {
 
 TEST_F(EditorKeysTest, SpinKeys) {
   CellType = TEditorType::edSpinEdit;
-  TGridSpin* spin = Grid->GridSpin();
+  TGridSpin* spin = Grid->GetSpinEditor();
   RunTable(
       {
           {"Enter stores the value", VK_RETURN, false, false, 0, 1, u"12", false, kHere},
@@ -350,7 +350,7 @@ TEST_F(EditorKeysTest, ButtonKeys) {
 
 TEST_F(EditorKeysTest, DatePickerKeys) {
   CellType = TEditorType::edDateEdit;
-  TGridDatePicker* picker = Grid->GridDatePicker();
+  TGridDatePicker* picker = Grid->GetDatePickerEditor();
   const String start = DateToStr(EncodeDate(2024, 3, 5));
   const String changed = DateToStr(EncodeDate(2024, 3, 9));
   RunTable(
@@ -480,7 +480,7 @@ TEST_F(EditorTypingTest, SpinPageHomeAndEndStepWithinTheRangeAndReport) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Open(c.Type, 1, 2, c.Start);
-    TGridSpin* spin = Grid->GridSpin();
+    TGridSpin* spin = Grid->GetSpinEditor();
     ASSERT_TRUE(spin->Visible());
     clicks.clear();
     Press(c.Key);
@@ -565,7 +565,7 @@ TEST_F(EditorTypingTest, TabThroughTheComboEditReachesTheGrid) {
 
 TEST_F(EditorTypingTest, ADigitThatChangesADateFieldMovesToTheNext) {
   Open(TEditorType::edDateEdit, 1, 2, DateToStr(EncodeDate(2024, 1, 5)));
-  TGridDatePicker* picker = Grid->GridDatePicker();
+  TGridDatePicker* picker = Grid->GetDatePickerEditor();
   ASSERT_TRUE(picker->Visible());
   // The test locale's MM/dd/yyyy: the month field comes first and has the focus.
   ASSERT_EQ(U8(FormatSettings().ShortDateFormat), "MM/dd/yyyy");
@@ -581,7 +581,7 @@ TEST_F(EditorTypingTest, ADigitThatChangesADateFieldMovesToTheNext) {
 TEST_F(EditorTypingTest, EscapeInTheDateTimeEditorKeepsTheTimeShown) {
   const TDateTime start = EncodeDate(2023, 3, 4) + EncodeTime(13, 45, 0, 0);
   Open(TEditorType::edDateTimeEdit, 1, 2, DateTimeToStr(start));
-  TGridDateTimePicker* picker = Grid->GridDateTimePicker();
+  TGridDateTimePicker* picker = Grid->GetDateTimePickerEditor();
   ASSERT_TRUE(picker->Visible());
   picker->SetDateTime(EncodeDate(2023, 9, 9) + EncodeTime(8, 15, 0, 0));
   Press(VK_ESCAPE);
@@ -598,11 +598,11 @@ TEST_F(EditorKeysTest, TrackBarDropDownKeys) {
           {"Enter stores and validates", VK_RETURN, false, false, 0, 1, u"7", false, kHere},
           {"Enter refused stays", VK_RETURN, true, false, 0, 1, u"", true, kHere},
           {"Down stores and moves", VK_DOWN, false, false, 0, 1, u"7", false, kBelow},
-          {"Escape puts the cell's text back", VK_ESCAPE, false, false, VK_ESCAPE, 0, u"4",
-           false, kHere},
+          {"Escape puts the cell's text back", VK_ESCAPE, false, false, VK_ESCAPE, 0, u"4", false,
+           kHere},
           {"Tab with goTabs moves on", VK_TAB, false, true, VK_TAB, 1, u"7", false, kNext},
       },
-      u"4", [this] { return Grid->GridTrackbarDropDown(); },
+      u"4", [this] { return Grid->GetTrackBarEditor(); },
       [](TWinControl* c) { static_cast<TGridTrackbarDropDown*>(c)->SetPosition(7); },
       [](TWinControl* c, WORD key) {
         return KeyDownOn(static_cast<TGridTrackbarDropDown*>(c), key);
@@ -618,10 +618,10 @@ TEST_F(EditorTypingTest, TextDropDownsStoreOnEnterAndRestoreOnEscape) {
   };
   const TCase cases[] = {
       {"detail picker", TEditorType::edDetailDropDown,
-       [this] { return Grid->GridDetailPickerDropDown(); }, "12"},
+       [this] { return Grid->GetDetailPickerEditor(); }, "12"},
       // Enter evaluates the calculator's number, which it shows with its decimals.
       {"calculator", TEditorType::edCalculatorDropDown,
-       [this] { return Grid->GridCalculatorDropDown(); }, "12.00"},
+       [this] { return Grid->GetCalculatorEditor(); }, "12.00"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -648,7 +648,7 @@ TEST_F(EditorTypingTest, TextDropDownsStoreOnEnterAndRestoreOnEscape) {
 
 TEST_F(EditorTypingTest, TheCalculatorStoresTheEvaluatedResultOnEnter) {
   Open(TEditorType::edCalculatorDropDown, 1, 2, u"5");
-  TGridCalculatorDropDown* calculator = Grid->GridCalculatorDropDown();
+  TGridCalculatorDropDown* calculator = Grid->GetCalculatorEditor();
   ASSERT_TRUE(calculator->Visible());
   // A pending addition, made on the calculator's keys in its popup.
   calculator->OpenDropDown();
@@ -669,8 +669,8 @@ TEST_F(EditorTypingTest, CostlyEditorsAreMadeOnceOnFirstUse) {
   EXPECT_EQ(count(static_cast<TGridColorDropDown*>(nullptr)), 0);
   EXPECT_EQ(count(static_cast<TGridMemoDropDown*>(nullptr)), 0);
   EXPECT_EQ(count(static_cast<TGridDateTimePicker*>(nullptr)), 0);
-  TGridColorDropDown* colors = Grid->GridColorDropDown();
-  EXPECT_EQ(Grid->GridColorDropDown(), colors);
+  TGridColorDropDown* colors = Grid->GetColorPickerEditor();
+  EXPECT_EQ(Grid->GetColorPickerEditor(), colors);
   EXPECT_EQ(count(static_cast<TGridColorDropDown*>(nullptr)), 1);
   EXPECT_EQ(colors->Parent(), Grid);
   EXPECT_FALSE(colors->Visible());
@@ -685,14 +685,14 @@ TEST_F(EditorTypingTest, CostlyEditorsAreMadeOnceOnFirstUse) {
   EXPECT_EQ(colors->Colors()->Count(), named);
   EXPECT_EQ(count(static_cast<TGridColorDropDown*>(nullptr)), 1);
   // The time picker drop-down shows its value as typed, not as a selection.
-  EXPECT_FALSE(Grid->GridTimepickerDropDown()->ShowFocusedValue);
+  EXPECT_FALSE(Grid->GetTimePickerEditor()->ShowFocusedValue);
 }
 
 TEST_F(EditorTypingTest, TheDateTimeEditorReportsTimeChangesOnly) {
   std::vector<TDateTime> reported;
   Grid->OnDateTimeChange = [&](TObject*, int, int, TDateTime value) { reported.push_back(value); };
   int editChanges = 0;
-  TGridDateTimePicker* picker = Grid->GridDateTimePicker();
+  TGridDateTimePicker* picker = Grid->GetDateTimePickerEditor();
   picker->OnChange = [&](TObject*) { ++editChanges; };
   Open(TEditorType::edDateTimeEdit, 1, 2,
        DateTimeToStr(EncodeDate(2023, 3, 4) + EncodeTime(13, 45, 0, 0)));
@@ -714,7 +714,7 @@ TEST_F(EditorTypingTest, TheDateTimeEditorReportsTimeChangesOnly) {
 
 TEST_F(EditorTypingTest, TheDatePickerDrawsItsTwoWindowFramesOverItsOwnPaint) {
   Open(TEditorType::edDateEdit, 1, 2, DateToStr(EncodeDate(2024, 3, 5)));
-  TGridDatePicker* picker = Grid->GridDatePicker();
+  TGridDatePicker* picker = Grid->GetDatePickerEditor();
   ASSERT_TRUE(picker->Visible());
   TDrawingLog log;
   HDC dc = CreateRecordingDC(picker->Width(), picker->Height(), &log);

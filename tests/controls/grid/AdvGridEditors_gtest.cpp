@@ -104,7 +104,7 @@ TEST_F(GridEditorsGui, EveryEditorTypeOpensOverACyrillicCell) {
     Grid->ShowInplaceEdit();
     TWinControl* editor = Grid->EditState().ActiveEditorControl;
     if (c.Type == TEditorType::edCheckBox) editor = Grid->GridCheckBox();
-    if (c.Type == TEditorType::edDateTimeEdit) editor = Grid->GridDateTimePicker();
+    if (c.Type == TEditorType::edDateTimeEdit) editor = Grid->GetDateTimePickerEditor();
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return editor->Visible(); }));
     PumpBriefly();
@@ -119,6 +119,45 @@ TEST_F(GridEditorsGui, EveryEditorTypeOpensOverACyrillicCell) {
     if (Grid->EditState().EditActive) Grid->HideInplaceEdit();
     PumpBriefly();
   }
+  Grid->OnGetEditorType = nullptr;
+}
+
+TEST_F(GridEditorsGui, ADropDownEditorShowsTheControlLooksHeaderAndFooterBars) {
+  MakeGrid();
+  Form->SetBounds(40, 40, 460, 440);
+  THeaderAppearance* header = Grid->ControlLook()->DropDownHeader();
+  header->Caption = u"Белешка за градот";
+  header->Font()->SetName(u"DejaVu Sans");
+  header->Buttons()->Add()->SetCaption(u"Исчисти");
+  TFooterAppearance* footer = Grid->ControlLook()->DropDownFooter();
+  footer->Caption = u"Охрид";
+  footer->Font()->SetName(u"DejaVu Sans");
+  footer->Buttons()->Add()->SetCaption(u"Во ред");
+  CellType = TEditorType::edMemoDropDown;
+  Grid->SetCells(1, 1, u"Езеро");
+  Grid->SetFocus();
+  Grid->FocusCell(1, 1);
+  Grid->ShowInplaceEdit();
+  TGridMemoDropDown* memo = Grid->GetMemoEditor();
+  ASSERT_TRUE(PumpUntil([&] { return memo->Visible(); }));
+  memo->SetDropDownHeight(160);
+  memo->OpenDropDown();
+  ASSERT_TRUE(PumpUntil([&] { return memo->DroppedDown(); }));
+  PumpBriefly();
+  TAdvHeader* headerBar = memo->DropDownForm()->HeaderBar();
+  TAdvFooter* footerBar = memo->DropDownForm()->FooterBar();
+  ASSERT_NE(headerBar, nullptr);
+  ASSERT_NE(footerBar, nullptr);
+  ASSERT_TRUE(headerBar->Visible());
+  ASSERT_TRUE(footerBar->Visible());
+  // The bars' captions and buttons show in the picture, inside the form's area.
+  EXPECT_GT(ShootFormControl(*this, "grid-dropdown-editor-bars.png", Form, headerBar), 30);
+  EXPECT_GT(ShootFormControl(*this, "grid-dropdown-editor-bars.png", Form, footerBar), 30);
+  memo->CloseDropDown(true);
+  PumpBriefly();
+  Grid->SetFocus();
+  PumpBriefly();
+  if (Grid->EditState().EditActive) Grid->HideInplaceEdit();
   Grid->OnGetEditorType = nullptr;
 }
 

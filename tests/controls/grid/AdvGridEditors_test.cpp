@@ -105,8 +105,8 @@ TEST_F(SpecialEditorTest, TheGridMakesItsEditorsHiddenAndTheRestOnFirstUse) {
     return n;
   };
   EXPECT_EQ(countSpins(), 0) << "the spin editor waits for its first use";
-  TGridSpin* spin = Grid->GridSpin();
-  EXPECT_EQ(Grid->GridSpin(), spin);
+  TGridSpin* spin = Grid->GetSpinEditor();
+  EXPECT_EQ(Grid->GetSpinEditor(), spin);
   EXPECT_EQ(countSpins(), 1);
   EXPECT_FALSE(spin->Visible());
   // The defaults the editors start with.
@@ -117,9 +117,9 @@ TEST_F(SpecialEditorTest, TheGridMakesItsEditorsHiddenAndTheRestOnFirstUse) {
   EXPECT_EQ(Grid->GridUniCombo()->ButtonWidth(), 16);
   EXPECT_TRUE(Grid->GridCombo()->LookupTyping);
   EXPECT_FALSE(Grid->GridEditBtn()->StopEditAfterClick);
-  EXPECT_FALSE(Grid->GridDatePicker()->Weeknumbers);
-  EXPECT_TRUE(Grid->GridDatePicker()->ShowToday);
-  EXPECT_TRUE(Grid->GridDatePicker()->ShowTodayCircle);
+  EXPECT_FALSE(Grid->GetDatePickerEditor()->Weeknumbers);
+  EXPECT_TRUE(Grid->GetDatePickerEditor()->ShowToday);
+  EXPECT_TRUE(Grid->GetDatePickerEditor()->ShowTodayCircle);
   // An editor's owner must be a string grid.
   EXPECT_THROW(TGridCombo{Form}, EInvalidCast);
   Check();
@@ -144,14 +144,15 @@ TEST_F(SpecialEditorTest, EachTypeShowsItsEditorWithTheCellValueAndStoresItBack)
   };
   auto text = [](TWinControl* c) { return UTF8Encode(c->Text()); };
   const TCase cases[] = {
-      {"spin", TEditorType::edSpinEdit, u"7", [this] { return Grid->GridSpin(); },
+      {"spin", TEditorType::edSpinEdit, u"7", [this] { return Grid->GetSpinEditor(); },
        [](TWinControl* c) { return std::to_string(static_cast<TGridSpin*>(c)->Value()); },
        [](TWinControl* c) { static_cast<TGridSpin*>(c)->SetValue(12); }, u"12"},
-      {"spin, no number", TEditorType::edSpinEdit, u"шест", [this] { return Grid->GridSpin(); },
-       [](TWinControl* c) { return std::to_string(static_cast<TGridSpin*>(c)->Value()); },
-       nullptr, u"0"},
-      {"combo edit", TEditorType::edComboEdit, u"слива", [this] { return Grid->GridCombo(); },
-       text, [](TWinControl* c) { c->SetText(u"круша"); }, u"круша"},
+      {"spin, no number", TEditorType::edSpinEdit, u"шест",
+       [this] { return Grid->GetSpinEditor(); },
+       [](TWinControl* c) { return std::to_string(static_cast<TGridSpin*>(c)->Value()); }, nullptr,
+       u"0"},
+      {"combo edit", TEditorType::edComboEdit, u"слива", [this] { return Grid->GridCombo(); }, text,
+       [](TWinControl* c) { c->SetText(u"круша"); }, u"круша"},
       {"combo list, text in the list", TEditorType::edComboList, u"круша",
        [this] { return Grid->GridCombo(); }, text, nullptr, u"круша"},
       {"edit button", TEditorType::edEditBtn, u"текст", [this] { return Grid->GridEditBtn(); },
@@ -167,8 +168,8 @@ TEST_F(SpecialEditorTest, EachTypeShowsItsEditorWithTheCellValueAndStoresItBack)
        text, nullptr, u"ознака"},
       {"button", TEditorType::edButton, u"копче", [this] { return Grid->GridButton(); }, text,
        nullptr, u"копче"},
-      {"wide edit", TEditorType::edUniEdit, u"Ђорђе", [this] { return Grid->GridUniEdit(); },
-       text, [](TWinControl* c) { c->SetText(u"Љиљана"); }, u"Љиљана", true},
+      {"wide edit", TEditorType::edUniEdit, u"Ђорђе", [this] { return Grid->GridUniEdit(); }, text,
+       [](TWinControl* c) { c->SetText(u"Љиљана"); }, u"Љиљана", true},
       {"wide memo", TEditorType::edUniMemo, u"ред", [this] { return Grid->GridUniMemo(); }, text,
        nullptr, u"ред", true},
   };
@@ -284,10 +285,10 @@ TEST_F(SpecialEditorTest, TheTypedCharacterReachesTheEditorsThatTakeIt) {
 TEST_F(SpecialEditorTest, SpinAndDateValuesThatDoNotConvertNeverRaise) {
   // A blank spin value with empty values allowed stores an empty cell, not 0, and quietly.
   CellType = TEditorType::edSpinEdit;
-  Grid->GridSpin()->AllowEmptyValue = true;
+  Grid->GetSpinEditor()->AllowEmptyValue = true;
   Grid->FocusCell(1, 1);
   Press(VK_F2);
-  Grid->GridSpin()->SetText(u"  ");
+  Grid->GetSpinEditor()->SetText(u"  ");
   Trace.clear();
   ClickCell(2, 1);
   EXPECT_EQ(U8(Grid->Cells(1, 1)), "");
@@ -298,7 +299,7 @@ TEST_F(SpecialEditorTest, SpinAndDateValuesThatDoNotConvertNeverRaise) {
   Grid->SetCells(1, 2, u"не е датум");
   Grid->FocusCell(1, 2);
   Press(VK_F2);
-  TGridDatePicker* picker = Grid->GridDatePicker();
+  TGridDatePicker* picker = Grid->GetDatePickerEditor();
   ASSERT_TRUE(picker->Visible());
   EXPECT_LT(std::fabs(picker->DateTime() - Now()), 1.0);
   Press(VK_ESCAPE);

@@ -102,7 +102,14 @@ inline bool IsSpecialCellEditor(TWinControl* control) {
          dynamic_cast<TGridUniEdit*>(control) || dynamic_cast<TGridUniEditBtn*>(control) ||
          dynamic_cast<TGridUniMemo*>(control) || dynamic_cast<TGridSpin*>(control) ||
          dynamic_cast<TGridDatePicker*>(control) || dynamic_cast<TGridDateTimePicker*>(control) ||
-         dynamic_cast<TGridAdvGridDropDown*>(control);
+         dynamic_cast<TGridAdvGridDropDown*>(control) ||
+         dynamic_cast<TGridTrackbarDropDown*>(control) ||
+         dynamic_cast<TGridMemoDropDown*>(control) ||
+         dynamic_cast<TGridCalculatorDropDown*>(control) ||
+         dynamic_cast<TGridTimepickerDropDown*>(control) ||
+         dynamic_cast<TGridDetailPickerDropDown*>(control) ||
+         dynamic_cast<TGridGridDropDown*>(control) || dynamic_cast<TGridColorDropDown*>(control) ||
+         dynamic_cast<TGridImageDropDown*>(control);
 }
 
 inline void CheckGridInvariants(TZozIvozedOrer* grid) {

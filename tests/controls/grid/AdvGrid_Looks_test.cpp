@@ -1,5 +1,6 @@
 // Looks and colour schemes: what setting a look resets, the schemes' colours as the grid and its
 // control look end up with them, and the control look's working fixed-cell colours.
+#include "platform/rtl/UnicodeText.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
 
 namespace advgridtest {
@@ -139,9 +140,21 @@ TEST_F(GridLooks, TheControlLookKeepsTheWorkingColours) {
   TControlLook other;
   other.SetFixedGradientFrom(clMaroon);
   other.SetFixedDropDownButton(true);
+  other.DropDownHeader()->Caption = u"Избери";
+  other.DropDownHeader()->Height = 31;
+  other.DropDownFooter()->Buttons()->Add()->SetCaption(u"Во ред");
+  other.DropDownFooter()->SetVisible(false);
   look->Assign(&other);
   EXPECT_EQ(look->FixedGradientFrom(), clMaroon);
   EXPECT_FALSE(look->FixedDropDownButton()) << "not copied";
+  // The drop-down bars are copied into the look's own appearances.
+  EXPECT_NE(look->DropDownHeader(), other.DropDownHeader());
+  EXPECT_EQ(UTF8Encode(look->DropDownHeader()->Caption), UTF8Encode(u"Избери"));
+  EXPECT_EQ(look->DropDownHeader()->Height, 31);
+  ASSERT_EQ(look->DropDownFooter()->Buttons()->Count(), 1);
+  EXPECT_EQ(UTF8Encode(look->DropDownFooter()->Buttons()->Items(0)->Caption()),
+            UTF8Encode(u"Во ред"));
+  EXPECT_FALSE(look->DropDownFooter()->Visible());
   EXPECT_EQ(Working().Normal.From, clWhite);
   // The progress appearance tells only of real changes.
   int changes = 0;

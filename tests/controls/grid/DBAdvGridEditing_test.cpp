@@ -345,8 +345,8 @@ TEST_F(DBGridEditors, TheEditorFollowsTheFieldTypeAndTheColumn) {
     }
     EXPECT_EQ(Typed.State(), dsBrowse);
   }
-  EXPECT_EQ(Grid->GridSpin()->MinValue, 2);
-  EXPECT_EQ(Grid->GridSpin()->MaxValue, 9);
+  EXPECT_EQ(Grid->GetSpinEditor()->MinValue, 2);
+  EXPECT_EQ(Grid->GetSpinEditor()->MaxValue, 9);
   // A dataset that cannot be modified gives no cell an editor.
   Typed.Modifiable = false;
   for (int c = 2; c <= 8; ++c) EXPECT_EQ(EditorOf(c), TEditorType::edNone) << "column " << c;
