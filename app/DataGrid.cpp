@@ -8,6 +8,11 @@ TDataGrid::TDataGrid(TComponent* owner) : TDBAdvGrid(owner) {
   SetFixedRows(1);
   SetFixedColWidth(IndicatorWidth);
   SetFixedRowHeight(22);
+  // Regular weight, ten pixels high: every header caption fits on its one line within the
+  // column widths the lists are given (the bold eight-point face runs past the narrowest, such as
+  // "Трансакција" in 75 pixels and "Датум на настан" in 100).
+  FixedFont()->SetStyle(TFontStyles{});
+  FixedFont()->SetHeight(-10);
   SetFloatFormat(u"%.2f");
   SetOptions(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRowSelect});
   // Ctrl+C copies the selected rows for other programs; the lists change nothing themselves, so
@@ -32,4 +37,9 @@ void TDataGrid::SetColumnPlan(const std::vector<TDataGridColumn>& plan) {
     item->HeaderFont()->Assign(FixedFont());
     item->ShowUnicode = true;
   }
+}
+
+void TDataGrid::GetCellWordWrap(int ACol, int ARow, bool& wordWrap) {
+  if (ARow < FixedRows()) wordWrap = false;
+  TDBAdvGrid::GetCellWordWrap(ACol, ARow, wordWrap);
 }

@@ -22,4 +22,10 @@ class TDataGrid : public TDBAdvGrid {
   explicit TDataGrid(TComponent* owner);
   // The indicator column, then the planned columns with the grid's fonts.
   void SetColumnPlan(const std::vector<TDataGridColumn>& plan);
+
+ protected:
+  // The header row is one text line high: its captions never wrap, so none shows only its
+  // first words. The rows below keep the grid's wrapping, which the teams and movements lists
+  // fit their row heights to.
+  void GetCellWordWrap(int ACol, int ARow, bool& wordWrap) override;
 };

@@ -95,6 +95,18 @@ TPoint PlaceDropDown(const TDropPlacement& placement);
 // The size a popup shows: its computed or remembered size, at least 80 x 50.
 TSize ShownPopupSize(TSize computed, int rememberedWidth, int rememberedHeight);
 
+// Where a popup that may be made shorter (a list that scrolls) opens, top and height, in screen
+// coordinates. Below opens at the edit's bottom, above ends at its top. It opens on the side asked
+// for first (below unless preferUp) when it fits there inside the work area, else on the other
+// side when it fits there, else on the side with more room, cut to that room; it is never cut
+// below minHeight, and then stays inside the work area over the edit if it must.
+struct TDropSpan {
+  int Top;
+  int Height;
+};
+TDropSpan FitListDropDown(const TRect& edit, int height, const TRect& workArea, bool preferUp,
+                          int minHeight);
+
 // --- Value rules (AdvDropDown_Value.cpp) ----------------------------------------------------------
 
 // 0 when every character is '-' or a digit; 1 when every character is ',', '-', '.' or a digit

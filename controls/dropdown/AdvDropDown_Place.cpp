@@ -52,4 +52,24 @@ TPoint PlaceDropDown(const TDropPlacement& placement) {
   return {KeepInsideHorizontally(edit.Left, placement.Popup.cx, area), top};
 }
 
+TDropSpan FitListDropDown(const TRect& edit, int height, const TRect& workArea, bool preferUp,
+                          int minHeight) {
+  const int roomBelow = workArea.Bottom - edit.Bottom;
+  const int roomAbove = edit.Top - workArea.Top;
+  const bool fitsBelow = height <= roomBelow;
+  const bool fitsAbove = height <= roomAbove;
+  bool up;
+  if (preferUp ? fitsAbove : fitsBelow)
+    up = preferUp;
+  else if (preferUp ? fitsBelow : fitsAbove)
+    up = !preferUp;
+  else
+    up = roomAbove > roomBelow;
+  if (!fitsBelow && !fitsAbove) height = std::max(up ? roomAbove : roomBelow, minHeight);
+  int top = up ? edit.Top - height : edit.Bottom;
+  // Only a popup cut to its least height can still cross an edge of a very low work area.
+  top = std::max(std::min(top, workArea.Bottom - height), workArea.Top);
+  return {top, height};
+}
+
 }  // namespace AdvDropDown

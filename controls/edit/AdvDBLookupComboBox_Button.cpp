@@ -31,13 +31,19 @@ void TDropGridListButton::Dispatch(TMessage& message) {
 
 void TAdvDBLookupComboBox::PlaceButton() {
   if (!FButton) return;
-  // The button fills the right end of the client area; the text stops 3 pixels short of it.
-  const int client = HandleAllocated() ? ClientHeight() : Height() - 4;
+  // The button fills the right end of the area inside the frame; the text stops 3 pixels short
+  // of it. Where the edit draws its sunken frame inside its own client area (the client is as
+  // large as the window), the button and the text keep clear of that frame, so the button never
+  // covers the frame's lines.
   const bool bordered = BorderStyle() != bsNone;
-  FButton->SetBounds(Width() - 21, 0, 17, bordered ? client : client + 2);
+  const int clientWidth = HandleAllocated() ? ClientWidth() : Width() - 4;
+  const int client = HandleAllocated() ? ClientHeight() : Height() - 4;
+  const int frame = bordered && clientWidth >= Width() ? GetSystemMetrics(SM_CXEDGE) : 0;
+  const int inside = client - 2 * frame;
+  FButton->SetBounds(clientWidth - frame - 17, frame, 17, bordered ? inside : inside + 2);
   if (!HandleAllocated()) return;
-  const int inset = bordered ? 1 : 2;
-  TRect text{inset, inset, FButton->Left() - 3, client + 1};
+  const int inset = (bordered ? 1 : 2) + frame;
+  TRect text{inset, inset, FButton->Left() - 3, client - frame + (frame > 0 ? 0 : 1)};
   Perform(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&text));
 }
 

@@ -3,6 +3,7 @@
 // closing with the choice (or without it, on Esc).
 #include <algorithm>
 
+#include "controls/dropdown/AdvDropDown.h"
 #include "controls/edit/AdvDBLookupComboBox.h"
 #include "controls/edit/AdvDBLookupComboBox_Links.h"
 #include "platform/db/DataSet.h"
@@ -17,6 +18,13 @@
 #include "platform/win/WindowStyles.h"
 
 using namespace AdvDBLookupComboBox;
+
+namespace {
+
+// A list cut to the room beside the combo keeps at least its title row and two entries.
+constexpr int kLookupMinDropHeight = 60;
+
+}  // namespace
 
 // --- TDropForm -----------------------------------------------------------------------------------
 
@@ -126,10 +134,6 @@ void TAdvDBLookupComboBox::ShowLookupDropDown(bool focusGrid) {
   FBusy = true;
 
   const TPoint origin = ClientOrigin();
-  bool up = DropDirection == TDropDirection::ddUp;
-  const int screenHeight = Screen ? Screen->Height() : GetSystemMetrics(SM_CYSCREEN);
-  if (origin.Y + DropHeight >= screenHeight) up = true;
-  if (origin.Y - DropHeight <= 0) up = false;
 
   FDropForm = TCustomForm::Create<TDropForm>(this);
   FDropForm->SetSizeable(DropSizeable);
@@ -167,24 +171,27 @@ void TAdvDBLookupComboBox::ShowLookupDropDown(bool focusGrid) {
   FSearchText.clear();
   BuildDropGrid();
 
-  // Under the combo, or above it; kept inside the work area of the combo's monitor.
+  // Under the combo, or above it, inside the work area of the combo's monitor: a list too tall
+  // for either side is cut to the larger one and scrolls, so it never runs off the screen.
   TRect work{};
   if (TMonitor* monitor = Screen ? Screen->MonitorFromPoint(origin, mdNearest) : nullptr)
     work = monitor->WorkareaRect();
   else
     SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  const TRect combo{origin.X, origin.Y, origin.X + Width(), origin.Y + Height()};
+  const AdvDropDown::TDropSpan span = AdvDropDown::FitListDropDown(
+      combo, DropHeight, work, DropDirection == TDropDirection::ddUp, kLookupMinDropHeight);
   int left = origin.X;
   const int formWidth = FDropForm->Width();
   if (work.Left >= 0 && left + formWidth > work.Right && left < work.Right) {
     const int alignedRight = origin.X + ClientWidth() - 2;
     left = (alignedRight <= work.Right ? alignedRight : work.Right) - formWidth;
   }
-  const int top = up ? origin.Y - DropHeight : origin.Y + Height();
-  FDropForm->SetBounds(left, top, formWidth, DropHeight);
+  FDropForm->SetBounds(left, span.Top, formWidth, span.Height);
 
   FDropForm->Show();
   if (FDropForm->HandleAllocated())
-    SetWindowPos(FDropForm->Handle(), HWND_TOPMOST, left, top, formWidth, DropHeight,
+    SetWindowPos(FDropForm->Handle(), HWND_TOPMOST, left, span.Top, formWidth, span.Height,
                  SWP_NOACTIVATE);
   if (DropWidth == 0) {
     int width = 4 + FGrid->ColCount();

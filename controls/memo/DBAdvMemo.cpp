@@ -71,7 +71,8 @@ void TDBAdvMemo::DataChange() {
 }
 
 void TDBAdvMemo::UpdateData() {
-  if (TField* field = FDataLink->Field()) field->SetAsString(Lines()->Text());
+  // Blanks that only placed the caret past a line's end are not the user's text.
+  if (TField* field = FDataLink->Field()) field->SetAsString(Document()->TextWithoutCaretPadding());
 }
 
 bool TDBAdvMemo::CanEdit() const {

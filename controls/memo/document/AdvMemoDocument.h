@@ -426,6 +426,11 @@ class TMemoDocument {
   int ParagraphStartLine(int y) const;
   int ParagraphEndLine(int y) const;  // the last piece of the paragraph
   String Text() const { return FLines->Text(); }
+  // The text as Text gives it, less the blanks that only placed a caret past a line's end
+  // (AutoExpand): a paragraph that still holds its old text followed by nothing but the padding
+  // gets its old text back. Blanks the user typed there go too; a character typed after the
+  // padding makes the blanks before it part of the text.
+  String TextWithoutCaretPadding() const;
   String SelText(const TCaretState& state, TSelectionMode mode) const;
   String TextBetween(int fromOffset, int toOffset) const;
   int SelStart(const TCaretState& state) const;
@@ -558,6 +563,14 @@ class TMemoDocument {
   TWordWrapStyle FWrapStyle = wwNone;
   int FWrapWidth = 0;
   String FWordDelimiters;
+  // The paragraphs a caret placement padded, each with its text from before the padding.
+  struct TCaretPadding {
+    int Paragraph;
+    String Before;
+  };
+  std::vector<TCaretPadding> FCaretPaddings;
+  void NoteCaretPadding(int paragraph);
+  String ParagraphText(int paragraph) const;
   std::vector<IMemoDocumentView*> FViews;
   int FOperationDepth = 0;
   int FUpdateDepth = 0;

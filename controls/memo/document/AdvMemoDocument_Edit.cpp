@@ -770,6 +770,7 @@ TCaretState TMemoDocument::CorrectLine(const TEditContext& ctx, int line, const 
 TCaretState TMemoDocument::ClearAll(const TEditContext& ctx) {
   TOperation op(*this);
   FLines->Clear();
+  FCaretPaddings.clear();
   TCaretState state = ctx.State;
   state.Caret = {0, 0};
   state.Collapse();

@@ -584,6 +584,7 @@ void TMemoDocument::LoadLines(const std::vector<String>& lines) {
   FLoading = true;
   int removed = Count();
   FUndo->Clear();
+  FCaretPaddings.clear();
   FLines->FreeLineProps();
   FLines->ClearKeepProps();
   FWrappedLines.Clear();

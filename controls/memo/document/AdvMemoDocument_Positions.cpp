@@ -218,6 +218,7 @@ TCaretState TMemoDocument::PlaceCaret(const TEditContext& ctx, int x, int y) {
     bool lastPiece = !(y + 1 < Count() && IsContinuation(y + 1));
     if (ctx.AutoExpand && lastPiece) {
       TTextPos target = ToTextPos({x, y});
+      NoteCaretPadding(target.Y);
       int end = LineStartOffset(y) + length;
       ReplaceText(end, end, String(static_cast<size_t>(x - length), u' '));
       TMemoPos moved = ToDisplayPos(target);
@@ -346,4 +347,61 @@ TWordAt TMemoDocument::WordBeforeCaret(TMemoPos caret) const {
   int start = x;
   while (start > 0 && !IsWordBreak(line[static_cast<size_t>(start - 1)])) --start;
   return {line.substr(static_cast<size_t>(start), static_cast<size_t>(x - start)), start};
+}
+
+// -- padding that only placed the caret
+
+namespace {
+
+// Whether text is before followed by one or more blanks and nothing else.
+bool IsPaddedFrom(const String& text, const String& before) {
+  if (text.size() <= before.size() || text.compare(0, before.size(), before) != 0) return false;
+  return text.find_first_not_of(u' ', before.size()) == String::npos;
+}
+
+}  // namespace
+
+String TMemoDocument::ParagraphText(int paragraph) const {
+  const TMemoPos start = ToDisplayPos({0, paragraph});
+  String text;
+  for (int line = start.Y; line < Count(); ++line) {
+    if (line > start.Y && !IsContinuation(line)) break;
+    text += Line(line);
+  }
+  return text;
+}
+
+void TMemoDocument::NoteCaretPadding(int paragraph) {
+  const String text = ParagraphText(paragraph);
+  for (TCaretPadding& padding : FCaretPaddings) {
+    if (padding.Paragraph != paragraph) continue;
+    // Padded again further out: the text from before the first padding is what stays.
+    if (!IsPaddedFrom(text, padding.Before)) padding.Before = text;
+    return;
+  }
+  FCaretPaddings.push_back({paragraph, text});
+}
+
+String TMemoDocument::TextWithoutCaretPadding() const {
+  String text = Text();
+  if (FCaretPaddings.empty()) return text;
+  std::vector<String> paragraphs;
+  size_t start = 0;
+  for (size_t at = text.find(u"\r\n"); at != String::npos; at = text.find(u"\r\n", start)) {
+    paragraphs.push_back(text.substr(start, at - start));
+    start = at + 2;
+  }
+  paragraphs.push_back(text.substr(start));
+  for (const TCaretPadding& padding : FCaretPaddings) {
+    if (padding.Paragraph < 0 || padding.Paragraph >= static_cast<int>(paragraphs.size())) continue;
+    String& paragraph = paragraphs[static_cast<size_t>(padding.Paragraph)];
+    if (IsPaddedFrom(paragraph, padding.Before)) paragraph = padding.Before;
+  }
+  String out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < paragraphs.size(); ++i) {
+    if (i > 0) out += u"\r\n";
+    out += paragraphs[i];
+  }
+  return out;
 }

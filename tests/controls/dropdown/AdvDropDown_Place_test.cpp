@@ -56,6 +56,46 @@ TEST_P(PlaceDropDownTable, OpensWhereTheRuleSays) {
 INSTANTIATE_TEST_SUITE_P(Cases, PlaceDropDownTable, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// A list popup may be cut shorter: it flips to the other side, or is cut to the larger room,
+// and always ends inside the work area.
+struct TListSpanCase {
+  const char* Name;
+  TRect Edit;
+  int Height;
+  TRect WorkArea;
+  bool PreferUp;
+  int ExpectedTop;
+  int ExpectedHeight;
+};
+
+const TListSpanCase kListCases[] = {
+    {"FitsBelow", Bounds(100, 100, 200, 22), 300, kScreen, false, 122, 300},
+    {"FlipsAboveNearTheBottom", Bounds(100, 600, 200, 22), 300, kScreen, false, 300, 300},
+    {"UpAskedForAndFits", Bounds(100, 600, 200, 22), 300, kScreen, true, 300, 300},
+    {"UpAskedForButOnlyBelowHoldsIt", Bounds(100, 100, 200, 22), 300, kScreen, true, 122, 300},
+    // A 500-pixel list under a combo in the middle of a 768 screen fits neither side: it is cut
+    // to the room below, which is larger, and ends at the screen's bottom edge.
+    {"TooTallCutBelow", Bounds(100, 330, 200, 22), 500, kScreen, false, 352, 416},
+    {"TooTallCutAbove", Bounds(100, 420, 200, 22), 500, kScreen, false, 0, 420},
+    {"TaskBarWorkArea", Bounds(100, 330, 200, 22), 500, {0, 0, 1024, 728}, false, 352, 376},
+    {"NeverBelowTheLeastHeight", Bounds(100, 10, 200, 22), 100, {0, 0, 1024, 70}, false, 10, 60},
+};
+
+class FitListDropDownTable : public ::testing::TestWithParam<TListSpanCase> {};
+
+TEST_P(FitListDropDownTable, OpensInsideTheWorkArea) {
+  const TListSpanCase& c = GetParam();
+  const AdvDropDown::TDropSpan span =
+      AdvDropDown::FitListDropDown(c.Edit, c.Height, c.WorkArea, c.PreferUp, 60);
+  EXPECT_EQ(span.Top, c.ExpectedTop);
+  EXPECT_EQ(span.Height, c.ExpectedHeight);
+  EXPECT_GE(span.Top, c.WorkArea.Top);
+  EXPECT_LE(span.Top + span.Height, c.WorkArea.Bottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FitListDropDownTable, ::testing::ValuesIn(kListCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 TEST(ShownPopupSize, RememberedSizeWinsAndNeverBelowTheMinimum) {
   EXPECT_EQ(ShownPopupSize({200, 150}, -1, -1).cx, 200);
   EXPECT_EQ(ShownPopupSize({200, 150}, 300, -1).cx, 300);

@@ -452,7 +452,42 @@ TEST_F(LookupCombo, TheDropDownOpensUpwardsNearTheBottomOfTheScreen) {
   Form->SetBounds(100, Screen->Height() - 120, 600, 110);
   Combo->ShowLookupDropDown(false);
   const TPoint low = Combo->ClientOrigin();
-  EXPECT_EQ(Combo->DropForm()->Top(), low.Y - Combo->DropHeight);
+  // Above the combo, and never past the work area's bottom when the combo itself reaches below
+  // it (over a task bar).
+  const int bottom = std::min(low.Y, Screen->WorkAreaRect().Bottom);
+  EXPECT_EQ(Combo->DropForm()->Top(), bottom - Combo->DropHeight);
+  EXPECT_EQ(Combo->DropForm()->Height(), Combo->DropHeight);
+}
+
+// The edit forms' pickers drop 500 pixels: in the middle of the screen neither side holds that,
+// and the list is cut to the larger side instead of running past the screen's edge. The setting
+// itself stays, so the next drop lower down opens whole above.
+TEST_F(LookupCombo, AListTallerThanEitherSideIsCutToTheScreen) {
+  MakeCombo();
+  const TRect work = Screen->WorkAreaRect();
+  const int tall = work.Height() - 100;
+  Combo->DropHeight = tall;
+  Form->SetBounds(100, work.Top + work.Height() / 2 - 150, 600, 110);
+  Form->Show();
+  Combo->ShowLookupDropDown(false);
+  ASSERT_TRUE(Combo->DroppedDown());
+  const TPoint origin = Combo->ClientOrigin();
+  const TRect drop = Combo->DropForm()->BoundsRect();
+  const int below = work.Bottom - (origin.Y + Combo->Height());
+  ASSERT_LT(below, tall);
+  ASSERT_LT(origin.Y - work.Top, below) << "the room below is the larger";
+  EXPECT_EQ(drop.Top, origin.Y + Combo->Height()) << "below";
+  EXPECT_EQ(drop.Bottom, work.Bottom) << "cut at the bottom edge";
+  EXPECT_EQ(Combo->DropHeight, tall);
+  Combo->CloseLookupDropDown();
+  Application->ProcessMessages();
+
+  Form->SetBounds(100, work.Bottom - 160, 600, 110);
+  Combo->ShowLookupDropDown(false);
+  ASSERT_TRUE(Combo->DroppedDown());
+  const TPoint low = Combo->ClientOrigin();
+  EXPECT_EQ(Combo->DropForm()->Top(), low.Y - tall) << "whole, above";
+  EXPECT_EQ(Combo->DropForm()->Height(), tall);
 }
 
 TEST_F(LookupCombo, ATitleClickSortsAndTwiceTurnsTheOrderRoundKeepingTheCurrentRecord) {

@@ -1,9 +1,13 @@
 // The data-aware memo over a scripted dataset: loading the field, the first change putting the
 // dataset into edit with the old text in the field, posting the whole text, cancel, a closed
 // dataset, an unbound field, soft breaks, and a read-only link in every state.
+#include "controls/memo/DBAdvMemo.h"
+
 #include <gtest/gtest.h>
 
-#include "controls/memo/DBAdvMemo.h"
+#include <functional>
+#include <string>
+
 #include "platform/db/DataSource.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/win/VirtualKeys.h"
@@ -161,5 +165,60 @@ TEST_F(DBAdvMemoTest, AClickPastTheLineEndPadsWithoutEditingTheRecord) {
   EXPECT_EQ(data.State(), dsBrowse);
   EXPECT_FALSE(source.DataSet()->Modified());
 }
+
+// Blanks that only placed the caret past a line's end never reach the field; blanks the user
+// typed, and padding a character was typed after, do. Each case starts on the first record with
+// "Н" typed at its start, so that the record is edited, and ends with a post.
+class DBAdvMemoPadding;
+struct TPaddingCase {
+  const char* Name;
+  std::function<void(DBAdvMemoPadding&, TDBAdvMemo*)> Steps;
+  const char16_t* Stored;
+};
+
+class DBAdvMemoPadding : public DBAdvMemoTest, public ::testing::WithParamInterface<TPaddingCase> {
+ public:
+  void ClickAtCell(int column, int row) {
+    const TRect cell = memo->CellRect(column, row);
+    ClickAt(memo->ClientToScreen({cell.Left + 1, cell.Top + 3}));
+    Application->ProcessMessages();
+  }
+};
+
+const TPaddingCase kPaddingCases[] = {
+    {"AClickPastTheEnd", [](DBAdvMemoPadding&, TDBAdvMemo*) {}, u"НПрв ред\r\nвтор ред"},
+    {"PaddedFurtherOnTheSameLine", [](DBAdvMemoPadding&, TDBAdvMemo* m) { m->SetCurX(20); },
+     u"НПрв ред\r\nвтор ред"},
+    {"ABackspaceInThePadding", [](DBAdvMemoPadding& t, TDBAdvMemo*) { t.Key(VK_BACK); },
+     u"НПрв ред\r\nвтор ред"},
+    {"ThePaddedLineLeft", [](DBAdvMemoPadding&, TDBAdvMemo* m) { m->SetCurY(0); },
+     u"НПрв ред\r\nвтор ред"},
+    {"ACharacterTypedAfterThePadding", [](DBAdvMemoPadding&, TDBAdvMemo*) { InjectChar(u'x'); },
+     u"НПрв ред\r\nвтор ред    x"},
+    {"BlanksTypedAtTheEndOfAnotherLine",
+     [](DBAdvMemoPadding& t, TDBAdvMemo*) {
+       t.ClickAtCell(3, 0);
+       t.Key(VK_END);
+       InjectChar(u' ');
+       InjectChar(u' ');
+     },
+     u"НПрв ред  \r\nвтор ред"},
+};
+
+TEST_P(DBAdvMemoPadding, OnlyTheUsersTextIsPosted) {
+  Open();
+  Focus();
+  Chars(u"Н");
+  // "втор ред" is 8 characters; the click lands at column 12 of the second line.
+  ClickAtCell(12, 1);
+  ASSERT_EQ(Text(), u"НПрв ред\r\nвтор ред    ") << "the click pads the line";
+  GetParam().Steps(*this, memo);
+  Application->ProcessMessages();
+  data.Post();
+  EXPECT_EQ(Note(), GetParam().Stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DBAdvMemoPadding, ::testing::ValuesIn(kPaddingCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

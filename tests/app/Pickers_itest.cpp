@@ -1,0 +1,81 @@
+// The person pickers of the donation and cost forms as a person opens them: the arrow button
+// stands inside the picker's frame, and the 500-pixel list a click on it drops stays inside the
+// screen's work area without covering the picker.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/ui/Screen.h"
+#include "tests/app/FormTestSupport.h"
+
+namespace {
+
+using namespace apptest;
+
+struct TPickerCase {
+  TListDoor Door;
+  std::function<TDataLookupCombo*()> Picker;
+};
+
+void PrintTo(const TPickerCase& c, std::ostream* out) { *out << c.Door.Name; }
+
+class Pickers : public TFormTest, public ::testing::WithParamInterface<TPickerCase> {};
+
+TEST_P(Pickers, TheButtonStandsInsideTheFrameAndTheListInsideTheScreen) {
+  const TPickerCase& c = GetParam();
+  c.Door.Prepare(Db);
+  TRect combo{}, client{}, button{}, drop{}, work{};
+  bool dropped = false;
+  OpenList(Admin, c.Door);
+  Press(c.Door.Form()->AdvGlowButton1);
+  Script().Then([&] {
+    TDataLookupCombo* picker = c.Picker();
+    const TPoint origin = picker->ClientOrigin();
+    client = Bounds(origin.X, origin.Y, picker->ClientWidth(), picker->ClientHeight());
+    const TPoint corner = picker->Parent()->ClientToScreen({picker->Left(), picker->Top()});
+    combo = Bounds(corner.X, corner.Y, picker->Width(), picker->Height());
+    TControl* arrow = picker->Button();
+    const TPoint at = picker->ClientToScreen({arrow->Left(), arrow->Top()});
+    button = Bounds(at.X, at.Y, arrow->Width(), arrow->Height());
+    Click(arrow);
+  });
+  Script().Then([&] {
+    TDataLookupCombo* picker = c.Picker();
+    dropped = picker->DroppedDown();
+    if (dropped) drop = picker->DropForm()->BoundsRect();
+    work = Screen->WorkAreaRect();
+    Key(VK_ESCAPE);
+  });
+  Press(c.Door.Editor()->AdvGlowButton2);
+  CloseProgram();
+  Application->Run();
+
+  // The sunken frame is two lines deep on every side of the picker; the button fills the right
+  // end of what they enclose and covers none of them.
+  const int edge = 2;
+  EXPECT_GE(button.Left, client.Left);
+  EXPECT_GE(button.Top, combo.Top + edge) << "not over the top of the frame";
+  EXPECT_LE(button.Right, combo.Right - edge) << "not over the right side of the frame";
+  EXPECT_LE(button.Bottom, combo.Bottom - edge) << "not over the bottom of the frame";
+  EXPECT_GE(button.Right, combo.Right - edge - 3) << "at the right end";
+  EXPECT_GE(button.Height(), combo.Height() - 2 * edge - 2);
+  ASSERT_TRUE(dropped) << "a click on the arrow drops the list";
+  EXPECT_GE(drop.Top, work.Top);
+  EXPECT_LE(drop.Bottom, work.Bottom) << "the list ends inside the work area";
+  EXPECT_TRUE(drop.Top >= combo.Bottom - 1 || drop.Bottom <= combo.Top + 1)
+      << "below or above the picker, not over it";
+  EXPECT_GE(drop.Height(), 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, Pickers,
+    ::testing::Values(
+        TPickerCase{PaymentsList(1), [] { return frmAddEditPayment->AdvDBLookupComboBox1; }},
+        TPickerCase{PaymentsList(2), [] { return frmAddEditPaymentOUT->AdvDBLookupComboBox1; }},
+        TPickerCase{CostsList(), [] { return frmAddEditCost->AdvDBLookupComboBox1; }}),
+    [](const ::testing::TestParamInfo<TPickerCase>& info) {
+      return std::string(info.param.Door.Name);
+    });
+
+}  // namespace
