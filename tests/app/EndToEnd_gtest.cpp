@@ -225,8 +225,7 @@ TEST_F(EndToEnd, DonationsAndStockAsTheAdministratorKeepsThem) {
   const Window articles = Opened("Артикли", [&] { ChooseItem(main, 3); });
   ASSERT_NE(articles, 0u) << Program();
   auto movement = [&](int downs, const std::string &quantity, const std::string &note) {
-    ClickAt(articles, 200, ListRowY(0), 3);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (OpenPopupAt(articles, 200, ListRowY(0)) == 0) return Window{0};
     for (int i = 0; i < downs; ++i) Press(XK_Down);
     const Window dialog = Opened("Влез/Излез на количина", [&] { Press(XK_Return); });
     if (dialog == 0) return dialog;
@@ -266,8 +265,7 @@ TEST_F(EndToEnd, DonationsAndStockAsTheAdministratorKeepsThem) {
   EXPECT_EQ(Sql("SELECT quantity FROM article;"), "quantity\n6\n");
   Shot(articles, "articles");
   // The movements, each row as tall as its note.
-  ClickAt(articles, 200, ListRowY(0), 3);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_NE(OpenPopupAt(articles, 200, ListRowY(0)), 0u) << "the row's popup menu opens";
   Press(XK_Down);
   const Window preview = Opened("Листа на Влез/Излез за артикал", [&] { Press(XK_Return); });
   ASSERT_NE(preview, 0u) << Program();
@@ -307,8 +305,7 @@ TEST_F(EndToEnd, TasksAndTeamsTakeTheirMembersThroughThePopups) {
   EXPECT_TRUE(WaitUntilGone(task));
   EXPECT_EQ(Sql("SELECT COUNT(*) AS n FROM task;"), "n\n1\n") << "the cancelled task is not kept";
 
-  ClickAt(tasks, 200, ListRowY(0), 3);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_NE(OpenPopupAt(tasks, 200, ListRowY(0)), 0u) << "the row's popup menu opens";
   Press(XK_Down);
   const Window members = Opened(MembersTitle, [&] { Press(XK_Return); });
   ASSERT_NE(members, 0u) << Program();
@@ -373,8 +370,7 @@ TEST_F(EndToEnd, TasksAndTeamsTakeTheirMembersThroughThePopups) {
   EXPECT_GE(heights[1], 2 * heights[2] + heights[2] / 2) << "three lines against one";
   Shot(teams, "teams");
   // Its members: Петар added.
-  ClickAt(teams, 200, ListRowY(0), 3);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_NE(OpenPopupAt(teams, 200, ListRowY(0)), 0u) << "the row's popup menu opens";
   Press(XK_Down);
   const Window teamMembers = Opened(MembersTitle, [&] { Press(XK_Return); });
   ASSERT_NE(teamMembers, 0u) << Program();

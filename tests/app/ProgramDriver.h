@@ -21,6 +21,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -242,6 +243,31 @@ class ProgramGui : public ::testing::Test {
       }
       if (found) return found;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return 0;
+  }
+  // The viewable top-level windows without a title: popup menus and drop-downs.
+  std::vector<Window> Untitled() {
+    Window root = DefaultRootWindow(Dpy), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> untitled;
+    if (XQueryTree(Dpy, root, &root, &parent, &children, &count)) {
+      for (unsigned i = 0; i < count; ++i)
+        if (Viewable(children[i]) && TitleOf(children[i]).empty()) untitled.push_back(children[i]);
+      if (children) XFree(children);
+    }
+    return untitled;
+  }
+  // A right click at a point of the window, and the popup menu it opens once that shows (keys
+  // pressed before would go to the window under it); 0 when none shows before the time is up.
+  Window OpenPopupAt(Window window, int x, int y) {
+    const std::vector<Window> before = Untitled();
+    ClickAt(window, x, y, 3);
+    const auto end = Clock::now() + StepTimeout;
+    while (Clock::now() < end) {
+      for (Window shown : Untitled())
+        if (std::find(before.begin(), before.end(), shown) == before.end()) return shown;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return 0;
   }
@@ -473,14 +499,10 @@ class ProgramGui : public ::testing::Test {
     XSendEvent(Dpy, window, False, NoEventMask, &event);
     XSync(Dpy, False);
   }
-  // The window's pixels, saved as a PNG; false when they could not be read or written.
-  bool Screenshot(Window window, const std::string& name) {
-    // The first paint may follow the mapping by a moment.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    // What the screen shows at the window's place, so that a popup over it (a calendar, a
-    // drop-down list) is in the picture: a window's own pixels leave such parts undefined.
+  // What the screen shows at a window's place, so that a popup over it (a calendar, a drop-down
+  // list) is in the picture: a window's own pixels leave such parts undefined.
+  TPixels PlacePixels(Window window) {
     const Window root = DefaultRootWindow(Dpy);
-    TPixels pixels;
     XWindowAttributes area{}, screen{};
     int left = 0, top = 0;
     Window child = 0;
@@ -488,9 +510,26 @@ class ProgramGui : public ::testing::Test {
         XGetWindowAttributes(Dpy, root, &screen) &&
         XTranslateCoordinates(Dpy, window, root, 0, 0, &left, &top, &child) && left >= 0 &&
         top >= 0 && left + area.width <= screen.width && top + area.height <= screen.height)
-      pixels = PixelsOf(root, left, top, area.width, area.height);
-    else
-      pixels = PixelsOf(window);
+      return PixelsOf(root, left, top, area.width, area.height);
+    return PixelsOf(window);
+  }
+  // The pixels at a window's place once the program has caught up with what it was given: keys
+  // typed just before may still be on their way through it (a line half typed, a popup not yet
+  // painted), so the picture is the one that two looks a quarter of a second apart agree on.
+  TPixels SettledPixels(Window window) {
+    TPixels last = PlacePixels(window);
+    const auto end = Clock::now() + StepTimeout;
+    while (Clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      TPixels now = PlacePixels(window);
+      if (!now.Rgb.empty() && now.Rgb == last.Rgb) return now;
+      last = std::move(now);
+    }
+    return last;
+  }
+  // The window's pixels, saved as a PNG; false when they could not be read or written.
+  bool Screenshot(Window window, const std::string& name) {
+    const TPixels pixels = SettledPixels(window);
     if (pixels.Rgb.empty()) return false;
     cairo_surface_t* shot =
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels.Width, pixels.Height);
