@@ -2,6 +2,7 @@
 #include "controls/grid/AdvGridData.h"
 
 #include <algorithm>
+#include <new>
 
 #include "controls/grid/BaseGrid.h"
 #include "platform/gdi/Bitmap.h"
@@ -83,13 +84,50 @@ void TGridItem::SetItems(TStrings* value) {
   }
 }
 
+// --- Hidden rows: the records' storage -----------------------------------------------------------
+
+void TGridItemRelease::operator()(TGridItem* item) const {
+  if (Pool)
+    Pool->Release(item);
+  else
+    delete item;
+}
+
+TGridItemPtr TGridItemPool::Make(int realIndex, int height) {
+  TSlot* slot;
+  if (!FFree.empty()) {
+    slot = FFree.back();
+    FFree.pop_back();
+  } else {
+    if (FUsedInLast == kChunkSlots) {
+      FChunks.push_back(std::make_unique_for_overwrite<TSlot[]>(kChunkSlots));
+      FUsedInLast = 0;
+    }
+    slot = &FChunks.back()[FUsedInLast++];
+  }
+  // The constructor only stores the two values: nothing can throw past this point.
+  return TGridItemPtr(new (slot->Bytes) TGridItem(realIndex, height), TGridItemRelease{this});
+}
+
+void TGridItemPool::Release(TGridItem* item) {
+  if (!item) return;
+  item->~TGridItem();
+  FFree.push_back(reinterpret_cast<TSlot*>(item));
+}
+
+// --- Hidden rows: the list -----------------------------------------------------------------------
+
 namespace {
 
-bool IdxBelow(const std::unique_ptr<TGridItem>& item, int realRow) { return item->Idx() < realRow; }
+bool IdxBelow(const TGridItemPtr& item, int realRow) { return item->Idx() < realRow; }
 
 }  // namespace
 
 TGridItem* TGridItemList::Add(std::unique_ptr<TGridItem> item) {
+  return Add(TGridItemPtr(item.release()));
+}
+
+TGridItem* TGridItemList::Add(TGridItemPtr item) {
   auto at = std::lower_bound(FItems.begin(), FItems.end(), item->Idx(), IdxBelow);
   if (at != FItems.end() && (*at)->Idx() == item->Idx())
     throw EListError(u"Row already hidden");
@@ -108,6 +146,10 @@ void TGridItemList::Merge(TGridItems&& items) {
     while (held < FItems.size() && FItems[held]->Idx() < idx) ++held;
     if (held < FItems.size() && FItems[held]->Idx() == idx) throw EListError(u"Row already hidden");
   }
+  if (FItems.empty()) {
+    FItems.swap(items);
+    return;
+  }
   TGridItems merged;
   merged.reserve(FItems.size() + items.size());
   std::merge(std::make_move_iterator(FItems.begin()), std::make_move_iterator(FItems.end()),
@@ -123,7 +165,7 @@ TGridItem* TGridItemList::Find(int realRow) const {
   return at != FItems.end() && (*at)->Idx() == realRow ? at->get() : nullptr;
 }
 
-std::unique_ptr<TGridItem> TGridItemList::Extract(int index) {
+TGridItemPtr TGridItemList::Extract(int index) {
   auto item = std::move(FItems[static_cast<size_t>(index)]);
   FItems.erase(FItems.begin() + index);
   return item;

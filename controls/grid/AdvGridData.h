@@ -120,7 +120,38 @@ class TGridItem : public TObject {
   std::unique_ptr<TGridItemStrings> FItems;
 };
 
-using TGridItems = std::vector<std::unique_ptr<TGridItem>>;
+class TGridItemPool;
+
+// Ends a record's life: one from a pool goes back to it, one made alone is deleted.
+struct TGridItemRelease {
+  TGridItemPool* Pool = nullptr;
+  void operator()(TGridItem* item) const;
+};
+using TGridItemPtr = std::unique_ptr<TGridItem, TGridItemRelease>;
+using TGridItems = std::vector<TGridItemPtr>;
+
+// Room for records in chunks: a record keeps its address for its whole life, and the place of a
+// freed one is taken by the next, so hiding many rows costs an allocation a chunk, not a record.
+// The chunks stay for the pool's life (as a vector keeps its capacity); every record must be
+// given back before the pool goes.
+class TGridItemPool {
+ public:
+  TGridItemPool() = default;
+  TGridItemPool(const TGridItemPool&) = delete;
+  TGridItemPool& operator=(const TGridItemPool&) = delete;
+  TGridItemPtr Make(int realIndex, int height);
+  // Destroys the record and keeps its place for the next.
+  void Release(TGridItem* item);
+
+ private:
+  struct alignas(TGridItem) TSlot {
+    unsigned char Bytes[sizeof(TGridItem)];
+  };
+  static constexpr size_t kChunkSlots = 512;
+  std::vector<std::unique_ptr<TSlot[]>> FChunks;
+  size_t FUsedInLast = kChunkSlots;  // places of the newest chunk taken at least once
+  std::vector<TSlot*> FFree;
+};
 
 // The grid's hidden rows, kept sorted by real index so that mapping a display row to a real row
 // and back is a binary search, whatever the number of hidden rows.
@@ -128,19 +159,31 @@ class TGridItemList {
  public:
   int Count() const { return static_cast<int>(FItems.size()); }
   TGridItem* Items(int index) const { return FItems[static_cast<size_t>(index)].get(); }
+  // A new record in the list's own storage, not yet in the list.
+  TGridItemPtr MakeItem(int realIndex, int height) { return FPool.Make(realIndex, height); }
   // Takes the item; raises EListError when its real index is hidden already.
   TGridItem* Add(std::unique_ptr<TGridItem> item);
+  TGridItem* Add(TGridItemPtr item);
   // Takes items sorted by real index in one merge pass; raises EListError, taking none, when
   // one of them is hidden already.
   void Merge(TGridItems&& items);
   // The item of a hidden real row; null when the row is not hidden.
   TGridItem* Find(int realRow) const;
   // Hands an item back to the caller (unhiding), out of the list.
-  std::unique_ptr<TGridItem> Extract(int index);
+  TGridItemPtr Extract(int index);
   // Hands back, in real order and in one pass, the items a predicate picks.
   template <class Pick>
   TGridItems ExtractIf(Pick pick) {
+    // Counted first: a pass that hands back many records grows its list once.
+    size_t count = 0;
+    for (const auto& item : FItems) count += pick(*item) ? 1 : 0;
     TGridItems picked;
+    if (count == 0) return picked;
+    if (count == FItems.size()) {
+      picked.swap(FItems);
+      return picked;
+    }
+    picked.reserve(count);
     size_t write = 0;
     for (size_t read = 0; read < FItems.size(); ++read) {
       if (pick(*FItems[read]))
@@ -166,6 +209,8 @@ class TGridItemList {
   void Renumber(const std::function<int(const TGridItem&)>& newIdx);
 
  private:
+  // Declared first, so it outlives the records.
+  TGridItemPool FPool;
   TGridItems FItems;
 };
 

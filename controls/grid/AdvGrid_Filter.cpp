@@ -1,6 +1,7 @@
 // Filtering: the conditions of Filter tested on each scrollable row in one pass, the failing rows
 // hidden together as one filter level, levels undone newest first, and incremental narrowing on
 // a typed text. Filter levels are undone alone: rows hidden as ranges or by nodes stay hidden.
+#include <algorithm>
 #include <cmath>
 
 #include "controls/grid/AdvGrid.h"
@@ -35,56 +36,51 @@ bool Combine(TFilterOperation operation, bool sofar, bool result) {
 // --- Matching -------------------------------------------------------------------------------------
 
 bool TZozIvozedOrer::MatchFilter(int ARow) {
+  // Only a handler can change a condition, or a cell's shown text, during a pass: without one
+  // the conditions prepared when the pass began stand for every row as they are.
+  const bool handlers = OnCustomFilter || OnFilterProgress || OnGetDisplText || OnGetDisplWideText;
   bool result = true;
   String text;  // the cell's text where it is not read in place
-  for (int i = 0; i < FFilter->Count(); ++i) {
-    TFilterData* condition = FFilter->Items(i);
+  const int count = FFilter->Count();
+  for (int i = 0; i < count; ++i) {
+    const TFilterData* condition = FFilter->Items(i);
     if (!condition->Enabled()) continue;
     const int c = condition->Column();
+    const TFilterCells data = condition->Data();
     std::u16string_view view;
-    switch (condition->Data()) {
-      case TFilterCells::fcNormal: {
-        const TCell* cell = FindCell(c, ARow);
-        view = cell ? std::u16string_view(cell->Text) : std::u16string_view();
-        break;
+    if (data == TFilterCells::fcNormal || data == TFilterCells::fcVirtual) {
+      // A plain cell whose shown text is its stored text is read in place, without a copy.
+      const TCell* cell = FindCell(c, ARow);
+      if (data == TFilterCells::fcNormal ||
+          ((!cell || !cell->Object) && DisplTextIsStored(c, ARow))) {
+        if (cell) view = cell->Text;
+      } else {
+        text = GetCellText(c, ARow);
+        view = text;
       }
-      case TFilterCells::fcStripHTML:
-        text = GetCellPlainText(c, ARow);
-        view = text;
-        break;
-      case TFilterCells::fcCalculated:
-        text = GetCellDisplayText(c, ARow);
-        view = text;
-        break;
-      case TFilterCells::fcRow:
-        text.clear();
-        for (int d = 0; d < ColCount(); ++d) {
-          if (d > 0) text += u"\r\n";
-          text += GetCellText(GetRealCol(d), ARow);
-        }
-        view = text;
-        break;
-      default: {
-        // A plain cell whose shown text is its stored text is read in place, without a copy.
-        const TCell* cell = FindCell(c, ARow);
-        if ((!cell || !cell->Object) && DisplTextIsStored(c, ARow)) {
-          view = cell ? std::u16string_view(cell->Text) : std::u16string_view();
-        } else {
-          text = GetCellText(c, ARow);
-          view = text;
-        }
-        break;
+    } else if (data == TFilterCells::fcStripHTML) {
+      text = GetCellPlainText(c, ARow);
+      view = text;
+    } else if (data == TFilterCells::fcCalculated) {
+      text = GetCellDisplayText(c, ARow);
+      view = text;
+    } else {  // fcRow
+      text.clear();
+      for (int d = 0; d < ColCount(); ++d) {
+        if (d > 0) text += u"\r\n";
+        text += GetCellText(GetRealCol(d), ARow);
       }
+      view = text;
     }
     // A wide cell (marked at its start) is matched as the text it shows: its coded form may hold
     // control units.
-    if (view.starts_with(u"|\\")) {
+    if (view.size() >= 2 && view[0] == u'|' && view[1] == u'\\') {
       text = AdvUtil::CellTextToWide(String(view));
       view = text;
     }
     view = TrimControls(view);
     bool passed;
-    if (condition->Data() == TFilterCells::fcRow) {
+    if (data == TFilterCells::fcRow) {
       passed = AnsiUpperCase(view).find(AnsiUpperCase(condition->Condition())) != String::npos;
     } else {
       const String& prefix = condition->Prefix();
@@ -94,22 +90,23 @@ bool TZozIvozedOrer::MatchFilter(int ARow) {
         const size_t at = view.find(suffix);
         if (at != std::u16string_view::npos && at + suffix.size() == view.size()) view = view.substr(0, at);
       }
+      const TPreparedCondition* prepared = static_cast<size_t>(i) < FPreparedFilter.size()
+                                               ? &FPreparedFilter[static_cast<size_t>(i)]
+                                               : nullptr;
+      if (prepared && handlers &&
+          (prepared->Condition != condition->Condition() ||
+           prepared->CaseSensitive != condition->CaseSensitive()))
+        prepared = nullptr;
       if (condition->Condition().empty()) {
         passed = true;
       } else if (condition->Method() == TFilterMethod::fmLiteral) {
         passed = condition->Condition() == view;
       } else {
         try {
-          const TPreparedCondition* prepared =
-              static_cast<size_t>(i) < FPreparedFilter.size() ? &FPreparedFilter[static_cast<size_t>(i)] : nullptr;
-          // Only a handler can change a condition during the pass.
-          const bool handlers =
-              OnCustomFilter || OnFilterProgress || OnGetDisplText || OnGetDisplWideText;
-          if (prepared && (!handlers || (prepared->Condition == condition->Condition() &&
-                                         prepared->CaseSensitive == condition->CaseSensitive())))
-            passed = prepared->Matcher.Matches(view);
-          else
-            passed = AdvUtil::TFilterMatcher(condition->Condition(), condition->CaseSensitive()).Matches(view);
+          passed = prepared
+                       ? prepared->Matcher.Matches(view)
+                       : AdvUtil::TFilterMatcher(condition->Condition(), condition->CaseSensitive())
+                             .Matches(view);
         } catch (const Exception&) {
           // A condition that cannot be evaluated fails its row; filtering goes on.
           passed = false;
@@ -157,11 +154,17 @@ void TZozIvozedOrer::ApplyFilter() {
     const TCell* head = FindCell(0, r);
     return head && head->Object && (IsNode(r) || GetCellType(0, r) == TCellType::ctSummary);
   };
+  // Every tested row is written and kept where it failed: rows pass and fail at random, and a
+  // branch on the result would be mispredicted half the time.
+  failing.resize(static_cast<size_t>(std::max(total, 0)));
+  size_t failed = 0;
   for (int r = first; r <= last; ++r) {
     if (FilterNormalCellsOnly() && framesRows(r)) continue;
-    if (!MatchFilter(r)) failing.push_back(r);
+    failing[failed] = r;
+    failed += MatchFilter(r) ? 0 : 1;
     progress(r - first + 1);
   }
+  failing.resize(failed);
   HideDisplayRows(std::move(failing), THiddenOrigin::hoFilter,
                   PushHideLevel(THiddenOrigin::hoFilter, FNarrowing));
   progress(total);

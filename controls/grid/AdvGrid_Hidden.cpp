@@ -59,7 +59,7 @@ void TZozIvozedOrer::HideDisplayRows(std::vector<int> rows, THiddenOrigin origin
   TGridItems items;
   items.reserve(rows.size());
   for (int row : rows) {
-    auto item = std::make_unique<TGridItem>(RealRowIndex(row), RowHeights(row));
+    TGridItemPtr item = FHiddenRows.MakeItem(RealRowIndex(row), RowHeights(row));
     item->SetLevel(level);
     item->SetOrigin(origin);
     item->Cells() = TakeRowCells(row);

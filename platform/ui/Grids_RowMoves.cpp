@@ -34,17 +34,20 @@ void PermuteRange(std::vector<T>& items, size_t first, const std::vector<int>& o
   std::move(moved.begin(), moved.end(), items.begin() + static_cast<std::ptrdiff_t>(first));
 }
 
-// Keeps the elements not listed, in order.
+// Keeps the elements not listed, in order. Without a branch on the listed places: a filter's rows
+// pass and fail at random, and a mispredicted branch a row would cost more than the swap. A listed
+// element is swapped along to the end, where the resize drops it.
 template <class T>
 void EraseIndexes(std::vector<T>& items, const std::vector<int>& indexes) {
+  using std::swap;
   size_t write = 0, next = 0;
+  const size_t listedCount = indexes.size();
   for (size_t read = 0; read < items.size(); ++read) {
-    if (next < indexes.size() && static_cast<size_t>(indexes[next]) == read) {
-      ++next;
-      continue;
-    }
-    if (write != read) items[write] = std::move(items[read]);
-    ++write;
+    const size_t at = next < listedCount ? static_cast<size_t>(indexes[next]) : items.size();
+    const bool listed = at == read;
+    swap(items[write], items[read]);
+    next += listed;
+    write += !listed;
   }
   items.resize(write);
 }

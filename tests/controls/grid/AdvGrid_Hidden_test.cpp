@@ -165,6 +165,76 @@ TEST_F(TAdvGridHiddenTest, HidingEveryRowLeavesTheLastOne) {
   for (int r = 0; r < 4; ++r) EXPECT_EQ(Grid->GetGridCell(1, r), Text(1, r)) << r;
 }
 
+// Callers hold a record's address (Find, Items, its strings view) while other rows are hidden
+// and shown in their hundreds: records are made, freed and their places taken again around it.
+TEST_F(TAdvGridHiddenTest, AHeldRecordStaysValidWhileManyOthersAreHiddenAndShown) {
+  constexpr int kRows = 1400;
+  Fill(3, kRows);
+  Grid->HideRows(5, 5);
+  TGridItem* held = Grid->HiddenRows().Find(5);
+  ASSERT_NE(held, nullptr);
+  TStrings* view = held->Items();
+  auto expectHeld = [&](const char* step) {
+    EXPECT_EQ(Grid->HiddenRows().Find(5), held) << step;
+    EXPECT_EQ(held->Idx(), 5) << step;
+    ASSERT_EQ(view->Count(), 3) << step;
+    EXPECT_EQ(view->Strings(1), Text(1, 5)) << step;
+  };
+  // Every other shown row as one level: more records than one block of storage holds.
+  AdvUtil::TIntList odd(0, 0);
+  for (int r = 1; r < Grid->RowCount(); r += 2) odd.Add(r);
+  Grid->HideRowList(&odd);
+  Check();
+  expectHeld("after a large level");
+  Grid->UnHideLastLevel();
+  Check();
+  expectHeld("after the level was undone");
+  // The freed places are taken by a range; the held record and the new ones keep their cells.
+  Grid->HideRows(100, 1300);
+  Check();
+  expectHeld("after a large range");
+  ASSERT_NE(Grid->HiddenRows().Find(700), nullptr);
+  EXPECT_EQ(Grid->HiddenRows().Find(700)->Cells()[2].Text, Text(2, 700));
+  Grid->UnHideRowsAll();
+  Check();
+  ASSERT_EQ(Grid->RowCount(), kRows);
+  for (int r = 0; r < kRows; ++r) ASSERT_EQ(Grid->GetGridCell(2, r), Text(2, r)) << r;
+}
+
+// A record made on its own (as a caller may add one) and the list's own records live side by
+// side; each is freed the way it was made (the sanitizer build checks the freeing).
+TEST(TGridItemListTest, RecordsMadeAloneAndByTheListAreFreedEachTheirWay) {
+  TGridItemList list;
+  list.Add(std::make_unique<TGridItem>(4, 20));
+  list.Add(list.MakeItem(2, 21));
+  list.Merge([&] {
+    TGridItems more;
+    more.push_back(list.MakeItem(7, 22));
+    more.push_back(list.MakeItem(9, 23));
+    return more;
+  }());
+  std::vector<int> order;
+  for (int k = 0; k < list.Count(); ++k) order.push_back(list.Items(k)->Idx());
+  EXPECT_EQ(order, (std::vector<int>{2, 4, 7, 9}));
+  TGridItems picked = list.ExtractIf([](const TGridItem& item) { return item.Idx() < 8; });
+  ASSERT_EQ(picked.size(), 3u);
+  EXPECT_EQ(picked[1]->Height(), 20);
+  EXPECT_EQ(list.Count(), 1);
+  picked.clear();
+  list.Add(std::make_unique<TGridItem>(1, 24));
+  TGridItem* reused = list.Add(list.MakeItem(3, 25));
+  EXPECT_EQ(list.Find(3), reused);
+  EXPECT_THROW(list.Merge([&] {
+    TGridItems again;
+    again.push_back(list.MakeItem(3, 26));
+    return again;
+  }()),
+               EListError);
+  EXPECT_EQ(list.Find(3)->Height(), 25) << "a refused merge takes nothing";
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0);
+}
+
 TEST_F(TAdvGridHiddenTest, FindHiddenRowBuildsTheCallersListOnce) {
   Fill(2, 10);
   Grid->HideRows(3, 4);
