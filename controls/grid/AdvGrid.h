@@ -1016,14 +1016,14 @@ class TZozIvozedOrer : public TBaseGrid {
   TSizeWhileTyping* SizeWhileTyping() const { return FSizeWhileTyping.get(); }
   TSortSettings* SortSettings() const { return FSortSettings.get(); }
   TSyncGrid* SyncGrid() const { return FSyncGrid.get(); }
-  // References to other components, not owned.
+  // References to other components, not owned. The grid watches their freeing (and that of the
+  // sync grid), so a component freed first leaves no stale reference.
   TCustomImageList* GridImages() const { return FGridImages; }
-  void SetGridImages(TCustomImageList* value) { FGridImages = value; }
+  void SetGridImages(TCustomImageList* value);
   TPopupMenu* FixedDropDownMenu() const { return FFixedDropDownMenu; }
-  // The grid watches the menu's freeing, so a menu freed first leaves no stale reference.
   void SetFixedDropDownMenu(TPopupMenu* value);
   ::PictureContainer::TPictureContainer* PictureContainer() const { return FPictureContainer; }
-  void SetPictureContainer(::PictureContainer::TPictureContainer* value) { FPictureContainer = value; }
+  void SetPictureContainer(::PictureContainer::TPictureContainer* value);
   // Only while the grid runs (not designed): the focus frame and the four move arrows.
   TGridFocusWindow* FocusFrameWindow() const { return FFocusWindow; }
   TArrowWindow* ArrowWindow(int direction) const { return FArrows[direction]; }
@@ -1776,6 +1776,9 @@ class TZozIvozedOrer : public TBaseGrid {
  protected:
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
+  // Whether the grid still refers to the component, or the component to the grid, through a
+  // reference that relies on their free-notification link.
+  virtual bool SharesComponentLink(TComponent* component) const;
   void CreateWnd() override;
   void Resize() override;
   void Paint() override;
@@ -2730,8 +2733,9 @@ class TZozIvozedOrer : public TBaseGrid {
   // The menu runs without blocking: a short timer notices when it has closed.
   bool FixedMenuTimerMessage(TMessage& message);
   void FixedDropDownMenuClosed();
-  // Stops watching a menu's freeing once no reference of the grid's needs it.
-  void ReleaseFixedMenuLink(TPopupMenu* menu);
+  // Stops watching a component's freeing once no reference of the grid's needs it. Two
+  // components share one free-notification link, whichever of their references asked for it.
+  void ReleaseComponentLink(TComponent* component);
   // A press on the edit button drawn in every cell with DropDownAlwaysVisible.
   bool PressEditButton(int ACol, int ARow, int X, int Y);
   static constexpr UINT_PTR kFixedMenuTimerID = 114;

@@ -23,18 +23,8 @@ void TZozIvozedOrer::SetFixedDropDownMenu(TPopupMenu* value) {
   if (value == FFixedDropDownMenu) return;
   TPopupMenu* old = FFixedDropDownMenu;
   FFixedDropDownMenu = value;
-  ReleaseFixedMenuLink(old);
+  ReleaseComponentLink(old);
   if (value) value->FreeNotification(this);
-}
-
-// Two components share one free-notification link, whichever of their references asked for it:
-// it goes only when the grid keeps the menu for nothing else.
-void TZozIvozedOrer::ReleaseFixedMenuLink(TPopupMenu* menu) {
-  // A menu on its way out has dropped its links already, and its own parts are gone.
-  if (!menu || menu->ComponentState().Contains(csDestroying)) return;
-  if (menu == FFixedDropDownMenu || menu == FShownFixedMenu) return;
-  if (PopupMenu() == static_cast<TComponent*>(menu) || menu->PopupComponent() == this) return;
-  menu->RemoveFreeNotification(this);
 }
 
 bool TZozIvozedOrer::PressFixedDropDown(int X, int Y) {
@@ -88,7 +78,7 @@ void TZozIvozedOrer::FixedDropDownMenuClosed() {
   if (HandleAllocated()) KillTimer(Handle(), kFixedMenuTimerID);
   TPopupMenu* shown = FShownFixedMenu;
   FShownFixedMenu = nullptr;
-  ReleaseFixedMenuLink(shown);
+  ReleaseComponentLink(shown);
   const TPoint cell = FFixedMenuCell;
   FFixedMenuCell = {-1, -1};
   HoverFixedCell = {-1, -1};

@@ -7,6 +7,7 @@
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGridEditLink.h"
 #include "controls/grid/GridControls.h"
+#include "controls/grid/GridUndoRedo.h"
 #include "controls/html/PictureContainer.h"
 #include "platform/gdi/ImgList.h"
 #include "platform/ui/Menus.h"
@@ -223,6 +224,10 @@ void TZozIvozedOrer::CreateOwnedObjects() {
   FFixedLook.Normal.To = static_cast<TColor>(ColorToRGB(clBtnFace));
   FCellControls = std::make_unique<AdvUtil::TControlList>();
   FSyncGrid = std::make_unique<TSyncGrid>(this);
+  FSyncGrid->SetOnGridChange([this](TStringGrid* old, TStringGrid* value) {
+    ReleaseComponentLink(old);
+    if (value) value->FreeNotification(this);
+  });
   FFilter = std::make_unique<TFilter>();
   FBalloon = std::make_unique<TBalloonSettings>();
   FBalloon->OnEnableChange = [this](TObject*) { UpdateBalloon(); };
@@ -368,12 +373,56 @@ void TZozIvozedOrer::Notification(TComponent* component, TOperation operation) {
     if (component == static_cast<TComponent*>(FFixedDropDownMenu)) FFixedDropDownMenu = nullptr;
     if (component == static_cast<TComponent*>(FShownFixedMenu)) FixedDropDownMenuClosed();
     if (component == static_cast<TComponent*>(FPictureContainer)) FPictureContainer = nullptr;
+    if (component == static_cast<TComponent*>(FSyncGrid->Grid())) FSyncGrid->SetGrid(nullptr);
     if (component == static_cast<TComponent*>(FFocusWindow)) FFocusWindow = nullptr;
     if (component == static_cast<TComponent*>(FEditState.EditLink)) FEditState.EditLink = nullptr;
     for (TArrowWindow*& arrow : FArrows)
       if (component == static_cast<TComponent*>(arrow)) arrow = nullptr;
   }
   TBaseGrid::Notification(component, operation);
+}
+
+void TZozIvozedOrer::SetGridImages(TCustomImageList* value) {
+  if (value == FGridImages) return;
+  TCustomImageList* old = FGridImages;
+  FGridImages = value;
+  ReleaseComponentLink(old);
+  if (value) value->FreeNotification(this);
+  Invalidate();
+}
+
+void TZozIvozedOrer::SetPictureContainer(::PictureContainer::TPictureContainer* value) {
+  if (value == FPictureContainer) return;
+  ::PictureContainer::TPictureContainer* old = FPictureContainer;
+  FPictureContainer = value;
+  ReleaseComponentLink(old);
+  if (value) value->FreeNotification(this);
+  Invalidate();
+}
+
+void TZozIvozedOrer::ReleaseComponentLink(TComponent* component) {
+  // A component on its way out has dropped its links already, and its own parts are gone.
+  if (!component || component->ComponentState().Contains(csDestroying)) return;
+  if (SharesComponentLink(component)) return;
+  component->RemoveFreeNotification(this);
+}
+
+bool TZozIvozedOrer::SharesComponentLink(TComponent* component) const {
+  if (!component) return false;
+  const TComponent* held[] = {FGridImages,         FPictureContainer, FFixedDropDownMenu,
+                              FShownFixedMenu,     PopupMenu(),       FSyncGrid->Grid(),
+                              FEditState.EditLink, FFocusWindow,      UndoRedo()};
+  for (const TComponent* c : held)
+    if (c == component) return true;
+  for (TArrowWindow* arrow : FArrows)
+    if (static_cast<TComponent*>(arrow) == component) return true;
+  // The other side's references to this grid that rely on the same link.
+  if (auto* menu = dynamic_cast<TPopupMenu*>(component); menu && menu->PopupComponent() == this)
+    return true;
+  if (auto* grid = dynamic_cast<TZozIvozedOrer*>(component);
+      grid && grid->SyncGrid()->Grid() == static_cast<const TStringGrid*>(this))
+    return true;
+  return false;
 }
 
 // --- Assignment ----------------------------------------------------------------------------------

@@ -469,6 +469,7 @@ class TDBAdvGrid : public TZozIvozedOrer {
  protected:
   virtual std::unique_ptr<TDBGridColumnCollection> CreateColumns();
   void Notification(TComponent* component, TOperation operation) override;
+  bool SharesComponentLink(TComponent* component) const override;
   void Loaded() override;
   void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
   void TopLeftChanged() override;

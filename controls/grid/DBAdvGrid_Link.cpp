@@ -178,6 +178,21 @@ void TDBAdvGrid::WndProc(TMessage& message) {
   TZozIvozedOrer::WndProc(message);
 }
 
+// The columns' images, menus and fields rely on the grid's watch of their freeing as well.
+bool TDBAdvGrid::SharesComponentLink(TComponent* component) const {
+  if (TZozIvozedOrer::SharesComponentLink(component)) return true;
+  if (!component) return false;
+  if (FDataLink && component == static_cast<const TComponent*>(DataSource())) return true;
+  for (int i = 0; FColumns && i < FColumns->Count(); ++i) {
+    const TDBGridColumnItem* item = FColumns->Items(i);
+    if (static_cast<TComponent*>(item->Images) == component ||
+        reinterpret_cast<TComponent*>(item->ColumnPopup) == component ||
+        static_cast<TComponent*>(item->FField) == component)
+      return true;
+  }
+  return false;
+}
+
 void TDBAdvGrid::Notification(TComponent* component, TOperation operation) {
   TZozIvozedOrer::Notification(component, operation);
   if (operation != opRemove || FDestroying || !FDataLink) return;

@@ -234,8 +234,10 @@ void TBands::Assign(TPersistent* source) {
 // --- TSyncGrid and TFocusHelper ------------------------------------------------------------------
 
 void TSyncGrid::SetGrid(TStringGrid* value) {
-  if (value == FOwnerGrid) return;
+  if (value == FOwnerGrid || value == FGrid) return;
+  TStringGrid* old = FGrid;
   FGrid = value;
+  if (FOnGridChange) FOnGridChange(old, value);
 }
 
 void TSyncGrid::Assign(TPersistent* source) {

@@ -328,10 +328,15 @@ class TSyncGrid : public TPersistent {
   TStringGrid* Grid() const { return FGrid; }
   // The owning grid itself is refused (the value stays as it was).
   void SetGrid(TStringGrid* value);
+  // Told the previous and the new grid on each change, so the owning grid can watch its freeing.
+  void SetOnGridChange(std::function<void(TStringGrid* old, TStringGrid* value)> handler) {
+    FOnGridChange = std::move(handler);
+  }
 
  private:
   TStringGrid* FOwnerGrid;
   TStringGrid* FGrid = nullptr;
+  std::function<void(TStringGrid* old, TStringGrid* value)> FOnGridChange;
 
   GRID_STORED_OPTION(bool, ScrollVertical, false)
   GRID_STORED_OPTION(bool, ScrollHorizontal, false)

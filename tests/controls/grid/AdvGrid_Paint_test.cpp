@@ -2,9 +2,11 @@
 // order of a cell's content and events, header faces per look, the header drop-down button, the
 // focus rectangle, sort indicators, the area outside the cells, the flat border and sizing lines.
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "controls/grid/AdvUtil.h"
+#include "controls/html/PictureContainer.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/DrawingLog.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/win/WinApi.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
+#include "tests/controls/html/HtmlTestSupport.h"
 
 namespace advgridtest {
 namespace {
@@ -503,6 +506,115 @@ TEST_F(GridPaint, OddContentNeverRaises) {
   // The long single line is cut before drawing.
   for (const TDrawingCall& call : Log.Named("DrawText")) EXPECT_LE(call.Text.size(), 4096u);
   Grid->SetGridImages(nullptr);
+}
+
+// The components a grid refers to without owning them, each made with no owner: only the grid's
+// own watch of its freeing tells the grid it went. Freed first, it leaves the grid painting and
+// moving exactly as a grid that never had it; kept, it changes what the grid does, so the
+// comparison sees the reference in use.
+TEST(GridReferences, AComponentFreedFirstLeavesTheGridAsWithoutIt) {
+  enum class Step { Never, Kept, Freed };
+  struct Case {
+    const char* Name;
+    // Sets the reference; returns the component (and keeps nothing else of it).
+    std::function<TComponent*(TPaintGrid*)> Set;
+    std::function<bool(TPaintGrid*)> Cleared;
+  };
+  const Case cases[] = {
+      {"grid images",
+       [](TPaintGrid* grid) -> TComponent* {
+         auto* images = new TImageList(nullptr);
+         images->SetSize(16, 16);
+         TBitmap picture;
+         picture.SetSize(16, 16);
+         picture.Canvas()->Brush()->SetColor(clRed);
+         picture.Canvas()->FillRect(TRect(0, 0, 16, 16));
+         images->AddMasked(&picture, clFuchsia);
+         grid->SetGridImages(images);
+         return images;
+       },
+       [](TPaintGrid* grid) { return grid->GridImages() == nullptr; }},
+      {"picture container",
+       [](TPaintGrid* grid) -> TComponent* {
+         auto* box = new ::PictureContainer::TPictureContainer(nullptr);
+         htmltest::AddPicture(*box, u"pic", 20, 12);
+         grid->SetPictureContainer(box);
+         return box;
+       },
+       [](TPaintGrid* grid) { return grid->PictureContainer() == nullptr; }},
+      {"sync grid",
+       [](TPaintGrid* grid) -> TComponent* {
+         auto* other = new TTestAdvGrid(nullptr);
+         other->SetColCount(6);
+         other->SetRowCount(12);
+         grid->SyncGrid()->SetGrid(other);
+         return other;
+       },
+       [](TPaintGrid* grid) { return grid->SyncGrid()->Grid() == nullptr; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string outcome[3];
+    TComponent* kept = nullptr;
+    for (Step step : {Step::Never, Step::Kept, Step::Freed}) {
+      struct T : GridPaint {
+        void TestBody() override {}
+      } t;
+      t.Grid->SetGridCell(1, 1, u"<IMG src=\"idx:0\"> картинка");
+      t.Grid->SetGridCell(2, 1, u"<IMG src=\"pic\"> картинка");
+      t.Grid->SyncGrid()->SetSelectionColumn(true);
+      t.Grid->SyncGrid()->SetSelectionRow(true);
+      if (step != Step::Never) {
+        TComponent* component = c.Set(t.Grid);
+        if (step == Step::Freed) {
+          component->Free();
+          EXPECT_TRUE(c.Cleared(t.Grid));
+        } else {
+          kept = component;
+        }
+      }
+      t.Grid->SetCol(3);
+      t.Grid->SetRow(4);
+      t.PaintAll();
+      CheckGridInvariants(t.Grid);
+      std::string& text = outcome[static_cast<int>(step)];
+      for (const TDrawingCall& call : t.Log.Calls()) {
+        text += call.Name + " " + UTF8Encode(call.Text);
+        for (int32_t arg : call.Args) text += " " + std::to_string(arg);
+        text += "\n";
+      }
+      if (auto* other = dynamic_cast<TStringGrid*>(kept); other && step == Step::Kept)
+        text += "sync " + std::to_string(other->Col()) + "," + std::to_string(other->Row());
+    }
+    EXPECT_NE(outcome[1], outcome[0]) << "the reference is not in use";
+    EXPECT_EQ(outcome[2], outcome[0]);
+    // A grid kept alive by nobody else goes with the case.
+    if (kept) kept->Free();
+  }
+}
+
+// Two grids kept in step with each other share one free-notification link: one letting go of the
+// other keeps the link, which the other still needs to hear of the first one's freeing.
+TEST_F(GridPaint, GridsInStepWithEachOtherKeepTheSharedWatch) {
+  auto* first = new TTestAdvGrid(nullptr);
+  auto* second = new TTestAdvGrid(nullptr);
+  first->SyncGrid()->SetGrid(second);
+  second->SyncGrid()->SetGrid(first);
+  second->SyncGrid()->SetSelectionColumn(true);
+  first->SyncGrid()->SetGrid(nullptr);
+  EXPECT_TRUE(first->ComponentState().Contains(csFreeNotification));
+  first->Free();
+  EXPECT_EQ(second->SyncGrid()->Grid(), nullptr);
+  second->SetCol(2);
+  EXPECT_EQ(second->Col(), 2);
+  // With no reference left either way, the link goes.
+  auto* third = new TTestAdvGrid(nullptr);
+  second->SyncGrid()->SetGrid(third);
+  EXPECT_TRUE(third->ComponentState().Contains(csFreeNotification));
+  second->SyncGrid()->SetGrid(nullptr);
+  EXPECT_FALSE(third->ComponentState().Contains(csFreeNotification));
+  third->Free();
+  second->Free();
 }
 
 }  // namespace
