@@ -60,8 +60,7 @@ const TMenuEntry MenuEntries[] = {
     {u"Донации-IN", u"Листа на донации од членови и надворешни субјекти"},
     {u"Донации-OUT", u"Листа на донации од В.О. Завел Тремаволт"},
     {u"Трошоци", u"Остварени трошоци на В.О. Завел Тремаволт неопходни за работа"},
-    {u"Извештаи",
-     u"Генерирање на извештаи поврзани со донации и членови на В.О. Завел Тремаволт"},
+    {u"Извештаи", u"Генерирање на извештаи поврзани со донации и членови на В.О. Завел Тремаволт"},
     {u"Излез", u"Излез од програмот"},
 };
 
@@ -145,6 +144,10 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
   AdvSmoothMenu1->SetComponentStyle(4);
   TAdvSmoothMenuItemAppearance* looks = AdvSmoothMenu1->ItemAppearance();
   for (TFont* font : {looks->Font(), looks->HoverFont(), looks->SelectedFont()}) font->SetSize(7);
+  // The look's white caption for the current item sits on a light body, and its glow is only as
+  // tall as the caption and fades from the middle, so the white letters would hardly show; the
+  // current item takes the notes' dark blue instead and keeps its orange glow.
+  looks->SelectedFont()->SetColor(looks->NotesFont()->Color());
   AdvSmoothMenu1->SetSelectedItemIndex(0);
   AdvSmoothMenu1->OnItemClick = [this](TObject* sender, int index) {
     AdvSmoothMenu1ItemClick(sender, index);
@@ -193,9 +196,8 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
     label->Caption()->SetText(text);
     return label;
   };
-  AdvSmoothLabel1 =
-      banner(u"Софтверот е изработен за потребите на Велтора \"Завел Тремаволт\"",
-             Bounds(280, 380, 488, 60), 12);
+  AdvSmoothLabel1 = banner(u"Софтверот е изработен за потребите на Велтора \"Завел Тремаволт\"",
+                           Bounds(280, 380, 488, 60), 12);
   AdvSmoothLabel1->SetWordWrap(true);
   AdvSmoothLabel2 = banner(u"www.zaveltremavolt.org.mk", Bounds(280, 448, 488, 22), 10);
   AdvSmoothLabel3 =

@@ -2,9 +2,10 @@
 // the reports and exit items, a database that cannot be reached, and the keep-alive query on the
 // virtual clock, with a session killed from outside.
 #include <gtest/gtest.h>
-
 #include <netinet/in.h>
 #include <sys/socket.h>
+
+#include <cstdlib>
 
 #include "tests/app/AppTestSupport.h"
 
@@ -97,6 +98,46 @@ TEST_F(MainWindowTest, AMembersDisabledItemsCanBeChosenNeitherWithTheMouseNorWit
   EXPECT_EQ(Dialogs[0].Message, u"Дали сте сигурни?!");
 }
 
+// How many pixels of an item's caption stand out from the menu's body: their brightness differs
+// by at least 100 (of 255) from the body's below the caption band, at the caption's middle.
+int StrongCaptionPixels(int item) {
+  TItemMenu* menu = frmMain->AdvSmoothMenu1;
+  menu->Repaint();
+  const TGPFloatRect& caption = menu->Items()->Items(item)->CaptionRect();
+  auto brightness = [](COLORREF c) {
+    return (299 * GetRValue(c) + 587 * GetGValue(c) + 114 * GetBValue(c)) / 1000;
+  };
+  HDC dc = GetDC(menu->Handle());
+  const int bandBottom = static_cast<int>(caption.Y + caption.Height);
+  const int body =
+      brightness(GetPixel(dc, static_cast<int>(caption.X + caption.Width / 2), bandBottom + 4));
+  int strong = 0;
+  for (int y = static_cast<int>(caption.Y); y < bandBottom; ++y) {
+    for (int x = static_cast<int>(caption.X); x < static_cast<int>(caption.X + caption.Width);
+         ++x) {
+      if (std::abs(brightness(GetPixel(dc, x, y)) - body) >= 100) ++strong;
+    }
+  }
+  ReleaseDC(menu->Handle(), dc);
+  return strong;
+}
+
+// The current item's caption is drawn over a glow only as tall as the caption, so it must stand
+// out from the light body by its own colour; it reads at least as well as a plain item's.
+TEST_F(MainWindowTest, TheCurrentMenuItemsCaptionStandsOutFromTheBody) {
+  Attempt(u"admin", u"Тајна-1");
+  int current = 0, plain = 0;
+  Script().Then([&] {
+    ASSERT_EQ(frmMain->AdvSmoothMenu1->SelectedItemIndex(), 0);
+    current = StrongCaptionPixels(0);
+    plain = StrongCaptionPixels(2);
+    frmMain->Close();
+  });
+  Application->Run();
+  EXPECT_GT(plain, 20) << "a plain item's dark caption on the light body";
+  EXPECT_GE(current, plain / 2) << "plain item: " << plain;
+}
+
 TEST_F(MainWindowTest, TheAboutBoxOpensFromItsButtonForEveryUser) {
   Attempt(u"darko", u"nisto");
   Script().Then([&] { Click(frmMain->AdvGlowButton3); });
@@ -150,8 +191,10 @@ TEST_P(KeepAlive, ThePingRunsEveryNinetySecondsFromTheMainWindowsCreation) {
     opensAt.push_back(opens);
     EXPECT_FALSE(frmMain->Ping->Active());
     EXPECT_EQ(frmLogin->Visible(), !loggedIn);
-    if (!loggedIn) frmLogin->Close();
-    else frmMain->Close();
+    if (!loggedIn)
+      frmLogin->Close();
+    else
+      frmMain->Close();
   });
   Application->Run();
   EXPECT_EQ(opensAt, (std::vector<int>{0, 1, 2}));
