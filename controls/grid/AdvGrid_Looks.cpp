@@ -204,7 +204,8 @@ void TZozIvozedOrer::SetLook(TGridLook value) {
     case TGridLook::glCustom:
       break;
     default: {
-      // 3. The plain looks.
+      // 3. The plain looks. The drop-down editors made so far take the plain preset.
+      if (!IsDesigningGrid()) SetEditorsComponentStyle(this, 6);
       SetSelectionStyle(0);
       if (IsLoadingGrid()) break;
       const bool xpLike = value == TGridLook::glQex || value == TGridLook::glXP;

@@ -189,6 +189,16 @@ TEST_F(DropDownSetupTest, FirstUseGivesEachDropDownEditorTheGridsPresetAndColour
   }
 }
 
+TEST_F(DropDownSetupTest, APlainLookGivesTheEditorsMadeSoFarThePlainPreset) {
+  Grid->SetComponentStyle(14);
+  for (const TDropDownType& type : DropDownTypes()) type.Editor(Grid);
+  Grid->SetLook(TGridLook::glSoft);
+  for (const TDropDownType& type : DropDownTypes()) {
+    SCOPED_TRACE(type.Name);
+    EXPECT_EQ(type.Editor(Grid)->GetComponentStyle(), 6);
+  }
+}
+
 TEST_F(DropDownSetupTest, WithoutColourTonesTheFirstUseKeepsTheDropDownsOwnColours) {
   TAdvMemoDropDown reference(Form);
   TGridMemoDropDown* memo = Grid->GetMemoEditor();
