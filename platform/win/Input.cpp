@@ -232,9 +232,8 @@ void Inject(TInputEvent event) {
   system.Input.push_back(event);
 }
 
-}  // namespace
-
-void InjectKey(uint16_t virtualKey, bool down) {
+// A key going down or up; a key going down may carry the character it types.
+void InjectKeyEvent(uint16_t virtualKey, bool down, char16_t ch) {
   // The key-state tables have one byte per virtual key; a character is injected with InjectChar.
   if (virtualKey > 0xFF)
     throw EInvalidOperation(u"A virtual-key code lies between 0 and 255; inject characters with "
@@ -245,24 +244,16 @@ void InjectKey(uint16_t virtualKey, bool down) {
   event.Kind = TInputEvent::KeyEvent;
   event.Key = virtualKey;
   event.Down = down;
-  event.Pos = system.CursorPos;
-  Inject(event);
-}
-
-void InjectKeyTyping(uint16_t virtualKey, char16_t ch) {
-  if (virtualKey > 0xFF)
-    throw EInvalidOperation(u"A virtual-key code lies between 0 and 255; inject characters with "
-                            u"InjectChar");
-  TWindowSystem& system = WindowSystem();
-  SetKeyDown(system.AsyncKeyState, virtualKey, true);
-  TInputEvent event;
-  event.Kind = TInputEvent::KeyEvent;
-  event.Key = virtualKey;
-  event.Down = true;
   event.Char = ch;
   event.Pos = system.CursorPos;
   Inject(event);
 }
+
+}  // namespace
+
+void InjectKey(uint16_t virtualKey, bool down) { InjectKeyEvent(virtualKey, down, 0); }
+
+void InjectKeyTyping(uint16_t virtualKey, char16_t ch) { InjectKeyEvent(virtualKey, true, ch); }
 
 void InjectChar(char16_t ch) {
   TInputEvent event;

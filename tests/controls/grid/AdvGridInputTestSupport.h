@@ -4,12 +4,16 @@
 #pragma once
 
 #include <initializer_list>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/gdi/Gdi.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/win/Input.h"
 #include "platform/win/VirtualKeys.h"
+#include "platform/win/WinApi.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
 
 namespace advgridinput {
@@ -130,6 +134,34 @@ class GridInput : public uitest::TUiTest {
 };
 
 // One row of a table test: a fresh grid of its own.
+// A grid whose pending repaint is read cell by cell: Snapshot notes the cells whose centre lies in
+// the update region (read where a test hooks it, before anything paints), Painted paints what is
+// pending so that the next step's invalidation stands alone.
+class RepaintGrid : public GridInput {
+ public:
+  RepaintGrid() { Region = CreateRectRgn(0, 0, 0, 0); }
+  ~RepaintGrid() override { DeleteObject(Region); }
+  void Painted() {
+    RunScript();
+    UpdateWindow(Grid->Handle());
+  }
+  void Snapshot() {
+    DirtyCells.clear();
+    if (GetUpdateRgn(Grid->Handle(), Region, false) == NULLREGION) return;
+    for (int c = 0; c < Grid->ColCount(); ++c)
+      for (int r = 0; r < Grid->RowCount(); ++r) {
+        const TRect cell = Grid->CellRect(c, r);
+        if (!IsRectEmpty(cell) &&
+            PtInRegion(Region, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2))
+          DirtyCells.insert({c, r});
+      }
+  }
+  bool Dirty(int ACol, int ARow) const { return DirtyCells.count({ACol, ARow}) > 0; }
+  bool AnyDirty() const { return !DirtyCells.empty(); }
+  HRGN Region{};
+  std::set<std::pair<int, int>> DirtyCells;
+};
+
 class GridInputCase : public GridInput {
   void TestBody() override {}
 };

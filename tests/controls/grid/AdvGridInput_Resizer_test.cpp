@@ -210,34 +210,14 @@ TEST(GridDragSourceRelease, ACtrlReleaseTogglesTheRowAlone) {
 // The list-view look follows the cell under the pointer: a move repaints the header left and the
 // header entered, never a normal cell; a press draws the hot header pressed until the release;
 // leaving the grid forgets it and repaints it.
-class ListViewGrid : public GridInput {
+class ListViewGrid : public RepaintGrid {
  public:
   ListViewGrid() {
-    Region = CreateRectRgn(0, 0, 0, 0);
     Grid->SetLook(TGridLook::glListView);
     Grid->OnMouseMove = [this](TObject*, TShiftState, int, int) { Snapshot(); };
     Grid->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { Snapshot(); };
     RunScript();
   }
-  ~ListViewGrid() override { DeleteObject(Region); }
-  void Painted() {
-    RunScript();
-    UpdateWindow(Grid->Handle());
-  }
-  void Snapshot() {
-    DirtyCells.clear();
-    if (GetUpdateRgn(Grid->Handle(), Region, false) == NULLREGION) return;
-    for (int c = 0; c < Grid->ColCount(); ++c)
-      for (int r = 0; r < Grid->RowCount(); ++r) {
-        const TRect cell = Grid->CellRect(c, r);
-        if (!IsRectEmpty(cell) &&
-            PtInRegion(Region, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2))
-          DirtyCells.insert({c, r});
-      }
-  }
-  bool Dirty(int ACol, int ARow) const { return DirtyCells.count({ACol, ARow}) > 0; }
-  HRGN Region{};
-  std::set<std::pair<int, int>> DirtyCells;
 };
 
 using THeader = TZozIvozedOrer::TListViewHeaderState;

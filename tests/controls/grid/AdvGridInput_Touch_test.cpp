@@ -143,37 +143,14 @@ TEST_F(TouchGrid, ATapOnTheHeaderDoesNotSort) {
 
 // What a pointer move leaves to repaint is read in the grid's OnMouseMove, which runs after the
 // hover tracking and before the paint that the move's message loop would do.
-class HoverGrid : public GridInput {
+class HoverGrid : public RepaintGrid {
  public:
-  HoverGrid() {
-    Region = CreateRectRgn(0, 0, 0, 0);
-    Grid->OnMouseMove = [this](TObject*, TShiftState, int, int) { Snapshot(); };
-  }
-  ~HoverGrid() override { DeleteObject(Region); }
-  // Paints what is pending, so that the next step's invalidation stands alone.
-  void Painted() {
-    RunScript();
-    UpdateWindow(Grid->Handle());
-  }
-  void Snapshot() {
-    DirtyCells.clear();
-    if (GetUpdateRgn(Grid->Handle(), Region, false) == NULLREGION) return;
-    for (int c = 0; c < Grid->ColCount(); ++c)
-      for (int r = 0; r <= Grid->TopRow() + Grid->VisibleRowCount() && r < Grid->RowCount(); ++r) {
-        const TRect cell = Grid->CellRect(c, r);
-        if (PtInRegion(Region, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2))
-          DirtyCells.insert({c, r});
-      }
-  }
-  bool Dirty(int ACol, int ARow) const { return DirtyCells.count({ACol, ARow}) > 0; }
-  bool AnyDirty() const { return !DirtyCells.empty(); }
+  HoverGrid() { Grid->OnMouseMove = [this](TObject*, TShiftState, int, int) { Snapshot(); }; }
   // The pointer leaves the grid: read at once, before anything paints.
   void Leave() {
     Grid->Perform(CM_MOUSELEAVE);
     Snapshot();
   }
-  HRGN Region{};
-  std::set<std::pair<int, int>> DirtyCells;
 };
 
 // Moving to another row repaints the row left and the row entered, and nothing else; moving
