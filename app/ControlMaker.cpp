@@ -1,14 +1,10 @@
 #include "app/ControlMaker.h"
 
-namespace {
-constexpr int ButtonHeight = 34;
-}  // namespace
-
 TActionButton* NewFormButton(TForm* form, const String& caption, int left, int top, int width) {
   auto* button = new TActionButton(form);
   button->SetParent(form);
   button->SetCaption(caption);
-  button->SetBounds(left, top, width, ButtonHeight);
+  button->SetBounds(left, top, width, FormButtonHeight);
   return button;
 }
 

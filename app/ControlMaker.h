@@ -20,6 +20,12 @@ TCaptionLabel* NewTitleLabel(TForm* form, const String& text, const TRect& bound
 
 // How wide a list grid is with these columns after its fixed first column: a line after each
 // column and a border around.
+// The measures the program's forms share: the margin around their content, the height of a
+// list's grid and of a row of buttons.
+constexpr int FormMargin = 12;
+constexpr int ListGridHeight = 360;
+constexpr int FormButtonHeight = 34;
+
 int ListGridWidth(const std::vector<TDataGridColumn>& columns);
 // A read-only grid of whole rows, as wide as its columns.
 TDataGrid* NewListGrid(TForm* form, const std::vector<TDataGridColumn>& columns, int left, int top,

@@ -7,11 +7,8 @@
 
 namespace {
 
-constexpr int Margin = 12;
 constexpr int TitleHeight = 24;
-constexpr int GridHeight = 360;
 constexpr int ButtonWidth = 160;
-constexpr int ButtonHeight = 34;
 
 }  // namespace
 
@@ -26,19 +23,19 @@ TListForm::TListForm(TComponent* owner, const TListFormPlan& plan)
   OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
 
   const int gridWidth = ListGridWidth(plan.Columns);
-  SetClientWidth(gridWidth + 2 * Margin);
-  const int buttonsTop = Margin + TitleHeight + 8 + GridHeight + Margin;
-  SetClientHeight(buttonsTop + ButtonHeight + Margin);
+  SetClientWidth(gridWidth + 2 * FormMargin);
+  const int buttonsTop = FormMargin + TitleHeight + 8 + ListGridHeight + FormMargin;
+  SetClientHeight(buttonsTop + FormButtonHeight + FormMargin);
 
-  Label1 = NewTitleLabel(this, plan.Title, Bounds(Margin, Margin, gridWidth, TitleHeight));
-  DBAdvGrid1 = NewListGrid(this, plan.Columns, Margin, Margin + TitleHeight + 8, GridHeight);
+  Label1 = NewTitleLabel(this, plan.Title, Bounds(FormMargin, FormMargin, gridWidth, TitleHeight));
+  DBAdvGrid1 = NewListGrid(this, plan.Columns, FormMargin, FormMargin + TitleHeight + 8, ListGridHeight);
 
-  AdvGlowButton1 = NewFormButton(this, plan.NewCaption, Margin, buttonsTop, ButtonWidth);
+  AdvGlowButton1 = NewFormButton(this, plan.NewCaption, FormMargin, buttonsTop, ButtonWidth);
   AdvGlowButton1->OnClick = [this](TObject* sender) { AdvGlowButton1Click(sender); };
   AdvGlowButton2 =
-      NewFormButton(this, plan.ChangeCaption, Margin + ButtonWidth + 8, buttonsTop, ButtonWidth);
+      NewFormButton(this, plan.ChangeCaption, FormMargin + ButtonWidth + 8, buttonsTop, ButtonWidth);
   AdvGlowButton2->OnClick = [this](TObject* sender) { AdvGlowButton2Click(sender); };
-  AdvGlowButton3 = NewFormButton(this, u"ИЗЛЕЗ", Margin + gridWidth - 120, buttonsTop, 120);
+  AdvGlowButton3 = NewFormButton(this, u"ИЗЛЕЗ", FormMargin + gridWidth - 120, buttonsTop, 120);
   AdvGlowButton3->OnClick = [this](TObject* sender) { AdvGlowButton3Click(sender); };
 }
 
@@ -104,7 +101,7 @@ TEditForm::TEditForm(TComponent* owner, const String& caption, int clientWidth, 
   OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
 
   constexpr int width = 120;
-  const int top = clientHeight - Margin - ButtonHeight;
+  const int top = clientHeight - FormMargin - FormButtonHeight;
   const int left = (clientWidth - 2 * width - 12) / 2;
   AdvGlowButton1 = NewFormButton(this, u"ПОТВРДИ", left, top, width);
   AdvGlowButton1->OnClick = [this](TObject* sender) { AdvGlowButton1Click(sender); };

@@ -7,10 +7,7 @@
 
 namespace {
 
-constexpr int Margin = 12;
-constexpr int GridHeight = 360;
 constexpr int MiddleWidth = 110;
-constexpr int ButtonHeight = 34;
 constexpr int HeadingHeight = 44;
 
 const std::vector<TDataGridColumn> UserColumns{
@@ -28,7 +25,7 @@ TCaptionLabel* NewLabel(TForm* form, const String& caption, int left, int top, i
 }
 
 TDataGrid* NewUsersGrid(TForm* form, TDataSource* source, int left, int top) {
-  TDataGrid* grid = NewListGrid(form, UserColumns, left, top, GridHeight);
+  TDataGrid* grid = NewListGrid(form, UserColumns, left, top, ListGridHeight);
   grid->SetDataSource(source);
   return grid;
 }
@@ -68,14 +65,14 @@ TMembersForm::TMembersForm(TComponent* owner, const TMembersFormPlan& plan)
   OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
 
   const int gridWidth = ListGridWidth(UserColumns);
-  const int middleLeft = Margin + gridWidth + 10;
+  const int middleLeft = FormMargin + gridWidth + 10;
   const int rightLeft = middleLeft + MiddleWidth + 10;
-  const int clientWidth = rightLeft + gridWidth + Margin;
+  const int clientWidth = rightLeft + gridWidth + FormMargin;
   SetClientWidth(clientWidth);
 
-  int top = Margin;
+  int top = FormMargin;
   if (plan.Heading) {
-    Label4 = NewLabel(this, u"ТИМ ЗА : ", Margin, top, clientWidth - 2 * Margin);
+    Label4 = NewLabel(this, u"ТИМ ЗА : ", FormMargin, top, clientWidth - 2 * FormMargin);
     Label4->SetHeight(HeadingHeight - 8);
     Label4->SetAlignment(taCenter);
     Label4->SetWordWrap(true);
@@ -85,14 +82,14 @@ TMembersForm::TMembersForm(TComponent* owner, const TMembersFormPlan& plan)
   }
 
   // The search row, over the left grid.
-  Label3 = NewLabel(this, u"Име / Презиме", Margin, top + 3, 110);
+  Label3 = NewLabel(this, u"Име / Презиме", FormMargin, top + 3, 110);
   Edit1 = new TEdit(this);
   Edit1->SetParent(this);
-  Edit1->SetBounds(Margin + 114, top, gridWidth - 114, 24);
+  Edit1->SetBounds(FormMargin + 114, top, gridWidth - 114, 24);
   Edit1->OnChange = [this](TObject* sender) { Edit1Change(sender); };
   top += 34;
 
-  Label1 = NewLabel(this, u"Сите членови ( Админ и Регуларни )", Margin, top, gridWidth);
+  Label1 = NewLabel(this, u"Сите членови ( Админ и Регуларни )", FormMargin, top, gridWidth);
   Label2 = NewLabel(this, plan.AssignedTitle, rightLeft, top, gridWidth);
   top += 24;
 
@@ -120,19 +117,19 @@ TMembersForm::TMembersForm(TComponent* owner, const TMembersFormPlan& plan)
   CheckDuplicate->ParamByName(FOwnerParam)->SetAsInteger(0);
   CheckDuplicate->ParamByName(u"p_user_id")->SetAsInteger(0);
 
-  DBAdvGrid1 = NewUsersGrid(this, dsUsers, Margin, top);
+  DBAdvGrid1 = NewUsersGrid(this, dsUsers, FormMargin, top);
   DBAdvGrid2 = NewUsersGrid(this, dsAssigned, rightLeft, top);
 
-  const int middle = top + GridHeight / 2;
+  const int middle = top + ListGridHeight / 2;
   AdvGlowButton1 =
-      NewFormButton(this, u"Додај >>", middleLeft, middle - ButtonHeight - 6, MiddleWidth);
+      NewFormButton(this, u"Додај >>", middleLeft, middle - FormButtonHeight - 6, MiddleWidth);
   AdvGlowButton1->OnClick = [this](TObject* sender) { AdvGlowButton1Click(sender); };
   AdvGlowButton2 = NewFormButton(this, u" << Одстрани", middleLeft, middle + 6, MiddleWidth);
   AdvGlowButton2->OnClick = [this](TObject* sender) { AdvGlowButton2Click(sender); };
-  top += GridHeight + Margin;
-  AdvGlowButton3 = NewFormButton(this, u"ИЗЛЕЗ", clientWidth - Margin - 120, top, 120);
+  top += ListGridHeight + FormMargin;
+  AdvGlowButton3 = NewFormButton(this, u"ИЗЛЕЗ", clientWidth - FormMargin - 120, top, 120);
   AdvGlowButton3->OnClick = [this](TObject* sender) { AdvGlowButton3Click(sender); };
-  SetClientHeight(top + ButtonHeight + Margin);
+  SetClientHeight(top + FormButtonHeight + FormMargin);
 }
 
 void TMembersForm::FormActivate(TObject*) {

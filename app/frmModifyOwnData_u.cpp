@@ -4,8 +4,7 @@ TfrmModifyOwnData* frmModifyOwnData = nullptr;
 
 namespace {
 
-constexpr int ButtonWidth = 120;
-constexpr int ButtonHeight = 34;
+constexpr int DialogButtonWidth = 120;
 
 }  // namespace
 
@@ -35,11 +34,11 @@ TfrmModifyOwnData::TfrmModifyOwnData(TComponent* owner) : TSessionForm(owner) {
   AdvDBDateTimePicker1->SetEnabled(false);
   AdvDBDateTimePicker1->SetTabStop(false);
 
-  const int top = MemberFormHeight - 12 - ButtonHeight;
-  const int left = (MemberFormWidth - 2 * ButtonWidth - 12) / 2;
-  AdvGlowButton1 = NewFormButton(this, u"ПОТВРДИ", left, top, ButtonWidth);
+  const int top = MemberFormHeight - 12 - FormButtonHeight;
+  const int left = (MemberFormWidth - 2 * DialogButtonWidth - 12) / 2;
+  AdvGlowButton1 = NewFormButton(this, u"ПОТВРДИ", left, top, DialogButtonWidth);
   AdvGlowButton1->SetEnabled(false);
-  AdvGlowButton2 = NewFormButton(this, u"ОТКАЖИ", left + ButtonWidth + 12, top, ButtonWidth);
+  AdvGlowButton2 = NewFormButton(this, u"ОТКАЖИ", left + DialogButtonWidth + 12, top, DialogButtonWidth);
   AdvGlowButton2->OnClick = [this](TObject* sender) { AdvGlowButton2Click(sender); };
 }
 

@@ -9,9 +9,7 @@
 TfrmPreviewArticleInOut* frmPreviewArticleInOut = nullptr;
 
 namespace {
-constexpr int Margin = 12;
 constexpr int GridTop = 44;
-constexpr int GridHeight = 360;
 }  // namespace
 
 TfrmPreviewArticleInOut::TfrmPreviewArticleInOut(TComponent* owner) : TSessionForm(owner) {
@@ -49,17 +47,17 @@ TfrmPreviewArticleInOut::TfrmPreviewArticleInOut(TComponent* owner) : TSessionFo
                                              {u"full_name", u"Внел", 145, taLeftJustify},
                                              {u"type", u"Трансакција", 75, taLeftJustify}};
   const int gridWidth = ListGridWidth(columns);
-  SetClientWidth(gridWidth + 2 * Margin);
-  const int buttonsTop = GridTop + GridHeight + Margin;
-  SetClientHeight(buttonsTop + 34 + Margin);
+  SetClientWidth(gridWidth + 2 * FormMargin);
+  const int buttonsTop = GridTop + ListGridHeight + FormMargin;
+  SetClientHeight(buttonsTop + 34 + FormMargin);
 
-  Label1 = NewTitleLabel(this, u"Преглед за артикал - ", Bounds(Margin, Margin, gridWidth, 24));
-  DBAdvGrid1 = NewListGrid(this, columns, Margin, GridTop, GridHeight);
+  Label1 = NewTitleLabel(this, u"Преглед за артикал - ", Bounds(FormMargin, FormMargin, gridWidth, 24));
+  DBAdvGrid1 = NewListGrid(this, columns, FormMargin, GridTop, ListGridHeight);
   DBAdvGrid1->SetDataSource(dsArticlesInOut);
 
-  AdvGlowButton2 = NewFormButton(this, u"Избриши трансакција", Margin, buttonsTop, 180);
+  AdvGlowButton2 = NewFormButton(this, u"Избриши трансакција", FormMargin, buttonsTop, 180);
   AdvGlowButton2->OnClick = [this](TObject* sender) { AdvGlowButton2Click(sender); };
-  AdvGlowButton3 = NewFormButton(this, u"ИЗЛЕЗ", Margin + gridWidth - 120, buttonsTop, 120);
+  AdvGlowButton3 = NewFormButton(this, u"ИЗЛЕЗ", FormMargin + gridWidth - 120, buttonsTop, 120);
   AdvGlowButton3->OnClick = [this](TObject* sender) { AdvGlowButton3Click(sender); };
 }
 

@@ -22,23 +22,23 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/UnicodeText.h"
 
-#ifdef MEMO_BENCH_QSCINTILLA
-#include <QApplication>
-#include <Qsci/qsciscintilla.h>
-#endif
-#ifdef MEMO_BENCH_GTKSOURCEVIEW
-#include <gtksourceview/gtksource.h>
-#endif
+#include "bench/Memo_peers.h"
+
+using namespace memopeers;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(const std::function<void()>& work) {
+}  // namespace
+
+double memopeers::Seconds(const std::function<void()>& work) {
   auto start = Clock::now();
   work();
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+namespace {
 
 // Words of a note: Cyrillic and ASCII, as the association's records hold them.
 const char* const kWords[] = {"Здружение", "членарина", "uplata", "Скопје", "2024", "годишна",
@@ -118,9 +118,6 @@ std::vector<std::u16string> WrapAll(const std::vector<std::u16string>& paragraph
   return pieces;
 }
 
-constexpr int kWidth = 58;
-constexpr int kKeys = 2000;
-constexpr int kRuns = 100, kRunLength = 100;
 
 // -- ours
 
@@ -222,81 +219,7 @@ double FloorUndo(const std::string& note) {
   return t;
 }
 
-// -- peers
 
-#ifdef MEMO_BENCH_QSCINTILLA
-bool EnsureQtApplication() {
-  static int argc = 1;
-  static char name[] = "Memo_bench";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  if (!QApplication::instance()) new QApplication(argc, argv);
-  return true;
-}
-
-struct TQsci {
-  TQsci() {
-    Editor.resize(8 * (kWidth + 2) + 40, 600);
-    Editor.setUtf8(true);
-  }
-  bool App = EnsureQtApplication();  // before the editor: a widget needs the application
-  QsciScintilla Editor;
-};
-
-double QsciLoad(const std::string& bytes) {
-  TQsci q;
-  return Seconds([&] { q.Editor.setText(QString::fromUtf8(bytes.data(), static_cast<int>(bytes.size()))); });
-}
-
-double QsciKeys(const std::string& note) {
-  TQsci q;
-  q.Editor.setText(QString::fromUtf8(note.data(), static_cast<int>(note.size())));
-  q.Editor.setWrapMode(QsciScintilla::WrapWord);
-  q.Editor.show();
-  int line = q.Editor.lines() / 2;
-  long last = q.Editor.lines() - 1;
-  long shown = 0;
-  double total = Seconds([&] {
-    for (int k = 0; k < kKeys; ++k) {
-      if (k % 2 == 0)
-        q.Editor.insertAt(QString::fromUtf8("ж"), line, 10);
-      else {
-        q.Editor.setSelection(line, 10, line, 11);
-        q.Editor.removeSelectedText();
-      }
-      // Asking where the last line shows forces the wrap to be laid out again.
-      shown += q.Editor.SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, last);
-    }
-  });
-  if (shown <= 0) std::abort();
-  return total / kKeys;
-}
-
-double QsciUndo(const std::string& note) {
-  TQsci q;
-  q.Editor.setText(QString::fromUtf8(note.data(), static_cast<int>(note.size())));
-  long length = q.Editor.length();
-  for (int r = 0; r < kRuns; ++r) {
-    long at = length * r / kRuns;
-    q.Editor.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, at);
-    q.Editor.beginUndoAction();
-    for (int c = 0; c < kRunLength; ++c) q.Editor.SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 2L, c % 9 == 8 ? " " : "щ");
-    q.Editor.endUndoAction();
-  }
-  return Seconds([&] {
-    while (q.Editor.isUndoAvailable()) q.Editor.undo();
-  });
-}
-#endif
-
-#ifdef MEMO_BENCH_GTKSOURCEVIEW
-double GtkLoad(const std::string& bytes) {
-  GtkSourceBuffer* buffer = gtk_source_buffer_new(nullptr);
-  double t = Seconds([&] { gtk_text_buffer_set_text(GTK_TEXT_BUFFER(buffer), bytes.data(), static_cast<int>(bytes.size())); });
-  g_object_unref(buffer);
-  return t;
-}
-#endif
 
 }  // namespace
 
@@ -341,7 +264,7 @@ int main() {
   std::printf("QScintilla peer not built: libqscintilla2-qt5-dev was not installed\n");
 #endif
 #ifdef MEMO_BENCH_GTKSOURCEVIEW
-  bool display = std::getenv("DISPLAY") != nullptr && gtk_init_check(nullptr, nullptr);
+  bool display = GtkInit();
   if (!display) std::printf("GtkSourceView peer skipped: no display\n");
 #else
   std::printf("GtkSourceView peer not built: libgtksourceview-4-dev was not installed\n");

@@ -32,17 +32,38 @@ set(PROJECT_PCH_LIBRARY
   "${CMAKE_SOURCE_DIR}/platform/rtl/Exceptions.h")
 set(PROJECT_PCH_TESTS ${PROJECT_PCH_LIBRARY} <gtest/gtest.h> <gmock/gmock.h>)
 
-# A source compiles alone when it includes the X client library's headers, whose macros (None,
-# Status, Bool, Screen...) would break the sources batched with it, or when it opens a namespace
-# for the whole file (using namespace), which would reach the sources batched after it and make
-# the names two units keep apart in their namespaces ambiguous there.
-function(project_unity_exclusions sources)
+# Sources are batched by the namespaces they open for the whole file (using namespace): a batch
+# holds only sources that open the same ones, so a directive that reaches the sources after it
+# in its batch brings them nothing they do not already have. Each such set is cut into batches
+# of PROJECT_UNITY_BATCH in folder order. A source that includes the X client library's headers
+# still compiles alone: their macros (None, Status, Bool, Screen...) would break the sources
+# batched after it.
+function(project_unity_groups target sources)
+  set(counts "")
   foreach(src IN LISTS sources)
-    file(STRINGS "${src}" alone REGEX "^(#include[ \t]*[<\"][^>\"]*X11|using namespace )"
-      LIMIT_COUNT 1)
-    if(alone)
-      set_source_files_properties("${src}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    if(NOT src MATCHES "\\.(cpp|cc|cxx)$")
+      continue()
     endif()
+    file(STRINGS "${src}" x11 REGEX "^#include[ \t]*[<\"][^>\"]*X11" LIMIT_COUNT 1)
+    if(x11)
+      set_source_files_properties("${src}" TARGET_DIRECTORY ${target}
+        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      continue()
+    endif()
+    file(STRINGS "${src}" directives REGEX "^using namespace ")
+    list(TRANSFORM directives REPLACE "^using namespace ([A-Za-z0-9_:]+).*" "\\1")
+    list(SORT directives)
+    list(REMOVE_DUPLICATES directives)
+    string(REPLACE ";" "+" key "plain;${directives}")
+    string(REPLACE "::" "." key "${key}")
+    string(MAKE_C_IDENTIFIER "${key}" key)
+    if(NOT DEFINED count_${key})
+      set(count_${key} 0)
+    endif()
+    math(EXPR batch "${count_${key}} / ${PROJECT_UNITY_BATCH}")
+    math(EXPR count_${key} "${count_${key}} + 1")
+    set_source_files_properties("${src}" TARGET_DIRECTORY ${target}
+      PROPERTIES UNITY_GROUP "${key}_${batch}")
   endforeach()
 endfunction()
 
@@ -51,10 +72,9 @@ endfunction()
 # or test program, which scripts/unity-clashes checks.
 function(project_speed_up target pch unity)
   if(PROJECT_UNITY AND unity)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
-      UNITY_BUILD_BATCH_SIZE ${PROJECT_UNITY_BATCH})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
     get_target_property(sources ${target} SOURCES)
-    project_unity_exclusions("${sources}")
+    project_unity_groups(${target} "${sources}")
   endif()
   if(PROJECT_PCH)
     target_precompile_headers(${target} PRIVATE ${${pch}})
@@ -94,6 +114,7 @@ function(project_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   add_dependencies(${name} layer_check)
   project_speed_up(${name} PROJECT_PCH_LIBRARY ON)
+  project_link_time_objects(${name})
 endfunction()
 
 # project_test_entries(<program> <label> <timeout> <shards>)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/dropdown/AdvDropDown.h"
+#include "controls/dropdown/AdvDropDown_Chars.h"
 #include "controls/grid/AdvUtil.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/TextCompare.h"
@@ -17,13 +18,9 @@ constexpr char16_t kCtrlC = 3, kCtrlV = 22, kCtrlX = 24, kCtrlEnter = 10;
 // The key data bit of the numeric keypad's decimal key.
 constexpr LPARAM kKeypadBit = LPARAM(1) << 22;
 
-char16_t Decimal() { return FormatSettings().DecimalSeparator; }
-char16_t Thousand() { return FormatSettings().ThousandSeparator; }
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsHexChar(char16_t c) {
   return IsDigit(c) || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
 }
-bool IsAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 bool IsRangeSeparator(char16_t c) { return c == u',' || c == u'-' || c == u';'; }
 bool IsEditKey(char16_t c) { return c == u'\b' || c == u'\t' || c == u'\r'; }
 bool KeyHeld(int key) { return GetKeyState(key) < 0; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "controls/dropdown/AdvDropDown.h"
+#include "controls/dropdown/AdvDropDown_Chars.h"
 #include "controls/grid/AdvUtil.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/TextCompare.h"
@@ -12,11 +13,7 @@ using namespace AdvDropDown;
 
 namespace {
 
-char16_t Decimal() { return FormatSettings().DecimalSeparator; }
-char16_t Thousand() { return FormatSettings().ThousandSeparator; }
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsHexLetter(char16_t c) { return (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'); }
-bool IsAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
 size_t CountOf(const String& text, char16_t c) {
   return static_cast<size_t>(std::count(text.begin(), text.end(), c));

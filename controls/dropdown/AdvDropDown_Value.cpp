@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "controls/dropdown/AdvDropDown.h"
+#include "controls/dropdown/AdvDropDown_Chars.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberText.h"
@@ -12,9 +13,6 @@
 using namespace AdvDropDown;
 
 namespace {
-
-char16_t Decimal() { return FormatSettings().DecimalSeparator; }
-char16_t Thousand() { return FormatSettings().ThousandSeparator; }
 
 bool IsNumericType(TAdvEditType type) {
   return type == TAdvEditType::etNumeric || type == TAdvEditType::etFloat ||

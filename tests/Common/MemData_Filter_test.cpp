@@ -17,7 +17,6 @@ namespace {
 
 TDateTime Day(int y, int m, int d) { return EncodeDate(y, m, d); }
 Variant DateV(int y, int m, int d) { return Variant::FromDate(Day(y, m, d)); }
-const Variant Null = Variant::Null();
 
 // Seven people with every operand type the filter compares: integers, a float, a date, a
 // Boolean, a date-time whose name has a blank, Cyrillic text held by reference, a 64-bit integer

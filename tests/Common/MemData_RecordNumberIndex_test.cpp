@@ -14,14 +14,14 @@ using namespace memdata_test;
 
 namespace {
 
-constexpr int32_t Records = 400;
+constexpr int32_t IndexedRecords = 400;
 
 class RecordNumberIndex : public ::testing::Test {
  public:  // the change cases of the table below drive the fixture
   RecordNumberIndex() : store({{u"ID", dtInteger}, {u"NAME", dtExtString, 40}}) {
     store.InitFields();
     store.Open();
-    for (int32_t id = 1; id <= Records; ++id) Add(id, true);
+    for (int32_t id = 1; id <= IndexedRecords; ++id) Add(id, true);
   }
 
   void Add(int32_t id, bool append) { StoreIdAndName(store, id, append); }
@@ -69,7 +69,7 @@ TEST_P(RecordNumberIndexChange, JumpsAndBookmarksSurviveTheChange) {
   store.GetBookmark(&mark);
   // A long jump builds the index, which the change must not leave stale.
   store.SetToBegin();
-  GoTo(Records - 10);
+  GoTo(IndexedRecords - 10);
   ASSERT_TRUE(store.RecordNoCacheBuilt());
 
   c.change(*this);

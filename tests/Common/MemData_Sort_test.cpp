@@ -16,7 +16,6 @@ using namespace memdata_test;
 
 namespace {
 
-const Variant Null = Variant::Null();
 
 // IDs, a text, a wide text, an amount with nulls and a text field whose name has a blank.
 class Sorting : public ::testing::Test {

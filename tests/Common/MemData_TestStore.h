@@ -13,6 +13,9 @@
 
 namespace memdata_test {
 
+// A null value, for rows that leave a column empty.
+inline const Variant Null = Variant::Null();
+
 struct Column {
   String name;
   TDataTypeCode type;

@@ -12,10 +12,6 @@ namespace {
 
 using namespace dropdowntest;
 
-TDateTime At(int h, int m, int s = 0) {
-  return EncodeTime(static_cast<uint16_t>(h), static_cast<uint16_t>(m), static_cast<uint16_t>(s),
-                    0);
-}
 std::string HourMinute(TDateTime t) {
   return UTF8Encode(FormatDateTime(u"hh:nn", t));
 }

@@ -15,6 +15,13 @@
 
 namespace dropdowntest {
 
+// A time of day.
+inline TDateTime At(int h, int m, int s = 0) {
+  return EncodeTime(static_cast<uint16_t>(h), static_cast<uint16_t>(m), static_cast<uint16_t>(s),
+                    0);
+}
+
+
 // A drop-down whose popup holds a list box that takes the focus when it opens.
 class TListDropDown : public TAdvCustomDropDown {
  public:

@@ -10,7 +10,6 @@ namespace {
 
 using namespace htmltest;
 
-const TRect kRect{0, 0, 300, 200};
 
 int PixelHeightOfPoints(int points) {
   TFont font;

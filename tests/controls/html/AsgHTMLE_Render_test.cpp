@@ -11,7 +11,6 @@ namespace {
 using namespace htmltest;
 using ::PictureContainer::TPictureContainer;
 
-const TRect kRect{0, 0, 300, 200};
 
 int TextWidth(TCanvas& canvas, const String& text) {
   TRect r{0, 0, 0, 0};

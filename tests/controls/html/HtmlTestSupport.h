@@ -14,6 +14,9 @@
 
 namespace htmltest {
 
+// The box the markup and rendering tests lay their texts out in.
+inline const TRect kRect{0, 0, 300, 200};
+
 class TRecordingCanvas {
  public:
   explicit TRecordingCanvas(int width = 400, int height = 300)

@@ -10,6 +10,8 @@
 
 namespace gditest {
 
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
 // Deletes a device context at the end of a scope.
 struct TDcDeleter {
   void operator()(TDeviceContext* dc) const { DeleteDC(dc); }

@@ -10,7 +10,6 @@ namespace {
 
 using namespace gditest;
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 HFONT MakeFont(std::u16string_view face, int height, int weight = FW_NORMAL, int escapement = 0) {
   return CreateFont(height, 0, escapement, escapement, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face);
