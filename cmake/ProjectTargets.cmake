@@ -75,6 +75,7 @@ function(project_speed_up target pch unity)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
     get_target_property(sources ${target} SOURCES)
     project_unity_groups(${target} "${sources}")
+
   endif()
   if(PROJECT_PCH)
     target_precompile_headers(${target} PRIVATE ${${pch}})
@@ -147,6 +148,11 @@ function(project_test_program program sources deps)
   target_link_libraries(${program} PRIVATE ${deps} test_support GTest::gtest_main GTest::gmock)
   project_link_plainly(${program})
   project_speed_up(${program} PROJECT_PCH_TESTS ON)
+  if(PROJECT_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC takes a batched source for a header and warns when a test's class derives from its
+    # file's anonymous fixture; in the test's own file that is the ordinary way to write it.
+    target_compile_options(${program} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # project_tests(<name> DIR <folder> DEPS <target>...)

@@ -164,7 +164,7 @@ class BrowseFixture : public ::testing::Test {
   TMemDataSet ds{nullptr};
   TRowStore* store = nullptr;
   TDataSource source{nullptr};
-  TLogLink link;
+  memds_test::TLogLink link;
 };
 
 TEST_F(BrowseFixture, ALinkReadsEveryBufferedRowWithItsRecordNumber) {
