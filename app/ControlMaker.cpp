@@ -91,7 +91,6 @@ TDataDatePicker* TControlMaker::DatePicker(const String& field, const TRect& bou
 }
 
 TDataLookupCombo* TControlMaker::Lookup(const String& field,
-                                        std::function<TDataSource*()> listSource,
                                         const std::vector<TLookupColumn>& columns,
                                         const String& caption, const TRect& bounds) {
   auto* lookup = Place(new TDataLookupCombo(FForm), field, bounds);
@@ -113,7 +112,6 @@ TDataLookupCombo* TControlMaker::Lookup(const String& field,
   lookup->ShowGridTitleRow = true;
   lookup->SetLabelCaption(caption);
   lookup->SetLabelPosition(AdvDBLookupComboBox::TLabelPosition::lpTopCenter);
-  FBindings.push_back([lookup, listSource](TDataSource*) { lookup->SetListSource(listSource()); });
   return lookup;
 }
 

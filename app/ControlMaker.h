@@ -57,12 +57,11 @@ class TControlMaker {
   // A long text whose lines wrap.
   TDataMemo* Memo(const String& field, const TRect& bounds);
   TDataDatePicker* DatePicker(const String& field, const TRect& bounds);
-  // A reference to a row of the list that listSource gives when the controls are bound, chosen
-  // by its "id" from a sizeable drop-down of the columns and shown by the first, with its caption
-  // centred above it.
-  TDataLookupCombo* Lookup(const String& field, std::function<TDataSource*()> listSource,
-                           const std::vector<TLookupColumn>& columns, const String& caption,
-                           const TRect& bounds);
+  // A reference to a row of a list, chosen by its "id" from a sizeable drop-down of the columns
+  // and shown by the first, with its caption centred above it. The form that makes it takes the
+  // list's source when the program binds the forms.
+  TDataLookupCombo* Lookup(const String& field, const std::vector<TLookupColumn>& columns,
+                           const String& caption, const TRect& bounds);
   // A caption for a control that has no label of its own.
   TCaptionLabel* Caption(const String& text, const TRect& bounds);
 

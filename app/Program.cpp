@@ -69,12 +69,18 @@ void BindForms() {
   frmAddEditEvent->BindTo(frmEvents);
   frmAddEditNews->BindTo(frmNews);
   frmAddEditUser->BindTo(frmUsers);
+  frmAddEditUser->UseNameCheck(frmUsers->CheckUsername);
   frmAddEditTask->BindTo(frmTasks);
   frmAddEditTeam->BindTo(frmTeams);
   frmAddEditClient->BindTo(frmClients);
   frmAddEditPayment->BindTo(frmPayment);
+  frmAddEditPayment->UsePersons(frmPayment->dsUsers);
   frmAddEditPaymentOUT->BindTo(frmPaymentOUT);
+  frmAddEditPaymentOUT->UsePersons(frmPaymentOUT->dsUsers);
   frmAddEditCost->BindTo(frmCosts);
+  frmAddEditCost->UsePersons(frmCosts->dsUsers);
   frmAddEditArticle->BindTo(frmArticles);
-  frmArticleInOut->BindTo(frmArticles->dsArticlesInOut);
+  // The movement forms write the stock through the articles list, which holds the articles.
+  frmArticleInOut->BindTo(frmArticles->dsArticlesInOut, frmArticles);
+  frmPreviewArticleInOut->UseStock(frmArticles);
 }

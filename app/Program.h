@@ -5,5 +5,7 @@
 // Application->CreateForm for every form, the main window first.
 void CreateForms();
 // Once every form exists: hands the main window's session to every form that works on it, the
-// login query to the login form, and binds the edit forms to the data sources of their lists.
+// login query to the login form, binds the edit forms to the data sources of their lists, and
+// hands in what forms share without reaching each other: the persons a picker chooses from, the
+// user name check, the writer of an article's stock.
 void BindForms();

@@ -2,7 +2,6 @@
 
 #include "app/PersistentFields.h"
 #include "app/frmAddEditPayment_u.h"
-#include "app/frmCosts_u.h"
 
 TfrmAddEditCost* frmAddEditCost = nullptr;
 
@@ -15,10 +14,13 @@ TfrmAddEditCost::TfrmAddEditCost(TComponent* owner)
   DBAdvEdit2->SetEditAlign(AdvEdit::TEditAlign::eaRight);
   Label2 = Make.Caption(u"Датум на фактура", {20, 72, 240, 90});
   AdvDBDateTimePicker1 = Make.DatePicker(u"invoice_date", {20, 92, 240, 116});
-  AdvDBLookupComboBox1 = Make.Lookup(u"client_id", [] { return frmCosts->dsUsers; },
-                                     PersonColumns, u"Фактурирал", {20, 146, 500, 170});
+  AdvDBLookupComboBox1 = Make.Lookup(u"client_id", PersonColumns, u"Фактурирал", {20, 146, 500, 170});
   Label3 = Make.Caption(u"Забелешка", {20, 184, 500, 202});
   DBAdvMemo1 = Make.Memo(u"note", {20, 204, 500, 364});
+}
+
+void TfrmAddEditCost::UsePersons(TDataSource* persons) {
+  AdvDBLookupComboBox1->SetListSource(persons);
 }
 
 String TfrmAddEditCost::FailedCheck() {

@@ -16,6 +16,9 @@ class TfrmAddEditCost : public TEditForm {
   TCaptionLabel* Label2;
   TCaptionLabel* Label3;
 
+  // The persons the invoicing party is chosen from, handed in once every form exists.
+  void UsePersons(TDataSource* persons);
+
  protected:
   TWinControl* FirstControl() const override { return DBAdvEdit1; }
   String FailedCheck() override;

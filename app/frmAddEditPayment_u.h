@@ -14,10 +14,11 @@ class TPaymentEditForm : public TEditForm {
   TCaptionLabel* Label2;
   TCaptionLabel* Label3;
 
+  // The persons the donor or recipient is chosen from, handed in once every form exists.
+  void UsePersons(TDataSource* persons);
+
  protected:
-  // persons gives the list form's persons once the forms are bound.
-  TPaymentEditForm(TComponent* owner, const String& personCaption, const String& noPerson,
-                   std::function<TDataSource*()> persons);
+  TPaymentEditForm(TComponent* owner, const String& personCaption, const String& noPerson);
   TWinControl* FirstControl() const override { return DBAdvEdit1; }
   String FailedCheck() override;
 

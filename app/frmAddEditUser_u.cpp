@@ -1,6 +1,5 @@
 #include "app/frmAddEditUser_u.h"
 
-#include "app/frmUsers_u.h"
 #include "platform/db/Fields.h"
 
 TfrmAddEditUser* frmAddEditUser = nullptr;
@@ -13,8 +12,8 @@ TfrmAddEditUser::TfrmAddEditUser(TComponent* owner)
 String TfrmAddEditUser::FailedCheck() {
   // The row's own id is left out, so a member keeps his name; a new row has none and reads 0.
   // The server compares the names as the unique index does, without regard to letter case.
-  TMyQuery* users = frmUsers->Users;
-  TMyQuery* check = frmUsers->CheckUsername;
+  TDataSet* users = List()->ListQuery();
+  TMyQuery* check = FNameCheck;
   const String userName = users->FieldByName(u"username")->AsString();
   check->Close();
   check->ParamByName(u"p_id")->SetAsInteger(users->FieldByName(u"id")->AsInteger());

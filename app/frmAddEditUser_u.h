@@ -9,10 +9,17 @@ class TfrmAddEditUser : public TEditForm, public TMemberFields {
  public:
   explicit TfrmAddEditUser(TComponent* owner);
 
+  // The query that finds another user of a name (parameters p_username and p_id), handed in
+  // once every form exists.
+  void UseNameCheck(TMyQuery* check) { FNameCheck = check; }
+
  protected:
   TWinControl* FirstControl() const override { return DBAdvEdit1; }
   // "Веќе постои корисничко име - <name>!" when another user has the name, in any letter case.
   String FailedCheck() override;
+
+ private:
+  TMyQuery* FNameCheck = nullptr;
 };
 
 extern TfrmAddEditUser* frmAddEditUser;

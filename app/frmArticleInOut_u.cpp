@@ -1,7 +1,7 @@
 #include "app/frmArticleInOut_u.h"
 
 #include "app/PersistentFields.h"
-#include "app/frmArticles_u.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/ui/Dialogs.h"
 
@@ -42,10 +42,14 @@ TfrmArticleInOut::TfrmArticleInOut(TComponent* owner) : TForm(owner), FMake(this
   AdvGlowButton2->OnClick = [this](TObject* sender) { AdvGlowButton2Click(sender); };
 }
 
-void TfrmArticleInOut::BindTo(TDataSource* movements) { FMake.BindTo(movements); }
+void TfrmArticleInOut::BindTo(TDataSource* movements, TStockWriter* stock) {
+  FMake.BindTo(movements);
+  FMovement = movements->DataSet();
+  FStock = stock;
+}
 
 void TfrmArticleInOut::AdvGlowButton1Click(TObject*) {
-  TMyQuery* movement = frmArticles->ArticlesInOut;
+  TDataSet* movement = FMovement;
   // What is still being typed counts.
   movement->UpdateRecord();
   TField* quantity = movement->FieldByName(u"quantity");
@@ -56,9 +60,9 @@ void TfrmArticleInOut::AdvGlowButton1Click(TObject*) {
   }
   const int64_t article = movement->FieldByName(u"article_id")->AsLargeInt();
   const bool exit = MovementType == u"OUT";
-  const double stock = frmArticles->BeginStockWrite(article);
+  const double stock = FStock->BeginStockWrite(article);
   if (exit && typed > stock) {
-    frmArticles->AbandonStockWrite(article);
+    FStock->AbandonStockWrite(article);
     MessageDlg(u"Количината е поголема од залихата!!", mtWarning, TMsgDlgButtons{mbOK});
     return;
   }
@@ -69,14 +73,14 @@ void TfrmArticleInOut::AdvGlowButton1Click(TObject*) {
   } catch (...) {
     // The dialog stays with the quantity as it was typed, so that confirming again works.
     if (movement->State() == dsInsert) quantity->SetAsFloat(typed);
-    frmArticles->AbandonStockWrite(article);
+    FStock->AbandonStockWrite(article);
     throw;
   }
   try {
-    frmArticles->PostStock(article, stock + moved);
-    frmArticles->CommitStockWrite();
+    FStock->PostStock(article, stock + moved);
+    FStock->CommitStockWrite();
   } catch (...) {
-    frmArticles->AbandonStockWrite(article);
+    FStock->AbandonStockWrite(article);
     Close();
     throw;
   }
@@ -84,6 +88,6 @@ void TfrmArticleInOut::AdvGlowButton1Click(TObject*) {
 }
 
 void TfrmArticleInOut::AdvGlowButton2Click(TObject*) {
-  frmArticles->ArticlesInOut->Cancel();
+  FMovement->Cancel();
   Close();
 }

@@ -3,13 +3,14 @@
 //
 // Confirm refuses a quantity of 0 or less, and an exit of more than the stock the server holds;
 // both leave the movement as typed. An exit is stored negative. The movement and the stock are
-// written in one transaction (TfrmArticles): when the movement cannot be written the dialog stays
+// written in one transaction (TStockWriter): when the movement cannot be written the dialog stays
 // with the row as typed; when the stock cannot, both are rolled back, the article row is read
 // again, the dialog closes and the error shows.
 #pragma once
 
 #include "app/ControlMaker.h"
 #include "app/FormControls.h"
+#include "app/StockWriter.h"
 #include "platform/ui/Forms.h"
 
 class TfrmArticleInOut : public TForm {
@@ -30,11 +31,14 @@ class TfrmArticleInOut : public TForm {
   void AdvGlowButton1Click(TObject* sender);
   void AdvGlowButton2Click(TObject* sender);
 
-  // Binds the controls to the articles list's movement, once every form exists.
-  void BindTo(TDataSource* movements);
+  // Binds the controls to the articles list's movement and takes the writer of the stock, once
+  // every form exists.
+  void BindTo(TDataSource* movements, TStockWriter* stock);
 
  private:
   TControlMaker FMake;
+  TDataSet* FMovement = nullptr;
+  TStockWriter* FStock = nullptr;
 };
 
 extern TfrmArticleInOut* frmArticleInOut;

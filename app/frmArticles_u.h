@@ -10,8 +10,9 @@
 #include <cstdint>
 
 #include "app/FormPattern.h"
+#include "app/StockWriter.h"
 
-class TfrmArticles : public TListForm {
+class TfrmArticles : public TListForm, public TStockWriter {
  public:
   explicit TfrmArticles(TComponent* owner);
 
@@ -31,18 +32,11 @@ class TfrmArticles : public TListForm {
   void N2Click(TObject* sender);
   void N3Click(TObject* sender);
 
-  // One stock change, as the movement dialog and the movement list write it:
-  //   BeginStockWrite    starts the transaction and answers the article's stock as the server
-  //                      holds it (0 when empty), locked against other writers until the end;
-  //   PostStock          finds the article in the list by its id and posts its new stock;
-  //   CommitStockWrite   ends the transaction, keeping both writes;
-  //   AbandonStockWrite  after a failure: rolls back, drops the article row's pending edit and
-  //                      reads the row again from the server. It never raises, so the failure
-  //                      that led here is the one shown.
-  double BeginStockWrite(int64_t articleId);
-  void PostStock(int64_t articleId, double stock);
-  void CommitStockWrite();
-  void AbandonStockWrite(int64_t articleId);
+  // One stock change on the list's connection and article rows (TStockWriter).
+  double BeginStockWrite(int64_t articleId) override;
+  void PostStock(int64_t articleId, double stock) override;
+  void CommitStockWrite() override;
+  void AbandonStockWrite(int64_t articleId) override;
 
  protected:
   TEditForm* EditForm() const override;

@@ -2,7 +2,6 @@
 
 #include "app/ControlMaker.h"
 #include "app/PersistentFields.h"
-#include "app/frmArticles_u.h"
 #include "platform/db/Fields.h"
 #include "platform/ui/Dialogs.h"
 
@@ -85,13 +84,13 @@ void TfrmPreviewArticleInOut::AdvGlowButton2Click(TObject*) {
   }
   if (MessageDlg(u"Дали сте сигурни ?!", mtWarning, TMsgDlgButtons{mbYes, mbNo}) != mrYes) return;
   const double entered = ArticlesInOut->FieldByName(u"quantity")->AsFloat();
-  const double stock = frmArticles->BeginStockWrite(ArticleId);
+  const double stock = FStock->BeginStockWrite(ArticleId);
   try {
-    frmArticles->PostStock(ArticleId, stock - entered);
+    FStock->PostStock(ArticleId, stock - entered);
     ArticlesInOut->Delete();
-    frmArticles->CommitStockWrite();
+    FStock->CommitStockWrite();
   } catch (...) {
-    frmArticles->AbandonStockWrite(ArticleId);
+    FStock->AbandonStockWrite(ArticleId);
     // A delete that the rollback undid shows again.
     try {
       if (ArticlesInOut->State() == dsBrowse) ArticlesInOut->Refresh();

@@ -8,6 +8,7 @@
 #include "MySql/MyAccess_DataSet.h"
 #include "app/FormControls.h"
 #include "app/Session.h"
+#include "app/StockWriter.h"
 
 class TfrmPreviewArticleInOut : public TSessionForm {
  public:
@@ -23,12 +24,16 @@ class TfrmPreviewArticleInOut : public TSessionForm {
   TMyQuery* ArticlesInOut;
   TMyDataSource* dsArticlesInOut;
 
+  // The writer of the stock that deleting an entry lowers, handed in once every form exists.
+  void UseStock(TStockWriter* stock) { FStock = stock; }
+
   void FormActivate(TObject* sender);
   void FormClose(TObject* sender, TCloseAction& action);
   void AdvGlowButton2Click(TObject* sender);
   void AdvGlowButton3Click(TObject* sender);
 
  private:
+  TStockWriter* FStock = nullptr;
   // Fits the rows to their content with 4 pixels to spare.
   void FitRows();
 };

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/Program.h"
+#include "app/ScreenReport.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/LocaleSettings.h"
 #include "platform/ui/Application.h"
@@ -29,6 +30,7 @@ int main() {
   Application->SetTitle(u"V.O. Zavel Tremavolt");
   CreateForms();
   BindForms();
+  StartScreenReport(Application);
   Application->Run();
   return 0;
 }

@@ -481,7 +481,12 @@ void TAdvDBLookupComboBox::GridMouseDown(TMouseButton button, TShiftState, int x
   const bool titleRow = ShowGridTitleRow && row == 0;
   if (!titleRow) {
     FChosen = true;
-    if (!FRefused) CloseLookupDropDown();
+    if (FRefused) return;
+    // The clicked row is the choice, also when it was the highlighted one already: such a click
+    // moves no selection, and on a record that named nobody the highlight alone chose nothing.
+    const int index = row - TitleOffset();
+    if (index >= 0 && index < RowCount()) FItemIndex = index;
+    CloseLookupDropDown();
     return;
   }
   // A title click sorts by that column, or turns the order round on the sort column.

@@ -2,7 +2,8 @@
 // test's own, on a fresh database made from app/schema.sql with a small seed, driven with XTest
 // keys and clicks at its controls. The points clicked are those the forms place their controls at,
 // taken from each window's origin and size as the X server reports them. After every step the test
-// looks at both the screen (which windows show, which pixels changed) and the database rows. Every
+// looks at both the screen and the database rows: which windows show, and what the program draws
+// in them, read through its screen report hook (the texts with their places and colours). Every
 // one of the program's 28 forms is saved on the way as screenshots/program-<form>.png in the build
 // folder.
 #include <algorithm>
@@ -49,7 +50,41 @@ const char RoadSeed[] =
     "INSERT INTO team (id, title, status, description, created_by) VALUES "
     "(1, 'Логистика и превоз', 'Active', 'Превоз на донации', 1);\n";
 
-class EndToEnd : public ProgramRoad {};
+class EndToEnd : public ProgramRoad {
+ protected:
+  // What logging in as the administrator takes, on a program just started; the main window, once
+  // its panel shows who logged in.
+  Window LogInAsAdministrator() {
+    if (WaitForWindow(LoginTitle) == 0) return 0;
+    LogIn("admin", "tajna42");
+    const Window main = WaitForWindow(MainTitle);
+    EXPECT_TRUE(ComesToShow(MainTitle, "Ана Админовска ( admin )"));
+    return main;
+  }
+  // The amount that the donations list's footer shows under the amount column: the lowest text
+  // of the column that holds the amount, with its thousands separators left out.
+  static std::string FooterSum(const TShownTexts& shown, const std::string& anAmount) {
+    const TShownTexts list = shown.Of("Донации");
+    const TShownText* amount = list.Find(anAmount);
+    if (!amount) return "";
+    const TShownText* lowest = nullptr;
+    for (const TShownText& text : list.Texts())
+      if (text.Right == amount->Right && (!lowest || text.Top > lowest->Top)) lowest = &text;
+    std::string sum = lowest ? lowest->Text : "";
+    sum.erase(std::remove(sum.begin(), sum.end(), ','), sum.end());
+    return sum;
+  }
+  // The sum of the received donations whose person exists, as the database holds it, with two
+  // decimals and no thousands separators.
+  std::string HeldSum() {
+    std::string answer = Sql(
+        "SELECT FORMAT(SUM(p.amount), 2) AS s FROM payment p JOIN clients c ON c.id = p.client_id "
+        "WHERE p.type = 1;");
+    answer = answer.size() > 2 ? answer.substr(2, answer.size() - 3) : answer;
+    answer.erase(std::remove(answer.begin(), answer.end(), ','), answer.end());
+    return answer;
+  }
+};
 
 // Steps 1 and 2: the login over the main window, refusing empty fields and a wrong password; the
 // panel with the user and the time; then a new event typed in Cyrillic with a two-paragraph
@@ -61,10 +96,10 @@ TEST_F(EndToEnd, TheAdministratorLogsInAndEntersAnEvent) {
   ASSERT_NE(login, 0u) << Program();
   const Window main = WaitForWindow(MainTitle);
   ASSERT_NE(main, 0u) << "the main window shows under the login" << Program();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(ComesToShow(LoginTitle, "Корисничко име")) << Program();
   Shot(login, "login");
-  // The panel's two lines ("/" until someone logs in), to compare after the login.
-  const TPixels panelBefore = PixelsOf(main, 400, 46, 350, 50);
+  // Until someone logs in, the panel names nobody.
+  EXPECT_FALSE(Shown().Of(MainTitle).Has("Ана Админовска"));
 
   // "ПОТВРДИ" with both fields empty, then with a wrong password: each time the message, and the
   // dialog stays.
@@ -86,8 +121,7 @@ TEST_F(EndToEnd, TheAdministratorLogsInAndEntersAnEvent) {
   Press(XK_Return);
   Press(XK_space);
   ASSERT_TRUE(WaitUntilGone(login)) << Program();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_TRUE(ChangesFrom(main, panelBefore, 400, 46, 350, 50)) << "the panel shows the user";
+  EXPECT_TRUE(ComesToShow(MainTitle, "Ана Админовска ( admin )")) << "the panel shows the user";
   Shot(main, "main");
   // The program's one session on the server: logging in wrote nothing.
   EXPECT_EQ(Sql("SELECT COUNT(*) AS n FROM information_schema.processlist "
@@ -100,8 +134,6 @@ TEST_F(EndToEnd, TheAdministratorLogsInAndEntersAnEvent) {
   // Step 2: the events list, a new event.
   const Window events = Opened(EventsTitle, [&] { ChooseItem(main, 0); });
   ASSERT_NE(events, 0u) << Program();
-  const TPixels firstRow = PixelsOf(events, 40, ListRowY(0) - 8, 400, 16);
-  // Before the new row, the list as seeded; the screenshot below shows it with the new one.
   const Window edit = Opened(EventEditTitle, [&] { ClickNew(events); });
   ASSERT_NE(edit, 0u) << Program();
   // The title has the focus.
@@ -116,12 +148,10 @@ TEST_F(EndToEnd, TheAdministratorLogsInAndEntersAnEvent) {
   Press(XK_F4);
   Press(XK_Next);
   Press(XK_Home);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   Shot(edit, "add-edit-event");
   Press(XK_Return);
   ClickConfirm(edit);
   ASSERT_TRUE(WaitUntilGone(edit)) << Program();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_EQ(Sql("SELECT title, status, created_by, "
                 "DATE(event_date) = DATE_FORMAT(CURDATE() + INTERVAL 1 MONTH, "
                 "'%Y-%m-01') AS day, "
@@ -132,8 +162,17 @@ TEST_F(EndToEnd, TheAdministratorLogsInAndEntersAnEvent) {
                 "ORDER BY event_date DESC LIMIT 1;"),
             "title\tstatus\tcreated_by\tday\ttext\tfresh\n"
             "Собир „Ѓурѓовден“ — Љубовта и Ќерката\tActive\t1\t1\t1\t1\n");
-  EXPECT_TRUE(ChangesFrom(events, firstRow, 40, ListRowY(0) - 8, 400, 16))
-      << "the new event stands first, at its date's place";
+  // The list is by date, the latest first: the new event (next month) above June's, above March's.
+  auto inDateOrder = [](const TShownTexts& shown) {
+    const TShownTexts list = shown.Of(EventsTitle);
+    const TShownText* added = list.Find("Собир „Ѓурѓовден“");
+    const TShownText* june = list.Find("Годишно собрание на членовите");
+    const TShownText* march = list.Find("Хуманитарен концерт");
+    return added && june && march && added->Top < june->Top && june->Top < march->Top;
+  };
+  const TShownTexts listed = ShownWhen(inDateOrder);
+  EXPECT_TRUE(inDateOrder(listed)) << "the new event stands first, at its date's place:\n"
+                                   << listed.Of(EventsTitle).Dump();
   Shot(events, "events");
   ClickExit(events);
   EXPECT_TRUE(WaitUntilGone(events));
@@ -148,29 +187,24 @@ TEST_F(EndToEnd, TheAdministratorLogsInAndEntersAnEvent) {
   EXPECT_EQ(Child->Wait(), 0) << Program();
 }
 
-// What logging in as the administrator takes, on a program just started; the main window.
-Window LogInAsAdministrator(ProgramRoad &road) {
-  if (road.WaitForWindow(LoginTitle) == 0) return 0;
-  road.LogIn("admin", "tajna42");
-  const Window main = road.WaitForWindow(MainTitle);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  return main;
-}
-
 // Steps 3 and 4: a donation refused without a person, then stored with the person found by typing
-// in the lookup's drop-down, the footer's sum following; an entry of 10 and an exit of 4 leaving a
+// in the lookup's drop-down (the second of the list, so that the first, highlighted on opening,
+// is not taken by mistake), the footer showing the sum the database holds before and after; an entry of 10 and an exit of 4 leaving a
 // stock of 6, a larger exit refused, and the movements listed with their notes.
 TEST_F(EndToEnd, DonationsAndStockAsTheAdministratorKeepsThem) {
   ASSERT_TRUE(MakeDatabase(RoadSeed));
   Start();
-  const Window main = LogInAsAdministrator(*this);
+  const Window main = LogInAsAdministrator();
   ASSERT_NE(main, 0u) << Program();
 
   const Window donations = Opened("Донации", [&] { ChooseItem(main, 6); });
   ASSERT_NE(donations, 0u) << Program();
-  // The footer row at the grid's bottom holds the sum of the amounts.
-  const int footerY = 44 + 360 - 22;
-  const TPixels footer = PixelsOf(donations, 40, footerY, 600, 20);
+  // The footer under the amounts holds their sum.
+  const std::string heldBefore = HeldSum();
+  EXPECT_EQ(heldBefore, "18200.50");
+  const TShownTexts opened = ShownWhen(
+      [&](const TShownTexts& shown) { return FooterSum(shown, "2,500.50") == heldBefore; });
+  EXPECT_EQ(FooterSum(opened, "2,500.50"), heldBefore) << opened.Of("Донации").Dump();
   const Window donation = Opened("Нова/Промена Донација", [&] { ClickNew(donations); });
   ASSERT_NE(donation, 0u) << Program();
   TypeText("1250");
@@ -178,29 +212,55 @@ TEST_F(EndToEnd, DonationsAndStockAsTheAdministratorKeepsThem) {
   EXPECT_TRUE(Answer(WarningTitle, XK_Return)) << "no warning without a person";
   EXPECT_TRUE(Showing(donation)) << "the form stays for the person";
   EXPECT_EQ(Sql("SELECT COUNT(*) AS n FROM payment;"), "n\n4\n");
-  // The person: the drop-down, part of the name typed, Enter.
+  // The person: the drop-down, part of the second person's name typed, Enter.
   ClickAt(donation, 100, 104);
   Press(XK_Down);
   const Window drop = WaitForWindowOfWidth(500);
   ASSERT_NE(drop, 0u) << "the person drop-down opens";
-  TypeText("Љуп");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The drop-down is the one form without a caption. It lists both persons, by name; the first
+  // is highlighted: drawn in a colour of its own.
+  const std::string first = "Љупчо Ѓоргиев", second = "Фондација „Ѕвезда“";
+  auto bothListed = [&](const TShownTexts& shown) {
+    const TShownTexts list = shown.Of("");
+    return list.Has(first) && list.Has(second) && list.Find(first)->Top < list.Find(second)->Top;
+  };
+  const TShownTexts dropped = ShownWhen(bothListed);
+  ASSERT_TRUE(bothListed(dropped)) << "both persons, in the order of their names:\n"
+                                   << dropped.Of("").Dump();
+  const std::string highlight = dropped.Of("").Find(first)->Colour;
+  const std::string plain = dropped.Of("").Find(second)->Colour;
+  ASSERT_NE(highlight, plain) << "the first person is highlighted on opening";
+  TypeText("Фон");
+  // The search moves the highlight to the person found; both rows stay listed.
+  auto secondFound = [&](const TShownTexts& shown) {
+    const TShownTexts list = shown.Of("");
+    return bothListed(shown) && list.Find(second)->Colour == highlight &&
+           list.Find(first)->Colour == plain;
+  };
+  const TShownTexts searched = ShownWhen(secondFound);
+  EXPECT_TRUE(secondFound(searched)) << "typing \"Фон\" highlights " << second << ":\n"
+                                     << searched.Of("").Dump();
   EXPECT_TRUE(Screenshot(DefaultRootWindow(Dpy), "program-add-edit-payment-lookup.png"));
   Press(XK_Return);
   EXPECT_TRUE(WaitUntilGone(drop));
+  EXPECT_TRUE(ComesToShow("Нова/Промена Донација", second)) << "the picker shows the person";
   ClickAt(donation, 70, 162);
   PressWithControl(XK_Home);
   TypeText("Уплата на сметка");
   Shot(donation, "add-edit-payment");
   ClickConfirm(donation);
   ASSERT_TRUE(WaitUntilGone(donation)) << Program();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_EQ(Sql("SELECT id, client_id, amount, type, added_by, note, "
                 "TIMESTAMPDIFF(MINUTE, added_on, NOW()) < 5 AS fresh, "
                 "DATE(payment_date) = CURDATE() AS today FROM payment WHERE id > 4;"),
             "id\tclient_id\tamount\ttype\tadded_by\tnote\tfresh\ttoday\n"
-            "5\t2\t1250\t1\t1\tУплата на сметка\t1\t1\n");
-  EXPECT_TRUE(ChangesFrom(donations, footer, 40, footerY, 600, 20)) << "the sum grows";
+            "5\t1\t1250\t1\t1\tУплата на сметка\t1\t1\n");
+  const std::string heldAfter = HeldSum();
+  EXPECT_EQ(heldAfter, "19450.50");
+  const TShownTexts grown = ShownWhen(
+      [&](const TShownTexts& shown) { return FooterSum(shown, "2,500.50") == heldAfter; });
+  EXPECT_EQ(FooterSum(grown, "2,500.50"), heldAfter) << "the sum grows:\n"
+                                                     << grown.Of("Донации").Dump();
   Shot(donations, "payment");
 
   // Step 8: the list's rows, all selected and copied, reach another program as lines of
@@ -208,10 +268,17 @@ TEST_F(EndToEnd, DonationsAndStockAsTheAdministratorKeepsThem) {
   ClickAt(donations, 200, 44 + 22 + 10);
   PressWithControl(XK_a);
   PressWithControl(XK_c);
-  TChild clip({FindProgram("xclip"), "-selection", "clipboard", "-o"}, {{"DISPLAY", DisplayName}},
-              {});
-  EXPECT_EQ(clip.Wait(), 0) << clip.Errors();
-  const std::string copied = clip.Output();
+  // The clipboard holds the rows once the program has taken the keys.
+  std::string copied, clipErrors;
+  for (const auto end = Clock::now() + std::chrono::seconds(15);
+       copied.empty() && Clock::now() < end;) {
+    TChild clip({FindProgram("xclip"), "-selection", "clipboard", "-o"},
+                {{"DISPLAY", DisplayName}}, {});
+    if (clip.Wait() == 0) copied = clip.Output();
+    clipErrors = clip.Errors();
+    if (copied.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_FALSE(copied.empty()) << clipErrors;
   for (const char* text :
        {"Фондација „Ѕвезда“", "Љупчо Ѓоргиев", "2,500.50", "1,250.00", "700.00"})
     EXPECT_NE(copied.find(text), std::string::npos) << text << " in: " << copied;
@@ -269,6 +336,21 @@ TEST_F(EndToEnd, DonationsAndStockAsTheAdministratorKeepsThem) {
   Press(XK_Down);
   const Window preview = Opened("Листа на Влез/Излез за артикал", [&] { Press(XK_Return); });
   ASSERT_NE(preview, 0u) << Program();
+  // Both movements with their notes whole, each row as tall as its note's lines: the exit's
+  // three lines stand taller than the entry's two, and those taller than the one-line header.
+  const std::string previewTitle = "Листа на Влез/Излез за артикал";
+  const std::string twoLines = "Од „Ѕвезда“\nво две кутии";
+  const std::string threeLines = "За семејство во Кичево\nпреку Црвен крст\nво април";
+  auto fitted = [&](const TShownTexts& shown) {
+    const TShownTexts list = shown.Of(previewTitle);
+    const TShownText* two = list.Find(twoLines);
+    const TShownText* three = list.Find(threeLines);
+    const TShownText* header = list.Find("Забелешка");
+    return two && three && header && two->Text == twoLines && three->Text == threeLines &&
+           three->Height() > two->Height() && two->Height() > header->Height();
+  };
+  const TShownTexts movements = ShownWhen(fitted);
+  EXPECT_TRUE(fitted(movements)) << movements.Of(previewTitle).Dump();
   Shot(preview, "preview-article-in-out");
   CloseAndWait(preview);
   // The article's own form, left with its cancel button.
@@ -291,7 +373,7 @@ TEST_F(EndToEnd, DonationsAndStockAsTheAdministratorKeepsThem) {
 TEST_F(EndToEnd, TasksAndTeamsTakeTheirMembersThroughThePopups) {
   ASSERT_TRUE(MakeDatabase(RoadSeed));
   Start();
-  const Window main = LogInAsAdministrator(*this);
+  const Window main = LogInAsAdministrator();
   ASSERT_NE(main, 0u) << Program();
 
   const Window tasks = Opened(TasksTitle, [&] { ChooseItem(main, 2); });
@@ -351,7 +433,6 @@ TEST_F(EndToEnd, TasksAndTeamsTakeTheirMembersThroughThePopups) {
   Shot(team, "add-edit-team");
   ClickConfirm(team);
   ASSERT_TRUE(WaitUntilGone(team)) << Program();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_EQ(Sql("SELECT id, title, created_by, "
                 "LENGTH(description) - LENGTH(REPLACE(description, CHAR(10), '')) AS breaks "
                 "FROM team ORDER BY title;"),
@@ -403,7 +484,7 @@ TEST_F(EndToEnd, TasksAndTeamsTakeTheirMembersThroughThePopups) {
 TEST_F(EndToEnd, MembersAreProtectedAndEveryOtherFormOpens) {
   ASSERT_TRUE(MakeDatabase(RoadSeed));
   Start();
-  const Window main = LogInAsAdministrator(*this);
+  const Window main = LogInAsAdministrator();
   ASSERT_NE(main, 0u) << Program();
 
   const Window users = Opened("Членови", [&] { ChooseItem(main, 4); });
@@ -476,10 +557,15 @@ TEST_F(EndToEnd, MembersAreProtectedAndEveryOtherFormOpens) {
   const Window own =
       Opened("Промена на лични податоци", [&] { ClickAt(main, 280 + 12 + 75, 12 + 100 + 15); });
   ASSERT_NE(own, 0u) << Program();
+  // The logged-in administrator's own row.
+  EXPECT_TRUE(ComesToShow("Промена на лични податоци", "Админовска"));
+  EXPECT_TRUE(ComesToShow("Промена на лични податоци", "admin"));
   Shot(own, "modify-own-data");
   CloseAndWait(own);
   const Window about = Opened("За софтверот", [&] { ClickAt(main, 444 + 75, 176 + 17); });
   ASSERT_NE(about, 0u) << Program();
+  EXPECT_TRUE(ComesToShow("За софтверот", "Евиденција на В.О. Завел Тремаволт"));
+  EXPECT_TRUE(ComesToShow("За софтверот", "© В.О. Завел Тремаволт"));
   Shot(about, "about");
   CloseAndWait(about);
   EXPECT_EQ(Sql("SELECT COUNT(*) AS n FROM clients;"), "n\n2\n");
@@ -496,7 +582,7 @@ TEST_F(EndToEnd, AMemberSeesOnlyWhatTheRightsAllow) {
   LogIn("goce", "x");
   const Window main = WaitForWindow(MainTitle);
   ASSERT_NE(main, 0u) << Program();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(ComesToShow(MainTitle, "Гоце Членот ( goce )")) << "the panel shows the member";
   for (int item : {2, 3, 4, 5, 6, 7, 8}) {
     ChooseItem(main, item);
   }

@@ -1,6 +1,6 @@
 // The person pickers of the donation and cost forms as a person opens them: the arrow button
-// stands inside the picker's frame, and the 500-pixel list a click on it drops stays inside the
-// screen's work area without covering the picker.
+// stands inside the picker's frame, the 500-pixel list a click on it drops stays inside the
+// screen's work area without covering the picker, and a click on a listed person chooses it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -66,6 +66,37 @@ TEST_P(Pickers, TheButtonStandsInsideTheFrameAndTheListInsideTheScreen) {
   EXPECT_TRUE(drop.Top >= combo.Bottom - 1 || drop.Bottom <= combo.Top + 1)
       << "below or above the picker, not over it";
   EXPECT_GE(drop.Height(), 60);
+}
+
+// On a new row with one person, the list opens on that person's row, highlighted; a click on the
+// row chooses the person, and the row is stored with it.
+TEST_P(Pickers, AClickOnTheHighlightedPersonChoosesIt) {
+  const TPickerCase& c = GetParam();
+  c.Door.Prepare(Db);
+  String shown;
+  int highlighted = -1;
+  OpenList(Admin, c.Door);
+  Press(c.Door.Form()->AdvGlowButton1);
+  TypeInto(c.Door.TextEdit(), c.Door.Texts.Typed);
+  Script().Then([&] { Click(c.Picker()->Button()); });
+  Script().Then([&] {
+    TDataLookupCombo* picker = c.Picker();
+    ASSERT_TRUE(picker->DroppedDown());
+    TInplaceStringGrid* grid = picker->DropGrid();
+    highlighted = grid->Row();
+    const TRect cell = grid->CellRect(0, highlighted);
+    ClickAt(grid->ClientToScreen({cell.Left + 5, cell.Top + 5}));
+  });
+  Script().Then([&] { shown = c.Picker()->Text(); });
+  Press(c.Door.Editor()->AdvGlowButton1);
+  CloseProgram();
+  Application->Run();
+
+  EXPECT_EQ(highlighted, 1) << "the list opens on the first person";
+  EXPECT_EQ(UTF8Encode(shown), "Лице");
+  EXPECT_EQ(Db.One(String(u"SELECT CONCAT(COUNT(*), ' ', MAX(client_id)) FROM ") + c.Door.Table),
+            u"1 1")
+      << "the row is stored with the clicked person";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,8 +1,9 @@
 // Driving the real program on an X server of the test's own: the server (Xvfb, started once per
 // test suite), the program and the scripts as child processes, XTest keys and clicks at points
 // of the program's top-level windows, the windows' pixels (a wait for their first paint,
-// screenshots into the build folder's screenshots/), and the program's own database made on the
-// private test server from app/schema.sql with a seed of the test's own.
+// screenshots into the build folder's screenshots/), the texts the program draws (read through its
+// screen report hook), and the program's own database made on the private test server from
+// app/schema.sql with a seed of the test's own.
 #pragma once
 #include <fcntl.h>
 #include <poll.h>
@@ -34,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/ShownTexts.h"
 #include "tests/support/TestDb.h"
 
 namespace programgui {
@@ -621,6 +623,8 @@ class ProgramRoad : public ProgramGui {
     if (!IsSkipped()) {
       EXPECT_EQ(RunSql(Db, "DROP DATABASE IF EXISTS zavel_vorndemo;"), "");
     }
+    std::error_code error;
+    std::filesystem::remove(ReportPath, error);
     ProgramGui::TearDown();
   }
 
@@ -652,8 +656,50 @@ class ProgramRoad : public ProgramGui {
         std::vector<std::string>{ProgramPath},
         std::map<std::string, std::string>{{"DISPLAY", DisplayName},
                                            {"ASSOC_DB_HOST", Db.host},
-                                           {"ASSOC_DB_PORT", std::to_string(Db.port)}},
+                                           {"ASSOC_DB_PORT", std::to_string(Db.port)},
+                                           {"ASSOC_SCREEN_REPORT", ReportPath}},
         std::vector<std::string>{});
+  }
+  // The texts the program draws now, as its screen report hook answers (app/ScreenReport.h):
+  // every showing form painted again; empty when the program did not answer in time.
+  TShownTexts Shown() {
+    std::error_code error;
+    std::filesystem::remove(ReportPath, error);
+    std::ofstream(ReportPath + ".ask").put('?');
+    const auto end = Clock::now() + StepTimeout;
+    while (Clock::now() < end && Child && Child->Running()) {
+      if (!std::filesystem::exists(ReportPath + ".ask", error) &&
+          std::filesystem::exists(ReportPath, error)) {
+        std::ifstream file(ReportPath, std::ios::binary);
+        std::stringstream report;
+        report << file.rdbuf();
+        return TShownTexts(report.str());
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::filesystem::remove(ReportPath + ".ask", error);
+    return TShownTexts();
+  }
+  // The program's texts once they fulfil the condition, or the last ones read when the time is
+  // up: what a key or a click changes shows once the program has taken it.
+  TShownTexts ShownWhen(const std::function<bool(const TShownTexts&)>& holds) {
+    const auto end = Clock::now() + std::chrono::seconds(15);
+    TShownTexts shown = Shown();
+    while (!holds(shown) && Clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      shown = Shown();
+    }
+    return shown;
+  }
+  // Whether the form with this caption comes to show a text beginning with the prefix; when it
+  // does not, the failure lists what it shows.
+  ::testing::AssertionResult ComesToShow(const std::string& form, const std::string& prefix) {
+    const TShownTexts shown =
+        ShownWhen([&](const TShownTexts& texts) { return texts.Of(form).Has(prefix); });
+    if (shown.Of(form).Has(prefix)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << form << "\" shows no \"" << prefix
+                                         << "\"; it shows:\n"
+                                         << shown.Of(form).Dump();
   }
   // The window with this title that the action opens, once it has painted itself; 0 if none.
   Window Opened(const std::string& title, const std::function<void()>& action) {
@@ -670,7 +716,8 @@ class ProgramRoad : public ProgramGui {
   bool Answer(const std::string& title, KeySym key) {
     const Window box = WaitForWindow(title);
     if (box == 0) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The box takes keys once it is up and drawing: its message shows.
+    ShownWhen([&](const TShownTexts& shown) { return !shown.Of(title).Empty(); });
     Press(key);
     return WaitUntilGone(box);
   }
@@ -753,6 +800,8 @@ class ProgramRoad : public ProgramGui {
 
   const testdb::Settings& Db = testdb::Get();
   std::unique_ptr<TChild> Child;
+  // Where the program writes what it draws when asked; one file a test process.
+  const std::string ReportPath = "/tmp/assoc-shown-" + std::to_string(getpid()) + ".txt";
 };
 
 inline const char WarningTitle[] = "Warning";

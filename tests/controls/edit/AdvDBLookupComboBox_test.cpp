@@ -415,6 +415,88 @@ TEST_F(LookupCombo, AClickOnARowChoosesItAndAClickOnTheButtonWhileOpenOnlyCloses
   EXPECT_FALSE(Combo->DroppedDown());
 }
 
+// A click on a data row takes that row, also when it is the row the list opened on: on a new
+// record the first row is highlighted without being chosen, and the click moves no selection.
+struct TRowClickCase {
+  const char* Name;
+  bool NewRecord;
+  int GridRow;  // the row clicked, under the title row
+  const char16_t* Key;
+  const char16_t* Text;
+};
+
+class LookupRowClick : public TLookupTest, public ::testing::WithParamInterface<TRowClickCase> {};
+
+TEST_P(LookupRowClick, AClickOnADataRowChoosesIt) {
+  const TRowClickCase& c = GetParam();
+  MakeCombo();
+  if (c.NewRecord) Payments.Append();
+  Form->Show();
+  Script().Then([this] { Click(Combo->Button()); });
+  RunScript();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TInplaceStringGrid* grid = Combo->DropGrid();
+  const int highlighted = grid->Row();
+  const TRect cell = grid->CellRect(0, c.GridRow);
+  Script().Then([grid, cell] { ClickAt(grid->ClientToScreen({cell.Left + 5, cell.Top + 5})); });
+  RunScript();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(ClientId(), c.Key) << "the list opened on grid row " << highlighted;
+  EXPECT_EQ(Combo->Text(), c.Text);
+  EXPECT_EQ(Payments.State(), c.NewRecord ? dsInsert : dsBrowse);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LookupRowClick,
+    ::testing::Values(
+        TRowClickCase{"HighlightedFirstRowOfANewRecord", true, 1, u"1", u"Ана Петрова"},
+        TRowClickCase{"LastRowOfANewRecord", true, 4, u"12", u"Бојан \"Бојче\" Ристов"},
+        TRowClickCase{"TheRowTheFieldNames", false, 3, u"3", u"Марко Илиевски"}),
+    [](const ::testing::TestParamInfo<TRowClickCase>& info) { return std::string(info.param.Name); });
+
+// Typing into the open list with the editor off: the grid has the focus and searches the rows;
+// each hit is highlighted and written at once, a miss keeps the last hit, Backspace takes back a
+// character, and Enter closes on the hit.
+TEST_F(LookupCombo, TypingIntoTheOpenListFindsAndWritesTheFirstMatchingRow) {
+  MakeCombo();
+  std::vector<String> hits, misses;
+  Combo->OnLookupSuccess = [&](TObject*, const String& value, const String& result) {
+    hits.push_back(value + u"=" + result);
+  };
+  Combo->OnLookupError = [&](TObject*, const String& value) { misses.push_back(value); };
+  Payments.Append();
+  Focus(Combo);
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(Combo->DroppedDown());
+  ASSERT_TRUE(Combo->DropGrid()->Focused()) << "the typed keys go to the grid";
+  ASSERT_EQ(Combo->DropGrid()->Row(), 1);
+
+  TypeKeys(u"бо");
+  EXPECT_TRUE(Combo->DroppedDown()) << "a hit keeps the list open";
+  EXPECT_EQ(Combo->DropGrid()->Row(), 4) << "the hit is highlighted";
+  EXPECT_EQ(ClientId(), u"12");
+  EXPECT_EQ(Combo->SearchText(), u"БО");
+  EXPECT_EQ(hits, (std::vector<String>{u"Б=БОЈАН \"БОЈЧЕ\" РИСТОВ", u"БО=БОЈАН \"БОЈЧЕ\" РИСТОВ"}));
+
+  // A character that leads nowhere: reported, the last hit stays.
+  TypeKeys(u"ж");
+  EXPECT_EQ(misses, (std::vector<String>{u"БОЖ"}));
+  EXPECT_EQ(Combo->DropGrid()->Row(), 4);
+  EXPECT_EQ(ClientId(), u"12");
+
+  // Backspace back to nothing, then another name: of two equal names the first is found.
+  TypeKeys(u"\b\b\bмар");
+  EXPECT_EQ(Combo->SearchText(), u"МАР");
+  EXPECT_EQ(Combo->DropGrid()->Row(), 2);
+  EXPECT_EQ(ClientId(), u"2");
+  EXPECT_EQ(Combo->Text(), u"Марко Илиевски");
+
+  PressKey(VK_RETURN);
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(ClientId(), u"2");
+  EXPECT_EQ(Payments.State(), dsInsert);
+}
+
 // --- The drop-down -------------------------------------------------------------------------------
 
 TEST_F(LookupCombo, TheDropDownTakesItsWidthFromTheColumnsOrStretchesOne) {
