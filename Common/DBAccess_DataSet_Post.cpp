@@ -115,17 +115,12 @@ void TCustomDADataSet::CopyFieldToParam(TDAParam* param, TField* field, bool old
     param->SetDataType(type);
     param->SetValue(old ? field->OldValue() : field->Value());
   } else {
-    // A new value of a number or date field is read from the record in one step; a statement's
-    // parameter mostly holds it already from the last post.
+    // A new value of a number or date field is read from the record in one step.
     const TPlainValue plain = old ? TPlainValue() : ReadPlainFieldValue(field);
-    if (plain.VarType != varEmpty && param->HoldsPlainValue(type, plain.VarType, plain.Bits)) {
-      param->ValueSetAgain();
-    } else if (Variant value = plain.ToVariant(); !value.IsEmpty()) {
+    if (Variant value = plain.ToVariant(); !value.IsEmpty())
       param->SetFieldValue(type, std::move(value));
-      param->NotePlainValue(type, plain.VarType, plain.Bits);
-    } else {
+    else
       param->SetFieldValue(type, old ? field->OldValue() : field->Value());
-    }
   }
   if (desc != nullptr) {
     param->SetSubDataType(static_cast<int16_t>(desc->SubDataType()));

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "Common/MemData_Blob.h"
-#include "Common/PostCaches.h"
 #include "platform/db/Params.h"
 
 class TStream;
@@ -65,24 +64,6 @@ class TDAParam : public TParam {
     else
       SetFieldValueInGeneral(type, std::move(value));
   }
-  // The plain route's note of what it stored: a record value of this Variant type and these
-  // bits under this type, which alone decide the value stored. While nothing else writes the
-  // value, its type or its binding (the value stamp stays), the same again needs no storing.
-  bool HoldsPlainValue(TFieldType type, uint16_t varType, uint64_t bits) const {
-    return PostCacheOn(TPostCache::PlainParams) && FPlain.Stamp == ValueStamp() &&
-           FPlain.Bits == bits && FPlain.VarType == varType && FPlain.Type == type;
-  }
-  void NotePlainValue(TFieldType type, uint16_t varType, uint64_t bits) {
-    FPlain = {bits, ValueStamp(), type, varType};
-  }
-  // What storing the value it holds again does besides: the list hears of a change.
-  void ValueSetAgain() { TDAParam::ValueChanged(); }
-  // The statement descriptor last written from the parameter, whole, under a data type map;
-  // a new parameter, which may take a freed one's place, names none.
-  bool WroteTo(const void* desc, const void* map) const {
-    return FWrittenTo.Desc == desc && FWrittenTo.Map == map;
-  }
-  void NoteWrittenTo(const void* desc, const void* map) { FWrittenTo = {desc, map}; }
   String GetAsString() override;
   void SetAsString(const String& value) override;
   String GetAsWideString() override;
@@ -117,16 +98,6 @@ class TDAParam : public TParam {
   int16_t FSubDataType = 0;
   TSharedObject* FParamObject = nullptr;
   bool FNational = false;
-  struct {
-    uint64_t Bits = 0;
-    uint64_t Stamp = ~uint64_t{0};  // no note yet
-    TFieldType Type = ftUnknown;
-    uint16_t VarType = 0;
-  } FPlain;
-  struct {
-    const void* Desc = nullptr;
-    const void* Map = nullptr;
-  } FWrittenTo;
 };
 
 class TDAParams : public TParams {

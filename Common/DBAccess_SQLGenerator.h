@@ -40,18 +40,6 @@ struct TRecordQuestion {
 
 class TStatementInputs;
 
-// How a host answers the questions of a kept statement for the fields it was given: for each
-// question, the field whose record is read and its kind then, or no field when the question is
-// asked as a build asks it.
-struct TAnswerPlan {
-  struct TItem {
-    TField* Field = nullptr;
-    int FieldNo = 0;
-    int DataType = 0;
-  };
-  std::vector<TItem> Items;
-};
-
 // What the generator asks about the dataset whose record it writes out. The dataset service
 // answers for its dataset.
 class IDASQLGeneratorHost {
@@ -100,10 +88,6 @@ class IDASQLGeneratorHost {
   // the lists described as a kept statement's, the check of that statement need not collect and
   // compare them again. A host that cannot tell adds nothing, and every check compares them.
   virtual void DescribeFieldsStamp(TStatementInputs&) {}
-  // A number that stays the same while nothing changes that the fields stamp describes or that
-  // TStatementSettings::THost holds of the host: the same number again tells that both are as
-  // before, without taking them. 0 from a host that cannot tell.
-  virtual uint64_t StructureSerial() { return 0; }
 
   // The record's answer to one question a build asks (a closed dataset has no values: each
   // reads as null).
@@ -123,16 +107,6 @@ class IDASQLGeneratorHost {
     for (const TRecordQuestion& question : questions)
       if (RecordAnswer(question.FieldDesc, question.Kind) != question.Answer) return false;
     return true;
-  }
-  // The same, with a plan the host made by PlanAnswers for these questions and fields while
-  // the structure serial (see StructureSerial) was what it is now.
-  virtual void PlanAnswers(const std::vector<TRecordQuestion>&, std::span<TField* const>,
-                           TAnswerPlan& plan) {
-    plan.Items.clear();
-  }
-  virtual bool PlannedAnswersMatch(const std::vector<TRecordQuestion>& questions,
-                                   std::span<TField* const> knownFields, const TAnswerPlan&) {
-    return AnswersMatch(questions, knownFields);
   }
 };
 
@@ -252,8 +226,7 @@ class TStatementInputs {
 // the statement kept and for the record checked against it: what is kept and what is checked
 // cannot differ, and a new input is a new field here.
 struct TStatementSettings {
-  // What the text reads of the host: the updating table and the dataset's options. The host's
-  // StructureSerial must change whenever any of these does.
+  // What the text reads of the host: the updating table and the dataset's options.
   struct THost {
     TLxTableInfo* Table = nullptr;
     String TableName;  // in full, as the text names it
@@ -312,11 +285,6 @@ struct TStatementKey {
   // which field shows a descriptor, so while it holds these are what FieldOf gives. Empty when
   // no stamp was taken.
   std::vector<TField*> QuestionFields;
-  // The host's structure serial when Settings.Host, Fields and FieldsStamp last held as kept:
-  // while it is the same, so are they.
-  uint64_t Serial = 0;
-  // The host's plan for the questions, made with the serial.
-  TAnswerPlan AnswerPlan;
   bool Kept = false;
   bool Empty() const { return !Kept; }
   void Clear() {
@@ -325,8 +293,6 @@ struct TStatementKey {
     FieldsStamp.Clear();
     Questions.clear();
     QuestionFields.clear();
-    Serial = 0;
-    AnswerPlan.Items.clear();
     Kept = false;
   }
 };
@@ -460,6 +426,4 @@ class TDASQLGenerator : public TObject {
   // Whether the fields the host collects now describe as those kept in key; if so, the host's
   // stamp of them is taken anew.
   bool CollectedFieldsMatch(TStatementKey& key);
-  // Notes the host's serial, and plans the answers, now that the key held as kept.
-  void TakeSerial(TStatementKey& key);
 };

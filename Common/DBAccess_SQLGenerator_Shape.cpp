@@ -147,17 +147,8 @@ bool TDASQLGenerator::KeepLastShape(TStatementKey& key,
   key.Kept = true;
   // The stamp vouches only for the fields a check collects, so it is taken only when those
   // describe as the build's own.
-  if (CollectedFieldsMatch(key)) TakeSerial(key);
+  CollectedFieldsMatch(key);
   return true;
-}
-
-void TDASQLGenerator::TakeSerial(TStatementKey& key) {
-  // Only a stamp that holds the fields for the questions lets a check skip straight to them.
-  key.Serial = key.QuestionFields.size() == key.Questions.size() &&
-                       PostCacheOn(TPostCache::Serial)
-                   ? FHost->StructureSerial()
-                   : 0;
-  if (key.Serial != 0) FHost->PlanAnswers(key.Questions, key.QuestionFields, key.AnswerPlan);
 }
 
 bool TDASQLGenerator::CollectedFieldsMatch(TStatementKey& key) {
@@ -179,13 +170,6 @@ bool TDASQLGenerator::CollectedFieldsMatch(TStatementKey& key) {
 bool TDASQLGenerator::MatchesShape(TStatementKey& key, TStatementType statementType,
                                    bool modifiedOnly, const TStatementSettings::TRunner& runner) {
   if (key.Empty()) return false;
-  // Nothing of the host changed since everything held as kept: only the generator's own
-  // settings, the runner and the record's answers are left to compare.
-  if (key.Serial != 0 && key.Serial == FHost->StructureSerial()) {
-    TakeSettings(FCheckSettings, nullptr, statementType, modifiedOnly, runner);
-    return FCheckSettings.Own == key.Settings.Own && FCheckSettings.Runner == key.Settings.Runner &&
-           FHost->PlannedAnswersMatch(key.Questions, key.QuestionFields, key.AnswerPlan);
-  }
   TLxTableInfo* table = FHost->UpdatingTableInfo();
   if (table == nullptr) return false;
   TakeSettings(FCheckSettings, table, statementType, modifiedOnly, runner);
@@ -201,7 +185,6 @@ bool TDASQLGenerator::MatchesShape(TStatementKey& key, TStatementType statementT
     fieldsSame = key.FieldsStamp.Matches();
   }
   if (!fieldsSame && !CollectedFieldsMatch(key)) return false;
-  TakeSerial(key);
   // Whether the stamp held or was just taken, the fields it vouches for are those of now.
   return FHost->AnswersMatch(key.Questions, key.QuestionFields);
 }

@@ -40,14 +40,6 @@ bool IsTextValue(const Variant& value) {
 
 bool IsOutputOnly(TParamType type) { return type == ptOutput || type == ptResult; }
 
-// Whether writing the parameter to its descriptor depends on the parameter alone (with the data
-// type map and the line-end conversion): not for a blob, whose content changes without the
-// parameter, nor for a size taken from the value, which follows the connection's settings too.
-bool WritesFromParamAlone(const TDAParam& param, TFieldType fieldType) {
-  if (TDAParam::IsBlobDataType(fieldType)) return false;
-  return param.DAParamSize() != 0 || !IsSizedByValue(fieldType);
-}
-
 // Whether two names are the same text. A parameter's name is mostly a few characters, compared
 // here a word at a time, where a call to memcmp would cost more than the comparing.
 bool SameName(const String& a, const String& b) {
@@ -216,24 +208,12 @@ void TCustomDASQL::WriteParamsInOrder(TParamDescs& descs, bool withValues) {
   // A statement run again pairs its parameters and descriptors by position as the last run did:
   // the description is checked where it stands and only a change takes the general route.
   const int count = descs.Count();
-  const void* const map = &WritingMap();
   for (int i = 0; i < count; ++i) {
     TDAParam* param = FParams->Items(i);
     TParamDesc* desc = descs.GetItem(i);
-    // Left whole by the last write from this parameter, which has not changed since: the write
-    // would store the same again. Each side names the other, so that a parameter or descriptor
-    // made where a freed one was, which names nothing, is written.
-    if (withValues && param->WroteTo(desc, map) && desc->WrittenFrom(param, param->ValueStamp()) &&
-        desc->GetConvertEOL() == FWriting.ConvertEOL)
-      continue;
     const TFieldType fieldType = param->DataType();
     if (!DescribesAlready(*desc, *param, fieldType)) AssignParamDesc(desc, param);
-    if (!withValues) continue;
-    if (!PassValueAsItIs(*desc, *param, fieldType)) AssignParamValue(desc, param);
-    if (WritesFromParamAlone(*param, fieldType)) {
-      desc->NoteWrittenFrom(param, param->ValueStamp());
-      param->NoteWrittenTo(desc, map);
-    }
+    if (withValues && !PassValueAsItIs(*desc, *param, fieldType)) AssignParamValue(desc, param);
   }
 }
 

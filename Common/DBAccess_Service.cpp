@@ -244,51 +244,6 @@ bool TDADataSetService::AnswerOf(const TRecordQuestion& question, TField* knownF
   return record == nullptr || data->FieldIsNull(field->FieldNo(), record);
 }
 
-void TDADataSetService::PlanAnswers(const std::vector<TRecordQuestion>& questions,
-                                    std::span<TField* const> knownFields, TAnswerPlan& plan) {
-  plan.Items.clear();
-  if (knownFields.size() != questions.size()) return;
-  for (size_t i = 0; i < questions.size(); ++i) {
-    TField* field = knownFields[i];
-    // What NullReadFromRecord asks, but for the handler, which may be set at any time.
-    const bool read = questions[i].Kind == 0 && field != nullptr && field->FieldNo() > 0 &&
-                      field->DataSet() == FDataSet && (NullMeansNoValue(field) || field->IsBlob());
-    if (read)
-      plan.Items.push_back({field, field->FieldNo(), field->DataType()});
-    else
-      plan.Items.push_back({});
-  }
-}
-
-bool TDADataSetService::PlannedAnswersMatch(const std::vector<TRecordQuestion>& questions,
-                                            std::span<TField* const> knownFields,
-                                            const TAnswerPlan& plan) {
-  TData* data = FDataSet->Data();
-  const size_t count = questions.size();
-  if (plan.Items.size() != count || knownFields.size() != count || data == nullptr ||
-      !FDataSet->Active())
-    return AnswersMatch(questions, knownFields);
-  TRecordBuffer record = nullptr;
-  bool recordFound = false;
-  const TAnswerPlan::TItem* item = plan.Items.data();
-  for (size_t i = 0; i < count; ++i, ++item) {
-    const TRecordQuestion& question = questions[i];
-    TField* field = item->Field;
-    bool answer;
-    if (field != nullptr && !field->OnValidate && field->DataType() == item->DataType) {
-      if (!recordFound) {
-        record = FDataSet->GetActiveRecBuf();
-        recordFound = true;
-      }
-      answer = record == nullptr || data->FieldIsNull(item->FieldNo, record);
-    } else {
-      answer = AnswerOf(question, knownFields[i], data, true, record, recordFound);
-    }
-    if (answer != question.Answer) return false;
-  }
-  return true;
-}
-
 bool TDADataSetService::OldValueIsNull(TField* field) {
   // As the old value reads it: nothing before an insert, nothing for a field the record does not
   // hold, otherwise the record as it was before the change.

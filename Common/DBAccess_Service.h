@@ -63,12 +63,6 @@ class TDADataSetService : public TDataSetService, public IDASQLGeneratorHost {
   void CreateUpdater() override;
   // Works the updating information out again from the open statement's tables and columns.
   void InitUpdatingInfo() override;
-  // The same, only when something it is worked out from may have changed since it last was: a
-  // post asks for it every time, and in between nothing usually changes.
-  void RefreshUpdatingInfo() {
-    if (!UpdatingInfoCurrent()) RenewUpdatingInfo();
-  }
-  void FieldsChanged() override { FInfoStamp.Valid = false; }
   int UpdatingTableIndex() const { return FUpdatingTableIndex; }
   // Whether the open dataset takes edits: not read-only, not uni-directional, and its store
   // updates locally, or cached changes go to an OnUpdateRecord handler.
@@ -90,14 +84,6 @@ class TDADataSetService : public TDataSetService, public IDASQLGeneratorHost {
   bool ValuesDiffer(TFieldDesc* fieldDesc) override;
   bool AnswersMatch(const std::vector<TRecordQuestion>& questions,
                     std::span<TField* const> knownFields) override;
-  // A question on a field of the store whose null is read from the record is planned with the
-  // field's number and kind; a check then reads the record's null byte, unless the field now
-  // validates or changed its kind.
-  void PlanAnswers(const std::vector<TRecordQuestion>& questions,
-                   std::span<TField* const> knownFields, TAnswerPlan& plan) override;
-  bool PlannedAnswersMatch(const std::vector<TRecordQuestion>& questions,
-                           std::span<TField* const> knownFields,
-                           const TAnswerPlan& plan) override;
   String FinalSQL() override;
   String BaseSQL() override;
   String SQLAddWhere(const String& sql, const String& condition) override;
@@ -111,11 +97,6 @@ class TDADataSetService : public TDataSetService, public IDASQLGeneratorHost {
   // The store's descriptors (their list and each one's revision), the dataset's fields and the
   // descriptor each shows, and the settings the key and data fields are chosen by.
   void DescribeFieldsStamp(TStatementInputs& inputs) override;
-  // Everything DescribeFieldsStamp describes, and what the generator's settings read of this
-  // service (the updating table, its names, the identity field, the options), stamped in one
-  // pass (see DBAccess_Service_Stamps.cpp).
-  uint64_t StructureSerial() override;
-
  protected:
   virtual std::unique_ptr<TDASQLGenerator> CreateGenerator();
   virtual TFieldDesc* GetIdentityField() { return nullptr; }
@@ -125,10 +106,6 @@ class TDADataSetService : public TDataSetService, public IDASQLGeneratorHost {
   // The record store's descriptors in field order (none without a record set); valid until the
   // record set's descriptors change.
   std::span<TFieldDesc* const> FieldDescs();
-  // Whether the updating information just worked out may be taken as current while nothing
-  // RefreshUpdatingInfo compares changes: false when InitUpdatingInfo read more than that.
-  virtual bool UpdatingInfoKeepable() { return !FTableAdded; }
-
  private:
   // Whether the field's value reads as null exactly when the record holds no value.
   static bool NullMeansNoValue(TField* field);
@@ -147,59 +124,4 @@ class TDADataSetService : public TDataSetService, public IDASQLGeneratorHost {
   int FUpdatingTableIndex = -1;
   bool FTableAdded = false;
   TFieldDesc* FIdentityField = nullptr;
-
-  // Which descriptors a list holds (its token, held so that it stays unequal to any later
-  // list's) and what each says (its revision): the part both stamps below share.
-  struct TDescsStamp {
-    std::shared_ptr<const void> Token;
-    std::vector<uint32_t> Revisions;
-    void Take(const TFieldDescs& descs);
-    bool Holds(const TFieldDescs& descs) const;
-  };
-
-  // What the updating information was last worked out from, for the common case of no table
-  // named: the record set, command and table list, the descriptors (the list's token and each
-  // one's revision), and the dataset's connection and read-only setting.
-  struct TUpdatingInfoStamp {
-    bool Valid = false;
-    TLxRecordSet* RecordSet = nullptr;
-    TLxCommand* Command = nullptr;
-    TLxTablesInfo* Tables = nullptr;
-    int TableCount = 0;
-    TLxTableInfo* First = nullptr;
-    TCustomDAConnection* Connection = nullptr;
-    bool ReadOnly = false;
-    TDescsStamp Descs;
-  };
-  bool UpdatingInfoCurrent();
-  void RenewUpdatingInfo();
-  TUpdatingInfoStamp FInfoStamp;
-
-  // What StructureSerial last found; the serial counts the changes it saw.
-  struct TFieldStamp {
-    TField* Field;
-    int FieldNo;
-    TDataSet* DataSet;
-    TFieldDesc* Desc;
-    bool ByNumber;
-  };
-  struct TStructureStamp {
-    bool Valid = false;
-    TData* Data = nullptr;
-    TLxTableInfo* Table = nullptr;
-    TFieldDesc* Identity = nullptr;
-    TSQLInfo* SQLInfo = nullptr;
-    uint32_t Flags = 0;
-    String KeyFields;
-    String TableName;
-    String TableAlias;
-    TDescsStamp Descs;
-    std::vector<TFieldStamp> Fields;
-  };
-  bool StructureHolds();
-  void TakeStructure();
-  // The options and settings the stamp holds, one bit each.
-  uint32_t Flags();
-  TStructureStamp FStructure;
-  uint64_t FStructureSerial = 0;
 };

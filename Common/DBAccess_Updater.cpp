@@ -354,7 +354,7 @@ void TDADataSetUpdater::ReadResult(TStatementType statementType, TStatementTypes
 // ---- Posting.
 
 void TDADataSetUpdater::CheckUpdatingTable(TStatementType statementType) {
-  FService->RefreshUpdatingInfo();
+  FService->InitUpdatingInfo();
   if (FService->UpdatingTableInfo() == nullptr && !HasUserStatement(statementType))
     DatabaseError(u"The change cannot be saved: the statement has no table to update", FDataSet);
 }

@@ -2,6 +2,7 @@
 
 #include "Common/CLRClasses.h"
 #include "Common/LxAccess_Connection.h"
+#include "Common/PostCaches.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/rtl/UnicodeText.h"
@@ -14,7 +15,6 @@ void TParamDesc::Rename(const String& value) {
 }
 
 bool TParamDesc::SetValue(const Variant& value) {
-  FWrittenFrom = nullptr;
   FValue = value;
   FIsNull = value.IsEmpty() || value.IsNull();
   return FIsNull;
@@ -26,13 +26,9 @@ void* TParamDesc::GetObject() const {
   return FValue.AsObject();
 }
 
-void TParamDesc::SetObject(void* object) {
-  FWrittenFrom = nullptr;
-  FValue = Variant::FromObject(object);
-}
+void TParamDesc::SetObject(void* object) { FValue = Variant::FromObject(object); }
 
 void TParamDesc::SetNull(bool value) {
-  FWrittenFrom = nullptr;
   FIsNull = value;
   if (FValue.VarType() != varObject) FValue = Variant();
 }

@@ -12,7 +12,6 @@
 #include "Common/LxAccess_Props.h"
 #include "Common/LxAccess_SQLInfo.h"
 #include "Common/MemData_Types.h"
-#include "Common/PostCaches.h"
 #include "platform/rtl/Variant.h"
 
 class AnsiStringBuilder;
@@ -64,31 +63,18 @@ class TParamDesc {
   // A changed name makes the owning list forget whether its names repeat. A statement run again
   // sets the same names on every execution: the compare is in line.
   void SetName(const String& value) {
-    FWrittenFrom = nullptr;
     if (value.size() != FName.size() ||
         std::memcmp(value.data(), FName.data(), value.size() * sizeof(char16_t)) != 0)
       Rename(value);
   }
   TDataTypeCode GetDataType() const { return FDataType; }
-  virtual void SetDataType(TDataTypeCode value) {
-    FWrittenFrom = nullptr;
-    FDataType = value;
-  }
+  virtual void SetDataType(TDataTypeCode value) { FDataType = value; }
   uint16_t GetSubDataType() const { return FSubDataType; }
-  virtual void SetSubDataType(uint16_t value) {
-    FWrittenFrom = nullptr;
-    FSubDataType = value;
-  }
+  virtual void SetSubDataType(uint16_t value) { FSubDataType = value; }
   uint8_t GetParamType() const { return FParamType; }
-  virtual void SetParamType(uint8_t value) {
-    FWrittenFrom = nullptr;
-    FParamType = value;
-  }
+  virtual void SetParamType(uint8_t value) { FParamType = value; }
   int32_t GetSize() const { return FSize; }
-  virtual void SetSize(int32_t value) {
-    FWrittenFrom = nullptr;
-    FSize = value;
-  }
+  virtual void SetSize(int32_t value) { FSize = value; }
 
   // Read in place: a statement's text is written from it once per execution.
   const Variant& GetValue() const { return FValue; }
@@ -103,32 +89,11 @@ class TParamDesc {
   // Unless the value carries an object, setting the flag also clears the value.
   virtual void SetNull(bool value);
   bool GetIsBound() const { return FIsBound; }
-  virtual void SetIsBound(bool value) {
-    FWrittenFrom = nullptr;
-    FIsBound = value;
-  }
+  virtual void SetIsBound(bool value) { FIsBound = value; }
   virtual bool GetNational() const { return FNational; }
-  virtual void SetNational(bool value) {
-    FWrittenFrom = nullptr;
-    FNational = value;
-  }
+  virtual void SetNational(bool value) { FNational = value; }
   bool GetConvertEOL() const { return FConvertEOL; }
-  void SetConvertEOL(bool value) {
-    FWrittenFrom = nullptr;
-    FConvertEOL = value;
-  }
-
-  // The writer's note that the descriptor holds, description and value, what it wrote from one
-  // source (a parameter) whose own count of writes stood at the stamp. Every setter above
-  // forgets it: only the writer that made the note can tell whether the source changed since.
-  bool WrittenFrom(const void* source, uint64_t stamp) const {
-    return FWrittenFrom == source && source != nullptr && FWrittenStamp == stamp &&
-           PostCacheOn(TPostCache::WrittenDescs);
-  }
-  void NoteWrittenFrom(const void* source, uint64_t stamp) {
-    FWrittenFrom = source;
-    FWrittenStamp = stamp;
-  }
+  void SetConvertEOL(bool value) { FConvertEOL = value; }
 
  private:
   friend class TParamDescs;
@@ -144,8 +109,6 @@ class TParamDesc {
   bool FIsBound = true;
   bool FConvertEOL = false;
   bool FNational = false;
-  const void* FWrittenFrom = nullptr;
-  uint64_t FWrittenStamp = 0;
 };
 
 using TParamDescClass = std::unique_ptr<TParamDesc> (*)();

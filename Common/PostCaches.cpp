@@ -7,8 +7,7 @@
 namespace {
 
 // The names of DAC_POST_CACHES_OFF, in the order of TPostCache.
-constexpr std::string_view kNames[] = {"kept",  "info", "serial", "fields", "written",
-                                       "plain", "cast", "names",  "native"};
+constexpr std::string_view kNames[] = {"kept", "fields", "cast", "names", "native"};
 static_assert(std::size(kNames) == static_cast<size_t>(TPostCache::Count));
 
 }  // namespace

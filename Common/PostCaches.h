@@ -4,18 +4,14 @@
 // measures each cache's own gain by turning it off alone.
 //
 // The environment variable DAC_POST_CACHES_OFF, read once per process, names the caches that
-// are off: "all", or names separated by commas ("kept,serial"). Unset or empty: all on.
+// are off: "all", or names separated by commas ("kept,fields"). Unset or empty: all on.
 #pragma once
 
 #include <cstdint>
 
 enum class TPostCache : uint8_t {
   KeptStatement,   // a generated statement kept with what it was built from (kept)
-  UpdatingInfo,    // the updating table and fields worked out once while their stamp holds (info)
-  Serial,          // the structure serial that spares describing a kept statement's inputs (serial)
   FieldsStamp,     // the stamp that spares collecting a kept statement's fields (fields)
-  WrittenDescs,    // statement descriptors left alone while their parameter is unchanged (written)
-  PlainParams,     // a field's value not stored again in a parameter that holds it (plain)
   Casts,           // the remembered answers of HotCast (cast)
   ParamNames,      // whether a statement's parameter names repeat, asked once (names)
   NativeText,      // the UTF-8 bytes of a command's text, made once per text (native)

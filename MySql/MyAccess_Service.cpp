@@ -83,16 +83,6 @@ void TCustomMyDataSetService::InitUpdatingInfo() {
   if (RestoreKeyFlags()) TDADataSetService::InitUpdatingInfo();
 }
 
-bool TCustomMyDataSetService::UpdatingInfoKeepable() {
-  if (!TDADataSetService::UpdatingInfoKeepable()) return false;
-  TLxTableInfo* updating = UpdatingTableInfo();
-  for (TFieldDesc* desc : FieldDescs()) {
-    TLxTableInfo* table = BaseTableOf(desc);
-    if (desc->IsAutoIncrement() && table != nullptr && table != updating) return false;
-  }
-  return true;
-}
-
 bool TCustomMyDataSetService::RestoreKeyFlags() {
   TLxTableInfo* table = UpdatingTableInfo();
   TCustomDAConnection* connection = DADataSet()->Connection();

@@ -111,9 +111,6 @@ class TCustomMyDataSetService : public TDADataSetService {
   TFieldDesc* GetIdentityField() override;
   TFieldDescArray GetKeyFieldDescs(bool allTables) override;
   TFieldDescArray GetDataFieldDescs(bool allTables) override;
-  // Besides the base's rule: an AUTO_INCREMENT column of another table object is matched with
-  // the updating table by name, which the stamp does not hold.
-  bool UpdatingInfoKeepable() override;
   // Only the columns the dataset shows as fields, in the store's order, into shown.
   void DataSetFieldDescs(std::vector<TFieldDesc*>& shown);
 

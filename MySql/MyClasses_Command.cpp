@@ -5,6 +5,7 @@
 
 #include "Common/CLRClasses.h"
 #include "Common/LxParser.h"
+#include "Common/PostCaches.h"
 #include "MySql/MyClasses_Connection.h"
 #include "MySql/MyClasses_Literals.h"
 #include "MySql/MyClasses_SQLInfo.h"

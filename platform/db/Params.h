@@ -55,16 +55,26 @@ class TParam : public TCollectionItem {
     FBound = value;
   }
   bool IsNull() { return GetIsNull(); }
+  // Size, precision and scale describe the parameter as its type does: each write is counted.
   int Size() const { return FSize; }
-  void SetSize(int value) { FSize = value; }
+  void SetSize(int value) {
+    ++FValueStamp;
+    FSize = value;
+  }
   int Precision() const { return FPrecision; }
-  void SetPrecision(int value) { FPrecision = value; }
+  void SetPrecision(int value) {
+    ++FValueStamp;
+    FPrecision = value;
+  }
   int NumericScale() const { return FNumericScale; }
-  void SetNumericScale(int value) { FNumericScale = value; }
+  void SetNumericScale(int value) {
+    ++FValueStamp;
+    FNumericScale = value;
+  }
   TParams* Params() const;
-  // Counts the writes of the value, its type and its binding, and the changes of its name and
-  // direction (and a descendant's of what else describes it): the same count means none of
-  // them was written in between.
+  // Counts the writes of the value, its type, its binding, size, precision and scale, and the
+  // changes of its name and direction (and a descendant's of what else describes it): the same
+  // count means none of them was written in between.
   uint64_t ValueStamp() const { return FValueStamp; }
 
   // ---- The value. Each accessor is virtual so that a descendant can keep some values elsewhere

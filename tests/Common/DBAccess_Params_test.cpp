@@ -182,5 +182,43 @@ TEST(DAParams, AChangeInsideAnUpdateEventMakesTheListBindByName) {
   }
 }
 
+// The value stamp promises that the same count means nothing describing the parameter was
+// written in between: every setter of what describes it moves the count, and setting the
+// direction again to what it is does not.
+TEST(DAParams, EveryDescribingWriteMovesTheValueStamp) {
+  struct TWrite {
+    const char* name;
+    void (*apply)(TDAParam& param);
+  };
+  const TWrite writes[] = {
+      {"value", [](TDAParam& p) { p.SetAsInteger(8); }},
+      {"null", [](TDAParam& p) { p.Clear(); }},
+      {"data type", [](TDAParam& p) { p.SetDataType(ftLargeint); }},
+      {"name", [](TDAParam& p) { p.SetName(u"other"); }},
+      {"direction", [](TDAParam& p) { p.SetParamType(ptInputOutput); }},
+      {"binding", [](TDAParam& p) { p.SetBound(false); }},
+      {"size", [](TDAParam& p) { p.SetSize(40); }},
+      {"precision", [](TDAParam& p) { p.SetPrecision(12); }},
+      {"numeric scale", [](TDAParam& p) { p.SetNumericScale(2); }},
+      {"statement size", [](TDAParam& p) { p.SetDAParamSize(40); }},
+      {"sub-type", [](TDAParam& p) { p.SetSubDataType(3); }},
+      {"national", [](TDAParam& p) { p.SetNational(true); }},
+  };
+  for (const TWrite& write : writes) {
+    SCOPED_TRACE(write.name);
+    TDAParams params;
+    TDAParam* param = params.CreateParam(ftInteger, u"id", ptInput);
+    param->SetAsInteger(7);
+    const uint64_t before = param->ValueStamp();
+    write.apply(*param);
+    EXPECT_NE(param->ValueStamp(), before);
+  }
+  TDAParams params;
+  TDAParam* param = params.CreateParam(ftInteger, u"id", ptInput);
+  const uint64_t before = param->ValueStamp();
+  param->SetParamType(ptInput);
+  EXPECT_EQ(param->ValueStamp(), before);
+}
+
 }  // namespace
 

@@ -35,11 +35,9 @@ TEST(PostCaches, NamesTurnTheirCachesOff) {
       {nullptr, 0},
       {"", 0},
       {"kept", Bit(TPostCache::KeptStatement)},
-      {"serial,fields", Bit(TPostCache::Serial) | Bit(TPostCache::FieldsStamp)},
-      {"cast,names,native,plain,written,info",
-       Bit(TPostCache::Casts) | Bit(TPostCache::ParamNames) | Bit(TPostCache::NativeText) |
-           Bit(TPostCache::PlainParams) |
-           Bit(TPostCache::WrittenDescs) | Bit(TPostCache::UpdatingInfo)},
+      {"kept,fields", Bit(TPostCache::KeptStatement) | Bit(TPostCache::FieldsStamp)},
+      {"cast,names,native",
+       Bit(TPostCache::Casts) | Bit(TPostCache::ParamNames) | Bit(TPostCache::NativeText)},
       {"kept,", Bit(TPostCache::KeptStatement)},
   };
   for (const Case& c : cases)

@@ -55,10 +55,6 @@ void ExpectAnswersAsTheFields(TMyQuery& query, TDADataSetService& service) {
         const std::vector<TRecordQuestion> questions = {{desc, kind, answer}};
         EXPECT_EQ(service.AnswersMatch(questions, {}), answer == null);
         EXPECT_EQ(service.AnswersMatch(questions, known), answer == null);
-        // The planned route a kept statement's check takes while nothing changed.
-        TAnswerPlan plan;
-        service.PlanAnswers(questions, known, plan);
-        EXPECT_EQ(service.PlannedAnswersMatch(questions, known, plan), answer == null);
       }
     }
   }
