@@ -17,7 +17,6 @@ TFlatComboBase::TFlatComboBase(TComponent* owner, std::unique_ptr<TListControlSt
 
 void TFlatComboBase::Init() {
   FButtonWidth = GetSystemMetrics(SM_CXVSCROLL) + 2;
-  FLabelFont = std::make_unique<TFont>();
   FLabelFont->OnChange = [this](TObject*) { LabelChanged(); };
 }
 
@@ -100,27 +99,3 @@ void TFlatComboBase::PositionLabel() {
   FLabel->SetVisible(Visible());
 }
 
-void TFlatComboBase::SetLabelPosition(FlatCombo::TLabelPosition value) {
-  FLabelPosition = value;
-  LabelChanged();
-}
-
-void TFlatComboBase::SetLabelMargin(int value) {
-  FLabelMargin = value;
-  LabelChanged();
-}
-
-void TFlatComboBase::SetLabelTransparent(bool value) {
-  FLabelTransparent = value;
-  LabelChanged();
-}
-
-void TFlatComboBase::SetLabelAlwaysEnabled(bool value) {
-  FLabelAlwaysEnabled = value;
-  LabelChanged();
-}
-
-void TFlatComboBase::SetLabelFont(TFont* value) {
-  if (!ParentFont()) FLabelFont->Assign(value);
-  LabelChanged();
-}

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "controls/common/LabelSettings.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace FlatCombo {
@@ -20,7 +21,7 @@ enum TLabelPosition {
 
 }  // namespace FlatCombo
 
-class TFlatComboBase : public TCustomComboBox {
+class TFlatComboBase : public TCustomComboBox, public TLabelSettings<FlatCombo::TLabelPosition> {
  public:
   ~TFlatComboBase() override;
 
@@ -49,17 +50,6 @@ class TFlatComboBase : public TCustomComboBox {
 
   // --- The attached label (made by the combo's first caption) ---
   String LabelCaption() const;
-  FlatCombo::TLabelPosition LabelPosition() const { return FLabelPosition; }
-  void SetLabelPosition(FlatCombo::TLabelPosition value);
-  int LabelMargin() const { return FLabelMargin; }
-  void SetLabelMargin(int value);
-  bool LabelTransparent() const { return FLabelTransparent; }
-  void SetLabelTransparent(bool value);
-  bool LabelAlwaysEnabled() const { return FLabelAlwaysEnabled; }
-  void SetLabelAlwaysEnabled(bool value);
-  TFont* LabelFont() const { return FLabelFont.get(); }
-  // Copied only while the combo does not take its parent's font.
-  void SetLabelFont(TFont* value);
   TLabel* ComboLabel() const { return FLabel; }
 
   // The label moves to the new parent with the combo.
@@ -73,6 +63,8 @@ class TFlatComboBase : public TCustomComboBox {
   void Notification(TComponent* component, TOperation operation) override;
   // A label setting changed: the combo brings its label up to date.
   virtual void LabelChanged() = 0;
+  void LabelSettingChanged() override { LabelChanged(); }
+  bool LabelFollowsParentFont() const override { return ParentFont(); }
   // Puts the label at its position beside the combo and shows or hides it with the combo.
   void PositionLabel();
   // The mouse came in: with AutoFocus the combo takes the focus (not at design time), when its
@@ -90,11 +82,6 @@ class TFlatComboBase : public TCustomComboBox {
   bool FButtonHot = false;
 
   TLabel* FLabel = nullptr;
-  FlatCombo::TLabelPosition FLabelPosition = FlatCombo::lpLeftTop;
-  int FLabelMargin = 4;
-  bool FLabelTransparent = false;
-  bool FLabelAlwaysEnabled = false;
-  std::unique_ptr<TFont> FLabelFont;
 
  private:
   void Init();

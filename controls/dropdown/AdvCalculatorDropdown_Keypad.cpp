@@ -381,6 +381,14 @@ void TCustomButtonPanel::DrawButton(int index, TCanvas* canvas) {
   };
   auto drawCaption = [&](TRect in, bool centred) {
     if (item->Caption.empty()) return;
+    // A caption wider than the content (the keypad's "sqrt" at the popup's width) takes the
+    // insets, up to the key's outline, rather than lose its ends.
+    const int excess = TextExtent(canvas, item->Caption).cx - in.Width();
+    if (excess > 0) {
+      const int wanted = in.Width() + excess;
+      if (centred) in.Left = std::max<int>(r.Left + 2, in.Left - (excess + 1) / 2);
+      in.Right = std::min<int>(r.Right - 2, in.Left + wanted);
+    }
     uint32_t format = DT_SINGLELINE | DT_VCENTER;
     if (centred) format |= DT_CENTER;
     DrawText(canvas->Handle(), item->Caption, in, format);

@@ -105,7 +105,6 @@ void TCustomDateTimePicker::Dispatch(TMessage& message) {
 TAdvDateTimePicker::TAdvDateTimePicker(TComponent* owner) : TCustomDateTimePicker(owner) {
   TCustomDateTimePicker::SetBorderStyle(bsSingle);
   SetCtl3D(true);
-  FLabelFont = std::make_unique<TFont>();
   FLabelFont->OnChange = [this](TObject* sender) { LabelFontChanged(sender); };
 }
 
@@ -299,11 +298,12 @@ void TAdvDateTimePicker::CNNotify(TMessage& message) {
   if (!ShowCheckbox() || !header) return TCustomDateTimePicker::Dispatch(message);
   if (header->code == DTN_DATETIMECHANGE) {
     TCustomDateTimePicker::Dispatch(message);
-    if (FTimePicker && !FIgnoreTimePickerCheck) {
-      auto* change = reinterpret_cast<NMDATETIMECHANGE*>(header);
-      FTimePicker->SetEnabled(Enabled() && Checked() &&
-                              change->dwFlags != static_cast<DWORD>(GDT_NONE));
-    }
+    auto* change = reinterpret_cast<NMDATETIMECHANGE*>(header);
+    const bool cleared = change->dwFlags == static_cast<DWORD>(GDT_NONE);
+    // A value just set from code keeps the time picker it enabled; a cleared box always
+    // disables it, or a set from code would leave it enabled after the user cleared the box.
+    if (FTimePicker && (!FIgnoreTimePickerCheck || cleared))
+      FTimePicker->SetEnabled(Enabled() && Checked() && !cleared);
   } else if (header->code == DTN_USERSTRINGW) {
     auto* request = reinterpret_cast<NMDATETIMESTRINGW*>(header);
     const String text = request->pszUserString ? String(request->pszUserString) : String();
@@ -318,9 +318,31 @@ void TAdvDateTimePicker::CNNotify(TMessage& message) {
   FIgnoreTimePickerCheck = false;
 }
 
+bool TAdvDateTimePicker::MsgSetDateTime(const SYSTEMTIME& value, LRESULT flag) {
+  const bool result = TCustomDateTimePicker::MsgSetDateTime(value, flag);
+  if (ShowCheckbox() && FTimePicker) {
+    FTimePicker->SetEnabled(Enabled() && Checked());
+    FIgnoreTimePickerCheck = FTimePicker->Enabled();
+  }
+  return result;
+}
+
 void TAdvDateTimePicker::Dispatch(TMessage& message) {
   switch (message.Msg) {
     case CN_NOTIFY: CNNotify(message); return;
+    case DTM_SETSYSTEMTIME:
+      TCustomDateTimePicker::Dispatch(message);
+      if (ShowCheckbox() && !ComponentState().Contains(csDesigning) && FTimePicker &&
+          static_cast<LRESULT>(message.WParam) == GDT_NONE)
+        FTimePicker->SetEnabled(Enabled() && Checked());
+      return;
+    case CM_FONTCHANGED:
+      // A form read with ParentFont gives the label the control's font as it arrives.
+      if ((ComponentState().Contains(csDesigning) || ComponentState().Contains(csLoading)) &&
+          FLabel && ParentFont())
+        FLabel->Font()->Assign(Font());
+      TCustomDateTimePicker::Dispatch(message);
+      return;
     case CM_ENABLEDCHANGED:
       TCustomDateTimePicker::Dispatch(message);
       if (FTimePicker) FTimePicker->SetEnabled(Enabled());
@@ -374,30 +396,13 @@ void TAdvDateTimePicker::SetLabelCaption(const String& value) {
   UpdateLabel();
 }
 
-void TAdvDateTimePicker::SetLabelPosition(TLabelPosition value) {
-  FLabelPosition = value;
+void TAdvDateTimePicker::LabelSettingChanged() {
   if (FLabel) UpdateLabel();
 }
 
-void TAdvDateTimePicker::SetLabelMargin(int value) {
-  FLabelMargin = value;
-  if (FLabel) UpdateLabel();
-}
-
-void TAdvDateTimePicker::SetLabelTransparent(bool value) {
-  FLabelTransparent = value;
-  if (FLabel) UpdateLabel();
-}
-
-void TAdvDateTimePicker::SetLabelAlwaysEnabled(bool value) {
-  FLabelAlwaysEnabled = value;
-  if (value && FLabel) FLabel->SetEnabled(true);
+void TAdvDateTimePicker::LabelAlwaysEnabledChanged() {
+  if (FLabelAlwaysEnabled && FLabel) FLabel->SetEnabled(true);
   Invalidate();
-}
-
-void TAdvDateTimePicker::SetLabelFont(TFont* value) {
-  if (!ParentFont()) FLabelFont->Assign(value);
-  if (FLabel) UpdateLabel();
 }
 
 void TAdvDateTimePicker::LabelFontChanged(TObject*) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "controls/common/LabelSettings.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
@@ -60,7 +61,8 @@ class TCustomDateTimePicker : public TDateTimePicker {
   bool FCtl3D = false;
 };
 
-class TAdvDateTimePicker : public TCustomDateTimePicker {
+class TAdvDateTimePicker : public TCustomDateTimePicker,
+                           public TLabelSettings<AdvDateTimePicker::TLabelPosition> {
  public:
   explicit TAdvDateTimePicker(TComponent* owner);
   ~TAdvDateTimePicker() override;
@@ -86,16 +88,6 @@ class TAdvDateTimePicker : public TCustomDateTimePicker {
 
   String LabelCaption() const;
   void SetLabelCaption(const String& value);
-  AdvDateTimePicker::TLabelPosition LabelPosition() const { return FLabelPosition; }
-  void SetLabelPosition(AdvDateTimePicker::TLabelPosition value);
-  int LabelMargin() const { return FLabelMargin; }
-  void SetLabelMargin(int value);
-  bool LabelTransparent() const { return FLabelTransparent; }
-  void SetLabelTransparent(bool value);
-  bool LabelAlwaysEnabled() const { return FLabelAlwaysEnabled; }
-  void SetLabelAlwaysEnabled(bool value);
-  TFont* LabelFont() const { return FLabelFont.get(); }
-  void SetLabelFont(TFont* value);
   bool FocusLabel = false;
   TLabel* AttachedLabel() const { return FLabel; }
 
@@ -120,9 +112,14 @@ class TAdvDateTimePicker : public TCustomDateTimePicker {
   void Loaded() override;
   void CreateWnd() override;
   void Paint() override;
+  // A value set from code (or the box cleared) enables or disables the attached time picker.
+  bool MsgSetDateTime(const SYSTEMTIME& value, LRESULT flag) override;
   void CreateTimePicker();
   void UpdateLabel();
   void UpdateLabelPosition();
+  void LabelSettingChanged() override;
+  void LabelAlwaysEnabledChanged() override;
+  bool LabelFollowsParentFont() const override { return ParentFont(); }
 
  private:
   void CNNotify(TMessage& message);
@@ -132,13 +129,8 @@ class TAdvDateTimePicker : public TCustomDateTimePicker {
   String FTimeFormat;
   TCustomDateTimePicker* FTimePicker = nullptr;
   TLabel* FLabel = nullptr;
-  AdvDateTimePicker::TLabelPosition FLabelPosition = AdvDateTimePicker::TLabelPosition::lpLeftTop;
-  int FLabelMargin = 4;
-  bool FLabelTransparent = false;
-  bool FLabelAlwaysEnabled = false;
   bool FLabelUsesEditFont = false;
   bool FIgnoreTimePickerCheck = false;
   bool FFirstPaint = true;
-  std::unique_ptr<TFont> FLabelFont;
   uint16_t FBaseYear = 0, FBaseMonth = 0, FBaseDay = 0;
 };

@@ -242,6 +242,17 @@ class TAdvButton : public TCustomControl {
   void SyncHover();
   bool Hovering() const { return FHovering; }
   bool PressedInside() const { return FPressedInside; }
+  // A button with a group index or the check style stays down after a click released on it;
+  // pressing one button of a group raises the others of its parent with the same index.
+  enum class TButtonStyle { Push, Check };
+  int GroupIndex() const { return FGroupIndex; }
+  void SetGroupIndex(int value);
+  bool Down() const { return FDown; }
+  void SetDown(bool value);
+  bool AllowAllUp() const { return FAllowAllUp; }
+  void SetAllowAllUp(bool value);
+  TButtonStyle Style() const { return FStyle; }
+  void SetStyle(TButtonStyle value) { FStyle = value; }
   // Paints the face (without the parent's background) on a canvas.
   virtual void DrawButton(TCanvas* canvas);
   void Click() override;
@@ -253,11 +264,20 @@ class TAdvButton : public TCustomControl {
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void Notification(TComponent* component, TOperation operation) override;
+  void Loaded() override;
 
  private:
   void HoverTick(TObject* sender);
   void SetHovering(bool value);
+  // Tells the siblings that this button went down (CM_BUTTONPRESSED).
+  void PressGroup();
+  void ButtonPressed(int groupIndex, TAdvButton* sender);
 
+  int FGroupIndex = 0;
+  bool FDown = false;
+  bool FAllowAllUp = false;
+  TButtonStyle FStyle = TButtonStyle::Push;
+  bool FDownWhileLoading = false;
   bool FHovering = false;
   bool FPressedInside = false;
   bool FDragging = false;
@@ -465,6 +485,9 @@ class TDropDownForm : public TForm {
   void PaintBackground(TCanvas* canvas);
   // The outermost ancestor window of the drop-down's window (0 without a parent).
   HWND OwnerTopWindow();
+  // True while the popup closes because another form of the program takes the activation: the
+  // edit must not take the focus back from it.
+  bool HandingOver() const { return FHandingOver; }
   void Dispatch(TMessage& message) override;
 
  protected:
@@ -479,6 +502,7 @@ class TDropDownForm : public TForm {
   TAdvCustomDropDown* FOwnerDropDown = nullptr;
   TAdvHeader* FHeaderBar = nullptr;
   TAdvFooter* FFooterBar = nullptr;
+  bool FHandingOver = false;
 };
 
 // --- The arrow (AdvDropDown_Button.cpp) -----------------------------------------------------------

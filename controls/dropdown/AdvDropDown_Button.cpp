@@ -4,6 +4,7 @@
 #include "controls/dropdown/AdvDropDown.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/TextCompare.h"
 
 using namespace AdvDropDown;
 
@@ -80,6 +81,54 @@ void TAdvButton::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove && component == Images) Images = nullptr;
 }
 
+void TAdvButton::SetGroupIndex(int value) {
+  if (FGroupIndex == value) return;
+  FGroupIndex = value;
+  PressGroup();
+}
+
+void TAdvButton::SetAllowAllUp(bool value) {
+  if (FAllowAllUp == value) return;
+  FAllowAllUp = value;
+  PressGroup();
+}
+
+void TAdvButton::SetDown(bool value) {
+  // A form being read sets Down before the group is complete: Loaded applies it.
+  if (ComponentState().Contains(csLoading)) {
+    FDownWhileLoading = value;
+    return;
+  }
+  if (FGroupIndex == 0 && FStyle == TButtonStyle::Push) value = false;
+  if (FDown == value) return;
+  // The last down button of a group stays down unless all may be up.
+  if (FDown && FGroupIndex != 0 && !FAllowAllUp) return;
+  FDown = value;
+  Invalidate();
+  if (value) PressGroup();
+}
+
+void TAdvButton::Loaded() {
+  TCustomControl::Loaded();
+  SetDown(FDownWhileLoading);
+}
+
+void TAdvButton::PressGroup() {
+  if (FGroupIndex == 0 || !Parent()) return;
+  TMessage message{CM_BUTTONPRESSED, static_cast<WPARAM>(FGroupIndex),
+                   reinterpret_cast<LPARAM>(this)};
+  Parent()->Broadcast(message);
+}
+
+void TAdvButton::ButtonPressed(int groupIndex, TAdvButton* sender) {
+  if (sender == this || groupIndex != FGroupIndex || FGroupIndex == 0) return;
+  if (sender->FDown && FDown) {
+    FDown = false;
+    Invalidate();
+  }
+  FAllowAllUp = sender->FAllowAllUp;
+}
+
 void TAdvButton::AutoSizeButton() {
   if (!Appearance) return;
   Canvas()->Font()->Assign(Appearance->Font());
@@ -141,6 +190,9 @@ void TAdvButton::DrawButton(TCanvas* canvas) {
   } else if (FPressedInside && FHovering) {
     start = end = a.ColorDown();
     border = a.BorderColorDown();
+  } else if (FDown) {
+    start = end = a.ColorChecked();
+    border = a.BorderColorChecked();
   } else if (FHovering || Focused()) {
     start = end = a.ColorHot();
     border = a.BorderColorHot();
@@ -183,7 +235,10 @@ void TAdvButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   Invalidate();
   if (FDragging) {
     FDragging = false;
-    FHovering = false;
+    const bool inside = PtInRect(ClientRect(), TPoint{x, y});
+    const bool toggles = FGroupIndex != 0 || FStyle == TButtonStyle::Check;
+    if (toggles && inside && button == mbLeft) SetDown(!FDown);
+    if (!toggles) FHovering = false;
   }
   TCustomControl::MouseUp(button, shift, x, y);
   SyncHover();
@@ -210,6 +265,17 @@ void TAdvButton::Dispatch(TMessage& message) {
       Invalidate();
       return;
     case CM_TEXTCHANGED: DefaultHandler(message); return;
+    case CM_DIALOGCHAR:
+      if (Enabled() && IsAccel(static_cast<char16_t>(message.CharCode()), Caption())) {
+        Click();
+        message.Result = 1;
+        return;
+      }
+      TCustomControl::Dispatch(message);
+      return;
+    case CM_BUTTONPRESSED:
+      ButtonPressed(static_cast<int>(message.WParam), reinterpret_cast<TAdvButton*>(message.LParam));
+      return;
     case WM_ERASEBKGND:
       TCustomControl::Dispatch(message);
       message.Result = 1;

@@ -110,10 +110,22 @@ void TDropDownForm::WMActivate(TMessage& message) {
   DeactivateTime = GetTickCount();
   const auto other = reinterpret_cast<HWND>(message.LParam);
   if (OwnsWindow(other) || ActivationBlocked) return;
+  // Another form of the program took over: the form holding the edit, whose caption the popup
+  // kept active, is no longer the active one either.
+  HWND top = OwnerTopWindow();
+  FHandingOver = top && other && other != top;
+  if (FHandingOver) SendMessage(top, WM_NCACTIVATE, 0, message.LParam);
   if (FOwnerDropDown)
     FOwnerDropDown->HideDropDown(DeactivateCancels);
   else
     Hide();
+  // Hiding the still active popup hands the activation to its owner, in the middle of the
+  // other form's activation, which then never deactivates it: the owner gives it up here.
+  if (FHandingOver && GetActiveWindow() == top) {
+    SendMessage(top, WM_NCACTIVATE, 0, message.LParam);
+    SendMessage(top, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), message.LParam);
+  }
+  FHandingOver = false;
 }
 
 void TDropDownForm::Dispatch(TMessage& message) {

@@ -285,6 +285,7 @@ void TAdvCustomDropDown::HideDropDown(bool cancelled) {
 
 void TAdvCustomDropDown::DropDownHidden(TObject*) {
   FDroppedDown = false;
+  if (FDropDownForm && FDropDownForm->HandingOver()) return;
   if (TabStop() && CanFocus() && !Focused() && !ComponentState().Contains(csDestroying))
     SetFocus();
 }

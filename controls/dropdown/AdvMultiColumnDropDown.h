@@ -20,6 +20,7 @@ enum class TColumnType { ctText, ctImage };
 
 class TAdvMultiColumnDropDown;
 class TAdvColGrid;
+struct TSizingCell;
 
 // Draws one popup cell instead of the built-in drawing (row 0 is the header).
 using TDrawCellEvent =
@@ -139,8 +140,8 @@ class TAdvColGrid : public TStringGrid {
  private:
   void AutoSizeColumn(int col);
   void SizeWrappedRows();
-  // What a cell with an image needs beside its text, or 0.
-  int ImageNeed(int col, int item, bool height);
+  // An item row's cell as the sizing rules see it.
+  TSizingCell SizingCell(int col, int row);
   void DrawCellLines(TCanvas* canvas, const TRect& rect, bool header);
 
   TAdvMultiColumnDropDown* FDropDown = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/dropdown/AdvMultiColumnDropDown.h"
+#include "controls/dropdown/DropDownColumnSizing.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
@@ -10,9 +11,6 @@
 namespace AdvMultiColumnDropDown {
 
 namespace {
-
-// The lowest height of a row whose columns wrap.
-constexpr int kWrappedRowHeight = 24;
 
 uint32_t AlignmentFlag(TAlignment alignment) {
   switch (alignment) {
@@ -91,68 +89,39 @@ void TAdvColGrid::LoadFromDropDown(TAdvMultiColumnDropDown* dropDown) {
   for (int col = 0; col < FColumns->Count(); ++col) {
     if (FColumns->Items(col)->AutoSize) AutoSizeColumn(col);
   }
-  for (int col = 0; col < FColumns->Count(); ++col) {
-    if (FColumns->Items(col)->Wordwrap) {
-      SizeWrappedRows();
-      break;
-    }
-  }
+  if (AnyWrappedColumn(FColumns.get())) SizeWrappedRows();
 }
 
-int TAdvColGrid::ImageNeed(int col, int item, bool height) {
-  TDropDownColumn* column = FColumns->Items(col);
-  if (!FImages || column->ColumnType != TColumnType::ctImage) return 0;
-  if (FDropDown->Items()->Items(item)->ImageIndex < 0) return 0;
-  return height ? FImages->Height() + 6 : FImages->Width() + 4;
+TSizingCell TAdvColGrid::SizingCell(int col, int row) {
+  TDropDownItem* item = FDropDown->Items()->Items(row - 1);
+  const bool image = FColumns->Items(col)->ColumnType == TColumnType::ctImage && item->ImageIndex >= 0;
+  return {item->TextOf(col), image};
 }
 
 void TAdvColGrid::AutoSizeColumn(int col) {
   TCanvas* canvas = static_cast<TDropDownForm*>(Parent())->Canvas();
-  canvas->Font()->Assign(FColumns->Items(col)->Font());
-  int widest = 0;
-  for (int item = 0; item < FDropDown->Items()->Count(); ++item) {
-    int need = ImageNeed(col, item, false);
-    const String text = FDropDown->Items()->Items(item)->TextOf(col);
-    if (!text.empty()) {
-      TRect box{0, 0, 1000, 500};
-      DrawText(canvas->Handle(), text, box, DT_CALCRECT | DT_SINGLELINE);
-      need += box.Width() + 6;
-    }
-    widest = std::max(widest, need);
-  }
-  FColumns->Items(col)->Width = widest;
-  SetColWidths(col, widest);
+  const int width =
+      ColumnContentWidth(canvas, FColumns->Items(col), col, 1, FDropDown->Items()->Count() + 1,
+                         [this](int c, int r) { return SizingCell(c, r); }, FImages);
+  FColumns->Items(col)->Width = width;
+  SetColWidths(col, width);
 }
 
 void TAdvColGrid::SizeWrappedRows() {
   TCanvas* canvas = static_cast<TDropDownForm*>(Parent())->Canvas();
-  for (int item = 0; item < FDropDown->Items()->Count(); ++item) {
-    int height = kWrappedRowHeight;
-    for (int col = 0; col < FColumns->Count(); ++col) {
-      TDropDownColumn* column = FColumns->Items(col);
-      if (!column->Wordwrap) continue;
-      int need = ImageNeed(col, item, true);
-      const String text = FDropDown->Items()->Items(item)->TextOf(col);
-      if (!text.empty()) {
-        canvas->Font()->Assign(column->Font());
-        // Measured in the width the text is drawn in (inside the lines, after its margin), so
-        // that the last wrapped line is not cut off.
-        TRect box{0, 0, std::max(1, column->Width - 2 - 2 * FGridLineWidth), 500};
-        DrawText(canvas->Handle(), text, box, DT_CALCRECT | DT_WORDBREAK);
-        need = std::max(need, box.Height() + 6);
-      }
-      height = std::max(height, need);
-    }
-    if (item + 1 < RowCount()) SetRowHeights(item + 1, height);
+  // Measured in the width the text is drawn in (inside the lines, after its margin), so that
+  // the last wrapped line is not cut off.
+  auto textWidth = [this](TDropDownColumn* column) {
+    return std::max(1, column->Width - 2 - 2 * FGridLineWidth);
+  };
+  for (int row = 1; row <= FDropDown->Items()->Count() && row < RowCount(); ++row) {
+    SetRowHeights(row, WrappedRowHeight(canvas, FColumns.get(), row,
+                                        [this](int c, int r) { return SizingCell(c, r); },
+                                        FImages, textWidth));
   }
 }
 
-int TAdvColGrid::GetTotalWidth() {
-  int width = 0;
-  for (int col = 0; col < ColCount(); ++col) width += ColWidths(col);
-  if (VisibleRowCount() + FixedRows() != RowCount()) width += GetSystemMetrics(SM_CXVSCROLL);
-  return width;
-}
+int TAdvColGrid::GetTotalWidth() { return ListWidth(this); }
 
 // --- Drawing -------------------------------------------------------------------------------------
 

@@ -44,7 +44,6 @@ void TLookupSettings::Assign(TPersistent* source) {
 
 TAdvEdit::TAdvEdit(TComponent* owner)
     : TCustomEdit(owner),
-      FLabelFont(std::make_unique<TFont>()),
       FLookup(std::make_unique<TLookupSettings>()),
       FPersistence(std::make_unique<TPersistence>()) {
   FNormalColor = Color();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "controls/common/LabelSettings.h"
 #include "controls/edit/AdvEditText.h"
 #include "controls/edit/LabelPlacement.h"
 #include "platform/rtl/StringList.h"
@@ -85,7 +86,7 @@ class TPersistence : public TPersistent {
   String Section;
 };
 
-class TAdvEdit : public TCustomEdit {
+class TAdvEdit : public TCustomEdit, public TLabelSettings<AdvEdit::TLabelPosition> {
  public:
   explicit TAdvEdit(TComponent* owner);
   ~TAdvEdit() override;
@@ -188,16 +189,6 @@ class TAdvEdit : public TCustomEdit {
   // --- The attached label ---
   String LabelCaption() const;
   void SetLabelCaption(const String& value);
-  AdvEdit::TLabelPosition LabelPosition() const { return FLabelPosition; }
-  void SetLabelPosition(AdvEdit::TLabelPosition value);
-  int LabelMargin() const { return FLabelMargin; }
-  void SetLabelMargin(int value);
-  bool LabelTransparent() const { return FLabelTransparent; }
-  void SetLabelTransparent(bool value);
-  bool LabelAlwaysEnabled() const { return FLabelAlwaysEnabled; }
-  void SetLabelAlwaysEnabled(bool value);
-  TFont* LabelFont() const { return FLabelFont.get(); }
-  void SetLabelFont(TFont* value);
   // The label, once a caption made it (nullptr before).
   TEditLabel* EditLabel() const { return FLabel; }
 
@@ -307,6 +298,9 @@ class TAdvEdit : public TCustomEdit {
 
   // --- The label (AdvEdit_Label.cpp) ---
   void UpdateLabel();
+  void LabelSettingChanged() override { UpdateLabel(); }
+  void LabelAlwaysEnabledChanged() override;
+  bool LabelFollowsParentFont() const override { return ParentFont(); }
   void PlaceLabel();
   void LabelFontChanged(TObject* sender);
 
@@ -366,11 +360,6 @@ class TAdvEdit : public TCustomEdit {
   bool FFontFollows = true;
 
   TEditLabel* FLabel = nullptr;
-  AdvEdit::TLabelPosition FLabelPosition = AdvEdit::TLabelPosition::lpLeftTop;
-  int FLabelMargin = 4;
-  bool FLabelTransparent = false;
-  bool FLabelAlwaysEnabled = false;
-  std::unique_ptr<TFont> FLabelFont;
 
   std::unique_ptr<TLookupSettings> FLookup;
   std::unique_ptr<TPersistence> FPersistence;

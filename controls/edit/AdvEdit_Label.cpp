@@ -39,33 +39,11 @@ void TAdvEdit::PlaceLabel() {
   FLabel->SetVisible(Visible());
 }
 
-void TAdvEdit::SetLabelPosition(TLabelPosition value) {
-  FLabelPosition = value;
-  UpdateLabel();
-}
-
-void TAdvEdit::SetLabelMargin(int value) {
-  FLabelMargin = value;
-  UpdateLabel();
-}
-
-void TAdvEdit::SetLabelTransparent(bool value) {
-  FLabelTransparent = value;
-  UpdateLabel();
-}
-
-void TAdvEdit::SetLabelAlwaysEnabled(bool value) {
-  FLabelAlwaysEnabled = value;
-  if (FLabel) {
-    if (value) FLabel->SetEnabled(true);
-    FLabel->SetAlwaysEnable(value);
-    FLabel->Invalidate();
-  }
-}
-
-void TAdvEdit::SetLabelFont(TFont* value) {
-  if (!ParentFont()) FLabelFont->Assign(value);
-  UpdateLabel();
+void TAdvEdit::LabelAlwaysEnabledChanged() {
+  if (!FLabel) return;
+  if (FLabelAlwaysEnabled) FLabel->SetEnabled(true);
+  FLabel->SetAlwaysEnable(FLabelAlwaysEnabled);
+  FLabel->Invalidate();
 }
 
 void TAdvEdit::LabelFontChanged(TObject*) {

@@ -3,18 +3,18 @@
 // to their content, and reports a chosen row (Enter, or a left click on a row that is not a
 // check box cell). The wheel only scrolls: it never counts as a choice.
 #include "controls/grid/AdvCustomGridDropDown.h"
+
+#include "controls/dropdown/DropDownColumnSizing.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
 
 namespace AdvCustomGridDropDown {
 
-namespace {
-
-// The lowest height of a row whose columns wrap.
-constexpr int kWrappedRowMinimum = 24;
-
-}  // namespace
+using AdvMultiColumnDropDown::AnyWrappedColumn;
+using AdvMultiColumnDropDown::ColumnContentWidth;
+using AdvMultiColumnDropDown::ListWidth;
+using AdvMultiColumnDropDown::WrappedRowHeight;
 
 TAdvColGrid::TAdvColGrid(TComponent* owner)
     : TZozIvozedOrer(owner),
@@ -183,52 +183,30 @@ bool TAdvColGrid::AllRowsVisible() {
   return VisibleRowCount() + FixedRows() >= RowCount();
 }
 
-int TAdvColGrid::GetNeededWidth() {
-  // The grid has no border of its own: its frame is the popup's.
-  int width = 0;
-  for (int col = 0; col < ColCount(); ++col) width += ColWidths(col);
-  if (VisibleRowCount() + FixedRows() != RowCount()) width += GetSystemMetrics(SM_CXVSCROLL);
-  return width;
-}
+int TAdvColGrid::GetNeededWidth() { return ListWidth(this); }
 
 // --- Sizing to the content ------------------------------------------------------------------------
 
-void TAdvColGrid::SizingContent(int col, int row, String& text, int& image) {
-  image = -1;
-  if (!FDropDown) {
-    text = GetCellText(col, row);
-    return;
-  }
+TSizingCell TAdvColGrid::SizingCell(int col, int row) {
+  if (!FDropDown) return {GetCellText(col, row), false};
   TDropDownItems* items = FDropDown->Items();
   const int item = row - 1;
-  text.clear();
-  if (item < 0 || item >= items->Count()) return;
-  text = items->Items(item)->TextOf(col);
-  if (col < FColumns->Count() && FColumns->Items(col)->ColumnType == TColumnType::ctImage)
-    image = items->Items(item)->ImageIndex;
+  if (item < 0 || item >= items->Count()) return {};
+  const bool image = col < FColumns->Count() &&
+                     FColumns->Items(col)->ColumnType == TColumnType::ctImage &&
+                     items->Items(item)->ImageIndex >= 0;
+  return {items->Items(item)->TextOf(col), image};
 }
 
 void TAdvColGrid::AutoSizeColumn(int index) {
   TDropDownForm* form = PopupForm();
   if (!form || index < 0 || index >= FColumns->Count() || !FColumns->Items(index)->AutoSize)
     return;
-  TCanvas* canvas = form->Canvas();
-  canvas->Font()->Assign(FColumns->Items(index)->Font());
-  int widest = 0;
-  for (int row = 1; row < RowCount(); ++row) {
-    String text;
-    int image = -1;
-    SizingContent(index, row, text, image);
-    int need = image >= 0 && FImages ? FImages->Width() + 4 : 0;
-    if (!text.empty()) {
-      TRect box{0, 0, 1000, 500};
-      DrawText(canvas->Handle(), text, box, DT_CALCRECT | DT_SINGLELINE);
-      need += box.Width() + 6;
-    }
-    widest = std::max(widest, need);
-  }
-  FColumns->Items(index)->Width = widest;
-  if (index < ColCount()) SetColWidths(index, widest);
+  const int width =
+      ColumnContentWidth(form->Canvas(), FColumns->Items(index), index, 1, RowCount(),
+                         [this](int c, int r) { return SizingCell(c, r); }, FImages);
+  FColumns->Items(index)->Width = width;
+  if (index < ColCount()) SetColWidths(index, width);
 }
 
 void TAdvColGrid::AutoSizeItemColumns() {
@@ -238,29 +216,12 @@ void TAdvColGrid::AutoSizeItemColumns() {
 
 void TAdvColGrid::AutoSizeRows() {
   TDropDownForm* form = PopupForm();
-  if (!form) return;
-  bool wraps = false;
-  for (int col = 0; col < FColumns->Count(); ++col) wraps |= FColumns->Items(col)->Wordwrap;
-  if (!wraps) return;
-  TCanvas* canvas = form->Canvas();
+  if (!form || !AnyWrappedColumn(FColumns.get())) return;
+  auto textWidth = [](TDropDownColumn* column) { return column->Width; };
   for (int row = FixedRows(); row < RowCount(); ++row) {
-    int height = kWrappedRowMinimum;
-    for (int col = 0; col < FColumns->Count(); ++col) {
-      TDropDownColumn* column = FColumns->Items(col);
-      if (!column->Wordwrap) continue;
-      String text;
-      int image = -1;
-      SizingContent(col, row, text, image);
-      int need = image >= 0 && FImages ? FImages->Height() + 6 : 0;
-      if (!text.empty()) {
-        canvas->Font()->Assign(column->Font());
-        TRect box{0, 0, column->Width, 500};
-        DrawText(canvas->Handle(), text, box, DT_CALCRECT | DT_WORDBREAK);
-        need = std::max(need, box.Height() + 6);
-      }
-      height = std::max(height, need);
-    }
-    SetRowHeights(row, height);
+    SetRowHeights(row, WrappedRowHeight(form->Canvas(), FColumns.get(), row,
+                                        [this](int c, int r) { return SizingCell(c, r); },
+                                        FImages, textWidth));
   }
 }
 

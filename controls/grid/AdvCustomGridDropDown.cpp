@@ -4,30 +4,6 @@
 
 namespace AdvCustomGridDropDown {
 
-// --- Columns and items ---------------------------------------------------------------------------
-
-TDropDownColumn::TDropDownColumn(TCollection* collection)
-    : TCollectionItem(collection), FFont(std::make_unique<TFont>()) {}
-
-TDropDownColumn::~TDropDownColumn() = default;
-
-void TDropDownColumn::Assign(TPersistent* source) {
-  auto* other = dynamic_cast<TDropDownColumn*>(source);
-  if (!other) return TCollectionItem::Assign(source);
-  Width = other->Width;
-  Color = other->Color;
-  Alignment = other->Alignment;
-  Ellipsis = other->Ellipsis;
-  FFont->Assign(other->FFont.get());
-  ColumnType = other->ColumnType;
-  Header = other->Header;
-  Wordwrap = other->Wordwrap;
-  AutoSize = other->AutoSize;
-}
-
-TDropDownColumns::TDropDownColumns(TPersistent* owner)
-    : TOwnedCollection(owner, TCollectionItemClass::Of<TDropDownColumn>()) {}
-
 // --- Construction --------------------------------------------------------------------------------
 
 TCustomAdvGridDropDown::TCustomAdvGridDropDown(TComponent* owner)

@@ -23,49 +23,20 @@
 
 namespace AdvCustomGridDropDown {
 
-enum class TColumnType { ctText, ctImage };
 enum class TLookupMethod { lmLookup, lmNarrowDown, lmNone };
 enum class TDropDownStyle { dsDropDown, dsDropDownList };
 enum class TGridSorting { gsNone, gsSingleColumn, gsMultiColumn };
 
 class TCustomAdvGridDropDown;
 
-// One column of the list.
-class TDropDownColumn : public TCollectionItem {
- public:
-  explicit TDropDownColumn(TCollection* collection);
-  ~TDropDownColumn() override;
-  // All nine properties from another column.
-  void Assign(TPersistent* source) override;
-
-  int Width = 80;
-  TColor Color = clWhite;
-  TAlignment Alignment = taLeftJustify;
-  bool Ellipsis = false;
-  TFont* Font() const { return FFont.get(); }
-  void SetFont(TFont* value) { FFont->Assign(value); }
-  TColumnType ColumnType = TColumnType::ctText;
-  String Header;
-  bool Wordwrap = false;
-  bool AutoSize = false;
-
- private:
-  std::unique_ptr<TFont> FFont;
-};
-
-class TDropDownColumns : public TOwnedCollection {
- public:
-  explicit TDropDownColumns(TPersistent* owner);
-  TDropDownColumn* Items(int index) const {
-    return static_cast<TDropDownColumn*>(TCollection::Items(index));
-  }
-  TDropDownColumn* Add() { return static_cast<TDropDownColumn*>(TCollection::Add()); }
-};
-
-// One entry of the list (an image and one text line per column) and the list of them: the
+// The columns and entries of the list (an image and one text line per column): the
 // multi-column drop-down's, which hold the same.
+using AdvMultiColumnDropDown::TColumnType;
+using AdvMultiColumnDropDown::TDropDownColumn;
+using AdvMultiColumnDropDown::TDropDownColumns;
 using AdvMultiColumnDropDown::TDropDownItem;
 using AdvMultiColumnDropDown::TDropDownItems;
+using AdvMultiColumnDropDown::TSizingCell;
 
 // The grid of the popup: a header row, no fixed columns, whole-row selection. It copies the
 // drop-down's columns, looks and options, fills itself from its items, sizes columns and rows to
@@ -121,8 +92,8 @@ class TAdvColGrid : public TZozIvozedOrer {
 
  private:
   TDropDownForm* PopupForm() const;
-  // The text and image of a cell as auto-sizing sees them.
-  void SizingContent(int col, int row, String& text, int& image);
+  // A cell as the sizing rules see it: an item's, or without a drop-down the grid's own text.
+  TSizingCell SizingCell(int col, int row);
 
   TCustomAdvGridDropDown* FDropDown = nullptr;
   std::unique_ptr<TDropDownColumns> FColumns;

@@ -242,8 +242,11 @@ void Dispatch(TX11Connection& x, XEvent& event) {
       break;
     case FocusOut:
       if (window && window->InputContext()) XUnsetICFocus(window->InputContext());
-      // Keys held while the focus leaves never report their release to us.
-      if (event.xfocus.mode == NotifyNormal && event.xfocus.detail != NotifyInferior) {
+      // Keys held while the focus leaves never report their release to us. A window manager
+      // switching programs (Alt+Tab) holds a keyboard grab while it moves the focus: that move
+      // arrives as NotifyWhileGrabbed and is a focus change all the same.
+      if ((event.xfocus.mode == NotifyNormal || event.xfocus.mode == NotifyWhileGrabbed) &&
+          event.xfocus.detail != NotifyInferior) {
         ReleaseKeysDown(x);
         // Another client took the focus: an open popup loses the activation.
         Window focus = 0;

@@ -4,6 +4,8 @@
 #include "controls/dropdown/AdvCalculatorDropdown.h"
 
 #include "controls/graphics/AdvGDIP.h"
+#include "platform/gdi/DrawingLog.h"
+#include "platform/gdi/Gdi.h"
 #include "tests/controls/dropdown/DropDownTestSupport.h"
 
 namespace {
@@ -173,6 +175,34 @@ TEST_F(Keypad, TheHotKeyPaintsLastAndThePressedLookWins) {
   Panel->SetDownIndex(5);
   EXPECT_EQ(upperFillOf(5), ColorToARGB(Panel->Appearance()->ColorDown()));
   EXPECT_EQ(upperFillOf(6), ColorToARGB(Panel->Appearance()->Color()));
+}
+
+// Every caption is drawn in a rectangle it fits, inside its key: at the popup's width the
+// content of a key is 26 pixels, narrower than "sqrt".
+TEST_F(Keypad, EveryCaptionFitsTheRectangleItIsDrawnIn) {
+  Form->Show();
+  for (int index = 0; index < Panel->ButtonItems()->Count(); ++index) {
+    TDrawingLog log;
+    HDC dc = CreateRecordingDC(Panel->Width(), Panel->Height(), &log);
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    Panel->DrawButton(index, &canvas);
+    std::vector<TDrawingCall> texts;
+    for (const TDrawingCall& call : log.Named("DrawText"))
+      if (!(call.Flags & DT_CALCRECT)) texts.push_back(call);
+    if (!texts.empty()) {
+      SCOPED_TRACE(UTF8Encode(texts[0].Text));
+      TRect needed{0, 0, 1000, 100};
+      DrawText(dc, texts[0].Text, needed, DT_CALCRECT | DT_SINGLELINE);
+      const TRect drawn = texts[0].ArgRect();
+      const TRect key = Panel->GetButtonRect(index);
+      EXPECT_GE(drawn.Width(), needed.Width());
+      EXPECT_GE(drawn.Left, key.Left + 1);
+      EXPECT_LE(drawn.Right, key.Right - 1);
+    }
+    canvas.SetHandle(nullptr);
+    DeleteDC(dc);
+  }
 }
 
 // --- The drop-down --------------------------------------------------------------------------------

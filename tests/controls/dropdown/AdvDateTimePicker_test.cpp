@@ -1,6 +1,8 @@
 // The date-time picker: the merged value, the attached time picker's life, AutoTab and the
 // refused user text.
 #include "controls/dropdown/AdvDateTimePicker.h"
+#include <vector>
+
 #include "platform/rtl/DateTime.h"
 #include "tests/controls/dropdown/DropDownTestSupport.h"
 
@@ -132,6 +134,87 @@ TEST_F(DateTimePicker, AnUnreadableUserTextIsRefusedWithoutAHandler) {
   request.dwFlags = static_cast<DWORD>(GDT_VALID);
   picker->Perform(CN_NOTIFY, 0, reinterpret_cast<LPARAM>(&request));
   EXPECT_EQ(request.dwFlags, static_cast<DWORD>(GDT_ERROR));
+}
+
+// What may happen to the check box of a picker with an attached time picker.
+enum class TCheckStep { ClearFromCode, CheckFromCode, ClearByMessage, ValueFromCode, UserToggles };
+
+struct TCheckRuleCase {
+  const char* Name;
+  bool ShowCheckbox;
+  bool Enabled;
+  std::vector<TCheckStep> Steps;
+  bool Checked;
+  bool TimePickerEnabled;
+};
+
+class DateTimePickerCheckRule : public DateTimePicker,
+                                public ::testing::WithParamInterface<TCheckRuleCase> {};
+
+TEST_P(DateTimePickerCheckRule, TheTimePickerIsEnabledExactlyWhileTheBoxIsChecked) {
+  const TCheckRuleCase& c = GetParam();
+  Form->Show();
+  TAdvDateTimePicker* picker = Make(TAdvDateTimeKind::dkDateTime);
+  picker->SetShowCheckbox(c.ShowCheckbox);
+  picker->SetEnabled(c.Enabled);
+  picker->UpdateTimePicker();
+  ASSERT_NE(picker->TimePicker(), nullptr);
+  for (TCheckStep step : c.Steps) {
+    switch (step) {
+      case TCheckStep::ClearFromCode: picker->SetChecked(false); break;
+      case TCheckStep::CheckFromCode: picker->SetChecked(true); break;
+      case TCheckStep::ClearByMessage: {
+        SYSTEMTIME st = DateTimeToSystemTime(picker->DateTime());
+        picker->Perform(DTM_SETSYSTEMTIME, GDT_NONE, reinterpret_cast<LPARAM>(&st));
+        break;
+      }
+      case TCheckStep::ValueFromCode:
+        picker->SetDateTime(EncodeDate(2024, 6, 1) + EncodeTime(9, 15, 0, 0));
+        break;
+      case TCheckStep::UserToggles:
+        picker->SetFocus();
+        PressKey(VK_SPACE);
+        break;
+    }
+  }
+  EXPECT_EQ(picker->Checked(), c.Checked);
+  EXPECT_EQ(picker->TimePicker()->Enabled(), c.TimePickerEnabled);
+}
+
+using enum TCheckStep;
+const TCheckRuleCase kCheckRule[] = {
+    {"ClearedFromCode", true, true, {ClearFromCode}, false, false},
+    {"CheckedAgainFromCode", true, true, {ClearFromCode, CheckFromCode}, true, true},
+    {"ClearedByTheMessage", true, true, {ClearByMessage}, false, false},
+    {"AValueFromCodeChecksTheBox", true, true, {ClearFromCode, ValueFromCode}, true, true},
+    {"ClearedByTheUser", true, true, {UserToggles}, false, false},
+    {"CheckedAgainByTheUser", true, true, {ClearFromCode, UserToggles}, true, true},
+    // The value set from code must not keep the time picker enabled once the user clears the box.
+    {"ClearedByTheUserAfterAValueFromCode", true, true, {ValueFromCode, UserToggles}, false, false},
+    {"ADisabledPickerKeepsItDisabled", true, false, {ClearFromCode, CheckFromCode}, true, false},
+    {"WithoutTheBoxNothingChanges", false, true, {ClearFromCode}, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DateTimePickerCheckRule, ::testing::ValuesIn(kCheckRule),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A font change announced while a form is read reaches the label of a ParentFont picker; one
+// announced at run time leaves the label its own font.
+TEST_F(DateTimePicker, TheLabelTakesTheControlsFontOnlyWhileAFormIsRead) {
+  Form->Show();
+  for (bool reading : {false, true}) {
+    SCOPED_TRACE(reading ? "reading" : "running");
+    TAdvDateTimePicker* picker = Make(TAdvDateTimeKind::dkDate);
+    picker->LabelFont()->SetName(u"DejaVu Serif");
+    picker->SetLabelCaption(u"Датум");
+    ASSERT_TRUE(picker->ParentFont());
+    ASSERT_NE(picker->Font()->Name(), u"DejaVu Serif");
+    if (reading) picker->BeginLoading();
+    picker->Perform(CM_FONTCHANGED);
+    EXPECT_EQ(picker->AttachedLabel()->Font()->Name(),
+              reading ? picker->Font()->Name() : String(u"DejaVu Serif"));
+    if (reading) picker->EndLoading();
+  }
 }
 
 }  // namespace

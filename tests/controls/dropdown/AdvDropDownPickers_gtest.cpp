@@ -7,6 +7,7 @@
 #include "controls/dropdown/AdvTimePickerDropDown.h"
 #include "controls/dropdown/AdvTrackBarDropDown.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/UnicodeText.h"
 #include "tests/platform/rtl/FormatSettingsFixture.h"
 // The X headers name a type Time, which the date functions name too.
 #define Time XTime
@@ -33,6 +34,28 @@ class PickersGui : public TX11GuiTest {
                       Bounds(std::max(origin.X - 8, 0), std::max(origin.Y - 30, 0), size.cx,
                              size.cy));
   }
+  // Where a root point lies in the picture Shoot takes of the form.
+  TPoint InShot(TForm* form, TPoint root) {
+    const TPoint origin = RootPointOf(form, form, {0, 0});
+    return {root.X - std::max(origin.X - 8, 0), root.Y - std::max(origin.Y - 30, 0)};
+  }
+  // A control's client rectangle in that picture; the popups are placed on the root as the
+  // program says, so their screen points are root points.
+  TRect PopupRectInShot(TForm* form, TControl* control, TRect local) {
+    const TPoint topLeft = InShot(form, control->ClientToScreen({local.Left, local.Top}));
+    return Bounds(topLeft.X, topLeft.Y, local.Width(), local.Height());
+  }
+  TRect FormRectInShot(TForm* form, TControl* control, TRect local) {
+    const TPoint topLeft = InShot(form, RootPointOf(form, control, {local.Left, local.Top}));
+    return Bounds(topLeft.X, topLeft.Y, local.Width(), local.Height());
+  }
+  // Pixels of a rectangle whose colour is not the given one: nothing drawn leaves 0.
+  static int PixelsOtherThan(cairo_surface_t* shot, const TRect& r, uint32_t rgb) {
+    int count = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) count += PixelAt(shot, x, y) != rgb;
+    return count;
+  }
   static int Minute(TDateTime t) {
     uint16_t h = 0, m = 0, s = 0, ms = 0;
     DecodeTime(t, h, m, s, ms);
@@ -57,13 +80,77 @@ TEST_F(PickersGui, TheCalculatorsKeypad) {
   calc->OpenDropDown();
   ASSERT_TRUE(PumpUntil([&] { return calc->DroppedDown(); }));
   TCustomButtonPanel* keypad = calc->Keypad();
-  keypad->SetHotIndex(19);   // "9" glows
-  keypad->SetDownIndex(13);  // "5" pressed
-  keypad->Invalidate();
+  auto keyCentre = [&](int index) {
+    const TRect r = keypad->GetButtonRect(index);
+    return keypad->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  };
+  auto keyInShot = [&](int index) {
+    return PopupRectInShot(form, keypad, keypad->GetButtonRect(index));
+  };
+  // The same point of two keys of the same kind: the upper half, clear of the caption.
+  auto sample = [&](cairo_surface_t* shot, int index) {
+    const TRect k = keyInShot(index);
+    return PixelAt(shot, k.Left + 4, k.Top + 4);
+  };
+  const uint32_t background = Rgb(clWhite);
+
+  // The pointer over "9" makes it glow: its face changes and its glow reaches the gap above.
+  const TPoint nine = keyCentre(19);
+  XTestFakeMotionEvent(Test, -1, nine.X, nine.Y, CurrentTime);
+  XSync(Test, False);
+  ASSERT_TRUE(PumpUntil([&] { return keypad->HotIndex() == 19; }));
+  PumpBriefly();
+  cairo_surface_t* hot = Shoot(form, {320, 260}, "dropdown-calculator-hot.png");
+  ASSERT_NE(hot, nullptr);
+  const TRect nineRect = keyInShot(19);
+  EXPECT_NE(sample(hot, 19), sample(hot, 12)) << "9 hot, 8 not";
+  EXPECT_NE(PixelAt(hot, (nineRect.Left + nineRect.Right) / 2, nineRect.Top - 2), background)
+      << "the glow above the hot key";
+  const TRect sevenRect = keyInShot(11);
+  EXPECT_EQ(PixelAt(hot, (sevenRect.Left + sevenRect.Right) / 2, sevenRect.Top - 2), background)
+      << "no glow above a key that is not hot";
+  cairo_surface_destroy(hot);
+
+  // Held down on "5": the pressed look, which differs from the hot one and a plain key's.
+  const TPoint five = keyCentre(13);
+  XTestFakeMotionEvent(Test, -1, five.X, five.Y, CurrentTime);
+  XTestFakeButtonEvent(Test, 1, True, CurrentTime);
+  XSync(Test, False);
+  ASSERT_TRUE(PumpUntil([&] { return keypad->DownIndex() == 13; }));
   PumpBriefly();
   cairo_surface_t* shot = Shoot(form, {320, 260}, "dropdown-calculator.png");
   ASSERT_NE(shot, nullptr);
+  EXPECT_NE(sample(shot, 13), sample(shot, 14)) << "5 pressed, 6 not";
+  EXPECT_GT(DarkPixels(shot, FormRectInShot(form, calc, {2, 2, 80, calc->Height() - 2})), 20)
+      << "the display's value";
+  // Every key with a caption shows it; "sqrt", wider than a key's content, reaches into the
+  // insets instead of being cut at them.
+  int sqrtIndex = -1;
+  for (int i = 0; i < keypad->ButtonItems()->Count(); ++i) {
+    TButtonItem* item = keypad->ButtonItems()->Items(i);
+    if (item->Caption == u"sqrt") sqrtIndex = i;
+    if (item->Caption.empty()) continue;
+    TRect inside = keyInShot(i);
+    InflateRect(inside, -keypad->InsetX, -keypad->InsetY);
+    EXPECT_GT(DarkPixels(shot, inside), 4) << UTF8Encode(item->Caption);
+  }
+  ASSERT_GE(sqrtIndex, 0);
+  const TRect sqrtKey = keyInShot(sqrtIndex);
+  auto textInColumns = [&](int from, int to) {
+    return DarkPixels(shot, {from, sqrtKey.Top + keypad->InsetY, to, sqrtKey.Bottom - keypad->InsetY});
+  };
+  EXPECT_GT(textInColumns(sqrtKey.Left + 2, sqrtKey.Left + keypad->InsetX) +
+                textInColumns(sqrtKey.Right - keypad->InsetX, sqrtKey.Right - 2),
+            0)
+      << "the ends of \"sqrt\"";
   cairo_surface_destroy(shot);
+  // Released off every key: no key is clicked.
+  const TRect margin = keypad->ClientRect();
+  const TPoint aside = keypad->ClientToScreen({margin.Left + 3, margin.Bottom - 3});
+  XTestFakeMotionEvent(Test, -1, aside.X, aside.Y, CurrentTime);
+  XTestFakeButtonEvent(Test, 1, False, CurrentTime);
+  XSync(Test, False);
+  ASSERT_TRUE(PumpUntil([&] { return keypad->DownIndex() == -1; }));
   EXPECT_EQ(calc->Text(), u"1.234,50");
 }
 
@@ -101,6 +188,31 @@ TEST_F(PickersGui, TheTimePickersClockAndSixStylesAndAClickThatGlides) {
   PumpBriefly();
   cairo_surface_t* shot = Shoot(form, {740, 460}, "dropdown-clock.png");
   ASSERT_NE(shot, nullptr);
+  {
+    // The dropped clock: a white face with dark hands, figures and ticks, and the time below.
+    TAdvWatch* dropped = picker->Clock();
+    const TRect face = PopupRectInShot(form, dropped, dropped->ClientRect());
+    EXPECT_GT(DarkPixels(shot, face), 400) << "hands, figures and ticks";
+    const TPoint centre = dropped->GetCenter();
+    const TRect middle = PopupRectInShot(form, dropped, {centre.X - 3, centre.Y - 3, centre.X + 4,
+                                                         centre.Y + 4});
+    EXPECT_GT(DarkPixels(shot, middle), 10) << "the hands meet at the centre";
+    TDateTimePicker* spin = picker->TimeControl();
+    EXPECT_GT(DarkPixels(shot, PopupRectInShot(form, spin, {2, 2, spin->ClientWidth() / 2,
+                                                            spin->ClientHeight() - 2})),
+              20)
+        << "the time under the clock";
+    // Each style fills its own face: little of the form's colour shows through.
+    for (int i = 0; i < form->ControlCount(); ++i) {
+      auto* watch = dynamic_cast<TAdvWatch*>(form->Controls(i));
+      if (!watch) continue;
+      SCOPED_TRACE(static_cast<int>(watch->Style()));
+      const TRect r = FormRectInShot(form, watch, watch->ClientRect());
+      EXPECT_GT(PixelsOtherThan(shot, r, Rgb(form->Color())), r.Width() * r.Height() / 2);
+      EXPECT_GT(PixelsOtherThan(shot, r, PixelAt(shot, r.Left + r.Width() / 2, r.Top + 20)), 300)
+          << "hands and marks on the face";
+    }
+  }
   cairo_surface_destroy(shot);
 
   // A click in the ring at 3 o'clock: the minute hand glides to 15 and the edit follows.
@@ -142,6 +254,19 @@ TEST_F(PickersGui, TheTrackBarAndMemoPopups) {
   PumpBriefly();
   cairo_surface_t* trackShot = Shoot(form, {380, 300}, "dropdown-trackbar-popup.png");
   ASSERT_NE(trackShot, nullptr);
+  {
+    // The track, its ticks and the thumb, which at 6 of 0..10 stands right of the middle.
+    TTrackBar* bar = track->TrackBar();
+    ASSERT_EQ(bar->Max(), 10);
+    const TRect r = PopupRectInShot(form, bar, bar->ClientRect());
+    const int middle = r.Left + r.Width() / 2;
+    const int left = PixelsOtherThan(trackShot, {r.Left, r.Top, middle, r.Bottom},
+                                     PixelAt(trackShot, r.Left + 2, r.Top + 2));
+    const int right = PixelsOtherThan(trackShot, {middle, r.Top, r.Right, r.Bottom},
+                                      PixelAt(trackShot, r.Left + 2, r.Top + 2));
+    EXPECT_GT(left, 50) << "the track and ticks";
+    EXPECT_GT(right, left + 30) << "the thumb in the right half";
+  }
   track->CloseDropDown(false);
   memo->SetFocus();
   memo->OpenDropDown();
@@ -149,6 +274,25 @@ TEST_F(PickersGui, TheTrackBarAndMemoPopups) {
   PumpBriefly();
   cairo_surface_t* memoShot = Shoot(form, {380, 300}, "dropdown-memo-popup.png");
   ASSERT_NE(memoShot, nullptr);
+  {
+    // The header and footer bars' gradients above and below the three lines of text.
+    TDropDownForm* popup = memo->DropDownForm();
+    const TRect whole = PopupRectInShot(form, popup, popup->ClientRect());
+    const uint32_t header = PixelAt(memoShot, whole.Left + whole.Width() / 2, whole.Top + 6);
+    const uint32_t footer = PixelAt(memoShot, whole.Left + whole.Width() / 2, whole.Bottom - 6);
+    EXPECT_NE(header, Rgb(clWhite));
+    EXPECT_NE(footer, Rgb(clWhite));
+    EXPECT_NE(header, Rgb(form->Color()));
+    TMemo* text = memo->Memo();
+    const int lineHeight = text->ClientHeight() / 8;
+    ASSERT_GT(lineHeight, 0);
+    const TRect lines = PopupRectInShot(form, text, text->ClientRect());
+    EXPECT_GT(DarkPixels(memoShot, lines), 150) << "three lines of text";
+    EXPECT_EQ(DarkPixels(memoShot, {lines.Left, lines.Bottom - 3 * lineHeight, lines.Right,
+                                    lines.Bottom - 2}),
+              0)
+        << "nothing below the last line";
+  }
   // Both popups side by side in one picture.
   cairo_surface_t* both = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 760, 300);
   cairo_t* cr = cairo_create(both);

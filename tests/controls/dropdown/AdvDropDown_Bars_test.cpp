@@ -1,5 +1,8 @@
 // The popup's header and footer: button layout and heights, button clicks and modal results,
 // the size grip, rebuilding on a visibility change, and a drag that resizes the popup.
+#include "platform/gdi/Colors.h"
+#include "platform/gdi/DrawingLog.h"
+#include "platform/gdi/Gdi.h"
 #include "tests/controls/dropdown/DropDownTestSupport.h"
 
 namespace {
@@ -170,6 +173,225 @@ TEST_F(DropDownBars, AppearancesCopyOnlyTheirOwnKind) {
   EXPECT_EQ(header.Caption, u"Наслов");
   TAdvButtonAppearance look;
   EXPECT_THROW(look.Assign(&header), EConvertError);
+}
+
+// Alt with a caption's accelerator clicks that bar button as the mouse would: a footer button
+// closes the popup by its result and reports its index; a header button only reports.
+struct TAcceleratorCase {
+  const char* Name;
+  uint16_t Key;
+  bool OkEnabled;
+  bool StaysOpen;
+  std::vector<std::string> Events;
+};
+
+class DropDownBarAccelerators : public DropDownBars,
+                                public ::testing::WithParamInterface<TAcceleratorCase> {};
+
+TEST_P(DropDownBarAccelerators, AltWithTheAcceleratorClicksTheButton) {
+  const TAcceleratorCase& c = GetParam();
+  AddHeaderButton(u"&Помош");
+  AddHeaderButton(u"&Help");
+  AddFooterButton(u"&OK", mrOk)->SetEnabled(c.OkEnabled);
+  AddFooterButton(u"&Cancel", mrCancel);
+  AddFooterButton(u"Retr&y", mrRetry);
+  Open();
+  PressWith(VK_MENU, c.Key);
+  EXPECT_EQ(DropDown->DroppedDown(), c.StaysOpen);
+  EXPECT_EQ(Events, c.Events);
+}
+
+const TAcceleratorCase kAccelerators[] = {
+    {"OkClosesAndReports", 'O', true, false, {"dropup(0)", "footer 0"}},
+    {"CancelClosesCancelled", 'C', true, false, {"dropup(1)", "footer 1"}},
+    {"RetryOnlyReports", 'Y', true, true, {"footer 2"}},
+    {"AHeaderButtonOnlyReports", 'H', true, true, {"header 1"}},
+    {"ADisabledButtonIgnoresIt", 'O', false, true, {}},
+    {"ALetterNoCaptionMarksDoesNothing", 'K', true, true, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DropDownBarAccelerators, ::testing::ValuesIn(kAccelerators),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// --- Painting, as recorded on a drawing log --------------------------------------------------------
+
+class DropDownBarPainting : public DropDownBars {
+ public:
+  // What a bar paints itself (its buttons are windows of their own and paint apart).
+  TDrawingLog PaintOf(TWinControl* bar) {
+    TDrawingLog log;
+    HDC dc = CreateRecordingDC(bar->Width(), bar->Height(), &log);
+    bar->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+    DeleteDC(dc);
+    return log;
+  }
+  static std::vector<TDrawingCall> Named(const TDrawingLog& log,
+                                         std::initializer_list<const char*> names) {
+    std::vector<TDrawingCall> calls;
+    for (const TDrawingCall& call : log.Calls())
+      for (const char* name : names)
+        if (call.Name == name) calls.push_back(call);
+    return calls;
+  }
+  static std::vector<TDrawingCall> Texts(const TDrawingLog& log) {
+    return Named(log, {"DrawText", "TextOut", "ExtTextOut"});
+  }
+};
+
+// Inside a popup that draws its own frame a header draws only its bottom line and the light
+// inner rectangle; its caption stops 2 pixels left of the last button.
+TEST_F(DropDownBarPainting, AHeaderInAFramedPopupDrawsItsBottomLineAndInnerFrame) {
+  DropDown->DropDownBorderWidth = 1;
+  DropDown->DropDownBorderColor = clBlack;
+  DropDown->DropDownHeader()->BorderColor = clNavy;
+  DropDown->DropDownHeader()->Caption = u"Наслов што е доволно долг да стигне до копчињата";
+  for (const char16_t* caption : {u"Прво", u"Второ", u"Трето"}) AddHeaderButton(caption);
+  Open();
+  TAdvHeader* header = Header();
+  const int w = header->ClientWidth(), h = header->ClientHeight();
+  const TDrawingLog log = PaintOf(header);
+  const std::vector<TDrawingCall> lines = log.Named("LineTo");
+  ASSERT_EQ(lines.size(), 1u) << log.Dump();
+  EXPECT_EQ(lines[0].Args, (std::vector<int32_t>{0, h - 1, w, h - 1}));
+  EXPECT_EQ(lines[0].PenColor, ColorToRGB(clNavy));
+  EXPECT_TRUE(log.Named("Polyline").empty())
+      << "the popup's frame stands for the other sides\n" << log.Dump();
+  const std::vector<TDrawingCall> frames = log.Named("Rectangle");
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].ArgRect(), (TRect{0, 0, w, h - 1}));
+  EXPECT_EQ(frames[0].PenColor, ColorToRGB(AdvDropDown::BlendColor(clNavy, clWhite, 20)));
+  EXPECT_EQ(frames[0].BrushColor, CLR_INVALID) << "an unfilled rectangle";
+
+  std::vector<TDrawingCall> texts;
+  for (const TDrawingCall& call : Texts(log))
+    if (!(call.Flags & DT_CALCRECT)) texts.push_back(call);
+  ASSERT_FALSE(texts.empty()) << log.Dump();
+  const int captionEnd = header->ButtonList().Items(2)->Left() - 2;
+  for (const TDrawingCall& text : texts) {
+    SCOPED_TRACE(UTF8Encode(text.Text));
+    EXPECT_GE(text.Args[0], 1);
+    EXPECT_LE(text.Args[0], captionEnd);
+    if (text.Name == "DrawText") {
+      EXPECT_LE(text.ArgRect().Right, captionEnd);
+    }
+    if (text.Clipped) {
+      EXPECT_LE(text.ClipBox.Right, captionEnd);
+    }
+  }
+}
+
+// Without the popup's frame the header draws its other three sides too; a footer's frame is
+// its top line and the three sides below it.
+TEST_F(DropDownBarPainting, WithoutThePopupsFrameTheBarsDrawTheirOtherSides) {
+  DropDown->DropDownBorderWidth = 0;
+  Open();
+  const int w = Header()->ClientWidth(), h = Header()->ClientHeight();
+  const TDrawingLog header = PaintOf(Header());
+  ASSERT_EQ(header.Named("Polyline").size(), 1u) << header.Dump();
+  EXPECT_EQ(header.Named("Polyline")[0].Args,
+            (std::vector<int32_t>{0, h - 1, 0, 0, w, 0, w, h - 1}));
+  const int fw = Footer()->ClientWidth(), fh = Footer()->ClientHeight();
+  const TDrawingLog footer = PaintOf(Footer());
+  ASSERT_EQ(footer.Named("LineTo").size(), 1u);
+  EXPECT_EQ(footer.Named("LineTo")[0].Args, (std::vector<int32_t>{0, 0, fw, 0}));
+  ASSERT_EQ(footer.Named("Polyline").size(), 1u);
+  EXPECT_EQ(footer.Named("Polyline")[0].Args,
+            (std::vector<int32_t>{0, 0, 0, fh, fw, fh, fw, 0}));
+  ASSERT_EQ(footer.Named("Rectangle").size(), 1u);
+  EXPECT_EQ(footer.Named("Rectangle")[0].ArgRect(), (TRect{0, 1, fw, fh}));
+}
+
+// The grip: six white 2 x 2 dots in a staircase at the bottom right, and the same six in the
+// frame colour one pixel up and left.
+TEST_F(DropDownBarPainting, TheFootersGripIsTwoStaircasesOfDots) {
+  DropDown->DropDownFooter()->BorderColor = clMaroon;
+  Open();
+  const int w = Footer()->ClientWidth(), h = Footer()->ClientHeight();
+  const int left = w - 1 - 16;
+  std::vector<TRect> white, dark;
+  for (const TDrawingCall& fill : PaintOf(Footer()).Named("FillRect")) {
+    const TRect r = fill.ArgRect();
+    if (r.Width() != 2 || r.Height() != 2) continue;
+    if (fill.BrushColor == ColorToRGB(clWhite)) white.push_back(r);
+    if (fill.BrushColor == ColorToRGB(clMaroon)) dark.push_back(r);
+  }
+  auto dot = [&](int x, int y) { return TRect{left + x, y, left + x + 2, y + 2}; };
+  EXPECT_EQ(white, (std::vector<TRect>{dot(5, h - 4), dot(9, h - 4), dot(13, h - 4),
+                                       dot(9, h - 8), dot(13, h - 8), dot(13, h - 12)}));
+  EXPECT_EQ(dark, (std::vector<TRect>{dot(4, h - 5), dot(8, h - 5), dot(12, h - 5),
+                                      dot(8, h - 9), dot(12, h - 9), dot(12, h - 13)}));
+}
+
+// A background handler paints the bar alone: no fill, frame, caption or grip of the bar's own.
+TEST_F(DropDownBarPainting, ABackgroundHandlerTakesOverTheWholeBar) {
+  DropDown->DropDownHeader()->Caption = u"Наслов";
+  std::vector<TRect> handed;
+  auto handler = [&](TObject*, TCanvas* canvas, TRect r) {
+    handed.push_back(r);
+    canvas->Brush()->SetColor(clYellow);
+    canvas->FillRect(r);
+  };
+  DropDown->OnDrawHeader = handler;
+  DropDown->OnDrawFooter = handler;
+  Open();
+  for (TWinControl* bar : {static_cast<TWinControl*>(Header()), static_cast<TWinControl*>(Footer())}) {
+    handed.clear();
+    const TDrawingLog log = PaintOf(bar);
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0], bar->ClientRect());
+    EXPECT_EQ(Named(log, {"LineTo", "Polyline", "Rectangle", "DrawText", "TextOut", "ExtTextOut"})
+                  .size(),
+              0u)
+        << log.Dump();
+    const std::vector<TDrawingCall> fills = log.Named("FillRect");
+    ASSERT_EQ(fills.size(), 1u) << "the handler's fill alone: no background, no grip";
+    EXPECT_EQ(fills[0].BrushColor, ColorToRGB(clYellow));
+  }
+}
+
+// The popup's background: a left-to-right gradient inside the frame, then a frame whose pen is
+// as wide as the border, its rectangle moved in by half the width at the top left.
+TEST_F(DropDownBarPainting, ThePopupPaintsItsBackgroundInsideItsFrame) {
+  DropDown->DropDownBorderWidth = 3;
+  DropDown->DropDownBorderColor = clNavy;
+  DropDown->SetDropDownColor(clWhite);
+  DropDown->DropDownColorTo = clSilver;
+  Open();
+  TDropDownForm* popup = DropDown->DropDownForm();
+  const TRect client = popup->ClientRect();
+  auto paint = [&] {
+    TDrawingLog log;
+    HDC dc = CreateRecordingDC(popup->Width(), popup->Height(), &log);
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    popup->PaintBackground(&canvas);
+    canvas.SetHandle(nullptr);
+    DeleteDC(dc);
+    return log;
+  };
+  TDrawingLog log = paint();
+  const std::vector<TDrawingCall> fills = log.Named("FillRect");
+  ASSERT_GT(fills.size(), 2u) << "gradient bands";
+  EXPECT_EQ(fills.front().ArgRect().Left, 3);
+  EXPECT_EQ(fills.front().BrushColor, ColorToRGB(clWhite));
+  EXPECT_EQ(fills.back().ArgRect().Right, client.Right - 3);
+  // The last of the stepped bands is one step short of the end colour.
+  const COLORREF last = fills.back().BrushColor;
+  for (int shift : {0, 8, 16})
+    EXPECT_NEAR(static_cast<int>((last >> shift) & 0xFF), 0xC0, 2) << std::hex << last;
+  for (const TDrawingCall& fill : fills) {
+    EXPECT_EQ(fill.ArgRect().Top, 3);
+    EXPECT_EQ(fill.ArgRect().Bottom, client.Bottom - 3);
+  }
+  const std::vector<TDrawingCall> frames = log.Named("Rectangle");
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].ArgRect(), (TRect{1, 1, client.Right, client.Bottom}));
+  EXPECT_EQ(frames[0].PenColor, ColorToRGB(clNavy));
+
+  DropDown->SetDropDownColor(clNone);
+  DropDown->DropDownBorderWidth = 0;
+  log = paint();
+  EXPECT_TRUE(log.Calls().empty()) << "no colour, no frame: nothing painted\n" << log.Dump();
 }
 
 }  // namespace

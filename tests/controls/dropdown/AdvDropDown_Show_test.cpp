@@ -207,4 +207,47 @@ TEST_F(DropDownActivation, TheFormHoldingTheEditKeepsItsActiveCaption) {
   EXPECT_EQ(toForm.back(), 1u) << "the last word the form heard is: stay active";
 }
 
+// Another form taking over from the open popup is the active one alone: the form holding the
+// edit neither takes the activation back nor keeps the active caption the popup lent it.
+TEST_F(DropDownActivation, AnotherFormTakingOverLeavesTheEditsFormInactive) {
+  Focus(DropDown);
+  std::vector<WPARAM> toForm;
+  const HWND form = Form->Handle();
+  DropDown->OpenDropDown();
+  AddMessageSpy([&](HWND window, UINT message, WPARAM wParam, LPARAM) {
+    if (window == form && message == WM_NCACTIVATE) toForm.push_back(wParam);
+  });
+  auto* other = TCustomForm::Create<TForm>(Form);
+  other->SetBounds(600, 100, 200, 120);
+  other->Show();
+  ClearMessageSpies();
+  EXPECT_FALSE(DropDown->DroppedDown());
+  EXPECT_EQ(GetActiveWindow(), other->Handle());
+  EXPECT_TRUE(other->Active());
+  EXPECT_FALSE(Form->Active());
+  ASSERT_FALSE(toForm.empty());
+  EXPECT_EQ(toForm.back(), 0u) << "the last word the form heard is: inactive";
+}
+
+// The popup's owner window is the drop-down's form: moved to another form, the popup is made
+// again over the new one and still opens and closes there.
+TEST_F(DropDownActivation, APopupFollowsItsDropDownToAnotherForm) {
+  Focus(DropDown);
+  DropDown->OpenDropDown();
+  DropDown->CloseDropDown(false);
+  ASSERT_EQ(GetParent(DropDown->DropDownForm()->Handle()), Form->Handle());
+  TForm* second = nullptr;
+  Application->CreateForm(second);
+  second->SetBounds(300, 300, 400, 200);
+  second->Show();
+  DropDown->SetParent(second);
+  EXPECT_EQ(GetParent(DropDown->DropDownForm()->Handle()), second->Handle());
+  Focus(DropDown);
+  DropDown->OpenDropDown();
+  EXPECT_TRUE(DropDown->DroppedDown());
+  EXPECT_EQ(GetParent(DropDown->DropDownForm()->Handle()), second->Handle());
+  DropDown->CloseDropDown(false);
+  EXPECT_FALSE(DropDown->DroppedDown());
+}
+
 }  // namespace

@@ -179,6 +179,45 @@ TEST_F(DropDownGui, ThePopupHoldsThePointerAndClosesOnAPressOutsideOrAFocusChang
   XSync(Test, False);
 }
 
+// A window manager switching programs (Alt+Tab) grabs the keyboard and moves the focus while it
+// holds the grab: the focus change arrives "while grabbed" and closes the popup all the same,
+// giving the pointer back.
+TEST_F(DropDownGui, AFocusMovedUnderAnotherClientsKeyboardGrabClosesThePopup) {
+  TForm* form = MakeForm(Bounds(60, 60, 420, 260));
+  TListDropDown* dropDown = MakeDropDown(form);
+  form->Show();
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(XWindowOf(form)); }));
+  ClickArrow(form, dropDown);
+  ASSERT_TRUE(PumpUntil([&] { return dropDown->DroppedDown() && Viewable(PopupWindow(dropDown)); }));
+  Window switcher = XCreateSimpleWindow(Test, DefaultRootWindow(Test), 600, 400, 50, 50, 0, 0, 0);
+  XMapWindow(Test, switcher);
+  XSync(Test, False);
+  auto pointerFree = [&] {
+    int answer = XGrabPointer(Test, switcher, False, ButtonPressMask, GrabModeAsync,
+                              GrabModeAsync, None, None, CurrentTime);
+    if (answer == GrabSuccess) XUngrabPointer(Test, CurrentTime);
+    XSync(Test, False);
+    return answer == GrabSuccess;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return !pointerFree(); })) << "the open popup holds the pointer";
+
+  ASSERT_EQ(XGrabKeyboard(Test, switcher, False, GrabModeAsync, GrabModeAsync, CurrentTime),
+            GrabSuccess);
+  XSync(Test, False);
+  PumpBriefly();
+  EXPECT_TRUE(dropDown->DroppedDown()) << "a grab alone moves no focus";
+  XSetInputFocus(Test, switcher, RevertToParent, CurrentTime);
+  XSync(Test, False);
+  PumpBriefly();
+  XUngrabKeyboard(Test, CurrentTime);
+  XSync(Test, False);
+  EXPECT_TRUE(PumpUntil([&] { return !dropDown->DroppedDown(); }));
+  EXPECT_TRUE(PumpUntil([&] { return !Viewable(PopupWindow(dropDown)); }));
+  EXPECT_TRUE(PumpUntil(pointerFree)) << "the pointer grab went with the popup";
+  XDestroyWindow(Test, switcher);
+  XSync(Test, False);
+}
+
 // A desktop whose panel takes the bottom 200 pixels of the screen, announced before the program
 // connects (it reads the work area once, with its first window).
 class DropDownWorkAreaGui : public DropDownGui {
@@ -300,6 +339,31 @@ TEST_F(DropDownGui, TheDateTimePickerInMacedonian) {
                                      ScreenshotPath("date-time-picker.png"),
                                      Bounds(std::max(origin.X, 0), std::max(origin.Y, 0), 480, 330));
   ASSERT_NE(shot, nullptr);
+  {
+    const TPoint corner{std::max(origin.X, 0), std::max(origin.Y, 0)};
+    auto inShot = [&](TPoint root, TSize size) {
+      return Bounds(root.X - corner.X, root.Y - corner.Y, size.cx, size.cy);
+    };
+    auto count = [&](const TRect& r, uint32_t rgb) {
+      int n = 0;
+      for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, 330); ++y)
+        for (int x = std::max(r.Left, 0); x < std::min(r.Right, 480); ++x) n += PixelAt(shot, x, y) == rgb;
+      return n;
+    };
+    EXPECT_GT(DarkPixels(shot, inShot(RootPointOf(form, date, {2, 2}), {120, 17})), 40)
+        << "the date as text";
+    TMonthCalendar* calendar = date->MonthCalendar();
+    ASSERT_NE(calendar, nullptr);
+    const TRect month =
+        inShot(calendar->ClientToScreen({0, 0}), {calendar->Width(), calendar->Height()});
+    EXPECT_GT(DarkPixels(shot, month), 500) << "the month's days and names";
+    EXPECT_GT(count(month, Rgb(clHighlight)), 100) << "the chosen day marked";
+    TCustomDateTimePicker* time = both->TimePicker();
+    EXPECT_GT(DarkPixels(shot, inShot(RootPointOf(form, time, {2, 2}),
+                                      {time->Width() / 2, time->Height() - 4})),
+              20)
+        << "the attached time picker's time";
+  }
   cairo_surface_destroy(shot);
   ASSERT_NE(both->TimePicker(), nullptr);
   EXPECT_TRUE(both->TimePicker()->Visible());
