@@ -1,5 +1,6 @@
 #include "Common/LxVioHttp.h"
 
+#include <algorithm>
 #include <charconv>
 #include <random>
 
@@ -64,7 +65,9 @@ AnsiString TLxVioHttp::ActionUrl(char action) const {
 uint32_t TLxVioHttp::KeepAliveFor(int32_t periodSeconds, int32_t timeoutSeconds) {
   const int64_t t = timeoutSeconds > 0 ? timeoutSeconds : kKeepAliveDefaultTimeout;
   const int64_t seconds = 2 * t < periodSeconds ? periodSeconds - t : periodSeconds / 2;
-  return seconds > 0 ? static_cast<uint32_t>(seconds * 1000) : 0;
+  // A period too long for the timer's milliseconds waits as long as the timer can, rather than
+  // wrapping round to a few seconds and sending keep-alives without pause.
+  return seconds > 0 ? static_cast<uint32_t>(std::min<int64_t>(seconds * 1000, UINT32_MAX)) : 0;
 }
 
 std::unique_ptr<TLxHttp> TLxVioHttp::NewRequest(const AnsiString& url) const {

@@ -37,7 +37,8 @@ String ExtractQuoted(const String& text, size_t& i, char16_t quote) {
   return result;
 }
 
-bool IsControlOrSpace(char16_t c) { return c >= 1 && c <= u' '; }
+// NUL too: a text that holds one must not stop the reading where it stands.
+bool IsControlOrSpace(char16_t c) { return c <= u' '; }
 
 String DecodeText(const TBytes& bytes) {
   auto startsWith = [&](std::initializer_list<uint8_t> mark) {
@@ -96,12 +97,15 @@ void TStrings::SetTextStr(const String& text) {
 String TStrings::JoinDelimited(char16_t delimiter, char16_t quote, bool strict) const {
   int count = GetCount();
   if (count == 1 && Get(0).empty()) return String(2, quote);
+  // A blank delimiter is skipped as a blank when the text is read (not strict): an empty string
+  // between two of them would vanish unless quoted.
+  const bool quoteEmpty = !strict && delimiter <= u' ';
   String result;
   for (int i = 0; i < count; ++i) {
     String s = Get(i);
-    bool quoted = std::any_of(s.begin(), s.end(), [&](char16_t c) {
-      return c == quote || c == delimiter || (!strict && c <= u' ');
-    });
+    bool quoted = (s.empty() && quoteEmpty) || std::any_of(s.begin(), s.end(), [&](char16_t c) {
+                    return c == quote || c == delimiter || (!strict && c <= u' ');
+                  });
     if (i > 0) result += delimiter;
     result += quoted ? QuotedStr(s, quote) : s;
   }

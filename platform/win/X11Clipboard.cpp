@@ -28,7 +28,7 @@ Time ServerTime(const TX11Connection& x) { return x.LastTime ? x.LastTime : Curr
 
 // Waits for an event the predicate picks; false when none comes in time.
 bool WaitForEvent(TX11Connection& x, XEvent& found, Bool (*pick)(Display*, XEvent*, XPointer),
-                  TX11Connection* arg) {
+                  void* arg) {
   uint64_t end = GetTickCount64() + TransferTimeout;
   for (;;) {
     if (XCheckIfEvent(x.Dpy, &found, pick, reinterpret_cast<XPointer>(arg))) return true;
@@ -44,42 +44,16 @@ Bool IsSelectionReply(Display*, XEvent* event, XPointer arg) {
   return event->type == SelectionNotify && event->xselection.requestor == x->Clip.Wnd;
 }
 
-Bool IsNewChunk(Display*, XEvent* event, XPointer arg) {
-  auto* x = reinterpret_cast<TX11Connection*>(arg);
-  return event->type == PropertyNotify && event->xproperty.window == x->Clip.Wnd &&
-         event->xproperty.atom == x->ClipProperty && event->xproperty.state == PropertyNewValue;
-}
+// The property whose new value is waited for.
+struct TNewValueWait {
+  Window Wnd;
+  Atom Property;
+};
 
-// Reads and deletes the transfer property; false when there is none.
-bool TakeProperty(TX11Connection& x, std::string& bytes, Atom& type) {
-  bytes.clear();
-  type = None;
-  long offset = 0;
-  for (;;) {
-    Atom actualType = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(x.Dpy, x.Clip.Wnd, x.ClipProperty, offset, 65536, False,
-                           AnyPropertyType, &actualType, &format, &count, &after,
-                           &data) != Success)
-      return false;
-    type = actualType;
-    // Xlib hands 32-bit items over as longs.
-    size_t unit = format == 32 ? sizeof(long) : static_cast<size_t>(format / 8);
-    if (data) {
-      bytes.append(reinterpret_cast<const char*>(data), count * unit);
-      XFree(data);
-    }
-    if (bytes.size() > MaxForeignTransfer) {
-      XDeleteProperty(x.Dpy, x.Clip.Wnd, x.ClipProperty);
-      return false;
-    }
-    if (!after || actualType == None) break;
-    offset += static_cast<long>(count * static_cast<unsigned long>(format / 8) / 4);
-  }
-  XDeleteProperty(x.Dpy, x.Clip.Wnd, x.ClipProperty);
-  return type != None;
+Bool IsNewValue(Display*, XEvent* event, XPointer arg) {
+  auto* wait = reinterpret_cast<TNewValueWait*>(arg);
+  return event->type == PropertyNotify && event->xproperty.window == wait->Wnd &&
+         event->xproperty.atom == wait->Property && event->xproperty.state == PropertyNewValue;
 }
 
 }  // namespace
@@ -107,6 +81,47 @@ size_t MaxPropertyBytes(TX11Connection& x) {
          256;
 }
 
+bool TXlibWire::ReadProperty(Window window, Atom property, long offset, long length, Atom type,
+                             x11wire::TPropertyRead& read) {
+  int format = 0;
+  unsigned char* data = nullptr;
+  read = {};
+  if (XGetWindowProperty(FX.Dpy, window, property, offset, length, False,
+                         type ? type : AnyPropertyType, &read.Type, &format, &read.Count,
+                         &read.After, &data) != Success)
+    return false;
+  read.Format = format;
+  // Xlib hands 32-bit items over as longs.
+  size_t unit = format == 32 ? sizeof(long) : static_cast<size_t>(format / 8);
+  if (data) {
+    read.Bytes.assign(reinterpret_cast<const char*>(data), read.Count * unit);
+    XFree(data);
+  }
+  return true;
+}
+
+void TXlibWire::DeleteProperty(Window window, Atom property) {
+  XDeleteProperty(FX.Dpy, window, property);
+}
+
+bool TXlibWire::WaitForNewValue(Window window, Atom property) {
+  TNewValueWait wait{window, property};
+  XEvent event;
+  return WaitForEvent(FX, event, IsNewValue, &wait);
+}
+
+std::string TXlibWire::AtomName(Atom atom) {
+  char* name = atom ? XGetAtomName(FX.Dpy, atom) : nullptr;
+  if (!name) return {};
+  std::string result = name;
+  XFree(name);
+  return result;
+}
+
+Atom TXlibWire::InternAtom(const std::string& name) {
+  return XInternAtom(FX.Dpy, name.c_str(), False);
+}
+
 bool FetchSelection(TX11Connection& x, Atom selection, Atom target, Time time,
                     std::string& bytes, Atom& type) {
   XDeleteProperty(x.Dpy, x.Clip.Wnd, x.ClipProperty);
@@ -114,23 +129,8 @@ bool FetchSelection(TX11Connection& x, Atom selection, Atom target, Time time,
   XEvent reply;
   if (!WaitForEvent(x, reply, IsSelectionReply, &x) || reply.xselection.property == None)
     return false;
-  if (!TakeProperty(x, bytes, type)) return false;
-  if (type != x.Incr) return true;
-  // A large transfer comes in pieces: each piece is a new value of the property, and an empty
-  // one ends it. Deleting the property (done above) asks for the next.
-  std::string whole;
-  for (;;) {
-    XEvent chunk;
-    if (!WaitForEvent(x, chunk, IsNewChunk, &x)) return false;
-    std::string piece;
-    if (!TakeProperty(x, piece, type)) continue;  // an old notice of a property since deleted
-    if (piece.empty()) break;
-    whole += piece;
-    // Another client's data are not trusted to end: past the cap they are refused whole.
-    if (whole.size() > MaxForeignTransfer) return false;
-  }
-  bytes = std::move(whole);
-  return true;
+  TXlibWire wire(x);
+  return x11wire::ReceiveTransfer(wire, x.Clip.Wnd, x.ClipProperty, x.Incr, bytes, type);
 }
 
 namespace {
@@ -138,20 +138,6 @@ namespace {
 // Asks the clipboard's owner for one target; false when it refuses or does not answer.
 bool Fetch(TX11Connection& x, Atom target, std::string& bytes, Atom& type) {
   return FetchSelection(x, x.Clipboard, target, ServerTime(x), bytes, type);
-}
-
-std::vector<Atom> AtomsOf(const std::string& bytes) {
-  std::vector<Atom> atoms(bytes.size() / sizeof(Atom));
-  std::copy_n(bytes.data(), atoms.size() * sizeof(Atom), reinterpret_cast<char*>(atoms.data()));
-  return atoms;
-}
-
-String AtomName(Display* dpy, Atom atom) {
-  char* name = XGetAtomName(dpy, atom);
-  if (!name) return String();
-  String result = UTF8ToString(name);
-  XFree(name);
-  return result;
 }
 
 std::string StringToLatin1(const std::string& utf8) {
@@ -170,17 +156,11 @@ void Import(TX11Connection& x) {
   }
   x.Clip.ImportPending = false;
   x.Clip.Owned = false;
-  // The owner's targets by name; the table decides what each one brings.
-  std::string bytes;
-  Atom type = None;
-  std::vector<std::string> targets;
-  if (Fetch(x, x.Targets, bytes, type))
-    for (Atom atom : AtomsOf(bytes)) targets.push_back(UTF8Encode(AtomName(x.Dpy, atom)));
-  TForeignClipboard held = ReadForeignClipboard(
-      targets, [&](const std::string& target, std::string& fetched) {
+  TXlibWire wire(x);
+  TForeignClipboard held =
+      x11wire::ReadOwnerClipboard(wire, x.Targets, [&](Atom target, std::string& fetched) {
         Atom fetchedType = None;
-        return !target.empty() &&
-               Fetch(x, XInternAtom(x.Dpy, target.c_str(), False), fetched, fetchedType);
+        return Fetch(x, target, fetched, fetchedType);
       });
   // What the other client holds replaces the program's clipboard, even when none of it is a
   // kind the program reads: a paste must not bring back something copied earlier.

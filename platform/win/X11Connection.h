@@ -15,6 +15,7 @@
 #include "platform/win/BackEnd.h"
 #include "platform/win/ForeignDrag.h"
 #include "platform/win/WinDefs.h"
+#include "platform/win/X11Wire.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
@@ -178,6 +179,21 @@ size_t MaxPropertyBytes(TX11Connection& x);
 // answer within 3 seconds, or sends more than MaxForeignTransfer.
 bool FetchSelection(TX11Connection& x, Atom selection, Atom target, Time time,
                     std::string& bytes, Atom& type);
+// The wire of X11Wire.h over the connection's X server (in X11Clipboard.cpp).
+class TXlibWire : public x11wire::TWire {
+ public:
+  explicit TXlibWire(TX11Connection& x) : FX(x) {}
+  bool ReadProperty(Window window, Atom property, long offset, long length, Atom type,
+                    x11wire::TPropertyRead& read) override;
+  void DeleteProperty(Window window, Atom property) override;
+  // Waits up to the transfer time-out.
+  bool WaitForNewValue(Window window, Atom property) override;
+  std::string AtomName(Atom atom) override;
+  Atom InternAtom(const std::string& name) override;
+
+ private:
+  TX11Connection& FX;
+};
 // Offers the program's clipboard on the selection when the program changed it.
 void SyncClipboardOut(TX11Connection& x);
 // Handles selection events; false for an event that is not about the clipboard.

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr long XdndVersion = 5;
 constexpr uint64_t AnswerTimeout = 3000;
 
 Time ServerTime(const TX11Connection& x) { return x.LastTime ? x.LastTime : CurrentTime; }
@@ -185,8 +184,9 @@ class TXdndTarget : public TInterfacedObject<IDropTarget> {
       *effect = FLastEffect;
       return S_OK;
     }
-    bool accepted = FVersion < 5 || (answer.xclient.data.l[1] & 1);
-    Atom action = static_cast<Atom>(answer.xclient.data.l[2]);
+    const x11wire::TXdndAnswer finished = x11wire::ReadFinished(answer.xclient.data.l);
+    bool accepted = FVersion < 5 || finished.Accepted;
+    Atom action = finished.Action;
     *effect = !accepted                 ? DROPEFFECT_NONE
               : FVersion >= 5 && action ? EffectOfAction(d, action)
                                         : FLastEffect;
@@ -211,8 +211,9 @@ class TXdndTarget : public TInterfacedObject<IDropTarget> {
       FLastEffect = DROPEFFECT_NONE;
       return FLastEffect;
     }
-    bool accepted = answer.xclient.data.l[1] & 1;
-    Atom action = static_cast<Atom>(answer.xclient.data.l[4]);
+    const x11wire::TXdndAnswer status = x11wire::ReadStatus(answer.xclient.data.l);
+    bool accepted = status.Accepted;
+    Atom action = status.Action;
     FLastEffect =
         accepted ? (FVersion >= 2 && action ? EffectOfAction(d, action) : wanted) : DROPEFFECT_NONE;
     return FLastEffect & allowed;
@@ -226,82 +227,31 @@ class TXdndTarget : public TInterfacedObject<IDropTarget> {
   DWORD FLastEffect = DROPEFFECT_NONE;
 };
 
-// The XDND version a window speaks (0 when it is not aware).
 long AwareVersion(TX11Connection& x, Window window) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  long version = 0;
-  if (XGetWindowProperty(x.Dpy, window, x.Dnd.Aware, 0, 1, False, XA_ATOM, &type, &format, &count,
-                         &after, &data) == Success &&
-      data && format == 32 && count == 1)
-    version = *reinterpret_cast<const long*>(data);
-  if (data) XFree(data);
-  return version >= 3 ? std::min(version, XdndVersion) : 0;
+  TXlibWire wire(x);
+  return x11wire::AwareVersion(wire, x.Dnd.Aware, window);
 }
 
 Window ProxyOf(TX11Connection& x, Window window) {
-  auto read = [&](Window w) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    Window proxy = None;
-    if (XGetWindowProperty(x.Dpy, w, x.Dnd.Proxy, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                           &after, &data) == Success &&
-        data && format == 32 && count == 1)
-      proxy = static_cast<Window>(*reinterpret_cast<const long*>(data));
-    if (data) XFree(data);
-    return proxy;
-  };
-  Window proxy = read(window);
-  // A proxy counts only when it names itself as its own proxy (a stale one does not).
-  return proxy != None && read(proxy) == proxy ? proxy : window;
+  TXlibWire wire(x);
+  return x11wire::ProxyOf(wire, x.Dnd.Proxy, window);
 }
 
 // --- Another client's drag over our windows ---
 
-TPoint LayerPointOf(TX11Connection& x, TX11Window* window, long packed) {
-  int rootX = static_cast<int>((packed >> 16) & 0xFFFF);
-  int rootY = static_cast<int>(packed & 0xFFFF);
+TPoint LayerPointOf(TX11Connection& x, TX11Window* window, int rootX, int rootY) {
   int localX = 0, localY = 0;
   Window child = 0;
   XTranslateCoordinates(x.Dpy, x.Root, window->XId(), rootX, rootY, &localX, &localY, &child);
   return window->ToScreen(localX, localY);
 }
 
-std::vector<std::string> OfferedTypes(TX11Connection& x, const XClientMessageEvent& enter) {
-  std::vector<Atom> atoms;
-  if (enter.data.l[1] & 1) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(x.Dpy, static_cast<Window>(enter.data.l[0]), x.Dnd.TypeList, 0, 256,
-                           False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
-        data && format == 32)
-      atoms.assign(reinterpret_cast<const Atom*>(data),
-                   reinterpret_cast<const Atom*>(data) + count);
-    if (data) XFree(data);
-  } else {
-    for (int i = 2; i < 5; ++i)
-      if (enter.data.l[i]) atoms.push_back(static_cast<Atom>(enter.data.l[i]));
-  }
-  std::vector<std::string> names;
-  for (Atom atom : atoms) {
-    std::string name = AtomName(x.Dpy, atom);
-    if (!name.empty()) names.push_back(std::move(name));
-  }
-  return names;
-}
-
 void IncomingEnter(TX11Connection& x, const XClientMessageEvent& message) {
   TX11DragState& d = x.Dnd;
   d.In.reset();
-  long version = (message.data.l[1] >> 24) & 0xFF;
-  if (version < 3) return;
-  d.InSource = static_cast<Window>(message.data.l[0]);
+  const x11wire::TXdndEnter enter = x11wire::ReadEnter(message.data.l);
+  if (enter.Version < 3) return;
+  d.InSource = enter.Source;
   d.InWindow = message.window;
   d.InOffered = DROPEFFECT_COPY;
   auto fetch = [&x](const std::string& target, std::string& bytes) {
@@ -309,17 +259,20 @@ void IncomingEnter(TX11Connection& x, const XClientMessageEvent& message) {
     return FetchSelection(x, x.Dnd.Selection, XInternAtom(x.Dpy, target.c_str(), False),
                           ServerTime(x), bytes, type);
   };
-  TDragRef<IDataObject> data(new TForeignDataObject(OfferedTypes(x, message), fetch));
+  TXlibWire wire(x);
+  TDragRef<IDataObject> data(
+      new TForeignDataObject(x11wire::OfferedTypes(wire, d.TypeList, message.data.l), fetch));
   d.In = std::make_unique<TIncomingDrag>(data.Get());
 }
 
 void IncomingPosition(TX11Connection& x, const XClientMessageEvent& message) {
   TX11DragState& d = x.Dnd;
   TX11Window* window = x.WindowOf(message.window);
-  if (!d.In || !window || static_cast<Window>(message.data.l[0]) != d.InSource) return;
-  if (message.data.l[3]) x.LastTime = static_cast<Time>(message.data.l[3]);
-  d.InOffered = EffectOfAction(d, static_cast<Atom>(message.data.l[4]));
-  TPoint at = LayerPointOf(x, window, message.data.l[2]);
+  const x11wire::TXdndPosition position = x11wire::ReadPosition(message.data.l);
+  if (!d.In || !window || position.Source != d.InSource) return;
+  if (position.Time) x.LastTime = position.Time;
+  d.InOffered = EffectOfAction(d, position.Action);
+  TPoint at = LayerPointOf(x, window, position.RootX, position.RootY);
   DWORD effect = d.In->Over(at, ServerKeyState(x), d.InOffered);
   // Bit 1: send every position, as any move may cross from one control to another.
   SendClientMessage(x, d.InSource, message.window, d.Reply,
@@ -329,8 +282,9 @@ void IncomingPosition(TX11Connection& x, const XClientMessageEvent& message) {
 
 void IncomingDrop(TX11Connection& x, const XClientMessageEvent& message) {
   TX11DragState& d = x.Dnd;
-  if (!d.In || static_cast<Window>(message.data.l[0]) != d.InSource) return;
-  if (message.data.l[2]) x.LastTime = static_cast<Time>(message.data.l[2]);
+  const x11wire::TXdndDrop drop = x11wire::ReadDrop(message.data.l);
+  if (!d.In || drop.Source != d.InSource) return;
+  if (drop.Time) x.LastTime = drop.Time;
   std::unique_ptr<TIncomingDrag> drag = std::move(d.In);
   DWORD effect = drag->Drop(ServerKeyState(x), d.InOffered);
   drag.reset();
@@ -370,7 +324,7 @@ void StopDragDrop(TX11Connection& x) {
 }
 
 void MakeXdndAware(TX11Connection& x, Window window) {
-  Atom version = XdndVersion;
+  Atom version = x11wire::XdndVersion;
   XChangeProperty(x.Dpy, window, x.Dnd.Aware, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&version), 1);
 }

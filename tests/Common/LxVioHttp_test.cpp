@@ -55,7 +55,10 @@ TEST(HttpTunnel, KeepAliveIntervalFollowsTheAnnouncedPeriodAndTheTimeOut) {
     int period, timeout;
     uint32_t ms;
   } cases[] = {{60, 15, 45000}, {20, 15, 10000}, {31, 15, 16000}, {30, 15, 15000},
-               {60, 0, 53000},  {9, -1, 4000},   {0, 15, 0},      {-4, 15, 0}};
+               {60, 0, 53000},  {9, -1, 4000},   {0, 15, 0},      {-4, 15, 0},
+               // Past the timer's milliseconds the longest wait stands: the product used to wrap
+               // round (a period of 4294990 s gave a keep-alive every 7.7 s).
+               {4294990, 15, UINT32_MAX}, {INT32_MAX, 0, UINT32_MAX}};
   for (const Case& c : cases)
     EXPECT_EQ(TLxVioHttp::KeepAliveFor(c.period, c.timeout), c.ms) << c.period << " " << c.timeout;
 }

@@ -230,7 +230,7 @@ TEST_F(StringListTest, CommaTextQuotesWhatWouldBreakItAndRoundTrips) {
 
 TEST_F(StringListTest, CommaTextReading) {
   struct Case {
-    const char16_t* text;
+    String text;
     std::vector<String> lines;
   };
   const Case cases[] = {
@@ -239,6 +239,11 @@ TEST_F(StringListTest, CommaTextReading) {
       {u"\"a b\"c,d", {u"a b", u"c", u"d"}},  // text after a closing quote is the next item
       {u"\"open", {u"open"}},                 // a missing closing quote ends at the end
       {u",", {u"", u""}},
+      // NUL is a control character like the others: it separates and is skipped (it used to
+      // stop the reading in its tracks, adding empty strings without end).
+      {String(u"a\0b", 3), {u"a", u"b"}},
+      {String(u"\0", 1), {}},
+      {String(u"x,\0\0,y", 6), {u"x", u"", u"y"}},
   };
   TStringList list;
   for (const Case& c : cases) {
@@ -265,6 +270,20 @@ TEST_F(StringListTest, DelimitedTextWithOwnDelimiterQuoteAndStrictness) {
   back.SetStrictDelimiter(false);  // not strict: blanks split and are trimmed
   back.SetDelimitedText(u"a b; c");
   EXPECT_EQ(Lines(back), (std::vector<String>{u"a", u"b", u"c"}));
+
+  // A blank delimiter, not strict: empty strings are quoted, or reading would skip them as
+  // blanks (they used to be lost).
+  for (char16_t blank : {u'\t', u' '}) {
+    TStringList spaced;
+    spaced.SetDelimiter(blank);
+    Fill(spaced, {"a", "", "b", ""});
+    const String b(1, blank), quotes = u"\"\"";
+    EXPECT_EQ(spaced.DelimitedText(), u"a" + b + quotes + b + u"b" + b + quotes);
+    TStringList read;
+    read.SetDelimiter(blank);
+    read.SetDelimitedText(spaced.DelimitedText());
+    EXPECT_EQ(Lines(read), Lines(spaced));
+  }
 }
 
 class TCountedItem : public TObject {
