@@ -193,6 +193,9 @@ TCaretState TMemoDocument::InsertChar(const TEditContext& ctx, const String& typ
     text += ch;
   }
   if (text.empty()) return state;
+  // Blanks padding a caret past the line's end are part of the text: the record starts where
+  // they go in, so that a redo does not pad the line twice.
+  before = ToTextPos({at, y});
   int end = ReplaceText(LineStartOffset(y) + at, LineStartOffset(y) + at, text);
   state = CaretAtOffset(state, end);
   auto* record = new TInsertCharUndo;
@@ -514,8 +517,8 @@ TCaretState TMemoDocument::TabKey(const TEditContext& ctx, bool shift, bool ctrl
     String t = SmartTabText(ctx);
     if (t.empty()) return InsertChar(ctx, u"\t");
     int y = state.Caret.Y, x = std::max(state.Caret.X, 0);
-    TTextPos before = ToTextPos(state.Caret);
     int length = LineLength(y);
+    TTextPos before = ToTextPos({std::min(x, length), y});  // where the text (with its padding) goes in
     int at = LineStartOffset(y) + std::min(x, length);
     bool linked = !RemoveTrailingRecorded(y, x, before).empty();
     String text(static_cast<size_t>(std::max(x - length, 0)), u' ');

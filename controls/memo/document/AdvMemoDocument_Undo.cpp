@@ -134,7 +134,10 @@ static void ExchangeCharacter(TUndo& record, TTextPos at) {
   sel.State.SelEnd = doc.OffsetToPos(offset + n);
   sel.State.Caret = sel.State.SelEnd;
   if (n > 0) doc.DeleteSelection(sel);
-  doc.InsertTextAt(TEditContext{}, record.UndoText, pos.X, pos.Y);
+  // The deletion may have wrapped the paragraph again: the place is found by its offset, which
+  // the text before it keeps.
+  const TMemoPos place = doc.OffsetToPos(offset);
+  doc.InsertTextAt(TEditContext{}, record.UndoText, place.X, place.Y);
   record.UndoText = old;
 }
 
