@@ -149,6 +149,24 @@ std::pair<double, double> OwnKeys(const std::string& note) {
   return {total / kKeys, longest};
 }
 
+// The same keystrokes in the middle of the 10 MB text, wrapped as the edit forms wrap: the median
+// key and the slowest.
+std::pair<double, double> OwnBigKeys(const std::string& big) {
+  TMemoDocument doc;
+  doc.SetWordWrap(wwRightMargin, kWidth);
+  doc.Lines()->SetTextFromString(UTF8ToString(big));
+  TEditContext ctx;
+  ctx.State.Caret = doc.OffsetToPos(doc.TextLength() / 2);
+  std::vector<double> keys;
+  for (int k = 0; k < kKeys; ++k) {
+    auto start = Clock::now();
+    ctx.State = k % 2 == 0 ? doc.InsertChar(ctx, u"ж") : doc.Backspace(ctx);
+    keys.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  std::sort(keys.begin(), keys.end());
+  return {keys[keys.size() / 2], keys.back()};
+}
+
 double OwnUndo(const std::string& note) {
   TMemoDocument doc;
   doc.SetWordWrap(wwRightMargin, kWidth);
@@ -296,6 +314,10 @@ int main() {
                       [&] { return FloorKeys(note); }, qsciKeys});
   Print({"keystroke + rewrap", m[0], m[1], m[2], -1, "us"}, 1e6);
   std::printf("%-28s own longest keystroke %.3f us (goal: well under 1000 us)\n", "", longest * 1e6);
+
+  auto [bigMedian, bigSlowest] = OwnBigKeys(big);
+  std::printf("%-28s own median %.3f us, slowest %.3f us (goal: slowest under 50 us)\n",
+              "keystroke in 10 MB", bigMedian * 1e6, bigSlowest * 1e6);
 
   m = MedianOfRounds({[&] { return OwnUndo(note); }, [&] { return FloorUndo(note); }, qsciUndo});
   Print({"undo 10,000 typed chars", m[0], m[1], m[2], -1, "ms"}, 1e3);

@@ -33,6 +33,7 @@ class TAdvCustomMemo;
 class TRTFEngine;
 class TAdvMemoSource;
 class TAdvMemoChecker;
+struct THintInfo;
 
 enum TMemoClipboardFormat { cfText, cfRTF, cfHTML };
 using TMemoClipboardFormats = TSet<TMemoClipboardFormat, 3>;
@@ -57,6 +58,18 @@ class TAutoCorrect : public TPersistent {
 
  private:
   std::unique_ptr<TStringList> FOldValue, FNewValue;
+};
+
+// What a printout of the memo's text is made with.
+class TPrintOptions : public TPersistent {
+ public:
+  void Assign(TPersistent* source) override;
+  String JobName;
+  String Title;
+  int MarginLeft = 0, MarginTop = 0, MarginRight = 0, MarginBottom = 0;
+  bool PageNumbers = false;
+  String PagePrefix;
+  bool PrintLineNumbers = false;
 };
 
 enum TScrollMode { smAuto, smStrict };
@@ -250,6 +263,10 @@ using TCustomizeContextMenuEvent =
     std::function<void(TObject* sender, int curX, int curY, TPopupMenu* contextMenu)>;
 using TCustomContextMenuClickEvent = std::function<void(TObject* sender, TMenuItem* item)>;
 using TUndoChangeEvent = std::function<void(TObject* sender, bool canUndo, bool canRedo)>;
+// Hover hints: x the column, y the line, value the word or token under the pointer.
+using TMemoHintForTextEvent =
+    std::function<void(TObject* sender, int x, int y, const String& value, String& hint, bool& show)>;
+using TMemoHintForGutterEvent = std::function<void(TObject* sender, int line, String& hint, bool& show)>;
 using TMemoPosEvent = std::function<void(TObject* sender, int pos)>;
 using TMemoClipboardEvent = std::function<void(TObject* sender, TMemoClipboardAction action, bool& allow)>;
 using TOverwriteToggleEvent = std::function<void(TObject* sender, bool& allow)>;
@@ -305,8 +322,13 @@ class TAdvCustomMemo : public TCustomControl,
   VUvuVireDedurur* Lines() const { return FDocument->Lines(); }
   void SetLines(TStrings* value) { FDocument->Lines()->Assign(value); }
   void DocumentChanged(const TDocumentChange& change) override;
-  bool CanEdit() const override { return !FReadOnly; }
+  // Whether the text may change: always in the plain memo (its ReadOnly guards the keyboard,
+  // menu and clipboard); the data-aware memo asks its field.
+  bool CanEdit() const override { return true; }
   void DocumentDestroyed(TMemoDocument* document) override;
+  void UndoChanged(bool canUndo, bool canRedo) override {
+    if (OnUndoChange) OnUndoChange(this, canUndo, canRedo);
+  }
 
   // --- caret and selection
   int CurX() const { return FState.Caret.X; }
@@ -460,9 +482,18 @@ class TAdvCustomMemo : public TCustomControl,
   // --- folding
   TCodeFolding* CodeFolding() const { return FCodeFolding.get(); }
   void SetCodeFolding(TCodeFolding* value) { FCodeFolding->Assign(value); }
-  int RegionCount() const { return FRegionCount; }
+  int RegionCount() const {
+    ResolveFoldRescan();
+    return FRegionCount;
+  }
   void AnalyseRegions();
-  bool FoldingActive() const { return FCodeFolding->Enabled(); }
+  bool FoldingActive() const {
+    ResolveFoldRescan();
+    return FCodeFolding->Enabled();
+  }
+  // The text changed since the regions were last found; they are found again before the next
+  // paint or fold query.
+  bool FoldRescanPending() const { return FFoldRescanPending; }
   int LineToRow(int line) const;  // visible index of a line
   int RowToLine(int row) const;
   int RegionEnd(int start) const;
@@ -520,6 +551,13 @@ class TAdvCustomMemo : public TCustomControl,
   bool Dragging() const { return FDragState != 0; }
   // Dropped files arrive here, one name after the other.
   void FilesDropped(const std::vector<String>& files);
+  // The hint request (CM_HINTSHOW): a hint for the word, token or gutter line under the pointer.
+  void HintShow(THintInfo& info, LRESULT& refused);
+  // The pointer's shape at a client point: the memo's Cursor over the text (the hand over a
+  // link, the arrow over a selection that may be dragged), the arrow over the gutter.
+  TCursor CursorAt(TPoint client) const;
+  TPoint LastHintCell() const { return FLastHintCell; }
+  TPoint HintCellAt(TPoint client) const;
 
   // --- memo source and checker (_Source)
   TAdvMemoSource* MemoSource() const { return FMemoSource; }
@@ -639,6 +677,8 @@ class TAdvCustomMemo : public TCustomControl,
   // --- properties (_Props)
   bool AcceptFiles() const { return FAcceptFiles; }
   void SetAcceptFiles(bool value);
+  TPrintOptions* PrintOptions() const { return FPrintOptions.get(); }
+  void SetPrintOptions(TPrintOptions* value) { FPrintOptions->Assign(value); }
   TAutoCorrect* AutoCorrect() const { return FAutoCorrect.get(); }
   void SetAutoCorrect(TAutoCorrect* value) { FAutoCorrect->Assign(value); }
   bool AutoIndent = true;
@@ -667,6 +707,9 @@ class TAdvCustomMemo : public TCustomControl,
   TNotifyEvent OnFind;
   TNotifyEvent OnReplace;
   TMemoURLClickEvent OnURLClick;
+  TMemoHintForTextEvent OnHintForWord;
+  TMemoHintForTextEvent OnHintForToken;
+  TMemoHintForGutterEvent OnHintForGutter;
   TWordCompleteEvent OnWordComplete;
   TFileDropEvent OnFileDrop;
   TGutterClickEvent OnGutterRightClick;
@@ -845,6 +888,10 @@ class TAdvCustomMemo : public TCustomControl,
   std::unique_ptr<TAdvMarkerList> FMarkerList;
   std::unique_ptr<TCodeFolding> FCodeFolding;
   int FRegionCount = 0;
+  bool FFoldRescanPending = false;
+  void ResolveFoldRescan() const;
+  // The caret stands on a collapsed region's first line that shows a caption in its place.
+  bool CaretOnCaptionedFold() const;
   bool FFoldingChange = false;
   std::unique_ptr<TUILanguage> FUILanguage;
   std::unique_ptr<TImageList> FMenuImages;
@@ -862,12 +909,14 @@ class TAdvCustomMemo : public TCustomControl,
   bool FClickedInSelection = false;
   bool FMouseSelecting = false;
   bool FPlacedByMouse = false;
+  TPoint FLastHintCell{-1, -1};  // column and line of the last hint request
   int FDragState = 0;  // 0 none, 1 pending (under the threshold), 2 dragging
   TPoint FDragStart;
   TPoint FDropMark{-1, -1};
   // Properties.
   bool FAcceptFiles = false;
   std::unique_ptr<TAutoCorrect> FAutoCorrect;
+  std::unique_ptr<TPrintOptions> FPrintOptions = std::make_unique<TPrintOptions>();
   // Source and checker.
   TAdvMemoSource* FMemoSource = nullptr;
   TAdvMemoChecker* FMemoChecker = nullptr;

@@ -99,10 +99,24 @@ int TAdvCustomMemo::RegionEnd(int start) const {
 
 int TAdvCustomMemo::NextShownLine(int line) const {
   if (FoldingActive() && IsRegionStart(line) && !Expanded(line)) {
+    // A region without an end hides nothing: it never stands for the rest of the text.
     int end = RegionEnd(line);
-    return end < 0 ? FDocument->Count() : end + 1;
+    return end < 0 ? line + 1 : end + 1;
   }
   return line + 1;
+}
+
+void TAdvCustomMemo::ResolveFoldRescan() const {
+  if (!FFoldRescanPending) return;
+  auto* self = const_cast<TAdvCustomMemo*>(this);
+  self->FFoldRescanPending = false;
+  self->AnalyseRegions();
+}
+
+bool TAdvCustomMemo::CaretOnCaptionedFold() const {
+  int y = FState.Caret.Y;
+  return FoldingActive() && y >= 0 && y < FDocument->Count() && IsRegionStart(y) && !Expanded(y) &&
+         !CollapsedCaption(y).empty();
 }
 
 int TAdvCustomMemo::LineToRow(int line) const {
@@ -137,6 +151,7 @@ bool IsStopChar(char16_t c) { return c == u' ' || c == u';' || c == u':'; }
 }  // namespace
 
 void TAdvCustomMemo::AnalyseRegions() {
+  FFoldRescanPending = false;
   TAdvCustomMemoStyler* styler = StylerInUse();
   const int count = FDocument->Count();
   if (!FCodeFolding->Enabled() || !styler || styler->RegionDefinitions()->Count() == 0) return;

@@ -5,6 +5,8 @@
 #include "controls/memo/AdvMemo.h"
 #include "controls/memo/AdvMemoSource.h"
 #include "platform/rtl/TextCompare.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
 #include "platform/win/DropFiles.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
@@ -310,6 +312,11 @@ void TAdvCustomMemo::KeyDown(WORD& key, TShiftState shift) {
   const bool alt = shift.Contains(ssAlt);
   FCompletionKeyPending = false;
   FLastKeyWithoutCtrl = !ctrl;
+  // A collapsed line showing a caption stands for text the reader cannot see: keys that would
+  // change it are refused, and no key pads it.
+  const bool captioned = CaretOnCaptionedFold();
+  if (captioned && (key == VK_BACK || key == VK_TAB || key == VK_SPACE || key == VK_INSERT || key == VK_DELETE))
+    return;
   switch (key) {
     case VK_UP:
     case VK_DOWN:
@@ -324,7 +331,7 @@ void TAdvCustomMemo::KeyDown(WORD& key, TShiftState shift) {
     case VK_END: break;
     default:
       // A caret in virtual space pads its line before an edit.
-      if (FDocument->Count() > 0) {
+      if (FDocument->Count() > 0 && !captioned) {
         SetCurX(FState.Caret.X);
         SetCurY(FState.Caret.Y);
       }
@@ -433,6 +440,7 @@ void TAdvCustomMemo::KeyPress(char16_t& key) {
   if (FReadOnly) return;
   // The space of the Ctrl+Space that opened the completion list.
   if (FCompletionKeyPending && FAutoCompletion->Active) return;
+  if (key != 13 && CaretOnCaptionedFold()) return;
   TCustomControl::KeyPress(key);
   if (key == 0) return;
   // A character beyond the basic plane arrives as two halves; the pair is typed as one.
@@ -608,6 +616,19 @@ bool TAdvCustomMemo::InputMessage(TMessage& message) {
       if (FAcceptFiles) FilesDropped(files);
       return true;
     }
+    case CM_HINTSHOW:
+      if (auto* info = reinterpret_cast<THintInfo*>(message.LParam)) HintShow(*info, message.Result);
+      return true;
+    case WM_SETCURSOR:
+      if (message.LParamLo() == HTCLIENT && reinterpret_cast<HWND>(message.WParam) == Handle() && Screen &&
+          Screen->Cursor() == crDefault) {
+        TPoint p;
+        GetCursorPos(&p);
+        ::SetCursor(Screen->Cursors(CursorAt(ScreenToClient(p))));
+        message.Result = 1;
+        return true;
+      }
+      return false;
     case WM_COPY: CopyToClipboard(); return true;
     case WM_CUT: CutToClipboard(); return true;
     case WM_PASTE: PasteFromClipboard(); return true;

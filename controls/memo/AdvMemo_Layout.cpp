@@ -60,7 +60,6 @@ TAdvCustomMemo::TAdvCustomMemo(TComponent* owner)
     picture.LoadFromResourceName(nullptr, name);
     FMenuImages->AddMasked(&picture, clWhite);
   }
-  for (int i = 0; i < 10; ++i) FDocument->Bookmarks().Add(-1);
   auto makeBar = [this](TScrollBarKind kind) {
     auto* bar = new TScrollBar(this);
     bar->SetVisible(false);
@@ -286,7 +285,7 @@ TRect TAdvCustomMemo::TextArea() const {
   r.Top -= grow;
   r.Right += grow;
   r.Bottom += grow;
-  if (FCodeFolding->Enabled() && FRegionCount > 0) r.Left += 16;
+  if (FCodeFolding->Enabled() && RegionCount() > 0) r.Left += 16;
   return r;
 }
 
@@ -596,6 +595,7 @@ bool TAdvCustomMemo::IsIdentifierChar(char16_t c) const {
 void TAdvCustomMemo::SetSyntaxStyles(TAdvCustomMemoStyler* value) {
   if (FSyntaxStyles) FSyntaxStyles->RemoveFreeNotification(this);
   FSyntaxStyles = value;
+  FUseStyler = value != nullptr;
   if (value) {
     value->FreeNotification(this);
     value->ElementStyles()->LinkedMemo = this;

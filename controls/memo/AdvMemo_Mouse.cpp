@@ -9,6 +9,7 @@
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
 #include "platform/win/DropFiles.h"
 #include "platform/win/Shell.h"
 #include "platform/win/VirtualKeys.h"
@@ -172,16 +173,20 @@ void TAdvCustomMemo::MouseMove(TShiftState shift, int x, int y) {
     DrawDropMark(accept ? cell : TPoint{-1, -1});
     return;
   }
-  // The hand over a link, the arrow over a selection that may be dragged.
-  if (IsURLAt(line, column)) {
-    if (Cursor() != crHandPoint) SetCursor(crHandPoint);
-  } else {
-    const int offset = PosToOffset(column, line);
-    const bool overSelection = DragMode == dmAutomatic && HasSelection() && offset > SelStart() &&
-                               offset < SelStart() + SelLength();
-    TCursor wanted = overSelection ? crDefault : crIBeam;
-    if (Cursor() != wanted) SetCursor(wanted);
+  // A hint shown for one cell goes when the pointer reaches another; the next rest shows the
+  // new cell's.
+  const TPoint hintCell = HintCellAt({x, y});
+  if (ShowHint() && FLastHintCell.X >= 0 && (FLastHintCell.X != hintCell.X || FLastHintCell.Y != hintCell.Y)) {
+    FLastHintCell = {-1, -1};
+    if (Application) {
+      Application->CancelHint();
+      TMessage move;
+      move.Msg = WM_MOUSEMOVE;
+      Application->HintMouseMessage(this, move);
+    }
   }
+  // The shape follows the pointer: the hand over a link, the arrow over a draggable selection.
+  if (HandleAllocated() && Screen) ::SetCursor(Screen->Cursors(CursorAt({x, y})));
   if (!shift.Contains(ssLeft) || !FMouseSelecting || FClickedInSelection) return;
   const int count = std::max(FDocument->Count(), 1);
   const int target = std::clamp(line, 0, count - 1);
@@ -358,6 +363,8 @@ void TAdvCustomMemo::DoubleClick(int x, int y) {
     if (FoldingActive() && IsRegionStart(cy) && !Expanded(cy)) SetExpanded(cy, true);
     return;
   }
+  // A collapsed line showing a caption opens before its word is selected.
+  if (CaretOnCaptionedFold()) SetExpanded(cy, true);
   int end = std::max(cx - 1, 0);
   while (end < static_cast<int>(s.size()) && !IsDelimiter(s[end])) ++end;
   int start = cx;
@@ -384,4 +391,72 @@ void TAdvCustomMemo::FilesDropped(const std::vector<String>& files) {
       Application->HandleException(this);
     }
   }
+}
+
+// --- hover hints and the pointer
+
+TCursor TAdvCustomMemo::CursorAt(TPoint client) const {
+  const TRect area = TextArea();
+  if (client.X < area.Left || client.X >= area.Right || client.Y < area.Top || client.Y >= area.Bottom)
+    return crArrow;
+  auto* self = const_cast<TAdvCustomMemo*>(this);
+  TPoint cell = self->CellAtPoint(client.X, client.Y);
+  const int line = RowToLine(LineToRow(FTopLine) + std::max(cell.Y, 0));
+  const int column = std::max(cell.X, 0) + FLeftCol;
+  if (IsURLAt(line, column)) return crHandPoint;
+  const int offset = self->PosToOffset(column, line);
+  const int start = self->SelStart();
+  if (DragMode == dmAutomatic && HasSelection() && offset > start && offset < start + self->SelLength()) return crArrow;
+  return Cursor();
+}
+
+// The character under the point (not the nearest boundary, as for the caret): column and line.
+TPoint TAdvCustomMemo::HintCellAt(TPoint client) const {
+  if (FCharWidth <= 0 || FLineHeight <= 0) return {0, 0};
+  const TRect area = TextArea();
+  const int row = std::max((client.Y - area.Top - 1) / FLineHeight, 0);
+  return {FLeftCol + std::max(client.X - area.Left, 0) / FCharWidth, RowToLine(LineToRow(FTopLine) + row)};
+}
+
+void TAdvCustomMemo::HintShow(THintInfo& info, LRESULT& refused) {
+  const TRect area = TextArea();
+  const TPoint p = info.CursorPos;
+  if (FCharWidth <= 0 || FLineHeight <= 0) return;
+  const int row = std::max((p.Y - area.Top - 1) / FLineHeight, 0);
+  const TPoint cell = HintCellAt(p);
+  const int line = cell.Y;
+  const int column = cell.X;
+  FLastHintCell = cell;
+  String hint = info.HintStr;
+  bool show = true;
+  if (p.X < area.Left) {
+    if (OnHintForGutter) {
+      hint = Hint();
+      OnHintForGutter(this, line, hint, show);
+    }
+  } else if (line < FDocument->Count()) {
+    const String word = FDocument->WordAtPosHint(column, line).Text;
+    bool done = false;
+    if (OnHintForWord && !word.empty()) {
+      hint = word;
+      show = true;
+      OnHintForWord(this, column, line, word, hint, show);
+      done = show;
+    }
+    const String token = FDocument->WordAtPos(column, line).Text;
+    if (!done && OnHintForToken && !token.empty()) {
+      hint = token;
+      show = true;
+      OnHintForToken(this, column, line, token, hint, show);
+    }
+  }
+  if (!show) {
+    refused = 1;
+    return;
+  }
+  info.HintStr = hint;
+  // Another cell asks again.
+  const int top = area.Top + 1 + row * FLineHeight;
+  const int left = area.Left + (column - FLeftCol) * FCharWidth;
+  if (p.X >= area.Left) info.CursorRect = {left, top, left + FCharWidth, top + FLineHeight};
 }

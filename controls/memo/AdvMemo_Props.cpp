@@ -16,6 +16,20 @@ void TAutoCorrect::Assign(TPersistent* source) {
   FNewValue->Assign(other->FNewValue.get());
 }
 
+void TPrintOptions::Assign(TPersistent* source) {
+  auto* other = dynamic_cast<TPrintOptions*>(source);
+  if (!other) return;
+  JobName = other->JobName;
+  Title = other->Title;
+  MarginLeft = other->MarginLeft;
+  MarginTop = other->MarginTop;
+  MarginRight = other->MarginRight;
+  MarginBottom = other->MarginBottom;
+  PageNumbers = other->PageNumbers;
+  PagePrefix = other->PagePrefix;
+  PrintLineNumbers = other->PrintLineNumbers;
+}
+
 void TAdvCustomMemo::SetAcceptFiles(bool value) {
   FAcceptFiles = value;
   if (HandleAllocated()) DragAcceptFiles(Handle(), value);
@@ -68,6 +82,7 @@ void TAdvCustomMemo::Assign(TPersistent* source) {
   SetHint(other->Hint());
   Lines()->Assign(other->Lines());
   FMarkerList->Assign(other->FMarkerList.get());
+  FPrintOptions->Assign(other->FPrintOptions.get());
   SetReadOnly(other->FReadOnly);
   SetRightMargin(other->FRightMargin);
   SetRightMarginColor(other->FRightMarginColor);

@@ -77,6 +77,8 @@ void TAdvCustomMemo::ShiftForChange(const TDocumentChange& c) {
 
 void TAdvCustomMemo::DocumentChanged(const TDocumentChange& change) {
   if (!change.LayoutOnly || change.LinesInserted != change.LinesRemoved) {
+    // Loads, typing and deleted line breaks move region words; wrapping moves their lines.
+    FFoldRescanPending = true;
     FDocument->InvalidateLexStates(change.First + 1);
     if (change.First < FTopLine || change.LinesInserted != change.LinesRemoved) FCachedTop = -1;
   }

@@ -76,7 +76,8 @@ void TDBAdvMemo::UpdateData() {
 }
 
 bool TDBAdvMemo::CanEdit() const {
-  if (!TAdvMemo::CanEdit()) return false;
+  // The memo's own flag follows the link (SetReadOnly): a read-only memo refuses every change.
+  if (TAdvMemo::ReadOnly()) return false;
   TDataSet* data = FDataLink->DataSet();
   if (!data) return true;
   if (FDataLink->ReadOnly()) return false;

@@ -138,12 +138,24 @@ class VUvuVireDedurur : public TStringList {
   void Unregister(TLineProp* prop);
   String Expanded(const String& s) const;
   void RebuildLengths();
+  // Every change of a line's length goes through these, which keep the count of lines per length.
+  void LengthsPut(int index, int length);
+  void LengthsInsert(int index, int length);
+  void LengthsAdd(int length);
+  void LengthsDelete(int index);
+  void LengthsClear();
+  void CountLength(int length, int delta);
+  int LongestLength() const { return FLongest; }
 
   TMemoDocument* FMemo;
   int FLockCount = 0;
   bool FDeleting = false;
   TList FLinesProp;
   AdvMemo::TIntList FListLengths;
+  // How many lines have each length, and the longest length any line has: an edit updates the
+  // longest line from the lines it changed, never from a walk over all of them.
+  std::vector<int> FLengthCounts;
+  int FLongest = 0;
 };
 
 enum TSelectionMode { smText, smBlock };
@@ -210,6 +222,8 @@ class IMemoDocumentView {
   virtual bool CanEdit() const { return true; }
   // The document is being destroyed with the view still registered: the view must let go of it.
   virtual void DocumentDestroyed(TMemoDocument* document) { (void)document; }
+  // The undo list changed: a record was added, replayed or dropped.
+  virtual void UndoChanged(bool canUndo, bool canRedo) { (void)canUndo; (void)canRedo; }
 };
 
 // A position independent of the wrap: the paragraph (hard line) and the column within it. Undo
@@ -233,6 +247,8 @@ class TUndo : public TObject {
   bool Linked = false;
   // Records that leave the caret where the view has it (toggle, indent, correction).
   virtual bool KeepsCaret() const { return false; }
+  // Whether the replay works at the caret (block records work at the places they keep).
+  virtual bool ReplaysAtCaret() const { return true; }
 
   virtual bool Merge(TUndo* next) { (void)next; return false; }
   virtual void Undo(TEditContext& ctx) = 0;
@@ -292,6 +308,13 @@ class TDeleteBufUndo : public TSelUndo {
   void Redo(TEditContext& ctx) override;
 };
 
+// Blanks that ended a line, dropped when the caret left it or the text was saved. It goes with
+// the step before it (Linked), so that one Undo gives back both the blanks and what was typed.
+class TTrimUndo : public TDeleteBufUndo {
+ public:
+  void Undo(TEditContext& ctx) override;
+};
+
 class TPasteUndo : public TUndo {
  public:
   void Undo(TEditContext& ctx) override;
@@ -334,6 +357,7 @@ class TBlockUndo : public TUndo {
   };
   bool IsInsert = false;
   std::vector<TPiece> Pieces;
+  bool ReplaysAtCaret() const override { return false; }
   void Undo(TEditContext& ctx) override;
   void Redo(TEditContext& ctx) override;
 
@@ -440,8 +464,11 @@ class TMemoDocument {
 
   // -- caret placement (the document half of moving a caret)
   // Clamps y, trims the line left behind (TrimTrailingSpaces or word wrap, not in front of its
-  // continuation) and pads or clamps the column on the new line.
+  // continuation; recorded, see TTrimUndo) and pads or clamps the column on the new line.
   TCaretState PlaceCaret(const TEditContext& ctx, int x, int y);
+  // Trims every paragraph's trailing blanks and control characters, recorded as one undo step
+  // with the edit before it (saving to a file does this).
+  void TrimAllLineEnds();
   TMemoPos StepLeft(TMemoPos pos) const;   // one character, never into a surrogate pair
   TMemoPos StepRight(TMemoPos pos) const;
   // Word delimiters: the space and the given extra characters (a styler's symbols).
@@ -538,6 +565,9 @@ class TMemoDocument {
   TCaretState InsertBlock(const TEditContext& ctx, const String& text);
   int SmartUnindentTarget(const TEditContext& ctx) const;
   String RemoveTrailingRecorded(int line, int fromColumn, TTextPos caret);
+  // Drops the blanks ending a paragraph's last piece; blanks that only placed a caret go
+  // unrecorded, the rest as a TTrimUndo. Returns whether the line changed.
+  bool TrimLineEnd(int line);
   // Indents (count > 0, or the spaces given per paragraph) or unindents paragraphs, unrecorded;
   // returns the spaces each paragraph lost.
   std::vector<int> IndentParagraphs(int from, int to, int count, const std::vector<int>* give);
@@ -570,6 +600,9 @@ class TMemoDocument {
   };
   std::vector<TCaretPadding> FCaretPaddings;
   void NoteCaretPadding(int paragraph);
+  // Takes back the blanks a replay's caret put after the paragraph's text, when nothing came
+  // after them.
+  void DropReplayPadding(int paragraph, const String& before);
   String ParagraphText(int paragraph) const;
   std::vector<IMemoDocumentView*> FViews;
   int FOperationDepth = 0;

@@ -193,6 +193,9 @@ TCaretState TMemoDocument::InsertChar(const TEditContext& ctx, const String& typ
     text += ch;
   }
   if (text.empty()) return state;
+  // Blanks padding a caret past the line's end are part of the text: the record starts where
+  // they go in, so that a redo does not pad the line twice.
+  before = ToTextPos({at, y});
   int end = ReplaceText(LineStartOffset(y) + at, LineStartOffset(y) + at, text);
   state = CaretAtOffset(state, end);
   auto* record = new TInsertCharUndo;
@@ -391,6 +394,53 @@ String TMemoDocument::RemoveTrailingRecorded(int line, int fromColumn, TTextPos 
   return removed;
 }
 
+bool TMemoDocument::TrimLineEnd(int line) {
+  // The whole paragraph is read: with word wrap its blanks may fill more than its last piece.
+  int first = ParagraphStartLine(line);
+  int start = LineStartOffset(first);
+  String text = TextBetween(start, LineStartOffset(line) + LineLength(line));
+  int size = static_cast<int>(text.size());
+  int keep = size;
+  while (keep > 0 && text[static_cast<size_t>(keep - 1)] <= u' ') --keep;
+  if (keep == size) return false;
+  // The blanks past the paragraph's text from before a caret padded it are no edit.
+  int recordedEnd = size;
+  int paragraph = ToTextPos({0, first}).Y;
+  auto padding = std::find_if(FCaretPaddings.begin(), FCaretPaddings.end(),
+                              [&](const TCaretPadding& p) { return p.Paragraph == paragraph; });
+  if (padding != FCaretPaddings.end()) {
+    const String& before = padding->Before;
+    if (text.size() > before.size() && text.compare(0, before.size(), before) == 0 &&
+        text.find_first_not_of(u' ', before.size()) == String::npos)
+      recordedEnd = std::max(static_cast<int>(before.size()), keep);
+    FCaretPaddings.erase(padding);
+  }
+  if (recordedEnd < size) ReplaceText(start + recordedEnd, start + size, u"");
+  if (keep < recordedEnd) {
+    TOperation op(*this);
+    auto* record = new TTrimUndo;
+    record->UndoText = text.substr(static_cast<size_t>(keep), static_cast<size_t>(recordedEnd - keep));
+    record->SetBefore({keep, paragraph});
+    record->SetAfter({keep, paragraph});
+    record->SelStartX = keep;
+    record->SelEndX = recordedEnd;
+    record->SelStartY = record->SelEndY = paragraph;
+    record->Linked = true;
+    ReplaceText(start + keep, start + recordedEnd, u"");
+    Record(record);
+  }
+  return true;
+}
+
+void TMemoDocument::TrimAllLineEnds() {
+  TOperation op(*this);
+  for (int y = Count() - 1; y >= 0; --y) {
+    y = ParagraphEndLine(y);
+    TrimLineEnd(y);
+    y = ParagraphStartLine(std::min(y, Count() - 1));
+  }
+}
+
 TCaretState TMemoDocument::NewLine(const TEditContext& ctx) {
   TOperation op(*this);
   TCaretState state = ctx.State;
@@ -467,8 +517,8 @@ TCaretState TMemoDocument::TabKey(const TEditContext& ctx, bool shift, bool ctrl
     String t = SmartTabText(ctx);
     if (t.empty()) return InsertChar(ctx, u"\t");
     int y = state.Caret.Y, x = std::max(state.Caret.X, 0);
-    TTextPos before = ToTextPos(state.Caret);
     int length = LineLength(y);
+    TTextPos before = ToTextPos({std::min(x, length), y});  // where the text (with its padding) goes in
     int at = LineStartOffset(y) + std::min(x, length);
     bool linked = !RemoveTrailingRecorded(y, x, before).empty();
     String text(static_cast<size_t>(std::max(x - length, 0)), u' ');
@@ -525,7 +575,10 @@ std::vector<int> TMemoDocument::IndentParagraphs(int from, int to, int count,
   int line = ToDisplayPos({0, from}).Y;
   for (int p = from; p <= to && line < Count(); ++p) {
     int offset = LineStartOffset(line);
-    int add = give ? (*give)[static_cast<size_t>(p - from)] : std::max(count, 0);
+    // The record's per-paragraph list may be shorter than the range when the paragraphs
+    // changed since (ClearAll, an edit the record did not see): those paragraphs get nothing.
+    size_t index = static_cast<size_t>(p - from);
+    int add = give ? (index < give->size() ? (*give)[index] : 0) : std::max(count, 0);
     if (give || count > 0) {
       if (add > 0) edits.push_back({offset, offset, String(static_cast<size_t>(add), u' ')});
       removed.push_back(0);

@@ -75,13 +75,54 @@ void VUvuVireDedurur::Unregister(TLineProp* prop) {
 
 void VUvuVireDedurur::SetProp(int index, TLineProp* prop) { TStringList::PutObject(index, prop); }
 
+// -- line lengths, with how many lines have each length
+
+void VUvuVireDedurur::CountLength(int length, int delta) {
+  if (delta > 0) {
+    if (static_cast<size_t>(length) >= FLengthCounts.size()) FLengthCounts.resize(static_cast<size_t>(length) + 1);
+    ++FLengthCounts[static_cast<size_t>(length)];
+    FLongest = std::max(FLongest, length);
+    return;
+  }
+  --FLengthCounts[static_cast<size_t>(length)];
+  // The longest line went or shrank: the next longer length is found below it.
+  while (FLongest > 0 && FLengthCounts[static_cast<size_t>(FLongest)] == 0) --FLongest;
+}
+
+void VUvuVireDedurur::LengthsPut(int index, int length) {
+  CountLength(FListLengths.Get(index), -1);
+  CountLength(length, +1);
+  FListLengths.Put(index, length);
+}
+
+void VUvuVireDedurur::LengthsInsert(int index, int length) {
+  CountLength(length, +1);
+  FListLengths.Insert(index, length);
+}
+
+void VUvuVireDedurur::LengthsAdd(int length) {
+  CountLength(length, +1);
+  FListLengths.Add(length);
+}
+
+void VUvuVireDedurur::LengthsDelete(int index) {
+  CountLength(FListLengths.Get(index), -1);
+  FListLengths.Delete(index);
+}
+
+void VUvuVireDedurur::LengthsClear() {
+  FListLengths.Clear();
+  FLengthCounts.clear();
+  FLongest = 0;
+}
+
 void VUvuVireDedurur::RawPut(int index, const String& s) {
-  FListLengths.Put(index, static_cast<int>(s.size()));
+  LengthsPut(index, static_cast<int>(s.size()));
   TStringList::Put(index, s);
 }
 
 void VUvuVireDedurur::RawInsert(int index, const String& s, TLineProp* prop) {
-  FListLengths.Insert(index, static_cast<int>(s.size()));
+  LengthsInsert(index, static_cast<int>(s.size()));
   TStringList::InsertObject(index, s, prop);
 }
 
@@ -90,14 +131,14 @@ void VUvuVireDedurur::RawDelete(int index) {
     Unregister(prop);
     prop->Free();
   }
-  FListLengths.Delete(index);
+  LengthsDelete(index);
   TStringList::Delete(index);
 }
 
 void VUvuVireDedurur::MoveLine(int from, int to) {
   TStringList::Put(to, TStringList::Get(from));
   TStringList::PutObject(to, TStringList::GetObject(from));
-  FListLengths.Put(to, FListLengths.Get(from));
+  LengthsPut(to, FListLengths.Get(from));
 }
 
 void VUvuVireDedurur::ResizeRange(int first, int oldCount, int newCount) {
@@ -129,8 +170,8 @@ void VUvuVireDedurur::ResizeRange(int first, int oldCount, int newCount) {
 }
 
 void VUvuVireDedurur::RebuildLengths() {
-  FListLengths.Clear();
-  for (int i = 0; i < Count(); ++i) FListLengths.Add(static_cast<int>(Get(i).size()));
+  LengthsClear();
+  for (int i = 0; i < Count(); ++i) LengthsAdd(static_cast<int>(Get(i).size()));
 }
 
 String VUvuVireDedurur::Get(int index) const { return TStringList::Get(index); }
@@ -139,9 +180,9 @@ void VUvuVireDedurur::Put(int index, const String& s) {
   if (!FMemo) {
     String line = Expanded(s);
     if (index >= FListLengths.Count())
-      FListLengths.Add(static_cast<int>(line.size()));
+      LengthsAdd(static_cast<int>(line.size()));
     else
-      FListLengths.Put(index, static_cast<int>(line.size()));
+      LengthsPut(index, static_cast<int>(line.size()));
     TStringList::Put(index, line);
     return;
   }
@@ -190,7 +231,7 @@ void VUvuVireDedurur::FreeLineProps() {
 
 void VUvuVireDedurur::ClearKeepProps() {
   FLinesProp.Clear();
-  FListLengths.Clear();
+  LengthsClear();
   TStringList::Clear();
 }
 
@@ -216,7 +257,7 @@ int VUvuVireDedurur::AddObject(const String& s, TObject* object) {
       prop->LineObject = object;
       Register(prop);
     }
-    FListLengths.Add(static_cast<int>(s.size()));
+    LengthsAdd(static_cast<int>(s.size()));
     return TStringList::AddObject(s, NoObjCreate ? nullptr : prop);
   }
   TMemoDocument::TOperation op(*FMemo);
@@ -239,7 +280,7 @@ int VUvuVireDedurur::AddObject(const String& s, TObject* object) {
 void VUvuVireDedurur::Insert(int index, const String& s) {
   if (!FMemo) {
     String line = Expanded(s);
-    FListLengths.Insert(index, static_cast<int>(line.size()));
+    LengthsInsert(index, static_cast<int>(line.size()));
     TStringList::Insert(index, line);
     return;
   }
@@ -269,7 +310,7 @@ void VUvuVireDedurur::Delete(int index) {
       Unregister(prop);
       prop->Free();
     }
-    FListLengths.Delete(index);
+    LengthsDelete(index);
     TStringList::Delete(index);
     return;
   }
@@ -290,14 +331,14 @@ void VUvuVireDedurur::Delete(int index) {
 void VUvuVireDedurur::Clear() {
   if (!FMemo) {
     FreeLineProps();
-    FListLengths.Clear();
+    LengthsClear();
     TStringList::Clear();
     return;
   }
   TMemoDocument::TOperation op(*FMemo);
   int removed = Count();
   FreeLineProps();
-  FListLengths.Clear();
+  LengthsClear();
   TStringList::Clear();
   FMemo->FWrappedLines.Clear();
   FMemo->FTextLength = 0;
@@ -428,21 +469,9 @@ void VUvuVireDedurur::SaveToStream(TStream* stream) const {
 }
 
 void VUvuVireDedurur::SaveToFile(const String& fileName) {
-  if (FMemo) {
-    // Each paragraph loses its trailing spaces and control characters before it is written.
-    TMemoDocument::TOperation op(*FMemo);
-    for (int y = Count() - 1; y >= 0; --y) {
-      if (y + 1 < Count() && FMemo->IsContinuation(y + 1)) continue;
-      int first = FMemo->ParagraphStartLine(y);
-      int start = FMemo->LineStartOffset(first);
-      String paragraph = FMemo->TextBetween(start, FMemo->LineStartOffset(y) + FListLengths.Get(y));
-      size_t keep = paragraph.size();
-      while (keep > 0 && paragraph[keep - 1] <= u' ') --keep;
-      if (keep < paragraph.size())
-        FMemo->ReplaceText(start + static_cast<int>(keep), start + static_cast<int>(paragraph.size()), u"");
-      y = first;
-    }
-  }
+  // Each paragraph loses its trailing spaces and control characters before it is written; the
+  // trim is an undoable step like any other change of the text.
+  if (FMemo) FMemo->TrimAllLineEnds();
   TStrings::SaveToFile(fileName);
 }
 
@@ -452,6 +481,10 @@ TMemoDocument::TMemoDocument()
     : FLines(std::make_unique<VUvuVireDedurur>(this)), FUndo(std::make_unique<TAdvUndoList>(this)) {
   for (int i = 0; i < 10; ++i) FBookmarks.Add(-1);
   FLines->RawInsert(0, u"", nullptr);
+  FUndo->OnUndoChange = [this](bool canUndo, bool canRedo) {
+    std::vector<IMemoDocumentView*> views = FViews;
+    for (IMemoDocumentView* view : views) view->UndoChanged(canUndo, canRedo);
+  };
 }
 
 TMemoDocument::~TMemoDocument() {
@@ -534,13 +567,8 @@ void TMemoDocument::FlushChange() {
 }
 
 void TMemoDocument::RecomputeMaxLineLength() {
-  const AdvMemo::TIntList& lengths = FLines->ListLengths();
-  if (lengths.Count() != FLines->Count()) return;
-  int best = 0;
-  void* const* items = lengths.List();
-  for (int i = 0; i < lengths.Count(); ++i)
-    best = std::max(best, static_cast<int>(reinterpret_cast<intptr_t>(items[i])));
-  FMaxLineLength = best;
+  if (FLines->ListLengths().Count() != FLines->Count()) return;
+  FMaxLineLength = FLines->LongestLength();
 }
 
 TLineProp* TMemoDocument::EnsureLineProp(int line) {

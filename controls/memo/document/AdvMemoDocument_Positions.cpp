@@ -190,16 +190,12 @@ TCaretState TMemoDocument::PlaceCaret(const TEditContext& ctx, int x, int y) {
   if (Count() == 0) ReplaceText(0, 0, u"");
   y = std::clamp(y, 0, Count() - 1);
   int oldY = state.Caret.Y;
-  // Leaving a line drops its trailing spaces (not in front of its continuation).
+  // Leaving a line drops its trailing spaces (not in front of its continuation). A replay
+  // places its caret without trimming: the records expect the text as they left it.
   if (y != oldY && oldY >= 0 && oldY < Count() && (ctx.TrimTrailingSpaces || WrapActive()) &&
-      !(oldY + 1 < Count() && IsContinuation(oldY + 1))) {
-    String line = Line(oldY);
-    size_t keep = line.size();
-    while (keep > 0 && line[keep - 1] <= u' ') --keep;
-    if (keep < line.size()) {
-      TTextPos target = ToTextPos({std::max(x, 0), y});
-      int start = LineStartOffset(oldY);
-      ReplaceText(start + static_cast<int>(keep), start + static_cast<int>(line.size()), u"");
+      !FUndo->IsPerforming && !(oldY + 1 < Count() && IsContinuation(oldY + 1))) {
+    TTextPos target = ToTextPos({std::max(x, 0), y});
+    if (TrimLineEnd(oldY)) {
       TMemoPos moved = ToDisplayPos(target);
       y = moved.Y;
       if (x >= 0) x = moved.X;
@@ -404,4 +400,16 @@ String TMemoDocument::TextWithoutCaretPadding() const {
     out += paragraphs[i];
   }
   return out;
+}
+
+void TMemoDocument::DropReplayPadding(int paragraph, const String& before) {
+  FCaretPaddings.erase(std::remove_if(FCaretPaddings.begin(), FCaretPaddings.end(),
+                                      [&](const TCaretPadding& p) { return p.Paragraph == paragraph; }),
+                       FCaretPaddings.end());
+  if (Count() == 0 || ToDisplayPos({0, paragraph}).Y != ParagraphStartLine(ToDisplayPos({0, paragraph}).Y)) return;
+  const String text = ParagraphText(paragraph);
+  if (!IsPaddedFrom(text, before)) return;
+  const TMemoPos start = ToDisplayPos({0, paragraph});
+  const int offset = PosToOffset(start.X, start.Y);
+  ReplaceText(offset + static_cast<int>(before.size()), offset + static_cast<int>(text.size()), u"");
 }

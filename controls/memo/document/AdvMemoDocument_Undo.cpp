@@ -134,7 +134,10 @@ static void ExchangeCharacter(TUndo& record, TTextPos at) {
   sel.State.SelEnd = doc.OffsetToPos(offset + n);
   sel.State.Caret = sel.State.SelEnd;
   if (n > 0) doc.DeleteSelection(sel);
-  doc.InsertTextAt(TEditContext{}, record.UndoText, pos.X, pos.Y);
+  // The deletion may have wrapped the paragraph again: the place is found by its offset, which
+  // the text before it keeps.
+  const TMemoPos place = doc.OffsetToPos(offset);
+  doc.InsertTextAt(TEditContext{}, record.UndoText, place.X, place.Y);
   record.UndoText = old;
 }
 
@@ -203,6 +206,13 @@ void TDeleteBufUndo::Redo(TEditContext& ctx) {
   ctx.State.SelStart = Memo->ToDisplayPos({SelStartX, SelStartY});
   ctx.State.SelEnd = Memo->ToDisplayPos({SelEndX, SelEndY});
   ctx.State = Memo->DeleteSelection(ctx);
+}
+
+// The blanks come back without being selected: nothing to show for them.
+void TTrimUndo::Undo(TEditContext& ctx) {
+  TDeleteBufUndo::Undo(ctx);
+  ctx.State.Caret = Memo->ToDisplayPos(Before());
+  ctx.State.Collapse();
 }
 
 void TPasteUndo::Undo(TEditContext& ctx) {
@@ -339,11 +349,28 @@ TCaretState TAdvUndoList::Replay(const TEditContext& ctx, bool undo) {
     replay.State.Collapse();
     replay.State.Caret = FMemo->ToDisplayPos(undo ? record->After() : record->Before());
     replay.State.Collapse();
+    // The caret goes where the record left it the way a caret setter puts it there: a column
+    // past the line's end pads the line, so the replay finds the text as the record saw it.
+    // Blanks the replay did not use go again, so a replay leaves no padding behind.
+    int padded = -1;
+    String unpadded;
+    if (!record->KeepsCaret() && record->ReplaysAtCaret() && FMemo->Count() > 0) {
+      const TMemoPos at = replay.State.Caret;
+      if (at.Y < FMemo->Count() && at.X > FMemo->LineLength(at.Y)) {
+        padded = FMemo->ToTextPos({0, at.Y}).Y;
+        unpadded = FMemo->ParagraphText(padded);
+      }
+      TEditContext place = replay;
+      place.AutoExpand = true;
+      replay.State = FMemo->PlaceCaret(place, at.X, at.Y);
+      replay.State.Collapse();
+    }
     replay.State.OverwriteMode = record->KeepsCaret() && overwrite;
     if (undo)
       record->Undo(replay);
     else
       record->Redo(replay);
+    if (padded >= 0) FMemo->DropReplayPadding(padded, unpadded);
     if (record->KeepsCaret()) {
       overwrite = replay.State.OverwriteMode;
       result.Caret = FMemo->ToDisplayPos(viewCaret);

@@ -7,6 +7,8 @@
 #include "controls/memo/DBAdvMemo.h"
 #include "platform/db/DataSource.h"
 #include "platform/rtl/UnicodeText.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/HintWindow.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/support/ScriptedDataSet.h"
 #include "tests/controls/memo/SqlTestStyler.h"
@@ -129,6 +131,37 @@ TEST_F(MemoGui, ContextMenuShowsItsPictures) {
   ASSERT_NE(shot, nullptr);
   cairo_surface_destroy(shot);
   memo->BuiltInMenu()->CloseMenu();
+}
+
+TEST_F(MemoGui, AHoverHintNamesTheWordUnderThePointer) {
+  TForm* form = MakeForm(u"Совет", Bounds(40, 40, 480, 260));
+  TAdvMemo* memo = MakeMemo(form, Bounds(8, 8, 460, 240));
+  memo->Lines()->SetTextFromString(u"Годишна членарина: 1500 денари\r\nуплата до крајот на март");
+  memo->SetShowHint(true);
+  memo->SetHint(u"Опис");
+  memo->OnHintForWord = [](TObject*, int, int, const String& word, String& hint, bool& show) {
+    show = word == u"членарина";
+    hint = u"членарина: годишна уплата на секој член";
+  };
+  form->Show();
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(XWindowOf(form)); }));
+  PumpBriefly();
+  TRect cell = memo->CellRect(10, 0);
+  Application->ActivateHint(memo->ClientToScreen({cell.Left + 2, cell.Top + 4}));
+  PumpBriefly();
+  THintWindow* hint = Application->HintWindow();
+  ASSERT_TRUE(hint && hint->Active());
+  EXPECT_EQ(UTF8Encode(hint->Caption()), "членарина: годишна уплата на секој член");
+  TRect shown = hint->BoundsRect();
+  cairo_surface_t* shot = Screenshot(Test, DefaultRootWindow(Test), ScreenshotPath("memo-hint.png"),
+                                     Bounds(40, 40, 520, 300));
+  ASSERT_NE(shot, nullptr);
+  // The hint's background and its dark text, where the hint window stands.
+  TRect inShot{shown.Left - 40, shown.Top - 40, shown.Right - 40, shown.Bottom - 40};
+  EXPECT_EQ(PixelAt(shot, inShot.Left + 2, inShot.Top + 2), Rgb(clInfoBk));
+  EXPECT_GT(DarkPixels(shot, inShot), 40) << "the text of the hint";
+  cairo_surface_destroy(shot);
+  Application->CancelHint();
 }
 
 TEST_F(MemoGui, CyrillicTypedOnTheServerArrivesInTheEditFormsMemo) {

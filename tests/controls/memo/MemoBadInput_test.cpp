@@ -2,7 +2,12 @@
 // may crash or hang, and the checker stays clean.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "platform/rtl/Streams.h"
+#include "tests/controls/memo/DocumentScript.h"
 #include "tests/controls/memo/MemoTestSupport.h"
 
 namespace {
@@ -87,6 +92,23 @@ TEST(MemoBadInput, NulsAndLoneSurrogates) {
     while (d.Doc.UndoList().Pos < d.Doc.UndoList().Count()) ctx.State = d.Doc.Undo(ctx);
     EXPECT_EQ(d.Doc.Text(), hostile);
   }
+}
+
+// Every script kept beside the document's fuzz target runs clean: among them the inputs that
+// once crashed it (an unindent undone after ClearAll and a Redo read past its record).
+TEST(MemoDocumentSeeds, TheFuzzTargetsKeptInputsRunClean) {
+  const std::filesystem::path dir = std::filesystem::path(SOURCE_TREE) / "fuzz/seeds/MemoDocument_fuzz";
+  int run = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    SCOPED_TRACE(entry.path().filename().string());
+    RunDocumentScript(bytes.data(), bytes.size(), [](const TMemoDocument& doc, int op) {
+      ExpectSound(doc, "operation " + std::to_string(op));
+    });
+    ++run;
+  }
+  EXPECT_GT(run, 0) << "no kept inputs found in " << dir;
 }
 
 }  // namespace

@@ -197,7 +197,7 @@ class MemoFold : public TMemoViewTest {
   std::string Marks() {
     Memo->SetSyntaxStyles(Pascal);
     Memo->CodeFolding()->SetEnabled(true);
-    Memo->AnalyseRegions();
+    Memo->RegionCount();  // a fold query finds the regions of the text as it stands
     std::string out;
     for (int i = 0; i < Memo->Lines()->Count(); ++i) {
       TLineProp* p = Memo->Lines()->GetLineProp(i);
@@ -300,6 +300,69 @@ TEST_F(MemoFold, ACaptionReplacesACollapsedLineOnlyWithShowComments) {
   EXPECT_EQ(UTF8Encode(Memo->CollapsedCaption(0)), "  [Members of the club]");
   Memo->SetExpanded(0, true);
   EXPECT_EQ(UTF8Encode(Memo->CollapsedCaption(0)), "  [Members of the club]") << "asked of the line alone";
+}
+
+// The regions follow the text without being asked: after a load, typing and a deleted line.
+TEST_F(MemoFold, RegionsFollowLoadsTypingAndDeletedLines) {
+  Define(u"begin", u"begin", u"end", rtClosed);
+  SetText("a\r\nb");
+  Memo->SetSyntaxStyles(Pascal);
+  Memo->CodeFolding()->SetEnabled(true);
+  FocusMemo();
+  const int plainLeft = Memo->TextArea().Left;
+  EXPECT_EQ(Memo->RegionCount(), 0);
+
+  SetText("a\r\nbegin\r\n  b\r\nend\r\nc\r\nd");
+  EXPECT_EQ(Memo->RegionCount(), 1) << "after a load";
+  EXPECT_EQ(Memo->TextArea().Left, plainLeft + 16) << "the folding column appears";
+
+  SetText("x\r\n  y\r\nz");
+  ASSERT_EQ(Memo->RegionCount(), 0);
+  Memo->GotoLineCol(0, 0);
+  TypeText("begin ");
+  Memo->GotoLineCol(0, 2);
+  TypeText("end ");
+  EXPECT_EQ(Memo->RegionCount(), 1) << "after typing";
+  EXPECT_TRUE(Memo->IsRegionStart(0));
+
+  // The END line goes: its region goes with it, and collapsing hides nothing.
+  SetText("a\r\nbegin\r\n  b\r\nend\r\nc\r\nd");
+  ASSERT_TRUE(Memo->IsRegionStart(1));
+  Memo->Lines()->Delete(3);
+  EXPECT_EQ(Memo->RegionCount(), 0);
+  Memo->SetExpanded(1, false);
+  EXPECT_EQ(Memo->LineToRow(4), 4) << "d stays in view";
+  EXPECT_EQ(Memo->TextArea().Left, plainLeft) << "no regions, no folding column";
+
+  // A deleted line break takes the END word onto the line above.
+  SetText("begin\r\n  b\r\nend\r\nc");
+  ASSERT_EQ(Memo->RegionCount(), 1);
+  Memo->GotoLineCol(0, 2);
+  PressKey(VK_BACK);
+  EXPECT_EQ(UTF8Encode(Memo->Lines()->Strings(1)), "  bend");
+  EXPECT_EQ(Memo->RegionCount(), 0);
+}
+
+TEST_F(MemoFold, ACollapsedLineShowingACaptionRefusesEditingKeysAndOpensOnADoubleClick) {
+  Memo->SetSyntaxStyles(Styler);
+  Memo->CodeFolding()->SetEnabled(true);
+  SetText("REGION Members\r\nSELECT x\r\nENDREGION\r\ny");
+  FocusMemo();
+  ASSERT_EQ(Memo->RegionCount(), 1);
+  Memo->SetExpanded(0, false);
+  ASSERT_EQ(UTF8Encode(Memo->CollapsedCaption(0)), "[Members]");
+  Memo->GotoLineCol(3, 0);
+  TypeText("Q ");
+  for (uint16_t key : {VK_BACK, VK_DELETE, VK_TAB, VK_SPACE}) PressKey(key);
+  EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), "REGION Members\r\nSELECT x\r\nENDREGION\r\ny");
+  EXPECT_FALSE(Memo->Expanded(0));
+  TPoint at = Memo->ClientToScreen(CellCentre(3, 0));
+  ClickAt(at);
+  InjectMouseButton(TMouseButtonId::Left, true, at);
+  InjectMouseButton(TMouseButtonId::Left, false, at);
+  Application->ProcessMessages();
+  EXPECT_TRUE(Memo->Expanded(0)) << "a double click opens the region";
+  EXPECT_EQ(UTF8Encode(Memo->Lines()->Strings(0)), "REGION Members");
 }
 
 TEST_F(MemoFold, ScrollBarsCountVisibleRows) {

@@ -10,6 +10,7 @@
 #include "controls/memo/AdvMemo.h"
 #include "platform/gdi/DrawingLog.h"
 #include "platform/rtl/UnicodeText.h"
+#include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
 #include "tests/controls/memo/SqlTestStyler.h"
 #include "tests/support/UiTestSupport.h"
@@ -41,6 +42,23 @@ class TMemoViewTest : public uitest::TUiTest {
   }
   void Show() {
     if (!Form->Visible()) Form->Show();
+    Application->ProcessMessages();
+  }
+  // Keys and characters through the session's input, to the focused memo.
+  void FocusMemo() {
+    Show();
+    Memo->SetFocus();
+    Application->ProcessMessages();
+  }
+  void PressKey(uint16_t key, bool ctrl = false) {
+    if (ctrl) InjectKey(VK_CONTROL, true);
+    InjectKey(key, true);
+    InjectKey(key, false);
+    if (ctrl) InjectKey(VK_CONTROL, false);
+    Application->ProcessMessages();
+  }
+  void TypeText(const std::string& text) {
+    for (char16_t ch : S(text)) InjectChar(ch);
     Application->ProcessMessages();
   }
   // Paints what is invalid now (everything when `all`) and keeps the drawing calls.

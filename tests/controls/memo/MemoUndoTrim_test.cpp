@@ -1,0 +1,122 @@
+// Undo and redo around the blanks a memo drops from a line end, on a memo set up as the edit
+// forms set their description memo (word wrap at the right margin, 58): leaving a line, saving to
+// a file, and the undo-change event that tells a form what Undo and Redo can do.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/controls/memo/MemoViewTestSupport.h"
+
+namespace {
+
+class MemoUndoTrim : public memoview::TMemoViewTest {
+ public:
+  MemoUndoTrim() {
+    Memo->SetWordWrap(wwRightMargin);
+    Memo->SetRightMargin(58);
+    Memo->SetShowRightMargin(true);
+    Memo->ClipboardFormats = TMemoClipboardFormats{cfText};
+    Memo->AutoCorrect()->Active = true;
+    FocusMemo();
+  }
+  void Press(uint16_t key, bool ctrl = false) { PressKey(key, ctrl); }
+  void Chars(const std::string& text) { TypeText(text); }
+  // The text as a data-aware memo stores it: blanks that only stand where the caret was placed
+  // past a line's end are not part of it.
+  std::string Text() const { return UTF8Encode(Memo->Document()->TextWithoutCaretPadding()); }
+};
+
+struct TTrimCase {
+  const char* Name;
+  int Margin;
+  const char* Typed;       // at the end of the first line
+  const char* AfterMove;   // the text once Down has left the line
+};
+
+TEST_F(MemoUndoTrim, UndoAfterLeavingALineTakesBackTheTypingAndRedoPutsItBackOnce) {
+  const TTrimCase cases[] = {
+      {"edit form margin", 58, "Hello world ", "firstHello world\r\nsecond"},
+      {"narrow margin", 10, "Hello world again ", "firstHello world again\r\nsecond"},
+      {"blanks only", 58, "   ", "first\r\nsecond"},
+  };
+  for (const TTrimCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Memo->SetRightMargin(c.Margin);
+    SetText("first\r\nsecond");
+    Memo->GotoLineCol(5, 0);
+    Chars(c.Typed);
+    Press(VK_DOWN);
+    ASSERT_EQ(Text(), c.AfterMove);
+    Press('Z', true);
+    EXPECT_EQ(Text(), "first\r\nsecond");
+    EXPECT_FALSE(Memo->CanUndo());
+    Press('Y', true);
+    EXPECT_EQ(Text(), c.AfterMove);
+    Press('Z', true);
+    EXPECT_EQ(Text(), "first\r\nsecond");
+  }
+}
+
+TEST_F(MemoUndoTrim, BlanksThatOnlyPlacedTheCaretGoWithoutAnUndoStep) {
+  SetText("abc\r\ndef");
+  Memo->GotoLineCol(10, 0);
+  ASSERT_EQ(UTF8Encode(Memo->Lines()->Strings(0)), "abc       ");
+  Press(VK_DOWN);
+  EXPECT_EQ(UTF8Encode(Memo->Lines()->Strings(0)), "abc");
+  EXPECT_FALSE(Memo->CanUndo());
+  // A blank typed at the line's end is text: its trim is undone with the typing; the padding
+  // placed after it is no step of its own.
+  Memo->GotoLineCol(3, 0);
+  Chars(" ");
+  Memo->GotoLineCol(8, 0);
+  Press(VK_DOWN);
+  EXPECT_EQ(Text(), "abc\r\ndef");
+  Press('Z', true);
+  EXPECT_EQ(Text(), "abc\r\ndef");
+  EXPECT_FALSE(Memo->CanUndo());
+  Press('Y', true);
+  EXPECT_EQ(Text(), "abc\r\ndef");
+}
+
+TEST_F(MemoUndoTrim, SavingTrimsAsAnUndoableStep) {
+  SetText("first\r\nsecond");
+  Memo->GotoLineCol(5, 0);
+  Chars("Hello world ");
+  std::string path = testing::TempDir() + "memo-undo-trim.txt";
+  Memo->Lines()->SaveToFile(S(path));
+  std::stringstream saved;
+  saved << std::ifstream(path, std::ios::binary).rdbuf();
+  std::remove(path.c_str());
+  EXPECT_EQ(saved.str().substr(0, 24), "firstHello world\r\nsecond");
+  EXPECT_EQ(Text(), "firstHello world\r\nsecond");
+  Press('Z', true);
+  EXPECT_EQ(Text(), "first\r\nsecond");
+  Press('Y', true);
+  EXPECT_EQ(Text(), "firstHello world\r\nsecond");
+}
+
+TEST_F(MemoUndoTrim, UndoChangeTellsWhatUndoAndRedoCanDo) {
+  std::vector<std::pair<bool, bool>> seen;
+  Memo->OnUndoChange = [&](TObject* sender, bool canUndo, bool canRedo) {
+    EXPECT_EQ(sender, Memo);
+    seen.emplace_back(canUndo, canRedo);
+  };
+  SetText("first");
+  seen.clear();
+  Memo->GotoLineCol(5, 0);
+  Chars("x");
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), std::make_pair(true, false));
+  Press('Z', true);
+  EXPECT_EQ(seen.back(), std::make_pair(false, true));
+  Press('Y', true);
+  EXPECT_EQ(seen.back(), std::make_pair(true, false));
+  Memo->ResetEditState();
+  EXPECT_EQ(seen.back(), std::make_pair(false, false));
+}
+
+}  // namespace

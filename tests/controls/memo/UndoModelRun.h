@@ -1,0 +1,209 @@
+// A random walk through the memo document's editing with the caret and settings a user has: the
+// caret moves between lines (trimming the line it leaves), trimming, word wrap, AutoIndent,
+// overwrite and line-by-line undo switch on and off, text is typed, deleted, pasted, indented and
+// saved (which trims every line), and Undo and Redo are pressed. After every step the document is
+// checked, and undoing everything must give the first text back and redoing as far as the step
+// stood the text of the step. The choices come from a callback, so that the unit tests drive it
+// from seeded generators and the fuzz target from its input.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls/memo/document/AdvMemoDocument.h"
+#include "platform/rtl/UnicodeText.h"
+#include "tests/controls/memo/DocumentChecker.h"
+
+namespace memo_test {
+
+class TUndoModelRun {
+ public:
+  // pick(lo, hi): a number in lo..hi; fail(message): a broken rule (the run stops).
+  TUndoModelRun(std::function<int(int, int)> pick, std::function<void(const std::string&)> fail)
+      : FPick(std::move(pick)), FFail(std::move(fail)) {}
+
+  void Run(int steps) {
+    String start;
+    for (int i = Pick(0, 30); i > 0; --i) start += Pick(0, 6) == 0 ? String(u"\r\n") : Char();
+    if (Pick(0, 1)) FDoc.SetWordWrap(wwRightMargin, Pick(3, 12));
+    FDoc.Lines()->SetTextFromString(start);
+    FFirst = FDoc.Text();
+    FCtx.AutoExpand = false;  // a caret past a line's end would pad it: padding is no edit
+    for (int step = 0; step < steps && !FFailed; ++step) Step(step);
+  }
+
+  const std::vector<std::string>& Log() const { return FLog; }
+  std::string LogText() const {
+    std::string out;
+    for (const std::string& line : FLog) out += "\n  " + line;
+    return out;
+  }
+
+ private:
+  int Pick(int lo, int hi) { return hi <= lo ? lo : FPick(lo, hi); }
+  String Char() {
+    static const String chars[] = {u"а", u"ж", u"x", u" ", u" ", u"\U0001F600"};
+    return chars[Pick(0, 5)];
+  }
+  static std::string Shown(const String& text) {
+    std::string out = UTF8Encode(text);
+    for (size_t at; (at = out.find("\r\n")) != std::string::npos;) out.replace(at, 2, "|");
+    return out;
+  }
+  void Fail(const std::string& what) {
+    if (FFailed) return;
+    FFailed = true;
+    FFail(what + LogText());
+  }
+
+  // A caret on some line, inside the line.
+  TMemoPos SomePlace() {
+    int y = Pick(0, std::max(FDoc.Count() - 1, 0));
+    int x = FDoc.Count() ? Pick(0, FDoc.LineLength(y)) : 0;
+    String line = FDoc.Count() ? FDoc.Line(y) : String();
+    if (x > 0 && x < static_cast<int>(line.size()) && IsLowSurrogate(line[static_cast<size_t>(x)])) --x;
+    return {x, y};
+  }
+
+  void Settings() {
+    switch (Pick(0, 9)) {
+      case 0: FCtx.TrimTrailingSpaces = !FCtx.TrimTrailingSpaces; break;
+      case 1: FCtx.AutoIndent = !FCtx.AutoIndent; break;
+      case 2: FCtx.State.OverwriteMode = !FCtx.State.OverwriteMode; break;
+      case 3: FCtx.UndoLineByLine = !FCtx.UndoLineByLine; break;
+      case 4: {
+        // The caret keeps its place in the text across the re-wrap.
+        TTextPos at = FDoc.ToTextPos(FCtx.State.Caret);
+        if (Pick(0, 2) == 0)
+          FDoc.SetWordWrap(wwNone, 0);
+        else
+          FDoc.SetWordWrap(wwRightMargin, Pick(2, 14));
+        FCtx.State.Caret = FDoc.ToDisplayPos(at);
+        FCtx.State.Collapse();
+        break;
+      }
+      default: break;
+    }
+  }
+
+  void Step(int step) {
+    Settings();
+    std::string name;
+    TEditContext& ctx = FCtx;
+    ctx.State.Collapse();
+    switch (Pick(0, 15)) {
+      case 0: case 1: case 2: case 3:
+        name = "type";
+        ctx.State = FDoc.InsertChar(ctx, Char());
+        break;
+      case 4:
+        name = "Enter";
+        ctx.State = FDoc.NewLine(ctx);
+        break;
+      case 5:
+        name = "Backspace";
+        ctx.State = FDoc.Backspace(ctx);
+        break;
+      case 6:
+        name = "Delete";
+        ctx.State = FDoc.DeleteChar(ctx);
+        break;
+      case 7:
+        name = "Tab";
+        ctx.SmartTabs = Pick(0, 1) == 1;
+        ctx.State = FDoc.TabKey(ctx, false);
+        break;
+      case 8: {
+        name = "paste";
+        String text;
+        for (int i = Pick(1, 5); i > 0; --i) text += Pick(0, 3) == 0 ? String(u"\r\n") : Char();
+        ctx.State = FDoc.InsertText(ctx, text);
+        break;
+      }
+      case 9:
+        name = "delete selection";
+        ctx.State.SelStart = SomePlace();
+        ctx.State = FDoc.DeleteSelection(ctx);
+        break;
+      case 10: {
+        name = "indent";
+        int a = Pick(0, FDoc.Count() - 1), b = Pick(0, FDoc.Count() - 1);
+        ctx.State = FDoc.IndentLines(ctx, a, b, true, Pick(-3, 3));
+        break;
+      }
+      case 11: case 12: {
+        // Up, Down or a click on another line: the line left behind loses its blanks.
+        name = "caret to another line";
+        TMemoPos to = SomePlace();
+        String before = FDoc.Text();
+        int oldY = ctx.State.Caret.Y;
+        bool trims = (ctx.TrimTrailingSpaces || FDoc.WrapActive()) && to.Y != oldY && oldY < FDoc.Count() &&
+                     !(oldY + 1 < FDoc.Count() && FDoc.IsContinuation(oldY + 1));
+        String expected = before;
+        if (trims) {
+          // The paragraph ending on the line left loses its trailing blanks and controls.
+          int end = FDoc.PosToOffset(FDoc.LineLength(oldY), oldY);
+          int keep = end;
+          int paragraphStart = FDoc.PosToOffset(0, FDoc.ParagraphStartLine(oldY));
+          while (keep > paragraphStart && before[static_cast<size_t>(keep - 1)] <= u' ') --keep;
+          expected.erase(static_cast<size_t>(keep), static_cast<size_t>(end - keep));
+        }
+        ctx.State = FDoc.PlaceCaret(ctx, to.X, to.Y);
+        if (FDoc.Text() != expected) Fail("leaving a line gave [" + Shown(FDoc.Text()) + "], not [" + Shown(expected) + "]");
+        break;
+      }
+      case 13:
+        name = "Undo";
+        ctx.State = FDoc.Undo(ctx);
+        break;
+      case 14:
+        name = "Redo";
+        ctx.State = FDoc.Redo(ctx);
+        break;
+      default:
+        name = "save (trims)";
+        FDoc.TrimAllLineEnds();
+        ctx.State.Caret = SomePlace();
+        break;
+    }
+    ctx.State.Collapse();
+    const TAdvUndoList& undo = FDoc.UndoList();
+    FLog.push_back(std::to_string(step) + " " + name + " -> [" + Shown(FDoc.Text()) + "] caret " +
+                   std::to_string(ctx.State.Caret.X) + "," + std::to_string(ctx.State.Caret.Y) + " undo " +
+                   std::to_string(undo.Pos) + "/" + std::to_string(undo.Count()) + " wrap " +
+                   std::to_string(FDoc.WrapWidth()) + (ctx.TrimTrailingSpaces ? " trim" : "") +
+                   (ctx.AutoIndent ? " indent" : "") + (ctx.State.OverwriteMode ? " overwrite" : ""));
+    for (const std::string& f : DocumentFaults(FDoc)) Fail(f + " after step " + std::to_string(step));
+    CheckUndoAndRedo(step);
+  }
+
+  // Undo everything, then redo to where the step stood: the first text, then the step's text.
+  void CheckUndoAndRedo(int step) {
+    if (FFailed) return;
+    TAdvUndoList& undo = FDoc.UndoList();
+    if (undo.Count() >= undo.Limit()) return;  // the oldest steps are gone: the first text too
+    const String current = FDoc.Text();
+    const int pos = undo.Pos;
+    TEditContext replay = FCtx;
+    while (undo.Pos < undo.Count()) replay.State = FDoc.Undo(replay);
+    if (FDoc.Text() != FFirst)
+      return Fail("undoing everything after step " + std::to_string(step) + " gave [" + Shown(FDoc.Text()) +
+                  "], not [" + Shown(FFirst) + "]");
+    while (undo.Pos > pos) replay.State = FDoc.Redo(replay);
+    if (FDoc.Text() != current)
+      return Fail("redoing after step " + std::to_string(step) + " gave [" + Shown(FDoc.Text()) + "], not [" +
+                  Shown(current) + "]");
+    for (const std::string& f : DocumentFaults(FDoc)) Fail(f + " after undoing and redoing step " + std::to_string(step));
+  }
+
+  std::function<int(int, int)> FPick;
+  std::function<void(const std::string&)> FFail;
+  TMemoDocument FDoc;
+  TEditContext FCtx;
+  String FFirst;
+  std::vector<std::string> FLog;
+  bool FFailed = false;
+};
+
+}  // namespace memo_test
