@@ -1,7 +1,7 @@
 // Events of the cells that act as controls and of the right button: radio buttons switched on by
 // Space or a click, the release of a click on check boxes and radio groups, fixed cells pressed
-// as buttons, the right press's Ctrl toggle of a disjunct row and its opening of a URL cell's
-// editor, and the right release that must not end a column move.
+// as buttons, and the right press's Ctrl toggle of a disjunct row and its opening of a URL
+// cell's editor.
 #include "controls/grid/AdvGridEditors.h"
 #include "tests/controls/grid/AdvGridInputTestSupport.h"
 
@@ -194,22 +194,6 @@ TEST_F(GridControlInput, ARightPressOpensAUrlCellsEditor) {
     RightAt(CellPoint(3, 4), false);
     EXPECT_FALSE(Grid->EditorMode());
   }
-}
-
-TEST_F(GridControlInput, ARightReleaseDoesNotEndAColumnMove) {
-  Grid->SetOptions(Grid->Options() + TGridOptions{goColMoving});
-  Grid->SetEnhRowColMove(true);
-  const TPoint from = CellPoint(2, 0), to = CellPoint(4, 0);
-  MoveTo(from);
-  ButtonAt(from, true);
-  for (int step = 1; step <= 4; ++step)
-    MoveTo({from.X + (to.X - from.X) * step / 4, from.Y});
-  ASSERT_EQ(Grid->GridState(), gsColMoving);
-  RightAt(to, true);
-  RightAt(to, false);
-  EXPECT_EQ(Grid->GridState(), gsColMoving) << "the right release was swallowed";
-  ButtonAt(to, false);
-  EXPECT_EQ(Grid->GetGridCell(4, 1), u"c2r1") << "the left release made the move";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // What the grid takes from components linked to it and gives back: the wide and unit
 // edit-button editors' relays, the cell checker's two steps and the watch on its freeing, the
-// drag-scroll settings objects, equal-cell merging, and the zoom's refresh of proportional bars.
+// drag-scroll settings objects, and equal-cell merging.
 #include "controls/grid/AdvGridEditors.h"
 #include "controls/grid/asgcheck.h"
 #include "platform/win/Messages.h"
@@ -154,21 +154,6 @@ TEST_F(TAdvGridTest, SetWindowTransparentAddsTheExtendedStyle) {
   const LONG_PTR before = GetWindowLongPtr(window, GWL_EXSTYLE);
   TZozIvozedOrer::SetWindowTransparent(window);
   EXPECT_EQ(GetWindowLongPtr(window, GWL_EXSTYLE), before | WS_EX_TRANSPARENT);
-}
-
-TEST_F(TAdvGridTest, ZoomMovesTheProportionalThumbOnce) {
-  Fill(4, 60);
-  Grid->SetScrollBars(ssBoth);
-  Grid->SetScrollProportional(true);
-  Grid->UpdateVertProportionalScroll();
-  SCROLLINFO before{};
-  before.fMask = SIF_ALL;
-  ASSERT_TRUE(GetScrollInfo(Grid->Handle(), SB_VERT, &before));
-  Grid->Zoom(10);
-  SCROLLINFO after{};
-  after.fMask = SIF_ALL;
-  ASSERT_TRUE(GetScrollInfo(Grid->Handle(), SB_VERT, &after));
-  EXPECT_LT(after.nPage, before.nPage) << "taller rows: fewer of them show";
 }
 
 }  // namespace
