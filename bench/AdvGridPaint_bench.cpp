@@ -1,6 +1,6 @@
 // Painting the string grid: 100,000 rows of 10 columns with Cyrillic texts of equal length, one
 // full client area (about 1000 x 700) painted on the raster surface with the grid scrolled to its
-// first row and to row 99,000. Peers in the same run: the platform's plain string grid painting
+// first row and to row 99,000, plain and with a tiled background and HotmailRowSelect. Peers in the same run: the platform's plain string grid painting
 // the same cells (the floor: text only, no looks), and Qt 5's QTableView over a
 // QStandardItemModel rendering its visible cells into a QImage (where Qt 5 is installed). Only
 // the rows that show are touched, so both positions should cost the same. The sides alternate
@@ -13,6 +13,8 @@
 #include "bench/AdvGridPaint_qt.h"
 #include "bench/ShuffledMain.h"
 #include "controls/grid/AdvGrid.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/rtl/UnicodeText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
@@ -55,7 +57,7 @@ class TPlainGrid : public TStringGrid {
 };
 
 template <class Grid>
-void RunPaint(benchmark::State& state) {
+void RunPaint(benchmark::State& state, void (*dress)(Grid*) = nullptr) {
   const int top = static_cast<int>(state.range(0));
   THeadlessUiSession session;
   TForm* form = nullptr;
@@ -68,6 +70,7 @@ void RunPaint(benchmark::State& state) {
   grid->SetRowCount(kRows);
   grid->SetDefaultColWidth(95);
   FillAll(grid);
+  if (dress) dress(grid);
   form->Show();
   grid->SetRow(top + 1);
   grid->SetTopRow(top + 1);
@@ -78,6 +81,25 @@ void RunPaint(benchmark::State& state) {
 
 void BM_StringGridPaint(benchmark::State& state) { RunPaint<TPaintedGrid>(state); }
 void BM_PlainGridPaint(benchmark::State& state) { RunPaint<TPlainGrid>(state); }
+
+// A tiled picture behind the cells (its phase follows every row above the painted one) and the
+// row check boxes of HotmailRowSelect (its header box counts the selected rows), a few selected.
+void DressTiledHotmail(TPaintedGrid* grid) {
+  TBitmap tile(24, 24);
+  tile.Canvas()->Brush()->SetColor(static_cast<TColor>(0xE8F0F8));
+  tile.Canvas()->FillRect(TRect{0, 0, 24, 24});
+  tile.Canvas()->Brush()->SetColor(static_cast<TColor>(0xD0E0F0));
+  tile.Canvas()->FillRect(TRect{0, 0, 12, 12});
+  grid->BackGround()->SetBitmap(&tile);
+  grid->BackGround()->SetDisplay(TBackGroundDisplay::bdTile);
+  grid->MouseActions()->SetDisjunctRowSelect(true);
+  grid->MouseActions()->SetHotmailRowSelect(true);
+  for (int row = 5; row < kRows; row += 10000) grid->SetRowSelect(row, true);
+}
+
+void BM_StringGridPaintTiledHotmail(benchmark::State& state) {
+  RunPaint<TPaintedGrid>(state, DressTiledHotmail);
+}
 
 void BM_QtTableViewPaint(benchmark::State& state) {
   if (!advgridpaintqt::Available()) {
@@ -92,6 +114,7 @@ void BM_QtTableViewPaint(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StringGridPaint)->Arg(0)->Arg(99000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StringGridPaintTiledHotmail)->Arg(0)->Arg(99000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainGridPaint)->Arg(0)->Arg(99000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QtTableViewPaint)->Arg(0)->Arg(99000)->Unit(benchmark::kMicrosecond);
 

@@ -94,6 +94,7 @@ class TPicture;
 class TPopupMenu;
 class TRichEdit;
 class TScrollBar;
+class TZozIvozedOrerCheck;
 class TAdvRichEdit;
 // The filter drop-down's value lists (AdvGridFilterLists.h).
 class TCheckListBox;
@@ -119,6 +120,12 @@ class TGridFormResizeLink {
 };
 
 class TZozIvozedOrer : public TBaseGrid {
+  // The invariant checker (AdvGrid_Check.h) reads the selection lists and brackets operations;
+  // tests that break an invariant on purpose reach the same state through TAdvGridInternals.
+  friend struct TGridCheck;
+  friend class TGridCheckScope;
+  friend struct TAdvGridInternals;
+
  public:
   // Real columns the column map covers; indexes from there on map to themselves.
   static constexpr int kMappedColumns = 512;
@@ -741,6 +748,13 @@ class TZozIvozedOrer : public TBaseGrid {
   TCellChangingEvent OnCellChanging;
   TScrollCellEvent OnScrollCell;
   TEllipsClickEvent OnEllipsClick;
+  // The cell checker an edited value passes (AdvGrid_CellChecker.cpp): Correct before the
+  // program's validation, MarkError after it, each only when the checker asks for it. The grid
+  // forgets a checker that is freed.
+  TZozIvozedOrerCheck* CellChecker() const { return FCellChecker; }
+  void SetCellChecker(TZozIvozedOrerCheck* value);
+  void CheckerCorrect(int ACol, int ARow, String& value);
+  void CheckerMarkError(int ACol, int ARow, String& value);
   TValidateCellEvent OnCellValidate;
   TValidateCellEvent OnCellValidateWide;
   TClipboardPasteDoneEvent OnClipboardPasteDone;
@@ -805,7 +819,9 @@ class TZozIvozedOrer : public TBaseGrid {
   virtual bool MatchFilter(int ARow);
   virtual void BeginPaste();
   virtual void EndPaste();
-  virtual void MarkPastedRows(int fromRow, int toRow);
+  // Rows fromRow..toRow were pasted; origin is the top-left cell of this grid's copy they came
+  // from ((-1, -1) when they came from elsewhere) and copyMark tells a copy (true) from a cut.
+  virtual void MarkPastedRows(const TPoint& origin, int fromRow, int toRow, bool copyMark);
   virtual String GetCellDisplayText(int ACol, int ARow);
   virtual void SaveCell(int ACol, int ARow, String& value);
   virtual void LoadCell(int ACol, int ARow, const String& value);
@@ -1567,6 +1583,10 @@ class TZozIvozedOrer : public TBaseGrid {
   std::vector<int> FSelectedRows;
   std::vector<uint8_t> FColSelectFlags;
   std::vector<std::pair<int, int>> FSelectedCells;
+  // Nesting of the operations the invariant checker brackets.
+  int FCheckDepth = 0;
+  // The linked cell checker; not owned, forgotten when it is freed.
+  TZozIvozedOrerCheck* FCellChecker = nullptr;
   std::vector<uint8_t> FRowModified;
   std::vector<uint8_t> FRowDisabled;
 
@@ -1859,6 +1879,17 @@ class TZozIvozedOrer : public TBaseGrid {
   // steps -10 to 10; a size that would not stay positive is kept.
   void Zoom(int delta);
   bool Zooming() const { return FZooming; }
+  // Equal adjacent cells of the columns in EqualCellMergeColumns merged (AdvGrid_EqualMerge.cpp):
+  // the list's change unmerges and merges again; the first listed column merges freely, the
+  // others only inside the ranges already merged to their left.
+  AdvUtil::TIntList* EqualCellMergeColumns() const { return FMergedColumns.get(); }
+  void MergedColumnsChanged();
+  void UnmergeMergedColumns();
+  void MergeMergedColumns();
+  void SplitColumnCells(int ACol);
+  void MergeColumnCells(int ACol, bool first);
+  // Adds WS_EX_TRANSPARENT to a window's extended style.
+  static void SetWindowTransparent(HWND handle);
 
  private:
   void RepaintColoredCell(int ACol, int ARow);
@@ -2145,6 +2176,7 @@ class TZozIvozedOrer : public TBaseGrid {
   void WMLButtonUp(TMessage& message);
   void WMLButtonDblClk(TMessage& message);
   void WMRButtonDown(TMessage& message);
+  void WMRButtonUp(TMessage& message);
   // The search footer's button accelerators while the footer shows.
   void CMDialogChar(TMessage& message);
   // The editor of a fixed cell (a header or a filter edit cell in filterMode).
@@ -2212,6 +2244,16 @@ class TZozIvozedOrer : public TBaseGrid {
   std::function<void(TObject* sender, int ARow, int ARowReal, bool& allow)> OnBeforeContractNode;
   std::function<void(TObject* sender, int ARow, int ARowReal)> OnContractNode;
   std::function<void(TObject* sender, int ACol, int ARow, int AIdx)> OnRadioClick;
+  // A radio button cell switched on by Space or a click (real column).
+  TRadioButtonClickEvent OnRadioButtonClick;
+  // The release of a click on a check box or radio group cell (real column).
+  TCheckBoxMouseUpEvent OnCheckBoxMouseUp;
+  TRadioMouseUpEvent OnRadioMouseUp;
+  // The wide edit-button editor's button and the unit editor's unit change, for the focused cell.
+  TWideEllipsClickEvent OnWideEllipsClick;
+  TUnitChangedEvent OnUnitChanged;
+  void WideEllipsClick(String& text);
+  void UnitChanged(const String& newUnit);
   // Selects the item of a radio group cell (display column) under a point given relative to the
   // cell's top-left corner.
   void RadioCellClick(int ACol, int ARow, int X, int Y);
@@ -2302,6 +2344,8 @@ class TZozIvozedOrer : public TBaseGrid {
   TPoint FPressPoint{-1, -1};
   TPoint FPressCell{-1, -1};
   TPoint FPressedControl{-1, -1};
+  // The fixed cell drawn sunken under FixedAsButtons from its press to its release.
+  TPoint FPressedFixedButton{-1, -1};
   int FHeaderSelectAnchor = -1;
   bool FMovedDuringRelease = false;
   bool FSizedDuringRelease = false;

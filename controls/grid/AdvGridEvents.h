@@ -95,3 +95,12 @@ using TOleDropFileEvent = std::function<void(TObject* sender, int ARow, int ACol
 // Window procedure: a cell editor handed its cell back (after the editing-done message went
 // through the post queue).
 using TEditCellDoneEvent = std::function<void(TObject* sender, int ACol, int ARow)>;
+
+// Radio buttons, check boxes and radio groups under the pointer's release, and the wide and unit
+// edit-button editors relayed to the grid for the focused cell.
+using TRadioButtonClickEvent = std::function<void(TObject* sender, int ACol, int ARow)>;
+using TCheckBoxMouseUpEvent = std::function<void(TObject* sender, int ACol, int ARow, bool state)>;
+using TRadioMouseUpEvent = std::function<void(TObject* sender, int ACol, int ARow, int AIdx)>;
+using TWideEllipsClickEvent = std::function<void(TObject* sender, int ACol, int ARow, String& S)>;
+using TUnitChangedEvent =
+    std::function<void(TObject* sender, int ACol, int ARow, const String& newUnit)>;

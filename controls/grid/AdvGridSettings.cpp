@@ -84,11 +84,27 @@ void TShowModified::Assign(TPersistent* source) {
   });
 }
 
+void TDragScrollDelays::Assign(TPersistent* source) {
+  AssignFrom(this, source, [this](TDragScrollDelays& o) {
+    FInitialDelay = o.FInitialDelay;
+    FRepeatDelay = o.FRepeatDelay;
+  });
+}
+
+void TDragScrollMargins::Assign(TPersistent* source) {
+  AssignFrom(this, source, [this](TDragScrollMargins& o) {
+    FTopMargin = o.FTopMargin;
+    FBottomMargin = o.FBottomMargin;
+    FLeftMargin = o.FLeftMargin;
+    FRightMargin = o.FRightMargin;
+  });
+}
+
 void TDragScrollOptions::Assign(TPersistent* source) {
   AssignFrom(this, source, [this](TDragScrollOptions& o) {
     FActive = o.FActive;
-    FDelayScrollStart = o.FDelayScrollStart;
-    FDelayScroll = o.FDelayScroll;
+    FDelays->Assign(o.FDelays.get());
+    FMargins->Assign(o.FMargins.get());
   });
 }
 

@@ -89,10 +89,34 @@ class TShowModified : public TPersistent {
   TNotifyEvent OnChange;
 };
 
-class TDragScrollOptions : public TPersistent {
-  ADVGRID_FIELD(bool, Active, false)
-  ADVGRID_FIELD(int, DelayScrollStart, 1000)
-  ADVGRID_FIELD(int, DelayScroll, 250)
+// How long a drag waits in a margin before the grid scrolls, and between the steps after that.
+class TDragScrollDelays : public TPersistent {
+  ADVGRID_FIELD(int, InitialDelay, 1000)
+  ADVGRID_FIELD(int, RepeatDelay, 250)
  public:
   void Assign(TPersistent* source) override;
+};
+
+// The strips along the grid's edges, in pixels, where a drag scrolls the grid.
+class TDragScrollMargins : public TPersistent {
+  ADVGRID_FIELD(int, TopMargin, 50)
+  ADVGRID_FIELD(int, BottomMargin, 50)
+  ADVGRID_FIELD(int, LeftMargin, 50)
+  ADVGRID_FIELD(int, RightMargin, 50)
+ public:
+  void Assign(TPersistent* source) override;
+};
+
+class TDragScrollOptions : public TPersistent {
+  ADVGRID_FIELD(bool, Active, false)
+ public:
+  TDragScrollDelays* Delays() const { return FDelays.get(); }
+  void SetDelays(TDragScrollDelays* value) { FDelays->Assign(value); }
+  TDragScrollMargins* Margins() const { return FMargins.get(); }
+  void SetMargins(TDragScrollMargins* value) { FMargins->Assign(value); }
+  void Assign(TPersistent* source) override;
+
+ private:
+  std::unique_ptr<TDragScrollDelays> FDelays = std::make_unique<TDragScrollDelays>();
+  std::unique_ptr<TDragScrollMargins> FMargins = std::make_unique<TDragScrollMargins>();
 };

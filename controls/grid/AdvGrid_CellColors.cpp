@@ -90,4 +90,9 @@ void TZozIvozedOrer::Zoom(int delta) {
   for (int r = 0; r < RowCount(); ++r)
     if (RowHeights(r) > 0 && RowHeights(r) + delta > 0) SetRowHeights(r, RowHeights(r) + delta);
   FZooming = false;
+  // The thumbs skipped every size change above; they follow the new sizes once.
+  if (FScrollProportional) {
+    UpdateVertProportionalScroll();
+    UpdateHorzProportionalScroll();
+  }
 }

@@ -182,7 +182,7 @@ void TZozIvozedOrer::DrawCellContent(TCanvas* canvas, int ACol, int ARow, const 
     int kind = FControlLook->FlatButton() ? AdvUtil::btkFlat : AdvUtil::btkClassic;
     if (Flat() && ColorTonesActive()) kind = AdvUtil::btkTones;
     bool editable = true;
-    CheckCellEditable(ACol, ARow, editable);
+    CheckCellEditable(ctx.RealCol, ARow, editable);
     const int state = editable ? AdvUtil::btsNormal : AdvUtil::btsDisabled;
     if (FControlLook->DropDownAlwaysVisible()) {
       if (HasComboBox(ACol, ARow)) {
@@ -262,6 +262,12 @@ void TZozIvozedOrer::DrawCellContent(TCanvas* canvas, int ACol, int ARow, const 
         canvas->LineTo(right - 1, bottom);
       }
     }
+  }
+  // A fixed cell pressed under FixedAsButtons shows sunken until the release.
+  if (fixed && FPressedFixedButton == TPoint{ACol, ARow}) {
+    TRect e{r.Left - 1, r.Top - 1, r.Right, r.Bottom};
+    DrawEdge(canvas->Handle(), e, BDR_SUNKENINNER, BF_RIGHT | BF_BOTTOM);
+    DrawEdge(canvas->Handle(), e, BDR_SUNKENINNER, BF_LEFT | BF_TOP);
   }
   // 19. Right fixed columns of a flat grid.
   if (ctx.RealCol >= AllColCount() - FFixedRightCols && Flat() && FLook != TGridLook::glClassic) {

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGrid_Check.h"
 #include "controls/grid/GridCellStream_Grid.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/RasterGraphics.h"
@@ -389,6 +390,7 @@ void TZozIvozedOrer::SaveCellsToStream(TStream* stream, int left, int top, int r
 }
 
 void TZozIvozedOrer::LoadCellsFromStream(TStream* stream, int X, int Y) {
+  TGridCheckScope check(this, "LoadCellsFromStream");
   const gcs::TCellBlock block = gcs::ReadBlock(stream);
   gcs::ApplyBlock(this, block, X, Y, block.Header.FullGrid && X == 0 && Y == 0);
 }

@@ -2,6 +2,7 @@
 // text and the grid's own cells when allowed), cut, and clipboard contents pasted at a cell. The
 // smart paste over a selection is in AdvGrid_SmartPaste.cpp.
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGrid_Check.h"
 #include "controls/grid/AdvUtil.h"
 #include "controls/grid/GridCellStream_Grid.h"
 #include "controls/grid/GridUndoRedo.h"
@@ -184,6 +185,7 @@ void TZozIvozedOrer::CopyToClipboard() {
 }
 
 void TZozIvozedOrer::CutToClipboard() {
+  TGridCheckScope check(this, "CutToClipboard");
   const TGridRect cells = GetSelection();
   CopyToClipboard();
   const TGridRect copied = GetSelection();
@@ -313,13 +315,13 @@ int TZozIvozedOrer::PasteTextAt(int ACol, int ARow, const String& text, int& row
   }
   if (undo) undo->StopSequence();
   if (bottom >= 0) {
-    MarkPastedRows(ARow, bottom);
+    MarkPastedRows(FCopyOrigin, ARow, bottom, FCopyMark);
     DoCellsChanged(TRect{GetRealCol(ACol), ARow, GetRealCol(right), bottom});
   }
   return count;
 }
 
-void TZozIvozedOrer::MarkPastedRows(int fromRow, int toRow) {
+void TZozIvozedOrer::MarkPastedRows(const TPoint&, int fromRow, int toRow, bool) {
   if (!FShowModified->Enabled()) return;
   for (int r = fromRow; r <= toRow; ++r) SetRowModified(r, true);
 }
@@ -344,7 +346,10 @@ int TZozIvozedOrer::PasteClipboardAt(int ACol, int ARow, int& pastedRows, int& p
     else if (rowGrow && int64_t{h.RowCount} + ARow >= RowCount())
       SetRowCount(h.RowCount + ARow);
     GridCellStream::ApplyBlock(this, block, ACol, ARow, false);
-    if (h.RowCount > 0) MarkPastedRows(ARow, std::min(ARow + h.RowCount, RowCount()) - 1);
+    // Cells copied from this grid keep their origin; cells from another grid have none.
+    const TPoint origin = h.ID == CellStreamID() ? FCopyOrigin : TPoint{-1, -1};
+    if (h.RowCount > 0)
+      MarkPastedRows(origin, ARow, std::min(ARow + h.RowCount, RowCount()) - 1, FCopyMark);
     EndPaste();
     pastedRows = h.RowCount;
     pastedCols = h.ColCount;

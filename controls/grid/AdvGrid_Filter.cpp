@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGrid_Check.h"
 #include "controls/grid/AdvUtil.h"
 #include "platform/rtl/TextCompare.h"
 
@@ -123,6 +124,7 @@ bool TZozIvozedOrer::MatchFilter(int ARow) {
 // --- Applying and removing --------------------------------------------------------------------------
 
 void TZozIvozedOrer::ApplyFilter() {
+  TGridCheckScope check(this, "ApplyFilter");
   FFilterSavedFixedRows = FixedRows();
   const int first = FixedRows();
   const int last = RowCount() - FFixedFooters - 1;
@@ -183,6 +185,7 @@ void TZozIvozedOrer::RestoreAfterFilter() {
 }
 
 void TZozIvozedOrer::SetFilterActive(bool value) {
+  TGridCheckScope check(this, "SetFilterActive");
   if (value == FFilterActive) {
     UpdateFooter(-1);
     return;

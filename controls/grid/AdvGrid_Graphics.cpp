@@ -124,9 +124,11 @@ TCellGraphic* TZozIvozedOrer::SharedRowCheckGraphic(int ARow) {
   g->CellTransparent = FControlLook->ControlStyle() == AdvGrid::TControlStyle::csFlat;
   if (ARow == 0) {
     // The header's box: all data rows selected, or grayed when only some are.
+    // The selected-row list holds exactly the flagged rows, so the box costs the selection's
+    // size, not the grid's.
     int selected = 0;
     const int rows = RowCount() - FixedRows();
-    for (int r = FixedRows(); r < RowCount(); ++r) selected += GetRowSelect(r);
+    for (int r : FSelectedRows) selected += r >= FixedRows() && r < RowCount();
     g->CellBoolean = rows > 0 && selected == rows;
     g->CellAngle = selected > 0 && selected < rows ? 1 : 0;
   } else {
@@ -368,7 +370,7 @@ bool TZozIvozedOrer::ToggleCheckBox(int ACol, int ARow, bool checkEditing) {
   if (!g || !IsCheckFamily(g->CellType)) return false;
   if (checkEditing && !FControlLook->CheckAlwaysActive()) {
     bool canEdit = true;
-    CheckCellEditable(GetDisplCol(ACol), ARow, canEdit);
+    CheckCellEditable(ACol, ARow, canEdit);
     if (!canEdit) return false;
   }
   const bool nodeRow = IsNode(ARow);
@@ -463,7 +465,7 @@ bool TZozIvozedOrer::ToggleRadioButton(int ACol, int ARow, bool checkEditing) {
   if (!g || g->CellType != TCellType::ctRadioButton) return false;
   if (checkEditing && !FControlLook->CheckAlwaysActive()) {
     bool canEdit = true;
-    CheckCellEditable(GetDisplCol(ACol), ARow, canEdit);
+    CheckCellEditable(ACol, ARow, canEdit);
     if (!canEdit) return false;
   }
   if (!g->CellBoolean) {
@@ -489,7 +491,7 @@ bool TZozIvozedOrer::ToggleRadioGroup(int ACol, int ARow, bool checkEditing) {
   if (!g || g->CellType != TCellType::ctRadio) return false;
   if (checkEditing && !FControlLook->RadioAlwaysActive()) {
     bool canEdit = true;
-    CheckCellEditable(GetDisplCol(ACol), ARow, canEdit);
+    CheckCellEditable(ACol, ARow, canEdit);
     if (!canEdit) return false;
   }
   TStrings* captions = g->Strings();

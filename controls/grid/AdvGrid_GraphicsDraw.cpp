@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGridGlyphCache.h"
 #include "controls/grid/AdvUtil.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
@@ -22,12 +23,10 @@ using CStyle = AdvGrid::TControlStyle;
 
 // A program glyph drawn transparent (its corner colour) at its own size.
 void DrawResourceGlyph(TCanvas* canvas, const String& name, int x, int y) {
-  TRasterImage image;
-  if (!FindResourceImage(name, image)) return;
-  TBitmap bitmap;
-  bitmap.LoadFromRaster(image);
-  bitmap.SetTransparent(true);
-  canvas->Draw(x, y, &bitmap);
+  TBitmap* glyph = AdvGridGlyphs::Glyph(name);
+  if (!glyph) return;
+  glyph->SetTransparent(true);
+  canvas->Draw(x, y, glyph);
 }
 
 void DrawBitmapTransparent(TCanvas* canvas, TBitmap* bitmap, int x, int y) {
@@ -275,7 +274,7 @@ void TZozIvozedOrer::DrawCellGraphic(TCellPaintContext& ctx) {
   x = std::max(x, r.Left + 1);
   const bool enabledCell = [&] {
     bool can = true;
-    CheckCellEditable(ctx.Col, ARow, can);
+    CheckCellEditable(ctx.RealCol, ARow, can);
     return can;
   }();
   TCustomImageList* images = GetCellImages(real, ARow);
@@ -618,13 +617,12 @@ void TZozIvozedOrer::DrawNodeCell(TCellPaintContext& ctx, const TRect& rect) {
   const int h = rect.Height();
   switch (node.NodeType()) {
     case TNodeType::cnLeaf:
-      AdvUtil::DrawResourceBitmap(canvas, back, TRect{boxLeft, rect.Top + (h - 12) / 2, boxLeft + 12, rect.Bottom},
-                                  collapsed ? u"ASGLEAFCLOSE" : u"ASGLEAFOPEN");
+      AdvUtil::DrawTransparentBitmap(canvas, AdvGridGlyphs::Glyph(collapsed ? u"ASGLEAFCLOSE" : u"ASGLEAFOPEN"),
+                                     back, TRect{boxLeft, rect.Top + (h - 12) / 2, boxLeft + 12, rect.Bottom});
       return;
     case TNodeType::cnXP:
-      AdvUtil::DrawResourceBitmap(canvas, back,
-                                  TRect{boxLeft + 4, rect.Top + (h - 10) / 2, boxLeft + 13, rect.Bottom},
-                                  collapsed ? u"XPNODEC" : u"XPNODEO");
+      AdvUtil::DrawTransparentBitmap(canvas, AdvGridGlyphs::Glyph(collapsed ? u"XPNODEC" : u"XPNODEO"),
+                                     back, TRect{boxLeft + 4, rect.Top + (h - 10) / 2, boxLeft + 13, rect.Bottom});
       return;
     case TNodeType::cnGlyph:
       if (!node.ExpandGlyph()->Empty() && !node.ContractGlyph()->Empty()) {

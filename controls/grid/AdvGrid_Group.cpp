@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGrid_Check.h"
 
 namespace {
 
@@ -174,6 +175,7 @@ void TZozIvozedOrer::ClearGroupRow(int ARow, bool header) {
 // --- Group and UnGroup -----------------------------------------------------------------------------
 
 void TZozIvozedOrer::Group(int ACol) {
+  TGridCheckScope check(this, "Group");
   if (ACol < FixedCols() || ACol >= ColCount()) return;
   if (FGroupColumn >= 0) UnGroup();
   const int first = FixedRows();
@@ -242,6 +244,7 @@ void TZozIvozedOrer::Group(int ACol) {
 }
 
 void TZozIvozedOrer::UnGroup() {
+  TGridCheckScope check(this, "UnGroup");
   if (FGroupColumn <= 0) return;
   TGroupUpdateScope scope(this, FGroupingBusy);
   ExpandAll();

@@ -5,10 +5,12 @@
 #include <algorithm>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGrid_Check.h"
 
 // --- Columns --------------------------------------------------------------------------------------
 
 void TZozIvozedOrer::HideColumns(int fromCol, int toCol) {
+  TGridCheckScope check(this, "HideColumns");
   bool changed = false;
   for (int i = std::max(fromCol, 0); i <= toCol && i < kMappedColumns; ++i) {
     // The last shown column is never hidden.
@@ -26,6 +28,7 @@ void TZozIvozedOrer::HideColumns(int fromCol, int toCol) {
 }
 
 void TZozIvozedOrer::UnHideColumns(int fromCol, int toCol) {
+  TGridCheckScope check(this, "UnHideColumns");
   bool changed = false;
   for (int i = std::max(fromCol, 0); i <= toCol && i < kMappedColumns; ++i) {
     if (FColVisible[i]) continue;
@@ -174,6 +177,7 @@ void TZozIvozedOrer::ShowItems(TGridItems items) {
 // --- Rows: ranges -----------------------------------------------------------------------------------
 
 void TZozIvozedOrer::HideRows(int fromRow, int toRow) {
+  TGridCheckScope check(this, "HideRows");
   fromRow = std::max(fromRow, 0);
   toRow = std::min(toRow, AllRowCount() - 1);
   std::vector<int> rows;
@@ -183,12 +187,14 @@ void TZozIvozedOrer::HideRows(int fromRow, int toRow) {
 }
 
 void TZozIvozedOrer::UnHideRows(int fromRow, int toRow) {
+  TGridCheckScope check(this, "UnHideRows");
   if (!FHiddenRows.Find(fromRow)) return;
   ShowItems(FHiddenRows.ExtractIf(
       [=](const TGridItem& item) { return item.Idx() >= fromRow && item.Idx() <= toRow; }));
 }
 
 void TZozIvozedOrer::UnHideRowsAll() {
+  TGridCheckScope check(this, "UnHideRowsAll");
   ShowItems(FHiddenRows.ExtractIf([](const TGridItem&) { return true; }));
   FHideLevels.clear();
 }
@@ -238,6 +244,7 @@ void TZozIvozedOrer::UndoHideLevel(size_t position) {
 }
 
 void TZozIvozedOrer::UnHideLastLevel() {
+  TGridCheckScope check(this, "UnHideLastLevel");
   if (FHideLevels.empty()) return;
   if (Row() >= RowCount()) FocusCell(FixedCols(), FixedRows());
   UndoHideLevel(FHideLevels.size() - 1);

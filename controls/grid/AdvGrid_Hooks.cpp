@@ -6,6 +6,10 @@
 #include "platform/gdi/GraphicsObjects.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/UnicodeText.h"
+#include "platform/ui/RichEdit.h"
+#include "platform/ui/Screen.h"
+#include "platform/win/WinApi.h"
 
 // --- Hints and looks ------------------------------------------------------------------------------
 
@@ -237,14 +241,10 @@ void TZozIvozedOrer::GetCheckFalse(int ACol, int ARow, String& value) {
 
 void TZozIvozedOrer::SaveCell(int ACol, int ARow, String& value) {
   if (ExportUsesFloatFormat) {
+    // Only the program's format handler may reformat a number on its way out: without one the
+    // text leaves as stored, so "1001" stays "1001".
     value = GetCellText(ACol, ARow);
-    bool isFloat = true;
-    String format = FFloatFormat;
-    GetFloatFormat(ACol, ARow, isFloat, format);
-    double number = 0;
-    // A column without a format of its own keeps the text it shows.
-    if (isFloat && !format.empty() && !value.empty() && TryStrToFloat(value, number))
-      value = Format(format, {number});
+    GetFloatFormatText(ACol, ARow, value);
   } else {
     value = GetGridCell(ACol, ARow);
   }
@@ -261,12 +261,16 @@ void TZozIvozedOrer::SaveCell(int ACol, int ARow, String& value) {
   }
   const int kind = AdvUtil::DetectTextFormat(value, true);
   if (kind == AdvUtil::tfMarkup && !ExportKeepsTags) value = HtmlToPlainText(value);
-  // Rich text without its codes needs the rich edit, which comes with editing.
-  if (kind == AdvUtil::tfRichText && ExportKeepsRichText) {
-    String flat;
-    for (char16_t c : value)
-      if (c != u'\r' && c != u'\n') flat += c;
-    value = flat;
+  if (kind == AdvUtil::tfRichText) {
+    if (ExportKeepsRichText) {
+      String flat;
+      for (char16_t c : value)
+        if (c != u'\r' && c != u'\n') flat += c;
+      value = flat;
+    } else {
+      // A file or the clipboard gets the words a reader sees, not the rich-text codes.
+      value = ReadRtf(StringToAnsi(value), TRichCharFormat()).PlainText();
+    }
   }
   if (OnSaveCell) OnSaveCell(this, ACol, ARow, value);
 }
@@ -288,8 +292,10 @@ void TZozIvozedOrer::GetFloatFormat(int ACol, int ARow, bool& isFloat, String& f
 void TZozIvozedOrer::GetCellCursor(int ACol, int ARow, int X, int Y) {
   if (!OnGetCellCursor) return;
   // The handler's choice is shown by the pointer tracking, which asks this hook.
-  TCursor cursor = Cursor();
+  TCursor cursor = Screen->Cursor();
   OnGetCellCursor(this, ACol, ARow, X, Y, cursor);
+  // The pointer shows the handler's choice at once; the grid's own Cursor stays as set.
+  if (cursor != Cursor()) ::SetCursor(Screen->Cursors(cursor));
 }
 
 void TZozIvozedOrer::DoSearchFooterAction(const String& value, int ACol, int ARow,
@@ -352,6 +358,14 @@ void TZozIvozedOrer::ColumnHeadersChanged() {}
 
 void TZozIvozedOrer::DoEllipsClick(String& text) {
   if (OnEllipsClick) OnEllipsClick(this, GetRealCol(Col()), Row(), text);
+}
+
+void TZozIvozedOrer::WideEllipsClick(String& text) {
+  if (OnWideEllipsClick) OnWideEllipsClick(this, Col(), Row(), text);
+}
+
+void TZozIvozedOrer::UnitChanged(const String& newUnit) {
+  if (OnUnitChanged) OnUnitChanged(this, Col(), Row(), newUnit);
 }
 
 bool TZozIvozedOrer::CanAddRow() {

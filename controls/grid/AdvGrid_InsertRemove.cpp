@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGrid_Check.h"
 #include "platform/ui/Controls.h"
 
 namespace {
@@ -32,6 +33,19 @@ class TUpdateLock {
 
  private:
   TZozIvozedOrer* FGrid;
+};
+
+// Runs an action when the scope ends, also when an exception passes.
+template <class F>
+class TOnExit {
+ public:
+  explicit TOnExit(F action) : FAction(action) {}
+  ~TOnExit() { FAction(); }
+  TOnExit(const TOnExit&) = delete;
+  TOnExit& operator=(const TOnExit&) = delete;
+
+ private:
+  F FAction;
 };
 
 }  // namespace
@@ -73,6 +87,7 @@ void TZozIvozedOrer::EmptyColumnCells(int ACol) {
 // --- Inserting rows --------------------------------------------------------------------------------
 
 void TZozIvozedOrer::InsertRows(int ARow, int ACount, bool adjustControls) {
+  TGridCheckScope check(this, "InsertRows");
   InsertRowsInternal(ARow, ACount, adjustControls);
 }
 
@@ -132,6 +147,7 @@ void TZozIvozedOrer::InsertRowAt(int ARow) {
 }
 
 void TZozIvozedOrer::AppendEmptyRow() {
+  TGridCheckScope check(this, "AppendEmptyRow");
   if (FFloatingFooter->Visible()) {
     InsertRows(RowCount() - 1, 1, true);
     if (FFloatingFooter->FooterStyle() == TFooterStyle::fsFixedLastRow)
@@ -145,6 +161,7 @@ void TZozIvozedOrer::AppendEmptyRow() {
 // --- Removing rows ---------------------------------------------------------------------------------
 
 void TZozIvozedOrer::RemoveRows(int ARow, int ACount) {
+  TGridCheckScope check(this, "RemoveRows");
   if (ARow >= RowCount() || ACount <= 0) return;
   FreeCellProperties({0, ARow, AllColCount() - 1, ARow + ACount - 1});
   RemoveRowsInternal(ARow, ACount, true);
@@ -177,7 +194,12 @@ void TZozIvozedOrer::RemoveRowsInternal(int ARow, int ACount, bool adjustControl
   const int oldRow = Row(), oldTop = TopRow();
   const bool rowSelect = Options().Contains(goRowSelect);
   {
+    TOnExit showFooter([&] { FFloatingFooter->SetVisible(footerShown); });
     TUpdateLock lock(this);
+    // A handler that throws while the rows move leaves the row selection as it found it.
+    TOnExit keepRowSelect([&] {
+      if (rowSelect && !Options().Contains(goRowSelect)) SetOptions(Options() << goRowSelect);
+    });
     if (rowSelect && FixedRows() < RowCount() - 1) SetOptions(Options() >> goRowSelect);
     if (adjustControls && FHiddenRows.Count() > 0) FHiddenRows.RowsRemoved(ARow, ACount);
     for (int i = 0; i < ACount; ++i) DeleteRow(ARow);
@@ -196,13 +218,12 @@ void TZozIvozedOrer::RemoveRowsInternal(int ARow, int ACount, bool adjustControl
       ParkSelection();
     }
     SetColWidths(ColCount() - 1, lastWidth);
-    if (rowSelect) SetOptions(Options() << goRowSelect);
   }
-  FFloatingFooter->SetVisible(footerShown);
   if (!IsDestroyingGrid()) DoCellsChanged({0, ARow, ColCount() - 1, ARow + ACount});
 }
 
 void TZozIvozedOrer::RemoveRowsFast(int ARow, int ACount) {
+  TGridCheckScope check(this, "RemoveRowsFast");
   if (ARow < 0 || ARow >= RowCount() || ACount <= 0) return;
   ACount = std::min(ACount, RowCount() - ARow);
   // The removed rows' objects go with them, unless they were moved elsewhere (reset mode).
@@ -287,6 +308,7 @@ void TZozIvozedOrer::DeleteRowAt(int ARow) {
 }
 
 void TZozIvozedOrer::RemoveSelectedRows() {
+  TGridCheckScope check(this, "RemoveSelectedRows");
   TUpdateLock lock(this);
   if (FMouseActions->DisjunctRowSelect()) {
     const bool persistent = FMouseActions->RowSelectPersistent();
@@ -301,6 +323,7 @@ void TZozIvozedOrer::RemoveSelectedRows() {
 }
 
 void TZozIvozedOrer::ClearSelectedCells() {
+  TGridCheckScope check(this, "ClearSelectedCells");
   if (FMouseActions->DisjunctRowSelect()) {
     for (int r = FixedRows(); r < RowCount(); ++r)
       if (RowSelectFlag(r)) ClearRows(r, 1);
@@ -317,6 +340,7 @@ void TZozIvozedOrer::ClearSelectedCells() {
 // --- Columns ---------------------------------------------------------------------------------------
 
 void TZozIvozedOrer::InsertCols(int ACol, int ACount) {
+  TGridCheckScope check(this, "InsertCols");
   if (ACol < 0 || ACount <= 0 || ACol > AllColCount()) return;
   const int oldAll = AllColCount();
   TBaseGrid::SetColCount(ColCount() + ACount);
@@ -342,6 +366,7 @@ void TZozIvozedOrer::InsertCols(int ACol, int ACount) {
 }
 
 void TZozIvozedOrer::RemoveCols(int ACol, int ACount) {
+  TGridCheckScope check(this, "RemoveCols");
   const int oldAll = AllColCount();
   if (ACol < 0 || ACol >= oldAll || ACount <= 0) return;
   ACount = std::min(ACount, oldAll - ACol);
@@ -367,6 +392,7 @@ void TZozIvozedOrer::RemoveCols(int ACol, int ACount) {
 // --- Clearing --------------------------------------------------------------------------------------
 
 void TZozIvozedOrer::ClearRect(int ALeft, int ATop, int ARight, int ABottom) {
+  TGridCheckScope check(this, "ClearRect");
   const bool destroying = IsDestroyingGrid();
   for (int r = ATop; r <= ABottom; ++r)
     for (int dc = ALeft; dc <= ARight; ++dc) {
@@ -411,22 +437,26 @@ void TZozIvozedOrer::TrimRect(int ALeft, int ATop, int ARight, int ABottom) {
 }
 
 void TZozIvozedOrer::ClearRows(int ARow, int ACount) {
+  TGridCheckScope check(this, "ClearRows");
   if (RowCount() > 0 && AllColCount() > 0 && ACount > 0)
     ClearRect(0, ARow, AllColCount() - 1, ARow + ACount - 1);
 }
 
 void TZozIvozedOrer::ClearCols(int ACol, int ACount) {
+  TGridCheckScope check(this, "ClearCols");
   if (RowCount() > 0 && AllColCount() > 0 && ACount > 0)
     ClearRect(ACol, 0, ACol + ACount - 1, RowCount() - 1);
 }
 
 void TZozIvozedOrer::ClearAll() {
+  TGridCheckScope check(this, "ClearAll");
   if (!IsDestroyingGrid() && FNodeRowCount > 0) RemoveAllNodes();
   ClearRect(0, 0, AllColCount() - 1, RowCount() - 1);
   if (FHiddenColCount > 0) Invalidate();
 }
 
 void TZozIvozedOrer::ClearAllCells() {
+  TGridCheckScope check(this, "ClearAllCells");
   if (!IsDestroyingGrid() && FNodeRowCount > 0) RemoveAllNodes();
   ClearRect(0, 0, std::max(FMaxColCount, AllColCount()) - 1,
             std::max(FMaxRowCount, RowCount()) - 1);

@@ -328,7 +328,7 @@ void TZozIvozedOrer::CMDialogChar(TMessage& message) {
 void TZozIvozedOrer::ToggleCellKey(WORD key) {
   const int real = GetRealCol(Col());
   bool editable = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
-  if (editable) CheckCellEditable(Col(), Row(), editable);
+  if (editable) CheckCellEditable(real, Row(), editable);
   if (key == VK_SPACE && (editable || FControlLook->CheckAlwaysActive()) && HasCheckBox(real, Row())) {
     if (ToggleCheckBox(real, Row(), false)) {
       if (FShowModified->Enabled()) {
@@ -341,7 +341,8 @@ void TZozIvozedOrer::ToggleCellKey(WORD key) {
     }
   } else if (key == VK_SPACE && (editable || FControlLook->RadioAlwaysActive()) &&
              IsRadioButton(real, Row())) {
-    ToggleRadioButton(real, Row(), false);
+    if (ToggleRadioButton(real, Row(), false) && OnRadioButtonClick)
+      OnRadioButtonClick(this, real, Row());
   } else if (key == VK_SPACE && (editable || FControlLook->RadioAlwaysActive()) &&
              HasRadio(real, Row())) {
     // A radio group moves on to its next item.
@@ -666,7 +667,7 @@ void TZozIvozedOrer::WMChar(TMessage& message) {
   }
   if (FMouseActions->EditOnDblClickOnly()) {
     bool editable = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
-    if (editable) CheckCellEditable(Col(), Row(), editable);
+    if (editable) CheckCellEditable(GetRealCol(Col()), Row(), editable);
     if (editable) SetEditingOption(true);
   }
   char16_t ch = static_cast<char16_t>(message.CharCode());

@@ -59,6 +59,7 @@ void TZozIvozedOrer::Dispatch(TMessage& message) {
     case WM_LBUTTONUP: WMLButtonUp(message); return;
     case WM_LBUTTONDBLCLK: WMLButtonDblClk(message); return;
     case WM_RBUTTONDOWN: WMRButtonDown(message); return;
+    case WM_RBUTTONUP: WMRButtonUp(message); return;
     case CM_DIALOGCHAR: CMDialogChar(message); return;
     case CM_MOUSELEAVE: CMMouseLeave(message); return;
     default: TBaseGrid::Dispatch(message);

@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGrid_Check.h"
 #include "controls/grid/AdvGridSortKeys.h"
 
 namespace {
@@ -192,6 +193,7 @@ void TZozIvozedOrer::DrawTreeLines(TCanvas* canvas, const TRect& rect, int ARow)
 // --- Making and removing nodes ---------------------------------------------------------------------
 
 void TZozIvozedOrer::AddNode(int realRow, int span) {
+  TGridCheckScope check(this, "AddNode");
   const int d = DisplRowIndex(realRow);
   if (d < 0 || d >= RowCount()) return;
   // A row that is a node already stays one node: its levels are not counted twice.
@@ -227,6 +229,7 @@ void TZozIvozedOrer::LowerNodeLevels(int fromRow, int count) {
 }
 
 void TZozIvozedOrer::RemoveNode(int realRow) {
+  TGridCheckScope check(this, "RemoveNode");
   const int d = DisplRowIndex(realRow);
   if (!IsNode(d)) return;
   DoExpandNode(realRow);
@@ -241,6 +244,7 @@ void TZozIvozedOrer::RemoveNode(int realRow) {
 }
 
 void TZozIvozedOrer::RemoveAllNodes() {
+  TGridCheckScope check(this, "RemoveAllNodes");
   if (FNodeRowCount == 0) return;
   TNodeUpdateScope scope(this);
   // Every block shown first, so each node's span counts display rows.
@@ -283,6 +287,7 @@ void TZozIvozedOrer::DropNodesFrom(int ARow) {
 // --- Expanding and contracting ---------------------------------------------------------------------
 
 void TZozIvozedOrer::ExpandNode(int realRow) {
+  TGridCheckScope check(this, "ExpandNode");
   if (FCellNode->ExpandOne()) {
     const int target = realRow;
     const int count = RowCount();
@@ -322,6 +327,7 @@ void TZozIvozedOrer::DoExpandNode(int realRow) {
 }
 
 void TZozIvozedOrer::ContractNode(int realRow) {
+  TGridCheckScope check(this, "ContractNode");
   HideInplaceEdit();
   TNodeFlagScope contracting(FContractingNode);
   const int d = DisplRowIndex(realRow);
@@ -342,6 +348,7 @@ void TZozIvozedOrer::ContractNode(int realRow) {
 }
 
 void TZozIvozedOrer::ExpandAll() {
+  TGridCheckScope check(this, "ExpandAll");
   if (FNodeRowCount == 0) return;
   TNodeUpdateScope scope(this);
   // Expanding only adds rows below, so a walk down meets every node; one node at a time, as
@@ -352,6 +359,7 @@ void TZozIvozedOrer::ExpandAll() {
 }
 
 void TZozIvozedOrer::ContractAll() {
+  TGridCheckScope check(this, "ContractAll");
   if (FNodeRowCount == 0) return;
   TNodeUpdateScope scope(this);
   ExpandAll();
@@ -379,11 +387,13 @@ void TZozIvozedOrer::ContractAll() {
 // --- Rows inside and outside nodes -----------------------------------------------------------------
 
 void TZozIvozedOrer::InsertPlainRow(int ARow) {
+  TGridCheckScope check(this, "InsertPlainRow");
   const int d = DisplRowIndex(ARow);
   InsertRows(d < 0 ? ARow : d, 1, true);
 }
 
 void TZozIvozedOrer::InsertNodeChildRow(int ARow, int position) {
+  TGridCheckScope check(this, "InsertNodeChildRow");
   int b = DisplRowIndex(ARow);
   if (b < 0 || b >= RowCount()) return;
   const bool atNode = IsNode(b) && position == 0;
@@ -407,7 +417,13 @@ void TZozIvozedOrer::InsertNodeChildRow(int ARow, int position) {
     b = DisplRowIndex(ARow);
   }
   if (atNode) position = 1;
-  InsertRows(b + position, 1, true);
+  try {
+    InsertRows(b + position, 1, true);
+  } catch (...) {
+    // A handler that raises once the row is in leaves it on its node's level all the same.
+    if (p >= 0 && b + position < RowCount()) GetCellProperties(0, b + position)->SetNodeLevel(level);
+    throw;
+  }
   if (atNode) {
     // The node row's contents move into the new first child; the node keeps its graphic.
     for (int c = 0; c < AllColCount(); ++c) {
@@ -427,6 +443,7 @@ void TZozIvozedOrer::RemovePlainRow(int ARow) {
 }
 
 void TZozIvozedOrer::RemoveNodeChildRow(int ARow) {
+  TGridCheckScope check(this, "RemoveNodeChildRow");
   int d = DisplRowIndex(ARow);
   if (d < 0 || d >= RowCount()) return;
   // A node row goes as a node first, so the count of nodes stays that of their graphics.
@@ -523,11 +540,13 @@ void TZozIvozedOrer::SortNodeChildren(bool indexed) {
 }
 
 void TZozIvozedOrer::QSortGroup() {
+  TGridCheckScope check(this, "QSortGroup");
   if (FSortSettings->Column() < 0) return;
   SortNodeChildren(false);
 }
 
 void TZozIvozedOrer::QSortGroupIndexed() {
+  TGridCheckScope check(this, "QSortGroupIndexed");
   if (FSortIndexList->Count() == 0) throw EAdvGridError(u"No indexes specified for indexed sort");
   SortNodeChildren(true);
 }

@@ -6,8 +6,10 @@
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGridEditLink.h"
+#include "controls/grid/AdvGridEditors.h"
 #include "controls/grid/GridControls.h"
 #include "controls/grid/GridUndoRedo.h"
+#include "controls/grid/asgcheck.h"
 #include "controls/html/PictureContainer.h"
 #include "platform/gdi/ImgList.h"
 #include "platform/ui/Menus.h"
@@ -161,7 +163,18 @@ TZozIvozedOrer::TZozIvozedOrer(TComponent* owner) : TBaseGrid(owner) {
   FMaxColCount = std::max(FMaxColCount, ColCount());
   if (!IsDesigningGrid()) CreateRunTimeControls();
   // Step 20: the cell editors the grid reuses for every cell (none while designing).
-  if (!IsDesigningGrid()) CreateCellEditors();
+  if (!IsDesigningGrid()) {
+    CreateCellEditors();
+    // The wide edit-button editor's button and the unit editor's unit change reach the grid's
+    // events for the focused cell; a text the handler changed goes back into the editor.
+    FGridUniEditBtn->OnClickBtn = [this](TObject*) {
+      String text = FGridUniEditBtn->Text();
+      const String before = text;
+      WideEllipsClick(text);
+      if (text != before) FGridUniEditBtn->SetText(text);
+    };
+    FGridUnitEditBtn->OnUnitChanged = [this](TObject*, const String& unit) { UnitChanged(unit); };
+  }
   CreateFormControls();
 }
 
@@ -216,6 +229,8 @@ void TZozIvozedOrer::CreateOwnedObjects() {
   FLookupItems = std::make_unique<TStringList>();
   FRowOrigin = std::make_unique<AdvUtil::TSortIndexList>();
   FMergedColumns = std::make_unique<AdvUtil::TIntList>(0, 0);
+  // Any change of the equal-merge columns merges them all again.
+  FMergedColumns->OnChange = [this](TObject*, int, int) { MergedColumnsChanged(); };
   FRowIndicator = std::make_unique<TBitmap>();
   FBackGround = std::make_unique<TBackGround>(this);
   FProgressAppearance->OnChange = [this](TObject*) { Invalidate(); };
@@ -373,6 +388,7 @@ void TZozIvozedOrer::Notification(TComponent* component, TOperation operation) {
     if (component == static_cast<TComponent*>(FFixedDropDownMenu)) FFixedDropDownMenu = nullptr;
     if (component == static_cast<TComponent*>(FShownFixedMenu)) FixedDropDownMenuClosed();
     if (component == static_cast<TComponent*>(FPictureContainer)) FPictureContainer = nullptr;
+    if (component == static_cast<TComponent*>(FCellChecker)) FCellChecker = nullptr;
     if (component == static_cast<TComponent*>(FSyncGrid->Grid())) FSyncGrid->SetGrid(nullptr);
     if (component == static_cast<TComponent*>(FFocusWindow)) FFocusWindow = nullptr;
     if (component == static_cast<TComponent*>(FEditState.EditLink)) FEditState.EditLink = nullptr;

@@ -95,6 +95,12 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
     if (PressNode(ACol, ARow, X, Y, shift)) return;
     if (PressRadio(ACol, ARow, X, Y)) return;
   }
+  // Fixed cells as buttons: the pressed one shows sunken until the release raises it.
+  if (declaredFixed && FixedAsButtons() && Options().Contains(goFixedVertLine) &&
+      Options().Contains(goFixedHorzLine)) {
+    FPressedFixedButton = {ACol, ARow};
+    RepaintVisibleCell(ACol, ARow);
+  }
   if (PressOleDragSource(ACol, ARow, X, Y, message)) return;
 
   if (PressRating(ACol, ARow, X)) return;
@@ -128,7 +134,7 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
   const int real = GetRealCol(ACol);
   const bool hasCombo = FControlLook->DropDownAlwaysVisible() && HasComboBox(real, ARow);
   bool editable = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
-  if (editable) CheckCellEditable(ACol, ARow, editable);
+  if (editable) CheckCellEditable(real, ARow, editable);
   const bool comboOnDblClick = FMouseActions->EditOnDblClickOnly() && hasCombo;
   if (!declaredFixed && (FMouseActions->DirectEdit() || hasCombo) && (editable || comboOnDblClick) &&
       X - r.Left > 3 && r.Right - X > 3 && !IsCheckRadioButtonCell(real, ARow) && Col() == ACol &&
@@ -435,7 +441,7 @@ bool TZozIvozedOrer::PressHeaderSelect(int ACol, int ARow, TShiftState shift) {
 bool TZozIvozedOrer::PressCheckBox(int ACol, int ARow, int X, int Y, TShiftState shift) {
   const int real = GetRealCol(ACol);
   bool editable = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
-  if (editable) CheckCellEditable(ACol, ARow, editable);
+  if (editable) CheckCellEditable(real, ARow, editable);
   const bool hotmail = ACol == 0 && FMouseActions->HotmailRowSelect();
   if (!editable && !FControlLook->CheckAlwaysActive() && !hotmail) return false;
   const bool radio = IsRadioButton(real, ARow);
@@ -446,6 +452,7 @@ bool TZozIvozedOrer::PressCheckBox(int ACol, int ARow, int X, int Y, TShiftState
   bool state = true;
   if (radio) {
     ToggleRadioButton(real, ARow, false);
+    if (OnRadioButtonClick) OnRadioButtonClick(this, real, ARow);
   } else {
     ToggleCheckBox(real, ARow, false);
     GetCheckBoxState(real, ARow, state);

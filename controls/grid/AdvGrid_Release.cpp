@@ -26,6 +26,11 @@ void TZozIvozedOrer::WMLButtonUp(TMessage& message) {
     if (FixedCols() > 0) RepaintColumn(0);
   }
   FHeaderSelectAnchor = -1;
+  if (FPressedFixedButton.X >= 0) {
+    const TPoint raised = FPressedFixedButton;
+    FPressedFixedButton = {-1, -1};
+    RepaintVisibleCell(raised.X, raised.Y);
+  }
   const bool fixedSized = ReleaseFixedSizing(X, Y);
   HideSizingHint();
 
@@ -85,6 +90,20 @@ void TZozIvozedOrer::WMLButtonUp(TMessage& message) {
   // A size or move made by this release leaves the header unsorted.
   if (state == gsColSizing || state == gsRowSizing || fixedSized) FSizedDuringRelease = true;
   if (inGridCell && !FMovedDuringRelease && !FSizedDuringRelease) {
+    // A click's release on a check box or a radio group tells its state, for normal columns and,
+    // when the fixed columns sort, for those too.
+    if (ACol >= FixedCols() || FSortSettings->FixedCols() > 0) {
+      const int real = GetRealCol(ACol);
+      if (HasCheckBox(real, ARow)) {
+        bool state = false;
+        GetCheckBoxState(real, ARow, state);
+        if (OnCheckBoxMouseUp) OnCheckBoxMouseUp(this, real, ARow, state);
+      } else if (HasRadio(real, ARow)) {
+        int index = -1;
+        GetRadioIdx(real, ARow, index);
+        if (OnRadioMouseUp) OnRadioMouseUp(this, real, ARow, index);
+      }
+    }
     // The header's drop-down button area opens a list or menu; it never sorts.
     if (InHeaderDropDownArea(ACol, ARow, X))
       FAutoSizedByDblClick = false;
@@ -292,11 +311,33 @@ void TZozIvozedOrer::WMRButtonDown(TMessage& message) {
       MouseUp(mbLeft, {}, X, Y);
     }
     if (FMouseActions->DisjunctRowSelect()) {
-      ClearRowSelect();
-      SetRowSelect(ARow, true);
+      // With Ctrl the row joins or leaves the rows already chosen; without, it is the only one.
+      if (KeyboardShift().Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl()) {
+        SetRowSelect(ARow, !GetRowSelect(ARow));
+      } else {
+        ClearRowSelect();
+        SetRowSelect(ARow, true);
+      }
     }
   }
   if (OnRightClickCell) OnRightClickCell(this, ARow, ACol);
+  // A URL cell opens its editor on a right press, so the address can be changed without
+  // following it.
+  if (URLShow() && URLEdit() && ACol >= 0 && ARow >= 0 && ACol < ColCount() && ARow < RowCount() &&
+      AdvUtil::IsUrlText(GetCellText(GetRealCol(ACol), ARow))) {
+    FocusCell(ACol, ARow);
+    ShowEditor();
+  }
+}
+
+void TZozIvozedOrer::WMRButtonUp(TMessage& message) {
+  // A right release while a column or row is being moved must not end the move.
+  const TGridState state = GridState();
+  if ((state == gsColMoving || state == gsRowMoving) && EnhRowColMove() && FMoveShown) {
+    message.Result = 0;
+    return;
+  }
+  TBaseGrid::Dispatch(message);
 }
 
 // --- Overrides of the base grid's press and release ---------------------------------------------

@@ -4,10 +4,12 @@
 #include <algorithm>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGrid_Check.h"
 
 // --- Counts ---------------------------------------------------------------------------------------
 
 void TZozIvozedOrer::SetRowCount(int value) {
+  TGridCheckScope check(this, "SetRowCount");
   const int old = RowCount();
   if (FSelectionParked && FFixedRowAlways && RowCount() == FixedRows()) FSelectionParked = false;
   if (value < old) DropNodesFrom(value);
@@ -45,6 +47,7 @@ void TZozIvozedOrer::MoveFooterRow(int oldCount, int newCount) {
 }
 
 void TZozIvozedOrer::SetColCount(int value) {
+  TGridCheckScope check(this, "SetColCount");
   TBaseGrid::SetColCount(value);
   if (FFixedColAlways && FUserFixedCols < ColCount() && TBaseGrid::FixedCols() != FUserFixedCols)
     TBaseGrid::SetFixedCols(FUserFixedCols);

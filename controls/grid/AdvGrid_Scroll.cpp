@@ -16,8 +16,6 @@ namespace {
 
 // The class library's grids show the thumb position on this scale.
 constexpr int kScrollThumbMax = 127;
-// The margins along the grid's edges in which a drag scrolls.
-constexpr int kDragScrollMargin = 50;
 // The stepped scroll's pace.
 constexpr UINT kStepScrollInterval = 10;
 
@@ -443,13 +441,14 @@ void TZozIvozedOrer::DragScrollOver(int X, int Y, TDragState state) {
     stopTimer();
     return;
   }
-  if (Y < kDragScrollMargin)
+  const TDragScrollMargins* margins = FDragScrollOptions->Margins();
+  if (Y < margins->TopMargin())
     FDragScrollDirection << dsdUp;
-  else if (Y > Height() - kDragScrollMargin)
+  else if (Y > Height() - margins->BottomMargin())
     FDragScrollDirection << dsdDown;
-  if (X < kDragScrollMargin)
+  if (X < margins->LeftMargin())
     FDragScrollDirection << dsdLeft;
-  else if (X > Width() - kDragScrollMargin)
+  else if (X > Width() - margins->RightMargin())
     FDragScrollDirection << dsdRight;
   if (FDragScrollDirection.Empty()) {
     stopTimer();
@@ -458,7 +457,7 @@ void TZozIvozedOrer::DragScrollOver(int X, int Y, TDragState state) {
   // Every move inside a margin starts the initial delay over.
   if (!FDragScrollTimer || !previous.Empty()) {
     if (!HandleAllocated()) return;
-    SetTimer(Handle(), kDragScrollTimerID, static_cast<UINT>(FDragScrollOptions->DelayScrollStart()),
+    SetTimer(Handle(), kDragScrollTimerID, static_cast<UINT>(FDragScrollOptions->Delays()->InitialDelay()),
              nullptr);
     FDragScrollTimer = true;
   }
@@ -471,7 +470,7 @@ void TZozIvozedOrer::DragScrollTimer() {
     return;
   }
   if (HandleAllocated())
-    SetTimer(Handle(), kDragScrollTimerID, static_cast<UINT>(FDragScrollOptions->DelayScroll()),
+    SetTimer(Handle(), kDragScrollTimerID, static_cast<UINT>(FDragScrollOptions->Delays()->RepeatDelay()),
              nullptr);
   TDragScrollDirection direction = FDragScrollDirection;
   bool canScroll = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGrid_Check.h"
 #include "platform/rtl/NumberText.h"
 
 // --- Rows -----------------------------------------------------------------------------------------
@@ -24,6 +25,7 @@ bool TZozIvozedOrer::GetRowSelect(int ARow) {
 }
 
 void TZozIvozedOrer::SetRowSelect(int ARow, bool value) {
+  TGridCheckScope check(this, "SetRowSelect");
   if (ARow < 0 || (ARow >= AllRowCount() && FixedRows() < RowCount()))
     throw EAdvGridError(u"Invalid row accessed");
   const bool stored = RowSelectFlag(ARow);
@@ -52,6 +54,7 @@ void TZozIvozedOrer::SetRowSelect(int ARow, bool value) {
 }
 
 void TZozIvozedOrer::ClearRowSelect() {
+  TGridCheckScope check(this, "ClearRowSelect");
   for (int r = 0; r < RowSelectFlagCount(); ++r)
     if (FRowSelectFlags[static_cast<size_t>(r)]) {
       FRowSelectFlags[static_cast<size_t>(r)] = 0;
@@ -61,6 +64,7 @@ void TZozIvozedOrer::ClearRowSelect() {
 }
 
 void TZozIvozedOrer::SelectToRowSelect(bool clearOthers) {
+  TGridCheckScope check(this, "SelectToRowSelect");
   const TGridRect sel = GetSelection();
   const int top = std::min(sel.Top, sel.Bottom);
   int bottom = std::max(sel.Top, sel.Bottom);
@@ -118,12 +122,14 @@ bool TZozIvozedOrer::GetColSelect(int ACol) {
 }
 
 void TZozIvozedOrer::SetColSelect(int ACol, bool value) {
+  TGridCheckScope check(this, "SetColSelect");
   const bool old = GetColSelect(ACol);
   FColSelectFlags[static_cast<size_t>(ACol)] = value ? 1 : 0;
   if (old != value) RepaintColumn(ACol);
 }
 
 void TZozIvozedOrer::ClearColSelect() {
+  TGridCheckScope check(this, "ClearColSelect");
   for (size_t c = 0; c < FColSelectFlags.size(); ++c)
     if (FColSelectFlags[c]) {
       FColSelectFlags[c] = 0;
@@ -132,6 +138,7 @@ void TZozIvozedOrer::ClearColSelect() {
 }
 
 void TZozIvozedOrer::SelectToColSelect(bool clearOthers) {
+  TGridCheckScope check(this, "SelectToColSelect");
   const TGridRect sel = GetSelection();
   const int left = std::min(sel.Left, sel.Right), right = std::max(sel.Left, sel.Right);
   for (int c = FixedCols(); c < ColCount(); ++c) {
@@ -146,6 +153,7 @@ bool TZozIvozedOrer::GetCellSelect(int ACol, int ARow) const {
 }
 
 void TZozIvozedOrer::SetCellSelect(int ACol, int ARow, bool value) {
+  TGridCheckScope check(this, "SetCellSelect");
   auto at = std::find(FSelectedCells.begin(), FSelectedCells.end(), std::pair{ACol, ARow});
   if (value == (at != FSelectedCells.end())) return;
   if (value)
@@ -156,6 +164,7 @@ void TZozIvozedOrer::SetCellSelect(int ACol, int ARow, bool value) {
 }
 
 void TZozIvozedOrer::ClearCellSelect() {
+  TGridCheckScope check(this, "ClearCellSelect");
   FSelectedCells.clear();
   Invalidate();
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGrid_Check.h"
 #include "controls/grid/AdvUtil.h"
 #include "controls/grid/GridUndoRedo.h"
 #include "platform/rtl/DateTime.h"
@@ -46,6 +47,7 @@ AdvUtil::TDateStep SmartPasteDateStep(TDateTime a, TDateTime b) {
 }  // namespace
 
 void TZozIvozedOrer::PasteFromClipboard() {
+  TGridCheckScope check(this, "PasteFromClipboard");
   DoPasteRowAccess(0, Row());
   ExtendSelectionToMerged();
   const TGridRect sel = GetSelection();
@@ -87,7 +89,7 @@ void TZozIvozedOrer::PasteFromClipboard() {
     } else {
       PasteCellText(c, r, value);
     }
-    MarkPastedRows(r, r);
+    MarkPastedRows(FCopyOrigin, r, r, FCopyMark);
   };
 
   BeginPaste();

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGrid_Check.h"
 #include "controls/grid/AdvGridSortKeys.h"
 
 namespace {
@@ -191,6 +192,7 @@ void TZozIvozedOrer::ApplyRowOrder(int first, const std::vector<int>& order, boo
 // Two rows change places with all that belongs to them, as a sort moves rows: the range between
 // them is one permutation that leaves every other row where it is.
 void TZozIvozedOrer::ExchangeRows(int ARow1, int ARow2) {
+  TGridCheckScope check(this, "ExchangeRows");
   if (ARow1 < 0 || ARow2 < 0 || ARow1 >= RowCount() || ARow2 >= RowCount())
     throw EInvalidGridOperation(u"Grid index out of range");
   if (ARow1 == ARow2) return;
@@ -268,17 +270,20 @@ void TZozIvozedOrer::SortRange(bool indexed) {
 // --- Whole-grid sorts -------------------------------------------------------------------------------
 
 void TZozIvozedOrer::QSort() {
+  TGridCheckScope check(this, "QSort");
   if (FSortSettings->Column() < 0) return;
   FSortIndexList->Clear();
   SortRange(false);
 }
 
 void TZozIvozedOrer::QSortIndexed() {
+  TGridCheckScope check(this, "QSortIndexed");
   if (FSortIndexList->Count() == 0) throw EAdvGridError(u"No indexes specified for indexed sort");
   SortRange(true);
 }
 
 void TZozIvozedOrer::QUnSort() {
+  TGridCheckScope check(this, "QUnSort");
   // Each row's entry tells where it stood before the first sort; without a full list there is
   // no such order to go back to.
   if (FRowOrigin->Count() != RowCount() || RowCount() < 2) return;

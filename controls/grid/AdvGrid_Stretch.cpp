@@ -103,11 +103,14 @@ bool TZozIvozedOrer::IsFixed(int ACol, int ARow) {
 }
 
 bool TZozIvozedOrer::CanEditCell(int ACol, int ARow) {
-  int col = ACol, row = ARow;
-  if (!IsBaseCell(ACol, ARow)) FindBaseCell(ACol, ARow, col, row);
+  // Merges and cell properties live at real columns: a hidden column to the left must not let
+  // another cell's ReadOnly decide.
+  const int real = GetRealCol(ACol);
+  int col = real, row = ARow;
+  if (!IsBaseCell(real, ARow)) FindBaseCell(real, ARow, col, row);
   bool editable = true, fixed = false;
   CheckCellEditable(col, row, editable);
-  IsFixedCell(GetRealCol(col), row, fixed);
+  IsFixedCell(col, row, fixed);
   return editable && !fixed;
 }
 

@@ -6,6 +6,7 @@
 
 #include "controls/dropdown/AdvDropDown.h"
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGridGlyphCache.h"
 #include "controls/grid/AdvGridRichEdit.h"
 #include "controls/grid/AdvUtil.h"
 #include "controls/html/AsgHTMLE.h"
@@ -376,11 +377,11 @@ void TZozIvozedOrer::DrawCellBackgrounds(TCellPaintContext& ctx, const TRect& re
     if (FBackGround->Display() == TBackGroundDisplay::bdTile) {
       const int firstCol = FBackGround->Cells() == TBackGroundCells::bcNormal ? FixedCols() : 0;
       const int firstRow = FBackGround->Cells() == TBackGroundCells::bcNormal ? FixedRows() : 0;
-      int phaseX = 0, phaseY = 0;
-      for (int c = firstCol; c < ctx.Col; ++c) phaseX += ColWidths(c);
-      for (int row = firstRow; row < ctx.Row; ++row) phaseY += RowHeights(row);
-      DrawTiles(canvas, r, phaseX % FBackGround->Bitmap()->Width(),
-                phaseY % FBackGround->Bitmap()->Height());
+      // The axis sums give the tile's phase at once, whatever row is painted.
+      const long long phaseX = ColSizeSum(ctx.Col) - ColSizeSum(firstCol);
+      const long long phaseY = RowSizeSum(ctx.Row) - RowSizeSum(firstRow);
+      DrawTiles(canvas, r, static_cast<int>(phaseX % FBackGround->Bitmap()->Width()),
+                static_cast<int>(phaseY % FBackGround->Bitmap()->Height()));
     } else {
       DrawBackgroundFixed(canvas, r);
     }
@@ -456,7 +457,7 @@ void TZozIvozedOrer::DrawCellText(TCellPaintContext& ctx) {
     TBitmap* glyph = FFilterActive ? FFilterDropDown->GlyphActive() : FFilterDropDown->Glyph();
     const TRect at{r.Right - 16, r.Top, r.Right, r.Bottom};
     if (glyph->Empty()) {
-      AdvUtil::DrawResourceBitmap(canvas, FixedColor(), at, u"ASGFILT");
+      AdvUtil::DrawTransparentBitmap(canvas, AdvGridGlyphs::Glyph(u"ASGFILT"), FixedColor(), at);
     } else {
       glyph->SetTransparent(true);
       canvas->Draw(at.Left, at.Top, glyph);

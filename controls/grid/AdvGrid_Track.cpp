@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGrid_Check.h"
 #include "controls/grid/AdvGridDragWindows.h"
 #include "controls/grid/AdvGridHintWindow.h"
 #include "controls/grid/GridControls.h"
@@ -293,6 +294,7 @@ void TZozIvozedOrer::EndMoveFeedback() {
 // A block of rows moves as one: the rows go one at a time with their cells, so that cell objects
 // move with their rows rather than being freed and copied back.
 void TZozIvozedOrer::MoveRows(int fromIndex, int toIndex, int count) {
+  TGridCheckScope check(this, "MoveRows");
   if (fromIndex == toIndex || count <= 0) return;
   const int target = fromIndex + count < toIndex ? toIndex - count : toIndex;
   if (fromIndex < 0 || target < 0 || fromIndex + count > RowCount() || target + count > RowCount())

@@ -271,7 +271,7 @@ bool TDBAdvGrid::IsEditorNone(int ACol, int ARow) {
 
 void TDBAdvGrid::CheckCellEditable(int ACol, int ARow, bool& canEdit) {
   TZozIvozedOrer::CheckCellEditable(ACol, ARow, canEdit);
-  const int real = GetRealCol(ACol);
+  const int real = ACol;  // the grid asks with the real column
   if (FFlags.Posting) {
     canEdit = false;
     return;

@@ -163,6 +163,8 @@ TEST_F(AdvGridNodesTest, ParentNodeRow) {
 
 // Inconsistent levels: a level-2 node that no node encloses. The walks up end.
 TEST_F(AdvGridNodesTest, WalksUpEndOnInconsistentLevels) {
+  // The levels below break the node rule on purpose.
+  AdvGridCheck::TSelfCheckPause inconsistentOnPurpose;
   Rows(6);
   Grid->AddNode(2, 3);
   Grid->GetGridObject(0, 2)->SetNodeLevel(2);

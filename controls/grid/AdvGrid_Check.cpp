@@ -1,0 +1,338 @@
+// The string grid's invariant checker and the bracket that runs it after public operations.
+#include "controls/grid/AdvGrid_Check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <sstream>
+
+#include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGridDropDownEditor.h"
+#include "controls/grid/AdvGridEditors.h"
+
+namespace {
+
+// Collects faults, each prefixed with the name of the rule it breaks.
+class TFaults {
+ public:
+  explicit TFaults(std::vector<std::string>& out) : FOut(out) {}
+  std::ostream& Add(const char* rule) {
+    Flush();
+    FPending = true;
+    FLine.str(std::string());
+    FLine << rule << ": ";
+    return FLine;
+  }
+  void Flush() {
+    if (FPending) FOut.push_back(FLine.str());
+    FPending = false;
+  }
+  ~TFaults() { Flush(); }
+
+ private:
+  std::vector<std::string>& FOut;
+  std::ostringstream FLine;
+  bool FPending = false;
+};
+
+// One of the grid's own special cell editors.
+bool IsSpecialCellEditor(TWinControl* control) {
+  return dynamic_cast<TGridCombo*>(control) || dynamic_cast<TGridUniCombo*>(control) ||
+         dynamic_cast<TGridEditBtn*>(control) || dynamic_cast<TGridUnitEditBtn*>(control) ||
+         dynamic_cast<TGridCheckBox*>(control) || dynamic_cast<TGridButton*>(control) ||
+         dynamic_cast<TGridUniEdit*>(control) || dynamic_cast<TGridUniEditBtn*>(control) ||
+         dynamic_cast<TGridUniMemo*>(control) || dynamic_cast<TGridSpin*>(control) ||
+         dynamic_cast<TGridDatePicker*>(control) || dynamic_cast<TGridDateTimePicker*>(control) ||
+         dynamic_cast<TGridAdvGridDropDown*>(control) ||
+         dynamic_cast<TGridTrackbarDropDown*>(control) ||
+         dynamic_cast<TGridMemoDropDown*>(control) ||
+         dynamic_cast<TGridCalculatorDropDown*>(control) ||
+         dynamic_cast<TGridTimepickerDropDown*>(control) ||
+         dynamic_cast<TGridDetailPickerDropDown*>(control) ||
+         dynamic_cast<TGridGridDropDown*>(control) || dynamic_cast<TGridColorDropDown*>(control) ||
+         dynamic_cast<TGridImageDropDown*>(control);
+}
+
+}  // namespace
+
+// The checks reach the grid's private selection lists; the grid names this struct its friend.
+struct TGridCheck {
+  static void ColumnMap(TZozIvozedOrer& grid, TFaults& faults) {
+    int cleared = 0;
+    for (int c = 0; c < TZozIvozedOrer::kMappedColumns; ++c) cleared += !grid.GetColVisibleFlag(c);
+    if (grid.GetHiddenColCount() != cleared)
+      faults.Add("hidden column count") << grid.GetHiddenColCount() << " counted, " << cleared
+                                        << " column flags cleared";
+    for (int d = 0; d < grid.ColCount(); ++d) {
+      const int real = grid.GetRealCol(d);
+      if (grid.IsHiddenColumn(real) || grid.GetDisplCol(real) != d ||
+          (d > 0 && grid.GetRealCol(d - 1) >= real)) {
+        faults.Add("column map") << "display column " << d << " maps to real " << real;
+        break;
+      }
+    }
+    if (!grid.GetColVisibleFlag(TZozIvozedOrer::kMappedColumns) ||
+        grid.IsHiddenColumn(TZozIvozedOrer::kMappedColumns))
+      faults.Add("column map end") << "a column past the map is hidden";
+  }
+
+  static void HiddenRows(TZozIvozedOrer& grid, TFaults& faults) {
+    const TGridItemList& hidden = grid.HiddenRows();
+    for (int k = 0; k < hidden.Count(); ++k) {
+      TGridItem* item = hidden.Items(k);
+      if ((k > 0 && hidden.Items(k - 1)->Idx() >= item->Idx()) || item->Idx() < 0 ||
+          item->Idx() >= grid.AllRowCount())
+        faults.Add("hidden row order") << "record " << k << " holds real row " << item->Idx();
+      if (item->Items()->Count() != grid.AllColCount())
+        faults.Add("hidden row record") << "real row " << item->Idx() << " keeps "
+                                        << item->Items()->Count() << " cells for "
+                                        << grid.AllColCount() << " columns";
+      if (!grid.IsHiddenRow(item->Idx()) || grid.GetHiddenRowItems(item->Idx()) != item->Items())
+        faults.Add("hidden row lookup") << "real row " << item->Idx() << " not found as hidden";
+    }
+    const AdvUtil::TSortIndexList* origin = grid.RowIndexList();
+    if (origin->Count() == grid.RowCount()) {
+      std::set<int> entries;
+      bool duplicate = false;
+      for (int r = 0; r < origin->Count(); ++r) duplicate |= !entries.insert(origin->Items(r)).second;
+      for (int k = 0; k < hidden.Count(); ++k) {
+        const int entry = hidden.Items(k)->RowIndex();
+        if (entry >= 0) duplicate |= !entries.insert(entry).second;
+      }
+      if (duplicate) faults.Add("row index list") << "a row numbered twice";
+      if (!entries.empty() && (*entries.begin() < 0 || *entries.rbegin() >= grid.AllRowCount()))
+        faults.Add("row index list") << "an entry outside the rows";
+    }
+    for (int d = 0; d < grid.RowCount(); ++d) {
+      const int real = grid.RealRowIndex(d);
+      if (grid.IsHiddenRow(real) || grid.DisplRowIndex(real) != d) {
+        faults.Add("row map") << "display row " << d << " maps to real " << real;
+        break;
+      }
+    }
+  }
+
+  static void Merges(TZozIvozedOrer& grid, TFaults& faults) {
+    int ranges = 0;
+    for (int r = 0; r < grid.RowCount(); ++r)
+      for (int c = 0; c < grid.AllColCount(); ++c) {
+        TCellProperties* p = grid.GetGridObject(c, r);
+        if (!p) continue;
+        if (p->IsBaseCell()) {
+          if (p->CellSpanX() == -1 && p->CellSpanY() == -1) continue;
+          if (p->CellSpanX() < 0 || p->CellSpanY() < 0) {
+            faults.Add("merged range") << "cell " << c << "," << r << " spans a negative size";
+            continue;
+          }
+          ++ranges;
+          for (int y = r; y <= r + p->CellSpanY(); ++y)
+            for (int x = c; x <= c + p->CellSpanX(); ++x) {
+              if (x == c && y == r) continue;
+              TCellProperties* q = y < grid.RowCount() && x < grid.AllColCount()
+                                       ? grid.GetGridObject(x, y)
+                                       : nullptr;
+              if (!q || q->IsBaseCell() || q->CellSpanX() != x - c || q->CellSpanY() != y - r)
+                faults.Add("merged range") << "cell " << x << "," << y
+                                           << " does not point back to its base " << c << ","
+                                           << r;
+            }
+        } else {
+          const TPoint base = grid.BaseCell(c, r);
+          TCellProperties* b = grid.GetGridObject(base.X, base.Y);
+          if (!b || !b->IsBaseCell() || c > base.X + b->CellSpanX() || r > base.Y + b->CellSpanY())
+            faults.Add("merged range") << "covered cell " << c << "," << r
+                                       << " lies outside its base's range";
+        }
+      }
+    if (grid.MergeCount() != ranges)
+      faults.Add("merge count") << grid.MergeCount() << " counted, " << ranges << " found";
+  }
+
+  static void Selections(TZozIvozedOrer& grid, TFaults& faults) {
+    std::set<int> flagged, listed;
+    for (int r = grid.FixedRows(); r < grid.RowSelectFlagCount(); ++r)
+      if (grid.RowSelectFlag(r)) flagged.insert(r);
+    for (int r : grid.SelectedRows())
+      if (!listed.insert(r).second) faults.Add("selected row list") << "row " << r << " listed twice";
+    if (flagged != listed)
+      faults.Add("selected row list") << flagged.size() << " rows flagged, " << listed.size()
+                                      << " listed";
+    // A disjunct column flag stands only for a column the grid has.
+    for (size_t c = static_cast<size_t>(std::max(grid.AllColCount(), 0));
+         c < grid.FColSelectFlags.size(); ++c)
+      if (grid.FColSelectFlags[c]) {
+        faults.Add("column flags") << "column " << c << " flagged beyond the "
+                                   << grid.AllColCount() << " columns";
+        break;
+      }
+    // The disjunct cells: each once, inside the grid.
+    std::set<std::pair<int, int>> cells;
+    for (const auto& cell : grid.FSelectedCells) {
+      if (!cells.insert(cell).second)
+        faults.Add("disjunct cell list") << "cell " << cell.first << "," << cell.second
+                                         << " listed twice";
+      if (cell.first < 0 || cell.first >= grid.AllColCount() || cell.second < 0 ||
+          cell.second >= grid.RowCount())
+        faults.Add("disjunct cell list") << "cell " << cell.first << "," << cell.second
+                                         << " outside the grid";
+    }
+  }
+
+  static void CellObjects(TZozIvozedOrer& grid, TFaults& faults) {
+    std::set<const TObject*> graphics;
+    for (int r = 0; r < grid.RowCount(); ++r)
+      for (int c = 0; c < grid.AllColCount(); ++c) {
+        TCellProperties* props = grid.GetGridObject(c, r);
+        if (!props) continue;
+        if (r != grid.RowCount() - 1 && props->CalcKind() != 0)
+          faults.Add("footer calculation") << "cell " << c << "," << r
+                                           << " holds a kind off the last row";
+        const TObject* graphic = props->Graphic();
+        if (graphic && !grid.IsSharedRowCheckGraphic(graphic) && !graphics.insert(graphic).second)
+          faults.Add("shared graphic") << "cell " << c << "," << r
+                                       << " shares another cell's graphic";
+      }
+  }
+
+  static TCellProperties* RealRowNodeProps(TZozIvozedOrer& grid, int realRow) {
+    TGridItem* item = grid.HiddenRows().Find(realRow);
+    if (item) {
+      if (item->Cells().empty()) return nullptr;
+      return dynamic_cast<TCellProperties*>(item->Cells()[0].Object);
+    }
+    const int displ = grid.DisplRowIndex(realRow);
+    return displ >= 0 && displ < grid.RowCount() ? grid.GetGridObject(0, displ) : nullptr;
+  }
+
+  static void Nodes(TZozIvozedOrer& grid, TFaults& faults) {
+    struct TBlock {
+      int Real, Span, Level;
+    };
+    std::vector<TBlock> blocks;
+    std::vector<int> summaries;
+    for (int real = 0; real < grid.AllRowCount(); ++real) {
+      TCellProperties* props = RealRowNodeProps(grid, real);
+      const auto* g = props ? dynamic_cast<const TCellGraphic*>(props->Graphic()) : nullptr;
+      if (!g) continue;
+      if (g->CellType == TCellType::ctNode) blocks.push_back({real, g->CellIndex, props->NodeLevel()});
+      if (g->CellType == TCellType::ctSummary) summaries.push_back(real);
+      if (g->CellType == TCellType::ctNode && g->CellBoolean && g->CellIndex > 1 &&
+          real + 1 < grid.AllRowCount() && !grid.IsHiddenRow(real + 1))
+        faults.Add("contracted node") << "real row " << real << " shows its first child";
+    }
+    if (grid.NodeRowCount() != static_cast<int>(blocks.size()))
+      faults.Add("node count") << grid.NodeRowCount() << " counted, " << blocks.size() << " found";
+    for (const TBlock& b : blocks) {
+      for (int r = b.Real; r < std::min(b.Real + b.Span, grid.AllRowCount()); ++r) {
+        TCellProperties* props = RealRowNodeProps(grid, r);
+        const int level = props ? props->NodeLevel() : 0;
+        if (level < b.Level) {
+          faults.Add("node level") << "real row " << r << " below the node at " << b.Real;
+          break;
+        }
+      }
+      for (int s : summaries)
+        if (s >= b.Real && s < b.Real + b.Span)
+          faults.Add("summary row") << "real row " << s << " inside the node at " << b.Real;
+    }
+    if (grid.GroupColumn() >= 0 && grid.RowCount() > grid.FixedRows() && blocks.empty())
+      faults.Add("grouped column") << "column " << grid.GroupColumn()
+                                   << " recorded without header rows";
+  }
+
+  static void Editing(TZozIvozedOrer& grid, TFaults& faults) {
+    const TGridEditState& edit = grid.EditState();
+    if (edit.ActiveEditorControl && !edit.EditActive &&
+        (edit.ActiveEditorControl->Visible() || edit.ActiveEditorControl->Enabled()))
+      faults.Add("editor without edit") << "an editor control is shown without an edit";
+    if (!edit.EditActive && edit.SpecialEditorShown)
+      faults.Add("editor without edit") << "a special editor marked shown without an edit";
+    int shown = 0;
+    for (int i = 0; i < grid.ComponentCount(); ++i) {
+      auto* editor = dynamic_cast<TWinControl*>(grid.Components(i));
+      if (!IsSpecialCellEditor(editor)) continue;
+      if ((editor->Visible() || editor->Enabled()) && !edit.EditActive)
+        faults.Add("editor without edit") << "a special editor is shown or enabled without an edit";
+      if (editor->Visible()) ++shown;
+    }
+    if (grid.InplaceEditor() && grid.InplaceEditor()->Visible()) ++shown;
+    if (shown > 1) faults.Add("one editor") << shown << " editors shown";
+    if (edit.Validating) faults.Add("validation left running") << "the validating flag is up";
+    if (edit.TakingDown) faults.Add("take-down left running") << "the take-down flag is up";
+    if (edit.PendingEditChar != 0)
+      faults.Add("typed character left waiting") << "character " << int(edit.PendingEditChar);
+  }
+};
+
+namespace AdvGridCheck {
+
+std::vector<std::string> GridInvariantFaults(TZozIvozedOrer& grid, bool inEditPipeline) {
+  std::vector<std::string> out;
+  {
+    TFaults faults(out);
+    TGridCheck::ColumnMap(grid, faults);
+    TGridCheck::HiddenRows(grid, faults);
+    TGridCheck::Merges(grid, faults);
+    TGridCheck::Selections(grid, faults);
+    TGridCheck::CellObjects(grid, faults);
+    TGridCheck::Nodes(grid, faults);
+    if (!inEditPipeline) TGridCheck::Editing(grid, faults);
+  }
+  return out;
+}
+
+namespace {
+int64_t gCheckCount = 0;
+int gPauses = 0;
+TFaultHandler gHandler;
+}  // namespace
+
+TSelfCheckPause::TSelfCheckPause() { ++gPauses; }
+TSelfCheckPause::~TSelfCheckPause() { --gPauses; }
+
+bool SelfCheckCompiled() {
+#ifdef GRID_SELF_CHECK
+  return true;
+#else
+  return false;
+#endif
+}
+
+int64_t SelfCheckCount() { return gCheckCount; }
+
+void SetFaultHandler(TFaultHandler handler) { gHandler = std::move(handler); }
+
+#ifdef GRID_SELF_CHECK
+void RunSelfCheck(TZozIvozedOrer& grid, const char* operation) {
+  if (gPauses > 0 || int64_t{grid.AllRowCount()} * grid.AllColCount() > kSelfCheckCellLimit) return;
+  ++gCheckCount;
+  // An operation started from inside the edit pipeline (a validation or take-down handler) runs
+  // while the pipeline's own flags are up.
+  const TGridEditState& edit = grid.EditState();
+  const bool inEditPipeline = edit.Validating || edit.TakingDown;
+  for (const std::string& fault : GridInvariantFaults(grid, inEditPipeline)) {
+    if (gHandler)
+      gHandler(operation, fault);
+    else
+      std::fprintf(stderr, "string grid invariant broken after %s: %s\n", operation, fault.c_str());
+  }
+}
+#endif
+
+}  // namespace AdvGridCheck
+
+#ifdef GRID_SELF_CHECK
+TGridCheckScope::TGridCheckScope(TZozIvozedOrer* grid, const char* operation)
+    : FGrid(grid), FOperation(operation) {
+  ++FGrid->FCheckDepth;
+}
+
+TGridCheckScope::~TGridCheckScope() {
+  if (--FGrid->FCheckDepth != 0 || FGrid->IsDestroyingGrid() || FGrid->IsLoadingGrid()) return;
+  try {
+    AdvGridCheck::RunSelfCheck(*FGrid, FOperation);
+  } catch (...) {
+    // A check never adds a failure of its own to the one unwinding.
+  }
+}
+#endif

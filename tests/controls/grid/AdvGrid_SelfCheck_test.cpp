@@ -1,0 +1,182 @@
+// The grid's invariant checker: each rule it checks is named when that rule is broken, a sound
+// grid gives no fault, and a public operation runs the check by itself when it ends.
+#include "controls/grid/AdvGrid_Check.h"
+#include "tests/controls/grid/AdvGridTestSupport.h"
+
+// Reaches the grid's private state to break one rule at a time; the grid names it its friend.
+struct TAdvGridInternals {
+  static void SetHiddenColCount(TZozIvozedOrer* g, int n) { g->FHiddenColCount = n; }
+  static uint8_t& ColVisible(TZozIvozedOrer* g, int c) { return g->FColVisible[c]; }
+  static TGridItemList& HiddenRows(TZozIvozedOrer* g) { return g->FHiddenRows; }
+  static std::vector<int>& SelectedRows(TZozIvozedOrer* g) { return g->FSelectedRows; }
+  static std::vector<uint8_t>& ColFlags(TZozIvozedOrer* g) { return g->FColSelectFlags; }
+  static std::vector<std::pair<int, int>>& Cells(TZozIvozedOrer* g) { return g->FSelectedCells; }
+  static int& NodeRowCount(TZozIvozedOrer* g) { return g->FNodeRowCount; }
+  static int& GroupColumn(TZozIvozedOrer* g) { return g->FGroupColumn; }
+};
+
+namespace advgridtest {
+namespace {
+
+using I = TAdvGridInternals;
+
+bool Names(const std::vector<std::string>& faults, const std::string& rule) {
+  for (const std::string& f : faults)
+    if (f.rfind(rule + ":", 0) == 0) return true;
+  return false;
+}
+
+std::string Joined(const std::vector<std::string>& faults) {
+  std::string all;
+  for (const std::string& f : faults) all += f + "\n";
+  return all;
+}
+
+class TGridCheckBreakTest : public TAdvGridTest {
+ public:
+  TGridCheckBreakTest() {
+    // The breaks below are made on purpose: the automatic check keeps quiet meanwhile.
+    AdvGridCheck::SetFaultHandler([](const std::string&, const std::string&) {});
+  }
+  ~TGridCheckBreakTest() override {
+    AdvGridCheck::SetFaultHandler([](const std::string& operation, const std::string& fault) {
+      ADD_FAILURE() << "grid invariant after " << operation << ": " << fault;
+    });
+  }
+};
+
+TEST_F(TGridCheckBreakTest, EachRuleIsNamedWhenBroken) {
+  struct Case {
+    const char* Rule;
+    std::function<void(TTestAdvGrid*)> Break;
+    std::function<void(TTestAdvGrid*)> Mend;  // puts back what the grid's freeing relies on
+  } cases[] = {
+      {"hidden column count", [](TTestAdvGrid* g) { I::SetHiddenColCount(g, 1); },
+       [](TTestAdvGrid* g) { I::SetHiddenColCount(g, 0); }},
+      {"column map", [](TTestAdvGrid* g) { I::ColVisible(g, 2) = 0; },
+       [](TTestAdvGrid* g) { I::ColVisible(g, 2) = 1; }},
+      {"column map end", [](TTestAdvGrid* g) { I::ColVisible(g, TZozIvozedOrer::kMappedColumns) = 0; },
+       [](TTestAdvGrid* g) { I::ColVisible(g, TZozIvozedOrer::kMappedColumns) = 1; }},
+      {"hidden row order",
+       [](TTestAdvGrid* g) { I::HiddenRows(g).Add(I::HiddenRows(g).MakeItem(-1, 22)); },
+       [](TTestAdvGrid* g) { I::HiddenRows(g).Extract(0); }},
+      {"hidden row record",
+       [](TTestAdvGrid* g) {
+         g->HideRows(2, 2);
+         I::HiddenRows(g).Items(0)->Items()->Add(u"extra");
+       },
+       [](TTestAdvGrid* g) {
+         TStrings* cells = I::HiddenRows(g).Items(0)->Items();
+         cells->Delete(cells->Count() - 1);
+       }},
+      {"row index list",
+       [](TTestAdvGrid* g) {
+         g->InitRowIndexList();
+         g->RowIndexList()->SetInteger(1, g->RowIndexList()->Items(2));
+       },
+       [](TTestAdvGrid* g) { g->InitRowIndexList(); }},
+      {"merged range", [](TTestAdvGrid* g) { g->GetCellProperties(1, 1)->SetCellSpanX(1); },
+       [](TTestAdvGrid* g) { g->GetCellProperties(1, 1)->SetCellSpanX(-1); }},
+      {"merge count",
+       [](TTestAdvGrid* g) {
+         g->MergeCells(1, 1, 2, 1);
+         g->GetCellProperties(1, 1)->SetCellSpanX(-1);
+         g->GetCellProperties(1, 1)->SetCellSpanY(-1);
+       },
+       [](TTestAdvGrid* g) {
+         g->GetCellProperties(1, 1)->SetCellSpanX(1);
+         g->GetCellProperties(1, 1)->SetCellSpanY(0);
+       }},
+      {"selected row list", [](TTestAdvGrid* g) { I::SelectedRows(g).push_back(3); },
+       [](TTestAdvGrid* g) { I::SelectedRows(g).clear(); }},
+      {"column flags",
+       [](TTestAdvGrid* g) {
+         I::ColFlags(g).resize(static_cast<size_t>(g->AllColCount()) + 2, 0);
+         I::ColFlags(g).back() = 1;
+       },
+       [](TTestAdvGrid* g) { I::ColFlags(g).back() = 0; }},
+      {"disjunct cell list",
+       [](TTestAdvGrid* g) {
+         I::Cells(g).emplace_back(1, 1);
+         I::Cells(g).emplace_back(1, 1);
+       },
+       [](TTestAdvGrid* g) { I::Cells(g).clear(); }},
+      {"disjunct cell list", [](TTestAdvGrid* g) { I::Cells(g).emplace_back(1, 99); },
+       [](TTestAdvGrid* g) { I::Cells(g).clear(); }},
+      {"footer calculation", [](TTestAdvGrid* g) { g->GetCellProperties(1, 1)->SetCalcKind(1); },
+       [](TTestAdvGrid* g) { g->GetCellProperties(1, 1)->SetCalcKind(0); }},
+      {"shared graphic",
+       [](TTestAdvGrid* g) {
+         g->CreateCellGraphic(1, 1)->CellType = TCellType::ctCheckBox;
+         g->GetCellProperties(2, 2)->SetGraphic(g->GetCellProperties(1, 1)->Graphic());
+       },
+       [](TTestAdvGrid* g) { g->GetCellProperties(2, 2)->SetGraphic(nullptr); }},
+      {"node count", [](TTestAdvGrid* g) { I::NodeRowCount(g) = 1; },
+       [](TTestAdvGrid* g) { I::NodeRowCount(g) = 0; }},
+      {"contracted node",
+       [](TTestAdvGrid* g) {
+         g->AddNode(1, 3);
+         g->GetCellGraphic(0, 1)->CellBoolean = true;  // marked contracted, children shown
+       },
+       [](TTestAdvGrid* g) { g->GetCellGraphic(0, 1)->CellBoolean = false; }},
+      {"node level",
+       [](TTestAdvGrid* g) {
+         g->AddNode(1, 3);
+         g->GetCellProperties(0, 1)->SetNodeLevel(2);
+       },
+       [](TTestAdvGrid* g) { g->GetCellProperties(0, 1)->SetNodeLevel(0); }},
+      {"summary row",
+       [](TTestAdvGrid* g) {
+         g->AddNode(1, 3);
+         g->CreateCellGraphic(0, 2)->CellType = TCellType::ctSummary;
+       },
+       [](TTestAdvGrid* g) { g->RemoveCellGraphic(0, 2); }},
+      {"grouped column", [](TTestAdvGrid* g) { I::GroupColumn(g) = 1; },
+       [](TTestAdvGrid* g) { I::GroupColumn(g) = -1; }},
+      {"editor without edit", [](TTestAdvGrid* g) { g->EditState().SpecialEditorShown = true; },
+       [](TTestAdvGrid* g) { g->EditState().SpecialEditorShown = false; }},
+      {"validation left running", [](TTestAdvGrid* g) { g->EditState().Validating = true; },
+       [](TTestAdvGrid* g) { g->EditState().Validating = false; }},
+      {"take-down left running", [](TTestAdvGrid* g) { g->EditState().TakingDown = true; },
+       [](TTestAdvGrid* g) { g->EditState().TakingDown = false; }},
+      {"typed character left waiting", [](TTestAdvGrid* g) { g->EditState().PendingEditChar = u'x'; },
+       [](TTestAdvGrid* g) { g->EditState().PendingEditChar = 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Rule);
+    auto* grid = new TTestAdvGrid(Form);
+    grid->SetParent(Form);
+    grid->SetColCount(5);
+    grid->SetRowCount(8);
+    EXPECT_EQ(Joined(AdvGridCheck::GridInvariantFaults(*grid)), "") << "sound before the break";
+    c.Break(grid);
+    const std::vector<std::string> faults = AdvGridCheck::GridInvariantFaults(*grid);
+    EXPECT_TRUE(Names(faults, c.Rule)) << Joined(faults);
+    c.Mend(grid);
+    delete grid;
+  }
+}
+
+TEST_F(TGridCheckBreakTest, APublicOperationChecksTheGridWhenItEnds) {
+  if (!AdvGridCheck::SelfCheckCompiled()) GTEST_SKIP() << "the automatic check is not compiled in";
+  Fill(4, 6);
+  std::vector<std::string> heard;
+  AdvGridCheck::SetFaultHandler([&](const std::string& operation, const std::string& fault) {
+    heard.push_back(operation + " / " + fault);
+  });
+  const int64_t before = AdvGridCheck::SelfCheckCount();
+  Grid->SetRowSelect(2, true);
+  EXPECT_EQ(AdvGridCheck::SelfCheckCount(), before + 1) << "one check for one operation";
+  EXPECT_TRUE(heard.empty());
+  // Nested operations check once, at the end of the outermost.
+  Grid->RemoveRows(1, 2);
+  EXPECT_EQ(AdvGridCheck::SelfCheckCount(), before + 2);
+  I::SelectedRows(Grid).push_back(4);
+  Grid->SetColSelect(1, true);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].rfind("SetColSelect / selected row list:", 0), 0u) << heard[0];
+  I::SelectedRows(Grid).pop_back();
+}
+
+}  // namespace
+}  // namespace advgridtest
