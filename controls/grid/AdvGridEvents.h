@@ -95,3 +95,10 @@ using TOleDropFileEvent = std::function<void(TObject* sender, int ARow, int ACol
 // Window procedure: a cell editor handed its cell back (after the editing-done message went
 // through the post queue).
 using TEditCellDoneEvent = std::function<void(TObject* sender, int ACol, int ARow)>;
+
+// Moving the focus: the row and the column about to change (a veto keeps the focus), and the
+// Enter advance after an edit, which a handler may send to another cell or veto.
+using TRowChangingEvent = std::function<void(TObject* sender, int oldRow, int newRow, bool& allow)>;
+using TColChangingEvent = std::function<void(TObject* sender, int oldCol, int newCol, bool& allow)>;
+using TAutoAdvanceEvent = std::function<void(TObject* sender, int oldRow, int oldCol, int& newRow,
+                                             int& newCol, bool& allow)>;
