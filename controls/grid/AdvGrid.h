@@ -746,6 +746,9 @@ class TZozIvozedOrer : public TBaseGrid {
   TColorSelectEvent OnColorSelect;
   TImageSelectEvent OnImageSelect;
   TCellChangingEvent OnCellChanging;
+  TRowChangingEvent OnRowChanging;
+  TColChangingEvent OnColChanging;
+  TAutoAdvanceEvent OnAutoAdvance;
   TScrollCellEvent OnScrollCell;
   TEllipsClickEvent OnEllipsClick;
   // The cell checker an edited value passes (AdvGrid_CellChecker.cpp): Correct before the
@@ -1367,6 +1370,17 @@ class TZozIvozedOrer : public TBaseGrid {
   void ShowEditorChar(char16_t ch) override;
   // The default editor's own Escape restores the start text and closes it, once.
   void EscapeEdit() override {}
+  // Where an edited value goes before the cell takes it: the program's OnCellValidate (or
+  // OnCellValidateWide) may correct or refuse it. The data-bound grid adds writing its field and
+  // posting there, so that a program's own handler never switches that off.
+  virtual void CommitCell(int ACol, int ARow, String& value, bool& valid, bool wide);
+  // Whether every edited value is validated, so that Tab and the editor's keys go through the
+  // grid: the program's validation events, or a grid that commits its values itself.
+  virtual bool ValidatesEdits() const { return OnCellValidate || OnCellValidateWide; }
+  // A header click asks whether its column may be sorted (OnCanSort).
+  virtual void DoCanSort(int ACol, bool& doSort) {
+    if (OnCanSort) OnCanSort(this, ACol, doSort);
+  }
 
  private:
   // What every set-up works with: the cell, its rectangle and the editor's size and colour.
@@ -2352,6 +2366,17 @@ class TZozIvozedOrer : public TBaseGrid {
   bool FAutoSizedByDblClick = false;
   bool FAdvancing = false;
   TPoint FAdvanceGuard{-1, -1};
+  // What an advance moving the focus has reported itself, so that DoCellChanging leaves it out:
+  // the Enter advance fires OnCellChanging (with the cell it started from), the Tab advance into
+  // another row all three changing events.
+  enum class TAdvanceReport : uint8_t { arNone, arCell, arAll };
+  TAdvanceReport FAdvanceReported = TAdvanceReport::arNone;
+  // OnRowUpdate for a row the focus goes to, unless it was the last one reported.
+  void ReportRowUpdate(int ARow);
+  // Sets Col and Row with the advance's report in force.
+  void MoveReported(int ACol, int ARow, TAdvanceReport report);
+  // Enter's advance onto a check box, radio or button cell clicks it as the user would.
+  void ClickAdvanceTarget(int startCol, int startRow);
   // A column or row move under way with the floating header: whether the drop is refused.
   bool FMoveShown = false;
   bool FMoveRefused = false;

@@ -104,3 +104,10 @@ using TRadioMouseUpEvent = std::function<void(TObject* sender, int ACol, int ARo
 using TWideEllipsClickEvent = std::function<void(TObject* sender, int ACol, int ARow, String& S)>;
 using TUnitChangedEvent =
     std::function<void(TObject* sender, int ACol, int ARow, const String& newUnit)>;
+
+// Moving the focus: the row and the column about to change (a veto keeps the focus), and the
+// Enter advance after an edit, which a handler may send to another cell or veto.
+using TRowChangingEvent = std::function<void(TObject* sender, int oldRow, int newRow, bool& allow)>;
+using TColChangingEvent = std::function<void(TObject* sender, int oldCol, int newCol, bool& allow)>;
+using TAutoAdvanceEvent = std::function<void(TObject* sender, int oldRow, int oldCol, int& newRow,
+                                             int& newCol, bool& allow)>;

@@ -107,9 +107,26 @@ bool TZozIvozedOrer::AdvanceCell(bool backward) {
   if (targetCol >= 0) {
     FAdvancing = targetRow != Row();
     if (targetRow != Row()) {
+      // Into another row the advance asks once, with one answer, and the move itself asks
+      // nothing more.
       bool allow = true;
+      if (OnRowChanging) OnRowChanging(this, Row(), targetRow, allow);
       if (OnCellChanging) OnCellChanging(this, Row(), Col(), targetRow, targetCol, allow);
-      if (allow) FocusCell(targetCol, targetRow);
+      if (targetCol != Col() && OnColChanging) OnColChanging(this, Col(), targetCol, allow);
+      if (allow) {
+        const TAdvanceReport before = FAdvanceReported;
+        FAdvanceReported = TAdvanceReport::arAll;
+        try {
+          FocusCell(targetCol, targetRow);
+        } catch (...) {
+          FAdvanceReported = before;
+          FAdvancing = false;
+          throw;
+        }
+        FAdvanceReported = before;
+        // The selection moved without cell selection: the new row is reported here.
+        ReportRowUpdate(Row());
+      }
     } else {
       SetCol(targetCol);
     }
@@ -233,10 +250,10 @@ void TZozIvozedOrer::AdvanceAfterEdit(int ACol, int ARow, bool showEditor, bool 
   int c = ACol, r = ARow;
   // Each cell is visited at most once: a grid without an editable cell keeps the focus.
   const int cells = (lastCol - firstCol + 2) * (lastRow - FixedRows() + 2);
-  bool found = false;
+  bool found = false, editable = false;
   for (int tries = 0; tries < cells; ++tries) {
     if (!step(c, r)) return;
-    bool editable = true;
+    editable = true;
     CheckCellEditable(c, r, editable);
     if (editable || !FNavigation->AdvanceSkipReadOnlyCells()) {
       found = true;
@@ -244,20 +261,79 @@ void TZozIvozedOrer::AdvanceAfterEdit(int ACol, int ARow, bool showEditor, bool 
     }
   }
   if (!found) return;
-  bool allow = true;
-  if (OnCellChanging) OnCellChanging(this, startRow, startCol, r, c, allow);
-  if (allow) {
+  if (editable) {
+    // The program may send the advance elsewhere or stop it; the move then reports only the row
+    // and the column, the cell change having been asked here with the cell the advance left.
+    bool allow = true;
+    if (OnAutoAdvance) OnAutoAdvance(this, ARow, ACol, r, c, allow);
+    if (allow && OnCellChanging) OnCellChanging(this, ARow, ACol, r, c, allow);
+    if (allow)
+      MoveReported(c, r, TAdvanceReport::arCell);
+    else
+      SelectCell(startCol, startRow);
+  } else {
     SetRow(r);
     SetCol(c);
-  } else {
-    SelectCell(startCol, startRow);
   }
   const bool controlCell = IsCheckRadioButtonCell(GetRealCol(Col()), Row());
   if (showEditor && ((autoEdit && FNavigation->AdvanceAutoEdit()) || controlCell) &&
-      IsCellEditable(Col(), Row()))
+      IsCellEditable(Col(), Row())) {
     ShowEditor();
+    if (controlCell) ClickAdvanceTarget(ACol, ARow);
+  }
   if (FMouseActions->DisjunctRowSelect()) {
     ClearRowSelect();
     SetRowSelect(Row(), true);
+  }
+}
+
+// The advance reached a check box, radio or button cell: the focus goes back to where the advance
+// started and on to the target again, so that the cell sees a click as after a user's move; the
+// click toggles or presses it (not when the advance came from such a cell itself). The move is
+// then reported with the cell the advance left, and the start cell's editor type decides whether
+// an editor stays open.
+void TZozIvozedOrer::ClickAdvanceTarget(int startCol, int startRow) {
+  const int targetCol = Col(), targetRow = Row();
+  MoveReported(startCol, startRow, TAdvanceReport::arAll);
+  MoveReported(targetCol, targetRow, TAdvanceReport::arAll);
+  if (!IsCheckRadioButtonCell(GetRealCol(startCol), startRow)) {
+    const TAdvanceReport before = FAdvanceReported;
+    FAdvanceReported = TAdvanceReport::arAll;
+    try {
+      // Through the grid's own press and release, so that a check box toggles and a button
+      // presses as under the pointer.
+      if (HandleAllocated()) {
+        const TRect r = CellRect(Col(), Row());
+        const int x = UseRightToLeftAlignment() ? r.Right - 2 : r.Left + 2;
+        const LPARAM at = MAKELPARAM(x, r.Top + 2);
+        Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        Perform(WM_LBUTTONUP, 0, at);
+      } else {
+        SimulateClick(Col(), Row(), 2);
+      }
+    } catch (...) {
+      FAdvanceReported = before;
+      throw;
+    }
+    FAdvanceReported = before;
+    if (FNavigation->AdvanceDirection() != TAdvanceDirection::adLeftRight) HideInplaceEdit();
+  }
+  bool allow = true;
+  if (OnCellChanging) OnCellChanging(this, startRow, startCol, Row(), Col(), allow);
+  TEditorType startType = DefaultEditor();
+  // The string grid's answer: asking the data-bound grid would put its record into edit.
+  TZozIvozedOrer::GetCellEditor(GetRealCol(startCol), startRow, startType);
+  switch (startType) {
+    case TEditorType::edNormal:
+    case TEditorType::edNumeric:
+    case TEditorType::edPositiveNumeric:
+    case TEditorType::edFloat:
+    case TEditorType::edCapital:
+    case TEditorType::edMixedCase:
+    case TEditorType::edPassword:
+    case TEditorType::edLowerCase:
+    case TEditorType::edUpperCase:
+    case TEditorType::edPositiveFloat: break;
+    default: HideInplaceEdit(); break;
   }
 }

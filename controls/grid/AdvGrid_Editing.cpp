@@ -26,7 +26,7 @@ class TEditFlagScope {
 TInplaceEdit* TZozIvozedOrer::CreateEditor() { return new TAdvInplaceEdit(this); }
 
 bool TZozIvozedOrer::WantsTabKey() const {
-  return Options().Contains(goTabs) || OnCellValidate || OnCellValidateWide;
+  return Options().Contains(goTabs) || ValidatesEdits();
 }
 
 bool TZozIvozedOrer::CanEditShow() {

@@ -406,10 +406,6 @@ void TZozIvozedOrer::DoImageSelect(int ACol, int ARow, int& imageIndex) {
   if (OnImageSelect) OnImageSelect(this, ACol, ARow, imageIndex);
 }
 
-void TZozIvozedOrer::DoCellChanging(int oldRow, int oldCol, int newRow, int newCol, bool& allow) {
-  if (OnCellChanging) OnCellChanging(this, oldRow, oldCol, newRow, newCol, allow);
-}
-
 void TZozIvozedOrer::DoScrollCell(int ACol, int ARow, int scrollMax, int scrollMin,
                                   int& scrollPos) {
   if (OnScrollCell) OnScrollCell(this, ACol, ARow, scrollMax, scrollMin, scrollPos);

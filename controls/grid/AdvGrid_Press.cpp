@@ -126,7 +126,7 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
   const bool sizingPress = ARow < FixedRows() && Options().Contains(goColSizing) &&
                            (X - r.Left < 4 || r.Right - X < 4);
   if (!sizingPress && OnClickCell) OnClickCell(this, ARow, ACol);
-  if (OnCellValidate) RememberCellValue(Col(), Row());
+  if (ValidatesEdits()) RememberCellValue(Col(), Row());
 
   // Direct editing: one press on an editable normal cell opens its editor, as does a press on a
   // cell whose drop-down button shows in every cell. Not at the cell's vertical borders (they

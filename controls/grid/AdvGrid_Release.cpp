@@ -202,7 +202,7 @@ void TZozIvozedOrer::ReleaseClickSort(int ACol, int ARow) {
   const int real = GetRealCol(ACol);
   if (HasCheckBox(real, ARow)) return;
   bool doSort = !IsIgnoredColumn(real);
-  if (OnCanSort) OnCanSort(this, real, doSort);
+  DoCanSort(real, doSort);
   if (!doSort) {
     RepaintVisibleCell(ACol, ARow);
     return;

@@ -5,6 +5,37 @@
 
 #include "controls/grid/AdvGrid.h"
 
+// The row, then the column, then the cell about to change, with one answer. A move that an
+// advance reported itself does not report again.
+void TZozIvozedOrer::DoCellChanging(int oldRow, int oldCol, int newRow, int newCol, bool& allow) {
+  if (FAdvanceReported == TAdvanceReport::arAll) return;
+  if (newRow != oldRow && OnRowChanging) OnRowChanging(this, oldRow, newRow, allow);
+  if (newCol != oldCol && OnColChanging) OnColChanging(this, oldCol, newCol, allow);
+  if ((newRow != oldRow || newCol != oldCol) && FAdvanceReported == TAdvanceReport::arNone &&
+      OnCellChanging)
+    OnCellChanging(this, oldRow, oldCol, newRow, newCol, allow);
+}
+
+void TZozIvozedOrer::ReportRowUpdate(int ARow) {
+  if (ARow == FLastReportedRow || !OnRowUpdate || IsLoadingGrid()) return;
+  const int oldRow = FLastReportedRow;
+  FLastReportedRow = ARow;
+  OnRowUpdate(this, oldRow, ARow);
+}
+
+void TZozIvozedOrer::MoveReported(int ACol, int ARow, TAdvanceReport report) {
+  const TAdvanceReport before = FAdvanceReported;
+  FAdvanceReported = report;
+  try {
+    SetRow(ARow);
+    SetCol(ACol);
+  } catch (...) {
+    FAdvanceReported = before;
+    throw;
+  }
+  FAdvanceReported = before;
+}
+
 bool TZozIvozedOrer::KeepRowAboveFooter(int ARow) {
   if (!FFloatingFooter->Visible()) return true;
   if (FFloatingFooter->FooterStyle() != TFooterStyle::fsFixedLastRow) {
@@ -123,6 +154,8 @@ bool TZozIvozedOrer::SelectCell(int ACol, int ARow) {
     RepaintCell(Col(), Row());
     RepaintCell(ACol, ARow);
   }
+  // A row the user moved to (keys, clicks, advances) is reported once.
+  if (result) ReportRowUpdate(ARow);
   if (!keepSaved) FEditState.SavedEditText = newText;
   return result;
 }

@@ -109,6 +109,11 @@ bool TZozIvozedOrer::ValidateCell(const String& value) {
   return valid;
 }
 
+void TZozIvozedOrer::CommitCell(int ACol, int ARow, String& value, bool& valid, bool wide) {
+  const TValidateCellEvent& event = wide ? OnCellValidateWide : OnCellValidate;
+  if (event) event(this, ACol, ARow, value, valid);
+}
+
 // The validation proper of a value that changed (or must be validated anyway).
 bool TZozIvozedOrer::CheckValue(const String& value, int C, int R) {
   bool valid = true;
@@ -118,7 +123,7 @@ bool TZozIvozedOrer::CheckValue(const String& value, int C, int R) {
     FNavigation->SetAdvanceOnEnter(false);
     String V = value;
     try {
-      if (OnCellValidate) OnCellValidate(this, C, R, V, valid);
+      CommitCell(C, R, V, valid, false);
     } catch (...) {
       FNavigation->SetAdvanceOnEnter(advanceOnEnter);
       throw;
@@ -159,7 +164,7 @@ bool TZozIvozedOrer::ValidateCellWide(const String& value) {
   const bool changed = value != FEditState.EditStartWideText;
   RecalcColumnFooter(C, R);
   String V = value;
-  if (OnCellValidateWide) OnCellValidateWide(this, C, R, V, valid);
+  CommitCell(C, R, V, valid, true);
   if (valid)
     SetCellWideText(C, R, V);
   else

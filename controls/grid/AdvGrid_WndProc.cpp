@@ -102,17 +102,6 @@ void TZozIvozedOrer::WndProc(TMessage& message) {
     case WM_COMMAND: {
       auto* source = reinterpret_cast<HWND>(message.LParam);
       const bool fromChild = source && (!HandleAllocated() || source != Handle());
-      // A typed character lands in the cell at once, not only when the editor closes.
-      if (message.WParamHi() == EN_CHANGE && InplaceEditor() && EditorMode() &&
-          !FEditState.EditorFilling && InplaceEditor()->HandleAllocated() &&
-          source == InplaceEditor()->Handle()) {
-        SendMessage(source, message.Msg, message.WParam, message.LParam);
-        // Stored without OnSetEditText: the edit reports its text once, when it ends.
-        FEditState.EditorFilling = true;
-        SetEditorCellText(InplaceEditor()->Text());
-        FEditState.EditorFilling = false;
-        return;
-      }
       // Notifications of the grid's child controls go back to them once.
       if (fromChild) SendMessage(source, message.Msg, message.WParam, message.LParam);
       RelayComboNotification(message);

@@ -108,9 +108,10 @@ void TAdvInplaceEdit::BoundsChanged() {
 
 void TAdvInplaceEdit::Change() {
   TInplaceEdit::Change();
+  // Loading the cell's text is no change by the user.
+  TZozIvozedOrer* grid = AdvGrid();
+  if (grid && !grid->EditState().EditorFilling) grid->DoEditChange(Text());
 }
-
-
 
 void TAdvInplaceEdit::WMKillFocus(TMessage& message) {
   TZozIvozedOrer* grid = AdvGrid();
@@ -184,9 +185,36 @@ void TAdvInplaceEdit::Dispatch(TMessage& message) {
       PlaceCaretOnFocus(AdvGrid(), this);
       return;
     case WM_KILLFOCUS: WMKillFocus(message); return;
+    case WM_COPY:
+      if (FCutting || ClipboardAllowed(AdvGrid()->OnClipboardCopy))
+        TInplaceEdit::Dispatch(message);
+      return;
+    case WM_CUT:
+      if (!ClipboardAllowed(AdvGrid()->OnClipboardCut)) return;
+      // A masked edit's cut copies through WM_COPY: the cut was asked about already.
+      FCutting = true;
+      try {
+        TInplaceEdit::Dispatch(message);
+      } catch (...) {
+        FCutting = false;
+        throw;
+      }
+      FCutting = false;
+      return;
+    case WM_LBUTTONDBLCLK:
+      TInplaceEdit::Dispatch(message);
+      if (AdvGrid()->OnDblClickCell)
+        AdvGrid()->OnDblClickCell(AdvGrid(), AdvGrid()->Row(), AdvGrid()->Col());
+      return;
     default: break;
   }
   TInplaceEdit::Dispatch(message);
+}
+
+bool TAdvInplaceEdit::ClipboardAllowed(const TGridClipboardEvent& event) {
+  bool allow = true;
+  if (event) event(this, allow);
+  return allow;
 }
 
 // Pasting: the grid's clipboard events around the rule of FilterCellPaste.

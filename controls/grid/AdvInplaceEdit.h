@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "controls/grid/AdvGridEvents.h"
 #include "controls/grid/BaseGridTypes.h"
 #include "platform/ui/Grids.h"
 
@@ -130,6 +131,8 @@ class TAdvInplaceEdit : public TInplaceEdit {
   void SizeToText();
   // Types one character that passed the rule through the edit's own handling.
   void PassChar(TMessage& message, char16_t ch);
+  // The grid's copy or cut event (sender the editor) lets the edit copy or cut.
+  bool ClipboardAllowed(const TGridClipboardEvent& event);
 
   bool FVAlign = false;
   bool FWordWrap = false;
@@ -145,4 +148,6 @@ class TAdvInplaceEdit : public TInplaceEdit {
   char16_t FPendingLead = 0;
   // Completion follows a typed key; Backspace and Delete switch it off until the next key.
   bool FLookupComplete = true;
+  // A cut in progress: its own copy is not asked about again.
+  bool FCutting = false;
 };

@@ -136,6 +136,8 @@ void TAdvInplaceEdit::WMKeyDown(TMessage& message) {
     TInplaceEdit::Dispatch(message);
     return;
   }
+  // The grid sees every key message first (the data-bound grid gives a record up on Esc).
+  grid->InplaceEditChar(message);
   const WORD key = static_cast<WORD>(message.WParam);
   const bool ctrl = GetKeyState(VK_CONTROL) < 0;
   const bool shift = GetKeyState(VK_SHIFT) < 0;
@@ -265,6 +267,8 @@ void TAdvInplaceEdit::KeyDown(WORD& key, TShiftState shift) {
     TCustomMaskEdit::KeyDown(key, shift);
     return;
   }
+  if (grid) grid->InplaceEditKeyDown(key, shift);
+  if (key == 0) return;
   TInplaceEdit::KeyDown(key, shift);
 }
 

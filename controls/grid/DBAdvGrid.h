@@ -52,6 +52,22 @@ void LoadColumnPicture(TStream* stream, TPicture* picture);
 void LoadSignaturePicture(TStream* stream, TPicture* picture);
 }  // namespace DBAdvGrid
 
+// The phases of the record the grid edits. The dataset's state and the flags below still hold
+// them; TDBAdvGrid::RecordPhase names the combination.
+enum class TRecordEditPhase : uint8_t {
+  // The record is not in edit: showing an editor (or a check box, a paste) puts it into edit.
+  rpBrowsing,
+  // In edit or inserted, nothing written yet: Esc cell by cell cancels, and leaving a new record
+  // unchanged drops it.
+  rpEditing,
+  // A value went into a field (the dataset's Modified): cell by cell it was posted at once, so this
+  // holds row by row until the row change posts, or after a refused post until the user
+  // corrects or gives up.
+  rpWritten,
+  // The grid is posting (Posting): no cell may be edited.
+  rpPosting,
+};
+
 // The grid's state flags, in one place so that tests can see that none is left set.
 struct TDBGridFlags {
   bool NamedColumns = false;
@@ -293,8 +309,8 @@ using TGetHTMLTemplateDataEvent = std::function<void(TObject* sender, int ACol, 
 using TInvalidPictureEvent = std::function<void(TObject* sender, int ACol, int ARow)>;
 using TFieldToStreamEvent =
     std::function<void(TObject* sender, int ACol, int ARow, TField* field, TStream* stream)>;
-using TDBRowChangingEvent =
-    std::function<void(TObject* sender, int oldRow, int newRow, bool& allow)>;
+// The string grid's row-changing event: one slot, whichever pointer assigns it.
+using TDBRowChangingEvent = TRowChangingEvent;
 using TDBColumnPopupEvent =
     std::function<void(TObject* sender, int ACol, int ARow, TPopupMenu* popupMenu)>;
 
@@ -399,7 +415,11 @@ class TDBAdvGrid : public TZozIvozedOrer {
   void AdjustMouseActions(TObject* sender) override;
   void AdjustNavigation(TObject* sender) override;
   void CanWheelScroll(bool& allow) override;
+  // Up at the top with AlwaysEdit scrolls the records; Down on a filled-in appended record posts
+  // it and appends the next. A key that did its work becomes 0.
   void InplaceEditKeyDown(WORD& key, TShiftState shift) override;
+  // Esc in the editor, cell by cell: the record's edit is cancelled.
+  void InplaceEditChar(TMessage& message) override;
   bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
   bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
   // The edit text waiting for its field (row-by-row posting keeps the new cell's text here).
@@ -446,7 +466,6 @@ class TDBAdvGrid : public TZozIvozedOrer {
   bool RefreshOnInsert = false;
 
   // --- Events ---
-  TDBRowChangingEvent OnRowChanging;
   TRowUpdateEvent OnRowUpdate;
   TGetRecordCountEvent OnGetRecordCount;
   TGetHTMLTemplateEvent OnGetHTMLTemplate;
@@ -544,10 +563,8 @@ class TDBAdvGrid : public TZozIvozedOrer {
 
   // --- Editing through the grid (DBAdvGrid_Editing.cpp) ---
  public:
-  // The grid's own validation events. They hide the string grid's, which hold the handlers that
-  // write the edited value into its field.
-  TValidateCellEvent OnCellValidate;
-  TValidateCellEvent OnCellValidateWide;
+  // Where the edited record stands.
+  TRecordEditPhase RecordPhase() const;
   // Puts the dataset into edit state through the data link (page mode over an active dataset);
   // whether the link is editing.
   virtual bool EditDataSet();
@@ -582,17 +599,28 @@ class TDBAdvGrid : public TZozIvozedOrer {
  protected:
   bool CanEditShow() override;
   bool CanEditModify() override;
+  // After the program's OnCellValidate (fired here, whoever assigned it): the value goes into its
+  // field and, cell by cell, the record is posted; row by row the row change posts.
+  void CommitCell(int ACol, int ARow, String& value, bool& valid, bool wide) override;
+  // Every value is committed to its field: the editors' keys always go through the grid.
+  bool ValidatesEdits() const override;
+  // Page mode asks the program and never sorts the dataset itself.
+  void DoCanSort(int ACol, bool& doSort) override;
   String GetEditMask(int ACol, int ARow) override;
   // Keys the in-place editor passes on: the moving keys move the dataset as they do from the
-  // grid, and Esc cell by cell gives the record's edit up.
+  // grid (Esc is the editor's InplaceEditChar).
   void KeyDown(WORD& key, TShiftState shift) override;
 
  private:
-  void InstallValidateHooks();
-  void CellValidateHook(int ACol, int ARow, String& value, bool& valid, bool wide);
-  void ValidateCellMode(TDBGridColumnItem* item, TField* field, String& value, bool& valid,
-                        bool wide);
-  void ValidateRowMode(TDBGridColumnItem* item, TField* field, const String& value, bool wide);
+  // Cell by cell: the value goes into its field and the record is posted at once.
+  void CommitCellMode(TDBGridColumnItem* item, TField* field, String& value, bool& valid,
+                      bool wide);
+  // Row by row: the value becomes the pending edit text and the link writes it; the row change
+  // posts.
+  void CommitRowMode(TField* field, const String& value, bool wide);
+  // The one place an edited value goes into its field (a lookup's key field, a combo list's
+  // entry number, a BLOB shown as text). Raises what the field raises.
+  void WriteField(TDBGridColumnItem* item, TField* field, const String& value);
   // Check box and picture columns: their cells are not text.
   bool IsSpecialColumn(int ACol);
   // The field an edit of the column writes; nullptr for an item without one.
@@ -627,10 +655,6 @@ class TDBAdvGrid : public TZozIvozedOrer {
 
   // --- Sorting, column order and filter lists (DBAdvGrid_Sort.cpp) ---
  public:
-  // Fired by a header click in page mode over an active dataset, for a column with an item: the
-  // program may re-query there. The grid never sorts the dataset itself. It hides the string
-  // grid's OnCanSort, which holds the grid's own handler.
-  TCanSortEvent OnCanSort;
   // The column order as "CP<n>" = the default index of the item at position n, in the INI file
   // named by ColumnSize.Key, section ColumnSize.Section. Loading applies only a complete set that
   // is a permutation of the items; anything else leaves the columns as they are.
@@ -647,8 +671,6 @@ class TDBAdvGrid : public TZozIvozedOrer {
   virtual std::unique_ptr<TCustomIniFile> CreateColumnOrderStore();
 
  private:
-  void InstallSortHook();
-  void CanSortHook(int ACol, bool& doSort);
   bool ColumnOrderStored() const;
   // Items given no design order (a grid built in code: each added item copies the index of the
   // one before it) take the string grid's order before any move.

@@ -117,21 +117,17 @@ class TEditingOptionKept {
 
 // --- Hooks ---------------------------------------------------------------------------------------
 
-void TDBAdvGrid::InstallValidateHooks() {
-  TZozIvozedOrer::OnCellValidate = [this](TObject*, int ACol, int ARow, String& value,
-                                          bool& valid) {
-    CellValidateHook(ACol, ARow, value, valid, false);
-  };
-  TZozIvozedOrer::OnCellValidateWide = [this](TObject*, int ACol, int ARow, String& value,
-                                              bool& valid) {
-    CellValidateHook(ACol, ARow, value, valid, true);
-  };
-}
-
 bool TDBAdvGrid::EditDataSet() {
   // A dataset that cannot be modified refuses quietly: asking it to edit would raise.
   if (!FPageMode || !DataSetActive() || !DataSet()->CanModify()) return false;
   return FDataLink->Edit();
+}
+
+TRecordEditPhase TDBAdvGrid::RecordPhase() const {
+  if (FFlags.Posting) return TRecordEditPhase::rpPosting;
+  TDataSet* dataSet = DataSet();
+  if (!dataSet || !dataSet->Active() || !EditOrInsert(dataSet)) return TRecordEditPhase::rpBrowsing;
+  return dataSet->Modified() ? TRecordEditPhase::rpWritten : TRecordEditPhase::rpEditing;
 }
 
 bool TDBAdvGrid::IsDataEditing() {
@@ -378,14 +374,7 @@ void TDBAdvGrid::KeyDown(WORD& key, TShiftState shift) {
     TZozIvozedOrer::KeyDown(key, shift);
     return;
   }
-  TDataSet* dataSet = DataSet();
   switch (key) {
-    case VK_ESCAPE:
-      if (EditPostMode == TEditPostMode::epCell && EditOrInsert(dataSet)) {
-        dataSet->Cancel();
-        FFlags.InsertedByGrid = FFlags.AppendedByNavigation = FFlags.AppendedOnEnter = false;
-      }
-      break;
     case VK_UP:
     case VK_DOWN:
     case VK_PRIOR:
@@ -409,28 +398,67 @@ void TDBAdvGrid::HandleF2Key() {
 
 // --- Taking the value back -----------------------------------------------------------------------
 
-void TDBAdvGrid::CellValidateHook(int ACol, int ARow, String& value, bool& valid, bool wide) {
+bool TDBAdvGrid::ValidatesEdits() const { return true; }
+
+void TDBAdvGrid::CommitCell(int ACol, int ARow, String& value, bool& valid, bool wide) {
   TDBGridColumnItem* item = ColumnItem(ACol);
   if (!FPageMode || !DataSetActive() || !item) {
-    TValidateCellEvent& own = wide ? OnCellValidateWide : OnCellValidate;
-    if (own) own(this, ACol, ARow, value, valid);
+    TZozIvozedOrer::CommitCell(ACol, ARow, value, valid, wide);
     return;
   }
   if (!wide) value = FromWideCellForm(value);
-  TValidateCellEvent& own = wide ? OnCellValidateWide : OnCellValidate;
-  if (own) own(this, ACol, ARow, value, valid);
+  // The program's validation first: it may correct or refuse the value before the field sees it.
+  TZozIvozedOrer::CommitCell(ACol, ARow, value, valid, wide);
   TDataSet* dataSet = DataSet();
-  if (!wide && !EditOrInsert(dataSet) && EditPostMode != TEditPostMode::epRow) return;
+  if (!wide && !EditOrInsert(dataSet) && EditPostMode != TEditPostMode::epRow) {
+    // An Esc that gave the record up leaves nothing to hold back for a later edit.
+    FFlags.EscPending = false;
+    return;
+  }
   if (IsSpecialColumn(ACol) || !valid) return;
   TField* field = EditField(ACol);
   if (EditPostMode == TEditPostMode::epCell)
-    ValidateCellMode(item, field, value, valid, wide);
+    CommitCellMode(item, field, value, valid, wide);
   else
-    ValidateRowMode(item, field, value, wide);
+    CommitRowMode(field, value, wide);
 }
 
-void TDBAdvGrid::ValidateCellMode(TDBGridColumnItem* item, TField* field, String& value,
-                                  bool& valid, bool wide) {
+void TDBAdvGrid::WriteField(TDBGridColumnItem* item, TField* field, const String& value) {
+  TDataSet* dataSet = DataSet();
+  // The link hears no field change while it writes its own data: the record is marked here.
+  FFlags.RecordModified = true;
+  TGridCombo* combo = GridCombo();
+  const int selected = combo ? combo->ItemIndex() : -1;
+  if (field->Lookup()) {
+    // A lookup value stands for its key: the key field takes it.
+    if (selected < 0) return;
+    const auto ordinal =
+        static_cast<int>(reinterpret_cast<intptr_t>(combo->Items()->Objects(selected)));
+    if (TField* key = dataSet->FindField(field->KeyFields())) key->SetAsString(LookupKeyOf(ordinal));
+    return;
+  }
+  if (field->IsBlob()) {
+    // Only a BLOB shown as text takes an edit; its placeholder is never stored.
+    if (field->DataType() != ftGraphic && ShowMemoFields) field->SetAsString(value);
+    return;
+  }
+  if (EditState().ActiveEditorType == TEditorType::edComboList && selected >= 0 &&
+      IsSmallIntegerField(field)) {
+    if (ComboObjectValue(item, field))
+      field->SetAsInteger(
+          static_cast<int32_t>(reinterpret_cast<intptr_t>(combo->Items()->Objects(selected))));
+    else
+      field->SetAsString(value);
+    return;
+  }
+  if (field->DataType() == ftWideString)
+    field->SetAsWideString(value);
+  else
+    field->SetText(value);
+}
+
+void TDBAdvGrid::CommitCellMode(TDBGridColumnItem* item, TField* field, String& value, bool& valid,
+                                bool wide) {
   TDataSet* dataSet = DataSet();
   bool write = true;
   if (!wide && FFlags.EscPending) {
@@ -439,27 +467,11 @@ void TDBAdvGrid::ValidateCellMode(TDBGridColumnItem* item, TField* field, String
   }
   if (!write || !EditDataSet()) return;
   try {
-    if (!field) {
+    if (field) {
+      WriteField(item, field, value);
+    } else if (FFlags.NamedColumns && item->FieldName().empty()) {
       // A column without a field stores its edit nowhere.
-      if (FFlags.NamedColumns && item->FieldName().empty()) value.clear();
-    } else if (field->IsBlob() && !ShowMemoFields) {
-      // The placeholder never goes over the stored BLOB.
-    } else if (field->Lookup()) {
-      const int index = GridCombo() ? GridCombo()->ItemIndex() : -1;
-      if (index >= 0) {
-        const auto ordinal = static_cast<int>(
-            reinterpret_cast<intptr_t>(GridCombo()->Items()->Objects(index)));
-        if (TField* key = dataSet->FindField(field->KeyFields())) key->SetAsString(LookupKeyOf(ordinal));
-      }
-    } else if (ComboObjectValue(item, field)) {
-      field->SetAsInteger(static_cast<int32_t>(reinterpret_cast<intptr_t>(
-          GridCombo()->Items()->Objects(GridCombo()->ItemIndex()))));
-    } else if (wide && field->DataType() == ftWideString) {
-      field->SetAsWideString(value);
-    } else if (field->OnSetText) {
-      field->SetText(value);
-    } else {
-      field->SetAsString(value);
+      value.clear();
     }
   } catch (...) {
     valid = false;
@@ -489,8 +501,7 @@ void TDBAdvGrid::ValidateCellMode(TDBGridColumnItem* item, TField* field, String
   FFlags.AppendedByNavigation = false;
 }
 
-void TDBAdvGrid::ValidateRowMode(TDBGridColumnItem*, TField* field, const String& value,
-                                 bool wide) {
+void TDBAdvGrid::CommitRowMode(TField* field, const String& value, bool wide) {
   TDataSet* dataSet = DataSet();
   // A column without a field has nothing to compare with or write to.
   if (!field) return;
@@ -501,6 +512,7 @@ void TDBAdvGrid::ValidateRowMode(TDBGridColumnItem*, TField* field, const String
   if (field->IsBlob() && !ShowMemoFields) return;
   if (field->Text() != value && !FDataLink->Modified() && EditOrInsert(dataSet))
     FDataLink->MarkModified();
+  // The link writes the pending text through LinkUpdateData; the row change posts.
   FDataLink->UpdateRecord();
 }
 
@@ -513,7 +525,9 @@ bool TDBAdvGrid::ValidateCell(const String& newValue) {
     if (InplaceEditor() && EditorMode()) InplaceEditor()->SetText(FFailedPostText);
     return valid;
   }
-  if (FPageMode && DataSetActive() && DataSet()->State() == dsEdit &&
+  // An edit that left its value unchanged wrote nothing: the record the editor put into edit
+  // goes back to browsing. A refused value keeps it in edit for the reopened editor.
+  if (valid && FPageMode && DataSetActive() && DataSet()->State() == dsEdit &&
       !Navigation()->AdvanceOnEnter() && EditPostMode == TEditPostMode::epCell) {
     TFlagGuard syncing(FFlags.SyncingRow);
     if (!PostEdit()) return false;
@@ -525,39 +539,7 @@ void TDBAdvGrid::LinkUpdateData() {
   TDataSet* dataSet = DataSet();
   if (!dataSet || !EditOrInsert(dataSet)) return;
   const int real = GetRealCol(Col());
-  TField* field = EditField(real);
-  if (!field) return;
-  // The link hears no field change while it writes its own data: the record is marked here.
-  FFlags.RecordModified = true;
-  TGridCombo* combo = GridCombo();
-  const int selected = combo ? combo->ItemIndex() : -1;
-  if (field->Lookup()) {
-    if (selected < 0) return;
-    const auto ordinal =
-        static_cast<int>(reinterpret_cast<intptr_t>(combo->Items()->Objects(selected)));
-    if (TField* key = dataSet->FindField(field->KeyFields())) key->SetAsString(LookupKeyOf(ordinal));
-    return;
-  }
-  if (field->IsBlob()) {
-    // Only a BLOB shown as text takes an edit; its placeholder is never stored.
-    if (field->DataType() != ftGraphic && ShowMemoFields) field->SetAsString(FPendingEditText);
-    return;
-  }
-  TEditorType editor = DefaultEditor();
-  GetCellEditor(real, Row(), editor);
-  TDBGridColumnItem* item = ColumnItem(real);
-  if (editor == TEditorType::edComboList && selected >= 0 && IsSmallIntegerField(field)) {
-    if (ComboObjectValue(item, field))
-      field->SetAsInteger(
-          static_cast<int32_t>(reinterpret_cast<intptr_t>(combo->Items()->Objects(selected))));
-    else
-      field->SetAsString(combo->Items()->Strings(selected));
-    return;
-  }
-  if (field->DataType() == ftWideString)
-    field->SetAsWideString(FPendingEditText);
-  else
-    field->SetText(FPendingEditText);
+  if (TField* field = EditField(real)) WriteField(ColumnItem(real), field, FPendingEditText);
 }
 
 // --- Lookup fields -------------------------------------------------------------------------------

@@ -288,13 +288,35 @@ void TDBAdvGrid::InplaceEditKeyDown(WORD& key, TShiftState shift) {
   if (!FPageMode || !dataSet || !dataSet->Active()) return;
   if (key == VK_UP && Navigation()->AlwaysEdit() &&
       FDataSetType == TDataSetType::dtNonSequenced && Row() == FixedRows()) {
+    // The record above scrolls in and the editor opens again on it; the key did its work. The
+    // editor validated its value before the key came here.
+    HideInplaceEdit();
     dataSet->MoveBy(-1);
     ShowInplaceEdit();
+    key = 0;
   } else if (key == VK_DOWN && Navigation()->AppendOnArrowDown() &&
              FFlags.AppendedByNavigation && Editing(dataSet) && FFlags.RecordModified &&
              HandleAllocated()) {
+    // The filled-in new record is posted and the next one appended, by the grid's own Down.
+    HideInplaceEdit();
     SendMessage(Handle(), WM_KEYDOWN, VK_DOWN, 0);
+    key = 0;
   }
+}
+
+void TDBAdvGrid::InplaceEditChar(TMessage& message) {
+  TZozIvozedOrer::InplaceEditChar(message);
+  if (message.Msg != WM_KEYDOWN || message.WParam != VK_ESCAPE) return;
+  TDataSet* dataSet = DataSet();
+  if (EditPostMode != TEditPostMode::epCell || !FPageMode || !dataSet || !dataSet->Active() ||
+      !Editing(dataSet))
+    return;
+  // Esc cell by cell gives the record's edit up; a record the grid appended goes with it.
+  if (FFlags.InsertedByGrid && (FFlags.AppendedByNavigation || FFlags.AppendedOnEnter ||
+                                FFlags.AdvanceInsertInRow))
+    FFlags.EscPending = true;
+  dataSet->Cancel();
+  FFlags.InsertedByGrid = FFlags.AppendedByNavigation = FFlags.AppendedOnEnter = false;
 }
 
 void TDBAdvGrid::AdjustKeySelection() {

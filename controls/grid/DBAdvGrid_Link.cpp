@@ -102,8 +102,6 @@ TDBAdvGrid::TDBAdvGrid(TComponent* owner)
   // passes through cell selection.
   ValidateUnchangedEdit = true;
   AdvanceRowThenColumn = true;
-  InstallSortHook();
-  InstallValidateHooks();
 }
 
 TDBAdvGrid::~TDBAdvGrid() {

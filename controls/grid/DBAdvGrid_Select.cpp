@@ -89,13 +89,14 @@ bool TDBAdvGrid::SelectCell(int ACol, int ARow) {
   return result;
 }
 
-// The string grid's check before a cell changes: the grid's own row check, then a new record
-// that is still empty keeps the last row to itself.
+// The string grid's check before a cell changes (OnRowChanging among it): a refused row change
+// leaves the dataset where it is, and a new record that is still empty keeps the last row to
+// itself.
 void TDBAdvGrid::DoCellChanging(int oldRow, int oldCol, int newRow, int newCol, bool& allow) {
   TZozIvozedOrer::DoCellChanging(oldRow, oldCol, newRow, newCol, allow);
-  if (!allow || oldRow == newRow) return;
-  if (OnRowChanging) OnRowChanging(this, oldRow, newRow, allow);
+  if (oldRow == newRow) return;
   FFlags.RowChangeAllowed = allow;
+  if (!allow) return;
   TDataSet* dataSet = DataSet();
   if (!FPageMode || !dataSet || !dataSet->Active()) return;
   if (dataSet->State() == dsInsert && !dataSet->Modified() && newRow >= RowCount() - 1 &&

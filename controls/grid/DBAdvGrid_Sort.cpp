@@ -35,16 +35,12 @@ class THeldFilterHandler {
 
 // --- The sort hook --------------------------------------------------------------------------
 
-void TDBAdvGrid::InstallSortHook() {
-  TZozIvozedOrer::OnCanSort = [this](TObject*, int ACol, bool& doSort) {
-    CanSortHook(ACol, doSort);
-  };
-}
-
-void TDBAdvGrid::CanSortHook(int ACol, bool& doSort) {
-  // In copy mode the cells hold the records and the string grid's sort orders them.
+// OnCanSort is fired by a header click in page mode over an active dataset, for a column with an
+// item: the program may re-query there. In copy mode the cells hold the records and the string
+// grid's sort orders them, without asking.
+void TDBAdvGrid::DoCanSort(int ACol, bool& doSort) {
   if (!FPageMode || !DataSetActive()) return;
-  if (ColumnItem(ACol) && OnCanSort) OnCanSort(this, ACol, doSort);
+  if (ColumnItem(ACol)) TZozIvozedOrer::DoCanSort(ACol, doSort);
   doSort = false;
 }
 

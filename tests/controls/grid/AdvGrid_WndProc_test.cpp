@@ -362,23 +362,13 @@ TEST_F(WndProcTest, EditingDoneGoesThroughThePostQueueAndFiresOnce) {
   EXPECT_FALSE(Grid->Options().Contains(goEditing));
 }
 
-TEST_F(WndProcTest, ATypedChangeLandsInTheCellAndIsForwardedOnce) {
+TEST_F(WndProcTest, ClosingTheEditorTakesItsTextBack) {
   Grid->SetOptions(Grid->Options() << goEditing);
   Grid->FocusCell(2, 3);
   Grid->ShowInplaceEdit();
   ASSERT_TRUE(Grid->EditorMode());
   TInplaceEdit* editor = Grid->InplaceEditor();
   ASSERT_NE(editor, nullptr);
-  HWND editorWindow = editor->Handle();
-  int forwarded = 0;
-  AddMessageSpy([&](HWND window, UINT message, WPARAM, LPARAM) {
-    if (window == editorWindow && message == WM_COMMAND) ++forwarded;
-  });
-  editor->SetText(u"Ново име");
-  Grid->Perform(WM_COMMAND, MAKEWPARAM(0, EN_CHANGE), reinterpret_cast<LPARAM>(editorWindow));
-  ClearMessageSpies();
-  EXPECT_EQ(Grid->Cells(2, 3), u"Ново име");
-  EXPECT_EQ(forwarded, 1);
 
   // Closing takes the text back and leaves editing.
   editor->SetText(u"Крај");

@@ -273,4 +273,119 @@ TEST_F(DBGridServerEditing, ADuplicateNameIsRefusedOnceKeptInTheEditorAndEscGive
   EXPECT_EQ(Errors.size(), 1u);
 }
 
+// --- One post per edit, and what a refused or broken post keeps ----------------------------------
+
+// The edit table with a counter of the updates the server ran on it.
+class DBGridServerPosting : public DBGridServerEditing {
+ public:
+  DBGridServerPosting() {
+    Other.Exec(u"CREATE TABLE IF NOT EXISTS dbedit_updates (n INT NOT NULL)");
+    Other.Exec(u"DELETE FROM dbedit_updates");
+    Other.Exec(u"INSERT INTO dbedit_updates VALUES (0)");
+    Other.Exec(u"DROP TRIGGER IF EXISTS dbedit_count");
+    Other.Exec(
+        u"CREATE TRIGGER dbedit_count AFTER UPDATE ON dbedit_names FOR EACH ROW "
+        u"UPDATE dbedit_updates SET n = n + 1");
+  }
+  ~DBGridServerPosting() override {
+    Other.Exec(u"DROP TRIGGER IF EXISTS dbedit_count");
+    Other.Exec(u"DROP TABLE IF EXISTS dbedit_updates");
+  }
+  String Updates() { return Other.One(u"SELECT n FROM dbedit_updates"); }
+  String SessionId() {
+    TMyQuery id(nullptr);
+    id.SetConnection(&Conn);
+    id.SetSQLText(u"SELECT CONNECTION_ID()");
+    id.Open();
+    return id.Fields()->Fields(0)->AsString();
+  }
+};
+
+TEST_F(DBGridServerPosting, ATypedValueIsStoredExactlyOnceCellByCellAndRowByRow) {
+  struct TCase {
+    const char* name;
+    DBAdvGrid::TEditPostMode mode;
+    std::vector<uint16_t> keys;  // after the typing
+  };
+  const TCase cases[] = {
+      {"cell by cell: Enter posts", DBAdvGrid::TEditPostMode::epCell, {VK_RETURN}},
+      {"row by row: Enter, then the row change posts", DBAdvGrid::TEditPostMode::epRow,
+       {VK_RETURN, VK_DOWN}},
+      {"row by row: the row change alone posts", DBAdvGrid::TEditPostMode::epRow, {VK_DOWN}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Other.Exec(u"DELETE FROM dbedit_names");
+    Other.Exec(u"INSERT INTO dbedit_names (name) VALUES ('Марија'), ('Никола'), ('Елена')");
+    Other.Exec(u"UPDATE dbedit_updates SET n = 0");
+    OpenFocused(c.mode);
+    TypeInto(u"Ђорђе Жижић");
+    for (uint16_t key : c.keys) Press(key);
+    EXPECT_EQ(Query.State(), dsBrowse);
+    EXPECT_EQ(Names(), u"Ђорђе Жижић,Никола,Елена");
+    EXPECT_EQ(Updates(), u"1") << "one UPDATE for one edit";
+    EXPECT_TRUE(Errors.empty());
+    Query.Close();
+    RunScript();
+  }
+}
+
+TEST_F(DBGridServerPosting, ARefusedRowPostKeepsTheTypedValueAndTheRecordInEdit) {
+  OpenFocused(DBAdvGrid::TEditPostMode::epRow);
+  Press(VK_DOWN);
+  TypeInto(u"Марија");
+  Press(VK_RETURN);
+  Press(VK_DOWN);
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_NE(Errors[0].find(u"Duplicate"), String::npos);
+  EXPECT_EQ(Query.State(), dsEdit) << "the edit must not be dropped silently";
+  EXPECT_EQ(Query.FieldByName(u"name")->AsString(), u"Марија");
+  EXPECT_EQ(Grid->GetCellText(2, Grid->Row()), u"Марија") << "the cell shows what was typed";
+  EXPECT_EQ(Names(), u"Марија,Никола,Елена");
+  EXPECT_EQ(Updates(), u"0");
+  // Corrected, the row change stores it once.
+  TypeInto(u"Маја");
+  Press(VK_RETURN);
+  Press(VK_DOWN);
+  EXPECT_EQ(Query.State(), dsBrowse);
+  EXPECT_EQ(Names(), u"Марија,Маја,Елена");
+  EXPECT_EQ(Updates(), u"1");
+  EXPECT_EQ(Errors.size(), 1u);
+}
+
+TEST_F(DBGridServerPosting, AKilledSessionDuringThePostLosesNothing) {
+  for (DBAdvGrid::TEditPostMode mode :
+       {DBAdvGrid::TEditPostMode::epCell, DBAdvGrid::TEditPostMode::epRow}) {
+    SCOPED_TRACE(mode == DBAdvGrid::TEditPostMode::epCell ? "cell by cell" : "row by row");
+    Other.Exec(u"DELETE FROM dbedit_names");
+    Other.Exec(u"INSERT INTO dbedit_names (name) VALUES ('Марија'), ('Никола'), ('Елена')");
+    Other.Exec(u"UPDATE dbedit_updates SET n = 0");
+    Errors.clear();
+    OpenFocused(mode);
+    TypeInto(u"Ђорђе");
+    const String session = SessionId();
+    Other.Exec(u"KILL CONNECTION " + session);
+    Press(VK_RETURN);
+    if (mode == DBAdvGrid::TEditPostMode::epRow) Press(VK_DOWN);
+    if (!Errors.empty()) {
+      // The post failed with the line: the typed value waits in the record, and the next try
+      // stores it.
+      EXPECT_EQ(Errors.size(), 1u);
+      EXPECT_EQ(Query.State(), dsEdit);
+      EXPECT_EQ(Query.FieldByName(u"name")->AsString(), u"Ђорђе");
+      EXPECT_EQ(Names(), u"Марија,Никола,Елена");
+      if (mode == DBAdvGrid::TEditPostMode::epCell) {
+        Press(VK_RETURN);
+      } else {
+        Press(VK_DOWN);
+      }
+    }
+    EXPECT_EQ(Query.State(), dsBrowse);
+    EXPECT_EQ(Names(), u"Ђорђе,Никола,Елена");
+    EXPECT_EQ(Updates(), u"1");
+    Query.Close();
+    RunScript();
+  }
+}
+
 }  // namespace
