@@ -83,9 +83,9 @@ void TCustomDADataSet::InternalPost() {
 }
 
 void TCustomDADataSet::DoAfterPost() {
-  std::unique_ptr<EDAError> refreshFailure = DAUpdater()->TakeRefreshAfterPostFailure();
+  const std::exception_ptr refreshFailure = DAUpdater()->TakeRefreshAfterPostFailure();
   TMemDataSet::DoAfterPost();
-  if (refreshFailure) throw *refreshFailure;
+  if (refreshFailure) std::rethrow_exception(refreshFailure);
 }
 
 // ---- Parameters from fields.

@@ -1,6 +1,8 @@
 #include "Common/DBAccess_Updater.h"
 
 #include <bit>
+#include <exception>
+#include <utility>
 
 #include "Common/DBAccess_AccessUtils.h"
 #include "Common/DBAccess_DataSet.h"
@@ -394,7 +396,7 @@ bool TDADataSetUpdater::ApplyDeltaRecord(TUpdateKind updateKind, TDataSet* delta
 }
 
 bool TDADataSetUpdater::PerformAppend() {
-  FRefreshAfterPostFailure.reset();
+  FRefreshAfterPostFailure = nullptr;
   CheckUpdatingTable(stInsert);
   if (!PerformSQL(String(), TStatementTypes{stInsert})) {
     if (FDataSet->Options()->StrictUpdate)
@@ -435,7 +437,7 @@ void TDADataSetUpdater::WriteIdentityValue() {
 }
 
 bool TDADataSetUpdater::PerformUpdate() {
-  FRefreshAfterPostFailure.reset();
+  FRefreshAfterPostFailure = nullptr;
   CheckUpdatingTable(stUpdate);
   FDataSet->AcquireConnection(true);
   TReleaseConnection release{FDataSet};
@@ -499,16 +501,21 @@ void TDADataSetUpdater::RefreshAfterPostedChange() {
   const String text = u"Refresh failed after the record was saved: ";
   try {
     RefreshRecordInUpdate();
-  } catch (const EDAError& e) {
-    FRefreshAfterPostFailure = std::make_unique<EDAError>(e.ErrorCode(), text + e.Message());
+  } catch (EDAError& e) {
+    // The engine's own error is kept as it is, class and code, so that a handler for it still
+    // catches it; only its text says that the record was saved.
+    e.SetMessage(text + e.Message());
+    e.SetComponent(FDataSet);
+    FRefreshAfterPostFailure = std::current_exception();
   } catch (const Exception& e) {
-    FRefreshAfterPostFailure = std::make_unique<EDAError>(0, text + e.Message());
+    EDAError failure(0, text + e.Message());
+    failure.SetComponent(FDataSet);
+    FRefreshAfterPostFailure = std::make_exception_ptr(failure);
   }
-  if (FRefreshAfterPostFailure) FRefreshAfterPostFailure->SetComponent(FDataSet);
 }
 
-std::unique_ptr<EDAError> TDADataSetUpdater::TakeRefreshAfterPostFailure() {
-  return std::move(FRefreshAfterPostFailure);
+std::exception_ptr TDADataSetUpdater::TakeRefreshAfterPostFailure() {
+  return std::exchange(FRefreshAfterPostFailure, nullptr);
 }
 
 void TDADataSetUpdater::RefreshRecordInUpdate() {

@@ -10,6 +10,7 @@
 // and while cached updates are applied joins their statements into batches.
 #pragma once
 
+#include <exception>
 #include <memory>
 
 #include "Common/DBAccess_SQLGenerator.h"
@@ -53,8 +54,9 @@ class TDADataSetUpdater : public TDataSetUpdater {
 
   // The failure of a re-read after a posted INSERT or UPDATE, handed over once: the statement
   // had succeeded and the change is stored, so the post completes (a record left in insert state
-  // would be inserted again) and the dataset raises this afterwards. Null when none is held.
-  std::unique_ptr<EDAError> TakeRefreshAfterPostFailure();
+  // would be inserted again) and the dataset raises this afterwards, of the class the engine
+  // raised. Null when none is held.
+  std::exception_ptr TakeRefreshAfterPostFailure();
 
   // ---- Answers that descendants change.
   virtual bool UsesOutputParams() { return false; }
@@ -256,7 +258,7 @@ class TDADataSetUpdater : public TDataSetUpdater {
   TComponent* FUpdateComponent = nullptr;
   bool FInRefreshInUpdate = false;
   // The failed re-read after a posted change, held until the post has finished.
-  std::unique_ptr<EDAError> FRefreshAfterPostFailure;
+  std::exception_ptr FRefreshAfterPostFailure;
   // The lock's transaction is the connection's own; set while a lock holds it.
   // The transaction component the lock runs in: the dataset's update transaction.
   TDATransaction* FLockTransaction = nullptr;

@@ -1,7 +1,12 @@
 // The client-library call table: loading, the entry points and the forwarding slots.
 #include "MySql/MySqlApiClient.h"
 
+#include <poll.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <optional>
 
 #include "MySql/MySqlApiClient_EntryPoints.h"
 #include "platform/rtl/Exceptions.h"
@@ -69,6 +74,32 @@ void ResolveAll(const TDynamicLibrary& library, TMySqlClientEntryPoints& e) {
 
 AnsiString Text(const char* text) { return text ? AnsiString(text) : AnsiString(); }
 
+// The connector library's option that hands every wait on its socket to a function of ours.
+constexpr int kOptionIoWait = 7024;
+
+// When the connect under way on this thread must have ended; none outside a connect.
+thread_local std::optional<std::chrono::steady_clock::time_point> tConnectDeadline;
+
+// The library's wait on its socket, kept within the connect's deadline. Each single wait of the
+// library is bounded by its own time-out, but a server that trickles its greeting a byte at a time
+// answers every one of them and would hold the connect for as long as it likes.
+int WaitWithinConnect(int socket, char forRead, int timeoutMs) {
+  using namespace std::chrono;
+  for (;;) {
+    int wait = timeoutMs;
+    if (tConnectDeadline) {
+      const auto left = duration_cast<milliseconds>(*tConnectDeadline - steady_clock::now()).count();
+      if (left <= 0) return 0;  // the library reports the time-out as its own
+      const int bounded = static_cast<int>(std::min<int64_t>(left, INT32_MAX));
+      wait = timeoutMs < 0 ? bounded : std::min(timeoutMs, bounded);
+    }
+    pollfd watched{socket, static_cast<short>(forRead ? POLLIN : POLLOUT), 0};
+    const int ready = ::poll(&watched, 1, wait);
+    if (ready < 0 && errno == EINTR) continue;
+    return ready;
+  }
+}
+
 }  // namespace
 
 TMySQLAPIClient::TMySQLAPIClient(AnsiString libraryName)
@@ -111,9 +142,10 @@ void TMySQLAPIClient::Initialize() {
                        UTF8ToString(FLibrary.LoadErrorText()),
                    FLibrary.LoadError());
   FClientVer = mysql_get_client_info();
+  FConnector = FLibrary.Symbol("mariadb_get_infov") != nullptr;
   // The connector library numbers itself from 3.0 again, yet lays its structures out as the 5.x
   // clients do; it is known by an entry point only it exports.
-  if (FLibrary.Symbol("mariadb_get_infov") != nullptr)
+  if (FConnector)
     FClientStructVer = 4;
   else
     SetClientVersion(FClientVer);
@@ -158,10 +190,39 @@ PMYSQL_CON TMySQLAPIClient::mysql_real_connect(PMYSQL_CON con, const char* host,
                                                const char* user, const char* passwd,
                                                const char* db, int port, const char* socket,
                                                uint32_t clientFlag) {
-  return Need(FEntry->mysql_real_connect)(con, host, user, passwd, db,
-                                          static_cast<unsigned>(port), socket, clientFlag);
+  auto connect = Need(FEntry->mysql_real_connect);
+  int seconds = 0;
+  {
+    std::lock_guard<std::mutex> hold(FTimeoutsLock);
+    if (auto found = FConnectTimeouts.find(con); found != FConnectTimeouts.end()) seconds = found->second;
+  }
+  // The connect time-out bounds the whole connect, greeting and login included, as it does on the
+  // own engine; the library alone would bound each wait on its socket. Only the connector library
+  // lets its waits be ours; its own wait comes back once the connect has ended.
+  const bool bounded = FConnector && seconds > 0;
+  struct TDeadline {
+    TMySQLAPIClient* Api;
+    PMYSQL_CON Con;
+    bool On;
+    ~TDeadline() {
+      if (!On) return;
+      tConnectDeadline.reset();
+      Api->FEntry->mysql_options(Con, kOptionIoWait, nullptr);
+    }
+  } deadline{this, con, bounded};
+  if (bounded) {
+    tConnectDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    FEntry->mysql_options(con, kOptionIoWait, reinterpret_cast<const void*>(&WaitWithinConnect));
+  }
+  return connect(con, host, user, passwd, db, static_cast<unsigned>(port), socket, clientFlag);
 }
-void TMySQLAPIClient::mysql_close(PMYSQL_CON con) { Need(FEntry->mysql_close)(con); }
+void TMySQLAPIClient::mysql_close(PMYSQL_CON con) {
+  {
+    std::lock_guard<std::mutex> hold(FTimeoutsLock);
+    FConnectTimeouts.erase(con);
+  }
+  Need(FEntry->mysql_close)(con);
+}
 int TMySQLAPIClient::mysql_select_db(PMYSQL_CON con, const char* db) {
   return Need(FEntry->mysql_select_db)(con, db);
 }
@@ -190,6 +251,10 @@ int TMySQLAPIClient::mysql_options(PMYSQL_CON con, uint8_t option, const void* a
   if (option == MYOPT_PROTOCOL && arg != nullptr) {
     widened = *static_cast<const uint8_t*>(arg);
     arg = &widened;
+  }
+  if (option == MYOPT_CONNECT_TIMEOUT && arg != nullptr) {
+    std::lock_guard<std::mutex> hold(FTimeoutsLock);
+    FConnectTimeouts[con] = *static_cast<const int*>(arg);
   }
   return Need(FEntry->mysql_options)(con, option, arg);
 }

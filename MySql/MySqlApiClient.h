@@ -164,6 +164,11 @@ class TMySQLAPIClient : public TMySQLAPI {
   // the library's is kept here and freed when the statement is prepared again or closed.
   std::unordered_map<PMYSQL_STMT, PMYSQL_RES> FMetadata;
   void ForgetMetadata(PMYSQL_STMT stmt);
+  // Whether the library is the connector library, whose socket waits can be bounded.
+  bool FConnector = false;
+  // Each connection's connect time-out in seconds, as set through the options.
+  std::mutex FTimeoutsLock;
+  std::unordered_map<PMYSQL_CON, int> FConnectTimeouts;
 };
 
 // The process-wide client-library call table; its library is loaded on the first Initialize.

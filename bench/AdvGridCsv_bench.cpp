@@ -2,7 +2,8 @@
 // quotes) against std::getline with a split of each line into strings, the floor any reader of
 // those lines pays; and the cell stream written and read for 10,000 cells. The two CSV sides
 // alternate over rounds, each timed in this thread's CPU time, and the ratio printed is the median
-// of the rounds'.
+// of the rounds'. Then one wide line of 5,000 to 200,000 fields, imported as CSV and pasted as
+// tab-separated text: the time per field must stay flat as the line widens.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -135,8 +136,55 @@ void BM_CellStream(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10'000);
 }
 
+// One line of n short fields joined by sep.
+std::string WideLine(int n, char sep) {
+  std::string text;
+  text.reserve(static_cast<size_t>(n) * 7);
+  for (int i = 0; i < n; ++i) {
+    if (i) text += sep;
+    text += "f" + std::to_string(i);
+  }
+  return text;
+}
+
+// A wide line into a fresh grid: CSV import (range 1 = 0) or text paste (1), range 0 fields.
+void BM_WideLine(benchmark::State& state) {
+  const int fields = static_cast<int>(state.range(0));
+  const bool paste = state.range(1) == 1;
+  const std::string text = WideLine(fields, paste ? '\t' : ',');
+  const String pasted = paste ? UTF8ToString(text) : String();
+  double seconds = 0;
+  for (auto _ : state) {
+    TGridSession s;
+    s.Grid->SetColCount(2);
+    s.Grid->SetRowCount(2);
+    s.Grid->Navigation()->SetAllowClipboardAlways(true);
+    TStringStream stream{AnsiString(text)};
+    int rows = 0, last = 0;
+    const double start = bench::ThreadCpuSeconds();
+    if (paste)
+      s.Grid->PasteTextAt(0, 0, pasted, rows, last);
+    else
+      s.Grid->ImportCSVStream(&stream, false);
+    seconds = Seconds(start);
+    state.SetIterationTime(seconds);
+    if (s.Grid->ColCount() != fields || s.Grid->Cells(fields - 1, 0) != u"f" + IntToStr(fields - 1))
+      state.SkipWithError("wrong import");
+  }
+  state.counters["fields"] = fields;
+  state.counters["us_per_field"] = seconds * 1e6 / fields;
+  std::printf("%s, %d fields: %.1f ms CPU, %.3f us a field\n", paste ? "text paste" : "CSV import", fields,
+              seconds * 1e3, seconds * 1e6 / fields);
+}
+
 }  // namespace
 
+BENCHMARK(BM_WideLine)
+    ->ArgsProduct({{5'000, 20'000, 40'000, 200'000}, {0, 1}})
+    ->ArgNames({"fields", "paste"})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportCsvAgainstGetline)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CellStream)->Arg(0)->Arg(1)->ArgName("read")->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -516,7 +516,8 @@ class TZozIvozedOrer : public TBaseGrid {
   // Raises EConvertError for a header, index or width that is not a number, is negative or
   // beyond the grid's limits; cells outside the header's counts are skipped.
   void LoadCellsFromTextStream(TStream* stream);
-  // No spreadsheet application is reachable here: both raise "Excel OLE server not found".
+  // Read the .xlsx file itself (AdvGrid_Workbook.h): the named sheet, or without a name the one the
+  // workbook shows. A file that cannot be read raises EAdvGridError and leaves the cells as they were.
   void ImportWorkbook(const String& fileName);
   void ImportWorkbookSheet(const String& fileName, const String& sheetName);
   // #0 detects the delimiter for each import.

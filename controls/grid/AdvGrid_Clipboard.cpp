@@ -1,6 +1,8 @@
 // The string grid and the clipboard: the selection copied as tab-separated text (with its rich
 // text and the grid's own cells when allowed), cut, and clipboard contents pasted at a cell. The
 // smart paste over a selection is in AdvGrid_SmartPaste.cpp.
+#include <algorithm>
+
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Check.h"
 #include "controls/grid/AdvUtil.h"
@@ -270,6 +272,15 @@ int TZozIvozedOrer::PasteTextAt(int ACol, int ARow, const String& text, int& row
     if (insert && line.End > line.Start) InsertRows(row, 1, true);
     int col = ACol;
     lastFields = 0;
+    if (colGrow && row < RowCount()) {
+      // The grid grows once for the line's last stored field: a column at a time it would cost
+      // the width of the grid for every new field.
+      const int fields = 1 + static_cast<int>(std::count(text.begin() + static_cast<ptrdiff_t>(line.Start),
+                                                         text.begin() + static_cast<ptrdiff_t>(line.End), u'\t'));
+      const bool lastWanted = line.End > line.Start && text[line.End - 1] != u'\t';
+      const int lastCol = ACol + fields - (lastWanted || line.Break ? 1 : 2);
+      if (lastCol >= ColCount()) SetColCount(lastCol + 1);
+    }
     for (size_t start = line.Start;; ++col) {
       size_t end = start;
       while (end < line.End && text[end] != u'\t') ++end;

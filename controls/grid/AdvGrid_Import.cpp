@@ -1,14 +1,17 @@
 // Filling the string grid from outside data: CSV files (also dropped ones), the grid's own
 // line-oriented text format (which AssignCells goes through), and the workbook import, which
-// has no spreadsheet application to reach here. Lines are parsed by index: a line of any length
+// reads the .xlsx file itself (AdvGrid_Workbook.h). Lines are parsed by index: a line of any length
 // is read once, and a CSV file is decoded a line at a time, each field copied only into its cell.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGrid_Workbook.h"
 #include "controls/grid/AdvUtil.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
@@ -229,6 +232,27 @@ int ImportTextNumber(const String& s, size_t from, size_t to, int64_t limit) {
   return static_cast<int>(value);
 }
 
+// The sheet of a workbook file, read whole; every failure as the grid's error.
+AdvGridWorkbook::TSheet ImportReadWorkbook(const String& fileName, const String& sheetName) {
+  if (!ImportIsRegularFile(fileName))
+    throw EFOpenError(Format(u"Cannot open file \"%s\". %s", {fileName, String(u"Not a regular file")}));
+  const AdvGridWorkbook::TLimits limits;
+  std::vector<uint8_t> bytes;
+  {
+    TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+    if (static_cast<uint64_t>(stream.Size()) > limits.TotalBytes)
+      throw EAdvGridError(u"The workbook cannot be read: the file is larger than " +
+                          IntToStr(static_cast<int64_t>(limits.TotalBytes)) + u" bytes");
+    bytes.resize(static_cast<size_t>(stream.Size()));
+    if (!bytes.empty()) stream.ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+  }
+  try {
+    return AdvGridWorkbook::ReadSheet(bytes.data(), bytes.size(), {sheetName, -1}, limits);
+  } catch (const EWorkbookError& e) {
+    throw EAdvGridError(e.Message());
+  }
+}
+
 }  // namespace
 
 // --- CSV ------------------------------------------------------------------------------------------
@@ -320,55 +344,72 @@ void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit)
     cells[at].Text.assign(text);
   };
 
-  int taken = 0, lastPercent = -1;
-  while ((rowLimit <= 0 || taken < rowLimit) && lines.Next(line)) {
-    if (row >= RowCount() - FFixedFooters) SetRowCount(row + 1000);
-    takeRow();
+  // The fields of the line from startCol on, each handed to emit(column, text); a count needs no
+  // text, so quoted fields are not rewritten for it.
+  const auto parseLine = [&](std::u16string_view line, bool texts, auto&& emit) {
+    const auto collapse = [&](size_t from, size_t to, bool doubled) {
+      return texts ? ImportCollapse(line, from, to, doubled, field) : std::u16string_view();
+    };
     int col = startCol;
     size_t pos = 0;
     bool ended = false, doubled = false;
-    try {
-      while (delimiter) {
-        const size_t start = ImportSkipSpaces(line, pos);
-        if (start < line.size() && line[start] == u'"') {
-          const size_t close = ImportClosingQuote(line, start, doubled);
-          if (close != String::npos) {
-            // A closed quote is its field whether or not a delimiter follows: the delimiters
-            // inside it are never looked for.
-            storeField(col++, ImportCollapse(line, start + 1, close, doubled, field));
-            // Text after the closing quote is dropped up to the next delimiter.
-            const size_t after = line.find(delimiter, close + 1);
-            if (after == String::npos) {
-              ended = true;
-              break;
-            }
-            pos = after + 1;
-            continue;
+    while (delimiter) {
+      const size_t start = ImportSkipSpaces(line, pos);
+      if (start < line.size() && line[start] == u'"') {
+        const size_t close = ImportClosingQuote(line, start, doubled);
+        if (close != String::npos) {
+          // A closed quote is its field whether or not a delimiter follows: the delimiters
+          // inside it are never looked for.
+          emit(col++, collapse(start + 1, close, doubled));
+          // Text after the closing quote is dropped up to the next delimiter.
+          const size_t after = line.find(delimiter, close + 1);
+          if (after == String::npos) {
+            ended = true;
+            break;
           }
+          pos = after + 1;
+          continue;
         }
-        const size_t next = line.find(delimiter, pos);
-        if (next == String::npos) break;
-        // A quote that is never closed makes an empty field, and the line goes on after the next
-        // delimiter.
-        const bool unclosed = start < line.size() && line[start] == u'"';
-        storeField(col++, unclosed ? std::u16string_view() : line.substr(start, next - start));
-        pos = next + 1;
       }
-      if (!ended && pos < line.size()) {
-        size_t start = ImportSkipSpaces(line, pos);
-        size_t end = line.size();
-        // Without a closing quote the rest is taken as it stands, doubled quotes made one.
-        doubled = true;
-        if (line[start] == u'"') {
-          ++start;
-          const size_t close = start < end ? ImportClosingQuote(line, start - 1, doubled) : String::npos;
-          if (close != String::npos)
-            end = close;
-          else
-            doubled = true;
-        }
-        storeField(col, ImportCollapse(line, start, std::max(start, end), doubled, field));
+      const size_t next = line.find(delimiter, pos);
+      if (next == String::npos) break;
+      // A quote that is never closed makes an empty field, and the line goes on after the next
+      // delimiter.
+      const bool unclosed = start < line.size() && line[start] == u'"';
+      emit(col++, unclosed ? std::u16string_view() : line.substr(start, next - start));
+      pos = next + 1;
+    }
+    if (!ended && pos < line.size()) {
+      size_t start = ImportSkipSpaces(line, pos);
+      size_t end = line.size();
+      // Without a closing quote the rest is taken as it stands, doubled quotes made one.
+      doubled = true;
+      if (line[start] == u'"') {
+        ++start;
+        const size_t close = start < end ? ImportClosingQuote(line, start - 1, doubled) : String::npos;
+        if (close != String::npos)
+          end = close;
+        else
+          doubled = true;
       }
+      emit(col, collapse(start, std::max(start, end), doubled));
+    }
+  };
+
+  int taken = 0, lastPercent = -1;
+  while ((rowLimit <= 0 || taken < rowLimit) && lines.Next(line)) {
+    if (row >= RowCount() - FFixedFooters) SetRowCount(row + 1000);
+    // A line that may reach past the grid is counted first and the grid grown once for it:
+    // growing it a column at a time costs the width of the grid for every new field.
+    const auto delimiters = delimiter ? std::count(line.begin(), line.end(), delimiter) : 0;
+    if (startCol + 1 + delimiters > ColCount() + hidden) {
+      int last = -1;
+      parseLine(line, false, [&](int col, std::u16string_view) { last = col; });
+      if (last + 1 > ColCount() + hidden) SetColCount(last + 1 - hidden);
+    }
+    takeRow();
+    try {
+      parseLine(line, true, storeField);
     } catch (...) {
       putRow();
       throw;
@@ -481,10 +522,46 @@ void TZozIvozedOrer::AssignCells(TPersistent* source) {
 
 void TZozIvozedOrer::ImportWorkbook(const String& fileName) { ImportWorkbookSheet(fileName, String()); }
 
-void TZozIvozedOrer::ImportWorkbookSheet(const String&, const String&) {
-  // No spreadsheet application exists here to automate, and workbooks are not read otherwise.
+void TZozIvozedOrer::ImportWorkbookSheet(const String& fileName, const String& sheetName) {
   const TCursor cursor = Screen ? Screen->Cursor() : crDefault;
   if (Screen) Screen->SetCursor(crHourGlass);
-  if (Screen) Screen->SetCursor(cursor);
-  throw EAdvGridError(u"Excel OLE server not found");
+  // The cursor comes back and the grid tells of its cells, whether the import succeeded or not.
+  const auto finish = [&] {
+    if (Screen) Screen->SetCursor(cursor);
+    DoCellsChanged(TRect{0, 0, ColCount(), RowCount()});
+    CellsLoaded();
+  };
+  try {
+    // The whole sheet is read before the grid changes: a workbook that cannot be read leaves it
+    // as it was.
+    const AdvGridWorkbook::TSheet sheet = ImportReadWorkbook(fileName, sheetName);
+    const int r1 = sheet.FirstRow, r2 = sheet.LastRow, c1 = sheet.FirstCol, c2 = sheet.LastCol;
+    const int fixedCols = FixedCols(), fixedRows = FixedRows();
+    SetColCount(c2 - c1 + 1);
+    SetRowCount(r2 - r1 + 1);
+    // The sheet's cells go after the fixed ones unless the fixed cells are part of the range.
+    const int colOffset = RangeIncludesFixed || RangeIncludesFixedCols ? 0 : fixedCols;
+    const int rowOffset = RangeIncludesFixed || RangeIncludesFixedRows ? 0 : fixedRows;
+    SetColCount(ColCount() + colOffset);
+    SetRowCount(RowCount() + rowOffset);
+    if (fixedCols < ColCount()) SetFixedCols(fixedCols);
+    if (fixedRows < RowCount()) SetFixedRows(fixedRows);
+    // Every cell of the range is written: an empty one as an empty text; an error value is
+    // skipped and the grid's cell keeps its text.
+    auto cell = sheet.Cells.begin();
+    for (int r = 1; r <= RowCount() - rowOffset; ++r) {
+      for (int c = 1; c <= ColCount() - colOffset; ++c) {
+        const int sheetRow = r1 + r - 1, sheetCol = c1 + c - 1;
+        while (cell != sheet.Cells.end() && (cell->Row < sheetRow || (cell->Row == sheetRow && cell->Col < sheetCol)))
+          ++cell;
+        const bool listed = cell != sheet.Cells.end() && cell->Row == sheetRow && cell->Col == sheetCol;
+        if (listed && cell->Kind == AdvGridWorkbook::TCellKind::Error) continue;
+        SetGridCell(c + colOffset - 1, r + rowOffset - 1, listed ? cell->Text : String());
+      }
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
 }

@@ -10,6 +10,7 @@
 
 #include "MySql/MyAccess.h"
 #include "MySql/MyClasses.h"
+#include "MySql/MyClasses_Error.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/UnicodeText.h"
@@ -62,13 +63,19 @@ class MyRefreshKilled : public ::testing::Test {
   }
 
   // Post raises the re-read's failure as a failed refresh, and the post itself has completed.
+  // The failure is the engine's own error with its code (the killed query), so a handler for
+  // the engine's class catches it.
   void PostExpectingAFailedRefresh() {
     try {
       query.Post();
       ADD_FAILURE() << "the killed re-read was not reported";
-    } catch (const Exception& e) {
+    } catch (const EMyError& e) {
       EXPECT_EQ(e.Message().rfind(u"Refresh failed after the record was saved: ", 0), 0u)
           << UTF8Encode(e.Message());
+      EXPECT_EQ(e.ErrorCode(), 1317) << UTF8Encode(e.Message());
+      EXPECT_EQ(e.Component(), &query);
+    } catch (const Exception& e) {
+      ADD_FAILURE() << "not the engine's error: " << UTF8Encode(e.Message());
     }
     killer.join();
     locker.Exec(u"UNLOCK TABLES");

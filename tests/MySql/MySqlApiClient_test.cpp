@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 
+#include "MySql/MyClasses_Connection.h"
 #include "MySql/MySqlApiClient.h"
+#include "MySql/MyClasses_Error.h"
+#include "platform/rtl/UnicodeText.h"
+#include "tests/support/FakePackets.h"
 
 namespace {
 
@@ -44,6 +50,42 @@ TEST(ClientLibraryRecords, TheFieldLayoutIsTheLibrarys) {
   EXPECT_EQ(layout.Decimals, static_cast<int>(offsetof(MYSQL_FIELD, decimals)));
   EXPECT_EQ(layout.CharsetNr, static_cast<int>(offsetof(MYSQL_FIELD, charsetnr)));
   EXPECT_EQ(layout.Type, static_cast<int>(offsetof(MYSQL_FIELD, type)));
+}
+
+// A server that trickles its greeting answers every single wait of the library in time; the
+// connect time-out must still end the connect before the greeting is whole, so no login is ever
+// sent. A connect that ignored it would read the greeting to its end and log in.
+TEST(ClientLibraryConnect, TheTimeOutBoundsAConnectToATricklingServer) {
+  using namespace std::chrono_literals;
+  const fake::Bytes greeting = fake::Packet(0, fake::Greeting());
+  fake::FakeServer trickling({fake::Custom("trickle the greeting",
+                                           [&greeting](fake::Connection& c) {
+                                             for (size_t at = 0; at < greeting.size(); at += 8) {
+                                               const size_t end = std::min(greeting.size(), at + 8);
+                                               if (!c.Send(fake::Bytes(greeting.begin() + static_cast<ptrdiff_t>(at),
+                                                                       greeting.begin() + static_cast<ptrdiff_t>(end))))
+                                                 return false;
+                                               c.Sleep(400ms);
+                                             }
+                                             return true;
+                                           }),
+                              fake::ReadPacket(), fake::SendPacket(2, fake::OkPayload())});
+  TMySQLConnection conn;
+  conn.SetProp(pcDirect, false);
+  conn.SetServer(u"127.0.0.1");
+  conn.SetProp(pcPort, static_cast<int32_t>(trickling.Port()));
+  conn.SetUsername(u"tester");
+  conn.SetPassword(u"t3st-Pa55");
+  conn.SetProp(pcConnectionTimeout, int32_t{2});
+  try {
+    conn.Connect(u"");
+    ADD_FAILURE() << "the connect outlived its time-out";
+  } catch (const EMyError& e) {
+    EXPECT_EQ(e.ErrorCode(), 2013) << UTF8Encode(e.Message());
+  }
+  trickling.Stop();
+  trickling.Wait();
+  EXPECT_TRUE(trickling.Packets().empty()) << "a login was sent after the time-out";
 }
 
 }  // namespace

@@ -156,6 +156,40 @@ TEST_F(TClipboardTest, PastedTextFillsRowsAndGrowsAsAllowed) {
   }
 }
 
+// A pasted line wider than the grid widens it once to its last stored field: an empty last field
+// counts only before a line break, a line past the rows widens nothing, and the fields land in
+// their columns.
+TEST_F(TClipboardTest, AWideLineGrowsTheGridToItsLastStoredField) {
+  struct Case {
+    const char* Name;
+    String Text;
+    int Cols;
+    String Row2, Row3;
+  } cases[] = {
+      {"five fields from column 2", u"1\t2\t3\t4\t5", 7, u"1|2|3|4|5|", u"|||||"},
+      {"an empty last field at the end of the text", u"1\t2\t3\t", 5, u"1|2|3|", u"|||"},
+      {"an empty last field before a line break", u"1\t2\t3\t\r\nx", 6, u"1|2|3||", u"x||||"},
+      {"a second line wider than the first", u"a\r\nb\tc\td\te", 6, u"a||||", u"b|c|d|e|"},
+      {"a line past the rows widens nothing", u"a\r\nb\r\nc\td\te\tf", 4, u"a||", u"b||"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->ClearAll();
+    Grid->SetColCount(4);
+    Grid->SetRowCount(4);
+    Grid->Navigation()->SetAllowClipboardColGrow(true);
+    Grid->Navigation()->SetAllowClipboardRowGrow(false);
+    int rows = 0, fields = 0;
+    Grid->PasteTextAt(2, 2, c.Text, rows, fields);
+    Check();
+    EXPECT_EQ(Grid->ColCount(), c.Cols);
+    EXPECT_EQ(Grid->RowCount(), 4);
+    EXPECT_EQ(Row(2, 2, Grid->ColCount() - 1), c.Row2);
+    EXPECT_EQ(Row(3, 2, Grid->ColCount() - 1), c.Row3);
+  }
+  Grid->Navigation()->SetAllowClipboardRowGrow(true);
+}
+
 TEST_F(TClipboardTest, NothingIsPastedIntoAGridThatDoesNotEdit) {
   Grid->SetOptions(Grid->Options() >> goEditing);
   int rows = 0, fields = 0;

@@ -1,6 +1,6 @@
 // Importing into the string grid: CSV lines with their delimiter found, quotes, code page 866 and
-// a very long line; the grid's text format written and read back, and refused when it lies; and
-// the workbook import, which has no spreadsheet application to reach.
+// a very long line; the grid's text format written and read back, and refused when it lies. The
+// workbook import is in AdvGrid_Workbook_test.cpp.
 #include <fstream>
 
 #include "platform/rtl/NumberText.h"
@@ -222,6 +222,80 @@ TEST_F(TImportTest, OemFilesAreCodePage866) {
   EXPECT_EQ(Grid->GetGridCell(0, 0), UTF8ToString("Привет"));
 }
 
+// A line wider than the grid widens it to its last field and no further: delimiters inside quotes,
+// after a closing quote or at the end of the line make no column; the fields land where they
+// stand, after hidden columns and fixed ones as before, with and without a load hook; a wide line
+// of many fields grows the grid to all of them.
+TEST_F(TImportTest, WideLinesGrowTheGridToTheirLastField) {
+  struct Case {
+    const char* Name;
+    std::string Csv;
+    int Cols;
+    std::vector<String> Rows;
+  } cases[] = {
+      {"one line wider than the grid", "a,b,c,d,e", 5, {u"a|b|c|d|e|"}},
+      {"a narrower line after a wide one", "a,b,c,d\n1,2", 4, {u"a|b|c|d|", u"1|2|||"}},
+      {"delimiters inside quotes", "a,\"b,c,d\",e", 3, {u"a|b,c,d|e|"}},
+      {"text after a closing quote", "\"a\"x,y,z\n\"q\",r", 3, {u"a|y|z|", u"q|r||"}},
+      {"a delimiter that ends the line", "a,b,c,", 3, {u"a|b|c|"}},
+      {"an unclosed quote", "\"a,b,c,d", 4, {u"|b|c|d|"}},
+      {"an empty last field", "a,b,c, ", 4, {u"a|b|c| |"}},
+      {"quoted last field", "a,b,\"c,d\"", 3, {u"a|b|c,d|"}},
+  };
+  for (const bool hook : {false, true}) {
+    Grid->OnLoadCell = nullptr;
+    if (hook) Grid->OnLoadCell = [](TObject*, int, int, String&) {};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (hook ? ", with a load hook" : ""));
+      Grid->ClearAll();
+      Grid->SetColCount(2);
+      Grid->SetRowCount(1);
+      Import(c.Csv);
+      Check();
+      EXPECT_EQ(Grid->ColCount(), c.Cols);
+      ASSERT_EQ(Grid->RowCount(), static_cast<int>(c.Rows.size()));
+      for (size_t r = 0; r < c.Rows.size(); ++r) EXPECT_EQ(RowText(static_cast<int>(r)), c.Rows[r]) << r;
+    }
+  }
+  Grid->OnLoadCell = nullptr;
+
+  // Fields start after the fixed column when the range leaves fixed cells out.
+  Grid->ClearAll();
+  Grid->SetColCount(2);
+  Grid->SetRowCount(2);
+  Grid->SetFixedCols(1);
+  Grid->RangeIncludesFixed = false;
+  Import("a,b,c");
+  EXPECT_EQ(Grid->ColCount(), 4);
+  EXPECT_EQ(RowText(0), u"|a|b|c|");
+  Grid->RangeIncludesFixed = true;
+  Grid->SetFixedCols(0);
+
+  // With hidden columns counted the grid grows past them only as far as the line reaches.
+  Grid->ClearAll();
+  Grid->SetColCount(3);
+  Grid->SetRowCount(1);
+  Grid->HideColumn(2);
+  Grid->ImportHiddenColumns = true;
+  Import("a,b,c,d");
+  EXPECT_EQ(Grid->AllColCount(), 4);
+  Grid->UnHideColumnsAll();
+  EXPECT_EQ(RowText(0), u"a|b|c|d|");
+  Grid->ImportHiddenColumns = false;
+
+  std::string wide;
+  for (int i = 0; i < 3000; ++i) wide += (i ? ";" : "") + std::to_string(i);
+  Grid->ClearAll();
+  Grid->SetColCount(1);
+  Import(wide + "\nx;y");
+  Check();
+  EXPECT_EQ(Grid->ColCount(), 3000);
+  EXPECT_EQ(Grid->GetGridCell(0, 0), u"0");
+  EXPECT_EQ(Grid->GetGridCell(1234, 0), u"1234");
+  EXPECT_EQ(Grid->GetGridCell(2999, 0), u"2999");
+  EXPECT_EQ(RowText(1).substr(0, 5), u"x|y||");
+}
+
 TEST_F(TImportTest, AVeryLongQuotedFieldIsReadOnce) {
   std::string line = "\"";
   line.reserve(50'000'010);
@@ -296,21 +370,6 @@ TEST_F(TImportTest, ALyingTextFormatIsRefused) {
   EXPECT_EQ(Grid->GetGridCell(1, 0), u"near");
   EXPECT_EQ(Grid->GetGridCell(0, 0), u"");
   EXPECT_EQ(stream.Position(), 24);
-}
-
-TEST_F(TImportTest, WorkbooksNeedASpreadsheetApplication) {
-  Screen->SetCursor(crHandPoint);
-  for (auto import : {+[](TZozIvozedOrer* g) { g->ImportWorkbook(u"book.xls"); },
-                      +[](TZozIvozedOrer* g) { g->ImportWorkbookSheet(u"book.xls", u"Sheet1"); }}) {
-    try {
-      import(Grid);
-      ADD_FAILURE() << "imported";
-    } catch (const EAdvGridError& e) {
-      EXPECT_EQ(e.Message(), u"Excel OLE server not found");
-    }
-    EXPECT_EQ(Screen->Cursor(), crHandPoint);
-  }
-  Screen->SetCursor(crDefault);
 }
 
 }  // namespace

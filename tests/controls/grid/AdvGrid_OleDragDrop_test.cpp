@@ -369,7 +369,7 @@ TEST_F(AdvGridOleDragDropTest, OneDroppedFileIsImportedByItsExtensionOnlyWhenReg
   const TCase cases[] = {
       {"a CSV file, any case", FileUri(csv), "Име", {}},
       {"a workbook: its error comes after the drop", FileUri(xls), "0:0",
-       {"Excel OLE server not found"}},
+       {"The workbook cannot be read: it is not a zip package (Not a zip archive)"}},
       {"two files", FileUri(csv) + FileUri(xls), "0:0", {}},
       {"a name that only holds .csv", FileUri(bak), "0:0", {}},
       {"a pipe named .csv is not read", FileUri(fifo), "0:0", {}},

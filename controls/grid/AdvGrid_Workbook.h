@@ -1,0 +1,66 @@
+// Reading one sheet of an .xlsx workbook from the workbook's bytes: the sheet's used range and
+// the text of each of its cells as the grid shows it (shared and inline strings as they stand,
+// numbers through FloatToStr, date-formatted numbers through DateTimeToStr, Booleans as "True" and
+// "False"). Nothing here touches a grid: the whole sheet is read, or an error raised, before the
+// grid's import changes anything. A workbook is outside input: every part's inflated size, the
+// used range and the number of cells are bounded, and a document type declaration is refused.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Types.h"
+
+// A workbook that cannot be read: not a zip, a missing or damaged part, a sheet beyond the limits,
+// a value that does not read. The message says which.
+DECLARE_EXCEPTION(EWorkbookError, Exception)
+
+namespace AdvGridWorkbook {
+
+struct TLimits {
+  // Inflated bytes of one part and of all parts read together: a small file that inflates
+  // without end is cut off here.
+  uint64_t PartBytes = 256u << 20;
+  uint64_t TotalBytes = 512u << 20;
+  // Cells of the used range (rows times columns), and the workbook's shared strings.
+  int64_t Cells = 4'000'000;
+  int64_t Strings = 8'000'000;
+};
+
+// Which sheet: by name when Name is not empty (exactly as written), else by its position among the
+// workbook's sheets when Index is 0 or more, else the sheet the workbook shows first (its active
+// sheet).
+struct TSheetChoice {
+  String Name;
+  int Index = -1;
+};
+
+enum class TCellKind : uint8_t {
+  Empty,  // no value: an empty text
+  Value,  // Text holds the value as the grid shows it
+  Error,  // an error value (#DIV/0! and the like): skipped by the import
+};
+
+struct TSheetCell {
+  int Row = 0;  // 1-based, as the sheet numbers them
+  int Col = 0;  // 1-based: A = 1
+  TCellKind Kind = TCellKind::Empty;
+  String Text;
+};
+
+struct TSheet {
+  String Name;
+  // The used range, 1-based and inclusive: the smallest range holding every cell the sheet
+  // lists. A sheet that lists none has the range A1:A1.
+  int FirstRow = 1, LastRow = 1, FirstCol = 1, LastCol = 1;
+  // The listed cells ordered by row and column, each once (a cell listed twice keeps its last).
+  std::vector<TSheetCell> Cells;
+};
+
+// The chosen sheet of the workbook in data. Raises EWorkbookError; "Excel worksheet <name> not
+// found" for a name no sheet has.
+TSheet ReadSheet(const uint8_t* data, size_t size, const TSheetChoice& choice, const TLimits& limits = {});
+
+}  // namespace AdvGridWorkbook
