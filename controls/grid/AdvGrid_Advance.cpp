@@ -254,7 +254,7 @@ void TZozIvozedOrer::AdvanceAfterEdit(int ACol, int ARow, bool showEditor, bool 
   for (int tries = 0; tries < cells; ++tries) {
     if (!step(c, r)) return;
     editable = true;
-    CheckCellEditable(c, r, editable);
+    CheckCellEditable(GetRealCol(c), r, editable);
     if (editable || !FNavigation->AdvanceSkipReadOnlyCells()) {
       found = true;
       break;

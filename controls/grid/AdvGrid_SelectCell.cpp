@@ -60,7 +60,7 @@ void TZozIvozedOrer::SwitchEditingFor(int ACol, int ARow) {
   TGridOptions options = Options();
   if (IsCheckRadioButtonCell(realCol, ARow)) {
     bool canEdit = true;
-    CheckCellEditable(ACol, ARow, canEdit);
+    CheckCellEditable(realCol, ARow, canEdit);
     if (!canEdit && (options.Contains(goEditing) || FMouseActions->RangeSelectAndEdit()))
       FEditState.EditingSwitchedOff = true;
     if (canEdit && !options.Contains(goEditing) && !options.Contains(goRowSelect)) {
@@ -70,7 +70,7 @@ void TZozIvozedOrer::SwitchEditingFor(int ACol, int ARow) {
     return;
   }
   bool canEdit = options.Contains(goEditing) || FEditState.EditingSwitchedOff;
-  CheckCellEditable(ACol, ARow, canEdit);
+  CheckCellEditable(realCol, ARow, canEdit);
   if (FMouseActions->DirectEdit()) {
     FEditState.ActiveEditorType = DefaultEditor();
     if (IsEditorNone(realCol, ARow)) canEdit = false;

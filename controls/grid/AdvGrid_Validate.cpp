@@ -123,6 +123,7 @@ bool TZozIvozedOrer::CheckValue(const String& value, int C, int R) {
     FNavigation->SetAdvanceOnEnter(false);
     String V = value;
     try {
+      CheckerCorrect(C, R, V);
       CommitCell(C, R, V, valid, false);
     } catch (...) {
       FNavigation->SetAdvanceOnEnter(advanceOnEnter);
@@ -133,6 +134,7 @@ bool TZozIvozedOrer::CheckValue(const String& value, int C, int R) {
       MarkEditedRowModified();
     }
     if (valid) RecalcColumnFooter(C, R);
+    CheckerMarkError(C, R, V);
     if (valid && UndoRedo())
       UndoRedo()->RegisterChange(TCellChange{C, R, FEditState.EditStartText, V});
     if (valid && changed) DoCellsChanged(TRect{C, R, C, R});

@@ -547,7 +547,7 @@ bool TZozIvozedOrer::ShowEditorOnFocus(const TMessage& message) {
   if (FRichEditEditor && FRichEditEditor->Visible()) HideInplaceEdit();
   if (!FNavigation->AlwaysEdit()) return false;
   bool editable = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
-  if (editable) CheckCellEditable(col, row, editable);
+  if (editable) CheckCellEditable(GetRealCol(col), row, editable);
   const bool visible = col >= FixedCols() && row >= FixedRows() && col >= LeftCol() &&
                        col < LeftCol() + VisibleColCount() && row >= TopRow() &&
                        row < TopRow() + VisibleRowCount();

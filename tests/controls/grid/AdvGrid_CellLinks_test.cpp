@@ -81,6 +81,26 @@ TEST_F(TAdvGridTest, TheCellCheckerCorrectsAndMarksOnlyWhatItIsAskedTo) {
   EXPECT_EQ(value, u"мир");
 }
 
+// An edit's validation runs the checker around the program's handler: the correction before it
+// (the handler sees the corrected value), the error mark after it (stored with the value).
+TEST_F(TAdvGridTest, AnEditedValueIsCorrectedBeforeTheHandlerAndMarkedAfterIt) {
+  Fill(4, 4);
+  auto* checker = new TShoutingChecker(Form);
+  checker->SetAutoCorrect(true);
+  checker->SetAutoMarkError(true);
+  Grid->SetCellChecker(checker);
+  String seen;
+  Grid->OnCellValidate = [&](TObject*, int, int, String& value, bool&) { seen = value; };
+  Grid->FocusCell(1, 1);
+  Grid->RememberCellValue(1, 1);
+  Grid->EditState().EditStarted = true;
+  EXPECT_TRUE(Grid->ValidateCell(u"мир"));
+  EXPECT_EQ(UTF8Encode(seen), "МИР");
+  EXPECT_EQ(UTF8Encode(Grid->Cells(1, 1)), "*МИР*");
+  Grid->SetCellChecker(nullptr);
+  delete checker;
+}
+
 TEST_F(TAdvGridTest, DragScrollSettingsAreObjectsThatCopy) {
   TDragScrollOptions* options = Grid->DragScrollOptions();
   EXPECT_EQ(options->Delays()->InitialDelay(), 1000);
