@@ -47,9 +47,16 @@ long Rows() {
   return rows;
 }
 
+// FETCH_BENCH_COLUMNS picks the columns of the own side's fetch run alone (FETCH_BENCH_ONE=own),
+// to tell what each column type costs a row; the pairs need all seven.
+std::string Columns() {
+  const char* text = std::getenv("FETCH_BENCH_COLUMNS");
+  return text ? text : "id, i, d, b, v, dt, t";
+}
+
 const char* Select() {
   static const std::string sql =
-      "SELECT id, i, d, b, v, dt, t FROM bench_fetch" +
+      "SELECT " + Columns() + " FROM bench_fetch" +
       (Rows() < kTableRows ? " LIMIT " + std::to_string(Rows()) : std::string());
   return sql.c_str();
 }
@@ -405,23 +412,26 @@ BENCHMARK(BM_Prepared)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualT
 
 }  // namespace
 
-// FETCH_BENCH_ONE=own|peer with FETCH_BENCH_TRANSPORT=plain|compressed|tls|socket runs that one
-// fetch in this process and prints its figures, so that an outside tool (/usr/bin/time -v) can
-// measure the side alone.
+// FETCH_BENCH_ONE=own|peer with FETCH_BENCH_TRANSPORT=plain|compressed|tls|socket|prepared runs
+// that one fetch in this process and prints its figures, so that an outside tool (/usr/bin/time -v,
+// callgrind) can measure the side alone; prepared is the prepared pair (binary rows, plain TCP).
 int RunOne(const std::string& side) {
   const char* text = std::getenv("FETCH_BENCH_TRANSPORT");
   const std::string name = text ? text : "plain";
   const std::map<std::string, Transport> transports = {{"plain", Transport::Plain},
                                                        {"compressed", Transport::Compressed},
                                                        {"tls", Transport::Tls},
-                                                       {"socket", Transport::Socket}};
+                                                       {"socket", Transport::Socket},
+                                                       {"prepared", Transport::Plain}};
   if (!transports.count(name) || (side != "own" && side != "peer")) {
     std::fprintf(stderr, "FETCH_BENCH_ONE is own or peer; FETCH_BENCH_TRANSPORT one of plain, "
-                         "compressed, tls, socket\n");
+                         "compressed, tls, socket, prepared\n");
     return 2;
   }
   const Transport transport = transports.at(name);
-  const Measure m = side == "own" ? FetchOwn(transport) : FetchPeer(transport);
+  const bool prepared = name == "prepared";
+  const Measure m = side == "own" ? (prepared ? FetchOwnPrepared(transport) : FetchOwn(transport))
+                                  : (prepared ? FetchPeerStmt(transport) : FetchPeer(transport));
   std::printf("%s %s: %ld rows in %.3f s, client cpu %.3f s\n", side.c_str(), name.c_str(),
               m.Rows, m.Seconds, m.CpuSeconds);
   return m.Rows == Rows() ? 0 : 1;
