@@ -24,6 +24,10 @@
 
 namespace {
 
+// Every read loads the whole store again (so that it sees other processes' changes): reading
+// every value of a store of many would cost the square of its length, so only the first are read.
+constexpr int kValuesRead = 8;
+
 void Check(bool condition) {
   if (!condition) std::abort();
 }
@@ -95,11 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TRegistry reg(KEY_READ);
     if (!reg.OpenKeyReadOnly(u"Software\\Fuzz")) return 0;
     reg.GetValueNames(&names);
-    for (int i = 0; i < names.Count(); ++i) ReadRegistry(reg, names.Strings(i));
+    for (int i = 0; i < names.Count() && i < kValuesRead; ++i) ReadRegistry(reg, names.Strings(i));
   } catch (const ERegistryException&) {
     return 0;  // a damaged store
   }
   TRegistryIniFile ini(u"Software\\Fuzz", KEY_READ);
-  for (int i = 0; i < names.Count(); ++i) ReadSettings(ini, names.Strings(i));
+  for (int i = 0; i < names.Count() && i < kValuesRead; ++i) ReadSettings(ini, names.Strings(i));
   return 0;
 }

@@ -19,6 +19,10 @@
 
 namespace {
 
+// Every read loads the whole store again (so that it sees other processes' changes): reading
+// every value of a store of many would cost the square of its length, so only the first are read.
+constexpr int kValuesRead = 8;
+
 std::string StoreFile() {
   static const std::string file = [] {
     char folder[] = "/dev/shm/registry-fuzz-XXXXXX";
@@ -45,7 +49,7 @@ void ReadValues(const std::string& lines) {
   }
   TStringList names;
   reg.GetValueNames(&names);
-  for (int i = 0; i < names.Count(); ++i) {
+  for (int i = 0; i < names.Count() && i < kValuesRead; ++i) {
     const String name = names.Strings(i);
     TRegDataInfo info;
     if (!reg.GetDataInfo(name, info)) __builtin_trap();

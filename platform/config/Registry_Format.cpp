@@ -1,5 +1,7 @@
 // The registry store's text format (described in Registry_Store.h): writing and strict parsing.
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/UnicodeText.h"
@@ -277,6 +279,79 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return lines;
 }
 
+// The keys and values of a store as its lines name them, gathered before they become the tree.
+// A store may name its keys in any order and a key or a value more than once; here each key and
+// value is found by its matched name in constant time, so that reading a store of many keys or
+// values costs time in proportion to its length (the tree's sorted subkey vectors and its
+// value lists would cost a search, and an insertion in the middle, for every line).
+class TStoreGathering {
+ public:
+  explicit TStoreGathering(const TRegTree& tree) {
+    for (const TRegKeyNode& root : tree.Roots()) FKeys.emplace_back(root.Name, root.Key);
+  }
+  // The key at the path (whose first name is a root's), made with those above it when missing.
+  size_t Create(const std::vector<String>& path) {
+    size_t id = 0;
+    while (FKeys[id].Name != path[0]) ++id;
+    for (size_t i = 1; i < path.size(); ++i) {
+      String key = RegistryNameKey(path[i]);
+      auto [it, added] = FKeys[id].SubKeys.try_emplace(key, FKeys.size());
+      if (added) FKeys.emplace_back(path[i], std::move(key));
+      id = it->second;
+    }
+    return id;
+  }
+  // As TRegKeyNode::SetValue: a value named again keeps its first name and place.
+  void SetValue(size_t keyId, const String& name, uint32_t type, TBytes data) {
+    TKey& key = FKeys[keyId];
+    String matched = RegistryNameKey(name);
+    auto [it, added] = key.ValueIndex.try_emplace(matched, key.Values.size());
+    if (added) {
+      key.Values.push_back(TRegValueData{name, std::move(matched), type, std::move(data)});
+      return;
+    }
+    TRegValueData& value = key.Values[it->second];
+    value.Type = type;
+    value.Data = std::move(data);
+  }
+  // Moves what was gathered into the tree: subkeys ordered by their matched names. A key always
+  // comes after the key above it, so building from the last key to the first finds every
+  // subkey finished (and needs no recursion however deep the keys go).
+  void MoveInto(TRegTree& tree) {
+    std::vector<TRegKeyNode> nodes(FKeys.size());
+    for (size_t id = FKeys.size(); id-- > 0;) {
+      TKey& key = FKeys[id];
+      TRegKeyNode& node = nodes[id];
+      node.Name = std::move(key.Name);
+      node.Key = std::move(key.Key);
+      node.Values = std::move(key.Values);
+      std::vector<std::pair<const String*, size_t>> subKeys;
+      subKeys.reserve(key.SubKeys.size());
+      for (const auto& [matched, subId] : key.SubKeys) subKeys.emplace_back(&matched, subId);
+      std::sort(subKeys.begin(), subKeys.end(),
+                [](const auto& a, const auto& b) { return *a.first < *b.first; });
+      node.SubKeys.reserve(subKeys.size());
+      for (const auto& sub : subKeys) node.SubKeys.push_back(std::move(nodes[sub.second]));
+    }
+    for (size_t id = 0; id < tree.Roots().size(); ++id) {
+      TRegKeyNode* root = tree.Create({nodes[id].Name});
+      root->Values = std::move(nodes[id].Values);
+      root->SubKeys = std::move(nodes[id].SubKeys);
+    }
+  }
+
+ private:
+  struct TKey {
+    TKey(String name, String key) : Name(std::move(name)), Key(std::move(key)) {}
+    String Name;
+    String Key;  // the name as matched
+    std::vector<TRegValueData> Values;
+    std::unordered_map<String, size_t> ValueIndex;  // matched name -> place in Values
+    std::unordered_map<String, size_t> SubKeys;     // matched name -> key id
+  };
+  std::vector<TKey> FKeys;  // the roots first, in the tree's order
+};
+
 bool Fail(String& problem, size_t lineNumber, const std::string& what) {
   problem = Format(u"line %d: %s", {static_cast<int64_t>(lineNumber), what.c_str()});
   return false;
@@ -305,7 +380,9 @@ bool ParseRegistryStore(std::string_view text, TRegTree& tree, String& problem) 
                 lines[0].rfind(kHeaderStart, 0) == 0 ? "a format version this program does not know"
                                                      : "this is not a registry store");
   }
-  TRegKeyNode* key = nullptr;
+  TStoreGathering gathering(tree);
+  constexpr size_t kNoKey = static_cast<size_t>(-1);
+  size_t key = kNoKey;
   bool ended = false;
   for (size_t n = 1; n < lines.size(); ++n) {
     std::string_view line = lines[n];
@@ -331,21 +408,22 @@ bool ParseRegistryStore(std::string_view text, TRegTree& tree, String& problem) 
       }
       if (path.empty() || !TRegTree::IsRootName(path[0]))
         return Fail(problem, number, "a key that is not under a known root");
-      key = tree.Create(path);
+      key = gathering.Create(path);
     } else if (tokens[0].Raw == "value") {
-      if (!key) return Fail(problem, number, "a value before any key");
+      if (key == kNoKey) return Fail(problem, number, "a value before any key");
       if (tokens.size() != 4 || !tokens[1].Quoted)
         return Fail(problem, number, "a value line without a quoted name, a type and data");
       uint32_t type = 0;
       TBytes data;
       if (!ParseValueData(tokens[2], tokens[3], type, data, what))
         return Fail(problem, number, what);
-      key->SetValue(tokens[1].Text, type, std::move(data));
+      gathering.SetValue(key, tokens[1].Text, type, std::move(data));
     } else {
       return Fail(problem, number, "a line that is neither a key, a value nor the end");
     }
   }
   if (!ended)
     return Fail(problem, lines.size(), "the end line is missing (the store was cut short)");
+  gathering.MoveInto(tree);
   return true;
 }

@@ -250,6 +250,56 @@ TEST_F(RegistryStore, WritersInSeveralThreadsLoseNothing) {
       EXPECT_EQ(ini.ReadInteger(u"T" + IntToStr(t), IntToStr(n), -1), n);
 }
 
+// Another process may leave keys in any order and name a key or a value again, in another case:
+// the tree keeps each key's and value's first spelling and place, the last data of a value, and
+// subkeys in order of their names.
+TEST(RegistryStoreText, KeysAndValuesNamedAgainOrOutOfOrderReadAsOneTree) {
+  const std::string text =
+      "association-records registry 1\n"
+      "key \"HKEY_LOCAL_MACHINE\" \"Zeta\" \"Deep\" \"Er\"\n"
+      "value \"Z\" dword 1\n"
+      "key \"HKEY_CURRENT_USER\" \"Software\" \"Бета\"\n"
+      "value \"Name\" string \"first\"\n"
+      "value \"Other\" dword 7\n"
+      "value \"NAME\" binary hex:0A0B\n"
+      "key \"HKEY_CURRENT_USER\" \"software\" \"Alpha\"\n"
+      "value \"a\" dword 2\n"
+      "key \"HKEY_CURRENT_USER\" \"SOFTWARE\" \"БЕТА\"\n"
+      "value \"name\" dword 3\n"
+      "value \"Last\" string \"x\"\n"
+      "key \"HKEY_CLASSES_ROOT\"\n"
+      "value \"R\" dword 5\n"
+      "key \"HKEY_LOCAL_MACHINE\" \"Zeta\" \"deep\"\n"
+      "key \"HKEY_LOCAL_MACHINE\" \"Beta\"\n"
+      "end\n";
+  TRegTree tree;
+  String problem;
+  ASSERT_TRUE(ParseRegistryStore(text, tree, problem)) << UTF8Encode(problem);
+  EXPECT_EQ(FormatRegistryStore(tree),
+            "association-records registry 1\n"
+            "key \"HKEY_CLASSES_ROOT\"\n"
+            "value \"R\" dword 5\n"
+            "key \"HKEY_CURRENT_USER\" \"Software\"\n"
+            "key \"HKEY_CURRENT_USER\" \"Software\" \"Alpha\"\n"
+            "value \"a\" dword 2\n"
+            "key \"HKEY_CURRENT_USER\" \"Software\" \"Бета\"\n"
+            "value \"Name\" dword 3\n"
+            "value \"Other\" dword 7\n"
+            "value \"Last\" string \"x\"\n"
+            "key \"HKEY_LOCAL_MACHINE\" \"Beta\"\n"
+            "key \"HKEY_LOCAL_MACHINE\" \"Zeta\"\n"
+            "key \"HKEY_LOCAL_MACHINE\" \"Zeta\" \"Deep\"\n"
+            "key \"HKEY_LOCAL_MACHINE\" \"Zeta\" \"Deep\" \"Er\"\n"
+            "value \"Z\" dword 1\n"
+            "end\n");
+  // The tree's own look-ups find what was read, whatever the case asked for.
+  const TRegKeyNode* beta = tree.Find({u"HKEY_CURRENT_USER", u"software", u"бета"});
+  ASSERT_NE(beta, nullptr);
+  ASSERT_NE(beta->FindValue(u"NAME"), nullptr);
+  EXPECT_EQ(beta->FindValue(u"NAME")->Type, REG_DWORD);
+  ASSERT_NE(tree.Find({u"HKEY_LOCAL_MACHINE", u"ZETA", u"DEEP", u"er"}), nullptr);
+}
+
 TEST_F(RegistryStore, MangledStoresNeverCrashAndWhatParsesWritesBackTheSame) {
   const std::string sample =
       "association-records registry 1\n"
