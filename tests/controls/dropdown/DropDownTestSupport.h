@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controls/dropdown/AdvDropDown.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/UnicodeText.h"
 #include "platform/ui/Clipbrd.h"
 #include "tests/platform/rtl/FormatSettingsFixture.h"
