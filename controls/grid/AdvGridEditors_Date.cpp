@@ -123,7 +123,7 @@ void TGridDatePicker::Paint() {
   canvas->Brush()->SetColor(clWindow);
   TRect r = ClientRect();
   canvas->FrameRect(r);
-  r = TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
+  r = TRect{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
   canvas->FrameRect(r);
 }
 
