@@ -165,7 +165,11 @@ TCaretState TMemoDocument::InsertChar(const TEditContext& ctx, const String& typ
   if (ch == u"\t") {
     if (state.OverwriteMode) {
       if (x + ctx.TabSize < length) {
-        state.Caret.X = x + ctx.TabSize;
+        // The columns are code units: a tab stop inside a surrogate pair moves past the pair.
+        int to = x + ctx.TabSize;
+        String line = Line(y);
+        if (to > 0 && IsLowSurrogate(line[static_cast<size_t>(to)]) && IsHighSurrogate(line[static_cast<size_t>(to - 1)])) ++to;
+        state.Caret.X = to;
         state.Collapse();
         return state;
       }
@@ -562,6 +566,13 @@ TCaretState TMemoDocument::IndentLines(const TEditContext& ctx, int from, int to
     undo->Removed = removed;
     Record(undo);
   }
+  // A caret inside its paragraph's text moves with the text, so that it never lands inside a
+  // character; one at the line's start stays there, keeping whole lines selected.
+  if (caret.Y >= pFrom && caret.Y <= pTo && caret.X > 0) {
+    size_t index = static_cast<size_t>(caret.Y - pFrom);
+    int shift = count > 0 ? count : -(index < removed.size() ? removed[index] : 0);
+    caret.X = std::max(caret.X + shift, 0);
+  }
   TCaretState state = ctx.State;
   state.Caret = ToDisplayPos(caret);
   return state;
@@ -729,13 +740,15 @@ TCaretState TMemoDocument::InsertText(const TEditContext& ctx, const String& tex
   }
   int x = std::max(state.Caret.X, 0), y = state.Caret.Y;
   int length = LineLength(y);
-  TTextPos before = ToTextPos({x, y});
+  // As with typing, blanks padding a caret past the line's end are part of the pasted text, so
+  // that its undo takes them away again.
+  TTextPos before = ToTextPos({std::min(x, length), y});
   String padded = String(static_cast<size_t>(std::max(x - length, 0)), u' ') + normalised;
   int at = LineStartOffset(y) + std::min(x, length);
   int end = ReplaceText(at, at, padded);
   state = CaretAtOffset(state, end);
   auto* record = new TPasteUndo;
-  record->UndoText = normalised;
+  record->UndoText = padded;
   record->SetBefore(before);
   record->SetAfter(ToTextPos(state.Caret));
   record->Linked = deleted;

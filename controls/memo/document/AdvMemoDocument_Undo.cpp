@@ -45,6 +45,16 @@ class TFlagGuard {
   bool FSaved;
 };
 
+// A kept caret whose paragraph changed before it may stand inside a surrogate pair: it goes to
+// the pair's start.
+TMemoPos OutsidePair(const TMemoDocument& doc, TMemoPos pos) {
+  if (pos.Y < 0 || pos.Y >= doc.Count() || pos.X <= 0 || pos.X >= doc.LineLength(pos.Y)) return pos;
+  String line = doc.Line(pos.Y);
+  if (IsLowSurrogate(line[static_cast<size_t>(pos.X)]) && IsHighSurrogate(line[static_cast<size_t>(pos.X - 1)]))
+    --pos.X;
+  return pos;
+}
+
 }  // namespace
 
 // -- records
@@ -373,7 +383,7 @@ TCaretState TAdvUndoList::Replay(const TEditContext& ctx, bool undo) {
     if (padded >= 0) FMemo->DropReplayPadding(padded, unpadded);
     if (record->KeepsCaret()) {
       overwrite = replay.State.OverwriteMode;
-      result.Caret = FMemo->ToDisplayPos(viewCaret);
+      result.Caret = OutsidePair(*FMemo, FMemo->ToDisplayPos(viewCaret));
       result.Collapse();
     } else {
       result = replay.State;

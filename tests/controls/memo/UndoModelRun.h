@@ -175,7 +175,26 @@ class TUndoModelRun {
                    std::to_string(FDoc.WrapWidth()) + (ctx.TrimTrailingSpaces ? " trim" : "") +
                    (ctx.AutoIndent ? " indent" : "") + (ctx.State.OverwriteMode ? " overwrite" : ""));
     for (const std::string& f : DocumentFaults(FDoc)) Fail(f + " after step " + std::to_string(step));
+    CheckWholeCharacters(step);
     CheckUndoAndRedo(step);
+  }
+
+  // Only whole characters go in, so no step may leave half a surrogate pair in the text or the
+  // caret between a pair's halves (where typing would split it).
+  void CheckWholeCharacters(int step) {
+    const String text = FDoc.Text();
+    for (size_t i = 0; i < text.size(); ++i) {
+      bool pair = i + 1 < text.size() && IsHighSurrogate(text[i]) && IsLowSurrogate(text[i + 1]);
+      if (pair) {
+        ++i;
+      } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
+        return Fail("half a surrogate pair at " + std::to_string(i) + " after step " + std::to_string(step));
+      }
+    }
+    const TMemoPos caret = FCtx.State.Caret;
+    if (caret.Y >= 0 && caret.Y < FDoc.Count() && caret.X > 0 && caret.X < FDoc.LineLength(caret.Y) &&
+        IsLowSurrogate(FDoc.Line(caret.Y)[static_cast<size_t>(caret.X)]))
+      Fail("the caret stands inside a surrogate pair after step " + std::to_string(step));
   }
 
   // Undo everything, then redo to where the step stood: the first text, then the step's text.
