@@ -130,6 +130,11 @@ function(project_test_entries program label timeout shards)
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(${program} PROPERTIES LABELS ${label} TIMEOUT ${timeout}
       ENVIRONMENT "TEST_PROGRAM=${program}")
+    if(label STREQUAL "mysql")
+      # The server programs share one test database and its tables (one empties the payments
+      # another has just filled): they take turns.
+      set_tests_properties(${program} PROPERTIES RESOURCE_LOCK test_database)
+    endif()
     return()
   endif()
   math(EXPR last "${shards} - 1")
