@@ -13,27 +13,15 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fuzz/FuzzRegistryStore.h"
 #include "platform/config/Registry.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Streams.h"
 
+using fuzzregistry::kValuesRead;
+using fuzzregistry::StoreFile;
+
 namespace {
-
-// Every read loads the whole store again (so that it sees other processes' changes): reading
-// every value of a store of many would cost the square of its length, so only the first are read.
-constexpr int kValuesRead = 8;
-
-std::string StoreFile() {
-  static const std::string file = [] {
-    char folder[] = "/dev/shm/registry-fuzz-XXXXXX";
-    if (!mkdtemp(folder)) std::abort();
-    setenv("XDG_CONFIG_HOME", folder, 1);
-    const std::string store = std::string(folder) + "/association-records/registry";
-    if (std::system(("mkdir -p " + store).c_str()) != 0) std::abort();
-    return store + "/store";
-  }();
-  return file;
-}
 
 void ReadValues(const std::string& lines) {
   {

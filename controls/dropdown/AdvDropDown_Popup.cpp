@@ -119,12 +119,6 @@ void TDropDownForm::WMActivate(TMessage& message) {
     FOwnerDropDown->HideDropDown(DeactivateCancels);
   else
     Hide();
-  // Hiding the still active popup hands the activation to its owner, in the middle of the
-  // other form's activation, which then never deactivates it: the owner gives it up here.
-  if (FHandingOver && GetActiveWindow() == top) {
-    SendMessage(top, WM_NCACTIVATE, 0, message.LParam);
-    SendMessage(top, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), message.LParam);
-  }
   FHandingOver = false;
 }
 

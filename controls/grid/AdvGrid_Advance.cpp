@@ -323,17 +323,6 @@ void TZozIvozedOrer::ClickAdvanceTarget(int startCol, int startRow) {
   TEditorType startType = DefaultEditor();
   // The string grid's answer: asking the data-bound grid would put its record into edit.
   TZozIvozedOrer::GetCellEditor(GetRealCol(startCol), startRow, startType);
-  switch (startType) {
-    case TEditorType::edNormal:
-    case TEditorType::edNumeric:
-    case TEditorType::edPositiveNumeric:
-    case TEditorType::edFloat:
-    case TEditorType::edCapital:
-    case TEditorType::edMixedCase:
-    case TEditorType::edPassword:
-    case TEditorType::edLowerCase:
-    case TEditorType::edUpperCase:
-    case TEditorType::edPositiveFloat: break;
-    default: HideInplaceEdit(); break;
-  }
+  // The editor stays for the inplace text kinds but the valid-characters one.
+  if (!IsInplaceEditorType(startType) || startType == TEditorType::edValidChars) HideInplaceEdit();
 }

@@ -41,9 +41,12 @@ HWND Activate(HWND handle, bool byClick, bool moveFocus) {
   HWND previous = system.Active;
   if (previous == handle) return previous;
   if (previous && system.Find(previous)) {
+    const HWND outer = system.Deactivating;
+    system.Deactivating = previous;
     SendMessage(previous, WM_NCACTIVATE, 0, ToLParam(handle));
     SendMessage(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(previous) ? 1 : 0),
                 ToLParam(handle));
+    system.Deactivating = outer;
   }
   system.Active = handle;
   if (handle) {
@@ -107,6 +110,9 @@ HWND GetForegroundWindow() { return WindowSystem().Active; }
 
 void ActivateOtherWindow(TWindow* leaving) {
   TWindowSystem& system = WindowSystem();
+  // A window that hides or goes while it hears of its deactivation: the activation is already on
+  // its way to another window.
+  if (leaving->Handle == system.Deactivating) return;
   TWindow* next = nullptr;
   if ((leaving->Style & WS_POPUP) && leaving->Owner && CanActivate(leaving->Owner))
     next = leaving->Owner;

@@ -184,6 +184,9 @@ class TWindowSystem {
   // --- Focus, activation, capture ---
   HWND Focus = nullptr;
   HWND Active = nullptr;
+  // The window hearing of its deactivation while another one is being activated: hiding or
+  // destroying it then hands the activation nowhere else.
+  HWND Deactivating = nullptr;
   HWND Capture = nullptr;
   HWND MouseTracked = nullptr;  // TrackMouseEvent(TME_LEAVE)
   HWND LastMouseWindow = nullptr;

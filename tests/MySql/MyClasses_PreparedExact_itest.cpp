@@ -13,7 +13,7 @@
 #include "MySql/MyClasses.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/UnicodeText.h"
-#include "tests/support/TestDb.h"
+#include "tests/MySql/MyTestConnection.h"
 
 namespace {
 
@@ -103,14 +103,8 @@ const std::vector<TExactColumn>& ExactColumns() {
 }
 
 std::unique_ptr<TMySQLConnection> OpenExactConnection(bool direct) {
-  const testdb::Settings& db = testdb::Get();
   auto conn = std::make_unique<TMySQLConnection>();
-  conn->SetServer(UTF8ToString(db.host));
-  conn->SetProp(pcPort, static_cast<int32_t>(db.port));
-  conn->SetUsername(UTF8ToString(db.user));
-  conn->SetPassword(UTF8ToString(db.password));
-  conn->SetProp(pcDatabase, UTF8ToString(db.database));
-  conn->SetProp(pcUseUnicode, true);
+  ApplyProviderSettings(*conn);
   conn->SetProp(pcDirect, direct);
   conn->Connect(u"");
   conn->ExecSQL(u"SET SESSION sql_mode = ''");

@@ -20,33 +20,6 @@ String CommitStoredName(const TDS::TRow& row) {
 class DBGridCommit : public DBGridTest {
  public:
   ~DBGridCommit() override { Grid->TZozIvozedOrer::OnCellValidate = nullptr; }
-  void OpenForEditing(int records, DBAdvGrid::TEditPostMode mode, bool sequenced) {
-    Fill(records);
-    Data.Sequenced = sequenced;
-    Grid->EditPostMode = mode;
-    Grid->SetOptions(Grid->Options() << goEditing);
-    Open();
-    RunScript();
-    Grid->SetFocus();
-    RunScript();
-    Grid->SetCol(2);
-    Check();
-  }
-  void Hit(uint16_t key) {
-    Key(key);
-    RunScript();
-    Check();
-  }
-  void ReplaceText(const String& text) {
-    Hit(VK_F2);
-    ASSERT_TRUE(Grid->EditorMode()) << "no editor opened";
-    InjectKey(VK_CONTROL, true);
-    Key('A');
-    InjectKey(VK_CONTROL, false);
-    Type(text);
-    RunScript();
-    Check();
-  }
   bool EditorShown() {
     return Grid->EditorMode() && Grid->InplaceEditor() && Grid->InplaceEditor()->Visible();
   }
@@ -69,7 +42,7 @@ TEST_F(DBGridCommit, AProgramsValidationThroughTheStringGridRunsFirstAndPostingS
     SCOPED_TRACE(c.name);
     Data.Close();
     Data.ClearRows();
-    OpenForEditing(5, c.mode, true);
+    OpenEditable(5, c.mode, true);
     std::vector<String> seen;
     // Assigned through the string grid, as a program holding the grid by its base would.
     TZozIvozedOrer* base = Grid;
@@ -80,10 +53,10 @@ TEST_F(DBGridCommit, AProgramsValidationThroughTheStringGridRunsFirstAndPostingS
     int edits = 0, posts = 0;
     Data.BeforeEdit = [&edits](TDataSet*) { ++edits; };
     Data.BeforePost = [&posts](TDataSet*) { ++posts; };
-    ReplaceText(u"Ђорђе");
+    TypeInto(u"Ђорђе");
     EXPECT_EQ(Grid->RecordPhase(), TRecordEditPhase::rpEditing);
     for (size_t k = 0; k < c.keys.size(); ++k) {
-      Hit(c.keys[k]);
+      Press(c.keys[k]);
       EXPECT_EQ(Grid->RecordPhase(), c.phases[k]) << "after key " << k;
     }
     Data.BeforeEdit = nullptr;
@@ -101,37 +74,37 @@ TEST_F(DBGridCommit, AProgramsValidationThroughTheStringGridRunsFirstAndPostingS
 }
 
 TEST_F(DBGridCommit, AValueTheProgramRefusesNeverReachesTheField) {
-  OpenForEditing(5, DBAdvGrid::TEditPostMode::epCell, true);
+  OpenEditable(5, DBAdvGrid::TEditPostMode::epCell, true);
   TZozIvozedOrer* base = Grid;
   base->OnCellValidate = [](TObject*, int, int, String&, bool& valid) { valid = false; };
-  ReplaceText(u"Одбијено");
-  Hit(VK_RETURN);
+  TypeInto(u"Одбијено");
+  Press(VK_RETURN);
   EXPECT_TRUE(EditorShown()) << "the refused value stays in its editor";
   EXPECT_EQ(Data.State(), dsEdit) << "the record stays in edit for the reopened editor";
   EXPECT_EQ(Data.FieldByName(u"name")->AsString(), u"Запис 1");
   EXPECT_EQ(CommitStoredName(Data.Rows()[0]), u"Запис 1");
   base->OnCellValidate = nullptr;
-  Hit(VK_ESCAPE);
+  Press(VK_ESCAPE);
   EXPECT_EQ(Data.State(), dsBrowse);
 }
 
 TEST_F(DBGridCommit, UpAtTheTopWithAlwaysEditScrollsOneRecordUnderTheEditor) {
-  OpenForEditing(40, DBAdvGrid::TEditPostMode::epCell, false);
+  OpenEditable(40, DBAdvGrid::TEditPostMode::epCell, false);
   Grid->Navigation()->SetAlwaysEdit(true);
   Data.MoveBy(20);
   RunScript();
-  for (int i = 0; i < 30 && Grid->Row() > Grid->FixedRows(); ++i) Hit(VK_UP);
+  for (int i = 0; i < 30 && Grid->Row() > Grid->FixedRows(); ++i) Press(VK_UP);
   ASSERT_EQ(Grid->Row(), Grid->FixedRows());
-  if (!EditorShown()) Hit(VK_F2);
+  if (!EditorShown()) Press(VK_F2);
   ASSERT_TRUE(EditorShown());
   const int before = Data.FieldByName(u"id")->AsInteger();
   ASSERT_GT(before, 1);
-  Hit(VK_UP);
+  Press(VK_UP);
   EXPECT_EQ(Data.FieldByName(u"id")->AsInteger(), before - 1) << "one record up, not two";
   EXPECT_EQ(Grid->Row(), Grid->FixedRows());
   EXPECT_TRUE(EditorShown()) << "the editor stays open on the record that came in";
   EXPECT_EQ(Grid->InplaceEditor()->Text(), u"Запис " + IntToStr(before - 1));
-  Hit(VK_ESCAPE);
+  Press(VK_ESCAPE);
 }
 
 }  // namespace

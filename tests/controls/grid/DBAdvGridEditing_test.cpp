@@ -35,36 +35,9 @@ class DBGridEditing : public DBGridTest, public ::testing::WithParamInterface<bo
   ~DBGridEditing() override { Application->OnException = nullptr; }
 
   void OpenEditable(int records, DBAdvGrid::TEditPostMode mode) {
-    Fill(records);
-    Data.Sequenced = GetParam();
-    Grid->EditPostMode = mode;
-    TGridOptions options = Grid->Options();
-    options.Include(goEditing);
-    Grid->SetOptions(options);
-    Open();
-    RunScript();
-    Grid->SetFocus();
-    RunScript();
-    Grid->SetCol(2);
-    Step();
+    DBGridTest::OpenEditable(records, mode, GetParam());
   }
-  void Press(uint16_t key) {
-    Key(key);
-    RunScript();
-    Step();
-  }
-  // Opens the editor on the focused cell and replaces its text with what is typed.
-  void TypeInto(const String& text) {
-    Press(VK_F2);
-    ASSERT_TRUE(Grid->EditorMode()) << "no editor opened";
-    InjectKey(VK_CONTROL, true);
-    Key('A');
-    InjectKey(VK_CONTROL, false);
-    Type(text);
-    RunScript();
-    Step();
-  }
-  void Step() {
+  void Step() override {
     Check();
     EXPECT_FALSE(Grid->Flags().AppendedByNavigation && Data.State() != dsInsert)
         << "an appended-row flag without an insert";

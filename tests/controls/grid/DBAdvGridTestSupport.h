@@ -69,6 +69,38 @@ class DBGridTest : public uitest::TUiTest {
   // The text the grid shows in a display cell.
   String Shown(int ACol, int ARow) { return Grid->GetCellText(ACol, ARow); }
 
+  // An editing test's checks after each key; a fixture may add its own.
+  virtual void Step() { Check(); }
+  // The grid over `records` rows, editable, focused on column 2, the record not yet in edit.
+  void OpenEditable(int records, DBAdvGrid::TEditPostMode mode, bool sequenced) {
+    Fill(records);
+    Data.Sequenced = sequenced;
+    Grid->EditPostMode = mode;
+    Grid->SetOptions(Grid->Options() << goEditing);
+    Open();
+    RunScript();
+    Grid->SetFocus();
+    RunScript();
+    Grid->SetCol(2);
+    Step();
+  }
+  void Press(uint16_t key) {
+    Key(key);
+    RunScript();
+    Step();
+  }
+  // Opens the editor on the focused cell and replaces its text with what is typed.
+  void TypeInto(const String& text) {
+    Press(VK_F2);
+    ASSERT_TRUE(Grid->EditorMode()) << "no editor opened";
+    InjectKey(VK_CONTROL, true);
+    Key('A');
+    InjectKey(VK_CONTROL, false);
+    Type(text);
+    RunScript();
+    Step();
+  }
+
   // The checks of every step.
   void Check() {
     SCOPED_TRACE("data-bound grid invariants");

@@ -79,6 +79,29 @@ TEST_F(FocusTest, FocusAndActivationFollowTheSystemsOrder) {
   EXPECT_EQ(GetFocus(), C);
 }
 
+// A popup that hides itself when it hears of its deactivation (as a drop-down's list does) leaves
+// the activation to the window taking over, not to its owner.
+TEST_F(FocusTest, APopupHidingAsItIsDeactivatedHandsNothingToItsOwner) {
+  ShowWindow(A, SW_SHOW);
+  ShowWindow(C, SW_SHOW);
+  SetActiveWindow(A);
+  ShowWindow(B, SW_SHOW);
+  ASSERT_EQ(GetActiveWindow(), B);
+  Answer(B, [this](UINT message, WPARAM wParam, LPARAM, LRESULT&) {
+    if (message == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE) ShowWindow(B, SW_HIDE);
+    return false;
+  });
+  WatchFocus();
+  Log.clear();
+  SetActiveWindow(C);
+  // The hidden popup drops the focus; its owner A hears nothing.
+  EXPECT_EQ(Log, (std::vector<std::string>{"B WM_NCACTIVATE(0)", "B WM_ACTIVATE(inactive, C)",
+                                           "B WM_KILLFOCUS(0)", "C WM_NCACTIVATE(1)",
+                                           "C WM_ACTIVATE(active, B)", "C WM_SETFOCUS(0)"}));
+  EXPECT_EQ(GetActiveWindow(), C);
+  EXPECT_FALSE(IsWindowVisible(B));
+}
+
 TEST_F(FocusTest, GetFocusAnswersTheNewWindowWhileTheOldOneLosesIt) {
   ShowWindow(A, SW_SHOW);
   SetFocus(Edit);
