@@ -7,6 +7,7 @@
 #include "controls/grid/GridLists.h"
 #include "platform/gdi/Bitmap.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
+#include "tests/support/TempPath.h"
 
 namespace advgridtest {
 namespace {
@@ -178,7 +179,7 @@ TEST_F(TCellStreamTest, ARefusedStreamLeavesTheGridAsItWas) {
 }
 
 TEST_F(TCellStreamTest, AFilePictureNameIsTakenOnlyForARegularFile) {
-  const std::string path = ::testing::TempDir() + "cell-picture.bmp";
+  const std::string path = testsupport::TempPath("cell-picture.bmp");
   {
     TBitmap picture(4, 5);
     picture.SaveToFile(UTF8ToString(path));

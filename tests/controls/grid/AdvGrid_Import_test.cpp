@@ -6,6 +6,7 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/ui/Screen.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
+#include "tests/support/TempPath.h"
 
 namespace advgridtest {
 namespace {
@@ -160,7 +161,7 @@ TEST_F(TImportTest, TheRestOfAMemoryStreamOrAFileIsRead) {
   ASSERT_EQ(Grid->RowCount(), 2);
   for (size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(RowText(static_cast<int>(r)), rows[r]) << "memory " << r;
 
-  const std::string name = ::testing::TempDir() + "rest.csv";
+  const std::string name = testsupport::TempPath("rest.csv");
   std::ofstream(name, std::ios::binary) << csv;
   Grid->ClearAll();
   Grid->SetRowCount(1);
@@ -199,7 +200,7 @@ TEST_F(TImportTest, EmptyInputAndFilesThatAreNotFiles) {
         }
       },
       EAdvGridError);
-  const std::string empty = ::testing::TempDir() + "empty.csv";
+  const std::string empty = testsupport::TempPath("empty.csv");
   std::ofstream(empty).close();
   Grid->SetGridCell(0, 0, u"kept");
   EXPECT_NO_THROW(Grid->ImportCSVFile(UTF8ToString(empty), false));

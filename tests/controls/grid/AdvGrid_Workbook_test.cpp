@@ -12,6 +12,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Screen.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
+#include "tests/support/TempPath.h"
 
 namespace advgridtest {
 namespace {
@@ -86,7 +87,7 @@ const char* const kStrings =
 
 class TWorkbookTest : public TAdvGridTest {
  public:
-  TWorkbookTest() { Path = ::testing::TempDir() + "book.xlsx"; }
+  TWorkbookTest() { Path = testsupport::TempPath("book.xlsx"); }
   ~TWorkbookTest() override { std::remove(Path.c_str()); }
   std::vector<uint8_t> Bytes() {
     std::ifstream in(Path, std::ios::binary);

@@ -5,6 +5,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/support/TempPath.h"
 
 #include <cstdio>
 
@@ -109,7 +110,7 @@ TEST(ControlListAndLineReader, ItemsAndReading) {
 }
 
 TEST(FilePicture, SizeFromTheFileAndDrawnFromItAgain) {
-  std::string path = testing::TempDir() + "cell-picture.bmp";
+  std::string path = testsupport::TempPath("cell-picture.bmp");
   String file(path.begin(), path.end());
   {
     TBitmap bmp(7, 5);

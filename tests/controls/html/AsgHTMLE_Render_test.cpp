@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "tests/controls/html/HtmlTestSupport.h"
+#include "tests/support/TempPath.h"
 
 namespace {
 
@@ -381,7 +382,7 @@ TEST_F(HtmlRender, PictureAlignmentAndAnimatedPictures) {
 
   // A GIF of several frames, from a file through the picture cache: its frame area is cleared
   // in the starting background first.
-  const std::string path = ::testing::TempDir() + "/two-frames.gif";
+  const std::string path = testsupport::TempPath("two-frames.gif");
   const TBytes gif = TwoFrameGif();
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(gif.data()), static_cast<std::streamsize>(gif.size()));

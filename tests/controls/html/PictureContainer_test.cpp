@@ -9,6 +9,7 @@
 #include "controls/html/PictureContainer.h"
 #include "platform/gdi/ProgramResources.h"
 #include "tests/controls/html/HtmlTestSupport.h"
+#include "tests/support/TempPath.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void Load(THTMLPicture& picture, const TBytes& bytes) {
 }
 
 std::string TempFile(const char* name, const TBytes& bytes) {
-  std::string path = ::testing::TempDir() + "/" + name;
+  std::string path = testsupport::TempPath(name);
   std::ofstream file(path, std::ios::binary);
   file.write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));

@@ -16,6 +16,7 @@
 #include "platform/win/WindowSystem.h"
 #include "tests/support/BlockDataObject.h"
 #include "tests/controls/memo/MemoViewTestSupport.h"
+#include "tests/support/TempPath.h"
 
 namespace {
 
@@ -465,7 +466,7 @@ TEST_F(MemoInput, DroppedFilesLoadInTurnAndAMissingOneLeavesTheText) {
   SetText("kept");
   Memo->SetAcceptFiles(true);
   Show();
-  std::string path = ::testing::TempDir() + "memo-drop.txt";
+  std::string path = testsupport::TempPath("memo-drop.txt");
   {
     FILE* f = fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Streams.h"
 #include "tests/controls/memo/MemoTestSupport.h"
+#include "tests/support/TempPath.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST(MemoLineStore, SaveWritesEachWrappedParagraphAsOneLine) {
   TStringStream stream;
   d.Doc.Lines()->SaveToStream(&stream);
   EXPECT_EQ(UTF8Encode(stream.DataString()), "aaa bbb ccc ddd  \r\nnext");
-  std::string path = testing::TempDir() + "memo_save.txt";
+  std::string path = testsupport::TempPath("memo_save.txt");
   d.Doc.Lines()->SaveToFile(S(path));
   TStringList read;
   read.LoadFromFile(S(path));

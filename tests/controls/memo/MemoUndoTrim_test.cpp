@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/controls/memo/MemoViewTestSupport.h"
+#include "tests/support/TempPath.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST_F(MemoUndoTrim, SavingTrimsAsAnUndoableStep) {
   SetText("first\r\nsecond");
   Memo->GotoLineCol(5, 0);
   Chars("Hello world ");
-  std::string path = testing::TempDir() + "memo-undo-trim.txt";
+  std::string path = testsupport::TempPath("memo-undo-trim.txt");
   Memo->Lines()->SaveToFile(S(path));
   std::stringstream saved;
   saved << std::ifstream(path, std::ios::binary).rdbuf();
