@@ -22,7 +22,7 @@
 #include "bench/AdvGridDataOps_qt.h"
 #include "bench/ShuffledMain.h"
 #include "controls/grid/AdvGrid.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/UnicodeText.h"
 #include "platform/ui/Application.h"

@@ -13,7 +13,7 @@
 
 #include "bench/BenchSupport.h"
 #include "controls/grid/AdvGrid.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/TextCompare.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/rtl/UnicodeText.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "controls/grid/AdvGrid.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/gdi/DrawingLog.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"

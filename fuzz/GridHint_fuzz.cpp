@@ -11,7 +11,7 @@
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGridHintWindow.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ToolTips.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "controls/grid/AdvInplaceEdit.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "tests/platform/rtl/FormatSettingsFixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "controls/grid/AdvGrid.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/win/HeadlessBackEnd.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"

@@ -1,6 +1,6 @@
 #include "controls/common/EditButtonWindow.h"
 
-#include "controls/grid/AsgCtl3D.h"
+#include "controls/common/AsgCtl3D.h"
 
 // --- The face ------------------------------------------------------------------------------------
 

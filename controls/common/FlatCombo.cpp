@@ -1,6 +1,6 @@
 #include "controls/common/FlatCombo.h"
 
-#include "controls/edit/LabelPlacement.h"
+#include "controls/common/LabelPlacement.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/Forms.h"
 

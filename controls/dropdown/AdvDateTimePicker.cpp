@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/edit/LabelPlacement.h"
+#include "controls/common/LabelPlacement.h"
 #include "controls/graphics/AdvXPVS.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/DateTime.h"

@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-#include "controls/edit/AdvEditText.h"
+#include "controls/common/AdvEditText.h"
 #include "controls/graphics/AdvStyleIF.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/ImgList.h"

@@ -4,7 +4,7 @@
 
 #include "controls/dropdown/AdvDropDown.h"
 #include "controls/dropdown/AdvDropDown_Chars.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/ui/Clipbrd.h"

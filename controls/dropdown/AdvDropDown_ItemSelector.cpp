@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "controls/html/AsgHTMLE.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/TextCompare.h"

@@ -1,8 +1,8 @@
 // TAdvCustomDropDown: the frame, the highlighted value of a drop-down that cannot be typed in, the
 // attached label and the item-selection looks.
 #include "controls/dropdown/AdvDropDown.h"
-#include "controls/edit/LabelPlacement.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/LabelPlacement.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/StdCtrls.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "controls/dropdown/AdvDropDown.h"
-#include "controls/grid/AsgEditLayout.h"
+#include "controls/common/AsgEditLayout.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/TickCount.h"

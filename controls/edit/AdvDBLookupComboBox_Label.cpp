@@ -1,6 +1,6 @@
 // TAdvDBLookupComboBox: the attached label, placed by the rule every captioned control shares.
 #include "controls/edit/AdvDBLookupComboBox.h"
-#include "controls/edit/LabelPlacement.h"
+#include "controls/common/LabelPlacement.h"
 #include "platform/gdi/Gdi.h"
 
 using namespace AdvDBLookupComboBox;

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "controls/common/LabelSettings.h"
-#include "controls/edit/AdvEditText.h"
-#include "controls/edit/LabelPlacement.h"
+#include "controls/common/AdvEditText.h"
+#include "controls/common/LabelPlacement.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/StdCtrls.h"
 

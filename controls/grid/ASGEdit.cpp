@@ -1,7 +1,7 @@
 // TAsgEditBtn and TAsgUnitEditBtn: the button, keys, layout and the unit menu.
 #include "controls/grid/ASGEdit.h"
 
-#include "controls/grid/AsgEditLayout.h"
+#include "controls/common/AsgEditLayout.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/VirtualKeys.h"
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "controls/grid/ASGEdit_Button.h"
-#include "controls/grid/AsgCtl3D.h"
-#include "controls/grid/AsgEditLayout.h"
+#include "controls/common/AsgCtl3D.h"
+#include "controls/common/AsgEditLayout.h"
 #include "platform/win/VirtualKeys.h"
 
 template <class TEditBase>

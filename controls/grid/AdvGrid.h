@@ -43,7 +43,7 @@
 #include "controls/grid/AdvGridSettings.h"
 #include "controls/grid/AdvScrollControl.h"
 #include "platform/ui/Application.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "controls/grid/BaseGrid.h"
 #include "controls/grid/GridLists.h"
 #include "controls/grid/GridSettings.h"

@@ -4,7 +4,7 @@
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGridEditors.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/UnicodeText.h"
 #include "platform/win/WinApi.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "controls/grid/AdvGrid.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "controls/html/AsgHTMLE.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiConst.h"

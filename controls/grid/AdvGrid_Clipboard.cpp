@@ -5,7 +5,7 @@
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Check.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "controls/grid/GridCellStream_Grid.h"
 #include "controls/grid/GridUndoRedo.h"
 #include "controls/grid/asgdd.h"

@@ -6,7 +6,7 @@
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Check.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/rtl/TextCompare.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // observer while it shows.
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGridNoActiveForm.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "controls/grid/GridControls.h"
 #include "platform/win/WindowPosObserver.h"
 #include "platform/win/WindowStyles.h"

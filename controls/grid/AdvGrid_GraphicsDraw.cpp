@@ -6,7 +6,7 @@
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGridGlyphCache.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Gdi.h"

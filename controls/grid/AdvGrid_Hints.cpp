@@ -4,7 +4,7 @@
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGridHintWindow.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "controls/html/AsgHTMLE.h"
 #include "platform/gdi/GdiConst.h"
 #include "platform/rtl/StringList.h"

@@ -1,7 +1,7 @@
 // The string grid's per-cell hooks: each applies the grid's own rule, then fires the published
 // event with that answer so the program (or the data-bound grid, by overriding) can change it.
 #include "controls/grid/AdvGrid.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "controls/html/AsgHTMLE.h"
 #include "platform/gdi/GraphicsObjects.h"
 #include "platform/rtl/Format.h"

@@ -12,7 +12,7 @@
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Workbook.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Streams.h"

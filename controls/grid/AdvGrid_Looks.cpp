@@ -6,7 +6,7 @@
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGridDropDownEditor.h"
 #include "controls/grid/AdvGridEditors.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/ProgramResources.h"
 

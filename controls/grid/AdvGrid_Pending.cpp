@@ -3,7 +3,7 @@
 // default keeps the grid consistent for a grid that uses none of those features; the unit that
 // builds a feature moves its bodies out of this file.
 #include "controls/grid/AdvGrid.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/TextCompare.h"
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "controls/grid/AdvGrid.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "controls/html/AsgHTMLE.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/ui/Forms.h"

@@ -6,7 +6,7 @@
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Check.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "controls/grid/GridUndoRedo.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"

@@ -9,7 +9,7 @@
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGridSortKeys.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/TextCompare.h"

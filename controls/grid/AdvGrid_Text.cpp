@@ -8,7 +8,7 @@
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGridGlyphCache.h"
 #include "controls/grid/AdvGridRichEdit.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "controls/html/AsgHTMLE.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "controls/grid/AdvGrid.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "controls/html/AsgHTMLE.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "controls/grid/AdvInplaceEdit.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/rtl/StrUtils.h"
 
 namespace {

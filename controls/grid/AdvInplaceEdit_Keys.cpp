@@ -6,7 +6,7 @@
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvInplaceEdit.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/win/VirtualKeys.h"

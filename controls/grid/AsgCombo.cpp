@@ -1,7 +1,7 @@
 // TAsgCustomCombo: properties, painting, focus and mouse, and the attached label.
 #include "controls/grid/AsgCombo.h"
 
-#include "controls/grid/AsgCtl3D.h"
+#include "controls/common/AsgCtl3D.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Screen.h"

@@ -3,7 +3,7 @@
 
 #include "controls/graphics/AdvXPVS.h"
 #include "controls/grid/AsgCombo.h"
-#include "controls/grid/AsgCtl3D.h"
+#include "controls/common/AsgCtl3D.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/Screen.h"
 #include "platform/win/PlatformInfo.h"

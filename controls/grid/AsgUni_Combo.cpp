@@ -1,7 +1,7 @@
 // The Unicode combo box: the edit part's characters, the wide items, and the flat look.
 #include "controls/graphics/AdvXPVS.h"
 #include "controls/grid/AsgCombo.h"
-#include "controls/grid/AsgCtl3D.h"
+#include "controls/common/AsgCtl3D.h"
 #include "controls/grid/AsgUni.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/Screen.h"

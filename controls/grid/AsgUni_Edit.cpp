@@ -1,5 +1,5 @@
 // The Unicode edit, memo and edit with a button.
-#include "controls/grid/AsgEditLayout.h"
+#include "controls/common/AsgEditLayout.h"
 #include "controls/grid/AsgUni.h"
 
 namespace AsgUni {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "controls/grid/BaseGrid.h"
 #include "controls/grid/GridUndoRedo.h"
 

@@ -2,7 +2,7 @@
 // gradient or a mirrored gradient.
 #include <algorithm>
 
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "controls/grid/BaseGrid.h"
 #include "platform/gdi/Canvas.h"
 

@@ -1,7 +1,7 @@
 // Cell text from fields, headers, field templates, and the colours, fonts, alignment, borders and
 // number formats that come from the column items. Nothing here raises out of a paint: fields are
 // found with FindField, and a field that raises shows an empty cell.
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "controls/grid/DBAdvGrid.h"
 #include "platform/db/DB.h"
 #include "platform/gdi/GraphicsObjects.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/grid/AsgCtl3D.h"
-#include "controls/grid/AsgEditLayout.h"
+#include "controls/common/AsgCtl3D.h"
+#include "controls/common/AsgEditLayout.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/win/VirtualKeys.h"

@@ -1,7 +1,7 @@
 // How a drop-down looks: its frame in each state, the label places, the colour presets and the
 // drawing routines the popup paints with.
 #include "controls/dropdown/AdvDateTimePicker.h"
-#include "controls/edit/LabelPlacement.h"
+#include "controls/common/LabelPlacement.h"
 #include "tests/controls/dropdown/DropDownTestSupport.h"
 #include "tests/controls/grid/DrawTestSupport.h"
 

@@ -2,7 +2,7 @@
 // text rules, and what bad text reads as.
 #include <cmath>
 
-#include "controls/edit/AdvEditText.h"
+#include "controls/common/AdvEditText.h"
 #include "tests/controls/edit/AdvEditTestSupport.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <typeinfo>
 
 #include "controls/grid/AdvGridHintWindow.h"
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Application.h"

@@ -3,7 +3,7 @@
 // format of numeric texts.
 #include <functional>
 
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/gdi/GraphicsObjects.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
 

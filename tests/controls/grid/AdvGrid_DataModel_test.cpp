@@ -7,7 +7,7 @@
 #include <random>
 #include <sstream>
 
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/UnicodeText.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"

@@ -1,6 +1,6 @@
 // Exchanging two rows moves all of each row, as a sort does: cells with their objects, height,
 // modified mark, disjunct selection and row index entry; every row between them stays.
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/rtl/NumberText.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
 

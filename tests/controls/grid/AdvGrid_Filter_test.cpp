@@ -1,6 +1,6 @@
 // Filtering: conditions combined per row, the failing rows hidden as one level, levels undone
 // newest first without touching rows hidden otherwise, and incremental narrowing.
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/rtl/NumberText.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "controls/html/PictureContainer.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"

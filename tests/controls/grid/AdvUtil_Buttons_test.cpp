@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "tests/controls/grid/DrawTestSupport.h"
 
 namespace {

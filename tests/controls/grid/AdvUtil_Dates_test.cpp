@@ -1,7 +1,7 @@
 // Date parsers and series-fill steps.
 #include <gtest/gtest.h>
 
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/platform/rtl/FormatSettingsFixture.h"

@@ -1,7 +1,7 @@
 // The grid's drawing routines on a real X server: a sheet of in-cell buttons in every kind and
 // state, progress bars in their styles, pies and range indicators, the cell shapes, selection
 // boxes and an error underline, painted by a form and saved as screenshots/drawing-utilities.png.
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/ui/Forms.h"
 #include "tests/support/X11Gui.h"

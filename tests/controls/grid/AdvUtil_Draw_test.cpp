@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/ProgramResources.h"
 #include "tests/controls/grid/DrawTestSupport.h"

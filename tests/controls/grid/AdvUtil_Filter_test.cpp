@@ -1,7 +1,7 @@
 // The grid's filter conditions, and what they do with hostile input.
 #include <gtest/gtest.h>
 
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "tests/platform/rtl/FormatSettingsFixture.h"
 
 using namespace AdvUtil;

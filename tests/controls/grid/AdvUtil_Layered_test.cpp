@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/win/HeadlessBackEnd.h"
 #include "platform/win/WinApi.h"
 #include "tests/support/UiTestSupport.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "tests/controls/grid/DrawTestSupport.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/controls/grid/DrawTestSupport.h"
 #include "tests/support/UiTestSupport.h"

@@ -2,7 +2,7 @@
 // Macedonian separators.
 #include <gtest/gtest.h>
 
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "tests/platform/rtl/FormatSettingsFixture.h"
 
 using namespace AdvUtil;

@@ -1,7 +1,7 @@
 // The base grid's cell text and cell properties.
 #include "tests/controls/grid/BaseGridTestSupport.h"
 
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 
 using namespace basegridtest;
 

@@ -1,5 +1,5 @@
 // Where an attached label goes beside its control.
-#include "controls/edit/LabelPlacement.h"
+#include "controls/common/LabelPlacement.h"
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GraphicsObjects.h"

@@ -1,8 +1,8 @@
 // The combo, push and spin buttons of in-cell editors: themed, classic, flat or in the grid's
 // colour tones.
 #include "controls/graphics/AdvXPVS.h"
-#include "controls/grid/AdvUtil.h"
-#include "controls/grid/AdvUtilPaint.h"
+#include "controls/common/AdvUtil.h"
+#include "controls/common/AdvUtilPaint.h"
 #include "platform/gdi/Gdi.h"
 
 namespace AdvUtil {

@@ -1,6 +1,6 @@
 // The layered-window calls the grid's drag images and focus frames use. The window layer always
 // has them, so each is called directly and its own answer returned.
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/win/WinApi.h"
 
 namespace AdvUtil {

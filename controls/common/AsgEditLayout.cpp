@@ -1,5 +1,5 @@
 // The button and text layout the grid's edit editors share.
-#include "controls/grid/AsgEditLayout.h"
+#include "controls/common/AsgEditLayout.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The filter-condition matcher: terms joined by & (and) and ; ^ | (or), parentheses, the
 // comparisons > >= < <= over numbers, dates or text, ! for negation, and * ? wildcards.
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/TextCompare.h"

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "controls/grid/AdvUtil.h"
-#include "controls/grid/AdvUtilPaint.h"
+#include "controls/common/AdvUtil.h"
+#include "controls/common/AdvUtilPaint.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/ProgramResources.h"
 

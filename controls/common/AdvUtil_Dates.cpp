@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/TextCompare.h"

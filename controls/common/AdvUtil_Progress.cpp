@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "controls/grid/AdvUtil.h"
-#include "controls/grid/AdvUtilPaint.h"
+#include "controls/common/AdvUtil.h"
+#include "controls/common/AdvUtilPaint.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <memory>
 
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/TextCompare.h"

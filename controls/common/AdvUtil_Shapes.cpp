@@ -6,8 +6,8 @@
 #include <numbers>
 #include <vector>
 
-#include "controls/grid/AdvUtil.h"
-#include "controls/grid/AdvUtilPaint.h"
+#include "controls/common/AdvUtil.h"
+#include "controls/common/AdvUtilPaint.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/StdCtrls.h"
 

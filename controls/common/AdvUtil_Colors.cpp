@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 
 namespace AdvUtil {
 namespace {

@@ -1,5 +1,5 @@
 // The text rules of the enhanced edit.
-#include "controls/edit/AdvEditText.h"
+#include "controls/common/AdvEditText.h"
 
 #include <cmath>
 

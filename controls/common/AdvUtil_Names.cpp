@@ -1,5 +1,5 @@
 // Name capitalisation, URLs and links, and R1C1 references.
-#include "controls/grid/AdvUtil.h"
+#include "controls/common/AdvUtil.h"
 #include "platform/rtl/TextCompare.h"
 
 namespace AdvUtil {
