@@ -170,6 +170,18 @@ TEST(MemoLineStore, LoadReadsFromTheStreamsPosition) {
   EXPECT_EQ(LinesOf(d.Doc), (Lines{"rest"}));
 }
 
+TEST(MemoLineStore, LoadFromFileReadsThroughTheFileStream) {
+  std::string path = testsupport::TempPath("memo_load.txt");
+  {
+    TFileStream file(S(path), fmCreate);
+    std::string bytes = "\xEF\xBB\xBFпрв\tред\r\nвтор";
+    file.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+  }
+  TCheckedDocument d("old");
+  d.Doc.Lines()->LoadFromFile(S(path));
+  EXPECT_EQ(LinesOf(d.Doc), (Lines{"прв    ред", "втор"}));
+}
+
 // With word wrap on, a load lays the paragraphs out as they come in; the result must be the one a
 // rewrap of the loaded text gives: soft cuts, hard cuts of long words, a surrogate pair at a cut,
 // a TAB that pushes a line past the width, empty paragraphs.
