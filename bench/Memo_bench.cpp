@@ -1,5 +1,6 @@
 // The memo document next to its peers, one run each, times and ratios printed:
-// 1. load a 10 MB, 200,000-line Cyrillic/ASCII text (one line in ten with a TAB);
+// 1. load a 10 MB, 200,000-line Cyrillic/ASCII text (one line in ten with a TAB); and 10 MB of
+//    notes of about 100 characters a line, word wrap on at 58 as the edit forms have it;
 // 2. type a character mid-way into a 2,000-line document wrapped at 58 and lay it out again;
 // 3. undo 10,000 typed characters: 100 runs of 100 at separate places, one undo step each.
 // Floors, always: a std::u16string and a vector of strings doing the same work the plain way
@@ -8,7 +9,7 @@
 // the bench was built: QScintilla 2 for Qt 5 (offscreen platform) and GtkSourceView 4 (needs a
 // display); the bench says which it left out.
 //
-// Build (Release) and run: build/rel/bench/Memo_bench
+// Build (Release) and run: scripts/bench Memo_bench [load]; with "load" only the load rows run.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -60,6 +61,17 @@ std::string BigText() {
   text.reserve(11 << 20);
   for (int i = 0; i < 200000; ++i) {
     text += Line(i, 5);
+    text += "\r\n";
+  }
+  return text;
+}
+
+// About 10 MB of notes, each longer than the wrap width.
+std::string BigNotes() {
+  std::string text;
+  text.reserve(11 << 20);
+  for (int i = 0; text.size() < (10u << 20); ++i) {
+    text += Line(i, 14);
     text += "\r\n";
   }
   return text;
@@ -129,6 +141,15 @@ double OwnLoad(const std::string& bytes) {
   return t;
 }
 
+double OwnWrappedLoad(const std::string& bytes, int paragraphs) {
+  TMemoDocument doc;
+  doc.SetWordWrap(wwRightMargin, kWidth);
+  TStringStream stream(bytes);
+  double t = Seconds([&] { doc.Lines()->LoadFromStream(&stream); });
+  if (doc.Count() <= paragraphs) std::abort();
+  return t;
+}
+
 // Keystrokes at the middle of the document, alternating typing and Backspace so that it keeps its
 // size; returns the time per key and the longest.
 std::pair<double, double> OwnKeys(const std::string& note) {
@@ -192,6 +213,14 @@ double FloorLoad(const std::string& bytes) {
   std::vector<std::u16string> lines;
   double t = Seconds([&] { lines = SplitLines(UTF8ToString(bytes)); });
   if (lines.size() != 200001) std::abort();
+  return t;
+}
+
+// Decode, split and cut every paragraph into its pieces.
+double FloorWrappedLoad(const std::string& bytes, int paragraphs) {
+  std::vector<std::u16string> pieces;
+  double t = Seconds([&] { pieces = WrapAll(SplitLines(UTF8ToString(bytes)), kWidth); });
+  if (static_cast<int>(pieces.size()) <= paragraphs) std::abort();
   return t;
 }
 
@@ -273,8 +302,11 @@ std::string LoadAverage() {
   return one.empty() ? "unknown" : one;
 }
 
-int main() {
+int main(int argc, char** argv) {
+  const bool loadOnly = argc > 1 && std::string(argv[1]) == "load";
   std::string big = BigText();
+  std::string notes = BigNotes();
+  const int noteParagraphs = static_cast<int>(std::count(notes.begin(), notes.end(), '\n')) + 1;
   std::string note = NoteText();
   std::printf("Memo document benchmark: %.1f MB in 200,000 lines; a note of 2,000 lines wrapped at %d\n",
               big.size() / 1048576.0, kWidth);
@@ -304,6 +336,14 @@ int main() {
   std::vector<double> m = MedianOfRounds({[&] { return OwnLoad(big); },
                                           [&] { return FloorLoad(big); }, qsciLoad, gtkLoad});
   Print({"load 10 MB", m[0], m[1], m[2], m[3], "ms"}, 1e3);
+
+  m = MedianOfRounds({[&] { return OwnWrappedLoad(notes, noteParagraphs); },
+                      [&] { return FloorWrappedLoad(notes, noteParagraphs); }});
+  Print({"load 10 MB wrapped at 58", m[0], m[1], -1, -1, "ms"}, 1e3);
+  if (loadOnly) {
+    std::printf("load average at end: %s\n", LoadAverage().c_str());
+    return 0;
+  }
 
   double longest = 0;
   m = MedianOfRounds({[&] {

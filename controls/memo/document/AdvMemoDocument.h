@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -133,6 +134,10 @@ class VUvuVireDedurur : public TStringList {
   void ResizeRange(int first, int oldCount, int newCount);
   void MoveLine(int from, int to);
   void SetProp(int index, TLineProp* prop);
+  // Frees every TLineProp and empties the list and its lengths, ahead of a load.
+  void DropAllLines();
+  // Room for count lines and their lengths, so that a load grows neither list line by line.
+  void ReserveLines(size_t count);
   TObject* RawObject(int index) const { return TStringList::GetObject(index); }
   void Register(TLineProp* prop);
   void Unregister(TLineProp* prop);
@@ -572,6 +577,12 @@ class TMemoDocument {
   // returns the spaces each paragraph lost.
   std::vector<int> IndentParagraphs(int from, int to, int count, const std::vector<int>* give);
   void LoadLines(const std::vector<String>& lines);
+  // Empties the document, then runs fill, which hands every paragraph to LoadParagraph in order;
+  // the one change is noted at the end, also when fill fails.
+  void LoadWith(const std::function<void()>& fill);
+  // Appends a paragraph (no TAB, CR or LF in it) as it stands, or as its wrapped pieces; piece is
+  // a buffer the caller keeps from one paragraph to the next.
+  void LoadParagraph(const String& paragraph, String& piece);
   void AfterLoad();
   friend class TInsertCharUndo;
   friend class TNewLineUndo;

@@ -1,9 +1,12 @@
 // The line store, the per-line state and the document's bookkeeping: views, the one notification
 // per operation, line lengths, lexical states.
 #include <algorithm>
+#include <memory>
+#include <type_traits>
 
 #include "controls/memo/document/AdvMemoDocument.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/UnicodeText.h"
 
 TLineProp::~TLineProp() { ClearErrors(); }
 
@@ -229,6 +232,13 @@ void VUvuVireDedurur::FreeLineProps() {
   EndUpdate();
 }
 
+void VUvuVireDedurur::DropAllLines() {
+  for (int i = 0; i < FLinesProp.Count(); ++i) static_cast<TLineProp*>(FLinesProp.Get(i))->Free();
+  FLinesProp.Clear();
+  LengthsClear();
+  TStringList::Clear();
+}
+
 void VUvuVireDedurur::ClearKeepProps() {
   FLinesProp.Clear();
   LengthsClear();
@@ -422,21 +432,80 @@ String VUvuVireDedurur::GetTextStr() const {
   return out;
 }
 
-// Splits at CR LF, CR and LF alike; a break at the very end leaves an empty last line, so that
-// loading what was saved gives the same lines.
-static std::vector<String> SplitLines(const String& text, int tabSize) {
-  std::vector<String> lines;
-  size_t start = 0;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && text[i] != u'\r' && text[i] != u'\n') continue;
-    String line(text, start, i - start);
-    for (size_t tab = line.find(u'\t'); tab != String::npos; tab = line.find(u'\t', tab))
-      line.replace(tab, 1, static_cast<size_t>(tabSize), u' ');
-    lines.push_back(std::move(line));
-    if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n') ++i;
-    start = i + 1;
+namespace {
+
+// Where the line starting at from ends: at the first CR or LF, or at the text's end; tab tells
+// whether a TAB came before it. One look at each unit, with a single test for most of them.
+template <class Unit>
+size_t LineEnd(std::basic_string_view<Unit> text, size_t from, bool& tab) {
+  tab = false;
+  for (size_t i = from; i < text.size(); ++i) {
+    const auto unit = static_cast<std::make_unsigned_t<Unit>>(text[i]);
+    if (unit > u'\r') continue;
+    if (unit == u'\r' || unit == u'\n') return i;
+    tab = tab || unit == u'\t';
   }
-  return lines;
+  return text.size();
+}
+
+void ExpandTabs(const String& line, int tabSize, String& out) {
+  out.clear();
+  for (char16_t ch : line) {
+    if (ch == u'\t')
+      out.append(static_cast<size_t>(tabSize), u' ');
+    else
+      out.push_back(ch);
+  }
+}
+
+// Hands add every line of text, split at CR LF, a lone CR and a lone LF alike; a break at the very
+// end leaves an empty last line, so that loading what was saved gives the same lines. decode puts a
+// line's units into a buffer that keeps its capacity from line to line; TABs then become spaces.
+template <class Unit, class Decode, class Add>
+void SplitText(std::basic_string_view<Unit> text, int tabSize, const Decode& decode, const Add& add) {
+  String line, expanded;
+  size_t start = 0;
+  for (;;) {
+    bool tab;
+    size_t end = LineEnd(text, start, tab);
+    decode(text.substr(start, end - start), line);
+    if (tab) {
+      ExpandTabs(line, tabSize, expanded);
+      add(expanded);
+    } else {
+      add(line);
+    }
+    if (end == text.size()) return;
+    bool crLf = text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n';
+    start = end + (crLf ? 2 : 1);
+  }
+}
+
+// How many lines the text gives, to size the store once: one more than its LFs, or than its CRs
+// where it has no LF.
+template <class Unit>
+size_t CountLines(std::basic_string_view<Unit> text) {
+  size_t lineFeeds = static_cast<size_t>(std::count(text.begin(), text.end(), Unit('\n')));
+  if (lineFeeds > 0) return lineFeeds + 1;
+  return static_cast<size_t>(std::count(text.begin(), text.end(), Unit('\r'))) + 1;
+}
+
+String DecodeUtf16(std::string_view bytes, bool bigEndian) {
+  String text;
+  text.reserve(bytes.size() / 2);
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    unsigned first = static_cast<unsigned char>(bytes[i]);
+    unsigned second = static_cast<unsigned char>(bytes[i + 1]);
+    text += static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
+  }
+  return text;
+}
+
+}  // namespace
+
+void VUvuVireDedurur::ReserveLines(size_t count) {
+  SetCapacity(std::max(Count(), static_cast<int>(count)));
+  FListLengths.SetCapacity(std::max(FListLengths.Count(), static_cast<int>(count)));
 }
 
 void VUvuVireDedurur::SetTextStr(const String& text) {
@@ -445,21 +514,65 @@ void VUvuVireDedurur::SetTextStr(const String& text) {
     RebuildLengths();
     return;
   }
-  FMemo->LoadLines(SplitLines(text, FMemo->TabSize()));
+  WithinUpdate([&] {
+    FMemo->LoadWith([&] {
+      std::u16string_view units(text);
+      ReserveLines(CountLines(units));
+      String piece;
+      SplitText(units, FMemo->TabSize(), [](std::u16string_view line, String& out) { out.assign(line); },
+                [&](const String& paragraph) { FMemo->LoadParagraph(paragraph, piece); });
+    });
+  });
 }
 
 void VUvuVireDedurur::SetTextFromString(const String& s) { SetTextStr(s); }
 
 void VUvuVireDedurur::LoadFromStream(TStream* stream) {
-  // The inherited load decodes the bytes and hands the text to SetTextStr.
-  TStringList::LoadFromStream(stream);
+  if (!FMemo) {
+    TStringList::LoadFromStream(stream);
+    return;
+  }
+  // The bytes are decoded line by line straight into the store: no decoded copy of the whole text
+  // and no list of lines stand between the stream and the document. A stream in memory is read
+  // where its bytes lie.
+  int64_t position = stream->Position();
+  auto size = static_cast<size_t>(std::max<int64_t>(stream->Size() - position, 0));
+  std::unique_ptr<char[]> buffer;
+  std::string_view bytes;
+  if (auto* memory = dynamic_cast<TCustomMemoryStream*>(stream); memory && size > 0) {
+    bytes = {static_cast<const char*>(memory->Memory()) + position, size};
+    memory->Seek(static_cast<int64_t>(size), soCurrent);
+  } else if (size > 0) {
+    buffer = std::make_unique_for_overwrite<char[]>(size);
+    stream->ReadBuffer(buffer.get(), static_cast<int32_t>(size));
+    bytes = {buffer.get(), size};
+  }
+  // UTF-8, its byte order mark skipped, unless a UTF-16 mark says otherwise.
+  auto marked = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+  WithinUpdate([&] {
+    FMemo->LoadWith([&] {
+      String piece;
+      auto add = [&](const String& paragraph) { FMemo->LoadParagraph(paragraph, piece); };
+      if (marked("\xFF\xFE") || marked("\xFE\xFF")) {
+        String text = DecodeUtf16(bytes.substr(2), marked("\xFE\xFF"));
+        std::u16string_view units(text);
+        ReserveLines(CountLines(units));
+        SplitText(units, FMemo->TabSize(), [](std::u16string_view line, String& out) { out.assign(line); }, add);
+        return;
+      }
+      if (marked("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+      ReserveLines(CountLines(bytes));
+      // A CR or LF byte never stands inside a UTF-8 sequence, so each line decodes as it would
+      // within the whole text.
+      SplitText(bytes, FMemo->TabSize(), UTF8ToStringInto, add);
+    });
+  });
 }
 
 void VUvuVireDedurur::LoadFromFile(const String& fileName) {
   TStrings::LoadFromFile(fileName);
   if (!FMemo) return;
-  for (int i = 0; i < Count(); ++i)
-    if (TLineProp* prop = GetLineProp(i)) prop->ModifiedState = 0;
+  for (int i = 0; i < FLinesProp.Count(); ++i) static_cast<TLineProp*>(FLinesProp.Get(i))->ModifiedState = 0;
 }
 
 void VUvuVireDedurur::SaveToStream(TStream* stream) const {
@@ -608,38 +721,81 @@ void TMemoDocument::InvalidateLexStates(int fromLine) {
 }
 
 void TMemoDocument::LoadLines(const std::vector<String>& lines) {
+  LoadWith([&] {
+    FLines->ReserveLines(lines.size());
+    String line, piece;
+    for (const String& given : lines) {
+      if (given.find_first_of(u"\t\r\n") == String::npos) {
+        LoadParagraph(given, piece);
+        continue;
+      }
+      line.clear();
+      for (char16_t ch : given) {
+        if (ch == u'\t')
+          line.append(static_cast<size_t>(FTabSize), u' ');
+        else if (ch != u'\r' && ch != u'\n')
+          line.push_back(ch);
+      }
+      LoadParagraph(line, piece);
+    }
+  });
+}
+
+void TMemoDocument::LoadWith(const std::function<void()>& fill) {
   TOperation op(*this);
   FLoading = true;
   int removed = Count();
   FUndo->Clear();
   FCaretPaddings.clear();
-  FLines->FreeLineProps();
-  FLines->ClearKeepProps();
+  FLines->DropAllLines();
   FWrappedLines.Clear();
   for (int i = 0; i < FBookmarks.Count(); ++i) FBookmarks.Put(i, -1);
   FLastLexValidLine = -1;
   InvalidateOffsetsFrom(0);
-  FLines->SetCapacity(static_cast<int>(lines.size()));
-  FLines->FListLengths.SetCapacity(static_cast<int>(lines.size()));
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].find_first_of(u"\t\r\n") == String::npos) {
-      FLines->RawInsert(static_cast<int>(i), lines[i], nullptr);
-      continue;
-    }
-    String line;
-    for (char16_t ch : lines[i]) {
-      if (ch == u'\t')
-        line.append(static_cast<size_t>(FTabSize), u' ');
-      else if (ch != u'\r' && ch != u'\n')
-        line.push_back(ch);
-    }
-    FLines->RawInsert(static_cast<int>(i), line, nullptr);
-  }
   FTextLength = 0;
-  for (int i = 0; i < Count(); ++i) FTextLength += LineLength(i) + (i > 0 ? 2 : 0);
-  NoteChange(0, removed, Count());
-  FLoading = false;
-  AfterLoad();
+  auto finish = [&] {
+    FLoading = false;
+    NoteChange(0, removed, Count());
+    RecomputeMaxLineLength();
+  };
+  try {
+    fill();
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+void TMemoDocument::LoadParagraph(const String& paragraph, String& piece) {
+  if (Count() > 0) FTextLength += 2;
+  FTextLength += static_cast<int>(paragraph.size());
+  const size_t width = static_cast<size_t>(std::max(FWrapWidth, 0));
+  if (!WrapActive() || paragraph.size() <= width) {
+    FLines->RawInsert(Count(), paragraph, nullptr);
+    return;
+  }
+  // Cut as a rewrap of the whole text would cut it: the same pieces, each after the first marked
+  // as a continuation.
+  std::u16string_view rest(paragraph);
+  for (bool continuation = false;; continuation = true) {
+    size_t n = rest.size();
+    if (n > width) {
+      int cut = CutFirstPiece(rest, FWrapWidth);
+      if (cut > 0 && static_cast<size_t>(cut) < n) n = static_cast<size_t>(cut);
+    }
+    piece.assign(rest.substr(0, n));
+    TLineProp* prop = nullptr;
+    if (continuation) {
+      prop = new TLineProp;
+      prop->WrapContinuation = true;
+      FLines->Register(prop);
+      FWrappedLines.Add(Count());
+    }
+    FLines->RawInsert(Count(), piece, prop);
+    rest.remove_prefix(n);
+    if (rest.empty()) return;
+  }
 }
 
 void TMemoDocument::AfterLoad() {

@@ -124,6 +124,92 @@ TEST(MemoLineStore, LoadFromStreamSplitsAndClearsUndo) {
   EXPECT_EQ(d.Doc.MaxLineLength(), 11);
 }
 
+// Bytes as a file holds them: every encoding and kind of break the load knows, and what a load
+// leaves behind (one notification for all of it, no state of the text it replaced).
+TEST(MemoLineStore, LoadDecodesEachEncodingAndBreak) {
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    Lines Expected;
+  } cases[] = {
+      {"Utf8", "a\tb\r\nдва", {"a    b", "два"}},
+      {"Utf8Mark", "\xEF\xBB\xBFтри\n", {"три", ""}},
+      {"Utf16LittleEndian", std::string("\xFF\xFE" "a\0\r\0\n\0\x32\x04", 10), {"a", "в"}},
+      {"Utf16BigEndian", std::string("\xFE\xFF\0a\0\t\0\r\x04\x32", 10), {"a    ", "в"}},
+      // A broken sequence just before a break stays on its line as U+FFFD; the break still stands.
+      {"BrokenBeforeBreak", "a\xD0\r\nb\xE2\x82", {"a\xEF\xBF\xBD", "b\xEF\xBF\xBD\xEF\xBF\xBD"}},
+      {"Empty", "", {""}},
+      {"BreaksOfEveryKind", "1\r\r\n2\n\r3\r", {"1", "", "2", "", "3", ""}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCheckedDocument d("old\r\ntext\r\nhere");
+    d.Doc.SetModifiedState(1, 1);
+    d.Doc.Bookmarks().Put(0, 2);
+    int storeChanges = 0;
+    d.Doc.Lines()->OnChange = [&](TObject*) { ++storeChanges; };
+    d.View.Changes.clear();
+    TBytesStream stream(TBytes(c.Bytes.begin(), c.Bytes.end()));
+    d.Doc.Lines()->LoadFromStream(&stream);
+    EXPECT_EQ(LinesOf(d.Doc), c.Expected);
+    EXPECT_EQ(d.Doc.TextLength(), static_cast<int>(d.Doc.Text().size()));
+    EXPECT_EQ(d.Doc.Bookmarks().Get(0), -1);
+    EXPECT_EQ(d.Doc.Lines()->GetLineProp(1), nullptr);
+    EXPECT_EQ(storeChanges, 1);
+    ASSERT_EQ(d.View.Changes.size(), 1u);
+    EXPECT_EQ(d.View.Changes[0].LinesRemoved, 3);
+    EXPECT_EQ(d.View.Changes[0].LinesInserted, static_cast<int>(c.Expected.size()));
+  }
+}
+
+TEST(MemoLineStore, LoadReadsFromTheStreamsPosition) {
+  TCheckedDocument d;
+  TStringStream stream(S("skip\r\nrest"));
+  stream.Seek(6, soBeginning);
+  d.Doc.Lines()->LoadFromStream(&stream);
+  EXPECT_EQ(LinesOf(d.Doc), (Lines{"rest"}));
+}
+
+TEST(MemoLineStore, LoadFromFileReadsThroughTheFileStream) {
+  std::string path = testsupport::TempPath("memo_load.txt");
+  {
+    TFileStream file(S(path), fmCreate);
+    std::string bytes = "\xEF\xBB\xBFпрв\tред\r\nвтор";
+    file.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+  }
+  TCheckedDocument d("old");
+  d.Doc.Lines()->LoadFromFile(S(path));
+  EXPECT_EQ(LinesOf(d.Doc), (Lines{"прв    ред", "втор"}));
+}
+
+// With word wrap on, a load lays the paragraphs out as they come in; the result must be the one a
+// rewrap of the loaded text gives: soft cuts, hard cuts of long words, a surrogate pair at a cut,
+// a TAB that pushes a line past the width, empty paragraphs.
+TEST(MemoLineStore, WrappedLoadCutsAsARewrapWould) {
+  const std::string text =
+      "short\r\n\r\naaa bbb ccc ddd eee fff\r\nabcdefghijklmnopqrstuvwxyz\r\nx\tyz\r\n"
+      "a\xF0\x9F\x98\x80\xF0\x9F\x98\x80 \xF0\x9F\x98\x80z\r\nтри слова овде\r\n";
+  for (int width : {1, 2, 5, 10, 58}) {
+    SCOPED_TRACE(width);
+    TCheckedDocument loaded;
+    loaded.Doc.SetWordWrap(wwRightMargin, width);
+    TStringStream first(text);
+    loaded.Doc.Lines()->LoadFromStream(&first);
+    TCheckedDocument rewrapped;
+    TStringStream second(text);
+    rewrapped.Doc.Lines()->LoadFromStream(&second);
+    rewrapped.Doc.SetWordWrap(wwRightMargin, width);
+    EXPECT_EQ(LinesOf(loaded.Doc), LinesOf(rewrapped.Doc));
+    std::vector<bool> loadedSoft, rewrappedSoft;
+    for (int i = 0; i < loaded.Doc.Count(); ++i) loadedSoft.push_back(loaded.Doc.IsContinuation(i));
+    for (int i = 0; i < rewrapped.Doc.Count(); ++i) rewrappedSoft.push_back(rewrapped.Doc.IsContinuation(i));
+    EXPECT_EQ(loadedSoft, rewrappedSoft);
+    EXPECT_EQ(loaded.Text(), rewrapped.Text());
+    EXPECT_EQ(loaded.Doc.TextLength(), static_cast<int>(loaded.Doc.Text().size()));
+    EXPECT_EQ(loaded.Doc.MaxLineLength(), rewrapped.Doc.MaxLineLength());
+  }
+}
+
 TEST(MemoDocumentNotifications, OneForEachOperationAtItsEnd) {
   TCheckedDocument d("abc\r\ndef\r\nghi");
   d.View.Changes.clear();
