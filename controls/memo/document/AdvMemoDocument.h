@@ -254,6 +254,8 @@ class TUndo : public TObject {
   virtual bool KeepsCaret() const { return false; }
   // Whether the replay works at the caret (block records work at the places they keep).
   virtual bool ReplaysAtCaret() const { return true; }
+  // Where a kept caret stands after this record's last replay moved the text under it.
+  virtual TTextPos KeptCaret(TTextPos caret) const { return caret; }
 
   virtual bool Merge(TUndo* next) { (void)next; return false; }
   virtual void Undo(TEditContext& ctx) = 0;
@@ -341,8 +343,13 @@ class TIndentUndo : public TUndo {
   // Spaces each paragraph actually lost, for an unindent (a line may have had fewer).
   std::vector<int> Removed;
   bool KeepsCaret() const override { return true; }
+  // A caret inside a paragraph's text moves with it, as it does when the lines are indented.
+  TTextPos KeptCaret(TTextPos caret) const override;
   void Undo(TEditContext& ctx) override;
   void Redo(TEditContext& ctx) override;
+
+ private:
+  std::vector<int> FShift;  // spaces the last replay added (+) or took (-) per paragraph
 };
 
 class TCorrectUndo : public TUndo {

@@ -215,14 +215,18 @@ TCaretState TMemoDocument::DeleteChar(const TEditContext& ctx, int x, int y) {
   TCaretState state = ctx.State;
   if (!CanEdit() || Count() == 0) return state;
   state.Caret.Y = std::clamp(state.Caret.Y, 0, Count() - 1);
+  String line = Line(state.Caret.Y);
+  int length = static_cast<int>(line.size());
+  // A caret past the line's end deletes at the end: the line break goes from where it stands,
+  // and the record keeps that place, so that its undo puts the break back there and nowhere in
+  // the joined text.
+  state.Caret.X = std::clamp(state.Caret.X, 0, length);
   TMemoPos caret = state.Caret;
   bool isBackspace = x >= 0;
   TTextPos before = isBackspace ? ToTextPos({x, y}) : ToTextPos(caret);
-  String line = Line(caret.Y);
-  int length = static_cast<int>(line.size());
   int lineStart = LineStartOffset(caret.Y);
   String removed;
-  int offset = lineStart + std::min(caret.X, length);
+  int offset = lineStart + caret.X;
   if (caret.X < length) {
     int n = UnitsAt(line, caret.X);
     removed = line.substr(static_cast<size_t>(caret.X), static_cast<size_t>(n));
@@ -238,10 +242,12 @@ TCaretState TMemoDocument::DeleteChar(const TEditContext& ctx, int x, int y) {
       ReplaceText(offset, offset + 2, u"");
     }
   } else {
+    state = ctx.State;  // nothing to delete: the caret stays where it was
+    state.Caret.Y = caret.Y;
     state.Collapse();
     return state;
   }
-  if (caret.X <= length) state.Caret = OffsetToPos(offset);
+  state.Caret = OffsetToPos(offset);
   state.Collapse();
   auto* record = new TDeleteCharUndo;
   record->IsBackspace = isBackspace;
@@ -661,7 +667,12 @@ TCaretState TMemoDocument::DeleteSelection(const TEditContext& ctx, bool* delete
     return state;
   }
   int from = PosToOffset(a.X, a.Y), to = PosToOffset(b.X, b.Y);
-  TTextPos before = ToTextPos(state.Caret);
+  // A caret past its line's end is kept as the line's end: a replay that put it back past the
+  // end would pad the line, and the padding would stay in the text.
+  TMemoPos caret = state.Caret;
+  caret.Y = std::clamp(caret.Y, 0, Count() - 1);
+  caret.X = std::clamp(caret.X, 0, LineLength(caret.Y));
+  TTextPos before = ToTextPos(caret);
   TTextPos selFrom = ToTextPos(OffsetToPos(from));
   TTextPos selTo = ToTextPos(OffsetToPos(to));
   if (from == to) {

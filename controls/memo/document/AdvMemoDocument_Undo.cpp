@@ -240,13 +240,27 @@ void TInsertOverwriteUndo::Undo(TEditContext& ctx) { ctx.State.OverwriteMode = W
 void TInsertOverwriteUndo::Redo(TEditContext& ctx) { ctx.State.OverwriteMode = !WasOverwrite; }
 
 void TIndentUndo::Undo(TEditContext&) {
-  if (Indent > 0)
-    Memo->IndentParagraphs(FromLine, ToLine, -Indent, nullptr);
-  else
-    Memo->IndentParagraphs(FromLine, ToLine, 0, &Removed);
+  FShift.clear();
+  if (Indent > 0) {
+    for (int lost : Memo->IndentParagraphs(FromLine, ToLine, -Indent, nullptr)) FShift.push_back(-lost);
+    return;
+  }
+  std::vector<int> done = Memo->IndentParagraphs(FromLine, ToLine, 0, &Removed);
+  for (size_t i = 0; i < done.size(); ++i) FShift.push_back(i < Removed.size() ? Removed[i] : 0);
 }
 
-void TIndentUndo::Redo(TEditContext&) { Removed = Memo->IndentParagraphs(FromLine, ToLine, Indent, nullptr); }
+void TIndentUndo::Redo(TEditContext&) {
+  Removed = Memo->IndentParagraphs(FromLine, ToLine, Indent, nullptr);
+  FShift.clear();
+  for (int lost : Removed) FShift.push_back(Indent > 0 ? Indent : -lost);
+}
+
+TTextPos TIndentUndo::KeptCaret(TTextPos caret) const {
+  if (caret.Y < FromLine || caret.Y > ToLine || caret.X <= 0) return caret;
+  size_t index = static_cast<size_t>(caret.Y - FromLine);
+  if (index < FShift.size()) caret.X = std::max(caret.X + FShift[index], 0);
+  return caret;
+}
 
 static void ExchangeLine(TCorrectUndo& record) {
   TMemoDocument& doc = *record.Memo;
@@ -383,6 +397,7 @@ TCaretState TAdvUndoList::Replay(const TEditContext& ctx, bool undo) {
     if (padded >= 0) FMemo->DropReplayPadding(padded, unpadded);
     if (record->KeepsCaret()) {
       overwrite = replay.State.OverwriteMode;
+      viewCaret = record->KeptCaret(viewCaret);
       result.Caret = OutsidePair(*FMemo, FMemo->ToDisplayPos(viewCaret));
       result.Collapse();
     } else {
@@ -400,6 +415,17 @@ TCaretState TAdvUndoList::Replay(const TEditContext& ctx, bool undo) {
     }
   }
   if (undo) ++Pos;
+  // The caret comes back as a caret setter places it: without AutoExpand never past its line's
+  // end, where a Delete or a typed character would find no text.
+  if (!ctx.AutoExpand && FMemo->Count() > 0) {
+    result.Caret.Y = std::clamp(result.Caret.Y, 0, FMemo->Count() - 1);
+    const int length = FMemo->LineLength(result.Caret.Y);
+    if (result.Caret.X > length) {
+      const bool collapsed = !result.HasSelection();
+      result.Caret.X = length;
+      if (collapsed) result.Collapse();
+    }
+  }
   result.OverwriteMode = overwrite;
   Changed();
   return result;

@@ -30,7 +30,10 @@ class TUndoModelRun {
     FDoc.Lines()->SetTextFromString(start);
     FFirst = FDoc.Text();
     FCtx.AutoExpand = false;  // a caret past a line's end would pad it: padding is no edit
-    for (int step = 0; step < steps && !FFailed; ++step) Step(step);
+    // A run stops once its text has grown large: every step replays all records twice, and a
+    // smart tab on a wrapped line of blanks aligns to its own paragraph's blanks, so that a
+    // run of them doubles the text each time.
+    for (int step = 0; step < steps && !FFailed && FDoc.TextLength() <= kLargestText; ++step) Step(step);
   }
 
   const std::vector<std::string>& Log() const { return FLog; }
@@ -216,6 +219,7 @@ class TUndoModelRun {
     for (const std::string& f : DocumentFaults(FDoc)) Fail(f + " after undoing and redoing step " + std::to_string(step));
   }
 
+  static constexpr int kLargestText = 2000;
   std::function<int(int, int)> FPick;
   std::function<void(const std::string&)> FFail;
   TMemoDocument FDoc;
