@@ -53,7 +53,7 @@ void TGridAdvGridDropDown::KeyDown(WORD& key, TShiftState shift) {
   const bool taken = !altDown && (key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE ||
                                   key == VK_PRIOR || key == VK_NEXT || key == VK_END ||
                                   key == VK_UP || key == VK_DOWN);
-  if (!taken || !grid || !grid->EditState().EditActive) {
+  if (!taken || !grid || !grid->EditState().EditActive()) {
     TCustomAdvGridDropDown::KeyDown(key, shift);
     return;
   }
@@ -151,7 +151,7 @@ void TZozIvozedOrer::SetUpAdvGridDropDown(const TEditorPlace& place) {
   editor->SetText(text);
   editor->SetColor(place.Color);
   editor->SetVisible(true);
-  FEditState.EditActive = true;
+  FEditState.EditorShown();
   editor->SetFocus();
   PostPendingChar(editor);
   if (FMouseActions->DirectComboDrop()) editor->OpenDropDown();
@@ -160,8 +160,8 @@ void TZozIvozedOrer::SetUpAdvGridDropDown(const TEditorPlace& place) {
 
 void TZozIvozedOrer::TakeDownAdvGridDropDown(int ACol, int ARow) {
   // A second take-down of the same edit neither stores nor hides anything.
-  if (!FEditState.EditActive || !FGridAdvGridDropDown) return;
-  FEditState.EditActive = false;
+  if (!FEditState.EditActive() || !FGridAdvGridDropDown) return;
+  FEditState.EditorGone();
   TGridAdvGridDropDown* editor = FGridAdvGridDropDown;
   if (editor->DroppedDown()) editor->CloseDropDown(false);
   SetCellFromEditor(GetRealCol(ACol), ARow, editor->Text());

@@ -222,7 +222,7 @@ void TEditLink::EditKeyDown(WORD& key, TShiftState shift) {
 
   if (!exited) exitToGrid();
   if (EditStyle == TEditStyle::esPopup) ReleasePopup();
-  state.EditActive = false;
+  state.EditorGone();
   grid->SelectCell(grid->Col(), grid->Row());
 
   if (key == VK_RETURN && state.LastEditValid) {

@@ -10,44 +10,127 @@
 class TEditLink;
 class TWinControl;
 
-// The phases of the grid's one edit. The flags of TGridEditState are still set where each step
-// happens; Phase() names the combination they are in, so that a state is talked about by name.
+// The phases of the grid's one edit. Four facts make the phase: an editor shows the cell, a value
+// waits to be validated, a validation runs, a special editor is being taken down. Only the
+// transitions of TGridEditState change them; Phase() names the combination.
 enum class TEditPhase : uint8_t {
   // No editor open, no value waiting: keys and clicks move the focus; a character, F2 or a click
   // may open an editor.
   epBrowsing,
-  // An editor shows the cell (EditActive, EditStarted): typing changes its text only; Esc puts
+  // An editor shows the cell (editor shown, value pending): typing changes its text only; Esc puts
   // the start text back; Enter, Tab, a cursor key or leaving the cell validates first.
   epEditing,
-  // The editor is still shown but its value was validated and stored (EditActive alone): it is
+  // The editor is still shown but its value was validated and stored (editor shown alone): it is
   // being closed or reopened; nothing is validated again.
   epEditorClosing,
-  // The editor went away with a value not yet validated (EditStarted alone): the next move of the
-  // focus validates it before it lets the focus go.
+  // The editor went away with a value not yet validated (value pending alone): the next move of
+  // the focus validates it before it lets the focus go.
   epValuePending,
-  // Validation runs (Validating): no editor opens and a nested validation answers at once; the
-  // program's handler may correct or refuse the value.
+  // Validation runs, or the editor's text is being stored: no editor opens and a nested
+  // validation answers at once; the program's handler may correct or refuse the value.
   epValidating,
-  // A special editor's value is being taken back into its cell (TakingDown): no editor opens.
+  // A special editor's value is being taken back into its cell: no editor opens.
   epTakingDown,
 };
 
 // What in-place editing keeps between showing an editor and taking its value back. The core
-// only holds it; editing fills it in.
+// only holds it; editing fills it in. The phase changes only through the transitions below, each
+// of which says from where it may be taken; one with a condition refuses (returns false) and
+// changes nothing when taken from elsewhere.
 struct TGridEditState {
   TEditPhase Phase() const {
-    if (Validating) return TEditPhase::epValidating;
-    if (TakingDown) return TEditPhase::epTakingDown;
-    if (EditActive) return EditStarted ? TEditPhase::epEditing : TEditPhase::epEditorClosing;
-    return EditStarted ? TEditPhase::epValuePending : TEditPhase::epBrowsing;
+    if (FValidating) return TEditPhase::epValidating;
+    if (FTakingDown) return TEditPhase::epTakingDown;
+    if (FEditorShown) return FValuePending ? TEditPhase::epEditing : TEditPhase::epEditorClosing;
+    return FValuePending ? TEditPhase::epValuePending : TEditPhase::epBrowsing;
   }
+  // An editor (the in-place edit or a special one) shows the cell.
+  bool EditActive() const { return FEditorShown; }
+  // A value was entered that has not been validated yet.
+  bool EditStarted() const { return FValuePending; }
+  bool Validating() const { return FValidating; }
+  bool TakingDown() const { return FTakingDown; }
+  // A special editor was set up and not yet taken down.
+  bool SpecialEditorShown() const { return FSpecialEditorShown; }
+
+  // --- Opening ---
+  // No editor may open while a value is validated or stored: a handler of the validation must
+  // not start another edit from inside it.
+  bool MayOpenEditor() const { return !FValidating; }
+  // From any phase: an editor now shows the cell. The in-place edit and every special editor
+  // report it as they are set up; a second report changes nothing.
+  void EditorShown() { FEditorShown = true; }
+  // From any phase but validating: what the editor ends with must be validated before the focus
+  // may leave the cell. Refused during a validation, whose own refusal reopens the edit.
+  bool BeginEdit() {
+    if (FValidating) return false;
+    FValuePending = true;
+    return true;
+  }
+  // From any phase but validating: a special editor is set up over the cell; its value is pending
+  // and its take-down tells the program that editing is done.
+  bool BeginSpecialEdit() {
+    if (!BeginEdit()) return false;
+    FSpecialEditorShown = true;
+    FEditingDonePending = true;
+    return true;
+  }
+  // The editor that was set up last (an edit link) tells the program when it is done, whatever
+  // its set-up focus changes did to the notice.
+  void ExpectEditingDone() { FEditingDonePending = true; }
+
+  // --- Validating ---
+  // From editing or value pending only: the pending value is taken for validation. Refused when
+  // no value waits or a validation already runs; the caller then treats the value as valid.
+  bool BeginValidate() {
+    if (!FValuePending || FValidating) return false;
+    FValuePending = false;
+    FValidating = true;
+    return true;
+  }
+  // From any phase: the editor's text is stored into the cell; as during a validation, no editor
+  // opens and a nested validation answers at once. EndValidate ends it.
+  void BeginStore() { FValidating = true; }
+  // From validating (or storing); from elsewhere it changes nothing.
+  void EndValidate() { FValidating = false; }
+  // From validating or just after it: a refused or corrected value goes back into an editor over
+  // the cell, which must validate it again.
+  void ReopenAfterRefusal() {
+    FValidating = false;
+    FValuePending = true;
+  }
+
+  // --- Closing ---
+  // From any phase: the editor no longer shows the cell. True when it did, so that a second
+  // take-down of the same edit stores nothing.
+  bool EditorGone() {
+    const bool wasShown = FEditorShown;
+    FEditorShown = false;
+    return wasShown;
+  }
+  // From any phase but taking down: a special editor's value is being taken back into its cell;
+  // no editor opens until EndTakeDown. Refused (false) while a take-down already runs.
+  bool BeginTakeDown() {
+    if (FTakingDown) return false;
+    FSpecialEditorShown = false;
+    FTakingDown = true;
+    return true;
+  }
+  void EndTakeDown() { FTakingDown = false; }
+  // Whether the take-down owes the program its editing-done notice; asking uses the notice up.
+  bool TakeEditingDoneNotice() {
+    const bool pending = FEditingDonePending;
+    FEditingDonePending = false;
+    return pending;
+  }
+  // From any phase but validating: the focus left the grid; what was typed was validated or given
+  // up, and no editor or value is left.
+  void EndEdit() {
+    FValuePending = false;
+    FEditorShown = false;
+  }
+
   TEditorType ActiveEditorType = TEditorType::edNormal;
-  bool EditActive = false;
-  bool EditStarted = false;
-  bool Validating = false;
-  bool SpecialEditorShown = false;
-  bool EditingDonePending = false;
-  bool TakingDown = false;
   bool EditorFilling = false;
   String SavedEditText;
   char16_t PendingEditChar = 0;
@@ -74,4 +157,25 @@ struct TGridEditState {
   bool OptionsChanged = false;
   // An internal focus move; cell selection accepts it at once.
   bool InternalMove = false;
+
+
+ private:
+  bool FEditorShown = false;
+  bool FValuePending = false;
+  bool FValidating = false;
+  bool FTakingDown = false;
+  bool FSpecialEditorShown = false;
+  bool FEditingDonePending = false;
+};
+
+// Ends a begun validation (or store) when the scope closes, also when a handler raises.
+class TValidationEnd {
+ public:
+  explicit TValidationEnd(TGridEditState& state) : FState(state) {}
+  ~TValidationEnd() { FState.EndValidate(); }
+  TValidationEnd(const TValidationEnd&) = delete;
+  TValidationEnd& operator=(const TValidationEnd&) = delete;
+
+ private:
+  TGridEditState& FState;
 };

@@ -11,7 +11,7 @@ TZozIvozedOrer* OwningGrid(TComponent* owner) { return As<TZozIvozedOrer>(owner)
 
 void EndEditOnExit(TZozIvozedOrer* grid) {
   // The take-down hides the editor, which takes the focus away: that loss is the grid's own.
-  if (!grid || grid->EditState().TakingDown) return;
+  if (!grid || grid->EditState().TakingDown()) return;
   if (grid->ComponentState().Contains(csDestroying)) return;
   grid->HideInplaceEdit();
 }

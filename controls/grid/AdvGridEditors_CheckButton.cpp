@@ -28,7 +28,7 @@ void TGridButton::PutAwayForKey() {
   TZozIvozedOrer* grid = Grid();
   SetVisible(false);
   SetEnabled(false);
-  grid->EditState().EditActive = false;
+  grid->EditState().EditorGone();
   if (grid->CanFocus()) grid->SetFocus();
 }
 

@@ -105,7 +105,7 @@ void TZozIvozedOrer::SetUpSpin(const TEditorPlace& place) {
   spin->SetVisible(true);
   spin->SetEnabled(true);
   spin->SetColor(place.Color);
-  FEditState.EditActive = true;
+  FEditState.EditorShown();
   spin->SetFocus();
   PostPendingChar(spin);
   // A click on the always-visible spin buttons opened the edit: it steps once at once.
@@ -127,7 +127,7 @@ void TZozIvozedOrer::SetUpEditBtn(const TEditorPlace& place) {
   edit->SetVisible(true);
   edit->SetEnabled(true);
   edit->SetColor(place.Color);
-  FEditState.EditActive = true;
+  FEditState.EditorShown();
   edit->SetFocus();
   PostPendingChar(edit);
   FEditState.ActiveEditorControl = edit;
@@ -145,7 +145,7 @@ void TZozIvozedOrer::SetUpUnitEditBtn(const TEditorPlace& place) {
   edit->SetVisible(true);
   edit->SetEnabled(true);
   edit->SetColor(place.Color);
-  FEditState.EditActive = true;
+  FEditState.EditorShown();
   edit->SetFocus();
   PostPendingChar(edit);
   FEditState.ActiveEditorControl = edit;
@@ -161,7 +161,7 @@ void TZozIvozedOrer::SetUpCheckBox(const TEditorPlace& place) {
   box->SetVisible(true);
   box->SetEnabled(true);
   box->SetColor(place.Color);
-  FEditState.EditActive = true;
+  FEditState.EditorShown();
   box->SetFocus();
 }
 
@@ -175,7 +175,7 @@ void TZozIvozedOrer::SetUpButton(const TEditorPlace& place) {
   button->SetVisible(true);
   button->SetEnabled(true);
   button->SetColor(place.Color);
-  FEditState.EditActive = true;
+  FEditState.EditorShown();
   button->SetFocus();
   FEditState.ActiveEditorControl = button;
 }
@@ -231,7 +231,7 @@ void TZozIvozedOrer::SetUpCombo(const TEditorPlace& place) {
     combo->SizeDropDownWidth();
   else if (combo->DropWidth() > 0)
     combo->Perform(CB_SETDROPPEDWIDTH, static_cast<WPARAM>(combo->DropWidth()), 0);
-  FEditState.EditActive = true;
+  FEditState.EditorShown();
   combo->SetFocus();
   combo->SetDroppedDown(FMouseActions->DirectComboDrop() ||
                         FControlLook->DropDownAlwaysVisible());

@@ -98,7 +98,7 @@ void TZozIvozedOrer::SetUpDropDownEditor(int ACol, int ARow, const TRect& R, TCo
   }
   editor->SetColor(color);
   editor->SetVisible(true);
-  FEditState.EditActive = true;
+  FEditState.EditorShown();
   // The memo starts at its first character, unless a click put the caret where it was.
   const bool caretAtClick = EditOpenedByMouse;
   editor->SetFocus();
@@ -126,7 +126,7 @@ void TZozIvozedOrer::TakeDownDropDownEditor(int ACol, int ARow) {
     case TEditorType::edDetailDropDown:
     case TEditorType::edGridDropDown:
     case TEditorType::edColorPickerDropDown:
-    case TEditorType::edImagePickerDropDown: FEditState.EditActive = false; break;
+    case TEditorType::edImagePickerDropDown: FEditState.EditorGone(); break;
     default: return;
   }
   switch (FEditState.ActiveEditorType) {

@@ -44,7 +44,7 @@ void TZozIvozedOrer::SetUpDatePicker(const TEditorPlace& place) {
   picker->SetEnabled(true);
   picker->SetVisible(true);
   picker->SetColor(place.Color);
-  FEditState.EditActive = true;
+  FEditState.EditorShown();
   picker->SetFocus();
   if (FMouseActions->DirectDateDrop()) picker->Perform(WM_KEYDOWN, VK_F4, 0);
   PostPendingChar(picker);
@@ -65,7 +65,7 @@ void TZozIvozedOrer::SetUpTimePicker(const TEditorPlace& place) {
   picker->SetVisible(true);
   picker->SetColor(place.Color);
   GetEditorProp(place.RealCol, place.Row, FEditState.EditLink);
-  FEditState.EditActive = true;
+  FEditState.EditorShown();
   picker->SetFocus();
   FEditState.ActiveEditorControl = picker;
 }
@@ -86,7 +86,7 @@ void TZozIvozedOrer::SetUpDateTimePicker(const TEditorPlace& place) {
   picker->SetEnabled(true);
   picker->SetVisible(true);
   picker->SetColor(place.Color);
-  FEditState.EditActive = true;
+  FEditState.EditorShown();
   picker->SetFocus();
 }
 
@@ -123,7 +123,7 @@ void TZozIvozedOrer::SetUpUniEdit(const TEditorPlace& place) {
   control->SetEnabled(true);
   control->SetColor(place.Color);
   control->Font()->Assign(Canvas()->Font());
-  FEditState.EditActive = true;
+  FEditState.EditorShown();
   control->SetFocus();
   if (FEditState.ActiveEditorType == TEditorType::edUniMemo && !text.empty())
     FGridUniMemo->SelectAll();
@@ -171,6 +171,6 @@ void TZozIvozedOrer::SetUpUniCombo(const TEditorPlace& place) {
   combo->SetFocus();
   combo->SetDroppedDown(FMouseActions->DirectComboDrop() ||
                         FControlLook->DropDownAlwaysVisible());
-  FEditState.EditActive = true;
+  FEditState.EditorShown();
   FEditState.ActiveEditorControl = combo;
 }

@@ -112,7 +112,7 @@ void TZozIvozedOrer::EditorHandBack(WORD& key, TShiftState shift, bool reopen) {
   if (!reopen) return;
   // The grid edits as it advances: the editor opens again on the cell the key moved to.
   if (FNavigation->AdvanceOnEnter() && FNavigation->AdvanceAutoEdit() && !EditorMode() &&
-      !FEditState.EditActive)
+      !FEditState.EditActive())
     ShowInplaceEdit();
   key = 0;
 }

@@ -108,11 +108,17 @@ bool TZozIvozedOrer::AdvanceCell(bool backward) {
     FAdvancing = targetRow != Row();
     if (targetRow != Row()) {
       // Into another row the advance asks once, with one answer, and the move itself asks
-      // nothing more.
+      // nothing more. A Tab that found no cell to enter among the columns right of the focused
+      // one asks for the column too, even when the next row's first cell is in the same column:
+      // the program sees that the Tab left its column's walk.
+      const TPoint span = GetCellSpan(GetRealCol(Col()), Row());
+      const bool skippedToRowEnd = !down && !backward && !passedEnd &&
+                                   Col() + std::max(span.X, 0) + 1 <= lastCol;
       bool allow = true;
       if (OnRowChanging) OnRowChanging(this, Row(), targetRow, allow);
       if (OnCellChanging) OnCellChanging(this, Row(), Col(), targetRow, targetCol, allow);
-      if (targetCol != Col() && OnColChanging) OnColChanging(this, Col(), targetCol, allow);
+      if ((skippedToRowEnd || targetCol != Col()) && OnColChanging)
+        OnColChanging(this, Col(), targetCol, allow);
       if (allow) {
         const TAdvanceReport before = FAdvanceReported;
         FAdvanceReported = TAdvanceReport::arAll;

@@ -242,23 +242,23 @@ struct TGridCheck {
 
   static void Editing(TZozIvozedOrer& grid, TFaults& faults) {
     const TGridEditState& edit = grid.EditState();
-    if (edit.ActiveEditorControl && !edit.EditActive &&
+    if (edit.ActiveEditorControl && !edit.EditActive() &&
         (edit.ActiveEditorControl->Visible() || edit.ActiveEditorControl->Enabled()))
       faults.Add("editor without edit") << "an editor control is shown without an edit";
-    if (!edit.EditActive && edit.SpecialEditorShown)
+    if (!edit.EditActive() && edit.SpecialEditorShown())
       faults.Add("editor without edit") << "a special editor marked shown without an edit";
     int shown = 0;
     for (int i = 0; i < grid.ComponentCount(); ++i) {
       auto* editor = dynamic_cast<TWinControl*>(grid.Components(i));
       if (!IsSpecialCellEditor(editor)) continue;
-      if ((editor->Visible() || editor->Enabled()) && !edit.EditActive)
+      if ((editor->Visible() || editor->Enabled()) && !edit.EditActive())
         faults.Add("editor without edit") << "a special editor is shown or enabled without an edit";
       if (editor->Visible()) ++shown;
     }
     if (grid.InplaceEditor() && grid.InplaceEditor()->Visible()) ++shown;
     if (shown > 1) faults.Add("one editor") << shown << " editors shown";
-    if (edit.Validating) faults.Add("validation left running") << "the validating flag is up";
-    if (edit.TakingDown) faults.Add("take-down left running") << "the take-down flag is up";
+    if (edit.Validating()) faults.Add("validation left running") << "the validating flag is up";
+    if (edit.TakingDown()) faults.Add("take-down left running") << "the take-down flag is up";
     if (edit.PendingEditChar != 0)
       faults.Add("typed character left waiting") << "character " << int(edit.PendingEditChar);
   }
@@ -309,7 +309,7 @@ void RunSelfCheck(TZozIvozedOrer& grid, const char* operation) {
   // An operation started from inside the edit pipeline (a validation or take-down handler) runs
   // while the pipeline's own flags are up.
   const TGridEditState& edit = grid.EditState();
-  const bool inEditPipeline = edit.Validating || edit.TakingDown;
+  const bool inEditPipeline = edit.Validating() || edit.TakingDown();
   for (const std::string& fault : GridInvariantFaults(grid, inEditPipeline)) {
     if (gHandler)
       gHandler(operation, fault);

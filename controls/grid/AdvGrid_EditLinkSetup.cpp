@@ -31,7 +31,7 @@ void TZozIvozedOrer::SetUpEditLink(const TRect& R, int ACol, int ARow, TColor co
   TEditLink* link = FEditState.EditLink;
   if (!link) return;
   const int realCol = GetRealCol(ACol);
-  FEditState.EditActive = true;
+  FEditState.EditorShown();
   link->SetOwnerGrid(this);
   link->EditedCell = {realCol, ARow};
   const bool popup = link->EditStyle == TEditStyle::esPopup;
@@ -61,7 +61,7 @@ void TZozIvozedOrer::SetUpEditLink(const TRect& R, int ACol, int ARow, TColor co
   link->SetFocus(true);
   link->SetEditorValue(GetEditText(ACol, ARow));
   link->SetFocus(true);
-  FEditState.EditingDonePending = true;
+  FEditState.ExpectEditingDone();
   TWinControl* control = link->GetEditControl();
   if (FEditState.PendingEditChar != 0 && control && control->HandleAllocated())
     PostMessage(control->Handle(), WM_CHAR, FEditState.PendingEditChar, 0);
@@ -78,7 +78,7 @@ void TZozIvozedOrer::TakeDownEditLink(int ACol, int ARow) {
   }
   TEditLink* link = FEditState.EditLink;
   if (!link) return;
-  FEditState.EditActive = false;
+  FEditState.EditorGone();
   SetCellFromEditor(realCol, ARow, link->GetEditorValue());
   if (link->EditStyle != TEditStyle::esPopup) link->SetVisible(false);
   link->ReleaseEditControl();

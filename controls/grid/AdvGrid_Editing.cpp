@@ -9,16 +9,19 @@
 
 namespace {
 
-// Holds a grid flag set for one scope, cleared again also when a handler raises.
-class TEditFlagScope {
+// A special editor's take-down for one scope, ended again also when a handler raises.
+class TTakeDownScope {
  public:
-  explicit TEditFlagScope(bool& flag) : FFlag(flag) { FFlag = true; }
-  ~TEditFlagScope() { FFlag = false; }
-  TEditFlagScope(const TEditFlagScope&) = delete;
-  TEditFlagScope& operator=(const TEditFlagScope&) = delete;
+  explicit TTakeDownScope(TGridEditState& state) : FState(state), FBegun(state.BeginTakeDown()) {}
+  ~TTakeDownScope() {
+    if (FBegun) FState.EndTakeDown();
+  }
+  TTakeDownScope(const TTakeDownScope&) = delete;
+  TTakeDownScope& operator=(const TTakeDownScope&) = delete;
 
  private:
-  bool& FFlag;
+  TGridEditState& FState;
+  bool FBegun;
 };
 
 }  // namespace
@@ -31,11 +34,11 @@ bool TZozIvozedOrer::WantsTabKey() const {
 
 bool TZozIvozedOrer::CanEditShow() {
   // A handler of a validation must not open an editor from inside it.
-  if (FEditState.Validating) return false;
+  if (!FEditState.MayOpenEditor()) return false;
   bool result = TBaseGrid::CanEditShow();
   if (IsDesigningGrid()) return result;
   const TPoint base = BaseCell(GetRealCol(Col()), Row());
-  if (result && !FEditState.EditActive) {
+  if (result && !FEditState.EditActive()) {
     // Check boxes, radios and buttons are toggled by clicks, never edited.
     if (IsCheckRadioButtonCell(base.X, base.Y)) return false;
     FEditState.SavedEditText = GetEditorCellText();
@@ -43,9 +46,9 @@ bool TZozIvozedOrer::CanEditShow() {
     GetCellEditor(base.X, base.Y, type);
     if (type == TEditorType::edNone) return false;
     FEditState.ActiveEditorType = type;
-    FEditState.EditActive = true;
+    FEditState.EditorShown();
     // Validation compares the value the edit ends with against the cell's text now.
-    if (!FEditState.EditStarted) RememberCellValue(Col(), Row());
+    if (!FEditState.EditStarted()) RememberCellValue(Col(), Row());
     if (!IsInplaceEditorType(type)) {
       const TPoint displayBase = BaseCell(Col(), Row());
       ShowCellEditor(displayBase.X, displayBase.Y);
@@ -54,7 +57,7 @@ bool TZozIvozedOrer::CanEditShow() {
     }
   }
   if (result) {
-    FEditState.EditStarted = true;
+    FEditState.BeginEdit();
     // The ring goes round the cell the editor is about to cover.
     if (FFocusHelper->Enabled()) ShowFocusHelper(CellRect(Col(), Row()));
   }
@@ -63,8 +66,7 @@ bool TZozIvozedOrer::CanEditShow() {
 
 void TZozIvozedOrer::HideCellEditor(int ACol, int ARow) {
   if (IsDestroyingGrid()) return;
-  FEditState.SpecialEditorShown = false;
-  TEditFlagScope takingDown(FEditState.TakingDown);
+  TTakeDownScope takingDown(FEditState);
   FEditState.PendingEditChar = 0;
   // The class library stores a typed text as it hides its editor; a text set by the program
   // (the editor not marked modified) is stored here, once.
@@ -79,9 +81,8 @@ void TZozIvozedOrer::HideCellEditor(int ACol, int ARow) {
     case TEditorType::edAdvGridDropDown: TakeDownAdvGridDropDown(ACol, ARow); break;
     default: break;
   }
-  if (FEditState.ActiveEditorType != TEditorType::edNormal && FEditState.EditingDonePending)
+  if (FEditState.TakeEditingDoneNotice() && FEditState.ActiveEditorType != TEditorType::edNormal)
     DoEditingDone(GetRealCol(ACol), ARow);
-  FEditState.EditingDonePending = false;
 }
 
 void TZozIvozedOrer::GetEditorProp(int ACol, int ARow, TEditLink* link) {
@@ -92,9 +93,7 @@ void TZozIvozedOrer::GetEditorProp(int ACol, int ARow, TEditLink* link) {
 // --- Setting a special editor up -----------------------------------------------------------------
 
 void TZozIvozedOrer::ShowCellEditor(int ACol, int ARow) {
-  FEditState.EditStarted = true;
-  FEditState.SpecialEditorShown = true;
-  FEditState.EditingDonePending = true;
+  FEditState.BeginSpecialEdit();
   PopupLinkDeactivated = false;
   TEditorPlace place;
   place.Col = ACol;
@@ -166,14 +165,13 @@ void PutAway(TWinControl* editor) {
 
 void TZozIvozedOrer::TakeDownCombo(int ACol, int ARow) {
   // A second take-down of the same edit neither stores nor hides anything.
-  if (!FEditState.EditActive) return;
-  FEditState.EditActive = false;
+  if (!FEditState.EditorGone()) return;
   SetCellFromEditor(GetRealCol(ACol), ARow, FGridCombo->Text());
   PutAway(FGridCombo);
 }
 
 void TZozIvozedOrer::TakeDownDate(int ACol, int ARow) {
-  FEditState.EditActive = false;
+  FEditState.EditorGone();
   const int realCol = GetRealCol(ACol);
   switch (FEditState.ActiveEditorType) {
     case TEditorType::edTimeEdit: {
@@ -207,7 +205,7 @@ void TZozIvozedOrer::TakeDownDate(int ACol, int ARow) {
 }
 
 void TZozIvozedOrer::TakeDownUni(int ACol, int ARow) {
-  FEditState.EditActive = false;
+  FEditState.EditorGone();
   const int realCol = GetRealCol(ACol);
   TWinControl* editor = nullptr;
   String value;
@@ -233,7 +231,7 @@ void TZozIvozedOrer::TakeDownSpecialEditor(int ACol, int realCol, int ARow) {
     case TEditorType::edFloatSpinEdit:
     case TEditorType::edTimeSpinEdit:
     case TEditorType::edDateSpinEdit: {
-      FEditState.EditActive = false;
+      FEditState.EditorGone();
       TGridSpin* spin = GetSpinEditor();
       if (spin->AllowEmptyValue && Trim(spin->Text()).empty()) {
         SetCellText(realCol, ARow, String());
@@ -258,24 +256,23 @@ void TZozIvozedOrer::TakeDownSpecialEditor(int ACol, int realCol, int ARow) {
     case TEditorType::edNumericEditBtn:
     case TEditorType::edFloatEditBtn:
     case TEditorType::edMaskEditBtn:
-      if (!FEditState.EditActive) break;
-      FEditState.EditActive = false;
+      if (!FEditState.EditorGone()) break;
       SetCellFromEditor(realCol, ARow, FGridEditBtn->Text());
       PutAway(FGridEditBtn);
       break;
     case TEditorType::edUnitEditBtn:
     case TEditorType::edNumericUnitEditBtn:
     case TEditorType::edFloatUnitEditBtn:
-      FEditState.EditActive = false;
+      FEditState.EditorGone();
       SetCellFromEditor(realCol, ARow, FGridUnitEditBtn->Text() + FGridUnitEditBtn->UnitID());
       PutAway(FGridUnitEditBtn);
       break;
     case TEditorType::edCheckBox:
-      FEditState.EditActive = false;
+      FEditState.EditorGone();
       PutAway(FGridCheckBox);
       break;
     case TEditorType::edButton:
-      FEditState.EditActive = false;
+      FEditState.EditorGone();
       PutAway(FGridButton);
       break;
     case TEditorType::edDateEdit:

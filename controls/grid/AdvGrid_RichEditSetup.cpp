@@ -30,7 +30,7 @@ void TZozIvozedOrer::SetUpRichEdit(const TRect& R, int ACol, int ARow, TColor co
   TRect margin{2, 2, R.Right - R.Left - 2, R.Bottom - R.Top - 2};
   editor->Perform(EM_SETRECT, 0, reinterpret_cast<LPARAM>(&margin));
   editor->SetColor(color);
-  FEditState.EditActive = true;
+  FEditState.EditorShown();
   if (editor->CanFocus()) editor->SetFocus();
   if (FEditState.PendingEditChar != 0 && editor->HandleAllocated())
     PostMessage(editor->Handle(), WM_CHAR, FEditState.PendingEditChar, 0);
@@ -40,7 +40,7 @@ void TZozIvozedOrer::SetUpRichEdit(const TRect& R, int ACol, int ARow, TColor co
 
 void TZozIvozedOrer::TakeDownRichEdit(int ACol, int ARow) {
   TAdvRichEdit* editor = GetRichEditEditor();
-  FEditState.EditActive = false;
+  FEditState.EditorGone();
   SetCellFromEditor(GetRealCol(ACol), ARow, RichToString(editor));
   editor->SetEnabled(false);
   editor->SetVisible(false);

@@ -79,13 +79,13 @@ void TZozIvozedOrer::SwitchEditingFor(int ACol, int ARow) {
   if (canEdit) {
     FEditState.EditingSwitchedOff = false;
     if (!options.Contains(goEditing)) {
-      if (!FEditState.EditStarted) RememberCellValue(ACol, ARow);
+      if (!FEditState.EditStarted()) RememberCellValue(ACol, ARow);
       if (FMouseActions->RangeSelectAndEdit()) options >> goRowSelect;
       FEditState.OptionsChanged = true;
       SetOptions(options << goEditing);
     }
   } else if (options.Contains(goEditing)) {
-    FEditState.EditActive = false;
+    FEditState.EditorGone();
     FEditState.EditingSwitchedOff = true;
     FEditState.OptionsChanged = true;
     SetOptions(options >> goEditing);
@@ -117,18 +117,18 @@ bool TZozIvozedOrer::SelectCell(int ACol, int ARow) {
   // The default editor validates through its own keys while it has the focus.
   const bool editorFocused = InplaceEditor() && InplaceEditor()->Focused();
   SwitchEditingFor(ACol, ARow);
-  if (FEditState.EditStarted) {
+  if (FEditState.EditStarted()) {
     HideInplaceEdit();
     // Taking the editor down validates its value; a refused one reopened the editor on the
     // edited cell, and the focus stays there rather than going on unvalidated.
-    if (FEditState.EditStarted && (EditorMode() || FEditState.EditActive)) return false;
+    if (FEditState.EditStarted() && (EditorMode() || FEditState.EditActive())) return false;
   }
   const String newText = GetCellText(GetRealCol(ACol), ARow);
 
   bool result = true;
   bool allow = true;
   bool keepSaved = false;
-  if (!FEditState.EditStarted || editorFocused) {
+  if (!FEditState.EditStarted() || editorFocused) {
     DoCellChanging(Row(), Col(), ARow, ACol, allow);
     if (IsFixed(ACol, ARow) || !allow) {
       if (allow && Options().Contains(goRowSelect))

@@ -7,18 +7,6 @@
 
 namespace {
 
-// Validation in progress: the flag is cleared again also when a handler raises.
-class TValidatingScope {
- public:
-  explicit TValidatingScope(bool& flag) : FFlag(flag) { FFlag = true; }
-  ~TValidatingScope() { FFlag = false; }
-  TValidatingScope(const TValidatingScope&) = delete;
-  TValidatingScope& operator=(const TValidatingScope&) = delete;
-
- private:
-  bool& FFlag;
-};
-
 // Whatever happens, the next edit compares with the focused cell's text.
 class TRememberFocusedCell {
  public:
@@ -56,8 +44,7 @@ void TZozIvozedOrer::ReopenEditor(const String& text, bool wide) {
   else
     SetCellText(realCol, FEditState.EditRow, text);
   MoveColRow(FEditState.EditCol, FEditState.EditRow, true, true);
-  FEditState.Validating = false;
-  FEditState.EditStarted = true;
+  FEditState.ReopenAfterRefusal();
   ShowInplaceEdit();
 }
 
@@ -67,7 +54,7 @@ void TZozIvozedOrer::RejectValue(const String& value, const String& corrected, b
     ReopenEditor(corrected, wide);
     return;
   }
-  if (FEditState.EditActive) FEditState.Validating = false;
+  if (FEditState.EditActive()) FEditState.EndValidate();
   HideEditor();
   ReopenEditor(wide ? FEditState.EditStartWideText : FEditState.EditStartText, wide);
 }
@@ -75,7 +62,7 @@ void TZozIvozedOrer::RejectValue(const String& value, const String& corrected, b
 void TZozIvozedOrer::ShowInvalidEntryBalloon() {
   if (FInvalidEntryTitle.empty() && FInvalidEntryText.empty()) return;
   TWinControl* target = nullptr;
-  if (FEditState.SpecialEditorShown || !FEditState.EditActive)
+  if (FEditState.SpecialEditorShown() || !FEditState.EditActive())
     target = FEditState.ActiveEditorControl;
   else
     target = InplaceEditor();
@@ -93,11 +80,10 @@ void TZozIvozedOrer::ShowInvalidEntryBalloon() {
 }
 
 bool TZozIvozedOrer::ValidateCell(const String& value) {
-  if (!FEditState.EditStarted || FEditState.Validating) return true;
-  FEditState.EditStarted = false;
+  if (!FEditState.BeginValidate()) return true;
   bool valid = true;
   {
-    TValidatingScope validating(FEditState.Validating);
+    TValidationEnd validating(FEditState);
     TRememberFocusedCell remember(this);
     const int C = GetRealCol(FEditState.EditCol);
     const int R = FEditState.EditRow;
@@ -155,10 +141,9 @@ bool TZozIvozedOrer::CheckValue(const String& value, int C, int R) {
 }
 
 bool TZozIvozedOrer::ValidateCellWide(const String& value) {
-  if (!FEditState.EditStarted || FEditState.Validating) return true;
-  FEditState.EditStarted = false;
+  if (!FEditState.BeginValidate()) return true;
   bool valid = true;
-  TValidatingScope validating(FEditState.Validating);
+  TValidationEnd validating(FEditState);
   TRememberFocusedCell remember(this);
   const int C = GetRealCol(FEditState.EditCol);
   const int R = FEditState.EditRow;

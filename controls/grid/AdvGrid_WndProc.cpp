@@ -62,7 +62,7 @@ void TZozIvozedOrer::InitWheel() {
 
 void TZozIvozedOrer::DoEditingDone(int realCol, int row) {
   if (OnEditingDone) OnEditingDone(this);
-  FEditState.EditActive = false;
+  FEditState.EditorGone();
   if (HandleAllocated())
     PostMessage(Handle(), static_cast<UINT>(RegisteredEditDoneMessage()),
                 static_cast<WPARAM>(realCol), static_cast<LPARAM>(row));
@@ -84,7 +84,7 @@ void TZozIvozedOrer::WndProc(TMessage& message) {
       OnEditCellDone(this, static_cast<int>(message.WParam), static_cast<int>(message.LParam));
     if (FMouseActions->EditOnDblClickOnly()) {
       HideEditor();
-      FEditState.EditActive = false;
+      FEditState.EditorGone();
       SetOptions(Options() >> goEditing);
     }
   }
@@ -150,11 +150,11 @@ void TZozIvozedOrer::ShowInplaceEdit() {
 
 void TZozIvozedOrer::HideInplaceEdit() {
   // A special editor is active without the class library's editor mode.
-  if (!EditorMode() && !FEditState.EditActive) return;
+  if (!EditorMode() && !FEditState.EditActive()) return;
   HideEditor();
   HideCellEditor(Col(), Row());
   if (FFocusFrameShown) HideFocusHelper();
-  FEditState.EditActive = false;
+  FEditState.EditorGone();
   SelectCell(Col(), Row());
 }
 
@@ -485,7 +485,7 @@ void TZozIvozedOrer::RelayComboNotification(const TMessage& message) {
   TGridCombo* combo = FGridCombo;
   const bool fromCombo = combo && combo->HandleAllocated() && source == combo->Handle();
   bool reported = false;
-  if (fromCombo && (code == CBN_SELCHANGE || code == CBN_EDITCHANGE) && FEditState.EditActive) {
+  if (fromCombo && (code == CBN_SELCHANGE || code == CBN_EDITCHANGE) && FEditState.EditActive()) {
     FireComboChange(combo->ItemIndex());
     reported = true;
   } else if (!fromCombo && (code == CBN_SELCHANGE || code == CBN_EDITCHANGE) && OnComboChange &&
@@ -514,7 +514,7 @@ void TZozIvozedOrer::RelayComboNotification(const TMessage& message) {
         combo->SetText(combo->Items()->Strings(index));
       FireComboChange(index);
       FEditState.ActiveEditorType = TEditorType::edComboEdit;
-      FEditState.EditActive = true;
+      FEditState.EditorShown();
       const bool directEdit = FMouseActions->DirectEdit();
       FMouseActions->SetDirectEdit(false);
       try {
@@ -557,7 +557,8 @@ bool TZozIvozedOrer::ShowEditorOnFocus(const TMessage& message) {
     const auto lost = reinterpret_cast<HWND>(message.WParam);
     if (editor->HandleAllocated() && lost == editor->Handle()) return false;
     if (GridState() == gsColMoving || GridState() == gsRowMoving) return false;
-    if (FEditState.EditActive && FEditState.ActiveEditorType == TEditorType::edCustom) return false;
+    if (FEditState.EditActive() && FEditState.ActiveEditorType == TEditorType::edCustom)
+      return false;
   } else if (!HasComboBox(col, row) || FMouseActions->DirectEdit() ||
              FControlLook->DropDownAlwaysVisible()) {
     return false;

@@ -128,8 +128,7 @@ void TAdvInplaceEdit::WMKillFocus(TMessage& message) {
     SetText(grid->GetEditorCellText());
     SetModified(true);
     grid->HideInplaceEdit();
-    state.EditStarted = false;
-    state.EditActive = false;
+    state.EndEdit();
   }
   // A text the cell does not hold yet (set by the program, not typed) is kept, not lost to the
   // reload below.

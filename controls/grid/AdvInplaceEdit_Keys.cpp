@@ -147,7 +147,7 @@ void TAdvInplaceEdit::WMKeyDown(TMessage& message) {
     // The text the cell had when the edit began comes back, and the grid closes the editor.
     // The cell may already hold typed text (the grid stores each change): it gets its start
     // text back too.
-    const bool restore = grid->Options().Contains(goEditing) && state.EditStarted;
+    const bool restore = grid->Options().Contains(goEditing) && state.EditStarted();
     SetText(state.SavedEditText);
     TInplaceEdit::Dispatch(message);
     if (grid->EditorMode()) grid->HideInplaceEdit();
@@ -276,14 +276,11 @@ bool TAdvInplaceEdit::StoreAndValidate() {
   TZozIvozedOrer* grid = AdvGrid();
   TGridEditState& state = grid->EditState();
   const String text = Text();
-  state.Validating = true;
-  try {
+  state.BeginStore();
+  {
+    TValidationEnd stored(state);
     grid->SetEditorCellText(text);
-  } catch (...) {
-    state.Validating = false;
-    throw;
   }
-  state.Validating = false;
   return grid->ValidateCell(text);
 }
 

@@ -68,40 +68,95 @@ enum class TRecordEditPhase : uint8_t {
   rpPosting,
 };
 
+// The record the grid inserted or appended itself, and how it came: leaving it unchanged drops
+// it, Esc cell by cell gives it up, and a record appended by Enter shifts the rows below it by
+// one. Only the transitions below change it.
+class TGridNewRecord {
+ public:
+  // The open record is the grid's own.
+  bool Own() const { return FOwn; }
+  // Appended by Down or Tab past the last record, and the grid has not followed the dataset
+  // since.
+  bool ByNavigation() const { return FByNavigation; }
+  // Appended by Enter with AdvanceInsert; no key has left it upward since.
+  bool OnEnter() const { return FOnEnter; }
+  // Appended by Tab with AdvanceInsert from a column past the first; until the next accepted
+  // cell selection, leaving the empty record keeps it.
+  bool InRow() const { return FInRow; }
+
+  // From any state: the Insert key inserted a record.
+  void InsertedByKey() { FOwn = true; }
+  // From any state: Down or Tab past the last record appended one.
+  void AppendedByNavigation() { FOwn = FByNavigation = true; }
+  // From any state: Enter or Tab with AdvanceInsert appended one past the last record.
+  void AppendedOnAdvance(bool onEnter, bool inRow) {
+    FOwn = true;
+    if (onEnter) FOnEnter = true;
+    if (inRow) FInRow = true;
+  }
+  // From any state: the record was posted or cancelled by the grid; nothing of it is left but a
+  // Tab's hold on the row, which the next cell selection ends.
+  void Forget() { FOwn = FByNavigation = FOnEnter = false; }
+  // The dataset left edit, whoever ended it: the record is no longer the grid's to drop.
+  void EditEnded() { FOwn = false; }
+  // The grid followed the dataset: a navigation append is an ordinary record from here on.
+  void Followed() { FByNavigation = false; }
+  // A key left upward, or the appended record was posted: the rows no longer shift for it.
+  void RowsSettled() { FOnEnter = false; }
+  // A cell selection was accepted: a Tab's hold on the row ends.
+  void CellSelected() { FInRow = false; }
+
+ private:
+  bool FOwn = false;
+  bool FByNavigation = false;
+  bool FOnEnter = false;
+  bool FInRow = false;
+};
+
 // The grid's state flags, in one place so that tests can see that none is left set.
 struct TDBGridFlags {
+  // --- Facts remembered about the columns and the data (set on open or rebinding) ---
   bool NamedColumns = false;
   int VisibleFieldCount = 0;
+  bool HasZeroWidthColumn = false;
+  bool FilteredAtOpen = false;
   TDataSetState LastState = dsInactive;
-  bool RecordModified = false;
   bool DataSetEmpty = false;
+  // Footer calculation remembered when editing began.
+  bool FooterCalcSaved = true;
+  bool FooterCalcRemembered = false;
+
+  // --- The record's edit ---
+  // A value went into the record since the grid last followed the dataset.
+  bool RecordModified = false;
+  // The grid posts or cancels the record (held for the scope of the post).
+  bool Posting = false;
+  // Esc gave an appended record up: the next validation stores only a non-empty value.
+  bool EscPending = false;
+  // The dataset went into edit since the last row move skipped a record.
+  bool EditBegun = false;
+  // The dataset's edit state changed since the last full data change.
+  bool EditingJustChanged = false;
+  // The last row change was allowed by the program.
+  bool RowChangeAllowed = true;
+
+  // --- The grid's own new record ---
+  TGridNewRecord NewRecord;
+  // The grid's own Insert or Append runs (held for its scope).
+  bool GridInserting = false;
+  // An insert at the end that the grid did not make waits to be dropped by a move up.
+  bool PendingAppend = false;
+
+  // --- Guards held for a scope ---
   bool SyncingRow = false;
   bool CountingRecords = false;
   bool Navigating = false;
-  bool Posting = false;
-  bool GridInserting = false;
-  bool InsertedByGrid = false;
-  bool AppendedByNavigation = false;
-  bool AppendedOnEnter = false;
-  bool PendingAppend = false;
-  bool CancellingInsert = false;
   bool SettingAppendRow = false;
   bool RepositioningAppend = false;
   bool InSelectCell = false;
   bool SuppressMove = false;
   bool SyncScrolling = false;
-  bool RowChangeAllowed = true;
-  bool EditingJustChanged = false;
-  bool EditorRefresh = false;
-  bool EscPending = false;
-  bool AdvanceInsertInRow = false;
-  bool HasZeroWidthColumn = false;
   bool WalkingRows = false;
-  bool FilteredAtOpen = false;
-  bool EditBegun = false;
-  // Footer calculation remembered when editing began.
-  bool FooterCalcSaved = true;
-  bool FooterCalcRemembered = false;
   // True when any of the guard-held flags is set.
   bool AnyTransientSet() const {
     return SyncingRow || CountingRecords || Navigating || Posting || WalkingRows ||

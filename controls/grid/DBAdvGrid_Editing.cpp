@@ -297,7 +297,6 @@ void TDBAdvGrid::DoCanEditCell(int ACol, int ARow, bool& canEdit) {
 }
 
 bool TDBAdvGrid::CanEditShow() {
-  if (FFlags.EditorRefresh) return false;
   if (DataSetActive() && !DataSet()->CanModify()) return false;
   return TZozIvozedOrer::CanEditShow();
 }
@@ -340,9 +339,7 @@ String TDBAdvGrid::GetEditorCellText() {
   if (!DataSetActive() || !FPageMode) return text;
   TDataSet* dataSet = DataSet();
   const bool editing = EditOrInsert(dataSet);
-  const bool refresh = FFlags.EditorRefresh && FDataSetType == TDataSetType::dtNonSequenced &&
-                       EditPostMode == TEditPostMode::epCell;
-  if (editing || (FFlags.LastState == dsInsert && !FFlags.RecordModified) || refresh) {
+  if (editing || (FFlags.LastState == dsInsert && !FFlags.RecordModified)) {
     if (text.empty() && dataSet->State() == dsEdit) {
       TEditorType editor = DefaultEditor();
       TZozIvozedOrer::GetCellEditor(GetRealCol(Col()), Row(), editor);
@@ -480,7 +477,7 @@ void TDBAdvGrid::CommitCellMode(TDBGridColumnItem* item, TField* field, String& 
   {
     TEditingOptionKept editing(this);
     TFlagGuard posting(FFlags.Posting, FFlags.Posting || FDataSetType == TDataSetType::dtSequenced);
-    const bool insertedByGrid = FFlags.InsertedByGrid;
+    const bool insertedByGrid = FFlags.NewRecord.Own();
     if (!PostEdit()) {
       // The record stays in edit with the value typed, and the editor opens with it again.
       valid = false;
@@ -488,17 +485,17 @@ void TDBAdvGrid::CommitCellMode(TDBGridColumnItem* item, TField* field, String& 
       return;
     }
     if (insertedByGrid && RefreshOnInsert) dataSet->Refresh();
-    FFlags.InsertedByGrid = false;
-    if (FDataSetType == TDataSetType::dtNonSequenced && FFlags.AppendedOnEnter) {
+    FFlags.NewRecord.EditEnded();
+    if (FDataSetType == TDataSetType::dtNonSequenced && FFlags.NewRecord.OnEnter()) {
       if (TopRow() > FixedRows() + 1) {
         SetTopRow(FixedRows() + 1);
         Invalidate();
       }
-      FFlags.AppendedOnEnter = false;
+      FFlags.NewRecord.RowsSettled();
     }
   }
   if (!dataSet->Filtered()) FFlags.DataSetEmpty = false;
-  FFlags.AppendedByNavigation = false;
+  FFlags.NewRecord.Followed();
 }
 
 void TDBAdvGrid::CommitRowMode(TField* field, const String& value, bool wide) {

@@ -91,7 +91,7 @@ void TDBAdvGrid::WMKeyDownPaged(TMessage& message) {
           TFlagGuard posting(FFlags.Posting);
           dataSet->Cancel();
         }
-        FFlags.InsertedByGrid = FFlags.AppendedOnEnter = FFlags.AppendedByNavigation = false;
+        FFlags.NewRecord.Forget();
         fire();
         swallow();
         return;
@@ -147,7 +147,7 @@ void TDBAdvGrid::WMKeyDownPaged(TMessage& message) {
       return;
     }
     case VK_UP: {
-      FFlags.AppendedOnEnter = false;
+      FFlags.NewRecord.RowsSettled();
       if (active) {
         TDrawingSuspended quiet(this, LeftCol() != FixedCols());
         // In insert state the dataset posts or drops the new record itself.
@@ -195,12 +195,12 @@ void TDBAdvGrid::KeyDownArrow(bool ctrlShiftAlt) {
   const bool sequenced = FDataSetType == TDataSetType::dtSequenced;
   // The appended record was filled in: moving off it posts it, and the grid following the post
   // ends the append, so the key goes on to the next record or a new one.
-  if (FFlags.AppendedByNavigation && Editing(dataSet) && FFlags.RecordModified) {
-    FFlags.AppendedOnEnter = false;
+  if (FFlags.NewRecord.ByNavigation() && Editing(dataSet) && FFlags.RecordModified) {
+    FFlags.NewRecord.RowsSettled();
     const int moved = dataSet->MoveBy(-1);
     dataSet->MoveBy(-moved);
   }
-  if (FFlags.AppendedByNavigation) return;
+  if (FFlags.NewRecord.ByNavigation()) return;
   int moved;
   {
     const bool footers = SearchFooter()->Visible() || FloatingFooter()->Visible();
@@ -224,8 +224,7 @@ void TDBAdvGrid::KeyDownArrow(bool ctrlShiftAlt) {
 
 void TDBAdvGrid::AppendByNavigation(bool fireAutoAdd) {
   DataSet()->Append();
-  FFlags.InsertedByGrid = true;
-  FFlags.AppendedByNavigation = true;
+  FFlags.NewRecord.AppendedByNavigation();
   if (FDataSetType == TDataSetType::dtSequenced) {
     TFlagGuard syncing(FFlags.SyncingRow), appending(FFlags.SettingAppendRow);
     MoveToRow(std::min(Row() + 1, RowCount() - 1));
@@ -245,7 +244,7 @@ void TDBAdvGrid::KeyInsert(bool blocked) {
   if (RowCount() > before || wasEmpty) {
     TFlagGuard inserting(FFlags.GridInserting);
     dataSet->Insert();
-    FFlags.InsertedByGrid = true;
+    FFlags.NewRecord.InsertedByKey();
   }
 }
 
@@ -265,12 +264,12 @@ void TDBAdvGrid::GotoFirstRow() {
   TDataSet* dataSet = DataSet();
   const bool sequenced = FDataSetType == TDataSetType::dtSequenced;
   if (!FPageMode || !dataSet || !dataSet->Active() ||
-      (!Editing(dataSet) && sequenced && !FFlags.AppendedByNavigation)) {
+      (!Editing(dataSet) && sequenced && !FFlags.NewRecord.ByNavigation())) {
     TZozIvozedOrer::GotoFirstRow();
     return;
   }
   const int leftCol = LeftCol();
-  if (!FFlags.AppendedByNavigation) {
+  if (!FFlags.NewRecord.ByNavigation()) {
     int moved;
     {
       const bool footers = SearchFooter()->Visible() || FloatingFooter()->Visible();
@@ -295,7 +294,7 @@ void TDBAdvGrid::InplaceEditKeyDown(WORD& key, TShiftState shift) {
     ShowInplaceEdit();
     key = 0;
   } else if (key == VK_DOWN && Navigation()->AppendOnArrowDown() &&
-             FFlags.AppendedByNavigation && Editing(dataSet) && FFlags.RecordModified &&
+             FFlags.NewRecord.ByNavigation() && Editing(dataSet) && FFlags.RecordModified &&
              HandleAllocated()) {
     // The filled-in new record is posted and the next one appended, by the grid's own Down.
     HideInplaceEdit();
@@ -312,11 +311,11 @@ void TDBAdvGrid::InplaceEditChar(TMessage& message) {
       !Editing(dataSet))
     return;
   // Esc cell by cell gives the record's edit up; a record the grid appended goes with it.
-  if (FFlags.InsertedByGrid && (FFlags.AppendedByNavigation || FFlags.AppendedOnEnter ||
-                                FFlags.AdvanceInsertInRow))
+  const TGridNewRecord& own = FFlags.NewRecord;
+  if (own.Own() && (own.ByNavigation() || own.OnEnter() || own.InRow()))
     FFlags.EscPending = true;
   dataSet->Cancel();
-  FFlags.InsertedByGrid = FFlags.AppendedByNavigation = FFlags.AppendedOnEnter = false;
+  FFlags.NewRecord.Forget();
 }
 
 void TDBAdvGrid::AdjustKeySelection() {

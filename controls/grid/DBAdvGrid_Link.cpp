@@ -278,7 +278,7 @@ void TDBAdvGrid::LinkEditingChanged() {
   TFloatingFooter* footer = FloatingFooter();
   if (!editing) {
     // The grid's insert ended, posted or cancelled, whoever ended it.
-    FFlags.InsertedByGrid = false;
+    FFlags.NewRecord.EditEnded();
     if (FFlags.FooterCalcRemembered && footer->EnableCalculation() != FFlags.FooterCalcSaved) {
       footer->SetEnableCalculation(FFlags.FooterCalcSaved);
       if (footer->Visible() && EditPostMode == DBAdvGrid::TEditPostMode::epRow) UpdateFooter(-1);

@@ -112,7 +112,7 @@ void TDBAdvGrid::SyncWithDataSet(bool repaint) {
       SyncSequenced();
     }
   }
-  FFlags.AppendedByNavigation = false;
+  FFlags.NewRecord.Followed();
   if (repaint) Invalidate();
   if (ShowDBIndicator && FixedCols() > 0 && (TopRow() != oldTop || Row() != oldRow)) {
     InvalidateCell(0, oldRow);

@@ -19,7 +19,7 @@ bool TDBAdvGrid::SelectCell(int ACol, int ARow) {
 
   const bool cellChange = cellMode && changes;
   const bool inserting = active && dataSet->State() == dsInsert;
-  if (inserting && cellChange && !FFlags.SettingAppendRow && FFlags.AppendedByNavigation &&
+  if (inserting && cellChange && !FFlags.SettingAppendRow && FFlags.NewRecord.ByNavigation() &&
       sequenced && !FFlags.RecordModified && FPendingEditText.empty())
     ++ARow;
 
@@ -32,15 +32,12 @@ bool TDBAdvGrid::SelectCell(int ACol, int ARow) {
       dataSet->State() == dsInsert) {
     if (FFlags.RecordModified) {
       dataSet->Post();
-      FFlags.InsertedByGrid = FFlags.AppendedOnEnter = FFlags.AppendedByNavigation = false;
-    } else if (!FFlags.AdvanceInsertInRow) {
-      const bool byArrow = FFlags.AppendedByNavigation && Navigation()->AppendOnArrowDown() &&
+      FFlags.NewRecord.Forget();
+    } else if (!FFlags.NewRecord.InRow()) {
+      const bool byArrow = FFlags.NewRecord.ByNavigation() && Navigation()->AppendOnArrowDown() &&
                            sequenced;
-      {
-        TFlagGuard cancelling(FFlags.CancellingInsert);
-        dataSet->Cancel();
-      }
-      FFlags.InsertedByGrid = FFlags.AppendedOnEnter = FFlags.AppendedByNavigation = false;
+      dataSet->Cancel();
+      FFlags.NewRecord.Forget();
       if (byArrow) result = false;
     }
   }
@@ -49,7 +46,7 @@ bool TDBAdvGrid::SelectCell(int ACol, int ARow) {
   if (!result || !FPageMode || !FFlags.RowChangeAllowed || FFlags.SyncingRow ||
       !(sequenced || !FFlags.WalkingRows))
     return result;
-  FFlags.AdvanceInsertInRow = false;
+  FFlags.NewRecord.CellSelected();
   if (!active || ARow == oldRow) return result;
 
   TFlagGuard selecting(FFlags.InSelectCell), navigating(FFlags.Navigating);
@@ -78,9 +75,8 @@ bool TDBAdvGrid::SelectCell(int ACol, int ARow) {
       TFlagGuard inserting(FFlags.GridInserting);
       dataSet->Append();
     }
-    FFlags.InsertedByGrid = true;
-    if (Navigation()->AdvanceOnEnter()) FFlags.AppendedOnEnter = true;
-    if (Options().Contains(goTabs) && Col() != FixedCols()) FFlags.AdvanceInsertInRow = true;
+    FFlags.NewRecord.AppendedOnAdvance(Navigation()->AdvanceOnEnter(),
+                                       Options().Contains(goTabs) && Col() != FixedCols());
   }
 
   if (sequenced && !cellMode && Row() != oldRow && Row() != ARow &&

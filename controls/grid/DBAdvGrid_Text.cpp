@@ -37,7 +37,7 @@ int TDBAdvGrid::TextSlot(int ARow) {
   if (FFlags.WalkingRows && FWalk.Positioned) return kCurrentRecord;
   TDataSet* dataSet = DataSet();
   if (FDataSetType == TDataSetType::dtNonSequenced)
-    return ARow - FixedRows() - (FFlags.AppendedOnEnter ? 1 : 0);
+    return ARow - FixedRows() - (FFlags.NewRecord.OnEnter() ? 1 : 0);
   // Appending at the end: the rows above show their records, none shows below the new one.
   if ((dataSet->State() == dsInsert || dataSet->RecNo() < 0) && FDataLink->Eof() && ARow > Row())
     return -1;

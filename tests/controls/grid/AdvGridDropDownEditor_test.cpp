@@ -212,7 +212,7 @@ TEST_F(GridDropDownCellTest, KeysAndClicksLeaveTheValueTheUserChoseInTheCell) {
     ASSERT_TRUE(Editor()->Visible());
     c.Act(*this);
     EXPECT_FALSE(Editor()->Visible());
-    EXPECT_FALSE(Grid->EditState().EditActive);
+    EXPECT_FALSE(Grid->EditState().EditActive());
     EXPECT_EQ(U8(Grid->Cells(2, 3)), c.Stored);
     EXPECT_EQ(Grid->Col(), c.Col);
     EXPECT_EQ(Count("EditingDone"), 1);
@@ -228,7 +228,7 @@ TEST_F(GridDropDownCellTest, ARefusedValueKeepsTheEditorOpenWithTheValidatedText
   TypeChars(u"ан");
   Press(VK_RETURN);
   EXPECT_TRUE(Editor()->Visible());
-  EXPECT_TRUE(Grid->EditState().EditActive);
+  EXPECT_TRUE(Grid->EditState().EditActive());
   EXPECT_EQ(U8(Editor()->Text()), "одбиено");
   EXPECT_EQ(Editor()->SelLength(), static_cast<int>(Editor()->Text().size()));
   EXPECT_EQ(Grid->Row(), 2);

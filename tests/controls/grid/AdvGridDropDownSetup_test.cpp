@@ -74,7 +74,7 @@ class DropDownSetupTest : public TAdvGridTest {
     Press(VK_F2);
   }
   void Close() {
-    if (Grid->EditState().EditActive) Grid->HideInplaceEdit();
+    if (Grid->EditState().EditActive()) Grid->HideInplaceEdit();
     Grid->SetFocus();
     Check();
   }
@@ -261,7 +261,7 @@ TEST_F(CaretAtClickTest, AClickThatOpensAnEditorPutsItsCaretOnTheClickedCharacte
     Grid->SetFocus();
     // A first opening finds where the third character shows.
     Press(VK_F2);
-    ASSERT_TRUE(Grid->EditState().EditActive);
+    ASSERT_TRUE(Grid->EditState().EditActive());
     TCustomEdit* edit = EditWindow();
     ASSERT_NE(edit, nullptr);
     const TPoint third = LParamToPoint(edit->Perform(EM_POSFROMCHAR, 2, 0));
@@ -274,7 +274,7 @@ TEST_F(CaretAtClickTest, AClickThatOpensAnEditorPutsItsCaretOnTheClickedCharacte
     Script().Then([screen] { ClickAt(screen); });
     RunScript();
     Check();
-    ASSERT_TRUE(Grid->EditState().EditActive) << "the click opens the editor";
+    ASSERT_TRUE(Grid->EditState().EditActive()) << "the click opens the editor";
     const int start = EditWindow()->SelStart(), length = EditWindow()->SelLength();
     if (row.AtClick) {
       EXPECT_EQ(start, 2);

@@ -61,7 +61,7 @@ class ComboEditTest : public TAdvGridTest {
     const bool plain = Grid->InplaceEditor() && Grid->InplaceEditor()->Visible();
     EXPECT_FALSE(special && plain);
     if (special) {
-      EXPECT_TRUE(Grid->EditState().EditActive);
+      EXPECT_TRUE(Grid->EditState().EditActive());
     }
   }
   void Press(uint16_t key) {
@@ -186,7 +186,7 @@ TEST_F(ComboEditTest, ClosingTheListEndsTheEditWithDirectComboClose) {
   Trace.clear();
   ClickAtPoint(list->ClientToScreen(CenterOf(list->ItemRect(1))));
   EXPECT_FALSE(Combo()->Visible());
-  EXPECT_FALSE(Grid->EditState().EditActive);
+  EXPECT_FALSE(Grid->EditState().EditActive());
   EXPECT_TRUE(Grid->Focused());
   EXPECT_EQ(UTF8Encode(Grid->Cells(ComboCol, 2)), "круша");
   ASSERT_FALSE(Trace.empty());

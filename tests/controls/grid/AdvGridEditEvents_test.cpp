@@ -1,7 +1,9 @@
 // The events of one edit in the order the program sees them: typing, Escape, Enter with its
 // advance, Tab and a refused value, each event once; the editor's clipboard and double-click
-// events; the row and column changing events of key moves; and Enter's advance onto a check box.
+// events; the row and column changing events of key moves and of Tab; Enter's advance onto a
+// check box; and the transitions between the edit's phases.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -316,5 +318,141 @@ TEST_F(EditEventsTest, EnterOntoACheckBoxClicksItAndReportsTheMoveFromItsStart) 
       << "the move is reported again after the click";
 }
 
+// Tab into the next row asks with one answer. Where no column right of the focused cell could be
+// entered, the column is asked about too, also when the next row starts in the same column.
+TEST_F(EditEventsTest, TabIntoTheNextRowAsksOnceAndAsksForTheColumnWhenItSkippedToTheEnd) {
+  struct TTab {
+    const char* Name;
+    int FirstCol, LastCol;  // the columns that may be entered
+    TPoint Start;
+    bool AllowRows;
+    TPoint Reached;
+    TTrace Expected;
+  };
+  const TTab tabs[] = {
+      {"a step within the row", 1, 4, {1, 2}, true, {2, 2},
+       {"ColChanging 1>2", "CellChanging 1,2>2,2"}},
+      {"only the focused column may be entered: the next row, same column", 1, 1, {1, 2}, true,
+       {1, 3}, {"RowChanging 2>3", "CellChanging 1,2>1,3", "ColChanging 1>1", "RowUpdate 3"}},
+      {"the columns right of the cell are read-only: the next row's first cell", 1, 2, {2, 2},
+       true, {1, 3}, {"RowChanging 2>3", "CellChanging 2,2>1,3", "ColChanging 2>1", "RowUpdate 3"}},
+      {"from the last column", 1, 4, {4, 3}, true, {1, 4},
+       {"RowChanging 3>4", "CellChanging 4,3>1,4", "ColChanging 4>1", "RowUpdate 4"}},
+      {"a refused row change keeps the focus; every event had its say", 1, 1, {1, 2}, false,
+       {1, 2}, {"RowChanging 2>3", "CellChanging 1,2>1,3", "ColChanging 1>1"}},
+  };
+  Grid->SetOptions(Grid->Options() << goTabs);
+  Grid->Navigation()->SetAdvanceAutoEdit(false);
+  int firstCol = 1, lastCol = 4;
+  Grid->OnCanEditCell = [&](TObject*, int, int col, bool& canEdit) {
+    canEdit = col >= firstCol && col <= lastCol;
+  };
+  for (const TTab& t : tabs) {
+    SCOPED_TRACE(t.Name);
+    firstCol = t.FirstCol;
+    lastCol = t.LastCol;
+    AllowRows = true;
+    StartAt(t.Start.X, t.Start.Y);
+    AllowRows = t.AllowRows;
+    Press(VK_TAB);
+    EXPECT_EQ(Trace, t.Expected);
+    EXPECT_EQ(Grid->Col(), t.Reached.X);
+    EXPECT_EQ(Grid->Row(), t.Reached.Y);
+  }
+  AllowRows = true;
+  Grid->OnCanEditCell = nullptr;
+}
+
 }  // namespace
 }  // namespace advgridtest
+
+// The edit's phases change only through their transitions: one taken from a phase that does not
+// allow it is refused and leaves the phase as it was, so that a validation handler cannot start
+// another edit, a value is never validated twice and a nested take-down does not end the outer one.
+namespace {
+
+TGridEditState EditStateInPhase(TEditPhase phase) {
+  TGridEditState s;
+  switch (phase) {
+    case TEditPhase::epBrowsing: break;
+    case TEditPhase::epEditing:
+      s.EditorShown();
+      s.BeginEdit();
+      break;
+    case TEditPhase::epEditorClosing: s.EditorShown(); break;
+    case TEditPhase::epValuePending: s.BeginEdit(); break;
+    case TEditPhase::epValidating:
+      s.EditorShown();
+      s.BeginEdit();
+      s.BeginValidate();
+      break;
+    case TEditPhase::epTakingDown: s.BeginTakeDown(); break;
+  }
+  return s;
+}
+
+TEST(GridEditStateTransitions, ATransitionFromAPhaseThatForbidsItIsRefusedAndChangesNothing) {
+  struct TCase {
+    const char* Name;
+    TEditPhase From;
+    std::function<bool(TGridEditState&)> Transition;
+  };
+  const TCase refused[] = {
+      {"no edit begins during a validation", TEditPhase::epValidating,
+       [](TGridEditState& s) { return s.BeginEdit(); }},
+      {"no special editor opens during a validation", TEditPhase::epValidating,
+       [](TGridEditState& s) { return s.BeginSpecialEdit(); }},
+      {"a running validation is not begun again", TEditPhase::epValidating,
+       [](TGridEditState& s) { return s.BeginValidate(); }},
+      {"nothing to validate while browsing", TEditPhase::epBrowsing,
+       [](TGridEditState& s) { return s.BeginValidate(); }},
+      {"a validated value is not validated again", TEditPhase::epEditorClosing,
+       [](TGridEditState& s) { return s.BeginValidate(); }},
+      {"a take-down inside a take-down", TEditPhase::epTakingDown,
+       [](TGridEditState& s) { return s.BeginTakeDown(); }},
+      {"a second take-down of the same editor", TEditPhase::epValuePending,
+       [](TGridEditState& s) { return s.EditorGone(); }},
+  };
+  for (const TCase& c : refused) {
+    SCOPED_TRACE(c.Name);
+    TGridEditState s = EditStateInPhase(c.From);
+    ASSERT_EQ(s.Phase(), c.From);
+    EXPECT_FALSE(c.Transition(s));
+    EXPECT_EQ(s.Phase(), c.From);
+  }
+  EXPECT_FALSE(EditStateInPhase(TEditPhase::epValidating).MayOpenEditor());
+}
+
+TEST(GridEditStateTransitions, OneEditWalksItsPhasesInOrder) {
+  TGridEditState s;
+  s.EditorShown();
+  ASSERT_TRUE(s.BeginEdit());
+  EXPECT_EQ(s.Phase(), TEditPhase::epEditing);
+  ASSERT_TRUE(s.BeginValidate());
+  EXPECT_EQ(s.Phase(), TEditPhase::epValidating);
+  // Refused: the editor opens again with the value, which must be validated anew.
+  s.ReopenAfterRefusal();
+  EXPECT_EQ(s.Phase(), TEditPhase::epEditing);
+  ASSERT_TRUE(s.BeginValidate());
+  s.EndValidate();
+  EXPECT_EQ(s.Phase(), TEditPhase::epEditorClosing);
+  EXPECT_TRUE(s.EditorGone());
+  EXPECT_EQ(s.Phase(), TEditPhase::epBrowsing);
+
+  // A special editor: its take-down owes the program one editing-done notice.
+  ASSERT_TRUE(s.BeginSpecialEdit());
+  s.EditorShown();
+  EXPECT_TRUE(s.SpecialEditorShown());
+  ASSERT_TRUE(s.BeginTakeDown());
+  EXPECT_EQ(s.Phase(), TEditPhase::epTakingDown);
+  EXPECT_FALSE(s.SpecialEditorShown());
+  EXPECT_TRUE(s.TakeEditingDoneNotice());
+  EXPECT_FALSE(s.TakeEditingDoneNotice()) << "the notice is given once";
+  s.EndTakeDown();
+  s.EditorGone();
+  EXPECT_EQ(s.Phase(), TEditPhase::epValuePending) << "the taken-down value still waits";
+  s.EndEdit();
+  EXPECT_EQ(s.Phase(), TEditPhase::epBrowsing);
+}
+
+}  // namespace

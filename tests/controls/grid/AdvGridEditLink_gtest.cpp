@@ -93,7 +93,7 @@ TEST_F(GridCellEditorGui, TheEditLinkOpensOverACyrillicCell) {
   EXPECT_GT(ShootFormControl(*this, "grid-cell-editor-edCustom.png", Form, link.GetEditControl()),
             30);
   PressKeySym(XK_Return);
-  ASSERT_TRUE(PumpUntil([&] { return !Grid->EditState().EditActive; }));
+  ASSERT_TRUE(PumpUntil([&] { return !Grid->EditState().EditActive(); }));
   EXPECT_EQ(UTF8Encode(Grid->Cells(1, 1)), "Охрид и Струга");
   Grid->SetEditLink(nullptr);
   Grid->OnGetEditorType = nullptr;
@@ -125,7 +125,7 @@ TEST_F(GridCellEditorGui, TheRichTextEditorOpensOverAFormattedCyrillicCell) {
   PumpBriefly();
   EXPECT_GT(ShootFormControl(*this, "grid-cell-editor-edRichEdit.png", Form, editor), 30);
   Grid->SetFocus();
-  ASSERT_TRUE(PumpUntil([&] { return !Grid->EditState().EditActive; }));
+  ASSERT_TRUE(PumpUntil([&] { return !Grid->EditState().EditActive(); }));
   EXPECT_EQ(ReadRtf(UTF8Encode(Grid->Cells(2, 1)), plain).PlainText(),
             u"Езеро и стар град во Охрид");
   Grid->OnGetEditorType = nullptr;

@@ -97,7 +97,7 @@ class EditLinkTest : public TAdvGridTest {
     Run([text] { Type(text); });
   }
   bool LinkOpen() const {
-    return Link->Edit() && Link->Edit()->Visible() && Grid->EditState().EditActive;
+    return Link->Edit() && Link->Edit()->Visible() && Grid->EditState().EditActive();
   }
   std::unique_ptr<TTestEditLink> Link;
   std::vector<std::string> Trace;
@@ -287,7 +287,7 @@ TEST_F(EditLinkTest, EscapeInAPopupLinkLeavesTheStartTextAndHidesThePopup) {
   ASSERT_NE(Link->PopupForm(), nullptr);
   EXPECT_FALSE(Link->PopupForm()->Visible());
   EXPECT_EQ(Link->Destroyed, 1);
-  EXPECT_FALSE(Grid->EditState().EditActive);
+  EXPECT_FALSE(Grid->EditState().EditActive());
 }
 
 TEST_F(EditLinkTest, APopupLosingActivationStoresTheValueAndTellsTheGrid) {
@@ -303,7 +303,7 @@ TEST_F(EditLinkTest, APopupLosingActivationStoresTheValueAndTellsTheGrid) {
   EXPECT_FALSE(Link->PopupForm()->Visible());
   EXPECT_EQ(Link->Destroyed, 1);
   EXPECT_TRUE(Grid->PopupLinkDeactivated);
-  EXPECT_FALSE(Grid->EditState().EditActive);
+  EXPECT_FALSE(Grid->EditState().EditActive());
   // The next edit starts clean.
   Open(2, 4);
   EXPECT_FALSE(Grid->PopupLinkDeactivated);

@@ -64,7 +64,7 @@ class TypingTest : public TAdvGridTest {
     Check();
     // No editor shows outside an active edit.
     if (Grid->EditorMode() && Editor() && Editor()->Visible()) {
-      EXPECT_TRUE(Grid->EditState().EditActive);
+      EXPECT_TRUE(Grid->EditState().EditActive());
     }
   }
   void Press(uint16_t key) {

@@ -56,7 +56,7 @@ class EditTest : public TAdvGridTest {
   // The default editor shows only while an edit is active.
   void CheckEditState() {
     if (Grid->EditorMode() && Grid->InplaceEditor() && Grid->InplaceEditor()->Visible()) {
-      EXPECT_TRUE(Grid->EditState().EditActive);
+      EXPECT_TRUE(Grid->EditState().EditActive());
     }
   }
   TEditorType CellType = TEditorType::edNormal;
@@ -179,7 +179,7 @@ TEST_F(EditTest, ARejectedValueReopensTheEditorWithTheBalloon) {
     EXPECT_EQ(UTF8Encode(Grid->Cells(3, 3)), c.Reopened);
     EXPECT_EQ(UTF8Encode(editor->Text()), c.Reopened);
     EXPECT_FALSE(Grid->EditState().LastEditValid);
-    EXPECT_TRUE(Grid->EditState().EditStarted) << "the reopened edit is validated again";
+    EXPECT_TRUE(Grid->EditState().EditStarted()) << "the reopened edit is validated again";
     EXPECT_EQ(editor->BalloonTitle(), String(c.Title));
     EXPECT_EQ(editor->BalloonText(), String(c.Text));
     if (*c.Title || *c.Text) {
@@ -207,8 +207,8 @@ TEST_F(EditTest, ARaisingHandlerPropagatesAndTheNextEditOpens) {
   ASSERT_TRUE(Grid->EditorMode());
   Grid->InplaceEditor()->SetText(u"ж");
   EXPECT_THROW(Grid->ValidateCell(u"ж"), std::runtime_error);
-  EXPECT_FALSE(Grid->EditState().Validating);
-  EXPECT_FALSE(Grid->EditState().EditStarted);
+  EXPECT_FALSE(Grid->EditState().Validating());
+  EXPECT_FALSE(Grid->EditState().EditStarted());
   EXPECT_EQ(Grid->EditState().EditCol, 1) << "the focused cell was remembered";
   EXPECT_FALSE(Grid->Navigation()->AdvanceOnEnter());
   Grid->OnCellValidate = nullptr;
@@ -224,17 +224,17 @@ TEST_F(EditTest, UnchangedTextIsNotValidatedUnlessAsked) {
   Grid->OnCellValidate = [&](TObject*, int, int, String&, bool&) { ++validations; };
   Grid->FocusCell(1, 1);
   Grid->RememberCellValue(1, 1);
-  Grid->EditState().EditStarted = true;
+  Grid->EditState().BeginEdit();
   EXPECT_TRUE(Grid->ValidateCell(Grid->Cells(1, 1)));
   EXPECT_EQ(validations, 0);
   EXPECT_TRUE(Grid->CellsChanged.empty());
   Grid->EditState().AlwaysValidate = true;
-  Grid->EditState().EditStarted = true;
+  Grid->EditState().BeginEdit();
   EXPECT_TRUE(Grid->ValidateCell(Grid->Cells(1, 1)));
   EXPECT_EQ(validations, 1);
   EXPECT_TRUE(Grid->CellsChanged.empty()) << "only changed values are reported";
   // A changed value is stored, reported and marks its row (the grid has a fixed column).
-  Grid->EditState().EditStarted = true;
+  Grid->EditState().BeginEdit();
   EXPECT_TRUE(Grid->ValidateCell(u"друго"));
   EXPECT_EQ(UTF8Encode(Grid->Cells(1, 1)), "друго");
   ASSERT_EQ(Grid->CellsChanged.size(), 1u);
@@ -297,18 +297,18 @@ TEST_F(EditTest, WideValuesAreValidatedAgainstTheWideStartText) {
   Grid->FocusCell(1, 1);
   Grid->RememberCellValue(1, 1);
   // Unchanged: nothing to validate.
-  Grid->EditState().EditStarted = true;
+  Grid->EditState().BeginEdit();
   EXPECT_TRUE(Grid->ValidateCellWide(u"ѕвезда"));
   EXPECT_EQ(validations, 0);
   // Refused: the cell keeps its wide text.
-  Grid->EditState().EditStarted = true;
+  Grid->EditState().BeginEdit();
   EXPECT_FALSE(Grid->ValidateCellWide(u"ѕвезди"));
   EXPECT_EQ(UTF8Encode(Grid->GetCellWideText(1, 1)), "ѕвезда");
   Grid->HideInplaceEdit();
   // Accepted: stored as wide text and reported once.
   accept = true;
   Grid->CellsChanged.clear();
-  Grid->EditState().EditStarted = true;
+  Grid->EditState().BeginEdit();
   EXPECT_TRUE(Grid->ValidateCellWide(u"ѕвезди"));
   EXPECT_EQ(UTF8Encode(Grid->GetCellWideText(1, 1)), "ѕвезди");
   EXPECT_EQ(Grid->CellsChanged.size(), 1u);
@@ -620,7 +620,7 @@ TEST_F(EditTest, ARefusedValueKeepsTheEditorOnItsCellHoweverTheEditEnds) {
       ASSERT_TRUE(Grid->EditorMode());
       ASSERT_NE(Grid->InplaceEditor(), nullptr);
       EXPECT_TRUE(Grid->InplaceEditor()->Visible());
-      EXPECT_TRUE(Grid->EditState().EditStarted);
+      EXPECT_TRUE(Grid->EditState().EditStarted());
       // The refused text never reaches the cell; the editor reopens on the start text.
       EXPECT_EQ(UTF8Encode(Grid->Cells(2, 2)), "старо");
       EXPECT_EQ(UTF8Encode(Grid->InplaceEditor()->Text()), "старо");

@@ -93,7 +93,7 @@ class EditorKeysTest : public TAdvGridTest {
                 const std::function<WORD(TWinControl*, WORD)>& keyDown) {
     for (const TKeyRow& row : rows) {
       SCOPED_TRACE(row.Name);
-      if (Grid->EditState().EditActive) Grid->HideInplaceEdit();
+      if (Grid->EditState().EditActive()) Grid->HideInplaceEdit();
       TGridOptions options = Grid->Options();
       if (row.Tabs) {
         options << goTabs;
@@ -148,7 +148,7 @@ class EditorKeysTest : public TAdvGridTest {
       }
       Check();
     }
-    if (Grid->EditState().EditActive) Grid->HideInplaceEdit();
+    if (Grid->EditState().EditActive()) Grid->HideInplaceEdit();
   }
 
   TEditorType CellType = TEditorType::edNormal;

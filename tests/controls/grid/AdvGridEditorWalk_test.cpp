@@ -43,7 +43,7 @@ class EditorWalkTest : public TAdvGridTest {
     Check();
   }
   void Open(int col, int row) {
-    if (Grid->EditState().EditActive) Grid->HideInplaceEdit();
+    if (Grid->EditState().EditActive()) Grid->HideInplaceEdit();
     Grid->FocusCell(col, row);
     Grid->SetFocus();
     Press(VK_F2);
@@ -53,7 +53,7 @@ class EditorWalkTest : public TAdvGridTest {
     if (CellType == TEditorType::edUniComboEdit) return Grid->GridUniCombo();
     return Grid->GridCombo();
   }
-  bool EditorOpen() const { return Grid->EditState().EditActive && Editor()->Visible(); }
+  bool EditorOpen() const { return Grid->EditState().EditActive() && Editor()->Visible(); }
   TPoint Focused() const { return {Grid->Col(), Grid->Row()}; }
 
   TEditorType CellType = TEditorType::edComboEdit;
@@ -145,10 +145,10 @@ TEST_F(EditorWalkTest, LeftAtTheStartAndRightAtTheEndWalkOutOfTheCell) {
     EXPECT_EQ(Validated, row.Validated);
     // Leaving the cell stored the typed text; staying kept the editor on it.
     if (row.Focus != TPoint{2, 2}) {
-      if (Grid->EditState().EditActive) Grid->HideInplaceEdit();
+      if (Grid->EditState().EditActive()) Grid->HideInplaceEdit();
       EXPECT_EQ(UTF8Encode(Grid->Cells(2, 2)), UTF8Encode(typed));
     }
-    if (Grid->EditState().EditActive) Grid->HideInplaceEdit();
+    if (Grid->EditState().EditActive()) Grid->HideInplaceEdit();
   }
 }
 

@@ -116,7 +116,7 @@ TEST_F(GridEditorsGui, EveryEditorTypeOpensOverACyrillicCell) {
         c.MinDark);
     Grid->SetFocus();
     PumpBriefly();
-    if (Grid->EditState().EditActive) Grid->HideInplaceEdit();
+    if (Grid->EditState().EditActive()) Grid->HideInplaceEdit();
     PumpBriefly();
   }
   Grid->OnGetEditorType = nullptr;
@@ -157,7 +157,7 @@ TEST_F(GridEditorsGui, ADropDownEditorShowsTheControlLooksHeaderAndFooterBars) {
   PumpBriefly();
   Grid->SetFocus();
   PumpBriefly();
-  if (Grid->EditState().EditActive) Grid->HideInplaceEdit();
+  if (Grid->EditState().EditActive()) Grid->HideInplaceEdit();
   Grid->OnGetEditorType = nullptr;
 }
 

@@ -55,7 +55,7 @@ class RichEditTest : public TAdvGridTest {
     return editor;
   }
   bool EditorOpen() {
-    return Grid->GetRichEditEditor()->Visible() && Grid->EditState().EditActive;
+    return Grid->GetRichEditEditor()->Visible() && Grid->EditState().EditActive();
   }
 };
 

@@ -93,7 +93,7 @@ TEST_F(TAdvGridTest, AnEditedValueIsCorrectedBeforeTheHandlerAndMarkedAfterIt) {
   Grid->OnCellValidate = [&](TObject*, int, int, String& value, bool&) { seen = value; };
   Grid->FocusCell(1, 1);
   Grid->RememberCellValue(1, 1);
-  Grid->EditState().EditStarted = true;
+  Grid->EditState().BeginEdit();
   EXPECT_TRUE(Grid->ValidateCell(u"мир"));
   EXPECT_EQ(UTF8Encode(seen), "МИР");
   EXPECT_EQ(UTF8Encode(Grid->Cells(1, 1)), "*МИР*");

@@ -133,12 +133,16 @@ TEST_F(TGridCheckBreakTest, EachRuleIsNamedWhenBroken) {
        [](TTestAdvGrid* g) { g->RemoveCellGraphic(0, 2); }},
       {"grouped column", [](TTestAdvGrid* g) { I::GroupColumn(g) = 1; },
        [](TTestAdvGrid* g) { I::GroupColumn(g) = -1; }},
-      {"editor without edit", [](TTestAdvGrid* g) { g->EditState().SpecialEditorShown = true; },
-       [](TTestAdvGrid* g) { g->EditState().SpecialEditorShown = false; }},
-      {"validation left running", [](TTestAdvGrid* g) { g->EditState().Validating = true; },
-       [](TTestAdvGrid* g) { g->EditState().Validating = false; }},
-      {"take-down left running", [](TTestAdvGrid* g) { g->EditState().TakingDown = true; },
-       [](TTestAdvGrid* g) { g->EditState().TakingDown = false; }},
+      {"editor without edit", [](TTestAdvGrid* g) { g->EditState().BeginSpecialEdit(); },
+       [](TTestAdvGrid* g) {
+         g->EditState().BeginTakeDown();
+         g->EditState().EndTakeDown();
+         g->EditState().EndEdit();
+       }},
+      {"validation left running", [](TTestAdvGrid* g) { g->EditState().BeginStore(); },
+       [](TTestAdvGrid* g) { g->EditState().EndValidate(); }},
+      {"take-down left running", [](TTestAdvGrid* g) { g->EditState().BeginTakeDown(); },
+       [](TTestAdvGrid* g) { g->EditState().EndTakeDown(); }},
       {"typed character left waiting", [](TTestAdvGrid* g) { g->EditState().PendingEditChar = u'x'; },
        [](TTestAdvGrid* g) { g->EditState().PendingEditChar = 0; }},
   };

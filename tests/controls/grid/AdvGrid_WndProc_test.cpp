@@ -343,10 +343,10 @@ TEST_F(WndProcTest, EditingDoneGoesThroughThePostQueueAndFiresOnce) {
   std::vector<std::pair<int, int>> cellsDone;
   Grid->OnEditingDone = [&](TObject*) { ++editingDone; };
   Grid->OnEditCellDone = [&](TObject*, int c, int r) { cellsDone.push_back({c, r}); };
-  Grid->EditState().EditActive = true;
+  Grid->EditState().EditorShown();
   Grid->DoEditingDone(4, 7);
   EXPECT_EQ(editingDone, 1);
-  EXPECT_FALSE(Grid->EditState().EditActive);
+  EXPECT_FALSE(Grid->EditState().EditActive());
   EXPECT_TRUE(cellsDone.empty()) << "the cell's event waits for the posted message";
   Application->ProcessMessages();
   Application->ProcessMessages();

@@ -39,9 +39,9 @@ class DBGridEditing : public DBGridTest, public ::testing::WithParamInterface<bo
   }
   void Step() override {
     Check();
-    EXPECT_FALSE(Grid->Flags().AppendedByNavigation && Data.State() != dsInsert)
+    EXPECT_FALSE(Grid->Flags().NewRecord.ByNavigation() && Data.State() != dsInsert)
         << "an appended-row flag without an insert";
-    EXPECT_FALSE(Grid->Flags().InsertedByGrid && Data.State() != dsInsert)
+    EXPECT_FALSE(Grid->Flags().NewRecord.Own() && Data.State() != dsInsert)
         << "an inserted-row flag without an insert";
   }
   String EditorText() { return Grid->InplaceEditor() ? Grid->InplaceEditor()->Text() : String(); }

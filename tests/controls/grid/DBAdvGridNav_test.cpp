@@ -58,7 +58,7 @@ class DBGridNav : public DBGridTest {
   // row (non-sequenced: the row of its buffer slot) and in view.
   void Step() {
     Check();
-    EXPECT_FALSE(Grid->Flags().AppendedByNavigation && Data.State() != dsInsert)
+    EXPECT_FALSE(Grid->Flags().NewRecord.ByNavigation() && Data.State() != dsInsert)
         << "an appended-row flag without an insert";
     if (!Data.Active() || Data.IsEmpty()) return;
     if (Grid->DataSetType() == DBAdvGrid::TDataSetType::dtNonSequenced && Data.State() == dsBrowse) {

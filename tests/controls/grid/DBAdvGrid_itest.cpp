@@ -176,7 +176,7 @@ class DBGridServerEditing : public uitest::TUiTest {
     Key(key);
     RunScript();
     EXPECT_FALSE(Grid->Flags().AnyTransientSet()) << "a flag was left set";
-    EXPECT_FALSE(Grid->Flags().InsertedByGrid && Query.State() != dsInsert);
+    EXPECT_FALSE(Grid->Flags().NewRecord.Own() && Query.State() != dsInsert);
   }
   void TypeInto(const String& text) {
     Press(VK_F2);
