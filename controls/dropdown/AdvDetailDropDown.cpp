@@ -11,33 +11,13 @@ namespace AdvDetailDropDown {
 
 // --- Items ---------------------------------------------------------------------------------------
 
-TDetailItem::TDetailItem(TCollection* collection)
-    : TCollectionItem(collection), FImage(std::make_unique<TPicture>()) {}
-
-TDetailItem::~TDetailItem() = default;
-
 void TDetailItem::Assign(TPersistent* source) {
   auto* other = dynamic_cast<TDetailItem*>(source);
   if (!other) return TCollectionItem::Assign(source);
-  FCaption = other->FCaption;
-  FImageIndex = other->FImageIndex;
-  FImage->Assign(other->FImage.get());
+  AssignPickerItem(*other);
   Notes = other->Notes;
-  Enabled = other->Enabled;
   Tag = other->Tag;
   ItemObject = other->ItemObject;
-}
-
-void TDetailItem::SetCaption(const String& value) {
-  if (value == FCaption) return;
-  FCaption = value;
-  Changed(false);
-}
-
-void TDetailItem::SetImageIndex(int value) {
-  if (value == FImageIndex) return;
-  FImageIndex = value;
-  Changed(false);
 }
 
 int TDetailItems::IndexOfCaption(const String& text) const {
@@ -112,10 +92,7 @@ void TAdvDetailDropDown::CreateDropDownForm() {
   TDropDownForm* form = DropDownForm();
   if (!form || !FItems) return;
   if (!FSelector) {
-    FSelector = new TAdvCustomItemSelector(this);
-    FSelector->SetParent(form);
-    FSelector->SetSelectorType(AdvDropDown::TSelectorType::stImage);
-    FSelector->SetBounds(0, 0, FSelector->Width(), 150);
+    FSelector = AdvDropDown::NewPickerSelector(this, form);
     FSelector->SetDoubleBuffered(true);
     FSelector->OnDrawItem = [this](TObject*, TCanvas* canvas, TRect rect, int index) {
       DrawDetailItem(canvas, rect, index);
@@ -133,25 +110,9 @@ void TAdvDetailDropDown::CreateDropDownForm() {
 
 void TAdvDetailDropDown::SetupSelector() {
   if (!FSelector) return;
-  FSelector->OnItemSelect = nullptr;
-  FSelector->SetColumns(1);
-  FSelector->SetImages(Images());
-  FSelector->ItemLayout = Layout;
-  FSelector->SetColor(DropDownColor());
-  FSelector->SetItemAppearance(FItemAppearance.get());
-  TSelectorItems* items = FSelector->Items();
-  items->BeginUpdate();
-  items->Clear();
-  for (int i = 0; i < FItems->Count(); ++i) {
-    const TDetailItem* source = FItems->Items(i);
-    TSelectorItem* item = items->Add();
-    item->SetCaption(source->Caption());
-    item->SetImage(source->Image());
-    item->SetImageIndex(source->ImageIndex());
-  }
-  items->EndUpdate();
-  FSelector->UpdateLayout();
-  FSelector->SetItemIndex(FItemIndex);
+  AdvDropDown::LoadPickerSelector(
+      FSelector, {1, Images(), Layout, DropDownColor(), FItemAppearance.get()}, FItems.get(),
+      FItemIndex);
   FSelector->OnItemSelect = [this](TObject*) { SelectorSelected(); };
 }
 

@@ -12,33 +12,21 @@
 #include "controls/dropdown/AdvDropDown.h"
 #include "controls/dropdown/AdvDropDown_ItemSelector.h"
 #include "controls/dropdown/DropDownTypeAhead.h"
+#include "controls/dropdown/PickerItem.h"
 
 namespace AdvDetailDropDown {
 
 // Paints a popup item instead of the built-in picture, caption and notes.
-using TOnDrawSelectedItem = std::function<void(TObject* sender, TCanvas* canvas, TRect rect)>;
+using AdvDropDown::TOnDrawSelectedItem;
 
-class TDetailItem : public TCollectionItem {
+class TDetailItem : public AdvDropDown::TPickerItem {
  public:
-  explicit TDetailItem(TCollection* collection);
-  ~TDetailItem() override;
+  explicit TDetailItem(TCollection* collection) : TPickerItem(collection) {}
   void Assign(TPersistent* source) override;
 
-  const String& Caption() const { return FCaption; }
-  void SetCaption(const String& value);
-  int ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(int value);
-  TPicture* Image() const { return FImage.get(); }
-  void SetImage(TPicture* value) { FImage->Assign(value); }
   String Notes;
   int Tag = 0;
   TObject* ItemObject = nullptr;  // not owned
-  bool Enabled = true;
-
- private:
-  String FCaption;
-  int FImageIndex = -1;
-  std::unique_ptr<TPicture> FImage;
 };
 
 class TDetailItems : public TOwnedCollection {

@@ -13,31 +13,11 @@ namespace AdvImagePickerDropDown {
 
 // --- Items ---------------------------------------------------------------------------------------
 
-TImageItem::TImageItem(TCollection* collection)
-    : TCollectionItem(collection), FImage(std::make_unique<TPicture>()) {}
-
-TImageItem::~TImageItem() = default;
-
 void TImageItem::Assign(TPersistent* source) {
   auto* other = dynamic_cast<TImageItem*>(source);
   if (!other) return TCollectionItem::Assign(source);
-  FCaption = other->FCaption;
-  FImageIndex = other->FImageIndex;
-  FImage->Assign(other->FImage.get());
-  Enabled = other->Enabled;
+  AssignPickerItem(*other);
   Hint = other->Hint;
-}
-
-void TImageItem::SetCaption(const String& value) {
-  if (value == FCaption) return;
-  FCaption = value;
-  Changed(false);
-}
-
-void TImageItem::SetImageIndex(int value) {
-  if (value == FImageIndex) return;
-  FImageIndex = value;
-  Changed(false);
 }
 
 // --- The drop-down -------------------------------------------------------------------------------
@@ -95,12 +75,7 @@ void TAdvImagePickerDropDown::CreateDropDownForm() {
   TAdvCustomDropDown::CreateDropDownForm();
   TDropDownForm* form = DropDownForm();
   if (!form || !FItems) return;
-  if (!FSelector) {
-    FSelector = new TAdvCustomItemSelector(this);
-    FSelector->SetParent(form);
-    FSelector->SetSelectorType(AdvDropDown::TSelectorType::stImage);
-    FSelector->SetBounds(0, 0, FSelector->Width(), 150);
-  }
+  if (!FSelector) FSelector = AdvDropDown::NewPickerSelector(this, form);
   FSelector->SetColor(DropDownColor());
   FSelector->UpdateLayout();
   SetDropDownControl(FSelector);
@@ -108,26 +83,10 @@ void TAdvImagePickerDropDown::CreateDropDownForm() {
 
 void TAdvImagePickerDropDown::SetupSelector() {
   if (!FSelector) return;
-  FSelector->OnItemSelect = nullptr;
-  FSelector->SetColumns(Columns);
-  FSelector->SetImages(Images());
-  FSelector->ItemLayout = Layout;
-  FSelector->SetColor(DropDownColor());
-  FSelector->SetItemAppearance(FItemAppearance.get());
-  TSelectorItems* items = FSelector->Items();
-  items->BeginUpdate();
-  items->Clear();
-  for (int i = 0; i < FItems->Count(); ++i) {
-    const TImageItem* source = FItems->Items(i);
-    TSelectorItem* item = items->Add();
-    item->SetCaption(source->Caption());
-    item->SetImage(source->Image());
-    item->SetImageIndex(source->ImageIndex());
-    item->Hint = source->Hint;
-  }
-  items->EndUpdate();
-  FSelector->UpdateLayout();
-  FSelector->SetItemIndex(FItemIndex);
+  AdvDropDown::LoadPickerSelector(
+      FSelector, {Columns, Images(), Layout, DropDownColor(), FItemAppearance.get()},
+      FItems.get(), FItemIndex,
+      [this](int index, TSelectorItem* item) { item->Hint = FItems->Items(index)->Hint; });
   FSelector->OnItemSelect = [this](TObject*) {
     SetItemIndex(FSelector->ItemIndex());
     if (!FKeyboard) HideDropDown(false);

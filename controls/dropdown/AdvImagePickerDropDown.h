@@ -8,32 +8,20 @@
 #include "controls/dropdown/AdvDropDown.h"
 #include "controls/dropdown/AdvDropDown_ItemSelector.h"
 #include "controls/dropdown/DropDownTypeAhead.h"
+#include "controls/dropdown/PickerItem.h"
 
 namespace AdvImagePickerDropDown {
 
 // Paints the edit area instead of the selected image.
-using TOnDrawSelectedItem = std::function<void(TObject* sender, TCanvas* canvas, TRect rect)>;
+using AdvDropDown::TOnDrawSelectedItem;
 
-class TImageItem : public TCollectionItem {
+// When it holds a picture (Image), the picture is shown instead of the image list's image.
+class TImageItem : public AdvDropDown::TPickerItem {
  public:
-  explicit TImageItem(TCollection* collection);
-  ~TImageItem() override;
+  explicit TImageItem(TCollection* collection) : TPickerItem(collection) {}
   void Assign(TPersistent* source) override;
 
-  const String& Caption() const { return FCaption; }
-  void SetCaption(const String& value);
-  int ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(int value);
-  // When it holds a picture, the picture is shown instead of the image list's image.
-  TPicture* Image() const { return FImage.get(); }
-  void SetImage(TPicture* value) { FImage->Assign(value); }
   String Hint;
-  bool Enabled = true;
-
- private:
-  String FCaption;
-  int FImageIndex = -1;
-  std::unique_ptr<TPicture> FImage;
 };
 
 class TImageItems : public TOwnedCollection {

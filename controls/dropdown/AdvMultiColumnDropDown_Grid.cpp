@@ -10,18 +10,6 @@
 
 namespace AdvMultiColumnDropDown {
 
-namespace {
-
-uint32_t AlignmentFlag(TAlignment alignment) {
-  switch (alignment) {
-    case taRightJustify: return DT_RIGHT;
-    case taCenter: return DT_CENTER;
-    default: return DT_LEFT;
-  }
-}
-
-}  // namespace
-
 TAdvColGrid::TAdvColGrid(TComponent* owner)
     : TStringGrid(owner),
       FColumns(std::make_unique<TDropDownColumns>(this)),
@@ -207,7 +195,7 @@ void TAdvColGrid::DrawCell(int col, int row, const TRect& cellRect, TGridDrawSta
   if (header) canvas->Font()->Assign(FHeaderFont.get());
   else if (state.Contains(gdSelected) && FDropDown)
     canvas->Font()->SetColor(FDropDown->SelectionTextColor);
-  uint32_t flags = DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS | AlignmentFlag(alignment);
+  uint32_t flags = DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS | AlignmentDrawFlag(alignment);
   flags |= wrap ? DT_WORDBREAK | DT_EDITCONTROL : DT_SINGLELINE;
   if (ellipsis) flags |= DT_END_ELLIPSIS;
   DrawText(canvas->Handle(), text, r, flags);

@@ -51,12 +51,25 @@ bool AnyWrappedColumn(TDropDownColumns* columns) {
   return false;
 }
 
-int ListWidth(TCustomGrid* grid) {
+int ListWidth(TCustomGrid* grid) { return ColumnsWidth(grid) + HiddenRowsBarWidth(grid); }
+
+int ColumnsWidth(TCustomGrid* grid) {
   int width = 0;
   for (int col = 0; col < grid->ColCount(); ++col) width += grid->ColWidths(col);
-  if (grid->VisibleRowCount() + grid->FixedRows() != grid->RowCount())
-    width += GetSystemMetrics(SM_CXVSCROLL);
   return width;
+}
+
+int HiddenRowsBarWidth(TCustomGrid* grid) {
+  const bool allShow = grid->VisibleRowCount() + grid->FixedRows() == grid->RowCount();
+  return allShow ? 0 : GetSystemMetrics(SM_CXVSCROLL);
+}
+
+uint32_t AlignmentDrawFlag(TAlignment alignment) {
+  switch (alignment) {
+    case taRightJustify: return DT_RIGHT;
+    case taCenter: return DT_CENTER;
+    default: return DT_LEFT;
+  }
 }
 
 }  // namespace AdvMultiColumnDropDown

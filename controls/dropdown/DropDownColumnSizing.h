@@ -1,9 +1,10 @@
-// The sizing rules of a popup list of columns, shared by the multi-column drop-down's grid and
-// the grid drop-down's: a column as wide as its widest cell, a row with wrapping columns as high
-// as its tallest cell, and the list as wide as its columns (with a scroll bar when rows are
-// hidden).
+// The sizing rules of a popup list of columns, shared by the multi-column drop-down's grid, the
+// grid drop-down's and the lookup combo's: a column as wide as its widest cell, a row with
+// wrapping columns as high as its tallest cell, and the list as wide as its columns (with a
+// scroll bar when rows are hidden); and how a column's alignment reaches its cells' text.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "controls/dropdown/AdvMultiColumnDropDown.h"
@@ -36,5 +37,12 @@ bool AnyWrappedColumn(TDropDownColumns* columns);
 // All column widths, with a vertical scroll bar when not all rows show. The lists have no border
 // of their own: their frame is the popup's.
 int ListWidth(TCustomGrid* grid);
+// Its two parts: the sum of the column widths (without the grid's lines), and a vertical scroll
+// bar's width when not all rows show (0 when they do).
+int ColumnsWidth(TCustomGrid* grid);
+int HiddenRowsBarWidth(TCustomGrid* grid);
+
+// The DrawText flag of a column's horizontal alignment.
+uint32_t AlignmentDrawFlag(TAlignment alignment);
 
 }  // namespace AdvMultiColumnDropDown

@@ -101,7 +101,6 @@ TAdvDBLookupComboBox::TAdvDBLookupComboBox(TComponent* owner)
     : TCustomEdit(owner),
       FColumns(std::make_unique<TDBColumnCollection>(this)),
       FDropFont(std::make_unique<TFont>()),
-      FLabelFont(std::make_unique<TFont>()),
       FSortUpGlyph(std::make_unique<TBitmap>()),
       FSortDownGlyph(std::make_unique<TBitmap>()) {
   FListLink = std::make_unique<TListLink>(this);

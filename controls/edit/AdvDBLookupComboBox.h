@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/common/LabelSettings.h"
 #include "platform/db/DataLink.h"
 #include "platform/db/DataSource.h"
 #include "platform/rtl/Collection.h"
@@ -128,6 +129,13 @@ class TDBColumnCollection : public TOwnedCollection {
 class TFindList {
  public:
   std::vector<String> Strings;
+  // The text of a column, read like a drop-down item's: empty where the row has none (a column
+  // added after the rows were loaded).
+  String TextOf(int column) const {
+    return column >= 0 && static_cast<size_t>(column) < Strings.size()
+               ? Strings[static_cast<size_t>(column)]
+               : String();
+  }
   int32_t RecordIndex = 0;
   String KeyText;
 };
@@ -209,7 +217,8 @@ using TGridSelectCellEvent =
 using TDrawGridCellProp = std::function<void(TObject* sender, int row, int col, TField* field,
                                              const String& value, TFont* font, TColor& color)>;
 
-class TAdvDBLookupComboBox : public TCustomEdit {
+class TAdvDBLookupComboBox : public TCustomEdit,
+                             public TLabelSettings<AdvDBLookupComboBox::TLabelPosition> {
  public:
   explicit TAdvDBLookupComboBox(TComponent* owner);
   ~TAdvDBLookupComboBox() override;
@@ -277,18 +286,9 @@ class TAdvDBLookupComboBox : public TCustomEdit {
   TBitmap* SortUpGlyph() const { return FSortUpGlyph.get(); }
   TBitmap* SortDownGlyph() const { return FSortDownGlyph.get(); }
 
-  // --- The label ---
+  // --- The label (its place, margin, transparency, font and enabling: TLabelSettings) ---
   String LabelCaption() const;
   void SetLabelCaption(const String& value);
-  AdvDBLookupComboBox::TLabelPosition LabelPosition() const { return FLabelPosition; }
-  void SetLabelPosition(AdvDBLookupComboBox::TLabelPosition value);
-  int LabelMargin() const { return FLabelMargin; }
-  void SetLabelMargin(int value);
-  bool LabelTransparent() const { return FLabelTransparent; }
-  void SetLabelTransparent(bool value);
-  bool LabelAlwaysEnabled() const { return FLabelAlwaysEnabled; }
-  void SetLabelAlwaysEnabled(bool value);
-  TFont* LabelFont() const { return FLabelFont.get(); }
   int LabelWidth() const { return FLabelWidth; }
   void SetLabelWidth(int value);
   TLabelEx* AttachedLabel() const { return FLabel; }
@@ -350,6 +350,11 @@ class TAdvDBLookupComboBox : public TCustomEdit {
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
 
+  // Every label setting places the label again; the label's font is LabelFont alone.
+  void LabelSettingChanged() override { PositionLookupLabel(); }
+  void LabelAlwaysEnabledChanged() override;
+  bool LabelFollowsParentFont() const override { return false; }
+
  private:
   friend class TDBColumnItem;
   friend class TDropForm;
@@ -398,6 +403,8 @@ class TAdvDBLookupComboBox : public TCustomEdit {
   void BuildDropGrid();
   void FillDropGrid();
   void StretchDropColumn();
+  // The columns with their grid lines.
+  int DropColumnsSpan() const;
   void FitScrollBars();
   void CloseFromOutside();
   void DropFormResized();
@@ -410,6 +417,8 @@ class TAdvDBLookupComboBox : public TCustomEdit {
   void GridKeyDown(WORD& key, TShiftState shift);
   // Enter while the drop-down is open: its highlighted row is chosen and it closes.
   void TakeHighlightedRow();
+  // Esc while it is open: it closes without its choice; the record is left as it is.
+  void CancelLookupDropDown();
   int TitleOffset() const { return ShowGridTitleRow ? 1 : 0; }
 
   // --- _Button ---
@@ -431,7 +440,6 @@ class TAdvDBLookupComboBox : public TCustomEdit {
   TInplaceStringGrid* FGrid = nullptr;
   TImageList* FImages = nullptr;
   std::unique_ptr<TFont> FDropFont;
-  std::unique_ptr<TFont> FLabelFont;
   std::unique_ptr<TBitmap> FSortUpGlyph;
   std::unique_ptr<TBitmap> FSortDownGlyph;
 
@@ -448,11 +456,6 @@ class TAdvDBLookupComboBox : public TCustomEdit {
   TColor FDisabledColor = static_cast<TColor>(0xC0C0C0);
   TColor FNormalColor = clWindow;
 
-  AdvDBLookupComboBox::TLabelPosition FLabelPosition =
-      AdvDBLookupComboBox::TLabelPosition::lpLeftTop;
-  int FLabelMargin = 4;
-  bool FLabelTransparent = false;
-  bool FLabelAlwaysEnabled = false;
   int FLabelWidth = 0;
 
   // Working state.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "controls/dropdown/AdvDropDown.h"
+#include "controls/dropdown/DropDownColumnSizing.h"
 #include "controls/edit/AdvDBLookupComboBox.h"
 #include "controls/edit/AdvDBLookupComboBox_Links.h"
 #include "platform/db/DataSet.h"
@@ -18,11 +19,19 @@
 #include "platform/win/WindowStyles.h"
 
 using namespace AdvDBLookupComboBox;
+using AdvMultiColumnDropDown::AlignmentDrawFlag;
+using AdvMultiColumnDropDown::ColumnsWidth;
+using AdvMultiColumnDropDown::HiddenRowsBarWidth;
 
 namespace {
 
 // A list cut to the room beside the combo keeps at least its title row and two entries.
 constexpr int kLookupMinDropHeight = 60;
+
+// A title cell shows the column's title, or its list field's name without one.
+String LookupTitleText(const TDBColumnItem* item) {
+  return item->Title().empty() ? item->ListField() : item->Title();
+}
 
 }  // namespace
 
@@ -194,12 +203,8 @@ void TAdvDBLookupComboBox::ShowLookupDropDown(bool focusGrid) {
     SetWindowPos(FDropForm->Handle(), HWND_TOPMOST, left, span.Top, formWidth, span.Height,
                  SWP_NOACTIVATE);
   if (DropWidth == 0) {
-    int width = 4 + FGrid->ColCount();
-    for (int c = 0; c < FGrid->ColCount(); ++c) width += FGrid->ColWidths(c);
-    if (FGrid->VisibleRowCount() < FGrid->RowCount() - FGrid->FixedRows())
-      width += GetSystemMetrics(SM_CXVSCROLL);
-    if (DropSizeable) width += 8;
-    FDropForm->SetWidth(width);
+    // The columns with their lines inside the form's frame, and the sizing frame when it has one.
+    FDropForm->SetWidth(DropColumnsSpan() + 4 + HiddenRowsBarWidth(FGrid) + (DropSizeable ? 8 : 0));
   }
   FitScrollBars();
   if (focusGrid && FGrid->CanFocus()) FGrid->SetFocus();
@@ -235,15 +240,14 @@ void TAdvDBLookupComboBox::BuildDropGrid() {
     TCanvas* canvas = FGrid->Canvas();
     if (item->AutoSize) canvas->Font()->Assign(item->Font());
     for (int r = 0; r < RowCount(); ++r) {
-      const String& entry = FRows[static_cast<size_t>(r)]->Strings[static_cast<size_t>(c)];
+      const String entry = FRows[static_cast<size_t>(r)]->TextOf(c);
       FGrid->SetCells(c, r + offset, entry);
       if (item->AutoSize) widest = std::max(widest, canvas->TextWidth(entry));
     }
     FGrid->SetColWidths(c, item->AutoSize ? widest + 4 : item->Width());
     if (GridHeaderAutoSize) {
       canvas->Font()->Assign(item->TitleFont());
-      const String title = item->Title().empty() ? item->ListField() : item->Title();
-      const TSize size = canvas->TextExtent(title);
+      const TSize size = canvas->TextExtent(LookupTitleText(item));
       measuredTitle =
           std::max(measuredTitle,
                    item->TitleOrientation == TTitleOrientation::toVertical ? size.cx : size.cy);
@@ -264,8 +268,7 @@ void TAdvDBLookupComboBox::FillDropGrid() {
   const int offset = TitleOffset();
   for (int r = 0; r < RowCount(); ++r)
     for (int c = 0; c < FColumns->Count() && c < FGrid->ColCount(); ++c)
-      FGrid->SetCells(c, r + offset,
-                      FRows[static_cast<size_t>(r)]->Strings[static_cast<size_t>(c)]);
+      FGrid->SetCells(c, r + offset, FRows[static_cast<size_t>(r)]->TextOf(c));
 }
 
 void TAdvDBLookupComboBox::FitScrollBars() {
@@ -274,9 +277,7 @@ void TAdvDBLookupComboBox::FitScrollBars() {
   const int frame = 2 * GetSystemMetrics(SM_CXEDGE);
   const int bar = GetSystemMetrics(SM_CXVSCROLL);
   const bool vertical = FGrid->GridHeight() > FGrid->Height() - frame;
-  int used = FGrid->ColCount();
-  for (int c = 0; c < FGrid->ColCount(); ++c) used += FGrid->ColWidths(c);
-  const bool horizontal = used > FGrid->Width() - frame - (vertical ? bar : 0) &&
+  const bool horizontal = DropColumnsSpan() > FGrid->Width() - frame - (vertical ? bar : 0) &&
                           !(DropStretchColumn >= 0 && DropStretchColumn < FGrid->ColCount());
   const TScrollStyle style = vertical && horizontal ? ssBoth
                              : vertical             ? ssVertical
@@ -289,9 +290,7 @@ void TAdvDBLookupComboBox::StretchDropColumn() {
   if (!FGrid || DropStretchColumn < 0 || DropStretchColumn >= FGrid->ColCount() ||
       DropStretchColumn >= FColumns->Count() || !(DropWidth > 0 || DropSizeable))
     return;
-  int used = FGrid->ColCount();
-  for (int c = 0; c < FGrid->ColCount(); ++c) used += FGrid->ColWidths(c);
-  const int d = FGrid->ClientWidth() - used;
+  const int d = FGrid->ClientWidth() - DropColumnsSpan();
   const int width = FGrid->ColWidths(DropStretchColumn);
   TDBColumnItem* item = FColumns->Items(DropStretchColumn);
   if (d > 0) {
@@ -299,6 +298,10 @@ void TAdvDBLookupComboBox::StretchDropColumn() {
   } else if (d < 0 && width > item->Width() && !item->AutoSize) {
     FGrid->SetColWidths(DropStretchColumn, std::max(width + d, item->Width()));
   }
+}
+
+int TAdvDBLookupComboBox::DropColumnsSpan() const {
+  return FGrid ? ColumnsWidth(FGrid) + FGrid->ColCount() : 0;
 }
 
 void TAdvDBLookupComboBox::DropFormResized() {
@@ -373,6 +376,13 @@ void TAdvDBLookupComboBox::TakeHighlightedRow() {
   CloseLookupDropDown();
 }
 
+void TAdvDBLookupComboBox::CancelLookupDropDown() {
+  FItemIndex = FDropIndex;
+  FChosen = false;
+  FGridSelected = false;
+  CloseLookupDropDown();
+}
+
 void TAdvDBLookupComboBox::GridKeyDown(WORD& key, TShiftState shift) {
   switch (key) {
     case VK_TAB:
@@ -380,11 +390,7 @@ void TAdvDBLookupComboBox::GridKeyDown(WORD& key, TShiftState shift) {
       key = 0;
       return;
     case VK_ESCAPE:
-      // The drop-down closes without its choice; the record is left as it is.
-      FItemIndex = FDropIndex;
-      FChosen = false;
-      FGridSelected = false;
-      CloseLookupDropDown();
+      CancelLookupDropDown();
       key = 0;
       return;
     case VK_F4:
@@ -431,7 +437,7 @@ void TAdvDBLookupComboBox::GridKeyPress(char16_t& key) {
     if (OnLookupSuccess)
       OnLookupSuccess(
           this, search,
-          AnsiUpperCase(FRows[static_cast<size_t>(found)]->Strings[static_cast<size_t>(column)]));
+          AnsiUpperCase(FRows[static_cast<size_t>(found)]->TextOf(column)));
     return;
   }
   if (OnLookupError) OnLookupError(this, FSearchText);
@@ -552,17 +558,6 @@ void PaintTitleGradient(TCanvas* canvas, const TRect& rect, TColor from, TColor 
   }
 }
 
-uint32_t HorizontalFlag(TAlignment alignment) {
-  switch (alignment) {
-    case taRightJustify:
-      return DT_RIGHT;
-    case taCenter:
-      return DT_CENTER;
-    default:
-      return DT_LEFT;
-  }
-}
-
 }  // namespace
 
 void TAdvDBLookupComboBox::GridDrawCell(int col, int row, const TRect& rect, TGridDrawState state) {
@@ -615,8 +610,7 @@ void TAdvDBLookupComboBox::GridDrawCell(int col, int row, const TRect& rect, TGr
   text.Left += 2;
   text.Right -= 2;
   canvas->Brush()->SetStyle(bsClear);
-  const String value =
-      title ? (item->Title().empty() ? item->ListField() : item->Title()) : FGrid->Cells(col, row);
+  const String value = title ? LookupTitleText(item) : FGrid->Cells(col, row);
 
   if (!title && item->ColumnType() == TDBColumnType::ctImage && FImages) {
     int index = 0;
@@ -640,7 +634,7 @@ void TAdvDBLookupComboBox::GridDrawCell(int col, int row, const TRect& rect, TGr
     return;
   }
   uint32_t flags = DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX |
-                   HorizontalFlag(title ? item->TitleAlignment : item->Alignment());
+                   AlignmentDrawFlag(title ? item->TitleAlignment : item->Alignment());
   if (!title || item->TitleVerticalAlignment == TVertAlignment::tvaCenter)
     flags |= DT_VCENTER;
   else if (item->TitleVerticalAlignment == TVertAlignment::tvaBottom)

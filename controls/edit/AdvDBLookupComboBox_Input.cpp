@@ -15,8 +15,7 @@ using namespace AdvDBLookupComboBox;
 bool TAdvDBLookupComboBox::RowMatches(int row, const String& search) const {
   if (FColumns->Count() == 0) return false;
   const int column = std::clamp(FLookupColumn, 0, FColumns->Count() - 1);
-  const String entry =
-      AnsiUpperCase(FRows[static_cast<size_t>(row)]->Strings[static_cast<size_t>(column)]);
+  const String entry = AnsiUpperCase(FRows[static_cast<size_t>(row)]->TextOf(column));
   if (LookupSearch == TLookupSearch::isAnyChar) return entry.find(search) != String::npos;
   return entry.compare(0, search.size(), search) == 0;
 }
@@ -54,7 +53,7 @@ bool TAdvDBLookupComboBox::SearchStep(char16_t key) {
     if (OnLookupSuccess)
       OnLookupSuccess(
           this, search,
-          AnsiUpperCase(FRows[static_cast<size_t>(found)]->Strings[static_cast<size_t>(column)]));
+          AnsiUpperCase(FRows[static_cast<size_t>(found)]->TextOf(column)));
     // The rest of the row's text stays selected, ready to be typed over.
     SetSelStart(static_cast<int>(search.size()));
     SetSelLength(static_cast<int>(Text().size()) - static_cast<int>(search.size()));
@@ -130,10 +129,7 @@ void TAdvDBLookupComboBox::KeyDown(WORD& key, TShiftState shift) {
     case VK_ESCAPE:
       // An open drop-down closes without its choice; the record is never cancelled here.
       if (!FClosed) {
-        FItemIndex = FDropIndex;
-        FChosen = false;
-        FGridSelected = false;
-        CloseLookupDropDown();
+        CancelLookupDropDown();
         key = 0;
       }
       return;

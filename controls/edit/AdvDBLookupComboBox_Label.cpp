@@ -56,24 +56,8 @@ void TAdvDBLookupComboBox::SetLabelCaption(const String& value) {
   PositionLookupLabel();
 }
 
-void TAdvDBLookupComboBox::SetLabelPosition(TLabelPosition value) {
-  FLabelPosition = value;
-  PositionLookupLabel();
-}
-
-void TAdvDBLookupComboBox::SetLabelMargin(int value) {
-  FLabelMargin = value;
-  PositionLookupLabel();
-}
-
-void TAdvDBLookupComboBox::SetLabelTransparent(bool value) {
-  FLabelTransparent = value;
-  PositionLookupLabel();
-}
-
-void TAdvDBLookupComboBox::SetLabelAlwaysEnabled(bool value) {
-  FLabelAlwaysEnabled = value;
-  if (FLabel) FLabel->SetEnabled(value || Enabled());
+void TAdvDBLookupComboBox::LabelAlwaysEnabledChanged() {
+  if (FLabel) FLabel->SetEnabled(FLabelAlwaysEnabled || Enabled());
   PositionLookupLabel();
 }
 

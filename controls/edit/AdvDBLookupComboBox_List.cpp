@@ -182,9 +182,8 @@ void TAdvDBLookupComboBox::UpdateSortKind() {
 }
 
 bool TAdvDBLookupComboBox::CompareLookupRows(const TFindList& a, const TFindList& b) const {
-  const auto column = static_cast<size_t>(FSortColumnIndex);
-  const String& x = a.Strings[column];
-  const String& y = b.Strings[column];
+  const String x = a.TextOf(FSortColumnIndex);
+  const String y = b.TextOf(FSortColumnIndex);
   int order = 0;
   switch (FSortKind) {
     case TSortKind::skText:

@@ -79,10 +79,8 @@ String TAdvDBLookupComboBox::LookupResultText(TDataSet* list, TField* dataField,
 String TAdvDBLookupComboBox::RowTextByKey(TField* dataField, int column) {
   if (dataField->IsNull()) return String();
   const int index = IndexOfKey(dataField->DisplayText());
-  if (index < 0 || column < 0) return String();
-  const TFindList& row = *FRows[static_cast<size_t>(index)];
-  return static_cast<size_t>(column) < row.Strings.size() ? row.Strings[static_cast<size_t>(column)]
-                                                          : String();
+  if (index < 0) return String();
+  return FRows[static_cast<size_t>(index)]->TextOf(column);
 }
 
 String TAdvDBLookupComboBox::GetLookupDisplayText() {
@@ -92,7 +90,7 @@ String TAdvDBLookupComboBox::GetLookupDisplayText() {
   TDataSet* data = EditedDataSet();
   if (!data || !data->Active()) {
     if (FItemIndex >= 0 && FItemIndex < RowCount())
-      return FRows[static_cast<size_t>(FItemIndex)]->Strings[static_cast<size_t>(column)];
+      return FRows[static_cast<size_t>(FItemIndex)]->TextOf(column);
     return String();
   }
   TField* dataField = DataFieldOf();
@@ -183,7 +181,7 @@ void TAdvDBLookupComboBox::SelectLookupRow(int index) {
   FItemIndex = index;
   try {
     const int column = std::clamp(FLookupColumn, 0, FColumns->Count() - 1);
-    SetText(FRows[static_cast<size_t>(index)]->Strings[static_cast<size_t>(column)]);
+    SetText(FRows[static_cast<size_t>(index)]->TextOf(column));
     if (!FClosed && !FReselecting && FGrid) FGrid->SetRow(index + TitleOffset());
   } catch (const Exception&) {
     // A row that cannot be shown leaves the grid where it is.

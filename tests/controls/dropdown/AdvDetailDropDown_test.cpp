@@ -97,6 +97,42 @@ TEST_F(DetailTest, CreationAndTheItemIndex) {
   EXPECT_EQ(Selects, 1) << "clearing fires no OnSelect";
 }
 
+// Items copied from another drop-down keep all they hold, and the popup's selector shows their
+// captions, image indexes and pictures.
+TEST_F(DetailTest, CopiedItemsKeepAllTheyHoldAndTheSelectorShowsThem) {
+  TDetailItem* source = Detail->Items()->Items(1);
+  source->Notes = u"<b>член</b>";
+  source->Tag = 7;
+  source->ItemObject = Form;
+  source->Enabled = false;
+  TBitmap bitmap;
+  bitmap.SetSize(8, 6);
+  source->Image()->SetGraphic(&bitmap);
+  TAdvDetailDropDown* copy = Make({});
+  copy->SetItems(Detail->Items());
+  ASSERT_EQ(copy->Items()->Count(), 3);
+  const TDetailItem* item = copy->Items()->Items(1);
+  EXPECT_EQ(item->Caption(), u"Ангел");
+  EXPECT_EQ(item->ImageIndex(), 1);
+  EXPECT_EQ(item->Image()->Width(), 8);
+  EXPECT_FALSE(item->Enabled);
+  EXPECT_EQ(item->Notes, u"<b>член</b>");
+  EXPECT_EQ(item->Tag, 7);
+  EXPECT_EQ(item->ItemObject, Form);
+
+  Focus(copy);
+  copy->OpenDropDown();
+  ASSERT_TRUE(copy->DroppedDown());
+  TSelectorItems* shown = copy->Selector()->Items();
+  ASSERT_EQ(shown->Count(), 3);
+  EXPECT_EQ(shown->Items(1)->Caption(), u"Ангел");
+  EXPECT_EQ(shown->Items(1)->ImageIndex(), 1);
+  EXPECT_EQ(shown->Items(1)->Image()->Height(), 6);
+  EXPECT_EQ(shown->Items(2)->Caption(), u"Бојан");
+  copy->CloseDropDown(false);
+  delete copy;
+}
+
 struct TCompletionCase {
   const char* Name;
   std::vector<const char16_t*> Captions;

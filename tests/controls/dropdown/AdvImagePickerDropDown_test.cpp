@@ -94,6 +94,43 @@ TEST_F(ImagePickerTest, ItemsFromTheImageListAndSelectingByImageIndex) {
   EXPECT_EQ(bare.Items()->Count(), 0) << "no image list, no items";
 }
 
+// Items copied from another picker keep all they hold, and the popup's selector shows them with
+// their hints.
+TEST_F(ImagePickerTest, CopiedItemsKeepAllTheyHoldAndTheSelectorShowsThemWithTheirHints) {
+  Picker->AddImagesFromList();
+  TImageItem* source = Picker->Items()->Items(2);
+  source->SetCaption(u"Сино");
+  source->Hint = u"трето";
+  source->Enabled = false;
+  TBitmap bitmap;
+  bitmap.SetSize(8, 6);
+  source->Image()->SetGraphic(&bitmap);
+  TAdvImagePickerDropDown copy(Form);
+  copy.SetParent(Form);
+  copy.SetBounds(40, 120, 120, 24);
+  copy.SetImages(&Images);
+  copy.SetItems(Picker->Items());
+  ASSERT_EQ(copy.Items()->Count(), 5);
+  const TImageItem* item = copy.Items()->Items(2);
+  EXPECT_EQ(item->Caption(), u"Сино");
+  EXPECT_EQ(item->ImageIndex(), 2);
+  EXPECT_EQ(item->Image()->Width(), 8);
+  EXPECT_EQ(item->Hint, u"трето");
+  EXPECT_FALSE(item->Enabled);
+
+  Focus(&copy);
+  copy.OpenDropDown();
+  ASSERT_TRUE(copy.DroppedDown());
+  TSelectorItems* shown = copy.Selector()->Items();
+  ASSERT_EQ(shown->Count(), 5);
+  EXPECT_EQ(shown->Items(2)->Caption(), u"Сино");
+  EXPECT_EQ(shown->Items(2)->ImageIndex(), 2);
+  EXPECT_EQ(shown->Items(2)->Image()->Height(), 6);
+  EXPECT_EQ(shown->Items(2)->Hint, u"трето");
+  EXPECT_EQ(shown->Items(3)->Hint, u"");
+  copy.CloseDropDown(false);
+}
+
 TEST_F(ImagePickerTest, TheEditShowsThePictureOrTheImageCentred) {
   Picker->AddImagesFromList();
   Focus(Other);

@@ -8,6 +8,7 @@
 
 #include "platform/db/Fields.h"
 #include "platform/ui/Screen.h"
+#include "platform/win/WinApi.h"
 #include "tests/controls/edit/LookupTestSupport.h"
 
 namespace {
@@ -521,6 +522,42 @@ TEST_F(LookupCombo, TheDropDownTakesItsWidthFromTheColumnsOrStretchesOne) {
   EXPECT_EQ(Combo->DropWidth, 300);
   EXPECT_EQ(Combo->DropHeight, 150);
   EXPECT_EQ(grid->ColWidths(1), 200);
+  Combo->CloseLookupDropDown();
+  Application->ProcessMessages();
+  // Too low for its rows: the width takes the scroll bar in too, and the sizing frame.
+  Combo->DropWidth = 0;
+  Combo->DropHeight = 60;
+  Combo->ShowLookupDropDown(false);
+  ASSERT_TRUE(Combo->DroppedDown());
+  ASSERT_LT(Combo->DropGrid()->VisibleRowCount() + 1, Combo->DropGrid()->RowCount());
+  EXPECT_EQ(Combo->DropForm()->Width(), 200 + 200 + 2 + 4 + GetSystemMetrics(SM_CXVSCROLL) + 8);
+}
+
+// A column added after the rows were loaded has no text in them until they load again: the
+// drop-down shows it empty, and sorting by it or searching in it reads it as empty.
+TEST_F(LookupCombo, AColumnAddedAfterTheRowsLoadedShowsEmpty) {
+  MakeCombo();
+  std::vector<String> misses;
+  Combo->OnLookupError = [&](TObject*, const String& value) { misses.push_back(value); };
+  Form->Show();
+  TDBColumnItem* added = Combo->Columns()->Add();
+  added->SetListField(u"id");
+  added->AutoSize = true;
+  Combo->DropSorted = true;
+  Combo->SetSortColumn(added->Name());
+  Combo->SetLookupColumn(2);
+  EXPECT_EQ(Combo->Text(), u"3") << "the shown text is read from the list record itself";
+  Focus(Combo);
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(Combo->DroppedDown());
+  TInplaceStringGrid* grid = Combo->DropGrid();
+  ASSERT_EQ(grid->ColCount(), 3);
+  for (int r = 1; r < grid->RowCount(); ++r) EXPECT_EQ(grid->Cells(2, r), u"") << "row " << r;
+  EXPECT_EQ(grid->Cells(0, 1), u"Ана Петрова") << "equal empty texts keep their order";
+  EXPECT_EQ(grid->ColWidths(2), 4) << "an auto-sized column of empty texts";
+  TypeKeys(u"1");
+  EXPECT_EQ(misses, (std::vector<String>{u"1"}));
+  EXPECT_EQ(ClientId(), u"3");
 }
 
 TEST_F(LookupCombo, TheDropDownOpensUpwardsNearTheBottomOfTheScreen) {
@@ -613,6 +650,33 @@ TEST_F(LookupCombo, TheLabelStandsAboveTheCombo) {
   Combo->SetEnabled(false);
   EXPECT_FALSE(label->Enabled());
   EXPECT_EQ(Combo->Color(), Combo->DisabledColor());
+}
+
+// Each label setting reaches the label at once: the margin moves it, transparency and the label
+// font are the label's, and LabelAlwaysEnabled keeps it enabled beside a disabled combo.
+TEST_F(LookupCombo, EveryLabelSettingReachesTheLabel) {
+  MakeCombo();
+  Combo->SetLabelCaption(u"Донатор");
+  Combo->SetLabelPosition(TLabelPosition::lpTopLeft);
+  TLabelEx* label = Combo->AttachedLabel();
+  ASSERT_NE(label, nullptr);
+  Combo->SetLabelMargin(10);
+  EXPECT_EQ(label->Top(), Combo->Top() - label->Height() - 10);
+  Combo->SetLabelTransparent(true);
+  EXPECT_TRUE(label->Transparent());
+  TFont font;
+  font.SetName(u"DejaVu Serif");
+  font.SetSize(16);
+  Combo->SetLabelFont(&font);
+  EXPECT_EQ(label->Font()->Name(), u"DejaVu Serif");
+  EXPECT_EQ(label->Font()->Size(), 16);
+  EXPECT_EQ(label->Top(), Combo->Top() - label->Height() - 10) << "placed again at its new height";
+  Combo->SetEnabled(false);
+  EXPECT_FALSE(label->Enabled());
+  Combo->SetLabelAlwaysEnabled(true);
+  EXPECT_TRUE(label->Enabled());
+  Combo->SetLabelAlwaysEnabled(false);
+  EXPECT_FALSE(label->Enabled());
 }
 
 }  // namespace
