@@ -135,7 +135,9 @@ void TCustomConnectDialog::SetServerEnumerator(std::unique_ptr<TLxServerEnumerat
 
 void TCustomConnectDialog::CheckServerEnumerator() {
   const TLxServerEnumeratorClass enumeratorClass = ServerEnumeratorClass();
-  if (!FServerEnumerator || typeid(*FServerEnumerator) != *enumeratorClass.Type)
+  // A plain pointer for typeid: clang warns of an operand that calls a function.
+  const auto* current = FServerEnumerator.get();
+  if (!current || typeid(*current) != *enumeratorClass.Type)
     SetServerEnumerator(enumeratorClass.Create());
 }
 

@@ -140,7 +140,9 @@ void TDAMetaData::SetRestrictions(TStrings* value) { FRestrictions->Assign(value
 void TDAMetaData::CheckIMetaData() {
   RTL_ASSERT(FConnection != nullptr, SConnectionNotDefined);
   const TLxMetaDataClass metaDataClass = FConnection->GetIMetaDataClass();
-  if (!FIMetaData || typeid(*FIMetaData) != *metaDataClass.Type) {
+  // A plain pointer for typeid: clang warns of an operand that calls a function.
+  const auto* current = FIMetaData.get();
+  if (!current || typeid(*current) != *metaDataClass.Type) {
     FIMetaData.reset();
     FIMetaData = metaDataClass.Create();
   }

@@ -184,7 +184,9 @@ void TMemDataSet::SetDataSetService(std::unique_ptr<TDataSetService> value) {
 
 void TMemDataSet::CheckDataSetService() {
   const TDataSetServiceClass serviceClass = GetDataSetServiceClass();
-  if (!FDataSetService || typeid(*FDataSetService) != *serviceClass.Type)
+  // A plain pointer for typeid: clang warns of an operand that calls a function.
+  const TDataSetService* current = FDataSetService.get();
+  if (!current || typeid(*current) != *serviceClass.Type)
     SetDataSetService(serviceClass.Create(this));
 }
 

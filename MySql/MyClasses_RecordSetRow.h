@@ -15,7 +15,7 @@ class TMyTableInfo;
 // A NULL blob value is stored as no blob at all: its blob is made when the record is first read
 // out of a store that fills its items through the converter (see TDeferredValues), or by the
 // first write to the field.
-class TMyRowConverter : public TDeferredValues {
+class TMyRowConverter final : public TDeferredValues {
  public:
   TMyRowConverter(TData& store, TMySQLAPI& api) : FStore(store), FApi(api) {}
   TMyRowConverter(const TMyRowConverter&) = delete;

@@ -1,13 +1,17 @@
 // An HTTP client whose connections read a server's stream from memory and accept every write, for
-// the targets that feed replies to the HTTP client and to the tunnel above it.
+// the targets that feed replies to the HTTP client and to the tunnel above it, and a tunnel whose
+// requests get the replies of a list in turn.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "Common/LxHttp.h"
+#include "Common/LxVioHttp.h"
 #include "Common/LxVioTcp.h"
 
 namespace fuzzhttp {
@@ -58,5 +62,53 @@ class TStreamHttp : public TLxHttp {
  private:
   std::shared_ptr<TStream> FStream;
 };
+
+// The tunnel's requests take the replies in turn; a request past the last reply reads nothing.
+// The connect request itself is answered "OK:" at once, so every attempt reaches the test reply.
+class TMemoryTunnel : public TLxVioHttp {
+ public:
+  TMemoryTunnel(const THttpOptions& options, std::deque<std::vector<uint8_t>> replies,
+                int32_t chunkLimit)
+      : TLxVioHttp(options, 3306, "db"), FReplies(std::move(replies)), FChunkLimit(chunkLimit) {}
+  ~TMemoryTunnel() override { Close(); }
+
+ protected:
+  std::unique_ptr<TLxHttp> NewRequest(const AnsiString& url) const override {
+    auto stream = std::make_shared<TStream>();
+    stream->ChunkLimit = FChunkLimit;
+    if (url.find("?a=c&") != AnsiString::npos) {
+      // The connect request runs on its own thread: its answer is fixed, so the order of the
+      // others does not depend on the threads.
+      const char ok[] = "HTTP/1.0 200 OK\r\n\r\nOK:";
+      stream->Bytes.assign(ok, ok + sizeof ok - 1);
+    } else {
+      std::lock_guard<std::mutex> guard(FMutex);
+      if (!FReplies.empty()) {
+        stream->Bytes = std::move(FReplies.front());
+        FReplies.pop_front();
+      }
+    }
+    return std::make_unique<TStreamHttp>(url, stream);
+  }
+
+ private:
+  mutable std::mutex FMutex;
+  mutable std::deque<std::vector<uint8_t>> FReplies;
+  int32_t FChunkLimit;
+};
+
+// Replies as the fuzz input gives them: each a 2-byte little-endian length and its bytes.
+inline std::deque<std::vector<uint8_t>> SplitReplies(const uint8_t* data, size_t size,
+                                                     size_t most) {
+  std::deque<std::vector<uint8_t>> replies;
+  for (size_t i = 0; i + 2 <= size && replies.size() < most;) {
+    size_t n = data[i] | (data[i + 1] << 8);
+    i += 2;
+    n = std::min(n, size - i);
+    replies.emplace_back(data + i, data + i + n);
+    i += n;
+  }
+  return replies;
+}
 
 }  // namespace fuzzhttp

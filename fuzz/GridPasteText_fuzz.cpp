@@ -26,8 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FormatSettings() = (settings & 32) ? macedonian : english;
   const bool grow = (settings & 1) != 0;
   const bool insert = (settings & 2) != 0;
-  // A growing paste makes a cell per field: the text is kept short enough for a quick run.
-  const size_t limit = grow || insert ? 600 : 4096;
+  // A growing or inserting paste makes a cell per field, as many as the text's lines times its
+  // widest line: the text is kept short enough for a quick run. Pasted into a grid that keeps its
+  // size, the text is taken whole.
+  const size_t limit = grow || insert ? 600 : size;
   const String text = UTF8ToString(std::string_view(reinterpret_cast<const char*>(data + 1),
                                                     std::min(size - 1, limit)));
 

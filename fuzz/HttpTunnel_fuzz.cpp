@@ -9,65 +9,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <deque>
-#include <memory>
-#include <mutex>
 #include <vector>
 
-#include "Common/LxVioHttp.h"
 #include "fuzz/FuzzHttp.h"
 #include "platform/net/Sockets.h"
-
-namespace {
-
-class TMemoryTunnel : public TLxVioHttp {
- public:
-  TMemoryTunnel(const THttpOptions& options, std::deque<std::vector<uint8_t>> replies,
-                int32_t chunkLimit)
-      : TLxVioHttp(options, 3306, "db"), FReplies(std::move(replies)), FChunkLimit(chunkLimit) {}
-  ~TMemoryTunnel() override { Close(); }
-
- protected:
-  std::unique_ptr<TLxHttp> NewRequest(const AnsiString& url) const override {
-    auto stream = std::make_shared<fuzzhttp::TStream>();
-    stream->ChunkLimit = FChunkLimit;
-    if (url.find("?a=c&") != AnsiString::npos) {
-      // The connect request runs on its own thread: its answer is fixed, so the order of the
-      // others does not depend on the threads.
-      const char ok[] = "HTTP/1.0 200 OK\r\n\r\nOK:";
-      stream->Bytes.assign(ok, ok + sizeof ok - 1);
-    } else {
-      std::lock_guard<std::mutex> guard(FMutex);
-      if (!FReplies.empty()) {
-        stream->Bytes = std::move(FReplies.front());
-        FReplies.pop_front();
-      }
-    }
-    return std::make_unique<fuzzhttp::TStreamHttp>(url, stream);
-  }
-
- private:
-  mutable std::mutex FMutex;
-  mutable std::deque<std::vector<uint8_t>> FReplies;
-  int32_t FChunkLimit;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const uint8_t control = data[0];
-  std::deque<std::vector<uint8_t>> replies;
-  for (size_t i = 1; i + 2 <= size && replies.size() < 32;) {
-    size_t n = data[i] | (data[i + 1] << 8);
-    i += 2;
-    n = std::min(n, size - i);
-    replies.emplace_back(data + i, data + i + n);
-    i += n;
-  }
   THttpOptions options;
   options.SetUrl(u"http://fuzz.invalid/tunnel/");
-  TMemoryTunnel tunnel(options, std::move(replies), 1 + (control & 0x0F) * 61);
+  fuzzhttp::TMemoryTunnel tunnel(options, fuzzhttp::SplitReplies(data + 1, size - 1, 32),
+                                1 + (control & 0x0F) * 61);
   try {
     tunnel.Connect();
   } catch (const HttpException&) {

@@ -153,7 +153,7 @@ class TAdvSmoothPanel : public TCustomControl, public IColorTones, public ICompo
   // From another smooth panel: caption, fill and Transparent, then Changed.
   void Assign(TPersistent* source) override;
   // Marks the cached image stale and repaints.
-  virtual void Changed();
+  void Changed() override;
   void SetComponentStyle(TStylePreset style) override;
   void SetColorTones(const TColorTones& tones) override;
   // The target of the HTML caption's anchor under a client point, or ''.
