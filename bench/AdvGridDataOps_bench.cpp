@@ -88,13 +88,37 @@ TBenchGrid& Bench() {
 
 // --- Sorting ----------------------------------------------------------------------------------------
 
+double Amount(TZozIvozedOrer* grid, int row) {
+  double value = 0;
+  TryStrToFloat(grid->GetGridCell(kAmountCol, row), value, TFormatSettings::Invariant());
+  return value;
+}
+
+// Whether the rows stand in the order the sort promises: by the column, equal names by amount
+// when ties are broken.
+bool InOrder(TZozIvozedOrer* grid, int column, bool full) {
+  for (int r = 2; r <= kRows; ++r) {
+    if (column == kAmountCol) {
+      if (Amount(grid, r - 1) > Amount(grid, r)) return false;
+      continue;
+    }
+    const String above = grid->GetGridCell(column, r - 1), below = grid->GetGridCell(column, r);
+    if (above > below) return false;
+    if (full && above == below && Amount(grid, r - 1) > Amount(grid, r)) return false;
+  }
+  return true;
+}
+
 void SortGrid(benchmark::State& state, int column, bool full = true) {
   TZozIvozedOrer* grid = Bench().Grid;
   grid->SortSettings()->SetColumn(column);
   grid->SortSettings()->SetFull(full);
+  bool checked = false;
   for (auto _ : state) {
     grid->QSort();
     state.PauseTiming();
+    if (!checked && !InOrder(grid, column, full)) state.SkipWithError("rows out of order");
+    checked = true;
     grid->QUnSort();
     state.ResumeTiming();
   }

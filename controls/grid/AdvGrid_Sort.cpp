@@ -1,9 +1,13 @@
 // Sorting: the scrollable rows ordered by one column (ties falling through to the columns to its
 // right) or by the sort index list, and the undo that restores the order before the first sort.
-// Each row's keys are read once per sort and column, a stable merge sort orders the rows' places,
+// Each row's keys are read once per sort and column, a stable sort orders the rows' places (a
+// radix sort where a column's keys are numbers or text ranks, with no comparison call a pair),
 // and the rows then move once, with everything that belongs to them. No row is added meanwhile,
 // so RowCount never changes during a sort, and an error leaves the grid as it was.
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <numeric>
@@ -44,8 +48,6 @@ class TSortKeys {
     TKeyedColumn* column = Of(ACol);
     return column ? column->Compare(i, j, direction) : 0;
   }
-
- private:
   // Null for an ignored column, which compares equal.
   TKeyedColumn* Of(int ACol) {
     if (ACol >= static_cast<int>(FColumns.size())) {
@@ -59,6 +61,8 @@ class TSortKeys {
     }
     return slot.get();
   }
+
+ private:
   TZozIvozedOrer* FGrid;
   int FFirst;
   int FCount;
@@ -88,6 +92,144 @@ class TSortScope {
 int SortSign(TSortDirection direction) {
   return direction == TSortDirection::sdAscending ? 1 : -1;
 }
+
+// Stable merge sort of a range of positions by a three-way comparison, inlined. Its loops are
+// bounded by the range, so a comparison that contradicts itself (a mixed column, an
+// application's handler) gives some order, never a fault.
+template <class Compare>
+void MergeSortPositions(int* first, int* last, std::vector<int>& buffer, Compare compare) {
+  const size_t n = static_cast<size_t>(last - first);
+  buffer.resize(n);
+  int* from = first;
+  int* to = buffer.data();
+  for (size_t width = 1; width < n; width *= 2) {
+    for (size_t lo = 0; lo < n; lo += 2 * width) {
+      const size_t mid = std::min(lo + width, n);
+      const size_t hi = std::min(lo + 2 * width, n);
+      size_t i = lo, j = mid, out = lo;
+      while (i < mid && j < hi) to[out++] = compare(from[i], from[j]) > 0 ? from[j++] : from[i++];
+      while (i < mid) to[out++] = from[i++];
+      while (j < hi) to[out++] = from[j++];
+    }
+    std::swap(from, to);
+  }
+  if (from != first) std::copy(from, from + n, first);
+}
+
+// The whole-grid sort by one column, ties going to the columns to its right when the settings
+// say so. A column whose keys are compact (one number a row) orders its rows by a plain sort of
+// (place of blanks, number) pairs, and only the runs of equal keys go on to the next column; any
+// other column compares its rows, and the columns after it, pair by pair.
+class TColumnSort {
+ public:
+  TColumnSort(TSortKeys& keys, TSortDirection direction, bool full, int lastColumn,
+              TSortBlankPosition blankPos)
+      : FKeys(keys), FDirection(direction), FSign(SortSign(direction)), FFull(full),
+        FLastColumn(lastColumn), FBlanksLast(blankPos == TSortBlankPosition::blLast) {}
+
+  // Orders order[from, to), whose positions stand in their first relative order, by the
+  // columns from ACol on.
+  void Run(std::vector<int>& order, size_t from, size_t to, int ACol) {
+    for (int c = ACol; to - from >= 2; ++c) {
+      TKeyedColumn* column = FKeys.Of(c);
+      if (!column) {
+        // An ignored column finds every pair equal.
+        if (!FFull || c >= FLastColumn) return;
+        continue;
+      }
+      if (!column->Compact) {
+        MergeSortPositions(order.data() + from, order.data() + to, FBuffer,
+                           [this, c](int i, int j) { return CompareFrom(c, i, j); });
+        return;
+      }
+      SortCompact(*column, order, from, to);
+      if (!FFull || c >= FLastColumn) return;
+      // Each run of equal keys goes on to the next column, in the order it stands in now. This
+      // column's keys are set aside: the runs reuse the scratch space.
+      std::vector<TRanked> ranked;
+      ranked.swap(FRanked);
+      for (size_t a = from; a < to;) {
+        size_t b = a + 1;
+        while (b < to && ranked[b - from].Group == ranked[a - from].Group &&
+               ranked[b - from].Key == ranked[a - from].Key)
+          ++b;
+        if (b - a >= 2) Run(order, a, b, c + 1);
+        a = b;
+      }
+      if (FRanked.capacity() < ranked.capacity()) FRanked.swap(ranked);
+      return;
+    }
+  }
+
+ private:
+  struct TRanked {
+    uint64_t Key;  // the number in the sort's sense, ascending
+    int Position;
+    uint32_t Group;  // 0 blanks placed first, 1 the others, 2 blanks placed last
+  };
+  // Pair by pair, from column ACol on, as the sort's direction orders them.
+  int CompareFrom(int ACol, int i, int j) {
+    for (int c = ACol;; ++c) {
+      const int result = FKeys.Compare(c, i, j, FDirection);
+      if (result != 0 || !FFull || c >= FLastColumn) return result * FSign;
+    }
+  }
+  // Blanks, when placed apart, go first or last whichever the direction; the numbers follow
+  // the direction. Equal keys keep their order. A radix sort on the numbers' bits, in the
+  // sort's sense: no comparison a pair, and a byte that all keys share costs one count.
+  void SortCompact(const TKeyedColumn& column, std::vector<int>& order, size_t from, size_t to) {
+    const AdvGridSort::TCompactKeys& keys = column.CompactKeys;
+    const size_t n = to - from;
+    FRanked.resize(n);
+    FSpare.resize(n);
+    bool grouped = false;
+    for (size_t k = 0; k < n; ++k) {
+      const auto p = static_cast<size_t>(order[from + k]);
+      const uint32_t group = keys.Blank.empty() || !keys.Blank[p] ? 1 : (FBlanksLast ? 2 : 0);
+      grouped |= group != 1;
+      FRanked[k] = {OrderedBits(FSign * keys.Value[p]), order[from + k], group};
+    }
+    std::array<std::array<uint32_t, 256>, 8> counts{};
+    for (const TRanked& r : FRanked)
+      for (size_t b = 0; b < 8; ++b) ++counts[b][(r.Key >> (8 * b)) & 0xFF];
+    for (size_t b = 0; b < 8; ++b) {
+      if (counts[b][(FRanked[0].Key >> (8 * b)) & 0xFF] == n) continue;
+      Scatter(counts[b], [b](const TRanked& r) { return (r.Key >> (8 * b)) & 0xFF; });
+    }
+    if (grouped) {
+      std::array<uint32_t, 256> byGroup{};
+      for (const TRanked& r : FRanked) ++byGroup[r.Group];
+      Scatter(byGroup, [](const TRanked& r) { return static_cast<uint64_t>(r.Group); });
+    }
+    for (size_t k = 0; k < n; ++k) order[from + k] = FRanked[k].Position;
+  }
+  // The bits of a number as an unsigned integer of the same order; both zeros alike.
+  static uint64_t OrderedBits(double value) {
+    if (value == 0) value = 0;
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return (bits >> 63) ? ~bits : bits | (uint64_t{1} << 63);
+  }
+  // One stable pass of the radix sort by a digit, from FRanked through FSpare and back.
+  template <class Digit>
+  void Scatter(const std::array<uint32_t, 256>& count, Digit digit) {
+    std::array<uint32_t, 256> at;
+    uint32_t sum = 0;
+    for (size_t d = 0; d < 256; ++d) at[d] = sum, sum += count[d];
+    for (const TRanked& r : FRanked) FSpare[at[digit(r)]++] = r;
+    FRanked.swap(FSpare);
+  }
+
+  TSortKeys& FKeys;
+  TSortDirection FDirection;
+  int FSign;
+  bool FFull;
+  int FLastColumn;
+  bool FBlanksLast;
+  std::vector<TRanked> FRanked;
+  std::vector<TRanked> FSpare;
+  std::vector<int> FBuffer;
+};
 
 }  // namespace
 
@@ -231,16 +373,11 @@ void TZozIvozedOrer::SortRange(bool indexed) {
       return 0;
     });
   } else {
-    const int column = FSortSettings->Column();
-    const TSortDirection direction = FSortSettings->Direction();
-    const bool full = FSortSettings->Full();
-    const int lastColumn = AllColCount() - 1;
-    order = AdvGridSort::StableOrder(count, [&](int i, int j) {
-      for (int c = column;; ++c) {
-        const int result = keys.Compare(c, i, j, direction);
-        if (result != 0 || !full || c >= lastColumn) return result * SortSign(direction);
-      }
-    });
+    order.resize(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    TColumnSort(keys, FSortSettings->Direction(), FSortSettings->Full(), AllColCount() - 1,
+                FSortSettings->BlankPos())
+        .Run(order, 0, order.size(), FSortSettings->Column());
   }
 
   const bool keepColumn0 = FSortSettings->NormalCellsOnly() && FixedCols() > 0;

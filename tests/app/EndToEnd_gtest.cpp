@@ -61,6 +61,16 @@ class EndToEnd : public ProgramRoad {
     EXPECT_TRUE(ComesToShow(MainTitle, "Ана Админовска ( admin )"));
     return main;
   }
+  // A click on the arrow at the right end of a donation form's person picker, and the list it
+  // drops, once that shows; 0 when none does.
+  Window OpenPersonsWithTheArrow(Window donation) {
+    ClickAt(donation, 500 - 11, 104);
+    return WaitForWindowOfWidth(500);
+  }
+  // A click on a text the program drew, a little into its first letters.
+  void ClickOnText(Window window, const TShownText& text) {
+    ClickAt(window, text.Left + 6, text.Top + 6);
+  }
   // The amount that the donations list's footer shows under the amount column: the lowest text
   // of the column that holds the amount, with its thousands separators left out.
   static std::string FooterSum(const TShownTexts& shown, const std::string& anAmount) {
@@ -189,8 +199,10 @@ TEST_F(EndToEnd, TheAdministratorLogsInAndEntersAnEvent) {
 
 // Steps 3 and 4: a donation refused without a person, then stored with the person found by typing
 // in the lookup's drop-down (the second of the list, so that the first, highlighted on opening,
-// is not taken by mistake), the footer showing the sum the database holds before and after; an entry of 10 and an exit of 4 leaving a
-// stock of 6, a larger exit refused, and the movements listed with their notes.
+// is not taken by mistake), the footer showing the sum the database holds before and after; a
+// second donation whose person is chosen by a click on the highlighted row of the list opened with
+// the mouse, and its change to the other person by a click on that row; an entry of 10 and an exit
+// of 4 leaving a stock of 6, a larger exit refused, and the movements listed with their notes.
 TEST_F(EndToEnd, DonationsAndStockAsTheAdministratorKeepsThem) {
   ASSERT_TRUE(MakeDatabase(RoadSeed));
   Start();
@@ -284,6 +296,47 @@ TEST_F(EndToEnd, DonationsAndStockAsTheAdministratorKeepsThem) {
     EXPECT_NE(copied.find(text), std::string::npos) << text << " in: " << copied;
   EXPECT_NE(copied.find('\t'), std::string::npos) << copied;
   EXPECT_GE(std::count(copied.begin(), copied.end(), '\n'), 3) << "a line a row: " << copied;
+
+  // The person chosen with the mouse alone: a new donation whose list, opened with the picker's
+  // arrow, starts on the first person, highlighted; a click on that very row chooses it.
+  const Window byMouse = Opened("Нова/Промена Донација", [&] { ClickNew(donations); });
+  ASSERT_NE(byMouse, 0u) << Program();
+  TypeText("300");
+  const Window clickedDrop = OpenPersonsWithTheArrow(byMouse);
+  ASSERT_NE(clickedDrop, 0u) << "the arrow opens the person drop-down";
+  const TShownTexts onOpening = ShownWhen(bothListed);
+  ASSERT_TRUE(bothListed(onOpening)) << onOpening.Of("").Dump();
+  EXPECT_EQ(onOpening.Of("").Find(first)->Colour, highlight) << "the first person is highlighted";
+  ClickOnText(clickedDrop, *onOpening.Of("").Find(first));
+  EXPECT_TRUE(WaitUntilGone(clickedDrop)) << "a click on a row closes the list";
+  EXPECT_TRUE(ComesToShow("Нова/Промена Донација", first)) << "the clicked person is chosen";
+  ClickConfirm(byMouse);
+  ASSERT_TRUE(WaitUntilGone(byMouse)) << "the donation is refused for want of a person"
+                                      << Program();
+  EXPECT_EQ(Sql("SELECT id, client_id, amount, type FROM payment WHERE id > 5;"),
+            "id\tclient_id\tamount\ttype\n6\t2\t300\t1\n");
+
+  // Its change: the list, opened on the donation's person, first and highlighted; the click
+  // on the second person, who is neither, chooses that one instead.
+  const TShownTexts listed = ShownWhen(
+      [](const TShownTexts& shown) { return shown.Of("Донации").Has("300.00"); });
+  ASSERT_TRUE(listed.Of("Донации").Has("300.00")) << listed.Of("Донации").Dump();
+  ClickOnText(donations, *listed.Of("Донации").Find("300.00"));
+  const Window changed = Opened("Нова/Промена Донација", [&] { ClickChange(donations); });
+  ASSERT_NE(changed, 0u) << Program();
+  EXPECT_TRUE(ComesToShow("Нова/Промена Донација", first)) << "the change opens on its person";
+  const Window secondDrop = OpenPersonsWithTheArrow(changed);
+  ASSERT_NE(secondDrop, 0u) << "the arrow opens the person drop-down";
+  const TShownTexts onChange = ShownWhen(bothListed);
+  ASSERT_TRUE(bothListed(onChange)) << onChange.Of("").Dump();
+  EXPECT_EQ(onChange.Of("").Find(second)->Colour, plain) << "the second person is not highlighted";
+  ClickOnText(secondDrop, *onChange.Of("").Find(second));
+  EXPECT_TRUE(WaitUntilGone(secondDrop)) << "a click on a row closes the list";
+  EXPECT_TRUE(ComesToShow("Нова/Промена Донација", second)) << "the clicked person is chosen";
+  ClickConfirm(changed);
+  ASSERT_TRUE(WaitUntilGone(changed)) << Program();
+  EXPECT_EQ(Sql("SELECT id, client_id, amount, type FROM payment WHERE id > 5;"),
+            "id\tclient_id\tamount\ttype\n6\t1\t300\t1\n");
 
   ClickExit(donations);
   EXPECT_TRUE(WaitUntilGone(donations));
