@@ -772,6 +772,21 @@ class TZozIvozedOrer : public TBaseGrid {
   TCustomCellDrawEvent OnCustomCellDraw;
   TGridGradientEvent OnGetCellGradient;
   TGridBorderPropEvent OnGetCellBorderProp;
+  // Published for the program's own use: the grid fires none of these itself, as it neither
+  // measures cells through a handler, nor calculates columns or groups by one, nor prints.
+  // OnPrintGetPageNum fires from GetPrintPageNum.
+  TCustomCellSizeEvent OnCustomCellSize;
+  TColumnCalcEvent OnColumnCalc;
+  TGroupCalcEvent OnGroupCalc;
+  TPrintPageEvent OnPrintPage;
+  TPrintPageNumEvent OnPrintGetPageNum;
+  TPrintPageEvent OnPrintPageDone;
+  TPrintStartEvent OnPrintStart;
+  TPrintCancelEvent OnPrintCancel;
+  TFitToPageEvent OnFitToPage;
+  TPrintNewPageEvent OnPrintNewPage;
+  TPrintColumnWidthEvent OnPrintSetColumnWidth;
+  TPrintRowHeightEvent OnPrintSetRowHeight;
 
   // ==========================================================================================
   // The virtual operations the string grid introduces, in slot order. Each has the grid's own
@@ -804,7 +819,7 @@ class TZozIvozedOrer : public TBaseGrid {
   virtual TPoint CalcCellSize(int ACol, int ARow, int padding);
   virtual TPoint CalcCellSizeInArea(int ACol, int ARow, const TRect& area);
   virtual void DoClipboardPasteDone(const TGridRect& cells);
-  virtual String GetPrintPageNum(int pageNr);
+  virtual void GetPrintPageNum(int pageNum, int pageColNum, String& pageNumString);
   virtual void GetEditorProp(int ACol, int ARow, TEditLink* link);
   virtual void DoCheckBoxClick(int ACol, int ARow, bool state);
   virtual void DoFixedEdit(int ACol, int ARow, TGridFixedCellEditor& editor, TStrings* values);
@@ -2347,6 +2362,8 @@ class TZozIvozedOrer : public TBaseGrid {
   bool TrackOleDrag(int ACol, int ARow, int X, int Y);
   // True when the release ends there (a disjunct row toggled).
   bool ReleaseOleDrag(int ACol, int ARow, TShiftState shift, int X, int Y);
+  // Whether the release over the pressed fixed cell clicks it as a button.
+  bool ReleasesFixedButton(TPoint pressed);
 
  public:
   bool OleDragArmed() const { return FOleDragArmed; }

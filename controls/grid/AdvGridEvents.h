@@ -111,3 +111,27 @@ using TRowChangingEvent = std::function<void(TObject* sender, int oldRow, int ne
 using TColChangingEvent = std::function<void(TObject* sender, int oldCol, int newCol, bool& allow)>;
 using TAutoAdvanceEvent = std::function<void(TObject* sender, int oldRow, int oldCol, int& newRow,
                                              int& newCol, bool& allow)>;
+
+// The size a cell's content needs, where a handler measures it itself (size starts at the
+// grid's own measure).
+using TCustomCellSizeEvent = std::function<void(TObject* sender, TCanvas* canvas, int ACol,
+                                                int ARow, TPoint& size, bool printing)>;
+// A column's or a group's value that a handler calculates over the rows fromRow..toRow.
+using TColumnCalcEvent =
+    std::function<void(TObject* sender, int ACol, int fromRow, int toRow, double& result)>;
+using TGroupCalcEvent =
+    std::function<void(TObject* sender, int ACol, int fromRow, int toRow, double& result)>;
+
+// Printing: the grid has no print run of its own; these are kept for the program that prints it.
+using TPrintPageEvent = std::function<void(TObject* sender, TCanvas* canvas, int pageNr,
+                                           int pageXSize, int pageYSize)>;
+// The page number text of a page (row-wise page pageNum, column-wise page pageColNum).
+using TPrintPageNumEvent =
+    std::function<void(TObject* sender, int pageNum, int pageColNum, String& pageNumString)>;
+using TPrintStartEvent =
+    std::function<void(TObject* sender, int nrOfPages, int& fromPage, int& toPage)>;
+using TPrintCancelEvent = std::function<void(TObject* sender, int pageNr, bool& cancel)>;
+using TFitToPageEvent = std::function<void(TObject* sender, double& scaleFactor, bool& allow)>;
+using TPrintNewPageEvent = std::function<void(TObject* sender, int ARow, bool& newPage)>;
+using TPrintColumnWidthEvent = std::function<void(TObject* sender, int ACol, int& width)>;
+using TPrintRowHeightEvent = std::function<void(TObject* sender, int ARow, int& height)>;

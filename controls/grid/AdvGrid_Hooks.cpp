@@ -97,6 +97,11 @@ void TZozIvozedOrer::GetCellPrintBorder(int ACol, int ARow, TPen* APen, TCellBor
   if (OnGetCellPrintBorder) OnGetCellPrintBorder(this, ARow, ACol, APen, borders);
 }
 
+// The text under a printed page: the program's, when it gives one; the grid has none of its own.
+void TZozIvozedOrer::GetPrintPageNum(int pageNum, int pageColNum, String& pageNumString) {
+  if (OnPrintGetPageNum) OnPrintGetPageNum(this, pageNum, pageColNum, pageNumString);
+}
+
 void TZozIvozedOrer::GetCellAlignment(int ACol, int ARow, TAlignment& HAlign,
                                       TVAlignment& VAlign) {
   if (ACol == 0 && FMouseActions->HotmailRowSelect()) HAlign = taCenter;

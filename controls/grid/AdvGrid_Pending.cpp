@@ -43,9 +43,8 @@ void TZozIvozedOrer::EndPaste() {}
 void TZozIvozedOrer::CellsLoaded() { UpdateFooter(-1); }
 bool TZozIvozedOrer::AllowFmtClipboard() { return FNavigation->AllowFmtClipboard(); }
 
-// --- Printing, looks --------------------------------------------------------------
+// --- Looks -----------------------------------------------------------------------
 
-String TZozIvozedOrer::GetPrintPageNum(int pageNr) { return IntToStr(pageNr); }
 void TZozIvozedOrer::PaintDesignHelper(TCanvas*) {}
 void TZozIvozedOrer::ShowDesignHelperMenu() {}
 

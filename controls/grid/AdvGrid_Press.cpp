@@ -95,10 +95,12 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
     if (PressNode(ACol, ARow, X, Y, shift)) return;
     if (PressRadio(ACol, ARow, X, Y)) return;
   }
-  // Fixed cells as buttons: the pressed one shows sunken until the release raises it.
+  // Fixed cells as buttons: the pressed one shows sunken until the release raises it, and a
+  // release over it clicks it.
   if (declaredFixed && FixedAsButtons() && Options().Contains(goFixedVertLine) &&
       Options().Contains(goFixedHorzLine)) {
     FPressedFixedButton = {ACol, ARow};
+    FPressedControl = {ACol, ARow};
     RepaintVisibleCell(ACol, ARow);
   }
   if (PressOleDragSource(ACol, ARow, X, Y, message)) return;

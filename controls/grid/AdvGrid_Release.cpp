@@ -50,6 +50,9 @@ void TZozIvozedOrer::WMLButtonUp(TMessage& message) {
         onBox = true;
         ToggleExpand(real, ARow);
         DoExpandClick(real, ARow, GetCellGraphic(real, ARow)->CellBoolean);
+      } else if (ReleasesFixedButton(pressed)) {
+        // A header clicked as a button; the release goes on to its click and sort.
+        DoButtonClick(real, ARow);
       }
     }
     RepaintVisibleCell(pressed.X, pressed.Y);
@@ -110,6 +113,16 @@ void TZozIvozedOrer::WMLButtonUp(TMessage& message) {
     else
       ReleaseClickSort(ACol, ARow);
   }
+}
+
+// A fixed cell pressed as a button is clicked by its release, one in a fixed row also without
+// FixedAsButtons (a header cell's own button). A release that ends sizing or a move is no click.
+bool TZozIvozedOrer::ReleasesFixedButton(TPoint pressed) {
+  const bool fixedRow = pressed.Y < FixedRows();
+  const bool fixedCol = pressed.X < FixedCols();
+  if (!fixedRow && !(fixedCol && FixedAsButtons())) return false;
+  const TGridState state = GridState();
+  return state != gsColSizing && state != gsRowSizing && !FMoveShown;
 }
 
 // A press that armed a drag and never became one selects what it pressed. With disjunct rows, a
