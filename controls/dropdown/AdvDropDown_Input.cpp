@@ -2,9 +2,9 @@
 // around the prefix and suffix, the popup keys, the clipboard, focus and the mouse.
 #include <algorithm>
 
+#include "controls/common/AdvEditTextTyping.h"
 #include "controls/dropdown/AdvDropDown.h"
 #include "controls/dropdown/AdvDropDown_Chars.h"
-#include "controls/edit/AdvEditTextTyping.h"
 #include "controls/grid/AdvUtil.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/TextCompare.h"

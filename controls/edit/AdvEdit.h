@@ -10,9 +10,9 @@
 #include <functional>
 #include <memory>
 
+#include "controls/common/AdvEditTextTyping.h"
 #include "controls/common/LabelSettings.h"
 #include "controls/edit/AdvEditText.h"
-#include "controls/edit/AdvEditTextTyping.h"
 #include "controls/edit/LabelPlacement.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/StdCtrls.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "controls/common/AdvEditTextTyping.h"
 #include "controls/edit/AdvEdit.h"
-#include "controls/edit/AdvEditTextTyping.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/TextCompare.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "controls/edit/AdvEditTextTyping.h"
+#include "controls/common/AdvEditTextTyping.h"
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvInplaceEdit.h"
 #include "controls/grid/AdvUtil.h"

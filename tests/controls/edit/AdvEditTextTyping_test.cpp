@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "controls/edit/AdvEditTextTyping.h"
+#include "controls/common/AdvEditTextTyping.h"
 #include "platform/rtl/UnicodeText.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The rule for one typed character by the kind of value, with the controls' differences as data.
-#include "controls/edit/AdvEditTextTyping.h"
+#include "controls/common/AdvEditTextTyping.h"
 
 #include <algorithm>
 #include <cstdlib>
