@@ -836,11 +836,9 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IComponentStyle, publi
   int IntegerDigits(const String& text) const;
   int DecimalPosition();
   bool IsPermittedMinus(char16_t key) const;
-  bool ThousandSpacingWrong(const String& value, int caret) const;
-  bool PrecisionFull(const String& value, int caret) const;
   void ToggleSign(bool wholeValueSelected);
-  // The float and money rules of WM_CHAR; true when the character is discarded.
-  bool FilterFloatKey(char16_t& key, const String& value, bool wholeValueSelected);
+  // Types a character that the typed-character rule let in (WM_CHAR).
+  void TypeAcceptedChar(TMessage& message, char16_t key);
   void TogglePopupKey(WORD key);
   void UpdatePopupBars(TObject* sender);
   void LabelFontChanged(TObject* sender);

@@ -2,6 +2,7 @@
 // around the prefix and suffix, the popup keys, the clipboard, focus and the mouse.
 #include <algorithm>
 
+#include "controls/common/AdvEditTextTyping.h"
 #include "controls/dropdown/AdvDropDown.h"
 #include "controls/dropdown/AdvDropDown_Chars.h"
 #include "controls/common/AdvUtil.h"
@@ -18,12 +19,27 @@ constexpr char16_t kCtrlC = 3, kCtrlV = 22, kCtrlX = 24, kCtrlEnter = 10;
 // The key data bit of the numeric keypad's decimal key.
 constexpr LPARAM kKeypadBit = LPARAM(1) << 22;
 
-bool IsHexChar(char16_t c) {
-  return IsDigit(c) || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-}
-bool IsRangeSeparator(char16_t c) { return c == u',' || c == u'-' || c == u';'; }
-bool IsEditKey(char16_t c) { return c == u'\b' || c == u'\t' || c == u'\r'; }
 bool KeyHeld(int key) { return GetKeyState(key) < 0; }
+
+// What an edit type lets through when typed.
+AdvEdit::TCharKind DropDownCharKind(TAdvEditType type) {
+  using K = AdvEdit::TCharKind;
+  switch (type) {
+    case TAdvEditType::etString:
+    case TAdvEditType::etPassword:
+    case TAdvEditType::etMixedCase: return K::ckAny;
+    case TAdvEditType::etUppercase: return K::ckUpper;
+    case TAdvEditType::etLowerCase: return K::ckLower;
+    case TAdvEditType::etNumeric: return K::ckInteger;
+    case TAdvEditType::etFloat: return K::ckDecimal;
+    case TAdvEditType::etMoney: return K::ckMoney;
+    case TAdvEditType::etRange: return K::ckRange;
+    case TAdvEditType::etHex: return K::ckHex;
+    case TAdvEditType::etAlphaNumeric: return K::ckAlphaNumeric;
+    case TAdvEditType::etValidChars: return K::ckValidChars;
+  }
+  return K::ckAny;
+}
 
 }  // namespace
 
@@ -168,142 +184,94 @@ void TAdvCustomDropDown::WMChar(TMessage& message) {
     if (Text().empty() && !predicted.empty()) TCustomMaskEdit::Change();
     return finish();
   }
-  if (key == kCtrlEnter || (key == u'-' && numeric && !Signed)) {
+  if (key == kCtrlEnter) {
     discard();
     return finish();
   }
 
-  switch (FEditType) {
-    case TAdvEditType::etString:
-    case TAdvEditType::etPassword:
+  AdvEdit::TTypedCharContext context;
+  context.Text = WindowText();
+  context.ValueStart = prefixLength;
+  context.ValueLength = valueLength;
+  context.Caret = caret;
+  context.SelStart = SelStart();
+  context.SelLength = SelLength();
+  context.Ctrl = KeyHeld(VK_LCONTROL) || KeyHeld(VK_RCONTROL);
+  // Only the numeric types ask for Signed before they take a minus.
+  context.Signed = Signed || !numeric;
+  context.Precision = FPrecision;
+  context.ValidChars = ValidChars;
+  context.DecimalSeparator = Decimal();
+  context.ThousandSeparator = Thousand();
+  const AdvEdit::TTypedCharResult verdict =
+      AdvEdit::JudgeTypedChar(DropDownCharKind(FEditType), key, context, AdvEdit::kDropDownChars);
+  using A = AdvEdit::TTypedCharAction;
+  switch (verdict.Action) {
+    case A::taDrop:
+    case A::taBeep:
+      // A range separator out of place is a range character all the same: the value counts as
+      // modified.
+      if (verdict.Misplaced && FEditType == TAdvEditType::etRange) SetModifiedFlag(true);
+      discard();
+      break;
+    case A::taToggleSign:
+      ToggleSign(wholeValueSelected);
+      discard();
+      break;
+    case A::taHasDecimal:
+      if (FPrecision > 0) {
+        if (FEditType == TAdvEditType::etMoney && wholeValueSelected) SetText(u"0,0");
+        CaretAfterDecimal();
+      }
+      discard();
+      break;
+    case A::taLeadingZero:
+      WriteWindowText(FPrefix + u"0" + String(1, Decimal()) + FSuffix);
+      SetCaret(PrefixLength() + 2);
       SetModifiedFlag(true);
-      passOn(key);
+      discard();
       break;
-    case TAdvEditType::etNumeric:
-      if (key == u'-') {
-        ToggleSign(wholeValueSelected);
-        discard();
-      } else if (IsEditKey(key) || IsDigit(key) || KeyHeld(VK_LCONTROL) ||
-                 KeyHeld(VK_RCONTROL)) {
-        passOn(key);
-      } else {
-        discard();
-      }
-      break;
-    case TAdvEditType::etFloat:
-    case TAdvEditType::etMoney:
-      if (FilterFloatKey(key, value, wholeValueSelected)) {
-        discard();
-      } else {
-        passOn(key);
-        if (FEditType == TAdvEditType::etMoney && key != Decimal()) {
-          const String now = Text();
-          if (!now.empty() && now != u"-") {
-            if (Modified()) SetModifiedFlag(true);
-            RegroupMoney();
-          }
-        }
-      }
-      break;
-    case TAdvEditType::etUppercase: passOn(AnsiUpperCase(String(1, key))[0]); break;
-    case TAdvEditType::etLowerCase: passOn(AnsiLowerCase(String(1, key))[0]); break;
-    case TAdvEditType::etMixedCase: {
-      const int remembered = CaretPos();
-      passOn(key);
-      WriteWindowText(FPrefix + AdvUtil::ToMixedCase(Text()) + FSuffix);
-      SetCaret(remembered + 1);
-      break;
-    }
-    case TAdvEditType::etRange:
-      if (IsEditKey(key) || IsDigit(key) || IsRangeSeparator(key)) {
-        SetModifiedFlag(true);
-        const String window = WindowText();
-        auto separatorAt = [&](int i) {
-          return i >= 0 && i < static_cast<int>(window.size()) && IsRangeSeparator(window[i]);
-        };
-        if (IsRangeSeparator(key) &&
-            (caret <= prefixLength || separatorAt(caret - 1) || separatorAt(caret)))
-          discard();
-        else
-          passOn(key);
-      } else {
-        discard();
-      }
-      break;
-    case TAdvEditType::etHex:
-      if (IsEditKey(key) || key == u'-' || IsHexChar(key)) {
-        SetModifiedFlag(true);
-        passOn(key);
-      } else {
-        discard();
-      }
-      break;
-    case TAdvEditType::etAlphaNumeric:
-      if (IsEditKey(key) || IsDigit(key) || IsAsciiLetter(key)) {
-        SetModifiedFlag(true);
-        passOn(key);
-      } else {
-        discard();
-      }
-      break;
-    case TAdvEditType::etValidChars:
-      if (key == u'\b' || ValidChars.find(key) != String::npos) {
-        SetModifiedFlag(true);
-        passOn(key);
-      } else {
-        discard();
-      }
-      break;
+    case A::taOverwrite:
+      SetSelLength(1);
+      [[fallthrough]];
+    case A::taPass: TypeAcceptedChar(message, verdict.Char); break;
   }
   finish();
 }
 
-bool TAdvCustomDropDown::FilterFloatKey(char16_t& key, const String& value,
-                                        bool wholeValueSelected) {
-  const char16_t decimal = Decimal();
-  const char16_t thousand = Thousand();
-  const int caret = CaretPos();
-  const String selected = SelText();
-  if (FEditType == TAdvEditType::etFloat) {
-    if (key == u',' && decimal != u',' && thousand != u',') return true;
-    if (key == u'.' && decimal != u'.' && thousand != u'.') return true;
-    if (!(IsEditKey(key) || key == u',' || key == u'-' || key == u'.' || IsDigit(key))) return true;
-  } else if (!(IsEditKey(key) || key == u'-' || IsDigit(key) || key == decimal)) {
-    return true;
-  }
-  const bool hasDecimal = value.find(decimal) != String::npos;
-  if (key == decimal && (hasDecimal || FPrecision == 0) &&
-      (FEditType == TAdvEditType::etMoney || selected.find(decimal) == String::npos)) {
-    if (FPrecision > 0) {
-      if (FEditType == TAdvEditType::etMoney && wholeValueSelected) SetText(u"0,0");
-      CaretAfterDecimal();
+// Types a character that the rule let in; the edit type decides what follows.
+void TAdvCustomDropDown::TypeAcceptedChar(TMessage& message, char16_t key) {
+  auto passOn = [&] {
+    message.SetCharCode(key);
+    TCustomMaskEdit::Dispatch(message);
+  };
+  switch (FEditType) {
+    case TAdvEditType::etNumeric:
+    case TAdvEditType::etUppercase:
+    case TAdvEditType::etLowerCase: passOn(); break;
+    case TAdvEditType::etFloat:
+    case TAdvEditType::etMoney:
+      passOn();
+      if (FEditType == TAdvEditType::etMoney && key != Decimal()) {
+        const String now = Text();
+        if (!now.empty() && now != u"-") {
+          if (Modified()) SetModifiedFlag(true);
+          RegroupMoney();
+        }
+      }
+      break;
+    case TAdvEditType::etMixedCase: {
+      const int remembered = CaretPos();
+      passOn();
+      WriteWindowText(FPrefix + AdvUtil::ToMixedCase(Text()) + FSuffix);
+      SetCaret(remembered + 1);
+      break;
     }
-    return true;
+    default:
+      SetModifiedFlag(true);
+      passOn();
+      break;
   }
-  if (FEditType == TAdvEditType::etFloat && key == u',' && value.find(u',') != String::npos &&
-      selected.find(u',') == String::npos && thousand != u',')
-    return true;
-  if ((key == thousand || key == decimal) && ThousandSpacingWrong(value, caret)) return true;
-  if (PrecisionFull(value, caret) && (IsDigit(key) || key == decimal) && SelLength() == 0) {
-    size_t at = value.find(decimal);
-    const bool beforeDecimal = at == String::npos || caret - PrefixLength() <= static_cast<int>(at);
-    const bool atEnd = caret >= PrefixLength() + static_cast<int>(value.size());
-    if (FPrecision < 1 || beforeDecimal || !IsDigit(key) || atEnd) return true;
-    // The digit overwrites the next one.
-    SetSelLength(1);
-    return false;
-  }
-  if (value.empty() && caret - PrefixLength() == 0 && key == decimal) {
-    WriteWindowText(FPrefix + u"0" + String(1, decimal) + FSuffix);
-    SetCaret(PrefixLength() + 2);
-    SetModifiedFlag(true);
-    return true;
-  }
-  if (key == u'-' && SelLength() == 0) {
-    ToggleSign(false);
-    return true;
-  }
-  return false;
 }
 
 void TAdvCustomDropDown::ToggleSign(bool wholeValueSelected) {

@@ -239,28 +239,6 @@ bool TAdvCustomDropDown::IsPermittedMinus(char16_t key) const {
   return Signed && IsNumericType(FEditType) && key == u'-';
 }
 
-bool TAdvCustomDropDown::ThousandSpacingWrong(const String& value, int caret) const {
-  if (value.find(Thousand()) == String::npos) return false;
-  const int c = caret - PrefixLength();
-  int nearest = -1;
-  for (size_t i = 0; i < value.size(); ++i) {
-    if (value[i] != Thousand()) continue;
-    int distance = std::abs(static_cast<int>(i) - c);
-    if (distance < 3) return true;
-    if (nearest < 0 || distance < nearest) nearest = distance;
-  }
-  return nearest > 3;
-}
-
-bool TAdvCustomDropDown::PrecisionFull(const String& value, int caret) const {
-  if (FPrecision <= 0) return false;
-  if (static_cast<int>(value.size()) + PrefixLength() - caret > FPrecision) return false;
-  size_t at = value.find(Decimal());
-  if (at == String::npos) return false;
-  if (caret - PrefixLength() < static_cast<int>(at)) return false;
-  return static_cast<int>(value.size() - at - 1) >= FPrecision;
-}
-
 // --- The extra stored properties -----------------------------------------------------------------
 
 bool TAdvCustomDropDown::ReadExtraProperty(const String& name, int value) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "controls/common/AdvEditTextTyping.h"
 #include "controls/common/LabelSettings.h"
 #include "controls/common/AdvEditText.h"
 #include "controls/common/LabelPlacement.h"
@@ -267,7 +268,9 @@ class TAdvEdit : public TCustomEdit, public TLabelSettings<AdvEdit::TLabelPositi
 
   // --- Keys and the clipboard (AdvEdit_Input.cpp) ---
   void WMChar(TMessage& message);
-  bool FilterFloatChar(char16_t& key, const String& value, bool wholeValueSelected);
+  AdvEdit::TTypedCharContext TypingContext(bool ctrl);
+  AdvEdit::TCharKind TypedCharKind(TAdvEditType input) const;
+  void TypeAcceptedChar(TMessage& message, TAdvEditType input, char16_t key);
   void ToggleSign(bool wholeValueSelected);
   void WMKeyDown(TMessage& message);
   bool LookupKeyDown(TMessage& message);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "controls/common/AdvEditTextTyping.h"
 #include "controls/edit/AdvEdit.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StrUtils.h"
@@ -17,13 +18,6 @@ using namespace AdvEdit;
 namespace {
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool IsAsciiAlphaNumeric(char16_t c) {
-  return IsDigit(c) || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-}
-bool IsHexChar(char16_t c) {
-  return IsDigit(c) || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-}
-bool IsRangeSeparator(char16_t c) { return c == u',' || c == u'-' || c == u';'; }
 bool IsNumericSigned(TAdvEditType type) {
   return type == TAdvEditType::etNumeric || type == TAdvEditType::etFloat ||
          type == TAdvEditType::etMoney;
@@ -121,75 +115,45 @@ void TAdvEdit::WMChar(TMessage& message) {
     return;
   }
   if (key == 10 && ctrl) return stop();
-  if (key == u'-' && IsNumericSigned(FEditType) && !FSigned) return stop();
 
-  switch (InputType()) {
-    case TAdvEditType::etString:
-    case TAdvEditType::etPassword:
-      if (key < 32 && key != u'\t') return stop();
-      SetModifiedState(true);
-      passOn(key);
-      break;
-    case TAdvEditType::etHex:
-      if (!IsHexChar(key) && key != u'-' && key != u'\t') return stop();
-      SetModifiedState(true);
-      passOn(key);
-      break;
-    case TAdvEditType::etAlphaNumeric:
-      if (!IsAsciiAlphaNumeric(key) && key != u'\t') return stop();
-      SetModifiedState(true);
-      passOn(key);
-      break;
-    case TAdvEditType::etValidChars:
-      if (ValidChars.find(key) == String::npos) return stop();
-      SetModifiedState(true);
-      passOn(key);
-      break;
-    case TAdvEditType::etRange: {
-      if (!IsDigit(key) && !IsRangeSeparator(key) && key != u'\t') return stop();
-      if (IsRangeSeparator(key)) {
-        const String window = WindowText();
-        bool before = caret > 0 && IsRangeSeparator(window[static_cast<size_t>(caret - 1)]);
-        bool after = caret < static_cast<int>(window.size()) &&
-                     IsRangeSeparator(window[static_cast<size_t>(caret)]);
-        if (caret <= valueStart || before || after) return stop();
-      }
-      SetModifiedState(true);
-      passOn(key);
-      break;
-    }
-    case TAdvEditType::etNumeric:
-      if (key == u'-') {
+  const TAdvEditType input = InputType();
+  const bool money = FEditType == TAdvEditType::etMoney;
+  const TTypedCharContext context = TypingContext(ctrl);
+  const TCharKind kind = TypedCharKind(input);
+  const TTypedCharResult verdict = JudgeTypedChar(kind, key, context, kEnhancedEditChars);
+  switch (verdict.Action) {
+    case TTypedCharAction::taDrop:
+    case TTypedCharAction::taBeep: return stop();
+    case TTypedCharAction::taToggleSign:
+      if (kind == TCharKind::ckInteger) {
         ToggleSign(wholeValueSelected);
-        break;
-      }
-      if (!IsDigit(key) && key != u'\t' && !ctrl) return stop();
-      passOn(key);
-      break;
-    case TAdvEditType::etUppercase:
-    case TAdvEditType::etLowerCase: {
-      if (key < 32 && key != u'\t') return stop();
-      String one(1, key);
-      one = FEditType == TAdvEditType::etUppercase ? AnsiUpperCase(one) : AnsiLowerCase(one);
-      passOn(one.size() == 1 ? one[0] : key);
-      break;
-    }
-    case TAdvEditType::etMixedCase: {
-      if (key < 32 && key != u'\t') return stop();
-      passOn(key);
-      int at = caret - valueStart;
-      String mixed = MixedCaseText(Text());
-      if (mixed != Text()) {
-        FDropChange = true;
-        RebuildWindowText(mixed, std::min(at + 1, static_cast<int>(mixed.size())));
-        FDropChange = false;
+      } else {
+        // The sign of a decimal number is written without its decimals being formatted.
+        int16_t saved = FPrecision;
+        FPrecision = 0;
+        ToggleSign(false);
+        FPrecision = saved;
       }
       break;
-    }
-    case TAdvEditType::etFloat:
-    case TAdvEditType::etMoney:
-      if (!FilterFloatChar(key, value, wholeValueSelected)) return stop();
+    case TTypedCharAction::taHasDecimal:
+      if (context.Precision > 0) {
+        if (money && wholeValueSelected) SetText(String(u"0") + Decimal() + u"0");
+        size_t at = Text().find(Decimal());
+        if (at != String::npos) {
+          int after = valueStart + static_cast<int>(at) + 1;
+          SetSel(after, after);
+        }
+      }
+      FDropChange = false;
       break;
+    case TTypedCharAction::taLeadingZero:
+      RebuildWindowText(String(u"0") + Decimal(), 2);
+      SetModifiedState(true);
+      break;
+    case TTypedCharAction::taOverwrite:
+      SetSel(CaretPos(), CaretPos() + 1);
+      [[fallthrough]];
+    case TTypedCharAction::taPass: TypeAcceptedChar(message, input, verdict.Char); break;
   }
 
   if (TabOnFullLength && LengthLimit > 0 && SelLength() == 0 &&
@@ -217,78 +181,86 @@ void TAdvEdit::ToggleSign(bool wholeValueSelected) {
   }
 }
 
-// The rules of a number with decimals; true when the character went in (or was handled here).
-bool TAdvEdit::FilterFloatChar(char16_t& key, const String& value, bool wholeValueSelected) {
-  const char16_t decimal = Decimal();
+// What the typed-character rule looks at: the text, the caret and the number settings.
+TTypedCharContext TAdvEdit::TypingContext(bool ctrl) {
   const bool money = FEditType == TAdvEditType::etMoney;
+  TTypedCharContext context;
+  context.Text = WindowText();
+  context.ValueStart = ValueStart();
+  context.ValueLength = static_cast<int>(Text().size());
+  context.Caret = CaretPos();
+  context.SelStart = SelStart();
+  context.SelLength = SelLength();
+  context.Ctrl = ctrl;
+  // Only the numeric types ask for Signed before they take a minus.
+  context.Signed = FSigned || !IsNumericSigned(FEditType);
   // A whole-number edit that takes a decimal number has no limit on its decimals.
-  const bool unlimited = FEditType != TAdvEditType::etFloat && !money;
-  const int precision = unlimited ? std::numeric_limits<int>::max() : FPrecision;
-  const int valueStart = ValueStart();
-  const int caret = CaretPos() - valueStart;
-  const size_t existing = value.find(decimal);
-  const String selected = SelText();
-  auto caretAfterDecimal = [&] {
-    size_t at = Text().find(decimal);
-    if (at == String::npos) return;
-    int after = valueStart + static_cast<int>(at) + 1;
-    SetSel(after, after);
-  };
+  context.Precision = FEditType == TAdvEditType::etFloat || money
+                          ? FPrecision
+                          : std::numeric_limits<int>::max();
+  context.ValidChars = ValidChars;
+  context.DecimalSeparator = Decimal();
+  context.ThousandSeparator = Thousand();
+  return context;
+}
 
-  if (money && key == decimal && (existing != String::npos || precision == 0)) {
-    if (precision > 0) {
-      if (wholeValueSelected) SetText(String(u"0") + decimal + u"0");
-      caretAfterDecimal();
+// What an edit type lets through when typed.
+TCharKind TAdvEdit::TypedCharKind(TAdvEditType input) const {
+  switch (input) {
+    case TAdvEditType::etString:
+    case TAdvEditType::etPassword:
+    case TAdvEditType::etMixedCase: return TCharKind::ckAny;
+    case TAdvEditType::etUppercase: return TCharKind::ckUpper;
+    case TAdvEditType::etLowerCase: return TCharKind::ckLower;
+    case TAdvEditType::etNumeric: return TCharKind::ckInteger;
+    case TAdvEditType::etFloat:
+    case TAdvEditType::etMoney:
+      return FEditType == TAdvEditType::etMoney ? TCharKind::ckMoney : TCharKind::ckDecimal;
+    case TAdvEditType::etRange: return TCharKind::ckRange;
+    case TAdvEditType::etHex: return TCharKind::ckHex;
+    case TAdvEditType::etAlphaNumeric: return TCharKind::ckAlphaNumeric;
+    case TAdvEditType::etValidChars: return TCharKind::ckValidChars;
+  }
+  return TCharKind::ckAny;
+}
+
+// Types a character that the rule let in; the type decides what follows.
+void TAdvEdit::TypeAcceptedChar(TMessage& message, TAdvEditType input, char16_t key) {
+  auto passOn = [&] {
+    message.SetCharCode(key);
+    TCustomEdit::Dispatch(message);
+  };
+  switch (input) {
+    case TAdvEditType::etNumeric:
+    case TAdvEditType::etUppercase:
+    case TAdvEditType::etLowerCase: passOn(); break;
+    case TAdvEditType::etMixedCase: {
+      int at = CaretPos() - ValueStart();
+      passOn();
+      String mixed = MixedCaseText(Text());
+      if (mixed != Text()) {
+        FDropChange = true;
+        RebuildWindowText(mixed, std::min(at + 1, static_cast<int>(mixed.size())));
+        FDropChange = false;
+      }
+      break;
     }
-    FDropChange = false;
-    return true;
-  }
-  bool accepted = IsDigit(key) || key == u'\t' || key == u'-' || key == decimal;
-  if (!accepted) return false;
-  if (!money && key == decimal && selected.find(decimal) == String::npos &&
-      (existing != String::npos || precision == 0)) {
-    if (precision > 0) caretAfterDecimal();
-    FDropChange = false;
-    return true;
-  }
-  if (key == decimal || key == Thousand()) {
-    // Decimals go only where the thousand separators left a group of three.
-    for (size_t i = 0; i < value.size(); ++i) {
-      if (value[i] != Thousand()) continue;
-      int distance = std::abs(caret - static_cast<int>(i)) - (static_cast<int>(i) < caret ? 1 : 0);
-      if (distance < 3 && static_cast<int>(i) < caret + 3) return false;
+    case TAdvEditType::etFloat:
+    case TAdvEditType::etMoney: {
+      TMessage typed{WM_CHAR, key, 0, 0};
+      TCustomEdit::Dispatch(typed);
+      String now = Text();
+      if (FEditType == TAdvEditType::etMoney && !now.empty() && now != u"-" && key != Decimal()) {
+        if (Modified()) SetModifiedState(true);
+        FormatMoney();
+      }
+      break;
     }
-    size_t left =
-        caret > 0 ? value.rfind(Thousand(), static_cast<size_t>(caret - 1)) : String::npos;
-    if (left != String::npos && caret - static_cast<int>(left) - 1 > 3) return false;
+    default:
+      SetModifiedState(true);
+      passOn();
+      break;
   }
-  if (precision > 0 && existing != String::npos && caret > static_cast<int>(existing) &&
-      static_cast<int>(value.size() - existing - 1) >= precision && SelLength() == 0 &&
-      (IsDigit(key) || key == decimal)) {
-    // A full fraction: a digit overwrites the next one.
-    if (!IsDigit(key) || caret >= static_cast<int>(value.size())) return false;
-    SetSel(CaretPos(), CaretPos() + 1);
-  }
-  if (caret == 0 && value.empty() && key == decimal) {
-    RebuildWindowText(String(u"0") + decimal, 2);
-    SetModifiedState(true);
-    return true;
-  }
-  if (key == u'-' && SelLength() == 0) {
-    int16_t saved = FPrecision;
-    FPrecision = 0;
-    ToggleSign(false);
-    FPrecision = saved;
-    return true;
-  }
-  TMessage message{WM_CHAR, key, 0, 0};
-  TCustomEdit::Dispatch(message);
-  String now = Text();
-  if (money && !now.empty() && now != u"-" && key != decimal) {
-    if (Modified()) SetModifiedState(true);
-    FormatMoney();
-  }
-  return true;
 }
 
 // --- Key-down ------------------------------------------------------------------------------------

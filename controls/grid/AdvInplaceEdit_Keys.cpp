@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "controls/common/AdvEditTextTyping.h"
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvInplaceEdit.h"
 #include "controls/common/AdvUtil.h"
@@ -15,107 +16,65 @@
 namespace {
 
 constexpr char16_t kBack = u'\b';
-constexpr char16_t kTab = u'\t';
 constexpr char16_t kEnter = u'\r';
 constexpr char16_t kEscape = 0x1B;
 constexpr char16_t kCtrlA = 0x01;
 constexpr char16_t kCtrlEnter = 0x0A;
 
-// What a type does with the characters its own rule does not name.
-enum class TCharFamily : uint8_t {
-  cfAll,       // every character
-  cfUpper,     // every character, upper-cased
-  cfLower,     // every character, lower-cased
-  cfInteger,   // digits and the editing keys; "-" by the sign rule when Signed
-  cfDecimal,   // digits, separators by the locale, "-" by the sign rule when Signed
-  cfValid,     // the grid's valid characters
-  cfNone       // nothing: the type has an editor of its own
-};
-
-struct TCharRule {
+// The kind of value each editor type holds, and whether a number may take a minus.
+struct TCellCharKind {
   TEditorType Type;
-  TCharFamily Family;
+  AdvEdit::TCharKind Kind;
   bool Signed;
 };
 
-constexpr TCharRule kCharRules[] = {
-    {TEditorType::edNormal, TCharFamily::cfAll, false},
-    {TEditorType::edPassword, TCharFamily::cfAll, false},
-    {TEditorType::edMixedCase, TCharFamily::cfAll, false},
-    {TEditorType::edCapital, TCharFamily::cfUpper, false},
-    {TEditorType::edUpperCase, TCharFamily::cfUpper, false},
-    {TEditorType::edLowerCase, TCharFamily::cfLower, false},
-    {TEditorType::edNumeric, TCharFamily::cfInteger, true},
-    {TEditorType::edPositiveNumeric, TCharFamily::cfInteger, false},
-    {TEditorType::edFloat, TCharFamily::cfDecimal, true},
-    {TEditorType::edPositiveFloat, TCharFamily::cfDecimal, false},
-    {TEditorType::edValidChars, TCharFamily::cfValid, false},
+constexpr TCellCharKind kCellCharKinds[] = {
+    {TEditorType::edNormal, AdvEdit::TCharKind::ckAny, false},
+    {TEditorType::edPassword, AdvEdit::TCharKind::ckAny, false},
+    {TEditorType::edMixedCase, AdvEdit::TCharKind::ckAny, false},
+    {TEditorType::edCapital, AdvEdit::TCharKind::ckUpper, false},
+    {TEditorType::edUpperCase, AdvEdit::TCharKind::ckUpper, false},
+    {TEditorType::edLowerCase, AdvEdit::TCharKind::ckLower, false},
+    {TEditorType::edNumeric, AdvEdit::TCharKind::ckInteger, true},
+    {TEditorType::edPositiveNumeric, AdvEdit::TCharKind::ckInteger, false},
+    {TEditorType::edFloat, AdvEdit::TCharKind::ckDecimal, true},
+    {TEditorType::edPositiveFloat, AdvEdit::TCharKind::ckDecimal, false},
+    {TEditorType::edValidChars, AdvEdit::TCharKind::ckValidChars, false},
 };
 
-const TCharRule& RuleOf(TEditorType type) {
-  static constexpr TCharRule none{TEditorType::edNone, TCharFamily::cfNone, false};
-  for (const TCharRule& rule : kCharRules)
-    if (rule.Type == type) return rule;
+// A type with an editor of its own takes nothing in the default editor.
+const TCellCharKind& CellCharKindOf(TEditorType type) {
+  static constexpr TCellCharKind none{TEditorType::edNone, AdvEdit::TCharKind::ckNone, false};
+  for (const TCellCharKind& kind : kCellCharKinds)
+    if (kind.Type == type) return kind;
   return none;
-}
-
-bool IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
-bool IsEditingKey(char16_t ch) {
-  return ch == kBack || ch == kTab || ch == kEnter || ch == kEscape;
-}
-bool Contains(const String& text, char16_t ch) { return text.find(ch) != String::npos; }
-String Selected(const TCellCharContext& c) {
-  const int start = std::clamp(c.Sel.Start, 0, static_cast<int>(c.Text.size()));
-  const int length = std::clamp(c.Sel.Length, 0, static_cast<int>(c.Text.size()) - start);
-  return c.Text.substr(static_cast<size_t>(start), static_cast<size_t>(length));
-}
-
-TCellCharResult Verdict(TCharVerdict verdict, char16_t ch, bool mayAdvance = true) {
-  return {verdict, ch, mayAdvance};
-}
-
-TCellCharResult DecimalChar(const TCharRule& rule, char16_t ch, const TCellCharContext& c) {
-  if (IsEditingKey(ch) || IsDigit(ch)) return Verdict(TCharVerdict::cvPass, ch);
-  if (ch == c.DecimalSeparator) {
-    // One separator in the number; typing over the one there is fine.
-    if (!Contains(c.Text, ch) || Contains(Selected(c), ch)) return Verdict(TCharVerdict::cvPass, ch);
-    return Verdict(TCharVerdict::cvDrop, ch, false);
-  }
-  if (ch == c.ThousandSeparator) return Verdict(TCharVerdict::cvDrop, ch, false);
-  if (ch == u',' || ch == u'.') return Verdict(TCharVerdict::cvPass, ch);
-  if (ch == u'-' && rule.Signed) {
-    const bool atStart = c.Sel.Start == 0 && !Contains(c.Text, u'-');
-    if (atStart || Contains(Selected(c), u'-')) return Verdict(TCharVerdict::cvPass, ch);
-    return Verdict(TCharVerdict::cvBeep, ch, false);
-  }
-  // Ctrl shortcuts keep working; any other character is dropped without a sound.
-  return Verdict(c.Ctrl ? TCharVerdict::cvPass : TCharVerdict::cvDrop, ch);
 }
 
 }  // namespace
 
 TCellCharResult FilterCellChar(TEditorType type, char16_t ch, const TCellCharContext& c) {
-  const TCharRule& rule = RuleOf(type);
-  switch (rule.Family) {
-    case TCharFamily::cfAll: return Verdict(TCharVerdict::cvPass, ch);
-    case TCharFamily::cfUpper:
-      return Verdict(TCharVerdict::cvPass, AnsiUpperCaseUnits(String(1, ch))[0]);
-    case TCharFamily::cfLower:
-      return Verdict(TCharVerdict::cvPass, AnsiLowerCaseUnits(String(1, ch))[0]);
-    case TCharFamily::cfInteger:
-      if (IsEditingKey(ch) || IsDigit(ch)) return Verdict(TCharVerdict::cvPass, ch);
-      if (ch == u'-' && rule.Signed && !Contains(c.Text, u'-') && c.Sel.Start == 0)
-        return Verdict(TCharVerdict::cvPass, ch);
-      return Verdict(TCharVerdict::cvBeep, ch);
-    case TCharFamily::cfDecimal: return DecimalChar(rule, ch, c);
-    case TCharFamily::cfValid: {
-      if (ch == kBack || ch == kEnter) return Verdict(TCharVerdict::cvPass, ch);
-      const String& set = !c.ValidChars.empty() || !c.AllowedChars ? c.ValidChars : *c.AllowedChars;
-      return Verdict(Contains(set, ch) ? TCharVerdict::cvPass : TCharVerdict::cvBeep, ch);
-    }
-    case TCharFamily::cfNone: break;
-  }
-  return Verdict(TCharVerdict::cvDrop, ch);
+  const TCellCharKind& kind = CellCharKindOf(type);
+  AdvEdit::TTypedCharContext context;
+  context.Text = c.Text;
+  context.ValueLength = static_cast<int>(c.Text.size());
+  context.Caret = c.Sel.Start;
+  context.SelStart = c.Sel.Start;
+  context.SelLength = c.Sel.Length;
+  context.Ctrl = c.Ctrl;
+  context.Signed = kind.Signed;
+  context.ValidChars = !c.ValidChars.empty() || !c.AllowedChars ? c.ValidChars : *c.AllowedChars;
+  context.DecimalSeparator = c.DecimalSeparator;
+  context.ThousandSeparator = c.ThousandSeparator;
+  const AdvEdit::TTypedCharResult r =
+      AdvEdit::JudgeTypedChar(kind.Kind, ch, context, AdvEdit::kCellEditorChars);
+  TCellCharResult result;
+  result.Char = r.Char;
+  result.Verdict = r.Action == AdvEdit::TTypedCharAction::taPass   ? TCharVerdict::cvPass
+                   : r.Action == AdvEdit::TTypedCharAction::taBeep ? TCharVerdict::cvBeep
+                                                                   : TCharVerdict::cvDrop;
+  // A decimal number's turned-away separator or minus is no reason to move to the next cell.
+  result.MayAdvance = !(r.Misplaced && kind.Kind == AdvEdit::TCharKind::ckDecimal);
+  return result;
 }
 
 // --- The editor's key messages --------------------------------------------------------------------

@@ -56,6 +56,15 @@ TEST_P(DropDownValue, MoneyGroupsThousandsAsTypedAndShowsThePrecisionOnExit) {
   EXPECT_EQ(DropDown->Text(), L(u"1,234.00"));
 }
 
+// The decimal separator goes in once the last thousand group is full, so money above a thousand
+// takes its decimals.
+TEST_P(DropDownValue, MoneyTakesItsDecimalsBehindAFullGroup) {
+  Start(TAdvEditType::etMoney, 2, u"", 0);
+  DropDown->SetEditorText(u"");
+  TypeKeys(L(u"1234.5"));
+  EXPECT_EQ(DropDown->Text(), L(u"1,234.5"));
+}
+
 TEST_P(DropDownValue, TheKeypadDecimalKeyTypesTheLocalesSeparator) {
   Start(TAdvEditType::etFloat, 2, u"", 0);
   DropDown->SetEditorText(u"7");
@@ -95,6 +104,8 @@ const TTypingCase kTyping[] = {
     {"HexTakesHexDigits", TAdvEditType::etHex, false, u"", 0, u"fgA1", u"fA1"},
     {"UppercaseCyrillic", TAdvEditType::etUppercase, false, u"", 0, u"жаба", u"ЖАБА"},
     {"LowercaseCyrillic", TAdvEditType::etLowerCase, false, u"", 0, u"ЖАБА", u"жаба"},
+    // "ß" has no one-letter capital: it stays rather than becoming half of "SS".
+    {"UppercaseKeepsSharpS", TAdvEditType::etUppercase, false, u"", 0, u"ßa", u"ßA"},
     {"MixedCaseCyrillic", TAdvEditType::etMixedCase, false, u"", 0, u"жан петров",
      u"Жан Петров"},
     {"AlphaNumericIsAscii", TAdvEditType::etAlphaNumeric, false, u"", 0, u"a1ж-", u"a1"},
