@@ -8,7 +8,6 @@ using namespace AdvDropDown;
 
 namespace {
 
-bool CalcKeyDown(int key) { return GetKeyState(key) < 0; }
 bool CalcIsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 }  // namespace
@@ -165,7 +164,7 @@ void TAdvCalculatorDropdown::FormKeyPress(TObject* sender, char16_t& key) {
 }
 
 void TAdvCalculatorDropdown::CalcKeyPress(char16_t key) {
-  const bool alt = CalcKeyDown(VK_MENU);
+  const bool alt = KeyIsDown(VK_MENU);
   BeforeCalcInput();
   const char16_t decimal = FormatSettings().DecimalSeparator;
   if (key == decimal && Text().find(decimal) == String::npos) SetText(Text() + decimal);

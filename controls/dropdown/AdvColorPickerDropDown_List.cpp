@@ -136,7 +136,7 @@ void TAdvColorPickerDropDown::ListWheel(bool next) {
 void TAdvColorPickerDropDown::WMChar(TMessage& message) {
   const char16_t typed = static_cast<char16_t>(message.CharCode());
   if (FStyle == TColorSelectionStyle::csList && FList && Enabled() &&
-      GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_CONTROL) >= 0 && FTypeAhead.Add(typed)) {
+      !KeyIsDown(VK_MENU) && !KeyIsDown(VK_CONTROL) && FTypeAhead.Add(typed)) {
     SyncListSelector();
     FKeyboard = true;
     FList->SelectByText(FTypeAhead.Buffer());

@@ -229,7 +229,7 @@ void TAdvColorPickerDropDown::WMKeyDown(TMessage& message) {
     }
   }
   TAdvCustomDropDown::WMKeyDown(message);
-  if (!Enabled() || GetKeyState(VK_MENU) < 0) return;
+  if (!Enabled() || KeyIsDown(VK_MENU)) return;
   if (FStyle == TColorSelectionStyle::csList && FList) ListKeyDown(key, handled);
   if (FStyle == TColorSelectionStyle::csDiscrete && FDiscrete) {
     FKeyboard = true;

@@ -59,7 +59,7 @@ void TAdvDetailDropDown::SelectPreviousItem() {
 void TAdvDetailDropDown::WMKeyDown(TMessage& message) {
   const WORD key = message.CharCode();
   const bool open = DroppedDown();
-  if (Enabled() && GetKeyState(VK_MENU) >= 0 && FSelector) {
+  if (Enabled() && !KeyIsDown(VK_MENU) && FSelector) {
     const int current = FSelector->ItemIndex();
     switch (key) {
       case VK_PRIOR:
@@ -109,7 +109,7 @@ void TAdvDetailDropDown::WMKeyDown(TMessage& message) {
 // is the Latin letter in its place. The character is the list's: it does not reach the edit,
 // where it would replace the item's caption.
 void TAdvDetailDropDown::ControlKeyPress(TObject* sender, char16_t& key) {
-  if (!FSelector || !Enabled() || GetKeyState(VK_MENU) < 0 || GetKeyState(VK_CONTROL) < 0)
+  if (!FSelector || !Enabled() || KeyIsDown(VK_MENU) || KeyIsDown(VK_CONTROL))
     return TAdvCustomDropDown::ControlKeyPress(sender, key);
   if (!FTypeAhead.Add(key)) return TAdvCustomDropDown::ControlKeyPress(sender, key);
   FKeyboard = true;

@@ -19,8 +19,6 @@ constexpr char16_t kCtrlC = 3, kCtrlV = 22, kCtrlX = 24, kCtrlEnter = 10;
 // The key data bit of the numeric keypad's decimal key.
 constexpr LPARAM kKeypadBit = LPARAM(1) << 22;
 
-bool KeyHeld(int key) { return GetKeyState(key) < 0; }
-
 // What an edit type lets through when typed.
 AdvEdit::TCharKind DropDownCharKind(TAdvEditType type) {
   using K = AdvEdit::TCharKind;
@@ -131,7 +129,7 @@ void TAdvCustomDropDown::WMChar(TMessage& message) {
   };
   TCustomForm* form = GetParentForm(this);
 
-  if (key == u'\r' && KeyHeld(VK_CONTROL)) {
+  if (key == u'\r' && KeyIsDown(VK_CONTROL)) {
     discard();
     message.Result = 1;
     return;
@@ -196,7 +194,7 @@ void TAdvCustomDropDown::WMChar(TMessage& message) {
   context.Caret = caret;
   context.SelStart = SelStart();
   context.SelLength = SelLength();
-  context.Ctrl = KeyHeld(VK_LCONTROL) || KeyHeld(VK_RCONTROL);
+  context.Ctrl = KeyIsDown(VK_LCONTROL) || KeyIsDown(VK_RCONTROL);
   // Only the numeric types ask for Signed before they take a minus.
   context.Signed = Signed || !numeric;
   context.Precision = FPrecision;
@@ -309,7 +307,7 @@ void TAdvCustomDropDown::TogglePopupKey(WORD key) {
 void TAdvCustomDropDown::WMKeyDown(TMessage& message) {
   if (IsDesigning()) return TCustomMaskEdit::Dispatch(message);
   WORD key = message.CharCode();
-  if ((key == VK_UP || key == VK_DOWN) && KeyHeld(VK_MENU)) {
+  if ((key == VK_UP || key == VK_DOWN) && KeyIsDown(VK_MENU)) {
     if (FDroppedDown) HideDropDown(false);
     else ShowDropDown();
     return;
@@ -319,7 +317,7 @@ void TAdvCustomDropDown::WMKeyDown(TMessage& message) {
     if (key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE) TCustomMaskEdit::Dispatch(message);
     return;
   }
-  const bool ctrl = KeyHeld(VK_CONTROL);
+  const bool ctrl = KeyIsDown(VK_CONTROL);
   if (ctrl && (key == VK_TAB || key == VK_RETURN)) return TCustomMaskEdit::Dispatch(message);
   if (key == VK_RETURN && ReturnIsTab) {
     key = VK_TAB;
@@ -330,7 +328,7 @@ void TAdvCustomDropDown::WMKeyDown(TMessage& message) {
   const int valueLength = static_cast<int>(value.size());
   const int prefixLength = PrefixLength();
   const int selEnd = SelStart() + SelLength();
-  const bool shift = KeyHeld(VK_SHIFT);
+  const bool shift = KeyIsDown(VK_SHIFT);
   if (!FSuffix.empty()) {
     if (key == VK_RIGHT && selEnd >= valueLength) return;
     if (key == VK_DELETE) {
@@ -496,7 +494,7 @@ void TAdvCustomDropDown::DoEnter() {
 }
 
 void TAdvCustomDropDown::CMEnter(TMessage& message) {
-  if (AutoSelect() && !KeyHeld(VK_LBUTTON)) SelectValue();
+  if (AutoSelect() && !KeyIsDown(VK_LBUTTON)) SelectValue();
   TCustomMaskEdit::Dispatch(message);
   RepaintBorder();
 }

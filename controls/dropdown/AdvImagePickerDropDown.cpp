@@ -160,7 +160,7 @@ void TAdvImagePickerDropDown::WMKeyDown(TMessage& message) {
     handled = true;
   }
   TAdvCustomDropDown::WMKeyDown(message);
-  if (!Enabled() || GetKeyState(VK_MENU) < 0 || !FSelector) return;
+  if (!Enabled() || KeyIsDown(VK_MENU) || !FSelector) return;
   const bool open = DroppedDown();
   const int count = FItems->Count();
   const int current = FSelector->ItemIndex();
@@ -205,7 +205,7 @@ void TAdvImagePickerDropDown::WMKeyDown(TMessage& message) {
 // Latin letter in its place, and such a letter may come as a character with no key at all.
 void TAdvImagePickerDropDown::WMChar(TMessage& message) {
   const char16_t typed = static_cast<char16_t>(message.CharCode());
-  if (FSelector && Enabled() && GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_CONTROL) >= 0 &&
+  if (FSelector && Enabled() && !KeyIsDown(VK_MENU) && !KeyIsDown(VK_CONTROL) &&
       FTypeAhead.Add(typed)) {
     // Before the first opening the selector has no items to look in.
     if (FSelector->Items()->Count() != FItems->Count()) SetupSelector();

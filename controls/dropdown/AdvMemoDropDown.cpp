@@ -153,5 +153,5 @@ void TAdvMemoDropDown::ControlKeyUp(TObject* sender, WORD& key, TShiftState shif
 }
 
 void TAdvMemoDropDown::ControlKeyPress(TObject* sender, char16_t& key) {
-  if (GetKeyState(VK_MENU) < 0 || key == 27) TAdvCustomDropDown::ControlKeyPress(sender, key);
+  if (KeyIsDown(VK_MENU) || key == 27) TAdvCustomDropDown::ControlKeyPress(sender, key);
 }

@@ -98,7 +98,7 @@ void TAdvMultiColumnDropDown::KeyUp(WORD& key, TShiftState shift) {
 // --- Type-ahead in the popup ----------------------------------------------------------------------
 
 void TAdvMultiColumnDropDown::ControlKeyPress(TObject*, char16_t& key) {
-  if ((key == u'\r' || key == u'\x1B') && !(GetKeyState(VK_MENU) < 0)) {
+  if ((key == u'\r' || key == u'\x1B') && !(KeyIsDown(VK_MENU))) {
     FTypeAhead.clear();
     return;
   }

@@ -8,12 +8,6 @@
 
 namespace AdvMultiColumnDropDown {
 
-namespace {
-
-bool AltHeld() { return GetKeyState(VK_MENU) < 0; }
-
-}  // namespace
-
 // --- Making and placing the grid ------------------------------------------------------------------
 
 void TAdvMultiColumnDropDown::CreateDropDownForm() {
@@ -203,7 +197,7 @@ void TAdvMultiColumnDropDown::NavigateKey(WORD key) {
 void TAdvMultiColumnDropDown::WMKeyDown(TMessage& message) {
   const WORD key = message.CharCode();
   TAdvCustomDropDown::WMKeyDown(message);
-  if (Enabled() && !AltHeld()) NavigateKey(key);
+  if (Enabled() && !KeyIsDown(VK_MENU)) NavigateKey(key);
 }
 
 void TAdvMultiColumnDropDown::SelectNextItem() {

@@ -10,12 +10,6 @@
 #include "platform/rtl/RtlMath.h"
 #include "platform/rtl/StrUtils.h"
 
-namespace {
-
-bool TimeKeyDown(int key) { return GetKeyState(key) < 0; }
-
-}  // namespace
-
 TAdvTimePickerDropDown::TAdvTimePickerDropDown(TComponent* owner)
     : TAdvCustomDropDown(owner),
       FWatchAppearance(std::make_unique<TWatchAppearance>()),
@@ -137,7 +131,7 @@ void TAdvTimePickerDropDown::WMKeyDown(TMessage& message) {
   const WORD key = message.CharCode();
   const int caret = SelStart();
   TAdvCustomDropDown::WMKeyDown(message);
-  if ((key != VK_UP && key != VK_DOWN) || TimeKeyDown(VK_MENU) || TimeKeyDown(VK_CONTROL)) return;
+  if ((key != VK_UP && key != VK_DOWN) || KeyIsDown(VK_MENU) || KeyIsDown(VK_CONTROL)) return;
   // The field under the caret.
   const String text = Text();
   const char16_t sep = FormatSettings().TimeSeparator;
@@ -300,5 +294,5 @@ void TAdvTimePickerDropDown::ControlKeyUp(TObject* sender, WORD& key, TShiftStat
 
 void TAdvTimePickerDropDown::ControlKeyPress(TObject* sender, char16_t& key) {
   const bool held = key == 33 || key == 34 || key == 38 || key == 40;
-  if (!held || TimeKeyDown(VK_MENU)) TAdvCustomDropDown::ControlKeyPress(sender, key);
+  if (!held || KeyIsDown(VK_MENU)) TAdvCustomDropDown::ControlKeyPress(sender, key);
 }

@@ -89,7 +89,7 @@ void TAdvTrackBarDropDown::Change() {
 
 void TAdvTrackBarDropDown::WMKeyDown(TMessage& message) {
   TAdvCustomDropDown::WMKeyDown(message);
-  if (EditorEnabled() || GetKeyState(VK_MENU) < 0) return;
+  if (EditorEnabled() || KeyIsDown(VK_MENU)) return;
   const WORD key = message.CharCode();
   // A step that would leave the range does nothing (no clamping to the bound).
   if (key == VK_UP && FPosition - FFrequency >= FMin) SetPosition(FPosition - FFrequency);

@@ -322,7 +322,7 @@ void TAdvDBLookupComboBox::DoEnter() {
     FNormalColor = Color();
     SetColor(FocusColor);
   }
-  if (AutoSelect() && !(GetKeyState(VK_LBUTTON) & 0x8000)) SelectAll();
+  if (AutoSelect() && !KeyIsDown(VK_LBUTTON)) SelectAll();
   if (FLookupLoad == TLookupLoad::llOnNeed && FRows.empty()) {
     LoadLookupList();
     SyncFromDataField();

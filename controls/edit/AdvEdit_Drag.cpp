@@ -81,7 +81,7 @@ void TAdvEdit::DropText(TPoint screen, const String& dropped) {
   int at = CharAt(ScreenToClient(screen));
   const int selStart = SelStart();
   const int selEnd = selStart + SelLength();
-  const bool copy = GetKeyState(VK_CONTROL) < 0;
+  const bool copy = KeyIsDown(VK_CONTROL);
   if (FDragSource) FDroppedInSelf = true;
   if (FDragSource && at >= selStart && at <= selEnd) {
     ClearDropCaret();
@@ -130,7 +130,7 @@ void TAdvEdit::MouseMove(TShiftState shift, int x, int y) {
   // Moved to another window, the text leaves this one. A drop into this edit has already moved
   // it, or kept it where it was dropped onto itself, so nothing more is taken away.
   if (result == DRAGDROP_S_DROP && effect == DROPEFFECT_MOVE && !FDroppedInSelf &&
-      GetKeyState(VK_CONTROL) >= 0 && SelLength() > 0 && SelText() == text) {
+      !KeyIsDown(VK_CONTROL) && SelLength() > 0 && SelText() == text) {
     SetSelText(String());
     SetModifiedState(true);
   }

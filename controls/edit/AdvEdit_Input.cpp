@@ -22,7 +22,6 @@ bool IsNumericSigned(TAdvEditType type) {
   return type == TAdvEditType::etNumeric || type == TAdvEditType::etFloat ||
          type == TAdvEditType::etMoney;
 }
-bool ControlDown() { return GetKeyState(VK_CONTROL) < 0; }
 char16_t Decimal() { return FormatSettings().DecimalSeparator; }
 char16_t Thousand() { return FormatSettings().ThousandSeparator; }
 
@@ -51,7 +50,7 @@ void TAdvEdit::MoveFocusOn(bool forward) {
 
 void TAdvEdit::WMChar(TMessage& message) {
   char16_t key = static_cast<char16_t>(message.CharCode());
-  const bool ctrl = ControlDown();
+  const bool ctrl = KeyIsDown(VK_CONTROL);
   const String value = Text();
   const int valueStart = ValueStart();
   const int caret = CaretPos();
@@ -269,7 +268,7 @@ void TAdvEdit::WMKeyDown(TMessage& message) {
   if (LookupVisible() && LookupKeyDown(message)) return;
   WORD key = static_cast<WORD>(message.CharCode());
   const TShiftState shift = KeyDataToShiftState(message.KeyData());
-  const bool ctrl = ControlDown();
+  const bool ctrl = KeyIsDown(VK_CONTROL);
   const int valueStart = ValueStart();
   const int valueEnd = ValueEnd();
   const int selEnd = SelStart() + SelLength();

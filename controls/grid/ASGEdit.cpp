@@ -12,8 +12,7 @@ TAsgEditBtn::TAsgEditBtn(TComponent* owner) : TAsgButtonEdit<TCustomMaskEdit>(ow
 }
 
 bool TAsgEditBtn::F4Clicks() const {
-  return GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_LMENU) >= 0 &&
-         GetKeyState(VK_RMENU) >= 0;
+  return !KeyIsDown(VK_CONTROL) && !KeyIsDown(VK_LMENU) && !KeyIsDown(VK_RMENU);
 }
 
 void TAsgEditBtn::SetEditRect() {

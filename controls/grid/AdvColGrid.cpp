@@ -70,7 +70,7 @@ void TAdvColGrid::WndProc(TMessage& message) {
       // Tab is left to nobody: it neither moves the cell nor leaves the popup.
       if (key == VK_TAB) return;
       FUserSelected = true;
-      if ((key == VK_UP || key == VK_DOWN) && GetKeyState(VK_MENU) < 0) {
+      if ((key == VK_UP || key == VK_DOWN) && KeyIsDown(VK_MENU)) {
         // The edit opens and closes its popup.
         if (FDropDown) SendMessage(FDropDown->Handle(), WM_KEYDOWN, key, 0);
         return;

@@ -11,8 +11,6 @@ namespace AdvCustomGridDropDown {
 
 namespace {
 
-bool AltDown() { return GetKeyState(VK_MENU) < 0; }
-
 bool IsNavigationKey(WORD key) {
   return key == VK_PRIOR || key == VK_NEXT || key == VK_END || key == VK_HOME || key == VK_UP ||
          key == VK_DOWN;
@@ -321,9 +319,9 @@ void TCustomAdvGridDropDown::WMKeyDown(TMessage& message) {
   const WORD key = static_cast<WORD>(message.CharCode());
   if (key == VK_RETURN && FGrid) FGrid->SetUserSelected(true);
   TAdvCustomDropDown::WMKeyDown(message);
-  if (!Enabled() || AltDown()) return;
+  if (!Enabled() || KeyIsDown(VK_MENU)) return;
   TShiftState shift;
-  if (GetKeyState(VK_SHIFT) < 0) shift << ssShift;
+  if (KeyIsDown(VK_SHIFT)) shift << ssShift;
   NavigateKey(key, shift);
 }
 
@@ -356,7 +354,7 @@ void TCustomAdvGridDropDown::ControlKeyUp(TObject* sender, WORD& key, TShiftStat
 
 void TCustomAdvGridDropDown::ControlKeyPress(TObject*, char16_t& key) {
   const bool editing = FGrid && FGrid->EditorMode();
-  if (((key == u'\r' || key == u'\x1B') && !AltDown()) || editing) {
+  if (((key == u'\r' || key == u'\x1B') && !KeyIsDown(VK_MENU)) || editing) {
     FLookupBuffer.clear();
   } else if (FGrid) {
     const int row = ProcessLookupKey(key);

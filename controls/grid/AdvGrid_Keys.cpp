@@ -17,8 +17,6 @@
 
 namespace {
 
-bool KeyHeld(int virtualKey) { return GetKeyState(virtualKey) < 0; }
-
 // PgUp, PgDn, End, Home and the four arrows.
 bool IsMoveKey(WORD key) { return key >= VK_PRIOR && key <= VK_DOWN; }
 
@@ -26,10 +24,10 @@ bool IsMoveKey(WORD key) { return key >= VK_PRIOR && key <= VK_DOWN; }
 
 TShiftState TZozIvozedOrer::KeyboardShift() const {
   TShiftState shift;
-  if (KeyHeld(VK_CONTROL)) shift << ssCtrl;
-  if (KeyHeld(VK_SHIFT)) shift << ssShift;
+  if (KeyIsDown(VK_CONTROL)) shift << ssCtrl;
+  if (KeyIsDown(VK_SHIFT)) shift << ssShift;
   // The right Alt key composes characters on many layouts: only the left one counts as Alt.
-  if (KeyHeld(VK_LMENU)) shift << ssAlt;
+  if (KeyIsDown(VK_LMENU)) shift << ssAlt;
   return shift;
 }
 
@@ -62,8 +60,8 @@ void TZozIvozedOrer::ReportSelection() {
 
 void TZozIvozedOrer::WMKeyDown(TMessage& message) {
   WORD key = message.CharCode();
-  const bool ctrl = KeyHeld(VK_CONTROL);
-  const bool shiftDown = KeyHeld(VK_SHIFT);
+  const bool ctrl = KeyIsDown(VK_CONTROL);
+  const bool shiftDown = KeyIsDown(VK_SHIFT);
   const TGridOptions options = Options();
   const bool rowSelect = options.Contains(goRowSelect);
   auto swallow = [&] {
@@ -255,7 +253,7 @@ void TZozIvozedOrer::WMKeyDown(TMessage& message) {
     ReportSelection();
     return;
   }
-  const bool alt = KeyHeld(VK_MENU);
+  const bool alt = KeyIsDown(VK_MENU);
   if (key == VK_INSERT && FNavigation->AllowInsertRow() && !ctrl && !shiftDown && !alt) {
     InsertRowKey();
   } else if ((key == u'A') && ctrl &&
@@ -671,13 +669,13 @@ void TZozIvozedOrer::WMChar(TMessage& message) {
     if (editable) SetEditingOption(true);
   }
   char16_t ch = static_cast<char16_t>(message.CharCode());
-  if (FNavigation->AllowClipboardShortCuts() && KeyHeld(VK_CONTROL) &&
+  if (FNavigation->AllowClipboardShortCuts() && KeyIsDown(VK_CONTROL) &&
       (ch == 3 || ch == 22 || ch == 24)) {
     message.Result = 1;
     return;
   }
   if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing) &&
-      (ch >= 32 || ch == 8) && !KeyHeld(VK_CONTROL) &&
+      (ch >= 32 || ch == 8) && !KeyIsDown(VK_CONTROL) &&
       !IsCheckRadioButtonCell(GetRealCol(Col()), Row()) && IsCellEditable(Col(), Row())) {
     TypeIntoRange(ch);
     message.Result = 1;

@@ -269,7 +269,7 @@ void TZozIvozedOrer::DoDragEnd() {}
 
 bool TZozIvozedOrer::StartOleDrag(TPoint pressPoint, TPoint point) {
   TDragDropSettings* settings = FDragDropSettings.get();
-  if (!settings->OleDropSource() || GetKeyState(VK_LBUTTON) >= 0) return false;
+  if (!settings->OleDropSource() || !KeyIsDown(VK_LBUTTON)) return false;
   if (std::abs(point.X - pressPoint.X) <= 3 && std::abs(point.Y - pressPoint.Y) <= 3) return false;
   int col = -1, row = -1, pressCol = -1, pressRow = -1;
   MouseToCell(point.X, point.Y, col, row);

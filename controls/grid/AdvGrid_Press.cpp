@@ -16,12 +16,6 @@
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
 
-namespace {
-
-bool PressKeyHeld(int virtualKey) { return GetKeyState(virtualKey) < 0; }
-
-}  // namespace
-
 void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
   const int X = message.XPos(), Y = message.YPos();
   int ACol = -1, ARow = -1;
@@ -272,10 +266,10 @@ void TZozIvozedOrer::RadioCellClick(int ACol, int ARow, int X, int Y) {
 // flags follow the selection the base grid made.
 bool TZozIvozedOrer::PressDisjunct(int ACol, int ARow, TMessage& message) {
   FDeselectOnRelease = false;
-  const bool ctrl = PressKeyHeld(VK_CONTROL);
+  const bool ctrl = KeyIsDown(VK_CONTROL);
   const bool hotmail = ACol == 0 && FMouseActions->HotmailRowSelect();
   if (FMouseActions->DisjunctRowSelect() && ARow >= FixedRows() && !hotmail) {
-    if (PressKeyHeld(VK_SHIFT)) {
+    if (KeyIsDown(VK_SHIFT)) {
       const TGridRect previous = Selection();
       TBaseGrid::Dispatch(message);
       SetSelection({std::max(std::min(ACol, previous.Left), FixedCols()), std::min(ARow, previous.Top),
@@ -286,7 +280,7 @@ bool TZozIvozedOrer::PressDisjunct(int ACol, int ARow, TMessage& message) {
       const int flagRow = FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow;
       if (GetRowSelect(flagRow)) FDeselectOnRelease = true;
     } else {
-      if (!PressKeyHeld(VK_MENU)) ClearRowSelect();
+      if (!KeyIsDown(VK_MENU)) ClearRowSelect();
     }
   }
   if (FMouseActions->DisjunctColSelect() && ACol >= FixedCols()) {

@@ -252,8 +252,8 @@ void TZozIvozedOrer::ClickSortIndexed(int realCol) {
   AdvUtil::TSortIndexList* keys = SortIndexList();
   const bool ascending = FSortSettings->InitSortDirection() == TSortDirection::sdAscending;
   const bool indexKey = FSortSettings->IndexSortKey() == TIndexSortKey::ikShift
-                            ? GetKeyState(VK_SHIFT) < 0
-                            : GetKeyState(VK_CONTROL) < 0;
+                            ? KeyIsDown(VK_SHIFT)
+                            : KeyIsDown(VK_CONTROL);
   if (indexKey) {
     if (keys->FindIndex(realCol) >= 0)
       keys->ToggleDirection(realCol);

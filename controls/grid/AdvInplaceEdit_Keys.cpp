@@ -98,8 +98,8 @@ void TAdvInplaceEdit::WMKeyDown(TMessage& message) {
   // The grid sees every key message first (the data-bound grid gives a record up on Esc).
   grid->InplaceEditChar(message);
   const WORD key = static_cast<WORD>(message.WParam);
-  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  const bool ctrl = KeyIsDown(VK_CONTROL);
+  const bool shift = KeyIsDown(VK_SHIFT);
   TGridEditState& state = grid->EditState();
 
   if (key == VK_ESCAPE) {
@@ -113,7 +113,7 @@ void TAdvInplaceEdit::WMKeyDown(TMessage& message) {
     if (restore) grid->RestoreCellText();
     return;
   }
-  if (key == 'A' && ctrl && GetKeyState(VK_RMENU) >= 0) {
+  if (key == 'A' && ctrl && !KeyIsDown(VK_RMENU)) {
     SelectAll();
     return;
   }
@@ -255,7 +255,7 @@ void TAdvInplaceEdit::WMChar(TMessage& message) {
     return;
   }
   char16_t ch = static_cast<char16_t>(message.WParam);
-  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  const bool ctrl = KeyIsDown(VK_CONTROL);
   const bool enterRefused = FEnterRefused;
   FEnterRefused = false;
   if (ch == kEnter && enterRefused) return;

@@ -17,8 +17,6 @@ using DBAdvGrid::TEditPostMode;
 
 namespace {
 
-bool DBKeyHeld(int virtualKey) { return GetKeyState(virtualKey) < 0; }
-
 // Suspends drawing for a scope; drawing resumes on every path.
 class TDrawingSuspended {
  public:
@@ -74,7 +72,7 @@ void TDBAdvGrid::WMKeyDownPaged(TMessage& message) {
   TDataSet* dataSet = DataSet();
   const bool active = dataSet->Active();
   const int leftCol = LeftCol();
-  const bool ctrl = DBKeyHeld(VK_CONTROL), shift = DBKeyHeld(VK_SHIFT), alt = DBKeyHeld(VK_MENU);
+  const bool ctrl = KeyIsDown(VK_CONTROL), shift = KeyIsDown(VK_SHIFT), alt = KeyIsDown(VK_MENU);
   TFlagGuard navigating(FFlags.Navigating);
   const bool cellMode = EditPostMode == TEditPostMode::epCell;
 
@@ -276,7 +274,7 @@ void TDBAdvGrid::GotoFirstRow() {
       TFlagGuard suppress(FFlags.SuppressMove, FFlags.SuppressMove || (!sequenced && footers));
       moved = dataSet->MoveBy(1);
     }
-    if (moved == 0 && !DBKeyHeld(VK_MENU)) AppendByNavigation(false);
+    if (moved == 0 && !KeyIsDown(VK_MENU)) AppendByNavigation(false);
   }
   Reselect(leftCol);
 }

@@ -122,7 +122,7 @@ void TAdvCustomMemo::StartOleDrag() {
     throw;
   }
   FOleDragSource = false;
-  const bool copy = GetKeyState(VK_CONTROL) < 0;
+  const bool copy = KeyIsDown(VK_CONTROL);
   if (result != DRAGDROP_S_DROP) {
     HideOleDropMark();
     return;

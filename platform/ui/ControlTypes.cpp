@@ -9,28 +9,30 @@ TShiftState KeysToShiftState(WORD keys) {
   if (keys & MK_LBUTTON) shift << ssLeft;
   if (keys & MK_RBUTTON) shift << ssRight;
   if (keys & MK_MBUTTON) shift << ssMiddle;
-  if (GetKeyState(VK_MENU) < 0) shift << ssAlt;
+  if (KeyIsDown(VK_MENU)) shift << ssAlt;
   return shift;
 }
 
 TShiftState KeyDataToShiftState(LPARAM keyData) {
   TShiftState shift;
-  if (GetKeyState(VK_SHIFT) < 0) shift << ssShift;
-  if (GetKeyState(VK_CONTROL) < 0) shift << ssCtrl;
+  if (KeyIsDown(VK_SHIFT)) shift << ssShift;
+  if (KeyIsDown(VK_CONTROL)) shift << ssCtrl;
   if (keyData & KF_ALTDOWN_BIT) shift << ssAlt;
   return shift;
 }
 
 TShiftState KeyboardStateToShiftState() {
   TShiftState shift;
-  if (GetKeyState(VK_SHIFT) < 0) shift << ssShift;
-  if (GetKeyState(VK_CONTROL) < 0) shift << ssCtrl;
-  if (GetKeyState(VK_MENU) < 0) shift << ssAlt;
-  if (GetKeyState(VK_LBUTTON) < 0) shift << ssLeft;
-  if (GetKeyState(VK_RBUTTON) < 0) shift << ssRight;
-  if (GetKeyState(VK_MBUTTON) < 0) shift << ssMiddle;
+  if (KeyIsDown(VK_SHIFT)) shift << ssShift;
+  if (KeyIsDown(VK_CONTROL)) shift << ssCtrl;
+  if (KeyIsDown(VK_MENU)) shift << ssAlt;
+  if (KeyIsDown(VK_LBUTTON)) shift << ssLeft;
+  if (KeyIsDown(VK_RBUTTON)) shift << ssRight;
+  if (KeyIsDown(VK_MBUTTON)) shift << ssMiddle;
   return shift;
 }
+
+bool KeyIsDown(int virtualKey) { return GetKeyState(virtualKey) < 0; }
 
 TShortCut ShortCut(WORD key, TShiftState shift) {
   if (key & 0xFF00) return scNone;

@@ -75,6 +75,8 @@ TShiftState KeysToShiftState(WORD keys);
 TShiftState KeyDataToShiftState(LPARAM keyData);
 // The shift state of the keyboard as the messages have left it.
 TShiftState KeyboardStateToShiftState();
+// Whether a key (a VK_* code) is down as the messages have left the keyboard.
+bool KeyIsDown(int virtualKey);
 
 // Cursors of the class library; each maps to a cursor of the window layer (Screen.Cursors).
 using TCursor = int16_t;
