@@ -203,12 +203,27 @@ class ProgramGui : public ::testing::Test {
     ASSERT_FALSE(DisplayName.empty()) << "Xvfb named no display";
     Dpy = XOpenDisplay(DisplayName.c_str());
     ASSERT_NE(Dpy, nullptr);
+    // The program destroys its windows when it likes: one listed by XQueryTree may be gone by the
+    // time the driver asks after it. That request then fails (and says so by its result); any
+    // other X error still ends the test as Xlib's default handler does.
+    if (XlibErrorHandler() == nullptr) XlibErrorHandler() = XSetErrorHandler(&IgnoreVanishedWindows);
     std::filesystem::create_directories(ASSOC_BINARY_DIR "/screenshots");
   }
   void TearDown() override {
     if (Dpy) XCloseDisplay(Dpy);
   }
 
+ private:
+  static XErrorHandler& XlibErrorHandler() {
+    static XErrorHandler handler = nullptr;
+    return handler;
+  }
+  static int IgnoreVanishedWindows(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
+    return XlibErrorHandler()(display, error);
+  }
+
+ public:
   // The viewable top-level window with this title; 0 when there is none before the time is up.
   Window WaitForWindow(const std::string& title) {
     const auto end = Clock::now() + StepTimeout;
