@@ -1,6 +1,8 @@
 #include "controls/memo/AdvMemoLexer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/rtl/TextCompare.h"
 
@@ -11,6 +13,82 @@ namespace {
 bool IsPieceDelimiter(char16_t c) { return c == u' ' || c == u'"' || c == u'\'' || c == u','; }
 bool IsWordStop(char16_t c) { return c == u' ' || c == u';' || c == u':'; }
 bool Contains(const String& s, char16_t c) { return s.find(c) != String::npos; }
+
+// A search of the working text of a scan from its start, answered without building that text.
+// The working text is the characters kept so far (those emitted one at a time, which stay in it)
+// followed by the rest of the piece from the scan position q on; every recognised token leaves
+// the piece by moving q past it. A mark's first occurrence in the working text is at the scan
+// position only when it is neither wholly inside the kept characters nor straddling their end.
+class TMarkScan {
+ public:
+  TMarkScan(const String& text, const String& kept, String mark, int64_t& read)
+      : FText(text), FKept(kept), FMark(std::move(mark)), FRead(read) {}
+
+  // After each character kept: does the mark now lie wholly inside the kept characters?
+  void NoteKept() {
+    if (!FInKept && !FMark.empty() && FKept.size() >= FMark.size() &&
+        FKept.compare(FKept.size() - FMark.size(), FMark.size(), FMark) == 0)
+      FInKept = true;
+  }
+  void NoteKeptCleared() { FInKept = false; }
+
+  bool Anywhere(size_t q) { return !FMark.empty() && (FInKept || Straddles(q) || NextInRest(q) != String::npos); }
+  bool FirstAt(size_t q) { return !FMark.empty() && !FInKept && !Straddles(q) && NextInRest(q) == q; }
+  // The first occurrence at or after q (the rest alone, nothing kept).
+  size_t NextInRest(size_t q) {
+    // No occurrence lies between the last search's start and its answer.
+    if (FSearched && q >= FSearchedFrom && (FNext == String::npos || FNext >= q)) return FNext;
+    FNext = FText.find(FMark, q);
+    FRead += static_cast<int64_t>((FNext == String::npos ? FText.size() : FNext + FMark.size()) - q);
+    FSearched = true;
+    FSearchedFrom = q;
+    return FNext;
+  }
+  size_t Length() const { return FMark.size(); }
+
+ private:
+  bool Straddles(size_t q) const {
+    const size_t n = FMark.size();
+    for (size_t s = 1; s < n && s <= FKept.size(); ++s)
+      if (FKept.compare(FKept.size() - s, s, FMark, 0, s) == 0 && FText.compare(q, n - s, FMark, s, n - s) == 0)
+        return true;
+    return false;
+  }
+
+  const String& FText;
+  const String& FKept;
+  String FMark;
+  int64_t& FRead;
+  bool FInKept = false;
+  bool FSearched = false;
+  size_t FSearchedFrom = 0;
+  size_t FNext = String::npos;
+};
+
+// The block comment marks in the order the styler's search tries them: its own, then each comment
+// style's. The styler answers with the first of them found anywhere, not the leftmost.
+std::vector<String> BlockCommentMarks(TAdvCustomMemoStyler& styler, bool left) {
+  std::vector<String> marks;
+  const String& own = left ? styler.BlockCommentStart : styler.BlockCommentEnd;
+  if (!own.empty()) marks.push_back(own);
+  TElementStyles* styles = styler.ElementStyles();
+  for (int i = 0; i < styles->Count(); ++i) {
+    TElementStyle* s = styles->Items(i);
+    if (s->StyleType() != stComment) continue;
+    const String& mark = left ? s->CommentLeft : s->CommentRight;
+    if (!mark.empty()) marks.push_back(mark);
+  }
+  return marks;
+}
+
+// The styler's answer for the working text: the length of the first mark found anywhere when it
+// begins at the scan position, 0 otherwise.
+size_t MarkAt(std::vector<TMarkScan>& marks, size_t q) {
+  for (TMarkScan& m : marks)
+    if (m.Anywhere(q)) return m.FirstAt(q) ? m.Length() : 0;
+  return 0;
+}
+
 
 }  // namespace
 
@@ -134,56 +212,60 @@ void TMemoLexer::ScanLine(const String& line, TLexState& state) const {
   const char16_t escape = EscapeChar();
   std::vector<String> pieces = FUrlAware ? SplitTokens(line, escape) : std::vector<String>{line};
   String prev;  // the previous character as a one-character string
+  const String none;  // this scan keeps nothing: the working text is the rest of the piece
   for (const String& piece : pieces) {
     if (FUrlAware && IsURL(piece)) continue;
     if (!FStyler->HasBlockComment()) continue;
-    String t = piece;
-    while (!t.empty()) {
+    std::vector<TMarkScan> openers, closers;
+    for (String& m : BlockCommentMarks(*FStyler, true)) openers.emplace_back(piece, none, std::move(m), FReadChars);
+    for (String& m : BlockCommentMarks(*FStyler, false)) closers.emplace_back(piece, none, std::move(m), FReadChars);
+    const size_t n = piece.size();
+    size_t q = 0;  // the rest of the piece, from q on, is what is left to scan
+    while (q < n) {
+      ++FReadChars;
       if (!state.InComment && !state.InString) {
-        TFoundText f = FStyler->FindBlockCommentStart(t);
-        if (f.Pos == 1) {
+        if (size_t len = MarkAt(openers, q)) {
           state.InComment = true;
-          t.erase(0, static_cast<size_t>(f.Length));
+          q += len;
         }
       }
-      if (!t.empty() && state.InComment && !state.InString) {
-        TFoundText f = FStyler->FindBlockCommentEnd(t);
-        if (f.Pos == 1) {
+      if (q < n && state.InComment && !state.InString) {
+        if (size_t len = MarkAt(closers, q)) {
           state.InComment = false;
-          t.erase(0, static_cast<size_t>(f.Length));
+          q += len;
         }
       }
-      if (!t.empty() && !state.InComment && !state.InString && !FStyler->LineComment.empty() &&
-          t.rfind(FStyler->LineComment, 0) == 0)
+      if (q < n && !state.InComment && !state.InString && !FStyler->LineComment.empty() &&
+          piece.compare(q, FStyler->LineComment.size(), FStyler->LineComment) == 0)
         return;  // the rest of the line is a comment
-      if (!t.empty() && !state.InComment) {
+      if (q < n && !state.InComment) {
         TElementStyles* styles = FStyler->ElementStyles();
-        for (int i = 0; i < styles->Count() && !t.empty(); ++i) {
+        for (int i = 0; i < styles->Count() && q < n; ++i) {
           TElementStyle* s = styles->Items(i);
           if (s->StyleType() != stBracket || s->BracketStart() == 0) continue;
           if (!state.InString) {
             state.OpenChar = s->BracketStart();
             state.CloseChar = s->BracketEnd();
             state.StyleIndex = i;
-          } else if (escape && t[0] == escape) {
-            t.erase(0, std::min<size_t>(2, t.size()));
-            if (t.empty()) break;
+          } else if (escape && piece[q] == escape) {
+            q = std::min(q + 2, n);
+            if (q >= n) break;
           }
           if (prev == FStyler->QuoteGuard) continue;
           if (state.CloseChar != 0) {
-            if (t[0] == state.OpenChar || t[0] == state.CloseChar) {
+            if (piece[q] == state.OpenChar || piece[q] == state.CloseChar) {
               state.InString = !state.InString;
               break;
             }
           } else {
-            if (state.InString && IsDelimiter(t[0])) state.InString = false;
-            if (t[0] == state.OpenChar) state.InString = true;
+            if (state.InString && IsDelimiter(piece[q])) state.InString = false;
+            if (piece[q] == state.OpenChar) state.InString = true;
           }
         }
       }
-      if (t.empty()) break;
-      prev = String(1, t[0]);
-      t.erase(0, 1);
+      if (q >= n) break;
+      prev = String(1, piece[q]);
+      ++q;
     }
   }
 }
@@ -227,11 +309,12 @@ TLexState TMemoLexer::ComputeLexState(TMemoDocument& doc, int n) {
 
 // --- tokenizing
 
-bool TMemoLexer::ScanNumber(const String& w, size_t p, size_t& end) const {
-  String upper = UpperCase(w);
+// upper: the piece upper-cased; p: the scan position in it; hexAtP: the hexadecimal prefix's
+// first occurrence in the working text is at p.
+bool TMemoLexer::ScanNumber(const String& upper, size_t p, bool hexAtP, size_t& end) const {
   String allowed = FNumberChars;
   size_t i = p;
-  if (!FHexPrefix.empty() && upper.find(FHexPrefix) == p) {
+  if (hexAtP) {
     allowed += u"ABCDEF";
     i = p + FHexPrefix.size();
   }
@@ -268,6 +351,11 @@ bool TMemoLexer::IsKeyword(const String& word, int& styleIndex) const {
   return false;
 }
 
+// The scan works on the piece by position: q is where the rest begins, and the characters emitted
+// one at a time (default characters, those inside a string literal) are kept in front of it, as
+// the working text holds them. Searches that look at the whole working text (block comment
+// openers, the line comment, the hexadecimal prefix) are answered by TMarkScan, so no step costs
+// more than a few characters.
 void TMemoLexer::Tokenize(const String& piece, TLexState& state, TRunBuilder& out, bool& lineComment) const {
   auto emit = [&](const String& text) {
     out.Emit(text, state);
@@ -280,72 +368,105 @@ void TMemoLexer::Tokenize(const String& piece, TLexState& state, TRunBuilder& ou
   const char16_t escape = EscapeChar();
   const bool blockComments = FStyler->HasBlockComment();
   TElementStyles* styles = FStyler->ElementStyles();
-  String w = piece;
-  size_t p = 0;  // the scan position, 0-based
+  const size_t n = piece.size();
+  const String upper = UpperCase(piece);
+  String kept, keptUpper;  // the characters kept in front of the scan position p = kept.size()
+  size_t q = 0;
+  std::vector<TMarkScan> openers, closers;
+  if (blockComments) {
+    for (String& m : BlockCommentMarks(*FStyler, true)) openers.emplace_back(piece, kept, std::move(m), FReadChars);
+    for (String& m : BlockCommentMarks(*FStyler, false)) closers.emplace_back(piece, kept, std::move(m), FReadChars);
+  }
+  TMarkScan lineCommentMark(piece, kept, FStyler->LineComment, FReadChars);
+  TMarkScan hexMark(upper, keptUpper, FHexPrefix, FReadChars);
+  auto keep = [&] {
+    kept += piece[q];
+    keptUpper += upper[q];
+    ++q;
+    for (TMarkScan& m : openers) m.NoteKept();
+    lineCommentMark.NoteKept();
+    hexMark.NoteKept();
+  };
+  auto dropKept = [&] {
+    kept.clear();
+    keptUpper.clear();
+    for (TMarkScan& m : openers) m.NoteKeptCleared();
+    lineCommentMark.NoteKeptCleared();
+    hexMark.NoteKeptCleared();
+  };
+  // Where a word starting at i ends: the next space, ";", ":" or symbol character after it.
+  std::vector<size_t> wordEnd(n + 1, n);
+  for (size_t i = n; i-- > 0;)
+    wordEnd[i] = IsWordStop(piece[i]) || Contains(FSymbolChars, piece[i]) ? i : wordEnd[i + 1];
   bool W = true, S = false;
   String prev;
-  while (!w.empty() && p < w.size()) {
-    if (!S) W = p == 0 || w[p] == u' ' || FSymbolChars.empty() || Contains(FSymbolChars, w[p]);
+  FReadChars += static_cast<int64_t>(n);  // the upper-cased copy and the word ends
+  while (q < n) {
+    ++FReadChars;
+    const size_t p = kept.size();
+    if (!S) W = p == 0 || piece[q] == u' ' || FSymbolChars.empty() || Contains(FSymbolChars, piece[q]);
     S = false;
     // Block comments.
     if (!state.InString && blockComments) {
       if (state.InComment) {
-        TFoundText f = FStyler->FindBlockCommentEnd(w);
-        if (f.Pos == 0) {
-          emit(w);
+        // Nothing is ever kept here: a comment starts by dropping what was kept, and a string
+        // (the only way to keep characters inside a comment) cannot end while the comment lasts.
+        size_t at = String::npos, len = 0;
+        for (TMarkScan& m : closers) {
+          at = m.NextInRest(q);
+          if (at != String::npos) {
+            len = m.Length();
+            break;
+          }
+        }
+        if (at == String::npos) {
+          emit(kept + piece.substr(q));
           return;
         }
-        size_t upTo = static_cast<size_t>(f.Pos - 1 + f.Length);
-        emit(w.substr(0, upTo));
-        w.erase(0, upTo);
-        p = 0;
+        emit(kept + piece.substr(q, at + len - q));
+        dropKept();
+        q = at + len;
         state.InComment = false;
         S = true;
-        if (w.empty()) return;
-      } else {
-        TFoundText f = FStyler->FindBlockCommentStart(w);
-        if (f.Pos > 0 && static_cast<size_t>(f.Pos - 1) == p) {
-          state.InComment = true;
-          emit(w.substr(p, static_cast<size_t>(f.Length)));
-          w.erase(0, p + static_cast<size_t>(f.Length));
-          p = 0;
-          S = true;
-          if (w.empty()) return;
-        }
+        if (q >= n) return;
+      } else if (size_t len = MarkAt(openers, q)) {
+        state.InComment = true;
+        emit(piece.substr(q, len));
+        dropKept();
+        q += len;
+        S = true;
+        if (q >= n) return;
       }
     }
     // Line comments and string literals.
     if (!S && !state.InComment) {
-      if (!state.InString) {
-        const String& lc = FStyler->LineComment;
-        if (!lc.empty() && w.find(lc) == p) {
-          state.InComment = true;
-          emit(w.substr(p));
-          lineComment = true;
-          return;
-        }
+      if (!state.InString && lineCommentMark.FirstAt(q)) {
+        state.InComment = true;
+        emit(piece.substr(q));
+        lineComment = true;
+        return;
       }
       if (state.InString && state.OpenChar != 0) {
-        if (escape && w[p] == escape) {
-          emit(w.substr(p, 1));
-          w.erase(p, 1);
-          if (p < w.size()) {
-            emit(w.substr(p, 1));
-            w.erase(p, 1);
+        if (escape && piece[q] == escape) {
+          emit(piece.substr(q, 1));
+          ++q;
+          if (q < n) {
+            emit(piece.substr(q, 1));
+            ++q;
           }
-          if (p >= w.size()) return;
-        } else if ((w[p] == state.CloseChar ||
-                    (state.CloseChar == 0 && p + 1 < w.size() && IsDelimiter(w[p + 1]))) &&
+          if (q >= n) return;
+        } else if ((piece[q] == state.CloseChar ||
+                    (state.CloseChar == 0 && q + 1 < n && IsDelimiter(piece[q + 1]))) &&
                    prev != FStyler->QuoteGuard) {
-          emit(w.substr(p, 1));
-          w.erase(p, 1);
+          emit(piece.substr(q, 1));
+          ++q;
           state.InString = false;
           W = false;
         } else {
-          emit(w.substr(p, 1));
-          prev = String(1, w[p]);
-          ++p;
-          if (p >= w.size()) {
+          emit(piece.substr(q, 1));
+          prev = String(1, piece[q]);
+          keep();
+          if (q >= n) {
             if (state.CloseChar == u' ') {
               state.InString = false;
               state.OpenChar = state.CloseChar = 0;
@@ -362,14 +483,14 @@ void TMemoLexer::Tokenize(const String& piece, TLexState& state, TRunBuilder& ou
           state.CloseChar = s->BracketEnd();
           state.OpenChar = s->BracketStart();
           state.StyleIndex = i;
-          if (w[p] == state.OpenChar && prev != FStyler->QuoteGuard) {
+          if (piece[q] == state.OpenChar && prev != FStyler->QuoteGuard) {
             state.InString = true;
             break;
           }
         }
         if (state.InString) {
-          emit(w.substr(p, 1));
-          w.erase(p, 1);
+          emit(piece.substr(q, 1));
+          ++q;
           continue;
         }
       }
@@ -378,11 +499,11 @@ void TMemoLexer::Tokenize(const String& piece, TLexState& state, TRunBuilder& ou
     if (!S) {
       for (int i = 0; i < styles->Count(); ++i) {
         TElementStyle* s = styles->Items(i);
-        if (s->StyleType() != stSymbol || !Contains(s->Symbols(), w[p])) continue;
+        if (s->StyleType() != stSymbol || !Contains(s->Symbols(), piece[q])) continue;
         state.IsSymbol = true;
         state.StyleIndex = i;
-        emit(w.substr(p, 1));
-        w.erase(p, 1);
+        emit(piece.substr(q, 1));
+        ++q;
         W = true;
         S = true;
         break;
@@ -390,39 +511,39 @@ void TMemoLexer::Tokenize(const String& piece, TLexState& state, TRunBuilder& ou
     }
     // Numbers.
     size_t end = 0;
-    if (!S && W && p < w.size() && Contains(FNumberStart, UpperCase(w.substr(p, 1))[0]) && ScanNumber(w, p, end)) {
+    if (!S && W && q < n && Contains(FNumberStart, upper[q]) && ScanNumber(upper, q, hexMark.FirstAt(q), end)) {
       state.IsNumber = true;
       state.IsSymbol = state.IsKeyword = state.InComment = false;
-      emit(w.substr(p, end - p));
-      w.erase(p, end - p);
+      emit(piece.substr(q, end - q));
+      q = end;
       W = false;
       S = true;
     }
     // Keywords.
-    if (!S && p < w.size()) {
-      prev = String(1, w[p]);
-      size_t stop = p + 1;
-      while (stop < w.size() && !IsWordStop(w[stop]) && !Contains(FSymbolChars, w[stop])) ++stop;
-      String word = w.substr(p, stop - p);
+    if (!S && q < n) {
+      prev = String(1, piece[q]);
       int styleIndex = -1;
-      if (!word.empty() && W && IsKeyword(word, styleIndex)) {
-        state.IsKeyword = true;
-        state.StyleIndex = styleIndex;
-        if (FStyler->CustomKeywordDraw) {
-          out.EmitCustom(word, state);
-          state.IsKeyword = false;
-        } else {
-          emit(word);
+      if (W) {
+        String word = piece.substr(q, wordEnd[q + 1] - q);
+        if (IsKeyword(word, styleIndex)) {
+          state.IsKeyword = true;
+          state.StyleIndex = styleIndex;
+          if (FStyler->CustomKeywordDraw) {
+            out.EmitCustom(word, state);
+            state.IsKeyword = false;
+          } else {
+            emit(word);
+          }
+          q += word.size();
+          S = true;
         }
-        w.erase(p, word.size());
-        S = true;
       }
     }
     // Any other character.
-    if (!S && p < w.size()) {
-      emit(w.substr(p, 1));
-      prev = String(1, w[p]);
-      ++p;
+    if (!S && q < n) {
+      emit(piece.substr(q, 1));
+      prev = String(1, piece[q]);
+      keep();
     }
   }
 }

@@ -75,11 +75,14 @@ class TMemoLexer {
 
   // Test hook: the lines ComputeLexState has scanned since the lexer was made.
   int64_t ScannedLines() const { return FScanned; }
+  // Test hook: the characters tokenizing and line scans have read (each step counts one, each
+  // search the characters it passed over); it grows with the length of the text, not faster.
+  int64_t ReadChars() const { return FReadChars; }
 
  private:
   class TRunBuilder;
   void Tokenize(const String& piece, TLexState& state, TRunBuilder& out, bool& lineComment) const;
-  bool ScanNumber(const String& w, size_t p, size_t& end) const;
+  bool ScanNumber(const String& upper, size_t p, bool hexAtP, size_t& end) const;
   bool IsKeyword(const String& word, int& styleIndex) const;
   void ScanLine(const String& line, TLexState& state) const;
   char16_t EscapeChar() const;
@@ -90,6 +93,7 @@ class TMemoLexer {
   String FSymbolChars;
   String FNumberStart, FNumberChars, FHexPrefix;
   mutable int64_t FScanned = 0;
+  mutable int64_t FReadChars = 0;
 };
 
 }  // namespace AdvMemo

@@ -105,6 +105,10 @@ class TRichDocument {
   std::vector<int> FCharFormats;              // one index into FFormats a character
   std::vector<TRichCharFormat> FFormats{TRichCharFormat()};
   std::vector<TRichParaFormat> FParas{TRichParaFormat()};
+  // The last paragraph start found, so that reading the paragraphs in order is one pass over the
+  // text; any edit forgets it.
+  mutable int FKnownParagraph = 0;
+  mutable int FKnownStart = 0;
 };
 
 // Whether bytes start as an RTF document does ("{\rtf").

@@ -31,11 +31,19 @@ int TRichDocument::ParagraphOf(int position) const {
 }
 
 int TRichDocument::ParagraphStart(int paragraph) const {
-  int start = 0;
-  for (int p = 0; p < paragraph; ++p) {
+  int p = 0, start = 0;
+  if (paragraph >= FKnownParagraph) {
+    p = FKnownParagraph;
+    start = FKnownStart;
+  }
+  for (; p < paragraph; ++p) {
     size_t mark = FText.find(u'\r', static_cast<size_t>(start));
     if (mark == String::npos) return Length();
     start = static_cast<int>(mark) + 1;
+  }
+  if (paragraph > 0) {
+    FKnownParagraph = paragraph;
+    FKnownStart = start;
   }
   return start;
 }
@@ -64,6 +72,7 @@ int TRichDocument::FormatIndex(const TRichCharFormat& format) {
 }
 
 void TRichDocument::Clear() {
+  FKnownParagraph = FKnownStart = 0;
   FText.clear();
   FCharFormats.clear();
   FFormats.assign(1, TRichCharFormat());
@@ -77,6 +86,7 @@ void TRichDocument::Insert(int position, const String& text, const TRichCharForm
   // Appending (what the RTF reader does) needs no count of the marks before the position.
   int paragraph = position == Length() ? ParagraphCount() - 1 : ParagraphOf(position);
   int index = FormatIndex(format);
+  FKnownParagraph = FKnownStart = 0;
   FText.insert(static_cast<size_t>(position), clean);
   FCharFormats.insert(FCharFormats.begin() + position, clean.size(), index);
   auto marks = static_cast<size_t>(std::count(clean.begin(), clean.end(), u'\r'));
@@ -91,6 +101,7 @@ void TRichDocument::Delete(int position, int count) {
   int paragraph = ParagraphOf(position);
   auto first = FText.begin() + position;
   auto marks = std::count(first, first + count, u'\r');
+  FKnownParagraph = FKnownStart = 0;
   FText.erase(static_cast<size_t>(position), static_cast<size_t>(count));
   FCharFormats.erase(FCharFormats.begin() + position, FCharFormats.begin() + position + count);
   FParas.erase(FParas.begin() + paragraph + 1, FParas.begin() + paragraph + 1 + marks);

@@ -154,4 +154,103 @@ TEST_F(MemoLexer, StatesCrossLinesAndTheCacheHoldsEveryTwentiethLine) {
   EXPECT_EQ(AdvMemo::UnpackLexState(AdvMemo::PackLexState(at50)), at50);
 }
 
+// What was emitted one character at a time stays in front of the scan position, so a mark found
+// there, or straddling its end, hides the same mark at the position.
+TEST_F(MemoLexer, KeptCharactersHideMarksAndEveryClassStaysAsItWas) {
+  Memo->SetSyntaxStyles(Styler);
+  struct Case {
+    const char* name;
+    bool urlAware;
+    const char* line;
+    const char* runs;
+  } cases[] = {
+      {"a line comment inside a string hides a later one", false, "'--' a -- b", "s1|'--'| .| a -- b|"},
+      {"a line comment straddling the string's end hides the one after it", false, "'-'-- x", "s1|'-'| .|-- x|"},
+      {"a hex prefix inside a string hides a later one", false, "'0x'(0x1F", "s1|'0x'| y3|(| n|0| .|x1F|"},
+      {"without it the hex number is found", false, "(0x1F", "y3|(| n|0x1F|"},
+      {"an opener straddling the string's end is no comment", false, "'/'* x */ y", "s1|'/'| y3|*| .| x | y3|*/| .| y|"},
+      {"a comment drops what was kept: a later line comment is found", false, "'--' /* c */ x -- d", "s1|'--'| .| | c|/* c */| .| x | c|-- d|"},
+      {"an open string runs to the end through an escape and an opener", false, "a 'b\\'c /* d", ".|a | s1|'b\\'c /* d|"},
+      {"a comment closes within the piece", false, "x /* c */ y", ".|x | c|/* c */| .| y|"},
+      {"an unclosed comment runs to the end", false, "x /* c", ".|x | c|/* c|"},
+      {"no keyword straight after a string", false, "'a'select", "s1|'a'| .|select|"},
+      {"numbers after symbols", false, "x=0x1F+12.5e3", ".|x| y3|=| n|0x1F+12.5e3|"},
+      {"surrogate pairs are characters like any", false, "'𝔸' 𝔸/*𝔸*/𝔸(select", "s1|'𝔸'| .| 𝔸| c|/*𝔸*/| .|𝔸| y3|(| k0|select|"},
+      {"surrogate pairs in pieces", true, "𝔸 select '𝔸 \\' 𝔸' 1", ".|𝔸 | k0|select| .| | s1|'𝔸 \\' 𝔸'| .| | n|1|"},
+      {"pieces: a comment in a later piece", true, "a,/* b */,c -- d", ".|a| y3|,| c|/* b */| y3|,| .|c | c|-- d|"},
+  };
+  for (const Case& c : cases) {
+    TMemoLexer lexer(Styler, false, c.urlAware);
+    TLexState state;
+    EXPECT_EQ(Describe(lexer.TokenizeLine(S(c.line), state)), c.runs) << c.name;
+  }
+}
+
+// With a comment style besides the styler's own marks, the styler's search answers with the first
+// mark found anywhere in the text, not the leftmost, and the tokenizer keeps to that answer.
+TEST_F(MemoLexer, WithTwoCommentMarksTheFirstFoundAnywhereDecides) {
+  TElementStyle* braces = Styler->ElementStyles()->Add();
+  braces->SetStyleType(stComment);
+  braces->CommentLeft = u"{";
+  braces->CommentRight = u"}";
+  Memo->SetSyntaxStyles(Styler);
+  const std::pair<const char*, const char*> cases[] = {
+      {"{ a } b", "c|{ a }| .| b|"},
+      {"{ a } /* b */", ".|{ a } | c|/* b */|"},
+      {"/* a } b", "c|/* a }| .| b|"},
+      {"/* a } */ b", "c|/* a } */| .| b|"},
+  };
+  for (const auto& [line, runs] : cases) {
+    TMemoLexer lexer(Styler, false, false);
+    TLexState state;
+    EXPECT_EQ(Describe(lexer.TokenizeLine(S(line), state)), runs) << line;
+  }
+  TMemoDocument doc;
+  doc.Lines()->SetTextFromString(u"x { a\r\ny } z /* q\r\nw");
+  TMemoLexer lexer(Styler, false, false);
+  EXPECT_TRUE(lexer.ComputeLexState(doc, 1).InComment);
+  EXPECT_TRUE(lexer.ComputeLexState(doc, 2).InComment);
+}
+
+// A long line costs each character a few reads, and gives the runs its parts give one by one.
+TEST_F(MemoLexer, ALongLineIsReadInTimeLinearInItsLength) {
+  Memo->SetSyntaxStyles(Styler);
+  struct Shape {
+    const char* name;
+    bool urlAware;
+    const char16_t* unit;
+  } shapes[] = {
+      {"words, one piece", false, u"ab "},
+      {"words, in pieces", true, u"ab "},
+      {"every class, one piece", false, u"x 'a\\'b' 12 0x1F /* c */ (select) "},
+      {"every class, in pieces", true, u"x 'a\\'b' 12 0x1F /* c */ (select) "},
+      {"string literals", false, u"'a b' "},
+  };
+  for (const Shape& shape : shapes) {
+    const String unit = shape.unit;
+    String line;
+    for (int i = 0; i < 3000; ++i) line += unit;
+    TMemoLexer lexer(Styler, false, shape.urlAware);
+    TLexState state;
+    const std::vector<TRun> runs = lexer.TokenizeLine(line, state);
+    EXPECT_LE(lexer.ReadChars(), 8 * static_cast<int64_t>(line.size())) << shape.name;
+
+    TMemoLexer partLexer(Styler, false, shape.urlAware);
+    TLexState partState;
+    std::vector<TRun> parts;
+    for (int i = 0; i < 3000; ++i)
+      for (TRun& r : partLexer.TokenizeLine(unit, partState)) parts.push_back(r);
+    EXPECT_EQ(Describe(runs), Describe(parts)) << shape.name;
+    EXPECT_EQ(state, partState) << shape.name;
+  }
+  // The scan for the state at the start of the next line.
+  TMemoDocument doc;
+  String line;
+  for (int i = 0; i < 3000; ++i) line += u"a 'b' /* c */ ";
+  doc.Lines()->SetTextFromString(line + u"\r\nx");
+  TMemoLexer lexer(Styler, false, false);
+  EXPECT_FALSE(lexer.ComputeLexState(doc, 1).InComment);
+  EXPECT_LE(lexer.ReadChars(), 8 * static_cast<int64_t>(line.size()));
+}
+
 }  // namespace

@@ -184,6 +184,28 @@ TEST(RichText, DocumentEditsKeepFormatsAndParagraphsInStep) {
   EXPECT_EQ(doc.ParagraphText(1), u"ено\tеднo");
 }
 
+// Paragraph starts found once are reused for later reads (reading every paragraph in order is one
+// pass over the text); each edit must make the reads look again.
+TEST(RichText, ParagraphReadsFollowEveryEditInAnyOrder) {
+  TRichDocument doc = TRichDocument::FromPlainText(u"a\r\nbb\r\nccc\r\ndddd", Plain());
+  auto all = [&doc] {
+    std::vector<String> out;
+    for (int i = 0; i < doc.ParagraphCount(); ++i) out.push_back(doc.ParagraphText(i));
+    return out;
+  };
+  EXPECT_EQ(all(), (std::vector<String>{u"a", u"bb", u"ccc", u"dddd"}));
+  EXPECT_EQ(doc.ParagraphText(1), u"bb") << "reading backwards";
+  EXPECT_EQ(doc.ParagraphText(2), u"ccc");
+  doc.Insert(0, u"x\r\n", Plain());
+  EXPECT_EQ(doc.ParagraphText(2), u"bb") << "after an insertion in front";
+  doc.Delete(2, 2);
+  EXPECT_EQ(doc.ParagraphText(2), u"ccc") << "after a deletion in front";
+  EXPECT_EQ(all(), (std::vector<String>{u"x", u"bb", u"ccc", u"dddd"}));
+  doc.Clear();
+  doc.Insert(0, u"q\r\nr", Plain());
+  EXPECT_EQ(all(), (std::vector<String>{u"q", u"r"})) << "after clearing";
+}
+
 class RichEditTest : public TUiTest {
  public:
   RichEditTest() {
