@@ -9,8 +9,7 @@
 //   byte 0: bit 0 sequenced dataset, bit 1 post per row, bit 2 memos shown as text, bit 3
 //           booleans shown as check boxes, bit 4 smart paste, bits 5-6 the selection's shape,
 //           bit 7 the Macedonian locale;
-//   byte 1: bit 0 rows grow and bit 2 inserting paste (both with page mode off only), bit 1
-//           columns grow, bit 3 page mode off,
+//   byte 1: bit 0 rows grow, bit 1 columns grow, bit 2 inserting paste, bit 3 page mode off,
 //           bit 4 read-only dataset, bit 5 the next post fails, bits 6-7 rows moved down first.
 #include <cstddef>
 #include <cstdint>
@@ -108,15 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   grid->ShowBooleanFields = (a & 8) != 0;
   grid->SetOptions(grid->Options() << goEditing << goRangeSelect);
   grid->Navigation()->SetAllowSmartClipboard((a & 16) != 0);
-  // In page mode the grid's rows are the records, and a paste that grows or inserts rows makes
-  // rows no record stands behind: until the grid refuses that, those switches apply only with
-  // page mode off.
-  const bool pageMode = (b & 8) == 0;
-  grid->Navigation()->SetAllowClipboardRowGrow(!pageMode && (b & 1) != 0);
+  grid->Navigation()->SetAllowClipboardRowGrow((b & 1) != 0);
   grid->Navigation()->SetAllowClipboardColGrow((b & 2) != 0);
-  grid->Navigation()->SetClipboardPasteAction(!pageMode && (b & 4) ? TClipboardPasteAction::paInsert
-                                                                   : TClipboardPasteAction::paReplace);
-  if (!pageMode) grid->SetPageMode(false);
+  grid->Navigation()->SetClipboardPasteAction((b & 4) ? TClipboardPasteAction::paInsert
+                                                      : TClipboardPasteAction::paReplace);
+  if (b & 8) grid->SetPageMode(false);
   grid->SetDataSource(&source);
   records.Open();
   if (b & 32) records.FailNextPost(u"refused");

@@ -838,6 +838,8 @@ class TZozIvozedOrer : public TBaseGrid {
   virtual bool MatchFilter(int ARow);
   virtual void BeginPaste();
   virtual void EndPaste();
+  // Whether a paste may grow or insert rows; a grid whose rows stand for something else says no.
+  virtual bool PasteMayAddRows() { return true; }
   // Rows fromRow..toRow were pasted; origin is the top-left cell of this grid's copy they came
   // from ((-1, -1) when they came from elsewhere) and copyMark tells a copy (true) from a cut.
   virtual void MarkPastedRows(const TPoint& origin, int fromRow, int toRow, bool copyMark);

@@ -262,8 +262,9 @@ int TZozIvozedOrer::PasteTextAt(int ACol, int ARow, const String& text, int& row
   TAdvGridUndoRedo* undo = UndoRedo();
   if (undo) undo->StartSequence();
   const bool colGrow = FNavigation->AllowClipboardColGrow();
-  const bool rowGrow = FNavigation->AllowClipboardRowGrow();
-  const bool insert = FNavigation->ClipboardPasteAction() == TClipboardPasteAction::paInsert;
+  const bool rowGrow = FNavigation->AllowClipboardRowGrow() && PasteMayAddRows();
+  const bool insert =
+      FNavigation->ClipboardPasteAction() == TClipboardPasteAction::paInsert && PasteMayAddRows();
   int count = 0, row = ARow, right = -1, bottom = -1;
   for (size_t pos = 0;;) {
     const TPasteLine line = ClipboardNextLine(text, pos);
@@ -350,9 +351,11 @@ int TZozIvozedOrer::PasteClipboardAt(int ACol, int ARow, int& pastedRows, int& p
     BeginPaste();
     const GridCellStream::THeaderRecord& h = block.Header;
     const bool colGrow = FNavigation->AllowClipboardColGrow();
-    const bool rowGrow = FNavigation->AllowClipboardRowGrow();
+    const bool rowGrow = FNavigation->AllowClipboardRowGrow() && PasteMayAddRows();
+    const bool insert =
+        FNavigation->ClipboardPasteAction() == TClipboardPasteAction::paInsert && PasteMayAddRows();
     if (colGrow && int64_t{h.ColCount} + ACol >= ColCount()) SetColCount(h.ColCount + ACol);
-    if (FNavigation->ClipboardPasteAction() == TClipboardPasteAction::paInsert && h.RowCount > 0)
+    if (insert && h.RowCount > 0)
       InsertRows(ARow, h.RowCount, true);
     else if (rowGrow && int64_t{h.RowCount} + ARow >= RowCount())
       SetRowCount(h.RowCount + ARow);

@@ -639,6 +639,8 @@ class TDBAdvGrid : public TZozIvozedOrer {
   // The string grid cannot add rows to a data-bound grid.
   void AddRow() override {}
   bool AllowFmtClipboard() override { return false; }
+  // In page mode the rows are the records: a paste cannot make rows no record stands behind.
+  bool PasteMayAddRows() override { return !FPageMode || !DataSetActive(); }
   int GetEditLimit() override;
   String GetEditText(int ACol, int ARow) override;
   // The string grid's, then the text becomes the pending edit text.

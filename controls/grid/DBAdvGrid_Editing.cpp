@@ -606,6 +606,9 @@ void TDBAdvGrid::PasteCellText(int ACol, int ARow, const String& value) {
   if (!field || IsSpecialColumn(real) || !DataSet()->CanModify()) return;
   // A BLOB shown as its placeholder takes no paste.
   if (field->IsBlob() && !ShowMemoFields) return;
+  // A row past the records (the footer row) has no record of its own: positioning the dataset
+  // there would stop at the last record and write over it.
+  if (ARow >= RowCount() - (HasFooterRow() ? 1 : 0)) return;
   if (FDataSetType == TDataSetType::dtSequenced) MoveToRow(ARow);
   TDataSet* dataSet = DataSet();
   if (!EditOrInsert(dataSet) && !EditDataSet()) return;
