@@ -13,6 +13,7 @@
 #include "Common/LxHttp.h"
 #include "Common/LxVioHttp.h"
 #include "Common/LxVioTcp.h"
+#include "platform/net/Sockets.h"
 
 namespace fuzzhttp {
 
@@ -109,6 +110,19 @@ inline std::deque<std::vector<uint8_t>> SplitReplies(const uint8_t* data, size_t
     i += n;
   }
   return replies;
+}
+
+// Opens the tunnel; false when the replies refuse it, as a server may (not a finding).
+template <class Tunnel>
+bool Connects(Tunnel& tunnel) {
+  try {
+    tunnel.Connect();
+    return true;
+  } catch (const HttpException&) {
+    return false;
+  } catch (const SocketException&) {
+    return false;
+  }
 }
 
 }  // namespace fuzzhttp

@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "fuzz/FuzzHttp.h"
-#include "platform/net/Sockets.h"
 #include "platform/rtl/ExceptionHook.h"
 #include "platform/rtl/LoopTimers.h"
 
@@ -73,13 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.SetUrl(u"http://fuzz.invalid/tunnel/");
   fuzzhttp::TMemoryTunnel tunnel(options, fuzzhttp::SplitReplies(data + 3, size - 3, 32),
                                  1 + (control & 0x0F) * 61);
-  try {
-    tunnel.Connect();
-  } catch (const HttpException&) {
-    return 0;
-  } catch (const SocketException&) {
-    return 0;
-  }
+  if (!fuzzhttp::Connects(tunnel)) return 0;
   Require(Ticking(tunnel) == (tunnel.KeepAliveInterval() > 0),
           "the timer runs unless the period is too short for one");
 

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "fuzz/FuzzHttp.h"
-#include "platform/net/Sockets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
@@ -21,13 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.SetUrl(u"http://fuzz.invalid/tunnel/");
   fuzzhttp::TMemoryTunnel tunnel(options, fuzzhttp::SplitReplies(data + 1, size - 1, 32),
                                 1 + (control & 0x0F) * 61);
-  try {
-    tunnel.Connect();
-  } catch (const HttpException&) {
-    return 0;
-  } catch (const SocketException&) {
-    return 0;
-  }
+  if (!fuzzhttp::Connects(tunnel)) return 0;
   std::vector<uint8_t> buffer(64 + (control >> 4) * 97);
   const uint8_t packet[] = {1, 0, 0, 0, 14};
   for (int round = 0; round < 8; ++round) {
