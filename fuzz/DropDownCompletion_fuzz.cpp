@@ -80,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TEditState edit{text, SnapCaret(text, caret), SnapCaret(text, static_cast<int>(size) % 7)};
   String buffer;
+  String timed;
   for (char16_t key : keys) {
     const TTypeAhead step = TypeAheadKey(buffer, edit, key, entries, caseSensitive);
     Check(step.Index >= -1 && step.Index < static_cast<int>(entries.size()));
@@ -88,9 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       edit = step.Edit;
     }
     if (step.Index >= 0) Check(step.Edit.Text == entries[static_cast<size_t>(step.Index)]);
-    buffer = step.Buffer;
-    const String timed = AppendTypeAhead(buffer, key);
-    Check(timed.size() == buffer.size() || timed.size() == buffer.size() + 1);
+    // The timed pickers' buffer over the same keys, as if typed within its interval.
+    const size_t before = timed.size();
+    const bool added = AppendTypeAhead(timed, key);
+    Check(timed.size() == before + (added ? 1 : 0));
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/dropdown/AdvColorPickerDropDown.h"
+#include "controls/dropdown/PickerItem.h"
 #include "controls/dropdown/ItemAppearanceStyle.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
@@ -11,27 +12,18 @@ namespace AdvColorPickerDropDown {
 
 void TAdvColorPickerDropDown::SetupListSelector() {
   if (!FList) return;
-  FList->OnItemSelect = nullptr;
-  FList->SetColumns(Columns);
-  FList->SetImages(Images());
-  FList->ItemLayout = Layout;
-  FList->SetColor(DropDownColor());
-  TSelectorItems* items = FList->Items();
-  items->BeginUpdate();
-  items->Clear();
-  for (int i = 0; i < FColors->Count(); ++i) {
-    const TColorItem* source = FColors->Items(i);
-    TSelectorItem* item = items->Add();
-    item->SetCaption(source->Caption());
-    item->SetColor(source->Color());
-    item->Hint = source->Hint;
-  }
-  items->EndUpdate();
+  // The colour boxes' size comes before the layout the loading ends with.
   FList->SetColorBoxHeight(ColorBoxHeight);
   FList->SetColorBoxWidth(ColorBoxWidth);
-  FList->SetItemAppearance(FItemAppearance.get());
-  FList->UpdateLayout();
-  FList->SetItemIndex(FItemIndex);
+  const AdvDropDown::TPickerSelectorLook look{Columns, Images(), Layout, DropDownColor(),
+                                              FItemAppearance.get()};
+  AdvDropDown::LoadSelector(FList, look, FColors->Count(), FItemIndex,
+                            [this](int i, TSelectorItem* item) {
+                              const TColorItem* source = FColors->Items(i);
+                              item->SetCaption(source->Caption());
+                              item->SetColor(source->Color());
+                              item->Hint = source->Hint;
+                            });
   FList->OnItemSelect = [this](TObject*) {
     SetItemIndex(FList->ItemIndex());
     if (!FKeyboard) HideDropDown(false);

@@ -1,6 +1,7 @@
 // TAdvColorPickerDropDown: the popup's content for each style, choosing a colour in it, the keys
 // and the wheel, and the swatch and text the edit shows.
 #include "controls/dropdown/AdvColorPickerDropDown.h"
+#include "controls/dropdown/PickerItem.h"
 #include "controls/dropdown/PickerPopupSize.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/VirtualKeys.h"
@@ -45,11 +46,8 @@ void TAdvColorPickerDropDown::PrepareContent() {
       content = FSpectrum;
       break;
     case TColorSelectionStyle::csList:
-      if (!FList) {
-        FList = new TAdvCustomItemSelector(this);
-        FList->SetParent(form);
-      }
-      FList->SetSelectorType(AdvDropDown::TSelectorType::stColor);
+      if (!FList)
+        FList = AdvDropDown::NewPickerSelector(this, form, AdvDropDown::TSelectorType::stColor);
       FList->SetBounds(0, 0, FList->Width(), 150);
       FList->SetColor(DropDownColor());
       FList->UpdateLayout();

@@ -29,13 +29,15 @@ int TDetailItems::IndexOfCaption(const String& text) const {
 // --- The drop-down -------------------------------------------------------------------------------
 
 TAdvDetailDropDown::TAdvDetailDropDown(TComponent* owner)
-    : TAdvCustomDropDown(owner),
+    : TCompletingDropDown(owner),
       FItems(std::make_unique<TDetailItems>(this)),
       FItemAppearance(std::make_unique<TItemAppearance>(nullptr)),
       FCaptionFont(std::make_unique<TFont>()),
       FNotesFont(std::make_unique<TFont>()) {
   FCaptionFont->Assign(Font());
   FNotesFont->Assign(Font());
+  // Without captions nothing completes, and nothing after the caret is cut away either.
+  CutWithoutEntries = false;
   SetEditorEnabled(true);
   SetDropDownEnabled(true);
   // The base made its popup before this class existed; the selector comes with it.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controls/dropdown/AdvDropDown.h"
+#include "controls/dropdown/DropDownTypedCompletion.h"
 #include "controls/dropdown/AdvDropDown_ItemSelector.h"
 #include "controls/dropdown/DropDownTypeAhead.h"
 #include "controls/dropdown/PickerItem.h"
@@ -41,7 +42,7 @@ class TDetailItems : public TOwnedCollection {
   int IndexOfCaption(const String& text) const;
 };
 
-class TAdvDetailDropDown : public TAdvCustomDropDown {
+class TAdvDetailDropDown : public AdvDropDown::TCompletingDropDown {
  public:
   explicit TAdvDetailDropDown(TComponent* owner);
   ~TAdvDetailDropDown() override;
@@ -49,9 +50,8 @@ class TAdvDetailDropDown : public TAdvCustomDropDown {
   // --- Published settings ---
   TDetailItems* Items() const { return FItems.get(); }
   void SetItems(TDetailItems* value) { FItems->Assign(value); }
-  int ItemIndex() const { return FItemIndex; }
   // An item's index shows its caption, selected whole, and fires OnSelect; -1 empties the text.
-  void SetItemIndex(int value);
+  void SetItemIndex(int value) override;
   int ItemHeight = 22;
   AdvDropDown::TItemLayout Layout = AdvDropDown::TItemLayout::ilCaptionRight;
   TItemAppearance* ItemAppearance() const { return FItemAppearance.get(); }
@@ -84,11 +84,11 @@ class TAdvDetailDropDown : public TAdvCustomDropDown {
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
-  void Change() override;
-  void KeyDown(WORD& key, TShiftState shift) override;
-  void KeyUp(WORD& key, TShiftState shift) override;
   void WMKeyDown(TMessage& message) override;
-  void WMChar(TMessage& message) override;
+  std::vector<String> CompletionEntries() const override { return Captions(); }
+  bool LookupApplies() const override;
+  void TakeTypedItem(WORD& key) override;
+  void FollowRestoredText() override;
 
  private:
   void SetupSelector();
@@ -102,24 +102,15 @@ class TAdvDetailDropDown : public TAdvCustomDropDown {
   void PreviousItem();
   std::vector<String> Captions() const;
   void ShowCaption(int index);
-  void ApplyEdit(const String& text, int anchor, int caret);
-  void ApplyPendingCompletion();
 
   std::unique_ptr<TDetailItems> FItems;
   std::unique_ptr<TItemAppearance> FItemAppearance;
   std::unique_ptr<TFont> FCaptionFont;
   std::unique_ptr<TFont> FNotesFont;
   TAdvCustomItemSelector* FSelector = nullptr;
-  int FItemIndex = -1;
   bool FKeyboard = false;
   AdvDropDown::TPickerTypeAhead FTypeAhead;
   int FDropDownIndex = -1;
-  bool FLookup = true;
-  bool FPending = false;
-  int FPendingIndex = -1;
-  int FPendingLength = 0;
-  bool FWriting = false;  // the drop-down writes the text itself: no completion
-  bool FKeyDown = false;  // between a key's down and up
 };
 
 }  // namespace AdvDetailDropDown

@@ -120,83 +120,20 @@ void TAdvDetailDropDown::ControlKeyPress(TObject* sender, char16_t& key) {
 
 // --- Completion in the edit ----------------------------------------------------------------------
 
-void TAdvDetailDropDown::ApplyEdit(const String& text, int anchor, int caret) {
-  const bool writing = FWriting;
-  FWriting = true;
-  SetEditorText(text);
-  SetSel(anchor, caret);
-  FWriting = writing;
+bool TAdvDetailDropDown::LookupApplies() const { return FItems->Count() > 0; }
+
+// Enter takes only the caption exactly as the item has it.
+void TAdvDetailDropDown::TakeTypedItem(WORD&) {
+  const int index = FItems->IndexOfCaption(Text());
+  if (index < 0) return;
+  WriteOwnText(FItems->Items(index)->Caption());
+  SetItemIndex(index);
+  Change();
 }
 
-void TAdvDetailDropDown::Change() {
-  if (FWriting) return TAdvCustomDropDown::Change();
-  FPending = false;
-  TAdvCustomDropDown::Change();
-  if (IsDesigning() || !FLookup) return;
-  const String text = Text();
-  SetModifiedFlag(!text.empty());
-  // Without captions nothing completes, and nothing after the caret is cut away either.
-  if (FItems->Count() == 0) return;
-  const AdvDropDown::TCompletion completion =
-      AdvDropDown::CompleteText(text, CaretPos(), Captions());
-  if (completion.Index >= 0) {
-    FItemIndex = completion.Index;
-    FPending = true;
-    FPendingIndex = completion.Index;
-    FPendingLength = completion.Matched;
-  }
-  if (completion.Rewrite)
-    ApplyEdit(completion.Edit.Text, completion.Edit.Anchor, completion.Edit.Caret);
-}
-
-void TAdvDetailDropDown::ApplyPendingCompletion() {
-  if (!FPending) return;
-  FPending = false;
-  SetItemIndex(FPendingIndex);
-  SetSel(static_cast<int>(Text().size()), FPendingLength);
-}
-
-void TAdvDetailDropDown::KeyDown(WORD& key, TShiftState shift) {
-  FKeyDown = true;
-  if (FItems->Count() == 0) return TAdvCustomDropDown::KeyDown(key, shift);
-  if (key == VK_BACK || key == VK_ESCAPE || key == VK_DELETE) {
-    FLookup = false;
-  } else if (key == VK_RETURN) {
-    // Enter takes only the caption exactly as the item has it.
-    const int index = FItems->IndexOfCaption(Text());
-    if (index >= 0) {
-      const bool writing = FWriting;
-      FWriting = true;
-      SetText(FItems->Items(index)->Caption());
-      FWriting = writing;
-      SetItemIndex(index);
-      Change();
-    }
-  } else {
-    FLookup = true;
-  }
-  const WORD pressed = key;
-  TAdvCustomDropDown::KeyDown(key, shift);
-  if (pressed == VK_ESCAPE) {
-    const int index = FItems->IndexOfCaption(Text());
-    if (index >= 0) SetItemIndex(index);
-  }
-}
-
-void TAdvDetailDropDown::KeyUp(WORD& key, TShiftState shift) {
-  FKeyDown = false;
-  TAdvCustomDropDown::KeyUp(key, shift);
-  ApplyPendingCompletion();
-}
-
-// A character that comes without its key (as a Cyrillic letter may on X11) completes as a typed
-// key does: it switches the lookup on and takes the completion at once.
-void TAdvDetailDropDown::WMChar(TMessage& message) {
-  const char16_t ch = static_cast<char16_t>(message.CharCode());
-  const bool keyless = !FKeyDown && ch >= u' ' && ch != 0x7F;
-  if (keyless && FItems->Count() > 0) FLookup = true;
-  TAdvCustomDropDown::WMChar(message);
-  if (keyless) ApplyPendingCompletion();
+void TAdvDetailDropDown::FollowRestoredText() {
+  const int index = FItems->IndexOfCaption(Text());
+  if (index >= 0) SetItemIndex(index);
 }
 
 }  // namespace AdvDetailDropDown

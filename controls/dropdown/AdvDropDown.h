@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "controls/common/AdvEditText.h"
+#include "controls/common/LabelSettings.h"
 #include "controls/graphics/AdvStyleIF.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/ImgList.h"
@@ -584,7 +585,10 @@ class TDropDownEditButton : public TWinControl {
 
 // --- The drop-down edit ---------------------------------------------------------------------------
 
-class TAdvCustomDropDown : public TCustomMaskEdit, public IComponentStyle, public IColorTones {
+class TAdvCustomDropDown : public TCustomMaskEdit,
+                           public IComponentStyle,
+                           public IColorTones,
+                           public TLabelSettings<AdvDropDown::TLabelPosition> {
  public:
   explicit TAdvCustomDropDown(TComponent* owner);
   ~TAdvCustomDropDown() override;
@@ -696,16 +700,7 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IComponentStyle, publi
   bool MouseInControl() const { return FMouseInControl; }
   String LabelCaption() const;
   void SetLabelCaption(const String& value);
-  AdvDropDown::TLabelPosition LabelPosition() const { return FLabelPosition; }
-  void SetLabelPosition(AdvDropDown::TLabelPosition value);
-  int LabelMargin() const { return FLabelMargin; }
-  void SetLabelMargin(int value);
-  bool LabelTransparent() const { return FLabelTransparent; }
-  void SetLabelTransparent(bool value);
-  bool LabelAlwaysEnabled() const { return FLabelAlwaysEnabled; }
-  void SetLabelAlwaysEnabled(bool value) { FLabelAlwaysEnabled = value; }
-  TFont* LabelFont() const { return FLabelFont.get(); }
-  void SetLabelFont(TFont* value);
+  // The label's place, margin, transparency, font and enabling: TLabelSettings.
   TLabel* AttachedLabel() const { return FLabel; }
   uint8_t SelectionColorStyle() const { return FSelectionColorStyle; }
   TStylePreset GetComponentStyle() const { return FComponentStyle; }
@@ -823,6 +818,10 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IComponentStyle, publi
   bool IsHot();
   void UpdateLabel();
   void CreateLabel();
+  void LabelSettingChanged() override { UpdateLabel(); }
+  // Taken into account when the control is next enabled or loaded.
+  void LabelAlwaysEnabledChanged() override {}
+  bool LabelFollowsParentFont() const override { return ParentFont(); }
 
  private:
   // --- Value helpers (AdvDropDown_Value.cpp) ---
@@ -883,12 +882,7 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IComponentStyle, publi
   TColor FFocusBorderColor = clNone;
   bool FDisabledBorder = true;
   bool FMouseInControl = false;
-  AdvDropDown::TLabelPosition FLabelPosition = AdvDropDown::TLabelPosition::lpLeftTop;
-  int FLabelMargin = 4;
-  bool FLabelTransparent = false;
-  bool FLabelAlwaysEnabled = false;
   bool FLabelUsesEditFont = false;
-  std::unique_ptr<TFont> FLabelFont;
   uint8_t FSelectionColorStyle = 1;
   TStylePreset FComponentStyle = 4;
   TRect FEditRect;

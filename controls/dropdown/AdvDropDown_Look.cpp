@@ -129,26 +129,6 @@ void TAdvCustomDropDown::SetLabelCaption(const String& value) {
   UpdateLabel();
 }
 
-void TAdvCustomDropDown::SetLabelPosition(TLabelPosition value) {
-  FLabelPosition = value;
-  if (FLabel) UpdateLabel();
-}
-
-void TAdvCustomDropDown::SetLabelMargin(int value) {
-  FLabelMargin = value;
-  if (FLabel) UpdateLabel();
-}
-
-void TAdvCustomDropDown::SetLabelTransparent(bool value) {
-  FLabelTransparent = value;
-  if (FLabel) UpdateLabel();
-}
-
-void TAdvCustomDropDown::SetLabelFont(TFont* value) {
-  if (!ParentFont()) FLabelFont->Assign(value);
-  if (FLabel) UpdateLabel();
-}
-
 void TAdvCustomDropDown::LabelFontChanged(TObject*) {
   if (FLabel) UpdateLabel();
   if (IsDesigning() && !IsLoading()) SetParentFont(false);

@@ -41,7 +41,6 @@ TAdvCustomDropDown::TAdvCustomDropDown(TComponent* owner) : TCustomMaskEdit(owne
   FRestoreText.clear();
   SetSelectionStyle(1);
   SetComponentStyle(4);
-  FLabelFont = std::make_unique<TFont>();
   FLabelFont->OnChange = [this](TObject* sender) { LabelFontChanged(sender); };
 }
 

@@ -50,7 +50,7 @@ TDropDownItems::TDropDownItems(TPersistent* owner)
 // --- The drop-down -------------------------------------------------------------------------------
 
 TAdvMultiColumnDropDown::TAdvMultiColumnDropDown(TComponent* owner)
-    : TAdvCustomDropDown(owner),
+    : TCompletingDropDown(owner),
       FColumns(std::make_unique<TDropDownColumns>(this)),
       FItems(std::make_unique<TDropDownItems>(this)),
       FHeaderFont(std::make_unique<TFont>()) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/dropdown/AdvDropDown.h"
+#include "controls/dropdown/DropDownTypedCompletion.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Grids.h"
 
@@ -153,7 +154,7 @@ class TAdvColGrid : public TStringGrid {
   bool FConfirmSelection = false;
 };
 
-class TAdvMultiColumnDropDown : public TAdvCustomDropDown {
+class TAdvMultiColumnDropDown : public AdvDropDown::TCompletingDropDown {
  public:
   explicit TAdvMultiColumnDropDown(TComponent* owner);
   ~TAdvMultiColumnDropDown() override;
@@ -180,8 +181,7 @@ class TAdvMultiColumnDropDown : public TAdvCustomDropDown {
   TColor SelectionTextColor = clBlack;
   TDropDownItems* Items() const { return FItems.get(); }
   void SetItems(TDropDownItems* value) { FItems->Assign(value); }
-  int ItemIndex() const { return FItemIndex; }
-  void SetItemIndex(int value);
+  void SetItemIndex(int value) override;
 
   TNotifyEvent OnSelect;
   TGetCellTextEvent OnDropDownGetItemText;
@@ -200,7 +200,6 @@ class TAdvMultiColumnDropDown : public TAdvCustomDropDown {
   virtual void PrepareEditing() {}
   String GetEditorText() { return Text(); }
   const std::vector<String>& LookupList() const { return FLookupList; }
-  bool LookupActive() const { return FLookup; }
 
   // --- The drop-down sequence ---
   void CreateDropDownForm() override;
@@ -222,12 +221,13 @@ class TAdvMultiColumnDropDown : public TAdvCustomDropDown {
  protected:
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
-  void Change() override;
-  void KeyDown(WORD& key, TShiftState shift) override;
   void KeyUp(WORD& key, TShiftState shift) override;
   void KeyPress(char16_t& key) override;
   void WMKeyDown(TMessage& message) override;
-  void WMChar(TMessage& message) override;
+  std::vector<String> CompletionEntries() const override { return FLookupList; }
+  bool LookupApplies() const override { return LookupColumn >= 0 && FItems->Count() > 0; }
+  void TakeTypedItem(WORD& key) override;
+  void FollowRestoredText() override;
 
  private:
   friend class TAdvColGrid;
@@ -235,9 +235,6 @@ class TAdvMultiColumnDropDown : public TAdvCustomDropDown {
   void SizeColumnsToDropDown();
   // The lookup-column texts of the items as they are now.
   std::vector<String> ItemTexts() const;
-  void ApplyEdit(const String& text, int anchor, int caret);
-  // The item of a completion takes over the text, with the completed part selected.
-  void ApplyPendingCompletion();
   void NavigateKey(WORD key);
   void GridSelectCell(int col, int row, bool& canSelect);
   void GridSelect();
@@ -248,20 +245,10 @@ class TAdvMultiColumnDropDown : public TAdvCustomDropDown {
   std::unique_ptr<TDropDownItems> FItems;
   std::unique_ptr<TFont> FHeaderFont;
   int FDropDownRowHeight = 22;
-  int FItemIndex = -1;
   bool FFilling = false;
-  bool FLookup = true;
   std::vector<String> FLookupList;
-  bool FPending = false;
-  int FPendingIndex = -1;
-  int FPendingLength = 0;
   int FDropDownIndex = -1;
   String FTypeAhead;
-  // Set while the control writes the text itself: the lookup leaves such a change alone.
-  bool FWriting = false;
-  // Between a key's down and up. A character typed with no key down (on X11, a letter of a
-  // layout other than the keyboard's first) does what its key down and up would do.
-  bool FKeyDown = false;
 };
 
 }  // namespace AdvMultiColumnDropDown

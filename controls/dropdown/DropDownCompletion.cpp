@@ -1,6 +1,7 @@
 #include "controls/dropdown/DropDownCompletion.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/rtl/StrUtils.h"
 
@@ -85,15 +86,12 @@ int FindPrefix(const String& prefix, const std::vector<String>& entries, bool ca
   return -1;
 }
 
-TTypeAhead TypeAheadKey(const String& buffer, const TEditState& edit, char16_t key,
+TTypeAhead TypeAheadKey(String& buffer, const TEditState& edit, char16_t key,
                         const std::vector<String>& entries, bool caseSensitive) {
   TTypeAhead result;
-  result.Buffer = buffer;
   if (key == u'\b') {
     if (edit.SelLength() == 0) {
-      const String last = LastCharacter(buffer);
-      const String shorter = buffer.substr(0, buffer.size() - last.size());
-      result.Edit.Text = shorter;
+      result.Edit.Text = buffer.substr(0, buffer.size() - LastCharacter(buffer).size());
     } else {
       const int from = SnapCaret(edit.Text, edit.SelStart());
       const int to = std::max(from, SnapCaret(edit.Text, edit.SelStart() + edit.SelLength()));
@@ -102,10 +100,10 @@ TTypeAhead TypeAheadKey(const String& buffer, const TEditState& edit, char16_t k
     }
     result.Edit.Anchor = result.Edit.Caret = Length(result.Edit.Text);
     result.Rewrite = true;
-    result.Buffer.clear();
+    buffer.clear();
     return result;
   }
-  if (key != u'\t') result.Buffer += key;
+  if (key != u'\t') buffer += key;
   // The first half of a pair is no character yet: the second completes it.
   if (IsLead(key)) return result;
   auto show = [&](int index, int selectFrom) {
@@ -115,25 +113,28 @@ TTypeAhead TypeAheadKey(const String& buffer, const TEditState& edit, char16_t k
     result.Edit.Anchor = selectFrom;
     result.Edit.Caret = Length(result.Edit.Text);
   };
-  int found = FindPrefix(result.Buffer, entries, caseSensitive);
+  // A buffer longer than an entry is no prefix of it: the look-up ends at the length check, so
+  // a long run of keys that matches nothing costs no more per key than a short one.
+  int found = FindPrefix(buffer, entries, caseSensitive);
   if (found >= 0) {
-    show(found, Length(result.Buffer));
+    show(found, Length(buffer));
     return result;
   }
-  const String alone = LastCharacter(result.Buffer);
+  String alone = LastCharacter(buffer);
   found = key == u'\t' ? -1 : FindPrefix(alone, entries, caseSensitive);
   if (found >= 0) {
     show(found, Length(entries[static_cast<size_t>(found)]));
-    result.Buffer = alone;
+    buffer = std::move(alone);
     return result;
   }
-  result.Buffer.clear();
+  buffer.clear();
   return result;
 }
 
-String AppendTypeAhead(const String& buffer, char16_t key) {
-  if (key < u' ' || key == 0x7F) return buffer;
-  return buffer + AnsiUpperCaseUnits(String(1, key));
+bool AppendTypeAhead(String& buffer, char16_t key) {
+  if (key < u' ' || key == 0x7F) return false;
+  buffer += AnsiUpperCaseUnits(String(1, key));
+  return true;
 }
 
 }  // namespace AdvDropDown

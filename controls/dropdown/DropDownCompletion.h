@@ -43,23 +43,24 @@ int IndexOfEntry(const String& text, const std::vector<String>& entries, bool ca
 // The first entry that starts with the prefix; -1 when none, and for an empty prefix.
 int FindPrefix(const String& prefix, const std::vector<String>& entries, bool caseSensitive);
 
-// One character typed while the multi-column popup has the focus.
+// One character typed while the multi-column popup has the focus. The buffer is the caller's and
+// changes in place, so a key costs the same however many keys came before it.
 struct TTypeAhead {
-  String Buffer;
   TEditState Edit;
   bool Rewrite = false;  // the edit takes Edit
   int Index = -1;        // the entry found, -1 when none
 };
-// Backspace shortens the buffer (or removes the selected text) and finds nothing; Tab keeps the
-// buffer, any other character is appended. The buffer is looked up as a prefix: found, the text
-// becomes the entry with the rest after the buffer selected; else the character alone is looked
-// up and, found, becomes the buffer with the entry's text and no selection. Whatever finds
-// nothing empties the buffer, except the first half of a pair, which waits for its second.
-TTypeAhead TypeAheadKey(const String& buffer, const TEditState& edit, char16_t key,
+// Backspace shortens the buffer (or removes the selected text of edit, which only Backspace
+// reads) and finds nothing; Tab keeps the buffer, any other character is appended. The buffer is
+// looked up as a prefix: found, the text becomes the entry with the rest after the buffer
+// selected; else the character alone is looked up and, found, becomes the buffer with the
+// entry's text and no selection. Whatever finds nothing empties the buffer, except the first half
+// of a pair, which waits for its second.
+TTypeAhead TypeAheadKey(String& buffer, const TEditState& edit, char16_t key,
                         const std::vector<String>& entries, bool caseSensitive);
 
-// The buffer of the timed pickers' type-ahead with one typed character added, upper-cased.
-// Control characters add nothing.
-String AppendTypeAhead(const String& buffer, char16_t key);
+// The timed pickers' type-ahead: the typed character, upper-cased, is appended to the buffer in
+// place. Control characters add nothing and give false.
+bool AppendTypeAhead(String& buffer, char16_t key);
 
 }  // namespace AdvDropDown

@@ -15,9 +15,7 @@ TPickerTypeAhead::TPickerTypeAhead() : FTimer(std::make_unique<TTimer>(nullptr))
 TPickerTypeAhead::~TPickerTypeAhead() { FTimer->SetEnabled(false); }
 
 bool TPickerTypeAhead::Add(char16_t typed) {
-  const String next = AppendTypeAhead(FBuffer, typed);
-  if (next.size() == FBuffer.size()) return false;
-  FBuffer = next;
+  if (!AppendTypeAhead(FBuffer, typed)) return false;
   // Each character gives the next one its own 500 ms.
   FTimer->SetEnabled(false);
   FTimer->SetEnabled(true);

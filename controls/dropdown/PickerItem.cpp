@@ -27,17 +27,17 @@ void TPickerItem::SetImageIndex(int value) {
   Changed(false);
 }
 
-TAdvCustomItemSelector* NewPickerSelector(TComponent* owner, TWinControl* form) {
+TAdvCustomItemSelector* NewPickerSelector(TComponent* owner, TWinControl* form,
+                                          TSelectorType type) {
   auto* selector = new TAdvCustomItemSelector(owner);
   selector->SetParent(form);
-  selector->SetSelectorType(TSelectorType::stImage);
+  selector->SetSelectorType(type);
   selector->SetBounds(0, 0, selector->Width(), 150);
   return selector;
 }
 
-void LoadPickerSelector(TAdvCustomItemSelector* selector, const TPickerSelectorLook& look,
-                        const TCollection* items, int itemIndex,
-                        const std::function<void(int index, TSelectorItem* item)>& more) {
+void LoadSelector(TAdvCustomItemSelector* selector, const TPickerSelectorLook& look, int count,
+                  int itemIndex, const std::function<void(int index, TSelectorItem* item)>& fill) {
   selector->OnItemSelect = nullptr;
   selector->SetColumns(look.Columns);
   selector->SetImages(look.Images);
@@ -47,17 +47,22 @@ void LoadPickerSelector(TAdvCustomItemSelector* selector, const TPickerSelectorL
   TSelectorItems* shown = selector->Items();
   shown->BeginUpdate();
   shown->Clear();
-  for (int i = 0; i < items->Count(); ++i) {
+  for (int i = 0; i < count; ++i) fill(i, shown->Add());
+  shown->EndUpdate();
+  selector->UpdateLayout();
+  selector->SetItemIndex(itemIndex);
+}
+
+void LoadPickerSelector(TAdvCustomItemSelector* selector, const TPickerSelectorLook& look,
+                        const TCollection* items, int itemIndex,
+                        const std::function<void(int index, TSelectorItem* item)>& more) {
+  LoadSelector(selector, look, items->Count(), itemIndex, [&](int i, TSelectorItem* item) {
     const auto* source = static_cast<const TPickerItem*>(items->Items(i));
-    TSelectorItem* item = shown->Add();
     item->SetCaption(source->Caption());
     item->SetImage(source->Image());
     item->SetImageIndex(source->ImageIndex());
     if (more) more(i, item);
-  }
-  shown->EndUpdate();
-  selector->UpdateLayout();
-  selector->SetItemIndex(itemIndex);
+  });
 }
 
 }  // namespace AdvDropDown

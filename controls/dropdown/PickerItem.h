@@ -37,8 +37,9 @@ class TPickerItem : public TCollectionItem {
   std::unique_ptr<TPicture> FImage;
 };
 
-// The selector the picker puts into its popup: an image selector on the popup form.
-TAdvCustomItemSelector* NewPickerSelector(TComponent* owner, TWinControl* form);
+// The selector the picker puts into its popup: an image (or colour) selector on the popup form.
+TAdvCustomItemSelector* NewPickerSelector(TComponent* owner, TWinControl* form,
+                                          TSelectorType type = TSelectorType::stImage);
 
 // The picker's looks that its selector takes over before every opening.
 struct TPickerSelectorLook {
@@ -49,9 +50,14 @@ struct TPickerSelectorLook {
   TItemAppearance* Appearance = nullptr;
 };
 
-// Gives the selector the looks and one selector item per picker item (caption, picture, image
-// index, then whatever `more` adds), and selects itemIndex. The selection handler is taken off
-// first, so that loading chooses nothing; the caller hooks its own on again.
+// Gives the selector the looks and count items, each filled by fill, and selects itemIndex. The
+// selection handler is taken off first, so that loading chooses nothing; the caller hooks its own
+// on again.
+void LoadSelector(TAdvCustomItemSelector* selector, const TPickerSelectorLook& look, int count,
+                  int itemIndex, const std::function<void(int index, TSelectorItem* item)>& fill);
+
+// LoadSelector with one selector item per picker item: caption, picture, image index, then
+// whatever `more` adds.
 void LoadPickerSelector(TAdvCustomItemSelector* selector, const TPickerSelectorLook& look,
                         const TCollection* items, int itemIndex,
                         const std::function<void(int index, TSelectorItem* item)>& more = {});

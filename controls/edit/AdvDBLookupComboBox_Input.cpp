@@ -29,24 +29,32 @@ void TAdvDBLookupComboBox::ChooseFound(int row) {
   UpdateLookupData();
 }
 
+// The search text grows in place, so that a key costs the same however many keys came before
+// it: the text is upper-cased as it is built, and is copied only where it may have to come back
+// (a handler may rewrite it, or the selection gave it) or once a row matched it (then it is no
+// longer than that row's text).
 bool TAdvDBLookupComboBox::SearchStep(char16_t key) {
-  const String previous = FSearchText;
-  String search = SelLength() > 0 ? AnsiUpperCase(Text().substr(0, static_cast<size_t>(SelStart())))
-                                  : AnsiUpperCase(FSearchText);
-  if (key != 0) search += AnsiUpperCase(String(1, key));
-  if (OnTextToGridListItem) OnTextToGridListItem(this, search);
+  const bool rewritable = static_cast<bool>(OnTextToGridListItem);
+  const bool fromSelection = SelLength() > 0;
+  const size_t previousLength = FSearchText.size();
+  const String previous = rewritable || fromSelection ? FSearchText : String();
+  if (fromSelection) FSearchText = AnsiUpperCase(Text().substr(0, static_cast<size_t>(SelStart())));
+  else if (rewritable) FSearchText = AnsiUpperCase(FSearchText);
+  if (key != 0) FSearchText += AnsiUpperCase(String(1, key));
+  if (rewritable) OnTextToGridListItem(this, FSearchText);
   int found = -1;
   for (int i = 0; i < RowCount() && found < 0; ++i)
-    if (RowMatches(i, search)) found = i;
+    if (RowMatches(i, FSearchText)) found = i;
 
   if (found < 0 && LookupMethod == TLookupMethod::lmRequired) {
-    if (OnLookupError) OnLookupError(this, search);
-    FSearchText = previous;
+    if (OnLookupError) OnLookupError(this, FSearchText);
+    if (rewritable || fromSelection) FSearchText = previous;
+    else FSearchText.resize(previousLength);
     if (DropDownType == TDropDownType::ddOnError && FClosed) ShowLookupDropDown(true);
     return true;
   }
   if (found >= 0) {
-    FSearchText = search;
+    const String search = FSearchText;
     ChooseFound(found);
     Change();
     const int column = std::clamp(FLookupColumn, 0, FColumns->Count() - 1);
@@ -74,7 +82,6 @@ bool TAdvDBLookupComboBox::SearchStep(char16_t key) {
     FSearchText.clear();
     return false;
   }
-  FSearchText = search;
   return false;
 }
 

@@ -100,7 +100,6 @@ TEST(DropDownCompletion, PopupTypeAheadFollowsTheBuffer) {
     int index = -1;
     for (char16_t key : c.Keys) {
       const TTypeAhead step = TypeAheadKey(buffer, edit, key, colours, c.CaseSensitive);
-      buffer = step.Buffer;
       if (step.Rewrite) edit = step.Edit;
       if (step.Index >= 0) index = step.Index;
     }
@@ -115,33 +114,88 @@ TEST(DropDownCompletion, PopupTypeAheadFollowsTheBuffer) {
 TEST(DropDownCompletion, TypeAheadBackspaceAndPairs) {
   const std::vector<String> entries = {u"Црвена", u"x\U0001F600z"};
   // Backspace without a selection shows the shortened buffer and starts the buffer again.
-  TTypeAhead step = TypeAheadKey(u"црв", {u"Црвена", 6, 6}, u'\b', entries, false);
+  String buffer = u"црв";
+  TTypeAhead step = TypeAheadKey(buffer, {u"Црвена", 6, 6}, u'\b', entries, false);
   EXPECT_EQ(step.Edit.Text, u"цр");
   EXPECT_EQ(step.Edit.Caret, 2);
-  EXPECT_EQ(step.Buffer, u"");
+  EXPECT_EQ(buffer, u"");
   EXPECT_EQ(step.Index, -1);
   // With a selection, the selected part goes.
-  step = TypeAheadKey(u"црв", {u"Црвена", 3, 6}, u'\b', entries, false);
+  buffer = u"црв";
+  step = TypeAheadKey(buffer, {u"Црвена", 3, 6}, u'\b', entries, false);
   EXPECT_EQ(step.Edit.Text, u"Црв");
   EXPECT_EQ(step.Edit.SelLength(), 0);
   // A pair's first half waits for the second, which completes the lookup.
-  step = TypeAheadKey(u"x", {}, char16_t(0xD83D), entries, false);
+  buffer = u"x";
+  step = TypeAheadKey(buffer, {}, char16_t(0xD83D), entries, false);
   EXPECT_FALSE(step.Rewrite);
-  EXPECT_EQ(step.Buffer.size(), 2u);
-  step = TypeAheadKey(step.Buffer, {}, char16_t(0xDE00), entries, false);
+  EXPECT_EQ(buffer.size(), 2u);
+  step = TypeAheadKey(buffer, {}, char16_t(0xDE00), entries, false);
   EXPECT_EQ(step.Index, 1);
   EXPECT_EQ(step.Edit.SelStart(), 3);
   // Backspace takes a whole pair off the buffer.
-  step = TypeAheadKey(u"x\U0001F600", {}, u'\b', entries, false);
+  buffer = u"x\U0001F600";
+  step = TypeAheadKey(buffer, {}, u'\b', entries, false);
   EXPECT_EQ(step.Edit.Text, u"x");
 }
 
+// Long key runs: the item the last key chooses (-1 for none) and the buffer left. The runs that match nothing for thousands of keys must still
+// let the next key find its item as a short run would.
+struct TKeyRunCase {
+  const char* Name;
+  String Keys;
+  bool CaseSensitive;
+  int LastIndex;
+  String Buffer;
+};
+
+String Repeat(const String& unit, size_t times) {
+  String out;
+  for (size_t i = 0; i < times; ++i) out += unit;
+  return out;
+}
+
+TEST(DropDownCompletion, LongKeyRunsChooseAsShortOnes) {
+  const std::vector<String> entries = {u"Бела", u"Црна", u"Црвена", u"\U0001F600 смеа",
+                                       u"x\U0001F600z", u"ЖЖ"};
+  const String lead(1, char16_t(0xD83D)), trail(1, char16_t(0xDE00));
+  const TKeyRunCase cases[] = {
+      {"a run that matches nothing, then a letter alone", Repeat(u"ф", 5000) + u"ц", false, 1,
+       u"ц"},
+      {"a run that matches nothing ends with nothing", Repeat(u"ф", 5000), false, -1, u""},
+      {"past a matched name the letter alone restarts", u"црвена" + Repeat(u"б", 3000), false, 0,
+       u"б"},
+      {"a letter repeated past its name", Repeat(u"ж", 4000), false, 5, u"жж"},
+      {"case sensitive: the run of lower case finds nothing", Repeat(u"ж", 4000), true, -1, u""},
+      {"waiting first halves, then the pair alone", Repeat(lead, 3000) + trail, false, 3,
+       u"\U0001F600"},
+      {"first halves keep waiting", Repeat(lead, 3000), false, -1, Repeat(lead, 3000)},
+      {"tabs keep a matched buffer", u"цр" + Repeat(u"\t", 3000) + u"в", false, 2, u"црв"},
+      {"a pair inside a name", u"x" + lead + trail + u"z", false, 4, u"x\U0001F600z"},
+  };
+  for (const TKeyRunCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    String buffer;
+    int last = -2;
+    for (char16_t key : c.Keys) last = TypeAheadKey(buffer, {}, key, entries, c.CaseSensitive).Index;
+    EXPECT_EQ(last, c.LastIndex);
+    EXPECT_EQ(buffer.size(), c.Buffer.size());
+    EXPECT_TRUE(buffer == c.Buffer);
+  }
+}
+
 TEST(DropDownCompletion, TimedBufferTakesTheTypedCharacterUpperCased) {
-  EXPECT_EQ(AppendTypeAhead(u"", u'ц'), u"Ц");
-  EXPECT_EQ(AppendTypeAhead(u"Ц", u'р'), u"ЦР");
-  EXPECT_EQ(AppendTypeAhead(u"Ц", u'ß'), u"Цß");
-  EXPECT_EQ(AppendTypeAhead(u"Ц", u'\b'), u"Ц");
-  EXPECT_EQ(AppendTypeAhead(u"Ц", u'\x1B'), u"Ц");
+  const struct {
+    char16_t Key;
+    bool Added;
+    String Buffer;
+  } steps[] = {{u'ц', true, u"Ц"}, {u'р', true, u"ЦР"}, {u'ß', true, u"ЦРß"},
+               {u'\b', false, u"ЦРß"}, {u'\x1B', false, u"ЦРß"}, {0x7F, false, u"ЦРß"}};
+  String buffer;
+  for (const auto& step : steps) {
+    EXPECT_EQ(AppendTypeAhead(buffer, step.Key), step.Added);
+    EXPECT_EQ(UTF8Encode(buffer), UTF8Encode(step.Buffer));
+  }
 }
 
 }  // namespace

@@ -384,6 +384,19 @@ TEST_F(LookupCombo, RequiredTypingRefusesACharacterThatLeadsNowhere) {
   EXPECT_EQ(Combo->Text(), u"Марко Илиевски");
   EXPECT_EQ(Combo->SearchText(), u"");
   EXPECT_EQ(ClientId(), u"3");
+  // A refused key leaves the search as it was, whether the selection or the typed text gave it.
+  TypeKeys(u"б");
+  ASSERT_EQ(ClientId(), u"12");
+  TypeKeys(u"ж");
+  EXPECT_EQ(refused, u"БЖ");
+  EXPECT_EQ(Combo->SearchText(), u"Б");
+  TypeKeys(u"\b");
+  ASSERT_EQ(Combo->SelLength(), 0);
+  ASSERT_EQ(Combo->SearchText(), u"Б");
+  TypeKeys(u"жж");
+  EXPECT_EQ(refused, u"БЖ");
+  EXPECT_EQ(Combo->SearchText(), u"Б");
+  EXPECT_EQ(Combo->Text(), u"Б");
 }
 
 TEST_F(LookupCombo, WithTheEditorDisabledTypingChangesNothing) {
