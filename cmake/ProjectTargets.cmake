@@ -25,7 +25,8 @@ set(PROJECT_TIMEOUT_GUI 600 CACHE STRING "Time-out of a GUI test entry, seconds"
 set(PROJECT_FILES_PER_SHARD 16 CACHE STRING "Unit test files per ctest shard")
 set(PROJECT_MAX_SHARDS 6 CACHE STRING "Most ctest shards of one unit test program")
 
-# Headers nearly every source of a layer includes; compiled once per target.
+# Headers nearly every source of a layer includes; with GCC compiled once for all the targets
+# of a list (project_speed_up), with clang once a target.
 set(PROJECT_PCH_LIBRARY
   <cstdint> <functional> <map> <memory> <string> <vector>
   "${CMAKE_SOURCE_DIR}/platform/rtl/Types.h"
@@ -77,8 +78,43 @@ function(project_speed_up target pch unity)
     project_unity_groups(${target} "${sources}")
 
   endif()
-  if(PROJECT_PCH)
+  if(PROJECT_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # One precompiled header per list, not one per target: a small target compiles it and the
+    # others take it from there.
+    string(TOLOWER "${pch}" donor)
+    if(NOT TARGET ${donor})
+      project_pch_target(${pch})
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+    project_shared_pch_flags(${target})
+  elseif(PROJECT_PCH)
     target_precompile_headers(${target} PRIVATE ${${pch}})
+  endif()
+endfunction()
+
+# GCC takes a precompiled header only where the macros its headers test are defined as they were
+# when it was made. -pthread defines _REENTRANT, which the C library's headers test, and some
+# targets get it from their libraries while others do not: every target sharing a precompiled
+# header is compiled with it (it changes nothing else here). Another difference stops the build:
+# -Winvalid-pch warns, and CI's warnings are errors.
+function(project_shared_pch_flags target)
+  target_compile_options(${target} PRIVATE -pthread)
+endfunction()
+
+# The target that compiles the precompiled header of a list (PROJECT_PCH_LIBRARY or
+# PROJECT_PCH_TESTS) for every target that uses it: an empty source, compiled as the list's users
+# are (the test framework's definitions for the tests, link-time code for the libraries), made
+# when the first user is.
+function(project_pch_target pch)
+  string(TOLOWER "${pch}" name)
+  add_library(${name} OBJECT "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_precompile_headers(${name} PRIVATE ${${pch}})
+  project_shared_pch_flags(${name})
+  if(pch STREQUAL "PROJECT_PCH_TESTS")
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
+  else()
+    project_link_time_objects(${name})
   endif()
 endfunction()
 

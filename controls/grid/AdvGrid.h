@@ -33,7 +33,6 @@
 #include <variant>
 #include <vector>
 
-#include "controls/graphics/AdvHintInfo.h"
 #include "controls/graphics/AdvStyleIF.h"
 #include "controls/grid/AdvGridCellGraphic.h"
 #include "controls/grid/AdvGridData.h"
@@ -52,6 +51,7 @@
 #include "platform/gdi/RasterGraphics.h"
 #include "platform/rtl/Sets.h"
 
+class TAdvHintInfo;
 class THintWindow;
 class TArrowWindow;
 class TGridOleDragState;
@@ -610,17 +610,9 @@ class TZozIvozedOrer : public TBaseGrid {
  public:
   // The header row that shows the filter glyphs: only a row above the scrollable ones is taken.
   int FilterDropDownRow() const { return FFilterDropDownRow; }
-  void SetFilterDropDownRow(int value) {
-    if (value == FFilterDropDownRow || value < 0 || value >= FixedRows()) return;
-    FFilterDropDownRow = value;
-    Invalidate();
-  }
+  void SetFilterDropDownRow(int value);
   bool FilterDropDownAuto() const { return FFilterDropDownAuto; }
-  void SetFilterDropDownAuto(bool value) {
-    if (value == FFilterDropDownAuto) return;
-    FFilterDropDownAuto = value;
-    Invalidate();
-  }
+  void SetFilterDropDownAuto(bool value);
   const String& FilterDropDownClear() const { return FFilterDropDownClear; }
   void SetFilterDropDownClear(const String& value) { FFilterDropDownClear = value; }
   const String& InvalidEntryTitle() const { return FInvalidEntryTitle; }
@@ -1396,9 +1388,7 @@ class TZozIvozedOrer : public TBaseGrid {
   // grid: the program's validation events, or a grid that commits its values itself.
   virtual bool ValidatesEdits() const { return OnCellValidate || OnCellValidateWide; }
   // A header click asks whether its column may be sorted (OnCanSort).
-  virtual void DoCanSort(int ACol, bool& doSort) {
-    if (OnCanSort) OnCanSort(this, ACol, doSort);
-  }
+  virtual void DoCanSort(int ACol, bool& doSort);
 
  private:
   // What every set-up works with: the cell, its rectangle and the editor's size and colour.
@@ -1848,10 +1838,7 @@ class TZozIvozedOrer : public TBaseGrid {
   void SetCellHookSwitch(bool value) { FCellHookSwitch = value; }
   // The incremental search's typed text; cleared after four idle ticks.
   const String& LookupText() const { return FLookupText; }
-  void SetLookupText(const String& value) {
-    FLookupText = value;
-    FLookupIdle = 0;
-  }
+  void SetLookupText(const String& value);
 
  private:
   void StartGridTimer();
@@ -2178,8 +2165,8 @@ class TZozIvozedOrer : public TBaseGrid {
   // the title (item 0), the text (item 1) and the icon. False for other cells; what the list
   // lacks stays as given.
   bool GetCellBalloonInfo(int ACol, int ARow, String& title, String& text, int& icon);
-  void SetBalloon(TBalloonSettings* value) { FBalloon->Assign(value); }
-  void SetOfficeHint(TAdvHintInfo* value) { FOfficeHint->Assign(value); }
+  void SetBalloon(TBalloonSettings* value);
+  void SetOfficeHint(TAdvHintInfo* value);
   TAnchorHintEvent OnAnchorHint;
   TGridBalloonEvent OnCellBalloon;
 

@@ -19,6 +19,14 @@ void StoreAndRepaint(TZozIvozedOrer* grid, T& field, T value) {
 
 }  // namespace
 
+// The header row that shows the filter glyphs: only a row above the scrollable ones is taken.
+void TZozIvozedOrer::SetFilterDropDownRow(int value) {
+  if (value < 0 || value >= FixedRows()) return;
+  StoreAndRepaint(this, FFilterDropDownRow, value);
+}
+void TZozIvozedOrer::SetFilterDropDownAuto(bool value) {
+  StoreAndRepaint(this, FFilterDropDownAuto, value);
+}
 void TZozIvozedOrer::SetSelectionColor(TColor value) { StoreAndRepaint(this, FSelectionColor, value); }
 void TZozIvozedOrer::SetSelectionColorTo(TColor value) {
   StoreAndRepaint(this, FSelectionColorTo, value);

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/graphics/AdvHintInfo.h"
 #include "controls/grid/AdvGridHintWindow.h"
 #include "controls/common/AdvUtil.h"
 #include "controls/html/AsgHTMLE.h"
 #include "platform/gdi/GdiConst.h"
 #include "platform/rtl/StringList.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ToolTips.h"
 #include "platform/win/WindowStyles.h"
@@ -233,6 +235,9 @@ void TZozIvozedOrer::GetCellHintInfo(String& hintStr, THintInfo& hintInfo) {
 }
 
 // --- Balloons -------------------------------------------------------------------------------------
+
+void TZozIvozedOrer::SetBalloon(TBalloonSettings* value) { FBalloon->Assign(value); }
+void TZozIvozedOrer::SetOfficeHint(TAdvHintInfo* value) { FOfficeHint->Assign(value); }
 
 bool TZozIvozedOrer::GetCellBalloonInfo(int ACol, int ARow, String& title, String& text,
                                         int& icon) {

@@ -2,6 +2,7 @@
 // event with that answer so the program (or the data-bound grid, by overriding) can change it.
 #include "controls/grid/AdvGrid.h"
 #include "controls/common/AdvUtil.h"
+#include "controls/graphics/AdvHintInfo.h"
 #include "controls/html/AsgHTMLE.h"
 #include "platform/gdi/GraphicsObjects.h"
 #include "platform/rtl/Format.h"
@@ -10,6 +11,12 @@
 #include "platform/ui/RichEdit.h"
 #include "platform/ui/Screen.h"
 #include "platform/win/WinApi.h"
+
+// --- Sorting ----------------------------------------------------------------------------------------
+
+void TZozIvozedOrer::DoCanSort(int ACol, bool& doSort) {
+  if (OnCanSort) OnCanSort(this, ACol, doSort);
+}
 
 // --- Hints and looks ------------------------------------------------------------------------------
 

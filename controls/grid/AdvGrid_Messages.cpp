@@ -68,6 +68,12 @@ void TZozIvozedOrer::Dispatch(TMessage& message) {
 
 // --- Timer ---------------------------------------------------------------------------------------
 
+// A typed key starts the idle count again: the text is cleared four ticks after the last key.
+void TZozIvozedOrer::SetLookupText(const String& value) {
+  FLookupText = value;
+  FLookupIdle = 0;
+}
+
 void TZozIvozedOrer::StartGridTimer() {
   if (HandleAllocated() && !IsDesigningGrid()) SetTimer(Handle(), kGridTimerID, 500, nullptr);
 }

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/graphics/AdvHintInfo.h"
 #include "controls/grid/AdvGridEditLink.h"
 #include "controls/grid/AdvGridEditors.h"
 #include "controls/grid/GridControls.h"
