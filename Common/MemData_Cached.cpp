@@ -48,9 +48,9 @@ void TMemData::ClearCacheItems() {
 
 void TMemData::ReleaseRecord(TRecordItem* item) {
   FreeComplexFields(item->Data(), true);
-  if (TRecordItem* rollback = item->Rollback) {
+  if (TRecordItem* rollback = FBlockManager.RollbackOf(item)) {
     FreeComplexFields(rollback->Data(), true);
-    item->Rollback = nullptr;
+    FBlockManager.SetRollback(item, nullptr);
     FBlockManager.FreeItem(rollback);
   }
 }
@@ -66,7 +66,13 @@ void TMemData::MakeRollback(TRecordItem* item) {
     FBlockManager.FreeItem(rollback);
     throw;
   }
-  item->Rollback = rollback;
+  try {
+    FBlockManager.SetRollback(item, rollback);
+  } catch (...) {
+    FreeComplexFields(rollback->Data(), true);
+    FBlockManager.FreeItem(rollback);
+    throw;
+  }
 }
 
 void TMemData::SeparateRollbackBlobs(TRecordItem* item) {
@@ -74,7 +80,7 @@ void TMemData::SeparateRollbackBlobs(TRecordItem* item) {
   // earlier content as its own rollback. The copy takes that content into a blob of its own, so
   // that committing the live blob does not lose it. This is done on every cached update, not
   // only the first: a blob left alone by the first update may be changed by a later one.
-  TRecordItem* rollback = item->Rollback;
+  TRecordItem* rollback = FBlockManager.RollbackOf(item);
   for (TFieldDesc* field : FFields) {
     if (!IsOwnBlob(*this, field)) continue;
     TBlob* live = LoadPtr<TBlob>(FieldData(field, item->Data()));
@@ -91,7 +97,7 @@ void TMemData::SeparateRollbackBlobs(TRecordItem* item) {
 }
 
 void TMemData::RestoreRollback(TRecordItem* item) {
-  TRecordItem* rollback = item->Rollback;
+  TRecordItem* rollback = FBlockManager.RollbackOf(item);
   if (!rollback) return;
   for (TFieldDesc* field : FFields) {
     if (!IsOwnBlob(*this, field)) continue;
@@ -109,7 +115,7 @@ void TMemData::RestoreRollback(TRecordItem* item) {
   const int direction = HasSortColumns() ? CompareRecords(rollback->Data(), item->Data()) : 0;
   FreeComplexFields(item->Data(), true);
   FBlockManager.CopyItem(rollback, item);  // the item takes over the copy's references
-  item->Rollback = nullptr;
+  FBlockManager.SetRollback(item, nullptr);
   FBlockManager.FreeItem(rollback);
   item->FilterResult = frUnknown;
   FRecordNoCache.clear();
@@ -152,7 +158,7 @@ void TMemData::CachedUpdateRecord(uint8_t* recBuf) {
   // An insert not applied yet stays an insert: applying it sends the latest values.
   if (item->Status != isAppended || item->UpdateResult == urApplied) {
     item->Status = isUpdated;
-    if (!item->Rollback) MakeRollback(item);
+    if (!FBlockManager.RollbackOf(item)) MakeRollback(item);
     SeparateRollbackBlobs(item);
     item->UpdateResult = urNone;
   }

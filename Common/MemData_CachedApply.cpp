@@ -52,7 +52,8 @@ void TMemData::GetOldRecord(uint8_t* recBuf) {
     GetNextRecord(nullptr);
     if (!FCurrentItem) return;
   }
-  TRecordItem* source = FCurrentItem->Rollback ? FCurrentItem->Rollback : FCurrentItem;
+  TRecordItem* rollback = FBlockManager.RollbackOf(FCurrentItem);
+  TRecordItem* source = rollback ? rollback : FCurrentItem;
   FBlockManager.GetRecord(source, recBuf);
 }
 
@@ -97,7 +98,8 @@ bool TMemData::ApplyOne(TRecordItem* item, uint8_t kinds, bool lastItem, uint8_t
   if (!KindApplies(item->Status, kinds)) return false;
   const size_t size = static_cast<size_t>(FRecordSize);
   std::memcpy(newValues, item->Data(), size);
-  TRecordItem* old = kind == ukModify && item->Rollback ? item->Rollback : item;
+  TRecordItem* rollback = kind == ukModify ? FBlockManager.RollbackOf(item) : nullptr;
+  TRecordItem* old = rollback ? rollback : item;
   std::memcpy(oldValues, old->Data(), size);
   if (kind == ukDelete) {
     DoApplyRecord(kind, action, lastItem);
@@ -213,9 +215,9 @@ void TMemData::CommitUpdates() {
     if (item->UpdateResult != urApplied) continue;
     RemoveCacheItem(item);
     changed = true;
-    if (TRecordItem* rollback = item->Rollback) {
+    if (TRecordItem* rollback = FBlockManager.RollbackOf(item)) {
       FreeComplexFields(rollback->Data(), true);
-      item->Rollback = nullptr;
+      FBlockManager.SetRollback(item, nullptr);
       FBlockManager.FreeItem(rollback);
     }
     if (item->Status == isDeleted) {

@@ -54,9 +54,14 @@ std::string CheckRecordList(TMemData& store, size_t mostItems, TItemsSeen& seen)
     if (item->Marker != ItemMarkerUsed) return std::string("cached updates: an item is not in use");
     seen.InUse.insert(item);
   }
+  // Rollback copies hang off the items of the list and of cached updates through the block
+  // manager's table: every entry must belong to such an item.
+  for (const auto& entry : blocks.Rollbacks())
+    if (!seen.InUse.count(entry.first))
+      return std::string("rollback copy: of an item that nothing holds");
   std::vector<const TRecordItem*> owners(seen.InUse.begin(), seen.InUse.end());
   for (const TRecordItem* owner : owners) {
-    const TRecordItem* rollback = owner->Rollback;
+    const TRecordItem* rollback = blocks.RollbackOf(owner);
     if (!rollback) continue;
     if (rollback->Marker != ItemMarkerUsed) return std::string("rollback copy: not in use");
     if (!blocks.IsLiveBlock(rollback->Block)) return std::string("rollback copy: of no live block");

@@ -38,7 +38,7 @@ TItemBlock* TBlockManager::AllocBlock(uint16_t count) {
   for (int i = 0; i < count; ++i) {
     TRecordItem* item = BlockItem(block, i);
     item->Block = block;
-    item->Prev = item->Next = item->Rollback = nullptr;
+    item->Prev = item->Next = nullptr;
     item->Marker = ItemMarkerFree;
   }
   FLiveBlocks.Insert(block);
@@ -69,13 +69,20 @@ void TBlockManager::FreeAllBlocks() {
   FFirstFreeItem = nullptr;
   FSpareBlocks.clear();
   FLiveBlocks.Clear();
+  FRollbacks.clear();
   FArena.Release();
+}
+
+void TBlockManager::SetRollback(const TRecordItem* item, TRecordItem* rollback) {
+  if (rollback)
+    FRollbacks[item] = rollback;
+  else
+    FRollbacks.erase(item);
 }
 
 void TBlockManager::InitUsedItem(TRecordItem* item) {
   item->Marker = ItemMarkerUsed;
   item->Prev = item->Next = nullptr;
-  item->Rollback = nullptr;
   item->Status = isUnmodified;
   item->UpdateResult = urNone;
   item->Order = 0;
@@ -133,6 +140,7 @@ TRecordItem* TBlockManager::AllocItem() {
 
 void TBlockManager::FreeItem(TRecordItem* item) {
   RTL_ASSERT(item->Marker == ItemMarkerUsed, u"FreeItem: item is not in use");
+  if (!FRollbacks.empty()) FRollbacks.erase(item);
   TItemBlock* block = item->Block;
   if (block->UsedItems > 1) {
     PushFreeItem(item);

@@ -52,7 +52,8 @@ void TMemData::ReleaseAllRecords() {
   if (!hasObjects) return;
   for (TRecordItem* item = FFirstItem; item; item = item->Next) {
     FreeComplexFields(item->Data(), true);
-    if (item->Rollback) FreeComplexFields(item->Rollback->Data(), true);
+    if (TRecordItem* rollback = FBlockManager.RollbackOf(item))
+      FreeComplexFields(rollback->Data(), true);
   }
 }
 

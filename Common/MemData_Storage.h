@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -65,7 +66,6 @@ struct TRecordItem {
   TItemBlock* Block;
   TRecordItem* Prev;
   TRecordItem* Next;
-  TRecordItem* Rollback;  // the record before its first cached change, or nil
   int32_t Order;          // number among the visible items before RecNoOffset; 0 when hidden
   // A number given to the item each time it is taken into use; a bookmark keeps it so that an
   // item reused for another record is not taken for the bookmark's record.
@@ -75,7 +75,7 @@ struct TRecordItem {
   uint8_t Marker;        // ItemMarkerUsed or ItemMarkerFree
   uint8_t FilterResult;  // frUnknown, frVisible, frHidden
 
-  static constexpr size_t HeaderSize = 44;  // up to and with FilterResult
+  static constexpr size_t HeaderSize = 36;  // up to and with FilterResult
   uint8_t* Data() { return reinterpret_cast<uint8_t*>(this) + HeaderSize; }
 };
 static_assert(offsetof(TRecordItem, FilterResult) + 1 == TRecordItem::HeaderSize);
@@ -143,6 +143,21 @@ class TBlockManager {
     std::memcpy(recBuf, item->Data(), static_cast<size_t>(FRecordSize));
   }
   void CopyItem(TRecordItem* source, TRecordItem* dest) const;
+  // The copy of an item's record from before its first cached change, or nil. Few items have one
+  // at a time (only those changed and not yet applied), so the copies are kept in a table beside
+  // the items instead of a pointer in every item's header. Freeing an item drops its entry (the
+  // copy itself is the caller's to free first).
+  TRecordItem* RollbackOf(const TRecordItem* item) const {
+    if (FRollbacks.empty()) [[likely]]
+      return nullptr;
+    const auto it = FRollbacks.find(item);
+    return it == FRollbacks.end() ? nullptr : it->second;
+  }
+  // Nil drops the item's entry.
+  void SetRollback(const TRecordItem* item, TRecordItem* rollback);
+  const std::unordered_map<const TRecordItem*, TRecordItem*>& Rollbacks() const {
+    return FRollbacks;
+  }
   // Who makes deferred values (nil: no record leaves any).
   void SetDeferredValues(TDeferredValues* maker) { FDeferred = maker; }
   TDeferredValues* DeferredValues() const { return FDeferred; }
@@ -169,6 +184,7 @@ class TBlockManager {
   uint32_t FNextStamp = 1;
   TBlockSet FLiveBlocks;
   TDeferredValues* FDeferred = nullptr;
+  std::unordered_map<const TRecordItem*, TRecordItem*> FRollbacks;
 };
 
 // A pool of small buffers for texts and byte values held by reference. Each buffer carries a

@@ -134,7 +134,7 @@ TEST_F(Cached, InsertThenUpdateStaysAnInsertWithoutRollback) {
   Edit(6, "later");
   TRecordItem* item = Item(6);
   EXPECT_EQ(item->Status, isAppended);
-  EXPECT_EQ(item->Rollback, nullptr);
+  EXPECT_EQ(store.BlockManager().RollbackOf(item), nullptr);
   EXPECT_EQ(CachedIds(), (std::vector<int>{6}));
   EXPECT_FALSE(store.GetUpdatesPending());  // inserts do not count
   EXPECT_TRUE(store.HasUnappliedUpdates());
@@ -389,7 +389,7 @@ TEST_F(Cached, CommitKeepsOnlyWhatFailed) {
   store.CommitUpdates();  // applies first: all were pending
   EXPECT_EQ(CachedIds(), (std::vector<int>{2}));
   EXPECT_EQ(Item(1)->Status, isUnmodified);
-  EXPECT_EQ(Item(1)->Rollback, nullptr);
+  EXPECT_EQ(store.BlockManager().RollbackOf(Item(1)), nullptr);
   EXPECT_EQ(Item(6)->Status, isUnmodified);
   EXPECT_EQ(Item(3), nullptr);  // the deleted record is gone for good
   EXPECT_EQ(Item(2)->Status, isUpdated);

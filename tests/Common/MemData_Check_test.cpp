@@ -105,6 +105,13 @@ TEST_F(StoreCheck, EachBrokenPartIsNamed) {
          SetRefWord(name, TStringHeap::RefFree + 1);
          return [=] { SetRefWord(name, TStringHeap::RefFree); };
        }},
+      {"a rollback copy left behind by a freed item", "of an item that nothing holds",
+       [](StoreCheck& t) -> std::function<void()> {
+         TBlockManager& blocks = t.store.BlockManager();
+         TRecordItem* freed = blocks.FirstFreeItem();
+         blocks.SetRollback(freed, t.Item(6));
+         return [&blocks, freed] { blocks.SetRollback(freed, nullptr); };
+       }},
       {"a blob piece holding more than it can", "more used than held",
        [](StoreCheck& t) -> std::function<void()> {
          TBlobPiece* piece = t.store.GetBlob(3, t.Item(4)->Data())->GetFirstPiece();

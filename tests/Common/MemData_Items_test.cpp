@@ -21,7 +21,7 @@ TEST(BlockManager, ItemsComeTenToABlock) {
   EXPECT_EQ(first->Status, isUnmodified);
   EXPECT_EQ(first->UpdateResult, urNone);
   EXPECT_EQ(first->FilterResult, frUnknown);
-  EXPECT_EQ(first->Rollback, nullptr);
+  EXPECT_EQ(manager.RollbackOf(first), nullptr);
   EXPECT_EQ(first->Block->ItemCount, 10);
   EXPECT_EQ(first->Block->UsedItems, 1);
   EXPECT_EQ(FreeListLength(manager), 9);
@@ -107,6 +107,26 @@ TEST(BlockManager, ReusedItemGetsANewStamp) {
   manager.FreeItem(keep);
 }
 
+// Rollback copies are held in a table beside the items: an item given back, or all blocks
+// released, must not leave its entry for the next record to take over.
+TEST(BlockManager, AFreedItemTakesItsRollbackEntryWithIt) {
+  TBlockManager manager;
+  manager.SetRecordSize(8);
+  manager.AllocItem();  // keeps the block in use
+  TRecordItem* item = manager.AllocItem();
+  TRecordItem* copy = manager.AllocItem();
+  manager.SetRollback(item, copy);
+  EXPECT_EQ(manager.RollbackOf(item), copy);
+  manager.FreeItem(copy);
+  manager.FreeItem(item);
+  TRecordItem* reused = manager.AllocItem();
+  ASSERT_EQ(reused, item);  // the free list hands out the item given back last
+  EXPECT_EQ(manager.RollbackOf(reused), nullptr);
+  manager.SetRollback(reused, manager.AllocItem());
+  manager.FreeAllBlocks();
+  EXPECT_TRUE(manager.Rollbacks().empty());
+}
+
 TEST(BlockManager, RecordsCopyInAndOut) {
   TBlockManager manager;
   manager.SetRecordSize(5);
@@ -140,7 +160,7 @@ TEST(BlockManager, RecordsNeverReachTheirNeighbours) {
       EXPECT_EQ(item->Marker, ItemMarkerUsed) << size;
       EXPECT_EQ(item->FilterResult, frUnknown) << size;
       EXPECT_EQ(item->UpdateResult, urNone) << size;
-      EXPECT_EQ(item->Rollback, nullptr) << size;
+      EXPECT_EQ(manager.RollbackOf(item), nullptr) << size;
     }
     EXPECT_EQ(second->Stamp, stamp);
     std::vector<uint8_t> back(static_cast<size_t>(size));
