@@ -233,8 +233,9 @@ bool LengthLimitRefuses(char16_t ch, int units, const TTypedCharContext& context
   if (context.SelLength > 0 || ch == kBackspace || ch == context.DecimalSeparator) return false;
   if (ch == u'-' && limit.SignedNumber) return false;
   const String value = ValueOf(context);
-  if (LimitedLength(value, context.DecimalSeparator, context.ThousandSeparator, limit) < limit.Limit)
-    return false;
+  const int length =
+      LimitedLength(value, context.DecimalSeparator, context.ThousandSeparator, limit);
+  if (length < limit.Limit) return false;
   // Behind the decimal separator the fraction may still grow.
   const size_t decimal = value.find(context.DecimalSeparator);
   return decimal == String::npos || context.Caret - context.ValueStart <= static_cast<int>(decimal);
