@@ -183,4 +183,69 @@ TTypedCharResult JudgeTypedChar(TCharKind kind, char16_t ch, const TTypedCharCon
   return t.Act(A::taDrop);
 }
 
+// --- The keys around the typed character ---------------------------------------------------------
+
+namespace {
+
+String ValueOf(const TTypedCharContext& c) {
+  const int size = static_cast<int>(c.Text.size());
+  const int start = std::clamp(c.ValueStart, 0, size);
+  return c.Text.substr(static_cast<size_t>(start),
+                       static_cast<size_t>(std::clamp(c.ValueLength, 0, size - start)));
+}
+
+}  // namespace
+
+char16_t KeypadDecimalChar(char16_t ch, int64_t keyData, bool mapping, char16_t decimalSeparator,
+                           const TEditKeyRules& rules) {
+  if (!mapping || (keyData & kKeypadDecimalKeyBit) == 0) return ch;
+  if (ch == u'.' || (ch == u',' && rules.KeypadCommaToo)) return decimalSeparator;
+  return ch;
+}
+
+bool BackspaceCharMeetsPrefix(const TTypedCharContext& context) {
+  return context.ValueStart > 0 && context.SelLength == 0 && context.Caret <= context.ValueStart;
+}
+
+bool BackspaceKeyMeetsPrefix(const TTypedCharContext& context, const TEditKeyRules& rules) {
+  const int at = rules.PrefixKeyAtSelStart ? context.SelStart : context.Caret;
+  return context.ValueStart > 0 && at <= context.ValueStart + 1;
+}
+
+int LimitedLength(const String& value, char16_t decimalSeparator, char16_t thousandSeparator,
+                  const TLengthLimit& limit) {
+  int count = 0;
+  for (char16_t c : value.substr(0, value.find(decimalSeparator))) {
+    if (c == thousandSeparator && limit.SkipsThousands) continue;
+    if (c == u'-' && limit.SignedNumber) continue;
+    ++count;
+  }
+  return count;
+}
+
+bool LengthLimitRefuses(char16_t ch, int units, const TTypedCharContext& context,
+                        const TLengthLimit& limit, const TEditKeyRules& rules) {
+  if (limit.Limit <= 0) return false;
+  if (rules.LimitCountsWholeText) {
+    if (ch == kBackspace || ch == kEscape || ch == kEnter) return false;
+    return static_cast<int>(context.Text.size()) - context.SelLength + units > limit.Limit;
+  }
+  if (context.SelLength > 0 || ch == kBackspace || ch == context.DecimalSeparator) return false;
+  if (ch == u'-' && limit.SignedNumber) return false;
+  const String value = ValueOf(context);
+  const int length =
+      LimitedLength(value, context.DecimalSeparator, context.ThousandSeparator, limit);
+  if (length < limit.Limit) return false;
+  // Behind the decimal separator the fraction may still grow.
+  const size_t decimal = value.find(context.DecimalSeparator);
+  return decimal == String::npos || context.Caret - context.ValueStart <= static_cast<int>(decimal);
+}
+
+bool ExceedsLengthLimit(const String& value, const TTypedCharContext& context,
+                        const TLengthLimit& limit) {
+  return limit.Limit > 0 &&
+         LimitedLength(value, context.DecimalSeparator, context.ThousandSeparator, limit) >
+             limit.Limit;
+}
+
 }  // namespace AdvEdit

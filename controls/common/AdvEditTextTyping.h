@@ -112,6 +112,66 @@ inline constexpr TTypedCharRules kCellEditorChars{.Beeps = true,
 TTypedCharResult JudgeTypedChar(TCharKind kind, char16_t ch, const TTypedCharContext& context,
                                 const TTypedCharRules& rules);
 
+// --- The keys around the typed character ---------------------------------------------------------
+
+// How one kind of control differs in the keypad's decimal key and the length limit.
+struct TEditKeyRules {
+  // The keypad's decimal key types the decimal separator when it comes as "," too (a locale whose
+  // keypad types ","), not only as ".".
+  bool KeypadCommaToo = true;
+  // The length limit counts the whole text in UTF-16 units, sparing Backspace, Escape and Enter;
+  // otherwise it counts what stands before the decimal separator of the value.
+  bool LimitCountsWholeText = false;
+  // Backspace's key-down at the prefix is judged at the selection's start, not at the caret.
+  bool PrefixKeyAtSelStart = false;
+};
+
+inline constexpr TEditKeyRules kEnhancedEditKeys{};
+inline constexpr TEditKeyRules kDropDownKeys{.PrefixKeyAtSelStart = true};
+inline constexpr TEditKeyRules kCellEditorKeys{.KeypadCommaToo = false,
+                                               .LimitCountsWholeText = true};
+
+// Bit 22 of a character message's key data: bit 0x40 of the scan code, which the numeric keypad's
+// decimal key has and the main keyboard's "." and "," have not.
+inline constexpr int64_t kKeypadDecimalKeyBit = int64_t{1} << 22;
+
+// The character a keystroke types: with the keypad mapping on (ExcelStyleDecimalSeparator), the
+// keypad's decimal key types the decimal separator, whatever its key cap says; every other
+// character stays.
+char16_t KeypadDecimalChar(char16_t ch, int64_t keyData, bool mapping, char16_t decimalSeparator,
+                           const TEditKeyRules& rules);
+
+// Backspace typed with the caret at the end of a prefix (Context.ValueStart) and nothing
+// selected: nothing of the value stands before the caret, and the prefix is not the user's to
+// delete.
+bool BackspaceCharMeetsPrefix(const TTypedCharContext& context);
+// Backspace's key-down at most one character after the prefix: the key-down is held back (the
+// character decides what is deleted).
+bool BackspaceKeyMeetsPrefix(const TTypedCharContext& context, const TEditKeyRules& rules);
+
+// The length limit of a value: how many characters may stand before its decimal separator.
+struct TLengthLimit {
+  // 0: no limit.
+  int Limit = 0;
+  // A "-" is the sign of a signed number: it is not counted, and typing it is never refused.
+  bool SignedNumber = false;
+  // Thousand separators are not counted (a plain text counts them as characters).
+  bool SkipsThousands = true;
+};
+
+// What counts against the limit in a value: the characters before its first decimal separator.
+int LimitedLength(const String& value, char16_t decimalSeparator, char16_t thousandSeparator,
+                  const TLengthLimit& limit);
+// A character of Units UTF-16 units typed at the limit is refused: with nothing selected and the
+// caret before the decimal separator (anywhere without one), once the value is full; Backspace,
+// the decimal separator and a sign always go in. (A control whose limit counts the whole text
+// refuses what would make the text longer than the limit.)
+bool LengthLimitRefuses(char16_t ch, int units, const TTypedCharContext& context,
+                        const TLengthLimit& limit, const TEditKeyRules& rules);
+// A value after a deletion is over the limit (the deletion joined two parts of the number).
+bool ExceedsLengthLimit(const String& value, const TTypedCharContext& context,
+                        const TLengthLimit& limit);
+
 bool IsAsciiAlphaNumeric(char16_t ch);
 // The range separators: ",", "-" and ";".
 bool IsRangeSeparator(char16_t ch);

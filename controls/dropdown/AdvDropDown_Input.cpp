@@ -16,8 +16,6 @@ using namespace AdvDropDown;
 namespace {
 
 constexpr char16_t kCtrlC = 3, kCtrlV = 22, kCtrlX = 24, kCtrlEnter = 10;
-// The key data bit of the numeric keypad's decimal key.
-constexpr LPARAM kKeypadBit = LPARAM(1) << 22;
 
 // What an edit type lets through when typed.
 AdvEdit::TCharKind DropDownCharKind(TAdvEditType type) {
@@ -157,17 +155,31 @@ void TAdvCustomDropDown::WMChar(TMessage& message) {
   // character changes nothing and must not mark the value modified again.
   if (key == VK_ESCAPE) return passOn(key);
   if (key == kCtrlC || key == kCtrlV || key == kCtrlX) return passOn(key);
-  if (ExcelStyleDecimalSeparator && (key == u'.' || key == u',') && (message.LParam & kKeypadBit))
-    key = Decimal();
+  key = AdvEdit::KeypadDecimalChar(key, message.LParam, ExcelStyleDecimalSeparator, Decimal(),
+                                   AdvEdit::kDropDownKeys);
   const int caret = CaretPos();
-  if (key == u'\b' && !FPrefix.empty() && caret <= prefixLength && SelLength() == 0)
-    return discard();
-  if (LengthLimit > 0 && SelLength() == 0 && IntegerDigits(value) - 1 >= LengthLimit &&
-      caret < DecimalPosition() && key != u'\b' && key != Decimal() && !IsPermittedMinus(key))
-    return discard();
-
   const bool numeric = FEditType == TAdvEditType::etNumeric ||
                        FEditType == TAdvEditType::etFloat || FEditType == TAdvEditType::etMoney;
+  AdvEdit::TTypedCharContext context;
+  context.Text = WindowText();
+  context.ValueStart = prefixLength;
+  context.ValueLength = valueLength;
+  context.Caret = caret;
+  context.SelStart = SelStart();
+  context.SelLength = SelLength();
+  context.Ctrl = KeyIsDown(VK_LCONTROL) || KeyIsDown(VK_RCONTROL);
+  // Only the numeric types ask for Signed before they take a minus.
+  context.Signed = Signed || !numeric;
+  context.Precision = FPrecision;
+  context.ValidChars = ValidChars;
+  context.DecimalSeparator = Decimal();
+  context.ThousandSeparator = Thousand();
+  if (key == u'\b' && AdvEdit::BackspaceCharMeetsPrefix(context)) return discard();
+  // A sign is no digit; thousand separators are not counted.
+  const AdvEdit::TLengthLimit limit{.Limit = LengthLimit, .SignedNumber = Signed && numeric};
+  if (AdvEdit::LengthLimitRefuses(key, 1, context, limit, AdvEdit::kDropDownKeys))
+    return discard();
+
   if (key == u'\b') {
     String predicted = value;
     const int at = caret - prefixLength;
@@ -187,20 +199,6 @@ void TAdvCustomDropDown::WMChar(TMessage& message) {
     return finish();
   }
 
-  AdvEdit::TTypedCharContext context;
-  context.Text = WindowText();
-  context.ValueStart = prefixLength;
-  context.ValueLength = valueLength;
-  context.Caret = caret;
-  context.SelStart = SelStart();
-  context.SelLength = SelLength();
-  context.Ctrl = KeyIsDown(VK_LCONTROL) || KeyIsDown(VK_RCONTROL);
-  // Only the numeric types ask for Signed before they take a minus.
-  context.Signed = Signed || !numeric;
-  context.Precision = FPrecision;
-  context.ValidChars = ValidChars;
-  context.DecimalSeparator = Decimal();
-  context.ThousandSeparator = Thousand();
   const AdvEdit::TTypedCharResult verdict =
       AdvEdit::JudgeTypedChar(DropDownCharKind(FEditType), key, context, AdvEdit::kDropDownChars);
   using A = AdvEdit::TTypedCharAction;

@@ -24,21 +24,20 @@ bool IsNumericSigned(TAdvEditType type) {
 }
 char16_t Decimal() { return FormatSettings().DecimalSeparator; }
 char16_t Thousand() { return FormatSettings().ThousandSeparator; }
+// A plain text counts its thousand separators against the limit as characters.
+TLengthLimit EditLengthLimit(int limit, bool isSigned, TAdvEditType type) {
+  return {.Limit = limit,
+          .SignedNumber = isSigned && IsNumericSigned(type),
+          .SkipsThousands = type != TAdvEditType::etString};
+}
 
 }  // namespace
 
 // Characters before the first decimal separator, without thousand separators and (for a signed
 // number) without its minus.
 int TAdvEdit::DigitsBeforeDecimal(const String& value) const {
-  size_t decimal = value.find(Decimal());
-  String integer = value.substr(0, decimal);
-  int count = 0;
-  for (char16_t c : integer) {
-    if (c == Thousand() && FEditType != TAdvEditType::etString) continue;
-    if (c == u'-' && FSigned && IsNumericSigned(FEditType)) continue;
-    ++count;
-  }
-  return count;
+  return LimitedLength(value, Decimal(), Thousand(),
+                       EditLengthLimit(LengthLimit, FSigned, FEditType));
 }
 
 void TAdvEdit::MoveFocusOn(bool forward) {
@@ -83,15 +82,13 @@ void TAdvEdit::WMChar(TMessage& message) {
     return stop();
   }
   if ((key == kCtrlC || key == kCtrlV || key == kCtrlX) && ctrl) return passOn(key);
-  if (ExcelStyleDecimalSeparator && (key == u'.' || key == u',') && (message.LParam & (1 << 22)))
-    key = Decimal();
-  if (key == u'\b' && !FPrefix.empty() && SelLength() == 0 && caret <= valueStart) return stop();
-  if (LengthLimit > 0 && SelLength() == 0 && key != u'\b' && key != Decimal() &&
-      !(key == u'-' && FSigned && IsNumericSigned(FEditType)) &&
-      DigitsBeforeDecimal(value) >= LengthLimit) {
-    size_t decimal = value.find(Decimal());
-    if (decimal == String::npos || caret - valueStart <= static_cast<int>(decimal)) return stop();
-  }
+  key = KeypadDecimalChar(key, message.LParam, ExcelStyleDecimalSeparator, Decimal(),
+                          kEnhancedEditKeys);
+  const TTypedCharContext context = TypingContext(ctrl);
+  if (key == u'\b' && BackspaceCharMeetsPrefix(context)) return stop();
+  if (LengthLimitRefuses(key, 1, context,
+                         EditLengthLimit(LengthLimit, FSigned, FEditType), kEnhancedEditKeys))
+    return stop();
   if (key == u'\b') {
     bool dropping = FDropChange;
     String after = value;
@@ -117,7 +114,6 @@ void TAdvEdit::WMChar(TMessage& message) {
 
   const TAdvEditType input = InputType();
   const bool money = FEditType == TAdvEditType::etMoney;
-  const TTypedCharContext context = TypingContext(ctrl);
   const TCharKind kind = TypedCharKind(input);
   const TTypedCharResult verdict = JudgeTypedChar(kind, key, context, kEnhancedEditChars);
   switch (verdict.Action) {
@@ -305,7 +301,7 @@ void TAdvEdit::WMKeyDown(TMessage& message) {
       SetSel(valueStart, valueStart);
     return;
   }
-  if (key == VK_BACK && !FPrefix.empty() && CaretPos() <= valueStart + 1) {
+  if (key == VK_BACK && BackspaceKeyMeetsPrefix(TypingContext(false), kEnhancedEditKeys)) {
     if (OnKeyDown) OnKeyDown(this, key, shift);
     return;
   }
@@ -317,7 +313,9 @@ void TAdvEdit::WMKeyDown(TMessage& message) {
                   static_cast<size_t>(SelLength()));
     else if (at < static_cast<int>(after.size()))
       after.erase(static_cast<size_t>(at), 1);
-    if (LengthLimit > 0 && DigitsBeforeDecimal(after) > LengthLimit) return;
+    if (ExceedsLengthLimit(after, TypingContext(false),
+                           EditLengthLimit(LengthLimit, FSigned, FEditType)))
+      return;
     SetModifiedState(true);
   }
   if (key == VK_BACK) SetModifiedState(true);

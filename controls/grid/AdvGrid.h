@@ -1665,7 +1665,9 @@ class TZozIvozedOrer : public TBaseGrid {
   // --- In-place editing's own state and steps ---
   String FAllowedCharSet;
   void MarkEditedRowModified();
+  bool ValidateEditedValue(const String& value, bool wide);
   bool CheckValue(const String& value, int C, int R);
+  bool CheckWideValue(const String& value, int C, int R);
   void ReopenEditor(const String& text, bool wide);
   void RejectValue(const String& value, const String& corrected, bool wide);
   void ShowInvalidEntryBalloon();

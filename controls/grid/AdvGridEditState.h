@@ -130,8 +130,21 @@ struct TGridEditState {
     FEditorShown = false;
   }
 
+  // --- Filling the editor ---
+  // The editor's text is being loaded from the cell, not typed: while filling, the default
+  // in-place edit reports no change to the program. Independent of the phase: the editor is
+  // filled as it is shown and when it takes the cell's text back after the focus left.
+  bool EditorFilling() const { return FEditorFilling; }
+  // From any phase: loading begins; the answer is what EndFilling puts back (fills nest).
+  bool BeginFilling() {
+    const bool was = FEditorFilling;
+    FEditorFilling = true;
+    return was;
+  }
+  // From any phase: loading ends, or (with was) the outer fill goes on.
+  void EndFilling(bool was = false) { FEditorFilling = was; }
+
   TEditorType ActiveEditorType = TEditorType::edNormal;
-  bool EditorFilling = false;
   String SavedEditText;
   char16_t PendingEditChar = 0;
   TWinControl* ActiveEditorControl = nullptr;
@@ -166,6 +179,7 @@ struct TGridEditState {
   bool FTakingDown = false;
   bool FSpecialEditorShown = false;
   bool FEditingDonePending = false;
+  bool FEditorFilling = false;
 };
 
 // Ends a begun validation (or store) when the scope closes, also when a handler raises.
@@ -178,4 +192,17 @@ class TValidationEnd {
 
  private:
   TGridEditState& FState;
+};
+
+// The editor is filled for a scope; an outer fill goes on after it, also when an exception passes.
+class TEditorFillingHeld {
+ public:
+  explicit TEditorFillingHeld(TGridEditState& state) : FState(state), FWas(state.BeginFilling()) {}
+  ~TEditorFillingHeld() { FState.EndFilling(FWas); }
+  TEditorFillingHeld(const TEditorFillingHeld&) = delete;
+  TEditorFillingHeld& operator=(const TEditorFillingHeld&) = delete;
+
+ private:
+  TGridEditState& FState;
+  bool FWas;
 };

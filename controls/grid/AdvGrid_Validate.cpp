@@ -79,7 +79,16 @@ void TZozIvozedOrer::ShowInvalidEntryBalloon() {
   SendMessage(target->Handle(), EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&tip));
 }
 
-bool TZozIvozedOrer::ValidateCell(const String& value) {
+bool TZozIvozedOrer::ValidateCell(const String& value) { return ValidateEditedValue(value, false); }
+
+bool TZozIvozedOrer::ValidateCellWide(const String& value) {
+  return ValidateEditedValue(value, true);
+}
+
+// What both forms share: a value is validated once and only when it changed (or must be
+// validated anyway); no editor opens meanwhile; and whatever happens, also when a handler raises,
+// the next edit compares with the focused cell's text.
+bool TZozIvozedOrer::ValidateEditedValue(const String& value, bool wide) {
   if (!FEditState.BeginValidate()) return true;
   bool valid = true;
   {
@@ -87,11 +96,13 @@ bool TZozIvozedOrer::ValidateCell(const String& value) {
     TRememberFocusedCell remember(this);
     const int C = GetRealCol(FEditState.EditCol);
     const int R = FEditState.EditRow;
-    FEditState.ValidatedText = value;
-    if (value != FEditState.EditStartText || FEditState.AlwaysValidate)
-      valid = CheckValue(value, C, R);
+    const String& start = wide ? FEditState.EditStartWideText : FEditState.EditStartText;
+    if (!wide) FEditState.ValidatedText = value;
+    if (value != start || FEditState.AlwaysValidate)
+      valid = wide ? CheckWideValue(value, C, R) : CheckValue(value, C, R);
   }
-  if (valid && FFocusFrameShown) HideFocusHelper();
+  // The wide form leaves the focus frame alone.
+  if (valid && !wide && FFocusFrameShown) HideFocusHelper();
   return valid;
 }
 
@@ -140,14 +151,10 @@ bool TZozIvozedOrer::CheckValue(const String& value, int C, int R) {
   return valid;
 }
 
-bool TZozIvozedOrer::ValidateCellWide(const String& value) {
-  if (!FEditState.BeginValidate()) return true;
+// The wide validation proper: no cell checker, no undo record, and the modified-row marking
+// compares the value the editor ended with.
+bool TZozIvozedOrer::CheckWideValue(const String& value, int C, int R) {
   bool valid = true;
-  TValidationEnd validating(FEditState);
-  TRememberFocusedCell remember(this);
-  const int C = GetRealCol(FEditState.EditCol);
-  const int R = FEditState.EditRow;
-  if (value == FEditState.EditStartWideText && !FEditState.AlwaysValidate) return true;
   const bool changed = value != FEditState.EditStartWideText;
   RecalcColumnFooter(C, R);
   String V = value;

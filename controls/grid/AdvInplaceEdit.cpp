@@ -86,9 +86,9 @@ void TAdvInplaceEdit::UpdateContents() {
   // A password cell needs its window made with the password style; a plain cell without it.
   const bool password = grid->EditState().ActiveEditorType == TEditorType::edPassword;
   if (HandleAllocated() && password != (PasswordChar() != 0)) RecreateWnd();
-  grid->EditState().EditorFilling = true;
+  grid->EditState().BeginFilling();
   TInplaceEdit::UpdateContents();
-  grid->EditState().EditorFilling = false;
+  grid->EditState().EndFilling();
   ApplyLimit();
   LoadCellLook();
 }
@@ -110,7 +110,7 @@ void TAdvInplaceEdit::Change() {
   TInplaceEdit::Change();
   // Loading the cell's text is no change by the user.
   TZozIvozedOrer* grid = AdvGrid();
-  if (grid && !grid->EditState().EditorFilling) grid->DoEditChange(Text());
+  if (grid && !grid->EditState().EditorFilling()) grid->DoEditChange(Text());
 }
 
 void TAdvInplaceEdit::WMKillFocus(TMessage& message) {
@@ -133,10 +133,10 @@ void TAdvInplaceEdit::WMKillFocus(TMessage& message) {
   // A text the cell does not hold yet (set by the program, not typed) is kept, not lost to the
   // reload below.
   if (Visible() && Text() != grid->GetEditorCellText()) grid->SetInplaceEditText(Text());
-  state.EditorFilling = true;
+  state.BeginFilling();
   SetText(grid->GetEditorCellText());
   SetModified(false);
-  state.EditorFilling = false;
+  state.EndFilling();
   grid->DoEditorTextChange(Text(), {-1, -1}, -1);
   if (FGotFocus) {
     FGotFocus = false;
@@ -179,7 +179,7 @@ void TAdvInplaceEdit::Dispatch(TMessage& message) {
     case WM_SETFOCUS:
       TInplaceEdit::Dispatch(message);
       FGotFocus = true;
-      AdvGrid()->EditState().EditorFilling = false;
+      AdvGrid()->EditState().EndFilling();
       ApplyLimit();
       PlaceCaretOnFocus(AdvGrid(), this);
       return;

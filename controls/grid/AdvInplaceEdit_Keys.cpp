@@ -15,9 +15,7 @@
 
 namespace {
 
-constexpr char16_t kBack = u'\b';
 constexpr char16_t kEnter = u'\r';
-constexpr char16_t kEscape = 0x1B;
 constexpr char16_t kCtrlA = 0x01;
 constexpr char16_t kCtrlEnter = 0x0A;
 
@@ -260,8 +258,8 @@ void TAdvInplaceEdit::WMChar(TMessage& message) {
   FEnterRefused = false;
   if (ch == kEnter && enterRefused) return;
   // The keypad's decimal key types the locale's separator when the grid asks for it.
-  if (ch == u'.' && (HIWORD(message.LParam) & 0x40) && grid->ExcelStyleDecimalSeparator())
-    ch = FormatSettings().DecimalSeparator;
+  ch = AdvEdit::KeypadDecimalChar(ch, message.LParam, grid->ExcelStyleDecimalSeparator(),
+                                  FormatSettings().DecimalSeparator, AdvEdit::kCellEditorKeys);
   if (ch == kCtrlA && ctrl) return;
   if (ch == kCtrlEnter && ctrl) {
     if (!(grid->Navigation()->AllowCtrlEnter() && (grid->WordWrap() || grid->Multilinecells)))
@@ -282,10 +280,12 @@ void TAdvInplaceEdit::WMChar(TMessage& message) {
   if (U16_IS_TRAIL(ch) && !lead) return;
   const int units = lead ? 2 : 1;
 
-  if (FLengthLimit > 0 && ch != kBack && ch != kEscape && ch != kEnter) {
-    const int after = static_cast<int>(Text().size()) - SelLength() + units;
-    if (after > FLengthLimit) return;
-  }
+  AdvEdit::TTypedCharContext sized;
+  sized.Text = Text();
+  sized.SelLength = SelLength();
+  if (AdvEdit::LengthLimitRefuses(ch, units, sized, {.Limit = FLengthLimit},
+                                  AdvEdit::kCellEditorKeys))
+    return;
   const TEditorType type = grid->EditState().ActiveEditorType;
   if (ch == kEnter && grid->Navigation()->LineFeedOnEnter() &&
       (type == TEditorType::edNormal || type == TEditorType::edCapital ||

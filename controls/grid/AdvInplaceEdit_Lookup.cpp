@@ -69,16 +69,8 @@ void TAdvInplaceEdit::SizeToText() {
   // The cell is measured: it takes the typed text first, quietly, as each change would put it
   // there (the edit reports its text once, when it ends).
   if (Text() != grid->GetEditorCellText()) {
-    TGridEditState& state = grid->EditState();
-    const bool filling = state.EditorFilling;
-    state.EditorFilling = true;
-    try {
-      grid->SetEditorCellText(Text());
-    } catch (...) {
-      state.EditorFilling = filling;
-      throw;
-    }
-    state.EditorFilling = filling;
+    TEditorFillingHeld filling(grid->EditState());
+    grid->SetEditorCellText(Text());
   }
   // A column never narrows while the user types.
   if (width) grid->AutoSizeCol(grid->Col(), true);

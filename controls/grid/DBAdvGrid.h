@@ -50,6 +50,8 @@ enum class TColumnPopupType : uint8_t {
 void LoadColumnPicture(TStream* stream, TPicture* picture);
 // A graphic field: by the first bytes, at least 44 of them.
 void LoadSignaturePicture(TStream* stream, TPicture* picture);
+// The dataset holds a record open for change: one being edited or one being inserted.
+bool EditOrInsert(const TDataSet* dataSet);
 }  // namespace DBAdvGrid
 
 // The phases of the record the grid edits. The dataset's state and the flags below still hold
@@ -113,6 +115,116 @@ class TGridNewRecord {
   bool FInRow = false;
 };
 
+// What the grid remembers of the record's edit between the dataset's notices. Each fact changes
+// only through the transitions below; one that a state forbids refuses (returns false) and
+// changes nothing. Posting names the phase rpPosting; the others are facts the dataset's state
+// does not hold, which is why they are kept here.
+class TRecordEditFlags {
+ public:
+  // A value went into the record since the grid last followed the row count: a new record is
+  // posted, not dropped, when the cell changes, and the count follows the post. Allows the
+  // posting moves of a filled-in appended record.
+  bool RecordModified() const { return FRecordModified; }
+  // The grid posts or cancels the record itself: no cell may be edited, and the row count does
+  // not recount for the grid's own post.
+  bool Posting() const { return FPosting; }
+  // Esc gave an appended record up: the next validation stores only a non-empty value.
+  bool EscPending() const { return FEscPending; }
+  // The dataset went into edit since a row move last skipped the record it opened.
+  bool EditBegun() const { return FEditBegun; }
+  // The dataset's edit state changed since the grid last followed a full data change: the row
+  // count stands, as the change is the grid's own.
+  bool EditingJustChanged() const { return FEditingJustChanged; }
+
+  // From any state (also while posting, whose update writes the pending text): a field of the
+  // record took a value.
+  void ValueWritten() { FRecordModified = true; }
+  // From any state: the row count followed the dataset; what was written is accounted for.
+  void RowCountFollowed() { FRecordModified = false; }
+  // From any state: the dataset entered (entered) or left edit or insert.
+  void EditStateChanged(bool entered) {
+    if (entered) FEditBegun = true;
+    FEditingJustChanged = true;
+  }
+  // From any state: the grid followed a full data change.
+  void DataSetFollowed() { FEditingJustChanged = false; }
+  // From edit begun only: a row move skipped the record the edit opened; refused otherwise.
+  bool EditSkipDone() {
+    if (!FEditBegun) return false;
+    FEditBegun = false;
+    return true;
+  }
+
+  // From a record the grid appended (by a navigation key, on Enter or in the row) only: Esc
+  // gave it up. Refused for any other record, which Esc cancels with nothing held back.
+  bool EscGaveUp(const TGridNewRecord& record) {
+    if (!record.Own() || !(record.ByNavigation() || record.OnEnter() || record.InRow()))
+      return false;
+    FEscPending = true;
+    return true;
+  }
+  // Whether Esc gave an appended record up; asking uses it up. False when it did not.
+  bool TakeEscPending() {
+    const bool pending = FEscPending;
+    FEscPending = false;
+    return pending;
+  }
+
+  // From any state: the grid posts or cancels (with on false, only when it already does); the
+  // answer is what EndPosting puts back. Posts nest.
+  bool BeginPosting(bool on = true) {
+    const bool was = FPosting;
+    if (on) FPosting = true;
+    return was;
+  }
+  void EndPosting(bool was) { FPosting = was; }
+  // From posting only: the grid removes a row of its own post, which the count must follow, as if
+  // it were not posting. Refused (false) when it is not posting.
+  bool PausePosting() {
+    if (!FPosting) return false;
+    FPosting = false;
+    return true;
+  }
+  void ResumePosting() { FPosting = true; }
+
+ private:
+  bool FRecordModified = false;
+  bool FPosting = false;
+  bool FEscPending = false;
+  bool FEditBegun = false;
+  bool FEditingJustChanged = false;
+};
+
+// The grid posts or cancels for a scope; what was there before comes back, also when an
+// exception passes.
+class TPostingHeld {
+ public:
+  explicit TPostingHeld(TRecordEditFlags& flags, bool on = true)
+      : FFlags(flags), FWas(flags.BeginPosting(on)) {}
+  ~TPostingHeld() { FFlags.EndPosting(FWas); }
+  TPostingHeld(const TPostingHeld&) = delete;
+  TPostingHeld& operator=(const TPostingHeld&) = delete;
+
+ private:
+  TRecordEditFlags& FFlags;
+  bool FWas;
+};
+
+// Posting paused for a scope (see PausePosting), resumed on every path.
+class TPostingPaused {
+ public:
+  explicit TPostingPaused(TRecordEditFlags& flags) : FFlags(flags), FPaused(flags.PausePosting()) {}
+  ~TPostingPaused() {
+    if (FPaused) FFlags.ResumePosting();
+  }
+  TPostingPaused(const TPostingPaused&) = delete;
+  TPostingPaused& operator=(const TPostingPaused&) = delete;
+
+ private:
+  TRecordEditFlags& FFlags;
+  bool FPaused;
+};
+
 // The grid's state flags, in one place so that tests can see that none is left set.
 struct TDBGridFlags {
   // --- Facts remembered about the columns and the data (set on open or rebinding) ---
@@ -127,16 +239,7 @@ struct TDBGridFlags {
   bool FooterCalcRemembered = false;
 
   // --- The record's edit ---
-  // A value went into the record since the grid last followed the dataset.
-  bool RecordModified = false;
-  // The grid posts or cancels the record (held for the scope of the post).
-  bool Posting = false;
-  // Esc gave an appended record up: the next validation stores only a non-empty value.
-  bool EscPending = false;
-  // The dataset went into edit since the last row move skipped a record.
-  bool EditBegun = false;
-  // The dataset's edit state changed since the last full data change.
-  bool EditingJustChanged = false;
+  TRecordEditFlags Edit;
   // The last row change was allowed by the program.
   bool RowChangeAllowed = true;
 
@@ -159,7 +262,7 @@ struct TDBGridFlags {
   bool WalkingRows = false;
   // True when any of the guard-held flags is set.
   bool AnyTransientSet() const {
-    return SyncingRow || CountingRecords || Navigating || Posting || WalkingRows ||
+    return SyncingRow || CountingRecords || Navigating || Edit.Posting() || WalkingRows ||
            SettingAppendRow || RepositioningAppend || SyncScrolling || InSelectCell;
   }
 };

@@ -19,14 +19,11 @@
 #include "platform/win/Messages.h"
 #include "platform/win/VirtualKeys.h"
 
+using DBAdvGrid::EditOrInsert;
 using DBAdvGrid::TDataSetType;
 using DBAdvGrid::TEditPostMode;
 
 namespace {
-
-bool EditOrInsert(TDataSet* dataSet) {
-  return dataSet->State() == dsEdit || dataSet->State() == dsInsert;
-}
 
 // The editor a field's type suggests; none for the types edited another way or not at all.
 struct TFieldEditorRule {
@@ -115,6 +112,10 @@ class TEditingOptionKept {
 
 }  // namespace
 
+bool DBAdvGrid::EditOrInsert(const TDataSet* dataSet) {
+  return dataSet->State() == dsEdit || dataSet->State() == dsInsert;
+}
+
 // --- Hooks ---------------------------------------------------------------------------------------
 
 bool TDBAdvGrid::EditDataSet() {
@@ -124,7 +125,7 @@ bool TDBAdvGrid::EditDataSet() {
 }
 
 TRecordEditPhase TDBAdvGrid::RecordPhase() const {
-  if (FFlags.Posting) return TRecordEditPhase::rpPosting;
+  if (FFlags.Edit.Posting()) return TRecordEditPhase::rpPosting;
   TDataSet* dataSet = DataSet();
   if (!dataSet || !dataSet->Active() || !EditOrInsert(dataSet)) return TRecordEditPhase::rpBrowsing;
   return dataSet->Modified() ? TRecordEditPhase::rpWritten : TRecordEditPhase::rpEditing;
@@ -268,7 +269,7 @@ bool TDBAdvGrid::IsEditorNone(int ACol, int ARow) {
 void TDBAdvGrid::CheckCellEditable(int ACol, int ARow, bool& canEdit) {
   TZozIvozedOrer::CheckCellEditable(ACol, ARow, canEdit);
   const int real = ACol;  // the grid asks with the real column
-  if (FFlags.Posting) {
+  if (FFlags.Edit.Posting()) {
     canEdit = false;
     return;
   }
@@ -339,7 +340,7 @@ String TDBAdvGrid::GetEditorCellText() {
   if (!DataSetActive() || !FPageMode) return text;
   TDataSet* dataSet = DataSet();
   const bool editing = EditOrInsert(dataSet);
-  if (editing || (FFlags.LastState == dsInsert && !FFlags.RecordModified)) {
+  if (editing || (FFlags.LastState == dsInsert && !FFlags.Edit.RecordModified())) {
     if (text.empty() && dataSet->State() == dsEdit) {
       TEditorType editor = DefaultEditor();
       TZozIvozedOrer::GetCellEditor(GetRealCol(Col()), Row(), editor);
@@ -409,7 +410,7 @@ void TDBAdvGrid::CommitCell(int ACol, int ARow, String& value, bool& valid, bool
   TDataSet* dataSet = DataSet();
   if (!wide && !EditOrInsert(dataSet) && EditPostMode != TEditPostMode::epRow) {
     // An Esc that gave the record up leaves nothing to hold back for a later edit.
-    FFlags.EscPending = false;
+    FFlags.Edit.TakeEscPending();
     return;
   }
   if (IsSpecialColumn(ACol) || !valid) return;
@@ -423,7 +424,7 @@ void TDBAdvGrid::CommitCell(int ACol, int ARow, String& value, bool& valid, bool
 void TDBAdvGrid::WriteField(TDBGridColumnItem* item, TField* field, const String& value) {
   TDataSet* dataSet = DataSet();
   // The link hears no field change while it writes its own data: the record is marked here.
-  FFlags.RecordModified = true;
+  FFlags.Edit.ValueWritten();
   TGridCombo* combo = GridCombo();
   const int selected = combo ? combo->ItemIndex() : -1;
   if (field->Lookup()) {
@@ -458,10 +459,7 @@ void TDBAdvGrid::CommitCellMode(TDBGridColumnItem* item, TField* field, String& 
                                 bool wide) {
   TDataSet* dataSet = DataSet();
   bool write = true;
-  if (!wide && FFlags.EscPending) {
-    FFlags.EscPending = false;
-    write = !value.empty();
-  }
+  if (!wide && FFlags.Edit.TakeEscPending()) write = !value.empty();
   if (!write || !EditDataSet()) return;
   try {
     if (field) {
@@ -476,7 +474,7 @@ void TDBAdvGrid::CommitCellMode(TDBGridColumnItem* item, TField* field, String& 
   }
   {
     TEditingOptionKept editing(this);
-    TFlagGuard posting(FFlags.Posting, FFlags.Posting || FDataSetType == TDataSetType::dtSequenced);
+    TPostingHeld posting(FFlags.Edit, FDataSetType == TDataSetType::dtSequenced);
     const bool insertedByGrid = FFlags.NewRecord.Own();
     if (!PostEdit()) {
       // The record stays in edit with the value typed, and the editor opens with it again.
@@ -582,7 +580,8 @@ bool TDBAdvGrid::ToggleCheckBox(int ACol, int ARow, bool checkEditing) {
   FLastPostFailed = false;
   {
     TEditingOptionKept editing(this);
-    TFlagGuard syncing(FFlags.SyncingRow), posting(FFlags.Posting);
+    TFlagGuard syncing(FFlags.SyncingRow);
+    TPostingHeld posting(FFlags.Edit);
     if (!EditDataSet()) return answer;
     if (field->DataType() == ftBoolean) {
       field->SetAsBoolean(!field->AsBoolean());
@@ -615,7 +614,7 @@ void TDBAdvGrid::PasteCellText(int ACol, int ARow, const String& value) {
   FLastPostFailed = false;
   field->SetAsString(value);
   if (EditPostMode == TEditPostMode::epCell) {
-    TFlagGuard posting(FFlags.Posting);
+    TPostingHeld posting(FFlags.Edit);
     if (PostEdit()) FFlags.DataSetEmpty = false;
   }
   if (real != ACol) RepaintVisibleCell(ACol, ARow);

@@ -12,6 +12,7 @@
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
 
+using DBAdvGrid::EditOrInsert;
 using DBAdvGrid::TDataSetType;
 using DBAdvGrid::TEditPostMode;
 
@@ -32,10 +33,6 @@ class TDrawingSuspended {
  private:
   TZozIvozedOrer* FGrid;
 };
-
-bool Editing(TDataSet* dataSet) {
-  return dataSet->State() == dsEdit || dataSet->State() == dsInsert;
-}
 
 }  // namespace
 
@@ -84,9 +81,9 @@ void TDBAdvGrid::WMKeyDownPaged(TMessage& message) {
 
   switch (key) {
     case VK_RETURN:
-      if (active && dataSet->State() == dsInsert && !FFlags.RecordModified && cellMode) {
+      if (active && dataSet->State() == dsInsert && !FFlags.Edit.RecordModified() && cellMode) {
         {
-          TFlagGuard posting(FFlags.Posting);
+          TPostingHeld posting(FFlags.Edit);
           dataSet->Cancel();
         }
         FFlags.NewRecord.Forget();
@@ -193,7 +190,7 @@ void TDBAdvGrid::KeyDownArrow(bool ctrlShiftAlt) {
   const bool sequenced = FDataSetType == TDataSetType::dtSequenced;
   // The appended record was filled in: moving off it posts it, and the grid following the post
   // ends the append, so the key goes on to the next record or a new one.
-  if (FFlags.NewRecord.ByNavigation() && Editing(dataSet) && FFlags.RecordModified) {
+  if (FFlags.NewRecord.ByNavigation() && EditOrInsert(dataSet) && FFlags.Edit.RecordModified()) {
     FFlags.NewRecord.RowsSettled();
     const int moved = dataSet->MoveBy(-1);
     dataSet->MoveBy(-moved);
@@ -262,7 +259,7 @@ void TDBAdvGrid::GotoFirstRow() {
   TDataSet* dataSet = DataSet();
   const bool sequenced = FDataSetType == TDataSetType::dtSequenced;
   if (!FPageMode || !dataSet || !dataSet->Active() ||
-      (!Editing(dataSet) && sequenced && !FFlags.NewRecord.ByNavigation())) {
+      (!EditOrInsert(dataSet) && sequenced && !FFlags.NewRecord.ByNavigation())) {
     TZozIvozedOrer::GotoFirstRow();
     return;
   }
@@ -292,8 +289,8 @@ void TDBAdvGrid::InplaceEditKeyDown(WORD& key, TShiftState shift) {
     ShowInplaceEdit();
     key = 0;
   } else if (key == VK_DOWN && Navigation()->AppendOnArrowDown() &&
-             FFlags.NewRecord.ByNavigation() && Editing(dataSet) && FFlags.RecordModified &&
-             HandleAllocated()) {
+             FFlags.NewRecord.ByNavigation() && EditOrInsert(dataSet) &&
+             FFlags.Edit.RecordModified() && HandleAllocated()) {
     // The filled-in new record is posted and the next one appended, by the grid's own Down.
     HideInplaceEdit();
     SendMessage(Handle(), WM_KEYDOWN, VK_DOWN, 0);
@@ -306,12 +303,10 @@ void TDBAdvGrid::InplaceEditChar(TMessage& message) {
   if (message.Msg != WM_KEYDOWN || message.WParam != VK_ESCAPE) return;
   TDataSet* dataSet = DataSet();
   if (EditPostMode != TEditPostMode::epCell || !FPageMode || !dataSet || !dataSet->Active() ||
-      !Editing(dataSet))
+      !EditOrInsert(dataSet))
     return;
   // Esc cell by cell gives the record's edit up; a record the grid appended goes with it.
-  const TGridNewRecord& own = FFlags.NewRecord;
-  if (own.Own() && (own.ByNavigation() || own.OnEnter() || own.InRow()))
-    FFlags.EscPending = true;
+  FFlags.Edit.EscGaveUp(FFlags.NewRecord);
   dataSet->Cancel();
   FFlags.NewRecord.Forget();
 }

@@ -274,7 +274,7 @@ void TDBAdvGrid::LinkActiveChanged(bool active) {
 void TDBAdvGrid::LinkEditingChanged() {
   TDataSet* dataSet = DataSet();
   if (!dataSet) return;
-  const bool editing = dataSet->State() == dsEdit || dataSet->State() == dsInsert;
+  const bool editing = DBAdvGrid::EditOrInsert(dataSet);
   TFloatingFooter* footer = FloatingFooter();
   if (!editing) {
     // The grid's insert ended, posted or cancelled, whoever ended it.
@@ -285,7 +285,6 @@ void TDBAdvGrid::LinkEditingChanged() {
     }
     FFlags.FooterCalcRemembered = false;
   } else {
-    FFlags.EditBegun = true;
     // Footers are not recalculated while a record is edited: the walk would post it.
     if (!FFlags.FooterCalcRemembered) {
       FFlags.FooterCalcSaved = footer->EnableCalculation();
@@ -293,14 +292,14 @@ void TDBAdvGrid::LinkEditingChanged() {
     }
     footer->SetEnableCalculation(false);
   }
-  FFlags.EditingJustChanged = true;
+  FFlags.Edit.EditStateChanged(editing);
   FFlags.PendingAppend = dataSet->State() == dsInsert && dataSet->Eof() &&
                          !FFlags.GridInserting && !FFlags.DataSetEmpty;
   if (HandleAllocated() && ShowDBIndicator && FixedCols() > 0) InvalidateCell(0, Row());
 }
 
 void TDBAdvGrid::LinkRecordChanged(TField* field) {
-  FFlags.RecordModified = true;
+  FFlags.Edit.ValueWritten();
   if (!HandleAllocated()) return;
   if (!field) {
     Invalidate();

@@ -48,7 +48,7 @@ int TDBAdvGrid::CountRecords() {
   if (!dataSet || !dataSet->Active()) return -1;
   const TDataSetState state = dataSet->State();
   // A walk would post the pending record: while one is edited the last count stands.
-  if (state == dsEdit || state == dsInsert) {
+  if (DBAdvGrid::EditOrInsert(dataSet)) {
     const int count = FRecordCount + (state == dsInsert ? 1 : 0);
     FFlags.DataSetEmpty = count == 0;
     return count;
@@ -195,7 +195,7 @@ void TDBAdvGrid::LinkDataSetChanged() {
   SyncWithDataSet(true);
   TDataSet* dataSet = DataSet();
   FFlags.LastState = dataSet->State();
-  FFlags.EditingJustChanged = false;
+  FFlags.Edit.DataSetFollowed();
   FollowFilter();
 }
 
@@ -235,20 +235,20 @@ void TDBAdvGrid::SyncRowCount() {
     }
   } else if (state == dsBrowse) {
     const bool wasInsert = FFlags.LastState == dsInsert;
-    if (wasInsert && FFlags.RecordModified && FFlags.DataSetEmpty && !FFlags.SyncingRow) {
+    if (wasInsert && FFlags.Edit.RecordModified() && FFlags.DataSetEmpty && !FFlags.SyncingRow) {
       Recount();  // the first record of an empty dataset was posted
       recounted = true;
-    } else if (wasInsert && ((!FFlags.RecordModified && cellMode) || !cellMode) &&
+    } else if (wasInsert && ((!FFlags.Edit.RecordModified() && cellMode) || !cellMode) &&
                RowCount() > FixedRows() + 1) {
       if (cellMode && FFlags.SyncingRow) {
-        TFlagGuard notPosting(FFlags.Posting, false);
+        TPostingPaused notPosting(FFlags.Edit);
         RemoveRows(RowCount() - 1, 1);
       } else if (!FFlags.SyncingRow) {
         Recount();  // an insert was cancelled or, row by row, ended
         recounted = true;
       }
-    } else if (FFlags.LastState == dsBrowse && !FFlags.SyncingRow && !FFlags.Posting &&
-               !FFlags.Navigating && !FFlags.EditingJustChanged && CountMayHaveChanged()) {
+    } else if (FFlags.LastState == dsBrowse && !FFlags.SyncingRow && !FFlags.Edit.Posting() &&
+               !FFlags.Navigating && !FFlags.Edit.EditingJustChanged() && CountMayHaveChanged()) {
       Recount();  // records were deleted, refreshed or changed by others
       recounted = true;
     }
@@ -256,12 +256,12 @@ void TDBAdvGrid::SyncRowCount() {
       Recount();
       recounted = true;
     }
-    if (!recounted && wasInsert && FFlags.RecordModified && cellMode && !FFlags.SyncingRow) {
+    if (!recounted && wasInsert && FFlags.Edit.RecordModified() && cellMode && !FFlags.SyncingRow) {
       Recount();  // an insert was posted
       recounted = true;
     }
   }
-  FFlags.RecordModified = false;
+  FFlags.Edit.RowCountFollowed();
   if (RowCount() == before && !recounted) return;
   if (recounted && RowCount() < before && RefreshOnDelete) {
     {

@@ -20,7 +20,7 @@ bool TDBAdvGrid::SelectCell(int ACol, int ARow) {
   const bool cellChange = cellMode && changes;
   const bool inserting = active && dataSet->State() == dsInsert;
   if (inserting && cellChange && !FFlags.SettingAppendRow && FFlags.NewRecord.ByNavigation() &&
-      sequenced && !FFlags.RecordModified && FPendingEditText.empty())
+      sequenced && !FFlags.Edit.RecordModified() && FPendingEditText.empty())
     ++ARow;
 
   FFlags.RowChangeAllowed = true;
@@ -30,7 +30,7 @@ bool TDBAdvGrid::SelectCell(int ACol, int ARow) {
 
   if (FPageMode && inserting && cellChange && !FFlags.SettingAppendRow &&
       dataSet->State() == dsInsert) {
-    if (FFlags.RecordModified) {
+    if (FFlags.Edit.RecordModified()) {
       dataSet->Post();
       FFlags.NewRecord.Forget();
     } else if (!FFlags.NewRecord.InRow()) {
@@ -57,13 +57,10 @@ bool TDBAdvGrid::SelectCell(int ACol, int ARow) {
   } else if (!FFlags.SuppressMove) {
     const int before = FDataLink->ActiveRecord();
     moved = dataSet->MoveBy(distance);
-    if (FFlags.EditBegun && moved > 0 && FDataLink->ActiveRecord() == before &&
+    if (FFlags.Edit.EditBegun() && moved > 0 && FDataLink->ActiveRecord() == before &&
         before != FDataLink->BufferCount() - 1) {
       moved += dataSet->MoveBy(distance);
-      if (FFlags.HasZeroWidthColumn) {
-        FFlags.EditBegun = false;
-        Invalidate();
-      }
+      if (FFlags.HasZeroWidthColumn && FFlags.Edit.EditSkipDone()) Invalidate();
     }
   }
   if (FInWheel && moved != 0) FWheelMoved = true;

@@ -250,4 +250,126 @@ TEST(AdvEditTextTyping, CaseTypesMapOneUnitToOne) {
   }
 }
 
+// --- The keys around the typed character, per control kind ---------------------------------------
+
+// The three kinds of control, in the order the tables below give their answers.
+const TEditKeyRules* const kKeyRules[] = {&kEnhancedEditKeys, &kDropDownKeys, &kCellEditorKeys};
+const char* const kKindNames[] = {"the edit", "the drop-down", "the grid"};
+
+TEST(AdvEditTypingKeys, TheKeypadDecimalKeyTypesTheSeparatorOnlyWhenAsked) {
+  constexpr int64_t keypad = kKeypadDecimalKeyBit;
+  struct TCase {
+    const char* Name;
+    char16_t Ch;
+    int64_t KeyData;
+    bool Mapping;
+    char16_t Decimal;
+    char16_t Typed[3];  // the edit, the drop-down, the grid
+  };
+  const TCase cases[] = {
+      {"keypad dot, comma locale", u'.', keypad, true, u',', {u',', u',', u','}},
+      {"keypad comma, dot locale", u',', keypad, true, u'.', {u'.', u'.', u','}},
+      {"main keyboard dot", u'.', 0, true, u',', {u'.', u'.', u'.'}},
+      {"keypad dot without the mapping", u'.', keypad, false, u',', {u'.', u'.', u'.'}},
+      {"keypad digit", u'5', keypad, true, u',', {u'5', u'5', u'5'}},
+  };
+  for (const TCase& c : cases) {
+    for (int kind = 0; kind < 3; ++kind) {
+      SCOPED_TRACE(std::string(c.Name) + " in " + kKindNames[kind]);
+      EXPECT_EQ(KeypadDecimalChar(c.Ch, c.KeyData, c.Mapping, c.Decimal, *kKeyRules[kind]),
+                c.Typed[kind]);
+    }
+  }
+}
+
+TEST(AdvEditTypingKeys, BackspaceNeverDeletesIntoThePrefix) {
+  // The character: at or before the prefix's end with nothing selected.
+  struct TCharCase {
+    const char* Name;
+    const char16_t* Text;
+    int ValueStart;
+    bool Held;
+  };
+  const TCharCase chars[] = {
+      {"caret at the prefix's end", u"$ |5", 2, true},
+      {"caret inside the prefix", u"$| 5", 2, true},
+      {"caret after the first digit", u"$ 5|", 2, false},
+      {"prefix selected", u"[$ ]5", 2, false},
+      {"no prefix", u"|5", 0, false},
+  };
+  for (const TCharCase& c : chars) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(BackspaceCharMeetsPrefix(ContextOf({K::ckAny, u'\b', c.Text, c.ValueStart})),
+              c.Held);
+  }
+  // The key-down: up to one character after the prefix, at the caret in the edit and at the
+  // selection's start in the drop-down.
+  struct TKeyCase {
+    const char* Name;
+    int Caret, SelStart, SelLength;
+    bool Held[2];  // the edit, the drop-down
+  };
+  const TKeyCase keys[] = {
+      {"one after the prefix", 3, 3, 0, {true, true}},
+      {"two after the prefix", 4, 4, 0, {false, false}},
+      {"selection from the second digit, caret at its end", 5, 3, 2, {false, true}},
+  };
+  for (const TKeyCase& c : keys) {
+    TTypedCharContext context;
+    context.Text = u"$ 1234";
+    context.ValueStart = 2;
+    context.ValueLength = 4;
+    context.Caret = c.Caret;
+    context.SelStart = c.SelStart;
+    context.SelLength = c.SelLength;
+    for (int kind = 0; kind < 2; ++kind) {
+      SCOPED_TRACE(std::string(c.Name) + " in " + kKindNames[kind]);
+      EXPECT_EQ(BackspaceKeyMeetsPrefix(context, *kKeyRules[kind]), c.Held[kind]);
+    }
+    TTypedCharContext noPrefix = context;
+    noPrefix.ValueStart = 0;
+    EXPECT_FALSE(BackspaceKeyMeetsPrefix(noPrefix, kEnhancedEditKeys)) << c.Name;
+  }
+}
+
+TEST(AdvEditTypingKeys, TheLengthLimitCountsTheIntegerPartOrTheWholeText) {
+  struct TCase {
+    const char* Name;
+    char16_t Ch;
+    const char16_t* Text;
+    TLengthLimit Limit;
+    bool Refused[3];  // the edit, the drop-down, the grid
+    int Units = 1;
+  };
+  const TCase cases[] = {
+      {"digit into a full number", u'4', u"123|", {3}, {true, true, true}},
+      {"digit before the decimal separator", u'4', u"12|3.5", {3}, {true, true, true}},
+      {"digit into the fraction", u'4', u"123.|5", {3}, {false, false, true}},
+      {"decimal separator into a full number", u'.', u"12|", {2}, {false, false, true}},
+      {"digit into a number with room", u'4', u"12|", {3}, {false, false, false}},
+      {"thousand separators are not counted", u'4', u"1,23|", {4}, {false, false, true}},
+      {"a plain text counts them", u'4', u"1,2|", {3, false, false}, {true, true, true}},
+      {"the sign is not counted", u'3', u"-1|", {2, true}, {false, false, true}},
+      {"a sign into a full number", u'-', u"|12", {2, true}, {false, false, true}},
+      {"a minus into a full unsigned value", u'-', u"|12", {2}, {true, true, true}},
+      {"Backspace at the limit", u'\b', u"123|", {3}, {false, false, false}},
+      {"over a selection", u'4', u"1[2]3", {3}, {false, false, false}},
+      {"no limit", u'4', u"123|", {0}, {false, false, false}},
+      {"a pair that would pass the limit", u'x', u"ab|", {3}, {false, false, true}, 2},
+  };
+  for (const TCase& c : cases) {
+    const TTypedCharContext context = ContextOf({K::ckAny, c.Ch, c.Text});
+    for (int kind = 0; kind < 3; ++kind) {
+      SCOPED_TRACE(std::string(c.Name) + " in " + kKindNames[kind]);
+      EXPECT_EQ(LengthLimitRefuses(c.Ch, c.Units, context, c.Limit, *kKeyRules[kind]),
+                c.Refused[kind]);
+    }
+  }
+  // A deletion that joins the integer part with the fraction may pass the limit.
+  const TTypedCharContext context = ContextOf({K::ckAny, 0, u"12.34|"});
+  EXPECT_TRUE(ExceedsLengthLimit(u"1234", context, {3}));
+  EXPECT_FALSE(ExceedsLengthLimit(u"12.4", context, {3}));
+  EXPECT_FALSE(ExceedsLengthLimit(u"1234", context, {0}));
+}
+
 }  // namespace

@@ -378,7 +378,7 @@ TEST_F(DBGridEditors, BooleanCheckBoxesToggleTheFieldUnlessBrowsingWithoutAutoEd
   EXPECT_EQ(errors.size(), 1u);
   EXPECT_EQ(Typed.State(), dsEdit);
   EXPECT_FALSE(Typed.FieldByName(u"done")->AsBoolean());
-  EXPECT_TRUE(Grid->Flags().RecordModified);
+  EXPECT_TRUE(Grid->Flags().Edit.RecordModified());
   Typed.Cancel();
 }
 
