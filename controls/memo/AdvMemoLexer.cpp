@@ -398,6 +398,13 @@ void TMemoLexer::Tokenize(const String& piece, TLexState& state, TRunBuilder& ou
   std::vector<size_t> wordEnd(n + 1, n);
   for (size_t i = n; i-- > 0;)
     wordEnd[i] = IsWordStop(piece[i]) || Contains(FSymbolChars, piece[i]) ? i : wordEnd[i + 1];
+  // Without symbol styles every character may start a word, so a word is looked up only when a
+  // keyword can match it: case mapping and canonically equal spellings make a keyword's word at
+  // most a few times as long as the keyword.
+  size_t longestWord = 0;
+  for (int i = 0; i < styles->Count(); ++i)
+    if (styles->Items(i)->StyleType() == stKeyword)
+      longestWord = std::max(longestWord, 4 * static_cast<size_t>(styles->Items(i)->LongestKeyWord()));
   bool W = true, S = false;
   String prev;
   FReadChars += static_cast<int64_t>(n);  // the upper-cased copy and the word ends
@@ -523,8 +530,9 @@ void TMemoLexer::Tokenize(const String& piece, TLexState& state, TRunBuilder& ou
     if (!S && q < n) {
       prev = String(1, piece[q]);
       int styleIndex = -1;
-      if (W) {
+      if (W && wordEnd[q + 1] - q <= longestWord) {
         String word = piece.substr(q, wordEnd[q + 1] - q);
+        FReadChars += static_cast<int64_t>(word.size());  // the copy and its lower-casing
         if (IsKeyword(word, styleIndex)) {
           state.IsKeyword = true;
           state.StyleIndex = styleIndex;

@@ -1,5 +1,7 @@
 #include "controls/memo/AdvMemoStyler.h"
 
+#include <algorithm>
+
 #include "platform/rtl/StrUtils.h"
 
 void TCharStyle::Assign(TPersistent* source) {
@@ -12,8 +14,21 @@ void TCharStyle::Assign(TPersistent* source) {
 
 // --- element styles
 
+int TKeyWordList::LongestLength() const {
+  if (FLongest < 0) {
+    FLongest = 0;
+    for (int i = 0; i < Count(); ++i) FLongest = std::max(FLongest, static_cast<int>(Strings(i).size()));
+  }
+  return FLongest;
+}
+
+void TKeyWordList::Changed() {
+  FLongest = -1;
+  TStringList::Changed();
+}
+
 TElementStyle::TElementStyle(TCollection* collection)
-    : TCollectionItem(collection), FKeyWords(std::make_unique<TStringList>()), FFont(std::make_unique<TFont>()) {
+    : TCollectionItem(collection), FKeyWords(std::make_unique<TKeyWordList>()), FFont(std::make_unique<TFont>()) {
   FFont->SetName(u"Courier New");
   FFont->SetSize(8);
   FFont->SetColor(clBlack);

@@ -30,6 +30,19 @@ enum TRegionType { rtOpen, rtClosed, rtFile, rtIgnore };
 class TElementStyles;
 class TAdvCustomMemoStyler;
 
+// An element style's keywords. The list knows the length of its longest entry until it changes,
+// so the tokenizer can pass over words no keyword can match without reading them.
+class TKeyWordList : public TStringList {
+ public:
+  int LongestLength() const;
+
+ protected:
+  void Changed() override;
+
+ private:
+  mutable int FLongest = -1;  // -1: not known since the last change
+};
+
 // One class of text: keywords, a quoted literal (stBracket), symbols or a block comment.
 class TElementStyle : public TCollectionItem {
  public:
@@ -41,6 +54,7 @@ class TElementStyle : public TCollectionItem {
   String CommentLeft, CommentRight;
   String Info;
   TStringList* KeyWords() const { return FKeyWords.get(); }
+  int LongestKeyWord() const { return FKeyWords->LongestLength(); }
   void SetKeyWords(TStrings* value);
   TFont* Font() const { return FFont.get(); }
   void SetFont(TFont* value);
@@ -56,7 +70,7 @@ class TElementStyle : public TCollectionItem {
   void SetSymbols(const String& value);
 
  private:
-  std::unique_ptr<TStringList> FKeyWords;
+  std::unique_ptr<TKeyWordList> FKeyWords;
   std::unique_ptr<TFont> FFont;
   TColor FBGColor = clWhite;
   TStyleType FStyleType = stKeyword;

@@ -33,6 +33,32 @@ TPlainText StripPrefixes(std::u16string_view text, bool process) {
   return out;
 }
 
+// The largest position from 0 to last whose candidate fits, or npos when not even 0 does. A longer
+// candidate is never narrower, so the search doubles up from the start and halves back: it
+// measures candidates about as long as the answer a few times, never one for each position of
+// a long text.
+template <class Fits>
+size_t LargestFitting(size_t last, Fits fits) {
+  if (!fits(0)) return String::npos;
+  size_t low = 0, high = last + 1, step = 1;  // fits(low) holds; high does not or lies past last
+  while (low + step <= last) {
+    if (!fits(low + step)) {
+      high = low + step;
+      break;
+    }
+    low += step;
+    step *= 2;
+  }
+  while (high - low > 1) {
+    size_t middle = low + (high - low) / 2;
+    if (fits(middle))
+      low = middle;
+    else
+      high = middle;
+  }
+  return low;
+}
+
 struct TLineText {
   String Text;
   int Underline = -1;
@@ -119,40 +145,49 @@ class TLayouter {
       size_t slash = s.find_last_of(u"\\/");
       size_t tailStart = slash == String::npos ? s.size() : slash;
       String tail = s.substr(tailStart);
-      for (size_t keep = tailStart; keep-- > 0;) {
-        if (keep > 0 && IsLowSurrogate(s[keep])) continue;
-        String candidate = s.substr(0, keep) + String(kEllipsis) + tail;
-        if (fits(candidate)) {
-          out.Text = candidate;
+      if (tailStart > 0) {
+        auto candidate = [&](size_t keep) { return s.substr(0, keep) + String(kEllipsis) + tail; };
+        size_t keep = LargestFitting(tailStart - 1, [&](size_t k) { return fits(candidate(k)); });
+        if (keep != String::npos) {
+          while (keep > 0 && IsLowSurrogate(s[keep])) --keep;
+          out.Text = candidate(keep);
           out.Underline = line.Underline < static_cast<int>(keep) ? line.Underline : -1;
           return out;
         }
       }
       // Not even the last part fits: keep as much of its end as does.
-      for (size_t from = 0; from < tail.size(); ++from) {
-        if (IsLowSurrogate(tail[from])) continue;
-        String candidate = String(kEllipsis) + tail.substr(from);
-        if (fits(candidate)) {
-          out.Text = candidate;
+      auto ending = [&](size_t kept) { return String(kEllipsis) + tail.substr(tail.size() - kept); };
+      size_t kept = LargestFitting(tail.size(), [&](size_t k) { return fits(ending(k)); });
+      if (kept != String::npos) {
+        while (kept > 0 && IsLowSurrogate(tail[tail.size() - kept])) --kept;
+        if (kept > 0) {
+          out.Text = ending(kept);
           return out;
         }
       }
       out.Text = String(kEllipsis);
       return out;
     }
-    // A forced ellipsis may keep the whole text.
-    for (size_t keep = force ? s.size() + 1 : s.size(); keep-- > 0;) {
-      if (keep > 0 && keep < s.size() && IsLowSurrogate(s[keep])) continue;
-      // A word ellipsis cuts only where a word ends.
-      bool wordEnd = keep > 0 && !IsBreakSpace(s[keep - 1]) && (keep == s.size() || IsBreakSpace(s[keep]));
-      if (kind == DT_WORD_ELLIPSIS && !wordEnd) continue;
-      // The dots follow the last word, not the spaces after it.
-      size_t end = keep;
-      while (end > 0 && IsBreakSpace(s[end - 1])) --end;
-      String head = s.substr(0, end) + String(kEllipsis);
-      if (fits(head)) {
-        out.Text = head;
-        out.Underline = line.Underline < static_cast<int>(end) ? line.Underline : -1;
+    // A forced ellipsis may keep the whole text. The dots follow the last word, not the spaces
+    // after it.
+    auto headEnd = [&](size_t keep) {
+      while (keep > 0 && IsBreakSpace(s[keep - 1])) --keep;
+      return keep;
+    };
+    auto head = [&](size_t keep) { return s.substr(0, headEnd(keep)) + String(kEllipsis); };
+    if (force || !s.empty()) {
+      size_t keep = LargestFitting(force ? s.size() : s.size() - 1, [&](size_t k) { return fits(head(k)); });
+      // Back to a place the kind allows: not inside a surrogate pair; for a word ellipsis, where
+      // a word ends.
+      for (; keep != String::npos; --keep) {
+        if (keep > 0 && keep < s.size() && IsLowSurrogate(s[keep])) continue;
+        bool wordEnd = keep > 0 && !IsBreakSpace(s[keep - 1]) && (keep == s.size() || IsBreakSpace(s[keep]));
+        if (kind == DT_WORD_ELLIPSIS && !wordEnd) {
+          if (keep == 0) break;
+          continue;
+        }
+        out.Text = head(keep);
+        out.Underline = line.Underline < static_cast<int>(headEnd(keep)) ? line.Underline : -1;
         return out;
       }
     }

@@ -7,6 +7,7 @@
 // work on a control that is never shown.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -98,17 +99,27 @@ class TRichDocument {
   // A document made of plain text in one format.
   static TRichDocument FromPlainText(const String& text, const TRichCharFormat& format);
 
+  // Test hook: the characters and paragraph marks that lookups and edits have read or moved since
+  // the document was made; an edit adds about its own length, not the document's.
+  int64_t ReadSteps() const { return FReadSteps; }
+
  private:
   int FormatIndex(const TRichCharFormat& format);
+  int MarkAt(int index) const { return FMarks[static_cast<size_t>(index)] + (index >= FStepFrom ? FStepBy : 0); }
+  void MoveStep(int index);
 
   String FText;
   std::vector<int> FCharFormats;              // one index into FFormats a character
   std::vector<TRichCharFormat> FFormats{TRichCharFormat()};
   std::vector<TRichParaFormat> FParas{TRichParaFormat()};
-  // The last paragraph start found, so that reading the paragraphs in order is one pass over the
-  // text; any edit forgets it.
-  mutable int FKnownParagraph = 0;
-  mutable int FKnownStart = 0;
+  // Where each paragraph mark lies, so that finding a position's paragraph is a binary search and
+  // a paragraph's start a look-up. An edit shifts the marks after it: that shift is kept pending
+  // for the marks from FStepFrom on and carried out only as far as the next edit needs, so typing
+  // in one place moves no mark after it.
+  std::vector<int> FMarks;
+  int FStepFrom = 0;
+  int FStepBy = 0;
+  mutable int64_t FReadSteps = 0;
 };
 
 // Whether bytes start as an RTF document does ("{\rtf").

@@ -27,30 +27,53 @@ String NormalizeBreaks(const String& text) {
 
 int TRichDocument::ParagraphOf(int position) const {
   position = std::clamp(position, 0, Length());
-  return static_cast<int>(std::count(FText.begin(), FText.begin() + position, u'\r'));
+  // The number of marks before the position: the index of the first mark at or after it.
+  int low = 0, high = static_cast<int>(FMarks.size());
+  while (low < high) {
+    int middle = (low + high) / 2;
+    ++FReadSteps;
+    if (MarkAt(middle) < position)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return low;
 }
 
 int TRichDocument::ParagraphStart(int paragraph) const {
-  int p = 0, start = 0;
-  if (paragraph >= FKnownParagraph) {
-    p = FKnownParagraph;
-    start = FKnownStart;
-  }
-  for (; p < paragraph; ++p) {
-    size_t mark = FText.find(u'\r', static_cast<size_t>(start));
-    if (mark == String::npos) return Length();
-    start = static_cast<int>(mark) + 1;
-  }
-  if (paragraph > 0) {
-    FKnownParagraph = paragraph;
-    FKnownStart = start;
-  }
-  return start;
+  if (paragraph <= 0) return 0;
+  if (paragraph > static_cast<int>(FMarks.size())) return Length();
+  return MarkAt(paragraph - 1) + 1;
 }
 
 int TRichDocument::ParagraphEnd(int paragraph) const {
-  size_t mark = FText.find(u'\r', static_cast<size_t>(ParagraphStart(paragraph)));
-  return mark == String::npos ? Length() : static_cast<int>(mark);
+  paragraph = std::max(paragraph, 0);
+  return paragraph < static_cast<int>(FMarks.size()) ? MarkAt(paragraph) : Length();
+}
+
+// Makes the pending shift start at the mark index given, carrying it out over the marks between,
+// or, when fewer marks lie after the pending ones' start, over those to the end.
+void TRichDocument::MoveStep(int index) {
+  const int count = static_cast<int>(FMarks.size());
+  if (FStepBy == 0 || FStepFrom >= count) {
+    FStepFrom = index;
+    FStepBy = 0;
+    return;
+  }
+  if (index >= FStepFrom) {
+    for (int i = FStepFrom; i < index; ++i) FMarks[static_cast<size_t>(i)] += FStepBy;
+    FReadSteps += index - FStepFrom;
+    FStepFrom = index;
+  } else if (FStepFrom - index <= count - FStepFrom) {
+    for (int i = index; i < FStepFrom; ++i) FMarks[static_cast<size_t>(i)] -= FStepBy;
+    FReadSteps += FStepFrom - index;
+    FStepFrom = index;
+  } else {
+    for (int i = FStepFrom; i < count; ++i) FMarks[static_cast<size_t>(i)] += FStepBy;
+    FReadSteps += count - FStepFrom;
+    FStepFrom = index;
+    FStepBy = 0;
+  }
 }
 
 String TRichDocument::ParagraphText(int paragraph) const {
@@ -72,8 +95,9 @@ int TRichDocument::FormatIndex(const TRichCharFormat& format) {
 }
 
 void TRichDocument::Clear() {
-  FKnownParagraph = FKnownStart = 0;
   FText.clear();
+  FMarks.clear();
+  FStepFrom = FStepBy = 0;
   FCharFormats.clear();
   FFormats.assign(1, TRichCharFormat());
   FParas.assign(1, TRichParaFormat());
@@ -83,27 +107,33 @@ void TRichDocument::Insert(int position, const String& text, const TRichCharForm
   String clean = NormalizeBreaks(text);
   if (clean.empty()) return;
   position = std::clamp(position, 0, Length());
-  // Appending (what the RTF reader does) needs no count of the marks before the position.
-  int paragraph = position == Length() ? ParagraphCount() - 1 : ParagraphOf(position);
-  int index = FormatIndex(format);
-  FKnownParagraph = FKnownStart = 0;
+  FReadSteps += static_cast<int64_t>(clean.size());
+  const int paragraph = ParagraphOf(position);
+  const int index = FormatIndex(format);
   FText.insert(static_cast<size_t>(position), clean);
   FCharFormats.insert(FCharFormats.begin() + position, clean.size(), index);
-  auto marks = static_cast<size_t>(std::count(clean.begin(), clean.end(), u'\r'));
+  MoveStep(paragraph);
+  FStepBy += static_cast<int>(clean.size());
+  std::vector<int> added;  // stored, as every mark from the step on, without the pending shift
+  for (size_t i = 0; i < clean.size(); ++i)
+    if (clean[i] == u'\r') added.push_back(position + static_cast<int>(i) - FStepBy);
+  FMarks.insert(FMarks.begin() + paragraph, added.begin(), added.end());
   TRichParaFormat split = FParas[static_cast<size_t>(paragraph)];
-  FParas.insert(FParas.begin() + paragraph + 1, marks, split);
+  FParas.insert(FParas.begin() + paragraph + 1, added.size(), split);
 }
 
 void TRichDocument::Delete(int position, int count) {
   position = std::clamp(position, 0, Length());
   count = std::clamp(count, 0, Length() - position);
   if (count == 0) return;
-  int paragraph = ParagraphOf(position);
-  auto first = FText.begin() + position;
-  auto marks = std::count(first, first + count, u'\r');
-  FKnownParagraph = FKnownStart = 0;
+  FReadSteps += count;
+  const int paragraph = ParagraphOf(position);
+  const int marks = ParagraphOf(position + count) - paragraph;
   FText.erase(static_cast<size_t>(position), static_cast<size_t>(count));
   FCharFormats.erase(FCharFormats.begin() + position, FCharFormats.begin() + position + count);
+  MoveStep(paragraph);
+  FMarks.erase(FMarks.begin() + paragraph, FMarks.begin() + paragraph + marks);
+  FStepBy -= count;
   FParas.erase(FParas.begin() + paragraph + 1, FParas.begin() + paragraph + 1 + marks);
 }
 

@@ -253,4 +253,21 @@ TEST_F(MemoLexer, ALongLineIsReadInTimeLinearInItsLength) {
   EXPECT_LE(lexer.ReadChars(), 8 * static_cast<int64_t>(line.size()));
 }
 
+// Without symbol styles every character may start a keyword: a long word is not read again from
+// each of its characters, and a keyword at its end is still found.
+TEST_F(MemoLexer, AOneWordLineWithoutSymbolStylesIsReadOnce) {
+  for (int i = Styler->ElementStyles()->Count(); i-- > 0;)
+    if (Styler->ElementStyles()->Items(i)->StyleType() == stSymbol) Styler->ElementStyles()->Delete(i);
+  Memo->SetSyntaxStyles(Styler);
+  const String word(32768, u'a');
+  for (bool urlAware : {false, true}) {
+    TMemoLexer lexer(Styler, false, urlAware);
+    ASSERT_TRUE(lexer.SymbolChars().empty());
+    TLexState state;
+    const std::vector<TRun> runs = lexer.TokenizeLine(word + u"select", state);
+    EXPECT_LE(lexer.ReadChars(), 8 * static_cast<int64_t>(word.size())) << urlAware;
+    EXPECT_EQ(Describe(runs).substr(Describe(runs).size() - 11), " k0|select|") << urlAware;
+  }
+}
+
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "platform/gdi/GdiConst.h"
 #include "platform/rtl/UnicodeText.h"
 
@@ -116,6 +120,50 @@ TEST(TextLayout, EllipsesShortenLinesToTheWidth) {
       EXPECT_LE(block.Lines[0].Width, c.width) << c.name;
     }
   }
+}
+
+// The measure above, counting the characters it is asked to measure.
+class TCountingMeasure : public TFixedMeasure {
+ public:
+  int Width(std::u16string_view text) override {
+    Measured += static_cast<int64_t>(text.size());
+    return TFixedMeasure::Width(text);
+  }
+  int64_t Measured = 0;
+};
+
+// Shortening a long line measures candidates about as long as what is kept, not one candidate
+// for each character of the line.
+TEST(TextLayout, EllipsesOfALongLineMeasureAboutItsLength) {
+  const std::string many(32768, 'a');
+  std::string words;
+  while (words.size() < 32768) words += "ab ";
+  struct Case {
+    const char* name;
+    std::string text;
+    int width;
+    uint32_t flags;
+    const char* expected;
+  } cases[] = {
+      {"end", many, 52, DT_END_ELLIPSIS, "aaaa..."},
+      {"word", words, 90, DT_WORD_ELLIPSIS, "ab ab..."},
+      {"path keeps the last part", "c:\\" + many + "\\file", 100, DT_PATH_ELLIPSIS, "c:\\...\\file"},
+      {"path with a long last part", "c:\\" + many, 92, DT_PATH_ELLIPSIS, "...aaaaaaaa"},
+  };
+  for (const Case& c : cases) {
+    TCountingMeasure measure;
+    const String text = UTF8ToString(c.text);
+    TTextBlock block = LayoutText(text, {0, 0, c.width, 20}, {c.flags | DT_SINGLELINE, 8}, measure);
+    ASSERT_EQ(block.Lines.size(), 1u) << c.name;
+    EXPECT_EQ(block.Lines[0].Runs[0].Text, UTF8ToString(c.expected)) << c.name;
+    EXPECT_LE(measure.Measured, 8 * static_cast<int64_t>(text.size())) << c.name;
+  }
+  // The last line that fits takes the rest of its paragraph and is shortened the same way.
+  TCountingMeasure measure;
+  const String text = UTF8ToString(words);
+  TTextBlock block = LayoutText(text, {0, 0, 50, 35}, {DT_WORDBREAK | DT_END_ELLIPSIS, 8}, measure);
+  EXPECT_EQ(LineTexts(block), (std::vector<String>{u"ab ab", u"ab..."}));
+  EXPECT_LE(measure.Measured, 8 * static_cast<int64_t>(text.size()));
 }
 
 TEST(TextLayout, WrappedTextWithEndEllipsisStopsAtTheLastLineThatFits) {

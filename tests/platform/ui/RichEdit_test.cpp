@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "platform/gdi/DrawingLog.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/RtlMath.h"
@@ -204,6 +208,89 @@ TEST(RichText, ParagraphReadsFollowEveryEditInAnyOrder) {
   doc.Clear();
   doc.Insert(0, u"q\r\nr", Plain());
   EXPECT_EQ(all(), (std::vector<String>{u"q", u"r"})) << "after clearing";
+}
+
+// Random inserts and deletes (line breaks among them) against a plain model: after each, every
+// position's paragraph, every paragraph's bounds and every paragraph's format agree with it.
+TEST(RichText, RandomEditsKeepParagraphsAndTheirFormatsInStep) {
+  TRichDocument doc;
+  std::u16string model;       // the text, '\r' for each paragraph mark
+  std::vector<int> indents;   // each paragraph's format, told by its left indent
+  indents.push_back(0);
+  uint32_t seed = 12345;
+  auto next = [&seed](int below) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(below));
+  };
+  auto marksBefore = [&model](size_t end) { return static_cast<int>(std::count(model.begin(), model.begin() + end, u'\r')); };
+  for (int step = 1; step <= 400; ++step) {
+    const int action = next(10);
+    if (action < 5 || model.empty()) {
+      const size_t at = static_cast<size_t>(next(static_cast<int>(model.size()) + 1));
+      const char16_t* pieces[] = {u"a", u"bc", u"\r\n", u"x\ry", u"\n\n", u"z\r\nw"};
+      const String piece = pieces[next(6)];
+      String clean;
+      for (size_t i = 0; i < piece.size(); ++i) {
+        if (piece[i] == u'\r' && i + 1 < piece.size() && piece[i + 1] == u'\n') continue;
+        clean += piece[i] == u'\n' ? u'\r' : piece[i];
+      }
+      const int paragraph = marksBefore(at);
+      indents.insert(indents.begin() + paragraph + 1, static_cast<size_t>(std::count(clean.begin(), clean.end(), u'\r')),
+                     indents[static_cast<size_t>(paragraph)]);
+      model.insert(at, clean);
+      doc.Insert(static_cast<int>(at), piece, Plain());
+    } else if (action < 9) {
+      const size_t at = static_cast<size_t>(next(static_cast<int>(model.size())));
+      const size_t count = std::min(model.size() - at, static_cast<size_t>(1 + next(4)));
+      const int paragraph = marksBefore(at);
+      const int marks = static_cast<int>(std::count(model.begin() + at, model.begin() + at + count, u'\r'));
+      indents.erase(indents.begin() + paragraph + 1, indents.begin() + paragraph + 1 + marks);
+      model.erase(at, count);
+      doc.Delete(static_cast<int>(at), static_cast<int>(count));
+    } else {
+      const int paragraph = next(static_cast<int>(indents.size()));
+      TRichParaFormat format;
+      format.LeftIndent = step;
+      indents[static_cast<size_t>(paragraph)] = step;
+      doc.SetParaFormat(paragraph, format);
+    }
+    ASSERT_EQ(doc.Text(), String(model)) << "step " << step;
+    ASSERT_EQ(doc.ParagraphCount(), static_cast<int>(indents.size())) << "step " << step;
+    for (size_t i = 0; i <= model.size(); ++i)
+      ASSERT_EQ(doc.ParagraphOf(static_cast<int>(i)), marksBefore(i)) << "step " << step << " position " << i;
+    size_t start = 0;
+    for (int p = 0; p < doc.ParagraphCount(); ++p) {
+      const size_t end = std::min(model.find(u'\r', start), model.size());
+      ASSERT_EQ(doc.ParagraphStart(p), static_cast<int>(start)) << "step " << step << " paragraph " << p;
+      ASSERT_EQ(doc.ParagraphEnd(p), static_cast<int>(end)) << "step " << step << " paragraph " << p;
+      ASSERT_EQ(doc.ParaFormat(p).LeftIndent, indents[static_cast<size_t>(p)]) << "step " << step << " paragraph " << p;
+      start = end + 1;
+    }
+  }
+}
+
+// Typing, line breaks and backspaces in the middle of a long text read about what they change,
+// not the text before them.
+TEST(RichText, AnEditInTheMiddleOfALongTextCostsTheEdit) {
+  String text;
+  for (int i = 0; i < 100000; ++i) text += u"paragraph\r\n";
+  TRichDocument doc = TRichDocument::FromPlainText(text, Plain());
+  int caret = doc.ParagraphStart(50000) + 4;
+  const int64_t before = doc.ReadSteps();
+  for (int i = 0; i < 1000; ++i) {
+    if (i % 50 == 49) {
+      doc.Insert(caret, u"\r\n", Plain());
+      caret += 1;
+    } else if (i % 10 == 9) {
+      doc.Delete(--caret, 1);
+    } else {
+      doc.Insert(caret++, u"ж", Plain());
+    }
+  }
+  EXPECT_LE(doc.ReadSteps() - before, 100 * 1000);
+  EXPECT_EQ(doc.ParagraphCount(), 100001 + 20);
+  EXPECT_EQ(doc.ParagraphOf(caret), 50000 + 20);
+  EXPECT_EQ(doc.ParagraphText(99000 + 20), u"paragraph");
 }
 
 class RichEditTest : public TUiTest {
