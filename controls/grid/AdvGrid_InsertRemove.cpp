@@ -2,6 +2,7 @@
 // goes with them consistent: cell objects, heights, hidden rows, cell controls, disjunct and
 // modified flags, the floating footer row and the footer rows.
 #include <algorithm>
+#include <vector>
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Check.h"
@@ -114,8 +115,15 @@ void TZozIvozedOrer::InsertRowsInternal(int ARow, int ACount, bool adjustControl
     // Whatever the store still kept past the old count goes; the new rows start empty.
     FreeCellProperties({0, firstNew, AllColCount() - 1, firstNew + ACount - 1});
     for (int r = firstNew; r < firstNew + ACount; ++r) EmptyRowCells(r);
-    // Rotate the new rows into place: heights and cells of the rows below move with them.
-    for (int i = 0; i < ACount; ++i) MoveRow(firstNew + ACount - 1, ARow);
+    // Rotate the new rows into place in one pass: heights and cells of the rows below move with
+    // them, each row once (a drop of many lines inserts them all at once).
+    if (firstNew > ARow) {
+      std::vector<int> order;
+      order.reserve(static_cast<size_t>(firstNew + ACount - ARow));
+      for (int i = 0; i < ACount; ++i) order.push_back(firstNew - ARow + i);
+      for (int i = 0; i < firstNew - ARow; ++i) order.push_back(i);
+      PermuteRows(ARow, order);
+    }
     for (int r = ARow; r < ARow + ACount; ++r) SetRowHeights(r, DefaultRowHeight());
     if (FShowModified->Enabled() && ARow < static_cast<int>(FRowModified.size()))
       FRowModified.insert(FRowModified.begin() + ARow, static_cast<size_t>(ACount), 0);
