@@ -36,8 +36,6 @@ TAdvDetailDropDown::TAdvDetailDropDown(TComponent* owner)
       FNotesFont(std::make_unique<TFont>()) {
   FCaptionFont->Assign(Font());
   FNotesFont->Assign(Font());
-  // Without captions nothing completes, and nothing after the caret is cut away either.
-  CutWithoutEntries = false;
   SetEditorEnabled(true);
   SetDropDownEnabled(true);
   // The base made its popup before this class existed; the selector comes with it.
@@ -52,6 +50,14 @@ TAdvDetailDropDown::~TAdvDetailDropDown() {
 void TAdvDetailDropDown::Notification(TComponent* component, TOperation operation) {
   TAdvCustomDropDown::Notification(component, operation);
   if (operation == opRemove && component == FSelector) FSelector = nullptr;
+}
+
+// Without items the edit is left alone as typed.
+std::optional<AdvDropDown::TCompletion> TAdvDetailDropDown::CompleteTyped(const String& text,
+                                                                          int caret) const {
+  const std::vector<String> captions = Captions();
+  if (captions.empty()) return std::nullopt;
+  return AdvDropDown::CompleteText(text, caret, captions);
 }
 
 std::vector<String> TAdvDetailDropDown::Captions() const {

@@ -85,7 +85,7 @@ class TAdvDetailDropDown : public AdvDropDown::TCompletingDropDown {
  protected:
   void Notification(TComponent* component, TOperation operation) override;
   void WMKeyDown(TMessage& message) override;
-  std::vector<String> CompletionEntries() const override { return Captions(); }
+  std::optional<AdvDropDown::TCompletion> CompleteTyped(const String& text, int caret) const override;
   bool LookupApplies() const override;
   void TakeTypedItem(WORD& key) override;
   void FollowRestoredText() override;

@@ -224,7 +224,10 @@ class TAdvMultiColumnDropDown : public AdvDropDown::TCompletingDropDown {
   void KeyUp(WORD& key, TShiftState shift) override;
   void KeyPress(char16_t& key) override;
   void WMKeyDown(TMessage& message) override;
-  std::vector<String> CompletionEntries() const override { return FLookupList; }
+  // Without entries a change still drops whatever follows the caret.
+  std::optional<AdvDropDown::TCompletion> CompleteTyped(const String& text, int caret) const override {
+    return AdvDropDown::CompleteText(text, caret, FLookupList);
+  }
   bool LookupApplies() const override { return LookupColumn >= 0 && FItems->Count() > 0; }
   void TakeTypedItem(WORD& key) override;
   void FollowRestoredText() override;

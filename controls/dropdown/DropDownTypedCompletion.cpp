@@ -1,6 +1,5 @@
 #include "controls/dropdown/DropDownTypedCompletion.h"
 
-#include "controls/dropdown/DropDownCompletion.h"
 #include "platform/win/VirtualKeys.h"
 
 namespace AdvDropDown {
@@ -27,9 +26,9 @@ void TCompletingDropDown::Change() {
   if (IsDesigning() || !FLookup) return;
   const String text = Text();
   SetModifiedFlag(!text.empty());
-  const std::vector<String> entries = CompletionEntries();
-  if (entries.empty() && !CutWithoutEntries) return;
-  const TCompletion completion = CompleteText(text, CaretPos(), entries);
+  const std::optional<TCompletion> typed = CompleteTyped(text, CaretPos());
+  if (!typed) return;
+  const TCompletion& completion = *typed;
   if (completion.Index >= 0) {
     FItemIndex = completion.Index;
     FPending = true;

@@ -4,9 +4,10 @@
 // texts come from, how Enter and Esc find an item, and what an edit without items does.
 #pragma once
 
-#include <vector>
+#include <optional>
 
 #include "controls/dropdown/AdvDropDown.h"
+#include "controls/dropdown/DropDownCompletion.h"
 
 namespace AdvDropDown {
 
@@ -19,8 +20,10 @@ class TCompletingDropDown : public TAdvCustomDropDown {
   bool LookupActive() const { return FLookup; }
 
  protected:
-  // The texts the edit completes from, one per item in item order.
-  virtual std::vector<String> CompletionEntries() const = 0;
+  // The completion of text at the caret from the items' texts (one per item, in item order), or
+  // nothing when the edit is left alone as it is. Each control hands its own list to CompleteText,
+  // so a keystroke copies no list.
+  virtual std::optional<TCompletion> CompleteTyped(const String& text, int caret) const = 0;
   // Whether typing looks items up at all.
   virtual bool LookupApplies() const = 0;
   // Enter with the lookup applying: the item the text names, if any, takes over.
@@ -41,8 +44,6 @@ class TCompletingDropDown : public TAdvCustomDropDown {
   // The item of a completion takes over the text, with the completed part selected.
   void ApplyPendingCompletion();
 
-  // Without entries, a change still drops whatever follows the caret (else it is left alone).
-  bool CutWithoutEntries = true;
   int FItemIndex = -1;
   bool FLookup = true;
   // Set while the control writes the text itself: the lookup leaves such a change alone.
