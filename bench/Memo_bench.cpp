@@ -9,7 +9,8 @@
 // the bench was built: QScintilla 2 for Qt 5 (offscreen platform) and GtkSourceView 4 (needs a
 // display); the bench says which it left out.
 //
-// Build (Release) and run: scripts/bench Memo_bench [load]; with "load" only the load rows run.
+// Build (Release) and run: scripts/bench Memo_bench [load|keys]; with "load" only the load rows run,
+// with "keys" only the keystrokes in the 10 MB text.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +19,9 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <time.h>
 
 #include "controls/memo/document/AdvMemoDocument.h"
 #include "platform/rtl/Streams.h"
@@ -170,22 +174,80 @@ std::pair<double, double> OwnKeys(const std::string& note) {
   return {total / kKeys, longest};
 }
 
-// The same keystrokes in the middle of the 10 MB text, wrapped as the edit forms wrap: the median
-// key and the slowest.
-std::pair<double, double> OwnBigKeys(const std::string& big) {
+// The same keystrokes in the middle of the 10 MB text, wrapped as the edit forms wrap. Besides
+// each key's wall time the bench keeps this thread's CPU time and its page faults, so that a slow
+// key tells its cause: slow on the wall but not in CPU, it waited for a core (a scheduler slice on
+// a loaded machine); slow in both with a page fault, the kernel gave it a fresh page of memory
+// (the undo list's first hundred records take new heap); slow in both without a fault, and at the
+// same key in every run, it is the document's own work.
+struct TKeyTime {
+  int Index;
+  double Wall, Cpu;
+  long Faults;
+};
+
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+long ThreadFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
+std::vector<TKeyTime> OwnBigKeys(const std::string& big) {
   TMemoDocument doc;
   doc.SetWordWrap(wwRightMargin, kWidth);
   doc.Lines()->SetTextFromString(UTF8ToString(big));
   TEditContext ctx;
   ctx.State.Caret = doc.OffsetToPos(doc.TextLength() / 2);
-  std::vector<double> keys;
+  std::vector<TKeyTime> keys;
+  keys.reserve(kKeys);
   for (int k = 0; k < kKeys; ++k) {
-    auto start = Clock::now();
+    // The CPU clock and the fault count are read outside the wall clock: each read is a system
+    // call of its own.
+    const long faultsBefore = ThreadFaults();
+    const double cpuStart = ThreadCpuSeconds();
+    const auto start = Clock::now();
     ctx.State = k % 2 == 0 ? doc.InsertChar(ctx, u"ж") : doc.Backspace(ctx);
-    keys.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    const auto end = Clock::now();
+    const double cpuEnd = ThreadCpuSeconds();
+    const long faultsAfter = ThreadFaults();
+    keys.push_back({k, std::chrono::duration<double>(end - start).count(), cpuEnd - cpuStart,
+                    faultsAfter - faultsBefore});
   }
-  std::sort(keys.begin(), keys.end());
-  return {keys[keys.size() / 2], keys.back()};
+  return keys;
+}
+
+void PrintKey(const TKeyTime& key) {
+  std::printf(" #%d %.1f/%.1f us", key.Index, key.Wall * 1e6, key.Cpu * 1e6);
+  if (key.Faults > 0) std::printf(" %ld fault%s", key.Faults, key.Faults > 1 ? "s" : "");
+}
+
+void PrintBigKeys(const std::vector<TKeyTime>& keys) {
+  std::vector<TKeyTime> slow = keys;
+  std::sort(slow.begin(), slow.end(),
+            [](const TKeyTime& a, const TKeyTime& b) { return a.Wall > b.Wall; });
+  const auto over = std::count_if(keys.begin(), keys.end(),
+                                  [](const TKeyTime& key) { return key.Wall > 50e-6; });
+  std::printf("%-28s own median %.3f us, slowest %.3f us; %ld keys over 50 us (goal: slowest "
+              "under 50 us)\n",
+              "keystroke in 10 MB", slow[slow.size() / 2].Wall * 1e6, slow.front().Wall * 1e6,
+              static_cast<long>(over));
+  // A slow key of the document's own work comes back at the same number in every run.
+  std::printf("%-28s slowest keys, wall/CPU:", "");
+  for (size_t i = 0; i < 5 && i < slow.size(); ++i) PrintKey(slow[i]);
+  std::printf("\n%-28s slowest key without a page fault:", "");
+  const auto unfaulted = std::find_if(slow.begin(), slow.end(),
+                                      [](const TKeyTime& key) { return key.Faults == 0; });
+  if (unfaulted != slow.end()) PrintKey(*unfaulted);
+  std::printf("; keys with a fault:");
+  for (const TKeyTime& key : keys)
+    if (key.Faults > 0) std::printf(" #%d", key.Index);
+  std::printf("\n");
 }
 
 double OwnUndo(const std::string& note) {
@@ -305,6 +367,12 @@ std::string LoadAverage() {
 int main(int argc, char** argv) {
   const bool loadOnly = argc > 1 && std::string(argv[1]) == "load";
   std::string big = BigText();
+  if (argc > 1 && std::string(argv[1]) == "keys") {
+    std::printf("load average at start: %s\n", LoadAverage().c_str());
+    PrintBigKeys(OwnBigKeys(big));
+    std::printf("load average at end: %s\n", LoadAverage().c_str());
+    return 0;
+  }
   std::string notes = BigNotes();
   const int noteParagraphs = static_cast<int>(std::count(notes.begin(), notes.end(), '\n')) + 1;
   std::string note = NoteText();
@@ -355,9 +423,7 @@ int main(int argc, char** argv) {
   Print({"keystroke + rewrap", m[0], m[1], m[2], -1, "us"}, 1e6);
   std::printf("%-28s own longest keystroke %.3f us (goal: well under 1000 us)\n", "", longest * 1e6);
 
-  auto [bigMedian, bigSlowest] = OwnBigKeys(big);
-  std::printf("%-28s own median %.3f us, slowest %.3f us (goal: slowest under 50 us)\n",
-              "keystroke in 10 MB", bigMedian * 1e6, bigSlowest * 1e6);
+  PrintBigKeys(OwnBigKeys(big));
 
   m = MedianOfRounds({[&] { return OwnUndo(note); }, [&] { return FloorUndo(note); }, qsciUndo});
   Print({"undo 10,000 typed chars", m[0], m[1], m[2], -1, "ms"}, 1e3);
