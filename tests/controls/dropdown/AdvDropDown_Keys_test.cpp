@@ -61,23 +61,25 @@ TEST_F(DropDownValueKeys, DeleteAgainstTheLengthLimit) {
     bool Signed;
     int Limit;
     const char16_t* Start;
-    int Caret;
+    int From, To;  // the selection, the caret at its end
     const char16_t* Text;
   };
   const TCase cases[] = {
-      {"the decimal separator would join too many digits", false, 3, u"12.34", 2, u"12.34"},
-      {"a digit of the fraction", false, 3, u"12.34", 3, u"12.4"},
-      {"the sign is not counted", true, 3, u"-12.3", 3, u"-123"},
-      {"thousand separators are not counted", false, 3, u"1,2.3", 3, u"1,23"},
-      {"joined digits up to the limit", false, 4, u"12.34", 2, u"1234"},
-      {"no limit", false, 0, u"12.34", 2, u"1234"},
+      {"the decimal separator would join too many digits", false, 3, u"12.34", 2, 2, u"12.34"},
+      {"a digit of the fraction", false, 3, u"12.34", 3, 3, u"12.4"},
+      {"the sign is not counted", true, 3, u"-12.3", 3, 3, u"-123"},
+      {"thousand separators are not counted", false, 3, u"1,2.3", 3, 3, u"1,23"},
+      {"joined digits up to the limit", false, 4, u"12.34", 2, 2, u"1234"},
+      {"a selection whose deletion joins too many digits", false, 2, u"12.34", 1, 3, u"12.34"},
+      {"a selection whose deletion stays in the limit", false, 2, u"12.34", 1, 4, u"14"},
+      {"no limit", false, 0, u"12.34", 2, 2, u"1234"},
   };
   DropDown->SetEditType(TAdvEditType::etFloat);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     DropDown->Signed = c.Signed;
     DropDown->LengthLimit = static_cast<int16_t>(c.Limit);
-    PressAt(c.Start, c.Caret, c.Caret, VK_DELETE);
+    PressAt(c.Start, c.From, c.To, VK_DELETE);
     EXPECT_EQ(UTF8Encode(DropDown->Text()), UTF8Encode(c.Text));
   }
 }
