@@ -212,6 +212,22 @@ bool BackspaceKeyMeetsPrefix(const TTypedCharContext& context, const TEditKeyRul
   return context.ValueStart > 0 && at <= context.ValueStart + 1;
 }
 
+String ValueAfterDeletion(const TTypedCharContext& context, bool forward) {
+  String value = ValueOf(context);
+  const int valueStart = context.ValueStart;
+  const int length = static_cast<int>(value.size());
+  if (context.SelLength > 0) {
+    // Only the part of the selection that lies in the value.
+    const int from = std::clamp(context.SelStart - valueStart, 0, length);
+    const int to = std::clamp(context.SelStart + context.SelLength - valueStart, from, length);
+    value.erase(static_cast<size_t>(from), static_cast<size_t>(to - from));
+    return value;
+  }
+  const int at = context.Caret - valueStart - (forward ? 0 : 1);
+  if (at >= 0 && at < length) value.erase(static_cast<size_t>(at), 1);
+  return value;
+}
+
 int LimitedLength(const String& value, char16_t decimalSeparator, char16_t thousandSeparator,
                   const TLengthLimit& limit) {
   int count = 0;

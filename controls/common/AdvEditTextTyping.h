@@ -128,6 +128,8 @@ struct TEditKeyRules {
 
 inline constexpr TEditKeyRules kEnhancedEditKeys{};
 inline constexpr TEditKeyRules kDropDownKeys{.PrefixKeyAtSelStart = true};
+// The grid's editing: the cell editors, the spin editor and the grid itself (whose characters
+// open the editors) map only the keypad's "."; the cell editor's limit counts its whole text.
 inline constexpr TEditKeyRules kCellEditorKeys{.KeypadCommaToo = false,
                                                .LimitCountsWholeText = true};
 
@@ -158,6 +160,11 @@ struct TLengthLimit {
   // Thousand separators are not counted (a plain text counts them as characters).
   bool SkipsThousands = true;
 };
+
+// The value as Backspace (forward off) or Delete (forward on) will leave it: the selected part of
+// the value goes, or without a selection the character before or at the caret. The prefix and
+// suffix count for nothing.
+String ValueAfterDeletion(const TTypedCharContext& context, bool forward);
 
 // What counts against the limit in a value: the characters before its first decimal separator.
 int LimitedLength(const String& value, char16_t decimalSeparator, char16_t thousandSeparator,

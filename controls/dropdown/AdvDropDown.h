@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "controls/common/AdvEditText.h"
+#include "controls/common/AdvEditTextTyping.h"
 #include "controls/common/LabelSettings.h"
 #include "controls/graphics/AdvStyleIF.h"
 #include "platform/gdi/Bitmap.h"
@@ -832,9 +833,10 @@ class TAdvCustomDropDown : public TCustomMaskEdit,
   void RegroupMoney();
   void CaretAfterDecimal();
   void CaretBeforeDecimal();
-  int IntegerDigits(const String& text) const;
-  int DecimalPosition();
-  bool IsPermittedMinus(char16_t key) const;
+  // What the shared key rules look at: the window text around the value, caret and selection,
+  // the edit type's sign and precision, the locale's separators.
+  AdvEdit::TTypedCharContext TypingContext();
+  AdvEdit::TLengthLimit TypingLimit() const;
   void ToggleSign(bool wholeValueSelected);
   // Types a character that the typed-character rule let in (WM_CHAR).
   void TypeAcceptedChar(TMessage& message, char16_t key);

@@ -157,39 +157,13 @@ void TAdvCustomDropDown::WMChar(TMessage& message) {
   if (key == kCtrlC || key == kCtrlV || key == kCtrlX) return passOn(key);
   key = AdvEdit::KeypadDecimalChar(key, message.LParam, ExcelStyleDecimalSeparator, Decimal(),
                                    AdvEdit::kDropDownKeys);
-  const int caret = CaretPos();
-  const bool numeric = FEditType == TAdvEditType::etNumeric ||
-                       FEditType == TAdvEditType::etFloat || FEditType == TAdvEditType::etMoney;
-  AdvEdit::TTypedCharContext context;
-  context.Text = WindowText();
-  context.ValueStart = prefixLength;
-  context.ValueLength = valueLength;
-  context.Caret = caret;
-  context.SelStart = SelStart();
-  context.SelLength = SelLength();
-  context.Ctrl = KeyIsDown(VK_LCONTROL) || KeyIsDown(VK_RCONTROL);
-  // Only the numeric types ask for Signed before they take a minus.
-  context.Signed = Signed || !numeric;
-  context.Precision = FPrecision;
-  context.ValidChars = ValidChars;
-  context.DecimalSeparator = Decimal();
-  context.ThousandSeparator = Thousand();
+  const AdvEdit::TTypedCharContext context = TypingContext();
   if (key == u'\b' && AdvEdit::BackspaceCharMeetsPrefix(context)) return discard();
-  // A sign is no digit; thousand separators are not counted.
-  const AdvEdit::TLengthLimit limit{.Limit = LengthLimit, .SignedNumber = Signed && numeric};
-  if (AdvEdit::LengthLimitRefuses(key, 1, context, limit, AdvEdit::kDropDownKeys))
+  if (AdvEdit::LengthLimitRefuses(key, 1, context, TypingLimit(), AdvEdit::kDropDownKeys))
     return discard();
 
   if (key == u'\b') {
-    String predicted = value;
-    const int at = caret - prefixLength;
-    if (SelLength() > 0) {
-      int from = std::clamp(SelStart() - prefixLength, 0, valueLength);
-      predicted.erase(static_cast<size_t>(from),
-                      static_cast<size_t>(std::min(SelLength(), valueLength - from)));
-    } else if (at > 0 && at <= valueLength) {
-      predicted.erase(static_cast<size_t>(at - 1), 1);
-    }
+    const String predicted = AdvEdit::ValueAfterDeletion(context, false);
     passOn(key);
     if (Text().empty() && !predicted.empty()) TCustomMaskEdit::Change();
     return finish();
@@ -233,6 +207,29 @@ void TAdvCustomDropDown::WMChar(TMessage& message) {
     case A::taPass: TypeAcceptedChar(message, verdict.Char); break;
   }
   finish();
+}
+
+AdvEdit::TTypedCharContext TAdvCustomDropDown::TypingContext() {
+  AdvEdit::TTypedCharContext context;
+  context.Text = WindowText();
+  context.ValueStart = PrefixLength();
+  context.ValueLength = static_cast<int>(Text().size());
+  context.Caret = CaretPos();
+  context.SelStart = SelStart();
+  context.SelLength = SelLength();
+  context.Ctrl = KeyIsDown(VK_LCONTROL) || KeyIsDown(VK_RCONTROL);
+  // Only the numeric types ask for Signed before they take a minus.
+  context.Signed = Signed || !IsNumericType(FEditType);
+  context.Precision = FPrecision;
+  context.ValidChars = ValidChars;
+  context.DecimalSeparator = Decimal();
+  context.ThousandSeparator = Thousand();
+  return context;
+}
+
+// A sign is no digit; thousand separators are not counted.
+AdvEdit::TLengthLimit TAdvCustomDropDown::TypingLimit() const {
+  return {.Limit = LengthLimit, .SignedNumber = Signed && IsNumericType(FEditType)};
 }
 
 // Types a character that the rule let in; the edit type decides what follows.
@@ -353,20 +350,17 @@ void TAdvCustomDropDown::WMKeyDown(TMessage& message) {
     return;
   }
   if (key == VK_BACK && !FPrefix.empty()) {
-    if (SelStart() <= prefixLength + 1) return;
+    // The character decides what Backspace deletes; next to the prefix its key-down goes no
+    // further.
+    if (AdvEdit::BackspaceKeyMeetsPrefix(TypingContext(), AdvEdit::kDropDownKeys)) return;
     SetModifiedFlag(true);
   }
   if (key == VK_DELETE && CaretPos() >= prefixLength) {
-    String predicted = value;
-    const int at = CaretPos() - prefixLength;
-    if (SelLength() > 0) {
-      int from = std::clamp(SelStart() - prefixLength, 0, valueLength);
-      predicted.erase(static_cast<size_t>(from),
-                      static_cast<size_t>(std::min(SelLength(), valueLength - from)));
-    } else if (at < valueLength) {
-      predicted.erase(static_cast<size_t>(at), 1);
-    }
-    if (LengthLimit > 0 && IntegerDigits(predicted) - 1 > LengthLimit) return;
+    // A deletion that joins the integer part with the fraction may pass the length limit.
+    const AdvEdit::TTypedCharContext context = TypingContext();
+    if (AdvEdit::ExceedsLengthLimit(AdvEdit::ValueAfterDeletion(context, true), context,
+                                    TypingLimit()))
+      return;
     SetModifiedFlag(true);
   }
   TCustomMaskEdit::Dispatch(message);

@@ -14,11 +14,6 @@ using namespace AdvDropDown;
 
 namespace {
 
-bool IsNumericType(TAdvEditType type) {
-  return type == TAdvEditType::etNumeric || type == TAdvEditType::etFloat ||
-         type == TAdvEditType::etMoney;
-}
-
 String FormatNumber(double value, int precision, char16_t kind) {
   String pattern = u"%.*";
   pattern += kind;
@@ -213,30 +208,6 @@ void TAdvCustomDropDown::RegroupMoney() {
   FPrecision = precision;
   FSuppressNextChange = newValue != value;
   SetCaret(std::max(0, caret + static_cast<int>(newValue.size()) - oldLength));
-}
-
-// --- Helpers of the key rules --------------------------------------------------------------------
-
-int TAdvCustomDropDown::IntegerDigits(const String& text) const {
-  String plain;
-  for (char16_t c : text)
-    if (c != Thousand()) plain += c;
-  size_t at = plain.find(Decimal());
-  int position = at == String::npos ? static_cast<int>(plain.size()) + 1 : static_cast<int>(at) + 1;
-  if (Signed && IsNumericType(FEditType) && plain.find(u'-') != String::npos) --position;
-  return position;
-}
-
-int TAdvCustomDropDown::DecimalPosition() {
-  const String value = Text();
-  size_t at = value.find(Decimal());
-  if (at == String::npos)
-    return PrefixLength() + static_cast<int>(value.size() + FSuffix.size()) + 1;
-  return PrefixLength() + static_cast<int>(at) + 1;
-}
-
-bool TAdvCustomDropDown::IsPermittedMinus(char16_t key) const {
-  return Signed && IsNumericType(FEditType) && key == u'-';
 }
 
 // --- The extra stored properties -----------------------------------------------------------------

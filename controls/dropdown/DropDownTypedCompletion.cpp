@@ -73,6 +73,7 @@ void TCompletingDropDown::WMChar(TMessage& message) {
   const bool keyless = !FKeyDown && ch >= u' ' && ch != 0x7F;
   if (keyless && LookupApplies()) FLookup = true;
   TAdvCustomDropDown::WMChar(message);
+  CharTyped(ch);
   if (keyless) ApplyPendingCompletion();
 }
 

@@ -1,7 +1,8 @@
 // A drop-down whose edit completes what is typed from its items' texts: the lookup switch the
 // keys turn on and off, the completion each change of the text brings, and the completed item
-// taken when the key comes up. The detail and multi-column drop-downs differ only in where the
-// texts come from, how Enter and Esc find an item, and what an edit without items does.
+// taken when the key comes up. The detail, multi-column and grid drop-downs differ only in where
+// the texts come from, how Enter and Esc find an item, what an edit without items does, and what
+// else a typed character does (the grid drop-down's incremental lookup).
 #pragma once
 
 #include <optional>
@@ -30,6 +31,9 @@ class TCompletingDropDown : public TAdvCustomDropDown {
   virtual void TakeTypedItem(WORD& key) = 0;
   // Esc has run (and may have restored the text): the item index follows the text.
   virtual void FollowRestoredText() = 0;
+  // A character has been through the edit's typing (WM_CHAR); a completion that comes without a
+  // key release is applied after this.
+  virtual void CharTyped(char16_t) {}
 
   void Change() override;
   void KeyDown(WORD& key, TShiftState shift) override;

@@ -52,7 +52,6 @@ void TAdvEdit::WMChar(TMessage& message) {
   const bool ctrl = KeyIsDown(VK_CONTROL);
   const String value = Text();
   const int valueStart = ValueStart();
-  const int caret = CaretPos();
   const int valueEnd = valueStart + static_cast<int>(value.size());
   const bool wholeValueSelected =
       !value.empty() && SelStart() <= valueStart && SelStart() + SelLength() >= valueEnd;
@@ -91,14 +90,7 @@ void TAdvEdit::WMChar(TMessage& message) {
     return stop();
   if (key == u'\b') {
     bool dropping = FDropChange;
-    String after = value;
-    int at = caret - valueStart;
-    if (SelLength() > 0) {
-      int from = std::max(SelStart() - valueStart, 0);
-      after.erase(static_cast<size_t>(from), static_cast<size_t>(SelLength()));
-    } else if (at > 0 && at <= static_cast<int>(after.size())) {
-      after.erase(static_cast<size_t>(at - 1), 1);
-    }
+    const String after = ValueAfterDeletion(context, false);
     bool answer = after != value ? true : FModifiedState;
     SetModifiedState(answer);
     passOn(key);
@@ -306,14 +298,8 @@ void TAdvEdit::WMKeyDown(TMessage& message) {
     return;
   }
   if (key == VK_DELETE && CaretPos() >= valueStart) {
-    String after = Text();
-    int at = CaretPos() - valueStart;
-    if (SelLength() > 0)
-      after.erase(static_cast<size_t>(std::max(SelStart() - valueStart, 0)),
-                  static_cast<size_t>(SelLength()));
-    else if (at < static_cast<int>(after.size()))
-      after.erase(static_cast<size_t>(at), 1);
-    if (ExceedsLengthLimit(after, TypingContext(false),
+    const TTypedCharContext context = TypingContext(false);
+    if (ExceedsLengthLimit(ValueAfterDeletion(context, true), context,
                            EditLengthLimit(LengthLimit, FSigned, FEditType)))
       return;
     SetModifiedState(true);

@@ -7,7 +7,7 @@ namespace AdvCustomGridDropDown {
 // --- Construction --------------------------------------------------------------------------------
 
 TCustomAdvGridDropDown::TCustomAdvGridDropDown(TComponent* owner)
-    : TAdvCustomDropDown(owner),
+    : TCompletingDropDown(owner),
       FColumns(std::make_unique<TDropDownColumns>(this)),
       FHeaderFont(std::make_unique<TFont>()),
       FBands(std::make_unique<TBands>()),
@@ -78,14 +78,6 @@ String TCustomAdvGridDropDown::ItemLookupText(int item) const {
   return FItems->Items(item)->TextOf(LookupColumn);
 }
 
-void TCustomAdvGridDropDown::WriteEdit(const String& text, int anchor, int caret) {
-  const bool writing = FWriting;
-  FWriting = true;
-  SetEditorText(text);
-  SetSel(anchor, caret);
-  FWriting = writing;
-}
-
 void TCustomAdvGridDropDown::SetItemIndex(int value) {
   String text;
   if (UseItems) {
@@ -102,10 +94,7 @@ void TCustomAdvGridDropDown::SetItemIndex(int value) {
     if (value >= 0 && LookupColumn >= 0 && value + FGrid->FixedRows() < FGrid->RowCount())
       text = FGrid->Cells(LookupColumn, value + FGrid->FixedRows());
   }
-  const bool writing = FWriting;
-  FWriting = true;
-  SetText(text);
-  FWriting = writing;
+  WriteOwnText(text);
 }
 
 int TCustomAdvGridDropDown::GetItemCount() const {

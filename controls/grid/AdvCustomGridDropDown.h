@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "controls/dropdown/AdvDropDown.h"
 #include "controls/dropdown/AdvMultiColumnDropDown.h"
+#include "controls/dropdown/DropDownTypedCompletion.h"
 #include "controls/grid/AdvGrid.h"
 #include "platform/rtl/StringList.h"
 
@@ -192,7 +192,9 @@ class TAdvColGrid : public TZozIvozedOrer {
 using TGridEditorPropEvent =
     std::function<void(TObject* sender, int ACol, int ARow, TEditLink* link)>;
 
-class TCustomAdvGridDropDown : public TAdvCustomDropDown {
+// Typing completes from the lookup column as in the other list drop-downs: the completion,
+// the lookup switch and the pending completion of the key release are theirs.
+class TCustomAdvGridDropDown : public AdvDropDown::TCompletingDropDown {
  public:
   explicit TCustomAdvGridDropDown(TComponent* owner);
   ~TCustomAdvGridDropDown() override;
@@ -203,9 +205,8 @@ class TCustomAdvGridDropDown : public TAdvCustomDropDown {
   bool UseItems = true;
   TDropDownColumns* Columns() const { return FColumns.get(); }
   void SetColumns(TDropDownColumns* value) { FColumns->Assign(value); }
-  // The item index with UseItems; without, the grid row less the fixed rows.
-  int ItemIndex() const { return FItemIndex; }
-  void SetItemIndex(int value);
+  // ItemIndex is the item index with UseItems; without, the grid row less the fixed rows.
+  void SetItemIndex(int value) override;
   int LookupColumn = 0;
   TLookupMethod LookupMethod = TLookupMethod::lmLookup;
   bool CaseSensitive = false;
@@ -310,9 +311,18 @@ class TCustomAdvGridDropDown : public TAdvCustomDropDown {
   void DoEnter() override;
   void KeyDown(WORD& key, TShiftState shift) override;
   void KeyUp(WORD& key, TShiftState shift) override;
-  void Change() override;
   void WMKeyDown(TMessage& message) override;
-  void WMChar(TMessage& message) override;
+
+  // --- The completion's hooks ---
+  void CharTyped(char16_t ch) override;
+  std::optional<AdvDropDown::TCompletion> CompleteTyped(const String& text,
+                                                        int caret) const override;
+  // Completion needs the lookup column and items.
+  bool LookupApplies() const override;
+  // Enter switches the completion on again, then takes the item the text names in any case.
+  void TakeTypedItem(WORD& key) override;
+  // The item index follows the text Esc put back, without rewriting it.
+  void FollowRestoredText() override;
 
  private:
   friend class TAdvColGrid;
@@ -331,8 +341,6 @@ class TCustomAdvGridDropDown : public TAdvCustomDropDown {
   void SelectEntry(int entry);
   // The lookup-column text of an item (empty where it has none).
   String ItemLookupText(int item) const;
-  // Writes the edit text with its selection (anchor, caret), unseen by the completion.
-  void WriteEdit(const String& text, int anchor, int caret);
   void DeleteSelectionBackspace();
   int LookupStep(const String& text);
 
@@ -347,22 +355,16 @@ class TCustomAdvGridDropDown : public TAdvCustomDropDown {
   TCustomImageList* FGridImages = nullptr;
   TDropDownStyle FStyle = TDropDownStyle::dsDropDown;
   int FDropDownRowHeight = 22;
-  int FItemIndex = -1;
 
   String FLookupBuffer;
   std::vector<String> FLookupList;
   int FSavedItemIndex = -1;
   int FCurrentRow = 0;
-  bool FAutoComplete = true;
-  bool FPending = false;
-  int FPendingIndex = -1;
-  int FPendingLength = 0;
   int FSortItemIndex = -1;
   // Without items: where the chosen row came from, as the grid's row origins count it.
   int FSortOrigin = -1;
   bool FNodeClick = false;
   bool FBalloonReset = false;
-  bool FWriting = false;
 };
 
 // The grid drop-down as forms place it.

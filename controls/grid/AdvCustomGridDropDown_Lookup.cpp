@@ -62,9 +62,10 @@ int TCustomAdvGridDropDown::LookupStep(const String& text) {
   FCurrentRow = row;
   const int typed = static_cast<int>(text.size());
   if (FStyle == TDropDownStyle::dsDropDown)
-    WriteEdit(matched, static_cast<int>(matched.size()), std::min(typed, static_cast<int>(matched.size())));
+    ApplyEdit(matched, static_cast<int>(matched.size()),
+              std::min(typed, static_cast<int>(matched.size())));
   else
-    WriteEdit(matched, 0, 0);
+    ApplyEdit(matched, 0, 0);
   return row;
 }
 
@@ -75,7 +76,7 @@ void TCustomAdvGridDropDown::DeleteSelectionBackspace() {
   const int length = SelLength();
   const String rest = text.substr(0, static_cast<size_t>(start)) +
                       text.substr(static_cast<size_t>(start + length));
-  WriteEdit(rest, start, start);
+  ApplyEdit(rest, start, start);
 }
 
 int TCustomAdvGridDropDown::ProcessLookupKey(char16_t ch) {
@@ -84,7 +85,7 @@ int TCustomAdvGridDropDown::ProcessLookupKey(char16_t ch) {
     if (SelLength() == 0) {
       if (!FLookupBuffer.empty()) FLookupBuffer.pop_back();
       const int end = static_cast<int>(FLookupBuffer.size());
-      WriteEdit(FLookupBuffer, end, end);
+      ApplyEdit(FLookupBuffer, end, end);
     } else {
       DeleteSelectionBackspace();
     }
@@ -104,7 +105,7 @@ int TCustomAdvGridDropDown::ProcessLookupKey(char16_t ch) {
           LookupColumn >= 0) {
         const String first = FGrid->Cells(LookupColumn, FGrid->FixedRows());
         const int from = std::min(static_cast<int>(typed.size()), static_cast<int>(first.size()));
-        WriteEdit(first, static_cast<int>(first.size()), from);
+        ApplyEdit(first, static_cast<int>(first.size()), from);
       }
     }
     return FGrid->FixedRows();
@@ -121,63 +122,49 @@ int TCustomAdvGridDropDown::ProcessLookupKey(char16_t ch) {
 
 // --- The edit's keys ------------------------------------------------------------------------------
 
-void TCustomAdvGridDropDown::WMChar(TMessage& message) {
-  const char16_t ch = static_cast<char16_t>(message.CharCode());
-  TAdvCustomDropDown::WMChar(message);
+// Every character the edit took is looked up; a character of text opens the list when asked.
+void TCustomAdvGridDropDown::CharTyped(char16_t ch) {
   // Enter, Escape and the other control characters are no text to look up.
   if (ch >= u' ' || ch == u'\b' || ch == u'\t') ProcessLookupKey(ch);
   if (AutoShowDropDown && ch >= u' ' && !DroppedDown()) OpenDropDown();
 }
 
-void TCustomAdvGridDropDown::Change() {
-  if (FWriting) return TAdvCustomDropDown::Change();
-  FPending = false;
-  TAdvCustomDropDown::Change();
-  if (IsDesigning() || !FAutoComplete) return;
-  const String text = Text();
-  SetModifiedFlag(!text.empty());
-  if (FLookupList.empty()) return;
-  const AdvDropDown::TCompletion completion =
-      AdvDropDown::CompleteText(text, CaretPos(), FLookupList);
-  if (completion.Index >= 0) {
-    FItemIndex = completion.Index;
-    FPending = true;
-    FPendingIndex = completion.Index;
-    FPendingLength = completion.Matched;
-  }
-  if (completion.Rewrite)
-    WriteEdit(completion.Edit.Text, completion.Edit.Anchor, completion.Edit.Caret);
+std::optional<AdvDropDown::TCompletion> TCustomAdvGridDropDown::CompleteTyped(const String& text,
+                                                                              int caret) const {
+  if (FLookupList.empty()) return std::nullopt;
+  return AdvDropDown::CompleteText(text, caret, FLookupList);
+}
+
+bool TCustomAdvGridDropDown::LookupApplies() const {
+  return LookupColumn >= 0 && FItems->Count() > 0;
+}
+
+void TCustomAdvGridDropDown::TakeTypedItem(WORD&) {
+  FLookup = true;
+  const int index = AdvDropDown::IndexOfEntry(Text(), FLookupList, false);
+  if (index < 0) return;
+  WriteOwnText(FLookupList[static_cast<size_t>(index)]);
+  FItemIndex = index;
+  Change();
+}
+
+void TCustomAdvGridDropDown::FollowRestoredText() {
+  FItemIndex = AdvDropDown::IndexOfEntry(Text(), FLookupList, false);
 }
 
 void TCustomAdvGridDropDown::KeyDown(WORD& key, TShiftState shift) {
   if (FGrid && FGrid->EditorMode() && key == VK_RETURN && !shift.Contains(ssShift)) {
     // Enter in a cell of an editable list ends that cell's edit and takes its row.
+    FKeyDown = true;
     FGrid->HideInplaceEdit();
-    const bool writing = FWriting;
-    FWriting = true;
-    SetText(LookupColumn >= 0 ? FGrid->Cells(LookupColumn, FGrid->Row()) : String());
-    FWriting = writing;
+    WriteOwnText(LookupColumn >= 0 ? FGrid->Cells(LookupColumn, FGrid->Row()) : String());
     FItemIndex = FGrid->Row() - FGrid->FixedRows();
     key = 0;
     return;
   }
-  if (LookupColumn < 0 || FItems->Count() == 0) return TAdvCustomDropDown::KeyDown(key, shift);
-  FAutoComplete = !(key == VK_BACK || key == VK_ESCAPE || key == VK_DELETE);
-  if (key == VK_RETURN) {
-    const int index = AdvDropDown::IndexOfEntry(Text(), FLookupList, false);
-    if (index >= 0) {
-      const bool writing = FWriting;
-      FWriting = true;
-      SetText(FLookupList[static_cast<size_t>(index)]);
-      FWriting = writing;
-      FItemIndex = index;
-      Change();
-    }
-  }
-  if (key == VK_ESCAPE || (key >= VK_PRIOR && key <= VK_DOWN)) FLookupBuffer.clear();
-  const WORD pressed = key;
-  TAdvCustomDropDown::KeyDown(key, shift);
-  if (pressed == VK_ESCAPE) FItemIndex = AdvDropDown::IndexOfEntry(Text(), FLookupList, false);
+  if (LookupApplies() && (key == VK_ESCAPE || (key >= VK_PRIOR && key <= VK_DOWN)))
+    FLookupBuffer.clear();
+  TCompletingDropDown::KeyDown(key, shift);
 }
 
 void TCustomAdvGridDropDown::KeyUp(WORD& key, TShiftState shift) {
@@ -185,12 +172,7 @@ void TCustomAdvGridDropDown::KeyUp(WORD& key, TShiftState shift) {
     if (FGrid->Col() == LookupColumn) CloseDropDown(false);
     else FGrid->HideInplaceEdit();
   }
-  TAdvCustomDropDown::KeyUp(key, shift);
-  if (!FPending) return;
-  FPending = false;
-  const int length = FPendingLength;
-  SetItemIndex(FPendingIndex);
-  SetSel(static_cast<int>(Text().size()), length);
+  TCompletingDropDown::KeyUp(key, shift);
 }
 
 void TCustomAdvGridDropDown::DoEnter() {

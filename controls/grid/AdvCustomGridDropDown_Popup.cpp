@@ -178,10 +178,7 @@ void TCustomAdvGridDropDown::GridSelectCell(int col, int row) {
   if (UseItems) {
     SetItemIndex(ItemIndexOfRow(row));
   } else {
-    const bool writing = FWriting;
-    FWriting = true;
-    SetText(LookupColumn >= 0 ? FGrid->Cells(LookupColumn, row) : String());
-    FWriting = writing;
+    WriteOwnText(LookupColumn >= 0 ? FGrid->Cells(LookupColumn, row) : String());
     SetItemIndex(row - FGrid->FixedRows());
   }
 }

@@ -6,6 +6,7 @@
 // clipboard characters, incremental search in the sorted column).
 #include <algorithm>
 
+#include "controls/common/AdvEditTextTyping.h"
 #include "controls/grid/AdvGrid.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/TextCompare.h"
@@ -681,12 +682,12 @@ void TZozIvozedOrer::WMChar(TMessage& message) {
     message.Result = 1;
     return;
   }
-  // The keypad's decimal key (scan code 0x53, bit 22 of the key data) types the locale's
-  // separator; the main '.' key always types '.'.
-  if (ExcelStyleDecimalSeparator() && ch == u'.' && (message.KeyData() & (1u << 22)) != 0) {
-    ch = FormatSettings().DecimalSeparator;
-    message.SetCharCode(ch);
-  }
+  // The keypad's decimal key types the locale's separator, as it does in the cell editors that
+  // the character may open; the main '.' key always types '.'.
+  const char16_t typed =
+      AdvEdit::KeypadDecimalChar(ch, message.KeyData(), ExcelStyleDecimalSeparator(),
+                                 FormatSettings().DecimalSeparator, AdvEdit::kCellEditorKeys);
+  if (typed != ch) message.SetCharCode(typed);
   TBaseGrid::Dispatch(message);
 }
 

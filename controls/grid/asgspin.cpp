@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/common/AdvEditTextTyping.h"
 #include "controls/common/AsgCtl3D.h"
 #include "controls/common/AsgEditLayout.h"
 #include "platform/rtl/NumberText.h"
@@ -13,9 +14,6 @@
 using namespace asgspin;
 
 namespace {
-
-// The keypad's decimal key: its key data carries bit 22 (part of scan code 0x53).
-constexpr LPARAM kKeypadBit = 0x400000;
 
 bool Contains(const String& text, char16_t ch) { return text.find(ch) != String::npos; }
 
@@ -328,10 +326,15 @@ void TAsgSpinEdit::KeyDown(WORD& key, TShiftState shift) {
 
 void TAsgSpinEdit::Dispatch(TMessage& message) {
   switch (message.Msg) {
-    case WM_CHAR:
-      if (ExcelStyleDecimalSeparator && message.WParam == u'.' && (message.LParam & kKeypadBit))
-        message.WParam = FormatSettings().DecimalSeparator;
+    case WM_CHAR: {
+      // The keypad's decimal key types the decimal separator as in the grid's other editors.
+      const char16_t ch = static_cast<char16_t>(message.WParam);
+      const char16_t typed =
+          AdvEdit::KeypadDecimalChar(ch, message.LParam, ExcelStyleDecimalSeparator,
+                                     FormatSettings().DecimalSeparator, AdvEdit::kCellEditorKeys);
+      if (typed != ch) message.WParam = typed;
       break;
+    }
     case WM_KEYDOWN:
       switch (message.WParam) {
         case VK_PRIOR: StepUp(true); break;
