@@ -36,16 +36,17 @@ set(PROJECT_PCH_TESTS ${PROJECT_PCH_LIBRARY} <gtest/gtest.h> <gmock/gmock.h>)
 # Sources are batched by the namespaces they open for the whole file (using namespace): a batch
 # holds only sources that open the same ones, so a directive that reaches the sources after it
 # in its batch brings them nothing they do not already have. Each such set is cut into batches
-# of PROJECT_UNITY_BATCH in folder order. A source that includes the X client library's headers
-# still compiles alone: their macros (None, Status, Bool, Screen...) would break the sources
-# batched after it.
+# of PROJECT_UNITY_BATCH in folder order. A source that brings in the X client library's macros
+# (None, Status, Bool, Screen...) compiles alone, as they would break the sources batched after
+# it: one that includes the library's headers, or a header of ours that does. Keep those sources
+# few: the gui tests reach the server through tests/support/X11Gui.h, which includes none of them.
 function(project_unity_groups target sources)
   set(counts "")
   foreach(src IN LISTS sources)
     if(NOT src MATCHES "\\.(cpp|cc|cxx)$")
       continue()
     endif()
-    file(STRINGS "${src}" x11 REGEX "^#include[ \t]*[<\"][^>\"]*X11" LIMIT_COUNT 1)
+    project_brings_x_macros("${src}" x11)
     if(x11)
       set_source_files_properties("${src}" TARGET_DIRECTORY ${target}
         PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
@@ -65,6 +66,41 @@ function(project_unity_groups target sources)
     math(EXPR count_${key} "${count_${key}} + 1")
     set_source_files_properties("${src}" TARGET_DIRECTORY ${target}
       PROPERTIES UNITY_GROUP "${key}_${batch}")
+  endforeach()
+endfunction()
+
+# Whether a source includes the X client library's headers itself or through a header of ours
+# (one level down, which is where ours include them). keysym.h only defines XK_ names and does
+# not count. What a header includes is read once a configure run.
+function(project_brings_x_macros src result)
+  set(${result} FALSE PARENT_SCOPE)
+  file(STRINGS "${src}" includes REGEX "^#include[ \t]*[<\"]")
+  foreach(line IN LISTS includes)
+    if(line MATCHES "^#include[ \t]*<X11/" AND NOT line MATCHES "<X11/keysym\\.h>")
+      set(${result} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    if(NOT line MATCHES "^#include[ \t]*\"([^\"]+)\"")
+      continue()
+    endif()
+    set(header "${CMAKE_SOURCE_DIR}/${CMAKE_MATCH_1}")
+    string(MAKE_C_IDENTIFIER "project_x_macros_${CMAKE_MATCH_1}" known)
+    get_property(brings GLOBAL PROPERTY ${known})
+    if("${brings}" STREQUAL "")
+      set(brings OFF)
+      if(EXISTS "${header}")
+        file(STRINGS "${header}" x11 REGEX "^#include[ \t]*<X11/")
+        list(FILTER x11 EXCLUDE REGEX "<X11/keysym\\.h>")
+        if(x11)
+          set(brings ON)
+        endif()
+      endif()
+      set_property(GLOBAL PROPERTY ${known} ${brings})
+    endif()
+    if(brings)
+      set(${result} TRUE PARENT_SCOPE)
+      return()
+    endif()
   endforeach()
 endfunction()
 
@@ -225,9 +261,8 @@ function(project_tests name)
   endif()
   if(gui_sources)
     project_test_program(${name}_gui "${gui_sources}" "${ARG_DEPS}")
-    # Keys and clicks reach the server as a person's would, through XTest.
-    find_package(X11 REQUIRED COMPONENTS Xtst)
-    target_link_libraries(${name}_gui PRIVATE test_support_gui X11::Xtst)
+    # The X server's side of the tests (its own Xvfb, XTest's keys and clicks, screenshots).
+    target_link_libraries(${name}_gui PRIVATE test_support_gui)
     project_test_entries(${name}_gui gui ${PROJECT_TIMEOUT_GUI} 1)
   endif()
 endfunction()

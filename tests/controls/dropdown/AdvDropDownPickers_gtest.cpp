@@ -9,10 +9,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/UnicodeText.h"
 #include "tests/platform/rtl/FormatSettingsFixture.h"
-// The X headers name a type Time, which the date functions name too.
-#define Time XTime
 #include "tests/support/X11Gui.h"
-#undef Time
 
 namespace {
 
@@ -30,7 +27,7 @@ class PickersGui : public TX11GuiTest {
   // The screen around a form and the popups below it.
   cairo_surface_t* Shoot(TForm* form, TSize size, const char* name) {
     const TPoint origin = RootPointOf(form, form, {0, 0});
-    return Screenshot(Test, DefaultRootWindow(Test), ScreenshotPath(name),
+    return Screenshot(Test, RootWindowOf(Test), ScreenshotPath(name),
                       Bounds(std::max(origin.X - 8, 0), std::max(origin.Y - 30, 0), size.cx,
                              size.cy));
   }
@@ -96,8 +93,8 @@ TEST_F(PickersGui, TheCalculatorsKeypad) {
 
   // The pointer over "9" makes it glow: its face changes and its glow reaches the gap above.
   const TPoint nine = keyCentre(19);
-  XTestFakeMotionEvent(Test, -1, nine.X, nine.Y, CurrentTime);
-  XSync(Test, False);
+  FakeMotion(Test, nine.X, nine.Y);
+  Sync(Test);
   ASSERT_TRUE(PumpUntil([&] { return keypad->HotIndex() == 19; }));
   PumpBriefly();
   cairo_surface_t* hot = Shoot(form, {320, 260}, "dropdown-calculator-hot.png");
@@ -113,9 +110,9 @@ TEST_F(PickersGui, TheCalculatorsKeypad) {
 
   // Held down on "5": the pressed look, which differs from the hot one and a plain key's.
   const TPoint five = keyCentre(13);
-  XTestFakeMotionEvent(Test, -1, five.X, five.Y, CurrentTime);
-  XTestFakeButtonEvent(Test, 1, True, CurrentTime);
-  XSync(Test, False);
+  FakeMotion(Test, five.X, five.Y);
+  FakeButton(Test, 1, true);
+  Sync(Test);
   ASSERT_TRUE(PumpUntil([&] { return keypad->DownIndex() == 13; }));
   PumpBriefly();
   cairo_surface_t* shot = Shoot(form, {320, 260}, "dropdown-calculator.png");
@@ -147,9 +144,9 @@ TEST_F(PickersGui, TheCalculatorsKeypad) {
   // Released off every key: no key is clicked.
   const TRect margin = keypad->ClientRect();
   const TPoint aside = keypad->ClientToScreen({margin.Left + 3, margin.Bottom - 3});
-  XTestFakeMotionEvent(Test, -1, aside.X, aside.Y, CurrentTime);
-  XTestFakeButtonEvent(Test, 1, False, CurrentTime);
-  XSync(Test, False);
+  FakeMotion(Test, aside.X, aside.Y);
+  FakeButton(Test, 1, false);
+  Sync(Test);
   ASSERT_TRUE(PumpUntil([&] { return keypad->DownIndex() == -1; }));
   EXPECT_EQ(calc->Text(), u"1.234,50");
 }

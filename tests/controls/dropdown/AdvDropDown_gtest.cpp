@@ -7,10 +7,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/UnicodeText.h"
 #include "tests/platform/rtl/FormatSettingsFixture.h"
-// The X headers name a type Time, which the date functions name too.
-#define Time XTime
 #include "tests/support/X11Gui.h"
-#undef Time
 
 namespace {
 
@@ -65,11 +62,10 @@ class DropDownGui : public TX11GuiTest {
   }
   Window PopupWindow(TListDropDown* dropDown) { return XWindowOf(dropDown->DropDownForm()); }
   TRect RootRect(Window window) {
-    XWindowAttributes a;
-    XGetWindowAttributes(Test, window, &a);
+    TWindowAttributes a;
+    GetWindowAttributes(Test, window, &a);
     int x = 0, y = 0;
-    Window child = 0;
-    XTranslateCoordinates(Test, window, DefaultRootWindow(Test), 0, 0, &x, &y, &child);
+    TranslateToRoot(Test, window, 0, 0, &x, &y);
     return Bounds(x, y, a.width, a.height);
   }
   void ClickArrow(TForm* form, TListDropDown* dropDown) {
@@ -87,8 +83,8 @@ TEST_F(DropDownGui, ThePopupOnTheServer) {
   ClickArrow(form, dropDown);
   ASSERT_TRUE(PumpUntil([&] { return dropDown->DroppedDown() && Viewable(PopupWindow(dropDown)); }));
   Window popup = PopupWindow(dropDown);
-  XWindowAttributes attributes;
-  ASSERT_TRUE(XGetWindowAttributes(Test, popup, &attributes));
+  TWindowAttributes attributes;
+  ASSERT_TRUE(GetWindowAttributes(Test, popup, &attributes));
   EXPECT_TRUE(attributes.override_redirect) << "unframed, placed by the program alone";
   const TPoint edit = RootPointOf(form, dropDown, {0, 0});
   const TRect shown = RootRect(popup);
@@ -113,25 +109,20 @@ TEST_F(DropDownGui, ThePopupHoldsThePointerAndClosesOnAPressOutsideOrAFocusChang
   const TRect shown = RootRect(popup);
   // While it is open the program holds the pointer (once the server told it the popup is
   // mapped): another client's grab is refused.
-  Window probe = XCreateSimpleWindow(Test, DefaultRootWindow(Test), 600, 400, 50, 50, 0, 0, 0);
-  XMapWindow(Test, probe);
-  XSync(Test, False);
+  Window probe = ShowClientWindow(Test, 600, 400, 50, 50);
+  Sync(Test);
   auto probeGrab = [&] {
-    int answer = XGrabPointer(Test, probe, False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
-                              None, None, CurrentTime);
-    if (answer == GrabSuccess) XUngrabPointer(Test, CurrentTime);
-    XSync(Test, False);
+    TGrabAnswer answer = ProbePointerGrab(Test, probe);
+    Sync(Test);
     return answer;
   };
-  EXPECT_TRUE(PumpUntil([&] { return probeGrab() == AlreadyGrabbed; }));
+  EXPECT_TRUE(PumpUntil([&] { return probeGrab() == GrabAnswerAlreadyGrabbed; }));
 
   // The server's keys reach the list inside the popup, which never holds the X focus.
   ASSERT_TRUE(PumpUntil([&] { return dropDown->List->Focused(); }));
   const int before = dropDown->List->ItemIndex();
   PressKeySym(XK_Down);
-  Window focus = 0;
-  int revert = 0;
-  XGetInputFocus(Test, &focus, &revert);
+  Window focus = FocusedWindow(Test);
   EXPECT_TRUE(PumpUntil([&] { return dropDown->List->ItemIndex() != before; }))
       << "X focus " << focus << ", form " << XWindowOf(form) << ", popup " << PopupWindow(dropDown)
       << ", layer focus on the list " << dropDown->List->Focused();
@@ -142,20 +133,20 @@ TEST_F(DropDownGui, ThePopupHoldsThePointerAndClosesOnAPressOutsideOrAFocusChang
   TPoint grip{shown.Right - 5, shown.Bottom - 5};
   // The whole drag goes to the server first: the press starts a sizing loop that runs inside
   // the program's loop until the release arrives.
-  XTestFakeMotionEvent(Test, -1, grip.X, grip.Y, CurrentTime);
-  XTestFakeButtonEvent(Test, 1, True, CurrentTime);
-  XTestFakeMotionEvent(Test, -1, grip.X + 25, grip.Y + 20, CurrentTime);
-  XTestFakeMotionEvent(Test, -1, grip.X + 50, grip.Y + 40, CurrentTime);
-  XTestFakeButtonEvent(Test, 1, False, CurrentTime);
-  XSync(Test, False);
+  FakeMotion(Test, grip.X, grip.Y);
+  FakeButton(Test, 1, true);
+  FakeMotion(Test, grip.X + 25, grip.Y + 20);
+  FakeMotion(Test, grip.X + 50, grip.Y + 40);
+  FakeButton(Test, 1, false);
+  Sync(Test);
   EXPECT_TRUE(PumpUntil([&] { return RootRect(popup) == grown; }))
       << RootRect(popup).Width() << " x " << RootRect(popup).Height();
 
   // A turn of the wheel outside is no click there: the popup stays.
-  XTestFakeMotionEvent(Test, -1, 700, 550, CurrentTime);
-  XTestFakeButtonEvent(Test, 4, True, CurrentTime);
-  XTestFakeButtonEvent(Test, 4, False, CurrentTime);
-  XSync(Test, False);
+  FakeMotion(Test, 700, 550);
+  FakeButton(Test, 4, true);
+  FakeButton(Test, 4, false);
+  Sync(Test);
   PumpBriefly();
   EXPECT_TRUE(dropDown->DroppedDown()) << "the wheel closed it";
   // A press on the bare root closes it.
@@ -164,19 +155,19 @@ TEST_F(DropDownGui, ThePopupHoldsThePointerAndClosesOnAPressOutsideOrAFocusChang
   EXPECT_TRUE(PumpUntil([&] { return !Viewable(popup); }));
 
   // Closing gave the pointer back; opening again takes it again.
-  EXPECT_TRUE(PumpUntil([&] { return probeGrab() == GrabSuccess; }));
+  EXPECT_TRUE(PumpUntil([&] { return probeGrab() == GrabAnswerSuccess; }));
   // A click on the arrow within a quarter second of the close would count as the closing click.
   PumpBriefly();
   PumpBriefly();
   ClickArrow(form, dropDown);
   ASSERT_TRUE(PumpUntil([&] { return dropDown->DroppedDown() && Viewable(PopupWindow(dropDown)); }));
-  EXPECT_TRUE(PumpUntil([&] { return probeGrab() == AlreadyGrabbed; }));
+  EXPECT_TRUE(PumpUntil([&] { return probeGrab() == GrabAnswerAlreadyGrabbed; }));
   // Another client taking the focus closes it as well.
-  XSetInputFocus(Test, probe, RevertToParent, CurrentTime);
-  XSync(Test, False);
+  SetInputFocus(Test, probe);
+  Sync(Test);
   EXPECT_TRUE(PumpUntil([&] { return !dropDown->DroppedDown(); }));
-  XDestroyWindow(Test, probe);
-  XSync(Test, False);
+  DestroyClientWindow(Test, probe);
+  Sync(Test);
 }
 
 // A window manager switching programs (Alt+Tab) grabs the keyboard and moves the focus while it
@@ -189,33 +180,29 @@ TEST_F(DropDownGui, AFocusMovedUnderAnotherClientsKeyboardGrabClosesThePopup) {
   ASSERT_TRUE(PumpUntil([&] { return Viewable(XWindowOf(form)); }));
   ClickArrow(form, dropDown);
   ASSERT_TRUE(PumpUntil([&] { return dropDown->DroppedDown() && Viewable(PopupWindow(dropDown)); }));
-  Window switcher = XCreateSimpleWindow(Test, DefaultRootWindow(Test), 600, 400, 50, 50, 0, 0, 0);
-  XMapWindow(Test, switcher);
-  XSync(Test, False);
+  Window switcher = ShowClientWindow(Test, 600, 400, 50, 50);
+  Sync(Test);
   auto pointerFree = [&] {
-    int answer = XGrabPointer(Test, switcher, False, ButtonPressMask, GrabModeAsync,
-                              GrabModeAsync, None, None, CurrentTime);
-    if (answer == GrabSuccess) XUngrabPointer(Test, CurrentTime);
-    XSync(Test, False);
-    return answer == GrabSuccess;
+    TGrabAnswer answer = ProbePointerGrab(Test, switcher);
+    Sync(Test);
+    return answer == GrabAnswerSuccess;
   };
   ASSERT_TRUE(PumpUntil([&] { return !pointerFree(); })) << "the open popup holds the pointer";
 
-  ASSERT_EQ(XGrabKeyboard(Test, switcher, False, GrabModeAsync, GrabModeAsync, CurrentTime),
-            GrabSuccess);
-  XSync(Test, False);
+  ASSERT_EQ(GrabKeyboard(Test, switcher), GrabAnswerSuccess);
+  Sync(Test);
   PumpBriefly();
   EXPECT_TRUE(dropDown->DroppedDown()) << "a grab alone moves no focus";
-  XSetInputFocus(Test, switcher, RevertToParent, CurrentTime);
-  XSync(Test, False);
+  SetInputFocus(Test, switcher);
+  Sync(Test);
   PumpBriefly();
-  XUngrabKeyboard(Test, CurrentTime);
-  XSync(Test, False);
+  UngrabKeyboard(Test);
+  Sync(Test);
   EXPECT_TRUE(PumpUntil([&] { return !dropDown->DroppedDown(); }));
   EXPECT_TRUE(PumpUntil([&] { return !Viewable(PopupWindow(dropDown)); }));
   EXPECT_TRUE(PumpUntil(pointerFree)) << "the pointer grab went with the popup";
-  XDestroyWindow(Test, switcher);
-  XSync(Test, False);
+  DestroyClientWindow(Test, switcher);
+  Sync(Test);
 }
 
 // A desktop whose panel takes the bottom 200 pixels of the screen, announced before the program
@@ -223,24 +210,21 @@ TEST_F(DropDownGui, AFocusMovedUnderAnotherClientsKeyboardGrabClosesThePopup) {
 class DropDownWorkAreaGui : public DropDownGui {
  public:
   void SetUp() override {
-    if (Display* dpy = XOpenDisplay(nullptr)) {
-      Window root = DefaultRootWindow(dpy);
-      XWindowAttributes a;
-      XGetWindowAttributes(dpy, root, &a);
-      long area[4] = {0, 0, a.width, a.height - 200};
-      XChangeProperty(dpy, root, XInternAtom(dpy, "_NET_WORKAREA", False), XA_CARDINAL, 32,
-                      PropModeReplace, reinterpret_cast<unsigned char*>(area), 4);
-      XCloseDisplay(dpy);
+    if (Display* dpy = OpenDisplay()) {
+      Window root = RootWindowOf(dpy);
+      TWindowAttributes a;
+      GetWindowAttributes(dpy, root, &a);
+      SetCardinalProperty(dpy, root, "_NET_WORKAREA", {0, 0, a.width, a.height - 200});
+      CloseDisplay(dpy);
     }
     DropDownGui::SetUp();
   }
 };
 
 TEST_F(DropDownWorkAreaGui, TheDesktopsWorkAreaKeepsThePopupInside) {
-  Window root = DefaultRootWindow(Test);
-  XWindowAttributes rootAttributes;
-  XGetWindowAttributes(Test, root, &rootAttributes);
-  Atom workArea = XInternAtom(Test, "_NET_WORKAREA", False);
+  Window root = RootWindowOf(Test);
+  TWindowAttributes rootAttributes;
+  GetWindowAttributes(Test, root, &rootAttributes);
   // The edit stands about 60 pixels above the panel: the popup only fits above it.
   TForm* form = MakeForm(Bounds(60, rootAttributes.height - 200 - 110, 420, 100));
   TListDropDown* dropDown = MakeDropDown(form);
@@ -251,8 +235,8 @@ TEST_F(DropDownWorkAreaGui, TheDesktopsWorkAreaKeepsThePopupInside) {
   const TRect shown = RootRect(PopupWindow(dropDown));
   EXPECT_LE(shown.Bottom, rootAttributes.height - 200);
   EXPECT_EQ(shown.Bottom, RootPointOf(form, dropDown, {0, 0}).Y) << "opened above the edit";
-  XDeleteProperty(Test, root, workArea);
-  XSync(Test, False);
+  DeleteProperty(Test, root, "_NET_WORKAREA");
+  Sync(Test);
 }
 
 TEST_F(DropDownGui, TheEditsLooks) {
@@ -335,7 +319,7 @@ TEST_F(DropDownGui, TheDateTimePickerInMacedonian) {
   PumpBriefly();
   // The calendar is a window of its own below the picker: the screen around the form is taken.
   const TPoint origin = RootPointOf(form, date, {-110, -20});
-  cairo_surface_t* shot = Screenshot(Test, DefaultRootWindow(Test),
+  cairo_surface_t* shot = Screenshot(Test, RootWindowOf(Test),
                                      ScreenshotPath("date-time-picker.png"),
                                      Bounds(std::max(origin.X, 0), std::max(origin.Y, 0), 480, 330));
   ASSERT_NE(shot, nullptr);

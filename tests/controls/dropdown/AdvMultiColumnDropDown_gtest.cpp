@@ -221,9 +221,9 @@ TEST_F(MultiColumnGui, TheCubesColourHintShowsAboveItsPopup) {
   TAdvColorCubePanel* cube = picker->CubePanel();
   ASSERT_NE(cube, nullptr);
   const TPoint cell = cube->ClientToScreen(cube->Cell(64).Center);
-  XTestFakeMotionEvent(Test, -1, cell.X - 2, cell.Y, CurrentTime);
-  XTestFakeMotionEvent(Test, -1, cell.X, cell.Y, CurrentTime);
-  XSync(Test, False);
+  FakeMotion(Test, cell.X - 2, cell.Y);
+  FakeMotion(Test, cell.X, cell.Y);
+  Sync(Test);
   THintWindow* hint = nullptr;
   ASSERT_TRUE(PumpUntil([&] {
     hint = Application->HintWindow();
@@ -231,19 +231,17 @@ TEST_F(MultiColumnGui, TheCubesColourHintShowsAboveItsPopup) {
   })) << "no hint over the cube";
   EXPECT_EQ(cube->Hint(), u"Red: 255,  Green: 255,  Blue: 255");
   const Window hintWindow = XWindowOf(hint);
-  XWindowAttributes attributes;
-  ASSERT_TRUE(XGetWindowAttributes(Test, hintWindow, &attributes));
+  TWindowAttributes attributes;
+  ASSERT_TRUE(GetWindowAttributes(Test, hintWindow, &attributes));
   EXPECT_TRUE(attributes.override_redirect);
   // Later children of the root stack higher: the hint comes after the popup.
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  ASSERT_TRUE(XQueryTree(Test, DefaultRootWindow(Test), &root, &parent, &children, &count));
+  std::vector<Window> children;
+  ASSERT_TRUE(QueryChildren(Test, RootWindowOf(Test), &children));
   int popupAt = -1, hintAt = -1;
-  for (unsigned i = 0; i < count; ++i) {
+  for (size_t i = 0; i < children.size(); ++i) {
     if (children[i] == popup) popupAt = static_cast<int>(i);
     if (children[i] == hintWindow) hintAt = static_cast<int>(i);
   }
-  XFree(children);
   ASSERT_GE(popupAt, 0);
   ASSERT_GE(hintAt, 0);
   EXPECT_GT(hintAt, popupAt) << "the hint shows above the popup";

@@ -10,13 +10,13 @@
 namespace {
 
 using namespace x11gui;
-using TData = TScriptedDataSet;
+using TScripted = TScriptedDataSet;
 
 class DBControlsGui : public TX11GuiTest {};
 
 TEST_F(DBControlsGui, EditAndCombosWithTheirLabelsClosedAndDropped) {
-  TData data{nullptr, {{u"NAME", ftWideString, 100}, {u"ACTIVE", ftInteger}}};
-  data.AddRow({TData::WideText(u"Ана Петровска"), TData::Cell(int32_t{2})});
+  TScripted data{nullptr, {{u"NAME", ftWideString, 100}, {u"ACTIVE", ftInteger}}};
+  data.AddRow({TScripted::WideText(u"Ана Петровска"), TScripted::Cell(int32_t{2})});
   TDataSource source{nullptr};
   source.SetDataSet(&data);
   data.Open();
@@ -86,7 +86,7 @@ TEST_F(DBControlsGui, EditAndCombosWithTheirLabelsClosedAndDropped) {
     PumpBriefly();
     TPoint boxBottom = RootPointOf(form, combo, {0, combo->Height()});
     std::string file = index == 0 ? "db-combo-dropped-flat.png" : "db-combo-dropped.png";
-    cairo_surface_t* root = Screenshot(Test, DefaultRootWindow(Test), ScreenshotPath(file));
+    cairo_surface_t* root = Screenshot(Test, RootWindowOf(Test), ScreenshotPath(file));
     ASSERT_NE(root, nullptr);
     // The rows are below the box: text ink in the band under it, within the box's width.
     EXPECT_GT(DarkPixels(root, {boxBottom.X + 2, boxBottom.Y + 2, boxBottom.X + combo->Width() - 4,

@@ -7,10 +7,7 @@
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/Common/MemDS_TestData.h"
-// The X headers name a type Time, which the date functions name too.
-#define Time XTime
 #include "tests/support/X11Gui.h"
-#undef Time
 
 namespace {
 
@@ -107,14 +104,14 @@ TEST_F(DBLookupDateGui, AClosedComboWithItsLabelAndADroppedOne) {
   EXPECT_EQ(dropped->SortColumnIndex(), 1);
   const TRect hover = grid->CellRect(0, 3);
   const TPoint over = RootPointOf(Form, grid, {hover.Left + 20, hover.Top + 5});
-  XTestFakeMotionEvent(Test, -1, over.X, over.Y, CurrentTime);
-  XSync(Test, False);
+  FakeMotion(Test, over.X, over.Y);
+  Sync(Test);
   PumpBriefly();
   EXPECT_EQ(dropped->HoverRow(), 3);
   EXPECT_GT(grid->ColWidths(1), 150) << "the address column fills the width";
 
   cairo_surface_t* root =
-      Screenshot(Test, DefaultRootWindow(Test), ScreenshotPath("db-lookup-combo.png"));
+      Screenshot(Test, RootWindowOf(Test), ScreenshotPath("db-lookup-combo.png"));
   ASSERT_NE(root, nullptr);
   const TPoint label = RootPointOf(Form, closed->AttachedLabel(), {0, 0});
   EXPECT_GT(DarkPixels(root, {label.X, label.Y, label.X + closed->AttachedLabel()->Width(),
@@ -134,7 +131,7 @@ TEST_F(DBLookupDateGui, AClosedComboWithItsLabelAndADroppedOne) {
 }
 
 TEST_F(DBLookupDateGui, NearTheBottomTheDropDownOpensUpwards) {
-  const int screenHeight = DisplayHeight(Test, DefaultScreen(Test));
+  const int screenHeight = ScreenHeight(Test);
   ShowForm(Bounds(40, screenHeight - 140, 420, 100));
   TAdvDBLookupComboBox* combo = MakeCombo(36, u"Донатор");
   ShowAndWait();
@@ -145,7 +142,7 @@ TEST_F(DBLookupDateGui, NearTheBottomTheDropDownOpensUpwards) {
   PumpBriefly();
   EXPECT_LT(combo->DropForm()->Top() + combo->DropForm()->Height(), combo->ClientOrigin().Y + 1);
   cairo_surface_t* root =
-      Screenshot(Test, DefaultRootWindow(Test), ScreenshotPath("db-lookup-up.png"));
+      Screenshot(Test, RootWindowOf(Test), ScreenshotPath("db-lookup-up.png"));
   ASSERT_NE(root, nullptr);
   cairo_surface_destroy(root);
   combo->CloseLookupDropDown();
@@ -182,7 +179,7 @@ TEST_F(DBLookupDateGui, PickersWithADateEmptyDisabledAndTheCalendarOpen) {
   ASSERT_TRUE(PumpUntil([&] { return open->DroppedDown(); }));
   PumpBriefly();
   cairo_surface_t* root =
-      Screenshot(Test, DefaultRootWindow(Test), ScreenshotPath("db-date-picker.png"));
+      Screenshot(Test, RootWindowOf(Test), ScreenshotPath("db-date-picker.png"));
   ASSERT_NE(root, nullptr);
   const TPoint blankText = RootPointOf(Form, blank, {4, 4});
   EXPECT_EQ(DarkPixels(root, {blankText.X, blankText.Y, blankText.X + 100, blankText.Y + 14}), 0)

@@ -53,8 +53,8 @@ TEST_F(GlowButtonGui, TheLooksOfTheButtonOnTheServer) {
   focused->SetFocus();
   ASSERT_TRUE(PumpUntil([&] { return focused->Focused(); }));
   TPoint over = RootPointOf(form, hot, {60, 17});
-  XTestFakeMotionEvent(Test, -1, over.X, over.Y, CurrentTime);
-  XSync(Test, False);
+  FakeMotion(Test, over.X, over.Y);
+  Sync(Test);
   ASSERT_TRUE(PumpUntil([&] { return hot->Hot() && !hot->Fading(); }));
   PumpBriefly();
 

@@ -98,8 +98,8 @@ TEST_F(SmoothMenuGui, TheMenuAtRestHoveredWithADisabledItemAndFocused) {
   ASSERT_TRUE(PumpUntil([&] { return focused->HasFocusState(); }));
   const TGPFloatRect cell3 = hovered->Items()->Items(3)->ItemRect();
   TPoint over = RootPointOf(form, hovered, {int(cell3.X + cell3.Width / 2), int(cell3.Y + 4)});
-  XTestFakeMotionEvent(Test, -1, over.X, over.Y, CurrentTime);
-  XSync(Test, False);
+  FakeMotion(Test, over.X, over.Y);
+  Sync(Test);
   const float target = hovered->Items()->Items(3)->Center();
   ASSERT_TRUE(PumpUntil([&] {
     return hovered->HoverIndex() == 3 && hovered->IndicatorPosition() == target &&

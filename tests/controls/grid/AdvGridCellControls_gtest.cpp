@@ -84,8 +84,8 @@ TEST_F(GridCellControlsGui, ScrolledNotesAndAShareBarInCyrillicCells) {
   // The pointer onto the first note: the live bar stands there.
   const TRect first = grid->CellRect(1, 1);
   const TPoint rest = RootPointOf(form, grid, {first.Left + 20, first.Top + 10});
-  XTestFakeMotionEvent(Test, -1, rest.X, rest.Y, CurrentTime);
-  XSync(Test, False);
+  FakeMotion(Test, rest.X, rest.Y);
+  Sync(Test);
   ASSERT_TRUE(PumpUntil([&] { return grid->CellScrollBar()->Visible(); }));
   PumpBriefly();
   EXPECT_EQ(grid->CellScrollBarCell(), TPoint(1, 1));
@@ -95,9 +95,8 @@ TEST_F(GridCellControlsGui, ScrolledNotesAndAShareBarInCyrillicCells) {
   EXPECT_LE(grid->GetScrollBarRange(1, 3).Y, grid->GetScrollBarRange(1, 3).X);
 
   int rootX = 0, rootY = 0;
-  Window child = 0;
-  XTranslateCoordinates(Test, window, DefaultRootWindow(Test), 0, 0, &rootX, &rootY, &child);
-  cairo_surface_t* shot = Screenshot(Test, DefaultRootWindow(Test),
+  TranslateToRoot(Test, window, 0, 0, &rootX, &rootY);
+  cairo_surface_t* shot = Screenshot(Test, RootWindowOf(Test),
                                      ScreenshotPath("string-grid-cell-controls.png"),
                                      Rect(rootX, rootY, rootX + form->ClientWidth(),
                                           rootY + form->ClientHeight()));

@@ -83,7 +83,7 @@ TEST_F(GridDropDownCellGui, TheListOpenOverTheEditedCell) {
   const TRect area{formAt.X, formAt.Y,
                    std::max(formAt.X + form->ClientWidth(), popupAt.X + editor->DropDownForm()->Width()),
                    std::max(formAt.Y + form->ClientHeight(), popupAt.Y + editor->DropDownForm()->Height())};
-  cairo_surface_t* shot = Screenshot(Test, DefaultRootWindow(Test),
+  cairo_surface_t* shot = Screenshot(Test, RootWindowOf(Test),
                                      ScreenshotPath("grid-drop-down-cell.png"), area);
   ASSERT_NE(shot, nullptr);
   AdvCustomGridDropDown::TAdvColGrid* list = editor->GetColGrid();

@@ -5,10 +5,7 @@
 #include "controls/grid/AdvGridEditors.h"
 #include "platform/rtl/UnicodeText.h"
 #include "platform/ui/Forms.h"
-// The runtime's Time() and the X headers' Time type share a name: the X one is renamed here.
-#define Time XTime
 #include "tests/support/X11Gui.h"
-#undef Time
 
 namespace {
 
@@ -140,11 +137,9 @@ TEST_F(GridTypingGui, ARefusedComboValueShowsTheBalloonOnItsEditPart) {
   EXPECT_EQ(UTF8Encode(grid->Cells(1, 1)), "јаболко");
   PumpBriefly();
   int rootX = 0, rootY = 0;
-  Window child = 0;
-  XTranslateCoordinates(Test, XWindowOf(form), DefaultRootWindow(Test), 0, 0, &rootX, &rootY,
-                        &child);
+  TranslateToRoot(Test, XWindowOf(form), 0, 0, &rootX, &rootY);
   cairo_surface_t* shot = Screenshot(
-      Test, DefaultRootWindow(Test), ScreenshotPath("grid-combo-balloon.png"),
+      Test, RootWindowOf(Test), ScreenshotPath("grid-combo-balloon.png"),
       Rect(rootX, rootY, rootX + form->ClientWidth(), rootY + form->ClientHeight() + 60));
   ASSERT_NE(shot, nullptr);
   cairo_surface_destroy(shot);

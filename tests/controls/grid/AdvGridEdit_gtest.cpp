@@ -85,11 +85,9 @@ TEST_F(GridEditGui, CyrillicTypedIntoCellsOfSeveralEditorTypes) {
   PumpBriefly();
 
   int rootX = 0, rootY = 0;
-  Window child = 0;
-  XTranslateCoordinates(Test, XWindowOf(form), DefaultRootWindow(Test), 0, 0, &rootX, &rootY,
-                        &child);
+  TranslateToRoot(Test, XWindowOf(form), 0, 0, &rootX, &rootY);
   cairo_surface_t* shot =
-      Screenshot(Test, DefaultRootWindow(Test), ScreenshotPath("grid-inplace-edit.png"),
+      Screenshot(Test, RootWindowOf(Test), ScreenshotPath("grid-inplace-edit.png"),
                  Rect(rootX, rootY, rootX + form->ClientWidth(), rootY + form->ClientHeight()));
   ASSERT_NE(shot, nullptr);
   // The right-aligned text sits at the editor's right: its right half holds dark pixels.
@@ -182,11 +180,9 @@ TEST_F(GridEditGui, SpecialEditorsTakeTypedCyrillicAndARefusalShowsTheBalloon) {
   EXPECT_EQ(editor->BalloonIcon(), 3);
   PumpBriefly();
   int rootX = 0, rootY = 0;
-  Window child = 0;
-  XTranslateCoordinates(Test, XWindowOf(form), DefaultRootWindow(Test), 0, 0, &rootX, &rootY,
-                        &child);
+  TranslateToRoot(Test, XWindowOf(form), 0, 0, &rootX, &rootY);
   cairo_surface_t* shot = Screenshot(
-      Test, DefaultRootWindow(Test), ScreenshotPath("grid-validation-balloon.png"),
+      Test, RootWindowOf(Test), ScreenshotPath("grid-validation-balloon.png"),
       Rect(rootX, rootY, rootX + form->ClientWidth(), rootY + form->ClientHeight()));
   ASSERT_NE(shot, nullptr);
   // The balloon's window lies below the editor and is drawn: dark text pixels inside it.

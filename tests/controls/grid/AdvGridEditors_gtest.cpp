@@ -10,10 +10,7 @@
 #include "platform/rtl/UnicodeText.h"
 #include "platform/ui/Forms.h"
 // The X headers' Time type and the date functions' Time() share a name: the X one goes by
-// another here (the same type).
-#define Time X11Time
 #include "tests/support/X11Gui.h"
-#undef Time
 
 namespace {
 

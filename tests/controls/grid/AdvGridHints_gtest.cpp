@@ -71,24 +71,23 @@ TEST_F(GridHintsGui, AnHtmlHintAndABalloonOverCyrillicCells) {
   // The balloon: the pointer rests on Марко Илиев's name.
   const TRect nameCell = grid->CellRect(1, 2);
   const TPoint rest = RootPointOf(form, grid, {nameCell.Left + 30, nameCell.Top + 6});
-  XTestFakeMotionEvent(Test, -1, rest.X, rest.Y, CurrentTime);
-  XSync(Test, False);
+  FakeMotion(Test, rest.X, rest.Y);
+  Sync(Test);
   ASSERT_TRUE(PumpUntil([&] { return ToolTipView(grid->TooltipWindow())->Shown; }));
   PumpBriefly();
   EXPECT_EQ(ToolTipView(grid->TooltipWindow())->Text, u"Марко Илиев");
   EXPECT_EQ(grid->BalloonCell(), TPoint(1, 2));
   TRect tipRect;
   GetWindowRect(grid->TooltipWindow(), &tipRect);
-  XWindowAttributes tipX;
-  XGetWindowAttributes(Test, X11->XWindowOf(grid->TooltipWindow()), &tipX);
+  TWindowAttributes tipX;
+  GetWindowAttributes(Test, X11->XWindowOf(grid->TooltipWindow()), &tipX);
   // The tip's window is all tip: no caption or frame of an overlapped window round it.
   EXPECT_EQ(tipX.width, tipRect.Width());
   EXPECT_EQ(tipX.height, tipRect.Height());
 
   int rootX = 0, rootY = 0;
-  Window child = 0;
-  XTranslateCoordinates(Test, window, DefaultRootWindow(Test), 0, 0, &rootX, &rootY, &child);
-  cairo_surface_t* shot = Screenshot(Test, DefaultRootWindow(Test),
+  TranslateToRoot(Test, window, 0, 0, &rootX, &rootY);
+  cairo_surface_t* shot = Screenshot(Test, RootWindowOf(Test),
                                      ScreenshotPath("string-grid-hints.png"),
                                      Rect(rootX - 10, rootY - 10, rootX + form->ClientWidth() + 60,
                                           rootY + form->ClientHeight() + 60));

@@ -6,10 +6,7 @@
 #include "platform/rtl/UnicodeText.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
-// The runtime's Time() and the X headers' Time type share a name: the X one is renamed here.
-#define Time XTime
 #include "tests/support/X11Gui.h"
-#undef Time
 
 namespace {
 
@@ -41,13 +38,13 @@ class AdvGridInputGui : public TX11GuiTest {
                                     (cell.Top + cell.Bottom) / 2});
   }
   void MoveTo(TPoint root) {
-    XTestFakeMotionEvent(Test, -1, root.X, root.Y, CurrentTime);
-    XSync(Test, False);
+    FakeMotion(Test, root.X, root.Y);
+    Sync(Test);
     PumpBriefly();
   }
   void Button(bool down) {
-    XTestFakeButtonEvent(Test, 1, down ? True : False, CurrentTime);
-    XSync(Test, False);
+    FakeButton(Test, 1, down);
+    Sync(Test);
     PumpBriefly();
   }
   TRect FormOnRoot() {
@@ -86,7 +83,7 @@ TEST_F(AdvGridInputGui, AHeaderDragMovesAColumn) {
   }
   PumpBriefly();
   EXPECT_TRUE(IsWindowVisible(Grid->HeaderDragButton()->Handle()));
-  cairo_surface_t* shot = Screenshot(Test, DefaultRootWindow(Test),
+  cairo_surface_t* shot = Screenshot(Test, RootWindowOf(Test),
                                      ScreenshotPath("string-grid-drag-column.png"), FormOnRoot());
   ASSERT_NE(shot, nullptr);
   cairo_surface_destroy(shot);
@@ -107,7 +104,7 @@ TEST_F(AdvGridInputGui, CyrillicTypedIntoACellLandsThereAndTabAdvances) {
     return Grid->InplaceEditor() && Grid->InplaceEditor()->Text() == UTF8ToString("Охрид");
   }));
   PumpBriefly();
-  cairo_surface_t* shot = Screenshot(Test, DefaultRootWindow(Test),
+  cairo_surface_t* shot = Screenshot(Test, RootWindowOf(Test),
                                      ScreenshotPath("string-grid-typing.png"), FormOnRoot());
   ASSERT_NE(shot, nullptr);
   cairo_surface_destroy(shot);

@@ -11,13 +11,13 @@ namespace {
 
 using namespace x11gui;
 
-const char16_t* const kNames[] = {u"Иванова", u"Петров",   u"Сидоренко", u"Кузнецова", u"Орлов",
+const char16_t* const kSearchNames[] = {u"Иванова", u"Петров",   u"Сидоренко", u"Кузнецова", u"Орлов",
                                   u"Соколова", u"Лебедев", u"Новикова",  u"Петрова",   u"Смирнов"};
-const char16_t* const kCities[] = {u"Москва", u"Казань", u"Томск",  u"Казань", u"Москва",
+const char16_t* const kSearchCities[] = {u"Москва", u"Казань", u"Томск",  u"Казань", u"Москва",
                                    u"Томск",  u"Москва", u"Казань", u"Томск",  u"Москва"};
-const int kAmounts[] = {250, 1200, 75, 480, 990, 310, 60, 1500, 820, 140};
+const int kSearchAmounts[] = {250, 1200, 75, 480, 990, 310, 60, 1500, 820, 140};
 
-TZozIvozedOrer* MakeMembers(TForm* form) {
+TZozIvozedOrer* MakeSearchMembers(TForm* form) {
   auto* grid = new TZozIvozedOrer(form);
   grid->SetParent(form);
   grid->SetScrollBars(ssNone);
@@ -33,9 +33,9 @@ TZozIvozedOrer* MakeMembers(TForm* form) {
   const char16_t* headers[] = {u"", u"Фамилия", u"Город", u"Взнос"};
   for (int c = 0; c < 4; ++c) grid->SetGridCell(c, 0, headers[c]);
   for (int r = 1; r < 11; ++r) {
-    grid->SetGridCell(1, r, kNames[r - 1]);
-    grid->SetGridCell(2, r, kCities[r - 1]);
-    grid->SetGridCell(3, r, IntToStr(kAmounts[r - 1]));
+    grid->SetGridCell(1, r, kSearchNames[r - 1]);
+    grid->SetGridCell(2, r, kSearchCities[r - 1]);
+    grid->SetGridCell(3, r, IntToStr(kSearchAmounts[r - 1]));
   }
   grid->SetColWidths(0, 40);
   grid->SetColWidths(1, 180);
@@ -52,7 +52,7 @@ TEST_F(GridSearchGui, GroupedByTownWithTheFooterHighlighting) {
   form->SetCaption(u"Группы и поиск");
   form->SetBounds(8, 8, 540, 480);
   form->SetColor(clWhite);
-  TZozIvozedOrer* grid = MakeMembers(form);
+  TZozIvozedOrer* grid = MakeSearchMembers(form);
   grid->Grouping()->SetSummary(true);
   grid->Grouping()->SetHeaderColor(static_cast<TColor>(0xF0E0D0));
   grid->Grouping()->SetHeaderTextColor(static_cast<TColor>(0x603010));
@@ -106,7 +106,7 @@ TEST_F(GridSearchGui, AMissTurnsTheEditRed) {
   form->SetCaption(u"Поиск без находки");
   form->SetBounds(8, 8, 540, 480);
   form->SetColor(clWhite);
-  TZozIvozedOrer* grid = MakeMembers(form);
+  TZozIvozedOrer* grid = MakeSearchMembers(form);
   grid->SearchFooter()->SetVisible(true);
   form->Show();
   Window window = XWindowOf(form);

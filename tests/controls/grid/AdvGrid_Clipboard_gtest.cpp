@@ -4,10 +4,7 @@
 #include "controls/grid/AdvGrid.h"
 #include "platform/rtl/UnicodeText.h"
 #include "platform/ui/Clipbrd.h"
-// The runtime's Time() and the X headers' Time type share a name: the X one is renamed here.
-#define Time XTime
 #include "tests/support/X11Gui.h"
-#undef Time
 
 namespace {
 

@@ -13,12 +13,12 @@ namespace {
 
 using namespace x11gui;
 
-const char16_t* const kHeaders[] = {u"№", u"Фамилия", u"Город", u"Взнос"};
-const char16_t* const kNames[] = {u"Иванова", u"Петров",  u"Сидоренко", u"Кузнецова",
+const char16_t* const kFilterHeaders[] = {u"№", u"Фамилия", u"Город", u"Взнос"};
+const char16_t* const kFilterNames[] = {u"Иванова", u"Петров",  u"Сидоренко", u"Кузнецова",
                                   u"Орлов",   u"Соколова", u"Лебедев",  u"Новикова"};
-const char16_t* const kCities[] = {u"Москва", u"Казань",      u"Томск", u"Казань",
+const char16_t* const kFilterCities[] = {u"Москва", u"Казань",      u"Томск", u"Казань",
                                    u"Сочи",   u"Нижний Новгород", u"Москва", u"Пермь"};
-const int kAmounts[] = {250, 1200, 75, 480, 990, 310, 60, 1500};
+const int kFilterAmounts[] = {250, 1200, 75, 480, 990, 310, 60, 1500};
 
 TZozIvozedOrer* MakeMembers(TForm* form, int x, int y, int w, int h) {
   auto* grid = new TZozIvozedOrer(form);
@@ -33,12 +33,12 @@ TZozIvozedOrer* MakeMembers(TForm* form, int x, int y, int w, int h) {
   grid->FilterDropDown()->Font()->SetSize(9);
   grid->SetColCount(4);
   grid->SetRowCount(9);
-  for (int c = 0; c < 4; ++c) grid->SetGridCell(c, 0, kHeaders[c]);
+  for (int c = 0; c < 4; ++c) grid->SetGridCell(c, 0, kFilterHeaders[c]);
   for (int r = 1; r < 9; ++r) {
     grid->SetGridCell(0, r, IntToStr(r));
-    grid->SetGridCell(1, r, kNames[r - 1]);
-    grid->SetGridCell(2, r, kCities[r - 1]);
-    grid->SetGridCell(3, r, IntToStr(kAmounts[r - 1]));
+    grid->SetGridCell(1, r, kFilterNames[r - 1]);
+    grid->SetGridCell(2, r, kFilterCities[r - 1]);
+    grid->SetGridCell(3, r, IntToStr(kFilterAmounts[r - 1]));
   }
   grid->SetColWidths(0, 28);
   grid->SetColWidths(1, 110);
@@ -93,7 +93,7 @@ TEST_F(GridFilterGui, TheValueListsAndTheTypeMenuOpen) {
   // The menu is a window of its own over the form: the shot is of the screen there.
   const TPoint origin = RootPointOf(form, form, {0, 0});
   cairo_surface_t* shot =
-      Screenshot(Test, DefaultRootWindow(Test), ScreenshotPath("grid-filter.png"),
+      Screenshot(Test, RootWindowOf(Test), ScreenshotPath("grid-filter.png"),
                  TRect{origin.X, origin.Y, origin.X + form->ClientWidth(),
                        origin.Y + form->ClientHeight()});
   ASSERT_NE(shot, nullptr);

@@ -52,9 +52,8 @@ TEST_F(FocusFrameGui, TheRingRoundAnEditedCell) {
   // The form's client area and a margin round it, in root coordinates.
   const TPoint origin = form->ClientToScreen({0, 0});
   int rootX = 0, rootY = 0;
-  Window child = 0;
-  XTranslateCoordinates(Test, window, DefaultRootWindow(Test), 0, 0, &rootX, &rootY, &child);
-  cairo_surface_t* shot = Screenshot(Test, DefaultRootWindow(Test),
+  TranslateToRoot(Test, window, 0, 0, &rootX, &rootY);
+  cairo_surface_t* shot = Screenshot(Test, RootWindowOf(Test),
                                      ScreenshotPath("string-grid-focus-frame.png"),
                                      Rect(rootX, rootY, rootX + form->ClientWidth(),
                                           rootY + form->ClientHeight()));

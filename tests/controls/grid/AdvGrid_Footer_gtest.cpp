@@ -10,7 +10,7 @@ namespace {
 
 using namespace x11gui;
 
-const char16_t* const kNames[] = {u"Марија Петровска", u"Никола Стојанов", u"Елена Трајковска",
+const char16_t* const kFooterNames[] = {u"Марија Петровска", u"Никола Стојанов", u"Елена Трајковска",
                                   u"Горан Николовски", u"Весна Илиевска", u"Дејан Ристовски",
                                   u"Јасмина Андонова"};
 
@@ -54,7 +54,7 @@ TEST_F(GridFooterGui, TheDonationListWithItsTotal) {
   grid->SetGridCell(3, 0, u"Износ");
   double total = 0;
   for (int r = 1; r <= rows; ++r) {
-    grid->SetGridCell(1, r, kNames[r % 7]);
+    grid->SetGridCell(1, r, kFooterNames[r % 7]);
     grid->SetGridCell(2, r, IntToStr(1 + r % 28) + u".03.2026");
     const double amount = 150 + (r * 37) % 900 + 0.5 * (r % 2);
     total += amount;

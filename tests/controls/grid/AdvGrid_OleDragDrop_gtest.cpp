@@ -16,10 +16,7 @@
 #include "platform/win/WinApi.h"
 #include "tests/support/BlockDataObject.h"
 #include "tests/support/XdndPeer.h"
-// The runtime's Time() and the X headers' Time type share a name: the X one is renamed here.
-#define Time XTime
 #include "tests/support/X11Gui.h"
-#undef Time
 
 namespace {
 
@@ -30,7 +27,7 @@ class AdvGridOleDragGui : public TX11GuiTest {
  public:
   static void SetUpTestSuite() {
     // The peer and the screenshot thread have connections of their own.
-    XInitThreads();
+    InitThreads();
     TX11GuiTest::SetUpTestSuite();
   }
 
@@ -63,21 +60,21 @@ class AdvGridOleDragGui : public TX11GuiTest {
   // made as the mouse handling would have made it.
   TPoint PressOnCell(int c, int r, const TGridRect& selection) {
     const TPoint root = CellRoot(c, r);
-    XTestFakeMotionEvent(Test, -1, root.X, root.Y, CurrentTime);
-    XTestFakeButtonEvent(Test, 1, True, CurrentTime);
-    XSync(Test, False);
+    FakeMotion(Test, root.X, root.Y);
+    FakeButton(Test, 1, true);
+    Sync(Test);
     EXPECT_TRUE(PumpUntil([] { return GetKeyState(VK_LBUTTON) < 0; }));
     Grid->SetSelection(selection);
     const TRect cell = Grid->CellRect(c, r);
     return {(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2};
   }
   void MoveTo(TPoint root) {
-    XTestFakeMotionEvent(Test, -1, root.X, root.Y, CurrentTime);
-    XSync(Test, False);
+    FakeMotion(Test, root.X, root.Y);
+    Sync(Test);
   }
   void Release() {
-    XTestFakeButtonEvent(Test, 1, False, CurrentTime);
-    XSync(Test, False);
+    FakeButton(Test, 1, false);
+    Sync(Test);
   }
 
   TForm* Form = nullptr;
@@ -139,28 +136,28 @@ TEST_F(AdvGridOleDragGui, MidDragTheCellsFloatAtThePointerAndTheRowArrowMarksThe
   bool shot = false;
   // The drag loop runs on this thread; the pointer and the picture are the other one's.
   std::thread hand([&] {
-    Display* dpy = XOpenDisplay(Server->DisplayName().c_str());
+    Display* dpy = OpenDisplay(Server->DisplayName());
     if (!dpy) return;
     auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     pause(300);
     for (int step = 1; step <= 4; ++step) {
-      XTestFakeMotionEvent(dpy, -1, over.X - 30 + step * 6, over.Y - 20 + step * 5, CurrentTime);
-      XSync(dpy, False);
+      FakeMotion(dpy, over.X - 30 + step * 6, over.Y - 20 + step * 5);
+      Sync(dpy);
       pause(120);
     }
-    XTestFakeMotionEvent(dpy, -1, over.X, over.Y, CurrentTime);
-    XSync(dpy, False);
+    FakeMotion(dpy, over.X, over.Y);
+    Sync(dpy);
     pause(900);
     cairo_surface_t* picture =
-        Screenshot(dpy, DefaultRootWindow(dpy), path,
+        Screenshot(dpy, RootWindowOf(dpy), path,
                    Rect(formRoot.X, formRoot.Y, formRoot.X + 460, formRoot.Y + 240));
     if (picture) {
       shot = true;
       cairo_surface_destroy(picture);
     }
-    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
-    XSync(dpy, False);
-    XCloseDisplay(dpy);
+    FakeButton(dpy, 1, false);
+    Sync(dpy);
+    CloseDisplay(dpy);
   });
   std::vector<std::string> log;
   Grid->OnOleDragOver = [&](TObject*, int r, int c, bool&) {

@@ -6,10 +6,7 @@
 #include "controls/grid/AsgUni.h"
 #include "controls/grid/asgspin.h"
 #include "platform/rtl/UnicodeText.h"
-// The runtime's Time() and the X headers' Time type share a name: the X one is renamed here.
-#define Time XTime
 #include "tests/support/X11Gui.h"
-#undef Time
 
 namespace {
 
@@ -120,9 +117,9 @@ TEST_F(AsgEditorsGui, EveryEditorInItsLooks) {
   Window window = XWindowOf(Form);
   ASSERT_TRUE(PumpUntil([&] { return Viewable(window); }));
   // The mouse over the coloured combo's button makes it hot.
-  XTestFakeMotionEvent(Test, -1, RootPointOf(Form, hot, {hot->Width() - 8, 12}).X,
-                       RootPointOf(Form, hot, {hot->Width() - 8, 12}).Y, CurrentTime);
-  XSync(Test, False);
+  FakeMotion(Test, RootPointOf(Form, hot, {hot->Width() - 8, 12}).X,
+                       RootPointOf(Form, hot, {hot->Width() - 8, 12}).Y);
+  Sync(Test);
   ASSERT_TRUE(PumpUntil([&] { return hot->ButtonHot(); }));
   PumpBriefly();
 
@@ -200,10 +197,9 @@ TEST_F(AsgEditorsGui, UnicodeEditorsTakeCyrillicFromTheKeyboardAndDropTheirList)
 
   // The form and the list below the combo, as the screen shows them.
   int x = 0, y = 0;
-  Window child = 0;
-  XTranslateCoordinates(Test, window, DefaultRootWindow(Test), 0, 0, &x, &y, &child);
+  TranslateToRoot(Test, window, 0, 0, &x, &y);
   TRect part = Bounds(x, y, Form->ClientWidth(), Form->ClientHeight());
-  cairo_surface_t* shot = Screenshot(Test, DefaultRootWindow(Test),
+  cairo_surface_t* shot = Screenshot(Test, RootWindowOf(Test),
                                      ScreenshotPath("grid-unicode-editors.png"), part);
   ASSERT_NE(shot, nullptr);
   TCustomListBox* list = combo->DropList();

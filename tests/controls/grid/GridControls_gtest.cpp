@@ -104,8 +104,8 @@ TEST_F(GridControlsGui, ButtonsAndCheckBoxes) {
   focused->SetFocus();
   ASSERT_TRUE(PumpUntil([&] { return focused->Focused(); }));
   TPoint over = RootPointOf(form, hot, {60, 13});
-  XTestFakeMotionEvent(Test, -1, over.X, over.Y, CurrentTime);
-  XSync(Test, False);
+  FakeMotion(Test, over.X, over.Y);
+  Sync(Test);
   ASSERT_TRUE(PumpUntil([&] { return hot->MouseInControl(); }));
   PumpBriefly();
 
@@ -231,7 +231,7 @@ TEST_F(GridControlsGui, ArrowsAndTheFocusGlowOnTheScreen) {
   ASSERT_TRUE(PumpUntil([&] { return Viewable(X11->XWindowOf(glowWindow)); }));
   PumpBriefly();
   TPoint root = RootPointOf(form, form, {0, 0});
-  cairo_surface_t* shot = Screenshot(Test, DefaultRootWindow(Test),
+  cairo_surface_t* shot = Screenshot(Test, RootWindowOf(Test),
                                      ScreenshotPath("grid-glow-arrows.png"),
                                      Rect(root.X, root.Y, root.X + 300, root.Y + 160));
   ASSERT_NE(shot, nullptr);

@@ -8,26 +8,21 @@
 #include "platform/win/WinApi.h"
 #include "platform/win/X11BackEnd.h"
 #include "tests/controls/grid/AsgddTestSupport.h"
+#include "tests/support/X11Gui.h"
 #include "tests/support/XdndPeer.h"
 #include "tests/support/XvfbServer.h"
-
-// Xlib last: its macros (None, Bool, Status) clash with ordinary words.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 namespace asgddtest {
 namespace {
 
+using namespace x11gui;
 using testsupport::TXdndPeer;
-
-constexpr uint64_t StepTimeout = 15000;
 
 class AsgddX11 : public ::testing::Test {
  public:
   static void SetUpTestSuite() {
     // The peer's threads have connections of their own; Xlib is told so before any opens.
-    XInitThreads();
+    InitThreads();
     std::string xvfb = testsupport::FindProgram("Xvfb");
     if (xvfb.empty()) {
       SkipReason = "Xvfb is not installed (Debian package xvfb)";
@@ -49,7 +44,7 @@ class AsgddX11 : public ::testing::Test {
     X11 = dynamic_cast<TX11BackEnd*>(backEnd.get());
     ASSERT_NE(X11, nullptr);
     Session = std::make_unique<TUiSession>(std::move(backEnd));
-    Test = XOpenDisplay(nullptr);
+    Test = OpenDisplay();
     ASSERT_NE(Test, nullptr);
     SetDragDropRTF(false);
     Application->CreateForm(Form);
@@ -57,10 +52,9 @@ class AsgddX11 : public ::testing::Test {
     Form->SetBounds(40, 40, 320, 220);
     Form->Show();
     ASSERT_TRUE(PumpUntil([&] {
-      XWindowAttributes attributes;
+      TWindowAttributes attributes;
       Window window = X11->XWindowOf(Form->Handle());
-      return window && XGetWindowAttributes(Test, window, &attributes) &&
-             attributes.map_state == IsViewable;
+      return window && GetWindowAttributes(Test, window, &attributes) && attributes.viewable;
     }));
     ASSERT_EQ(RegisterDragDrop(Form->Handle(), Target.Get()), S_OK);
     for (int i = 0; i < 300; ++i) CellBytes += static_cast<char>(i * 13);
@@ -69,7 +63,7 @@ class AsgddX11 : public ::testing::Test {
   void TearDown() override {
     if (Form) RevokeDragDrop(Form->Handle());
     Session.reset();
-    if (Test) XCloseDisplay(Test);
+    if (Test) CloseDisplay(Test);
   }
 
   template <class TCondition>
@@ -85,26 +79,24 @@ class AsgddX11 : public ::testing::Test {
   // A point of the form's client area as the server counts it.
   std::pair<int, int> RootOf(int x, int y) {
     int rootX = 0, rootY = 0;
-    Window child = 0;
-    XTranslateCoordinates(Test, X11->XWindowOf(Form->Handle()), DefaultRootWindow(Test), x, y,
-                          &rootX, &rootY, &child);
+    TranslateToRoot(Test, X11->XWindowOf(Form->Handle()), x, y, &rootX, &rootY);
     return {rootX, rootY};
   }
   // The left button goes down over the form, and the program has seen it.
   void PressOverForm() {
     auto [x, y] = RootOf(30, 30);
-    XTestFakeMotionEvent(Test, -1, x, y, CurrentTime);
-    XTestFakeButtonEvent(Test, 1, True, CurrentTime);
-    XSync(Test, False);
+    FakeMotion(Test, x, y);
+    FakeButton(Test, 1, true);
+    Sync(Test);
     ASSERT_TRUE(PumpUntil([] { return GetKeyState(VK_LBUTTON) < 0; }));
   }
   void MoveTo(int rootX, int rootY) {
-    XTestFakeMotionEvent(Test, -1, rootX, rootY, CurrentTime);
-    XSync(Test, False);
+    FakeMotion(Test, rootX, rootY);
+    Sync(Test);
   }
   void Key(KeySym sym, bool down) {
-    XTestFakeKeyEvent(Test, XKeysymToKeycode(Test, sym), down ? True : False, CurrentTime);
-    XSync(Test, False);
+    FakeKey(Test, KeysymToKeycode(Test, sym), down);
+    Sync(Test);
   }
 
   static inline std::string SkipReason;
@@ -145,8 +137,8 @@ TEST_F(AsgddX11, OurDragGivesAnotherClientTextAndCellsWhenAsked) {
   PressOverForm();
   MoveTo(500, 350);
   MoveTo(520, 370);
-  XTestFakeButtonEvent(Test, 1, False, CurrentTime);
-  XSync(Test, False);
+  FakeButton(Test, 1, false);
+  Sync(Test);
   DWORD effect = 0;
   HRESULT answer = StartTextDrag(DropSource.Get(), u"Ана\tМарко", u"", &Cells,
                                  DROPEFFECT_COPY | DROPEFFECT_MOVE, effect);
@@ -174,8 +166,8 @@ TEST_F(AsgddX11, EscapeInTheMiddleCancelsOnBothSides) {
   EXPECT_EQ(peer.Events, (std::vector<std::string>{"enter", "position", "leave"}));
   EXPECT_TRUE(peer.Received.empty());
   Key(XK_Escape, false);
-  XTestFakeButtonEvent(Test, 1, False, CurrentTime);
-  XSync(Test, False);
+  FakeButton(Test, 1, false);
+  Sync(Test);
   PumpUntil([] { return GetKeyState(VK_LBUTTON) >= 0; });
 }
 

@@ -126,7 +126,7 @@ TEST_F(MemoGui, ContextMenuShowsItsPictures) {
   memo->Perform(WM_CONTEXTMENU, 0, MAKELPARAM(at.X, at.Y));
   ASSERT_NE(memo->BuiltInMenu(), nullptr);
   PumpBriefly();
-  cairo_surface_t* shot = Screenshot(Test, DefaultRootWindow(Test), ScreenshotPath("memo-context-menu.png"),
+  cairo_surface_t* shot = Screenshot(Test, RootWindowOf(Test), ScreenshotPath("memo-context-menu.png"),
                                      Bounds(40, 40, 420, 300));
   ASSERT_NE(shot, nullptr);
   cairo_surface_destroy(shot);
@@ -153,7 +153,7 @@ TEST_F(MemoGui, AHoverHintNamesTheWordUnderThePointer) {
   ASSERT_TRUE(hint && hint->Active());
   EXPECT_EQ(UTF8Encode(hint->Caption()), "членарина: годишна уплата на секој член");
   TRect shown = hint->BoundsRect();
-  cairo_surface_t* shot = Screenshot(Test, DefaultRootWindow(Test), ScreenshotPath("memo-hint.png"),
+  cairo_surface_t* shot = Screenshot(Test, RootWindowOf(Test), ScreenshotPath("memo-hint.png"),
                                      Bounds(40, 40, 520, 300));
   ASSERT_NE(shot, nullptr);
   // The hint's background and its dark text, where the hint window stands.

@@ -9,10 +9,7 @@
 #include "platform/ui/Clipbrd.h"
 #include "tests/controls/memo/SqlTestStyler.h"
 #include "tests/support/XdndPeer.h"
-// The runtime's Time() and the X headers' Time type share a name: the X one is renamed here.
-#define Time XTime
 #include "tests/support/X11Gui.h"
-#undef Time
 
 namespace {
 
@@ -23,7 +20,7 @@ class MemoExchangeGui : public TX11GuiTest {
  public:
   static void SetUpTestSuite() {
     // The peer and the pointer thread have connections of their own.
-    XInitThreads();
+    InitThreads();
     TX11GuiTest::SetUpTestSuite();
   }
   void MakeMemo() {
@@ -95,26 +92,26 @@ TEST_F(MemoExchangeGui, CyrillicDraggedInLandsAtThePointerAndTheSelectionGoesOut
   ASSERT_EQ(UTF8Encode(Memo->SelText()), "име");
   const TPoint press = CellRoot(13, 1);
   std::thread hand([&] {
-    Display* dpy = XOpenDisplay(Server->DisplayName().c_str());
+    Display* dpy = OpenDisplay(Server->DisplayName());
     if (!dpy) return;
     auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-    XTestFakeMotionEvent(dpy, -1, press.X, press.Y, CurrentTime);
-    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
-    XSync(dpy, False);
+    FakeMotion(dpy, press.X, press.Y);
+    FakeButton(dpy, 1, true);
+    Sync(dpy);
     pause(400);
     for (int step = 1; step <= 6; ++step) {
-      XTestFakeMotionEvent(dpy, -1, press.X + step * 4, press.Y, CurrentTime);
-      XSync(dpy, False);
+      FakeMotion(dpy, press.X + step * 4, press.Y);
+      Sync(dpy);
       pause(80);
     }
     for (int step = 0; step <= 4; ++step) {
-      XTestFakeMotionEvent(dpy, -1, 650 + step * 5, 350 + step * 5, CurrentTime);
-      XSync(dpy, False);
+      FakeMotion(dpy, 650 + step * 5, 350 + step * 5);
+      Sync(dpy);
       pause(150);
     }
-    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
-    XSync(dpy, False);
-    XCloseDisplay(dpy);
+    FakeButton(dpy, 1, false);
+    Sync(dpy);
+    CloseDisplay(dpy);
   });
   const bool done = PumpUntil([&] { return target.Done(); });
   hand.join();

@@ -25,7 +25,7 @@ class MemoPopupsGui : public TX11GuiTest {
   }
   // The screen part that holds the form and a pop-up below its memo.
   cairo_surface_t* Shot(const char* name) {
-    return Screenshot(Test, DefaultRootWindow(Test), ScreenshotPath(name), Bounds(40, 40, 600, 360));
+    return Screenshot(Test, RootWindowOf(Test), ScreenshotPath(name), Bounds(40, 40, 600, 360));
   }
   TForm* Form = nullptr;
   TSqlTestStyler* Styler = nullptr;

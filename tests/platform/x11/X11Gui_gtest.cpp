@@ -7,7 +7,6 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Timer.h"
 #include "platform/win/WinApi.h"
-// Last: the X headers define names (KeyPress, None) that the class library uses.
 #include "tests/support/X11Gui.h"
 
 namespace {
@@ -68,16 +67,9 @@ TEST_F(X11Gui, CyrillicTypedAndAButtonClickedOnTheServerReachTheForm) {
   ASSERT_TRUE(PumpUntil([&] { return Viewable(window); }));
 
   // The window manager's title is the form's caption, in UTF-8.
-  Atom utf8 = XInternAtom(Test, "UTF8_STRING", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* title = nullptr;
-  XGetWindowProperty(Test, window, XInternAtom(Test, "_NET_WM_NAME", False), 0, 256, False, utf8,
-                     &type, &format, &count, &after, &title);
-  ASSERT_NE(title, nullptr);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(title), count), "Демонстрация");
-  XFree(title);
+  std::string title;
+  ASSERT_TRUE(GetUtf8Property(Test, window, "_NET_WM_NAME", &title));
+  EXPECT_EQ(title, "Демонстрация");
 
   // The focus goes to the edit by a click in it; the server's keyboard types into it.
   ClickAt(RootPointOf(demo.Form, demo.Edit, {20, 13}));
@@ -228,22 +220,14 @@ TEST_F(X11Gui, TheWindowManagersCloseClosesTheFormAndOwnedFormsAreTransient) {
   ASSERT_TRUE(PumpUntil([&] { return Viewable(mainWindow) && Viewable(secondWindow); }));
 
   Window owner = 0;
-  ASSERT_TRUE(XGetTransientForHint(Test, secondWindow, &owner));
+  ASSERT_TRUE(GetTransientFor(Test, secondWindow, &owner));
   EXPECT_EQ(owner, mainWindow);
-  XWindowAttributes attributes;
-  ASSERT_TRUE(XGetWindowAttributes(Test, secondWindow, &attributes));
+  TWindowAttributes attributes;
+  ASSERT_TRUE(GetWindowAttributes(Test, secondWindow, &attributes));
   EXPECT_FALSE(attributes.override_redirect);
 
-  // What the window manager sends when its close button is pressed.
-  XEvent close{};
-  close.xclient.type = ClientMessage;
-  close.xclient.window = secondWindow;
-  close.xclient.message_type = XInternAtom(Test, "WM_PROTOCOLS", False);
-  close.xclient.format = 32;
-  close.xclient.data.l[0] = static_cast<long>(XInternAtom(Test, "WM_DELETE_WINDOW", False));
-  close.xclient.data.l[1] = CurrentTime;
-  XSendEvent(Test, secondWindow, False, NoEventMask, &close);
-  XSync(Test, False);
+  SendDeleteWindow(Test, secondWindow);
+  Sync(Test);
   ASSERT_TRUE(PumpUntil([&] { return !second->Visible(); }));
   EXPECT_EQ(closes, 1);
   ASSERT_TRUE(PumpUntil([&] { return !Viewable(secondWindow); }));
@@ -269,22 +253,12 @@ TEST_F(X11Gui, AModalFormIsAModalDialogOfItsOwnerAndHasTheFocus) {
     Window window = XWindowOf(dialog);
     if (++ticks > 500) dialog->SetModalResult(mrCancel);
     if (!window || !Viewable(window)) return;
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(Test, &focus, &revert);
+    Window focus = FocusedWindow(Test);
     if (focus != window) return;
     focused = true;
-    XGetTransientForHint(Test, window, &transientFor);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(Test, window, XInternAtom(Test, "_NET_WM_STATE", False), 0, 16, False,
-                       XA_ATOM, &type, &format, &count, &after, &data);
-    Atom modalState = XInternAtom(Test, "_NET_WM_STATE_MODAL", False);
-    for (unsigned long i = 0; data && i < count; ++i)
-      if (reinterpret_cast<Atom*>(data)[i] == modalState) modal = true;
-    if (data) XFree(data);
+    GetTransientFor(Test, window, &transientFor);
+    for (const std::string& state : AtomListProperty(Test, window, "_NET_WM_STATE"))
+      if (state == "_NET_WM_STATE_MODAL") modal = true;
     dialog->SetModalResult(mrOk);
   });
   EXPECT_EQ(dialog->ShowModal(), mrOk);
@@ -294,9 +268,7 @@ TEST_F(X11Gui, AModalFormIsAModalDialogOfItsOwnerAndHasTheFocus) {
   // The owner has the focus back once the modal form is gone.
   Window mainWindow = XWindowOf(main.Form);
   EXPECT_TRUE(PumpUntil([&] {
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(Test, &focus, &revert);
+    Window focus = FocusedWindow(Test);
     return focus == mainWindow;
   }));
 }
@@ -315,17 +287,17 @@ TEST_F(X11Gui, TheWheelScrollsAndTwoQuickClicksAreADoubleClick) {
   // The wheel turns what has the focus.
   list->SetFocus();
   TPoint overList = RootPointOf(demo.Form, list, {50, 50});
-  XTestFakeMotionEvent(Test, -1, overList.X, overList.Y, CurrentTime);
+  FakeMotion(Test, overList.X, overList.Y);
   for (unsigned button : {5u, 5u}) {  // two notches towards the user
-    XTestFakeButtonEvent(Test, button, True, CurrentTime);
-    XTestFakeButtonEvent(Test, button, False, CurrentTime);
+    FakeButton(Test, button, true);
+    FakeButton(Test, button, false);
   }
-  XSync(Test, False);
+  Sync(Test);
   ASSERT_TRUE(PumpUntil([&] { return list->TopIndex() > 0; }));
   int scrolled = list->TopIndex();
-  XTestFakeButtonEvent(Test, 4, True, CurrentTime);  // one notch back
-  XTestFakeButtonEvent(Test, 4, False, CurrentTime);
-  XSync(Test, False);
+  FakeButton(Test, 4, true);  // one notch back
+  FakeButton(Test, 4, false);
+  Sync(Test);
   ASSERT_TRUE(PumpUntil([&] { return list->TopIndex() < scrolled; }));
 
   TPoint empty = RootPointOf(demo.Form, demo.Form, {300, 150});
@@ -349,16 +321,13 @@ TEST_F(X11Gui, ADropDownListIsAPopupTheWindowManagerLeavesAlone) {
   std::vector<Window> popups;
   auto findPopups = [&] {
     popups.clear();
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    XQueryTree(Test, DefaultRootWindow(Test), &root, &parent, &children, &count);
-    for (unsigned i = 0; i < count; ++i) {
-      XWindowAttributes a;
-      if (XGetWindowAttributes(Test, children[i], &a) && a.override_redirect &&
-          a.map_state == IsViewable)
+    std::vector<Window> children;
+    QueryChildren(Test, RootWindowOf(Test), &children);
+    for (size_t i = 0; i < children.size(); ++i) {
+      TWindowAttributes a;
+      if (GetWindowAttributes(Test, children[i], &a) && a.override_redirect && a.viewable)
         popups.push_back(children[i]);
     }
-    if (children) XFree(children);
     return !popups.empty();
   };
   ASSERT_TRUE(PumpUntil(findPopups));

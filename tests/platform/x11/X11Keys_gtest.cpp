@@ -6,7 +6,6 @@
 #include "platform/rtl/UnicodeText.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/win/VirtualKeys.h"
-// Last: the X headers define names (KeyPress, None) that the class library uses.
 #include "tests/support/X11Gui.h"
 
 namespace {
@@ -33,19 +32,16 @@ TEST_F(X11Keys, ACyrillicLetterKeyGoesDownAndUpAsTheKeyOfItsPlace) {
   // The key left of the apostrophe types "ж" on a Cyrillic layout: it becomes that layout's key
   // for the test, and gets its own symbols back afterwards.
   const KeyCode code = 47;
-  int perCode = 0;
-  KeySym* saved = XGetKeyboardMapping(Test, code, 1, &perCode);
-  ASSERT_NE(saved, nullptr);
-  KeySym cyrillic[2] = {XK_Cyrillic_zhe, XK_Cyrillic_ZHE};
-  XChangeKeyboardMapping(Test, code, 2, cyrillic, 1);
-  XSync(Test, False);
-  XTestFakeKeyEvent(Test, code, True, CurrentTime);
-  XTestFakeKeyEvent(Test, code, False, CurrentTime);
-  XSync(Test, False);
+  const std::vector<KeySym> saved = KeyboardMapping(Test, code);
+  ASSERT_FALSE(saved.empty());
+  ChangeKeyboardMapping(Test, code, {XK_Cyrillic_zhe, XK_Cyrillic_ZHE});
+  Sync(Test);
+  FakeKey(Test, code, true);
+  FakeKey(Test, code, false);
+  Sync(Test);
   const bool typed = PumpUntil([&] { return edit->Text() == u"ж" && keys.size() >= 2; });
-  XChangeKeyboardMapping(Test, code, perCode, saved, 1);
-  XFree(saved);
-  XSync(Test, False);
+  ChangeKeyboardMapping(Test, code, saved);
+  Sync(Test);
   ASSERT_TRUE(typed) << UTF8Encode(edit->Text());
   const std::vector<std::pair<bool, WORD>> expected = {{true, VK_OEM_1}, {false, VK_OEM_1}};
   EXPECT_EQ(keys, expected);
