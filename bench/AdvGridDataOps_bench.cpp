@@ -9,8 +9,8 @@
 // The floor sorts row indexes with std::stable_sort over the column's strings or over values
 // parsed once, and filters with a loop of the grid's own matcher, its condition read once; it
 // moves no rows. The Qt 5 peer is a QSortFilterProxyModel over a QStandardItemModel (amounts held
-// as doubles, the filter by setFilterWildcard), built where Qt 5 is installed; its sort breaks no
-// ties. The sides alternate (shuffled repetitions); compare the medians.
+// as doubles, the wildcard as a QRegularExpression set on the proxy taken off its source), built
+// where Qt 5 is installed; its sort breaks no ties. The sides alternate (shuffled repetitions); compare the medians.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

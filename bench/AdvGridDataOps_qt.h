@@ -19,7 +19,8 @@ void Prepare(const std::vector<std::u16string>& ids, const std::vector<std::u16s
 // The proxy sorted by a column ascending, then back to the source order (sort(-1)).
 void Sort(int column);
 void UnSort();
-// The names filtered by a wildcard, then the filter removed; answers the rows shown while filtered.
+// The names filtered by a wildcard, then the filter removed, each by the proxy's rows worked out
+// again; answers the rows shown while filtered, -1 when removing it did not bring every row back.
 int FilterAndClear(const std::u16string& wildcard, int column);
 #else
 inline bool Available() { return false; }

@@ -5,7 +5,10 @@
 //   item before it completes and selects the rest;
 // - tstringgrid: the platform TStringGrid's editor taking the same key (no lookup);
 // - qt: Qt 5's QLineEdit completing inline from a QCompleter over the same 10,000 names, case
-//   ignored (where Qt 5 Widgets is installed).
+//   ignored (where Qt 5 Widgets is installed). The completer is made afresh before each key,
+//   untimed: it caches the matches of every prefix it was asked for, and the same key typed again
+//   would be answered from that cache, where the grid completes every key from all its items. The
+//   bench stops if a timed Qt key read fewer items than there are.
 // Each timed key is taken back untimed. Times are CPU seconds of the process; the load average is
 // printed at the start and the end. Printed: each round, then the medians and the median ratios.
 //
@@ -147,8 +150,9 @@ double QtKeys() {
   double spent = 0;
   std::string completed;
   for (int i = 0; i < kKeys; ++i) {
-    spent += gridinplaceeditqt::Keystroke(kLastKey, completed);
-    if (completed != NameOf(kItems - 1)) std::abort();
+    long read = 0;
+    spent += gridinplaceeditqt::Keystroke(kLastKey, completed, read);
+    if (completed != NameOf(kItems - 1) || read < kItems) std::abort();
   }
   return spent / kKeys;
 }

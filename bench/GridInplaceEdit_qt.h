@@ -14,14 +14,17 @@ inline constexpr bool kAvailable = true;
 // A QLineEdit with an inline QCompleter (case ignored) over the names, holding typedBefore.
 // Untimed; once per process.
 void Prepare(const std::vector<std::string>& names, const std::string& typedBefore);
-// One key (press and release of the character) typed at the end of the text; the CPU seconds of
-// that. The text is put back untimed. completed: the text after the key.
-double Keystroke(char key, std::string& completed);
+// One key (press and release of the character) typed at the end of the text, completed by a
+// completer made afresh (untimed) so that no earlier answer is cached; the CPU seconds of that.
+// The text is put back untimed. completed: the text after the key; itemsRead: the item reads the
+// completion made.
+double Keystroke(char key, std::string& completed, long& itemsRead);
 #else
 inline constexpr bool kAvailable = false;
 inline void Prepare(const std::vector<std::string>&, const std::string&) {}
-inline double Keystroke(char, std::string& completed) {
+inline double Keystroke(char, std::string& completed, long& itemsRead) {
   completed.clear();
+  itemsRead = 0;
   return 0;
 }
 #endif

@@ -2,13 +2,18 @@
 // the first paint after a jump to line 199,000 (the lexical state is scanned from the nearest
 // cached line, here the top); and repeated paints there, which find the state in the cache. The
 // goal: a warm paint at line 199,000 costs at most 1.2 times a paint at line 0.
-// The peer (a Scintilla editor with its SQL lexer rendering the same viewport offscreen) is not
-// built here: its development package is not installed.
+// The peer, where QScintilla for Qt 5 is installed: its editor with its SQL lexer and a
+// line-number margin, 800 x 600, the same text, rendering its text area into an image offscreen,
+// at the same lines; its cold jump forgets the styles found so far, so that the jump lexes the
+// text from its start. The sides alternate (shuffled repetitions); compare the medians.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "bench/MemoPaint_qscintilla.h"
+#include "bench/ShuffledMain.h"
 #include "controls/memo/AdvMemo.h"
+#include "platform/rtl/UnicodeText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/UiSession.h"
@@ -122,13 +127,54 @@ void BM_MemoPaintColdJumpTo199000(benchmark::State& state) {
 }
 BENCHMARK(BM_MemoPaintColdJumpTo199000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// --- QScintilla ------------------------------------------------------------------------------------
+
+bool PrepareQsci(benchmark::State& state) {
+  if (!memopaintqsci::kAvailable) {
+    state.SkipWithError(memopaintqsci::kUnavailable);
+    return false;
+  }
+  static const bool prepared = [] {
+    memopaintqsci::Prepare(UTF8Encode(SqlText(200000)));
+    return true;
+  }();
+  return prepared;
+}
+
+void BM_QsciPaintAtTop(benchmark::State& state) {
+  if (!PrepareQsci(state)) return;
+  memopaintqsci::SetTopLine(0);
+  memopaintqsci::Paint();
+  for (auto _ : state) memopaintqsci::Paint();
+}
+BENCHMARK(BM_QsciPaintAtTop)->Unit(benchmark::kMicrosecond);
+
+void BM_QsciPaintWarmAt199000(benchmark::State& state) {
+  if (!PrepareQsci(state)) return;
+  memopaintqsci::SetTopLine(199000);
+  memopaintqsci::Paint();
+  for (auto _ : state) memopaintqsci::Paint();
+}
+BENCHMARK(BM_QsciPaintWarmAt199000)->Unit(benchmark::kMicrosecond);
+
+void BM_QsciPaintColdJumpTo199000(benchmark::State& state) {
+  if (!PrepareQsci(state)) return;
+  for (auto _ : state) {
+    state.PauseTiming();
+    memopaintqsci::SetTopLine(0);
+    memopaintqsci::ForgetStyles();
+    memopaintqsci::Paint();
+    state.ResumeTiming();
+    memopaintqsci::SetTopLine(199000);
+    memopaintqsci::Paint();
+  }
+}
+BENCHMARK(BM_QsciPaintColdJumpTo199000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int result = bench::RunShuffled(argc, argv);
   SceneHolder().reset();
-  return 0;
+  return result;
 }

@@ -424,6 +424,18 @@ int main(int argc, char** argv) {
   std::printf("%-28s own longest keystroke %.3f us (goal: well under 1000 us)\n", "", longest * 1e6);
 
   PrintBigKeys(OwnBigKeys(big));
+#ifdef MEMO_BENCH_QSCINTILLA
+  for (bool notices : {true, false}) {
+    TKeyTimes q = QsciBigKeys(big, notices);
+    std::printf("%-28s qscintilla%s median %.3f us, slowest %.3f us\n", "", notices ? "" : " without change notices", q.Median * 1e6, q.Slowest * 1e6);
+  }
+#endif
+#ifdef MEMO_BENCH_GTKSOURCEVIEW
+  if (display) {
+    TKeyTimes g = GtkBigKeys(big);
+    std::printf("%-28s gtksourceview median %.3f us, slowest %.3f us\n", "", g.Median * 1e6, g.Slowest * 1e6);
+  }
+#endif
 
   m = MedianOfRounds({[&] { return OwnUndo(note); }, [&] { return FloorUndo(note); }, qsciUndo});
   Print({"undo 10,000 typed chars", m[0], m[1], m[2], -1, "ms"}, 1e3);

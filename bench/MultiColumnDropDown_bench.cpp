@@ -6,7 +6,10 @@
 //   (GetTextExtentPoint32 of every name, no grid and no window).
 // - keystroke: one completing key typed into the edit (the key, its character and its release)
 //   whose only match is the last of 10,000 entries. Its floor: a plain prefix scan over a
-//   std::vector of the same entries, case kept.
+//   std::vector of the same entries, case kept. Its peer (where Qt 5 Widgets is installed): the
+//   same key into Qt 5's QLineEdit completing inline from a QCompleter over the names, case
+//   ignored as ours is, the completer made afresh before each key (untimed) so that it completes
+//   from all the names instead of its cache of earlier prefixes.
 // Times are CPU seconds of the process, so other people's load on the machine counts less than in
 // wall time; the load average is printed at the start and the end. Printed: each round, then the
 // medians and the median ratio own/peer.
@@ -183,6 +186,19 @@ struct FloorSide {
   }
 };
 
+// Seconds per keystroke into the Qt peer; stops the bench if a key was not completed from every
+// name.
+double QtKeystrokes() {
+  double spent = 0;
+  std::string completed;
+  for (int i = 0; i < kKeystrokes; ++i) {
+    long read = 0;
+    spent += multicolumnqt::Keystroke(static_cast<char>(kLastKey), completed, read);
+    if (completed != NameOf(kItems - 1) || read < kItems) std::abort();
+  }
+  return spent / kKeystrokes;
+}
+
 struct Pair {
   const char* Name;
   const char* PeerName;
@@ -216,12 +232,19 @@ int main() {
   Pair openQt{"open", "qt", {}, {}};
   Pair openFloor{"open", "floor", {}, {}};
   Pair key{"keystroke", "floor", {}, {}};
+  Pair keyQt{"keystroke", "qt", {}, {}};
   // One untimed pass of each side warms fonts, caches and the popup's first creation.
   own.Open();
   own.Keystrokes();
   floorSide.Measure();
   floorSide.PrefixScans();
-  if (multicolumnqt::kAvailable) multicolumnqt::Open(rows);
+  if (multicolumnqt::kAvailable) {
+    multicolumnqt::Open(rows);
+    std::vector<std::string> names;
+    for (const auto& row : rows) names.push_back(row.front());
+    multicolumnqt::PrepareTyping(names, UTF8Encode(TypedBefore()));
+    QtKeystrokes();
+  }
 
   for (int round = 1; round <= kRounds; ++round) {
     // The side that goes first changes every round.
@@ -245,10 +268,12 @@ int main() {
       });
     }
     run(key, [&] { return own.Keystrokes(); }, [&] { return floorSide.PrefixScans(); });
+    if (multicolumnqt::kAvailable) run(keyQt, [&] { return own.Keystrokes(); }, QtKeystrokes);
   }
   PrintMedian(openFloor);
   if (multicolumnqt::kAvailable) PrintMedian(openQt);
   PrintMedian(key);
+  if (multicolumnqt::kAvailable) PrintMedian(keyQt);
   std::printf("load average at end: %s\n", LoadAverage().c_str());
   return 0;
 }

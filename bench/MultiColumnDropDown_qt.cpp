@@ -1,6 +1,8 @@
 // The Qt 5 peer of the multi-column drop-down benchmark: a QStandardItemModel in a QTableView whose
-// first column is fitted by resizeColumnToContents, on the offscreen platform.
+// first column is fitted by resizeColumnToContents, and a QLineEdit completing from a QCompleter,
+// on the offscreen platform.
 #include "bench/MultiColumnDropDown_qt.h"
+#include "bench/QtCompletion.h"
 #include "bench/QtOffscreen.h"
 
 #include <time.h>
@@ -19,7 +21,17 @@ double QtCpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+qtpeer::TCompletingEdit* gTyping = nullptr;
+
 }  // namespace
+
+void PrepareTyping(const std::vector<std::string>& names, const std::string& typedBefore) {
+  gTyping = new qtpeer::TCompletingEdit(names, typedBefore);
+}
+
+double Keystroke(char digit, std::string& completed, long& itemsRead) {
+  return gTyping->Keystroke(digit, completed, itemsRead);
+}
 
 double Open(const std::vector<std::vector<std::string>>& rows) {
   qtpeer::OffscreenApplication();

@@ -16,9 +16,22 @@ inline constexpr bool kAvailable = true;
 // resizeColumnToContents, the view shown offscreen and the events processed; it is closed and
 // freed afterwards (untimed). Returns the CPU seconds of the opening.
 double Open(const std::vector<std::vector<std::string>>& rows);
+// A QLineEdit completing inline from a QCompleter over the names, case ignored, holding
+// typedBefore. Untimed; once per process.
+void PrepareTyping(const std::vector<std::string>& names, const std::string& typedBefore);
+// One digit key typed at the end of the text, completed by a completer made afresh (untimed) so
+// that no earlier answer is cached; the CPU seconds of that. The text is put back untimed.
+// completed: the text after the key; itemsRead: the item reads the completion made.
+double Keystroke(char digit, std::string& completed, long& itemsRead);
 #else
 inline constexpr bool kAvailable = false;
 inline double Open(const std::vector<std::vector<std::string>>&) { return 0; }
+inline void PrepareTyping(const std::vector<std::string>&, const std::string&) {}
+inline double Keystroke(char, std::string& completed, long& itemsRead) {
+  completed.clear();
+  itemsRead = 0;
+  return 0;
+}
 #endif
 
 }  // namespace multicolumnqt
