@@ -38,10 +38,20 @@ std::string CurrentLocaleName() {
   return gLocaleName;
 }
 
+// Set when this thread's collators are destroyed. Destructors that run after them on the same
+// thread still compare texts: at exit the main thread's thread_local objects go before the static
+// ones (a form kept in a static object frees its components, which compare their names). Plain
+// data, so it stays readable to the very end.
+thread_local bool tCollatorsGone = false;
+
 struct Collators {
   unsigned generation = 0;
   std::unique_ptr<icu::Collator> exact;     // case-sensitive
   std::unique_ptr<icu::Collator> caseless;  // ignores case only
+  Collators() = default;
+  Collators(const Collators&) = delete;
+  Collators& operator=(const Collators&) = delete;
+  ~Collators() { tCollatorsGone = true; }
 };
 
 icu::Collator* MakeCollator(const std::string& name, bool ignoreCase) {
@@ -86,15 +96,39 @@ int Collate(icu::Collator& c, std::u16string_view a, std::u16string_view b) {
   return static_cast<int>(r);
 }
 
-// The caseless collator of a named locale, kept per thread for the last locale asked for.
-icu::Collator& CaselessCollatorOf(const std::string& name) {
-  thread_local std::string last;
-  thread_local std::unique_ptr<icu::Collator> collator;
-  if (!collator || last != name) {
-    collator.reset(MakeCollator(name, true));
-    last = name;
+// The thread's collator, or once the thread's collators are gone one made for this comparison.
+int CollateOnThread(bool ignoreCase, std::u16string_view a, std::u16string_view b) {
+  if (tCollatorsGone) {
+    const std::unique_ptr<icu::Collator> c(MakeCollator(CurrentLocaleName(), ignoreCase));
+    return Collate(*c, a, b);
   }
-  return *collator;
+  Collators& collators = ThreadCollators();
+  return Collate(ignoreCase ? *collators.caseless : *collators.exact, a, b);
+}
+
+// The caseless collator of a named locale, kept per thread for the last locale asked for.
+thread_local bool tNamedCollatorGone = false;
+
+struct NamedCollator {
+  std::string name;
+  std::unique_ptr<icu::Collator> collator;
+  NamedCollator() = default;
+  NamedCollator(const NamedCollator&) = delete;
+  NamedCollator& operator=(const NamedCollator&) = delete;
+  ~NamedCollator() { tNamedCollatorGone = true; }
+};
+
+int CollateCaselessIn(const std::string& name, std::u16string_view a, std::u16string_view b) {
+  if (tNamedCollatorGone) {
+    const std::unique_ptr<icu::Collator> c(MakeCollator(name, true));
+    return Collate(*c, a, b);
+  }
+  thread_local NamedCollator kept;
+  if (!kept.collator || kept.name != name) {
+    kept.collator.reset(MakeCollator(name, true));
+    kept.name = name;
+  }
+  return Collate(*kept.collator, a, b);
 }
 
 enum class CaseMap { Upper, Lower };
@@ -152,11 +186,11 @@ String LowerCase(std::u16string_view s) {
 }
 
 int AnsiCompareStr(std::u16string_view a, std::u16string_view b) {
-  return Collate(*ThreadCollators().exact, a, b);
+  return CollateOnThread(false, a, b);
 }
 
 int AnsiCompareText(std::u16string_view a, std::u16string_view b) {
-  return Collate(*ThreadCollators().caseless, a, b);
+  return CollateOnThread(true, a, b);
 }
 
 bool AnsiSameStr(std::u16string_view a, std::u16string_view b) { return AnsiCompareStr(a, b) == 0; }
@@ -177,7 +211,7 @@ AnsiString AnsiUpperCaseA(std::string_view s) { return UTF8Encode(AnsiUpperCase(
 AnsiString AnsiLowerCaseA(std::string_view s) { return UTF8Encode(AnsiLowerCase(UTF8ToString(s))); }
 
 int AnsiCompareTextIn(std::u16string_view a, std::u16string_view b, const std::string& locale) {
-  return Collate(CaselessCollatorOf(locale), a, b);
+  return CollateCaselessIn(locale, a, b);
 }
 
 void SetCollationLocale(const char* name) {

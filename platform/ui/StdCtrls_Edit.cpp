@@ -106,7 +106,12 @@ void TCustomEdit::ReplaceSelection(String text, bool canUndo, bool typing) {
     }
   }
   if (text.empty() && selLength == 0) return;
-  String changed = FEditText;
+  // A key typed after the first of a run keeps the undo step the run began with, and a change
+  // without undo keeps none: the old text is not needed, so it is changed in place rather than
+  // copied, and a key costs the same however long the text is.
+  String changed;
+  if (!canUndo || (typing && FTypingRun)) changed.swap(FEditText);
+  else changed = FEditText;
   changed.replace(static_cast<size_t>(start), static_cast<size_t>(selLength), text);
   int caret = start + static_cast<int>(text.size());
   CommitChange(std::move(changed), caret, caret, canUndo, typing);
