@@ -146,6 +146,24 @@ bool TZozIvozedOrer::AdvanceCell(bool backward) {
       result = false;
     }
   }
+  // The editor opens in the cell reached as a click there would open it; the program's mouse
+  // handlers hear nothing of a click nobody made. A check, radio or button cell is not clicked:
+  // a click would toggle or press it.
+  if (result && targetCol >= 0 && FNavigation->AdvanceAutoEdit() &&
+      !IsCheckRadioButtonCell(GetRealCol(Col()), Row())) {
+    TMouseEvent down = std::move(OnMouseDown), up = std::move(OnMouseUp);
+    OnMouseDown = nullptr;
+    OnMouseUp = nullptr;
+    try {
+      SimulateClick(Col(), Row(), 2);
+    } catch (...) {
+      OnMouseDown = std::move(down);
+      OnMouseUp = std::move(up);
+      throw;
+    }
+    OnMouseDown = std::move(down);
+    OnMouseUp = std::move(up);
+  }
   FAdvanceGuard = {-1, -1};
   if (result && FNavigation->AlwaysEdit() && CanFocus()) SetFocus();
   return result;

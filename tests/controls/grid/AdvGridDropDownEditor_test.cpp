@@ -197,8 +197,12 @@ TEST_F(GridDropDownCellTest, KeysAndClicksLeaveTheValueTheUserChoseInTheCell) {
       {"typed, Tab with goTabs moves on",
        [](GridDropDownCellTest& t) {
          t.Grid->SetOptions(t.Grid->Options() << goTabs);
+         // What the Tab stores is checked here; the editor the advance opens in the cell it
+         // reaches is the editor key tables' concern.
+         t.Grid->Navigation()->SetAdvanceAutoEdit(false);
          t.TypeChars(u"ГОР");
          t.Press(VK_TAB);
+         t.Grid->Navigation()->SetAdvanceAutoEdit(true);
        },
        "Гордана", 3},
   };

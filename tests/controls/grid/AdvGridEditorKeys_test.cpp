@@ -140,10 +140,12 @@ class EditorKeysTest : public TAdvGridTest {
           << "the default editor stays closed";
       EXPECT_EQ(Grid->Col(), row.Focus.X);
       EXPECT_EQ(Grid->Row(), row.Focus.Y);
-      if (!row.Open) {
-        // The value left in the cell (a still open editor stores it only as it closes).
+      if (!row.Open || row.Focus.X != 1 || row.Focus.Y != 2) {
+        // The value left in the cell (a still open editor stores it only as it closes; an
+        // advance has closed it and opened the editor of the cell it reached).
         EXPECT_EQ(U8(Wide() ? Grid->GetCellWideText(1, 2) : Grid->Cells(1, 2)), U8(row.Cell));
-      } else {
+      }
+      if (row.Open) {
         EXPECT_TRUE(GetFocus() == control->Handle() || IsChild(control->Handle(), GetFocus()));
       }
       Check();
@@ -174,7 +176,8 @@ TEST_F(EditorKeysTest, ComboEditKeys) {
           {"Up refused stays", VK_UP, true, false, 0, 1, u"", true, kHere},
           {"Escape puts the cell's text back", VK_ESCAPE, false, false, VK_ESCAPE, 0, u"јаболко",
            false, kHere},
-          {"Tab with goTabs moves on", VK_TAB, false, true, VK_TAB, 1, u"круша", false, kNext},
+          {"Tab with goTabs moves on, the next cell opens", VK_TAB, false, true,
+           VK_TAB, 1, u"круша", true, kNext},
           {"Tab refused stays", VK_TAB, true, true, 0, 1, u"", true, kHere},
           {"Tab without goTabs hands back", VK_TAB, false, false, 0, 1, u"круша", false, kHere},
           {"Right stays in the edit", VK_RIGHT, false, false, kAnyKey, 0, u"", true, kHere},
@@ -214,7 +217,8 @@ TEST_F(EditorKeysTest, SpinKeys) {
           {"Up stores and moves", VK_UP, false, false, 0, 1, u"12", false, kAbove},
           {"Down refused stays", VK_DOWN, true, false, 0, 1, u"", true, kHere},
           {"Escape restores the start", VK_ESCAPE, false, false, 0, 0, u"7", false, kHere},
-          {"Tab with goTabs moves on", VK_TAB, false, true, VK_TAB, 1, u"12", false, kNext},
+          {"Tab with goTabs moves on, the next cell opens", VK_TAB, false, true,
+           VK_TAB, 1, u"12", true, kNext},
           {"Page Up steps", VK_PRIOR, false, false, 0, 0, u"", true, kHere},
       },
       u"7", [spin] { return spin; }, [](TWinControl* c) { c->SetText(u"12"); },
@@ -231,7 +235,8 @@ TEST_F(EditorKeysTest, EditButtonKeys) {
           {"Enter refused stays", VK_RETURN, true, false, 0, 1, u"", true, kHere},
           {"Down stores and moves", VK_DOWN, false, false, VK_DOWN, 1, u"друго", false, kBelow},
           {"Escape restores", VK_ESCAPE, false, false, VK_ESCAPE, 0, u"текст", false, kHere},
-          {"Tab with goTabs moves on", VK_TAB, false, true, VK_TAB, 1, u"друго", false, kNext},
+          {"Tab with goTabs moves on, the next cell opens", VK_TAB, false, true,
+           VK_TAB, 1, u"друго", true, kNext},
           {"Tab refused stays", VK_TAB, true, true, 0, 1, u"", true, kHere},
           {"Right stays in the edit", VK_RIGHT, false, false, kAnyKey, 0, u"", true, kHere},
       },
@@ -251,7 +256,8 @@ TEST_F(EditorKeysTest, UnitEditButtonKeys) {
           {"Enter refused stays, key kept", VK_RETURN, true, false, VK_RETURN, 1, u"", true,
            kHere},
           {"Escape restores", VK_ESCAPE, false, false, VK_ESCAPE, 0, u"12kg", false, kHere},
-          {"Tab with goTabs moves on", VK_TAB, false, true, VK_TAB, 1, u"15kg", false, kNext},
+          {"Tab with goTabs moves on, the next cell opens", VK_TAB, false, true,
+           VK_TAB, 1, u"15kg", true, kNext},
           {"Up stores and moves", VK_UP, false, false, VK_UP, 1, u"15kg", false, kAbove},
       },
       u"12kg", [edit] { return edit; }, [](TWinControl* c) { c->SetText(u"15"); },
@@ -269,7 +275,8 @@ TEST_F(EditorKeysTest, WideEditKeys) {
            kHere},
           {"Escape restores", VK_ESCAPE, false, false, VK_ESCAPE, 0, u"Ђорђе", false, kHere},
           {"Down moves", VK_DOWN, false, false, VK_DOWN, 1, u"Љиљана", false, kBelow},
-          {"Tab with goTabs moves on", VK_TAB, false, true, VK_TAB, 1, u"Љиљана", false, kNext},
+          {"Tab with goTabs moves on, the next cell opens", VK_TAB, false, true,
+           VK_TAB, 1, u"Љиљана", true, kNext},
       },
       u"Ђорђе", [edit] { return edit; }, [](TWinControl* c) { c->SetText(u"Љиљана"); },
       [](TWinControl* c, WORD key) { return KeyDownOn(static_cast<TGridUniEdit*>(c), key); });
@@ -296,8 +303,8 @@ TEST_F(EditorKeysTest, WideMemoKeys) {
       {
           {"Enter stays for the lines", VK_RETURN, false, false, kAnyKey, 0, u"", true, kHere},
           {"Down stays for the lines", VK_DOWN, false, false, kAnyKey, 0, u"", true, kHere},
-          {"Tab with goTabs stores and moves on", VK_TAB, false, true, VK_TAB, 1, u"Љиљана",
-           false, kNext},
+          {"Tab with goTabs stores and moves on, the next cell opens", VK_TAB, false, true, VK_TAB,
+           1, u"Љиљана", true, kNext},
           {"Tab refused stays", VK_TAB, true, true, VK_TAB, 1, u"", true, kHere},
           {"Escape restores", VK_ESCAPE, false, false, VK_ESCAPE, 0, u"Ђорђе", false, kHere},
       },
@@ -359,7 +366,8 @@ TEST_F(EditorKeysTest, DatePickerKeys) {
            false, kHere},
           {"Enter refused stays", VK_RETURN, true, false, 0, 1, u"", true, kHere},
           {"Escape restores", VK_ESCAPE, false, false, VK_ESCAPE, 0, start.c_str(), false, kHere},
-          {"Tab with goTabs moves on", VK_TAB, false, true, VK_TAB, 1, changed.c_str(), false,
+          {"Tab with goTabs moves on, the next cell opens", VK_TAB, false, true,
+           VK_TAB, 1, changed.c_str(), true,
            kNext},
           {"Up stays in the picker", VK_UP, false, false, kAnyKey, 0, u"", true, kHere},
       },
@@ -557,10 +565,10 @@ TEST_F(EditorTypingTest, TabThroughTheComboEditReachesTheGrid) {
   Open(TEditorType::edComboEdit, 1, 2, u"слива");
   Grid->GridCombo()->SetText(u"круша");
   Press(VK_TAB);
-  EXPECT_FALSE(Grid->GridCombo()->Visible());
   EXPECT_EQ(Grid->Col(), 2);
   EXPECT_EQ(U8(Grid->Cells(1, 2)), "круша");
-  EXPECT_EQ(GetFocus(), Grid->Handle());
+  // The advance opens the editor of the cell it reached, as a click there would.
+  EXPECT_TRUE(Grid->EditState().EditActive());
 }
 
 TEST_F(EditorTypingTest, ADigitThatChangesADateFieldMovesToTheNext) {
@@ -600,7 +608,8 @@ TEST_F(EditorKeysTest, TrackBarDropDownKeys) {
           {"Down stores and moves", VK_DOWN, false, false, 0, 1, u"7", false, kBelow},
           {"Escape puts the cell's text back", VK_ESCAPE, false, false, VK_ESCAPE, 0, u"4", false,
            kHere},
-          {"Tab with goTabs moves on", VK_TAB, false, true, VK_TAB, 1, u"7", false, kNext},
+          {"Tab with goTabs moves on, the next cell opens", VK_TAB, false, true,
+           VK_TAB, 1, u"7", true, kNext},
       },
       u"4", [this] { return Grid->GetTrackBarEditor(); },
       [](TWinControl* c) { static_cast<TGridTrackbarDropDown*>(c)->SetPosition(7); },
