@@ -84,7 +84,7 @@ void TAdvDBLookupComboBox::PositionLookupLabel() {
       AdvEdit::LabelOrigin(position, BoundsRect(), {FLabel->Width(), FLabel->Height()},
                            AdvEdit::CaptionWidth(FLabel->Font(), FLabel->Caption()), FLabelMargin);
   FLabel->SetBounds(at.X, at.Y, FLabel->Width(), FLabel->Height());
-  if (!FLabelField.empty() && (!ListActive() || Text().empty())) FLabel->SetCaption(String());
+  if (!FLabelField.empty() && (!ListActive() || EditBuffer().empty())) FLabel->SetCaption(String());
   FLabel->SetVisible(Visible());
   if (!FLabelAlwaysEnabled) FLabel->SetEnabled(Enabled());
 }

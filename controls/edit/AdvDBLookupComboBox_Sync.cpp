@@ -146,7 +146,7 @@ void TAdvDBLookupComboBox::UpdateLabelText() {
   if (FLabelField.empty() || !FLabel) return;
   String caption;
   TField* dataField = DataFieldOf();
-  if (ListActive() && !Text().empty() && dataField) {
+  if (ListActive() && !EditBuffer().empty() && dataField) {
     if (FilterActive()) {
       // As the text: the record of the row whose key the field names, which passed the filter.
       if (!dataField->IsNull())

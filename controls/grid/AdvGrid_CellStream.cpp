@@ -276,8 +276,9 @@ void ApplyBlock(TZozIvozedOrer* grid, const TCellBlock& block, int X, int Y, boo
     grid->ClearAll();
     grid->SetRowCount(std::max(h.RowCount, 1));
     grid->SetColCount(std::max(h.ColCount, 1));
-    for (size_t c = 0; c < widths.size(); ++c) grid->SetColWidths(static_cast<int>(c), widths[c]);
-    for (size_t r = 0; r < heights.size(); ++r) grid->SetRowHeights(static_cast<int>(r), heights[r]);
+    // All at once: a grid laid out again for each of 65,536 columns spends its time there.
+    grid->SetColWidthList(widths);
+    grid->SetRowHeightList(heights);
   }
 
   const auto inGrid = [&](int64_t c, int64_t r) {

@@ -188,6 +188,10 @@ class TCustomGrid : public TCustomControl {
   void SetColWidths(int index, int value);
   int RowHeights(int index) const;
   void SetRowHeights(int index, int value);
+  // The sizes of the columns (rows) from the first on, set at once: the grid lays itself out
+  // once, not once a column. Sizes past the last column (row) are ignored.
+  void SetColWidthList(const std::vector<int>& widths);
+  void SetRowHeightList(const std::vector<int>& heights);
   int GridLineWidth() const { return FGridLineWidth; }
   void SetGridLineWidth(int value);
   // The sum of the column widths (and lines) and of the row heights.

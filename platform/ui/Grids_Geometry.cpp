@@ -106,6 +106,28 @@ void TCustomGrid::SetRowHeights(int index, int value) {
   RowHeightsChanged();
 }
 
+void TCustomGrid::SetColWidthList(const std::vector<int>& widths) {
+  bool changed = false;
+  for (size_t i = 0; i < widths.size() && i < static_cast<size_t>(ColCount()); ++i) {
+    const int index = static_cast<int>(i);
+    if (FCols.Size(index) == std::max(widths[i], 0)) continue;
+    FCols.SetSize(index, widths[i]);
+    changed = true;
+  }
+  if (changed) ColWidthsChanged();
+}
+
+void TCustomGrid::SetRowHeightList(const std::vector<int>& heights) {
+  bool changed = false;
+  for (size_t i = 0; i < heights.size() && i < static_cast<size_t>(RowCount()); ++i) {
+    const int index = static_cast<int>(i);
+    if (FRows.Size(index) == std::max(heights[i], 0)) continue;
+    FRows.SetSize(index, heights[i]);
+    changed = true;
+  }
+  if (changed) RowHeightsChanged();
+}
+
 void TCustomGrid::SetGridLineWidth(int value) {
   value = std::max(value, 0);
   if (value == FGridLineWidth) return;

@@ -187,6 +187,9 @@ class TCustomEdit : public TCustomControl {
   // The colour the field is painted in (the button face while disabled); clNone paints no
   // background, leaving what the erase laid down under the text.
   virtual TColor BackgroundColor();
+  // The width of a piece of the text as shown (no tab in it), on the prepared canvas: the one
+  // place where the edit measures its text.
+  virtual int TextPieceWidth(const String& piece);
 
  private:
   friend class TEditLines;
@@ -196,14 +199,33 @@ class TCustomEdit : public TCustomControl {
     int End = 0;
   };
 
+  // A change of the text that leaves the rows before it as they were: from At on, the text grew
+  // by Delta characters and no line break came or went. At -1: everything is laid out anew.
+  struct TSplice {
+    int At = -1;
+    int Delta = 0;
+  };
+
   String NormalizeInput(String text) const;
   int TextX(int index);
-  int RowWidth(const TEditRow& row, int to);
+  // The width of a row's text up to `to`; `keep` makes it the width mark.
+  int RowWidth(const TEditRow& row, int to, bool keep = false);
+  // The same measured on from `from`, where the width is x.
+  int RowWidthFrom(const TEditRow& row, int from, int x, int to);
+  // The width of the whole row, or any width above limit once the row is known to be wider.
+  int RowWidthUpTo(const TEditRow& row, int limit);
+  int PieceWidth(int from, int to);
+  // Whether the shown characters of [from, to) lie one after another, their widths adding up.
+  bool AddsUp(int from, int to) const;
   int RowLeft(const TEditRow& row);
   int LineHeight();
   int VisibleRows();
   const std::vector<TEditRow>& Rows();
-  void InvalidateRows() { FRowsValid = false; }
+  void InvalidateRows() {
+    FRowsValid = false;
+    FWidthMark.RowStart = -1;
+  }
+  void SpliceRows(const TSplice& splice);
   void WrapLine(int start, int end, int width, std::vector<TEditRow>& rows);
   int RowOf(int index);
   void PrepareCanvas();
@@ -212,7 +234,7 @@ class TCustomEdit : public TCustomControl {
   // Replaces the selection with text: the one path by which the user changes the text.
   // Typing one character after another makes one undo step.
   void ReplaceSelection(String text, bool canUndo, bool typing);
-  void CommitChange(String text, int anchor, int caret, bool canUndo, bool typing);
+  void CommitChange(String text, int anchor, int caret, bool canUndo, bool typing, TSplice splice);
   void SetTextInternal(const String& text);
   void ScrollToCaret();
   void SetTopRow(int row);
@@ -264,6 +286,15 @@ class TCustomEdit : public TCustomControl {
   std::vector<TEditRow> FRows;
   bool FRowsValid = false;
   int FRowsWidth = -1;
+  // The width of a row's text up to a character, as the caret was last placed: the next key
+  // typed there measures only what it adds, however long the text before it. Kept only where
+  // the widths of the characters add up, and only while the text before To stays as it was.
+  struct TWidthMark {
+    int RowStart = -1;  // -1: no mark
+    int To = 0;
+    int Width = 0;
+  };
+  TWidthMark FWidthMark;
   String FUndoText;
   int FUndoSelStart = 0;
   int FUndoSelEnd = 0;

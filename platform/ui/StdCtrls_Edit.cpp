@@ -106,6 +106,14 @@ void TCustomEdit::ReplaceSelection(String text, bool canUndo, bool typing) {
     }
   }
   if (text.empty() && selLength == 0) return;
+  // Rows and widths before the change stay as they were unless a line break comes or goes.
+  const auto breaks = [](auto first, auto last) {
+    return std::any_of(first, last, [](char16_t ch) { return ch == u'\r' || ch == u'\n'; });
+  };
+  TSplice splice;
+  if (!breaks(text.begin(), text.end()) &&
+      !breaks(FEditText.begin() + start, FEditText.begin() + start + selLength))
+    splice = {start, static_cast<int>(text.size()) - selLength};
   // A key typed after the first of a run keeps the undo step the run began with, and a change
   // without undo keeps none: the old text is not needed, so it is changed in place rather than
   // copied, and a key costs the same however long the text is.
@@ -114,14 +122,14 @@ void TCustomEdit::ReplaceSelection(String text, bool canUndo, bool typing) {
   else changed = FEditText;
   changed.replace(static_cast<size_t>(start), static_cast<size_t>(selLength), text);
   int caret = start + static_cast<int>(text.size());
-  CommitChange(std::move(changed), caret, caret, canUndo, typing);
+  CommitChange(std::move(changed), caret, caret, canUndo, typing, splice);
 }
 
 void TCustomEdit::ChangeByUser(const String& text, int selStart, int selEnd, bool typing) {
-  CommitChange(text, selStart, selEnd, true, typing);
+  CommitChange(text, selStart, selEnd, true, typing, TSplice());
 }
 
-void TCustomEdit::CommitChange(String text, int anchor, int caret, bool canUndo, bool typing) {
+void TCustomEdit::CommitChange(String text, int anchor, int caret, bool canUndo, bool typing, TSplice splice) {
   // Typing one character after another is undone as one step.
   if (canUndo && !(typing && FTypingRun)) {
     FUndoText = FEditText;
@@ -137,7 +145,7 @@ void TCustomEdit::CommitChange(String text, int anchor, int caret, bool canUndo,
   FTypingRun = typing;
   FModified = true;
   FDesiredX = -1;
-  InvalidateRows();
+  SpliceRows(splice);
   ScrollToCaret();
   UpdateCaret();
   UpdateScrollBars();

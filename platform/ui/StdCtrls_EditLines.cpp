@@ -61,6 +61,28 @@ const std::vector<TCustomEdit::TEditRow>& TCustomEdit::Rows() {
   return FRows;
 }
 
+void TCustomEdit::SpliceRows(const TSplice& splice) {
+  // Wrapped rows may break anew anywhere: they are laid out again.
+  if (splice.At < 0 || (FMultiLine && FWordWrap)) {
+    InvalidateRows();
+    return;
+  }
+  if (FWidthMark.To > splice.At) FWidthMark.RowStart = -1;
+  if (!FRowsValid || FRowsWidth != -1 || FRows.empty()) {
+    FRowsValid = false;
+    return;
+  }
+  // The row the change is in grows or shrinks; the rows after it move.
+  auto after = std::upper_bound(FRows.begin(), FRows.end(), splice.At,
+                                [](int at, const TEditRow& row) { return at < row.Start; });
+  const size_t changed = after == FRows.begin() ? 0 : static_cast<size_t>(after - FRows.begin()) - 1;
+  FRows[changed].End += splice.Delta;
+  for (size_t r = changed + 1; r < FRows.size(); ++r) {
+    FRows[r].Start += splice.Delta;
+    FRows[r].End += splice.Delta;
+  }
+}
+
 // Breaks one line into rows no wider than width: after the last blank that fits, or inside a
 // word that alone is wider than the row. Blanks at a break stay at the end of the row.
 void TCustomEdit::WrapLine(int start, int end, int width, std::vector<TEditRow>& rows) {

@@ -37,29 +37,90 @@ int TCustomEdit::LineHeight() {
 
 int TCustomEdit::VisibleRows() { return std::max(FormattingRect().Height() / LineHeight(), 1); }
 
-// The width of a row's text from its start up to `to`, with tabs reaching to the next tab stop.
-int TCustomEdit::RowWidth(const TEditRow& row, int to) {
-  PrepareCanvas();
+int TCustomEdit::TextPieceWidth(const String& piece) { return Canvas()->TextWidth(piece); }
+
+int TCustomEdit::PieceWidth(int from, int to) {
+  if (to <= from) return 0;
+  const auto count = static_cast<size_t>(to - from);
+  if (FPasswordChar != 0 && !FMultiLine) return TextPieceWidth(String(count, FPasswordChar));
+  return TextPieceWidth(FEditText.substr(static_cast<size_t>(from), count));
+}
+
+// Characters the canvas measures one by one, without shaping: Latin, Greek and Cyrillic, but for
+// the combining marks. Anything else may change its width with its neighbours.
+bool TCustomEdit::AddsUp(int from, int to) const {
+  const auto simple = [](char16_t ch) {
+    return ch < 0x0300 || (ch >= 0x0370 && ch < 0x0483) || (ch >= 0x048A && ch < 0x0590);
+  };
+  if (FPasswordChar != 0 && !FMultiLine) return simple(FPasswordChar);
+  for (int i = from; i < to; ++i)
+    if (!simple(FEditText[static_cast<size_t>(i)])) return false;
+  return true;
+}
+
+// Tabs reach to the next tab stop; x is the width up to `from`, which is the row's start, a tab
+// stop or a place inside a run of characters whose widths add up.
+int TCustomEdit::RowWidthFrom(const TEditRow& row, int from, int x, int to) {
   to = std::clamp(to, row.Start, row.End);
-  if (FPasswordChar != 0 && !FMultiLine)
-    return Canvas()->TextWidth(String(static_cast<size_t>(to - row.Start), FPasswordChar));
-  int tabWidth = std::max(Canvas()->TextWidth(u"x") * kTabColumns, 1);
-  int x = 0;
-  int piece = row.Start;
-  for (int i = row.Start; i < to; ++i) {
+  if (FPasswordChar != 0 && !FMultiLine) return x + PieceWidth(from, to);
+  int tabWidth = 0;
+  int piece = from;
+  for (int i = from; i < to; ++i) {
     if (FEditText[static_cast<size_t>(i)] != u'\t') continue;
-    x += Canvas()->TextWidth(FEditText.substr(static_cast<size_t>(piece), static_cast<size_t>(i - piece)));
+    if (tabWidth == 0) tabWidth = std::max(Canvas()->TextWidth(u"x") * kTabColumns, 1);
+    x += PieceWidth(piece, i);
     x = (x / tabWidth + 1) * tabWidth;
     piece = i + 1;
   }
-  return x + Canvas()->TextWidth(FEditText.substr(static_cast<size_t>(piece), static_cast<size_t>(to - piece)));
+  return x + PieceWidth(piece, to);
+}
+
+// The width of a row's text from its start up to `to`. Near the width mark only the characters
+// between the mark and `to` are measured.
+int TCustomEdit::RowWidth(const TEditRow& row, int to, bool keep) {
+  PrepareCanvas();
+  to = std::clamp(to, row.Start, row.End);
+  if (to == row.Start) return 0;
+  const TWidthMark mark = FWidthMark;
+  const bool onRow = mark.RowStart == row.Start && mark.To <= row.End;
+  int width = 0;
+  if (onRow && mark.To <= to && AddsUp(mark.To, to)) {
+    width = RowWidthFrom(row, mark.To, mark.Width, to);
+  } else if (onRow && mark.To > to && AddsUp(to, mark.To) &&
+             std::find(FEditText.begin() + to, FEditText.begin() + mark.To, u'\t') ==
+                 FEditText.begin() + mark.To) {
+    // Back from the mark within the run of characters it is in.
+    width = mark.Width - PieceWidth(to, mark.To);
+  } else {
+    width = RowWidthFrom(row, row.Start, 0, to);
+    if (keep && !AddsUp(row.Start, to)) return width;
+  }
+  if (keep) FWidthMark = {row.Start, to, width};
+  return width;
+}
+
+int TCustomEdit::RowWidthUpTo(const TEditRow& row, int limit) {
+  PrepareCanvas();
+  int from = row.Start, x = 0;
+  if (FWidthMark.RowStart == row.Start && FWidthMark.To <= row.End) {
+    from = FWidthMark.To;
+    x = FWidthMark.Width;
+  }
+  // In steps, so that a long row is measured little further than the limit; widths only grow.
+  constexpr int kStep = 64;
+  for (int at = from; at < row.End && x <= limit; at += kStep) {
+    const int next = std::min(at + kStep, row.End);
+    if (!AddsUp(at, next)) return RowWidthFrom(row, row.Start, 0, row.End);
+    x = RowWidthFrom(row, at, x, next);
+  }
+  return x;
 }
 
 int TCustomEdit::RowLeft(const TEditRow& row) {
   TRect format = FormattingRect();
   int start = format.Left - FScroll;
   if (FAlignment == taLeftJustify) return start;
-  int total = RowWidth(row, row.End);
+  int total = RowWidthUpTo(row, format.Width() - 1);
   if (total >= format.Width()) return start;
   if (FAlignment == taRightJustify) return format.Right - total - 1;
   return format.Left + (format.Width() - total) / 2;
@@ -68,7 +129,7 @@ int TCustomEdit::RowLeft(const TEditRow& row) {
 int TCustomEdit::TextX(int index) {
   index = std::clamp(index, 0, static_cast<int>(FEditText.size()));
   const TEditRow& row = Rows()[static_cast<size_t>(RowOf(index))];
-  return RowLeft(row) + RowWidth(row, index);
+  return RowLeft(row) + RowWidth(row, index, true);
 }
 
 TPoint TCustomEdit::PosFromChar(int index) {
@@ -96,7 +157,7 @@ int TCustomEdit::CharFromPos(TPoint point) {
   int bestDistance = std::abs(left - point.X);
   for (int i = row.Start + 1; i <= last; ++i) {
     if (i < length && IsLowSurrogate(FEditText[static_cast<size_t>(i)])) continue;
-    int distance = std::abs(left + RowWidth(row, i) - point.X);
+    int distance = std::abs(left + RowWidth(row, i, true) - point.X);
     if (distance < bestDistance) {
       best = i;
       bestDistance = distance;
@@ -125,9 +186,9 @@ void TCustomEdit::ScrollToCaret() {
   if (x < format.Left) FScroll -= format.Left - x;
   if (x >= format.Right) FScroll += x - format.Right + 1;
   // No empty room on the right of a single line while text is scrolled out on the left.
-  if (!FMultiLine) {
+  if (!FMultiLine && FScroll > 0) {
     const TEditRow& row = Rows().front();
-    int spare = format.Width() - 1 - (RowWidth(row, row.End) - FScroll);
+    int spare = format.Width() - 1 - (RowWidthUpTo(row, format.Width() - 1 + FScroll) - FScroll);
     if (spare > 0) FScroll = std::max(0, FScroll - spare);
   }
   FScroll = std::max(FScroll, 0);
