@@ -4,17 +4,22 @@
 // INSERTs sent by MariaDB Connector/C with mysql_real_query, the peer formatting each text anew.
 //
 // The server's log flush dominates the wall clock, so the figure that tells the client's cost is
-// the CPU time of this process (user and system, getrusage) around the timed loop. The sides
-// alternate over the rounds (the first side changes every round); each round prints both sides'
-// CPU (and of it the user time) and wall time per post, and the end prints the medians and the
-// median ratios own/peer.
+// the CPU time of this process (user and system, getrusage) around the posts. The machine's load
+// moves that time by a factor of two within seconds, so within a round the two sides take turns
+// in slices of a few posts (the first side changes every slice): both meet the same load, and a
+// round's ratio compares like with like. Each round prints both sides' CPU (and of it the user
+// time) and wall time per post, and the end prints the medians, the range of the rounds' ratios
+// and the median ratios own/peer. The two sides write rows of different types, so each side's
+// rows can be checked after the round.
 //
 // Needs the test server: scripts/test-db start; eval "$(scripts/test-db env)";
 // build/rel/bench/Post_bench [posts per round, default 10000] [rounds, default 5] [own|peer]
-// A side named last runs alone (for a profiler); the ratios then mean nothing.
+// A side named last runs alone, all its posts in one go (for a profiler); the ratios then mean
+// nothing.
 #include <mysql.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -111,17 +116,33 @@ struct Cost {
   double User = 0;
 };
 
-template <typename Loop>
-Cost Timed(int posts, Loop loop) {
-  CpuTimes cpu = CpuSeconds();
-  double wall = WallSeconds();
-  loop();
-  CpuTimes end = CpuSeconds();
-  double user = end.User - cpu.User;
-  double all = user + end.System - cpu.System;
-  return {all * 1e6 / posts, (WallSeconds() - wall) * 1e6 / posts, user * 1e6 / posts};
-}
+// One side's cost over a round, added up slice by slice.
+struct Tally {
+  double Cpu = 0;  // seconds
+  double User = 0;
+  double Wall = 0;
+  int Posts = 0;
 
+  template <typename Loop>
+  void Add(int posts, Loop loop) {
+    const CpuTimes cpu = CpuSeconds();
+    const double wall = WallSeconds();
+    loop();
+    const CpuTimes end = CpuSeconds();
+    const double user = end.User - cpu.User;
+    User += user;
+    Cpu += user + end.System - cpu.System;
+    Wall += WallSeconds() - wall;
+    Posts += posts;
+  }
+
+  Cost PerPost() const {
+    if (Posts == 0) return {1, 1, 1};
+    return {Cpu * 1e6 / Posts, Wall * 1e6 / Posts, User * 1e6 / Posts};
+  }
+};
+
+// The own side writes rows of type 1, the peer rows of type 2.
 class OwnSide {
  public:
   OwnSide() {
@@ -138,26 +159,30 @@ class OwnSide {
     FQuery.SetSQLText(u"SELECT * FROM payment WHERE id < 0");
   }
 
-  Cost Run(int posts) {
+  void Begin() {
     FQuery.Close();
     FQuery.Open();
+  }
+
+  // Posts number first, first + 1, ... (the amount tells them apart).
+  void Post(int first, int count) {
     const TDateTime when = EncodeDate(2026, 12, 10) + EncodeTime(9, 30, 0, 0);
-    Cost cost = Timed(posts, [&] {
-      for (int i = 0; i < posts; ++i) {
-        FQuery.Append();
-        FQuery.FieldByName(u"client_id")->SetAsInteger(1);
-        FQuery.FieldByName(u"payment_date")->SetAsDateTime(when);
-        FQuery.FieldByName(u"amount")->SetAsFloat(100.0 + i);
-        FQuery.FieldByName(u"added_by")->SetAsInteger(1);
-        FQuery.FieldByName(u"added_on")->SetAsDateTime(when);
-        FQuery.FieldByName(u"note")->SetAsString(u"Донација");
-        FQuery.FieldByName(u"type")->SetAsInteger(1);
-        FQuery.Post();
-      }
-    });
+    for (int i = first; i < first + count; ++i) {
+      FQuery.Append();
+      FQuery.FieldByName(u"client_id")->SetAsInteger(1);
+      FQuery.FieldByName(u"payment_date")->SetAsDateTime(when);
+      FQuery.FieldByName(u"amount")->SetAsFloat(100.0 + i);
+      FQuery.FieldByName(u"added_by")->SetAsInteger(1);
+      FQuery.FieldByName(u"added_on")->SetAsDateTime(when);
+      FQuery.FieldByName(u"note")->SetAsString(u"Донација");
+      FQuery.FieldByName(u"type")->SetAsInteger(1);
+      FQuery.Post();
+    }
+  }
+
+  void End(int posts) {
     if (FQuery.RecordCount() != posts) throw std::runtime_error("not every post reached the store");
     LastId = FQuery.FieldByName(u"id")->AsLargeInt();
-    return cost;
   }
 
   int64_t LastId = 0;
@@ -167,17 +192,15 @@ class OwnSide {
   TBenchQuery FQuery{nullptr};
 };
 
-Cost PeerRun(MYSQL* mysql, int posts) {
-  return Timed(posts, [&] {
-    for (int i = 0; i < posts; ++i) {
-      std::string sql =
-          "INSERT INTO payment\r\n  (client_id, payment_date, amount, added_by, added_on, note, "
-          "type)\r\nVALUES\r\n  (1, '2026-12-10 09:30:00', " +
-          std::to_string(100 + i) + ", 1, '2026-12-10 09:30:00', 'Донација', 1)";
-      PeerExec(mysql, sql);
-      if (mysql_insert_id(mysql) == 0) throw std::runtime_error("the peer got no id");
-    }
-  });
+void PeerPost(MYSQL* mysql, int first, int count) {
+  for (int i = first; i < first + count; ++i) {
+    std::string sql =
+        "INSERT INTO payment\r\n  (client_id, payment_date, amount, added_by, added_on, note, "
+        "type)\r\nVALUES\r\n  (1, '2026-12-10 09:30:00', " +
+        std::to_string(100 + i) + ", 1, '2026-12-10 09:30:00', 'Донација', 2)";
+    PeerExec(mysql, sql);
+    if (mysql_insert_id(mysql) == 0) throw std::runtime_error("the peer got no id");
+  }
 }
 
 // What the own side wrote: every row, with the values set, and the last id read back.
@@ -186,10 +209,19 @@ void CheckOwnRows(MYSQL* mysql, int posts, int64_t lastId) {
       mysql,
       "SELECT COUNT(*) FROM payment WHERE client_id = 1 AND added_by = 1 AND type = 1 AND "
       "note = 'Донација' AND payment_date = '2026-12-10 09:30:00' AND amount >= 100");
-  long long maxId = PeerCount(mysql, "SELECT MAX(id) FROM payment");
+  long long maxId = PeerCount(mysql, "SELECT MAX(id) FROM payment WHERE type = 1");
   if (rows != posts || maxId != lastId)
     throw std::runtime_error("the own side's rows differ from what was posted");
 }
+
+void CheckPeerRows(MYSQL* mysql, int posts) {
+  if (PeerCount(mysql, "SELECT COUNT(*) FROM payment WHERE type = 2") != posts)
+    throw std::runtime_error("the peer's rows differ from what was posted");
+}
+
+// Posts a slice takes: short enough that both sides of a slice meet the same load, long enough
+// that the two getrusage calls around it stay small beside its posts.
+constexpr int kSlice = 20;
 
 }  // namespace
 
@@ -205,46 +237,58 @@ int main(int argc, char** argv) {
   OwnSide own;
   std::vector<double> ownCpu, peerCpu, ownWall, peerWall, cpuRatio, wallRatio, ownUser, peerUser;
   for (int round = 1; round <= rounds; ++round) {
-    auto runOwn = [&] {
-      if (only == "peer") return Cost{1, 1, 1};
-      ClearPayments(peer);
-      Cost cost = own.Run(posts);
-      CheckOwnRows(peer, posts, own.LastId);
-      return cost;
-    };
-    auto runPeer = [&] {
-      if (only == "own") return Cost{1, 1, 1};
-      ClearPayments(peer);
-      return PeerRun(peer, posts);
-    };
-    Cost o, p;
-    if (round % 2 == 1) {
-      o = runOwn();
-      p = runPeer();
+    ClearPayments(peer);
+    Tally o, p;
+    if (only != "peer") own.Begin();
+    if (only == "own") {
+      o.Add(posts, [&] { own.Post(0, posts); });
+    } else if (only == "peer") {
+      p.Add(posts, [&] { PeerPost(peer, 0, posts); });
     } else {
-      p = runPeer();
-      o = runOwn();
+      for (int first = 0, slice = 0; first < posts; first += kSlice, ++slice) {
+        const int count = std::min(kSlice, posts - first);
+        auto ownSlice = [&] { o.Add(count, [&] { own.Post(first, count); }); };
+        auto peerSlice = [&] { p.Add(count, [&] { PeerPost(peer, first, count); }); };
+        if ((slice + round) % 2 == 0) {
+          ownSlice();
+          peerSlice();
+        } else {
+          peerSlice();
+          ownSlice();
+        }
+      }
     }
-    ownCpu.push_back(o.Cpu);
-    peerCpu.push_back(p.Cpu);
-    ownWall.push_back(o.Wall);
-    ownUser.push_back(o.User);
-    peerUser.push_back(p.User);
-    peerWall.push_back(p.Wall);
-    cpuRatio.push_back(o.Cpu / p.Cpu);
-    wallRatio.push_back(o.Wall / p.Wall);
+    if (only != "peer") {
+      own.End(posts);
+      CheckOwnRows(peer, posts, own.LastId);
+    }
+    if (only != "own") CheckPeerRows(peer, posts);
+    const Cost oc = o.PerPost();
+    const Cost pc = p.PerPost();
+    ownCpu.push_back(oc.Cpu);
+    peerCpu.push_back(pc.Cpu);
+    ownWall.push_back(oc.Wall);
+    ownUser.push_back(oc.User);
+    peerUser.push_back(pc.User);
+    peerWall.push_back(pc.Wall);
+    cpuRatio.push_back(oc.Cpu / pc.Cpu);
+    wallRatio.push_back(oc.Wall / pc.Wall);
     std::printf(
         "round %d: CPU/post own %.1f us (user %.1f)  peer %.1f us (user %.1f)  ratio %.2f | "
         "wall/post own %.1f us  peer %.1f us  ratio %.2f\n",
-        round, o.Cpu, o.User, p.Cpu, p.User, o.Cpu / p.Cpu, o.Wall, p.Wall, o.Wall / p.Wall);
+        round, oc.Cpu, oc.User, pc.Cpu, pc.User, oc.Cpu / pc.Cpu, oc.Wall, pc.Wall,
+        oc.Wall / pc.Wall);
     std::fflush(stdout);
   }
   std::printf(
       "%d posts x %d rounds, medians: CPU/post own %.1f us (user %.1f)  peer %.1f us (user %.1f)  "
-      "ratio own/peer %.2f | wall/post own %.1f us  peer %.1f us  ratio own/peer %.2f\n",
+      "ratio own/peer %.2f (rounds %.2f to %.2f) | wall/post own %.1f us  peer %.1f us  "
+      "ratio own/peer %.2f\n",
       posts, rounds, bench::Median(ownCpu), bench::Median(ownUser), bench::Median(peerCpu),
       bench::Median(peerUser), bench::Median(cpuRatio),
-      bench::Median(ownWall), bench::Median(peerWall), bench::Median(wallRatio));
+      *std::min_element(cpuRatio.begin(), cpuRatio.end()),
+      *std::max_element(cpuRatio.begin(), cpuRatio.end()), bench::Median(ownWall),
+      bench::Median(peerWall), bench::Median(wallRatio));
   mysql_close(peer);
   return 0;
 }
