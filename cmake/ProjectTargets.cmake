@@ -31,7 +31,9 @@ set(PROJECT_PCH_LIBRARY
   <cstdint> <functional> <map> <memory> <string> <vector>
   "${CMAKE_SOURCE_DIR}/platform/rtl/Types.h"
   "${CMAKE_SOURCE_DIR}/platform/rtl/Exceptions.h")
-set(PROJECT_PCH_TESTS ${PROJECT_PCH_LIBRARY} <gtest/gtest.h> <gmock/gmock.h>)
+# No test includes the mocking library: its headers would only make every test source load a
+# larger precompiled header.
+set(PROJECT_PCH_TESTS ${PROJECT_PCH_LIBRARY} <gtest/gtest.h>)
 
 # Sources are batched by the namespaces they open for the whole file (using namespace): a batch
 # holds only sources that open the same ones, so a directive that reaches the sources after it

@@ -2,6 +2,8 @@
 // through the column grid's own event where the grid routes it, else through the forwarder. Each
 // handler logs its arguments and whether the popup was blocked from closing, then changes every
 // value it gets by reference, so a row also shows that changes travel back to the grid.
+#include <gmock/gmock.h>
+
 #include <type_traits>
 
 #include "platform/rtl/UnicodeText.h"
