@@ -4,9 +4,12 @@
 // indent that left the caret inside one (typing then split the pair), seed 103 a paste past a
 // line's end whose undo left the padding, seed 213 a Delete past a line's end (where the undo of
 // an indent had left the caret) whose undo put the line break back at the caret's column.
+// The walks on a short undo list check the model itself: once the oldest record is dropped, the
+// first text is gone even though the list holds fewer records afterwards.
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "tests/controls/memo/UndoModelRun.h"
 
@@ -18,6 +21,52 @@ TEST(MemoUndoModel, UndoAllAndRedoHoldAfterEveryStepOfAUsersEditing) {
     std::mt19937 random(seed);
     memo_test::TUndoModelRun run([&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); },
                                  [](const std::string& message) { ADD_FAILURE() << message; });
+    try {
+      run.Run(40);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what() << run.LogText();
+    }
+  }
+}
+
+// The choices taken from bytes, each one modulo its range as the fuzz target takes them; lo once
+// they run out.
+std::function<int(int, int)> FromBytes(const std::vector<int>& bytes) {
+  return [bytes, at = size_t{0}](int lo, int hi) mutable {
+    return at < bytes.size() ? lo + bytes[at++] % (hi - lo + 1) : lo;
+  };
+}
+
+TEST(MemoUndoModel, ADroppedLinkedGroupTakesTheFirstTextAlong) {
+  // "x " typed with trimming on, the caret leaving the line (a trim linked to the typing), then
+  // "x" typed on the next line fill a list of three; the Backspace drops the oldest record and
+  // the trim linked to it, leaving two. Undoing all then rightly stops at "x" and a line break,
+  // not at the first text.
+  const std::vector<int> walk = {
+      1, 0, 0,     // a line break as the first text, no word wrap
+      0, 0, 2,     // trimming on, type "x"
+      9, 0, 3,     // type " "
+      9, 11, 1,    // the caret to the second line
+      9, 0, 2,     // type "x"
+      9, 5,        // Backspace
+  };
+  std::string failure;
+  memo_test::TUndoModelRun run(FromBytes(walk), [&](const std::string& message) { failure = message; });
+  run.LimitUndo(3);
+  run.Run(5);
+  EXPECT_EQ(failure, "");
+  ASSERT_EQ(run.Log().size(), 5u);
+  EXPECT_EQ(run.Log()[3], "3 type -> [x|x] caret 1,1 undo 0/3 wrap 0 trim indent");
+  EXPECT_EQ(run.Log()[4], "4 Backspace -> [x|] caret 0,1 undo 0/2 wrap 0 trim indent");
+}
+
+TEST(MemoUndoModel, UndoAllAndRedoHoldOnAShortUndoList) {
+  for (unsigned seed = 1; seed <= 200 && !HasFailure(); ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    memo_test::TUndoModelRun run([&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); },
+                                 [](const std::string& message) { ADD_FAILURE() << message; });
+    run.LimitUndo(3 + static_cast<int>(seed % 4));
     try {
       run.Run(40);
     } catch (const std::exception& e) {

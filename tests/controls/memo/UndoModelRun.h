@@ -23,6 +23,9 @@ class TUndoModelRun {
   TUndoModelRun(std::function<int(int, int)> pick, std::function<void(const std::string&)> fail)
       : FPick(std::move(pick)), FFail(std::move(fail)) {}
 
+  // A shorter undo list, so that short walks drop their oldest records too.
+  void LimitUndo(int records) { FDoc.UndoList().SetLimit(records); }
+
   void Run(int steps) {
     String start;
     for (int i = Pick(0, 30); i > 0; --i) start += Pick(0, 6) == 0 ? String(u"\r\n") : Char();
@@ -95,6 +98,9 @@ class TUndoModelRun {
     std::string name;
     TEditContext& ctx = FCtx;
     ctx.State.Collapse();
+    // The oldest record a step may drop; none when all is undone (an edit then cuts, not drops).
+    const TAdvUndoList& list = FDoc.UndoList();
+    const TUndo* oldest = list.Pos < list.Count() ? list.Items(list.Count() - 1) : nullptr;
     switch (Pick(0, 15)) {
       case 0: case 1: case 2: case 3:
         name = "type";
@@ -172,6 +178,7 @@ class TUndoModelRun {
     }
     ctx.State.Collapse();
     const TAdvUndoList& undo = FDoc.UndoList();
+    if (oldest && (undo.Count() == 0 || undo.Items(undo.Count() - 1) != oldest)) FOldestDropped = true;
     FLog.push_back(std::to_string(step) + " " + name + " -> [" + Shown(FDoc.Text()) + "] caret " +
                    std::to_string(ctx.State.Caret.X) + "," + std::to_string(ctx.State.Caret.Y) + " undo " +
                    std::to_string(undo.Pos) + "/" + std::to_string(undo.Count()) + " wrap " +
@@ -204,12 +211,15 @@ class TUndoModelRun {
   void CheckUndoAndRedo(int step) {
     if (FFailed) return;
     TAdvUndoList& undo = FDoc.UndoList();
-    if (undo.Count() >= undo.Limit()) return;  // the oldest steps are gone: the first text too
+    // Once a full list has dropped its oldest record, the first text is gone for good, even when
+    // the list holds fewer records later (a dropped record takes those linked to it along, and an
+    // edit after undos cuts the redo end). Redoing from where undoing all ends must still give
+    // the step's text.
     const String current = FDoc.Text();
     const int pos = undo.Pos;
     TEditContext replay = FCtx;
     while (undo.Pos < undo.Count()) replay.State = FDoc.Undo(replay);
-    if (FDoc.Text() != FFirst)
+    if (!FOldestDropped && FDoc.Text() != FFirst)
       return Fail("undoing everything after step " + std::to_string(step) + " gave [" + Shown(FDoc.Text()) +
                   "], not [" + Shown(FFirst) + "]");
     while (undo.Pos > pos) replay.State = FDoc.Redo(replay);
@@ -227,6 +237,7 @@ class TUndoModelRun {
   String FFirst;
   std::vector<std::string> FLog;
   bool FFailed = false;
+  bool FOldestDropped = false;
 };
 
 }  // namespace memo_test
