@@ -106,26 +106,29 @@ void TCustomGrid::SetRowHeights(int index, int value) {
   RowHeightsChanged();
 }
 
-void TCustomGrid::SetColWidthList(const std::vector<int>& widths) {
+namespace {
+
+// The sizes from the first index on, as far as the axis reaches; whether any changed.
+bool SetAxisSizes(TGridAxis& axis, const std::vector<int>& sizes) {
   bool changed = false;
-  for (size_t i = 0; i < widths.size() && i < static_cast<size_t>(ColCount()); ++i) {
+  const size_t count = std::min(sizes.size(), static_cast<size_t>(std::max(axis.Count(), 0)));
+  for (size_t i = 0; i < count; ++i) {
     const int index = static_cast<int>(i);
-    if (FCols.Size(index) == std::max(widths[i], 0)) continue;
-    FCols.SetSize(index, widths[i]);
+    if (axis.Size(index) == std::max(sizes[i], 0)) continue;
+    axis.SetSize(index, sizes[i]);
     changed = true;
   }
-  if (changed) ColWidthsChanged();
+  return changed;
+}
+
+}  // namespace
+
+void TCustomGrid::SetColWidthList(const std::vector<int>& widths) {
+  if (SetAxisSizes(FCols, widths)) ColWidthsChanged();
 }
 
 void TCustomGrid::SetRowHeightList(const std::vector<int>& heights) {
-  bool changed = false;
-  for (size_t i = 0; i < heights.size() && i < static_cast<size_t>(RowCount()); ++i) {
-    const int index = static_cast<int>(i);
-    if (FRows.Size(index) == std::max(heights[i], 0)) continue;
-    FRows.SetSize(index, heights[i]);
-    changed = true;
-  }
-  if (changed) RowHeightsChanged();
+  if (SetAxisSizes(FRows, heights)) RowHeightsChanged();
 }
 
 void TCustomGrid::SetGridLineWidth(int value) {
