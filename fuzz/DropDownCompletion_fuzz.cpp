@@ -1,10 +1,12 @@
 // Random UTF-16 (lone surrogates, "ß", combining marks and pairs among them) typed into the list
 // drop-downs' completion and type-ahead rules. Every text and selection handed back must stay
 // inside its text, never split a surrogate pair the text holds, and agree with the entry it
-// names; an exception, a crash or a broken answer is a finding.
+// names; the popup's buffer, which keeps what it learnt of the entries from key to key, must
+// answer as one that learns it afresh; an exception, a crash or a broken answer is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "controls/dropdown/DropDownCompletion.h"
@@ -23,11 +25,18 @@ bool Splits(const String& text, int at) {
          text[static_cast<size_t>(at - 1)] <= 0xDBFF;
 }
 
-void CheckEdit(const TEditState& edit) {
-  const int length = static_cast<int>(edit.Text.size());
-  Check(edit.Anchor >= 0 && edit.Anchor <= length && edit.Caret >= 0 && edit.Caret <= length);
-  Check(!Splits(edit.Text, edit.Anchor) && !Splits(edit.Text, edit.Caret));
+void CheckEdit(const String& text, int anchor, int caret) {
+  const int length = static_cast<int>(text.size());
+  Check(anchor >= 0 && anchor <= length && caret >= 0 && caret <= length);
+  Check(!Splits(text, anchor) && !Splits(text, caret));
 }
+
+void CheckEdit(const TEditState& edit) { CheckEdit(edit.Text, edit.Anchor, edit.Caret); }
+
+// Inputs up to the fuzzing length also type their keys into a buffer that forgets what it
+// learnt before every key, and compare each answer with it. Longer inputs (the timing runs) skip
+// it, as it costs each key the whole buffer again.
+constexpr size_t kCompareUpTo = 4096;
 
 // The units the input picks from: a byte chooses one of these or, past them, a unit of its own.
 const char16_t kUnits[] = {u'a', u'A', u'b', u'ß', u'S', u'\x0301', u'ж', u'Ж', u'ц', u'Ц',
@@ -78,17 +87,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(exact >= -1 && exact < static_cast<int>(entries.size()));
   if (exact >= 0 && caseSensitive) Check(entries[static_cast<size_t>(exact)] == text);
 
-  TEditState edit{text, SnapCaret(text, caret), SnapCaret(text, static_cast<int>(size) % 7)};
-  String buffer;
+  // The edit shows either an entry (by its index, not copied) or a text of its own.
+  int shown = -1;
+  String own = text;
+  int anchor = SnapCaret(text, caret), moving = SnapCaret(text, static_cast<int>(size) % 7);
+  const bool compare = size <= kCompareUpTo;
+  TTypeAheadBuffer buffer, fresh;
   String timed;
   for (char16_t key : keys) {
-    const TTypeAhead step = TypeAheadKey(buffer, edit, key, entries, caseSensitive);
-    Check(step.Index >= -1 && step.Index < static_cast<int>(entries.size()));
-    if (step.Rewrite) {
-      CheckEdit(step.Edit);
-      edit = step.Edit;
+    const String& showing = shown >= 0 ? entries[static_cast<size_t>(shown)] : own;
+    TTypeAhead expected;
+    if (compare) {
+      fresh.Forget();
+      expected = TypeAheadKey(fresh, {showing, anchor, moving}, key, entries, caseSensitive);
     }
-    if (step.Index >= 0) Check(step.Edit.Text == entries[static_cast<size_t>(step.Index)]);
+    TTypeAhead step = TypeAheadKey(buffer, {showing, anchor, moving}, key, entries, caseSensitive);
+    Check(step.Index >= -1 && step.Index < static_cast<int>(entries.size()));
+    if (step.Index >= 0) {
+      const size_t entryLength = entries[static_cast<size_t>(step.Index)].size();
+      Check(step.Rewrite && !buffer.Text().empty());
+      Check(step.Edit.Caret == static_cast<int>(entryLength));
+      Check(step.Edit.Anchor == static_cast<int>(buffer.Text().size()) ||
+            step.Edit.Anchor == static_cast<int>(entryLength));
+    }
+    if (compare) {
+      Check(step.Index == expected.Index && step.Rewrite == expected.Rewrite);
+      Check(step.Edit.Anchor == expected.Edit.Anchor && step.Edit.Caret == expected.Edit.Caret);
+      Check(step.Text(entries) == expected.Text(entries) && buffer.Text() == fresh.Text());
+      // The buffer that selected the rest of an entry is a prefix of it by the plain rule.
+      if (step.Index >= 0 && step.Edit.Anchor == static_cast<int>(buffer.Text().size()))
+        Check(FindPrefix(buffer.Text(), entries, caseSensitive) == step.Index);
+    }
+    if (step.Rewrite) {
+      CheckEdit(step.Text(entries), step.Edit.Anchor, step.Edit.Caret);
+      shown = step.Index;
+      if (shown < 0) own = std::move(step.Edit.Text);
+      anchor = step.Edit.Anchor;
+      moving = step.Edit.Caret;
+    }
     // The timed pickers' buffer over the same keys, as if typed within its interval.
     const size_t before = timed.size();
     const bool added = AppendTypeAhead(timed, key);

@@ -251,7 +251,7 @@ class TAdvMultiColumnDropDown : public AdvDropDown::TCompletingDropDown {
   bool FFilling = false;
   std::vector<String> FLookupList;
   int FDropDownIndex = -1;
-  String FTypeAhead;
+  AdvDropDown::TTypeAheadBuffer FTypeAhead;
 };
 
 }  // namespace AdvMultiColumnDropDown

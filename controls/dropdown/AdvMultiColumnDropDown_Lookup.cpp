@@ -47,18 +47,21 @@ void TAdvMultiColumnDropDown::KeyUp(WORD& key, TShiftState shift) {
 
 void TAdvMultiColumnDropDown::ControlKeyPress(TObject*, char16_t& key) {
   if ((key == u'\r' || key == u'\x1B') && !(KeyIsDown(VK_MENU))) {
-    FTypeAhead.clear();
+    FTypeAhead.Clear();
     return;
   }
   // Only Backspace reads the edit: other keys do not copy its text.
-  AdvDropDown::TEditState edit;
+  const String text = key == u'\b' ? Text() : String();
+  AdvDropDown::TEditView edit{text};
   if (key == u'\b') {
-    edit.Text = Text();
     edit.Anchor = SelStart();
     edit.Caret = SelStart() + SelLength();
   }
+  // The texts are read from the items afresh, which may have changed since the last key.
+  const std::vector<String> texts = ItemTexts();
+  FTypeAhead.Forget();
   const AdvDropDown::TTypeAhead step =
-      AdvDropDown::TypeAheadKey(FTypeAhead, edit, key, ItemTexts(), CaseSensitive);
+      AdvDropDown::TypeAheadKey(FTypeAhead, edit, key, texts, CaseSensitive);
   if (step.Index >= 0) FItemIndex = step.Index;
   if (step.Index >= 0 && FGrid && FGrid->FixedRows() + step.Index < FGrid->RowCount()) {
     const int row = FGrid->FixedRows() + step.Index;
@@ -68,7 +71,7 @@ void TAdvMultiColumnDropDown::ControlKeyPress(TObject*, char16_t& key) {
     FGrid->SetCol(0);
   }
   // After the row: its change writes the item's text, the selection comes on top.
-  if (step.Rewrite) ApplyEdit(step.Edit.Text, step.Edit.Anchor, step.Edit.Caret);
+  if (step.Rewrite) ApplyEdit(step.Text(texts), step.Edit.Anchor, step.Edit.Caret);
 }
 
 }  // namespace AdvMultiColumnDropDown

@@ -15,30 +15,47 @@ constexpr size_t kCompletionTail = 255;
 bool IsLead(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsTrail(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-int Length(const String& s) { return static_cast<int>(s.size()); }
+int Length(std::u16string_view s) { return static_cast<int>(s.size()); }
 
-bool StartsWith(const String& prefix, const String& entry, bool caseSensitive) {
-  if (!caseSensitive) return AnsiStartsText(prefix, entry);
-  const size_t n = prefix.size();
-  if (n > entry.size() || entry.compare(0, n, prefix) != 0) return false;
-  return n == 0 || n == entry.size() || !IsLead(entry[n - 1]) || !IsTrail(entry[n]);
+// Whether a prefix of length n would end between the two halves of a pair in the entry.
+bool EndsInsidePair(std::u16string_view entry, size_t n) {
+  return n > 0 && n < entry.size() && IsLead(entry[n - 1]) && IsTrail(entry[n]);
 }
 
-// The last whole character of a text (a pair counts as one).
-String LastCharacter(const String& s) {
-  if (s.size() >= 2 && IsTrail(s.back()) && IsLead(s[s.size() - 2])) return s.substr(s.size() - 2);
-  return s.empty() ? String() : s.substr(s.size() - 1);
+// One unit of the buffer against one of an entry, case ignored as AnsiStartsText ignores it.
+bool SameUnit(char16_t typed, char16_t entry, bool caseSensitive) {
+  if (typed == entry) return true;
+  if (caseSensitive) return false;
+  return AnsiUpperCaseUnits(String(1, typed)) == AnsiUpperCaseUnits(String(1, entry));
 }
 
-}  // namespace
-
-int SnapCaret(const String& text, int caret) {
+int Snap(std::u16string_view text, int caret) {
   caret = std::clamp(caret, 0, Length(text));
   if (caret > 0 && caret < Length(text) && IsTrail(text[static_cast<size_t>(caret)]) &&
       IsLead(text[static_cast<size_t>(caret - 1)]))
     --caret;
   return caret;
 }
+
+constexpr size_t kGone = static_cast<size_t>(-1);
+
+bool StartsWith(const String& prefix, const String& entry, bool caseSensitive) {
+  if (!caseSensitive) return AnsiStartsText(prefix, entry);
+  const size_t n = prefix.size();
+  if (n > entry.size() || entry.compare(0, n, prefix) != 0) return false;
+  return !EndsInsidePair(entry, n);
+}
+
+// The last whole character of a text (a pair counts as one).
+String LastCharacter(std::u16string_view s) {
+  if (s.size() >= 2 && IsTrail(s.back()) && IsLead(s[s.size() - 2]))
+    return String(s.substr(s.size() - 2));
+  return String(s.empty() ? s : s.substr(s.size() - 1));
+}
+
+}  // namespace
+
+int SnapCaret(const String& text, int caret) { return Snap(text, caret); }
 
 TCompletion CompleteText(const String& text, int caret, const std::vector<String>& entries) {
   TCompletion result;
@@ -86,48 +103,86 @@ int FindPrefix(const String& prefix, const std::vector<String>& entries, bool ca
   return -1;
 }
 
-TTypeAhead TypeAheadKey(String& buffer, const TEditState& edit, char16_t key,
+void TTypeAheadBuffer::Clear() { Restart(String()); }
+
+void TTypeAheadBuffer::Forget() {
+  FAgreed.clear();
+  FFirstLive = 0;
+}
+
+void TTypeAheadBuffer::Restart(String text) {
+  FText = std::move(text);
+  Forget();
+}
+
+int TTypeAheadBuffer::Find(const std::vector<String>& entries, bool caseSensitive) {
+  if (FText.empty()) return -1;
+  if (FAgreed.size() != entries.size() || FCaseSensitive != caseSensitive) {
+    FAgreed.assign(entries.size(), 0);
+    FFirstLive = 0;
+    FCaseSensitive = caseSensitive;
+  }
+  // Each entry resumes where its agreement stopped: the buffer only grew since, by appending.
+  for (size_t i = FFirstLive; i < entries.size(); ++i) {
+    size_t& agreed = FAgreed[i];
+    if (agreed != kGone) {
+      const String& entry = entries[i];
+      const size_t reach = std::min(FText.size(), entry.size());
+      const size_t from = agreed;
+      while (agreed < reach && SameUnit(FText[agreed], entry[agreed], caseSensitive)) ++agreed;
+      FCompared += agreed - from + (agreed < reach ? 1 : 0);
+      if (agreed < FText.size()) agreed = kGone;
+      // A buffer that ends inside a pair of the entry may yet take it with the second half.
+      else if (!EndsInsidePair(entry, agreed)) return static_cast<int>(i);
+    }
+    if (agreed == kGone && i == FFirstLive) ++FFirstLive;
+  }
+  return -1;
+}
+
+TTypeAhead TypeAheadKey(TTypeAheadBuffer& buffer, const TEditView& edit, char16_t key,
                         const std::vector<String>& entries, bool caseSensitive) {
   TTypeAhead result;
   if (key == u'\b') {
-    if (edit.SelLength() == 0) {
-      result.Edit.Text = buffer.substr(0, buffer.size() - LastCharacter(buffer).size());
+    const std::u16string_view typed = buffer.Text();
+    if (edit.Anchor == edit.Caret) {
+      result.Edit.Text = typed.substr(0, typed.size() - LastCharacter(typed).size());
     } else {
-      const int from = SnapCaret(edit.Text, edit.SelStart());
-      const int to = std::max(from, SnapCaret(edit.Text, edit.SelStart() + edit.SelLength()));
-      result.Edit.Text = edit.Text;
-      result.Edit.Text.erase(static_cast<size_t>(from), static_cast<size_t>(to - from));
+      const int from = Snap(edit.Text, std::min(edit.Anchor, edit.Caret));
+      const int to = std::max(from, Snap(edit.Text, std::max(edit.Anchor, edit.Caret)));
+      // Only what stays is copied: a small selection in a long text costs the text, a long
+      // selection (the completed rest of an entry) costs only the part before it.
+      result.Edit.Text = edit.Text.substr(0, static_cast<size_t>(from));
+      result.Edit.Text += edit.Text.substr(static_cast<size_t>(to));
     }
     result.Edit.Anchor = result.Edit.Caret = Length(result.Edit.Text);
     result.Rewrite = true;
-    buffer.clear();
+    buffer.Clear();
     return result;
   }
-  if (key != u'\t') buffer += key;
+  if (key != u'\t') buffer.Append(key);
   // The first half of a pair is no character yet: the second completes it.
   if (IsLead(key)) return result;
   auto show = [&](int index, int selectFrom) {
     result.Index = index;
     result.Rewrite = true;
-    result.Edit.Text = entries[static_cast<size_t>(index)];
     result.Edit.Anchor = selectFrom;
-    result.Edit.Caret = Length(result.Edit.Text);
+    result.Edit.Caret = Length(entries[static_cast<size_t>(index)]);
   };
-  // A buffer longer than an entry is no prefix of it: the look-up ends at the length check, so
-  // a long run of keys that matches nothing costs no more per key than a short one.
-  int found = FindPrefix(buffer, entries, caseSensitive);
+  int found = buffer.Find(entries, caseSensitive);
   if (found >= 0) {
-    show(found, Length(buffer));
+    show(found, Length(buffer.Text()));
     return result;
   }
-  String alone = LastCharacter(buffer);
-  found = key == u'\t' ? -1 : FindPrefix(alone, entries, caseSensitive);
+  if (key != u'\t') {
+    buffer.Restart(LastCharacter(buffer.Text()));
+    found = buffer.Find(entries, caseSensitive);
+  }
   if (found >= 0) {
     show(found, Length(entries[static_cast<size_t>(found)]));
-    buffer = std::move(alone);
     return result;
   }
-  buffer.clear();
+  buffer.Clear();
   return result;
 }
 

@@ -95,15 +95,16 @@ TEST(DropDownCompletion, PopupTypeAheadFollowsTheBuffer) {
   };
   for (const TTypeAheadCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    String buffer;
+    TTypeAheadBuffer buffer;
     TEditState edit;
     int index = -1;
     for (char16_t key : c.Keys) {
-      const TTypeAhead step = TypeAheadKey(buffer, edit, key, colours, c.CaseSensitive);
-      if (step.Rewrite) edit = step.Edit;
+      const TTypeAhead step = TypeAheadKey(buffer, {edit.Text, edit.Anchor, edit.Caret}, key,
+                                           colours, c.CaseSensitive);
+      if (step.Rewrite) edit = {step.Text(colours), step.Edit.Anchor, step.Edit.Caret};
       if (step.Index >= 0) index = step.Index;
     }
-    EXPECT_EQ(UTF8Encode(buffer), UTF8Encode(c.Buffer));
+    EXPECT_EQ(UTF8Encode(buffer.Text()), UTF8Encode(c.Buffer));
     EXPECT_EQ(UTF8Encode(edit.Text), UTF8Encode(c.Text));
     EXPECT_EQ(edit.SelStart(), c.SelStart);
     EXPECT_EQ(edit.SelLength(), c.SelLength);
@@ -114,27 +115,35 @@ TEST(DropDownCompletion, PopupTypeAheadFollowsTheBuffer) {
 TEST(DropDownCompletion, TypeAheadBackspaceAndPairs) {
   const std::vector<String> entries = {u"Црвена", u"x\U0001F600z"};
   // Backspace without a selection shows the shortened buffer and starts the buffer again.
-  String buffer = u"црв";
+  TTypeAheadBuffer buffer(u"црв");
   TTypeAhead step = TypeAheadKey(buffer, {u"Црвена", 6, 6}, u'\b', entries, false);
   EXPECT_EQ(step.Edit.Text, u"цр");
   EXPECT_EQ(step.Edit.Caret, 2);
-  EXPECT_EQ(buffer, u"");
+  EXPECT_EQ(buffer.Text(), u"");
   EXPECT_EQ(step.Index, -1);
-  // With a selection, the selected part goes.
-  buffer = u"црв";
-  step = TypeAheadKey(buffer, {u"Црвена", 3, 6}, u'\b', entries, false);
-  EXPECT_EQ(step.Edit.Text, u"Црв");
-  EXPECT_EQ(step.Edit.SelLength(), 0);
+  // With a selection, the selected part goes, whichever end the caret is at.
+  for (const TEditView& selected : {TEditView{u"Црвена", 3, 6}, TEditView{u"Црвена", 6, 3}}) {
+    buffer = TTypeAheadBuffer(u"црв");
+    step = TypeAheadKey(buffer, selected, u'\b', entries, false);
+    EXPECT_EQ(step.Edit.Text, u"Црв");
+    EXPECT_EQ(step.Edit.SelLength(), 0);
+  }
+  // A selection in the middle keeps both sides; one that would split a pair takes it whole.
+  buffer = TTypeAheadBuffer();
+  step = TypeAheadKey(buffer, {u"ab\U0001F600cd", 1, 3}, u'\b', entries, false);
+  EXPECT_EQ(step.Edit.Text, u"a\U0001F600cd");
+  step = TypeAheadKey(buffer, {u"ab\U0001F600cd", 3, 5}, u'\b', entries, false);
+  EXPECT_EQ(step.Edit.Text, u"abd");
   // A pair's first half waits for the second, which completes the lookup.
-  buffer = u"x";
+  buffer = TTypeAheadBuffer(u"x");
   step = TypeAheadKey(buffer, {}, char16_t(0xD83D), entries, false);
   EXPECT_FALSE(step.Rewrite);
-  EXPECT_EQ(buffer.size(), 2u);
+  EXPECT_EQ(buffer.Text().size(), 2u);
   step = TypeAheadKey(buffer, {}, char16_t(0xDE00), entries, false);
   EXPECT_EQ(step.Index, 1);
   EXPECT_EQ(step.Edit.SelStart(), 3);
   // Backspace takes a whole pair off the buffer.
-  buffer = u"x\U0001F600";
+  buffer = TTypeAheadBuffer(u"x\U0001F600");
   step = TypeAheadKey(buffer, {}, u'\b', entries, false);
   EXPECT_EQ(step.Edit.Text, u"x");
 }
@@ -175,12 +184,105 @@ TEST(DropDownCompletion, LongKeyRunsChooseAsShortOnes) {
   };
   for (const TKeyRunCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    String buffer;
+    TTypeAheadBuffer buffer;
     int last = -2;
-    for (char16_t key : c.Keys) last = TypeAheadKey(buffer, {}, key, entries, c.CaseSensitive).Index;
+    for (char16_t key : c.Keys)
+      last = TypeAheadKey(buffer, {}, key, entries, c.CaseSensitive).Index;
     EXPECT_EQ(last, c.LastIndex);
-    EXPECT_EQ(buffer.size(), c.Buffer.size());
-    EXPECT_TRUE(buffer == c.Buffer);
+    EXPECT_EQ(buffer.Text().size(), c.Buffer.size());
+    EXPECT_TRUE(buffer.Text() == c.Buffer);
+  }
+}
+
+// A buffer that keeps what it learnt of the entries must answer every key as one that learns
+// it all again (Forget before each key), including the keys that restart or end the buffer.
+TEST(DropDownCompletion, KeptBufferAnswersAsAFreshOne) {
+  const String lead(1, char16_t(0xD83D)), trail(1, char16_t(0xDE00));
+  // The pair's entry comes first: a first half tabbed at it skips it, the second half takes it.
+  const std::vector<String> entries = {u"abx",      u"ABCD", u"abcdE",      u"b",
+                                       u"x" + lead + trail + u"y",
+                                       u"x" + lead, u"ßa",   u"abcdeabcde", u"Жж"};
+  const struct {
+    const char* Name;
+    String Keys;
+  } runs[] = {
+      {"a run along the entries", u"abcdeabcdeq"},
+      {"case folds", u"ABCDEABCDE"},
+      {"restarts on a letter alone", u"abqbabcdq"},
+      {"tabs between", u"ab\t\tcd\te"},
+      {"backspace ends the run", u"abc\babcde"},
+      {"a pair's first half waits", u"x" + lead + trail + u"y"},
+      {"tab after a first half", u"x" + lead + u"\t" + trail},
+      {"a lone first half at the end", u"x" + lead + u"\tq"},
+      {"cyrillic", u"жЖжж"},
+  };
+  for (const auto& run : runs) {
+    for (const bool caseSensitive : {false, true}) {
+      SCOPED_TRACE(testing::Message() << run.Name << (caseSensitive ? ", case sensitive" : ""));
+      TTypeAheadBuffer kept, fresh;
+      for (size_t k = 0; k < run.Keys.size(); ++k) {
+        fresh.Forget();
+        const TTypeAhead a = TypeAheadKey(kept, {}, run.Keys[k], entries, caseSensitive);
+        const TTypeAhead b = TypeAheadKey(fresh, {}, run.Keys[k], entries, caseSensitive);
+        ASSERT_EQ(a.Index, b.Index) << "key " << k;
+        ASSERT_EQ(a.Rewrite, b.Rewrite) << "key " << k;
+        ASSERT_EQ(a.Edit.Anchor, b.Edit.Anchor) << "key " << k;
+        ASSERT_EQ(a.Edit.Caret, b.Edit.Caret) << "key " << k;
+        ASSERT_TRUE(a.Text(entries) == b.Text(entries)) << "key " << k;
+        ASSERT_TRUE(kept.Text() == fresh.Text()) << "key " << k;
+      }
+    }
+  }
+  // Entries that change between keys: a new count is learnt again by itself, a change that
+  // keeps the count needs Forget.
+  TTypeAheadBuffer buffer;
+  EXPECT_EQ(TypeAheadKey(buffer, {}, u'a', {u"b", u"ab"}, false).Index, 1);
+  EXPECT_EQ(TypeAheadKey(buffer, {}, u'b', {u"ab"}, false).Index, 0);
+  buffer.Forget();
+  EXPECT_EQ(TypeAheadKey(buffer, {}, u'c', {u"abc"}, false).Index, 0);
+}
+
+String RepeatUnits(const String& unit, size_t length) {
+  String out;
+  while (out.size() < length) out += unit;
+  out.resize(length);
+  return out;
+}
+
+// The units compared while typing a run of keys stay within a few per key and per unit of the
+// entries, however long the buffer grows: comparing the whole buffer again on each key would
+// cost the square of the run.
+TEST(DropDownCompletion, TypeAheadComparesWhatEachKeyAdds) {
+  const size_t n = 4000;
+  std::vector<String> sharedPrefixes;
+  for (size_t length = 200; length <= 2000; length += 200)
+    sharedPrefixes.push_back(String(length, u'a') + u"b");
+  sharedPrefixes.push_back(String(n, u'a'));
+  const struct {
+    const char* Name;
+    std::vector<String> Entries;
+    String Keys;
+    bool CaseSensitive;
+  } cases[] = {
+      {"one long entry typed in the other case", {u"ц", RepeatUnits(u"ЦЖ", n)},
+       RepeatUnits(u"цж", n), false},
+      {"entries that part one after another", sharedPrefixes, String(n, u'A'), false},
+      {"case sensitive, last of many", {u"x", u"yy", RepeatUnits(u"abc", n)},
+       RepeatUnits(u"abc", n), true},
+      {"tabs between the letters", {RepeatUnits(u"ab", n)}, RepeatUnits(u"a\tb\t", 2 * n), false},
+      {"a run that restarts again and again", {u"ab", u"abcab", u"b"}, RepeatUnits(u"abc", n),
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    size_t entryUnits = 0;
+    for (const String& entry : c.Entries) entryUnits += entry.size();
+    TTypeAheadBuffer buffer;
+    int last = -1;
+    for (char16_t key : c.Keys)
+      last = TypeAheadKey(buffer, {}, key, c.Entries, c.CaseSensitive).Index;
+    EXPECT_GE(last, 0);
+    EXPECT_LE(buffer.UnitsCompared(), 3 * (c.Keys.size() + entryUnits));
   }
 }
 
