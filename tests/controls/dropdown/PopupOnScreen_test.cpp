@@ -1,6 +1,7 @@
 // Every list that drops from a control stays on a small screen and leaves its control in view:
 // the drop-down's popup, the combo box's list and the date picker's calendar, with the control
 // near each edge and with a list taller than the screen.
+#include "controls/dropdown/AdvMultiColumnDropDown.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -9,6 +10,7 @@
 namespace {
 
 using namespace dropdowntest;
+using AdvMultiColumnDropDown::TAdvMultiColumnDropDown;
 
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
@@ -109,6 +111,33 @@ TEST_F(TPopupOnScreenTest, TheDatePickersCalendar) {
     ASSERT_NE(picker->MonthCalendar(), nullptr);
     ExpectOnScreen(picker, picker->MonthCalendar()->BoundsRect(), 0, c);
     picker->SetDroppedDown(false);
+  }
+}
+
+// A list rounded to whole rows after it was placed above its edit still ends on the edit's top,
+// and one that has not the room for its height keeps to the room it has.
+TEST_F(TPopupOnScreenTest, AListRoundedToWholeRowsKeepsItsSide) {
+  auto* multi = new TAdvMultiColumnDropDown(Form);
+  multi->SetParent(Form);
+  multi->Columns()->Add()->Header = u"Име";
+  for (int i = 0; i < 30; ++i) multi->Items()->Add()->Text()->Add(u"Лице " + IntToStr(i + 1));
+  multi->RefreshLookup();
+  multi->DropDownHeader()->SetVisible(false);
+  multi->DropDownFooter()->SetVisible(false);
+  multi->SetDropDownWidth(200);
+  for (int height : {200, 470}) {
+    SCOPED_TRACE(height);
+    multi->SetDropDownHeight(height);
+    const TOnScreenCase nearTheBottom{"NearTheBottom", {100, 440}, false, TSide::Above};
+    PutAt(multi, nearTheBottom);
+    Focus(multi);
+    multi->OpenDropDown();
+    ASSERT_TRUE(multi->DroppedDown());
+    const TRect popup = multi->DropDownForm()->BoundsRect();
+    ExpectOnScreen(multi, popup, 1, nearTheBottom);
+    EXPECT_EQ((popup.Height() - 2 - multi->HeaderHeight) % multi->DropDownRowHeight(), 0)
+        << "whole rows";
+    multi->CloseDropDown(false);
   }
 }
 
