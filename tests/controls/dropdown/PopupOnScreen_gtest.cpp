@@ -40,8 +40,13 @@ class PopupOnScreenGui : public TX11GuiTest {
     TX11GuiTest::TearDownTestSuite();
     ScreenSize = "800x600x24";
   }
-  // A form over the whole screen, so that everything but a popup shows the form's face; the
-  // control stands with its top 60 pixels above the screen's bottom edge.
+  // A form over the whole screen, so that everything but a popup shows the form's face.
+  void MakeScreenForm() {
+    Application->CreateForm(Form);
+    Form->SetCaption(u"Донација");
+    Form->SetBoundsRect({0, 0, 1024, 768});
+  }
+  // The control stands with its top 60 pixels above the screen's bottom edge.
   void ShowNearTheBottom(TWinControl* control) {
     control->SetBounds(200, 0, 220, 22);
     Form->Show();
@@ -71,9 +76,7 @@ class PopupOnScreenGui : public TX11GuiTest {
 
 TEST_F(PopupOnScreenGui, AListTallerThanTheRoomOpensAboveItsEditCutToTheScreen) {
   ASSERT_EQ(ScreenHeight(Test), 768);
-  Application->CreateForm(Form);
-  Form->SetCaption(u"Донација");
-  Form->SetBoundsRect({0, 0, 1024, 768});
+  MakeScreenForm();
   auto* dropDown = new TPersonDropDown(Form);
   dropDown->SetParent(Form);
   dropDown->SetDropDownWidth(260);
@@ -116,9 +119,7 @@ TEST_F(PopupOnScreenGui, AListTallerThanTheRoomOpensAboveItsEditCutToTheScreen) 
 
 TEST_F(PopupOnScreenGui, AComboBoxListNearTheBottomOpensAboveTheBox) {
   ASSERT_EQ(ScreenHeight(Test), 768);
-  Application->CreateForm(Form);
-  Form->SetCaption(u"Донација");
-  Form->SetBoundsRect({0, 0, 1024, 768});
+  MakeScreenForm();
   auto* combo = new TComboBox(Form);
   combo->SetParent(Form);
   combo->SetStyle(csDropDownList);
