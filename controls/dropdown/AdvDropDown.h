@@ -80,34 +80,13 @@ TSize HtmlTextExtent(TCanvas* canvas, const String& text, const TRect& rect,
                      TCustomImageList* images);
 String CaseFold(const String& text, bool caseSensitive);
 
-// --- Placement (AdvDropDown_Place.cpp) ------------------------------------------------------------
+// --- Popup size (AdvDropDown_Place.cpp) ------------------------------------------------------------
 
-// What decides where a popup opens. Screen coordinates throughout.
-struct TDropPlacement {
-  TRect Edit;          // the edit's rectangle; its top-left is the anchor
-  TSize Popup;         // the size the popup will show
-  int Position = 0;    // 0 auto, 1 down, 2 up (TDropPosition)
-  TRect WorkArea;      // of the monitor nearest the anchor
-};
-// The popup's top-left. Down opens over the edit's bottom pixel row, up ends at the edit's top;
-// auto takes down when the popup fits below inside the work area, else up when it fits above,
-// else the side with more room, and then keeps inside the work area vertically. Every position
-// is kept inside the work area horizontally: first its right edge, then its left.
-TPoint PlaceDropDown(const TDropPlacement& placement);
-// The size a popup shows: its computed or remembered size, at least 80 x 50.
+// The least size a popup shows, also when it is cut to the room beside its edit.
+constexpr int kMinPopupWidth = 80;
+constexpr int kMinPopupHeight = 50;
+// The size a popup shows: its computed or remembered size, at least the least size.
 TSize ShownPopupSize(TSize computed, int rememberedWidth, int rememberedHeight);
-
-// Where a popup that may be made shorter (a list that scrolls) opens, top and height, in screen
-// coordinates. Below opens at the edit's bottom, above ends at its top. It opens on the side asked
-// for first (below unless preferUp) when it fits there inside the work area, else on the other
-// side when it fits there, else on the side with more room, cut to that room; it is never cut
-// below minHeight, and then stays inside the work area over the edit if it must.
-struct TDropSpan {
-  int Top;
-  int Height;
-};
-TDropSpan FitListDropDown(const TRect& edit, int height, const TRect& workArea, bool preferUp,
-                          int minHeight);
 
 // --- Value rules (AdvDropDown_Value.cpp) ----------------------------------------------------------
 

@@ -8,7 +8,7 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/TickCount.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/PopupPlacement.h"
 #include "platform/win/WindowStyles.h"
 
 using namespace AdvDropDown;
@@ -18,6 +18,14 @@ namespace {
 // A click on the arrow this soon after the popup lost the activation is the click that took it
 // away: it must not open the popup again.
 constexpr uint32_t kReopenGuard = 250;
+
+PopupPlacement::TPopupSide PopupSideOf(TDropPosition position) {
+  switch (position) {
+    case TDropPosition::dpDown: return PopupPlacement::TPopupSide::Below;
+    case TDropPosition::dpUp: return PopupPlacement::TPopupSide::Above;
+    default: return PopupPlacement::TPopupSide::Auto;
+  }
+}
 
 }  // namespace
 
@@ -186,8 +194,8 @@ void TAdvCustomDropDown::ShowDropDown() {
   SizeDropDown();
   PlaceDropDownControl();
   TSizeConstraints* constraints = FDropDownForm->Constraints();
-  constraints->SetMinWidth(80);
-  constraints->SetMinHeight(50);
+  constraints->SetMinWidth(kMinPopupWidth);
+  constraints->SetMinHeight(kMinPopupHeight);
   if (FDropDownControl) {
     FDropDownControl->OnKeyDown = [this](TObject* s, WORD& key, TShiftState shift) {
       ControlKeyDown(s, key, shift);
@@ -199,34 +207,37 @@ void TAdvCustomDropDown::ShowDropDown() {
   }
   // The anchor: the edit's top-left on the screen.
   TPoint anchor = Parent() ? Parent()->ClientToScreen({Left(), Top()}) : ClientToScreen({0, 0});
-  const TSize size = ShownPopupSize({FDropDownForm->Width(), FDropDownForm->Height()},
-                                    FRememberedWidth, FRememberedHeight);
-  TDropPlacement placement;
-  placement.Edit = Bounds(anchor.X, anchor.Y, Width(), Height());
-  placement.Popup = size;
-  placement.Position = static_cast<int>(DropPosition);
-  TMonitor* monitor = Screen ? Screen->MonitorFromPoint(anchor, mdNearest) : nullptr;
-  if (monitor) {
-    placement.WorkArea = monitor->WorkareaRect();
-  } else {
-    SystemParametersInfo(SPI_GETWORKAREA, 0, &placement.WorkArea, 0);
-  }
-  TPoint pos = PlaceDropDown(placement);
-  FDropDownForm->SetBounds(pos.X, pos.Y, size.cx, size.cy);
+  PopupPlacement::TPopupRequest request;
+  request.Control = Bounds(anchor.X, anchor.Y, Width(), Height());
+  request.Size = ShownPopupSize({FDropDownForm->Width(), FDropDownForm->Height()},
+                                FRememberedWidth, FRememberedHeight);
+  request.WorkArea = PopupPlacement::WorkAreaNear(anchor);
+  request.Side = PopupSideOf(DropPosition);
+  request.MinHeight = kMinPopupHeight;
+  // Below, the popup's frame lies on the edit's bottom pixel row.
+  request.OverlapBelow = 1;
+  const PopupPlacement::TPopupPlace place = PopupPlacement::PlacePopup(request);
+  TPoint pos = place.Bounds.TopLeft();
+  const int width = place.Bounds.Width();
+  FDropDownForm->SetBounds(pos.X, pos.Y, width, place.Bounds.Height());
 
   bool accept = true;
   if (OnDropDown) OnDropDown(this, accept);
   if (!accept) return;
-  if (OnGetDropDownPos) {
-    OnGetDropDownPos(this, pos);
-    FDropDownForm->SetBounds(pos.X, pos.Y, size.cx, size.cy);
-  }
-  int height = size.cy;
+  int height = place.Bounds.Height();
   AdjustDropDownSize(height);
-  FDropDownForm->SetBounds(pos.X, pos.Y, size.cx, height);
+  // Rounding to whole rows may ask a few pixels more than its side has: round a lower height.
+  for (int asked = place.Bounds.Height(); height > place.Room && asked > kMinPopupHeight;) {
+    asked -= height - place.Room;
+    height = asked;
+    AdjustDropDownSize(height);
+  }
+  pos = PopupPlacement::KeepSide(request, place, height).TopLeft();
+  if (OnGetDropDownPos) OnGetDropDownPos(this, pos);
+  FDropDownForm->SetBounds(pos.X, pos.Y, width, height);
   FDroppedDown = true;
   FDropDownForm->Show();
-  SetWindowPos(FDropDownForm->Handle(), HWND_TOPMOST, pos.X, pos.Y, size.cx, height, 0);
+  SetWindowPos(FDropDownForm->Handle(), HWND_TOPMOST, pos.X, pos.Y, width, height, 0);
   FocusDropDownControl();
 }
 

@@ -13,7 +13,7 @@
 #include "platform/gdi/ImgList.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/TextCompare.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/PopupPlacement.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WindowStyles.h"
@@ -182,30 +182,28 @@ void TAdvDBLookupComboBox::ShowLookupDropDown(bool focusGrid) {
 
   // Under the combo, or above it, inside the work area of the combo's monitor: a list too tall
   // for either side is cut to the larger one and scrolls, so it never runs off the screen.
-  TRect work{};
-  if (TMonitor* monitor = Screen ? Screen->MonitorFromPoint(origin, mdNearest) : nullptr)
-    work = monitor->WorkareaRect();
-  else
-    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-  const TRect combo{origin.X, origin.Y, origin.X + Width(), origin.Y + Height()};
-  const AdvDropDown::TDropSpan span = AdvDropDown::FitListDropDown(
-      combo, DropHeight, work, DropDirection == TDropDirection::ddUp, kLookupMinDropHeight);
-  int left = origin.X;
-  const int formWidth = FDropForm->Width();
-  if (work.Left >= 0 && left + formWidth > work.Right && left < work.Right) {
-    const int alignedRight = origin.X + ClientWidth() - 2;
-    left = (alignedRight <= work.Right ? alignedRight : work.Right) - formWidth;
-  }
-  FDropForm->SetBounds(left, span.Top, formWidth, span.Height);
-
+  PopupPlacement::TPopupRequest request;
+  request.Control = Bounds(origin.X, origin.Y, Width(), Height());
+  request.Size = {FDropForm->Width(), DropHeight};
+  request.WorkArea = PopupPlacement::WorkAreaNear(origin);
+  request.AboveFirst = DropDirection == TDropDirection::ddUp;
+  request.MinHeight = kLookupMinDropHeight;
+  // Crossing the screen's right edge, the list ends under the combo's right edge.
+  request.RightAlign = origin.X + ClientWidth() - 2;
+  PopupPlacement::TPopupPlace place = PopupPlacement::PlacePopup(request);
+  FDropForm->SetBoundsRect(place.Bounds);
   FDropForm->Show();
-  if (FDropForm->HandleAllocated())
-    SetWindowPos(FDropForm->Handle(), HWND_TOPMOST, left, span.Top, formWidth, span.Height,
-                 SWP_NOACTIVATE);
   if (DropWidth == 0) {
-    // The columns with their lines inside the form's frame, and the sizing frame when it has one.
-    FDropForm->SetWidth(DropColumnsSpan() + 4 + HiddenRowsBarWidth(FGrid) + (DropSizeable ? 8 : 0));
+    // The columns with their lines inside the form's frame, and the sizing frame when it has one;
+    // the wider list is placed again.
+    request.Size.cx =
+        DropColumnsSpan() + 4 + HiddenRowsBarWidth(FGrid) + (DropSizeable ? 8 : 0);
+    place.Bounds = PopupPlacement::PlacePopup(request).Bounds;
+    FDropForm->SetBoundsRect(place.Bounds);
   }
+  if (FDropForm->HandleAllocated())
+    SetWindowPos(FDropForm->Handle(), HWND_TOPMOST, place.Bounds.Left, place.Bounds.Top,
+                 place.Bounds.Width(), place.Bounds.Height(), SWP_NOACTIVATE);
   FitScrollBars();
   if (focusGrid && FGrid->CanFocus()) FGrid->SetFocus();
   FClosed = false;

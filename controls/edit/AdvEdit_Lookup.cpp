@@ -13,6 +13,7 @@
 #include "platform/rtl/UnicodeText.h"
 #include "platform/config/IniFiles.h"
 #include "platform/config/Registry.h"
+#include "platform/ui/PopupPlacement.h"
 #include "platform/win/VirtualKeys.h"
 
 using namespace AdvEdit;
@@ -205,10 +206,16 @@ void TAdvEdit::UpdateLookup() {
   int width = widest + 8;
   if (matches > FLookup->DisplayCount) width += GetSystemMetrics(SM_CXHSCROLL);
   int height = itemHeight * std::min(matches, std::max(FLookup->DisplayCount, 1)) + 4;
-  TPoint origin = ClientToScreen({0, 0});
-  int left = origin.X + CharPoint(ValueStart() + cut).X + 8;
-  int top = origin.Y + Height() - 6;
-  FPopup->ActivateHint({left, top, left + width, top + height}, u"  ");
+  // Under the typed value, over the edit's lower rim; above the edit when only that side holds
+  // the list.
+  const TPoint origin = ClientToScreen({0, 0});
+  const int left = origin.X + CharPoint(ValueStart() + cut).X + 8;
+  PopupPlacement::TPopupRequest request;
+  request.Control = Bounds(left, origin.Y, width, Height());
+  request.Size = {width, height};
+  request.WorkArea = PopupPlacement::WorkAreaNear(origin);
+  request.OverlapBelow = 6;
+  FPopup->ActivateHint(PopupPlacement::PlacePopup(request).Bounds, u"  ");
 }
 
 void TAdvEdit::AcceptLookup() {

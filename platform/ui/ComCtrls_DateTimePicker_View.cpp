@@ -4,6 +4,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/PopupPlacement.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WindowStyles.h"
 
@@ -22,10 +23,16 @@ class TPickerCalendar : public TMonthCalendar {
     OnSelect = [this](TObject*) { FPicker->CalendarChose(Date(), true); };
   }
   bool Shown() const { return FShown; }
-  void ShowAt(TPoint screen) {
-    TRect size = MinReqRect();
-    SetBounds(screen.X, screen.Y, size.Width() + 2, size.Height() + 2);
-    SetWindowPos(Handle(), HWND_TOPMOST, screen.X, screen.Y, size.Width() + 2, size.Height() + 2,
+  // Below the picker, or above it when only that side holds the calendar; it is never cut.
+  void ShowBeside(const TRect& picker) {
+    const TRect size = MinReqRect();
+    PopupPlacement::TPopupRequest request;
+    request.Control = picker;
+    request.Size = {size.Width() + 2, size.Height() + 2};
+    request.WorkArea = PopupPlacement::WorkAreaNear(picker.TopLeft());
+    const TRect r = PopupPlacement::PlacePopup(request).Bounds;
+    SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    SetWindowPos(Handle(), HWND_TOPMOST, r.Left, r.Top, r.Width(), r.Height(),
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
     FShown = true;
     Invalidate();
@@ -103,7 +110,8 @@ void TDateTimePicker::SetDroppedDown(bool value) {
   FCalendar->SetDate(FDateTime);
   FCalendar->SetMinDate(FMinDate);
   FCalendar->SetMaxDate(FMaxDate);
-  FCalendar->ShowAt(ClientToScreen({0, Height()}));
+  const TPoint origin = ClientToScreen({0, 0});
+  FCalendar->ShowBeside(Bounds(origin.X, origin.Y, Width(), Height()));
   Invalidate();
   // The calendar exists when the notification comes, so its handler may restyle it.
   NMHDR header;

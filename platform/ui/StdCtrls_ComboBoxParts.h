@@ -7,14 +7,15 @@
 // The width of the drop-down button at the box's right edge.
 inline constexpr int kComboButtonWidth = 17;
 
-// The combo box's list. Dropped, it is a popup window holding the mouse capture: a release on an
-// item chooses it, a press outside closes it. In the simple style it is a child of the combo box
-// and a press on an item chooses it. The focus stays in the combo box either way.
+// The combo box's list. Dropped, it is a popup window below the box or above it, holding the
+// mouse capture: a release on an item chooses it, a press outside closes it. In the simple style
+// it is a child of the combo box and a press on an item chooses it. The focus stays in the combo
+// box either way.
 class TComboDropList : public TCustomListBox {
  public:
   TComboDropList(TCustomComboBox* combo, bool popup);
   bool Shown() const { return !FPopup || FShown; }
-  void ShowBelow(const TRect& screen);
+  void ShowAt(const TRect& screen);
   void Close();
   void Hover(int index) { SetItemIndex(index); }
   // Copies the combo box's items, font and style.

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/ui/PopupPlacement.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdCtrls_ComboBoxParts.h"
 #include "platform/win/WindowStyles.h"
@@ -29,7 +30,7 @@ void TComboDropList::TakeItems() {
   Items()->Assign(FCombo->Items());
 }
 
-void TComboDropList::ShowBelow(const TRect& screen) {
+void TComboDropList::ShowAt(const TRect& screen) {
   SetBounds(screen.Left, screen.Top, screen.Width(), screen.Height());
   SetWindowPos(Handle(), HWND_TOPMOST, screen.Left, screen.Top, screen.Width(), screen.Height(),
                SWP_NOACTIVATE | SWP_SHOWWINDOW);
@@ -117,9 +118,15 @@ void TCustomComboBox::SetDroppedDown(bool value) {
     if (FStyle == csOwnerDrawVariable && i < count) MeasureItem(i, item);
     height += std::max(item, 1);
   }
-  TPoint origin = ClientToScreen({0, Height()});
-  int width = std::max(FDroppedWidth, Width());
-  FList->ShowBelow(Bounds(origin.X, origin.Y, width, height + kListFrame));
+  // Below the box, or above it when only that side holds the list; a list that fits neither
+  // side is cut to the larger one, keeping at least one row, and scrolls.
+  PopupPlacement::TPopupRequest request;
+  const TPoint origin = ClientToScreen({0, 0});
+  request.Control = Bounds(origin.X, origin.Y, Width(), Height());
+  request.Size = {std::max(FDroppedWidth, Width()), height + kListFrame};
+  request.WorkArea = PopupPlacement::WorkAreaNear(origin);
+  request.MinHeight = std::max(FItemHeight, 1) + kListFrame;
+  FList->ShowAt(PopupPlacement::PlacePopup(request).Bounds);
   FList->SetItemIndex(FItemIndex);
   Invalidate();
 }

@@ -202,7 +202,7 @@ void TX11GuiTest::SetUpTestSuite() {
   }
   Server = new TXvfb;
   std::string error;
-  if (!Server->Start(xvfb, error)) {
+  if (!Server->Start(xvfb, error, false, ScreenSize)) {
     StartError = error;
     return;
   }

@@ -145,6 +145,9 @@ class TX11GuiTest : public ::testing::Test {
 
   static inline std::string SkipReason;
   static inline std::string StartError;
+  // The screen the suite's server starts with (width x height x depth); a suite that needs
+  // another sets it in its own SetUpTestSuite before calling this one's.
+  static inline std::string ScreenSize = "800x600x24";
   static inline std::string XclipPath;
   static inline TXvfb* Server = nullptr;
 

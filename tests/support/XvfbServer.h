@@ -38,11 +38,13 @@ inline std::string FindProgram(const char* name) {
 class TXvfb {
  public:
   // resetWhenIdle: the server resets whenever its last client leaves, as a plain Xvfb does.
-  bool Start(const std::string& program, std::string& error, bool resetWhenIdle = false) {
+  // screen: the screen's width x height x depth.
+  bool Start(const std::string& program, std::string& error, bool resetWhenIdle = false,
+             const std::string& screen = "800x600x24") {
     int fds[2];
     if (pipe(fds) != 0) return error = "pipe failed", false;
     std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args{program, "-displayfd", fd, "-screen", "0", "800x600x24",
+    std::vector<std::string> args{program, "-displayfd", fd, "-screen", "0", screen,
                                   "-nolisten", "tcp"};
     if (!resetWhenIdle) args.push_back("-noreset");
     std::vector<char*> argv;
