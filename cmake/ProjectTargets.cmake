@@ -14,6 +14,10 @@ add_custom_target(layer_check ALL
 # program, not just its file.
 option(PROJECT_UNITY "Compile each library's and test program's sources in batches (unity build)" ON)
 set(PROJECT_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+# Every test batch first loads the tests' large precompiled header and instantiates the test
+# framework's templates again, so a fresh build (CI) gains from larger batches of test sources;
+# an edited test recompiles its whole batch, so a developer's build keeps the common size.
+set(PROJECT_UNITY_BATCH_TESTS 8 CACHE STRING "Sources per unity batch of a test program")
 option(PROJECT_PCH "Precompile the test framework's and the platform's large headers" ON)
 
 # Seconds before ctest stops a test program as hung. A program (or shard) that needs longer is
@@ -111,6 +115,9 @@ endfunction()
 # or test program, which scripts/unity-clashes checks.
 function(project_speed_up target pch unity)
   if(PROJECT_UNITY AND unity)
+    if(pch STREQUAL "PROJECT_PCH_TESTS")
+      set(PROJECT_UNITY_BATCH ${PROJECT_UNITY_BATCH_TESTS})
+    endif()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
     get_target_property(sources ${target} SOURCES)
     project_unity_groups(${target} "${sources}")
