@@ -15,16 +15,18 @@
 // Needs the test server: scripts/test-db start; eval "$(scripts/test-db env)";
 // build/rel/bench/Post_bench [posts per round, default 10000] [rounds, default 5] [own|peer]
 // A side named last runs alone, all its posts in one go (for a profiler); the ratios then mean
-// nothing.
+// nothing. POST_BENCH_PEER_TOUCH=<lines> has the peer touch that much more memory a post (below).
 #include <mysql.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/BenchServer.h"
@@ -192,8 +194,52 @@ class OwnSide {
   TBenchQuery FQuery{nullptr};
 };
 
+// A calibration aid: POST_BENCH_PEER_TOUCH=<lines> makes the peer visit that many distinct 64-byte
+// lines of its own before each post, in a fixed random order, each load depending on the one
+// before (as objects reached through pointers are): what touching that much memory costs after
+// the wait on the server. The own side touches about 1,300 more lines a post than the peer.
+struct TouchLine {
+  uint32_t Next;
+  char Padding[60];
+};
+
+const std::vector<TouchLine>& PeerTouchLines() {
+  static const std::vector<TouchLine> lines = [] {
+    const char* count = std::getenv("POST_BENCH_PEER_TOUCH");
+    std::vector<TouchLine> chain(count != nullptr ? std::strtoul(count, nullptr, 10) : 0);
+    std::vector<uint32_t> order(chain.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    uint64_t seed = 88172645463325252ull;
+    for (size_t i = order.size(); i > 1; --i) {
+      seed ^= seed << 13;
+      seed ^= seed >> 7;
+      seed ^= seed << 17;
+      std::swap(order[i - 1], order[seed % i]);
+    }
+    for (size_t i = 0; i < order.size(); ++i)
+      chain[order[i]].Next = order[(i + 1) % order.size()];
+    return chain;
+  }();
+  return lines;
+}
+
+// Returns the number of lines visited, which the caller checks, so that the walk stays.
+size_t PeerTouch() {
+  const std::vector<TouchLine>& lines = PeerTouchLines();
+  if (lines.empty()) return 0;
+  size_t visited = 0;
+  uint32_t at = 0;
+  do {
+    at = lines[at].Next;
+    ++visited;
+  } while (at != 0);
+  return visited;
+}
+
 void PeerPost(MYSQL* mysql, int first, int count) {
   for (int i = first; i < first + count; ++i) {
+    if (PeerTouch() != PeerTouchLines().size())
+      throw std::runtime_error("the touch walk fell short");
     std::string sql =
         "INSERT INTO payment\r\n  (client_id, payment_date, amount, added_by, added_on, note, "
         "type)\r\nVALUES\r\n  (1, '2026-12-10 09:30:00', " +
