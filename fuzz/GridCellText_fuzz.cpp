@@ -7,6 +7,7 @@
 // then the text as UTF-16 units (little-endian pairs).
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "controls/grid/AdvGrid.h"
@@ -67,16 +68,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   grid->SetGridCell(1, 1, text);
   grid->SetGridCell(1, 0, text);
 
+  // With GRID_CELL_TEXT_LOG set, the sizes and the drawing calls are printed, so that two builds
+  // can be compared over a corpus.
+  static const bool print = std::getenv("GRID_CELL_TEXT_LOG") != nullptr;
   // Measured both ways: a size is never negative.
   for (bool wrap : {false, true}) {
     const TSize extent = grid->GetCellTextExtent(1, 1, wrap);
     if (extent.cx < 0 || extent.cy < 0) std::abort();
+    if (print) std::printf("extent wrap=%d %d x %d\n", wrap, extent.cx, extent.cy);
   }
   rig->Log.Clear();
   SetWindowPaintLog(grid->Handle(), &rig->Log);
   grid->Invalidate();
   grid->Update();
   SetWindowPaintLog(grid->Handle(), nullptr);
+  if (print) std::printf("%s\n", rig->Log.Dump().c_str());
   // Single-line text is drawn cut to what fits a cell's line.
   const bool plain = AdvUtil::DetectTextFormat(text, grid->EnableHTML()) == AdvUtil::tfPlain;
   if (plain && !grid->Multilinecells && !(flags & 2) && !rig->Password)

@@ -615,7 +615,9 @@ void TZozIvozedOrer::DrawPlainText(TCellPaintContext& ctx, TRect t, String& text
   }
   uint32_t flags = DT_EDITCONTROL;
   if (!ctx.WordWrap && !Multilinecells) {
+    // Cut before the text is measured beside a graphic as well as before it is drawn.
     text = SplitCellLines(text).front();
+    if (text.size() > kMaxSingleLine) text.resize(kMaxSingleLine);
     flags = DT_SINGLELINE | (EnhTextSize() ? DT_END_ELLIPSIS : 0u);
   } else if (ctx.WordWrap && !Multilinecells && EnhTextSize()) {
     flags |= DT_END_ELLIPSIS;

@@ -1,10 +1,14 @@
 #include "platform/gdi/TextLayout.h"
 
+#include <algorithm>
+
 #include "platform/gdi/GdiConst.h"
 
 namespace {
 
 constexpr std::u16string_view kEllipsis = u"...";
+// How far into a line breaking measures every candidate it tries.
+constexpr size_t kExactReach = 128;
 
 bool IsBreakSpace(char16_t c) { return c == u' ' || c == u'\t'; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -204,43 +208,102 @@ class TLayouter {
     return line;
   }
 
-  // Where the line starting at pos ends, and where the next one starts.
+  // Where the line starting at pos ends, and where the next one starts. Words are tried in turn,
+  // and a word wider than the line is cut where its next character would pass the right edge;
+  // within the first kExactReach units of the line each candidate is measured as it comes. Past
+  // that a longer text is taken never to be narrower, and the longest part of the paragraph that
+  // fits is found by a doubling search: a long word or a long run of narrow characters costs
+  // measures of about the line's length, not one of the rest of the paragraph for each word or
+  // character.
   std::pair<size_t, size_t> BreakLine(size_t pos, size_t end) {
     const String& t = FPlain.Text;
     std::u16string_view view(t);
-    int width = FRect.Width();
-    size_t lineEnd = pos, next = pos;
-    bool any = false;
-    size_t i = pos;
-    while (i < end) {
-      size_t j = i;
-      if (i == pos) {
-        while (j < end && IsBreakSpace(t[j])) ++j;  // a paragraph's leading spaces stay
-      }
-      while (j < end && !IsBreakSpace(t[j])) ++j;
-      size_t k = j;
-      while (k < end && IsBreakSpace(t[k])) ++k;
-      if (Width(view.substr(pos, j - pos)) > width) {
-        if (any) break;
-        if (FFlags & DT_EDITCONTROL) {
-          // A word wider than the line is broken between characters.
-          size_t m = pos + 1;
-          if (m < j && IsLowSurrogate(t[m])) ++m;
-          for (size_t c = m + 1; c <= j; ++c) {
-            if (c < j && IsLowSurrogate(t[c])) continue;
-            if (Width(view.substr(pos, c - pos)) > width) break;
-            m = c;
+    const int width = FRect.Width();
+    const size_t exactEnd = pos + kExactReach;
+    size_t fit = String::npos;
+    bool fitKnown = false;
+    auto fittingEnd = [&]() {
+      if (!fitKnown) fit = FittingEnd(pos, end);
+      fitKnown = true;
+      return fit;
+    };
+    auto fits = [&](size_t c) {
+      if (c <= exactEnd) return Width(view.substr(pos, c - pos)) <= width;
+      return fittingEnd() != String::npos && c <= fit;
+    };
+    // The end of the word from i when it fits; a place past the fitting part otherwise.
+    auto wordEnd = [&](size_t i) {
+      size_t j = WordEnd(i, end, exactEnd + 1);
+      if (j <= exactEnd || j == end || IsBreakSpace(t[j])) return j;
+      return WordEnd(j, end, std::max(fittingEnd() == String::npos ? pos : fit, exactEnd) + 1);
+    };
+    // The first word carries the paragraph's leading spaces.
+    size_t j = SpacesEnd(pos, end);
+    if (!(FFlags & DT_EDITCONTROL)) {
+      // A word wider than the line is the line: measuring it costs no more than what it takes.
+      j = WordEnd(j, end, end);
+      if (Width(view.substr(pos, j - pos)) > width) return {j, SpacesEnd(j, end)};
+    } else {
+      j = WordEnd(j, end, exactEnd + 1);
+      const bool far = j > exactEnd;  // the word may reach past the exact reach
+      if (far || !fits(j)) {
+        // A word wider than the line is broken between characters, one at least, never inside a
+        // surrogate pair. A long word is cut as soon as a part of it passes the edge.
+        size_t m = pos + 1;
+        if (m < j && IsLowSurrogate(t[m])) ++m;
+        bool cut = !far;
+        for (size_t c = m + 1; c <= j && c <= exactEnd; ++c) {
+          if (c < j && IsLowSurrogate(t[c])) continue;
+          if (!fits(c)) {
+            cut = true;
+            break;
           }
-          return {m, m};
+          m = c;
         }
-        return {j, k};
+        if (!cut) {
+          j = wordEnd(j);
+          cut = !fits(j);
+          if (cut && fit != String::npos && fit > m) m = fit;
+        }
+        if (cut) return {m, m};
       }
-      any = true;
-      lineEnd = j;
-      next = k;
-      i = k;
+    }
+    size_t lineEnd = j, next = SpacesEnd(j, end);
+    while (next < end) {
+      const size_t e = wordEnd(next);
+      if (!fits(e)) break;
+      lineEnd = e;
+      next = SpacesEnd(e, end);
     }
     return {lineEnd, next};
+  }
+
+  // The end of the word at i, or limit when the word reaches that far.
+  size_t WordEnd(size_t i, size_t end, size_t limit) const {
+    const String& t = FPlain.Text;
+    while (i < end && i < limit && !IsBreakSpace(t[i])) ++i;
+    return i;
+  }
+
+  size_t SpacesEnd(size_t i, size_t end) const {
+    while (i < end && IsBreakSpace(FPlain.Text[i])) ++i;
+    return i;
+  }
+
+  // The largest place from pos to end up to which the text fits the width, or npos when not even
+  // the empty text does; never inside a surrogate pair.
+  size_t FittingEnd(size_t pos, size_t end) {
+    const String& t = FPlain.Text;
+    std::u16string_view view(t);
+    const int width = FRect.Width();
+    auto place = [&](size_t offset) {
+      size_t c = pos + offset;
+      while (c < end && c > pos && IsLowSurrogate(t[c])) ++c;
+      return c;
+    };
+    size_t offset =
+        LargestFitting(end - pos, [&](size_t o) { return Width(view.substr(pos, place(o) - pos)) <= width; });
+    return offset == String::npos ? String::npos : place(offset);
   }
 
   const TPlainText& FPlain;
