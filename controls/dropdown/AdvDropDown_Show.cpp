@@ -224,6 +224,15 @@ void TAdvCustomDropDown::ShowDropDown() {
   bool accept = true;
   if (OnDropDown) OnDropDown(this, accept);
   if (!accept) return;
+  // The position handler comes before a descendant adjusts the height; where it moves the popup,
+  // the popup stays.
+  bool handlerMoved = false;
+  if (OnGetDropDownPos) {
+    const TPoint placed = pos;
+    OnGetDropDownPos(this, pos);
+    handlerMoved = pos.X != placed.X || pos.Y != placed.Y;
+    FDropDownForm->SetBounds(pos.X, pos.Y, width, place.Bounds.Height());
+  }
   int height = place.Bounds.Height();
   AdjustDropDownSize(height);
   // Rounding to whole rows may ask a few pixels more than its side has: round a lower height.
@@ -232,8 +241,8 @@ void TAdvCustomDropDown::ShowDropDown() {
     height = asked;
     AdjustDropDownSize(height);
   }
-  pos = PopupPlacement::KeepSide(request, place, height).TopLeft();
-  if (OnGetDropDownPos) OnGetDropDownPos(this, pos);
+  // A popup opened above keeps ending on the edit's top when its height changed.
+  if (!handlerMoved) pos = PopupPlacement::KeepSide(request, place, height).TopLeft();
   FDropDownForm->SetBounds(pos.X, pos.Y, width, height);
   FDroppedDown = true;
   FDropDownForm->Show();
