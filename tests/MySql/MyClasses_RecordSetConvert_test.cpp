@@ -75,6 +75,12 @@ TEST(MyConvertInt, BinaryIntegersReadTheirWidthLowByteFirst) {
   const Case cases[] = {
       {high, 1, dtInt8, -127},
       {high, 1, dtWord, 0x81},
+      // A value narrower than its field's slot is widened by its sign, unless the field is
+      // unsigned.
+      {high, 1, dtLargeint, -127},
+      {high, 2, dtInteger, -32127},
+      {high, 2, dtLargeint, -32127},
+      {high, 2, dtUInt32, 0x8281},
       {high, 2, dtSmallint, -32127},
       {high, 2, dtWord, 0x8281},
       {low, 2, dtSmallint, 0x0201},
