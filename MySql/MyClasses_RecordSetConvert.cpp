@@ -284,7 +284,7 @@ size_t DecodeUtf8(char16_t* dest, size_t capacityBytes, bool terminate, const ui
   size_t written = 0;
   size_t i = 0;
   auto continuation = [](uint8_t b) { return (b & 0xC0) == 0x80; };
-  if (count > 0 && count < capacity) {
+  if (count > 0 && count + (terminate ? 1 : 0) <= capacity) {
     // No sequence yields more units than it has bytes, so with room for every byte (and the
     // terminator) the destination cannot fill up: the loop needs no room checks.
     char16_t* out = dest;

@@ -38,12 +38,6 @@ constexpr uint32_t MyTypeBit = 16;
 
 }  // namespace
 
-// Integer columns travel in binary rows as little-endian values; a DECIMAL column mapped to an
-// integer type still comes as text.
-bool TMyRowConverter::FixedBinary(const TColumnPlan& column) {
-  return mysqlrows::BinaryFixedSize(static_cast<TMySqlFieldType>(column.MySQLType)) > 0;
-}
-
 TMyRowConverter::~TMyRowConverter() {
   if (FDeferringItems && FDeferringItems->DeferredValues() == this)
     FDeferringItems->SetDeferredValues(nullptr);
@@ -85,6 +79,10 @@ void TMyRowConverter::Plan() {
     plan.Length = field->Length();
     plan.Calculated = field->CalcKind() != 0;
     plan.IsBit = field->MySQLType() == MyTypeBit;
+    // Integer columns travel in binary rows as little-endian values; a DECIMAL column mapped to
+    // an integer type still comes as text.
+    plan.FixedBinary =
+        mysqlrows::BinaryFixedSize(static_cast<TMySqlFieldType>(plan.MySQLType)) > 0;
     plan.BinaryAsText = IsTextType(plan.DataType) && IsBinaryEncodedType(plan.MySQLType);
     plan.TextColumn = {plan.MySQLType, field->DisplayWidth(), field->Decimals(), field->IsUnsigned(),
                        field->IsZeroFill()};
@@ -124,21 +122,25 @@ void TMyRowConverter::ConvertTextValue(uint8_t* record, int index, const char* t
 template <bool Binary>
 void TMyRowConverter::ConvertRow(uint8_t* record, void* handle, PMYSQL_ROW row) {
   if (FColumns.size() != static_cast<size_t>(FStore.Fields().Count())) Plan();
+  // A binary row's values are all located at once: one call a row rather than one a column.
   if constexpr (Binary)
-    FApi.StmtFetchLengths(row, FLengths);
+    FApi.StmtRowValues(handle, row, FLengths, FValues);
   else
     FApi.FetchLengths(handle, FLengths);
   uint8_t* nulls = record + FStore.DataSize();
   for (size_t i = 0; i < FColumns.size(); ++i) {
     const TColumnPlan& column = FColumns[i];
     uint8_t* data = record + column.Offset;
-    // One call answers both questions: where the value is, and whether there is one.
+    // One answer to both questions: where the value is, and whether there is one.
     const char* value = nullptr;
     if (!column.Calculated) {
-      if constexpr (Binary)
-        value = static_cast<const char*>(FApi.StmtGetFieldPtr(handle, column.Column));
-      else
+      if constexpr (Binary) {
+        RTL_ASSERT(column.Column >= 0 && static_cast<size_t>(column.Column) < FValues.size(),
+                   u"Column out of range");
+        value = FValues[static_cast<size_t>(column.Column)];
+      } else {
         value = static_cast<const char*>(FApi.GetFieldPtr(handle, row, column.Column));
+      }
     }
     if (value == nullptr) {
       if (IsBlobType(column.DataType) && !column.Calculated) {
@@ -192,7 +194,7 @@ void TMyRowConverter::ConvertValue(const TColumnPlan& column, uint8_t* record, c
     case dtUInt32:
       if (column.IsBit)
         ReadBit(reinterpret_cast<const uint8_t*>(text), length, dt, data);
-      else if (Binary && FixedBinary(column))
+      else if (Binary && column.FixedBinary)
         ReadBinaryInt(reinterpret_cast<const uint8_t*>(text), length, dt, data);
       else
         ReadTextInt(text, length, dt, data);

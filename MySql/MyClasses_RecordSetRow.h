@@ -67,6 +67,8 @@ class TMyRowConverter final : public TDeferredValues {
     uint32_t Length;
     bool Calculated;
     bool IsBit;
+    // Binary rows carry the column's integers as little-endian values of a fixed width.
+    bool FixedBinary;
     // A string field over a column that binary rows carry in binary form: its text is written
     // as a text row shows it.
     bool BinaryAsText;
@@ -75,7 +77,6 @@ class TMyRowConverter final : public TDeferredValues {
   };
 
   void Plan();
-  static bool FixedBinary(const TColumnPlan& column);
   template <bool Binary>
   void ConvertRow(uint8_t* record, void* handle, PMYSQL_ROW row);
   template <bool Binary>
@@ -90,6 +91,7 @@ class TMyRowConverter final : public TDeferredValues {
   TData& FStore;
   TMySQLAPI& FApi;
   TLenArr FLengths;
+  std::vector<const char*> FValues;  // a binary row's column bytes, nil for NULL
   std::vector<char16_t> FWide;
   std::vector<TColumnPlan> FColumns;
   std::vector<size_t> FBlobColumns;  // the stored blob columns among FColumns

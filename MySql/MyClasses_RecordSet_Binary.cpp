@@ -45,7 +45,10 @@ bool IsBlob(TDataTypeCode dt) { return dt == dtBlob || dt == dtMemo || dt == dtW
 bool TMySQLRecordset::ReadBinaryRowDirect(TItemBlock* block, int index) {
   TMySQLAPI& api = FConverter->Api();
   PMYSQL_STMT stmt = FMyCommand->StatementHandle();
-  Connection()->CheckStmtResult(stmt, api.StmtBindResults(stmt, FResultBinds), GetComponent());
+  // Nothing rebinds the statement while one block is filled: binding before its first row is
+  // binding before every row.
+  if (index == 0)
+    Connection()->CheckStmtResult(stmt, api.StmtBindResults(stmt, FResultBinds), GetComponent());
   PMYSQL_ROW row = nullptr;
   const int status = api.StmtFetchRow(stmt, row);
   if (status == MYSTMT_NO_DATA || status == MYSTMT_DATA_TRUNCATED) {

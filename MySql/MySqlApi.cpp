@@ -76,6 +76,14 @@ int TMySQLAPI::StmtExecuteParams(PMYSQL_STMT, TParamDescs&, bool) { AbstractErro
 void TMySQLAPI::StmtFetchLengths(PMYSQL_ROW, TLenArr&) { AbstractError(); }
 void* TMySQLAPI::StmtGetFieldPtr(PMYSQL_STMT, int) { AbstractError(); }
 
+void TMySQLAPI::StmtRowValues(PMYSQL_STMT stmt, PMYSQL_ROW row, TLenArr& lengths,
+                              std::vector<const char*>& values) {
+  StmtFetchLengths(row, lengths);
+  values.resize(lengths.size());
+  for (size_t i = 0; i < values.size(); ++i)
+    values[i] = static_cast<const char*>(StmtGetFieldPtr(stmt, static_cast<int>(i)));
+}
+
 void TMySQLAPI::Initialize() {
   FClientVer = mysql_get_client_info();
   SetClientVersion(FClientVer);

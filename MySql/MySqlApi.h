@@ -212,6 +212,10 @@ class TMySQLAPI {
   virtual int StmtFetchColumn(PMYSQL_STMT stmt, TMYSQL_BINDS& binds, int column, int offset);
   virtual void StmtFetchLengths(PMYSQL_ROW row, TLenArr& lengths);
   virtual void* StmtGetFieldPtr(PMYSQL_STMT stmt, int column);
+  // The current binary row's lengths and every column's bytes (nil for NULL) at once: what
+  // StmtFetchLengths and StmtGetFieldPtr answer, asked once a row rather than once a column.
+  virtual void StmtRowValues(PMYSQL_STMT stmt, PMYSQL_ROW row, TLenArr& lengths,
+                             std::vector<const char*>& values);
 
   // Read and write time-outs of the session, 0 meaning a year; only clients that have them.
   void SetTimeouts(PMYSQL_CON con, int seconds);

@@ -102,6 +102,8 @@ class TMySQLAPIDirect : public TMySQLAPI {
   uint8_t StmtBindResults(PMYSQL_STMT stmt, TMYSQL_BINDS& binds) override;
   void StmtFetchLengths(PMYSQL_ROW row, TLenArr& lengths) override;
   void* StmtGetFieldPtr(PMYSQL_STMT stmt, int column) override;
+  void StmtRowValues(PMYSQL_STMT stmt, PMYSQL_ROW row, TLenArr& lengths,
+                     std::vector<const char*>& values) override;
 
   // Not supported by the own engine: internal faults when called.
   PMYSQL_FIELD mysql_fetch_field_direct(PMYSQL_RES result, int column) override;

@@ -137,3 +137,23 @@ void* TMySQLAPIDirect::StmtGetFieldPtr(PMYSQL_STMT handle, int column) {
   if (bind.IsNull || bind.Offset == 0) return nullptr;
   return const_cast<uint8_t*>(result->GetRowAddress()) + bind.Offset;
 }
+
+void TMySQLAPIDirect::StmtRowValues(PMYSQL_STMT handle, PMYSQL_ROW row, TLenArr& lengths,
+                                    std::vector<const char*>& values) {
+  StmtFetchLengths(row, lengths);
+  TMySqlResultSet* result = Stmt(handle)->ResultSet();
+  RTL_ASSERT(result != nullptr && result->ResultBinds() != nullptr, u"The statement has no row");
+  const auto& binds = result->ResultBinds()->Binds;
+  values.resize(binds.size());
+  const char* base = nullptr;  // asked for as StmtGetFieldPtr asks: only for a value
+  for (size_t i = 0; i < binds.size(); ++i) {
+    const TMySqlBind& bind = binds[i];
+    // As StmtGetFieldPtr: a NULL column keeps an earlier row's offset, its flag decides.
+    if (bind.IsNull || bind.Offset == 0) {
+      values[i] = nullptr;
+      continue;
+    }
+    if (!base) base = reinterpret_cast<const char*>(result->GetRowAddress());
+    values[i] = base + bind.Offset;
+  }
+}

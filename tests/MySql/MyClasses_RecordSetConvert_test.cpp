@@ -61,6 +61,63 @@ TEST(MyConvertInt, BinaryIntegersAreSignOrZeroExtended) {
   EXPECT_THROW(ReadBinaryInt(v, 3, dtInteger, buf), EAssertionFailed);
 }
 
+// Each width reads exactly its own bytes, lowest first, and no byte past them: the value sits in
+// a row with the next column's bytes right behind it.
+TEST(MyConvertInt, BinaryIntegersReadTheirWidthLowByteFirst) {
+  const uint8_t high[] = {0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0xFF};
+  const uint8_t low[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0xFF};
+  struct Case {
+    const uint8_t* Bytes;
+    size_t Width;
+    TDataTypeCode Type;
+    int64_t Expected;  // as the record's slot of the type holds it, widened
+  };
+  const Case cases[] = {
+      {high, 1, dtInt8, -127},
+      {high, 1, dtWord, 0x81},
+      // A value narrower than its field's slot is widened by its sign, unless the field is
+      // unsigned.
+      {high, 1, dtLargeint, -127},
+      {high, 2, dtInteger, -32127},
+      {high, 2, dtLargeint, -32127},
+      {high, 2, dtUInt32, 0x8281},
+      {high, 2, dtSmallint, -32127},
+      {high, 2, dtWord, 0x8281},
+      {low, 2, dtSmallint, 0x0201},
+      {high, 4, dtInteger, -2071756159},
+      {high, 4, dtUInt32, 0x84838281},
+      {high, 4, dtLargeint, -2071756159},
+      {low, 4, dtLargeint, 0x04030201},
+      {high, 8, dtLargeint, -8608764254683430271LL},
+      {low, 8, dtLargeint, 0x0807060504030201LL},
+  };
+  for (const Case& c : cases) {
+    uint8_t buf[8];
+    std::memset(buf, 0xEE, sizeof buf);
+    ReadBinaryInt(c.Bytes, c.Width, c.Type, buf);
+    int64_t got = 0;
+    switch (c.Type) {
+      case dtInt8:
+      case dtSmallint:
+        got = Stored<int16_t>(buf);
+        break;
+      case dtWord:
+        got = Stored<uint16_t>(buf);
+        break;
+      case dtInteger:
+        got = Stored<int32_t>(buf);
+        break;
+      case dtUInt32:
+        got = Stored<uint32_t>(buf);
+        break;
+      default:
+        got = Stored<int64_t>(buf);
+        break;
+    }
+    EXPECT_EQ(got, c.Expected) << "width " << c.Width << " type " << c.Type;
+  }
+}
+
 TEST(MyConvertInt, BitValuesAreBigEndian) {
   uint8_t buf[8] = {};
   const uint8_t five[] = {0x05};
@@ -227,6 +284,32 @@ TEST(MyConvertDate, BinaryDatesAndTimes) {
   EXPECT_THROW(ReadBinaryDateTime(11, days, 9, v), EAssertionFailed);
 }
 
+// Every day of the years that test the leap rules, and dates the calendar does not have, read as
+// the runtime's own date and time encoding reads them.
+TEST(MyConvertDate, BinaryDateTimesMatchTheCalendar) {
+  const uint16_t years[] = {0,    1,    2,    3,    4,    99,   100,  101,  200,  399,
+                            400,  401,  1600, 1700, 1800, 1899, 1900, 1999, 2000, 2001,
+                            2023, 2024, 2100, 2200, 9998, 9999, 10000, 65535};
+  for (const uint16_t year : years) {
+    for (uint8_t month = 0; month <= 13; ++month) {
+      for (uint8_t day = 0; day <= 32; ++day) {
+        const uint8_t row[] = {static_cast<uint8_t>(year & 0xFF), static_cast<uint8_t>(year >> 8),
+                               month, day, 13, 14, 15};
+        TDateTime date = 0;
+        TDateTime time = 0;
+        const bool valid = TryEncodeDate(year, month, day, date) &&
+                           TryEncodeTime(13, 14, 15, 0, time);
+        TDateTime v = -7;
+        ASSERT_EQ(ReadBinaryDateTime(12, row, 7, v), valid) << year << "-" << +month << "-" << +day;
+        if (valid) {
+          ASSERT_EQ(v, date < 0 ? date - time : date + time)
+              << year << "-" << +month << "-" << +day;
+        }
+      }
+    }
+  }
+}
+
 std::u16string Decode(const std::vector<uint8_t>& bytes, size_t capacityUnits = 64,
                       bool terminate = false) {
   std::u16string out(capacityUnits, u'?');
@@ -265,6 +348,109 @@ TEST(MyConvertUtf8, CapacityAndTerminator) {
       << "full: the last unit gives way to the terminator";
   EXPECT_EQ(Decode({'a', 0xF0, 0x9F, 0x98, 0x80}, 2), u"a") << "no half surrogate pair";
   EXPECT_EQ(Decode({}, 4, true), std::u16string(u"\0", 1));
+}
+
+// Each case as it decodes alone: its units, or the error it raises. With room for a unit a byte
+// the decoder takes ASCII and two-byte sequences in a loop of its own, else every byte in the
+// general one; these cases, placed after runs of each kind and of every length, must decode as
+// they do alone at the room a blob's piece has as well as a string's.
+struct Utf8Case {
+  std::vector<uint8_t> Bytes;
+  std::u16string Units;  // empty with an error
+  std::string Error;
+  bool Last = false;  // the case means what it does only at the end of the text
+};
+
+const std::vector<Utf8Case>& Utf8Cases() {
+  static const std::vector<Utf8Case> cases = {
+      {{'a'}, u"a", ""},
+      {{0x7F}, u"\u007F", ""},
+      {{0xD0, 0x96}, u"\u0416", ""},
+      {{0xC2, 0x80}, u"\u0080", ""},
+      {{0xDF, 0xBF}, u"\u07FF", ""},
+      {{0xC0, 0x80}, std::u16string(1, u'\0'), ""},  // overlong, read as it comes
+      {{0xC1, 0xBF}, u"\u007F", ""},
+      {{0xD0, 0x41}, u"\u0401", ""},  // a trail byte below 0x80 passes
+      {{0xD0, 0x00}, u"\u0400", ""},
+      {{0x80, 0x80}, std::u16string(1, u'\0'), ""},  // a stray continuation byte leads a pair
+      {{0x9F, 0xBF}, u"\u07FF", ""},
+      {{0xD0, 0xC1}, u"", "malformed trail byte"},
+      {{0xD0, 0xFF}, u"", "malformed trail byte"},
+      {{0xE2, 0x82, 0xAC}, u"\u20AC", ""},
+      {{0xA0, 0x82, 0xAC}, u"\u00AC", ""},  // a continuation byte with 0x20 leads three
+      {{0xE2, 0x82, 0x41}, u"\u2081", ""},
+      {{0xE2, 0x41, 0x80}, u"", "malformed trail byte or out of range char"},
+      {{0xE2, 0x82, 0xC1}, u"", "malformed trail byte"},
+      {{0xF0, 0x9F, 0x98, 0x80}, u"\U0001F600", ""},
+      {{0xF4, 0x8F, 0xBF, 0xBF}, u"\U0010FFFF", ""},
+      {{0xF4, 0x90, 0x80, 0x80}, u"", "malformed trail byte or out of range char"},
+      {{0xF0, 0x8F, 0xBF, 0xBF}, u"", "malformed trail byte or out of range char"},
+      {{0xF0, 0x9F, 0x41, 0x80}, u"", "malformed trail byte or out of range char"},
+      {{0xD0}, u"", "incomplete multibyte char", true},
+      {{0xE2, 0x82}, u"", "incomplete multibyte char", true},
+      {{0xF0, 0x9F, 0x98}, u"", "incomplete multibyte char", true},
+  };
+  return cases;
+}
+
+// Decodes as the record store does: a blob's piece has room for exactly one unit a byte, a
+// string buffer one more for the terminator.
+std::u16string DecodeAs(const std::vector<uint8_t>& bytes, bool terminate, std::string& error) {
+  std::vector<char16_t> out(bytes.size() + (terminate ? 1 : 0) + 1, u'?');
+  error.clear();
+  try {
+    const size_t n = DecodeUtf8(out.data(), (bytes.size() + (terminate ? 1 : 0)) * 2, terminate,
+                                bytes.data(), bytes.size());
+    return std::u16string(out.data(), n / 2 - (terminate ? 1 : 0));
+  } catch (const Exception& e) {
+    error.assign(e.Message().begin(), e.Message().end());
+    return u"";
+  }
+}
+
+TEST(MyConvertUtf8, CasesAfterRunsDecodeAsAlone) {
+  // Runs of ASCII, of Cyrillic, and of both mixed, as the words of a name and a number come.
+  const std::vector<std::pair<std::vector<uint8_t>, std::u16string>> runs = {
+      {{'x'}, u"x"},
+      {{0xD0, 0x94}, u"\u0414"},
+      {{'7', 0xD0, 0xBE}, u"7\u043E"},
+  };
+  for (const Utf8Case& c : Utf8Cases()) {
+    for (const auto& [runBytes, runUnits] : runs) {
+      for (size_t count = 0; count <= 11; ++count) {
+        for (const bool after : {false, true}) {
+          if (after && c.Last) continue;
+          std::vector<uint8_t> text;
+          std::u16string expected;
+          for (size_t k = 0; k < count; ++k) {
+            text.insert(text.end(), runBytes.begin(), runBytes.end());
+            expected += runUnits;
+          }
+          text.insert(text.end(), c.Bytes.begin(), c.Bytes.end());
+          expected += c.Units;
+          if (after) {  // the same run again behind the case
+            for (size_t k = 0; k < count; ++k) {
+              text.insert(text.end(), runBytes.begin(), runBytes.end());
+              expected += runUnits;
+            }
+          }
+          for (const bool terminate : {false, true}) {
+            std::string error;
+            const std::u16string units = DecodeAs(text, terminate, error);
+            const std::string where = "case " + std::to_string(&c - Utf8Cases().data()) +
+                                      " after " + std::to_string(count) + " runs of " +
+                                      std::to_string(runBytes.size()) + " bytes" +
+                                      (after ? ", the run again behind" : "") +
+                                      (terminate ? ", terminated" : "");
+            ASSERT_EQ(error, c.Error) << where;
+            if (c.Error.empty()) {
+              ASSERT_EQ(units, expected) << where;
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

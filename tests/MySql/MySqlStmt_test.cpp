@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Common/LxAccess_Command.h"
 #include "Common/MemData_Blob.h"
@@ -439,6 +440,74 @@ TEST(DirectStmtSlots, AServerThatRefusesPrepareLeavesItsErrorOnTheStatement) {
   EXPECT_EQ(api.mysql_stmt_errno(stmt), 1047);
   EXPECT_NE(api.mysql_stmt_error(stmt).find("Unknown command"), std::string::npos);
   EXPECT_EQ(api.mysql_stmt_param_count(stmt), 0);
+  api.mysql_stmt_close(stmt);
+}
+
+// A row's values asked for at once answer as the column-by-column slots do: a NULL after a value
+// in an earlier row is nil (its bind keeps the earlier offset), an empty string is not.
+TEST(DirectStmtSlots, ARowsValuesAtOnceAnswerAsColumnByColumn) {
+  fake::FakeServer server(Login({
+      fake::ReadPacket(), fake::SendPacket(1, PrepareOk(5, 3, 0)),
+      fake::SendPacket(2, Column("id", 3)), fake::SendPacket(3, Column("s", 253)),
+      fake::SendPacket(4, Column("d", 10)), fake::SendPacket(5, Eof()),
+      fake::ReadPacket(), fake::SendPacket(1, {0x03}), fake::SendPacket(2, Column("id", 3)),
+      fake::SendPacket(3, Column("s", 253)), fake::SendPacket(4, Column("d", 10)),
+      fake::SendPacket(5, Eof()),
+      fake::SendPacket(6, Cat({{0x00, 0x00}, Le32(7), {2, 'a', 'b'}, {4, 0xE8, 0x07, 2, 29}})),
+      fake::SendPacket(7, Cat({{0x00, 0x18}, Le32(8)})),
+      fake::SendPacket(8, Cat({{0x00, 0x10}, Le32(9), {0}})),
+      fake::SendPacket(9, Eof()),
+  }));
+  TMySQLAPIDirect& api = MySQLAPIDirect();
+  TMySqlSession session;
+  session.SetConnectTimeout(5);
+  session.Connect("127.0.0.1", "tester", "pw", "assoc", server.Port(), "", 0);
+  PMYSQL_STMT stmt = api.mysql_stmt_init(&session);
+  const std::string sql = "SELECT id, s, d FROM t";
+  ASSERT_EQ(api.mysql_stmt_prepare(stmt, sql.c_str(), static_cast<uint32_t>(sql.size())), 0);
+  TParamDescs params;
+  ASSERT_EQ(api.StmtExecuteParams(stmt, params, true), 0);
+  TMYSQL_BINDS none;
+  ASSERT_EQ(api.StmtBindResults(stmt, none), 0);
+
+  struct Expected {
+    std::vector<uint32_t> Lengths;
+    std::vector<bool> Null;
+    std::string Text;  // the string column's bytes where it has a value
+  };
+  const Expected rows[] = {
+      {{4, 2, 4}, {false, false, false}, "ab"},
+      {{4, 0, 0}, {false, true, true}, ""},
+      {{4, 0, 0}, {false, false, true}, ""},
+  };
+  for (const Expected& want : rows) {
+    const size_t n = static_cast<size_t>(&want - rows);
+    PMYSQL_ROW row = nullptr;
+    ASSERT_EQ(api.StmtFetchRow(stmt, row), 0) << "row " << n;
+    TLenArr lengths;
+    std::vector<const char*> values;
+    api.StmtRowValues(stmt, row, lengths, values);
+    TLenArr oneByOne;
+    api.StmtFetchLengths(row, oneByOne);
+    EXPECT_EQ(lengths, oneByOne) << "row " << n;
+    ASSERT_EQ(values.size(), 3u) << "row " << n;
+    for (size_t i = 0; i < values.size(); ++i) {
+      const std::string where = "row " + std::to_string(n) + " column " + std::to_string(i);
+      EXPECT_EQ(values[i], api.StmtGetFieldPtr(stmt, static_cast<int>(i))) << where;
+      EXPECT_EQ(values[i] == nullptr, want.Null[i]) << where;
+      if (!want.Null[i]) {
+        EXPECT_EQ(lengths[i], want.Lengths[i]) << where;
+      }
+    }
+    uint32_t id = 0;
+    std::memcpy(&id, values[0], sizeof id);
+    EXPECT_EQ(id, 7 + n);
+    if (!want.Null[1]) {
+      EXPECT_EQ(std::string(values[1], lengths[1]), want.Text) << "row " << n;
+    }
+  }
+  PMYSQL_ROW row = nullptr;
+  EXPECT_EQ(api.StmtFetchRow(stmt, row), MYSTMT_NO_DATA);
   api.mysql_stmt_close(stmt);
 }
 
