@@ -47,7 +47,7 @@ bool IsWordSeparator(char16_t c);  // blank ' , - .
 
 // Numbers and text kinds.
 String NormalizeNumericText(const String& text);
-int ClassifyNumericText(const String& text);
+int ClassifyNumericText(std::u16string_view text);
 String NormalizeDecimalText(const String& text);
 int DetectTextFormat(const String& text, bool checkMarkup);
 // A text marked "|\" whose units are all below 256 carries one UTF-16 unit in every two units

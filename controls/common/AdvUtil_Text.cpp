@@ -52,7 +52,7 @@ String NormalizeNumericText(const String& text) {
   return negative ? u"-" + result : result;
 }
 
-int ClassifyNumericText(const String& text) {
+int ClassifyNumericText(std::u16string_view text) {
   if (text.empty()) return nkNotANumber;
   const TFormatSettings& fs = FormatSettings();
   bool isInt = true, isDec = true, isSci = true, hasExp = false;

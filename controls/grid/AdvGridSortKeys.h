@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "controls/grid/AdvGridData.h"
@@ -18,7 +19,17 @@ namespace AdvGridSort {
 
 struct TSortKey {
   int Row = 0;
-  String Text;
+  // The text the key was read from: where the grid keeps it, or held by the key.
+  std::u16string_view Text() const { return FTextHeld ? std::u16string_view(FHeld) : FView; }
+  // The same text as a string, for the readers that take one; a text read in place is copied
+  // on first use only.
+  const String& TextString() const {
+    if (!FTextHeld) FHeld = String(FView), FTextHeld = true;
+    return FHeld;
+  }
+  // A cell's text read in place: it must stay unchanged while the key lives.
+  void ViewText(std::u16string_view text) { FView = text, FTextHeld = false; }
+  void HoldText(String text) { FHeld = std::move(text), FTextHeld = true; }
   int NumberClass = 2;
   // The first text of a pair looks like a date (time): separator at place 2 or 3 between digits.
   bool DatePattern = false;
@@ -44,6 +55,11 @@ struct TSortKey {
     if (!Derived) Derived = std::make_unique<TDerived>();
     return *Derived;
   }
+
+ private:
+  std::u16string_view FView;
+  mutable String FHeld;
+  mutable bool FTextHeld = true;
 };
 
 // A column's keys as one number a row, for a column whose every pair compares by one style that
@@ -88,7 +104,7 @@ class TSortColumn {
     if (direction == TSortDirection::sdDescending) result = -result;
     return result;
   }
-  const String& NumberText(const TSortKey& key, bool financial) const;
+  std::u16string_view NumberText(const TSortKey& key, bool financial) const;
   double Number(const TSortKey& key, bool financial) const;
   const String& Upper(const TSortKey& key) const;
   const String& Plain(const TSortKey& key) const;
@@ -102,6 +118,8 @@ class TSortColumn {
   String FSuffix;
   bool FIgnoreCase;
   bool FVirtual;
+  // Whether keys read their cells' texts in place: nothing the sort calls may write a cell.
+  bool FInPlace;
   bool FIgnoreBlanks;
   TSortBlankPosition FBlankPos;
 };

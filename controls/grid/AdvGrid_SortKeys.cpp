@@ -32,20 +32,20 @@ int Sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
 
 int CompareValues(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
-int CompareOrdinal(const String& a, const String& b) { return Sign(a.compare(b)); }
+int CompareOrdinal(std::u16string_view a, std::u16string_view b) { return Sign(a.compare(b)); }
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // The separator at place 2 or 3 (1-based), before the last character, between two digits.
-bool SeparatorPattern(const String& text, char16_t separator) {
+bool SeparatorPattern(std::u16string_view text, char16_t separator) {
   const size_t p = text.find(separator);
-  if (p == String::npos || (p != 1 && p != 2) || p + 1 >= text.size()) return false;
+  if (p == std::u16string_view::npos || (p != 1 && p != 2) || p + 1 >= text.size()) return false;
   return IsDigit(text[p - 1]) && IsDigit(text[p + 1]);
 }
 
 // The toolchain's whole-text number reading: leading blanks, a sign, digits with one point and
 // an exponent; anything after the number fails it.
-bool ReadWholeNumber(const String& text, double& value) {
+bool ReadWholeNumber(std::u16string_view text, double& value) {
   size_t i = 0;
   while (i < text.size() && text[i] == u' ') ++i;
   std::string ascii;
@@ -94,6 +94,8 @@ TSortColumn::TSortColumn(TZozIvozedOrer* grid, int ACol) : FGrid(grid), FCol(ACo
   TSortSettings* settings = grid->SortSettings();
   FIgnoreCase = settings->IgnoreCase();
   FVirtual = settings->SortOnVirtualCells();
+  // A comparison handler could write a cell while keys read in place still point into it.
+  FInPlace = !grid->OnCustomCompare && !grid->OnRawCompare;
   FIgnoreBlanks = settings->IgnoreBlanks();
   FBlankPos = settings->BlankPos();
   FStyle = settings->AutoFormat()
@@ -105,15 +107,22 @@ TSortColumn::TSortColumn(TZozIvozedOrer* grid, int ACol) : FGrid(grid), FCol(ACo
 TSortKey TSortColumn::MakeKey(int ARow) const {
   TSortKey key;
   key.Row = ARow;
-  key.Text = FVirtual ? FGrid->GetCellText(FCol, ARow) : FGrid->GetGridCell(FCol, ARow);
+  // A copy a row would be an allocation a row: a stored text is read where it is kept.
+  // The shown text is the stored one where no display hook or cell properties stand between.
+  if (FInPlace && (!FVirtual || (!FGrid->Objects(FCol, ARow) && FGrid->DisplTextIsStored(FCol, ARow)))) {
+    key.ViewText(FGrid->CellView(FCol, ARow));
+  } else {
+    key.HoldText(FVirtual ? FGrid->GetCellText(FCol, ARow) : FGrid->GetGridCell(FCol, ARow));
+  }
+  const std::u16string_view text = key.Text();
   const TFormatSettings& fs = FormatSettings();
-  key.HasDateSep = key.Text.find(fs.DateSeparator) != String::npos;
-  key.HasTimeSep = key.Text.find(fs.TimeSeparator) != String::npos;
+  key.HasDateSep = text.find(fs.DateSeparator) != std::u16string_view::npos;
+  key.HasTimeSep = text.find(fs.TimeSeparator) != std::u16string_view::npos;
   if (FStyle == TSortStyle::ssAutomatic || FStyle == TSortStyle::ssAlphaNumeric ||
       FStyle == TSortStyle::ssAlphaNumericNoCase) {
-    key.NumberClass = AdvUtil::ClassifyNumericText(key.Text);
-    key.DatePattern = SeparatorPattern(key.Text, fs.DateSeparator);
-    key.TimePattern = SeparatorPattern(key.Text, fs.TimeSeparator);
+    key.NumberClass = AdvUtil::ClassifyNumericText(text);
+    key.DatePattern = SeparatorPattern(text, fs.DateSeparator);
+    key.TimePattern = SeparatorPattern(text, fs.TimeSeparator);
   }
   if (FStyle == TSortStyle::ssAutomatic || FStyle == TSortStyle::ssCheckBox) {
     key.IsCheck = IsCheckType(FGrid->GetCellType(FCol, ARow));
@@ -147,9 +156,9 @@ TSortStyle TSortColumn::ResolveStyle(const TSortKey& a, const TSortKey& b) const
   }
 }
 
-const String& TSortColumn::NumberText(const TSortKey& key, bool financial) const {
+std::u16string_view TSortColumn::NumberText(const TSortKey& key, bool financial) const {
   Number(key, financial);
-  return (key.Have & kNumberAsText) ? key.Text : key.Derived->NumberText;
+  return (key.Have & kNumberAsText) ? key.Text() : std::u16string_view(key.Derived->NumberText);
 }
 
 double TSortColumn::Number(const TSortKey& key, bool financial) const {
@@ -160,11 +169,11 @@ double TSortColumn::Number(const TSortKey& key, bool financial) const {
   double value = 0;
   if (FPrefix.empty() && FSuffix.empty() && !financial && fs.DecimalSeparator == u'.') {
     // Nothing to take off: the text is read as it stands.
-    key.Number = ReadWholeNumber(key.Text, value) ? value : 0;
+    key.Number = ReadWholeNumber(key.Text(), value) ? value : 0;
     key.Have |= kNumberAsText;
   } else {
     key.Have &= static_cast<uint16_t>(~kNumberAsText);
-    String text = key.Text;
+    String text(key.Text());
     DeleteFirst(text, FPrefix);
     DeleteFirst(text, FSuffix);
     if (financial) std::erase(text, fs.ThousandSeparator);
@@ -182,7 +191,7 @@ double TSortColumn::Number(const TSortKey& key, bool financial) const {
 
 const String& TSortColumn::Upper(const TSortKey& key) const {
   if (!(key.Have & kUpper)) {
-    key.Texts().Upper = AnsiUpperCase(key.Text);
+    key.Texts().Upper = AnsiUpperCase(key.Text());
     key.Have |= kUpper;
   }
   return key.Derived->Upper;
@@ -202,16 +211,16 @@ double TSortColumn::DateValue(const TSortKey& key, TSortStyle style) const {
   try {
     switch (style) {
       case TSortStyle::ssTime:
-        if (!TryStrToTime(key.Text, value)) value = 0;
+        if (!TryStrToTime(key.TextString(), value)) value = 0;
         break;
       case TSortStyle::ssShortDateEU:
-        value = AdvUtil::ParseDateDMY(key.Text);
+        value = AdvUtil::ParseDateDMY(key.TextString());
         break;
       case TSortStyle::ssShortDateUS:
-        value = AdvUtil::ParseDateMDY(key.Text);
+        value = AdvUtil::ParseDateMDY(key.TextString());
         break;
       default:
-        if (!TryStrToDateTime(key.Text, value)) value = 0;
+        if (!TryStrToDateTime(key.TextString(), value)) value = 0;
         break;
     }
   } catch (const Exception&) {
@@ -235,15 +244,15 @@ int TSortColumn::Compare(const TSortKey& a, const TSortKey& b, TSortDirection di
   const TSortStyle style = ResolveStyle(a, b);
   int result = 0;
   // The texts blank placement looks at: those the comparison compared.
-  const String* textA = &a.Text;
-  const String* textB = &b.Text;
+  std::u16string_view textA = a.Text();
+  std::u16string_view textB = b.Text();
   switch (style) {
     case TSortStyle::ssNumeric:
     case TSortStyle::ssFinancial: {
       const bool financial = style == TSortStyle::ssFinancial;
       result = CompareValues(Number(a, financial), Number(b, financial));
-      textA = &NumberText(a, financial);
-      textB = &NumberText(b, financial);
+      textA = NumberText(a, financial);
+      textB = NumberText(b, financial);
       break;
     }
     case TSortStyle::ssDate:
@@ -255,11 +264,11 @@ int TSortColumn::Compare(const TSortKey& a, const TSortKey& b, TSortDirection di
       break;
     case TSortStyle::ssAlphaNoCase:
       result = CompareOrdinal(Upper(a), Upper(b));
-      textA = &Upper(a);
-      textB = &Upper(b);
+      textA = Upper(a);
+      textB = Upper(b);
       break;
     case TSortStyle::ssCustom:
-      if (FGrid->OnCustomCompare) FGrid->OnCustomCompare(FGrid, a.Text, b.Text, result);
+      if (FGrid->OnCustomCompare) FGrid->OnCustomCompare(FGrid, a.TextString(), b.TextString(), result);
       result = Sign(result);
       break;
     case TSortStyle::ssRaw:
@@ -267,15 +276,15 @@ int TSortColumn::Compare(const TSortKey& a, const TSortKey& b, TSortDirection di
       result = Sign(result);
       break;
     case TSortStyle::ssAnsiAlphaCase:
-      result = Sign(AnsiCompareStr(a.Text, b.Text));
+      result = Sign(AnsiCompareStr(a.TextString(), b.TextString()));
       break;
     case TSortStyle::ssAnsiAlphaNoCase:
-      result = Sign(AnsiCompareText(a.Text, b.Text));
+      result = Sign(AnsiCompareText(a.TextString(), b.TextString()));
       break;
     case TSortStyle::ssHTML:
       result = CompareOrdinal(Plain(a), Plain(b));
-      textA = &Plain(a);
-      textB = &Plain(b);
+      textA = Plain(a);
+      textB = Plain(b);
       break;
     case TSortStyle::ssImages:
       result = CompareValues(ImageKey(a), ImageKey(b));
@@ -284,14 +293,14 @@ int TSortColumn::Compare(const TSortKey& a, const TSortKey& b, TSortDirection di
       result = CompareValues(a.CheckState, b.CheckState);
       break;
     case TSortStyle::ssUnicode:
-      result = Sign(AnsiCompareText(AdvUtil::CellTextToWide(a.Text),
-                                    AdvUtil::CellTextToWide(b.Text)));
+      result = Sign(AnsiCompareText(AdvUtil::CellTextToWide(a.TextString()),
+                                    AdvUtil::CellTextToWide(b.TextString())));
       break;
     default:  // ssAlphabetic, ssAlphaCase
-      result = CompareOrdinal(a.Text, b.Text);
+      result = CompareOrdinal(a.Text(), b.Text());
       break;
   }
-  if (FIgnoreBlanks && textA->empty() != textB->empty()) result = BlankOrder(textA->empty(), direction);
+  if (FIgnoreBlanks && textA.empty() != textB.empty()) result = BlankOrder(textA.empty(), direction);
   return result;
 }
 
@@ -353,8 +362,8 @@ bool TSortColumn::MakeCompact(const std::vector<TSortKey>& keys, TCompactKeys& o
   std::vector<std::u16string_view> distinct;
   std::vector<uint32_t> rowDistinct(n);
   for (size_t i = 0; i < n; ++i) {
-    const auto [at, added] = distinctOf.try_emplace(keys[i].Text, static_cast<uint32_t>(distinct.size()));
-    if (added) distinct.push_back(keys[i].Text);
+    const auto [at, added] = distinctOf.try_emplace(keys[i].Text(), static_cast<uint32_t>(distinct.size()));
+    if (added) distinct.push_back(keys[i].Text());
     rowDistinct[i] = at->second;
   }
   std::vector<String> upper;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
@@ -478,6 +479,8 @@ class TStringGrid : public TDrawGrid {
   ~TStringGrid() override;
 
   String Cells(int col, int row) const;
+  // The stored text read in place, without a copy; it stands until the cell is next written.
+  std::u16string_view CellView(int col, int row) const;
   void SetCells(int col, int row, const String& value);
   TObject* Objects(int col, int row) const;
   void SetObjects(int col, int row, TObject* value);

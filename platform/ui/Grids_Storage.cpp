@@ -80,6 +80,11 @@ String TStringGrid::Cells(int col, int row) const {
   return cell ? cell->Text : String();
 }
 
+std::u16string_view TStringGrid::CellView(int col, int row) const {
+  const TCell* cell = FindCell(col, row);
+  return cell ? std::u16string_view(cell->Text) : std::u16string_view();
+}
+
 void TStringGrid::SetCells(int col, int row, const String& value) {
   bool stored = FindCell(col, row) != nullptr;
   StoreCell(col, row, value);
