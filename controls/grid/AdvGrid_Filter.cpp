@@ -51,11 +51,9 @@ bool TZozIvozedOrer::MatchFilter(int ARow) {
     std::u16string_view view;
     if (data == TFilterCells::fcNormal || data == TFilterCells::fcVirtual) {
       // A plain cell whose shown text is its stored text is read in place, without a copy.
-      const TCell* cell = FindCell(c, ARow);
-      if (data == TFilterCells::fcNormal ||
-          ((!cell || !cell->Object) && DisplTextIsStored(c, ARow))) {
-        if (cell) view = cell->Text;
-      } else {
+      if (data == TFilterCells::fcNormal) {
+        view = CellView(c, ARow);
+      } else if (!ShownTextInPlace(c, ARow, view)) {
         text = GetCellText(c, ARow);
         view = text;
       }

@@ -108,9 +108,11 @@ TSortKey TSortColumn::MakeKey(int ARow) const {
   TSortKey key;
   key.Row = ARow;
   // A copy a row would be an allocation a row: a stored text is read where it is kept.
-  // The shown text is the stored one where no display hook or cell properties stand between.
-  if (FInPlace && (!FVirtual || (!FGrid->Objects(FCol, ARow) && FGrid->DisplTextIsStored(FCol, ARow)))) {
+  std::u16string_view stored;
+  if (FInPlace && !FVirtual) {
     key.ViewText(FGrid->CellView(FCol, ARow));
+  } else if (FInPlace && FGrid->ShownTextInPlace(FCol, ARow, stored)) {
+    key.ViewText(stored);
   } else {
     key.HoldText(FVirtual ? FGrid->GetCellText(FCol, ARow) : FGrid->GetGridCell(FCol, ARow));
   }

@@ -9,6 +9,7 @@
 // rectangles by display column. In the base grid both are the same.
 #pragma once
 
+#include <string_view>
 #include <cstdint>
 
 #include "controls/grid/BaseGridTypes.h"
@@ -160,6 +161,10 @@ class TBaseGrid : public TObjStringGrid {
   // --- Cell text (real columns) ---
   // The text a cell shows: a merged range's base cell's, through the display hooks.
   String GetCellText(int ACol, int ARow);
+  // The same text read where it is stored, without a copy, when the two are one (no cell
+  // properties that may take another cell's text, no display hook); false otherwise. It stands
+  // until the cell is next written.
+  bool ShownTextInPlace(int ACol, int ARow, std::u16string_view& text);
   // Writes into the base cell of a merged range; a write to the hidden footer row tells
   // FooterChanged.
   void SetCellText(int ACol, int ARow, const String& value);

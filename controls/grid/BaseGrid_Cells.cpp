@@ -217,6 +217,13 @@ String TBaseGrid::GetCellText(int ACol, int ARow) {
   return text;
 }
 
+bool TBaseGrid::ShownTextInPlace(int ACol, int ARow, std::u16string_view& text) {
+  const TCell* cell = FindCell(ACol, ARow);
+  if ((cell && cell->Object) || !DisplTextIsStored(ACol, ARow)) return false;
+  text = cell ? std::u16string_view(cell->Text) : std::u16string_view();
+  return true;
+}
+
 void TBaseGrid::SetCellText(int ACol, int ARow, const String& value) {
   const TCell* cell = FindCell(ACol, ARow);
   TCellProperties* props = cell && cell->Object ? PropertiesOf(cell, ACol, ARow) : nullptr;
