@@ -387,7 +387,7 @@ bool TAdvEdit::AcceptsPaste(const String& value, const String& clip) const {
       if (kind != 0 && kind != 1) return false;
       if (decimalsLimited && FPrecision == 0 && clip.find(Decimal()) != String::npos)
         return false;
-      return noMinus();
+      return noMinus() && PastedAmountReads(clip, trimmed);
     }
     case TAdvEditType::etHex: {
       int kind = NumberKind(value);
