@@ -318,11 +318,22 @@ void TAdvEdit::CorrectCaretAfterClick() {
     SelectValue();
     return;
   }
-  if (FSuffix.empty()) return;
-  if (SelLength() == 0 && CaretPos() > valueEnd) {
-    SetSel(valueEnd, valueEnd);
-  } else if (SelStart() + SelLength() > valueEnd) {
-    SetSel(SelStart(), valueEnd);
+  if (FPrefix.empty() && FSuffix.empty()) return;
+  if (SelLength() == 0) {
+    if (CaretPos() > valueEnd) SetSel(valueEnd, valueEnd);
+    return;
+  }
+  // A selection (a double-click selects the word under the mouse, which may be the prefix's or
+  // the suffix's) is cut to the value, so that what is typed over it replaces only the value.
+  const int start = SelStart();
+  const int end = start + SelLength();
+  if (start >= valueStart && end <= valueEnd) return;
+  if (end <= valueStart) {
+    SelectValue();  // wholly in the prefix: as a click there
+  } else if (start >= valueEnd) {
+    SetSel(valueEnd, valueEnd);  // wholly in the suffix
+  } else {
+    SetSel(std::max(start, valueStart), std::min(end, valueEnd));
   }
 }
 
