@@ -254,10 +254,12 @@ void TAdvCustomDropDown::TypeAcceptedChar(TMessage& message, char16_t key) {
       }
       break;
     case TAdvEditType::etMixedCase: {
-      const int remembered = CaretPos();
       passOn();
+      // The caret as the key left it: one after the old caret, or after the character that
+      // replaced a selection (the rewrite keeps the length).
+      const int at = CaretPos();
       WriteWindowText(FPrefix + AdvUtil::ToMixedCase(Text()) + FSuffix);
-      SetCaret(remembered + 1);
+      SetCaret(at);
       break;
     }
     default:

@@ -222,12 +222,14 @@ void TAdvEdit::TypeAcceptedChar(TMessage& message, TAdvEditType input, char16_t 
     case TAdvEditType::etUppercase:
     case TAdvEditType::etLowerCase: passOn(); break;
     case TAdvEditType::etMixedCase: {
-      int at = CaretPos() - ValueStart();
       passOn();
+      // The caret as the key left it: one after the old caret, or after the character that
+      // replaced a selection (the rewrite keeps the length).
+      const int at = CaretPos() - ValueStart();
       String mixed = MixedCaseText(Text());
       if (mixed != Text()) {
         FDropChange = true;
-        RebuildWindowText(mixed, std::min(at + 1, static_cast<int>(mixed.size())));
+        RebuildWindowText(mixed, std::min(at, static_cast<int>(mixed.size())));
         FDropChange = false;
       }
       break;
