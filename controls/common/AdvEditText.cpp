@@ -68,6 +68,22 @@ double ParseFloatText(const String& s) {
   return value;
 }
 
+bool PastedAmountReads(const String& clip, const String& value) {
+  const char16_t thousand = FormatSettings().ThousandSeparator;
+  const char16_t decimal = FormatSettings().DecimalSeparator;
+  const size_t fraction = clip.find(decimal);
+  for (size_t i = clip.find(thousand); i != String::npos; i = clip.find(thousand, i + 1)) {
+    if (fraction != String::npos && i > fraction) return false;
+    size_t end = i + 1;
+    while (end < clip.size() && IsDecimalDigit(clip[end])) ++end;
+    if (end - i - 1 != 3) return false;
+    if (end < clip.size() && clip[end] != thousand && clip[end] != decimal) return false;
+  }
+  if (value.empty() || value == u"-") return true;
+  double number = 0;
+  return TryStrToFloat(StripThousandSeparators(value), number);
+}
+
 uint32_t HexToInt(const String& s) {
   uint32_t sum = 0;
   for (char16_t c : s) {

@@ -23,6 +23,11 @@ String StripThousandSeparators(const String& s);
 // The text without thousand separators read with the locale's decimal separator; 0 for a text
 // that does not read as a finite number.
 double ParseFloatText(const String& s);
+// A paste of Clip that makes the decimal value Value keeps the amount the pasted text showed:
+// every thousand separator of Clip stands before three digits, none in the fraction, and Value
+// reads as a number (or is empty or a lone "-"). A decimal mark of another locale, read as a
+// thousand separator or not read at all, would otherwise change the amount.
+bool PastedAmountReads(const String& clip, const String& value);
 // The hexadecimal digits summed from the right, modulo 2^32; other characters count as 0.
 uint32_t HexToInt(const String& s);
 // Capitals after blanks and punctuation, "Mc"/"Mac" prefixes and a trailing " I"/" II".

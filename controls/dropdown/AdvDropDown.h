@@ -855,7 +855,6 @@ class TAdvCustomDropDown : public TCustomMaskEdit,
   String FSuffix;
   String FFocusText;
   bool FSuppressNextChange = false;
-  bool FClickInSelection = false;
   bool FModifiedMirror = false;
   bool FInCut = false;
 

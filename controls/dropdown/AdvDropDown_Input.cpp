@@ -254,10 +254,12 @@ void TAdvCustomDropDown::TypeAcceptedChar(TMessage& message, char16_t key) {
       }
       break;
     case TAdvEditType::etMixedCase: {
-      const int remembered = CaretPos();
       passOn();
+      // The caret as the key left it: one after the old caret, or after the character that
+      // replaced a selection (the rewrite keeps the length).
+      const int at = CaretPos();
       WriteWindowText(FPrefix + AdvUtil::ToMixedCase(Text()) + FSuffix);
-      SetCaret(remembered + 1);
+      SetCaret(at);
       break;
     }
     default:
@@ -537,32 +539,37 @@ void TAdvCustomDropDown::WMLButtonDown(TMessage& message) {
     ButtonClick(this);
     return;
   }
-  if (Focused() && SelLength() > 0) {
-    int at = CharFromPos(LParamToPoint(message.LParam));
-    if (at >= SelStart() && at < SelStart() + SelLength()) {
-      FClickInSelection = true;
-      return;
-    }
-  }
+  // A press inside the selection starts a new one, as anywhere else: nothing can drag the
+  // selection out of this edit, and holding the press back left a sweep over the value that
+  // the focus had selected as a bare caret.
   TCustomMaskEdit::Dispatch(message);
 }
 
 void TAdvCustomDropDown::WMLButtonUp(TMessage& message) {
   if ((!FEditorEnabled || ReadOnly()) && ShowFocusedValue) Invalidate();
-  if (FClickInSelection) SetCaret(CharFromPos(LParamToPoint(message.LParam)));
-  FClickInSelection = false;
   TCustomMaskEdit::Dispatch(message);
   const int prefixLength = PrefixLength();
-  const int valueLength = static_cast<int>(Text().size());
+  const int end = prefixLength + static_cast<int>(Text().size());
   if (!FPrefix.empty() && CaretPos() < prefixLength) {
     SelectValue();
-  } else if (!FSuffix.empty()) {
-    // The caret and the selection stay before the suffix.
-    const int end = prefixLength + valueLength;
-    if (SelLength() == 0 && CaretPos() > end) {
-      SetCaret(end);
-    } else if (SelStart() + SelLength() > end) {
-      SetSelLength(std::max(0, end - SelStart()));
-    }
+    return;
+  }
+  if (FPrefix.empty() && FSuffix.empty()) return;
+  if (SelLength() == 0) {
+    if (CaretPos() > end) SetCaret(end);
+    return;
+  }
+  // A selection (a double-click selects the word under the mouse, which may be the prefix's or
+  // the suffix's) is cut to the value, so that what is typed over it replaces only the value.
+  const int start = SelStart();
+  const int stop = start + SelLength();
+  if (start >= prefixLength && stop <= end) return;
+  if (stop <= prefixLength) {
+    SelectValue();  // wholly in the prefix: as a click there
+  } else if (start >= end) {
+    SetCaret(end);  // wholly in the suffix
+  } else {
+    SetSelStart(std::max(start, prefixLength));
+    SetSelLength(std::min(stop, end) - std::max(start, prefixLength));
   }
 }

@@ -70,7 +70,8 @@ TPasteOutcome AdvDropDown::PasteOutcome(const TPasteInput& in) {
     case TAdvEditType::etMoney: {
       int kind = ClassifyNumber(value);
       bool decimalRefused = in.Precision == 0 && in.Clip.find(Decimal()) != String::npos;
-      out.Accepted = (kind == 0 || kind == 1) && !decimalRefused && (in.Signed || !hasMinus);
+      out.Accepted = (kind == 0 || kind == 1) && !decimalRefused && (in.Signed || !hasMinus) &&
+                     AdvEdit::PastedAmountReads(in.Clip, value);
       break;
     }
     case TAdvEditType::etUppercase:

@@ -234,8 +234,21 @@ void TAdvDBComboBox::DataChange(TObject*) {
 
 void TAdvDBComboBox::UpdateData(TObject*) {
   TField* field = Field();
-  if (!field || !FDataLink->Editing() || ItemIndex() < 0) return;
-  field->SetText(ComboItems()->StoredOfItem(ItemIndex()));
+  if (!field || !FDataLink->Editing()) return;
+  if (Style() != csDropDown && Style() != csSimple) {
+    if (ItemIndex() >= 0) field->SetText(ComboItems()->StoredOfItem(ItemIndex()));
+    return;
+  }
+  // What the edit part shows is the value: an item's text stores the item's value, any other
+  // text is stored as typed, so typing that names no item is not lost on the post.
+  const String text = GetComboText();
+  int index = ItemIndex();
+  if (index < 0 || Items()->Strings(index) != text) {
+    index = -1;
+    for (int i = 0; i < Items()->Count() && index < 0; ++i)
+      if (AnsiCompareText(Items()->Strings(i), text) == 0) index = i;
+  }
+  field->SetText(index >= 0 ? ComboItems()->StoredOfItem(index) : text);
 }
 
 void TAdvDBComboBox::EditingChange(TObject*) { SetEditReadOnly(); }

@@ -104,7 +104,10 @@ void TAdvEdit::DropText(TPoint screen, const String& dropped) {
 // --- The mouse -----------------------------------------------------------------------------------
 
 void TAdvEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  if (button == mbLeft && SelLength() > 0 && Focused() && !shift.Contains(ssDouble)) {
+  // Only an edit that can be a drag source keeps the selection for a drag; otherwise a press
+  // inside the selection (the whole value, after the focus came by Tab) starts a new one.
+  if (button == mbLeft && FOleDropSource && SelLength() > 0 && Focused() &&
+      !shift.Contains(ssDouble)) {
     int at = CharAt({x, y});
     if (at >= SelStart() && at <= SelStart() + SelLength()) {
       // A press inside the selection may start a drag: the selection stays.

@@ -222,12 +222,14 @@ void TAdvEdit::TypeAcceptedChar(TMessage& message, TAdvEditType input, char16_t 
     case TAdvEditType::etUppercase:
     case TAdvEditType::etLowerCase: passOn(); break;
     case TAdvEditType::etMixedCase: {
-      int at = CaretPos() - ValueStart();
       passOn();
+      // The caret as the key left it: one after the old caret, or after the character that
+      // replaced a selection (the rewrite keeps the length).
+      const int at = CaretPos() - ValueStart();
       String mixed = MixedCaseText(Text());
       if (mixed != Text()) {
         FDropChange = true;
-        RebuildWindowText(mixed, std::min(at + 1, static_cast<int>(mixed.size())));
+        RebuildWindowText(mixed, std::min(at, static_cast<int>(mixed.size())));
         FDropChange = false;
       }
       break;
@@ -318,11 +320,22 @@ void TAdvEdit::CorrectCaretAfterClick() {
     SelectValue();
     return;
   }
-  if (FSuffix.empty()) return;
-  if (SelLength() == 0 && CaretPos() > valueEnd) {
-    SetSel(valueEnd, valueEnd);
-  } else if (SelStart() + SelLength() > valueEnd) {
-    SetSel(SelStart(), valueEnd);
+  if (FPrefix.empty() && FSuffix.empty()) return;
+  if (SelLength() == 0) {
+    if (CaretPos() > valueEnd) SetSel(valueEnd, valueEnd);
+    return;
+  }
+  // A selection (a double-click selects the word under the mouse, which may be the prefix's or
+  // the suffix's) is cut to the value, so that what is typed over it replaces only the value.
+  const int start = SelStart();
+  const int end = start + SelLength();
+  if (start >= valueStart && end <= valueEnd) return;
+  if (end <= valueStart) {
+    SelectValue();  // wholly in the prefix: as a click there
+  } else if (start >= valueEnd) {
+    SetSel(valueEnd, valueEnd);  // wholly in the suffix
+  } else {
+    SetSel(std::max(start, valueStart), std::min(end, valueEnd));
   }
 }
 
@@ -387,7 +400,7 @@ bool TAdvEdit::AcceptsPaste(const String& value, const String& clip) const {
       if (kind != 0 && kind != 1) return false;
       if (decimalsLimited && FPrecision == 0 && clip.find(Decimal()) != String::npos)
         return false;
-      return noMinus();
+      return noMinus() && PastedAmountReads(clip, trimmed);
     }
     case TAdvEditType::etHex: {
       int kind = NumberKind(value);

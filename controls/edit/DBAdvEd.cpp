@@ -113,6 +113,8 @@ void TDBAdvEdit::DataChange(TObject*) {
       case TAdvEditType::etNumeric:
         if (FloatField())
           SetText(field->AsString().empty() ? String() : FloatToStr(field->AsFloat()));
+        else if (field->DataType() == ftLargeint && !field->IsNull())
+          SetText(IntToStr(field->AsLargeInt()));  // wider than IntValue holds
         else
           SetIntValue(field->AsString().empty() ? 0 : field->AsInteger());
         break;
@@ -150,7 +152,17 @@ void TDBAdvEdit::UpdateData(TObject*) {
     return;
   }
   switch (EditType()) {
-    case TAdvEditType::etNumeric: field->SetAsInteger(IntValue()); break;
+    case TAdvEditType::etNumeric: {
+      // Digits beyond a 32-bit number go to the field as text: a wide field keeps them, a
+      // narrow one refuses them, where IntValue would have turned them into another number.
+      const String text = Text();
+      int32_t number = 0;
+      if (text.empty() || text == u"-" || TryStrToInt(text, number))
+        field->SetAsInteger(IntValue());
+      else
+        field->SetText(text);
+      break;
+    }
     case TAdvEditType::etFloat:
     case TAdvEditType::etMoney: field->SetAsFloat(FloatValue()); break;
     default: field->SetText(Text()); break;
