@@ -207,7 +207,7 @@ void TAdvCustomMemo::MouseMove(TShiftState shift, int x, int y) {
     ExtendSelection();
     return;
   }
-  FState.Caret = {col, target};
+  FState.Caret = FDocument->CharStart({col, target});
   CaretMoved();
   if (FState.Caret != before) ExtendSelection();
 }

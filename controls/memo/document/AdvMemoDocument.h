@@ -483,6 +483,8 @@ class TMemoDocument {
   void TrimAllLineEnds();
   TMemoPos StepLeft(TMemoPos pos) const;   // one character, never into a surrogate pair
   TMemoPos StepRight(TMemoPos pos) const;
+  // A position between the two halves of a surrogate pair moves to before the pair.
+  TMemoPos CharStart(TMemoPos pos) const;
   // Word delimiters: the space and the given extra characters (a styler's symbols).
   void SetWordDelimiters(const String& extra) { FWordDelimiters = extra; }
   bool IsWordDelimiter(char16_t ch) const;

@@ -242,6 +242,13 @@ TMemoPos TMemoDocument::StepLeft(TMemoPos pos) const {
   return {x, pos.Y};
 }
 
+TMemoPos TMemoDocument::CharStart(TMemoPos pos) const {
+  if (pos.Y < 0 || pos.Y >= Count() || pos.X <= 0 || pos.X >= LineLength(pos.Y)) return pos;
+  const String line = Line(pos.Y);
+  if (IsLowSurrogate(line[static_cast<size_t>(pos.X)]) && IsHighSurrogate(line[static_cast<size_t>(pos.X - 1)])) --pos.X;
+  return pos;
+}
+
 TMemoPos TMemoDocument::StepRight(TMemoPos pos) const {
   if (Count() == 0) return {0, 0};
   int length = LineLength(pos.Y);
