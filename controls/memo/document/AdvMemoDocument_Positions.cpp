@@ -409,6 +409,13 @@ String TMemoDocument::TextWithoutCaretPadding() const {
   return out;
 }
 
+// The records were made on the text without the blanks that only placed the caret; left in, an
+// undone line break would join them into the user's line below.
+void TMemoDocument::DropCaretPaddings() {
+  const std::vector<TCaretPadding> paddings = FCaretPaddings;
+  for (const TCaretPadding& padding : paddings) DropReplayPadding(padding.Paragraph, padding.Before);
+}
+
 void TMemoDocument::DropReplayPadding(int paragraph, const String& before) {
   FCaretPaddings.erase(std::remove_if(FCaretPaddings.begin(), FCaretPaddings.end(),
                                       [&](const TCaretPadding& p) { return p.Paragraph == paragraph; }),
