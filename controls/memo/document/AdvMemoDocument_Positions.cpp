@@ -412,8 +412,11 @@ String TMemoDocument::TextWithoutCaretPadding() const {
 // The records were made on the text without the blanks that only placed the caret; left in, an
 // undone line break would join them into the user's line below.
 void TMemoDocument::DropCaretPaddings() {
+  // A padding typed after stays noted: an undo of the typing makes it padding again.
   const std::vector<TCaretPadding> paddings = FCaretPaddings;
-  for (const TCaretPadding& padding : paddings) DropReplayPadding(padding.Paragraph, padding.Before);
+  for (const TCaretPadding& padding : paddings)
+    if (IsPaddedFrom(ParagraphText(padding.Paragraph), padding.Before))
+      DropReplayPadding(padding.Paragraph, padding.Before);
 }
 
 void TMemoDocument::DropReplayPadding(int paragraph, const String& before) {

@@ -59,4 +59,41 @@ TEST_F(MemoUndoCaretPadding, UndoAndRedoAfterAClickPastTheEndGiveBackTheTextAsEd
   }
 }
 
+// The blanks stay padding when Enter splits the line inside them: undoing the split does not
+// bring them back as text.
+TEST_F(MemoUndoCaretPadding, EnterInsideALinePaddedByAClickKeepsTheBlanksOutOfTheUndo) {
+  Show();
+  Memo->SetFocus();
+  Application->ProcessMessages();
+  memo_test::TCheckingView checker(*Memo->Document());
+  Memo->Lines()->SetTextFromString(u"тавНачало");
+  Memo->GotoLineCol(3, 0);
+  Press(VK_RETURN);
+  ClickCell(8, 0);
+  ClickCell(2, 0);
+  Press(VK_RETURN);
+  ASSERT_EQ(Memo->Lines()->Strings(1), u"в");
+  Press('Z', true);
+  Press('Z', true);
+  EXPECT_EQ(Memo->Lines()->Text(), u"тавНачало");
+}
+
+// A character typed after the blanks makes them text; undoing it makes them padding again.
+TEST_F(MemoUndoCaretPadding, UndoingWhatWasTypedAfterThePaddingMakesItPaddingAgain) {
+  Show();
+  Memo->SetFocus();
+  Application->ProcessMessages();
+  memo_test::TCheckingView checker(*Memo->Document());
+  Memo->Lines()->SetTextFromString(u"Начало\r\nвторая");
+  Memo->GotoLineCol(0, 0);
+  Press(VK_RETURN);
+  ClickCell(10, 0);
+  InjectChar(u'н');
+  Application->ProcessMessages();
+  ASSERT_EQ(Memo->Lines()->Strings(0), u"          н");
+  Press('Z', true);
+  Press('Z', true);
+  EXPECT_EQ(Memo->Lines()->Text(), u"Начало\r\nвторая");
+}
+
 }  // namespace
