@@ -386,6 +386,8 @@ void TAdvCustomMemo::FilesDropped(const std::vector<String>& files) {
       // Read first: a file that cannot be read leaves the text as it was.
       TStringList read;
       read.LoadFromFile(file);
+      // A data-aware memo puts its record into edit state first, or refuses when read-only.
+      if (!CanEdit()) continue;
       Lines()->Assign(&read);
     } catch (Exception&) {
       Application->HandleException(this);
