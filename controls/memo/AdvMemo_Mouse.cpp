@@ -294,8 +294,15 @@ bool TAdvCustomMemo::DropSelectionAt(int column, int line, bool copy) {
   if (copy) {
     insertAt(column, line);
   } else if (dropOffset < selStart) {
+    // Taking the selection away can re-wrap the row dropped on: the drop point is found again
+    // by its offset, which the deletion after it leaves alone.
+    const int base = PosToOffset(std::min(column, lineLength), line);
+    const bool lastPiece = !(line + 1 < FDocument->Count() && FDocument->IsContinuation(line + 1));
+    const int pad = lastPiece ? std::max(column - lineLength, 0) : 0;
     deleteRange(selStart, selStart + length);
-    insertAt(column, line);
+    const TMemoPos at = OffsetToPos(base);
+    insertAt(at.X + pad, at.Y);
+    newStart = base + pad;
   } else {
     insertAt(column, line);
     deleteRange(selStart, selStart + length);
