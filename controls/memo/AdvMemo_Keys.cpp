@@ -63,8 +63,14 @@ void TAdvCustomMemo::MoveCaret(int dx, int dy, TShiftState shift) {
     while (n > 0 && s[n - 1] == u' ') --n;
     return static_cast<int>(n);
   };
+  // One step right passes a whole character (a placement inside a pair goes back to its start).
+  auto stepRight = [this](int dx) {
+    const TMemoPos c = FState.Caret;
+    if (dx == 1 && c.Y < FDocument->Count() && c.X < FDocument->LineLength(c.Y)) return FDocument->StepRight(c).X;
+    return c.X + dx;
+  };
   if (FSelectionMode == smBlock && shift.Contains(ssShift)) {
-    SetCurX(std::max(FState.Caret.X + dx, 0));
+    SetCurX(std::max(stepRight(dx), 0));
     const TMemoPos a = FState.SelStart, c = FState.Caret;
     FState.BlockRect = {std::min(a.X, c.X), std::min(a.Y, c.Y), std::max(a.X, c.X), std::max(a.Y, c.Y)};
     Invalidate();
@@ -83,7 +89,7 @@ void TAdvCustomMemo::MoveCaret(int dx, int dy, TShiftState shift) {
       SetCurY(NextShownLine(y));
       SetCurX(0);
     } else {
-      SetCurX(FState.Caret.X + dx);
+      SetCurX(stepRight(dx));
     }
   } else if (dx < 0) {
     SetCurX(FState.Caret.X + dx);

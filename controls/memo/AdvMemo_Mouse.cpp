@@ -207,7 +207,7 @@ void TAdvCustomMemo::MouseMove(TShiftState shift, int x, int y) {
     ExtendSelection();
     return;
   }
-  FState.Caret = {col, target};
+  FState.Caret = FDocument->CharStart({col, target});
   CaretMoved();
   if (FState.Caret != before) ExtendSelection();
 }
@@ -294,8 +294,15 @@ bool TAdvCustomMemo::DropSelectionAt(int column, int line, bool copy) {
   if (copy) {
     insertAt(column, line);
   } else if (dropOffset < selStart) {
+    // Taking the selection away can re-wrap the row dropped on: the drop point is found again
+    // by its offset, which the deletion after it leaves alone.
+    const int base = PosToOffset(std::min(column, lineLength), line);
+    const bool lastPiece = !(line + 1 < FDocument->Count() && FDocument->IsContinuation(line + 1));
+    const int pad = lastPiece ? std::max(column - lineLength, 0) : 0;
     deleteRange(selStart, selStart + length);
-    insertAt(column, line);
+    const TMemoPos at = OffsetToPos(base);
+    insertAt(at.X + pad, at.Y);
+    newStart = base + pad;
   } else {
     insertAt(column, line);
     deleteRange(selStart, selStart + length);
@@ -386,6 +393,8 @@ void TAdvCustomMemo::FilesDropped(const std::vector<String>& files) {
       // Read first: a file that cannot be read leaves the text as it was.
       TStringList read;
       read.LoadFromFile(file);
+      // A data-aware memo puts its record into edit state first, or refuses when read-only.
+      if (!CanEdit()) continue;
       Lines()->Assign(&read);
     } catch (Exception&) {
       Application->HandleException(this);

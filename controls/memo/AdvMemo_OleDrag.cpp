@@ -104,6 +104,8 @@ void TAdvCustomMemo::DoOleDropFile(int x, int y, const String& fileName) {
   // Read first: a file that cannot be read leaves the text as it was.
   TStringList read;
   read.LoadFromFile(fileName);
+  // A data-aware memo puts its record into edit state first, or refuses when read-only.
+  if (!CanEdit()) return;
   Lines()->Assign(&read);
   Invalidate();
 }

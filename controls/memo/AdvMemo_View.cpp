@@ -175,7 +175,8 @@ void TAdvCustomMemo::PlaceCaret(int x, int y) {
   }
   FNotifyEnabled = notify;
   FOwnOperation = false;
-  FState.Caret = placed.Caret;
+  // Typing or deleting between the halves of a pair would leave half a character.
+  FState.Caret = FDocument->CharStart(placed.Caret);
 }
 
 void TAdvCustomMemo::SetCurX(int x) {

@@ -483,6 +483,8 @@ class TMemoDocument {
   void TrimAllLineEnds();
   TMemoPos StepLeft(TMemoPos pos) const;   // one character, never into a surrogate pair
   TMemoPos StepRight(TMemoPos pos) const;
+  // A position between the two halves of a surrogate pair moves to before the pair.
+  TMemoPos CharStart(TMemoPos pos) const;
   // Word delimiters: the space and the given extra characters (a styler's symbols).
   void SetWordDelimiters(const String& extra) { FWordDelimiters = extra; }
   bool IsWordDelimiter(char16_t ch) const;
@@ -511,8 +513,8 @@ class TMemoDocument {
   TCaretState ToggleOverwrite(const TEditContext& ctx);
   TCaretState CorrectLine(const TEditContext& ctx, int line, const String& text);
   TCaretState ClearAll(const TEditContext& ctx);
-  TCaretState Undo(const TEditContext& ctx) { return FUndo->Undo(ctx); }
-  TCaretState Redo(const TEditContext& ctx) { return FUndo->Redo(ctx); }
+  TCaretState Undo(const TEditContext& ctx);
+  TCaretState Redo(const TEditContext& ctx);
   String AutoIndentText(const TEditContext& ctx) const;
   String SmartTabText(const TEditContext& ctx) const;
 
@@ -621,6 +623,8 @@ class TMemoDocument {
   // Takes back the blanks a replay's caret put after the paragraph's text, when nothing came
   // after them.
   void DropReplayPadding(int paragraph, const String& before);
+  // Takes back every caret padding that nothing came after, before an undo or redo replays.
+  void DropCaretPaddings();
   String ParagraphText(int paragraph) const;
   std::vector<IMemoDocumentView*> FViews;
   int FOperationDepth = 0;

@@ -388,18 +388,36 @@ String TMemoDocument::RemoveTrailingRecorded(int line, int fromColumn, TTextPos 
   while (keep > fromColumn && text[static_cast<size_t>(keep - 1)] <= u' ') --keep;
   if (keep >= static_cast<int>(text.size())) return u"";
   int start = LineStartOffset(line);
-  String removed = text.substr(static_cast<size_t>(keep));
+  // Blanks a caret placement put past the paragraph's text are no edit: they go unrecorded, so
+  // that an undo never brings them back as text.
+  int recordedEnd = static_cast<int>(text.size());
+  const int first = ParagraphStartLine(line);
+  const int paragraph = ToTextPos({0, first}).Y;
+  auto padding = std::find_if(FCaretPaddings.begin(), FCaretPaddings.end(),
+                              [&](const TCaretPadding& p) { return p.Paragraph == paragraph; });
+  if (padding != FCaretPaddings.end()) {
+    const String& before = padding->Before;
+    const int firstStart = LineStartOffset(first);
+    const String whole = TextBetween(firstStart, start + static_cast<int>(text.size()));
+    if (whole.size() > before.size() && whole.compare(0, before.size(), before) == 0 &&
+        whole.find_first_not_of(u' ', before.size()) == String::npos) {
+      recordedEnd = std::max(keep, static_cast<int>(before.size()) - (start - firstStart));
+      ReplaceText(start + recordedEnd, start + static_cast<int>(text.size()), u"");
+      if (recordedEnd <= keep) return u"";
+    }
+  }
+  String removed = text.substr(static_cast<size_t>(keep), static_cast<size_t>(recordedEnd - keep));
   auto* record = new TDeleteBufUndo;
   record->UndoText = removed;
   TTextPos from = ToTextPos({keep, line});
-  TTextPos to = ToTextPos({static_cast<int>(text.size()), line});
+  TTextPos to = ToTextPos({recordedEnd, line});
   record->SetAfter(from);
   record->SelStartX = from.X;
   record->SelStartY = from.Y;
   record->SelEndX = to.X;
   record->SelEndY = to.Y;
   record->SetBefore(caret);
-  ReplaceText(start + keep, start + static_cast<int>(text.size()), u"");
+  ReplaceText(start + keep, start + recordedEnd, u"");
   Record(record);
   return removed;
 }

@@ -242,6 +242,13 @@ TMemoPos TMemoDocument::StepLeft(TMemoPos pos) const {
   return {x, pos.Y};
 }
 
+TMemoPos TMemoDocument::CharStart(TMemoPos pos) const {
+  if (pos.Y < 0 || pos.Y >= Count() || pos.X <= 0 || pos.X >= LineLength(pos.Y)) return pos;
+  const String line = Line(pos.Y);
+  if (IsLowSurrogate(line[static_cast<size_t>(pos.X)]) && IsHighSurrogate(line[static_cast<size_t>(pos.X - 1)])) --pos.X;
+  return pos;
+}
+
 TMemoPos TMemoDocument::StepRight(TMemoPos pos) const {
   if (Count() == 0) return {0, 0};
   int length = LineLength(pos.Y);
@@ -400,6 +407,16 @@ String TMemoDocument::TextWithoutCaretPadding() const {
     out += paragraphs[i];
   }
   return out;
+}
+
+// The records were made on the text without the blanks that only placed the caret; left in, an
+// undone line break would join them into the user's line below.
+void TMemoDocument::DropCaretPaddings() {
+  // A padding typed after stays noted: an undo of the typing makes it padding again.
+  const std::vector<TCaretPadding> paddings = FCaretPaddings;
+  for (const TCaretPadding& padding : paddings)
+    if (IsPaddedFrom(ParagraphText(padding.Paragraph), padding.Before))
+      DropReplayPadding(padding.Paragraph, padding.Before);
 }
 
 void TMemoDocument::DropReplayPadding(int paragraph, const String& before) {

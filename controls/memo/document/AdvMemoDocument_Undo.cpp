@@ -431,6 +431,20 @@ TCaretState TAdvUndoList::Replay(const TEditContext& ctx, bool undo) {
   return result;
 }
 
+TCaretState TMemoDocument::Undo(const TEditContext& ctx) {
+  if (FUndo->Pos >= FUndo->Count()) return ctx.State;
+  TOperation op(*this);
+  DropCaretPaddings();
+  return FUndo->Undo(ctx);
+}
+
+TCaretState TMemoDocument::Redo(const TEditContext& ctx) {
+  if (FUndo->Pos <= 0) return ctx.State;
+  TOperation op(*this);
+  DropCaretPaddings();
+  return FUndo->Redo(ctx);
+}
+
 TCaretState TAdvUndoList::Undo(const TEditContext& ctx) {
   if (Pos >= Count()) return ctx.State;
   return Replay(ctx, true);

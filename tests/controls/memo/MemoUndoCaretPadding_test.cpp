@@ -1,0 +1,99 @@
+// A click past a line's end pads the line with blanks only to place the caret. Undo and redo
+// after such a click give back exactly the text that was edited: the blanks never join the
+// user's own line when an undone line break brings it up.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/win/VirtualKeys.h"
+#include "tests/controls/memo/MemoTestSupport.h"
+#include "tests/controls/memo/MemoViewTestSupport.h"
+
+namespace {
+
+class MemoUndoCaretPadding : public memoview::TMemoViewTest {
+ public:
+  void Press(uint16_t key, bool ctrl = false) {
+    if (ctrl) InjectKey(VK_CONTROL, true);
+    InjectKey(key, true);
+    InjectKey(key, false);
+    if (ctrl) InjectKey(VK_CONTROL, false);
+    Application->ProcessMessages();
+  }
+  void ClickCell(int column, int row) {
+    TRect r = Memo->CellRect(column, row);
+    ClickAt(Memo->ClientToScreen({r.Left + 1, r.Top + 3}));
+    Application->ProcessMessages();
+  }
+};
+
+TEST_F(MemoUndoCaretPadding, UndoAndRedoAfterAClickPastTheEndGiveBackTheTextAsEdited) {
+  const String original = u"Начало текста\r\nвторая строка";
+  struct TCase {
+    const char* Name;
+    TMemoPos Caret;   // where Enter is pressed
+    TMemoPos Click;   // a cell on the line Enter left empty, past its end
+    String Entered;   // the text after Enter
+  } cases[] = {
+      {"a line break before the text", {0, 0}, {13, 0}, u"\r\nНачало текста\r\nвторая строка"},
+      {"a line break inside the text", {6, 0}, {9, 0}, u"Начало\r\nтекста\r\nвторая строка"},
+      {"a line break on the last line", {0, 1}, {5, 1}, u"Начало текста\r\n\r\nвторая строка"},
+  };
+  Show();
+  Memo->SetFocus();
+  Application->ProcessMessages();
+  memo_test::TCheckingView checker(*Memo->Document());
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Memo->Lines()->SetTextFromString(original);
+    Memo->Document()->UndoList().Clear();
+    Memo->GotoLineCol(c.Caret.X, c.Caret.Y);
+    Press(VK_RETURN);
+    ASSERT_EQ(Memo->Lines()->Text(), c.Entered);
+    ClickCell(c.Click.X, c.Click.Y);
+    ASSERT_EQ(Memo->CurX(), c.Click.X) << "the click pads the line";
+    Press('Z', true);
+    EXPECT_EQ(Memo->Lines()->Text(), original);
+    Press('Y', true);
+    EXPECT_EQ(Memo->Lines()->Text(), c.Entered);
+  }
+}
+
+// The blanks stay padding when Enter splits the line inside them: undoing the split does not
+// bring them back as text.
+TEST_F(MemoUndoCaretPadding, EnterInsideALinePaddedByAClickKeepsTheBlanksOutOfTheUndo) {
+  Show();
+  Memo->SetFocus();
+  Application->ProcessMessages();
+  memo_test::TCheckingView checker(*Memo->Document());
+  Memo->Lines()->SetTextFromString(u"тавНачало");
+  Memo->GotoLineCol(3, 0);
+  Press(VK_RETURN);
+  ClickCell(8, 0);
+  ClickCell(2, 0);
+  Press(VK_RETURN);
+  ASSERT_EQ(Memo->Lines()->Strings(1), u"в");
+  Press('Z', true);
+  Press('Z', true);
+  EXPECT_EQ(Memo->Lines()->Text(), u"тавНачало");
+}
+
+// A character typed after the blanks makes them text; undoing it makes them padding again.
+TEST_F(MemoUndoCaretPadding, UndoingWhatWasTypedAfterThePaddingMakesItPaddingAgain) {
+  Show();
+  Memo->SetFocus();
+  Application->ProcessMessages();
+  memo_test::TCheckingView checker(*Memo->Document());
+  Memo->Lines()->SetTextFromString(u"Начало\r\nвторая");
+  Memo->GotoLineCol(0, 0);
+  Press(VK_RETURN);
+  ClickCell(10, 0);
+  InjectChar(u'н');
+  Application->ProcessMessages();
+  ASSERT_EQ(Memo->Lines()->Strings(0), u"          н");
+  Press('Z', true);
+  Press('Z', true);
+  EXPECT_EQ(Memo->Lines()->Text(), u"Начало\r\nвторая");
+}
+
+}  // namespace
