@@ -2,7 +2,7 @@
 // of one field writes that field alone, whatever another session wrote meanwhile and under the
 // local number settings; two changes in a row each reach the row clicked; an amount typed with
 // the local decimal comma is stored, shown and summed as typed; a row stored whose list cannot be
-// read again closes its form and shows in the list.
+// read again closes its form and shows in the list; the amount lists sum every time they open.
 #include <gtest/gtest.h>
 
 #include "app/PersistentFields.h"
@@ -170,5 +170,52 @@ TEST_F(EditForms, ARowStoredWhoseListCannotBeReadAgainClosesTheFormAndIsListed) 
   EXPECT_EQ(grid, "Зачуван");
   EXPECT_EQ(Db.One(u"SELECT GROUP_CONCAT(title) FROM event"), u"Зачуван");
 }
+
+// The donation and cost lists show the sum under the amounts every time they open, not only the
+// first time in a run, and follow the rows entered after a reopening.
+struct AmountListCase {
+  TListDoor Door;
+  std::function<TDataEdit*()> Amount;
+};
+void PrintTo(const AmountListCase& c, std::ostream* out) { *out << c.Door.Name; }
+
+class AmountListSums : public EditForms, public ::testing::WithParamInterface<AmountListCase> {};
+
+TEST_P(AmountListSums, TheSumShowsEachTimeTheListOpens) {
+  const TListDoor& door = GetParam().Door;
+  TListForm* list = door.Form();
+  AddPerson(Db);
+  Db.Exec(door.Table == String(u"cost")
+              ? u"INSERT INTO cost (client_id, invoice_no, amount, added_by) VALUES (1, 'Ф', 7, 1)"
+              : door.ListedRow);  // an amount of 7
+  std::vector<std::string> sums;
+  auto noteSum = [&] { sums.push_back(FooterText(list->DBAdvGrid1)); };
+  OpenList(Admin, door);
+  Script().Then(noteSum);
+  Press(list->AdvGlowButton3);
+  Script().Then([&] { Click(door.Opener()); });
+  Script().Then(noteSum);
+  Press(list->AdvGlowButton1);
+  Script().Then(door.Complete);
+  Script().Then([&] {
+    GetParam().Amount()->SetFocus();
+    Type(u"5");  // the new row's amount is selected as the edit takes the focus
+  });
+  Press(door.Editor()->AdvGlowButton1);
+  Script().Then(noteSum);
+  CloseProgram();
+  Application->Run();
+  EXPECT_EQ(sums, (std::vector<std::string>{"7.00", "7.00", "12.00"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, AmountListSums,
+    ::testing::Values(
+        AmountListCase{PaymentsList(1), [] { return frmAddEditPayment->DBAdvEdit1; }},
+        AmountListCase{PaymentsList(2), [] { return frmAddEditPaymentOUT->DBAdvEdit1; }},
+        AmountListCase{CostsList(), [] { return frmAddEditCost->DBAdvEdit1; }}),
+    [](const ::testing::TestParamInfo<AmountListCase>& info) {
+      return std::string(info.param.Door.Name);
+    });
 
 }  // namespace
