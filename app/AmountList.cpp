@@ -3,17 +3,15 @@
 #include "controls/grid/AdvGridFooter.h"
 
 TAmountListForm::TAmountListForm(TComponent* owner, const TListFormPlan& plan)
-    : TListForm(owner, plan) {
+    : TListForm(owner, plan), FAmountColumn(static_cast<int>(plan.Columns.size())) {
   Users = NewQuery(u"select * from clients order by full_name");
   dsUsers = new TMyDataSource(this);
   dsUsers->SetDataSet(Users);
   AddLookup(Users);
 
-  // The amount is the last column after the indicator.
-  const int amountColumn = static_cast<int>(plan.Columns.size());
   DBAdvGrid1->SetFixedFooters(1);
   DBAdvGrid1->FloatingFooter()->SetVisible(true);
-  DBAdvGrid1->FloatingFooter()->SetColumnCalc(amountColumn, FooterCalc::Sum);
+  DBAdvGrid1->FloatingFooter()->SetColumnCalc(FAmountColumn, FooterCalc::Sum);
 
   // The sum follows a new or changed row as soon as its edit form returns.
   AdvGlowButton1->OnClick = [this](TObject* sender) {
@@ -27,8 +25,10 @@ TAmountListForm::TAmountListForm(TComponent* owner, const TListFormPlan& plan)
 }
 
 // The grid reads every record through its row access; while a record is edited it leaves the
-// footer as it was (the walk would post the record).
+// footer as it was (the walk would post the record). The sum is asked for again each time: the
+// grid keeps what a footer cell calculates with that cell, and a list that closed and opened
+// again (the exit, a lost connection) has a new footer row without it.
 void TAmountListForm::FooterSum() {
-  DBAdvGrid1->UpdateFooter(-1);
+  DBAdvGrid1->FloatingFooter()->SetColumnCalc(FAmountColumn, FooterCalc::Sum);
   DBAdvGrid1->Refresh();
 }

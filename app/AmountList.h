@@ -20,4 +20,8 @@ class TAmountListForm : public TListForm {
   TAmountListForm(TComponent* owner, const TListFormPlan& plan);
 
   void Activated() override { FooterSum(); }
+
+ private:
+  // The amount is the last column after the indicator.
+  int FAmountColumn;
 };

@@ -136,7 +136,14 @@ void TEditForm::AdvGlowButton1Click(TObject*) {
   list->FieldByName(FStamps.By)->SetAsInteger(FList->UserId);
   list->FieldByName(FStamps.On)->SetAsDateTime(Date() + Time());
   list->Post();
-  list->Refresh();
+  // The row is stored now: a list that cannot be read again must not keep the form open on a
+  // closed list, where nothing typed shows and every confirm fails.
+  try {
+    list->Refresh();
+  } catch (...) {
+    Close();
+    throw;
+  }
   Close();
 }
 

@@ -21,7 +21,8 @@
 //               as a warning, leaves everything as it is), writes the stamps (who: the list
 //               form's UserId, when: the local date and time) into the row, posts the list
 //               query, refreshes it and closes. A post that fails raises to the default handler
-//               and the form stays open with the row still inserting or editing;
+//               and the form stays open with the row still inserting or editing; a refresh that
+//               fails after the post closes the form all the same (the row is stored);
 //   cancel      Cancel on the list query and close;
 //   close box   a row still inserting or editing is cancelled as the form closes, so that no
 //               half-typed row is posted unchecked later.
