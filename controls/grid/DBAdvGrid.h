@@ -603,6 +603,9 @@ class TDBAdvGrid : public TZozIvozedOrer {
   bool FInWheel = false;
   bool FWheelMoved = false;
   String FPendingEditText;
+  // Set while the grid itself has the link write the pending text: a post from elsewhere while
+  // the editor is open takes the editor's text instead.
+  bool FWritingPendingText = false;
 
  public:
   // --- State ---

@@ -508,6 +508,7 @@ void TDBAdvGrid::CommitRowMode(TField* field, const String& value, bool wide) {
   if (field->Text() != value && !FDataLink->Modified() && EditOrInsert(dataSet))
     FDataLink->MarkModified();
   // The link writes the pending text through LinkUpdateData; the row change posts.
+  TFlagGuard writing(FWritingPendingText);
   FDataLink->UpdateRecord();
 }
 
@@ -533,6 +534,12 @@ bool TDBAdvGrid::ValidateCell(const String& newValue) {
 void TDBAdvGrid::LinkUpdateData() {
   TDataSet* dataSet = DataSet();
   if (!dataSet || !EditOrInsert(dataSet)) return;
+  // A post while the cell editor is still open (the form's save key, another control) takes
+  // what is typed there: the pending text is only set when the editor stores, and would write
+  // an empty or earlier text over the field.
+  if (!FWritingPendingText && EditorMode() && InplaceEditor() && InplaceEditor()->Visible() &&
+      IsInplaceEditorType(EditState().ActiveEditorType))
+    FPendingEditText = InplaceEditor()->Text();
   const int real = GetRealCol(Col());
   if (TField* field = EditField(real)) WriteField(ColumnItem(real), field, FPendingEditText);
 }
