@@ -54,8 +54,11 @@ bool IsSmallIntegerField(TField* field) {
   return type == ftSmallint || type == ftInteger || type == ftWord;
 }
 
-// Editors whose text is the value: row by row it becomes the pending edit text.
+// Editors whose text is the value: row by row it becomes the pending edit text. Every kind the
+// default cell editor edits counts, the number kinds of number fields among them: left out, a
+// typed number would be dropped for the text the cell had.
 bool IsTextLikeEditor(TEditorType editor) {
+  if (IsInplaceEditorType(editor)) return true;
   switch (editor) {
     case TEditorType::edNormal:
     case TEditorType::edSpinEdit:

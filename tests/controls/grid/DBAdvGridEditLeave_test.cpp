@@ -155,6 +155,37 @@ TEST(DBGridEditLeaveWays, APostWhileTheEditorIsOpenStoresTheTypedText) {
   }
 }
 
+TEST(DBGridEditLeaveWays, ARowByRowNumberReachesItsField) {
+  struct TCase {
+    const char* Name;
+    int Col;
+    String Typed;
+    std::vector<uint16_t> Keys;
+  };
+  const TCase cases[] = {
+      {"a whole number, Enter then Down", 1, u"77", {VK_RETURN, VK_DOWN}},
+      {"a whole number, Down", 1, u"77", {VK_DOWN}},
+      {"a decimal number, Enter then Down", 3, u"77.25", {VK_RETURN, VK_DOWN}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DBGridEditLeaveCase t;
+    t.OpenEditable(10, DBAdvGrid::TEditPostMode::epRow, true);
+    t.ClickCell(c.Col, 3);
+    t.TypeInto(c.Typed);
+    for (uint16_t key : c.Keys) t.Press(key);
+    EXPECT_EQ(t.Data.State(), dsBrowse);
+    const TDS::TRow& stored = t.Data.Rows()[2];
+    if (c.Col == 1) {
+      EXPECT_EQ(IdOf(stored), 77);
+    } else {
+      EXPECT_DOUBLE_EQ(AmountOfRow(stored), 77.25);
+    }
+    EXPECT_EQ(NameOfRow(stored), u"Запис 3");
+    EXPECT_TRUE(t.Errors.empty());
+  }
+}
+
 TEST_F(DBGridEditLeave, EscGivesTheEditUpAndLeavesEveryRecordAsItWas) {
   OpenEditable(10, DBAdvGrid::TEditPostMode::epRow, true);
   ClickCell(2, 4);
