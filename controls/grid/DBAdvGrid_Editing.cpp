@@ -418,10 +418,24 @@ void TDBAdvGrid::CommitCell(int ACol, int ARow, String& value, bool& valid, bool
   }
   if (IsSpecialColumn(ACol) || !valid) return;
   TField* field = EditField(ACol);
-  if (EditPostMode == TEditPostMode::epCell)
+  if (EditPostMode == TEditPostMode::epCell) {
     CommitCellMode(item, field, value, valid, wide);
-  else
+    return;
+  }
+  try {
     CommitRowMode(field, value, wide);
+  } catch (...) {
+    RefuseFieldText(value, valid);
+  }
+}
+
+void TDBAdvGrid::RefuseFieldText(const String& value, bool& valid) {
+  // The field would not take the text (no number, out of range): the person is told why, and
+  // the editor opens again with what was typed, to be corrected or given up with Esc.
+  valid = false;
+  FLastPostFailed = true;
+  FFailedPostText = value;
+  Application->HandleException(this);
 }
 
 void TDBAdvGrid::WriteField(TDBGridColumnItem* item, TField* field, const String& value) {
@@ -472,7 +486,7 @@ void TDBAdvGrid::CommitCellMode(TDBGridColumnItem* item, TField* field, String& 
       value.clear();
     }
   } catch (...) {
-    valid = false;
+    RefuseFieldText(value, valid);
     return;
   }
   {

@@ -1,7 +1,8 @@
 // A value typed into the data-bound grid after the person leaves the cell the ways a person
 // does (a click on another row or column, Tab, a click on another control, Esc) or the form
 // posts the record while the editor is open: it reaches the field of the record it was typed
-// into, or, given up, leaves every record as it was.
+// into, or, given up, leaves every record as it was; a number its field cannot take is refused
+// with a message and kept in the editor, and nothing else is lost.
 #include <cstring>
 #include <functional>
 #include <string>
@@ -197,6 +198,46 @@ TEST_F(DBGridEditLeave, EscGivesTheEditUpAndLeavesEveryRecordAsItWas) {
   ClickCell(2, 7);
   ExpectOthersUntouched(size_t(-1));
   EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(DBGridEditLeave, ANumberTheFieldCannotTakeIsReportedAndKeptForCorrection) {
+  struct TCase {
+    const char* Name;
+    DBAdvGrid::TEditPostMode Mode;
+    int Col;
+    String Typed;
+  };
+  const TCase cases[] = {
+      {"cell mode, too big for a whole number", DBAdvGrid::TEditPostMode::epCell, 1, u"99999999999"},
+      {"cell mode, a lone minus", DBAdvGrid::TEditPostMode::epCell, 3, u"-"},
+      {"row mode, too big for a whole number", DBAdvGrid::TEditPostMode::epRow, 1, u"99999999999"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Data.Close();
+    Data.ClearRows();
+    Errors.clear();
+    OpenEditable(6, c.Mode, true);
+    ClickCell(c.Col, 2);
+    TypeInto(c.Typed);
+    Press(VK_RETURN);
+    EXPECT_EQ(Errors.size(), 1u) << "the refusal is said once";
+    // The editor is open on the same cell with what was typed, to be corrected.
+    EXPECT_TRUE(Grid->EditorMode());
+    EXPECT_EQ(Grid->Row(), 2);
+    EXPECT_EQ(Grid->Col(), c.Col);
+    if (Grid->InplaceEditor()) {
+      EXPECT_EQ(UTF8Encode(Grid->InplaceEditor()->Text()), UTF8Encode(c.Typed));
+    }
+    // Nothing was stored; Esc gives the edit up (row by row the field's edit first, then the
+    // record) and every record is as it was.
+    for (int esc = 0; esc < 3 && (Grid->EditorMode() || Data.State() != dsBrowse); ++esc)
+      Press(VK_ESCAPE);
+    EXPECT_EQ(Data.State(), dsBrowse);
+    EXPECT_EQ(Errors.size(), 1u) << "giving up says nothing more";
+    ExpectOthersUntouched(size_t(-1));
+    Grid->SetDataSource(nullptr);
+  }
 }
 
 }  // namespace
