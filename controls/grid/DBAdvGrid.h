@@ -603,6 +603,9 @@ class TDBAdvGrid : public TZozIvozedOrer {
   bool FInWheel = false;
   bool FWheelMoved = false;
   String FPendingEditText;
+  // Set while the grid itself has the link write the pending text: a post from elsewhere while
+  // the editor is open takes the editor's text instead.
+  bool FWritingPendingText = false;
 
  public:
   // --- State ---
@@ -778,6 +781,8 @@ class TDBAdvGrid : public TZozIvozedOrer {
   // Row by row: the value becomes the pending edit text and the link writes it; the row change
   // posts.
   void CommitRowMode(TField* field, const String& value, bool wide);
+  // A text its field would not take: reported, and kept for the reopened editor.
+  void RefuseFieldText(const String& value, bool& valid);
   // The one place an edited value goes into its field (a lookup's key field, a combo list's
   // entry number, a BLOB shown as text). Raises what the field raises.
   void WriteField(TDBGridColumnItem* item, TField* field, const String& value);

@@ -54,8 +54,11 @@ bool IsSmallIntegerField(TField* field) {
   return type == ftSmallint || type == ftInteger || type == ftWord;
 }
 
-// Editors whose text is the value: row by row it becomes the pending edit text.
+// Editors whose text is the value: row by row it becomes the pending edit text. Every kind the
+// default cell editor edits counts, the number kinds of number fields among them: left out, a
+// typed number would be dropped for the text the cell had.
 bool IsTextLikeEditor(TEditorType editor) {
+  if (IsInplaceEditorType(editor)) return true;
   switch (editor) {
     case TEditorType::edNormal:
     case TEditorType::edSpinEdit:
@@ -415,10 +418,24 @@ void TDBAdvGrid::CommitCell(int ACol, int ARow, String& value, bool& valid, bool
   }
   if (IsSpecialColumn(ACol) || !valid) return;
   TField* field = EditField(ACol);
-  if (EditPostMode == TEditPostMode::epCell)
+  if (EditPostMode == TEditPostMode::epCell) {
     CommitCellMode(item, field, value, valid, wide);
-  else
+    return;
+  }
+  try {
     CommitRowMode(field, value, wide);
+  } catch (...) {
+    RefuseFieldText(value, valid);
+  }
+}
+
+void TDBAdvGrid::RefuseFieldText(const String& value, bool& valid) {
+  // The field would not take the text (no number, out of range): the person is told why, and
+  // the editor opens again with what was typed, to be corrected or given up with Esc.
+  valid = false;
+  FLastPostFailed = true;
+  FFailedPostText = value;
+  Application->HandleException(this);
 }
 
 void TDBAdvGrid::WriteField(TDBGridColumnItem* item, TField* field, const String& value) {
@@ -469,7 +486,7 @@ void TDBAdvGrid::CommitCellMode(TDBGridColumnItem* item, TField* field, String& 
       value.clear();
     }
   } catch (...) {
-    valid = false;
+    RefuseFieldText(value, valid);
     return;
   }
   {
@@ -508,6 +525,7 @@ void TDBAdvGrid::CommitRowMode(TField* field, const String& value, bool wide) {
   if (field->Text() != value && !FDataLink->Modified() && EditOrInsert(dataSet))
     FDataLink->MarkModified();
   // The link writes the pending text through LinkUpdateData; the row change posts.
+  TFlagGuard writing(FWritingPendingText);
   FDataLink->UpdateRecord();
 }
 
@@ -533,6 +551,12 @@ bool TDBAdvGrid::ValidateCell(const String& newValue) {
 void TDBAdvGrid::LinkUpdateData() {
   TDataSet* dataSet = DataSet();
   if (!dataSet || !EditOrInsert(dataSet)) return;
+  // A post while the cell editor is still open (the form's save key, another control) takes
+  // what is typed there: the pending text is only set when the editor stores, and would write
+  // an empty or earlier text over the field.
+  if (!FWritingPendingText && EditorMode() && InplaceEditor() && InplaceEditor()->Visible() &&
+      IsInplaceEditorType(EditState().ActiveEditorType))
+    FPendingEditText = InplaceEditor()->Text();
   const int real = GetRealCol(Col());
   if (TField* field = EditField(real)) WriteField(ColumnItem(real), field, FPendingEditText);
 }

@@ -14,7 +14,10 @@ bool TDBAdvGrid::SelectCell(int ACol, int ARow) {
   const bool sequenced = FDataSetType == TDataSetType::dtSequenced;
   const bool changes = ARow != Row() || ACol != Col();
   // Row by row, the edited value goes into its field before the cell changes.
-  if (!cellMode && FPageMode && changes && active) FDataLink->UpdateRecord();
+  if (!cellMode && FPageMode && changes && active) {
+    TFlagGuard writing(FWritingPendingText);
+    FDataLink->UpdateRecord();
+  }
   if (FFlags.InSelectCell) return true;
 
   const bool cellChange = cellMode && changes;
