@@ -239,8 +239,11 @@ void TZozIvozedOrer::CutToClipboard() {
       if (FShowModified->Enabled()) SetRowModified(r, true);
     }
     if (undo) undo->StopSequence();
+    // A column at a time: the real columns of the cut ones need not be neighbours, and a hidden
+    // column between them keeps what its cells hold.
     if (AllowFmtClipboard())
-      FreeCellProperties({GetRealCol(copied.Left), copied.Top, GetRealCol(copied.Right), copied.Bottom});
+      for (int c = copied.Left; c <= copied.Right; ++c)
+        FreeCellProperties({GetRealCol(c), copied.Top, GetRealCol(c), copied.Bottom});
   }
   FCopyMark = false;
   DoCellsChanged(TRect{cells.Left, cells.Top, cells.Right, cells.Bottom});

@@ -100,5 +100,27 @@ TEST_F(TClipboardRoundTripTest, APasteLandsInTheShownCellsOnly) {
   EXPECT_EQ(Grid->RowCount(), 8);
 }
 
+// A cut that takes the grid's own cells along frees what the cut cells held, not what a hidden
+// column between them holds.
+TEST_F(TClipboardRoundTripTest, ACutLeavesTheHiddenCellsItDidNotTake) {
+  Fill(6, 4);
+  Grid->Navigation()->SetAllowFmtClipboard(true);
+  Grid->AddCheckBox(2, 1, true, false);
+  Grid->GetCellProperties(2, 2)->SetBrushColor(clLime);
+  Grid->GetCellProperties(3, 2)->SetBrushColor(clLime);
+  HideColumn(Grid, 2);
+  Grid->SetSelection({1, 1, 2, 2});  // real columns 1 and 3
+  Grid->CutToClipboard();
+  Grid->UnHideColumnsAll();
+  Check();
+  bool state = false;
+  EXPECT_TRUE(Grid->GetCheckBoxState(2, 1, state));
+  EXPECT_TRUE(state);
+  EXPECT_TRUE(Grid->HasCellProperties(2, 2));
+  EXPECT_FALSE(Grid->HasCellProperties(3, 2));
+  EXPECT_EQ(Grid->GetGridCell(2, 2), Text(2, 2));
+  EXPECT_EQ(Grid->GetGridCell(3, 2), u"");
+}
+
 }  // namespace
 }  // namespace advgridtest
