@@ -9,6 +9,7 @@
 #include "controls/grid/GridCellStream_Grid.h"
 #include "controls/grid/GridUndoRedo.h"
 #include "controls/grid/asgdd.h"
+#include "platform/rtl/StrUtils.h"
 #include "platform/rtl/UnicodeText.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/RichEdit.h"
@@ -44,8 +45,13 @@ TPasteLine ClipboardNextLine(const String& text, size_t pos) {
       if (quoted) continue;
     }
     if (quoted && c == u'"') {
+      // A doubled quote is a quote of the text; a single one closes the field where the field
+      // ends, and is taken as text elsewhere (a program that does not double its quotes).
       const char16_t after = i + 1 < text.size() ? text[i + 1] : u'\t';
-      if (after == u'\t' || after == u'\r' || after == u'\n') quoted = false;
+      if (after == u'"')
+        ++i;
+      else if (after == u'\t' || after == u'\r' || after == u'\n')
+        quoted = false;
       continue;
     }
     if (c == u'\t') {
@@ -71,14 +77,34 @@ int ClipboardCountFields(const String& text, size_t start, size_t end) {
   return fields;
 }
 
-// A field that holds a line feed came from a multi-line cell: its enclosing quotes go.
+// A field that holds a line feed came from a multi-line cell: its enclosing quotes go, its
+// doubled quotes become one and each line feed becomes the grid's own line break.
 String ClipboardFieldText(String field) {
   if (field.find(u'\n') != String::npos) {
     if (!field.empty() && field.front() == u'"') field.erase(0, 1);
-    const size_t quote = field.find(u'"');
-    if (quote != String::npos && quote + 1 == field.size()) field.pop_back();
+    if (!field.empty() && field.back() == u'"') field.pop_back();
+    field = StringReplace(field, u"\"\"", u"\"", rfReplaceAll);
+    field = StringReplace(field, u"\n", u"\r\n", rfReplaceAll);
   }
   return AdvUtil::RestoreLineBreaks(field);
+}
+
+// A multi-line cell on the clipboard: enclosed in quotes, its quotes doubled, each line break
+// one line feed, as other programs read a tab-separated cell.
+String ClipboardQuotedCell(const String& value) {
+  String out = u"\"";
+  for (size_t i = 0; i < value.size(); ++i) {
+    const char16_t c = value[i];
+    if (c == u'\r') {
+      if (i + 1 < value.size() && value[i + 1] == u'\n') ++i;
+      out += u'\n';
+    } else if (c == u'"') {
+      out += u"\"\"";
+    } else {
+      out += c;
+    }
+  }
+  return out + u"\"";
 }
 
 }  // namespace
@@ -128,8 +154,8 @@ String TZozIvozedOrer::CellsToText(const TGridRect& cells, bool selectedOnly) {
       String value;
       SaveCell(real, r, value);
       if (value.compare(0, 2, u"|\\") == 0) value = AdvUtil::CellTextToWide(value);
-      if (value.find(u'\r') != String::npos) {
-        value = u"\"" + AdvUtil::CarriageReturnToLineFeed(value) + u"\"";
+      if (value.find_first_of(u"\r\n") != String::npos) {
+        value = ClipboardQuotedCell(value);
       } else if (!FNavigation->CopyHTMLTagsToClipboard() && value.find(u"</") != String::npos) {
         value = GetCellPlainText(real, r);
       } else if (value.find(u"{\\") != String::npos) {
@@ -213,8 +239,11 @@ void TZozIvozedOrer::CutToClipboard() {
       if (FShowModified->Enabled()) SetRowModified(r, true);
     }
     if (undo) undo->StopSequence();
+    // A column at a time: the real columns of the cut ones need not be neighbours, and a hidden
+    // column between them keeps what its cells hold.
     if (AllowFmtClipboard())
-      FreeCellProperties({GetRealCol(copied.Left), copied.Top, GetRealCol(copied.Right), copied.Bottom});
+      for (int c = copied.Left; c <= copied.Right; ++c)
+        FreeCellProperties({GetRealCol(c), copied.Top, GetRealCol(c), copied.Bottom});
   }
   FCopyMark = false;
   DoCellsChanged(TRect{cells.Left, cells.Top, cells.Right, cells.Bottom});

@@ -48,7 +48,7 @@ TEST_F(TClipboardTest, CopiedTextIsTabsAndLineBreaks) {
   } cases[] = {
       {"two rows", {1, 1, 2, 2}, true, u"a\tb\r\nc\td\r\n"},
       {"one row: no line break", {1, 1, 2, 1}, true, u"a\tb"},
-      {"a multi-line cell quoted with line feeds", {3, 1, 3, 1}, true, u"\"two\n\nlines\""},
+      {"a multi-line cell quoted, a line feed a break", {3, 1, 3, 1}, true, u"\"two\nlines\""},
       {"tags kept", {3, 2, 3, 2}, true, u"<b>bold</b>"},
       {"tags dropped", {3, 2, 3, 2}, false, u"bold"},
       {"rich text as its plain text", {1, 3, 1, 3}, true, u"Rich text"},
@@ -130,7 +130,7 @@ TEST_F(TClipboardTest, PastedTextFillsRowsAndGrowsAsAllowed) {
   } cases[] = {
       {"CR LF lines", u"a\tb\r\nc\td", true, 4, 4, 4, u"a|b|", u"c|d|"},
       {"LF lines from a Linux program", u"a\tb\nc\td\n", true, 5, 4, 5, u"a|b|", u"c|d|"},
-      {"a quoted field keeps its line feed", u"\"x\ny\"\tz", true, 2, 4, 4, u"x\ny|z|", u"||"},
+      {"a quoted field keeps its line break", u"\"x\ny\"\tz", true, 2, 4, 4, u"x\r\ny|z|", u"||"},
       {"more fields than columns grow the grid", u"1\t2\t3\t4", true, 4, 6, 4, u"1|2|", u"||"},
       {"without growth the extra fields are dropped but counted", u"1\t2\t3\t4\r\n5\r\n6\r\n7", false,
        7, 4, 4, u"1|2|", u"5||"},
