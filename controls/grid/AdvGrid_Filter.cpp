@@ -271,6 +271,10 @@ void TZozIvozedOrer::NarrowFilter(const String& text, int ACol) {
         break;
       }
     RestoreAfterFilter();
+    // A text given whole (pasted) is one level: with it gone, the shorter text narrows anew.
+    bool narrowed = false;
+    for (const THideLevel& level : FHideLevels) narrowed |= level.Narrowing;
+    if (!narrowed) applyCondition();
   } else {
     removeNarrowing();
     if (!text.empty()) applyCondition();

@@ -1,5 +1,5 @@
-// What a person types to find rows: the search footer's buttons after the text has been marked
-// in the grid.
+// What a person types to find or narrow rows: the search footer's buttons after the text has been
+// marked in the grid, and narrowing by a typed text that is then shortened.
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGridFilterLists.h"
 #include "platform/rtl/NumberText.h"
@@ -78,6 +78,22 @@ TEST_F(AdvGridTypedSearchTest, ButtonsFindMarkedTextWithEscapedCharacters) {
   ClickOn(panel->HighlightButton());
   EXPECT_EQ(Grid->GetGridCell(1, 1), u"Ромашка & Ко");
   EXPECT_EQ(Grid->GetGridCell(1, 4), u"Ёлка < 1");
+}
+
+// A text given whole (pasted) is one level; erasing its last character must narrow by the
+// shorter text, not bring back every row.
+TEST_F(AdvGridTypedSearchTest, ErasingFromAPastedNarrowingTextKeepsTheRowsNarrowed) {
+  Grid->NarrowFilter(u"ка &", 1);
+  EXPECT_EQ(Shown(), (Ids{u"1"}));
+  Grid->NarrowFilter(u"ка ", 1);
+  EXPECT_EQ(Shown(), (Ids{u"1", u"4", u"5"}));
+  Grid->NarrowFilter(u"ка", 1);
+  EXPECT_EQ(Shown(), (Ids{u"1", u"4", u"5"}));
+  Grid->NarrowFilter(u"к", 1);
+  EXPECT_EQ(Shown(), (Ids{u"1", u"3", u"4", u"5"}));
+  Grid->NarrowFilter(u"", 1);
+  EXPECT_EQ(Shown(), (Ids{u"1", u"2", u"3", u"4", u"5"}));
+  advgridtest::CheckGridInvariants(Grid);
 }
 
 }  // namespace
