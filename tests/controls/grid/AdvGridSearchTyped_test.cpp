@@ -1,5 +1,6 @@
 // What a person types to find or narrow rows: the search footer's buttons after the text has been
-// marked in the grid, and narrowing by a typed text that is then shortened.
+// marked in the grid, narrowing by a typed text that is then shortened, and texts holding the
+// filter language's own signs typed for narrowing or picked in the filter drop-down.
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGridFilterLists.h"
 #include "platform/rtl/NumberText.h"
@@ -93,6 +94,57 @@ TEST_F(AdvGridTypedSearchTest, ErasingFromAPastedNarrowingTextKeepsTheRowsNarrow
   EXPECT_EQ(Shown(), (Ids{u"1", u"3", u"4", u"5"}));
   Grid->NarrowFilter(u"", 1);
   EXPECT_EQ(Shown(), (Ids{u"1", u"2", u"3", u"4", u"5"}));
+  advgridtest::CheckGridInvariants(Grid);
+}
+
+// Texts a person types or picks that the filter language would read as its own signs: a double
+// quote, and, or, negation, a comparison, a parenthesis. Each must find the rows holding it.
+class AdvGridLiteralFilterTest : public AdvGridTypedSearchTest {
+ public:
+  AdvGridLiteralFilterTest() {
+    const char16_t* texts[] = {u"ООО \"Ромашка\"", u"Сад&огород", u"Ура!", u"<5 кг", u"(опт)"};
+    for (int r = 1; r <= 5; ++r) Grid->SetGridCell(1, r, texts[r - 1]);
+    Grid->SetFilterDropDownAuto(true);
+  }
+};
+
+TEST_F(AdvGridLiteralFilterTest, NarrowingOrTheFilterEditByATypedSignFindsTheRowsHoldingIt) {
+  struct TCase {
+    const char16_t* Typed;
+    Ids Rows;
+  } cases[] = {{u"\"Р", {u"1"}}, {u"&", {u"2"}},  {u"!", {u"3"}},
+               {u"<5", {u"4"}},  {u"(", {u"5"}},  {u"а\"", {u"1"}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(::UTF8Encode(c.Typed));
+    Grid->NarrowFilter(c.Typed, 1);
+    EXPECT_EQ(Shown(), c.Rows) << "narrowing";
+    Grid->NarrowFilter(u"", 1);
+    Grid->Filter()->Clear();
+    Grid->SetGridCell(1, 0, c.Typed);
+    Grid->FilterEditApply(1, TFilterType::ftContains);
+    EXPECT_EQ(Shown(), c.Rows) << "the filter edit";
+    Grid->SetFilterActive(false);
+    Grid->Filter()->Clear();
+  }
+  advgridtest::CheckGridInvariants(Grid);
+}
+
+TEST_F(AdvGridLiteralFilterTest, ChoosingAValueInTheDropDownShowsItsRow) {
+  for (int r = 1; r <= 5; ++r) {
+    const String value = Grid->GetGridCell(1, r);
+    SCOPED_TRACE(::UTF8Encode(value));
+    ASSERT_TRUE(Grid->ShowFilterDropDown(1));
+    Application->ProcessMessages();
+    TDropList* list = Grid->FilterDropList();
+    const int index = list->Items()->IndexOf(value);
+    ASSERT_GE(index, 0);
+    list->SetItemIndex(index);
+    Key(VK_RETURN);
+    Application->ProcessMessages();
+    EXPECT_EQ(Shown(), (Ids{IntToStr(r)}));
+    Grid->SetFilterActive(false);
+    Grid->Filter()->Clear();
+  }
   advgridtest::CheckGridInvariants(Grid);
 }
 
