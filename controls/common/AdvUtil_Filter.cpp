@@ -23,12 +23,33 @@ String RemoveBlanksOutsideQuotes(const String& s) {
   return out;
 }
 
-// The glob of a term: ! and double quotes are not matched against the text, runs of * are one.
+// Where a sign stands outside double quotes, or npos: inside them it is text to match.
+size_t FindOutsideQuotes(std::u16string_view s, char16_t sign) {
+  bool inQuotes = false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == u'"') inQuotes = !inQuotes;
+    else if (s[i] == sign && !inQuotes) return i;
+  }
+  return String::npos;
+}
+
+// The glob of a term: double quotes and a ! outside them are not matched against the text, runs
+// of * are one. Inside quotes a doubled quote stands for one quote character of the text.
 String PrepareGlob(std::u16string_view pattern) {
   String p;
   p.reserve(pattern.size());
-  for (char16_t c : pattern)
-    if (c != u'!' && c != u'"' && !(c == u'*' && !p.empty() && p.back() == u'*')) p += c;
+  bool inQuotes = false;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const char16_t c = pattern[i];
+    if (c == u'"' && inQuotes && i + 1 < pattern.size() && pattern[i + 1] == u'"') {
+      p += c;
+      ++i;
+      continue;
+    }
+    if (c == u'"') inQuotes = !inQuotes;
+    if (c != u'"' && !(c == u'!' && !inQuotes) && !(c == u'*' && !p.empty() && p.back() == u'*'))
+      p += c;
+  }
   return p;
 }
 
@@ -99,9 +120,9 @@ int CompareOperand(const String& text, const String& operand) {
 }
 
 bool MatchTerm(const String& term, const String& text) {
-  const bool negate = term.find(u'!') != String::npos;
-  const size_t gt = term.find(u'>');
-  const size_t lt = term.find(u'<');
+  const bool negate = FindOutsideQuotes(term, u'!') != String::npos;
+  const size_t gt = FindOutsideQuotes(term, u'>');
+  const size_t lt = FindOutsideQuotes(term, u'<');
   bool greater = true, less = true, orEqual = false;
   if (gt != String::npos) {
     int c = CompareOperand(text, ReadOperand(term, gt + 1, true, orEqual));
@@ -113,8 +134,10 @@ bool MatchTerm(const String& term, const String& text) {
   }
   const bool gtPresent = gt != String::npos || negate;
   const bool ltPresent = lt != String::npos || negate;
-  if (term.find(u'^') != String::npos && (gtPresent || ltPresent)) return less || greater;
-  if (term.find(u'&') != String::npos && gtPresent && ltPresent) return less && greater;
+  if (FindOutsideQuotes(term, u'^') != String::npos && (gtPresent || ltPresent))
+    return less || greater;
+  if (FindOutsideQuotes(term, u'&') != String::npos && gtPresent && ltPresent)
+    return less && greater;
   if (gt != String::npos && greater) return true;
   if (lt != String::npos && less) return true;
   return WildcardMatch(term, text) != negate;
@@ -200,7 +223,7 @@ TFilterMatcher::TFilterMatcher(const String& condition, bool caseSensitive)
   // Without these the evaluation is one term, no comparison: its glob, negated by any !.
   FPlain = FCondition.find_first_of(u"&(;^|<>") == String::npos;
   if (FPlain) {
-    FNegate = FCondition.find(u'!') != String::npos;
+    FNegate = FindOutsideQuotes(FCondition, u'!') != String::npos;
     FPattern = PrepareGlob(FCondition);
   }
 }

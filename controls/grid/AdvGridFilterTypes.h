@@ -89,6 +89,10 @@ class TFilter : public TPersistent {
 
 // Sets the condition's Condition from a text by its filter type: "*" around or at the ends, "!"
 // for the negations; ftClear and ftNone leave it unchanged.
+// A text a person typed or picked as one literal term of a condition: in double quotes, its own
+// quotes doubled, when it holds a blank, a quote or a sign of the filter language, so that it is
+// matched as the text it is.
+String LiteralFilterText(String text);
 void BuildFilterCondition(TFilterData* condition, String text);
 
 enum class TFilterDropDownColumns : uint8_t { fdNormal, fdAll };

@@ -243,9 +243,7 @@ void TZozIvozedOrer::NarrowFilter(const String& text, int ACol) {
       condition->SetCondition(text);
     } else {
       condition->SetData(TFilterCells::fcNormal);
-      String pattern = u"*" + text + u"*";
-      if (pattern.find(u' ') != String::npos) pattern = u"\"" + pattern + u"\"";
-      condition->SetCondition(pattern);
+      condition->SetCondition(LiteralFilterText(u"*" + text + u"*"));
     }
     FNarrowing = true;
     FLastNarrowText = text;
@@ -271,6 +269,10 @@ void TZozIvozedOrer::NarrowFilter(const String& text, int ACol) {
         break;
       }
     RestoreAfterFilter();
+    // A text given whole (pasted) is one level: with it gone, the shorter text narrows anew.
+    bool narrowed = false;
+    for (const THideLevel& level : FHideLevels) narrowed |= level.Narrowing;
+    if (!narrowed) applyCondition();
   } else {
     removeNarrowing();
     if (!text.empty()) applyCondition();
@@ -280,9 +282,18 @@ void TZozIvozedOrer::NarrowFilter(const String& text, int ACol) {
 
 // --- The filter edit row ------------------------------------------------------------------------------
 
+String LiteralFilterText(String text) {
+  if (text.find_first_of(u" &|;^()<>!=\"") == String::npos) return text;
+  String quoted = u"\"";
+  for (char16_t c : text) {
+    if (c == u'"') quoted += c;  // doubled inside the quotes: the character itself
+    quoted += c;
+  }
+  return quoted + u"\"";
+}
+
 void BuildFilterCondition(TFilterData* condition, String text) {
-  // A blank would end the expression: the text is matched as one quoted value.
-  if (text.find(u' ') != String::npos) text = u"\"" + text + u"\"";
+  text = LiteralFilterText(std::move(text));
   switch (condition->FilterType()) {
     case TFilterType::ftStartsWith:
       condition->SetCondition(text + u"*");

@@ -22,11 +22,12 @@ String TrimValueText(const String& text) {
   return text.substr(from, to - from);
 }
 
-// A value with a blank shows as itself and filters on itself in double quotes, since a blank
-// would otherwise end the condition's expression.
+// A value with a blank or a sign of the filter language shows as itself and filters on itself
+// in double quotes, since the expression would otherwise read the blank or the sign.
 String ValueEntry(const String& text) {
-  if (text.find(u' ') == String::npos) return text;
-  return text + u"=\"" + text + u"\"";
+  const String condition = LiteralFilterText(text);
+  if (condition == text) return text;
+  return text + u"=" + condition;
 }
 
 String EntryName(const String& entry) {

@@ -111,8 +111,11 @@ bool TZozIvozedOrer::MatchFindCell(int ACol, int ARow, bool wide) {
   String text = FFindFlags.Contains(TFind::fnIncludeHiddenRows) ? GetAllCellText(c, ARow)
                                                                : GetCellText(c, ARow);
   text = AdvUtil::CellTextToWide(text);
+  // Marking escapes the cells it marks: the text compared is the one shown, its entities read
+  // back before the case is folded (their names are lower case).
+  if (FFindFlags.Contains(TFind::fnIgnoreHTMLTags))
+    text = UnescapeHtmlEntities(HtmlToPlainText(text), false);
   if (!matchCase) text = AnsiUpperCase(text);
-  if (FFindFlags.Contains(TFind::fnIgnoreHTMLTags)) text = HtmlToPlainText(text);
   if (FFindText == u"\"\"") return text.empty();
   const size_t p = text.find(FFindText);
   bool result = FFindFlags.Contains(TFind::fnMatchStart) ? p == 0 : p != String::npos;

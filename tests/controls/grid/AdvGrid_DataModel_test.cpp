@@ -404,6 +404,9 @@ TEST_F(TDataModelTest, TwoThousandRandomStepsAgreeWithTheModel) {
                 UndoModelLevel(i);
                 break;
               }
+            bool narrowed = false;
+            for (const auto& level : Levels) narrowed |= level.Narrowing;
+            if (!narrowed) apply();
           } else {
             for (size_t i = Levels.size(); i-- > 0;)
               if (Levels[i].Narrowing) UndoModelLevel(i);
