@@ -108,6 +108,12 @@ int TAdvDBComboBoxStrings::IndexOfStored(const String& value) const {
   return -1;
 }
 
+int TAdvDBComboBoxStrings::IndexOfText(const String& text) const {
+  for (int i = 0; i < Count(); ++i)
+    if (AnsiCompareText(Strings(i), text) == 0) return i;
+  return -1;
+}
+
 // --- The combo box -------------------------------------------------------------------------------
 
 TAdvDBComboBox::TAdvDBComboBox(TComponent* owner)
@@ -196,12 +202,7 @@ String TAdvDBComboBox::GetComboText() {
 void TAdvDBComboBox::SetComboText(const String& text) {
   if (text == GetComboText()) return;
   if (Style() != csDropDown) {
-    int found = -1;
-    for (int i = 0; !text.empty() && i < Items()->Count(); ++i)
-      if (AnsiCompareText(Items()->Strings(i), text) == 0) {
-        found = i;
-        break;
-      }
+    const int found = text.empty() ? -1 : ComboItems()->IndexOfText(text);
     SetItemIndex(found);
     Invalidate();
     if (found >= 0) return;
@@ -243,11 +244,7 @@ void TAdvDBComboBox::UpdateData(TObject*) {
   // text is stored as typed, so typing that names no item is not lost on the post.
   const String text = GetComboText();
   int index = ItemIndex();
-  if (index < 0 || Items()->Strings(index) != text) {
-    index = -1;
-    for (int i = 0; i < Items()->Count() && index < 0; ++i)
-      if (AnsiCompareText(Items()->Strings(i), text) == 0) index = i;
-  }
+  if (index < 0 || Items()->Strings(index) != text) index = ComboItems()->IndexOfText(text);
   field->SetText(index >= 0 ? ComboItems()->StoredOfItem(index) : text);
 }
 

@@ -29,6 +29,8 @@ class TAdvDBComboBoxStrings : public TListControlStrings {
   String StoredOfItem(int index) const;
   // The first item whose stored value this is, ignoring case; -1 when none.
   int IndexOfStored(const String& value) const;
+  // The first item of this text, ignoring case; -1 when none.
+  int IndexOfText(const String& text) const;
   int StoredCount() const { return static_cast<int>(FStored.size()); }
 
  protected:

@@ -55,19 +55,17 @@ bool IsSmallIntegerField(TField* field) {
 }
 
 // Editors whose text is the value: row by row it becomes the pending edit text. Every kind the
-// default cell editor edits counts, the number kinds of number fields among them: left out, a
-// typed number would be dropped for the text the cell had.
+// default cell editor edits counts, the number kinds of number fields among them (left out, a
+// typed number would be dropped for the text the cell had), and these editor controls.
 bool IsTextLikeEditor(TEditorType editor) {
   if (IsInplaceEditorType(editor)) return true;
   switch (editor) {
-    case TEditorType::edNormal:
     case TEditorType::edSpinEdit:
     case TEditorType::edComboEdit:
     case TEditorType::edComboList:
     case TEditorType::edEditBtn:
     case TEditorType::edDateEdit:
     case TEditorType::edTimeEdit:
-    case TEditorType::edFloat:
     case TEditorType::edFloatSpinEdit:
     case TEditorType::edUniEdit:
     case TEditorType::edUniComboEdit:
