@@ -1,5 +1,6 @@
 // Numbers posted through the query component and its generated statements, against the private
-// server: a value set on a field reaches its column whole.
+// server: a value set on a field reaches its column whole, and a row of a table without a key,
+// found by all its values, is found again whatever FLOAT, DOUBLE or DECIMAL values it holds.
 #include <gtest/gtest.h>
 
 #include "MySql/MyAccess.h"
@@ -56,6 +57,45 @@ TEST_F(MyNumberValues, ASetDoubleReachesItsColumnWithEveryDigit) {
     query.Post();
     EXPECT_EQ(check.One(c.serverSays), u"1");
   }
+}
+
+// A table without a key: an edit finds its row by every value the row was read with. The values
+// here are the ones the server gave, none of them set by the user.
+TEST_F(MyNumberValues, ARowWithoutAKeyIsFoundByItsNumbers) {
+  check.Exec(
+      u"CREATE TABLE num_values (name VARCHAR(20), fl FLOAT, fd FLOAT(7,2), db DOUBLE, "
+      u"dc DECIMAL(20,6))");
+  const char16_t* const rows[] = {
+      u"1.1, 2.5, 1, 1",             // a FLOAT a double cannot hold
+      u"-3.14159, 1.1, 1, 1",        // six digits, and two decimals
+      u"1, 1, 1e0/3, 1",             // a DOUBLE of sixteen digits
+      u"1, 1, 0.1e0 + 0.2e0, 1",     // and of seventeen
+      u"1, 1, 1, 1234567890.123456",  // a DECIMAL of sixteen digits
+      u"1e-10, 1, -2.2250738585072014e-308, 0.000001",
+  };
+  for (const char16_t* values : rows) {
+    SCOPED_TRACE(UTF8Encode(String(values)));
+    check.Exec(u"DELETE FROM num_values");
+    check.Exec(String(u"INSERT INTO num_values VALUES ('before', ") + values + u")");
+    query.Close();
+    query.SetSQLText(u"SELECT * FROM num_values");
+    query.Open();
+    query.Edit();
+    query.FieldByName(u"name")->SetAsString(u"after");
+    EXPECT_NO_THROW(query.Post());
+    EXPECT_EQ(check.One(u"SELECT name FROM num_values"), u"after");
+    query.Cancel();
+  }
+
+  // A FLOAT typed with more digits than the column keeps: the next edit, before any re-read,
+  // finds the row by the value typed.
+  query.Edit();
+  query.FieldByName(u"fl")->SetAsFloat(3.1415926);
+  query.Post();
+  query.Edit();
+  query.FieldByName(u"name")->SetAsString(u"again");
+  EXPECT_NO_THROW(query.Post());
+  EXPECT_EQ(check.One(u"SELECT name FROM num_values"), u"again");
 }
 
 }  // namespace
