@@ -98,4 +98,21 @@ TEST_F(MyNumberValues, ARowWithoutAKeyIsFoundByItsNumbers) {
   EXPECT_EQ(check.One(u"SELECT name FROM num_values"), u"again");
 }
 
+// Two rows alike in a table without a key: an edit or a delete of one record touches one row.
+TEST_F(MyNumberValues, OneOfTwoRowsAlikeIsChangedAlone) {
+  check.Exec(u"CREATE TABLE num_values (name VARCHAR(20), amount DECIMAL(10,2))");
+  check.Exec(u"INSERT INTO num_values VALUES ('same', 1.5), ('same', 1.5)");
+  query.SetSQLText(u"SELECT * FROM num_values");
+  query.Open();
+  query.Edit();
+  query.FieldByName(u"amount")->SetAsFloat(2.25);
+  EXPECT_NO_THROW(query.Post());
+  EXPECT_EQ(check.One(u"SELECT GROUP_CONCAT(amount ORDER BY amount) FROM num_values"),
+            u"1.50,2.25");
+  query.Last();
+  EXPECT_NO_THROW(query.Delete());
+  EXPECT_EQ(check.One(u"SELECT COUNT(*) FROM num_values"), u"1");
+  EXPECT_EQ(query.RecordCount(), 1);
+}
+
 }  // namespace
