@@ -163,6 +163,9 @@ class TDADataSetUpdater : public TDataSetUpdater {
   // for the value before the edit, a field number, or a field name. name becomes the name looked
   // up; fieldNo is the number a numeric name gave (0 for none).
   virtual TField* FindParamField(String& name, bool& old, int& fieldNo);
+  // A parameter of a generated statement's condition, just filled from the field of the
+  // descriptor: a descendant may bring the value to the form the column compares in.
+  virtual void FitConditionParam(TDAParam*, TFieldDesc*) {}
 
   // The statement being prepared is the kept one, already on its component with its parameters
   // (and whatever a descendant told the component's command about it).

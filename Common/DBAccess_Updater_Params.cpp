@@ -73,6 +73,10 @@ void TDADataSetUpdater::SetParameterValues(TDAParamsInfo* paramsInfo,
     if (TField* field = info != nullptr ? info->Field() : nullptr) {
       FDataSet->CopyFieldToParam(param, field, info->Old() && !inserting);
       param->SetParamType(ptInput);
+      // A condition compares an old value, or in a re-read the value the record holds now.
+      if (info->Old() || type == stRefresh) {
+        if (TFieldDesc* desc = FDataSet->GetFieldDesc(field)) FitConditionParam(param, desc);
+      }
     } else {
       FillParameter(param, info, type);
     }

@@ -66,6 +66,12 @@ void TCustomMySQLGenerator::BuildConditions(AnsiStringBuilder& buffer,
                                             TStatementType statementType, int batchIndex,
                                             const TKeyAndDataFields& fields, bool modifiedOnly) {
   FModifiedOnly = modifiedOnly;
+  // A row without a key is found by its values, which two rows may share: the change is that
+  // of one record, so it touches one row, not every row alike (which a strict update would
+  // report only after they all had changed).
+  if ((statementType == stUpdate || statementType == stDelete) && fields.KeyFieldDescs.empty() &&
+      Host()->IdentityField() == nullptr)
+    FFooterSB.Append("\r\nLIMIT 1");
   if (statementType == stRefreshQuick) {
     BuildQuickRefreshCondition(buffer, fields);
     return;

@@ -1,11 +1,16 @@
 #include "MySql/MyAccess_Updater.h"
 
+#include <cmath>
+#include <limits>
+
 #include "Common/DBAccess.h"
 #include "Common/DBAccess_DataSet.h"
 #include "Common/DBAccess_HotCast.h"
 #include "MySql/MyAccess_DataSet.h"
 #include "MySql/MyAccess_Generator.h"
 #include "MySql/MyAccess_Service.h"
+#include "MySql/MyCall.h"
+#include "MySql/MyClasses_RecordSetFields.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -88,6 +93,19 @@ bool TCustomMyDataSetUpdater::GetIdentityFieldValue(Variant& value) {
   if (key == 0) return false;
   value = Variant(key);
   return true;
+}
+
+void TCustomMyDataSetUpdater::FitConditionParam(TDAParam* param, TFieldDesc* fieldDesc) {
+  // The server compares a FLOAT column as the double of its single-precision value: 1.1 as read
+  // (or typed) never equals the column's 1.1f, and the row would not be found. Narrowed the same
+  // way, the value is that very double. One beyond the single range stays as it is.
+  auto* desc = HotCast<TMySQLFieldDesc>(fieldDesc);
+  if (desc == nullptr || desc->MySQLType() != kFieldTypeFloat || param->DataType() != ftFloat ||
+      param->IsNull())
+    return;
+  const double value = param->AsFloat();
+  if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) return;
+  param->SetAsFloat(static_cast<double>(static_cast<float>(value)));
 }
 
 void TCustomMyDataSetUpdater::PrepareEdit() {

@@ -28,6 +28,8 @@ class TCustomMyDataSetUpdater : public TDADataSetUpdater {
   void SetUpdateComponentOptions(TStatementType statementType,
                                  TCustomDADataSet& component) override;
   bool GetIdentityFieldValue(Variant& value) override;
+  // A FLOAT column compares as the single-precision value it holds.
+  void FitConditionParam(TDAParam* param, TFieldDesc* fieldDesc) override;
 };
 
 // The MySQL widening of the updater's value comparison, for the updater and its tests.

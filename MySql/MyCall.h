@@ -13,6 +13,7 @@ enum TMyProtocol : uint8_t { mpDefault, mpTCP, mpSocket, mpPipe, mpMemory, mpSSL
 
 // A MySQL column type code as the server sends it (0 DECIMAL ... 255 GEOMETRY).
 using TMySqlFieldType = uint8_t;
+constexpr TMySqlFieldType kFieldTypeFloat = 4;
 constexpr TMySqlFieldType kFieldTypeTimestamp = 7;
 constexpr TMySqlFieldType kFieldTypeYear = 13;
 

@@ -1,5 +1,7 @@
 #include "MySql/MyClasses_Literals.h"
 
+#include <charconv>
+#include <cmath>
 #include <memory>
 #include <typeinfo>
 
@@ -209,7 +211,18 @@ void AppendFloat(AnsiString& out, const Variant& value) {
     AppendDecimal(out, static_cast<int64_t>(number));
     return;
   }
-  out += UTF8Encode(FloatToStr(number, SqlSettings()));
+  // The platform's text keeps 15 digits, too few for some doubles (0.1 + 0.2, a third): such a
+  // value goes with the fewest digits that read back as it, or the column would hold another
+  // number and a row found by it would not be found.
+  const AnsiString text = UTF8Encode(FloatToStr(number, SqlSettings()));
+  double readBack = 0;
+  const auto parsed = std::from_chars(text.data(), text.data() + text.size(), readBack);
+  if (!std::isfinite(number) || (parsed.ec == std::errc() && readBack == number)) {
+    out += text;
+    return;
+  }
+  char digits[32];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
 }
 
 // Writes the decimal digits of a value that is not negative, zero-padded to the width, ending at

@@ -1,8 +1,9 @@
 // Literals are written digit by digit into the statement; the text must be the one the platform's
 // invariant formatting gives (FloatToStr, FormatDateTime, IntToStr, UTF8Encode), which is what
-// the server has always been sent.
+// the server has always been sent, save a double whose fifteen digits do not read back as it.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -26,11 +27,22 @@ const TFormatSettings& Invariant() {
   return settings;
 }
 
-TEST(MySQLLiteralFormats, FloatsAsFloatToStrWritesThem) {
+// A double reads back from its literal as itself; where FloatToStr's fifteen digits already do,
+// the literal is FloatToStr's text.
+TEST(MySQLLiteralFormats, FloatsAsFloatToStrWritesThemWhereTheyReadBack) {
   for (double v : {0.0, -0.0, 1.0, -1.0, 100.0, 10099.0, 0.1, 1.5, -2.5e-7, 123456789012345.0,
                    -999999999999999.0, 1e15, 1e16, 4503599627370497.0, 9007199254740993.0, 1e300,
-                   -1e-300, 5e-324, std::numeric_limits<double>::max()})
-    EXPECT_EQ(FormatLiteral(dtFloat, v), UTF8Encode(FloatToStr(v, Invariant()))) << v;
+                   -1e-300, 5e-324, std::numeric_limits<double>::max(), 0.1 + 0.2, 1.0 / 3,
+                   -2.2250738585072014e-308, 1234567890.123456}) {
+    const AnsiString literal = FormatLiteral(dtFloat, v);
+    double readBack = std::nan("");
+    std::from_chars(literal.data(), literal.data() + literal.size(), readBack);
+    EXPECT_EQ(readBack, v) << literal;
+    const AnsiString general = UTF8Encode(FloatToStr(v, Invariant()));
+    double generalBack = std::nan("");
+    std::from_chars(general.data(), general.data() + general.size(), generalBack);
+    if (generalBack == v) EXPECT_EQ(literal, general) << v;
+  }
 }
 
 TEST(MySQLLiteralFormats, DateTimesAsFormatDateTimeWritesThem) {

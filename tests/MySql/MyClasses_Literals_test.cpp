@@ -117,12 +117,15 @@ TEST(MySQLLiterals, NumbersMatchTheGeneralConversion) {
       {dtUInt32, uint32_t(4294967295u), u"4294967295", "4294967295"},
       {dtInteger, 2.5, u"2.5", "2"},  // a double in an integer column rounds half to even
       {dtInteger, 3.5, u"3.5", "4"},
-      // Doubles go with fifteen significant digits, as they always have.
-      {dtFloat, 0.1 + 0.2, u"0.30000000000000004", "0.3"},
-      {dtFloat, -1.0 / 3, u"-0.3333333333333333", "-0.333333333333333"},
+      // Doubles go with fifteen significant digits where those read back as the value, else
+      // with the fewest digits that do: the column must get the very number.
+      {dtFloat, 0.1 + 0.2, u"0.30000000000000004", "0.30000000000000004"},
+      {dtFloat, -1.0 / 3, u"-0.3333333333333333", "-0.3333333333333333"},
+      {dtFloat, 0.1, u"0.1", "0.1"},
       {dtFloat, 100.0, u"100", "100"},
       {dtFloat, -0.0, u"-0", "0"},
-      {dtFloat, 123456789012345678.0, u"123456789012345678", "1.23456789012346E17"},
+      {dtFloat, 123456789012345678.0, u"123456789012345678", "123456789012345680"},
+      {dtFloat, 1.5e17, u"1.5E17", "1.5E17"},
       {dtFloat, 5e-324, u"5e-324", "4.94065645841247E-324"},
       {dtFloat, int32_t(-7), u"-7", "-7"},
       {dtVariant, int64_t(-5), nullptr, "-5"},  // text there is quoted: no general route

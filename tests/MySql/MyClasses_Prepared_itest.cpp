@@ -41,7 +41,7 @@ std::unique_ptr<TMySQLConnection> OpenForPrepared(bool useUnicode = true, bool d
   return conn;
 }
 
-const char16_t* const kCreate =
+const char16_t* const kCreatePreparedTypes =
     u"CREATE TABLE pr_types (id INT NOT NULL PRIMARY KEY, ti TINYINT, tb TINYINT(1), "
     u"tu TINYINT UNSIGNED, si SMALLINT, su SMALLINT UNSIGNED, mi MEDIUMINT, mu MEDIUMINT UNSIGNED, "
     u"i INT, iu INT UNSIGNED, bi BIGINT, bu BIGINT UNSIGNED, dec1 DECIMAL(10,2), "
@@ -50,7 +50,7 @@ const char16_t* const kCreate =
     u"c CHAR(10), vc VARCHAR(50), bin BINARY(4), vb VARBINARY(8), tt TINYTEXT, tx TEXT, "
     u"mt MEDIUMTEXT, bl BLOB, lb LONGBLOB, en ENUM('a','б'), st SET('x','з')) CHARSET utf8mb4";
 
-const char16_t* const kRows[] = {
+const char16_t* const kPreparedTypesRows[] = {
     u"(1, 5, 1, 200, -300, 60000, -8000000, 16000000, -2000000000, 4000000000, "
     u"-9007199254740993, 18000000000000000000, 12345678.91, "
     u"12345678901234567890123456789012345.123456789012345678901234567891, 1.5, "
@@ -86,8 +86,8 @@ class PreparedTypes : public ::testing::TestWithParam<std::tuple<bool, bool, boo
   static void SetUpTestSuite() {
     auto conn = OpenForPrepared();
     conn->ExecSQL(u"DROP TABLE IF EXISTS pr_types");
-    conn->ExecSQL(kCreate);
-    for (const char16_t* row : kRows)
+    conn->ExecSQL(kCreatePreparedTypes);
+    for (const char16_t* row : kPreparedTypesRows)
       conn->ExecSQL(String(u"INSERT INTO pr_types VALUES ") + row);
   }
   static void TearDownTestSuite() { OpenForPrepared()->ExecSQL(u"DROP TABLE IF EXISTS pr_types"); }
@@ -117,12 +117,12 @@ TEST_P(PreparedTypes, EveryColumnReadsAsTheTextPathReadsIt) {
     EXPECT_EQ(binary->Fields()[i]->DataType(), text->Fields()[i]->DataType());
     EXPECT_EQ(binary->Fields()[i]->Size(), text->Fields()[i]->Size());
   }
-  ASSERT_EQ(binary->RecordCount(), static_cast<int>(std::size(kRows)));
+  ASSERT_EQ(binary->RecordCount(), static_cast<int>(std::size(kPreparedTypesRows)));
   uint8_t* a = text->AllocRecBuf();
   uint8_t* b = binary->AllocRecBuf();
   text->SetToBegin();
   binary->SetToBegin();
-  for (size_t r = 0; r < std::size(kRows); ++r) {
+  for (size_t r = 0; r < std::size(kPreparedTypesRows); ++r) {
     text->GetNextRecord(a);
     binary->GetNextRecord(b);
     for (int i = 0; i < text->FieldCount(); ++i) {
