@@ -259,6 +259,8 @@ class TDateTimePicker : public TCustomControl {
   void MoveField(int step);
   void StepField(int step);
   void TypeDigit(int digit);
+  // The value on another day, its time of day kept.
+  TDateTime OnDay(TDateTime day) const;
   // Applies a value the user made: bounded by the range, announced when it changed.
   void ChangeByUser(TDateTime value);
   void CheckByUser(bool value);

@@ -85,6 +85,47 @@ TEST_F(DateTimePickerTest, KeysChooseAFieldStepItAndTypeIt) {
   for (DWORD flag : Flags) EXPECT_EQ(flag, static_cast<DWORD>(GDT_VALID));
 }
 
+TEST_F(DateTimePickerTest, DatesBefore1900KeepTheirDayAndTimeOfDay) {
+  // Before 1899-12-30 a value counts down and its fraction is still the time of day.
+  const TDateTime morning = EncodeTime(10, 30, 0, 0);
+  const TDateTime before = EncodeDate(1850, 1, 31) - morning;
+  Picker->SetDateTime(before);
+  EXPECT_EQ(Picker->DisplayText(), u"31.01.1850");
+  EXPECT_DOUBLE_EQ(Picker->Date(), EncodeDate(1850, 1, 31));
+  EXPECT_DOUBLE_EQ(Picker->Time(), morning);
+  // Typing a year before 1900 into a value after it, stepping the day, and the calendar opened
+  // and closed with Enter keep the date shown and the time of day.
+  Picker->SetDateTime(EncodeDate(2024, 1, 31) + morning);
+  Focus();
+  Script().Then([&] {
+    Key(VK_END);
+    Type(u"1850");
+  });
+  RunScript();
+  EXPECT_EQ(Picker->DisplayText(), u"31.01.1850");
+  EXPECT_DOUBLE_EQ(Picker->DateTime(), before);
+  Script().Then([&] {
+    Key(VK_HOME);
+    Key(VK_DOWN);
+  });
+  RunScript();
+  EXPECT_EQ(Picker->DisplayText(), u"30.01.1850");
+  EXPECT_DOUBLE_EQ(Picker->DateTime(), EncodeDate(1850, 1, 30) - morning);
+  Script().Then([&] { Key(VK_F4); });
+  Script().Then([&] {
+    ASSERT_NE(Calendar(), nullptr);
+    EXPECT_DOUBLE_EQ(Calendar()->Date(), EncodeDate(1850, 1, 30));
+    Key(VK_RETURN);
+  });
+  RunScript();
+  EXPECT_EQ(Picker->DisplayText(), u"30.01.1850");
+  EXPECT_DOUBLE_EQ(Picker->DateTime(), EncodeDate(1850, 1, 30) - morning);
+  Picker->SetTime(EncodeTime(18, 0, 0, 0));
+  EXPECT_DOUBLE_EQ(Picker->DateTime(), EncodeDate(1850, 1, 30) - EncodeTime(18, 0, 0, 0));
+  Picker->SetDate(EncodeDate(1849, 12, 31));
+  EXPECT_DOUBLE_EQ(Picker->DateTime(), EncodeDate(1849, 12, 31) - EncodeTime(18, 0, 0, 0));
+}
+
 TEST_F(DateTimePickerTest, TheRangeBoundsTheUserAndRefusesTheProgram) {
   Picker->SetDateTime(EncodeDate(2023, 2, 15));
   Picker->SetMinDate(EncodeDate(2023, 2, 10));
