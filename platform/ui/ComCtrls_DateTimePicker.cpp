@@ -129,6 +129,7 @@ bool TDateTimePicker::MsgSetDateTime(const SYSTEMTIME& value, LRESULT flag) {
   TDateTime converted;
   if (flag != GDT_VALID || !TrySystemTimeToDateTime(value, converted)) return false;
   FDateTime = Bounded(converted);
+  FTypedDay = 0;
   FChecked = true;
   FEmpty = false;
   Invalidate();
@@ -295,7 +296,10 @@ void TDateTimePicker::StepField(int step) {
     return static_cast<uint16_t>(((value - low) % span + span) % span + low);
   };
   switch (FFields[static_cast<size_t>(FField)].Kind) {
-    case fkDay: d = wrap(d + step, 1, DaysInAMonth(y, mo)); break;
+    case fkDay:
+      d = wrap(d + step, 1, DaysInAMonth(y, mo));
+      FTypedDay = 0;
+      break;
     case fkMonth: mo = wrap(mo + step, 1, 12); break;
     case fkYear: y = static_cast<uint16_t>(std::clamp(y + step, 1, 9999)); break;
     case fkHour12:
@@ -305,7 +309,7 @@ void TDateTimePicker::StepField(int step) {
     case fkAmPm: h = static_cast<uint16_t>((h + 12) % 24); break;
     default: return;
   }
-  d = std::min(d, DaysInAMonth(y, mo));
+  d = std::min(DayWanted(d), DaysInAMonth(y, mo));
   ChangeByUser(Joined(EncodeDate(y, mo, d), EncodeTime(h, mi, s, ms)));
 }
 
@@ -343,7 +347,8 @@ void TDateTimePicker::TypeDigit(int digit) {
   switch (kind) {
     case fkDay:
       if (value == 0) return;  // wait for the second digit
-      d = static_cast<uint16_t>(std::min<int>(value, DaysInAMonth(y, mo)));
+      d = static_cast<uint16_t>(value);
+      FTypedDay = d;
       break;
     case fkMonth:
       if (value == 0) return;
@@ -364,8 +369,12 @@ void TDateTimePicker::TypeDigit(int digit) {
     case fkSecond: s = static_cast<uint16_t>(value); break;
     default: return;
   }
-  d = std::min(d, DaysInAMonth(y, mo));
+  d = std::min(DayWanted(d), DaysInAMonth(y, mo));
   ChangeByUser(Joined(EncodeDate(y, mo, d), EncodeTime(h, mi, s, ms)));
+}
+
+uint16_t TDateTimePicker::DayWanted(uint16_t day) const {
+  return FTypedDay != 0 ? static_cast<uint16_t>(FTypedDay) : day;
 }
 
 void TDateTimePicker::ChangeByUser(TDateTime value) {
@@ -514,8 +523,10 @@ void TDateTimePicker::EndUserText(bool commit) {
   Notify(request.nmhdr);
   TDateTime value;
   // A text that names no date leaves the value as it was.
-  if (request.dwFlags == static_cast<DWORD>(GDT_VALID) && TrySystemTimeToDateTime(request.st, value))
+  if (request.dwFlags == static_cast<DWORD>(GDT_VALID) && TrySystemTimeToDateTime(request.st, value)) {
+    FTypedDay = 0;
     ChangeByUser(value);
+  }
 }
 
 void TDateTimePicker::UserStringNotified(NMDATETIMESTRINGW& request) {

@@ -120,6 +120,7 @@ void TDateTimePicker::SetDroppedDown(bool value) {
 }
 
 void TDateTimePicker::CalendarChose(TDateTime day, bool close) {
+  FTypedDay = 0;
   ChangeByUser(OnDay(std::trunc(day)));
   if (close) SetDroppedDown(false);
 }

@@ -85,6 +85,49 @@ TEST_F(DateTimePickerTest, KeysChooseAFieldStepItAndTypeIt) {
   for (DWORD flag : Flags) EXPECT_EQ(flag, static_cast<DWORD>(GDT_VALID));
 }
 
+TEST_F(DateTimePickerTest, ATypedDayOutlivesAShorterMonthUntilTheDateIsComplete) {
+  // Day first, as dd.MM.yyyy is typed: a day the shown month lacks shows as its last day, and
+  // the month or year typed after it gets the day that was typed.
+  struct TCase {
+    TDateTime Start;
+    const char16_t* Day;
+    const char16_t* Month;
+    const char16_t* Year;
+    const char16_t* Shown;
+  } cases[] = {
+      {EncodeDate(2023, 2, 15), u"31", u"03", u"2023", u"31.03.2023"},
+      {EncodeDate(2025, 11, 5), u"31", u"12", u"2025", u"31.12.2025"},
+      {EncodeDate(2023, 2, 15), u"29", u"02", u"2024", u"29.02.2024"},  // the leap day
+      {EncodeDate(2024, 2, 15), u"29", u"02", u"2023", u"28.02.2023"},  // no leap day: the last
+  };
+  Focus();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(UTF8Encode(c.Shown));
+    Picker->SetDateTime(c.Start + EncodeTime(10, 30, 0, 0));
+    Script().Then([&] {
+      Key(VK_HOME);
+      Type(c.Day);
+      Key(VK_RIGHT);
+      Type(c.Month);
+      Key(VK_RIGHT);
+      Type(c.Year);
+    });
+    RunScript();
+    EXPECT_EQ(Picker->DisplayText(), c.Shown);
+    EXPECT_DOUBLE_EQ(Picker->Time(), EncodeTime(10, 30, 0, 0));
+  }
+  // A day set by the program is the day: stepping the month clamps it for good.
+  Picker->SetDateTime(EncodeDate(2024, 1, 31));
+  Script().Then([&] {
+    Key(VK_HOME);
+    Key(VK_RIGHT);
+    Key(VK_UP);
+    Key(VK_UP);
+  });
+  RunScript();
+  EXPECT_EQ(Picker->DisplayText(), u"29.03.2024");
+}
+
 TEST_F(DateTimePickerTest, DatesBefore1900KeepTheirDayAndTimeOfDay) {
   // Before 1899-12-30 a value counts down and its fraction is still the time of day.
   const TDateTime morning = EncodeTime(10, 30, 0, 0);
