@@ -32,6 +32,10 @@ TDateTime WholeSeconds(TDateTime value) {
 
 TDateTime WholeDays(TDateTime value) { return std::trunc(value); }
 
+// A day and a time of day as one value: before 1899-12-30 the day counts down while the time
+// still counts up.
+TDateTime Joined(TDateTime day, TDateTime time) { return day < 0 ? day - time : day + time; }
+
 }  // namespace
 
 // --- TCustomDateTimePicker -----------------------------------------------------------------------
@@ -125,14 +129,14 @@ TDateTime TAdvDateTimePicker::DateTime() {
 }
 
 void TAdvDateTimePicker::SetDateTime(TDateTime value) {
-  const TDateTime whole = WholeDays(value) + WholeSeconds(value);
+  const TDateTime whole = Joined(WholeDays(value), WholeSeconds(value));
   TDateTimePicker::SetDateTime(whole);
   if (FKind == TAdvDateTimeKind::dkDateTime && !FTimePicker) CreateTimePicker();
   if (FTimePicker) FTimePicker->SetDateTime(whole);
 }
 
 void TAdvDateTimePicker::SetDate(TDateTime value) {
-  SetDateTime(WholeDays(value) + WholeSeconds(DateTime()));
+  SetDateTime(Joined(WholeDays(value), WholeSeconds(DateTime())));
 }
 
 TDateTime TAdvDateTimePicker::Time() const {

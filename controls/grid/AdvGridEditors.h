@@ -256,6 +256,8 @@ class TGridDatePicker : public TGridEditorControl<TAsgDateTimePicker> {
   bool ShowTodayCircle = true;
   // After a typed digit: moves to the next field when the digit changed the value's field.
   virtual void ShiftFieldAfterDigit();
+  // Escape gave the edit up: the cell keeps its text, which the picker may not be able to show.
+  bool GivenUp = false;
 
  protected:
   void KeyDown(WORD& key, TShiftState shift) override;
@@ -273,6 +275,8 @@ class TGridDateTimePicker : public TAdvDateTimePicker {
   explicit TGridDateTimePicker(TComponent* owner);
   TZozIvozedOrer* Grid() const { return FGrid; }
   void Dispatch(TMessage& message) override;
+  // Escape gave the edit up: the cell keeps its text, which the picker may not be able to show.
+  bool GivenUp = false;
 
  protected:
   void KeyDown(WORD& key, TShiftState shift) override;

@@ -63,7 +63,10 @@ void TGridDatePicker::KeyDown(WORD& key, TShiftState shift) {
     return;
   }
   TPickerText port(this);
-  if (key == VK_ESCAPE) TPickerText::SetPickerFromText(this, grid->GetEditorCellText());
+  if (key == VK_ESCAPE) {
+    TPickerText::SetPickerFromText(this, grid->GetEditorCellText());
+    GivenUp = !DroppedDown();  // an open calendar closes, the edit goes on
+  }
   if (key == VK_RETURN) {
     // The field being typed is committed first, as moving to the next field does.
     Perform(WM_KEYDOWN, VK_RIGHT, 0);
@@ -154,6 +157,7 @@ void TGridDateTimePicker::KeyDown(WORD& key, TShiftState shift) {
   if (key == VK_ESCAPE) {
     // The date it started with; the time of day shown stays.
     SetDate(grid->EditDateTime());
+    GivenUp = true;
     grid->EditorLeaveToGrid();
     return;
   }

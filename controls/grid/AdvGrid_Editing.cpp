@@ -173,30 +173,35 @@ void TZozIvozedOrer::TakeDownCombo(int ACol, int ARow) {
 void TZozIvozedOrer::TakeDownDate(int ACol, int ARow) {
   FEditState.EditorGone();
   const int realCol = GetRealCol(ACol);
+  // Given up with Escape, the cell keeps its text (an empty cell, a time without seconds), not
+  // the value the picker showed in its place.
+  auto store = [&](bool& givenUp, const String& value) {
+    SetCellFromEditor(realCol, ARow, givenUp ? FEditState.SavedEditText : value);
+    givenUp = false;
+  };
   switch (FEditState.ActiveEditorType) {
     case TEditorType::edTimeEdit: {
       // The store formats times as the picker shows them, without touching the global settings.
       TGridDatePicker* picker = GetDatePickerEditor();
       TFormatSettings local = FormatSettings();
       if (!picker->Format().empty()) local.LongTimeFormat = picker->Format();
-      SetCellFromEditor(realCol, ARow, FormatDateTime(local.LongTimeFormat, picker->Time(), local));
+      store(picker->GivenUp, FormatDateTime(local.LongTimeFormat, picker->Time(), local));
       PutAway(picker);
       break;
     }
     case TEditorType::edDateTimeEdit: {
       TGridDateTimePicker* picker = GetDateTimePickerEditor();
       const TFormatSettings& fs = FormatSettings();
-      SetCellFromEditor(realCol, ARow,
-                        picker->Checked() ? FormatDateTime(fs.ShortDateFormat + u" " +
-                                                               fs.ShortTimeFormat,
-                                                           picker->DateTime())
-                                          : String());
+      store(picker->GivenUp,
+            picker->Checked()
+                ? FormatDateTime(fs.ShortDateFormat + u" " + fs.ShortTimeFormat, picker->DateTime())
+                : String());
       PutAway(picker);
       break;
     }
     default: {
       TGridDatePicker* picker = GetDatePickerEditor();
-      SetCellFromEditor(realCol, ARow, picker->Checked() ? picker->Text() : String());
+      store(picker->GivenUp, picker->Checked() ? picker->Text() : String());
       picker->SetDroppedDown(false);
       PutAway(picker);
       break;

@@ -259,6 +259,10 @@ class TDateTimePicker : public TCustomControl {
   void MoveField(int step);
   void StepField(int step);
   void TypeDigit(int digit);
+  // The day typed last while the month or year is still being typed, else day.
+  uint16_t DayWanted(uint16_t day) const;
+  // The value on another day, its time of day kept.
+  TDateTime OnDay(TDateTime day) const;
   // Applies a value the user made: bounded by the range, announced when it changed.
   void ChangeByUser(TDateTime value);
   void CheckByUser(bool value);
@@ -293,6 +297,9 @@ class TDateTimePicker : public TCustomControl {
   int FTypedDigits = 0;  // digits typed into the current field so far
   int FTypedValue = 0;
   bool FDigitCompletedField = false;
+  // A typed day the shown month is too short for: kept for the month or year typed after it
+  // (0: none; the program's values, a stepped day, a pick and free text end it).
+  int FTypedDay = 0;
   std::unique_ptr<TPickerCalendar> FCalendar;
 };
 

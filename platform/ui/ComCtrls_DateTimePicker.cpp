@@ -11,7 +11,11 @@
 #include "platform/win/VirtualKeys.h"
 
 namespace {
-TDateTime TimeOfDay(TDateTime value) { return value - std::floor(value); }
+// Before 1899-12-30 a value counts down while its fraction still counts the time of day up, so
+// the day is the whole part toward zero and the time the fraction's size.
+TDateTime DayOf(TDateTime value) { return std::trunc(value); }
+TDateTime TimeOfDay(TDateTime value) { return std::fabs(value - std::trunc(value)); }
+TDateTime Joined(TDateTime day, TDateTime time) { return day < 0 ? day - time : day + time; }
 
 String Padded(int value, int width) {
   String text = IntToStr(value);
@@ -69,7 +73,7 @@ String PickerFormatOf(const String& format, bool date, const TFormatSettings& se
 
 // --- Value and range -----------------------------------------------------------------------------
 
-TDateTime TDateTimePicker::Date() const { return WholeDay(FDateTime); }
+TDateTime TDateTimePicker::Date() const { return DayOf(FDateTime); }
 TDateTime TDateTimePicker::Time() const { return TimeOfDay(FDateTime); }
 
 void TDateTimePicker::SetDateTime(TDateTime value) {
@@ -78,25 +82,29 @@ void TDateTimePicker::SetDateTime(TDateTime value) {
   MsgSetDateTime(st, GDT_VALID);
 }
 
-void TDateTimePicker::SetDate(TDateTime value) { SetDateTime(WholeDay(value) + Time()); }
+void TDateTimePicker::SetDate(TDateTime value) { SetDateTime(OnDay(DayOf(value))); }
 
-void TDateTimePicker::SetTime(TDateTime value) { SetDateTime(Date() + TimeOfDay(value)); }
+void TDateTimePicker::SetTime(TDateTime value) { SetDateTime(Joined(Date(), TimeOfDay(value))); }
+
+TDateTime TDateTimePicker::OnDay(TDateTime day) const { return Joined(day, Time()); }
 
 void TDateTimePicker::CheckRange(TDateTime value) const {
-  if (FMinDate != 0 && WholeDay(value) < WholeDay(FMinDate))
+  if (FMinDate != 0 && DayOf(value) < DayOf(FMinDate))
     throw EDateTimeError(u"Date is less than minimum of " + DateToStr(FMinDate));
-  if (FMaxDate != 0 && WholeDay(value) > WholeDay(FMaxDate))
+  if (FMaxDate != 0 && DayOf(value) > DayOf(FMaxDate))
     throw EDateTimeError(u"Date exceeds maximum of " + DateToStr(FMaxDate));
 }
 
 TDateTime TDateTimePicker::Bounded(TDateTime value) const {
-  if (FMinDate != 0 && WholeDay(value) < WholeDay(FMinDate)) value = WholeDay(FMinDate) + TimeOfDay(value);
-  if (FMaxDate != 0 && WholeDay(value) > WholeDay(FMaxDate)) value = WholeDay(FMaxDate) + TimeOfDay(value);
+  if (FMinDate != 0 && DayOf(value) < DayOf(FMinDate))
+    value = Joined(DayOf(FMinDate), TimeOfDay(value));
+  if (FMaxDate != 0 && DayOf(value) > DayOf(FMaxDate))
+    value = Joined(DayOf(FMaxDate), TimeOfDay(value));
   return value;
 }
 
 void TDateTimePicker::SetMinDate(TDateTime value) {
-  if (value != 0 && FMaxDate != 0 && WholeDay(value) > WholeDay(FMaxDate))
+  if (value != 0 && FMaxDate != 0 && DayOf(value) > DayOf(FMaxDate))
     throw EDateTimeError(u"The minimum date is after the maximum date " + DateToStr(FMaxDate));
   FMinDate = value;
   FDateTime = Bounded(FDateTime);
@@ -104,7 +112,7 @@ void TDateTimePicker::SetMinDate(TDateTime value) {
 }
 
 void TDateTimePicker::SetMaxDate(TDateTime value) {
-  if (value != 0 && FMinDate != 0 && WholeDay(value) < WholeDay(FMinDate))
+  if (value != 0 && FMinDate != 0 && DayOf(value) < DayOf(FMinDate))
     throw EDateTimeError(u"The maximum date is before the minimum date " + DateToStr(FMinDate));
   FMaxDate = value;
   FDateTime = Bounded(FDateTime);
@@ -121,6 +129,7 @@ bool TDateTimePicker::MsgSetDateTime(const SYSTEMTIME& value, LRESULT flag) {
   TDateTime converted;
   if (flag != GDT_VALID || !TrySystemTimeToDateTime(value, converted)) return false;
   FDateTime = Bounded(converted);
+  FTypedDay = 0;
   FChecked = true;
   FEmpty = false;
   Invalidate();
@@ -287,7 +296,10 @@ void TDateTimePicker::StepField(int step) {
     return static_cast<uint16_t>(((value - low) % span + span) % span + low);
   };
   switch (FFields[static_cast<size_t>(FField)].Kind) {
-    case fkDay: d = wrap(d + step, 1, DaysInAMonth(y, mo)); break;
+    case fkDay:
+      d = wrap(d + step, 1, DaysInAMonth(y, mo));
+      FTypedDay = 0;
+      break;
     case fkMonth: mo = wrap(mo + step, 1, 12); break;
     case fkYear: y = static_cast<uint16_t>(std::clamp(y + step, 1, 9999)); break;
     case fkHour12:
@@ -297,8 +309,8 @@ void TDateTimePicker::StepField(int step) {
     case fkAmPm: h = static_cast<uint16_t>((h + 12) % 24); break;
     default: return;
   }
-  d = std::min(d, DaysInAMonth(y, mo));
-  ChangeByUser(EncodeDate(y, mo, d) + EncodeTime(h, mi, s, ms));
+  d = std::min(DayWanted(d), DaysInAMonth(y, mo));
+  ChangeByUser(Joined(EncodeDate(y, mo, d), EncodeTime(h, mi, s, ms)));
 }
 
 void TDateTimePicker::TypeDigit(int digit) {
@@ -335,7 +347,8 @@ void TDateTimePicker::TypeDigit(int digit) {
   switch (kind) {
     case fkDay:
       if (value == 0) return;  // wait for the second digit
-      d = static_cast<uint16_t>(std::min<int>(value, DaysInAMonth(y, mo)));
+      d = static_cast<uint16_t>(value);
+      FTypedDay = d;
       break;
     case fkMonth:
       if (value == 0) return;
@@ -356,8 +369,12 @@ void TDateTimePicker::TypeDigit(int digit) {
     case fkSecond: s = static_cast<uint16_t>(value); break;
     default: return;
   }
-  d = std::min(d, DaysInAMonth(y, mo));
-  ChangeByUser(EncodeDate(y, mo, d) + EncodeTime(h, mi, s, ms));
+  d = std::min(DayWanted(d), DaysInAMonth(y, mo));
+  ChangeByUser(Joined(EncodeDate(y, mo, d), EncodeTime(h, mi, s, ms)));
+}
+
+uint16_t TDateTimePicker::DayWanted(uint16_t day) const {
+  return FTypedDay != 0 ? static_cast<uint16_t>(FTypedDay) : day;
 }
 
 void TDateTimePicker::ChangeByUser(TDateTime value) {
@@ -506,8 +523,10 @@ void TDateTimePicker::EndUserText(bool commit) {
   Notify(request.nmhdr);
   TDateTime value;
   // A text that names no date leaves the value as it was.
-  if (request.dwFlags == static_cast<DWORD>(GDT_VALID) && TrySystemTimeToDateTime(request.st, value))
+  if (request.dwFlags == static_cast<DWORD>(GDT_VALID) && TrySystemTimeToDateTime(request.st, value)) {
+    FTypedDay = 0;
     ChangeByUser(value);
+  }
 }
 
 void TDateTimePicker::UserStringNotified(NMDATETIMESTRINGW& request) {

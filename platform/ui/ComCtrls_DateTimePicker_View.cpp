@@ -107,7 +107,7 @@ void TDateTimePicker::SetDroppedDown(bool value) {
   FCalendar->SetMinDate(0);
   FCalendar->SetMaxDate(0);
   StartFromToday();
-  FCalendar->SetDate(FDateTime);
+  FCalendar->SetDate(Date());
   FCalendar->SetMinDate(FMinDate);
   FCalendar->SetMaxDate(FMaxDate);
   const TPoint origin = ClientToScreen({0, 0});
@@ -120,7 +120,8 @@ void TDateTimePicker::SetDroppedDown(bool value) {
 }
 
 void TDateTimePicker::CalendarChose(TDateTime day, bool close) {
-  ChangeByUser(std::floor(day) + Time());
+  FTypedDay = 0;
+  ChangeByUser(OnDay(std::trunc(day)));
   if (close) SetDroppedDown(false);
 }
 

@@ -38,6 +38,19 @@ TEST_F(DateTimePicker, SettingTheDateKeepsTheTimeOfDayAndDropsMilliseconds) {
   ExpectSameInstant(picker->TimePicker()->Time(), EncodeTime(14, 30, 15, 0));
 }
 
+TEST_F(DateTimePicker, DatesBefore1900KeepTheirDayAndTimeOfDay) {
+  // Before 1899-12-30 a value counts down and its fraction is still the time of day.
+  Form->Show();
+  for (TAdvDateTimeKind kind : {TAdvDateTimeKind::dkDate, TAdvDateTimeKind::dkDateTime}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    TAdvDateTimePicker* picker = Make(kind);
+    picker->SetDateTime(EncodeDate(1850, 1, 31) - EncodeTime(14, 30, 15, 999));
+    ExpectSameInstant(picker->DateTime(), EncodeDate(1850, 1, 31) - EncodeTime(14, 30, 15, 0));
+    picker->SetDate(EncodeDate(1849, 12, 31));
+    ExpectSameInstant(picker->DateTime(), EncodeDate(1849, 12, 31) - EncodeTime(14, 30, 15, 0));
+  }
+}
+
 TEST_F(DateTimePicker, TheTimePickerIsPlacedLeftOfTheButtonAndFreedForAnotherKind) {
   Form->Show();
   TAdvDateTimePicker* picker = Make(TAdvDateTimeKind::dkDateTime);

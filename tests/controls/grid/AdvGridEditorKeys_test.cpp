@@ -751,7 +751,7 @@ TEST_F(EditorTypingTest, EscapeRestoresTheCellInEveryEditorType) {
   Grid->GridCombo()->Items()->Add(u"Струга");
   struct TCase {
     TEditorType Type;
-    const char16_t* Start;
+    String Start;
     std::function<void(TWinControl*)> Change;
   };
   auto setText = [](const char16_t* text) {
@@ -759,6 +759,15 @@ TEST_F(EditorTypingTest, EscapeRestoresTheCellInEveryEditorType) {
   };
   auto setDropDown = [](const char16_t* text) {
     return [text](TWinControl* c) { static_cast<TAdvCustomDropDown*>(c)->SetEditorText(text); };
+  };
+  auto setDate = [](TWinControl* c) {
+    static_cast<TGridDatePicker*>(c)->SetDate(EncodeDate(2020, 2, 2));
+  };
+  auto setTime = [](TWinControl* c) {
+    static_cast<TGridDatePicker*>(c)->SetTime(EncodeTime(8, 15, 0, 0));
+  };
+  auto setDateTime = [](TWinControl* c) {
+    static_cast<TGridDateTimePicker*>(c)->SetDateTime(EncodeDate(2020, 2, 2) + EncodeTime(8, 15, 0, 0));
   };
   const TCase cases[] = {
       {TEditorType::edComboEdit, u"Охрид", setText(u"Струга")},
@@ -774,21 +783,29 @@ TEST_F(EditorTypingTest, EscapeRestoresTheCellInEveryEditorType) {
       {TEditorType::edUniEditBtn, u"Љубов", setText(u"Љуља")},
       {TEditorType::edUniMemo, u"Њива", setText(u"Њушка")},
       {TEditorType::edUniComboEdit, u"Штип", setText(u"Штрк")},
-      {TEditorType::edDateEdit, u"",
-       [](TWinControl* c) { static_cast<TGridDatePicker*>(c)->SetDate(EncodeDate(2020, 2, 2)); }},
+      {TEditorType::edDateEdit, DateToStr(EncodeDate(2024, 3, 5)), setDate},
+      // The pickers cannot show an empty cell or a text in another form: the cell keeps it.
+      {TEditorType::edDateEdit, u"", setDate},
+      {TEditorType::edTimeEdit, u"", setTime},
+      {TEditorType::edTimeEdit, u"7:05", setTime},
+      {TEditorType::edDateTimeEdit, DateTimeToStr(EncodeDate(2023, 3, 4) + EncodeTime(13, 45, 20, 0)),
+       setDateTime},
+      {TEditorType::edDateTimeEdit, u"", setDateTime},
       {TEditorType::edTrackbarDropDown, u"4",
        [](TWinControl* c) { static_cast<TGridTrackbarDropDown*>(c)->SetPosition(8); }},
       {TEditorType::edCalculatorDropDown, u"5", setDropDown(u"6")},
       {TEditorType::edDetailDropDown, u"Детал", setDropDown(u"Друг")},
       {TEditorType::edGridDropDown, u"Ред", setDropDown(u"Колона")},
   };
-  const String date = DateToStr(EncodeDate(2024, 3, 5));
   int row = 1;
   for (const TCase& c : cases) {
-    const String start = c.Type == TEditorType::edDateEdit ? date : String(c.Start);
+    const String& start = c.Start;
     SCOPED_TRACE(U8(start));
     Open(c.Type, 1, row, start);
-    TWinControl* editor = Grid->EditState().ActiveEditorControl;
+    // The date-time editor is never the grid's active editor control.
+    TWinControl* editor = c.Type == TEditorType::edDateTimeEdit
+                              ? Grid->GetDateTimePickerEditor()
+                              : Grid->EditState().ActiveEditorControl;
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(editor->Visible());
     c.Change(editor);

@@ -85,6 +85,90 @@ TEST_F(DateTimePickerTest, KeysChooseAFieldStepItAndTypeIt) {
   for (DWORD flag : Flags) EXPECT_EQ(flag, static_cast<DWORD>(GDT_VALID));
 }
 
+TEST_F(DateTimePickerTest, ATypedDayOutlivesAShorterMonthUntilTheDateIsComplete) {
+  // Day first, as dd.MM.yyyy is typed: a day the shown month lacks shows as its last day, and
+  // the month or year typed after it gets the day that was typed.
+  struct TCase {
+    TDateTime Start;
+    const char16_t* Day;
+    const char16_t* Month;
+    const char16_t* Year;
+    const char16_t* Shown;
+  } cases[] = {
+      {EncodeDate(2023, 2, 15), u"31", u"03", u"2023", u"31.03.2023"},
+      {EncodeDate(2025, 11, 5), u"31", u"12", u"2025", u"31.12.2025"},
+      {EncodeDate(2023, 2, 15), u"29", u"02", u"2024", u"29.02.2024"},  // the leap day
+      {EncodeDate(2024, 2, 15), u"29", u"02", u"2023", u"28.02.2023"},  // no leap day: the last
+  };
+  Focus();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(UTF8Encode(c.Shown));
+    Picker->SetDateTime(c.Start + EncodeTime(10, 30, 0, 0));
+    Script().Then([&] {
+      Key(VK_HOME);
+      Type(c.Day);
+      Key(VK_RIGHT);
+      Type(c.Month);
+      Key(VK_RIGHT);
+      Type(c.Year);
+    });
+    RunScript();
+    EXPECT_EQ(Picker->DisplayText(), c.Shown);
+    EXPECT_DOUBLE_EQ(Picker->Time(), EncodeTime(10, 30, 0, 0));
+  }
+  // A day set by the program is the day: stepping the month clamps it for good.
+  Picker->SetDateTime(EncodeDate(2024, 1, 31));
+  Script().Then([&] {
+    Key(VK_HOME);
+    Key(VK_RIGHT);
+    Key(VK_UP);
+    Key(VK_UP);
+  });
+  RunScript();
+  EXPECT_EQ(Picker->DisplayText(), u"29.03.2024");
+}
+
+TEST_F(DateTimePickerTest, DatesBefore1900KeepTheirDayAndTimeOfDay) {
+  // Before 1899-12-30 a value counts down and its fraction is still the time of day.
+  const TDateTime morning = EncodeTime(10, 30, 0, 0);
+  const TDateTime before = EncodeDate(1850, 1, 31) - morning;
+  Picker->SetDateTime(before);
+  EXPECT_EQ(Picker->DisplayText(), u"31.01.1850");
+  EXPECT_DOUBLE_EQ(Picker->Date(), EncodeDate(1850, 1, 31));
+  EXPECT_DOUBLE_EQ(Picker->Time(), morning);
+  // Typing a year before 1900 into a value after it, stepping the day, and the calendar opened
+  // and closed with Enter keep the date shown and the time of day.
+  Picker->SetDateTime(EncodeDate(2024, 1, 31) + morning);
+  Focus();
+  Script().Then([&] {
+    Key(VK_END);
+    Type(u"1850");
+  });
+  RunScript();
+  EXPECT_EQ(Picker->DisplayText(), u"31.01.1850");
+  EXPECT_DOUBLE_EQ(Picker->DateTime(), before);
+  Script().Then([&] {
+    Key(VK_HOME);
+    Key(VK_DOWN);
+  });
+  RunScript();
+  EXPECT_EQ(Picker->DisplayText(), u"30.01.1850");
+  EXPECT_DOUBLE_EQ(Picker->DateTime(), EncodeDate(1850, 1, 30) - morning);
+  Script().Then([&] { Key(VK_F4); });
+  Script().Then([&] {
+    ASSERT_NE(Calendar(), nullptr);
+    EXPECT_DOUBLE_EQ(Calendar()->Date(), EncodeDate(1850, 1, 30));
+    Key(VK_RETURN);
+  });
+  RunScript();
+  EXPECT_EQ(Picker->DisplayText(), u"30.01.1850");
+  EXPECT_DOUBLE_EQ(Picker->DateTime(), EncodeDate(1850, 1, 30) - morning);
+  Picker->SetTime(EncodeTime(18, 0, 0, 0));
+  EXPECT_DOUBLE_EQ(Picker->DateTime(), EncodeDate(1850, 1, 30) - EncodeTime(18, 0, 0, 0));
+  Picker->SetDate(EncodeDate(1849, 12, 31));
+  EXPECT_DOUBLE_EQ(Picker->DateTime(), EncodeDate(1849, 12, 31) - EncodeTime(18, 0, 0, 0));
+}
+
 TEST_F(DateTimePickerTest, TheRangeBoundsTheUserAndRefusesTheProgram) {
   Picker->SetDateTime(EncodeDate(2023, 2, 15));
   Picker->SetMinDate(EncodeDate(2023, 2, 10));
