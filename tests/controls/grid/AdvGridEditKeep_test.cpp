@@ -1,5 +1,6 @@
 // What an open editor leaves in the cells: its typed text reaches the cell it was typed into when
-// the program sorts, filters or hides rows and columns under it.
+// the program sorts, filters or hides rows and columns under it, and Escape gives the cell its
+// own text back.
 #include <functional>
 
 #include "platform/rtl/UnicodeText.h"
@@ -122,6 +123,29 @@ TEST(GridEditKeepWays, TypedTextReachesItsCellWhenTheGridIsRearrangedUnderTheEdi
             EXPECT_EQ(t.Grid->GetGridCell(col, t.RowOf(real)), u"c" + IntToStr(col) + u"r" + IntToStr(real))
                 << col << "," << real;
           }
+      }
+    }
+  }
+}
+
+// Escape after typing gives the cell back the text it had, also when that text is no number a
+// spin could show (an empty cell above all).
+TEST(GridEditKeepWays, EscapeGivesEachEditorsCellItsOwnTextBack) {
+  for (const auto& editor : kEditors) {
+    for (const char16_t* start : {u"", u"15", u"шест"}) {
+      for (bool hiddenLeft : {false, true}) {
+        SCOPED_TRACE(std::string(editor.Name) + ", start \"" + UTF8Encode(start) + "\"" +
+                     (hiddenLeft ? ", column 1 hidden" : ""));
+        GridEditKeep t(editor.Type);
+        t.Grid->SetGridCell(3, 3, start);
+        if (hiddenLeft) t.Grid->HideColumn(1);
+        // Real column 3 shows at display column 2 with column 1 hidden.
+        t.EditCell(hiddenLeft ? 2 : 3, 3, editor.Typed);
+        t.Press(VK_ESCAPE);
+        EXPECT_FALSE(t.Grid->EditorMode());
+        t.Grid->UnHideColumnsAll();
+        EXPECT_EQ(t.Grid->GetGridCell(3, 3), start);
+        EXPECT_EQ(t.Grid->GetGridCell(2, 3), u"c2r3");
       }
     }
   }
