@@ -1228,6 +1228,9 @@ class TZozIvozedOrer : public TBaseGrid {
   void ShowInplaceEdit();
   // Only while editing: closes the editor and takes its value back into the cell.
   void HideInplaceEdit();
+  // Rows or columns are about to move (sort, filter, hide, show), while the editor's place is a
+  // display cell: the edit ends first, its text stored in the cell it was typed into.
+  void EndEditBeforeRearranging() { HideInplaceEdit(); }
   void ReselectCell() { SelectCell(Col(), Row()); }
   // Keeps the controls placed in cells over their cells: hidden while their cell is out of view
   // in the scrolling area, else on the cell. Rebuild first collects them from the cells again.

@@ -86,10 +86,16 @@ void TGridSpin::KeyDown(WORD& key, TShiftState shift) {
   }
   TEditText<TGridSpin> port(this);
   switch (key) {
-    case VK_ESCAPE:
-      SetText(grid->EditState().SavedEditText);
+    case VK_ESCAPE: {
+      const String started = grid->EditState().SavedEditText;
+      SetText(started);
       grid->EditorHandBack(key, shift, true);
+      // The take-down stores the spin's value, 0 for a text that is no number (an empty cell
+      // too): the cell gets back exactly the text the edit began with.
+      grid->EditState().SavedEditText = started;
+      grid->RestoreCellText();
       return;
+    }
     case VK_RETURN:
     case VK_UP:
     case VK_DOWN:

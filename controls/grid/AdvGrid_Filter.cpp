@@ -123,6 +123,8 @@ bool TZozIvozedOrer::MatchFilter(int ARow) {
 
 void TZozIvozedOrer::ApplyFilter() {
   TGridCheckScope check(this, "ApplyFilter");
+  // The rows are matched with what the edit ends with.
+  EndEditBeforeRearranging();
   FFilterSavedFixedRows = FixedRows();
   const int first = FixedRows();
   const int last = RowCount() - FFixedFooters - 1;

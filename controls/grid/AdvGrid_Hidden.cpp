@@ -11,6 +11,7 @@
 
 void TZozIvozedOrer::HideColumns(int fromCol, int toCol) {
   TGridCheckScope check(this, "HideColumns");
+  EndEditBeforeRearranging();
   bool changed = false;
   for (int i = std::max(fromCol, 0); i <= toCol && i < kMappedColumns; ++i) {
     // The last shown column is never hidden.
@@ -29,6 +30,7 @@ void TZozIvozedOrer::HideColumns(int fromCol, int toCol) {
 
 void TZozIvozedOrer::UnHideColumns(int fromCol, int toCol) {
   TGridCheckScope check(this, "UnHideColumns");
+  EndEditBeforeRearranging();
   bool changed = false;
   for (int i = std::max(fromCol, 0); i <= toCol && i < kMappedColumns; ++i) {
     if (FColVisible[i]) continue;
@@ -52,6 +54,7 @@ bool TZozIvozedOrer::IsHiddenRow(int realRow) const { return FHiddenRows.Find(re
 // Takes the listed display rows (rising) out of the grid into records of one origin and level.
 void TZozIvozedOrer::HideDisplayRows(std::vector<int> rows, THiddenOrigin origin, int level) {
   if (rows.empty()) return;
+  EndEditBeforeRearranging();
   // The class library keeps one row at least: the last one stays.
   if (rows.size() >= static_cast<size_t>(RowCount())) rows.resize(static_cast<size_t>(RowCount()) - 1);
   if (rows.empty()) return;
@@ -109,6 +112,7 @@ void TZozIvozedOrer::HideDisplayRows(std::vector<int> rows, THiddenOrigin origin
 // Puts records (rising real order, already out of the list) back at their real places.
 void TZozIvozedOrer::ShowItems(TGridItems items) {
   if (items.empty()) return;
+  EndEditBeforeRearranging();
   // A record's display place counts the records that stay hidden before it.
   std::vector<int> targets;
   targets.reserve(items.size());

@@ -480,6 +480,8 @@ void TZozIvozedOrer::RemoveNodeChildRow(int ARow) {
 // stable as the whole-grid sort, and moved once.
 void TZozIvozedOrer::SortRows(int first, int count, bool indexed) {
   if (count < 2) return;
+  // The rows are ordered by what the edit ends with.
+  EndEditBeforeRearranging();
   std::vector<std::pair<int, bool>> entries;
   if (indexed) {
     for (int k = 0; k < FSortIndexList->Count(); ++k)

@@ -278,6 +278,7 @@ void TZozIvozedOrer::InitRowIndexList() {
 void TZozIvozedOrer::ApplyRowOrder(int first, const std::vector<int>& order, bool movesSelection) {
   const int n = static_cast<int>(order.size());
   if (n == 0) return;
+  EndEditBeforeRearranging();
   std::vector<int> inverse(order.size());
   for (int i = 0; i < n; ++i) inverse[static_cast<size_t>(order[static_cast<size_t>(i)])] = i;
   auto permuted = [&](auto& list, auto at) {
@@ -349,6 +350,8 @@ void TZozIvozedOrer::ExchangeRows(int ARow1, int ARow2) {
 }
 
 void TZozIvozedOrer::SortRange(bool indexed) {
+  // The rows are ordered by what the edit ends with.
+  EndEditBeforeRearranging();
   if (FRowOrigin->Count() != RowCount()) InitRowIndexList();
   const int first = FixedRows();
   const int count = RowCount() - FFixedFooters - first;
