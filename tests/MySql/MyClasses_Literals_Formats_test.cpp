@@ -41,7 +41,9 @@ TEST(MySQLLiteralFormats, FloatsAsFloatToStrWritesThemWhereTheyReadBack) {
     const AnsiString general = UTF8Encode(FloatToStr(v, Invariant()));
     double generalBack = std::nan("");
     std::from_chars(general.data(), general.data() + general.size(), generalBack);
-    if (generalBack == v) EXPECT_EQ(literal, general) << v;
+    if (generalBack == v) {
+      EXPECT_EQ(literal, general) << v;
+    }
   }
 }
 
