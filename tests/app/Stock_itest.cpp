@@ -524,3 +524,55 @@ INSTANTIATE_TEST_SUITE_P(Separators, StockDecimals, ::testing::Values(false, tru
                          });
 
 }  // namespace
+
+namespace {
+
+// --- The row right-clicked ---------------------------------------------------------------------
+
+// The popup acts on the article a person right-clicks, not on the one selected before: an entry
+// chosen from the popup of the second row goes to the second row's article, with the heading of
+// the movement list naming it.
+TEST_F(Stock, ThePopupActsOnTheArticleRightClicked) {
+  int64_t current = 0;
+  std::string heading;
+  // Script steps: a right click on the grid's data row (1 is the first under the header) and a
+  // click on the popup's item.
+  auto rightClickRow = [this](int row, TMenuItem* TfrmArticles::*item) {
+    Script().Then([row] {
+      TDataGrid* grid = frmArticles->DBAdvGrid1;
+      const TRect cell = grid->CellRect(2, row);
+      const TPoint at = grid->ClientToScreen({cell.Left + 5, cell.Top + 5});
+      InjectMouseMove(at);
+      InjectMouseButton(TMouseButtonId::Right, true, at);
+      InjectMouseButton(TMouseButtonId::Right, false, at);
+    });
+    Script().Then([item] {
+      ASSERT_TRUE(frmArticles->PopupMenu1->IsShowing());
+      ClickAt(CenterOf(frmArticles->PopupMenu1->ItemScreenRect(frmArticles->*item)));
+    });
+  };
+  OpenList(Admin, ArticlesList());
+  Script().Then([] {
+    // The first row (article 2, "Ардиени") is selected; article 1 ("Ќебиња") is the second.
+    ASSERT_TRUE(frmArticles->Articles->Locate(u"id", Variant(int32_t{2}), {}));
+  });
+  rightClickRow(2, &TfrmArticles::N2);
+  Script().Then([&] { current = frmArticles->Articles->FieldByName(u"id")->AsLargeInt(); });
+  TypeInto(frmArticleInOut->DBAdvEdit2, u"5");
+  Press(frmArticleInOut->AdvGlowButton1);
+  rightClickRow(1, &TfrmArticles::N1);
+  Script().Then([&] { heading = TextOf(frmPreviewArticleInOut->Label1); });
+  Press(frmPreviewArticleInOut->AdvGlowButton3);
+  CloseProgram();
+  Application->Run();
+
+  EXPECT_TRUE(Dialogs.empty());
+  EXPECT_EQ(current, 1) << "the article right-clicked is the list's current one";
+  EXPECT_EQ(StockOf(1), u"5");
+  EXPECT_EQ(StockOf(2), u"3") << "the article selected before is untouched";
+  EXPECT_TRUE(RuleHolds(1));
+  EXPECT_TRUE(RuleHolds(2));
+  EXPECT_EQ(heading, "Преглед за артикал - (ARD-02) Ардиени");
+}
+
+}  // namespace
