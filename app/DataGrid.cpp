@@ -15,6 +15,9 @@ TDataGrid::TDataGrid(TComponent* owner) : TDBAdvGrid(owner) {
   FixedFont()->SetHeight(-10);
   SetFloatFormat(u"%.2f");
   SetOptions(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRowSelect});
+  // A right click selects the row under it first, so that a popup menu acts on the row clicked,
+  // not on the one selected before.
+  MouseActions()->SetSelectOnRightClick(true);
   // Ctrl+C copies the selected rows for other programs; the lists change nothing themselves, so
   // cutting and pasting are refused.
   Navigation()->SetAllowClipboardShortCuts(true);

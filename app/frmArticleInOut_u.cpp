@@ -1,6 +1,7 @@
 #include "app/frmArticleInOut_u.h"
 
 #include "app/PersistentFields.h"
+#include "app/StockSum.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/ui/Dialogs.h"
@@ -77,7 +78,7 @@ void TfrmArticleInOut::AdvGlowButton1Click(TObject*) {
     throw;
   }
   try {
-    FStock->PostStock(article, stock + moved);
+    FStock->PostStock(article, StockSum(stock, moved));
     FStock->CommitStockWrite();
   } catch (...) {
     FStock->AbandonStockWrite(article);

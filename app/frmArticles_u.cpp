@@ -1,6 +1,7 @@
 #include "app/frmArticles_u.h"
 
 #include "app/PersistentFields.h"
+#include "app/StockSum.h"
 #include "app/frmAddEditArticle_u.h"
 #include "app/frmArticleInOut_u.h"
 #include "app/frmPreviewArticleInOut_u.h"
@@ -141,7 +142,8 @@ double TfrmArticles::BeginStockWrite(int64_t articleId) {
   try {
     FStockLock->ParamByName(u"p_article_id")->SetAsLargeInt(articleId);
     FStockLock->Open();
-    const double stock = FStockLock->FieldByName(u"quantity")->AsFloat();
+    // A stock stored with the noise of an older sum counts as the decimals it stands for.
+    const double stock = StockSum(FStockLock->FieldByName(u"quantity")->AsFloat(), 0);
     FStockLock->Close();
     return stock;
   } catch (...) {

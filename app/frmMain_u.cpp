@@ -214,7 +214,10 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
 
   Login = new TMyQuery(this);
   Login->SetConnection(myConnection);
-  Login->SetSQLText(u"select * from users where username = :p_username and password = :p_password");
+  // The password is compared byte for byte: the column's collation alone pads with blanks, which
+  // would let "secret " in for "secret".
+  Login->SetSQLText(
+      u"select * from users where username = :p_username and binary password = :p_password");
   Login->ParamByName(u"p_username")->SetDataType(ftWideString);
   Login->ParamByName(u"p_password")->SetDataType(ftWideString);
 

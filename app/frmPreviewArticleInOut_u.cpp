@@ -2,6 +2,7 @@
 
 #include "app/ControlMaker.h"
 #include "app/PersistentFields.h"
+#include "app/StockSum.h"
 #include "platform/db/Fields.h"
 #include "platform/ui/Dialogs.h"
 
@@ -86,7 +87,7 @@ void TfrmPreviewArticleInOut::AdvGlowButton2Click(TObject*) {
   const double entered = ArticlesInOut->FieldByName(u"quantity")->AsFloat();
   const double stock = FStock->BeginStockWrite(ArticleId);
   try {
-    FStock->PostStock(ArticleId, stock - entered);
+    FStock->PostStock(ArticleId, StockSum(stock, -entered));
     ArticlesInOut->Delete();
     FStock->CommitStockWrite();
   } catch (...) {

@@ -13,17 +13,6 @@ namespace {
 
 using namespace apptest;
 
-// The settings of a person who writes amounts as "1.234,50" and dates as "15.03.2024".
-TFormatSettings CommaLocale() {
-  TFormatSettings s = TFormatSettings::Invariant();
-  s.DecimalSeparator = u',';
-  s.ThousandSeparator = u'.';
-  s.DateSeparator = u'.';
-  s.ShortDateFormat = u"dd.MM.yyyy";
-  s.ListSeparator = u';';
-  return s;
-}
-
 class EditForms : public TFormTest {
  protected:
   EditForms() : FSaved(FormatSettings()) {}

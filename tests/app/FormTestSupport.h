@@ -23,10 +23,22 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberText.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace apptest {
+
+// The settings of a person who writes amounts as "1.234,50" and dates as "15.03.2024".
+inline TFormatSettings CommaLocale() {
+  TFormatSettings s = TFormatSettings::Invariant();
+  s.DecimalSeparator = u',';
+  s.ThousandSeparator = u'.';
+  s.DateSeparator = u'.';
+  s.ShortDateFormat = u"dd.MM.yyyy";
+  s.ListSeparator = u';';
+  return s;
+}
 
 // A user of the seed, by the rights the type gives.
 struct TSeedUser {

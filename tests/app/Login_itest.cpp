@@ -29,6 +29,7 @@ TEST_F(LoginTest, RefusalsAndFailuresKeepTheDialogOpenUntilTheRightPairIsGiven) 
       {u"  ", u"  ", Failed, true},          // two blanks are a name like any other
       {u"admin", u"погрешна", Failed, true},
       {u"admin", u"ТАЈНА-1", Failed, true},  // the password's case counts
+      {u"admin", u"Тајна-1 ", Failed, true},  // ... and so do blanks after it
       {u"o'brien", u"x", Failed, true},      // quotes and backslashes are values, not SQL
       {u"admin\\", u"Тајна-1\\", Failed, true},
       {u"' or '1'='1", u"' or '1'='1", Failed, true},

@@ -78,14 +78,18 @@ TEST_F(Statements, TheLoginFindsTheUserByNameInAnyCaseAndByThePasswordAsIs) {
     const char16_t* Password;
     int Rows;
   };
+  // A password may end in a blank; it is compared with its blanks, too.
+  Db.Exec(u"UPDATE users SET password = 'redoven ' WHERE id = 2");
   for (const Case& c : {Case{u"admin", u"Тајна-1", 1}, Case{u"Admin", u"Тајна-1", 1},
                         Case{u"admin", u"тајна-1", 0}, Case{u"admin'--", u"x", 0},
-                        Case{u"admin\\", u"Тајна-1", 0}}) {
+                        Case{u"admin\\", u"Тајна-1", 0}, Case{u"admin", u"Тајна-1 ", 0},
+                        Case{u"bojan", u"redoven ", 1}, Case{u"bojan", u"redoven", 0}}) {
     login->Close();
     login->ParamByName(u"p_username")->SetAsString(c.UserName);
     login->ParamByName(u"p_password")->SetAsString(c.Password);
     login->Open();
-    EXPECT_EQ(login->RecordCount(), c.Rows) << UTF8Encode(c.UserName);
+    EXPECT_EQ(login->RecordCount(), c.Rows)
+        << UTF8Encode(String(u"[") + c.UserName + u"|" + c.Password + u"]");
   }
   TMyQuery* ping = frmMain->Ping;
   ping->Open();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "app/PersistentFields.h"
 #include "tests/app/FormTestSupport.h"
 
 namespace {
@@ -433,6 +434,145 @@ TEST_F(Stock, MovementRowsFitTheirNotes) {
   EXPECT_EQ(notes, "Прв ред\nВтор ред\nТрет ред|");
   EXPECT_GE(heights[0], 3 * 13 + 4) << "three lines of text and the padding";
   EXPECT_GT(heights[0], heights[1]) << "the row without a note needs less";
+}
+
+}  // namespace
+
+namespace {
+
+// --- Decimal quantities ------------------------------------------------------------------------
+
+// Quantities with decimals, typed with the local decimal separator, add up as the decimals they
+// are, also where most digits cancel: an entry of 1000000.2 and an exit of 1000000 leave a stock
+// of 0.2, of which an exit of 0.2 is allowed and leaves 0; deleting an entry of 1000000 from a
+// stock of 1000000.2 leaves 0.2 again. The stock in the table, the list and the movements in the
+// table agree at every step.
+class StockDecimals : public Stock, public ::testing::WithParamInterface<bool> {
+ protected:
+  StockDecimals() : FSaved(FormatSettings()) {
+    if (GetParam()) FormatSettings() = CommaLocale();
+  }
+  ~StockDecimals() override { FormatSettings() = FSaved; }
+
+  // The article's stock as the server writes it, whatever the local settings.
+  String StoredStock(int64_t article) {
+    return Db.One(u"SELECT CONCAT(COALESCE(quantity, 0) + 0) FROM article WHERE id = " +
+                  IntToStr(article));
+  }
+  // The movements' sum and the stock in the table, equal to far past the typed decimals.
+  bool SumMatches(int64_t article) {
+    const String id = IntToStr(article);
+    return Db.One(u"SELECT ABS(COALESCE(quantity, 0) - (SELECT COALESCE(SUM(quantity), 0) FROM "
+                  u"article_in_out WHERE article_id = " + id + u")) < 1e-9 FROM article "
+                  u"WHERE id = " + id) == u"1";
+  }
+
+ private:
+  TFormatSettings FSaved;
+};
+
+TEST_P(StockDecimals, DecimalQuantitiesAddUpAsTyped) {
+  const String sep(1, FormatSettings().DecimalSeparator);
+  struct Seen {
+    String Stock;
+    bool Sum;
+    std::string Listed;
+  };
+  std::vector<Seen> seen;
+  auto look = [&] {
+    Script().Then([&] { seen.push_back({StoredStock(1), SumMatches(1), ListedStock()}); });
+  };
+  OpenList(Admin, ArticlesList());
+  Movement(1, &TfrmArticles::N2, u"1000000" + sep + u"2");
+  Movement(1, &TfrmArticles::N3, u"1000000");
+  look();
+  Movement(1, &TfrmArticles::N3, u"0" + sep + u"2");
+  look();
+  Movement(1, &TfrmArticles::N2, u"1000000");
+  Movement(1, &TfrmArticles::N2, u"0" + sep + u"2");
+  ChooseFromPopup(1, &TfrmArticles::N1);
+  Script().Then([&] {
+    ASSERT_TRUE(frmPreviewArticleInOut->ArticlesInOut->Active()) << "the movement list shows";
+    ASSERT_TRUE(
+        frmPreviewArticleInOut->ArticlesInOut->Locate(u"quantity", Variant(1000000.0), {}));
+  });
+  PressAndAnswer(frmPreviewArticleInOut->AdvGlowButton2, mrYes);
+  Press(frmPreviewArticleInOut->AdvGlowButton3);
+  look();
+  CloseProgram();
+  Application->Run();
+
+  for (const TShownDialog& dialog : Dialogs)
+    if (dialog.Message != u"Дали сте сигурни ?!") ADD_FAILURE() << UTF8Encode(dialog.Message);
+  ASSERT_EQ(seen.size(), 3u);
+  const char16_t* stocks[] = {u"0.2", u"0", u"0.2"};
+  const double listed[] = {0.2, 0, 0.2};
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].Stock, stocks[i]);
+    EXPECT_TRUE(seen[i].Sum);
+    EXPECT_EQ(seen[i].Listed, UTF8Encode(FormatFloat(AmountFormat, listed[i])));
+  }
+  EXPECT_EQ(Db.One(u"SELECT GROUP_CONCAT(quantity ORDER BY id) FROM article_in_out "
+                   u"WHERE article_id = 1"),
+            u"1000000.2,-1000000,-0.2,0.2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, StockDecimals, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "comma" : "point");
+                         });
+
+}  // namespace
+
+namespace {
+
+// --- The row right-clicked ---------------------------------------------------------------------
+
+// The popup acts on the article a person right-clicks, not on the one selected before: an entry
+// chosen from the popup of the second row goes to the second row's article, with the heading of
+// the movement list naming it.
+TEST_F(Stock, ThePopupActsOnTheArticleRightClicked) {
+  int64_t current = 0;
+  std::string heading;
+  // Script steps: a right click on the grid's data row (1 is the first under the header) and a
+  // click on the popup's item.
+  auto rightClickRow = [this](int row, TMenuItem* TfrmArticles::*item) {
+    Script().Then([row] {
+      TDataGrid* grid = frmArticles->DBAdvGrid1;
+      const TRect cell = grid->CellRect(2, row);
+      const TPoint at = grid->ClientToScreen({cell.Left + 5, cell.Top + 5});
+      InjectMouseMove(at);
+      InjectMouseButton(TMouseButtonId::Right, true, at);
+      InjectMouseButton(TMouseButtonId::Right, false, at);
+    });
+    Script().Then([item] {
+      ASSERT_TRUE(frmArticles->PopupMenu1->IsShowing());
+      ClickAt(CenterOf(frmArticles->PopupMenu1->ItemScreenRect(frmArticles->*item)));
+    });
+  };
+  OpenList(Admin, ArticlesList());
+  Script().Then([] {
+    // The first row (article 2, "Ардиени") is selected; article 1 ("Ќебиња") is the second.
+    ASSERT_TRUE(frmArticles->Articles->Locate(u"id", Variant(int32_t{2}), {}));
+  });
+  rightClickRow(2, &TfrmArticles::N2);
+  Script().Then([&] { current = frmArticles->Articles->FieldByName(u"id")->AsLargeInt(); });
+  TypeInto(frmArticleInOut->DBAdvEdit2, u"5");
+  Press(frmArticleInOut->AdvGlowButton1);
+  rightClickRow(1, &TfrmArticles::N1);
+  Script().Then([&] { heading = TextOf(frmPreviewArticleInOut->Label1); });
+  Press(frmPreviewArticleInOut->AdvGlowButton3);
+  CloseProgram();
+  Application->Run();
+
+  EXPECT_TRUE(Dialogs.empty());
+  EXPECT_EQ(current, 1) << "the article right-clicked is the list's current one";
+  EXPECT_EQ(StockOf(1), u"5");
+  EXPECT_EQ(StockOf(2), u"3") << "the article selected before is untouched";
+  EXPECT_TRUE(RuleHolds(1));
+  EXPECT_TRUE(RuleHolds(2));
+  EXPECT_EQ(heading, "Преглед за артикал - (ARD-02) Ардиени");
 }
 
 }  // namespace
