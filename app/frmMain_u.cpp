@@ -214,10 +214,12 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
 
   Login = new TMyQuery(this);
   Login->SetConnection(myConnection);
-  // The password is compared byte for byte: the column's collation alone pads with blanks, which
-  // would let "secret " in for "secret".
+  // The column's collation compares as if padded with blanks, which would let "secret " in for
+  // "secret": the lengths must agree too. (A cast to bytes would compare a column of another
+  // character set in its own bytes and lock out its non-ASCII passwords.)
   Login->SetSQLText(
-      u"select * from users where username = :p_username and binary password = :p_password");
+      u"select * from users where username = :p_username and password = :p_password"
+      u" and char_length(password) = char_length(:p_password)");
   Login->ParamByName(u"p_username")->SetDataType(ftWideString);
   Login->ParamByName(u"p_password")->SetDataType(ftWideString);
 
