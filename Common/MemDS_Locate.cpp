@@ -444,6 +444,7 @@ bool TMemDataSet::LocateRecord(std::vector<TFieldDesc*> fields, const Variant& k
 
 bool TMemDataSet::LocateRecordByNames(const String& keyFields, const Variant& keyValues,
                                       bool restorePosition, TSearchOptions options) {
+  CheckActive();  // a closed dataset may have no store to search
   std::vector<TFieldDesc*> fields;
   for (const String& name : SplitFieldNames(keyFields))
     if (TFieldDesc* desc = FData->FindField(name)) fields.push_back(desc);
@@ -465,6 +466,7 @@ bool TMemDataSet::LocateRecordFields(const std::vector<TField*>& fields, const V
 
 bool TMemDataSet::Locate(const String& keyFields, const Variant& keyValues,
                          TLocateOptions options) {
+  CheckActive();
   DoBeforeScroll();
   TSearchOptions search;
   if (options.Contains(loCaseInsensitive)) search.Include(soCaseInsensitive);

@@ -87,6 +87,16 @@ TEST_F(LocateFixture, LookupNeverMovesTheCursorAndTellsNobody) {
   EXPECT_TRUE(events.empty());
 }
 
+// A closed dataset has no records to search: each way of searching says so, and no scroll event
+// is told of a search that cannot run.
+TEST_F(LocateFixture, SearchingAClosedDataSetRaisesTheClosedError) {
+  ds.Close();
+  events.clear();
+  EXPECT_THROW(ds.Locate(u"ID", Variant(5), {}), EDatabaseError);
+  EXPECT_THROW(ds.Lookup(u"ID", Variant(5), u"CITY"), EDatabaseError);
+  EXPECT_TRUE(events.empty());
+}
+
 TEST_F(LocateFixture, SearchOptionsOfTheExtendedLocate) {
   std::vector<TField*> name{ds.FieldByName(u"NAME")};
   std::vector<TField*> city{ds.FieldByName(u"CITY")};
