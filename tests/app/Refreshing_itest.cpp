@@ -1,10 +1,14 @@
 // What the lists' own refreshing does to work in progress: the automatic refresh of a list that
-// comes while a question about one of its rows is still open. Checked in the table.
+// comes while a question about one of its rows is still open, and the activation that runs again
+// when a warning closes over the members form with its search. Checked on the screen and in the
+// table.
 #include <gtest/gtest.h>
 
 #include "app/frmArticles_u.h"
 #include "app/frmPreviewArticleInOut_u.h"
-#include "tests/app/FormTestSupport.h"
+#include "app/frmTeamMembers_u.h"
+#include "app/frmTeams_u.h"
+#include "tests/app/MemberTestSupport.h"
 
 namespace {
 
@@ -92,5 +96,35 @@ TEST_P(DeletionAskedDuringARefresh, TheYesDeletesOnlyTheRowAskedAbout) {
 
 INSTANTIATE_TEST_SUITE_P(Meanwhile, DeletionAskedDuringARefresh,
                          ::testing::ValuesIn(MeanwhileCases));
+
+// --- A warning over the members form ----------------------------------------------------------
+
+class WarningOverTheMembers : public TMemberFormTest {};
+
+TEST_F(WarningOverTheMembers, TheSearchTextAndItsNarrowedListStay) {
+  // Team 7 with Бојан (the regular user 2) already a member.
+  Db.Exec(u"INSERT INTO team (id, title, status, created_by, created_on) VALUES "
+          u"(7, 'Собирање облека', 'Active', 1, '2024-02-01 10:00:00')");
+  Db.Exec(u"INSERT INTO team_member (team_id, user_id) VALUES (7, 2)");
+  std::string afterWarning;
+  OpenList(Admin, TeamsList());
+  ChooseFromPopup(frmTeams->DBAdvGrid1, frmTeams->PopupMenu1, frmTeams->N1);
+  Search(frmTeamMembers, u"бој");
+  ClickRecord(frmTeamMembers->DBAdvGrid1, 0);
+  PressAndAnswer(frmTeamMembers->AdvGlowButton1, mrOk);  // Бојан is a member already
+  Script().Then([&] {
+    afterWarning =
+        TextOf(frmTeamMembers->Edit1) + " " + ListedUserNames(frmTeamMembers->DBAdvGrid1);
+  });
+  // A second press still means the user the search found, and is refused again.
+  PressAndAnswer(frmTeamMembers->AdvGlowButton1, mrOk);
+  CloseProgram();
+  Application->Run();
+
+  EXPECT_EQ(afterWarning, "бој bojan");
+  EXPECT_EQ(Db.One(u"SELECT GROUP_CONCAT(user_id) FROM team_member"), u"2") << "no one else added";
+  ASSERT_EQ(Dialogs.size(), 2u);
+  EXPECT_EQ(Dialogs[1].Message, u"Членот е веќе додаден!");
+}
 
 }  // namespace
