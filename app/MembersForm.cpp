@@ -133,8 +133,10 @@ TMembersForm::TMembersForm(TComponent* owner, const TMembersFormPlan& plan)
 }
 
 void TMembersForm::FormActivate(TObject*) {
-  // Emptying a text that was there is a change, and searches again with the empty text.
-  Edit1->SetText(u"");
+  // A form shown anew starts with the full list: emptying a text that was there is a change, and
+  // searches again with the empty text. Activation runs again when a warning closes; the search
+  // typed then stays, and with it the list and the user chosen in it.
+  if (!Users->Active()) Edit1->SetText(u"");
   Users->Open();
   Assigned->ParamByName(FOwnerParam)->SetAsInteger(OwnerId);
   Assigned->Open();

@@ -83,7 +83,11 @@ void TfrmPreviewArticleInOut::AdvGlowButton2Click(TObject*) {
                TMsgDlgButtons{mbOK});
     return;
   }
+  const int64_t asked = ArticlesInOut->FieldByName(u"id")->AsLargeInt();
   if (MessageDlg(u"Дали сте сигурни ?!", mtWarning, TMsgDlgButtons{mbYes, mbNo}) != mrYes) return;
+  // The list refreshes itself while the question waits: a row deleted meanwhile by another
+  // session leaves the list on another row, which was neither checked nor asked about.
+  if (!ArticlesInOut->Active() || ArticlesInOut->FieldByName(u"id")->AsLargeInt() != asked) return;
   const double entered = ArticlesInOut->FieldByName(u"quantity")->AsFloat();
   const double stock = FStock->BeginStockWrite(ArticleId);
   try {
