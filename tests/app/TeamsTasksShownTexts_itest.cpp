@@ -1,6 +1,7 @@
 // The texts people typed into teams, tasks, events and news come back on the screen as typed: a
 // list cell holding what looks like a markup tag ("<Bojan>", "</b>", "<B", "<I", "<C") shows it
-// whole, not as formatting with the words inside the brackets gone.
+// whole, not as formatting with the words inside the brackets gone; and the heading of a team's
+// member form shows an ampersand of the team's title, not an underline under the next letter.
 #include <gtest/gtest.h>
 
 #include "platform/gdi/DrawingLog.h"
@@ -86,5 +87,22 @@ INSTANTIATE_TEST_SUITE_P(
                     u"('a</b>c <I>', 'Active', 1)",
                     "a</b>c <I>"}),
     [](const ::testing::TestParamInfo<TMarkupCase>& info) { return std::string(info.param.Name); });
+
+class TeamHeading : public TMemberFormTest {};
+
+TEST_F(TeamHeading, TheMemberFormsHeadingShowsTheTeamsTitleWithItsAmpersand) {
+  Db.Exec(u"INSERT INTO team (id, title, status, created_by) VALUES (7, 'Спорт & Игра', "
+          u"'Active', 1)");
+  std::vector<std::string> texts;
+  OpenList(Admin, TeamsList());
+  ChooseFromPopup(frmTeams->DBAdvGrid1, frmTeams->PopupMenu1, frmTeams->N1);
+  Script().Then([&] {
+    ASSERT_EQ(Screen->ActiveCustomForm(), frmTeamMembers);
+    texts = DrawnTexts(frmTeamMembers);
+  });
+  CloseProgram();
+  Application->Run();
+  EXPECT_TRUE(Drawn(texts, "ТИМ ЗА : Спорт & Игра")) << Joined(texts);
+}
 
 }  // namespace
