@@ -14,6 +14,9 @@ TDataGrid::TDataGrid(TComponent* owner) : TDBAdvGrid(owner) {
   FixedFont()->SetStyle(TFontStyles{});
   FixedFont()->SetHeight(-10);
   SetFloatFormat(u"%.2f");
+  // The cells hold what people typed: a title such as "Купи <Cement>" or "a</b>c" is text to
+  // show whole, never markup whose tags vanish from the screen.
+  SetEnableHTML(false);
   SetOptions(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRowSelect});
   // A right click selects the row under it first, so that a popup menu acts on the row clicked,
   // not on the one selected before.

@@ -76,6 +76,8 @@ TMembersForm::TMembersForm(TComponent* owner, const TMembersFormPlan& plan)
     Label4->SetHeight(HeadingHeight - 8);
     Label4->SetAlignment(taCenter);
     Label4->SetWordWrap(true);
+    // The heading ends with the team's title: an "&" there is part of the name, not a shortcut.
+    Label4->SetShowAccelChar(false);
     Label4->Font()->SetSize(11);
     Label4->Font()->SetStyle(TFontStyles{fsBold});
     top += HeadingHeight;
