@@ -17,20 +17,6 @@ class GridEditKeep : public GridInput {
     RunScript();
   }
   void TestBody() override {}
-  // Types as a keyboard does; a character the US layout lacks comes as a packet key.
-  void TypeText(const String& text) {
-    for (char16_t ch : text) {
-      bool shift = false;
-      if (KeyForChar(ch, &shift)) {
-        Type(String(1, ch));
-      } else {
-        InjectKey(VK_PACKET, true);
-        InjectChar(ch);
-        InjectKey(VK_PACKET, false);
-      }
-      RunScript();
-    }
-  }
   // Opens the editor on a cell with F2 and types over its text.
   void EditCell(int ACol, int ARow, const String& text) {
     ClickCell(ACol, ARow);

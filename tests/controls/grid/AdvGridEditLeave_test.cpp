@@ -14,20 +14,6 @@ class GridEditLeave : public GridInput {
     Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
     RunScript();
   }
-  // Types as a keyboard does; a character the US layout lacks comes as a packet key.
-  void TypeText(const String& text) {
-    for (char16_t ch : text) {
-      bool shift = false;
-      if (KeyForChar(ch, &shift)) {
-        Type(String(1, ch));
-      } else {
-        InjectKey(VK_PACKET, true);
-        InjectChar(ch);
-        InjectKey(VK_PACKET, false);
-      }
-      RunScript();
-    }
-  }
   // Focuses the cell with a click and types over its text.
   void TypeInto(int ACol, int ARow, const String& text) {
     ClickCell(ACol, ARow);

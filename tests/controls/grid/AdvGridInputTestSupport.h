@@ -78,6 +78,20 @@ class GridInput : public uitest::TUiTest {
     RunScript();
     advgridtest::CheckGridInvariants(Grid);
   }
+  // Types as a keyboard does; a character the US layout lacks comes as a packet key.
+  void TypeText(const String& text) {
+    for (char16_t ch : text) {
+      bool shift = false;
+      if (KeyForChar(ch, &shift)) {
+        Type(String(1, ch));
+      } else {
+        InjectKey(VK_PACKET, true);
+        InjectChar(ch);
+        InjectKey(VK_PACKET, false);
+      }
+      RunScript();
+    }
+  }
 
   TPoint CellPoint(int ACol, int ARow, int dx = -1, int dy = -1) {
     const TRect r = Grid->CellRect(ACol, ARow);
