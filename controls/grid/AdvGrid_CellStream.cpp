@@ -367,8 +367,8 @@ void TZozIvozedOrer::SaveCellsToStream(TStream* stream, int left, int top, int r
     for (int c = left; c <= right; ++c) {
       const int real = GetRealCol(c);
       gcs::TCellGroup g;
-      g.Cell.Col = static_cast<uint16_t>(c);
-      g.Cell.Row = static_cast<uint16_t>(r);
+      g.Cell.Col = c;
+      g.Cell.Row = r;
       g.Cell.Cell = GetCellText(real, r);
       g.Cell.HasProp = HasCellProperties(real, r);
       if (g.Cell.HasProp) {

@@ -128,11 +128,12 @@ size_t ImportLineEnd(std::basic_string_view<Char> text, size_t from, size_t& nex
 }
 
 // The lines of the rest of a stream, each decoded once when it is read: UTF-8 one line at a time
-// into a buffer that is reused, or, for the OEM code page, the whole text at once (a character a
-// byte). A memory stream is read where it lies; another stream is read once into a buffer.
+// into a buffer that is reused, or the whole text at once for the OEM code page (a character a
+// byte) and for UTF-16 text, which a spreadsheet writes with its byte order mark as the string
+// list reads it. A memory stream is read where it lies; another stream is read once into a buffer.
 class TImportLines {
  public:
-  TImportLines(TStream* stream, bool oem) : FOem(oem) {
+  TImportLines(TStream* stream, bool oem) {
     const int64_t size = std::max<int64_t>(stream->Size() - stream->Position(), 0);
     if (auto* memory = dynamic_cast<TCustomMemoryStream*>(stream); memory && size > 0) {
       FBytes = std::string_view(static_cast<const char*>(memory->Memory()) + memory->Position(), static_cast<size_t>(size));
@@ -142,23 +143,35 @@ class TImportLines {
       stream->ReadBuffer(FRead.data(), static_cast<int32_t>(size));
       FBytes = FRead;
     }
-    if (FOem) {
+    const bool littleEndian = !oem && FBytes.starts_with("\xFF\xFE");
+    const bool bigEndian = !oem && FBytes.starts_with("\xFE\xFF");
+    FWhole = oem || littleEndian || bigEndian;
+    if (oem) {
       FText.resize(FBytes.size());
       for (size_t i = 0; i < FBytes.size(); ++i) FText[i] = static_cast<unsigned char>(FBytes[i]);
       FText = AdvUtil::OemToAnsiText(FText);
+    } else if (littleEndian || bigEndian) {
+      // An odd byte at the end is no character and is dropped.
+      FText.resize((FBytes.size() - 2) / 2);
+      for (size_t i = 0; i < FText.size(); ++i) {
+        const auto first = static_cast<unsigned char>(FBytes[2 + 2 * i]);
+        const auto second = static_cast<unsigned char>(FBytes[3 + 2 * i]);
+        FText[i] = static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
+      }
     } else if (FBytes.starts_with("\xEF\xBB\xBF")) {
       FBytes.remove_prefix(3);
     }
   }
-  bool Empty() const { return FOem ? FText.empty() : FBytes.empty(); }
-  // Whether the last line read may hold a vertical tab (a stored line break); always for OEM text.
-  bool MayHoldVerticalTab() const { return FOem || FVerticalTab; }
-  int Count() const { return FOem ? CountIn(std::u16string_view(FText)) : CountIn(FBytes); }
+  bool Empty() const { return FWhole ? FText.empty() : FBytes.empty(); }
+  // Whether the last line read may hold a vertical tab (a stored line break); always for text
+  // decoded whole.
+  bool MayHoldVerticalTab() const { return FWhole || FVerticalTab; }
+  int Count() const { return FWhole ? CountIn(std::u16string_view(FText)) : CountIn(FBytes); }
   void Rewind() { FPos = 0, FNextCR = FNextLF = std::string_view::npos; }
   // The next line, valid until the next call; false after the last.
   bool Next(std::u16string_view& line) {
     size_t next = 0;
-    if (FOem) {
+    if (FWhole) {
       if (FPos >= FText.size()) return false;
       const std::u16string_view text(FText);
       line = text.substr(FPos, ImportLineEnd(text, FPos, next) - FPos);
@@ -199,7 +212,7 @@ class TImportLines {
     return count;
   }
 
-  bool FOem;
+  bool FWhole = false;  // FText holds the whole text
   AnsiString FRead;
   std::string_view FBytes;
   String FText;

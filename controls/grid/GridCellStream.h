@@ -30,10 +30,12 @@ struct THeaderRecord {
   bool operator==(const THeaderRecord&) const = default;
 };
 
-// TGridCellIO: one cell of the rectangle.
+// TGridCellIO: one cell of the rectangle. A position within 16 bits is written as it always was;
+// a larger one is written whole (a 32-bit integer) rather than cut to 16 bits, where it would
+// land on a cell near the top or the left.
 struct TCellRecord {
-  uint16_t Col = 0;
-  uint16_t Row = 0;
+  int32_t Col = 0;
+  int32_t Row = 0;
   String Cell;
   bool HasProp = false;
   bool operator==(const TCellRecord&) const = default;

@@ -414,9 +414,9 @@ THeaderRecord ReadHeader(TByteReader& in) {
   return h;
 }
 
-uint16_t CellIndex(int32_t value) {
-  Need(value >= 0 && value <= 0xFFFF);
-  return static_cast<uint16_t>(value);
+int32_t CellIndex(int32_t value) {
+  Need(value >= 0);
+  return value;
 }
 
 TCellRecord ReadCell(TByteReader& in) {
@@ -550,11 +550,11 @@ void CheckConsistent(const TCellBlock& block) {
   Need(ParseSizeList(h.ColWidths, h.ColCount, sizes));
   Need(ParseSizeList(h.RowHeights, h.RowCount, sizes));
   if (block.Cells.empty()) return;
-  const int originCol = block.Cells.front().Cell.Col;
-  const int originRow = block.Cells.front().Cell.Row;
+  const int64_t originCol = block.Cells.front().Cell.Col;
+  const int64_t originRow = block.Cells.front().Cell.Row;
   for (const TCellGroup& group : block.Cells) {
-    const int dc = group.Cell.Col - originCol;
-    const int dr = group.Cell.Row - originRow;
+    const int64_t dc = group.Cell.Col - originCol;
+    const int64_t dr = group.Cell.Row - originRow;
     Need(dc >= 0 && dc < h.ColCount && dr >= 0 && dr < h.RowCount);
   }
 }

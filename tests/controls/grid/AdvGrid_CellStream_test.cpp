@@ -147,6 +147,35 @@ TEST_F(TCellStreamTest, TheWholeGridReadAtTheOriginReplacesTheGrid) {
   EXPECT_EQ(Other->RowCount(), 5) << "the row that did not fit was dropped";
 }
 
+// Positions past 16 bits: a grid of 65,540 rows saved whole, and a block that runs over row
+// 65,535, each read into another grid; every cell must come back where it was, none over the top.
+TEST_F(TCellStreamTest, RowsPast16BitsComeBackWhereTheyWere) {
+  constexpr int kRows = 65540;
+  Fill(2, kRows);
+  struct Case {
+    const char* Name;
+    int Top, Bottom, X, Y;
+  } cases[] = {
+      {"the whole grid at the origin", 0, kRows - 1, 0, 0},
+      {"a block over row 65535 at another cell", 65530, kRows - 1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TBytes bytes = Save(Grid, 0, c.Top, 1, c.Bottom);
+    Other->ClearAll();
+    Other->SetColCount(2);
+    Other->SetRowCount(c.Y + c.Bottom - c.Top + 1);
+    Load(Other, bytes, c.X, c.Y);
+    ASSERT_EQ(Other->RowCount(), c.Y + c.Bottom - c.Top + 1);
+    int wrong = 0;
+    for (int r = c.Top; r <= c.Bottom; ++r)
+      for (int col = 0; col < 2; ++col)
+        if (Other->GetGridCell(col + c.X, r - c.Top + c.Y) != Text(col, r) && ++wrong <= 3)
+          ADD_FAILURE() << "cell " << col << ", " << r;
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 TEST_F(TCellStreamTest, ProgressIsReportedWhenItChanges) {
   Fill(2, 5);
   std::vector<int> saved, loaded;

@@ -172,6 +172,40 @@ TEST_F(TImportTest, TheRestOfAMemoryStreamOrAFileIsRead) {
   Check();
 }
 
+// UTF-16 text with its byte order mark, as a spreadsheet saves Unicode text, reads as the string
+// list reads it: in both byte orders the same rows as from UTF-8, an odd last byte dropped.
+TEST_F(TImportTest, Utf16TextWithItsMarkIsRead) {
+  const String text = UTF8ToString("\xD0\x98\xD0\xBC\xD0\xB5,\"a;\"\"b\"\"\"\r\n\xD0\x96,\n,last");
+  const std::vector<String> rows = {UTF8ToString("\xD0\x98\xD0\xBC\xD0\xB5|a;\"b\"|"),
+                                    UTF8ToString("\xD0\x96||"), u"|last|"};
+  const auto utf16 = [&](bool bigEndian, bool oddByte) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : text) {
+      const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+      bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return oddByte ? bytes + "x" : bytes;
+  };
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+  } cases[] = {
+      {"little-endian", utf16(false, false)},
+      {"big-endian", utf16(true, false)},
+      {"an odd last byte", utf16(false, true)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->ClearAll();
+    Grid->SetColCount(1);
+    Grid->SetRowCount(1);
+    Import(c.Bytes);
+    Check();
+    ASSERT_EQ(Grid->RowCount(), static_cast<int>(rows.size()));
+    for (size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(RowText(static_cast<int>(r)), rows[r]) << r;
+  }
+}
+
 // Lines are decoded one by one: a malformed or cut sequence before a line break gives the same
 // replacement characters as the whole text decoded at once, and a pair of surrogates stays whole.
 TEST_F(TImportTest, EachLineDecodesAsTheWholeTextWould) {

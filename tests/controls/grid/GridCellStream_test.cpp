@@ -73,6 +73,7 @@ TEST(GridCellStream, ValuesTakeTheirSmallestForm) {
       {"column 5 in one byte", {5, 0, {}, false}, "Col", Bytes({2, 5})},
       {"column 300 in two", {300, 0, {}, false}, "Col", Bytes({3, 0x2C, 0x01})},
       {"column 40000 in four", {40000, 0, {}, false}, "Col", Bytes({4, 0x40, 0x9C, 0, 0})},
+      {"row 70000 whole, not cut to 16 bits", {0, 70000, {}, false}, "Row", Bytes({4, 0x70, 0x11, 0x01, 0})},
       {"255 ASCII characters: short string", {0, 0, String(255, u'x'), false}, "Cell",
        Concat({Bytes({6, 255}), TBytes(255, 'x')})},
       {"256 ASCII characters: long string", {0, 0, String(256, u'x'), false}, "Cell",
@@ -272,6 +273,16 @@ TEST(GridCellStream, InconsistentHeadersAreRefused) {
   TBytes outside = WithHeader({2, 1, u"1,1", u"1", false, 1}, {5, 5, u"a", false});
   EncodeCell(outside, {4, 5, u"b", false});
   ExpectInvalid(outside, "cell left of the first");
+}
+
+// Rows on both sides of 16 bits read as written: the second cell is the row below the first.
+TEST(GridCellStream, RowsPast16BitsReadAsWritten) {
+  TBytes wide = WithHeader({1, 2, u"1", u"1,1", false, 1}, {3, 65535, u"a", false});
+  EncodeCell(wide, {3, 65536, u"b", false});
+  const TCellBlock block = DecodeBlock(wide.data(), wide.size());
+  ASSERT_EQ(block.Cells.size(), 2u);
+  EXPECT_EQ(block.Cells[1].Cell.Row, 65536);
+  EXPECT_EQ(block.Cells[1].Cell.Cell, u"b");
 }
 
 TEST(GridCellStream, MalformedValuesAreRefused) {
