@@ -1,11 +1,16 @@
 // Cached changes of a table's rows against the private server, checked on the table itself:
-// a change refused inside the caller's transaction is not taken for stored.
+// a change refused inside the caller's transaction is not taken for stored, and a record changed
+// again after an apply, before its changes are committed in the store, reaches its row as the
+// server holds it.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "MySql/MyAccess.h"
 #include "MySql/MyAccess_DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/UnicodeText.h"
 #include "tests/MySql/MyTestConnection.h"
 
 namespace {
@@ -39,7 +44,8 @@ class MyCachedChanges : public ::testing::Test {
   }
   String Rows() {
     return other.One(
-        u"SELECT GROUP_CONCAT(CONCAT(line_no, '=', amount) ORDER BY line_no) FROM cached_shares");
+        u"SELECT COALESCE(GROUP_CONCAT(CONCAT(line_no, '=', amount) ORDER BY line_no), '') "
+        u"FROM cached_shares");
   }
 
   TOtherSession other;
@@ -69,6 +75,55 @@ TEST_F(MyCachedChanges, ARefusedChangeInTheCallersTransactionStaysPending) {
   conn.Commit();
   query.CommitUpdates();
   EXPECT_EQ(Rows(), u"1=100,2=20,3=30");
+}
+
+// A change applied but not yet committed in the store is on the server: a later edit or delete
+// of the same record must name the row as the server now holds it. Each case applies a first
+// change, then a second, and commits; the table must end as the dataset shows it.
+TEST_F(MyCachedChanges, ASecondChangeAfterAnApplyReachesTheRowAsStored) {
+  struct Case {
+    const char* name;
+    std::function<void()> first, second;
+    const char16_t* rows;
+  };
+  auto edit = [this](const char16_t* field, int value) {
+    query.Edit();
+    query.FieldByName(field)->SetAsInteger(value);
+    query.Post();
+  };
+  const Case cases[] = {
+      {"a new row deleted", [&] { AppendLine(2, 20); }, [&] { query.Delete(); }, u"1=100"},
+      {"a new row edited", [&] { AppendLine(2, 20); }, [&] { edit(u"amount", 25); },
+       u"1=100,2=25"},
+      {"a changed key deleted", [&] { edit(u"line_no", 5); }, [&] { query.Delete(); }, u""},
+      {"a changed key edited", [&] { edit(u"line_no", 5); }, [&] { edit(u"amount", 7); },
+       u"5=7"},
+      {"a changed key changed again", [&] { edit(u"line_no", 5); },
+       [&] { edit(u"line_no", 6); }, u"6=100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    query.Close();
+    other.Exec(u"DELETE FROM cached_shares");
+    other.Exec(u"INSERT INTO cached_shares (line_no, amount) VALUES (1, 100)");
+    query.Open();
+    try {
+      c.first();
+      query.ApplyUpdates();
+      c.second();
+      query.ApplyUpdates();
+      query.CommitUpdates();
+    } catch (const Exception& e) {
+      ADD_FAILURE() << UTF8Encode(e.Message());
+      query.CancelUpdates();
+    }
+    EXPECT_EQ(Rows(), c.rows);
+    String shown;
+    for (query.First(); !query.Eof(); query.Next())
+      shown += (shown.empty() ? u"" : u",") + query.FieldByName(u"line_no")->AsString() + u"=" +
+               query.FieldByName(u"amount")->AsString();
+    EXPECT_EQ(shown, c.rows);
+  }
 }
 
 }  // namespace
