@@ -1,7 +1,8 @@
 // Cached changes of a table's rows against the private server, checked on the table itself:
 // a change refused inside the caller's transaction is not taken for stored, and a record changed
 // again after an apply, before its changes are committed in the store, reaches its row as the
-// server holds it.
+// server holds it, and the connection's apply of several datasets does not send again what an
+// earlier apply committed.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -124,6 +125,23 @@ TEST_F(MyCachedChanges, ASecondChangeAfterAnApplyReachesTheRowAsStored) {
                query.FieldByName(u"amount")->AsString();
     EXPECT_EQ(shown, c.rows);
   }
+}
+
+// The connection's apply of several datasets undoes a failed pass with its transaction; a change
+// an earlier apply of the dataset already committed is not undone, and is not sent again.
+TEST_F(MyCachedChanges, TheConnectionsApplyKeepsAChangeCommittedBefore) {
+  AppendLine(2, 20);
+  query.ApplyUpdates();  // committed on the server, kept in the store until CommitUpdates
+  AppendLine(1, 30);     // the stored row's key: refused
+  EXPECT_THROW(conn.ApplyUpdates({&query}), EDAError);
+  EXPECT_EQ(Rows(), u"1=100,2=20");
+
+  query.Edit();
+  query.FieldByName(u"line_no")->SetAsInteger(3);
+  query.Post();
+  conn.ApplyUpdates({&query});
+  EXPECT_EQ(Rows(), u"1=100,2=20,3=30");
+  EXPECT_FALSE(query.UpdatesPending());
 }
 
 }  // namespace
