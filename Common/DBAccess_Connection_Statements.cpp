@@ -149,6 +149,11 @@ void TCustomDAConnection::ApplyUpdates(const std::vector<TCustomDADataSet*>& dat
   TLeave leave{this};
   std::vector<bool> startedHere(transactions.size(), false);
   bool firstPass = true;
+  // Changes an earlier apply of a dataset sent and committed stay applied when this one fails:
+  // a transaction started here undoes only what ran in it.
+  std::vector<std::vector<const void*>> appliedBefore;
+  for (TCustomDADataSet* dataSet : applied)
+    appliedBefore.push_back(dataSet->Data()->AppliedUpdates());
   for (;;) {
     try {
       for (size_t i = 0; i < transactions.size(); ++i) {
@@ -191,9 +196,17 @@ void TCustomDAConnection::ApplyUpdates(const std::vector<TCustomDADataSet*>& dat
           // The apply's error is the one to report.
         }
       }
-      // What was applied was undone with the transaction: every change is pending again.
-      for (TCustomDADataSet* dataSet : applied)
-        if (dataSet->Active()) dataSet->RestoreUpdates();
+      // What was applied was undone with the transaction: those changes are pending again.
+      for (size_t i = 0; i < applied.size(); ++i) {
+        TCustomDADataSet* dataSet = applied[i];
+        if (!dataSet->Active()) continue;
+        const size_t t = std::find(transactions.begin(), transactions.end(),
+                                   dataSet->EffectiveUpdateTransaction()) - transactions.begin();
+        if (t < transactions.size() && startedHere[t])
+          dataSet->RestoreUpdatesExcept(appliedBefore[i]);
+        else
+          dataSet->RestoreUpdates();
+      }
       throw;
     }
   }

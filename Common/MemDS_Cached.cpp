@@ -120,7 +120,9 @@ void TMemDataSet::DoApplyRecord(uint8_t kind, uint8_t& action, bool lastItem) {
         if (handled == uaFail) throw EDatabaseError(SUpdateFailed);
         action = static_cast<uint8_t>(handled);
       } else {
-        action = static_cast<uint8_t>(uaApplied);
+        // The action stays fail until the statement ran: a refused change must not be
+        // recorded as applied, since the caller's transaction may keep what went before it.
+        bool deferred = false;
         if (TDataSetUpdater* updater = Updater()) {
           switch (updateKind) {
             case ukModify: updater->PerformUpdate(); break;
@@ -128,17 +130,13 @@ void TMemDataSet::DoApplyRecord(uint8_t kind, uint8_t& action, bool lastItem) {
             case ukDelete: updater->PerformDelete(); break;
           }
           if (updater->BatchAllowed()) {
-            // The change waits in the batch until the last record or a full batch sends it.
-            if (!lastItem && !updater->BatchFull()) {
-              action = urDeferred;
-            } else {
-              // A refused batch applied none of its changes, this one's included.
-              action = uaFail;
-              updater->FlushBatch();
-              action = static_cast<uint8_t>(uaApplied);
-            }
+            // The change waits in the batch until the last record or a full batch sends it; a
+            // refused batch applied none of its changes, this one's included.
+            deferred = !lastItem && !updater->BatchFull();
+            if (!deferred) updater->FlushBatch();
           }
         }
+        action = deferred ? urDeferred : static_cast<uint8_t>(uaApplied);
       }
     } catch (EDatabaseError& e) {
       if (!OnUpdateError) throw;

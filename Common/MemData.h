@@ -633,6 +633,8 @@ class TMemData : public TData {
   void MakeRollback(TRecordItem* item);
   void SeparateRollbackBlobs(TRecordItem* item);
   void ReleaseRecord(TRecordItem* item);
+  void FreeRollback(TRecordItem* item);
+  void ForgetAppliedChange(TRecordItem* item);
   bool ApplyOne(TRecordItem* item, uint8_t kinds, bool lastItem, uint8_t& action,
                 uint8_t* newValues, uint8_t* oldValues);
   bool WriteBackApplied(TRecordItem* item, uint8_t* newValues);

@@ -48,11 +48,25 @@ void TMemData::ClearCacheItems() {
 
 void TMemData::ReleaseRecord(TRecordItem* item) {
   FreeComplexFields(item->Data(), true);
+  FreeRollback(item);
+}
+
+void TMemData::FreeRollback(TRecordItem* item) {
   if (TRecordItem* rollback = FBlockManager.RollbackOf(item)) {
     FreeComplexFields(rollback->Data(), true);
     FBlockManager.SetRollback(item, nullptr);
     FBlockManager.FreeItem(rollback);
   }
+}
+
+void TMemData::ForgetAppliedChange(TRecordItem* item) {
+  // An applied change the store has not committed yet is on the server all the same: a further
+  // change starts from the record as it is, so that its statement names the row as stored (a
+  // changed key included) and reverting it gives back what the server holds.
+  if (item->UpdateResult != urApplied) return;
+  if (item->Status != isUpdated && item->Status != isAppended) return;
+  FreeRollback(item);
+  item->Status = isUnmodified;
 }
 
 // ---- Rollback copies ----
@@ -154,9 +168,10 @@ void TMemData::CachedInsertRecord(uint8_t* recBuf) {
 void TMemData::CachedUpdateRecord(uint8_t* recBuf) {
   TRecordItem* item = FCurrentItem;
   if (item->Status == isDeleted) throw Exception(u"A deleted record cannot be changed");
+  ForgetAppliedChange(item);
   if (item->Status == isUnmodified) AddCacheItem(item);
   // An insert not applied yet stays an insert: applying it sends the latest values.
-  if (item->Status != isAppended || item->UpdateResult == urApplied) {
+  if (item->Status != isAppended) {
     item->Status = isUpdated;
     if (!FBlockManager.RollbackOf(item)) MakeRollback(item);
     SeparateRollbackBlobs(item);
@@ -169,6 +184,7 @@ void TMemData::CachedDeleteRecord() {
   TRecordItem* item = FCurrentItem;
   const bool wasVisible = !IsItemHidden(item);
   bool moved = false;
+  ForgetAppliedChange(item);
   switch (item->Status) {
     case isUnmodified:
       AddCacheItem(item);

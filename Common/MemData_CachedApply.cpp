@@ -215,11 +215,7 @@ void TMemData::CommitUpdates() {
     if (item->UpdateResult != urApplied) continue;
     RemoveCacheItem(item);
     changed = true;
-    if (TRecordItem* rollback = FBlockManager.RollbackOf(item)) {
-      FreeComplexFields(rollback->Data(), true);
-      FBlockManager.SetRollback(item, nullptr);
-      FBlockManager.FreeItem(rollback);
-    }
+    FreeRollback(item);
     if (item->Status == isDeleted) {
       ReleaseRecord(item);
       DeleteItem(item);
