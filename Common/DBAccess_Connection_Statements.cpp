@@ -148,6 +148,11 @@ void TCustomDAConnection::ApplyUpdates(const std::vector<TCustomDADataSet*>& dat
   EnterOperation(clConnectionApply, IsFailOverAllowed());
   TLeave leave{this};
   std::vector<bool> startedHere(transactions.size(), false);
+  // What earlier applies sent stays applied; what this one sends before a lost session went
+  // with that session's transaction.
+  std::vector<std::vector<const void*>> appliedBefore;
+  for (TCustomDADataSet* dataSet : applied)
+    appliedBefore.push_back(dataSet->Data()->AppliedUpdates());
   bool firstPass = true;
   for (;;) {
     try {
@@ -178,6 +183,9 @@ void TCustomDAConnection::ApplyUpdates(const std::vector<TCustomDADataSet*>& dat
       break;
     } catch (const EFailOver&) {
       firstPass = false;
+      // The replay sends again what the lost transaction had taken back.
+      for (size_t i = 0; i < applied.size(); ++i)
+        if (applied[i]->Active()) applied[i]->RestoreUpdatesExcept(appliedBefore[i]);
       RestoreAfterReconnect();
     } catch (...) {
       for (size_t i = 0; i < transactions.size(); ++i) {
