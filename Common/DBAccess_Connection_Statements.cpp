@@ -149,8 +149,8 @@ void TCustomDAConnection::ApplyUpdates(const std::vector<TCustomDADataSet*>& dat
   TLeave leave{this};
   std::vector<bool> startedHere(transactions.size(), false);
   bool firstPass = true;
-  // Changes an earlier apply of a dataset sent and committed stay applied when this one fails:
-  // a transaction started here undoes only what ran in it.
+  // Changes an earlier apply of a dataset sent and committed stay applied when this one fails
+  // or its session is lost: a transaction started here undoes only what ran in it.
   std::vector<std::vector<const void*>> appliedBefore;
   for (TCustomDADataSet* dataSet : applied)
     appliedBefore.push_back(dataSet->Data()->AppliedUpdates());
@@ -183,6 +183,9 @@ void TCustomDAConnection::ApplyUpdates(const std::vector<TCustomDADataSet*>& dat
       break;
     } catch (const EFailOver&) {
       firstPass = false;
+      // The replay sends again what the lost transaction had taken back.
+      for (size_t i = 0; i < applied.size(); ++i)
+        if (applied[i]->Active()) applied[i]->RestoreUpdatesExcept(appliedBefore[i]);
       RestoreAfterReconnect();
     } catch (...) {
       for (size_t i = 0; i < transactions.size(); ++i) {
