@@ -86,5 +86,6 @@ bool TryStrToTime(const String& s, TDateTime& v,
 bool TryStrToDateTime(const String& s, TDateTime& v,
                       const TFormatSettings& settings = FormatSettings());
 
-// The day of a date and time, without its time of day (midnight before it, also before 1899).
-inline TDateTime WholeDay(TDateTime value) { return std::floor(value); }
+// The day of a date and time, without its time of day (midnight before it, also before 1899:
+// there the time of day is the fraction's size, so the day is the whole part toward zero).
+inline TDateTime WholeDay(TDateTime value) { return std::trunc(value); }

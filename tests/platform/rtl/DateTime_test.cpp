@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <iomanip>
 #include <limits>
 
 #include "platform/rtl/Exceptions.h"
@@ -109,6 +110,41 @@ TEST(DateTime, DayBoundaries) {
   p = Decode(-0.5);
   EXPECT_EQ(p.d, 30);
   EXPECT_EQ(p.h, 12);
+}
+
+TEST(DateTime, WholeDayKeepsTheDayOnBothSidesOfDayZero) {
+  const struct {
+    TDateTime value;
+    uint16_t y, m, d;
+  } cases[] = {
+      {0, 1899, 12, 30},
+      {-0.5, 1899, 12, 30},  // noon of day zero written below zero
+      {0.5, 1899, 12, 30},
+      {-0.999, 1899, 12, 30},
+      {-1, 1899, 12, 29},  // a midnight is its own day
+      {-1.25, 1899, 12, 29},
+      {-1.75, 1899, 12, 29},
+      {1.75, 1899, 12, 31},
+      {At(1850, 1, 31, 10, 30), 1850, 1, 31},
+      {At(1850, 1, 31, 23, 59, 59, 999), 1850, 1, 31},
+      {At(1850, 1, 31), 1850, 1, 31},
+      {At(2024, 2, 29, 23, 59, 59, 999), 2024, 2, 29},
+      {At(1, 1, 1), 1, 1, 1},
+      {At(1, 1, 1, 18), 1, 1, 1},
+      {At(9999, 12, 31, 23, 59), 9999, 12, 31},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::setprecision(17) << c.value);
+    const TDateTime day = WholeDay(c.value);
+    EXPECT_DOUBLE_EQ(day, EncodeDate(c.y, c.m, c.d));
+    // The day decodes as the value's own date, at midnight.
+    const TParts back = Decode(day);
+    const TParts own = Decode(c.value);
+    EXPECT_EQ(back.y, own.y);
+    EXPECT_EQ(back.m, own.m);
+    EXPECT_EQ(back.d, own.d);
+    EXPECT_EQ(back.h + back.n + back.s + back.ms, 0);
+  }
 }
 
 TEST(DateTime, ValidDatesAndTimes) {

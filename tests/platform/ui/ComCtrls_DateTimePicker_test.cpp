@@ -207,6 +207,39 @@ TEST_F(DateTimePickerTest, TheRangeBoundsTheUserAndRefusesTheProgram) {
   EXPECT_EQ(Picker->Date(), EncodeDate(2023, 2, 10));
 }
 
+TEST_F(DateTimePickerTest, TheCalendarKeepsARangeWithTimesOfDayBefore1900) {
+  // Range ends that carry a time of day still bound whole days in the calendar: opening it on
+  // the last day allowed and taking it with Enter leaves the date, and the first day allowed is
+  // as far as the keys go.
+  const TDateTime morning = EncodeTime(10, 30, 0, 0);
+  Picker->SetDateTime(EncodeDate(1850, 1, 31) - morning);
+  Picker->SetMinDate(EncodeDate(1850, 1, 20) - morning);
+  Picker->SetMaxDate(EncodeDate(1850, 1, 31) - morning);
+  Focus();
+  Script().Then([&] { Key(VK_F4); });
+  Script().Then([&] {
+    ASSERT_NE(Calendar(), nullptr);
+    EXPECT_DOUBLE_EQ(Calendar()->Date(), EncodeDate(1850, 1, 31));
+    Key(VK_RETURN);
+  });
+  RunScript();
+  EXPECT_EQ(Picker->DisplayText(), u"31.01.1850");
+  EXPECT_DOUBLE_EQ(Picker->DateTime(), EncodeDate(1850, 1, 31) - morning);
+  Script().Then([&] { Key(VK_F4); });
+  Script().Then([&] {
+    ASSERT_NE(Calendar(), nullptr);
+    Key(VK_HOME);
+  });
+  Script().Then([&] {
+    ASSERT_NE(Calendar(), nullptr);
+    EXPECT_DOUBLE_EQ(Calendar()->Date(), EncodeDate(1850, 1, 20));
+    Key(VK_RETURN);
+  });
+  RunScript();
+  EXPECT_EQ(Picker->DisplayText(), u"20.01.1850");
+  EXPECT_DOUBLE_EQ(Picker->DateTime(), EncodeDate(1850, 1, 20) - morning);
+}
+
 TEST_F(DateTimePickerTest, TheDroppedCalendarChoosesADayByMouseOrKeys) {
   Focus();
   Script().Then([&] { ClickAt(Picker->ClientToScreen(CenterOf(Picker->ButtonRect()))); });
