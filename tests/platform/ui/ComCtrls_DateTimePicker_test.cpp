@@ -240,6 +240,32 @@ TEST_F(DateTimePickerTest, TheCalendarKeepsARangeWithTimesOfDayBefore1900) {
   EXPECT_DOUBLE_EQ(Picker->DateTime(), EncodeDate(1850, 1, 20) - morning);
 }
 
+TEST_F(DateTimePickerTest, TheRangeMessageComparesWholeDaysOnBothSidesOf1900) {
+  const struct {
+    TDateTime Low, High;
+    LRESULT Taken;
+  } cases[] = {
+      {EncodeDate(1850, 1, 31), EncodeDate(1850, 1, 31) - EncodeTime(9, 0, 0, 0), 1},
+      {EncodeDate(1850, 1, 31) - EncodeTime(18, 0, 0, 0),
+       EncodeDate(1850, 1, 31) - EncodeTime(6, 0, 0, 0), 1},
+      {EncodeDate(2024, 1, 31) + EncodeTime(18, 0, 0, 0),
+       EncodeDate(2024, 1, 31) + EncodeTime(6, 0, 0, 0), 1},
+      {EncodeDate(1850, 2, 1), EncodeDate(1850, 1, 31) - EncodeTime(23, 0, 0, 0), 0},
+      {EncodeDate(2024, 2, 1), EncodeDate(2024, 1, 31) + EncodeTime(23, 0, 0, 0), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(UTF8Encode(DateTimeToStr(c.Low) + u" - " + DateTimeToStr(c.High)));
+    Picker->Perform(DTM_SETRANGE, 0, 0);
+    SYSTEMTIME range[2] = {DateTimeToSystemTime(c.Low), DateTimeToSystemTime(c.High)};
+    EXPECT_EQ(Picker->Perform(DTM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(range)),
+              c.Taken);
+    if (c.Taken) {
+      EXPECT_DOUBLE_EQ(Picker->MinDate(), c.Low);
+      EXPECT_DOUBLE_EQ(Picker->MaxDate(), c.High);
+    }
+  }
+}
+
 TEST_F(DateTimePickerTest, TheDroppedCalendarChoosesADayByMouseOrKeys) {
   Focus();
   Script().Then([&] { ClickAt(Picker->ClientToScreen(CenterOf(Picker->ButtonRect()))); });
