@@ -141,6 +141,13 @@ void DecodeDateTime(TDateTime dt, uint16_t& y, uint16_t& m, uint16_t& d, uint16_
   DecodeTime(dt, h, n, s, ms);
 }
 
+int CompareDateTime(TDateTime a, TDateTime b) {
+  const TDateTime dayA = WholeDay(a), dayB = WholeDay(b);
+  if (dayA != dayB) return dayA < dayB ? -1 : 1;
+  const TDateTime timeA = std::fabs(a - dayA), timeB = std::fabs(b - dayB);
+  return timeA < timeB ? -1 : (timeA > timeB ? 1 : 0);
+}
+
 int DayOfWeek(TDateTime dt) {
   int32_t day = DateTimeToTimeStamp(dt).Date;
   return (day % 7 + 7) % 7 + 1;  // day 1, 0001-01-01, was a Monday

@@ -147,6 +147,35 @@ TEST(DateTime, WholeDayKeepsTheDayOnBothSidesOfDayZero) {
   }
 }
 
+TEST(DateTime, CompareDateTimeFollowsTheCalendarAcrossDayZero) {
+  // Each value is later than the one before it.
+  const TDateTime ordered[] = {
+      At(1, 1, 1),
+      At(1, 1, 1, 12),
+      At(1850, 1, 31),
+      At(1850, 1, 31, 6),
+      At(1850, 1, 31, 18),
+      At(1850, 1, 31, 23, 59, 59, 999),
+      At(1850, 2, 1),
+      -1.25,  // 1899-12-29 06:00
+      -1.75,  // 1899-12-29 18:00
+      0,
+      -0.25,  // 1899-12-30 06:00
+      0.5,
+      1.25,
+      At(2024, 2, 29, 23, 59, 59, 999),
+  };
+  for (size_t i = 0; i < std::size(ordered); ++i) {
+    for (size_t j = 0; j < std::size(ordered); ++j) {
+      const int expected = i < j ? -1 : (i > j ? 1 : 0);
+      EXPECT_EQ(CompareDateTime(ordered[i], ordered[j]), expected)
+          << std::setprecision(17) << ordered[i] << " against " << ordered[j];
+    }
+  }
+  // Noon of day zero is one instant whichever side of zero it is written on.
+  EXPECT_EQ(CompareDateTime(-0.5, 0.5), 0);
+}
+
 TEST(DateTime, ValidDatesAndTimes) {
   struct DateCase {
     uint16_t y, m, d;
