@@ -71,6 +71,10 @@ TTimeStamp DateTimeToTimeStamp(TDateTime dt) {
   // Rounding the whole value to the millisecond first lets 23:59:59.9999 become the next midnight.
   int64_t total = Round(dt * MSecsPerDay);
   int64_t days = total / MSecsPerDay;
+  // Below zero the day counts down while its time counts up, so a time rounded up to midnight
+  // belongs to the next day, the one nearer zero.
+  const auto ownDay = static_cast<int64_t>(std::trunc(dt));
+  if (dt < 0 && days != ownDay) days = ownDay + 1;
   CheckDayRange(days + DateDelta);
   TTimeStamp ts;
   ts.Date = static_cast<int32_t>(days + DateDelta);

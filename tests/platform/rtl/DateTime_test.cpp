@@ -110,6 +110,27 @@ TEST(DateTime, DayBoundaries) {
   p = Decode(-0.5);
   EXPECT_EQ(p.d, 30);
   EXPECT_EQ(p.h, 12);
+  // Below zero too a time within half a millisecond of midnight rounds to the next day.
+  const struct {
+    TDateTime value;
+    uint16_t y, m, d;
+  } nextDay[] = {
+      {-(1 - 1e-10), 1899, 12, 31},
+      {-(2 - 1e-10), 1899, 12, 30},
+      {EncodeDate(1850, 1, 31) - (1 - 1e-10), 1850, 2, 1},
+      {EncodeDate(1, 1, 1) - (1 - 1e-10), 1, 1, 2},
+  };
+  for (const auto& c : nextDay) {
+    SCOPED_TRACE(testing::Message() << std::setprecision(17) << c.value);
+    p = Decode(c.value);
+    EXPECT_EQ(p.y, c.y);
+    EXPECT_EQ(p.m, c.m);
+    EXPECT_EQ(p.d, c.d);
+    EXPECT_EQ(p.h + p.n + p.s + p.ms, 0);
+    const TTimeStamp ts = DateTimeToTimeStamp(c.value);
+    EXPECT_EQ(ts.Date, DateTimeToTimeStamp(EncodeDate(c.y, c.m, c.d)).Date);
+    EXPECT_EQ(ts.Time, 0);
+  }
 }
 
 TEST(DateTime, WholeDayKeepsTheDayOnBothSidesOfDayZero) {
