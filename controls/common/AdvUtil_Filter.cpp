@@ -1,6 +1,7 @@
 // The filter-condition matcher: terms joined by & (and) and ; ^ | (or), parentheses, the
 // comparisons > >= < <= over numbers, dates or text, ! for negation, and * ? wildcards.
 #include "controls/common/AdvUtil.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/TextCompare.h"
@@ -115,7 +116,7 @@ int CompareOperand(const String& text, const String& operand) {
   const bool opDate = ParseLocaleDateTime(operand, db);
   if (!textDate && !opDate && ReadNumber(text, a) && ReadNumber(operand, b))
     return a < b ? -1 : (a > b ? 1 : 0);
-  if (textDate && opDate) return da < db ? -1 : (da > db ? 1 : 0);
+  if (textDate && opDate) return CompareDateTime(da, db);
   return text.compare(operand) < 0 ? -1 : (text == operand ? 0 : 1);
 }
 

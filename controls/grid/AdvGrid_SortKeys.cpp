@@ -262,7 +262,7 @@ int TSortColumn::Compare(const TSortKey& a, const TSortKey& b, TSortDirection di
     case TSortStyle::ssTime:
     case TSortStyle::ssShortDateEU:
     case TSortStyle::ssShortDateUS:
-      result = CompareValues(DateValue(a, style), DateValue(b, style));
+      result = CompareDateTime(DateValue(a, style), DateValue(b, style));
       break;
     case TSortStyle::ssAlphaNoCase:
       result = CompareOrdinal(Upper(a), Upper(b));

@@ -71,6 +71,10 @@ TTimeStamp DateTimeToTimeStamp(TDateTime dt) {
   // Rounding the whole value to the millisecond first lets 23:59:59.9999 become the next midnight.
   int64_t total = Round(dt * MSecsPerDay);
   int64_t days = total / MSecsPerDay;
+  // Below zero the day counts down while its time counts up, so a time rounded up to midnight
+  // belongs to the next day, the one nearer zero.
+  const auto ownDay = static_cast<int64_t>(std::trunc(dt));
+  if (dt < 0 && days != ownDay) days = ownDay + 1;
   CheckDayRange(days + DateDelta);
   TTimeStamp ts;
   ts.Date = static_cast<int32_t>(days + DateDelta);
@@ -139,6 +143,13 @@ void DecodeDateTime(TDateTime dt, uint16_t& y, uint16_t& m, uint16_t& d, uint16_
                     uint16_t& s, uint16_t& ms) {
   DecodeDate(dt, y, m, d);
   DecodeTime(dt, h, n, s, ms);
+}
+
+int CompareDateTime(TDateTime a, TDateTime b) {
+  const TDateTime dayA = WholeDay(a), dayB = WholeDay(b);
+  if (dayA != dayB) return dayA < dayB ? -1 : 1;
+  const TDateTime timeA = std::fabs(a - dayA), timeB = std::fabs(b - dayB);
+  return timeA < timeB ? -1 : (timeA > timeB ? 1 : 0);
 }
 
 int DayOfWeek(TDateTime dt) {

@@ -86,5 +86,9 @@ bool TryStrToTime(const String& s, TDateTime& v,
 bool TryStrToDateTime(const String& s, TDateTime& v,
                       const TFormatSettings& settings = FormatSettings());
 
-// The day of a date and time, without its time of day (midnight before it, also before 1899).
-inline TDateTime WholeDay(TDateTime value) { return std::floor(value); }
+// The day of a date and time, without its time of day (midnight before it, also before 1899:
+// there the time of day is the fraction's size, so the day is the whole part toward zero).
+inline TDateTime WholeDay(TDateTime value) { return std::trunc(value); }
+// <0, 0 or >0 as a comes before, at the same time as or after b. Before 1899-12-30 a later time
+// of the same day is a smaller number, so date-times do not order as their numbers do.
+int CompareDateTime(TDateTime a, TDateTime b);

@@ -230,7 +230,7 @@ void TDateTimePicker::Dispatch(TMessage& message) {
       TDateTime high = 0;
       if (st && (message.WParam & GDTR_MIN) && !TrySystemTimeToDateTime(st[0], low)) low = 0;
       if (st && (message.WParam & GDTR_MAX) && !TrySystemTimeToDateTime(st[1], high)) high = 0;
-      if (low != 0 && high != 0 && std::floor(low) > std::floor(high)) {
+      if (low != 0 && high != 0 && WholeDay(low) > WholeDay(high)) {
         message.Result = 0;
         return;
       }

@@ -137,6 +137,24 @@ TEST_F(TAdvGridSortTest, SortsUnderBothDecimalSeparators) {
   }
 }
 
+TEST_F(TAdvGridSortTest, DatesAndTimesBefore1900SortInCalendarOrder) {
+  FormatSettings().DateSeparator = u'.';
+  FormatSettings().TimeSeparator = u':';
+  FormatSettings().ShortDateFormat = u"dd.mm.yyyy";
+  const Texts calendar = {u"01.01.0001 12:00", u"30.01.1850 23:00", u"31.01.1850",
+                          u"31.01.1850 06:00",  u"31.01.1850 18:00", u"29.12.1899 06:00",
+                          u"29.12.1899 18:00",  u"30.12.1899 12:00", u"31.12.1899",
+                          u"15.03.2024 08:00"};
+  for (const TSortStyle style : {TSortStyle::ssDateTime, TSortStyle::ssDate}) {
+    SCOPED_TRACE(static_cast<int>(style));
+    Grid->OnGetFormat = [style](TObject*, int, TSortStyle& st, String&, String&) { st = style; };
+    Column({calendar[6], calendar[4], calendar[0], calendar[9], calendar[3], calendar[8],
+            calendar[1], calendar[5], calendar[7], calendar[2]});
+    EXPECT_EQ(SortOn(1, TSortDirection::sdAscending), calendar);
+    EXPECT_EQ(SortOn(1, TSortDirection::sdDescending), Texts(calendar.rbegin(), calendar.rend()));
+  }
+}
+
 TEST_F(TAdvGridSortTest, TiesFallToTheRightAndEqualRowsKeepTheirOrder) {
   Column({u"b", u"a", u"b", u"a"});
   Grid->SortSettings()->SetColumn(1);

@@ -93,6 +93,13 @@ TEST(AdvUtilFilter, ConditionsUnderMacedonianSeparatorsAndDates) {
       {u">=\"01.02.2024 10:30\"", u"01.02.2024 10:30", true, true},
       {u">01.02.2024&<01.03.2024", u"15.02.2024", true, true},
       {u">01.02.2024&<01.03.2024", u"15.03.2024", true, false},
+      // Before 1899-12-30 too: a time of day is later in its day, not earlier.
+      {u"<31.01.1850", u"31.01.1850 12:00", true, false},
+      {u">=31.01.1850", u"31.01.1850 12:00", true, true},
+      {u">\"31.01.1850 10:30\"", u"31.01.1850 10:31", true, true},
+      {u">\"31.01.1850 10:30\"", u"31.01.1850 10:29", true, false},
+      {u"<\"31.01.1850 10:30\"", u"30.01.1850 23:00", true, true},
+      {u">\"29.12.1899 18:00\"", u"30.12.1899 06:00", true, true},
   };
   RunTable(std::begin(cases), std::end(cases));
 }

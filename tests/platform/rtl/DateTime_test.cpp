@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <iomanip>
 #include <limits>
 
 #include "platform/rtl/Exceptions.h"
@@ -109,6 +110,91 @@ TEST(DateTime, DayBoundaries) {
   p = Decode(-0.5);
   EXPECT_EQ(p.d, 30);
   EXPECT_EQ(p.h, 12);
+  // Below zero too a time within half a millisecond of midnight rounds to the next day.
+  const struct {
+    TDateTime value;
+    uint16_t y, m, d;
+  } nextDay[] = {
+      {-(1 - 1e-10), 1899, 12, 31},
+      {-(2 - 1e-10), 1899, 12, 30},
+      {EncodeDate(1850, 1, 31) - (1 - 1e-10), 1850, 2, 1},
+      {EncodeDate(1, 1, 1) - (1 - 1e-10), 1, 1, 2},
+  };
+  for (const auto& c : nextDay) {
+    SCOPED_TRACE(testing::Message() << std::setprecision(17) << c.value);
+    p = Decode(c.value);
+    EXPECT_EQ(p.y, c.y);
+    EXPECT_EQ(p.m, c.m);
+    EXPECT_EQ(p.d, c.d);
+    EXPECT_EQ(p.h + p.n + p.s + p.ms, 0);
+    const TTimeStamp ts = DateTimeToTimeStamp(c.value);
+    EXPECT_EQ(ts.Date, DateTimeToTimeStamp(EncodeDate(c.y, c.m, c.d)).Date);
+    EXPECT_EQ(ts.Time, 0);
+  }
+}
+
+TEST(DateTime, WholeDayKeepsTheDayOnBothSidesOfDayZero) {
+  const struct {
+    TDateTime value;
+    uint16_t y, m, d;
+  } cases[] = {
+      {0, 1899, 12, 30},
+      {-0.5, 1899, 12, 30},  // noon of day zero written below zero
+      {0.5, 1899, 12, 30},
+      {-0.999, 1899, 12, 30},
+      {-1, 1899, 12, 29},  // a midnight is its own day
+      {-1.25, 1899, 12, 29},
+      {-1.75, 1899, 12, 29},
+      {1.75, 1899, 12, 31},
+      {At(1850, 1, 31, 10, 30), 1850, 1, 31},
+      {At(1850, 1, 31, 23, 59, 59, 999), 1850, 1, 31},
+      {At(1850, 1, 31), 1850, 1, 31},
+      {At(2024, 2, 29, 23, 59, 59, 999), 2024, 2, 29},
+      {At(1, 1, 1), 1, 1, 1},
+      {At(1, 1, 1, 18), 1, 1, 1},
+      {At(9999, 12, 31, 23, 59), 9999, 12, 31},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::setprecision(17) << c.value);
+    const TDateTime day = WholeDay(c.value);
+    EXPECT_DOUBLE_EQ(day, EncodeDate(c.y, c.m, c.d));
+    // The day decodes as the value's own date, at midnight.
+    const TParts back = Decode(day);
+    const TParts own = Decode(c.value);
+    EXPECT_EQ(back.y, own.y);
+    EXPECT_EQ(back.m, own.m);
+    EXPECT_EQ(back.d, own.d);
+    EXPECT_EQ(back.h + back.n + back.s + back.ms, 0);
+  }
+}
+
+TEST(DateTime, CompareDateTimeFollowsTheCalendarAcrossDayZero) {
+  // Each value is later than the one before it.
+  const TDateTime ordered[] = {
+      At(1, 1, 1),
+      At(1, 1, 1, 12),
+      At(1850, 1, 31),
+      At(1850, 1, 31, 6),
+      At(1850, 1, 31, 18),
+      At(1850, 1, 31, 23, 59, 59, 999),
+      At(1850, 2, 1),
+      -1.25,  // 1899-12-29 06:00
+      -1.75,  // 1899-12-29 18:00
+      0,
+      -0.25,  // 1899-12-30 06:00
+      0.5,
+      1.25,
+      At(2024, 2, 29, 23, 59, 59, 999),
+  };
+  for (size_t i = 0; i < std::size(ordered); ++i) {
+    for (size_t j = 0; j < std::size(ordered); ++j) {
+      const int expected = i < j ? -1 : (i > j ? 1 : 0);
+      EXPECT_EQ(CompareDateTime(ordered[i], ordered[j]), expected)
+          << std::setprecision(17) << ordered[i] << " against " << ordered[j];
+    }
+  }
+  // Noon of day zero is one instant whichever side of zero it is written on.
+  EXPECT_EQ(CompareDateTime(-0.5, 0.5), 0);
 }
 
 TEST(DateTime, ValidDatesAndTimes) {

@@ -207,6 +207,65 @@ TEST_F(DateTimePickerTest, TheRangeBoundsTheUserAndRefusesTheProgram) {
   EXPECT_EQ(Picker->Date(), EncodeDate(2023, 2, 10));
 }
 
+TEST_F(DateTimePickerTest, TheCalendarKeepsARangeWithTimesOfDayBefore1900) {
+  // Range ends that carry a time of day still bound whole days in the calendar: opening it on
+  // the last day allowed and taking it with Enter leaves the date, and the first day allowed is
+  // as far as the keys go.
+  const TDateTime morning = EncodeTime(10, 30, 0, 0);
+  Picker->SetDateTime(EncodeDate(1850, 1, 31) - morning);
+  Picker->SetMinDate(EncodeDate(1850, 1, 20) - morning);
+  Picker->SetMaxDate(EncodeDate(1850, 1, 31) - morning);
+  Focus();
+  Script().Then([&] { Key(VK_F4); });
+  Script().Then([&] {
+    ASSERT_NE(Calendar(), nullptr);
+    EXPECT_DOUBLE_EQ(Calendar()->Date(), EncodeDate(1850, 1, 31));
+    Key(VK_RETURN);
+  });
+  RunScript();
+  EXPECT_EQ(Picker->DisplayText(), u"31.01.1850");
+  EXPECT_DOUBLE_EQ(Picker->DateTime(), EncodeDate(1850, 1, 31) - morning);
+  Script().Then([&] { Key(VK_F4); });
+  Script().Then([&] {
+    ASSERT_NE(Calendar(), nullptr);
+    Key(VK_HOME);
+  });
+  Script().Then([&] {
+    ASSERT_NE(Calendar(), nullptr);
+    EXPECT_DOUBLE_EQ(Calendar()->Date(), EncodeDate(1850, 1, 20));
+    Key(VK_RETURN);
+  });
+  RunScript();
+  EXPECT_EQ(Picker->DisplayText(), u"20.01.1850");
+  EXPECT_DOUBLE_EQ(Picker->DateTime(), EncodeDate(1850, 1, 20) - morning);
+}
+
+TEST_F(DateTimePickerTest, TheRangeMessageComparesWholeDaysOnBothSidesOf1900) {
+  const struct {
+    TDateTime Low, High;
+    LRESULT Taken;
+  } cases[] = {
+      {EncodeDate(1850, 1, 31), EncodeDate(1850, 1, 31) - EncodeTime(9, 0, 0, 0), 1},
+      {EncodeDate(1850, 1, 31) - EncodeTime(18, 0, 0, 0),
+       EncodeDate(1850, 1, 31) - EncodeTime(6, 0, 0, 0), 1},
+      {EncodeDate(2024, 1, 31) + EncodeTime(18, 0, 0, 0),
+       EncodeDate(2024, 1, 31) + EncodeTime(6, 0, 0, 0), 1},
+      {EncodeDate(1850, 2, 1), EncodeDate(1850, 1, 31) - EncodeTime(23, 0, 0, 0), 0},
+      {EncodeDate(2024, 2, 1), EncodeDate(2024, 1, 31) + EncodeTime(23, 0, 0, 0), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(UTF8Encode(DateTimeToStr(c.Low) + u" - " + DateTimeToStr(c.High)));
+    Picker->Perform(DTM_SETRANGE, 0, 0);
+    SYSTEMTIME range[2] = {DateTimeToSystemTime(c.Low), DateTimeToSystemTime(c.High)};
+    EXPECT_EQ(Picker->Perform(DTM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(range)),
+              c.Taken);
+    if (c.Taken) {
+      EXPECT_DOUBLE_EQ(Picker->MinDate(), c.Low);
+      EXPECT_DOUBLE_EQ(Picker->MaxDate(), c.High);
+    }
+  }
+}
+
 TEST_F(DateTimePickerTest, TheDroppedCalendarChoosesADayByMouseOrKeys) {
   Focus();
   Script().Then([&] { ClickAt(Picker->ClientToScreen(CenterOf(Picker->ButtonRect()))); });
