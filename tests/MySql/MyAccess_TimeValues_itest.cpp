@@ -151,4 +151,37 @@ TEST_P(MyTimeFractions, TypedMillisecondsAreWrittenAndTheRowIsFoundAgain) {
 
 INSTANTIATE_TEST_SUITE_P(TextAndBinaryRows, MyTimeFractions, ::testing::Bool());
 
+// The zero date reads as NULL; a row without a key that holds it, or a true NULL, is found.
+TEST(MyZeroDates, RowsWithZeroDatesOrNullsAreFoundWithoutAKey) {
+  TOtherSession check;
+  check.Exec(u"SET SESSION sql_mode = ''");
+  check.Exec(u"DROP TABLE IF EXISTS tv_zero_dates");
+  check.Exec(u"CREATE TABLE tv_zero_dates (n VARCHAR(20), d DATE NULL, dt DATETIME NULL)");
+  check.Exec(u"INSERT INTO tv_zero_dates VALUES ('zero', '0000-00-00', '0000-00-00 00:00:00'), "
+             u"('null', NULL, NULL)");
+  for (bool prepared : {false, true}) {
+    SCOPED_TRACE(prepared ? "binary rows" : "text rows");
+    TMyConnection conn{nullptr};
+    ApplyTestSettings(conn);
+    TInspectedQuery query{nullptr};
+    query.SetConnection(&conn);
+    query.SetSQLText(u"SELECT * FROM tv_zero_dates ORDER BY n DESC");
+    if (prepared) query.Prepare();
+    query.Open();
+    for (; !query.Eof(); query.Next()) {
+      const String name = query.FieldByName(u"n")->AsString();
+      ASSERT_TRUE(query.FieldByName(u"dt")->IsNull());
+      query.Edit();
+      query.FieldByName(u"n")->SetAsString(name + u"+");
+      EXPECT_NO_THROW(query.Post()) << UTF8Encode(name);
+      if (query.State() != dsBrowse) query.Cancel();
+    }
+  }
+  EXPECT_EQ(check.One(u"SELECT CONCAT(n, ' ', CAST(d AS CHAR), ' ', CAST(dt AS CHAR)) FROM "
+                      u"tv_zero_dates WHERE d = 0"),
+            u"zero++ 0000-00-00 0000-00-00 00:00:00");
+  EXPECT_EQ(check.One(u"SELECT n FROM tv_zero_dates WHERE d IS NULL AND dt IS NULL"), u"null++");
+  check.Exec(u"DROP TABLE IF EXISTS tv_zero_dates");
+}
+
 }  // namespace
