@@ -391,6 +391,8 @@ class TCustomDADataSet : public TMemDataSet,
   void ResetSQLKeepingBase();
   // Restores transactions after a reconnect and says whether the operation runs again.
   bool ReplayAfterFailOver();
+  // A TIME parameter from a field takes the record's whole time (old: from before the edit).
+  void KeepStoredTime(TDAParam* param, TFieldDesc* desc, bool old);
 
   TCustomDAConnection* FConnection = nullptr;
   TDATransaction* FTransaction = nullptr;

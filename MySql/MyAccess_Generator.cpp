@@ -23,6 +23,12 @@ TMySQLFieldDesc* AsMySQLDesc(TFieldDesc* fieldDesc) {
   return desc;
 }
 
+// A column type whose zero date ('0000-00-00') the record set may read as NULL.
+bool IsZeroDateKind(uint32_t mysqlType) {
+  return mysqlType == kFieldTypeTimestamp || mysqlType == kFieldTypeDate ||
+         mysqlType == kFieldTypeDateTime || mysqlType == kFieldTypeNewDate;
+}
+
 }  // namespace
 
 TMySQLFieldDesc* TCustomMySQLGenerator::RowVersionField(const TFieldDescArray& dataFields) {
@@ -46,6 +52,14 @@ void TCustomMySQLGenerator::AddConditionField(AnsiStringBuilder& buffer, TFieldD
       FieldIsNull(desc, true)) {
     if (buffer.Length() > 0) buffer.Append(" AND ");
     Append(buffer, GetSQLFieldName(desc, true) + u" = '00000000'");
+    return;
+  }
+  // The zero date reads as NULL: a row that holds it is found by either.
+  const bool refresh = statementType == stRefresh;
+  if (IsZeroDateKind(desc->MySQLType()) && FieldIsNull(desc, !refresh)) {
+    if (buffer.Length() > 0) buffer.Append(" AND ");
+    const String name = GetSQLFieldName(desc, refresh);
+    Append(buffer, u"(" + name + u" IS NULL OR " + name + u" = '0000-00-00 00:00:00')");
     return;
   }
   TDASQLGenerator::AddConditionField(buffer, fieldDesc, statementType, batchIndex);

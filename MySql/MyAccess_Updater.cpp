@@ -13,6 +13,7 @@
 #include "MySql/MyClasses_RecordSetFields.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/RtlMath.h"
 
 namespace {
 
@@ -96,16 +97,38 @@ bool TCustomMyDataSetUpdater::GetIdentityFieldValue(Variant& value) {
 }
 
 void TCustomMyDataSetUpdater::FitConditionParam(TDAParam* param, TFieldDesc* fieldDesc) {
+  auto* desc = HotCast<TMySQLFieldDesc>(fieldDesc);
+  if (desc == nullptr || param->IsNull()) return;
+  FitTimeFraction(param, desc);
   // The server compares a FLOAT column as the double of its single-precision value: 1.1 as read
   // (or typed) never equals the column's 1.1f, and the row would not be found. Narrowed the same
   // way, the value is that very double. One beyond the single range stays as it is.
-  auto* desc = HotCast<TMySQLFieldDesc>(fieldDesc);
-  if (desc == nullptr || desc->MySQLType() != kFieldTypeFloat || param->DataType() != ftFloat ||
-      param->IsNull())
-    return;
+  if (desc->MySQLType() != kFieldTypeFloat || param->DataType() != ftFloat) return;
   const double value = param->AsFloat();
   if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) return;
   param->SetAsFloat(static_cast<double>(static_cast<float>(value)));
+}
+
+void TCustomMyDataSetUpdater::FitTimeFraction(TDAParam* param, TMySQLFieldDesc* desc) {
+  // A column with fewer fraction digits than milliseconds dropped the rest of a value written
+  // with them (a time typed, or taken from the clock): the record still has them, the row does
+  // not. The condition compares the value as the column keeps it.
+  const TFieldType type = param->DataType();
+  const uint32_t digits = desc->Decimals();
+  if ((type != ftTime && type != ftDateTime) || digits >= 3) return;
+  int64_t unit = 1000;
+  for (uint32_t i = 0; i < digits; ++i) unit /= 10;
+  const TDateTime value = param->AsDateTime();
+  if (type == ftTime) {
+    // A time counts linearly, negative or past a day: cut toward zero as the server does.
+    const int64_t msecs = Round(value * static_cast<double>(MSecsPerDay));
+    param->SetAsTime(static_cast<double>(msecs - msecs % unit) / MSecsPerDay);
+    return;
+  }
+  TTimeStamp stamp = DateTimeToTimeStamp(value);
+  if (stamp.Time % unit == 0) return;
+  stamp.Time -= static_cast<int32_t>(stamp.Time % unit);
+  param->SetAsDateTime(TimeStampToDateTime(stamp));
 }
 
 void TCustomMyDataSetUpdater::PrepareEdit() {

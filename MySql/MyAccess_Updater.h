@@ -6,6 +6,8 @@
 
 #include "Common/DBAccess_Updater.h"
 
+class TMySQLFieldDesc;
+
 class TCustomMyDataSetUpdater : public TDADataSetUpdater {
  public:
   using TDADataSetUpdater::TDADataSetUpdater;
@@ -30,6 +32,10 @@ class TCustomMyDataSetUpdater : public TDADataSetUpdater {
   bool GetIdentityFieldValue(Variant& value) override;
   // A FLOAT column compares as the single-precision value it holds.
   void FitConditionParam(TDAParam* param, TFieldDesc* fieldDesc) override;
+
+ private:
+  // A date-time or time compares at the fraction digits its column keeps.
+  static void FitTimeFraction(TDAParam* param, TMySQLFieldDesc* desc);
 };
 
 // The MySQL widening of the updater's value comparison, for the updater and its tests.

@@ -15,6 +15,9 @@ enum TMyProtocol : uint8_t { mpDefault, mpTCP, mpSocket, mpPipe, mpMemory, mpSSL
 using TMySqlFieldType = uint8_t;
 constexpr TMySqlFieldType kFieldTypeFloat = 4;
 constexpr TMySqlFieldType kFieldTypeTimestamp = 7;
+constexpr TMySqlFieldType kFieldTypeDate = 10;
+constexpr TMySqlFieldType kFieldTypeDateTime = 12;
+constexpr TMySqlFieldType kFieldTypeNewDate = 14;
 constexpr TMySqlFieldType kFieldTypeYear = 13;
 
 // Added to a column's flags when the column is numeric.

@@ -191,7 +191,7 @@ inline char* PutQuotedWide(char* p, std::u16string_view text, bool backslashEsca
 
 // The fields of a date-time, as DecodeDateTime gives them.
 struct DateTimeParts {
-  unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
 };
 
 // The calendar date of day number `day` (0001-01-01 is day 1) in the proleptic Gregorian
@@ -246,6 +246,7 @@ inline bool QuickDecode(TDateTime value, DateTimeParts& parts) {
     CivilDateOf(static_cast<uint32_t>(day), parts);
   else
     parts.year = parts.month = parts.day = 0;
+  parts.msec = time % 1000;
   const uint32_t seconds = time / 1000;
   const uint32_t minutes = seconds / 60;
   parts.second = seconds - 60 * minutes;
@@ -259,14 +260,17 @@ inline DateTimeParts DecodeParts(TDateTime value) {
   if (QuickDecode(value, parts)) return parts;
   uint16_t year, month, day, hour, minute, second, msec;
   DecodeDateTime(value, year, month, day, hour, minute, second, msec);
-  return {year, month, day, hour, minute, second};
+  return {year, month, day, hour, minute, second, msec};
 }
 
-// The room of a date-time literal: a year of up to five digits (the decoder keeps 16 bits).
-constexpr size_t kDateTimeRoom = 24;
+// The room of a date-time literal: a year of up to five digits (the decoder keeps 16 bits) and
+// the milliseconds.
+constexpr size_t kDateTimeRoom = 28;
 
 // Writes 'yyyy-mm-dd' or 'yyyy-mm-dd hh:nn:ss' of the value, decoded as the invariant
-// FormatDateTime decodes it; a year past 9999 keeps all five digits. Returns the end.
+// FormatDateTime decodes it; a year past 9999 keeps all five digits. A time of day with
+// milliseconds has them after the seconds (".zzz"), so that a column with fractions gets them and
+// a row is found by them. Returns the end.
 inline char* PutDateTime(char* p, TDateTime value, bool withTime) {
   const DateTimeParts t = DecodeParts(value);
   *p++ = '\'';
@@ -291,8 +295,15 @@ inline char* PutDateTime(char* p, TDateTime value, bool withTime) {
   PutTwoDigits(p + 14, t.minute);
   p[16] = ':';
   PutTwoDigits(p + 17, t.second);
-  p[19] = '\'';
-  return p + 20;
+  if (t.msec == 0) {
+    p[19] = '\'';
+    return p + 20;
+  }
+  p[19] = '.';
+  p[20] = static_cast<char>('0' + t.msec / 100);
+  PutTwoDigits(p + 21, t.msec % 100);
+  p[23] = '\'';
+  return p + 24;
 }
 
 }  // namespace literal_text

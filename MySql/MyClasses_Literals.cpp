@@ -245,25 +245,31 @@ void AppendDigits(AnsiString& out, int value, int width) {
   out.append(DigitsBefore(end, value, width), end);
 }
 
-// 'yyyy-mm-dd' or 'yyyy-mm-dd hh:nn:ss' of the value.
+// 'yyyy-mm-dd' or 'yyyy-mm-dd hh:nn:ss[.zzz]' of the value.
 void AppendDateTime(AnsiString& out, TDateTime value, bool withTime) {
   char text[kDateTimeRoom];
   out.append(text, PutDateTime(text, value, withTime));
 }
 
-// A time as hours (not limited to 23), minutes and seconds; negative times keep their sign.
+// A time as hours (not limited to 23), minutes and seconds, and milliseconds where it has them;
+// negative times keep their sign.
 void AppendTime(AnsiString& out, const Variant& value) {
-  int64_t total = Round(VarToDateTime(value) * 86400.0);
+  int64_t msecs = Round(VarToDateTime(value) * static_cast<double>(MSecsPerDay));
   out += '\'';
-  if (total < 0) {
+  if (msecs < 0) {
     out += '-';
-    total = -total;
+    msecs = -msecs;
   }
+  const int64_t total = msecs / 1000;
   AppendDecimal(out, total / 3600);
   out += ':';
   AppendDigits(out, static_cast<int>(total / 60 % 60), 2);
   out += ':';
   AppendDigits(out, static_cast<int>(total % 60), 2);
+  if (msecs % 1000 != 0) {
+    out += '.';
+    AppendDigits(out, static_cast<int>(msecs % 1000), 3);
+  }
   out += '\'';
 }
 

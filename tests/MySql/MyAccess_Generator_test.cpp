@@ -61,7 +61,8 @@ TEST(MySQLGenerator, RowVersionConditions) {
   // Without a TIMESTAMP value every other non-blob value must still be as it was read.
   host.Values[host.Stamp].OldNull = true;
   EXPECT_EQ(Build(gen, stDelete, &params),
-            u"DELETE FROM payment\r\nWHERE\r\n  id = ? AND amount = ? AND changed_on IS NULL");
+            u"DELETE FROM payment\r\nWHERE\r\n  id = ? AND amount = ? AND "
+            u"(changed_on IS NULL OR changed_on = '0000-00-00 00:00:00')");
   EXPECT_EQ(params.Count(), 2);
 
   // A computed column has no table and gives no condition.

@@ -85,7 +85,7 @@ TEST_F(MyService, RowVersionComparesTheTimestampOrEveryValue) {
   query.Post();
   EXPECT_EQ(query.LastSQL(),
             u"UPDATE svc_rows\r\nSET\r\n  name = ?\r\nWHERE\r\n"
-            u"  id = ? AND name = ? AND ts IS NULL");
+            u"  id = ? AND name = ? AND (ts IS NULL OR ts = '0000-00-00 00:00:00')");
 
   TMyQuery check(nullptr);
   check.SetConnection(&conn);

@@ -60,8 +60,13 @@ TEST(MySQLLiteralFormats, DateTimesAsFormatDateTimeWritesThem) {
   };
   for (TDateTime moment : moments) {
     Variant value = Variant::FromDate(moment);
+    // Milliseconds follow the seconds where the value has them.
+    const String msecs = FormatDateTime(u"zzz", moment, Invariant());
+    const String fraction = msecs != u"000" ? u"." + msecs : String();
     EXPECT_EQ(FormatLiteral(dtDateTime, value),
-              "'" + UTF8Encode(FormatDateTime(u"yyyy-mm-dd hh:nn:ss", moment, Invariant())) + "'")
+              "'" + UTF8Encode(FormatDateTime(u"yyyy-mm-dd hh:nn:ss", moment, Invariant()) +
+                               fraction) +
+                  "'")
         << moment;
     EXPECT_EQ(FormatLiteral(dtDate, value),
               "'" + UTF8Encode(FormatDateTime(u"yyyy-mm-dd", moment, Invariant())) + "'")

@@ -59,6 +59,10 @@ TEST(MySQLLiterals, DatesAndTimes) {
       {dtTime, 26.0 / 24, "'26:00:00'"},
       {dtTime, (3600 + 5 * 60 + 3) / 86400.0, "'1:05:03'"},
       {dtTime, 0, "'0:00:00'"},
+      {dtDateTime, moment + EncodeTime(0, 0, 0, 123), "'2024-03-05 13:45:30.123'"},
+      {dtDateTime, moment + EncodeTime(0, 0, 0, 5), "'2024-03-05 13:45:30.005'"},
+      {dtTime, -1.25 / 86400, "'-0:00:01.250'"},
+      {dtTime, (838 * 3600 + 59 * 60 + 59.999) / 86400, "'838:59:59.999'"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Literal(c.type, Variant::FromDate(c.value)), c.literal) << c.literal;
@@ -353,8 +357,11 @@ TEST(MySQLLiterals, DatesMatchTheInvariantFormatting) {
   for (TDateTime value : values) {
     const AnsiString date = UTF8Encode(u"'" + FormatDateTime(u"yyyy-mm-dd", value, invariant) +
                                        u"'");
-    const AnsiString dateTime = UTF8Encode(
-        u"'" + FormatDateTime(u"yyyy-mm-dd hh:nn:ss", value, invariant) + u"'");
+    // Milliseconds follow the seconds where the value has them.
+    const String msecs = FormatDateTime(u"zzz", value, invariant);
+    const AnsiString dateTime =
+        UTF8Encode(u"'" + FormatDateTime(u"yyyy-mm-dd hh:nn:ss", value, invariant) +
+                   (msecs != u"000" ? u"." + msecs : String()) + u"'");
     EXPECT_EQ(Literal(dtDate, Variant::FromDate(value)), date) << value;
     EXPECT_EQ(Literal(dtDateTime, Variant::FromDate(value)), dateTime) << value;
     EXPECT_EQ(Literal(dtSQLTimeStamp, Variant::FromDate(value)), dateTime) << value;
@@ -367,7 +374,10 @@ AnsiString DecodedLiteral(TDateTime value, bool withTime) {
   uint16_t y, m, d, h, n, s, ms;
   DecodeDateTime(value, y, m, d, h, n, s, ms);
   char text[64];
-  if (withTime)
+  if (withTime && ms != 0)
+    std::snprintf(text, sizeof text, "'%04u-%02u-%02u %02u:%02u:%02u.%03u'", unsigned{y},
+                  unsigned{m}, unsigned{d}, unsigned{h}, unsigned{n}, unsigned{s}, unsigned{ms});
+  else if (withTime)
     std::snprintf(text, sizeof text, "'%04u-%02u-%02u %02u:%02u:%02u'", unsigned{y}, unsigned{m},
                   unsigned{d}, unsigned{h}, unsigned{n}, unsigned{s});
   else
