@@ -2,6 +2,7 @@
 // the applied ones, cancelling, reverting one record, and the queries about pending changes.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -253,8 +254,12 @@ std::vector<const void*> TMemData::AppliedUpdates() {
 
 void TMemData::RestoreUpdatesExcept(const std::vector<const void*>& applied) {
   if (!FCachedUpdates) return;
+  // Sorted once, so that a failed apply of many changes costs no more than its length.
+  const std::less<const void*> before;
+  std::vector<const void*> kept(applied);
+  std::sort(kept.begin(), kept.end(), before);
   for (TRecordItem* item : FCacheItems)
-    if (std::find(applied.begin(), applied.end(), item) == applied.end())
+    if (!std::binary_search(kept.begin(), kept.end(), static_cast<const void*>(item), before))
       item->UpdateResult = urNone;
 }
 
