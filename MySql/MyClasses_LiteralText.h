@@ -240,6 +240,13 @@ inline bool QuickDecode(TDateTime value, DateTimeParts& parts) {
   } else {
     day = total / MSecsPerDay + DateDelta;
     time = static_cast<uint32_t>(-(total % MSecsPerDay));
+    // A time rounded up to midnight belongs to the next day, the one nearer zero, as the
+    // decoder has it (the day counts down here while its time counts up).
+    const auto ownDay = static_cast<int64_t>(std::trunc(value));
+    if (day - DateDelta != ownDay) {
+      day = ownDay + 1 + DateDelta;
+      time = 0;
+    }
   }
   // Below 2^52 ms there are fewer than 2^26 days.
   if (day > 0)

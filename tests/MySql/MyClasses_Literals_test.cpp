@@ -408,7 +408,7 @@ TEST(MySQLLiterals, DatesMatchTheFullDecoder) {
       EncodeDate(2100, 3, 1) - 0.4 * ms,
       EncodeDate(2024, 3, 5) + 0.9999999999,
       0.5 * ms, 1.5 * ms, 2.5 * ms, -0.5 * ms, -1.5 * ms, -2.5 * ms,
-      -0.25, -0.9999999999, -1.75, -693593.5, -693594.25, -700000.5,
+      -0.25, -0.9999999999, -1.9999999999, -1.75, -693593.5, -693594.25, -700000.5,
       EncodeDate(9999, 12, 31) + EncodeTime(23, 59, 59, 999) + 0.6 * ms,  // into year 10000
       2.5e7 + 0.3,   // past year 65535
       6e7 + 0.125,   // beyond the short route
