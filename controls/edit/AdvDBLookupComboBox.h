@@ -376,6 +376,8 @@ class TAdvDBLookupComboBox : public TCustomEdit,
   bool CompareLookupRows(const TFindList& a, const TFindList& b) const;
   int IndexOfRecordIndex(int32_t recordIndex) const;
   int IndexOfKey(const String& keyText) const;
+  // The key of the row the open list highlights; empty when it is closed.
+  String HighlightedKey() const;
   // Puts the list dataset on the record of a row: its key, and the filter passed.
   bool PositionListOn(int row);
   // The display text of a list field at the record of a row; the list's current record stays.
@@ -402,6 +404,9 @@ class TAdvDBLookupComboBox : public TCustomEdit,
   // --- _DropDown ---
   void BuildDropGrid();
   void FillDropGrid();
+  // The rows were reloaded while the list is open: the grid shows them and highlights the row of
+  // that key (the first without it); with no rows left the list closes.
+  void RefillOpenDropGrid(const String& highlightedKey);
   void StretchDropColumn();
   // The columns with their grid lines.
   int DropColumnsSpan() const;

@@ -8,6 +8,7 @@
 #include "controls/edit/AdvDBLookupComboBox.h"
 #include "controls/edit/AdvDBLookupComboBox_Links.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Fields.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/ImgList.h"
@@ -267,6 +268,27 @@ void TAdvDBLookupComboBox::FillDropGrid() {
   for (int r = 0; r < RowCount(); ++r)
     for (int c = 0; c < FColumns->Count() && c < FGrid->ColCount(); ++c)
       FGrid->SetCells(c, r + offset, FRows[static_cast<size_t>(r)]->TextOf(c));
+}
+
+void TAdvDBLookupComboBox::RefillOpenDropGrid(const String& highlightedKey) {
+  if (FRows.empty()) {
+    // Nobody is left to choose: the list closes and takes nothing.
+    CancelLookupDropDown();
+    return;
+  }
+  const int offset = TitleOffset();
+  const bool wasBusy = FBusy;
+  FBusy = true;
+  FGrid->SetRowCount(RowCount() + offset);
+  FillDropGrid();
+  const int highlighted = IndexOfKey(highlightedKey);
+  FGrid->SetRow(std::max(highlighted, 0) + offset);
+  FBusy = wasBusy;
+  // The index the list opened on named a row of the old rows.
+  TField* field = DataFieldOf();
+  FDropIndex = field && !field->IsNull() ? IndexOfKey(field->DisplayText()) : -1;
+  FitScrollBars();
+  FGrid->Invalidate();
 }
 
 void TAdvDBLookupComboBox::FitScrollBars() {
