@@ -17,6 +17,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Variant.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
@@ -424,6 +425,8 @@ class TAdvDBLookupComboBox : public TCustomEdit,
   void TakeHighlightedRow();
   // Esc while it is open: it closes without its choice; the record is left as it is.
   void CancelLookupDropDown();
+  // A key typed into the open list is written at once; Esc puts back the one it opened with.
+  void RestoreDropKey();
   int TitleOffset() const { return ShowGridTitleRow ? 1 : 0; }
 
   // --- _Button ---
@@ -481,6 +484,8 @@ class TAdvDBLookupComboBox : public TCustomEdit,
   bool FRefused = false;
   bool FButtonNote = false;  // the press that closed the drop-down was on the button
   bool FReselecting = false;
+  Variant FDropKey;              // the field's value when the drop-down opened
+  bool FKeyWrittenOpen = false;  // a key was written while it was open
   int FHoverRow = -1;
   TBookmark FListBookmark;
   int FListRecordCount = -1;

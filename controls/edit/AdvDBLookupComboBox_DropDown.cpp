@@ -14,6 +14,8 @@
 #include "platform/gdi/ImgList.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/TextCompare.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/PopupPlacement.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
@@ -139,6 +141,9 @@ void TAdvDBLookupComboBox::ShowLookupDropDown(bool focusGrid) {
   FRefused = false;
   FHoverRow = -1;
   if (!FClosed || FColumns->Count() == 0 || !ListActive() || FRows.empty()) return;
+  TField* field = DataFieldOf();
+  FDropKey = field ? field->Value() : Variant::Null();
+  FKeyWrittenOpen = false;
   if (OnDropDown) OnDropDown(this);
   const TDropDirection direction = DropDirection;
   FBusy = true;
@@ -400,7 +405,25 @@ void TAdvDBLookupComboBox::CancelLookupDropDown() {
   FItemIndex = FDropIndex;
   FChosen = false;
   FGridSelected = false;
+  if (FKeyWrittenOpen) RestoreDropKey();
   CloseLookupDropDown();
+}
+
+void TAdvDBLookupComboBox::RestoreDropKey() {
+  FKeyWrittenOpen = false;
+  TField* field = DataFieldOf();
+  if (!field) return;
+  FWriting = true;
+  try {
+    if (FDropKey.IsNull() || FDropKey.IsEmpty())
+      field->Clear();
+    else
+      field->SetValue(FDropKey);
+  } catch (const Exception& e) {
+    FWriting = false;
+    MessageDlg(e.Message(), mtWarning, TMsgDlgButtons{mbYes}, 0);
+  }
+  FWriting = false;
 }
 
 void TAdvDBLookupComboBox::GridKeyDown(WORD& key, TShiftState shift) {

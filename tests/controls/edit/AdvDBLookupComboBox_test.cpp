@@ -579,6 +579,51 @@ TEST_F(LookupCombo, TypingIntoTheOpenListFindsAndWritesTheFirstMatchingRow) {
   EXPECT_EQ(Payments.State(), dsInsert);
 }
 
+// A key typed into the open list is written at once; Esc then closes it taking nothing, so the
+// record gets back the key it had when the list opened: a person's, one no row has, or none.
+struct TEscAfterTypingCase {
+  const char* Name;
+  int PaymentId;  // 0: a new record
+  const char16_t* Key;
+  const char16_t* Text;
+};
+
+class LookupEscAfterTyping : public TLookupTest,
+                             public ::testing::WithParamInterface<TEscAfterTypingCase> {};
+
+TEST_P(LookupEscAfterTyping, TheKeyTheListOpenedWithStays) {
+  const TEscAfterTypingCase& c = GetParam();
+  MakeCombo();
+  if (c.PaymentId == 0) {
+    Payments.Append();
+    Payments.FieldByName(u"note")->SetAsString(u"започната");
+  } else {
+    ASSERT_TRUE(Payments.Locate(u"id", Variant(int32_t{c.PaymentId}), TLocateOptions{}));
+  }
+  Focus(Combo);
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(Combo->DroppedDown());
+  TypeKeys(u"бо");
+  ASSERT_EQ(ClientId(), u"12");
+  PressKey(VK_ESCAPE);
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(ClientId(), c.Key);
+  EXPECT_EQ(Combo->Text(), c.Text);
+  if (c.PaymentId == 0) {
+    EXPECT_EQ(Payments.State(), dsInsert);
+    EXPECT_EQ(Payments.FieldByName(u"note")->AsString(), u"започната");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, LookupEscAfterTyping,
+    ::testing::Values(TEscAfterTypingCase{"APersonsKey", 1, u"3", u"Марко Илиевски"},
+                      TEscAfterTypingCase{"AKeyNoRowHas", 2, u"99", u""},
+                      TEscAfterTypingCase{"NoKeyOnANewRecord", 0, u"NULL", u""}),
+    [](const ::testing::TestParamInfo<TEscAfterTypingCase>& info) {
+      return std::string(info.param.Name);
+    });
+
 // --- The drop-down -------------------------------------------------------------------------------
 
 TEST_F(LookupCombo, TheDropDownTakesItsWidthFromTheColumnsOrStretchesOne) {
