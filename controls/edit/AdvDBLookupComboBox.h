@@ -17,6 +17,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Variant.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
@@ -376,6 +377,8 @@ class TAdvDBLookupComboBox : public TCustomEdit,
   bool CompareLookupRows(const TFindList& a, const TFindList& b) const;
   int IndexOfRecordIndex(int32_t recordIndex) const;
   int IndexOfKey(const String& keyText) const;
+  // The key of the row the open list highlights; empty when it is closed.
+  String HighlightedKey() const;
   // Puts the list dataset on the record of a row: its key, and the filter passed.
   bool PositionListOn(int row);
   // The display text of a list field at the record of a row; the list's current record stays.
@@ -402,6 +405,9 @@ class TAdvDBLookupComboBox : public TCustomEdit,
   // --- _DropDown ---
   void BuildDropGrid();
   void FillDropGrid();
+  // The rows were reloaded while the list is open: the grid shows them and highlights the row of
+  // that key (the first without it); with no rows left the list closes.
+  void RefillOpenDropGrid(const String& highlightedKey);
   void StretchDropColumn();
   // The columns with their grid lines.
   int DropColumnsSpan() const;
@@ -419,6 +425,8 @@ class TAdvDBLookupComboBox : public TCustomEdit,
   void TakeHighlightedRow();
   // Esc while it is open: it closes without its choice; the record is left as it is.
   void CancelLookupDropDown();
+  // A key typed into the open list is written at once; Esc puts back the one it opened with.
+  void RestoreDropKey();
   int TitleOffset() const { return ShowGridTitleRow ? 1 : 0; }
 
   // --- _Button ---
@@ -476,6 +484,8 @@ class TAdvDBLookupComboBox : public TCustomEdit,
   bool FRefused = false;
   bool FButtonNote = false;  // the press that closed the drop-down was on the button
   bool FReselecting = false;
+  Variant FDropKey;              // the field's value when the drop-down opened
+  bool FKeyWrittenOpen = false;  // a key was written while it was open
   int FHoverRow = -1;
   TBookmark FListBookmark;
   int FListRecordCount = -1;

@@ -8,11 +8,14 @@
 #include "controls/edit/AdvDBLookupComboBox.h"
 #include "controls/edit/AdvDBLookupComboBox_Links.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Fields.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/ImgList.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/TextCompare.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/PopupPlacement.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
@@ -138,6 +141,9 @@ void TAdvDBLookupComboBox::ShowLookupDropDown(bool focusGrid) {
   FRefused = false;
   FHoverRow = -1;
   if (!FClosed || FColumns->Count() == 0 || !ListActive() || FRows.empty()) return;
+  TField* field = DataFieldOf();
+  FDropKey = field ? field->Value() : Variant::Null();
+  FKeyWrittenOpen = false;
   if (OnDropDown) OnDropDown(this);
   const TDropDirection direction = DropDirection;
   FBusy = true;
@@ -269,6 +275,27 @@ void TAdvDBLookupComboBox::FillDropGrid() {
       FGrid->SetCells(c, r + offset, FRows[static_cast<size_t>(r)]->TextOf(c));
 }
 
+void TAdvDBLookupComboBox::RefillOpenDropGrid(const String& highlightedKey) {
+  if (FRows.empty()) {
+    // Nobody is left to choose: the list closes and takes nothing.
+    CancelLookupDropDown();
+    return;
+  }
+  const int offset = TitleOffset();
+  const bool wasBusy = FBusy;
+  FBusy = true;
+  FGrid->SetRowCount(RowCount() + offset);
+  FillDropGrid();
+  const int highlighted = IndexOfKey(highlightedKey);
+  FGrid->SetRow(std::max(highlighted, 0) + offset);
+  FBusy = wasBusy;
+  // The index the list opened on named a row of the old rows.
+  TField* field = DataFieldOf();
+  FDropIndex = field && !field->IsNull() ? IndexOfKey(field->DisplayText()) : -1;
+  FitScrollBars();
+  FGrid->Invalidate();
+}
+
 void TAdvDBLookupComboBox::FitScrollBars() {
   if (!FGrid) return;
   // A bar only where something is hidden: the rows below, or the columns beyond the right edge.
@@ -378,7 +405,25 @@ void TAdvDBLookupComboBox::CancelLookupDropDown() {
   FItemIndex = FDropIndex;
   FChosen = false;
   FGridSelected = false;
+  if (FKeyWrittenOpen) RestoreDropKey();
   CloseLookupDropDown();
+}
+
+void TAdvDBLookupComboBox::RestoreDropKey() {
+  FKeyWrittenOpen = false;
+  TField* field = DataFieldOf();
+  if (!field) return;
+  FWriting = true;
+  try {
+    if (FDropKey.IsNull() || FDropKey.IsEmpty())
+      field->Clear();
+    else
+      field->SetValue(FDropKey);
+  } catch (const Exception& e) {
+    FWriting = false;
+    MessageDlg(e.Message(), mtWarning, TMsgDlgButtons{mbYes}, 0);
+  }
+  FWriting = false;
 }
 
 void TAdvDBLookupComboBox::GridKeyDown(WORD& key, TShiftState shift) {

@@ -56,6 +56,8 @@ void TAdvDBLookupComboBox::LoadLookupList() {
   if (!ListActive() || FKeyField.empty()) return;
   if (FLookupLoad == TLookupLoad::llOnNeed && !Focused()) return;
   if (FColumns->Count() == 0) return;
+  // An open list keeps the person it highlights through the reload.
+  const String highlightedKey = HighlightedKey();
   FreeRows();
   FBusy = true;
   TDataSet* list = FListLink->DataSet();
@@ -84,9 +86,17 @@ void TAdvDBLookupComboBox::LoadLookupList() {
   if (FButton) FButton->SetEnabled(!FRows.empty() && Enabled());
   FBusy = false;
   SortLookupList(FSortColumnIndex);
+  if (!FClosed && FGrid) RefillOpenDropGrid(highlightedKey);
+}
+
+String TAdvDBLookupComboBox::HighlightedKey() const {
+  if (FClosed || !FGrid) return String();
+  const int row = FGrid->Row() - TitleOffset();
+  return row >= 0 && row < RowCount() ? FRows[static_cast<size_t>(row)]->KeyText : String();
 }
 
 void TAdvDBLookupComboBox::ResetLookupList(bool reload) {
+  const String highlightedKey = HighlightedKey();
   FreeRows();
   FItemIndex = -1;
   if (reload && !Loading()) LoadLookupList();
@@ -97,6 +107,7 @@ void TAdvDBLookupComboBox::ResetLookupList(bool reload) {
     // A key no row has shows nothing, unless the rows wait for the focus.
     if (FItemIndex < 0 && FLookupLoad == TLookupLoad::llAlways && DataFieldOf()) ShowText(String());
   }
+  if (!FClosed && FGrid) RefillOpenDropGrid(highlightedKey);
   TDataSet* data = EditedDataSet();
   if (FButton) FButton->SetEnabled(data && data->Active() && !FRows.empty() && Enabled());
   PositionLookupLabel();

@@ -211,6 +211,7 @@ void TAdvDBLookupComboBox::UpdateLookupData() {
       else
         field->SetValue(key->Value());
       FDropIndex = FItemIndex;
+      if (!FClosed) FKeyWrittenOpen = true;
     }
   } catch (const Exception& e) {
     FWriting = false;

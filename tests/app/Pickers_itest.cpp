@@ -99,6 +99,36 @@ TEST_P(Pickers, AClickOnTheHighlightedPersonChoosesIt) {
       << "the row is stored with the clicked person";
 }
 
+// A row is opened for change: typing into the open list finds another person and highlights
+// them, then Esc; the picker shows the row's own person again, and the confirmed row keeps them.
+TEST_P(Pickers, EscAfterTypingIntoTheListKeepsTheRowsPerson) {
+  const TPickerCase& c = GetParam();
+  c.Door.Prepare(Db);
+  Db.Exec(u"INSERT INTO clients (id, full_name, address) VALUES (2, 'Марко Илиевски', 'Битола')");
+  Db.Exec(c.Door.ListedRow);
+  String typedShown, shown;
+  OpenList(Admin, c.Door);
+  Press(c.Door.Form()->AdvGlowButton2);
+  Script().Then([&] { Click(c.Picker()->Button()); });
+  Script().Then([&] {
+    ASSERT_TRUE(c.Picker()->DroppedDown());
+    Type(u"мар");
+  });
+  Script().Then([&] {
+    typedShown = c.Picker()->Text();
+    Key(VK_ESCAPE);
+  });
+  Script().Then([&] { shown = c.Picker()->Text(); });
+  Press(c.Door.Editor()->AdvGlowButton1);
+  CloseProgram();
+  Application->Run();
+
+  EXPECT_EQ(UTF8Encode(typedShown), "Марко Илиевски") << "the typed name was found";
+  EXPECT_EQ(UTF8Encode(shown), "Лице");
+  EXPECT_EQ(Db.One(String(u"SELECT CONCAT(COUNT(*), ' ', MAX(client_id)) FROM ") + c.Door.Table),
+            u"1 1");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Forms, Pickers,
     ::testing::Values(

@@ -468,6 +468,74 @@ INSTANTIATE_TEST_SUITE_P(
         TRowClickCase{"TheRowTheFieldNames", false, 3, u"3", u"Марко Илиевски"}),
     [](const ::testing::TestParamInfo<TRowClickCase>& info) { return std::string(info.param.Name); });
 
+// The list reloaded while it is open (a person deleted elsewhere, another filter): the grid shows
+// the rows as they are now, the field's person stays highlighted, and the row a person clicks is
+// the person written.
+struct TReloadWhileOpenCase {
+  const char* Name;
+  void (*Reload)(TLookupTest& test);
+};
+
+class LookupReloadWhileOpen : public TLookupTest,
+                              public ::testing::WithParamInterface<TReloadWhileOpenCase> {};
+
+TEST_P(LookupReloadWhileOpen, TheClickedRowIsThePersonWritten) {
+  MakeCombo();
+  Form->Show();
+  Script().Then([this] { Click(Combo->Button()); });
+  RunScript();
+  ASSERT_TRUE(Combo->DroppedDown());
+  GetParam().Reload(*this);
+  ASSERT_EQ(Combo->RowCount(), 2);
+  ASSERT_TRUE(Combo->DroppedDown());
+  TInplaceStringGrid* grid = Combo->DropGrid();
+  EXPECT_EQ(grid->RowCount(), 3) << "the title and the two persons left";
+  EXPECT_EQ(grid->Cells(1, grid->Row()), u"Охрид") << "the field's person stays highlighted";
+  int bitola = -1;
+  for (int r = 1; r < grid->RowCount(); ++r)
+    if (grid->Cells(1, r) == u"Битола") bitola = r;
+  ASSERT_GE(bitola, 1);
+  const TRect cell = grid->CellRect(0, bitola);
+  Script().Then([grid, cell] { ClickAt(grid->ClientToScreen({cell.Left + 5, cell.Top + 5})); });
+  RunScript();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(ClientId(), u"2");
+  EXPECT_EQ(Combo->Text(), u"Марко Илиевски");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reloads, LookupReloadWhileOpen,
+    ::testing::Values(
+        TReloadWhileOpenCase{"TwoPersonsDeleted",
+                             [](TLookupTest& t) {
+                               for (int32_t id : {1, 12}) {
+                                 ASSERT_TRUE(t.Persons.Locate(u"id", Variant(id), TLocateOptions{}));
+                                 t.Persons.Delete();
+                               }
+                             }},
+        TReloadWhileOpenCase{"FilteredToTwoTowns",
+                             [](TLookupTest& t) {
+                               t.Combo->SetFilterField(u"address");
+                               t.Combo->SetFilterValue(u"Б*|О*");
+                             }}),
+    [](const ::testing::TestParamInfo<TReloadWhileOpenCase>& info) {
+      return std::string(info.param.Name);
+    });
+
+// The list source emptied while it is open: the list closes and the record keeps its key.
+TEST_F(LookupCombo, AListEmptiedWhileOpenClosesAndKeepsTheKey) {
+  MakeCombo();
+  Focus(Combo);
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(Combo->DroppedDown());
+  Combo->SetFilterField(u"address");
+  Combo->SetFilterValue(u"Ж*");
+  EXPECT_FALSE(Combo->DroppedDown());
+  PressKey(VK_RETURN);
+  EXPECT_EQ(ClientId(), u"3");
+  EXPECT_EQ(Payments.State(), dsBrowse);
+}
+
 // Typing into the open list with the editor off: the grid has the focus and searches the rows;
 // each hit is highlighted and written at once, a miss keeps the last hit, Backspace takes back a
 // character, and Enter closes on the hit.
@@ -510,6 +578,51 @@ TEST_F(LookupCombo, TypingIntoTheOpenListFindsAndWritesTheFirstMatchingRow) {
   EXPECT_EQ(ClientId(), u"2");
   EXPECT_EQ(Payments.State(), dsInsert);
 }
+
+// A key typed into the open list is written at once; Esc then closes it taking nothing, so the
+// record gets back the key it had when the list opened: a person's, one no row has, or none.
+struct TEscAfterTypingCase {
+  const char* Name;
+  int PaymentId;  // 0: a new record
+  const char16_t* Key;
+  const char16_t* Text;
+};
+
+class LookupEscAfterTyping : public TLookupTest,
+                             public ::testing::WithParamInterface<TEscAfterTypingCase> {};
+
+TEST_P(LookupEscAfterTyping, TheKeyTheListOpenedWithStays) {
+  const TEscAfterTypingCase& c = GetParam();
+  MakeCombo();
+  if (c.PaymentId == 0) {
+    Payments.Append();
+    Payments.FieldByName(u"note")->SetAsString(u"започната");
+  } else {
+    ASSERT_TRUE(Payments.Locate(u"id", Variant(int32_t{c.PaymentId}), TLocateOptions{}));
+  }
+  Focus(Combo);
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(Combo->DroppedDown());
+  TypeKeys(u"бо");
+  ASSERT_EQ(ClientId(), u"12");
+  PressKey(VK_ESCAPE);
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(ClientId(), c.Key);
+  EXPECT_EQ(Combo->Text(), c.Text);
+  if (c.PaymentId == 0) {
+    EXPECT_EQ(Payments.State(), dsInsert);
+    EXPECT_EQ(Payments.FieldByName(u"note")->AsString(), u"започната");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, LookupEscAfterTyping,
+    ::testing::Values(TEscAfterTypingCase{"APersonsKey", 1, u"3", u"Марко Илиевски"},
+                      TEscAfterTypingCase{"AKeyNoRowHas", 2, u"99", u""},
+                      TEscAfterTypingCase{"NoKeyOnANewRecord", 0, u"NULL", u""}),
+    [](const ::testing::TestParamInfo<TEscAfterTypingCase>& info) {
+      return std::string(info.param.Name);
+    });
 
 // --- The drop-down -------------------------------------------------------------------------------
 
