@@ -48,11 +48,6 @@ TDateTime ParseFixedDate(const String& text, bool monthFirst) {
   return EncodeDate(Clip(FullYear(y, year)), Clip(month), Clip(day));
 }
 
-TDateTime WithTimeOf(TDateTime date, TDateTime source) {
-  double time = std::fabs(source - std::trunc(source));
-  return date >= 0 ? date + time : date - time;
-}
-
 bool ReadTime(const String& text, char16_t sep, TDateTime& time) {
   size_t p1 = text.find(sep);
   if (p1 == String::npos) return false;
@@ -87,7 +82,7 @@ TDateTime IncDateBy(TDateTime date, const TDateStep& step) {
   const long ny = months / 12, nm = months % 12 + 1;
   if (months < 12 || ny > 9999) return date;  // beyond the calendar: the date stays
   const uint16_t nd = std::min<uint16_t>(d, DaysInAMonth(Clip(ny), Clip(nm)));
-  return WithTimeOf(EncodeDate(Clip(ny), Clip(nm), nd), date);
+  return JoinDayAndTime(EncodeDate(Clip(ny), Clip(nm), nd), TimeOfDay(date));
 }
 
 bool ParseLocaleDateTime(const String& text, TDateTime& value) {
@@ -123,7 +118,7 @@ bool ParseLocaleDateTime(const String& text, TDateTime& value) {
   TDateTime date, time = 0;
   if (!TryEncodeDate(Clip(year), Clip(month), Clip(day), date)) return false;
   if (blank != String::npos && !ReadTime(timeText, fs.TimeSeparator, time)) return false;
-  value = date >= 0 ? date + time : date - time;
+  value = JoinDayAndTime(date, time);
   return true;
 }
 
