@@ -48,6 +48,15 @@ TDateTime ParseFixedDate(const String& text, bool monthFirst) {
   return EncodeDate(Clip(FullYear(y, year)), Clip(month), Clip(day));
 }
 
+// Days since 1899-12-30 00:00 on a line that runs one way: a value itself cannot be stepped by
+// adding to it, as before that day its time of day counts against its days.
+double Elapsed(TDateTime value) { return WholeDay(value) + TimeOfDay(value); }
+
+TDateTime FromElapsed(double elapsed) {
+  const double day = std::floor(elapsed);
+  return JoinDayAndTime(day, elapsed - day);
+}
+
 bool ReadTime(const String& text, char16_t sep, TDateTime& time) {
   size_t p1 = text.find(sep);
   if (p1 == String::npos) return false;
@@ -63,6 +72,8 @@ bool ReadTime(const String& text, char16_t sep, TDateTime& time) {
 }  // namespace
 
 TDateTime ParseDateMDY(const String& text) { return ParseFixedDate(text, true); }
+
+double DaysBetween(TDateTime from, TDateTime to) { return Elapsed(to) - Elapsed(from); }
 TDateTime ParseDateDMY(const String& text) { return ParseFixedDate(text, false); }
 
 bool IsDateText(const String& text) {
@@ -73,8 +84,8 @@ bool IsDateText(const String& text) {
 
 TDateTime IncDateBy(TDateTime date, const TDateStep& step) {
   const int fields = (step.Years != 0) + (step.Months != 0) + (step.Days != 0);
-  if (fields != 1) return date + step.Step;
-  if (step.Days != 0) return date + step.Days;
+  if (fields != 1) return FromElapsed(Elapsed(date) + step.Step);
+  if (step.Days != 0) return JoinDayAndTime(WholeDay(date) + step.Days, TimeOfDay(date));
   uint16_t y, m, d;
   DecodeDate(date, y, m, d);
   if (y == 0) return date;
