@@ -13,8 +13,7 @@ namespace memdata {
 inline bool InlineDateTimeOfStamp(int64_t date, int64_t time, TDateTime& value) {
   if (time < 0 || date <= 0) return false;
   const double days = static_cast<double>(date) - DateDelta;
-  const double fraction = static_cast<double>(time) / MSecsPerDay;
-  value = days >= 0 ? days + fraction : days - fraction;
+  value = JoinDayAndTime(days, static_cast<double>(time) / MSecsPerDay);
   return true;
 }
 

@@ -19,7 +19,7 @@ bool TryEncodeDateTime(uint16_t year, uint16_t month, uint16_t day, uint16_t hou
   if (!TryEncodeDate(year, month, day, date) ||
       !TryEncodeTime(hour, minute, second, millisecond, time))
     return false;
-  value = date >= 0 ? date + time : date - time;
+  value = JoinDayAndTime(date, time);
   return true;
 }
 

@@ -59,7 +59,7 @@ bool Encode(const Parts& p, TDateTime& value) {
   if (!TryEncodeTime(static_cast<uint16_t>(p.Hour), static_cast<uint16_t>(p.Minute),
                      static_cast<uint16_t>(p.Second), 0, time))
     return false;
-  value = date < 0 ? date - time : date + time;
+  value = JoinDayAndTime(date, time);
   return true;
 }
 

@@ -44,7 +44,7 @@ uint16_t FractionMs(const char* text, size_t length, size_t pos) {
   return static_cast<uint16_t>(ms);
 }
 
-// A date and a time of day as one value; the time counts away from day 0 for dates before it.
+// A date and a time of day as one value.
 bool CombineDateTime(uint32_t y, uint32_t m, uint32_t d, uint32_t h, uint32_t n, uint32_t s,
                      uint32_t ms, TDateTime& value) {
   TDateTime date = 0;
@@ -56,7 +56,7 @@ bool CombineDateTime(uint32_t y, uint32_t m, uint32_t d, uint32_t h, uint32_t n,
   if (!TryEncodeTime(static_cast<uint16_t>(h), static_cast<uint16_t>(n), static_cast<uint16_t>(s),
                      static_cast<uint16_t>(ms), time))
     return false;
-  value = date < 0 ? date - time : date + time;
+  value = JoinDayAndTime(date, time);
   return true;
 }
 

@@ -233,7 +233,7 @@ void TMySQLRecordset::ConvertBinaryRow(uint8_t* record) {
                            static_cast<uint16_t>(t.day), v) &&
              TryEncodeTime(static_cast<uint16_t>(t.hour), static_cast<uint16_t>(t.minute),
                            static_cast<uint16_t>(t.second), ms, time);
-        if (ok) v = v < 0 ? v - time : v + time;
+        if (ok) v = JoinDayAndTime(v, time);
       } else if (t.time_type == 2) {
         v = t.hour / 24.0 + (t.minute * 60.0 + t.second) / 86400.0 + ms / 86400000.0;
         if (t.neg) v = -v;

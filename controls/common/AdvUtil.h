@@ -106,7 +106,11 @@ class TFilterMatcher {
 TDateTime ParseDateMDY(const String& text);
 TDateTime ParseDateDMY(const String& text);
 bool IsDateText(const String& text);
-// One step of a series fill: exactly one non-zero field applies, otherwise Step (days).
+// The time from one date-time to another in days, as the calendar runs on both sides of
+// 1899-12-30 (not the difference of the two numbers).
+double DaysBetween(TDateTime from, TDateTime to);
+// One step of a series fill: exactly one non-zero field applies, otherwise Step (days, as
+// DaysBetween measures them). Either way the time of day is kept across 1899-12-30.
 struct TDateStep {
   int16_t Years = 0;
   int16_t Months = 0;

@@ -48,9 +48,13 @@ TDateTime ParseFixedDate(const String& text, bool monthFirst) {
   return EncodeDate(Clip(FullYear(y, year)), Clip(month), Clip(day));
 }
 
-TDateTime WithTimeOf(TDateTime date, TDateTime source) {
-  double time = std::fabs(source - std::trunc(source));
-  return date >= 0 ? date + time : date - time;
+// Days since 1899-12-30 00:00 on a line that runs one way: a value itself cannot be stepped by
+// adding to it, as before that day its time of day counts against its days.
+double Elapsed(TDateTime value) { return WholeDay(value) + TimeOfDay(value); }
+
+TDateTime FromElapsed(double elapsed) {
+  const double day = std::floor(elapsed);
+  return JoinDayAndTime(day, elapsed - day);
 }
 
 bool ReadTime(const String& text, char16_t sep, TDateTime& time) {
@@ -68,6 +72,8 @@ bool ReadTime(const String& text, char16_t sep, TDateTime& time) {
 }  // namespace
 
 TDateTime ParseDateMDY(const String& text) { return ParseFixedDate(text, true); }
+
+double DaysBetween(TDateTime from, TDateTime to) { return Elapsed(to) - Elapsed(from); }
 TDateTime ParseDateDMY(const String& text) { return ParseFixedDate(text, false); }
 
 bool IsDateText(const String& text) {
@@ -78,8 +84,8 @@ bool IsDateText(const String& text) {
 
 TDateTime IncDateBy(TDateTime date, const TDateStep& step) {
   const int fields = (step.Years != 0) + (step.Months != 0) + (step.Days != 0);
-  if (fields != 1) return date + step.Step;
-  if (step.Days != 0) return date + step.Days;
+  if (fields != 1) return FromElapsed(Elapsed(date) + step.Step);
+  if (step.Days != 0) return JoinDayAndTime(WholeDay(date) + step.Days, TimeOfDay(date));
   uint16_t y, m, d;
   DecodeDate(date, y, m, d);
   if (y == 0) return date;
@@ -87,7 +93,7 @@ TDateTime IncDateBy(TDateTime date, const TDateStep& step) {
   const long ny = months / 12, nm = months % 12 + 1;
   if (months < 12 || ny > 9999) return date;  // beyond the calendar: the date stays
   const uint16_t nd = std::min<uint16_t>(d, DaysInAMonth(Clip(ny), Clip(nm)));
-  return WithTimeOf(EncodeDate(Clip(ny), Clip(nm), nd), date);
+  return JoinDayAndTime(EncodeDate(Clip(ny), Clip(nm), nd), TimeOfDay(date));
 }
 
 bool ParseLocaleDateTime(const String& text, TDateTime& value) {
@@ -123,7 +129,7 @@ bool ParseLocaleDateTime(const String& text, TDateTime& value) {
   TDateTime date, time = 0;
   if (!TryEncodeDate(Clip(year), Clip(month), Clip(day), date)) return false;
   if (blank != String::npos && !ReadTime(timeText, fs.TimeSeparator, time)) return false;
-  value = date >= 0 ? date + time : date - time;
+  value = JoinDayAndTime(date, time);
   return true;
 }
 

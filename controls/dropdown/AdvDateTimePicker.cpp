@@ -3,7 +3,6 @@
 #include "controls/dropdown/AdvDateTimePicker.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "controls/common/LabelPlacement.h"
 #include "controls/graphics/AdvXPVS.h"
@@ -29,12 +28,6 @@ TDateTime WholeSeconds(TDateTime value) {
   DecodeTime(value, h, m, s, ms);
   return EncodeTime(h, m, s, 0);
 }
-
-TDateTime WholeDays(TDateTime value) { return std::trunc(value); }
-
-// A day and a time of day as one value: before 1899-12-30 the day counts down while the time
-// still counts up.
-TDateTime Joined(TDateTime day, TDateTime time) { return day < 0 ? day - time : day + time; }
 
 }  // namespace
 
@@ -129,14 +122,14 @@ TDateTime TAdvDateTimePicker::DateTime() {
 }
 
 void TAdvDateTimePicker::SetDateTime(TDateTime value) {
-  const TDateTime whole = Joined(WholeDays(value), WholeSeconds(value));
+  const TDateTime whole = JoinDayAndTime(WholeDay(value), WholeSeconds(value));
   TDateTimePicker::SetDateTime(whole);
   if (FKind == TAdvDateTimeKind::dkDateTime && !FTimePicker) CreateTimePicker();
   if (FTimePicker) FTimePicker->SetDateTime(whole);
 }
 
 void TAdvDateTimePicker::SetDate(TDateTime value) {
-  SetDateTime(Joined(WholeDays(value), WholeSeconds(DateTime())));
+  SetDateTime(JoinDayAndTime(WholeDay(value), WholeSeconds(DateTime())));
 }
 
 TDateTime TAdvDateTimePicker::Time() const {

@@ -32,7 +32,7 @@ bool SmartPasteIsDateText(const String& text) {
 // The step between two dates: whole years or months when the day (and month) agree, else days.
 AdvUtil::TDateStep SmartPasteDateStep(TDateTime a, TDateTime b) {
   AdvUtil::TDateStep step;
-  step.Step = b - a;
+  step.Step = AdvUtil::DaysBetween(a, b);
   uint16_t ya, ma, da, yb, mb, db;
   DecodeDate(a, ya, ma, da);
   DecodeDate(b, yb, mb, db);

@@ -87,8 +87,7 @@ TDateTime TimeStampToDateTime(const TTimeStamp& ts) {
     throw EConvertError(u"'" + IntToStr(ts.Date) + u"." + IntToStr(ts.Time) +
                         u"' is not a valid timestamp");
   double days = static_cast<double>(ts.Date) - DateDelta;
-  double fraction = ts.Time / static_cast<double>(MSecsPerDay);
-  return days >= 0 ? days + fraction : days - fraction;
+  return JoinDayAndTime(days, ts.Time / static_cast<double>(MSecsPerDay));
 }
 
 double TimeStampToMSecs(const TTimeStamp& ts) {
@@ -148,7 +147,7 @@ void DecodeDateTime(TDateTime dt, uint16_t& y, uint16_t& m, uint16_t& d, uint16_
 int CompareDateTime(TDateTime a, TDateTime b) {
   const TDateTime dayA = WholeDay(a), dayB = WholeDay(b);
   if (dayA != dayB) return dayA < dayB ? -1 : 1;
-  const TDateTime timeA = std::fabs(a - dayA), timeB = std::fabs(b - dayB);
+  const TDateTime timeA = TimeOfDay(a), timeB = TimeOfDay(b);
   return timeA < timeB ? -1 : (timeA > timeB ? 1 : 0);
 }
 

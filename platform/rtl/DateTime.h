@@ -89,6 +89,13 @@ bool TryStrToDateTime(const String& s, TDateTime& v,
 // The day of a date and time, without its time of day (midnight before it, also before 1899:
 // there the time of day is the fraction's size, so the day is the whole part toward zero).
 inline TDateTime WholeDay(TDateTime value) { return std::trunc(value); }
+// The time of day of a value, 0 to below 1 on either side of 1899-12-30.
+inline TDateTime TimeOfDay(TDateTime value) { return std::fabs(value - WholeDay(value)); }
+// The value of a day (a whole number) at a time of day (0 to below 1): before 1899-12-30 the
+// day counts down while its time still counts up, so the time is taken away there.
+inline TDateTime JoinDayAndTime(TDateTime day, TDateTime time) {
+  return day >= 0 ? day + time : day - time;
+}
 // <0, 0 or >0 as a comes before, at the same time as or after b. Before 1899-12-30 a later time
 // of the same day is a smaller number, so date-times do not order as their numbers do.
 int CompareDateTime(TDateTime a, TDateTime b);

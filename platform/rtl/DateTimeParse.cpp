@@ -168,8 +168,6 @@ class TDateTimeScanner {
   size_t FPos = 0;
 };
 
-TDateTime Combine(TDateTime date, TDateTime time) { return date >= 0 ? date + time : date - time; }
-
 }  // namespace
 
 bool TryStrToDate(const String& s, TDateTime& v, const TFormatSettings& settings) {
@@ -193,7 +191,7 @@ bool TryStrToDateTime(const String& s, TDateTime& v, const TFormatSettings& sett
   TDateTime date = 0, time = 0;
   if (scanner.ScanDate(date)) {
     if (!scanner.AtEnd() && (!scanner.ScanTime(time) || !scanner.AtEnd())) return false;
-    v = Combine(date, time);
+    v = JoinDayAndTime(date, time);
     return true;
   }
   scanner.Restart();

@@ -127,8 +127,7 @@ TDateTime SQLTimeStampToDateTime(const TSQLTimeStamp& ts) {
   CheckSqlTimeStamp(ts);
   TDateTime date = EncodeDate(static_cast<uint16_t>(ts.Year), ts.Month, ts.Day);
   TDateTime time = EncodeTime(ts.Hour, ts.Minute, ts.Second, static_cast<uint16_t>(ts.Fractions));
-  // Before 1899-12-30 the time of day is the fraction of a negative number.
-  return date >= 0 ? date + time : date - time;
+  return JoinDayAndTime(date, time);
 }
 
 String SQLTimeStampToStr(const String& format, const TSQLTimeStamp& ts,

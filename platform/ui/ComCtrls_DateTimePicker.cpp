@@ -5,18 +5,13 @@
 #include <cmath>
 #include <cwctype>
 
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/win/VirtualKeys.h"
 
 namespace {
-// Before 1899-12-30 a value counts down while its fraction still counts the time of day up, so
-// the day is the whole part toward zero and the time the fraction's size.
-TDateTime DayOf(TDateTime value) { return std::trunc(value); }
-TDateTime TimeOfDay(TDateTime value) { return std::fabs(value - std::trunc(value)); }
-TDateTime Joined(TDateTime day, TDateTime time) { return day < 0 ? day - time : day + time; }
-
 String Padded(int value, int width) {
   String text = IntToStr(value);
   while (static_cast<int>(text.size()) < width) text.insert(text.begin(), u'0');
@@ -73,7 +68,7 @@ String PickerFormatOf(const String& format, bool date, const TFormatSettings& se
 
 // --- Value and range -----------------------------------------------------------------------------
 
-TDateTime TDateTimePicker::Date() const { return DayOf(FDateTime); }
+TDateTime TDateTimePicker::Date() const { return WholeDay(FDateTime); }
 TDateTime TDateTimePicker::Time() const { return TimeOfDay(FDateTime); }
 
 void TDateTimePicker::SetDateTime(TDateTime value) {
@@ -82,29 +77,31 @@ void TDateTimePicker::SetDateTime(TDateTime value) {
   MsgSetDateTime(st, GDT_VALID);
 }
 
-void TDateTimePicker::SetDate(TDateTime value) { SetDateTime(OnDay(DayOf(value))); }
+void TDateTimePicker::SetDate(TDateTime value) { SetDateTime(OnDay(WholeDay(value))); }
 
-void TDateTimePicker::SetTime(TDateTime value) { SetDateTime(Joined(Date(), TimeOfDay(value))); }
+void TDateTimePicker::SetTime(TDateTime value) {
+  SetDateTime(JoinDayAndTime(Date(), TimeOfDay(value)));
+}
 
-TDateTime TDateTimePicker::OnDay(TDateTime day) const { return Joined(day, Time()); }
+TDateTime TDateTimePicker::OnDay(TDateTime day) const { return JoinDayAndTime(day, Time()); }
 
 void TDateTimePicker::CheckRange(TDateTime value) const {
-  if (FMinDate != 0 && DayOf(value) < DayOf(FMinDate))
+  if (FMinDate != 0 && WholeDay(value) < WholeDay(FMinDate))
     throw EDateTimeError(u"Date is less than minimum of " + DateToStr(FMinDate));
-  if (FMaxDate != 0 && DayOf(value) > DayOf(FMaxDate))
+  if (FMaxDate != 0 && WholeDay(value) > WholeDay(FMaxDate))
     throw EDateTimeError(u"Date exceeds maximum of " + DateToStr(FMaxDate));
 }
 
 TDateTime TDateTimePicker::Bounded(TDateTime value) const {
-  if (FMinDate != 0 && DayOf(value) < DayOf(FMinDate))
-    value = Joined(DayOf(FMinDate), TimeOfDay(value));
-  if (FMaxDate != 0 && DayOf(value) > DayOf(FMaxDate))
-    value = Joined(DayOf(FMaxDate), TimeOfDay(value));
+  if (FMinDate != 0 && WholeDay(value) < WholeDay(FMinDate))
+    value = JoinDayAndTime(WholeDay(FMinDate), TimeOfDay(value));
+  if (FMaxDate != 0 && WholeDay(value) > WholeDay(FMaxDate))
+    value = JoinDayAndTime(WholeDay(FMaxDate), TimeOfDay(value));
   return value;
 }
 
 void TDateTimePicker::SetMinDate(TDateTime value) {
-  if (value != 0 && FMaxDate != 0 && DayOf(value) > DayOf(FMaxDate))
+  if (value != 0 && FMaxDate != 0 && WholeDay(value) > WholeDay(FMaxDate))
     throw EDateTimeError(u"The minimum date is after the maximum date " + DateToStr(FMaxDate));
   FMinDate = value;
   FDateTime = Bounded(FDateTime);
@@ -112,7 +109,7 @@ void TDateTimePicker::SetMinDate(TDateTime value) {
 }
 
 void TDateTimePicker::SetMaxDate(TDateTime value) {
-  if (value != 0 && FMinDate != 0 && DayOf(value) < DayOf(FMinDate))
+  if (value != 0 && FMinDate != 0 && WholeDay(value) < WholeDay(FMinDate))
     throw EDateTimeError(u"The maximum date is before the minimum date " + DateToStr(FMinDate));
   FMaxDate = value;
   FDateTime = Bounded(FDateTime);
@@ -310,7 +307,7 @@ void TDateTimePicker::StepField(int step) {
     default: return;
   }
   d = std::min(DayWanted(d), DaysInAMonth(y, mo));
-  ChangeByUser(Joined(EncodeDate(y, mo, d), EncodeTime(h, mi, s, ms)));
+  ChangeByUser(JoinDayAndTime(EncodeDate(y, mo, d), EncodeTime(h, mi, s, ms)));
 }
 
 void TDateTimePicker::TypeDigit(int digit) {
@@ -370,7 +367,7 @@ void TDateTimePicker::TypeDigit(int digit) {
     default: return;
   }
   d = std::min(DayWanted(d), DaysInAMonth(y, mo));
-  ChangeByUser(Joined(EncodeDate(y, mo, d), EncodeTime(h, mi, s, ms)));
+  ChangeByUser(JoinDayAndTime(EncodeDate(y, mo, d), EncodeTime(h, mi, s, ms)));
 }
 
 uint16_t TDateTimePicker::DayWanted(uint16_t day) const {

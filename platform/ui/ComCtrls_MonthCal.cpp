@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/ui/ComCtrls.h"
@@ -62,7 +63,7 @@ bool TrySystemTimeToDateTime(const SYSTEMTIME& st, TDateTime& value) {
   TDateTime time;
   if (!TryEncodeDate(st.wYear, st.wMonth, st.wDay, date)) return false;
   if (!TryEncodeTime(st.wHour, st.wMinute, st.wSecond, st.wMilliseconds, time)) return false;
-  value = date >= 0 ? date + time : date - time;
+  value = JoinDayAndTime(date, time);
   return true;
 }
 

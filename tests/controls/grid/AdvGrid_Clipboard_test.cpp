@@ -1,6 +1,8 @@
 // Copy, cut and paste of the string grid on the in-memory clipboard: the text a selection gives,
 // the grid's own cells next to it, pasted text with and without growth, the smart paste's fill,
 // series and repetition, and cut and paste each taken back in one undo step.
+#include <initializer_list>
+
 #include "controls/grid/GridCellStream.h"
 #include "controls/grid/GridUndoRedo.h"
 #include "platform/rtl/DateTime.h"
@@ -257,6 +259,46 @@ TEST_F(TClipboardTest, SmartPasteFillsContinuesAndRepeats) {
   EXPECT_EQ(Column(1, 1, 3), u"p|p|p|");
   EXPECT_EQ(Column(2, 1, 3), u"q|q|q|");
   EXPECT_EQ(Grid->GetSelection(), (TGridRect{1, 1, 2, 3}));
+}
+
+TEST_F(TClipboardTest, SmartPasteDateSeriesCross1899ByTheCalendar) {
+  Grid->Navigation()->SetAllowSmartClipboard(true);
+  // Before 1899-12-30 a value counts down while its time of day counts up: -1.25 is 12-29
+  // 06:00, -1.75 12-29 18:00, 0.25 12-30 06:00.
+  const auto dates = [](std::initializer_list<TDateTime> values) {
+    String out;
+    for (TDateTime v : values) out += DateToStr(v) + u"|";
+    return out;
+  };
+  struct Case {
+    const char* Name;
+    String A, B;
+    String Expected;
+  } cases[] = {
+      {"half days forward into 1899-12-30", DateTimeToStr(-1.25), DateTimeToStr(-1.75),
+       dates({-1.25, -1.75, 0.25, 0.75, 1.25})},
+      {"half days back out of 1899-12-30", DateTimeToStr(1.25), DateTimeToStr(0.75),
+       dates({1.25, 0.75, 0.25, -1.75, -1.25})},
+      {"whole days back at 06:00", DateTimeToStr(1.25), DateTimeToStr(0.25),
+       dates({1.25, 0.25, -1.25, -2.25, -3.25})},
+      {"dates alone forward", DateToStr(-3), DateToStr(-2), dates({-3, -2, -1, 0, 1})},
+      {"times running back past midnight", TimeToStr(EncodeTime(23, 0, 0, 0)),
+       TimeToStr(EncodeTime(1, 0, 0, 0)),
+       TimeToStr(EncodeTime(23, 0, 0, 0)) + u"|" + TimeToStr(EncodeTime(1, 0, 0, 0)) + u"|" +
+           TimeToStr(EncodeTime(3, 0, 0, 0)) + u"|" + TimeToStr(EncodeTime(5, 0, 0, 0)) + u"|" +
+           TimeToStr(EncodeTime(7, 0, 0, 0)) + u"|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->ClearAll();
+    Grid->SetColCount(3);
+    Grid->SetRowCount(8);
+    PutText(c.A + u"\r\n" + c.B);
+    Select(1, 1, 1, 5);
+    Grid->PasteFromClipboard();
+    Check();
+    EXPECT_EQ(Column(1, 1, 5), c.Expected);
+  }
 }
 
 TEST_F(TClipboardTest, CutAndPasteAreEachOneUndoStep) {

@@ -81,6 +81,14 @@ TEST(AdvUtilDates, IncDateByStepsSafely) {
       {EncodeDate(2024, 3, 1), {1, 1, 0, 2}, EncodeDate(2024, 3, 3)},  // two fields: the step
       {EncodeDate(9999, 12, 1), {0, 1, 0, 0}, EncodeDate(9999, 12, 1)},  // beyond the calendar
       {EncodeDate(1, 1, 1), {-1, 0, 0, 0}, EncodeDate(1, 1, 1)},
+      // Across 1899-12-30 the day moves and the time of day stays: 0.25 is 12-30 06:00, -1.25
+      // 12-29 06:00 and -1.75 12-29 18:00.
+      {0.25, {0, 0, -1, 0}, -1.25},
+      {-1.25, {0, 0, 1, 0}, 0.25},
+      {0.25, {0, 0, 0, -1}, -1.25},
+      {-1.25, {0, 0, 0, 1}, 0.25},
+      {0.25, {0, 0, 0, -0.5}, -1.75},
+      {-1.75, {0, 0, 0, 0.5}, 0.25},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(IncDateBy(c.date, c.step), c.expected);
 }

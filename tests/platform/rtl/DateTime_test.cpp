@@ -168,6 +168,38 @@ TEST(DateTime, WholeDayKeepsTheDayOnBothSidesOfDayZero) {
   }
 }
 
+TEST(DateTime, TimeOfDayAndJoinDayAndTimeSplitAndJoinOnBothSidesOfDayZero) {
+  const struct {
+    TDateTime value;
+    uint16_t y, m, d, h, n;
+  } cases[] = {
+      {0, 1899, 12, 30, 0, 0},
+      {0.25, 1899, 12, 30, 6, 0},
+      {1, 1899, 12, 31, 0, 0},
+      {1.75, 1899, 12, 31, 18, 0},
+      {-1, 1899, 12, 29, 0, 0},
+      {-1.25, 1899, 12, 29, 6, 0},  // the fraction's size is the time, counting up
+      {-1.75, 1899, 12, 29, 18, 0},
+      {-2, 1899, 12, 28, 0, 0},
+      {MinDateTime, 1, 1, 1, 0, 0},
+      {MinDateTime - 0.75, 1, 1, 1, 18, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::setprecision(17) << c.value);
+    const TDateTime time = EncodeTime(c.h, c.n, 0, 0);
+    EXPECT_DOUBLE_EQ(TimeOfDay(c.value), time);
+    EXPECT_DOUBLE_EQ(JoinDayAndTime(EncodeDate(c.y, c.m, c.d), time), c.value);
+    // Taking a value apart and joining it again gives the value back.
+    EXPECT_DOUBLE_EQ(JoinDayAndTime(WholeDay(c.value), TimeOfDay(c.value)), c.value);
+    const TParts parts = Decode(c.value);
+    EXPECT_EQ(parts.h, c.h);
+    EXPECT_EQ(parts.n, c.n);
+  }
+  // Noon of day zero written below zero is still noon, and joins as the same instant above zero.
+  EXPECT_DOUBLE_EQ(TimeOfDay(-0.5), 0.5);
+  EXPECT_DOUBLE_EQ(JoinDayAndTime(WholeDay(-0.5), TimeOfDay(-0.5)), 0.5);
+}
+
 TEST(DateTime, CompareDateTimeFollowsTheCalendarAcrossDayZero) {
   // Each value is later than the one before it.
   const TDateTime ordered[] = {
