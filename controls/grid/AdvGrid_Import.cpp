@@ -1,7 +1,9 @@
 // Filling the string grid from outside data: CSV files (also dropped ones), the grid's own
 // line-oriented text format (which AssignCells goes through), and the workbook import, which
 // reads the .xlsx file itself (AdvGrid_Workbook.h). Lines are parsed by index: a line of any length
-// is read once, and a CSV file is decoded a line at a time, each field copied only into its cell.
+// is read once, and a CSV file is decoded a line at a time, each field copied only into its cell. A
+// CSV record is one line unless a quoted field on it holds line breaks, as a spreadsheet writes a
+// cell of several lines: the record then runs on to the line where that field closes.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -127,6 +129,55 @@ size_t ImportLineEnd(std::basic_string_view<Char> text, size_t from, size_t& nex
   return end;
 }
 
+// Whether the quoted field that opens at quote is still open where the line ends: no closing
+// quote at all, or only a doubled one ending the line (close, from ImportClosingQuote), which in a
+// field of several lines is a quote of the text before the break.
+bool ImportOpenAtLineEnd(std::u16string_view line, size_t quote, size_t close) {
+  if (close == String::npos) return true;
+  if (close + 1 != line.size()) return false;
+  size_t run = close;
+  while (run > quote + 1 && line[run - 1] == u'"') --run;
+  return (close + 1 - run) % 2 == 0;
+}
+
+// Where a quoted field left open at the end of a line closes, searched from the next line's
+// start: at the first run of quotes of odd length, when a delimiter, a line break or the end
+// follows it. after is the position past that run; stop is where the search stopped (the run,
+// or the end), whatever it found. Any other quote is a stray one, and the lines stay apart.
+template <typename Char>
+bool ImportFindClose(std::basic_string_view<Char> text, size_t from, std::basic_string_view<Char> delimiter,
+                     size_t& after, size_t& stop) {
+  for (size_t i = text.find(Char('"'), from); i != String::npos; i = text.find(Char('"'), i)) {
+    size_t j = i;
+    while (j < text.size() && text[j] == Char('"')) ++j;
+    if ((j - i) % 2 == 1) {
+      stop = i;
+      after = j;
+      return j == text.size() || text[j] == Char('\r') || text[j] == Char('\n') ||
+             (!delimiter.empty() && text.substr(j).starts_with(delimiter));
+    }
+    i = j;
+  }
+  stop = text.size();
+  return false;
+}
+
+// A field's line breaks as the grid keeps them in a cell: CR LF, whether the file wrote CR LF,
+// LF or CR.
+String ImportCellLineBreaks(std::u16string_view text) {
+  String out;
+  out.reserve(text.size() + 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != u'\r' && text[i] != u'\n') {
+      out += text[i];
+      continue;
+    }
+    out += u"\r\n";
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+  }
+  return out;
+}
+
 // The lines of the rest of a stream, each decoded once when it is read: UTF-8 one line at a time
 // into a buffer that is reused, or the whole text at once for the OEM code page (a character a
 // byte) and for UTF-16 text, which a spreadsheet writes with its byte order mark as the string
@@ -166,25 +217,85 @@ class TImportLines {
   // Whether the last line read may hold a vertical tab (a stored line break); always for text
   // decoded whole.
   bool MayHoldVerticalTab() const { return FWhole || FVerticalTab; }
+  // The quotes in the line read last: only a line that holds one may open a field of several
+  // lines, and in a well-formed file only one that holds an odd number does.
+  size_t Quotes() const { return FQuotes; }
+  // Whether the record read last runs over several lines.
+  bool SeveralLines() const { return FSeveralLines; }
+  // The lines read so far, each line of a record counted.
+  int LinesRead() const { return FLinesRead; }
   int Count() const { return FWhole ? CountIn(std::u16string_view(FText)) : CountIn(FBytes); }
-  void Rewind() { FPos = 0, FNextCR = FNextLF = std::string_view::npos; }
+  void Rewind() {
+    FPos = 0, FNextCR = FNextLF = std::string_view::npos;
+    FLinesRead = 0;
+    FSearchedTo = std::string_view::npos;
+  }
   // The next line, valid until the next call; false after the last.
   bool Next(std::u16string_view& line) {
     size_t next = 0;
     if (FWhole) {
       if (FPos >= FText.size()) return false;
       const std::u16string_view text(FText);
-      line = text.substr(FPos, ImportLineEnd(text, FPos, next) - FPos);
+      FRecordEnd = ImportLineEnd(text, FPos, next);
+      line = text.substr(FPos, FRecordEnd - FPos);
+      FQuotes = static_cast<size_t>(std::count(line.begin(), line.end(), u'"'));
     } else {
       if (FPos >= FBytes.size()) return false;
-      const std::string_view bytes = FBytes.substr(FPos, ByteLineEnd(FPos, next) - FPos);
+      FRecordEnd = ByteLineEnd(FPos, next);
+      const std::string_view bytes = FBytes.substr(FPos, FRecordEnd - FPos);
       // A vertical tab is one byte in UTF-8 too: looked for once a line in the bytes, not once a
-      // field in the decoded text.
+      // field in the decoded text; so is a quote.
       FVerticalTab = bytes.find('\x0B') != std::string_view::npos;
+      FQuotes = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '"'));
       UTF8ToStringInto(bytes, FLine);
       line = FLine;
     }
+    FRecordStart = FPos;
     FPos = next;
+    FSeveralLines = false;
+    ++FLinesRead;
+    return true;
+  }
+  // The record read last (line) runs on, its line breaks kept, to the end of the line where a
+  // quoted field left open at its end closes (ImportFindClose); false, with nothing read, when no
+  // such closing quote follows. A search is not made again over text one before it searched in
+  // vain: from any later line it would stop at the same quote, so the reading stays linear.
+  bool Continue(char16_t delimiter, std::u16string_view& line) {
+    if (FSearchedTo != std::string_view::npos && FPos <= FSearchedTo) return false;
+    size_t after = 0, stop = 0, end = 0, next = 0;
+    bool found;
+    if (FWhole) {
+      const std::u16string_view text(FText);
+      const char16_t mark[] = {delimiter, 0};
+      found = ImportFindClose(text, FPos, std::u16string_view(mark, delimiter ? 1 : 0), after, stop);
+      if (found) end = ImportLineEnd(text, after, next);
+    } else {
+      const AnsiString mark = delimiter ? UTF8Encode(std::u16string_view(&delimiter, 1)) : AnsiString();
+      found = ImportFindClose(FBytes, FPos, std::string_view(mark), after, stop);
+      if (found) end = ByteLineEnd(after, next);
+    }
+    if (!found) {
+      FSearchedTo = stop;
+      return false;
+    }
+    for (size_t at = FPos, following = 0; at < next; at = following, ++FLinesRead) {
+      if (FWhole)
+        ImportLineEnd(std::u16string_view(FText), at, following);
+      else
+        ImportLineEnd(FBytes, at, following);
+    }
+    if (FWhole) {
+      line = std::u16string_view(FText).substr(FRecordStart, end - FRecordStart);
+    } else {
+      const std::string_view bytes = FBytes.substr(FRecordEnd, end - FRecordEnd);
+      FVerticalTab = FVerticalTab || bytes.find('\x0B') != std::string_view::npos;
+      UTF8ToStringInto(bytes, FMore);
+      FLine += FMore;
+      line = FLine;
+    }
+    FRecordEnd = end;
+    FPos = next;
+    FSeveralLines = true;
     return true;
   }
 
@@ -216,10 +327,15 @@ class TImportLines {
   AnsiString FRead;
   std::string_view FBytes;
   String FText;
-  String FLine;
+  String FLine, FMore;
   size_t FPos = 0;
+  size_t FRecordStart = 0, FRecordEnd = 0;  // the record read last, in FText or FBytes
   size_t FNextCR = std::string_view::npos, FNextLF = std::string_view::npos;
+  size_t FSearchedTo = std::string_view::npos;  // where the last vain search for a closing quote stopped
+  int FLinesRead = 0;
   bool FVerticalTab = true;
+  size_t FQuotes = 0;
+  bool FSeveralLines = false;
 };
 
 bool ImportIsRegularFile(const String& name) {
@@ -309,7 +425,6 @@ void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit)
     counted = lines.Count() - (ImportFirstLine ? 0 : 1);
     SetRowCount(counted + (append ? RowCount() : row + FFixedFooters));
   }
-  if (!ImportFirstLine) lines.Next(line);
   const int hidden = ImportHiddenColumns ? FHiddenColCount : 0;
   // A field is stored from the line where it stands; only one with doubled quotes or stored line
   // breaks is rewritten first, into a buffer that is reused. Without a load hook the row's cells
@@ -330,6 +445,10 @@ void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit)
     cells.clear();
   };
   const auto storeField = [&](int col, std::u16string_view text) {
+    if (lines.SeveralLines() && text.find_first_of(u"\r\n") != std::u16string_view::npos) {
+      decoded = ImportCellLineBreaks(text);
+      text = decoded;
+    }
     if (TildeLineBreaks) {
       decoded = AdvUtil::DecodeTildeLineBreaks(String(text));
       text = decoded;
@@ -358,10 +477,16 @@ void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit)
   };
 
   // The fields of the line from startCol on, each handed to emit(column, text); a count needs no
-  // text, so quoted fields are not rewritten for it.
-  const auto parseLine = [&](std::u16string_view line, bool texts, auto&& emit) {
+  // text, so quoted fields are not rewritten for it. A quoted field still open at the line's end
+  // makes the line the whole record, when that field closes on a later line.
+  const auto parseLine = [&](std::u16string_view& line, bool texts, auto&& emit) {
     const auto collapse = [&](size_t from, size_t to, bool doubled) {
       return texts ? ImportCollapse(line, from, to, doubled, field) : std::u16string_view();
+    };
+    const auto closingQuote = [&](size_t quote, bool& doubled) {
+      const size_t close = ImportClosingQuote(line, quote, doubled);
+      if (!ImportOpenAtLineEnd(line, quote, close) || !lines.Continue(delimiter, line)) return close;
+      return ImportClosingQuote(line, quote, doubled);
     };
     int col = startCol;
     size_t pos = 0;
@@ -369,7 +494,7 @@ void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit)
     while (delimiter) {
       const size_t start = ImportSkipSpaces(line, pos);
       if (start < line.size() && line[start] == u'"') {
-        const size_t close = ImportClosingQuote(line, start, doubled);
+        const size_t close = closingQuote(start, doubled);
         if (close != String::npos) {
           // A closed quote is its field whether or not a delimiter follows: the delimiters
           // inside it are never looked for.
@@ -398,6 +523,11 @@ void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit)
       // Without a closing quote the rest is taken as it stands, doubled quotes made one.
       doubled = true;
       if (line[start] == u'"') {
+        // Without a delimiter the line is one field, which may run on over several lines.
+        if (!delimiter) {
+          closingQuote(start, doubled);
+          end = line.size();
+        }
         ++start;
         const size_t close = start < end ? ImportClosingQuote(line, start - 1, doubled) : String::npos;
         if (close != String::npos)
@@ -409,13 +539,20 @@ void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit)
     }
   };
 
+  // The first record is skipped whole, however many lines it takes.
+  if (!ImportFirstLine && lines.Next(line) && lines.Quotes() > 0) parseLine(line, false, [](int, std::u16string_view) {});
+  // Progress is the lines read after the first one skipped, so it ends at 100 whatever lines
+  // the records take.
+  const int skipped = ImportFirstLine ? 0 : 1;
   int taken = 0, lastPercent = -1;
   while ((rowLimit <= 0 || taken < rowLimit) && lines.Next(line)) {
     if (row >= RowCount() - FFixedFooters) SetRowCount(row + 1000);
-    // A line that may reach past the grid is counted first and the grid grown once for it:
-    // growing it a column at a time costs the width of the grid for every new field.
+    // A line that may reach past the grid, or run on to later lines, is counted first and the
+    // grid grown once for its record: growing it a column at a time costs the width of the grid
+    // for every new field. (A malformed line that runs on with an even number of quotes is
+    // still read whole, by the parse that stores it, its new columns added one at a time.)
     const auto delimiters = delimiter ? std::count(line.begin(), line.end(), delimiter) : 0;
-    if (startCol + 1 + delimiters > ColCount() + hidden) {
+    if (lines.Quotes() % 2 == 1 || startCol + 1 + delimiters > ColCount() + hidden) {
       int last = -1;
       parseLine(line, false, [&](int col, std::u16string_view) { last = col; });
       if (last + 1 > ColCount() + hidden) SetColCount(last + 1 - hidden);
@@ -431,7 +568,7 @@ void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit)
     ++row;
     ++taken;
     if (OnFileProgress && counted > 0) {
-      const int percent = static_cast<int>(std::lround(100.0 * taken / counted));
+      const int percent = static_cast<int>(std::lround(100.0 * (lines.LinesRead() - skipped) / counted));
       if (percent != lastPercent) {
         lastPercent = percent;
         OnFileProgress(this, static_cast<int16_t>(percent));

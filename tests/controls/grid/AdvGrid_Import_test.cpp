@@ -343,6 +343,89 @@ TEST_F(TImportTest, AVeryLongQuotedFieldIsReadOnce) {
   EXPECT_EQ(Grid->RowCount(), 1);
 }
 
+// A quoted field may hold line breaks, as a spreadsheet writes a cell of several lines: the field
+// runs on to its closing quote and each break in it becomes the grid's CR LF. A quote that no
+// closing quote answers (one followed by a delimiter, a line break or the end) leaves the lines
+// read one by one, as before. Each file goes into a fresh grid, as UTF-8 and as UTF-16.
+TEST_F(TImportTest, AQuotedFieldKeepsItsLineBreaks) {
+  struct Case {
+    const char* Name;
+    std::string Csv;
+    std::vector<std::string> Rows;
+  } cases[] = {
+      {"Cyrillic, one break, CR LF", "имя,\"первая\r\nвторая\",x\r\n1,2,3\r\n",
+       {"имя|первая\r\nвторая|x|", "1|2|3|"}},
+      {"two breaks, LF", "a,\"l1\nl2\nl3\",b\nc,d,e\n", {"a|l1\r\nl2\r\nl3|b|", "c|d|e|"}},
+      {"breaks at CR alone", "a,\"x\ry\",b\rc,d,e", {"a|x\r\ny|b|", "c|d|e|"}},
+      {"a blank line inside", "a,\"x\r\n\r\ny\"\r\nb,c", {"a|x\r\n\r\ny|", "b|c|"}},
+      {"a break in the first field", "\"top\r\nbottom\",b\r\nc,d", {"top\r\nbottom|b|", "c|d|"}},
+      {"a break in the last field", "a,\"end\r\nhere\"\r\nb,c", {"a|end\r\nhere|", "b|c|"}},
+      {"delimiters inside the lines", "\"a,\r\nb,c\",d\r\ne,f", {"a,\r\nb,c|d|", "e|f|"}},
+      {"empty quoted fields beside it", "\"\",x,\"p\r\nq\",\"\"\r\nr,s,t,u", {"|x|p\r\nq||", "r|s|t|u|"}},
+      {"a doubled quote right before the break", "\"say \"\"hi\"\"\r\nthere\",b\r\nc,d",
+       {"say \"hi\"\r\nthere|b|", "c|d|"}},
+      {"a stray quote in an unquoted field before it", "1,2,3,4\r\na\"b,\"x\r\ny\",c,d,e",
+       {"1|2|3|4||", "a\"b|x\r\ny|c|d|e|"}},
+      {"no delimiter: one field a record", "\"one\r\ntwo\"\r\nthree", {"one\r\ntwo|", "three|"}},
+      {"a stray quote that never closes", "a,\"open,b\r\nc,d,e\r\nf,g,h", {"a||b|", "c|d|e|", "f|g|h|"}},
+      {"a stray quote before a quoted field", "x,\"stray,y\r\n1,\"two\",3", {"x||y|", "1|two|3|"}},
+      {"an unclosed multi-line last field", "a,b\r\nc,\"open\r\ntext", {"a|b|", "c|open|", "text||"}},
+  };
+  const auto utf16 = [](const std::string& utf8) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t unit : UTF8ToString(utf8)) bytes += std::string{static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+    return bytes;
+  };
+  for (const bool wide : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (wide ? ", UTF-16" : ", UTF-8"));
+      auto* grid = new TTestAdvGrid(Form);
+      grid->SetParent(Form);
+      grid->SetColCount(1);
+      grid->SetRowCount(1);
+      TStringStream stream{AnsiString(wide ? utf16(c.Csv) : c.Csv)};
+      grid->ImportCSVStream(&stream, false, 0);
+      CheckGridInvariants(grid);
+      std::vector<String> rows;
+      for (int r = 0; r < grid->RowCount(); ++r) {
+        String row;
+        for (int col = 0; col < grid->ColCount(); ++col) row += grid->GetGridCell(col, r) + u"|";
+        rows.push_back(row);
+      }
+      std::vector<String> expected;
+      for (const std::string& row : c.Rows) expected.push_back(UTF8ToString(row));
+      EXPECT_EQ(rows, expected);
+      delete grid;
+    }
+  }
+}
+
+// A record of several lines is one record throughout: the skipped first line is the whole first
+// record, the row limit counts records, appending adds them, and progress still ends at 100.
+TEST_F(TImportTest, ARecordOfSeveralLinesIsSkippedCountedAndAppendedWhole) {
+  const std::string csv = "\"head\r\ner\",h2\r\n1,\"x\r\ny\"\r\n2,z\r\n3,w";
+  Grid->ImportFirstLine = false;
+  Import(csv, false, 2);
+  ASSERT_EQ(Grid->RowCount(), 2);
+  EXPECT_EQ(RowText(0), u"1|x\r\ny|");
+  EXPECT_EQ(RowText(1), u"2|z|");
+
+  std::vector<int> progress;
+  Grid->OnFileProgress = [&](TObject*, int16_t p) { progress.push_back(p); };
+  Import(csv);
+  Grid->OnFileProgress = nullptr;
+  EXPECT_EQ(progress, (std::vector<int>{60, 80, 100}));
+  ASSERT_EQ(Grid->RowCount(), 3);
+  EXPECT_EQ(RowText(2), u"3|w|");
+
+  Grid->ImportFirstLine = true;
+  Import("p,\"q\r\nr\"\r\ns,t", true);
+  ASSERT_EQ(Grid->RowCount(), 5);
+  EXPECT_EQ(RowText(3), u"p|q\r\nr|");
+  EXPECT_EQ(RowText(4), u"s|t|");
+  Check();
+}
+
 TEST_F(TImportTest, TheTextFormatRoundTrips) {
   Grid->SetColCount(2);
   Grid->SetRowCount(2);
