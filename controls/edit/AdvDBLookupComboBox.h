@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -393,6 +394,10 @@ class TAdvDBLookupComboBox : public TCustomEdit,
   void SyncFromDataField();
   void SelectLookupRow(int index);
   void UpdateLookupData();
+  // Runs a write of the data field with its echo held off; a refusal is shown as a warning.
+  void WriteDataField(const std::function<void()>& write);
+  // A key into the data field; none clears it.
+  static void WriteKey(TField* field, const Variant& key);
   void ShowText(const String& text);
   void UpdateLabelText();
 

@@ -14,8 +14,6 @@
 #include "platform/gdi/ImgList.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/TextCompare.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/PopupPlacement.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
@@ -411,19 +409,7 @@ void TAdvDBLookupComboBox::CancelLookupDropDown() {
 
 void TAdvDBLookupComboBox::RestoreDropKey() {
   FKeyWrittenOpen = false;
-  TField* field = DataFieldOf();
-  if (!field) return;
-  FWriting = true;
-  try {
-    if (FDropKey.IsNull() || FDropKey.IsEmpty())
-      field->Clear();
-    else
-      field->SetValue(FDropKey);
-  } catch (const Exception& e) {
-    FWriting = false;
-    MessageDlg(e.Message(), mtWarning, TMsgDlgButtons{mbYes}, 0);
-  }
-  FWriting = false;
+  if (TField* field = DataFieldOf()) WriteDataField([&] { WriteKey(field, FDropKey); });
 }
 
 void TAdvDBLookupComboBox::GridKeyDown(WORD& key, TShiftState shift) {

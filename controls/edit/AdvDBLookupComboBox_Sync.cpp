@@ -1,6 +1,7 @@
 // TAdvDBLookupComboBox: the two data links, the text shown for the data field's key, and writing
 // a chosen row's key back. The current row is always the one whose key equals the field's value.
 #include <algorithm>
+#include <functional>
 
 #include "controls/edit/AdvDBLookupComboBox.h"
 #include "controls/edit/AdvDBLookupComboBox_Links.h"
@@ -202,21 +203,29 @@ void TAdvDBLookupComboBox::UpdateLookupData() {
     FDropIndex = FItemIndex;
     return;
   }
+  WriteDataField([&] {
+    if (!FDataLink->Edit() || !PositionListOn(FItemIndex)) return;
+    WriteKey(field, FListLink->DataSet()->FieldByName(FKeyField)->Value());
+    FDropIndex = FItemIndex;
+    if (!FClosed) FKeyWrittenOpen = true;
+  });
+  SyncFromDataField();
+}
+
+void TAdvDBLookupComboBox::WriteDataField(const std::function<void()>& write) {
   FWriting = true;
   try {
-    if (FDataLink->Edit() && PositionListOn(FItemIndex)) {
-      TField* key = FListLink->DataSet()->FieldByName(FKeyField);
-      if (key->IsNull())
-        field->Clear();
-      else
-        field->SetValue(key->Value());
-      FDropIndex = FItemIndex;
-      if (!FClosed) FKeyWrittenOpen = true;
-    }
+    write();
   } catch (const Exception& e) {
     FWriting = false;
     MessageDlg(e.Message(), mtWarning, TMsgDlgButtons{mbYes}, 0);
   }
   FWriting = false;
-  SyncFromDataField();
+}
+
+void TAdvDBLookupComboBox::WriteKey(TField* field, const Variant& key) {
+  if (key.IsNull() || key.IsEmpty())
+    field->Clear();
+  else
+    field->SetValue(key);
 }
