@@ -236,6 +236,9 @@ class TCustomEdit : public TCustomControl {
   void ReplaceSelection(String text, bool canUndo, bool typing);
   void CommitChange(String text, int anchor, int caret, bool canUndo, bool typing, TSplice splice);
   void SetTextInternal(const String& text);
+  // A change by the user (typing, paste, cut, undo) tells the parent window with WM_COMMAND and
+  // EN_CHANGE, as every edit box does; a text set by the program does not.
+  void NotifyParentOfChange();
   void ScrollToCaret();
   void SetTopRow(int row);
   // The text or the room for it changed: the view follows.

@@ -150,7 +150,16 @@ void TCustomEdit::CommitChange(String text, int anchor, int caret, bool canUndo,
   UpdateCaret();
   UpdateScrollBars();
   Invalidate();
+  NotifyParentOfChange();
   Change();
+}
+
+void TCustomEdit::NotifyParentOfChange() {
+  TWinControl* parent = Parent();
+  if (!HandleAllocated() || !parent || !parent->HandleAllocated()) return;
+  const auto id = static_cast<WORD>(GetWindowLongPtr(Handle(), GWL_ID));
+  SendMessage(parent->Handle(), WM_COMMAND, MAKEWPARAM(id, EN_CHANGE),
+              reinterpret_cast<LPARAM>(Handle()));
 }
 
 void TCustomEdit::SetEditBuffer(const String& text) {
@@ -241,6 +250,7 @@ void TCustomEdit::DoUndo() {
   InvalidateRows();
   SetSel(selStart, selEnd);
   UpdateScrollBars();
+  NotifyParentOfChange();
   Change();
 }
 
