@@ -1713,6 +1713,11 @@ class TZozIvozedOrer : public TBaseGrid {
   void TopLeftChanged() override;
   // Window procedure: the combo editor's notifications, and the editor opening on the focus.
   void RelayComboNotification(const TMessage& message);
+  // An editor's EN_CHANGE: its typed text goes into the focused cell at once; whether the
+  // notice ends there.
+  bool StoreTypedText(const TMessage& message);
+  // The editor control whose typed text the focused cell follows for the active editor kind.
+  TWinControl* TypingEditor();
   void FireComboChange(int itemIndex);
   // With AlwaysEdit the editor opens when the grid gets the focus; whether it did.
   bool ShowEditorOnFocus(const TMessage& message);

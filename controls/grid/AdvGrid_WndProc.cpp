@@ -100,6 +100,7 @@ void TZozIvozedOrer::WndProc(TMessage& message) {
       message.Result = 0;
       return;
     case WM_COMMAND: {
+      if (StoreTypedText(message)) return;
       auto* source = reinterpret_cast<HWND>(message.LParam);
       const bool fromChild = source && (!HandleAllocated() || source != Handle());
       // Notifications of the grid's child controls go back to them once.

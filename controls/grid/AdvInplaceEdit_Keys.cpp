@@ -102,10 +102,11 @@ void TAdvInplaceEdit::WMKeyDown(TMessage& message) {
 
   if (key == VK_ESCAPE) {
     // The text the cell had when the edit began comes back, and the grid closes the editor.
-    // The cell may already hold typed text (the grid stores each change): it gets its start
-    // text back too.
+    // The cell already holds the typed text (the grid stores each change): it gets its start
+    // text back first, so that closing the editor finds nothing to store.
     const bool restore = grid->Options().Contains(goEditing) && state.EditStarted();
     SetText(state.SavedEditText);
+    if (restore) grid->RestoreCellText();
     TInplaceEdit::Dispatch(message);
     if (grid->EditorMode()) grid->HideInplaceEdit();
     if (restore) grid->RestoreCellText();

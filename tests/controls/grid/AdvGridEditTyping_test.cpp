@@ -1,9 +1,12 @@
 // The default cell editor after each key: completion from the grid's lookup list (the rule on its
-// own, then typed through real keys) and the cell growing with its text under SizeWhileTyping.
+// own, then typed through real keys), the cell growing with its text under SizeWhileTyping, and
+// the cell holding the typed text as it is typed.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "controls/grid/AdvInplaceEdit.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/rtl/UnicodeText.h"
 #include "platform/win/VirtualKeys.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
@@ -95,6 +98,15 @@ class TypingTest : public TAdvGridTest {
     }
   }
   TInplaceEdit* Editor() const { return Grid->InplaceEditor(); }
+  void Ctrl(uint16_t key) {
+    Script().Then([key] {
+      InjectKey(VK_CONTROL, true);
+      Key(key);
+      InjectKey(VK_CONTROL, false);
+    });
+    RunScript();
+    Step();
+  }
 };
 
 TEST_F(TypingTest, TypedKeysAreCompletedFromTheLookupList) {
@@ -204,6 +216,61 @@ TEST_F(TypingTest, TheCellGrowsWithItsTextWhileTyping) {
     Grid->OnEndRowSize = nullptr;
     ++row;
   }
+}
+
+TEST_F(TypingTest, TheFocusedCellHoldsTheTypedTextAtEveryKey) {
+  // A program reading the cell while the person types (here from the grid's change event).
+  std::vector<std::string> seen;
+  Grid->OnEditChange = [&](TObject*, int, int, const String&) {
+    seen.push_back(UTF8Encode(Grid->Cells(1, 1)));
+  };
+  int stored = 0;
+  Grid->OnSetEditText = [&](TObject*, int, int, const String&) { ++stored; };
+  Grid->FocusCell(1, 1);
+  TypeText(u"Ана");
+  ASSERT_TRUE(Grid->EditorMode());
+  EXPECT_EQ(seen, (std::vector<std::string>{"А", "Ан", "Ана"}));
+  EXPECT_EQ(stored, 0) << "the program hears the value when the edit ends";
+
+  // Backspace, paste and undo change the cell as typing does.
+  struct TStep {
+    const char* Name;
+    std::function<void()> Do;
+    const char* Text;
+  };
+  Clipboard()->SetAsText(u"-Кременко");
+  const TStep steps[] = {
+      {"backspace", [this] { Press(VK_BACK); }, "Ан"},
+      {"paste", [this] { Ctrl('V'); }, "Ан-Кременко"},
+      {"undo", [this] { Ctrl('Z'); }, "Ан"},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Do();
+    ASSERT_TRUE(Grid->EditorMode());
+    EXPECT_EQ(UTF8Encode(Editor()->Text()), step.Text);
+    EXPECT_EQ(UTF8Encode(Grid->Cells(1, 1)), step.Text);
+  }
+
+  // A text the program puts into the editor is no typing: the cell keeps what was typed.
+  Editor()->SetText(u"програм");
+  EXPECT_EQ(UTF8Encode(Grid->Cells(1, 1)), "Ан");
+
+  // Escape gives the cell its text from before the edit back.
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(Grid->EditorMode());
+  EXPECT_EQ(UTF8Encode(Grid->Cells(1, 1)), UTF8Encode(Text(1, 1)));
+
+  // Enter keeps the typed text, and the program hears it once.
+  stored = 0;
+  Grid->FocusCell(2, 2);
+  TypeText(u"Ох");
+  EXPECT_EQ(UTF8Encode(Grid->Cells(2, 2)), "Ох");
+  Press(VK_RETURN);
+  EXPECT_EQ(UTF8Encode(Grid->Cells(2, 2)), "Ох");
+  EXPECT_EQ(stored, 1);
+  Grid->OnEditChange = nullptr;
+  Grid->OnSetEditText = nullptr;
 }
 
 }  // namespace
