@@ -458,9 +458,8 @@ class TZozIvozedOrer : public TBaseGrid {
   bool ExportKeepsRichText = false;
   String CheckTrue = u"Y";
   String CheckFalse = u"N";
-  // Data-bound grid: two editing behaviours its constructor switches on. Validate an edit that is
-  // taken down even when its text did not change; advance on Enter sets the row, then the column.
-  bool ValidateUnchangedEdit = false;
+  // Data-bound grid: advance on Enter sets the row, then the column (its constructor switches it
+  // on, and every taken-down edit validated: EditState().ValidateEveryEdit()).
   bool AdvanceRowThenColumn = false;
   TGridEditState& EditState() { return FEditState; }
   // Whether a graphic is the one every row check box of column 0 shares (no cell owns it).

@@ -194,7 +194,7 @@ void TEditLink::EditKeyDown(WORD& key, TShiftState shift) {
     SetEditorValue(grid->GetEditorCellText());
     // An accepted value is a valid one: a refusal before it, or a fresh grid's cleared flag,
     // must not make this key open the link again instead of moving on.
-    state.LastEditValid = true;
+    state.ForgetRefusal();
   }
 
   bool exited = false;
@@ -225,14 +225,14 @@ void TEditLink::EditKeyDown(WORD& key, TShiftState shift) {
   state.EditorGone();
   grid->SelectCell(grid->Col(), grid->Row());
 
-  if (key == VK_RETURN && state.LastEditValid) {
+  if (key == VK_RETURN && state.LastEditValid()) {
     grid->AdvanceAfterEdit(grid->Col(), grid->Row(), true, false, !shift.Contains(ssShift),
                            true, false);
     key = 0;
     return;
   }
-  if (!state.LastEditValid) {
-    state.LastEditValid = true;
+  if (!state.LastEditValid()) {
+    state.ForgetRefusal();
     grid->ShowCellEditor(grid->Col(), grid->Row());
     return;
   }

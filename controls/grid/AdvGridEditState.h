@@ -10,40 +10,13 @@
 class TEditLink;
 class TWinControl;
 
-// The phases of the grid's one edit. Four facts make the phase: an editor shows the cell, a value
-// waits to be validated, a validation runs, a special editor is being taken down. Only the
-// transitions of TGridEditState change them; Phase() names the combination.
-enum class TEditPhase : uint8_t {
-  // No editor open, no value waiting: keys and clicks move the focus; a character, F2 or a click
-  // may open an editor.
-  epBrowsing,
-  // An editor shows the cell (editor shown, value pending): typing changes its text only; Esc puts
-  // the start text back; Enter, Tab, a cursor key or leaving the cell validates first.
-  epEditing,
-  // The editor is still shown but its value was validated and stored (editor shown alone): it is
-  // being closed or reopened; nothing is validated again.
-  epEditorClosing,
-  // The editor went away with a value not yet validated (value pending alone): the next move of
-  // the focus validates it before it lets the focus go.
-  epValuePending,
-  // Validation runs, or the editor's text is being stored: no editor opens and a nested
-  // validation answers at once; the program's handler may correct or refuse the value.
-  epValidating,
-  // A special editor's value is being taken back into its cell: no editor opens.
-  epTakingDown,
-};
-
 // What in-place editing keeps between showing an editor and taking its value back. The core
-// only holds it; editing fills it in. The phase changes only through the transitions below, each
+// only holds it; editing fills it in. Four facts make the edit's phase: an editor shows the cell,
+// a value waits to be validated, a validation (or a store) runs, a special editor is being taken
+// down. They, and every other flag of the edit, change only through the transitions below, each
 // of which says from where it may be taken; one with a condition refuses (returns false) and
 // changes nothing when taken from elsewhere.
 struct TGridEditState {
-  TEditPhase Phase() const {
-    if (FValidating) return TEditPhase::epValidating;
-    if (FTakingDown) return TEditPhase::epTakingDown;
-    if (FEditorShown) return FValuePending ? TEditPhase::epEditing : TEditPhase::epEditorClosing;
-    return FValuePending ? TEditPhase::epValuePending : TEditPhase::epBrowsing;
-  }
   // An editor (the in-place edit or a special one) shows the cell.
   bool EditActive() const { return FEditorShown; }
   // A value was entered that has not been validated yet.
@@ -144,15 +117,39 @@ struct TGridEditState {
   // From any phase: loading ends, or (with was) the outer fill goes on.
   void EndFilling(bool was = false) { FEditorFilling = was; }
 
+  // --- Refused values ---
+  // No value has been refused yet: a grid whose first edit is a link's must not reopen it.
+  bool LastEditValid() const { return !FLastEditRefused; }
+  // A validation refused the value the editor ended with.
+  void ValueRefused() { FLastEditRefused = true; }
+  // A new editor starts, or a link took its refused value back: nothing refused is pending.
+  void ForgetRefusal() { FLastEditRefused = false; }
+
+  // --- Validating unchanged values ---
+  // Whether a value is validated even when it equals the cell's start text.
+  bool ValidatesEveryEdit() const { return FValidateEveryEdit; }
+  // A grid that validates every taken-down edit (the data-bound grid) switches it on once.
+  void ValidateEveryEdit() { FValidateEveryEdit = true; }
+
+  // --- goEditing switched off by cell selection ---
+  // The grid took goEditing off because the focused cell could not be edited; a cell that can
+  // be edited gets it back.
+  bool EditingSwitchedOff() const { return FEditingSwitchedOff; }
+  void EditingOptionTakenOff() { FEditingSwitchedOff = true; }
+  void EditingOptionGivenBack() { FEditingSwitchedOff = false; }
+
+  // --- A press on a spin cell's buttons ---
+  // The press lands on the up (+1) or the down (-1) button of a spin cell, or on neither (0):
+  // the spin editor that opens for it steps once.
+  void SpinButtonPressed(int direction) { FSpinPress = static_cast<int8_t>(direction); }
+  bool SpinUpPressed() const { return FSpinPress > 0; }
+  bool SpinDownPressed() const { return FSpinPress < 0; }
+
   TEditorType ActiveEditorType = TEditorType::edNormal;
   String SavedEditText;
   char16_t PendingEditChar = 0;
   TWinControl* ActiveEditorControl = nullptr;
   int DefaultComboIndex = -1;
-  // No value has been refused yet: a grid whose first edit is a link's must not reopen it.
-  bool LastEditValid = true;
-  bool SpinUpPressed = false;
-  bool SpinDownPressed = false;
   TEditLink* EditLink = nullptr;
   int EditCol = -1;
   int EditRow = -1;
@@ -160,17 +157,6 @@ struct TGridEditState {
   String EditStartWideText;
   // The value the last validation left (the edited text, or what OnCellValidate made of it).
   String ValidatedText;
-  // Validate unchanged values too (the data-bound grid sets it).
-  bool AlwaysValidate = false;
-  // A validated value differed from the cell's start text.
-  bool CellsModified = false;
-  // The grid took goEditing off because the focused cell could not be edited.
-  bool EditingSwitchedOff = false;
-  // Set whenever cell selection switched goEditing.
-  bool OptionsChanged = false;
-  // An internal focus move; cell selection accepts it at once.
-  bool InternalMove = false;
-
 
  private:
   bool FEditorShown = false;
@@ -180,6 +166,10 @@ struct TGridEditState {
   bool FSpecialEditorShown = false;
   bool FEditingDonePending = false;
   bool FEditorFilling = false;
+  bool FLastEditRefused = false;
+  bool FValidateEveryEdit = false;
+  bool FEditingSwitchedOff = false;
+  int8_t FSpinPress = 0;
 };
 
 // Ends a begun validation (or store) when the scope closes, also when a handler raises.

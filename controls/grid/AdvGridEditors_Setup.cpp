@@ -109,8 +109,8 @@ void TZozIvozedOrer::SetUpSpin(const TEditorPlace& place) {
   spin->SetFocus();
   PostPendingChar(spin);
   // A click on the always-visible spin buttons opened the edit: it steps once at once.
-  if (FEditState.SpinUpPressed) spin->StepUp(false);
-  if (FEditState.SpinDownPressed) spin->StepDown(false);
+  if (FEditState.SpinUpPressed()) spin->StepUp(false);
+  if (FEditState.SpinDownPressed()) spin->StepDown(false);
   FEditState.ActiveEditorControl = spin;
 }
 

@@ -116,7 +116,7 @@ void TZozIvozedOrer::ShowCellEditor(int ACol, int ARow) {
   CancelGridState();
   FEditState.ActiveEditorControl = nullptr;
   // A link keeps the flag: its key handling opens it again after a refusal.
-  if (FEditState.ActiveEditorType != TEditorType::edCustom) FEditState.LastEditValid = true;
+  if (FEditState.ActiveEditorType != TEditorType::edCustom) FEditState.ForgetRefusal();
 
   switch (FEditState.ActiveEditorType) {
     case TEditorType::edSpinEdit:

@@ -24,8 +24,7 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
   FButtonHeld = true;
   FMoveStartAsked = false;
   FixedCellDown = true;
-  FEditState.SpinUpPressed = false;
-  FEditState.SpinDownPressed = false;
+  FEditState.SpinButtonPressed(0);
   // The selection resizer's handle comes before every other zone.
   if (OnSelectionResizerHandle(X, Y)) {
     PressSelectionResizer(message, true);
@@ -174,10 +173,7 @@ void TZozIvozedOrer::PressSpin(int ACol, int ARow, int X, int Y) {
   const TRect r = CellRect(ACol, ARow);
   const bool strip = UseRightToLeftAlignment() ? X < r.Left + 18 : X >= r.Right - 18;
   if (!strip) return;
-  if (Y > (r.Top + r.Bottom) / 2)
-    FEditState.SpinDownPressed = true;
-  else
-    FEditState.SpinUpPressed = true;
+  FEditState.SpinButtonPressed(Y > (r.Top + r.Bottom) / 2 ? -1 : 1);
 }
 
 // A node's glyph in column 0. In a header row it expands or contracts every node at once (with

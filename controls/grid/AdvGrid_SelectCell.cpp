@@ -62,14 +62,13 @@ void TZozIvozedOrer::SwitchEditingFor(int ACol, int ARow) {
     bool canEdit = true;
     CheckCellEditable(realCol, ARow, canEdit);
     if (!canEdit && (options.Contains(goEditing) || FMouseActions->RangeSelectAndEdit()))
-      FEditState.EditingSwitchedOff = true;
+      FEditState.EditingOptionTakenOff();
     if (canEdit && !options.Contains(goEditing) && !options.Contains(goRowSelect)) {
-      FEditState.OptionsChanged = true;
       SetOptions(options << goEditing);
     }
     return;
   }
-  bool canEdit = options.Contains(goEditing) || FEditState.EditingSwitchedOff;
+  bool canEdit = options.Contains(goEditing) || FEditState.EditingSwitchedOff();
   CheckCellEditable(realCol, ARow, canEdit);
   if (FMouseActions->DirectEdit()) {
     FEditState.ActiveEditorType = DefaultEditor();
@@ -77,24 +76,22 @@ void TZozIvozedOrer::SwitchEditingFor(int ACol, int ARow) {
   }
   if (FMouseActions->EditOnDblClickOnly()) canEdit = false;
   if (canEdit) {
-    FEditState.EditingSwitchedOff = false;
+    FEditState.EditingOptionGivenBack();
     if (!options.Contains(goEditing)) {
       if (!FEditState.EditStarted()) RememberCellValue(ACol, ARow);
       if (FMouseActions->RangeSelectAndEdit()) options >> goRowSelect;
-      FEditState.OptionsChanged = true;
       SetOptions(options << goEditing);
     }
   } else if (options.Contains(goEditing)) {
     FEditState.EditorGone();
-    FEditState.EditingSwitchedOff = true;
-    FEditState.OptionsChanged = true;
+    FEditState.EditingOptionTakenOff();
     SetOptions(options >> goEditing);
     HideEditor();
   }
 }
 
 bool TZozIvozedOrer::SelectCell(int ACol, int ARow) {
-  if (FEditState.InternalMove || !Parent()) return true;
+  if (!Parent()) return true;
   if (!KeepRowAboveFooter(ARow)) return false;
 
   if (ACol >= 0 && ARow >= 0) {

@@ -98,7 +98,7 @@ bool TZozIvozedOrer::ValidateEditedValue(const String& value, bool wide) {
     const int R = FEditState.EditRow;
     const String& start = wide ? FEditState.EditStartWideText : FEditState.EditStartText;
     if (!wide) FEditState.ValidatedText = value;
-    if (value != start || FEditState.AlwaysValidate)
+    if (value != start || FEditState.ValidatesEveryEdit())
       valid = wide ? CheckWideValue(value, C, R) : CheckValue(value, C, R);
   }
   // The wide form leaves the focus frame alone.
@@ -126,10 +126,7 @@ bool TZozIvozedOrer::CheckValue(const String& value, int C, int R) {
       FNavigation->SetAdvanceOnEnter(advanceOnEnter);
       throw;
     }
-    if (V != FEditState.EditStartText) {
-      FEditState.CellsModified = true;
-      MarkEditedRowModified();
-    }
+    if (V != FEditState.EditStartText) MarkEditedRowModified();
     if (valid) RecalcColumnFooter(C, R);
     CheckerMarkError(C, R, V);
     if (valid && UndoRedo())
@@ -142,7 +139,7 @@ bool TZozIvozedOrer::CheckValue(const String& value, int C, int R) {
       const TPoint base = BaseCell(C, R);
       if (base.X != C || base.Y != R) SetCellText(base.X, base.Y, V);
     } else {
-      FEditState.LastEditValid = false;
+      FEditState.ValueRefused();
       RejectValue(value, V, false);
       ShowInvalidEntryBalloon();
     }
@@ -163,12 +160,9 @@ bool TZozIvozedOrer::CheckWideValue(const String& value, int C, int R) {
     SetCellWideText(C, R, V);
   else
     RejectValue(value, V, true);
-  if (changed) {
-    FEditState.CellsModified = true;
-    if (FShowModified->Enabled() && FixedCols() > 0) {
-      SetRowModified(R, true);
-      RepaintCell(0, R);
-    }
+  if (changed && FShowModified->Enabled() && FixedCols() > 0) {
+    SetRowModified(R, true);
+    RepaintCell(0, R);
   }
   if (valid && changed) DoCellsChanged(TRect{C, R, C, R});
   FEditState.EditStartWideText = GetCellWideText(C, R);

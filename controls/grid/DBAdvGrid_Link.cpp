@@ -100,7 +100,7 @@ TDBAdvGrid::TDBAdvGrid(TComponent* owner)
   SetFixedColWidth(20);
   // Every taken-down edit is validated, and Enter moves by row then column, so that each move
   // passes through cell selection.
-  ValidateUnchangedEdit = true;
+  EditState().ValidateEveryEdit();
   AdvanceRowThenColumn = true;
 }
 

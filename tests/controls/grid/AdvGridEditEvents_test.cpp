@@ -14,6 +14,20 @@
 #include "platform/win/WinApi.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
 
+namespace {
+
+// The four facts that make an edit's phase, named in order ("browsing" when none holds).
+std::string EditFacts(const TGridEditState& s) {
+  std::string facts;
+  if (s.EditActive()) facts += " shown";
+  if (s.EditStarted()) facts += " pending";
+  if (s.Validating()) facts += " validating";
+  if (s.TakingDown()) facts += " taking-down";
+  return facts.empty() ? "browsing" : facts.substr(1);
+}
+
+}  // namespace
+
 namespace advgridtest {
 namespace {
 
@@ -160,11 +174,11 @@ TEST_F(EditEventsTest, EachEndingOfAnEditFiresItsEventsOnceInOrder) {
       StartAt(1, 2);
       TypeText(u"12");
       ASSERT_TRUE(Grid->EditorMode());
-      EXPECT_EQ(Grid->EditState().Phase(), TEditPhase::epEditing);
+      EXPECT_EQ(EditFacts(Grid->EditState()), "shown pending");
       Press(e.Key);
       EXPECT_EQ(Trace, e.Expected);
       if (e.Refuse) {
-        EXPECT_EQ(Grid->EditState().Phase(), TEditPhase::epEditing) << "the editor reopened";
+        EXPECT_EQ(EditFacts(Grid->EditState()), "shown pending") << "the editor reopened";
         EXPECT_TRUE(Grid->EditorMode());
         EXPECT_EQ(Grid->Col(), 1);
         EXPECT_EQ(UTF8Encode(Grid->GetGridCell(1, 2)), "1:2");
@@ -177,7 +191,7 @@ TEST_F(EditEventsTest, EachEndingOfAnEditFiresItsEventsOnceInOrder) {
         EXPECT_EQ(Grid->Col(), 2);
       }
       EXPECT_FALSE(Grid->EditorMode());
-      EXPECT_EQ(Grid->EditState().Phase(), TEditPhase::epBrowsing);
+      EXPECT_EQ(EditFacts(Grid->EditState()), "browsing");
     }
   }
 }
@@ -371,88 +385,80 @@ TEST_F(EditEventsTest, TabIntoTheNextRowAsksOnceAndAsksForTheColumnWhenItSkipped
 // another edit, a value is never validated twice and a nested take-down does not end the outer one.
 namespace {
 
-TGridEditState EditStateInPhase(TEditPhase phase) {
+// An edit state reached through its transitions: browsing, editing (an editor over a pending
+// value), closing (the editor alone), pending (the value alone), validating, taking down.
+TGridEditState EditStateIn(const std::string& phase) {
   TGridEditState s;
-  switch (phase) {
-    case TEditPhase::epBrowsing: break;
-    case TEditPhase::epEditing:
-      s.EditorShown();
-      s.BeginEdit();
-      break;
-    case TEditPhase::epEditorClosing: s.EditorShown(); break;
-    case TEditPhase::epValuePending: s.BeginEdit(); break;
-    case TEditPhase::epValidating:
-      s.EditorShown();
-      s.BeginEdit();
-      s.BeginValidate();
-      break;
-    case TEditPhase::epTakingDown: s.BeginTakeDown(); break;
-  }
+  if (phase == "editing" || phase == "closing" || phase == "validating") s.EditorShown();
+  if (phase == "editing" || phase == "pending" || phase == "validating") s.BeginEdit();
+  if (phase == "validating") s.BeginValidate();
+  if (phase == "taking down") s.BeginTakeDown();
   return s;
 }
 
 TEST(GridEditStateTransitions, ATransitionFromAPhaseThatForbidsItIsRefusedAndChangesNothing) {
   struct TCase {
     const char* Name;
-    TEditPhase From;
+    const char* From;
     std::function<bool(TGridEditState&)> Transition;
   };
   const TCase refused[] = {
-      {"no edit begins during a validation", TEditPhase::epValidating,
+      {"no edit begins during a validation", "validating",
        [](TGridEditState& s) { return s.BeginEdit(); }},
-      {"no special editor opens during a validation", TEditPhase::epValidating,
+      {"no special editor opens during a validation", "validating",
        [](TGridEditState& s) { return s.BeginSpecialEdit(); }},
-      {"a running validation is not begun again", TEditPhase::epValidating,
+      {"a running validation is not begun again", "validating",
        [](TGridEditState& s) { return s.BeginValidate(); }},
-      {"nothing to validate while browsing", TEditPhase::epBrowsing,
+      {"nothing to validate while browsing", "browsing",
        [](TGridEditState& s) { return s.BeginValidate(); }},
-      {"a validated value is not validated again", TEditPhase::epEditorClosing,
+      {"a validated value is not validated again", "closing",
        [](TGridEditState& s) { return s.BeginValidate(); }},
-      {"a take-down inside a take-down", TEditPhase::epTakingDown,
+      {"a take-down inside a take-down", "taking down",
        [](TGridEditState& s) { return s.BeginTakeDown(); }},
-      {"a second take-down of the same editor", TEditPhase::epValuePending,
+      {"a second take-down of the same editor", "pending",
        [](TGridEditState& s) { return s.EditorGone(); }},
   };
   for (const TCase& c : refused) {
     SCOPED_TRACE(c.Name);
-    TGridEditState s = EditStateInPhase(c.From);
-    ASSERT_EQ(s.Phase(), c.From);
+    TGridEditState s = EditStateIn(c.From);
+    const std::string before = EditFacts(s);
     EXPECT_FALSE(c.Transition(s));
-    EXPECT_EQ(s.Phase(), c.From);
+    EXPECT_EQ(EditFacts(s), before);
   }
-  EXPECT_FALSE(EditStateInPhase(TEditPhase::epValidating).MayOpenEditor());
+  EXPECT_FALSE(EditStateIn("validating").MayOpenEditor());
+  EXPECT_TRUE(EditStateIn("editing").MayOpenEditor());
 }
 
 TEST(GridEditStateTransitions, OneEditWalksItsPhasesInOrder) {
   TGridEditState s;
   s.EditorShown();
   ASSERT_TRUE(s.BeginEdit());
-  EXPECT_EQ(s.Phase(), TEditPhase::epEditing);
+  EXPECT_EQ(EditFacts(s), "shown pending");
   ASSERT_TRUE(s.BeginValidate());
-  EXPECT_EQ(s.Phase(), TEditPhase::epValidating);
+  EXPECT_EQ(EditFacts(s), "shown validating");
   // Refused: the editor opens again with the value, which must be validated anew.
   s.ReopenAfterRefusal();
-  EXPECT_EQ(s.Phase(), TEditPhase::epEditing);
+  EXPECT_EQ(EditFacts(s), "shown pending");
   ASSERT_TRUE(s.BeginValidate());
   s.EndValidate();
-  EXPECT_EQ(s.Phase(), TEditPhase::epEditorClosing);
+  EXPECT_EQ(EditFacts(s), "shown");
   EXPECT_TRUE(s.EditorGone());
-  EXPECT_EQ(s.Phase(), TEditPhase::epBrowsing);
+  EXPECT_EQ(EditFacts(s), "browsing");
 
   // A special editor: its take-down owes the program one editing-done notice.
   ASSERT_TRUE(s.BeginSpecialEdit());
   s.EditorShown();
   EXPECT_TRUE(s.SpecialEditorShown());
   ASSERT_TRUE(s.BeginTakeDown());
-  EXPECT_EQ(s.Phase(), TEditPhase::epTakingDown);
+  EXPECT_EQ(EditFacts(s), "shown pending taking-down");
   EXPECT_FALSE(s.SpecialEditorShown());
   EXPECT_TRUE(s.TakeEditingDoneNotice());
   EXPECT_FALSE(s.TakeEditingDoneNotice()) << "the notice is given once";
   s.EndTakeDown();
   s.EditorGone();
-  EXPECT_EQ(s.Phase(), TEditPhase::epValuePending) << "the taken-down value still waits";
+  EXPECT_EQ(EditFacts(s), "pending") << "the taken-down value still waits";
   s.EndEdit();
-  EXPECT_EQ(s.Phase(), TEditPhase::epBrowsing);
+  EXPECT_EQ(EditFacts(s), "browsing");
 }
 
 }  // namespace

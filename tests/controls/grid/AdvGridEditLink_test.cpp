@@ -200,7 +200,7 @@ TEST_F(EditLinkTest, ARefusedValueKeepsTheControlOpenWithTheCellText) {
     EXPECT_EQ(UTF8Encode(Link->Edit()->Text()), "10");
     EXPECT_EQ(UTF8Encode(Grid->Cells(2, 3)), "10");
     EXPECT_EQ((TPoint{Grid->Col(), Grid->Row()}), (TPoint{2, 3}));
-    EXPECT_FALSE(Grid->EditState().LastEditValid);
+    EXPECT_FALSE(Grid->EditState().LastEditValid());
     Run([this] { Link->Edit()->SetText(u"Скопје"); });
   }
   // Accepting now stores the new text; the link first opens again on the refused cell.

@@ -178,7 +178,7 @@ TEST_F(EditTest, ARejectedValueReopensTheEditorWithTheBalloon) {
     EXPECT_EQ(Grid->Row(), 3);
     EXPECT_EQ(UTF8Encode(Grid->Cells(3, 3)), c.Reopened);
     EXPECT_EQ(UTF8Encode(editor->Text()), c.Reopened);
-    EXPECT_FALSE(Grid->EditState().LastEditValid);
+    EXPECT_FALSE(Grid->EditState().LastEditValid());
     EXPECT_TRUE(Grid->EditState().EditStarted()) << "the reopened edit is validated again";
     EXPECT_EQ(editor->BalloonTitle(), String(c.Title));
     EXPECT_EQ(editor->BalloonText(), String(c.Text));
@@ -228,7 +228,7 @@ TEST_F(EditTest, UnchangedTextIsNotValidatedUnlessAsked) {
   EXPECT_TRUE(Grid->ValidateCell(Grid->Cells(1, 1)));
   EXPECT_EQ(validations, 0);
   EXPECT_TRUE(Grid->CellsChanged.empty());
-  Grid->EditState().AlwaysValidate = true;
+  Grid->EditState().ValidateEveryEdit();
   Grid->EditState().BeginEdit();
   EXPECT_TRUE(Grid->ValidateCell(Grid->Cells(1, 1)));
   EXPECT_EQ(validations, 1);
@@ -239,7 +239,7 @@ TEST_F(EditTest, UnchangedTextIsNotValidatedUnlessAsked) {
   EXPECT_EQ(UTF8Encode(Grid->Cells(1, 1)), "друго");
   ASSERT_EQ(Grid->CellsChanged.size(), 1u);
   EXPECT_EQ(Grid->CellsChanged[0], (TRect{1, 1, 1, 1}));
-  EXPECT_TRUE(Grid->EditState().CellsModified);
+  EXPECT_TRUE(Grid->GetRowModified(1));
 }
 
 TEST_F(EditTest, TheFooterRowAndCoveredCellsCannotTakeTheFocus) {

@@ -552,8 +552,8 @@ TEST_F(GridPress, SpinButtonsNoteTheHalfPressed) {
   for (const Case& c : {Case{4, 3, true, false}, Case{4, r.Height() - 3, false, true},
                         Case{30, 3, false, false}}) {
     ClickAt({r.Right - c.dx, r.Top + c.dy});
-    EXPECT_EQ(Grid->EditState().SpinUpPressed, c.up) << c.dx << "," << c.dy;
-    EXPECT_EQ(Grid->EditState().SpinDownPressed, c.down) << c.dx << "," << c.dy;
+    EXPECT_EQ(Grid->EditState().SpinUpPressed(), c.up) << c.dx << "," << c.dy;
+    EXPECT_EQ(Grid->EditState().SpinDownPressed(), c.down) << c.dx << "," << c.dy;
   }
 }
 

@@ -107,5 +107,48 @@ TEST_F(DBGridCommit, UpAtTheTopWithAlwaysEditScrollsOneRecordUnderTheEditor) {
   Press(VK_ESCAPE);
 }
 
+TEST_F(DBGridCommit, EachTypedKeyIsInTheCellWhileTheRecordGoesIntoEditOnce) {
+  OpenEditable(5, DBAdvGrid::TEditPostMode::epCell, true);
+  int edits = 0;
+  Data.BeforeEdit = [&edits](TDataSet*) { ++edits; };
+  const int row = Grid->Row();
+  Press(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  InjectKey(VK_CONTROL, true);
+  Key('A');
+  InjectKey(VK_CONTROL, false);
+  const String typed = u"Ѓурѓа";
+  for (size_t n = 1; n <= typed.size(); ++n) {
+    SCOPED_TRACE(n);
+    Type(typed.substr(n - 1, 1));
+    RunScript();
+    Step();
+    EXPECT_EQ(Grid->Cells(2, row), typed.substr(0, n)) << "the cell follows the key";
+    EXPECT_EQ(Data.State(), dsEdit);
+    EXPECT_EQ(edits, 1) << "the record went into edit once, with the first key";
+  }
+  EXPECT_EQ(Data.FieldByName(u"name")->AsString(), u"Запис 1") << "the field waits for the end";
+  Press(VK_RETURN);
+  Data.BeforeEdit = nullptr;
+  EXPECT_EQ(edits, 1);
+  EXPECT_EQ(Data.State(), dsBrowse);
+  EXPECT_EQ(CommitStoredName(Data.Rows()[0]), typed);
+}
+
+TEST_F(DBGridCommit, AnEditLeftUnchangedIsValidatedToo) {
+  OpenEditable(5, DBAdvGrid::TEditPostMode::epCell, true);
+  std::vector<String> seen;
+  TZozIvozedOrer* base = Grid;
+  base->OnCellValidate = [&seen](TObject*, int, int, String& value, bool&) {
+    seen.push_back(value);
+  };
+  Press(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  Press(VK_RETURN);
+  EXPECT_EQ(seen, std::vector<String>{u"Запис 1"});
+  EXPECT_EQ(Data.State(), dsBrowse) << "an unchanged value puts no record into edit";
+  base->OnCellValidate = nullptr;
+}
+
 }  // namespace
 }  // namespace dbgridtest
