@@ -1152,7 +1152,6 @@ class TZozIvozedOrer : public TBaseGrid {
   TFindParams FFindFlags;
   String FFindText;
   TPoint FLastFound{-1, -1};
-  bool FFinding = false;
   int FFindSearchCol = -1;
   int FFindSearchRow = -1;
   // Search footer.
@@ -1205,6 +1204,7 @@ class TZozIvozedOrer : public TBaseGrid {
   bool DisplTextIsStored(int ACol, int ARow) override;
   void GetCellDefaults(int ACol, int ARow, TCellLook& look) override;
   void UpdateCellControl(int ACol, int ARow) override;
+  void UpdateScrollBarCells();
   bool HasCellBorders() override;
   bool PaintsFixedAndSelected() override;
   // Which face a fixed cell's content gets in the header-face looks.
@@ -2062,7 +2062,6 @@ class TZozIvozedOrer : public TBaseGrid {
   THintWindow* FScrollHintWindow = nullptr;
   bool FScrollHintShow = false;
   bool FDragScrollTimer = false;
-  bool FDragScrollFirstDelay = true;
   TDragScrollDirection FDragScrollDirection;
   int FStepScrollStep = 0;
   int FStepScrollCount = 0;
@@ -2264,6 +2263,7 @@ class TZozIvozedOrer : public TBaseGrid {
   THintWindow* SizingHintWindow() const { return FSizingHintWindow; }
   // The splitter cursor over a fixed column's or row's border; true when it was set.
   bool SetFixedSizingCursor();
+  void CMMouseEnter(TMessage& message);
   void CMMouseLeave(TMessage& message);
   // A press on a node's glyph expands or contracts it (the Before events may refuse); a press on
   // a radio group selects the item under the point.
@@ -2347,6 +2347,8 @@ class TZozIvozedOrer : public TBaseGrid {
   void ClickSortIndexed(int realCol);
   bool PressFixedEditor(TMouseButton button, int ACol, int ARow, int X, int Y);
   void SimulateClick(int ACol, int ARow, int inset);
+  // The base grid's press on a cell, held back on the partly shown edge by the mouse settings.
+  void PressCellAtEdge(TMessage& message, int ACol, int ARow);
   // --- Header drop-down releases and the OLE drag armed by a press (press68) ---
   // The filter edit cell whose type box a press hit, for the release there; -1 when none.
   int FFilterTypePressCol = -1;

@@ -2,6 +2,7 @@
 // The grid has one bar for all such cells; it stands over the cell under the pointer, and
 // painting draws its picture into the other scroll-bar cells.
 #include <algorithm>
+#include <vector>
 
 #include "controls/grid/AdvGrid.h"
 #include "platform/ui/Forms.h"
@@ -64,13 +65,46 @@ void TZozIvozedOrer::SetScrollBarRange(int ACol, int ARow, int pageSize, int max
   RepaintVisibleCell(GetDisplCol(ACol), ARow);
 }
 
-// A scroll-bar cell's page is its row's height and its length its text's wrapped height.
+// A scroll-bar cell's page is its row's height and its length its text's wrapped height. The
+// bar standing over the cell takes the new range at once.
 void TZozIvozedOrer::UpdateCellControl(int ACol, int ARow) {
   TBaseGrid::UpdateCellControl(ACol, ARow);
-  if (!GetScrollBarVisible(ACol, ARow)) return;
+  if (!FMouseActions || ARow < 0 || ARow >= RowCount() || !GetScrollBarVisible(ACol, ARow)) return;
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
-  g->CellAngle = RowHeights(ARow);
-  g->CellErrFrom = GetCellTextExtent(ACol, ARow, true).cy;
+  const int page = RowHeights(ARow);
+  const int maximum = GetCellTextExtent(ACol, ARow, true).cy;
+  if (g->CellAngle == page && g->CellErrFrom == maximum) return;
+  g->CellAngle = page;
+  g->CellErrFrom = maximum;
+  const int col = GetDisplCol(ACol);
+  RepaintVisibleCell(col, ARow);
+  if (FCellScrollBarCell == TPoint{col, ARow}) {
+    HideCellScrollBar();
+    PlaceCellScrollBar(col, ARow);
+  }
+}
+
+// Row heights and column widths change the page and the wrapped text of the scroll-bar cells.
+// Only the cells in view are brought up to date, so that sizing every row of a long grid stays
+// linear. Scrolling alone changes no range: a range the program set stays until the cell's
+// row, column or text changes.
+void TZozIvozedOrer::UpdateScrollBarCells() {
+  if (!FMouseActions || IsDestroyingGrid()) return;
+  // The fixed cells, then the scrolled ones in view (with the one shown in part).
+  auto inView = [](int fixed, int first, int shown, int count) {
+    std::vector<int> indexes;
+    for (int i = 0; i < std::min(fixed, count); ++i) indexes.push_back(i);
+    for (int i = std::max(first, fixed); i <= std::min(count - 1, first + shown); ++i)
+      indexes.push_back(i);
+    return indexes;
+  };
+  const std::vector<int> rows = inView(FixedRows(), TopRow(), VisibleRowCount(), RowCount());
+  const std::vector<int> cols = inView(FixedCols(), LeftCol(), VisibleColCount(), ColCount());
+  for (int row : rows)
+    for (int col : cols) {
+      const int real = GetRealCol(col);
+      if (HasCellProperties(real, row)) UpdateCellControl(real, row);
+    }
 }
 
 TScrollBar* TZozIvozedOrer::CellScrollBar() {

@@ -133,12 +133,9 @@ TPoint TZozIvozedOrer::DoFindCell(TPoint start, const String& text, TFindParams 
   TPoint result{-1, -1};
   FFindFlags = flags;
   FFindText = flags.Contains(TFind::fnMatchCase) ? text : AnsiUpperCase(text);
-  FFinding = true;
   if (ColCount() <= FixedCols() || ColCount() == 0 || AllRowCount() <= FixedRows() ||
-      RowCount() == 0) {
-    FFinding = false;
+      RowCount() == 0)
     return result;
-  }
   int c0, c1, r0, r1;
   if (flags.Contains(TFind::fnIncludeFixed)) {
     c0 = 0, c1 = ColCount() - 1, r0 = 0, r1 = RowCount() - 1;
@@ -157,10 +154,7 @@ TPoint TZozIvozedOrer::DoFindCell(TPoint start, const String& text, TFindParams 
   if (flags.Contains(TFind::fnFindInPresetRow)) r0 = r1 = FFindSearchRow;
   if (flags.Contains(TFind::fnFindInCurrentCol)) c0 = c1 = Col();
   if (flags.Contains(TFind::fnFindInPresetCol)) c0 = c1 = FFindSearchCol;
-  if (c1 < c0 || r1 < r0) {
-    FFinding = false;
-    return result;
-  }
+  if (c1 < c0 || r1 < r0) return result;
   const bool backward = flags.Contains(TFind::fnBackward);
   const bool rowByRow = flags.Contains(TFind::fnDirectionLeftRight);
   const TPoint first{c0, r0}, last{c1, r1};
@@ -214,10 +208,7 @@ TPoint TZozIvozedOrer::DoFindCell(TPoint start, const String& text, TFindParams 
         }
     }
   }
-  if (!found) {
-    FFinding = false;
-    return result;
-  }
+  if (!found) return result;
   FLastFound = result;
   if (flags.Contains(TFind::fnAutoGoto)) {
     TFindUpdateScope scope(this);

@@ -61,9 +61,17 @@ void TZozIvozedOrer::Dispatch(TMessage& message) {
     case WM_RBUTTONDOWN: WMRButtonDown(message); return;
     case WM_RBUTTONUP: WMRButtonUp(message); return;
     case CM_DIALOGCHAR: CMDialogChar(message); return;
+    case CM_MOUSEENTER: CMMouseEnter(message); return;
     case CM_MOUSELEAVE: CMMouseLeave(message); return;
     default: TBaseGrid::Dispatch(message);
   }
+}
+
+// The pointer coming in over the grid takes the focus to it when the program asks for that, so
+// that the wheel and the keys act on the grid under the pointer.
+void TZozIvozedOrer::CMMouseEnter(TMessage& message) {
+  TBaseGrid::Dispatch(message);
+  if (FMouseActions->AutoFocus() && !Focused() && CanFocus()) SetFocus();
 }
 
 // --- Timer ---------------------------------------------------------------------------------------

@@ -115,7 +115,7 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
     if (OnClickCell) OnClickCell(this, ARow, ACol);
     return;
   }
-  TBaseGrid::Dispatch(message);
+  PressCellAtEdge(message, ACol, ARow);
   // A press at a header's border starts sizing, not a click.
   const TRect r = CellRect(ACol, ARow);
   const bool sizingPress = ARow < FixedRows() && Options().Contains(goColSizing) &&

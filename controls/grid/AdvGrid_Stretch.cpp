@@ -87,6 +87,7 @@ void TZozIvozedOrer::ColWidthsChanged() {
   TBaseGrid::ColWidthsChanged();
   AfterUserColSizing();
   RepaintFloatingFooter();
+  UpdateScrollBarCells();
 }
 
 // --- Tests ---------------------------------------------------------------------------------------

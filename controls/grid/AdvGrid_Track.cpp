@@ -494,6 +494,7 @@ void TZozIvozedOrer::AfterUserColSizing() {
 void TZozIvozedOrer::RowHeightsChanged() {
   TBaseGrid::RowHeightsChanged();
   AfterUserRowSizing();
+  UpdateScrollBarCells();
 }
 
 void TZozIvozedOrer::AfterUserRowSizing() {

@@ -166,7 +166,7 @@ class TBaseGrid : public TObjStringGrid {
   // until the cell is next written.
   bool ShownTextInPlace(int ACol, int ARow, std::u16string_view& text);
   // Writes into the base cell of a merged range; a write to the hidden footer row tells
-  // FooterChanged.
+  // FooterChanged, a write to a cell with properties UpdateCellControl.
   void SetCellText(int ACol, int ARow, const String& value);
   // The stored string, with no merge redirection, no hooks and no repaint.
   String GetGridCell(int ACol, int ARow) const { return Cells(ACol, ARow); }

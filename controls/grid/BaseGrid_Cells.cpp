@@ -237,6 +237,8 @@ void TBaseGrid::SetCellText(int ACol, int ARow, const String& value) {
   } else {
     SetCells(ACol, ARow, value);
   }
+  // A control kept in the cell may size itself by the text.
+  if (props || HasCellProperties(ACol, ARow)) UpdateCellControl(ACol, ARow);
   if (FHideLastRow && ARow == RowCount() - 1) FooterChanged();
 }
 

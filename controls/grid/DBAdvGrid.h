@@ -471,6 +471,8 @@ using TFieldToStreamEvent =
 using TDBRowChangingEvent = TRowChangingEvent;
 using TDBColumnPopupEvent =
     std::function<void(TObject* sender, int ACol, int ARow, TPopupMenu* popupMenu)>;
+// The SQL of a data-bound query, offered to the program before it would be re-ordered.
+using TSetQueryOrderEvent = std::function<void(TObject* sender, String& sql)>;
 
 class TDBAdvGrid : public TZozIvozedOrer {
  public:
@@ -634,6 +636,9 @@ class TDBAdvGrid : public TZozIvozedOrer {
   TInvalidPictureEvent OnInvalidPicture;
   TFieldToStreamEvent OnFieldToStream;
   TDBColumnPopupEvent OnColumnPopup;
+  // Published so that a program may assign it; the grid never fires it: a header click asks the
+  // program (OnCanSort) and never re-sorts or re-queries the dataset itself.
+  TSetQueryOrderEvent OnSetQueryOrder;
 
   // Data events, sent by the link.
   void LinkActiveChanged(bool active);

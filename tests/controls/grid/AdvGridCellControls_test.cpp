@@ -84,6 +84,50 @@ TEST_F(CellScrollBars, TheCellControlHookSizesTheRangeToTheRowAndTheWrappedText)
   EXPECT_EQ(Grid->GetScrollBarRange(1, 2), TPoint(5, 6));
 }
 
+// The range follows the row's height, the cell's text and its column's width (the wrap), in the
+// cell and in the bar standing over it; a cell that shows no bar keeps the range it was given.
+TEST_F(CellScrollBars, TheRangeFollowsTheRowHeightTheTextAndTheWrap) {
+  const String longText = u"Прв ред со подолг текст што се прекршува во повеќе редови додека не "
+                          u"стане повисок од самата ќелија, па уште малку за секој случај";
+  MakeScrollCell(1, 2, 0, 0, 0);
+  MakeScrollCell(2, 2, 0, 15, 25)->CellBoolean = false;
+  Grid->SetCellText(1, 2, u"кратко");
+  Grid->SetCellText(2, 2, longText);
+  const int shortHeight = Grid->GetScrollBarRange(1, 2).Y;
+  EXPECT_EQ(Grid->GetScrollBarRange(1, 2).X, 40);
+  EXPECT_GT(shortHeight, 0);
+  EXPECT_LT(shortHeight, 40);
+
+  Grid->SetCellText(1, 2, longText);
+  const int longHeight = Grid->GetScrollBarRange(1, 2).Y;
+  EXPECT_EQ(longHeight, Grid->GetCellTextExtent(1, 2, true).cy);
+  EXPECT_GT(longHeight, 40);
+  PointAt(1, 2);
+  TScrollBar* bar = Grid->CellScrollBar();
+  ASSERT_TRUE(bar->Visible());
+  EXPECT_EQ(bar->PageSize(), 40);
+  EXPECT_EQ(bar->Max(), longHeight);
+
+  // A taller row: a longer page, here and on the bar over the cell.
+  Grid->SetRowHeights(2, 70);
+  RunScript();
+  EXPECT_EQ(Grid->GetScrollBarRange(1, 2), TPoint(70, longHeight));
+  EXPECT_EQ(bar->PageSize(), 70);
+  // A wider column wraps the text into fewer lines.
+  Grid->SetColWidths(1, 400);
+  RunScript();
+  const int wideHeight = Grid->GetScrollBarRange(1, 2).Y;
+  EXPECT_LT(wideHeight, longHeight);
+  EXPECT_EQ(wideHeight, Grid->GetCellTextExtent(1, 2, true).cy);
+  // The text fits the row again: the bar goes.
+  Grid->SetCellText(1, 2, u"кратко");
+  RunScript();
+  EXPECT_EQ(Grid->GetScrollBarRange(1, 2), TPoint(70, shortHeight));
+  EXPECT_FALSE(bar->Visible());
+  // The cell whose bar is switched off kept its own range through all of it.
+  EXPECT_EQ(Grid->GetScrollBarRange(2, 2), TPoint(15, 25));
+}
+
 TEST_F(CellScrollBars, TheBarStandsOverTheScrollBarCellUnderThePointer) {
   MakeScrollCell(2, 3, 30);
   MakeScrollCell(2, 5, 0, 40, 40);  // the text fits: no bar

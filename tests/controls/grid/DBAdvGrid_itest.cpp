@@ -13,6 +13,7 @@
 #include "platform/rtl/NumberText.h"
 #include "tests/MySql/MyTestConnection.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/win/Input.h"
 #include "platform/win/VirtualKeys.h"
 #include "tests/support/UiTestSupport.h"
 
@@ -119,6 +120,43 @@ TEST_F(DBGridServer, ThePaymentsListShowsItsRecordsAndKeepsItsPlace) {
   Query.Last();
   EXPECT_EQ(Grid->GetCellText(5, Grid->Row()), u"dbgrid70 нова");
   EXPECT_EQ(Grid->GetCellText(2, Grid->Row()), kClients[0]);
+}
+
+// A header click on a grid over a query asks the program and leaves the query as it was: the
+// same SQL, not run again, the records in the query's order. The query-order event is the
+// program's to assign; the grid does not call it.
+TEST_F(DBGridServer, AHeaderClickOnAQueryKeepsItsSQLAndItsOrder) {
+  Query.Open();
+  Grid->SortSettings()->SetShow(true);
+  const String sql = Query.SQL()->Text();
+  Query.MoveBy(10);
+  const int id = Query.FieldByName(u"id")->AsInteger();
+  std::vector<int> asked;
+  Grid->OnCanSort = [&asked](TObject*, int ACol, bool& doSort) {
+    asked.push_back(ACol);
+    doSort = true;
+  };
+  int reordered = 0;
+  Grid->OnSetQueryOrder = [&reordered](TObject*, String& text) {
+    ++reordered;
+    text += u" DESC";
+  };
+  int opened = 0;
+  Query.AfterOpen = [&opened](TDataSet*) { ++opened; };
+  const TRect r = Grid->CellRect(3, 0);
+  const TPoint at = Grid->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  InjectMouseMove(at);
+  RunScript();
+  InjectMouseButton(TMouseButtonId::Left, true, at);
+  InjectMouseButton(TMouseButtonId::Left, false, at);
+  RunScript();
+  EXPECT_EQ(asked, std::vector<int>{3});
+  EXPECT_EQ(reordered, 0);
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(Query.SQL()->Text(), sql);
+  EXPECT_EQ(Query.FieldByName(u"id")->AsInteger(), id);
+  EXPECT_EQ(Grid->GetCellText(5, 1), u"dbgrid70 платено 1");
+  EXPECT_EQ(Grid->GetCellText(5, 2), u"dbgrid70 платено 2");
 }
 
 TEST_F(DBGridServer, AUniDirectionalQueryIsRefused) {
