@@ -9,8 +9,9 @@
 // the bench was built: QScintilla 2 for Qt 5 (offscreen platform) and GtkSourceView 4 (needs a
 // display); the bench says which it left out.
 //
-// Build (Release) and run: scripts/bench Memo_bench [load|keys]; with "load" only the load rows run,
-// with "keys" only the keystrokes in the 10 MB text.
+// Build (Release) and run: scripts/bench Memo_bench [load|keys|fold]; with "load" only the load rows
+// run, with "keys" only the keystrokes in the 10 MB text, with "fold" only the keys typed into a
+// memo view with code folding on (Memo_fold.cpp).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -365,6 +366,12 @@ std::string LoadAverage() {
 }
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "fold") {
+    std::printf("load average at start: %s\n", LoadAverage().c_str());
+    RunFoldKeys(40);
+    std::printf("load average at end: %s\n", LoadAverage().c_str());
+    return 0;
+  }
   const bool loadOnly = argc > 1 && std::string(argv[1]) == "load";
   std::string big = BigText();
   if (argc > 1 && std::string(argv[1]) == "keys") {

@@ -16,6 +16,9 @@ constexpr int kRuns = 100, kRunLength = 100;
 // The seconds a piece of work takes.
 double Seconds(const std::function<void()>& work);
 
+// Keys typed into a memo view with code folding on (Memo_fold.cpp), printed.
+void RunFoldKeys(int keys);
+
 // A run of keystrokes: the median key and the slowest, in seconds.
 struct TKeyTimes {
   double Median, Slowest;

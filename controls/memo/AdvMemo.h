@@ -209,6 +209,8 @@ class TCodeFolding : public TPersistent {
 class TAdvMarker : public TCollectionItem {
  public:
   explicit TAdvMarker(TCollection* collection) : TCollectionItem(collection) {}
+  // Leaves its collection while still whole, so that the memo can tell which line lost it.
+  ~TAdvMarker() override { SetCollection(nullptr); }
   void Assign(TPersistent* source) override;
   String DisplayName() const override { return Text.empty() ? TCollectionItem::DisplayName() : Text; }
   String Text;
@@ -218,9 +220,22 @@ class TAdvMarker : public TCollectionItem {
 
 class TAdvMarkers : public TCollection {
  public:
-  TAdvMarkers() : TCollection(TCollectionItemClass::Of<TAdvMarker>()) {}
+  explicit TAdvMarkers(TAdvCustomMemo* memo = nullptr)
+      : TCollection(TCollectionItemClass::Of<TAdvMarker>()), FMemo(memo) {}
   TAdvMarker* Items(int index) const { return static_cast<TAdvMarker*>(TCollection::Items(index)); }
+  // A new marker for the program to fill in; the memo hears of it when it is added with its line
+  // and text (below).
   TAdvMarker* Add() { return static_cast<TAdvMarker*>(TCollection::Add()); }
+  // A marker on the line with the text, announced by the memo's OnMarkerAdded.
+  TAdvMarker* Add(int line, const String& text, int imageIndex = 0);
+
+ protected:
+  // A marker leaving (deleted by the program, or its line deleted) is announced by the memo's
+  // OnMarkerRemoved.
+  void Notify(TCollectionItem* item, TCollectionNotification action) override;
+
+ private:
+  TAdvCustomMemo* FMemo;
 };
 
 class TAdvMarkerList : public TPersistent {
@@ -263,6 +278,9 @@ using TCustomizeContextMenuEvent =
     std::function<void(TObject* sender, int curX, int curY, TPopupMenu* contextMenu)>;
 using TCustomContextMenuClickEvent = std::function<void(TObject* sender, TMenuItem* item)>;
 using TUndoChangeEvent = std::function<void(TObject* sender, bool canUndo, bool canRedo)>;
+using TMarkerAddedEvent = std::function<void(int lnNo, const String& markerText)>;
+using TMarkerRemovedEvent = std::function<void(int lnNo)>;
+using TTextFoundEvent = std::function<void(TObject* sender, int x, int y)>;
 // Hover hints: x the column, y the line, value the word or token under the pointer.
 using TMemoHintForTextEvent =
     std::function<void(TObject* sender, int x, int y, const String& value, String& hint, bool& show)>;
@@ -733,6 +751,13 @@ class TAdvCustomMemo : public TCustomControl,
   TCustomizeContextMenuEvent OnCustomizeContextMenu;
   TCustomContextMenuClickEvent OnCustomContextMenuClick;
   TUndoChangeEvent OnUndoChange;
+  // A marker added to MarkerList with its line and text, and a marker leaving it: its line was
+  // deleted (the marker goes with it) or the program deleted it.
+  TMarkerAddedEvent OnMarkerAdded;
+  TMarkerRemovedEvent OnMarkerRemoved;
+  // Published for programs that assign it; never fired: the memo has no search of its own (Ctrl+F
+  // only fires OnFind, for the program's own search).
+  TTextFoundEvent OnTextFound;
 
   // The default gutter handlers TAdvMemo installs.
   void DefaultGutterDraw(TObject* sender, TCanvas* canvas, int lineNo, TRect rct);
@@ -772,6 +797,7 @@ class TAdvCustomMemo : public TCustomControl,
   void MatchBlockKeywords();
   bool FindBlockKeyword(const String& line, const String& list, int from, int& col, int& len) const;
   void ShiftForChange(const TDocumentChange& change);
+  void ShiftMarkers(const TDocumentChange& change);
   void InvalidateLines(int first, int last);
   void PlaceCaret(int x, int y);
   // Layout.
@@ -899,7 +925,6 @@ class TAdvCustomMemo : public TCustomControl,
   THintWindow* FScrollHintWindow = nullptr;
   TAdvStylerList* FStylerList = nullptr;
   bool FInScrollUpdate = false;
-  bool FPainting = false;
   // Keys.
   char16_t FHighSurrogate = 0;  // the first half of a character typed as two WM_CHARs
   bool FLastKeyWithoutCtrl = true;  // for the parameter hint, which follows caret moves

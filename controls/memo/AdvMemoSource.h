@@ -58,9 +58,9 @@ class TAdvMemoChecker : public TComponent {
   virtual void CorrectWord(int /*line*/, int /*column*/, String& /*word*/) {}
   virtual void CheckAllLines();
   virtual void CorrectAllLines();
-  // Puts a corrected text into a line as one undoable step (the document records the line's
-  // text before the change with it), so that an automatic correction can be undone.
-  void AddCorrection(int line, const String& corrected);
+  // Records a correction the checker made to a line, given the line's text before the change, in
+  // the memo's undo list, so that Undo puts that text back (and Redo the correction).
+  void AddCorrection(int line, const String& before);
 
  private:
   TAdvCustomMemo* FMemo = nullptr;

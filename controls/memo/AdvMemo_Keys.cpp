@@ -513,7 +513,12 @@ void TAdvCustomMemo::CheckerOnTerminator(char16_t key) {
       line.substr(0, start) + word + line.substr(std::min(start + before.Text.size(), line.size()));
   const int delta = static_cast<int>(word.size()) - static_cast<int>(before.Text.size());
   const int caret = FState.Caret.X;
-  FMemoChecker->AddCorrection(y, corrected);
+  // The line takes the word unrecorded; the checker records the correction with the old text.
+  RunEdit([&](TMemoDocument& doc, const TEditContext& ctx) {
+    doc.Lines()->SetStrings(y, corrected);
+    return ctx.State;
+  });
+  FMemoChecker->AddCorrection(y, line);
   SetCurX(std::max(caret + delta, 0));
 }
 

@@ -50,7 +50,6 @@ void TAdvCustomMemo::Paint() {
   if (Lines()->LockCount() > 0) return;
   if (FLineHeight == 0) MeasureFont();
   ResolveFoldRescan();
-  FPainting = true;
   TRect area = TextArea();
   FLineBitmap->SetSize(std::max(area.Right - area.Left, 0), FLineHeight);
   FLineBitmap->Canvas()->Font()->Assign(FFont.get());
@@ -89,7 +88,6 @@ void TAdvCustomMemo::Paint() {
     Fill(canvas, {b.Left - 1, b.Top - 1, b.Right + 1, b.Bottom + 1}, clScrollBar);
   }
   PaintBorder();
-  FPainting = false;
 }
 
 void TAdvCustomMemo::PaintLine(int line, int row, AdvMemo::TLexState& state, bool draw) {

@@ -124,7 +124,7 @@ void TAdvMemoChecker::CorrectAllLines() {
   for (int i = 0; i < FMemo->Lines()->Count(); ++i) CorrectLine(i);
 }
 
-void TAdvMemoChecker::AddCorrection(int line, const String& corrected) {
+void TAdvMemoChecker::AddCorrection(int line, const String& before) {
   if (!FMemo) return;
-  FMemo->RunEdit([&](TMemoDocument& doc, const TEditContext& ctx) { return doc.CorrectLine(ctx, line, corrected); });
+  FMemo->Document()->RecordCorrection(line, before);
 }

@@ -62,9 +62,16 @@ void TAdvCustomMemo::ShiftForChange(const TDocumentChange& c) {
   FState.SelEnd = ShiftPos(FState.SelEnd, c);
   if (FTopLine > c.First) FTopLine = std::max(0, ShiftLine(FTopLine, c));
   if (FActiveLine > c.First) FActiveLine = ShiftLine(FActiveLine, c);
-  // Markers below the change move with their text; those on lines that went are dropped.
+}
+
+// Markers below a change move with their text; those on lines that went are dropped (whoever
+// made the change: this view's own edits too).
+void TAdvCustomMemo::ShiftMarkers(const TDocumentChange& c) {
+  int delta = c.LinesInserted - c.LinesRemoved;
+  if (delta == 0) return;
   TAdvMarkers* markers = FMarkerList->Markers();
   for (int i = markers->Count() - 1; i >= 0; --i) {
+    if (i >= markers->Count()) continue;  // an OnMarkerRemoved handler took markers away
     TAdvMarker* m = markers->Items(i);
     if (m->LineNumber < c.First) continue;
     if (m->LineNumber >= c.First + c.LinesRemoved) {
@@ -82,6 +89,7 @@ void TAdvCustomMemo::DocumentChanged(const TDocumentChange& change) {
     FDocument->InvalidateLexStates(change.First + 1);
     if (change.First < FTopLine || change.LinesInserted != change.LinesRemoved) FCachedTop = -1;
   }
+  ShiftMarkers(change);
   if (!FOwnOperation) ShiftForChange(change);
   if (!FNotifyEnabled) return;
   if (!change.LayoutOnly) DoChange();

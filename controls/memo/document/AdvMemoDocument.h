@@ -319,6 +319,10 @@ class TDeleteBufUndo : public TSelUndo {
 // the step before it (Linked), so that one Undo gives back both the blanks and what was typed.
 class TTrimUndo : public TDeleteBufUndo {
  public:
+  // Made while something could be redone: the trim is kept under the undone records without
+  // cutting them, and the next Undo or Redo first gives its blanks back and drops it (the text is
+  // then again as the undone records expect it); the next edit makes it an ordinary record.
+  bool KeptForRedo = false;
   void Undo(TEditContext& ctx) override;
 };
 
@@ -399,6 +403,11 @@ class TAdvUndoList : public TList {
 
  private:
   TCaretState Replay(const TEditContext& ctx, bool undo);
+  // One record's replay, its caret placed where the record left it.
+  void ReplayRecord(TUndo* record, TEditContext& replay, bool undo, bool overwrite);
+  // Gives back the blanks of the trims kept for a redo (newest first) and drops them; the
+  // caret comes back where it stood in the text.
+  TCaretState DropTrimsKeptForRedo(const TEditContext& ctx);
   void DropOldest();
   void Changed();
   TMemoDocument* FMemo;
@@ -512,6 +521,9 @@ class TMemoDocument {
   TCaretState InsertTextAt(const TEditContext& ctx, const String& text, int x, int y);
   TCaretState ToggleOverwrite(const TEditContext& ctx);
   TCaretState CorrectLine(const TEditContext& ctx, int line, const String& text);
+  // Records that the line was corrected from the given text to the text it holds now, changing
+  // nothing, so that Undo puts the old text back (a text checker corrects the line itself).
+  void RecordCorrection(int line, const String& before);
   TCaretState ClearAll(const TEditContext& ctx);
   TCaretState Undo(const TEditContext& ctx);
   TCaretState Redo(const TEditContext& ctx);

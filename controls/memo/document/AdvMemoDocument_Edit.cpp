@@ -862,6 +862,16 @@ TCaretState TMemoDocument::CorrectLine(const TEditContext& ctx, int line, const 
   return state;
 }
 
+void TMemoDocument::RecordCorrection(int line, const String& before) {
+  if (line < 0 || line >= Count()) return;
+  auto* record = new TCorrectUndo;
+  record->UndoText = NormaliseInserted(before, FTabSize);
+  record->Other = Line(line);
+  record->SetAfter(ToTextPos({0, line}));
+  record->SetBefore({-1, -1});
+  Record(record);
+}
+
 TCaretState TMemoDocument::ClearAll(const TEditContext& ctx) {
   TOperation op(*this);
   FLines->Clear();

@@ -425,7 +425,14 @@ void TMemoDocument::DropReplayPadding(int paragraph, const String& before) {
                        FCaretPaddings.end());
   if (Count() == 0 || ToDisplayPos({0, paragraph}).Y != ParagraphStartLine(ToDisplayPos({0, paragraph}).Y)) return;
   const String text = ParagraphText(paragraph);
-  if (!IsPaddedFrom(text, before)) return;
+  if (!IsPaddedFrom(text, before)) {
+    // The replay typed after the blanks: they are text now, and stay noted, so that an undo of
+    // what came after them makes them padding again (as typing after a padding does).
+    if (text.size() > before.size() && text.compare(0, before.size(), before) == 0 && !before.empty() &&
+        text[before.size()] == u' ')
+      FCaretPaddings.push_back({paragraph, before});
+    return;
+  }
   const TMemoPos start = ToDisplayPos({0, paragraph});
   const int offset = PosToOffset(start.X, start.Y);
   ReplaceText(offset + static_cast<int>(before.size()), offset + static_cast<int>(text.size()), u"");

@@ -317,10 +317,26 @@ int TAdvUndoList::Add(TUndo* record) {
     record->Free();
     return -1;
   }
+  // A trim made while something can be redone (the caret leaving a line after an Undo) must not
+  // end the Redo: it goes under the undone records, and the next replay takes it back first.
+  // It may stand over the limit until then: the records it would push out are still wanted.
+  if (auto* trim = dynamic_cast<TTrimUndo*>(record); trim && Pos > 0) {
+    trim->KeptForRedo = true;
+    record->Memo = FMemo;
+    Insert(Pos, record);
+    Changed();
+    return 0;
+  }
+  // An edit: the undone records go, and the trims kept for them are ordinary records now.
   while (Pos > 0) {
     Items(0)->Free();
     Delete(0);
     --Pos;
+  }
+  for (int i = 0; i < Count(); ++i) {
+    auto* kept = dynamic_cast<TTrimUndo*>(Items(i));
+    if (!kept || !kept->KeptForRedo) break;
+    kept->KeptForRedo = false;
   }
   if (Count() > 0 && Items(0)->Merge(record)) {
     record->Free();
@@ -359,6 +375,59 @@ void TAdvUndoList::SetLimit(int n) {
   Clear();
 }
 
+void TAdvUndoList::ReplayRecord(TUndo* record, TEditContext& replay, bool undo, bool overwrite) {
+  replay.State.Collapse();
+  replay.State.Caret = FMemo->ToDisplayPos(undo ? record->After() : record->Before());
+  replay.State.Collapse();
+  // The caret goes where the record left it the way a caret setter puts it there: a column
+  // past the line's end pads the line, so the replay finds the text as the record saw it.
+  // Blanks the replay did not use go again, so a replay leaves no padding behind.
+  int padded = -1;
+  String unpadded;
+  if (!record->KeepsCaret() && record->ReplaysAtCaret() && FMemo->Count() > 0) {
+    const TMemoPos at = replay.State.Caret;
+    if (at.Y < FMemo->Count() && at.X > FMemo->LineLength(at.Y)) {
+      padded = FMemo->ToTextPos({0, at.Y}).Y;
+      unpadded = FMemo->ParagraphText(padded);
+    }
+    TEditContext place = replay;
+    place.AutoExpand = true;
+    replay.State = FMemo->PlaceCaret(place, at.X, at.Y);
+    replay.State.Collapse();
+  }
+  replay.State.OverwriteMode = record->KeepsCaret() && overwrite;
+  if (undo)
+    record->Undo(replay);
+  else
+    record->Redo(replay);
+  if (padded >= 0) FMemo->DropReplayPadding(padded, unpadded);
+}
+
+TCaretState TAdvUndoList::DropTrimsKeptForRedo(const TEditContext& ctx) {
+  TCaretState result = ctx.State;
+  auto kept = [this] {
+    auto* trim = Pos < Count() ? dynamic_cast<TTrimUndo*>(Items(Pos)) : nullptr;
+    return trim && trim->KeptForRedo ? trim : nullptr;
+  };
+  if (!kept()) return result;
+  TMemoDocument::TOperation op(*FMemo);
+  TFlagGuard performing(IsPerforming, true);
+  const TTextPos caret = FMemo->ToTextPos(ctx.State.Caret);
+  const TTextPos selStart = FMemo->ToTextPos(ctx.State.SelStart);
+  const TTextPos selEnd = FMemo->ToTextPos(ctx.State.SelEnd);
+  TEditContext replay = ReplayContext(ctx);
+  while (TTrimUndo* trim = kept()) {
+    ReplayRecord(trim, replay, true, false);
+    trim->Free();
+    Delete(Pos);
+  }
+  // The blanks went back at paragraph ends: the caret keeps its place in the text.
+  result.Caret = FMemo->ToDisplayPos(caret);
+  result.SelStart = FMemo->ToDisplayPos(selStart);
+  result.SelEnd = FMemo->ToDisplayPos(selEnd);
+  return result;
+}
+
 // Replays records from Pos on, with their linked partners; the caret comes back to the caller.
 TCaretState TAdvUndoList::Replay(const TEditContext& ctx, bool undo) {
   TMemoDocument::TOperation op(*FMemo);
@@ -370,31 +439,7 @@ TCaretState TAdvUndoList::Replay(const TEditContext& ctx, bool undo) {
   for (;;) {
     if (!undo) --Pos;
     TUndo* record = Items(Pos);
-    replay.State.Collapse();
-    replay.State.Caret = FMemo->ToDisplayPos(undo ? record->After() : record->Before());
-    replay.State.Collapse();
-    // The caret goes where the record left it the way a caret setter puts it there: a column
-    // past the line's end pads the line, so the replay finds the text as the record saw it.
-    // Blanks the replay did not use go again, so a replay leaves no padding behind.
-    int padded = -1;
-    String unpadded;
-    if (!record->KeepsCaret() && record->ReplaysAtCaret() && FMemo->Count() > 0) {
-      const TMemoPos at = replay.State.Caret;
-      if (at.Y < FMemo->Count() && at.X > FMemo->LineLength(at.Y)) {
-        padded = FMemo->ToTextPos({0, at.Y}).Y;
-        unpadded = FMemo->ParagraphText(padded);
-      }
-      TEditContext place = replay;
-      place.AutoExpand = true;
-      replay.State = FMemo->PlaceCaret(place, at.X, at.Y);
-      replay.State.Collapse();
-    }
-    replay.State.OverwriteMode = record->KeepsCaret() && overwrite;
-    if (undo)
-      record->Undo(replay);
-    else
-      record->Redo(replay);
-    if (padded >= 0) FMemo->DropReplayPadding(padded, unpadded);
+    ReplayRecord(record, replay, undo, overwrite);
     if (record->KeepsCaret()) {
       overwrite = replay.State.OverwriteMode;
       viewCaret = record->KeptCaret(viewCaret);
@@ -445,12 +490,22 @@ TCaretState TMemoDocument::Redo(const TEditContext& ctx) {
   return FUndo->Redo(ctx);
 }
 
+// A trim kept for a redo was linked to the step before it: one Undo gives back its blanks and
+// that step, as it does for a trim made with nothing to redo.
 TCaretState TAdvUndoList::Undo(const TEditContext& ctx) {
   if (Pos >= Count()) return ctx.State;
-  return Replay(ctx, true);
+  TEditContext after = ctx;
+  after.State = DropTrimsKeptForRedo(ctx);
+  if (Pos >= Count()) {
+    Changed();
+    return after.State;
+  }
+  return Replay(after, true);
 }
 
 TCaretState TAdvUndoList::Redo(const TEditContext& ctx) {
   if (Pos <= 0) return ctx.State;
-  return Replay(ctx, false);
+  TEditContext after = ctx;
+  after.State = DropTrimsKeptForRedo(ctx);
+  return Replay(after, false);
 }

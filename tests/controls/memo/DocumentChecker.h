@@ -70,7 +70,11 @@ inline std::vector<std::string> DocumentFaults(const TMemoDocument& doc) {
   if (wrapped != continuations) fault("WrappedLines differs from the lines marked as continuations", -1);
   if (!wrap && !continuations.empty()) fault("continuation lines without word wrap", -1);
   const TAdvUndoList& undo = doc.UndoList();
-  if (undo.Pos < 0 || undo.Pos > undo.Count() || undo.Count() > undo.Limit()) fault("undo Pos " + std::to_string(undo.Pos) + ", Count " + std::to_string(undo.Count()) + ", Limit " + std::to_string(undo.Limit()), -1);
+  // Trims kept for a redo may stand over the limit until the next replay or edit.
+  int keptTrims = 0;
+  for (int i = 0; i < undo.Count(); ++i)
+    if (auto* trim = dynamic_cast<const TTrimUndo*>(undo.Items(i)); trim && trim->KeptForRedo) ++keptTrims;
+  if (undo.Pos < 0 || undo.Pos > undo.Count() || undo.Count() - keptTrims > undo.Limit()) fault("undo Pos " + std::to_string(undo.Pos) + ", Count " + std::to_string(undo.Count()) + ", Limit " + std::to_string(undo.Limit()), -1);
   for (int b = 0; b < doc.Bookmarks().Count(); ++b) {
     int line = doc.Bookmarks().Get(b);
     if (line != -1 && (line < 0 || line >= lines.Count())) fault("bookmark " + std::to_string(b) + " on a missing line " + std::to_string(line), -1);

@@ -524,7 +524,9 @@ class TRecordingChecker : public TAdvMemoChecker {
   }
   void CorrectLine(int line) override {
     Calls.push_back("correct line " + std::to_string(line));
-    AddCorrection(line, Memo()->Lines()->Strings(line) + u";");
+    const String before = Memo()->Lines()->Strings(line);
+    Memo()->Lines()->SetStrings(line, before + u";");
+    AddCorrection(line, before);
   }
   void CorrectWord(int line, int column, String& word) override {
     Calls.push_back("correct word " + std::to_string(line) + ":" + std::to_string(column) + " " + UTF8Encode(word));
@@ -565,6 +567,56 @@ TEST_F(MemoCompletion, TheCheckerIsCalledAsWordsAndLinesAreFinished) {
       Memo->Undo();
       EXPECT_EQ(Line(), "x slect") << "the correction can be undone";
     }
+    Memo->SetMemoChecker(nullptr);
+    delete checker;
+  }
+}
+
+// A spelling checker as a program writes one: it corrects the line itself and records the line's
+// text from before the change, or hands back a corrected word for the memo to put in.
+class TSpellingChecker : public TAdvMemoChecker {
+ public:
+  using TAdvMemoChecker::TAdvMemoChecker;
+  static String Fixed(const String& text) {
+    String out = text;
+    for (size_t at; (at = out.find(u"teh")) != String::npos;) out.replace(at, 3, u"the");
+    return out;
+  }
+  void CorrectLine(int line) override {
+    const String before = Memo()->Lines()->Strings(line);
+    if (Fixed(before) == before) return;
+    Memo()->Lines()->SetStrings(line, Fixed(before));
+    AddCorrection(line, before);
+  }
+  void CorrectWord(int, int, String& word) override { word = Fixed(word); }
+};
+
+TEST_F(MemoCompletion, ACheckersCorrectionIsUndoneByCtrlZ) {
+  struct TCase {
+    int Mode;
+    const char16_t* Typed;
+    const char* Corrected;  // the text once the key is typed
+    int Undos;              // the key's own step, then the correction
+  } cases[] = {
+      {1, u"\r", "the cat sat\r\n", 2},
+      {3, u" ", "the cat the ", 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Mode);
+    auto* checker = new TSpellingChecker(Form);
+    checker->CheckMode = c.Mode;
+    Memo->SetMemoChecker(checker);
+    Memo->SetSyntaxStyles(nullptr);
+    Start(c.Mode == 1 ? "teh cat sat" : "the cat teh");
+    Memo->ResetEditState();
+    Chars(c.Typed);
+    EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), c.Corrected);
+    for (int i = 0; i < c.Undos; ++i) Press('Z', {ssCtrl});
+    EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), c.Mode == 1 ? "teh cat sat" : "the cat teh")
+        << "the old text is back";
+    EXPECT_FALSE(Memo->CanUndo());
+    Press('Y', {ssCtrl});
+    EXPECT_EQ(Line(), c.Mode == 1 ? "the cat sat" : "the cat the") << "Redo corrects again";
     Memo->SetMemoChecker(nullptr);
     delete checker;
   }

@@ -97,6 +97,42 @@ TEST_F(MemoGutter, AMarkerMovesTheBookmarkAndArrowSixteenPixelsRight) {
   EXPECT_EQ(Texts(), numbers) << "the numbers stay";
 }
 
+// A marker added with its line and text is announced; one leaving is announced with its line,
+// whether its line was deleted by the program or by the user's own edit, or the program deleted it.
+TEST_F(MemoGutter, MarkerEventsTellOfMarkersAddedAndRemoved) {
+  SetLines(6);
+  FocusMemo();
+  std::vector<std::string> seen;
+  Memo->OnMarkerAdded = [&](int line, const String& text) {
+    seen.push_back("added " + std::to_string(line) + " " + UTF8Encode(text));
+  };
+  Memo->OnMarkerRemoved = [&](int line) { seen.push_back("removed " + std::to_string(line)); };
+  TAdvMarkers* markers = Memo->MarkerList()->Markers();
+  markers->Add(1, u"почеток");
+  markers->Add(3, u"x");
+  markers->Add(4, u"y", 2);
+  markers->Add(5, u"z");
+  EXPECT_EQ(seen, (std::vector<std::string>{"added 1 почеток", "added 3 x", "added 4 y", "added 5 z"}));
+  EXPECT_EQ(Memo->MarkerList()->MarkerImageIndex(4), 2);
+
+  seen.clear();
+  Memo->Lines()->Delete(5);
+  EXPECT_EQ(seen, std::vector<std::string>{"removed 5"}) << "the program deleted its line";
+  ASSERT_EQ(markers->Count(), 3);
+
+  seen.clear();
+  Memo->GotoLineCol(0, 3);
+  PressKey(VK_BACK);
+  EXPECT_EQ(seen, std::vector<std::string>{"removed 3"}) << "the user joined its line to the one above";
+  ASSERT_EQ(markers->Count(), 2);
+  EXPECT_EQ(markers->Items(0)->LineNumber, 1);
+  EXPECT_EQ(markers->Items(1)->LineNumber, 3) << "the one below moved up with the user's edit";
+
+  seen.clear();
+  markers->Delete(1);
+  EXPECT_EQ(seen, std::vector<std::string>{"removed 3"}) << "the program deleted it";
+}
+
 TEST_F(MemoGutter, ContinuationRowsGetNoNumberAndTakeNone) {
   Memo->SetRightMargin(10);
   Memo->SetWordWrap(wwRightMargin);

@@ -115,10 +115,14 @@ TEST_F(MemoSource, TheBaseCheckerClearsMarksAndItsCorrectionsUndo) {
     TLineProp* prop = Memo->Lines()->GetLineProp(line);
     EXPECT_TRUE(!prop || !prop->ErrorStarts) << line;
   }
-  checker->AddCorrection(1, u"бета");
+  // The checker corrects the line, then records the text it had.
+  Memo->Lines()->SetStrings(1, u"бета");
+  checker->AddCorrection(1, u"beta");
   EXPECT_EQ(UTF8Encode(Memo->Lines()->Strings(1)), "бета");
   Memo->Undo();
   EXPECT_EQ(UTF8Encode(Memo->Lines()->Strings(1)), "beta");
+  Memo->Redo();
+  EXPECT_EQ(UTF8Encode(Memo->Lines()->Strings(1)), "бета");
   delete checker;
   EXPECT_EQ(Memo->MemoChecker(), nullptr);
 }

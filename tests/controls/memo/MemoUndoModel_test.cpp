@@ -56,8 +56,8 @@ TEST(MemoUndoModel, ADroppedLinkedGroupTakesTheFirstTextAlong) {
   run.Run(5);
   EXPECT_EQ(failure, "");
   ASSERT_EQ(run.Log().size(), 5u);
-  EXPECT_EQ(run.Log()[3], "3 type -> [x|x] caret 1,1 undo 0/3 wrap 0 trim indent");
-  EXPECT_EQ(run.Log()[4], "4 Backspace -> [x|] caret 0,1 undo 0/2 wrap 0 trim indent");
+  EXPECT_EQ(run.Log()[3], "3 type -> [x|x] caret 1,1 undo 0/3 wrap 0 trim indent expand");
+  EXPECT_EQ(run.Log()[4], "4 Backspace -> [x|] caret 0,1 undo 0/2 wrap 0 trim indent expand");
 }
 
 TEST(MemoUndoModel, UndoAllAndRedoHoldOnAShortUndoList) {

@@ -62,6 +62,41 @@ TEST_F(MemoUndoTrim, UndoAfterLeavingALineTakesBackTheTypingAndRedoPutsItBackOnc
   }
 }
 
+// Leaving a line after an Undo trims the blank the Undo left at its end; what can be redone stays
+// redoable, and undoing further gives the blank back with the step before.
+TEST_F(MemoUndoTrim, LeavingALineAfterAnUndoKeepsTheRedo) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<uint16_t, bool>> keys;  // after the Undo and the Down
+    const char* text;
+    bool canRedo;
+  } cases[] = {
+      {"Redo", {{'Y', true}}, "foo bar qux\r\nsecond", false},
+      {"Redo after going back up", {{VK_UP, false}, {'Y', true}}, "foo bar qux\r\nsecond", false},
+      {"Undo", {{'Z', true}}, "foo bar baz\r\nsecond", true},
+      {"Undo, then Redo twice", {{'Z', true}, {'Y', true}, {'Y', true}}, "foo bar qux\r\nsecond", false},
+      {"Redo, then Undo twice", {{'Y', true}, {'Z', true}, {'Z', true}}, "foo bar baz\r\nsecond", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetText("\r\nsecond");
+    Memo->GotoLineCol(0, 0);
+    Chars("foo bar baz");
+    for (int i = 0; i < 3; ++i) Press(VK_BACK);
+    Chars("qux");
+    Press('Z', true);
+    ASSERT_EQ(Text(), "foo bar \r\nsecond");
+    Press(VK_DOWN);
+    ASSERT_EQ(Text(), "foo bar\r\nsecond");
+    ASSERT_TRUE(Memo->CanRedo());
+    for (auto [key, ctrl] : c.keys) Press(key, ctrl);
+    EXPECT_EQ(Text(), c.text);
+    EXPECT_EQ(Memo->CanRedo(), c.canRedo);
+    while (Memo->CanUndo()) Press('Z', true);
+    EXPECT_EQ(Text(), "\r\nsecond") << "undoing everything";
+  }
+}
+
 TEST_F(MemoUndoTrim, BlanksThatOnlyPlacedTheCaretGoWithoutAnUndoStep) {
   SetText("abc\r\ndef");
   Memo->GotoLineCol(10, 0);

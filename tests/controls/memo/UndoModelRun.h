@@ -1,13 +1,17 @@
 // A random walk through the memo document's editing with the caret and settings a user has: the
-// caret moves between lines (trimming the line it leaves), trimming, word wrap, AutoIndent,
-// overwrite and line-by-line undo switch on and off, text is typed, deleted, pasted, indented and
-// saved (which trims every line), and Undo and Redo are pressed. After every step the document is
-// checked, and undoing everything must give the first text back and redoing as far as the step
-// stood the text of the step. The choices come from a callback, so that the unit tests drive it
-// from seeded generators and the fuzz target from its input.
+// caret moves between lines (trimming the line it leaves, padding the line it reaches past its
+// end while AutoExpand is on), also right after an Undo; trimming, word wrap, AutoIndent,
+// AutoExpand, overwrite and line-by-line undo switch on and off, text is typed, deleted, pasted,
+// indented and saved (which trims every line), and Undo and Redo are pressed. After every step
+// the document is checked, undoing everything must give the first text back, redoing as far as
+// the step stood the text of the step, and redoing everything the same text as before a step
+// that edited nothing (a caret move or a save after an Undo keeps what can be redone). The
+// choices come from a callback, so that the unit tests drive it from seeded generators and the
+// fuzz target from its input.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +36,7 @@ class TUndoModelRun {
     if (Pick(0, 1)) FDoc.SetWordWrap(wwRightMargin, Pick(3, 12));
     FDoc.Lines()->SetTextFromString(start);
     FFirst = FDoc.Text();
-    FCtx.AutoExpand = false;  // a caret past a line's end would pad it: padding is no edit
+    FCtx.AutoExpand = true;  // the memo's default
     // A run stops once its text has grown large: every step replays all records twice, and a
     // smart tab on a wrapped line of blanks aligns to its own paragraph's blanks, so that a
     // run of them doubles the text each time.
@@ -78,6 +82,7 @@ class TUndoModelRun {
       case 1: FCtx.AutoIndent = !FCtx.AutoIndent; break;
       case 2: FCtx.State.OverwriteMode = !FCtx.State.OverwriteMode; break;
       case 3: FCtx.UndoLineByLine = !FCtx.UndoLineByLine; break;
+      case 5: FCtx.AutoExpand = !FCtx.AutoExpand; break;
       case 4: {
         // The caret keeps its place in the text across the re-wrap.
         TTextPos at = FDoc.ToTextPos(FCtx.State.Caret);
@@ -101,7 +106,11 @@ class TUndoModelRun {
     // The oldest record a step may drop; none when all is undone (an edit then cuts, not drops).
     const TAdvUndoList& list = FDoc.UndoList();
     const TUndo* oldest = list.Pos < list.Count() ? list.Items(list.Count() - 1) : nullptr;
-    switch (Pick(0, 15)) {
+    const int choice = Pick(0, 15);
+    // Caret moves, saves, Undo and Redo edit nothing: what a full redo reaches stays.
+    const bool edits = choice <= 10;
+    FTrimmedAsAStep = false;
+    switch (choice) {
       case 0: case 1: case 2: case 3:
         name = "type";
         ctx.State = FDoc.InsertChar(ctx, Char());
@@ -141,30 +150,18 @@ class TUndoModelRun {
         ctx.State = FDoc.IndentLines(ctx, a, b, true, Pick(-3, 3));
         break;
       }
-      case 11: case 12: {
-        // Up, Down or a click on another line: the line left behind loses its blanks.
+      case 11: case 12:
         name = "caret to another line";
-        TMemoPos to = SomePlace();
-        String before = FDoc.Text();
-        int oldY = ctx.State.Caret.Y;
-        bool trims = (ctx.TrimTrailingSpaces || FDoc.WrapActive()) && to.Y != oldY && oldY < FDoc.Count() &&
-                     !(oldY + 1 < FDoc.Count() && FDoc.IsContinuation(oldY + 1));
-        String expected = before;
-        if (trims) {
-          // The paragraph ending on the line left loses its trailing blanks and controls.
-          int end = FDoc.PosToOffset(FDoc.LineLength(oldY), oldY);
-          int keep = end;
-          int paragraphStart = FDoc.PosToOffset(0, FDoc.ParagraphStartLine(oldY));
-          while (keep > paragraphStart && before[static_cast<size_t>(keep - 1)] <= u' ') --keep;
-          expected.erase(static_cast<size_t>(keep), static_cast<size_t>(end - keep));
-        }
-        ctx.State = FDoc.PlaceCaret(ctx, to.X, to.Y);
-        if (FDoc.Text() != expected) Fail("leaving a line gave [" + Shown(FDoc.Text()) + "], not [" + Shown(expected) + "]");
+        MoveCaret();
         break;
-      }
       case 13:
         name = "Undo";
         ctx.State = FDoc.Undo(ctx);
+        ctx.State.Collapse();
+        if (Pick(0, 1) == 1) {
+          name += ", caret to another line";
+          MoveCaret();
+        }
         break;
       case 14:
         name = "Redo";
@@ -172,6 +169,7 @@ class TUndoModelRun {
         break;
       default:
         name = "save (trims)";
+        KeepTextForRedo();
         FDoc.TrimAllLineEnds();
         ctx.State.Caret = SomePlace();
         break;
@@ -183,10 +181,62 @@ class TUndoModelRun {
                    std::to_string(ctx.State.Caret.X) + "," + std::to_string(ctx.State.Caret.Y) + " undo " +
                    std::to_string(undo.Pos) + "/" + std::to_string(undo.Count()) + " wrap " +
                    std::to_string(FDoc.WrapWidth()) + (ctx.TrimTrailingSpaces ? " trim" : "") +
-                   (ctx.AutoIndent ? " indent" : "") + (ctx.State.OverwriteMode ? " overwrite" : ""));
+                   (ctx.AutoIndent ? " indent" : "") + (ctx.State.OverwriteMode ? " overwrite" : "") +
+                   (ctx.AutoExpand ? " expand" : ""));
     for (const std::string& f : DocumentFaults(FDoc)) Fail(f + " after step " + std::to_string(step));
     CheckWholeCharacters(step);
-    CheckUndoAndRedo(step);
+    CheckUndoAndRedo(step, !edits);
+  }
+
+  // Before a step that may trim: with something to redo, the trim must keep the redo, and the
+  // text a redo to this point gives is the text before the trim; with nothing to redo, the trim
+  // is a new step.
+  void KeepTextForRedo() {
+    if (FDoc.UndoList().Pos == 0) {
+      FTrimmedAsAStep = true;
+    } else if (!FTextForRedo) {
+      FTextForRedo = FDoc.TextWithoutCaretPadding();
+    }
+  }
+
+  // Up, Down or a click on another line: the line left behind loses its blanks; with AutoExpand
+  // a column past the end of the line reached pads it.
+  void MoveCaret() {
+    TEditContext& ctx = FCtx;
+    const int y = Pick(0, std::max(FDoc.Count() - 1, 0));
+    const int length = FDoc.Count() ? FDoc.LineLength(y) : 0;
+    int x = Pick(0, length);
+    String line = FDoc.Count() ? FDoc.Line(y) : String();
+    if (x > 0 && x < length && IsLowSurrogate(line[static_cast<size_t>(x)])) --x;
+    const String before = FDoc.Text();
+    int oldY = ctx.State.Caret.Y;
+    bool trims = (ctx.TrimTrailingSpaces || FDoc.WrapActive()) && y != oldY && oldY < FDoc.Count() &&
+                 !(oldY + 1 < FDoc.Count() && FDoc.IsContinuation(oldY + 1));
+    String expected = before;
+    if (trims) {
+      // The paragraph ending on the line left loses its trailing blanks and controls.
+      int end = FDoc.PosToOffset(FDoc.LineLength(oldY), oldY);
+      int keep = end;
+      int paragraphStart = FDoc.PosToOffset(0, FDoc.ParagraphStartLine(oldY));
+      while (keep > paragraphStart && before[static_cast<size_t>(keep - 1)] <= u' ') --keep;
+      expected.erase(static_cast<size_t>(keep), static_cast<size_t>(end - keep));
+      KeepTextForRedo();
+    }
+    ctx.State = FDoc.PlaceCaret(ctx, x, y);
+    // Besides the trim, only blanks padding the caret's paragraph to the caret may come in.
+    const String after = FDoc.Text();
+    const int paragraphEnd = FDoc.ParagraphEndLine(ctx.State.Caret.Y);
+    const int end = FDoc.PosToOffset(FDoc.LineLength(paragraphEnd), paragraphEnd);
+    const int padding = static_cast<int>(after.size()) - static_cast<int>(expected.size());
+    bool fits = padding == 0 ? after == expected
+                             : padding > 0 && ctx.AutoExpand && end >= padding &&
+                                   ctx.State.Caret.Y == paragraphEnd &&
+                                   ctx.State.Caret.X == FDoc.LineLength(paragraphEnd) &&
+                                   after.find_first_not_of(u' ', static_cast<size_t>(end - padding)) >=
+                                       static_cast<size_t>(end) &&
+                                   String(after).erase(static_cast<size_t>(end - padding),
+                                                       static_cast<size_t>(padding)) == expected;
+    if (!fits) Fail("leaving a line gave [" + Shown(after) + "], not [" + Shown(expected) + "] and padding");
   }
 
   // Only whole characters go in, so no step may leave half a surrogate pair in the text or the
@@ -208,24 +258,43 @@ class TUndoModelRun {
   }
 
   // Undo everything, then redo to where the step stood: the first text, then the step's text.
-  void CheckUndoAndRedo(int step) {
+  // After a step that edited nothing, redoing everything first must reach what it reached before.
+  // Then redo everything and undo back to the step, which must give the step's text again.
+  void CheckUndoAndRedo(int step, bool keepsRedo) {
+    const std::optional<String> textForRedo = std::move(FTextForRedo);
+    FTextForRedo.reset();
     if (FFailed) return;
     TAdvUndoList& undo = FDoc.UndoList();
     // Once a full list has dropped its oldest record, the first text is gone for good, even when
     // the list holds fewer records later (a dropped record takes those linked to it along, and an
     // edit after undos cuts the redo end). Redoing from where undoing all ends must still give
-    // the step's text.
-    const String current = FDoc.Text();
+    // the step's text. Trims made while something could be redone are given back by the first
+    // replay, so the step's text is then the text before them.
+    const String current = textForRedo ? *textForRedo : FDoc.TextWithoutCaretPadding();
     const int pos = undo.Pos;
     TEditContext replay = FCtx;
+    if (keepsRedo && !FTrimmedAsAStep && FRedoEnd) {
+      while (undo.Pos > 0) replay.State = FDoc.Redo(replay);
+      const String reached = FDoc.TextWithoutCaretPadding();
+      if (reached != *FRedoEnd)
+        return Fail("redoing everything after step " + std::to_string(step) + " gave [" + Shown(reached) +
+                    "], not [" + Shown(*FRedoEnd) + "] as before it");
+    }
     while (undo.Pos < undo.Count()) replay.State = FDoc.Undo(replay);
-    if (!FOldestDropped && FDoc.Text() != FFirst)
-      return Fail("undoing everything after step " + std::to_string(step) + " gave [" + Shown(FDoc.Text()) +
-                  "], not [" + Shown(FFirst) + "]");
+    // (Blanks that only placed the caret are no text: with nothing to undo they stay.)
+    if (!FOldestDropped && FDoc.TextWithoutCaretPadding() != FFirst)
+      return Fail("undoing everything after step " + std::to_string(step) + " gave [" +
+                  Shown(FDoc.TextWithoutCaretPadding()) + "], not [" + Shown(FFirst) + "]");
     while (undo.Pos > pos) replay.State = FDoc.Redo(replay);
-    if (FDoc.Text() != current)
-      return Fail("redoing after step " + std::to_string(step) + " gave [" + Shown(FDoc.Text()) + "], not [" +
-                  Shown(current) + "]");
+    if (FDoc.TextWithoutCaretPadding() != current)
+      return Fail("redoing after step " + std::to_string(step) + " gave [" + Shown(FDoc.TextWithoutCaretPadding()) +
+                  "], not [" + Shown(current) + "]");
+    while (undo.Pos > 0) replay.State = FDoc.Redo(replay);
+    FRedoEnd = FDoc.TextWithoutCaretPadding();
+    while (undo.Pos < pos) replay.State = FDoc.Undo(replay);
+    if (FDoc.TextWithoutCaretPadding() != current)
+      return Fail("undoing back to step " + std::to_string(step) + " after redoing everything gave [" +
+                  Shown(FDoc.TextWithoutCaretPadding()) + "], not [" + Shown(current) + "]");
     for (const std::string& f : DocumentFaults(FDoc)) Fail(f + " after undoing and redoing step " + std::to_string(step));
   }
 
@@ -238,6 +307,12 @@ class TUndoModelRun {
   std::vector<std::string> FLog;
   bool FFailed = false;
   bool FOldestDropped = false;
+  // What redoing everything reached at the last check.
+  std::optional<String> FRedoEnd;
+  // The text before the step's trims, when they were made with something to redo.
+  std::optional<String> FTextForRedo;
+  // The step trimmed with nothing to redo: a new undo step.
+  bool FTrimmedAsAStep = false;
 };
 
 }  // namespace memo_test
