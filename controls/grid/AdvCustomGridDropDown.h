@@ -336,6 +336,8 @@ class TCustomAdvGridDropDown : public AdvDropDown::TCompletingDropDown {
   void GridListKey(WORD key);
   void GridCanSort(int col, bool& doSort);
   void GridClickSort(int col);
+  void GridDragBegin();
+  void GridDragEnd();
   void NavigateKey(WORD key, TShiftState shift);
   // Moves the selection to an entry and the grid's row with it.
   void SelectEntry(int entry);

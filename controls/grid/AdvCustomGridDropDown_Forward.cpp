@@ -92,6 +92,8 @@ void TCustomAdvGridDropDown::RouteGridEvents() {
     GridClickSort(col);
     DoGridClickSort(sender, col);
   };
+  g->OnDragBeginNotify = [this](TObject*) { GridDragBegin(); };
+  g->OnDragEndNotify = [this](TObject*) { GridDragEnd(); };
   g->OnAnchorClick = RouteTo(this, &D::DoGridAnchorClick);
   g->OnAnchorHint = RouteTo(this, &D::DoGridAnchorHint);
   g->OnButtonClick = RouteTo(this, &D::DoGridButtonClick);

@@ -164,6 +164,18 @@ void TCustomAdvGridDropDown::ShowDropDown() {
   if (DroppedDown() && FGrid->CanFocus()) FGrid->SetFocus();
 }
 
+// --- A drag inside the list ------------------------------------------------------------------------
+
+// The windows a drag shows (the dragged header, the arrows, the cells' picture) must not count as
+// leaving the popup: it stays open from the drag's start until its end.
+void TCustomAdvGridDropDown::GridDragBegin() {
+  if (TDropDownForm* form = DropDownForm()) form->ActivationBlocked = true;
+}
+
+void TCustomAdvGridDropDown::GridDragEnd() {
+  if (TDropDownForm* form = DropDownForm()) form->ActivationBlocked = false;
+}
+
 // --- Choosing and closing -------------------------------------------------------------------------
 
 void TCustomAdvGridDropDown::GridSelectCell(int col, int row) {

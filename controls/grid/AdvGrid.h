@@ -547,6 +547,10 @@ class TZozIvozedOrer : public TBaseGrid {
   TOleDragEvent OnOleDrag;
   TOleDragStartEvent OnOleDragStart;
   TOleDragStopEvent OnOleDragStop;
+  // A drag of cells, or a column or row moved by its header, begins and ends (for a host that
+  // must know, as the grid drop-down keeping its popup open).
+  TNotifyEvent OnDragBeginNotify;
+  TNotifyEvent OnDragEndNotify;
   TOleDragOverEvent OnOleDragOver;
   TOleDragEvent OnOleDrop;
   TOleDroppedEvent OnOleDropped;
@@ -1916,6 +1920,9 @@ class TZozIvozedOrer : public TBaseGrid {
   void MergeMergedColumns();
   void SplitColumnCells(int ACol);
   void MergeColumnCells(int ACol, bool first);
+  // The base grid's merging and splitting, checked when they end.
+  void MergeCells(int ACol, int ARow, int numCols, int numRows) override;
+  void SplitCells(int ACol, int ARow) override;
   // Adds WS_EX_TRANSPARENT to a window's extended style.
   static void SetWindowTransparent(HWND handle);
 
@@ -2346,6 +2353,7 @@ class TZozIvozedOrer : public TBaseGrid {
   void ReleaseClickSort(int ACol, int ARow);
   void ClickSortIndexed(int realCol);
   bool PressFixedEditor(TMouseButton button, int ACol, int ARow, int X, int Y);
+  void SelectOnRightPress(int ACol, int ARow, int X, int Y);
   void SimulateClick(int ACol, int ARow, int inset);
   // The base grid's press on a cell, held back on the partly shown edge by the mouse settings.
   void PressCellAtEdge(TMessage& message, int ACol, int ARow);

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGrid_Check.h"
 #include "controls/grid/AdvGridColumnState.h"
 #include "platform/config/IniFiles.h"
 #include "platform/config/Registry.h"
@@ -105,6 +106,7 @@ void TZozIvozedOrer::SaveColPositions() {
 }
 
 void TZozIvozedOrer::LoadColPositions() {
+  TGridCheckScope check(this, "LoadColPositions");
   if (!ColumnStateStored()) return;
   std::unique_ptr<TCustomIniFile> store = CreateColumnStateStore();
   const TColumnState state =
@@ -162,6 +164,7 @@ void TZozIvozedOrer::ResetColumnOrder() {
 }
 
 void TZozIvozedOrer::ColumnMoved(int fromIndex, int toIndex) {
+  TGridCheckScope check(this, "ColumnMoved");
   // A list that no longer describes the columns starts again from the order before this move.
   EnsureColumnOrder();
   TBaseGrid::ColumnMoved(fromIndex, toIndex);

@@ -10,6 +10,16 @@
 #include "platform/win/WinApi.h"
 #include "platform/win/WindowStyles.h"
 
+void TZozIvozedOrer::MergeCells(int ACol, int ARow, int numCols, int numRows) {
+  TGridCheckScope check(this, "MergeCells");
+  TBaseGrid::MergeCells(ACol, ARow, numCols, numRows);
+}
+
+void TZozIvozedOrer::SplitCells(int ACol, int ARow) {
+  TGridCheckScope check(this, "SplitCells");
+  TBaseGrid::SplitCells(ACol, ARow);
+}
+
 void TZozIvozedOrer::MergedColumnsChanged() {
   TGridCheckScope check(this, "MergedColumnsChanged");
   UnmergeMergedColumns();

@@ -212,6 +212,7 @@ void TZozIvozedOrer::SetFilterActive(bool value) {
 }
 
 bool TZozIvozedOrer::RemoveLastFilter() {
+  TGridCheckScope check(this, "RemoveLastFilter");
   const int top = TopFilterLevel();
   if (top < 0) return false;
   UndoHideLevel(static_cast<size_t>(top));
@@ -223,6 +224,7 @@ bool TZozIvozedOrer::RemoveLastFilter() {
 }
 
 void TZozIvozedOrer::RemoveAllFilters() {
+  TGridCheckScope check(this, "RemoveAllFilters");
   if (TopFilterLevel() < 0) {
     FFilter->Clear();
     return;

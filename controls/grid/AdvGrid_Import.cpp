@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGrid_Check.h"
 #include "controls/grid/AdvGrid_Workbook.h"
 #include "controls/common/AdvUtil.h"
 #include "platform/rtl/Format.h"
@@ -397,6 +398,7 @@ void TZozIvozedOrer::ImportCSVFile(const String& fileName, bool append, int rowL
 }
 
 void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit) {
+  TGridCheckScope check(this, "ImportCSVStream");
   const int startCol = GetSaveStartCol();
   int row = append ? RowCount() : GetSaveStartRow();
 

@@ -262,6 +262,7 @@ void TZozIvozedOrer::RemoveRowsFast(int ARow, int ACount) {
 }
 
 void TZozIvozedOrer::RemoveRowsKeepHidden(int ARow, int ACount) {
+  TGridCheckScope check(this, "RemoveRowsKeepHidden");
   if (ARow < 0 || ARow >= RowCount() || ACount <= 0) return;
   ACount = std::min(ACount, RowCount() - ARow);
   const int realEnd = RealRowIndex(ARow + ACount);
@@ -275,6 +276,8 @@ void TZozIvozedOrer::RemoveRowsKeepHidden(int ARow, int ACount) {
   const bool footerShown = FFloatingFooter->Visible();
   const int oldRow = Row(), oldTop = TopRow();
   {
+    // The floating footer steps aside while the rows move; back also when a handler throws.
+    TOnExit showFooter([&] { FFloatingFooter->SetVisible(footerShown); });
     TUpdateLock lock(this);
     FFloatingFooter->SetVisible(false);
     if (FHiddenRows.Count() > 0) FHiddenRows.RowsRemoved(ARow, ACount);
@@ -295,7 +298,6 @@ void TZozIvozedOrer::RemoveRowsKeepHidden(int ARow, int ACount) {
       ParkSelection();
     }
     SetColWidths(ColCount() - 1, lastWidth);
-    FFloatingFooter->SetVisible(footerShown);
   }
   DoCellsChanged({0, ARow, ColCount() - 1, ARow + ACount});
 }
@@ -433,6 +435,7 @@ void TZozIvozedOrer::ClearRect(int ALeft, int ATop, int ARight, int ABottom) {
 }
 
 void TZozIvozedOrer::TrimRect(int ALeft, int ATop, int ARight, int ABottom) {
+  TGridCheckScope check(this, "TrimRect");
   if (ABottom < ATop) return;
   for (int r = ATop; r <= ABottom; ++r)
     for (int dc = ALeft; dc <= ARight; ++dc) {

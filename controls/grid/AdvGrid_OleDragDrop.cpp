@@ -263,9 +263,13 @@ THeaderDragButton* TZozIvozedOrer::HeaderDragButton() {
 
 // --- Starting a drag -----------------------------------------------------------------------------
 
-// Hooks around a drag of this grid's cells or column; nothing here.
-void TZozIvozedOrer::DoDragBegin() {}
-void TZozIvozedOrer::DoDragEnd() {}
+// A drag of this grid's cells or a header move begins or ends.
+void TZozIvozedOrer::DoDragBegin() {
+  if (OnDragBeginNotify) OnDragBeginNotify(this);
+}
+void TZozIvozedOrer::DoDragEnd() {
+  if (OnDragEndNotify) OnDragEndNotify(this);
+}
 
 bool TZozIvozedOrer::StartOleDrag(TPoint pressPoint, TPoint point) {
   TDragDropSettings* settings = FDragDropSettings.get();

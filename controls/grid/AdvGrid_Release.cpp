@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGrid_Check.h"
 #include "platform/win/Messages.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
@@ -222,6 +223,10 @@ void TZozIvozedOrer::ReleaseClickSort(int ACol, int ARow) {
   }
   HideInplaceEdit();
   if (RowIndexList()->Count() != RowCount()) InitRowIndexList();
+  // Merged ranges do not move with the rows: the equal-cell merges are split before the rows
+  // are reordered and made again over the new order.
+  const bool remerge = FSortSettings->AutoColumnMerge();
+  if (remerge) UnmergeMergedColumns();
   const int leftCol = LeftCol();
   if (FSortSettings->IndexShow()) {
     ClickSortIndexed(real);
@@ -241,6 +246,7 @@ void TZozIvozedOrer::ReleaseClickSort(int ACol, int ARow) {
     FSortSettings->SetColumn(real);
     QSort();
   }
+  if (remerge) MergeMergedColumns();
   if (Options().Contains(goRowSelect) && FNavigation->KeepHorizScroll()) SetLeftCol(leftCol);
   DoClickSort(FSortSettings->Column());
   Invalidate();
@@ -316,23 +322,8 @@ void TZozIvozedOrer::WMRButtonDown(TMessage& message) {
   MouseToCell(X, Y, ACol, ARow);
   TBaseGrid::Dispatch(message);
   if (FMouseActions->SelectOnRightClick() && ACol >= FixedCols() && ARow >= FixedRows() &&
-      !IsFixed(ACol, ARow) && !IsSelected(ACol, ARow)) {
-    if (OnRightClickCell) {
-      FocusCell(ACol, ARow);
-    } else {
-      MouseDown(mbLeft, {}, X, Y);
-      MouseUp(mbLeft, {}, X, Y);
-    }
-    if (FMouseActions->DisjunctRowSelect()) {
-      // With Ctrl the row joins or leaves the rows already chosen; without, it is the only one.
-      if (KeyboardShift().Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl()) {
-        SetRowSelect(ARow, !GetRowSelect(ARow));
-      } else {
-        ClearRowSelect();
-        SetRowSelect(ARow, true);
-      }
-    }
-  }
+      ACol < ColCount() && ARow < RowCount() && !IsFixed(ACol, ARow))
+    SelectOnRightPress(ACol, ARow, X, Y);
   if (OnRightClickCell) OnRightClickCell(this, ARow, ACol);
   // A URL cell opens its editor on a right press, so the address can be changed without
   // following it.
@@ -340,6 +331,46 @@ void TZozIvozedOrer::WMRButtonDown(TMessage& message) {
       AdvUtil::IsUrlText(GetCellText(GetRealCol(ACol), ARow))) {
     FocusCell(ACol, ARow);
     ShowEditor();
+  }
+}
+
+// The right press picks its cell the way a left click would, so that a context menu acts on
+// what the person pointed at. A press on a selected cell is offered to OnSelectCell, whose veto
+// ends the selecting; several chosen rows stay chosen for a context menu when the press lands on
+// one of them. Ctrl toggles the row's flag whether it was chosen or not.
+void TZozIvozedOrer::SelectOnRightPress(int ACol, int ARow, int X, int Y) {
+  const bool selected = IsSelected(ACol, ARow);
+  if (FMouseActions->DisjunctCellSelect() && selected) return;
+  const int real = GetRealCol(ACol);
+  if (!HasCheckBox(real, ARow) && !HasRadio(real, ARow) && !HasButton(real, ARow)) {
+    if (OnRightClickCell) {
+      FocusCell(ACol, ARow);
+    } else {
+      MouseDown(mbLeft, {}, X, Y);
+      MouseUp(mbLeft, {}, X, Y);
+    }
+  }
+  if (selected) {
+    bool canSelect = true;
+    if (OnSelectCell) OnSelectCell(this, ACol, ARow, canSelect);
+    if (!canSelect) return;
+  } else {
+    const TPoint base = BaseCell(ACol, ARow);
+    const int leftCol = LeftCol();
+    MoveColRow(base.X, base.Y, true, true);
+    if (FNavigation->KeepHorizScroll()) SetLeftCol(leftCol);
+  }
+  if (!FMouseActions->DisjunctRowSelect()) return;
+  if (KeyboardShift().Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl()) {
+    SetRowSelect(ARow, !GetRowSelect(ARow));
+  } else if (GetRowSelectCount() > 1 && PopupMenu()) {
+    if (!selected) {
+      ClearRowSelect();
+      SetRowSelect(ARow, true);
+    }
+  } else {
+    ClearRowSelect();
+    SetRowSelect(ARow, true);
   }
 }
 
@@ -449,6 +480,7 @@ void TZozIvozedOrer::MouseUp(TMouseButton button, TShiftState shift, int x, int 
 }
 
 void TZozIvozedOrer::RowMoved(int fromIndex, int toIndex) {
+  TGridCheckScope check(this, "RowMoved");
   TBaseGrid::RowMoved(fromIndex, toIndex);
   FMovedDuringRelease = true;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controls/grid/AdvGridColumnState.h"
+#include "controls/grid/AdvGrid_Check.h"
 #include "controls/grid/DBAdvGrid.h"
 #include "platform/config/IniFiles.h"
 #include "platform/rtl/NumberText.h"
@@ -124,6 +125,7 @@ void TDBAdvGrid::SaveColPositions() {
 }
 
 void TDBAdvGrid::LoadColPositions() {
+  TGridCheckScope check(this, "LoadColPositions");
   if (!ColumnOrderStored()) return;
   std::unique_ptr<TCustomIniFile> store = CreateColumnOrderStore();
   const int count = FColumns->Count();

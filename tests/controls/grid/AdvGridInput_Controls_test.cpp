@@ -3,6 +3,7 @@
 // as buttons, and the right press's Ctrl toggle of a disjunct row and its opening of a URL
 // cell's editor.
 #include "controls/grid/AdvGridEditors.h"
+#include "platform/ui/Menus.h"
 #include "tests/controls/grid/AdvGridInputTestSupport.h"
 
 namespace advgridinput {
@@ -35,6 +36,11 @@ class GridControlInput : public GridInput {
   void RightAt(TPoint client, bool down) {
     InjectMouseButton(TMouseButtonId::Right, down, Grid->ClientToScreen(client));
     RunScript();
+    // The next press is a press of its own, not the second half of a double click.
+    if (!down) {
+      Script().AdvanceBy(1000);
+      RunScript();
+    }
   }
   int Count(const std::string& what) const {
     int n = 0;
@@ -155,19 +161,77 @@ TEST_F(GridControlInput, ARightPressWithCtrlTogglesItsDisjunctRow) {
   Grid->MouseActions()->SetDisjunctRowSelect(true);
   Grid->MouseActions()->SetSelectOnRightClick(true);
   Grid->OnRightClickCell = [](TObject*, int, int) {};
+  Grid->OnSelectCell = [this](TObject*, int ACol, int ARow, bool&) {
+    Note("SelectCell " + std::to_string(ACol) + "," + std::to_string(ARow));
+  };
   Grid->SetRowSelect(3, true);
   // Without Ctrl the row becomes the only one; with Ctrl it joins, and leaves again.
   RightAt(CellPoint(2, 5), true);
   RightAt(CellPoint(2, 5), false);
   EXPECT_EQ(Grid->SelectedRows(), (std::vector<int>{5}));
-  InjectKey(VK_CONTROL, true);
-  RightAt(CellPoint(2, 7), true);
-  RightAt(CellPoint(2, 7), false);
-  InjectKey(VK_CONTROL, false);
-  RunScript();
+  const auto ctrlRight = [this](int ARow) {
+    InjectKey(VK_CONTROL, true);
+    RightAt(CellPoint(2, ARow), true);
+    RightAt(CellPoint(2, ARow), false);
+    InjectKey(VK_CONTROL, false);
+    RunScript();
+    advgridtest::CheckGridInvariants(Grid);
+  };
+  ctrlRight(7);
   EXPECT_TRUE(Grid->GetRowSelect(5));
   EXPECT_TRUE(Grid->GetRowSelect(7));
+  Events.clear();
+  ctrlRight(7);
+  EXPECT_TRUE(Grid->GetRowSelect(5));
+  EXPECT_FALSE(Grid->GetRowSelect(7)) << "a second Ctrl+right press takes the row out";
+  // The chosen row was offered to OnSelectCell before it left.
+  EXPECT_EQ(Count("SelectCell 2,7"), 1) << Log();
+  ctrlRight(5);
+  EXPECT_EQ(Grid->GetRowSelectCount(), 0);
+}
+
+// A right press on a selected cell keeps the selection (a context menu acts on it) and offers the
+// cell to OnSelectCell, whose veto ends the press's selecting; several chosen rows stay for the
+// menu until the press lands on a row outside them.
+TEST_F(GridControlInput, ARightPressOnASelectedCellAsksOnSelectCellAndKeepsTheRows) {
+  Grid->MouseActions()->SetSelectOnRightClick(true);
+  bool allow = true;
+  Grid->OnSelectCell = [&](TObject*, int ACol, int ARow, bool& canSelect) {
+    Note("SelectCell " + std::to_string(ACol) + "," + std::to_string(ARow));
+    canSelect = allow;
+  };
+  Grid->FocusCell(2, 3);
+  Events.clear();
+  RightAt(CellPoint(2, 3), true);
+  RightAt(CellPoint(2, 3), false);
+  EXPECT_GE(Count("SelectCell 2,3"), 1) << Log();
+  EXPECT_EQ(Grid->Col(), 2);
+  EXPECT_EQ(Grid->Row(), 3);
+
+  Grid->MouseActions()->SetDisjunctRowSelect(true);
+  // The menu itself is not the subject: it does not pop up.
+  auto* menu = new TPopupMenu(Form);
+  menu->SetAutoPopup(false);
+  Grid->SetPopupMenu(menu);
+  Grid->SetRowSelect(4, true);
+  Grid->SetRowSelect(6, true);
+  RightAt(CellPoint(2, 6), true);
+  RightAt(CellPoint(2, 6), false);
+  EXPECT_EQ(Grid->SelectedRows(), (std::vector<int>{4, 6})) << "the rows stay for the menu";
+  // A vetoed Ctrl press leaves the row's flag alone.
+  allow = false;
+  InjectKey(VK_CONTROL, true);
+  RightAt(CellPoint(2, 6), true);
+  RightAt(CellPoint(2, 6), false);
+  InjectKey(VK_CONTROL, false);
+  RunScript();
+  EXPECT_TRUE(Grid->GetRowSelect(6));
+  allow = true;
+  RightAt(CellPoint(2, 8), true);
+  RightAt(CellPoint(2, 8), false);
+  EXPECT_EQ(Grid->SelectedRows(), (std::vector<int>{8})) << "a row outside them is the only one";
   advgridtest::CheckGridInvariants(Grid);
+  Grid->SetPopupMenu(static_cast<TPopupMenu*>(nullptr));
 }
 
 TEST_F(GridControlInput, ARightPressOpensAUrlCellsEditor) {

@@ -1,7 +1,9 @@
 // The string grid's mouse through injected input: the press zones in their order, anchors from
 // the data, the click sort's three-click cycle, moving a column by its header (and a refused
 // move), and the Tab advance.
+#include <algorithm>
 #include <map>
+#include <utility>
 
 #include "controls/grid/AdvGridDragWindows.h"
 #include "platform/rtl/TextCompare.h"
@@ -250,6 +252,41 @@ TEST_F(GridClickSort, ThreeHeaderClicksAscendingDescendingUnsorted) {
   EXPECT_EQ(Log(), "ClickCell 2,0; ClickSort 2; ClickCell 2,0; ClickSort 2; ClickCell 2,0; ClickSort -1; ");
   // The rows went with their sort column.
   EXPECT_EQ(Grid->GetGridCell(1, 3), u"c1r3");
+}
+
+// Equal-cell merges of another column follow a click sort: each run of equal texts in the new
+// order is one merged range, and no range is left spanning rows that moved apart.
+TEST_F(GridClickSort, AClickSortMergesTheEqualCellsAgainInTheNewOrder) {
+  const char16_t* regions[] = {u"Север", u"Север", u"Юг",    u"Юг",    u"Юг",   u"Запад",
+                               u"Запад", u"Север", u"Юг",    u"Юг",    u"Запад"};
+  for (int r = 1; r < kRows; ++r) Grid->SetGridCell(1, r, regions[r - 1]);
+  Grid->SortSettings()->SetAutoColumnMerge(true);
+  Grid->EqualCellMergeColumns()->Add(1);
+  Grid->MergedColumnsChanged();
+  ASSERT_GT(Grid->MergeCount(), 0);
+  // The rows as (sort key, region) pairs, in the order each click must give.
+  std::vector<std::pair<String, String>> rows;
+  for (int r = 1; r < kRows; ++r) rows.emplace_back(Grid->GetGridCell(2, r), regions[r - 1]);
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+    return AnsiCompareText(a.first, b.first) < 0;
+  });
+  for (bool descending : {false, true}) {
+    SCOPED_TRACE(descending ? "descending" : "ascending");
+    ClickCell(2, 0);
+    std::vector<String> expected;
+    for (const auto& row : rows) expected.push_back(row.second);
+    if (descending) std::reverse(expected.begin(), expected.end());
+    ASSERT_EQ(Column(1), expected);
+    int ranges = 0;
+    for (size_t i = 1; i < expected.size(); ++i) {
+      const bool sameRun = expected[i] == expected[i - 1];
+      const int r = static_cast<int>(i) + 1;
+      EXPECT_EQ(Grid->BaseCell(1, r) == Grid->BaseCell(1, r - 1), sameRun) << "row " << r;
+      ranges += sameRun && (i == 1 || expected[i - 1] != expected[i - 2]);
+    }
+    EXPECT_EQ(Grid->MergeCount(), ranges);
+    advgridtest::CheckGridInvariants(Grid);
+  }
 }
 
 TEST_F(GridClickSort, NoSortWithoutShowOrWhenVetoedOrOnABorder) {

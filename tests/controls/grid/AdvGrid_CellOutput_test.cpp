@@ -105,18 +105,29 @@ TEST_F(TAdvGridTest, EditabilityIsDecidedAtTheRealColumnBehindHiddenOnes) {
   Check();
 }
 
+// A handler that throws while rows are removed (the focus moves off the removed rows) leaves
+// the floating footer where it was, whichever removal ran.
 TEST_F(TAdvGridTest, AFailedRowRemovalLeavesTheFooterShown) {
-  Fill(3, 8);
-  Grid->FloatingFooter()->SetVisible(true);
-  Grid->SetOptions(Grid->Options() << goRowSelect);
-  Grid->SetSelection({1, 6, 1, 6});
-  Grid->OnSelectCell = [](TObject*, int, int, bool&) { throw Exception(u"refused"); };
-  EXPECT_THROW(Grid->RemoveRows(2, 2), Exception);
-  Grid->OnSelectCell = nullptr;
-  EXPECT_TRUE(Grid->FloatingFooter()->Visible());
-  EXPECT_TRUE(Grid->Options().Contains(goRowSelect));
-  EXPECT_EQ(Grid->RowCount(), 6);
-  Check();
+  const struct {
+    const char* Name;
+    void (TZozIvozedOrer::*Remove)(int, int);
+  } removals[] = {{"RemoveRows", &TZozIvozedOrer::RemoveRows},
+                  {"RemoveRowsKeepHidden", &TZozIvozedOrer::RemoveRowsKeepHidden}};
+  for (const auto& removal : removals) {
+    SCOPED_TRACE(removal.Name);
+    Grid->SetRowCount(2);
+    Fill(3, 8);
+    Grid->FloatingFooter()->SetVisible(true);
+    Grid->SetOptions(Grid->Options() << goRowSelect);
+    Grid->SetSelection({1, 6, 1, 6});
+    Grid->OnSelectCell = [](TObject*, int, int, bool&) { throw Exception(u"refused"); };
+    EXPECT_THROW((Grid->*removal.Remove)(2, 2), Exception);
+    Grid->OnSelectCell = nullptr;
+    EXPECT_TRUE(Grid->FloatingFooter()->Visible());
+    EXPECT_TRUE(Grid->Options().Contains(goRowSelect));
+    EXPECT_EQ(Grid->RowCount(), 6);
+    Check();
+  }
 }
 
 class TPasteOriginGrid : public TTestAdvGrid {

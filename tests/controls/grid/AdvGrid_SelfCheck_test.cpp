@@ -1,6 +1,10 @@
 // The grid's invariant checker: each rule it checks is named when that rule is broken, a sound
 // grid gives no fault, and a public operation runs the check by itself when it ends.
+#include <functional>
+#include <string>
+
 #include "controls/grid/AdvGrid_Check.h"
+#include "platform/rtl/Streams.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
 
 // Reaches the grid's private state to break one rule at a time; the grid names it its friend.
@@ -180,6 +184,47 @@ TEST_F(TGridCheckBreakTest, APublicOperationChecksTheGridWhenItEnds) {
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0].rfind("SetColSelect / selected row list:", 0), 0u) << heard[0];
   I::SelectedRows(Grid).pop_back();
+}
+
+// Each of these operations changes the model and checks it when it ends: a rule broken
+// beforehand is reported under the operation's own name.
+TEST_F(TGridCheckBreakTest, EveryModelChangingOperationIsChecked) {
+  if (!AdvGridCheck::SelfCheckCompiled()) GTEST_SKIP() << "the automatic check is not compiled in";
+  const struct {
+    const char* Operation;
+    std::function<void(TTestAdvGrid*)> Run;
+  } cases[] = {
+      {"ColumnMoved", [](TTestAdvGrid* g) { g->MoveColumn(1, 3); }},
+      {"RowMoved", [](TTestAdvGrid* g) { g->MoveRow(2, 5); }},
+      {"MergeCells", [](TTestAdvGrid* g) { g->MergeCells(1, 1, 2, 2); }},
+      {"SplitCells", [](TTestAdvGrid* g) { g->SplitCells(1, 1); }},
+      {"RemoveRowsKeepHidden", [](TTestAdvGrid* g) { g->RemoveRowsKeepHidden(2, 1); }},
+      {"RemoveLastFilter", [](TTestAdvGrid* g) { g->RemoveLastFilter(); }},
+      {"RemoveAllFilters", [](TTestAdvGrid* g) { g->RemoveAllFilters(); }},
+      {"TrimRect", [](TTestAdvGrid* g) { g->TrimRect(1, 1, 2, 2); }},
+      {"ImportCSVStream",
+       [](TTestAdvGrid* g) {
+         TStringStream stream{AnsiString("a;b\nc;d\n")};
+         g->ImportCSVStream(&stream, false);
+       }},
+      {"LoadColPositions", [](TTestAdvGrid* g) { g->LoadColPositions(); }},
+  };
+  std::vector<std::string> heard;
+  AdvGridCheck::SetFaultHandler([&](const std::string& operation, const std::string& fault) {
+    heard.push_back(operation + " / " + fault);
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Operation);
+    Fill(5, 8);
+    if (std::string(c.Operation) == "SplitCells") Grid->MergeCells(1, 1, 2, 2);
+    heard.clear();
+    I::GroupColumn(Grid) = 1;
+    c.Run(Grid);
+    I::GroupColumn(Grid) = -1;
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front().rfind(std::string(c.Operation) + " / grouped column:", 0), 0u)
+        << heard.front();
+  }
 }
 
 }  // namespace

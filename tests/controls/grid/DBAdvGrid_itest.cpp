@@ -12,6 +12,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/rtl/NumberText.h"
 #include "tests/MySql/MyTestConnection.h"
+#include "tests/controls/grid/AdvGridSelfCheck.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/Input.h"
 #include "platform/win/VirtualKeys.h"

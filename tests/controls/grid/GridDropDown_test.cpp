@@ -361,6 +361,40 @@ TEST_F(GridDropDownTest, AHeaderClickSortKeepsTheChosenItem) {
   EXPECT_EQ(DropDown->ItemIndexOfRow(Grid()->Row()), 2);
 }
 
+// A column dragged by its header inside the list: the popup stays open while the drag's windows
+// show (another form shown meanwhile does not close it), and the drag's end lifts the block.
+TEST_F(GridDropDownTest, ADragInsideTheListKeepsThePopupOpenUntilItEnds) {
+  SetItems({u"Гордана", u"Ана", u"Драгана"});
+  Open();
+  Grid()->SetOptions(Grid()->Options() + TGridOptions{goColMoving});
+  RunScript();
+  const auto headerPoint = [&](int col) {
+    const TRect r = Grid()->CellRect(col, 0);
+    return Grid()->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  };
+  const TPoint from = headerPoint(0), to = headerPoint(1);
+  InjectMouseMove(from);
+  InjectMouseButton(TMouseButtonId::Left, true, from);
+  RunScript();
+  for (int step = 1; step <= 4; ++step) {
+    InjectMouseMove({from.X + (to.X - from.X) * step / 4, from.Y});
+    RunScript();
+  }
+  EXPECT_TRUE(DropDown->DropDownForm()->ActivationBlocked) << "blocked while the drag runs";
+  auto* other = TCustomForm::Create<TForm>(Form);
+  other->SetBounds(600, 100, 200, 120);
+  other->Show();
+  RunScript();
+  EXPECT_TRUE(DropDown->DroppedDown()) << "another form shown during the drag";
+  InjectMouseButton(TMouseButtonId::Left, false, to);
+  RunScript();
+  EXPECT_FALSE(DropDown->DropDownForm()->ActivationBlocked) << "the drag's end lifts the block";
+  EXPECT_EQ(Grid()->Cells(1, 0), u"Name") << "the column went where it was dropped";
+  EXPECT_EQ(Grid()->Cells(1, 2), u"Ана");
+  CheckGridInvariants(Grid());
+  delete other;
+}
+
 TEST_F(GridDropDownTest, AHeaderClickSortKeepsTheChosenRowOfAProgramFilledList) {
   DropDown->UseItems = false;
   DropDown->Sorting = TGridSorting::gsSingleColumn;
