@@ -259,6 +259,8 @@ class TDateTimePicker : public TCustomControl {
   void MoveField(int step);
   void StepField(int step);
   void TypeDigit(int digit);
+  // The locale's date separator and '.', '/', '-': typed, they end the field.
+  bool IsDateSeparator(char16_t key) const;
   // The day typed last while the month or year is still being typed, else day.
   uint16_t DayWanted(uint16_t day) const;
   // The value on another day, its time of day kept.
@@ -296,6 +298,7 @@ class TDateTimePicker : public TCustomControl {
   int FField = -1;
   int FTypedDigits = 0;  // digits typed into the current field so far
   int FTypedValue = 0;
+  int FTypedField = -1;  // the field digits were typed into since the caret reached it (-1: none)
   bool FDigitCompletedField = false;
   // A typed day the shown month is too short for: kept for the month or year typed after it
   // (0: none; the program's values, a stepped day, a pick and free text end it).

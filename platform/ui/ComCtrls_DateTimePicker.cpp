@@ -225,6 +225,7 @@ void TDateTimePicker::ParseFormat() {
       break;
     }
   FTypedDigits = 0;
+  FTypedField = -1;
 }
 
 bool TDateTimePicker::Editable(int index) const {
@@ -270,6 +271,7 @@ String TDateTimePicker::DisplayText() const {
 
 void TDateTimePicker::MoveField(int step) {
   FTypedDigits = 0;
+  FTypedField = -1;
   for (int index = FField + step; index >= 0 && index < static_cast<int>(FFields.size()); index += step)
     if (Editable(index)) {
       FField = index;
@@ -335,6 +337,7 @@ void TDateTimePicker::TypeDigit(int digit) {
   }
   FTypedValue = value;
   ++FTypedDigits;
+  FTypedField = FField;
   bool complete = FTypedDigits >= digits || value * 10 > most;
   if (complete) FTypedDigits = 0;
   FDigitCompletedField = complete;
@@ -368,6 +371,10 @@ void TDateTimePicker::TypeDigit(int digit) {
   }
   d = std::min(DayWanted(d), DaysInAMonth(y, mo));
   ChangeByUser(JoinDayAndTime(EncodeDate(y, mo, d), EncodeTime(h, mi, s, ms)));
+}
+
+bool TDateTimePicker::IsDateSeparator(char16_t key) const {
+  return key == FormatSettings().DateSeparator || key == u'.' || key == u'/' || key == u'-';
 }
 
 uint16_t TDateTimePicker::DayWanted(uint16_t day) const {
@@ -465,6 +472,10 @@ void TDateTimePicker::KeyPress(char16_t& key) {
     CheckByUser(!FChecked);
   } else if (key >= u'0' && key <= u'9') {
     if (!DroppedDown()) TypeDigit(key - u'0');
+  } else if (IsDateSeparator(key)) {
+    // The separator ends the field typed into, so a date typed whole lands field by field. A
+    // field the caret has only just reached (AutoTab moved it there) is not left unused.
+    if (!DroppedDown() && FTypedField == FField) MoveField(1);
   } else if (Editable(FField) && FFields[static_cast<size_t>(FField)].Kind == fkAmPm) {
     // The first letter of the AM or PM text chooses it.
     const TFormatSettings& settings = FormatSettings();

@@ -124,6 +124,33 @@ const TAutoTabCase kAutoTab[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, DateTimePickerAutoTab, ::testing::ValuesIn(kAutoTab),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// A person who types the separators as well: where AutoTab has already moved on after a
+// completed field the separator is not a second move, where it has not (a field that could still
+// grow) the separator moves on, so the whole date lands either way.
+TEST_F(DateTimePicker, WithAutoTabATypedSeparatorNeverSkipsAField) {
+  FormatSettings() = MacedonianSettings();
+  Form->Show();
+  struct TCase {
+    const char16_t* Typed;
+    TDateTime Date;
+  } cases[] = {
+      {u"15.03.2026", EncodeDate(2026, 3, 15)},
+      {u"3.4.2025", EncodeDate(2025, 4, 3)},
+      {u"05.01.2027", EncodeDate(2027, 1, 5)},  // fields typed as they already were
+      {u"31.02.2026", EncodeDate(2026, 2, 28)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(UTF8Encode(c.Typed));
+    TAdvDateTimePicker* picker = Make(TAdvDateTimeKind::dkDate);
+    picker->SetFormat(u"dd.MM.yyyy");
+    picker->SetDateTime(EncodeDate(2024, 1, 5));
+    picker->SetAutoTab(true);
+    picker->SetFocus();
+    TypeKeys(c.Typed);
+    EXPECT_EQ(picker->Date(), c.Date) << UTF8Encode(picker->DisplayText());
+  }
+}
+
 TEST_F(DateTimePicker, ATimePickerMovesRightOnlyWhenTheDigitChangedTheValue) {
   Form->Show();
   TAdvDateTimePicker* picker = Make(TAdvDateTimeKind::dkTime);

@@ -54,6 +54,58 @@ class DateTimePickerTest : public TUiTest {
   std::vector<DWORD> Flags;
 };
 
+struct TTypedDateCase {
+  const char* Name;
+  String ShortDateFormat;  // the locale's order
+  char16_t Separator;      // the locale's separator
+  String Typed;            // from the first field, as a person types the whole date
+  TDateTime Date;
+};
+
+class DateTimePickerTypedDate : public DateTimePickerTest,
+                                public ::testing::WithParamInterface<TTypedDateCase> {};
+
+// The separator moves on to the next field, so the date typed in the locale's order is the date
+// stored; a day its month lacks ends as that month's last day.
+TEST_P(DateTimePickerTypedDate, ADateTypedWholeLandsWhole) {
+  const TTypedDateCase& c = GetParam();
+  FormatSettings().ShortDateFormat = c.ShortDateFormat;
+  FormatSettings().DateSeparator = c.Separator;
+  Picker->SetFormat(String());
+  Picker->SetDateTime(EncodeDate(2024, 1, 5) + EncodeTime(10, 30, 0, 0));
+  Focus();
+  Script().Then([&] {
+    Key(VK_HOME);
+    Type(c.Typed);
+  });
+  RunScript();
+  EXPECT_EQ(Picker->Date(), c.Date) << UTF8Encode(Picker->DisplayText());
+  EXPECT_DOUBLE_EQ(Picker->Time(), EncodeTime(10, 30, 0, 0));
+  ASSERT_FALSE(Events.empty());
+  EXPECT_EQ(Events.back(), "change " + UTF8Encode(Picker->DisplayText()))
+      << "the last change was announced with the date shown";
+}
+
+const TTypedDateCase kTypedDates[] = {
+    {"DayFirstWhole", u"dd/mm/yyyy", u'.', u"15.03.2026", EncodeDate(2026, 3, 15)},
+    {"DayFirstShortFields", u"dd/mm/yyyy", u'.', u"3.4.2025", EncodeDate(2025, 4, 3)},
+    {"DayFirstTwoDigitYear", u"dd/mm/yyyy", u'.', u"7.11.99", EncodeDate(1999, 11, 7)},
+    {"DayFirstSlashes", u"dd/mm/yyyy", u'.', u"15/03/2026", EncodeDate(2026, 3, 15)},
+    {"DayFirstDashes", u"dd/mm/yyyy", u'.', u"15-03-2026", EncodeDate(2026, 3, 15)},
+    {"DayFirstNoSuchDayInFebruary", u"dd/mm/yyyy", u'.', u"31.02.2026", EncodeDate(2026, 2, 28)},
+    {"DayFirstLeapDay", u"dd/mm/yyyy", u'.', u"29.02.2024", EncodeDate(2024, 2, 29)},
+    {"DayFirstNoSuchDayInApril", u"dd/mm/yyyy", u'.', u"31.04.2025", EncodeDate(2025, 4, 30)},
+    {"DayFirstUnfinished", u"dd/mm/yyyy", u'.', u"31.02.", EncodeDate(2024, 2, 29)},
+    {"MonthFirstWhole", u"mm/dd/yyyy", u'/', u"12/25/2025", EncodeDate(2025, 12, 25)},
+    {"MonthFirstNoSuchDay", u"mm/dd/yyyy", u'/', u"02/31/2026", EncodeDate(2026, 2, 28)},
+    {"MonthFirstShortFields", u"m/d/yyyy", u'/', u"4.3.2025", EncodeDate(2025, 4, 3)},
+    {"MonthFirstNoLeapDay", u"mm/dd/yyyy", u'/', u"2/29/2023", EncodeDate(2023, 2, 28)},
+    {"MonthFirstOwnSeparator", u"mm/dd/yyyy", u'-', u"11-30-2025", EncodeDate(2025, 11, 30)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DateTimePickerTypedDate, ::testing::ValuesIn(kTypedDates),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(DateTimePickerTest, KeysChooseAFieldStepItAndTypeIt) {
   Focus();
   struct TStep {
