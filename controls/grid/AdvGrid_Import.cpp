@@ -698,8 +698,9 @@ void TZozIvozedOrer::ImportWorkbookSheet(const String& fileName, const String& s
     SetRowCount(RowCount() + rowOffset);
     if (fixedCols < ColCount()) SetFixedCols(fixedCols);
     if (fixedRows < RowCount()) SetFixedRows(fixedRows);
-    // Every cell of the range is written: an empty one as an empty text; an error value is
-    // skipped and the grid's cell keeps its text.
+    // Every cell of the range is written through the load hook: an empty one as an empty text;
+    // an error value is skipped and the grid's cell keeps its text.
+    const String empty;
     auto cell = sheet.Cells.begin();
     for (int r = 1; r <= RowCount() - rowOffset; ++r) {
       for (int c = 1; c <= ColCount() - colOffset; ++c) {
@@ -708,7 +709,7 @@ void TZozIvozedOrer::ImportWorkbookSheet(const String& fileName, const String& s
           ++cell;
         const bool listed = cell != sheet.Cells.end() && cell->Row == sheetRow && cell->Col == sheetCol;
         if (listed && cell->Kind == AdvGridWorkbook::TCellKind::Error) continue;
-        SetGridCell(c + colOffset - 1, r + rowOffset - 1, listed ? cell->Text : String());
+        LoadCell(c + colOffset - 1, r + rowOffset - 1, listed ? sheet.TextOf(*cell) : empty);
       }
     }
   } catch (...) {

@@ -3,7 +3,8 @@
 // numbers through FloatToStr, date-formatted numbers through DateTimeToStr, Booleans as "True" and
 // "False"). Nothing here touches a grid: the whole sheet is read, or an error raised, before the
 // grid's import changes anything. A workbook is outside input: every part's inflated size, the
-// used range and the number of cells are bounded, and a document type declaration is refused.
+// used range, the number of cells and the text they hold together are bounded, and a document
+// type declaration is refused.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +28,11 @@ struct TLimits {
   // Cells of the used range (rows times columns), and the workbook's shared strings.
   int64_t Cells = 4'000'000;
   int64_t Strings = 8'000'000;
+  // Characters of text that the listed cells show together, each shared string counted once for
+  // every cell that shows it: a small sheet whose cells all show one long shared string would
+  // otherwise ask the grid for a copy of it in every cell. As UTF-16 this is about as many bytes
+  // as the parts may inflate to.
+  int64_t TextChars = 256'000'000;
 };
 
 // Which sheet: by name when Name is not empty (exactly as written), else by its position among the
@@ -47,7 +53,11 @@ struct TSheetCell {
   int Row = 0;  // 1-based, as the sheet numbers them
   int Col = 0;  // 1-based: A = 1
   TCellKind Kind = TCellKind::Empty;
-  String Text;
+  // A shared string is not copied into every cell that shows it: Shared is its index in the
+  // sheet's SharedStrings and OwnText stays empty. Any other value's text is OwnText, Shared -1.
+  // TSheet::TextOf gives either.
+  int Shared = -1;
+  String OwnText;
 };
 
 struct TSheet {
@@ -57,6 +67,12 @@ struct TSheet {
   int FirstRow = 1, LastRow = 1, FirstCol = 1, LastCol = 1;
   // The listed cells ordered by row and column, each once (a cell listed twice keeps its last).
   std::vector<TSheetCell> Cells;
+  std::vector<String> SharedStrings;
+
+  // The text a cell shows.
+  const String& TextOf(const TSheetCell& cell) const {
+    return cell.Shared >= 0 ? SharedStrings[static_cast<size_t>(cell.Shared)] : cell.OwnText;
+  }
 };
 
 // The chosen sheet of the workbook in data. Raises EWorkbookError; "Excel worksheet <name> not

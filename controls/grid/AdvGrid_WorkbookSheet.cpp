@@ -197,11 +197,14 @@ struct TStyles : TXmlHandler {
   bool FInCellFormats = false;
 };
 
-// A serial day number as the class library's date: day 1 is 1900-01-01, and the day numbers up
-// to 60 count a 29 February 1900 that never was; the 1904 system starts at 1904-01-01 = 0.
+// A serial day number as the class library's date. In the 1900 system day 1 is 1900-01-01 and
+// day 60 is a 29 February 1900 that never was, so days 1 to 59 lie one day later in the class
+// library's count; day 60 reads as 1 March 1900, the day that followed 28 February. Below day 1
+// a serial is a time of day alone, on the class library's day 0 as it stands. The 1904 system
+// starts at 1904-01-01 = 0.
 bool SerialToDate(double serial, bool date1904, TDateTime& date) {
   if (date1904) serial += 1462;
-  else if (serial < 61) serial += 1;
+  else if (serial >= 1 && serial < 61) serial += 1;
   if (serial < 0 || serial > MaxDateTime) return false;
   date = serial;
   return true;
@@ -313,17 +316,25 @@ struct TSheetPart : TXmlHandler {
     cell.Col = FCol;
     if (FHasValue) {
       cell.Kind = TCellKind::Value;
-      cell.Text = ValueText(cell.Kind);
+      cell.OwnText = ValueText(cell.Kind, cell.Shared);
     }
+    // Counted as the cells are listed, before the grid makes any copy: a cell listed twice counts
+    // twice.
+    const String& text = cell.Shared >= 0 ? FStrings[static_cast<size_t>(cell.Shared)] : cell.OwnText;
+    FTextChars += static_cast<int64_t>(text.size());
+    if (FTextChars > FLimits.TextChars)
+      Damaged("the sheet's cells hold more than " + std::to_string(FLimits.TextChars) + " characters of text");
     Cells.push_back(std::move(cell));
   }
 
-  String ValueText(TCellKind& kind) {
+  // The text of the cell's value; a shared string gives its index in shared and an empty text.
+  String ValueText(TCellKind& kind, int& shared) {
     const std::string_view type = FType;
     if (type == "s") {
       int64_t index = -1;
       if (!ReadInt(FValue, index) || index < 0 || static_cast<uint64_t>(index) >= FStrings.size()) Unreadable();
-      return FStrings[static_cast<size_t>(index)];
+      shared = static_cast<int>(index);
+      return String();
     }
     if (type == "inlineStr") return UTF8ToString(FInline);
     if (type == "str") return UTF8ToString(FValue);
@@ -364,6 +375,7 @@ struct TSheetPart : TXmlHandler {
   int FPhonetic = 0;
   int FRow = 0, FCol = 0;
   int64_t FStyle = 0;
+  int64_t FTextChars = 0;
   std::string FType, FValue, FInline;
 };
 
@@ -450,6 +462,7 @@ TSheet ReadSheet(const uint8_t* data, size_t size, const TSheetChoice& choice, c
       unique.push_back(std::move(cell));
   }
   sheet.Cells = std::move(unique);
+  sheet.SharedStrings = std::move(strings);
   return sheet;
 }
 

@@ -1,9 +1,10 @@
 // The workbook import: .xlsx files the tests write themselves with the zip library, read into the
 // grid sheet by sheet (used range, shared and inline strings, numbers, dates, Booleans, error
-// values), placed after the fixed cells when the range leaves them out; and damaged or hostile
-// workbooks, each refused with a clear error before the grid changes.
+// values), placed after the fixed cells when the range leaves them out, each cell through the load
+// hook; and damaged or hostile workbooks, each refused with a clear error before the grid changes.
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -44,7 +45,7 @@ std::string Sheet(const std::string& rows) {
 // The parts of a workbook with the named sheets (each with its cell rows), shared strings and a
 // style list whose style 1 is a built-in date, 2 a custom date and time, and 3 a plain number.
 std::vector<TZipPart> Workbook(const std::vector<std::pair<std::string, std::string>>& sheets,
-                               const std::string& sharedStrings, int activeTab = 0) {
+                               const std::string& sharedStrings, int activeTab = 0, bool date1904 = false) {
   const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
   const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
   std::string list, relations;
@@ -64,7 +65,8 @@ std::vector<TZipPart> Workbook(const std::vector<std::pair<std::string, std::str
                                   "<Relationship Id=\"rId1\" Type=\"" + rel +
                                       "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"});
   parts.push_back({"xl/workbook.xml", "<?xml version=\"1.0\"?><workbook " + ns + " xmlns:r=\"" + rel +
-                                          "\"><bookViews><workbookView activeTab=\"" + std::to_string(activeTab) +
+                                          "\">" + (date1904 ? "<workbookPr date1904=\"1\"/>" : "") +
+                                          "<bookViews><workbookView activeTab=\"" + std::to_string(activeTab) +
                                           "\"/></bookViews><sheets>" + list + "</sheets></workbook>"});
   parts.push_back({"xl/_rels/workbook.xml.rels",
                    "<?xml version=\"1.0\"?><Relationships "
@@ -156,19 +158,59 @@ TEST_F(TWorkbookTest, ReferencesDatesAndTheRangeThroughTheReader) {
   EXPECT_EQ(sheet.LastCol, 29);
   ASSERT_EQ(sheet.Cells.size(), 5u);
   EXPECT_EQ(sheet.Cells[0].Col, 27);
-  EXPECT_EQ(sheet.Cells[0].Text, DateTimeToStr(EncodeDate(1900, 1, 1)));
+  EXPECT_EQ(sheet.TextOf(sheet.Cells[0]), DateTimeToStr(EncodeDate(1900, 1, 1)));
   EXPECT_EQ(sheet.Cells[1].Col, 28);
-  EXPECT_EQ(sheet.Cells[1].Text, DateTimeToStr(EncodeDate(1900, 3, 1) + 0.5));
+  EXPECT_EQ(sheet.TextOf(sheet.Cells[1]), DateTimeToStr(EncodeDate(1900, 3, 1) + 0.5));
   EXPECT_EQ(sheet.Cells[2].Col, 29);
   EXPECT_EQ(sheet.Cells[2].Kind, AdvGridWorkbook::TCellKind::Empty);
   EXPECT_EQ(sheet.Cells[3].Row, 4);
-  EXPECT_EQ(sheet.Cells[3].Text, u"a & b");
+  EXPECT_EQ(sheet.TextOf(sheet.Cells[3]), u"a & b");
   EXPECT_EQ(sheet.Cells[4].Kind, AdvGridWorkbook::TCellKind::Empty);
 
   // By position; a position or a name no sheet has.
   EXPECT_EQ(AdvGridWorkbook::ReadSheet(bytes.data(), bytes.size(), {u"", -1}).Name, u"S");
   EXPECT_THROW(AdvGridWorkbook::ReadSheet(bytes.data(), bytes.size(), {u"", 1}), EWorkbookError);
   EXPECT_THROW(AdvGridWorkbook::ReadSheet(bytes.data(), bytes.size(), {u"s", -1}), EWorkbookError);
+}
+
+// A date-styled serial reads as the class library's date. In the 1900 system days 1 to 59 lie a
+// day later in its count, the day that never was (60) reads as 1 March, and a serial below 1 is a
+// time of day on the library's day 0; a negative one is no date and shows as its number.
+TEST_F(TWorkbookTest, SerialDaysReadAsTheirDates) {
+  const TDateTime halfPastNine = EncodeTime(9, 30, 0, 0);
+  struct Case {
+    bool Date1904;
+    const char* Serial;
+    String Shown;
+  } cases[] = {
+      {false, "0.39583333333333331", DateTimeToStr(EncodeDate(1899, 12, 30) + halfPastNine)},
+      {false, "0", DateTimeToStr(EncodeDate(1899, 12, 30))},
+      {false, "1", DateTimeToStr(EncodeDate(1900, 1, 1))},
+      {false, "1.39583333333333331", DateTimeToStr(EncodeDate(1900, 1, 1) + halfPastNine)},
+      {false, "59", DateTimeToStr(EncodeDate(1900, 2, 28))},
+      {false, "60", DateTimeToStr(EncodeDate(1900, 3, 1))},
+      {false, "60.5", DateTimeToStr(EncodeDate(1900, 3, 1) + 0.5)},
+      {false, "61", DateTimeToStr(EncodeDate(1900, 3, 1))},
+      {false, "45356.75", DateTimeToStr(EncodeDate(2024, 3, 5) + 0.75)},
+      {false, "-0.5", u"-0.5"},
+      {true, "0", DateTimeToStr(EncodeDate(1904, 1, 1))},
+      {true, "0.39583333333333331", DateTimeToStr(EncodeDate(1904, 1, 1) + halfPastNine)},
+      {true, "59", DateTimeToStr(EncodeDate(1904, 2, 29))},
+      {true, "1462", DateTimeToStr(EncodeDate(1908, 1, 2))},
+  };
+  for (const bool date1904 : {false, true}) {
+    std::string row;
+    std::vector<const Case*> inRow;
+    for (const Case& c : cases)
+      if (c.Date1904 == date1904) row += "<c s=\"1\"><v>" + std::string(c.Serial) + "</v></c>", inRow.push_back(&c);
+    WriteZip(Path, Workbook({{"S", "<row>" + row + "</row>"}}, kStrings, 0, date1904));
+    const std::vector<uint8_t> bytes = Bytes();
+    const AdvGridWorkbook::TSheet sheet = AdvGridWorkbook::ReadSheet(bytes.data(), bytes.size(), {});
+    ASSERT_EQ(sheet.Cells.size(), inRow.size());
+    for (size_t i = 0; i < inRow.size(); ++i)
+      EXPECT_EQ(sheet.TextOf(sheet.Cells[i]), inRow[i]->Shown)
+          << (date1904 ? "1904 system, serial " : "1900 system, serial ") << inRow[i]->Serial;
+  }
 }
 
 // Without the fixed cells in the range the sheet goes after them and the grid grows by them; the
@@ -194,6 +236,35 @@ TEST_F(TWorkbookTest, TheSheetGoesAfterTheFixedCellsWhenTheRangeLeavesThemOut) {
   Grid->ImportWorkbook(UTF8ToString(Path));
   EXPECT_EQ(Grid->ColCount(), 2);
   EXPECT_EQ(RowText(1), u"1|2|");
+  Grid->RangeIncludesFixed = true;
+}
+
+// Every cell the import stores passes the load hook at its grid place, with the text the sheet
+// shows (an empty text for a cell without a value); what the hook makes of it is what the grid
+// holds. An error value is not stored, so the hook does not see it.
+TEST_F(TWorkbookTest, EveryStoredCellPassesTheLoadHook) {
+  WriteZip(Path, Workbook({{"S", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\"><v>42</v></c>"
+                                 "<c r=\"C1\" t=\"e\"><v>#N/A</v></c></row>"
+                                 "<row r=\"2\"><c r=\"A2\"/><c r=\"B2\" s=\"1\"><v>45356</v></c>"
+                                 "<c r=\"C2\" t=\"inlineStr\"><is><t>x</t></is></c></row>"}},
+                          kStrings));
+  Fill(4, 4);
+  Grid->SetFixedCols(1);
+  Grid->SetFixedRows(1);
+  Grid->RangeIncludesFixed = false;
+  std::vector<std::string> seen;
+  Grid->OnLoadCell = [&](TObject* sender, int col, int row, String& value) {
+    EXPECT_EQ(sender, Grid);
+    seen.push_back(std::to_string(col) + "," + std::to_string(row) + "," + UTF8Encode(value));
+    if (col == 2) value += u"!";
+  };
+  Grid->ImportWorkbook(UTF8ToString(Path));
+  Check();
+  const std::string date = UTF8Encode(DateTimeToStr(EncodeDate(2024, 3, 5)));
+  EXPECT_EQ(seen, (std::vector<std::string>{"1,1,Име", "2,1,42", "1,2,", "2,2," + date, "3,2,x"}));
+  EXPECT_EQ(RowText(1), Text(0, 1) + UTF8ToString("|Име|42!|") + Text(3, 1) + u"|");
+  EXPECT_EQ(RowText(2), Text(0, 2) + u"||" + UTF8ToString(date) + u"!|x|");
+  Grid->OnLoadCell = nullptr;
   Grid->RangeIncludesFixed = true;
 }
 
@@ -286,6 +357,128 @@ TEST_F(TWorkbookTest, APartThatInflatesBeyondTheLimitIsCutOff) {
   EXPECT_THROW(AdvGridWorkbook::ReadSheet(bytes.data(), bytes.size(), {}, limits), EWorkbookError);
   limits.TotalBytes = 16 << 20;
   EXPECT_EQ(AdvGridWorkbook::ReadSheet(bytes.data(), bytes.size(), {}, limits).Cells.size(), 1u);
+}
+
+// A sheet part of one row repeated, made as the zip library reads it: the test never holds the
+// whole part, so the memory it measures is the import's.
+struct TRepeatedSheet {
+  std::string Head, Row, Tail;
+  uint64_t Rows = 0, Pos = 0;
+  uint64_t Size() const { return Head.size() + Row.size() * Rows + Tail.size(); }
+  char At(uint64_t i) const {
+    if (i < Head.size()) return Head[i];
+    i -= Head.size();
+    if (i < Row.size() * Rows) return Row[i % Row.size()];
+    return Tail[i - Row.size() * Rows];
+  }
+  static zip_int64_t Source(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* sheet = static_cast<TRepeatedSheet*>(state);
+    switch (command) {
+      case ZIP_SOURCE_OPEN:
+        sheet->Pos = 0;
+        return 0;
+      case ZIP_SOURCE_READ: {
+        const uint64_t n = std::min<uint64_t>(length, sheet->Size() - sheet->Pos);
+        for (uint64_t i = 0; i < n; ++i) static_cast<char*>(data)[i] = sheet->At(sheet->Pos + i);
+        sheet->Pos += n;
+        return static_cast<zip_int64_t>(n);
+      }
+      case ZIP_SOURCE_STAT: {
+        auto* stat = static_cast<zip_stat_t*>(data);
+        zip_stat_init(stat);
+        stat->size = sheet->Size();
+        stat->valid |= ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
+      }
+      case ZIP_SOURCE_ERROR:
+        static_cast<int*>(data)[0] = static_cast<int*>(data)[1] = 0;
+        return 2 * sizeof(int);
+      case ZIP_SOURCE_CLOSE:
+      case ZIP_SOURCE_FREE:
+        return 0;
+      case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+      default:
+        return -1;
+    }
+  }
+};
+
+// The process's peak resident memory in kB since the last reset.
+int64_t PeakResidentKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6));
+  return -1;
+}
+
+// Starts the peak over from what the process holds now; false where the system does not allow it.
+bool ResetPeakResident() { return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5" << std::flush); }
+
+// A small package whose sheet lists millions of cells that all show one long shared string asks
+// for far more text than the parts hold: it is refused with the workbook error before any cell's
+// copy is made, the grid as it was, the process's memory never near the text it asked for. The
+// text counts every cell that shows a shared string, and values of the cells' own.
+TEST_F(TWorkbookTest, TextTheCellsWouldHoldIsBounded) {
+  {
+    const std::string whole = Sheet("\x01");
+    TRepeatedSheet sheet;
+    sheet.Head = whole.substr(0, whole.find('\x01'));
+    sheet.Tail = whole.substr(whole.find('\x01') + 1);
+    sheet.Row = "<row>";
+    for (int c = 0; c < 16384; ++c) sheet.Row += "<c t=\"s\"><v>0</v></c>";
+    sheet.Row += "</row>";
+    sheet.Rows = 244;
+    EXPECT_GT(sheet.Size(), 80'000'000u);
+    std::vector<TZipPart> parts = Workbook({{"S", ""}}, "<si><t>" + std::string(1'000'000, 'x') + "</t></si>");
+    std::erase_if(parts, [](const TZipPart& p) { return p.Name == "xl/worksheets/sheet1.xml"; });
+    WriteZip(Path, parts);
+    int error = 0;
+    zip_t* zip = zip_open(Path.c_str(), 0, &error);
+    ASSERT_NE(zip, nullptr) << error;
+    zip_source_t* source = zip_source_function(zip, &TRepeatedSheet::Source, &sheet);
+    ASSERT_NE(source, nullptr);
+    ASSERT_GE(zip_file_add(zip, "xl/worksheets/sheet1.xml", source, 0), 0) << zip_strerror(zip);
+    ASSERT_EQ(zip_close(zip), 0);
+  }
+  EXPECT_LT(Bytes().size(), 300'000u) << "the test's package is small packed";
+  Fill(3, 4);
+  const bool reset = ResetPeakResident();
+  try {
+    Grid->ImportWorkbook(UTF8ToString(Path));
+    ADD_FAILURE() << "imported";
+  } catch (const EAdvGridError& e) {
+    EXPECT_EQ(e.Message(), u"The workbook cannot be read: the sheet's cells hold more than 256000000 characters of text");
+  }
+  const int64_t peakKb = PeakResidentKb();
+  RecordProperty("peak_resident_kb", std::to_string(peakKb));
+  RecordProperty("peak_reset_before_import", reset ? "yes" : "no");
+  EXPECT_GT(peakKb, 0);
+  EXPECT_LT(peakKb, 512 * 1024) << "peak resident memory in kB";
+  Check();
+  EXPECT_EQ(Grid->ColCount(), 3);
+  EXPECT_EQ(Grid->RowCount(), 4);
+  EXPECT_EQ(RowText(3), Text(0, 3) + u"|" + Text(1, 3) + u"|" + Text(2, 3) + u"|");
+
+  // At the limit: two cells showing a five-character shared string are ten characters; a third
+  // cell of one digit goes past.
+  AdvGridWorkbook::TLimits limits;
+  limits.TextChars = 10;
+  const std::string two = "<row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>0</v></c></row>";
+  WriteZip(Path, Workbook({{"S", two}}, "<si><t>abcde</t></si>"));
+  std::vector<uint8_t> bytes = Bytes();
+  const AdvGridWorkbook::TSheet sheet = AdvGridWorkbook::ReadSheet(bytes.data(), bytes.size(), {}, limits);
+  ASSERT_EQ(sheet.Cells.size(), 2u);
+  EXPECT_EQ(sheet.TextOf(sheet.Cells[1]), u"abcde");
+  WriteZip(Path, Workbook({{"S", two + "<row><c><v>7</v></c></row>"}}, "<si><t>abcde</t></si>"));
+  bytes = Bytes();
+  try {
+    AdvGridWorkbook::ReadSheet(bytes.data(), bytes.size(), {}, limits);
+    ADD_FAILURE() << "read past the text limit";
+  } catch (const EWorkbookError& e) {
+    EXPECT_EQ(e.Message(), u"The workbook cannot be read: the sheet's cells hold more than 10 characters of text");
+  }
 }
 
 }  // namespace
