@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/rtl/TickCount.h"
+#include "platform/win/DropShadow.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WindowSystem.h"
 
@@ -55,6 +56,12 @@ std::unique_ptr<TNativeWindow> THeadlessBackEnd::CreateNativeWindow(HWND window,
 uint32_t THeadlessBackEnd::ShownPixel(HWND window, int x, int y) const {
   auto it = FWindows.find(window);
   return it == FWindows.end() ? 0 : it->second->ShownPixel(x, y);
+}
+
+uint32_t THeadlessBackEnd::ScreenPixel(TPoint screen) const {
+  uint32_t rgb = 0;
+  ComposedScreenPixel(nullptr, screen, rgb);
+  return rgb;
 }
 
 bool THeadlessBackEnd::OpenUrl(const String& url) {

@@ -58,6 +58,9 @@ class THeadlessBackEnd : public TBackEnd {
   // A pixel of a top-level window (window coordinates) as the screen shows it, 0xAARRGGBB: its
   // surface, or for a layered window its image or its surface with alpha and colour key.
   uint32_t ShownPixel(HWND window, int x, int y) const;
+  // What the screen shows at a point, 0x00RRGGBB: the top-level windows one over another, the
+  // layered ones blended and the drop shadows cast; black where no window lies.
+  uint32_t ScreenPixel(TPoint screen) const;
   HCURSOR CursorShape() const { return FCursorShape; }
   int Beeps() const { return FBeeps; }
   const std::vector<String>& OpenedUrls() const { return FOpenedUrls; }

@@ -44,8 +44,9 @@ bool UnregisterClass(const String& className, HINSTANCE instance);
 bool GetClassInfo(HINSTANCE instance, const String& className, WNDCLASS* out);
 String GetClassName(HWND window);
 // The class of a window: its style (GCL_STYLE) is shared by every window of the class. Set
-// answers the value before; 0 for a window that does not exist or another index. The drop
-// shadow style (CS_DROPSHADOW) is kept but draws nothing here.
+// answers the value before; 0 for a window that does not exist or another index. A shown
+// top-level window whose class has the drop shadow style (CS_DROPSHADOW) casts a shadow on what
+// lies beneath its right and bottom edges (DropShadow.h).
 constexpr int GCL_STYLE = -26;
 DWORD GetClassLong(HWND window, int index);
 DWORD SetClassLong(HWND window, int index, int32_t value);

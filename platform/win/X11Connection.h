@@ -131,6 +131,11 @@ class TX11Window : public TNativeWindow {
   void ShowLayered();
   void ApplyKind();
   void SetSizeHints();
+  // The drop shadow of a popup whose class asks for one (DropShadow.h): a window of its own just
+  // below the popup, shaped to the two strips, showing what lay beneath them darkened. Taken
+  // again whenever the popup shows, moves or is resized.
+  void ShowShadow();
+  void HideShadow();
 
   TX11Connection& FX;
   HWND FHandle;
@@ -147,6 +152,8 @@ class TX11Window : public TNativeWindow {
   bool FVisible = false;
   bool FViewable = false;
   bool FFollowing = false;  // taking a geometry from the server: do not send it back
+  Window FShadow = 0;
+  Pixmap FShadowPicture = 0;
 };
 
 // Keyboard (X11Keys.cpp).

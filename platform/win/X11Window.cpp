@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/rtl/UnicodeText.h"
+#include "platform/win/DropShadow.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WindowStyles.h"
 #include "platform/win/WindowSystem.h"
@@ -76,6 +77,8 @@ TX11Window::TX11Window(TX11Connection& x, HWND handle, const TRect& screenRect)
 
 TX11Window::~TX11Window() {
   FX.Windows.erase(FWindow);
+  if (FShadow) XDestroyWindow(FX.Dpy, FShadow);
+  if (FShadowPicture) XFreePixmap(FX.Dpy, FShadowPicture);
   if (FIc) XDestroyIC(FIc);
   XFreeGC(FX.Dpy, FGc);
   XDestroyWindow(FX.Dpy, FWindow);
@@ -111,6 +114,7 @@ void TX11Window::SyncGeometry() {
   if (resized && FVisible) SetSizeHints();
   XMoveResizeWindow(FX.Dpy, FWindow, wanted.Left, wanted.Top,
                     static_cast<unsigned>(wanted.Width()), static_cast<unsigned>(wanted.Height()));
+  if (FVisible) ShowShadow();
 }
 
 void TX11Window::SetBounds(const TRect& screenRect) {
@@ -178,7 +182,9 @@ void TX11Window::SetVisible(bool visible) {
     ApplyKind();
     SyncGeometry();
     XMapRaised(FX.Dpy, FWindow);
+    ShowShadow();
   } else if (FOverride) {
+    HideShadow();
     XUnmapWindow(FX.Dpy, FWindow);
   } else {
     XWithdrawWindow(FX.Dpy, FWindow, FX.ScreenNo);
@@ -368,5 +374,95 @@ void TX11Window::ShowLayered() {
             static_cast<unsigned>(FHeight));
   image->data = nullptr;
   XDestroyImage(image);
+  XFlush(FX.Dpy);
+}
+
+void TX11Window::HideShadow() {
+  if (FShadow) XUnmapWindow(FX.Dpy, FShadow);
+}
+
+void TX11Window::ShowShadow() {
+  TWindow* window = LayerWindow(FHandle);
+  // A window the window manager frames gets its shadow, if any, from the window manager.
+  if (!window || !FOverride || !CastsDropShadow(window)) return HideShadow();
+  const TRect popup = window->Rect;
+  const std::vector<TRect> strips = DropShadowStrips(popup);
+  TRect area;
+  UnionRect(area, strips[0], strips[1]);
+  if (IsRectEmpty(area)) return HideShadow();
+  const int width = area.Width(), height = area.Height();
+  // What lies beneath: the program's own windows as they are painted, and where none of them
+  // lies, what the screen showed there before the shadow was put over it.
+  HideShadow();
+  TRect onScreen;
+  XImage* screen = nullptr;
+  const TRect screenRect{0, 0, DisplayWidth(FX.Dpy, FX.ScreenNo), DisplayHeight(FX.Dpy, FX.ScreenNo)};
+  if (DefaultDepth(FX.Dpy, FX.ScreenNo) == 24 && IntersectRect(onScreen, area, screenRect))
+    screen = XGetImage(FX.Dpy, FX.Root, onScreen.Left, onScreen.Top,
+                       static_cast<unsigned>(onScreen.Width()),
+                       static_cast<unsigned>(onScreen.Height()), AllPlanes, ZPixmap);
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const TPoint point{area.Left + x, area.Top + y};
+      const int depth = DropShadowDepth(popup, point);
+      if (!depth) continue;
+      uint32_t below = 0;
+      if (!ComposedScreenPixel(window, point, below) && screen && PtInRect(onScreen, point))
+        below = static_cast<uint32_t>(
+                    XGetPixel(screen, point.X - onScreen.Left, point.Y - onScreen.Top)) &
+                0xFFFFFF;
+      pixels[static_cast<size_t>(y) * width + x] = ShadePixel(below, depth);
+    }
+  if (screen) XDestroyImage(screen);
+
+  if (FShadowPicture) XFreePixmap(FX.Dpy, FShadowPicture);
+  FShadowPicture = XCreatePixmap(FX.Dpy, FX.Root, static_cast<unsigned>(width),
+                                 static_cast<unsigned>(height), static_cast<unsigned>(FX.Depth));
+  XImage* image = XCreateImage(FX.Dpy, FX.Vis, static_cast<unsigned>(FX.Depth), ZPixmap, 0,
+                               reinterpret_cast<char*>(pixels.data()),
+                               static_cast<unsigned>(width), static_cast<unsigned>(height), 32,
+                               width * 4);
+  if (!image) return;
+  image->byte_order = LittleEndian() ? LSBFirst : MSBFirst;
+  XPutImage(FX.Dpy, FShadowPicture, FGc, image, 0, 0, 0, 0, static_cast<unsigned>(width),
+            static_cast<unsigned>(height));
+  image->data = nullptr;
+  XDestroyImage(image);
+
+  // The picture is the window's background: the server shows it again after any exposure.
+  if (!FShadow) {
+    XSetWindowAttributes attributes{};
+    attributes.colormap = FX.Cmap;
+    attributes.border_pixel = 0;
+    attributes.override_redirect = True;
+    attributes.background_pixmap = FShadowPicture;
+    FShadow = XCreateWindow(FX.Dpy, FX.Root, area.Left, area.Top, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), 0, FX.Depth, InputOutput, FX.Vis,
+                            CWColormap | CWBorderPixel | CWOverrideRedirect | CWBackPixmap,
+                            &attributes);
+    // Clicks go through it to the window beneath.
+    XShapeCombineRectangles(FX.Dpy, FShadow, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+  } else {
+    XSetWindowBackgroundPixmap(FX.Dpy, FShadow, FShadowPicture);
+    XMoveResizeWindow(FX.Dpy, FShadow, area.Left, area.Top, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+  }
+  std::vector<XRectangle> shape;
+  for (const TRect& strip : strips)
+    if (!IsRectEmpty(strip))
+      shape.push_back({static_cast<short>(strip.Left - area.Left),
+                       static_cast<short>(strip.Top - area.Top),
+                       static_cast<unsigned short>(strip.Width()),
+                       static_cast<unsigned short>(strip.Height())});
+  XShapeCombineRectangles(FX.Dpy, FShadow, ShapeBounding, 0, 0, shape.data(),
+                          static_cast<int>(shape.size()), ShapeSet, Unsorted);
+  XMapWindow(FX.Dpy, FShadow);
+  XClearWindow(FX.Dpy, FShadow);
+  // Just below the popup, above what it falls on.
+  XWindowChanges changes{};
+  changes.sibling = FWindow;
+  changes.stack_mode = Below;
+  XConfigureWindow(FX.Dpy, FShadow, CWSibling | CWStackMode, &changes);
   XFlush(FX.Dpy);
 }
