@@ -458,9 +458,13 @@ class TZozIvozedOrer : public TBaseGrid {
   bool ExportKeepsRichText = false;
   String CheckTrue = u"Y";
   String CheckFalse = u"N";
-  // Data-bound grid: advance on Enter sets the row, then the column (its constructor switches it
-  // on, and every taken-down edit validated: EditState().ValidateEveryEdit()).
+  // Data-bound grid: Tab into another row sets the column, then the row, so that each move passes
+  // through cell selection (its constructor switches it on, and every taken-down edit validated:
+  // EditState().ValidateEveryEdit()).
   bool AdvanceRowThenColumn = false;
+  // The Enter advance is moving the focus and has asked OnCellChanging itself; cell selection
+  // leaves that event out meanwhile.
+  bool AdvancingCell() const { return FAdvanceReported == TAdvanceReport::arCell; }
   TGridEditState& EditState() { return FEditState; }
   // Whether a graphic is the one every row check box of column 0 shares (no cell owns it).
   bool IsSharedRowCheckGraphic(const TObject* graphic) const {
@@ -794,7 +798,8 @@ class TZozIvozedOrer : public TBaseGrid {
   // Keys and editor text.
   virtual void HandleF2Key();
   virtual void SetCellFromEditor(int ACol, int ARow, const String& value);
-  virtual void AdjustKeySelection();
+  // The rectangle Ctrl+A selects, before the grid sets it; the hook may change it.
+  virtual void AdjustKeySelection(TGridRect& R);
   virtual void PasteCellText(int ACol, int ARow, const String& value);
   virtual String GetEditorCellText();
   virtual void SetEditorCellText(const String& value);
@@ -891,7 +896,8 @@ class TZozIvozedOrer : public TBaseGrid {
   virtual void DoCellClickHook(int ACol, int ARow);
   virtual bool FormulaEditing(int ACol, int ARow);
   // Set-up callbacks of the settings objects.
-  virtual void AdjustMouseSelection();
+  // The rectangle a select-all click makes, before the grid sets it; the hook may change it.
+  virtual void AdjustMouseSelection(TGridRect& R);
   virtual void AdjustMouseActions(TObject* sender);
   virtual void IsDesigning(TObject* sender, bool& designing);
   virtual void InvalidateGrid(TObject* sender);
@@ -2390,7 +2396,6 @@ class TZozIvozedOrer : public TBaseGrid {
   bool FMovedDuringRelease = false;
   bool FSizedDuringRelease = false;
   bool FAutoSizedByDblClick = false;
-  bool FAdvancing = false;
   TPoint FAdvanceGuard{-1, -1};
   // What an advance moving the focus has reported itself, so that DoCellChanging leaves it out:
   // the Enter advance fires OnCellChanging (with the cell it started from), the Tab advance into

@@ -80,6 +80,12 @@ bool TZozIvozedOrer::AdvanceCell(bool backward) {
   const int total = cols * rows;
   const int start =
       index(std::clamp(Col(), firstCol, lastCol), std::clamp(Row(), firstRow, lastRow));
+  const TPoint span = GetCellSpan(GetRealCol(Col()), Row());
+  // Tab from the last row's last column, or down a column from its last row: the grid goes back
+  // to its first row, which the data-bound grid turns into the next record or a new one.
+  const bool atLastCell =
+      !down && !backward && Row() >= lastRow && Col() + std::max(span.X, 0) >= lastCol;
+  bool toFirstRow = down && !backward && Row() + std::max(span.Y, 0) >= lastRow;
   bool passedEnd = false;
   int targetCol = -1, targetRow = -1;
   for (int step = 1; step <= total; ++step) {
@@ -91,27 +97,39 @@ bool TZozIvozedOrer::AdvanceCell(bool backward) {
     int c, r;
     cellOf(i, c, r);
     if (!IsBaseCell(GetRealCol(c), r) || !CanAdvanceTo(c, r)) continue;
-    if (passedEnd && !backward && FNavigation->AdvanceInsert() && !FNavigation->TabToNextAtEnd() &&
-        !down && CanAddRow()) {
-      // A new row at the end takes the focus instead of the first row.
-      InsertRows(lastRow + 1, 1, true);
-      if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FFixedFooters - 1);
-      r = lastRow + 1;
-      c = FirstAdvanceCol(r);
-      if (c < 0) c = firstCol;
+    if (passedEnd && atLastCell) {
+      if (FNavigation->AdvanceInsert() && !FNavigation->TabToNextAtEnd() && CanAddRow()) {
+        // A new row at the end takes the focus instead of the first row.
+        InsertRows(lastRow + 1, 1, true);
+        if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FFixedFooters - 1);
+        r = lastRow + 1;
+        c = FirstAdvanceCol(r);
+        if (c < 0) c = firstCol;
+      } else {
+        toFirstRow = true;
+      }
     }
     targetCol = c;
     targetRow = r;
     break;
   }
-  if (targetCol >= 0) {
-    FAdvancing = targetRow != Row();
+  if (toFirstRow && targetCol >= 0) {
+    // The moves ask the program through cell selection, as any other move does.
+    GotoFirstRow();
+    if (down) {
+      SetCol(targetCol);
+      if (!CanAdvanceTo(Col(), Row())) SetRow(targetRow);
+    } else {
+      const int c = FirstAdvanceCol(Row());
+      if (c >= 0) SetCol(c);
+    }
+    ScrollInView(Col(), Row());
+  } else if (targetCol >= 0) {
     if (targetRow != Row()) {
       // Into another row the advance asks once, with one answer, and the move itself asks
       // nothing more. A Tab that found no cell to enter among the columns right of the focused
       // one asks for the column too, even when the next row's first cell is in the same column:
       // the program sees that the Tab left its column's walk.
-      const TPoint span = GetCellSpan(GetRealCol(Col()), Row());
       const bool skippedToRowEnd = !down && !backward && !passedEnd &&
                                    Col() + std::max(span.X, 0) + 1 <= lastCol;
       bool allow = true;
@@ -123,20 +141,25 @@ bool TZozIvozedOrer::AdvanceCell(bool backward) {
         const TAdvanceReport before = FAdvanceReported;
         FAdvanceReported = TAdvanceReport::arAll;
         try {
-          FocusCell(targetCol, targetRow);
+          if (AdvanceRowThenColumn) {
+            // Column, then row, each through cell selection (which asks nothing more): a
+            // data-bound grid moves its record with the row.
+            SetCol(targetCol);
+            SetRow(targetRow);
+          } else {
+            FocusCell(targetCol, targetRow);
+          }
         } catch (...) {
           FAdvanceReported = before;
-          FAdvancing = false;
           throw;
         }
         FAdvanceReported = before;
-        // The selection moved without cell selection: the new row is reported here.
+        // A move without cell selection reports the new row here.
         ReportRowUpdate(Row());
       }
     } else {
       SetCol(targetCol);
     }
-    FAdvancing = false;
     ScrollInView(Col(), Row());
   }
   if (passedEnd && !backward && FNavigation->TabToNextAtEnd() && Parent()) {
@@ -168,6 +191,8 @@ bool TZozIvozedOrer::AdvanceCell(bool backward) {
   if (result && FNavigation->AlwaysEdit() && CanFocus()) SetFocus();
   return result;
 }
+
+void TZozIvozedOrer::GotoFirstRow() { MoveToCell(Col(), FixedRows()); }
 
 void TZozIvozedOrer::AppendRowOnArrowDown() {
   if (!CanAddRow()) return;

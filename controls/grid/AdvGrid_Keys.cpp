@@ -561,12 +561,14 @@ void TZozIvozedOrer::SelectAllKey() {
   if (right < left || bottom < FixedRows()) return;
   if (FMouseActions->DisjunctRowSelect())
     for (int r = FixedRows(); r <= bottom; ++r) SetRowSelect(r, true);
-  AdjustKeySelection();
-  const TGridRect all{left, FixedRows(), right, bottom};
+  // The data-bound grid may move its record and turn the rectangle so that the focus lands on
+  // that record's row: the focus goes to the rectangle's bottom-right corner as given.
+  TGridRect all{left, FixedRows(), right, bottom};
+  AdjustKeySelection(all);
   SetSelection(all);
-  // The click on the last cell sets what a click sets (the focus, the edit origin), then the
-  // whole range is put back.
-  SimulateClick(right, bottom, 2);
+  // The click on the focused corner sets what a click sets (the focus, the edit origin), then
+  // the whole range is put back.
+  SimulateClick(all.Right, all.Bottom, 2);
   SetSelection(all);
 }
 
@@ -706,9 +708,7 @@ void TZozIvozedOrer::TypeIntoRange(char16_t ch) {
     ScrollInView(col, row);
   const TRect r = CellRect(col, row);
   const int x = UseRightToLeftAlignment() ? r.Right - 2 : r.Left + 2;
-  FAdvancing = true;
   MouseDown(mbLeft, {}, x, r.Top + 2);
-  FAdvancing = false;
   // No button is held: the press must not leave the grid selecting under the pointer.
   if (GridState() == gsSelecting) CancelGridState();
   if (ch != 8) ShowEditorChar(ch);

@@ -1,7 +1,6 @@
-// Default bodies of the grid's operations that later units fill: editing, hidden rows and columns,
-// filtering, sorting, the clipboard, the floating footer and painting helpers. Each
-// default keeps the grid consistent for a grid that uses none of those features; the unit that
-// builds a feature moves its bodies out of this file.
+// The string grid's own bodies of the small hooks that the data-bound grid and the drop-down's
+// grid override: the plain grid has no record to follow, so most of them do nothing or give the
+// answer a grid without a dataset gives.
 #include "controls/grid/AdvGrid.h"
 #include "controls/common/AdvUtil.h"
 #include "platform/rtl/NumberText.h"
@@ -10,22 +9,21 @@
 // --- Editing, on the class library's in-place editor ------------------------------------------------
 
 void TZozIvozedOrer::HandleF2Key() {}
-void TZozIvozedOrer::AdjustKeySelection() {}
+void TZozIvozedOrer::AdjustKeySelection(TGridRect&) {}
 bool TZozIvozedOrer::IsDataEditing() { return false; }
 bool TZozIvozedOrer::FormulaEditing(int, int) { return false; }
-void TZozIvozedOrer::DisableEditing() {}
+void TZozIvozedOrer::DisableEditing() { SetEditingOption(false); }
 void TZozIvozedOrer::InplaceEditKeyDown(WORD&, TShiftState) {}
 void TZozIvozedOrer::InplaceEditChar(TMessage&) {}
 void TZozIvozedOrer::DoCellClickHook(int, int) {}
 
 // --- Navigation and mouse set-up -------------------------------------------------------------------
 
-void TZozIvozedOrer::AdjustMouseSelection() {}
+void TZozIvozedOrer::AdjustMouseSelection(TGridRect&) {}
 void TZozIvozedOrer::AdjustMouseActions(TObject*) {}
 void TZozIvozedOrer::IsDesigning(TObject*, bool& designing) { designing = IsDesigningGrid(); }
 void TZozIvozedOrer::InvalidateGrid(TObject*) { Invalidate(); }
 void TZozIvozedOrer::AdjustNavigation(TObject*) {}
-void TZozIvozedOrer::GotoFirstRow() { MoveToCell(Col(), FixedRows()); }
 void TZozIvozedOrer::AddRow() { SetRowCount(RowCount() + 1); }
 
 // --- Filtering -------------------------------------------------------------------------------------

@@ -309,9 +309,7 @@ bool TZozIvozedOrer::PressButton(int ACol, int ARow, int X, int Y) {
   if (!button && !expand) return false;
   HideInplaceEdit();
   if (!IsFixed(ACol, ARow)) {
-    FAdvancing = true;
     SelectCell(ACol, ARow);
-    FAdvancing = false;
   }
   const TPoint p{X, Y};
   const TRect box = button ? GetButtonRect(real, ARow) : GetExpandRect(real, ARow);
@@ -396,8 +394,9 @@ bool TZozIvozedOrer::PressHeaderSelect(int ACol, int ARow, TShiftState shift) {
     DoRowAccess(0, -1);
     DoRowAccess(1, RowCount() - 1);
     DoRowAccess(4, -1);
-    AdjustMouseSelection();
-    SetSelection({FixedCols(), FixedRows(), ColCount() - 1, RowCount() - 1});
+    TGridRect all{FixedCols(), FixedRows(), ColCount() - 1, RowCount() - 1};
+    AdjustMouseSelection(all);
+    SetSelection(all);
     DoExit();
     return true;
   }
@@ -475,10 +474,8 @@ bool TZozIvozedOrer::PressCheckBox(int ACol, int ARow, int X, int Y, TShiftState
 void TZozIvozedOrer::SimulateClick(int ACol, int ARow, int inset) {
   const TRect r = CellRect(ACol, ARow);
   const int x = UseRightToLeftAlignment() ? r.Right - inset : r.Left + inset;
-  FAdvancing = true;
   MouseDown(mbLeft, {}, x, r.Top + inset);
   MouseUp(mbLeft, {}, x, r.Top + inset);
-  FAdvancing = false;
 }
 
 // --- The selection resizer ----------------------------------------------------------------------

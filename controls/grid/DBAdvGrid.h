@@ -571,7 +571,8 @@ class TDBAdvGrid : public TZozIvozedOrer {
   bool SelectCell(int ACol, int ARow) override;
   void DoCellChanging(int oldRow, int oldCol, int newRow, int newCol, bool& allow) override;
   void GotoFirstRow() override;
-  void AdjustKeySelection() override;
+  void AdjustKeySelection(TGridRect& R) override;
+  void AdjustMouseSelection(TGridRect& R) override;
   void AdjustMouseActions(TObject* sender) override;
   void AdjustNavigation(TObject* sender) override;
   void CanWheelScroll(bool& allow) override;

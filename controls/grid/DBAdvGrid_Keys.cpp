@@ -311,17 +311,22 @@ void TDBAdvGrid::InplaceEditChar(TMessage& message) {
   FFlags.NewRecord.Forget();
 }
 
-void TDBAdvGrid::AdjustKeySelection() {
+// Select-all by key: the record follows the row the focus will be on. A grid that shows only the
+// visible window of its records keeps its record at the top, so the rectangle is turned: the
+// focus then goes to its top row.
+void TDBAdvGrid::AdjustKeySelection(TGridRect& R) {
   if (!FPageMode) return;
-  const TGridRect sel = Selection();
   if (FDataSetType == TDataSetType::dtSequenced) {
-    MoveToRow(sel.Bottom);
+    MoveToRow(R.Bottom);
   } else {
-    MoveToRow(sel.Top);
-    TGridRect swapped = sel;
-    std::swap(swapped.Top, swapped.Bottom);
-    SetSelection(swapped);
+    MoveToRow(R.Top);
+    std::swap(R.Top, R.Bottom);
   }
+}
+
+// Select-all by the mouse: the floating footer's row shows sums, not a record, and stays out.
+void TDBAdvGrid::AdjustMouseSelection(TGridRect& R) {
+  if (FDataSetType == TDataSetType::dtSequenced && HasFooterRow() && R.Bottom > R.Top) --R.Bottom;
 }
 
 void TDBAdvGrid::AdjustNavigation(TObject* sender) {

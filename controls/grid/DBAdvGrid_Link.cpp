@@ -98,8 +98,8 @@ TDBAdvGrid::TDBAdvGrid(TComponent* owner)
   SyncColumnItems();
   SetDefaultRowHeight(22);
   SetFixedColWidth(20);
-  // Every taken-down edit is validated, and Enter moves by row then column, so that each move
-  // passes through cell selection.
+  // Every taken-down edit is validated, and Tab into another row sets the column, then the row,
+  // so that the move passes through cell selection and the record follows the row.
   EditState().ValidateEveryEdit();
   AdvanceRowThenColumn = true;
 }
