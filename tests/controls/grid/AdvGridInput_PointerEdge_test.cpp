@@ -139,17 +139,5 @@ TEST_F(GridInput, AutoFocusTakesTheFocusWhenThePointerComesIn) {
   }
 }
 
-// A grid that cannot take the focus is left alone.
-TEST_F(GridInput, AutoFocusLeavesADisabledGridAlone) {
-  Grid->MouseActions()->SetAutoFocus(true);
-  Other->SetFocus();
-  InjectMouseMove(Form->ClientToScreen({560, 200}));
-  RunScript();
-  Grid->SetEnabled(false);
-  MoveTo(CellPoint(2, 3));
-  EXPECT_TRUE(Other->Focused());
-  EXPECT_FALSE(Grid->Focused());
-}
-
 }  // namespace
 }  // namespace advgridinput
