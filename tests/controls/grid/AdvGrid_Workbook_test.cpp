@@ -405,11 +405,11 @@ struct TRepeatedSheet {
   }
 };
 
-// The process's peak resident memory in kB since the last reset.
-int64_t PeakResidentKb() {
+// The process's peak resident memory (VmHWM) or what it holds now (VmRSS), in kB.
+int64_t ResidentKb(const std::string& field) {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6));
+    if (line.rfind(field + ":", 0) == 0) return std::stoll(line.substr(field.size() + 1));
   return -1;
 }
 
@@ -444,18 +444,23 @@ TEST_F(TWorkbookTest, TextTheCellsWouldHoldIsBounded) {
   }
   EXPECT_LT(Bytes().size(), 300'000u) << "the test's package is small packed";
   Fill(3, 4);
+  // The tests before this one in the process leave memory resident (the sanitizers keep freed
+  // blocks a while): the import's peak is measured from what the process holds as it starts.
   const bool reset = ResetPeakResident();
+  const int64_t baseKb = ResidentKb(reset ? "VmRSS" : "VmHWM");
   try {
     Grid->ImportWorkbook(UTF8ToString(Path));
     ADD_FAILURE() << "imported";
   } catch (const EAdvGridError& e) {
     EXPECT_EQ(e.Message(), u"The workbook cannot be read: the sheet's cells hold more than 256000000 characters of text");
   }
-  const int64_t peakKb = PeakResidentKb();
+  const int64_t peakKb = ResidentKb("VmHWM");
+  RecordProperty("resident_before_import_kb", std::to_string(baseKb));
   RecordProperty("peak_resident_kb", std::to_string(peakKb));
   RecordProperty("peak_reset_before_import", reset ? "yes" : "no");
-  EXPECT_GT(peakKb, 0);
-  EXPECT_LT(peakKb, 512 * 1024) << "peak resident memory in kB";
+  EXPECT_GT(baseKb, 0);
+  EXPECT_GE(peakKb, baseKb);
+  EXPECT_LT(peakKb - baseKb, 512 * 1024) << "rise of the peak resident memory in kB over " << baseKb;
   Check();
   EXPECT_EQ(Grid->ColCount(), 3);
   EXPECT_EQ(Grid->RowCount(), 4);
