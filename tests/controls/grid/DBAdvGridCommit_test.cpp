@@ -136,17 +136,31 @@ TEST_F(DBGridCommit, EachTypedKeyIsInTheCellWhileTheRecordGoesIntoEditOnce) {
 }
 
 TEST_F(DBGridCommit, AnEditLeftUnchangedIsValidatedToo) {
-  OpenEditable(5, DBAdvGrid::TEditPostMode::epCell, true);
+  // Out of page mode the grid holds the records' texts, so the value is the cell's own (the
+  // fixture's steps check page mode's buffer: this test steps by itself).
+  Grid->SetPageMode(false);
+  Fill(5);
+  Grid->EditPostMode = DBAdvGrid::TEditPostMode::epCell;
+  Grid->SetOptions(Grid->Options() << goEditing);
+  Open();
+  RunScript();
+  Grid->SetFocus();
+  Grid->SetCol(2);
+  RunScript();
+  ASSERT_EQ(Grid->Cells(2, Grid->Row()), u"Запис 1");
   std::vector<String> seen;
   TZozIvozedOrer* base = Grid;
   base->OnCellValidate = [&seen](TObject*, int, int, String& value, bool&) {
     seen.push_back(value);
   };
-  Press(VK_F2);
+  Key(VK_F2);
+  RunScript();
   ASSERT_TRUE(EditorShown());
-  Press(VK_RETURN);
+  Key(VK_RETURN);
+  RunScript();
   EXPECT_EQ(seen, std::vector<String>{u"Запис 1"});
   EXPECT_EQ(Data.State(), dsBrowse) << "an unchanged value puts no record into edit";
+  advgridtest::CheckGridInvariants(Grid);
   base->OnCellValidate = nullptr;
 }
 
