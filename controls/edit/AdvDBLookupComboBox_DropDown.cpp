@@ -381,12 +381,6 @@ void TAdvDBLookupComboBox::CloseLookupDropDown() {
   FSuppressChange = false;
   // Whatever was or was not written, the text is the field's.
   SyncFromDataField();
-  // A row picked in the grid that the record did not take (it is in neither edit nor insert,
-  // though it could be changed): the list goes back to the row before the pick.
-  TDataSet* edited = EditedDataSet();
-  if (FPrevGridIndex >= 0 && ListActive() && CanModifyData() && edited->State() != dsEdit &&
-      edited->State() != dsInsert)
-    SelectLookupRow(FPrevGridIndex);
   FGridSelected = false;
   FPrevGridIndex = -1;
   if (gridHadFocus && CanFocus()) SetFocus();
