@@ -54,8 +54,9 @@ class TLxRecordSet : public TMemData {
   explicit TLxRecordSet(std::unique_ptr<TLxCommand> command);
   ~TLxRecordSet() override;
 
-  // Hooks of the dataset component; each runs only when set. The three further hooks are filled
-  // together with them and are kept for the component; the record set never calls them.
+  // Hooks of the dataset component; each runs only when set. The dataset component sets the
+  // first two. The three further hooks are kept for a component of a provider to set: nothing
+  // in this system sets them, and the record set never calls them.
   TBeforeFetchProc OnBeforeFetch;
   TAfterFetchProc OnAfterFetch;
   std::function<void()> OnDataChanged;

@@ -128,7 +128,6 @@ void TLxHttp::DoRequest() {
       if (given < 1) Fail("Invalid port number in the URL");
       port = static_cast<int32_t>(given);
     }
-    FPort = port;
     BuildRequestLines(parts, port);
     RunPass(parts, port);
 

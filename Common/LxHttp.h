@@ -135,7 +135,6 @@ class TLxHttp : public TPersistent {
   std::unique_ptr<TLxVioTcp> FConnection;
   int32_t FTimeout = 15;
   TLxVioFailureCodes FFailureCodes;
-  int32_t FPort = 80;
   AnsiString FProxyHost;
   int32_t FProxyPort = 8080;
   TCriticalSection FLock;

@@ -171,5 +171,4 @@ class TMySQLRecordset : public TLxRecordSet {
   TMYSQL_BINDS FResultBinds;
   std::vector<uint8_t> FBindBuffer;  // values a client library cannot write into the record
   std::vector<uint32_t> FBindLengths;
-  bool FLocaleSeparator = false;  // the platform's decimal separator is not "."
 };

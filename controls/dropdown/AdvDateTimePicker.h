@@ -42,6 +42,9 @@ class TCustomDateTimePicker : public TDateTimePicker {
   bool IsWinXPOrLater = true;
   bool Ctl3D() const { return FCtl3D; }
   void SetCtl3D(bool value);
+  // Whether the picker keeps the system's border: True here, False in the data-aware picker.
+  // Nothing of this system asks it (the frame is the picker's own painting); it stays for a
+  // descendant that overrides or asks it.
   virtual bool UseSystemBorder() { return true; }
   // The frame's colour in the flat look.
   TColor FrameColor();

@@ -141,6 +141,9 @@ class TAdvWatch : public TCustomControl, public IComponentStyle {
   String Version() const { return u"1.1.0.0"; }
   virtual uint32_t GetVersionNr() const { return 0x01010000; }
   TNotifyEvent OnChange;
+  // The clock publishes the base's DockSite and docking events (OnDockDrop, OnDockOver,
+  // OnEndDock, OnStartDock, OnUnDock): held for a program to assign, never fired, as nothing
+  // docks here.
 
   // --- Setting the hands (AdvTimePickerDropDown_WatchInput.cpp) ---
   // The system time plus TimeOffset minutes with Settings.Auto, else Time.

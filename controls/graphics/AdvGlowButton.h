@@ -613,8 +613,6 @@ class TAdvCustomGlowButton : public TCustomControl, public IComponentStyle, publ
   bool FMeasureOnNextPaint = false;
   uint8_t FAppliedPreset = 8;
   bool FPainting = false;
-  bool FCheckedLinked = false;
-  bool FGroupLinked = false;
   int FActionImageIndex = -1;
 };
 

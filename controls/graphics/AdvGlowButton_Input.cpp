@@ -553,16 +553,13 @@ TAdvGlowButtonActionLink::TAdvGlowButtonActionLink(TAdvCustomGlowButton* client)
 
 bool TAdvGlowButtonActionLink::IsCheckedLinked() {
   auto* action = dynamic_cast<TCustomAction*>(FAction);
-  bool linked = TControlActionLink::IsCheckedLinked() && action->Checked() == FButton->Down();
-  FButton->FCheckedLinked = linked;
-  return linked;
+  // The release handling asks this test (and the group index's) when the button is let go.
+  return TControlActionLink::IsCheckedLinked() && action->Checked() == FButton->Down();
 }
 
 bool TAdvGlowButtonActionLink::IsGroupIndexLinked() {
   auto* action = dynamic_cast<TCustomAction*>(FAction);
-  bool linked = action != nullptr && action->GroupIndex() == FButton->GroupIndex();
-  FButton->FGroupLinked = linked;
-  return linked;
+  return action != nullptr && action->GroupIndex() == FButton->GroupIndex();
 }
 
 bool TAdvGlowButtonActionLink::IsImageIndexLinked() {

@@ -183,6 +183,9 @@ class TAdvSmoothPanel : public TCustomControl, public IColorTones, public ICompo
   TAdvSmoothPanelAnchorClickEvent OnAnchorClick;
   TAdvSmoothPanelDrawEvent OnDraw;
   TNotifyEvent OnEndMoveSize;
+  // The panel publishes the base's docking events (OnDockDrop, OnDockOver, OnEndDock,
+  // OnGetSiteInfo, OnStartDock, OnUnDock): held for a program to assign, never fired, as
+  // nothing docks here.
 
   void Dispatch(TMessage& message) override;
 

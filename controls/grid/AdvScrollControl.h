@@ -9,8 +9,6 @@
 
 class TZozIvozedOrer;
 
-// Where a drag stands over a control.
-enum TDragState : uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
 // The directions a drag over the grid's margins scrolls in.
 enum TDragScrollDir : uint8_t { dsdUp, dsdDown, dsdLeft, dsdRight };
 using TDragScrollDirection = TSet<TDragScrollDir, 4>;

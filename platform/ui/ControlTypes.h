@@ -143,6 +143,25 @@ using TMouseWheelEvent = std::function<void(TObject* sender, TShiftState shift, 
 using TMouseWheelUpDownEvent =
     std::function<void(TObject* sender, TShiftState shift, TPoint mousePos, bool& handled)>;
 using TContextPopupEvent = std::function<void(TObject* sender, TPoint mousePos, bool& handled)>;
+
+// Docking: a control dragged onto a dock site (a windowed control with DockSite set) and docked
+// there. The platform has no dock manager and starts no dock drag, so no dock object is ever
+// made and no docking event is ever fired; the events exist so that a program can assign them.
+class TWinControl;
+class TDragDockObject;
+// Where a drag stands over a control.
+enum TDragState : uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
+using TStartDockEvent = std::function<void(TObject* sender, TDragDockObject*& dragObject)>;
+using TEndDragEvent = std::function<void(TObject* sender, TObject* target, int x, int y)>;
+using TDockDropEvent =
+    std::function<void(TObject* sender, TDragDockObject* source, int x, int y)>;
+using TDockOverEvent = std::function<void(TObject* sender, TDragDockObject* source, int x, int y,
+                                          TDragState state, bool& accept)>;
+using TGetSiteInfoEvent = std::function<void(TObject* sender, TControl* dockClient,
+                                             TRect& influenceRect, TPoint mousePos,
+                                             bool& canDock)>;
+using TUnDockEvent = std::function<void(TObject* sender, TControl* client,
+                                        TWinControl* newTarget, bool& allow)>;
 // A control's window procedure as a replaceable method (TControl::WindowProc).
 using TWndMethod = std::function<void(TMessage& message)>;
 

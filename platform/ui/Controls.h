@@ -163,6 +163,9 @@ class TControl : public TComponent {
   TMouseWheelUpDownEvent OnMouseWheelUp;
   TNotifyEvent OnResize;
   TContextPopupEvent OnContextPopup;
+  // Never fired: nothing docks here (ControlTypes.h).
+  TStartDockEvent OnStartDock;
+  TEndDragEvent OnEndDock;
 
  protected:
   virtual void Click();
@@ -310,6 +313,13 @@ class TWinControl : public TControl {
   TKeyEvent OnKeyDown;
   TKeyEvent OnKeyUp;
   TKeyPressEvent OnKeyPress;
+  // Whether controls may dock onto this one, and the docking events of a dock site: stored, and
+  // never fired, as nothing docks here (ControlTypes.h).
+  bool DockSite = false;
+  TDockDropEvent OnDockDrop;
+  TDockOverEvent OnDockOver;
+  TGetSiteInfoEvent OnGetSiteInfo;
+  TUnDockEvent OnUnDock;
 
   void WndProc(TMessage& message) override;
   void Dispatch(TMessage& message) override;

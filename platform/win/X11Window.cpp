@@ -396,7 +396,8 @@ void TX11Window::ShowShadow() {
   HideShadow();
   TRect onScreen;
   XImage* screen = nullptr;
-  const TRect screenRect{0, 0, DisplayWidth(FX.Dpy, FX.ScreenNo), DisplayHeight(FX.Dpy, FX.ScreenNo)};
+  const TRect screenRect{0, 0, DisplayWidth(FX.Dpy, FX.ScreenNo),
+                         DisplayHeight(FX.Dpy, FX.ScreenNo)};
   if (DefaultDepth(FX.Dpy, FX.ScreenNo) == 24 && IntersectRect(onScreen, area, screenRect))
     screen = XGetImage(FX.Dpy, FX.Root, onScreen.Left, onScreen.Top,
                        static_cast<unsigned>(onScreen.Width()),

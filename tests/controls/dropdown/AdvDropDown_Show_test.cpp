@@ -50,6 +50,37 @@ TEST_F(DropDownShow, ACancelledCloseGivesBackTheLastSetTextNotWhatWasTypedSince)
   EXPECT_EQ(DropDown->Text(), u"стар");
 }
 
+// The popup's window class asks the platform for a drop shadow while DropDownShadow is on: the
+// screen shows a darker strip along the popup's right and bottom edges over the white form, and
+// with the setting off the form as it is.
+TEST_F(DropDownShow, DropDownShadowDarkensTheFormBesideThePopup) {
+  Form->SetColor(clWhite);
+  Focus(DropDown);
+  for (bool shadow : {true, false}) {
+    SCOPED_TRACE(shadow ? "DropDownShadow on" : "DropDownShadow off");
+    DropDown->DropDownShadow = shadow;
+    DropDown->OpenDropDown();
+    ASSERT_TRUE(DropDown->DroppedDown());
+    const TRect r = PopupRect();
+    const TPoint right{r.Right + 1, (r.Top + r.Bottom) / 2};
+    const TPoint below{(r.Left + r.Right) / 2, r.Bottom + 1};
+    const uint32_t shownRight = Script().ScreenPixel(right);
+    const uint32_t shownBelow = Script().ScreenPixel(below);
+    DropDown->CloseDropDown(true);
+    Form->Update();
+    ASSERT_EQ(Script().ScreenPixel(right), 0xFFFFFFu) << "the form beneath";
+    ASSERT_EQ(Script().ScreenPixel(below), 0xFFFFFFu) << "the form beneath";
+    for (uint32_t shown : {shownRight, shownBelow}) {
+      if (shadow) {
+        EXPECT_LT(shown & 0xFF, 0xFFu) << std::hex << shown;
+        EXPECT_EQ(shown >> 16 & 0xFF, shown & 0xFF) << "grey over white";
+      } else {
+        EXPECT_EQ(shown, 0xFFFFFFu);
+      }
+    }
+  }
+}
+
 struct TKeyCase {
   const char* Name;
   uint16_t Modifier;  // 0: none

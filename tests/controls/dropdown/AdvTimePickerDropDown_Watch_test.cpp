@@ -270,6 +270,28 @@ TEST_F(Watch, AutoIgnoresTheMouseAndTheKeys) {
   EXPECT_TRUE(Events.empty());
 }
 
+// A program makes the clock a dock site and assigns its docking events; a click that sets a hand
+// is no docking, so none of them fires.
+TEST_F(Watch, TheDockingEventsAreHeldAndAClickFiresNone) {
+  Clock->DockSite = true;
+  Clock->OnStartDock = [this](TObject*, TDragDockObject*&) { Note("dock"); };
+  Clock->OnEndDock = [this](TObject*, TObject*, int, int) { Note("dock"); };
+  Clock->OnDockDrop = [this](TObject*, TDragDockObject*, int, int) { Note("dock"); };
+  Clock->OnDockOver = [this](TObject*, TDragDockObject*, int, int, TDragState, bool&) {
+    Note("dock");
+  };
+  Clock->OnUnDock = [this](TObject*, TControl*, TWinControl*, bool&) { Note("dock"); };
+  EXPECT_TRUE(Clock->OnStartDock && Clock->OnEndDock && Clock->OnDockDrop && Clock->OnDockOver &&
+              Clock->OnUnDock);
+  Form->Show();
+  Clock->SetTime(At(10, 50));
+  Script().Then([this] { ClickAt(ScreenAt(140, 90)); });
+  Script().AdvanceBy(2000);
+  RunScript();
+  ASSERT_FALSE(Events.empty()) << "the click set a hand";
+  for (const std::string& event : Events) EXPECT_NE(event, "dock");
+}
+
 TEST_F(Watch, AGlideFrom1050ToMinute0StepsAMinuteATickToElevenWithOneChange) {
   Form->Show();
   Clock->SetTime(At(10, 50));

@@ -218,6 +218,30 @@ TEST_F(SmoothPanel, WithCanMoveTheTopTwentyRowsDragThePanel) {
   }
 }
 
+// A program assigns the docking events the panel publishes; moving the panel by its strip is no
+// docking, so none of them fires.
+TEST_F(SmoothPanel, TheDockingEventsAreHeldAndAMoveFiresNone) {
+  TAdvSmoothPanel* panel = Add(Bounds(40, 40, 200, 100));
+  panel->SetCanMove(true);
+  int fired = 0;
+  panel->OnStartDock = [&](TObject*, TDragDockObject*&) { ++fired; };
+  panel->OnEndDock = [&](TObject*, TObject*, int, int) { ++fired; };
+  panel->OnDockDrop = [&](TObject*, TDragDockObject*, int, int) { ++fired; };
+  panel->OnDockOver = [&](TObject*, TDragDockObject*, int, int, TDragState, bool&) { ++fired; };
+  panel->OnGetSiteInfo = [&](TObject*, TControl*, TRect&, TPoint, bool&) { ++fired; };
+  panel->OnUnDock = [&](TObject*, TControl*, TWinControl*, bool&) { ++fired; };
+  EXPECT_TRUE(panel->OnStartDock && panel->OnEndDock && panel->OnDockDrop && panel->OnDockOver &&
+              panel->OnGetSiteInfo && panel->OnUnDock);
+  Show();
+  TPoint from = At(panel, 50, 10), to{from.X + 30, from.Y + 20};
+  Script().Then([=] { Press(from); });
+  Script().Then([=] { InjectMouseMove(to); });
+  Script().Then([=] { Release(to); });
+  RunScript();
+  ASSERT_EQ(panel->Left(), 70) << "the panel moved";
+  EXPECT_EQ(fired, 0);
+}
+
 // A panel is transparent from the start: where its rounded fill leaves the corners, the parent's
 // own painting shows, in its place (stripes three pixels wide, so a shift by the panel's odd
 // position would show); opaque, the corners take the panel's colour instead.
