@@ -474,7 +474,6 @@ class TAdvDBLookupComboBox : public TCustomEdit,
   // Working state.
   int FItemIndex = -1;
   int FDropIndex = -1;      // the current row when the drop-down opened
-  int FPrevGridIndex = -1;  // the current row before the last grid selection
   String FSearchText;
   int FSortColumnIndex = 0;
   enum class TSortKind { skText, skNumber, skDate } FSortKind = TSortKind::skText;

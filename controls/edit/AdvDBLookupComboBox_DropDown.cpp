@@ -382,7 +382,6 @@ void TAdvDBLookupComboBox::CloseLookupDropDown() {
   // Whatever was or was not written, the text is the field's.
   SyncFromDataField();
   FGridSelected = false;
-  FPrevGridIndex = -1;
   if (gridHadFocus && CanFocus()) SetFocus();
   DoChange();
 }
@@ -500,7 +499,6 @@ void TAdvDBLookupComboBox::GridSelectCell(int col, int row, bool& canSelect) {
   if (FDropForm && FDropForm->Ready) FGridSelected = true;
   const int index = row - TitleOffset();
   if (index >= 0 && index < RowCount() && index != FItemIndex) {
-    FPrevGridIndex = FItemIndex;
     FReselecting = true;
     SelectLookupRow(index);
     FReselecting = false;
