@@ -407,7 +407,9 @@ void TAdvCustomMemo::UpdateVScroll() {
 void TAdvCustomMemo::UpdateHScroll() {
   TRect area = TextArea();
   int cols = VisibleCols();
-  int longest = MaxLineLength();
+  // The bar reaches as far as the view does: the caret kept in view may scroll it past the
+  // longest line, and the thumb still stands at the view's first column.
+  int longest = std::max(MaxLineLength(), FLeftCol + cols);
   if (cols > 0 && cols < longest) {
     int barHeight = GetSystemMetrics(SM_CYHSCROLL);
     if (FHScroll->Max() != longest) FHScroll->SetPageSize(1);

@@ -441,9 +441,11 @@ void TAdvCustomMemo::SetLeftCol(int column) {
 
 void TAdvCustomMemo::ScrollBy(TScrollBarKind kind, int delta) {
   if (kind == sbHorizontal) {
-    int next = std::clamp(FLeftCol + delta, 0, std::max(FHScroll->Max(), 0));
+    int next = std::clamp(FLeftCol + delta, 0, std::max(MaxLineLength(), 0));
     if (next != FLeftCol) {
       FLeftCol = next;
+      // The thumb follows the view, however it was scrolled.
+      if (!FInScrollUpdate) UpdateScrollBars(false);
       Invalidate();
     }
     HideParameterHint();

@@ -292,6 +292,23 @@ void TWinControl::PaintHandler(TMessage& message) {
                                control->Top() + control->Height());
         if (clip == NULLREGION) break;
       }
+      // A transparent graphic control paints over whatever lies under it. An update may have
+      // asked for no erase, so each paint of the window puts its background under every such
+      // control first: the control's soft edges never land on its own last paint.
+      if (own && clip != NULLREGION) {
+        TRect clipBox;
+        GetClipBox(dc, &clipBox);
+        for (TControl* control : FControls) {
+          TRect bounds = control->BoundsRect(), overlap;
+          if (dynamic_cast<TWinControl*>(control) || !control->Visible() ||
+              control->ControlStyle().Contains(csOpaque) || !IntersectRect(overlap, bounds, clipBox))
+            continue;
+          const int under = SaveDC(dc);
+          IntersectClipRect(dc, bounds.Left, bounds.Top, bounds.Right, bounds.Bottom);
+          Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(dc));
+          RestoreDC(dc, under);
+        }
+      }
       if (clip != NULLREGION) PaintWindow(dc);
       RestoreDC(dc, saved);
     }

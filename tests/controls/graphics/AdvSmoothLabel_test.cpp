@@ -1,6 +1,11 @@
 // The smooth label: what it draws (captions, shadow, brushes, places) as the GDI+ call log sees
 // it, its automatic size, and the data-aware label over a scripted dataset.
 #include "controls/graphics/AdvSmoothLabel.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "controls/graphics/DBAdvSmoothLabel.h"
 #include "platform/rtl/RtlMath.h"
 #include "tests/controls/graphics/SmoothTestSupport.h"
@@ -166,6 +171,66 @@ TEST_F(SmoothLabelTest, AutoSizeIsTheOneLineCaptionPlusTwoEachWay) {
   label->SetAutoSize(false);
   label->Caption()->SetText(u"Големина на текстот");
   EXPECT_LT(label->Width(), Round(box.Width + 2)) << "switched off, the size stays";
+}
+
+// What the screen shows of a control's rectangle in its parent, row by row.
+std::vector<COLORREF> ShownPixels(TControl* control) {
+  HWND parent = control->Parent()->Handle();
+  HDC dc = GetDC(parent);
+  std::vector<COLORREF> pixels;
+  for (int y = control->Top(); y < control->Top() + control->Height(); ++y)
+    for (int x = control->Left(); x < control->Left() + control->Width(); ++x)
+      pixels.push_back(GetPixel(dc, x, y));
+  ReleaseDC(parent, dc);
+  return pixels;
+}
+
+// A transparent label paints its anti-aliased text over its parent's background, not over its
+// own earlier text: however often and by whichever road it is painted again, it looks as it did
+// the first time.
+TEST_F(SmoothLabelTest, ATransparentLabelPaintedTenTimesLooksAsAfterTheFirst) {
+  struct TRoad {
+    const char* Name;
+    std::function<void(TAdvSmoothLabel*)> Repaint;
+  } roads[] = {
+      {"Repaint", [](TAdvSmoothLabel* label) { label->Repaint(); }},
+      {"ParentRepaint", [](TAdvSmoothLabel* label) { label->Parent()->Repaint(); }},
+      {"PartOfTheParentWithoutErasing",
+       [](TAdvSmoothLabel* label) {
+         // A neighbour's change that touches the label's rectangle.
+         TRect part = Bounds(label->Left() + 20, label->Top() + 5, 40, 10);
+         InvalidateRect(label->Parent()->Handle(), &part, false);
+         label->Parent()->Update();
+       }},
+      {"RedrawWindow",
+       [](TAdvSmoothLabel* label) {
+         RedrawWindow(label->Parent()->Handle(), nullptr, nullptr,
+                      RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+       }},
+  };
+  Form->SetColor(static_cast<TColor>(0x00E0C090));
+  TAdvSmoothLabel* label = Add(u"Софтверот е изработен", 280, 40);
+  ASSERT_TRUE(label->Transparent());
+  label->Caption()->SetColorStart(clNavy);
+  label->Caption()->SetColorEnd(clBlack);
+  label->Caption()->Font()->SetSize(14);
+  Form->Show();
+  Application->ProcessMessages();
+  const std::vector<COLORREF> first = ShownPixels(label);
+  ASSERT_NE(std::count(first.begin(), first.end(), ColorToRGB(Form->Color())), 0)
+      << "the parent's colour shows around the text";
+  ASSERT_NE(std::count(first.begin(), first.end(), ColorToRGB(Form->Color())),
+            static_cast<std::ptrdiff_t>(first.size()))
+      << "the text shows";
+  for (const TRoad& road : roads) {
+    SCOPED_TRACE(road.Name);
+    for (int i = 0; i < 10; ++i) road.Repaint(label);
+    Application->ProcessMessages();
+    const std::vector<COLORREF> now = ShownPixels(label);
+    size_t differing = 0;
+    for (size_t i = 0; i < now.size(); ++i) differing += now[i] != first[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u) << "pixels darkened by text drawn over text";
+  }
 }
 
 TEST_F(SmoothLabelTest, EveryChangeRaisesOnChangeOnceTheValueDiffers) {
