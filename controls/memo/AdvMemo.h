@@ -500,8 +500,10 @@ class TAdvCustomMemo : public TCustomControl,
   // --- folding
   TCodeFolding* CodeFolding() const { return FCodeFolding.get(); }
   void SetCodeFolding(TCodeFolding* value) { FCodeFolding->Assign(value); }
+  // A program's fold queries see the regions of the text as it stands; the memo's own painting
+  // and row mapping leave a rescan after typing to the next caret line change.
   int RegionCount() const {
-    ResolveFoldRescan();
+    ResolveFoldRescan(true);
     return FRegionCount;
   }
   void AnalyseRegions();
@@ -509,9 +511,10 @@ class TAdvCustomMemo : public TCustomControl,
     ResolveFoldRescan();
     return FCodeFolding->Enabled();
   }
-  // The text changed since the regions were last found; they are found again before the next
-  // paint or fold query.
-  bool FoldRescanPending() const { return FFoldRescanPending; }
+  // The text changed since the regions were last found: they are found again before the next
+  // paint or fold query, or, after typing (characters, Backspace, Delete, Tab within a line),
+  // when the caret next goes to another line or a program asks RegionCount.
+  bool FoldRescanPending() const { return FFoldRescanPending || FFoldRescanAfterTyping; }
   int LineToRow(int line) const;  // visible index of a line
   int RowToLine(int row) const;
   int RegionEnd(int start) const;
@@ -915,7 +918,11 @@ class TAdvCustomMemo : public TCustomControl,
   std::unique_ptr<TCodeFolding> FCodeFolding;
   int FRegionCount = 0;
   bool FFoldRescanPending = false;
-  void ResolveFoldRescan() const;
+  bool FFoldRescanAfterTyping = false;
+  bool FTyping = false;     // the memo's own key handling is editing the caret line
+  int FFoldCaretLine = 0;   // the caret line the last caret move left
+  // Finds the regions again when a change asked for it; afterTyping: also after typing.
+  void ResolveFoldRescan(bool afterTyping = false) const;
   // The caret stands on a collapsed region's first line that shows a caption in its place.
   bool CaretOnCaptionedFold() const;
   bool FFoldingChange = false;

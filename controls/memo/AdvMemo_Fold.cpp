@@ -121,10 +121,9 @@ int TAdvCustomMemo::NextShownLine(int line) const {
   return line + 1;
 }
 
-void TAdvCustomMemo::ResolveFoldRescan() const {
-  if (!FFoldRescanPending) return;
+void TAdvCustomMemo::ResolveFoldRescan(bool afterTyping) const {
+  if (!FFoldRescanPending && !(afterTyping && FFoldRescanAfterTyping)) return;
   auto* self = const_cast<TAdvCustomMemo*>(this);
-  self->FFoldRescanPending = false;
   self->AnalyseRegions();
 }
 
@@ -167,6 +166,7 @@ bool IsStopChar(char16_t c) { return c == u' ' || c == u';' || c == u':'; }
 
 void TAdvCustomMemo::AnalyseRegions() {
   FFoldRescanPending = false;
+  FFoldRescanAfterTyping = false;
   TAdvCustomMemoStyler* styler = StylerInUse();
   const int count = FDocument->Count();
   if (!FCodeFolding->Enabled() || !styler || styler->RegionDefinitions()->Count() == 0) return;

@@ -15,6 +15,19 @@ namespace {
 
 bool IsControlCode(char16_t key) { return key < 32 || (key >= 127 && key < 160); }
 
+// Marks the memo's key handling as typing (or not) for its scope; the mark goes back on every exit.
+class TTypingScope {
+ public:
+  TTypingScope(bool& flag, bool typing) : FFlag(flag), FSaved(flag) { flag = typing; }
+  ~TTypingScope() { FFlag = FSaved; }
+  TTypingScope(const TTypingScope&) = delete;
+  TTypingScope& operator=(const TTypingScope&) = delete;
+
+ private:
+  bool& FFlag;
+  bool FSaved;
+};
+
 bool IsWordTerminator(char16_t key) {
   switch (key) {
     case u'\t':
@@ -342,6 +355,9 @@ void TAdvCustomMemo::KeyDown(WORD& key, TShiftState shift) {
         SetCurY(FState.Caret.Y);
       }
   }
+  // Backspace, Delete and Tab edit the caret line as typing does: their rescan waits for the
+  // caret to leave the line.
+  TTypingScope typing(FTyping, !alt && !ctrl && (key == VK_BACK || key == VK_DELETE || key == VK_TAB));
   switch (key) {
     case VK_BACK:
       if (alt) {
@@ -447,6 +463,8 @@ void TAdvCustomMemo::KeyPress(char16_t& key) {
   // The space of the Ctrl+Space that opened the completion list.
   if (FCompletionKeyPending && FAutoCompletion->Active) return;
   if (key != 13 && CaretOnCaptionedFold()) return;
+  // Every accepted character is typing: its rescan waits for the caret to leave the line.
+  TTypingScope typing(FTyping, true);
   TCustomControl::KeyPress(key);
   if (key == 0) return;
   // A character beyond the basic plane arrives as two halves; the pair is typed as one.

@@ -285,7 +285,7 @@ TRect TAdvCustomMemo::TextArea() const {
   r.Top -= grow;
   r.Right += grow;
   r.Bottom += grow;
-  if (FCodeFolding->Enabled() && RegionCount() > 0) r.Left += 16;
+  if (FoldingActive() && FRegionCount > 0) r.Left += 16;
   return r;
 }
 

@@ -49,6 +49,7 @@ AdvMemo::TLexState TAdvCustomMemo::TopLineState() {
 void TAdvCustomMemo::Paint() {
   if (Lines()->LockCount() > 0) return;
   if (FLineHeight == 0) MeasureFont();
+  // Typing leaves its rescan to the next caret line change: a key does not analyse the text.
   ResolveFoldRescan();
   TRect area = TextArea();
   FLineBitmap->SetSize(std::max(area.Right - area.Left, 0), FLineHeight);

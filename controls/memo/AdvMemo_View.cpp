@@ -84,8 +84,14 @@ void TAdvCustomMemo::ShiftMarkers(const TDocumentChange& c) {
 
 void TAdvCustomMemo::DocumentChanged(const TDocumentChange& change) {
   if (!change.LayoutOnly || change.LinesInserted != change.LinesRemoved) {
-    // Loads, typing and deleted line breaks move region words; wrapping moves their lines.
-    FFoldRescanPending = true;
+    // Loads, edits and deleted line breaks move region words; wrapping moves their lines. What
+    // is typed on the caret line is looked at when the caret leaves the line; a change that
+    // adds or takes lines (a line break typed or deleted, a paragraph wrapped anew) or comes
+    // from elsewhere is looked at before the next paint, so that no region outlives its lines.
+    if (FTyping && change.LinesInserted == change.LinesRemoved)
+      FFoldRescanAfterTyping = true;
+    else
+      FFoldRescanPending = true;
     FDocument->InvalidateLexStates(change.First + 1);
     if (change.First < FTopLine || change.LinesInserted != change.LinesRemoved) FCachedTop = -1;
   }
@@ -225,6 +231,12 @@ void TAdvCustomMemo::GotoLineCol(int x, int y) {
 // What follows every caret move: the view, the scroll bars, the status event, the system caret
 // and the block marks.
 void TAdvCustomMemo::CaretMoved() {
+  // After typing the regions are found again once the caret is on another line, whatever took
+  // it there (an arrow key, Enter, a click, the program).
+  if (FState.Caret.Y != FFoldCaretLine) {
+    FFoldCaretLine = FState.Caret.Y;
+    if (FFoldRescanAfterTyping) AnalyseRegions();
+  }
   ScrollCaretIntoView();
   UpdateScrollBars(false);
   if (OnStatusChange) OnStatusChange(this);

@@ -379,6 +379,56 @@ TEST_F(MemoFold, RegionsFollowLoadsTypingAndDeletedLines) {
   EXPECT_EQ(Memo->RegionCount(), 0);
 }
 
+// The two probes of the regions following the text, on a plain memo and on one wrapping a long
+// line: a region typed is found when the caret next leaves the line (the keys and their paints
+// before that leave the regions alone), and a deleted line break takes its region at once.
+TEST_F(MemoFold, TypedRegionsAreFoundAtTheNextCaretLineChangeAndADeletedBreakTakesOneAtOnce) {
+  Define(u"begin", u"begin", u"end", rtClosed);
+  Memo->SetSyntaxStyles(Pascal);
+  Memo->CodeFolding()->SetEnabled(true);
+  FocusMemo();
+  for (bool wrapped : {false, true}) {
+    SCOPED_TRACE(wrapped ? "wrapped at 12" : "no wrap");
+    Memo->SetWordWrap(wrapped ? wwRightMargin : wwNone);
+    Memo->SetRightMargin(12);
+    const std::string middle = wrapped ? "  y and a line long enough to wrap" : "  y";
+
+    SetText("x\r\n" + middle + "\r\nz");
+    const int last = Memo->Lines()->Count() - 1;
+    ASSERT_EQ(Memo->RegionCount(), 0);
+    ASSERT_EQ(last > 2, wrapped);
+    Memo->GotoLineCol(0, 0);
+    TypeText("begin ");
+    Memo->GotoLineCol(0, last);
+    TypeText("end ");
+    PaintLog();
+    EXPECT_TRUE(Memo->FoldRescanPending()) << "the keys and their paint leave the regions";
+    EXPECT_FALSE(Memo->IsRegionStart(0));
+    PressKey(VK_UP);
+    EXPECT_FALSE(Memo->FoldRescanPending());
+    EXPECT_TRUE(Memo->IsRegionStart(0)) << "found when the caret left the line";
+    EXPECT_EQ(Memo->RegionEnd(0), last);
+    EXPECT_EQ(Memo->RegionCount(), 1);
+
+    // Typed and not yet looked at: a program asking is answered from the text as it stands.
+    Memo->GotoLineCol(0, last);
+    PressKey(VK_HOME);
+    TypeText("x");
+    EXPECT_EQ(Memo->RegionCount(), 0) << "xend closes nothing";
+
+    SetText("begin\r\n" + middle + "\r\nend\r\nc");
+    const int endLine = Memo->Lines()->Count() - 2;
+    ASSERT_EQ(Memo->RegionCount(), 1);
+    Memo->GotoLineCol(0, endLine);
+    PressKey(VK_BACK);
+    EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), "begin\r\n" + middle + "end\r\nc");
+    PaintLog();
+    EXPECT_FALSE(Memo->FoldRescanPending());
+    EXPECT_FALSE(Memo->IsRegionStart(0)) << "the region went with the line break, the caret still on its line";
+    EXPECT_EQ(Memo->RegionCount(), 0);
+  }
+}
+
 TEST_F(MemoFold, ACollapsedLineShowingACaptionRefusesEditingKeysAndOpensOnADoubleClick) {
   Memo->SetSyntaxStyles(Styler);
   Memo->CodeFolding()->SetEnabled(true);
