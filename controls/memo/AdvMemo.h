@@ -209,8 +209,6 @@ class TCodeFolding : public TPersistent {
 class TAdvMarker : public TCollectionItem {
  public:
   explicit TAdvMarker(TCollection* collection) : TCollectionItem(collection) {}
-  // Leaves its collection while still whole, so that the memo can tell which line lost it.
-  ~TAdvMarker() override { SetCollection(nullptr); }
   void Assign(TPersistent* source) override;
   String DisplayName() const override { return Text.empty() ? TCollectionItem::DisplayName() : Text; }
   String Text;
@@ -220,22 +218,9 @@ class TAdvMarker : public TCollectionItem {
 
 class TAdvMarkers : public TCollection {
  public:
-  explicit TAdvMarkers(TAdvCustomMemo* memo = nullptr)
-      : TCollection(TCollectionItemClass::Of<TAdvMarker>()), FMemo(memo) {}
+  TAdvMarkers() : TCollection(TCollectionItemClass::Of<TAdvMarker>()) {}
   TAdvMarker* Items(int index) const { return static_cast<TAdvMarker*>(TCollection::Items(index)); }
-  // A new marker for the program to fill in; the memo hears of it when it is added with its line
-  // and text (below).
   TAdvMarker* Add() { return static_cast<TAdvMarker*>(TCollection::Add()); }
-  // A marker on the line with the text, announced by the memo's OnMarkerAdded.
-  TAdvMarker* Add(int line, const String& text, int imageIndex = 0);
-
- protected:
-  // A marker leaving (deleted by the program, or its line deleted) is announced by the memo's
-  // OnMarkerRemoved.
-  void Notify(TCollectionItem* item, TCollectionNotification action) override;
-
- private:
-  TAdvCustomMemo* FMemo;
 };
 
 class TAdvMarkerList : public TPersistent {
@@ -754,12 +739,11 @@ class TAdvCustomMemo : public TCustomControl,
   TCustomizeContextMenuEvent OnCustomizeContextMenu;
   TCustomContextMenuClickEvent OnCustomContextMenuClick;
   TUndoChangeEvent OnUndoChange;
-  // A marker added to MarkerList with its line and text, and a marker leaving it: its line was
-  // deleted (the marker goes with it) or the program deleted it.
+  // Published so that programs which assign them compile; the memo never fires them: a marker is
+  // the program's own record of a line, and the memo has no search of its own (Ctrl+F only fires
+  // OnFind, for the program's search).
   TMarkerAddedEvent OnMarkerAdded;
   TMarkerRemovedEvent OnMarkerRemoved;
-  // Published for programs that assign it; never fired: the memo has no search of its own (Ctrl+F
-  // only fires OnFind, for the program's own search).
   TTextFoundEvent OnTextFound;
 
   // The default gutter handlers TAdvMemo installs.

@@ -46,23 +46,8 @@ void TAdvMarker::Assign(TPersistent* source) {
   LineNumber = o->LineNumber;
 }
 
-TAdvMarker* TAdvMarkers::Add(int line, const String& text, int imageIndex) {
-  TAdvMarker* marker = Add();
-  marker->LineNumber = line;
-  marker->Text = text;
-  marker->ImageIndex = imageIndex;
-  if (FMemo && FMemo->OnMarkerAdded) FMemo->OnMarkerAdded(line, text);
-  return marker;
-}
-
-void TAdvMarkers::Notify(TCollectionItem* item, TCollectionNotification action) {
-  TCollection::Notify(item, action);
-  if (action != cnExtracting || !FMemo || !FMemo->OnMarkerRemoved) return;
-  if (auto* marker = dynamic_cast<TAdvMarker*>(item)) FMemo->OnMarkerRemoved(marker->LineNumber);
-}
-
 TAdvMarkerList::TAdvMarkerList(TAdvCustomMemo* memo)
-    : FMemo(memo), FMarkers(std::make_unique<TAdvMarkers>(memo)), FWork(std::make_unique<TBitmap>()) {}
+    : FMemo(memo), FMarkers(std::make_unique<TAdvMarkers>()), FWork(std::make_unique<TBitmap>()) {}
 TAdvMarkerList::~TAdvMarkerList() = default;
 
 void TAdvMarkerList::Assign(TPersistent* source) {

@@ -71,7 +71,6 @@ void TAdvCustomMemo::ShiftMarkers(const TDocumentChange& c) {
   if (delta == 0) return;
   TAdvMarkers* markers = FMarkerList->Markers();
   for (int i = markers->Count() - 1; i >= 0; --i) {
-    if (i >= markers->Count()) continue;  // an OnMarkerRemoved handler took markers away
     TAdvMarker* m = markers->Items(i);
     if (m->LineNumber < c.First) continue;
     if (m->LineNumber >= c.First + c.LinesRemoved) {
