@@ -36,17 +36,8 @@ void TZozIvozedOrer::RestoreCellText() {
 }
 
 TWinControl* TZozIvozedOrer::TypingEditor() {
+  if (IsInplaceEditorType(FEditState.ActiveEditorType)) return InplaceEditor();
   switch (FEditState.ActiveEditorType) {
-    case TEditorType::edNormal:
-    case TEditorType::edNumeric:
-    case TEditorType::edPositiveNumeric:
-    case TEditorType::edFloat:
-    case TEditorType::edCapital:
-    case TEditorType::edMixedCase:
-    case TEditorType::edPassword:
-    case TEditorType::edLowerCase:
-    case TEditorType::edUpperCase:
-    case TEditorType::edPositiveFloat: return InplaceEditor();
     case TEditorType::edSpinEdit:
     case TEditorType::edFloatSpinEdit:
     case TEditorType::edTimeSpinEdit:
