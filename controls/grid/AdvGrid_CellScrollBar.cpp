@@ -2,7 +2,6 @@
 // The grid has one bar for all such cells; it stands over the cell under the pointer, and
 // painting draws its picture into the other scroll-bar cells.
 #include <algorithm>
-#include <vector>
 
 #include "controls/grid/AdvGrid.h"
 #include "platform/ui/Forms.h"
@@ -91,20 +90,16 @@ void TZozIvozedOrer::UpdateCellControl(int ACol, int ARow) {
 void TZozIvozedOrer::UpdateScrollBarCells() {
   if (!FMouseActions || IsDestroyingGrid()) return;
   // The fixed cells, then the scrolled ones in view (with the one shown in part).
-  auto inView = [](int fixed, int first, int shown, int count) {
-    std::vector<int> indexes;
-    for (int i = 0; i < std::min(fixed, count); ++i) indexes.push_back(i);
-    for (int i = std::max(first, fixed); i <= std::min(count - 1, first + shown); ++i)
-      indexes.push_back(i);
-    return indexes;
+  auto eachInView = [](int fixed, int first, int shown, int count, const auto& visit) {
+    for (int i = 0; i < std::min(fixed, count); ++i) visit(i);
+    for (int i = std::max(first, fixed); i <= std::min(count - 1, first + shown); ++i) visit(i);
   };
-  const std::vector<int> rows = inView(FixedRows(), TopRow(), VisibleRowCount(), RowCount());
-  const std::vector<int> cols = inView(FixedCols(), LeftCol(), VisibleColCount(), ColCount());
-  for (int row : rows)
-    for (int col : cols) {
+  eachInView(FixedRows(), TopRow(), VisibleRowCount(), RowCount(), [&](int row) {
+    eachInView(FixedCols(), LeftCol(), VisibleColCount(), ColCount(), [&](int col) {
       const int real = GetRealCol(col);
       if (HasCellProperties(real, row)) UpdateCellControl(real, row);
-    }
+    });
+  });
 }
 
 TScrollBar* TZozIvozedOrer::CellScrollBar() {

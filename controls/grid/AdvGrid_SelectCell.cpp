@@ -11,8 +11,7 @@ void TZozIvozedOrer::DoCellChanging(int oldRow, int oldCol, int newRow, int newC
   if (FAdvanceReported == TAdvanceReport::arAll) return;
   if (newRow != oldRow && OnRowChanging) OnRowChanging(this, oldRow, newRow, allow);
   if (newCol != oldCol && OnColChanging) OnColChanging(this, oldCol, newCol, allow);
-  if ((newRow != oldRow || newCol != oldCol) && FAdvanceReported == TAdvanceReport::arNone &&
-      OnCellChanging)
+  if ((newRow != oldRow || newCol != oldCol) && !AdvancingCell() && OnCellChanging)
     OnCellChanging(this, oldRow, oldCol, newRow, newCol, allow);
 }
 

@@ -227,6 +227,7 @@ bool TBaseGrid::ShownTextInPlace(int ACol, int ARow, std::u16string_view& text) 
 void TBaseGrid::SetCellText(int ACol, int ARow, const String& value) {
   const TCell* cell = FindCell(ACol, ARow);
   TCellProperties* props = cell && cell->Object ? PropertiesOf(cell, ACol, ARow) : nullptr;
+  const bool hasProperties = props != nullptr;
   // A cell with properties but in no range and with no control is written as a plain one.
   if (props && props->CellSpanX() == -1 && props->CellSpanY() == -1 && !props->Control())
     props = nullptr;
@@ -238,7 +239,7 @@ void TBaseGrid::SetCellText(int ACol, int ARow, const String& value) {
     SetCells(ACol, ARow, value);
   }
   // A control kept in the cell may size itself by the text.
-  if (props || HasCellProperties(ACol, ARow)) UpdateCellControl(ACol, ARow);
+  if (hasProperties) UpdateCellControl(ACol, ARow);
   if (FHideLastRow && ARow == RowCount() - 1) FooterChanged();
 }
 
