@@ -36,11 +36,13 @@ TThemeNotifier* gNotifier = nullptr;
 
 // Waits for changes of one key and wakes a window for each; never waits on the GUI thread. The
 // first watch is set up when the thread object is made, on the GUI thread, so no change made after
-// the notifier exists can slip by before the worker runs.
+// the notifier exists can slip by before the worker runs. Each later watch is set up after the
+// report of the change before it; a change made between the two is caught by reading the scheme
+// once more after the watch is in place.
 class TRegMonitorThread : public TThread {
  public:
-  TRegMonitorThread(const String& path, HWND window)
-      : FRegistry(KEY_READ), FPath(path), FWindow(window) {
+  TRegMonitorThread(const String& path, HWND window, std::function<void()> beforeRewatch)
+      : FRegistry(KEY_READ), FPath(path), FWindow(window), FBeforeRewatch(std::move(beforeRewatch)) {
     FRegistry.SetRootKey(HKEY_CURRENT_USER);
     FOpened = FRegistry.OpenKeyReadOnly(FPath);
     FWatching = FOpened && Watch();
@@ -52,18 +54,34 @@ class TRegMonitorThread : public TThread {
     while (FWatching) {
       FEvent.WaitFor(INFINITE);
       if (Terminated()) return;
-      PostMessage(FWindow, kWakeMessage);
+      Report();
       // Terminate sets the flag before the event, so a request made after this reset is seen
       // either here or by the wait.
       FEvent.ResetEvent();
+      if (FBeforeRewatch) FBeforeRewatch();
       if (Terminated()) return;
       FWatching = Watch();
+      // Anything changed from now on fires the new watch; what changed since the report did not.
+      if (FWatching && SchemeNow() != FReported) Report();
     }
+  }
+  // Notes the scheme the GUI thread finds at the earliest, then wakes it.
+  void Report() {
+    FReported = SchemeNow();
+    PostMessage(FWindow, kWakeMessage);
   }
   // Wakes the wait so the loop sees the request.
   void TerminatedSet() override { FEvent.SetEvent(); }
 
  private:
+  // The "Theme" value, -1 when it is missing or the registry cannot be read.
+  int SchemeNow() const {
+    try {
+      return ReadOfficeScheme(FPath);
+    } catch (const Exception&) {
+      return -1;
+    }
+  }
   bool Watch() {
     return FRegistry.NotifyChangeKeyValue(true, REG_NOTIFY_CHANGE_LAST_SET, &FEvent, true) ==
            ERROR_SUCCESS;
@@ -73,6 +91,8 @@ class TRegMonitorThread : public TThread {
   TRegistry FRegistry;
   String FPath;
   HWND FWindow;
+  std::function<void()> FBeforeRewatch;
+  int FReported = -1;  // the scheme when the last change was reported
   bool FOpened = false;
   bool FWatching = false;
 };
@@ -115,13 +135,16 @@ TStylePreset DetectOfficeTheme() {
   }
 }
 
-TThemeNotifier::TThemeNotifier(TComponent* owner) : TComponent(owner) {
+TThemeNotifier::TThemeNotifier(TComponent* owner) : TThemeNotifier(owner, nullptr) {}
+
+TThemeNotifier::TThemeNotifier(TComponent* owner, std::function<void()> beforeRewatch)
+    : TComponent(owner) {
   if (ComponentState().Contains(csDesigning)) return;
   int version = GetOfficeVersion();
   if (version == 0) return;
   FKeyPath = version == 2 ? kScheme14 : kScheme12;
   FWindow = AllocateHWnd([this](TMessage& message) { WindowProc(message); });
-  FThread.reset(new TRegMonitorThread(FKeyPath, FWindow));
+  FThread.reset(new TRegMonitorThread(FKeyPath, FWindow, std::move(beforeRewatch)));
   FThread->Start();
 }
 

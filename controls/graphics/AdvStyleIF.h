@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -83,6 +84,9 @@ class TRegMonitorThread;
 class TThemeNotifier : public TComponent {
  public:
   explicit TThemeNotifier(TComponent* owner);
+  // beforeRewatch, when set, runs on the worker after it reported a change and before it watches
+  // for the next one (a seam for tests that change the key at that moment).
+  TThemeNotifier(TComponent* owner, std::function<void()> beforeRewatch);
   ~TThemeNotifier() override;
 
   void RegisterWindow(HWND handle);

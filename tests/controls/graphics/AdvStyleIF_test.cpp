@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "controls/graphics/AdvHintInfo.h"
 #include "controls/graphics/AdvXPVS.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/rtl/SyncObjs.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/UiSession.h"
 #include "platform/ui/UtilityWindow.h"
@@ -161,9 +163,8 @@ TEST_F(ThemeNotifier, DeliversAChangeToItsWindowThenTheRegisteredOnesInOrder) {
   EXPECT_EQ(log, (std::vector<std::string>{"notifier", "first " + path, "second " + path}));
   EXPECT_EQ(DetectOfficeTheme(), 5);
 
-  // Unregistered windows hear no more; an unknown handle is no error. (A change made while the
-  // worker sets up its next watch is not reported, so the test keeps changing the value until
-  // one is.)
+  // Unregistered windows hear no more; an unknown handle is no error. (The test keeps changing the
+  // value until a report comes, whichever of the changes it is for.)
   notifier.UnRegisterWindow(first.Handle);
   notifier.UnRegisterWindow(reinterpret_cast<HWND>(12345));
   log.clear();
@@ -221,6 +222,33 @@ TEST_F(ThemeNotifier, RegisteringWhileTheKeyChangesNeitherHangsNorRaces) {
     }));
   }  // the notifier stops and joins its worker here
   EXPECT_GT(raised, 0);
+}
+
+// A change made after the worker reported the one before, while it sets up its next watch, is
+// reported too: a handler that reads the scheme on each report ends with the one the key holds.
+TEST_F(ThemeNotifier, AChangeMadeWhileTheWorkerWatchesAgainIsReported) {
+  WriteScheme(kKey12, 1);
+  TEvent firstHandled(true, false);
+  std::atomic<bool> changedBetween{false};
+  std::vector<int> seen;
+  TThemeNotifier notifier(nullptr, [&] {
+    if (changedBetween.exchange(true)) return;
+    // Once the GUI thread has handled the first report, the key changes before the next watch.
+    firstHandled.WaitFor(20000);
+    TRegistry registry;
+    if (registry.OpenKey(kKey12, false)) registry.WriteInteger(u"Theme", 3);
+  });
+  ASSERT_TRUE(notifier.Watching());
+  notifier.OnOfficeThemeChange = [&](TObject*) {
+    seen.push_back(DetectOfficeTheme());
+    firstHandled.SetEvent();
+  };
+  SetTheme(2);
+  EXPECT_TRUE(PumpUntil([&] { return !seen.empty() && seen.back() == 6; }))
+      << "the change to Theme 3 was never reported";
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), 5) << "the first report saw Theme 2";
+  EXPECT_TRUE(changedBetween.load());
 }
 
 TEST_F(ThemeNotifier, GetThemeNotifierKeepsOneUntilItIsDestroyed) {
