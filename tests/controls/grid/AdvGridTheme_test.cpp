@@ -111,23 +111,25 @@ class GridTheme : public TAdvGridTest {
     delete reference;
     return color;
   }
-  // Changes the theme back and forth until the notifier reports a change (a change made while
-  // its worker sets up the next watch goes unreported), then runs the messages it sent.
-  void ChangeThemeUntilReported(int& theme) {
+  // Sets the theme, then runs the messages until the notifier has reported it: reports of the
+  // change come until one whose handler reads the theme just set. The grid's window hears each
+  // report right after the notifier's handler, within the same message.
+  void SetThemeAndWaitForIt(int theme) {
     TThemeNotifier* notifier = GetThemeNotifier(Form);
     ASSERT_TRUE(notifier->Watching());
-    int reported = 0;
-    notifier->OnOfficeThemeChange = [&](TObject*) { ++reported; };
+    const TStylePreset wanted = static_cast<TStylePreset>(3 + theme);  // Office 12.0's schemes
+    bool reported = false;
+    notifier->OnOfficeThemeChange = [&](TObject*) {
+      if (DetectOfficeTheme() == wanted) reported = true;
+    };
+    SetTheme(theme);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (reported == 0) {
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no change arrived";
-      SetTheme(theme = theme == 2 ? 3 : 2);
-      for (int i = 0; i < 20 && reported == 0; ++i) {
-        Application->ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
+    while (!reported && std::chrono::steady_clock::now() < deadline) {
+      Application->ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     notifier->OnOfficeThemeChange = nullptr;
+    ASSERT_TRUE(reported) << "Theme " << theme << " was never reported";
   }
   TTempFolder Temp;
   TEnvGuard Config{"XDG_CONFIG_HOME", Temp.Path()};
@@ -142,8 +144,7 @@ TEST_F(GridTheme, TheGridFollowsThemeChangesWhileAdaptingAlsoAfterItsWindowIsMad
   // A new window for the grid: it must still hear of changes.
   Grid->RecreateWnd();
   ASSERT_TRUE(Grid->HandleAllocated());
-  int theme = 1;
-  ChangeThemeUntilReported(theme);
+  ASSERT_NO_FATAL_FAILURE(SetThemeAndWaitForIt(2));
   EXPECT_EQ(Grid->SelectionColor(), ThemeSelectionColor());
   EXPECT_NE(Grid->SelectionColor(), first);
 
@@ -151,7 +152,7 @@ TEST_F(GridTheme, TheGridFollowsThemeChangesWhileAdaptingAlsoAfterItsWindowIsMad
   Grid->SetAutoThemeAdapt(false);
   EXPECT_FALSE(Grid->SearchFooter()->AutoThemeAdapt());
   const TColor kept = Grid->SelectionColor();
-  ChangeThemeUntilReported(theme);
+  ASSERT_NO_FATAL_FAILURE(SetThemeAndWaitForIt(3));
   ASSERT_NE(ThemeSelectionColor(), kept);
   EXPECT_EQ(Grid->SelectionColor(), kept);
   // The watch ends with the test's registry.
