@@ -64,28 +64,36 @@ TEST(GridCellStream, CellRecordIsByteExact) {
 
 TEST(GridCellStream, ValuesTakeTheirSmallestForm) {
   const std::string petar = "\xD0\x9F\xD0\xB5\xD1\x82\xD0\xB0\xD1\x80";  // Петар
+  // The cells' fields, not whole records, stand in the table: GCC's optimiser takes the strings of
+  // records nested in an array of cases for maybe uninitialised when the array is destroyed.
   struct Case {
     const char* Name;
-    TCellRecord Cell;
+    int32_t Col;
+    int32_t Row;
+    String Text;
     const char* Property;
     TBytes Expected;
   } cases[] = {
-      {"column 5 in one byte", {5, 0, {}, false}, "Col", Bytes({2, 5})},
-      {"column 300 in two", {300, 0, {}, false}, "Col", Bytes({3, 0x2C, 0x01})},
-      {"column 40000 in four", {40000, 0, {}, false}, "Col", Bytes({4, 0x40, 0x9C, 0, 0})},
-      {"row 70000 whole, not cut to 16 bits", {0, 70000, {}, false}, "Row", Bytes({4, 0x70, 0x11, 0x01, 0})},
-      {"255 ASCII characters: short string", {0, 0, String(255, u'x'), false}, "Cell",
+      {"column 5 in one byte", 5, 0, u"", "Col", Bytes({2, 5})},
+      {"column 300 in two", 300, 0, u"", "Col", Bytes({3, 0x2C, 0x01})},
+      {"column 40000 in four", 40000, 0, u"", "Col", Bytes({4, 0x40, 0x9C, 0, 0})},
+      {"row 70000 whole, not cut to 16 bits", 0, 70000, u"", "Row", Bytes({4, 0x70, 0x11, 0x01, 0})},
+      {"255 ASCII characters: short string", 0, 0, String(255, u'x'), "Cell",
        Concat({Bytes({6, 255}), TBytes(255, 'x')})},
-      {"256 ASCII characters: long string", {0, 0, String(256, u'x'), false}, "Cell",
+      {"256 ASCII characters: long string", 0, 0, String(256, u'x'), "Cell",
        Concat({Bytes({12, 0, 1, 0, 0}), TBytes(256, 'x')})},
-      {"Cyrillic: UTF-16", {0, 0, UTF8ToString(petar), false}, "Cell",
+      {"Cyrillic: UTF-16", 0, 0, UTF8ToString(petar), "Cell",
        Bytes({18, 5, 0, 0, 0, 0x1F, 0x04, 0x35, 0x04, 0x42, 0x04, 0x30, 0x04, 0x40, 0x04})},
-      {"mostly ASCII: UTF-8", {0, 0, UTF8ToString("caf\xC3\xA9"), false}, "Cell",
+      {"mostly ASCII: UTF-8", 0, 0, UTF8ToString("caf\xC3\xA9"), "Cell",
        Bytes({20, 5, 0, 0, 0, 'c', 'a', 'f', 0xC3, 0xA9})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    EXPECT_EQ(ValueOf(CellBytes(c.Cell), c.Property, c.Expected.size()), c.Expected);
+    TCellRecord cell;
+    cell.Col = c.Col;
+    cell.Row = c.Row;
+    cell.Cell = c.Text;
+    EXPECT_EQ(ValueOf(CellBytes(cell), c.Property, c.Expected.size()), c.Expected);
   }
 }
 
