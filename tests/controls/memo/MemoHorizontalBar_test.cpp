@@ -39,7 +39,8 @@ class MemoHorizontalBar : public TMemoViewTest {
   }
 };
 
-TEST_F(MemoHorizontalBar, TheThumbShowsWhereTheViewIsAndTheTroughPages) {
+// Scrolling by the bar itself: its arrows and its trough move the view, and the thumb with it.
+TEST_F(MemoHorizontalBar, TheArrowsAndTheTroughScrollTheViewAndTheThumbWithIt) {
   ASSERT_TRUE(Bar()->Visible()) << "the memo is narrower than its margin";
   const int cols = Memo->VisibleCols();
   ASSERT_LT(cols, 58);
