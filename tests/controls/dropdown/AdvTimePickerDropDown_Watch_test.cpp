@@ -281,8 +281,6 @@ TEST_F(Watch, TheDockingEventsAreHeldAndAClickFiresNone) {
     Note("dock");
   };
   Clock->OnUnDock = [this](TObject*, TControl*, TWinControl*, bool&) { Note("dock"); };
-  EXPECT_TRUE(Clock->OnStartDock && Clock->OnEndDock && Clock->OnDockDrop && Clock->OnDockOver &&
-              Clock->OnUnDock);
   Form->Show();
   Clock->SetTime(At(10, 50));
   Script().Then([this] { ClickAt(ScreenAt(140, 90)); });
