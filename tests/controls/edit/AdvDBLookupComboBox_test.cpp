@@ -429,6 +429,39 @@ TEST_F(LookupCombo, AClickOnARowChoosesItAndAClickOnTheButtonWhileOpenOnlyCloses
   EXPECT_FALSE(Combo->DroppedDown());
 }
 
+// The record refuses to be edited, so a row clicked in the list is not taken: once closed, the
+// combo stands on the record's row again, not on the row clicked, and opened again the list
+// highlights the record's row.
+TEST_F(LookupCombo, ARowClickedThatTheRecordRefusesLeavesTheListOnTheRecordsRow) {
+  MakeCombo();
+  Payments.BeforeEdit = [](TDataSet*) { throw Exception(u"Уплатата е заклучена"); };
+  Form->Show();
+  ASSERT_EQ(Combo->ItemIndex(), 2);
+  Script().Then([this] { Click(Combo->Button()); });
+  RunScript();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TInplaceStringGrid* grid = Combo->DropGrid();
+  const TRect cell = grid->CellRect(0, 1);
+  Script().Then([grid, cell] { ClickAt(grid->ClientToScreen({cell.Left + 5, cell.Top + 5})); });
+  AnswerDialog(mrYes);
+  RunScript();
+  ASSERT_EQ(Dialogs.size(), 1u) << "the refusal is told";
+  EXPECT_FALSE(Combo->DroppedDown());
+  ASSERT_EQ(Payments.State(), dsBrowse);
+  EXPECT_EQ(ClientId(), u"3");
+  EXPECT_EQ(Combo->Text(), u"Марко Илиевски");
+  EXPECT_EQ(Combo->ItemIndex(), 2) << "the row the record names, not the one clicked";
+
+  Script().Then([this] { Click(Combo->Button()); });
+  RunScript();
+  ASSERT_TRUE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->DropGrid()->Row(), 3) << "the record's row, under the title row";
+  Script().Then([this] { Click(Combo->Button()); });
+  RunScript();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(ClientId(), u"3");
+}
+
 // A click on a data row takes that row, also when it is the row the list opened on: on a new
 // record the first row is highlighted without being chosen, and the click moves no selection.
 struct TRowClickCase {
