@@ -1,7 +1,8 @@
 // The main window's three large captions as a person sees them through a day's work: the real
-// program on an Xvfb server of the test's own, logged in, then painted again and again (every
-// look of the screen report paints each showing window anew, and the pointer passes over the
-// buttons and the captions). The captions' pixels after ten repaints are those after the login.
+// program on an Xvfb server of the test's own, logged in, then the pointer passed again and again
+// over a button of the bar and over the captions. The captions show after the login, and their
+// pixels after ten such passes are those after the login. (Soft-edged text darkening over its own
+// last paint is tested on the label itself, in the graphics tests.)
 // The window is saved as screenshots/main-window-after-login.png and
 // screenshots/main-window-after-ten-repaints.png in the build folder.
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ class MainWindowCaptions : public ProgramRoad {
   }
 };
 
-TEST_F(MainWindowCaptions, RepaintsLeaveTheCaptionsAsTheLoginShowedThem) {
+TEST_F(MainWindowCaptions, TheCaptionsShowAndThePointerPassingOverLeavesThemUnchanged) {
   ASSERT_TRUE(MakeDatabase(""));
   Start();
   ASSERT_NE(WaitForWindow(LoginTitle), 0u) << Program();
@@ -48,7 +49,7 @@ TEST_F(MainWindowCaptions, RepaintsLeaveTheCaptionsAsTheLoginShowedThem) {
   EXPECT_GT(ink, 200) << "the captions show";
 
   for (int repaint = 0; repaint < 10; ++repaint) {
-    // The pointer over a button of the bar and over each caption, then a whole repaint.
+    // The pointer over a button of the bar and over each caption, then the window read again.
     PointAt(main, 444 + 75, 176 + 17);
     PointAt(main, 300, 400);
     PointAt(main, 300, 510);
@@ -61,7 +62,7 @@ TEST_F(MainWindowCaptions, RepaintsLeaveTheCaptionsAsTheLoginShowedThem) {
   size_t differing = 0;
   for (size_t i = 0; i < afterLogin.Rgb.size(); ++i)
     differing += afterLogin.Rgb[i] != afterRepaints.Rgb[i] ? 1 : 0;
-  EXPECT_EQ(differing, 0u) << "caption pixels changed by repainting";
+  EXPECT_EQ(differing, 0u) << "caption pixels changed as the pointer passed";
 }
 
 }  // namespace
