@@ -20,7 +20,7 @@ namespace {
 using DBAdvGrid::TDataSetType;
 using DBAdvGrid::TEditPostMode;
 
-constexpr int kRecords = 3;
+constexpr int kStoredRecords = 3;
 
 class DBGridUntouched : public uitest::TUiTest {
  public:
@@ -63,7 +63,7 @@ class DBGridUntouched : public uitest::TUiTest {
     Other.Exec(u"DROP TABLE IF EXISTS dbuntouched_rows");
   }
 
-  // The table afresh with kRecords records, its columns nullable or not, opened, the grid
+  // The table afresh with kStoredRecords records, its columns nullable or not, opened, the grid
   // focused on the last record's last column.
   void OpenAtLastCell(TEditPostMode mode, TDataSetType type, bool nullable) {
     Query.Close();
@@ -165,7 +165,7 @@ TEST_F(DBGridUntouched, ARecordAppendedAndLeftWithoutTypingIsNeverStored) {
       Press(VK_UP);   // and away from it
       Press(VK_UP);
       EXPECT_EQ(Query.State(), dsBrowse);
-      EXPECT_EQ(Count(), IntToStr(kRecords)) << "no record was added to the table";
+      EXPECT_EQ(Count(), IntToStr(kStoredRecords)) << "no record was added to the table";
       EXPECT_EQ(Writes(), writesBefore) << "no statement wrote anything";
       EXPECT_TRUE(Errors.empty()) << (Errors.empty() ? "" : UTF8Encode(Errors.front()));
       EXPECT_EQ(Posts, 0) << "nothing was posted";
@@ -209,7 +209,7 @@ TEST_F(DBGridUntouched, TabThroughAnExistingRecordPostsNothingAndAsksTheServerOn
     EXPECT_LE(Statements() - StatementsBefore, 2) << "a statement per record, not per cell";
     EXPECT_EQ(Other.One(u"SELECT name FROM dbuntouched_rows WHERE id = 2"), u"Бобан");
     EXPECT_EQ(Other.One(u"SELECT city FROM dbuntouched_rows WHERE id = 2"), u"Битола");
-    EXPECT_EQ(Count(), IntToStr(kRecords));
+    EXPECT_EQ(Count(), IntToStr(kStoredRecords));
     EXPECT_TRUE(Errors.empty()) << (Errors.empty() ? "" : UTF8Encode(Errors.front()));
   }
 }
