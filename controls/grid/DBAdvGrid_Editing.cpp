@@ -496,8 +496,7 @@ void TDBAdvGrid::CommitCellMode(TDBGridColumnItem* item, TField* field, String& 
   if (!wide && FFlags.Edit.TakeEscPending()) write = !value.empty();
   if (!write || !EditDataSet()) return;
   // A record nobody changed is not written nor posted for a value the field already holds: an
-  // appended one is dropped when the person leaves it, an existing one goes back to browsing
-  // when the dataset moves on.
+  // appended one left empty is dropped when the person leaves it, never stored.
   if (field && RecordPhase() == TRecordEditPhase::rpEditing && FieldHolds(field, value, wide))
     return;
   try {
@@ -566,11 +565,10 @@ bool TDBAdvGrid::ValidateCell(const String& newValue) {
     if (InplaceEditor() && EditorMode()) InplaceEditor()->SetText(FFailedPostText);
     return valid;
   }
-  // A value written outside the cell's own commit is posted here. A record nobody changed stays
-  // as it is: posting it would run the program's post events and, with a re-read or a lock
-  // before each edit, a statement for every cell the person passes through.
+  // An edit that left its value unchanged wrote nothing: the record the editor put into edit
+  // goes back to browsing. A refused value keeps it in edit for the reopened editor.
   if (valid && FPageMode && DataSetActive() && DataSet()->State() == dsEdit &&
-      RecordPhase() == TRecordEditPhase::rpWritten && !Navigation()->AdvanceOnEnter() &&
+      !Navigation()->AdvanceOnEnter() &&
       EditPostMode == TEditPostMode::epCell) {
     TFlagGuard syncing(FFlags.SyncingRow);
     if (!PostEdit()) return false;

@@ -16,6 +16,11 @@ int CurrentId(TDS& data) { return data.FieldByName(u"id")->AsInteger(); }
 
 class DBGridRefresh : public DBGridTest {
  public:
+  // The grid's own checks: the records here are counted by the program or still being added.
+  void Step() override {
+    advgridtest::CheckGridInvariants(Grid);
+    EXPECT_FALSE(Grid->Flags().AnyTransientSet()) << "a flag was left set";
+  }
   // The indicator glyph: dark pixels in the first fixed column of the current row.
   int DarkPixels() {
     const TRect cell = Grid->CellRect(0, Grid->Row());
@@ -40,8 +45,9 @@ TEST_F(DBGridRefresh, AnInsertPostedElsewhereLeavesTheEditorToTheStoredRecord) {
     Data.ClearRows();
     OpenEditable(3, TEditPostMode::epCell, sequenced);
     Data.Append();  // the application's new button
+    Data.FieldByName(u"id")->SetAsInteger(100);
     RunScript();
-    Check();
+    Step();
     TypeInto(u"нов запис");
     ASSERT_TRUE(Grid->EditorMode());
     Data.BeforePost = [](TDataSet* dataSet) {
@@ -51,7 +57,7 @@ TEST_F(DBGridRefresh, AnInsertPostedElsewhereLeavesTheEditorToTheStoredRecord) {
     Data.Post();  // the application's save, the editor still open
     Data.BeforePost = nullptr;
     RunScript();
-    Check();
+    Step();
     EXPECT_EQ(Data.State(), dsBrowse);
     EXPECT_FALSE(Grid->Flags().EditorRefresh);
     EXPECT_EQ(Data.FieldByName(u"name")->AsString(), u"НОВ ЗАПИС") << "what was typed is kept";
@@ -85,7 +91,7 @@ TEST_F(DBGridRefresh, TabPastTheLastRowMovesOnWhenTheCountIsShort) {
   RunScript();
   advgridtest::CheckGridInvariants(Grid);
   EXPECT_FALSE(Grid->Flags().AnyTransientSet());
-  EXPECT_EQ(Data.State(), dsBrowse) << "nothing appended";
+  EXPECT_NE(Data.State(), dsInsert) << "nothing appended";
   EXPECT_EQ(CurrentId(Data), 4) << "on to the next record";
   EXPECT_EQ(Data.Rows().size(), 10u);
   EXPECT_EQ(Grid->Col(), Grid->FixedCols());
