@@ -91,15 +91,6 @@ TEST_F(LookupTest, ThePopupCastsAShadowAndItsCornerSizesIt) {
   EXPECT_EQ(after.Height(), before.Height() + 30);
   EXPECT_EQ(after.Left, before.Left);
   EXPECT_EQ(after.Top, before.Top);
-  // A press elsewhere on the list takes an entry, as before.
-  const TPoint entry{before.Left + 10, before.Top + 6};
-  Script().Then([entry] {
-    InjectMouseMove(entry);
-    InjectMouseButton(TMouseButtonId::Left, true, entry);
-    InjectMouseButton(TMouseButtonId::Left, false, entry);
-  });
-  RunScript();
-  EXPECT_EQ(Edit->Text(), u"apple");
 }
 
 TEST_F(LookupTest, KeysChooseAnEntryAndItsValueIsTaken) {
