@@ -123,16 +123,16 @@ const TCase kCases[] = {
     {"row by row, a window", TEditPostMode::epRow, TDataSetType::dtNonSequenced},
 };
 
-// Down on the last record appends; the person opens the editor in the new record and moves on
-// without typing.
+// The application's new button appends; the person opens the editor in the new record and moves
+// on without typing.
 TEST_F(DBGridUntouched, ARecordAppendedAndLeftWithoutTypingIsNeverStored) {
-  Grid->Navigation()->SetAppendOnArrowDown(true);
   for (const bool nullable : {true, false}) {
     for (const TCase& c : kCases) {
       SCOPED_TRACE(std::string(c.name) + (nullable ? ", nullable columns" : ", NOT NULL columns"));
       OpenAtLastCell(c.mode, c.type, nullable);
       const int writesBefore = Writes();
-      Press(VK_DOWN);
+      Query.Append();
+      RunScript();
       Grid->SetCol(1);
       RunScript();
       Press(VK_F2);
