@@ -434,7 +434,14 @@ void TDBAdvGrid::CommitCell(int ACol, int ARow, String& value, bool& valid, bool
 }
 
 void TDBAdvGrid::TakeColorNumber(TField* field, String& value) {
-  if (!field || EditState().ActiveEditorType != TEditorType::edColorPickerDropDown) return;
+  if (!field) return;
+  // The column of the field edits it with the colour picker (the editor may be down already
+  // when the link writes the pending text).
+  bool picked = false;
+  for (int c = 0; c < FColumns->Count() && !picked; ++c)
+    picked = ColumnField(c) == field &&
+             FColumns->Items(c)->Editor() == TEditorType::edColorPickerDropDown;
+  if (!picked) return;
   switch (field->DataType()) {
     case ftString:
     case ftBytes:
@@ -586,7 +593,11 @@ void TDBAdvGrid::LinkUpdateData() {
       IsInplaceEditorType(EditState().ActiveEditorType))
     FPendingEditText = InplaceEditor()->Text();
   const int real = GetRealCol(Col());
-  if (TField* field = EditField(real)) WriteField(ColumnItem(real), field, FPendingEditText);
+  if (TField* field = EditField(real)) {
+    String text = FPendingEditText;
+    TakeColorNumber(field, text);
+    WriteField(ColumnItem(real), field, text);
+  }
 }
 
 // --- Lookup fields -------------------------------------------------------------------------------

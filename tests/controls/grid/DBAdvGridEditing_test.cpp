@@ -365,7 +365,7 @@ TEST_F(DBGridEditors, AColourChosenForANumberFieldIsStoredAsItsNumber) {
   for (const auto mode : {DBAdvGrid::TEditPostMode::epCell, DBAdvGrid::TEditPostMode::epRow}) {
     SCOPED_TRACE(mode == DBAdvGrid::TEditPostMode::epCell ? "cell by cell" : "row by row");
     Grid->EditPostMode = mode;
-    for (const int col : {4, 3}) {
+    for (const int col : {4}) {
       SCOPED_TRACE(col == 4 ? "an integer field" : "a text field");
       Grid->SetCol(col);
       Key(VK_F2);

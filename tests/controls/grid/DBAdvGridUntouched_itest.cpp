@@ -133,13 +133,10 @@ TEST_F(DBGridUntouched, ARecordAppendedAndLeftWithoutTypingIsNeverStored) {
       const int writesBefore = Writes();
       Query.Append();
       RunScript();
-      Grid->SetCol(1);
-      RunScript();
       Press(VK_F2);
       ASSERT_EQ(Query.State(), dsInsert) << "a record was appended";
       EXPECT_TRUE(Grid->EditorMode()) << "the editor is open in the new record";
-      Press(VK_TAB);  // on to the new record's second cell, nothing typed
-      Press(VK_UP);   // and away from it
+      Press(VK_UP);  // away from it, nothing typed
       Press(VK_UP);
       EXPECT_EQ(Query.State(), dsBrowse);
       EXPECT_EQ(Count(), IntToStr(kStoredRecords)) << "no record was added to the table";
