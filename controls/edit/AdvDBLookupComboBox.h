@@ -372,6 +372,8 @@ class TAdvDBLookupComboBox : public TCustomEdit,
   bool PassesFilter(TDataSet* list);
   void LoadLookupList();
   void ResetLookupList(bool reload);
+  // After a link's dataset opened or closed: the button follows that dataset and the rows.
+  void LinkActiveChanged(TDataSet* dataSet);
   void FreeRows();
   void SortLookupList(int column);
   void UpdateSortKind();

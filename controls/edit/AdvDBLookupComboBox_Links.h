@@ -11,10 +11,7 @@ class TAdvDBLookupComboBox::TListLink : public TDataLink {
   explicit TListLink(TAdvDBLookupComboBox* combo) : FCombo(combo) { SetVisualControl(true); }
 
  protected:
-  void ActiveChanged() override {
-    TDataSet* list = DataSet();
-    FCombo->ResetLookupList(list && list->Active());
-  }
+  void ActiveChanged() override { FCombo->LinkActiveChanged(DataSet()); }
   void DataSetChanged() override {
     if (FCombo->ListActive() && !FCombo->FComputingText &&
         FCombo->FLookupLoad == AdvDBLookupComboBox::TLookupLoad::llOnNeed && FCombo->FRows.empty())
@@ -50,10 +47,7 @@ class TAdvDBLookupComboBox::TLookupDataLink : public TDataLink {
   explicit TLookupDataLink(TAdvDBLookupComboBox* combo) : FCombo(combo) { SetVisualControl(true); }
 
  protected:
-  void ActiveChanged() override {
-    TDataSet* data = DataSet();
-    FCombo->ResetLookupList(data && data->Active());
-  }
+  void ActiveChanged() override { FCombo->LinkActiveChanged(DataSet()); }
   void DataSetChanged() override { FCombo->SyncFromDataField(); }
   void DataSetScrolled(int) override { FCombo->SyncFromDataField(); }
   void RecordChanged(TField*) override { FCombo->SyncFromDataField(); }

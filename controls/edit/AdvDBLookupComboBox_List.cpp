@@ -108,8 +108,17 @@ void TAdvDBLookupComboBox::ResetLookupList(bool reload) {
     if (FItemIndex < 0 && FLookupLoad == TLookupLoad::llAlways && DataFieldOf()) ShowText(String());
   }
   if (!FClosed && FGrid) RefillOpenDropGrid(highlightedKey);
-  TDataSet* data = EditedDataSet();
-  if (FButton) FButton->SetEnabled(data && data->Active() && !FRows.empty() && Enabled());
+  if (FButton && FRows.empty()) FButton->SetEnabled(false);
+  PositionLookupLabel();
+}
+
+void TAdvDBLookupComboBox::LinkActiveChanged(TDataSet* dataSet) {
+  ResetLookupList(dataSet && dataSet->Active());
+  // Each link answers for its own dataset: a combo bound only to a list still drops down.
+  if (FButton && dataSet && dataSet->Active() && !FRows.empty() && Enabled())
+    FButton->SetEnabled(true);
+  if (ListActive() && !FComputingText && FLookupLoad == TLookupLoad::llOnNeed && FRows.empty())
+    ShowText(GetLookupDisplayText());
   PositionLookupLabel();
 }
 

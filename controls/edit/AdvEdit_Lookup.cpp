@@ -14,7 +14,10 @@
 #include "platform/config/IniFiles.h"
 #include "platform/config/Registry.h"
 #include "platform/ui/PopupPlacement.h"
+#include "platform/win/Messages.h"
 #include "platform/win/VirtualKeys.h"
+#include "platform/win/WinDefs.h"
+#include "platform/win/WindowStyles.h"
 
 using namespace AdvEdit;
 
@@ -98,6 +101,14 @@ TListBoxTab::TListBoxTab(TComponent* owner, TAdvEdit* edit) : TListBox(owner), F
 }
 
 void TListBoxTab::Dispatch(TMessage& message) {
+  // The popup's sizing grip lies over the list: the list lets the popup answer there.
+  if (message.Msg == WM_NCHITTEST) {
+    auto* popup = dynamic_cast<TListHintWindow*>(Parent());
+    if (popup && popup->InGrip(LParamToPoint(message.LParam))) {
+      message.Result = HTTRANSPARENT;
+      return;
+    }
+  }
   TListBox::Dispatch(message);
   if (message.Msg == WM_GETDLGCODE && HandleTab) message.Result |= DLGC_WANTTAB;
 }
@@ -125,6 +136,26 @@ void TListBoxTab::KeyPress(char16_t& key) {
 void TListBoxTab::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   TListBox::MouseUp(button, shift, x, y);
   if (button == mbLeft) FEdit->AcceptLookup();
+}
+
+void TListHintWindow::CreateParams(TCreateParams& params) {
+  THintWindow::CreateParams(params);
+  params.WindowClass.style |= CS_DROPSHADOW;
+}
+
+bool TListHintWindow::InGrip(TPoint screen) {
+  const TPoint p = ScreenToClient(screen);
+  // The border's pixel counts with the corner.
+  return p.X >= ClientWidth() - GripSize && p.Y >= ClientHeight() - GripSize &&
+         p.X <= ClientWidth() && p.Y <= ClientHeight();
+}
+
+void TListHintWindow::Dispatch(TMessage& message) {
+  if (message.Msg == WM_NCHITTEST && InGrip(LParamToPoint(message.LParam))) {
+    message.Result = HTBOTTOMRIGHT;
+    return;
+  }
+  THintWindow::Dispatch(message);
 }
 
 void TListHintWindow::Paint() {

@@ -26,7 +26,13 @@ class TListHintWindow : public THintWindow {
  public:
   explicit TListHintWindow(TComponent* owner) : THintWindow(owner) {}
   TListBoxTab* List = nullptr;
+  // The bottom-right corner that sizes the popup, this many pixels square.
+  static constexpr int GripSize = 10;
+  // Whether a screen point lies in the sizing grip.
+  bool InGrip(TPoint screen);
 
  protected:
+  void CreateParams(TCreateParams& params) override;
+  void Dispatch(TMessage& message) override;
   void Paint() override;
 };

@@ -224,12 +224,15 @@ void TAdvEdit::SetPrecision(int16_t value) {
   if (FPrecision == value) return;
   if (FEditType != TAdvEditType::etString && !IsFloatType(FEditType)) return;
   FPrecision = value;
+  // A text edit keeps its text as typed: the precision waits for a number type, and a text that
+  // is no number must not be replaced by 0.
+  if (FEditType == TAdvEditType::etString) return;
   String current = Text();
   if (current.empty() && FAllowNumericNullValue) return;
-  // Only a number is reformatted; anything else becomes 0.
+  // A number is reformatted to the new precision; anything else becomes 0.
   if (NumberKind(current) > 1)
     SetFloatValue(0);
-  else if (FEditType != TAdvEditType::etString)
+  else
     SetFloatValue(FloatValue());
 }
 

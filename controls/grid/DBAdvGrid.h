@@ -260,10 +260,14 @@ struct TDBGridFlags {
   bool SuppressMove = false;
   bool SyncScrolling = false;
   bool WalkingRows = false;
+  // The in-place editor is brought up to date after an insert became a browse; it may not show
+  // meanwhile.
+  bool EditorRefresh = false;
   // True when any of the guard-held flags is set.
   bool AnyTransientSet() const {
     return SyncingRow || CountingRecords || Navigating || Edit.Posting() || WalkingRows ||
-           SettingAppendRow || RepositioningAppend || SyncScrolling || InSelectCell;
+           SettingAppendRow || RepositioningAppend || SyncScrolling || InSelectCell ||
+           EditorRefresh;
   }
 };
 
@@ -381,6 +385,11 @@ class TDBGridColumnItem : public TCollectionItem {
   void SetHTMLTemplate(const String& value);
   int DefaultIndex() const { return FDefaultIndex; }
   void SetDefaultIndex(int value) { FDefaultIndex = value; }
+  // The column's own images and menu: the grid is told when either is freed, whoever owns it.
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* value);
+  TPopupMenu* ColumnPopup() const { return FColumnPopup; }
+  void SetColumnPopup(TPopupMenu* value);
 
   // Settings that only store.
   TColor PrintColor = clWhite;
@@ -401,10 +410,8 @@ class TDBGridColumnItem : public TCollectionItem {
   TStretchMode PictureStretch = TStretchMode::StretchWithAspectRatio;
   TColor ProgressColor = clRed, ProgressBKColor = clWhite;
   TColor ProgressTextColor = clWhite, ProgressTextBKColor = clRed;
-  TCustomImageList* Images = nullptr;
   bool FilterCaseSensitive = false;
   int MinSize = 0, MaxSize = 0, AutoMinSize = 0, AutoMaxSize = 0;
-  TPopupMenu* ColumnPopup = nullptr;
   DBAdvGrid::TColumnPopupType ColumnPopupType = DBAdvGrid::TColumnPopupType::cpFixedCellsRClick;
   String Name;
   int Tag = 0;
@@ -416,6 +423,8 @@ class TDBGridColumnItem : public TCollectionItem {
   void Repaint();
   String FFieldName;
   TField* FField = nullptr;
+  TCustomImageList* FImages = nullptr;
+  TPopupMenu* FColumnPopup = nullptr;
   String FHeader;
   int FStoredWidth = 50;
   TAlignment FAlignment = taLeftJustify;
@@ -500,7 +509,7 @@ class TDBAdvGrid : public TZozIvozedOrer {
   // The column's item (by real column), nullptr past the items.
   TDBGridColumnItem* ColumnItem(int ACol) const;
   void SyncColumnItems();
-  bool IndicatorColumn(int ACol) { return ACol == 0 && ShowDBIndicator && FixedCols() > 0; }
+  bool IndicatorColumn(int ACol) { return ACol == 0 && ShowDBIndicator() && FixedCols() > 0; }
   // The item whose looks a display column shows: while the grid is grouped the grouped column
   // is gone from the display, so the columns from it on show the next item.
   TDBGridColumnItem* LookItem(int ACol) const;
@@ -609,6 +618,7 @@ class TDBAdvGrid : public TZozIvozedOrer {
   // Set while the grid itself has the link write the pending text: a post from elsewhere while
   // the editor is open takes the editor's text instead.
   bool FWritingPendingText = false;
+  bool FShowDBIndicator = true;
 
  public:
   // --- State ---
@@ -616,9 +626,11 @@ class TDBAdvGrid : public TZozIvozedOrer {
   int RecordCountCache() const { return FRecordCount; }
 
   // --- Published settings ---
+  // The record indicator in the first fixed column; the grid repaints when it changes.
+  bool ShowDBIndicator() const { return FShowDBIndicator; }
+  void SetShowDBIndicator(bool value);
   bool DatasetTypeAuto = true;
   DBAdvGrid::TEditPostMode EditPostMode = DBAdvGrid::TEditPostMode::epCell;
-  bool ShowDBIndicator = true;
   bool ShowMemoFields = false;
   bool ShowBooleanFields = false;
   bool ShowPictureFields = false;
@@ -680,6 +692,8 @@ class TDBAdvGrid : public TZozIvozedOrer {
   void UpdateZeroWidthFlag();
   // Takes a column and its item out together.
   void RemoveColumnAt(int ACol);
+  // A column's component changed: the old one is let go unless still held, the new one watched.
+  void ColumnComponentChanged(TComponent* old, TComponent* now);
   // Paging.
   int CountRecords();
   void SyncRowCount();
@@ -787,6 +801,11 @@ class TDBAdvGrid : public TZozIvozedOrer {
   // Row by row: the value becomes the pending edit text and the link writes it; the row change
   // posts.
   void CommitRowMode(TField* field, const String& value, bool wide);
+  // A colour chosen for a field that is not text goes in as the colour's decimal number; a text
+  // field takes the colour's text.
+  void TakeColorNumber(TField* field, String& value);
+  // The field already holds the value (or takes no edit): writing it would change nothing.
+  bool FieldHolds(TField* field, const String& value, bool wide);
   // A text its field would not take: reported, and kept for the reopened editor.
   void RefuseFieldText(const String& value, bool& valid);
   // The one place an edited value goes into its field (a lookup's key field, a combo list's

@@ -5,6 +5,7 @@
 #include "platform/db/DB.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/GraphicsObjects.h"
+#include "platform/gdi/ImgList.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/ui/Menus.h"
@@ -70,6 +71,21 @@ void TDBGridColumnItem::SetField(TField* value) {
     if (TDBAdvGrid* grid = Grid()) value->FreeNotification(grid);
   }
   Update();
+}
+
+void TDBGridColumnItem::SetImages(TCustomImageList* value) {
+  if (value == FImages) return;
+  TCustomImageList* old = FImages;
+  FImages = value;
+  if (TDBAdvGrid* grid = Grid()) grid->ColumnComponentChanged(old, value);
+  Repaint();
+}
+
+void TDBGridColumnItem::SetColumnPopup(TPopupMenu* value) {
+  if (value == FColumnPopup) return;
+  TPopupMenu* old = FColumnPopup;
+  FColumnPopup = value;
+  if (TDBAdvGrid* grid = Grid()) grid->ColumnComponentChanged(old, value);
 }
 
 void TDBGridColumnItem::SetFieldName(const String& value) {
@@ -246,14 +262,14 @@ void TDBGridColumnItem::Assign(TPersistent* source) {
   ProgressTextColor = other->ProgressTextColor;
   ProgressTextBKColor = other->ProgressTextBKColor;
   FHTMLTemplate = other->FHTMLTemplate;
-  Images = other->Images;
+  SetImages(other->FImages);
   FFilter->Assign(other->FFilter.get());
   FilterCaseSensitive = other->FilterCaseSensitive;
   MinSize = other->MinSize;
   MaxSize = other->MaxSize;
   AutoMinSize = other->AutoMinSize;
   AutoMaxSize = other->AutoMaxSize;
-  ColumnPopup = other->ColumnPopup;
+  SetColumnPopup(other->FColumnPopup);
   ColumnPopupType = other->ColumnPopupType;
   Name = other->Name;
   Tag = other->Tag;
@@ -298,7 +314,7 @@ TDBGridColumnItem* TDBGridColumnCollection::AddColumn() {
   item->SpinMax = prev->SpinMax;
   item->SpinMin = prev->SpinMin;
   item->SpinStep = prev->SpinStep;
-  item->ColumnPopup = prev->ColumnPopup;
+  item->SetColumnPopup(prev->FColumnPopup);
   item->FStoredWidth = prev->FStoredWidth;
   item->FShowBands = prev->FShowBands;
   item->MinSize = prev->MinSize;
@@ -416,7 +432,7 @@ int TDBAdvGrid::ColumnFieldIndex(int ACol) {
     TField* field = dataSet->FindField(item->FieldName());
     return field ? field->Index() : -1;
   }
-  const int wanted = ACol - (ShowDBIndicator && FixedCols() > 0 ? 1 : 0);
+  const int wanted = ACol - (ShowDBIndicator() && FixedCols() > 0 ? 1 : 0);
   if (wanted < 0) return -1;
   for (int i = 0, seen = 0; i < dataSet->Fields()->Count(); ++i) {
     if (!dataSet->Fields()->Fields(i)->Visible()) continue;
@@ -536,6 +552,11 @@ void TDBAdvGrid::RemoveColumnAt(int ACol) {
   SyncColumnItems();
 }
 
+void TDBAdvGrid::ColumnComponentChanged(TComponent* old, TComponent* now) {
+  ReleaseComponentLink(old);
+  if (now) now->FreeNotification(this);
+}
+
 void TDBAdvGrid::UpdateZeroWidthFlag() {
   FFlags.HasZeroWidthColumn = false;
   for (int c = 0; c < AllColCount(); ++c)
@@ -637,19 +658,19 @@ bool TDBAdvGrid::ColumnPopupClick(TMouseButton button, int x, int y) {
   if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount()) return false;
   const int real = GetRealCol(col);
   TDBGridColumnItem* item = ColumnItem(real);
-  if (!item || !item->ColumnPopup) return false;
+  if (!item || !item->ColumnPopup()) return false;
   const TColumnPopupType type = item->ColumnPopupType;
   if ((button == mbLeft) != LeftClickPopup(type)) return false;
-  TPopupMenu* menu = item->ColumnPopup;
+  TPopupMenu* menu = item->ColumnPopup();
   if (OnColumnPopup) OnColumnPopup(this, real, row, menu);
   // The handler may have taken the menu away from the column.
-  if (!item->ColumnPopup) return true;
+  if (!item->ColumnPopup()) return true;
   const bool fixedRow = row < FixedRows();
   const bool dataRow = !fixedRow && row < RowCount() - FixedFooters();
   if ((fixedRow && PopupForFixedRows(type)) || (dataRow && PopupForDataRows(type))) {
     const TRect cell = CellRect(col, row);
     const TPoint at = ClientToScreen(TPoint{cell.Left, cell.Bottom});
-    item->ColumnPopup->Popup(at.X, at.Y);
+    item->ColumnPopup()->Popup(at.X, at.Y);
   }
   return true;
 }

@@ -52,7 +52,7 @@ class TBookmarkReturn {
 
 }  // namespace
 
-int TDBAdvGrid::CopyFirstCol() const { return ShowDBIndicator && FixedCols() > 0 ? 1 : 0; }
+int TDBAdvGrid::CopyFirstCol() const { return ShowDBIndicator() && FixedCols() > 0 ? 1 : 0; }
 
 bool TDBAdvGrid::IsCopyPicture(int ACol, int ARow) {
   if (!CellTypeInSet(ACol, ARow, {TCellType::ctPicture})) return false;

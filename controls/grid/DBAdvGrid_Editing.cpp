@@ -13,6 +13,7 @@
 #include "controls/grid/DBAdvGrid.h"
 #include "platform/db/DB.h"
 #include "platform/db/DataSource.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/ui/Application.h"
@@ -270,7 +271,7 @@ bool TDBAdvGrid::IsEditorNone(int ACol, int ARow) {
 void TDBAdvGrid::CheckCellEditable(int ACol, int ARow, bool& canEdit) {
   TZozIvozedOrer::CheckCellEditable(ACol, ARow, canEdit);
   const int real = ACol;  // the grid asks with the real column
-  if (FFlags.Edit.Posting()) {
+  if (RecordPhase() == TRecordEditPhase::rpPosting) {
     canEdit = false;
     return;
   }
@@ -299,6 +300,7 @@ void TDBAdvGrid::DoCanEditCell(int ACol, int ARow, bool& canEdit) {
 }
 
 bool TDBAdvGrid::CanEditShow() {
+  if (FFlags.EditorRefresh) return false;
   if (DataSetActive() && !DataSet()->CanModify()) return false;
   return TZozIvozedOrer::CanEditShow();
 }
@@ -341,7 +343,10 @@ String TDBAdvGrid::GetEditorCellText() {
   if (!DataSetActive() || !FPageMode) return text;
   TDataSet* dataSet = DataSet();
   const bool editing = EditOrInsert(dataSet);
-  if (editing || (FFlags.LastState == dsInsert && !FFlags.Edit.RecordModified())) {
+  const bool refreshing = FFlags.EditorRefresh && FDataSetType == TDataSetType::dtNonSequenced &&
+                          EditPostMode == TEditPostMode::epCell;
+  if (editing || refreshing ||
+      (FFlags.LastState == dsInsert && !FFlags.Edit.RecordModified())) {
     if (text.empty() && dataSet->State() == dsEdit) {
       TEditorType editor = DefaultEditor();
       TZozIvozedOrer::GetCellEditor(GetRealCol(Col()), Row(), editor);
@@ -416,6 +421,7 @@ void TDBAdvGrid::CommitCell(int ACol, int ARow, String& value, bool& valid, bool
   }
   if (IsSpecialColumn(ACol) || !valid) return;
   TField* field = EditField(ACol);
+  TakeColorNumber(field, value);
   if (EditPostMode == TEditPostMode::epCell) {
     CommitCellMode(item, field, value, valid, wide);
     return;
@@ -425,6 +431,26 @@ void TDBAdvGrid::CommitCell(int ACol, int ARow, String& value, bool& valid, bool
   } catch (...) {
     RefuseFieldText(value, valid);
   }
+}
+
+void TDBAdvGrid::TakeColorNumber(TField* field, String& value) {
+  if (!field) return;
+  // The column of the field edits it with the colour picker (the editor may be down already
+  // when the link writes the pending text).
+  bool picked = false;
+  for (int c = 0; c < FColumns->Count() && !picked; ++c)
+    picked = ColumnField(c) == field &&
+             FColumns->Items(c)->Editor() == TEditorType::edColorPickerDropDown;
+  if (!picked) return;
+  switch (field->DataType()) {
+    case ftString:
+    case ftBytes:
+    case ftVarBytes:
+    case ftMemo:
+    case ftWideString: return;
+    default: break;
+  }
+  value = IntToStr(static_cast<int32_t>(GetColorPickerEditor()->SelectedColor()));
 }
 
 void TDBAdvGrid::RefuseFieldText(const String& value, bool& valid) {
@@ -476,6 +502,10 @@ void TDBAdvGrid::CommitCellMode(TDBGridColumnItem* item, TField* field, String& 
   bool write = true;
   if (!wide && FFlags.Edit.TakeEscPending()) write = !value.empty();
   if (!write || !EditDataSet()) return;
+  // A record nobody changed is not written nor posted for a value the field already holds: an
+  // appended one left empty is dropped when the person leaves it, never stored.
+  if (field && RecordPhase() == TRecordEditPhase::rpEditing && FieldHolds(field, value, wide))
+    return;
   try {
     if (field) {
       WriteField(item, field, value);
@@ -511,6 +541,12 @@ void TDBAdvGrid::CommitCellMode(TDBGridColumnItem* item, TField* field, String& 
   FFlags.NewRecord.Followed();
 }
 
+bool TDBAdvGrid::FieldHolds(TField* field, const String& value, bool wide) {
+  if (field->IsBlob() && !ShowMemoFields) return true;
+  return (wide && field->DataType() == ftWideString ? field->AsWideString() : field->Text()) ==
+         value;
+}
+
 void TDBAdvGrid::CommitRowMode(TField* field, const String& value, bool wide) {
   TDataSet* dataSet = DataSet();
   // A column without a field has nothing to compare with or write to.
@@ -539,7 +575,8 @@ bool TDBAdvGrid::ValidateCell(const String& newValue) {
   // An edit that left its value unchanged wrote nothing: the record the editor put into edit
   // goes back to browsing. A refused value keeps it in edit for the reopened editor.
   if (valid && FPageMode && DataSetActive() && DataSet()->State() == dsEdit &&
-      !Navigation()->AdvanceOnEnter() && EditPostMode == TEditPostMode::epCell) {
+      !Navigation()->AdvanceOnEnter() &&
+      EditPostMode == TEditPostMode::epCell) {
     TFlagGuard syncing(FFlags.SyncingRow);
     if (!PostEdit()) return false;
   }
@@ -556,7 +593,11 @@ void TDBAdvGrid::LinkUpdateData() {
       IsInplaceEditorType(EditState().ActiveEditorType))
     FPendingEditText = InplaceEditor()->Text();
   const int real = GetRealCol(Col());
-  if (TField* field = EditField(real)) WriteField(ColumnItem(real), field, FPendingEditText);
+  if (TField* field = EditField(real)) {
+    String text = FPendingEditText;
+    TakeColorNumber(field, text);
+    WriteField(ColumnItem(real), field, text);
+  }
 }
 
 // --- Lookup fields -------------------------------------------------------------------------------

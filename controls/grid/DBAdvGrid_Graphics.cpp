@@ -198,9 +198,15 @@ TCellType TDBAdvGrid::GetCellType(int ACol, int ARow) {
 
 // --- The indicator -----------------------------------------------------------------------------
 
+void TDBAdvGrid::SetShowDBIndicator(bool value) {
+  if (value == FShowDBIndicator) return;
+  FShowDBIndicator = value;
+  Invalidate();
+}
+
 void TDBAdvGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
   TZozIvozedOrer::DrawCell(ACol, ARow, ARect, AState);
-  if (!FPageMode || !DataSetActive() || !ShowDBIndicator || ACol != 0 || FixedCols() == 0) return;
+  if (!FPageMode || !DataSetActive() || !ShowDBIndicator() || ACol != 0 || FixedCols() == 0) return;
   if (ARow != Row() || RowCount() <= FixedRows()) return;
   if (RowIndicator() && !RowIndicator()->Empty()) return;
   DrawIndicator(ARect);

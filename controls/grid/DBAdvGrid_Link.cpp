@@ -10,6 +10,7 @@
 #include "platform/gdi/ProgramResources.h"
 #include "platform/gdi/RasterGraphics.h"
 #include "platform/rtl/TextCompare.h"
+#include "platform/ui/Menus.h"
 #include "platform/win/Messages.h"
 
 // --- Guards ------------------------------------------------------------------------------------
@@ -183,8 +184,8 @@ bool TDBAdvGrid::SharesComponentLink(TComponent* component) const {
   if (FDataLink && component == static_cast<const TComponent*>(DataSource())) return true;
   for (int i = 0; FColumns && i < FColumns->Count(); ++i) {
     const TDBGridColumnItem* item = FColumns->Items(i);
-    if (static_cast<TComponent*>(item->Images) == component ||
-        reinterpret_cast<TComponent*>(item->ColumnPopup) == component ||
+    if (static_cast<TComponent*>(item->Images()) == component ||
+        static_cast<TComponent*>(item->ColumnPopup()) == component ||
         static_cast<TComponent*>(item->FField) == component)
       return true;
   }
@@ -200,8 +201,8 @@ void TDBAdvGrid::Notification(TComponent* component, TOperation operation) {
   }
   for (int i = 0; FColumns && i < FColumns->Count(); ++i) {
     TDBGridColumnItem* item = FColumns->Items(i);
-    if (static_cast<TComponent*>(item->Images) == component) item->Images = nullptr;
-    if (reinterpret_cast<TComponent*>(item->ColumnPopup) == component) item->ColumnPopup = nullptr;
+    if (static_cast<TComponent*>(item->FImages) == component) item->FImages = nullptr;
+    if (static_cast<TComponent*>(item->FColumnPopup) == component) item->FColumnPopup = nullptr;
   }
   auto* field = dynamic_cast<TField*>(component);
   if (!field || !FColumns) return;
@@ -240,6 +241,9 @@ void TDBAdvGrid::LinkActiveChanged(bool active) {
   if (!active) {
     FFlags.NamedColumns = false;
     if (HasNodes()) ExpandAll();
+    // The grouped column would stay out of the display, and the next open would show every
+    // column from it on with the next column's looks.
+    if (GroupColumn() >= 0) UnGroup();
     ClearRows(0, RowCount());
     TZozIvozedOrer::SetRowCount(FixedRows() + 1);
     RemoveAllColumns(false);
@@ -295,7 +299,7 @@ void TDBAdvGrid::LinkEditingChanged() {
   FFlags.Edit.EditStateChanged(editing);
   FFlags.PendingAppend = dataSet->State() == dsInsert && dataSet->Eof() &&
                          !FFlags.GridInserting && !FFlags.DataSetEmpty;
-  if (HandleAllocated() && ShowDBIndicator && FixedCols() > 0) InvalidateCell(0, Row());
+  if (HandleAllocated() && ShowDBIndicator() && FixedCols() > 0) InvalidateCell(0, Row());
 }
 
 void TDBAdvGrid::LinkRecordChanged(TField* field) {

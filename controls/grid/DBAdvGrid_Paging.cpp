@@ -114,7 +114,7 @@ void TDBAdvGrid::SyncWithDataSet(bool repaint) {
   }
   FFlags.NewRecord.Followed();
   if (repaint) Invalidate();
-  if (ShowDBIndicator && FixedCols() > 0 && (TopRow() != oldTop || Row() != oldRow)) {
+  if (ShowDBIndicator() && FixedCols() > 0 && (TopRow() != oldTop || Row() != oldRow)) {
     InvalidateCell(0, oldRow);
     InvalidateCell(0, Row());
   }
@@ -194,6 +194,12 @@ void TDBAdvGrid::LinkDataSetChanged() {
   SyncRowCount();
   SyncWithDataSet(true);
   TDataSet* dataSet = DataSet();
+  if (FFlags.LastState == dsInsert && dataSet->State() == dsBrowse) {
+    // The record the editor showed is posted or gone: the editor takes it down rather than go
+    // on with a text of the insert.
+    TFlagGuard refreshing(FFlags.EditorRefresh);
+    InvalidateEditor();
+  }
   FFlags.LastState = dataSet->State();
   FFlags.Edit.DataSetFollowed();
   FollowFilter();

@@ -241,7 +241,7 @@ void TDBAdvGrid::IsPasswordCell(int ACol, int ARow, bool& isPassword) {
 
 TCustomImageList* TDBAdvGrid::GetCellImages(int ACol, int ARow) {
   TDBGridColumnItem* item = ColumnItem(ACol);
-  if (item && item->Images) return item->Images;
+  if (item && item->Images()) return item->Images();
   return TZozIvozedOrer::GetCellImages(ACol, ARow);
 }
 

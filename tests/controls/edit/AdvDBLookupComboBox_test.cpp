@@ -219,6 +219,18 @@ TEST_F(LookupCombo, PostingToTheListReloadsTheRows) {
   EXPECT_EQ(Combo->Row(4).Strings[0], u"Нова Особа");
 }
 
+// Each link answers for its own dataset: a combo bound only to a list (a choice not stored in any
+// record) has its button enabled once its list opens.
+TEST_F(LookupCombo, AComboBoundOnlyToAListOpensItsButtonWithTheList) {
+  MakeCombo(false);
+  Combo->SetListSource(&PersonSource);
+  Persons.Close();
+  EXPECT_FALSE(Combo->Button()->Enabled()) << "no rows, no drop-down";
+  Persons.Open();
+  ASSERT_EQ(Combo->RowCount(), 4);
+  EXPECT_TRUE(Combo->Button()->Enabled());
+}
+
 // --- Choosing ------------------------------------------------------------------------------------
 
 TEST_F(LookupCombo, TheSecondOfTwoEqualNamesKeepsItsKeyThroughDropDownAndEnter) {

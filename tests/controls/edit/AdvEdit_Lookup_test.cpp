@@ -7,6 +7,9 @@
 #include "platform/rtl/ProgramPaths.h"
 #include "platform/config/IniFiles.h"
 #include "platform/config/Registry.h"
+#include "platform/win/Input.h"
+#include "platform/win/WinApi.h"
+#include "platform/win/WindowStyles.h"
 #include "tests/controls/edit/AdvEditTestSupport.h"
 #include "tests/platform/ui/SettingsTestSupport.h"
 
@@ -54,6 +57,40 @@ TEST_F(LookupTest, TypedTextOpensTheMatchingEntries) {
   EXPECT_EQ(Items(Edit), (std::vector<String>{u"banana"}));
   PressKey(VK_ESCAPE);
   EXPECT_FALSE(Edit->LookupVisible());
+}
+
+// The popup casts a shadow and is sized from its bottom-right corner, which lies over the list.
+TEST_F(LookupTest, ThePopupCastsAShadowAndItsCornerSizesIt) {
+  Focus(Edit);
+  TypeKeys(u"ap");
+  ASSERT_TRUE(Edit->LookupVisible());
+  TWinControl* popup = Edit->LookupListBox()->Parent();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_NE(GetClassLong(popup->Handle(), GCL_STYLE) & CS_DROPSHADOW, 0u);
+  TRect before{};
+  GetWindowRect(popup->Handle(), &before);
+  // Next to the right edge, in the shadow, the form's backdrop is darker than a little further.
+  const int y = (before.Top + before.Bottom) / 2;
+  const uint32_t shaded = Script().ScreenPixel({before.Right, y});
+  const uint32_t plain = Script().ScreenPixel({before.Right + 8, y});
+  EXPECT_LT(GetRValue(shaded) + GetGValue(shaded) + GetBValue(shaded),
+            GetRValue(plain) + GetGValue(plain) + GetBValue(plain));
+  const TPoint grip{before.Right - 3, before.Bottom - 3};
+  const TPoint to{grip.X + 40, grip.Y + 30};
+  Script().Then([grip, to] {
+    InjectMouseMove(grip);
+    InjectMouseButton(TMouseButtonId::Left, true, grip);
+    InjectMouseMove({grip.X + 20, grip.Y + 15});
+    InjectMouseMove(to);
+    InjectMouseButton(TMouseButtonId::Left, false, to);
+  });
+  RunScript();
+  TRect after{};
+  GetWindowRect(popup->Handle(), &after);
+  EXPECT_EQ(after.Width(), before.Width() + 40);
+  EXPECT_EQ(after.Height(), before.Height() + 30);
+  EXPECT_EQ(after.Left, before.Left);
+  EXPECT_EQ(after.Top, before.Top);
 }
 
 TEST_F(LookupTest, KeysChooseAnEntryAndItsValueIsTaken) {

@@ -71,6 +71,23 @@ TEST_P(ValueTest, PrefixAndSuffixFrameTheValue) {
   EXPECT_EQ(Edit->Text(), u"57");
 }
 
+// A precision given to a text edit waits for a number type: the text stays as typed, a word as
+// well as a number. A float edit reformats its number.
+TEST_P(ValueTest, APrecisionLeavesATextEditsTextAlone) {
+  Edit->SetEditType(TAdvEditType::etString);
+  for (const char16_t* text : {u"Скопје", u"1.5"}) {
+    Edit->SetText(text);
+    Edit->SetPrecision(Edit->Precision() == 2 ? 3 : 2);
+    EXPECT_EQ(Edit->Text(), text);
+  }
+  Edit->SetEditType(TAdvEditType::etFloat);
+  Edit->SetPrecision(2);
+  Edit->SetFloatValue(1.5);
+  ASSERT_EQ(Edit->Text(), L(u"1.50"));
+  Edit->SetPrecision(3);
+  EXPECT_EQ(Edit->Text(), L(u"1.500"));
+}
+
 TEST_P(ValueTest, NumericViewsWriteByType) {
   Edit->SetEditType(TAdvEditType::etFloat);
   Edit->SetPrecision(2);

@@ -93,6 +93,31 @@ class DBGridCopyMode : public DBGridTest {
   TDataSource Source2{nullptr};
 };
 
+// Closing the dataset ungroups: a group column kept over the close would shift every column
+// from it on, and the next open would show each with the next column's looks.
+TEST_F(DBGridCopyMode, ClosingTheDataSetUngroupsSoTheNextOpenShowsEachColumnsOwnLooks) {
+  AddRecords(6);
+  OpenRec();
+  const int cols = Grid->ColCount();
+  Grid->Columns()->Items(kName)->SetAlignment(taCenter);
+  Grid->Columns()->Items(kAmount)->SetAlignment(taRightJustify);
+  Grid->Group(kId);
+  ASSERT_EQ(Grid->GroupColumn(), kId);
+  Rec.Close();
+  CheckNoFlagSet();
+  EXPECT_EQ(Grid->GroupColumn(), -1);
+  EXPECT_EQ(Grid->ColCount(), cols);
+  Rec.Open();
+  CheckNoFlagSet();
+  EXPECT_EQ(Grid->GetGridCell(kName, 1), u"Запис 1");
+  TAlignment align = taLeftJustify;
+  TVAlignment valign = TVAlignment::vtaTop;
+  Grid->GetCellAlignment(kName, 1, align, valign);
+  EXPECT_EQ(align, taCenter);
+  Grid->GetCellAlignment(kAmount, 1, align, valign);
+  EXPECT_EQ(align, taRightJustify);
+}
+
 TEST_F(DBGridCopyMode, EveryRecordIsCopiedWithCheckBoxesAndTheDataSetComesBack) {
   AddRecords(6);
   Grid->ShowBooleanFields = true;

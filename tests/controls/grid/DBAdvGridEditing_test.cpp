@@ -356,6 +356,35 @@ TEST_F(DBGridEditors, AComboListOverAnIntegerStoresTheChosenEntrysNumber) {
   EXPECT_EQ(Typed.FieldByName(u"qty")->AsInteger(), 20);
 }
 
+TEST_F(DBGridEditors, AColourChosenForANumberFieldIsStoredAsItsNumber) {
+  Grid->Columns()->Items(3)->SetEditor(TEditorType::edColorPickerDropDown);
+  Grid->Columns()->Items(4)->SetEditor(TEditorType::edColorPickerDropDown);
+  Grid->SetFocus();
+  RunScript();
+  const TColor chosen = clRed;
+  for (const auto mode : {DBAdvGrid::TEditPostMode::epCell, DBAdvGrid::TEditPostMode::epRow}) {
+    SCOPED_TRACE(mode == DBAdvGrid::TEditPostMode::epCell ? "cell by cell" : "row by row");
+    Grid->EditPostMode = mode;
+    for (const int col : {4}) {
+      SCOPED_TRACE(col == 4 ? "an integer field" : "a text field");
+      Grid->SetCol(col);
+      Key(VK_F2);
+      RunScript();
+      TGridColorDropDown* picker = Grid->GetColorPickerEditor();
+      ASSERT_TRUE(picker->Visible()) << "the colour picker is the cell's editor";
+      picker->SetSelectedColor(chosen);
+      const String text = picker->GetColorValueText();
+      Key(VK_RETURN);
+      RunScript();
+      if (Typed.State() != dsBrowse) Typed.Post();
+      if (col == 4)
+        EXPECT_EQ(Typed.FieldByName(u"qty")->AsInteger(), static_cast<int32_t>(chosen));
+      else
+        EXPECT_EQ(Typed.FieldByName(u"code")->AsString(), text);
+    }
+  }
+}
+
 TEST_F(DBGridEditors, BooleanCheckBoxesToggleTheFieldUnlessBrowsingWithoutAutoEdit) {
   Grid->ShowBooleanFields = true;
   Grid->Invalidate();

@@ -3,8 +3,10 @@
 // its display column stands for.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "platform/gdi/ImgList.h"
 #include "platform/ui/Menus.h"
 #include "platform/win/Input.h"
 #include "tests/controls/grid/DBAdvGridTestSupport.h"
@@ -61,7 +63,7 @@ TEST_F(DBGridColumnsTest, TheColumnPopupAnswersThePressItsItemNames) {
   Check();
   auto* menu = new TRecordingPopup(Form);
   TDBGridColumnItem* item = Grid->Columns()->Items(2);
-  item->ColumnPopup = menu;
+  item->SetColumnPopup(menu);
   struct TFired {
     int Col, Row;
     TPopupMenu* Menu;
@@ -121,7 +123,7 @@ TEST_F(DBGridColumnsTest, TheColumnPopupAnswersThePressItsItemNames) {
   fired.clear();
   menu->Shown.clear();
   item->ColumnPopupType = T::cpAllCellsRClick;
-  Grid->OnColumnPopup = [item](TObject*, int, int, TPopupMenu*) { item->ColumnPopup = nullptr; };
+  Grid->OnColumnPopup = [item](TObject*, int, int, TPopupMenu*) { item->SetColumnPopup(nullptr); };
   for (int col : {1, 2}) {
     const TPoint at = Grid->ClientToScreen(CenterOf(Grid->CellRect(col, 1)));
     InjectMouseMove(at);
@@ -130,6 +132,51 @@ TEST_F(DBGridColumnsTest, TheColumnPopupAnswersThePressItsItemNames) {
     Application->ProcessMessages();
   }
   EXPECT_TRUE(menu->Shown.empty());
+}
+
+// A column's menu and image list may belong to another form, or to none: freed before the grid,
+// the column forgets them, and the next click and paint use neither (the sanitizer build would
+// report the freed memory).
+TEST_F(DBGridColumnsTest, AColumnForgetsAMenuAndImagesFreedUnderAnotherOwner) {
+  Fill(5);
+  Open();
+  Check();
+  auto elsewhere = std::make_unique<TComponent>(nullptr);
+  auto* menu = new TRecordingPopup(elsewhere.get());
+  auto* images = new TCustomImageList(16, 16);
+  elsewhere->InsertComponent(images);
+  auto* ownerless = new TRecordingPopup(nullptr);
+  TDBGridColumnItem* item = Grid->Columns()->Items(2);
+  TDBGridColumnItem* other = Grid->Columns()->Items(3);
+  item->SetColumnPopup(menu);
+  item->SetImages(images);
+  other->SetColumnPopup(ownerless);
+  item->ColumnPopupType = DBAdvGrid::TColumnPopupType::cpAllCellsRClick;
+  other->ColumnPopupType = DBAdvGrid::TColumnPopupType::cpAllCellsRClick;
+  elsewhere.reset();  // the menu and the images go with their owner
+  delete ownerless;
+  EXPECT_EQ(item->ColumnPopup(), nullptr);
+  EXPECT_EQ(item->Images(), nullptr);
+  EXPECT_EQ(other->ColumnPopup(), nullptr);
+  EXPECT_EQ(Grid->GetCellImages(2, 1), Grid->GridImages());
+  int fired = 0;
+  Grid->OnColumnPopup = [&fired](TObject*, int, int, TPopupMenu*) { ++fired; };
+  for (int col : {2, 3}) {
+    const TPoint at = Grid->ClientToScreen(CenterOf(Grid->CellRect(col, 1)));
+    InjectMouseMove(at);
+    InjectMouseButton(TMouseButtonId::Right, true, at);
+    InjectMouseButton(TMouseButtonId::Right, false, at);
+    Application->ProcessMessages();
+  }
+  Grid->Repaint();
+  EXPECT_EQ(fired, 0) << "no column has a menu left";
+  // A menu set again and taken off leaves the grid's other links alone.
+  auto* again = new TRecordingPopup(Form);
+  item->SetColumnPopup(again);
+  other->SetColumnPopup(again);
+  item->SetColumnPopup(nullptr);
+  delete again;
+  EXPECT_EQ(other->ColumnPopup(), nullptr) << "still watched while the other column held it";
 }
 
 // Grouping takes the grouped column out of the display: from it on, each display column shows
