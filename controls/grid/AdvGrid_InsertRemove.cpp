@@ -280,9 +280,6 @@ void TZozIvozedOrer::RemoveRowsKeepHidden(int ARow, int ACount) {
   FreeCellProperties({0, ARow, AllColCount() - 1, ARow + ACount - 1});
   const int lastWidth = ColWidths(ColCount() - 1);
   TRestore<char16_t> pending(FEditState.PendingEditChar, 0);
-  // The current cell is passed through the selection check once, so that an open edit ends
-  // before its row may go.
-  SelectCell(Col(), Row());
   const bool footerShown = FFloatingFooter->Visible();
   const int oldRow = Row(), oldTop = TopRow();
   {

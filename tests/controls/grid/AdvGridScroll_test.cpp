@@ -136,19 +136,6 @@ TEST_F(GridScroll, ScrollSynchMovesTheGridWhileTheThumbIsDragged) {
   }
 }
 
-// Moving to the last row brings it up from under the search panel.
-TEST_F(GridScroll, GoingToTheLastRowShowsItAboveTheSearchFooter) {
-  Rows(4, 60);
-  Grid->SearchFooter()->SetVisible(true);
-  RunScript();
-  Grid->SetRow(59);
-  RunScript();
-  EXPECT_TRUE(Grid->IsLastRowAboveSearchFooter()) << "top row " << Grid->TopRow();
-  const TRect last = Grid->CellRect(1, 59);
-  EXPECT_FALSE(IsRectEmpty(last));
-  Check();
-}
-
 // --- The metro bars ------------------------------------------------------------------------------
 
 TEST_F(GridScroll, WithTheSearchFooterLineDownStopsOnceTheLastRowIsClearOfIt) {

@@ -89,9 +89,10 @@ TEST_F(GridStretch, WiderColumnsKeepTheStretchColumnOnlyWhileScrolled) {
   Grid->SetColCount(8);
   Grid->SetFixedCols(1);
   Grid->SetClientWidth(300);
-  for (int c = 0; c < 8; ++c) Grid->SetColWidths(c, 90);
+  // Switching stretching on stretches at once: scrolled first, so that the widths set stay.
   Grid->ColumnSize()->SetStretch(true);
   Grid->SetLeftCol(3);
+  for (int c = 0; c < 8; ++c) Grid->SetColWidths(c, 90);
   Grid->DoStretchColumn(-1);
   EXPECT_EQ(Grid->ColWidths(7), 90) << "scrolled: kept";
   Grid->SetLeftCol(1);
