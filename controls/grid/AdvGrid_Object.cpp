@@ -555,8 +555,7 @@ void TZozIvozedOrer::Resize() {
 
 void TZozIvozedOrer::SetBorderColor(TColor value) {
   FBorderColor = value;
-  // The border is drawn outside the client area: painted again in the new colour at once.
-  if (Parent() && Parent()->HandleAllocated()) PaintBorder();
+  if (Parent() && Parent()->HandleAllocated()) Invalidate();
 }
 
 // The class library's grid shows a bar only where its content does not fit, which is the saNone
