@@ -1,5 +1,6 @@
 // Name capitalisation, URLs and links, and R1C1 references.
 #include "controls/common/AdvUtil.h"
+#include "platform/rtl/StrUtils.h"
 #include "platform/rtl/TextCompare.h"
 
 namespace AdvUtil {
@@ -32,7 +33,9 @@ String EscapeAngles(const String& s) {
 }  // namespace
 
 String ToMixedCase(const String& text) {
-  const String upper = AnsiUpperCase(text);
+  // Upper-cased unit by unit, so that a position found in it is the same position in the text
+  // even when a letter's full upper case is longer ("ß" -> "SS").
+  const String upper = AnsiUpperCaseUnits(text);
   size_t mcAfter[2] = {String::npos, String::npos};
   if (upper.compare(0, 2, u"MC") == 0) mcAfter[0] = 2;
   size_t mc = upper.find(u" MC");
@@ -76,7 +79,8 @@ void StripUrlScheme(String& text) {
 }
 
 bool LinkifyUrl(const String& text, const String& upperPrefix, String& result) {
-  size_t p = upperPrefix.empty() ? String::npos : AnsiUpperCase(text).find(upperPrefix);
+  // Found in a copy of the text as long as the text, so the link is cut where it stands.
+  size_t p = upperPrefix.empty() ? String::npos : AnsiUpperCaseUnits(text).find(upperPrefix);
   if (p == String::npos) return false;
   size_t e = p + upperPrefix.size();
   while (e < text.size() && IsUrlChar(text[e])) ++e;

@@ -603,11 +603,7 @@ class TZozIvozedOrer : public TBaseGrid {
   X(bool, SelectionRTFKeep, false)                                            \
   X(bool, ShowDesignHelper, true)                                             \
   X(bool, SizeWithForm, false)                                                \
-  X(TColor, URLColor, clBlue)                                                 \
-  X(bool, URLShow, false)                                                     \
-  X(bool, URLShowInText, false)                                               \
   X(bool, URLUnderlineOnHover, false)                                         \
-  X(bool, URLFull, false)                                                     \
   X(bool, URLEdit, false)                                                     \
   X(bool, UseInternalHintClass, true)
 #define X(Type, Name, Default) ADVGRID_FIELD(Type, Name, Default)
@@ -1135,6 +1131,25 @@ class TZozIvozedOrer : public TBaseGrid {
   std::function<void(TObject* sender, const String& value, bool& defaultSearch)> OnSearchEditChange;
   TNotifyEvent OnSearchFooterClose;
   TNotifyEvent OnCreatedSearchFooter;
+
+ private:
+  // Lays out the colours of a look whether or not it is the one set (a look set while loading
+  // leaves its colours for after the load).
+  void ApplyLook(TGridLook value);
+  // The cell controls the placing hid because their cells were out of view.
+  std::vector<TControl*> FControlsOutOfView;
+  // Hover looks: the button or expand cell whose button the pointer is over, and the anchor under
+  // the pointer (its cell and its number from 1, -1 for none); display columns. Each change
+  // repaints the cells it leaves and enters.
+  TColor FURLColor = clBlue;
+  bool FURLShow = false;
+  bool FURLShowInText = false;
+  bool FURLFull = false;
+  TPoint FHoverControlCell{-1, -1};
+  TPoint FHoverAnchorCell{-1, -1};
+  int FHoverAnchorLink = -1;
+  void TrackHoveredControl(int ACol, int ARow, int X, int Y);
+  void TrackHoveredAnchor(int ACol, int ARow, int link);
 
  protected:
   // The store's cell look-up stays reachable beside the text search of the same name.
@@ -2031,6 +2046,21 @@ class TZozIvozedOrer : public TBaseGrid {
   // Thumbs sized by the visible part of the content.
   void UpdateHorzProportionalScroll();
   void UpdateVertProportionalScroll();
+  // Both thumbs again after the rows, columns or sizes changed (with ScrollProportional only;
+  // inside an update bracket once, at its end).
+  void UpdateProportionalScroll();
+  // The links in cells: each change repaints the cells that show it.
+  TColor URLColor() const { return FURLColor; }
+  void SetURLColor(TColor value);
+  bool URLShow() const { return FURLShow; }
+  void SetURLShow(bool value);
+  bool URLShowInText() const { return FURLShowInText; }
+  void SetURLShowInText(bool value);
+  bool URLFull() const { return FURLFull; }
+  void SetURLFull(bool value);
+  // The columns stretched as the column-size settings now say (a stretch column that does not
+  // exist stretches nothing).
+  void StretchColumnsNow() { StretchAfterChange(); }
   void WMHScroll(TMessage& message);
   void WMVScroll(TMessage& message);
   // With the search footer shown: scrolls the last row up above the footer panel, and tells

@@ -34,6 +34,8 @@ void TGridButton::PutAwayForKey() {
 
 void TGridButton::Released() {
   TZozIvozedOrer* grid = Grid();
+  // The click belongs to the focused cell (its real column, as a button cell's click).
+  grid->DoButtonClick(grid->GetRealCol(grid->Col()), grid->Row());
   String caption = Caption();
   grid->DoEllipsClick(caption);
   grid->SetEditorCellText(caption);

@@ -15,7 +15,6 @@ enum class TAutoSizeRows : uint8_t { arAll, arNormal, arFixed };
 
 class TColumnSize : public TPersistent {
   ADVGRID_FIELD(bool, Save, false)
-  ADVGRID_FIELD(bool, StretchAll, false)
   ADVGRID_FIELD(bool, SynchWithGrid, false)
   ADVGRID_FIELD(bool, SynchNormalCellsOnly, false)
   ADVGRID_FIELD(TColumnSizeLocation, Location, TColumnSizeLocation::clRegistry)
@@ -29,8 +28,11 @@ class TColumnSize : public TPersistent {
   const String& Section() const { return FSection; }
   void SetSection(const String& value) { FSection = value; }
   bool Stretch() const { return FStretch; }
-  // Stretching itself comes with column sizing; these store.
-  void SetStretch(bool value) { FStretch = value; }
+  // Both stretch the grid's columns at once when the grid is on a parent.
+  void SetStretch(bool value);
+  bool StretchAll() const { return FStretchAll; }
+  // On, the stretch column becomes -1 (the last).
+  void SetStretchAll(bool value);
   int StretchColumn() const { return FStretchColumn; }
   void SetStretchColumn(int value) { FStretchColumn = value; }
 
@@ -39,6 +41,7 @@ class TColumnSize : public TPersistent {
   String FKey;
   String FSection;
   bool FStretch = false;
+  bool FStretchAll = false;
   int FStretchColumn = -1;
 };
 

@@ -108,6 +108,18 @@ void TDragScrollOptions::Assign(TPersistent* source) {
   });
 }
 
+void TColumnSize::SetStretch(bool value) {
+  FStretch = value;
+  if (FGrid && FGrid->Parent()) FGrid->StretchColumnsNow();
+}
+
+void TColumnSize::SetStretchAll(bool value) {
+  if (value == FStretchAll) return;
+  if (value) FStretchColumn = -1;
+  FStretchAll = value;
+  if (FGrid && FGrid->Parent()) FGrid->StretchColumnsNow();
+}
+
 void TColumnSize::Assign(TPersistent* source) {
   AssignFrom(this, source, [this](TColumnSize& o) {
     FRows = o.FRows;

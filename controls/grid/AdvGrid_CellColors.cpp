@@ -91,8 +91,5 @@ void TZozIvozedOrer::Zoom(int delta) {
     if (RowHeights(r) > 0 && RowHeights(r) + delta > 0) SetRowHeights(r, RowHeights(r) + delta);
   FZooming = false;
   // The thumbs skipped every size change above; they follow the new sizes once.
-  if (FScrollProportional) {
-    UpdateVertProportionalScroll();
-    UpdateHorzProportionalScroll();
-  }
+  UpdateProportionalScroll();
 }

@@ -6,6 +6,7 @@
 #include "controls/grid/AdvGrid.h"
 #include "controls/common/AdvUtil.h"
 #include "controls/html/AsgHTMLE.h"
+#include "platform/rtl/StrUtils.h"
 #include "platform/rtl/TextCompare.h"
 
 namespace {
@@ -67,9 +68,10 @@ String WrapOccurrences(const String& markup, const String& search, const String&
   String visible;
   visible.reserve(units.size());
   for (const TVisibleUnit& u : units) visible.push_back(u.Ch);
-  const String haystack = matchCase ? visible : AnsiUpperCase(visible);
-  const String needle = matchCase ? search : AnsiUpperCase(search);
-  if (haystack.size() != visible.size()) return markup;
+  // Upper-cased unit by unit: a match's position in the copy is its position in the text, also
+  // where a letter's full upper case is longer ("ß" -> "SS").
+  const String haystack = matchCase ? visible : AnsiUpperCaseUnits(visible);
+  const String needle = matchCase ? search : AnsiUpperCaseUnits(search);
   String out;
   size_t copied = 0;
   for (size_t at = haystack.find(needle); at != String::npos;
@@ -80,17 +82,6 @@ String WrapOccurrences(const String& markup, const String& search, const String&
     copied = end;
   }
   return out + markup.substr(copied);
-}
-
-// The tag's opening and closing marks taken out, without case.
-String RemoveTag(String text, const String& tag) {
-  const String upperTag = AnsiUpperCase(tag);
-  for (const String& mark : {u"<" + upperTag + u">", u"</" + upperTag + u">"}) {
-    for (size_t at = AnsiUpperCase(text).find(mark); at != String::npos;
-         at = AnsiUpperCase(text).find(mark, at))
-      text.erase(at, mark.size());
-  }
-  return text;
 }
 
 }  // namespace
@@ -295,8 +286,8 @@ void TZozIvozedOrer::UnHighlightRange(const String& tag, int fromCol, int toRow,
       if (r < 0 || r >= RowCount()) continue;
       const String cell = GetGridCell(real, r);
       // Only cells that carry the mark were escaped by the highlight.
-      if (AnsiUpperCase(cell).find(open) == String::npos) continue;
-      SetGridCell(real, r, UnescapeHtmlEntities(RemoveTag(cell, tag), false));
+      if (AnsiUpperCaseUnits(cell).find(open) == String::npos) continue;
+      SetGridCell(real, r, UnescapeHtmlEntities(UnHighlightHtmlText(cell, tag), false));
     }
   }
 }

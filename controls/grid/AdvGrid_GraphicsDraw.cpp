@@ -120,7 +120,8 @@ void TZozIvozedOrer::DrawRadioGroup(TCanvas* canvas, const TRect& rect, bool upw
                                     TStrings* captions, bool inactive, bool horizontal, int index,
                                     int count) {
   if (FControlLook->NoDisabledCheckRadioLook() || FControlLook->RadioAlwaysActive()) inactive = false;
-  if (style == CStyle::csTheme) style = CStyle::csMorvane;
+  // No visual style is active: the themed style draws classic, as the check boxes do.
+  if (style == CStyle::csTheme) style = CStyle::csClassic;
   SetBkMode(canvas->Handle(), TRANSPARENT);
   if (selected && ShowSelection() && captions) canvas->Font()->SetColor(SelectionTextColor());
   const int radio = FControlLook->RadioSize() * std::max(scale, 1);
@@ -277,6 +278,24 @@ void TZozIvozedOrer::DrawCellGraphic(TCellPaintContext& ctx) {
     CheckCellEditable(ctx.RealCol, ARow, can);
     return can;
   }();
+  // A cell's content never stops the paint: a value cell whose text is no integer ("50%") shows
+  // the number it starts with, and one with no number at all ("n/a") shows an empty value.
+  const auto PaintedFloat = [this](int ACol, int row) {
+    try {
+      const double value = GetCellFloat(ACol, row);
+      return std::isfinite(value) ? value : 0.0;
+    } catch (const EAdvGridError&) {
+      return 0.0;
+    }
+  };
+  const auto PaintedInt = [this, &PaintedFloat](int ACol, int row) {
+    try {
+      return GetCellInt(ACol, row);
+    } catch (const EAdvGridError&) {
+      const double value = std::clamp(PaintedFloat(ACol, row), -1e9, 1e9);
+      return static_cast<int>(std::lround(value));
+    }
+  };
   TCustomImageList* images = GetCellImages(real, ARow);
   switch (type) {
     case TCellType::ctBitmap:
@@ -367,7 +386,7 @@ void TZozIvozedOrer::DrawCellGraphic(TCellPaintContext& ctx) {
     case TCellType::ctProgress: {
       TRect bar = r;
       InflateRect(bar, -2, -2);
-      const double value = GetCellFloat(ctx.Col, ARow);
+      const double value = PaintedFloat(real, ARow);
       const TColor barText = g->CellBoolean ? g->Color2 : InvertColor(g->Color);
       const TColor restText = g->CellBoolean ? g->Color4 : InvertColor(g->Color3);
       AdvUtil::DrawProgress(canvas, bar, g->Color, barText, g->Color3, restText, value,
@@ -408,7 +427,7 @@ void TZozIvozedOrer::DrawCellGraphic(TCellPaintContext& ctx) {
       // Equal bounds are an empty bar, never a division by zero.
       const int percent =
           span == 0 ? 0
-                    : static_cast<int>(std::lround(std::abs(GetCellInt(ctx.Col, ARow) - g->CellErrFrom) /
+                    : static_cast<int>(std::lround(std::abs(PaintedInt(real, ARow) - g->CellErrFrom) /
                                                    static_cast<double>(span) * 100));
       AdvUtil::DrawStyledProgress(canvas, bar, ClampPercent(percent), s);
       break;
@@ -436,7 +455,7 @@ void TZozIvozedOrer::DrawCellGraphic(TCellPaintContext& ctx) {
     case TCellType::ctRangeIndicator: {
       TRect bar = r;
       InflateRect(bar, -FControlLook->ProgressMarginX(), -FControlLook->ProgressMarginY());
-      AdvUtil::DrawRangeIndicator(canvas, bar, GetCellInt(ctx.Col, ARow), g->CellIndex, g->CellBoolean,
+      AdvUtil::DrawRangeIndicator(canvas, bar, PaintedInt(real, ARow), g->CellIndex, g->CellBoolean,
                                   g->Color2, g->Color);
       break;
     }
@@ -444,7 +463,7 @@ void TZozIvozedOrer::DrawCellGraphic(TCellPaintContext& ctx) {
       AdvUtil::DrawCellShape(canvas, x, y, w - 1, h - 1, g->CellAngle, g->Color, g->Color2);
       break;
     case TCellType::ctRating: {
-      const double value = std::trunc(GetCellFloat(ctx.Col, ARow) * 2) / 2;
+      const double value = std::trunc(PaintedFloat(real, ARow) * 2) / 2;
       for (int j = 0; j < g->CellAngle; ++j) {
         const int sx = x + 18 * j;
         const bool full = j + 1 <= value;
@@ -484,7 +503,8 @@ void TZozIvozedOrer::DrawButtonCell(TCellPaintContext& ctx, const TRect& r, int 
   int kind = FControlLook->FlatButton() ? AdvUtil::btkFlat : AdvUtil::btkClassic;
   if (Flat() && ColorTonesActive()) kind = AdvUtil::btkTones;
   const bool enabled = FControlLook->NoDisabledButtonLook() || enabledCell;
-  int state = g->CellBoolean ? AdvUtil::btsPressed : AdvUtil::btsNormal;
+  const bool hovered = FHoverControlCell.X == ctx.Col && FHoverControlCell.Y == ctx.Row;
+  int state = g->CellBoolean ? AdvUtil::btsPressed : hovered ? AdvUtil::btsHot : AdvUtil::btsNormal;
   if (!enabled && g->CellType != TCellType::ctExpand) state = AdvUtil::btsDisabled;
   TRect button;
   if (g->CellType == TCellType::ctExpand) {

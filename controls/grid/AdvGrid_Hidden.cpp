@@ -107,6 +107,8 @@ void TZozIvozedOrer::HideDisplayRows(std::vector<int> rows, THiddenOrigin origin
   RemoveRowsAt(rows);
   HideRowControls(items);
   FHiddenRows.Merge(std::move(items));
+  // The controls of the rows below move up with their cells on screen.
+  if (FCellControls->Count() > 0) UpdateCellControls(false);
 }
 
 // Puts records (rising real order, already out of the list) back at their real places.
@@ -176,6 +178,7 @@ void TZozIvozedOrer::ShowItems(TGridItems items) {
   InsertRowsAt(targets, std::move(cells));
   for (size_t k = 0; k < items.size(); ++k) SetRowHeights(targets[k], items[k]->Height());
   ShowRowControls(items);
+  if (FCellControls->Count() > 0) UpdateCellControls(false);
 }
 
 // --- Rows: ranges -----------------------------------------------------------------------------------

@@ -321,6 +321,11 @@ void TZozIvozedOrer::DoButtonClick(int ACol, int ARow) {
 
 void TZozIvozedOrer::DoExpandClick(int ACol, int ARow, bool expanded) {
   if (OnExpandClick) OnExpandClick(this, ACol, ARow, expanded);
+  // The row opens or closes to the height the expand cell gives for its new state; a cell that
+  // gives none (0) leaves the row as it is rather than hiding it.
+  if (ARow < 0 || ARow >= RowCount()) return;
+  const int height = GetExpandRowHeight(ACol, ARow, expanded);
+  if (height > 0) SetRowHeights(ARow, height);
 }
 
 void TZozIvozedOrer::DoComboCloseUp(int ACol, int ARow) {

@@ -140,6 +140,8 @@ void TZozIvozedOrer::InsertRowsInternal(int ARow, int ACount, bool adjustControl
     SetSelection(selection);
     TBaseGrid::SetTopRow(std::min(top, RowCount() - 1));
   }
+  // The controls of the rows that moved go with their cells on screen.
+  if (adjustControls && FCellControls->Count() > 0) UpdateCellControls(false);
   if (!IsDestroyingGrid()) DoCellsChanged({0, ARow, ColCount() - 1, ARow + ACount});
 }
 
@@ -209,6 +211,9 @@ void TZozIvozedOrer::RemoveRowsInternal(int ARow, int ACount, bool adjustControl
       if (rowSelect && !Options().Contains(goRowSelect)) SetOptions(Options() << goRowSelect);
     });
     if (rowSelect && FixedRows() < RowCount() - 1) SetOptions(Options() >> goRowSelect);
+    // A node column's cell may go with the rows: the focus starts from the first column.
+    if (FNodeRowCount > 0 && Row() >= 0 && Row() < RowCount() && Col() != FixedCols())
+      MoveColRow(FixedCols(), Row(), true, false);
     if (adjustControls && FHiddenRows.Count() > 0) FHiddenRows.RowsRemoved(ARow, ACount);
     for (int i = 0; i < ACount; ++i) DeleteRow(ARow);
     if (disjunct && !FMouseActions->RowSelectPersistent()) DeleteRowSelectFlags(ARow, ACount);
@@ -228,6 +233,8 @@ void TZozIvozedOrer::RemoveRowsInternal(int ARow, int ACount, bool adjustControl
     SetColWidths(ColCount() - 1, lastWidth);
   }
   if (!IsDestroyingGrid()) DoCellsChanged({0, ARow, ColCount() - 1, ARow + ACount});
+  // The controls below the removed rows move up with their cells on screen.
+  if (adjustControls && FCellControls->Count() > 0) UpdateCellControls(false);
 }
 
 void TZozIvozedOrer::RemoveRowsFast(int ARow, int ACount) {
@@ -300,6 +307,8 @@ void TZozIvozedOrer::RemoveRowsKeepHidden(int ARow, int ACount) {
     SetColWidths(ColCount() - 1, lastWidth);
   }
   DoCellsChanged({0, ARow, ColCount() - 1, ARow + ACount});
+  if (FCellControls->Count() > 0) UpdateCellControls(false);
+  if (FSearchFooter->Visible() && FSearchPanel) FSearchPanel->Invalidate();
 }
 
 void TZozIvozedOrer::DeleteRowAt(int ARow) {
@@ -463,6 +472,9 @@ void TZozIvozedOrer::ClearAll() {
   TGridCheckScope check(this, "ClearAll");
   if (!IsDestroyingGrid() && FNodeRowCount > 0) RemoveAllNodes();
   ClearRect(0, 0, AllColCount() - 1, RowCount() - 1);
+  // What was typed for the incremental search looked in the texts just cleared.
+  FLookupText.clear();
+  FLookupIdle = 0;
   if (FHiddenColCount > 0) Invalidate();
 }
 

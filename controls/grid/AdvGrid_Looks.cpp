@@ -27,6 +27,21 @@ void SetEditorsComponentStyle(TZozIvozedOrer* grid, TStylePreset preset) {
   }
 }
 
+// The cell editors' buttons take the tones: fill by state and the normal border.
+template <class TButtons>
+void ToneButtons(TButtons& buttons, const TColorTones& tones) {
+  buttons.ButtonColor = tones.Normal.Color;
+  buttons.ButtonColorHot = tones.Hot.Color;
+  buttons.ButtonColorDown = tones.Down.Color;
+  buttons.ButtonBorderColor = tones.Normal.BorderColor;
+}
+
+// Every drop-down cell editor made so far takes the same tones.
+void SetEditorsColorTones(TZozIvozedOrer* grid, const TColorTones& tones) {
+  for (int i = 0; i < grid->ComponentCount(); ++i)
+    if (auto* editor = dynamic_cast<TAdvCustomDropDown*>(grid->Components(i))) editor->SetColorTones(tones);
+}
+
 // "Leave as it is" in the scheme table; not a colour any setting takes.
 constexpr TColor kSame = static_cast<TColor>(0x2EEEEEEE);
 constexpr int kNoLook = -1;
@@ -173,6 +188,10 @@ String TZozIvozedOrer::GetLookName(TGridLook look, const String& fallback) {
 
 void TZozIvozedOrer::SetLook(TGridLook value) {
   if (value == FLook) return;
+  ApplyLook(value);
+}
+
+void TZozIvozedOrer::ApplyLook(TGridLook value) {
   FLook = value;
   TControlLook& cl = *FControlLook;
   // 1. Every look but the custom one starts from no fixed gradient.
@@ -362,6 +381,20 @@ void TZozIvozedOrer::SetColorTones(const TColorTones& tones) {
   FSearchFooter->SetColor(tones.Fixed.Color);
   FSearchFooter->SetColorTo(tones.Fixed.Color);
   FCellNode->SetNodeType(TNodeType::cnFlat);
+  if (IsDesigningGrid()) return;
+  if (FGridEditBtn) ToneButtons(*FGridEditBtn->Button(), tones);
+  if (FGridSpin) ToneButtons(*FGridSpin->Button(), tones);
+  if (FGridCombo) {
+    ToneButtons(*FGridCombo, tones);
+    FGridCombo->SetBorderColor(Color());
+    FGridCombo->SetFlat(true);
+  }
+  if (FGridDatePicker) {
+    ToneButtons(*FGridDatePicker, tones);
+    FGridDatePicker->SetBorderColor(tones.Normal.Color);
+    FGridDatePicker->SetTonesStyle(true);
+  }
+  SetEditorsColorTones(this, tones);
 }
 
 void TZozIvozedOrer::AdaptToTheme() {

@@ -115,12 +115,18 @@ void TZozIvozedOrer::UnlinkFormResize() {
 }
 
 void TZozIvozedOrer::FormResize(TObject* sender) {
+  // A shrink the grid refuses (it would leave no width or height) leaves the form's size last
+  // seen as it was: the grid follows the form's growth from the size it last took.
+  bool followed = !SizeWithForm();
   if (FResizeForm && SizeWithForm()) {
     int newWidth = Width() + FResizeForm->Width() - FFormWidth;
     int newHeight = Height() + FResizeForm->Height() - FFormHeight;
-    if (newWidth > 0 && newHeight > 0) SetBounds(Left(), Top(), newWidth, newHeight);
+    if (newWidth > 0 && newHeight > 0) {
+      SetBounds(Left(), Top(), newWidth, newHeight);
+      followed = true;
+    }
   }
-  if (FResizeForm) {
+  if (FResizeForm && followed) {
     FFormWidth = FResizeForm->Width();
     FFormHeight = FResizeForm->Height();
   }
@@ -245,6 +251,10 @@ void TZozIvozedOrer::CreateOwnedObjects() {
     if (value) value->FreeNotification(this);
   });
   FFilter = std::make_unique<TFilter>();
+  // A column whose conditions go shows its header's filter glyph as inactive again.
+  FFilter->OnColumnRemoved = [this](int realCol) {
+    if (realCol >= 0 && !IsHiddenColumn(realCol)) RepaintVisibleCell(GetDisplCol(realCol), 0);
+  };
   FBalloon = std::make_unique<TBalloonSettings>();
   FBalloon->OnEnableChange = [this](TObject*) { UpdateBalloon(); };
   FShowModified = std::make_unique<TShowModified>();
@@ -336,6 +346,8 @@ void TZozIvozedOrer::Loaded() {
   FUserCursor = Cursor();
   WriteColumnHeaders();
   WriteRowHeaders();
+  // The stored glQex look was set while loading, when its colours are left out: lay them out now.
+  if (FLook == TGridLook::glQex) ApplyLook(FLook);
   if (AutoSize()) AutoSizeColumns(false, 4);
   if (FColumnSize->Save()) LoadColSizesReported();
   FUserFixedRows = FixedRows();
@@ -454,6 +466,7 @@ void TZozIvozedOrer::Assign(TPersistent* source) {
   SetActiveCellShow(other->ActiveCellShow());
   FAutoColor->Assign(other->FAutoColor.get());
   SetActiveRowShow(other->ActiveRowShow());
+  SetAlign(other->Align());
   FFilterDropDown->Assign(other->FFilterDropDown.get());
   SetAnchorHint(other->AnchorHint());
   SetAutoNumAlign(other->AutoNumAlign());
@@ -472,6 +485,7 @@ void TZozIvozedOrer::Assign(TPersistent* source) {
   FSortSettings->Assign(other->FSortSettings.get());
   FDragScrollOptions->Assign(other->FDragScrollOptions.get());
   FDragDropSettings->Assign(other->FDragDropSettings.get());
+  FProgressAppearance->Assign(other->FProgressAppearance.get());
   FColumnSize->Assign(other->FColumnSize.get());
   FSyncGrid->Assign(other->FSyncGrid.get());
   FFocusHelper->Assign(other->FFocusHelper.get());
@@ -512,6 +526,8 @@ void TZozIvozedOrer::Invalidate() {
     return;
   }
   TBaseGrid::Invalidate();
+  // The floating footer is a window of its own over the grid: it repaints with it.
+  if (!IsLoadingGrid() && FFloatingFooter && FFloatingFooter->Visible()) RepaintFloatingFooter();
 }
 
 void TZozIvozedOrer::SetBounds(int left, int top, int width, int height) {
@@ -532,6 +548,8 @@ void TZozIvozedOrer::Resize() {
       FBackGround->ColorTo() != clNone)
     Invalidate();
   UpdateScrollBarVisibility(false);
+  // A control in a cell that the new size brings into view or takes out of it follows.
+  if (FCellControls && FCellControls->Count() > 0) UpdateCellControls(false);
   if (IsDesigningGrid()) Invalidate();
 }
 
@@ -554,6 +572,7 @@ void TZozIvozedOrer::EndUpdate() {
   if (FUpdateCount > 0 || IsDestroyingGrid()) return;
   // Floating footer: a recalculation asked for inside the bracket runs once, now.
   FlushPendingFooter();
+  UpdateProportionalScroll();
   FSelectionChangedMark = false;
   if (HandleAllocated()) {
     Perform(WM_SETREDRAW, 1, 0);

@@ -2,6 +2,7 @@
 // cell, the display-to-real maps of columns and rows, the save ranges, the cells area and the
 // column order.
 #include <algorithm>
+#include <vector>
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Check.h"
@@ -18,9 +19,12 @@ void TZozIvozedOrer::SetRowCount(int value) {
   if (FFixedRowAlways && FUserFixedRows < RowCount() && TBaseGrid::FixedRows() != FUserFixedRows)
     TBaseGrid::SetFixedRows(FUserFixedRows);
   FMaxRowCount = std::max(FMaxRowCount, value);
+  RepaintFloatingFooter();
+  UpdateProportionalScroll();
+  UpdateScrollBarVisibility(false);
+  if (FScrollType != TScrollType::ssNormal) UpdateFlatScrollBars();
   if (FFloatingFooter && FFloatingFooter->Visible() && RowCount() != old)
     MoveFooterRow(old, RowCount());
-  RepaintFloatingFooter();
 }
 
 // The footer row stays the last row: its cells move to the new last row.
@@ -53,9 +57,10 @@ void TZozIvozedOrer::SetColCount(int value) {
     TBaseGrid::SetFixedCols(FUserFixedCols);
   FMaxColCount = std::max(FMaxColCount, value);
   // A horizontal bar that came or went changes what an integral height allows.
-  SetBounds(Left(), Top(), Width(), Height());
-  UpdateScrollBarVisibility(false);
   RepaintFloatingFooter();
+  SetBounds(Left(), Top(), Width(), Height());
+  UpdateProportionalScroll();
+  UpdateScrollBarVisibility(false);
 }
 
 int TZozIvozedOrer::FixedRows() const {
@@ -162,6 +167,8 @@ void TZozIvozedOrer::SetRow(int value) {
   }
   if (FMouseActions->DisjunctRowSelect()) SelectToRowSelect(false);
   if (FSyncGrid->Grid() && FSyncGrid->SelectionRow()) FollowRow(FSyncGrid->Grid(), Row());
+  // The last row is brought up from under the search panel.
+  if (value == RowCount() - 1 && FSearchFooter && FSearchFooter->Visible()) PositionSearchFooter();
 }
 
 void TZozIvozedOrer::SetTopRow(int value) {
@@ -246,10 +253,13 @@ int TZozIvozedOrer::GetSaveEndRow() const {
 }
 
 TRect TZozIvozedOrer::GetCellsArea() {
+  // In display columns: a hidden column's text is not shown, so it widens nothing.
   TRect area{ColCount(), RowCount(), -1, -1};
+  std::vector<int> realCols(static_cast<size_t>(ColCount()));
+  for (int c = 0; c < ColCount(); ++c) realCols[static_cast<size_t>(c)] = GetRealCol(c);
   for (int r = 0; r < RowCount(); ++r)
     for (int c = 0; c < ColCount(); ++c) {
-      const TCell* cell = FindCell(c, r);
+      const TCell* cell = FindCell(realCols[static_cast<size_t>(c)], r);
       if (!cell || cell->Text.empty()) continue;
       area.Left = std::min(area.Left, c);
       area.Top = std::min(area.Top, r);

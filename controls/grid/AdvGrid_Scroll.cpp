@@ -117,8 +117,7 @@ void TZozIvozedOrer::SetScrollWidth(int value) {
 void TZozIvozedOrer::SetScrollProportional(bool value) {
   FScrollProportional = value;
   if (value) {
-    UpdateVertProportionalScroll();
-    UpdateHorzProportionalScroll();
+    UpdateProportionalScroll();
     return;
   }
   if (FFlatScrollInit && FScrollType == TScrollType::ssNormal) DoneFlatScrollBars();
@@ -244,6 +243,12 @@ void TZozIvozedOrer::UpdateFlatScrollBars() {
 }
 
 // --- Proportional thumbs --------------------------------------------------------------------------
+
+void TZozIvozedOrer::UpdateProportionalScroll() {
+  if (!FScrollProportional || UpdateCount() > 0) return;
+  UpdateVertProportionalScroll();
+  UpdateHorzProportionalScroll();
+}
 
 void TZozIvozedOrer::UpdateHorzProportionalScroll() {
   if (IsLoadingGrid() || IsDesigningGrid() || !FScrollProportional || Zooming() ||

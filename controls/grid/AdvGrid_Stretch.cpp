@@ -88,6 +88,7 @@ void TZozIvozedOrer::ColWidthsChanged() {
   AfterUserColSizing();
   RepaintFloatingFooter();
   UpdateScrollBarCells();
+  UpdateProportionalScroll();
 }
 
 // --- Tests ---------------------------------------------------------------------------------------

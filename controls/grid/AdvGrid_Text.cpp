@@ -454,7 +454,9 @@ void TZozIvozedOrer::DrawCellText(TCellPaintContext& ctx) {
   }
   // 4. The filter glyph.
   if (ctx.FilterGlyph) {
-    TBitmap* glyph = FFilterActive ? FFilterDropDown->GlyphActive() : FFilterDropDown->Glyph();
+    // The active glyph marks the columns that have a filter condition.
+    TBitmap* glyph =
+        FFilter->HasColumnFilter(real) ? FFilterDropDown->GlyphActive() : FFilterDropDown->Glyph();
     const TRect at{r.Right - 16, r.Top, r.Right, r.Bottom};
     if (glyph->Empty()) {
       AdvUtil::DrawTransparentBitmap(canvas, AdvGridGlyphs::Glyph(u"ASGFILT"), FixedColor(), at);
@@ -567,6 +569,7 @@ void TZozIvozedOrer::DrawTextByFormat(TCellPaintContext& ctx, TRect t, String& t
     options.ShadowColor = clGray;
     options.UrlColor = ctx.URLColor;
     options.HoverOnlyLink = URLUnderlineOnHover();
+    if (FHoverAnchorCell.X == ACol && FHoverAnchorCell.Y == ARow) options.HoverLink = FHoverAnchorLink;
     options.Selected = ctx.State.Contains(gdSelected);
     THtmlRenderResult result;
     canvas->Brush()->SetStyle(bsClear);

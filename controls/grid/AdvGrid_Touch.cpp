@@ -83,6 +83,8 @@ void TZozIvozedOrer::TrackHover(int ACol, int ARow) {
 }
 
 void TZozIvozedOrer::LeaveHover() {
+  TrackHoveredControl(-1, -1, 0, 0);
+  TrackHoveredAnchor(-1, -1, -1);
   if (HoverFixedCells() != THoverFixedCells::hfNone && !FFixedDropDownOpen) {
     const TPoint old = HoverFixedCell;
     HoverFixedCell = {-1, -1};

@@ -11,6 +11,7 @@
 #include "controls/grid/AdvGridDragWindows.h"
 #include "controls/grid/AdvGridHintWindow.h"
 #include "controls/grid/GridControls.h"
+#include "controls/html/AsgHTMLE.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/ui/Screen.h"
 #include "platform/win/WinApi.h"
@@ -41,6 +42,7 @@ void TZozIvozedOrer::MouseMove(TShiftState shift, int x, int y) {
   // The scroll-bar cells' bar follows the pointer from cell to cell.
   if (!FButtonHeld) PlaceCellScrollBar(ACol, ARow);
   TrackHover(ACol, ARow);
+  if (!IsDesigningGrid()) TrackHoveredControl(ACol, ARow, x, y);
   if (FLook == TGridLook::glListView && !IsDesigningGrid()) TrackListViewHotCell(ACol, ARow);
   if (FButtonHeld && FMouseActions->RangeSelectAndEdit() && Options().Contains(goEditing) &&
       !EditorMode())
@@ -157,8 +159,10 @@ bool TZozIvozedOrer::TrackOleDrag(int ACol, int ARow, int X, int Y) {
 void TZozIvozedOrer::TrackAnchor(int ACol, int ARow, int X, int Y) {
   String anchor;
   bool html = false;
+  THtmlRenderResult hit;
   if (ACol >= 0 && ARow >= 0 && ACol < ColCount() && ARow < RowCount())
-    anchor = AnchorAtPoint(ACol, ARow, X, Y, html);
+    anchor = AnchorAtPoint(ACol, ARow, X, Y, html, &hit);
+  TrackHoveredAnchor(ACol, ARow, html && !anchor.empty() ? hit.MouseLinkOut : -1);
   if (!anchor.empty()) {
     String hint = anchor;
     if (OnAnchorHint) OnAnchorHint(this, ARow, GetRealCol(ACol), hint);

@@ -413,10 +413,7 @@ void TZozIvozedOrer::TopLeftChanged() {
   // They are painted at once: the grid's own repaint leaves the children's area alone.
   for (TScrollControl* bar : FScrollControls)
     if (bar) bar->Repaint();
-  if (FScrollProportional) {
-    UpdateVertProportionalScroll();
-    UpdateHorzProportionalScroll();
-  }
+  UpdateProportionalScroll();
 }
 
 void TZozIvozedOrer::UpdateCellControls(bool rebuild) {
@@ -433,30 +430,48 @@ void TZozIvozedOrer::UpdateCellControls(bool rebuild) {
     for (int r = 0; r < RowCount(); ++r)
       for (int c = 0; c < AllColCount(); ++c)
         if (TCellProperties* props = GetGridObject(c, r); props && props->Control())
-          FCellControls->AddControl(c, r, props->Control());
+          FCellControls->AddControl(c, RealRowIndex(r), props->Control());
   }
-  std::vector<TControl*> shown;
+  // A control this placing hid (out of view) shows again in view; one the program hid stays
+  // hidden wherever its cell goes.
+  std::vector<TControl*> shown, outOfView;
+  const auto hideOutOfView = [&](TControl* control, bool showing) {
+    if (!showing) return;
+    control->Hide();
+    outOfView.push_back(control);
+  };
   for (int i = 0; i < FCellControls->Count(); ++i) {
     AdvUtil::TControlItem* item = FCellControls->GetItem(i);
     TControl* control = item->Control;
     if (!control) continue;
-    if (IsHiddenColumn(item->X) || item->Y >= RowCount()) {
-      control->Hide();
+    const bool showing =
+        control->Visible() ||
+        std::find(FControlsOutOfView.begin(), FControlsOutOfView.end(), control) != FControlsOutOfView.end();
+    // The list holds real rows: a hidden row's control stays hidden with it until the row shows.
+    if (FHiddenRows.Count() > 0 && IsHiddenRow(item->Y)) {
+      if (showing && !control->Visible()) outOfView.push_back(control);
+      continue;
+    }
+    const int row = DisplRowIndex(item->Y);
+    if (IsHiddenColumn(item->X) || row >= RowCount()) {
+      hideOutOfView(control, showing);
       continue;
     }
     const int col = GetDisplCol(item->X);
-    const bool scrolling = col >= FixedCols() && item->Y >= FixedRows();
+    const bool scrolling = col >= FixedCols() && row >= FixedRows();
     // Controls in the fixed rows and columns stay where they were put.
     if (!scrolling) continue;
-    const TRect cell = CellRect(col, item->Y);
+    const TRect cell = CellRect(col, row);
     if (IsRectEmpty(cell)) {
-      control->Hide();
+      hideOutOfView(control, showing);
       continue;
     }
     control->SetBounds(cell.Left - 1, cell.Top - 1, cell.Width() + 1, cell.Height() + 1);
+    if (!showing) continue;
     control->Show();
     shown.push_back(control);
   }
+  FControlsOutOfView.swap(outOfView);
   // A control moved by its parent's scrolling lays itself out again.
   for (TControl* control : shown) {
     control->Invalidate();

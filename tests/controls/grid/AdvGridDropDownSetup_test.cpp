@@ -189,6 +189,33 @@ TEST_F(DropDownSetupTest, FirstUseGivesEachDropDownEditorTheGridsPresetAndColour
   }
 }
 
+// Tones set after the editors were made reach them too, and the cell editors' own buttons.
+TEST_F(DropDownSetupTest, ColourTonesReachTheEditorsMadeSoFarAndTheEditorButtons) {
+  for (const TDropDownType& type : DropDownTypes()) type.Editor(Grid);
+  TColorTones tones{};
+  tones.Normal = {static_cast<TColor>(0x102030), static_cast<TColor>(0x405060),
+                  static_cast<TColor>(0x708090)};
+  tones.Fixed = {static_cast<TColor>(0x111111), clBlack, clWhite};
+  tones.Down = {static_cast<TColor>(0x223344), clBlack, clWhite};
+  tones.Hot = {static_cast<TColor>(0x556677), clBlack, clWhite};
+  tones.Disabled = {clGray, clGray, clSilver};
+  Grid->SetColorTones(tones);
+  for (const TDropDownType& type : DropDownTypes()) {
+    SCOPED_TRACE(type.Name);
+    TAdvCustomDropDown* editor = type.Editor(Grid);
+    ASSERT_NE(editor->DropDownButton(), nullptr);
+    EXPECT_EQ(editor->DropDownButton()->ButtonColor, tones.Normal.Color);
+    EXPECT_EQ(editor->DropDownButton()->ButtonColorDown, tones.Down.Color);
+  }
+  TEditButtonWindow* button = Grid->GridEditBtn()->Button();
+  EXPECT_EQ(button->ButtonColor, tones.Normal.Color);
+  EXPECT_EQ(button->ButtonColorHot, tones.Hot.Color);
+  EXPECT_EQ(button->ButtonColorDown, tones.Down.Color);
+  EXPECT_EQ(button->ButtonBorderColor, tones.Normal.BorderColor);
+  EXPECT_EQ(Grid->GridCombo()->ButtonColorHot, tones.Hot.Color);
+  EXPECT_EQ(Grid->GridCombo()->BorderColor(), Grid->Color());
+}
+
 TEST_F(DropDownSetupTest, APlainLookGivesTheEditorsMadeSoFarThePlainPreset) {
   Grid->SetComponentStyle(14);
   for (const TDropDownType& type : DropDownTypes()) type.Editor(Grid);

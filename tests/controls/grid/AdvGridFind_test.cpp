@@ -141,6 +141,12 @@ TEST_F(AdvGridFindTest, HighlightMarksAndTheMarksComeOutExactly) {
       {"a search text inside an entity's name does not split it", u"a&b", u"amp", false, u"a&b"},
       {"quotes", u"say \"hi\"", u"\"hi\"", false, u"say <hi>&quot;hi&quot;</hi>"},
       {"an entity written in the cell", u"&lt;", u"lt", false, u"&amp;<hi>lt</hi>;"},
+      // Letters whose capitals are longer ("ß" -> "SS") move nothing, with or without case.
+      {"sharp s with case", u"Straße Straße", u"Stra", true, u"<hi>Stra</hi>ße <hi>Stra</hi>ße"},
+      {"sharp s without case", u"Straße STRASSE", u"stra", false,
+       u"<hi>Stra</hi>ße <hi>STRA</hi>SSE"},
+      {"Cyrillic after sharp s", u"ßß Улица & улица", u"улица", false,
+       u"ßß <hi>Улица</hi> &amp; <hi>улица</hi>"},
   };
   Grid->SetColCount(3);
   Grid->SetRowCount(2);

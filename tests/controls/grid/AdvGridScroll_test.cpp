@@ -386,6 +386,31 @@ TEST_F(GridScroll, ProportionalThumbsShowTheVisibleShare) {
   EXPECT_EQ(Info(Grid->Handle(), SB_VERT).nPage, 0u);
 }
 
+// The thumbs follow a change of the row count, the column count and a column's width, each
+// sized as the share of the content in view.
+TEST_F(GridScroll, ProportionalThumbsFollowCountsAndWidths) {
+  Rows(30, 100);
+  Grid->SetScrollProportional(true);
+  RunScript();
+  const int L = Grid->GridLineWidth();
+  const auto thumbMax = [](int view, int fixed, long long total) {
+    const float r = static_cast<float>(view - fixed) / static_cast<float>(total);
+    return static_cast<int>(std::lround((r + 127) / (1 - r)));
+  };
+  const int H = Grid->Height() - GetSystemMetrics(SM_CYHSCROLL);
+  const int W = Grid->Width() - GetSystemMetrics(SM_CXVSCROLL);
+  Grid->SetRowCount(300);
+  RunScript();
+  EXPECT_EQ(Info(Grid->Handle(), SB_VERT).nMax, thumbMax(H, L + (L + 14), L + 299LL * (L + 14)));
+  Grid->SetColCount(50);
+  RunScript();
+  EXPECT_EQ(Info(Grid->Handle(), SB_HORZ).nMax, thumbMax(W, L + (L + 60), L + 49LL * (L + 60)));
+  Grid->SetColWidths(3, 460);
+  RunScript();
+  EXPECT_EQ(Info(Grid->Handle(), SB_HORZ).nMax,
+            thumbMax(W, L + (L + 60), L + 48LL * (L + 60) + (L + 460)));
+}
+
 TEST_F(GridScroll, ProportionalHorizontalThumbWithoutScrollableWidth) {
   // Scrollable columns of no width and no grid lines: T = 0, and the fixed column fills the
   // room, so the share would be 0 / 0.

@@ -154,6 +154,15 @@ TEST_F(TAdvGridTest, ClearingFreesObjectsUnlessToldToKeepThem) {
   Check();
 }
 
+TEST_F(TAdvGridTest, ClearAllForgetsWhatWasTypedForTheIncrementalSearch) {
+  Fill(4, 6);
+  Grid->SetLookupText(u"Пет");
+  Grid->ClearAll();
+  EXPECT_EQ(Grid->LookupText(), u"");
+  EXPECT_EQ(Grid->GetCellsArea(), (TRect{0, 0, 0, 0}));
+  Check();
+}
+
 TEST_F(TAdvGridTest, ExchangingRows) {
   Fill(4, 6);
   Grid->SetRowHeights(2, 30);

@@ -87,9 +87,13 @@ TEST_F(TAdvGridTest, AFailingFormHandlerDoesNotStopTheGrid) {
 
 TEST_F(TAdvGridTest, AssignCopiesSettingsAndCellsAndIgnoresOtherSources) {
   Fill(4, 6);
+  Grid->ProgressAppearance()->SetLevel0Color(clPurple);
+  Grid->SetAlign(alBottom);
   auto* other = new TZozIvozedOrer(Form);
   other->SetFloatFormat(u"%.3f");
   other->Assign(Grid);
+  EXPECT_EQ(other->ProgressAppearance()->Level0Color(), clPurple);
+  EXPECT_EQ(other->Align(), alBottom);
   EXPECT_EQ(other->ColCount(), 4);
   EXPECT_EQ(other->RowCount(), 6);
   EXPECT_EQ(other->GetGridCell(3, 5), Text(3, 5));
@@ -122,6 +126,38 @@ TEST_F(TAdvGridTest, LoadingMovesAlwaysShowEditorToTheNavigation) {
   EXPECT_EQ(Grid->MaxRowCount(), 6);
   EXPECT_EQ(Grid->ColumnOrder()->Count(), 4);
   EXPECT_EQ(Grid->ColumnOrder()->Items(3), 3);
+}
+
+TEST_F(TAdvGridTest, SizeWithFormFollowsGrowthAndForgetsARefusedShrink) {
+  Grid->SetSizeWithForm(true);
+  Form->SetBounds(40, 40, 670, 450);
+  EXPECT_EQ(Grid->Width(), 550);
+  EXPECT_EQ(Grid->Height(), 330);
+  // A shrink that would leave the grid no width is refused, and the form's size is not taken
+  // as the one the grid follows from.
+  Form->SetBounds(40, 40, 100, 450);
+  EXPECT_EQ(Grid->Width(), 550);
+  Form->SetBounds(40, 40, 670, 450);
+  EXPECT_EQ(Grid->Width(), 550) << "back at the size it followed from";
+  Form->SetBounds(40, 40, 690, 460);
+  EXPECT_EQ(Grid->Width(), 570);
+  EXPECT_EQ(Grid->Height(), 340);
+}
+
+TEST_F(TAdvGridTest, AStoredQexLookIsLaidOutAfterLoading) {
+  Grid->BeginLoading();
+  Grid->SetLook(TGridLook::glQex);
+  Grid->EndLoading();
+  EXPECT_EQ(Grid->SelectionColor(), static_cast<TColor>(0xEACAB6));
+  EXPECT_EQ(Grid->ControlLook()->FixedGradientTo(), clSilver);
+  EXPECT_EQ(Grid->ControlLook()->FixedGradientHoverFrom(), static_cast<TColor>(0xCFD0D1));
+  // A grid loaded with another look keeps what it has.
+  auto* other = new TTestAdvGrid(Form);
+  other->SetSelectionColor(clRed);
+  other->BeginLoading();
+  other->SetLook(TGridLook::glSoft);
+  other->EndLoading();
+  EXPECT_EQ(other->SelectionColor(), clRed);
 }
 
 TEST_F(TAdvGridTest, IntegralHeightKeepsWholeRows) {

@@ -100,6 +100,12 @@ TEST_F(TAdvGridTest, CellsAreaIsTheSmallestRectangleWithText) {
   EXPECT_EQ(Grid->GetCellsArea(), (TRect{3, 4, 3, 4}));
   Grid->SetGridCell(1, 6, u"y");
   EXPECT_EQ(Grid->GetCellsArea(), (TRect{1, 4, 3, 6}));
+  // In display columns: column 3 shows at 2 with column 2 hidden, and the hidden column's own
+  // text widens nothing.
+  Grid->SetGridCell(2, 5, u"скриено");
+  HideColumn(Grid, 2);
+  EXPECT_EQ(Grid->GetCellsArea(), (TRect{1, 4, 2, 6}));
+  Check();
 }
 
 TEST_F(TAdvGridTest, RowUpdateReportsTheLastReportedRow) {

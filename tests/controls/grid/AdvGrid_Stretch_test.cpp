@@ -46,6 +46,19 @@ TEST_F(GridStretch, StretchingFillsTheClientWidth) {
   }
 }
 
+TEST_F(GridStretch, SwitchingStretchingOnStretchesAtOnce) {
+  Grid->SetColCount(3);
+  Grid->SetClientWidth(400);
+  for (int c = 0; c < 3; ++c) Grid->SetColWidths(c, 100);
+  Grid->ColumnSize()->SetStretch(true);
+  EXPECT_EQ(Widths(), (std::vector<int>{100, 100, 400 - 200 - 1}));
+  Grid->ColumnSize()->SetStretchColumn(1);
+  Grid->ColumnSize()->SetStretchAll(true);
+  EXPECT_EQ(Grid->ColumnSize()->StretchColumn(), -1);
+  EXPECT_EQ(Widths(), (std::vector<int>{100, 150, 150})) << "the fixed column keeps its width";
+  Check();
+}
+
 TEST_F(GridStretch, SizeAndWidthChangesStretchAgain) {
   Grid->SetColCount(3);
   Grid->SetClientWidth(400);
@@ -76,9 +89,10 @@ TEST_F(GridStretch, WiderColumnsKeepTheStretchColumnOnlyWhileScrolled) {
   Grid->SetColCount(8);
   Grid->SetFixedCols(1);
   Grid->SetClientWidth(300);
-  for (int c = 0; c < 8; ++c) Grid->SetColWidths(c, 90);
+  // Switching stretching on stretches at once: scrolled first, so that the widths set stay.
   Grid->ColumnSize()->SetStretch(true);
   Grid->SetLeftCol(3);
+  for (int c = 0; c < 8; ++c) Grid->SetColWidths(c, 90);
   Grid->DoStretchColumn(-1);
   EXPECT_EQ(Grid->ColWidths(7), 90) << "scrolled: kept";
   Grid->SetLeftCol(1);

@@ -200,7 +200,10 @@ TEST(AdvUtilText, NamesLinksAndReferences) {
       {u"mcdonald", u"McDonald"},       {u"henry iii", u"Henry III"},
       {u"o'neil-smith", u"O'Neil-Smith"}, {u"ПЕТАР ЈОВАНОВ", u"Петар Јованов"},
       {u"john mcdonald", u"John McDonald"}, {u"mary i", u"Mary I"},
-      {u"", u""}};
+      {u"", u""},
+      // Letters whose capitals are longer ("ß" -> "SS") leave the positions found as they are.
+      {u"straße mcdonald", u"Straße McDonald"}, {u"ßtraße mcdonald ii", u"ßtraße McDonald II"},
+      {u"улица ßmcdonald", u"Улица ßmcdonald"}};
   for (const auto& [in, out] : names) EXPECT_EQ(ToMixedCase(in), out);
 
   EXPECT_TRUE(IsUrlText(u"see http://x"));
@@ -217,6 +220,21 @@ TEST(AdvUtilText, NamesLinksAndReferences) {
   EXPECT_TRUE(LinkifyUrl(u"<b> go HTTP://x.org/a_b c>", u"HTTP://", linked));
   EXPECT_EQ(linked, u"&lt;b&gt; go <a href=\"HTTP://x.org/a_b\">HTTP://x.org/a_b</a> c&gt;");
   EXPECT_FALSE(LinkifyUrl(u"no link", u"HTTP://", linked));
+  // The link is cut where the prefix stands in the text, also after letters whose capitals are
+  // longer, and in Cyrillic text.
+  const struct {
+    String Text, Prefix, Linked;
+  } links[] = {
+      {u"Straße: http://x.org/ß", u"HTTP://",
+       u"Straße: <a href=\"http://x.org/\">http://x.org/</a>ß"},
+      {u"ßßßßßß www.", u"WWW.", u"ßßßßßß <a href=\"www.\">www.</a>"},
+      {u"Улица <б> WWW.x.mk", u"WWW.", u"Улица &lt;б&gt; <a href=\"WWW.x.mk\">WWW.x.mk</a>"},
+  };
+  for (const auto& link : links) {
+    String made;
+    ASSERT_TRUE(LinkifyUrl(link.Text, link.Prefix, made)) << UTF8Encode(link.Text);
+    EXPECT_EQ(made, link.Linked) << UTF8Encode(link.Text);
+  }
 
   TPoint pt;
   EXPECT_TRUE(ParseRowColRef(u"r12c3", pt));
