@@ -14,6 +14,10 @@ bool CalcIsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 TAdvCalculatorDropdown::TAdvCalculatorDropdown(TComponent* owner)
     : TAdvCustomDropDown(owner), FCalcButtonAppearance(std::make_unique<TButtonAppearance>()) {
+  // The base constructor's preset 4 could not reach this class's part of the preset (C++ runs
+  // no override before the derived constructor); it is applied again here, before the settings
+  // below that differ from the preset.
+  SetComponentStyle(4);
   SetDropDownColor(clWhite);
   SetDropDownWidth(230);
   DropDownHeader()->SetVisible(false);

@@ -110,6 +110,10 @@ class TButtonItems : public TOwnedCollection {
   TButtonItem* Items(int index) const {
     return static_cast<TButtonItem*>(TCollection::Items(index));
   }
+
+ protected:
+  // A key added, taken out or changed: the panel shows it (ButtonsChanged).
+  void Update(TCollectionItem* item) override;
 };
 
 // The colours and font of all keys; the colour setters (not the glow and shine colours) fire
@@ -219,6 +223,8 @@ class TCustomButtonPanel : public TCustomControl {
 
  private:
   void AppearanceChanged(TObject* sender);
+  friend class TButtonItems;
+  void ButtonsChanged(TObject* sender);
   TSize PictureSize(TButtonItem* item);
 
   std::unique_ptr<TButtonItems> FButtonItems;

@@ -139,6 +139,8 @@ void TCalculatorEngine::ClearAll() {
 
 bool TCalculatorEngine::Key(int code) {
   using namespace CalcKey;
+  // CE and the blank key end the decimal place too: otherwise 1 . 5 CE 7 would show 0.07, the
+  // new entry's first digit landing in the cleared entry's second decimal place.
   if ((code >= Add && code <= Sign) || (code >= Clear && code <= Percent) || code == Blank ||
       code == ClearEntry)
     DecimalDivisor = 0;

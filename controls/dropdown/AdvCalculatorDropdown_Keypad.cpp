@@ -81,6 +81,11 @@ void TButtonItem::Assign(TPersistent* source) {
 TButtonItems::TButtonItems(TCustomButtonPanel* owner)
     : TOwnedCollection(owner, TCollectionItemClass::Of<TButtonItem>()) {}
 
+void TButtonItems::Update(TCollectionItem* item) {
+  TOwnedCollection::Update(item);
+  if (auto* panel = dynamic_cast<TCustomButtonPanel*>(Owner())) panel->ButtonsChanged(this);
+}
+
 TButtonAppearance::TButtonAppearance() : FFont(std::make_unique<TFont>()) {
   FFont->SetSize(10);
   FFont->SetStyle(FFont->Style() << fsBold);
@@ -205,6 +210,11 @@ void TCustomButtonPanel::SetImages(TCustomImageList* value) {
   FImages = value;
   if (FImages) FImages->FreeNotification(this);
   LayoutButtons();
+}
+
+void TCustomButtonPanel::ButtonsChanged(TObject*) {
+  // A hosted keypad is repainted with its popup.
+  if (!FDropDown) Invalidate();
 }
 
 void TCustomButtonPanel::AppearanceChanged(TObject*) {

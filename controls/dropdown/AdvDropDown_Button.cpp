@@ -116,7 +116,7 @@ void TAdvButton::Loaded() {
 void TAdvButton::PressGroup() {
   if (FGroupIndex == 0 || !Parent()) return;
   TMessage message{CM_BUTTONPRESSED, static_cast<WPARAM>(FGroupIndex),
-                   reinterpret_cast<LPARAM>(this)};
+                   reinterpret_cast<LPARAM>(static_cast<TControl*>(this))};
   Parent()->Broadcast(message);
 }
 
@@ -273,9 +273,13 @@ void TAdvButton::Dispatch(TMessage& message) {
       }
       TCustomControl::Dispatch(message);
       return;
-    case CM_BUTTONPRESSED:
-      ButtonPressed(static_cast<int>(message.WParam), reinterpret_cast<TAdvButton*>(message.LParam));
+    case CM_BUTTONPRESSED: {
+      // Every kind of button on the parent announces its group this way: only another bar
+      // button's announcement concerns this one.
+      auto* sender = dynamic_cast<TAdvButton*>(reinterpret_cast<TControl*>(message.LParam));
+      if (sender) ButtonPressed(static_cast<int>(message.WParam), sender);
       return;
+    }
     case WM_ERASEBKGND:
       TCustomControl::Dispatch(message);
       message.Result = 1;

@@ -130,10 +130,14 @@ void TAdvMemoDropDown::MemoKeyDown(TObject*, WORD& key, TShiftState shift) {
   if (key == VK_ESCAPE) {
     HideDropDown(true);
   } else if ((key == VK_UP || key == VK_DOWN) && shift.Contains(ssAlt)) {
+    // Alt+Up/Down closes the popup keeping what was typed, as it does in the edit. The key is
+    // taken here: passed on to the edit it would toggle the popup once more and open it again
+    // over the memo text of before.
     if (DroppedDown())
-      HideDropDown(true);
+      HideDropDown(false);
     else
       ShowDropDown();
+    key = 0;
   }
 }
 
@@ -141,6 +145,7 @@ void TAdvMemoDropDown::ControlKeyDown(TObject* sender, WORD& key, TShiftState sh
   if (sender == FMemo) {
     if ((key == 'A' || key == 'a') && shift.Contains(ssCtrl)) FMemo->SelectAll();
     MemoKeyDown(sender, key, shift);
+    if (key == 0) return;
   }
   // Only what the popup must handle reaches the edit.
   if (shift.Contains(ssAlt) || key == VK_ESCAPE || key == VK_F4)

@@ -15,6 +15,10 @@ TAdvTimePickerDropDown::TAdvTimePickerDropDown(TComponent* owner)
       FWatchAppearance(std::make_unique<TWatchAppearance>()),
       FWatchSettings(std::make_unique<TWatchSettings>()) {
   FWatchAppearance->OnChange = [](TObject*) {};
+  // The base constructor's preset 4 could not reach this class's part of the preset (C++ runs
+  // no override before the derived constructor); it is applied again here, before the settings
+  // below that differ from the preset.
+  SetComponentStyle(4);
   SetEditorEnabled(false);
   SetDropDownEnabled(true);
   FUpdatingText = true;

@@ -40,8 +40,11 @@ void TGDIPPicture::Assign(TPersistent* source) {
     FBytes = same->FBytes;
     FEmpty = FBytes.empty();
     Changed();
-  } else if (dynamic_cast<TBitmap*>(graphic) != nullptr ||
-             dynamic_cast<TIcon*>(graphic) != nullptr) {
+  } else if (graphic != nullptr && (dynamic_cast<TPicture*>(source) != nullptr ||
+                                     dynamic_cast<TBitmap*>(graphic) != nullptr ||
+                                     dynamic_cast<TIcon*>(graphic) != nullptr)) {
+    // A picture hands over whatever it holds (a PNG or a JPEG too); of the bare graphics only
+    // bitmaps and icons are taken.
     TakeGraphic(graphic);
   }
   TakeDecodedSize();

@@ -2084,6 +2084,10 @@ class TZozIvozedOrer : public TBaseGrid {
   TScrollHintEvent OnScrollHint;
   TDragScrollEvent OnDragScroll;
 
+ protected:
+  // A drag of the class library over the grid: OnDragOver answers, and the margins scroll.
+  void DragOver(TObject* source, int x, int y, TDragState state, bool& accept) override;
+
  private:
   static constexpr UINT_PTR kDragScrollTimerID = 112;
   static constexpr UINT_PTR kStepScrollTimerID = 113;

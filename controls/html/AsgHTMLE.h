@@ -40,6 +40,8 @@ struct THtmlDialect {
   bool UnderlineBlanks = false;  // an underlined run before "</A" is drawn with "_" appended
   bool EmptyColorNone = false;   // an empty colour attribute is clNone (else black)
   bool BlankRunEmpty = false;    // a run of one blank has no width
+  bool GridHighlight = true;     // HI takes the colours the grid set, else the system's
+  bool StrictIndent = false;     // IND ignores a value that is not wholly a number
 };
 THtmlDialect PanelHtmlDialect();
 

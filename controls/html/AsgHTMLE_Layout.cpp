@@ -286,6 +286,8 @@ THtmlDialect PanelHtmlDialect() {
   d.LineSpacing = 2;
   d.HalfScriptExtra = d.CentredScripts = d.SizeMargin = d.RaisedZigZag = true;
   d.UnderlineBlanks = d.EmptyColorNone = d.BlankRunEmpty = true;
+  d.GridHighlight = false;
+  d.StrictIndent = true;
   return d;
 }
 

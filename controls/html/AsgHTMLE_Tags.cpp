@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "controls/html/AsgHTMLE_Layout.h"
+#include "platform/rtl/NumberText.h"
 
 namespace AsgHtml {
 
@@ -154,8 +155,8 @@ bool THtmlLayout::Tag(size_t& pos, const TRect& lineRect, TPassMode mode, TLineI
       if (!draw) break;
       FSavedHiBack = FBack;
       FSavedHiColor = TextColor();
-      FBack = HtmlHighlightColor();
-      SetTextColor(HtmlHighlightTextColor());
+      FBack = D.GridHighlight ? HtmlHighlightColor() : clHighlight;
+      SetTextColor(D.GridHighlight ? HtmlHighlightTextColor() : clHighlightText);
       break;
     case TTag::EndHighlight:
       if (!draw) break;
@@ -174,6 +175,8 @@ bool THtmlLayout::Tag(size_t& pos, const TRect& lineRect, TPassMode mode, TLineI
       if (x == TView::npos) break;
       TView value;
       if (!TagAttribute(tag.substr(3 + x), u"X", value)) break;
+      int whole = 0;
+      if (D.StrictIndent && !TryStrToInt(String(value), whole)) break;
       const int indent = std::clamp(LooseInt(value), 0, kMaxRoom);
       if (line.Width < indent) {
         line.Width = indent;

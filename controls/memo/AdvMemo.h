@@ -38,9 +38,6 @@ struct THintInfo;
 enum TMemoClipboardFormat { cfText, cfRTF, cfHTML };
 using TMemoClipboardFormats = TSet<TMemoClipboardFormat, 3>;
 enum TMemoClipboardAction { caCopy, caCut, caPaste };
-enum TMemoDragMode { dmManual, dmAutomatic };
-// Scoped: the grid's drag state names the same three states, and a form holds both controls.
-enum class TMemoDragState { dsDragEnter, dsDragLeave, dsDragMove };
 enum TOleDropTargetType { odtFile, odtText };
 using TOleDropTargetTypes = TSet<TOleDropTargetType, 2>;
 
@@ -276,11 +273,6 @@ using TOverwriteToggleEvent = std::function<void(TObject* sender, bool& allow)>;
 using TMemoURLClickEvent = std::function<void(TObject* sender, const String& url)>;
 using TWordCompleteEvent = std::function<void(TObject* sender, const String& word, String& newWord)>;
 using TFileDropEvent = std::function<void(TObject* sender, const String& fileName, bool& defaultHandler)>;
-using TMemoStartDragEvent = std::function<void(TObject* sender)>;
-using TMemoDragOverEvent =
-    std::function<void(TObject* sender, TObject* source, int x, int y, TMemoDragState state, bool& accept)>;
-using TMemoDragDropEvent = std::function<void(TObject* sender, TObject* source, int x, int y)>;
-using TMemoEndDragEvent = std::function<void(TObject* sender, TObject* target, int x, int y)>;
 using TOleDropTextEvent = std::function<void(TObject* sender, int x, int y, String& text, bool& allow)>;
 using TOleDropFileEvent = std::function<void(TObject* sender, int x, int y, const String& fileName, bool& allow)>;
 using TBeforeAutoCompletionEvent = std::function<void(TObject* sender, const String& token, bool& show)>;
@@ -695,7 +687,9 @@ class TAdvCustomMemo : public TCustomControl,
   bool EnhancedHomeKey = false;
   TEditCharCase CharCase = ecNormal;
   TMemoClipboardFormats ClipboardFormats{cfText};
-  TMemoDragMode DragMode = dmAutomatic;
+  // The memo's own field: its drag starts from a press inside the selection, not from every
+  // press as the control base's automatic drag would.
+  TDragMode DragMode = dmAutomatic;
   String Version() const { return u"3.1.1.0"; }
   void SetVersion(const String&) {}
   int GetVersionNr() const { return (3 << 24) | (1 << 16) | (1 << 8) | 0; }
@@ -720,11 +714,8 @@ class TAdvCustomMemo : public TCustomControl,
   TFileDropEvent OnFileDrop;
   TGutterClickEvent OnGutterRightClick;
   TGutterClickEvent OnGutterDblClick;
-  // The in-memo drag of the selection; the memo is its own source.
-  TMemoStartDragEvent OnStartDrag;
-  TMemoDragOverEvent OnDragOver;
-  TMemoDragDropEvent OnDragDrop;
-  TMemoEndDragEvent OnEndDrag;
+  // The in-memo drag of the selection, the memo its own source, fires the control base's
+  // OnStartDrag, OnDragOver, OnDragDrop and OnEndDrag.
   TNotifyEvent OnChange;
   TNotifyEvent OnSelectionChange;
   TNotifyEvent OnStatusChange;

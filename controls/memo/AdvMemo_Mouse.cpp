@@ -159,15 +159,16 @@ void TAdvCustomMemo::MouseMove(TShiftState shift, int x, int y) {
       pastThreshold) {
     FClickedInSelection = false;
     FDragState = 2;
-    if (OnStartDrag) OnStartDrag(this);
+    // The memo drags its own selection: a drag object given here has no use.
+    TDragObject* ignored = nullptr;
+    if (OnStartDrag) OnStartDrag(this, ignored);
   }
   if (FDragState == 2) {
     TRect area = TextArea();
     const bool inside = x >= area.Left && x < area.Right && y >= area.Top && y < area.Bottom;
     bool accept = inside;
     if (OnDragOver) {
-      const TMemoDragState state =
-          FDropMark.X < 0 ? TMemoDragState::dsDragEnter : TMemoDragState::dsDragMove;
+      const TDragState state = FDropMark.X < 0 ? dsDragEnter : dsDragMove;
       OnDragOver(this, this, x, y, state, accept);
     }
     DrawDropMark(accept ? cell : TPoint{-1, -1});
@@ -323,7 +324,7 @@ void TAdvCustomMemo::EndMemoDrag(bool drop, int x, int y, bool copy) {
   TRect area = TextArea();
   const bool inside = x >= area.Left && x < area.Right && y >= area.Top && y < area.Bottom;
   bool accept = drop && inside && !FReadOnly;
-  if (accept && OnDragOver) OnDragOver(this, this, x, y, TMemoDragState::dsDragMove, accept);
+  if (accept && OnDragOver) OnDragOver(this, this, x, y, dsDragMove, accept);
   if (accept && CanEdit()) {
     const TPoint at = DropPosition({x, y});
     if (DropSelectionAt(at.X, at.Y, copy) && OnDragDrop) OnDragDrop(this, this, x, y);

@@ -5,6 +5,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DragOperation.h"
 #include "platform/ui/Forms.h"
 
 TControl::TControl(TComponent* owner) : TComponent(owner) {
@@ -16,6 +17,8 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {
 }
 
 TControl::~TControl() {
+  if (TControl* source = GetCaptureControl(); source && source != this && source->FDrag)
+    source->FDrag->Forget(this);
   ForgetCaptureControl(this);
   if (Application) Application->ControlDestroyed(this);
   if (FParent) FParent->RemoveControl(this);
@@ -34,6 +37,7 @@ void TControl::SetParent(TWinControl* value) {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
+  if ((width != FWidth || height != FHeight) && !CanResize(width, height)) return;
   FConstraints->Constrain(width, height);
   width = std::max(width, 0);
   height = std::max(height, 0);
@@ -271,7 +275,9 @@ LRESULT TControl::Perform(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TControl::WndProc(TMessage& message) {
+  if (message.Msg == WM_CANCELMODE && FDrag) EndDrag(false);
   if (message.Msg >= WM_MOUSEFIRST && message.Msg <= WM_MOUSELAST) {
+    if (DragMouseMessage(message)) return;
     if (!FControlStyle.Contains(csDoubleClicks) &&
         (message.Msg == WM_LBUTTONDBLCLK || message.Msg == WM_RBUTTONDBLCLK ||
          message.Msg == WM_MBUTTONDBLCLK))
@@ -281,7 +287,15 @@ void TControl::WndProc(TMessage& message) {
         if (Application) Application->HintMouseMessage(this, message);
         break;
       case WM_LBUTTONDOWN:
-      case WM_LBUTTONDBLCLK: FControlState << csLButtonDown; break;
+      case WM_LBUTTONDBLCLK:
+        // An automatic drag takes the press: the control sees no mouse-down of it.
+        if (DragMode == dmAutomatic && DragKind == dkDrag &&
+            !ComponentState().Contains(csDesigning)) {
+          BeginDrag(false);
+          if (FDrag) return;
+        }
+        FControlState << csLButtonDown;
+        break;
       case WM_LBUTTONUP: FControlState >> csLButtonDown; break;
       default: break;
     }

@@ -20,6 +20,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Component.h"
 #include "platform/ui/ControlTypes.h"
+#include "platform/ui/DragObject.h"
 #include "platform/ui/SizeConstraints.h"
 #include "platform/win/WinApi.h"
 
@@ -27,6 +28,11 @@ class TWinControl;
 class TCustomForm;
 class TBasicAction;
 class TControlActionLink;
+class TDragOperation;
+
+// Asked before a control's size changes: the handler may change the new size or refuse it.
+using TCanResizeEvent =
+    std::function<void(TObject* sender, int& newWidth, int& newHeight, bool& resize)>;
 
 // What CreateParams fills for CreateWnd: the window's class, styles, place and parent.
 struct TCreateParams {
@@ -166,6 +172,24 @@ class TControl : public TComponent {
   // Never fired: nothing docks here (ControlTypes.h).
   TStartDockEvent OnStartDock;
   TEndDragEvent OnEndDock;
+  TCanResizeEvent OnCanResize;
+
+  // --- Drag and drop (DragObject.h) ---
+  TDragMode DragMode = dmManual;
+  TDragKind DragKind = dkDrag;
+  // The cursor over a control that takes this control's drag.
+  TCursor DragCursor = crDrag;
+  // Starts a drag of this control: at once, or once the pointer has gone `threshold` pixels
+  // (below 0: kDefaultDragThreshold) with the left button held.
+  void BeginDrag(bool immediate, int threshold = -1);
+  // Ends the drag: dropped where the pointer is, or cancelled.
+  void EndDrag(bool drop);
+  // Whether this control is the source of a drag, begun or waiting for the threshold.
+  bool Dragging() const { return FDrag != nullptr; }
+  TStartDragEvent OnStartDrag;
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  TEndDragEvent OnEndDrag;
 
  protected:
   virtual void Click();
@@ -178,6 +202,16 @@ class TControl : public TComponent {
   virtual bool DoMouseWheelUp(TShiftState shift, TPoint mousePos);
   virtual void DoContextPopup(TPoint mousePos, bool& handled);
   virtual void Resize();
+  // Asked before the size changes (OnCanResize); false keeps the bounds as they are.
+  virtual bool CanResize(int& newWidth, int& newHeight);
+  // The drag: the source's start and end, and a target's answer and drop. Without an
+  // OnDragOver handler a control refuses every drag.
+  virtual void DoStartDrag(TDragObject*& dragObject);
+  virtual void DoEndDrag(TObject* target, int x, int y);
+  // The drag of this control ended without a drop.
+  virtual void DragCanceled() {}
+  virtual void DragOver(TObject* source, int x, int y, TDragState state, bool& accept);
+  virtual void DragDrop(TObject* source, int x, int y);
   // The font, the colour or the visibility changed; the bases notify and repaint.
   virtual void Changed() { Perform(CM_CHANGED, 0, reinterpret_cast<LPARAM>(this)); }
   virtual void VisibleChanging() {}
@@ -200,7 +234,10 @@ class TControl : public TComponent {
   friend class TWinControl;
   friend class TCustomForm;
   friend class TScrollingWinControl;
+  friend class TDragOperation;
   void FontChanged(TObject* sender);
+  // A pointer message while this control is the drag's source; true when the drag took it.
+  bool DragMouseMessage(TMessage& message);
   void DoMouseDown(TMessage& message, TMouseButton button, TShiftState extra);
   void DoMouseUp(TMessage& message, TMouseButton button);
   void WMMouseButton(TMessage& message);
@@ -241,6 +278,7 @@ class TControl : public TComponent {
   IPopupMenu* FPopupMenuInterface = nullptr;
   int FWheelAccumulator = 0;
   std::unique_ptr<TControlActionLink, void (*)(TControlActionLink*)> FActionLink{nullptr, nullptr};
+  std::unique_ptr<TDragOperation> FDrag;
 };
 
 class TWinControl : public TControl {
@@ -462,6 +500,8 @@ TControl* GetCaptureControl();
 void SetCaptureControl(TControl* control);
 // Forgets a control that goes, if it held the capture.
 void ForgetCaptureControl(TControl* control);
+// Escape as CN_KEYDOWN cancels the drag of the control holding the capture; true when it did.
+bool CancelDragByKey(UINT message, WPARAM key);
 
 // The form that holds a control (nullptr when the control is on none).
 TCustomForm* GetParentForm(TControl* control);

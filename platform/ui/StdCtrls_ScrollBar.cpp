@@ -194,7 +194,9 @@ void TScrollBar::Paint() {
   DrawFrameControl(canvas->Handle(), last, DFC_SCROLL, (horizontal ? DFCS_SCROLLRIGHT : DFCS_SCROLLDOWN) | inactive);
   if (!Enabled()) return;
   TRect thumb = ThumbRect();
-  canvas->Brush()->SetColor(clBtnFace);
+  // The thumb is the part to take: a raised button lighter than its trough. In the form's grey
+  // it sank into the form and the darker trough read as the thumb.
+  canvas->Brush()->SetColor(clBtnHighlight);
   canvas->FillRect(thumb);
   DrawEdge(canvas->Handle(), thumb, EDGE_RAISED, BF_RECT);
 }

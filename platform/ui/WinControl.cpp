@@ -270,6 +270,7 @@ TPoint TWinControl::ClientOrigin() {
 }
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
+  if ((width != Width() || height != Height()) && !CanResize(width, height)) return;
   Constraints()->Constrain(width, height);
   width = std::max(width, 0);
   height = std::max(height, 0);

@@ -17,6 +17,10 @@ bool IsPointerMessage(UINT message) {
 }  // namespace
 
 void TWinControl::WndProc(TMessage& message) {
+  if (CancelDragByKey(message.Msg, message.WParam)) {
+    message.Result = 1;
+    return;
+  }
   if (IsPointerMessage(message.Msg) && FHandle) {
     // A graphic child under the pointer (or holding the capture) takes the message.
     TControl* target = nullptr;

@@ -386,7 +386,7 @@ TEST_F(MemoInput, AWordDraggedLaterOnItsLineMovesAndWithCtrlIsCopied) {
     Focus();
     Memo->SetSelection({0, 0}, {4, 0});  // "one "
     std::vector<std::string> events;
-    Memo->OnStartDrag = [&](TObject*) { events.push_back("start"); };
+    Memo->OnStartDrag = [&](TObject*, TDragObject*&) { events.push_back("start"); };
     Memo->OnDragDrop = [&](TObject*, TObject* source, int, int) {
       events.push_back(source == Memo ? "drop from itself" : "drop");
     };
