@@ -558,6 +558,9 @@ void TZozIvozedOrer::EndUpdate() {
   if (HandleAllocated()) {
     Perform(WM_SETREDRAW, 1, 0);
     TBaseGrid::Invalidate();
+    PaintBorder();
+    // A size changed inside the bracket re-places the search footer now.
+    LayoutSearchPanel();
   }
 }
 
