@@ -157,10 +157,7 @@ void TZozIvozedOrer::WMKeyDown(TMessage& message) {
   }
 
   const bool nodeRow = IsNode(Row());
-  // A node's header row is merged from its first data column: the focus sits on the merge's
-  // base cell, which is as much part of the merged range as the cells it covers.
-  const int focusReal = GetRealCol(Col());
-  if (nodeRow && (IsMergedCell(focusReal, Row()) || !IsBaseCell(focusReal, Row()))) {
+  if (nodeRow && !IsBaseCell(GetRealCol(Col()), Row())) {
     if (key == VK_RIGHT) ExpandNode(RealRowIndex(Row()));
     if (key == VK_LEFT) ContractNode(RealRowIndex(Row()));
   }
@@ -267,26 +264,13 @@ void TZozIvozedOrer::WMKeyDown(TMessage& message) {
   } else if ((key == u'A') && ctrl &&
              (Options().Contains(goRowSelect) || Options().Contains(goRangeSelect))) {
     SelectAllKey();
-  } else if (IsMoveKey(key) &&
-             (FMouseActions->DisjunctRowSelect() || FMouseActions->DisjunctColSelect())) {
-    if (FMouseActions->DisjunctRowSelect()) {
-      if (!shiftDown && !ctrl) {
-        ClearRowSelect();
-      } else if (shiftDown) {
-        SelectToRowSelect(true);
-      } else {
-        SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(Row()) : Row(), true);
-      }
-    }
-    // The disjunct columns follow the keys the same way as the rows.
-    if (FMouseActions->DisjunctColSelect()) {
-      if (!shiftDown && !ctrl) {
-        ClearColSelect();
-      } else if (shiftDown) {
-        SelectToColSelect(true);
-      } else {
-        SetColSelect(Col(), true);
-      }
+  } else if (IsMoveKey(key) && FMouseActions->DisjunctRowSelect()) {
+    if (!shiftDown && !ctrl) {
+      ClearRowSelect();
+    } else if (shiftDown) {
+      SelectToRowSelect(true);
+    } else {
+      SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(Row()) : Row(), true);
     }
   } else if (key == VK_SPACE && FMouseActions->DisjunctRowSelect()) {
     SetRowSelect(Row(), !GetRowSelect(Row()));

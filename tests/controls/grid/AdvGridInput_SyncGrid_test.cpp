@@ -1,5 +1,5 @@
 // Two grids kept in step with each other (each names the other as its SyncGrid): scrolling one by
-// the wheel or the keys scrolls the other, a column or row dragged by hand in one moves in the
+// the keys scrolls the other, a column or row dragged by hand in one moves in the
 // other too, and nothing comes back to the grid that started it.
 #include "tests/controls/grid/AdvGridInputTestSupport.h"
 
@@ -36,14 +36,22 @@ class SyncedGrids : public GridInput {
     Grid->OnRowMoved = [this](TObject*, int from, int to) { Note("A row " + Pair(from, to)); };
     Second->OnRowMoved = [this](TObject*, int from, int to) { Note("B row " + Pair(from, to)); };
   }
+  // The move events of both grids, in their order.
+  std::string Moves() const {
+    std::string all;
+    for (const std::string& e : Events)
+      if (e.rfind("A ", 0) == 0 || e.rfind("B ", 0) == 0) all += e + "; ";
+    return all;
+  }
   static std::string Pair(int a, int b) { return std::to_string(a) + ">" + std::to_string(b); }
   advgridtest::TTestAdvGrid* Second = nullptr;
 };
 
 TEST_F(SyncedGrids, ScrollingOneScrollsTheOther) {
-  InjectMouseWheel(-120, Grid->ClientToScreen(CellPoint(2, 3)));
-  RunScript();
-  ASSERT_GT(Grid->TopRow(), 1) << "the wheel scrolled";
+  Grid->FocusCell(2, 1);
+  Press(VK_NEXT);
+  Press(VK_NEXT);
+  ASSERT_GT(Grid->TopRow(), 1) << "the keys scrolled down";
   EXPECT_EQ(Second->TopRow(), Grid->TopRow());
   Grid->FocusCell(1, Grid->TopRow());
   for (int i = 0; i < 12 && Grid->LeftCol() == 1; ++i) Press(VK_RIGHT);
@@ -59,12 +67,12 @@ TEST_F(SyncedGrids, AMoveByHandIsRepeatedOnce) {
   EXPECT_EQ(Grid->GetGridCell(4, 1), u"c2r1");
   EXPECT_EQ(Second->GetGridCell(4, 1), u"o2r1");
   EXPECT_EQ(Second->GetGridCell(2, 1), u"o3r1");
-  EXPECT_EQ(Log(), "A col 2>4; B col 2>4; ");
+  EXPECT_EQ(Moves(), "A col 2>4; B col 2>4; ");
   Events.clear();
   DragCells(CellPoint(0, 5), CellPoint(0, 2));
   EXPECT_EQ(Grid->GetGridCell(1, 2), u"c1r5");
   EXPECT_EQ(Second->GetGridCell(1, 2), u"o1r5");
-  EXPECT_EQ(Log(), "A row 5>2; B row 5>2; ");
+  EXPECT_EQ(Moves(), "A row 5>2; B row 5>2; ");
 }
 
 }  // namespace

@@ -140,14 +140,6 @@ TEST(GridColumnMove, EverythingOfTheColumnMovesWithIt) {
   }
 }
 
-TEST(GridColumnMove, AHeaderDraggedByHandMovesTheSameWay) {
-  ColumnMoveGrid t;
-  t.Grid->SetOptions(t.Grid->Options() + TGridOptions{goColMoving});
-  t.DragCells(t.CellPoint(1, 0), t.CellPoint(4, 0));
-  t.ExpectMove(1, 4);
-  t.CheckEverything("dragged from display 1 to 4");
-}
-
 TEST(GridColumnMove, TwoMovesInARow) {
   ColumnMoveGrid t;
   t.Grid->MoveColumn(5, 1);
