@@ -227,9 +227,9 @@ class TZozIvozedOrer : public TBaseGrid {
   int GetSaveStartRow() const;
   int GetSaveEndRow() const;
   int GetSaveRowCount() const { return GetSaveEndRow() - GetSaveStartRow() + 1; }
-  bool RangeIncludesFixed = true;
-  bool RangeIncludesFixedCols = false;
-  bool RangeIncludesFixedRows = false;
+  bool IncludeFixedCells = true;
+  bool IncludeFixedCols = false;
+  bool IncludeFixedRows = false;
 
   // --- Column order ---
   AdvUtil::TIntList* ColumnOrder() const { return FColumnOrder.get(); }
@@ -670,6 +670,8 @@ class TZozIvozedOrer : public TBaseGrid {
   TNavigation* Navigation() const { return FNavigation.get(); }
   TPrintSettings* PrintSettings() const { return FPrintSettings.get(); }
   TBitmap* RowIndicator() const { return FRowIndicator.get(); }
+  // Copies the picture and shows it at once in the focused row.
+  void SetRowIndicator(TBitmap* value);
   TSearchFooter* SearchFooter() const { return FSearchFooter.get(); }
   TShowModified* ShowModified() const { return FShowModified.get(); }
   TSizeWhileTyping* SizeWhileTyping() const { return FSizeWhileTyping.get(); }
@@ -1064,8 +1066,9 @@ class TZozIvozedOrer : public TBaseGrid {
   // Before a smaller row count drops the rows from ARow on: the node count and the blocks above
   // follow.
   void DropNodesFrom(int ARow);
-  // True while ContractNode hides rows.
-  bool ContractingNode() const { return FContractingNode; }
+  // True while the grid moves the focus itself (a node contracting, a press on a button cell):
+  // SelectCell then accepts at once, firing nothing.
+  bool InternalMove() const { return FInternalMove; }
   // Sorting inside the nodes of the deepest level, on SortSettings.Column or the index list.
   void SortRangeIndexed(int fromRow, int toRow);
 
@@ -1168,7 +1171,7 @@ class TZozIvozedOrer : public TBaseGrid {
   void ColorGroupRow(int ARow, bool header);
   void MergeGroupRow(int ARow, bool header);
   void ClearGroupRow(int ARow, bool header);
-  bool FContractingNode = false;
+  bool FInternalMove = false;
   int FGroupColumn = -1;
   bool FGroupingBusy = false;
   int FGroupWidth = 0;
@@ -2345,6 +2348,26 @@ class TZozIvozedOrer : public TBaseGrid {
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   // ColumnMoved (AdvGrid_ColumnState.cpp) keeps the column order and marks the move as well.
   void RowMoved(int fromIndex, int toIndex) override;
+
+  // Moves of columns and rows, and the grid kept in step with this one (SyncGrid).
+ public:
+  // A row moved as the user moves it: the controls in cells and a synchronised grid follow. A
+  // move onto the row of a fixed-last-row floating footer is refused.
+  void MoveRow(int fromIndex, int toIndex);
+
+ private:
+  void MoveSortColumns(int from, int to);
+  void FollowRowMove(int fromIndex, int toIndex);
+  void RepeatMoveInSyncGrid(bool columns, int fromIndex, int toIndex);
+  void FollowScrollInSyncGrid();
+  void ReleasePressedHtmlButton();
+  void DoubleClickCell(TMessage& message, int ACol, int ARow, bool controlCell);
+  bool PressRangeEdit(TShiftState shift, int x, int y);
+  void SelectGroupRows(int nodeRow);
+  // Set on a synchronised grid while it repeats a move or a scroll, so it does not repeat it back.
+  bool FSynchronising = false;
+  // Set while the base grid's own release moves a row (no floating header was shown).
+  bool FBaseRowMove = false;
 
  private:
   // The modifiers held now, as the grid reports them on the events it fires itself.

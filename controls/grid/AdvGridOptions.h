@@ -57,7 +57,7 @@ enum class TGridLook : uint8_t {
   glOffice2007,
   glCustom
 };
-enum class THintShowLargeTextPos : uint8_t { hpCell, hpMouse };
+enum class THintShowLargeTextPos : uint8_t { hpCell, hpCursor };
 enum class THoverFixedCells : uint8_t { hfNone, hfFixedRows, hfFixedColumns, hfAll };
 enum class TIntelliPan : uint8_t { ipVertical, ipHorizontal, ipBoth, ipNone };
 enum class TInvalidEntryIcon : uint8_t { ieNone, ieInfo, ieWarning, ieError };

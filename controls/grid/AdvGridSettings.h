@@ -83,10 +83,18 @@ class TBalloonSettings : public TPersistent {
 
 class TShowModified : public TPersistent {
   ADVGRID_FIELD(bool, Enabled, false)
-  ADVGRID_FIELD(TColor, Color, clYellow)
  public:
+  TColor Color() const { return FColor; }
+  // The grid repaints the marked cells in the new colour.
+  void SetColor(TColor value) {
+    FColor = value;
+    if (OnChange) OnChange(this);
+  }
   void Assign(TPersistent* source) override;
   TNotifyEvent OnChange;
+
+ private:
+  TColor FColor = clYellow;
 };
 
 // How long a drag waits in a margin before the grid scrolls, and between the steps after that.

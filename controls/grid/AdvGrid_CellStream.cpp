@@ -354,7 +354,7 @@ void TZozIvozedOrer::SaveCellsToStream(TStream* stream, int left, int top, int r
     h.ColWidths = CellStreamSizeList(this, left, right, true);
     h.RowHeights = CellStreamSizeList(this, top, bottom, false);
   }
-  h.FullGrid = RangeIncludesFixed ? h.ColCount == ColCount() && h.RowCount == RowCount()
+  h.FullGrid = IncludeFixedCells ? h.ColCount == ColCount() && h.RowCount == RowCount()
                                   : h.ColCount == ColCount() - FixedCols() &&
                                         h.RowCount == RowCount() - FixedRows();
   h.ID = CellStreamID();

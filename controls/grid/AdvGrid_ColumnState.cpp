@@ -7,6 +7,7 @@
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Check.h"
 #include "controls/grid/AdvGridColumnState.h"
+#include "controls/grid/AdvGridLineMove.h"
 #include "platform/config/IniFiles.h"
 #include "platform/config/Registry.h"
 #include "platform/gdi/GraphicsObjects.h"
@@ -31,6 +32,21 @@ std::optional<int> ColumnStateNumber(const String& text, int limit) {
 }
 
 String ColumnStateName(const char16_t* prefix, int index) { return prefix + IntToStr(index); }
+
+// Moves the entry at `from` to `to` in an array of `count` entries, the ones between shifting by
+// one towards `from`. Entries past the array's end read as `pastEnd` and are not written.
+template <typename T>
+void MoveInSpan(T* first, int count, int from, int to, T pastEnd) {
+  const int lo = std::min(from, to), hi = std::max(from, to);
+  if (from == to || lo < 0 || lo >= count) return;
+  std::vector<T> span;
+  for (int i = lo; i <= hi; ++i) span.push_back(i < count ? first[i] : pastEnd);
+  if (from < to)
+    std::rotate(span.begin(), span.begin() + 1, span.end());
+  else
+    std::rotate(span.begin(), span.end() - 1, span.end());
+  for (int i = lo; i <= hi && i < count; ++i) first[i] = std::move(span[static_cast<size_t>(i - lo)]);
+}
 
 }  // namespace
 
@@ -167,15 +183,51 @@ void TZozIvozedOrer::ColumnMoved(int fromIndex, int toIndex) {
   TGridCheckScope check(this, "ColumnMoved");
   // A list that no longer describes the columns starts again from the order before this move.
   EnsureColumnOrder();
-  TBaseGrid::ColumnMoved(fromIndex, toIndex);
-  // A move made by the mouse ends the press: its release must not also click or sort.
-  FMovedDuringRelease = true;
+  // Everything kept by real column moves over the real columns, hidden ones included, so that a
+  // hidden column stays with its neighbours and shows its own cells when shown again.
   const int from = GetRealCol(fromIndex);
   const int to = GetRealCol(toIndex);
-  if (from == to || from >= FColumnOrder->Count() || to >= FColumnOrder->Count()) return;
-  const int entry = FColumnOrder->Items(from);
-  FColumnOrder->Delete(from);
-  FColumnOrder->Insert(to, entry);
+  if (from != to && from < FColumnOrder->Count() && to < FColumnOrder->Count()) {
+    const int entry = FColumnOrder->Items(from);
+    FColumnOrder->Delete(from);
+    FColumnOrder->Insert(to, entry);
+  }
+  if (FHiddenColCount > 0) {
+    MoveInSpan(FColVisible, kMappedColumns, from, to, uint8_t{1});
+    MoveInSpan(FColSavedWidth, kMappedColumns, from, to, int16_t{0});
+    TBaseGrid::ColumnMoved(from, to);
+  } else {
+    TBaseGrid::ColumnMoved(fromIndex, toIndex);
+  }
+  for (int k = 0; k < FHiddenRows.Count(); ++k) {
+    TStringGrid::TRowCells& cells = FHiddenRows.Items(k)->Cells();
+    const size_t last = static_cast<size_t>(std::max(from, to));
+    if (cells.size() <= last) cells.resize(last + 1);
+    MoveInSpan(cells.data(), static_cast<int>(cells.size()), from, to, TStringGrid::TCell{});
+  }
+  MoveSortColumns(from, to);
+  // A move made by the mouse ends the press: its release must not also click or sort.
+  FMovedDuringRelease = true;
+  for (int i = 0; i < FCellControls->Count(); ++i) {
+    AdvUtil::TControlItem* item = FCellControls->GetItem(i);
+    item->X = MovedLineIndex(item->X, from, to);
+  }
+  UpdateCellControls(false);
+  if (FFloatingFooter->Visible()) RepaintFloatingFooter();
+  RepeatMoveInSyncGrid(true, fromIndex, toIndex);
+}
+
+void TZozIvozedOrer::MoveSortColumns(int from, int to) {
+  if (FSortSettings->Column() >= 0)
+    FSortSettings->SetColumn(MovedLineIndex(FSortSettings->Column(), from, to));
+  if (!FSortSettings->IndexShow()) return;
+  // An entry keeps its direction bit; only the column in its low half moves.
+  for (int i = 0; i < FSortIndexList->Count(); ++i) {
+    const uint32_t entry = static_cast<uint32_t>(FSortIndexList->Items(i));
+    const int column = static_cast<int>(entry & 0xFFFFu);
+    const uint32_t moved = (entry & ~0xFFFFu) | static_cast<uint32_t>(MovedLineIndex(column, from, to));
+    if (moved != entry) FSortIndexList->SetInteger(i, static_cast<int>(moved));
+  }
 }
 
 void TZozIvozedOrer::LoadColSizesReported() {

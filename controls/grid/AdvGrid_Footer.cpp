@@ -306,8 +306,9 @@ void TFooterPanel::PaintFixedLastRow(const TRect& client) {
   ForEachFooterColumn(grid, [&](int c, bool fixed) {
     const int realCol = grid->GetRealCol(c);
     int right = left + grid->ColWidths(c) - 1;
+    // The merged rectangle is asked by display column, the merge itself by real column.
     if (grid->IsMergedCell(realCol, footerRow))
-      right = grid->GetMergedCellRect(realCol, footerRow).Right - 1;
+      right = grid->GetMergedCellRect(c, footerRow).Right - 1;
     const int cellLeft = horz && whiteEdge ? left + 1 : left;
     const TRect cell = Mirrored({cellLeft, top, right, h});
     if (!fixed) {

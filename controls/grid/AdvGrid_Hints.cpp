@@ -10,6 +10,7 @@
 #include "platform/gdi/GdiConst.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/RichEdit.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ToolTips.h"
 #include "platform/win/WindowStyles.h"
@@ -375,6 +376,13 @@ void TZozIvozedOrer::WMNotifyTooltip(TMessage& message) {
     switch (AdvUtil::DetectTextFormat(display, true)) {
       case AdvUtil::tfMarkup: display = HtmlToPlainText(display); break;
       case AdvUtil::tfWide: display = AdvUtil::CellTextToWide(display); break;
+      case AdvUtil::tfRichText:
+        // The balloon shows what the cell shows, not the rich text's source.
+        if (TRichEdit* rich = GetRichEdit()) {
+          CellToRich(realCol, row, rich);
+          display = rich->Document().PlainText();
+        }
+        break;
       default: break;
     }
     text = BalloonText(display);

@@ -692,8 +692,8 @@ void TZozIvozedOrer::ImportWorkbookSheet(const String& fileName, const String& s
     SetColCount(c2 - c1 + 1);
     SetRowCount(r2 - r1 + 1);
     // The sheet's cells go after the fixed ones unless the fixed cells are part of the range.
-    const int colOffset = RangeIncludesFixed || RangeIncludesFixedCols ? 0 : fixedCols;
-    const int rowOffset = RangeIncludesFixed || RangeIncludesFixedRows ? 0 : fixedRows;
+    const int colOffset = IncludeFixedCells || IncludeFixedCols ? 0 : fixedCols;
+    const int rowOffset = IncludeFixedCells || IncludeFixedRows ? 0 : fixedRows;
     SetColCount(ColCount() + colOffset);
     SetRowCount(RowCount() + rowOffset);
     if (fixedCols < ColCount()) SetFixedCols(fixedCols);

@@ -210,6 +210,8 @@ void TZozIvozedOrer::WMKeyDown(TMessage& message) {
       Row() == RowCount() - 1) {
     if (key == VK_DOWN || (key == VK_RIGHT && Col() == ColCount() - 1) ||
         (key == VK_LEFT && Col() == FixedCols())) {
+      // Down asks to see the last row: it comes out from under the footer.
+      if (key == VK_DOWN) PositionSearchFooter();
       message.Result = 1;
       FireKeyDown(key);
       return;
@@ -239,6 +241,8 @@ void TZozIvozedOrer::WMKeyDown(TMessage& message) {
   if (footerAtBottom && FSearchFooter->Visible() && plainKey && TopRow() != topBefore)
     SetTopRow(topBefore);
   if (footerUpdate) EndUpdate();
+  // A move that ends on the last row shows it above the search footer.
+  if (lastRowMove && FSearchFooter->Visible() && Row() == RowCount() - 1) PositionSearchFooter();
   if (keepHoriz) {
     SetLeftCol(leftCol);
     EndUpdate();
@@ -517,7 +521,11 @@ bool TZozIvozedOrer::ClipboardKey(WORD key, TShiftState shift) {
 void TZozIvozedOrer::InsertRowKey() {
   if (!CanInsertRow(Row())) return;
   const bool filterWas = FFilterActive;
+  // The focused record is taken before the filter lets every row back in: the display index it
+  // had then names another record once they are shown.
+  const int focusedReal = RealRowIndex(Row());
   SetFilterActive(false);
+  if (filterWas) SetRow(std::clamp(DisplRowIndex(focusedReal), FixedRows(), RowCount() - 1));
   const int realRow = RealRowIndex(Row());
   int newRow = Row();
   int insertedAt = realRow;
@@ -533,7 +541,10 @@ void TZozIvozedOrer::InsertRowKey() {
   }
   if (OnAutoInsertRow) OnAutoInsertRow(this, insertedAt);
   GridModified = true;
+  const int newReal = RealRowIndex(newRow);
   SetFilterActive(filterWas);
+  // The filter back on renumbers the shown rows: the new row keeps the focus where it is shown.
+  if (filterWas) newRow = IsHiddenRow(newReal) ? RowCount() : DisplRowIndex(newReal);
   if (newRow < RowCount()) SetRow(newRow);
   UpdateFooter(-1);
 }

@@ -274,6 +274,8 @@ void TZozIvozedOrer::ApplyLook(TGridLook value) {
   SetScrollType(TScrollType::ssNormal);
   FBorderColor = static_cast<TColor>(0xB99D7F);
   Invalidate();
+  // The floating footer strip is a window of its own: the grid's repaint does not reach it.
+  RepaintFloatingFooter();
 }
 
 void TZozIvozedOrer::SetColorScheme(int scheme) {

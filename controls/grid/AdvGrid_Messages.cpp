@@ -33,12 +33,24 @@ void TZozIvozedOrer::Dispatch(TMessage& message) {
     // repaints only the focused cell itself.
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
+      // The focus coming back from an edit link's popup, and going while an editor is taken
+      // down, are the editing's own moves: the grid adds nothing to them. The base window still
+      // takes the focus gain, so that the form knows where the focus is.
+      if (message.Msg == WM_SETFOCUS && PopupLinkDeactivated) {
+        TBaseGrid::Dispatch(message);
+        return;
+      }
+      if (message.Msg == WM_KILLFOCUS && FEditState.TakingDown()) {
+        message.Result = 1;
+        return;
+      }
       TBaseGrid::Dispatch(message);
       if (HandleAllocated() && Col() < ColCount() && Row() < RowCount() &&
           IsMergedCell(GetRealCol(Col()), Row())) {
         const TRect merged = GetMergedCellRect(Col(), Row());
         InvalidateRect(Handle(), &merged, false);
       }
+      if (message.Msg == WM_KILLFOCUS) ReleasePressedHtmlButton();
       return;
     // Scroll bars and hints.
     case WM_HSCROLL: WMHScroll(message); return;
@@ -247,7 +259,19 @@ void TZozIvozedOrer::DoEnter() {
   RememberCellValue(Col(), Row());
 }
 
+// An HTML "BUTTON" drawn pressed comes up when the focus goes; a button cell keeps its own press
+// with the mouse capture.
+void TZozIvozedOrer::ReleasePressedHtmlButton() {
+  const TPoint cell = FPressedControl;
+  if (cell.X < 0 || cell.Y < 0 || cell.X >= ColCount() || cell.Y >= RowCount()) return;
+  const int real = GetRealCol(cell.X);
+  if (HasButton(real, cell.Y) || HasExpand(real, cell.Y)) return;
+  FPressedControl = {-1, -1};
+  RepaintCell(cell.X, cell.Y);
+}
+
 void TZozIvozedOrer::DoExit() {
+  if (FEditState.TakingDown()) return;
   if (FSelectionChangedMark && FMouseActions->DisjunctRowSelect()) SelectToRowSelect(false);
   FSelectionChangedMark = false;
   TBaseGrid::DoExit();

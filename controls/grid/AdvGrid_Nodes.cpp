@@ -329,7 +329,7 @@ void TZozIvozedOrer::DoExpandNode(int realRow) {
 void TZozIvozedOrer::ContractNode(int realRow) {
   TGridCheckScope check(this, "ContractNode");
   HideInplaceEdit();
-  TNodeFlagScope contracting(FContractingNode);
+  TNodeFlagScope contracting(FInternalMove);
   const int d = DisplRowIndex(realRow);
   TCellGraphic* g = NodeGraphic(d);
   if (!g || g->CellBoolean) return;

@@ -577,6 +577,9 @@ void TZozIvozedOrer::EndUpdate() {
   if (HandleAllocated()) {
     Perform(WM_SETREDRAW, 1, 0);
     TBaseGrid::Invalidate();
+    PaintBorder();
+    // A size changed inside the bracket re-places the search footer now.
+    LayoutSearchPanel();
   }
 }
 

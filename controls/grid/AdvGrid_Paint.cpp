@@ -163,3 +163,8 @@ void TZozIvozedOrer::SetBackGround(TBackGround* value) {
   FBackGround->Assign(value);
   Invalidate();
 }
+
+void TZozIvozedOrer::SetRowIndicator(TBitmap* value) {
+  FRowIndicator->Assign(value);
+  RepaintCell(0, Row());
+}

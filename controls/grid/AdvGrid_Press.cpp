@@ -309,7 +309,11 @@ bool TZozIvozedOrer::PressButton(int ACol, int ARow, int X, int Y) {
   if (!button && !expand) return false;
   HideInplaceEdit();
   if (!IsFixed(ACol, ARow)) {
+    // Only consulted: the focus does not go there, so no cell or row event may fire for it.
+    const bool wasInternal = FInternalMove;
+    FInternalMove = true;
     SelectCell(ACol, ARow);
+    FInternalMove = wasInternal;
   }
   const TPoint p{X, Y};
   const TRect box = button ? GetButtonRect(real, ARow) : GetExpandRect(real, ARow);
@@ -451,6 +455,15 @@ bool TZozIvozedOrer::PressCheckBox(int ACol, int ARow, int X, int Y, TShiftState
   if (FShowModified->Enabled()) {
     SetRowModified(ARow, true);
     RepaintVisibleCell(0, ARow);
+  }
+  // The row's box in column 0 picks the row: it becomes the selection and its flag toggles; a
+  // focused row left unpicked shows no selection.
+  if (hotmail && ARow >= FixedRows()) {
+    SetSelection({FixedCols(), ARow, ColCount() - 1, ARow});
+    const int flagRow = FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow;
+    SetRowSelect(flagRow, !GetRowSelect(flagRow));
+    const int focusFlag = FMouseActions->RowSelectPersistent() ? RealRowIndex(Row()) : Row();
+    if (!GetRowSelect(focusFlag)) HideSelection();
   }
   if (!FNavigation->AlwaysEdit() && ACol >= FixedCols() && ARow >= FixedRows()) {
     SetRow(ARow);

@@ -7,6 +7,7 @@
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Check.h"
+#include "controls/grid/AdvGridLineMove.h"
 #include "platform/win/Messages.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
@@ -71,7 +72,8 @@ void TZozIvozedOrer::WMLButtonUp(TMessage& message) {
   if (ReleaseOleDrag(ACol, ARow, KeyboardShift(), X, Y)) return;
 
   const TGridState state = GridState();
-  if ((state == gsColMoving || state == gsRowMoving) && FMoveShown) {
+  const bool headerShown = FMoveShown;
+  if ((state == gsColMoving || state == gsRowMoving) && headerShown) {
     // The floating header was shown: the grid makes the move itself, or none when refused.
     const bool refused = FMoveRefused;
     EndMoveFeedback();
@@ -88,7 +90,15 @@ void TZozIvozedOrer::WMLButtonUp(TMessage& message) {
     CancelGridState();
     FMovedDuringRelease = true;
   }
-  TBaseGrid::Dispatch(message);
+  // Without the floating header the base grid makes the row move itself.
+  FBaseRowMove = state == gsRowMoving && !headerShown;
+  try {
+    TBaseGrid::Dispatch(message);
+  } catch (...) {
+    FBaseRowMove = false;
+    throw;
+  }
+  FBaseRowMove = false;
   ReleaseDisjunct(ACol, ARow);
   ReleaseSelectionResize();
   // A size or move made by this release leaves the header unsorted.
@@ -193,10 +203,27 @@ void TZozIvozedOrer::ReleaseDisjunct(int ACol, int ARow) {
       SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow, false);
     if (FMouseActions->HotmailRowSelect()) RepaintVisibleCell(0, 0);
   }
+  if (onCell && ACol > 0 && FGrouping->AutoSelectGroup() && IsNode(ARow) && !GetNodeState(ARow))
+    SelectGroupRows(ARow);
   if (FMouseActions->DisjunctColSelect()) {
     SelectToColSelect(false);
     if (deselect && onCell && ACol >= FixedCols()) SetColSelect(ACol, false);
   }
+}
+
+// A click on an open group's header selects the group's rows: their disjunct flags, or the
+// selection from the header down over the group.
+void TZozIvozedOrer::SelectGroupRows(int nodeRow) {
+  const int last = std::min(nodeRow + GetNodeSpan(nodeRow) - 1, RowCount() - 1);
+  if (FMouseActions->DisjunctRowSelect()) {
+    for (int r = nodeRow + 1; r <= last; ++r)
+      SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(r) : r, true);
+    return;
+  }
+  TGridRect range = Selection();
+  range.Top = nodeRow;
+  range.Bottom = last;
+  SetSelection(range);
 }
 
 void TZozIvozedOrer::ReleaseClickSort(int ACol, int ARow) {
@@ -294,9 +321,23 @@ void TZozIvozedOrer::WMLButtonDblClk(TMessage& message) {
       return;
     }
   }
+  const bool controlCell = ACol >= 0 && ARow >= 0 && IsCheckRadioButtonCell(GetRealCol(ACol), ARow);
+  // A double click that edits a range moves the focus itself: the cell selection accepts it.
+  const bool wasInternal = FInternalMove;
+  if (FMouseActions->RangeSelectAndEdit() && !controlCell) FInternalMove = true;
+  try {
+    DoubleClickCell(message, ACol, ARow, controlCell);
+  } catch (...) {
+    FInternalMove = wasInternal;
+    throw;
+  }
+  FInternalMove = wasInternal;
+}
+
+void TZozIvozedOrer::DoubleClickCell(TMessage& message, int ACol, int ARow, bool controlCell) {
   TBaseGrid::Dispatch(message);
   if (ACol < 0 || ARow < 0) return;
-  if (IsCheckRadioButtonCell(GetRealCol(ACol), ARow)) return;
+  if (controlCell) return;
   if (OnDblClickCell) OnDblClickCell(this, ARow, ACol);
   if ((ARow < FixedRows() && FMouseActions->FixedRowsEdit() == TGridFixedCellEdit::fceDblClick) ||
       (ACol < FixedCols() && FMouseActions->FixedColsEdit() == TGridFixedCellEdit::fceDblClick)) {
@@ -313,6 +354,12 @@ void TZozIvozedOrer::WMLButtonDblClk(TMessage& message) {
       RememberCellValue(ACol, ARow);
       ShowInplaceEdit();
     }
+  } else if (FMouseActions->RangeSelectAndEdit() && IsCellEditable(ACol, ARow)) {
+    // The double click edits the cell it was on: a press just inside the cell starts the edit.
+    SetEditingOption(true);
+    const TPoint base = BaseCell(GetRealCol(ACol), ARow);
+    const TRect r = CellRect(GetDisplCol(base.X), base.Y);
+    MouseDown(mbLeft, TShiftState(), r.Left + 4, r.Top + 4);
   }
 }
 
@@ -387,6 +434,7 @@ void TZozIvozedOrer::WMRButtonUp(TMessage& message) {
 // --- Overrides of the base grid's press and release ---------------------------------------------
 
 void TZozIvozedOrer::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button == mbLeft && PressRangeEdit(shift, x, y)) return;
   FFilterTypePressCol = -1;
   // A header kept highlighted after its menu closed waits for the next press.
   if (!FShownFixedMenu) FFixedDropDownOpen = false;
@@ -397,6 +445,29 @@ void TZozIvozedOrer::MouseDown(TMouseButton button, TShiftState shift, int x, in
   if (PressFilterEdit(button, ACol, ARow, x, y)) return;
   if (PressFixedEditor(button, ACol, ARow, x, y)) return;
   FollowInSyncGrid();
+}
+
+// With RangeSelectAndEdit a press on the focused cell edits it, and a Shift press elsewhere
+// selects a range instead of editing.
+bool TZozIvozedOrer::PressRangeEdit(TShiftState shift, int x, int y) {
+  if (!FMouseActions->RangeSelectAndEdit() || FMouseActions->EditOnDblClickOnly()) return false;
+  int ACol = -1, ARow = -1;
+  MouseToCell(x, y, ACol, ARow);
+  if (ACol < 0 || ARow < 0) return false;
+  const bool editing = Options().Contains(goEditing);
+  const bool focused = ACol == Col() && ARow == Row();
+  if (focused && !editing && IsCellEditable(ACol, ARow)) {
+    SetEditingOption(true);
+    TBaseGrid::MouseDown(mbLeft, shift, x, y);
+    ShowInplaceEdit();
+    return true;
+  }
+  if (!focused && editing && shift.Contains(ssShift)) {
+    SetEditingOption(false);
+    TBaseGrid::MouseDown(mbLeft, shift, x, y);
+    return true;
+  }
+  return false;
 }
 
 // A press that edits a header: the left button with fceLeftClick (not at a border the base grid
@@ -483,4 +554,26 @@ void TZozIvozedOrer::RowMoved(int fromIndex, int toIndex) {
   TGridCheckScope check(this, "RowMoved");
   TBaseGrid::RowMoved(fromIndex, toIndex);
   FMovedDuringRelease = true;
+  if (FBaseRowMove) FollowRowMove(fromIndex, toIndex);
+}
+
+void TZozIvozedOrer::MoveRow(int fromIndex, int toIndex) {
+  // The floating footer's row stays the last one.
+  if (FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == TFooterStyle::fsFixedLastRow &&
+      toIndex == RowCount() - 1)
+    return;
+  TBaseGrid::MoveRow(fromIndex, toIndex);
+  FollowRowMove(fromIndex, toIndex);
+}
+
+// What a user's row move carries besides the row: the controls in its cells, and the same move
+// in a synchronised grid.
+void TZozIvozedOrer::FollowRowMove(int fromIndex, int toIndex) {
+  const int from = RealRowIndex(fromIndex), to = RealRowIndex(toIndex);
+  for (int i = 0; i < FCellControls->Count(); ++i) {
+    AdvUtil::TControlItem* item = FCellControls->GetItem(i);
+    item->Y = MovedLineIndex(item->Y, from, to);
+  }
+  UpdateCellControls(false);
+  RepeatMoveInSyncGrid(false, fromIndex, toIndex);
 }

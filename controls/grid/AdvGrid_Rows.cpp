@@ -235,20 +235,20 @@ bool TZozIvozedOrer::IsIgnoredColumn(int ACol) const { return FIgnoredColumns->H
 // --- Save ranges ----------------------------------------------------------------------------------
 
 int TZozIvozedOrer::GetSaveStartCol() const {
-  return RangeIncludesFixed || RangeIncludesFixedCols ? 0 : FixedCols();
+  return IncludeFixedCells || IncludeFixedCols ? 0 : FixedCols();
 }
 
 int TZozIvozedOrer::GetSaveEndCol() const {
-  return RangeIncludesFixed || RangeIncludesFixedCols ? ColCount() - 1
+  return IncludeFixedCells || IncludeFixedCols ? ColCount() - 1
                                                       : ColCount() - FFixedRightCols - 1;
 }
 
 int TZozIvozedOrer::GetSaveStartRow() const {
-  return RangeIncludesFixed || RangeIncludesFixedRows ? 0 : FixedRows();
+  return IncludeFixedCells || IncludeFixedRows ? 0 : FixedRows();
 }
 
 int TZozIvozedOrer::GetSaveEndRow() const {
-  return RangeIncludesFixed || RangeIncludesFixedRows ? RowCount() - 1
+  return IncludeFixedCells || IncludeFixedRows ? RowCount() - 1
                                                       : RowCount() - FFixedFooters - 1;
 }
 

@@ -90,6 +90,14 @@ void TZozIvozedOrer::SwitchEditingFor(int ACol, int ARow) {
 }
 
 bool TZozIvozedOrer::SelectCell(int ACol, int ARow) {
+  if (FInternalMove) {
+    // The row indicator moves with the focus all the same.
+    if (FRowIndicator && !FRowIndicator->Empty() && FixedCols() > 0) {
+      RepaintCell(0, Row());
+      RepaintCell(0, ARow);
+    }
+    return true;
+  }
   if (!Parent()) return true;
   if (!KeepRowAboveFooter(ARow)) return false;
 

@@ -68,6 +68,8 @@ void TZozIvozedOrer::SizeChanged(int oldColCount, int oldRowCount) {
 // so the stretch reads the new client width and the scroll information stays that of the new
 // size; it fires OnResize once.
 void TZozIvozedOrer::WMSize(TMessage& message) {
+  // The search footer keeps to the grid's bottom edge and width.
+  LayoutSearchPanel();
   SynchColumnsWithGrid();
   TBaseGrid::Dispatch(message);
   const TScrollBarAlways always = ScrollBarAlways();

@@ -155,7 +155,9 @@ TSize TZozIvozedOrer::GetCellTextExtent(int ACol, int ARow, bool wordWrap) {
       size = {rc.Right - rc.Left, rc.Bottom - rc.Top};
     };
     rich->SetBounds(0, 0, std::max<int>(r.Width(), 1), std::max<int>(r.Height(), 1));
-    rich->SetWordWrap(wordWrap);
+    // Rich text is always drawn wrapped at the cell's width, whatever the grid's word wrap: it is
+    // measured the same way, or an auto-sized row would cut its last lines off.
+    rich->SetWordWrap(true);
     rich->RequestSize();
     rich->OnResizeRequest = nullptr;
     return {size.cx, size.cy + 4};

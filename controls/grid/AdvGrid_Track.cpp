@@ -259,6 +259,8 @@ void TZozIvozedOrer::ShowMoveFeedback(int ACol, int ARow, int X, int Y) {
     }
     if (OnRowMoving) OnRowMoving(this, ARow, allow);
   }
+  // A window the handler showed may have cancelled the move (WM_CANCELMODE): nothing more of it.
+  if (!FMoveShown) return;
   // Past the fixed cells or the grid's far edge the view scrolls one column (row) that way, so
   // that a column (row) can be taken to a place out of view.
   if (columns && VisibleColCount() < ColCount() - FixedCols()) {

@@ -90,6 +90,15 @@ void TZozIvozedOrer::WndProc(TMessage& message) {
   }
 
   switch (message.Msg) {
+    case WM_CANCELMODE:
+      // A window shown during a header move (a modal form, an error box) takes the capture: the
+      // move ends with nothing moved, its floating header, arrows and drag cursor gone.
+      if (FMoveShown && (GridState() == gsColMoving || GridState() == gsRowMoving)) {
+        EndMoveFeedback();
+        CancelGridState();
+        FButtonHeld = false;
+      }
+      break;
     case WM_THEMECHANGED:
     case WM_OFFICETHEMECHANGE:
       if (AutoThemeAdapt()) AdaptToTheme();
@@ -119,7 +128,8 @@ void TZozIvozedOrer::WndProc(TMessage& message) {
   }
 
   TBaseGrid::WndProc(message);
-  if (message.Msg == WM_SETFOCUS && ShowEditorOnFocus(message)) message.Result = 0;
+  if (message.Msg == WM_SETFOCUS && !PopupLinkDeactivated && ShowEditorOnFocus(message))
+    message.Result = 0;
   // The class library closed the editor (Escape, the focus left): its ring goes with it.
   if (FFocusFrameShown && !EditorMode()) HideFocusHelper();
   // Scroll bars: sizes and the first paint set the proportional thumbs and the forced bars.
@@ -406,6 +416,11 @@ void TZozIvozedOrer::PanTick() {
 // The controls in cells and the footer strip follow scrolling.
 void TZozIvozedOrer::TopLeftChanged() {
   TBaseGrid::TopLeftChanged();
+  // The frame drawn round a selection of several rows moves with the rows.
+  if (FSelectionRectangle && Selection().Bottom > Selection().Top) Invalidate();
+  // Only the normal editor scrolls with its cell; the others are taken down.
+  if (FEditState.EditActive() && FEditState.ActiveEditorType != TEditorType::edNormal)
+    HideInplaceEdit();
   UpdateCellControls(false);
   RepaintFloatingFooter();
   // Scroll bars: the metro thumbs move, and the class library's scroll range is put back over
@@ -414,6 +429,7 @@ void TZozIvozedOrer::TopLeftChanged() {
   for (TScrollControl* bar : FScrollControls)
     if (bar) bar->Repaint();
   UpdateProportionalScroll();
+  FollowScrollInSyncGrid();
 }
 
 void TZozIvozedOrer::UpdateCellControls(bool rebuild) {

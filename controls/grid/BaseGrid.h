@@ -295,7 +295,12 @@ class TBaseGrid : public TObjStringGrid {
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool value) { FWordWrap = value; }
   bool ShowSelection() const { return FShowSelection; }
-  void SetShowSelection(bool value) { FShowSelection = value; }
+  // The selection is shown or hidden at once.
+  void SetShowSelection(bool value) {
+    if (value == FShowSelection) return;
+    FShowSelection = value;
+    Invalidate();
+  }
   // 0 plain; 1 to 3 the rounded selection looks.
   int SelectionStyle() const { return FSelectionStyle; }
   void SetSelectionStyle(int value);

@@ -88,7 +88,7 @@ TEST_F(GridHints, TheCellHintTakesTheCellsTextWhereAsked) {
       {"large text at the pointer",
        [&](GridHints& t) {
          t.Grid->SetHintShowLargeText(true);
-         t.Grid->SetHintShowLargeTextPos(THintShowLargeTextPos::hpMouse);
+         t.Grid->SetHintShowLargeTextPos(THintShowLargeTextPos::hpCursor);
          t.Grid->SetCells(1, 4, longText);
        },
        1, 4, longText.c_str(), 'b'},

@@ -299,11 +299,11 @@ TEST_F(TImportTest, WideLinesGrowTheGridToTheirLastField) {
   Grid->SetColCount(2);
   Grid->SetRowCount(2);
   Grid->SetFixedCols(1);
-  Grid->RangeIncludesFixed = false;
+  Grid->IncludeFixedCells = false;
   Import("a,b,c");
   EXPECT_EQ(Grid->ColCount(), 4);
   EXPECT_EQ(RowText(0), u"|a|b|c|");
-  Grid->RangeIncludesFixed = true;
+  Grid->IncludeFixedCells = true;
   Grid->SetFixedCols(0);
 
   // With hidden columns counted the grid grows past them only as far as the line reaches.

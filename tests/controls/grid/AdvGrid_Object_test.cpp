@@ -24,7 +24,7 @@ TEST_F(TAdvGridTest, AGridMadeInCodeHasItsDefaults) {
   EXPECT_EQ(grid->CheckTrue, u"Y");
   EXPECT_EQ(grid->CheckFalse, u"N");
   EXPECT_EQ(grid->FixedFont()->Name(), u"Tahoma");
-  EXPECT_TRUE(grid->RangeIncludesFixed);
+  EXPECT_TRUE(grid->IncludeFixedCells);
   EXPECT_EQ(grid->GetHiddenColCount(), 0);
   EXPECT_NE(grid->FocusFrameWindow(), nullptr);
   for (int d = 0; d < 4; ++d) EXPECT_NE(grid->ArrowWindow(d), nullptr);

@@ -82,15 +82,15 @@ TEST_F(TAdvGridTest, SaveRanges) {
   Grid->SetFixedCols(2);
   Grid->SetFixedRightCols(1);
   Grid->SetFixedFooters(2);
-  Grid->RangeIncludesFixed = false;
+  Grid->IncludeFixedCells = false;
   EXPECT_EQ(Grid->GetSaveStartCol(), 2);
   EXPECT_EQ(Grid->GetSaveEndCol(), 8);
   EXPECT_EQ(Grid->GetSaveColCount(), 7);
   EXPECT_EQ(Grid->GetSaveStartRow(), 1);
   EXPECT_EQ(Grid->GetSaveEndRow(), 9);
-  Grid->RangeIncludesFixedRows = true;
+  Grid->IncludeFixedRows = true;
   EXPECT_EQ(Grid->GetSaveRowCount(), 12);
-  Grid->RangeIncludesFixed = true;
+  Grid->IncludeFixedCells = true;
   EXPECT_EQ(Grid->GetSaveColCount(), 10);
 }
 

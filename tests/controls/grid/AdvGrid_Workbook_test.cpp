@@ -222,7 +222,7 @@ TEST_F(TWorkbookTest, TheSheetGoesAfterTheFixedCellsWhenTheRangeLeavesThemOut) {
   Fill(5, 5);
   Grid->SetFixedCols(1);
   Grid->SetFixedRows(1);
-  Grid->RangeIncludesFixed = false;
+  Grid->IncludeFixedCells = false;
   Grid->ImportWorkbook(UTF8ToString(Path));
   Check();
   EXPECT_EQ(Grid->ColCount(), 3);
@@ -232,11 +232,11 @@ TEST_F(TWorkbookTest, TheSheetGoesAfterTheFixedCellsWhenTheRangeLeavesThemOut) {
   EXPECT_EQ(RowText(0), Text(0, 0) + u"|" + Text(1, 0) + u"|" + Text(2, 0) + u"|");
   EXPECT_EQ(RowText(1), Text(0, 1) + u"|1|2|");
   EXPECT_EQ(RowText(2), Text(0, 2) + u"|3|4|");
-  Grid->RangeIncludesFixedCols = true;
+  Grid->IncludeFixedCols = true;
   Grid->ImportWorkbook(UTF8ToString(Path));
   EXPECT_EQ(Grid->ColCount(), 2);
   EXPECT_EQ(RowText(1), u"1|2|");
-  Grid->RangeIncludesFixed = true;
+  Grid->IncludeFixedCells = true;
 }
 
 // Every cell the import stores passes the load hook at its grid place, with the text the sheet
@@ -251,7 +251,7 @@ TEST_F(TWorkbookTest, EveryStoredCellPassesTheLoadHook) {
   Fill(4, 4);
   Grid->SetFixedCols(1);
   Grid->SetFixedRows(1);
-  Grid->RangeIncludesFixed = false;
+  Grid->IncludeFixedCells = false;
   std::vector<std::string> seen;
   Grid->OnLoadCell = [&](TObject* sender, int col, int row, String& value) {
     EXPECT_EQ(sender, Grid);
@@ -265,7 +265,7 @@ TEST_F(TWorkbookTest, EveryStoredCellPassesTheLoadHook) {
   EXPECT_EQ(RowText(1), Text(0, 1) + UTF8ToString("|Име|42!|") + Text(3, 1) + u"|");
   EXPECT_EQ(RowText(2), Text(0, 2) + u"||" + UTF8ToString(date) + u"!|x|");
   Grid->OnLoadCell = nullptr;
-  Grid->RangeIncludesFixed = true;
+  Grid->IncludeFixedCells = true;
 }
 
 // Every damaged or hostile workbook is refused with an error that says what is wrong, and the

@@ -1,0 +1,79 @@
+// Two grids kept in step with each other (each names the other as its SyncGrid): scrolling one by
+// the keys scrolls the other, a column or row dragged by hand in one moves in the
+// other too, and nothing comes back to the grid that started it.
+#include "tests/controls/grid/AdvGridInputTestSupport.h"
+
+namespace advgridinput {
+namespace {
+
+class SyncedGrids : public GridInput {
+ public:
+  SyncedGrids() {
+    Grid->SetRowCount(60);
+    Grid->SetColCount(20);
+    Fill();
+    Second = new advgridtest::TTestAdvGrid(Form);
+    Second->SetParent(Form);
+    Second->SetScrollBars(ssNone);
+    Second->SetBounds(10, 360, 500, 60);
+    Second->SetColCount(20);
+    Second->SetRowCount(60);
+    for (int c = 0; c < 20; ++c)
+      for (int r = 0; r < 60; ++r) Second->SetGridCell(c, r, u"o" + IntToStr(c) + u"r" + IntToStr(r));
+    RunScript();
+    for (auto* g : {static_cast<TZozIvozedOrer*>(Grid), static_cast<TZozIvozedOrer*>(Second)}) {
+      TSyncGrid* sync = g->SyncGrid();
+      sync->SetScrollVertical(true);
+      sync->SetScrollHorizontal(true);
+      sync->SetMoveColumn(true);
+      sync->SetMoveRow(true);
+      g->SetOptions(g->Options() + TGridOptions{goColMoving, goRowMoving});
+    }
+    Grid->SyncGrid()->SetGrid(Second);
+    Second->SyncGrid()->SetGrid(Grid);
+    Grid->OnColumnMoved = [this](TObject*, int from, int to) { Note("A col " + Pair(from, to)); };
+    Second->OnColumnMoved = [this](TObject*, int from, int to) { Note("B col " + Pair(from, to)); };
+    Grid->OnRowMoved = [this](TObject*, int from, int to) { Note("A row " + Pair(from, to)); };
+    Second->OnRowMoved = [this](TObject*, int from, int to) { Note("B row " + Pair(from, to)); };
+  }
+  // The move events of both grids, in their order.
+  std::string Moves() const {
+    std::string all;
+    for (const std::string& e : Events)
+      if (e.rfind("A ", 0) == 0 || e.rfind("B ", 0) == 0) all += e + "; ";
+    return all;
+  }
+  static std::string Pair(int a, int b) { return std::to_string(a) + ">" + std::to_string(b); }
+  advgridtest::TTestAdvGrid* Second = nullptr;
+};
+
+TEST_F(SyncedGrids, ScrollingOneScrollsTheOther) {
+  Grid->FocusCell(2, 1);
+  Press(VK_NEXT);
+  Press(VK_NEXT);
+  ASSERT_GT(Grid->TopRow(), 1) << "the keys scrolled down";
+  EXPECT_EQ(Second->TopRow(), Grid->TopRow());
+  Grid->FocusCell(1, Grid->TopRow());
+  for (int i = 0; i < 12 && Grid->LeftCol() == 1; ++i) Press(VK_RIGHT);
+  ASSERT_GT(Grid->LeftCol(), 1) << "the keys scrolled";
+  EXPECT_EQ(Second->LeftCol(), Grid->LeftCol());
+  // The other way round: the second grid leads.
+  Second->SetTopRow(20);
+  EXPECT_EQ(Grid->TopRow(), 20);
+}
+
+TEST_F(SyncedGrids, AMoveByHandIsRepeatedOnce) {
+  DragCells(CellPoint(2, 0), CellPoint(4, 0));
+  EXPECT_EQ(Grid->GetGridCell(4, 1), u"c2r1");
+  EXPECT_EQ(Second->GetGridCell(4, 1), u"o2r1");
+  EXPECT_EQ(Second->GetGridCell(2, 1), u"o3r1");
+  EXPECT_EQ(Moves(), "A col 2>4; B col 2>4; ");
+  Events.clear();
+  DragCells(CellPoint(0, 5), CellPoint(0, 2));
+  EXPECT_EQ(Grid->GetGridCell(1, 2), u"c1r5");
+  EXPECT_EQ(Second->GetGridCell(1, 2), u"o1r5");
+  EXPECT_EQ(Moves(), "A row 5>2; B row 5>2; ");
+}
+
+}  // namespace
+}  // namespace advgridinput
