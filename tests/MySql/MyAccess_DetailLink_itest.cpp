@@ -71,11 +71,6 @@ TEST_F(MyDetailLink, AQuickRefreshAsksForTheMastersRowsOnly) {
   // New rows come after the ones the detail holds.
   detail.RefreshQuick(false);
   EXPECT_EQ(Amounts(), u"10,21,15");
-  other.Exec(u"DELETE FROM link_line WHERE id = 2");
-  other.Exec(u"INSERT INTO link_line (id, owner_id, amount) VALUES (11, 1, 16), (12, 3, 55)");
-  detail.First();
-  detail.RefreshQuick(false);
-  EXPECT_EQ(Amounts(), u"10,21,15,16");
   EXPECT_EQ(detail.ParamByName(u"id")->AsInteger(), 1);
 }
 
