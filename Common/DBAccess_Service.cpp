@@ -126,6 +126,8 @@ void TDADataSetService::InitDescReadOnly() {
   const TDADataSetOptions* options = FDataSet->Options();
   if (options == nullptr) return;
   const TLxTableInfo* updating = UpdatingTableInfo();
+  // Without an updating table nothing is posted: the record set's own flags stay.
+  if (updating == nullptr) return;
   for (TFieldDesc* desc : FieldDescs()) {
     if (desc->CalcKind() != 0) continue;
     const TLxTableInfo* table = BaseTableOf(desc);
