@@ -228,6 +228,7 @@ void TCustomDAConnection::AssignTo(TPersistent* dest) {
   target->SetPassword(FPassword);
   target->SetServer(FServer);
   target->SetLoginPrompt(LoginPrompt());
+  target->SetConnectDialog(FConnectDialog);
   target->PoolingOptions()->Assign(FPoolingOptions.get());
   target->SetPooling(FPooling);
   target->OnError = OnError;

@@ -218,7 +218,9 @@ void TCustomDADataSet::OptionChanged(TDADataSetOptionEffect effect, bool value) 
   switch (effect) {
     case oeRequiredFields:
       SetRequiredFields(value);
-      if (Active()) FieldDefs()->SetUpdated(false);
+      FieldDefs()->SetUpdated(false);
+      // An open dataset's definitions follow at once; a closed one's at its next open.
+      if (Active()) CreateFieldDefs();
       break;
     case oeNumberRange:
       SetNumberRange(value);
@@ -240,6 +242,8 @@ void TCustomDADataSet::OptionChanged(TDADataSetOptionEffect effect, bool value) 
       break;
     case oeLocalMasterDetail:
       SetLocalMDFilter();
+      // The server-side link condition comes or goes with the statement built again.
+      if (FCommand) ResetSQLKeepingBase();
       break;
   }
 }
@@ -383,6 +387,11 @@ void TCustomDADataSet::CommandSQLChanged(bool procCallMark) {
   }
   FKeyFieldsCache.clear();
   FTableNameCache.clear();
+}
+
+bool TCustomDADataSet::ReadsMemoLineEndsAsCRLF() {
+  TCustomDAConnection* connection = EffectiveConnection();
+  return connection != nullptr && connection->ConvertEOL();
 }
 
 String TCustomDADataSet::FinalSQL() {

@@ -252,6 +252,8 @@ class TCustomDADataSet : public TMemDataSet,
   // The detail runs its statement again with the master's new values.
   void RefreshDetail() override;
   bool IsLocalMasterDetail() override;
+  // With the connection's ConvertEOL on.
+  bool ReadsMemoLineEndsAsCRLF() override;
   // New link fields or master: the statement is built again and an open dataset reopens.
   void MasterDetailChanged() override;
   void GetDetailLinkFields(std::vector<TField*>& masterFields,
@@ -345,7 +347,6 @@ class TCustomDADataSet : public TMemDataSet,
   virtual void DoAfterExecute(bool result);
   virtual void DoBeforeFetch(bool& cancel);
   virtual void DoAfterFetch();
-  void RecordSetAfterExecute(bool result);
   // The SQL or its update statement texts changed: the macros are scanned again.
   virtual void SQLChanged();
 
@@ -386,6 +387,9 @@ class TCustomDADataSet : public TMemDataSet,
   // command: one path for datasets and commands.
   void WriteParams(bool withValues);
   void ReadParams();
+  // After Execute opened on rows its statement returned: rows the open did not take are given
+  // up.
+  void ExecutedResultNotOpened(TLxRecordSet* rs);
   // The statement and everything derived from it go, keeping the base text (the component's
   // own rewrites, macros, the filter condition and the master link change what it expands to).
   void ResetSQLKeepingBase();

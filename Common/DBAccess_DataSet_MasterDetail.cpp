@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Common/DASQLMonitor.h"
 #include "Common/DBAccess.h"
 #include "Common/MemUtils.h"
 #include "platform/db/FieldDefs.h"
@@ -136,6 +137,7 @@ void TCustomDADataSet::RefreshDetail() {
     FCursorHoldsConnection = true;
     for (;;) {
       try {
+        TMonitoredExecution report(this, this, u"Refresh");
         DoBeforeExecute();
         WriteParams(true);
         CheckBrowseMode();
@@ -160,6 +162,7 @@ void TCustomDADataSet::RefreshDetail() {
         }
         Resync(TResyncMode());
         DoAfterScroll();
+        report.Done();
         break;
       } catch (const EFailOver&) {
         if (ReplayAfterFailOver()) continue;

@@ -5,6 +5,7 @@
 
 #include "Common/DBAccess.h"
 #include "Common/DBAccess_DataSet.h"
+#include "Common/DBAccess_Service.h"
 #include "Common/DBAccess_Transaction.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/UnicodeText.h"
@@ -176,8 +177,11 @@ void TCustomDADataSet::OpenCursor(bool infoQuery) {
       BeforeOpenCursor(false);
       // A detail queried on the server runs with its master's current values.
       if (!IsLocalMasterDetail()) SetMasterParams(Params());
-      FServerRecordCount =
-          (!GetFetchAll() && FOptions->QueryRecCount) ? GetServerRecordCount() : 0;
+      // Rows already waiting on the session leave it no room for a count of its own.
+      const bool executed = IRecordSet() != nullptr && IRecordSet()->OpensExecutedResult();
+      FServerRecordCount = (!executed && !GetFetchAll() && FOptions->QueryRecCount)
+                               ? GetServerRecordCount()
+                               : 0;
       WriteParams(true);
       TMemDataSet::OpenCursor(false);
     } catch (const EFailOver&) {
@@ -282,6 +286,7 @@ int TCustomDADataSet::GetRecordCount() {
 }
 
 void TCustomDADataSet::BreakExec() {
+  if (auto* service = dynamic_cast<TDADataSetService*>(DataSetService())) service->BreakExec();
   if (FICommand) FICommand->BreakExec();
   if (TLxRecordSet* rs = IRecordSet()) rs->BreakFetch();
 }
@@ -333,11 +338,21 @@ void TCustomDADataSet::DoAfterExecute(bool result) {
   if (AfterExecute) AfterExecute(this, result);
 }
 
+void TCustomDADataSet::ExecutedResultNotOpened(TLxRecordSet* rs) {
+  if (!rs->OpensExecutedResult()) return;
+  // The open stopped before it read the waiting rows: they are given up with every result that
+  // follows them, so that the session is ready for the next statement.
+  rs->ClearOpenExecutedResult();
+  if (FICommand->GetCursorState() == csExecuted) rs->InternalClose();
+}
+
 void TCustomDADataSet::Execute() {
   TCustomDAConnection* connection = EffectiveConnection();
   TOperationScope operation(connection, clExecute, true);
   bool executing = false;
-  if (FExecuting || (FICommand && FICommand->ReadExecuting(executing) && executing))
+  auto* service = dynamic_cast<TDADataSetService*>(DataSetService());
+  if (FExecuting || (FICommand && FICommand->ReadExecuting(executing) && executing) ||
+      (service && service->IsCountingRecords()))
     DatabaseError(SStatementExecuting, this);
   AcquireConnection(true);
   if (Active()) Close();
@@ -352,6 +367,8 @@ void TCustomDADataSet::Execute() {
         return;
       }
       DoBeforeExecute();
+      // A detail's statement runs with its master's current values, as it opens.
+      if (!IsLocalMasterDetail()) SetMasterParams(Params());
       WriteParams(true);
       const TDASQLMonitorClass* monitor = ReportingMonitor();
       int32_t eventId = 0;
@@ -366,11 +383,17 @@ void TCustomDADataSet::Execute() {
       FExecuting = false;
       if (monitor) monitor->ExecuteHook(this, FinalSQL(), false, eventId, String(), Params());
       if (FICommand->GetCursorState() == csExecuted) {
-        // Rows came back from a statement that names none (a procedure call): they are given
-        // up with every result that follows them, so that the session is ready for the next
-        // statement.
-        rs->InternalClose();
-        // The execution kept its request for rows that nobody will read.
+        // Rows came back from a statement that names none (a procedure call): the dataset
+        // opens on them rather than running the statement a second time.
+        rs->OpenExecutedResult();
+        try {
+          Open();
+        } catch (...) {
+          ExecutedResultNotOpened(rs);
+          throw;
+        }
+        ExecutedResultNotOpened(rs);
+        // The execution's request passes to the open cursor.
         ReleaseConnection();
       }
       return;
@@ -404,6 +427,8 @@ void TCustomDADataSet::InternalRefresh() {
           (!GetFetchAll() && FOptions->QueryRecCount) ? GetServerRecordCount() : 0;
       TMonitoredExecution report(this, this, u"Refresh");
       DoBeforeExecute();
+      // A detail's statement runs with its master's current values, as it opens.
+      if (!IsLocalMasterDetail()) SetMasterParams(Params());
       WriteParams(true);
       // A second request for the reread itself: in disconnected mode the session closes after
       // the reread, not in the middle of it when the last row arrives.

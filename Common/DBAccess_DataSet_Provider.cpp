@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Common/DBAccess.h"
+#include "Common/DBAccess_SQL.h"
 #include "Common/DBAccess_Transaction.h"
 #include "Common/DBAccess_Updater.h"
 #include "platform/db/FieldDefs.h"
@@ -257,6 +258,8 @@ void TCustomDADataSet::AssignTo(TPersistent* dest) {
   TMemDataSet::AssignTo(dest);
   if (!target) return;
   target->SetConnection(FConnection);
+  target->SetTransaction(FTransaction);
+  target->SetUpdateTransaction(FUpdateTransaction);
   target->SetParamCheck(ParamCheck());
   target->SQL()->SetText(SQL()->Text());
   for (int i = 0; i < StatementTypeCount; ++i) {
@@ -275,4 +278,7 @@ void TCustomDADataSet::AssignTo(TPersistent* dest) {
   target->SetKeyFields(FKeyFields);
   target->SetLockMode(FLockMode);
   target->Options()->Assign(FOptions.get());
+  // A procedure's call keeps knowing itself as one.
+  target->FCommand->SetStoredProcName(FCommand->StoredProcName());
+  target->FCommand->SetStoredProcIsQuery(FCommand->StoredProcIsQuery());
 }

@@ -53,6 +53,7 @@ TCustomDASQL::~TCustomDASQL() {
     FConnection = nullptr;
   }
   FSQL->OnChange = nullptr;
+  if (FICommand) FICommand->SetReadParamsHook(nullptr);
   FParams->Clear();
   ReleaseConvertedBlobs();
 }
@@ -166,6 +167,8 @@ void TCustomDASQL::SetICommand(std::unique_ptr<TLxCommand> command) {
 }
 
 void TCustomDASQL::AttachICommand(TLxCommand* command) {
+  // The command let go of no longer calls back into this component.
+  if (FICommand && FICommand != command) FICommand->SetReadParamsHook(nullptr);
   FICommand = command;
   if (!FICommand) return;
   // A dataset's record set gives its command the connection, the auto-commit and the
@@ -183,6 +186,7 @@ void TCustomDASQL::AttachICommand(TLxCommand* command) {
   }
   FICommand->SetProp(pcParamCheck, ParamCheckEffective());
   FICommand->SetProp(pcStoredProc, !FStoredProcName.empty());
+  FICommand->SetReadParamsHook([this] { ReadParams(); });
   WriteSQL();
 }
 

@@ -119,6 +119,30 @@ void TDADataSetService::InitUpdatingInfo() {
   FUpdatingTableIndex =
       FindUpdatingTable(rs->TablesInfo(), FDataSet->UpdatingTable(), *SQLInfo(), FTableAdded);
   FIdentityField = GetIdentityField();
+  InitDescReadOnly();
+}
+
+void TDADataSetService::InitDescReadOnly() {
+  const TDADataSetOptions* options = FDataSet->Options();
+  if (options == nullptr) return;
+  const TLxTableInfo* updating = UpdatingTableInfo();
+  // Without an updating table nothing is posted: the record set's own flags stay.
+  if (updating == nullptr) return;
+  for (TFieldDesc* desc : FieldDescs()) {
+    if (desc->CalcKind() != 0) continue;
+    const TLxTableInfo* table = BaseTableOf(desc);
+    const bool other = table == nullptr || table != updating;
+    if (options->SetFieldsReadOnly) {
+      // Only the updating table's columns are posted: an edit anywhere else would be lost.
+      if (other && !desc->ReadOnly()) desc->SetReadOnly(true);
+    } else if (table != nullptr) {
+      // Every table's columns take edits; those of the other tables are never posted, so
+      // nothing may insist on a value for them. A column without a table keeps what the
+      // record set decided (a NULL-typed column cannot take a value).
+      if (desc->ReadOnly()) desc->SetReadOnly(false);
+      if (other && desc->Required()) desc->SetRequired(false);
+    }
+  }
 }
 
 bool TDADataSetService::CanModify() {

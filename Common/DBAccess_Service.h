@@ -67,6 +67,10 @@ class TDADataSetService : public TDataSetService, public IDASQLGeneratorHost {
   // Whether the open dataset takes edits: not read-only, not uni-directional, and its store
   // updates locally, or cached changes go to an OnUpdateRecord handler.
   virtual bool CanModify();
+  // Whether the service is reading the dataset's record count from the server, and the break
+  // of that reading.
+  virtual bool IsCountingRecords() const { return false; }
+  virtual void BreakExec() {}
 
   // ---- IDASQLGeneratorHost ----
   TSQLInfo* SQLInfo() override;
@@ -103,6 +107,9 @@ class TDADataSetService : public TDataSetService, public IDASQLGeneratorHost {
   virtual bool IdentityIsDataField() { return false; }
   virtual TFieldDescArray GetKeyFieldDescs(bool allTables);
   virtual TFieldDescArray GetDataFieldDescs(bool allTables);
+  // The descriptors of tables other than the updating one: read-only with SetFieldsReadOnly on;
+  // with it off writable and never required.
+  void InitDescReadOnly();
   // The record store's descriptors in field order (none without a record set); valid until the
   // record set's descriptors change.
   std::span<TFieldDesc* const> FieldDescs();

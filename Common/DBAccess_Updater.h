@@ -187,6 +187,8 @@ class TDADataSetUpdater : public TDataSetUpdater {
                           bool dataModifying);
   void AssignUserSQL(TCustomDADataSet& component, const String& sql);
   void FillParameter(TDAParam* param, TDAParamInfo* info, TStatementType statementType);
+  // Whether a re-read's parameter is one of the dataset's own master link parameters.
+  bool IsOwnLinkParam(const String& name, TStatementType statementType);
   void ReadResult(TStatementType statementType, TStatementTypes statementTypes);
   void ReadRefreshCheckDeleted();
   void ReadRefreshQuick(TStatementTypes statementTypes);

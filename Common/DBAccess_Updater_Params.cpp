@@ -81,6 +81,19 @@ void TDADataSetUpdater::SetParameterValues(TDAParamsInfo* paramsInfo,
       FillParameter(param, info, type);
     }
   }
+  // A quick re-read of a detail asks for the rows of its master's current record: a parameter
+  // named like a master field takes the master's value, not that of the detail's own field of
+  // the same name.
+  if (quick && !FDataSet->IsLocalMasterDetail() && FDataSet->IsMasterActive())
+    FDataSet->SetMasterParams(params);
+}
+
+bool TDADataSetUpdater::IsOwnLinkParam(const String& name, TStatementType statementType) {
+  // A detail linked through its own parameters (a master source and no link fields) is re-read
+  // with the values it was opened with: such a parameter is not one of its fields.
+  if (statementType != stRefresh || FDataSet->MasterSource() == nullptr) return false;
+  if (!FDataSet->MasterFields().empty() || !FDataSet->DetailFields().empty()) return false;
+  return FDataSet->Params()->Count() > 0 && FDataSet->FindParam(name) != nullptr;
 }
 
 void TDADataSetUpdater::FillParameter(TDAParam* param, TDAParamInfo* info,
@@ -94,7 +107,7 @@ void TDADataSetUpdater::FillParameter(TDAParam* param, TDAParamInfo* info,
   if (field == nullptr) {
     name = FService->SQLInfo()->Unquote(param->Name());
     if (FInBatch) name = WithoutBatchPrefix(name);
-    field = FindParamField(name, old, fieldNo);
+    if (!IsOwnLinkParam(name, statementType)) field = FindParamField(name, old, fieldNo);
   }
   if (field != nullptr) {
     FDataSet->CopyFieldToParam(param, field, old && !inserting);

@@ -179,11 +179,15 @@ void TDADataSetUpdater::RefreshQuick(bool checkDeleted) {
   struct TRestore {
     TCustomDADataSet* DataSet;
     bool Strict, Filtered;
-    ~TRestore() {
+    bool Done = false;
+    void Now() {
+      if (Done) return;
+      Done = true;
       DataSet->Options()->StrictUpdate = Strict;
       if (DataSet->Filtered() != Filtered) DataSet->SetFiltered(Filtered);
       DataSet->EnableControls();
     }
+    ~TRestore() { Now(); }
   } restore{FDataSet, strict, filtered};
   // Every record is compared, also those the local filter hides.
   if (filtered) FDataSet->SetFiltered(false);
@@ -196,12 +200,20 @@ void TDADataSetUpdater::RefreshQuick(bool checkDeleted) {
     keyFields.push_back(field);
     if (field != nullptr && !FDataSet->IsEmpty()) current.push_back(field->Value());
   }
-  if (checkDeleted && !FDataSet->IsEmpty())
-    PerformSQL(String(), TStatementTypes{stRefreshCheckDeleted});
-  PerformSQL(String(), TStatementTypes{stRefreshQuick});
-  bool located = current.size() == keys.size() &&
-                 FDataSet->LocateEx(keyFields, TSearchOptions(), KeyValues(current));
-  if (!located) FDataSet->First();
+  try {
+    if (checkDeleted && !FDataSet->IsEmpty())
+      PerformSQL(String(), TStatementTypes{stRefreshCheckDeleted});
+    PerformSQL(String(), TStatementTypes{stRefreshQuick});
+    bool located = current.size() == keys.size() &&
+                   FDataSet->LocateEx(keyFields, TSearchOptions(), KeyValues(current));
+    if (!located) FDataSet->First();
+  } catch (...) {
+    // A failed refresh ends as a finished one does: the settings back, and AfterRefresh.
+    restore.Now();
+    FDataSet->DoAfterRefresh();
+    throw;
+  }
+  restore.Now();
   FDataSet->DoAfterRefresh();
 }
 

@@ -228,6 +228,9 @@ class TLxCommand {
   bool EnableBCD() const { return FEnableBCD; }
   bool EnableFMTBCD() const { return FEnableFMTBCD; }
   void SetAfterExecute(std::function<void(bool succeeded)> proc) { FAfterExecute = std::move(proc); }
+  // Called once output parameter values have arrived with a result row (a procedure's call).
+  void SetReadParamsHook(std::function<void()> proc) { FReadParamsHook = std::move(proc); }
+  const std::function<void()>& ReadParamsHook() const { return FReadParamsHook; }
 
  protected:
   const std::function<void(bool)>& AfterExecute() const { return FAfterExecute; }
@@ -244,6 +247,7 @@ class TLxCommand {
   TParamDescs FParams;
   bool FAutoCommit = false;
   std::function<void(bool)> FAfterExecute;
+  std::function<void()> FReadParamsHook;
   bool FExecuting = false;
   bool FScanParams = true;
   bool FDisableParamScan = false;

@@ -48,6 +48,12 @@ bool TLxRecordSet::GetConvertEOL() {
   return connection ? connection->ConvertEOL() : false;
 }
 
+void TLxRecordSet::GetRecordOptions(TSortColumn& column) {
+  TMemData::GetRecordOptions(column);
+  if (TLxConnection* connection = FCommand->GetConnection())
+    column.SortKind = static_cast<TSortType>(connection->DefaultSortType());
+}
+
 bool TLxRecordSet::IsCursorIdle() {
   RTL_ASSERT(FCommand != nullptr, u"The record set has no command");
   const TCursorState state = FCommand->GetCursorState();
@@ -160,7 +166,10 @@ void TLxRecordSet::ExecCommand() {
 }
 
 bool TLxRecordSet::ExecuteAndFetch(bool keepFields) {
-  ExecCommand();
+  if (FOpenExecuted)
+    FOpenExecuted = false;
+  else
+    ExecCommand();
   if (!keepFields && (!FPrepared || FieldCount() == 0 || NeedRefreshFields())) InitFields();
   return FFetchAll ? FetchAll() : Fetch(false);
 }

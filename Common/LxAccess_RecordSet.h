@@ -96,6 +96,8 @@ class TLxRecordSet : public TMemData {
   void InternalOpen() override;
   void InternalClose() override;
   bool GetConvertEOL() override;
+  // Text columns sort and search as the connection's DefaultSortType says.
+  void GetRecordOptions(TSortColumn& column) override;
   void Prepare() override;
   void UnPrepare() override;
   TFieldDescClass GetFieldDescClass() override { return &TLxFieldDesc::Create; }
@@ -116,6 +118,11 @@ class TLxRecordSet : public TMemData {
   bool LongStrings() const { return FLongStrings; }
   bool FlatBuffers() const { return FFlatBuffers; }
   bool FetchEnded() const { return FFetchEnded; }
+  // The next open reads the rows its command's last execution left pending instead of running
+  // the statement again (a procedure call that turned out to return rows).
+  void OpenExecutedResult() { FOpenExecuted = true; }
+  void ClearOpenExecutedResult() { FOpenExecuted = false; }
+  bool OpensExecutedResult() const { return FOpenExecuted; }
   bool FetchBreak() const { return FFetchBreak; }
   uint8_t CommandType() const { return FCommandType; }
   void SetCommandType(uint8_t value) { FCommandType = value; }
@@ -132,6 +139,7 @@ class TLxRecordSet : public TMemData {
   int32_t FFetchRows = 25;
   bool FFetchEnded = false;
   bool FFetchBreak = false;
+  bool FOpenExecuted = false;
   uint8_t FCommandType = ctUnknown;
 
  private:

@@ -211,6 +211,8 @@ class TMemDataSet : public TDataSet {
   TFieldClass GetFieldClass(TFieldType fieldType) override;
   // Final: WriteBlobText stores as this stream would, so a different stream would not see it.
   std::unique_ptr<TStream> CreateBlobStream(TField* field, TBlobStreamMode mode) final;
+  // Whether a memo is read with its bare line feeds made carriage-return line-feed pairs.
+  virtual bool ReadsMemoLineEndsAsCRLF() { return false; }
   bool WriteBlobText(TBlobField* field, const String& text) override;
   bool BookmarkValid(const TBookmark& bookmark) override;
   int CompareBookmarks(const TBookmark& bookmark1, const TBookmark& bookmark2) override;

@@ -14,6 +14,16 @@ constexpr char16_t SInvalidCast[] = u"Invalid class typecast";
 std::unique_ptr<TStream> TMemDataSet::CreateBlobStream(TField* field, TBlobStreamMode mode) {
   auto* blobField = dynamic_cast<TBlobField*>(field);
   if (!blobField) throw EInvalidCast(SInvalidCast);
+  if (mode != bmWrite && field->DataType() == ftMemo && field->DataSet() == this &&
+      ReadsMemoLineEndsAsCRLF()) {
+    if (TBlob* blob = GetBlob(field)) {
+      // The record's own text changes form, not its value: nothing to roll back to.
+      const bool rollback = blob->RollbackEnabled();
+      blob->SetRollbackEnabled(false);
+      blob->AddCarriageReturns();
+      blob->SetRollbackEnabled(rollback);
+    }
+  }
   return std::make_unique<TBlobStream>(blobField, mode);
 }
 

@@ -101,6 +101,8 @@ void TMemDataSet::RevertRecord() {
 bool TMemDataSet::UpdatesPending() { return FData && FData->GetUpdatesPending(); }
 
 uint8_t TMemDataSet::GetUpdateResult() {
+  // A closed dataset has no current record.
+  if (!Active() || !FData) return urNone;
   UpdateCursorPos();
   return FData->GetUpdateResult();
 }

@@ -109,10 +109,13 @@ void TMemDataSet::SetOnFilterRecord(const TFilterRecordEvent& value) {
     CheckBrowseMode();
     UpdateCursorPos();
   }
-  if (Filtered() && value)
-    FData->SetFilterFunc([this](uint8_t* recBuf) { return RecordFilter(recBuf); });
-  else
-    FData->SetFilterFunc(nullptr);
+  // Without a store yet the handler waits with the dataset: the store takes it at the open.
+  if (FData) {
+    if (Filtered() && value)
+      FData->SetFilterFunc([this](uint8_t* recBuf) { return RecordFilter(recBuf); });
+    else
+      FData->SetFilterFunc(nullptr);
+  }
   // The store asks the handler, which the platform's setter stores: re-filter after it.
   TDataSet::SetOnFilterRecord(value);
   if (Active() && Filtered()) Refilter();

@@ -147,7 +147,7 @@ void TMemDataSet::MasterDetailChanged() {
     else
       FLocalMDLinks.clear();
   }
-  FData->FilterUpdated();
+  if (FData) FData->FilterUpdated();
   if (Active()) Resync(TResyncMode());
 }
 

@@ -420,7 +420,7 @@ void TMemDataSet::AssignTo(TPersistent* dest) {
     target->SetMasterSource(MasterSource());
     target->SetMasterFields(FMasterFields);
     target->SetDetailFields(FDetailFields);
-    if (FDetailRefreshTimer) target->SetDetailDelay(FDetailDelay);
+    target->SetDetailDelay(FDetailDelay);
     return;
   }
   TDataSet::AssignTo(dest);

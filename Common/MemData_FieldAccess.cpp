@@ -102,6 +102,12 @@ double RoundToScale(double value, int scale) {
 
 }  // namespace
 
+namespace memdata {
+
+double RoundedToScale(double value, int scale) { return RoundToScale(value, scale); }
+
+}  // namespace memdata
+
 void TData::ReadText(int fieldNo, TFieldDesc* field, uint8_t* recBuf, void* dest,
                      bool& isBlank) {
   // Texts in the record are trimmed on the way out by the trimming options: the general path.

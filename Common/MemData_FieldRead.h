@@ -168,6 +168,9 @@ inline void CopyReferencedText(void* dest, const uint8_t* slot, int limit) {
   out[n] = 0;
 }
 
+// The value rounded to scale decimals, halves to even, as a text of that many decimals reads.
+double RoundedToScale(double value, int scale);
+
 // Copies a value of one of the fixed-size kinds of the common sizes; false for other sizes.
 inline bool CopyFixed(void* dest, const uint8_t* data, int32_t size) {
   switch (size) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Common/MemData.h"
+#include "Common/MemData_FieldRead.h"
 #include "Common/MemUtils.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
@@ -228,11 +229,13 @@ struct TData::TVariantWriter {
           v = static_cast<double>(Value.AsInt64());
         } else if (IsFloatType(Vt) || IsText(Vt)) {
           v = Value.AsDouble();
-          // Rounded to the field's scale through the external form's rule.
-          if (!Exact) {
+          // Rounded to the field's scale through the external form's rule; currency, which that
+          // form keeps as it is, by the same rounding here.
+          if (!Exact && Field->DataType() == dtFloat) {
             Data.PutFieldData(Field, Dest, false, &v);
             return true;
           }
+          if (!Exact && Field->Scale() > 0) v = memdata::RoundedToScale(v, Field->Scale());
         } else {
           CannotConvert();
         }

@@ -97,7 +97,8 @@ class TCustomMyDataSetService : public TDADataSetService {
   // off); 0 otherwise.
   int GetServerRecordCount();
   void BreakServerRecordCount();
-  bool IsCountingRecords() const { return FCounting; }
+  bool IsCountingRecords() const override { return FCounting; }
+  void BreakExec() override { BreakServerRecordCount(); }
   // Moves an open dataset on to the next result of its statement; whether there was one. A
   // closed dataset simply opens.
   bool OpenNext();

@@ -66,14 +66,19 @@ bool TMySQLRecordset::Fetch(bool fetchBack) {
       ReadOutParams();
     if (count == 0) FreeBindBuffer();
   } catch (...) {
-    FreeBindBuffer();
-    if (StoreGeneration() != generation) throw;  // closed under the fetch: nothing left to keep
+    if (StoreGeneration() != generation) {  // closed under the fetch: nothing left to keep
+      FreeBindBuffer();
+      throw;
+    }
     // The rows read before the failure stay.
     if (block != nullptr) InitFetchedItems(block, count, fetchBack);
+    // The statement's remaining rows are read off through the binds, which point into the bind
+    // buffer: it goes only after them.
     try {
       CloseResult(false, false);
     } catch (const std::exception&) {
     }
+    FreeBindBuffer();
     FFetchEnded = true;
     DoAfterFetch();
     throw;
@@ -195,4 +200,6 @@ void TMySQLRecordset::ReadOutParams() {
   }
   FMyCommand->SetProp(pcCanReadParams, true);
   FMyCommand->SetIsSelectParams(true);
+  // The component's parameters take the values now: they arrived after its execute ended.
+  if (const auto& hook = FMyCommand->ReadParamsHook()) hook();
 }

@@ -155,9 +155,11 @@ void TMySqlStmt::Execute(TParamDescs& params, bool /*utf8*/) {
   TMySqlParamTypes types;
   bool newTypes = false;
   const TBytes body = mysqlstmt::EncodeExecute(FStatementId, sent, FSentTypes, types, newTypes);
+  // The unread rows of the last execution go first: asking the server for its packet limit
+  // would otherwise be out of sync.
+  FlushOwnRows();
   // Nothing goes out when the server would refuse the packet: the statement stays usable.
   CheckPacketSize(body.size() + 1);
-  FlushOwnRows();
   session.StartCommand(TMySqlSession::ComStmtExecute);
   TMySqlNet& net = session.Net();
   net.WriteLarge(body.data(), 0, static_cast<int32_t>(body.size()));

@@ -69,6 +69,7 @@ class TImage : public TGraphicControl {
   void SetAutoSize(bool value);
   // Where the picture is drawn, in client coordinates.
   TRect DestRect();
+  // Kept for code that assigns it: pictures are decoded whole here, so it never fires.
   TNotifyEvent OnProgress;
 
  protected:

@@ -324,4 +324,15 @@ TEST(ServerEnumerator, BaseListsNothingAndKnowsNoProperty) {
   }
 }
 
+// A copy of the connection logs in through the same dialog.
+TEST_F(ConnectDialogTest, AnAssignedConnectionTakesTheDialog) {
+  Conn.SetConnectDialog(&Dialog);
+  TDialogTestConnection copy;
+  copy.Assign(&Conn);
+  EXPECT_EQ(copy.ConnectDialog(), &Dialog);
+  copy.SetConnectDialog(nullptr);
+  Conn.SetConnectDialog(nullptr);
+  Dialog.SetConnection(nullptr);
+}
+
 }  // namespace

@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "Common/DBAccess.h"
+#include "Common/DBAccess_SQL.h"
 #include "Common/DBAccess_SQLText.h"
+#include "Common/DBAccess_Transaction.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Params.h"
 #include "platform/rtl/UnicodeText.h"
@@ -207,9 +209,17 @@ TEST(DataSetAssign, CopiesTheStatementItsSettingsAndTexts) {
   source.Options()->SetQuoteNames(true);
   source.Options()->SetLocalMasterDetail(true);
   source.SetParamCheck(true);
+  TDATransaction reading(nullptr);
+  TDATransaction writing(nullptr);
+  source.SetTransaction(&reading);
+  source.SetUpdateTransaction(&writing);
+  source.InternalCommand()->SetStoredProcName(u"payments_of");
+  source.InternalCommand()->SetStoredProcIsQuery(true);
+  source.SetDetailDelay(0);
 
   TNeutralDataSet target;
   target.UpdateSQL(stUpdate)->SetText(u"UPDATE payment SET amount = 0");
+  target.SetDetailDelay(300);
   target.Assign(&source);
 
   EXPECT_EQ(target.SQL()->Text(), source.SQL()->Text());
@@ -231,6 +241,15 @@ TEST(DataSetAssign, CopiesTheStatementItsSettingsAndTexts) {
   EXPECT_TRUE(target.Options()->QuoteNames());
   EXPECT_TRUE(target.Options()->LocalMasterDetail());
   EXPECT_EQ(target.Connection(), nullptr);
+  EXPECT_EQ(target.Transaction(), &reading);
+  EXPECT_EQ(target.UpdateTransaction(), &writing);
+  EXPECT_EQ(target.InternalCommand()->StoredProcName(), u"payments_of");
+  EXPECT_TRUE(target.InternalCommand()->StoredProcIsQuery());
+  EXPECT_EQ(target.DetailDelay(), 0) << "a delay of none is copied too";
+  target.SetTransaction(nullptr);
+  target.SetUpdateTransaction(nullptr);
+  source.SetTransaction(nullptr);
+  source.SetUpdateTransaction(nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // delayed refresh on the virtual clock of the headless back end.
 #include <gtest/gtest.h>
 
+#include "Common/DBAccess_MetaData.h"
+#include "Common/MemData_Storage.h"
 #include "Common/Win32Timer.h"
 #include "platform/win/WinApi.h"
 #include "tests/Common/MemDS_TestData.h"
@@ -186,6 +188,28 @@ TEST_F(DelayFixture, ClosingTheDetailStopsAPendingRefresh) {
   Script().AdvanceBy(1000);
   RunScript();
   EXPECT_TRUE(detail.RefreshedAt.empty());
+}
+
+// A metadata component has no store until it opens: the filter handler, the master link and the
+// update result wait with the dataset instead of reaching for the store.
+TEST_F(MasterDetailFixture, AClosedDatasetWithoutAStoreTakesFilterAndLinkSettings) {
+  TDAMetaData meta(nullptr);
+  ASSERT_EQ(meta.Data(), nullptr);
+  meta.SetFiltered(true);
+  bool asked = false;
+  meta.SetOnFilterRecord([&](TDataSet*, bool& accept) {
+    asked = true;
+    accept = true;
+  });
+  EXPECT_TRUE(static_cast<bool>(meta.OnFilterRecord()));
+  master.Open();
+  meta.SetMasterSource(&masterSource);
+  meta.SetMasterFields(u"ID");
+  meta.SetDetailFields(u"TABLE_NAME");
+  EXPECT_EQ(meta.MasterFields(), u"ID");
+  EXPECT_EQ(meta.DetailFields(), u"TABLE_NAME");
+  EXPECT_EQ(meta.GetUpdateResult(), urNone);
+  EXPECT_FALSE(asked);
 }
 
 }  // namespace

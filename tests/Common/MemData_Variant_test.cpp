@@ -35,7 +35,8 @@ class FieldVariants : public ::testing::Test {
                {u"FB", dtFMTBCD},              // 21
                {u"WM", dtWideMemo},            // 22
                {u"TS", dtSQLTimeStamp},        // 23
-               {u"ARR", dtArray}}),            // 24
+               {u"ARR", dtArray},              // 24
+               {u"CUR", dtCurrency, 0, 0, false, 2}}),  // 25
         buf((store.InitFields(), store)) {}
 
   Variant RoundTrip(int fieldNo, const Variant& in) {
@@ -77,6 +78,9 @@ TEST_F(FieldVariants, VariantFormPerTypeCode) {
       {19, Variant(u"Ќерка на Љубица"), varUString, Variant(u"Ќерка на Љубица")},
       {20, Variant(Currency::FromRaw(123456)), varCurrency, Variant(Currency::FromRaw(123456))},
       {22, Variant(u"широк текст"), varUString, Variant(u"широк текст")},
+      {25, Variant(int32_t(7)), varDouble, Variant(7.0)},
+      {25, Variant(2.345), varDouble, Variant(2.35)},       // currency rounds to its scale too
+      {25, Variant(u"3.14159"), varDouble, Variant(3.14)},  // a text parsed and rounded
   };
   for (const Case& c : cases) {
     const Variant out = RoundTrip(c.fieldNo, c.in);

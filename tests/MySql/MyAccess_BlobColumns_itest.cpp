@@ -3,6 +3,8 @@
 // read as bytes compare byte for byte, with BinaryAsString on and off.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "MySql/MyAccess.h"
 #include "MySql/MyAccess_DataSet.h"
 #include "platform/db/Fields.h"
@@ -135,5 +137,30 @@ INSTANTIATE_TEST_SUITE_P(BinaryAsString, MyBlobColumns, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "On" : "Off";
                          });
+
+// With the connection's ConvertEOL on, a memo is read with carriage-return line-feed pairs; a
+// text that has them already keeps them single.
+TEST(MyMemoLineEnds, ConvertEOLReadsBareLineFeedsAsPairs) {
+  TMyConnection conn(nullptr);
+  ApplyTestSettings(conn);
+  conn.ExecSQL(u"CREATE TEMPORARY TABLE memo_lines (id INT PRIMARY KEY, t TEXT)");
+  conn.ExecSQL(u"INSERT INTO memo_lines VALUES (1, 'a\\nb\\r\\nc')");
+  auto read = [&](bool convert) {
+    conn.SetConvertEOL(convert);
+    TMyQuery query(nullptr);
+    query.SetConnection(&conn);
+    query.SetSQLText(u"SELECT t FROM memo_lines");
+    query.Open();
+    std::string bytes;
+    for (int pass = 0; pass < 2; ++pass) {
+      auto stream = query.CreateBlobStream(query.FieldByName(u"t"), bmRead);
+      bytes.assign(static_cast<size_t>(stream->Size()), '\0');
+      stream->ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+    }
+    return bytes;
+  };
+  EXPECT_EQ(read(false), "a\nb\r\nc");
+  EXPECT_EQ(read(true), "a\r\nb\r\nc");
+}
 
 }  // namespace

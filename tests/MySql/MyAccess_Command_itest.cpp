@@ -12,6 +12,7 @@
 #include "Common/DBAccess_SQL.h"
 #include "MySql/MyAccess.h"
 #include "MySql/MyAccess_Command.h"
+#include "MySql/MyAccess_DataSet.h"
 #include "MySql/MyClasses.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
@@ -149,6 +150,32 @@ TEST_F(MyCommandServer, ProcedureAndFunctionCallsReadTheirValuesBack) {
   EXPECT_EQ(Count(), u"1");
   other.Exec(u"DROP PROCEDURE IF EXISTS cmd_sql_sum");
   other.Exec(u"DROP FUNCTION IF EXISTS cmd_sql_inc");
+}
+
+// A dataset that calls a procedure reads the row of its output values, and its own parameters
+// take them too.
+TEST_F(MyCommandServer, ADatasetsProcedureCallPutsItsOutputValuesInItsParameters) {
+  other.Exec(u"DROP PROCEDURE IF EXISTS cmd_ds_sum");
+  other.Exec(
+      u"CREATE PROCEDURE cmd_ds_sum(IN a INT, INOUT b BIGINT, OUT c VARCHAR(20)) "
+      u"BEGIN SET b = b + a; SET c = CONCAT('Ж', a); END");
+  conn.SetConnected(true);
+  TMyQuery query(nullptr);
+  query.SetConnection(&conn);
+  query.InternalCommand()->CreateProcCall(u"cmd_ds_sum", true, true);
+  ASSERT_EQ(query.Params()->Count(), 3);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    query.ParamByName(u"a")->SetAsInteger(5 + round);
+    query.ParamByName(u"b")->SetAsInteger(10);
+    query.Open();
+    ASSERT_EQ(query.RecordCount(), 1);
+    EXPECT_EQ(query.FieldByName(u"@b")->AsInteger(), 15 + round);
+    EXPECT_EQ(query.ParamByName(u"b")->AsInteger(), 15 + round);
+    EXPECT_EQ(query.ParamByName(u"c")->AsString(), round == 0 ? u"Ж5" : u"Ж6");
+    query.Close();
+  }
+  other.Exec(u"DROP PROCEDURE IF EXISTS cmd_ds_sum");
 }
 
 TEST_F(MyCommandServer, CyrillicTextAndMemoLineEndsReachTheServer) {

@@ -279,7 +279,7 @@ TEST_F(QueryServer, AppendedRowsTakeTheirServerKeysFromTheSessionThatRanTheInser
   }
 }
 
-TEST_F(QueryServer, ExecuteOpensASelectAndLeavesTheSessionReadyAfterAProcedureWithRows) {
+TEST_F(QueryServer, ExecuteOpensASelectAndTheRowsOfAProcedureThatReturnsSome) {
   TMyQuery query(nullptr);
   query.SetConnection(&Conn);
   query.SetSQLText(u"select id from numbers where id <= 3");
@@ -288,16 +288,26 @@ TEST_F(QueryServer, ExecuteOpensASelectAndLeavesTheSessionReadyAfterAProcedureWi
   EXPECT_EQ(query.RecordCount(), 3);
 
   Conn.ExecSQL(u"drop procedure if exists three_rows");
-  Conn.ExecSQL(u"create procedure three_rows() select id from numbers where id <= 3");
+  Conn.ExecSQL(
+      u"create procedure three_rows() begin set @three_rows_calls = @three_rows_calls + 1; "
+      u"select id from numbers where id <= 3; end");
+  Conn.ExecSQL(u"set @three_rows_calls = 0");
   query.Close();
   query.SetSQLText(u"call three_rows()");
   query.Execute();  // a statement that names no rows but returns some
-  EXPECT_FALSE(query.Active());
+  ASSERT_TRUE(query.Active());
+  EXPECT_EQ(query.RecordCount(), 3);
+  EXPECT_EQ(query.FieldByName(u"id")->AsInteger(), 1);
+  query.Close();
   TMyQuery next(nullptr);
   next.SetConnection(&Conn);
   next.SetSQLText(u"select count(*) as c from numbers");
   next.Open();
   EXPECT_EQ(next.FieldByName(u"c")->AsInteger(), 100) << "the session took the next statement";
+  next.Close();
+  next.SetSQLText(u"select @three_rows_calls as c");
+  next.Open();
+  EXPECT_EQ(next.FieldByName(u"c")->AsInteger(), 1) << "the procedure ran once";
   EXPECT_EQ(Conn.ConnectCount(), 0);
 }
 
@@ -683,6 +693,33 @@ TEST_F(AutoRefreshServer, ARefreshThatFailsSwitchesAutoRefreshOff) {
   EXPECT_NE(reported[0].find(u"doomed"), String::npos);
   Wait(120000);
   EXPECT_EQ(reported.size(), 1u) << "no further attempts";
+}
+
+// The connection's DefaultSortType is how a text column sorts by IndexFieldNames: binary puts
+// every capital before every small letter, and a search on that order still finds its value.
+TEST(MyQuerySortType, TheConnectionsDefaultSortTypeOrdersTextColumns) {
+  TMyConnection conn(nullptr);
+  ApplyTestSettings(conn);
+  conn.ExecSQL(u"CREATE TEMPORARY TABLE sort_names (id INT PRIMARY KEY, name VARCHAR(10))");
+  conn.ExecSQL(u"INSERT INTO sort_names VALUES (1, 'b'), (2, 'A'), (3, 'c'), (4, 'B')");
+  for (TSortType type : {stCaseSensitive, stBinary}) {
+    conn.Options()->SetDefaultSortType(type);
+    TMyQuery query(nullptr);
+    query.SetConnection(&conn);
+    query.SetSQLText(u"SELECT id, name FROM sort_names");
+    query.SetIndexFieldNames(u"name");
+    query.Open();
+    String text;
+    for (query.First(); !query.Eof(); query.Next()) text += query.FieldByName(u"name")->AsString();
+    if (type == stBinary)
+      EXPECT_EQ(text, u"ABbc");
+    else
+      EXPECT_EQ(text, u"AbBc");
+    for (const char16_t* name : {u"A", u"b", u"B", u"c"}) {
+      EXPECT_TRUE(query.Locate(u"name", Variant(String(name)), TLocateOptions())) << type;
+      EXPECT_EQ(query.FieldByName(u"name")->AsString(), name);
+    }
+  }
 }
 
 }  // namespace

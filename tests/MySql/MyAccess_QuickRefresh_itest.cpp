@@ -100,17 +100,29 @@ TEST_F(MyQuickRefresh, NeedsKeyFieldsAndATimestampColumn) {
     const char* name;
     const char16_t* sql;
     const char16_t* error;
+    int afterRefresh;  // a refresh that got under way ends with AfterRefresh, also when it fails
   } cases[] = {
       {"no key column selected", u"select note, changed from quick_refresh_note",
-       u"Unique keyfields required"},
-      {"no TIMESTAMP column", u"select * from payment_share", u"Timestamp field required"},
+       u"Unique keyfields required", 0},
+      {"no TIMESTAMP column", u"select * from payment_share", u"Timestamp field required", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     query.Close();
     query.SetSQLText(c.sql);
     query.Open();
+    int before = 0;
+    int after = 0;
+    query.BeforeRefresh = [&](TDataSet*) { ++before; };
+    query.AfterRefresh = [&](TDataSet*) {
+      ++after;
+      EXPECT_FALSE(query.ControlsDisabled());
+    };
     EXPECT_EQ(RefreshErrorOf([&] { query.RefreshQuick(true); }), c.error);
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, c.afterRefresh);
+    query.BeforeRefresh = nullptr;
+    query.AfterRefresh = nullptr;
     // The dataset is left as it was, browsing and with controls enabled.
     EXPECT_EQ(query.State(), dsBrowse);
     EXPECT_FALSE(query.ControlsDisabled());

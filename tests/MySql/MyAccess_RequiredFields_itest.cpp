@@ -5,6 +5,7 @@
 #include "MySql/MyAccess.h"
 #include "MySql/MyAccess_DataSet.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/UnicodeText.h"
 #include "tests/MySql/MyTestConnection.h"
 
@@ -30,6 +31,72 @@ TEST(MyRequiredFields, AnEmptyNotNullColumnWithADefaultPostsAndTheServerDefaultA
   EXPECT_EQ(check.One(u"SELECT status FROM required_default WHERE id = " + id), u"Active");
   EXPECT_EQ(check.One(u"SELECT title FROM required_default WHERE id = " + id), u"Нов запис");
   check.Exec(u"DROP TABLE required_default");
+}
+
+// A join posts only to its updating table (the first one named): the columns of the other table
+// are read-only with SetFieldsReadOnly on, and with it off never required.
+class MyJoinedFields : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    check.Exec(u"DROP TABLE IF EXISTS joined_line");
+    check.Exec(u"DROP TABLE IF EXISTS joined_head");
+    check.Exec(u"CREATE TABLE joined_head (hid INT NOT NULL PRIMARY KEY, title VARCHAR(20) NOT NULL)");
+    check.Exec(
+        u"CREATE TABLE joined_line (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
+        u"head_id INT NOT NULL, amount INT NOT NULL)");
+    check.Exec(u"INSERT INTO joined_head VALUES (1, 'one')");
+    check.Exec(u"INSERT INTO joined_line (head_id, amount) VALUES (1, 10)");
+    ApplyTestSettings(conn);
+    query.SetConnection(&conn);
+    query.SetSQLText(
+        u"SELECT l.id, l.head_id, l.amount, h.title FROM joined_line l "
+        u"JOIN joined_head h ON h.hid = l.head_id");
+  }
+  void TearDown() override {
+    query.Close();
+    check.Exec(u"DROP TABLE joined_line");
+    check.Exec(u"DROP TABLE joined_head");
+  }
+
+  TOtherSession check;
+  TMyConnection conn{nullptr};
+  TMyQuery query{nullptr};
+};
+
+TEST_F(MyJoinedFields, WithSetFieldsReadOnlyTheOtherTablesColumnsRefuseEdits) {
+  query.Options()->SetFieldsReadOnly = true;
+  query.Open();
+  EXPECT_TRUE(query.FieldByName(u"title")->ReadOnly());
+  EXPECT_FALSE(query.FieldByName(u"amount")->ReadOnly());
+  query.Edit();
+  // An edit that would never be posted is refused where it is made.
+  EXPECT_THROW(query.FieldByName(u"title")->SetAsString(u"changed"), Exception);
+  query.FieldByName(u"amount")->SetAsInteger(11);
+  query.Post();
+  query.Refresh();
+  EXPECT_EQ(query.FieldByName(u"amount")->AsInteger(), 11);
+  EXPECT_EQ(query.FieldByName(u"title")->AsString(), u"one");
+  EXPECT_EQ(check.One(u"SELECT amount FROM joined_line"), u"11");
+}
+
+TEST_F(MyJoinedFields, WithoutItAnInsertThroughTheJoinNeedsNoValueForTheOtherTable) {
+  query.Options()->SetFieldsReadOnly = false;
+  query.Options()->SetRequiredFields(true);
+  query.Open();
+  EXPECT_FALSE(query.FieldByName(u"title")->ReadOnly());
+  EXPECT_FALSE(query.FieldByName(u"title")->Required());
+  EXPECT_TRUE(query.FieldByName(u"amount")->Required());
+  query.Append();
+  query.FieldByName(u"head_id")->SetAsInteger(1);
+  query.FieldByName(u"amount")->SetAsInteger(20);
+  query.Post();
+  EXPECT_EQ(check.One(u"SELECT GROUP_CONCAT(amount ORDER BY id) FROM joined_line"), u"10,20");
+  // Switched on an open dataset, the field definitions follow at once.
+  ASSERT_TRUE(query.FieldDefs()->Find(u"amount")->Required());
+  query.Options()->SetRequiredFields(false);
+  EXPECT_FALSE(query.FieldDefs()->Find(u"amount")->Required());
+  query.Options()->SetRequiredFields(true);
+  EXPECT_TRUE(query.FieldDefs()->Find(u"amount")->Required());
 }
 
 }  // namespace

@@ -331,6 +331,40 @@ TEST_P(PreparedCommand, IsPreparedAgainAfterItsConnectionCameBack) {
 
 // A prepared record set read on demand keeps its fetch connection, and with it its statement,
 // between openings; its rows come block by block.
+// A value that cannot be read stops the fetch part-way; the statement's remaining rows are then
+// read off through the library's binds, which must still point at live memory (the sanitizer
+// sees a write into a freed buffer otherwise).
+TEST_P(PreparedCommand, AMalformedValueMidFetchKeepsTheRowsBeforeItAndTheSessionUsable) {
+  conn->ExecSQL(u"DROP TABLE IF EXISTS pr_latin");
+  conn->ExecSQL(u"CREATE TABLE pr_latin (id INT, t VARCHAR(10)) CHARSET latin1");
+  conn->ExecSQL(
+      u"INSERT INTO pr_latin VALUES (1, 'a'), (2, 'b'), (3, 'caf\u00e9'), (4, 'dddd'), (5, 'e')");
+  // Without conversion of results the latin1 byte arrives as it is stored: no UTF-8.
+  conn->ExecSQL(u"SET character_set_results = NULL");
+  TMySQLRecordset rs;
+  rs.SetConnection(conn.get());
+  rs.SetProp(pcFetchAll, false);
+  rs.SetProp(pcCreateConnection, false);
+  rs.SetProp(pcFetchRows, 2);
+  rs.SetSQL(u"SELECT id, t FROM pr_latin ORDER BY id");
+  rs.Prepare();
+  ASSERT_TRUE(rs.MyCommand()->GetPrepared());
+  rs.Open();
+  EXPECT_THROW(rs.FetchAll(), Exception);
+  std::vector<int> ids;
+  uint8_t* buf = rs.AllocRecBuf();
+  rs.SetToBegin();
+  for (rs.GetNextRecord(buf); !rs.GetEOF(); rs.GetNextRecord(buf))
+    ids.push_back(rs.GetFieldAsVariant(1, buf).AsInteger());
+  rs.FreeRecBuf(buf);
+  EXPECT_EQ(ids, (std::vector<int>{1, 2}));
+  rs.Close();
+  rs.UnPrepare();
+  conn->ExecSQL(u"SET NAMES utf8mb4");
+  EXPECT_EQ(PreparedValue(*conn, "SELECT COUNT(*) FROM pr_latin"), "5");
+  conn->ExecSQL(u"DROP TABLE pr_latin");
+}
+
 INSTANTIATE_TEST_SUITE_P(BackEnds, PreparedCommand, ::testing::Values(true, false),
                          [](const auto& info) {
                            return std::string(info.param ? "OwnEngine" : "ClientLibrary");

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Common/LxAccess_Command.h"
 #include "MySql/MySqlErrors.h"
 #include "MySql/MySqlSession_Handshake.h"
+#include "MySql/MySqlStmt.h"
 #include "platform/rtl/Streams.h"
 #include "tests/MySql/SessionQueries.h"
 
@@ -152,6 +154,30 @@ TEST_P(SessionBothWays, ACommandWhileRowsAreUnreadIsOutOfSync) {
   ASSERT_TRUE(s->ServerStatus() & kServerMoreResultsExists) << "kept from the discarded EOF";
   s->ReadResult();
   EXPECT_EQ(ReadRows(*s).rows[0][0].value_or(""), "next");
+  EXPECT_EQ(One(*s, "SELECT 2"), "2");
+}
+
+// The server's packet limit is asked for the first large execute on a session; the statement's
+// unread rows of its earlier execute are given up first, or the question itself is out of sync.
+TEST(SessionCommands, ALargeExecuteWhileTheStatementsRowsAreUnreadGoesThrough) {
+  auto s = Open();
+  TMySqlStmt stmt(s.get());
+  const std::string sql = "SELECT seq, CHAR_LENGTH(?) FROM seq_1_to_500";
+  stmt.Prepare(reinterpret_cast<const uint8_t*>(sql.data()), static_cast<int32_t>(sql.size()));
+  TParamDescs params;
+  TParamDesc* p = params.Add(std::make_unique<TParamDesc>());
+  p->SetDataType(dtString);
+  p->SetValue(Variant(AnsiString(10, 'x')));
+  stmt.Execute(params, true);
+  ASSERT_TRUE(stmt.RowsPending());
+  p->SetValue(Variant(AnsiString(3000, 'y')));
+  try {
+    stmt.Execute(params, true);
+  } catch (const EMySqlException& e) {
+    FAIL() << "error " << e.ErrorCode();
+  }
+  EXPECT_TRUE(stmt.RowsPending());
+  stmt.FreeResult();
   EXPECT_EQ(One(*s, "SELECT 2"), "2");
 }
 

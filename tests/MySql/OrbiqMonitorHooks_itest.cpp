@@ -170,6 +170,55 @@ TEST_F(MonitorHooks, DataSetStepsAreReportedWithTheirDescriptions) {
   for (const THeardHook& h : heard) EXPECT_EQ(h.sender, reported) << UTF8Encode(h.text);
 }
 
+// A detail queried again because its master moved is reported as a refresh, with the master's
+// value in its parameter.
+TEST_F(MonitorHooks, ADetailFollowingItsMasterIsReportedAsARefresh) {
+  TMyQuery master(nullptr);
+  master.SetConnection(&conn);
+  master.SetSQLText(u"SELECT id FROM monitor_probe ORDER BY id");
+  TMyDataSource source(nullptr);
+  source.SetDataSet(&master);
+  query->SetSQLText(u"SELECT id, name FROM monitor_probe WHERE id = :id");
+  query->SetMasterSource(&source);
+  master.Open();
+  query->Open();
+  ASSERT_EQ(query->FieldByName(u"name")->AsString(), u"Ann");
+  heard.clear();
+  DialogWords().clear();
+  master.Next();
+  EXPECT_EQ(query->FieldByName(u"name")->AsString(), u"Bob");
+  const std::vector<String>& words = DialogWords();
+  EXPECT_EQ(std::count(words.begin(), words.end(), String(u"Refresh")), 1);
+  const auto it = std::find_if(heard.begin(), heard.end(), [&](const THeardHook& h) {
+    return h.flag == tfQExecute && StartsWith(h.text, u"SELECT id, name FROM monitor_probe");
+  });
+  ASSERT_NE(it, heard.end());
+  EXPECT_EQ(it->sender, query.get());
+  EXPECT_TRUE(EndsWith(it->text, u":id(Integer,IN)=2")) << UTF8Encode(it->text);
+  query->Close();
+  query->SetMasterSource(nullptr);
+}
+
+// While the dataset's record count is being read on the server, running its statement is
+// refused: the count's own statement is still under way on the session.
+TEST_F(MonitorHooks, ExecuteIsRefusedWhileTheRecordCountIsRead) {
+  query->SetFetchAll(false);
+  query->Options()->QueryRecCount = true;
+  String refusal;
+  monitor->OnSQL = [&](TObject*, const String& text, TDATraceFlag flag) {
+    if (flag != tfQExecute || !StartsWith(text, u"SELECT COUNT(*)") || !refusal.empty()) return;
+    try {
+      query->Execute();
+      refusal = u"<ran>";
+    } catch (const Exception& e) {
+      refusal = e.Message();
+    }
+  };
+  query->Open();
+  EXPECT_NE(refusal.find(SStatementExecuting), String::npos) << UTF8Encode(refusal);
+  EXPECT_EQ(query->RecordCount(), 2);
+}
+
 // The updater's internal components never report themselves: only the dataset does, once. A
 // statement of the caller's own that one of them runs is reported as its execution.
 TEST_F(MonitorHooks, InternalComponentsAreNotReportedTwice) {
