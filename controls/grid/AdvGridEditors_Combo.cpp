@@ -345,15 +345,13 @@ void TGridUniCombo::KeyUp(WORD& key, TShiftState shift) {
   const int caret = std::clamp(SelStart(), 0, static_cast<int>(text.size()));
   const String typed = text.substr(0, static_cast<size_t>(caret));
   if (typed.empty()) return;
-  // Wide text compares as the system's text does: the whole of it, case ignored.
-  TStrings* items = TCustomComboBox::Items();
-  for (int i = 0; i < items->Count(); ++i) {
-    if (!AnsiStartsText(typed, items->Strings(i))) continue;
-    SetItemIndex(i);
-    SetSelStart(static_cast<int>(typed.size()));
-    SetSelLength(static_cast<int>(Text().size() - typed.size()));
-    return;
-  }
+  // Case counts only with LookupCaseSensitive, as in the other combo.
+  const bool exact = grid->LookupCaseSensitive();
+  const int index = FindCompletion(TCustomComboBox::Items(), exact ? typed : AnsiUpperCase(typed), exact);
+  if (index < 0) return;
+  SetItemIndex(index);
+  SetSelStart(static_cast<int>(typed.size()));
+  SetSelLength(static_cast<int>(Text().size() - typed.size()));
 }
 
 void TGridUniCombo::DoEnter() {
@@ -401,6 +399,12 @@ void TGridUniCombo::Dispatch(TMessage& message) {
       message.Result = 1;
       return;
     }
+  }
+  // A choice in the list, by the mouse too, is told before the combo takes it.
+  if (grid && message.Msg == CN_COMMAND && message.WParamHi() == CBN_SELCHANGE) {
+    const int index = ItemIndex();
+    TStrings* items = TCustomComboBox::Items();
+    FireComboEvents(grid, this, this, index >= 0 && index < items->Count() ? items->Strings(index) : Text());
   }
   TASGUniComboBox::Dispatch(message);
 }

@@ -325,6 +325,88 @@ TEST_F(SpecialEditorTest, SpinAndDateValuesThatDoNotConvertNeverRaise) {
             U8(FormatDateTime(fs.ShortDateFormat + u" " + fs.ShortTimeFormat, when)));
 }
 
+// A change typed into the date part of the date-time editor reaches OnDateTimeChange, as one in
+// its time part does.
+TEST_F(SpecialEditorTest, TheDatePartOfTheDateTimeEditorReportsItsChanges) {
+  std::vector<TDateTime> heard;
+  Grid->OnDateTimeChange = [&](TObject*, int ACol, int ARow, TDateTime value) {
+    EXPECT_EQ(ACol, 1);
+    EXPECT_EQ(ARow, 4);
+    heard.push_back(value);
+  };
+  CellType = TEditorType::edDateTimeEdit;
+  const TDateTime when = EncodeDate(2023, 3, 4) + EncodeTime(13, 45, 0, 0);
+  Grid->SetCells(1, 4, DateTimeToStr(when));
+  Grid->FocusCell(1, 4);
+  Press(VK_F2);
+  TGridDateTimePicker* picker = Grid->GetDateTimePickerEditor();
+  ASSERT_TRUE(picker->Focused());
+  heard.clear();
+  TypeChar(u'1');
+  ASSERT_FALSE(heard.empty());
+  EXPECT_NE(static_cast<int>(picker->Date()), static_cast<int>(when)) << "the date changed";
+  EXPECT_EQ(static_cast<int>(heard.back()), static_cast<int>(picker->Date()));
+  Press(VK_ESCAPE);
+  ClickCell(2, 4);
+  Grid->OnDateTimeChange = nullptr;
+}
+
+// A wide combo's item chosen with the mouse is told as a typed one is, and its lookup typing
+// heeds LookupCaseSensitive; the wide edit opens with the caret at the end unless the whole text
+// is to be selected.
+TEST_F(SpecialEditorTest, TheWideEditorsTellAMouseChoiceAndPutTheCaretAtTheEnd) {
+  CellType = TEditorType::edUniComboEdit;
+  TGridUniCombo* combo = Grid->GridUniCombo();
+  combo->Items()->Clear();
+  combo->Items()->Add(u"Ана");
+  combo->Items()->Add(u"Борис");
+  Grid->SetCellWideText(1, 1, u"Ана");
+  Grid->FocusCell(1, 1);
+  Press(VK_F2);
+  combo->SetDroppedDown(true);
+  TCustomListBox* list = combo->DropList();
+  ASSERT_NE(list, nullptr);
+  Trace.clear();
+  const TPoint item = list->ClientToScreen(CenterOf(list->ItemRect(1)));
+  Script().Then([item] { ClickAt(item); });
+  RunScript();
+  EXPECT_EQ(Count("ComboChange 1"), 1);
+  EXPECT_EQ(Count("ComboObjectChange 1"), 1);
+  ClickCell(3, 1);
+  EXPECT_EQ(U8(Grid->GetCellWideText(1, 1)), "Борис");
+
+  // Lookup typing in the wide combo: case counts only with LookupCaseSensitive.
+  Grid->SetLookup(true);
+  for (const bool exact : {false, true}) {
+    SCOPED_TRACE(exact ? "case-sensitive lookup" : "lookup without case");
+    Grid->SetLookupCaseSensitive(exact);
+    Grid->SetCellWideText(1, 3, u"");
+    Grid->FocusCell(1, 3);
+    Press(VK_F2);
+    TypeChar(u'б');
+    EXPECT_EQ(U8(combo->Text()), exact ? "б" : "Борис");
+    Press(VK_ESCAPE);
+    ClickCell(3, 3);
+  }
+  Grid->SetLookup(false);
+  Grid->SetLookupCaseSensitive(false);
+
+  CellType = TEditorType::edUniEdit;
+  for (const bool selectAll : {false, true}) {
+    SCOPED_TRACE(selectAll ? "EditSelectAll" : "caret at the end");
+    Grid->Navigation()->SetEditSelectAll(selectAll);
+    Grid->SetCellWideText(1, 2, u"Охрид");
+    Grid->FocusCell(1, 2);
+    Press(VK_F2);
+    TGridUniEdit* edit = Grid->GridUniEdit();
+    ASSERT_TRUE(edit->Focused());
+    EXPECT_EQ(edit->SelStart(), selectAll ? 0 : 5);
+    EXPECT_EQ(edit->SelLength(), selectAll ? 5 : 0);
+    ClickCell(3, 2);
+  }
+  Grid->Navigation()->SetEditSelectAll(true);
+}
+
 TEST_F(SpecialEditorTest, WideEditorsStoreThroughTheWideEventOnly) {
   Grid->OnGetEditWideText = [](TObject*, int, int, String& value) { value += u"!"; };
   CellType = TEditorType::edUniComboList;
