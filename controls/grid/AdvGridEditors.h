@@ -195,8 +195,6 @@ class TGridCombo : public TGridEditorControl<TAsgComboBox> {
   explicit TGridCombo(TComponent* owner);
   // Widens the drop-down list to its widest item.
   void SizeDropDownWidth();
-  // The change handling of a choice, for an item the set-up chose by itself.
-  void ItemChosen() { Change(); }
   void Dispatch(TMessage& message) override;
   TNotifyEvent OnReturnKey;
   bool LookupTyping = true;

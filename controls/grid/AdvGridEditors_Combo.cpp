@@ -345,13 +345,15 @@ void TGridUniCombo::KeyUp(WORD& key, TShiftState shift) {
   const int caret = std::clamp(SelStart(), 0, static_cast<int>(text.size()));
   const String typed = text.substr(0, static_cast<size_t>(caret));
   if (typed.empty()) return;
-  // Case counts only with LookupCaseSensitive, as in the other combo.
-  const bool exact = grid->LookupCaseSensitive();
-  const int index = FindCompletion(TCustomComboBox::Items(), exact ? typed : AnsiUpperCase(typed), exact);
-  if (index < 0) return;
-  SetItemIndex(index);
-  SetSelStart(static_cast<int>(typed.size()));
-  SetSelLength(static_cast<int>(Text().size() - typed.size()));
+  // Wide text compares as the system's text does: the whole of it, case ignored.
+  TStrings* items = TCustomComboBox::Items();
+  for (int i = 0; i < items->Count(); ++i) {
+    if (!AnsiStartsText(typed, items->Strings(i))) continue;
+    SetItemIndex(i);
+    SetSelStart(static_cast<int>(typed.size()));
+    SetSelLength(static_cast<int>(Text().size() - typed.size()));
+    return;
+  }
 }
 
 void TGridUniCombo::DoEnter() {

@@ -203,7 +203,6 @@ void TZozIvozedOrer::SetUpCombo(const TEditorPlace& place) {
     if (FEditState.DefaultComboIndex == -1 && combo->ItemIndex() < 0) {
       const int found = items->IndexOf(editText);
       combo->SetItemIndex(found >= 0 ? found : 0);
-      combo->ItemChosen();
       firstItemNotice = true;
     } else if (combo->ItemIndex() < 0) {
       combo->SetItemIndex(FEditState.DefaultComboIndex);

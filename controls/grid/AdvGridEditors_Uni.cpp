@@ -31,15 +31,6 @@ bool UniDispatch(TEdit* edit, TMessage& message, bool keepsEnter) {
       return true;
     }
   }
-  if (message.Msg == WM_SETFOCUS) {
-    // The caret goes to the end, unless the whole text is to be selected.
-    edit->TBase::Dispatch(message);
-    if (!grid->Navigation()->EditSelectAll()) {
-      edit->SetSelStart(static_cast<int>(edit->Text().size()));
-      edit->SetSelLength(0);
-    }
-    return true;
-  }
   if (message.Msg == WM_CHAR) {
     if (message.WParam == u'\t') return true;
     if (message.WParam == u'\r' && !keepsEnter) return true;

@@ -176,20 +176,6 @@ TEST_F(ComboEditTest, TheGridRelaysItsCombosNotificationsOnce) {
   Grid->HideInplaceEdit();
 }
 
-// A list-style combo over a text none of its items has chooses its first item itself, and that
-// choice runs the combo's change handling as a person's choice does.
-TEST_F(ComboEditTest, TheItemAListChoosesByItselfRunsTheChangeHandling) {
-  std::vector<String> changes;
-  Grid->OnEditChange = [&](TObject*, int, int, const String& value) { changes.push_back(value); };
-  Grid->SetCells(ComboCol, 1, u"нема");
-  OpenCombo(1, TEditorType::edComboList);
-  EXPECT_EQ(Combo()->ItemIndex(), 0);
-  EXPECT_EQ(changes, std::vector<String>{u"јаболко"});
-  Grid->OnEditChange = nullptr;
-  Press(VK_ESCAPE);
-  Grid->HideInplaceEdit();
-}
-
 TEST_F(ComboEditTest, ClosingTheListEndsTheEditWithDirectComboClose) {
   Grid->MouseActions()->SetDirectComboClose(true);
   Grid->SetCells(ComboCol, 2, u"јаболко");

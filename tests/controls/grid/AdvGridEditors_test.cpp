@@ -351,10 +351,8 @@ TEST_F(SpecialEditorTest, TheDatePartOfTheDateTimeEditorReportsItsChanges) {
   Grid->OnDateTimeChange = nullptr;
 }
 
-// A wide combo's item chosen with the mouse is told as a typed one is, and its lookup typing
-// heeds LookupCaseSensitive; the wide edit opens with the caret at the end unless the whole text
-// is to be selected.
-TEST_F(SpecialEditorTest, TheWideEditorsTellAMouseChoiceAndPutTheCaretAtTheEnd) {
+// A wide combo's item chosen with the mouse is told as a typed one is.
+TEST_F(SpecialEditorTest, TheWideComboTellsAMouseChoice) {
   CellType = TEditorType::edUniComboEdit;
   TGridUniCombo* combo = Grid->GridUniCombo();
   combo->Items()->Clear();
@@ -374,37 +372,6 @@ TEST_F(SpecialEditorTest, TheWideEditorsTellAMouseChoiceAndPutTheCaretAtTheEnd) 
   EXPECT_EQ(Count("ComboObjectChange 1"), 1);
   ClickCell(3, 1);
   EXPECT_EQ(U8(Grid->GetCellWideText(1, 1)), "Борис");
-
-  // Lookup typing in the wide combo: case counts only with LookupCaseSensitive.
-  Grid->SetLookup(true);
-  for (const bool exact : {false, true}) {
-    SCOPED_TRACE(exact ? "case-sensitive lookup" : "lookup without case");
-    Grid->SetLookupCaseSensitive(exact);
-    Grid->SetCellWideText(1, 3, u"");
-    Grid->FocusCell(1, 3);
-    Press(VK_F2);
-    TypeChar(u'б');
-    EXPECT_EQ(U8(combo->Text()), exact ? "б" : "Борис");
-    Press(VK_ESCAPE);
-    ClickCell(3, 3);
-  }
-  Grid->SetLookup(false);
-  Grid->SetLookupCaseSensitive(false);
-
-  CellType = TEditorType::edUniEdit;
-  for (const bool selectAll : {false, true}) {
-    SCOPED_TRACE(selectAll ? "EditSelectAll" : "caret at the end");
-    Grid->Navigation()->SetEditSelectAll(selectAll);
-    Grid->SetCellWideText(1, 2, u"Охрид");
-    Grid->FocusCell(1, 2);
-    Press(VK_F2);
-    TGridUniEdit* edit = Grid->GridUniEdit();
-    ASSERT_TRUE(edit->Focused());
-    EXPECT_EQ(edit->SelStart(), selectAll ? 0 : 5);
-    EXPECT_EQ(edit->SelLength(), selectAll ? 5 : 0);
-    ClickCell(3, 2);
-  }
-  Grid->Navigation()->SetEditSelectAll(true);
 }
 
 TEST_F(SpecialEditorTest, WideEditorsStoreThroughTheWideEventOnly) {

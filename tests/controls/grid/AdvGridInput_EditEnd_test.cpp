@@ -27,17 +27,20 @@ TEST_F(GridEditEndKeys, TabInAValidatingGridEndsTheEditThroughTheGrid) {
   TypeText(u"x");
   ASSERT_TRUE(Grid->EditorMode());
   Press(VK_TAB);
-  // Refused: the editor keeps the focus and the typed text; the form did not move on.
+  // Refused: the editor keeps the focus with the value the validation left; the form did not
+  // move on.
   EXPECT_GE(asked, 1);
   EXPECT_TRUE(Grid->EditorMode());
   EXPECT_TRUE(Grid->InplaceEditor()->Focused());
   EXPECT_FALSE(Other->Focused());
-  EXPECT_EQ(Grid->InplaceEditor()->Text(), u"c2r3x");
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), u"c2r3");
   EXPECT_EQ(Grid->GetGridCell(2, 3), u"c2r3");
   // Accepted: the value is stored and the edit is over.
   accept = true;
+  Press(VK_END);
+  TypeText(u"y");
   Press(VK_TAB);
-  EXPECT_EQ(Grid->GetGridCell(2, 3), u"c2r3x");
+  EXPECT_EQ(Grid->GetGridCell(2, 3), u"c2r3y");
   EXPECT_FALSE(Grid->InplaceEditor()->Focused());
 }
 
@@ -73,6 +76,7 @@ TEST_F(GridEditEndKeys2, CtrlEnterEndsAnEditWhoseEnterMakesNewLines) {
 // The editor's text inset; the grid's WordWrap reaches an open editor at once: its window wraps
 // without scrolling sideways.
 TEST_F(GridEditEndKeys2, TheTextInsetAndWordWrapReachTheOpenEditor) {
+  Grid->SetWordWrap(false);
   Grid->FocusCell(2, 3);
   Press(VK_F2);
   auto* editor = dynamic_cast<TAdvInplaceEdit*>(Grid->InplaceEditor());

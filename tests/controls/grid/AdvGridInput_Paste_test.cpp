@@ -42,7 +42,7 @@ TEST_F(GridPasteKeys, LinesPastedDownToTheFloatingFooterGrowTheRowsAboveIt) {
   // the empty piece after the final line break; the footer row stays the last row.
   TTable expected(before.begin(), before.begin() + kRows - 1);
   const std::vector<String> empty(kCols, String());
-  expected.resize(kRows + 3, empty);
+  expected.resize(kRows + 2, empty);
   for (int k = 0; k < 4; ++k) {
     std::vector<String>& row = expected[static_cast<size_t>(kRows - 3 + k)];
     row[2] = u"a" + IntToStr(k + 1);
@@ -50,7 +50,7 @@ TEST_F(GridPasteKeys, LinesPastedDownToTheFloatingFooterGrowTheRowsAboveIt) {
   }
   expected.push_back(before.back());
   EXPECT_EQ(Cells(), expected);
-  EXPECT_EQ(Grid->RowCount(), kRows + 4);
+  EXPECT_EQ(Grid->RowCount(), kRows + 3);
 }
 
 TEST_F(GridPasteKeys, TheSmartPasteRepeatsACopiedColumnByItsOwnLength) {

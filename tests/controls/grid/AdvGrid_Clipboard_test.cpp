@@ -6,6 +6,7 @@
 #include "controls/grid/GridCellStream.h"
 #include "controls/grid/GridUndoRedo.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/ui/Clipbrd.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
 
