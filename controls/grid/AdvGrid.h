@@ -499,6 +499,7 @@ class TZozIvozedOrer : public TBaseGrid {
   int PasteTextAt(int ACol, int ARow, const String& text, int& rows, int& lastFields);
   // The largest field count of a line, and the line breaks before the last non-empty line.
   void MeasureTextBlock(const String& text, int& fields, int& lineBreaks);
+  int SmartPastePeriod(bool oneColumn, int rows, int cols);
   String CellsToText(const TGridRect& cells, bool selectedOnly);
   void CopyCellRTFToClipboard(int ACol, int ARow);
   // Widens the selection to the merged ranges at its corners.
@@ -543,6 +544,9 @@ class TZozIvozedOrer : public TBaseGrid {
   TGridRect OleDragRect() const { return FOleDragRect; }
   // Whether the grid's drop target is registered for its window.
   bool OleDropTargetRegistered() const;
+  // A tick of the grid's timer paces the sideways scrolling of a drag over the grid.
+  void OleDragTimerTick();
+  void NotifyDateTimeChange(TMessage& message);
   // The picture of the dragged cells while a drag with ShowCells runs; nullptr otherwise.
   TNoActiveForm* DragImageForm() const { return FDragImageForm; }
   THeaderDragButton* HeaderDragButton();
@@ -1554,6 +1558,13 @@ class TZozIvozedOrer : public TBaseGrid {
   // Rows first + i take what rows first + order[i] held, with all their state.
   void ApplyRowOrder(int first, const std::vector<int>& order, bool movesSelection);
   void SortRange(bool indexed);
+  // One block of rows a sort moves: its first row and the new order of its rows.
+  struct TSortBlock {
+    int First;
+    std::vector<int> Order;
+  };
+  std::vector<int> RowSortOrder(int first, int count, bool indexed);
+  void ApplySortBlocks(const std::vector<TSortBlock>& blocks, bool indexed, bool inNodes);
   // Filtering.
   void RestoreAfterFilter();
   // Measuring.
@@ -2415,6 +2426,7 @@ class TZozIvozedOrer : public TBaseGrid {
   void OpenAnchor(const String& anchor);
   void ReleaseClickSort(int ACol, int ARow);
   void ClickSortIndexed(int realCol);
+  void ClickSortRows(bool indexed);
   bool PressFixedEditor(TMouseButton button, int ACol, int ARow, int X, int Y);
   void SelectOnRightPress(int ACol, int ARow, int X, int Y);
   void SimulateClick(int ACol, int ARow, int inset);

@@ -39,12 +39,10 @@ bool TGridAdvGridDropDown::StoreAndValidate(WORD& key, bool caretAtEnd) {
   return true;
 }
 
-void TGridAdvGridDropDown::HandBack(WORD key) {
-  TZozIvozedOrer* grid = Grid();
+// The grid hides the editor and moves by the key (Enter advances), as for every editor.
+void TGridAdvGridDropDown::HandBack(WORD& key, TShiftState shift) {
   if (DroppedDown()) CloseDropDown(true);
-  grid->HideInplaceEdit();
-  grid->SetFocus();
-  SendMessage(grid->Handle(), WM_KEYDOWN, key, 0);
+  Grid()->EditorHandBack(key, shift, true);
 }
 
 void TGridAdvGridDropDown::KeyDown(WORD& key, TShiftState shift) {
@@ -87,10 +85,7 @@ void TGridAdvGridDropDown::KeyDown(WORD& key, TShiftState shift) {
     return;
   }
   if (key == 0) return;
-  HandBack(key);
-  if (grid->Navigation()->AdvanceOnEnter() && grid->Navigation()->AdvanceAutoEdit())
-    grid->ShowInplaceEdit();
-  key = 0;
+  HandBack(key, shift);
   TCustomAdvGridDropDown::KeyDown(key, shift);
 }
 

@@ -26,5 +26,5 @@ class TGridAdvGridDropDown
   // The text goes to the cell and is validated; a refused text is put back into the editor.
   bool StoreAndValidate(WORD& key, bool caretAtEnd);
   // The grid ends the edit and gets the key.
-  void HandBack(WORD key);
+  void HandBack(WORD& key, TShiftState shift);
 };

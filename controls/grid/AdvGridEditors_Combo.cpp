@@ -402,5 +402,11 @@ void TGridUniCombo::Dispatch(TMessage& message) {
       return;
     }
   }
+  // A choice in the list, by the mouse too, is told before the combo takes it.
+  if (grid && message.Msg == CN_COMMAND && message.WParamHi() == CBN_SELCHANGE) {
+    const int index = ItemIndex();
+    TStrings* items = TCustomComboBox::Items();
+    FireComboEvents(grid, this, this, index >= 0 && index < items->Count() ? items->Strings(index) : Text());
+  }
   TASGUniComboBox::Dispatch(message);
 }

@@ -53,6 +53,10 @@ void TAdvRichEdit::Dispatch(TMessage& message) {
   TRichEdit::Dispatch(message);
 }
 
+void TAdvRichEdit::SelectionChange() {
+  if (!FLocked) TRichEdit::SelectionChange();
+}
+
 void TAdvRichEdit::KeyDown(WORD& key, TShiftState shift) {
   // The rich edit consumes the keys it handles; what goes back to the grid is the key pressed.
   const WORD pressed = key;

@@ -15,7 +15,8 @@ class TAdvRichEdit : public TRichEdit {
   // The content size the control last requested (the hidden converter keeps it).
   int ReqWidth() const { return FReqWidth; }
   int ReqHeight() const { return FReqHeight; }
-  // While locked (the grid loads a cell into it) the row does not grow.
+  // While locked (the grid loads a cell into it) the row does not grow and no selection change is
+  // reported.
   void Lock() { FLocked = true; }
   void Unlock() { FLocked = false; }
   bool Locked() const { return FLocked; }
@@ -25,6 +26,7 @@ class TAdvRichEdit : public TRichEdit {
 
  protected:
   void KeyDown(WORD& key, TShiftState shift) override;
+  void SelectionChange() override;
 
  private:
   TZozIvozedOrer* Grid() const;

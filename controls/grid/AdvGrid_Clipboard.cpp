@@ -218,8 +218,10 @@ void TZozIvozedOrer::CutToClipboard() {
   CopyToClipboard();
   const TGridRect copied = GetSelection();
   if (FMouseActions->DisjunctRowSelect()) {
+    // Persistent marks belong to real rows: the rows cleared are the ones the copy took.
+    const bool persistent = FMouseActions->RowSelectPersistent();
     for (int r = FixedRows(); r < RowCount(); ++r)
-      if (GetRowSelect(r)) {
+      if (GetRowSelect(persistent ? RealRowIndex(r) : r)) {
         ClearRows(r, 1);
         if (FShowModified->Enabled()) SetRowModified(r, true);
       }
@@ -255,9 +257,9 @@ void TZozIvozedOrer::CutToClipboard() {
 void TZozIvozedOrer::PasteCellText(int ACol, int ARow, const String& value) {
   const int real = GetRealCol(ACol);
   if (TAdvGridUndoRedo* undo = UndoRedo()) undo->RegisterChange({real, ARow, GetGridCell(real, ARow), value});
-  TCellGraphic* graphic = GetCellGraphic(real, ARow);
-  if (graphic && graphic->CellType == TCellType::ctCheckBox) {
-    graphic->CellBoolean = value == CheckTrue;
+  // Every kind of check box takes the pasted state as a click would, with its change event.
+  if (HasCheckBox(real, ARow)) {
+    SetCheckBoxStateNotify(real, ARow, value == CheckTrue);
     RepaintCell(ACol, ARow);
   } else {
     SetCellText(real, ARow, value);
@@ -352,7 +354,10 @@ int TZozIvozedOrer::PasteTextAt(int ACol, int ARow, const String& text, int& row
     if (!line.Break) break;
     pos = line.Next;
     ++row;
-    if (row == RowCount() && rowGrow) SetRowCount(RowCount() + 1);
+    // The floating footer keeps the last row: the rows grow before a line would land in it.
+    const bool footerRow = FFloatingFooter->Visible() &&
+                           FFloatingFooter->FooterStyle() == TFooterStyle::fsFixedLastRow;
+    if (row == RowCount() - (footerRow ? 1 : 0) && rowGrow) SetRowCount(RowCount() + 1);
   }
   if (undo) undo->StopSequence();
   if (bottom >= 0) {

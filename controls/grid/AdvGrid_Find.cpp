@@ -241,6 +241,14 @@ TPoint TZozIvozedOrer::FindCell(TPoint start, const String& text, TFindParams fl
     throw;
   }
   DoRowAccess(found.X >= 0 ? 4 : 2, -1);
+  // A found row at the bottom of the view is shown with the rows after it (and clear of the
+  // floating footer) when the rows do not all fit.
+  if (found.X >= 0 && flags.Contains(TFind::fnAutoGoto)) {
+    const int footer = FFloatingFooter->Visible() ? 2 : 0;
+    if (Row() > TopRow() + VisibleRowCount() - footer - 2 &&
+        VisibleRowCount() + FixedRows() + footer < RowCount())
+      SetTopRow(std::min(TopRow() + footer + 1, std::max(FixedRows(), RowCount() - VisibleRowCount())));
+  }
   return found;
 }
 

@@ -344,8 +344,10 @@ void TZozIvozedOrer::RemoveSelectedRows() {
 void TZozIvozedOrer::ClearSelectedCells() {
   TGridCheckScope check(this, "ClearSelectedCells");
   if (FMouseActions->DisjunctRowSelect()) {
+    // Persistent marks belong to real rows, as in RemoveSelectedRows.
+    const bool persistent = FMouseActions->RowSelectPersistent();
     for (int r = FixedRows(); r < RowCount(); ++r)
-      if (RowSelectFlag(r)) ClearRows(r, 1);
+      if (RowSelectFlag(persistent ? RealRowIndex(r) : r)) ClearRows(r, 1);
   } else if (FMouseActions->DisjunctColSelect()) {
     for (int c = FixedCols(); c < ColCount(); ++c)
       if (c < static_cast<int>(FColSelectFlags.size()) && FColSelectFlags[static_cast<size_t>(c)])

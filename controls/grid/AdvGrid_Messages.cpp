@@ -7,6 +7,7 @@
 #include "controls/grid/AdvGrid.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/TextCompare.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinApi.h"
 
@@ -62,6 +63,7 @@ void TZozIvozedOrer::Dispatch(TMessage& message) {
         WMNotifyTooltip(message);
         return;
       }
+      NotifyDateTimeChange(message);
       TBaseGrid::Dispatch(message);
       return;
     // Keyboard and mouse input (AdvGrid_Keys.cpp, AdvGrid_Press.cpp, AdvGrid_Release.cpp).
@@ -77,6 +79,17 @@ void TZozIvozedOrer::Dispatch(TMessage& message) {
     case CM_MOUSELEAVE: CMMouseLeave(message); return;
     default: TBaseGrid::Dispatch(message);
   }
+}
+
+// The date part of the date-time editor reports its changes to the grid: the date-time change
+// event hears of them, as it does of the time part's.
+void TZozIvozedOrer::NotifyDateTimeChange(TMessage& message) {
+  const auto* header = reinterpret_cast<const NMHDR*>(message.LParam);
+  if (!OnDateTimeChange || !header || header->code != DTN_DATETIMECHANGE) return;
+  const SYSTEMTIME& st = reinterpret_cast<const NMDATETIMECHANGE*>(header)->st;
+  TDateTime value = 0;
+  if (st.wYear == 0 || st.wMonth == 0 || st.wDay == 0 || !TrySystemTimeToDateTime(st, value)) value = 0;
+  OnDateTimeChange(this, Col(), Row(), value);
 }
 
 // The pointer coming in over the grid takes the focus to it when the program asks for that, so
@@ -104,6 +117,7 @@ void TZozIvozedOrer::WMTimer(TMessage& message) {
     return;
   }
   ++FTimerTicks;
+  OleDragTimerTick();
   if (FNavigation->AutoGotoIncremental() && ++FLookupIdle >= 4) {
     FLookupText.clear();
     FLookupIdle = 0;

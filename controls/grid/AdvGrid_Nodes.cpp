@@ -482,36 +482,8 @@ void TZozIvozedOrer::SortRows(int first, int count, bool indexed) {
   if (count < 2) return;
   // The rows are ordered by what the edit ends with.
   EndEditBeforeRearranging();
-  std::vector<std::pair<int, bool>> entries;
-  if (indexed) {
-    for (int k = 0; k < FSortIndexList->Count(); ++k)
-      entries.push_back({FSortIndexList->GetSortColumn(k), FSortIndexList->IsAscending(k)});
-  } else {
-    entries.push_back({FSortSettings->Column(),
-                       FSortSettings->Direction() == TSortDirection::sdAscending});
-  }
-  std::vector<std::unique_ptr<AdvGridSort::TSortColumn>> columns;
-  std::vector<std::vector<AdvGridSort::TSortKey>> keys;
-  for (const auto& [ACol, ascending] : entries) {
-    (void)ascending;
-    columns.push_back(std::make_unique<AdvGridSort::TSortColumn>(this, ACol));
-    std::vector<AdvGridSort::TSortKey> column;
-    column.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) column.push_back(columns.back()->MakeKey(first + i));
-    keys.push_back(std::move(column));
-  }
-  const std::vector<int> order = AdvGridSort::StableOrder(count, [&](int i, int j) {
-    for (size_t k = 0; k < entries.size(); ++k) {
-      if (IsIgnoredColumn(entries[k].first)) continue;
-      const TSortDirection direction =
-          entries[k].second ? TSortDirection::sdAscending : TSortDirection::sdDescending;
-      const int result = columns[k]->Compare(keys[k][static_cast<size_t>(i)],
-                                             keys[k][static_cast<size_t>(j)], direction);
-      if (result != 0) return entries[k].second ? result : -result;
-    }
-    return 0;
-  });
-  ApplyRowOrder(first, order, FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort());
+  ApplyRowOrder(first, RowSortOrder(first, count, indexed),
+                FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort());
 }
 
 void TZozIvozedOrer::SortRangeIndexed(int fromRow, int toRow) {
@@ -522,23 +494,26 @@ void TZozIvozedOrer::SortRangeIndexed(int fromRow, int toRow) {
   SortRows(fromRow, toRow - fromRow + 1, true);
 }
 
-// The child rows of each expanded node of the deepest level, each block on its own.
+// The child rows of each expanded node of the deepest level, each block on its own; node rows,
+// summary rows and the rows of other nodes stay where they are.
 void TZozIvozedOrer::SortNodeChildren(bool indexed) {
+  EndEditBeforeRearranging();
   if (FRowOrigin->Count() != RowCount()) InitRowIndexList();
   const int last = RowCount() - FFixedFooters - 1;
   int deepest = -1;
   for (int r = FixedRows(); r <= last; ++r)
     if (IsNode(r)) deepest = std::max(deepest, GetNodeLevel(r));
   if (deepest < 0) return;
-  TNodeUpdateScope scope(this);
+  std::vector<TSortBlock> blocks;
   for (int h = FixedRows(); h <= last; ++h) {
     if (!IsNode(h) || GetNodeLevel(h) != deepest || GetNodeState(h)) continue;
     // The block's shown rows: rows hidden inside it are not display rows.
     const int end = RealRowIndex(h) + GetNodeSpan(h);
     int children = 0;
     while (h + 1 + children <= last && RealRowIndex(h + 1 + children) < end) ++children;
-    if (children > 1) SortRows(h + 1, children, indexed);
+    if (children > 1) blocks.push_back({h + 1, RowSortOrder(h + 1, children, indexed)});
   }
+  ApplySortBlocks(blocks, indexed, true);
 }
 
 void TZozIvozedOrer::QSortGroup() {

@@ -250,6 +250,10 @@ void TZozIvozedOrer::SetOleDropTarget(bool value) {
 
 bool TZozIvozedOrer::OleDropTargetRegistered() const { return FOleDrag && FOleDrag->Registered; }
 
+void TZozIvozedOrer::OleDragTimerTick() {
+  if (FOleDrag) ++FOleDrag->ScrollCounter;
+}
+
 void TZozIvozedOrer::ScreenPosToCell(TPoint screen, int& ACol, int& ARow) {
   const TPoint client = ScreenToClient(screen);
   MouseToCell(client.X, client.Y, ACol, ARow);
@@ -533,7 +537,8 @@ void TGridOleDragState::ScrollView(TPoint client, int col, int row) {
     grid->SetTopRow(top - 1);
   else if (row == top + grid->VisibleRowCount() && top + 1 < grid->RowCount())
     grid->SetTopRow(top + 1);
-  // Sideways at most every other check: the grid's timer ticks count as checks as well.
+  // Sideways at most every other check: the grid's timer ticks count as checks as well
+  // (OleDragTimerTick), so that the timer paces the scrolling.
   if (ScrollCounter++ % 2 != 0) return;
   const int left = grid->LeftCol();
   if (col == 0 && left > grid->FixedCols())

@@ -266,12 +266,12 @@ void TZozIvozedOrer::ReleaseClickSort(int ACol, int ARow) {
       QUnSort();
       FSortSettings->SetColumn(-1);
     } else {
-      QSort();
+      ClickSortRows(false);
     }
   } else {
     FSortSettings->SetDirection(FSortSettings->InitSortDirection());
     FSortSettings->SetColumn(real);
-    QSort();
+    ClickSortRows(false);
   }
   if (remerge) MergeMergedColumns();
   if (Options().Contains(goRowSelect) && FNavigation->KeepHorizScroll()) SetLeftCol(leftCol);
@@ -298,8 +298,16 @@ void TZozIvozedOrer::ClickSortIndexed(int realCol) {
     keys->Clear();
     keys->AddIndex(realCol, ascending);
   }
-  QSortIndexed();
+  ClickSortRows(true);
   FSortSettings->SetColumn(keys->Count() > 0 ? keys->GetSortColumn(0) : -1);
+}
+
+// A grouped grid sorts inside its nodes: group headers and summary rows keep their places.
+void TZozIvozedOrer::ClickSortRows(bool indexed) {
+  if (HasNodes())
+    indexed ? QSortGroupIndexed() : QSortGroup();
+  else
+    indexed ? QSortIndexed() : QSort();
 }
 
 void TZozIvozedOrer::WMLButtonDblClk(TMessage& message) {

@@ -6,6 +6,7 @@
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Check.h"
+#include "controls/grid/AdvInplaceEdit.h"
 
 // --- Counts ---------------------------------------------------------------------------------------
 
@@ -129,6 +130,8 @@ void TZozIvozedOrer::SetDefaultAlignment(TAlignment value) {
 
 void TZozIvozedOrer::SetWordWrap(bool value) {
   TBaseGrid::SetWordWrap(value);
+  // An open editor wraps (or stops wrapping) at once.
+  if (auto* editor = dynamic_cast<TAdvInplaceEdit*>(InplaceEditor())) editor->SetWordWrapping(value);
   if (FUpdateCount == 0) Invalidate();
 }
 

@@ -8,9 +8,11 @@
 #include "controls/grid/AdvGrid_Check.h"
 #include "controls/common/AdvUtil.h"
 #include "controls/grid/GridUndoRedo.h"
+#include "controls/grid/asgdd.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/ui/Clipbrd.h"
 
 namespace {
 
@@ -45,6 +47,19 @@ AdvUtil::TDateStep SmartPasteDateStep(TDateTime a, TDateTime b) {
 }
 
 }  // namespace
+
+// How many cells of a column (or row) a paste filled: the extent of a pasted cell block, or the
+// lines (fields) of pasted text up to its last non-empty line, so that the empty piece after a
+// final line break, which the grid's own copy always has, is not part of the block.
+int TZozIvozedOrer::SmartPastePeriod(bool oneColumn, int rows, int cols) {
+  TClipboard* clipboard = Clipboard();
+  const bool block = AllowFmtClipboard() && clipboard->HasFormat(CellsClipboardFormat());
+  const bool rich = FNavigation->AllowRTFClipboard() && clipboard->HasFormat(asgdd::CF_RTF());
+  if (block || rich) return oneColumn ? rows : cols;
+  int fields = 0, lineBreaks = 0;
+  MeasureTextBlock(clipboard->AsText(), fields, lineBreaks);
+  return oneColumn ? lineBreaks + 1 : fields;
+}
 
 void TZozIvozedOrer::PasteFromClipboard() {
   TGridCheckScope check(this, "PasteFromClipboard");
@@ -146,7 +161,7 @@ void TZozIvozedOrer::PasteFromClipboard() {
       });
     } else {
       // The pasted block repeats by its own length, so its last cell is kept.
-      const int length = std::max(1, oneColumn ? rows : cols);
+      const int length = std::max(1, SmartPastePeriod(oneColumn, rows, cols));
       if (oneColumn) {
         for (int r = sel.Top + length; r <= sel.Bottom; ++r)
           if (editable(sel.Left, r)) store(sel.Left, r, GetCellText(GetRealCol(sel.Left), r - length));

@@ -349,14 +349,10 @@ void TZozIvozedOrer::ExchangeRows(int ARow1, int ARow2) {
                 scrollable && FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort());
 }
 
-void TZozIvozedOrer::SortRange(bool indexed) {
-  // The rows are ordered by what the edit ends with.
-  EndEditBeforeRearranging();
-  if (FRowOrigin->Count() != RowCount()) InitRowIndexList();
-  const int first = FixedRows();
-  const int count = RowCount() - FFixedFooters - first;
-  if (count < 2) return;
-  // Every key is read and every comparison made before anything moves.
+// The new order of rows first .. first + count - 1 by the sort column (ties falling through to
+// the columns to its right with Full) or by the sort index list. Every key is read and every
+// comparison made before anything moves.
+std::vector<int> TZozIvozedOrer::RowSortOrder(int first, int count, bool indexed) {
   TSortKeys keys(this, first, count);
   std::vector<int> order;
   if (indexed) {
@@ -382,29 +378,49 @@ void TZozIvozedOrer::SortRange(bool indexed) {
                 FSortSettings->BlankPos())
         .Run(order, 0, order.size(), FSortSettings->Column());
   }
+  return order;
+}
 
+// Moves each block of rows to its new order under one update bracket: column 0 stays with
+// NormalCellsOnly, the focus follows its row with MoveRowOnSort or keeps its place, and the
+// scroll position is kept with KeepScrollOnSort.
+void TZozIvozedOrer::ApplySortBlocks(const std::vector<TSortBlock>& blocks, bool indexed, bool inNodes) {
   const bool keepColumn0 = FSortSettings->NormalCellsOnly() && FixedCols() > 0;
   const bool moveRowOnSort = FNavigation->MoveRowOnSort();
   const bool disjunct = FMouseActions->DisjunctRowSelect();
   const int focused = Row();
   TSortScope scope(this);
-  std::vector<std::pair<String, TCellProperties*>> column0;
-  if (keepColumn0)
-    for (int r = first; r < first + count; ++r) column0.push_back({GetGridCell(0, r), GetGridObject(0, r)});
   FTrackedRow = focused;
-  ApplyRowOrder(first, order, disjunct && moveRowOnSort);
-  if (keepColumn0)
-    for (int r = first; r < first + count; ++r) {
-      SetGridCell(0, r, column0[static_cast<size_t>(r - first)].first);
-      SetGridObject(0, r, column0[static_cast<size_t>(r - first)].second);
-    }
+  for (const TSortBlock& block : blocks) {
+    const int count = static_cast<int>(block.Order.size());
+    std::vector<std::pair<String, TCellProperties*>> column0;
+    if (keepColumn0)
+      for (int r = block.First; r < block.First + count; ++r)
+        column0.push_back({GetGridCell(0, r), GetGridObject(0, r)});
+    ApplyRowOrder(block.First, block.Order, disjunct && moveRowOnSort);
+    if (keepColumn0)
+      for (int r = block.First; r < block.First + count; ++r) {
+        SetGridCell(0, r, column0[static_cast<size_t>(r - block.First)].first);
+        SetGridObject(0, r, column0[static_cast<size_t>(r - block.First)].second);
+      }
+  }
   const int tracked = FTrackedRow;
   FTrackedRow = -1;
-  if (!(disjunct && !indexed)) {
+  if (inNodes || !(disjunct && !indexed)) {
     const int target = moveRowOnSort ? tracked : focused;
     if (target != Row() && target >= FixedRows() && target < RowCount()) FocusCell(Col(), target);
   }
-  if (!indexed && OnRowUpdate && !moveRowOnSort) OnRowUpdate(this, focused, Row());
+  if (!inNodes && !indexed && OnRowUpdate && !moveRowOnSort) OnRowUpdate(this, focused, Row());
+}
+
+void TZozIvozedOrer::SortRange(bool indexed) {
+  // The rows are ordered by what the edit ends with.
+  EndEditBeforeRearranging();
+  if (FRowOrigin->Count() != RowCount()) InitRowIndexList();
+  const int first = FixedRows();
+  const int count = RowCount() - FFixedFooters - first;
+  if (count < 2) return;
+  ApplySortBlocks({{first, RowSortOrder(first, count, indexed)}}, indexed, false);
 }
 
 // --- Whole-grid sorts -------------------------------------------------------------------------------

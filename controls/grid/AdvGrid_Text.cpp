@@ -95,12 +95,19 @@ void TZozIvozedOrer::CalcCellAlignment(int ACol, int ARow, TAlignment& HAlign, T
 // GetRichEdit, the hidden measuring rich edit, is made on first use with the other costly
 // editors (AdvGrid_EditorsFirstUse.cpp).
 
+// Only a text that starts as an RTF document is read as one: plain text keeps its line breaks,
+// backslashes and braces.
 void TZozIvozedOrer::CellToRich(int ACol, int ARow, TRichEdit* rich) {
   TRichCharFormat defaults;
   defaults.Name = Font()->Name();
   defaults.Size = Font()->Size();
   defaults.Color = Font()->Color();
-  rich->SetDocument(ReadRtf(UTF8Encode(GetGridCell(ACol, ARow)), defaults));
+  const String text = GetGridCell(ACol, ARow);
+  const AnsiString bytes = UTF8Encode(text);
+  if (!text.empty() && !rich->PlainText() && IsRtf(bytes))
+    rich->SetDocument(ReadRtf(bytes, defaults));
+  else
+    rich->SetDocument(TRichDocument::FromPlainText(text, defaults));
 }
 
 TSize TZozIvozedOrer::GetCellTextExtent(int ACol, int ARow, bool wordWrap) {

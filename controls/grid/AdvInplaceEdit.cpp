@@ -5,6 +5,8 @@
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGridEditors.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/win/Messages.h"
+#include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
 
 TAdvInplaceEdit::TAdvInplaceEdit(TComponent* owner) : TInplaceEdit(owner) {
@@ -71,7 +73,8 @@ void TAdvInplaceEdit::LoadCellLook() {
   TFont font;
   font.Assign(grid->Font());
   brush.SetColor(grid->Color());
-  grid->DoGetCellColor(FEditCol, FEditRow, TGridDrawState{gdFocused}, &brush, &font);
+  // The colour events name real columns, as every other caller does.
+  grid->DoGetCellColor(grid->GetRealCol(FEditCol), FEditRow, TGridDrawState{gdFocused}, &brush, &font);
   SetColor(brush.Color());
   Font()->Assign(&font);
   grid->GetEditorProp(grid->GetRealCol(FEditCol), FEditRow, nullptr);
@@ -104,6 +107,11 @@ void TAdvInplaceEdit::BoundsChanged() {
   if (Left() != left || Top() != r.Top || Width() != r.Width() - 1 ||
       Height() != r.Height() - 1)
     SetBounds(left, r.Top, r.Width() - 1, r.Height() - 1);
+  // The text keeps the inset it has when the cell is painted.
+  if (HandleAllocated()) {
+    TRect text{3, 3, Width() - 2, Height()};
+    Perform(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&text));
+  }
 }
 
 void TAdvInplaceEdit::Change() {
@@ -199,6 +207,12 @@ void TAdvInplaceEdit::Dispatch(TMessage& message) {
         throw;
       }
       FCutting = false;
+      return;
+    case CM_WANTSPECIALKEY:
+      // Tab ends the edit through the grid when the grid validates or tabs between cells, so
+      // that a refused value is never dropped by the form moving the focus on.
+      TInplaceEdit::Dispatch(message);
+      if (message.WParam == VK_TAB && AdvGrid()->WantsTabKey()) message.Result = 1;
       return;
     case WM_LBUTTONDBLCLK:
       TInplaceEdit::Dispatch(message);

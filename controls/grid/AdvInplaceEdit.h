@@ -102,6 +102,7 @@ class TAdvInplaceEdit : public TInplaceEdit {
   void Change() override;
   // Up and Down inside a multi-line text move the caret between lines; the rest goes on.
   void KeyDown(WORD& key, TShiftState shift) override;
+  void KeyPress(char16_t& key) override;
   // After a key: completion from the grid's lookup list, and the cell growing with its text.
   void KeyUp(WORD& key, TShiftState shift) override;
 

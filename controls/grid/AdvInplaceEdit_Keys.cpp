@@ -178,6 +178,12 @@ void TAdvInplaceEdit::WMKeyDown(TMessage& message) {
     SetText(state.ValidatedText);
     SetModified(true);
   }
+  // Ctrl+Enter, when plain Enter makes a new line, ends the edit as plain Enter would elsewhere.
+  if (key == VK_RETURN && ctrl && grid->Navigation()->LineFeedOnEnter()) {
+    char16_t enter = kEnter;
+    TInplaceEdit::KeyPress(enter);
+    return;
+  }
   if (key == VK_HOME && !ctrl && !shift) SetSelStart(0);
   if (key == VK_END && !ctrl && !shift) SetSelStart(static_cast<int>(Text().size()));
   TInplaceEdit::Dispatch(message);
@@ -332,4 +338,15 @@ void TAdvInplaceEdit::WMChar(TMessage& message) {
       SelStart() == maxLength) {
     grid->Perform(WM_CHAR, kEnter, 0);
   }
+}
+
+// A masked edit whose mask is filled up to its end advances by itself with AdvanceAuto.
+void TAdvInplaceEdit::KeyPress(char16_t& key) {
+  TInplaceEdit::KeyPress(key);
+  TZozIvozedOrer* grid = AdvGrid();
+  if (!grid || !grid->Navigation()->AdvanceAuto() || !IsMasked()) return;
+  const String text = Text();
+  if (text.find(u' ') == String::npos && SelLength() == 0 &&
+      SelStart() == static_cast<int>(text.size()))
+    grid->Perform(WM_CHAR, kEnter, 0);
 }

@@ -261,6 +261,12 @@ void TControl::SetMouseCapture(bool value) {
 void TControl::SendCancelMode() {
   TControl* capture = GetCaptureControl();
   if (capture && capture != this) capture->Perform(WM_CANCELMODE);
+  // The focused control of every form this control lies on hears of the press too, so that an
+  // open list closes when the person clicks elsewhere, as a native popup does.
+  for (TControl* c = this; c; c = c->Parent())
+    if (auto* form = dynamic_cast<TCustomForm*>(c))
+      if (TWinControl* active = form->ActiveControl(); active && active != this && active != capture)
+        active->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(this));
 }
 
 // --- Messages ----------------------------------------------------------------------------------

@@ -194,6 +194,16 @@ TEST_F(GridDropDownCellTest, KeysAndClicksLeaveTheValueTheUserChoseInTheCell) {
          t.ClickCell(4, 3);
        },
        "Ана", 4},
+      {"typed prefix completed, Enter advances with AdvanceOnEnter",
+       [](GridDropDownCellTest& t) {
+         t.Grid->Navigation()->SetAdvanceOnEnter(true);
+         t.Grid->Navigation()->SetAdvanceAutoEdit(false);
+         t.TypeChars(u"бо");
+         t.Press(VK_RETURN);
+         t.Grid->Navigation()->SetAdvanceOnEnter(false);
+         t.Grid->Navigation()->SetAdvanceAutoEdit(true);
+       },
+       "бојана", 3},
       {"typed, Tab with goTabs moves on",
        [](GridDropDownCellTest& t) {
          t.Grid->SetOptions(t.Grid->Options() << goTabs);

@@ -396,6 +396,26 @@ TEST_F(EditTest, EveryWayOfEndingAnEditReportsItOnce) {
 namespace advgridtest {
 namespace {
 
+// With a column hidden before it, the editor takes the look the colour event gives the cell's
+// real column.
+TEST_F(EditTest, TheEditorTakesItsColourAndFontFromTheRealColumn) {
+  Grid->HideColumn(1);
+  Grid->OnGetCellColor = [](TObject*, int, int ACol, TGridDrawState, TBrush* brush, TFont* font) {
+    brush->SetColor(ACol == 2 ? clLime : clRed);
+    font->SetSize(ACol == 2 ? 14 : 8);
+  };
+  Grid->FocusCell(1, 2);
+  Press(VK_F2);
+  ASSERT_TRUE(Grid->EditorMode());
+  auto* editor = dynamic_cast<TCustomEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->Color(), clLime);
+  EXPECT_EQ(editor->Font()->Size(), 14);
+  Press(VK_ESCAPE);
+  Grid->OnGetCellColor = nullptr;
+  Grid->UnHideColumnsAll();
+}
+
 TEST_F(EditTest, TabValidatesAndMovesOnOnlyWhenTheValueIsAccepted) {
   Grid->SetOptions(Grid->Options() << goTabs);
   bool accept = false;

@@ -697,7 +697,7 @@ TEST_F(EditorTypingTest, CostlyEditorsAreMadeOnceOnFirstUse) {
   EXPECT_FALSE(Grid->GetTimePickerEditor()->ShowFocusedValue);
 }
 
-TEST_F(EditorTypingTest, TheDateTimeEditorReportsTimeChangesOnly) {
+TEST_F(EditorTypingTest, TheDateTimeEditorReportsDateAndTimeChanges) {
   std::vector<TDateTime> reported;
   Grid->OnDateTimeChange = [&](TObject*, int, int, TDateTime value) { reported.push_back(value); };
   int editChanges = 0;
@@ -707,15 +707,17 @@ TEST_F(EditorTypingTest, TheDateTimeEditorReportsTimeChangesOnly) {
        DateTimeToStr(EncodeDate(2023, 3, 4) + EncodeTime(13, 45, 0, 0)));
   ASSERT_TRUE(picker->Visible());
   ASSERT_NE(picker->TimePicker(), nullptr);
-  // The date part, changed by a key in the picker: its own change notice, no date-time notice.
+  // The date part, changed by a key in the picker: its own change notice and the date-time
+  // notice with the new date.
   Press(VK_UP);
   EXPECT_GE(editChanges, 1);
-  EXPECT_TRUE(reported.empty());
-  // The time part, changed by a key in the attached time picker: the grid hears of it.
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(static_cast<int>(reported[0]), static_cast<int>(picker->Date()));
+  // The time part, changed by a key in the attached time picker: the grid hears of it too.
   picker->TimePicker()->SetFocus();
   Press(VK_UP);
-  ASSERT_EQ(reported.size(), 1u);
-  EXPECT_NEAR(reported[0], picker->DateTime(), 1e-9);
+  ASSERT_EQ(reported.size(), 2u);
+  EXPECT_NEAR(reported[1], picker->DateTime(), 1e-9);
   picker->OnChange = nullptr;
   Grid->OnDateTimeChange = nullptr;
   Press(VK_ESCAPE);

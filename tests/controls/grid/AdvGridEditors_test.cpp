@@ -325,6 +325,55 @@ TEST_F(SpecialEditorTest, SpinAndDateValuesThatDoNotConvertNeverRaise) {
             U8(FormatDateTime(fs.ShortDateFormat + u" " + fs.ShortTimeFormat, when)));
 }
 
+// A change typed into the date part of the date-time editor reaches OnDateTimeChange, as one in
+// its time part does.
+TEST_F(SpecialEditorTest, TheDatePartOfTheDateTimeEditorReportsItsChanges) {
+  std::vector<TDateTime> heard;
+  Grid->OnDateTimeChange = [&](TObject*, int ACol, int ARow, TDateTime value) {
+    EXPECT_EQ(ACol, 1);
+    EXPECT_EQ(ARow, 4);
+    heard.push_back(value);
+  };
+  CellType = TEditorType::edDateTimeEdit;
+  const TDateTime when = EncodeDate(2023, 3, 4) + EncodeTime(13, 45, 0, 0);
+  Grid->SetCells(1, 4, DateTimeToStr(when));
+  Grid->FocusCell(1, 4);
+  Press(VK_F2);
+  TGridDateTimePicker* picker = Grid->GetDateTimePickerEditor();
+  ASSERT_TRUE(picker->Focused());
+  heard.clear();
+  TypeChar(u'1');
+  ASSERT_FALSE(heard.empty());
+  EXPECT_NE(static_cast<int>(picker->Date()), static_cast<int>(when)) << "the date changed";
+  EXPECT_EQ(static_cast<int>(heard.back()), static_cast<int>(picker->Date()));
+  Press(VK_ESCAPE);
+  ClickCell(2, 4);
+  Grid->OnDateTimeChange = nullptr;
+}
+
+// A wide combo's item chosen with the mouse is told as a typed one is.
+TEST_F(SpecialEditorTest, TheWideComboTellsAMouseChoice) {
+  CellType = TEditorType::edUniComboEdit;
+  TGridUniCombo* combo = Grid->GridUniCombo();
+  combo->Items()->Clear();
+  combo->Items()->Add(u"Ана");
+  combo->Items()->Add(u"Борис");
+  Grid->SetCellWideText(1, 1, u"Ана");
+  Grid->FocusCell(1, 1);
+  Press(VK_F2);
+  combo->SetDroppedDown(true);
+  TCustomListBox* list = combo->DropList();
+  ASSERT_NE(list, nullptr);
+  Trace.clear();
+  const TPoint item = list->ClientToScreen(CenterOf(list->ItemRect(1)));
+  Script().Then([item] { ClickAt(item); });
+  RunScript();
+  EXPECT_EQ(Count("ComboChange 1"), 1);
+  EXPECT_EQ(Count("ComboObjectChange 1"), 1);
+  ClickCell(3, 1);
+  EXPECT_EQ(U8(Grid->GetCellWideText(1, 1)), "Борис");
+}
+
 TEST_F(SpecialEditorTest, WideEditorsStoreThroughTheWideEventOnly) {
   Grid->OnGetEditWideText = [](TObject*, int, int, String& value) { value += u"!"; };
   CellType = TEditorType::edUniComboList;

@@ -1,6 +1,7 @@
 // Find and highlight: the walk orders with wrap-around, the match rules, a match hidden in a
 // contracted node, Cyrillic without case, and highlight marks that come out exactly.
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGridFooter.h"
 #include "platform/rtl/UnicodeText.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
 
@@ -114,6 +115,31 @@ TEST_F(AdvGridFindTest, GotoIntoAContractedNodeExpandsItAndFocusesTheRow) {
   // Without hidden rows the hidden cell is not searched.
   Grid->ContractNode(4);
   EXPECT_EQ(Grid->FindCell({-1, -1}, u"needle", TFlags{TFind::fnDirectionLeftRight}), (TPoint{-1, -1}));
+}
+
+// A match the goto brings to the bottom of the view is shown with a row after it (three rows
+// clear of a floating footer) while there are rows beyond.
+TEST_F(AdvGridFindTest, GotoShowsTheRowsAfterAMatchAtTheBottomOfTheView) {
+  for (const bool footer : {false, true}) {
+    SCOPED_TRACE(footer ? "floating footer" : "no footer");
+    Grid->SetColCount(3);
+    Grid->SetRowCount(60);
+    Grid->FloatingFooter()->SetVisible(footer);
+    Grid->SetTopRow(1);
+    Grid->FocusCell(1, 1);
+    const int shown = Grid->VisibleRowCount();
+    ASSERT_LT(shown + 4, 59);
+    const int target = shown + 3;
+    Grid->SetGridCell(2, target, u"needle");
+    const TPoint found = Grid->FindCell({-1, -1}, u"needle", TFlags{TFind::fnAutoGoto});
+    Check();
+    ASSERT_EQ(found, (TPoint{2, target}));
+    EXPECT_EQ(Grid->Row(), target);
+    const int f = footer ? 2 : 0;
+    EXPECT_LE(target, Grid->TopRow() + Grid->VisibleRowCount() - f - 2) << "rows after it shown";
+    Grid->SetGridCell(2, target, u"");
+  }
+  Grid->FloatingFooter()->SetVisible(false);
 }
 
 TEST_F(AdvGridFindTest, AMissKeepsTheLastMatch) {

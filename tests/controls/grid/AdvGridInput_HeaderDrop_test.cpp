@@ -39,10 +39,11 @@ TEST(GridHeaderDropDownRelease, GlyphOpensCaptionSortsElsewhereCloses) {
        "ClickCell 2,0; ClickSort 2; "},
       {"a refused list stays shut", true, -1, true, HeaderSpot::Glyph, -1, false,
        "ClickCell 2,0; Show 2; "},
+      // A press outside an open list closes it before the press does anything else.
       {"another column's glyph takes the list over", true, 3, false, HeaderSpot::Glyph, 2, false,
-       "Show 3; ClickCell 2,0; Show 2; "},
+       "Show 3; Close 3; ClickCell 2,0; Show 2; "},
       {"a normal cell closes the open list", true, 2, false, HeaderSpot::NormalCell, -1, false,
-       "Show 2; ClickCell 2,4; Close 2; "},
+       "Show 2; Close 2; ClickCell 2,4; "},
       {"without a value list the strip sorts", false, -1, false, HeaderSpot::Glyph, -1, true,
        "ClickCell 2,0; ClickSort 2; "},
   };

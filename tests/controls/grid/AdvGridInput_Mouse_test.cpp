@@ -289,6 +289,59 @@ TEST_F(GridClickSort, AClickSortMergesTheEqualCellsAgainInTheNewOrder) {
   }
 }
 
+// A grouped grid sorts each group's items on their own: every header and summary row keeps its
+// place and its cells, and each item row moves whole within its group. Checked cell by cell.
+TEST_F(GridClickSort, AHeaderClickInAGroupedGridSortsInsideEachGroup) {
+  const char16_t* groups[] = {u"Б", u"А", u"Б", u"В", u"А", u"Б", u"А", u"В", u"Б", u"А", u"В"};
+  for (int r = 1; r < kRows; ++r) Grid->SetGridCell(5, r, groups[r - 1]);
+  Grid->Grouping()->SetSummary(true);
+  Grid->Group(5);
+  advgridtest::CheckGridInvariants(Grid);
+  auto rows = [this] {
+    std::vector<std::vector<String>> all;
+    for (int r = 0; r < Grid->RowCount(); ++r) {
+      std::vector<String> row;
+      for (int c = 0; c < Grid->ColCount(); ++c) row.push_back(Grid->GetGridCell(c, r));
+      all.push_back(row);
+    }
+    return all;
+  };
+  const std::vector<std::vector<String>> before = rows();
+  const int rowCount = Grid->RowCount();
+  // Where each group's items lie, and the rows that are no items.
+  std::vector<std::pair<int, int>> blocks;
+  std::vector<int> fixedInPlace = {0};
+  for (int r = 1; r < rowCount; ++r) {
+    if (Grid->IsNode(r)) {
+      blocks.push_back({r + 1, r + Grid->GetNodeSpan(r) - 1});
+      fixedInPlace.push_back(r);
+    } else if (Grid->IsSummaryRow(r)) {
+      fixedInPlace.push_back(r);
+    }
+  }
+  ASSERT_EQ(blocks.size(), 3u);
+  ASSERT_EQ(fixedInPlace.size(), 7u) << "the header row, three group headers, three summaries";
+
+  for (const bool descending : {false, true}) {
+    SCOPED_TRACE(descending ? "second click: descending" : "first click: ascending");
+    ClickCell(2, 0);
+    const std::vector<std::vector<String>> after = rows();
+    ASSERT_EQ(Grid->RowCount(), rowCount);
+    for (int r : fixedInPlace) EXPECT_EQ(after[static_cast<size_t>(r)], before[static_cast<size_t>(r)]) << r;
+    for (const auto& [first, last] : blocks) {
+      std::vector<std::vector<String>> expected(before.begin() + first, before.begin() + last + 1);
+      std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+        const int order = AnsiCompareText(a[2], b[2]);
+        return descending ? order > 0 : order < 0;
+      });
+      const std::vector<std::vector<String>> got(after.begin() + first, after.begin() + last + 1);
+      EXPECT_EQ(got, expected) << "group from row " << first;
+      EXPECT_TRUE(Grid->IsNode(first - 1));
+    }
+  }
+  EXPECT_EQ(Grid->SortSettings()->Column(), 2);
+}
+
 TEST_F(GridClickSort, NoSortWithoutShowOrWhenVetoedOrOnABorder) {
   const std::vector<String> unsorted = Column(2);
   Grid->SortSettings()->SetShow(false);

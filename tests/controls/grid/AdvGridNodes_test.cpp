@@ -311,6 +311,56 @@ TEST_F(AdvGridNodesTest, SortingInsideNodesSortsEachBlockOnItsOwn) {
   EXPECT_THROW(Grid->QSortGroupIndexed(), EAdvGridError);
 }
 
+// Ties on the sort column fall through to the next columns with Full; NormalCellsOnly keeps
+// column 0 in place; the focus follows its row with MoveRowOnSort.
+TEST_F(AdvGridNodesTest, SortingInsideNodesBreaksTiesKeepsColumnZeroAndFollowsTheFocus) {
+  auto column = [this](int ACol) {
+    std::vector<String> texts;
+    for (int r = 0; r < Grid->RowCount(); ++r) texts.push_back(Grid->GetGridCell(ACol, r));
+    return texts;
+  };
+  auto fill = [this] {
+    Grid->RemoveAllNodes();
+    Grid->SetColCount(4);
+    Grid->SetRowCount(9);
+    const char16_t* keys[] = {u"", u"H1", u"a", u"a", u"a", u"H2", u"b", u"c", u"b"};
+    const char16_t* ties[] = {u"", u"", u"3", u"1", u"2", u"", u"9", u"0", u"8"};
+    for (int r = 0; r < 9; ++r) {
+      Grid->SetGridCell(0, r, u"z" + IntToStr(r));
+      Grid->SetGridCell(1, r, keys[r]);
+      Grid->SetGridCell(2, r, ties[r]);
+    }
+    Grid->AddNode(1, 4);
+    Grid->AddNode(5, 4);
+    Grid->SortSettings()->SetColumn(1);
+  };
+  ASSERT_GE(Grid->FixedCols(), 1);
+
+  fill();
+  Grid->FocusCell(2, 2);
+  Grid->Navigation()->SetMoveRowOnSort(true);
+  Grid->QSortGroup();
+  Check();
+  EXPECT_EQ(column(2), (std::vector<String>{u"", u"", u"1", u"2", u"3", u"", u"8", u"9", u"0"}));
+  EXPECT_EQ(column(0)[4], u"z2") << "column 0 moves with its row";
+  EXPECT_EQ(Grid->Row(), 4) << "the focus went with its row";
+
+  fill();
+  Grid->SortSettings()->SetFull(false);
+  Grid->SortSettings()->SetNormalCellsOnly(true);
+  Grid->Navigation()->SetMoveRowOnSort(false);
+  Grid->FocusCell(2, 7);
+  Grid->QSortGroup();
+  Check();
+  EXPECT_EQ(column(2), (std::vector<String>{u"", u"", u"3", u"1", u"2", u"", u"9", u"8", u"0"}))
+      << "without Full ties keep their order";
+  EXPECT_EQ(column(1), (std::vector<String>{u"", u"H1", u"a", u"a", u"a", u"H2", u"b", u"b", u"c"}));
+  for (int r = 0; r < 9; ++r) EXPECT_EQ(Grid->GetGridCell(0, r), u"z" + IntToStr(r)) << r;
+  EXPECT_EQ(Grid->Row(), 7) << "the focus keeps its place";
+  Grid->SortSettings()->SetFull(true);
+  Grid->SortSettings()->SetNormalCellsOnly(false);
+}
+
 // --- A seeded run against a model of the rows --------------------------------------------------
 
 // The model: a tree of rows in order; a node holds its children and a contracted flag.

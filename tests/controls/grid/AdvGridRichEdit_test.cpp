@@ -85,6 +85,39 @@ TEST_F(RichEditTest, TheEditorLoadsTheCellAndStoresTheTypedTextAsRtf) {
   EXPECT_EQ(PlainOf(Grid->Cells(1, 1)), u"Охрид и Битола");
 }
 
+TEST_F(RichEditTest, PlainTextInARichCellKeepsItsBreaksBackslashesAndBraces) {
+  const String texts[] = {u"a\r\nb", u"C:\\temp\\new", u"{x} \\par y", u"{\\b"};
+  for (const String& text : texts) {
+    SCOPED_TRACE(UTF8Encode(text));
+    Grid->SetCells(1, 1, text);
+    // The hidden converter that paints and measures the cell.
+    Grid->CellToRich(1, 1, Grid->GetRichEdit());
+    EXPECT_EQ(Grid->GetRichEdit()->Document().PlainText(), text);
+    // The editor shows it whole, and storing it back keeps every character.
+    TAdvRichEdit* editor = Open(1, 1);
+    EXPECT_EQ(editor->Document().PlainText(), text);
+    Run([] {
+      Key(VK_END);
+      Type(u"!");
+    });
+    Run([this] { Grid->SetFocus(); });
+    EXPECT_EQ(PlainOf(Grid->Cells(1, 1)), text + u"!");
+  }
+}
+
+TEST_F(RichEditTest, LoadingTheCellReportsNoSelectionChange) {
+  int reported = 0;
+  Grid->OnRichEditSelectionChange = [&](TObject*) { ++reported; };
+  Grid->SetCells(1, 1, RtfOf(u"Охрид и Битола"));
+  Grid->Navigation()->SetEditSelectAll(true);
+  Open(1, 1);
+  EXPECT_EQ(reported, 0);
+  Run([] { Key(VK_HOME); });
+  EXPECT_GT(reported, 0) << "the notices come once the edit runs";
+  Grid->OnRichEditSelectionChange = nullptr;
+  Run([this] { Grid->SetFocus(); });
+}
+
 TEST_F(RichEditTest, NewParagraphsGrowTheRowUntilTheCellWouldPassTheGridsBottom) {
   Grid->SizeWhileTyping()->SetHeight(true);
   int grown = 0;

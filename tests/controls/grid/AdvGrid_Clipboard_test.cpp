@@ -6,6 +6,7 @@
 #include "controls/grid/GridCellStream.h"
 #include "controls/grid/GridUndoRedo.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/ui/Clipbrd.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
 
@@ -227,6 +228,8 @@ TEST_F(TClipboardTest, SmartPasteFillsContinuesAndRepeats) {
       {"a series along a row", u"10\t20", {1, 1, 4, 1}, u"10|20|30|40|"},
       {"texts repeat by the block's own length", u"a\tb\tc", {1, 1, 6, 1}, u"a|b|c|a|b|c|"},
       {"a column block repeats", u"x\r\ny", {1, 1, 1, 5}, u"x|y|x|y|x|"},
+      {"a copied column ends with a line break", u"x\r\ny\r\n", {1, 1, 1, 5}, u"x|y|x|y|x|"},
+      {"a copied row ends with a line break", u"x\ty\r\n", {1, 1, 5, 1}, u"x|y|x|y|x|"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -259,6 +262,67 @@ TEST_F(TClipboardTest, SmartPasteFillsContinuesAndRepeats) {
   EXPECT_EQ(Column(1, 1, 3), u"p|p|p|");
   EXPECT_EQ(Column(2, 1, 3), u"q|q|q|");
   EXPECT_EQ(Grid->GetSelection(), (TGridRect{1, 1, 2, 3}));
+}
+
+// Persistent row marks belong to real rows: with rows hidden above, the cut and the clearing of a
+// move drag take the marked rows, the same ones the copy took.
+TEST_F(TClipboardTest, CutAndClearTakeTheMarkedRealRowsWithRowsHiddenAbove) {
+  for (const bool byCut : {true, false}) {
+    SCOPED_TRACE(byCut ? "cut" : "clearing after a move drag");
+    Grid->UnHideRowsAll();
+    Grid->ClearAll();
+    Grid->SetColCount(3);
+    Grid->SetRowCount(8);
+    for (int r = 1; r < 8; ++r)
+      for (int c = 1; c < 3; ++c) Grid->SetGridCell(c, r, u"r" + IntToStr(r) + u"c" + IntToStr(c));
+    Grid->MouseActions()->SetDisjunctRowSelect(true);
+    Grid->MouseActions()->SetRowSelectPersistent(true);
+    Grid->HideRows(2, 3);
+    Check();
+    ASSERT_EQ(Grid->RowCount(), 6);
+    Grid->SetRowSelect(4, true);  // real row 4, shown as row 2
+    if (byCut) {
+      Grid->CutToClipboard();
+      EXPECT_EQ(Clipboard()->AsText(), u"r4c1\tr4c2\r\n");
+    } else {
+      Grid->ClearSelectedCells();
+    }
+    Check();
+    EXPECT_EQ(Row(2, 1, 2), u"||") << "the marked row is cleared";
+    EXPECT_EQ(Row(4, 1, 2), u"r6c1|r6c2|") << "the row shown at the mark's real index is kept";
+    EXPECT_EQ(Row(3, 1, 2), u"r5c1|r5c2|");
+    EXPECT_EQ(Row(1, 1, 2), u"r1c1|r1c2|");
+  }
+  Grid->UnHideRowsAll();
+  Grid->MouseActions()->SetDisjunctRowSelect(false);
+  Grid->MouseActions()->SetRowSelectPersistent(false);
+}
+
+// Every kind of check box takes a pasted CheckTrue or other text as a state, with its event.
+TEST_F(TClipboardTest, PastedTextSetsEveryKindOfCheckBoxWithItsEvent) {
+  Grid->SetColCount(4);
+  Grid->SetRowCount(4);
+  Grid->AddCheckBox(1, 1, false, false);
+  Grid->AddCheckBox(2, 1, false, true);  // a data check box: its state is its text
+  std::vector<TPoint> changed;
+  Grid->OnCheckBoxChange = [&](TObject*, int ACol, int ARow, bool) { changed.push_back({ACol, ARow}); };
+  int rows = 0, fields = 0;
+  Grid->PasteTextAt(1, 1, Grid->CheckTrue + u"\t" + Grid->CheckTrue, rows, fields);
+  Check();
+  bool state = false;
+  EXPECT_TRUE(Grid->GetCheckBoxState(1, 1, state));
+  EXPECT_TRUE(state);
+  EXPECT_TRUE(Grid->GetCheckBoxState(2, 1, state));
+  EXPECT_TRUE(state);
+  EXPECT_EQ(changed, (std::vector<TPoint>{{1, 1}, {2, 1}}));
+  changed.clear();
+  Grid->PasteTextAt(1, 1, u"x\t" + Grid->CheckFalse, rows, fields);
+  EXPECT_TRUE(Grid->GetCheckBoxState(1, 1, state));
+  EXPECT_FALSE(state);
+  EXPECT_TRUE(Grid->GetCheckBoxState(2, 1, state));
+  EXPECT_FALSE(state);
+  EXPECT_EQ(changed, (std::vector<TPoint>{{1, 1}, {2, 1}}));
+  Grid->OnCheckBoxChange = nullptr;
 }
 
 TEST_F(TClipboardTest, SmartPasteDateSeriesCross1899ByTheCalendar) {

@@ -200,6 +200,39 @@ TEST_F(TFilterDropDownTest, TheApplicationMayRewriteAChoiceOrRefuseTheList) {
   Check();
 }
 
+// A click anywhere outside an open list closes it, as a popup closes, with OnFilterClose (a tick
+// inside the check list keeps it open: see the ticks below).
+TEST_F(TFilterDropDownTest, AClickOutsideTheListClosesIt) {
+  int closed = 0;
+  std::vector<int> columns;
+  Grid->OnFilterClose = [&](TObject*, int ACol) {
+    ++closed;
+    columns.push_back(ACol);
+  };
+  for (const bool check : {false, true}) {
+    SCOPED_TRACE(check ? "check list" : "value list");
+    Grid->SetFilterDropDownCheck(check);
+    closed = 0;
+    columns.clear();
+    ASSERT_TRUE(Grid->ShowFilterDropDown(2));
+    Application->ProcessMessages();
+    TCustomListBox* list = check ? static_cast<TCustomListBox*>(Grid->FilterCheckList())
+                                 : static_cast<TCustomListBox*>(Grid->FilterDropList());
+    ASSERT_TRUE(list->Visible());
+    // A cell of the grid outside the list.
+    const TPoint outside = Grid->ClientToScreen(CenterOf(Grid->CellRect(0, 6)));
+    ASSERT_FALSE(PtInRect(list->BoundsRect(), Grid->ScreenToClient(outside)));
+    ClickAt(outside);
+    Application->ProcessMessages();
+    EXPECT_FALSE(list->Visible());
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(columns, std::vector<int>{2});
+    EXPECT_EQ(Grid->FilterDropDownCol(), -1);
+    Check();
+  }
+  Grid->OnFilterClose = nullptr;
+}
+
 TEST_F(TFilterDropDownTest, TicksJoinTheirValuesAndTickingEveryValueDropsTheCondition) {
   Grid->SetFilterDropDownCheck(true);
   Grid->Filter()->FindColumnFilter(1)->SetCondition(u"!Ана");

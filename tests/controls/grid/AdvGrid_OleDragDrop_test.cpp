@@ -167,6 +167,37 @@ TEST_F(AdvGridOleDragDropTest, ADropBelowTheLastRowAppendsRowsForEntireRows) {
   Check();
 }
 
+// Dragging over the first column right of the visible ones scrolls sideways every other check;
+// a tick of the grid's timer in between counts as a check, so the timer paces the scrolling.
+TEST_F(AdvGridOleDragDropTest, SidewaysScrollingDuringADragIsPacedByTheGridsTimer) {
+  Grid->SetColCount(40);
+  Application->ProcessMessages();
+  THeadlessPeer& peer = Script().Peer();
+  peer.StartDrag({{"UTF8_STRING", "x"}});
+  const TPoint edge = Grid->ClientToScreen({Grid->ClientWidth() - 2, CellInGrid(1, 3).Y});
+  auto cellAtEdge = [&] {
+    int c = -1, r = -1;
+    Grid->ScreenPosToCell(edge, c, r);
+    return c;
+  };
+  ASSERT_EQ(cellAtEdge(), Grid->LeftCol() + Grid->VisibleColCount()) << "a column shown in part";
+  const int left = Grid->LeftCol();
+  // Two checks one right after the other: the second is skipped.
+  peer.MoveTo(edge, MK_LBUTTON);
+  peer.MoveTo(edge, MK_LBUTTON);
+  EXPECT_EQ(Grid->LeftCol(), left + 1);
+  // Two checks with a tick of the timer between: each scrolls.
+  peer.MoveTo(edge, MK_LBUTTON);
+  EXPECT_EQ(Grid->LeftCol(), left + 2);
+  Script().AdvanceBy(500);
+  RunScript();
+  ASSERT_EQ(cellAtEdge(), Grid->LeftCol() + Grid->VisibleColCount());
+  peer.MoveTo(edge, MK_LBUTTON);
+  EXPECT_EQ(Grid->LeftCol(), left + 3);
+  peer.Cancel();
+  Check();
+}
+
 TEST_F(AdvGridOleDragDropTest, FeedbackAllowsDataCellsOnlyAndPointsTheRowArrowAtTheCell) {
   THeadlessPeer& peer = Script().Peer();
   peer.StartDrag({{"UTF8_STRING", "x"}});
