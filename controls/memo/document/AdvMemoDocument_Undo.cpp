@@ -440,6 +440,7 @@ TCaretState TAdvUndoList::Replay(const TEditContext& ctx, bool undo) {
     if (!undo) --Pos;
     TUndo* record = Items(Pos);
     ReplayRecord(record, replay, undo, overwrite);
+    LastReplayed = record;
     if (record->KeepsCaret()) {
       overwrite = replay.State.OverwriteMode;
       viewCaret = record->KeptCaret(viewCaret);
@@ -480,14 +481,22 @@ TCaretState TMemoDocument::Undo(const TEditContext& ctx) {
   if (FUndo->Pos >= FUndo->Count()) return ctx.State;
   TOperation op(*this);
   DropCaretPaddings();
-  return FUndo->Undo(ctx);
+  FUndo->LastReplayed = nullptr;
+  TCaretState state = FUndo->Undo(ctx);
+  if (FUndo->LastReplayed) FCaretPaddings = FUndo->LastReplayed->PaddingsBefore;
+  FUndo->LastReplayed = nullptr;
+  return state;
 }
 
 TCaretState TMemoDocument::Redo(const TEditContext& ctx) {
   if (FUndo->Pos <= 0) return ctx.State;
   TOperation op(*this);
   DropCaretPaddings();
-  return FUndo->Redo(ctx);
+  FUndo->LastReplayed = nullptr;
+  TCaretState state = FUndo->Redo(ctx);
+  if (FUndo->LastReplayed) FCaretPaddings = FUndo->LastReplayed->PaddingsAfter;
+  FUndo->LastReplayed = nullptr;
+  return state;
 }
 
 // A trim kept for a redo was linked to the step before it: one Undo gives back its blanks and

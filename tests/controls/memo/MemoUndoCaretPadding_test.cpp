@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/ui/Clipbrd.h"
 #include "platform/win/VirtualKeys.h"
 #include "tests/controls/memo/MemoTestSupport.h"
 #include "tests/controls/memo/MemoViewTestSupport.h"
@@ -94,6 +95,29 @@ TEST_F(MemoUndoCaretPadding, UndoingWhatWasTypedAfterThePaddingMakesItPaddingAga
   Press('Z', true);
   Press('Z', true);
   EXPECT_EQ(Memo->Lines()->Text(), u"Начало\r\nвторая");
+}
+
+// A padding follows its line when a line break goes in above it: undoing everything leaves no
+// blanks behind, and the stored text never holds them.
+TEST_F(MemoUndoCaretPadding, APaddingMovesWithItsLineWhenABreakGoesInAboveIt) {
+  Show();
+  Memo->SetFocus();
+  Application->ProcessMessages();
+  memo_test::TCheckingView checker(*Memo->Document());
+  Memo->Lines()->SetTextFromString(u"a\r\nb");
+  ClickCell(5, 1);
+  ASSERT_EQ(Memo->Lines()->Text(), u"a\r\nb    ");
+  Press(VK_HOME);
+  Clipboard()->SetAsText(u"z\r\n");
+  Press('V', true);
+  ASSERT_EQ(Memo->Lines()->Text(), u"a\r\nz\r\nb    ");
+  EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), u"a\r\nz\r\nb");
+  Press(VK_UP);
+  ClickCell(4, 1);
+  ASSERT_EQ(Memo->CurX(), 4);
+  Press('Z', true);
+  EXPECT_EQ(Memo->Lines()->Text(), u"a\r\nb");
+  EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), u"a\r\nb");
 }
 
 }  // namespace
