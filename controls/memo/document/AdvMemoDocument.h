@@ -270,6 +270,9 @@ class TUndo : public TObject {
   // ones from before (blanks the edit took come back as padding, not as text), a redo the
   // ones from after.
   std::vector<TCaretPadding> PaddingsBefore, PaddingsAfter;
+  // The length of the edit's paragraph when a caret placement had padded it (-1 if it had not):
+  // a redo pads it as far again, so that it replays on the blanks the edit saw.
+  int PaddedLength = -1;
   // Records that leave the caret where the view has it (toggle, indent, correction).
   virtual bool KeepsCaret() const { return false; }
   // Whether the replay works at the caret (block records work at the places they keep).
@@ -656,6 +659,7 @@ class TMemoDocument {
   // The paragraphs a caret placement padded, and those noted when the outermost operation began.
   std::vector<TCaretPadding> FCaretPaddings;
   std::vector<TCaretPadding> FPaddingsAtStart;
+  std::vector<int> FPaddedLengthsAtStart;  // each padded paragraph's length then (-1 if gone)
   // Where a padding's paragraph text ends (before its blanks), ahead of an edit, so that the
   // padding follows its paragraph when line breaks go in or out above it.
   struct TPaddingAnchor {

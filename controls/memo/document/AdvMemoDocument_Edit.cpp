@@ -195,6 +195,15 @@ void TMemoDocument::Record(TUndo* record) {
   record->Memo = this;
   record->PaddingsBefore = FPaddingsAtStart;
   record->PaddingsAfter = FCaretPaddings;
+  // A Delete or Backspace inside a caret's padding took blanks: its redo needs them there again.
+  const bool deletion = dynamic_cast<TDeleteCharUndo*>(record) != nullptr;
+  for (size_t i = 0; deletion && i < FPaddingsAtStart.size() && i < FPaddedLengthsAtStart.size(); ++i) {
+    const TCaretPadding& padding = FPaddingsAtStart[i];
+    if (padding.Paragraph == record->BeforeY && record->BeforeX >= static_cast<int>(padding.Before.size()) &&
+        record->BeforeX <= FPaddedLengthsAtStart[i] &&
+        FPaddedLengthsAtStart[i] > static_cast<int>(padding.Before.size()))
+      record->PaddedLength = FPaddedLengthsAtStart[i];
+  }
   const bool performing = FUndo->IsPerforming;
   // A record merged into the newest one extends its edit: that one's paddings after are these.
   if (FUndo->Add(record) < 0 && !performing && FUndo->Count() > 0) FUndo->Items(0)->PaddingsAfter = FCaretPaddings;

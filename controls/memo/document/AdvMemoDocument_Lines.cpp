@@ -649,7 +649,17 @@ void TMemoDocument::EndUpdate() {
 }
 
 TMemoDocument::TOperation::TOperation(TMemoDocument& doc, bool layoutOnly) : FDoc(doc) {
-  if (FDoc.FOperationDepth == 0) FDoc.FPaddingsAtStart = FDoc.FCaretPaddings;
+  if (FDoc.FOperationDepth == 0) {
+    FDoc.FPaddingsAtStart = FDoc.FCaretPaddings;
+    FDoc.FPaddedLengthsAtStart.clear();
+    const int paragraphs =
+        FDoc.FCaretPaddings.empty() || FDoc.Count() == 0 ? 0 : FDoc.ToTextPos({0, FDoc.Count() - 1}).Y + 1;
+    for (const TCaretPadding& padding : FDoc.FCaretPaddings) {
+      const bool there = padding.Paragraph >= 0 && padding.Paragraph < paragraphs;
+      FDoc.FPaddedLengthsAtStart.push_back(
+          there ? static_cast<int>(FDoc.ParagraphText(padding.Paragraph).size()) : -1);
+    }
+  }
   if (FDoc.FOperationDepth++ == 0 && FDoc.FUpdateDepth == 0) FDoc.FMaxBefore = FDoc.FMaxLineLength;
   if (!layoutOnly) FDoc.FLayoutOnly = false;
 }

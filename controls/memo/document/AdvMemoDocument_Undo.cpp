@@ -386,12 +386,20 @@ void TAdvUndoList::ReplayRecord(TUndo* record, TEditContext& replay, bool undo, 
   String unpadded;
   if (!record->KeepsCaret() && record->ReplaysAtCaret() && FMemo->Count() > 0) {
     const TMemoPos at = replay.State.Caret;
-    if (at.Y < FMemo->Count() && at.X > FMemo->LineLength(at.Y)) {
+    // A redo pads the line as far as the edit found it padded, not only to the caret: a Delete
+    // inside the padding took a blank then and must not take the line break now.
+    int padTo = at.X;
+    if (!undo && record->PaddedLength > 0) {
+      const TMemoPos end = FMemo->ToDisplayPos({record->PaddedLength, record->BeforeY});
+      if (end.Y == at.Y) padTo = std::max(padTo, end.X);
+    }
+    if (at.Y < FMemo->Count() && padTo > FMemo->LineLength(at.Y)) {
       padded = FMemo->ToTextPos({0, at.Y}).Y;
       unpadded = FMemo->ParagraphText(padded);
     }
     TEditContext place = replay;
     place.AutoExpand = true;
+    if (padTo > at.X) replay.State = FMemo->PlaceCaret(place, padTo, at.Y);
     replay.State = FMemo->PlaceCaret(place, at.X, at.Y);
     replay.State.Collapse();
   }

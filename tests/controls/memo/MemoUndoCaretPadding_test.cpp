@@ -120,4 +120,24 @@ TEST_F(MemoUndoCaretPadding, APaddingMovesWithItsLineWhenABreakGoesInAboveIt) {
   EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), u"a\r\nb");
 }
 
+// A Delete inside a click's padding took a blank: its redo takes a blank again, not the line
+// break the caret's column reaches once the undo has taken the padding back.
+TEST_F(MemoUndoCaretPadding, RedoOfADeleteInsideThePaddingTakesTheBlankNotTheLineBreak) {
+  Show();
+  Memo->SetFocus();
+  Application->ProcessMessages();
+  memo_test::TCheckingView checker(*Memo->Document());
+  Memo->Lines()->SetTextFromString(u"abcde\r\nfg");
+  ClickCell(6, 0);
+  ClickCell(5, 0);
+  ASSERT_EQ(Memo->CurX(), 5);
+  Press(VK_DELETE);
+  ASSERT_EQ(Memo->Lines()->Text(), u"abcde\r\nfg");
+  Press('Z', true);
+  EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), u"abcde\r\nfg");
+  Press('Y', true);
+  EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), u"abcde\r\nfg");
+  EXPECT_EQ(Memo->Lines()->Count(), 2);
+}
+
 }  // namespace
