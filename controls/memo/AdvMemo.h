@@ -315,8 +315,12 @@ class TAdvCustomMemo : public TCustomControl,
   // Shows another document (nullptr: the memo's own). The caret and scroll start at the top.
   void SetDocument(TMemoDocument* document);
   VUvuVireDedurur* Lines() const { return FDocument->Lines(); }
-  void SetLines(TStrings* value) { FDocument->Lines()->Assign(value); }
+  // Takes the list's lines (nullptr is ignored); the caret and selection go to 0,0.
+  void SetLines(TStrings* value) {
+    if (value) FDocument->Lines()->Assign(value);
+  }
   void DocumentChanged(const TDocumentChange& change) override;
+  bool TrimsAssignedLines() const override { return TrimTrailingSpaces; }
   // Whether the text may change: always in the plain memo (its ReadOnly guards the keyboard,
   // menu and clipboard); the data-aware memo asks its field.
   bool CanEdit() const override { return true; }
@@ -776,6 +780,8 @@ class TAdvCustomMemo : public TCustomControl,
   bool FindBlockKeyword(const String& line, const String& list, int from, int& col, int& len) const;
   void ShiftForChange(const TDocumentChange& change);
   void ShiftMarkers(const TDocumentChange& change);
+  // The whole text was replaced: caret, selection and scroll go home.
+  void ResetForNewText(bool assigned);
   void InvalidateLines(int first, int last);
   void PlaceCaret(int x, int y);
   // Layout.

@@ -160,11 +160,13 @@ TAdvCustomMemoStyler::~TAdvCustomMemoStyler() = default;
 void TAdvCustomMemoStyler::SetCharStyle(int kind, TCharStyle* style) {
   std::unique_ptr<TCharStyle>* slot = kind == 1 ? &FCommentStyle : kind == 2 ? &FNumberStyle
                                       : kind == 3 ? &FHighlightStyle : nullptr;
-  if (!slot) {
-    delete style;
-    return;
-  }
-  if (slot->get() != style) slot->reset(style);
+  // An unknown kind takes nothing: the object stays the caller's.
+  if (!slot || slot->get() == style) return;
+  // The style held before is the caller's now (a styler that replaces its styles frees the old
+  // one itself); the given one is the styler's.
+  TCharStyle* previous = slot->release();
+  (void)previous;
+  slot->reset(style);
 }
 
 void TAdvCustomMemoStyler::DrawKeyword(TCanvas*, const String&, const TRect&) {}

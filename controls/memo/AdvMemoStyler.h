@@ -173,7 +173,7 @@ class TAdvCustomMemoStyler : public TComponent {
   String QuoteGuard = String(1, u'\xFF');
 
   // Replaces the comment (1), number (2) or highlight (3) style by the given object and owns it;
-  // the object it held before is freed.
+  // the object it held before is not freed: it is the caller's again. Other kinds take nothing.
   virtual void SetCharStyle(int kind, TCharStyle* style);
   virtual void DrawKeyword(TCanvas* canvas, const String& keyword, const TRect& rect);
   void Notification(TComponent* component, TOperation operation) override;

@@ -452,6 +452,7 @@ void TAdvCustomMemo::HPositionChanged(TObject*) {
 
 void TAdvCustomMemo::ScrollHandler(TObject* sender, TScrollCode code, int& pos) {
   if (HandleAllocated() && !Focused() && CanFocus()) SetFocus();
+  const int oldTop = FTopLine, oldLeft = FLeftCol;
   auto* bar = static_cast<TScrollBar*>(sender);
   if (bar == FVScroll) {
     int rows = VisibleRows();
@@ -478,6 +479,9 @@ void TAdvCustomMemo::ScrollHandler(TObject* sender, TScrollCode code, int& pos) 
   }
   if (FCaretShown) ShowCaretAt();
   Invalidate();
+  // The view is already where the bar's new position puts it, so the position change that
+  // follows finds nothing to do: the view's move is announced here.
+  if ((FTopLine != oldTop || FLeftCol != oldLeft) && OnTopLeftChanged) OnTopLeftChanged(this);
 }
 
 // --- settings

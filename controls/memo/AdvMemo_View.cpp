@@ -64,21 +64,36 @@ void TAdvCustomMemo::ShiftForChange(const TDocumentChange& c) {
   if (FActiveLine > c.First) FActiveLine = ShiftLine(FActiveLine, c);
 }
 
-// Markers below a change move with their text; those on lines that went are dropped (whoever
-// made the change: this view's own edits too).
+// Markers move with the text of their lines; the marker of a line whose text went is dropped
+// (whoever made the change: this view's own edits too).
 void TAdvCustomMemo::ShiftMarkers(const TDocumentChange& c) {
   int delta = c.LinesInserted - c.LinesRemoved;
-  if (delta == 0) return;
   TAdvMarkers* markers = FMarkerList->Markers();
   for (int i = markers->Count() - 1; i >= 0; --i) {
     TAdvMarker* m = markers->Items(i);
     if (m->LineNumber < c.First) continue;
     if (m->LineNumber >= c.First + c.LinesRemoved) {
       m->LineNumber += delta;
-    } else if (m->LineNumber >= c.First + c.LinesInserted) {
-      delete m;
+      continue;
     }
+    auto k = static_cast<size_t>(m->LineNumber - c.First);
+    int target = k < c.LineMoves.size() ? c.LineMoves[k] : -1;
+    if (target < 0)
+      delete m;
+    else
+      m->LineNumber = target;
   }
+}
+
+void TAdvCustomMemo::ResetForNewText(bool assigned) {
+  bool selectionChanged = HasSelection();
+  FState.Caret = FState.SelStart = FState.SelEnd = {};
+  FState.BlockRect = {};
+  FTopLine = 0;
+  FLeftCol = 0;
+  FCachedTop = -1;
+  if (FCaretShown) ShowCaretAt();
+  if ((selectionChanged || assigned) && OnSelectionChange) OnSelectionChange(this);
 }
 
 void TAdvCustomMemo::DocumentChanged(const TDocumentChange& change) {
@@ -95,7 +110,10 @@ void TAdvCustomMemo::DocumentChanged(const TDocumentChange& change) {
     if (change.First < FTopLine || change.LinesInserted != change.LinesRemoved) FCachedTop = -1;
   }
   ShiftMarkers(change);
-  if (!FOwnOperation) ShiftForChange(change);
+  if (change.TextReplaced)
+    ResetForNewText(change.Assigned);
+  else if (!FOwnOperation)
+    ShiftForChange(change);
   if (!FNotifyEnabled) return;
   if (!change.LayoutOnly) DoChange();
   UpdateScrollBars(false);
@@ -293,7 +311,8 @@ void TAdvCustomMemo::HideSystemCaret() {
 }
 
 void TAdvCustomMemo::ShowCaretAt() {
-  if (!HandleAllocated() || !Focused() || FHiddenCaret) {
+  // A caret column scrolled out of view on the left would stand over the gutter.
+  if (!HandleAllocated() || !Focused() || FHiddenCaret || FState.Caret.X < FLeftCol) {
     HideSystemCaret();
     return;
   }
@@ -435,6 +454,8 @@ void TAdvCustomMemo::SetTopLine(int line) {
   }
   Invalidate();
   if (FCaretShown) ShowCaretAt();
+  // The parameter hint stands by the text it was shown for: a scroll leaves it behind.
+  if (FTopLine != old) HideParameterHint();
   if (line != old && OnTopLeftChanged) OnTopLeftChanged(this);
 }
 
@@ -447,6 +468,8 @@ void TAdvCustomMemo::SetLeftCol(int column) {
     FInScrollUpdate = false;
   }
   Invalidate();
+  ShowCaretAt();  // also back in view after a column left of the view hid it
+  HideParameterHint();
   if (OnTopLeftChanged) OnTopLeftChanged(this);
 }
 

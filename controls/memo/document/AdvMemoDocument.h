@@ -217,6 +217,14 @@ struct TDocumentChange {
   int LinesInserted = 0;
   bool MaxLineLengthChanged = false;
   bool LayoutOnly = false;
+  // The whole text was replaced (a load, Clear, an assigned list, the only line deleted): every
+  // view puts its caret and selection at 0,0 and shows the first line.
+  bool TextReplaced = false;
+  // The text came from an assigned list: the views also announce a new selection.
+  bool Assigned = false;
+  // For each line First .. First+LinesRemoved-1 before the change: the line its text is on after
+  // it, or -1 when its first character was deleted (marks on such a line go with it).
+  std::vector<int> LineMoves;
 };
 
 // A view of the document: it hears of every change and may refuse edits.
@@ -225,6 +233,8 @@ class IMemoDocumentView {
   virtual ~IMemoDocumentView() = default;
   virtual void DocumentChanged(const TDocumentChange& change) = 0;
   virtual bool CanEdit() const { return true; }
+  // Whether lines assigned to the document lose their trailing spaces (TrimTrailingSpaces).
+  virtual bool TrimsAssignedLines() const { return false; }
   // The document is being destroyed with the view still registered: the view must let go of it.
   virtual void DocumentDestroyed(TMemoDocument* document) { (void)document; }
   // The undo list changed: a record was added, replayed or dropped.
@@ -242,6 +252,12 @@ struct TTextPos {
 
 class TAdvUndoList;
 
+// A paragraph a caret placement padded, with its text from before the padding.
+struct TCaretPadding {
+  int Paragraph;
+  String Before;
+};
+
 // An undo record. Positions are paragraph positions (TTextPos).
 class TUndo : public TObject {
  public:
@@ -250,6 +266,13 @@ class TUndo : public TObject {
   int AfterX = 0, AfterY = 0;
   String UndoText;
   bool Linked = false;
+  // The caret paddings noted before the record's edit and after it: an undo gives back the
+  // ones from before (blanks the edit took come back as padding, not as text), a redo the
+  // ones from after.
+  std::vector<TCaretPadding> PaddingsBefore, PaddingsAfter;
+  // The length of the edit's paragraph when a caret placement had padded it (-1 if it had not):
+  // a redo pads it as far again, so that it replays on the blanks the edit saw.
+  int PaddedLength = -1;
   // Records that leave the caret where the view has it (toggle, indent, correction).
   virtual bool KeepsCaret() const { return false; }
   // Whether the replay works at the caret (block records work at the places they keep).
@@ -389,6 +412,8 @@ class TAdvUndoList : public TList {
 
   int Pos = 0;
   bool IsPerforming = false;
+  // The record the last Undo or Redo replayed last (nullptr when it replayed none).
+  TUndo* LastReplayed = nullptr;
   int Limit() const { return FLimit; }
   TMemoDocument* Memo() const { return FMemo; }
   TUndo* Items(int index) const { return static_cast<TUndo*>(Get(index)); }
@@ -575,11 +600,17 @@ class TMemoDocument {
   // Replaces lines first..last (a whole number of paragraphs) by the given paragraphs, wrapped.
   // oldStarts: where each old line's first character went, as an offset from the region's start.
   // lost: the old line's first character was deleted; its state goes only where no surviving
-  // line's state goes.
+  // line's state goes. removed: the whole old line went with a line break (its marks go too).
   void ReplaceParagraphs(int first, int last, const std::vector<String>& paragraphs,
-                         const std::vector<int>& oldStarts, const std::vector<bool>& lost);
+                         const std::vector<int>& oldStarts, const std::vector<bool>& lost,
+                         const std::vector<bool>& removed);
   void Record(TUndo* record);
-  void NoteChange(int first, int removed, int inserted);
+  // moves: where each removed line's text went (see TDocumentChange::LineMoves); without it the
+  // first `inserted` lines keep their place and the rest went.
+  void NoteChange(int first, int removed, int inserted, std::vector<int> moves = {});
+  // The pending change replaced the whole text (see TDocumentChange::TextReplaced).
+  void NoteTextReplaced(bool assigned);
+  bool TrimsAssignedLines() const;
   void FlushChange();
   void RecomputeMaxLineLength();
   void RebuildWrappedLines();
@@ -625,12 +656,19 @@ class TMemoDocument {
   TWordWrapStyle FWrapStyle = wwNone;
   int FWrapWidth = 0;
   String FWordDelimiters;
-  // The paragraphs a caret placement padded, each with its text from before the padding.
-  struct TCaretPadding {
-    int Paragraph;
+  // The paragraphs a caret placement padded, and those noted when the outermost operation began.
+  std::vector<TCaretPadding> FCaretPaddings;
+  std::vector<TCaretPadding> FPaddingsAtStart;
+  std::vector<int> FPaddedLengthsAtStart;  // each padded paragraph's length then (-1 if gone)
+  // Where a padding's paragraph text ends (before its blanks), ahead of an edit, so that the
+  // padding follows its paragraph when line breaks go in or out above it.
+  struct TPaddingAnchor {
+    int Offset;
+    bool HoldsBefore;  // the paragraph still starts with the text from before the padding
     String Before;
   };
-  std::vector<TCaretPadding> FCaretPaddings;
+  std::vector<TPaddingAnchor> PaddingAnchors() const;
+  void MovePaddings(const std::vector<TPaddingAnchor>& anchors, const std::vector<TTextEdit>& edits);
   void NoteCaretPadding(int paragraph);
   // Takes back the blanks a replay's caret put after the paragraph's text, when nothing came
   // after them.

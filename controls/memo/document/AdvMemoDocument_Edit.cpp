@@ -91,6 +91,7 @@ void TMemoDocument::ReplaceRanges(std::vector<TTextEdit>& edits, bool stickAfter
   // first character was deleted goes to where the deletion was.
   std::vector<int> starts;
   std::vector<bool> lost;
+  std::vector<bool> removed;  // the whole line went, with a line break next to it
   size_t next = 0;
   int shift = 0;
   for (int y = first; y <= last; ++y) {
@@ -103,7 +104,7 @@ void TMemoDocument::ReplaceRanges(std::vector<TTextEdit>& edits, bool stickAfter
       shift += static_cast<int>(e.Text.size()) - (to - from);
       ++next;
     }
-    bool gone = false;
+    bool gone = false, whole = false;
     int mapped = s + shift;
     if (next < edits.size()) {
       const TTextEdit& e = edits[next];
@@ -112,9 +113,15 @@ void TMemoDocument::ReplaceRanges(std::vector<TTextEdit>& edits, bool stickAfter
         gone = true;
         mapped = from + shift;
       }
+      int end = s + LineLength(y);
+      bool breakAfter = y + 1 < Count() && !IsContinuation(y + 1);
+      bool breakBefore = y > 0 && !IsContinuation(y);
+      whole = from < to && from <= s && end <= to &&
+              ((breakAfter && end + 2 <= to) || (breakBefore && from <= s - 2));
     }
     starts.push_back(mapped);
     lost.push_back(gone);
+    removed.push_back(whole);
   }
   std::vector<String> paragraphs;
   size_t start = 0;
@@ -127,12 +134,79 @@ void TMemoDocument::ReplaceRanges(std::vector<TTextEdit>& edits, bool stickAfter
     paragraphs.push_back(updated.substr(start, brk - start));
     start = brk + 2;
   }
-  ReplaceParagraphs(first, last, paragraphs, starts, lost);
+  std::vector<TPaddingAnchor> anchors = PaddingAnchors();
+  ReplaceParagraphs(first, last, paragraphs, starts, lost, removed);
+  MovePaddings(anchors, edits);
+}
+
+std::vector<TMemoDocument::TPaddingAnchor> TMemoDocument::PaddingAnchors() const {
+  std::vector<TPaddingAnchor> anchors;
+  const int paragraphs = Count() > 0 ? ToTextPos({0, Count() - 1}).Y + 1 : 0;
+  for (const TCaretPadding& padding : FCaretPaddings) {
+    if (padding.Paragraph < 0 || padding.Paragraph >= paragraphs) {
+      anchors.push_back({-1, false, padding.Before});  // no edit moves it
+      continue;
+    }
+    const String text = ParagraphText(padding.Paragraph);
+    const bool holdsBefore = text.compare(0, padding.Before.size(), padding.Before) == 0;
+    const int column = std::min(static_cast<int>(padding.Before.size()), static_cast<int>(text.size()));
+    const TMemoPos at = ToDisplayPos({column, padding.Paragraph});
+    anchors.push_back({PosToOffset(at.X, at.Y), holdsBefore, padding.Before});
+  }
+  return anchors;
+}
+
+void TMemoDocument::MovePaddings(const std::vector<TPaddingAnchor>& anchors,
+                                 const std::vector<TTextEdit>& edits) {
+  if (anchors.empty()) return;
+  std::vector<TCaretPadding> moved;
+  for (size_t i = 0; i < anchors.size(); ++i) {
+    const TPaddingAnchor& anchor = anchors[i];
+    // Only edits wholly before the end of the old text move it (a line break pasted above it, a
+    // character typed in front of it); one that reaches it, or lies past it, leaves the padding
+    // as it was, so that the undo of that edit finds it where it was.
+    int shift = 0;
+    bool reached = false;
+    for (const TTextEdit& e : edits) {
+      if (e.From >= anchor.Offset) break;
+      if (e.To >= anchor.Offset) {
+        reached = true;
+        break;
+      }
+      shift += static_cast<int>(e.Text.size()) - (e.To - e.From);
+    }
+    if (reached || shift == 0) {
+      moved.push_back(FCaretPaddings[i]);
+      continue;
+    }
+    const TTextPos at = ToTextPos(OffsetToPos(std::clamp(anchor.Offset + shift, 0, TextLength())));
+    String before = anchor.HoldsBefore ? ParagraphText(at.Y).substr(0, static_cast<size_t>(at.X)) : anchor.Before;
+    moved.push_back({at.Y, std::move(before)});
+  }
+  FCaretPaddings.clear();
+  for (TCaretPadding& padding : moved) {
+    auto same = std::find_if(FCaretPaddings.begin(), FCaretPaddings.end(),
+                             [&](const TCaretPadding& p) { return p.Paragraph == padding.Paragraph; });
+    if (same == FCaretPaddings.end()) FCaretPaddings.push_back(std::move(padding));
+  }
 }
 
 void TMemoDocument::Record(TUndo* record) {
   record->Memo = this;
-  FUndo->Add(record);
+  record->PaddingsBefore = FPaddingsAtStart;
+  record->PaddingsAfter = FCaretPaddings;
+  // A Delete or Backspace inside a caret's padding took blanks: its redo needs them there again.
+  const bool deletion = dynamic_cast<TDeleteCharUndo*>(record) != nullptr;
+  for (size_t i = 0; deletion && i < FPaddingsAtStart.size() && i < FPaddedLengthsAtStart.size(); ++i) {
+    const TCaretPadding& padding = FPaddingsAtStart[i];
+    if (padding.Paragraph == record->BeforeY && record->BeforeX >= static_cast<int>(padding.Before.size()) &&
+        record->BeforeX <= FPaddedLengthsAtStart[i] &&
+        FPaddedLengthsAtStart[i] > static_cast<int>(padding.Before.size()))
+      record->PaddedLength = FPaddedLengthsAtStart[i];
+  }
+  const bool performing = FUndo->IsPerforming;
+  // A record merged into the newest one extends its edit: that one's paddings after are these.
+  if (FUndo->Add(record) < 0 && !performing && FUndo->Count() > 0) FUndo->Items(0)->PaddingsAfter = FCaretPaddings;
 }
 
 TCaretState TMemoDocument::CaretAtOffset(TCaretState state, int offset) const {
@@ -655,7 +729,10 @@ TCaretState TMemoDocument::DeleteLine(const TEditContext& ctx) {
     end += 2;
   }
   TTextPos before = ToTextPos({0, y});
+  bool onlyLine = Count() == 1;
   ReplaceText(start, end, u"");
+  // The only line keeps its place but not its marks.
+  if (onlyLine) NoteChange(0, 1, 1, {-1});
   if (record->BreakBefore)
     state.Caret = {0, std::max(y - 1, 0)};
   else
@@ -836,9 +913,12 @@ TCaretState TMemoDocument::InsertTextAt(const TEditContext& ctx, const String& t
 }
 
 TCaretState TMemoDocument::ToggleOverwrite(const TEditContext& ctx) {
-  auto* record = new TInsertOverwriteUndo;
-  record->WasOverwrite = ctx.State.OverwriteMode;
-  Record(record);
+  // Only after some edit: the toggle alone gives nothing to undo.
+  if (FUndo->Count() > 0) {
+    auto* record = new TInsertOverwriteUndo;
+    record->WasOverwrite = ctx.State.OverwriteMode;
+    Record(record);
+  }
   TCaretState state = ctx.State;
   state.OverwriteMode = !state.OverwriteMode;
   return state;

@@ -324,7 +324,10 @@ void VUvuVireDedurur::Delete(int index) {
     TStringList::Delete(index);
     return;
   }
-  // Deleting a line through the list is the memo's undoable DeleteLine.
+  // Deleting a line through the list is the memo's undoable DeleteLine. The only line going
+  // leaves an empty text, and the caret at its start.
+  TMemoDocument::TOperation op(*FMemo);
+  bool onlyLine = Count() == 1;
   FDeleting = true;
   try {
     TEditContext ctx;
@@ -336,6 +339,7 @@ void VUvuVireDedurur::Delete(int index) {
     throw;
   }
   FDeleting = false;
+  if (onlyLine) FMemo->NoteTextReplaced(false);
 }
 
 void VUvuVireDedurur::Clear() {
@@ -356,6 +360,7 @@ void VUvuVireDedurur::Clear() {
   FMemo->FLastLexValidLine = -1;
   FMemo->InvalidateOffsetsFrom(0);
   FMemo->NoteChange(0, removed, 0);
+  FMemo->NoteTextReplaced(false);
 }
 
 void VUvuVireDedurur::SetUpdateState(bool updating) {
@@ -393,8 +398,13 @@ void VUvuVireDedurur::Assign(TPersistent* source) {
   }
   TMemoDocument::TOperation op(*FMemo);
   std::vector<String> lines;
-  for (int i = 0; i < list->Count(); ++i) lines.push_back(list->Strings(i));
+  bool trim = FMemo->TrimsAssignedLines();
+  for (int i = 0; i < list->Count(); ++i) {
+    lines.push_back(list->Strings(i));
+    if (trim) lines.back().erase(lines.back().find_last_not_of(u' ') + 1);
+  }
   FMemo->LoadLines(lines);
+  FMemo->NoteTextReplaced(true);
   for (int i = 0; i < list->Count(); ++i)
     if (TObject* object = list->Objects(i)) PutObject(FMemo->ToDisplayPos({0, i}).Y, object);
 }
@@ -639,6 +649,17 @@ void TMemoDocument::EndUpdate() {
 }
 
 TMemoDocument::TOperation::TOperation(TMemoDocument& doc, bool layoutOnly) : FDoc(doc) {
+  if (FDoc.FOperationDepth == 0) {
+    FDoc.FPaddingsAtStart = FDoc.FCaretPaddings;
+    FDoc.FPaddedLengthsAtStart.clear();
+    const int paragraphs =
+        FDoc.FCaretPaddings.empty() || FDoc.Count() == 0 ? 0 : FDoc.ToTextPos({0, FDoc.Count() - 1}).Y + 1;
+    for (const TCaretPadding& padding : FDoc.FCaretPaddings) {
+      const bool there = padding.Paragraph >= 0 && padding.Paragraph < paragraphs;
+      FDoc.FPaddedLengthsAtStart.push_back(
+          there ? static_cast<int>(FDoc.ParagraphText(padding.Paragraph).size()) : -1);
+    }
+  }
   if (FDoc.FOperationDepth++ == 0 && FDoc.FUpdateDepth == 0) FDoc.FMaxBefore = FDoc.FMaxLineLength;
   if (!layoutOnly) FDoc.FLayoutOnly = false;
 }
@@ -647,9 +668,14 @@ TMemoDocument::TOperation::~TOperation() {
   if (--FDoc.FOperationDepth == 0 && FDoc.FUpdateDepth == 0) FDoc.FlushChange();
 }
 
-void TMemoDocument::NoteChange(int first, int removed, int inserted) {
+void TMemoDocument::NoteChange(int first, int removed, int inserted, std::vector<int> moves) {
+  if (moves.size() != static_cast<size_t>(removed)) {
+    moves.resize(static_cast<size_t>(removed));
+    for (int k = 0; k < removed; ++k) moves[static_cast<size_t>(k)] = k < inserted ? first + k : -1;
+  }
   if (!FHasChange) {
-    FPending = {first, removed, inserted, false, false};
+    bool replaced = FPending.TextReplaced, assigned = FPending.Assigned;
+    FPending = {first, removed, inserted, false, false, replaced, assigned, std::move(moves)};
     FHasChange = true;
     return;
   }
@@ -660,9 +686,33 @@ void TMemoDocument::NoteChange(int first, int removed, int inserted) {
   int end = std::max(e1, first + removed);
   int removedTotal = end - a.LinesInserted + a.LinesRemoved - f;
   int insertedTotal = end + (inserted - removed) - f;
+  // Each line of the merged range before both changes, followed through the one and the other.
+  std::vector<int> merged(static_cast<size_t>(std::max(removedTotal, 0)));
+  for (int k = 0; k < removedTotal; ++k) {
+    int line = f + k;
+    int p = line < a.First                     ? line
+            : line >= a.First + a.LinesRemoved ? line + a.LinesInserted - a.LinesRemoved
+                                               : a.LineMoves[static_cast<size_t>(line - a.First)];
+    if (p >= 0 && p >= first) {
+      p = p >= first + removed ? p + inserted - removed : moves[static_cast<size_t>(p - first)];
+    }
+    merged[static_cast<size_t>(k)] = p;
+  }
   a.First = f;
   a.LinesRemoved = removedTotal;
   a.LinesInserted = insertedTotal;
+  a.LineMoves = std::move(merged);
+}
+
+void TMemoDocument::NoteTextReplaced(bool assigned) {
+  FPending.TextReplaced = true;
+  FPending.Assigned = FPending.Assigned || assigned;
+}
+
+bool TMemoDocument::TrimsAssignedLines() const {
+  for (IMemoDocumentView* view : FViews)
+    if (view->TrimsAssignedLines()) return true;
+  return false;
 }
 
 void TMemoDocument::FlushChange() {
@@ -671,7 +721,8 @@ void TMemoDocument::FlushChange() {
   if (!FHasChange) return;
   FHasChange = false;
   RecomputeMaxLineLength();
-  TDocumentChange change = FPending;
+  TDocumentChange change = std::move(FPending);
+  FPending = {};
   change.MaxLineLengthChanged = FMaxLineLength != FMaxBefore;
   change.LayoutOnly = layoutOnly;
   FMaxBefore = FMaxLineLength;
@@ -756,6 +807,7 @@ void TMemoDocument::LoadWith(const std::function<void()>& fill) {
   auto finish = [&] {
     FLoading = false;
     NoteChange(0, removed, Count());
+    NoteTextReplaced(false);
     RecomputeMaxLineLength();
   };
   try {

@@ -398,7 +398,14 @@ String TMemoDocument::TextWithoutCaretPadding() const {
   for (const TCaretPadding& padding : FCaretPaddings) {
     if (padding.Paragraph < 0 || padding.Paragraph >= static_cast<int>(paragraphs.size())) continue;
     String& paragraph = paragraphs[static_cast<size_t>(padding.Paragraph)];
-    if (IsPaddedFrom(paragraph, padding.Before)) paragraph = padding.Before;
+    if (paragraph.size() <= padding.Before.size() ||
+        paragraph.compare(0, padding.Before.size(), padding.Before) != 0)
+      continue;
+    // Blanks ending a padded paragraph are padding still, also after a character typed inside
+    // the padding (those before it are text now).
+    size_t keep = paragraph.find_last_not_of(u' ');
+    keep = keep == String::npos ? 0 : keep + 1;
+    paragraph.resize(std::max(keep, padding.Before.size()));
   }
   String out;
   out.reserve(text.size());
@@ -412,11 +419,20 @@ String TMemoDocument::TextWithoutCaretPadding() const {
 // The records were made on the text without the blanks that only placed the caret; left in, an
 // undone line break would join them into the user's line below.
 void TMemoDocument::DropCaretPaddings() {
-  // A padding typed after stays noted: an undo of the typing makes it padding again.
+  // A padding typed after stays noted: an undo of the typing makes it padding again. A dropped
+  // padding stays noted too: a record replayed next may put its blanks back (a deletion that took
+  // them), and they are padding again.
+  if (Count() == 0) return;
+  const int paragraphs = ToTextPos({0, Count() - 1}).Y + 1;
   const std::vector<TCaretPadding> paddings = FCaretPaddings;
-  for (const TCaretPadding& padding : paddings)
-    if (IsPaddedFrom(ParagraphText(padding.Paragraph), padding.Before))
-      DropReplayPadding(padding.Paragraph, padding.Before);
+  for (const TCaretPadding& padding : paddings) {
+    if (padding.Paragraph < 0 || padding.Paragraph >= paragraphs) continue;
+    const String text = ParagraphText(padding.Paragraph);
+    if (!IsPaddedFrom(text, padding.Before)) continue;
+    const TMemoPos start = ToDisplayPos({0, padding.Paragraph});
+    const int offset = PosToOffset(start.X, start.Y);
+    ReplaceText(offset + static_cast<int>(padding.Before.size()), offset + static_cast<int>(text.size()), u"");
+  }
 }
 
 void TMemoDocument::DropReplayPadding(int paragraph, const String& before) {

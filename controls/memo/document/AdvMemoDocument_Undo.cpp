@@ -386,12 +386,20 @@ void TAdvUndoList::ReplayRecord(TUndo* record, TEditContext& replay, bool undo, 
   String unpadded;
   if (!record->KeepsCaret() && record->ReplaysAtCaret() && FMemo->Count() > 0) {
     const TMemoPos at = replay.State.Caret;
-    if (at.Y < FMemo->Count() && at.X > FMemo->LineLength(at.Y)) {
+    // A redo pads the line as far as the edit found it padded, not only to the caret: a Delete
+    // inside the padding took a blank then and must not take the line break now.
+    int padTo = at.X;
+    if (!undo && record->PaddedLength > 0) {
+      const TMemoPos end = FMemo->ToDisplayPos({record->PaddedLength, record->BeforeY});
+      if (end.Y == at.Y) padTo = std::max(padTo, end.X);
+    }
+    if (at.Y < FMemo->Count() && padTo > FMemo->LineLength(at.Y)) {
       padded = FMemo->ToTextPos({0, at.Y}).Y;
       unpadded = FMemo->ParagraphText(padded);
     }
     TEditContext place = replay;
     place.AutoExpand = true;
+    if (padTo > at.X) replay.State = FMemo->PlaceCaret(place, padTo, at.Y);
     replay.State = FMemo->PlaceCaret(place, at.X, at.Y);
     replay.State.Collapse();
   }
@@ -440,6 +448,7 @@ TCaretState TAdvUndoList::Replay(const TEditContext& ctx, bool undo) {
     if (!undo) --Pos;
     TUndo* record = Items(Pos);
     ReplayRecord(record, replay, undo, overwrite);
+    LastReplayed = record;
     if (record->KeepsCaret()) {
       overwrite = replay.State.OverwriteMode;
       viewCaret = record->KeptCaret(viewCaret);
@@ -480,14 +489,22 @@ TCaretState TMemoDocument::Undo(const TEditContext& ctx) {
   if (FUndo->Pos >= FUndo->Count()) return ctx.State;
   TOperation op(*this);
   DropCaretPaddings();
-  return FUndo->Undo(ctx);
+  FUndo->LastReplayed = nullptr;
+  TCaretState state = FUndo->Undo(ctx);
+  if (FUndo->LastReplayed) FCaretPaddings = FUndo->LastReplayed->PaddingsBefore;
+  FUndo->LastReplayed = nullptr;
+  return state;
 }
 
 TCaretState TMemoDocument::Redo(const TEditContext& ctx) {
   if (FUndo->Pos <= 0) return ctx.State;
   TOperation op(*this);
   DropCaretPaddings();
-  return FUndo->Redo(ctx);
+  FUndo->LastReplayed = nullptr;
+  TCaretState state = FUndo->Redo(ctx);
+  if (FUndo->LastReplayed) FCaretPaddings = FUndo->LastReplayed->PaddingsAfter;
+  FUndo->LastReplayed = nullptr;
+  return state;
 }
 
 // A trim kept for a redo was linked to the step before it: one Undo gives back its blanks and

@@ -54,7 +54,8 @@ int TMemoDocument::CutFirstPiece(std::u16string_view s, int width) {
 
 void TMemoDocument::ReplaceParagraphs(int first, int last, const std::vector<String>& paragraphs,
                                       const std::vector<int>& oldStarts,
-                                      const std::vector<bool>& lost) {
+                                      const std::vector<bool>& lost,
+                                      const std::vector<bool>& removed) {
   int oldCount = last - first + 1;
   bool wrap = WrapActive();
 
@@ -155,9 +156,13 @@ void TMemoDocument::ReplaceParagraphs(int first, int last, const std::vector<Str
     if (continuation[static_cast<size_t>(j)]) FWrappedLines.Add(first + j);
   for (int line : tail) FWrappedLines.Add(line);
 
+  std::vector<int> moves(static_cast<size_t>(oldCount));
+  for (int k = 0; k < oldCount; ++k)
+    moves[static_cast<size_t>(k)] =
+        removed[static_cast<size_t>(k)] ? -1 : first + targetOf(oldStarts[static_cast<size_t>(k)]);
   InvalidateOffsetsFrom(first);
   InvalidateLexStates(first);
-  NoteChange(first, oldCount, newCount);
+  NoteChange(first, oldCount, newCount, std::move(moves));
 }
 
 // Lays out every paragraph again, keeping each line's state.
@@ -186,7 +191,8 @@ void TMemoDocument::WrapLines() {
   std::vector<String> paragraphs;
   std::vector<int> starts;
   LayOutAll(*this, paragraphs, starts);
-  ReplaceParagraphs(0, Count() - 1, paragraphs, starts, std::vector<bool>(starts.size(), false));
+  std::vector<bool> none(starts.size(), false);
+  ReplaceParagraphs(0, Count() - 1, paragraphs, starts, none, none);
 }
 
 void TMemoDocument::UnwrapLines() {

@@ -80,15 +80,27 @@ TEST(MemoStyler, ElementStylesCopyAndNoteTheirRemoval) {
   EXPECT_TRUE(styler.ElementStyles()->StylesModified);
 }
 
-TEST(MemoStyler, SetCharStyleTakesTheGivenObject) {
+// The styler takes the given object and gives back the one it held: a styler that frees the
+// old style itself, as stylers replacing their styles do, frees it once (the sanitizer build sees
+// a double free or a leak otherwise). A kind it has no style for takes nothing.
+TEST(MemoStyler, SetCharStyleTakesTheGivenObjectAndGivesBackTheOldOne) {
   TAdvCustomMemoStyler styler(nullptr);
-  auto* mine = new TCharStyle(clLime, clBlack, {fsUnderline});
-  styler.SetCharStyle(2, mine);  // the one it held is freed (the sanitizer build sees a leak otherwise)
-  EXPECT_EQ(styler.NumberStyle(), mine);
-  styler.SetCharStyle(2, mine);  // the same object again: kept, not freed
-  EXPECT_EQ(styler.NumberStyle()->TextColor, clLime);
-  styler.SetCharStyle(9, new TCharStyle());  // no such kind: the object is not kept
-  EXPECT_EQ(styler.CommentStyle()->TextColor, clSilver);
+  for (int kind : {1, 2, 3}) {
+    SCOPED_TRACE(kind);
+    auto held = [&] {
+      return kind == 1 ? styler.CommentStyle() : kind == 2 ? styler.NumberStyle() : styler.HighlightStyle();
+    };
+    TCharStyle* old = held();
+    auto* mine = new TCharStyle(clLime, clBlack, {fsUnderline});
+    styler.SetCharStyle(kind, mine);
+    delete old;
+    EXPECT_EQ(held(), mine);
+    styler.SetCharStyle(kind, mine);  // the same object again: kept
+    EXPECT_EQ(held()->TextColor, clLime);
+  }
+  TCharStyle unknown;
+  styler.SetCharStyle(9, &unknown);  // no such kind: the object stays the caller's
+  EXPECT_EQ(styler.CommentStyle()->TextColor, clLime);
 }
 
 }  // namespace

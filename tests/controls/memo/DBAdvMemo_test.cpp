@@ -99,6 +99,25 @@ TEST_F(DBAdvMemoTest, CancelReloadsAndEmptiesUndoAndTheModifiedMarks) {
   }
 }
 
+// The reload puts the caret home: the next key on the first line pads nothing to where the caret
+// stood on the second line before the cancel.
+TEST_F(DBAdvMemoTest, AfterCancelTheCaretIsHomeAndNoBlanksAreStored) {
+  Open();
+  Focus();
+  Press(VK_DOWN);
+  Press(VK_END);
+  Chars(u"xyz");
+  ASSERT_EQ(memo->CurX(), 11);
+  data.Cancel();
+  EXPECT_EQ(Text(), u"Прв ред\r\nвтор ред");
+  EXPECT_EQ(memo->CaretState().Caret, (TMemoPos{0, 0}));
+  EXPECT_FALSE(memo->CaretState().HasSelection());
+  Press(VK_END);
+  Chars(u"!");
+  data.Post();
+  EXPECT_EQ(Note(), u"Прв ред!\r\nвтор ред");
+}
+
 TEST_F(DBAdvMemoTest, AClosedDatasetEmptiesTheMemoAndAnUnboundFieldLeavesTheText) {
   memo->Lines()->SetTextFromString(u"typed before");
   Open();

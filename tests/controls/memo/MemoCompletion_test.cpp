@@ -4,6 +4,7 @@
 // and the text checker's typing hooks.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -368,6 +369,39 @@ TEST_F(MemoCompletion, PopupsClosedByTheSystemAreHiddenNotFreed) {
   EXPECT_FALSE(Memo->ParameterHintVisible());
   Memo->ShowParameterHint();
   EXPECT_TRUE(Memo->ParameterHintVisible());
+}
+
+// The hint stands by the call it was shown for: scrolling the memo by the wheel or by Ctrl+Up and
+// Ctrl+Down, with the caret staying on its line, hides it.
+TEST_F(MemoCompletion, ScrollingTheMemoHidesTheParameterHint) {
+  std::string text;
+  for (int i = 0; i < 5; ++i) text += "line\r\n";
+  text += "Foo(";
+  for (int i = 0; i < 60; ++i) text += "\r\nline";
+  SetText(text);
+  Memo->SetFocus();
+  Memo->GotoLineCol(4, 5);
+  Application->ProcessMessages();
+  const TPoint at = Memo->ClientToScreen({100, 40});
+  InjectMouseMove(at);
+  struct TScroll {
+    const char* Name;
+    std::function<void()> Do;
+  } scrolls[] = {
+      {"the wheel", [&] { InjectMouseWheel(-WHEEL_DELTA, at); Application->ProcessMessages(); }},
+      {"Ctrl+Down", [&] { Press(VK_DOWN, {ssCtrl}); }},
+      {"Ctrl+Up", [&] { Press(VK_UP, {ssCtrl}); }},
+  };
+  for (const TScroll& scroll : scrolls) {
+    SCOPED_TRACE(scroll.Name);
+    Memo->ShowParameterHint();
+    ASSERT_TRUE(Memo->ParameterHintVisible());
+    const int top = Memo->TopLine();
+    scroll.Do();
+    ASSERT_NE(Memo->TopLine(), top) << "the memo scrolled";
+    ASSERT_EQ(Memo->CurY(), 5) << "the caret stayed on its line";
+    EXPECT_FALSE(Memo->ParameterHintVisible());
+  }
 }
 
 TEST_F(MemoCompletion, FocusLeavingThePopupCancels) {

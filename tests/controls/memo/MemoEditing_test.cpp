@@ -117,7 +117,8 @@ TEST(MemoEditing, SurrogatePairsAreNeverSplit) {
   d.Doc.Undo(At(1, 0));
   s = d.Doc.DeleteChar(At(1, 0));
   EXPECT_EQ(d.Text(), "az");
-  EXPECT_EQ(d.Doc.StepRight({1, 0}), (TMemoPos{1, 0}).X == 1 ? d.Doc.StepRight({1, 0}) : TMemoPos{});
+  EXPECT_EQ(s.Caret, (TMemoPos{1, 0}));
+  EXPECT_EQ(d.Doc.StepRight({1, 0}), (TMemoPos{2, 0})) << "the pair went whole: z is one step on";
   d.Doc.Undo(At(1, 0));
   EXPECT_EQ(d.Doc.StepRight({1, 0}), (TMemoPos{3, 0}));
   EXPECT_EQ(d.Doc.StepLeft({3, 0}), (TMemoPos{1, 0}));
@@ -160,14 +161,17 @@ TEST(MemoUndo, Records) {
       {"ToggleTwiceThenUndoTwiceKeepsCaret", "abc",
        [](TMemoDocument& d) {
          TEditContext ctx = At(2, 0);
+         ctx.State = d.InsertChar(ctx, u"x");
          ctx.State = d.ToggleOverwrite(ctx);
          ctx.State = d.ToggleOverwrite(ctx);
+         EXPECT_EQ(d.UndoList().Count(), 3);
          ctx.State = d.Undo(ctx);
+         EXPECT_TRUE(ctx.State.OverwriteMode);
          ctx.State = d.Undo(ctx);
          EXPECT_FALSE(ctx.State.OverwriteMode);
          return ctx.State;
        },
-       {"abc"}, {2, 0}},
+       {"abxc"}, {3, 0}},
       {"UndoThenEditDropsRedo", "ab",
        [](TMemoDocument& d) {
          TEditContext ctx = At(2, 0);

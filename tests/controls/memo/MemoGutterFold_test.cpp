@@ -2,6 +2,7 @@
 // through a recording canvas), its colour schemes, and code folding: the regions found for
 // each kind of definition, collapsing, captions and rows.
 #include <algorithm>
+#include <vector>
 
 #include "platform/gdi/Gdi.h"
 #include "tests/controls/memo/MemoViewTestSupport.h"
@@ -98,8 +99,8 @@ TEST_F(MemoGutter, AMarkerMovesTheBookmarkAndArrowSixteenPixelsRight) {
 }
 
 // Markers stay with their lines whoever edits the text: the program or the user's own keys move
-// the ones below and drop the one whose line went. The marker and search events are published for
-// programs that assign them; the memo never fires them.
+// them with their text and drop the one whose line went. The marker and search events are
+// published for programs that assign them; the memo never fires them.
 TEST_F(MemoGutter, MarkersFollowTheirLinesThroughTheUsersOwnEdits) {
   SetLines(6);
   FocusMemo();
@@ -112,15 +113,48 @@ TEST_F(MemoGutter, MarkersFollowTheirLinesThroughTheUsersOwnEdits) {
 
   Memo->GotoLineCol(0, 3);
   PressKey(VK_BACK);
-  ASSERT_EQ(markers->Count(), 2) << "the user joined line 3 to the one above: its marker went";
+  ASSERT_EQ(markers->Count(), 3) << "the user joined line 3 to the one above: its marker went up";
   EXPECT_EQ(markers->Items(0)->LineNumber, 1);
-  EXPECT_EQ(markers->Items(1)->LineNumber, 3) << "the one below moved up with the user's edit";
+  EXPECT_EQ(markers->Items(1)->LineNumber, 2);
+  EXPECT_EQ(markers->Items(2)->LineNumber, 3) << "the one below moved up with the user's edit";
 
   Memo->GotoLineCol(0, 0);
   PressKey(VK_RETURN);
   EXPECT_EQ(markers->Items(0)->LineNumber, 2) << "a line typed above moves them down";
-  EXPECT_EQ(markers->Items(1)->LineNumber, 4);
+  EXPECT_EQ(markers->Items(2)->LineNumber, 4);
   EXPECT_EQ(fired, 0);
+}
+
+// Deleting a line takes its own marker; the marker of the line below moves up onto the line that
+// now holds its text. The last line and the only line too.
+TEST_F(MemoGutter, DeletingALineTakesItsOwnMarkerAndMovesTheNextOne) {
+  struct TCase {
+    const char* Name;
+    int Lines;
+    int Deleted;
+    std::vector<int> Marked, Left;
+  } cases[] = {
+      {"a line inside", 6, 2, {1, 2, 3, 5}, {1, 2, 4}},
+      {"the first line", 3, 0, {0, 1}, {0}},
+      {"the last line", 4, 3, {2, 3}, {2}},
+      {"the only line", 1, 0, {0}, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetLines(c.Lines);
+    TAdvMarkers* markers = Memo->MarkerList()->Markers();
+    markers->Clear();
+    for (int line : c.Marked) markers->Add()->LineNumber = line;
+    String below = c.Deleted + 1 < c.Lines ? Memo->Lines()->Strings(c.Deleted + 1) : String();
+    Memo->Lines()->Delete(c.Deleted);
+    std::vector<int> left;
+    for (int i = 0; i < markers->Count(); ++i) left.push_back(markers->Items(i)->LineNumber);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, c.Left);
+    if (!below.empty()) {
+      EXPECT_EQ(Memo->Lines()->Strings(c.Deleted), below);
+    }
+  }
 }
 
 TEST_F(MemoGutter, ContinuationRowsGetNoNumberAndTakeNone) {

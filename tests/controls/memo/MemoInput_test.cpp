@@ -260,13 +260,16 @@ TEST_F(MemoInput, CharCaseConvertsTypedCyrillic) {
   EXPECT_EQ(Text(), u"ЖАБА");
 }
 
-TEST_F(MemoInput, InsertTogglesOverwriteAndRecordsEveryToggle) {
+// Insert flips the overwrite mode; the flip is recorded for undo once there is something to
+// undo, so that Insert alone on a fresh text does not enable Undo.
+TEST_F(MemoInput, InsertTogglesOverwriteAndRecordsTheTogglesAfterAnEdit) {
   SetText("abc");
   Focus();
   int statusChanges = 0;
   Memo->OnStatusChange = [&](TObject*) { ++statusChanges; };
   Press(VK_INSERT);
   EXPECT_TRUE(Memo->OverwriteMode());
+  EXPECT_FALSE(Memo->CanUndo()) << "the toggle alone gives nothing to undo";
   EXPECT_GT(statusChanges, 0);
   Chars(u"X");
   EXPECT_EQ(Text(), u"Xbc");
@@ -275,7 +278,7 @@ TEST_F(MemoInput, InsertTogglesOverwriteAndRecordsEveryToggle) {
   int toggles = 0;
   const TAdvUndoList& undo = Memo->Document()->UndoList();
   for (int i = 0; i < undo.Count(); ++i) toggles += dynamic_cast<TInsertOverwriteUndo*>(undo.Items(i)) != nullptr;
-  EXPECT_EQ(toggles, 2);
+  EXPECT_EQ(toggles, 1) << "the toggle after typing";
   bool allow = false;
   Memo->OnOverwriteToggle = [&](TObject*, bool& a) { a = allow; };
   Press(VK_INSERT);

@@ -269,6 +269,26 @@ TEST_F(MemoPaint, TheSystemCaretStandsInTheCaretCellWhileFocused) {
   EXPECT_NE(GetCaretOwner(), Memo->Handle());
 }
 
+// With its column scrolled out of view on the left the caret is not shown (it would stand over
+// the line numbers); scrolled back, it is in its cell again.
+TEST_F(MemoPaint, TheSystemCaretIsHiddenWhileItsColumnIsLeftOfTheView) {
+  SetLines(30);
+  Memo->Lines()->SetStrings(2, String(200, u'x'));
+  Memo->Gutter()->SetShowLineNumbers(true);
+  Show();
+  Memo->SetFocus();
+  Application->ProcessMessages();
+  Memo->GotoLineCol(1, 2);
+  ASSERT_EQ(GetCaretOwner(), Memo->Handle());
+  Memo->SetLeftCol(10);
+  EXPECT_NE(GetCaretOwner(), Memo->Handle()) << "column 1 is left of the view";
+  Memo->SetLeftCol(0);
+  TPoint at;
+  ASSERT_TRUE(GetCaretPos(&at));
+  EXPECT_EQ(GetCaretOwner(), Memo->Handle());
+  EXPECT_EQ(at.X, Memo->CellRect(1, 2).Left);
+}
+
 TEST_F(MemoPaint, TextWiderThanItsCellsIsDrawnOneCharacterACell) {
   // A glyph from a fallback font does not fit the memo's cell: drawn a character a cell, the text
   // stays under the caret's columns.

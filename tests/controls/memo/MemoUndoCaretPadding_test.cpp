@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/ui/Clipbrd.h"
 #include "platform/win/VirtualKeys.h"
 #include "tests/controls/memo/MemoTestSupport.h"
 #include "tests/controls/memo/MemoViewTestSupport.h"
@@ -94,6 +95,49 @@ TEST_F(MemoUndoCaretPadding, UndoingWhatWasTypedAfterThePaddingMakesItPaddingAga
   Press('Z', true);
   Press('Z', true);
   EXPECT_EQ(Memo->Lines()->Text(), u"Начало\r\nвторая");
+}
+
+// A padding follows its line when a line break goes in above it: undoing everything leaves no
+// blanks behind, and the stored text never holds them.
+TEST_F(MemoUndoCaretPadding, APaddingMovesWithItsLineWhenABreakGoesInAboveIt) {
+  Show();
+  Memo->SetFocus();
+  Application->ProcessMessages();
+  memo_test::TCheckingView checker(*Memo->Document());
+  Memo->Lines()->SetTextFromString(u"a\r\nb");
+  ClickCell(5, 1);
+  ASSERT_EQ(Memo->Lines()->Text(), u"a\r\nb    ");
+  Press(VK_HOME);
+  Clipboard()->SetAsText(u"z\r\n");
+  Press('V', true);
+  ASSERT_EQ(Memo->Lines()->Text(), u"a\r\nz\r\nb    ");
+  EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), u"a\r\nz\r\nb");
+  Press(VK_UP);
+  ClickCell(4, 1);
+  ASSERT_EQ(Memo->CurX(), 4);
+  Press('Z', true);
+  EXPECT_EQ(Memo->Lines()->Text(), u"a\r\nb");
+  EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), u"a\r\nb");
+}
+
+// A Delete inside a click's padding took a blank: its redo takes a blank again, not the line
+// break the caret's column reaches once the undo has taken the padding back.
+TEST_F(MemoUndoCaretPadding, RedoOfADeleteInsideThePaddingTakesTheBlankNotTheLineBreak) {
+  Show();
+  Memo->SetFocus();
+  Application->ProcessMessages();
+  memo_test::TCheckingView checker(*Memo->Document());
+  Memo->Lines()->SetTextFromString(u"abcde\r\nfg");
+  ClickCell(6, 0);
+  ClickCell(5, 0);
+  ASSERT_EQ(Memo->CurX(), 5);
+  Press(VK_DELETE);
+  ASSERT_EQ(Memo->Lines()->Text(), u"abcde\r\nfg");
+  Press('Z', true);
+  EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), u"abcde\r\nfg");
+  Press('Y', true);
+  EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), u"abcde\r\nfg");
+  EXPECT_EQ(Memo->Lines()->Count(), 2);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST(MemoUndoModel, ADroppedLinkedGroupTakesTheFirstTextAlong) {
       1, 0, 0,     // a line break as the first text, no word wrap
       0, 0, 2,     // trimming on, type "x"
       9, 0, 3,     // type " "
-      9, 11, 1,    // the caret to the second line
+      9, 11, 1, 0, // the caret to the start of the second line
       9, 0, 2,     // type "x"
       9, 5,        // Backspace
   };
@@ -58,6 +58,27 @@ TEST(MemoUndoModel, ADroppedLinkedGroupTakesTheFirstTextAlong) {
   ASSERT_EQ(run.Log().size(), 5u);
   EXPECT_EQ(run.Log()[3], "3 type -> [x|x] caret 1,1 undo 0/3 wrap 0 trim indent expand");
   EXPECT_EQ(run.Log()[4], "4 Backspace -> [x|] caret 0,1 undo 0/2 wrap 0 trim indent expand");
+}
+
+TEST(MemoUndoModel, APaddingFollowsItsLineWhenAPastedBreakPushesItDown) {
+  // "x|x": a click past the end of the second line pads it, Home, "ж" and a line break pasted
+  // in front of it, a click past the end of the new "ж": undoing everything must give "x|x"
+  // back with no blanks left over.
+  const std::vector<int> walk = {
+      3, 1, 2, 0, 1, 2, 0,  // "x", a line break, "x"; no word wrap
+      9, 11, 1, 5,          // the caret to column 5 of the second line
+      9, 11, 1, 0,          // the caret to its start
+      9, 8, 1, 1, 1, 0,     // paste "ж" and a line break
+      9, 11, 1, 3,          // the caret to column 3 of the "ж" line
+  };
+  std::string failure;
+  memo_test::TUndoModelRun run(FromBytes(walk), [&](const std::string& message) { failure = message; });
+  run.Run(4);
+  EXPECT_EQ(failure, "");
+  ASSERT_EQ(run.Log().size(), 4u);
+  EXPECT_EQ(run.Log()[2], "2 paste -> [x|ж|x    ] caret 0,2 undo 0/1 wrap 0 indent expand");
+  EXPECT_EQ(run.Log()[3], "3 caret to another line -> [x|ж  |x] caret 3,1 undo 0/1 wrap 0 indent expand")
+      << "the blanks of the line left were padding";
 }
 
 TEST(MemoUndoModel, UndoAllAndRedoHoldOnAShortUndoList) {

@@ -103,6 +103,39 @@ TEST_F(MemoView, TheViewFollowsTheCaretAndScrolls) {
   EXPECT_EQ(Memo->LeftCol(), 20 + 2 + 1 - 0) << "the overshoot plus two";
 }
 
+// A person clicking a scroll bar's arrow or trough scrolls the view and hears of it once per
+// click; a click that cannot scroll further says nothing.
+TEST_F(MemoView, AClickOnAScrollBarAnnouncesTheViewsMove) {
+  Show();
+  SetLines(200);
+  Memo->Lines()->SetStrings(0, String(300, u'x'));
+  Application->ProcessMessages();
+  TScrollBar* v = Memo->VScrollBar();
+  TScrollBar* h = Memo->HScrollBar();
+  ASSERT_TRUE(v->Visible());
+  ASSERT_TRUE(h->Visible());
+  int changes = 0;
+  Memo->OnTopLeftChanged = [&](TObject*) { ++changes; };
+  auto click = [&](TScrollBar* bar, TPoint at) {
+    const TPoint screen = bar->ClientToScreen(at);
+    Script().Then([screen] { ClickAt(screen); });
+    RunScript();
+  };
+  click(v, {v->Width() / 2, v->Height() - 3});  // the down arrow
+  EXPECT_EQ(Memo->TopLine(), 1);
+  EXPECT_EQ(changes, 1);
+  click(v, {v->Width() / 2, v->Height() - v->Width() - 4});  // the trough below the thumb
+  EXPECT_GT(Memo->TopLine(), 1);
+  EXPECT_EQ(changes, 2);
+  click(h, {h->Width() - 3, h->Height() / 2});  // the right arrow
+  EXPECT_EQ(Memo->LeftCol(), 1);
+  EXPECT_EQ(changes, 3);
+  click(h, {3, h->Height() / 2});  // the left arrow
+  click(h, {3, h->Height() / 2});  // already at the first column
+  EXPECT_EQ(Memo->LeftCol(), 0);
+  EXPECT_EQ(changes, 4);
+}
+
 TEST_F(MemoView, StrictModeWithoutBarsKeepsTheCaretInView) {
   Show();
   SetLines(100);

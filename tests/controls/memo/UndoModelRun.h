@@ -1,6 +1,7 @@
 // A random walk through the memo document's editing with the caret and settings a user has: the
-// caret moves between lines (trimming the line it leaves, padding the line it reaches past its
-// end while AutoExpand is on), also right after an Undo; trimming, word wrap, AutoIndent,
+// caret moves within and between lines (trimming the line it leaves, padding the line it reaches
+// past its end while AutoExpand is on; past line ends only in runs without word wrap), also right
+// after an Undo; trimming, word wrap, AutoIndent,
 // AutoExpand, overwrite and line-by-line undo switch on and off, text is typed, deleted, pasted,
 // indented and saved (which trims every line), and Undo and Redo are pressed. After every step
 // the document is checked, undoing everything must give the first text back, redoing as far as
@@ -33,7 +34,10 @@ class TUndoModelRun {
   void Run(int steps) {
     String start;
     for (int i = Pick(0, 30); i > 0; --i) start += Pick(0, 6) == 0 ? String(u"\r\n") : Char();
-    if (Pick(0, 1)) FDoc.SetWordWrap(wwRightMargin, Pick(3, 12));
+    // A run that starts wrapped switches word wrap on and off; one that starts unwrapped stays so
+    // and moves the caret past line ends too.
+    FPastTheEnd = Pick(0, 1) == 0;
+    if (!FPastTheEnd) FDoc.SetWordWrap(wwRightMargin, Pick(3, 12));
     FDoc.Lines()->SetTextFromString(start);
     FFirst = FDoc.Text();
     FCtx.AutoExpand = true;  // the memo's default
@@ -84,6 +88,7 @@ class TUndoModelRun {
       case 3: FCtx.UndoLineByLine = !FCtx.UndoLineByLine; break;
       case 5: FCtx.AutoExpand = !FCtx.AutoExpand; break;
       case 4: {
+        if (FPastTheEnd) break;
         // The caret keeps its place in the text across the re-wrap.
         TTextPos at = FDoc.ToTextPos(FCtx.State.Caret);
         if (Pick(0, 2) == 0)
@@ -199,13 +204,14 @@ class TUndoModelRun {
     }
   }
 
-  // Up, Down or a click on another line: the line left behind loses its blanks; with AutoExpand
-  // a column past the end of the line reached pads it.
+  // Up, Down, Home, End or a click on another line or on this one, also past a line's end: the
+  // line left behind loses its blanks; with AutoExpand a column past the end of the line reached
+  // pads it.
   void MoveCaret() {
     TEditContext& ctx = FCtx;
     const int y = Pick(0, std::max(FDoc.Count() - 1, 0));
     const int length = FDoc.Count() ? FDoc.LineLength(y) : 0;
-    int x = Pick(0, length);
+    int x = Pick(0, length + (FPastTheEnd ? kPastTheEnd : 0));
     String line = FDoc.Count() ? FDoc.Line(y) : String();
     if (x > 0 && x < length && IsLowSurrogate(line[static_cast<size_t>(x)])) --x;
     const String before = FDoc.Text();
@@ -299,6 +305,8 @@ class TUndoModelRun {
   }
 
   static constexpr int kLargestText = 2000;
+  // How far past a line's end a caret move may go.
+  static constexpr int kPastTheEnd = 4;
   std::function<int(int, int)> FPick;
   std::function<void(const std::string&)> FFail;
   TMemoDocument FDoc;
@@ -313,6 +321,8 @@ class TUndoModelRun {
   std::optional<String> FTextForRedo;
   // The step trimmed with nothing to redo: a new undo step.
   bool FTrimmedAsAStep = false;
+  // Caret moves may go past a line's end (the run keeps word wrap off).
+  bool FPastTheEnd = false;
 };
 
 }  // namespace memo_test
