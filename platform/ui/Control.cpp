@@ -17,8 +17,11 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {
 }
 
 TControl::~TControl() {
-  if (TControl* source = GetCaptureControl(); source && source != this && source->FDrag)
-    source->FDrag->Forget(this);
+  // A drag in progress forgets a control freed under it; without a window session there is no
+  // capture and so no drag.
+  if (WindowSessionRunning())
+    if (TControl* source = GetCaptureControl(); source && source != this && source->FDrag)
+      source->FDrag->Forget(this);
   ForgetCaptureControl(this);
   if (Application) Application->ControlDestroyed(this);
   if (FParent) FParent->RemoveControl(this);
