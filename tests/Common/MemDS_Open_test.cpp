@@ -55,6 +55,13 @@ TEST_P(TypeTest, ColumnBecomesAFieldThatReadsAndWritesItsValue) {
 const TDateTime Leap = EncodeDate(2024, 2, 29);
 const TDateTime Noon = EncodeTime(12, 30, 15, 0);
 
+// GCC's optimiser, inlining the table's temporaries into the generated name function, warns
+// that a string member may be used uninitialised; every case is fully built, so the warning is
+// false, and it would stop the optimised build that treats warnings as errors.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 INSTANTIATE_TEST_SUITE_P(
     Types, TypeTest,
     ::testing::Values(
@@ -91,6 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"LongBytes", {u"R", dtBytes, 80}, Variant(TBytes(80, 0x5A)), ftBytes, 80,
                  String(80, u'Z')}),
     [](const ::testing::TestParamInfo<TypeCase>& info) { return std::string(info.param.name); });
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 TEST(MemDataSetOpen, DescriptorAttributesBecomeDefinitionAttributes) {
   TMemDataSet ds(nullptr);
