@@ -95,6 +95,11 @@ void TElementStyle::SetSymbols(const String& value) {
 TElementStyles::TElementStyles(TAdvCustomMemoStyler* owner)
     : TOwnedCollection(owner, TCollectionItemClass::Of<TElementStyle>()) {}
 
+void TElementStyles::Notify(TCollectionItem* item, TCollectionNotification action) {
+  TOwnedCollection::Notify(item, action);
+  if (action == cnExtracting || action == cnDeleting) StylesModified = true;
+}
+
 bool TElementStyles::IsSymbolChar(char16_t c) const {
   for (int i = 0; i < Count(); ++i) {
     TElementStyle* s = Items(i);
@@ -170,6 +175,12 @@ void TAdvCustomMemoStyler::SetCharStyle(int kind, TCharStyle* style) {
 }
 
 void TAdvCustomMemoStyler::DrawKeyword(TCanvas*, const String&, const TRect&) {}
+
+void TAdvCustomMemoStyler::Loaded() {
+  TComponent::Loaded();
+  if (!FElementStyles->StylesModified) FElementStyles->Clear();
+  StylesChanged();
+}
 
 void TAdvCustomMemoStyler::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);

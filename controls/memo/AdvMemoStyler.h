@@ -84,9 +84,16 @@ class TElementStyles : public TOwnedCollection {
   explicit TElementStyles(TAdvCustomMemoStyler* owner);
   TElementStyle* Items(int index) const { return static_cast<TElementStyle*>(TCollection::Items(index)); }
   TElementStyle* Add() { return static_cast<TElementStyle*>(TCollection::Add()); }
+
+ protected:
+  // An item taken out, by Delete or Clear too, marks the styles modified.
+  void Notify(TCollectionItem* item, TCollectionNotification action) override;
+
+ public:
   // The memo that uses the styler now; it gives new items their background.
   TComponent* LinkedMemo = nullptr;
   TColor LinkedBkColor = clWhite;
+  // Set once an item has been removed (loading replaced the styles the constructor made).
   bool StylesModified = false;
   // True when some stSymbol style lists c, or some stBracket style opens or closes with it.
   bool IsSymbolChar(char16_t c) const;
@@ -178,6 +185,13 @@ class TAdvCustomMemoStyler : public TComponent {
   virtual void DrawKeyword(TCanvas* canvas, const String& keyword, const TRect& rect);
   void Notification(TComponent* component, TOperation operation) override;
   void StylesChanged() {}
+
+ protected:
+  // A stored form that kept no element styles wants none: the ones the constructor made go,
+  // unless loading replaced them.
+  void Loaded() override;
+
+ public:
 
   bool HasBlockComment() const;
   TFoundText FindBlockCommentStart(const String& text) const;

@@ -623,11 +623,22 @@ void TAdvCustomMemo::SetSyntaxStyles(TAdvCustomMemoStyler* value) {
 }
 
 void TAdvCustomMemo::SetSharedStyler(TAdvCustomMemoStyler* value, bool shared) {
-  if (FSharedStyler) FSharedStyler->RemoveFreeNotification(this);
+  if (FSharedStyler) {
+    FSharedStyler->RemoveFreeNotification(this);
+    // The styles no longer belong to this memo: new ones stop taking its background. A styler
+    // being freed has no styles left to tell.
+    if (!FSharedStyler->ComponentState().Contains(csDestroying) &&
+        FSharedStyler->ElementStyles()->LinkedMemo == this)
+      FSharedStyler->ElementStyles()->LinkedMemo = nullptr;
+  }
   FSharedStyler = shared ? value : nullptr;
   FHasSharedStyler = shared;
   value = FSharedStyler;
-  if (value) value->FreeNotification(this);
+  if (value) {
+    value->FreeNotification(this);
+    value->ElementStyles()->LinkedMemo = this;
+    value->ElementStyles()->LinkedBkColor = FBkColor;
+  }
   ResetLexer();
   Invalidate();
 }

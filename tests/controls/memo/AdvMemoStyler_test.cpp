@@ -80,6 +80,24 @@ TEST(MemoStyler, ElementStylesCopyAndNoteTheirRemoval) {
   EXPECT_TRUE(styler.ElementStyles()->StylesModified);
 }
 
+// Loading a stored form: a styler whose stored form kept no element styles ends with none of
+// those its constructor made; one whose styles the loading replaced keeps the loaded ones.
+TEST(MemoStyler, LoadingWithoutStoredStylesDropsTheConstructorsOnes) {
+  TSqlTestStyler bare(nullptr);
+  ASSERT_GT(bare.ElementStyles()->Count(), 0);
+  bare.BeginLoading();
+  bare.EndLoading();
+  EXPECT_EQ(bare.ElementStyles()->Count(), 0);
+
+  TSqlTestStyler stored(nullptr);
+  stored.BeginLoading();
+  stored.ElementStyles()->Clear();
+  stored.ElementStyles()->Add()->Info = u"stored";
+  stored.EndLoading();
+  ASSERT_EQ(stored.ElementStyles()->Count(), 1);
+  EXPECT_EQ(stored.ElementStyles()->Items(0)->Info, u"stored");
+}
+
 // The styler takes the given object and gives back the one it held: a styler that frees the
 // old style itself, as stylers replacing their styles do, frees it once (the sanitizer build sees
 // a double free or a leak otherwise). A kind it has no style for takes nothing.

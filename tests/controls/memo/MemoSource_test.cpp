@@ -77,6 +77,25 @@ TEST_F(MemoSource, ReadOnlyAndStylerFollowTheSource) {
   EXPECT_EQ(Source->Memo(), nullptr);
 }
 
+// The source's styles belong to the memo showing them: a style added then takes that memo's
+// background, and one added after the memo has gone takes the default again.
+TEST_F(MemoSource, TheSourcesStylesFollowTheMemoShowingThem) {
+  Source->SetSyntaxStyler(Styler);
+  Memo->SetBkColor(clYellow);
+  Memo->SetMemoSource(Source);
+  EXPECT_EQ(Styler->ElementStyles()->LinkedMemo, Memo);
+  EXPECT_EQ(Styler->ElementStyles()->Add()->BGColor(), clYellow);
+  Memo->SetMemoSource(nullptr);
+  EXPECT_EQ(Styler->ElementStyles()->LinkedMemo, nullptr) << "detached";
+  EXPECT_EQ(Styler->ElementStyles()->Add()->BGColor(), clWhite);
+  Second->SetBkColor(clAqua);
+  Second->SetMemoSource(Source);
+  EXPECT_EQ(Styler->ElementStyles()->Add()->BGColor(), clAqua);
+  delete Second;
+  Second = nullptr;
+  EXPECT_EQ(Styler->ElementStyles()->LinkedMemo, nullptr) << "freed while showing the source";
+}
+
 TEST_F(MemoSource, FreeingTheSourceOrTheMemoUndoesTheLink) {
   Source->Lines()->SetTextFromString(u"shared");
   Memo->SetMemoSource(Source);
