@@ -328,6 +328,7 @@ class TAdvCustomMemo : public TCustomControl,
   void UndoChanged(bool canUndo, bool canRedo) override {
     if (OnUndoChange) OnUndoChange(this, canUndo, canRedo);
   }
+  void LineMarksChanged() override { Invalidate(); }
 
   // --- caret and selection
   int CurX() const { return FState.Caret.X; }
@@ -616,7 +617,7 @@ class TAdvCustomMemo : public TCustomControl,
   virtual bool IsStartTokenChar(char16_t c) const;
   bool HasStartToken(const String& text) const;
   // A character that accepts the selected entry and is then typed (none in the base memo).
-  virtual bool IsAcceptAndInsertChar(char16_t) const { return false; }
+  virtual bool IsAcceptChar(char16_t) const { return false; }
   // The characters around the caret up to a space, quote or parenthesis on each side.
   String TokenAtCaret() const;
   // The identifier around a position, up to the nearest word break.
@@ -652,7 +653,7 @@ class TAdvCustomMemo : public TCustomControl,
   // A descendant may find the call itself: it sets handled, and found with name and index.
   virtual void GetHintCall(String& /*name*/, int& /*index*/, bool& /*handled*/, bool& /*found*/) {}
   // A typed character that shows the parameter hint (none in the base memo).
-  virtual bool IsParameterHintTrigger(char16_t) const { return false; }
+  virtual bool IsHintTriggerChar(char16_t) const { return false; }
   // The popups call back here when they are clicked or closed.
   void HintFormClicked();
   TGetParameterHintEvent OnGetParameterHint;
@@ -766,6 +767,17 @@ class TAdvCustomMemo : public TCustomControl,
   void CreateWnd() override;
   void Notification(TComponent* component, TOperation operation) override;
   void DoChange();
+  // The events fire through these, so that a descendant may add to them or take their place.
+  virtual void DoSelectionChange();
+  virtual void DoStatusChange();
+  virtual void DoGutterClick(int line);
+  virtual void DoGetCompletionList(const String& token, TStringList* list);
+  virtual void DoGetCompletionListIndex(const String& token, TStringList* list, int& index);
+  virtual void DoGetParameterHint(const String& token, String& hint, bool& handled);
+  virtual void DoInsertCompletionEntry(String& entry);
+  virtual void DoOleTextDragged(const String& text, bool copy);
+  virtual void DoCustomizeContextMenu(int x, int y, TPopupMenu* menu);
+  virtual void DoCustomContextMenuClick(TMenuItem* item);
 
  private:
   friend class TAdvGutter;

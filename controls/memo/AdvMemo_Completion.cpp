@@ -327,9 +327,9 @@ void TAdvCustomMemo::ShowCompletionList() {
         FCandidates->AddObject(entries->Strings(i), entries->Objects(i));
     }
   }
-  if (OnGetAutoCompletionList) OnGetAutoCompletionList(this, token, FCandidates.get());
+  DoGetCompletionList(token, FCandidates.get());
   int index = -1;
-  if (OnGetAutoCompletionListIndex) OnGetAutoCompletionListIndex(this, token, FCandidates.get(), index);
+  DoGetCompletionListIndex(token, FCandidates.get(), index);
   if (index < 0) index = 0;
   if (FCandidates->Count() == 0) return;
 
@@ -399,8 +399,8 @@ void TAdvCustomMemo::FilterCompletionList(const String& prefix) {
   FCandidates->Clear();
   if (TAdvCustomMemoStyler* styler = StylerInEffect()) FCandidates->Assign(styler->CompletionList());
   int index = -1;
-  if (OnGetAutoCompletionList) OnGetAutoCompletionList(this, prefix, FCandidates.get());
-  if (OnGetAutoCompletionListIndex) OnGetAutoCompletionListIndex(this, prefix, FCandidates.get(), index);
+  DoGetCompletionList(prefix, FCandidates.get());
+  DoGetCompletionListIndex(prefix, FCandidates.get(), index);
   TStrings* items = FCompletionList->Items();
   items->BeginUpdate();
   items->Clear();
@@ -440,7 +440,7 @@ void TAdvCustomMemo::AcceptCompletion(bool addParentheses) {
     return;
   const String original = FCompletionList->Items()->Strings(FCompletionList->ItemIndex());
   String entry = original;
-  if (OnInsertAutoCompletionEntry) OnInsertAutoCompletionEntry(this, entry);
+  DoInsertCompletionEntry(entry);
   String text = entry;
   bool parentheses = false;
   if (entry == original) {
@@ -474,7 +474,7 @@ void TAdvCustomMemo::MouseAcceptCompletion() {
   if (!CompletionVisible() || !FCompletionList || FCompletionList->ItemIndex() < 0) return;
   const String original = FCompletionList->Items()->Strings(FCompletionList->ItemIndex());
   String entry = original;
-  if (OnInsertAutoCompletionEntry) OnInsertAutoCompletionEntry(this, entry);
+  DoInsertCompletionEntry(entry);
   String text = entry;
   if (entry == original) {
     String rest = entry.substr(SplitEntry(entry).Kind.size());
@@ -556,7 +556,7 @@ void TAdvCustomMemo::CompletionKeyPress(char16_t key) {
     case 13: AcceptCompletion(true); return;
     case u' ':
       AcceptCompletion(true);
-      if (IsAcceptAndInsertChar(key)) TypeCharacter(String(1, key));
+      if (IsAcceptChar(key)) TypeCharacter(String(1, key));
       return;
     default: break;
   }
@@ -566,12 +566,12 @@ void TAdvCustomMemo::CompletionKeyPress(char16_t key) {
     Invalidate();
     return;
   }
-  if (IsAcceptAndInsertChar(key)) {
+  if (IsAcceptChar(key)) {
     AcceptCompletion(false);
     TypeCharacter(String(1, key));
     if (FAutoCompletion->Active && IsStartTokenChar(key)) {
       StartCompletionTimer();
-    } else if (IsParameterHintTrigger(key) && FAutoHintParameters != hpNone) {
+    } else if (IsHintTriggerChar(key) && FAutoHintParameters != hpNone) {
       ShowParameterHint();
     }
     return;

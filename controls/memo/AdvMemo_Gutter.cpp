@@ -313,7 +313,7 @@ void TAdvCustomMemo::SetModifiedState(int line, uint8_t state) {
 void TAdvCustomMemo::ClearLineMarks() {
   for (int i = 0; i < FDocument->Count(); ++i)
     if (TLineProp* prop = FDocument->Lines()->GetLineProp(i)) prop->ModifiedState = 0;
-  if (OnStatusChange) OnStatusChange(this);
+  DoStatusChange();
   Invalidate();
 }
 

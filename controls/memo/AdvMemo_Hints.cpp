@@ -153,7 +153,7 @@ bool TAdvCustomMemo::RetrieveParameterHint() {
 
   String hint;
   bool given = false;
-  if (OnGetParameterHint) OnGetParameterHint(this, name, hint, given);
+  DoGetParameterHint(name, hint, given);
   if (!given) {
     size_t dot;
     while ((dot = name.find(p->HintClassDelimiter)) != String::npos) name = name.substr(dot + 1);

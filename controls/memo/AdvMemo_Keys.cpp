@@ -397,7 +397,7 @@ void TAdvCustomMemo::KeyDown(WORD& key, TShiftState shift) {
     case VK_NEXT:
     case VK_INSERT:
       KeyCommand(key, shift);
-      if (key == VK_INSERT && OnStatusChange) OnStatusChange(this);
+      if (key == VK_INSERT) DoStatusChange();
       return;
     case VK_LEFT:
     case VK_RIGHT: MoveCaret(key == VK_LEFT ? -1 : 1, 0, shift); return;
@@ -491,7 +491,7 @@ void TAdvCustomMemo::KeyPress(char16_t& key) {
   // with no other key.
   if (FAutoCompletion->Active && IsStartTokenChar(key)) {
     StartCompletionTimer();
-  } else if (IsParameterHintTrigger(key) && FAutoHintParameters != hpNone) {
+  } else if (IsHintTriggerChar(key) && FAutoHintParameters != hpNone) {
     ShowParameterHint();
   }
 }

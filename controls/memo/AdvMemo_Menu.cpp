@@ -44,7 +44,7 @@ void TAdvCustomMemo::ShowContextMenu(TPoint screen) {
     item->SetEnabled(spec.Enabled);
     FBuiltInMenu->Items()->Add(item);
   }
-  if (OnCustomizeContextMenu) OnCustomizeContextMenu(this, column, line, FBuiltInMenu);
+  DoCustomizeContextMenu(column, line, FBuiltInMenu);
   // Items of any depth without their own handler reach the memo's.
   std::function<void(TMenuItem*)> wire = [&](TMenuItem* parent) {
     for (int i = 0; i < parent->Count(); ++i) {
@@ -73,6 +73,6 @@ void TAdvCustomMemo::ContextMenuClick(TMenuItem* item) {
       RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.DeleteSelection(ctx); });
       return;
     default:
-      if (OnCustomContextMenuClick) OnCustomContextMenuClick(this, item);
+      DoCustomContextMenuClick(item);
   }
 }

@@ -67,7 +67,13 @@ void TAdvCustomMemo::PlaceCaretAtPoint(int x, int y, TMouseButton button, TShift
   TPoint cell = CellAtPoint(x, y);
   const int count = std::max(FDocument->Count(), 1);
   const int line = std::clamp(RowToLine(LineToRow(FTopLine) + std::max(cell.Y, 0)), 0, count - 1);
-  const int column = std::max(cell.X, 0) + FLeftCol;
+  int column = std::max(cell.X, 0) + FLeftCol;
+  // Just right of a collapsed region's header is its fold mark, not room for typing: a click
+  // there puts the caret at the header's end without padding it.
+  if (AutoExpand && FoldingActive() && line < FDocument->Count() && IsRegionStart(line) && !Expanded(line)) {
+    const int length = FDocument->LineLength(line);
+    if (column > length && column <= length + 5) column = length;
+  }
   const int offset = PosToOffset(column, line);
   if (down && HasSelection() && offset > SelStart() && offset < SelStart() + SelLength()) {
     FClickedInSelection = true;
@@ -120,9 +126,9 @@ void TAdvCustomMemo::MouseDown(TMouseButton button, TShiftState shift, int x, in
     if (line < FDocument->Count()) OnGutterRightClick(this, line);
   }
   if (button != mbLeft) return;
-  if (inGutter && OnGutterClick) {
+  if (inGutter) {
     int line = lineAt(y);
-    if (line < FDocument->Count()) OnGutterClick(this, line);
+    if (line < FDocument->Count()) DoGutterClick(line);
   }
   FDragStart = {x, y};
   PlaceCaretAtPoint(x, y, button, shift, true);

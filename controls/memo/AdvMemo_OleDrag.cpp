@@ -133,7 +133,7 @@ void TAdvCustomMemo::StartOleDrag() {
   // it already.
   if (!FOleDroppedInSelf && !copy && effect == DROPEFFECT_MOVE && !FReadOnly && CanEdit() && SelText() == text)
     RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.DeleteSelection(ctx); });
-  if (OnOleTextDragged) OnOleTextDragged(this, text, copy);
+  DoOleTextDragged(text, copy);
   HideOleDropMark();
   Invalidate();
 }

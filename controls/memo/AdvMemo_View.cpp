@@ -93,7 +93,7 @@ void TAdvCustomMemo::ResetForNewText(bool assigned) {
   FLeftCol = 0;
   FCachedTop = -1;
   if (FCaretShown) ShowCaretAt();
-  if ((selectionChanged || assigned) && OnSelectionChange) OnSelectionChange(this);
+  if (selectionChanged || assigned) DoSelectionChange();
 }
 
 void TAdvCustomMemo::DocumentChanged(const TDocumentChange& change) {
@@ -174,7 +174,7 @@ void TAdvCustomMemo::ApplyCaretState(const TCaretState& state) {
   bool selectionChanged = state.SelStart != FState.SelStart || state.SelEnd != FState.SelEnd;
   FState = state;
   CaretMoved();
-  if (selectionChanged && OnSelectionChange) OnSelectionChange(this);
+  if (selectionChanged) DoSelectionChange();
 }
 
 void TAdvCustomMemo::RunEdit(const std::function<TCaretState(TMemoDocument&, const TEditContext&)>& edit) {
@@ -214,7 +214,10 @@ void TAdvCustomMemo::SetCurX(int x) {
   if (x == FState.Caret.X && AutoExpand) return;
   if (FDocument->Count() == 0 && !AutoExpand) return;
   int oldLength = FDocument->Count() > 0 ? FDocument->LineLength(std::min(FState.Caret.Y, FDocument->Count() - 1)) : 0;
-  PlaceCaret(x, FState.Caret.Y);
+  // Left of a line's start is the end of the line shown above it, past a collapsed region.
+  int y = FState.Caret.Y;
+  if (x < 0 && y > 0 && FoldingActive()) y = RowToLine(LineToRow(y) - 1) + 1;
+  PlaceCaret(x, y);
   if (FState.Caret.X > VisibleCols() + FLeftCol && FState.Caret.X > MaxLineLength())
     FLeftCol = std::max(0, FState.Caret.X - VisibleCols());
   if (FDocument->Count() > 0 && FDocument->LineLength(FState.Caret.Y) != oldLength) InvalidateLines(FState.Caret.Y, FState.Caret.Y);
@@ -256,7 +259,7 @@ void TAdvCustomMemo::CaretMoved() {
   }
   ScrollCaretIntoView();
   UpdateScrollBars(false);
-  if (OnStatusChange) OnStatusChange(this);
+  DoStatusChange();
   if (FCaretShown) ShowCaretAt();
   CaretMovedForHint();
   MatchBlockKeywords();
@@ -348,13 +351,13 @@ void TAdvCustomMemo::ClearSelection() {
   FState.BlockRect = {};
   FState.SelStart = FState.SelEnd = FState.Caret;
   if (!had) return;
-  if (OnSelectionChange) OnSelectionChange(this);
+  DoSelectionChange();
   Invalidate();
 }
 
 void TAdvCustomMemo::ExtendSelection() {
   FState.SelEnd = FState.Caret;
-  if (OnSelectionChange) OnSelectionChange(this);
+  DoSelectionChange();
   Invalidate();
   if (HandleAllocated()) Update();
 }
@@ -362,7 +365,7 @@ void TAdvCustomMemo::ExtendSelection() {
 void TAdvCustomMemo::SetSelection(TMemoPos anchor, TMemoPos end) {
   FState.SelStart = anchor;
   FState.SelEnd = end;
-  if (OnSelectionChange) OnSelectionChange(this);
+  DoSelectionChange();
   Invalidate();
 }
 
@@ -371,7 +374,7 @@ void TAdvCustomMemo::SelectAll() {
   int count = FDocument->Count();
   FState.SelEnd = count > 0 ? TMemoPos{FDocument->LineLength(count - 1), count - 1} : TMemoPos{};
   Invalidate();
-  if (OnSelectionChange) OnSelectionChange(this);
+  DoSelectionChange();
 }
 
 void TAdvCustomMemo::SetSelStart(int offset) {

@@ -239,6 +239,8 @@ class IMemoDocumentView {
   virtual void DocumentDestroyed(TMemoDocument* document) { (void)document; }
   // The undo list changed: a record was added, replayed or dropped.
   virtual void UndoChanged(bool canUndo, bool canRedo) { (void)canUndo; (void)canRedo; }
+  // Lines' marks changed with no change of text (a save turned modified lines into saved ones).
+  virtual void LineMarksChanged() {}
 };
 
 // A position independent of the wrap: the paragraph (hard line) and the column within it. Undo
@@ -483,6 +485,8 @@ class TMemoDocument {
   void SetLexState(int line, const TLexState& state);
   void InvalidateLexStates(int fromLine);
   void SetModifiedState(int line, uint8_t state);
+  // Tells every view that lines' marks changed, so that they are shown anew.
+  void NoteLineMarksChanged();
   // Wraps the line's current object in a TLineProp when it has none.
   TLineProp* EnsureLineProp(int line);
 

@@ -587,8 +587,15 @@ void VUvuVireDedurur::LoadFromFile(const String& fileName) {
 
 void VUvuVireDedurur::SaveToStream(TStream* stream) const {
   TStringList::SaveToStream(stream);
-  for (int i = 0; i < Count(); ++i)
-    if (TLineProp* prop = GetLineProp(i); prop && prop->ModifiedState == 1) prop->ModifiedState = 2;
+  bool marked = false;
+  for (int i = 0; i < Count(); ++i) {
+    if (TLineProp* prop = GetLineProp(i); prop && prop->ModifiedState == 1) {
+      prop->ModifiedState = 2;
+      marked = true;
+    }
+  }
+  // The lines now show as saved.
+  if (marked && FMemo) FMemo->NoteLineMarksChanged();
 }
 
 void VUvuVireDedurur::SaveToFile(const String& fileName) {
@@ -743,6 +750,11 @@ TLineProp* TMemoDocument::EnsureLineProp(int line) {
 void TMemoDocument::SetModifiedState(int line, uint8_t state) {
   if (line < 0 || line >= Count()) return;
   EnsureLineProp(line)->ModifiedState = state;
+}
+
+void TMemoDocument::NoteLineMarksChanged() {
+  std::vector<IMemoDocumentView*> views = FViews;
+  for (IMemoDocumentView* view : views) view->LineMarksChanged();
 }
 
 bool TMemoDocument::LexStateValid(int line) const {

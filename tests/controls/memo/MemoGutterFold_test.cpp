@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/rtl/Streams.h"
 #include "tests/controls/memo/MemoViewTestSupport.h"
 
 namespace {
@@ -190,6 +191,26 @@ TEST_F(MemoGutter, ModifiedBarsBreakpointsAndLineMarksAreDrawnForTheirLines) {
   EXPECT_EQ(after, 0);
 }
 
+// A save turns the lines changed since the last one from modified to saved, and the memo shows
+// it at once: the next paint of what is invalid draws the saved colour.
+TEST_F(MemoGutter, SavingRepaintsTheModifiedBarsAsSaved) {
+  SetLines(3);
+  Memo->Gutter()->SetShowModified(true);
+  Memo->SetModifiedState(1, 1);
+  PaintGutter();
+  TRect update;
+  ASSERT_FALSE(GetUpdateRect(Memo->Handle(), &update, false));
+  TMemoryStream stream;
+  Memo->Lines()->SaveToStream(&stream);
+  EXPECT_TRUE(GetUpdateRect(Memo->Handle(), &update, false)) << "invalidated by the save";
+  GutterLog.Clear();
+  PaintLog(nullptr, false);
+  std::vector<TColor> bars;
+  for (const TDrawingCall& c : GutterLog.Calls())
+    if (c.Name == "FillRect" && c.ArgRect().Width() == 4) bars.push_back(static_cast<TColor>(c.BrushColor));
+  EXPECT_EQ(bars, std::vector<TColor>{clLime});
+}
+
 TEST_F(MemoGutter, StylePresetsAndColourTonesRecolourTheGutter) {
   struct Case {
     int preset;
@@ -348,6 +369,39 @@ TEST_F(MemoFold, CollapsingHidesRowsAndSurvivesReanalysis) {
   EXPECT_EQ(Memo->LineToRow(5), 5);
   Memo->CodeFolding()->SetEnabled(false);
   EXPECT_EQ(Memo->TextArea().Left, 45 + 4 - 1) << "no folding column";
+}
+
+// A column left of a line's start is the end of the line shown above it, which past a collapsed
+// region is the region's header. A click just right of a collapsed header (on its fold mark)
+// puts the caret at the header's end without padding it; a click further right pads as anywhere.
+TEST_F(MemoFold, TheCaretGoesOverACollapsedRegionAndItsFoldMarkTakesNoPadding) {
+  Define(u"begin", u"begin", u"end", rtClosed);
+  SetText("a\r\nbegin\r\n  b\r\n  c\r\nend\r\nd\r\ne");
+  ASSERT_EQ(Marks(), ". S R R R1 . .");
+  FocusMemo();
+  Memo->SetExpanded(1, false);
+  Memo->GotoLineCol(0, 5);
+  Memo->SetCurX(-1);
+  EXPECT_EQ(Memo->CurY(), 1) << "the header, not the hidden line above";
+  EXPECT_EQ(Memo->CurX(), 5);
+  Memo->GotoLineCol(0, 0);
+  // A point just right of a cell's left edge is that column's boundary.
+  auto clickColumn = [&](int column) {
+    const TRect cell = Memo->CellRect(column, 1);
+    ClickAt(Memo->ClientToScreen({cell.Left + 1, (cell.Top + cell.Bottom) / 2}));
+  };
+  for (int column : {6, 10}) {
+    SCOPED_TRACE(column);
+    clickColumn(column);
+    Application->ProcessMessages();
+    EXPECT_EQ(Memo->CurY(), 1);
+    EXPECT_EQ(Memo->CurX(), 5);
+    EXPECT_EQ(UTF8Encode(Memo->Lines()->Strings(1)), "begin");
+  }
+  clickColumn(11);
+  Application->ProcessMessages();
+  EXPECT_EQ(Memo->CurX(), 11);
+  EXPECT_EQ(UTF8Encode(Memo->Lines()->Strings(1)), "begin      ") << "past the mark a click pads";
 }
 
 TEST_F(MemoFold, ACaptionReplacesACollapsedLineOnlyWithShowComments) {
