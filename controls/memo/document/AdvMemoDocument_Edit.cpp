@@ -228,7 +228,7 @@ TCaretState TMemoDocument::InsertChar(const TEditContext& ctx, const String& typ
       ch.push_back(c);
   }
   TOperation op(*this);
-  TCaretState state = ctx.State;
+  TCaretState state = CaretInText(ctx.State);
   if (Count() == 0) ReplaceText(0, 0, u"");
   state.Caret.Y = std::clamp(state.Caret.Y, 0, Count() - 1);
   int x = std::max(state.Caret.X, 0), y = state.Caret.Y;
@@ -355,7 +355,7 @@ int TMemoDocument::SmartUnindentTarget(const TEditContext& ctx) const {
 
 TCaretState TMemoDocument::Backspace(const TEditContext& ctx) {
   TOperation op(*this);
-  TCaretState state = ctx.State;
+  TCaretState state = CaretInText(ctx.State);
   if (!CanEdit() || Count() == 0) return state;
   state.Caret.Y = std::clamp(state.Caret.Y, 0, Count() - 1);
   int x = state.Caret.X, y = state.Caret.Y;
@@ -545,7 +545,7 @@ void TMemoDocument::TrimAllLineEnds() {
 
 TCaretState TMemoDocument::NewLine(const TEditContext& ctx) {
   TOperation op(*this);
-  TCaretState state = ctx.State;
+  TCaretState state = CaretInText(ctx.State);
   if (!CanEdit()) return state;
   if (Count() == 0) ReplaceText(0, 0, u"");
   state.Caret.Y = std::clamp(state.Caret.Y, 0, Count() - 1);
@@ -612,7 +612,7 @@ String TMemoDocument::SmartTabText(const TEditContext& ctx) const {
 
 TCaretState TMemoDocument::TabKey(const TEditContext& ctx, bool shift, bool ctrl) {
   TOperation op(*this);
-  TCaretState state = ctx.State;
+  TCaretState state = CaretInText(ctx.State);
   if (!CanEdit()) return state;
   if (ctx.SmartTabs && Count() > 0) {
     state.Caret.Y = std::clamp(state.Caret.Y, 0, Count() - 1);
@@ -836,7 +836,7 @@ TCaretState TMemoDocument::InsertText(const TEditContext& ctx, const String& tex
     work.State = DeleteSelection(ctx, &deleted);
   }
   if (ctx.SelectionMode == smBlock) return InsertBlock(work, text);
-  TCaretState state = work.State;
+  TCaretState state = CaretInText(work.State);
   if (Count() == 0) ReplaceText(0, 0, u"");
   state.Caret.Y = std::clamp(state.Caret.Y, 0, Count() - 1);
   String normalised = NormaliseInserted(text, ctx.TabSize);

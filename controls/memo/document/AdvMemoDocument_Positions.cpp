@@ -194,9 +194,17 @@ TCaretState TMemoDocument::PlaceCaret(const TEditContext& ctx, int x, int y) {
   // places its caret without trimming: the records expect the text as they left it.
   if (y != oldY && oldY >= 0 && oldY < Count() && (ctx.TrimTrailingSpaces || WrapActive()) &&
       !FUndo->IsPerforming && !(oldY + 1 < Count() && IsContinuation(oldY + 1))) {
-    TTextPos target = ToTextPos({std::max(x, 0), y});
+    // A column past the end of a piece that a continuation follows stays at the piece's end,
+    // as it does below: the place must not run on into the next piece's text.
+    int column = std::max(x, 0);
+    const bool pieceEnd = y + 1 < Count() && IsContinuation(y + 1) && column >= LineLength(y);
+    if (pieceEnd) column = LineLength(y);
+    TTextPos target = ToTextPos({column, y});
     if (TrimLineEnd(oldY)) {
       TMemoPos moved = ToDisplayPos(target);
+      // The end of a piece is also the start of the next: the caret stays on the piece clicked.
+      if (pieceEnd && moved.X == 0 && moved.Y > 0 && IsContinuation(moved.Y))
+        moved = {LineLength(moved.Y - 1), moved.Y - 1};
       y = moved.Y;
       if (x >= 0) x = moved.X;
     }
@@ -247,6 +255,17 @@ TMemoPos TMemoDocument::CharStart(TMemoPos pos) const {
   const String line = Line(pos.Y);
   if (IsLowSurrogate(line[static_cast<size_t>(pos.X)]) && IsHighSurrogate(line[static_cast<size_t>(pos.X - 1)])) --pos.X;
   return pos;
+}
+
+TCaretState TMemoDocument::CaretInText(TCaretState state) const {
+  if (Count() == 0) return state;
+  const bool collapsed = !state.HasSelection();
+  TMemoPos& caret = state.Caret;
+  caret.Y = std::clamp(caret.Y, 0, Count() - 1);
+  if (caret.Y + 1 < Count() && IsContinuation(caret.Y + 1)) caret.X = std::min(caret.X, LineLength(caret.Y));
+  caret = CharStart(caret);
+  if (collapsed) state.SelStart = state.SelEnd = caret;
+  return state;
 }
 
 TMemoPos TMemoDocument::StepRight(TMemoPos pos) const {

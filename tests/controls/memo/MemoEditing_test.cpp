@@ -363,6 +363,52 @@ TEST(MemoWrap, Cuts) {
   }
 }
 
+// A caret past the end of a piece that a continuation follows (left there when the text under a
+// view's caret changed) works at the piece's end: nothing pads the middle of the paragraph,
+// nothing goes in between the halves of the pair that starts the next piece, and a click there
+// that trims the line left stays on the piece clicked.
+TEST(MemoWrap, ACaretPastAWrappedPiecesEndWorksAtTheEnd) {
+  struct TCase {
+    const char* Name;
+    std::function<TCaretState(TMemoDocument&, TEditContext)> Edit;
+    const char* Text;
+    TMemoPos Caret;
+  } cases[] = {
+      {"Typing", [](TMemoDocument& d, TEditContext c) { return d.InsertChar(c, u"Q"); },
+       "x\r\nabcdQ\xF0\x9F\x98\x80xyz", {0, 2}},
+      {"Pasting", [](TMemoDocument& d, TEditContext c) { return d.InsertText(c, u"Q"); },
+       "x\r\nabcdQ\xF0\x9F\x98\x80xyz", {0, 2}},
+      {"Enter", [](TMemoDocument& d, TEditContext c) { return d.NewLine(c); },
+       "x\r\nabcd\r\n\xF0\x9F\x98\x80xyz", {0, 2}},
+      {"Backspace", [](TMemoDocument& d, TEditContext c) { return d.Backspace(c); },
+       "x\r\nabc\xF0\x9F\x98\x80xyz", {3, 1}},
+      {"Tab", [](TMemoDocument& d, TEditContext c) { return d.TabKey(c, false); },
+       "x\r\nabcd    \xF0\x9F\x98\x80xyz", {0, 3}},
+      {"ClickLeavingATrimmedLine",
+       [](TMemoDocument& d, TEditContext c) {
+         c.State.Caret = {3, 0};
+         c.State.Collapse();
+         c.TrimTrailingSpaces = true;
+         return d.PlaceCaret(c, 6, 1);
+       },
+       "x\r\nabcd\xF0\x9F\x98\x80xyz", {4, 1}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCheckedDocument d;
+    d.Doc.SetWordWrap(wwRightMargin, 5);
+    d.Doc.Lines()->SetTextFromString(c.Name == std::string("ClickLeavingATrimmedLine")
+                                         ? S("x  \r\nabcd\xF0\x9F\x98\x80xyz")
+                                         : S("x\r\nabcd\xF0\x9F\x98\x80xyz"));
+    ASSERT_EQ(d.Doc.Line(1), u"abcd");
+    TEditContext ctx = At(5, 1);  // between the pair's halves, counted on from the piece's end
+    ctx.AutoIndent = false;
+    const TCaretState state = c.Edit(d.Doc, ctx);
+    EXPECT_EQ(d.Text(), c.Text);
+    EXPECT_EQ(state.Caret, c.Caret) << state.Caret.X << "," << state.Caret.Y;
+  }
+}
+
 TEST(MemoWrap, TypingKeepsTheCaretBehindTheCharacter) {
   TCheckedDocument d;
   d.Doc.SetWordWrap(wwRightMargin, 10);
