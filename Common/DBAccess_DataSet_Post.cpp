@@ -37,6 +37,9 @@ void TCustomDADataSet::InternalEdit() {
   if (needsConnection) AcquireConnection(true);
   try {
     updater->PrepareEdit();
+    // A re-read before the edit stores the row and resyncs the window, which leaves the store's
+    // cursor on whatever record the resync read last: the edit must copy the active record.
+    UpdateCursorPos();
     TMemDataSet::InternalEdit();
   } catch (...) {
     if (needsConnection) ReleaseConnection();

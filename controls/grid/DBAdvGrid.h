@@ -819,6 +819,9 @@ class TDBAdvGrid : public TZozIvozedOrer {
   // Posts the record the grid changed. A failure keeps the record in edit with its values, goes
   // to the application once, and answers false.
   bool PostEdit();
+  // Cell by cell, an existing record the editors put into edit and nobody changed: it stays in
+  // edit while the editor moves through its cells, and is given up, never posted, when left.
+  bool PassingThroughRecord() const;
   bool FLastPostFailed = false;
   String FFailedPostText;
   std::unique_ptr<TStringList> FLookupKeys;

@@ -133,6 +133,13 @@ TRecordEditPhase TDBAdvGrid::RecordPhase() const {
   return dataSet->Modified() ? TRecordEditPhase::rpWritten : TRecordEditPhase::rpEditing;
 }
 
+bool TDBAdvGrid::PassingThroughRecord() const {
+  TDataSet* dataSet = DataSet();
+  return FPageMode && EditPostMode == TEditPostMode::epCell && !Navigation()->AdvanceOnEnter() &&
+         dataSet && dataSet->Active() && dataSet->State() == dsEdit &&
+         RecordPhase() == TRecordEditPhase::rpEditing;
+}
+
 bool TDBAdvGrid::IsDataEditing() {
   return DataSetActive() && EditOrInsert(DataSet());
 }
@@ -572,10 +579,11 @@ bool TDBAdvGrid::ValidateCell(const String& newValue) {
     if (InplaceEditor() && EditorMode()) InplaceEditor()->SetText(FFailedPostText);
     return valid;
   }
-  // An edit that left its value unchanged wrote nothing: the record the editor put into edit
-  // goes back to browsing. A refused value keeps it in edit for the reopened editor.
+  // A value written outside the cell's own commit is posted here. A record nobody changed is
+  // not: posting it would run the program's post events and, with a re-read or a lock before
+  // each edit, a statement for every cell passed through.
   if (valid && FPageMode && DataSetActive() && DataSet()->State() == dsEdit &&
-      !Navigation()->AdvanceOnEnter() &&
+      !PassingThroughRecord() && !Navigation()->AdvanceOnEnter() &&
       EditPostMode == TEditPostMode::epCell) {
     TFlagGuard syncing(FFlags.SyncingRow);
     if (!PostEdit()) return false;

@@ -258,6 +258,12 @@ void TDBAdvGrid::KeyDelete() {
 void TDBAdvGrid::GotoFirstRow() {
   TDataSet* dataSet = DataSet();
   const bool sequenced = FDataSetType == TDataSetType::dtSequenced;
+  // A record the editors only passed through goes back to browsing first, as a post would have
+  // left it: past the last cell the grid then starts over at its first row.
+  if (sequenced && PassingThroughRecord()) {
+    TPostingHeld posting(FFlags.Edit);
+    dataSet->Cancel();
+  }
   if (!FPageMode || !dataSet || !dataSet->Active() ||
       (!EditOrInsert(dataSet) && sequenced && !FFlags.NewRecord.ByNavigation())) {
     TZozIvozedOrer::GotoFirstRow();

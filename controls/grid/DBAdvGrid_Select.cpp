@@ -41,7 +41,8 @@ bool TDBAdvGrid::SelectCell(int ACol, int ARow) {
                            sequenced;
       dataSet->Cancel();
       FFlags.NewRecord.Forget();
-      if (byArrow) result = false;
+      // The dropped record's row went with it: a cell there is no longer one to move to.
+      if (byArrow || ARow >= RowCount()) result = false;
     }
   }
 

@@ -187,6 +187,22 @@ TEST_F(DBGridAdvance, TabPastTheLastCellAppendsARecordOrGoesBackToTheFirst) {
     EXPECT_NE(Query.State(), dsInsert) << "nothing appended";
     EXPECT_EQ(Count(), IntToStr(kRecords));
   }
+  // The same with the editor open on the last cell and nothing typed: the record the editor
+  // only passed through is given up, not the cause of a new one.
+  {
+    SCOPED_TRACE("the last record, its editor open, nothing typed");
+    OpenFresh(TEditPostMode::epCell, TDataSetType::dtSequenced);
+    Query.Last();
+    RunScript();
+    Grid->SetCol(2);
+    Press(VK_F2);
+    ASSERT_TRUE(Grid->EditorMode());
+    Press(VK_TAB);
+    EXPECT_EQ(Grid->Row(), Grid->FixedRows());
+    EXPECT_EQ(CurrentId(), 1) << "the dataset went back to the first record";
+    EXPECT_NE(Query.State(), dsInsert) << "nothing appended";
+    EXPECT_EQ(Count(), IntToStr(kRecords));
+  }
 }
 
 TEST_F(DBGridAdvance, SelectAllLeavesTheFooterRowOutAndKeepsTheFocusOnTheRecord) {

@@ -1,6 +1,7 @@
 // Moving through the data-bound grid's cells without typing changes nothing on the server: a
-// record the grid appended and the person left empty is dropped, not stored, and Tab through an
-// existing record writes nothing. Checked on the table and in the server's own log of the grid
+// record appended (by the application, by Tab past the end or by advance-insert) and left empty
+// is dropped, not stored, and Tab through an existing record neither posts it nor asks the
+// server anything per cell. Checked on the table and in the server's own log of the grid
 // session's statements, not in the grid.
 #include <gtest/gtest.h>
 
@@ -44,6 +45,8 @@ class DBGridUntouched : public uitest::TUiTest {
     Grid->SetDataSource(&Source);
     Application->OnException = [this](TObject*, const Exception& e) { Errors.push_back(e.Message()); };
     Query.BeforePost = [this](TDataSet*) { ++Posts; };
+    Query.BeforeEdit = [this](TDataSet*) { ++Edits; };
+    Query.AfterInsert = [this](TDataSet*) { ++Appends; };
     // The server writes what each session sends into its log table; the grid's session is
     // told apart by its thread id.
     Other.Exec(u"SET GLOBAL log_output = 'TABLE'");
@@ -85,13 +88,18 @@ class DBGridUntouched : public uitest::TUiTest {
     Grid->SetCol(2);
     RunScript();
     Errors.clear();
-    Posts = 0;
+    Posts = Edits = Appends = 0;
   }
   void Press(uint16_t key) {
     Key(key);
     RunScript();
   }
   String Count() { return Other.One(u"SELECT COUNT(*) FROM dbuntouched_rows"); }
+  // How many statements the server logged for the grid's session.
+  int Statements() {
+    return StrToInt(Other.One(u"SELECT COUNT(*) FROM mysql.general_log WHERE thread_id = " +
+                              GridThread + u" AND command_type IN ('Query', 'Execute')"));
+  }
   // How many statements the server logged for the grid's session that wrote.
   int Writes() {
     return StrToInt(Other.One(
@@ -109,6 +117,8 @@ class DBGridUntouched : public uitest::TUiTest {
   std::vector<String> Errors;
   String GridThread;
   int Posts = 0;
+  int Edits = 0;
+  int Appends = 0;
 };
 
 struct TCase {
@@ -147,29 +157,93 @@ TEST_F(DBGridUntouched, ARecordAppendedAndLeftWithoutTypingIsNeverStored) {
   }
 }
 
-// Tab through the cells of an existing record without typing: nothing is written.
-TEST_F(DBGridUntouched, TabThroughAnExistingRecordWritesNothing) {
-  Grid->Navigation()->SetAppendOnArrowDown(false);
-  for (const TCase& c : kCases) {
-    SCOPED_TRACE(c.name);
-    OpenAtLastCell(c.mode, c.type, false);
-    Press(VK_UP);  // the second record, its last column
-    Grid->SetCol(1);
-    RunScript();
-    const int writesBefore = Writes();
-    Press(VK_F2);
-    ASSERT_TRUE(Grid->EditorMode());
-    Press(VK_TAB);  // to the city, the editor opens there
-    EXPECT_TRUE(Grid->EditorMode());
-    Press(VK_TAB);  // on into the next record's first cell
-    Press(VK_ESCAPE);
-    Press(VK_UP);
-    EXPECT_EQ(Writes(), writesBefore) << "no statement wrote anything";
-    EXPECT_EQ(Other.One(u"SELECT name FROM dbuntouched_rows WHERE id = 2"), u"Бобан");
-    EXPECT_EQ(Other.One(u"SELECT city FROM dbuntouched_rows WHERE id = 2"), u"Битола");
-    EXPECT_EQ(Count(), IntToStr(kStoredRecords));
-    EXPECT_TRUE(Errors.empty()) << (Errors.empty() ? "" : UTF8Encode(Errors.front()));
+// The record appended by the grid itself when the person moves on at the end of the records; the
+// person moves on from it again without typing.
+enum class TGridAppend { TabPastTheEnd, AdvanceInsert };
+struct TGridAppendCase {
+  const char* name;
+  TEditPostMode mode;
+  TDataSetType type;
+  TGridAppend how;
+};
+const TGridAppendCase kGridAppendCases[] = {
+    {"Tab past the end, cell by cell, a window", TEditPostMode::epCell,
+     TDataSetType::dtNonSequenced, TGridAppend::TabPastTheEnd},
+    {"Tab past the end, row by row, a window", TEditPostMode::epRow, TDataSetType::dtNonSequenced,
+     TGridAppend::TabPastTheEnd},
+    {"advance-insert, cell by cell, every record", TEditPostMode::epCell,
+     TDataSetType::dtSequenced, TGridAppend::AdvanceInsert},
+    {"advance-insert, cell by cell, a window", TEditPostMode::epCell,
+     TDataSetType::dtNonSequenced, TGridAppend::AdvanceInsert},
+};
+
+TEST_F(DBGridUntouched, ARecordTheGridAppendedAndLeftWithoutTypingIsNeverStored) {
+  for (const bool nullable : {true, false}) {
+    for (const TGridAppendCase& c : kGridAppendCases) {
+      SCOPED_TRACE(std::string(c.name) + (nullable ? ", nullable columns" : ", NOT NULL columns"));
+      Grid->Navigation()->SetAdvanceInsert(c.how == TGridAppend::AdvanceInsert);
+      OpenAtLastCell(c.mode, c.type, nullable);
+      const int writesBefore = Writes();
+      Press(VK_F2);
+      ASSERT_TRUE(Grid->EditorMode());
+      Press(VK_TAB);  // past the last cell: a new record
+      EXPECT_EQ(Appends, 1) << "a record was appended";
+      EXPECT_LT(Grid->Row(), Grid->RowCount()) << "the focus is on a row that exists";
+      Press(VK_TAB);  // on through it, nothing typed
+      EXPECT_LT(Grid->Row(), Grid->RowCount()) << "the focus is on a row that exists";
+      Press(VK_UP);   // away from it
+      Press(VK_UP);
+      EXPECT_EQ(Query.State(), dsBrowse);
+      EXPECT_EQ(Count(), IntToStr(kStoredRecords)) << "no record was added to the table";
+      EXPECT_EQ(Writes(), writesBefore) << "no statement wrote anything";
+      EXPECT_TRUE(Errors.empty()) << (Errors.empty() ? "" : UTF8Encode(Errors.front()));
+      EXPECT_EQ(Posts, 0) << "nothing was posted";
+    }
   }
+  Grid->Navigation()->SetAdvanceInsert(false);
+}
+
+// Tab through the cells of an existing record without typing: nothing is written or posted, the
+// record goes into edit once, and a re-read before each edit runs once for the record, not once
+// per cell.
+TEST_F(DBGridUntouched, TabThroughAnExistingRecordPostsNothingAndEditsItOnce) {
+  Grid->Navigation()->SetAppendOnArrowDown(false);
+  for (const bool reread : {false, true}) {
+    for (const TCase& c : kCases) {
+      SCOPED_TRACE(std::string(c.name) + (reread ? ", re-read before each edit" : ""));
+      Query.Close();
+      Query.SetRefreshOptions(reread ? TRefreshOptions{roBeforeEdit} : TRefreshOptions{});
+      OpenAtLastCell(c.mode, c.type, false);
+      Press(VK_UP);  // the second record, its last column
+      Grid->SetCol(1);
+      RunScript();
+      const int writesBefore = Writes();
+      const int statementsBefore = Statements();
+      Press(VK_F2);
+      ASSERT_TRUE(Grid->EditorMode());
+      // What the server is asked to put one record into edit.
+      const int perEdit = Statements() - statementsBefore;
+      EXPECT_EQ(perEdit > 0, reread);
+      Press(VK_TAB);  // to the city, the editor opens there
+      EXPECT_TRUE(Grid->EditorMode());
+      EXPECT_EQ(Query.State(), dsEdit) << "the record is still being edited";
+      Press(VK_TAB);  // on into the next record's first cell
+      EXPECT_EQ(Query.FieldByName(u"id")->AsInteger(), 3);
+      Press(VK_ESCAPE);
+      const int statements = Statements() - statementsBefore;
+      Press(VK_UP);
+      EXPECT_EQ(Query.State(), dsBrowse);
+      EXPECT_EQ(Posts, 0) << "nothing was posted";
+      EXPECT_EQ(Edits, 2) << "each record went into edit once";
+      EXPECT_EQ(statements, 2 * perEdit) << "a re-read for each record edited, not for each cell";
+      EXPECT_EQ(Writes(), writesBefore) << "no statement wrote anything";
+      EXPECT_EQ(Other.One(u"SELECT name FROM dbuntouched_rows WHERE id = 2"), u"Бобан");
+      EXPECT_EQ(Other.One(u"SELECT city FROM dbuntouched_rows WHERE id = 2"), u"Битола");
+      EXPECT_EQ(Count(), IntToStr(kStoredRecords));
+      EXPECT_TRUE(Errors.empty()) << (Errors.empty() ? "" : UTF8Encode(Errors.front()));
+    }
+  }
+  Query.SetRefreshOptions(TRefreshOptions{});
 }
 
 }  // namespace
