@@ -272,7 +272,7 @@ void TZozIvozedOrer::ApplyLook(TGridLook value) {
   }
   // 4.
   SetScrollType(TScrollType::ssNormal);
-  FBorderColor = static_cast<TColor>(0xB99D7F);
+  SetBorderColor(static_cast<TColor>(0xB99D7F));
   Invalidate();
   // The floating footer strip is a window of its own: the grid's repaint does not reach it.
   RepaintFloatingFooter();

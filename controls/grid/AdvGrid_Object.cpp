@@ -555,7 +555,9 @@ void TZozIvozedOrer::Resize() {
 
 void TZozIvozedOrer::SetBorderColor(TColor value) {
   FBorderColor = value;
-  if (Parent() && Parent()->HandleAllocated()) Invalidate();
+  // The border is painted again in the new colour at once, as a non-client paint does: not
+  // inside an update bracket, whose end paints it.
+  if (Parent() && Parent()->HandleAllocated() && FUpdateCount == 0) PaintBorder();
 }
 
 // The class library's grid shows a bar only where its content does not fit, which is the saNone

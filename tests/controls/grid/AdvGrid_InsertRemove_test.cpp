@@ -116,6 +116,28 @@ TEST_F(TAdvGridTest, RemovalMovesCellControlsBelowTheRun) {
   Check();
 }
 
+// Scrolled to the end with the focus on the last row, a removal that moves the focus to the new
+// last row leaves the view ending there: no empty band below it and no row cut off.
+TEST_F(TAdvGridTest, ARemovalAtTheEndKeepsTheViewFilledToTheLastRow) {
+  const struct {
+    const char* Name;
+    void (TZozIvozedOrer::*Remove)(int, int);
+  } removals[] = {{"RemoveRows", &TZozIvozedOrer::RemoveRows},
+                  {"RemoveRowsKeepHidden", &TZozIvozedOrer::RemoveRowsKeepHidden}};
+  for (const auto& removal : removals) {
+    SCOPED_TRACE(removal.Name);
+    Fill(4, 40);
+    Grid->SetRow(39);
+    const int visible = Grid->VisibleRowCount();
+    ASSERT_EQ(Grid->TopRow(), 40 - visible);
+    (Grid->*removal.Remove)(30, 3);
+    EXPECT_EQ(Grid->RowCount(), 37);
+    EXPECT_EQ(Grid->TopRow(), 37 - visible);
+    EXPECT_LE(Grid->CellRect(1, 36).Bottom, Grid->ClientHeight()) << "the last row shows whole";
+    Check();
+  }
+}
+
 TEST_F(TAdvGridTest, ColumnsInsertedAndRemovedAroundAHiddenColumn) {
   Fill(6, 4);
   HideColumn(Grid, 4);

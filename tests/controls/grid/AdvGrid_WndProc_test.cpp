@@ -384,7 +384,6 @@ TEST_F(WndProcTest, ClosingTheEditorTakesItsTextBack) {
 }
 
 TEST_F(WndProcTest, TheFlatBorderFollowsANonClientPaintOutsideAnUpdateBracket) {
-  Grid->SetBorderColor(clRed);
   TRect form, grid;
   GetWindowRect(Form->Handle(), &form);
   GetWindowRect(Grid->Handle(), &grid);
@@ -392,12 +391,34 @@ TEST_F(WndProcTest, TheFlatBorderFollowsANonClientPaintOutsideAnUpdateBracket) {
     return Script().ShownPixel(Form->Handle(), grid.Left - form.Left + 1, grid.Top - form.Top + 5) &
            0xFFFFFF;
   };
+  // Set inside the bracket, where the colour paints nothing by itself.
   Grid->BeginUpdate();
+  Grid->SetBorderColor(clRed);
   Grid->Perform(WM_NCPAINT, 1, 0);
   EXPECT_NE(border(), 0xFF0000u);
   Grid->EndUpdate();
   Grid->Perform(WM_NCPAINT, 1, 0);
   EXPECT_EQ(border(), 0xFF0000u);
+}
+
+TEST_F(WndProcTest, ANewBorderColourIsPaintedAtOnce) {
+  TRect form, grid;
+  GetWindowRect(Form->Handle(), &form);
+  GetWindowRect(Grid->Handle(), &grid);
+  auto border = [&] {
+    return Script().ShownPixel(Form->Handle(), grid.Left - form.Left + 1, grid.Top - form.Top + 5) &
+           0xFFFFFF;
+  };
+  Application->ProcessMessages();
+  for (const uint32_t rgb : {0xFF0000u, 0x00FF00u}) {
+    // Colours here are BGR, the shown pixel RGB.
+    const TColor color = static_cast<TColor>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16));
+    Grid->SetBorderColor(color);
+    EXPECT_EQ(border(), rgb);
+  }
+  // A new look brings its own border colour back at once.
+  Grid->SetLook(TGridLook::glSoft);
+  EXPECT_EQ(border(), 0x7F9DB9u);
 }
 
 TEST_F(WndProcTest, ControlsInCellsFollowScrollingAndHideOutOfView) {
