@@ -215,10 +215,18 @@ void TDADataSetUpdater::AssignGeneratedSQL(TCustomDADataSet& component, const St
                                            bool keepParams, bool dataModifying) {
   DropKeptStatements(&component);
   FStatementText = sql;
+  const String before = component.SQL()->Text();
   // With the generator's parameters kept, the text is not scanned: its "?" placeholders take
   // the parameters in order, one command descriptor each.
   TDBAccessUtils::SetSQLText(&component, sql, dataModifying, keepParams);
-  if (!keepParams) return;
+  if (!keepParams) {
+    // The generator has just emptied the parameter list for its own ones. A text the component
+    // holds already is not scanned again by setting it, so the parameters it names itself (a
+    // detail's link, the dataset's own) are read from it here; otherwise the statement would
+    // run without them.
+    if (component.SQL()->Text() == before) component.InternalCommand()->ProcessSQL();
+    return;
+  }
   TLxCommand* command = component.ICommand();
   RTL_ASSERT(command != nullptr, u"The update component has no command");
   command->Params().Clear();

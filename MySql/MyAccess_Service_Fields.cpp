@@ -149,6 +149,10 @@ void TCustomMyDataSetService::WriteFieldXMLAttributes(TField* field, TFieldDesc*
                                                       const String& name) {
   TDADataSetService::WriteFieldXMLAttributes(field, fieldDesc, writer, name);
   auto* desc = dynamic_cast<TMySQLFieldDesc*>(fieldDesc);
+  // The table the column is read from, where the statement names one (not for a computed
+  // column).
+  if (desc != nullptr && desc->TableInfo() != nullptr)
+    writer.WriteAttributeString(u"rs", u"basetable", desc->TableInfo()->TableName());
   if (desc != nullptr && desc->MySQLType() == kFieldTypeTimestamp)
     writer.WriteAttributeString(u"rs", u"rowver", u"true");
 }

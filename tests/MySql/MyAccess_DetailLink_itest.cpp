@@ -7,6 +7,7 @@
 #include "MySql/MyAccess.h"
 #include "MySql/MyAccess_DataSet.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/NumberText.h"
 #include "tests/MySql/MyTestConnection.h"
 
 namespace {
@@ -60,17 +61,29 @@ class MyDetailLink : public ::testing::Test {
 };
 
 TEST_F(MyDetailLink, AQuickRefreshAsksForTheMastersRowsOnly) {
+  // Fixed stamps: every quick re-read asks for the rows from the same moment on, with the same
+  // statement text.
+  other.Exec(u"UPDATE link_line SET changed = '2030-01-02 00:00:00'");
   master.Open();
   detail.Open();
   ASSERT_EQ(Amounts(), u"10,20");
-  other.Exec(u"INSERT INTO link_line (id, owner_id, amount) VALUES (9, 1, 15), (10, 2, 35)");
-  other.Exec(u"UPDATE link_line SET amount = 21 WHERE id = 5");
+  other.Exec(
+      u"INSERT INTO link_line (id, owner_id, amount, changed) VALUES "
+      u"(9, 1, 15, '2030-01-02 00:00:00'), (10, 2, 35, '2030-01-02 00:00:00')");
+  other.Exec(u"UPDATE link_line SET amount = 21, changed = '2030-01-02 00:00:00' WHERE id = 5");
   // The current detail record (id 2) must not stand for the master's id.
   detail.First();
   ASSERT_EQ(detail.FieldByName(u"id")->AsInteger(), 2);
   // New rows come after the ones the detail holds.
   detail.RefreshQuick(false);
   EXPECT_EQ(Amounts(), u"10,21,15");
+  other.Exec(u"DELETE FROM link_line WHERE id = 2");
+  other.Exec(
+      u"INSERT INTO link_line (id, owner_id, amount, changed) VALUES "
+      u"(11, 1, 16, '2030-01-02 00:00:00'), (12, 3, 55, '2030-01-02 00:00:00')");
+  detail.First();
+  detail.RefreshQuick(false);
+  EXPECT_EQ(Amounts(), u"10,21,15,16");
   EXPECT_EQ(detail.ParamByName(u"id")->AsInteger(), 1);
 }
 
@@ -84,6 +97,16 @@ TEST_F(MyDetailLink, ARecordRefreshFindsTheRowByItsOwnKeyUnderTheMastersValue) {
   EXPECT_EQ(detail.FieldByName(u"amount")->AsInteger(), 12);
   EXPECT_EQ(detail.FieldByName(u"owner_id")->AsInteger(), 1);
   EXPECT_EQ(Amounts(), u"12,20");
+  // Re-read through the detail's whole statement, which names the link parameter itself: each
+  // re-read runs the same text and still finds its parameter.
+  detail.Options()->FullRefresh = true;
+  for (int amount : {13, 14}) {
+    other.Exec(u"UPDATE link_line SET amount = " + IntToStr(amount) + u" WHERE id = 2");
+    detail.First();
+    detail.RefreshRecord();
+    EXPECT_EQ(detail.FieldByName(u"amount")->AsInteger(), amount);
+  }
+  EXPECT_EQ(Amounts(), u"14,20");
 }
 
 TEST_F(MyDetailLink, AStatementWithoutRowsRunsWithTheMastersCurrentValues) {

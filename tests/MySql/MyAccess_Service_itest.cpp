@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Common/DBAccess_Updater.h"
+#include "Common/LxXml.h"
 #include "MySql/MyAccess.h"
 #include "MySql/MyAccess_DataSet.h"
 #include "MySql/MyAccess_Service.h"
@@ -219,6 +220,27 @@ TEST_F(MyService, DefaultExpressionsFromTheColumnCatalogue) {
   EXPECT_EQ(query.FieldByName(u"nothing")->DefaultExpression(), u"");
   query.Close();
   conn.ExecSQL(u"DROP TABLE svc_def");
+}
+
+TEST_F(MyService, TheXmlSchemaNamesTheTableOfEachColumnThatHasOne) {
+  query.SetSQLText(u"SELECT r.id, r.ts, 1 + 1 AS two FROM svc_rows r");
+  query.Open();
+  auto attributes = [&](const char16_t* name) {
+    XmlTextWriter writer;
+    writer.WriteStartElement(u"s:AttributeType");
+    TField* field = query.FieldByName(name);
+    query.Service()->WriteFieldXMLAttributes(field, query.GetFieldDesc(field), writer, u"");
+    return writer.Text();
+  };
+  // The table's own name, not the alias the statement gives it.
+  const String id = attributes(u"id");
+  EXPECT_NE(id.find(u" rs:basetable=\"svc_rows\""), String::npos) << UTF8Encode(id);
+  const String ts = attributes(u"ts");
+  EXPECT_NE(ts.find(u" rs:basetable=\"svc_rows\""), String::npos) << UTF8Encode(ts);
+  EXPECT_NE(ts.find(u" rs:rowver=\"true\""), String::npos) << UTF8Encode(ts);
+  // A computed column comes from no table.
+  const String two = attributes(u"two");
+  EXPECT_EQ(two.find(u"basetable"), String::npos) << UTF8Encode(two);
 }
 
 }  // namespace
