@@ -2399,6 +2399,8 @@ class TZozIvozedOrer : public TBaseGrid {
   void FollowInSyncGrid();
   void TypeIntoRange(char16_t ch);
   void InvalidateSelectionArea();
+  // The class library's key handling; true when a handler of OnKeyDown took the key.
+  bool DispatchKeyNotingHandler(TMessage& message);
   // Press zones; each true when it took the press.
   bool PressCheckBox(int ACol, int ARow, int X, int Y, TShiftState shift);
   bool PressRating(int ACol, int ARow, int X);

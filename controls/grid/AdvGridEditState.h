@@ -148,6 +148,9 @@ struct TGridEditState {
   TEditorType ActiveEditorType = TEditorType::edNormal;
   String SavedEditText;
   char16_t PendingEditChar = 0;
+  // An editor is handing a navigation key back: the grid takes the focus as part of the edit and
+  // is not entered anew.
+  bool HandingKeyBack = false;
   TWinControl* ActiveEditorControl = nullptr;
   int DefaultComboIndex = -1;
   TEditLink* EditLink = nullptr;

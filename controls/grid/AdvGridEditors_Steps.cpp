@@ -82,6 +82,15 @@ TEditorTabLeave TZozIvozedOrer::EditorTabLeave(TGridEditorText& editor, WORD& ke
 }
 
 void TZozIvozedOrer::EditorKeyDown(WORD key, TShiftState shift) {
+  // The flag goes also when a handler of the move raises.
+  struct THandBack {
+    bool& Flag;
+    bool Was;
+    explicit THandBack(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
+    ~THandBack() { Flag = Was; }
+    THandBack(const THandBack&) = delete;
+    THandBack& operator=(const THandBack&) = delete;
+  } handingBack(FEditState.HandingKeyBack);
   {
     TAlwaysEditOff alwaysEditOff(FNavigation.get());
     HideInplaceEdit();

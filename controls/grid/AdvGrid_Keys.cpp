@@ -157,7 +157,10 @@ void TZozIvozedOrer::WMKeyDown(TMessage& message) {
   }
 
   const bool nodeRow = IsNode(Row());
-  if (nodeRow && !IsBaseCell(GetRealCol(Col()), Row())) {
+  // A node's header row is merged from its first data column: the focus sits on the merge's
+  // base cell, which is as much part of the merged range as the cells it covers.
+  const int focusReal = GetRealCol(Col());
+  if (nodeRow && (IsMergedCell(focusReal, Row()) || !IsBaseCell(focusReal, Row()))) {
     if (key == VK_RIGHT) ExpandNode(RealRowIndex(Row()));
     if (key == VK_LEFT) ContractNode(RealRowIndex(Row()));
   }
@@ -237,7 +240,9 @@ void TZozIvozedOrer::WMKeyDown(TMessage& message) {
 
   const int leftCol = LeftCol();
   if (keepHoriz) BeginUpdate();
-  TBaseGrid::Dispatch(message);
+  // The base grid's navigation uses the key up as it moves; only a handler of OnKeyDown that
+  // takes the key leaves nothing for the grid to do after it.
+  const bool handlerTookKey = DispatchKeyNotingHandler(message);
   if (footerAtBottom && FSearchFooter->Visible() && plainKey && TopRow() != topBefore)
     SetTopRow(topBefore);
   if (footerUpdate) EndUpdate();
@@ -247,12 +252,12 @@ void TZozIvozedOrer::WMKeyDown(TMessage& message) {
     SetLeftCol(leftCol);
     EndUpdate();
   }
-  // A handler of OnKeyDown that took the key leaves nothing for the grid to do.
-  key = message.CharCode();
-  if (key == 0) {
+  if (handlerTookKey) {
     ReportSelection();
     return;
   }
+  // A handler may have changed the key; the navigation's use of it changes nothing.
+  if (message.CharCode() != 0) key = message.CharCode();
 
   if (FNavigation->AllowClipboardShortCuts() && ClipboardKey(key, KeyboardShift())) {
     ReportSelection();
@@ -264,13 +269,26 @@ void TZozIvozedOrer::WMKeyDown(TMessage& message) {
   } else if ((key == u'A') && ctrl &&
              (Options().Contains(goRowSelect) || Options().Contains(goRangeSelect))) {
     SelectAllKey();
-  } else if (IsMoveKey(key) && FMouseActions->DisjunctRowSelect()) {
-    if (!shiftDown && !ctrl) {
-      ClearRowSelect();
-    } else if (shiftDown) {
-      SelectToRowSelect(true);
-    } else {
-      SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(Row()) : Row(), true);
+  } else if (IsMoveKey(key) &&
+             (FMouseActions->DisjunctRowSelect() || FMouseActions->DisjunctColSelect())) {
+    if (FMouseActions->DisjunctRowSelect()) {
+      if (!shiftDown && !ctrl) {
+        ClearRowSelect();
+      } else if (shiftDown) {
+        SelectToRowSelect(true);
+      } else {
+        SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(Row()) : Row(), true);
+      }
+    }
+    // The disjunct columns follow the keys the same way as the rows.
+    if (FMouseActions->DisjunctColSelect()) {
+      if (!shiftDown && !ctrl) {
+        ClearColSelect();
+      } else if (shiftDown) {
+        SelectToColSelect(true);
+      } else {
+        SetColSelect(Col(), true);
+      }
     }
   } else if (key == VK_SPACE && FMouseActions->DisjunctRowSelect()) {
     SetRowSelect(Row(), !GetRowSelect(Row()));
@@ -285,6 +303,28 @@ void TZozIvozedOrer::WMKeyDown(TMessage& message) {
     if (key == VK_F2) HandleF2Key();
   }
   ReportSelection();
+}
+
+bool TZozIvozedOrer::DispatchKeyNotingHandler(TMessage& message) {
+  bool taken = false;
+  TKeyEvent handler = OnKeyDown;
+  if (handler) {
+    OnKeyDown = [&handler, &taken](TObject* sender, WORD& key, TShiftState shift) {
+      handler(sender, key, shift);
+      if (key == 0) taken = true;
+    };
+  }
+  // The program's handler is put back also when the key's handling raises.
+  struct TPutBack {
+    TKeyEvent& Slot;
+    TKeyEvent& Handler;
+    bool Wrapped;
+    ~TPutBack() {
+      if (Wrapped) Slot = Handler;
+    }
+  } putBack{OnKeyDown, handler, static_cast<bool>(handler)};
+  TBaseGrid::Dispatch(message);
+  return taken;
 }
 
 void TZozIvozedOrer::InvalidateSelectionArea() {

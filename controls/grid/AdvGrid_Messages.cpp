@@ -261,6 +261,8 @@ void TZozIvozedOrer::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawS
 // --- Focus -------------------------------------------------------------------------------------
 
 void TZozIvozedOrer::DoEnter() {
+  // The focus an editor gives back with a key is the edit's own move, not an entry.
+  if (FEditState.HandingKeyBack) return;
   try {
     TBaseGrid::DoEnter();
     if (Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit())

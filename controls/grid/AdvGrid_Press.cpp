@@ -456,14 +456,13 @@ bool TZozIvozedOrer::PressCheckBox(int ACol, int ARow, int X, int Y, TShiftState
     SetRowModified(ARow, true);
     RepaintVisibleCell(0, ARow);
   }
-  // The row's box in column 0 picks the row: it becomes the selection and its flag toggles; a
-  // focused row left unpicked shows no selection.
+  // The row's box in column 0 picks the row: it becomes the selection, and its flag, which is the
+  // box's state, was toggled with the box; a focused row left unpicked shows no selection.
   if (hotmail && ARow >= FixedRows()) {
     SetSelection({FixedCols(), ARow, ColCount() - 1, ARow});
-    const int flagRow = FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow;
-    SetRowSelect(flagRow, !GetRowSelect(flagRow));
-    const int focusFlag = FMouseActions->RowSelectPersistent() ? RealRowIndex(Row()) : Row();
-    if (!GetRowSelect(focusFlag)) HideSelection();
+    bool focusedPicked = false;
+    GetCheckBoxState(0, Row(), focusedPicked);
+    if (!focusedPicked) HideSelection();
   }
   if (!FNavigation->AlwaysEdit() && ACol >= FixedCols() && ARow >= FixedRows()) {
     SetRow(ARow);
