@@ -42,6 +42,9 @@ struct THtmlDialect {
   bool BlankRunEmpty = false;    // a run of one blank has no width
   bool GridHighlight = true;     // HI takes the colours the grid set, else the system's
   bool StrictIndent = false;     // IND ignores a value that is not wholly a number
+  // Word wrap leaves out the OF offset's room, and a run reaching the edge exactly still fits.
+  bool OffsetWrapRoom = false;
+  bool GhAnchorBand = false;  // anchor text answers only within the "gh" height below the top
 };
 THtmlDialect PanelHtmlDialect();
 

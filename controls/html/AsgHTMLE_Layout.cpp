@@ -26,7 +26,7 @@ bool THtmlLayout::Render(const String& html, const TRect& rect) {
                           O.BiDiMode);
   if (!O.WordWrap && D.Ellipsis) FFlags |= DT_END_ELLIPSIS;
   if (!D.Prefix) FFlags |= DT_NOPREFIX;
-  FText = PrepareHtmlText(html, D.AllHashMarkers);
+  FText = PrepareHtmlText(html, D.AllHashMarkers, D.Prefix);
   FEnd = FText.size();
   FRect = rect;
   FWork = rect;
@@ -126,7 +126,7 @@ size_t THtmlLayout::Pass(size_t pos, const TRect& lineRect, TPassMode mode, TLin
     }
     if (runEnd > pos) {
       FRun.clear();
-      DecodeRunEntities(text.substr(pos, runEnd - pos), FRun, D.Prefix);
+      DecodeRunEntities(text.substr(pos, runEnd - pos), FRun);
       // The drawing pass takes the sizes the measuring pass found for the same runs.
       TSize size = mode != TPassMode::Measure && FRunIndex < FRunSizes.size()
                        ? FRunSizes[FRunIndex++]
@@ -146,8 +146,14 @@ size_t THtmlLayout::Pass(size_t pos, const TRect& lineRect, TPassMode mode, TLin
         continue;
       }
       if (mode != TPassMode::Paint) {
-        const bool fits = line.Width + size.cx < FWidth || size.cx >= FWidth;
-        if (!fits && O.WordWrap && !(FLineHasText && !FLineEndsBlank)) break;
+        const int room = D.OffsetWrapRoom ? FWidth - F.Offset : FWidth;
+        const bool fits = (D.OffsetWrapRoom ? line.Width + size.cx <= room
+                                            : line.Width + size.cx < room) ||
+                          size.cx >= room;
+        // A word is never split at a tag. Where the OF offset narrows the room, a line's first run
+        // stays too: left for the next line, which starts at the same offset, it would never fit.
+        const bool keep = (FLineHasText && !FLineEndsBlank) || (D.OffsetWrapRoom && !FLineHasText);
+        if (!fits && O.WordWrap && !keep) break;
         // Without word wrap only one line is shown: what follows an overflowing run goes.
         if (!fits && !O.WordWrap && !firstRun && mode == TPassMode::Measure) FEnd = runEnd;
       }
@@ -159,7 +165,8 @@ size_t THtmlLayout::Pass(size_t pos, const TRect& lineRect, TPassMode mode, TLin
         const int x = O.XPos - lineRect.Left;
         if (x >= before && x <= line.Width) {
           line.OverAnchorText = true;
-          if (O.YPos > lineRect.Top && O.YPos < lineRect.Bottom) {
+          const int bandBottom = D.GhAnchorBand ? lineRect.Top + GhHeight() : lineRect.Bottom;
+          if (O.YPos > lineRect.Top && O.YPos < bandBottom) {
             R.AnchorOut = String(F.Target);
             R.AnchorTitleOut = String(F.Title);
             FHoverAnchor = F.AnchorCount;
@@ -288,6 +295,7 @@ THtmlDialect PanelHtmlDialect() {
   d.UnderlineBlanks = d.EmptyColorNone = d.BlankRunEmpty = true;
   d.GridHighlight = false;
   d.StrictIndent = true;
+  d.OffsetWrapRoom = d.GhAnchorBand = true;
   return d;
 }
 

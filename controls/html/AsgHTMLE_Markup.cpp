@@ -48,7 +48,7 @@ bool EndsWithNoCase(const String& text, TView upper) {
 // Appends one character; when it completes an entity, the entity is replaced at once, so an
 // entity that a replacement forms with what follows is decoded too (as repeating the pass
 // until none is left would), in one pass over the text.
-void PushDecoded(String& out, char16_t c) {
+void PushDecoded(String& out, char16_t c, bool prefix) {
   out.push_back(c);
   if (c != u';') return;
   bool again = true;
@@ -57,7 +57,8 @@ void PushDecoded(String& out, char16_t c) {
     for (const TPrepEntity& e : kPrepEntities) {
       if (EndsWithNoCase(out, e.Upper)) {
         out.resize(out.size() - e.Upper.size());
-        out.append(e.Replacement);
+        // Without prefix processing the text is drawn as it stands: one "&" for "&amp;".
+        out.append(!prefix && e.Replacement == u"&&" ? TView(u"&") : e.Replacement);
         again = e.Replacement.back() == u';';
         break;
       }
@@ -85,7 +86,7 @@ size_t FindNoCase(TView text, TView upperPart, size_t from) {
   return TView::npos;
 }
 
-String PrepareHtmlText(const String& html, bool allMarkers) {
+String PrepareHtmlText(const String& html, bool allMarkers, bool prefix) {
   String out;
   out.reserve(html.size() + 16);
   const bool entities = html.find(u'&') != String::npos;
@@ -107,7 +108,7 @@ String PrepareHtmlText(const String& html, bool allMarkers) {
         if (m == u'\r') {
           out.append(u"<BR>");
         } else if (entities) {
-          PushDecoded(out, m);
+          PushDecoded(out, m, prefix);
         } else {
           out.push_back(m);
         }
@@ -117,7 +118,7 @@ String PrepareHtmlText(const String& html, bool allMarkers) {
       continue;
     }
     if (entities) {
-      PushDecoded(out, c);
+      PushDecoded(out, c, prefix);
     } else {
       out.push_back(c);
     }
@@ -125,7 +126,7 @@ String PrepareHtmlText(const String& html, bool allMarkers) {
   return out;
 }
 
-void DecodeRunEntities(TView run, String& out, bool prefix) {
+void DecodeRunEntities(TView run, String& out) {
   size_t i = 0;
   while (i < run.size()) {
     size_t amp = run.find(u'&', i);
@@ -135,11 +136,7 @@ void DecodeRunEntities(TView run, String& out, bool prefix) {
     }
     out.append(run.substr(i, amp - i));
     TView rest = run.substr(amp);
-    if (!prefix && rest.substr(0, 2) == u"&&") {
-      // The "&&" of a decoded "&amp;" is one "&" when nothing processes prefixes.
-      out.push_back(u'&');
-      i = amp + 2;
-    } else if (rest.substr(0, 6) == u"&nbsp;") {
+    if (rest.substr(0, 6) == u"&nbsp;") {
       out.push_back(u' ');
       i = amp + 6;
     } else if (rest.substr(0, 4) == u"&lt;") {

@@ -22,12 +22,12 @@ constexpr int kNamedChars = 55;
 constexpr int kEscapedEntities = 51;
 extern const TNamedChar kNamedCharTable[kNamedChars];
 
-// Entities, "<#" markers and line breaks handled as the renderer needs before layout; "&amp;"
-// becomes "&&". allMarkers undoes every "<#" marker, else only the first.
-String PrepareHtmlText(const String& html, bool allMarkers = true);
-// Appends a run with "&nbsp;", "&lt;" and "&gt;" decoded; without prefix processing a "&&" is
-// written as the one "&" it shows.
-void DecodeRunEntities(TView run, String& out, bool prefix = true);
+// Entities, "<#" markers and line breaks handled as the renderer needs before layout. "&amp;"
+// becomes "&&" where the drawing processes prefixes (which show it as one "&"), else "&".
+// allMarkers undoes every "<#" marker, else only the first.
+String PrepareHtmlText(const String& html, bool allMarkers = true, bool prefix = true);
+// Appends a run with "&nbsp;", "&lt;" and "&gt;" decoded.
+void DecodeRunEntities(TView run, String& out);
 
 enum class TTag {
   Unknown,

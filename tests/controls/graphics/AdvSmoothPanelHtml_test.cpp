@@ -79,6 +79,11 @@ TEST(PanelHtml, TheEdgeCasesOfThePanelsReading) {
          EXPECT_EQ(r.Run(u"a &amp; b").Drawn(), u"a & b");
          EXPECT_EQ(r.Result.PlainTextOut, u"a & b");
        }},
+      {"no prefix processing: && stays two ampersands, &amp;amp; gives one",
+       [](TRender& r) {
+         EXPECT_EQ(r.Run(u"a && b &amp;amp; c&d").Drawn(), u"a && b & c&d");
+         EXPECT_EQ(r.Result.PlainTextOut, u"a && b & c&d");
+       }},
       {"&permil; draws the per-mille sign alone",
        [](TRender& r) { EXPECT_EQ(r.Run(u"&permil;").Drawn(), u"\u2030"); }},
       {"cl3ddkshadow is the system colour 21",
@@ -221,6 +226,48 @@ TEST(PanelHtml, EachSwitchAgainstTheGridsWay) {
          off.Run(u"<FONT BGCOLOR=\"\">a</FONT>");
          EXPECT_EQ(on.Fills(clBlack), 0);
          EXPECT_EQ(off.Fills(clBlack), 1);
+       }},
+      {"word wrap leaves out the OF offset's room; a run to the edge still fits",
+       &THtmlDialect::OffsetWrapRoom,
+       [](TRender& on, TRender& off) {
+         // The top of the drawing call that holds the text (runs on one line may share one).
+         auto top = [](const TRender& r, const String& text) {
+           for (const TGPCall& c : r.Texts()) {
+             if (c.Text.find(text) != String::npos) return c.Args[1];
+           }
+           ADD_FAILURE() << r.Log.Dump();
+           return -1.0f;
+         };
+         const int first = on.Measure(u"xx ").cx, second = on.Measure(u"yy").cx;
+         // The line's own left is one pixel in from the rectangle's.
+         const TRect roomy{0, 0, 1 + 50 + first + second + 10, 300};
+         on.Run(u"<OF x=\"50\">xx yy", roomy);
+         off.Run(u"<OF x=\"50\">xx yy", roomy);
+         EXPECT_GT(top(on, u"yy"), top(on, u"xx")) << "wrapped";
+         EXPECT_EQ(top(off, u"yy"), top(off, u"xx"));
+         const TRect exact{0, 0, 1 + first + second, 300};
+         on.Run(u"xx yy", exact);
+         off.Run(u"xx yy", exact);
+         EXPECT_EQ(top(on, u"yy"), top(on, u"xx")) << "fits to the edge";
+         EXPECT_GT(top(off, u"yy"), top(off, u"xx"));
+       }},
+      {"anchor text answers only within the gh height below the line's top",
+       &THtmlDialect::GhAnchorBand,
+       [](TRender& on, TRender& off) {
+         // A tall word makes the line much higher than the anchor's text.
+         const String html = u"<A href=\"go\">link</A><FONT SIZE=\"40\">Big</FONT>";
+         const int tall = on.Measure(u"gh").cy;
+         for (TRender* r : {&on, &off}) {
+           r->Options.HitTest = true;
+           r->Options.XPos = 1 + on.Measure(u"link").cx / 2;
+         }
+         on.Options.YPos = off.Options.YPos = tall + 20;
+         on.Run(html);
+         off.Run(html);
+         EXPECT_EQ(on.Result.AnchorOut, u"");
+         EXPECT_EQ(off.Result.AnchorOut, u"go");
+         on.Options.YPos = tall / 2;
+         EXPECT_EQ(on.Run(html).Result.AnchorOut, u"go");
        }},
       {"a run of one blank has no width", &THtmlDialect::BlankRunEmpty,
        [](TRender& on, TRender& off) {

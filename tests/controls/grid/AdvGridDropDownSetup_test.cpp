@@ -384,5 +384,34 @@ TEST_F(DropDownSetupTest, TypingIntoTheMemoEditorUpdatesTheCellBeforeTheEditEnds
   EXPECT_EQ(U8(Grid->Cells(1, 3)), U8(u"Дојран"));
 }
 
+// Alt+Up or Alt+Down in the memo editor's open popup closes it once, keeping what was typed:
+// passed on, the key would open the popup again over the lines of before.
+TEST_F(DropDownSetupTest, AltArrowsInTheMemoEditorsPopupKeepTheTypedLines) {
+  for (uint16_t arrow : {uint16_t(VK_DOWN), uint16_t(VK_UP)}) {
+    SCOPED_TRACE(arrow == VK_DOWN ? "Alt+Down" : "Alt+Up");
+    Open(TEditorType::edMemoDropDown, 1, 2, u"Струга");
+    TGridMemoDropDown* memo = Grid->GetMemoEditor();
+    auto altArrow = [](uint16_t key) {
+      InjectKey(VK_MENU, true);
+      Key(key);
+      InjectKey(VK_MENU, false);
+    };
+    Script().Then([altArrow] { altArrow(VK_DOWN); });
+    RunScript();
+    ASSERT_TRUE(memo->DroppedDown()) << "Alt+Down opens the popup from the editor";
+    Script().Then([altArrow, arrow] {
+      Type(u"Нов ");
+      altArrow(arrow);
+    });
+    RunScript();
+    EXPECT_FALSE(memo->DroppedDown()) << "the key does not open the popup again";
+    ASSERT_EQ(memo->MemoText()->Count(), 1);
+    EXPECT_EQ(U8(memo->MemoText()->Strings(0)), U8(u"Нов Струга"));
+    Press(VK_RETURN);
+    EXPECT_FALSE(memo->Visible());
+    EXPECT_EQ(U8(Grid->Cells(1, 2)), U8(u"Нов Струга\r\n"));
+  }
+}
+
 }  // namespace
 }  // namespace advgridtest
