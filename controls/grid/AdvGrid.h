@@ -896,7 +896,9 @@ class TZozIvozedOrer : public TBaseGrid {
   virtual void CanWheelScroll(bool& allow);
   virtual void AddRow();
   virtual void DoCellClickHook(int ACol, int ARow);
-  virtual bool FormulaEditing(int ACol, int ARow);
+  // Told whether the default editor holds a formula (its text begins with "="), and False
+  // when it loses the focus; the plain grid does nothing with it.
+  virtual void FormulaEditing(bool active);
   // Set-up callbacks of the settings objects.
   // The rectangle a select-all click makes, before the grid sets it; the hook may change it.
   virtual void AdjustMouseSelection(TGridRect& R);

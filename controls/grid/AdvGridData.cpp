@@ -345,6 +345,17 @@ void TSortSettings::SetRow(int value) {
   FRow = value;
 }
 
+void TSortSettings::SetShow(bool value) {
+  FShow = value;
+  if (OnShowChange) OnShowChange();
+}
+
+void TSortSettings::SetHeaderColour(TColor& field, TColor value) {
+  if (field == value) return;
+  field = value;
+  if (OnHeaderColorChange) OnHeaderColorChange();
+}
+
 void TSortSettings::Assign(TPersistent* source) {
   auto* o = dynamic_cast<TSortSettings*>(source);
   if (!o) return;

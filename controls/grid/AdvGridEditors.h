@@ -151,6 +151,7 @@ class TGridUniEdit : public TGridEditorControl<AsgUni::TAsgUniEdit> {
  protected:
   void KeyDown(WORD& key, TShiftState shift) override;
   void KeyPress(char16_t& key) override;
+  void DoEnter() override;
 };
 
 class TGridUniMemo : public TGridEditorControl<AsgUni::TAsgUniMemo> {
@@ -160,6 +161,7 @@ class TGridUniMemo : public TGridEditorControl<AsgUni::TAsgUniMemo> {
 
  protected:
   void KeyDown(WORD& key, TShiftState shift) override;
+  void DoEnter() override;
 };
 
 class TGridUniEditBtn : public TGridEditorControl<AsgUni::TAsgUniEditBtn> {
@@ -170,6 +172,7 @@ class TGridUniEditBtn : public TGridEditorControl<AsgUni::TAsgUniEditBtn> {
  protected:
   void KeyDown(WORD& key, TShiftState shift) override;
   void KeyPress(char16_t& key) override;
+  void DoEnter() override;
 };
 
 class TGridUniCombo : public TGridEditorControl<AsgUni::TASGUniComboBox> {

@@ -344,16 +344,14 @@ void TGridUniCombo::KeyUp(WORD& key, TShiftState shift) {
   const String text = Text();
   const int caret = std::clamp(SelStart(), 0, static_cast<int>(text.size()));
   const String typed = text.substr(0, static_cast<size_t>(caret));
-  if (typed.empty()) return;
-  // Wide text compares as the system's text does: the whole of it, case ignored.
-  TStrings* items = TCustomComboBox::Items();
-  for (int i = 0; i < items->Count(); ++i) {
-    if (!AnsiStartsText(typed, items->Strings(i))) continue;
-    SetItemIndex(i);
-    SetSelStart(static_cast<int>(typed.size()));
-    SetSelLength(static_cast<int>(Text().size() - typed.size()));
-    return;
-  }
+  // Wide text is compared whole, not through a narrower code page.
+  const bool exact = grid->LookupCaseSensitive();
+  const int index =
+      FindCompletion(TCustomComboBox::Items(), exact ? typed : AnsiUpperCase(typed), exact);
+  if (index < 0) return;
+  SetItemIndex(index);
+  SetSelStart(static_cast<int>(typed.size()));
+  SetSelLength(static_cast<int>(Text().size() - typed.size()));
 }
 
 void TGridUniCombo::DoEnter() {

@@ -203,6 +203,10 @@ void TZozIvozedOrer::SetUpCombo(const TEditorPlace& place) {
     if (FEditState.DefaultComboIndex == -1 && combo->ItemIndex() < 0) {
       const int found = items->IndexOf(editText);
       combo->SetItemIndex(found >= 0 ? found : 0);
+      // The item the list picked changes the editor's text, and the grid says so. It is no
+      // change the person made: a data-bound record is not put into editing by it, or merely
+      // opening the cell would store that item.
+      DoEditChange(combo->Text());
       firstItemNotice = true;
     } else if (combo->ItemIndex() < 0) {
       combo->SetItemIndex(FEditState.DefaultComboIndex);

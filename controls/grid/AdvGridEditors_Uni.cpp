@@ -64,6 +64,15 @@ void UniLineKeyDown(TEdit* edit, WORD& key, TShiftState shift, bool storeFirst) 
   grid->EditorHandBack(key, shift, false);
 }
 
+// Entering a wide editor leaves the caret after the text, unless the grid selects it all.
+template <class TEdit>
+void UniEnter(TEdit* edit) {
+  TZozIvozedOrer* grid = edit->Grid();
+  if (!grid || !edit->Visible() || grid->Navigation()->EditSelectAll()) return;
+  edit->SetSelStart(static_cast<int>(edit->Text().size()));
+  edit->SetSelLength(0);
+}
+
 bool UniLineTakes(WORD key) {
   return key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || key == VK_UP || key == VK_DOWN;
 }
@@ -83,6 +92,11 @@ void TGridUniEdit::KeyPress(char16_t& key) {
   TGridEditorControl::KeyPress(key);
 }
 
+void TGridUniEdit::DoEnter() {
+  TGridEditorControl::DoEnter();
+  UniEnter(this);
+}
+
 void TGridUniEdit::Dispatch(TMessage& message) {
   if (UniDispatch<TGridEditorControl>(this, message, false)) return;
   TGridEditorControl::Dispatch(message);
@@ -99,6 +113,11 @@ void TGridUniEditBtn::KeyDown(WORD& key, TShiftState shift) {
 void TGridUniEditBtn::KeyPress(char16_t& key) {
   if (key == u'\r') return;
   TGridEditorControl::KeyPress(key);
+}
+
+void TGridUniEditBtn::DoEnter() {
+  TGridEditorControl::DoEnter();
+  UniEnter(this);
 }
 
 void TGridUniEditBtn::Dispatch(TMessage& message) {
@@ -128,6 +147,11 @@ void TGridUniMemo::KeyDown(WORD& key, TShiftState shift) {
     return;
   }
   grid->EditorHandBack(key, shift, false);
+}
+
+void TGridUniMemo::DoEnter() {
+  TGridEditorControl::DoEnter();
+  UniEnter(this);
 }
 
 void TGridUniMemo::Dispatch(TMessage& message) {

@@ -20,7 +20,6 @@ class TSortSettings : public TPersistent {
   ADVGRID_FIELD(bool, AutoSortForGrouping, true)
   ADVGRID_FIELD(bool, AutoColumnMerge, false)
   ADVGRID_FIELD(int, Column, -1)
-  ADVGRID_FIELD(bool, Show, false)
   ADVGRID_FIELD(bool, IndexShow, false)
   ADVGRID_FIELD(TColor, IndexColor, clYellow)
   ADVGRID_FIELD(TIndexSortKey, IndexSortKey, TIndexSortKey::ikShift)
@@ -36,11 +35,23 @@ class TSortSettings : public TPersistent {
   ADVGRID_FIELD(bool, NormalCellsOnly, false)
   ADVGRID_FIELD(bool, UndoSort, false)
   ADVGRID_FIELD(bool, SortOnVirtualCells, true)
-  ADVGRID_FIELD(TColor, HeaderColor, clNone)
-  ADVGRID_FIELD(TColor, HeaderColorTo, clNone)
-  ADVGRID_FIELD(TColor, HeaderMirrorColor, clNone)
-  ADVGRID_FIELD(TColor, HeaderMirrorColorTo, clNone)
+
  public:
+  // The glyphs and header clicks; setting it repaints the grid (OnShowChange).
+  bool Show() const { return FShow; }
+  void SetShow(bool value);
+  // The sorted column's header colours; a new value repaints the header row
+  // (OnHeaderColorChange).
+  TColor HeaderColor() const { return FHeaderColor; }
+  void SetHeaderColor(TColor value) { SetHeaderColour(FHeaderColor, value); }
+  TColor HeaderColorTo() const { return FHeaderColorTo; }
+  void SetHeaderColorTo(TColor value) { SetHeaderColour(FHeaderColorTo, value); }
+  TColor HeaderMirrorColor() const { return FHeaderMirrorColor; }
+  void SetHeaderMirrorColor(TColor value) { SetHeaderColour(FHeaderMirrorColor, value); }
+  TColor HeaderMirrorColorTo() const { return FHeaderMirrorColorTo; }
+  void SetHeaderMirrorColorTo(TColor value) { SetHeaderColour(FHeaderMirrorColorTo, value); }
+  std::function<void()> OnShowChange;
+  std::function<void()> OnHeaderColorChange;
   TSortSettings();
   ~TSortSettings() override;
   int Row() const { return FRow; }
@@ -56,6 +67,11 @@ class TSortSettings : public TPersistent {
   void Assign(TPersistent* source) override;
 
  private:
+  void SetHeaderColour(TColor& field, TColor value);
+
   int FRow = 0;
+  bool FShow = false;
+  TColor FHeaderColor = clNone, FHeaderColorTo = clNone;
+  TColor FHeaderMirrorColor = clNone, FHeaderMirrorColorTo = clNone;
   std::unique_ptr<TBitmap> FUpGlyph, FDownGlyph, FIndexUpGlyph, FIndexDownGlyph;
 };

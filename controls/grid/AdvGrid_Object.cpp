@@ -197,6 +197,11 @@ void TZozIvozedOrer::CreateOwnedObjects() {
   FHTMLSettings = std::make_unique<THTMLSettings>();
   FSortSettings = std::make_unique<TSortSettings>();
   FSortSettings->FixedRowsOf = [this] { return FixedRows(); };
+  FSortSettings->OnShowChange = [this] { Invalidate(); };
+  // The sorted column's header stands in the last fixed row.
+  FSortSettings->OnHeaderColorChange = [this] {
+    if (FixedRows() > 0) RepaintRow(FixedRows() - 1);
+  };
   FDragDropSettings = std::make_unique<TDragDropSettings>();
   // OLE drag and drop: switching the drop target on registers the grid's window for drops.
   FDragDropSettings->OnDropTargetChange = [this](bool on) { SetOleDropTarget(on); };

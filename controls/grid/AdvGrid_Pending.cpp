@@ -11,7 +11,7 @@
 void TZozIvozedOrer::HandleF2Key() {}
 void TZozIvozedOrer::AdjustKeySelection(TGridRect&) {}
 bool TZozIvozedOrer::IsDataEditing() { return false; }
-bool TZozIvozedOrer::FormulaEditing(int, int) { return false; }
+void TZozIvozedOrer::FormulaEditing(bool) {}
 void TZozIvozedOrer::DisableEditing() { SetEditingOption(false); }
 void TZozIvozedOrer::InplaceEditKeyDown(WORD&, TShiftState) {}
 void TZozIvozedOrer::InplaceEditChar(TMessage&) {}

@@ -128,6 +128,7 @@ void TAdvInplaceEdit::WMKillFocus(TMessage& message) {
   FPendingLead = 0;
   if (grid->LookupHistory() && grid->LookupItems()->IndexOf(Text()) < 0)
     grid->LookupItems()->Add(Text());
+  grid->FormulaEditing(false);
   TInplaceEdit::Dispatch(message);
   const HWND target = reinterpret_cast<HWND>(message.WParam);
   const int col = FEditCol, row = FEditRow;

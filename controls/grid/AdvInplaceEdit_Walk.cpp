@@ -72,10 +72,12 @@ void TAdvInplaceEdit::WMKeyUp(TMessage& message) {
   TZozIvozedOrer* grid = AdvGrid();
   if (!grid || !HandleAllocated() || !Visible()) return;
   const int caret = SelStart();
-  if (caret <= 0) return;
-  // Where the character before the caret stands, for a hint that follows the typing.
-  const LRESULT pos = Perform(EM_POSFROMCHAR, static_cast<WPARAM>(caret - 1), 0);
-  grid->DoEditorTextChange(Text(),
-                           {static_cast<int16_t>(LOWORD(pos)), static_cast<int16_t>(HIWORD(pos))},
-                           caret);
+  if (caret > 0) {
+    // Where the character before the caret stands, for a hint that follows the typing.
+    const LRESULT pos = Perform(EM_POSFROMCHAR, static_cast<WPARAM>(caret - 1), 0);
+    grid->DoEditorTextChange(
+        Text(), {static_cast<int16_t>(LOWORD(pos)), static_cast<int16_t>(HIWORD(pos))}, caret);
+  }
+  const String text = Text();
+  grid->FormulaEditing(!text.empty() && text[0] == u'=');
 }

@@ -774,5 +774,57 @@ TEST_F(EditTest, EachKeyReleaseTellsTheGridTheTextAndWhereTheCaretStands) {
   delete grid;
 }
 
+// A grid that records what its editor tells it about formula editing.
+class TFormulaGrid : public TZozIvozedOrer {
+ public:
+  using TZozIvozedOrer::TZozIvozedOrer;
+  std::vector<bool> Told;
+  void FormulaEditing(bool active) override { Told.push_back(active); }
+};
+
+TEST_F(EditTest, TheEditorTellsTheGridWhenItHoldsAFormulaAndWhenItLeaves) {
+  auto* grid = new TFormulaGrid(Form);
+  grid->SetParent(Form);
+  grid->SetBounds(10, 320, 500, 90);
+  grid->SetOptions(grid->Options() << goEditing);
+  grid->SetCells(1, 1, u"=1+2");
+  grid->SetCells(2, 1, u"plain");
+  grid->SetFocus();
+  grid->FocusCell(1, 1);
+  Script().Then([] {
+    Key(VK_F2);
+    Key(VK_END);
+  });
+  RunScript();
+  ASSERT_TRUE(grid->EditorMode());
+  ASSERT_FALSE(grid->Told.empty());
+  EXPECT_TRUE(grid->Told.back()) << "a text beginning with = is a formula";
+  // The same editor over a plain text: no formula, whatever was said before.
+  Script().Then([] { Key(VK_ESCAPE); });
+  RunScript();
+  grid->FocusCell(2, 1);
+  Script().Then([] {
+    Key(VK_F2);
+    Key(VK_END);
+  });
+  RunScript();
+  ASSERT_TRUE(grid->EditorMode());
+  EXPECT_FALSE(grid->Told.back());
+  // Back to the formula, then the focus goes elsewhere: the grid hears False last.
+  Script().Then([] { Key(VK_ESCAPE); });
+  RunScript();
+  grid->FocusCell(1, 1);
+  Script().Then([] {
+    Key(VK_F2);
+    Key(VK_END);
+  });
+  RunScript();
+  ASSERT_TRUE(grid->Told.back());
+  Grid->SetFocus();
+  RunScript();
+  EXPECT_FALSE(grid->Told.back()) << "leaving the editor ends the formula";
+  delete grid;
+}
+
 }  // namespace
 }  // namespace advgridtest

@@ -454,6 +454,25 @@ TEST_F(EditorTypingTest, LookupTypingCompletesWithCyrillicItems) {
     EXPECT_EQ(edit->SelLength(), 0);
     Press(VK_ESCAPE);
   }
+  // Case-sensitive lookup: the lower-case start of a capitalised item completes nothing. The
+  // combo boxes' own case-free completion is switched off: the grid's lookup is under test.
+  Grid->SetLookupCaseSensitive(true);
+  Grid->GridCombo()->SetAutoComplete(false);
+  Grid->GridUniCombo()->SetAutoComplete(false);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Name) + ", case-sensitive");
+    Open(c.Type, 1, 3, u"");
+    TCustomEdit* edit = c.Edit();
+    ASSERT_NE(edit, nullptr);
+    edit->SetText(u"");
+    TypeOnLayout(u"ма");
+    EXPECT_EQ(U8(edit->Text()), "ма");
+    EXPECT_EQ(edit->SelLength(), 0);
+    Press(VK_ESCAPE);
+  }
+  Grid->SetLookupCaseSensitive(false);
+  Grid->GridCombo()->SetAutoComplete(true);
+  Grid->GridUniCombo()->SetAutoComplete(true);
 }
 
 TEST_F(EditorTypingTest, SpinPageHomeAndEndStepWithinTheRangeAndReport) {

@@ -3,6 +3,7 @@
 // typed character handed on) and take-down (the value stored, the control put away), and the
 // order of the events of one edit.
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -214,12 +215,17 @@ TEST_F(SpecialEditorTest, AListComboEndedByAClickReportsItsItemAndValidatesLast)
   CellType = TEditorType::edComboList;
   Grid->SetCells(1, 1, u"нема ја");
   Grid->FocusCell(1, 1);
+  // The item the list picks by itself changes the editor's text as a person's pick does.
+  Grid->OnEditChange = [this](TObject*, int, int, const String& value) {
+    Trace.push_back("EditChange " + U8(value));
+  };
   Press(VK_F2);
   EXPECT_EQ(Grid->GridCombo()->ItemIndex(), 0);
   ClickCell(2, 3);
+  Grid->OnEditChange = nullptr;
   const std::vector<std::string> expected = {
-      "GetEditorType", "GetEditorProp", "ComboChange 0", "ComboObjectChange 0", "SetEditText",
-      "EditingDone",   "CellValidate",  "EditCellDone"};
+      "GetEditorType", "GetEditorProp", "EditChange јаболко", "ComboChange 0",
+      "ComboObjectChange 0", "SetEditText", "EditingDone", "CellValidate", "EditCellDone"};
   EXPECT_EQ(Trace, expected);
   EXPECT_EQ(U8(Grid->Cells(1, 1)), "јаболко");
 }
@@ -280,6 +286,46 @@ TEST_F(SpecialEditorTest, TheTypedCharacterReachesTheEditorsThatTakeIt) {
   EXPECT_EQ(U8(Grid->GridUniEdit()->Text()), U8(pair));
   ClickCell(3, 6);
   EXPECT_EQ(U8(Grid->GetCellWideText(1, 6)), U8(pair));
+}
+
+TEST_F(SpecialEditorTest, AWideEditorOpensWithTheCaretAfterItsTextUnlessAllIsSelected) {
+  struct TCase {
+    const char* Name;
+    TEditorType Type;
+    std::function<TCustomEdit*()> Editor;
+    bool SelectsAllAnyway;  // the memo selects a text it opens with
+  };
+  const TCase cases[] = {
+      {"wide edit", TEditorType::edUniEdit, [this] { return Grid->GridUniEdit(); }, false},
+      {"wide edit button", TEditorType::edUniEditBtn, [this] { return Grid->GridUniEditBtn(); },
+       false},
+      {"wide memo", TEditorType::edUniMemo, [this] { return Grid->GridUniMemo(); }, true},
+  };
+  const String text = u"Ђорђе";
+  const int length = static_cast<int>(text.size());
+  for (const bool selectAll : {false, true}) {
+    Grid->Navigation()->SetEditSelectAll(selectAll);
+    int row = 1;
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (selectAll ? ", EditSelectAll" : ""));
+      CellType = c.Type;
+      Grid->SetCells(1, row, text);
+      Grid->FocusCell(1, row);
+      Press(VK_F2);
+      TCustomEdit* editor = c.Editor();
+      ASSERT_TRUE(editor->Visible());
+      if (selectAll || c.SelectsAllAnyway) {
+        EXPECT_EQ(editor->SelStart(), 0);
+        EXPECT_EQ(editor->SelLength(), length);
+      } else {
+        EXPECT_EQ(editor->SelStart(), length);
+        EXPECT_EQ(editor->SelLength(), 0);
+      }
+      Press(VK_ESCAPE);
+      ++row;
+    }
+  }
+  Grid->Navigation()->SetEditSelectAll(false);
 }
 
 TEST_F(SpecialEditorTest, SpinAndDateValuesThatDoNotConvertNeverRaise) {

@@ -1,6 +1,7 @@
 // Settings that change what is shown repaint it at once: the modified-cell colour repaints column
 // 0, hiding the selection repaints the grid, a new row indicator the focused row's indicator cell,
-// and a new look the floating footer strip.
+// a new look the floating footer strip, the sort glyphs the grid and a sorted-header colour the
+// header row.
 #include <functional>
 
 #include "controls/grid/AdvGridFooter.h"
@@ -41,6 +42,20 @@ TEST(GridSettingRepaints, EachSettingRepaintsWhatItShows) {
        },
        [](RepaintCase& t) {
          EXPECT_TRUE(t.Dirty(0, t.Grid->Row()));
+         EXPECT_FALSE(t.Dirty(3, 3));
+       }},
+      {"sort glyphs shown", [](RepaintCase& t) { t.Grid->SortSettings()->SetShow(true); },
+       [](RepaintCase& t) {
+         EXPECT_TRUE(t.Dirty(2, 0));
+         EXPECT_TRUE(t.Dirty(4, 8));
+       }},
+      {"sorted header colour",
+       [](RepaintCase& t) {
+         ASSERT_EQ(t.Grid->FixedRows(), 1);
+         t.Grid->SortSettings()->SetHeaderMirrorColorTo(clRed);
+       },
+       [](RepaintCase& t) {
+         for (int c = 0; c < t.Grid->ColCount(); ++c) EXPECT_TRUE(t.Dirty(c, 0)) << c;
          EXPECT_FALSE(t.Dirty(3, 3));
        }},
   };
