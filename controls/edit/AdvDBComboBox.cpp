@@ -286,14 +286,14 @@ void TAdvDBComboBox::KeyPress(char16_t& key) {
     key = 0;
     return;
   }
+  // The program's handler sees every key first, Escape included.
+  TAdvCustomCombo::KeyPress(key);
+  if (key == u'\b' || key == kCtrlV || key == kCtrlX || IsPrintableChar(key)) FDataLink->Edit();
   if (key == VK_ESCAPE) {
     FDataLink->Reset();
     SelectAll();
     key = 0;
-    return;
   }
-  TAdvCustomCombo::KeyPress(key);
-  if (key == u'\b' || key == kCtrlV || key == kCtrlX || IsPrintableChar(key)) FDataLink->Edit();
 }
 
 void TAdvDBComboBox::DropDown() {

@@ -343,6 +343,12 @@ void TAdvEdit::CorrectCaretAfterClick() {
 
 void TAdvEdit::CMWantSpecialKey(TMessage& message) {
   TCustomForm* form = GetParentForm(this);
+  // The parent window sees the key too, as if it had been pressed there.
+  auto passToParent = [this](WORD key) {
+    if (!Parent() || !Parent()->HandleAllocated()) return;
+    PostMessage(Parent()->Handle(), WM_KEYDOWN, key, 0);
+    PostMessage(Parent()->Handle(), WM_KEYUP, key, 0);
+  };
   if (message.CharCode() == VK_ESCAPE && FCanUndo && form && !form->KeyPreview()) {
     if (LookupVisible()) {
       HideLookup();
@@ -354,8 +360,12 @@ void TAdvEdit::CMWantSpecialKey(TMessage& message) {
     SetModifiedState(false);
     // Not claimed: the form's cancel handling still sees the key.
     message.Result = 0;
+    passToParent(VK_ESCAPE);
     return;
   }
+  if (message.CharCode() == VK_RETURN && form && !form->KeyPreview() && Parent() &&
+      Parent()->HandleAllocated() && GetFocus() == Parent()->Handle())
+    passToParent(VK_RETURN);
   TCustomEdit::Dispatch(message);
 }
 

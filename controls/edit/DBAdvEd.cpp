@@ -182,17 +182,13 @@ void TDBAdvEdit::KeyDown(WORD& key, TShiftState shift) {
     return;
   }
   bool shiftInsert = key == VK_INSERT && shift.Contains(ssShift);
-  if ((key == VK_DELETE || key == VK_BACK || shiftInsert) && !EditCanModify()) {
+  // A refused key reaches the program's handler as 0, so it still learns a key went down.
+  if ((key == VK_DELETE || key == VK_BACK || shiftInsert) && !EditCanModify())
     key = 0;
-    return;
-  }
-  if (key == VK_DELETE && FDataLink->ReadOnly()) {
+  else if (key == VK_DELETE && FDataLink->ReadOnly())
     key = 0;
-    return;
-  }
-  bool editAfter = key == VK_DELETE || shiftInsert;
   TAdvEdit::KeyDown(key, shift);
-  if (editAfter) FDataLink->Edit();
+  if (key == VK_DELETE || (key == VK_INSERT && shift.Contains(ssShift))) FDataLink->Edit();
 }
 
 void TDBAdvEdit::KeyPress(char16_t& key) {
@@ -205,6 +201,9 @@ void TDBAdvEdit::KeyPress(char16_t& key) {
     key = 0;
     return;
   }
+  // The program's handler sees every key first; one it cancels leaves the record alone.
+  TAdvEdit::KeyPress(key);
+  if (key == 0) return;
   TField* field = Field();
   bool rejected = IsPrintable(key) && field && !field->IsValidChar(key) && key != u'.' &&
                   key != u',';
@@ -218,9 +217,7 @@ void TDBAdvEdit::KeyPress(char16_t& key) {
     FDataLink->Reset();
     SelectValue();
     key = 0;
-    return;
   }
-  TAdvEdit::KeyPress(key);
 }
 
 void TDBAdvEdit::Change() {

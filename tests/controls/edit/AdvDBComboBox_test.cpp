@@ -157,6 +157,17 @@ TEST_F(DBComboTest, AReadOnlyLinkIgnoresKeyChoices) {
   EXPECT_EQ(Data.State(), dsBrowse);
 }
 
+// The program's key-press handler sees Escape before the combo shows the field's value again.
+TEST_F(DBComboTest, TheProgramsKeyPressHandlerSeesEscape) {
+  std::u16string pressed;
+  Combo->OnKeyPress = [&](TObject*, char16_t& key) { pressed.push_back(key); };
+  Focus(Combo);
+  PressKey(VK_DOWN);
+  PressKey(VK_ESCAPE);
+  EXPECT_EQ(pressed, u"\x1b");
+  EXPECT_EQ(Combo->GetComboText(), u"Not Active");
+}
+
 TEST_F(DBComboTest, DroppingTheListEditsAndClosingItUnchosenShowsTheFieldAgain) {
   Form->Show();
   Focus(Combo);

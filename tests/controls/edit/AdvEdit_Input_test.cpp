@@ -1,5 +1,7 @@
 // Typing, the keys around prefix and suffix, Escape and pasting into the enhanced edit, each
 // table run under both locales.
+#include <vector>
+
 #include "tests/controls/edit/AdvEditTestSupport.h"
 
 namespace {
@@ -126,10 +128,15 @@ TEST_P(TypingTest, EscapeRestoresTheValueTheEditHadWhenItGotTheFocus) {
   TypeKeys(u"xyz");
   ASSERT_NE(Edit->Text(), u"Петар");
   EXPECT_TRUE(Edit->Modified());
+  std::vector<WORD> parentKeys;
+  Form->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { parentKeys.push_back(key); };
+  Form->OnKeyUp = [&](TObject*, WORD& key, TShiftState) { parentKeys.push_back(key); };
   PressKey(VK_ESCAPE);
   EXPECT_EQ(Edit->Text(), u"Петар");
   EXPECT_EQ(Edit->SelText(), u"Петар");
   EXPECT_FALSE(Edit->Modified());
+  EXPECT_EQ(parentKeys, (std::vector<WORD>{VK_ESCAPE, VK_ESCAPE}))
+      << "the parent window gets Escape down and up";
   // Without CanUndo, Escape leaves the typing alone.
   Edit->SetCanUndo(false);
   Focus(Edit);

@@ -1,6 +1,9 @@
 // The data-aware edit over a scripted dataset: what it shows of the field, how typing puts the
 // dataset into edit state, and what it writes back.
+#include <vector>
+
 #include "controls/edit/DBAdvEd.h"
+#include "platform/ui/ControlChars.h"
 #include "tests/controls/edit/AdvEditTestSupport.h"
 #include "tests/support/ScriptedDataSet.h"
 
@@ -87,6 +90,34 @@ TEST_F(DBEditTest, AReadOnlyLinkRefusesKeysWithABeep) {
   TypeKeys(u"aЖ");
   EXPECT_EQ(Data.State(), dsBrowse);
   EXPECT_EQ(active->Text(), u"2");
+}
+
+// The program's key handlers see each key before the edit acts on it, Escape and keys the
+// edit then refuses included.
+TEST_F(DBEditTest, TheProgramsKeyHandlersSeeEveryKeyFirst) {
+  TDBAdvEdit* name = Bind(u"NAME");
+  std::u16string seen;
+  name->OnKeyPress = [&](TObject*, char16_t& key) { seen.push_back(key); };
+  Focus(name);
+  PressKey(VK_END);
+  TypeKeys(u"x");
+  PressKey(VK_ESCAPE);
+  EXPECT_EQ(seen, u"x\x1b") << "the handler sees Escape too";
+  EXPECT_EQ(name->Text(), u"Ана");
+  Data.Cancel();
+  // On a read-only link Ctrl+C still reaches the handler.
+  name->SetReadOnly(true);
+  seen.clear();
+  PressCtrl(u'C');
+  EXPECT_EQ(seen, std::u16string(1, kCtrlC));
+
+  // Delete on a read-only link goes down as 0 to the key-down handler and changes nothing.
+  std::vector<WORD> down;
+  name->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { down.push_back(key); };
+  PressKey(VK_DELETE);
+  EXPECT_EQ(down, std::vector<WORD>{0});
+  EXPECT_EQ(name->Text(), u"Ана");
+  EXPECT_EQ(Data.State(), dsBrowse);
 }
 
 TEST_F(DBEditTest, ANumericEditOnAFloatFieldKeepsItsDecimals) {
