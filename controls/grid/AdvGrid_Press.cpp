@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/GridFlagGuard.h"
 #include "controls/common/AdvUtil.h"
 #include "controls/html/AsgHTMLE.h"
 #include "platform/rtl/TextCompare.h"
@@ -310,10 +311,8 @@ bool TZozIvozedOrer::PressButton(int ACol, int ARow, int X, int Y) {
   HideInplaceEdit();
   if (!IsFixed(ACol, ARow)) {
     // Only consulted: the focus does not go there, so no cell or row event may fire for it.
-    const bool wasInternal = FInternalMove;
-    FInternalMove = true;
+    TFlagGuard internal(FInternalMove);
     SelectCell(ACol, ARow);
-    FInternalMove = wasInternal;
   }
   const TPoint p{X, Y};
   const TRect box = button ? GetButtonRect(real, ARow) : GetExpandRect(real, ARow);

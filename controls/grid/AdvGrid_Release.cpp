@@ -8,6 +8,7 @@
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Check.h"
 #include "controls/grid/AdvGridLineMove.h"
+#include "controls/grid/GridFlagGuard.h"
 #include "platform/win/Messages.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
@@ -91,14 +92,10 @@ void TZozIvozedOrer::WMLButtonUp(TMessage& message) {
     FMovedDuringRelease = true;
   }
   // Without the floating header the base grid makes the row move itself.
-  FBaseRowMove = state == gsRowMoving && !headerShown;
-  try {
+  {
+    TFlagGuard baseRowMove(FBaseRowMove, state == gsRowMoving && !headerShown);
     TBaseGrid::Dispatch(message);
-  } catch (...) {
-    FBaseRowMove = false;
-    throw;
   }
-  FBaseRowMove = false;
   ReleaseDisjunct(ACol, ARow);
   ReleaseSelectionResize();
   // A size or move made by this release leaves the header unsorted.
@@ -331,15 +328,9 @@ void TZozIvozedOrer::WMLButtonDblClk(TMessage& message) {
   }
   const bool controlCell = ACol >= 0 && ARow >= 0 && IsCheckRadioButtonCell(GetRealCol(ACol), ARow);
   // A double click that edits a range moves the focus itself: the cell selection accepts it.
-  const bool wasInternal = FInternalMove;
-  if (FMouseActions->RangeSelectAndEdit() && !controlCell) FInternalMove = true;
-  try {
-    DoubleClickCell(message, ACol, ARow, controlCell);
-  } catch (...) {
-    FInternalMove = wasInternal;
-    throw;
-  }
-  FInternalMove = wasInternal;
+  TFlagGuard internal(FInternalMove,
+                      FInternalMove || (FMouseActions->RangeSelectAndEdit() && !controlCell));
+  DoubleClickCell(message, ACol, ARow, controlCell);
 }
 
 void TZozIvozedOrer::DoubleClickCell(TMessage& message, int ACol, int ARow, bool controlCell) {

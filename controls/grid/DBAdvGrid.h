@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/GridFlagGuard.h"
 #include "platform/db/DataLink.h"
 #include "platform/rtl/Collection.h"
 
@@ -269,19 +270,6 @@ struct TDBGridFlags {
            SettingAppendRow || RepositioningAppend || SyncScrolling || InSelectCell ||
            EditorRefresh;
   }
-};
-
-// Sets a flag for a scope and puts back what it held, also when an exception passes.
-class TFlagGuard {
- public:
-  explicit TFlagGuard(bool& flag, bool value = true) : FFlag(flag), FOld(flag) { flag = value; }
-  ~TFlagGuard() { FFlag = FOld; }
-  TFlagGuard(const TFlagGuard&) = delete;
-  TFlagGuard& operator=(const TFlagGuard&) = delete;
-
- private:
-  bool& FFlag;
-  bool FOld;
 };
 
 // Disables a dataset's controls for a scope; enabled again on every path.
