@@ -162,6 +162,7 @@ void TAdvCustomGlowButton::Assign(TPersistent* source) {
   SetBorderStyle(s->BorderStyle());
   SetCancel(s->Cancel());
   SetCaption(s->Caption());
+  SetConstraints(s->Constraints());
   SetDefault(s->Default());
   SetFont(s->Font());
   SetImageIndex(s->ImageIndex());
@@ -170,6 +171,8 @@ void TAdvCustomGlowButton::Assign(TPersistent* source) {
   SetImages(s->Images());
   SetDisabledImages(s->DisabledImages());
   SetDisabledPicture(s->DisabledPicture());
+  DragMode = s->DragMode;
+  DragKind = s->DragKind;
   SetFocusType(s->FocusType());
   SetHotImages(s->HotImages());
   SetHotPicture(s->HotPicture());

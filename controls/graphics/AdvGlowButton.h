@@ -515,6 +515,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IComponentStyle, publ
   void CMDialogChar(TMessage& message);
   void CMButtonPressed(TMessage& message);
   void WMLButtonUp(TMessage& message);
+  void CancelPress();
   void StartFadeTimer();
   void FadeTimerTick();
   void StopFadeTimer();

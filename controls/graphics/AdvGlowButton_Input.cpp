@@ -61,6 +61,12 @@ void TAdvCustomGlowButton::Dispatch(TMessage& message) {
       TCustomControl::Dispatch(message);
       return;
     case WM_LBUTTONUP: WMLButtonUp(message); return;
+    case WM_CAPTURECHANGED:
+      TCustomControl::Dispatch(message);
+      // The drop-down menu takes the mouse on purpose while the button shows its press.
+      if (FHeld && !FMenuShowing && reinterpret_cast<HWND>(message.LParam) != Handle())
+        CancelPress();
+      return;
     default: TCustomControl::Dispatch(message);
   }
 }
@@ -299,6 +305,14 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& message) {
   if (!released && !FMenuShowing) TCustomControl::Dispatch(message);
   if (FStyle == bsCheck || FGroupIndex > 0) Repaint();
   Invalidate();
+}
+
+// A press whose release will never reach the button (a cancelled mode, another window taking the
+// mouse, the form closing under it) ends as a release outside the button: no click, and the
+// button rises instead of keeping its pressed look until it is next pressed.
+void TAdvCustomGlowButton::CancelPress() {
+  FLButtonDownSeen = false;
+  Perform(WM_LBUTTONUP, 0, static_cast<LPARAM>(-1));
 }
 
 void TAdvCustomGlowButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {

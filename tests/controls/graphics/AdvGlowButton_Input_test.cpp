@@ -3,6 +3,7 @@
 // virtual clock with its blended colours, the modal result and Assign.
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
 #include "tests/controls/graphics/GlowButtonTestSupport.h"
 
 namespace {
@@ -318,6 +319,128 @@ TEST_F(GlowInput, AClickGivesTheFormTheButtonsModalResult) {
   EXPECT_EQ(Form->ShowModal(), mrCancel);
 }
 
+// A dialog ended through its cancel button and shown again looks as it did the first time:
+// only the control with the focus looks focused, and no button keeps the press, the hover or the
+// focus frame of the way the first showing ended.
+TEST_F(GlowInput, ADialogShownAgainAfterACancelKeepsNoPressHoverOrFocusFrame) {
+  auto* edit = new TEdit(Form);
+  edit->SetBounds(10, 10, 150, 24);
+  edit->SetParent(Form);
+  TAdvGlowButton* ok = Add(u"Во ред", Bounds(10, 60, 90, 32));
+  ok->SetTabStop(true);
+  ok->SetDefault(true);
+  ok->SetModalResult(mrOk);
+  TAdvGlowButton* cancel = Add(u"Откажи", Bounds(120, 60, 90, 32));
+  cancel->SetTabStop(true);
+  cancel->SetCancel(true);
+  cancel->SetModalResult(mrCancel);
+  const TRect whole = Rect(0, 0, 90, 32);
+  const TPoint away = At(Form, 400, 280);
+  // The look of both buttons with the focus in the edit and the pointer elsewhere.
+  auto restLook = [&] {
+    InjectMouseMove(away);
+    edit->SetFocus();
+  };
+  auto capture = [&](std::vector<COLORREF>& okLook, std::vector<COLORREF>& cancelLook) {
+    ok->Repaint();
+    cancel->Repaint();
+    okLook = Pixels(ok, whole);
+    cancelLook = Pixels(cancel, whole);
+  };
+
+  struct TWay {
+    const char* name;
+    std::function<void()> start;   // inside the first showing
+    std::function<void()> finish;  // after it closed (what the user lets go of)
+  };
+  const std::vector<TWay> ways = {
+      {"a click on the cancel button", [&] { Click(cancel); }, [] {}},
+      {"Space on the focused cancel button",
+       [&] {
+         cancel->SetFocus();
+         InjectKey(VK_SPACE, true);
+       },
+       [] { InjectKey(VK_SPACE, false); }},
+      {"Escape in the edit", [&] { Key(VK_ESCAPE); }, [] {}},
+      {"Escape with the focus on the other button",
+       [&] {
+         ok->SetFocus();
+         Key(VK_ESCAPE);
+       },
+       [] {}},
+      {"Escape while the other button is held",
+       [&] {
+         Press(CenterOf(ok));
+         Key(VK_ESCAPE);
+       },
+       [&] { Release(CenterOf(ok)); }},
+      {"the press taken away by a cancelled mode",
+       [&] {
+         Press(CenterOf(cancel));
+         Script().Then([&] {
+           EXPECT_TRUE(cancel->Pressed());
+           SendMessage(cancel->Handle(), WM_CANCELMODE, 0, 0);
+           Form->SetModalResult(mrCancel);
+         });
+       },
+       [&] { Release(CenterOf(cancel)); }},
+      {"the capture lost to another window",
+       [&] {
+         Press(CenterOf(ok));
+         Script().Then([&] {
+           EXPECT_TRUE(ok->Pressed());
+           ReleaseCapture();
+           Form->SetModalResult(mrCancel);
+         });
+       },
+       [&] { Release(CenterOf(ok)); }},
+  };
+  // Buttons without a tab stop are not left by the focus, which would end their press anyway.
+  for (bool tabStop : {true, false}) {
+    ok->SetTabStop(tabStop);
+    cancel->SetTabStop(tabStop);
+    for (const TWay& way : ways) {
+      SCOPED_TRACE(way.name);
+      SCOPED_TRACE(tabStop ? "with tab stops" : "without tab stops");
+      std::vector<COLORREF> okBefore, cancelBefore, okAfter, cancelAfter;
+      Script().Then(restLook);
+      Script().AdvanceBy(300);
+      Script().Then([&] { capture(okBefore, cancelBefore); });
+      Script().Then(way.start);
+      EXPECT_EQ(Form->ShowModal(), mrCancel);
+      Script().Then(way.finish);
+      RunScript();
+
+      // Shown again, the form gives the focus back where it was: a button without the focus looks
+      // as the first time; once the focus is in the edit again, both do.
+      std::vector<COLORREF> okBack, cancelBack;
+      bool okFocused = false, cancelFocused = false;
+      Script().Then([&] { InjectMouseMove(away); });
+      Script().AdvanceBy(300);
+      Script().Then([&] {
+        okFocused = ok->Focused();
+        cancelFocused = cancel->Focused();
+        capture(okBack, cancelBack);
+      });
+      Script().Then(restLook);
+      Script().AdvanceBy(300);
+      Script().Then([&] {
+        capture(okAfter, cancelAfter);
+        Form->SetModalResult(mrOk);
+      });
+      EXPECT_EQ(Form->ShowModal(), mrOk);
+      EXPECT_EQ(okBack == okBefore, !okFocused) << "the other button framed when focused only";
+      EXPECT_EQ(cancelBack == cancelBefore, !cancelFocused)
+          << "the cancel button framed when focused only";
+      EXPECT_TRUE(okAfter == okBefore) << "the other button looks as the first time";
+      EXPECT_TRUE(cancelAfter == cancelBefore) << "the cancel button looks as the first time";
+      EXPECT_EQ(cancel->ButtonState(), 0);
+      EXPECT_FALSE(cancel->Pressed());
+      EXPECT_FALSE(ok->Pressed());
+    }
+  }
+}
+
 // Assign copies the button's own settings from another glow button, but not its look, its
 // place in a group or its drop-down; any other source is ignored.
 TEST_F(GlowInput, AssignCopiesTheButtonsSettingsButNotItsLookOrGroup) {
@@ -332,6 +455,9 @@ TEST_F(GlowInput, AssignCopiesTheButtonsSettingsButNotItsLookOrGroup) {
   source->SetStyle(bsCheck);
   source->SetGroupIndex(3);
   source->SetDropDownButton(true);
+  source->Constraints()->SetMinWidth(70);
+  source->DragMode = dmAutomatic;
+  source->DragKind = dkDock;
   TAdvGlowButton* target = Add(u"Цел", Bounds(100, 10, 80, 30));
   const TColor targetColor = target->Appearance()->Color();
 
@@ -342,6 +468,9 @@ TEST_F(GlowInput, AssignCopiesTheButtonsSettingsButNotItsLookOrGroup) {
   EXPECT_EQ(target->Spacing(), 9);
   EXPECT_TRUE(target->Transparent());
   EXPECT_FALSE(target->TabStop());
+  EXPECT_EQ(target->Constraints()->MinWidth(), 70);
+  EXPECT_EQ(target->DragMode, dmAutomatic);
+  EXPECT_EQ(target->DragKind, dkDock);
   EXPECT_EQ(target->Notes()->Text(), source->Notes()->Text());
   EXPECT_EQ(target->Appearance()->Color(), targetColor) << "the look stays";
   EXPECT_EQ(target->Style(), bsButton);
