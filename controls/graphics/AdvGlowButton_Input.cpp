@@ -405,7 +405,9 @@ void TAdvCustomGlowButton::KeyUp(WORD& key, TShiftState shift) {
     if (FGroupIndex != 0) {
       FPressed = !FPressed;
       FDown = !FDown;
-      if (FPressed) FState = 4;
+      // The key's pressed look ends with the key: a button now down shows checked, else normal
+      // (the key press itself always leaves pressed False here).
+      FState = FPressed || FDown ? 4 : 0;
       BroadcastGroup();
     } else {
       FPressed = false;

@@ -91,6 +91,21 @@ TEST_F(GlowInput, SpaceShowsThePressOnKeyDownClicksOnThePressAndRisesOnKeyUp) {
   RunScript();
   EXPECT_EQ(b->ButtonState(), 0);
   EXPECT_EQ(Events.size(), 1u);
+
+  // A grouped button goes down with Space, releases the group's other one and, once the key is
+  // up, shows checked rather than keeping the pressed look; Space again lets it up.
+  TAdvGlowButton* other = Add(u"b", Bounds(100, 10, 80, 30));
+  for (TAdvGlowButton* g : {b, other}) g->SetGroupIndex(1);
+  other->SetDown(true);
+  Script().Then([&] { Key(VK_SPACE); });
+  RunScript();
+  EXPECT_TRUE(b->Down());
+  EXPECT_FALSE(other->Down());
+  EXPECT_EQ(b->ButtonState(), 4);
+  Script().Then([&] { Key(VK_SPACE); });
+  RunScript();
+  EXPECT_FALSE(b->Down());
+  EXPECT_EQ(b->ButtonState(), 0);
 }
 
 TEST_F(GlowInput, EnterAndEscapeAsDialogKeys) {
