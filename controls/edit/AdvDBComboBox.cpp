@@ -180,6 +180,22 @@ void TAdvDBComboBox::SetStyle(TComboBoxStyle value) {
         u"Style must be csOwnerDrawFixed or csOwnerDrawVariable when ShowImages = True");
   TCustomComboBox::SetStyle(value);
   SetEditReadOnly();
+  GuardSimpleList();
+}
+
+// The simple style shows its list under the edit all the time; a press on it picks an item, so
+// it is taken only when the record can be edited (a read-only record does not even take the
+// focus from it).
+void TAdvDBComboBox::GuardSimpleList() {
+  if (Style() != csSimple) return;
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* part = Controls(i);
+    if (part == EditControl()) continue;
+    part->SetWindowProc([this, inherited = part->WindowProc()](TMessage& message) {
+      if (message.Msg == WM_LBUTTONDOWN && DataSource() && !FDataLink->Edit()) return;
+      inherited(message);
+    });
+  }
 }
 
 void TAdvDBComboBox::Notification(TComponent* component, TOperation operation) {

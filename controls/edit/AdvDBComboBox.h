@@ -91,6 +91,7 @@ class TAdvDBComboBox : public TAdvCustomCombo {
   void ActiveChange(TObject* sender);
   void UpdateLabelField();
   void SetEditReadOnly();
+  void GuardSimpleList();
 
   std::unique_ptr<TFieldDataLink> FDataLink;
   String FLabelField;

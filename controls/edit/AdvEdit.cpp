@@ -65,6 +65,8 @@ TAdvEdit::~TAdvEdit() {
   }
 }
 
+// No multi-line style: it would only be there to let the formatting rectangle be set
+// (EM_SETRECTNP), which the platform's single-line edit honours as it is.
 void TAdvEdit::CreateParams(TCreateParams& params) {
   TCustomEdit::CreateParams(params);
   params.Style &= ~(ES_RIGHT | ES_CENTER);

@@ -285,6 +285,7 @@ class TAdvEdit : public TCustomEdit, public TLabelSettings<AdvEdit::TLabelPositi
 
   // --- Looks and focus (AdvEdit_Look.cpp) ---
   void SetEditRect();
+  void SetEditRect(bool flat);
   void ApplyStateColors();
   void SetURLLook(bool on);
   void UpdateURLLook();

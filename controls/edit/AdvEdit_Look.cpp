@@ -25,13 +25,15 @@ constexpr bool kComCtl6 = PlatformInfo::ComCtlMajorVersion >= 6;
 
 // --- The formatting rectangle and alignment ------------------------------------------------------
 
-void TAdvEdit::SetEditRect() {
+void TAdvEdit::SetEditRect() { SetEditRect(FFlat); }
+
+void TAdvEdit::SetEditRect(bool flat) {
   if (!HandleAllocated()) return;
   const int width = ClientWidth();
   const int height = ClientHeight();
   const int edge = TextInset(BorderStyle());
   // The edit counts as three-dimensional, so no extra margin is taken off its sides.
-  TRect r = FFlat ? TRect{4, 3, width - 4, height - 4} : TRect{0, 0, width, height};
+  TRect r = flat ? TRect{4, 3, width - 4, height - 4} : TRect{0, 0, width, height};
   r = TRect{r.Left + edge, r.Top + edge, std::max(r.Left + edge, r.Right - edge),
             std::max(r.Top + edge, r.Bottom - edge)};
   Perform(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
@@ -317,6 +319,11 @@ void TAdvEdit::DoEnter() {
   FSavedAlign = FEditAlign;
   FFocusAlignActive = FocusAlign != TEditAlign::eaDefault && FocusAlign != FEditAlign;
   if (FFocusAlignActive) SetEditAlign(FocusAlign);
+  // A borderless edit draws its focus border or empty text inside the client area: the text
+  // moves in by the flat margins so that the frame does not cover it.
+  if (((!FEmptyText.empty() && Text().empty()) || FFocusBorder || FocusBorderColor != clNone) &&
+      BorderStyle() == bsNone)
+    SetEditRect(true);
   Invalidate();
 }
 

@@ -1,6 +1,8 @@
 // TDBAdvEdit: the enhanced edit bound to one field through a field data link.
 #include "controls/edit/DBAdvEd.h"
 
+#include <utility>
+
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/NumberText.h"
@@ -201,13 +203,17 @@ void TDBAdvEdit::KeyPress(char16_t& key) {
     key = 0;
     return;
   }
-  // The program's handler sees every key first; one it cancels leaves the record alone.
-  TAdvEdit::KeyPress(key);
+  // The program's handler sees every key first; one it cancels leaves the record alone. The
+  // edit types a character in its own key press, so the handler is told here, before the
+  // checks, and the typing comes last.
+  TWinControl::KeyPress(key);
   if (key == 0) return;
   TField* field = Field();
-  bool rejected = IsPrintable(key) && field && !field->IsValidChar(key) && key != u'.' &&
-                  key != u',';
-  if (rejected || FDataLink->ReadOnly()) {
+  // The character message let "," through as a possible decimal separator; here, after the
+  // edit's own filter, only "." is spared, so a comma a number field refuses never reaches it.
+  bool rejected = IsPrintable(key) && field && !field->IsValidChar(key) && key != u'.';
+  // Copying changes nothing, so a read-only value can still be copied.
+  if (rejected || (FDataLink->ReadOnly() && key != kCtrlC)) {
     MessageBeep(0);
     key = 0;
     return;
@@ -217,7 +223,16 @@ void TDBAdvEdit::KeyPress(char16_t& key) {
     FDataLink->Reset();
     SelectValue();
     key = 0;
+    return;
   }
+  TKeyPressEvent handler = std::exchange(OnKeyPress, nullptr);
+  try {
+    TAdvEdit::KeyPress(key);
+  } catch (...) {
+    OnKeyPress = std::move(handler);
+    throw;
+  }
+  OnKeyPress = std::move(handler);
 }
 
 void TDBAdvEdit::Change() {

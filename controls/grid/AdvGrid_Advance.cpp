@@ -236,8 +236,9 @@ void TZozIvozedOrer::AdvanceAfterEdit(int ACol, int ARow, bool showEditor, bool 
             ++r;
             c = firstCol;
           } else if (FNavigation->AdvanceInsert()) {
+            // A refused row still sends the advance back to the row's first column.
             c = firstCol;
-            if (!CanAddRow()) return false;
+            if (!CanAddRow()) return true;
             InsertRows(lastRow + 1, 1, true);
             ++r;
             if (OnAutoAddRow) OnAutoAddRow(this, r);

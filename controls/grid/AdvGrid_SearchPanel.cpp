@@ -194,6 +194,7 @@ void TZozIvozedOrer::UpdateSearchPanel() {
   if (footer->Visible()) {
     panel->SetVisible(true);
     LayoutSearchPanel();
+    PositionSearchFooter();
   } else {
     panel->SetHeight(0);
     panel->SetVisible(false);
@@ -253,7 +254,9 @@ TZozIvozedOrer::TFindParams TZozIvozedOrer::SearchFooterFlags(bool incremental, 
   if (footer->SearchMatchStart()) flags.Include(TFindOption::fnMatchStart);
   if (footer->SearchDirection() == TSearchDirection::sdLeftRight)
     flags.Include(TFindOption::fnDirectionLeftRight);
-  if (footer->SearchColumn() >= 0 && footer->SearchColumn() < ColCount()) {
+  // The search column is a real column, so it is counted among the hidden columns too: the
+  // shown count would drop the last columns from the search once a column is hidden.
+  if (footer->SearchColumn() >= 0 && footer->SearchColumn() < AllColCount()) {
     flags.Include(TFindOption::fnFindInPresetCol);
     FFindSearchCol = GetDisplCol(footer->SearchColumn());
     if (!incremental) flags.Exclude(TFindOption::fnDirectionLeftRight);
@@ -270,7 +273,7 @@ TZozIvozedOrer::TFindParams TZozIvozedOrer::SearchFooterFlags(bool incremental, 
 void TZozIvozedOrer::SearchFooterMark(bool on) {
   TSearchPanel* panel = SearchPanel();
   const int column = FSearchFooter->SearchColumn();
-  const bool oneColumn = column >= 0 && column < ColCount();
+  const bool oneColumn = column >= 0 && column < AllColCount();
   const bool matchCase = panel->MatchCaseBox()->Checked();
   const String text = panel->Edit()->Text();
   if (on) {

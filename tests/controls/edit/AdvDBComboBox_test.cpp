@@ -168,6 +168,39 @@ TEST_F(DBComboTest, TheProgramsKeyPressHandlerSeesEscape) {
   EXPECT_EQ(Combo->GetComboText(), u"Not Active");
 }
 
+// The simple style's list stands under the edit all the time: a click on one of its items edits
+// the record and stores the item's value; on a read-only record the click is not taken at all.
+TEST_F(DBComboTest, AClickOnTheSimpleStylesListNeedsAnEditableRecord) {
+  Combo->SetStyle(csSimple);
+  Combo->SetHeight(120);
+  Form->Show();
+  TControl* list = nullptr;
+  for (int i = 0; i < Combo->ControlCount(); ++i)
+    if (Combo->Controls(i) != Combo->EditControl()) list = Combo->Controls(i);
+  ASSERT_NE(list, nullptr);
+  const int itemHeight = static_cast<int>(Combo->Perform(CB_GETITEMHEIGHT, 0, 0));
+  auto clickItem = [&](int index) {
+    const TPoint at = list->ClientToScreen({10, itemHeight * index + itemHeight / 2});
+    Script().Then([at] { ClickAt(at); });
+    RunScript();
+  };
+  // Read-only: a click on "Close" changes nothing and does not even take the focus.
+  Combo->SetReadOnly(true);
+  Focus(Edit);
+  clickItem(2);
+  EXPECT_EQ(Combo->GetComboText(), u"Not Active");
+  EXPECT_FALSE(Combo->HasFocus()) << "the press reached the list";
+  EXPECT_EQ(Data.State(), dsBrowse);
+  // Editable: a click on "Active" edits the record and stores the item's value.
+  Combo->SetReadOnly(false);
+  clickItem(0);
+  EXPECT_EQ(Combo->GetComboText(), u"Active");
+  EXPECT_TRUE(Combo->HasFocus());
+  EXPECT_EQ(Data.State(), dsEdit);
+  Data.Post();
+  EXPECT_EQ(Data.FieldByName(u"ACTIVE")->AsString(), u"1");
+}
+
 TEST_F(DBComboTest, DroppingTheListEditsAndClosingItUnchosenShowsTheFieldAgain) {
   Form->Show();
   Focus(Combo);

@@ -182,6 +182,48 @@ TEST_F(LookTest, BordersShowTheFocusAndTheDisabledState) {
   EXPECT_TRUE(frameIs(RGB(192, 192, 192))) << "a disabled edit has a silver frame";
 }
 
+// A borderless edit that draws a focus frame or an empty-text hint moves its text in by the flat
+// margins when it takes the focus, so the frame never covers the first characters.
+TEST_F(LookTest, ABorderlessEditMovesItsTextInsideTheFocusFrame) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TAdvEdit*)> Set;
+    bool MovesIn;
+  };
+  const TCase cases[] = {
+      {"FocusBorderColor", [](TAdvEdit* e) { e->FocusBorderColor = clBlue; }, true},
+      {"FocusBorder", [](TAdvEdit* e) { e->SetFocusBorder(true); }, true},
+      {"EmptyTextOnAnEmptyValue", [](TAdvEdit* e) { e->SetEmptyText(u"Име"); }, true},
+      {"EmptyTextWithAValue",
+       [](TAdvEdit* e) {
+         e->SetEmptyText(u"Име");
+         e->SetText(u"Ана");
+       },
+       false},
+      {"NoFrame", [](TAdvEdit*) {}, false},
+  };
+  Form->Show();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // Borderless from before its window exists, as a form would make it.
+    auto* edit = new TAdvEdit(Form);
+    edit->SetBorderStyle(bsNone);
+    edit->SetBoundsRect(Bounds(31, 160, 200, 24));
+    edit->SetParent(Form);
+    c.Set(edit);
+    auto formatLeft = [&] {
+      TRect format{};
+      edit->Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+      return format.Left;
+    };
+    int before = formatLeft();
+    Focus(edit);
+    EXPECT_EQ(formatLeft(), c.MovesIn ? before + 4 : before);
+    Focus(Other);
+    delete edit;
+  }
+}
+
 // A transparent edit shows its parent's painting under the text, in its place (stripes three
 // pixels wide, so a shift by the edit's position would show), and draws only the glyphs; an
 // opaque one fills its field with its colour.

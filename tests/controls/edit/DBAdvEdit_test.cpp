@@ -90,6 +90,13 @@ TEST_F(DBEditTest, AReadOnlyLinkRefusesKeysWithABeep) {
   TypeKeys(u"aЖ");
   EXPECT_EQ(Data.State(), dsBrowse);
   EXPECT_EQ(active->Text(), u"2");
+  // A comma passes the character message (it may be a decimal separator) but a whole-number
+  // field refuses it at the key press, with a beep, so "2,5" never reaches the post.
+  PressKey(VK_END);
+  beeps = Script().Beeps();
+  TypeKeys(u",");
+  EXPECT_EQ(active->Text(), u"2");
+  EXPECT_EQ(Script().Beeps(), beeps + 1);
 }
 
 // The program's key handlers see each key before the edit acts on it, Escape and keys the
@@ -108,8 +115,11 @@ TEST_F(DBEditTest, TheProgramsKeyHandlersSeeEveryKeyFirst) {
   // On a read-only link Ctrl+C still reaches the handler.
   name->SetReadOnly(true);
   seen.clear();
+  name->SelectAll();
+  Clipboard()->SetAsText(u"");
   PressCtrl(u'C');
   EXPECT_EQ(seen, std::u16string(1, kCtrlC));
+  EXPECT_EQ(Clipboard()->AsText(), u"Ана") << "a read-only value can be copied";
 
   // Delete on a read-only link goes down as 0 to the key-down handler and changes nothing.
   std::vector<WORD> down;

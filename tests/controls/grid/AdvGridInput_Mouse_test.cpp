@@ -549,6 +549,29 @@ TEST(GridEnterAdvance, ByDirection) {
   }
 }
 
+// Enter at the last cell with rows to be appended, when the program refuses the new row: the
+// focus goes back to the first column of the same row, nothing is appended.
+TEST(GridEnterAdvance, ARefusedNewRowSendsTheFocusToTheRowsFirstColumn) {
+  const int kRows = GridInput::kRows, kCols = GridInput::kCols;
+  GridInputCase t;
+  t.Grid->SetOptions(t.Grid->Options() + TGridOptions{goEditing});
+  t.Grid->Navigation()->SetAdvanceOnEnter(true);
+  t.Grid->Navigation()->SetAdvanceInsert(true);
+  int asked = 0;
+  t.Grid->OnCanAddRow = [&](TObject*, bool& can) {
+    ++asked;
+    can = false;
+  };
+  t.Grid->FocusCell(kCols - 1, kRows - 1);
+  t.TypeChar(u'ж');
+  t.Press(VK_RETURN);
+  EXPECT_EQ(t.Grid->GetGridCell(kCols - 1, kRows - 1), u"ж");
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(t.Grid->RowCount(), kRows);
+  EXPECT_EQ(t.Grid->Col(), 1);
+  EXPECT_EQ(t.Grid->Row(), kRows - 1);
+}
+
 TEST(GridEnterAdvance, ReadOnlyCellsAreSkippedAndAGridWithoutEditableCellsKeepsTheFocus) {
   GridInputCase t;
   t.Grid->SetOptions(t.Grid->Options() + TGridOptions{goEditing});

@@ -64,6 +64,22 @@ TEST_F(AdvGridSearchTest, TypingSearchesAsItGoes) {
   EXPECT_EQ(Actions.back(), TSearchFooterAction::saFindFirst);
 }
 
+// A search column is a real column: with a hidden column before it the searches still look
+// only there, typing and the forward button alike.
+TEST_F(AdvGridSearchTest, TheSearchColumnIsFoundBehindAHiddenColumn) {
+  Grid->SetColCount(4);
+  for (int r = 1; r < 5; ++r) Grid->SetGridCell(3, r, r == 3 ? u"Алфа" : u"-");
+  Grid->SetGridCell(2, 2, u"Алфа");
+  Grid->HideColumn(1);
+  Grid->SearchFooter()->SetSearchColumn(3);
+  TypeInEdit(u"Алф");
+  EXPECT_EQ(Grid->Row(), 3) << "found in the search column, not in the column shown before it";
+  EXPECT_EQ(Panel->Edit()->Color(), clWindow);
+  Grid->SetGridCell(3, 4, u"Алфабет");
+  Return(false);
+  EXPECT_EQ(Grid->Row(), 4);
+}
+
 TEST_F(AdvGridSearchTest, ReturnSearchesForwardAndCtrlReturnBackward) {
   Grid->OnSearchFooterAction = [this](TObject*, const String&, int, int, TSearchFooterAction a) {
     Actions.push_back(a);
