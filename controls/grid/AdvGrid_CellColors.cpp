@@ -50,9 +50,11 @@ void TZozIvozedOrer::SetRowColor(int ARow, TColor value) {
       continue;
     }
     if (!HasCellProperties(c, ARow)) continue;
-    // A cell with nothing special loses its properties; one with content keeps them.
+    // Only a cell holding an empty content placeholder loses its properties with the colour. Any
+    // other keeps them, so its read-only flag, merge, font, control and content survive, as they
+    // do when the gradient end or the font colour is cleared.
     auto* graphic = dynamic_cast<TCellGraphic*>(GetCellProperties(c, ARow)->Graphic());
-    if (!graphic || graphic->CellType == TCellType::ctNone)
+    if (graphic && graphic->CellType == TCellType::ctNone)
       FreeCellProperties(TGridRect{c, ARow, c, ARow});
     else
       GetCellProperties(c, ARow)->SetBrushColor(clNone);

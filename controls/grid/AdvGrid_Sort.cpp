@@ -71,6 +71,25 @@ class TSortKeys {
   std::vector<uint8_t> FKnown;
 };
 
+// The controls shown in cells go with the rows first .. first + n - 1 that changed places
+// (inverse: old position to new, n its size). onlyCol: the one column whose cells moved, -1 all;
+// keepsColumn0: column 0 stayed. The grid's list keeps real rows; hidden rows did not move.
+void FollowRowsWithCellControls(TZozIvozedOrer& grid, int first, const std::vector<int>& inverse,
+                                int onlyCol, bool keepsColumn0) {
+  AdvUtil::TControlList& controls = *grid.CellControls();
+  if (controls.Count() == 0) return;
+  const int n = static_cast<int>(inverse.size());
+  for (int i = 0; i < controls.Count(); ++i) {
+    AdvUtil::TControlItem* item = controls.GetItem(i);
+    if ((onlyCol >= 0 && item->X != onlyCol) || (keepsColumn0 && item->X == 0)) continue;
+    if (grid.IsHiddenRow(item->Y)) continue;
+    const int displ = grid.DisplRowIndex(item->Y);
+    if (displ < first || displ >= first + n) continue;
+    item->Y = grid.RealRowIndex(first + inverse[static_cast<size_t>(displ - first)]);
+  }
+  grid.UpdateCellControls(false);
+}
+
 // Holds the update bracket and restores the scroll position for a scope, also on an error.
 class TSortScope {
  public:
@@ -330,6 +349,12 @@ void TZozIvozedOrer::ApplyRowOrder(int first, const std::vector<int>& order, boo
   }
   if (FTrackedRow >= first && FTrackedRow < first + n)
     FTrackedRow = first + inverse[static_cast<size_t>(FTrackedRow - first)];
+  const bool singleColumn = FSortSettings->SingleColumn() && FSortSettings->Column() >= 0;
+  // The sorts of normal cells only put column 0 back afterwards: its controls stay too (one in a
+  // fixed column is never re-placed).
+  const bool keepsColumn0 = FSortSettings->NormalCellsOnly() && FixedCols() > 0;
+  FollowRowsWithCellControls(*this, first, inverse, singleColumn ? FSortSettings->Column() : -1,
+                             keepsColumn0);
 }
 
 // Two rows change places with all that belongs to them, as a sort moves rows: the range between

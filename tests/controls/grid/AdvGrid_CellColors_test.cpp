@@ -54,11 +54,27 @@ TEST_F(GridCellColors, ClearingRowColoursKeepsWhatTheCellsHold) {
   EXPECT_TRUE(Grid->HasCheckBox(1, 2));
   EXPECT_TRUE(Grid->IsCellReadOnly(2, 2));
   Check();
-  // SetRowColor clNone frees plain cells and keeps the check box's.
+  // Clearing the colour itself keeps the check box and the read-only flag too.
   Grid->SetRowColor(2, clNone);
   EXPECT_TRUE(Grid->HasCheckBox(1, 2));
+  EXPECT_TRUE(Grid->IsCellReadOnly(2, 2));
+  for (int c = 1; c < 4; ++c) EXPECT_EQ(Grid->GetCellBrushColor(c, 2), clNone) << c;
+  Check();
+}
+
+// A merged range across the row stays one cell when the row's colour is cleared; only a cell
+// with an empty content placeholder gives its properties up.
+TEST_F(GridCellColors, ClearingRowColourKeepsMergedRanges) {
+  Fill(5, 5);
+  Grid->MergeCells(1, 2, 2, 2);
+  Grid->CreateCellGraphic(3, 2);
+  Grid->SetRowColor(2, clAqua);
+  Grid->SetRowColor(2, clNone);
+  EXPECT_TRUE(Grid->IsMergedCell(2, 3));
+  EXPECT_EQ(Grid->BaseCell(2, 2), (TPoint{1, 2}));
+  EXPECT_EQ(Grid->GetCellText(2, 3), Grid->GetGridCell(1, 2)) << "the covered cell shows the base cell";
+  EXPECT_FALSE(Grid->HasCellProperties(3, 2)) << "the placeholder's properties are freed";
   EXPECT_EQ(Grid->GetCellBrushColor(1, 2), clNone);
-  EXPECT_FALSE(Grid->HasCellProperties(3, 2));
   Check();
 }
 
