@@ -30,7 +30,9 @@ void TZozIvozedOrer::RememberCellValue(int ACol, int ARow) {
 
 void TZozIvozedOrer::MarkEditedRowModified() {
   if (FixedCols() <= 0) return;
-  SetRowModified(RealRowIndex(Row()), true);
+  // The marks are kept by shown row (hiding and showing rows carry them), as every other
+  // writer and the painter take them.
+  SetRowModified(Row(), true);
   if (FShowModified->Enabled()) RepaintCell(0, Row());
 }
 

@@ -242,6 +242,21 @@ TEST_F(EditTest, UnchangedTextIsNotValidatedUnlessAsked) {
   EXPECT_TRUE(Grid->GetRowModified(1));
 }
 
+// The modified-row mark is kept by shown row, as hiding and showing rows carry it: an edit below
+// a hidden row marks the edited row, not the row its real index would name.
+TEST_F(EditTest, AnEditBelowAHiddenRowMarksTheEditedRow) {
+  Grid->ShowModified()->SetEnabled(true);
+  Grid->HideRows(2, 2);
+  Grid->FocusCell(1, 4);
+  TypeText(u"ж");
+  Press(VK_RETURN);
+  EXPECT_TRUE(Grid->GetRowModified(4));
+  EXPECT_FALSE(Grid->GetRowModified(5));
+  Grid->UnHideRowsAll();
+  EXPECT_TRUE(Grid->GetRowModified(5)) << "the mark goes with its row";
+  EXPECT_FALSE(Grid->GetRowModified(4));
+}
+
 TEST_F(EditTest, TheFooterRowAndCoveredCellsCannotTakeTheFocus) {
   Grid->FloatingFooter()->SetFooterStyle(TFooterStyle::fsFixedLastRow);
   Grid->FloatingFooter()->SetVisible(true);
