@@ -162,8 +162,8 @@ void TAdvTimePickerDropDown::CreateDropDownForm() {
   if (!FClockPanel) {
     FClockPanel = new TPanel(this);
     FClockPanel->SetParent(DropDownForm());
+    // A flat panel with no inner bevel: its raised outer edge frames the clock.
     FClockPanel->SetBevelInner(bvNone);
-    FClockPanel->SetBevelOuter(bvNone);
     FClockPanel->SetBorderWidth(0);
   }
   FClockPanel->SetBounds(0, 0, FClockPanel->Width(), 180);

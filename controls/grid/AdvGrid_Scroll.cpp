@@ -477,10 +477,12 @@ void TZozIvozedOrer::DragScrollTimer() {
   if (HandleAllocated())
     SetTimer(Handle(), kDragScrollTimerID, static_cast<UINT>(FDragScrollOptions->Delays()->RepeatDelay()),
              nullptr);
-  TDragScrollDirection direction = FDragScrollDirection;
+  // The application may change the direction for the rest of the drag's stay in the margin (the
+  // next move over the grid sets it afresh), or refuse this step.
   bool canScroll = true;
-  if (OnDragScroll) OnDragScroll(this, TopRow(), LeftCol(), direction, canScroll);
+  if (OnDragScroll) OnDragScroll(this, TopRow(), LeftCol(), FDragScrollDirection, canScroll);
   if (!canScroll) return;
+  const TDragScrollDirection direction = FDragScrollDirection;
   if (direction.Contains(dsdUp) && TopRow() > FixedRows()) SetTopRow(TopRow() - 1);
   if (direction.Contains(dsdDown) && TopRow() + VisibleRowCount() < RowCount())
     SetTopRow(TopRow() + 1);

@@ -144,6 +144,17 @@ TEST_F(TimePicker, OpeningGivesTheClockTimeEvenOverATextThatIsNoTime) {
   EXPECT_EQ(Picker->ClockPanel()->Height(), 170);
 }
 
+TEST_F(TimePicker, AltDownShowsTheClockInsideThePanelsRaisedEdge) {
+  Focus(Picker);
+  PressWith(VK_MENU, VK_DOWN);
+  ASSERT_TRUE(Picker->DroppedDown());
+  TPanel* panel = Picker->ClockPanel();
+  EXPECT_EQ(panel->BevelInner(), bvNone);
+  EXPECT_EQ(panel->BevelOuter(), bvRaised);
+  EXPECT_EQ(Picker->Clock()->BoundsRect(), (TRect{1, 1, panel->Width() - 1, panel->Height() - 1}))
+      << "one pixel of edge round it";
+}
+
 TEST_F(TimePicker, ACancelledCloseRestoresTextTimeAndClockAsAtOpening) {
   Picker->Animation = false;
   Picker->SetTime(At(10, 30));

@@ -107,5 +107,33 @@ TEST_F(GridDragScroll, OnDragScrollMayRefuseAndTheDropEndsTheScrolling) {
   Check();
 }
 
+TEST_F(GridDragScroll, ADirectionTheApplicationTurnsHoldsUntilThePointerMovesAgain) {
+  int asked = 0;
+  Grid->OnDragScroll = [&](TObject*, int, int, TDragScrollDirection& direction, bool&) {
+    // Only the first step is turned from up to down.
+    if (++asked == 1) {
+      direction >> dsdUp;
+      direction << dsdDown;
+    }
+  };
+  DragTo({200, 20});
+  Tick(1000);
+  EXPECT_EQ(Grid->TopRow(), 51);
+  Tick(250);
+  EXPECT_EQ(Grid->TopRow(), 52) << "the turned direction holds while the pointer rests";
+  Tick(250);
+  EXPECT_EQ(Grid->TopRow(), 53);
+  // A move inside the margin reads the direction from the pointer again.
+  MoveTo({210, 20});
+  Tick(1000);
+  EXPECT_EQ(Grid->TopRow(), 52);
+  EXPECT_EQ(asked, 4);
+  Script().Then([] { Key(VK_ESCAPE); });
+  RunScript();
+  EXPECT_FALSE(Grid->DragScrollTimerActive());
+  Grid->OnDragScroll = nullptr;
+  Check();
+}
+
 }  // namespace
 }  // namespace advgridtest
