@@ -916,7 +916,8 @@ class TZozIvozedOrer : public TBaseGrid {
   virtual void PaintDesignHelper(TCanvas* canvas);
   virtual void ShowDesignHelperMenu();
   virtual void DoCheckBoxChange(int ACol, int ARow, bool state);
-  virtual void DoRatingChange(int ACol, int ARow, int value);
+  // False when the handler refused the rating.
+  virtual bool DoRatingChange(int ACol, int ARow, double& newRate);
   virtual void DoColorSelect(int ACol, int ARow, TColor& color);
   virtual void DoImageSelect(int ACol, int ARow, int& imageIndex);
   virtual void DoCellChanging(int oldRow, int oldCol, int newRow, int newCol, bool& allow);
@@ -2381,6 +2382,26 @@ class TZozIvozedOrer : public TBaseGrid {
   bool FSynchronising = false;
   // Set while the base grid's own release moves a row (no floating header was shown).
   bool FBaseRowMove = false;
+
+  // After a key: the editor opened again with AlwaysEdit, the disjunct cells following the keys.
+ protected:
+  void KeyUp(WORD& key, TShiftState shift) override;
+
+ private:
+  void KeyUpDisjunctCells(WORD key, TShiftState shift);
+  // The disjunct cell list after a left release: the released cell added, toggled or alone, and
+  // the cells a drag selected added.
+  void ReleaseDisjunctCells(TShiftState shift, int ACol, int ARow);
+  // A cell hint or balloon shown for one cell goes when the pointer reaches another cell.
+  void TrackHintCell(int ACol, int ARow);
+  // Whether a row dropped at client Y would land on the row a fixed-last-row footer stands for.
+  bool DropsOnFooterRow(int Y);
+  // Keeps the columns where the last left press found them (KeepHorizScroll) during a drag.
+  void KeepPressLeftCol();
+  // The selection when the last key went down.
+  TGridRect FKeyDownSelection{1, 1, 1, 1};
+  // LeftCol at the last left press.
+  int FPressLeftCol = -1;
 
  private:
   // The modifiers held now, as the grid reports them on the events it fires itself.

@@ -56,7 +56,9 @@ using TScrollCellEvent = std::function<void(TObject* sender, int ACol, int ARow,
 using TCellChangingEvent = std::function<void(TObject* sender, int oldRow, int oldCol,
                                               int newRow, int newCol, bool& allow)>;
 using TCheckBoxChangeEvent = TCheckBoxClickEvent;
-using TRatingChangeEvent = std::function<void(TObject* sender, int ACol, int ARow, int value)>;
+// The rating a press proposes, in half stars; the handler may change it or refuse it.
+using TRatingChangeEvent =
+    std::function<void(TObject* sender, int ACol, int ARow, double& newRate, bool& allow)>;
 using TColorSelectEvent = std::function<void(TObject* sender, int ACol, int ARow, TColor& color)>;
 using TImageSelectEvent = std::function<void(TObject* sender, int ACol, int ARow, int& index)>;
 using TValidateCellEvent =

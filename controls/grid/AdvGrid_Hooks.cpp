@@ -411,8 +411,10 @@ void TZozIvozedOrer::DoCheckBoxChange(int ACol, int ARow, bool state) {
   if (OnCheckBoxChange) OnCheckBoxChange(this, ACol, ARow, state);
 }
 
-void TZozIvozedOrer::DoRatingChange(int ACol, int ARow, int value) {
-  if (OnRatingChange) OnRatingChange(this, ACol, ARow, value);
+bool TZozIvozedOrer::DoRatingChange(int ACol, int ARow, double& newRate) {
+  bool allow = true;
+  if (OnRatingChange) OnRatingChange(this, ACol, ARow, newRate, allow);
+  return allow;
 }
 
 void TZozIvozedOrer::DoColorSelect(int ACol, int ARow, TColor& color) {

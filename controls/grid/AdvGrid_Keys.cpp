@@ -61,6 +61,8 @@ void TZozIvozedOrer::ReportSelection() {
 
 void TZozIvozedOrer::WMKeyDown(TMessage& message) {
   WORD key = message.CharCode();
+  // The key's release compares with it (the disjunct cells follow a Shift move).
+  FKeyDownSelection = Selection();
   const bool ctrl = KeyIsDown(VK_CONTROL);
   const bool shiftDown = KeyIsDown(VK_SHIFT);
   const TGridOptions options = Options();

@@ -5,6 +5,7 @@
 // the focus inside the grid.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/GridFlagGuard.h"
@@ -52,7 +53,12 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
     return;
   }
   const TShiftState shift = KeyboardShift();
+  // A press without Ctrl starts the disjunct cells over; the release lists what it selected.
+  if (FMouseActions->DisjunctCellSelect() && !shift.Contains(ssCtrl) && ACol >= FixedCols() &&
+      ARow >= FixedRows() && ACol < ColCount() && ARow < RowCount() && !IsFixed(ACol, ARow))
+    ClearCellSelect();
   SetLookupText(String());
+  FPressLeftCol = LeftCol();
   FPressedControl = {-1, -1};
   FOleDragArmed = false;
   FPressPoint = {X, Y};
@@ -295,10 +301,11 @@ bool TZozIvozedOrer::PressRating(int ACol, int ARow, int X) {
   if (!HasRating(real, ARow) || !IsCellEditable(ACol, ARow)) return false;
   HideInplaceEdit();
   const TRect r = CellRect(ACol, ARow);
-  // Half a star for every 9 pixels.
-  const double rate = std::trunc(std::max(X - r.Left, 0) / 9.0) / 2.0;
+  // Half a star for every 9 pixels. The handler hears the half stars and decides before
+  // anything is stored.
+  double rate = std::trunc(std::max(X - r.Left, 0) / 9.0) / 2.0;
+  if (!DoRatingChange(real, ARow, rate)) return true;
   SetCellFloat(real, ARow, rate);
-  DoRatingChange(real, ARow, static_cast<int>(rate));
   RepaintVisibleCell(ACol, ARow);
   return true;
 }
@@ -482,9 +489,27 @@ bool TZozIvozedOrer::PressCheckBox(int ACol, int ARow, int X, int Y, TShiftState
   return true;
 }
 
+// The click the grid makes itself is no press of the user's: the program's mouse handlers do not
+// hear it.
 void TZozIvozedOrer::SimulateClick(int ACol, int ARow, int inset) {
   const TRect r = CellRect(ACol, ARow);
   const int x = UseRightToLeftAlignment() ? r.Right - inset : r.Left + inset;
+  struct THandlersAside {
+    TMouseEvent& Down;
+    TMouseEvent& Up;
+    TMouseEvent SavedDown, SavedUp;
+    THandlersAside(TMouseEvent& down, TMouseEvent& up)
+        : Down(down), Up(up), SavedDown(std::move(down)), SavedUp(std::move(up)) {
+      Down = nullptr;
+      Up = nullptr;
+    }
+    ~THandlersAside() {
+      Down = std::move(SavedDown);
+      Up = std::move(SavedUp);
+    }
+    THandlersAside(const THandlersAside&) = delete;
+    THandlersAside& operator=(const THandlersAside&) = delete;
+  } aside(OnMouseDown, OnMouseUp);
   MouseDown(mbLeft, {}, x, r.Top + inset);
   MouseUp(mbLeft, {}, x, r.Top + inset);
 }

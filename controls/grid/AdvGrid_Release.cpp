@@ -8,6 +8,7 @@
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Check.h"
 #include "controls/grid/AdvGridLineMove.h"
+#include "controls/grid/GridCellList.h"
 #include "controls/grid/GridFlagGuard.h"
 #include "platform/win/Messages.h"
 #include "platform/win/VirtualKeys.h"
@@ -43,17 +44,25 @@ void TZozIvozedOrer::WMLButtonUp(TMessage& message) {
     FPressedControl = {-1, -1};
     SetMouseCapture(false);
     if (!IsNode(pressed.Y)) SetButtonDown(real, pressed.Y, false);
+    // A button drawn disabled (its cell may not be edited) does nothing; an expand box, a
+    // header's button and NoDisabledButtonLook's buttons always act.
+    const bool releasedOnCell = ACol >= 0 && ARow >= 0 && ACol < ColCount() && ARow < RowCount();
+    const bool acts =
+        (releasedOnCell ? CanEditCell(ACol, ARow) : Options().Contains(goEditing)) ||
+        FControlLook->NoDisabledButtonLook() ||
+        (releasedOnCell && HasExpand(GetRealCol(ACol), ARow)) || pressed.X < FixedCols() ||
+        pressed.Y < FixedRows();
     bool onBox = false;
     if (ACol == pressed.X && ARow == pressed.Y) {
       const TPoint p{X, Y};
       if (HasButton(real, ARow) && PtInRect(GetButtonRect(real, ARow), p)) {
         onBox = true;
-        DoButtonClick(real, ARow);
+        if (acts) DoButtonClick(real, ARow);
       } else if (HasExpand(real, ARow) && PtInRect(GetExpandRect(real, ARow), p)) {
         onBox = true;
         ToggleExpand(real, ARow);
         DoExpandClick(real, ARow, GetCellGraphic(real, ARow)->CellBoolean);
-      } else if (ReleasesFixedButton(pressed)) {
+      } else if (acts && ReleasesFixedButton(pressed)) {
         // A header clicked as a button; the release goes on to its click and sort.
         DoButtonClick(real, ARow);
       }
@@ -91,7 +100,9 @@ void TZozIvozedOrer::WMLButtonUp(TMessage& message) {
     CancelGridState();
     FMovedDuringRelease = true;
   }
-  // Without the floating header the base grid makes the row move itself.
+  // Without the floating header the base grid makes the row move itself: a drop on the row a
+  // fixed-last-row footer stands for ends the move before the base grid can make it.
+  if (state == gsRowMoving && !headerShown && DropsOnFooterRow(Y)) CancelGridState();
   {
     TFlagGuard baseRowMove(FBaseRowMove, state == gsRowMoving && !headerShown);
     TBaseGrid::Dispatch(message);
@@ -544,9 +555,48 @@ void TZozIvozedOrer::MouseUp(TMouseButton button, TShiftState shift, int x, int 
   MouseToCell(x, y, ACol, ARow);
   if (!IsDesigningGrid() && ReleaseFilterDropDown(button, ACol, ARow, x, y)) return;
   FixedDropDownDown = false;
+  if (button == mbLeft) ReleaseDisjunctCells(shift, ACol, ARow);
   TBaseGrid::MouseUp(button, shift, x, y);
   if (button == mbLeft || (button == mbRight && FMouseActions->SelectOnRightClick()))
     ReportSelection();
+}
+
+void TZozIvozedOrer::ReleaseDisjunctCells(TShiftState shift, int ACol, int ARow) {
+  if (!FMouseActions->DisjunctCellSelect()) return;
+  if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return;
+  const TPoint real = BaseCell(GetRealCol(ACol), ARow);
+  const int col = GetDisplCol(real.X), row = real.Y;
+  if (col < FixedCols() || row < FixedRows() || IsFixed(col, row)) {
+    if (!shift.Contains(ssCtrl)) ClearCellSelect();
+    return;
+  }
+  bool canSelect = true;
+  if (OnSelectCell) OnSelectCell(this, col, row, canSelect);
+  if (!canSelect) return;
+  if (shift.Contains(ssShift)) {
+    SetCellSelect(col, row, true);
+  } else if (shift.Contains(ssCtrl)) {
+    SetCellSelect(col, row, !GetCellSelect(col, row));
+  } else {
+    ClearCellSelect();
+    SetCellSelect(col, row, true);
+  }
+  // A drag selected a range: all of it joins the list.
+  const TGridRect sel = Selection();
+  if (sel.Left != sel.Right || sel.Top != sel.Bottom) {
+    TGridCheckScope check(this, "ReleaseDisjunctCells");
+    gridcells::ListRange(FSelectedCells, sel, col, row);
+    InvalidateSelectionArea();
+  }
+  RepaintVisibleCell(col, row);
+}
+
+bool TZozIvozedOrer::DropsOnFooterRow(int Y) {
+  if (!FFloatingFooter->Visible() || FFloatingFooter->FooterStyle() != TFooterStyle::fsFixedLastRow)
+    return false;
+  // The base grid drops on the row under the pointer, or the last one shown below the rows.
+  const TRect last = CellRect(LeftCol(), RowCount() - 1);
+  return !IsRectEmpty(last) && Y >= last.Top;
 }
 
 void TZozIvozedOrer::RowMoved(int fromIndex, int toIndex) {

@@ -10,10 +10,13 @@
 #include "controls/grid/AdvGrid_Check.h"
 #include "controls/grid/AdvGridDragWindows.h"
 #include "controls/grid/AdvGridHintWindow.h"
+#include "controls/grid/AdvGridNoActiveForm.h"
 #include "controls/grid/GridControls.h"
 #include "controls/html/AsgHTMLE.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ToolTips.h"
 #include "platform/win/WinApi.h"
 
 namespace {
@@ -54,6 +57,12 @@ void TZozIvozedOrer::MouseMove(TShiftState shift, int x, int y) {
       const int to = std::min(std::max(FixedRows(), ARow), RowCount() - 1);
       SetSelection({FixedCols(), std::min(FHeaderSelectAnchor, to), ColCount() - 1,
                     std::max(FHeaderSelectAnchor, to)});
+      // At the grid's bottom edge, or above the first row, the rows scroll on so that the
+      // selection can reach rows out of view.
+      if (y >= ClientHeight() - 4 && TopRow() + VisibleRowCount() < RowCount())
+        SetTopRow(TopRow() + 1);
+      else if (FixedRows() > 0 && y < RowHeights(0) && TopRow() > FixedRows())
+        SetTopRow(TopRow() - 1);
     } else if (PointerZone() == 1 && FMouseActions->ColSelect()) {
       const int to = std::min(std::max(FixedCols(), ACol), ColCount() - 1);
       SetSelection({std::min(FHeaderSelectAnchor, to), FixedRows(),
@@ -92,6 +101,10 @@ void TZozIvozedOrer::MouseMove(TShiftState shift, int x, int y) {
   if (!FButtonHeld) {
     int zone = 0;
     const bool sizing = IsSizingPosition(x, y);
+    // The row a fixed-last-row footer stands for is no row to select.
+    const bool footerRow = FFloatingFooter->Visible() &&
+                           FFloatingFooter->FooterStyle() == TFooterStyle::fsFixedLastRow;
+    const int lastSelectable = RowCount() - (footerRow ? 2 : 1);
     if (onHandle) {
       zone = 5;
     } else if (ACol >= 0 && ARow >= 0) {
@@ -99,17 +112,43 @@ void TZozIvozedOrer::MouseMove(TShiftState shift, int x, int y) {
         zone = 3;
       else if (ARow < FixedRows() && ACol >= FixedCols() && FMouseActions->ColSelect() && !sizing)
         zone = 1;
-      else if (ACol < FixedCols() && ARow >= FixedRows() && ARow <= RowCount() - 1 &&
-               FMouseActions->RowSelect() && !sizing)
+      else if (ACol < FixedCols() && ARow >= FixedRows() && ARow <= lastSelectable &&
+               FMouseActions->RowSelect() && !sizing && !(IsNode(ARow) && IsNodeGlyphHit(ARow, x)))
         zone = 2;
     }
     SetPointerZone(zone);
   }
   if (!IsDesigningGrid()) TrackAnchor(ACol, ARow, x, y);
+  TrackHintCell(ACol, ARow);
   TBaseGrid::MouseMove(shift, x, y);
+  KeepPressLeftCol();
   // After the base grid stretched the selection, so that the frame drawn follows this move.
   TrackDrawnSelection();
   FireSizing(x, y);
+}
+
+void TZozIvozedOrer::TrackHintCell(int ACol, int ARow) {
+  if (FHintCell.X < 0 && FBalloonCell.X < 0) return;
+  TPoint cell{-1, -1};
+  if (ACol >= 0 && ARow >= 0 && ACol < ColCount() && ARow < RowCount()) {
+    const TPoint real = BaseCell(GetRealCol(ACol), ARow);
+    cell = {GetDisplCol(real.X), real.Y};
+  }
+  // The application shows a control's hint once; the next cell's hint comes after the pause.
+  if (FHintCell.X >= 0 && !(cell == FHintCell)) {
+    FHintCell = {-1, -1};
+    if (Application) Application->CancelHint();
+  }
+  if (FBalloonCell.X >= 0 && !(cell == FBalloonCell)) {
+    FBalloonCell = {-1, -1};
+    if (FTooltipWindow) SendMessage(FTooltipWindow, TTM_TRACKACTIVATE, 0, 0);
+  }
+}
+
+void TZozIvozedOrer::KeepPressLeftCol() {
+  if (!FNavigation->KeepHorizScroll() || !FButtonHeld || GridState() == gsColMoving) return;
+  if (FPressLeftCol < FixedCols() || FPressLeftCol == LeftCol()) return;
+  SetLeftCol(FPressLeftCol);
 }
 
 // The list-view look draws the header under the pointer hot: the header left and the one
@@ -229,14 +268,26 @@ void TZozIvozedOrer::ShowMoveFeedback(int ACol, int ARow, int X, int Y) {
   const TPoint grab{FPressPoint.X - CellRect(FPressCell.X, FPressCell.Y).Left,
                     FPressPoint.Y - CellRect(FPressCell.X, FPressCell.Y).Top};
   const TPoint at = ClientToScreen({X - grab.X, Y - grab.Y});
-  if (columns) {
+  if (FDragDropSettings->ShowCells()) {
+    // The moved column (row) itself goes with the pointer, as far as it is in view.
+    if (!FDragImageForm) {
+      FDragImageForm =
+          columns ? CreateDragImageForm(source, 0, source,
+                                        std::min(RowCount() - 1, TopRow() + VisibleRowCount() - FixedRows()))
+                  : CreateDragImageForm(0, source,
+                                        std::min(ColCount() - 1, VisibleColCount() + LeftCol() - FixedCols()),
+                                        source);
+    }
+    ShowTopMost(FDragImageForm, at, FDragImageForm->Width(), FDragImageForm->Height());
+  } else if (columns) {
     button->SetCaption(GetGridCell(GetRealCol(source), 0));
     ShowTopMost(button, at, ColWidths(source), RowHeights(0));
+    button->Invalidate();
   } else {
     button->SetCaption(GetGridCell(GetRealCol(0), source));
     ShowTopMost(button, at, ColWidths(0), RowHeights(source));
+    button->Invalidate();
   }
-  button->Invalidate();
   bool allow = true;
   if (columns) {
     const int target = std::max(ACol, FixedCols());
@@ -292,6 +343,8 @@ void TZozIvozedOrer::EndMoveFeedback() {
   if (!FMoveShown) return;
   FMoveShown = false;
   HidePopup(FHeaderDragButton);
+  delete FDragImageForm;
+  FDragImageForm = nullptr;
   for (TArrowWindow* arrow : FArrows) HidePopup(arrow);
   DoDragEnd();
   if (Screen) Screen->SetCursor(crDefault);

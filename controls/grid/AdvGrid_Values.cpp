@@ -321,7 +321,7 @@ void TZozIvozedOrer::SetInplaceEditText(const String& value) { SetEditText(Col()
 
 int TZozIvozedOrer::GetVersionNr() { return (7 << 24) | (0 << 16) | (0 << 8) | 1; }
 
-String TZozIvozedOrer::GetVersionString() { return Version(); }
+String TZozIvozedOrer::GetVersionString() { return Version() + u" Mar, 2013"; }
 
 String TZozIvozedOrer::Version() {
   const uint32_t nr = static_cast<uint32_t>(GetVersionNr());

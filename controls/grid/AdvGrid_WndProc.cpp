@@ -127,7 +127,11 @@ void TZozIvozedOrer::WndProc(TMessage& message) {
       return;
   }
 
+  // The base grid moves the focus without this grid's SetRow (the wheel's own step, a press):
+  // the synchronised grid follows the row it reached.
+  const int rowBefore = Row();
   TBaseGrid::WndProc(message);
+  if (Row() != rowBefore && FSyncGrid->SelectionRow() && !IsDestroyingGrid()) FollowInSyncGrid();
   if (message.Msg == WM_SETFOCUS && !PopupLinkDeactivated && ShowEditorOnFocus(message))
     message.Result = 0;
   // The class library closed the editor (Escape, the focus left): its ring goes with it.

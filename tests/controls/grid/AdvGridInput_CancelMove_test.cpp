@@ -14,6 +14,8 @@ TEST(GridCancelMove, AModalFormShownWhileMovingEndsTheMove) {
     SCOPED_TRACE(columns ? "column" : "row");
     GridInputCase t;
     t.Grid->SetOptions(t.Grid->Options() + TGridOptions{columns ? goColMoving : goRowMoving});
+    // The floating header, not the picture of the cells, goes with the pointer.
+    t.Grid->DragDropSettings()->SetShowCells(false);
     TForm* dialog = nullptr;
     Application->CreateForm(dialog);
     dialog->SetBounds(300, 300, 160, 100);

@@ -24,14 +24,20 @@ class GridPress : public GridInput {
     Grid->OnButtonClick = [this](TObject*, int ACol, int ARow) {
       Note("ButtonClick " + std::to_string(ACol) + "," + std::to_string(ARow));
     };
-    Grid->OnRatingChange = [this](TObject*, int ACol, int ARow, int value) {
+    Grid->OnRatingChange = [this](TObject*, int ACol, int ARow, double& rate, bool& allow) {
       Note("RatingChange " + std::to_string(ACol) + "," + std::to_string(ARow) + " " +
-           std::to_string(value));
+           std::to_string(static_cast<int>(rate * 2)) + " half stars");
+      if (RatingAnswer >= 0) rate = RatingAnswer;
+      allow = RatingAllowed;
     };
     Grid->OnMouseDown = [this](TObject*, TMouseButton, TShiftState shift, int, int) {
       Note("MouseDown " + ShiftText(shift));
     };
   }
+  // What the rating handler answers: a rate of its own (when not negative), and whether the
+  // rating may be stored.
+  double RatingAnswer = -1;
+  bool RatingAllowed = true;
   void AddButton(int ACol, int ARow) {
     TCellGraphic* g = Grid->CreateCellGraphic(ACol, ARow);
     g->CellType = TCellType::ctButton;
@@ -67,7 +73,7 @@ TEST_F(GridPress, ZonesInTheirOrder) {
   Events.clear();
   ClickAt(CellPoint(4, 4, 40, 5));
   EXPECT_DOUBLE_EQ(Grid->GetCellFloat(4, 4), 2.0);
-  EXPECT_NE(Log().find("RatingChange 4,4 2"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("RatingChange 4,4 4 half stars"), std::string::npos) << Log();
 
   // A plain cell: the base grid selects it and OnClickCell reports it.
   Events.clear();
@@ -75,6 +81,38 @@ TEST_F(GridPress, ZonesInTheirOrder) {
   EXPECT_EQ(Grid->Col(), 5);
   EXPECT_EQ(Grid->Row(), 6);
   EXPECT_NE(Log().find("ClickCell 5,6"), std::string::npos) << Log();
+}
+
+// The handler hears the rating the press proposes, half stars included, and decides what is
+// stored: nothing when it refuses, its own rate when it changes it.
+TEST_F(GridPress, ARatingPressAsksTheHandlerBeforeStoring) {
+  struct TCase {
+    const char* Name;
+    int Dx;
+    double Answer;
+    bool Allowed;
+    const char* Heard;
+    double Stored;
+  };
+  const TCase cases[] = {
+      {"half a star more", 49, -1, true, "RatingChange 4,4 5 half stars", 2.5},
+      {"refused", 49, -1, false, "RatingChange 4,4 5 half stars", 1.0},
+      {"changed by the handler", 22, 3.5, true, "RatingChange 4,4 2 half stars", 3.5},
+  };
+  TCellGraphic* rating = Grid->CreateCellGraphic(4, 4);
+  rating->CellType = TCellType::ctRating;
+  rating->CellAngle = 5;
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetCellFloat(4, 4, 1.0);
+    RatingAnswer = c.Answer;
+    RatingAllowed = c.Allowed;
+    Events.clear();
+    ClickAt(CellPoint(4, 4, c.Dx, 5));
+    EXPECT_NE(Log().find(c.Heard), std::string::npos) << Log();
+    EXPECT_DOUBLE_EQ(Grid->GetCellFloat(4, 4), c.Stored);
+  }
 }
 
 TEST_F(GridPress, AVetoedClickHasNoEffectAtAll) {
@@ -374,6 +412,7 @@ TEST_F(GridClickSort, MovingAColumnByItsHeaderDoesNotSort) {
 
 TEST_F(GridClickSort, ARefusedDropShowsNoDropAndMovesNothing) {
   Grid->SetOptions(Grid->Options() + TGridOptions{goColMoving});
+  Grid->DragDropSettings()->SetShowCells(false);
   Grid->OnColumnMoving = [](TObject*, int ACol, bool& allow) { allow = ACol != 4; };
   TCursor during = crDefault;
   bool buttonShown = false;
@@ -1005,6 +1044,7 @@ TEST(GridMoveStart, TheApplicationMayRefuseAMoveAsItStarts) {
     SCOPED_TRACE(std::string(c.columns ? "columns" : "rows") + (c.allow ? " allowed" : " refused"));
     GridInputCase t;
     t.Grid->SetOptions(t.Grid->Options() + TGridOptions{c.columns ? goColMoving : goRowMoving});
+    t.Grid->DragDropSettings()->SetShowCells(false);
     std::vector<int> asked;
     TGridMoveEvent ask = [&](TObject*, int index, bool& allow) {
       asked.push_back(index);

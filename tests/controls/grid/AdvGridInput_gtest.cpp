@@ -74,6 +74,7 @@ TEST_F(AdvGridInputGui, AClickSelectsARow) {
 TEST_F(AdvGridInputGui, AHeaderDragMovesAColumn) {
   MakeGrid();
   Grid->SetOptions(Grid->Options() << goColMoving);
+  Grid->DragDropSettings()->SetShowCells(false);
   MoveTo(CellRoot(1, 0));
   Button(true);
   const TPoint target = CellRoot(3, 0);
