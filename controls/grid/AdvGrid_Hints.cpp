@@ -204,20 +204,20 @@ void TZozIvozedOrer::GetCellHintInfo(String& hintStr, THintInfo& hintInfo) {
       if (wide)
         hintStr = text;
       else if (HTMLHint())
-        hintStr = GetCellDisplayText(col, row);
+        hintStr = GetCellDisplayText(realCol, row);
       else
-        hintStr = StripHtmlTags(GetCellDisplayText(col, row));
+        hintStr = StripHtmlTags(GetCellDisplayText(realCol, row));
     }
 
     if (HintShowLargeText()) {
       const bool enhanced = EnhTextSize();
       SetEnhTextSize(false);
       Canvas()->Font()->Assign(Font());
-      const TSize size = GetCellTextExtent(col, row, false);
+      const TSize size = GetCellTextExtent(realCol, row, false);
       SetEnhTextSize(enhanced);
       if (size.cx > r.Width() || size.cy > r.Height()) {
         if (HintShowLargeTextPos() == THintShowLargeTextPos::hpCell) hintInfo.HintPos = r.TopLeft();
-        const String display = GetCellDisplayText(col, row);
+        const String display = GetCellDisplayText(realCol, row);
         hintStr = (wide || HTMLHint() || !html) ? display : StripHtmlTags(display);
       }
     }
@@ -372,7 +372,8 @@ void TZozIvozedOrer::WMNotifyTooltip(TMessage& message) {
     realCol = base.X;
     row = base.Y;
     col = GetDisplCol(realCol);
-    String display = GetCellDisplayText(col, row);
+    // The cells keep their real columns; the display column only places them.
+    String display = GetCellDisplayText(realCol, row);
     switch (AdvUtil::DetectTextFormat(display, true)) {
       case AdvUtil::tfMarkup: display = HtmlToPlainText(display); break;
       case AdvUtil::tfWide: display = AdvUtil::CellTextToWide(display); break;

@@ -35,7 +35,32 @@ void TZozIvozedOrer::MoveReported(int ACol, int ARow, TAdvanceReport report) {
   FAdvanceReported = before;
 }
 
+namespace {
+
+// The smallest top row from which `row` ends at or above the client y `limit`, the fixed rows
+// showing above it.
+int TopRowEndingAbove(TZozIvozedOrer* grid, int row, int limit) {
+  const int line = grid->GridLineWidth();
+  int fixed = 0;
+  for (int r = 0; r < grid->FixedRows(); ++r) fixed += grid->RowHeights(r) + line;
+  int top = row;
+  int bottom = fixed + grid->RowHeights(row);
+  while (top > grid->FixedRows() && bottom + grid->RowHeights(top - 1) + line <= limit) {
+    --top;
+    bottom += grid->RowHeights(top) + line;
+  }
+  return top;
+}
+
+}  // namespace
+
 bool TZozIvozedOrer::KeepRowAboveFooter(int ARow) {
+  // The rows under the search panel are out of sight: a row moved to comes up above it. The base
+  // grid goes no further than its last full page.
+  if (FSearchFooter->Visible() && FSearchPanel && ARow >= FixedRows() && ARow < RowCount()) {
+    const int top = TopRowEndingAbove(this, ARow, ClientHeight() - FSearchPanel->Height() + 2);
+    if (top > TopRow()) SetTopRow(top);
+  }
   if (!FFloatingFooter->Visible()) return true;
   if (FFloatingFooter->FooterStyle() != TFooterStyle::fsFixedLastRow) {
     if (HandleAllocated()) Invalidate();

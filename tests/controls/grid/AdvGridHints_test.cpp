@@ -154,6 +154,41 @@ TEST_F(GridHints, AMergedCellHintsFromItsBaseCell) {
   EXPECT_EQ(Grid->HintCell(), TPoint(1, 2));
 }
 
+// A hidden column to the left: the cell under the pointer is shown at a smaller display column
+// than its real one, and the hint, the large-text check and the balloon read that cell.
+TEST_F(GridHints, WithAHiddenColumnTheHintReadsTheCellUnderThePointer) {
+  Fill(5, 10);
+  Grid->SetCells(2, 4, u"Кратко");
+  Grid->SetCells(1, 4, u"Долг текст што не собира во ќелијата од осумдесет пиксели");
+  Grid->HideColumn(1);
+  RunScript();
+  // Display column 1 shows real column 2.
+  Grid->SetHintShowCells(true);
+  EXPECT_EQ(HintAt(Inside(1, 2)).HintStr, u"2:2");
+  Grid->SetHintShowCells(false);
+  // The short text fits: no large-text hint, whatever the hidden column holds.
+  Grid->SetHintShowLargeText(true);
+  EXPECT_EQ(HintAt(Inside(1, 4)).HintStr, u"");
+  Grid->SetCells(2, 4, u"Уште еден долг текст кој не собира во ќелијата");
+  EXPECT_EQ(HintAt(Inside(1, 4)).HintStr, u"Уште еден долг текст кој не собира во ќелијата");
+  Grid->SetHintShowLargeText(false);
+
+  Grid->SetCells(3, 3, u"Ана Петровска");
+  Grid->Balloon()->SetInitialDelay(50);
+  Grid->Balloon()->SetEnable(true);
+  int balloonCol = -1;
+  Grid->OnCellBalloon = [&](TObject*, int col, int, String&, String&, int&) { balloonCol = col; };
+  InjectMouseMove(Grid->ClientToScreen(Inside(2, 3)));
+  RunScript();
+  Script().AdvanceBy(100);
+  RunScript();
+  const TToolTipView* view = ToolTipView(Grid->TooltipWindow());
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->Shown);
+  EXPECT_EQ(view->Text, u"Ана Петровска");
+  EXPECT_EQ(balloonCol, 3);
+}
+
 TEST_F(GridHints, AnAnchorUnderThePointerIsTheHint) {
   Grid->SetAnchorHint(true);
   Grid->SetCells(1, 2, u"<a href=\"https://пример.мк\">врска</a>");

@@ -436,6 +436,34 @@ class GridSearchFooterKeys : public GridInput {
   }
 };
 
+// A key that brings the focus down to a row shows the row above the search panel: the rows under
+// the panel are out of sight. (The last page is the base grid's limit, see the README.)
+TEST_F(GridSearchFooterKeys, TheFocusedRowDoesNotEndUnderThePanel) {
+  const int panelTop = Grid->ClientHeight() - Grid->SearchPanel()->Height();
+  const struct {
+    const char* Name;
+    uint16_t Key;
+    int Presses;
+  } cases[] = {
+      {"Down, row by row", VK_DOWN, 24},
+      {"PgDn, page by page", VK_NEXT, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->FocusCell(2, 1);
+    Grid->SetTopRow(1);
+    RunScript();
+    for (int i = 0; i < c.Presses; ++i) {
+      Press(c.Key);
+      const TRect r = Grid->CellRect(2, Grid->Row());
+      ASSERT_FALSE(IsRectEmpty(r)) << "row " << Grid->Row();
+      EXPECT_LE(r.Bottom, panelTop + 2) << "row " << Grid->Row();
+    }
+    EXPECT_GT(Grid->Row(), Grid->VisibleRowCount()) << "the grid had to scroll";
+    EXPECT_LT(Grid->TopRow() + Grid->VisibleRowCount(), Grid->RowCount()) << "not the last page";
+  }
+}
+
 TEST_F(GridSearchFooterKeys, DialogCharRunsTheButtonWhoseAcceleratorItIs) {
   Grid->SearchFooter()->SetHighLightCaption(u"&Highlight");
   Grid->SearchPanel()->Edit()->SetText(u"Охрид");
