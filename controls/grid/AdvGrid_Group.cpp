@@ -188,7 +188,8 @@ void TZozIvozedOrer::Group(int ACol) {
   FGroupHeader = FixedRows() > 0 ? GetGridCell(real, 0) : String();
   FGroupFooter = FFixedFooters > 0 ? GetGridCell(real, RowCount() - 1) : String();
   if (FSortSettings->AutoSortForGrouping()) {
-    FSortSettings->SetColumn(ACol);
+    // The sort column is a real column: with hidden columns to the left, ACol is not.
+    FSortSettings->SetColumn(real);
     QSort();
   }
   // Runs of equal values; the first row always starts one ("no value yet" before it), and an
@@ -233,7 +234,8 @@ void TZozIvozedOrer::Group(int ACol) {
       if (!FGrouping->MergeSummary()) ColorGroupRow(summaries[static_cast<size_t>(k)], false);
     }
   }
-  RemoveCols(ACol, 1);
+  // RemoveCols takes a real column: with hidden columns to the left, ACol would remove another.
+  RemoveCols(real, 1);
   if (FGrouping->MergeHeader())
     for (int header : headers) MergeGroupRow(header, true);
   if (summary && FGrouping->MergeSummary())

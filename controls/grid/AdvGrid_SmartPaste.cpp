@@ -110,9 +110,12 @@ void TZozIvozedOrer::PasteFromClipboard() {
   BeginPaste();
   const bool oneColumn = width == 1, oneRow = height == 1;
   if (n == 1 && m > 1) {
-    String text = GetCellText(GetRealCol(sel.Left), sel.Top);
-    if (TCellGraphic* g = GetCellGraphic(GetRealCol(sel.Left), sel.Top); g && g->CellType == TCellType::ctCheckBox)
-      text = g->CellBoolean ? CheckTrue : CheckFalse;
+    const int topLeft = GetRealCol(sel.Left);
+    String text = GetCellText(topLeft, sel.Top);
+    // A check box of any kind fills with the state the paste gave it, which its text need not hold.
+    bool state = false;
+    if (HasCheckBox(topLeft, sel.Top) && GetCheckBoxState(topLeft, sel.Top, state))
+      text = state ? CheckTrue : CheckFalse;
     SmartPasteEachCell(sel, [&](int c, int r) {
       if (editable(c, r)) store(c, r, text);
       return true;

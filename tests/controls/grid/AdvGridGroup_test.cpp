@@ -194,6 +194,27 @@ TEST_F(AdvGridGroupTest, GroupingAgainUngroupsFirst) {
   }
 }
 
+// With a hidden column to its left, the grouped column is a display column: the rows are sorted
+// on that column's own values, so each value makes one group, and that column goes, while the
+// hidden column keeps its cells.
+TEST_F(AdvGridGroupTest, GroupingBesideAHiddenColumnSortsOnAndRemovesTheGroupedColumn) {
+  Values({u"B", u"A", u"B", u"A"});
+  // Column 1 numbers the rows 1..4: sorting on it would keep B, A, B, A.
+  Grid->HideColumn(1);
+  Check();
+  ASSERT_EQ(Grid->GetRealCol(1), 2);
+  Grid->Group(1);
+  Check();
+  std::vector<int> headers;
+  for (int r = Grid->FixedRows(); r < Grid->RowCount(); ++r)
+    if (Grid->IsNode(r)) headers.push_back(r);
+  EXPECT_EQ(headers, (std::vector<int>{1, 4})) << "one header for A, one for B";
+  EXPECT_EQ(Grid->RowCount(), 7);
+  // The items under A are rows 2 and 4, those under B rows 1 and 3 (the hidden numbers).
+  EXPECT_EQ(Grid->GetGridCell(1, 2) + Grid->GetGridCell(1, 3), u"24");
+  EXPECT_EQ(Grid->GetGridCell(1, 5) + Grid->GetGridCell(1, 6), u"13");
+}
+
 TEST_F(AdvGridGroupTest, SubGroupSplitsEachGroupAndSubUnGroupJoinsThemAgain) {
   Values({u"A", u"A", u"A", u"B"});
   Grid->SetGridCell(3, 1, u"p");

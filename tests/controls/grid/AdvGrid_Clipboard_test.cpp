@@ -1,6 +1,7 @@
 // Copy, cut and paste of the string grid on the in-memory clipboard: the text a selection gives,
 // the grid's own cells next to it, pasted text with and without growth, the smart paste's fill,
 // series and repetition, and cut and paste each taken back in one undo step.
+#include <functional>
 #include <initializer_list>
 
 #include "controls/grid/GridCellStream.h"
@@ -323,6 +324,39 @@ TEST_F(TClipboardTest, PastedTextSetsEveryKindOfCheckBoxWithItsEvent) {
   EXPECT_FALSE(state);
   EXPECT_EQ(changed, (std::vector<TPoint>{{1, 1}, {2, 1}}));
   Grid->OnCheckBoxChange = nullptr;
+}
+
+// One pasted state filling a column of check boxes: every kind of box takes the state the
+// top-left box got from the paste, the top-left one included.
+TEST_F(TClipboardTest, TheSmartFillGivesEveryKindOfCheckBoxThePastedState) {
+  Grid->Navigation()->SetAllowSmartClipboard(true);
+  struct Case {
+    const char* Name;
+    std::function<void(int)> Make;
+  } cases[] = {
+      {"check box", [this](int r) { Grid->AddCheckBox(1, r, false, false); }},
+      {"data check box", [this](int r) { Grid->AddCheckBox(1, r, false, true); }},
+      {"three-state check box",
+       [this](int r) { Grid->CreateCellGraphic(1, r)->CellType = TCellType::ctTriStateCheckBox; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->ClearAll();
+    Grid->SetColCount(3);
+    Grid->SetRowCount(6);
+    for (int r = 1; r <= 4; ++r) c.Make(r);
+    for (const bool state : {true, false}) {
+      PutText(state ? Grid->CheckTrue : Grid->CheckFalse);
+      Select(1, 1, 1, 4);
+      Grid->PasteFromClipboard();
+      Check();
+      for (int r = 1; r <= 4; ++r) {
+        bool got = !state;
+        EXPECT_TRUE(Grid->GetCheckBoxState(1, r, got)) << r;
+        EXPECT_EQ(got, state) << "row " << r;
+      }
+    }
+  }
 }
 
 TEST_F(TClipboardTest, SmartPasteDateSeriesCross1899ByTheCalendar) {

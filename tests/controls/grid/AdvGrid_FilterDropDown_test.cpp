@@ -1,8 +1,12 @@
 // The header's filter drop-down: a column's distinct values, a choice or ticks made its
 // condition through the list the glyph opens, and the filter edit row's type menu.
+#include <functional>
+#include <string>
+
 #include "controls/grid/AdvGridFilterLists.h"
 #include "platform/gdi/ImgList.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
 
@@ -200,35 +204,48 @@ TEST_F(TFilterDropDownTest, TheApplicationMayRewriteAChoiceOrRefuseTheList) {
   Check();
 }
 
-// A click anywhere outside an open list closes it, as a popup closes, with OnFilterClose (a tick
+// A click anywhere outside an open list closes it, as a popup closes, with OnFilterClose: on a
+// cell of the grid, and on another control of the form, which the grid never hears of (a tick
 // inside the check list keeps it open: see the ticks below).
 TEST_F(TFilterDropDownTest, AClickOutsideTheListClosesIt) {
+  auto* other = new TPanel(Form);
+  other->SetParent(Form);
+  other->SetBounds(530, 20, 60, 40);
+  Application->ProcessMessages();
   int closed = 0;
   std::vector<int> columns;
   Grid->OnFilterClose = [&](TObject*, int ACol) {
     ++closed;
     columns.push_back(ACol);
   };
-  for (const bool check : {false, true}) {
-    SCOPED_TRACE(check ? "check list" : "value list");
-    Grid->SetFilterDropDownCheck(check);
-    closed = 0;
-    columns.clear();
-    ASSERT_TRUE(Grid->ShowFilterDropDown(2));
-    Application->ProcessMessages();
-    TCustomListBox* list = check ? static_cast<TCustomListBox*>(Grid->FilterCheckList())
-                                 : static_cast<TCustomListBox*>(Grid->FilterDropList());
-    ASSERT_TRUE(list->Visible());
-    // A cell of the grid outside the list.
-    const TPoint outside = Grid->ClientToScreen(CenterOf(Grid->CellRect(0, 6)));
-    ASSERT_FALSE(PtInRect(list->BoundsRect(), Grid->ScreenToClient(outside)));
-    ClickAt(outside);
-    Application->ProcessMessages();
-    EXPECT_FALSE(list->Visible());
-    EXPECT_EQ(closed, 1);
-    EXPECT_EQ(columns, std::vector<int>{2});
-    EXPECT_EQ(Grid->FilterDropDownCol(), -1);
-    Check();
+  struct Place {
+    const char* Name;
+    std::function<TPoint()> At;
+  } places[] = {
+      {"a cell of the grid", [this] { return Grid->ClientToScreen(CenterOf(Grid->CellRect(0, 6))); }},
+      {"another control of the form", [other] { return CenterOf(other); }},
+  };
+  for (const Place& place : places) {
+    for (const bool check : {false, true}) {
+      SCOPED_TRACE(std::string(place.Name) + (check ? ", check list" : ", value list"));
+      Grid->SetFilterDropDownCheck(check);
+      closed = 0;
+      columns.clear();
+      ASSERT_TRUE(Grid->ShowFilterDropDown(2));
+      Application->ProcessMessages();
+      TCustomListBox* list = check ? static_cast<TCustomListBox*>(Grid->FilterCheckList())
+                                   : static_cast<TCustomListBox*>(Grid->FilterDropList());
+      ASSERT_TRUE(list->Visible());
+      const TPoint outside = place.At();
+      ASSERT_FALSE(PtInRect(list->BoundsRect(), Grid->ScreenToClient(outside)));
+      ClickAt(outside);
+      Application->ProcessMessages();
+      EXPECT_FALSE(list->Visible());
+      EXPECT_EQ(closed, 1);
+      EXPECT_EQ(columns, std::vector<int>{2});
+      EXPECT_EQ(Grid->FilterDropDownCol(), -1);
+      Check();
+    }
   }
   Grid->OnFilterClose = nullptr;
 }
