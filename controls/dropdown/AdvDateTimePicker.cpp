@@ -139,6 +139,7 @@ TDateTime TAdvDateTimePicker::Time() const {
 
 void TAdvDateTimePicker::SetTime(TDateTime value) {
   TDateTimePicker::SetTime(value);
+  if (FTimePicker) FTimePicker->SetTime(value);
   UpdateTimePicker();
 }
 
@@ -177,6 +178,7 @@ void TAdvDateTimePicker::CreateTimePicker() {
   FTimePicker->SetVisible(false);
   FTimePicker->SetEnabled(Enabled());
   FTimePicker->SetKind(dtkTime);
+  FTimePicker->SetDateTime(TDateTimePicker::DateTime());
   FTimePicker->SetAutoTab(AutoTab());
   FTimePicker->OnChange = [this](TObject*) {
     TimePickerChanged();
@@ -207,6 +209,11 @@ void TAdvDateTimePicker::UpdateTimePicker() {
   FTimePicker->SetColor(Color());
   FTimePicker->SetEnabled(Enabled() && (Checked() || !ShowCheckbox()));
   FTimePicker->SetVisible(FKind == TAdvDateTimeKind::dkDateTime);
+  // The time part is the time picker's, where the person sets it: it is taken back before the
+  // time picker is given the whole value, or a resize or a new colour would undo the choice.
+  // Only a time that differs is written back: writing the value marks the box checked.
+  if (WholeSeconds(FTimePicker->Time()) != WholeSeconds(TDateTimePicker::Time()))
+    TDateTimePicker::SetTime(FTimePicker->Time());
   FTimePicker->SetDateTime(TDateTimePicker::DateTime());
   FTimePicker->SetFormat(FTimeFormat);
   FTimePicker->Font()->Assign(Font());

@@ -337,6 +337,24 @@ void TZozIvozedOrer::WMLButtonDblClk(TMessage& message) {
       return;
     }
   }
+  // Past the last column the double click counts as one on the last column's header cell,
+  // unless the first row is always the fixed row the class library looks after.
+  if (ACol < 0 && X >= 0 && Y >= 0 && X < ClientWidth() && Y < ClientHeight()) {
+    if (FixedRowAlways()) {
+      TBaseGrid::Dispatch(message);
+      return;
+    }
+    ACol = ColCount() - 1;
+    ARow = 0;
+  }
+  // A double click on a cell's button or expand box was the button's: the cell takes none.
+  if (ACol >= 0 && ARow >= 0 && ACol < ColCount() && ARow < RowCount()) {
+    const int real = GetRealCol(ACol);
+    const TPoint p{X, Y};
+    if ((HasButton(real, ARow) && PtInRect(GetButtonRect(real, ARow), p)) ||
+        (HasExpand(real, ARow) && PtInRect(GetExpandRect(real, ARow), p)))
+      return;
+  }
   const bool controlCell = ACol >= 0 && ARow >= 0 && IsCheckRadioButtonCell(GetRealCol(ACol), ARow);
   // A double click that edits a range moves the focus itself: the cell selection accepts it.
   TFlagGuard internal(FInternalMove,

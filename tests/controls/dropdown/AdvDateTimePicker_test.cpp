@@ -1,6 +1,7 @@
 // The date-time picker: the merged value, the attached time picker's life, AutoTab and the
 // refused user text.
 #include "controls/dropdown/AdvDateTimePicker.h"
+#include <cmath>
 #include <vector>
 
 #include "platform/rtl/DateTime.h"
@@ -81,6 +82,27 @@ TEST_F(DateTimePicker, OnlyTheTimePickersChangesFireOnTimeChange) {
   PressKey(VK_UP);
   EXPECT_EQ(changes, 2);
   EXPECT_EQ(timeChanges, 1);
+}
+
+// The time the person set in the time picker stays through a resize, a new colour and a new
+// time format; a time written by the program still reaches the time picker.
+TEST_F(DateTimePicker, ATimeSetInTheTimePickerSurvivesAResizeAndANewColour) {
+  Form->Show();
+  TAdvDateTimePicker* picker = Make(TAdvDateTimeKind::dkDateTime);
+  picker->SetDateTime(EncodeDate(2024, 3, 5) + EncodeTime(10, 0, 0, 0));
+  picker->TimePicker()->SetFocus();
+  PressKey(VK_UP);
+  // Read from the time picker only: reading the picker's value would take the time back.
+  const TDateTime chosen = EncodeDate(2024, 3, 5) + picker->TimePicker()->Time();
+  ASSERT_GT(std::abs(chosen - (EncodeDate(2024, 3, 5) + EncodeTime(10, 0, 0, 0))), 1.0 / 86400);
+  picker->SetBounds(200, 120, 240, 24);
+  Application->ProcessMessages();
+  picker->SetColor(clCream);
+  picker->SetTimeFormat(u"HH:mm:ss");
+  ExpectSameInstant(picker->DateTime(), chosen);
+  ExpectSameInstant(picker->TimePicker()->Time(), chosen - EncodeDate(2024, 3, 5));
+  picker->SetTime(EncodeTime(16, 45, 0, 0));
+  ExpectSameInstant(picker->DateTime(), EncodeDate(2024, 3, 5) + EncodeTime(16, 45, 0, 0));
 }
 
 struct TAutoTabCase {

@@ -1,6 +1,8 @@
 // Press paths by hand: a click on an open group's header selects the group with AutoSelectGroup,
 // RangeSelectAndEdit edits the focused cell on a press and a cell on a double click, a Shift press
 // selects a range instead, and a row's box in column 0 with HotmailRowSelect picks the row.
+#include <vector>
+
 #include "tests/controls/grid/AdvGridInputTestSupport.h"
 
 namespace advgridinput {
@@ -14,6 +16,30 @@ void DoubleClickAt(GridInput& t, TPoint at) {
   t.ButtonAt(at, false);
   t.Script().AdvanceBy(1000);
   t.RunScript();
+}
+
+// A double click on a cell's button belongs to the button: the cell reports none. One past the
+// last column counts as one on the last column's header cell.
+TEST(GridPressPaths, DoubleClicksOnAButtonAndPastTheLastColumn) {
+  GridInputCase t;
+  TCellGraphic* button = t.Grid->CreateCellGraphic(3, 4);
+  button->CellType = TCellType::ctButton;
+  button->CellHAlign = TCellHAlign::haFull;
+  button->CellVAlign = TCellVAlign::vaFull;
+  std::vector<TPoint> cells;
+  int plain = 0;
+  t.Grid->OnDblClickCell = [&](TObject*, int ARow, int ACol) { cells.push_back({ACol, ARow}); };
+  t.Grid->OnDblClick = [&](TObject*) { ++plain; };
+  DoubleClickAt(t, t.CellPoint(3, 4));
+  EXPECT_TRUE(cells.empty()) << "the button's double click is not the cell's";
+  EXPECT_EQ(plain, 0);
+  DoubleClickAt(t, t.CellPoint(2, 4));
+  ASSERT_EQ(cells.size(), 1u);
+  EXPECT_EQ(cells[0], (TPoint{2, 4}));
+  const TRect last = t.Grid->CellRect(GridInput::kCols - 1, 4);
+  DoubleClickAt(t, {last.Right + 20, last.Top + 5});
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_EQ(cells[1], (TPoint{GridInput::kCols - 1, 0}));
 }
 
 TEST(GridPressPaths, AClickOnAnOpenGroupHeaderSelectsTheGroup) {
