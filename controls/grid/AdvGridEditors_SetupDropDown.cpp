@@ -126,7 +126,10 @@ void TZozIvozedOrer::TakeDownDropDownEditor(int ACol, int ARow) {
     case TEditorType::edDetailDropDown:
     case TEditorType::edGridDropDown:
     case TEditorType::edColorPickerDropDown:
-    case TEditorType::edImagePickerDropDown: FEditState.EditorGone(); break;
+    case TEditorType::edImagePickerDropDown:
+      // A second take-down of the same edit neither stores nor hides anything.
+      if (!FEditState.EditorGone()) return;
+      break;
     default: return;
   }
   switch (FEditState.ActiveEditorType) {

@@ -63,6 +63,7 @@ void TAdvInplaceEdit::CreateWnd() {
   else
     SetPasswordChar(0);
   ApplyLimit();
+  PostEditPropNotice();
 }
 
 void TAdvInplaceEdit::LoadCellLook() {
@@ -71,10 +72,15 @@ void TAdvInplaceEdit::LoadCellLook() {
   FEditRow = grid->Row();
   TBrush brush;
   TFont font;
-  font.Assign(grid->Font());
-  brush.SetColor(grid->Color());
-  // The colour events name real columns, as every other caller does.
-  grid->DoGetCellColor(grid->GetRealCol(FEditCol), FEditRow, TGridDrawState{gdFocused}, &brush, &font);
+  // The look the cell is painted with (bands, the cell's own colours, the program's colour
+  // events with the real column), as the special editors take it; not the selection's colours.
+  TCellLook look;
+  look.Brush = &brush;
+  look.Font = &font;
+  TGridDrawState state;
+  TCellColorQuery query;
+  query.WithSelection = false;
+  grid->GetCellColor(FEditCol, FEditRow, state, query, look);
   SetColor(brush.Color());
   Font()->Assign(&font);
   grid->GetEditorProp(grid->GetRealCol(FEditCol), FEditRow, nullptr);
@@ -94,6 +100,17 @@ void TAdvInplaceEdit::UpdateContents() {
   grid->EditState().EndFilling();
   ApplyLimit();
   LoadCellLook();
+  // The look and the program's adjustments are applied once more when the grid has finished
+  // showing the editor (its focus sets the edit limit again, for one). The first edit loads
+  // the editor before its window exists: the notice waits for the window.
+  FEditPropDue = true;
+  PostEditPropNotice();
+}
+
+void TAdvInplaceEdit::PostEditPropNotice() {
+  if (!FEditPropDue || !HandleAllocated()) return;
+  FEditPropDue = false;
+  PostMessage(Handle(), static_cast<UINT>(TZozIvozedOrer::RegisteredEditPropMessage()), 0, 0);
 }
 
 void TAdvInplaceEdit::BoundsChanged() {
@@ -178,6 +195,12 @@ void PlaceCaretOnFocus(TZozIvozedOrer* grid, TAdvInplaceEdit* edit) {
 void TAdvInplaceEdit::Dispatch(TMessage& message) {
   if (!AdvGrid()) {
     TInplaceEdit::Dispatch(message);
+    return;
+  }
+  if (message.Msg == static_cast<UINT>(TZozIvozedOrer::RegisteredEditPropMessage())) {
+    // Only while it still edits a cell: a notice left over from an edit that ended meanwhile
+    // must not take another cell's look.
+    if (Visible() && AdvGrid()->EditorMode()) LoadCellLook();
     return;
   }
   switch (message.Msg) {

@@ -110,6 +110,8 @@ class TAdvInplaceEdit : public TInplaceEdit {
   TZozIvozedOrer* AdvGrid() const;
   void ApplyLimit();
   void LoadCellLook();
+  // Posts the notice that applies the look once more, when one is due and the window exists.
+  void PostEditPropNotice();
   // Message handlers (AdvInplaceEdit_Keys.cpp and here).
   void WMKeyDown(TMessage& message);
   void WMChar(TMessage& message);
@@ -151,4 +153,6 @@ class TAdvInplaceEdit : public TInplaceEdit {
   bool FLookupComplete = true;
   // A cut in progress: its own copy is not asked about again.
   bool FCutting = false;
+  // The contents were loaded and the look is to be applied once more.
+  bool FEditPropDue = false;
 };

@@ -3,6 +3,7 @@
 // the caret put on the clicked character when a click opened the editor; and the memo editor
 // keeping the cell up to date while the user types.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -411,6 +412,26 @@ TEST_F(DropDownSetupTest, AltArrowsInTheMemoEditorsPopupKeepTheTypedLines) {
     EXPECT_FALSE(memo->Visible());
     EXPECT_EQ(U8(Grid->Cells(1, 2)), U8(u"Нов Струга\r\n"));
   }
+}
+
+// Once an edit has been taken back, a second take-down of the same edit neither stores the
+// editor's text over what the cell holds now nor reports a store.
+TEST_F(DropDownSetupTest, ASecondTakeDownOfTheSameEditStoresNothing) {
+  auto stores = std::make_shared<int>(0);
+  Grid->OnSetEditText = [stores](TObject*, int, int, const String&) { ++*stores; };
+  for (const TDropDownType& type : DropDownTypes()) {
+    SCOPED_TRACE(type.Name);
+    Open(type.Type, 1, 2, u"12");
+    ASSERT_TRUE(type.Editor(Grid)->Visible());
+    Close();
+    ASSERT_FALSE(type.Editor(Grid)->Visible());
+    Grid->SetCells(1, 2, u"друго");
+    *stores = 0;
+    Grid->HideCellEditor(1, 2);
+    EXPECT_EQ(U8(Grid->Cells(1, 2)), "друго");
+    EXPECT_EQ(*stores, 0);
+  }
+  Grid->OnSetEditText = nullptr;
 }
 
 }  // namespace

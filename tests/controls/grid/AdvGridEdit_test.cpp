@@ -3,6 +3,7 @@
 // balloon and reopening, and cell selection's footer row and merged-cell rules.
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/grid/AdvGridFooter.h"
@@ -40,6 +41,7 @@ class EditTest : public TAdvGridTest {
     Grid->OnEditingDone = nullptr;
     Grid->OnEditCellDone = nullptr;
     Grid->OnCellValidate = nullptr;
+    Grid->OnGetEditorProp = nullptr;
   }
   void Press(uint16_t key) {
     Script().Then([key] { Key(key); });
@@ -429,6 +431,43 @@ TEST_F(EditTest, TheEditorTakesItsColourAndFontFromTheRealColumn) {
   Press(VK_ESCAPE);
   Grid->OnGetCellColor = nullptr;
   Grid->UnHideColumnsAll();
+}
+
+// On a banded grid the editor takes the colour its row's band paints the cell with, as the
+// special editors do, not the grid's plain colour.
+TEST_F(EditTest, TheEditorTakesTheColourOfItsRowsBand) {
+  TBands* bands = Grid->Bands();
+  bands->SetPrimaryColor(clYellow);
+  bands->SetSecondaryColor(clAqua);
+  bands->SetPrimaryLength(1);
+  bands->SetSecondaryLength(1);
+  bands->SetActive(true);
+  for (const auto& [row, color] : {std::pair{2, clAqua}, std::pair{3, clYellow}}) {
+    SCOPED_TRACE(row);
+    Grid->FocusCell(2, row);
+    Press(VK_F2);
+    ASSERT_TRUE(Grid->EditorMode());
+    EXPECT_EQ(Grid->InplaceEditor()->Color(), color);
+    Press(VK_ESCAPE);
+  }
+  bands->SetActive(false);
+}
+
+// What the program adjusts in OnGetEditorProp outlasts the editor taking the focus, which sets
+// the grid's own edit limit again: the look and the adjustments are applied once more after the
+// editor has been shown.
+TEST_F(EditTest, TheProgramsEditorAdjustmentsOutlastTheEditorTakingTheFocus) {
+  Grid->OnGetEditorProp = [this](TObject*, int, int, TEditLink*) {
+    if (auto* edit = dynamic_cast<TCustomEdit*>(Grid->InplaceEditor())) edit->SetMaxLength(3);
+  };
+  Grid->SetCells(2, 2, u"");
+  Grid->FocusCell(2, 2);
+  Press(VK_F2);
+  ASSERT_TRUE(Grid->EditorMode());
+  TypeText(u"12345");
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), u"123");
+  Press(VK_ESCAPE);
+  Grid->OnGetEditorProp = nullptr;
 }
 
 TEST_F(EditTest, TabValidatesAndMovesOnOnlyWhenTheValueIsAccepted) {
