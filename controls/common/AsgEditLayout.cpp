@@ -41,10 +41,11 @@ void PlaceButton(TCustomEdit* edit, TWinControl* button, bool ctl3D) {
   const int w = button->Width();
   if (ctl3D) {
     int d = edit->BorderStyle() == bsNone ? 1 : 5;
-    button->SetBounds(edge + edit->Width() - w - d, edge, w, edit->Height() - d);
+    button->SetBounds(edge + edit->ClientWidth() - w - d, edge, w, edit->ClientHeight() - d);
   } else {
     // Flat: the button meets the edge, one pixel below the top.
-    button->SetBounds(edit->Width() - edge - w, edge + 1, w, edit->Height() - 2 * edge - 3);
+    button->SetBounds(edit->ClientWidth() - edge - w, edge + 1, w,
+                      edit->ClientHeight() - 2 * edge - 3);
   }
 }
 

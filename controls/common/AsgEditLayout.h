@@ -18,9 +18,10 @@ int InnerHeight(TCustomEdit* edit);
 // The font's height plus a quarter of the smaller of the system font's and the font's height.
 int MinHeight(TCustomEdit* edit);
 
-// Puts the button window at the edit's right edge: with the three-dimensional look at
-// (width - button width - d, 0) and height - d tall, d being 1 without a border and 5 with one;
-// else at (width - button width, 1), height - 3 tall.
+// Puts the button window at the edit's right edge, inside a bevel round the client area: with the
+// three-dimensional look at (client width - button width - d, 0) and client height - d tall, d
+// being 1 without a border and 5 with one; else at (client width - button width, 1), client
+// height - 3 tall.
 void PlaceButton(TCustomEdit* edit, TWinControl* button, bool ctl3D);
 
 // Sets the formatting rectangle, given in the system edit's client coordinates.

@@ -225,9 +225,12 @@ void TAdvDateTimePicker::UpdateTimePicker() {
     TRect r{0, 0, 1000, 200};
     DrawText(canvas->Handle(), FTimePicker->DisplayText(), r, DT_CALCRECT | DT_SINGLELINE);
     const int a = r.Width() + 31;
+    // A bevel takes 4 pixels from the room right of the time part and from its height.
+    const bool bevel = (BevelInner() != bvNone || BevelOuter() != bvNone) && BevelKind() != bkNone;
+    const int b = bevel ? 4 : 0;
     // No visual style is ever active: the themes-off place, left of the drop-down button.
     const int right = ButtonRect().Left - 2;
-    FTimePicker->SetBounds(right - a, 2, a, Height() - 4);
+    FTimePicker->SetBounds(right - a - b, 2, a, Height() - b - 4);
   } else {
     delete FTimePicker;
     FTimePicker = nullptr;

@@ -498,8 +498,9 @@ void TAdvCustomDropDown::UpdateButtonPosition() {
     // draws its 2-pixel edge inside its own client area, so the button moves in by that edge.
     const int w = FDropDownButtonWidth;
     const int edge = AsgEditLayout::EdgeOffset(this);
-    const int width = Width() - 2 * edge;
-    const int height = Height() - 2 * edge;
+    // The client area: a bevel round it narrows it.
+    const int width = AsgEditLayout::InnerWidth(this);
+    const int height = AsgEditLayout::InnerHeight(this);
     if (FCtl3D && BorderStyle() == bsSingle)
       FDropDownButton->SetBounds(edge + width - w - ctl3DPad, edge, w, height);
     else

@@ -32,13 +32,13 @@ void TDropGridListButton::Dispatch(TMessage& message) {
 void TAdvDBLookupComboBox::PlaceButton() {
   if (!FButton) return;
   // The button fills the right end of the area inside the frame; the text stops 3 pixels short
-  // of it. Where the edit draws its sunken frame inside its own client area (the client is as
-  // large as the window), the button and the text keep clear of that frame, so the button never
-  // covers the frame's lines.
+  // of it. The edit draws its sunken frame inside its own client area (a bevel round the
+  // control only makes that area smaller), so the button and the text keep clear of that
+  // frame and the button never covers the frame's lines.
   const bool bordered = BorderStyle() != bsNone;
   const int clientWidth = HandleAllocated() ? ClientWidth() : Width() - 4;
   const int client = HandleAllocated() ? ClientHeight() : Height() - 4;
-  const int frame = bordered && clientWidth >= Width() ? GetSystemMetrics(SM_CXEDGE) : 0;
+  const int frame = bordered && HandleAllocated() ? GetSystemMetrics(SM_CXEDGE) : 0;
   const int inside = client - 2 * frame;
   FButton->SetBounds(clientWidth - frame - 17, frame, 17, bordered ? inside : inside + 2);
   if (!HandleAllocated()) return;

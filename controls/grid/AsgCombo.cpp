@@ -91,15 +91,18 @@ void TAsgCustomCombo::Paint() {
   TCanvas* canvas = Canvas();
   HDC dc = canvas->Handle();
   const int saved = SaveDC(dc);
+  // The own button and frames are drawn for the left-to-right layout only; a right-to-left combo
+  // keeps the platform's button and border.
+  const bool leftToRight = BiDiMode() == bdLeftToRight;
   if (Style() != csSimple) {
     canvas->Brush()->SetStyle(bsSolid);
     canvas->Brush()->SetColor(Color());
     canvas->FillRect(ClientRect());
-    PaintButton(canvas);
+    if (leftToRight) PaintButton(canvas);
   }
   TCustomComboBox::Paint();
   RestoreDC(dc, saved);
-  DrawBorders(canvas);
+  if (leftToRight) DrawBorders(canvas);
 }
 
 void TAsgCustomCombo::PaintButton(TCanvas* canvas) {

@@ -61,6 +61,8 @@ void TActionLink::Refresh() {
   SetShortCut(action->ShortCut());
   SetGroupIndex(action->GroupIndex());
   SetHelpContext(action->HelpContext());
+  SetHelpKeyword(action->HelpKeyword());
+  SetHelpType(action->HelpType());
   SetAutoCheck(action->AutoCheck());
   Change();
 }
@@ -217,10 +219,26 @@ void TCustomAction::SetGroupIndex(int value) {
   Change();
 }
 
+// The links hear of a new help topic before the action keeps it: a client takes it only while
+// its topic is still the action's old one.
 void TCustomAction::SetHelpContext(int value) {
   if (value == FHelpContext) return;
-  FHelpContext = value;
   ForEachLink([&](TActionLink* link) { link->SetHelpContext(value); });
+  FHelpContext = value;
+  Change();
+}
+
+void TCustomAction::SetHelpKeyword(const String& value) {
+  if (value == FHelpKeyword) return;
+  ForEachLink([&](TActionLink* link) { link->SetHelpKeyword(value); });
+  FHelpKeyword = value;
+  Change();
+}
+
+void TCustomAction::SetHelpType(THelpType value) {
+  if (value == FHelpType) return;
+  ForEachLink([&](TActionLink* link) { link->SetHelpType(value); });
+  FHelpType = value;
   Change();
 }
 

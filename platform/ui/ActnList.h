@@ -58,6 +58,8 @@ class TActionLink : public TBasicActionLink {
   virtual void SetEnabled(bool) {}
   virtual void SetGroupIndex(int) {}
   virtual void SetHelpContext(int) {}
+  virtual void SetHelpKeyword(const String&) {}
+  virtual void SetHelpType(THelpType) {}
   virtual void SetHint(const String&) {}
   virtual void SetImageIndex(int) {}
   virtual void SetShortCut(TShortCut) {}
@@ -134,8 +136,13 @@ class TCustomAction : public TContainedAction {
   void SetAutoCheck(bool value);
   int GroupIndex() const { return FGroupIndex; }
   void SetGroupIndex(int value);
+  // The help topic; a linked client whose topic was the action's takes the new one.
   int HelpContext() const { return FHelpContext; }
   void SetHelpContext(int value);
+  const String& HelpKeyword() const { return FHelpKeyword; }
+  void SetHelpKeyword(const String& value);
+  THelpType HelpType() const { return FHelpType; }
+  void SetHelpType(THelpType value);
   // A disabled action does not run; an AutoCheck one toggles Checked first.
   bool Execute() override;
 
@@ -150,6 +157,8 @@ class TCustomAction : public TContainedAction {
   bool FAutoCheck = false;
   int FGroupIndex = 0;
   int FHelpContext = 0;
+  String FHelpKeyword;
+  THelpType FHelpType = htContext;
 };
 
 class TAction : public TCustomAction {
@@ -218,6 +227,11 @@ class TControlActionLink : public TActionLink {
   bool IsEnabledLinked() override;
   bool IsHintLinked() override;
   bool IsVisibleLinked() override;
+  // Help follows the action while the control's context, keyword and type are all the action's.
+  bool IsHelpLinked() override;
+  void SetHelpContext(int value) override;
+  void SetHelpKeyword(const String& value) override;
+  void SetHelpType(THelpType value) override;
   void SetCaption(const String& value) override;
   void SetEnabled(bool value) override;
   void SetHint(const String& value) override;

@@ -49,6 +49,21 @@ bool TControlActionLink::IsVisibleLinked() {
   auto* action = dynamic_cast<TCustomAction*>(FAction);
   return action && FControl->Visible() == action->Visible();
 }
+bool TControlActionLink::IsHelpLinked() {
+  auto* action = dynamic_cast<TCustomAction*>(FAction);
+  return TActionLink::IsHelpLinked() && action && FControl->HelpContext == action->HelpContext() &&
+         FControl->HelpKeyword == action->HelpKeyword() &&
+         FControl->HelpType == action->HelpType();
+}
+void TControlActionLink::SetHelpContext(int value) {
+  if (IsHelpLinked()) FControl->HelpContext = value;
+}
+void TControlActionLink::SetHelpKeyword(const String& value) {
+  if (IsHelpLinked()) FControl->HelpKeyword = value;
+}
+void TControlActionLink::SetHelpType(THelpType value) {
+  if (IsHelpLinked()) FControl->HelpType = value;
+}
 // The setters run after the action took its new value, so they pass it on unconditionally: the
 // value the control had was the action's before the change.
 void TControlActionLink::SetCaption(const String& value) {
@@ -93,6 +108,13 @@ void TControl::ActionChange(TObject* sender, bool checkDefaults) {
   if (!checkDefaults || Enabled()) SetEnabled(action->Enabled());
   if (!checkDefaults || Hint().empty()) SetHint(action->Hint());
   if (!checkDefaults || Visible()) SetVisible(action->Visible());
+  // The help topic is taken when linked; later it follows the action only while it is still the
+  // action's (the link's help setters).
+  if (checkDefaults) {
+    if (HelpContext == 0) HelpContext = action->HelpContext();
+    if (HelpKeyword.empty()) HelpKeyword = action->HelpKeyword();
+    if (HelpType == htContext) HelpType = action->HelpType();
+  }
   if (!OnClick) {
     // Without a click handler of its own the control runs the action when clicked.
     OnClick = [this](TObject*) {

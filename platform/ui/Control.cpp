@@ -189,6 +189,19 @@ void TControl::SetParentShowHint(bool value) {
   if (FParent && value) Perform(CM_PARENTSHOWHINTCHANGED);
 }
 
+void TControl::SetBiDiMode(TBiDiMode value) {
+  FParentBiDiMode = false;
+  if (FBiDiMode == value) return;
+  FBiDiMode = value;
+  BiDiModeChanged();
+}
+
+void TControl::SetParentBiDiMode(bool value) {
+  if (FParentBiDiMode == value) return;
+  FParentBiDiMode = value;
+  if (FParent && value) Perform(CM_PARENTBIDIMODECHANGED);
+}
+
 void TControl::SetPopupMenuObject(TComponent* component, IPopupMenu* menu) {
   if (FPopupMenu == component) return;
   if (FPopupMenu) RemoveFreeNotification(FPopupMenu);
@@ -211,6 +224,7 @@ void TControl::Loaded() {
     if (FParentFont) Perform(CM_PARENTFONTCHANGED);
     if (FParentColor) Perform(CM_PARENTCOLORCHANGED);
     if (FParentShowHint) Perform(CM_PARENTSHOWHINTCHANGED);
+    if (FParentBiDiMode) Perform(CM_PARENTBIDIMODECHANGED);
   }
 }
 
@@ -347,6 +361,12 @@ void TControl::Dispatch(TMessage& message) {
     case CM_PARENTFONTCHANGED: CMParentFontChanged(message); return;
     case CM_PARENTCOLORCHANGED: CMParentColorChanged(message); return;
     case CM_PARENTSHOWHINTCHANGED: CMParentShowHintChanged(message); return;
+    case CM_PARENTBIDIMODECHANGED:
+      if (FParentBiDiMode && FParent) {
+        SetBiDiMode(FParent->BiDiMode());
+        FParentBiDiMode = true;
+      }
+      return;
     case CM_MOUSEENTER:
       if (message.LParam == 0 && OnMouseEnter) OnMouseEnter(this);
       return;

@@ -15,6 +15,23 @@ using TAlignSet = TSet<TAlign, 8>;
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
 using TAnchors = TSet<TAnchorKind, 4>;
 
+// The reading order of a control's text (no right-to-left layout here but in the grids).
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+// How a control names its help topic (no help viewer here).
+enum THelpType { htKeyword, htContext };
+// The input method a windowed control asks for (no input method here).
+enum TImeMode {
+  imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata,
+  imChinese, imSHanguel, imHanguel
+};
+
+// The bevel a windowed control draws round its client area: the cut of its inner and outer
+// edge, the kind (none, tiled, soft or flat) and the sides it runs along.
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
+enum TBevelEdge { beLeft, beTop, beRight, beBottom };
+using TBevelEdges = TSet<TBevelEdge, 4>;
+
 enum TControlStyleItem {
   csAcceptsControls,
   csCaptureMouse,

@@ -136,6 +136,18 @@ class TControl : public TComponent {
   void SetAction(TBasicAction* value);
   TControlActionLink* ActionLink() const { return FActionLink.get(); }
 
+  // --- Reading order and help ---
+  // The reading order: the parent's while ParentBiDiMode is on; only the grids lay anything out
+  // from the right here.
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode value);
+  bool ParentBiDiMode() const { return FParentBiDiMode; }
+  void SetParentBiDiMode(bool value);
+  // The control's help topic, kept for the program: there is no help viewer here.
+  int HelpContext = 0;
+  String HelpKeyword;
+  THelpType HelpType = htContext;
+
   // --- Messages ---
   // Sends a message straight to the control's window procedure.
   LRESULT Perform(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -226,6 +238,8 @@ class TControl : public TComponent {
   void SetZOrder(bool topMost);
   // Sends WM_CANCELMODE to the window holding the capture unless it is this control's.
   void SendCancelMode();
+  // The reading order changed (a windowed control passes it to the children that follow it).
+  virtual void BiDiModeChanged() {}
   // The linked action changed; the control takes over what its link says is linked.
   virtual void ActionChange(TObject* sender, bool checkDefaults);
   virtual TControlActionLink* CreateActionLink();
@@ -262,6 +276,8 @@ class TControl : public TComponent {
   bool FParentColor = true;
   bool FShowHint = false;
   bool FParentShowHint = true;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FParentBiDiMode = true;
   TAlign FAlign = alNone;
   TAnchors FAnchors{akLeft, akTop};
   // The parent's client size and the control's bounds when the anchor rules were taken.
@@ -359,6 +375,23 @@ class TWinControl : public TControl {
   TGetSiteInfoEvent OnGetSiteInfo;
   TUnDockEvent OnUnDock;
 
+  // --- The bevel round the client area, in the non-client area (bkNone: none) ---
+  TBevelKind BevelKind() const { return FBevelKind; }
+  void SetBevelKind(TBevelKind value);
+  TBevelEdges BevelEdges() const { return FBevelEdges; }
+  void SetBevelEdges(TBevelEdges value);
+  TBevelCut BevelInner() const { return FBevelInner; }
+  void SetBevelInner(TBevelCut value);
+  TBevelCut BevelOuter() const { return FBevelOuter; }
+  void SetBevelOuter(TBevelCut value);
+  int BevelWidth() const { return FBevelWidth; }
+  void SetBevelWidth(int value);
+  // Kept for the forms that set them and read by nothing: there is no input method here, and
+  // each control that has a 3D look keeps its own Ctl3D.
+  TImeMode ImeMode = imDontCare;
+  String ImeName;
+  bool ParentCtl3D = true;
+
   void WndProc(TMessage& message) override;
   void Dispatch(TMessage& message) override;
   void DefaultHandler(TMessage& message) override;
@@ -396,6 +429,7 @@ class TWinControl : public TControl {
   bool DoKeyUp(TMessage& message);
   bool DoKeyPress(TMessage& message);
   void Loaded() override;
+  void BiDiModeChanged() override;
 
  private:
   friend class TControl;
@@ -427,6 +461,11 @@ class TWinControl : public TControl {
   void CMFontChanged(TMessage& message);
   void CMDialogKeyOrChar(TMessage& message);
   void UpdateBounds();
+  // The bevel: the width of one side, the client made smaller by it, and its painting.
+  int BevelEdgeSize() const;
+  void BevelChanged();
+  void WMNCCalcSize(TMessage& message);
+  void WMNCPaint(TMessage& message);
 
   HWND FHandle = nullptr;
   HWND FParentWindow = nullptr;
@@ -438,6 +477,11 @@ class TWinControl : public TControl {
   std::vector<TControl*> FControls;      // all children, in z-order (first = bottom)
   std::vector<TWinControl*> FTabList;    // windowed children in tab order
   std::unique_ptr<TBrush> FBrush;
+  TBevelKind FBevelKind = bkNone;
+  TBevelEdges FBevelEdges = TBevelEdges{beLeft, beTop, beRight, beBottom};
+  TBevelCut FBevelInner = bvRaised;
+  TBevelCut FBevelOuter = bvLowered;
+  int FBevelWidth = 1;
 };
 
 // A canvas on a control: it gets its context from the control's window (or, for a graphic

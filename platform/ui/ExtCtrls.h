@@ -7,8 +7,6 @@
 #include "platform/gdi/Graphic.h"
 #include "platform/ui/StdCtrls.h"
 
-enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
-
 class TCustomPanel : public TCustomControl {
  public:
   explicit TCustomPanel(TComponent* owner);

@@ -70,8 +70,6 @@ enum TGridState { gsNormal, gsSelecting, gsRowSizing, gsColSizing, gsRowMoving, 
 enum TGridDrawStateItem { gdSelected, gdFocused, gdFixed };
 using TGridDrawState = TSet<TGridDrawStateItem, 8>;
 
-enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
-
 // One direction of the grid's geometry: the sizes of its columns (or rows) and the offsets they
 // make. Every cell takes its size plus the line width after it.
 class TGridAxis {
@@ -208,9 +206,7 @@ class TCustomGrid : public TCustomControl {
   void SetOptions(TGridOptions value);
   TScrollStyle ScrollBars() const { return FScrollBars; }
   void SetScrollBars(TScrollStyle value);
-  TBiDiMode BiDiMode() const { return FBiDiMode; }
-  void SetBiDiMode(TBiDiMode value);
-  bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+  bool UseRightToLeftAlignment() const { return BiDiMode() == bdRightToLeft; }
 
   // --- Current cell, selection and scrolling ---
   int Col() const { return FCurrent.X; }
@@ -257,6 +253,8 @@ class TCustomGrid : public TCustomControl {
   // Sets the bars' ranges; a bar with nothing to scroll gets an empty range, which hides it.
   virtual void UpdateScrollRange();
   friend class TInplaceEdit;
+  // Right-to-left lays the columns out from the right: the editor follows, the grid repaints.
+  void BiDiModeChanged() override;
 
   // --- Hooks for descendants ---
   virtual void DrawCell(int col, int row, const TRect& rect, TGridDrawState state);
@@ -382,7 +380,6 @@ class TCustomGrid : public TCustomControl {
   bool FDefaultDrawing = true;
   TGridOptions FOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect};
   TScrollStyle FScrollBars = ssBoth;
-  TBiDiMode FBiDiMode = bdLeftToRight;
   TGridCoord FCurrent{1, 1};
   TGridCoord FAnchor{1, 1};
   TGridCoord FTopLeft{1, 1};

@@ -205,9 +205,8 @@ void TCustomGrid::SetScrollBars(TScrollStyle value) {
   if (HandleAllocated()) RecreateWnd();
 }
 
-void TCustomGrid::SetBiDiMode(TBiDiMode value) {
-  if (value == FBiDiMode) return;
-  FBiDiMode = value;
+void TCustomGrid::BiDiModeChanged() {
+  TCustomControl::BiDiModeChanged();
   if (FEditorMode) UpdateEdit();
   Invalidate();
 }

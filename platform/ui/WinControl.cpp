@@ -246,7 +246,14 @@ TRect TWinControl::ComputedClientRect() {
   TCreateParams params;
   CreateParams(params);
   TNonClientLayout layout = NonClientLayout(params.Style, params.ExStyle, Width(), Height());
-  return {0, 0, layout.Client.Width(), layout.Client.Height()};
+  // The bevel takes its width from each side it runs along.
+  const int bevel = BevelEdgeSize();
+  int width = layout.Client.Width(), height = layout.Client.Height();
+  if (FBevelEdges.Contains(beLeft)) width -= bevel;
+  if (FBevelEdges.Contains(beRight)) width -= bevel;
+  if (FBevelEdges.Contains(beTop)) height -= bevel;
+  if (FBevelEdges.Contains(beBottom)) height -= bevel;
+  return {0, 0, std::max(width, 0), std::max(height, 0)};
 }
 
 TRect TWinControl::ClientRect() {
@@ -318,6 +325,7 @@ void TWinControl::InsertControl(TControl* control) {
     control->Perform(CM_PARENTCOLORCHANGED);
     control->Perform(CM_PARENTFONTCHANGED);
     control->Perform(CM_PARENTSHOWHINTCHANGED);
+    control->Perform(CM_PARENTBIDIMODECHANGED);
     control->UpdateAnchorRules();
     if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
       windowed->UpdateControlState();

@@ -41,6 +41,8 @@ void TWinControl::WndProc(TMessage& message) {
   TControl::WndProc(message);
 }
 
+void TWinControl::BiDiModeChanged() { NotifyControls(CM_PARENTBIDIMODECHANGED); }
+
 void TWinControl::Dispatch(TMessage& message) {
   switch (message.Msg) {
     case WM_PAINT: WMPaint(message); return;
@@ -56,6 +58,8 @@ void TWinControl::Dispatch(TMessage& message) {
     case WM_WINDOWPOSCHANGED: WMWindowPosChanged(message); return;
     case WM_NCDESTROY: WMNCDestroy(message); return;
     case WM_SETCURSOR: WMSetCursor(message); return;
+    case WM_NCCALCSIZE: WMNCCalcSize(message); return;
+    case WM_NCPAINT: WMNCPaint(message); return;
     case WM_COMMAND:
     case WM_NOTIFY:
     case WM_HSCROLL:

@@ -249,6 +249,24 @@ TEST_F(Calculator, ANewCalculatorShowsZeroAndA230PixelPopupOfKeysOnly) {
   EXPECT_EQ(Calc->Keypad()->Height(), 150) << "the same at every showing";
 }
 
+// A bevel round the calculator narrows its client area; the drop-down button moves in with it,
+// whole and where a click reaches it.
+TEST_F(Calculator, ABevelKeepsTheButtonWholeInsideTheClientArea) {
+  Form->Show();
+  const TRect plain = Calc->DropDownButton()->BoundsRect();
+  Calc->SetBevelKind(bkTile);
+  RunScript();
+  EXPECT_EQ(Calc->ClientWidth(), Calc->Width() - 4);
+  const TRect bevelled = Calc->DropDownButton()->BoundsRect();
+  EXPECT_LE(bevelled.Right, Calc->ClientWidth());
+  EXPECT_LE(bevelled.Bottom, Calc->ClientHeight());
+  EXPECT_EQ(bevelled.Width(), plain.Width());
+  EXPECT_EQ(bevelled.Right, plain.Right - 4);
+  Script().Then([this] { Click(Calc->DropDownButton()); });
+  RunScript();
+  EXPECT_TRUE(Calc->DroppedDown());
+}
+
 TEST_F(Calculator, KeypadClicksCalculateAndMarkTheEditModified) {
   Open();
   for (const char16_t* key : {u"2", u"+", u"3", u"*", u"4", u"="}) ClickKey(key);

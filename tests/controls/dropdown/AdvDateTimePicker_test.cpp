@@ -67,6 +67,34 @@ TEST_F(DateTimePicker, TheTimePickerIsPlacedLeftOfTheButtonAndFreedForAnotherKin
   EXPECT_EQ(picker->Version(), u"1.2.0.2");
 }
 
+// A bevel round the picker takes 4 pixels from the time part's place and height.
+TEST_F(DateTimePicker, ABevelMovesTheTimePartLeftAndMakesItLower) {
+  Form->Show();
+  TAdvDateTimePicker* picker = Make(TAdvDateTimeKind::dkDateTime);
+  picker->UpdateTimePicker();
+  ASSERT_NE(picker->TimePicker(), nullptr);
+  const TRect plain = picker->TimePicker()->BoundsRect();
+  struct TCase {
+    TBevelKind Kind;
+    TBevelCut Inner, Outer;
+    int Room;
+  } cases[] = {{bkTile, bvRaised, bvLowered, 4},
+               {bkFlat, bvNone, bvRaised, 4},
+               {bkNone, bvRaised, bvLowered, 0},
+               {bkSoft, bvNone, bvNone, 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Kind));
+    picker->SetBevelKind(c.Kind);
+    picker->SetBevelInner(c.Inner);
+    picker->SetBevelOuter(c.Outer);
+    picker->UpdateTimePicker();
+    const TRect r = picker->TimePicker()->BoundsRect();
+    EXPECT_EQ(r.Left, plain.Left - c.Room);
+    EXPECT_EQ(r.Width(), plain.Width());
+    EXPECT_EQ(r.Height(), plain.Height() - c.Room);
+  }
+}
+
 TEST_F(DateTimePicker, OnlyTheTimePickersChangesFireOnTimeChange) {
   Form->Show();
   TAdvDateTimePicker* picker = Make(TAdvDateTimeKind::dkDateTime);

@@ -196,6 +196,20 @@ TEST_F(LookupComboCalculated, ACalculatedColumnIsReadAtTheRecordOfTheExactKey) {
   EXPECT_EQ(Combo->Text(), u"");
 }
 
+// A bevel round the combo narrows its client area: the button moves in with it, keeps clear of
+// the edit's own frame, and still opens the list.
+TEST_F(LookupCombo, ABevelKeepsTheButtonInsideTheEditsFrame) {
+  MakeCombo();
+  Focus(Combo);
+  const TRect plain = Combo->Button()->BoundsRect();
+  Combo->SetBevelKind(bkTile);  // 2 pixels a side
+  EXPECT_EQ(Combo->Button()->BoundsRect(),
+            Rect(plain.Left - 4, plain.Top, plain.Right - 4, plain.Bottom - 4));
+  Script().Then([this] { Click(Combo->Button()); });
+  RunScript();
+  EXPECT_TRUE(Combo->DroppedDown());
+}
+
 TEST_F(LookupCombo, CircularBindingIsRefusedWithItsOwnSpelling) {
   MakeCombo(false);
   Combo->SetDataSource(&PaymentSource);

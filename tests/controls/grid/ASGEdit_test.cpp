@@ -36,6 +36,21 @@ TEST_F(EditBtnTest, ANewEditShowsZeroAndItsButtonAtTheRightEdge) {
   EXPECT_EQ(Edit->Button()->SpeedButton()->Width(), 30) << "the face covers the button";
 }
 
+// A bevel round the edit narrows its client area: the button moves in with it, keeps its width
+// and still takes a click.
+TEST_F(EditBtnTest, ABevelKeepsTheButtonWholeInsideTheClientArea) {
+  Focus(Edit);
+  const TRect plain = Edit->Button()->BoundsRect();
+  Edit->SetBevelKind(bkTile);  // a lowered outer and a raised inner edge: 2 pixels a side
+  EXPECT_EQ(Edit->ClientWidth(), Edit->Width() - 4);
+  const TRect bevelled = Edit->Button()->BoundsRect();
+  EXPECT_EQ(bevelled.Width(), plain.Width());
+  EXPECT_EQ(bevelled.Right, plain.Right - 4);
+  EXPECT_LE(bevelled.Bottom, Edit->ClientHeight());
+  ClickOn(CenterOf(Edit->Button()));
+  EXPECT_EQ(Clicks, (std::vector<TObject*>{Edit->Button()}));
+}
+
 TEST_F(EditBtnTest, AClickPassesTheButtonAndF4TheEditUnlessCtrlOrAltIsDown) {
   Focus(Edit);
   ClickOn(CenterOf(Edit->Button()));

@@ -142,6 +142,27 @@ TEST_F(ComboTest, BorderColoursFrameTheComboAndTheFocusBorderOnlyWhileFocused) {
   EXPECT_EQ(frames(), (std::vector<COLORREF>{ColorToRGB(clBlue)}));
 }
 
+// The own coloured button and the border colours belong to the left-to-right layout; reading
+// from the right, the combo leaves both to the platform.
+TEST_F(ComboTest, OnlyALeftToRightComboPaintsItsOwnButtonAndBorder) {
+  Combo->ButtonColor = clSkyBlue;
+  Combo->SetBorderColor(clRed);
+  auto owns = [&](COLORREF fill, COLORREF frame) {
+    TDrawingLog log = PaintLog(Combo);
+    const int left = Combo->ClientWidth() - Combo->ButtonWidth() + 2;
+    bool button = false, border = false;
+    for (const TDrawingCall& call : log.Named("FillRect"))
+      button |= call.ArgRect().Left == left && call.BrushColor == fill;
+    for (const TDrawingCall& call : log.Named("FrameRect"))
+      border |= call.BrushColor == frame;
+    return std::make_pair(button, border);
+  };
+  EXPECT_EQ(owns(ColorToRGB(clSkyBlue), ColorToRGB(clRed)), std::make_pair(true, true));
+  Panel->SetBiDiMode(bdRightToLeft);
+  EXPECT_EQ(Combo->BiDiMode(), bdRightToLeft) << "from its parent";
+  EXPECT_EQ(owns(ColorToRGB(clSkyBlue), ColorToRGB(clRed)), std::make_pair(false, false));
+}
+
 TEST_F(ComboTest, TheLabelTakesEachOfItsThirteenPlaces) {
   Combo->SetLabelCaption(u"Град");
   TLabel* label = Combo->ComboLabel();

@@ -146,4 +146,29 @@ TEST_F(ActionsTest, ControlsFollowTheirActionAndLinksSurviveEitherSideGoing) {
   EXPECT_EQ(List->ActionCount(), 0);
 }
 
+// A control's help topic follows its action's while context, keyword and type are all the
+// action's; a topic of the control's own stays.
+TEST_F(ActionsTest, HelpFollowsTheActionUntilTheControlHasItsOwn) {
+  Save->SetHelpContext(10);
+  Save->SetHelpKeyword(u"members");
+  auto* linked = new TButton(Form);
+  linked->SetParent(Form);
+  linked->SetAction(Save);
+  auto* own = new TButton(Form);
+  own->SetParent(Form);
+  own->SetAction(Save);
+  EXPECT_EQ(linked->HelpContext, 10) << "taken when linked";
+  EXPECT_EQ(linked->HelpKeyword, u"members");
+  own->HelpContext = 99;
+  Save->SetHelpContext(20);
+  Save->SetHelpKeyword(u"teams");
+  Save->SetHelpType(htKeyword);
+  EXPECT_EQ(linked->HelpContext, 20);
+  EXPECT_EQ(linked->HelpKeyword, u"teams");
+  EXPECT_EQ(linked->HelpType, htKeyword);
+  EXPECT_EQ(own->HelpContext, 99) << "its own topic unlinks the help";
+  EXPECT_EQ(own->HelpKeyword, u"members");
+  EXPECT_EQ(own->HelpType, htContext);
+}
+
 }  // namespace

@@ -127,6 +127,90 @@ TEST_F(ControlsTest, FontAndColourFollowTheParentUntilSetOnTheControl) {
   EXPECT_EQ(panel->Color(), clGreen);
 }
 
+TEST_F(ControlsTest, ReadingOrderFollowsTheParentUntilSetOnTheControl) {
+  auto* panel = Make<TTestPanel>(Form, Bounds(0, 0, 100, 100));
+  auto* shape = Make<TTestShape>(panel, Bounds(0, 0, 10, 10));
+  Form->SetBiDiMode(bdRightToLeft);
+  EXPECT_EQ(panel->BiDiMode(), bdRightToLeft);
+  EXPECT_EQ(shape->BiDiMode(), bdRightToLeft) << "through the panel";
+  shape->SetBiDiMode(bdLeftToRight);
+  EXPECT_FALSE(shape->ParentBiDiMode());
+  Form->SetBiDiMode(bdRightToLeftReadingOnly);
+  EXPECT_EQ(panel->BiDiMode(), bdRightToLeftReadingOnly);
+  EXPECT_EQ(shape->BiDiMode(), bdLeftToRight);
+  shape->SetParentBiDiMode(true);
+  EXPECT_EQ(shape->BiDiMode(), bdRightToLeftReadingOnly);
+  // A control put on a parent takes the parent's.
+  auto* later = Make<TTestShape>(panel, Bounds(20, 0, 10, 10));
+  EXPECT_EQ(later->BiDiMode(), bdRightToLeftReadingOnly);
+}
+
+// The bevel: the client area gives up the bevel's width on each chosen side, and the edges are
+// drawn there, outer line first.
+TEST_F(ControlsTest, ABevelNarrowsTheClientAreaAndIsDrawnRoundIt) {
+  auto* panel = Make<TTestPanel>(Form, Bounds(20, 20, 120, 60));
+  panel->SetColor(clYellow);
+  Form->Show();
+  RunScript();
+  struct TCase {
+    const char* Name;
+    TBevelKind Kind;
+    TBevelEdges Edges;
+    TBevelCut Inner, Outer;
+    int Width;
+    TRect Client;              // in the window's coordinates
+    TPoint At1, At2;           // two samples on the bevel, in the window's coordinates
+    TColor Colour1, Colour2;
+  } cases[] = {
+      {"tiled, lowered outside, raised inside", bkTile, TBevelEdges{beLeft, beTop, beRight, beBottom},
+       bvRaised, bvLowered, 1, Rect(2, 2, 118, 58), {0, 30}, {1, 30}, clBtnShadow, clBtnHighlight},
+      {"soft, top and bottom only", bkSoft, TBevelEdges{beTop, beBottom}, bvNone, bvLowered, 1,
+       Rect(0, 1, 120, 59), {60, 0}, {60, 59}, cl3DDkShadow, clBtnHighlight},
+      {"flat, left only, three wide", bkFlat, TBevelEdges{beLeft}, bvNone, bvRaised, 3,
+       Rect(3, 0, 120, 60), {0, 30}, {2, 30}, clBtnShadow, clYellow},
+      {"no kind, no bevel", bkNone, TBevelEdges{beLeft, beTop, beRight, beBottom}, bvRaised,
+       bvLowered, 1, Rect(0, 0, 120, 60), {0, 30}, {1, 30}, clYellow, clYellow},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    panel->SetBevelKind(c.Kind);
+    panel->SetBevelEdges(c.Edges);
+    panel->SetBevelInner(c.Inner);
+    panel->SetBevelOuter(c.Outer);
+    panel->SetBevelWidth(c.Width);
+    RunScript();
+    panel->Repaint();
+    TPoint origin{0, 0};
+    MapWindowPoints(panel->Handle(), nullptr, &origin, 1);
+    const TPoint window = Form->ClientToScreen(TPoint{20, 20});
+    EXPECT_EQ(Bounds(origin.X - window.X, origin.Y - window.Y, panel->ClientWidth(),
+                     panel->ClientHeight()),
+              c.Client);
+    HDC dc = GetWindowDC(panel->Handle());
+    EXPECT_EQ(GetPixel(dc, c.At1.X, c.At1.Y), ColorToRGB(c.Colour1));
+    EXPECT_EQ(GetPixel(dc, c.At2.X, c.At2.Y), ColorToRGB(c.Colour2));
+    EXPECT_EQ(GetPixel(dc, 60, 30), RGB(255, 255, 0)) << "the client area keeps its paint";
+    ReleaseDC(panel->Handle(), dc);
+  }
+}
+
+// The client area a bevel leaves is the one the children are laid out in: before the window
+// exists, and again each time the bevel changes.
+TEST_F(ControlsTest, TheChildrenOfABevelledControlFillItsNarrowerClientArea) {
+  auto* panel = Make<TTestPanel>(Form, Bounds(20, 20, 120, 60));
+  panel->SetBevelKind(bkFlat);
+  panel->SetBevelInner(bvNone);
+  EXPECT_EQ(panel->ClientRect(), Rect(0, 0, 118, 58)) << "before the window exists";
+  auto* child = Make<TTestPanel>(panel, Bounds(0, 0, 10, 10), alClient);
+  Form->Show();
+  RunScript();
+  EXPECT_EQ(child->BoundsRect(), Rect(0, 0, 118, 58));
+  panel->SetBevelWidth(3);
+  EXPECT_EQ(child->BoundsRect(), Rect(0, 0, 114, 54)) << "laid out again after the change";
+  panel->SetBevelEdges(TBevelEdges{beLeft});
+  EXPECT_EQ(child->BoundsRect(), Rect(0, 0, 117, 60));
+}
+
 TEST_F(ControlsTest, AGraphicControlPaintsOnItsParentAndClicksOnRelease) {
   auto* shape = Make<TTestShape>(Form, Bounds(20, 30, 40, 25));
   shape->SetColor(clRed);
