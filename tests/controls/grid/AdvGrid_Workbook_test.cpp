@@ -459,7 +459,9 @@ TEST_F(TWorkbookTest, TextTheCellsWouldHoldIsBounded) {
   RecordProperty("peak_resident_kb", std::to_string(peakKb));
   RecordProperty("peak_reset_before_import", reset ? "yes" : "no");
   EXPECT_GT(baseKb, 0);
-  EXPECT_GE(peakKb, baseKb);
+  // The kernel counts resident pages per thread and folds them in lazily, so a peak read after
+  // the base may lag an earlier resident reading by a few pages; a megabyte covers that lag.
+  EXPECT_GE(peakKb + 1024, baseKb);
   EXPECT_LT(peakKb - baseKb, 512 * 1024) << "rise of the peak resident memory in kB over " << baseKb;
   Check();
   EXPECT_EQ(Grid->ColCount(), 3);
