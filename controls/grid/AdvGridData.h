@@ -212,16 +212,7 @@ class TGridItemList {
 // Nodes and grouping
 // ---------------------------------------------------------------------------------------------
 
-enum class TNodeType : uint8_t {
-  cnFlat,
-  cn3D,
-  cnGlyph,
-  cnXP,
-  cnLeaf,
-  cnVista,
-  cnTriangle,
-  cnOffice2007
-};
+enum class TNodeType : uint8_t { cnFlat, cn3D, cnGlyph, cnLeaf, cnXP };
 
 class TCellNode : public TPersistent {
   ADVGRID_FIELD(TColor, Color, clSilver)
