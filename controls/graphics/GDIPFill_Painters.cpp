@@ -222,8 +222,10 @@ void TGDIPStatus::Draw(TGPGraphics* g, int x, int y, int width, int height, bool
   int w = useOwnSize ? FWidth : width, h = useOwnSize ? FHeight : height;
   // The pill: rounding half the height. The fill keeps that value, silently for its owner.
   FFill->BeginUpdate();
-  int b = FFill->BorderColor() != clNone ? FFill->BorderWidth() / 2 : 0;
-  TGPFloatRect body = MakeRectF(x, y, w - 2 * b, h - 2 * b);
+  // Half the border on each side, an odd width included, so the outline stays inside w x h.
+  double b = FFill->BorderColor() != clNone ? FFill->BorderWidth() / 2.0 : 0.0;
+  TGPFloatRect body = MakeRectF(static_cast<float>(x), static_cast<float>(y),
+                                static_cast<float>(w - 2 * b), static_cast<float>(h - 2 * b));
   FFill->SetRounding(Rounded(body.Height / 2));
   FFill->Fill(g, body);
   FFill->EndUpdate();

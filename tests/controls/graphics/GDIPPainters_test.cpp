@@ -180,6 +180,35 @@ TEST(GDIPStatus, DrawMakesAPillSilentlyAndGlosses) {
   EXPECT_EQ(copy.Font()->Size(), 12);
 }
 
+// With a border, the pill shrinks by the whole border width, an odd width included, so its
+// outline stays inside the given size; the rounding follows the shrunk height.
+TEST(GDIPStatus, BorderShrinksThePillByItsWholeWidth) {
+  struct {
+    int BorderWidth;
+    float Width, Height;
+    int Rounding;
+  } cases[] = {{1, 39, 21, 10}, {2, 38, 20, 10}, {3, 37, 19, 10}, {5, 35, 17, 8}};
+  for (const auto& c : cases) {
+    TSurface surface(80, 40);
+    TGDIPStatus badge;
+    badge.Fill()->SetColor(clRed);
+    badge.Fill()->SetBorderColor(clBlack);
+    badge.Fill()->SetBorderWidth(c.BorderWidth);
+    badge.SetGlow(false);
+    TGPCallLog log;
+    {
+      TGPCallLogScope scope(log);
+      badge.Draw(&surface.Graphics, 5, 5, 40, 22, false, u"3");
+    }
+    std::vector<TGPCall> paths = log.Named("GdipFillPath");
+    ASSERT_FALSE(paths.empty()) << log.Dump();
+    EXPECT_FLOAT_EQ(paths[0].PathBounds.X, 5) << c.BorderWidth;
+    EXPECT_FLOAT_EQ(paths[0].PathBounds.Width, c.Width) << c.BorderWidth;
+    EXPECT_FLOAT_EQ(paths[0].PathBounds.Height, c.Height) << c.BorderWidth;
+    EXPECT_EQ(badge.Fill()->Rounding(), c.Rounding) << c.BorderWidth;
+  }
+}
+
 // The blend colours of the two gloss gradients of a glossy button.
 struct TGloss {
   std::vector<ARGB> Lower, Upper;
