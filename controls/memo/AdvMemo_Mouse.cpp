@@ -379,7 +379,9 @@ void TAdvCustomMemo::DoubleClick(int x, int y) {
   }
   // A collapsed line showing a caption opens before its word is selected.
   if (CaretOnCaptionedFold()) SetExpanded(cy, true);
-  int end = std::max(cx - 1, 0);
+  // From the caret: a caret before a word's first letter (a delimiter on its left) still
+  // selects that word.
+  int end = cx;
   while (end < static_cast<int>(s.size()) && !IsDelimiter(s[end])) ++end;
   int start = cx;
   while (start > 0 && !IsDelimiter(s[start - 1])) --start;

@@ -432,13 +432,21 @@ TEST_F(MemoInput, ADoubleClickSelectsTheWord) {
   Focus();
   int dbl = 0;
   Memo->OnDblClick = [&](TObject*) { ++dbl; };
-  TPoint at = At(8, 0);
-  ClickAt(at);
-  InjectMouseButton(TMouseButtonId::Left, true, at);
-  InjectMouseButton(TMouseButtonId::Left, false, at);
-  Application->ProcessMessages();
-  EXPECT_EQ(Memo->SelText(), u"beta");
-  EXPECT_EQ(dbl, 1);
+  // Inside the word, and on its first letter (the caret lands before it, after the space).
+  const struct {
+    int column;
+    const char16_t* word;
+  } cases[] = {{8, u"beta"}, {6, u"beta"}, {0, u"alpha"}, {12, u"gamma"}};
+  for (const auto& c : cases) {
+    Memo->ClearSelection();
+    TPoint at = At(c.column, 0);
+    ClickAt(at);
+    InjectMouseButton(TMouseButtonId::Left, true, at);
+    InjectMouseButton(TMouseButtonId::Left, false, at);
+    Application->ProcessMessages();
+    EXPECT_EQ(Memo->SelText(), c.word) << c.column;
+  }
+  EXPECT_EQ(dbl, 4);
 }
 
 TEST_F(MemoInput, ContextMenuTagsRunTheirCommands) {
