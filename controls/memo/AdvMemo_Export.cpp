@@ -26,7 +26,9 @@ String HtmlFontStyle(TFontStyles style) {
   return out;
 }
 
-// "<", ">" and "&" as entities; every other character as it is.
+// "<", ">" and "&" as complete entities; every other character as it is. The ampersand is
+// escaped too, so that a text holding "&lt" or "&amp;" pastes back as itself and not as the
+// character it would name.
 String HtmlEscape(const String& text) {
   String out;
   out.reserve(text.size());
