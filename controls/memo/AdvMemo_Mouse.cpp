@@ -364,9 +364,11 @@ void TAdvCustomMemo::DoubleClick(int x, int y) {
   const TRect area = TextArea();
   TPoint cell = CellAtPoint(area.Left, y);
   const int line = RowToLine(LineToRow(FTopLine) + std::max(cell.Y, 0));
-  if (OnGutterDblClick && x < FGutter->GutterWidth() && line < FDocument->Count())
-    OnGutterDblClick(this, line);
-  if (FGutter->Visible() && x < FGutter->GutterWidth()) return;
+  // A hidden gutter takes no clicks: the text lies where it was.
+  if (FGutter->Visible() && x < FGutter->GutterWidth()) {
+    if (OnGutterDblClick && line < FDocument->Count()) OnGutterDblClick(this, line);
+    return;
+  }
   if (x < area.Left || x >= area.Right || y < area.Top || y >= area.Bottom) return;
   if (OnDblClick) OnDblClick(this);
   if (x > Width() || FDocument->Count() == 0) return;

@@ -449,6 +449,29 @@ TEST_F(MemoInput, ADoubleClickSelectsTheWord) {
   EXPECT_EQ(dbl, 4);
 }
 
+TEST_F(MemoInput, ADoubleClickOnTheGutterReportsItsLineOnlyWhileTheGutterShows) {
+  SetText("alpha\r\nbeta");
+  Focus();
+  std::vector<int> lines;
+  Memo->OnGutterDblClick = [&](TObject*, int line) { lines.push_back(line); };
+  const auto doubleClick = [&](TPoint at) {
+    ClickAt(at);
+    InjectMouseButton(TMouseButtonId::Left, true, at);
+    InjectMouseButton(TMouseButtonId::Left, false, at);
+    Application->ProcessMessages();
+  };
+  doubleClick(Memo->ClientToScreen({10, Memo->CellRect(0, 1).Top + 3}));
+  EXPECT_EQ(lines, std::vector<int>{1});
+  EXPECT_EQ(Memo->SelText(), u"") << "a double click on the gutter selects no word";
+
+  Memo->Gutter()->SetVisible(false);
+  Application->ProcessMessages();
+  ASSERT_LT(Memo->CellRect(1, 0).Left, Memo->Gutter()->GutterWidth());
+  doubleClick(At(1, 0));
+  EXPECT_EQ(lines, std::vector<int>{1}) << "a hidden gutter reports no double click";
+  EXPECT_EQ(Memo->SelText(), u"alpha");
+}
+
 TEST_F(MemoInput, ContextMenuTagsRunTheirCommands) {
   SetText("abc");
   Focus();
