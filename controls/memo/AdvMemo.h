@@ -664,9 +664,10 @@ class TAdvCustomMemo : public TCustomControl,
   virtual void CutToClipboard();
   virtual void PasteFromClipboard();
 
-  // --- exports (_Export): the syntax colouring of lines as HTML and as RTF. Lines are taken by
-  // paragraph (a line and its continuations are one exported line); firstLine -1 takes all
-  // lines, otherwise the lines between the two numbers in either order.
+  // --- exports (_Export): the syntax colouring of lines as HTML and as RTF. Lines are taken and
+  // numbered by paragraph (a line and its continuations are one exported line, as without word
+  // wrap); firstLine -1 takes all lines, otherwise the lines between the two numbers in either
+  // order.
   TStringList* HTMLBuffer() const { return FHTMLBuffer.get(); }
   void BuildHTML(bool withFontSize, int firstLine, bool fragmentOnly, int lastLine);
   // Writes the lines into an RTF writer (nothing without one).

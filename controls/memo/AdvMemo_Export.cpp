@@ -26,7 +26,9 @@ String HtmlFontStyle(TFontStyles style) {
   return out;
 }
 
-// "<", ">" and "&" as entities; every other character as it is.
+// "<", ">" and "&" as complete entities; every other character as it is. The ampersand is
+// escaped too, so that a text holding "&lt" or "&amp;" pastes back as itself and not as the
+// character it would name.
 String HtmlEscape(const String& text) {
   String out;
   out.reserve(text.size());
@@ -43,21 +45,25 @@ String HtmlEscape(const String& text) {
 
 }  // namespace
 
+// The numbers count paragraphs (the lines as they are without word wrap), so that a range
+// exports the same text whether the memo wraps or not.
 std::vector<String> TAdvCustomMemo::ExportParagraphs(int firstLine, int lastLine) const {
   std::vector<String> paragraphs;
   const int count = FDocument->Count();
   if (count == 0) return paragraphs;
-  int from = 0, to = count - 1;
+  std::vector<int> starts;
+  for (int y = 0; y < count; y = FDocument->ParagraphEndLine(y) + 1) starts.push_back(y);
+  const int last = static_cast<int>(starts.size()) - 1;
+  int from = 0, to = last;
   if (firstLine != -1) {
-    from = std::clamp(std::min(firstLine, lastLine), 0, count - 1);
-    to = std::clamp(std::max(firstLine, lastLine), 0, count - 1);
+    from = std::clamp(std::min(firstLine, lastLine), 0, last);
+    to = std::clamp(std::max(firstLine, lastLine), 0, last);
   }
-  for (int y = FDocument->ParagraphStartLine(from); y <= to;) {
-    const int end = FDocument->ParagraphEndLine(y);
+  for (int paragraph = from; paragraph <= to; ++paragraph) {
+    const int end = FDocument->ParagraphEndLine(starts[paragraph]);
     String text;
-    for (int piece = y; piece <= end; ++piece) text += FDocument->Line(piece);
+    for (int piece = starts[paragraph]; piece <= end; ++piece) text += FDocument->Line(piece);
     paragraphs.push_back(std::move(text));
-    y = end + 1;
   }
   return paragraphs;
 }

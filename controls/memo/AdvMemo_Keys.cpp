@@ -320,12 +320,13 @@ void TAdvCustomMemo::RestoreBlinkTime() {
 
 void TAdvCustomMemo::KeyDown(WORD& key, TShiftState shift) {
   TCustomControl::KeyDown(key, shift);
+  // Any key pressed within the delay cancels the automatic opening, even one a handler swallowed.
+  StopCompletionTimer();
   if (key == 0) return;
   if (FDragState != 0 && key == VK_ESCAPE) {
     EndMemoDrag(false, -1, -1, false);
     return;
   }
-  StopCompletionTimer();
   if (key != VK_CONTROL) SaveBlinkTime();
   const bool ctrl = shift.Contains(ssCtrl);
   const bool alt = shift.Contains(ssAlt);

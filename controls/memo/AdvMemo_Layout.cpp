@@ -210,6 +210,8 @@ void TAdvCustomMemo::Dispatch(TMessage& message) {
       if (FHideSelection) Invalidate();
       return;
     case WM_CONTEXTMENU: {
+      // A right click focuses the memo wherever it lands, the gutter and the bars included.
+      if (HandleAllocated() && !Focused() && CanFocus()) SetFocus();
       TPoint screen = message.Pos();
       TPoint client = ScreenToClient(screen);
       auto onBar = [&](TScrollBar* bar) {

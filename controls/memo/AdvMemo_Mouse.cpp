@@ -364,9 +364,11 @@ void TAdvCustomMemo::DoubleClick(int x, int y) {
   const TRect area = TextArea();
   TPoint cell = CellAtPoint(area.Left, y);
   const int line = RowToLine(LineToRow(FTopLine) + std::max(cell.Y, 0));
-  if (OnGutterDblClick && x < FGutter->GutterWidth() && line < FDocument->Count())
-    OnGutterDblClick(this, line);
-  if (FGutter->Visible() && x < FGutter->GutterWidth()) return;
+  // A hidden gutter takes no clicks: the text lies where it was.
+  if (FGutter->Visible() && x < FGutter->GutterWidth()) {
+    if (OnGutterDblClick && line < FDocument->Count()) OnGutterDblClick(this, line);
+    return;
+  }
   if (x < area.Left || x >= area.Right || y < area.Top || y >= area.Bottom) return;
   if (OnDblClick) OnDblClick(this);
   if (x > Width() || FDocument->Count() == 0) return;
@@ -379,7 +381,9 @@ void TAdvCustomMemo::DoubleClick(int x, int y) {
   }
   // A collapsed line showing a caption opens before its word is selected.
   if (CaretOnCaptionedFold()) SetExpanded(cy, true);
-  int end = std::max(cx - 1, 0);
+  // From the caret: a caret before a word's first letter (a delimiter on its left) still
+  // selects that word.
+  int end = cx;
   while (end < static_cast<int>(s.size()) && !IsDelimiter(s[end])) ++end;
   int start = cx;
   while (start > 0 && !IsDelimiter(s[start - 1])) --start;

@@ -276,6 +276,15 @@ TEST_F(MemoCompletion, AStartTokenOpensTheListAfterTheDelayUnlessAKeyComesFirst)
   Wait(1000);
   EXPECT_FALSE(Open()) << "a key within the delay stops the timer";
 
+  Memo->OnKeyDown = [](TObject*, WORD& key, TShiftState) { key = 0; };
+  Start("obj");
+  Chars(u".");
+  Wait(300);
+  Press(VK_RIGHT);
+  Wait(1000);
+  Memo->OnKeyDown = nullptr;
+  EXPECT_FALSE(Open()) << "a key the OnKeyDown handler swallows stops the timer too";
+
   Memo->AutoCompletion()->AutoDisplay = false;
   Start("obj");
   Chars(u".");

@@ -153,6 +153,21 @@ TEST_F(MemoExport, HtmlLinesAreTakenByParagraphAndInEitherOrder) {
   ASSERT_EQ(wrapped.size(), 6u);
   EXPECT_EQ(UTF8Encode(HtmlToPlainText(S(wrapped[2]))), longLine);
   EXPECT_EQ(Memo->Lines()->Count(), shown) << "the export leaves the wrapped lines as they were";
+
+  // The numbers count paragraphs: with the long paragraph first, paragraph 1 is the short line
+  // whatever number of display lines the wrap gives the first one, in both exports.
+  SetText(longLine + "\r\nlast");
+  ASSERT_GT(Memo->Lines()->Count(), 2);
+  Memo->BuildHTML(false, 1, true, 1);
+  wrapped = Html();
+  ASSERT_EQ(wrapped.size(), 6u);
+  EXPECT_EQ(UTF8Encode(HtmlToPlainText(S(wrapped[2]))), "last");
+  Memo->BuildHTML(false, 1, true, 0);
+  ASSERT_EQ(Html().size(), 7u);
+  EXPECT_EQ(UTF8Encode(HtmlToPlainText(S(Html()[3]))), "last");
+  const std::string rtf = Rtf(1, 1);
+  EXPECT_NE(rtf.find("last"), std::string::npos);
+  EXPECT_EQ(rtf.find("FROM"), std::string::npos) << rtf;
 }
 
 TEST_F(MemoExport, TheRtfWriterWritesEachPiece) {

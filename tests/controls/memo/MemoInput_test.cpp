@@ -432,13 +432,44 @@ TEST_F(MemoInput, ADoubleClickSelectsTheWord) {
   Focus();
   int dbl = 0;
   Memo->OnDblClick = [&](TObject*) { ++dbl; };
-  TPoint at = At(8, 0);
-  ClickAt(at);
-  InjectMouseButton(TMouseButtonId::Left, true, at);
-  InjectMouseButton(TMouseButtonId::Left, false, at);
+  // Inside the word, and on its first letter (the caret lands before it, after the space).
+  const struct {
+    int column;
+    const char16_t* word;
+  } cases[] = {{8, u"beta"}, {6, u"beta"}, {0, u"alpha"}, {12, u"gamma"}};
+  for (const auto& c : cases) {
+    Memo->ClearSelection();
+    TPoint at = At(c.column, 0);
+    ClickAt(at);
+    InjectMouseButton(TMouseButtonId::Left, true, at);
+    InjectMouseButton(TMouseButtonId::Left, false, at);
+    Application->ProcessMessages();
+    EXPECT_EQ(Memo->SelText(), c.word) << c.column;
+  }
+  EXPECT_EQ(dbl, 4);
+}
+
+TEST_F(MemoInput, ADoubleClickOnTheGutterReportsItsLineOnlyWhileTheGutterShows) {
+  SetText("alpha\r\nbeta");
+  Focus();
+  std::vector<int> lines;
+  Memo->OnGutterDblClick = [&](TObject*, int line) { lines.push_back(line); };
+  const auto doubleClick = [&](TPoint at) {
+    ClickAt(at);
+    InjectMouseButton(TMouseButtonId::Left, true, at);
+    InjectMouseButton(TMouseButtonId::Left, false, at);
+    Application->ProcessMessages();
+  };
+  doubleClick(Memo->ClientToScreen({10, Memo->CellRect(0, 1).Top + 3}));
+  EXPECT_EQ(lines, std::vector<int>{1});
+  EXPECT_EQ(Memo->SelText(), u"") << "a double click on the gutter selects no word";
+
+  Memo->Gutter()->SetVisible(false);
   Application->ProcessMessages();
-  EXPECT_EQ(Memo->SelText(), u"beta");
-  EXPECT_EQ(dbl, 1);
+  ASSERT_LT(Memo->CellRect(1, 0).Left, Memo->Gutter()->GutterWidth());
+  doubleClick(At(1, 0));
+  EXPECT_EQ(lines, std::vector<int>{1}) << "a hidden gutter reports no double click";
+  EXPECT_EQ(Memo->SelText(), u"alpha");
 }
 
 TEST_F(MemoInput, ContextMenuTagsRunTheirCommands) {

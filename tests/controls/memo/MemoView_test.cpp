@@ -294,10 +294,15 @@ TEST_F(MemoView, CustomItemsReachTheirEventAndTheGutterKeepsTheDefaultMenu) {
   EXPECT_EQ(clicked, custom);
   Memo->BuiltInMenu()->CloseMenu();
   TPopupMenu* before = Memo->BuiltInMenu();
+  TAdvMemo* other = AddMemo(Bounds(420, 10, 80, 80));
+  other->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_FALSE(Memo->Focused());
   TPoint inGutter = Memo->ClientToScreen({10, 30});
   Memo->Perform(WM_CONTEXTMENU, 0, MAKELPARAM(inGutter.X, inGutter.Y));
   EXPECT_EQ(Memo->BuiltInMenu(), before) << "no new built-in menu over the gutter";
   EXPECT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(Memo->Focused()) << "a right click on the gutter focuses the memo too";
 }
 
 TEST_F(MemoView, BlockKeywordsAreMatchedAroundTheCaret) {
