@@ -36,7 +36,8 @@ int CaptionWidth(TFont* font, const String& caption) {
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, font->Handle());
   TRect r{0, 0, 1000, 255};
-  DrawText(dc, caption, r, DT_CALCRECT | DT_SINGLELINE | DT_LEFT);
+  // Not single-line: a caption with a line break is as wide as its widest line.
+  DrawText(dc, caption, r, DT_CALCRECT | DT_HIDEPREFIX | DT_LEFT);
   SelectObject(dc, old);
   DeleteDC(dc);
   return r.Width();

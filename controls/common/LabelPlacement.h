@@ -23,7 +23,7 @@ enum class TEditAlign { eaLeft, eaRight, eaDefault, eaCenter };
 TPoint LabelOrigin(TLabelPosition position, const TRect& control, TSize label, int textWidth,
                    int margin);
 
-// The width of a caption in a font, measured on one line with accelerator marks hidden.
+// The width of a caption in a font: its widest line, accelerator marks hidden.
 int CaptionWidth(TFont* font, const String& caption);
 
 }  // namespace AdvEdit

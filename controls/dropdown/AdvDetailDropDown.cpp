@@ -159,8 +159,12 @@ void TAdvDetailDropDown::GetDetailItemSize(TSize& size) {
 }
 
 void TAdvDetailDropDown::HideDropDown(bool cancelled) {
+  // Esc in the closed edit cancels nothing: the item of an earlier opening stays put.
+  const bool open = DropDownForm() && DropDownForm()->Visible();
   TAdvCustomDropDown::HideDropDown(cancelled);
-  if (cancelled && FSelector && FDropDownIndex != -1) SetItemIndex(FDropDownIndex);
+  // A cancel gives back the item of the opening, also when that was none: an item the keys
+  // moved to in the cancelled popup must not stay chosen.
+  if (cancelled && open && FSelector) SetItemIndex(FDropDownIndex);
 }
 
 void TAdvDetailDropDown::SelectorSelected() {

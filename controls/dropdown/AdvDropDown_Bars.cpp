@@ -103,7 +103,10 @@ TAdvBar::TAdvBar(TComponent* owner, bool footer)
       FFooter(footer),
       FAppearance(footer ? static_cast<TBarAppearance*>(new TFooterAppearance(owner))
                          : static_cast<TBarAppearance*>(new THeaderAppearance(owner))) {
-  SetControlStyle({csAcceptsControls, csClickEvents, csDoubleClicks, csCaptureMouse});
+  // Only the footer holds the mouse while a button is down: its grip sizes the popup.
+  TControlStyle style{csAcceptsControls, csClickEvents, csDoubleClicks};
+  if (footer) style << csCaptureMouse;
+  SetControlStyle(style);
   SetDoubleBuffered(true);
   FAppearance->OnChange = [this](TObject*) { ApplyAppearance(); };
 }

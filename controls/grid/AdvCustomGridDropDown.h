@@ -61,6 +61,10 @@ class TAdvColGrid : public TZozIvozedOrer {
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* value);
   TNotifyEvent OnSelect;
+  // Stored for the forms that set them; the cells paint through the string grid's own events,
+  // so nothing here fires them.
+  AdvMultiColumnDropDown::TGetCellTextEvent OnGetCellText;
+  AdvMultiColumnDropDown::TGetCellPropEvent OnGetCellProp;
 
   TCustomAdvGridDropDown* DropDown() const { return FDropDown; }
   void SetDropDown(TCustomAdvGridDropDown* value) { FDropDown = value; }

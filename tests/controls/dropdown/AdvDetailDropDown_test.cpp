@@ -250,6 +250,42 @@ TEST_F(DetailTest, DownWithThePopupOpenSelectsWithoutClosing) {
   EXPECT_EQ(Detail->Text(), u"Андреа");
 }
 
+TEST_F(DetailTest, EscGivesBackNoItemWhenNoneWasSelectedAtTheOpening) {
+  Open();
+  Press(VK_DOWN);
+  ASSERT_EQ(Detail->ItemIndex(), 0);
+  ASSERT_EQ(Detail->Text(), u"Андреа");
+  Selects = 0;
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(Detail->DroppedDown());
+  EXPECT_EQ(Detail->Text(), u"") << "the text of the opening is back";
+  EXPECT_EQ(Detail->ItemIndex(), -1) << "and so is its item: none";
+  EXPECT_EQ(Selects, 0) << "giving back no item selects nothing";
+
+  // Chosen with Enter, then Esc in the closed edit: the opening's item (none) is not given back.
+  Open();
+  Press(VK_DOWN);
+  Press(VK_DOWN);
+  Press(VK_RETURN);
+  ASSERT_FALSE(Detail->DroppedDown());
+  ASSERT_EQ(Detail->ItemIndex(), 1);
+  Press(VK_ESCAPE);
+  EXPECT_EQ(Detail->ItemIndex(), 1);
+  EXPECT_EQ(Detail->Text(), u"Ангел");
+}
+
+TEST_F(DetailTest, EscInTheClosedEditLeavesAnEarlierOpeningAlone) {
+  Detail->SetItemIndex(0);
+  Open();
+  Press(VK_DOWN);
+  Press(VK_RETURN);
+  ASSERT_EQ(Detail->ItemIndex(), 1);
+  Detail->SetText(u"Бојан");
+  Press(VK_ESCAPE);
+  EXPECT_EQ(Detail->ItemIndex(), 2) << "the item of the text, not the one of the last opening";
+  EXPECT_EQ(Detail->Text(), u"Бојан");
+}
+
 TEST_F(DetailTest, EnterAndAClickChooseAndClose) {
   Open();
   Press(VK_DOWN);

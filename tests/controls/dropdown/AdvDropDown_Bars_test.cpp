@@ -85,6 +85,34 @@ TEST_F(DropDownBars, ButtonClicksReportTheirIndexAndFooterResultsClose) {
       << "the popup closes first, then the click is reported";
 }
 
+TEST_F(DropDownBars, OnlyTheFooterHoldsTheMouseWhileAButtonIsDown) {
+  Open();
+  ASSERT_TRUE(Header()->Visible());
+  ASSERT_TRUE(Footer()->Visible());
+  TListBox* list = DropDown->List;
+  int listMoves = 0;
+  list->OnMouseMove = [&listMoves](TObject*, TShiftState, int, int) { ++listMoves; };
+  const TPoint overList = list->ClientToScreen({list->Width() / 2, list->Height() / 2});
+  struct TCase {
+    TControl* Bar;
+    bool Holds;
+  };
+  const TCase cases[] = {{Header(), false}, {Footer(), true}};
+  for (const TCase& c : cases) {
+    listMoves = 0;
+    const TPoint press = c.Bar->ClientToScreen({4, c.Bar->Height() / 2});
+    Script().Then([press, overList] {
+      InjectMouseMove(press);
+      InjectMouseButton(TMouseButtonId::Left, true, press);
+      InjectMouseMove(overList);
+      InjectMouseMove({overList.X + 3, overList.Y + 3});
+      InjectMouseButton(TMouseButtonId::Left, false, {overList.X + 3, overList.Y + 3});
+    });
+    RunScript();
+    EXPECT_EQ(listMoves > 0, !c.Holds) << (c.Bar == Header() ? "header" : "footer");
+  }
+}
+
 TEST_F(DropDownBars, EnterOnAFocusedFooterButtonClosesWithoutReportingAClick) {
   AddFooterButton(u"Во ред", mrOk);
   Open();

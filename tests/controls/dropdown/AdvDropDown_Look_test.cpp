@@ -92,6 +92,28 @@ TEST_F(DropDownLook, TheLabelStandsWhereItsPositionSays) {
   }
 }
 
+TEST_F(DropDownLook, ALeftLabelOfTwoLinesStandsOffByItsWidestLine) {
+  Form->Show();
+  TFont* font = nullptr;
+  struct TCase {
+    const char16_t* Caption;
+    const char16_t* WidestLine;
+  };
+  const TCase cases[] = {
+      {u"Ук\nИзносвсега", u"Износвсега"},
+      {u"Износвсега\r\nУк", u"Износвсега"},
+      {u"&Износ", u"Износ"},
+  };
+  for (const TCase& c : cases) {
+    DropDown->SetLabelCaption(c.Caption);
+    font = DropDown->AttachedLabel()->Font();
+    DropDown->SetLabelPosition(TLabelPosition::lpLeftTop);
+    const int widest = AdvEdit::CaptionWidth(font, c.WidestLine);
+    EXPECT_EQ(AdvEdit::CaptionWidth(font, c.Caption), widest) << &c - cases;
+    EXPECT_EQ(DropDown->AttachedLabel()->Left(), 40 - widest - 4) << &c - cases;
+  }
+}
+
 TEST_F(DropDownLook, ALabelBeforeItsParentHasAWindowIsPlacedWithoutItsTextWidth) {
   auto* host = TCustomForm::Create<TForm>(Form);
   auto* dropDown = new TListDropDown(host);
