@@ -419,6 +419,8 @@ void TAdvGridButton::MouseUp(TMouseButton button, TShiftState shift, int x, int 
     if (inside && !FDown) Invalidate();
   } else if (inside) {
     SetDown(!FDown);
+    // A check button toggled up is up again; left pressed, it would go on looking pressed.
+    if (FStyle == TAdvGridButtonStyle::tasCheck && !FDown) FState = bsUp;
     if (FDown) Invalidate();
   } else {
     if (FDown) FState = bsExclusive;

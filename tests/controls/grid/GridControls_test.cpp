@@ -81,6 +81,12 @@ TEST_F(GridControlsTest, CheckStyleTogglesOnEveryClickInside) {
     EXPECT_TRUE(b->Down()) << group;
     ClickOn(b);
     EXPECT_FALSE(b->Down()) << "group " << group << ": regardless of the group";
+    // Toggled up, it no longer looks pressed: the mouse still over it shows the hot face.
+    EXPECT_EQ(b->State(), bsUp) << group;
+    b->Repaint();
+    HDC dc = GetDC(Form->Handle());
+    EXPECT_EQ(GetPixel(dc, b->Left() + 5, b->Top() + 5), b->ColorHot()) << group;
+    ReleaseDC(Form->Handle(), dc);
     PressAt(Inside(b));
     ReleaseAt(Outside(b));
     EXPECT_FALSE(b->Down()) << "released outside";
