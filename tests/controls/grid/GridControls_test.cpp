@@ -93,6 +93,26 @@ TEST_F(GridControlsTest, CheckStyleTogglesOnEveryClickInside) {
   }
 }
 
+TEST_F(GridControlsTest, TheFaceEdgeFollowsTheCheckedState) {
+  // A flat button away from the mouse: the border colour frames it while it is up, the down
+  // colour's edge while it is checked down.
+  TAdvGridButton* b = MakeButton(200, 150);
+  b->SetStyle(TAdvGridButtonStyle::tasCheck);
+  b->SetBorderColor(clRed);
+  b->SetBorderDownColor(clBlue);
+  InjectMouseMove(Form->ClientToScreen({5, 5}));
+  Application->ProcessMessages();
+  for (bool down : {false, true}) {
+    b->SetDown(down);
+    b->Repaint();
+    HDC dc = GetDC(Form->Handle());
+    EXPECT_EQ(GetPixel(dc, b->Left(), b->Top() + 12), down ? clBlue : clRed) << down;
+    const TColor face = down ? b->ColorChecked() : ColorToRGB(b->Color());
+    EXPECT_EQ(GetPixel(dc, b->Left() + 5, b->Top() + 12), face) << down;
+    ReleaseDC(Form->Handle(), dc);
+  }
+}
+
 TEST_F(GridControlsTest, AGroupKeepsOneButtonDown) {
   TAdvGridButton* a = MakeButton(10, 10, 1);
   TAdvGridButton* b = MakeButton(80, 10, 1);
