@@ -419,6 +419,8 @@ void TAdvGridButton::MouseUp(TMouseButton button, TShiftState shift, int x, int 
     if (inside && !FDown) Invalidate();
   } else if (inside) {
     SetDown(!FDown);
+    // A check button toggled up is up again; left pressed, it would go on looking pressed.
+    if (FStyle == TAdvGridButtonStyle::tasCheck && !FDown) FState = bsUp;
     if (FDown) Invalidate();
   } else {
     if (FDown) FState = bsExclusive;
@@ -504,24 +506,28 @@ void TAdvGridButton::PaintFace(TCanvas* canvas, TRect& r, bool hot) {
       DrawButtonGradient(canvas, FColorChecked,
                          FColorCheckedTo == clNone ? FColorChecked : FColorCheckedTo,
                          FBorderDownColor, r, false);
-    } else if (FColorTo == clNone) {
-      canvas->Brush()->SetColor(Color());
-      canvas->FillRect(r);
     } else {
-      DrawButtonGradient(canvas, Color(), FColorTo,
-                         FRounded ? clNone : FDown ? FBorderDownColor : FBorderColor, r, false);
-    }
-    if (FBorderColor != clNone) {
-      canvas->Brush()->SetStyle(bsClear);
-      canvas->Pen()->SetColor(FBorderColor);
-      if (FRounded) {
-        TRect outer = r;
-        InflateRect(outer, 1, 1);
-        canvas->RoundRect(outer, 8, 8);
+      if (FColorTo == clNone) {
+        canvas->Brush()->SetColor(Color());
+        canvas->FillRect(r);
       } else {
-        canvas->Rectangle(r);
+        DrawButtonGradient(canvas, Color(), FColorTo,
+                           FRounded ? clNone : FDown ? FBorderDownColor : FBorderColor, r, false);
       }
-      canvas->Brush()->SetStyle(bsSolid);
+      // The border colour frames a button that is not checked down; a checked one keeps the
+      // edge of its down colour.
+      if (FBorderColor != clNone) {
+        canvas->Brush()->SetStyle(bsClear);
+        canvas->Pen()->SetColor(FBorderColor);
+        if (FRounded) {
+          TRect outer = r;
+          InflateRect(outer, 1, 1);
+          canvas->RoundRect(outer, 8, 8);
+        } else {
+          canvas->Rectangle(r);
+        }
+        canvas->Brush()->SetStyle(bsSolid);
+      }
     }
   } else {
     bool pressed = FState == bsDown;

@@ -81,9 +81,35 @@ TEST_F(GridControlsTest, CheckStyleTogglesOnEveryClickInside) {
     EXPECT_TRUE(b->Down()) << group;
     ClickOn(b);
     EXPECT_FALSE(b->Down()) << "group " << group << ": regardless of the group";
+    // Toggled up, it no longer looks pressed: the mouse still over it shows the hot face.
+    EXPECT_EQ(b->State(), bsUp) << group;
+    b->Repaint();
+    HDC dc = GetDC(Form->Handle());
+    EXPECT_EQ(GetPixel(dc, b->Left() + 5, b->Top() + 5), b->ColorHot()) << group;
+    ReleaseDC(Form->Handle(), dc);
     PressAt(Inside(b));
     ReleaseAt(Outside(b));
     EXPECT_FALSE(b->Down()) << "released outside";
+  }
+}
+
+TEST_F(GridControlsTest, TheFaceEdgeFollowsTheCheckedState) {
+  // A flat button away from the mouse: the border colour frames it while it is up, the down
+  // colour's edge while it is checked down.
+  TAdvGridButton* b = MakeButton(200, 150);
+  b->SetStyle(TAdvGridButtonStyle::tasCheck);
+  b->SetBorderColor(clRed);
+  b->SetBorderDownColor(clBlue);
+  InjectMouseMove(Form->ClientToScreen({5, 5}));
+  Application->ProcessMessages();
+  for (bool down : {false, true}) {
+    b->SetDown(down);
+    b->Repaint();
+    HDC dc = GetDC(Form->Handle());
+    EXPECT_EQ(GetPixel(dc, b->Left(), b->Top() + 12), down ? clBlue : clRed) << down;
+    const TColor face = down ? b->ColorChecked() : ColorToRGB(b->Color());
+    EXPECT_EQ(GetPixel(dc, b->Left() + 5, b->Top() + 12), face) << down;
+    ReleaseDC(Form->Handle(), dc);
   }
 }
 
