@@ -164,7 +164,7 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
   // The base grid edits on a second press only when the release is on its focused cell; a merged
   // range is released as often over a covered cell, so the range opens its editor here.
   if (!declaredFixed && editable && IsMergedCell(real, ARow) &&
-      (sameCell || FMouseActions->DirectEdit()))
+      (sameCell || FMouseActions->DirectEdit()) && Col() == ACol && Row() == ARow)
     ShowEditor();
 
   // Direct editing: one press on an editable normal cell opens its editor, as does a press on a
