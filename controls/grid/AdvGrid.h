@@ -2457,6 +2457,8 @@ class TZozIvozedOrer : public TBaseGrid {
   void SimulateClick(int ACol, int ARow, int inset);
   // The base grid's press on a cell, held back on the partly shown edge by the mouse settings.
   void PressCellAtEdge(TMessage& message, int ACol, int ARow);
+  // The hot header cell of the last fixed row at a point, repainted for its pressed look.
+  void RepaintPressedHeader(int X, int Y);
   // --- Header drop-down releases and the OLE drag armed by a press (press68) ---
   // The filter edit cell whose type box a press hit, for the release there; -1 when none.
   int FFilterTypePressCol = -1;

@@ -38,6 +38,16 @@ void TZozIvozedOrer::TrackHoveredAnchor(int ACol, int ARow, int link) {
   if (now.X >= 0) RepaintVisibleCell(now.X, now.Y);
 }
 
+// The hot header cell under the pointer turns to its pressed gradient while the button is held:
+// the press and the release repaint it at once rather than leaving the change to the next paint.
+void TZozIvozedOrer::RepaintPressedHeader(int X, int Y) {
+  if (FControlLook->FixedGradientDownFrom() == clNone) return;
+  int ACol = -1, ARow = -1;
+  MouseToCell(X, Y, ACol, ARow);
+  if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow != FixedRows() - 1) return;
+  if (IsHoverFixedCell(ACol, ARow)) RepaintVisibleCell(ACol, ARow);
+}
+
 // --- Links in cells -----------------------------------------------------------------------------
 
 void TZozIvozedOrer::SetURLColor(TColor value) {

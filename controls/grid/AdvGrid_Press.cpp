@@ -75,18 +75,22 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
     if (!FFixedRowAlways) TBaseGrid::Dispatch(message);
     return;
   }
-  // A press on a hovered fixed border sizes that column or row and does nothing else.
-  if (PressFixedSizing(X, Y)) return;
   // The base cell of a merged range answers for the whole range.
   {
-    int baseCol = GetRealCol(ACol), baseRow = ARow;
-    if (FindBaseCell(baseCol, ARow, baseCol, baseRow)) {
-      ACol = GetDisplCol(baseCol);
-      ARow = baseRow;
-    }
+    const TPoint base = BaseCell(GetRealCol(ACol), ARow);
+    ACol = GetDisplCol(base.X);
+    ARow = base.Y;
+  }
+  // A grid kept down to its header row has no cells for the zones to act on: its one row is
+  // the base grid's alone (no header selection over rows that do not exist, no click).
+  if (FFixedRowAlways && RowCount() == 1 && ARow == 0) {
+    TBaseGrid::Dispatch(message);
+    return;
   }
   // The editor this click may open puts its caret on the clicked character.
   if (FMouseActions->CaretPositioning()) EditOpenedByMouse = true;
+  // A press on a hovered fixed border sizes that column or row and does nothing else.
+  if (PressFixedSizing(X, Y)) return;
   const bool inFixed = ACol < FixedCols() || ARow < FixedRows();
   const bool declaredFixed = inFixed || IsFixed(ACol, ARow);
   if (declaredFixed) HideInplaceEdit();
@@ -94,6 +98,14 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
   if (!IsDesigningGrid() && ACol < ColCount() && ARow < RowCount()) {
     if (PressNode(ACol, ARow, X, Y, shift)) return;
     if (PressRadio(ACol, ARow, X, Y)) return;
+    // Column 0 of a grouped grid belongs to the groups: a press there is only reported, so it
+    // neither selects nor takes a row along for a move.
+    if (GroupColumn() >= 0 && ACol == 0 && ARow >= FixedRows() && !FMouseActions->RowSelect() &&
+        !Options().Contains(goRowSizing)) {
+      if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+      if (OnClickCell) OnClickCell(this, ARow, ACol);
+      return;
+    }
   }
   // Fixed cells as buttons: the pressed one shows sunken until the release raises it, and a
   // release over it clicks it.
@@ -117,26 +129,48 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
   if (PressCheckBox(ACol, ARow, X, Y, shift)) return;
   if (PressEditButton(ACol, ARow, X, Y)) return;
 
+  const int real = GetRealCol(ACol);
+  bool editable = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
+  if (editable) CheckCellEditable(real, ARow, editable);
+  // A merged range is one cell: its borders are the range's.
+  const TRect r = IsMergedCell(real, ARow) ? GetMergedCellRect(ACol, ARow) : CellRect(ACol, ARow);
+  const TGridRect sel = Selection();
+  const bool sameCell = PtInRect(r, TPoint{X, Y}) && sel == TGridRect{ACol, ARow, ACol, ARow};
+  // A range may be started on a cell that cannot be edited: the editing option goes off before
+  // the base grid sees the press, so that it selects rather than edits.
+  const bool startSelecting =
+      FMouseActions->RangeSelectAndEdit() && !sameCell && !declaredFixed && !editable;
+  if (startSelecting) SetEditingOption(false);
   const bool fixedInside = declaredFixed && !inFixed;
   if (fixedInside) {
     if (OnClickCell) OnClickCell(this, ARow, ACol);
     return;
   }
+  // The base grid selects the cell under the point: a press on a covered cell of a merged range
+  // is handed on just inside the base cell, so that the range's own cell takes the focus. A
+  // program's OnMouseDown hears the point as pressed.
+  if (!declaredFixed && IsMergedCell(real, ARow) && !OnMouseDown) {
+    const TRect base = CellRect(ACol, ARow);
+    if (!IsRectEmpty(base))
+      message.LParam = PointToLParam(
+          TPoint{UseRightToLeftAlignment() ? base.Right - 3 : base.Left + 2, base.Top + 2});
+  }
   PressCellAtEdge(message, ACol, ARow);
   // A press at a header's border starts sizing, not a click.
-  const TRect r = CellRect(ACol, ARow);
   const bool sizingPress = ARow < FixedRows() && Options().Contains(goColSizing) &&
                            (X - r.Left < 4 || r.Right - X < 4);
   if (!sizingPress && OnClickCell) OnClickCell(this, ARow, ACol);
   if (ValidatesEdits()) RememberCellValue(Col(), Row());
+  // The base grid edits on a second press only when the release is on its focused cell; a merged
+  // range is released as often over a covered cell, so the range opens its editor here.
+  if (!declaredFixed && editable && IsMergedCell(real, ARow) &&
+      (sameCell || FMouseActions->DirectEdit()) && Col() == ACol && Row() == ARow)
+    ShowEditor();
 
   // Direct editing: one press on an editable normal cell opens its editor, as does a press on a
   // cell whose drop-down button shows in every cell. Not at the cell's vertical borders (they
   // size), not on check boxes, radios and buttons, and not when the focus was refused the cell.
-  const int real = GetRealCol(ACol);
   const bool hasCombo = FControlLook->DropDownAlwaysVisible() && HasComboBox(real, ARow);
-  bool editable = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
-  if (editable) CheckCellEditable(real, ARow, editable);
   const bool comboOnDblClick = FMouseActions->EditOnDblClickOnly() && hasCombo;
   if (!declaredFixed && (FMouseActions->DirectEdit() || hasCombo) && (editable || comboOnDblClick) &&
       X - r.Left > 3 && r.Right - X > 3 && !IsCheckRadioButtonCell(real, ARow) && Col() == ACol &&
@@ -150,6 +184,7 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
       ShowEditor();
     }
   }
+  if (startSelecting) SetGridState(gsSelecting);
 }
 
 // A press on a selected cell of a drag source keeps the selection and arms a drag, which a move

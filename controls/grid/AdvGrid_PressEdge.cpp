@@ -1,8 +1,10 @@
-// A press on the cells at the edge of the view: the partly shown last row or column, or the first
-// column shown while the grid is scrolled sideways. The base grid scrolls the pressed cell into
-// view and starts a range selection that runs on as the pointer moves; the mouse settings can keep
-// the range to the pressed cell and keep the rows where they were.
+// The base grid's press on a cell, with what the string grid holds around it. At the edge of the
+// view (the partly shown last row or column, or the first column shown while the grid is scrolled
+// sideways) the base grid scrolls the pressed cell into view and starts a range selection that
+// runs on as the pointer moves; the mouse settings can keep the range to the pressed cell and keep
+// the rows where they were. The focus the press gives the grid opens no editor by itself.
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/NavigationAlwaysEditOff.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinApi.h"
 
@@ -11,7 +13,14 @@ void TZozIvozedOrer::PressCellAtEdge(TMessage& message, int ACol, int ARow) {
   const bool partialEdge = ARow == topRow + VisibleRowCount() ||
                            ACol == LeftCol() + VisibleColCount() ||
                            (ACol == LeftCol() && LeftCol() > FixedCols());
-  TBaseGrid::Dispatch(message);
+  // A hidden selection does not hold the press back: it stays where it was (it is only not
+  // drawn), so the base grid's press moves it to the pressed cell and shows it again, and the
+  // release makes the row flags follow the cell the person pressed.
+  {
+    // The press's own steps open the editor where they mean to; the focus it takes must not.
+    TNavigationAlwaysEditOff alwaysEditOff(FNavigation.get());
+    TBaseGrid::Dispatch(message);
+  }
   if (partialEdge && GridState() == gsSelecting && FMouseActions->NoAutoRangeScroll())
     SetGridState(gsNormal);
   if (TopRow() != topRow && FMouseActions->NoScrollOnPartialRow()) {

@@ -467,6 +467,7 @@ void TZozIvozedOrer::MouseDown(TMouseButton button, TShiftState shift, int x, in
   // A header kept highlighted after its menu closed waits for the next press.
   if (!FShownFixedMenu) FFixedDropDownOpen = false;
   if (PressFixedDropDown(x, y)) return;
+  RepaintPressedHeader(x, y);
   TBaseGrid::MouseDown(button, shift, x, y);
   int ACol = -1, ARow = -1;
   MouseToCell(x, y, ACol, ARow);
@@ -575,6 +576,7 @@ void TZozIvozedOrer::MouseUp(TMouseButton button, TShiftState shift, int x, int 
   FixedDropDownDown = false;
   if (button == mbLeft) ReleaseDisjunctCells(shift, ACol, ARow);
   TBaseGrid::MouseUp(button, shift, x, y);
+  RepaintPressedHeader(x, y);
   if (button == mbLeft || (button == mbRight && FMouseActions->SelectOnRightClick()))
     ReportSelection();
 }
