@@ -500,8 +500,7 @@ void TZozIvozedOrer::DrawButtonCell(TCellPaintContext& ctx, const TRect& r, int 
                                     bool enabledCell) {
   TCellGraphic* g = ctx.Graphic;
   TCanvas* canvas = ctx.Canvas;
-  int kind = FControlLook->FlatButton() ? AdvUtil::btkFlat : AdvUtil::btkClassic;
-  if (Flat() && ColorTonesActive()) kind = AdvUtil::btkTones;
+  const int kind = CellButtonKind();
   const bool enabled = FControlLook->NoDisabledButtonLook() || enabledCell;
   const bool hovered = FHoverControlCell.X == ctx.Col && FHoverControlCell.Y == ctx.Row;
   int state = g->CellBoolean ? AdvUtil::btsPressed : hovered ? AdvUtil::btsHot : AdvUtil::btsNormal;
