@@ -1580,6 +1580,8 @@ class TZozIvozedOrer : public TBaseGrid {
   void DrawPlainText(TCellPaintContext& ctx, TRect t, String& text, int indent, bool sortIndicator,
                      bool filterEdit);
   void DrawButtonCell(TCellPaintContext& ctx, const TRect& r, int x, int y, bool enabledCell);
+  // The face of the buttons the grid draws in cells: flat, themed, classic or toned.
+  int CellButtonKind() const;
   void DrawRotatedText(TCellPaintContext& ctx, const TRect& rect);
   void DrawNodeCell(TCellPaintContext& ctx, const TRect& rect);
   int LimitWidth(int width) const;

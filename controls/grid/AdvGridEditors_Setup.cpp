@@ -34,6 +34,11 @@ void TZozIvozedOrer::CreateCellEditors() {
   FGridEditBtn = MakeHiddenEditor<TGridEditBtn>(this);
   FGridUnitEditBtn = MakeHiddenEditor<TGridUnitEditBtn>(this);
   FGridButton = MakeHiddenEditor<TGridButton>(this);
+  // The edits with a button show an ellipsis on it until the application gives another caption;
+  // the buttons drawn in every cell take the same caption.
+  FGridUniEditBtn->SetButtonCaption(u"...");
+  FGridEditBtn->SetButtonCaption(u"...");
+  FGridUnitEditBtn->SetButtonCaption(u"...");
 }
 
 // --- The character that started the edit ---------------------------------------------------------

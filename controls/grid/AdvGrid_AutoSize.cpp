@@ -97,6 +97,7 @@ void TZozIvozedOrer::AutoSizeColumns(bool includeFixed, int padding) {
 // --- Rows ------------------------------------------------------------------------------------------
 
 void TZozIvozedOrer::AutoSizeRow(int ARow, int padding) {
+  const bool allRowsShown = VisibleRowCount() + FixedRows() >= RowCount();
   int tallest = 0;
   for (int c = 0; c < ColCount(); ++c) {
     const int real = GetRealCol(c);
@@ -124,6 +125,14 @@ void TZozIvozedOrer::AutoSizeRow(int ARow, int padding) {
   if (CellTextInsetTopLeftOnly) needed += 2;
   if (!(AutoSizeWidenOnly && RowHeights(ARow) >= needed)) SetRowHeights(ARow, LimitHeight(needed));
   if (padding != 0) SetRowHeights(ARow, LimitHeight(RowHeights(ARow) + padding));
+  // A row grown while typing that pushes rows out of view brings the scroll bar, which narrows
+  // the cells: the editor is shown again over its cell and the typing goes on at the end.
+  if (allRowsShown && EditorMode() && FSizeWhileTyping->Height() &&
+      VisibleRowCount() + FixedRows() < RowCount()) {
+    ShowEditor();
+    if (TInplaceEdit* edit = InplaceEditor(); edit && edit->Visible())
+      edit->SetSelStart(static_cast<int>(edit->Text().size()));
+  }
 }
 
 void TZozIvozedOrer::AutoSizeRows(bool includeFixed, int padding) {

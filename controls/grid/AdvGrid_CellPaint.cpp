@@ -6,6 +6,7 @@
 
 #include "controls/graphics/AdvXPVS.h"
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGridEditors.h"
 #include "controls/common/AdvUtil.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
@@ -179,8 +180,7 @@ void TZozIvozedOrer::DrawCellContent(TCanvas* canvas, int ACol, int ARow, const 
   if (OnCustomCellBkgDraw) OnCustomCellBkgDraw(this, canvas, ACol, ARow, AState, r, false);
   // 14. Editor buttons shown in every cell.
   if (!fixed && (FControlLook->DropDownAlwaysVisible() || FControlLook->SpinButtonsAlwaysVisible())) {
-    int kind = FControlLook->FlatButton() ? AdvUtil::btkFlat : AdvUtil::btkClassic;
-    if (Flat() && ColorTonesActive()) kind = AdvUtil::btkTones;
+    const int kind = CellButtonKind();
     bool editable = true;
     CheckCellEditable(ctx.RealCol, ARow, editable);
     const int state = editable ? AdvUtil::btsNormal : AdvUtil::btsDisabled;
@@ -191,7 +191,8 @@ void TZozIvozedOrer::DrawCellContent(TCanvas* canvas, int ACol, int ARow, const 
         r.Right -= 16;
       } else if (HasEditBtn(ACol, ARow)) {
         AdvUtil::DrawCellButton(canvas, Handle(), TRect{r.Right - 19, r.Top - 2, r.Right - 1, r.Bottom - 1},
-                                kind, state, FColorTones, u"...");
+                                kind, state, FColorTones,
+                                GridEditBtn() ? GridEditBtn()->ButtonCaption() : String(u"..."));
         r.Right -= 16;
       }
     }
@@ -321,6 +322,12 @@ void TZozIvozedOrer::DrawCellContent(TCanvas* canvas, int ACol, int ARow, const 
     DrawText(canvas->Handle(), IntToStr(ctx.RealCol), numbers, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE);
     canvas->Brush()->SetStyle(bsSolid);
   }
+}
+
+int TZozIvozedOrer::CellButtonKind() const {
+  if (Flat() && ColorTonesActive()) return AdvUtil::btkTones;
+  if (FControlLook->FlatButton()) return AdvUtil::btkFlat;
+  return AdvXPVS::ThemeBinder().IsThemeActive() ? AdvUtil::btkThemed : AdvUtil::btkClassic;
 }
 
 void TZozIvozedOrer::DrawCellBorders(TCanvas* canvas, int ACol, int ARow, TRect rect) {

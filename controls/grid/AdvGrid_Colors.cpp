@@ -196,7 +196,9 @@ void TZozIvozedOrer::GetCellColor(int ACol, int ARow, TGridDrawState& AState,
       AState = TGridDrawState{gdSelected};
     }
   } else if (ShowSelection() && !FMouseActions->DisjunctCellSelect()) {
-    if (applies && (IsSelected(ACol, ARow) || (MouseSelecting && AState.Contains(gdSelected)))) {
+    // A cell the mouse is selecting shows the selection even where the selection is not applied
+    // otherwise (the content pass, a fixed cell).
+    if ((applies && IsSelected(ACol, ARow)) || (MouseSelecting && AState.Contains(gdSelected))) {
       selectionColors(true);
       AState.Include(gdSelected);
     }

@@ -259,8 +259,9 @@ void TZozIvozedOrer::EndHTMLFormControlEdit() {
     if (FControlCombo->Style() == csDropDownList && FControlCombo->ItemIndex() < 0)
       value = FFormControl.OpenValue;
   }
-  // The cell may have shrunk since the control opened; its text is then left alone.
-  if (FFormControl.RealCol < ColCount() && FFormControl.Row < RowCount()) {
+  // The cell may have gone since the control opened; its text is then left alone. The column is
+  // a real one: hidden columns count.
+  if (FFormControl.RealCol < AllColCount() && FFormControl.Row < RowCount()) {
     String text = GetCellText(FFormControl.RealCol, FFormControl.Row);
     if (SetHtmlControlValue(text, FFormControl.Id, value))
       SetCellText(FFormControl.RealCol, FFormControl.Row, text);
@@ -293,6 +294,8 @@ void TZozIvozedOrer::FocusCellControl(int ACol, int ARow, const String& ctrlID) 
     // The control's place: the hit-test finds the tag by its ID wherever it is drawn.
     TRect r = GetMergedCellRect(ACol, ARow);
     InflateRect(r, -CellTextInset.X, -CellTextInset.Y);
+    // The text of a cell with a check box starts past the box, and so do its controls.
+    if (HasCheckBox(real, ARow)) r.Left += FControlLook->CheckSize();
     THtmlRenderOptions options;
     options.HitTest = true;
     options.Images = GetCellImages(real, ARow);
@@ -422,7 +425,7 @@ bool TZozIvozedOrer::DoneFixedEdit(TWinControl* control, int realCol, int ARow, 
   }
   if (OnEditingDone) OnEditingDone(this);
   const bool hadFocus = control->Focused();
-  if (realCol >= 0 && realCol < ColCount() && ARow >= 0 && ARow < RowCount()) {
+  if (realCol >= 0 && realCol < AllColCount() && ARow >= 0 && ARow < RowCount()) {
     SetCellText(realCol, ARow, text);
     if (filterMode) FilterEditApply(realCol, TFilterType::ftNone);
   }

@@ -6,6 +6,7 @@
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGridGlyphCache.h"
+#include "controls/grid/AdvGridRotatedText.h"
 #include "controls/common/AdvUtil.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
@@ -500,8 +501,7 @@ void TZozIvozedOrer::DrawButtonCell(TCellPaintContext& ctx, const TRect& r, int 
                                     bool enabledCell) {
   TCellGraphic* g = ctx.Graphic;
   TCanvas* canvas = ctx.Canvas;
-  int kind = FControlLook->FlatButton() ? AdvUtil::btkFlat : AdvUtil::btkClassic;
-  if (Flat() && ColorTonesActive()) kind = AdvUtil::btkTones;
+  const int kind = CellButtonKind();
   const bool enabled = FControlLook->NoDisabledButtonLook() || enabledCell;
   const bool hovered = FHoverControlCell.X == ctx.Col && FHoverControlCell.Y == ctx.Row;
   int state = g->CellBoolean ? AdvUtil::btsPressed : hovered ? AdvUtil::btsHot : AdvUtil::btsNormal;
@@ -563,36 +563,15 @@ void TZozIvozedOrer::DrawButtonCell(TCellPaintContext& ctx, const TRect& r, int 
 void TZozIvozedOrer::DrawRotatedText(TCellPaintContext& ctx, const TRect& rect) {
   TCanvas* canvas = ctx.Canvas;
   TCellGraphic* g = ctx.Graphic;
-  TRect r = rect;
-  InflateRect(r, -2, -2);
   const String text = GetCellText(ctx.RealCol, ctx.Row);
   TFont saved;
   saved.Assign(canvas->Font());
   canvas->Font()->SetOrientation(g->CellAngle * 10);
   canvas->Brush()->SetStyle(bsClear);
-  const TSize extent = canvas->TextExtent(text);
-  const double a = g->CellAngle * M_PI / 180.0;
-  const double c = std::cos(a), s = std::sin(a);
-  // The text's box after turning, and where its start point must go so that the box sits in the
-  // cell by the cell's alignments.
-  const double xs[4] = {0, extent.cx * c, extent.cy * s, extent.cx * c + extent.cy * s};
-  const double ys[4] = {0, -extent.cx * s, extent.cy * c, -extent.cx * s + extent.cy * c};
-  const double minX = *std::min_element(xs, xs + 4), maxX = *std::max_element(xs, xs + 4);
-  const double minY = *std::min_element(ys, ys + 4), maxY = *std::max_element(ys, ys + 4);
-  const int boxW = static_cast<int>(std::lround(maxX - minX));
-  const int boxH = static_cast<int>(std::lround(maxY - minY));
-  int left = r.Left;
-  if (ctx.HAlign == taRightJustify)
-    left = r.Right - boxW;
-  else if (ctx.HAlign == taCenter)
-    left = r.Left + (r.Width() - boxW) / 2;
-  int top = r.Top;
-  if (ctx.VAlign == TVAlignment::vtaBottom)
-    top = r.Bottom - boxH;
-  else if (ctx.VAlign == TVAlignment::vtaCenter)
-    top = r.Top + (r.Height() - boxH) / 2;
-  canvas->TextOut(left - static_cast<int>(std::lround(minX)), top - static_cast<int>(std::lround(minY)),
-                  text);
+  const int hAlign = ctx.HAlign == taRightJustify ? 1 : ctx.HAlign == taCenter ? 2 : 0;
+  const int vAlign = ctx.VAlign == TVAlignment::vtaCenter ? 1 : ctx.VAlign == TVAlignment::vtaBottom ? 2 : 0;
+  const TPoint at = RotatedTextOrigin(rect, g->CellAngle, canvas->TextExtent(text), hAlign, vAlign);
+  canvas->TextOut(at.X, at.Y, text);
   canvas->Font()->Assign(&saved);
   canvas->Brush()->SetStyle(bsSolid);
   if (ShowsSortIndicator(ctx.Col, ctx.Row)) DrawSortIndicator(canvas, ctx.Col, rect.Top + 8, rect.Right - 10);

@@ -39,7 +39,8 @@ void TZozIvozedOrer::UnHideColumns(int fromCol, int toCol) {
     SetColCount(ColCount() + 1);
     const int d = GetDisplCol(i);
     for (int k = ColCount() - 1; k > d; --k) SetColWidths(k, ColWidths(k - 1));
-    SetColWidths(d, FColSavedWidth[i] > 0 ? FColSavedWidth[i] : DefaultColWidth());
+    // The width it had when hidden, 0 included: a column hidden while closed comes back closed.
+    SetColWidths(d, FColSavedWidth[i]);
     changed = true;
   }
   if (changed) Invalidate();

@@ -369,7 +369,11 @@ void TZozIvozedOrer::InsertCols(int ACol, int ACount) {
   for (int c = oldAll + ACount - 1; c >= ACol + ACount; --c) {
     CopyColumn(c - ACount, c, c < ColCount());
     // The map holds flags for columns 0..512 only.
-    if (c < kColumnFlags) FColVisible[c] = c - ACount < kColumnFlags ? FColVisible[c - ACount] : 1;
+    if (c < kColumnFlags) {
+      FColVisible[c] = c - ACount < kColumnFlags ? FColVisible[c - ACount] : 1;
+      // A hidden column keeps the width it comes back with.
+      FColSavedWidth[c] = c - ACount < kColumnFlags ? FColSavedWidth[c - ACount] : 0;
+    }
   }
   for (int c = ACol; c < ACol + ACount; ++c) {
     EmptyColumnCells(c);
@@ -395,8 +399,10 @@ void TZozIvozedOrer::RemoveCols(int ACol, int ACount) {
   HiddenRowsColumnsRemoved(ACol, ACount, oldAll - ACount);
   for (int c = ACol; c + ACount < oldAll; ++c) {
     CopyColumn(c + ACount, c, c + ACount < ColCount());
-    if (c < kColumnFlags)
+    if (c < kColumnFlags) {
       FColVisible[c] = c + ACount < kColumnFlags ? FColVisible[c + ACount] : 1;
+      FColSavedWidth[c] = c + ACount < kColumnFlags ? FColSavedWidth[c + ACount] : 0;
+    }
   }
   for (int c = std::max(oldAll - ACount, ACol); c < oldAll; ++c) {
     EmptyColumnCells(c);

@@ -302,7 +302,13 @@ void TZozIvozedOrer::ShowMoveFeedback(int ACol, int ARow, int X, int Y) {
     if (OnColumnMoving) OnColumnMoving(this, ACol, allow);
   } else {
     const int target = std::max(ARow, FixedRows());
-    if (target < RowCount() && target - TopRow() < VisibleRowCount()) {
+    // The last row under a fixed-last-row footer takes no drop: no arrows point at it.
+    const bool footerRow = target == RowCount() - 1 && FFloatingFooter->Visible() &&
+                           FFloatingFooter->FooterStyle() == TFooterStyle::fsFixedLastRow;
+    if (footerRow) {
+      HidePopup(ArrowWindow(2));
+      HidePopup(ArrowWindow(3));
+    } else if (target < RowCount() && target - TopRow() < VisibleRowCount()) {
       const TRect cell = CellRect(0, target);
       const int top = target < source ? cell.Top - 5 : cell.Bottom - 5;
       if (TArrowWindow* right = ArrowWindow(2)) ShowTopMost(right, ClientToScreen({cell.Left - 10, top}), 9, 10);

@@ -49,7 +49,10 @@ int TZozIvozedOrer::GetCellInt(int ACol, int ARow) {
     if (!TryStrToInt(text, value)) throw EAdvGridError(u"Cell does not contain integer value");
     return value;
   }
-  // The locale's way of writing a number: thousands dropped, its decimal separator a point.
+  // The locale's way of writing a number: thousands dropped, its decimal separator a point. A
+  // text read with a point as the decimal point whatever the locale would refuse "1,5" where the
+  // locale writes one and a half so (the float reading takes it), and read "1.234" as 1 where a
+  // point groups thousands: the integer follows the locale, as every other typed reading does.
   const String number = AdvUtil::NormalizeDecimalText(text);
   double value = 0;
   if (!ParseInvariantFloat(number, value) || !std::isfinite(value))

@@ -644,6 +644,41 @@ TEST_F(EditTest, CtrlEnterGrowsTheRowForTheNewLineWhileTyping) {
   Press(VK_ESCAPE);
 }
 
+// A row grown while typing that pushes the last rows out of view brings the scroll bar: the
+// editor is shown again over its narrower cell, the typing going on at the end of the text.
+TEST_F(EditTest, ARowGrownPastTheGridShowsTheEditorAgainWithTheCaretAtTheEnd) {
+  Grid->SetScrollBars(ssBoth);
+  Grid->SizeWhileTyping()->SetHeight(true);
+  Grid->SetColWidths(1, 60);
+  int rowsHeight = 0;
+  for (int r = 0; r < Grid->RowCount(); ++r) rowsHeight += Grid->RowHeights(r) + 1;
+  Grid->SetHeight(rowsHeight + 2 * Grid->DefaultRowHeight());
+  RunScript();
+  ASSERT_GE(Grid->VisibleRowCount() + Grid->FixedRows(), Grid->RowCount());
+  const int last = Grid->RowCount() - 1;
+  Grid->FocusCell(1, last);
+  TypeText(u"крај");
+  Press(VK_HOME);
+  TInplaceEdit* edit = Grid->InplaceEditor();
+  ASSERT_NE(edit, nullptr);
+  ASSERT_EQ(edit->SelStart(), 0);
+  // Words typed before the text wrap in the narrow cell until the row pushes the others out.
+  for (int word = 0; word < 40 && Grid->VisibleRowCount() + Grid->FixedRows() >= Grid->RowCount();
+       ++word) {
+    ASSERT_LT(edit->SelStart(), static_cast<int>(edit->Text().size())) << "typing before the text";
+    TypeText(u"шшш ");
+  }
+  Check();
+  ASSERT_LT(Grid->VisibleRowCount() + Grid->FixedRows(), Grid->RowCount()) << "the rows still fit";
+  ASSERT_TRUE(Grid->EditorMode());
+  ASSERT_TRUE(edit->Visible());
+  EXPECT_EQ(edit->SelStart(), static_cast<int>(edit->Text().size())) << "the caret at the end";
+  EXPECT_NE(edit->Text().find(u"крај"), String::npos);
+  const TRect cell = Grid->CellRect(1, Grid->Row());
+  EXPECT_LE(edit->Left() + edit->Width(), cell.Right + 1) << "placed over the narrower cell";
+  Press(VK_ESCAPE);
+}
+
 }  // namespace
 }  // namespace advgridtest
 

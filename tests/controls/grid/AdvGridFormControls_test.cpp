@@ -468,6 +468,66 @@ TEST(AdvGridFormControlsKeys, F2OnACellWithControlsFocusesItsFirstEditableOne) {
   }
 }
 
+// The text of a cell with a check box is drawn past the box; the control's edit opens over the
+// control where it is drawn, so a box before it moves the edit right by the box's size.
+TEST(AdvGridFormControlsKeys, AControlAfterACheckBoxOpensPastTheBox) {
+  int lefts[2] = {0, 0};
+  int box = 0;
+  for (const bool withBox : {false, true}) {
+    SCOPED_TRACE(withBox ? "with a check box" : "without");
+    FormControls t;
+    t.Grid->SetOptions(t.Grid->Options() >> goEditing);
+    t.SetCell(u"<CONTROL TYPE=\"EDIT\" ID=\"e\" VALUE=\"прво\" WIDTH=\"80\">");
+    if (withBox) t.Grid->AddCheckBox(2, 3, false, false);
+    box = t.Grid->ControlLook()->CheckSize();
+    t.Press(VK_F2);
+    TControlEdit* edit = t.Grid->ControlEdit();
+    ASSERT_TRUE(edit->Visible()) << t.Log();
+    lefts[withBox ? 1 : 0] = edit->Left();
+    t.Press(VK_ESCAPE);
+  }
+  EXPECT_GT(box, 0);
+  EXPECT_EQ(lefts[1] - lefts[0], box);
+}
+
+// A column hidden to the left leaves fewer shown columns than real ones: a control in a real
+// column past the shown count still writes its value into its own cell.
+TEST(AdvGridFormControlsHidden, AValueInAColumnPastTheShownCountIsStored) {
+  {
+    SCOPED_TRACE("a cell's form control");
+    FormControls t;
+    t.Grid->SetOptions(t.Grid->Options() >> goEditing);
+    t.Grid->SetGridCell(5, 3, u"<CONTROL TYPE=\"EDIT\" ID=\"e\" VALUE=\"1\" WIDTH=\"50\"> ст");
+    t.Grid->HideColumn(1);
+    t.Grid->FocusCell(t.Grid->GetDisplCol(5), 3);
+    t.RunScript();
+    t.Press(VK_F2);
+    ASSERT_TRUE(t.Grid->ControlEdit()->Visible()) << t.Log();
+    t.Press(VK_END);
+    t.TypeText(u"ж");
+    t.Press(VK_RETURN);
+    EXPECT_NE(t.Grid->GetGridCell(5, 3).find(u"VALUE=\"1ж\""), String::npos)
+        << UTF8Encode(t.Grid->GetGridCell(5, 3));
+    EXPECT_EQ(t.Done, (std::vector<String>{u"1ж"}));
+  }
+  {
+    SCOPED_TRACE("a header cell's edit");
+    GridInputCase t;
+    t.Grid->MouseActions()->SetFixedRowsEdit(TGridFixedCellEdit::fceLeftClick);
+    t.Grid->SetGridCell(5, 0, u"Старо");
+    t.Grid->HideColumn(1);
+    t.ClickCell(t.Grid->GetDisplCol(5), 0);
+    TGridTransEdit* edit = t.Grid->TransEdit();
+    ASSERT_TRUE(edit->Visible());
+    edit->SelectAll();
+    for (char16_t ch : String(u"Ново")) InjectChar(ch);
+    t.RunScript();
+    t.Press(VK_RETURN);
+    EXPECT_FALSE(edit->Visible());
+    EXPECT_EQ(t.Grid->GetGridCell(5, 0), u"Ново");
+  }
+}
+
 TEST_F(FormControls, ACellWithOnlyButtonsGivesTheFocusBackToTheGrid) {
   SetCell(u"<CONTROL TYPE=\"BUTTON\" ID=\"b\" VALUE=\"OK\" WIDTH=\"40\">");
   Other->SetFocus();

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "controls/grid/AdvGridDragWindows.h"
+#include "controls/grid/GridControls.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/ui/Screen.h"
 #include "platform/win/HeadlessBackEnd.h"
@@ -479,6 +480,30 @@ TEST(GridMoveScroll, DraggingPastAnEdgeScrolls) {
       }
     }
   }
+}
+
+// The last row under a fixed-last-row footer takes no drop, and no arrows point at it while a
+// row is dragged there; over any other row they do.
+TEST(GridMoveArrows, NoRowArrowsPointAtTheFootersRow) {
+  GridInputCase t;
+  t.Grid->SetOptions(t.Grid->Options() + TGridOptions{goRowMoving});
+  t.Grid->DragDropSettings()->SetShowCells(false);
+  t.Grid->FloatingFooter()->SetFooterStyle(TFooterStyle::fsFixedLastRow);
+  t.Grid->FloatingFooter()->SetVisible(true);
+  t.RunScript();
+  const auto shown = [&](int direction) {
+    TArrowWindow* arrow = t.Grid->ArrowWindow(direction);
+    return arrow && arrow->HandleAllocated() && IsWindowVisible(arrow->Handle());
+  };
+  bool overRow = false;
+  t.DragCells(t.CellPoint(0, 2), t.CellPoint(0, 5), [&] { overRow = shown(2) && shown(3); });
+  EXPECT_TRUE(overRow);
+  const int last = t.Grid->RowCount() - 1;
+  const std::vector<String> before = t.Column(1);
+  bool overFooter = true;
+  t.DragCells(t.CellPoint(0, 3), t.CellPoint(0, last), [&] { overFooter = shown(2) || shown(3); });
+  EXPECT_FALSE(overFooter) << "arrows at the footer's row";
+  EXPECT_EQ(t.Column(1), before) << "the drop there is refused";
 }
 
 class GridAdvance : public GridInput {

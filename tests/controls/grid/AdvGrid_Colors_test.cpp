@@ -175,6 +175,12 @@ TEST_F(GridColors, TheMixerBlendsColouredCellsOnly) {
   Grid->SetSelectionColorMixer(false);
   EXPECT_EQ(Resolve(2, 2, {gdSelected}).Brush, kSelection) << "mixer off";
   EXPECT_EQ(Resolve(2, 2, {gdSelected}, false).Brush, clWhite) << "selection not applied";
+  // While the mouse is selecting, a cell the selection reaches shows it whatever the caller asks.
+  Grid->MouseSelecting = true;
+  EXPECT_EQ(Resolve(2, 2, {gdSelected}, false).Brush, kSelection) << "mouse selection";
+  EXPECT_EQ(Resolve(4, 5, {gdSelected}, false).Brush, kSelection) << "outside the rectangle";
+  EXPECT_EQ(Resolve(4, 5, {}, false).Brush, clWindow) << "a cell it does not reach";
+  Grid->MouseSelecting = false;
 }
 
 TEST(GridMixColors, EdgesAndRounding) {

@@ -54,6 +54,36 @@ TEST_F(TAdvGridHiddenTest, HidingColumnsMovesOnlyDisplayWidthsAndShowingRestores
   for (int c = 0; c < 6; ++c) EXPECT_EQ(Column(c)[3], Text(c, 3));
 }
 
+// A hidden column comes back as wide as it was, a closed one closed, and the width it keeps
+// goes with it when columns are put in or taken out before it.
+TEST_F(TAdvGridHiddenTest, AShownColumnGetsTheWidthItWasHiddenWith) {
+  Fill(6, 4);
+  for (int c = 0; c < 6; ++c) Grid->SetColWidths(c, 30 + 5 * c);
+  Grid->SetColWidths(2, 0);
+  Grid->HideColumn(2);
+  Grid->UnHideColumn(2);
+  Check();
+  EXPECT_EQ(Widths(), (std::vector<int>{30, 35, 0, 45, 50, 55})) << "closed when hidden";
+
+  Grid->HideColumn(4);
+  Grid->InsertCols(1, 2);  // the hidden column is now real column 6
+  Check();
+  ASSERT_TRUE(Grid->IsHiddenColumn(6));
+  EXPECT_EQ(Grid->GetAllColWidths(6), 50);
+  Grid->UnHideColumn(6);
+  Check();
+  EXPECT_EQ(Grid->ColWidths(Grid->GetDisplCol(6)), 50) << "after columns put in before it";
+  EXPECT_EQ(Column(6)[1], Text(4, 1));
+
+  Grid->HideColumn(6);
+  Grid->RemoveCols(1, 2);  // back to real column 4
+  Check();
+  ASSERT_TRUE(Grid->IsHiddenColumn(4));
+  Grid->UnHideColumn(4);
+  Check();
+  EXPECT_EQ(Widths(), (std::vector<int>{30, 35, 0, 45, 50, 55})) << "after columns taken out";
+}
+
 TEST_F(TAdvGridHiddenTest, RequestsThatDoNotApplyChangeNothing) {
   Fill(3, 3);
   Grid->SetFixedCols(0);

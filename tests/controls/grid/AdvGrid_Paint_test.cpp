@@ -6,6 +6,7 @@
 #include <string>
 
 #include "controls/common/AdvUtil.h"
+#include "controls/grid/AdvGridEditors.h"
 #include "controls/html/PictureContainer.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
@@ -235,6 +236,31 @@ TEST_F(GridPaint, TheHeaderDropDownButtonTakesSixteenPixels) {
   for (const TDrawingCall& call : Log.Named("LineTo"))
     EXPECT_FALSE(call.Args[0] == header.Right - 16 && call.Args[2] == header.Right - 16 &&
                  call.Args[1] < header.Bottom);
+}
+
+// The ellipsis buttons drawn in every cell carry the caption of the edit-button editor.
+TEST_F(GridPaint, TheButtonsInEveryCellCarryTheEditButtonsCaption) {
+  Grid->ControlLook()->SetDropDownAlwaysVisible(true);
+  Grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& kind) {
+    if (ACol == 3) kind = TEditorType::edEditBtn;
+  };
+  // The texts drawn at the right edge of cell (3, 4), where its button stands.
+  auto buttonTexts = [&] {
+    PaintAll();
+    const TRect cell = Grid->CellRect(3, 4);
+    std::vector<String> texts;
+    for (const TDrawingCall& call : Log.Calls()) {
+      if (call.Name != "TextOut" && call.Name != "ExtTextOut" && call.Name != "DrawText") continue;
+      if (call.Args.size() < 2) continue;
+      if (call.Args[0] >= cell.Right - 20 && call.Args[0] < cell.Right && call.Args[1] >= cell.Top - 2 &&
+          call.Args[1] < cell.Bottom)
+        texts.push_back(call.Text);
+    }
+    return texts;
+  };
+  EXPECT_EQ(buttonTexts(), (std::vector<String>{u"..."})) << Log.Dump();
+  Grid->GridEditBtn()->SetButtonCaption(u"Ок");
+  EXPECT_EQ(buttonTexts(), (std::vector<String>{u"Ок"})) << Log.Dump();
 }
 
 TEST_F(GridPaint, TheFocusRectangleOnlyForAFocusedCellWithoutRowSelect) {

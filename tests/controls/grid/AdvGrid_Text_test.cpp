@@ -6,6 +6,7 @@
 #include "platform/gdi/DrawingLog.h"
 #include "platform/gdi/GdiConst.h"
 #include "platform/win/WinApi.h"
+#include "controls/grid/AdvGridRotatedText.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
 
 namespace advgridtest {
@@ -111,6 +112,31 @@ TEST_F(GridText, TheRoomTextNeedsInEachFormat) {
   const TSize rich = Grid->GetCellTextExtent(2, 5, true);
   EXPECT_GT(rich.cy, line) << "two paragraphs";
   EXPECT_GT(rich.cx, 0);
+}
+
+// A turned text's start point in each quarter of the circle: the sides of its box are the
+// products cut towards zero (sin 30 x 30 is a hair under 15 and gives 14).
+TEST(GridRotatedText, TheStartPointPerQuarterAndAlignment) {
+  struct Case {
+    const char* name;
+    int angle, hAlign, vAlign;
+    TPoint expected;
+  };
+  const TRect cell{10, 20, 110, 60};  // 96 x 36 inside the 2-pixel margin, from (12, 22)
+  const TSize text{30, 10};
+  const Case cases[] = {
+      {"90, centred both ways", 90, 2, 1, {12 + 43, 22 + 33}},
+      {"30, top left", 30, 0, 0, {12, 22 + 14}},
+      {"30, right, bottom", 30, 1, 2, {108 - 25 - 4, 58 - 8}},
+      {"180, top left", 180, 0, 0, {12 + 30, 22 + 10}},
+      {"270, right, bottom", 270, 1, 2, {108, 58 - 30}},
+      {"315, top left", 315, 0, 0, {12 + 7, 22}},
+  };
+  for (const Case& c : cases) {
+    const TPoint at = RotatedTextOrigin(cell, c.angle, text, c.hAlign, c.vAlign);
+    EXPECT_EQ(at.X, c.expected.X) << c.name;
+    EXPECT_EQ(at.Y, c.expected.Y) << c.name;
+  }
 }
 
 TEST_F(GridText, LinesLinksAndPasswords) {
