@@ -824,6 +824,85 @@ TEST_F(LookupCombo, ATitleClickSortsAndTwiceTurnsTheOrderRoundKeepingTheCurrentR
   EXPECT_EQ(ClientId(), u"3") << "sorting changes no choice";
 }
 
+// The program refuses a row through OnGridSelectCell: the click on it neither chooses it nor
+// closes the list, and the record keeps its person; once allowed, the next click takes the row.
+TEST_F(LookupCombo, ARefusedGridSelectionKeepsTheRecordsRowAndTheListOpen) {
+  MakeCombo();
+  bool refuse = true;
+  std::vector<String> asked;
+  Combo->OnGridSelectCell = [&](TObject*, int, int, const String& value, bool& canSelect) {
+    asked.push_back(value);
+    if (refuse) canSelect = false;
+  };
+  Form->Show();
+  Script().Then([this] { Click(Combo->Button()); });
+  RunScript();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TInplaceStringGrid* grid = Combo->DropGrid();
+  auto clickRow = [&](int row) {
+    const TRect cell = grid->CellRect(0, row);
+    Script().Then([grid, cell] { ClickAt(grid->ClientToScreen({cell.Left + 5, cell.Top + 5})); });
+    RunScript();
+  };
+  clickRow(1);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back(), u"Ана Петрова");
+  EXPECT_TRUE(Combo->DroppedDown()) << "a refused row does not close the list";
+  EXPECT_EQ(Combo->ItemIndex(), 2);
+  EXPECT_EQ(ClientId(), u"3");
+  EXPECT_EQ(Combo->Text(), u"Марко Илиевски");
+
+  refuse = false;
+  clickRow(1);
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(ClientId(), u"1");
+  EXPECT_EQ(Combo->Text(), u"Ана Петрова");
+}
+
+// What the open list paints: the title as a gradient from FixedColor, the selected row in the
+// selection colour, the row under the mouse in the hover colour and a row the program colours
+// through OnDrawProp in its colour. Samples at the right end of the address cells, past the text.
+TEST_F(LookupCombo, TheListPaintsTitleGradientSelectionHoverAndTheProgramsColour) {
+  MakeCombo();
+  Combo->SelectionColor = clFuchsia;
+  Combo->HoverColor = clLime;
+  TDBColumnItem* address = Combo->Columns()->Items(1);
+  address->FixedColor = clRed;
+  address->FixedColorTo = clBlue;
+  Combo->OnDrawProp = [](TObject*, int row, int, TField* field, const String&, TFont*,
+                         TColor& color) {
+    if (row == 4 && field && field->FieldName() == u"address") color = clYellow;
+  };
+  Form->Show();
+  Combo->ShowLookupDropDown(true);
+  ASSERT_TRUE(Combo->DroppedDown());
+  TInplaceStringGrid* grid = Combo->DropGrid();
+  ASSERT_EQ(grid->Row(), 3) << "the record's person, under the title row";
+  auto pixel = [&](int row, int dy) {
+    grid->Repaint();
+    const TRect cell = grid->CellRect(1, row);
+    HDC dc = GetDC(grid->Handle());
+    COLORREF c = GetPixel(dc, cell.Right - 3, dy >= 0 ? cell.Top + dy : cell.Bottom + dy);
+    ReleaseDC(grid->Handle(), dc);
+    return c;
+  };
+  EXPECT_EQ(pixel(0, 0), RGB(255, 0, 0)) << "the gradient starts at FixedColor";
+  const COLORREF low = pixel(0, -1);
+  EXPECT_LT(GetRValue(low), 200) << "and runs towards FixedColorTo";
+  EXPECT_GT(GetBValue(low), 100);
+  EXPECT_EQ(pixel(3, 2), RGB(255, 0, 255)) << "the selected row";
+  EXPECT_EQ(pixel(4, 2), RGB(255, 255, 0)) << "the program's colour";
+  EXPECT_EQ(pixel(2, 2), RGB(255, 255, 255)) << "an ordinary row";
+
+  const TRect hovered = grid->CellRect(1, 2);
+  Script().Then([grid, hovered] {
+    InjectMouseMove(grid->ClientToScreen({hovered.Left + 20, hovered.Top + 5}));
+  });
+  RunScript();
+  EXPECT_EQ(Combo->HoverRow(), 2);
+  EXPECT_EQ(pixel(2, 2), RGB(0, 255, 0)) << "the row under the mouse";
+}
+
 TEST_F(LookupCombo, TheLabelStandsAboveTheCombo) {
   MakeCombo();
   Combo->SetLabelCaption(u"Донатор");
