@@ -638,6 +638,52 @@ TEST_F(LookupCombo, TypingIntoTheOpenListFindsAndWritesTheFirstMatchingRow) {
   EXPECT_EQ(Payments.State(), dsInsert);
 }
 
+// Fast lookup in the open list: a character that leads nowhere starts the search again from
+// itself, on the last row that begins with it, or empties the search when none does; Enter then
+// takes the row the search stands on.
+TEST_F(LookupCombo, FastTypingInTheOpenListStartsAgainFromTheCharacterThatMissed) {
+  MakeCombo();
+  Combo->LookupMethod = TLookupMethod::lmFast;
+  std::vector<String> misses;
+  Combo->OnLookupError = [&](TObject*, const String& value) { misses.push_back(value); };
+  Payments.Append();
+  Focus(Combo);
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(Combo->DropGrid() && Combo->DropGrid()->Focused());
+
+  TypeKeys(u"б");
+  ASSERT_EQ(ClientId(), u"12");
+  TypeKeys(u"а");
+  EXPECT_EQ(misses, (std::vector<String>{u"БА"}));
+  EXPECT_EQ(Combo->SearchText(), u"А");
+  EXPECT_EQ(Combo->ItemIndex(), 0) << "the last row beginning with the missed character";
+  TypeKeys(u"ш");
+  EXPECT_EQ(misses, (std::vector<String>{u"БА", u"АШ"}));
+  EXPECT_EQ(Combo->SearchText(), u"") << "no row begins with it";
+  EXPECT_EQ(Combo->ItemIndex(), 0);
+
+  PressKey(VK_RETURN);
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(ClientId(), u"1");
+}
+
+// Tab in the open list moves on like Tab in the combo: the focus leaves the combo and the list
+// closes with the row the arrows highlighted, as any close from outside does.
+TEST_F(LookupCombo, TabInTheOpenListClosesItAndMovesOn) {
+  MakeCombo();
+  Focus(Combo);
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(Combo->DropGrid() && Combo->DropGrid()->Focused());
+  PressKey(VK_DOWN);
+  ASSERT_EQ(Combo->DropGrid()->Row(), 4);
+  PressKey(VK_TAB);
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_FALSE(Combo->Focused());
+  EXPECT_NE(Form->ActiveControl(), Combo);
+  EXPECT_EQ(ClientId(), u"12");
+  EXPECT_EQ(Combo->Text(), u"Бојан \"Бојче\" Ристов");
+}
+
 // A key typed into the open list is written at once; Esc then closes it taking nothing, so the
 // record gets back the key it had when the list opened: a person's, one no row has, or none.
 struct TEscAfterTypingCase {
