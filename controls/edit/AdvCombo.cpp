@@ -35,6 +35,11 @@ void TAdvCustomCombo::SetFlat(bool value) {
 
 void TAdvCustomCombo::SetColor(TColor value) {
   FLoadedColor = value;
+  // While the focus colour shows, the written colour waits for the combo to be left.
+  if (FFocused && FocusColor != clNone) {
+    FColorBeforeFocus = value;
+    return;
+  }
   TControl::SetColor(value);
 }
 

@@ -476,8 +476,9 @@ void TAdvDBLookupComboBox::GridKeyPress(char16_t& key) {
     for (int i = 0; i < RowCount() && !first.empty(); ++i)
       if (RowMatches(i, first)) last = i;
     if (last >= 0) {
-      FSearchText = first;
+      // Moving the grid clears the search: the next character goes on from the missed one.
       SelectLookupRow(last);
+      FSearchText = first;
     } else {
       FSearchText.clear();
     }

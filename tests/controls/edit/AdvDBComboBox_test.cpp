@@ -324,6 +324,40 @@ TEST_F(DBComboTest, TheButtonEdgeIsRaisedOrEtchedWhileHotOrActive) {
   Combo->SetDroppedDown(false);
 }
 
+// The focus colours: the background while focused, and the frame colour that shows only while
+// focused; a colour the program writes meanwhile is the one the combo returns to. A disabled
+// combo without its own disabled border gets the pale blue frame.
+TEST_F(DBComboTest, FocusColourAndFramesFollowTheFocus) {
+  auto corner = [&] {
+    Combo->Repaint();
+    HDC dc = GetDC(Combo->Handle());
+    COLORREF c = GetPixel(dc, 0, 0);
+    ReleaseDC(Combo->Handle(), dc);
+    return c;
+  };
+  Combo->FocusColor = clYellow;
+  Combo->FocusBorderColor = clRed;
+  Focus(Other);
+  EXPECT_EQ(Combo->Color(), clWindow);
+  EXPECT_NE(corner(), RGB(255, 0, 0)) << "the focus frame waits for the focus";
+
+  Focus(Combo);
+  EXPECT_EQ(Combo->Color(), clYellow);
+  EXPECT_EQ(corner(), RGB(255, 0, 0));
+  Combo->SetColor(clAqua);
+  EXPECT_EQ(Combo->Color(), clYellow) << "the focus colour shows while focused";
+  Focus(Other);
+  EXPECT_EQ(Combo->Color(), clAqua) << "leaving returns to the colour the program wrote";
+  EXPECT_NE(corner(), RGB(255, 0, 0));
+
+  Combo->FocusBorderColor = clNone;
+  Combo->SetDisabledBorder(false);
+  Combo->SetEnabled(false);
+  EXPECT_EQ(corner(), RGB(0x7F, 0x9D, 0xB9));
+  Combo->SetDisabledBorder(true);
+  EXPECT_NE(corner(), RGB(0x7F, 0x9D, 0xB9));
+}
+
 TEST_F(DBComboTest, TheLabelTakesEachOfItsThirteenPlaces) {
   Combo->SetBounds(162, 100, 200, 24);
   Combo->SetLabelCaption(u"Статус");

@@ -638,6 +638,52 @@ TEST_F(LookupCombo, TypingIntoTheOpenListFindsAndWritesTheFirstMatchingRow) {
   EXPECT_EQ(Payments.State(), dsInsert);
 }
 
+// Fast lookup in the open list: a character that leads nowhere starts the search again from
+// itself, on the last row that begins with it, or empties the search when none does; Enter then
+// takes the row the search stands on.
+TEST_F(LookupCombo, FastTypingInTheOpenListStartsAgainFromTheCharacterThatMissed) {
+  MakeCombo();
+  Combo->LookupMethod = TLookupMethod::lmFast;
+  std::vector<String> misses;
+  Combo->OnLookupError = [&](TObject*, const String& value) { misses.push_back(value); };
+  Payments.Append();
+  Focus(Combo);
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(Combo->DropGrid() && Combo->DropGrid()->Focused());
+
+  TypeKeys(u"б");
+  ASSERT_EQ(ClientId(), u"12");
+  TypeKeys(u"а");
+  EXPECT_EQ(misses, (std::vector<String>{u"БА"}));
+  EXPECT_EQ(Combo->SearchText(), u"А");
+  EXPECT_EQ(Combo->ItemIndex(), 0) << "the last row beginning with the missed character";
+  TypeKeys(u"ш");
+  EXPECT_EQ(misses, (std::vector<String>{u"БА", u"АШ"}));
+  EXPECT_EQ(Combo->SearchText(), u"") << "no row begins with it";
+  EXPECT_EQ(Combo->ItemIndex(), 0);
+
+  PressKey(VK_RETURN);
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(ClientId(), u"1");
+}
+
+// Tab in the open list moves on like Tab in the combo: the focus leaves the combo and the list
+// closes with the row the arrows highlighted, as any close from outside does.
+TEST_F(LookupCombo, TabInTheOpenListClosesItAndMovesOn) {
+  MakeCombo();
+  Focus(Combo);
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(Combo->DropGrid() && Combo->DropGrid()->Focused());
+  PressKey(VK_DOWN);
+  ASSERT_EQ(Combo->DropGrid()->Row(), 4);
+  PressKey(VK_TAB);
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_FALSE(Combo->Focused());
+  EXPECT_NE(Form->ActiveControl(), Combo);
+  EXPECT_EQ(ClientId(), u"12");
+  EXPECT_EQ(Combo->Text(), u"Бојан \"Бојче\" Ристов");
+}
+
 // A key typed into the open list is written at once; Esc then closes it taking nothing, so the
 // record gets back the key it had when the list opened: a person's, one no row has, or none.
 struct TEscAfterTypingCase {
@@ -822,6 +868,85 @@ TEST_F(LookupCombo, ATitleClickSortsAndTwiceTurnsTheOrderRoundKeepingTheCurrentR
   EXPECT_TRUE(Combo->DroppedDown());
   PressKey(VK_RETURN);
   EXPECT_EQ(ClientId(), u"3") << "sorting changes no choice";
+}
+
+// The program refuses a row through OnGridSelectCell: the click on it neither chooses it nor
+// closes the list, and the record keeps its person; once allowed, the next click takes the row.
+TEST_F(LookupCombo, ARefusedGridSelectionKeepsTheRecordsRowAndTheListOpen) {
+  MakeCombo();
+  bool refuse = true;
+  std::vector<String> asked;
+  Combo->OnGridSelectCell = [&](TObject*, int, int, const String& value, bool& canSelect) {
+    asked.push_back(value);
+    if (refuse) canSelect = false;
+  };
+  Form->Show();
+  Script().Then([this] { Click(Combo->Button()); });
+  RunScript();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TInplaceStringGrid* grid = Combo->DropGrid();
+  auto clickRow = [&](int row) {
+    const TRect cell = grid->CellRect(0, row);
+    Script().Then([grid, cell] { ClickAt(grid->ClientToScreen({cell.Left + 5, cell.Top + 5})); });
+    RunScript();
+  };
+  clickRow(1);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back(), u"Ана Петрова");
+  EXPECT_TRUE(Combo->DroppedDown()) << "a refused row does not close the list";
+  EXPECT_EQ(Combo->ItemIndex(), 2);
+  EXPECT_EQ(ClientId(), u"3");
+  EXPECT_EQ(Combo->Text(), u"Марко Илиевски");
+
+  refuse = false;
+  clickRow(1);
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(ClientId(), u"1");
+  EXPECT_EQ(Combo->Text(), u"Ана Петрова");
+}
+
+// What the open list paints: the title as a gradient from FixedColor, the selected row in the
+// selection colour, the row under the mouse in the hover colour and a row the program colours
+// through OnDrawProp in its colour. Samples at the right end of the address cells, past the text.
+TEST_F(LookupCombo, TheListPaintsTitleGradientSelectionHoverAndTheProgramsColour) {
+  MakeCombo();
+  Combo->SelectionColor = clFuchsia;
+  Combo->HoverColor = clLime;
+  TDBColumnItem* address = Combo->Columns()->Items(1);
+  address->FixedColor = clRed;
+  address->FixedColorTo = clBlue;
+  Combo->OnDrawProp = [](TObject*, int row, int, TField* field, const String&, TFont*,
+                         TColor& color) {
+    if (row == 4 && field && field->FieldName() == u"address") color = clYellow;
+  };
+  Form->Show();
+  Combo->ShowLookupDropDown(true);
+  ASSERT_TRUE(Combo->DroppedDown());
+  TInplaceStringGrid* grid = Combo->DropGrid();
+  ASSERT_EQ(grid->Row(), 3) << "the record's person, under the title row";
+  auto pixel = [&](int row, int dy) {
+    grid->Repaint();
+    const TRect cell = grid->CellRect(1, row);
+    HDC dc = GetDC(grid->Handle());
+    COLORREF c = GetPixel(dc, cell.Right - 3, dy >= 0 ? cell.Top + dy : cell.Bottom + dy);
+    ReleaseDC(grid->Handle(), dc);
+    return c;
+  };
+  EXPECT_EQ(pixel(0, 0), RGB(255, 0, 0)) << "the gradient starts at FixedColor";
+  const COLORREF low = pixel(0, -1);
+  EXPECT_LT(GetRValue(low), 200) << "and runs towards FixedColorTo";
+  EXPECT_GT(GetBValue(low), 100);
+  EXPECT_EQ(pixel(3, 2), RGB(255, 0, 255)) << "the selected row";
+  EXPECT_EQ(pixel(4, 2), RGB(255, 255, 0)) << "the program's colour";
+  EXPECT_EQ(pixel(2, 2), RGB(255, 255, 255)) << "an ordinary row";
+
+  const TRect hovered = grid->CellRect(1, 2);
+  Script().Then([grid, hovered] {
+    InjectMouseMove(grid->ClientToScreen({hovered.Left + 20, hovered.Top + 5}));
+  });
+  RunScript();
+  EXPECT_EQ(Combo->HoverRow(), 2);
+  EXPECT_EQ(pixel(2, 2), RGB(0, 255, 0)) << "the row under the mouse";
 }
 
 TEST_F(LookupCombo, TheLabelStandsAboveTheCombo) {

@@ -151,6 +151,27 @@ TEST_F(DragTest, ASelectionDroppedOntoItselfChangesNothing) {
   EXPECT_EQ(Edit->Text(), u"abcdef");
 }
 
+// A press inside the selection that never moves is a click: the caret goes where the button was
+// released, nothing stays selected, and the click reaches the program once.
+TEST_F(DragTest, APressInsideTheSelectionWithoutMovingIsAClick) {
+  Edit->SetText(u"abcdef");
+  Focus(Edit);
+  Select(Edit, 1, 5);
+  int clicks = 0;
+  Edit->OnClick = [&](TObject*) { ++clicks; };
+  const TPoint at = AtChar(Edit, 3);
+  Script().Then([=] {
+    InjectMouseMove(at);
+    InjectMouseButton(TMouseButtonId::Left, true, at);
+  });
+  Script().Then([=] { InjectMouseButton(TMouseButtonId::Left, false, at); });
+  RunScript();
+  EXPECT_EQ(Edit->Text(), u"abcdef");
+  EXPECT_EQ(Edit->SelLength(), 0);
+  EXPECT_EQ(Edit->SelStart(), 3);
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(DragTest, TextGoesToAnotherEditOfTheProgram) {
   Edit->SetText(u"Охрид");
   Other->SetText(u"Струга");

@@ -201,6 +201,51 @@ TEST_F(DBGridCells, CheckBoxesFromFields) {
   EXPECT_FALSE(Grid->Columns()->Items(6)->PictureField());
 }
 
+// Special cells a column's settings make in page mode: a progress bar in the item's colours on
+// data rows, an image-list cell for an integer field (none for a field of another type), and the
+// virtual check box of a data check-box editor; the header row gets none of them.
+TEST_F(DBGridCells, ProgressImageAndVirtualCheckCellsFromColumnSettings) {
+  OpenNamed();
+  TDBGridColumnItem* amount = Grid->Columns()->Items(3);
+  amount->SetProgressField(true);
+  amount->ProgressColor = clGreen;
+  Grid->Columns()->Items(1)->SetDataImageField(true);
+  Grid->Columns()->Items(7)->SetDataImageField(true);
+  Grid->Columns()->Items(6)->SetEditor(TEditorType::edDataCheckBox);
+  struct TCase {
+    const char* name;
+    int col, row;
+    bool has;
+    TCellType type;
+  };
+  const TCase cases[] = {
+      {"progress", 3, 1, true, TCellType::ctProgress},
+      {"progress of a null", 3, 2, true, TCellType::ctProgress},
+      {"no progress in the header", 3, 0, false, TCellType::ctEmpty},
+      {"image of an integer", 1, 3, true, TCellType::ctDataImage},
+      {"no image in the header", 1, 0, false, TCellType::ctEmpty},
+      {"no image of a graphic field", 7, 1, false, TCellType::ctEmpty},
+      {"virtual check box", 6, 2, true, TCellType::ctVirtCheckBox},
+      {"no check box in the header", 6, 0, false, TCellType::ctEmpty},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCellGraphic* graphic = Grid->GetCellGraphic(c.col, c.row);
+    ASSERT_EQ(graphic != nullptr, c.has);
+    if (!graphic) continue;
+    EXPECT_EQ(graphic->CellType, c.type);
+    if (c.type == TCellType::ctProgress) {
+      EXPECT_EQ(graphic->Color, clGreen);
+      EXPECT_EQ(graphic->CellErrFrom, 0);
+      EXPECT_EQ(graphic->CellErrLen, 100);
+    }
+    if (c.type == TCellType::ctDataImage) {
+      EXPECT_EQ(graphic->CellHAlign, TCellHAlign::haCenter);
+      EXPECT_EQ(graphic->CellVAlign, TCellVAlign::vaCenter);
+    }
+  }
+}
+
 // The column items' look on screen and on paper: the item's colour and fonts in its area, the
 // fixed colour for a fixed item, the bands left to paint themselves, and on paper the print
 // colour and font (a cell with properties of its own keeps them; outside the area the page's
