@@ -512,5 +512,25 @@ TEST_F(AdvGridOleDragDropTest, SettingsCopyAndTheTargetComesAndGoesWithItsSettin
   EXPECT_EQ(UTF8Encode(Grid->GetGridCell(2, 2)), "x");
 }
 
+// A grid whose window is made again (a new scroll-bar style does that) still takes drops: the
+// registration follows the window rather than staying with the old one.
+TEST_F(AdvGridOleDragDropTest, ANewWindowKeepsTakingDrops) {
+  const HWND before = Grid->Handle();
+  ASSERT_NE(Grid->ScrollBars(), ssBoth);
+  Grid->SetScrollBars(ssBoth);
+  ASSERT_FALSE(IsWindow(before)) << "the window was made again";
+  EXPECT_TRUE(Grid->OleDropTargetRegistered());
+  EXPECT_EQ(PeerDrops({{"UTF8_STRING", "x"}}, 2, 2), DROPEFFECT_COPY);
+  EXPECT_EQ(UTF8Encode(Grid->GetGridCell(2, 2)), "x");
+  // Switched off, a new window registers nothing.
+  Grid->DragDropSettings()->SetOleDropTarget(false);
+  const HWND second = Grid->Handle();
+  Grid->SetScrollBars(ssVertical);
+  ASSERT_FALSE(IsWindow(second));
+  EXPECT_FALSE(Grid->OleDropTargetRegistered());
+  EXPECT_EQ(PeerDrops({{"UTF8_STRING", "y"}}, 3, 3), DROPEFFECT_NONE);
+  EXPECT_EQ(UTF8Encode(Grid->GetGridCell(3, 3)), "3:3");
+}
+
 }  // namespace
 }  // namespace advgridtest
