@@ -1,6 +1,7 @@
 // The glow button as a control: mouse, keyboard and dialog keys, toggling and groups, the fade
 // and repeat timers, the drop-down menu, automatic sizing and the link to an action.
 #include "controls/graphics/AdvGlowButton.h"
+#include "platform/rtl/ComponentWatch.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/VirtualKeys.h"
@@ -172,8 +173,10 @@ void TAdvCustomGlowButton::MouseDown(TMouseButton button, TShiftState shift, int
                   (FDropDownButton && FDropDownSplit && inStrip) ||
                   (FDropDownButton && !FDropDownSplit && FStyle == bsButton && FGroupIndex <= 0);
   if (dropDown) {
+    // The menu's wait runs the message loop, where a handler may free the button.
+    TComponentWatch self(this);
     DropDownAction();
-    Invalidate();
+    if (!self.Gone()) Invalidate();
     return;
   }
   if (FStyle == bsCheck) SetDown(!FDown);
@@ -197,7 +200,9 @@ void TAdvCustomGlowButton::DropDownAction() {
   FMenuShowing = true;
   FHot = false;
   Repaint();
+  TComponentWatch self(this);
   PopupDropDownMenu();
+  if (self.Gone()) return;
   FPressed = false;
   FMenuShowing = false;
   // The menu took the press: its release went to the menu, so the button is not held any more.
@@ -216,11 +221,17 @@ void TAdvCustomGlowButton::PopupDropDownMenu() {
                                            : TPoint{Left() + Width(), Top()};
   if (Parent() != nullptr) at = Parent()->ClientToScreen(at);
   TPopupMenu* menu = FDropDownMenu;
+  // An OnDropDown handler may have taken the menu away.
+  if (menu == nullptr) return;
   if (menu->Alignment() == paRight) at.X += Width();
   if (menu->Alignment() == paCenter) at.X += Width() / 2;
+  // Whatever runs while the menu shows (a timer, a posted close) may free the form and the
+  // button with it: the watch ends the wait without reading a button that is gone. A menu freed
+  // alone empties FDropDownMenu (Notification), which ends the wait as well.
+  TComponentWatch self(this);
   menu->Popup(at.X, at.Y);
   // The call returns when the menu closes, as a modal menu would.
-  while (menu == FDropDownMenu && menu->IsShowing() && Application != nullptr &&
+  while (!self.Gone() && menu == FDropDownMenu && menu->IsShowing() && Application != nullptr &&
          !Application->Terminated())
     Application->HandleMessage();
 }
@@ -467,7 +478,9 @@ void TAdvCustomGlowButton::DoDropDown() {
     FState = 2;
     if (OnDropDown) OnDropDown(this);
     Invalidate();
+    TComponentWatch self(this);
     PopupDropDownMenu();
+    if (self.Gone()) return;
     FState = 0;
     Repaint();
   }

@@ -274,9 +274,17 @@ void TCustomEdit::SetAlignment(TAlignment value) {
   Invalidate();
 }
 
+// The border is part of the window: a shown edit gets a new window, so a descendant's window
+// steps (its formatting rectangle from its margins, its frame, label, button) run for it again.
 void TCustomEdit::SetBorderStyle(TBorderStyle value) {
   if (FBorderStyle == value) return;
   FBorderStyle = value;
+  if (HandleAllocated()) {
+    // The new window starts from the default formatting rectangle, as any new edit window does.
+    FFormatRectSet = false;
+    RecreateWnd();
+    return;
+  }
   InvalidateRows();
   Invalidate();
 }
