@@ -26,6 +26,8 @@ void TZozIvozedOrer::Paint() {
     canvas->Brush()->SetStyle(bsSolid);
   }
   canvas->Pen()->SetColor(clBlack);
+  // A setting that only repaints the cells (Flat) brings the border or takes it away.
+  if (FUpdateCount == 0 && FBorderPainted != FlatBorderShown()) PaintBorder();
   if (FBackGround->HasBitmap() || FBackGround->ColorTo() != clNone) PaintBackgroundOutsideCells();
   PaintDesignHelper(canvas);
 }
@@ -106,10 +108,22 @@ bool LookHasFlatBorder(TGridLook look) {
 
 }  // namespace
 
+bool TZozIvozedOrer::FlatBorderShown() const {
+  return LookHasFlatBorder(FLook) && FBorderColor != clNone && !Flat();
+}
+
 void TZozIvozedOrer::PaintBorder() {
-  // The grid always has its single border here.
-  if (!LookHasFlatBorder(FLook) || FBorderColor == clNone || Flat() || !HandleAllocated())
+  // The grid always has its single border here: the window's frame outside the cells.
+  if (!HandleAllocated()) return;
+  if (!FlatBorderShown()) {
+    // A look or setting without the border: the frame it was painted over shows again.
+    if (FBorderPainted) {
+      FBorderPainted = false;
+      Perform(WM_NCPAINT, 1, 0);
+    }
     return;
+  }
+  FBorderPainted = true;
   HDC dc = GetWindowDC(Handle());
   if (!dc) return;
   // The context goes back to the system whatever the drawing does.
