@@ -136,12 +136,15 @@ void TZozIvozedOrer::PaintBorder() {
   canvas.SetHandle(dc);
   const int w = Width(), h = Height();
   canvas.Pen()->SetColor(FBorderColor);
-  canvas.MoveTo(1, h);
-  canvas.Polyline({{1, h - 2}, {1, 1}, {w - 2, 1}, {w - 2, h - 2}, {1, h - 2}});
+  // Each outline runs on from the point moved to, so the outer one closes its left side too.
+  const auto outline = [&canvas](TPoint from, std::initializer_list<TPoint> points) {
+    canvas.MoveTo(from.X, from.Y);
+    for (const TPoint& p : points) canvas.LineTo(p.X, p.Y);
+  };
+  outline({1, h}, {{1, h - 2}, {1, 1}, {w - 2, 1}, {w - 2, h - 2}, {1, h - 2}});
   if (Parent()) {
     canvas.Pen()->SetColor(Parent()->Brush()->Color());
-    canvas.MoveTo(0, h);
-    canvas.Polyline({{0, 0}, {w - 1, 0}, {w - 1, h - 1}, {0, h - 1}});
+    outline({0, h}, {{0, 0}, {w - 1, 0}, {w - 1, h - 1}, {0, h - 1}});
   }
   canvas.SetHandle(nullptr);
 }
