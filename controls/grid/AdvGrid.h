@@ -400,6 +400,8 @@ class TZozIvozedOrer : public TBaseGrid {
   // --- Painting (AdvGrid_Paint.cpp, AdvGrid_CellPaint.cpp, AdvGrid_Text.cpp) ---
   void PaintBackgroundOutsideCells();
   void PaintBorder();
+  // Whether the look and settings give the grid its flat border.
+  bool FlatBorderShown() const;
   // XOR lines: drawing one twice removes it.
   void DrawColSizingLine(int X);
   void DrawRowSizingLine(int Y);
@@ -1164,6 +1166,8 @@ class TZozIvozedOrer : public TBaseGrid {
  protected:
   // The store's cell look-up stays reachable beside the text search of the same name.
   using TBaseGrid::FindCell;
+  // The shown search footer covers the client area's bottom: rows are brought up above it.
+  int BottomReserve() override;
 
  private:
   // Nodes.
@@ -1644,6 +1648,9 @@ class TZozIvozedOrer : public TBaseGrid {
   String FValidChars;
   String FPasswordChar = u"*";
   TColor FBorderColor = static_cast<TColor>(0xB99D7F);
+  // The flat border stands on the window's frame: once it is no longer shown, the frame is
+  // painted afresh.
+  bool FBorderPainted = false;
   TCursor FUserCursor = 0;
 
   // Selection and row states.

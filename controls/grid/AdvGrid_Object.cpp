@@ -161,6 +161,8 @@ TZozIvozedOrer::TZozIvozedOrer(TComponent* owner) : TBaseGrid(owner) {
   // Floating footer: the strip is a component of the grid, shown at its bottom edge.
   FFooterPanel = new TFooterPanel(this);
   SetRowCount(10);
+  // The grid's single border: the frame the flat border is painted over, outside the cells.
+  SetClientEdge(true);
   SetBounds(Left(), Top(), 400, 250);
   LinkFormResize();
   SetDefaultRowHeight(22);
@@ -545,6 +547,7 @@ void TZozIvozedOrer::SetBounds(int left, int top, int width, int height) {
     height = height + border - ((height - scroll - border) % DefaultRowHeight());
   }
   TBaseGrid::SetBounds(left, top, width, height);
+  if (FUpdateCount == 0) PaintBorder();
 }
 
 void TZozIvozedOrer::Resize() {

@@ -26,6 +26,8 @@ void TZozIvozedOrer::Paint() {
     canvas->Brush()->SetStyle(bsSolid);
   }
   canvas->Pen()->SetColor(clBlack);
+  // A setting that only repaints the cells (Flat) brings the border or takes it away.
+  if (FUpdateCount == 0 && FBorderPainted != FlatBorderShown()) PaintBorder();
   if (FBackGround->HasBitmap() || FBackGround->ColorTo() != clNone) PaintBackgroundOutsideCells();
   PaintDesignHelper(canvas);
 }
@@ -106,10 +108,22 @@ bool LookHasFlatBorder(TGridLook look) {
 
 }  // namespace
 
+bool TZozIvozedOrer::FlatBorderShown() const {
+  return LookHasFlatBorder(FLook) && FBorderColor != clNone && !Flat();
+}
+
 void TZozIvozedOrer::PaintBorder() {
-  // The grid always has its single border here.
-  if (!LookHasFlatBorder(FLook) || FBorderColor == clNone || Flat() || !HandleAllocated())
+  // The grid always has its single border here: the window's frame outside the cells.
+  if (!HandleAllocated()) return;
+  if (!FlatBorderShown()) {
+    // A look or setting without the border: the frame it was painted over shows again.
+    if (FBorderPainted) {
+      FBorderPainted = false;
+      Perform(WM_NCPAINT, 1, 0);
+    }
     return;
+  }
+  FBorderPainted = true;
   HDC dc = GetWindowDC(Handle());
   if (!dc) return;
   // The context goes back to the system whatever the drawing does.
@@ -122,12 +136,15 @@ void TZozIvozedOrer::PaintBorder() {
   canvas.SetHandle(dc);
   const int w = Width(), h = Height();
   canvas.Pen()->SetColor(FBorderColor);
-  canvas.MoveTo(1, h);
-  canvas.Polyline({{1, h - 2}, {1, 1}, {w - 2, 1}, {w - 2, h - 2}, {1, h - 2}});
+  // Each outline runs on from the point moved to, so the outer one closes its left side too.
+  const auto outline = [&canvas](TPoint from, std::initializer_list<TPoint> points) {
+    canvas.MoveTo(from.X, from.Y);
+    for (const TPoint& p : points) canvas.LineTo(p.X, p.Y);
+  };
+  outline({1, h}, {{1, h - 2}, {1, 1}, {w - 2, 1}, {w - 2, h - 2}, {1, h - 2}});
   if (Parent()) {
     canvas.Pen()->SetColor(Parent()->Brush()->Color());
-    canvas.MoveTo(0, h);
-    canvas.Polyline({{0, 0}, {w - 1, 0}, {w - 1, h - 1}, {0, h - 1}});
+    outline({0, h}, {{0, 0}, {w - 1, 0}, {w - 1, h - 1}, {0, h - 1}});
   }
   canvas.SetHandle(nullptr);
 }

@@ -420,6 +420,15 @@ void TZozIvozedOrer::PositionSearchFooter() {
   }
 }
 
+int TZozIvozedOrer::BottomReserve() {
+  if (!FSearchFooter || !FSearchFooter->Visible() || !FSearchPanel) return 0;
+  const int panel = FSearchPanel->Height();
+  // A grid too low for a row beside the panel is left to scroll as it would without it.
+  if (panel <= 0 || DefaultRowHeight() + panel >= ClientHeight()) return 0;
+  // The panel's top two pixels may cover the last row's bottom, as the footer's placing allows.
+  return std::max(panel - 2, 0);
+}
+
 bool TZozIvozedOrer::IsLastRowAboveSearchFooter() {
   if (!FSearchFooter->Visible() || !FSearchPanel) return false;
   if (TopRow() + VisibleRowCount() < RowCount() - 1) return false;

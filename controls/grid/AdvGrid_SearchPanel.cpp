@@ -194,11 +194,13 @@ void TZozIvozedOrer::UpdateSearchPanel() {
   if (footer->Visible()) {
     panel->SetVisible(true);
     LayoutSearchPanel();
+    BottomReserveChanged();
     PositionSearchFooter();
   } else {
     panel->SetHeight(0);
     panel->SetVisible(false);
     panel->LayoutControls(UseRightToLeftAlignment());
+    BottomReserveChanged();
   }
   panel->Invalidate();
 }

@@ -267,6 +267,17 @@ class TCustomGrid : public TCustomControl {
   virtual void RowMoved(int fromIndex, int toIndex);
   // A deleted column or row ended past the count: its cells go with it.
   virtual void ColRowDeleted(bool /*isColumn*/, int /*index*/) {}
+  // Pixels along the client area's bottom that a descendant covers with something of its own:
+  // a row scrolled into view comes up above them, and the grid scrolls far enough for its last
+  // row to stand above them. Cells there are still painted and hit. None by default.
+  virtual int BottomReserve() { return 0; }
+  // The reserve changed: the scrolling range and the top row follow.
+  void BottomReserveChanged() { GeometryChanged(); }
+  // A sunken two-pixel edge round the client area, as a bordered window has: the cells start
+  // inside it, so a border painted over the window's outer pixels never lies over a cell. Off by
+  // default; a change re-frames a shown window and lays the grid out for its new client size.
+  bool ClientEdge() const { return FClientEdge; }
+  void SetClientEdge(bool value);
   virtual void CalcSizingState(int x, int y, TGridState& state, int& index, int& sizingPos,
                                int& sizingOfs, TGridDrawInfo& fixedInfo);
   // Editing: which editor, whether it may show, what it edits and where its text goes.
@@ -333,8 +344,11 @@ class TCustomGrid : public TCustomControl {
   // Geometry in left-to-right client coordinates.
   int LineWidthH() const;
   int LineWidthV() const;
+  // `shownExtent` (at most `extent`) bounds the cells counted as shown whole.
   void CalcAxis(const TGridAxis& axis, int fixedCount, int first, int lineWidth, int extent,
-                TGridAxisDrawInfo& info) const;
+                int shownExtent, TGridAxisDrawInfo& info) const;
+  // The client height less the bottom reserve: where rows count as shown.
+  int RowRoom();
   // The left-to-right span of a column or row on screen; false when it does not show.
   bool ColSpan(int col, int& from, int& to);
   bool RowSpan(int row, int& from, int& to);
@@ -404,6 +418,7 @@ class TCustomGrid : public TCustomControl {
   // The cell's text when the editor opened, put back by Escape.
   String FEditStartText;
   int FUpdating = 0;
+  bool FClientEdge = false;
 };
 
 using TDrawCellEvent =

@@ -213,8 +213,27 @@ void TCustomGrid::BiDiModeChanged() {
 
 void TCustomGrid::CreateParams(TCreateParams& params) {
   TCustomControl::CreateParams(params);
+  if (FClientEdge) params.ExStyle |= WS_EX_CLIENTEDGE;
   if (FScrollBars == ssVertical || FScrollBars == ssBoth) params.Style |= WS_VSCROLL;
   if (FScrollBars == ssHorizontal || FScrollBars == ssBoth) params.Style |= WS_HSCROLL;
+}
+
+void TCustomGrid::SetClientEdge(bool value) {
+  if (value == FClientEdge) return;
+  FClientEdge = value;
+  if (!HandleAllocated()) return;
+  // The window measures its client area again and paints its frame anew; a client area of
+  // another size lays the grid out again as a resize does.
+  const TRect before = ClientRect();
+  LONG_PTR exStyle = GetWindowLongPtr(Handle(), GWL_EXSTYLE);
+  exStyle = value ? (exStyle | WS_EX_CLIENTEDGE) : (exStyle & ~static_cast<LONG_PTR>(WS_EX_CLIENTEDGE));
+  SetWindowLongPtr(Handle(), GWL_EXSTYLE, exStyle);
+  SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
+  const TRect after = ClientRect();
+  if (after.Width() != before.Width() || after.Height() != before.Height())
+    Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(after.Width(), after.Height()));
 }
 
 void TCustomGrid::CreateWnd() {
@@ -238,7 +257,7 @@ int TCustomGrid::LineWidthV() const {
 }
 
 void TCustomGrid::CalcAxis(const TGridAxis& axis, int fixedCount, int first, int lineWidth,
-                           int extent, TGridAxisDrawInfo& info) const {
+                           int extent, int shownExtent, TGridAxisDrawInfo& info) const {
   info.EffectiveLineWidth = lineWidth;
   info.FixedCellCount = fixedCount;
   info.FirstGridCell = first;
@@ -249,8 +268,8 @@ void TCustomGrid::CalcAxis(const TGridAxis& axis, int fixedCount, int first, int
   long long firstStart = axis.Start(first, lineWidth);
   long long gridEnd = fixedBoundary + axis.Start(axis.Count(), lineWidth) - firstStart;
   info.GridBoundary = static_cast<int>(std::min<long long>(gridEnd, extent));
-  // The last cell whose own pixels (its line aside) end inside the client area.
-  long long room = extent - fixedBoundary + firstStart;
+  // The last cell whose own pixels (its line aside) end inside the shown part of the client area.
+  long long room = shownExtent - fixedBoundary + firstStart;
   int last = axis.IndexAt(room, lineWidth) - 1;
   int next = last + 1;
   if (next < axis.Count() && axis.Start(next, lineWidth) + axis.Size(next) <= room) last = next;
@@ -260,9 +279,13 @@ void TCustomGrid::CalcAxis(const TGridAxis& axis, int fixedCount, int first, int
       static_cast<int>(std::min<long long>(fixedBoundary + axis.Start(last + 1, lineWidth) - firstStart, extent));
 }
 
+int TCustomGrid::RowRoom() {
+  return std::clamp(ClientHeight() - BottomReserve(), 0, ClientHeight());
+}
+
 void TCustomGrid::CalcDrawInfo(TGridDrawInfo& info) {
-  CalcAxis(FCols, FFixedCols, FTopLeft.X, LineWidthH(), ClientWidth(), info.Horz);
-  CalcAxis(FRows, FFixedRows, FTopLeft.Y, LineWidthV(), ClientHeight(), info.Vert);
+  CalcAxis(FCols, FFixedCols, FTopLeft.X, LineWidthH(), ClientWidth(), ClientWidth(), info.Horz);
+  CalcAxis(FRows, FFixedRows, FTopLeft.Y, LineWidthV(), ClientHeight(), RowRoom(), info.Vert);
 }
 
 int TCustomGrid::VisibleColCount() {

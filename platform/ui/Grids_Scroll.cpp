@@ -31,7 +31,7 @@ int TCustomGrid::MaxLeftCol() {
 }
 
 int TCustomGrid::MaxTopRow() {
-  return MaxTopLeft(FRows, FFixedRows, LineWidthV(), ClientHeight());
+  return MaxTopLeft(FRows, FFixedRows, LineWidthV(), RowRoom());
 }
 
 void TCustomGrid::SetLeftCol(int value) {
@@ -77,7 +77,7 @@ void TCustomGrid::ScrollInView(int col, int row) {
     if (row < top)
       top = row;
     else if (row > info.Vert.LastFullVisibleCell)
-      top = firstToShow(FRows, row, FFixedRows, LineWidthV(), ClientHeight());
+      top = firstToShow(FRows, row, FFixedRows, LineWidthV(), RowRoom());
   }
   MoveTopLeft(std::clamp(left, FFixedCols, std::max(MaxLeftCol(), FFixedCols)),
               std::clamp(top, FFixedRows, std::max(MaxTopRow(), FFixedRows)));

@@ -38,5 +38,91 @@ TEST(GridSearchFooter, ThePanelFollowsTheGridsSize) {
   expectAtBottom("made larger inside an update bracket");
 }
 
+// The last row, however it is reached, ends up wholly above the panel (its top two pixels may
+// lie over the row's bottom, as the footer's own placing allows) and not a row further up.
+void ExpectLastRowAbovePanel(SearchFooterGrid& t) {
+  TZozIvozedOrer* grid = t.Grid;
+  const int last = grid->RowCount() - 1;
+  const TRect cell = grid->CellRect(grid->LeftCol(), last);
+  ASSERT_FALSE(IsRectEmpty(cell)) << "the last row is out of view, top row " << grid->TopRow();
+  const int panelTop = t.Panel()->Top();
+  EXPECT_LE(cell.Bottom, panelTop + 2) << "top row " << grid->TopRow();
+  EXPECT_GT(cell.Bottom + grid->RowHeights(last), panelTop + 2) << "scrolled past the end";
+}
+
+TEST(GridSearchFooter, TheLastRowComesUpAboveThePanelEveryWayItIsReached) {
+  struct Way {
+    const char* name;
+    bool focusMoves;
+    std::function<void(SearchFooterGrid&)> go;
+  };
+  // Pages and lines pressed until the focus stops on the last row, with a bound.
+  const auto pressUntilLast = [](SearchFooterGrid& t, uint16_t key) {
+    for (int i = 0; i < 60 && t.Grid->Row() < t.Grid->RowCount() - 1; ++i) t.Press(key);
+    t.Press(key);  // once more on the last row
+  };
+  // Presses on the vertical bar's down arrow, as many as the rows.
+  const auto clickDownArrow = [](SearchFooterGrid& t) {
+    TRect window;
+    GetWindowRect(t.Grid->Handle(), &window);
+    const TPoint arrow{window.Right - GetSystemMetrics(SM_CXVSCROLL) / 2, window.Bottom - 5};
+    for (int i = 0; i < t.Grid->RowCount(); ++i) {
+      t.Script().Then([arrow] {
+        InjectMouseMove(arrow);
+        InjectMouseButton(TMouseButtonId::Left, true, arrow);
+      });
+      t.Script().Then([arrow] { InjectMouseButton(TMouseButtonId::Left, false, arrow); });
+      t.RunScript();
+    }
+  };
+  const Way ways[] = {
+      {"Row set to the last", true,
+       [](SearchFooterGrid& t) { t.Grid->SetRow(t.Grid->RowCount() - 1); }},
+      {"Ctrl+End", true, [](SearchFooterGrid& t) { t.Press(VK_END, {VK_CONTROL}); }},
+      {"Page Down", true, [&](SearchFooterGrid& t) { pressUntilLast(t, VK_NEXT); }},
+      {"Down", true, [&](SearchFooterGrid& t) { pressUntilLast(t, VK_DOWN); }},
+      {"bar to the bottom", false,
+       [](SearchFooterGrid& t) { t.Grid->Perform(WM_VSCROLL, SB_BOTTOM, 0); }},
+      {"bar's down arrow", false, clickDownArrow},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    SearchFooterGrid t;
+    t.Grid->SetScrollBars(ssVertical);
+    t.RunScript();
+    t.Grid->SetFocus();
+    t.RunScript();
+    way.go(t);
+    t.RunScript();
+    if (way.focusMoves) {
+      EXPECT_EQ(t.Grid->Row(), t.Grid->RowCount() - 1);
+    }
+    ExpectLastRowAbovePanel(t);
+  }
+}
+
+TEST(GridSearchFooter, HidingThePanelGivesTheRowsTheirRoomBack) {
+  SearchFooterGrid t;
+  t.Grid->SearchFooter()->SetVisible(false);
+  t.RunScript();
+  t.Press(VK_END, {VK_CONTROL});
+  const int endWithout = t.Grid->TopRow();
+  EXPECT_LE(t.Grid->CellRect(1, t.Grid->RowCount() - 1).Bottom, t.Grid->ClientHeight());
+
+  t.Grid->SearchFooter()->SetVisible(true);
+  t.RunScript();
+  t.Press(VK_END, {VK_CONTROL});
+  ExpectLastRowAbovePanel(t);
+  EXPECT_GT(t.Grid->TopRow(), endWithout);
+
+  // Hidden again: the grid ends where it ended without the panel, with no gap below the last row.
+  t.Grid->SearchFooter()->SetVisible(false);
+  t.RunScript();
+  EXPECT_EQ(t.Grid->TopRow(), endWithout);
+  t.Press(VK_HOME, {VK_CONTROL});
+  t.Press(VK_END, {VK_CONTROL});
+  EXPECT_EQ(t.Grid->TopRow(), endWithout);
+}
+
 }  // namespace
 }  // namespace advgridinput

@@ -282,7 +282,11 @@ TEST_F(GridScroll, TheMetroThumbIsDrawnOverTheGridsFace) {
   int silverBeside = 0;
   for (int y = thumb.Start; y < thumb.Start + thumb.Length; ++y) silverBeside += pixel(vert, 5, y) == silver;
   EXPECT_LT(silverBeside, thumb.Length / 2);
-  EXPECT_NE(pixel(vert, 1, thumb.Start + thumb.Length + 30), silver);
+  // A row's height below the thumb: at most its line is silver.
+  int silverBelow = 0;
+  for (int y = thumb.Start + thumb.Length + 20; y < thumb.Start + thumb.Length + 35; ++y)
+    silverBelow += pixel(vert, 1, y) == silver;
+  EXPECT_LT(silverBelow, 3);
   EXPECT_NE(pixel(vert, 1, first.Start + first.Length / 2), silver);
   // The horizontal bar of a grid whose columns all fit draws no thumb.
   Fill(3, 200);

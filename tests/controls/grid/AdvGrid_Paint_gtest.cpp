@@ -300,4 +300,37 @@ TEST_F(GridPaintGui, TheApplicationsListLook) {
   cairo_surface_destroy(shot);
 }
 
+// The flat border of a look that has one runs round all four sides, over the grid's frame, and the
+// header and first cells start inside it, as the screen shows them.
+TEST_F(GridPaintGui, TheFlatBorderRunsRoundTheGrid) {
+  TForm* form = nullptr;
+  Application->CreateForm(form);
+  form->SetCaption(u"Рамка таблицы");
+  form->SetBounds(8, 8, 420, 260);
+  form->SetColor(clWhite);
+  TZozIvozedOrer* grid = MakeGrid(form, 20, 20, 300, 150);
+  FillMembers(grid);
+  grid->SetLook(TGridLook::glOffice2007);
+  grid->SetBorderColor(clRed);
+  form->Show();
+  Window window = XWindowOf(form);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(window); }));
+  PumpBriefly();
+  cairo_surface_t* shot = Screenshot(Test, window, ScreenshotPath("string-grid-flat-border.png"));
+  ASSERT_NE(shot, nullptr);
+  const TRect r = grid->BoundsRect();
+  const uint32_t red = Rgb(clRed);
+  const int midX = (r.Left + r.Right) / 2, midY = (r.Top + r.Bottom) / 2;
+  EXPECT_EQ(PixelAt(shot, r.Left + 1, midY), red) << "left";
+  EXPECT_EQ(PixelAt(shot, midX, r.Top + 1), red) << "top";
+  EXPECT_EQ(PixelAt(shot, r.Right - 2, midY), red) << "right";
+  EXPECT_EQ(PixelAt(shot, midX, r.Bottom - 2), red) << "bottom";
+  // Outside it the parent's colour, inside it the header: the cells do not reach the border.
+  EXPECT_EQ(PixelAt(shot, r.Left, midY), Rgb(clWhite));
+  EXPECT_NE(PixelAt(shot, r.Left + 2, r.Top + 8), red);
+  EXPECT_NE(PixelAt(shot, r.Left + 8, r.Top + 2), red);
+  EXPECT_GT(DarkPixels(shot, {r.Left + 30, r.Top + 3, r.Left + 200, r.Top + 20}), 10) << "header text";
+  cairo_surface_destroy(shot);
+}
+
 }  // namespace

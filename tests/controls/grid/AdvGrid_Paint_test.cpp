@@ -344,14 +344,15 @@ TEST_F(GridPaint, TheAreaOutsideTheCellsStopsAtTheFooters) {
   // Right of the last column and below the last row, the gradient; the cells keep their colour.
   EXPECT_NE(PixelAt(lastCell.Right + 40, 20), Grid->Color());
   EXPECT_TRUE(Near(PixelAt(lastCell.Right + 40, 2), clRed, 20)) << std::hex << PixelAt(lastCell.Right + 40, 2);
-  EXPECT_TRUE(Near(PixelAt(lastCell.Right + 40, 296), clBlue, 20));
+  EXPECT_TRUE(Near(PixelAt(lastCell.Right + 40, Grid->ClientHeight() - 1), clBlue, 20));
   const TColor below = PixelAt(20, lastCell.Bottom + 20);
   EXPECT_NE(below, clWhite);
   // Data cells show the gradient behind their text too, unless only fixed cells take it.
   EXPECT_FALSE(Near(PixelAt(lastCell.Right - 4, lastCell.Top + 2), clWhite, 2));
   Grid->BackGround()->SetCells(TBackGroundCells::bcFixed);
   EXPECT_TRUE(Near(PixelAt(lastCell.Right - 4, lastCell.Top + 2), clWhite, 2));
-  EXPECT_TRUE(Near(PixelAt(lastCell.Right + 40, 296), clBlue, 20)) << "the outside area still";
+  EXPECT_TRUE(Near(PixelAt(lastCell.Right + 40, Grid->ClientHeight() - 1), clBlue, 20))
+      << "the outside area still";
   // The search footer's 32 pixels and the floating footer's strip stay the window's.
   Grid->SearchFooter()->SetVisible(true);
   Grid->FloatingFooter()->SetVisible(true);
@@ -366,7 +367,7 @@ TEST_F(GridPaint, TheAreaOutsideTheCellsStopsAtTheFooters) {
   Grid->SearchFooter()->SetVisible(false);
   Grid->FloatingFooter()->SetVisible(false);
   Grid->BackGround()->SetColorTo(clNone);
-  EXPECT_FALSE(Near(PixelAt(lastCell.Right + 40, 296), clBlue, 20));
+  EXPECT_FALSE(Near(PixelAt(lastCell.Right + 40, Grid->ClientHeight() - 1), clBlue, 20));
 }
 
 TEST_F(GridPaint, TheFlatBorderPerLookAndSetting) {
@@ -398,6 +399,44 @@ TEST_F(GridPaint, TheFlatBorderPerLookAndSetting) {
                                               gridWindow.Top - window.Top + 5);
     const bool red = (argb & 0xFFFFFF) == 0xFF0000;
     EXPECT_EQ(red, c.drawn) << std::hex << argb;
+  }
+}
+
+TEST_F(GridPaint, TheFlatBorderShowsOnAllFourSidesWithTheCellsInsideIt) {
+  Grid->SetLook(TGridLook::glXP);
+  Grid->SetFlat(false);
+  Grid->SetBorderColor(clRed);
+  TRect form, grid;
+  GetWindowRect(Form->Handle(), &form);
+  GetWindowRect(Grid->Handle(), &grid);
+  const int w = grid.Width(), h = grid.Height();
+  auto shown = [&](int x, int y) {
+    return Script().ShownPixel(Form->Handle(), grid.Left - form.Left + x, grid.Top - form.Top + y) &
+           0xFFFFFF;
+  };
+  struct Side {
+    const char* name;
+    int x, y;
+  };
+  const Side sides[] = {{"left", 1, h / 2}, {"top", w / 2, 1}, {"right", w - 2, h / 2},
+                        {"bottom", w / 2, h - 2}};
+  // Every cell painted again after the frame: nothing paints the border again by itself.
+  for (const bool horizontalBar : {false, true}) {
+    SCOPED_TRACE(horizontalBar ? "with a horizontal bar" : "no bars");
+    Grid->SetScrollBars(horizontalBar ? ssHorizontal : ssNone);
+    Grid->SetColWidths(2, horizontalBar ? 400 : 64);
+    Application->ProcessMessages();
+    Grid->Invalidate();
+    Grid->Update();
+    for (const Side& side : sides) EXPECT_EQ(shown(side.x, side.y), 0xFF0000u) << side.name;
+    // The cells start inside the border's two lines.
+    const TRect first = Grid->CellRect(0, 0);
+    const TPoint corner = Grid->ClientToScreen({first.Left, first.Top});
+    EXPECT_GE(corner.X - grid.Left, 2);
+    EXPECT_GE(corner.Y - grid.Top, 2);
+    const TPoint far = Grid->ClientToScreen({Grid->ClientWidth(), Grid->ClientHeight()});
+    EXPECT_LE(far.X, grid.Right - 2);
+    EXPECT_LE(far.Y, grid.Bottom - 2);
   }
 }
 

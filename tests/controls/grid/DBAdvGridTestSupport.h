@@ -49,8 +49,8 @@ class DBGridTest : public uitest::TUiTest {
     Grid->SetParent(Form);
     Grid->SetScrollBars(ssNone);
     Grid->AutoRemoveColumns = false;
-    // 15 whole data rows under the header.
-    Grid->SetBounds(10, 10, 480, 23 * (kShownRows + 1));
+    // 15 whole data rows under the header, inside the grid's two-pixel frame.
+    Grid->SetBounds(10, 10, 480, 23 * (kShownRows + 1) + 4);
     Form->Show();
     Source.SetDataSet(&Data);
   }
