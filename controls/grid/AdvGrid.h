@@ -1809,6 +1809,7 @@ class TZozIvozedOrer : public TBaseGrid {
     void operator()(TGridOleDragState* state) const;
   };
   void SetOleDropTarget(bool value);
+  void OleDropTargetFollowsWindow();
   std::unique_ptr<TGridOleDragState, TOleDragStateDeleter> FOleDrag;
   TGridRect FOleDragRect{-1, -1, -1, -1};
   TNoActiveForm* FDragImageForm = nullptr;

@@ -388,7 +388,7 @@ void TZozIvozedOrer::CreateWnd() {
   }
   // The grid timer runs with the window.
   StartGridTimer();
-  if (FDragDropSettings->OleDropTarget()) SetOleDropTarget(true);
+  OleDropTargetFollowsWindow();
   if (FColumnSize->Save()) LoadColSizesReported();
   // No visual-style theme is active, so the XP looks are off.
   FIsWinXP = false;

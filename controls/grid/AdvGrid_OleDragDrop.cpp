@@ -197,7 +197,8 @@ TGridOleDragState::TGridOleDragState(TZozIvozedOrer* grid) : Grid(grid) {
 }
 
 TGridOleDragState::~TGridOleDragState() {
-  if (Registered && IsWindow(RegisteredWindow)) RevokeDragDrop(RegisteredWindow);
+  // The registration may name a window already gone; revoking it still lets the target go.
+  if (Registered) RevokeDragDrop(RegisteredWindow);
   if (Target) {
     Target->Grid = nullptr;
     Target->Release();
@@ -238,6 +239,8 @@ void TGridOleDragState::SetTarget(bool on) {
   } catch (const Exception&) {
     window = nullptr;
   }
+  // Making the window may have registered the target already: the new window takes it.
+  if (Registered && RegisteredWindow == window) return;
   Registered = window && RegisterDragDrop(window, Target) == S_OK;
   RegisteredWindow = Registered ? window : nullptr;
 }
@@ -246,6 +249,17 @@ void TZozIvozedOrer::SetOleDropTarget(bool value) {
   if (IsDesigningGrid()) return;
   if (!FOleDrag) FOleDrag.reset(new TGridOleDragState(this));
   FOleDrag->SetTarget(value);
+}
+
+// A drop target is registered for one window. When the grid's window is made again (a new
+// scroll-bar style, a new parent), the new window takes the registration, whichever of the old
+// window's end and the new one's start comes first.
+void TZozIvozedOrer::OleDropTargetFollowsWindow() {
+  if (!FOleDrag || !FDragDropSettings->OleDropTarget() || IsDesigningGrid()) return;
+  if (FOleDrag->Registered && FOleDrag->RegisteredWindow == Handle()) return;
+  if (FOleDrag->Registered) RevokeDragDrop(FOleDrag->RegisteredWindow);
+  FOleDrag->Registered = false;
+  FOleDrag->SetTarget(true);
 }
 
 bool TZozIvozedOrer::OleDropTargetRegistered() const { return FOleDrag && FOleDrag->Registered; }

@@ -73,8 +73,6 @@ void TZozIvozedOrer::WndProc(TMessage& message) {
     if (AutoThemeAdapt()) GetThemeNotifier(this)->UnRegisterWindow(Handle());
     KillTimer(Handle(), kGridIdleTimerId);
     if (FPanning) StopPanning();
-    // A drop target belongs to one window; a window made again registers afresh.
-    if (FOleDrag) SetOleDropTarget(false);
   }
   if (IsDestroyingGrid()) {
     TBaseGrid::WndProc(message);
