@@ -5,29 +5,9 @@
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGridEditors.h"
+#include "controls/grid/NavigationAlwaysEditOff.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
-
-namespace {
-
-// Holds Navigation.AlwaysEdit off for one scope, so that the grid taking the focus back does
-// not open its own editor over the cell.
-class TAlwaysEditOff {
- public:
-  explicit TAlwaysEditOff(TNavigation* navigation)
-      : FNavigation(navigation), FWas(navigation->AlwaysEdit()) {
-    FNavigation->SetAlwaysEdit(false);
-  }
-  ~TAlwaysEditOff() { FNavigation->SetAlwaysEdit(FWas); }
-  TAlwaysEditOff(const TAlwaysEditOff&) = delete;
-  TAlwaysEditOff& operator=(const TAlwaysEditOff&) = delete;
-
- private:
-  TNavigation* FNavigation;
-  bool FWas;
-};
-
-}  // namespace
 
 bool TZozIvozedOrer::EditorStoreAndValidate(TGridEditorText& editor) {
   const String text = editor.EditorText();
@@ -50,7 +30,7 @@ void TZozIvozedOrer::EditorAccept(TGridEditorText& editor) {
 }
 
 void TZozIvozedOrer::EditorLeaveToGrid() {
-  TAlwaysEditOff alwaysEditOff(FNavigation.get());
+  TNavigationAlwaysEditOff alwaysEditOff(FNavigation.get());
   HideInplaceEdit();
   if (CanFocus()) SetFocus();
 }
@@ -92,7 +72,7 @@ void TZozIvozedOrer::EditorKeyDown(WORD key, TShiftState shift) {
     THandBack& operator=(const THandBack&) = delete;
   } handingBack(FEditState.HandingKeyBack);
   {
-    TAlwaysEditOff alwaysEditOff(FNavigation.get());
+    TNavigationAlwaysEditOff alwaysEditOff(FNavigation.get());
     HideInplaceEdit();
     if (CanFocus()) SetFocus();
   }
