@@ -2443,9 +2443,10 @@ class TZozIvozedOrer : public TBaseGrid {
   void PressSpin(int ACol, int ARow, int X, int Y);
   bool PressNode(int ACol, int ARow, int X, int Y, TShiftState shift);
   bool PressRadio(int ACol, int ARow, int X, int Y);
+  // Where a cell's markup is laid out, for hit tests that must match the painting.
+  TRect CellMarkupRect(int ACol, int ARow);
   // The anchor of a cell (display column) at a client point: a URL text with URLShow, or the
-  // HTML anchor there; empty when none.
-  // The anchor under a point of a cell; with hitOut, also the markup's hit result (form controls).
+  // HTML anchor there, empty when none; with hitOut, also the markup's hit result (form controls).
   String AnchorAtPoint(int ACol, int ARow, int X, int Y, bool& html,
                        struct THtmlRenderResult* hitOut = nullptr);
   void TrackAnchor(int ACol, int ARow, int X, int Y);

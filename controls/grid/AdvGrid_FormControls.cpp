@@ -292,10 +292,7 @@ void TZozIvozedOrer::FocusCellControl(int ACol, int ARow, const String& ctrlID) 
   THtmlRenderResult hit;
   if (!next.empty()) {
     // The control's place: the hit-test finds the tag by its ID wherever it is drawn.
-    TRect r = GetMergedCellRect(ACol, ARow);
-    InflateRect(r, -CellTextInset.X, -CellTextInset.Y);
-    // The text of a cell with a check box starts past the box, and so do its controls.
-    if (HasCheckBox(real, ARow)) r.Left += FControlLook->CheckSize();
+    const TRect r = CellMarkupRect(ACol, ARow);
     THtmlRenderOptions options;
     options.HitTest = true;
     options.Images = GetCellImages(real, ARow);

@@ -368,14 +368,21 @@ bool TZozIvozedOrer::PressButton(int ACol, int ARow, int X, int Y) {
   return false;
 }
 
+TRect TZozIvozedOrer::CellMarkupRect(int ACol, int ARow) {
+  TRect r = GetMergedCellRect(ACol, ARow);
+  InflateRect(r, -CellTextInset.X, -CellTextInset.Y);
+  // The text of a cell with a check box starts past the box, and so do its links and controls.
+  if (HasCheckBox(GetRealCol(ACol), ARow)) r.Left += FControlLook->CheckSize();
+  return r;
+}
+
 String TZozIvozedOrer::AnchorAtPoint(int ACol, int ARow, int X, int Y, bool& html,
                                      THtmlRenderResult* hitOut) {
   const int real = GetRealCol(ACol);
   const String text = GetCellText(real, ARow);
   html = AdvUtil::DetectTextFormat(text, EnableHTML()) == AdvUtil::tfMarkup;
   if (!html) return URLShow() && AdvUtil::IsUrlText(text) ? text : String();
-  TRect r = GetMergedCellRect(ACol, ARow);
-  InflateRect(r, -CellTextInset.X, -CellTextInset.Y);
+  const TRect r = CellMarkupRect(ACol, ARow);
   THtmlRenderOptions options;
   options.HitTest = true;
   options.XPos = X;

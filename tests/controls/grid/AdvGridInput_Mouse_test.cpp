@@ -231,6 +231,28 @@ TEST_F(GridPress, AnchorsFromTheData) {
   EXPECT_EQ(Script().OpenedUrls().size(), before);
 }
 
+// In a cell with a check box the text, and so its links, start past the box: a click on the
+// link where it is drawn finds it, a click left of it (where the link would be without the box)
+// does not.
+TEST_F(GridPress, AnAnchorBesideACheckBoxIsFoundWhereItIsDrawn) {
+  Grid->SetGridCell(3, 5, u"<a href=\"https://example.org/c\">ab</a>");
+  Grid->AddCheckBox(3, 5, false, false);
+  const int box = Grid->ControlLook()->CheckSize();
+  const int width = Grid->Canvas()->TextWidth(u"ab");
+  ASSERT_LT(width, box) << "the test needs a link narrower than the box";
+  String clicked;
+  Grid->OnAnchorClick = [&](TObject*, int, int, const String& anchor, bool& autoHandle) {
+    clicked = anchor;
+    autoHandle = false;
+  };
+  ClickAt(CellPoint(3, 5, box + 2 + width - 2, 6));
+  EXPECT_EQ(clicked, String(u"https://example.org/c"));
+  clicked.clear();
+  Grid->FocusCell(2, 2);
+  ClickAt(CellPoint(3, 5, box + 2 + width + 6, 6));
+  EXPECT_EQ(clicked, String()) << "right of the drawn link";
+}
+
 // Over an anchor the grid shows the hand and says when the pointer enters and leaves it; off it
 // the application's cursor comes back.
 TEST_F(GridPress, TheHandCursorAndTheEnterAndExitEventsFollowAnchors) {
