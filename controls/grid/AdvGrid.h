@@ -2384,11 +2384,14 @@ class TZozIvozedOrer : public TBaseGrid {
   void FollowRowMove(int fromIndex, int toIndex);
   void RepeatMoveInSyncGrid(bool columns, int fromIndex, int toIndex);
   void FollowScrollInSyncGrid();
+  // The synchronised grid takes this grid's column (or row) through its own setter.
+  void FollowCurrentCellInSyncGrid(bool column);
   void ReleasePressedHtmlButton();
   void DoubleClickCell(TMessage& message, int ACol, int ARow, bool controlCell);
   bool PressRangeEdit(TShiftState shift, int x, int y);
   void SelectGroupRows(int nodeRow);
-  // Set on a synchronised grid while it repeats a move or a scroll, so it does not repeat it back.
+  // Set on a synchronised grid while it repeats a move, a scroll or the current cell, so it does
+  // not repeat it back.
   bool FSynchronising = false;
   // Set while the base grid's own release moves a row (no floating header was shown).
   bool FBaseRowMove = false;
