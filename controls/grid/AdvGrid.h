@@ -252,6 +252,8 @@ class TZozIvozedOrer : public TBaseGrid {
   TObject* GetAllCellObject(int ACol, int ARealRow);
   TStrings* GetHiddenRowItems(int ARealRow);
   bool GetRealRowCheckState(int ACol, int ARealRow, uint8_t& state);
+  // SetCheckBoxState by real row: a hidden row's box is set in its record.
+  bool SetRealRowCheckState(int ACol, int ARealRow, bool state);
   const String& FloatFormat() const { return FFloatFormat; }
   void SetFloatFormat(const String& value) { FFloatFormat = value; }
   bool WriteZeroDates = true;

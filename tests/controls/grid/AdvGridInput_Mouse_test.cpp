@@ -142,6 +142,62 @@ TEST_F(GridPress, CheckBoxesNeedEditingUnlessAlwaysActive) {
   EXPECT_TRUE(state);
 }
 
+// Group boxes with nodes whose rows are hidden: node 1 holds rows 2 .. 6 with node 3 (rows 4, 5)
+// inside it, node 7 holds rows 8 .. 10. A group is measured in real rows, hidden ones included.
+class GridNodeBoxes : public GridPress {
+ public:
+  GridNodeBoxes() {
+    Grid->ControlLook()->SetCheckAlwaysActive(true);
+    Grid->Grouping()->SetAutoCheckGroup(true);
+    Grid->AddNode(1, 6);
+    Grid->AddNode(3, 3);
+    Grid->AddNode(7, 4);
+    for (int r = 1; r <= 10; ++r) {
+      Grid->AddCheckBox(2, r, false, false);
+      if (Grid->IsNode(r)) Grid->GetCellGraphic(2, r)->CellType = TCellType::ctTriStateCheckBox;
+    }
+  }
+  // Every real row's box, read with all rows shown.
+  std::vector<int> States() {
+    Grid->ExpandAll();
+    std::vector<int> out;
+    for (int r = 1; r <= 10; ++r) {
+      TCellGraphic* g = Grid->GetCellGraphic(2, r);
+      out.push_back(g->CellType == TCellType::ctTriStateCheckBox ? g->CellCheckBoxState
+                                                                  : (g->CellBoolean ? 1 : 0));
+    }
+    return out;
+  }
+};
+
+// Ticking a contracted node ticks its own hidden rows, not the rows shown after it.
+TEST_F(GridNodeBoxes, ATickedContractedNodeTicksItsOwnHiddenRowsOnly) {
+  Grid->ContractNode(7);
+  Grid->ContractNode(1);
+  ASSERT_EQ(Grid->RealRowIndex(2), 7);
+  ClickCell(2, 1);
+  //                                  1  2  3  4  5  6  7  8  9  10
+  EXPECT_EQ(States(), (std::vector<int>{1, 1, 1, 1, 1, 1, 0, 0, 0, 0}));
+}
+
+// The parent's box counts the rows a contracted inner node hides, and no row after the group.
+TEST_F(GridNodeBoxes, AParentCountsTheHiddenRowsOfItsGroup) {
+  for (int r : {3, 5, 6, 7, 8, 9}) Grid->SetCheckBoxState(2, r, true);
+  Grid->ContractNode(3);
+  ASSERT_EQ(Grid->RealRowIndex(4), 6);
+  ClickCell(2, 2);
+  // Row 4, hidden, is not ticked: the group is mixed, whatever the rows after it hold.
+  //                                  1  2  3  4  5  6  7  8  9  10
+  EXPECT_EQ(States(), (std::vector<int>{2, 1, 1, 0, 1, 1, 1, 1, 1, 0}));
+  Grid->SetCheckBoxState(2, 4, true);
+  Grid->SetCheckBoxState(2, 2, false);
+  Grid->SetCheckBoxState(2, 8, false);
+  Grid->ContractNode(3);
+  ClickCell(2, 2);
+  EXPECT_EQ(States(), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 0, 1, 0}))
+      << "every row of the group ticked";
+}
+
 // Events the grid fires itself carry every modifier held.
 TEST_F(GridPress, ACtrlShiftClickReportsBothModifiers) {
   Grid->ControlLook()->SetCheckAlwaysActive(true);
