@@ -29,7 +29,9 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <memory>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -1195,6 +1197,15 @@ class TZozIvozedOrer : public TBaseGrid {
   TPoint FLastFound{-1, -1};
   int FFindSearchCol = -1;
   int FFindSearchRow = -1;
+  // Highlighting (real columns): a marked cell keeps, by real column and real row, the text it
+  // held and the text the mark left, so that taking the mark out gives the stored text back
+  // as it was, also where the mark was made on the display text.
+  struct THighlightMark {
+    String Original, Marked, Tag;
+  };
+  std::map<std::pair<int, int>, THighlightMark> FHighlightMarks;
+  void HighlightCell(int realCol, int ARow, const String& text, const String& tag, bool matchCase);
+  void UnHighlightCell(int realCol, int ARow, const String& tag);
   // Search footer.
   TFindParams SearchFooterFlags(bool incremental, bool backward);
   void SearchFooterMark(bool on);
