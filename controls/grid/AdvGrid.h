@@ -417,6 +417,11 @@ class TZozIvozedOrer : public TBaseGrid {
   bool FixedFaceCoversContent(int ACol, int ARow, TColor plainColor) override;
   // The cell's font for text output, into the given font.
   void PrepareCellFont(int ACol, int ARow, TFont* font);
+  // The font the cell's text is drawn in (display column) put into the canvas, as the cell's
+  // painting chooses it; hit tests on the text measure in it.
+  void PrepareCellTextFont(TCanvas* canvas, int ACol, int ARow);
+  // The zoom step added to a cell's font.
+  void ZoomCellFont(TFont* font) const;
   // The display text with the application's float format applied; errors leave it alone.
   void GetFloatFormatText(int ACol, int ARow, String& text);
   static TColor MixColors(TColor color1, TColor color2, int percent);

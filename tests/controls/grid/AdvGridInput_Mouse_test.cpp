@@ -309,6 +309,62 @@ TEST_F(GridPress, AnAnchorBesideACheckBoxIsFoundWhereItIsDrawn) {
   EXPECT_EQ(clicked, String()) << "right of the drawn link";
 }
 
+// A link is hit-tested in the font its cell is drawn in: a cell with a large font of its own, a
+// header in a large fixed font, and a cell after a zoom. The far end of the link, past where the
+// grid's own font would end it, takes the hand pointer and a click there follows the link.
+TEST_F(GridPress, ALinkIsFoundInTheFontItsCellIsDrawnIn) {
+  const String link = u"<a href=\"https://example.org/f\">link text here</a>";
+  Grid->SetCursor(crCross);
+  Grid->SetColWidths(3, 330);
+  Grid->SetColWidths(4, 200);
+  Grid->SetRowHeights(0, 44);
+  Grid->SetRowHeights(5, 44);
+  Grid->SetGridCell(3, 5, link);
+  Grid->GetCellProperties(3, 5)->SetFontSize(22);
+  Grid->SetGridCell(3, 0, link);
+  Grid->FixedFont()->SetSize(22);
+  Grid->SetGridCell(4, 2, link);
+  String clicked;
+  Grid->OnAnchorClick = [&](TObject*, int, int, const String& anchor, bool& autoHandle) {
+    clicked = anchor;
+    autoHandle = false;
+  };
+  auto textWidth = [](TFont* font, int size) {
+    TBitmap bitmap;
+    bitmap.SetSize(10, 10);
+    bitmap.Canvas()->Font()->Assign(font);
+    bitmap.Canvas()->Font()->SetSize(size);
+    return bitmap.Canvas()->TextWidth(u"link text here");
+  };
+  const int plain = textWidth(Grid->Font(), Grid->Font()->Size());
+  struct TCase {
+    const char* Name;
+    int Col, Row, Size;
+  };
+  auto tryLink = [&](const TCase& c) {
+    SCOPED_TRACE(c.Name);
+    const int drawn = textWidth(c.Row == 0 ? Grid->FixedFont() : Grid->Font(), c.Size);
+    ASSERT_GT(drawn, plain + 24) << "the link's end lies past the grid font's";
+    // Painted first: the canvas holds whatever font its last cell left.
+    Grid->Invalidate();
+    Grid->Update();
+    const TPoint end = CellPoint(c.Col, c.Row, Grid->CellTextInset.X + drawn - 8, 14);
+    MoveTo(end);
+    EXPECT_EQ(Grid->Cursor(), crHandPoint);
+    MoveTo(CellPoint(2, 10));
+    EXPECT_EQ(Grid->Cursor(), crCross);
+    clicked.clear();
+    ClickAt(end);
+    EXPECT_EQ(clicked, String(u"https://example.org/f"));
+  };
+  tryLink({"a cell with its own font", 3, 5, 22});
+  tryLink({"a header in the fixed font", 3, 0, 22});
+  Grid->FixedFont()->SetSize(Grid->Font()->Size());
+  Grid->SetColWidths(3, 64);
+  Grid->Zoom(8);
+  tryLink({"a cell after a zoom", 4, 2, Grid->Font()->Size() + 8});
+}
+
 // Over an anchor the grid shows the hand and says when the pointer enters and leaves it; off it
 // the application's cursor comes back.
 TEST_F(GridPress, TheHandCursorAndTheEnterAndExitEventsFollowAnchors) {
