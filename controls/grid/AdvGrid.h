@@ -29,7 +29,9 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <memory>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -252,6 +254,8 @@ class TZozIvozedOrer : public TBaseGrid {
   TObject* GetAllCellObject(int ACol, int ARealRow);
   TStrings* GetHiddenRowItems(int ARealRow);
   bool GetRealRowCheckState(int ACol, int ARealRow, uint8_t& state);
+  // SetCheckBoxState by real row: a hidden row's box is set in its record.
+  bool SetRealRowCheckState(int ACol, int ARealRow, bool state);
   const String& FloatFormat() const { return FFloatFormat; }
   void SetFloatFormat(const String& value) { FFloatFormat = value; }
   bool WriteZeroDates = true;
@@ -413,6 +417,11 @@ class TZozIvozedOrer : public TBaseGrid {
   bool FixedFaceCoversContent(int ACol, int ARow, TColor plainColor) override;
   // The cell's font for text output, into the given font.
   void PrepareCellFont(int ACol, int ARow, TFont* font);
+  // The font the cell's text is drawn in (display column) put into the canvas, as the cell's
+  // painting chooses it; hit tests on the text measure in it.
+  void PrepareCellTextFont(TCanvas* canvas, int ACol, int ARow);
+  // The zoom step added to a cell's font.
+  void ZoomCellFont(TFont* font) const;
   // The display text with the application's float format applied; errors leave it alone.
   void GetFloatFormatText(int ACol, int ARow, String& text);
   static TColor MixColors(TColor color1, TColor color2, int percent);
@@ -1193,6 +1202,15 @@ class TZozIvozedOrer : public TBaseGrid {
   TPoint FLastFound{-1, -1};
   int FFindSearchCol = -1;
   int FFindSearchRow = -1;
+  // Highlighting (real columns): a marked cell keeps, by real column and real row, the text it
+  // held and the text the mark left, so that taking the mark out gives the stored text back
+  // as it was, also where the mark was made on the display text.
+  struct THighlightMark {
+    String Original, Marked, Tag;
+  };
+  std::map<std::pair<int, int>, THighlightMark> FHighlightMarks;
+  void HighlightCell(int realCol, int ARow, const String& text, const String& tag, bool matchCase);
+  void UnHighlightCell(int realCol, int ARow, const String& tag);
   // Search footer.
   TFindParams SearchFooterFlags(bool incremental, bool backward);
   void SearchFooterMark(bool on);
@@ -2384,11 +2402,14 @@ class TZozIvozedOrer : public TBaseGrid {
   void FollowRowMove(int fromIndex, int toIndex);
   void RepeatMoveInSyncGrid(bool columns, int fromIndex, int toIndex);
   void FollowScrollInSyncGrid();
+  // The synchronised grid takes this grid's column (or row) through its own setter.
+  void FollowCurrentCellInSyncGrid(bool column);
   void ReleasePressedHtmlButton();
   void DoubleClickCell(TMessage& message, int ACol, int ARow, bool controlCell);
   bool PressRangeEdit(TShiftState shift, int x, int y);
   void SelectGroupRows(int nodeRow);
-  // Set on a synchronised grid while it repeats a move or a scroll, so it does not repeat it back.
+  // Set on a synchronised grid while it repeats a move, a scroll or the current cell, so it does
+  // not repeat it back.
   bool FSynchronising = false;
   // Set while the base grid's own release moves a row (no floating header was shown).
   bool FBaseRowMove = false;

@@ -191,6 +191,10 @@ class TGridUniCombo : public TGridEditorControl<AsgUni::TASGUniComboBox> {
   void KeyPress(char16_t& key) override;
   void DoEnter() override;
   void DoExit() override;
+
+ private:
+  // Changes reported from the combo's notification, which a key press may cause.
+  int FChangesReported = 0;
 };
 
 class TGridCombo : public TGridEditorControl<TAsgComboBox> {
@@ -201,6 +205,9 @@ class TGridCombo : public TGridEditorControl<TAsgComboBox> {
   void Dispatch(TMessage& message) override;
   TNotifyEvent OnReturnKey;
   bool LookupTyping = true;
+  // The grid reported a change from the combo's notification: the key press that made it does
+  // not report it again.
+  void ChangeReported() { ++FChangesReported; }
 
  protected:
   void KeyDown(WORD& key, TShiftState shift) override;
@@ -214,6 +221,7 @@ class TGridCombo : public TGridEditorControl<TAsgComboBox> {
   // Selects the item equal to the cell's editor text, or shows that text.
   void TakeCellText(bool listStyle, bool clearWhenAbsent);
   void FireComboChange(TObject* sender);
+  int FChangesReported = 0;
 };
 
 class TGridEditBtn : public TGridEditorControl<TAsgEditBtn> {

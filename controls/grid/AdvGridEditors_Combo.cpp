@@ -202,8 +202,11 @@ void TGridCombo::KeyPress(char16_t& key) {
   if (key == kEscapeChar) key = 0;
   if (key == kEnterChar && OnReturnKey) OnReturnKey(this);
   if (key == kEnterChar || key == kTabChar) key = 0;
+  // A list-style combo selects by the letter and reports that through its notification.
+  const int reported = FChangesReported;
   TAsgComboBox::KeyPress(key);
-  if (grid && ItemIndex() != before) FireComboEvents(grid, grid, this, Text());
+  if (grid && ItemIndex() != before && FChangesReported == reported)
+    FireComboEvents(grid, grid, this, Text());
 }
 
 void TGridCombo::KeyUp(WORD& key, TShiftState shift) {
@@ -333,8 +336,11 @@ void TGridUniCombo::KeyPress(char16_t& key) {
   const int before = ItemIndex();
   if (key == kEnterChar && OnReturnKey) OnReturnKey(this);
   if (key == kEnterChar || key == kTabChar) key = 0;
+  // A list-style combo selects by the letter and reports that through its notification.
+  const int reported = FChangesReported;
   TASGUniComboBox::KeyPress(key);
-  if (grid && ItemIndex() != before) FireComboEvents(grid, this, this, Text());
+  if (grid && ItemIndex() != before && FChangesReported == reported)
+    FireComboEvents(grid, this, this, Text());
 }
 
 void TGridUniCombo::KeyUp(WORD& key, TShiftState shift) {
@@ -405,6 +411,7 @@ void TGridUniCombo::Dispatch(TMessage& message) {
     const int index = ItemIndex();
     TStrings* items = TCustomComboBox::Items();
     FireComboEvents(grid, this, this, index >= 0 && index < items->Count() ? items->Strings(index) : Text());
+    ++FChangesReported;
   }
   TASGUniComboBox::Dispatch(message);
 }

@@ -38,6 +38,24 @@ TColor HalvedColor(TColor color) {
 
 }  // namespace
 
+void TZozIvozedOrer::ZoomCellFont(TFont* font) const {
+  if (FZoomStep != 0) font->SetSize(font->Size() + FZoomStep);
+}
+
+void TZozIvozedOrer::PrepareCellTextFont(TCanvas* canvas, int ACol, int ARow) {
+  // The colour events get a brush of their own: the canvas keeps its brush.
+  TBrush brush;
+  TCellLook look;
+  look.Font = canvas->Font();
+  look.Brush = &brush;
+  TCellColorQuery query;
+  query.WithSelection = false;
+  TGridDrawState state;
+  if (IsFixed(ACol, ARow) || ACol < FixedCols() || ARow < FixedRows()) state.Include(gdFixed);
+  GetCellColor(ACol, ARow, state, query, look);
+  ZoomCellFont(canvas->Font());
+}
+
 void TZozIvozedOrer::DrawCellContent(TCanvas* canvas, int ACol, int ARow, const TRect& ARect,
                                      TGridDrawState AState) {
   TCellPaintContext ctx;
@@ -81,7 +99,7 @@ void TZozIvozedOrer::DrawCellContent(TCanvas* canvas, int ACol, int ARow, const 
   if (AState.Contains(gdSelected) && !AState.Contains(gdFocused) && SelectionColor() == clNone)
     canvas->Brush()->SetColor(clHighlight);
   // 7.
-  if (FZoomStep != 0) canvas->Font()->SetSize(canvas->Font()->Size() + FZoomStep);
+  ZoomCellFont(canvas->Font());
   ctx.PlainBrushColor = canvas->Brush()->Color();
   ctx.PlainFontColor = canvas->Font()->Color();
   // 8.

@@ -107,6 +107,11 @@ String ClipboardQuotedCell(const String& value) {
   return out + u"\"";
 }
 
+// The floating footer keeps the grid's last row for itself: pasted rows stay above it.
+int FooterRows(const TFloatingFooter& footer) {
+  return footer.Visible() && footer.FooterStyle() == TFooterStyle::fsFixedLastRow ? 1 : 0;
+}
+
 }  // namespace
 
 // --- Selection and text ---------------------------------------------------------------------------
@@ -354,10 +359,8 @@ int TZozIvozedOrer::PasteTextAt(int ACol, int ARow, const String& text, int& row
     if (!line.Break) break;
     pos = line.Next;
     ++row;
-    // The floating footer keeps the last row: the rows grow before a line would land in it.
-    const bool footerRow = FFloatingFooter->Visible() &&
-                           FFloatingFooter->FooterStyle() == TFooterStyle::fsFixedLastRow;
-    if (row == RowCount() - (footerRow ? 1 : 0) && rowGrow) SetRowCount(RowCount() + 1);
+    // The rows grow before a line would land in the footer's row.
+    if (row == RowCount() - FooterRows(*FFloatingFooter) && rowGrow) SetRowCount(RowCount() + 1);
   }
   if (undo) undo->StopSequence();
   if (bottom >= 0) {
@@ -389,10 +392,12 @@ int TZozIvozedOrer::PasteClipboardAt(int ACol, int ARow, int& pastedRows, int& p
     const bool insert =
         FNavigation->ClipboardPasteAction() == TClipboardPasteAction::paInsert && PasteMayAddRows();
     if (colGrow && int64_t{h.ColCount} + ACol >= ColCount()) SetColCount(h.ColCount + ACol);
+    // The rows grow so that the block's last row lands above the footer's row.
+    const int footer = FooterRows(*FFloatingFooter);
     if (insert && h.RowCount > 0)
       InsertRows(ARow, h.RowCount, true);
-    else if (rowGrow && int64_t{h.RowCount} + ARow >= RowCount())
-      SetRowCount(h.RowCount + ARow);
+    else if (rowGrow && int64_t{h.RowCount} + ARow + footer > RowCount())
+      SetRowCount(h.RowCount + ARow + footer);
     GridCellStream::ApplyBlock(this, block, ACol, ARow, false);
     // Cells copied from this grid keep their origin; cells from another grid have none.
     const TPoint origin = h.ID == CellStreamID() ? FCopyOrigin : TPoint{-1, -1};

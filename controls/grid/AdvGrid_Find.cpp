@@ -271,32 +271,59 @@ int TZozIvozedOrer::LookupInSortColumn(const String& text) {
 
 // --- Highlighting ----------------------------------------------------------------------------------
 
+void TZozIvozedOrer::HighlightCell(int realCol, int ARow, const String& text, const String& tag,
+                                   bool matchCase) {
+  if (ARow < 0 || ARow >= RowCount() || !IsBaseCell(realCol, ARow)) return;
+  const String stored = GetGridCell(realCol, ARow);
+  const String cell = OnGetDisplText ? GetCellText(realCol, ARow) : stored;
+  const String escaped = EscapeHtmlChars(cell, false);
+  const String marked = WrapOccurrences(escaped, text, tag, matchCase);
+  if (marked == escaped) return;
+  const std::pair<int, int> key{realCol, RealRowIndex(ARow)};
+  auto it = FHighlightMarks.find(key);
+  if (it != FHighlightMarks.end() && it->second.Marked == stored && it->second.Tag == tag) {
+    // Marked again: the text before the first mark is the one to give back.
+    it->second.Marked = marked;
+  } else if (it != FHighlightMarks.end() && it->second.Marked == stored) {
+    // Another tag over the mark: taking out one tag cannot give back the text before both.
+    FHighlightMarks.erase(it);
+  } else {
+    FHighlightMarks[key] = {stored, marked, tag};
+  }
+  SetGridCell(realCol, ARow, marked);
+}
+
+void TZozIvozedOrer::UnHighlightCell(int realCol, int ARow, const String& tag) {
+  if (ARow < 0 || ARow >= RowCount()) return;
+  const String cell = GetGridCell(realCol, ARow);
+  const auto it = FHighlightMarks.find({realCol, RealRowIndex(ARow)});
+  const bool ours = it != FHighlightMarks.end() && it->second.Marked == cell;
+  if (ours && it->second.Tag == tag) {
+    SetGridCell(realCol, ARow, it->second.Original);
+    FHighlightMarks.erase(it);
+    return;
+  }
+  // A mark from elsewhere, or a cell written since it was marked: the tags are taken out of the
+  // text. Only cells that carry the mark were escaped by the highlight.
+  const String open = u"<" + AnsiUpperCase(tag) + u">";
+  if (AnsiUpperCaseUnits(cell).find(open) == String::npos) return;
+  if (it != FHighlightMarks.end() && !ours) FHighlightMarks.erase(it);
+  SetGridCell(realCol, ARow, UnescapeHtmlEntities(UnHighlightHtmlText(cell, tag), false));
+}
+
 void TZozIvozedOrer::HighlightRange(const String& text, const String& tag, int toRow, int toCol,
                                     int fromRow, int fromCol, bool matchCase) {
   for (int c = fromCol; c <= toCol; ++c) {
     const int real = GetRealCol(c);
-    for (int r = fromRow; r <= toRow; ++r) {
-      if (r < 0 || r >= RowCount() || !IsBaseCell(real, r)) continue;
-      const String cell = OnGetDisplText ? GetCellText(real, r) : GetGridCell(real, r);
-      const String escaped = EscapeHtmlChars(cell, false);
-      const String marked = WrapOccurrences(escaped, text, tag, matchCase);
-      if (marked != escaped) SetGridCell(real, r, marked);
-    }
+    for (int r = fromRow; r <= toRow; ++r) HighlightCell(real, r, text, tag, matchCase);
   }
 }
 
 void TZozIvozedOrer::UnHighlightRange(const String& tag, int fromCol, int toRow, int toCol,
                                       int fromRow) {
-  const String open = u"<" + AnsiUpperCase(tag) + u">";
   for (int c = fromCol; c <= toCol; ++c) {
     const int real = GetRealCol(c);
-    for (int r = fromRow; r <= toRow; ++r) {
-      if (r < 0 || r >= RowCount()) continue;
-      const String cell = GetGridCell(real, r);
-      // Only cells that carry the mark were escaped by the highlight.
-      if (AnsiUpperCaseUnits(cell).find(open) == String::npos) continue;
-      SetGridCell(real, r, UnescapeHtmlEntities(UnHighlightHtmlText(cell, tag), false));
-    }
+    for (int r = fromRow; r <= toRow; ++r) UnHighlightCell(real, r, tag);
   }
 }
 
@@ -307,14 +334,15 @@ void TZozIvozedOrer::HighlightInColumn(bool withFixed, bool matchCase, const Str
   HighlightRange(text, u"hi", to, ACol, from, ACol, matchCase);
 }
 
+// The grid-wide forms walk the real columns, hidden ones too: a column hidden while its cells
+// are marked has its marks taken out with the others.
 void TZozIvozedOrer::HighlightInGrid(bool withFixed, bool matchCase, const String& text) {
   const int from = withFixed ? 0 : FixedRows();
   const int to = withFixed ? RowCount() - 1 : RowCount() - FFixedFooters - 1;
-  if (withFixed)
-    HighlightRange(text, u"hi", to, ColCount() - 1, from, 0, matchCase);
-  else
-    HighlightRange(text, u"hi", to, ColCount() - FFixedRightCols - 1, from, FixedCols(),
-                   matchCase);
+  const int first = withFixed ? 0 : FixedCols();
+  const int last = withFixed ? AllColCount() - 1 : AllColCount() - FFixedRightCols - 1;
+  for (int c = first; c <= last; ++c)
+    for (int r = from; r <= to; ++r) HighlightCell(c, r, text, u"hi", matchCase);
 }
 
 void TZozIvozedOrer::UnHighlightInColumn(bool withFixed, int ACol) {
@@ -326,8 +354,8 @@ void TZozIvozedOrer::UnHighlightInColumn(bool withFixed, int ACol) {
 void TZozIvozedOrer::UnHighlightInGrid(bool withFixed) {
   const int from = withFixed ? 0 : FixedRows();
   const int to = withFixed ? RowCount() - 1 : RowCount() - FFixedFooters - 1;
-  if (withFixed)
-    UnHighlightRange(u"hi", 0, to, ColCount() - 1, from);
-  else
-    UnHighlightRange(u"hi", FixedCols(), to, ColCount() - FFixedRightCols - 1, from);
+  const int first = withFixed ? 0 : FixedCols();
+  const int last = withFixed ? AllColCount() - 1 : AllColCount() - FFixedRightCols - 1;
+  for (int c = first; c <= last; ++c)
+    for (int r = from; r <= to; ++r) UnHighlightCell(c, r, u"hi");
 }

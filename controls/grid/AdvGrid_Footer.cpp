@@ -306,9 +306,13 @@ void TFooterPanel::PaintFixedLastRow(const TRect& client) {
   ForEachFooterColumn(grid, [&](int c, bool fixed) {
     const int realCol = grid->GetRealCol(c);
     int right = left + grid->ColWidths(c) - 1;
-    // The merged rectangle is asked by display column, the merge itself by real column.
-    if (grid->IsMergedCell(realCol, footerRow))
-      right = grid->GetMergedCellRect(c, footerRow).Right - 1;
+    // The merged rectangle is asked by display column, the merge itself by real column. The
+    // grid gives it mirrored already in right-to-left mode: its right edge is the left one seen
+    // from the other side, and the strip mirrors the cell once below.
+    if (grid->IsMergedCell(realCol, footerRow)) {
+      const TRect merged = grid->GetMergedCellRect(c, footerRow);
+      right = (rtl ? grid->ClientWidth() - merged.Left : merged.Right) - 1;
+    }
     const int cellLeft = horz && whiteEdge ? left + 1 : left;
     const TRect cell = Mirrored({cellLeft, top, right, h});
     if (!fixed) {

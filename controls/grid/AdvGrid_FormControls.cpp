@@ -299,6 +299,7 @@ void TZozIvozedOrer::FocusCellControl(int ACol, int ARow, const String& ctrlID) 
     options.PictureContainer = FPictureContainer;
     options.UrlColor = URLColor();
     hit.ControlId = next;
+    PrepareCellTextFont(Canvas(), ACol, ARow);
     RenderHtmlText(Canvas(), text, r, options, hit);
   }
   if (next.empty() || hit.AnchorOut != u"ctrl") {

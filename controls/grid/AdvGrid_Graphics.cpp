@@ -344,6 +344,37 @@ bool TZozIvozedOrer::SetCheckBoxState(int ACol, int ARow, bool state) {
   return true;
 }
 
+bool TZozIvozedOrer::SetRealRowCheckState(int ACol, int ARealRow, bool state) {
+  TGridItem* item = FHiddenRows.Find(ARealRow);
+  if (!item) return SetCheckBoxState(ACol, DisplRowIndex(ARealRow), state);
+  TStrings* cells = item->Items();
+  if (ACol < 0 || ACol >= cells->Count()) return false;
+  auto* props = dynamic_cast<TCellProperties*>(cells->Objects(ACol));
+  auto* g = props ? dynamic_cast<TCellGraphic*>(props->Graphic()) : nullptr;
+  if (!g) return false;
+  switch (g->CellType) {
+    case TCellType::ctCheckBox:
+      g->CellBoolean = state;
+      return true;
+    case TCellType::ctTriStateCheckBox:
+      g->CellCheckBoxState = state ? 1 : 0;
+      return true;
+    case TCellType::ctDataCheckBox:
+    case TCellType::ctVirtCheckBox: {
+      const int displRow = DisplRowIndex(ARealRow);
+      String text = state ? CheckTrue : CheckFalse;
+      if (state)
+        GetCheckTrue(ACol, displRow, text);
+      else
+        GetCheckFalse(ACol, displRow, text);
+      cells->SetStrings(ACol, text);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 bool TZozIvozedOrer::SetCheckBoxStateNotify(int ACol, int ARow, bool state) {
   const TCellType type = GetCellType(ACol, ARow);
   if (type == TCellType::ctTriStateCheckBox) {
@@ -412,19 +443,25 @@ bool TZozIvozedOrer::ToggleCheckBox(int ACol, int ARow, bool checkEditing) {
   }
   RepaintVisibleCell(GetDisplCol(ACol), ARow);
   DoCheckBoxChange(ACol, ARow, checked);
-  // Group auto-check.
+  // Group auto-check. A group's span counts real rows, those that contracted nodes or filters
+  // hid inside it too, so the group is walked by real row.
   if (FGrouping->AutoCheckGroup() && ARow >= FixedRows()) {
+    const int allRows = AllRowCount();
     if (nodeRow) {
+      const int head = RealRowIndex(ARow);
       const int span = GetNodeSpan(ARow);
-      for (int r = ARow + 1; r < ARow + span && r < RowCount(); ++r) SetCheckBoxState(ACol, r, checked);
+      for (int r = head + 1; r < head + span && r < allRows; ++r)
+        SetRealRowCheckState(ACol, r, checked);
     } else {
       const int parent = GetParentNodeRow(ARow);
       if (parent >= 0) {
+        const int head = RealRowIndex(parent);
         const int span = GetNodeSpan(parent);
         bool first = false, any = false, differ = false;
-        for (int r = parent + 1; r < parent + span && r < RowCount(); ++r) {
-          bool s = false;
-          if (!GetCheckBoxState(ACol, r, s)) continue;
+        for (int r = head + 1; r < head + span && r < allRows; ++r) {
+          uint8_t state = 0;
+          if (!GetRealRowCheckState(ACol, r, state)) continue;
+          const bool s = state == 1;
           if (!any) first = s;
           differ = differ || (any && s != first);
           any = true;

@@ -188,6 +188,7 @@ void TZozIvozedOrer::GetCellHintInfo(String& hintStr, THintInfo& hintInfo) {
       opts.YPos = hintInfo.CursorPos.Y;
       THtmlRenderResult result;
       TRect textRect = r;
+      PrepareCellTextFont(Canvas(), col, row);
       if (RenderHtmlText(Canvas(), text, textRect, opts, result) && !result.AnchorOut.empty()) {
         String anchor = result.AnchorTitleOut.empty() ? result.AnchorOut : result.AnchorTitleOut;
         if (OnAnchorHint) OnAnchorHint(this, row, realCol, anchor);

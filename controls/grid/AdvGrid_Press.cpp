@@ -391,6 +391,8 @@ String TZozIvozedOrer::AnchorAtPoint(int ACol, int ARow, int X, int Y, bool& htm
   options.PictureContainer = FPictureContainer;
   options.UrlColor = URLColor();
   THtmlRenderResult result;
+  // Measured in the font the cell is drawn in, not whatever the canvas last held.
+  PrepareCellTextFont(Canvas(), ACol, ARow);
   const bool hit = RenderHtmlText(Canvas(), text, r, options, result);
   if (hitOut) *hitOut = result;
   return hit ? result.AnchorOut : String();

@@ -137,28 +137,9 @@ void TZozIvozedOrer::SetWordWrap(bool value) {
 
 // --- Current cell ---------------------------------------------------------------------------------
 
-namespace {
-
-// A synchronised grid follows through its own setters when it is a string grid too.
-void FollowCol(TStringGrid* grid, int col) {
-  if (auto* adv = dynamic_cast<TZozIvozedOrer*>(grid))
-    adv->SetCol(col);
-  else
-    grid->SetCol(col);
-}
-
-void FollowRow(TStringGrid* grid, int row) {
-  if (auto* adv = dynamic_cast<TZozIvozedOrer*>(grid))
-    adv->SetRow(row);
-  else
-    grid->SetRow(row);
-}
-
-}  // namespace
-
 void TZozIvozedOrer::SetCol(int value) {
   TBaseGrid::SetCol(value);
-  if (FSyncGrid->Grid() && FSyncGrid->SelectionColumn()) FollowCol(FSyncGrid->Grid(), Col());
+  FollowCurrentCellInSyncGrid(true);
 }
 
 void TZozIvozedOrer::SetRow(int value) {
@@ -169,7 +150,7 @@ void TZozIvozedOrer::SetRow(int value) {
     FLastReportedRow = Row();
   }
   if (FMouseActions->DisjunctRowSelect()) SelectToRowSelect(false);
-  if (FSyncGrid->Grid() && FSyncGrid->SelectionRow()) FollowRow(FSyncGrid->Grid(), Row());
+  FollowCurrentCellInSyncGrid(false);
   // The last row is brought up from under the search panel.
   if (value == RowCount() - 1 && FSearchFooter && FSearchFooter->Visible()) PositionSearchFooter();
 }

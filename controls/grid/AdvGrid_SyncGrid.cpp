@@ -1,6 +1,7 @@
 // The grid kept in step with this one (SyncGrid): it repeats this grid's column and row moves and
-// follows its scrolling. The grid repeating a move or a scroll is marked as synchronising, so
-// that a pair of grids naming each other does not send the change back.
+// follows its scrolling and its current cell. The grid repeating a move, a scroll or the current
+// cell is marked as synchronising, so that a pair of grids naming each other does not send the
+// change back.
 #include "controls/grid/AdvGrid.h"
 
 namespace {
@@ -51,4 +52,25 @@ void TZozIvozedOrer::FollowScrollInSyncGrid() {
   if (FSyncGrid->ScrollHorizontal() && LeftCol() >= other->FixedCols() &&
       LeftCol() < other->ColCount() && other->LeftCol() != LeftCol())
     other->SetLeftCol(LeftCol());
+}
+
+void TZozIvozedOrer::FollowCurrentCellInSyncGrid(bool column) {
+  if (FSynchronising) return;
+  if (column ? !FSyncGrid->SelectionColumn() : !FSyncGrid->SelectionRow()) return;
+  TStringGrid* other = FSyncGrid->Grid();
+  if (!other) return;
+  auto* ours = dynamic_cast<TZozIvozedOrer*>(other);
+  if (!ours) {
+    if (column)
+      other->SetCol(Col());
+    else
+      other->SetRow(Row());
+    return;
+  }
+  if (ours->FSynchronising) return;
+  TSyncingMark following(&ours->FSynchronising);
+  if (column)
+    ours->SetCol(Col());
+  else
+    ours->SetRow(Row());
 }

@@ -523,6 +523,7 @@ void TZozIvozedOrer::RelayComboNotification(const TMessage& message) {
   bool reported = false;
   if (fromCombo && (code == CBN_SELCHANGE || code == CBN_EDITCHANGE) && FEditState.EditActive()) {
     FireComboChange(combo->ItemIndex());
+    combo->ChangeReported();
     reported = true;
   } else if (!fromCombo && (code == CBN_SELCHANGE || code == CBN_EDITCHANGE) && OnComboChange &&
              FEditState.EditLink && FEditState.EditLink->GetEditControl() &&

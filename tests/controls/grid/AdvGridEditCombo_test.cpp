@@ -176,6 +176,39 @@ TEST_F(ComboEditTest, TheGridRelaysItsCombosNotificationsOnce) {
   Grid->HideInplaceEdit();
 }
 
+// A letter typed into a list-style combo picks the item it starts: one change is reported for it,
+// by both events, in either list style.
+TEST_F(ComboEditTest, ALetterTypedIntoAListComboReportsItsChangeOnce) {
+  Grid->GridUniCombo()->Items()->Add(u"јаболко");
+  Grid->GridUniCombo()->Items()->AddObject(u"круша", &Pear);
+  for (const TEditorType type : {TEditorType::edComboList, TEditorType::edUniComboList}) {
+    SCOPED_TRACE(type == TEditorType::edComboList ? "list combo" : "wide list combo");
+    Grid->SetCells(ComboCol, 1, u"јаболко");
+    ComboType = type;
+    Grid->FocusCell(ComboCol, 1);
+    Press(VK_F2);
+    TWinControl* combo = type == TEditorType::edComboList ? static_cast<TWinControl*>(Combo())
+                                                           : Grid->GridUniCombo();
+    ASSERT_TRUE(combo->Visible());
+    ASSERT_TRUE(combo->Focused());
+    // Each letter a search of its own: the pause between them ends the last one.
+    const auto typeLetter = [this](const String& letter) {
+      Trace.clear();
+      TypeText(letter);
+      Script().AdvanceBy(5000);
+      RunScript();
+    };
+    typeLetter(u"к");
+    EXPECT_EQ(Trace, (std::vector<std::string>{"Change 2,1 1 круша", "Object 1 pear"}));
+    typeLetter(u"ј");
+    EXPECT_EQ(Trace, (std::vector<std::string>{"Change 2,1 0 јаболко", "Object 0"}));
+    typeLetter(u"ј");
+    EXPECT_EQ(Trace, std::vector<std::string>{}) << "the same item: no change";
+    Press(VK_ESCAPE);
+    Grid->HideInplaceEdit();
+  }
+}
+
 TEST_F(ComboEditTest, ClosingTheListEndsTheEditWithDirectComboClose) {
   Grid->MouseActions()->SetDirectComboClose(true);
   Grid->SetCells(ComboCol, 2, u"јаболко");

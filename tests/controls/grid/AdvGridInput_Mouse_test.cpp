@@ -142,6 +142,62 @@ TEST_F(GridPress, CheckBoxesNeedEditingUnlessAlwaysActive) {
   EXPECT_TRUE(state);
 }
 
+// Group boxes with nodes whose rows are hidden: node 1 holds rows 2 .. 6 with node 3 (rows 4, 5)
+// inside it, node 7 holds rows 8 .. 10. A group is measured in real rows, hidden ones included.
+class GridNodeBoxes : public GridPress {
+ public:
+  GridNodeBoxes() {
+    Grid->ControlLook()->SetCheckAlwaysActive(true);
+    Grid->Grouping()->SetAutoCheckGroup(true);
+    Grid->AddNode(1, 6);
+    Grid->AddNode(3, 3);
+    Grid->AddNode(7, 4);
+    for (int r = 1; r <= 10; ++r) {
+      Grid->AddCheckBox(2, r, false, false);
+      if (Grid->IsNode(r)) Grid->GetCellGraphic(2, r)->CellType = TCellType::ctTriStateCheckBox;
+    }
+  }
+  // Every real row's box, read with all rows shown.
+  std::vector<int> States() {
+    Grid->ExpandAll();
+    std::vector<int> out;
+    for (int r = 1; r <= 10; ++r) {
+      TCellGraphic* g = Grid->GetCellGraphic(2, r);
+      out.push_back(g->CellType == TCellType::ctTriStateCheckBox ? g->CellCheckBoxState
+                                                                  : (g->CellBoolean ? 1 : 0));
+    }
+    return out;
+  }
+};
+
+// Ticking a contracted node ticks its own hidden rows, not the rows shown after it.
+TEST_F(GridNodeBoxes, ATickedContractedNodeTicksItsOwnHiddenRowsOnly) {
+  Grid->ContractNode(7);
+  Grid->ContractNode(1);
+  ASSERT_EQ(Grid->RealRowIndex(2), 7);
+  ClickCell(2, 1);
+  //                                  1  2  3  4  5  6  7  8  9  10
+  EXPECT_EQ(States(), (std::vector<int>{1, 1, 1, 1, 1, 1, 0, 0, 0, 0}));
+}
+
+// The parent's box counts the rows a contracted inner node hides, and no row after the group.
+TEST_F(GridNodeBoxes, AParentCountsTheHiddenRowsOfItsGroup) {
+  for (int r : {3, 5, 6, 7, 8, 9}) Grid->SetCheckBoxState(2, r, true);
+  Grid->ContractNode(3);
+  ASSERT_EQ(Grid->RealRowIndex(4), 6);
+  ClickCell(2, 2);
+  // Row 4, hidden, is not ticked: the group is mixed, whatever the rows after it hold.
+  //                                  1  2  3  4  5  6  7  8  9  10
+  EXPECT_EQ(States(), (std::vector<int>{2, 1, 1, 0, 1, 1, 1, 1, 1, 0}));
+  Grid->SetCheckBoxState(2, 4, true);
+  Grid->SetCheckBoxState(2, 2, false);
+  Grid->SetCheckBoxState(2, 8, false);
+  Grid->ContractNode(3);
+  ClickCell(2, 2);
+  EXPECT_EQ(States(), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 0, 1, 0}))
+      << "every row of the group ticked";
+}
+
 // Events the grid fires itself carry every modifier held.
 TEST_F(GridPress, ACtrlShiftClickReportsBothModifiers) {
   Grid->ControlLook()->SetCheckAlwaysActive(true);
@@ -251,6 +307,62 @@ TEST_F(GridPress, AnAnchorBesideACheckBoxIsFoundWhereItIsDrawn) {
   Grid->FocusCell(2, 2);
   ClickAt(CellPoint(3, 5, box + 2 + width + 6, 6));
   EXPECT_EQ(clicked, String()) << "right of the drawn link";
+}
+
+// A link is hit-tested in the font its cell is drawn in: a cell with a large font of its own, a
+// header in a large fixed font, and a cell after a zoom. The far end of the link, past where the
+// grid's own font would end it, takes the hand pointer and a click there follows the link.
+TEST_F(GridPress, ALinkIsFoundInTheFontItsCellIsDrawnIn) {
+  const String link = u"<a href=\"https://example.org/f\">link text here</a>";
+  Grid->SetCursor(crCross);
+  Grid->SetColWidths(3, 330);
+  Grid->SetColWidths(4, 200);
+  Grid->SetRowHeights(0, 44);
+  Grid->SetRowHeights(5, 44);
+  Grid->SetGridCell(3, 5, link);
+  Grid->GetCellProperties(3, 5)->SetFontSize(22);
+  Grid->SetGridCell(3, 0, link);
+  Grid->FixedFont()->SetSize(22);
+  Grid->SetGridCell(4, 2, link);
+  String clicked;
+  Grid->OnAnchorClick = [&](TObject*, int, int, const String& anchor, bool& autoHandle) {
+    clicked = anchor;
+    autoHandle = false;
+  };
+  auto textWidth = [](TFont* font, int size) {
+    TBitmap bitmap;
+    bitmap.SetSize(10, 10);
+    bitmap.Canvas()->Font()->Assign(font);
+    bitmap.Canvas()->Font()->SetSize(size);
+    return bitmap.Canvas()->TextWidth(u"link text here");
+  };
+  const int plain = textWidth(Grid->Font(), Grid->Font()->Size());
+  struct TCase {
+    const char* Name;
+    int Col, Row, Size;
+  };
+  auto tryLink = [&](const TCase& c) {
+    SCOPED_TRACE(c.Name);
+    const int drawn = textWidth(c.Row == 0 ? Grid->FixedFont() : Grid->Font(), c.Size);
+    ASSERT_GT(drawn, plain + 24) << "the link's end lies past the grid font's";
+    // Painted first: the canvas holds whatever font its last cell left.
+    Grid->Invalidate();
+    Grid->Update();
+    const TPoint end = CellPoint(c.Col, c.Row, Grid->CellTextInset.X + drawn - 8, 14);
+    MoveTo(end);
+    EXPECT_EQ(Grid->Cursor(), crHandPoint);
+    MoveTo(CellPoint(2, 10));
+    EXPECT_EQ(Grid->Cursor(), crCross);
+    clicked.clear();
+    ClickAt(end);
+    EXPECT_EQ(clicked, String(u"https://example.org/f"));
+  };
+  tryLink({"a cell with its own font", 3, 5, 22});
+  tryLink({"a header in the fixed font", 3, 0, 22});
+  Grid->FixedFont()->SetSize(Grid->Font()->Size());
+  Grid->SetColWidths(3, 64);
+  Grid->Zoom(8);
+  tryLink({"a cell after a zoom", 4, 2, Grid->Font()->Size() + 8});
 }
 
 // Over an anchor the grid shows the hand and says when the pointer enters and leaves it; off it

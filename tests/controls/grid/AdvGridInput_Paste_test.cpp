@@ -1,6 +1,7 @@
-// Pasting with Ctrl+V as a person does: lines pasted down to the floating footer grow the rows
-// above it and lose none, and the smart paste repeats a block copied with its final line break by
-// the block's own length. Every cell is checked after the paste.
+// Pasting with Ctrl+V as a person does: lines or a block of the grid's own format pasted down to
+// the floating footer grow the rows above it and lose none, and the smart paste repeats a block
+// copied with its final line break by the block's own length. Every cell is checked after the
+// paste.
 #include <vector>
 
 #include "controls/grid/AdvGridFooter.h"
@@ -51,6 +52,32 @@ TEST_F(GridPasteKeys, LinesPastedDownToTheFloatingFooterGrowTheRowsAboveIt) {
   expected.push_back(before.back());
   EXPECT_EQ(Cells(), expected);
   EXPECT_EQ(Grid->RowCount(), kRows + 3);
+}
+
+// The same in the grid's own cell format: a copied block pasted so that its last row would land
+// in the footer's row grows the rows, and the footer row keeps its cells below the block.
+TEST_F(GridPasteKeys, ABlockInTheGridsOwnFormatPastedNextToTheFooterGrowsTheRowsAboveIt) {
+  Grid->Navigation()->SetAllowFmtClipboard(true);
+  Grid->Navigation()->SetAllowClipboardRowGrow(true);
+  Grid->FloatingFooter()->SetVisible(true);
+  ASSERT_EQ(Grid->FloatingFooter()->FooterStyle(), TFooterStyle::fsFixedLastRow);
+  Grid->SetSelection({2, 1, 3, 3});
+  Press(u'C', {VK_CONTROL});
+  ASSERT_TRUE(Clipboard()->HasFormat(Grid->CellsClipboardFormat()));
+  const TTable before = Cells();
+  Grid->FocusCell(2, kRows - 3);
+  Press(u'V', {VK_CONTROL});
+
+  // Rows kRows - 3 .. kRows - 1 take the block; the footer row moved down to the new last row.
+  TTable expected(before.begin(), before.begin() + kRows - 1);
+  expected.push_back(std::vector<String>(kCols, String()));
+  expected.push_back(before.back());
+  for (int k = 0; k < 3; ++k)
+    for (int c = 2; c <= 3; ++c)
+      expected[static_cast<size_t>(kRows - 3 + k)][static_cast<size_t>(c)] =
+          u"c" + IntToStr(c) + u"r" + IntToStr(k + 1);
+  EXPECT_EQ(Cells(), expected);
+  EXPECT_EQ(Grid->RowCount(), kRows + 1);
 }
 
 TEST_F(GridPasteKeys, TheSmartPasteRepeatsACopiedColumnByItsOwnLength) {

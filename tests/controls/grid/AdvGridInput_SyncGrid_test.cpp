@@ -1,6 +1,7 @@
 // Two grids kept in step with each other (each names the other as its SyncGrid): scrolling one by
 // the keys scrolls the other, a column or row dragged by hand in one moves in the
-// other too, and nothing comes back to the grid that started it.
+// other too, the current cell moved in one moves in the other, and nothing comes back to the grid
+// that started it.
 #include "tests/controls/grid/AdvGridInputTestSupport.h"
 
 namespace advgridinput {
@@ -73,6 +74,59 @@ TEST_F(SyncedGrids, AMoveByHandIsRepeatedOnce) {
   EXPECT_EQ(Grid->GetGridCell(1, 2), u"c1r5");
   EXPECT_EQ(Second->GetGridCell(1, 2), u"o1r5");
   EXPECT_EQ(Moves(), "A row 5>2; B row 5>2; ");
+}
+
+// Both grids follow each other's current row and column as well.
+class SelectionSyncedGrids : public SyncedGrids {
+ public:
+  SelectionSyncedGrids() {
+    for (auto* g : {static_cast<TZozIvozedOrer*>(Grid), static_cast<TZozIvozedOrer*>(Second)}) {
+      g->SyncGrid()->SetSelectionRow(true);
+      g->SyncGrid()->SetSelectionColumn(true);
+    }
+  }
+  void ClickSecond(int ACol, int ARow) {
+    const TRect r = Second->CellRect(ACol, ARow);
+    ASSERT_FALSE(IsRectEmpty(r)) << "the cell is in view";
+    const TPoint at = Second->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    InjectMouseMove(at);
+    InjectMouseButton(TMouseButtonId::Left, true, at);
+    InjectMouseButton(TMouseButtonId::Left, false, at);
+    RunScript();
+    Script().AdvanceBy(1000);
+    RunScript();
+  }
+  // Both grids on the one cell.
+  void ExpectBothAt(int ACol, int ARow) {
+    EXPECT_EQ(Grid->Col(), ACol);
+    EXPECT_EQ(Grid->Row(), ARow);
+    EXPECT_EQ(Second->Col(), ACol);
+    EXPECT_EQ(Second->Row(), ARow);
+  }
+};
+
+// The keys that set the row or the column through the grid's own setters (End, Ctrl+Home) as
+// well as the base grid's arrows, and a click in the other grid: each move ends with both grids
+// on the same cell.
+TEST_F(SelectionSyncedGrids, KeysAndClicksInEitherGridMoveBothToTheSameCell) {
+  ASSERT_TRUE(Grid->Focused());
+  for (int i = 0; i < 3; ++i) Press(VK_DOWN);
+  Press(VK_RIGHT);
+  ExpectBothAt(2, 4);
+  Press(VK_END);
+  ExpectBothAt(19, 4);
+  Press(VK_HOME, {VK_CONTROL});
+  ExpectBothAt(1, 1);
+
+  ClickSecond(3, 2);
+  ASSERT_TRUE(Second->Focused());
+  ExpectBothAt(3, 2);
+  Press(VK_END);
+  ExpectBothAt(19, 2);
+  Press(VK_DOWN);
+  ExpectBothAt(19, 3);
+  Press(VK_HOME, {VK_CONTROL});
+  ExpectBothAt(1, 1);
 }
 
 }  // namespace

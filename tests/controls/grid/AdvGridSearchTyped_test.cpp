@@ -81,6 +81,52 @@ TEST_F(AdvGridTypedSearchTest, ButtonsFindMarkedTextWithEscapedCharacters) {
   EXPECT_EQ(Grid->GetGridCell(1, 4), u"Ёлка < 1");
 }
 
+// Every stored cell by real column, hidden columns too.
+std::vector<std::vector<String>> StoredCells(TZozIvozedOrer* grid) {
+  std::vector<std::vector<String>> all;
+  for (int r = 0; r < grid->RowCount(); ++r) {
+    std::vector<String> row;
+    for (int c = 0; c < grid->AllColCount(); ++c) row.push_back(grid->GetGridCell(c, r));
+    all.push_back(row);
+  }
+  return all;
+}
+
+// Marking marks what the person sees, the display text of a cell with a display hook; taking the
+// marks out again, by the next typed letter or the button, gives back the stored text byte for
+// byte, not the display text.
+TEST_F(AdvGridTypedSearchTest, MarksTakenOutLeaveTheStoredTextOfCellsWithADisplayHook) {
+  Grid->OnGetDisplText = [](TObject*, int ACol, int, String& value) {
+    if (ACol == 1) value = u"[" + value + u"]";
+  };
+  const auto before = StoredCells(Grid);
+  TSearchPanel* panel = ShowPanel();
+  TypeInEdit(panel, u"&");
+  ClickOn(panel->HighlightButton());
+  ASSERT_TRUE(panel->HighlightButton()->Down());
+  ASSERT_NE(Grid->GetGridCell(1, 1).find(u"<hi>"), String::npos) << "marked";
+  TypeInEdit(panel, u" к");
+  ASSERT_NE(Grid->GetGridCell(1, 3).find(u"<hi>"), String::npos) << "marked again";
+  ClickOn(panel->HighlightButton());
+  ASSERT_FALSE(panel->HighlightButton()->Down());
+  EXPECT_EQ(StoredCells(Grid), before);
+  Grid->OnGetDisplText = nullptr;
+}
+
+// A column hidden while its cells are marked has its marks taken out with the others.
+TEST_F(AdvGridTypedSearchTest, MarksInAColumnHiddenMeanwhileAreTakenOutToo) {
+  const auto before = StoredCells(Grid);
+  TSearchPanel* panel = ShowPanel();
+  TypeInEdit(panel, u"ка");
+  ClickOn(panel->HighlightButton());
+  ASSERT_NE(Grid->GetGridCell(1, 1).find(u"<hi>"), String::npos) << "marked";
+  Grid->HideColumn(1);
+  ClickOn(panel->HighlightButton());
+  EXPECT_EQ(StoredCells(Grid), before);
+  Grid->UnHideColumn(1);
+  EXPECT_EQ(StoredCells(Grid), before);
+}
+
 // A text given whole (pasted) is one level; erasing its last character must narrow by the
 // shorter text, not bring back every row.
 TEST_F(AdvGridTypedSearchTest, ErasingFromAPastedNarrowingTextKeepsTheRowsNarrowed) {
