@@ -1,0 +1,43 @@
+// The grid's operations played against one another from seeded choices (GridWalkRun.h): each
+// seed a walk of a few hundred steps, with and without a second grid that follows this one.
+#include <random>
+
+#include "tests/controls/grid/AdvGridTestSupport.h"
+#include "tests/controls/grid/GridWalkRun.h"
+
+namespace {
+
+using advgridtest::TAdvGridTest;
+
+class GridWalk : public TAdvGridTest {
+ public:
+  void Walk(unsigned seed, bool withPeer, int steps) {
+    TZozIvozedOrer* peer = nullptr;
+    if (withPeer) {
+      peer = new TZozIvozedOrer(Form);
+      peer->SetParent(Form);
+      peer->SetBounds(10, 320, 500, 90);
+    }
+    std::mt19937 random(seed);
+    gridwalk::TGridWalk walk(
+        Grid, peer, [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); },
+        [&](const std::string& message) { ADD_FAILURE() << "seed " << seed << ": " << message; });
+    walk.Run(steps);
+  }
+};
+
+TEST_F(GridWalk, OneGrid) {
+  for (unsigned seed = 1; seed <= 40 && !HasFailure(); ++seed) {
+    Grid->ClearAll();
+    Walk(seed, false, 150);
+  }
+}
+
+TEST_F(GridWalk, TwoGridsFollowingEachOther) {
+  for (unsigned seed = 100; seed <= 120 && !HasFailure(); ++seed) {
+    Grid->ClearAll();
+    Walk(seed, true, 150);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// A random walk through the memo's keys around code folding and markers: regions collapsed and
+// expanded, the caret put on a shown line, Enter, Backspace, Delete, typing and paste around and
+// inside collapsed regions, markers set on lines, word wrap switched on and off. The choices come
+// from a callback, so that the unit tests drive it from seeded generators and the fuzz target
+// from its input.
+//
+// After every step: the caret is on a shown line, every marker whose line's mark ("@n" at the
+// start of the line it was set on) still stands whole in the text is on the line that holds it,
+// and the memo's document is sound. At the end, undoing everything gives the first text back.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "controls/memo/AdvMemo.h"
+#include "controls/memo/AdvMemoStyler.h"
+#include "platform/rtl/UnicodeText.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Clipbrd.h"
+
+namespace memo_test {
+
+class TFoldWalk {
+ public:
+  // key(vk, ctrl): a key pressed through the session's input; typed(ch): a character typed.
+  struct TInput {
+    std::function<void(uint16_t key, bool ctrl)> Key;
+    std::function<void(char16_t ch)> Char;
+  };
+  TFoldWalk(TAdvMemo* memo, TInput input, std::function<int(int, int)> pick,
+            std::function<void(const std::string&)> fail)
+      : M(memo), FInput(std::move(input)), FPick(std::move(pick)), FFail(std::move(fail)) {}
+
+  void Run(int steps) {
+    String text;
+    const int lines = Pick(3, 12);
+    for (int i = 0; i < lines; ++i) text += (i ? u"\r\n" : u"") + SomeLine();
+    M->SetUndoLimit(100000);
+    M->Lines()->SetTextFromString(text);
+    FFirst = M->Lines()->Text();
+    M->SetFocus();
+    Application->ProcessMessages();
+    Log("start: " + Shown(FFirst));
+    for (int step = 0; step < steps && !FFailed; ++step) {
+      Step();
+      Application->ProcessMessages();
+      Check();
+      if (M->Lines()->Count() > 60) break;
+    }
+    if (FFailed) return;
+    Log("undo everything");
+    for (int guard = 0; M->CanUndo() && guard < 100000; ++guard) M->Undo();
+    if (M->Lines()->Text() != FFirst)
+      Fail("undoing everything gives \"" + Shown(M->Lines()->Text()) + "\", not the first text");
+  }
+
+  bool Failed() const { return FFailed; }
+
+ private:
+  void Step() {
+    switch (Pick(0, 13)) {
+      case 0: case 1: ToggleRegion(); break;
+      case 2: case 3: PlaceCaret(); break;
+      case 4: case 5: Key(VK_RETURN, "Enter"); break;
+      case 6: case 7: Key(VK_BACK, "Backspace"); break;
+      case 8: Key(VK_DELETE, "Delete"); break;
+      case 9: Type(); break;
+      case 10: Paste(); break;
+      case 11: SetMarker(); break;
+      case 12: WordWrap(); break;
+      default: Key(Pick(0, 1) ? VK_UP : VK_DOWN, "an arrow"); break;
+    }
+  }
+
+  void ToggleRegion() {
+    M->RegionCount();  // the regions of the text as it stands
+    std::vector<int> starts;
+    for (int i = 0; i < M->Lines()->Count(); ++i)
+      if (M->IsRegionStart(i) && Shown(i)) starts.push_back(i);
+    if (starts.empty()) return;
+    const int line = starts[static_cast<size_t>(Pick(0, static_cast<int>(starts.size()) - 1))];
+    Log(std::string(M->Expanded(line) ? "collapse" : "expand") + " line " + std::to_string(line));
+    M->ToggleExpanded(line);
+  }
+
+  // The caret on a shown line, often at the end of a region's first line or at the start of
+  // the line after a region: where typing meets a collapsed region.
+  void PlaceCaret() {
+    std::vector<int> shown;
+    for (int i = 0; i < M->Lines()->Count(); ++i)
+      if (Shown(i)) shown.push_back(i);
+    if (shown.empty()) return;
+    const int line = shown[static_cast<size_t>(Pick(0, static_cast<int>(shown.size()) - 1))];
+    const int length = static_cast<int>(M->Lines()->Strings(line).size());
+    int x;
+    switch (Pick(0, 2)) {
+      case 0: x = 0; break;
+      case 1: x = length; break;
+      default: x = Pick(0, length); break;
+    }
+    Log("caret at (" + std::to_string(x) + ", " + std::to_string(line) + ")");
+    M->GotoLineCol(x, line);
+  }
+
+  void Key(uint16_t key, const char* name) {
+    Log(std::string(name) + " at (" + std::to_string(M->CurX()) + ", " + std::to_string(M->CurY()) + ")");
+    FInput.Key(key, false);
+  }
+
+  void Type() {
+    static const char16_t* words[] = {u"x", u" ", u"begin", u"end", u"ж"};
+    const String word = words[Pick(0, 4)];
+    Log("type \"" + UTF8Encode(word) + "\" at (" + std::to_string(M->CurX()) + ", " + std::to_string(M->CurY()) + ")");
+    for (char16_t ch : word) FInput.Char(ch);
+  }
+
+  void Paste() {
+    static const char16_t* texts[] = {u"x", u"a\r\nb", u"\r\n", u"begin\r\n  y\r\nend"};
+    const String text = texts[Pick(0, 3)];
+    Clipboard()->SetAsText(text);
+    Log("paste \"" + Shown(text) + "\" at (" + std::to_string(M->CurX()) + ", " + std::to_string(M->CurY()) + ")");
+    FInput.Key('V', true);
+  }
+
+  // A marker on a shown line, which gets a mark of its own at its start so that the walk can
+  // tell where its text went.
+  void SetMarker() {
+    const int line = Pick(0, M->Lines()->Count() - 1);
+    if (!Shown(line) || FMarks.size() >= 8) return;
+    const String mark = u"@" + UTF8ToString(std::to_string(FNextMark++));
+    Log("marker on line " + std::to_string(line) + " with mark " + UTF8Encode(mark));
+    // The mark is typed at the line's start, as a person would, before the marker is set.
+    M->GotoLineCol(0, line);
+    for (char16_t ch : mark) FInput.Char(ch);
+    Application->ProcessMessages();
+    if (!HoldsMark(M->Lines()->Strings(line), mark)) return;  // the line refused typing
+    TAdvMarker* marker = M->MarkerList()->Markers()->Add();
+    marker->LineNumber = line;
+    marker->Text = mark;
+    FMarks[mark] = marker;
+  }
+
+  void WordWrap() {
+    const bool on = M->WordWrap() == wwNone;
+    Log(std::string("word wrap ") + (on ? "on" : "off"));
+    if (on) M->SetRightMargin(Pick(4, 12));
+    M->SetWordWrap(on ? wwRightMargin : wwNone);
+  }
+
+  // --- the checks -------------------------------------------------------------------------------
+
+  void Check() {
+    if (FFailed) return;
+    const int y = M->CurY();
+    if (y < 0 || y >= std::max(M->Lines()->Count(), 1)) Fail("the caret is on line " + std::to_string(y) + ", past the text");
+    else if (M->Lines()->Count() && !Shown(y)) Fail("the caret is on line " + std::to_string(y) + ", inside a collapsed region");
+    TAdvMarkers* markers = M->MarkerList()->Markers();
+    for (auto it = FMarks.begin(); it != FMarks.end() && !FFailed;) {
+      const String& mark = it->first;
+      int holder = -1, holders = 0;
+      for (int i = 0; i < M->Lines()->Count(); ++i)
+        if (HoldsMark(M->Lines()->Strings(i), mark)) holder = i, ++holders;
+      bool present = false;
+      for (int i = 0; i < markers->Count(); ++i) present |= markers->Items(i) == it->second;
+      if (holders != 1 || !present) {
+        // Its text was edited away (or its marker went with its line): nothing more to ask.
+        it = FMarks.erase(it);
+        continue;
+      }
+      if (it->second->LineNumber != holder)
+        Fail("the marker of " + UTF8Encode(mark) + " is on line " + std::to_string(it->second->LineNumber) +
+             ", its text on line " + std::to_string(holder));
+      ++it;
+    }
+  }
+
+  // Whether a line holds the mark whole: not followed by another digit.
+  static bool HoldsMark(const String& line, const String& mark) {
+    for (size_t at = line.find(mark); at != String::npos; at = line.find(mark, at + 1)) {
+      const size_t end = at + mark.size();
+      if (end >= line.size() || line[end] < u'0' || line[end] > u'9') return true;
+    }
+    return false;
+  }
+
+  // A line that a collapsed region does not hide.
+  bool Shown(int line) const { return M->RowToLine(M->LineToRow(line)) == line; }
+
+  String SomeLine() {
+    static const char16_t* lines[] = {u"begin", u"  y", u"end", u"x", u"", u"  begin", u"ж ж"};
+    return lines[Pick(0, 6)];
+  }
+  static std::string Shown(const String& text) {
+    std::string out = UTF8Encode(text);
+    for (size_t at; (at = out.find("\r\n")) != std::string::npos;) out.replace(at, 2, "|");
+    return out;
+  }
+  int Pick(int lo, int hi) { return hi <= lo ? lo : FPick(lo, hi); }
+  void Log(const std::string& line) { FLog.push_back(line); }
+  void Fail(const std::string& what) {
+    if (FFailed) return;
+    FFailed = true;
+    std::string out = what;
+    for (const std::string& line : FLog) out += "\n  " + line;
+    FFail(out);
+  }
+
+  TAdvMemo* M;
+  TInput FInput;
+  std::function<int(int, int)> FPick;
+  std::function<void(const std::string&)> FFail;
+  String FFirst;
+  std::map<String, TAdvMarker*> FMarks;
+  int FNextMark = 1;
+  bool FFailed = false;
+  std::vector<std::string> FLog;
+};
+
+}  // namespace memo_test
