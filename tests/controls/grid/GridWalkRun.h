@@ -465,9 +465,17 @@ class TGridWalk {
     TFloatingFooter* footer = G->FloatingFooter();
     const bool on = !footer->Visible();
     Log(std::string("floating footer ") + (on ? "on" : "off"));
+    // The footer takes the grid's last row: a row of its own is added for it first, and goes
+    // with it.
     footer->SetFooterStyle(TFooterStyle::fsFixedLastRow);
-    footer->SetVisible(on);
-    if (on) G->SetGridCell(0, G->RowCount() - 1, u"footer");
+    if (on) {
+      G->SetRowCount(G->RowCount() + 1);
+      footer->SetVisible(true);
+      G->SetGridCell(0, G->RowCount() - 1, u"footer");
+    } else {
+      footer->SetVisible(false);
+      G->SetRowCount(G->RowCount() - 1);
+    }
     ExpectViewKept("footer on or off");
   }
 

@@ -4,8 +4,9 @@
 // from a callback, so that the unit tests drive it from seeded generators and the fuzz target
 // from its input.
 //
-// After every step: the caret is on a shown line, every marker whose line's mark ("@n" at the
-// start of the line it was set on) still stands whole in the text is on the line that holds it,
+// After every step: the caret is on a shown line, every marker whose line's mark ("@n" typed at
+// the start of the line it was set on) still stands whole in the text is on the line that holds
+// it,
 // and the memo's document is sound. At the end, undoing everything gives the first text back.
 #pragma once
 
@@ -160,8 +161,12 @@ class TFoldWalk {
     for (auto it = FMarks.begin(); it != FMarks.end() && !FFailed;) {
       const String& mark = it->first;
       int holder = -1, holders = 0;
+      bool atStart = false;
       for (int i = 0; i < M->Lines()->Count(); ++i)
-        if (HoldsMark(M->Lines()->Strings(i), mark)) holder = i, ++holders;
+        if (HoldsMark(M->Lines()->Strings(i), mark)) {
+          holder = i, ++holders;
+          atStart = M->Lines()->Strings(i).rfind(mark, 0) == 0;
+        }
       bool present = false;
       for (int i = 0; i < markers->Count(); ++i) present |= markers->Items(i) == it->second;
       if (holders != 1 || !present) {
@@ -172,7 +177,12 @@ class TFoldWalk {
       if (it->second->LineNumber != holder)
         Fail("the marker of " + UTF8Encode(mark) + " is on line " + std::to_string(it->second->LineNumber) +
              ", its text on line " + std::to_string(holder));
-      ++it;
+      // A mark joined onto the line above stands inside that line now: a later break before it
+      // moves the mark but not the line's start, which the marker stays with.
+      if (!atStart)
+        it = FMarks.erase(it);
+      else
+        ++it;
     }
   }
 
