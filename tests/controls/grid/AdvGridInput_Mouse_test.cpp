@@ -253,6 +253,47 @@ TEST_F(GridPress, AnAnchorBesideACheckBoxIsFoundWhereItIsDrawn) {
   EXPECT_EQ(clicked, String()) << "right of the drawn link";
 }
 
+// A scroll-bar cell draws its text left of its bar and scrolled up by the bar's position: a click
+// on the link where the screen shows it finds it. The link stands at the right of the text, and
+// three lines down, so that both the bar's width and its position count.
+TEST_F(GridPress, AnAnchorInAScrollBarCellIsFoundWhereItIsDrawn) {
+  Grid->SetColWidths(3, 150);
+  Grid->SetRowHeights(5, 40);
+  Grid->SetGridCell(3, 5, u"едно<br>две<br>три<br><p align=\"right\">"
+                          u"<a href=\"https://example.org/s\">линк</a></p><br>пет<br>шест");
+  TCellGraphic* g = Grid->CreateCellGraphic(3, 5);
+  g->CellType = TCellType::ctScrollbar;
+  g->CellBoolean = true;
+  g->CellIndex = 30;
+  g->CellAngle = 40;
+  g->CellErrFrom = 120;
+  RunScript();
+  UpdateWindow(Grid->Handle());
+  // The link's pixels: the URL colour's blue.
+  const TRect cell = Grid->CellRect(3, 5);
+  TRect link{cell.Right, cell.Bottom, cell.Left, cell.Top};
+  HDC dc = GetDC(Grid->Handle());
+  for (int y = cell.Top; y < cell.Bottom; ++y)
+    for (int x = cell.Left; x < cell.Right; ++x) {
+      const COLORREF p = GetPixel(dc, x, y);
+      if (GetBValue(p) > 150 && GetRValue(p) < 90 && GetGValue(p) < 90) {
+        link.Left = std::min(link.Left, x);
+        link.Right = std::max(link.Right, x + 1);
+        link.Top = std::min(link.Top, y);
+        link.Bottom = std::max(link.Bottom, y + 1);
+      }
+    }
+  ReleaseDC(Grid->Handle(), dc);
+  ASSERT_LT(link.Left, link.Right) << "the link is in view";
+  String clicked;
+  Grid->OnAnchorClick = [&](TObject*, int, int, const String& anchor, bool& autoHandle) {
+    clicked = anchor;
+    autoHandle = false;
+  };
+  ClickAt(CenterOf(link));
+  EXPECT_EQ(clicked, String(u"https://example.org/s"));
+}
+
 // Over an anchor the grid shows the hand and says when the pointer enters and leaves it; off it
 // the application's cursor comes back.
 TEST_F(GridPress, TheHandCursorAndTheEnterAndExitEventsFollowAnchors) {
