@@ -370,6 +370,8 @@ TEST_F(GridPaint, TheAreaOutsideTheCellsStopsAtTheFooters) {
   EXPECT_FALSE(Near(PixelAt(lastCell.Right + 40, Grid->ClientHeight() - 1), clBlue, 20));
 }
 
+// Each setting is changed on its own and only what its change paints is read: the border comes
+// and goes with the look, Flat and the colour, in turn after one another.
 TEST_F(GridPaint, TheFlatBorderPerLookAndSetting) {
   struct Case {
     const char* name;
@@ -378,19 +380,21 @@ TEST_F(GridPaint, TheFlatBorderPerLookAndSetting) {
     TColor color;
     bool drawn;
   };
+  Grid->SetBorderColor(clRed);
+  Application->ProcessMessages();
   for (const Case& c : {Case{"xp", TGridLook::glXP, false, clRed, true},
                         Case{"standard", TGridLook::glStandard, false, clRed, false},
+                        Case{"xp again", TGridLook::glXP, false, clRed, true},
                         Case{"flat", TGridLook::glXP, true, clRed, false},
+                        Case{"not flat", TGridLook::glXP, false, clRed, true},
                         Case{"no colour", TGridLook::glXP, false, clNone, false},
+                        Case{"red", TGridLook::glXP, false, clRed, true},
                         Case{"custom", TGridLook::glCustom, false, clRed, false}}) {
     SCOPED_TRACE(c.name);
     Grid->SetLook(c.look);
     Grid->SetFlat(c.flat);
     Grid->SetBorderColor(c.color);
-    Grid->Repaint();
-    Form->Repaint();
     Application->ProcessMessages();
-    Grid->PaintBorder();
     TRect window;
     GetWindowRect(Form->Handle(), &window);
     TRect gridWindow;
@@ -438,6 +442,36 @@ TEST_F(GridPaint, TheFlatBorderShowsOnAllFourSidesWithTheCellsInsideIt) {
     EXPECT_LE(far.X, grid.Right - 2);
     EXPECT_LE(far.Y, grid.Bottom - 2);
   }
+}
+
+// A grid read from the right draws a left-aligned cell text from the cell's right edge, the
+// plain text and the wide one alike: its ink lies in the right half of the cell.
+TEST_F(GridPaint, CellTextsReadFromTheRightInARightToLeftGrid) {
+  Grid->SetBiDiMode(bdRightToLeft);
+  Grid->SetColWidths(2, 160);
+  Grid->SetGridCell(2, 3, u"Ок");
+  Grid->SetCellWideText(2, 4, u"Ок");
+  ASSERT_TRUE(Grid->IsWideCellText(2, 4));
+  Grid->Invalidate();
+  Grid->Update();
+  HDC dc = GetDC(Grid->Handle());
+  for (const int row : {3, 4}) {
+    SCOPED_TRACE(row == 3 ? "plain" : "wide");
+    const TRect cell = Grid->CellRect(2, row);
+    int left = cell.Right, right = cell.Left;
+    for (int y = cell.Top; y < cell.Bottom; ++y)
+      for (int x = cell.Left + 1; x < cell.Right - 1; ++x) {
+        const COLORREF p = GetPixel(dc, x, y);
+        if (GetRValue(p) < 110 && GetGValue(p) < 110 && GetBValue(p) < 110) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+      }
+    ASSERT_LE(left, right) << "the text is drawn";
+    EXPECT_GT(left, (cell.Left + cell.Right) / 2) << "ink from " << left << " to " << right
+                                                   << " in " << cell.Left << ".." << cell.Right;
+  }
+  ReleaseDC(Grid->Handle(), dc);
 }
 
 TEST_F(GridPaint, ASizingLineDrawnTwiceLeavesNoTrace) {
