@@ -370,30 +370,31 @@ TEST_F(GridPaint, TheAreaOutsideTheCellsStopsAtTheFooters) {
   EXPECT_FALSE(Near(PixelAt(lastCell.Right + 40, Grid->ClientHeight() - 1), clBlue, 20));
 }
 
-// Each setting is changed on its own and only what its change paints is read: the border comes
-// and goes with the look, Flat and the colour, in turn after one another.
+// Each step changes one setting, and only what that change paints is read: the border comes
+// and goes with Flat, the look and the colour, in the colour the grid holds.
 TEST_F(GridPaint, TheFlatBorderPerLookAndSetting) {
-  struct Case {
+  struct Step {
     const char* name;
-    TGridLook look;
-    bool flat;
-    TColor color;
+    std::function<void()> change;
     bool drawn;
   };
+  Grid->SetLook(TGridLook::glXP);
+  Grid->SetFlat(false);
   Grid->SetBorderColor(clRed);
-  Application->ProcessMessages();
-  for (const Case& c : {Case{"xp", TGridLook::glXP, false, clRed, true},
-                        Case{"standard", TGridLook::glStandard, false, clRed, false},
-                        Case{"xp again", TGridLook::glXP, false, clRed, true},
-                        Case{"flat", TGridLook::glXP, true, clRed, false},
-                        Case{"not flat", TGridLook::glXP, false, clRed, true},
-                        Case{"no colour", TGridLook::glXP, false, clNone, false},
-                        Case{"red", TGridLook::glXP, false, clRed, true},
-                        Case{"custom", TGridLook::glCustom, false, clRed, false}}) {
-    SCOPED_TRACE(c.name);
-    Grid->SetLook(c.look);
-    Grid->SetFlat(c.flat);
-    Grid->SetBorderColor(c.color);
+  const Step steps[] = {
+      {"xp, red", [] {}, true},
+      {"flat", [this] { Grid->SetFlat(true); }, false},
+      {"not flat", [this] { Grid->SetFlat(false); }, true},
+      {"standard look", [this] { Grid->SetLook(TGridLook::glStandard); }, false},
+      {"xp look", [this] { Grid->SetLook(TGridLook::glXP); }, true},
+      {"red again", [this] { Grid->SetBorderColor(clRed); }, true},
+      {"no colour", [this] { Grid->SetBorderColor(clNone); }, false},
+      {"blue", [this] { Grid->SetBorderColor(clBlue); }, true},
+      {"custom look", [this] { Grid->SetLook(TGridLook::glCustom); }, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
     Application->ProcessMessages();
     TRect window;
     GetWindowRect(Form->Handle(), &window);
@@ -401,8 +402,10 @@ TEST_F(GridPaint, TheFlatBorderPerLookAndSetting) {
     GetWindowRect(Grid->Handle(), &gridWindow);
     const uint32_t argb = Script().ShownPixel(Form->Handle(), gridWindow.Left - window.Left + 1,
                                               gridWindow.Top - window.Top + 5);
-    const bool red = (argb & 0xFFFFFF) == 0xFF0000;
-    EXPECT_EQ(red, c.drawn) << std::hex << argb;
+    const COLORREF rgb = ColorToRGB(Grid->BorderColor());
+    const uint32_t border = (GetRValue(rgb) << 16) | (GetGValue(rgb) << 8) | GetBValue(rgb);
+    const bool drawn = Grid->BorderColor() != clNone && (argb & 0xFFFFFF) == border;
+    EXPECT_EQ(drawn, step.drawn) << std::hex << argb;
   }
 }
 
