@@ -289,8 +289,9 @@ bool FindPos(const String& part, const String& text, int& pos) {
 }
 
 int UpperPos(const String& upperPart, const String& text) {
+  // Found in a copy as long as the text ("ß" stays one unit), so the position is the text's.
   int pos;
-  FindPos(upperPart, AnsiUpperCase(text), pos);
+  FindPos(upperPart, AnsiUpperCaseUnits(text), pos);
   return pos;
 }
 

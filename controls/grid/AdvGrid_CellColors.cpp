@@ -72,9 +72,13 @@ void TZozIvozedOrer::SetRowColorTo(int ARow, TColor value) {
   RepaintRow(ARow);
 }
 
+// Clearing a row's font colour leaves the cells coloured on their own (a brush colour of their
+// own) with the font colour chosen for that brush.
 void TZozIvozedOrer::SetRowFontColor(int ARow, TColor value) {
   for (int c = FixedCols(); c < AllColCount(); ++c) {
-    if (value == clNone && !HasCellProperties(c, ARow)) continue;
+    if (value == clNone &&
+        (!HasCellProperties(c, ARow) || GetCellProperties(c, ARow)->BrushColor() != clNone))
+      continue;
     GetCellProperties(c, ARow)->SetFontColor(value);
   }
   RepaintRow(ARow);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGrid_CellScrollBarText.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/win/WinApi.h"
@@ -85,8 +86,7 @@ void TZozIvozedOrer::UpdateCellControl(int ACol, int ARow) {
 
 // Row heights and column widths change the page and the wrapped text of the scroll-bar cells.
 // Only the cells in view are brought up to date, so that sizing every row of a long grid stays
-// linear. Scrolling alone changes no range: a range the program set stays until the cell's
-// row, column or text changes.
+// linear; scrolling brings the cells that come into view up to date in their turn.
 void TZozIvozedOrer::UpdateScrollBarCells() {
   if (!FMouseActions || IsDestroyingGrid()) return;
   // The fixed cells, then the scrolled ones in view (with the one shown in part).
@@ -167,6 +167,16 @@ void TZozIvozedOrer::CellScrollBarScroll(TMessage& message) {
   if (TCellGraphic* g = GetCellGraphic(realCol, row)) g->CellIndex = moved;
   RepaintVisibleCell(col, row);
   DoScrollCell(realCol, row, bar->Max(), bar->Min(), moved);
+}
+
+int CellScrollBarTextShift(TZozIvozedOrer& grid, int realCol, int row, TRect& rect) {
+  TCellGraphic* g = grid.GetCellGraphic(realCol, row);
+  if (!g || g->CellType != TCellType::ctScrollbar || g->CellAngle >= g->CellErrFrom) return 0;
+  rect.Right -= kCellScrollBarWidth;
+  // The position the painted bar settles on: a page short of the end at most.
+  const int page = g->CellAngle, maximum = g->CellErrFrom;
+  const int last = page > 0 ? std::max(0, maximum - page + 1) : maximum;
+  return std::clamp(g->CellIndex, 0, last);
 }
 
 int TZozIvozedOrer::PaintCellScrollBar(TCanvas* canvas, int ACol, int ARow, TRect& rect) {

@@ -2,6 +2,7 @@
 // disabled child of the grid from then on, its events wired to the grid once. One row of the
 // table below per editor says what its first use sets up besides that.
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGrid_EditorTones.h"
 #include "controls/grid/AdvGridEditors.h"
 #include "controls/grid/AdvGridRichEdit.h"
 #include "platform/rtl/DateTime.h"
@@ -45,11 +46,14 @@ TGridSpin* TZozIvozedOrer::GetSpinEditor() {
   return FirstUse(this, FGridSpin, [this](TGridSpin* spin) {
     spin->SetBorderStyle(bsNone);
     spin->SetIsWinXP(IsWinXP());
+    // A grid that was never given colour tones has none to pass on.
+    if (ColorTonesActive()) ToneSpinEditor(*spin, FColorTones);
   });
 }
 
 TGridDatePicker* TZozIvozedOrer::GetDatePickerEditor() {
   return FirstUse(this, FGridDatePicker, [this](TGridDatePicker* picker) {
+    if (ColorTonesActive()) ToneDatePickerEditor(*picker, FColorTones);
     picker->OnCloseUp = [this](TObject*) {
       if (OnDatePickerCloseUp) OnDatePickerCloseUp(this, Row(), Col());
       if (FMouseActions->DirectDateClose()) HideInplaceEdit();

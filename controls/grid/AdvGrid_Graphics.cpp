@@ -599,9 +599,10 @@ TRect TZozIvozedOrer::GetButtonRect(int ACol, int ARow) {
 
 void TZozIvozedOrer::SetButtonDown(int ACol, int ARow, bool down) {
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
-  // An expand cell's flag is whether it is open: a press must not change it.
-  if (!g || g->CellType == TCellType::ctNode || g->CellType == TCellType::ctExpand) return;
-  g->CellBoolean = down;
+  if (!g || g->CellType == TCellType::ctNode) return;
+  // An expand cell's flag is whether it is open: a press must not change it. It draws held down
+  // as the grid's pressed cell.
+  if (g->CellType != TCellType::ctExpand) g->CellBoolean = down;
   RepaintVisibleCell(GetDisplCol(ACol), ARow);
 }
 

@@ -504,7 +504,12 @@ void TZozIvozedOrer::DrawButtonCell(TCellPaintContext& ctx, const TRect& r, int 
   const int kind = CellButtonKind();
   const bool enabled = FControlLook->NoDisabledButtonLook() || enabledCell;
   const bool hovered = FHoverControlCell.X == ctx.Col && FHoverControlCell.Y == ctx.Row;
-  int state = g->CellBoolean ? AdvUtil::btsPressed : hovered ? AdvUtil::btsHot : AdvUtil::btsNormal;
+  // An expand box's flag tells whether it is open; it is held down while it is the grid's
+  // pressed cell.
+  const bool down = g->CellType == TCellType::ctExpand
+                        ? FPressedControl == TPoint{ctx.Col, ctx.Row}
+                        : g->CellBoolean;
+  int state = down ? AdvUtil::btsPressed : hovered ? AdvUtil::btsHot : AdvUtil::btsNormal;
   if (!enabled && g->CellType != TCellType::ctExpand) state = AdvUtil::btsDisabled;
   TRect button;
   if (g->CellType == TCellType::ctExpand) {

@@ -284,7 +284,9 @@ void TZozIvozedOrer::UnGroup() {
 
 // Groups each group's rows further by another column: a sub-header (a node inside the group,
 // its graphic's value naming the column) before each run of equal values; the values move into
-// the sub-headers, as the grouped column's values move into the headers.
+// the sub-headers, as the grouped column's values move into the headers. The runs and the
+// sub-headers' texts are the cells' display texts, as the rows show them. With Summary, a grid
+// whose groups close without a summary row gets one after the last of them.
 void TZozIvozedOrer::SubGroup(int ACol) {
   // Without a grouping there are no groups to split.
   if (ACol < FixedCols() || FGroupColumn < 0 || ACol + 1 >= ColCount()) return;
@@ -293,8 +295,8 @@ void TZozIvozedOrer::SubGroup(int ACol) {
   const int headerCol = GetRealCol(ACol + 1);
   FGroupColumn = ACol;
   FGroupWidth = ColWidths(ACol);
-  FGroupHeader = FixedRows() > 0 ? GetCellText(ACol, 0) : String();
-  FGroupFooter = FFixedFooters > 0 ? GetCellText(ACol, RowCount() - 1) : String();
+  FGroupHeader = FixedRows() > 0 ? GetCellText(real, 0) : String();
+  FGroupFooter = FFixedFooters > 0 ? GetCellText(real, RowCount() - 1) : String();
   ExpandAll();
   // Expanding a node while inserting must not close the others under the walk.
   const bool expandOne = FCellNode->ExpandOne();
@@ -309,16 +311,21 @@ void TZozIvozedOrer::SubGroup(int ACol) {
       int end = b;
       while (end < RowCount() - FFixedFooters && !IsNode(end) && !IsSummaryRow(end)) ++end;
       std::vector<int> runStarts;
-      for (int r = b; r < end; ++r)
-        if (r == b || GetGridCell(real, r) != GetGridCell(real, r - 1)) runStarts.push_back(r);
+      std::vector<String> runValues;
+      for (int r = b; r < end; ++r) {
+        String value = GetCellText(real, r);
+        if (r == b || value != runValues.back()) {
+          runStarts.push_back(r);
+          runValues.push_back(std::move(value));
+        }
+      }
       // From the last run up, so that each insertion leaves the runs above in place.
       for (size_t k = runStarts.size(); k-- > 0;) {
         const int start = runStarts[k];
         const int count = (k + 1 < runStarts.size() ? runStarts[k + 1] : end) - start;
-        const String value = GetGridCell(real, start);
         // The new row goes in above the run, inside the group's node.
         InsertNodeChildRow(RealRowIndex(start), 0);
-        SetGridCell(headerCol, start, value);
+        SetGridCell(headerCol, start, runValues[k]);
         for (int r = start + 1; r <= start + count; ++r) SetGridCell(real, r, String());
         AddNode(RealRowIndex(start), count + 1);
         NodeGraphic(start)->CellValue = ACol;
@@ -328,6 +335,16 @@ void TZozIvozedOrer::SubGroup(int ACol) {
           ColorGroupRow(start, true);
       }
       b = end + static_cast<int>(runStarts.size());
+    }
+    // The last group already closed with a summary row needs no other.
+    const int last = RowCount() - FFixedFooters - 1;
+    if (FGrouping->Summary() && last >= FixedRows() && !IsSummaryRow(last)) {
+      InsertRowsBatch({last + 1});
+      SetSummaryRow(RealRowIndex(last + 1));
+      if (FGrouping->MergeSummary())
+        MergeGroupRow(last + 1, false);
+      else
+        ColorGroupRow(last + 1, false);
     }
   } catch (...) {
     FCellNode->SetExpandOne(expandOne);

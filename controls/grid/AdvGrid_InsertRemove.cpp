@@ -6,6 +6,7 @@
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Check.h"
+#include "controls/grid/GridFlagGuard.h"
 #include "platform/ui/Controls.h"
 
 namespace {
@@ -348,13 +349,18 @@ void TZozIvozedOrer::ClearSelectedCells() {
     const bool persistent = FMouseActions->RowSelectPersistent();
     for (int r = FixedRows(); r < RowCount(); ++r)
       if (RowSelectFlag(persistent ? RealRowIndex(r) : r)) ClearRows(r, 1);
-  } else if (FMouseActions->DisjunctColSelect()) {
-    for (int c = FixedCols(); c < ColCount(); ++c)
-      if (c < static_cast<int>(FColSelectFlags.size()) && FColSelectFlags[static_cast<size_t>(c)])
-        ClearCols(c, 1);
   } else {
-    const TGridRect sel = GetSelection();
-    ClearRect(sel.Left, sel.Top, sel.Right, sel.Bottom);
+    // The selection is in display columns: with columns hidden, the cells it shows are those
+    // of other real columns.
+    TFlagGuard byDisplay(ClearByDisplayColumns);
+    if (FMouseActions->DisjunctColSelect()) {
+      for (int c = FixedCols(); c < ColCount(); ++c)
+        if (c < static_cast<int>(FColSelectFlags.size()) && FColSelectFlags[static_cast<size_t>(c)])
+          ClearCols(c, 1);
+    } else {
+      const TGridRect sel = GetSelection();
+      ClearRect(sel.Left, sel.Top, sel.Right, sel.Bottom);
+    }
   }
 }
 

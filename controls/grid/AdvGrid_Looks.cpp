@@ -4,6 +4,7 @@
 #include <array>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGrid_EditorTones.h"
 #include "controls/grid/AdvGridDropDownEditor.h"
 #include "controls/grid/AdvGridEditors.h"
 #include "controls/common/AdvUtil.h"
@@ -385,18 +386,24 @@ void TZozIvozedOrer::SetColorTones(const TColorTones& tones) {
   FCellNode->SetNodeType(TNodeType::cnFlat);
   if (IsDesigningGrid()) return;
   if (FGridEditBtn) ToneButtons(*FGridEditBtn->Button(), tones);
-  if (FGridSpin) ToneButtons(*FGridSpin->Button(), tones);
+  if (FGridSpin) ToneSpinEditor(*FGridSpin, tones);
   if (FGridCombo) {
     ToneButtons(*FGridCombo, tones);
     FGridCombo->SetBorderColor(Color());
     FGridCombo->SetFlat(true);
   }
-  if (FGridDatePicker) {
-    ToneButtons(*FGridDatePicker, tones);
-    FGridDatePicker->SetBorderColor(tones.Normal.Color);
-    FGridDatePicker->SetTonesStyle(true);
-  }
+  if (FGridDatePicker) ToneDatePickerEditor(*FGridDatePicker, tones);
   SetEditorsColorTones(this, tones);
+}
+
+void ToneSpinEditor(TGridSpin& spin, const TColorTones& tones) {
+  ToneButtons(*spin.Button(), tones);
+}
+
+void ToneDatePickerEditor(TGridDatePicker& picker, const TColorTones& tones) {
+  ToneButtons(picker, tones);
+  picker.SetBorderColor(tones.Normal.Color);
+  picker.SetTonesStyle(true);
 }
 
 void TZozIvozedOrer::AdaptToTheme() {

@@ -327,9 +327,9 @@ void TZozIvozedOrer::ScrollInView(int ACol, int ARow) {
   top = std::min(top, RowCount() - visibleRows + 1);
   SetTopRow(std::max(top, FixedRows()));
   if (!FSearchFooter->Visible()) return;
-  // Above the search footer: the row's bottom edge must clear it.
-  int visibleHeight = Height() - 32;
-  if (VisibleColCount() + FixedCols() < ColCount()) visibleHeight -= GetSystemMetrics(SM_CYHSCROLL);
+  // Above the search footer: the row's bottom edge must clear the panel as it stands, by the
+  // rule the scrolling range keeps the rows above it.
+  const int visibleHeight = ClientHeight() - BottomReserve();
   while (CellRect(ACol, ARow).Bottom > visibleHeight && TopRow() < RowCount() - FFixedFooters - 1) {
     const int before = TopRow();
     SetTopRow(TopRow() + 1);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGrid_CellScrollBarText.h"
 #include "controls/grid/GridFlagGuard.h"
 #include "controls/common/AdvUtil.h"
 #include "controls/html/AsgHTMLE.h"
@@ -370,7 +371,10 @@ bool TZozIvozedOrer::PressButton(int ACol, int ARow, int X, int Y) {
 
 TRect TZozIvozedOrer::CellMarkupRect(int ACol, int ARow) {
   TRect r = GetMergedCellRect(ACol, ARow);
+  // A scroll-bar cell's text stands left of its bar, scrolled up by the bar's position.
+  const int scrolled = CellScrollBarTextShift(*this, GetRealCol(ACol), ARow, r);
   InflateRect(r, -CellTextInset.X, -CellTextInset.Y);
+  r.Top -= scrolled;
   // The text of a cell with a check box starts past the box, and so do its links and controls.
   if (HasCheckBox(GetRealCol(ACol), ARow)) r.Left += FControlLook->CheckSize();
   return r;

@@ -260,7 +260,14 @@ TZozIvozedOrer::TFindParams TZozIvozedOrer::SearchFooterFlags(bool incremental, 
   // shown count would drop the last columns from the search once a column is hidden.
   if (footer->SearchColumn() >= 0 && footer->SearchColumn() < AllColCount()) {
     flags.Include(TFindOption::fnFindInPresetCol);
-    FFindSearchCol = GetDisplCol(footer->SearchColumn());
+    // A hidden column has no display index of its own (it maps to the next shown column): the
+    // find takes it by its real index among the hidden columns.
+    if (IsHiddenColumn(footer->SearchColumn())) {
+      flags.Include(TFindOption::fnIncludeHiddenColumns);
+      FFindSearchCol = footer->SearchColumn();
+    } else {
+      FFindSearchCol = GetDisplCol(footer->SearchColumn());
+    }
     if (!incremental) flags.Exclude(TFindOption::fnDirectionLeftRight);
   }
   if (incremental) {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <numeric>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Check.h"
@@ -72,16 +74,16 @@ class TSortKeys {
 };
 
 // The controls shown in cells go with the rows first .. first + n - 1 that changed places
-// (inverse: old position to new, n its size). onlyCol: the one column whose cells moved, -1 all;
-// keepsColumn0: column 0 stayed. The grid's list keeps real rows; hidden rows did not move.
+// (inverse: old position to new, n its size). onlyCol: the one column whose cells moved, -1 all.
+// The grid's list keeps real rows; hidden rows did not move.
 void FollowRowsWithCellControls(TZozIvozedOrer& grid, int first, const std::vector<int>& inverse,
-                                int onlyCol, bool keepsColumn0) {
+                                int onlyCol) {
   AdvUtil::TControlList& controls = *grid.CellControls();
   if (controls.Count() == 0) return;
   const int n = static_cast<int>(inverse.size());
   for (int i = 0; i < controls.Count(); ++i) {
     AdvUtil::TControlItem* item = controls.GetItem(i);
-    if ((onlyCol >= 0 && item->X != onlyCol) || (keepsColumn0 && item->X == 0)) continue;
+    if (onlyCol >= 0 && item->X != onlyCol) continue;
     if (grid.IsHiddenRow(item->Y)) continue;
     const int displ = grid.DisplRowIndex(item->Y);
     if (displ < first || displ >= first + n) continue;
@@ -89,6 +91,27 @@ void FollowRowsWithCellControls(TZozIvozedOrer& grid, int first, const std::vect
   }
   grid.UpdateCellControls(false);
 }
+
+// The sorts of normal cells only put column 0's cells back after the rows moved: the controls
+// listed in column 0 go back to their rows with them (one in a fixed column is never re-placed).
+class TColumn0Controls {
+ public:
+  TColumn0Controls(TZozIvozedOrer& grid, bool kept) : FGrid(grid) {
+    if (!kept) return;
+    AdvUtil::TControlList& controls = *grid.CellControls();
+    for (int i = 0; i < controls.Count(); ++i)
+      if (AdvUtil::TControlItem* item = controls.GetItem(i); item->X == 0) FRows.push_back({item, item->Y});
+  }
+  void PutBack() {
+    if (FRows.empty()) return;
+    for (const auto& [item, row] : FRows) item->Y = row;
+    FGrid.UpdateCellControls(false);
+  }
+
+ private:
+  TZozIvozedOrer& FGrid;
+  std::vector<std::pair<AdvUtil::TControlItem*, int>> FRows;
+};
 
 // Holds the update bracket and restores the scroll position for a scope, also on an error.
 class TSortScope {
@@ -350,11 +373,7 @@ void TZozIvozedOrer::ApplyRowOrder(int first, const std::vector<int>& order, boo
   if (FTrackedRow >= first && FTrackedRow < first + n)
     FTrackedRow = first + inverse[static_cast<size_t>(FTrackedRow - first)];
   const bool singleColumn = FSortSettings->SingleColumn() && FSortSettings->Column() >= 0;
-  // The sorts of normal cells only put column 0 back afterwards: its controls stay too (one in a
-  // fixed column is never re-placed).
-  const bool keepsColumn0 = FSortSettings->NormalCellsOnly() && FixedCols() > 0;
-  FollowRowsWithCellControls(*this, first, inverse, singleColumn ? FSortSettings->Column() : -1,
-                             keepsColumn0);
+  FollowRowsWithCellControls(*this, first, inverse, singleColumn ? FSortSettings->Column() : -1);
 }
 
 // Two rows change places with all that belongs to them, as a sort moves rows: the range between
@@ -415,6 +434,7 @@ void TZozIvozedOrer::ApplySortBlocks(const std::vector<TSortBlock>& blocks, bool
   const bool disjunct = FMouseActions->DisjunctRowSelect();
   const int focused = Row();
   TSortScope scope(this);
+  TColumn0Controls column0Controls(*this, keepColumn0);
   FTrackedRow = focused;
   for (const TSortBlock& block : blocks) {
     const int count = static_cast<int>(block.Order.size());
@@ -429,6 +449,7 @@ void TZozIvozedOrer::ApplySortBlocks(const std::vector<TSortBlock>& blocks, bool
         SetGridObject(0, r, column0[static_cast<size_t>(r - block.First)].second);
       }
   }
+  column0Controls.PutBack();
   const int tracked = FTrackedRow;
   FTrackedRow = -1;
   if (inNodes || !(disjunct && !indexed)) {
@@ -509,6 +530,7 @@ void TZozIvozedOrer::QUnSort() {
   }
   const bool keepColumn0 = FSortSettings->NormalCellsOnly() && FixedCols() > 0;
   TSortScope scope(this);
+  TColumn0Controls column0Controls(*this, keepColumn0);
   std::vector<std::pair<String, TCellProperties*>> column0;
   if (keepColumn0)
     for (int r = 0; r < RowCount(); ++r) column0.push_back({GetGridCell(0, r), GetGridObject(0, r)});
@@ -520,4 +542,5 @@ void TZozIvozedOrer::QUnSort() {
       SetGridCell(0, r, column0[static_cast<size_t>(r)].first);
       SetGridObject(0, r, column0[static_cast<size_t>(r)].second);
     }
+  column0Controls.PutBack();
 }

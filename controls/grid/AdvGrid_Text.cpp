@@ -51,6 +51,18 @@ uint32_t HorizontalFlags(TAlignment h) {
   }
 }
 
+// DrawText flags in the grid's reading order: right-to-left reading, and left and right alignment
+// swapped (centred text stays) where the grid lays its columns out from the right.
+uint32_t BiDiTextFlags(const TZozIvozedOrer& grid, uint32_t flags) {
+  if (grid.UseRightToLeftAlignment()) {
+    if ((flags & DT_RIGHT) != 0)
+      flags &= ~DT_RIGHT;
+    else if ((flags & DT_CENTER) == 0)
+      flags |= DT_RIGHT;
+  }
+  return grid.BiDiMode() != bdLeftToRight ? flags | DT_RTLREADING : flags;
+}
+
 // The lines of a text: a line ends at a carriage return or a line feed; CR LF is one break.
 std::vector<String> SplitCellLines(const String& text) {
   std::vector<String> lines(1);
@@ -604,6 +616,8 @@ void TZozIvozedOrer::DrawTextByFormat(TCellPaintContext& ctx, TRect t, String& t
     uint32_t flags = VerticalFlags(ctx.VAlign) | HorizontalFlags(ctx.HAlign) | DT_END_ELLIPSIS |
                      DT_NOPREFIX;
     flags |= ctx.WordWrap || Multilinecells ? DT_WORDBREAK : DT_SINGLELINE;
+    // A wide text reads in the grid's order as a plain one does.
+    flags = BiDiTextFlags(*this, flags);
     canvas->Brush()->SetStyle(bsClear);
     DrawText(canvas->Handle(), wide, t, flags);
     canvas->Brush()->SetStyle(bsSolid);
@@ -636,6 +650,7 @@ void TZozIvozedOrer::DrawPlainText(TCellPaintContext& ctx, TRect t, String& text
   }
   flags |= DT_EXPANDTABS | DT_NOPREFIX | HorizontalFlags(ctx.HAlign) | VerticalFlags(ctx.VAlign);
   flags |= ctx.WordWrap ? DT_WORDBREAK | DT_EDITCONTROL : DT_SINGLELINE;
+  flags = BiDiTextFlags(*this, flags);
   SetBkMode(canvas->Handle(), TRANSPARENT);
   if (ctx.FilterGlyph) t.Right -= 16;
   if (ctx.Graphic) {

@@ -426,6 +426,8 @@ void TZozIvozedOrer::TopLeftChanged() {
   if (FEditState.EditActive() && FEditState.ActiveEditorType != TEditorType::edNormal)
     HideInplaceEdit();
   UpdateCellControls(false);
+  // A scroll-bar cell out of view when a row or column was sized takes its range on coming in.
+  UpdateScrollBarCells();
   RepaintFloatingFooter();
   // Scroll bars: the metro thumbs move, and the class library's scroll range is put back over
   // the proportional thumbs.

@@ -158,6 +158,9 @@ TEST_F(CellScrollBars, TheBarGoesWithItsCellWhenTheGridScrolls) {
   Fill(4, 30);
   RunScript();
   MakeScrollCell(1, 4, 0);
+  // A text longer than the cell: the range it is measured to on scrolling still needs the bar.
+  Grid->SetCellText(1, 4, u"Прв ред со подолг текст што се прекршува во повеќе редови додека "
+                          u"не стане повисок од самата ќелија, па уште малку за секој случај");
   PointAt(1, 4);
   TScrollBar* bar = Grid->CellScrollBar();
   ASSERT_TRUE(bar->Visible());
@@ -174,6 +177,29 @@ TEST_F(CellScrollBars, TheBarGoesWithItsCellWhenTheGridScrolls) {
   Grid->SetTopRow(1);
   RunScript();
   EXPECT_FALSE(bar->Visible());
+}
+
+// A cell out of view when its column was widened takes the new wrap once a real scroll (the
+// wheel over the grid) brings it into view.
+TEST_F(CellScrollBars, ACellScrolledIntoViewAfterASizeChangeShowsItsTrueRange) {
+  Fill(4, 30);
+  RunScript();
+  MakeScrollCell(1, 25, 0, 0, 0);
+  Grid->SetCellText(1, 25, u"Прв ред со подолг текст што се прекршува во повеќе редови додека "
+                           u"не стане повисок од самата ќелија, па уште малку за секој случај");
+  const int narrowHeight = Grid->GetScrollBarRange(1, 25).Y;
+  ASSERT_GT(narrowHeight, 40);
+  ASSERT_TRUE(IsRectEmpty(Grid->CellRect(1, 25)));
+  Grid->SetColWidths(1, 400);
+  RunScript();
+  const int wideHeight = Grid->GetCellTextExtent(1, 25, true).cy;
+  ASSERT_LT(wideHeight, narrowHeight);
+  for (int turn = 0; turn < 12 && IsRectEmpty(Grid->CellRect(1, 25)); ++turn) {
+    InjectMouseWheel(-120, Grid->ClientToScreen(CenterOf(Grid)));
+    RunScript();
+  }
+  ASSERT_FALSE(IsRectEmpty(Grid->CellRect(1, 25)));
+  EXPECT_EQ(Grid->GetScrollBarRange(1, 25), TPoint(40, wideHeight));
 }
 
 TEST_F(CellScrollBars, TheBarsRequestsScrollTheCellsTextByItsOwnSteps) {

@@ -217,6 +217,29 @@ TEST_F(DropDownSetupTest, ColourTonesReachTheEditorsMadeSoFarAndTheEditorButtons
   EXPECT_EQ(Grid->GridCombo()->BorderColor(), Grid->Color());
 }
 
+// The spin and date-picker editors are made on first use: made after the tones, they take them
+// as those made before do.
+TEST_F(DropDownSetupTest, ColourTonesReachTheSpinAndDatePickerMadeAfterThem) {
+  TColorTones tones{};
+  tones.Normal = {static_cast<TColor>(0x102030), static_cast<TColor>(0x405060),
+                  static_cast<TColor>(0x708090)};
+  tones.Fixed = {static_cast<TColor>(0x111111), clBlack, clWhite};
+  tones.Down = {static_cast<TColor>(0x223344), clBlack, clWhite};
+  tones.Hot = {static_cast<TColor>(0x556677), clBlack, clWhite};
+  tones.Disabled = {clGray, clGray, clSilver};
+  Grid->SetColorTones(tones);
+  TEditButtonWindow* spin = Grid->GetSpinEditor()->Button();
+  EXPECT_EQ(spin->ButtonColor, tones.Normal.Color);
+  EXPECT_EQ(spin->ButtonColorHot, tones.Hot.Color);
+  EXPECT_EQ(spin->ButtonColorDown, tones.Down.Color);
+  EXPECT_EQ(spin->ButtonBorderColor, tones.Normal.BorderColor);
+  TGridDatePicker* picker = Grid->GetDatePickerEditor();
+  EXPECT_EQ(picker->ButtonColor, tones.Normal.Color);
+  EXPECT_EQ(picker->ButtonColorDown, tones.Down.Color);
+  EXPECT_EQ(picker->BorderColor(), tones.Normal.Color);
+  EXPECT_TRUE(picker->TonesStyle());
+}
+
 TEST_F(DropDownSetupTest, APlainLookGivesTheEditorsMadeSoFarThePlainPreset) {
   Grid->SetComponentStyle(14);
   for (const TDropDownType& type : DropDownTypes()) type.Editor(Grid);

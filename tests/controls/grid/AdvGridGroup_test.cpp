@@ -240,6 +240,54 @@ TEST_F(AdvGridGroupTest, SubGroupSplitsEachGroupAndSubUnGroupJoinsThemAgain) {
   EXPECT_EQ(Grid->GetNodeSpan(1), 4);
 }
 
+// The runs are the label column's display texts: "q1" and "q2" both show as "q", so they form
+// one sub-group whose sub-header shows "q", while "p" stays on its own.
+TEST_F(AdvGridGroupTest, SubGroupSplitsByTheDisplayText) {
+  Values({u"A", u"A", u"A"});
+  Grid->SetGridCell(3, 1, u"p");
+  Grid->SetGridCell(3, 2, u"q1");
+  Grid->SetGridCell(3, 3, u"q2");
+  Grid->SetColCount(5);
+  Grid->Group(2);
+  // Columns now: 0, 1 numbers, 2 labels, 3 empty. The labels show without their digits.
+  Grid->OnGetDisplText = [](TObject*, int ACol, int, String& value) {
+    if (ACol == 2 && value.size() == 2 && value[0] == u'q') value = u"q";
+  };
+  Grid->SubGroup(2);
+  Check();
+  EXPECT_EQ(Layout(), (std::vector<String>{u"H:A", u"H:", u"1", u"H:", u"2", u"3"}));
+  EXPECT_EQ(Grid->GetGridCell(3, 2), u"p");
+  EXPECT_EQ(Grid->GetGridCell(3, 4), u"q");
+  EXPECT_EQ(Grid->GetNodeSpan(4), 3);
+}
+
+// With Summary on, the sub-grouping closes the last group with a summary row when the grouping
+// left none; a grouping that made its summary rows gets no second one.
+TEST_F(AdvGridGroupTest, SubGroupClosesTheLastGroupWithASummaryRow) {
+  for (bool summaryAtGrouping : {false, true}) {
+    SCOPED_TRACE(summaryAtGrouping ? "grouped with summaries" : "grouped without summaries");
+    Grid->UnGroup();
+    Grid->Grouping()->SetSummary(summaryAtGrouping);
+    Grid->Grouping()->SetSummaryColor(clAqua);
+    Values({u"A", u"A", u"B"});
+    Grid->SetGridCell(3, 1, u"p");
+    Grid->SetGridCell(3, 2, u"q");
+    Grid->SetGridCell(3, 3, u"p");
+    Grid->SetColCount(5);
+    Grid->Group(2);
+    Grid->Grouping()->SetSummary(true);
+    Grid->SubGroup(2);
+    Check();
+    const std::vector<String> withSummaries{u"H:A", u"H:", u"1", u"H:", u"2", u"S",
+                                            u"H:B", u"H:", u"3", u"S"};
+    const std::vector<String> withOne{u"H:A", u"H:", u"1", u"H:", u"2",
+                                      u"H:B", u"H:", u"3", u"S"};
+    EXPECT_EQ(Layout(), summaryAtGrouping ? withSummaries : withOne);
+    const int last = Grid->RowCount() - 1;
+    EXPECT_EQ(Grid->GetCellBrushColor(1, last), clAqua) << "the summary row's colours";
+  }
+}
+
 TEST_F(AdvGridGroupTest, RaisingHandlerLeavesUpdateAndProgressFlagsBalanced) {
   Values({u"a", u"b", u"a"});
   const int before = Grid->UpdateCount();

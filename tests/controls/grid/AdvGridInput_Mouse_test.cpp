@@ -309,6 +309,47 @@ TEST_F(GridPress, AnAnchorBesideACheckBoxIsFoundWhereItIsDrawn) {
   EXPECT_EQ(clicked, String()) << "right of the drawn link";
 }
 
+// A scroll-bar cell draws its text left of its bar and scrolled up by the bar's position: a click
+// on the link where the screen shows it finds it. The link stands at the right of the text, and
+// three lines down, so that both the bar's width and its position count.
+TEST_F(GridPress, AnAnchorInAScrollBarCellIsFoundWhereItIsDrawn) {
+  Grid->SetColWidths(3, 150);
+  Grid->SetRowHeights(5, 40);
+  Grid->SetGridCell(3, 5, u"едно<br>две<br>три<br><p align=\"right\">"
+                          u"<a href=\"https://example.org/s\">линк</a></p><br>пет<br>шест");
+  TCellGraphic* g = Grid->CreateCellGraphic(3, 5);
+  g->CellType = TCellType::ctScrollbar;
+  g->CellBoolean = true;
+  g->CellIndex = 30;
+  g->CellAngle = 40;
+  g->CellErrFrom = 120;
+  RunScript();
+  UpdateWindow(Grid->Handle());
+  // The link's pixels: the URL colour's blue.
+  const TRect cell = Grid->CellRect(3, 5);
+  TRect link{cell.Right, cell.Bottom, cell.Left, cell.Top};
+  HDC dc = GetDC(Grid->Handle());
+  for (int y = cell.Top; y < cell.Bottom; ++y)
+    for (int x = cell.Left; x < cell.Right; ++x) {
+      const COLORREF p = GetPixel(dc, x, y);
+      if (GetBValue(p) > 150 && GetRValue(p) < 90 && GetGValue(p) < 90) {
+        link.Left = std::min(link.Left, x);
+        link.Right = std::max(link.Right, x + 1);
+        link.Top = std::min(link.Top, y);
+        link.Bottom = std::max(link.Bottom, y + 1);
+      }
+    }
+  ReleaseDC(Grid->Handle(), dc);
+  ASSERT_LT(link.Left, link.Right) << "the link is in view";
+  String clicked;
+  Grid->OnAnchorClick = [&](TObject*, int, int, const String& anchor, bool& autoHandle) {
+    clicked = anchor;
+    autoHandle = false;
+  };
+  ClickAt(CenterOf(link));
+  EXPECT_EQ(clicked, String(u"https://example.org/s"));
+}
+
 // A link is hit-tested in the font its cell is drawn in: a cell with a large font of its own, a
 // header in a large fixed font, and a cell after a zoom. The far end of the link, past where the
 // grid's own font would end it, takes the hand pointer and a click there follows the link.

@@ -36,6 +36,17 @@ TEST(GridSearchFooter, ThePanelFollowsTheGridsSize) {
   t.Grid->EndUpdate();
   t.RunScript();
   expectAtBottom("made larger inside an update bracket");
+  // A change inside the bracket that moves no window (the reading order) is laid out by the
+  // bracket's end itself: the close button goes to the panel's right.
+  TControl* close = panel->CloseButton();
+  ASSERT_EQ(close->Left(), 5);
+  t.Grid->BeginUpdate();
+  t.Grid->SetBiDiMode(bdRightToLeft);
+  EXPECT_EQ(close->Left(), 5) << "nothing lays the panel out inside the bracket";
+  t.Grid->EndUpdate();
+  t.RunScript();
+  EXPECT_EQ(close->Left(), panel->Width() - close->Width() - 5);
+  expectAtBottom("read from the right");
 }
 
 // The last row, however it is reached, ends up wholly above the panel (its top two pixels may
@@ -98,6 +109,30 @@ TEST(GridSearchFooter, TheLastRowComesUpAboveThePanelEveryWayItIsReached) {
       EXPECT_EQ(t.Grid->Row(), t.Grid->RowCount() - 1);
     }
     ExpectLastRowAbovePanel(t);
+  }
+}
+
+// ScrollInView clears the panel by the rule the scrolling keeps: in a grid tall enough the row
+// ends above the panel; in a grid too low for a row beside the panel the rows scroll as without
+// it, and the cell stays in view rather than being scrolled past.
+TEST(GridSearchFooter, ScrollInViewClearsThePanelAsTheScrollingDoes) {
+  for (const int height : {300, 56}) {
+    SCOPED_TRACE(height);
+    SearchFooterGrid t;
+    t.Grid->SetBounds(10, 10, 500, height);
+    t.RunScript();
+    const int row = height == 300 ? t.Grid->RowCount() - 1 : 10;
+    t.Grid->ScrollInView(2, row);
+    t.RunScript();
+    const TRect cell = t.Grid->CellRect(2, row);
+    ASSERT_FALSE(IsRectEmpty(cell)) << "top row " << t.Grid->TopRow();
+    const int panelTop = t.Panel()->Top();
+    if (height == 300) {
+      EXPECT_LE(cell.Bottom, panelTop + 2);
+    } else {
+      ASSERT_GE(t.Grid->DefaultRowHeight() + t.Panel()->Height(), t.Grid->ClientHeight());
+      EXPECT_LE(cell.Bottom, t.Grid->ClientHeight());
+    }
   }
 }
 

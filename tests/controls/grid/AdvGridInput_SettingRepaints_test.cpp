@@ -58,6 +58,21 @@ TEST(GridSettingRepaints, EachSettingRepaintsWhatItShows) {
          for (int c = 0; c < t.Grid->ColCount(); ++c) EXPECT_TRUE(t.Dirty(c, 0)) << c;
          EXPECT_FALSE(t.Dirty(3, 3));
        }},
+      // The header's filter glyph shows the column's conditions: their removal repaints that
+      // header, and nothing else.
+      {"a column's filter removed",
+       [](RepaintCase& t) {
+         TFilterData* condition = t.Grid->Filter()->Add();
+         condition->SetColumn(2);
+         condition->SetCondition(u"c2*");
+         t.Painted();
+         t.Grid->Filter()->RemoveColumnFilter(2);
+       },
+       [](RepaintCase& t) {
+         EXPECT_TRUE(t.Dirty(2, 0));
+         EXPECT_FALSE(t.Dirty(3, 0));
+         EXPECT_FALSE(t.Dirty(2, 3));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

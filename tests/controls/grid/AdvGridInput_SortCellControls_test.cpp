@@ -1,5 +1,6 @@
 // Sorting moves the rows: the controls shown in their cells go with them, so that each control
 // stays over the cell whose text it belongs to, on the screen and in the grid's list.
+#include <functional>
 #include <map>
 
 #include "controls/grid/GridLists.h"
@@ -110,6 +111,57 @@ TEST(SortCellControlsTable, ControlsStayWithTheirRowsCells) {
     }
     advgridtest::CheckGridInvariants(t.Grid);
     // The controls go before the grid, which holds them without owning them.
+    t.Grid->CellControls()->Clear();
+  }
+}
+
+// With NormalCellsOnly the sorts put the fixed column 0 back, and its controls stay listed for
+// their rows; ExchangeRows and the indexed range sort move column 0's cells with their rows, and
+// its controls' list entries go with them, as the other columns' do.
+TEST(SortCellControlsTable, AColumn0ControlFollowsTheRowsColumn0CellsGoWith) {
+  struct Case {
+    const char* Name;
+    std::function<void(TZozIvozedOrer*)> Run;
+    bool Column0Moves;
+  };
+  const Case cases[] = {
+      {"ExchangeRows", [](TZozIvozedOrer* g) { g->ExchangeRows(3, 6); }, true},
+      {"SortRangeIndexed",
+       [](TZozIvozedOrer* g) {
+         g->SortIndexList()->AddIndex(kSortKeyCol, true);
+         g->SortRangeIndexed(1, g->RowCount() - 1);
+       },
+       true},
+      {"QSort", [](TZozIvozedOrer* g) {
+         g->SortSettings()->SetColumn(kSortKeyCol);
+         g->QSort();
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SortCellControlsCase t({"", false, -1, false});
+    t.Grid->SortSettings()->SetNormalCellsOnly(true);
+    ASSERT_EQ(t.Grid->FixedCols(), 1);
+    auto* fixedBox = new TCheckBox(t.Form);
+    fixedBox->SetParent(t.Grid);
+    t.Grid->CellControls()->AddControl(0, 3, fixedBox);
+    const String column0Text = t.Grid->GetGridCell(0, 3);
+    const String key = t.Grid->GetGridCell(kSortKeyCol, 3);
+    c.Run(t.Grid);
+    t.RunScript();
+    const int keyRow = t.DisplayRowOfKey(key);
+    ASSERT_NE(keyRow, 3) << "the row moved";
+    int column0Row = -1;
+    for (int r = 0; r < t.Grid->RowCount(); ++r)
+      if (t.Grid->GetGridCell(0, r) == column0Text) column0Row = r;
+    ASSERT_EQ(column0Row, c.Column0Moves ? keyRow : 3);
+    int listed = -1;
+    for (int i = 0; i < t.Grid->CellControls()->Count(); ++i)
+      if (t.Grid->CellControls()->GetItem(i)->Control == fixedBox)
+        listed = t.Grid->CellControls()->GetItem(i)->Y;
+    EXPECT_EQ(listed, column0Row) << "the control is listed with column 0's cell";
+    advgridtest::CheckGridInvariants(t.Grid);
     t.Grid->CellControls()->Clear();
   }
 }

@@ -361,6 +361,38 @@ TEST_F(AdvGridNodesTest, SortingInsideNodesBreaksTiesKeepsColumnZeroAndFollowsTh
   Grid->SortSettings()->SetNormalCellsOnly(false);
 }
 
+// A sort inside the nodes moves the focus with its row far up; the view follows it, unless
+// KeepScrollOnSort holds the top row where it was.
+TEST_F(AdvGridNodesTest, SortingInsideNodesKeepsTheViewWithKeepScrollOnSort) {
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "KeepScrollOnSort" : "the view follows the focus");
+    Grid->RemoveAllNodes();
+    Rows(50);
+    // Children 2..25 and 27..49 in falling order: the sort turns each block round.
+    for (int r = 2; r < 50; ++r)
+      if (r != 26) Grid->SetGridCell(1, r, u"k" + IntToStr(100 - r));
+    Grid->AddNode(1, 25);
+    Grid->AddNode(26, 24);
+    Grid->SortSettings()->SetColumn(1);
+    Grid->Navigation()->SetMoveRowOnSort(true);
+    Grid->Navigation()->SetKeepScrollOnSort(keep);
+    Grid->SetTopRow(15);
+    Grid->FocusCell(1, 25);
+    ASSERT_EQ(Grid->TopRow(), 15);
+    const String focused = Grid->GetGridCell(1, 25);
+    Grid->QSortGroup();
+    Check();
+    ASSERT_EQ(Grid->GetGridCell(1, Grid->Row()), focused) << "the focus went with its row";
+    ASSERT_EQ(Grid->Row(), 2);
+    if (keep)
+      EXPECT_EQ(Grid->TopRow(), 15);
+    else
+      EXPECT_LE(Grid->TopRow(), 2);
+  }
+  Grid->Navigation()->SetMoveRowOnSort(false);
+  Grid->Navigation()->SetKeepScrollOnSort(false);
+}
+
 // --- A seeded run against a model of the rows --------------------------------------------------
 
 // The model: a tree of rows in order; a node holds its children and a contracted flag.

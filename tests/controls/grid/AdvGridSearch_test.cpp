@@ -80,6 +80,23 @@ TEST_F(AdvGridSearchTest, TheSearchColumnIsFoundBehindAHiddenColumn) {
   EXPECT_EQ(Grid->Row(), 4);
 }
 
+// A hidden search column is searched itself, not the column shown in its place.
+TEST_F(AdvGridSearchTest, AHiddenSearchColumnIsSearchedItself) {
+  Grid->SetColCount(4);
+  for (int r = 1; r < 5; ++r) Grid->SetGridCell(3, r, u"-");
+  Grid->SetGridCell(2, 3, u"Бета");
+  Grid->SetGridCell(3, 2, u"Бета");  // shown where the hidden column 2 would be
+  Grid->HideColumn(2);
+  Grid->SearchFooter()->SetSearchColumn(2);
+  TypeInEdit(u"Бет");
+  EXPECT_EQ(Grid->Row(), 3) << "found in the hidden column";
+  EXPECT_EQ(Panel->Edit()->Color(), clWindow);
+  Grid->SetGridCell(2, 4, u"Бетон");
+  Return(false);
+  EXPECT_EQ(Grid->Row(), 4) << "the forward search stays in that column";
+  Grid->UnHideColumnsAll();
+}
+
 TEST_F(AdvGridSearchTest, ReturnSearchesForwardAndCtrlReturnBackward) {
   Grid->OnSearchFooterAction = [this](TObject*, const String&, int, int, TSearchFooterAction a) {
     Actions.push_back(a);

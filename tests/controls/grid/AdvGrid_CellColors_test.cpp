@@ -43,13 +43,16 @@ TEST_F(GridCellColors, ClearingRowColoursKeepsWhatTheCellsHold) {
     EXPECT_EQ(Grid->GetCellProperties(c, 2)->FontColor(), clMaroon) << c;
   }
   EXPECT_FALSE(Grid->HasCellProperties(0, 2)) << "the fixed column is left alone";
+  // Column 3 loses its brush colour: clearing the font colour reaches it only; the cells
+  // coloured on their own keep the font colour chosen for their brush.
+  Grid->SetCellBrushColor(3, 2, clNone);
   Grid->SetRowColorTo(2, clNone);
   Grid->SetRowFontColor(2, clNone);
   for (int c = 1; c < 4; ++c) {
     ASSERT_TRUE(Grid->HasCellProperties(c, 2)) << c;
     EXPECT_EQ(Grid->GetCellProperties(c, 2)->BrushColorTo(), clNone) << c;
-    EXPECT_EQ(Grid->GetCellProperties(c, 2)->FontColor(), clNone) << c;
-    EXPECT_EQ(Grid->GetCellBrushColor(c, 2), clAqua) << c;
+    EXPECT_EQ(Grid->GetCellProperties(c, 2)->FontColor(), c == 3 ? clNone : clMaroon) << c;
+    EXPECT_EQ(Grid->GetCellBrushColor(c, 2), c == 3 ? clNone : clAqua) << c;
   }
   EXPECT_TRUE(Grid->HasCheckBox(1, 2));
   EXPECT_TRUE(Grid->IsCellReadOnly(2, 2));

@@ -299,6 +299,34 @@ TEST_F(TClipboardTest, CutAndClearTakeTheMarkedRealRowsWithRowsHiddenAbove) {
   Grid->MouseActions()->SetRowSelectPersistent(false);
 }
 
+// The selection is in display columns: with a column hidden before it, the cells cleared are
+// the ones the selection shows, a rectangle and marked columns alike.
+TEST_F(TClipboardTest, ClearingTheSelectionClearsTheShownCellsBesideAHiddenColumn) {
+  for (const bool byColumns : {false, true}) {
+    SCOPED_TRACE(byColumns ? "marked columns" : "selection rectangle");
+    Grid->UnHideColumnsAll();
+    Grid->ClearAll();
+    Grid->SetColCount(5);
+    Grid->SetRowCount(4);
+    for (int r = 1; r < 4; ++r)
+      for (int c = 1; c < 5; ++c) Grid->SetGridCell(c, r, u"r" + IntToStr(r) + u"c" + IntToStr(c));
+    Grid->HideColumn(1);
+    ASSERT_EQ(Grid->GetRealCol(2), 3);
+    Grid->MouseActions()->SetDisjunctColSelect(byColumns);
+    if (byColumns) {
+      Grid->SetColSelect(2, true);
+    } else {
+      Grid->SetSelection(TGridRect{2, 1, 2, 3});
+    }
+    Grid->ClearSelectedCells();
+    Check();
+    EXPECT_EQ(Row(1, 1, 4), u"r1c1|r1c2||r1c4|") << "real column 3, shown as column 2, is cleared";
+    EXPECT_EQ(Row(3, 1, 4), u"r3c1|r3c2||r3c4|");
+    Grid->MouseActions()->SetDisjunctColSelect(false);
+  }
+  Grid->UnHideColumnsAll();
+}
+
 // Every kind of check box takes a pasted CheckTrue or other text as a state, with its event.
 TEST_F(TClipboardTest, PastedTextSetsEveryKindOfCheckBoxWithItsEvent) {
   Grid->SetColCount(4);

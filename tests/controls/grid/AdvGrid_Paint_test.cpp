@@ -370,35 +370,42 @@ TEST_F(GridPaint, TheAreaOutsideTheCellsStopsAtTheFooters) {
   EXPECT_FALSE(Near(PixelAt(lastCell.Right + 40, Grid->ClientHeight() - 1), clBlue, 20));
 }
 
+// Each step changes one setting, and only what that change paints is read: the border comes
+// and goes with Flat, the look and the colour, in the colour the grid holds.
 TEST_F(GridPaint, TheFlatBorderPerLookAndSetting) {
-  struct Case {
+  struct Step {
     const char* name;
-    TGridLook look;
-    bool flat;
-    TColor color;
+    std::function<void()> change;
     bool drawn;
   };
-  for (const Case& c : {Case{"xp", TGridLook::glXP, false, clRed, true},
-                        Case{"standard", TGridLook::glStandard, false, clRed, false},
-                        Case{"flat", TGridLook::glXP, true, clRed, false},
-                        Case{"no colour", TGridLook::glXP, false, clNone, false},
-                        Case{"custom", TGridLook::glCustom, false, clRed, false}}) {
-    SCOPED_TRACE(c.name);
-    Grid->SetLook(c.look);
-    Grid->SetFlat(c.flat);
-    Grid->SetBorderColor(c.color);
-    Grid->Repaint();
-    Form->Repaint();
+  Grid->SetLook(TGridLook::glXP);
+  Grid->SetFlat(false);
+  Grid->SetBorderColor(clRed);
+  const Step steps[] = {
+      {"xp, red", [] {}, true},
+      {"flat", [this] { Grid->SetFlat(true); }, false},
+      {"not flat", [this] { Grid->SetFlat(false); }, true},
+      {"standard look", [this] { Grid->SetLook(TGridLook::glStandard); }, false},
+      {"xp look", [this] { Grid->SetLook(TGridLook::glXP); }, true},
+      {"red again", [this] { Grid->SetBorderColor(clRed); }, true},
+      {"no colour", [this] { Grid->SetBorderColor(clNone); }, false},
+      {"blue", [this] { Grid->SetBorderColor(clBlue); }, true},
+      {"custom look", [this] { Grid->SetLook(TGridLook::glCustom); }, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
     Application->ProcessMessages();
-    Grid->PaintBorder();
     TRect window;
     GetWindowRect(Form->Handle(), &window);
     TRect gridWindow;
     GetWindowRect(Grid->Handle(), &gridWindow);
     const uint32_t argb = Script().ShownPixel(Form->Handle(), gridWindow.Left - window.Left + 1,
                                               gridWindow.Top - window.Top + 5);
-    const bool red = (argb & 0xFFFFFF) == 0xFF0000;
-    EXPECT_EQ(red, c.drawn) << std::hex << argb;
+    const COLORREF rgb = ColorToRGB(Grid->BorderColor());
+    const uint32_t border = (GetRValue(rgb) << 16) | (GetGValue(rgb) << 8) | GetBValue(rgb);
+    const bool drawn = Grid->BorderColor() != clNone && (argb & 0xFFFFFF) == border;
+    EXPECT_EQ(drawn, step.drawn) << std::hex << argb;
   }
 }
 
@@ -438,6 +445,36 @@ TEST_F(GridPaint, TheFlatBorderShowsOnAllFourSidesWithTheCellsInsideIt) {
     EXPECT_LE(far.X, grid.Right - 2);
     EXPECT_LE(far.Y, grid.Bottom - 2);
   }
+}
+
+// A grid read from the right draws a left-aligned cell text from the cell's right edge, the
+// plain text and the wide one alike: its ink lies in the right half of the cell.
+TEST_F(GridPaint, CellTextsReadFromTheRightInARightToLeftGrid) {
+  Grid->SetBiDiMode(bdRightToLeft);
+  Grid->SetColWidths(2, 160);
+  Grid->SetGridCell(2, 3, u"Ок");
+  Grid->SetCellWideText(2, 4, u"Ок");
+  ASSERT_TRUE(Grid->IsWideCellText(2, 4));
+  Grid->Invalidate();
+  Grid->Update();
+  HDC dc = GetDC(Grid->Handle());
+  for (const int row : {3, 4}) {
+    SCOPED_TRACE(row == 3 ? "plain" : "wide");
+    const TRect cell = Grid->CellRect(2, row);
+    int left = cell.Right, right = cell.Left;
+    for (int y = cell.Top; y < cell.Bottom; ++y)
+      for (int x = cell.Left + 1; x < cell.Right - 1; ++x) {
+        const COLORREF p = GetPixel(dc, x, y);
+        if (GetRValue(p) < 110 && GetGValue(p) < 110 && GetBValue(p) < 110) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+      }
+    ASSERT_LE(left, right) << "the text is drawn";
+    EXPECT_GT(left, (cell.Left + cell.Right) / 2) << "ink from " << left << " to " << right
+                                                   << " in " << cell.Left << ".." << cell.Right;
+  }
+  ReleaseDC(Grid->Handle(), dc);
 }
 
 TEST_F(GridPaint, ASizingLineDrawnTwiceLeavesNoTrace) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/common/AdvUtil.h"
+#include "platform/rtl/UnicodeText.h"
 #include "tests/platform/rtl/FormatSettingsFixture.h"
 
 using namespace AdvUtil;
@@ -176,6 +177,9 @@ TEST(AdvUtilText, QuotesTokensAndSearches) {
   EXPECT_TRUE(FindPos(u"ар", u"Петар", pos));
   EXPECT_EQ(pos, 4);
   EXPECT_EQ(UpperPos(u"ТАР", u"Петар"), 3);
+  // "ß" upper-cases to two letters; the position is still the one in the text itself.
+  EXPECT_EQ(UpperPos(u"ТАР", u"ßПетар"), 4);
+  EXPECT_EQ(String(u"ßПетар").substr(3, 3), u"тар");
   EXPECT_EQ(CharIndex(u'x', u"abc"), 0);
 
   String s = u"a::b::c";
