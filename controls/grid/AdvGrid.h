@@ -1196,6 +1196,13 @@ class TZozIvozedOrer : public TBaseGrid {
   bool FGroupingBusy = false;
   int FGroupWidth = 0;
   String FGroupHeader, FGroupFooter;
+  // What a sub-grouping recorded in place of: taking the sub-grouping away gives the grouping
+  // its own column back, so that ungrouping restores that column's values.
+  struct TGroupRecord {
+    int Column, Width;
+    String Header, Footer;
+  };
+  std::vector<TGroupRecord> FOuterGroups;
   // Find.
   TFindParams FFindFlags;
   String FFindText;

@@ -277,6 +277,7 @@ void TZozIvozedOrer::UnGroup() {
   }
   RemoveRowsBatch(gone);
   FGroupColumn = -1;
+  FOuterGroups.clear();
   if (Row() >= RowCount() - FFixedFooters && RowCount() - FFixedFooters > FixedRows())
     FocusCell(Col(), FixedRows());
   Invalidate();
@@ -293,6 +294,7 @@ void TZozIvozedOrer::SubGroup(int ACol) {
   TGroupUpdateScope scope(this, FGroupingBusy);
   const int real = GetRealCol(ACol);
   const int headerCol = GetRealCol(ACol + 1);
+  FOuterGroups.push_back({FGroupColumn, FGroupWidth, FGroupHeader, FGroupFooter});
   FGroupColumn = ACol;
   FGroupWidth = ColWidths(ACol);
   FGroupHeader = FixedRows() > 0 ? GetCellText(real, 0) : String();
@@ -370,5 +372,13 @@ void TZozIvozedOrer::SubUnGroup(int ACol) {
     }
     if (!g && !IsSummaryRow(a)) SetGridCell(real, a, value);
     ++a;
+  }
+  if (!FOuterGroups.empty() && FGroupColumn == ACol) {
+    const TGroupRecord& outer = FOuterGroups.back();
+    FGroupColumn = outer.Column;
+    FGroupWidth = outer.Width;
+    FGroupHeader = outer.Header;
+    FGroupFooter = outer.Footer;
+    FOuterGroups.pop_back();
   }
 }

@@ -240,6 +240,29 @@ TEST_F(AdvGridGroupTest, SubGroupSplitsEachGroupAndSubUnGroupJoinsThemAgain) {
   EXPECT_EQ(Grid->GetNodeSpan(1), 4);
 }
 
+// Taking a sub-grouping away gives the grouping its own column back: ungrouping then restores
+// the grouped column with its values, not a second copy of the sub-grouped one.
+TEST_F(AdvGridGroupTest, UngroupAfterASubGroupTakenAwayRestoresTheGroupedColumn) {
+  Values({u"A", u"A", u"B", u"B"});
+  Grid->SetColCount(5);
+  for (int r = 1; r <= 4; ++r) Grid->SetGridCell(3, r, r % 2 ? u"p" : u"q");
+  Grid->SetGridCell(2, 0, u"letter");
+  std::vector<String> before;
+  for (int c = 0; c < 5; ++c)
+    for (int r = 0; r <= 4; ++r) before.push_back(Grid->GetGridCell(c, r));
+  Grid->Group(2);
+  Grid->SubGroup(2);
+  Grid->SubUnGroup(2);
+  Grid->UnGroup();
+  Check();
+  ASSERT_EQ(Grid->ColCount(), 5);
+  ASSERT_EQ(Grid->RowCount(), 5);
+  std::vector<String> after;
+  for (int c = 0; c < 5; ++c)
+    for (int r = 0; r <= 4; ++r) after.push_back(Grid->GetGridCell(c, r));
+  EXPECT_EQ(after, before);
+}
+
 // The runs are the label column's display texts: "q1" and "q2" both show as "q", so they form
 // one sub-group whose sub-header shows "q", while "p" stays on its own.
 TEST_F(AdvGridGroupTest, SubGroupSplitsByTheDisplayText) {
