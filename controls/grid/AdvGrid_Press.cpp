@@ -459,8 +459,8 @@ bool TZozIvozedOrer::PressHeaderSelect(int ACol, int ARow, TShiftState shift) {
     if (HandleAllocated() && !Focused() && CanFocus()) {
       const HWND focus = GetFocus();
       TCustomForm* form = GetParentForm(this);
-      if (!focus || IsChild(Handle(), focus) || (form && form->HandleAllocated() && focus == form->Handle()))
-        SetFocus();
+      const bool onForm = form && form->HandleAllocated() && focus == form->Handle();
+      if (!focus || onForm || IsChild(Handle(), focus)) SetFocus();
     }
     if (FMouseActions->DisjunctCellSelect()) ClearCellSelect();
     const int top = withShift ? std::min(previous.Top, ARow) : ARow;

@@ -1,8 +1,8 @@
 // What the data-bound grid does when the string grid sorts, keeps its column order and offers a
 // column's filter list. In page mode the cells hold no records, so the string grid's sort would
 // only shuffle the page under a sort glyph: a header click there asks the program (OnCanSort)
-// and, let through, shows the sort column without moving the cells. The column-order INI file is outside input: it is read
-// and checked in one pass before any column moves.
+// and, let through, shows the sort column without moving the cells. The column-order INI file
+// is outside input: it is read and checked in one pass before any column moves.
 #include <utility>
 #include <vector>
 
