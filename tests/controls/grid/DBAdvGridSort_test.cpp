@@ -66,6 +66,8 @@ TEST_F(DBGridSortTest, AHeaderClickInPageModeAsksTheProgramAndMovesNoCells) {
   Open();
   Grid->SortSettings()->SetShow(true);
   Data.MoveBy(3);
+  // What the grid keeps per row of the page stays with its row.
+  Grid->SetRowHeights(3, 41);
   Check();
   const std::vector<int> idsBefore = DataSetIds();
   for (const TCase& c : cases) {
@@ -93,6 +95,7 @@ TEST_F(DBGridSortTest, AHeaderClickInPageModeAsksTheProgramAndMovesNoCells) {
     EXPECT_EQ(Data.RecNo(), 4);
     EXPECT_EQ(Grid->Row(), row);
     for (int r = 1; r <= 8; ++r) EXPECT_EQ(Shown(1, r), IntToStr(r)) << "row " << r;
+    EXPECT_EQ(Grid->RowHeights(3), 41);
   }
 }
 
