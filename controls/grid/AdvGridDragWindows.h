@@ -17,6 +17,9 @@ class THeaderDragButton : public TCustomControl {
   void SetCaption(const String& value);
   bool Flat() const { return FFlat; }
   void SetFlat(bool value) { FFlat = value; }
+  // The column (row) a header move would drop at: the drop arrows point at it, and it stays
+  // while the pointer is off the cells.
+  int DropTarget = -1;
 
  protected:
   void CreateParams(TCreateParams& params) override;

@@ -281,6 +281,9 @@ void TZozIvozedOrer::RemoveRowsKeepHidden(int ARow, int ACount) {
   FreeCellProperties({0, ARow, AllColCount() - 1, ARow + ACount - 1});
   const int lastWidth = ColWidths(ColCount() - 1);
   TRestore<char16_t> pending(FEditState.PendingEditChar, 0);
+  // The focused cell is asked once, as a move would ask it: an open edit is ended and checked
+  // before its row may go.
+  SelectCell(Col(), Row());
   const bool footerShown = FFloatingFooter->Visible();
   const int oldRow = Row(), oldTop = TopRow();
   {

@@ -300,10 +300,15 @@ bool TZozIvozedOrer::StartOleDrag(TPoint pressPoint, TPoint point) {
 
   const int realCol = GetRealCol(pressCol);
   const bool fixedRow = pressRow < FixedRows();
-  if (settings->OleColumnsOnly() && !fixedRow) return true;
-  bool allow = true;
+  // A normal row's cells do not go when only columns are dragged; the handler hears the drag
+  // all the same and has the last word.
+  bool allow = !(settings->OleColumnsOnly() && !fixedRow);
   if (OnOleDrag) OnOleDrag(this, pressRow, realCol, GetCellText(realCol, pressRow), allow);
-  if (!allow) return true;
+  // Refused, the drag selects instead: the moves stretch the selection as a plain press's do.
+  if (!allow) {
+    if (GridState() == gsNormal) SetGridState(gsSelecting);
+    return true;
+  }
   if (!FOleDrag) FOleDrag.reset(new TGridOleDragState(this));
   FOleDrag->RunDrag(pressCol, pressRow, realCol, fixedRow && settings->OleColumnDragDrop());
   return true;

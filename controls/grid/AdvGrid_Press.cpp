@@ -460,6 +460,14 @@ bool TZozIvozedOrer::PressHeaderSelect(int ACol, int ARow, TShiftState shift) {
   }
   if (ACol < FixedCols() && ARow >= FixedRows() && FMouseActions->RowSelect() &&
       PointerZone() == 2) {
+    // An editor this press took down leaves the focus in a hidden window of the grid or on the
+    // form itself: the grid takes it back. A focus in another control stays there.
+    if (HandleAllocated() && !Focused() && CanFocus()) {
+      const HWND focus = GetFocus();
+      TCustomForm* form = GetParentForm(this);
+      const bool onForm = form && form->HandleAllocated() && focus == form->Handle();
+      if (!focus || onForm || IsChild(Handle(), focus)) SetFocus();
+    }
     if (FMouseActions->DisjunctCellSelect()) ClearCellSelect();
     const int top = withShift ? std::min(previous.Top, ARow) : ARow;
     const int bottom = withShift ? std::max(previous.Top, ARow) : ARow;

@@ -14,6 +14,19 @@
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
 
+namespace {
+
+// Within 3 pixels of a header cell's left or right edge in the first row, where goColSizing
+// takes hold of the border.
+bool AtSizingBorder(TZozIvozedOrer& grid, int ACol, int ARow, int X) {
+  if (ARow != 0 || ACol < 0 || ACol >= grid.ColCount() || !grid.Options().Contains(goColSizing))
+    return false;
+  const TRect r = grid.CellRect(ACol, ARow);
+  return X - r.Left <= 3 || r.Right - X <= 3;
+}
+
+}  // namespace
+
 void TZozIvozedOrer::WMLButtonUp(TMessage& message) {
   const int X = message.XPos(), Y = message.YPos();
   int ACol = -1, ARow = -1;
@@ -79,6 +92,10 @@ void TZozIvozedOrer::WMLButtonUp(TMessage& message) {
   const bool fixedCell = inGridCell && (ARow < FixedRows() || ACol < FixedCols());
   if (OnClick && FPressedInGrid && fixedCell && GridState() != gsColSizing) OnClick(this);
   FPressedInGrid = false;
+  // A fixed cell's click was told just now, and the end of a sizing drag is no click: the base
+  // release must not tell either (again).
+  if (fixedCell || GridState() == gsColSizing || GridState() == gsRowSizing || fixedSized)
+    SetControlState(ControlState() >> csClicked);
   if (ReleaseOleDrag(ACol, ARow, KeyboardShift(), X, Y)) return;
 
   const TGridState state = GridState();
@@ -126,8 +143,9 @@ void TZozIvozedOrer::WMLButtonUp(TMessage& message) {
         if (OnRadioMouseUp) OnRadioMouseUp(this, real, ARow, index);
       }
     }
-    // The header's drop-down button area opens a list or menu; it never sorts.
-    if (InHeaderDropDownArea(ACol, ARow, X))
+    // The header's drop-down button area opens a list or menu, and a release at a header's
+    // border belongs to sizing: neither sorts.
+    if (InHeaderDropDownArea(ACol, ARow, X) || AtSizingBorder(*this, ACol, ARow, X))
       FAutoSizedByDblClick = false;
     else
       ReleaseClickSort(ACol, ARow);
@@ -207,8 +225,11 @@ void TZozIvozedOrer::ReleaseDisjunct(int ACol, int ARow) {
   if (FMouseActions->DisjunctRowSelect()) {
     const bool hotmail = ACol == 0 && FMouseActions->HotmailRowSelect();
     if (!onCell || !((ACol == 0 && IsNode(ARow)) || hotmail)) SelectToRowSelect(false);
-    if (deselect && onCell && ARow >= FixedRows() && ARow < RowCount() - FFixedFooters)
+    if (deselect && onCell && ARow >= FixedRows() && ARow < RowCount() - FFixedFooters) {
       SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow, false);
+      // The selection still holds the row just taken out: leaving the grid must not put it back.
+      FSelectionChangedMark = false;
+    }
     if (FMouseActions->HotmailRowSelect()) RepaintVisibleCell(0, 0);
   }
   if (onCell && ACol > 0 && FGrouping->AutoSelectGroup() && IsNode(ARow) && !GetNodeState(ARow))
@@ -243,11 +264,6 @@ void TZozIvozedOrer::ReleaseClickSort(int ACol, int ARow) {
   if (ACol < FixedCols() && FSortSettings->FixedCols() <= 0) return;
   if (ARow != sortRow || FPressCell.Y != sortRow || FixedRows() <= 0) return;
   if (!FSortSettings->Show() || RowCount() <= 2) return;
-  const TRect r = CellRect(ACol, ARow);
-  // A release at a header's border belongs to sizing.
-  if (ARow == 0 && Options().Contains(goColSizing) &&
-      (FPressPoint.X - r.Left <= 3 || r.Right - FPressPoint.X <= 3))
-    return;
   const int real = GetRealCol(ACol);
   if (HasCheckBox(real, ARow)) return;
   bool doSort = !IsIgnoredColumn(real);
@@ -332,7 +348,10 @@ void TZozIvozedOrer::WMLButtonDblClk(TMessage& message) {
       FAutoSizedByDblClick = true;
       bool allow = true;
       if (OnColumnSize) OnColumnSize(this, sized, allow);
-      if (allow) AutoSizeCol(sized, false);
+      if (allow) {
+        AutoSizeCol(sized, false);
+        if (OnEndColumnSize) OnEndColumnSize(this, sized);
+      }
       TBaseGrid::Dispatch(message);
       return;
     }
@@ -515,7 +534,7 @@ bool TZozIvozedOrer::PressFixedEditor(TMouseButton button, int ACol, int ARow, i
     return button == mbRight && how == TGridFixedCellEdit::fceRightClick;
   };
   if ((fixedRow && opens(FMouseActions->FixedRowsEdit(), goColSizing)) ||
-      (fixedCol && !fixedRow && opens(FMouseActions->FixedColsEdit(), goRowSizing))) {
+      (fixedCol && opens(FMouseActions->FixedColsEdit(), goRowSizing))) {
     ShowFixedCellEditor(ACol, ARow, false);
     return true;
   }
@@ -574,6 +593,14 @@ void TZozIvozedOrer::MouseUp(TMouseButton button, TShiftState shift, int x, int 
   MouseToCell(x, y, ACol, ARow);
   if (!IsDesigningGrid() && ReleaseFilterDropDown(button, ACol, ARow, x, y)) return;
   FixedDropDownDown = false;
+  // A border let go past the grid's far edge sizes nothing: the drag is dropped.
+  if (button == mbLeft && ((GridState() == gsColSizing && x > Width()) ||
+                           (GridState() == gsRowSizing && y > Height()))) {
+    FColUserSized = FRowUserSized = false;
+    FUserSizedCol = FUserSizedRow = -1;
+    CancelGridState();
+    return;
+  }
   if (button == mbLeft) ReleaseDisjunctCells(shift, ACol, ARow);
   TBaseGrid::MouseUp(button, shift, x, y);
   RepaintPressedHeader(x, y);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Check.h"
@@ -12,6 +13,7 @@
 #include "controls/grid/AdvGridHintWindow.h"
 #include "controls/grid/AdvGridNoActiveForm.h"
 #include "controls/grid/GridControls.h"
+#include "controls/grid/GridFlagGuard.h"
 #include "controls/html/AsgHTMLE.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/ui/Application.h"
@@ -186,6 +188,8 @@ bool TZozIvozedOrer::TrackOleDrag(int ACol, int ARow, int X, int Y) {
   // Disarmed before the drag runs, so that the pointer moves during it cannot start another.
   FOleDragArmed = false;
   if (StartOleDrag(FPressPoint, TPoint{X, Y})) {
+    // A refused drag left the grid selecting: this move and the next stretch the selection.
+    if (GridState() == gsSelecting) return false;
     FButtonHeld = false;
     return true;
   }
@@ -262,9 +266,13 @@ void TZozIvozedOrer::ShowMoveFeedback(int ACol, int ARow, int X, int Y) {
   const bool columns = GridState() == gsColMoving;
   const int source = columns ? FPressCell.X : FPressCell.Y;
   if (source < 0) return;
-  if (!FMoveShown) DoDragBegin();
-  FMoveShown = true;
+  const bool first = !FMoveShown;
   THeaderDragButton* button = HeaderDragButton();
+  if (first) {
+    DoDragBegin();
+    button->DropTarget = source;
+  }
+  FMoveShown = true;
   const TPoint grab{FPressPoint.X - CellRect(FPressCell.X, FPressCell.Y).Left,
                     FPressPoint.Y - CellRect(FPressCell.X, FPressCell.Y).Top};
   const TPoint at = ClientToScreen({X - grab.X, Y - grab.Y});
@@ -279,41 +287,29 @@ void TZozIvozedOrer::ShowMoveFeedback(int ACol, int ARow, int X, int Y) {
                                         source);
     }
     ShowTopMost(FDragImageForm, at, FDragImageForm->Width(), FDragImageForm->Height());
-  } else if (columns) {
-    button->SetCaption(GetGridCell(GetRealCol(source), 0));
-    ShowTopMost(button, at, ColWidths(source), RowHeights(0));
-    button->Invalidate();
   } else {
-    button->SetCaption(GetGridCell(GetRealCol(0), source));
-    ShowTopMost(button, at, ColWidths(0), RowHeights(source));
+    // The floating header is the moved header's size across the move and the size of the line
+    // under the pointer the other way; off the cells it keeps the size it had.
+    const bool over = columns ? ARow >= 0 && ARow < RowCount() : ACol >= 0 && ACol < ColCount();
+    int across = columns ? button->Height() : button->Width();
+    if (over)
+      across = columns ? RowHeights(ARow) : ColWidths(ACol);
+    else if (first)
+      across = columns ? RowHeights(0) : ColWidths(0);
+    button->SetCaption(columns ? GetGridCell(GetRealCol(source), 0) : GetGridCell(GetRealCol(0), source));
+    if (columns)
+      ShowTopMost(button, at, ColWidths(source), across);
+    else
+      ShowTopMost(button, at, across, RowHeights(source));
     button->Invalidate();
   }
+  // The drop target follows the pointer over the cells and stays where it was off them.
+  if (columns && ACol >= 0) button->DropTarget = std::max(ACol, FixedCols());
+  if (!columns && ARow >= 0) button->DropTarget = std::max(ARow, FixedRows());
   bool allow = true;
   if (columns) {
-    const int target = std::max(ACol, FixedCols());
-    if (target < ColCount() && target - LeftCol() < VisibleColCount()) {
-      const TRect cell = CellRect(target, 0);
-      const int left = (target < source ? cell.Left : cell.Right) - 5;
-      const TPoint below = ClientToScreen({left, cell.Bottom});
-      const TPoint above = ClientToScreen({left, cell.Top - 8});
-      if (TArrowWindow* up = ArrowWindow(0)) ShowTopMost(up, below, 10, 9);
-      if (TArrowWindow* down = ArrowWindow(1)) ShowTopMost(down, above, 10, 9);
-    }
     if (OnColumnMoving) OnColumnMoving(this, ACol, allow);
   } else {
-    const int target = std::max(ARow, FixedRows());
-    // The last row under a fixed-last-row footer takes no drop: no arrows point at it.
-    const bool footerRow = target == RowCount() - 1 && FFloatingFooter->Visible() &&
-                           FFloatingFooter->FooterStyle() == TFooterStyle::fsFixedLastRow;
-    if (footerRow) {
-      HidePopup(ArrowWindow(2));
-      HidePopup(ArrowWindow(3));
-    } else if (target < RowCount() && target - TopRow() < VisibleRowCount()) {
-      const TRect cell = CellRect(0, target);
-      const int top = target < source ? cell.Top - 5 : cell.Bottom - 5;
-      if (TArrowWindow* right = ArrowWindow(2)) ShowTopMost(right, ClientToScreen({cell.Left - 10, top}), 9, 10);
-      if (TArrowWindow* left = ArrowWindow(3)) ShowTopMost(left, ClientToScreen({cell.Right, top}), 9, 10);
-    }
     if (OnRowMoving) OnRowMoving(this, ARow, allow);
   }
   // A window the handler showed may have cancelled the move (WM_CANCELMODE): nothing more of it.
@@ -341,6 +337,37 @@ void TZozIvozedOrer::ShowMoveFeedback(int ACol, int ARow, int X, int Y) {
       Repaint();
     }
   }
+  // The arrows point at the drop target where the view now shows it, and hide while it is
+  // scrolled out of view.
+  const int target = button->DropTarget;
+  if (columns) {
+    const bool inView = target >= FixedCols() && target < ColCount() && target >= LeftCol() &&
+                        target - LeftCol() < VisibleColCount();
+    if (inView) {
+      const TRect cell = CellRect(target, 0);
+      const int left = (target < source ? cell.Left : cell.Right) - 5;
+      if (TArrowWindow* up = ArrowWindow(0)) ShowTopMost(up, ClientToScreen({left, cell.Bottom}), 10, 9);
+      if (TArrowWindow* down = ArrowWindow(1)) ShowTopMost(down, ClientToScreen({left, cell.Top - 8}), 10, 9);
+    } else {
+      HidePopup(ArrowWindow(0));
+      HidePopup(ArrowWindow(1));
+    }
+  } else {
+    // The last row under a fixed-last-row footer takes no drop: no arrows point at it.
+    const bool footerRow = target == RowCount() - 1 && FFloatingFooter->Visible() &&
+                           FFloatingFooter->FooterStyle() == TFooterStyle::fsFixedLastRow;
+    const bool inView = target >= FixedRows() && target < RowCount() && target >= TopRow() &&
+                        target - TopRow() < VisibleRowCount();
+    if (inView && !footerRow) {
+      const TRect cell = CellRect(0, target);
+      const int top = target < source ? cell.Top - 5 : cell.Bottom - 5;
+      if (TArrowWindow* right = ArrowWindow(2)) ShowTopMost(right, ClientToScreen({cell.Left - 10, top}), 9, 10);
+      if (TArrowWindow* left = ArrowWindow(3)) ShowTopMost(left, ClientToScreen({cell.Right, top}), 9, 10);
+    } else {
+      HidePopup(ArrowWindow(2));
+      HidePopup(ArrowWindow(3));
+    }
+  }
   FMoveRefused = !allow;
   if (Screen) Screen->SetCursor(allow ? crDrag : crNoDrop);
 }
@@ -357,18 +384,36 @@ void TZozIvozedOrer::EndMoveFeedback() {
 }
 
 // A block of rows moves as one: the rows go one at a time with their cells, so that cell objects
-// move with their rows rather than being freed and copied back.
+// move with their rows rather than being freed and copied back. The program and a synchronised
+// grid hear of one move, the block's.
 void TZozIvozedOrer::MoveRows(int fromIndex, int toIndex, int count) {
   TGridCheckScope check(this, "MoveRows");
   if (fromIndex == toIndex || count <= 0) return;
   const int target = fromIndex + count < toIndex ? toIndex - count : toIndex;
   if (fromIndex < 0 || target < 0 || fromIndex + count > RowCount() || target + count > RowCount())
     return;
-  if (target > fromIndex) {
-    for (int k = 0; k < count; ++k) MoveRow(fromIndex, target + count - 1);
-  } else {
-    for (int k = 0; k < count; ++k) MoveRow(fromIndex + k, target + k);
+  const bool synchronising = FSynchronising;
+  {
+    // Row by row, the moves are neither told nor repeated in the synchronised grid.
+    TFlagGuard quiet(FSynchronising);
+    TMovedEvent told = std::exchange(OnRowMoved, nullptr);
+    struct TGiveBack {
+      TMovedEvent& Event;
+      TMovedEvent& Held;
+      ~TGiveBack() { Event = std::move(Held); }
+    } giveBack{OnRowMoved, told};
+    if (target > fromIndex) {
+      for (int k = 0; k < count; ++k) MoveRow(fromIndex, target + count - 1);
+    } else {
+      for (int k = 0; k < count; ++k) MoveRow(fromIndex + k, target + k);
+    }
   }
+  if (OnRowMoved) OnRowMoved(this, fromIndex, toIndex);
+  if (synchronising || !FSyncGrid->MoveRow()) return;
+  auto* other = dynamic_cast<TZozIvozedOrer*>(FSyncGrid->Grid());
+  if (!other || other->FSynchronising) return;
+  TFlagGuard repeating(other->FSynchronising);
+  other->MoveRows(fromIndex, toIndex, count);
 }
 
 // --- Sizing by mouse ----------------------------------------------------------------------------

@@ -842,6 +842,14 @@ class TDBAdvGrid : public TZozIvozedOrer {
   void SaveColPositions() override;
   void LoadColPositions() override;
   void GetCellFormat(int ACol, TSortStyle& AStyle, String& APrefix, String& ASuffix) override;
+  // In page mode over an open dataset the cells are a window on the records, not the records:
+  // a sort (a header click's too) leaves them where the records put them. The click still takes
+  // the sort column, its direction and OnClickSort.
+  void QSort() override;
+  void QSortIndexed() override;
+  void QSortGroup() override;
+  void QSortGroupIndexed() override;
+  void QUnSort() override;
   // In copy mode the string grid's values (with FilterDropDownAuto), then the item's Filter
   // lines, then OnGetColumnFilter.
   bool GetColumnFilter(int ACol, TStrings* entries) override;

@@ -1,8 +1,8 @@
 // What the data-bound grid does when the string grid sorts, keeps its column order and offers a
 // column's filter list. In page mode the cells hold no records, so the string grid's sort would
-// only shuffle empty cells and row heights under a sort glyph: a header click there asks the
-// program (OnCanSort) and sorts nothing. The column-order INI file is outside input: it is read
-// and checked in one pass before any column moves.
+// only shuffle the page under a sort glyph: a header click there asks the program (OnCanSort)
+// and, let through, shows the sort column without moving the cells. The column-order INI file
+// is outside input: it is read and checked in one pass before any column moves.
 #include <utility>
 #include <vector>
 
@@ -37,12 +37,33 @@ class THeldFilterHandler {
 // --- The sort hook --------------------------------------------------------------------------
 
 // OnCanSort is fired by a header click in page mode over an active dataset, for a column with an
-// item: the program may re-query there. In copy mode the cells hold the records and the string
-// grid's sort orders them, without asking.
+// item: the program may re-query there, and a click it lets through takes the sort column, its
+// direction and arrow and OnClickSort, while the page's cells stay where the records put them.
+// In copy mode the cells hold the records and the string grid's sort orders them, without
+// asking.
 void TDBAdvGrid::DoCanSort(int ACol, bool& doSort) {
   if (!FPageMode || !DataSetActive()) return;
   if (ColumnItem(ACol)) TZozIvozedOrer::DoCanSort(ACol, doSort);
-  doSort = false;
+}
+
+void TDBAdvGrid::QSort() {
+  if (!FPageMode || !DataSetActive()) TZozIvozedOrer::QSort();
+}
+
+void TDBAdvGrid::QSortIndexed() {
+  if (!FPageMode || !DataSetActive()) TZozIvozedOrer::QSortIndexed();
+}
+
+void TDBAdvGrid::QSortGroup() {
+  if (!FPageMode || !DataSetActive()) TZozIvozedOrer::QSortGroup();
+}
+
+void TDBAdvGrid::QSortGroupIndexed() {
+  if (!FPageMode || !DataSetActive()) TZozIvozedOrer::QSortGroupIndexed();
+}
+
+void TDBAdvGrid::QUnSort() {
+  if (!FPageMode || !DataSetActive()) TZozIvozedOrer::QUnSort();
 }
 
 void TDBAdvGrid::GetCellFormat(int ACol, TSortStyle& AStyle, String& APrefix, String& ASuffix) {

@@ -234,6 +234,44 @@ TEST_F(GridDropDownCellTest, KeysAndClicksLeaveTheValueTheUserChoseInTheCell) {
   }
 }
 
+// With AdvanceOnEnter and AdvanceAutoEdit, Enter stores the choice and the drop-down opens
+// again on the next cell, with the focus, ready for the next value, and Down takes it on to the
+// row below the same way; without AdvanceAutoEdit the grid keeps the focus on the next cell.
+TEST_F(GridDropDownCellTest, EnterWithAutomaticEditingOpensTheDropDownOnTheNextCell) {
+  Grid->Navigation()->SetAdvanceOnEnter(true);
+  for (const bool autoEdit : {true, false}) {
+    SCOPED_TRACE(autoEdit ? "AdvanceAutoEdit" : "no AdvanceAutoEdit");
+    Grid->Navigation()->SetAdvanceAutoEdit(autoEdit);
+    const int row = autoEdit ? 2 : 5;
+    Grid->SetCells(3, row, u"Ана");
+    Grid->FocusCell(2, row);
+    Press(VK_F2);
+    ASSERT_TRUE(Editor()->Visible());
+    TypeChars(u"бо");
+    Press(VK_RETURN);
+    EXPECT_EQ(U8(Grid->Cells(2, row)), "бојана");
+    EXPECT_EQ(Grid->Col(), 3);
+    EXPECT_EQ(Grid->Row(), row);
+    EXPECT_EQ(Editor()->Visible(), autoEdit);
+    if (autoEdit) {
+      EXPECT_EQ(GetFocus(), Editor()->Handle());
+      EXPECT_EQ(U8(Editor()->Text()), "Ана") << "the next cell's value";
+      // Down with the list closed hands the key back: the grid moves down and the drop-down
+      // opens again there.
+      ASSERT_FALSE(Editor()->DroppedDown());
+      Press(VK_DOWN);
+      EXPECT_EQ(Grid->Col(), 3);
+      EXPECT_EQ(Grid->Row(), row + 1);
+      EXPECT_TRUE(Editor()->Visible());
+      EXPECT_EQ(GetFocus(), Editor()->Handle());
+      Press(VK_ESCAPE);
+    } else {
+      EXPECT_EQ(GetFocus(), Grid->Handle());
+    }
+    Check();
+  }
+}
+
 TEST_F(GridDropDownCellTest, ARefusedValueKeepsTheEditorOpenWithTheValidatedText) {
   Refuse = u"Ана";
   Grid->SetCells(2, 2, u"почетно");

@@ -5,6 +5,7 @@
 #include "controls/grid/GridControls.h"
 #include "platform/ui/Screen.h"
 #include "tests/controls/grid/AdvGridInputTestSupport.h"
+#include "tests/controls/grid/GridDropDownTestSupport.h"
 
 namespace advgridinput {
 namespace {
@@ -58,6 +59,48 @@ TEST(GridCancelMove, AModalFormShownWhileMovingEndsTheMove) {
     EXPECT_NE(t.Grid->GetGridCell(2, 2), u"c2r2");
     EXPECT_EQ(ends, 2);
   }
+}
+
+// In a drop-down's list, a move cancelled by a dialog the program shows ends the drag for the
+// popup too: the block that kept the popup open through the drag is lifted at once.
+class GridDropDownCancelMove : public griddropdowntest::TGridDropDownTest {};
+
+TEST_F(GridDropDownCancelMove, AModalFormShownWhileMovingLiftsThePopupsBlock) {
+  SetItems({u"Гордана", u"Ана", u"Драгана"});
+  Open();
+  Grid()->SetOptions(Grid()->Options() + TGridOptions{goColMoving});
+  Grid()->DragDropSettings()->SetShowCells(false);
+  RunScript();
+  TForm* dialog = nullptr;
+  Application->CreateForm(dialog);
+  dialog->SetBounds(300, 300, 160, 100);
+  int modals = 0;
+  bool blockedDuring = false;
+  DropDown->OnGridColumnMoving = [&](TObject*, int, bool&) {
+    if (modals++ > 0) return;
+    blockedDuring = DropDown->DropDownForm()->ActivationBlocked;
+    Script().Then([&] { dialog->SetModalResult(mrOk); });
+    dialog->ShowModal();
+  };
+  const auto headerPoint = [&](int col) {
+    const TRect r = Grid()->CellRect(col, 0);
+    return Grid()->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  };
+  const TPoint from = headerPoint(0), to = headerPoint(1);
+  InjectMouseMove(from);
+  InjectMouseButton(TMouseButtonId::Left, true, from);
+  RunScript();
+  for (int step = 1; step <= 4; ++step) {
+    InjectMouseMove({from.X + (to.X - from.X) * step / 4, from.Y});
+    RunScript();
+  }
+  EXPECT_EQ(modals, 1);
+  EXPECT_TRUE(blockedDuring) << "the drag kept the popup open while the dialog showed";
+  EXPECT_FALSE(DropDown->DropDownForm()->ActivationBlocked) << "the cancelled drag lifted the block";
+  InjectMouseButton(TMouseButtonId::Left, false, to);
+  RunScript();
+  EXPECT_EQ(Grid()->Cells(0, 0), u"Name") << "the cancelled move moved nothing";
+  EXPECT_FALSE(DropDown->DropDownForm()->ActivationBlocked);
 }
 
 }  // namespace

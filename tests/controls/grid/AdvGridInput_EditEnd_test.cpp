@@ -17,8 +17,10 @@ TEST_F(GridEditEndKeys, TabInAValidatingGridEndsTheEditThroughTheGrid) {
   ASSERT_FALSE(Grid->Options().Contains(goTabs));
   bool accept = false;
   int asked = 0;
+  bool movedOnBeforeAsked = false;
   Grid->OnCellValidate = [&](TObject*, int, int, String&, bool& valid) {
     ++asked;
+    movedOnBeforeAsked = movedOnBeforeAsked || Other->Focused();
     valid = accept;
   };
   Grid->FocusCell(2, 3);
@@ -42,6 +44,11 @@ TEST_F(GridEditEndKeys, TabInAValidatingGridEndsTheEditThroughTheGrid) {
   Press(VK_TAB);
   EXPECT_EQ(Grid->GetGridCell(2, 3), u"c2r3y");
   EXPECT_FALSE(Grid->InplaceEditor()->Focused());
+  // The grid took the Tab and checked the value first; only then did the Tab move the focus on
+  // to the form's next control.
+  EXPECT_FALSE(movedOnBeforeAsked);
+  EXPECT_TRUE(Other->Focused());
+  EXPECT_FALSE(Grid->Focused());
 }
 
 }  // namespace

@@ -197,13 +197,53 @@ TEST(GridOleDragArming, APressOnTheSelectionArmsAndAMovePastThreeStarts) {
     if (c.Started) {
       EXPECT_EQ(dragged, "2,2 c2r2");
       EXPECT_FALSE(g->OleDragArmed());
-      // The selection stayed for the drag.
-      EXPECT_EQ(g->Selection().Left, 1);
-      EXPECT_EQ(g->Selection().Bottom, 3);
+      // Refused, the drag selects instead: from the selection's anchor to the cell under the
+      // pointer.
+      EXPECT_EQ(g->Selection(), (TGridRect{1, 1, 2, 2}));
     } else {
       EXPECT_EQ(dragged, "");
     }
     EXPECT_FALSE(g->OleDragArmed()) << "a release disarms";
+    advgridtest::CheckGridInvariants(g);
+  }
+}
+
+// A drag the program refuses is a drag that selects: the range grows from the selection's
+// anchor to the cell under the pointer. With OleColumnsOnly the program hears a normal row's
+// drag as refused and may still let it go.
+TEST(GridOleDragArming, ARefusedDragSelectsTheRangeDraggedOver) {
+  struct Case {
+    const char* Name;
+    bool ColumnsOnly;
+    bool HandlerAllows;
+    bool AskedAllowing;  // the Allow the handler was given
+  };
+  const Case cases[] = {
+      {"refused by the handler", false, false, true},
+      {"a normal row with only columns dragged", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    GridInputCase t;
+    TZozIvozedOrer* g = t.Grid;
+    g->DragDropSettings()->SetOleDropSource(true);
+    g->DragDropSettings()->SetOleColumnsOnly(c.ColumnsOnly);
+    g->SetOptions(g->Options() + TGridOptions{goRangeSelect});
+    g->FocusCell(1, 1);
+    g->SetSelection({1, 1, 3, 3});
+    std::vector<bool> given;
+    g->OnOleDrag = [&](TObject*, int, int, const String&, bool& allow) {
+      given.push_back(allow);
+      // Told "no" for the normal row, the handler leaves it so.
+      if (!c.ColumnsOnly) allow = c.HandlerAllows;
+    };
+    t.DragCells(t.CellPoint(2, 2), t.CellPoint(4, 5));
+    EXPECT_EQ(given, std::vector<bool>{c.AskedAllowing});
+    EXPECT_FALSE(g->OleDragArmed());
+    EXPECT_EQ(g->GridState(), gsNormal);
+    EXPECT_EQ(g->Selection(), (TGridRect{1, 1, 4, 5}));
+    EXPECT_EQ(g->Col(), 4);
+    EXPECT_EQ(g->Row(), 5);
     advgridtest::CheckGridInvariants(g);
   }
 }

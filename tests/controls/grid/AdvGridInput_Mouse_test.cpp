@@ -1183,6 +1183,9 @@ TEST(GridFixedCellEditor, ThePressThatOpensIt) {
        "CanEdit 0,4; FixedEdit 0,4 kind 2 items 2; "},
       {"a normal cell is not a header", TGridFixedCellEdit::fceLeftClick,
        TGridFixedCellEdit::fceLeftClick, {2, 3}, Press::Left, false, ""},
+      {"the corner is in the fixed column too", TGridFixedCellEdit::fceNone,
+       TGridFixedCellEdit::fceLeftClick, {0, 0}, Press::Left, false,
+       "CanEdit 0,0; FixedEdit 0,0 kind 2 items 2; "},
       {"vetoed", TGridFixedCellEdit::fceLeftClick, TGridFixedCellEdit::fceNone, {2, 0}, Press::Left,
        true, "CanEdit 2,0; "},
   };

@@ -129,5 +129,28 @@ TEST_F(SelectionSyncedGrids, KeysAndClicksInEitherGridMoveBothToTheSameCell) {
   ExpectBothAt(1, 1);
 }
 
+// A block of rows moved with Ctrl and the arrows is one move: each grid tells it once, the
+// second grid's block goes where the first's went.
+TEST_F(SyncedGrids, ABlockOfRowsMovesOnceInBoth) {
+  Grid->Navigation()->SetCursorMoveRows(true);
+  Grid->SetOptions(Grid->Options() + TGridOptions{goRangeSelect});
+  Grid->FocusCell(2, 3);
+  Grid->SetSelection({1, 3, 5, 5});
+  Events.clear();
+  Press(VK_DOWN, {VK_CONTROL});
+  EXPECT_EQ(Moves(), "A row 3>4; B row 3>4; ");
+  for (int r = 3; r <= 6; ++r) {
+    const String was = IntToStr(r == 3 ? 6 : r - 1);
+    EXPECT_EQ(Grid->GetGridCell(1, r), u"c1r" + was) << r;
+    EXPECT_EQ(Second->GetGridCell(1, r), u"o1r" + was) << r;
+  }
+  Events.clear();
+  Grid->MoveRows(10, 20, 3);
+  EXPECT_EQ(Moves(), "A row 10>20; B row 10>20; ");
+  EXPECT_EQ(Second->GetGridCell(1, 17), u"o1r10");
+  EXPECT_EQ(Second->GetGridCell(1, 19), u"o1r12");
+  advgridtest::CheckGridInvariants(Second);
+}
+
 }  // namespace
 }  // namespace advgridinput

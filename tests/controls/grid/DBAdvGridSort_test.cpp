@@ -40,28 +40,40 @@ class DBGridSortTest : public DBGridTest {
   }
 };
 
-TEST_F(DBGridSortTest, AHeaderClickInPageModeAsksTheProgramAndSortsNothing) {
+// In page mode the cells are a window on the records, not the records: a header click never
+// moves them nor the dataset. The program is asked (OnCanSort); a click it lets through shows
+// the sort column and direction and is told (OnClickSort), so that the program can order the
+// records itself; a vetoed click changes nothing.
+TEST_F(DBGridSortTest, AHeaderClickInPageModeAsksTheProgramAndMovesNoCells) {
   enum class THandler { None, Allows, Vetoes };
   struct TCase {
     const char* Name;
     THandler Handler;
     int Col;
     bool Fires;
+    int SortColumn;  // afterwards, with the direction below
+    TSortDirection Direction;
+    int ClickSorts;  // OnClickSort's column, -2 when not fired
   } cases[] = {
-      {"no handler", THandler::None, 2, false},
-      {"a handler that lets the sort run", THandler::Allows, 2, true},
-      {"a handler that vetoes", THandler::Vetoes, 3, true},
+      {"no handler", THandler::None, 2, false, 2, TSortDirection::sdAscending, 2},
+      {"a handler that lets the sort run, on the sorted column", THandler::Allows, 2, true, 2,
+       TSortDirection::sdDescending, 2},
+      {"a handler that lets the sort run, on another column", THandler::Allows, 3, true, 3,
+       TSortDirection::sdAscending, 3},
+      {"a handler that vetoes", THandler::Vetoes, 2, true, 3, TSortDirection::sdAscending, -2},
   };
   Fill(8);
   Open();
   Grid->SortSettings()->SetShow(true);
   Data.MoveBy(3);
+  // What the grid keeps per row of the page stays with its row.
+  Grid->SetRowHeights(3, 41);
   Check();
   const std::vector<int> idsBefore = DataSetIds();
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     std::vector<int> fired;
-    bool sortedByString = false;
+    int clickSorted = -2;
     Grid->OnCanSort = nullptr;
     if (c.Handler != THandler::None) {
       const bool allow = c.Handler == THandler::Allows;
@@ -70,18 +82,20 @@ TEST_F(DBGridSortTest, AHeaderClickInPageModeAsksTheProgramAndSortsNothing) {
         doSort = allow;
       };
     }
-    Grid->OnClickSort = [&sortedByString](TObject*, int) { sortedByString = true; };
+    Grid->OnClickSort = [&clickSorted](TObject*, int ACol) { clickSorted = ACol; };
     const int row = Grid->Row();
     ClickHeader(c.Col);
     Check();
     EXPECT_EQ(fired, c.Fires ? std::vector<int>{c.Col} : std::vector<int>{});
-    EXPECT_FALSE(sortedByString);
-    EXPECT_EQ(Grid->SortSettings()->Column(), -1);
+    EXPECT_EQ(clickSorted, c.ClickSorts);
+    EXPECT_EQ(Grid->SortSettings()->Column(), c.SortColumn);
+    EXPECT_EQ(Grid->SortSettings()->Direction(), c.Direction);
     // Neither the dataset nor the rows moved: row r still shows record r.
     EXPECT_EQ(DataSetIds(), idsBefore);
     EXPECT_EQ(Data.RecNo(), 4);
     EXPECT_EQ(Grid->Row(), row);
     for (int r = 1; r <= 8; ++r) EXPECT_EQ(Shown(1, r), IntToStr(r)) << "row " << r;
+    EXPECT_EQ(Grid->RowHeights(3), 41);
   }
 }
 
