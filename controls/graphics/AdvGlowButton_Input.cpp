@@ -399,6 +399,9 @@ void TAdvCustomGlowButton::KeyDown(WORD& key, TShiftState shift) {
     FState = 2;
     Repaint();
   } else if (key == VK_F4) {
+    // The key is the drop-down's: taken here, so nothing more reads a button that OnDropDown
+    // may have freed.
+    key = 0;
     DoDropDown();
   }
 }

@@ -123,7 +123,7 @@ TEST_F(GlowLifetime, AnOnDropDownHandlerThatFreesItsButton) {
       {"Enter on the default button", true, [] { Key(VK_RETURN); }},
   };
   for (const Case& c : cases) {
-    Button = Add(u"&Мени", Bounds(10, 50, 100, 30), "click");
+    Button = Add(u"&Menu", Bounds(10, 50, 100, 30), "click");
     Button->SetDropDownButton(true);
     Button->SetDropDownSplit(c.Name[0] != 'E');
     Button->SetDefault(true);
