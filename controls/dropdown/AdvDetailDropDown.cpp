@@ -195,9 +195,15 @@ void TAdvDetailDropDown::DrawDetailItem(TCanvas* canvas, TRect rect, int index) 
     r.Left += images->Width() + 4;
   } else if (hasPicture) {
     const int x = noCaption ? r.Left + (r.Width() - picture->Width()) / 2 : r.Left + 2;
-    // A bitmap leaves out its own background colour.
-    if (dynamic_cast<TBitmap*>(picture)) picture->SetTransparent(true);
-    canvas->Draw(x, r.Top + (r.Height() - picture->Height()) / 2, picture);
+    const int y = r.Top + (r.Height() - picture->Height()) / 2;
+    // A bitmap leaves out its own background colour; the program's bitmap is not changed for it.
+    auto* bitmap = dynamic_cast<TBitmap*>(picture);
+    if (bitmap && bitmap->AlphaFormat() == afIgnored)
+      TransparentBlt(canvas->Handle(), x, y, bitmap->Width(), bitmap->Height(),
+                     bitmap->Canvas()->Handle(), 0, 0, bitmap->Width(), bitmap->Height(),
+                     ColorToRGB(bitmap->TransparentColor()));
+    else
+      canvas->Draw(x, y, picture);
     r.Left += picture->Width() + 4;
   }
 

@@ -173,7 +173,7 @@ void TAdvCustomGlowButton::MouseDown(TMouseButton button, TShiftState shift, int
                   (FDropDownButton && FDropDownSplit && inStrip) ||
                   (FDropDownButton && !FDropDownSplit && FStyle == bsButton && FGroupIndex <= 0);
   if (dropDown) {
-    // The menu's wait runs the message loop, where a handler may free the button.
+    // OnDropDown, and the menu's wait in the message loop, may free the button.
     TComponentWatch self(this);
     DropDownAction();
     if (!self.Gone()) Invalidate();
@@ -193,14 +193,15 @@ void TAdvCustomGlowButton::MouseDown(TMouseButton button, TShiftState shift, int
 
 void TAdvCustomGlowButton::DropDownAction() {
   FMouseInside = false;
+  // The program's handler may free the button.
+  TComponentWatch self(this);
   if (OnDropDown) OnDropDown(this);
-  if (FDropDownMenu == nullptr) return;
+  if (self.Gone() || FDropDownMenu == nullptr) return;
   FDropDownMenu->SetPopupComponent(this);
   FPressed = !FDropDownSplit;
   FMenuShowing = true;
   FHot = false;
   Repaint();
-  TComponentWatch self(this);
   PopupDropDownMenu();
   if (self.Gone()) return;
   FPressed = false;
@@ -398,6 +399,9 @@ void TAdvCustomGlowButton::KeyDown(WORD& key, TShiftState shift) {
     FState = 2;
     Repaint();
   } else if (key == VK_F4) {
+    // The key is the drop-down's: taken here, so nothing more reads a button that OnDropDown
+    // may have freed.
+    key = 0;
     DoDropDown();
   }
 }
@@ -434,7 +438,12 @@ void TAdvCustomGlowButton::CMDialogKey(TMessage& message) {
   bool plain = !shift.Contains(ssShift) && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt);
   bool ours = (key == VK_RETURN && FDefaultNow) || (key == VK_ESCAPE && FCancel);
   if (ours && plain && CanFocus()) {
+    TComponentWatch self(this);
     KeyboardClick();
+    if (self.Gone()) {
+      message.Result = 1;
+      return;
+    }
     if (FGroupIndex == 0) FState = 0;
     message.Result = 1;
     return;
@@ -476,9 +485,11 @@ void TAdvCustomGlowButton::DoDropDown() {
   if (FDropDownMenu != nullptr) {
     FDropDownMenu->SetPopupComponent(this);
     FState = 2;
-    if (OnDropDown) OnDropDown(this);
-    Invalidate();
+    // The program's handler may free the button.
     TComponentWatch self(this);
+    if (OnDropDown) OnDropDown(this);
+    if (self.Gone()) return;
+    Invalidate();
     PopupDropDownMenu();
     if (self.Gone()) return;
     FState = 0;

@@ -195,7 +195,9 @@ size_t THtmlLayout::Pass(size_t pos, const TRect& lineRect, TPassMode mode, TLin
     if (line.Width != widthBefore) trailingBlank = 0;
   }
   if (draw) FlushRun();
-  line.Width -= trailingBlank;
+  // The panel's measure keeps the blank a line ends with (the blank belongs to its run) and adds
+  // its margin: the panel draws into a box that wide, where the line then fits again.
+  if (!D.SizeMargin) line.Width -= trailingBlank;
   if (D.SizeMargin) {
     if (line.Width > R.WidthOut) R.WidthOut = line.Width + 2;
   } else {

@@ -22,6 +22,8 @@ void TAdvMemoSource::SetSyntaxStyler(TAdvCustomMemoStyler* value) {
 }
 
 void TAdvMemoSource::SetLines(TStrings* value) {
+  // As the memo's own setter: nil leaves the text as it is.
+  if (value == nullptr) return;
   Lines()->Clear();
   for (int i = 0; i < value->Count(); ++i) Lines()->Add(value->Strings(i));
 }

@@ -4,11 +4,21 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/RtlMath.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/win/ScrollBarLook.h"
 #include "platform/win/VirtualKeys.h"
 
 namespace {
-constexpr int kMinThumb = 8;
+
+// The control's range and position as a window bar holds them: laid out and drawn by the same
+// rules, a scroll-bar control looks and answers the mouse as every window's own bar does.
+TScrollBarParts PartsOf(TScrollBar& bar, const TRect& area) {
+  return ScrollBarControlParts(area, bar.Min(), bar.Max(), bar.PageSize(), bar.Position(),
+                               bar.Enabled(), bar.Kind() == sbVertical);
 }
+
+int Length(const TRect& r, bool vertical) { return vertical ? r.Height() : r.Width(); }
+
+}  // namespace
 
 TScrollBar::TScrollBar(TComponent* owner) : TCustomControl(owner) {
   SetControlStyle(ControlStyle() << csCaptureMouse >> csClickEvents >> csDoubleClicks);
@@ -75,31 +85,16 @@ void TScrollBar::DoScroll(TScrollCode code) {
 // --- Geometry ------------------------------------------------------------------------------------
 
 TRect TScrollBar::ArrowRect(bool first) {
-  int size = std::min(Thickness(), Extent() / 2);
-  if (FKind == sbHorizontal)
-    return first ? Rect(0, 0, size, Height()) : Rect(Width() - size, 0, Width(), Height());
-  return first ? Rect(0, 0, Width(), size) : Rect(0, Height() - size, Width(), Height());
+  TScrollBarParts parts = PartsOf(*this, ClientRect());
+  return first ? parts.First : parts.Last;
 }
 
-int TScrollBar::TrackPixels() { return std::max(Extent() - 2 * std::min(Thickness(), Extent() / 2), 0); }
+int TScrollBar::TrackPixels() { return Length(PartsOf(*this, ClientRect()).Track, FKind == sbVertical); }
 
-int TScrollBar::ThumbPixels() {
-  int track = TrackPixels();
-  int range = FMax - FMin + 1;
-  if (FPageSize <= 0 || range <= 0) return std::min(Thickness(), track);
-  return std::clamp(MulDiv(track, FPageSize, range), std::min(kMinThumb, track), track);
-}
+int TScrollBar::ThumbPixels() { return Length(PartsOf(*this, ClientRect()).Thumb, FKind == sbVertical); }
 
-TRect TScrollBar::ThumbRect() {
-  int start = ArrowRect(true).Width();
-  if (FKind == sbVertical) start = ArrowRect(true).Height();
-  int free = TrackPixels() - ThumbPixels();
-  int span = LastPosition() - FMin;
-  int offset = span > 0 ? MulDiv(free, FPosition - FMin, span) : 0;
-  int from = start + offset;
-  int to = from + ThumbPixels();
-  return FKind == sbHorizontal ? Rect(from, 0, to, Height()) : Rect(0, from, Width(), to);
-}
+// Empty when the bar has nothing to scroll or is too short to show a thumb.
+TRect TScrollBar::ThumbRect() { return PartsOf(*this, ClientRect()).Thumb; }
 
 // --- Input ---------------------------------------------------------------------------------------
 
@@ -123,26 +118,28 @@ void TScrollBar::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
   TCustomControl::MouseDown(button, shift, x, y);
   if (button != mbLeft) return;
   if (TabStop() && CanFocus() && !Focused()) SetFocus();
-  TPoint p{x, y};
-  TRect thumb = ThumbRect();
-  int at = Along(x, y);
-  if (PtInRect(ArrowRect(true), p)) {
-    DoScroll(scLineUp);
-  } else if (PtInRect(ArrowRect(false), p)) {
-    DoScroll(scLineDown);
-  } else if (PtInRect(thumb, p)) {
-    FDragging = true;
-    FDragOffset = at - Along(thumb.Left, thumb.Top);
-  } else {
-    DoScroll(at < Along(thumb.Left, thumb.Top) ? scPageUp : scPageDown);
+  TScrollBarParts parts = PartsOf(*this, ClientRect());
+  switch (ScrollBarPartAt(parts, {x, y}, FKind == sbVertical)) {
+    case SB_LINEUP: DoScroll(scLineUp); break;
+    case SB_LINEDOWN: DoScroll(scLineDown); break;
+    case SB_PAGEUP: DoScroll(scPageUp); break;
+    case SB_PAGEDOWN: DoScroll(scPageDown); break;
+    case SB_THUMBTRACK:
+      FDragging = true;
+      FDragOffset = Along(x, y) - Along(parts.Thumb.Left, parts.Thumb.Top);
+      Invalidate();
+      break;
+    default: break;
   }
 }
 
 void TScrollBar::MouseMove(TShiftState shift, int x, int y) {
   TCustomControl::MouseMove(shift, x, y);
   if (!FDragging) return;
-  int start = FKind == sbHorizontal ? ArrowRect(true).Width() : ArrowRect(true).Height();
-  int free = TrackPixels() - ThumbPixels();
+  TScrollBarParts parts = PartsOf(*this, ClientRect());
+  const bool vertical = FKind == sbVertical;
+  int start = vertical ? parts.Track.Top : parts.Track.Left;
+  int free = Length(parts.Track, vertical) - Length(parts.Thumb, vertical);
   int span = LastPosition() - FMin;
   int offset = std::clamp(Along(x, y) - FDragOffset - start, 0, std::max(free, 0));
   FTrackPosition = FMin + (free > 0 ? MulDiv(span, offset, free) : 0);
@@ -156,6 +153,7 @@ void TScrollBar::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     FDragging = false;
     FTrackPosition = FPosition;
     DoScroll(scPosition);
+    Invalidate();
   }
   DoScroll(scEndScroll);
 }
@@ -186,17 +184,6 @@ void TScrollBar::Paint() {
   canvas->Brush()->SetStyle(bsSolid);
   canvas->Brush()->SetColor(Color());
   canvas->FillRect(client);
-  bool horizontal = FKind == sbHorizontal;
-  uint32_t inactive = Enabled() ? 0 : DFCS_INACTIVE;
-  TRect first = ArrowRect(true);
-  TRect last = ArrowRect(false);
-  DrawFrameControl(canvas->Handle(), first, DFC_SCROLL, (horizontal ? DFCS_SCROLLLEFT : DFCS_SCROLLUP) | inactive);
-  DrawFrameControl(canvas->Handle(), last, DFC_SCROLL, (horizontal ? DFCS_SCROLLRIGHT : DFCS_SCROLLDOWN) | inactive);
-  if (!Enabled()) return;
-  TRect thumb = ThumbRect();
-  // The thumb is the part to take: a raised button lighter than its trough. In the form's grey
-  // it sank into the form and the darker trough read as the thumb.
-  canvas->Brush()->SetColor(clBtnHighlight);
-  canvas->FillRect(thumb);
-  DrawEdge(canvas->Handle(), thumb, EDGE_RAISED, BF_RECT);
+  DrawScrollBar(canvas->Handle(), PartsOf(*this, client), FKind == sbVertical, Enabled(),
+                FDragging ? SB_THUMBTRACK : -1);
 }

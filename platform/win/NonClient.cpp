@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/win/ScrollBarLook.h"
 #include "platform/win/WindowSystem.h"
 
 TNonClientLayout NonClientLayout(DWORD style, DWORD exStyle, int width, int height) {
@@ -127,27 +128,7 @@ void PaintScrollBar(HDC dc, HWND handle, const TRect& area, const TScrollBarStat
   bool vertical = bar == SB_VERT;
   int pressed = PressedScrollBarPart(handle, bar);
   int pos = pressed == SB_THUMBTRACK ? state.TrackPos : state.Pos;
-  TScrollBarParts parts = ScrollBarParts(area, state, vertical, pos);
-  UINT disabled = state.Enabled ? 0 : DFCS_INACTIVE;
-  FillRect(dc, parts.Track, GetSysColorBrush(COLOR_SCROLLBAR));
-  if (!IsRectEmpty(parts.Thumb) && (pressed == SB_PAGEUP || pressed == SB_PAGEDOWN)) {
-    // The pressed side of the track, between its arrow and the thumb, shows dark.
-    TRect side = parts.Track;
-    if (pressed == SB_PAGEUP)
-      (vertical ? side.Bottom : side.Right) = vertical ? parts.Thumb.Top : parts.Thumb.Left;
-    else
-      (vertical ? side.Top : side.Left) = vertical ? parts.Thumb.Bottom : parts.Thumb.Right;
-    FillRect(dc, side, GetSysColorBrush(COLOR_BTNSHADOW));
-  }
-  UINT firstPushed = pressed == SB_LINEUP ? DFCS_PUSHED : 0;
-  UINT lastPushed = pressed == SB_LINEDOWN ? DFCS_PUSHED : 0;
-  DrawFrameControl(dc, parts.First, DFC_SCROLL,
-                   (vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | disabled | firstPushed);
-  DrawFrameControl(dc, parts.Last, DFC_SCROLL,
-                   (vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | disabled | lastPushed);
-  if (!state.Enabled || IsRectEmpty(parts.Thumb)) return;
-  TRect thumb = parts.Thumb;
-  DrawEdge(dc, thumb, pressed == SB_THUMBTRACK ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE);
+  DrawScrollBar(dc, ScrollBarParts(area, state, vertical, pos), vertical, state.Enabled, pressed);
 }
 
 }  // namespace

@@ -410,4 +410,29 @@ TEST_F(DetailTest, DrawSelectedImageReplacesTheItemDrawing) {
   EXPECT_EQ(TextTop(log, u"Андреа"), -1) << log.Dump();
 }
 
+// An item's bitmap is drawn leaving out its own background colour (the bottom-left pixel's), on
+// every paint, and the program's bitmap is left as it was given.
+TEST_F(DetailTest, AnItemsBitmapIsDrawnTransparentAndLeftAsItWas) {
+  TPicture* picture = Detail->Items()->Items(0)->Image();
+  TBitmap* bitmap = picture->Bitmap();
+  bitmap->SetSize(8, 8);
+  bitmap->Canvas()->Brush()->SetColor(clRed);
+  bitmap->Canvas()->FillRect({0, 0, 8, 8});
+  bitmap->Canvas()->Brush()->SetColor(clBlue);
+  bitmap->Canvas()->FillRect({2, 2, 6, 6});
+  ASSERT_FALSE(bitmap->Transparent());
+  for (int paint = 0; paint < 2; ++paint) {
+    SCOPED_TRACE(paint);
+    TBitmap target(200, 40);
+    target.Canvas()->Brush()->SetColor(clWhite);
+    target.Canvas()->FillRect({0, 0, 200, 40});
+    Detail->DrawDetailItem(target.Canvas(), {0, 0, 200, 40}, 0);
+    const int x = 2, y = (40 - 8) / 2;
+    EXPECT_EQ(target.Canvas()->Pixels(x, y), clWhite) << "the background colour left out";
+    EXPECT_EQ(target.Canvas()->Pixels(x + 7, y + 7), clWhite);
+    EXPECT_EQ(target.Canvas()->Pixels(x + 3, y + 3), clBlue);
+    EXPECT_FALSE(picture->Graphic()->Transparent()) << "the program's bitmap is not changed";
+  }
+}
+
 }  // namespace

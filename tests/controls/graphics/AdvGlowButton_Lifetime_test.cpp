@@ -96,4 +96,52 @@ TEST_F(GlowLifetime, FreeingOnlyTheMenuLeavesTheButtonUsable) {
   EXPECT_EQ(Events, (std::vector<std::string>{"click"}));
 }
 
+// An OnDropDown handler that frees its own button, however the drop-down was asked for: nothing
+// of the button is read once the handler returns (the sanitizer build sees any read).
+TEST_F(GlowLifetime, AnOnDropDownHandlerThatFreesItsButton) {
+  struct Case {
+    const char* Name;
+    bool WithMenu;
+    std::function<void()> Open;
+  };
+  auto pressStrip = [this] {
+    TPoint strip = At(Button, 95, 15);
+    InjectMouseMove(strip);
+    InjectMouseButton(TMouseButtonId::Left, true, strip);
+    InjectMouseButton(TMouseButtonId::Left, false, strip);
+  };
+  const Case cases[] = {
+      {"a press on the strip, with a menu", true, pressStrip},
+      {"a press on the strip, no menu", false, pressStrip},
+      {"F4", true, [] { Key(VK_F4); }},
+      {"Alt with the accelerator", true,
+       [] {
+         InjectKey(VK_MENU, true);
+         Key('M');
+         InjectKey(VK_MENU, false);
+       }},
+      {"Enter on the default button", true, [] { Key(VK_RETURN); }},
+  };
+  for (const Case& c : cases) {
+    Button = Add(u"&Menu", Bounds(10, 50, 100, 30), "click");
+    Button->SetDropDownButton(true);
+    Button->SetDropDownSplit(c.Name[0] != 'E');
+    Button->SetDefault(true);
+    Button->SetTabStop(true);
+    Button->SetDropDownMenu(c.WithMenu ? Menu : nullptr);
+    Button->SetFocus();
+    Events.clear();
+    Button->OnDropDown = [this](TObject* sender) {
+      Note("dropdown");
+      Button = nullptr;
+      delete sender;  // last: this handler is the button's and goes with it
+    };
+    Script().Then(c.Open);
+    RunScript();
+    EXPECT_EQ(Events, (std::vector<std::string>{"dropdown"})) << c.Name;
+    EXPECT_EQ(Button, nullptr) << c.Name;
+    EXPECT_FALSE(Menu->IsShowing()) << c.Name;
+  }
+}
+
 }  // namespace

@@ -129,4 +129,31 @@ TEST_F(SmoothPanelHtml, AnchorsShowTheHandAndAnswerClicks) {
   EXPECT_EQ(clicked.size(), 1u) << "a press off the anchor clicks nothing";
 }
 
+// A caption that wraps is drawn whole into the rectangle it was measured for: its widest line
+// (which ends in a blank) keeps its width, so no word wraps once more and the last line shows.
+TEST_F(SmoothPanelHtml, AWrappedCaptionShowsItsLastLine) {
+  TAdvSmoothPanel* panel = Add(Bounds(10, 10, 200, 200));
+  panel->SetTransparent(false);
+  panel->Fill()->SetColor(clWhite);
+  panel->Fill()->SetColorTo(clWhite);
+  panel->Fill()->SetShadowColor(clNone);
+  panel->Fill()->SetBorderColor(clNone);
+  panel->Caption()->HTMLFont()->SetColor(clBlack);
+  panel->Caption()->SetHTMLText(u"Членарината се плаќа до крајот на месецот, инаку следи опомена");
+  TGPCallLog log = Painted(panel);
+  const TRect html = panel->HTMLRect();
+  ASSERT_GT(html.Height(), 3 * smoothtest::Measure(u"gh", panel->Caption()->HTMLFont()).Height)
+      << "the caption wraps";
+  EXPECT_EQ(TextCalls(log, u"опомена"), 1) << "the last word is drawn\n" << log.Dump();
+  // Ink in the band of the last line: the bottom line height of the measured rectangle.
+  const int lineHeight =
+      static_cast<int>(Round(smoothtest::Measure(u"gh", panel->Caption()->HTMLFont()).Height));
+  HDC dc = GetDC(panel->Handle());
+  int ink = 0;
+  for (int y = html.Bottom - lineHeight - 2; y < html.Bottom; ++y)
+    for (int x = html.Left; x < html.Right; ++x) ink += GetRValue(GetPixel(dc, x, y)) < 128;
+  ReleaseDC(panel->Handle(), dc);
+  EXPECT_GT(ink, 10) << "the last line's pixels";
+}
+
 }  // namespace

@@ -281,4 +281,46 @@ TEST_F(MemoOleDrag, TheSelectionDroppedIntoTheMemoItselfMoves) {
   EXPECT_EQ(Text(), "beta\r\ngammaalpha ");
 }
 
+// OnOleDropText changes the text of the memo's own selection dropped into it: the changed text
+// lands at the drop and is selected, and the selection goes (or stays, with Ctrl), as for an
+// unchanged one; undoing gives the text back as it was.
+TEST_F(MemoOleDrag, TheMemosOwnSelectionDroppedWithAChangedText) {
+  Memo->OleDropSource = true;
+  Memo->OnOleDropText = [this](TObject*, int, int, String& text, bool& allow) {
+    Dropped.push_back(UTF8Encode(text));
+    text = u"<" + text + u">";
+    allow = true;
+  };
+  struct Case {
+    const char* Name;
+    int DropColumn, DropLine;
+    bool Ctrl;
+    const char* Text;
+    const char* Selected;
+  } cases[] = {
+      {"moved forward", 5, 1, false, "beta\r\ngamma<alpha >", "<alpha >"},
+      {"moved back", 0, 0, false, "<beta>alpha \r\ngamma", "<beta>"},
+      {"copied", 0, 1, true, "alpha beta\r\n<alpha >gamma", "<alpha >"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetText("alpha beta\r\ngamma");
+    Memo->SetFocus();
+    if (c.DropLine == 0)
+      Memo->SetSelection({6, 0}, {10, 0});  // "beta"
+    else
+      Memo->SetSelection({0, 0}, {6, 0});  // "alpha "
+    const std::string before = UTF8Encode(Memo->SelText());
+    Dropped.clear();
+    const TPoint from = c.DropLine == 0 ? ScreenCell(7, 0) : ScreenCell(2, 0);
+    DragSelection(from, {ScreenCell(c.DropColumn, c.DropLine), ScreenCell(c.DropColumn, c.DropLine)},
+                  c.Ctrl);
+    EXPECT_EQ(Dropped, std::vector<std::string>{before});
+    EXPECT_EQ(Text(), c.Text);
+    EXPECT_EQ(UTF8Encode(Memo->SelText()), c.Selected);
+    for (int i = 0; i < 5 && Memo->CanUndo(); ++i) Memo->Undo();
+    EXPECT_EQ(Text(), "alpha beta\r\ngamma") << "undone";
+  }
+}
+
 }  // namespace

@@ -117,6 +117,22 @@ TEST_F(MemoSource, FreeingTheSourceOrTheMemoUndoesTheLink) {
   EXPECT_EQ(Text(Memo), "one\r\ntwo");
 }
 
+// Lines assigned to the source: a list's lines replace the text; nil is ignored, as by the memo.
+TEST_F(MemoSource, AssigningLinesTakesAListAndIgnoresNil) {
+  TStringList list;
+  list.Add(u"прв");
+  list.Add(u"втор");
+  Source->SetLines(&list);
+  EXPECT_EQ(UTF8Encode(Source->Lines()->Text()), "прв\r\nвтор");
+  Source->SetLines(nullptr);
+  EXPECT_EQ(UTF8Encode(Source->Lines()->Text()), "прв\r\nвтор");
+  Memo->SetMemoSource(Source);
+  Source->SetLines(nullptr);
+  Memo->SetLines(nullptr);
+  EXPECT_EQ(Text(Memo), "прв\r\nвтор");
+  ExpectSound();
+}
+
 TEST_F(MemoSource, TheBaseCheckerClearsMarksAndItsCorrectionsUndo) {
   SetText("alpha\r\nbeta\r\ngamma");
   auto* checker = new TAdvMemoChecker(Form);

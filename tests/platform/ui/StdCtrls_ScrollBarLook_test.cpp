@@ -1,11 +1,12 @@
-// The scroll bar's thumb reads as the part to take: a raised button lighter than its trough, not
-// the form's grey.
+// The scroll bar's thumb reads as the part to take: a raised button lighter than its trough, in
+// the button colour the window's own bars give their thumbs.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
 #include <cstring>
 
+#include "platform/gdi/SysColors.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/support/UiTestSupport.h"
 
@@ -42,7 +43,7 @@ class ScrollBarLook : public uitest::TUiTest {
   TScrollBar* Bar = nullptr;
 };
 
-TEST_F(ScrollBarLook, TheThumbIsARaisedButtonLighterThanItsTroughAndUnlikeTheForm) {
+TEST_F(ScrollBarLook, TheThumbIsARaisedButtonLighterThanItsTroughAsInTheWindowsBars) {
   const TRect thumb = Bar->ThumbRect();
   ASSERT_FALSE(IsRectEmpty(thumb));
   const TPoint inThumb{(thumb.Left + thumb.Right) / 2, (thumb.Top + thumb.Bottom) / 2};
@@ -50,7 +51,8 @@ TEST_F(ScrollBarLook, TheThumbIsARaisedButtonLighterThanItsTroughAndUnlikeTheFor
   const COLORREF face = PixelAt(inThumb);
   const COLORREF trough = PixelAt(inTrough);
   EXPECT_GT(Lightness(face), Lightness(trough));
-  EXPECT_NE(face, ColorToRGB(Form->Color())) << "the thumb stands out from the form";
+  EXPECT_EQ(face, GetSysColor(COLOR_BTNFACE)) << "the window bars' thumb face";
+  EXPECT_EQ(trough, GetSysColor(COLOR_SCROLLBAR)) << "the window bars' trough";
   // Raised: its lower right edge is darker than its face.
   EXPECT_LT(Lightness(PixelAt({thumb.Right - 1, inThumb.Y})), Lightness(face));
 }
