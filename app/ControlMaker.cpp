@@ -1,5 +1,7 @@
 #include "app/ControlMaker.h"
 
+#include "platform/win/WinApi.h"
+
 TActionButton* NewFormButton(TForm* form, const String& caption, int left, int top, int width) {
   auto* button = new TActionButton(form);
   button->SetParent(form);
@@ -29,7 +31,9 @@ TCaptionLabel* NewTitleLabel(TForm* form, const String& text, const TRect& bound
 int ListGridWidth(const std::vector<TDataGridColumn>& columns) {
   int width = TDataGrid::IndicatorWidth + 1 + 4;
   for (const TDataGridColumn& column : columns) width += column.Width + 1;
-  return width;
+  // Every list can outgrow its window: the vertical bar then takes its room beside the columns,
+  // not from the last of them.
+  return width + GetSystemMetrics(SM_CXVSCROLL);
 }
 
 TDataGrid* NewListGrid(TForm* form, const std::vector<TDataGridColumn>& columns, int left, int top,

@@ -18,14 +18,14 @@ TCaptionLabel* NewCaptionLabel(TForm* form, const String& text, const TRect& bou
 // The title above a list: bold and larger.
 TCaptionLabel* NewTitleLabel(TForm* form, const String& text, const TRect& bounds);
 
-// How wide a list grid is with these columns after its fixed first column: a line after each
-// column and a border around.
 // The measures the program's forms share: the margin around their content, the height of a
 // list's grid and of a row of buttons.
 constexpr int FormMargin = 12;
 constexpr int ListGridHeight = 360;
 constexpr int FormButtonHeight = 34;
 
+// How wide a list grid is with these columns after its fixed first column: a line after each
+// column, a border around and the room of a vertical scroll bar.
 int ListGridWidth(const std::vector<TDataGridColumn>& columns);
 // A read-only grid of whole rows, as wide as its columns.
 TDataGrid* NewListGrid(TForm* form, const std::vector<TDataGridColumn>& columns, int left, int top,

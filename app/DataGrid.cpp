@@ -14,6 +14,10 @@ TDataGrid::TDataGrid(TComponent* owner) : TDBAdvGrid(owner) {
   FixedFont()->SetStyle(TFontStyles{});
   FixedFont()->SetHeight(-10);
   SetFloatFormat(u"%.2f");
+  // Rows fitted to their texts (the teams and movements lists) never get lower than a plain row:
+  // an empty row, or a new one whose texts are not typed yet, keeps room for a line and for the
+  // indicator's arrow.
+  AutoSizeMinHeight = DefaultRowHeight();
   // The cells hold what people typed: a title such as "Купи <Cement>" or "a</b>c" is text to
   // show whole, never markup whose tags vanish from the screen.
   SetEnableHTML(false);

@@ -50,7 +50,9 @@ void TAdvCustomGlowButton::Dispatch(TMessage& message) {
     case WM_ERASEBKGND: message.Result = 1; return;
     case WM_SETFOCUS:
       TCustomControl::Dispatch(message);
-      FFocused = true;
+      // The form's activation runs inside this message and may move the focus on at once (an
+      // edit form focuses its first field): the button shows focused only when it kept it.
+      FFocused = Focused();
       return;
     case WM_KILLFOCUS:
       TCustomControl::Dispatch(message);
@@ -503,7 +505,8 @@ void TAdvCustomGlowButton::DoDropDown() {
 void TAdvCustomGlowButton::DoEnter() {
   TCustomControl::DoEnter();
   Invalidate();
-  FFocused = true;
+  // An OnEnter handler may have sent the focus elsewhere already.
+  FFocused = Focused();
 }
 
 void TAdvCustomGlowButton::DoExit() {

@@ -15,13 +15,18 @@ bool TDBAdvGrid::HasFooterRow() const {
   return FloatingFooter()->Visible() && FloatingFooter()->FooterStyle() == TFooterStyle::fsFixedLastRow;
 }
 
+// The whole rows between the fixed rows and the footer strip. The grid draws its lines inside the
+// cells, so a row takes just its height; the buffer's one record more fills the row the strip or
+// the bottom edge cuts.
 int TDBAdvGrid::VisibleRows() {
-  const int line = GridLineWidth();
   int fixed = 0;
-  for (int r = 0; r < FixedRows() && r < RowCount(); ++r) fixed += RowHeights(r) + line;
+  for (int r = 0; r < FixedRows() && r < RowCount(); ++r) fixed += RowHeights(r);
   int room = ClientHeight() - fixed;
-  if (FloatingFooter()->Visible()) room -= FloatingFooter()->Height();
-  return std::max(1, room / (DefaultRowHeight() + line));
+  if (FloatingFooter()->Visible()) {
+    const TFooterPanel* strip = FooterPanel();
+    room -= strip && strip->Visible() ? strip->Height() : FloatingFooter()->Height() - 1;
+  }
+  return std::max(1, room / std::max(1, DefaultRowHeight()));
 }
 
 // --- Counting ----------------------------------------------------------------------------------

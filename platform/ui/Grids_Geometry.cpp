@@ -223,17 +223,13 @@ void TCustomGrid::SetClientEdge(bool value) {
   FClientEdge = value;
   if (!HandleAllocated()) return;
   // The window measures its client area again and paints its frame anew; a client area of
-  // another size lays the grid out again as a resize does.
-  const TRect before = ClientRect();
+  // another size brings WM_SIZE, which lays the grid out again.
   LONG_PTR exStyle = GetWindowLongPtr(Handle(), GWL_EXSTYLE);
   exStyle = value ? (exStyle | WS_EX_CLIENTEDGE) : (exStyle & ~static_cast<LONG_PTR>(WS_EX_CLIENTEDGE));
   SetWindowLongPtr(Handle(), GWL_EXSTYLE, exStyle);
   SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
-  const TRect after = ClientRect();
-  if (after.Width() != before.Width() || after.Height() != before.Height())
-    Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(after.Width(), after.Height()));
 }
 
 void TCustomGrid::CreateWnd() {

@@ -75,14 +75,10 @@ int TWinControl::BevelEdgeSize() const {
 void TWinControl::BevelChanged() {
   if (!FHandle) return;
   // The window works its client area out again and paints its frame anew; a client area of
-  // another size lays the children out again as a resize does.
-  const TRect before = ClientRect();
+  // another size brings WM_SIZE, which lays the children out again.
   SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
-  const TRect after = ClientRect();
-  if (after.Width() != before.Width() || after.Height() != before.Height())
-    Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(after.Width(), after.Height()));
 }
 
 void TWinControl::WMNCCalcSize(TMessage& message) {

@@ -79,7 +79,10 @@ LRESULT WindowPosChanged(TWindow* window, const WINDOWPOS* pos) {
     SendMessage(handle, WM_MOVE, 0,
                 MAKELPARAM(static_cast<uint16_t>(window->Rect.Left + window->Client.Left),
                            static_cast<uint16_t>(window->Rect.Top + window->Client.Top)));
-  if (!(pos->flags & SWP_NOSIZE) && !window->Destroyed) {
+  // WM_SIZE tells of the client area: a window resized tells it when the client follows, and a
+  // frame change (a scroll bar that comes or goes) tells it too when the client area took it.
+  const bool clientSized = !(pos->flags & SWP_NOSIZE) || !(pos->flags & SWP_NOCLIENTSIZE);
+  if (clientSized && !window->Destroyed) {
     WPARAM kind = (window->Style & WS_MINIMIZE)   ? SIZE_MINIMIZED
                   : (window->Style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
                                                   : SIZE_RESTORED;

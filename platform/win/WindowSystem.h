@@ -21,6 +21,11 @@
 
 class TDrawingLog;
 
+// Set by SetWindowPos in the WM_WINDOWPOSCHANGED it sends when the client area kept its size (a
+// move, a resize that only the frame took, a frame change that left the client as it was): the
+// window gets WM_SIZE when its client area changed size. Callers never pass it.
+constexpr UINT SWP_NOCLIENTSIZE = 0x0800;
+
 struct TCursorObject {
   int Id = 0;     // IDC_* of a system cursor
   String Name;    // of a cursor the program made

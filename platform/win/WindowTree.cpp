@@ -135,8 +135,9 @@ bool SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
     SendMessage(handle, WM_WINDOWPOSCHANGING, 0, ToLParam(&pos));
     if (window->Destroyed) return false;
   }
-  flags = pos.flags;
+  flags = pos.flags & ~SWP_NOCLIENTSIZE;
   TRect oldRect = window->Rect;
+  const TRect oldClient = window->Client;
   TRect newRect = Bounds(pos.x, pos.y, std::max(pos.cx, 0), std::max(pos.cy, 0));
   bool moved = newRect.TopLeft() != oldRect.TopLeft();
   bool sized = newRect.Width() != oldRect.Width() || newRect.Height() != oldRect.Height();
@@ -147,6 +148,11 @@ bool SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
   bool frameChanged = (flags & SWP_FRAMECHANGED) != 0;
   if (sized || frameChanged) RecalcClient(window.get());
   if (window->Destroyed) return false;
+  // A scroll bar shown or hidden, an edge put on or taken off: the frame alone changed, yet the
+  // client area is another size, and the window lays itself out again as after a resize.
+  const bool clientSized = window->Client.Width() != oldClient.Width() ||
+                           window->Client.Height() != oldClient.Height();
+  if (!clientSized) flags |= SWP_NOCLIENTSIZE;
   bool show = (flags & SWP_SHOWWINDOW) != 0;
   bool hide = (flags & SWP_HIDEWINDOW) != 0;
   if (show) window->Style |= WS_VISIBLE;

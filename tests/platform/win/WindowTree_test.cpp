@@ -175,6 +175,41 @@ TEST_F(WindowTreeTest, MovingAndSizingReportThroughWindowPosChanged) {
   EXPECT_EQ(seen, (std::vector<std::string>{"move 20,30", "size 70x80"}));
 }
 
+// A frame change that takes room from the client area (a scroll bar shown, an edge put on) tells
+// the window its new client size as a resize does; a frame change or a move that leaves the client
+// area's size as it was tells nothing.
+TEST_F(WindowTreeTest, AClientAreaResizedByItsFrameIsToldItsNewSize) {
+  HWND parent = TopLevel("P", Bounds(0, 0, 300, 300), WS_POPUP | WS_VISIBLE);
+  HWND child = Child("C", parent, Bounds(10, 10, 200, 100));
+  std::vector<std::string> seen;
+  Answer(child, [&](UINT message, WPARAM, LPARAM lParam, LRESULT&) {
+    if (message == WM_SIZE) seen.push_back("size " + std::to_string(LOWORD(lParam)) + "x" +
+                                           std::to_string(HIWORD(lParam)));
+    return false;
+  });
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  const int barHeight = GetSystemMetrics(SM_CYHSCROLL);
+  const auto size = [](int width, int height) {
+    return "size " + std::to_string(width) + "x" + std::to_string(height);
+  };
+  ShowScrollBar(child, SB_VERT, true);
+  ShowScrollBar(child, SB_VERT, true);  // already shown: nothing changes
+  ShowScrollBar(child, SB_HORZ, true);
+  SetWindowLongPtr(child, GWL_EXSTYLE, WS_EX_CLIENTEDGE);
+  SetWindowPos(child, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+  // The same frame measured again, and a move: the client keeps its size.
+  SetWindowPos(child, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+  SetWindowPos(child, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ShowScrollBar(child, SB_BOTH, false);
+  EXPECT_EQ(seen, (std::vector<std::string>{size(200 - bar, 100), size(200 - bar, 100 - barHeight),
+                                            size(196 - bar, 96 - barHeight), size(196, 96)}));
+  TRect client;
+  GetClientRect(child, &client);
+  EXPECT_EQ(client, Rect(0, 0, 196, 96));
+}
+
 TEST_F(WindowTreeTest, SetParentMovesAWindowBetweenParents) {
   HWND a = TopLevel("A", Bounds(0, 0, 300, 300), WS_POPUP | WS_VISIBLE);
   HWND b = TopLevel("B", Bounds(400, 0, 300, 300), WS_POPUP | WS_VISIBLE);
