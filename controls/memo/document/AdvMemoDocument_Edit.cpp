@@ -404,7 +404,11 @@ TCaretState TMemoDocument::Backspace(const TEditContext& ctx) {
   TTextPos before = ToTextPos(state.Caret);
   if (ctx.SmartTabs && length > 0 && x > 0 &&
       std::all_of(line.begin(), line.begin() + x, [](char16_t c) { return c == u' '; })) {
-    int target = std::max(SmartUnindentTarget(ctx), 0);
+    // The target is looked for from where the caret stands in the text (a caret asked for past
+    // a wrapped piece's end stands at that end), and lies left of it.
+    TEditContext here = ctx;
+    here.State = state;
+    int target = std::clamp(SmartUnindentTarget(here), 0, x - 1);
     int lineStart = LineStartOffset(y);
     String removed = line.substr(static_cast<size_t>(target), static_cast<size_t>(x - target));
     ReplaceText(lineStart + target, lineStart + x, u"");
