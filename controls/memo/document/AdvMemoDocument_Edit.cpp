@@ -620,7 +620,9 @@ TCaretState TMemoDocument::NewLine(const TEditContext& ctx) {
     // The trimming records go with the line break: one undo step gives everything back.
     linked = recorded > 0;
   }
-  int end = ReplaceText(caretOffset, caretOffset, u"\r\n" + indent);
+  // A line starting at the caret goes down with its text (its marks, markers and bookmarks too);
+  // the line above keeps what is left of the caret.
+  int end = ReplaceText(caretOffset, caretOffset, u"\r\n" + indent, true);
   state = CaretAtOffset(state, end);
   TUndo* record = ctx.UndoLineByLine ? new TNewLineUndo : new TInsertCharUndo;
   record->UndoText = u"\r" + indent;
@@ -889,7 +891,9 @@ TCaretState TMemoDocument::InsertText(const TEditContext& ctx, const String& tex
   TTextPos before = ToTextPos({std::min(x, length), y});
   String padded = String(static_cast<size_t>(std::max(x - length, 0)), u' ') + normalised;
   int at = LineStartOffset(y) + std::min(x, length);
-  int end = ReplaceText(at, at, padded);
+  // Text with a line break put in front of a line moves that line's text down, and its marks go
+  // with it.
+  int end = ReplaceText(at, at, padded, padded.find(u"\r\n") != String::npos);
   state = CaretAtOffset(state, end);
   auto* record = new TPasteUndo;
   record->UndoText = padded;
