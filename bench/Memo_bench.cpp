@@ -10,7 +10,7 @@
 // display); the bench says which it left out.
 //
 // Build (Release) and run: scripts/bench Memo_bench [load|keys|fold]; with "load" only the load rows
-// run, with "keys" only the keystrokes in the 10 MB text, with "fold" only the keys typed into a
+// run, with "keys" only the keystrokes in the 10 MB text (and in a 20,000-line one beside it), with "fold" only the keys typed into a
 // memo view with code folding on (Memo_fold.cpp).
 #include <algorithm>
 #include <chrono>
@@ -60,11 +60,11 @@ std::string Line(int i, int words) {
   return line;
 }
 
-// About 10 MB of UTF-8 in 200,000 lines.
-std::string BigText() {
+// About 10 MB of UTF-8 in 200,000 lines (or as many lines as asked, of the same kind).
+std::string BigText(int lines = 200000) {
   std::string text;
-  text.reserve(11 << 20);
-  for (int i = 0; i < 200000; ++i) {
+  text.reserve(static_cast<size_t>(lines) * 56);
+  for (int i = 0; i < lines; ++i) {
     text += Line(i, 5);
     text += "\r\n";
   }
@@ -228,7 +228,8 @@ void PrintKey(const TKeyTime& key) {
   if (key.Faults > 0) std::printf(" %ld fault%s", key.Faults, key.Faults > 1 ? "s" : "");
 }
 
-void PrintBigKeys(const std::vector<TKeyTime>& keys) {
+// Prints the keys' figures under the given caption; returns the median key's wall time.
+double PrintBigKeys(const char* caption, const std::vector<TKeyTime>& keys) {
   std::vector<TKeyTime> slow = keys;
   std::sort(slow.begin(), slow.end(),
             [](const TKeyTime& a, const TKeyTime& b) { return a.Wall > b.Wall; });
@@ -236,7 +237,7 @@ void PrintBigKeys(const std::vector<TKeyTime>& keys) {
                                   [](const TKeyTime& key) { return key.Wall > 50e-6; });
   std::printf("%-28s own median %.3f us, slowest %.3f us; %ld keys over 50 us (goal: slowest "
               "under 50 us)\n",
-              "keystroke in 10 MB", slow[slow.size() / 2].Wall * 1e6, slow.front().Wall * 1e6,
+              caption, slow[slow.size() / 2].Wall * 1e6, slow.front().Wall * 1e6,
               static_cast<long>(over));
   // A slow key of the document's own work comes back at the same number in every run.
   std::printf("%-28s slowest keys, wall/CPU:", "");
@@ -249,6 +250,16 @@ void PrintBigKeys(const std::vector<TKeyTime>& keys) {
   for (const TKeyTime& key : keys)
     if (key.Faults > 0) std::printf(" #%d", key.Index);
   std::printf("\n");
+  return slow[slow.size() / 2].Wall;
+}
+
+// The same keys in a text a tenth as long and in the 10 MB one: a key whose cost grows with the
+// text shows as a ratio of the medians well above 1.
+void PrintKeysBySize(const std::string& big) {
+  const double small = PrintBigKeys("keystroke in 20,000 lines", OwnBigKeys(BigText(20000)));
+  const double large = PrintBigKeys("keystroke in 10 MB", OwnBigKeys(big));
+  std::printf("%-28s median at 200,000 lines / at 20,000 lines: %.2f (goal: within 1.5)\n", "",
+              large / small);
 }
 
 double OwnUndo(const std::string& note) {
@@ -376,7 +387,7 @@ int main(int argc, char** argv) {
   std::string big = BigText();
   if (argc > 1 && std::string(argv[1]) == "keys") {
     std::printf("load average at start: %s\n", LoadAverage().c_str());
-    PrintBigKeys(OwnBigKeys(big));
+    PrintKeysBySize(big);
     std::printf("load average at end: %s\n", LoadAverage().c_str());
     return 0;
   }
@@ -430,7 +441,7 @@ int main(int argc, char** argv) {
   Print({"keystroke + rewrap", m[0], m[1], m[2], -1, "us"}, 1e6);
   std::printf("%-28s own longest keystroke %.3f us (goal: well under 1000 us)\n", "", longest * 1e6);
 
-  PrintBigKeys(OwnBigKeys(big));
+  PrintKeysBySize(big);
 #ifdef MEMO_BENCH_QSCINTILLA
   for (bool notices : {true, false}) {
     TKeyTimes q = QsciBigKeys(big, notices);

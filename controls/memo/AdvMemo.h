@@ -919,6 +919,9 @@ class TAdvCustomMemo : public TCustomControl,
   void ResolveFoldRescan(bool afterTyping = false) const;
   // The caret stands on a collapsed region's first line that shows a caption in its place.
   bool CaretOnCaptionedFold() const;
+  // Opens the collapsed region an edit is about to reach into: the caret line's (Enter), or,
+  // with the caret at a line's start, the one shown above it (Backspace joining the lines).
+  void OpenFoldBeforeEdit(bool joiningAbove);
   bool FFoldingChange = false;
   std::unique_ptr<TUILanguage> FUILanguage;
   std::unique_ptr<TImageList> FMenuImages;

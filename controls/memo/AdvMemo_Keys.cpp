@@ -189,6 +189,18 @@ void TAdvCustomMemo::MovePage(int direction, TShiftState shift) {
 
 void TAdvCustomMemo::MarkModified(int line) { SetModifiedState(line, 1); }
 
+void TAdvCustomMemo::OpenFoldBeforeEdit(bool joiningAbove) {
+  if (!FoldingActive() || FDocument->Count() == 0) return;
+  int line = std::clamp(FState.Caret.Y, 0, FDocument->Count() - 1);
+  if (joiningAbove) {
+    // The line shown above the caret's, which is a collapsed region's header when the region
+    // ends right above.
+    if (FState.Caret.X != 0 || line == 0) return;
+    line = RowToLine(LineToRow(line) - 1);
+  }
+  if (IsRegionStart(line) && !Expanded(line)) SetExpanded(line, true);
+}
+
 void TAdvCustomMemo::Undo() {
   RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.Undo(ctx); });
 }
@@ -244,6 +256,7 @@ void TAdvCustomMemo::KeyCommand(WORD code, TShiftState shift) {
       } else if (DelErase && HasSelection()) {
         RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.DeleteSelection(ctx); });
       } else {
+        OpenFoldBeforeEdit(true);
         RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.Backspace(ctx); });
       }
       MarkModified();
@@ -257,6 +270,7 @@ void TAdvCustomMemo::KeyCommand(WORD code, TShiftState shift) {
     case VK_RETURN: {
       // One change: replacing a selection by a line break is one edit to the listeners.
       const bool notify = FNotifyEnabled;
+      OpenFoldBeforeEdit(false);
       FNotifyEnabled = false;
       try {
         RunEdit([](TMemoDocument& doc, const TEditContext& ctx) {

@@ -497,6 +497,8 @@ class TMemoDocument {
   int LineStartOffset(int y) const;
   TTextPos ToTextPos(TMemoPos pos) const;
   TMemoPos ToDisplayPos(TTextPos pos) const;
+  // Paragraphs (hard lines): the lines less the continuations, counted without a walk.
+  int ParagraphCount() const { return Count() - FWrappedLines.Count(); }
   int ParagraphStartLine(int y) const;
   int ParagraphEndLine(int y) const;  // the last piece of the paragraph
   String Text() const { return FLines->Text(); }
@@ -623,6 +625,9 @@ class TMemoDocument {
   void FlushChange();
   void RecomputeMaxLineLength();
   void RebuildWrappedLines();
+  // The continuation list's entries lo..to-1 (the replaced lines' continuations) become those of
+  // the new lines from first on, and the entries after them move by delta lines.
+  void RelistContinuations(int lo, int to, int first, int delta, const std::vector<bool>& continuation);
   void InvalidateOffsetsFrom(int line) const;
   int LineOfOffset(int offset) const;
   String NormaliseInserted(const String& text, int tabSize) const;
@@ -672,12 +677,21 @@ class TMemoDocument {
   // Where a padding's paragraph text ends (before its blanks), ahead of an edit, so that the
   // padding follows its paragraph when line breaks go in or out above it.
   struct TPaddingAnchor {
-    int Offset;
+    TTextPos At;       // paragraph and column; Y < 0 for a padding past the text
     bool HoldsBefore;  // the paragraph still starts with the text from before the padding
     String Before;
   };
+  // An edit in paragraph positions of the text before it, and what its text brings.
+  struct TEditSpan {
+    TTextPos From, To;
+    int LengthChange;  // characters inserted less those removed
+    int Breaks;        // line breaks in the inserted text
+    int TailLength;    // characters after its last line break, -1 without one
+    int TextLength;
+  };
   std::vector<TPaddingAnchor> PaddingAnchors() const;
-  void MovePaddings(const std::vector<TPaddingAnchor>& anchors, const std::vector<TTextEdit>& edits);
+  std::vector<TEditSpan> EditSpans(const std::vector<TTextEdit>& edits) const;
+  void MovePaddings(const std::vector<TPaddingAnchor>& anchors, const std::vector<TEditSpan>& spans);
   void NoteCaretPadding(int paragraph);
   // Takes back the blanks a replay's caret put after the paragraph's text, when nothing came
   // after them.

@@ -134,52 +134,86 @@ void TMemoDocument::ReplaceRanges(std::vector<TTextEdit>& edits, bool stickAfter
     paragraphs.push_back(updated.substr(start, brk - start));
     start = brk + 2;
   }
-  std::vector<TPaddingAnchor> anchors = PaddingAnchors();
+  // Caret paddings below follow the text; with none, nothing is looked at.
+  std::vector<TPaddingAnchor> anchors;
+  std::vector<TEditSpan> spans;
+  if (!FCaretPaddings.empty()) {
+    anchors = PaddingAnchors();
+    spans = EditSpans(edits);
+  }
   ReplaceParagraphs(first, last, paragraphs, starts, lost, removed);
-  MovePaddings(anchors, edits);
+  MovePaddings(anchors, spans);
 }
 
+namespace {
+
+bool Precedes(TTextPos a, TTextPos b) { return a.Y < b.Y || (a.Y == b.Y && a.X < b.X); }
+
+}  // namespace
+
 std::vector<TMemoDocument::TPaddingAnchor> TMemoDocument::PaddingAnchors() const {
+  // Each anchor reads its own paragraph only: no offsets below the edit are needed.
   std::vector<TPaddingAnchor> anchors;
-  const int paragraphs = Count() > 0 ? ToTextPos({0, Count() - 1}).Y + 1 : 0;
+  const int paragraphs = ParagraphCount();
   for (const TCaretPadding& padding : FCaretPaddings) {
     if (padding.Paragraph < 0 || padding.Paragraph >= paragraphs) {
-      anchors.push_back({-1, false, padding.Before});  // no edit moves it
+      anchors.push_back({{-1, -1}, false, padding.Before});  // no edit moves it
       continue;
     }
     const String text = ParagraphText(padding.Paragraph);
     const bool holdsBefore = text.compare(0, padding.Before.size(), padding.Before) == 0;
     const int column = std::min(static_cast<int>(padding.Before.size()), static_cast<int>(text.size()));
-    const TMemoPos at = ToDisplayPos({column, padding.Paragraph});
-    anchors.push_back({PosToOffset(at.X, at.Y), holdsBefore, padding.Before});
+    anchors.push_back({{column, padding.Paragraph}, holdsBefore, padding.Before});
   }
   return anchors;
 }
 
-void TMemoDocument::MovePaddings(const std::vector<TPaddingAnchor>& anchors,
-                                 const std::vector<TTextEdit>& edits) {
+std::vector<TMemoDocument::TEditSpan> TMemoDocument::EditSpans(const std::vector<TTextEdit>& edits) const {
+  std::vector<TEditSpan> spans;
+  spans.reserve(edits.size());
+  for (const TTextEdit& e : edits) {
+    size_t last = e.Text.rfind(u"\r\n");
+    int breaks = 0;
+    for (size_t at = e.Text.find(u"\r\n"); at != String::npos; at = e.Text.find(u"\r\n", at + 2)) ++breaks;
+    spans.push_back({ToTextPos(OffsetToPos(e.From)), ToTextPos(OffsetToPos(e.To)),
+                     static_cast<int>(e.Text.size()) - (e.To - e.From), breaks,
+                     last == String::npos ? -1 : static_cast<int>(e.Text.size() - last - 2),
+                     static_cast<int>(e.Text.size())});
+  }
+  return spans;
+}
+
+void TMemoDocument::MovePaddings(const std::vector<TPaddingAnchor>& anchors, const std::vector<TEditSpan>& spans) {
   if (anchors.empty()) return;
   std::vector<TCaretPadding> moved;
   for (size_t i = 0; i < anchors.size(); ++i) {
     const TPaddingAnchor& anchor = anchors[i];
     // Only edits wholly before the end of the old text move it (a line break pasted above it, a
     // character typed in front of it); one that reaches it, or lies past it, leaves the padding
-    // as it was, so that the undo of that edit finds it where it was.
-    int shift = 0;
-    bool reached = false;
-    for (const TTextEdit& e : edits) {
-      if (e.From >= anchor.Offset) break;
-      if (e.To >= anchor.Offset) {
+    // as it was, so that the undo of that edit finds it where it was. The anchor's new place is
+    // worked out in paragraphs and columns from the edits alone.
+    int shift = 0, paragraphShift = 0;
+    int trackedParagraph = -1, columnShift = 0;  // old columns of that paragraph move by this
+    bool reached = anchor.At.Y < 0;
+    for (const TEditSpan& e : spans) {
+      if (reached || !Precedes(e.From, anchor.At)) break;
+      if (!Precedes(e.To, anchor.At)) {
         reached = true;
         break;
       }
-      shift += static_cast<int>(e.Text.size()) - (e.To - e.From);
+      shift += e.LengthChange;
+      const int fromColumn = e.From.X + (trackedParagraph == e.From.Y ? columnShift : 0);
+      const int endColumn = e.TailLength >= 0 ? e.TailLength : fromColumn + e.TextLength;
+      paragraphShift += e.Breaks - (e.To.Y - e.From.Y);
+      trackedParagraph = e.To.Y;
+      columnShift = endColumn - e.To.X;
     }
     if (reached || shift == 0) {
       moved.push_back(FCaretPaddings[i]);
       continue;
     }
-    const TTextPos at = ToTextPos(OffsetToPos(std::clamp(anchor.Offset + shift, 0, TextLength())));
+    const TTextPos at{anchor.At.X + (trackedParagraph == anchor.At.Y ? columnShift : 0),
+                      anchor.At.Y + paragraphShift};
     String before = anchor.HoldsBefore ? ParagraphText(at.Y).substr(0, static_cast<size_t>(at.X)) : anchor.Before;
     moved.push_back({at.Y, std::move(before)});
   }
@@ -370,7 +404,11 @@ TCaretState TMemoDocument::Backspace(const TEditContext& ctx) {
   TTextPos before = ToTextPos(state.Caret);
   if (ctx.SmartTabs && length > 0 && x > 0 &&
       std::all_of(line.begin(), line.begin() + x, [](char16_t c) { return c == u' '; })) {
-    int target = std::max(SmartUnindentTarget(ctx), 0);
+    // The target is looked for from where the caret stands in the text (a caret asked for past
+    // a wrapped piece's end stands at that end), and lies left of it.
+    TEditContext here = ctx;
+    here.State = state;
+    int target = std::clamp(SmartUnindentTarget(here), 0, x - 1);
     int lineStart = LineStartOffset(y);
     String removed = line.substr(static_cast<size_t>(target), static_cast<size_t>(x - target));
     ReplaceText(lineStart + target, lineStart + x, u"");
@@ -582,7 +620,9 @@ TCaretState TMemoDocument::NewLine(const TEditContext& ctx) {
     // The trimming records go with the line break: one undo step gives everything back.
     linked = recorded > 0;
   }
-  int end = ReplaceText(caretOffset, caretOffset, u"\r\n" + indent);
+  // A line starting at the caret goes down with its text (its marks, markers and bookmarks too);
+  // the line above keeps what is left of the caret.
+  int end = ReplaceText(caretOffset, caretOffset, u"\r\n" + indent, true);
   state = CaretAtOffset(state, end);
   TUndo* record = ctx.UndoLineByLine ? new TNewLineUndo : new TInsertCharUndo;
   record->UndoText = u"\r" + indent;
@@ -851,7 +891,9 @@ TCaretState TMemoDocument::InsertText(const TEditContext& ctx, const String& tex
   TTextPos before = ToTextPos({std::min(x, length), y});
   String padded = String(static_cast<size_t>(std::max(x - length, 0)), u' ') + normalised;
   int at = LineStartOffset(y) + std::min(x, length);
-  int end = ReplaceText(at, at, padded);
+  // Text with a line break put in front of a line moves that line's text down, and its marks go
+  // with it.
+  int end = ReplaceText(at, at, padded, padded.find(u"\r\n") != String::npos);
   state = CaretAtOffset(state, end);
   auto* record = new TPasteUndo;
   record->UndoText = padded;

@@ -659,8 +659,7 @@ TMemoDocument::TOperation::TOperation(TMemoDocument& doc, bool layoutOnly) : FDo
   if (FDoc.FOperationDepth == 0) {
     FDoc.FPaddingsAtStart = FDoc.FCaretPaddings;
     FDoc.FPaddedLengthsAtStart.clear();
-    const int paragraphs =
-        FDoc.FCaretPaddings.empty() || FDoc.Count() == 0 ? 0 : FDoc.ToTextPos({0, FDoc.Count() - 1}).Y + 1;
+    const int paragraphs = FDoc.ParagraphCount();
     for (const TCaretPadding& padding : FDoc.FCaretPaddings) {
       const bool there = padding.Paragraph >= 0 && padding.Paragraph < paragraphs;
       FDoc.FPaddedLengthsAtStart.push_back(

@@ -442,7 +442,7 @@ void TMemoDocument::DropCaretPaddings() {
   // padding stays noted too: a record replayed next may put its blanks back (a deletion that took
   // them), and they are padding again.
   if (Count() == 0) return;
-  const int paragraphs = ToTextPos({0, Count() - 1}).Y + 1;
+  const int paragraphs = ParagraphCount();
   const std::vector<TCaretPadding> paddings = FCaretPaddings;
   for (const TCaretPadding& padding : paddings) {
     if (padding.Paragraph < 0 || padding.Paragraph >= paragraphs) continue;

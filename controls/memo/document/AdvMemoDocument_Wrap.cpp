@@ -148,13 +148,19 @@ void TMemoDocument::ReplaceParagraphs(int first, int last, const std::vector<Str
   int to = lo;
   while (to < FWrappedLines.Count() && FWrappedLines.Get(to) <= last) ++to;
   int delta = newCount - oldCount;
-  std::vector<int> tail;
-  tail.reserve(static_cast<size_t>(FWrappedLines.Count() - to));
-  for (int i = to; i < FWrappedLines.Count(); ++i) tail.push_back(FWrappedLines.Get(i) + delta);
-  FWrappedLines.SetCount(lo);
-  for (int j = 0; j < newCount; ++j)
-    if (continuation[static_cast<size_t>(j)]) FWrappedLines.Add(first + j);
-  for (int line : tail) FWrappedLines.Add(line);
+  const int regionContinuations =
+      static_cast<int>(std::count(continuation.begin(), continuation.end(), true));
+  if (regionContinuations == to - lo) {
+    // As many continuations as before (a key that wraps no differently): written in place, and
+    // those below move only when lines came or went.
+    int at = lo;
+    for (int j = 0; j < newCount; ++j)
+      if (continuation[static_cast<size_t>(j)]) FWrappedLines.Put(at++, first + j);
+    if (delta != 0)
+      for (int i = to; i < FWrappedLines.Count(); ++i) FWrappedLines.Put(i, FWrappedLines.Get(i) + delta);
+  } else {
+    RelistContinuations(lo, to, first, delta, continuation);
+  }
 
   std::vector<int> moves(static_cast<size_t>(oldCount));
   for (int k = 0; k < oldCount; ++k)
@@ -163,6 +169,17 @@ void TMemoDocument::ReplaceParagraphs(int first, int last, const std::vector<Str
   InvalidateOffsetsFrom(first);
   InvalidateLexStates(first);
   NoteChange(first, oldCount, newCount, std::move(moves));
+}
+
+void TMemoDocument::RelistContinuations(int lo, int to, int first, int delta,
+                                        const std::vector<bool>& continuation) {
+  std::vector<int> tail;
+  tail.reserve(static_cast<size_t>(FWrappedLines.Count() - to));
+  for (int i = to; i < FWrappedLines.Count(); ++i) tail.push_back(FWrappedLines.Get(i) + delta);
+  FWrappedLines.SetCount(lo);
+  for (int j = 0; j < static_cast<int>(continuation.size()); ++j)
+    if (continuation[static_cast<size_t>(j)]) FWrappedLines.Add(first + j);
+  for (int line : tail) FWrappedLines.Add(line);
 }
 
 // Lays out every paragraph again, keeping each line's state.

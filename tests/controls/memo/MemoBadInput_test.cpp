@@ -94,6 +94,24 @@ TEST(MemoBadInput, NulsAndLoneSurrogates) {
   }
 }
 
+// The fuzz target's find: on an empty text wrapped at width 1, a Tab makes four one-blank pieces;
+// a Backspace asked for past the end of the second piece (with smart tabs, auto indent and
+// overwrite on) stands at that piece's end, and its unindent must work from there. It searched
+// from the column asked for and cut the line beyond its end, which threw.
+TEST(MemoBadInput, BackspaceAfterATabWrappedAtWidthOneTakesOneBlank) {
+  const std::vector<uint8_t> script = {0x00, 0x00,              // no text
+                                       0xff, 0x1a, 0xff, 0x01,  // word wrap at width 1
+                                       0x06, 0x00, 0x00, 0x00,  // Tab
+                                       0x33, 0x33, 0x33, 0x33}; // Backspace at column 3 of line 1
+  int operations = 0;
+  EXPECT_NO_THROW(RunDocumentScript(script.data(), script.size(), [&](const TMemoDocument& doc, int op) {
+    ExpectSound(doc, "operation " + std::to_string(op));
+    operations = op + 1;
+    if (op == 2) EXPECT_EQ(doc.Text(), u"   ") << "the Backspace takes one of the Tab's blanks";
+  }));
+  EXPECT_EQ(operations, 3);
+}
+
 // Every script kept beside the document's fuzz target runs clean: among them the inputs that
 // once crashed it (an unindent undone after ClearAll and a Redo read past its record).
 TEST(MemoDocumentSeeds, TheFuzzTargetsKeptInputsRunClean) {

@@ -127,7 +127,8 @@ TEST_F(MemoGutter, MarkersFollowTheirLinesThroughTheUsersOwnEdits) {
 }
 
 // Deleting a line takes its own marker; the marker of the line below moves up onto the line that
-// now holds its text. The last line and the only line too.
+// now holds its text. The last line and the only line too. Each marker carries its line's text,
+// so that a marker left on its neighbour's text shows even where the line numbers add up.
 TEST_F(MemoGutter, DeletingALineTakesItsOwnMarkerAndMovesTheNextOne) {
   struct TCase {
     const char* Name;
@@ -145,16 +146,64 @@ TEST_F(MemoGutter, DeletingALineTakesItsOwnMarkerAndMovesTheNextOne) {
     SetLines(c.Lines);
     TAdvMarkers* markers = Memo->MarkerList()->Markers();
     markers->Clear();
-    for (int line : c.Marked) markers->Add()->LineNumber = line;
-    String below = c.Deleted + 1 < c.Lines ? Memo->Lines()->Strings(c.Deleted + 1) : String();
+    std::vector<std::string> kept;
+    for (int line : c.Marked) {
+      TAdvMarker* marker = markers->Add();
+      marker->LineNumber = line;
+      marker->Text = Memo->Lines()->Strings(line);
+      if (line != c.Deleted) kept.push_back(UTF8Encode(marker->Text));
+    }
     Memo->Lines()->Delete(c.Deleted);
     std::vector<int> left;
-    for (int i = 0; i < markers->Count(); ++i) left.push_back(markers->Items(i)->LineNumber);
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, c.Left);
-    if (!below.empty()) {
-      EXPECT_EQ(Memo->Lines()->Strings(c.Deleted), below);
+    std::vector<std::string> survivors;
+    for (int i = 0; i < markers->Count(); ++i) {
+      const TAdvMarker* marker = markers->Items(i);
+      left.push_back(marker->LineNumber);
+      survivors.push_back(UTF8Encode(marker->Text));
+      ASSERT_LT(marker->LineNumber, Memo->Lines()->Count());
+      EXPECT_EQ(UTF8Encode(Memo->Lines()->Strings(marker->LineNumber)), UTF8Encode(marker->Text))
+          << "the marker of \"" << UTF8Encode(marker->Text) << "\" is on line " << marker->LineNumber;
     }
+    std::sort(left.begin(), left.end());
+    std::sort(survivors.begin(), survivors.end());
+    EXPECT_EQ(left, c.Left);
+    EXPECT_EQ(survivors, kept) << "the deleted line's marker went, and only that one";
+  }
+}
+
+// A line break typed at the start of a marked line moves the line's text down, and its marker
+// with it; the blank line left above carries none. Typed inside or at the end of the line, the
+// text's start stays, and so does the marker.
+TEST_F(MemoGutter, EnterKeepsEachMarkerOnItsLinesText) {
+  struct TCase {
+    const char* Name;
+    int Column;
+    const char* Text;
+  } cases[] = {
+      {"at the start", 0, "a\r\n\r\nb\r\nc"},
+      {"at the end", 1, "a\r\nb\r\n\r\nc"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetText("a\r\nb\r\nc");
+    FocusMemo();
+    TAdvMarkers* markers = Memo->MarkerList()->Markers();
+    markers->Clear();
+    for (int line : {1, 2}) {
+      TAdvMarker* marker = markers->Add();
+      marker->LineNumber = line;
+      marker->Text = Memo->Lines()->Strings(line);
+    }
+    Memo->GotoLineCol(c.Column, 1);
+    PressKey(VK_RETURN);
+    ASSERT_EQ(UTF8Encode(Memo->Lines()->Text()), c.Text);
+    ASSERT_EQ(markers->Count(), 2);
+    for (int i = 0; i < markers->Count(); ++i) {
+      const TAdvMarker* marker = markers->Items(i);
+      EXPECT_EQ(UTF8Encode(Memo->Lines()->Strings(marker->LineNumber)), UTF8Encode(marker->Text))
+          << "the marker of \"" << UTF8Encode(marker->Text) << "\" is on line " << marker->LineNumber;
+    }
+    EXPECT_FALSE(Memo->MarkerList()->MarkerAt(c.Column == 0 ? 1 : 2)) << "the new blank line has none";
   }
 }
 
@@ -505,6 +554,42 @@ TEST_F(MemoFold, TypedRegionsAreFoundAtTheNextCaretLineChangeAndADeletedBreakTak
     EXPECT_FALSE(Memo->IsRegionStart(0)) << "the region went with the line break, the caret still on its line";
     EXPECT_EQ(Memo->RegionCount(), 0);
   }
+}
+
+// Enter on a collapsed region's header, and Backspace at the start of the line right below a
+// collapsed region, open the region before they edit: the new line or the joined text is shown,
+// and the caret never stands on a hidden line, so that what the person types next is in sight.
+TEST_F(MemoFold, EnterOnACollapsedHeaderAndBackspaceBelowARegionOpenItFirst) {
+  Define(u"begin", u"begin", u"end", rtClosed);
+  auto hidden = [&](int line) {
+    for (int start = 0; start < line; ++start)
+      if (Memo->IsRegionStart(start) && !Memo->Expanded(start) && Memo->RegionEnd(start) >= line) return true;
+    return false;
+  };
+  SetText("a\r\nbegin\r\n  b\r\nend\r\n;");
+  ASSERT_EQ(Marks(), ". S R R1 .");
+  FocusMemo();
+
+  Memo->SetExpanded(1, false);
+  Memo->GotoLineCol(5, 1);
+  PressKey(VK_RETURN);
+  TypeText("x");
+  EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), "a\r\nbegin\r\nx\r\n  b\r\nend\r\n;");
+  EXPECT_TRUE(Memo->Expanded(1)) << "Enter on the header opened its region";
+  EXPECT_EQ(Memo->CurY(), 2);
+  EXPECT_EQ(Memo->CurX(), 1);
+  EXPECT_FALSE(hidden(Memo->CurY())) << "the caret is on a shown line";
+
+  SetText("a\r\nbegin\r\n  b\r\nend\r\n;");
+  ASSERT_EQ(Memo->RegionCount(), 1);
+  Memo->SetExpanded(1, false);
+  Memo->GotoLineCol(0, 4);
+  PressKey(VK_BACK);
+  EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), "a\r\nbegin\r\n  b\r\nend;");
+  EXPECT_EQ(Memo->CurY(), 3);
+  EXPECT_EQ(Memo->CurX(), 3);
+  EXPECT_TRUE(Memo->Expanded(1)) << "Backspace below the region opened it";
+  EXPECT_FALSE(hidden(Memo->CurY())) << "the caret is on a shown line";
 }
 
 TEST_F(MemoFold, ACollapsedLineShowingACaptionRefusesEditingKeysAndOpensOnADoubleClick) {
