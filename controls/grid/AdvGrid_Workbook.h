@@ -1,10 +1,12 @@
-// Reading one sheet of an .xlsx workbook from the workbook's bytes: the sheet's used range and
-// the text of each of its cells as the grid shows it (shared and inline strings as they stand,
-// numbers through FloatToStr, date-formatted numbers through DateTimeToStr, Booleans as "True" and
-// "False"). Nothing here touches a grid: the whole sheet is read, or an error raised, before the
-// grid's import changes anything. A workbook is outside input: every part's inflated size, the
-// used range, the number of cells and the text they hold together are bounded, and a document
-// type declaration is refused.
+// Reading one sheet of a workbook from the workbook's bytes: a zip package (.xlsx) or a binary
+// workbook (.xls, BIFF5 or BIFF8 in a compound file), told apart by the bytes they begin with,
+// never by the file's name. Both give the same sheet model: the sheet's used range and the text
+// of each of its cells as the grid shows it (strings as they stand, numbers through FloatToStr,
+// dates through DateTimeToStr, a zip package's Booleans as "True" and "False"). Nothing here
+// touches a grid: the whole sheet is read, or an error raised, before the grid's import changes
+// anything. A workbook is outside input: the used range, the number of cells and the text they
+// hold together are bounded, and so are a zip package's inflated parts and the memory and time of
+// the binary workbooks' reader.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +16,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Types.h"
 
-// A workbook that cannot be read: not a zip, a missing or damaged part, a sheet beyond the limits,
-// a value that does not read. The message says which.
+// A workbook that cannot be read: of neither kind, a missing or damaged part, a sheet beyond the
+// limits, a value that does not read. The message says which.
 DECLARE_EXCEPTION(EWorkbookError, Exception)
 
 namespace AdvGridWorkbook {
@@ -33,6 +35,10 @@ struct TLimits {
   // otherwise ask the grid for a copy of it in every cell. As UTF-16 this is about as many bytes
   // as the parts may inflate to.
   int64_t TextChars = 256'000'000;
+  // The binary workbooks' reader runs in a child process (AdvGrid_WorkbookBinary.h): how much its
+  // address space may grow, and how long it may take.
+  uint64_t ReaderBytes = 1ull << 30;
+  int ReaderSeconds = 60;
 };
 
 // Which sheet: by name when Name is not empty (exactly as written), else by its position among the
@@ -76,7 +82,8 @@ struct TSheet {
 };
 
 // The chosen sheet of the workbook in data. Raises EWorkbookError; "Excel worksheet <name> not
-// found" for a name no sheet has.
+// found" for a name no sheet has. A binary workbook does not say which sheet it shows: without a
+// name or a position its first sheet is read.
 TSheet ReadSheet(const uint8_t* data, size_t size, const TSheetChoice& choice, const TLimits& limits = {});
 
 }  // namespace AdvGridWorkbook

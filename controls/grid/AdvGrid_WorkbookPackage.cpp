@@ -83,7 +83,7 @@ TPackage::TPackage(const uint8_t* data, size_t size, const TLimits& limits) : FL
   if (!FZip) {
     const std::string reason = zip_error_strerror(&error);
     zip_error_fini(&error);
-    Damaged("it is not a zip package (" + reason + ")");
+    Damaged("it is neither a zip package nor a binary workbook (" + reason + ")");
   }
   zip_error_fini(&error);
 }

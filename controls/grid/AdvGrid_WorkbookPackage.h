@@ -46,6 +46,9 @@ class TPackage {
   uint64_t FInflated = 0;
 };
 
+// The chosen sheet of the zip package (.xlsx) in data.
+TSheet ReadPackageSheet(const uint8_t* data, size_t size, const TSheetChoice& choice, const TLimits& limits);
+
 // A part name resolved against the folder of the part that names it: "worksheets/sheet1.xml"
 // from "xl/workbook.xml" is "xl/worksheets/sheet1.xml"; "/xl/x.xml" is from the package's root;
 // ".." steps up. Empty when it would leave the package.

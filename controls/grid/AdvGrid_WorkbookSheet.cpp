@@ -387,7 +387,7 @@ std::string RelationshipsOf(const std::string& part) {
 
 }  // namespace
 
-TSheet ReadSheet(const uint8_t* data, size_t size, const TSheetChoice& choice, const TLimits& limits) {
+TSheet ReadPackageSheet(const uint8_t* data, size_t size, const TSheetChoice& choice, const TLimits& limits) {
   TPackage package(data, size, limits);
 
   // The workbook is the package's office document; a package without relationships keeps it in

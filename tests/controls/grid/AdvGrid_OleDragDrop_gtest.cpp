@@ -1,5 +1,5 @@
 // The string grid's drag and drop on a real X server: cells dragged out to another client, a
-// CSV file another client drops in, and the look of a drag over the grid itself, with the
+// CSV file and a binary workbook another client drops in, and the look of a drag over the grid itself, with the
 // floating cells and the row arrow, taken while the drag runs.
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGridDragWindows.h"
 #include "controls/grid/GridControls.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/UnicodeText.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
@@ -120,6 +121,39 @@ TEST_F(AdvGridOleDragGui, ACsvFileAnotherClientDropsIsImported) {
   PumpBriefly();
   EXPECT_EQ(Grid->GetGridCell(0, 0), UTF8ToString("Име"));
   EXPECT_EQ(Grid->GetGridCell(1, 2), UTF8ToString("Струга"));
+  std::filesystem::remove_all(folder);
+}
+
+// "report.xls", a binary workbook LibreOffice Calc wrote, dropped by another client: the grid
+// takes the workbook's sheet, every cell of it, Cyrillic and all.
+TEST_F(AdvGridOleDragGui, AReportXlsAnotherClientDropsFillsTheGrid) {
+  MakeGrid();
+  const std::string folder = testing::TempDir() + "/grid-ole-gui-xls-" + std::to_string(getpid());
+  std::filesystem::create_directories(folder);
+  const std::string xls = folder + "/report.xls";
+  std::filesystem::copy_file(std::string(SOURCE_TREE) + "/tests/controls/grid/workbooks/members.xls", xls);
+  TXdndPeer peer(Server->DisplayName());
+  const TPoint at = CellRoot(2, 3);
+  peer.Drag({{"text/uri-list", "file://" + xls + "\r\n"}}, {{at.X, at.Y}, {at.X + 4, at.Y + 2}});
+  ASSERT_TRUE(PumpUntil([&] { return peer.Done(); }));
+  EXPECT_EQ(peer.Outcome, "finished XdndActionCopy");
+  PumpBriefly();
+  std::vector<std::string> rows;
+  for (int r = 0; r < Grid->RowCount(); ++r) {
+    std::string row;
+    for (int c = 0; c < Grid->ColCount(); ++c) row += UTF8Encode(Grid->GetGridCell(c, r)) + "|";
+    rows.push_back(row);
+  }
+  const auto date = [](uint16_t y, uint16_t m, uint16_t d) { return UTF8Encode(DateTimeToStr(EncodeDate(y, m, d))); };
+  EXPECT_EQ(rows, (std::vector<std::string>{"Име|Град|Членарина|Зачленет|",
+                                            "Ана Петровска|Скопје|1500|" + date(2024, 3, 5) + "|",
+                                            "Љупчо Ѓорѓиев||-3.25|" + date(1999, 12, 31) + "|"}));
+  Form->Update();
+  const TPoint formRoot = RootPointOf(Form, Form, {0, 0});
+  cairo_surface_t* shot = Screenshot(Test, RootWindowOf(Test), ScreenshotPath("grid-ole-drop-xls.png"),
+                                     Rect(formRoot.X, formRoot.Y, formRoot.X + 460, formRoot.Y + 240));
+  EXPECT_NE(shot, nullptr);
+  if (shot) cairo_surface_destroy(shot);
   std::filesystem::remove_all(folder);
 }
 

@@ -13,6 +13,7 @@
 #include "controls/grid/asgdd.h"
 #include "platform/win/WinApi.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
+#include "tests/controls/grid/WorkbookFiles.h"
 #include "tests/support/BlockDataObject.h"
 
 namespace advgridtest {
@@ -385,25 +386,30 @@ TEST_F(AdvGridOleDragDropTest, AColumnFromAnotherGridLandsOnlyInTheHeaderBetween
 TEST_F(AdvGridOleDragDropTest, OneDroppedFileIsImportedByItsExtensionOnlyWhenRegular) {
   const std::string csv = Path("data.CSV");
   std::ofstream(csv) << "Име;Град\nАна;Скопје\n";
+  // A binary workbook LibreOffice Calc wrote, and a file that only carries the name of one.
   const std::string xls = Path("report.xls");
-  std::ofstream(xls) << "not read";
+  std::filesystem::copy_file(WorkbookFile("members.xls"), xls);
+  const std::string notBook = Path("notes.xls");
+  std::ofstream(notBook) << "not read";
   const std::string bak = Path("data.csv.bak");
   std::ofstream(bak) << "x;y\n";
   const std::string fifo = Path("pipe.csv");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   struct TCase {
     const char* Name;
+    std::string File;
     std::string UriList;
     std::string Cell00;  // after the drop
     std::vector<std::string> Errors;
   };
   const TCase cases[] = {
-      {"a CSV file, any case", FileUri(csv), "Име", {}},
-      {"a workbook: its error comes after the drop", FileUri(xls), "0:0",
-       {"The workbook cannot be read: it is not a zip package (Not a zip archive)"}},
-      {"two files", FileUri(csv) + FileUri(xls), "0:0", {}},
-      {"a name that only holds .csv", FileUri(bak), "0:0", {}},
-      {"a pipe named .csv is not read", FileUri(fifo), "0:0", {}},
+      {"a CSV file, any case", csv, FileUri(csv), "Име", {}},
+      {"a binary workbook", xls, FileUri(xls), "Име", {}},
+      {"no workbook: its error comes after the drop", notBook, FileUri(notBook), "0:0",
+       {"The workbook cannot be read: it is neither a zip package nor a binary workbook (Not a zip archive)"}},
+      {"two files", csv, FileUri(csv) + FileUri(xls), "0:0", {}},
+      {"a name that only holds .csv", bak, FileUri(bak), "0:0", {}},
+      {"a pipe named .csv is not read", fifo, FileUri(fifo), "0:0", {}},
   };
   for (const TCase& t : cases) {
     SCOPED_TRACE(t.Name);
@@ -423,7 +429,7 @@ TEST_F(AdvGridOleDragDropTest, OneDroppedFileIsImportedByItsExtensionOnlyWhenReg
     EXPECT_EQ(UTF8Encode(Grid->GetGridCell(0, 0)), t.Cell00);
     if (t.Cell00 == "Име") {
       EXPECT_EQ(UTF8Encode(Grid->GetGridCell(1, 1)), "Скопје");
-      EXPECT_EQ(asked, Texts({("-1,-1 " + csv).c_str()}));
+      EXPECT_EQ(asked, Texts({("-1,-1 " + t.File).c_str()}));
     }
     Check();
   }

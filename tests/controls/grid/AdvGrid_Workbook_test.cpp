@@ -13,6 +13,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Screen.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
+#include "tests/controls/grid/WorkbookFiles.h"
 #include "tests/support/TempPath.h"
 
 namespace advgridtest {
@@ -283,7 +284,7 @@ TEST_F(TWorkbookTest, DamagedOrHostileWorkbooksLeaveTheGridAsItWas) {
     String Sheet;
     std::string Message;
   } cases[] = {
-      {"not a zip", {}, u"", "The workbook cannot be read: it is not a zip package"},
+      {"not a zip", {}, u"", "The workbook cannot be read: it is neither a zip package nor a binary workbook"},
       {"no workbook part", without("xl/workbook.xml"), u"", "The workbook cannot be read: the part xl/workbook.xml is missing"},
       {"no sheet part", without("xl/worksheets/sheet1.xml"), u"",
        "The workbook cannot be read: the part xl/worksheets/sheet1.xml is missing"},
@@ -404,17 +405,6 @@ struct TRepeatedSheet {
     }
   }
 };
-
-// The process's peak resident memory (VmHWM) or what it holds now (VmRSS), in kB.
-int64_t ResidentKb(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind(field + ":", 0) == 0) return std::stoll(line.substr(field.size() + 1));
-  return -1;
-}
-
-// Starts the peak over from what the process holds now; false where the system does not allow it.
-bool ResetPeakResident() { return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5" << std::flush); }
 
 // A small package whose sheet lists millions of cells that all show one long shared string asks
 // for far more text than the parts hold: it is refused with the workbook error before any cell's
