@@ -7,6 +7,7 @@
 #include "Common/DBAccess_AccessUtils.h"
 #include "Common/DBAccess_DataSet.h"
 #include "Common/DBAccess_HotCast.h"
+#include "Common/DBAccess_SQL.h"
 #include "Common/DBAccess_UpdateSQL.h"
 #include "Common/LxAccess_Connection.h"
 #include "platform/db/Fields.h"
