@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "Common/DBAccess_SQL.h"
@@ -217,6 +219,54 @@ TEST_F(MonitorHooks, ExecuteIsRefusedWhileTheRecordCountIsRead) {
   query->Open();
   EXPECT_NE(refusal.find(SStatementExecuting), String::npos) << UTF8Encode(refusal);
   EXPECT_EQ(query->RecordCount(), 2);
+}
+
+// BreakExec while the record count is read on the server ends the count's statement there: the
+// open does not wait for it.
+TEST_F(MonitorHooks, BreakExecEndsTheRecordCountOnTheServer) {
+  // Each row takes two seconds, for the count as for the rows.
+  query->SetSQLText(u"SELECT id, name FROM monitor_probe WHERE SLEEP(2) = 0 ORDER BY id");
+  query->SetFetchAll(false);
+  query->Options()->QueryRecCount = true;
+  std::thread breaker;
+  monitor->OnSQL = [&](TObject*, const String& text, TDATraceFlag flag) {
+    if (flag != tfQExecute || !StartsWith(text, u"SELECT COUNT(*)") || breaker.joinable()) return;
+    breaker = std::thread([this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      query->BreakExec();
+    });
+  };
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    query->Open();
+  } catch (const Exception&) {
+    // The ended count may end the open; what matters is that it did not run on.
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(breaker.joinable()) << "the count was reported";
+  breaker.join();
+  EXPECT_LT(elapsed, std::chrono::seconds(3));
+  query->Close();
+}
+
+// A statement the record set describes before it runs (its LIMIT 0 form) is reported as the
+// dataset's execution, and the text sent as the statements the commands send are.
+TEST_F(MonitorHooks, ADescribeIsReportedWithTheTextItSends) {
+  ASSERT_TRUE(monitor->TraceFlags().Contains(tfMisc));
+  heard.clear();
+  DialogWords().clear();
+  query->Prepare();
+  const std::vector<String>& words = DialogWords();
+  EXPECT_EQ(std::count(words.begin(), words.end(), String(u"Describe")), 1);
+  const auto it = std::find_if(heard.begin(), heard.end(), [&](const THeardHook& h) {
+    return h.flag == tfQExecute && StartsWith(h.text, u"SELECT id, name FROM monitor_probe");
+  });
+  ASSERT_NE(it, heard.end());
+  EXPECT_EQ(it->sender, query.get());
+  const std::vector<String> sent = Texts(tfMisc);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(sent[0].find(u"LIMIT 0"), String::npos) << UTF8Encode(sent[0]);
+  query->UnPrepare();
 }
 
 // The updater's internal components never report themselves: only the dataset does, once. A
