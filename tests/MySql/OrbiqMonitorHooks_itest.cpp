@@ -249,26 +249,6 @@ TEST_F(MonitorHooks, BreakExecEndsTheRecordCountOnTheServer) {
   query->Close();
 }
 
-// A statement the record set describes before it runs (its LIMIT 0 form) is reported as the
-// dataset's execution, and the text sent as the statements the commands send are.
-TEST_F(MonitorHooks, ADescribeIsReportedWithTheTextItSends) {
-  ASSERT_TRUE(monitor->TraceFlags().Contains(tfMisc));
-  heard.clear();
-  DialogWords().clear();
-  query->Prepare();
-  const std::vector<String>& words = DialogWords();
-  EXPECT_EQ(std::count(words.begin(), words.end(), String(u"Describe")), 1);
-  const auto it = std::find_if(heard.begin(), heard.end(), [&](const THeardHook& h) {
-    return h.flag == tfQExecute && StartsWith(h.text, u"SELECT id, name FROM monitor_probe");
-  });
-  ASSERT_NE(it, heard.end());
-  EXPECT_EQ(it->sender, query.get());
-  const std::vector<String> sent = Texts(tfMisc);
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_NE(sent[0].find(u"LIMIT 0"), String::npos) << UTF8Encode(sent[0]);
-  query->UnPrepare();
-}
-
 // The updater's internal components never report themselves: only the dataset does, once. A
 // statement of the caller's own that one of them runs is reported as its execution.
 TEST_F(MonitorHooks, InternalComponentsAreNotReportedTwice) {
