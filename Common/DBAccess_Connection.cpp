@@ -6,6 +6,7 @@
 #include "Common/DBAccess_SQL.h"
 #include "Common/LxAccess_Transaction.h"
 #include "Common/LxVio.h"
+#include "Common/WaitScope.h"
 
 void TDAConnectionOptions::SetDisconnectedMode(bool value) {
   if (value != FDisconnectedMode && FOwner) FOwner->SetConnected(false);
@@ -274,6 +275,7 @@ void TCustomDAConnection::DoConnect() {
   RTL_ASSERT(FIConnection != nullptr, u"Must be overrided");
   EnterOperation(clConnect, true);
   try {
+    TWaitScope waiting;
     FInternalTransaction->CheckITransaction();
     FIConnection->SetUsername(FUsername);
     FIConnection->SetPassword(FPassword);

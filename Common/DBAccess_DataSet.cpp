@@ -4,6 +4,7 @@
 
 #include "Common/DBAccess.h"
 #include "Common/DBAccess_SQL.h"
+#include "Common/DBAccess_Service.h"
 #include "Common/DBAccess_Updater.h"
 #include "Common/DBAccess_Transaction.h"
 #include "platform/rtl/Exceptions.h"
@@ -182,9 +183,17 @@ void TCustomDADataSet::SetData(std::unique_ptr<TData> value) {
   PassSettings();
   rs->OnBeforeFetch = [this](bool& cancel) { DoBeforeFetch(cancel); };
   rs->OnAfterFetch = [this] { DoAfterFetch(); };
+  rs->OnDescribe = [this](bool before) { ReportDescribe(before); };
   FICommand->SetAfterExecute([this](bool result) { DoAfterExecute(result); });
   // The internal command writes the statement to its new provider command.
   if (FCommand) FCommand->AttachICommand(FICommand);
+}
+
+void TCustomDADataSet::ReportDescribe(bool before) {
+  // Reported as an execution of the dataset's statement, as its refreshes are; the text the
+  // record set sends goes to the statement-text report of the monitor.
+  if (const TDASQLMonitorClass* monitor = ReportingMonitor())
+    monitor->ExecuteHook(this, FinalSQL(), before, FDescribeEventId, u"Describe", Params());
 }
 
 void TCustomDADataSet::PassSettings() {
@@ -304,7 +313,12 @@ void TCustomDADataSet::SetKeyFields(const String& value) {
 void TCustomDADataSet::SetUpdatingTable(const String& value) {
   if (value == FUpdatingTable) return;
   FUpdatingTable = value;
-  if (Active()) DataSetService()->InitUpdatingInfo();
+  FKeyFieldsCache.clear();
+  if (!Active()) return;
+  if (auto* service = dynamic_cast<TDADataSetService*>(DataSetService()))
+    service->ReinitUpdatingInfo();
+  else
+    DataSetService()->InitUpdatingInfo();
 }
 
 void TCustomDADataSet::SetParamCheck(bool value) {

@@ -295,6 +295,10 @@ class TCustomDADataSet : public TMemDataSet,
   bool PassToRecordSet(TLxPropCode prop, const Variant& value) override;
   bool PassToCommand(TLxPropCode prop, const Variant& value) override;
   void OptionChanged(TDADataSetOptionEffect effect, bool value) override;
+  int DetailDelayOption() const override { return DetailDelay(); }
+  void SetDetailDelayOption(int milliseconds) override { SetDetailDelay(milliseconds); }
+  bool CacheCalcFieldsOption() const override { return CacheCalcFields(); }
+  void SetCacheCalcFieldsOption(bool value) override { SetCacheCalcFields(value); }
 
   // ---- The macros' view of the dataset.
   bool MacroOwnerIsCommand() const override { return false; }
@@ -383,6 +387,9 @@ class TCustomDADataSet : public TMemDataSet,
   // The monitor class to report to: none when this dataset is kept from the monitor, or when
   // neither a monitor is active nor Debug is set.
   const TDASQLMonitorClass* ReportingMonitor();
+  // The record set describes the statement's columns with a statement of its own.
+  void ReportDescribe(bool before);
+  int32_t FDescribeEventId = 0;
   // The parameters' definitions (and values) to the provider command, through the internal
   // command: one path for datasets and commands.
   void WriteParams(bool withValues);

@@ -7,6 +7,7 @@
 #include "Common/DASQLMonitor.h"
 #include "Common/DBAccess.h"
 #include "Common/MemUtils.h"
+#include "Common/WaitScope.h"
 #include "platform/db/FieldDefs.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -138,6 +139,7 @@ void TCustomDADataSet::RefreshDetail() {
     for (;;) {
       try {
         TMonitoredExecution report(this, this, u"Refresh");
+        TWaitScope waiting;
         DoBeforeExecute();
         WriteParams(true);
         CheckBrowseMode();

@@ -7,6 +7,7 @@
 #include "Common/DBAccess_DataSet.h"
 #include "Common/DBAccess_Service.h"
 #include "Common/DBAccess_Transaction.h"
+#include "Common/WaitScope.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/UnicodeText.h"
 
@@ -118,6 +119,7 @@ void TCustomDADataSet::Prepare() {
   int32_t eventId = 0;
   try {
     if (monitor) monitor->PrepareHook(this, FinalSQL(), true, eventId, Params());
+    TWaitScope waiting;
     WriteParams(false);
     TMemDataSet::Prepare();
   } catch (...) {
@@ -158,6 +160,12 @@ void TCustomDADataSet::OpenCursor(bool infoQuery) {
                             connection ? connection->IsFailOverAllowed() : false);
   FKeyFieldsCache.clear();
   AcquireConnection(true);
+  if (Active()) {
+    // Getting the connection opened the dataset already (an AfterConnect handler that opens
+    // it): it is open, and its own open holds what it needs of the connection.
+    ReleaseConnection();
+    return;
+  }
   if (infoQuery) {
     try {
       WriteParams(false);
@@ -182,6 +190,7 @@ void TCustomDADataSet::OpenCursor(bool infoQuery) {
       FServerRecordCount = (!executed && !GetFetchAll() && FOptions->QueryRecCount)
                                ? GetServerRecordCount()
                                : 0;
+      TWaitScope waiting;
       WriteParams(true);
       TMemDataSet::OpenCursor(false);
     } catch (const EFailOver&) {
@@ -208,6 +217,10 @@ void TCustomDADataSet::InternalOpen() {
   AcquireConnection(true);
   try {
     TMemDataSet::InternalOpen();
+    // Fields made in code follow the updating table too: an edit of another table's column
+    // would never be posted.
+    if (auto* service = dynamic_cast<TDADataSetService*>(DataSetService()))
+      service->ApplyFieldsReadOnly(true);
   } catch (...) {
     ReleaseConnection();
     throw;
@@ -359,6 +372,7 @@ void TCustomDADataSet::Execute() {
   TLxRecordSet* rs = IRecordSet();
   for (;;) {
     try {
+      TWaitScope waiting;
       if (FOptions->AutoPrepare()) Prepare();
       if (IsQuery() || (rs->CommandType() == ctUnknown &&
                         ReadsRows(FICommand->SQL(), FICommand->GetParserClass()))) {
@@ -426,6 +440,7 @@ void TCustomDADataSet::InternalRefresh() {
       FServerRecordCount =
           (!GetFetchAll() && FOptions->QueryRecCount) ? GetServerRecordCount() : 0;
       TMonitoredExecution report(this, this, u"Refresh");
+      TWaitScope waiting;
       DoBeforeExecute();
       // A detail's statement runs with its master's current values, as it opens.
       if (!IsLocalMasterDetail()) SetMasterParams(Params());

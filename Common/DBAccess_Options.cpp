@@ -120,6 +120,15 @@ void TDADataSetOptions::SetEnableFMTBCD(bool value) {
   ToCommand(pcEnableFMTBCD, value);
 }
 
+void TDADataSetOptions::SetDetailDelay(int milliseconds) {
+  if (FOwner) FOwner->SetDetailDelayOption(milliseconds);
+}
+
+void TDADataSetOptions::SetCacheCalcFields(bool value) {
+  if (value == CacheCalcFields()) return;
+  if (FOwner) FOwner->SetCacheCalcFieldsOption(value);
+}
+
 void TDADataSetOptions::PassAll() {
   ToRecordSet(pcLongStrings, FLongStrings);
   ToRecordSet(pcFlatBuffers, FFlatBuffers);
@@ -163,4 +172,6 @@ void TDADataSetOptions::Assign(TPersistent* source) {
   SetDetailedFieldInfo(src->FDetailedFieldInfo);
   SetEnableBCD(src->FEnableBCD);
   SetEnableFMTBCD(src->FEnableFMTBCD);
+  SetDetailDelay(src->DetailDelay());
+  SetCacheCalcFields(src->CacheCalcFields());
 }

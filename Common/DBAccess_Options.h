@@ -32,6 +32,12 @@ class IDADataSetOptionsOwner {
   virtual bool PassToRecordSet(TLxPropCode prop, const Variant& value) = 0;
   virtual bool PassToCommand(TLxPropCode prop, const Variant& value) = 0;
   virtual void OptionChanged(TDADataSetOptionEffect effect, bool value) = 0;
+  // The two options the dataset keeps itself: the detail delay in milliseconds, and calculated
+  // fields kept in the record (the setter raises on an open dataset).
+  virtual int DetailDelayOption() const { return 0; }
+  virtual void SetDetailDelayOption(int) {}
+  virtual bool CacheCalcFieldsOption() const { return false; }
+  virtual void SetCacheCalcFieldsOption(bool) {}
 };
 
 class TDADataSetOptions : public TPersistent {
@@ -80,6 +86,12 @@ class TDADataSetOptions : public TPersistent {
   void SetEnableBCD(bool value);
   bool EnableFMTBCD() const { return FEnableFMTBCD; }
   void SetEnableFMTBCD(bool value);
+
+  // Kept by the dataset, read and written through it.
+  int DetailDelay() const { return FOwner ? FOwner->DetailDelayOption() : 0; }
+  void SetDetailDelay(int milliseconds);
+  bool CacheCalcFields() const { return FOwner && FOwner->CacheCalcFieldsOption(); }
+  void SetCacheCalcFields(bool value);
 
   // Sends every numbered option to the record set and the command: for a newly installed one.
   void PassAll();

@@ -3,6 +3,7 @@
 #include "Common/DBAccess.h"
 #include "Common/DBAccess_SQL.h"
 #include "Common/DBAccess_Transaction.h"
+#include "Common/WaitScope.h"
 #include "platform/rtl/Exceptions.h"
 
 // ---- Connect requests.
@@ -102,6 +103,7 @@ void TCustomDASQL::Execute(int iterations) {
   // that fails before it starts does not, and the request goes back here.
   const int reportsBefore = FAfterExecuteCount;
   try {
+    TWaitScope waiting;
     DoBeforeExecute();
     WriteParams(true);
     const TDASQLMonitorClass* monitor = ReportingMonitor();

@@ -1,5 +1,7 @@
 #include "Common/DBAccess_Service.h"
 
+#include <algorithm>
+
 #include "Common/DBAccess_DataSet.h"
 #include "Common/DBAccess_HotCast.h"
 #include "Common/DBAccess_Updater.h"
@@ -38,18 +40,6 @@ TFieldDescArray KeyFieldsByName(const String& keyFields, const TFieldDescs& fiel
     TFieldDesc* desc = fieldDescs.FindField(name);
     if (desc == nullptr) DatabaseErrorFmt(u"%s: Key field '%s' not found", {dataSetName, name});
     result.push_back(desc);
-  }
-  return result;
-}
-
-TFieldDescArray UniqueIndexKeyFields(const String& columns, const TFieldDescs& fieldDescs) {
-  TFieldDescArray result;
-  for (const String& name : SplitFieldNames(columns)) {
-    TFieldDesc* desc = fieldDescs.FindField(name);
-    if (desc == nullptr)
-      result.clear();
-    else
-      result.push_back(desc);
   }
   return result;
 }
@@ -125,6 +115,11 @@ void TDADataSetService::InitUpdatingInfo() {
 void TDADataSetService::InitDescReadOnly() {
   const TDADataSetOptions* options = FDataSet->Options();
   if (options == nullptr) return;
+  TLxRecordSet* rs = FDataSet->IRecordSet();
+  if (rs != nullptr && FReadOnlyList == rs->Fields().Token())
+    for (TFieldDesc* desc : FReadOnlyByTable) desc->SetReadOnly(false);
+  FReadOnlyByTable.clear();
+  FReadOnlyList = rs != nullptr ? rs->Fields().Token() : nullptr;
   const TLxTableInfo* updating = UpdatingTableInfo();
   // Without an updating table nothing is posted: the record set's own flags stay.
   if (updating == nullptr) return;
@@ -134,7 +129,10 @@ void TDADataSetService::InitDescReadOnly() {
     const bool other = table == nullptr || table != updating;
     if (options->SetFieldsReadOnly) {
       // Only the updating table's columns are posted: an edit anywhere else would be lost.
-      if (other && !desc->ReadOnly()) desc->SetReadOnly(true);
+      if (other && !desc->ReadOnly()) {
+        desc->SetReadOnly(true);
+        FReadOnlyByTable.push_back(desc);
+      }
     } else if (table != nullptr) {
       // Every table's columns take edits; those of the other tables are never posted, so
       // nothing may insist on a value for them. A column without a table keeps what the
@@ -142,6 +140,28 @@ void TDADataSetService::InitDescReadOnly() {
       if (desc->ReadOnly()) desc->SetReadOnly(false);
       if (other && desc->Required()) desc->SetRequired(false);
     }
+  }
+}
+
+void TDADataSetService::ReinitUpdatingInfo() {
+  InitUpdatingInfo();
+  ApplyFieldsReadOnly();
+}
+
+void TDADataSetService::ApplyFieldsReadOnly(bool tightenOnly) {
+  if (FDataSet->ReadOnly() || !FDataSet->Options()->SetFieldsReadOnly) return;
+  const TFieldDescArray data = tightenOnly ? TFieldDescArray() : GetDataFieldDescs(false);
+  for (TField* field : *FDataSet->Fields()) {
+    if (field->FieldKind() != fkData) continue;
+    TFieldDesc* desc = FDataSet->GetFieldDesc(field);
+    if (desc == nullptr) continue;
+    if (tightenOnly) {
+      // As a field made from its column: read-only where the column is.
+      if (desc->ReadOnly()) field->SetReadOnly(true);
+      continue;
+    }
+    const bool posted = std::find(data.begin(), data.end(), desc) != data.end();
+    field->SetReadOnly(!posted || KeepsFieldReadOnly(field, desc));
   }
 }
 

@@ -25,10 +25,6 @@ int FindUpdatingTable(TLxTablesInfo& tables, const String& updatingTable, const 
 TFieldDescArray KeyFieldsByName(const String& keyFields, const TFieldDescs& fieldDescs,
                                 const String& dataSetName);
 
-// The descriptors of a unique index's columns ("a;b"); a column the store does not hold drops
-// the columns before it, so only those after the last missing one stay.
-TFieldDescArray UniqueIndexKeyFields(const String& columns, const TFieldDescs& fieldDescs);
-
 // Whether a descriptor is a data field: a provider column, not a sub-field, not the identity
 // field (unless it counts as data), of the updating table (unless all tables count) and
 // writable.
@@ -64,6 +60,14 @@ class TDADataSetService : public TDataSetService, public IDASQLGeneratorHost {
   // Works the updating information out again from the open statement's tables and columns.
   void InitUpdatingInfo() override;
   int UpdatingTableIndex() const { return FUpdatingTableIndex; }
+  // The updating table changed on an open dataset: the updating information is worked out again
+  // and the descriptors and the dataset's fields follow the new table.
+  void ReinitUpdatingInfo();
+  // With SetFieldsReadOnly on (and a dataset that takes edits), the dataset's fields follow the
+  // updating table: its data fields are writable, every other field read-only. With tightenOnly
+  // (at the open) a field is only made read-only where its column is, as a field made from the
+  // column is: fields made in code follow too.
+  void ApplyFieldsReadOnly(bool tightenOnly = false);
   // Whether the open dataset takes edits: not read-only, not uni-directional, and its store
   // updates locally, or cached changes go to an OnUpdateRecord handler.
   virtual bool CanModify();
@@ -110,6 +114,8 @@ class TDADataSetService : public TDataSetService, public IDASQLGeneratorHost {
   // The descriptors of tables other than the updating one: read-only with SetFieldsReadOnly on;
   // with it off writable and never required.
   void InitDescReadOnly();
+  // A field of the updating table that stays read-only for a reason of its own.
+  virtual bool KeepsFieldReadOnly(TField*, TFieldDesc*) { return false; }
   // The record store's descriptors in field order (none without a record set); valid until the
   // record set's descriptors change.
   std::span<TFieldDesc* const> FieldDescs();
@@ -131,4 +137,8 @@ class TDADataSetService : public TDataSetService, public IDASQLGeneratorHost {
   int FUpdatingTableIndex = -1;
   bool FTableAdded = false;
   TFieldDesc* FIdentityField = nullptr;
+  // The descriptors the table rule made read-only, and the store's list they belong to: a new
+  // updating table gives its columns back what the rule took while the list is the same.
+  std::vector<TFieldDesc*> FReadOnlyByTable;
+  std::shared_ptr<const void> FReadOnlyList;
 };

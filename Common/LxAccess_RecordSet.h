@@ -55,10 +55,13 @@ class TLxRecordSet : public TMemData {
   ~TLxRecordSet() override;
 
   // Hooks of the dataset component; each runs only when set. The dataset component sets the
-  // first two. The three further hooks are kept for a component of a provider to set: nothing
+  // first three. The three further hooks are kept for a component of a provider to set: nothing
   // in this system sets them, and the record set never calls them.
   TBeforeFetchProc OnBeforeFetch;
   TAfterFetchProc OnAfterFetch;
+  // Around a statement the record set sends on its own to learn its columns: called before it
+  // (true) and after it succeeded (false). The dataset component sets it, to report it.
+  std::function<void(bool before)> OnDescribe;
   std::function<void()> OnDataChanged;
   std::function<void()> OnReopen;
   std::function<void()> OnFieldsChanging;

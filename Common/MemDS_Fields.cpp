@@ -474,6 +474,9 @@ TBlob* TMemDataSet::GetBlobOfDesc(TFieldDesc* fieldDesc) {
 }
 
 TBlob* TMemDataSet::GetBlobByName(const String& fieldName) {
+  // A dataset whose store comes with its record set has neither before it opens: no record, no
+  // blob.
+  if (!FData) return nullptr;
   return GetBlobOfDesc(FData->FieldByName(fieldName));
 }
 

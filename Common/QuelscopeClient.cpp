@@ -182,7 +182,14 @@ void TQuelscope::SendThreadRun(TSendState& state) {
     // A stopping client leaves the rest unsent rather than keep the program's end waiting.
     while (!FTerminated && head != FTail.load(std::memory_order_acquire)) {
       TMonitorMessage* message = FRing[head];
-      if (!Deliver(state, message)) return;  // the client is gone
+      bool delivered = true;
+      try {
+        delivered = Deliver(state, message);
+      } catch (...) {
+        // Nothing leaves this thread: a failure the packer did not take loses the message, not
+        // the program.
+      }
+      if (!delivered) return;  // the client is gone
       if (message != StartupMessage()) delete message;
       head = NextSlot(head);
       FHead.store(head, std::memory_order_release);

@@ -132,7 +132,8 @@ bool TSocketMessagePacker::Open() {
     FTransport = std::make_unique<TLxVioTcp>(UTF8Encode(Host), Port);
     FTransport->Connect();
     FTransport->SetSendTimeout(SendTimeout / 1000);
-  } catch (const SocketException&) {
+  } catch (const Exception&) {
+    // Refused, unreachable, or a socket that would not take its time-outs: a failed connect.
     FTransport->Close();
     FFailed = true;
     FFailTick = GetTickCount();
@@ -150,7 +151,7 @@ bool TSocketMessagePacker::KeepAlive() {
   try {
     WriteInt32(mmtKeepAlive);
     Flush();
-  } catch (const SocketException&) {
+  } catch (const Exception&) {
     Close();
   }
   return IsConnected();
@@ -162,7 +163,7 @@ void TSocketMessagePacker::Send(const TMonitorMessage& message) {
     WriteInt32(message.MessageType());
     message.Write(*this);
     Flush();
-  } catch (const SocketException&) {
+  } catch (const Exception&) {
     Close();
   }
 }

@@ -10,7 +10,7 @@ void TCustomMyConnectionOptions::CheckChange(bool changed) {
   TCustomDAConnection* owner = Owner();
   if (changed && owner && owner->Connected() &&
       !owner->ComponentState().Contains(csDesigning))
-    DatabaseError(SConnectionOpen);
+    DatabaseError(SConnectionOpen, owner);
 }
 
 void TCustomMyConnectionOptions::SetUseUnicode(bool value) {

@@ -203,6 +203,10 @@ void TCustomMyDataSetService::InitFields() {
   FindTimestampField();
 }
 
+bool TCustomMyDataSetService::KeepsFieldReadOnly(TField*, TFieldDesc* fieldDesc) {
+  return fieldDesc->IsAutoIncrement() && FAutoIncReadOnly;
+}
+
 void TCustomMyDataSetService::FindTimestampField() {
   TCustomDADataSet* dataSet = DADataSet();
   FTimestampField = nullptr;

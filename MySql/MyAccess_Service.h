@@ -112,6 +112,8 @@ class TCustomMyDataSetService : public TDADataSetService {
   TFieldDesc* GetIdentityField() override;
   TFieldDescArray GetKeyFieldDescs(bool allTables) override;
   TFieldDescArray GetDataFieldDescs(bool allTables) override;
+  // An AUTO_INCREMENT column gets its value from the server.
+  bool KeepsFieldReadOnly(TField* field, TFieldDesc* fieldDesc) override;
   // Only the columns the dataset shows as fields, in the store's order, into shown.
   void DataSetFieldDescs(std::vector<TFieldDesc*>& shown);
 

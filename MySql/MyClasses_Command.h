@@ -114,6 +114,11 @@ class TMySQLCommand : public TLxCommand {
   void SetExecutingFlag(bool value) { SetExecuting(value); }
   // Called with the final statement text just before it is sent.
   void SetOnExecute(std::function<void(const String&)> proc) { FOnExecute = std::move(proc); }
+  // A text sent on the command's session by someone else for it (the record set's describe),
+  // told to the same listener.
+  void ReportSent(const String& text) {
+    if (FOnExecute) FOnExecute(text);
+  }
 
   // Routine declarations. The item for a routine parameter, appended to infos (and, with a list,
   // a descriptor). Raises "Unknown column type ..." for a type MySQL does not declare.

@@ -135,6 +135,9 @@ void TMySQLRecordset::DescribeWithoutRows() {
 
   TMySQLAPI* api = con->API();
   PMYSQL_CON handle = con->Handle();
+  // Reported as the statements the command sends are.
+  if (OnDescribe) OnDescribe(true);
+  FMyCommand->ReportSent(UTF8ToString(sql));
   api->SetTimeouts(handle, FMyCommand->CommandTimeout());
   CheckResultFalse(api->mysql_real_query(handle, sql.data(), static_cast<uint32_t>(sql.size())));
   PMYSQL_RES result = api->mysql_use_result(handle);
@@ -167,6 +170,7 @@ void TMySQLRecordset::DescribeWithoutRows() {
     }
   } discard{api, handle, result, IsClient41()};
   if (result != nullptr) DescribeFields(result);
+  if (OnDescribe) OnDescribe(false);
 }
 
 TMyFieldOptions TMySQLRecordset::FieldOptions() {

@@ -603,6 +603,8 @@ class TDBAdvGrid : public TZozIvozedOrer {
   bool FInWheel = false;
   bool FWheelMoved = false;
   String FPendingEditText;
+  // The colour the colour picker last opened on.
+  TColor FColorPickerStart = clNone;
   // Set while the grid itself has the link write the pending text: a post from elsewhere while
   // the editor is open takes the editor's text instead.
   bool FWritingPendingText = false;
@@ -789,9 +791,14 @@ class TDBAdvGrid : public TZozIvozedOrer {
   // Row by row: the value becomes the pending edit text and the link writes it; the row change
   // posts.
   void CommitRowMode(TField* field, const String& value, bool wide);
-  // A colour chosen for a field that is not text goes in as the colour's decimal number; a text
-  // field takes the colour's text.
-  void TakeColorNumber(TField* field, String& value);
+  // A colour chosen in the colour-picker column ACol (a real column) for a field that is not text
+  // goes in as the colour's decimal number; a text field takes the colour's text. A picker closed
+  // on the colour it opened with leaves the field's own text, so nothing is written: answers
+  // whether that was so.
+  bool TakeColorNumber(int ACol, TField* field, String& value);
+  // The colour picker just opened on a data cell: it starts on the colour its number field
+  // holds (the cell has no colour of its own), and that colour is remembered.
+  void StartColorPicker();
   // The field already holds the value (or takes no edit): writing it would change nothing.
   bool FieldHolds(TField* field, const String& value, bool wide);
   // A text its field would not take: reported, and kept for the reopened editor.

@@ -309,7 +309,13 @@ void TDBAdvGrid::DoCanEditCell(int ACol, int ARow, bool& canEdit) {
 bool TDBAdvGrid::CanEditShow() {
   if (FFlags.EditorRefresh) return false;
   if (DataSetActive() && !DataSet()->CanModify()) return false;
-  return TZozIvozedOrer::CanEditShow();
+  const bool opening = !EditState().EditActive();
+  const bool answer = TZozIvozedOrer::CanEditShow();
+  // The string grid set the picker up with the cell's own colour, which a data cell never has.
+  if (opening && EditState().EditActive() &&
+      EditState().ActiveEditorType == TEditorType::edColorPickerDropDown)
+    StartColorPicker();
+  return answer;
 }
 
 bool TDBAdvGrid::CanEditModify() {
@@ -428,7 +434,7 @@ void TDBAdvGrid::CommitCell(int ACol, int ARow, String& value, bool& valid, bool
   }
   if (IsSpecialColumn(ACol) || !valid) return;
   TField* field = EditField(ACol);
-  TakeColorNumber(field, value);
+  TakeColorNumber(ACol, field, value);
   if (EditPostMode == TEditPostMode::epCell) {
     CommitCellMode(item, field, value, valid, wide);
     return;
@@ -440,24 +446,47 @@ void TDBAdvGrid::CommitCell(int ACol, int ARow, String& value, bool& valid, bool
   }
 }
 
-void TDBAdvGrid::TakeColorNumber(TField* field, String& value) {
-  if (!field) return;
-  // The column of the field edits it with the colour picker (the editor may be down already
-  // when the link writes the pending text).
-  bool picked = false;
-  for (int c = 0; c < FColumns->Count() && !picked; ++c)
-    picked = ColumnField(c) == field &&
-             FColumns->Items(c)->Editor() == TEditorType::edColorPickerDropDown;
-  if (!picked) return;
+namespace {
+
+// A colour goes into these fields as the picker's text, into any other as its number.
+bool TakesColorText(const TField* field) {
   switch (field->DataType()) {
     case ftString:
     case ftBytes:
     case ftVarBytes:
     case ftMemo:
-    case ftWideString: return;
-    default: break;
+    case ftWideString: return true;
+    default: return false;
   }
-  value = IntToStr(static_cast<int32_t>(GetColorPickerEditor()->SelectedColor()));
+}
+
+}  // namespace
+
+void TDBAdvGrid::StartColorPicker() {
+  TGridColorDropDown* picker = GetColorPickerEditor();
+  TColor start = picker->SelectedColor();
+  if (FPageMode && DataSetActive()) {
+    TField* field = EditField(GetRealCol(Col()));
+    if (field && !TakesColorText(field) && !field->IsNull()) {
+      start = static_cast<TColor>(field->AsInteger());
+      picker->SetSelectedColor(start);
+    }
+  }
+  FColorPickerStart = start;
+}
+
+bool TDBAdvGrid::TakeColorNumber(int ACol, TField* field, String& value) {
+  // The rule belongs to the column being edited: another column showing the same field takes
+  // what is typed there.
+  TDBGridColumnItem* item = ColumnItem(ACol);
+  if (!field || !item || item->Editor() != TEditorType::edColorPickerDropDown) return false;
+  TGridColorDropDown* picker = GetColorPickerEditor();
+  if (picker->SelectedColor() == FColorPickerStart) {
+    value = field->Text();
+    return true;
+  }
+  if (!TakesColorText(field)) value = IntToStr(static_cast<int32_t>(picker->SelectedColor()));
+  return false;
 }
 
 void TDBAdvGrid::RefuseFieldText(const String& value, bool& valid) {
@@ -603,7 +632,10 @@ void TDBAdvGrid::LinkUpdateData() {
   const int real = GetRealCol(Col());
   if (TField* field = EditField(real)) {
     String text = FPendingEditText;
-    TakeColorNumber(field, text);
+    // The picker's text as the colour rule of the column being edited has it (the picker may be
+    // down already); the text of a plain column showing the same field is written as typed.
+    // A picker closed on the colour it opened with writes nothing: the record stays unchanged.
+    if (TakeColorNumber(real, field, text)) return;
     WriteField(ColumnItem(real), field, text);
   }
 }

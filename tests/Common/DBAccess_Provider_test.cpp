@@ -215,7 +215,8 @@ TEST(DataSetAssign, CopiesTheStatementItsSettingsAndTexts) {
   source.SetUpdateTransaction(&writing);
   source.InternalCommand()->SetStoredProcName(u"payments_of");
   source.InternalCommand()->SetStoredProcIsQuery(true);
-  source.SetDetailDelay(0);
+  // The source's delay is left as it was made (none, and no timer for it): a delay of none is
+  // copied too.
 
   TNeutralDataSet target;
   target.UpdateSQL(stUpdate)->SetText(u"UPDATE payment SET amount = 0");
@@ -250,6 +251,23 @@ TEST(DataSetAssign, CopiesTheStatementItsSettingsAndTexts) {
   target.SetUpdateTransaction(nullptr);
   source.SetTransaction(nullptr);
   source.SetUpdateTransaction(nullptr);
+}
+
+// The options' own assignment carries the two options the dataset keeps itself.
+TEST(DataSetAssign, TheOptionsCarryTheDetailDelayAndCachedCalculatedFields) {
+  TNeutralDataSet source;
+  source.Options()->SetDetailDelay(250);
+  source.Options()->SetCacheCalcFields(true);
+  EXPECT_EQ(source.DetailDelay(), 250);
+  EXPECT_TRUE(source.CacheCalcFields());
+  TNeutralDataSet target;
+  target.Options()->Assign(source.Options());
+  EXPECT_EQ(target.DetailDelay(), 250);
+  EXPECT_TRUE(target.CacheCalcFields());
+  TNeutralDataSet plain;
+  target.Options()->Assign(plain.Options());
+  EXPECT_EQ(target.DetailDelay(), 0);
+  EXPECT_FALSE(target.CacheCalcFields());
 }
 
 }  // namespace

@@ -190,8 +190,19 @@ TEST_F(DelayFixture, ClosingTheDetailStopsAPendingRefresh) {
   EXPECT_TRUE(detail.RefreshedAt.empty());
 }
 
-// A metadata component has no store until it opens: the filter handler, the master link and the
-// update result wait with the dataset instead of reaching for the store.
+// Assigning one dataset to another copies the detail delay, also a source's delay of none that was
+// never set (and so has no timer).
+TEST_F(DelayFixture, AssigningCopiesADelayOfNoneThatWasNeverSet) {
+  TMemDataSet source(nullptr);
+  TMemDataSet target(nullptr);
+  target.SetDetailDelay(300);
+  target.Assign(&source);
+  EXPECT_EQ(target.DetailDelay(), 0);
+}
+
+// A metadata component has no store until it opens: the filter handler, the master link, the
+// update result and a blob asked for by name wait with the dataset instead of reaching for the
+// store.
 TEST_F(MasterDetailFixture, AClosedDatasetWithoutAStoreTakesFilterAndLinkSettings) {
   TDAMetaData meta(nullptr);
   ASSERT_EQ(meta.Data(), nullptr);
@@ -209,6 +220,7 @@ TEST_F(MasterDetailFixture, AClosedDatasetWithoutAStoreTakesFilterAndLinkSetting
   EXPECT_EQ(meta.MasterFields(), u"ID");
   EXPECT_EQ(meta.DetailFields(), u"TABLE_NAME");
   EXPECT_EQ(meta.GetUpdateResult(), urNone);
+  EXPECT_EQ(meta.GetBlobByName(u"REMARKS"), nullptr) << "no record, no blob";
   EXPECT_FALSE(asked);
 }
 

@@ -1,5 +1,7 @@
 #include "Common/QuelscopeClient.h"
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/rtl/Exceptions.h"
 #include "tests/support/MonitorListener.h"
 
 namespace {
@@ -185,6 +188,52 @@ TEST(QuelscopeClient, FullRingDropsWithoutBlocking) {
   const std::vector<Frame> frames = listener.Frames();
   ASSERT_EQ(frames.size(), 1u + 2 * 999);
   EXPECT_EQ(frames.back().Ints.at(2), 999) << "the events after the 999th were dropped";
+}
+
+// A packer whose socket times out on its first sends, as a send time-out surfaces: not as a
+// socket error but as the operating system's.
+class TimingOutPacker : public TSocketMessagePacker {
+ public:
+  explicit TimingOutPacker(std::atomic<int>& failures) : FFailures(failures) {}
+
+ protected:
+  int32_t Transmit(const uint8_t* data, int32_t count) override {
+    if (FFailures.fetch_sub(1) > 0) throw EOSError(u"Send timed out", ETIMEDOUT);
+    return TSocketMessagePacker::Transmit(data, count);
+  }
+
+ private:
+  std::atomic<int>& FFailures;
+};
+
+class TimingOutClient : public TQuelscope {
+ public:
+  std::atomic<int> Failures{2};
+
+ protected:
+  std::unique_ptr<TSocketMessagePacker> CreatePacker() override {
+    return std::make_unique<TimingOutPacker>(Failures);
+  }
+};
+
+// Nothing leaves the send thread: the messages the time-outs took are lost, and the reports after
+// them reach the monitor program over a new connection.
+TEST(QuelscopeClient, ASendTimeOutLosesTheMessageNotTheProgram) {
+  MonitorListener listener;
+  TimingOutClient client;
+  Configure(client, listener.Port(), 0);
+  client.Start();
+  bool arrived = false;
+  for (int i = 0; i < 200 && !arrived; ++i) {
+    TMonitorEvent e = Event(10, u"after the time-out");
+    client.EventStart(e);
+    arrived = listener.WaitFrames(2, std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(arrived);
+  EXPECT_LE(client.Failures.load(), 0) << "both time-outs happened";
+  const std::vector<Frame> frames = listener.Frames();
+  EXPECT_EQ(frames[0].Type, 2) << "the new connection begins with the start-up message";
+  EXPECT_EQ(frames[1].Type, 4);
 }
 
 // A monitor program that does not answer must not hold up the program's end: the client goes

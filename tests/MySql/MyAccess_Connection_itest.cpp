@@ -77,8 +77,15 @@ TEST(MyConnectionServer, ConnectsWithTheApplicationSettingsAndRunsTheEventsInOrd
 TEST(MyConnectionServer, OptionsWithTheChangeCheckAreRefusedOnAnOpenConnection) {
   TMyConnection conn(nullptr);
   ApplyTestSettings(conn);
+  conn.SetName(u"myConnection");
   conn.SetConnected(true);
-  EXPECT_THROW(conn.Options()->SetCharset(u"UTF8"), EDatabaseError);  // case counts
+  // The error names the connection, as the TLS options' does.
+  try {
+    conn.Options()->SetCharset(u"UTF8");  // case counts
+    ADD_FAILURE() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), u"myConnection: Cannot perform this operation on an open connection");
+  }
   EXPECT_EQ(conn.Options()->Charset(), u"utf8");
   EXPECT_THROW(conn.Options()->SetCompress(true), EDatabaseError);
   EXPECT_FALSE(conn.Options()->Compress());

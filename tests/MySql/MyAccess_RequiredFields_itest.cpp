@@ -5,6 +5,8 @@
 #include "MySql/MyAccess.h"
 #include "MySql/MyAccess_DataSet.h"
 #include "platform/db/Fields.h"
+#include "platform/db/FieldsNumeric.h"
+#include "platform/db/FieldsText.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/UnicodeText.h"
 #include "tests/MySql/MyTestConnection.h"
@@ -33,8 +35,9 @@ TEST(MyRequiredFields, AnEmptyNotNullColumnWithADefaultPostsAndTheServerDefaultA
   check.Exec(u"DROP TABLE required_default");
 }
 
-// A join posts only to its updating table (the first one named): the columns of the other table
-// are read-only with SetFieldsReadOnly on, and with it off never required.
+// A join posts only to its updating table (the first one named, or the one UpdatingTable names):
+// the columns of the other table are read-only with SetFieldsReadOnly on, and with it off never
+// required.
 class MyJoinedFields : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -60,7 +63,7 @@ class MyJoinedFields : public ::testing::Test {
 
   TOtherSession check;
   TMyConnection conn{nullptr};
-  TMyQuery query{nullptr};
+  TInspectedQuery query{nullptr};
 };
 
 TEST_F(MyJoinedFields, WithSetFieldsReadOnlyTheOtherTablesColumnsRefuseEdits) {
@@ -77,6 +80,75 @@ TEST_F(MyJoinedFields, WithSetFieldsReadOnlyTheOtherTablesColumnsRefuseEdits) {
   EXPECT_EQ(query.FieldByName(u"amount")->AsInteger(), 11);
   EXPECT_EQ(query.FieldByName(u"title")->AsString(), u"one");
   EXPECT_EQ(check.One(u"SELECT amount FROM joined_line"), u"11");
+}
+
+// The updating table changed on the open dataset: its columns take edits and reach the UPDATE,
+// the former updating table's columns refuse them; and back again.
+TEST_F(MyJoinedFields, ANewUpdatingTableTakesTheEditsAndTheOldOneRefusesThem) {
+  query.SetSQLText(
+      u"SELECT l.id, l.head_id, l.amount, h.hid, h.title FROM joined_line l "
+      u"JOIN joined_head h ON h.hid = l.head_id");
+  query.Options()->SetFieldsReadOnly = true;
+  query.Open();
+  TField* title = query.FieldByName(u"title");
+  TField* amount = query.FieldByName(u"amount");
+  ASSERT_TRUE(title->ReadOnly());
+  ASSERT_FALSE(amount->ReadOnly());
+
+  query.SetUpdatingTable(u"h");
+  EXPECT_FALSE(title->ReadOnly());
+  EXPECT_FALSE(query.FieldByName(u"hid")->ReadOnly());
+  EXPECT_TRUE(amount->ReadOnly());
+  EXPECT_TRUE(query.FieldByName(u"id")->ReadOnly());
+  query.Edit();
+  EXPECT_THROW(amount->SetAsInteger(12), Exception) << "an edit that would never be posted";
+  title->SetAsString(u"друга");
+  query.Post();
+  EXPECT_NE(query.LastSQL().find(u"UPDATE joined_head"), String::npos) << UTF8Encode(query.LastSQL());
+  EXPECT_NE(query.LastSQL().find(u"title"), String::npos) << UTF8Encode(query.LastSQL());
+  EXPECT_EQ(check.One(u"SELECT title FROM joined_head WHERE hid = 1"), u"друга");
+  EXPECT_EQ(check.One(u"SELECT amount FROM joined_line"), u"10");
+
+  query.SetUpdatingTable(u"joined_line");
+  EXPECT_TRUE(title->ReadOnly());
+  EXPECT_FALSE(amount->ReadOnly());
+  EXPECT_TRUE(query.FieldByName(u"id")->ReadOnly()) << "the server gives the AUTO_INCREMENT value";
+  query.Edit();
+  EXPECT_THROW(title->SetAsString(u"трета"), Exception);
+  amount->SetAsInteger(12);
+  query.Post();
+  EXPECT_NE(query.LastSQL().find(u"UPDATE joined_line"), String::npos) << UTF8Encode(query.LastSQL());
+  EXPECT_EQ(check.One(u"SELECT amount FROM joined_line"), u"12");
+  EXPECT_EQ(check.One(u"SELECT title FROM joined_head WHERE hid = 1"), u"друга");
+}
+
+// Fields the program makes in code follow the updating table as the fields made from the
+// columns do: at the open and after a table change.
+TEST_F(MyJoinedFields, FieldsMadeInCodeFollowTheUpdatingTable) {
+  query.SetSQLText(
+      u"SELECT l.id, l.amount, h.title FROM joined_line l JOIN joined_head h ON h.hid = l.head_id");
+  auto* id = new TIntegerField(&query);
+  id->SetFieldName(u"id");
+  id->SetDataSet(&query);
+  auto* amount = new TIntegerField(&query);
+  amount->SetFieldName(u"amount");
+  amount->SetDataSet(&query);
+  auto* title = new TWideStringField(&query);
+  title->SetSize(20);
+  title->SetFieldName(u"title");
+  title->SetDataSet(&query);
+  query.Options()->SetFieldsReadOnly = true;
+  query.Open();
+  EXPECT_TRUE(title->ReadOnly());
+  EXPECT_FALSE(amount->ReadOnly());
+  query.SetUpdatingTable(u"h");
+  EXPECT_FALSE(title->ReadOnly());
+  EXPECT_TRUE(amount->ReadOnly());
+  query.Edit();
+  EXPECT_THROW(amount->SetAsInteger(30), Exception);
+  title->SetAsString(u"од кодот");
+  EXPECT_EQ(title->AsString(), u"од кодот");
+  query.Cancel();
 }
 
 TEST_F(MyJoinedFields, WithoutItAnInsertThroughTheJoinNeedsNoValueForTheOtherTable) {

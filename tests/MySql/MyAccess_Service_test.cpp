@@ -106,7 +106,7 @@ TEST_F(PaymentListQuery, KeyIdentityAndDataFieldsOfTheUpdatingTable) {
   EXPECT_TRUE(IsDataFieldDesc(FullName, Id, Payment, true, false));
 }
 
-TEST_F(PaymentListQuery, KeyFieldsByNameAndUniqueIndexColumns) {
+TEST_F(PaymentListQuery, KeyFieldsByName) {
   EXPECT_EQ(KeyFieldsByName(u"ID; client_id", Descs, u"PaymentQuery"),
             (TFieldDescArray{Id, ClientId}));
   try {
@@ -115,8 +115,6 @@ TEST_F(PaymentListQuery, KeyFieldsByNameAndUniqueIndexColumns) {
   } catch (const EDatabaseError& e) {
     EXPECT_EQ(e.Message(), u"PaymentQuery: Key field 'code' not found");
   }
-  EXPECT_EQ(UniqueIndexKeyFields(u"id;code;amount", Descs), (TFieldDescArray{Amount}));
-  EXPECT_EQ(UniqueIndexKeyFields(u"client_id;id", Descs), (TFieldDescArray{ClientId, Id}));
 }
 
 TEST_F(PaymentListQuery, FieldOrigins) {

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "Common/DBAccess_SQL.h"
@@ -217,6 +219,34 @@ TEST_F(MonitorHooks, ExecuteIsRefusedWhileTheRecordCountIsRead) {
   query->Open();
   EXPECT_NE(refusal.find(SStatementExecuting), String::npos) << UTF8Encode(refusal);
   EXPECT_EQ(query->RecordCount(), 2);
+}
+
+// BreakExec while the record count is read on the server ends the count's statement there: the
+// open does not wait for it.
+TEST_F(MonitorHooks, BreakExecEndsTheRecordCountOnTheServer) {
+  // Each row takes two seconds, for the count as for the rows.
+  query->SetSQLText(u"SELECT id, name FROM monitor_probe WHERE SLEEP(2) = 0 ORDER BY id");
+  query->SetFetchAll(false);
+  query->Options()->QueryRecCount = true;
+  std::thread breaker;
+  monitor->OnSQL = [&](TObject*, const String& text, TDATraceFlag flag) {
+    if (flag != tfQExecute || !StartsWith(text, u"SELECT COUNT(*)") || breaker.joinable()) return;
+    breaker = std::thread([this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      query->BreakExec();
+    });
+  };
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    query->Open();
+  } catch (const Exception&) {
+    // The ended count may end the open; what matters is that it did not run on.
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(breaker.joinable()) << "the count was reported";
+  breaker.join();
+  EXPECT_LT(elapsed, std::chrono::seconds(3));
+  query->Close();
 }
 
 // The updater's internal components never report themselves: only the dataset does, once. A

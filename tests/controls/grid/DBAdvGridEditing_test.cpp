@@ -361,28 +361,65 @@ TEST_F(DBGridEditors, AColourChosenForANumberFieldIsStoredAsItsNumber) {
   Grid->Columns()->Items(4)->SetEditor(TEditorType::edColorPickerDropDown);
   Grid->SetFocus();
   RunScript();
-  const TColor chosen = clRed;
+  struct TCase {
+    const char* name;
+    DBAdvGrid::TEditPostMode mode;
+    int col;
+    TColor chosen;  // each pass a colour the field does not hold yet
+  };
+  const TCase cases[] = {
+      {"an integer field, cell by cell", DBAdvGrid::TEditPostMode::epCell, 4, clRed},
+      {"an integer field, row by row", DBAdvGrid::TEditPostMode::epRow, 4, clBlue},
+      {"a text field, cell by cell", DBAdvGrid::TEditPostMode::epCell, 3, clLime},
+      {"a text field, row by row", DBAdvGrid::TEditPostMode::epRow, 3, clAqua},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Grid->EditPostMode = c.mode;
+    Grid->SetCol(c.col);
+    Key(VK_F2);
+    RunScript();
+    TGridColorDropDown* picker = Grid->GetColorPickerEditor();
+    ASSERT_TRUE(picker->Visible()) << "the colour picker is the cell's editor";
+    picker->SetSelectedColor(c.chosen);
+    const String text = picker->GetColorValueText();
+    Key(VK_RETURN);
+    RunScript();
+    if (Typed.State() != dsBrowse) Typed.Post();
+    if (c.col == 4)
+      EXPECT_EQ(Typed.FieldByName(u"qty")->AsInteger(), static_cast<int32_t>(c.chosen));
+    else
+      EXPECT_EQ(Typed.FieldByName(u"code")->AsString(), text);
+  }
+}
+
+// The picker opens on the colour the number field holds; closed without a choice it writes and
+// posts nothing.
+TEST_F(DBGridEditors, APickerClosedWithoutAChoiceLeavesTheFieldAlone) {
+  Grid->Columns()->Items(4)->SetEditor(TEditorType::edColorPickerDropDown);
+  Grid->SetFocus();
+  RunScript();
+  int posts = 0;
+  Typed.BeforePost = [&](TDataSet*) { ++posts; };
   for (const auto mode : {DBAdvGrid::TEditPostMode::epCell, DBAdvGrid::TEditPostMode::epRow}) {
     SCOPED_TRACE(mode == DBAdvGrid::TEditPostMode::epCell ? "cell by cell" : "row by row");
     Grid->EditPostMode = mode;
-    for (const int col : {4}) {
-      SCOPED_TRACE(col == 4 ? "an integer field" : "a text field");
-      Grid->SetCol(col);
-      Key(VK_F2);
-      RunScript();
-      TGridColorDropDown* picker = Grid->GetColorPickerEditor();
-      ASSERT_TRUE(picker->Visible()) << "the colour picker is the cell's editor";
-      picker->SetSelectedColor(chosen);
-      const String text = picker->GetColorValueText();
-      Key(VK_RETURN);
-      RunScript();
-      if (Typed.State() != dsBrowse) Typed.Post();
-      if (col == 4)
-        EXPECT_EQ(Typed.FieldByName(u"qty")->AsInteger(), static_cast<int32_t>(chosen));
-      else
-        EXPECT_EQ(Typed.FieldByName(u"code")->AsString(), text);
-    }
+    Grid->SetCol(4);
+    Key(VK_F2);
+    RunScript();
+    TGridColorDropDown* picker = Grid->GetColorPickerEditor();
+    ASSERT_TRUE(picker->Visible());
+    EXPECT_EQ(static_cast<int32_t>(picker->SelectedColor()), 7);
+    Key(VK_RETURN);
+    RunScript();
+    Key(VK_DOWN);  // row by row the row change would post
+    RunScript();
+    Key(VK_UP);
+    RunScript();
+    EXPECT_EQ(Typed.FieldByName(u"qty")->AsInteger(), 7);
+    EXPECT_EQ(posts, 0);
   }
+  Typed.BeforePost = nullptr;
 }
 
 TEST_F(DBGridEditors, BooleanCheckBoxesToggleTheFieldUnlessBrowsingWithoutAutoEdit) {

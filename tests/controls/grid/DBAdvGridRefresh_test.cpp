@@ -35,8 +35,9 @@ class DBGridRefresh : public DBGridTest {
   }
 };
 
-// The application posts the new record while the cell editor is open, and its post handler
-// changes the value: the typed text is stored and no flag is left set.
+// The application posts the new record while the always-shown cell editor is open, and its post
+// handler changes the value: the editor opens again on the stored record, not on the text typed
+// into the insert.
 TEST_F(DBGridRefresh, AnInsertPostedElsewhereLeavesTheEditorToTheStoredRecord) {
   for (const bool sequenced : {true, false}) {
     SCOPED_TRACE(sequenced ? "every record" : "a window of records");
@@ -44,12 +45,14 @@ TEST_F(DBGridRefresh, AnInsertPostedElsewhereLeavesTheEditorToTheStoredRecord) {
     Data.Close();
     Data.ClearRows();
     OpenEditable(3, TEditPostMode::epCell, sequenced);
+    Grid->SetOptions(Grid->Options() + TGridOptions{goAlwaysShowEditor});
     Data.Append();  // the application's new button
     Data.FieldByName(u"id")->SetAsInteger(100);
     RunScript();
     Step();
     TypeInto(u"нов запис");
     ASSERT_TRUE(Grid->EditorMode());
+    ASSERT_EQ(Grid->InplaceEditor()->Text(), u"нов запис");
     Data.BeforePost = [](TDataSet* dataSet) {
       TField* name = dataSet->FieldByName(u"name");
       name->SetAsString(AnsiUpperCase(name->AsString()));
@@ -59,8 +62,10 @@ TEST_F(DBGridRefresh, AnInsertPostedElsewhereLeavesTheEditorToTheStoredRecord) {
     RunScript();
     Step();
     EXPECT_EQ(Data.State(), dsBrowse);
-    EXPECT_FALSE(Grid->Flags().EditorRefresh);
-    EXPECT_EQ(Data.FieldByName(u"name")->AsString(), u"НОВ ЗАПИС") << "what was typed is kept";
+    EXPECT_EQ(Data.FieldByName(u"name")->AsString(), u"НОВ ЗАПИС");
+    ASSERT_TRUE(Grid->EditorMode()) << "the always-shown editor is open again";
+    EXPECT_EQ(Grid->InplaceEditor()->Text(), u"НОВ ЗАПИС") << "it shows the stored record";
+    Grid->SetOptions(Grid->Options() - TGridOptions{goAlwaysShowEditor});
     Press(VK_ESCAPE);
   }
 }
