@@ -1,5 +1,5 @@
 // The workbook import over files another program made: LibreOffice Calc's .xls (BIFF8) and .xlsx
-// of one sheet, in both date systems, and Gnumeric's Excel 5.0/95 (BIFF5) file, each read into
+// of one sheet, in both date systems, and Gnumeric's BIFF5 file, each read into
 // the grid cell by cell, the same workbook giving the same grid in either format; the kinds of
 // value a binary workbook holds; and damaged or hostile binary workbooks, each refused with a clear
 // error, the grid as it was and the memory the reader takes kept out of the importing process.
