@@ -174,6 +174,9 @@ void TZozIvozedOrer::AppendEmptyRow() {
 void TZozIvozedOrer::RemoveRows(int ARow, int ACount) {
   TGridCheckScope check(this, "RemoveRows");
   if (ARow >= RowCount() || ACount <= 0) return;
+  // A node among the rows going leaves the node count with its graphic.
+  for (int r = std::max(ARow, 0); r < std::min(ARow + ACount, RowCount()) && FNodeRowCount > 0; ++r)
+    if (IsNode(r)) --FNodeRowCount;
   FreeCellProperties({0, ARow, AllColCount() - 1, ARow + ACount - 1});
   RemoveRowsInternal(ARow, ACount, true);
 }
@@ -242,8 +245,13 @@ void TZozIvozedOrer::RemoveRowsFast(int ARow, int ACount) {
   TGridCheckScope check(this, "RemoveRowsFast");
   if (ARow < 0 || ARow >= RowCount() || ACount <= 0) return;
   ACount = std::min(ACount, RowCount() - ARow);
-  // The removed rows' objects go with them, unless they were moved elsewhere (reset mode).
-  if (!FClearResetMode) FreeCellProperties({0, ARow, AllColCount() - 1, ARow + ACount - 1});
+  // The removed rows' objects go with them, unless they were moved elsewhere (reset mode); a node
+  // among them leaves the node count.
+  if (!FClearResetMode) {
+    for (int r = ARow; r < ARow + ACount && FNodeRowCount > 0; ++r)
+      if (IsNode(r)) --FNodeRowCount;
+    FreeCellProperties({0, ARow, AllColCount() - 1, ARow + ACount - 1});
+  }
   const int oldRow = Row(), oldTop = TopRow();
   const int lastWidth = ColWidths(ColCount() - 1);
   {
@@ -278,12 +286,12 @@ void TZozIvozedOrer::RemoveRowsKeepHidden(int ARow, int ACount) {
     AdvUtil::TControlItem* item = FCellControls->GetItem(i);
     if (item->Y >= realEnd) item->Y -= ACount;
   }
+  // The focused cell is asked once, as a move would ask it: an open edit is ended and checked
+  // before its row may go, and a refusal leaves every row as it was.
+  SelectCell(Col(), Row());
   FreeCellProperties({0, ARow, AllColCount() - 1, ARow + ACount - 1});
   const int lastWidth = ColWidths(ColCount() - 1);
   TRestore<char16_t> pending(FEditState.PendingEditChar, 0);
-  // The focused cell is asked once, as a move would ask it: an open edit is ended and checked
-  // before its row may go.
-  SelectCell(Col(), Row());
   const bool footerShown = FFloatingFooter->Visible();
   const int oldRow = Row(), oldTop = TopRow();
   {

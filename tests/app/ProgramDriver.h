@@ -326,15 +326,27 @@ class ProgramGui : public ::testing::Test {
     if (!XGetWindowAttributes(Dpy, window, &attributes)) return pixels;
     if (width <= 0) width = attributes.width;
     if (height <= 0) height = attributes.height;
-    XImage* image = XGetImage(Dpy, window, x, y, static_cast<unsigned>(width),
-                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    // The server reads only what lies on the screen (a window reaching past its edge is refused
+    // whole): the part off the screen reads as black.
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(Dpy, window, DefaultRootWindow(Dpy), 0, 0, &rootX, &rootY, &child);
+    const int screenWidth = DisplayWidth(Dpy, DefaultScreen(Dpy));
+    const int screenHeight = DisplayHeight(Dpy, DefaultScreen(Dpy));
+    const int left = std::max(x, -rootX), top = std::max(y, -rootY);
+    const int right = std::min(x + width, screenWidth - rootX);
+    const int bottom = std::min(y + height, screenHeight - rootY);
+    if (right <= left || bottom <= top) return pixels;
+    XImage* image = XGetImage(Dpy, window, left, top, static_cast<unsigned>(right - left),
+                              static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
     if (!image) return pixels;
     pixels.Width = width;
     pixels.Height = height;
-    pixels.Rgb.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (int row = 0; row < height; ++row)
-      for (int column = 0; column < width; ++column)
-        pixels.Rgb.push_back(static_cast<uint32_t>(XGetPixel(image, column, row) & 0xffffff));
+    pixels.Rgb.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    for (int row = top; row < bottom; ++row)
+      for (int column = left; column < right; ++column)
+        pixels.Rgb[static_cast<size_t>(row - y) * static_cast<size_t>(width) + static_cast<size_t>(column - x)] =
+            static_cast<uint32_t>(XGetPixel(image, column - left, row - top) & 0xffffff);
     XDestroyImage(image);
     return pixels;
   }

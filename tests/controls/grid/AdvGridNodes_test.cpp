@@ -681,3 +681,27 @@ TEST_F(AdvGridNodesTest, TreeSettingsRepaintTheGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+// A node row removed with RemoveRows or RemoveRowsFast takes its place in the node count with it
+// (found by the grid walk: the count kept the node and the checker found none).
+TEST_F(AdvGridNodesTest, ARemovedNodeRowLeavesTheNodeCount) {
+  for (bool fast : {false, true}) {
+    SCOPED_TRACE(fast ? "RemoveRowsFast" : "RemoveRows");
+    Grid->ClearAll();
+    Rows(8);
+    Grid->AddNode(2, 2);
+    Grid->AddNode(5, 2);
+    ASSERT_EQ(Grid->NodeRowCount(), 2);
+    if (fast)
+      Grid->RemoveRowsFast(2, 1);
+    else
+      Grid->RemoveRows(2, 1);
+    EXPECT_EQ(Grid->NodeRowCount(), 1);
+    Check();
+    Grid->RemoveAllNodes();
+  }
+}
+
+}  // namespace

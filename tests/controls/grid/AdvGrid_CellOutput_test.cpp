@@ -106,13 +106,15 @@ TEST_F(TAdvGridTest, EditabilityIsDecidedAtTheRealColumnBehindHiddenOnes) {
 }
 
 // A handler that throws while rows are removed (the focus moves off the removed rows) leaves
-// the floating footer where it was, whichever removal ran.
+// the floating footer where it was, whichever removal ran. The removal that keeps hidden rows
+// asks the focused cell before anything goes, so a refusal there leaves every row.
 TEST_F(TAdvGridTest, AFailedRowRemovalLeavesTheFooterShown) {
   const struct {
     const char* Name;
     void (TZozIvozedOrer::*Remove)(int, int);
-  } removals[] = {{"RemoveRows", &TZozIvozedOrer::RemoveRows},
-                  {"RemoveRowsKeepHidden", &TZozIvozedOrer::RemoveRowsKeepHidden}};
+    int RowsLeft;
+  } removals[] = {{"RemoveRows", &TZozIvozedOrer::RemoveRows, 6},
+                  {"RemoveRowsKeepHidden", &TZozIvozedOrer::RemoveRowsKeepHidden, 8}};
   for (const auto& removal : removals) {
     SCOPED_TRACE(removal.Name);
     Grid->SetRowCount(2);
@@ -125,7 +127,7 @@ TEST_F(TAdvGridTest, AFailedRowRemovalLeavesTheFooterShown) {
     Grid->OnSelectCell = nullptr;
     EXPECT_TRUE(Grid->FloatingFooter()->Visible());
     EXPECT_TRUE(Grid->Options().Contains(goRowSelect));
-    EXPECT_EQ(Grid->RowCount(), 6);
+    EXPECT_EQ(Grid->RowCount(), removal.RowsLeft);
     Check();
   }
 }

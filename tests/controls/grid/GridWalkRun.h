@@ -18,7 +18,10 @@
 // - the footer row stays the last row and holds no data row.
 #pragma once
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +35,7 @@
 #include "controls/grid/AdvGridData.h"
 #include "controls/grid/AdvGridFilterTypes.h"
 #include "controls/grid/AdvGridFooter.h"
+#include "controls/grid/AdvGridOptions.h"
 #include "controls/grid/AdvGridSortTypes.h"
 #include "controls/grid/AdvGrid_Check.h"
 #include "controls/grid/GridSettings.h"
@@ -258,8 +262,15 @@ class TGridWalk {
     const int atCol = SomeDataCol();
     G->FocusCell(atCol, at);
     const int rowsBefore = DataRows();
+    const int colsBefore = G->AllColCount();
     Log("paste at (" + std::to_string(atCol) + ", " + std::to_string(at) + ")");
     G->PasteFromClipboard();
+    // Columns the paste added get their names; their cells outside the block stay empty.
+    for (int c = colsBefore; c < G->AllColCount(); ++c) {
+      const String name = ColName(FNextCol++);
+      G->SetGridCell(c, 0, name);
+      for (const String& row : Read().RowOrder) FModel[{row, name}] = String();
+    }
     // New rows the paste added get their names; what landed is the block where it fits.
     for (int r = G->FixedRows(); r <= LastDataRow(); ++r)
       if (G->GetGridCell(0, r).empty()) {
@@ -482,6 +493,12 @@ class TGridWalk {
   void ColumnState() {
     if (G->GetHiddenColCount()) return;
     Log("column positions saved, a column moved, positions loaded");
+    // A file of the walk's own, kept apart by the process.
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("grid-walk-" + std::to_string(getpid()) + ".ini")).string();
+    G->ColumnSize()->SetLocation(TColumnSizeLocation::clIniFile);
+    G->ColumnSize()->SetKey(UTF8ToString(file));
+    G->ColumnSize()->SetSection(u"walk");
     const TState before = Read();
     G->SaveColPositions();
     const int from = SomeDataCol(), to = SomeDataCol();
@@ -489,6 +506,7 @@ class TGridWalk {
     G->LoadColPositions();
     ExpectViewKept("load column positions");
     const TState after = Read();
+    std::filesystem::remove(file);
     if (after.ColOrder != before.ColOrder) Fail("loaded column positions give another column order");
   }
 

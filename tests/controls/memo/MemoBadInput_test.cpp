@@ -107,7 +107,9 @@ TEST(MemoBadInput, BackspaceAfterATabWrappedAtWidthOneTakesOneBlank) {
   EXPECT_NO_THROW(RunDocumentScript(script.data(), script.size(), [&](const TMemoDocument& doc, int op) {
     ExpectSound(doc, "operation " + std::to_string(op));
     operations = op + 1;
-    if (op == 2) EXPECT_EQ(doc.Text(), u"   ") << "the Backspace takes one of the Tab's blanks";
+    if (op == 2) {
+      EXPECT_EQ(doc.Text(), u"   ") << "the Backspace takes one of the Tab's blanks";
+    }
   }));
   EXPECT_EQ(operations, 3);
 }

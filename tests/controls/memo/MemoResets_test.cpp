@@ -61,7 +61,9 @@ TEST_F(MemoResets, ReplacingTheWholeTextPutsTheCaretHome) {
     EXPECT_EQ(Memo->CaretState().Caret, (TMemoPos{0, 0}));
     EXPECT_FALSE(Memo->HasSelection());
     EXPECT_EQ(Memo->TopLine(), 0);
-    if (c.Selected) EXPECT_GT(SelectionChanges, 0) << "the selection went";
+    if (c.Selected) {
+      EXPECT_GT(SelectionChanges, 0) << "the selection went";
+    }
     TypeText("x");
     EXPECT_EQ(Text(), c.After);
     for (const std::string& fault : memo_test::DocumentFaults(*Memo->Document())) ADD_FAILURE() << fault;
