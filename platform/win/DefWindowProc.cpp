@@ -82,12 +82,19 @@ LRESULT WindowPosChanged(TWindow* window, const WINDOWPOS* pos) {
   // WM_SIZE tells of the client area: a window resized tells it when the client follows, and a
   // frame change (a scroll bar that comes or goes) tells it too when the client area took it.
   const bool clientSized = !(pos->flags & SWP_NOSIZE) || !(pos->flags & SWP_NOCLIENTSIZE);
-  if (clientSized && !window->Destroyed) {
+  // A frame change made while the window handles the notice of an earlier one (its bars
+  // answering its new size) is told a few levels deep, not without end: the outer notices then
+  // read the client area as it ends.
+  const bool frameOnly = (pos->flags & SWP_NOSIZE) != 0;
+  if (clientSized && !window->Destroyed && !(frameOnly && window->FrameSizeNoticeDepth >= 2)) {
     WPARAM kind = (window->Style & WS_MINIMIZE)   ? SIZE_MINIMIZED
                   : (window->Style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
                                                   : SIZE_RESTORED;
+    ++window->FrameSizeNoticeDepth;
     SendMessage(handle, WM_SIZE, kind,
                 MAKELPARAM(window->Client.Width(), window->Client.Height()));
+    // The handler may have destroyed the window: it is looked up again.
+    if (TWindow* still = WindowSystem().Find(handle)) --still->FrameSizeNoticeDepth;
   }
   return 0;
 }

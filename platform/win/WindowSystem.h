@@ -104,6 +104,9 @@ class TWindow {
   // What the window shows while WS_EX_LAYERED is set (Layered.cpp).
   TLayeredLook Layered;
   bool Destroyed = false;
+  // How deep the size notices of frame changes nest in this window: a control whose scroll bars
+  // come and go with its client area could otherwise tell itself sizes without end.
+  int FrameSizeNoticeDepth = 0;
 
   bool IsDesktop() const { return Parent == nullptr; }
   bool IsChild() const { return (Style & 0x40000000u) != 0; }  // WS_CHILD
