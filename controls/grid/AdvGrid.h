@@ -641,6 +641,12 @@ class TZozIvozedOrer : public TBaseGrid {
   void SetValidChars(const String& value) { FValidChars = value; }
   TColor BorderColor() const { return FBorderColor; }
   void SetBorderColor(TColor value);
+  // bsSingle (the default) gives the grid the window's sunken frame; bsNone takes it away and
+  // the cells reach the window's edge.
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle value);
+  // The window frame's width on each side: what the border style takes from the grid's size.
+  int BorderFrameWidth() const { return FBorderStyle == bsSingle ? 2 : 0; }
   // Setting a look resets the colours that go with it (AdvGrid_Looks.cpp).
   TGridLook Look() const { return FLook; }
   void SetLook(TGridLook value);
@@ -1673,6 +1679,7 @@ class TZozIvozedOrer : public TBaseGrid {
   String FValidChars;
   String FPasswordChar = u"*";
   TColor FBorderColor = static_cast<TColor>(0xB99D7F);
+  TBorderStyle FBorderStyle = bsSingle;
   // The flat border stands on the window's frame: once it is no longer shown, the frame is
   // painted afresh.
   bool FBorderPainted = false;
@@ -1862,9 +1869,6 @@ class TZozIvozedOrer : public TBaseGrid {
 
  public:
   TFooterPanel* FooterPanel() const { return FFooterPanel; }
-  // True while the strip has the grid draw footer cells into the strip's canvas.
-  bool PaintingFooter() const { return FPaintingFooter; }
-  void SetPaintingFooter(bool value) { FPaintingFooter = value; }
   void RepaintFloatingFooter();
   // Calculations over the rows FromRow .. ToRow of a column (either -1: every non-fixed row
   // above the footers). A ToRow past the shown rows reads real rows, hidden ones included.
@@ -1891,7 +1895,6 @@ class TZozIvozedOrer : public TBaseGrid {
   bool ColumnRowTakesPart(int ACol, int ARow, bool realRows);
   // Owned as a component of the grid.
   TFooterPanel* FFooterPanel = nullptr;
-  bool FPaintingFooter = false;
   // A recalculation asked for inside an update bracket: -2 none, -1 every column, else one.
   int FFooterPendingCol = -2;
 

@@ -301,7 +301,6 @@ void TFooterPanel::PaintFixedLastRow(const TRect& client) {
 
   const int footerRow = grid->RowCount() - 1;
   const int top = horz ? 1 : 0;
-  grid->SetPaintingFooter(true);
   int left = 0, lastRight = 0;
   ForEachFooterColumn(grid, [&](int c, bool fixed) {
     const int realCol = grid->GetRealCol(c);
@@ -339,7 +338,6 @@ void TFooterPanel::PaintFixedLastRow(const TRect& client) {
     lastRight = right;
     left = right + 1;
   });
-  grid->SetPaintingFooter(false);
   FPaintedWidth = lastRight;
 }
 
@@ -366,7 +364,6 @@ void TFooterPanel::PaintPreview(const TRect& client, bool customTemplate) {
   const int columns = ColumnsWidth();
   const TRect area = Mirrored({0, 0, columns, client.Height()});
   PaintRaised(area);
-  grid->SetPaintingFooter(true);
   const TColor selectionText = grid->FSelectionTextColor;
   grid->FSelectionTextColor = clBlack;
   if (!customTemplate) {
@@ -395,7 +392,6 @@ void TFooterPanel::PaintPreview(const TRect& client, bool customTemplate) {
   grid->FSelectionTextColor = selectionText;
   canvas->Brush()->SetColor(grid->Color());
   canvas->FillRect(Mirrored({columns, 0, std::max(client.Width(), columns), client.Height()}));
-  grid->SetPaintingFooter(false);
   FPaintedWidth = columns;
 }
 

@@ -364,6 +364,7 @@ void TZozIvozedOrer::SetColorTones(const TColorTones& tones) {
   SetSelectionColorTo(clNone);
   SetGridLineColor(static_cast<TColor>(0xE6E6E6));
   SetGridFixedLineColor(AdvUtil::AdjustColorPercent(tones.Fixed.Color, -20));
+  SetBorderStyle(bsNone);
   TControlLook& cl = *FControlLook;
   cl.SetControlStyle(AdvGrid::TControlStyle::csGlyph);
   const auto glyph = [](const char16_t* name, TBitmap& bitmap) {

@@ -161,8 +161,8 @@ TZozIvozedOrer::TZozIvozedOrer(TComponent* owner) : TBaseGrid(owner) {
   // Floating footer: the strip is a component of the grid, shown at its bottom edge.
   FFooterPanel = new TFooterPanel(this);
   SetRowCount(10);
-  // The grid's single border: the frame the flat border is painted over, outside the cells.
-  SetClientEdge(true);
+  // The border style's frame: the window's own, which the flat border is painted over.
+  SetClientEdge(FBorderStyle == bsSingle);
   SetBounds(Left(), Top(), 400, 250);
   LinkFormResize();
   SetDefaultRowHeight(22);
@@ -540,8 +540,7 @@ void TZozIvozedOrer::Invalidate() {
 
 void TZozIvozedOrer::SetBounds(int left, int top, int width, int height) {
   if (FIntegralHeight && FUpdateCount == 0 && DefaultRowHeight() > 0) {
-    // The grid always has a single border.
-    const int border = 2;
+    const int border = BorderFrameWidth();
     const bool colsFit = VisibleColCount() + FixedCols() >= ColCount();
     const int scroll = colsFit ? 0 : GetSystemMetrics(SM_CYHSCROLL);
     height = height + border - ((height - scroll - border) % DefaultRowHeight());
@@ -567,6 +566,15 @@ void TZozIvozedOrer::SetBorderColor(TColor value) {
   // The border is painted again in the new colour at once, as a non-client paint does: not
   // inside an update bracket, whose end paints it.
   if (Parent() && Parent()->HandleAllocated() && FUpdateCount == 0) PaintBorder();
+}
+
+void TZozIvozedOrer::SetBorderStyle(TBorderStyle value) {
+  if (value == FBorderStyle) return;
+  FBorderStyle = value;
+  // The window measures and paints its frame itself: the client area grows or shrinks by the
+  // frame, and the flat border drawn over it is dropped or painted again.
+  SetClientEdge(value == bsSingle);
+  if (FUpdateCount == 0) PaintBorder();
 }
 
 // The class library's grid shows a bar only where its content does not fit, which is the saNone

@@ -109,11 +109,11 @@ bool LookHasFlatBorder(TGridLook look) {
 }  // namespace
 
 bool TZozIvozedOrer::FlatBorderShown() const {
-  return LookHasFlatBorder(FLook) && FBorderColor != clNone && !Flat();
+  return LookHasFlatBorder(FLook) && FBorderStyle != bsNone && FBorderColor != clNone && !Flat();
 }
 
 void TZozIvozedOrer::PaintBorder() {
-  // The grid always has its single border here: the window's frame outside the cells.
+  // The flat border lies over the window's frame, outside the cells.
   if (!HandleAllocated()) return;
   if (!FlatBorderShown()) {
     // A look or setting without the border: the frame it was painted over shows again.

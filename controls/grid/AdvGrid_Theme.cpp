@@ -46,8 +46,9 @@ void TZozIvozedOrer::RememberColumnWidths() {
 void TZozIvozedOrer::SynchColumnsWithGrid() {
   if (!FColumnSize->SynchWithGrid() || FSynchGridWidth <= 0) return;
   HideInplaceEdit();
-  // The grid draws no window border of its own, so its whole width scales.
-  const double factor = static_cast<double>(Width()) / FSynchGridWidth;
+  // With its frame the grid scales by its width and the frame's two pixels.
+  const int width = FBorderStyle == bsSingle ? Width() + 2 : Width();
+  const double factor = static_cast<double>(width) / FSynchGridWidth;
   const bool normalOnly = FColumnSize->SynchNormalCellsOnly();
   const int first = normalOnly ? FixedCols() : 0;
   const int last = normalOnly ? ColCount() - FFixedRightCols - 1 : ColCount() - 1;

@@ -166,16 +166,20 @@ TEST_F(GridTheme, SynchronisedColumnsScaleWithTheGridsWidth) {
     const char* Name;
     bool Synch;
     bool NormalOnly;
+    TBorderStyle Border;
     int NewWidth;
     std::vector<int> Widths;
   } cases[] = {
-      {"off: widths stay", false, false, 750, {20, 100, 60, 80, 40}},
-      {"half again as wide", true, false, 750, {30, 150, 90, 120, 60}},
-      {"narrower, truncated", true, false, 333, {13, 66, 39, 53, 26}},
-      {"normal cells only", true, true, 750, {20, 150, 90, 120, 40}},
+      {"off: widths stay", false, false, bsSingle, 750, {20, 100, 60, 80, 40}},
+      {"half again as wide", true, false, bsSingle, 750, {30, 150, 90, 120, 60}},
+      // With the frame the factor is (349 + 2) / 500, without it 349 / 500.
+      {"narrower, the frame counted", true, false, bsSingle, 349, {14, 70, 42, 56, 28}},
+      {"narrower, no frame", true, false, bsNone, 349, {13, 69, 41, 55, 27}},
+      {"normal cells only", true, true, bsSingle, 750, {20, 150, 90, 120, 40}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
+    Grid->SetBorderStyle(c.Border);
     Grid->SetBounds(10, 10, 500, 300);
     Fill(5, 4);
     Grid->SetFixedRightCols(1);

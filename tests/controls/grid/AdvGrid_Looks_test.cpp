@@ -117,6 +117,46 @@ TEST_F(GridLooks, SchemeEightOnlyResetsAndStylesKeepMetroScrolling) {
   EXPECT_EQ(Grid->ScrollType(), TScrollType::ssNormal);
 }
 
+// The toned look has no frame: the window's frame goes, the client area takes the whole window
+// and the grid's own colour reaches its edge; bsSingle brings the frame back.
+TEST_F(GridLooks, ColourTonesTakeTheWindowFrameAway) {
+  Grid->SetColCount(2);
+  RunScript();
+  // A pixel of the window, non-client frame included. The points below lie below the rows or
+  // right of the columns, on the left and top edges (the toned look's scroll bars take the
+  // right and bottom ones).
+  const auto pixel = [this](int x, int y) {
+    Grid->Repaint();
+    HDC dc = GetWindowDC(Grid->Handle());
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(Grid->Handle(), dc);
+    return colour;
+  };
+  const int w = Grid->Width(), h = Grid->Height();
+  EXPECT_EQ(Grid->BorderStyle(), bsSingle);
+  EXPECT_EQ(Grid->ClientRect(), Rect(0, 0, w - 4, h - 4)) << "two pixels of frame a side";
+  EXPECT_EQ(pixel(1, h / 2), ColorToRGB(Grid->BorderColor())) << "the flat border on the frame";
+  EXPECT_EQ(pixel(w / 2, 1), ColorToRGB(Grid->BorderColor()));
+  TColorTones tones{};
+  tones.Normal = {static_cast<TColor>(0x30A050), static_cast<TColor>(0x405060), clBlack};
+  tones.Fixed = {static_cast<TColor>(0x111111), clBlack, clWhite};
+  tones.Down = {static_cast<TColor>(0x223344), clBlack, clWhite};
+  tones.Hot = {static_cast<TColor>(0x556677), clBlack, clWhite};
+  tones.Disabled = {clGray, clGray, clSilver};
+  Grid->SetColorTones(tones);
+  RunScript();
+  EXPECT_EQ(Grid->BorderStyle(), bsNone);
+  EXPECT_EQ(Grid->ClientRect(), Rect(0, 0, w, h));
+  for (const TPoint at : {TPoint{0, h / 2}, TPoint{1, h / 2}, TPoint{w / 2, 0}, TPoint{w / 2, 1}}) {
+    EXPECT_EQ(pixel(at.X, at.Y), ColorToRGB(tones.Normal.Color)) << at.X << "," << at.Y;
+  }
+  Grid->SetBorderStyle(bsSingle);
+  RunScript();
+  EXPECT_EQ(Grid->ClientRect(), Rect(0, 0, w - 4, h - 4));
+  EXPECT_NE(pixel(0, h / 2), ColorToRGB(tones.Normal.Color)) << "the frame is back";
+  Check();
+}
+
 TEST_F(GridLooks, LookNames) {
   EXPECT_EQ(TZozIvozedOrer::GetLookName(TGridLook::glXP), u"Windows XP");
   EXPECT_EQ(TZozIvozedOrer::GetLookName(TGridLook::glOffice2007), u"Office2007");

@@ -160,12 +160,23 @@ TEST_F(TAdvGridTest, AStoredQexLookIsLaidOutAfterLoading) {
   EXPECT_EQ(other->SelectionColor(), clRed);
 }
 
+// The height is fitted so that the client area, inside the border style's frame, holds whole rows.
 TEST_F(TAdvGridTest, IntegralHeightKeepsWholeRows) {
-  Grid->SetDefaultRowHeight(20);
-  Grid->SetColCount(2);
-  Grid->SetIntegralHeight(true);
-  Grid->SetBounds(10, 10, 300, 205);
-  EXPECT_EQ(Grid->Height(), 204);
+  const struct {
+    TBorderStyle Border;
+    int Height;
+  } cases[] = {{bsSingle, 204}, {bsNone, 200}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Border == bsSingle ? "single" : "none");
+    Grid->SetIntegralHeight(false);
+    Grid->SetBorderStyle(c.Border);
+    Grid->SetDefaultRowHeight(20);
+    Grid->SetColCount(2);
+    Grid->SetIntegralHeight(true);
+    Grid->SetBounds(10, 10, 300, 205);
+    EXPECT_EQ(Grid->Height(), c.Height);
+    EXPECT_EQ(Grid->ClientHeight() % 20, 0);
+  }
 }
 
 }  // namespace

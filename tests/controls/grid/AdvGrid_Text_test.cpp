@@ -59,10 +59,17 @@ TEST_F(GridText, AlignmentOfNumbersAndOfCellsWithProperties) {
     Grid->CalcCellAlignment(2, c.row, h, v);
     EXPECT_EQ(h, c.expected) << c.row;
   }
-  // Cell properties decide once they exist.
-  Grid->GetCellProperties(2, 1)->SetBrushColor(clYellow);
   TAlignment h;
   TVAlignment v;
+  // A text cell starts from the grid's default alignment; a number still goes right.
+  Grid->SetDefaultAlignment(taCenter);
+  Grid->CalcCellAlignment(2, 2, h, v);
+  EXPECT_EQ(h, taCenter);
+  Grid->CalcCellAlignment(2, 3, h, v);
+  EXPECT_EQ(h, taRightJustify);
+  Grid->SetDefaultAlignment(taLeftJustify);
+  // Cell properties decide once they exist.
+  Grid->GetCellProperties(2, 1)->SetBrushColor(clYellow);
   Grid->CalcCellAlignment(2, 1, h, v);
   EXPECT_EQ(h, taLeftJustify);
   // The event has the last word.
