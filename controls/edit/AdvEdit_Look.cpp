@@ -351,6 +351,8 @@ void TAdvEdit::DoExit() {
     if (FEditType == TAdvEditType::etNumeric) SetText(u"0");
     if (floatType) SetFloatValue(0);
   }
+  // The program's check hears the value left behind; a refusal does not hold the focus.
+  IsValidValue(Text());
   ExitAfterFormatting();
   if (FocusWidthInc > 0) SetWidth(Width() - FocusWidthInc);
   if (FFocusAlignActive) {
