@@ -48,9 +48,10 @@ void TAdvEdit::SetEditAlign(TEditAlign value) {
 
 // --- Colours -------------------------------------------------------------------------------------
 
-void TAdvEdit::SetColor(TColor value) {
-  FNormalColor = value;
-  SetColorQuietly(value);
+void TAdvEdit::SetColorQuietly(TColor value) {
+  FQuietColor = true;
+  SetColor(value);
+  FQuietColor = false;
 }
 
 void TAdvEdit::ApplyStateColors() {

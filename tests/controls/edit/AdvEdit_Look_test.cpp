@@ -31,8 +31,11 @@ class LookTest : public TAdvEditTest {
   static bool IsRed(COLORREF c) { return c == RGB(255, 0, 0); }
 };
 
+// The colour a program writes, also through a pointer to the control, is the one that focus,
+// error and enabling return to.
 TEST_F(LookTest, ColoursFollowFocusErrorModifiedAndEnabling) {
-  Edit->SetColor(clCream);
+  TControl* control = Edit;
+  control->SetColor(clCream);
   Edit->FocusColor = clYellow;
   Edit->FocusFontColor = clNavy;
   Focus(Edit);
