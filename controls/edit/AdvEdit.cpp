@@ -145,6 +145,11 @@ void TAdvEdit::Dispatch(TMessage& message) {
       CMMouseLeave();
       return;
     case CM_HINTSHOW: CMHintShow(message); return;
+    case CM_COLORCHANGED:
+      // The platform's notice of every colour write: one made by a program, through this edit or
+      // a pointer to any control, is the colour the look returns to.
+      if (!FQuietColor) FNormalColor = Color();
+      break;
     case WM_ERASEBKGND:
       if (!FTransparent) break;
       PaintParentBackground(this, reinterpret_cast<HDC>(message.WParam));

@@ -182,8 +182,6 @@ class TAdvEdit : public TCustomEdit, public TLabelSettings<AdvEdit::TLabelPositi
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool value);
   bool HintShowLargeText = false;
-  // Writing the colour also sets the colour that focus, error and enabling return to.
-  void SetColor(TColor value);
   bool ErrorState() const { return FErrorState; }
   void SetErrorState(bool value);
 
@@ -298,7 +296,8 @@ class TAdvEdit : public TCustomEdit, public TLabelSettings<AdvEdit::TLabelPositi
   void CMMouseEnter();
   void CMMouseLeave();
   void CMHintShow(TMessage& message);
-  void SetColorQuietly(TColor value) { TControl::SetColor(value); }
+  // The look's own colour changes (focus, error, enabling), which leave the normal colour alone.
+  void SetColorQuietly(TColor value);
 
   // --- The label (AdvEdit_Label.cpp) ---
   void UpdateLabel();
@@ -356,6 +355,9 @@ class TAdvEdit : public TCustomEdit, public TLabelSettings<AdvEdit::TLabelPositi
   TFontStyles FEmptyTextStyle;
   bool FTransparent = false;
   bool FErrorState = false;
+  // Set while the look changes the colour: any other change (a write through the control, the
+  // parent's colour) is the normal colour that focus, error and enabling return to.
+  bool FQuietColor = false;
   TColor FNormalColor = clWindow;
   TColor FNormalFontColor = clWindowText;
   TBorderStyle FLoadedBorderStyle = bsSingle;

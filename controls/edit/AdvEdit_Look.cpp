@@ -48,9 +48,10 @@ void TAdvEdit::SetEditAlign(TEditAlign value) {
 
 // --- Colours -------------------------------------------------------------------------------------
 
-void TAdvEdit::SetColor(TColor value) {
-  FNormalColor = value;
-  SetColorQuietly(value);
+void TAdvEdit::SetColorQuietly(TColor value) {
+  FQuietColor = true;
+  SetColor(value);
+  FQuietColor = false;
 }
 
 void TAdvEdit::ApplyStateColors() {
@@ -351,6 +352,8 @@ void TAdvEdit::DoExit() {
     if (FEditType == TAdvEditType::etNumeric) SetText(u"0");
     if (floatType) SetFloatValue(0);
   }
+  // The program's check hears the value left behind; a refusal does not hold the focus.
+  IsValidValue(Text());
   ExitAfterFormatting();
   if (FocusWidthInc > 0) SetWidth(Width() - FocusWidthInc);
   if (FFocusAlignActive) {

@@ -13,6 +13,9 @@
 
 #include "platform/rtl/Exceptions.h"
 
+// The sanitizers' hook run before a report ends the process; present only in a sanitizer build.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+
 namespace {
 
 // The address space the process holds now (VmSize), in bytes; 0 when it cannot be read.
@@ -23,7 +26,25 @@ uint64_t AddressSpaceBytes() {
   return 0;
 }
 
+// A crash of the child is the child's own: a handler the parent set for its crashes (a fuzzer's,
+// a sanitizer's report hook) would report it as the parent's, and write the parent's crash files.
+// The child dies of the signal instead, and the parent reads that from its end.
+void ForgetTheParentsCrashHandling() {
+  for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ, SIGINT,
+                     SIGTERM, SIGALRM, SIGUSR1, SIGUSR2}) {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(signal, &byDefault, nullptr);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(nullptr);
+}
+
 [[noreturn]] void RunChild(const std::function<void(int)>& work, int output, uint64_t limit) {
+  ForgetTheParentsCrashHandling();
   if (limit > 0) {
     const rlimit cap{limit, limit};
     if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(3);

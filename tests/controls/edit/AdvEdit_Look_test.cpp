@@ -1,6 +1,8 @@
 // How the enhanced edit looks and follows the focus: colours by state, formatting on exit, the
 // width and alignment while focused, links, the empty-text hint, the error marker, transparency
 // and the label.
+#include <vector>
+
 #include "platform/gdi/Colors.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/ExtCtrls.h"
@@ -29,8 +31,11 @@ class LookTest : public TAdvEditTest {
   static bool IsRed(COLORREF c) { return c == RGB(255, 0, 0); }
 };
 
+// The colour a program writes, also through a pointer to the control, is the one that focus,
+// error and enabling return to.
 TEST_F(LookTest, ColoursFollowFocusErrorModifiedAndEnabling) {
-  Edit->SetColor(clCream);
+  TControl* control = Edit;
+  control->SetColor(clCream);
   Edit->FocusColor = clYellow;
   Edit->FocusFontColor = clNavy;
   Focus(Edit);
@@ -99,6 +104,32 @@ TEST_F(LookTest, LeavingFormatsTheNumberAndUndoesTheFocusWidthAndAlignment) {
   PressKey(VK_BACK);
   Focus(Other);
   EXPECT_EQ(Edit->Text(), u"");
+}
+
+// Leaving the edit asks the validity check with the value as formatted, whether the program
+// moves the focus or the person presses Tab; a refused value does not hold the focus.
+TEST_F(LookTest, LeavingTheEditAsksTheValidityCheck) {
+  Edit->SetEditType(TAdvEditType::etFloat);
+  Edit->SetPrecision(2);
+  std::vector<String> asked;
+  Edit->OnValueValidate = [&](TObject*, String value, bool& valid) {
+    asked.push_back(value);
+    valid = false;
+  };
+  Edit->SetTabOrder(0);
+  Other->SetTabOrder(1);
+  Focus(Edit);
+  Edit->SelectValue();
+  TypeKeys(u"7");
+  asked.clear();
+  Focus(Other);
+  EXPECT_EQ(asked, std::vector<String>{u"7.00"}) << "left by a call";
+  EXPECT_TRUE(Other->Focused()) << "the focus still moves";
+  Focus(Edit);
+  asked.clear();
+  PressKey(VK_TAB);
+  EXPECT_EQ(asked, std::vector<String>{u"7.00"}) << "left by Tab";
+  EXPECT_TRUE(Other->Focused());
 }
 
 TEST_F(LookTest, AFlatEditTakesItsParentsColourAndKeepsItAfterTheFocus) {

@@ -195,4 +195,25 @@ TEST_F(DBEditTest, AValueTheFieldRefusesKeepsTheFocusAndShowsTheError) {
   EXPECT_EQ(Stored(u"ACTIVE"), u"2");
 }
 
+// The data-aware edit asks the validity check when it is left too, before its value goes to the
+// field; the check does not keep the value from the field.
+TEST_F(DBEditTest, LeavingAsksTheValidityCheckBeforeTheFieldTakesTheValue) {
+  TDBAdvEdit* name = Bind(u"NAME");
+  std::vector<std::string> seen;
+  name->OnValueValidate = [&](TObject*, String value, bool& valid) {
+    seen.push_back(UTF8Encode(value) + (Data.FieldByName(u"NAME")->AsString() == value ? " stored" : " not stored"));
+    valid = false;
+  };
+  name->SetTabOrder(0);
+  Other->SetTabOrder(1);
+  Focus(name);
+  PressKey(VK_END);
+  TypeKeys(u"x");
+  seen.clear();
+  PressKey(VK_TAB);
+  EXPECT_EQ(seen, std::vector<std::string>{"Анаx not stored"});
+  EXPECT_TRUE(Other->Focused());
+  EXPECT_EQ(Stored(u"NAME"), u"Анаx");
+}
+
 }  // namespace

@@ -35,7 +35,9 @@ class AdvGridOleDragGui : public TX11GuiTest {
   void MakeGrid() {
     Application->CreateForm(Form);
     Form->SetCaption(u"Превлекување");
+    // The client holds the grid with the same margin on every side.
     Form->SetBounds(40, 40, 460, 240);
+    Form->SetClientSize(456, 236);
     Grid = new TZozIvozedOrer(Form);
     Grid->SetParent(Form);
     Grid->SetBounds(8, 8, 440, 220);
@@ -148,10 +150,15 @@ TEST_F(AdvGridOleDragGui, AReportXlsAnotherClientDropsFillsTheGrid) {
   EXPECT_EQ(rows, (std::vector<std::string>{"Име|Град|Членарина|Зачленет|",
                                             "Ана Петровска|Скопје|1500|" + date(2024, 3, 5) + "|",
                                             "Љупчо Ѓорѓиев||-3.25|" + date(1999, 12, 31) + "|"}));
+  // The columns as wide as the imported texts, so that the picture shows them whole.
+  Grid->AutoSizeColumns(true, 4);
   Form->Update();
+  PumpBriefly();
+  // The form's client area only: a wider rectangle would take in the screen beyond the form.
   const TPoint formRoot = RootPointOf(Form, Form, {0, 0});
-  cairo_surface_t* shot = Screenshot(Test, RootWindowOf(Test), ScreenshotPath("grid-ole-drop-xls.png"),
-                                     Rect(formRoot.X, formRoot.Y, formRoot.X + 460, formRoot.Y + 240));
+  cairo_surface_t* shot =
+      Screenshot(Test, RootWindowOf(Test), ScreenshotPath("grid-ole-drop-xls.png"),
+                 Rect(formRoot.X, formRoot.Y, formRoot.X + Form->ClientWidth(), formRoot.Y + Form->ClientHeight()));
   EXPECT_NE(shot, nullptr);
   if (shot) cairo_surface_destroy(shot);
   std::filesystem::remove_all(folder);

@@ -4,12 +4,17 @@
 #include "platform/rtl/ChildProcess.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
+
+// The sanitizers' hook run before a report ends the process; present only in a sanitizer build.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
 
 namespace {
 
@@ -56,6 +61,67 @@ TEST(ChildProcess, TheMemoryCapHoldsInTheChildOnly) {
   EXPECT_EQ(capped.Finish(), "");
   TChildProcess free(ask, 0, 10);
   EXPECT_EQ(ReadAll(free), "given");
+}
+
+// Where the crash handling the parent set up writes that it ran: a pipe both processes share.
+int gCrashMarks = -1;
+
+void MarkCrash(char mark) {
+  (void)!write(gCrashMarks, &mark, 1);
+}
+
+void ParentCrashHandler(int) {
+  MarkCrash('S');
+  _exit(99);
+}
+
+// A crash in the child is told as the child's end, and the handlers the parent set for its own
+// crashes (as a fuzzer sets them, writing its crash files) never run in the child.
+TEST(ChildProcess, AChildsCrashIsNotHandledAsTheParents) {
+  int marks[2];
+  ASSERT_EQ(pipe2(marks, O_NONBLOCK), 0);
+  gCrashMarks = marks[1];
+  struct sigaction handler {}, oldSegv {}, oldAbrt {};
+  handler.sa_handler = ParentCrashHandler;
+  sigemptyset(&handler.sa_mask);
+  sigaction(SIGSEGV, &handler, &oldSegv);
+  sigaction(SIGABRT, &handler, &oldAbrt);
+  if (__sanitizer_set_death_callback) __sanitizer_set_death_callback([] { MarkCrash('D'); });
+  const auto marked = [&] {
+    char mark = 0;
+    return read(marks[0], &mark, 1) == 1 ? std::string(1, mark) : std::string();
+  };
+
+  {
+    TChildProcess child(
+        [](int) {
+          // A page that may not be touched: the fault the reader's library could make.
+          void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+          *static_cast<volatile char*>(page) = 1;
+        },
+        0, 10);
+    EXPECT_EQ(ReadAll(child), "");
+    EXPECT_EQ(child.Finish(), "signal 11") << "a write to a page that may not be touched";
+    EXPECT_EQ(marked(), "");
+  }
+  {
+    TChildProcess child([](int) { std::abort(); }, 0, 10);
+    EXPECT_EQ(ReadAll(child), "");
+    EXPECT_EQ(child.Finish(), "signal 6") << "an abort";
+    EXPECT_EQ(marked(), "");
+  }
+  if (__sanitizer_set_death_callback) {
+    // The sanitizers' allocator ends a child past its memory cap with a report.
+    TChildProcess child([](int) { void* volatile block = std::malloc(size_t{1} << 30); std::free(block); }, 64u << 20, 10);
+    EXPECT_EQ(ReadAll(child), "");
+    EXPECT_NE(child.Finish(), "") << "the allocation past the cap";
+    EXPECT_EQ(marked(), "");
+    __sanitizer_set_death_callback(nullptr);
+  }
+  sigaction(SIGSEGV, &oldSegv, nullptr);
+  sigaction(SIGABRT, &oldAbrt, nullptr);
+  close(marks[0]);
+  close(marks[1]);
 }
 
 // A child that writes nothing and does not end is killed at the deadline: the read says so.
