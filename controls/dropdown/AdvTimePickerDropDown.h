@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 
 #include "controls/dropdown/AdvDropDown.h"
 #include "controls/graphics/AdvStyleIF.h"
@@ -34,8 +35,32 @@ enum class TWatchStyle {
   wsGray, wsSuperNova, wsSports, wsSmooth
 };
 
-// The dial's look. The values are read as fields; Set stores one and fires OnChange when it
-// changed (AMPMColor and AMPMBorderColor are stored without notification by their setters).
+class TWatchAppearance;
+
+// One value of the dial's look, read and written as a field: a write that changes it tells the
+// appearance (which fires OnChange, so a shown clock repaints), unless the value is one that is
+// stored without notification. Store changes the value without telling anyone.
+template <class T>
+class TWatchProperty {
+ public:
+  TWatchProperty(TWatchAppearance* owner, T value, bool notifies = true)
+      : FOwner(owner), FValue(value), FNotifies(notifies) {}
+  TWatchProperty(const TWatchProperty&) = delete;
+  operator T() const { return FValue; }
+  T Value() const { return FValue; }
+  TWatchProperty& operator=(T value);
+  TWatchProperty& operator=(const TWatchProperty& other) { return *this = other.FValue; }
+  void Store(T value) { FValue = value; }
+
+ private:
+  TWatchAppearance* FOwner;
+  T FValue;
+  bool FNotifies;
+};
+
+// The dial's look. Every value fires OnChange when a write changes it (AMPMColor and
+// AMPMBorderColor are stored without notification); the fonts and the picture fire it through
+// their setters and their own changes.
 class TWatchAppearance : public TPersistent {
  public:
   TWatchAppearance();
@@ -43,10 +68,8 @@ class TWatchAppearance : public TPersistent {
   // From another appearance: every property; anything else raises EConvertError.
   void Assign(TPersistent* source) override;
   template <class T>
-  void Set(T TWatchAppearance::*field, T value) {
-    if (this->*field == value) return;
+  void Set(TWatchProperty<T> TWatchAppearance::*field, std::type_identity_t<T> value) {
     this->*field = value;
-    Changed();
   }
   void SetAMPMColor(TColor value) { AMPMColor = value; }
   void SetAMPMBorderColor(TColor value) { AMPMBorderColor = value; }
@@ -58,37 +81,37 @@ class TWatchAppearance : public TPersistent {
   void SetPicture(TPicture* value);
   void Changed();
 
-  int Size = 0;
-  TColor HourPointer = clBlack;
-  TColor BackgroundColor = clWhite;
-  TColor MinutePointerShadow = clBtnShadow;
-  TColor BackgroundColorTo = clNone;
-  TColor HourPointerShadow = clBtnShadow;
-  TColor SecondPointer = clRed;
-  TColor BorderColor = clBlack;
-  TColor MinutePointer = clBlack;
-  TAMPMFrame AMPMFrame = TAMPMFrame::apRect;
-  TWatchShape Shape = TWatchShape::wsCircle;
-  TPointerStyle PointerStyle = TPointerStyle::psLine;
-  int HourPointerSize = 4;
-  int SecondPointerSize = 1;
-  int MinutePointerSize = 3;
-  TColor HourColor = clBlack;
-  TColor MinuteColor = static_cast<TColor>(0x808080);
-  int CenterPointSize = 4;
-  TColor CenterPointColor = clBlack;
-  TColor CenterPointBorderColor = clNone;
-  TWatchGradient BackgroundGradient = TWatchGradient::wgVertical;
-  int HourMarkLength = 0;
-  int HourMarkWidth = 1;
-  int MinuteMarkLength = 0;
-  int MinuteMarkWidth = 1;
-  int BorderWidth = 4;
-  TColor AMPMColor = clWhite;
-  TColor AMPMBorderColor = clBlack;
-  TColor CenterPointOuterBorderColor = clNone;
-  TTickMarks TickMarks = TTickMarks::tmAll;
-  THourMarkStyle HourMarkStyle = THourMarkStyle::hmsLine;
+  TWatchProperty<int> Size{this, 0};
+  TWatchProperty<TColor> HourPointer{this, clBlack};
+  TWatchProperty<TColor> BackgroundColor{this, clWhite};
+  TWatchProperty<TColor> MinutePointerShadow{this, clBtnShadow};
+  TWatchProperty<TColor> BackgroundColorTo{this, clNone};
+  TWatchProperty<TColor> HourPointerShadow{this, clBtnShadow};
+  TWatchProperty<TColor> SecondPointer{this, clRed};
+  TWatchProperty<TColor> BorderColor{this, clBlack};
+  TWatchProperty<TColor> MinutePointer{this, clBlack};
+  TWatchProperty<TAMPMFrame> AMPMFrame{this, TAMPMFrame::apRect};
+  TWatchProperty<TWatchShape> Shape{this, TWatchShape::wsCircle};
+  TWatchProperty<TPointerStyle> PointerStyle{this, TPointerStyle::psLine};
+  TWatchProperty<int> HourPointerSize{this, 4};
+  TWatchProperty<int> SecondPointerSize{this, 1};
+  TWatchProperty<int> MinutePointerSize{this, 3};
+  TWatchProperty<TColor> HourColor{this, clBlack};
+  TWatchProperty<TColor> MinuteColor{this, static_cast<TColor>(0x808080)};
+  TWatchProperty<int> CenterPointSize{this, 4};
+  TWatchProperty<TColor> CenterPointColor{this, clBlack};
+  TWatchProperty<TColor> CenterPointBorderColor{this, clNone};
+  TWatchProperty<TWatchGradient> BackgroundGradient{this, TWatchGradient::wgVertical};
+  TWatchProperty<int> HourMarkLength{this, 0};
+  TWatchProperty<int> HourMarkWidth{this, 1};
+  TWatchProperty<int> MinuteMarkLength{this, 0};
+  TWatchProperty<int> MinuteMarkWidth{this, 1};
+  TWatchProperty<int> BorderWidth{this, 4};
+  TWatchProperty<TColor> AMPMColor{this, clWhite, false};
+  TWatchProperty<TColor> AMPMBorderColor{this, clBlack, false};
+  TWatchProperty<TColor> CenterPointOuterBorderColor{this, clNone};
+  TWatchProperty<TTickMarks> TickMarks{this, TTickMarks::tmAll};
+  TWatchProperty<THourMarkStyle> HourMarkStyle{this, THourMarkStyle::hmsLine};
   TNotifyEvent OnChange;
 
  private:
@@ -96,6 +119,14 @@ class TWatchAppearance : public TPersistent {
   std::unique_ptr<TFont> FAMPMFont;
   std::unique_ptr<TPicture> FPicture;
 };
+
+template <class T>
+TWatchProperty<T>& TWatchProperty<T>::operator=(T value) {
+  if (value == FValue) return *this;
+  FValue = value;
+  if (FNotifies) FOwner->Changed();
+  return *this;
+}
 
 class TWatchSettings : public TPersistent {
  public:
@@ -122,7 +153,11 @@ class TAdvWatch : public TCustomControl, public IComponentStyle {
   ~TAdvWatch() override;
 
   TWatchAppearance* Appearance() const { return FAppearance.get(); }
-  void SetAppearance(TWatchAppearance* value) { FAppearance->Assign(value); }
+  // Takes every value of the given look; a shown clock repaints.
+  void SetAppearance(TWatchAppearance* value) {
+    FAppearance->Assign(value);
+    InvalidateFace();
+  }
   TWatchSettings* Settings() const { return FSettings.get(); }
   void SetSettings(TWatchSettings* value) { FSettings->Assign(value); }
   TDateTime Time() const { return FTime; }

@@ -1,6 +1,7 @@
 // The clock's twelve looks and its colour presets, as tables.
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -12,7 +13,7 @@ using TWA = TWatchAppearance;
 
 template <class T>
 struct TWatchField {
-  T TWA::*Member;
+  TWatchProperty<T> TWA::*Member;
   T Value;
 };
 // A font a look sets: name always; size (0: as reset), bold, colour when given.
@@ -40,10 +41,10 @@ using TWatchValue =
                  TWatchDerived>;
 
 template <class T>
-TWatchValue V(T TWA::*member, T value) {
+TWatchValue V(TWatchProperty<T> TWA::*member, std::type_identity_t<T> value) {
   return TWatchField<T>{member, value};
 }
-TWatchValue C(int TWA::*member, uint32_t value) {
+TWatchValue C(TWatchProperty<int> TWA::*member, uint32_t value) {
   return TWatchField<int>{member, static_cast<TColor>(value)};
 }
 TWatchValue HourFont(const char16_t* name, int size, bool bold) {
@@ -336,9 +337,9 @@ void TAdvWatch::ApplyColorPreset(TWatchAppearance* a, TStylePreset preset) {
     a->Set(&TWatchAppearance::BorderColor, c(row->Border));
     a->Set(&TWatchAppearance::CenterPointBorderColor, c(row->CenterBorder));
     a->Set(&TWatchAppearance::CenterPointColor, c(row->CenterFill));
-    for (TColor TWatchAppearance::*m : {&TWatchAppearance::HourColor, &TWatchAppearance::MinuteColor,
-                                        &TWatchAppearance::HourPointer,
-                                        &TWatchAppearance::MinutePointer})
+    for (TWatchProperty<TColor> TWatchAppearance::*m :
+         {&TWatchAppearance::HourColor, &TWatchAppearance::MinuteColor, &TWatchAppearance::HourPointer,
+          &TWatchAppearance::MinutePointer})
       a->Set(m, c(row->MarksAndHands));
     a->Set(&TWatchAppearance::SecondPointer, c(row->Second));
     const TColor shadow = preset == 14 ? static_cast<TColor>(0xC0C0C0) : clWhite;

@@ -519,6 +519,9 @@ class TAdvCustomMemo : public TCustomControl,
   void ScrollHandler(TObject* sender, TScrollCode code, int& pos);
   bool CanUndo() const;
   bool CanRedo() const;
+  // Whether the history holds any step (undone ones count too).
+  bool HasUndo() const { return FDocument->UndoList().Count() > 0; }
+  void ClearUndo() { FDocument->UndoList().Clear(); }
   int UndoLimit() const { return FDocument->UndoList().Limit(); }
   void SetUndoLimit(int value);
   static bool IsWordBreak(char16_t c) { return TMemoDocument::IsWordBreak(c); }
@@ -542,6 +545,28 @@ class TAdvCustomMemo : public TCustomControl,
   // Marks the caret line (or a line) modified for the gutter.
   void MarkModified(int line);
   void MarkModified() { MarkModified(FState.Caret.Y); }
+
+  // --- editing operations a program calls (_Operations): each runs in the document from this
+  // memo's caret, as a key does, and takes the caret it leaves; the change, the scroll bars and
+  // the repaint follow as for typing.
+  // The text replaces the selection (one undo step with it); the caret ends after it.
+  void InsertText(const String& text);
+  // The same at column x of line y, the selection left aside.
+  void InsertTextAt(const String& text, int x, int y);
+  // Deletes the selection (undoable in text mode); false when nothing was deleted.
+  bool DeleteSelection();
+  // Deletes the caret line (undoable); the only line is emptied.
+  void DeleteLine();
+  // Indents lines from..to by count spaces, or unindents them (count below 0); recorded when
+  // record is set.
+  void IndentLines(int from, int to, bool record, int count);
+  // Empties the text (no undo step); the caret and the view go home.
+  void ClearAll();
+  // Cuts every line longer than the wrap width, or joins the continuation lines again; the caret
+  // stays at its place in the text.
+  void WrapLines();
+  void UnwrapLines();
+  bool HasMarkers() const;
 
   // --- mouse (_Mouse)
   // The character cell under a client point, relative to the view: nearest boundary.

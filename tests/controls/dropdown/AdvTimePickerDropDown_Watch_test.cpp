@@ -255,6 +255,43 @@ TEST_F(Watch, TheFaceCacheStartsFromTheControlsBackgroundAndATickPaintsOnlyTheHa
   EXPECT_EQ(lines.back().Pen.Color, ColorToARGB(clRed));
 }
 
+// A value written into a shown clock's appearance repaints the dial in it; the same value again,
+// and the two AM/PM box colours, which are stored without notification, do not. A whole look
+// given to the clock shows too, though its copy notifies only for three of its values.
+TEST_F(Watch, WritingAnAppearanceValueRepaintsAShownClock) {
+  Form->Show();
+  Clock->Repaint();
+  auto pixel = [this] {
+    HDC dc = GetDC(Clock->Handle());
+    COLORREF c = GetPixel(dc, 110, 112);
+    ReleaseDC(Clock->Handle(), dc);
+    return c;
+  };
+  auto pending = [this] {
+    TRect r;
+    return GetUpdateRect(Clock->Handle(), &r, false) && r.Width() > 0 && r.Height() > 0;
+  };
+  ASSERT_EQ(pixel(), ColorToRGB(clWhite)) << "the dial's background";
+  Clock->Appearance()->BackgroundColor = clLime;
+  EXPECT_TRUE(pending());
+  Clock->Update();
+  EXPECT_EQ(pixel(), ColorToRGB(clLime));
+  Clock->Appearance()->BorderWidth = 8;
+  EXPECT_TRUE(pending());
+  Clock->Update();
+  Clock->Appearance()->BorderWidth = 8;
+  EXPECT_FALSE(pending()) << "unchanged";
+  Clock->Appearance()->AMPMColor = clRed;
+  EXPECT_FALSE(pending()) << "stored without notification";
+
+  TWatchAppearance look;
+  look.Assign(Clock->Appearance());
+  look.BackgroundColor = clYellow;
+  Clock->SetAppearance(&look);
+  Clock->Update();
+  EXPECT_EQ(pixel(), ColorToRGB(clYellow));
+}
+
 TEST_F(Watch, AutoIgnoresTheMouseAndTheKeys) {
   static TDateTime fixed = 0;
   fixed = EncodeDate(2026, 12, 12) + At(15, 40, 0);

@@ -202,4 +202,28 @@ TEST_F(TimePicker, StylePresetsReachTheClockAtTheNextOpening) {
   EXPECT_EQ(Picker->Clock()->Appearance()->BorderColor, static_cast<TColor>(0xD2CDC8));
 }
 
+// The picker keeps its own copy of the clock's look: a value written while the popup is closed
+// shows on the dial at the next opening, not an image of the dial kept from the last one.
+TEST_F(TimePicker, AClockLookWrittenWhileClosedShowsOnTheDialAtTheNextOpening) {
+  Open();
+  TAdvWatch* clock = Picker->Clock();
+  auto facePixel = [clock] {
+    clock->Update();
+    const TPoint at{clock->Width() / 2 - 25, clock->Height() / 2 + 15};
+    HDC dc = GetDC(clock->Handle());
+    COLORREF c = GetPixel(dc, at.X, at.Y);
+    ReleaseDC(clock->Handle(), dc);
+    return c;
+  };
+  const COLORREF before = facePixel();
+  ASSERT_NE(before, ColorToRGB(clLime));
+  Picker->CloseDropDown(false);
+  Picker->WatchAppearance()->BackgroundColor = clLime;
+  Picker->WatchAppearance()->BackgroundColorTo = clLime;
+  EXPECT_NE(clock->Appearance()->BackgroundColor, clLime) << "not before the next opening";
+  Open();
+  EXPECT_EQ(clock->Appearance()->BackgroundColor, clLime);
+  EXPECT_EQ(facePixel(), ColorToRGB(clLime));
+}
+
 }  // namespace
