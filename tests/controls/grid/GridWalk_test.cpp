@@ -11,7 +11,15 @@ using advgridtest::TAdvGridTest;
 
 class GridWalk : public TAdvGridTest {
  public:
+  // Each walk starts from a grid of its own: what one walk leaves on (a footer, a sort, fixed
+  // rows given up) is no part of the next walk's model.
   void Walk(unsigned seed, bool withPeer, int steps) {
+    advgridtest::TTestAdvGrid* used = Grid;
+    Grid = new advgridtest::TTestAdvGrid(Form);
+    Grid->SetParent(Form);
+    Grid->SetScrollBars(ssNone);
+    Grid->SetBounds(10, 10, 500, 300);
+    delete used;
     TZozIvozedOrer* peer = nullptr;
     if (withPeer) {
       peer = new TZozIvozedOrer(Form);
@@ -37,14 +45,12 @@ class GridWalk : public TAdvGridTest {
 // showing its first child once every hidden row is shown again.
 TEST_F(GridWalk, DISABLED_OneGrid) {
   for (unsigned seed = 1; seed <= 40 && !HasFailure(); ++seed) {
-    Grid->ClearAll();
     Walk(seed, false, 150);
   }
 }
 
 TEST_F(GridWalk, DISABLED_TwoGridsFollowingEachOther) {
   for (unsigned seed = 100; seed <= 120 && !HasFailure(); ++seed) {
-    Grid->ClearAll();
     Walk(seed, true, 150);
   }
 }
