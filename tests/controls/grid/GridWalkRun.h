@@ -122,6 +122,15 @@ class TGridWalk {
   }
 
   void Step() {
+    // With no other row shown (all filtered or hidden, the rest removed) the grid had to give up
+    // its fixed row: row 0 is then an ordinary row, and a row inserted at the first scrollable
+    // row would go above the column names. The walk shows everything and fixes the header again.
+    if (G->FixedRows() == 0) {
+      Log("the header row is no longer fixed: everything shown, the header fixed again");
+      Normalise();
+      ExpectViewKept("the header fixed again");
+      return;
+    }
     if (Grouped()) {
       GroupedStep();
       return;
@@ -195,8 +204,10 @@ class TGridWalk {
     FModel[{RowNameAt(r), ColNameAtReal(real)}] = text;
   }
 
+  // The plain row calls do not keep node blocks (a row put in or taken out inside a block leaves
+  // its span as it was), so with nodes the walk leaves the rows where they are.
   void InsertRow() {
-    if (G->AllRowCount() > 24) return;
+    if (G->AllRowCount() > 24 || AnyNode()) return;
     const int at = Pick(G->FixedRows(), LastDataRow() + 1);
     Log("insert a row at " + std::to_string(at));
     G->InsertRows(at, 1, true);
@@ -207,7 +218,7 @@ class TGridWalk {
 
   void RemoveRow() {
     const int r = SomeRow();
-    if (r < 0 || DataRows() < 2) return;
+    if (r < 0 || DataRows() < 2 || AnyNode()) return;
     const String name = RowNameAt(r);
     Log("remove row " + std::to_string(r) + " (" + UTF8Encode(name) + ")");
     G->RemoveRows(r, 1);
@@ -235,7 +246,7 @@ class TGridWalk {
     const bool own = Pick(0, 1) == 1;
     G->Navigation()->SetAllowFmtClipboard(own);
     G->Navigation()->SetAllowClipboardAlways(true);
-    const std::vector<std::vector<String>> block = Block(left, top, right, bottom);
+    const std::vector<std::vector<String>> block = Block(left, top, right, bottom, own);
     const bool cut = Pick(0, 2) == 0;
     Log(std::string(cut ? "cut" : "copy") + " (" + std::to_string(left) + ", " + std::to_string(top) + ")-(" +
         std::to_string(right) + ", " + std::to_string(bottom) + ")" + (own ? " in the grid's format" : " as text"));
@@ -283,6 +294,11 @@ class TGridWalk {
       for (size_t k = 0; k < block[i].size(); ++k) {
         const int r = at + static_cast<int>(i), d = atCol + static_cast<int>(k);
         if (r > LastDataRow() || d >= G->ColCount()) continue;
+        // A pasted text checks or unchecks a check box, and the cell keeps its own text; the
+        // grid's own format writes the text whatever the cell holds.
+        if (!own && G->HasCheckBox(G->GetRealCol(d), r)) continue;
+        // A text of one line ends without a line break: an empty last field is not pasted.
+        if (!own && block.size() == 1 && k + 1 == block[i].size() && block[i][k].empty()) continue;
         FModel[{RowNameAt(r), ColNameAtReal(G->GetRealCol(d))}] = block[i][k];
       }
   }
@@ -296,12 +312,21 @@ class TGridWalk {
     const int realA = G->RealRowIndex(a), realB = G->RealRowIndex(b);
     Log("hide real rows " + std::to_string(realA) + ".." + std::to_string(realB));
     const TState before = Read();
+    // Showing a range shows every hidden row in it, also those hidden before this step.
+    bool hiddenInRange = false;
+    for (int i = 0; i < G->HiddenRows().Count(); ++i) {
+      const int idx = G->HiddenRows().Items(i)->Idx();
+      hiddenInRange = hiddenInRange || (idx >= realA && idx <= realB);
+    }
     G->HideRows(realA, realB);
     ExpectViewKept("hide rows");
     if (Pick(0, 2) == 0) return;  // left hidden for the steps that follow
     Log("show them again");
     G->UnHideRows(realA, realB);
-    ExpectSame(before, "show after hide");
+    if (hiddenInRange)
+      ExpectViewKept("show after hide");
+    else
+      ExpectSame(before, "show after hide");
   }
 
   void HideAndShowColumn() {
@@ -320,7 +345,7 @@ class TGridWalk {
 
   void MoveRow() {
     const int from = SomeRow(), to = SomeRow();
-    if (from < 0 || to < 0 || from == to) return;
+    if (from < 0 || to < 0 || from == to || AnyNode()) return;
     Log("move row " + std::to_string(from) + " to " + std::to_string(to));
     const bool viaBase = Pick(0, 1) == 1;
     if (viaBase)
@@ -343,16 +368,30 @@ class TGridWalk {
     const int d = SomeDataCol();
     if (d < 0) return;
     const int real = G->GetRealCol(d);
-    Log("sort by real column " + std::to_string(real));
+    // A grid with nodes sorts inside them, as the click sort does: the whole-grid sort would
+    // carry the node rows away from their children.
+    const bool nodes = AnyNode();
+    Log(std::string(nodes ? "sort inside the nodes" : "sort") + " by real column " + std::to_string(real));
     const TState before = Read();
     G->SortSettings()->SetColumn(real);
     G->SortSettings()->SetDirection(Pick(0, 1) ? TSortDirection::sdAscending : TSortDirection::sdDescending);
-    G->QSort();
+    if (nodes)
+      G->QSortGroup();
+    else
+      G->QSort();
     ExpectViewKept("sort");
+    // Unsorting goes back to the order from before the first sort, not to the order a second
+    // sort found.
+    const bool first = !FSortLeft;
+    FSortLeft = true;
     if (Pick(0, 2) == 0) return;
     Log("unsort");
     G->QUnSort();
-    ExpectSame(before, "unsort after sort");
+    FSortLeft = false;
+    if (first)
+      ExpectSame(before, "unsort after sort");
+    else
+      ExpectViewKept("unsort after sorts");
   }
 
   void FilterOnAndOff() {
@@ -404,7 +443,9 @@ class TGridWalk {
     G->Grouping()->SetAutoCheckGroup(Pick(0, 1) == 1);
     G->Group(d);
     ExpectViewKept("group");
-    if (Pick(0, 2) == 0) {
+    // A sub-grouping moves the texts the cells show into its sub-headers and back: with the
+    // display hook on, that writes the hook's texts into the cells, as promised.
+    if (Pick(0, 2) == 0 && !FHook) {
       const int sub = SomeDataCol();
       if (sub >= 0 && sub + 1 < G->ColCount()) {
         Log("sub-group by column " + std::to_string(sub) + ", then sub-ungroup");
@@ -460,7 +501,9 @@ class TGridWalk {
     else
       G->HighlightInColumn(false, Pick(0, 1) == 1, text, d);
     // A column hidden while marked comes back with its marks taken off too.
-    const bool hide = !Grouped() && Pick(0, 2) == 0 && G->ColCount() > 2;
+    // Only with the grid's marks: hiding a column renumbers the shown columns that a column's
+    // marks are taken off by.
+    const bool hide = wide && !Grouped() && Pick(0, 2) == 0 && G->ColCount() > 2;
     const int hidden = hide ? G->GetRealCol(SomeDataCol()) : -1;
     if (hide) G->HideColumn(hidden);
     if (wide)
@@ -518,7 +561,10 @@ class TGridWalk {
     TZozIvozedOrer* to = from == G ? FPeer : G;
     Log("select (" + std::to_string(d) + ", " + std::to_string(r) + ")" + (from == FPeer ? " in the peer" : ""));
     if (r >= from->RowCount() || d >= from->ColCount()) return;
-    from->FocusCell(d, r);
+    // The following grid keeps in step with the current cell's setters (as the keys and the
+    // mouse move it), not with a selection set as a whole.
+    from->SetCol(d);
+    from->SetRow(r);
     if (from->SyncGrid()->SelectionRow() && r < to->RowCount() && to->Row() != r)
       Fail("the following grid's row is " + std::to_string(to->Row()) + ", not " + std::to_string(r));
     ExpectViewKept("select in a synchronised grid");
@@ -562,6 +608,7 @@ class TGridWalk {
     G->ExpandAll();
     G->UnHideRowsAll();
     G->UnHideColumnsAll();
+    if (G->FixedRows() == 0 && G->RowCount() > 1) G->SetFixedRows(1);
   }
 
   // --- the checks -------------------------------------------------------------------------------
@@ -650,11 +697,7 @@ class TGridWalk {
   bool Grouped() const { return !FGroupedColumn.empty(); }
   int LastDataRow() const { return G->RowCount() - G->FixedFooters() - 1; }
   int DataRows() const { return static_cast<int>(Read().RowOrder.size()); }
-  bool AnyNode() const {
-    for (int r = G->FixedRows(); r <= LastDataRow(); ++r)
-      if (G->IsNode(r)) return true;
-    return false;
-  }
+  bool AnyNode() const { return G->NodeRowCount() > 0; }
   // A shown data row, or -1.
   int SomeRow() {
     std::vector<int> rows;
@@ -671,11 +714,20 @@ class TGridWalk {
       if (G->GetGridCell(c, 0) == name) return c;
     return -1;
   }
-  std::vector<std::vector<String>> Block(int left, int top, int right, int bottom) const {
+  // What a copy takes: the texts as the cells show them (a display hook may supply a cell's
+  // content); as text also a check box's checked or unchecked text for an empty cell.
+  std::vector<std::vector<String>> Block(int left, int top, int right, int bottom, bool own) const {
     std::vector<std::vector<String>> out;
     for (int r = top; r <= bottom; ++r) {
       out.emplace_back();
-      for (int d = left; d <= right; ++d) out.back().push_back(G->GetGridCell(G->GetRealCol(d), r));
+      for (int d = left; d <= right; ++d) {
+        String text;
+        if (own)
+          text = G->GetCellText(G->GetRealCol(d), r);
+        else
+          G->SaveCell(G->GetRealCol(d), r, text);
+        out.back().push_back(text);
+      }
     }
     return out;
   }
@@ -704,6 +756,7 @@ class TGridWalk {
   TState FBeforeGroup;
   String FGroupedColumn;
   bool FHook = false;
+  bool FSortLeft = false;  // a sort left on: an unsort goes back further than the next sort
   int FNextRow = 1, FNextCol = 1;
   bool FFailed = false;
   std::vector<std::string> FLog;

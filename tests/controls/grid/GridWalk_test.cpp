@@ -11,7 +11,15 @@ using advgridtest::TAdvGridTest;
 
 class GridWalk : public TAdvGridTest {
  public:
+  // Each walk starts from a grid of its own: what one walk leaves on (a footer, a sort, fixed
+  // rows given up) is no part of the next walk's model.
   void Walk(unsigned seed, bool withPeer, int steps) {
+    advgridtest::TTestAdvGrid* used = Grid;
+    Grid = new advgridtest::TTestAdvGrid(Form);
+    Grid->SetParent(Form);
+    Grid->SetScrollBars(ssNone);
+    Grid->SetBounds(10, 10, 500, 300);
+    delete used;
     TZozIvozedOrer* peer = nullptr;
     if (withPeer) {
       peer = new TZozIvozedOrer(Form);
@@ -23,22 +31,26 @@ class GridWalk : public TAdvGridTest {
         Grid, peer, [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); },
         [&](const std::string& message) { ADD_FAILURE() << "seed " << seed << ": " << message; });
     walk.Run(steps);
+    // Unhooked before it goes, so neither grid follows a freed one.
+    if (peer) {
+      Grid->SyncGrid()->SetGrid(nullptr);
+      peer->SyncGrid()->SetGrid(nullptr);
+      delete peer;
+    }
   }
 };
 
-// Disabled until what the walks still find is mended: seed 1 of the one-grid walk loses a data
-// row's texts after grouping, sub-grouping, filtering and removals played against one another;
-// the walk with a following grid finds the same.
+// Disabled until what the walks still find is mended: from seed 14 on, the one-grid walk ends
+// with stored texts that differ from its model, and the grid's checker finds a contracted node
+// showing its first child once every hidden row is shown again.
 TEST_F(GridWalk, DISABLED_OneGrid) {
   for (unsigned seed = 1; seed <= 40 && !HasFailure(); ++seed) {
-    Grid->ClearAll();
     Walk(seed, false, 150);
   }
 }
 
 TEST_F(GridWalk, DISABLED_TwoGridsFollowingEachOther) {
   for (unsigned seed = 100; seed <= 120 && !HasFailure(); ++seed) {
-    Grid->ClearAll();
     Walk(seed, true, 150);
   }
 }
