@@ -86,9 +86,7 @@ bool IsUnicodeEditor(TEditorType editor) {
     case TEditorType::edUniComboList:
     case TEditorType::edUniEditBtn:
     case TEditorType::edUniMemo: return true;
-    default:
-      // The drop-down editors, the colour picker among them, hand over a text as well.
-      return editor >= TEditorType::edTrackbarDropDown && editor <= TEditorType::edAdvGridDropDown;
+    default: return false;
   }
 }
 
