@@ -3,7 +3,7 @@
 TDataGrid::TDataGrid(TComponent* owner) : TDBAdvGrid(owner) {
   AutoCreateColumns = false;
   AutoRemoveColumns = false;
-  ShowMemoFields = true;
+  SetShowMemoFields(true);
   ShowUnicode = true;
   SetFixedRows(1);
   SetFixedColWidth(IndicatorWidth);

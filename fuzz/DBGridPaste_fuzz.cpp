@@ -103,8 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto grid = std::make_unique<TDBAdvGrid>(nullptr);
   grid->SetBounds(0, 0, 600, 23 * 8);
   grid->EditPostMode = (a & 2) ? DBAdvGrid::TEditPostMode::epRow : DBAdvGrid::TEditPostMode::epCell;
-  grid->ShowMemoFields = (a & 4) != 0;
-  grid->ShowBooleanFields = (a & 8) != 0;
+  grid->SetShowMemoFields((a & 4) != 0);
+  grid->SetShowBooleanFields((a & 8) != 0);
   grid->SetOptions(grid->Options() << goEditing << goRangeSelect);
   grid->Navigation()->SetAllowSmartClipboard((a & 16) != 0);
   grid->Navigation()->SetAllowClipboardRowGrow((b & 1) != 0);

@@ -378,10 +378,20 @@ class TDBGridColumnItem : public TCollectionItem {
   void SetImages(TCustomImageList* value);
   TPopupMenu* ColumnPopup() const { return FColumnPopup; }
   void SetColumnPopup(TPopupMenu* value);
+  // The cell borders and the progress bar's colours: a change repaints the grid.
+  TCellBorders Borders() const { return FBorders; }
+  void SetBorders(TCellBorders value);
+  TColor ProgressColor() const { return FProgressColor; }
+  void SetProgressColor(TColor value);
+  TColor ProgressBKColor() const { return FProgressBKColor; }
+  void SetProgressBKColor(TColor value);
+  TColor ProgressTextColor() const { return FProgressTextColor; }
+  void SetProgressTextColor(TColor value);
+  TColor ProgressTextBKColor() const { return FProgressTextBKColor; }
+  void SetProgressTextBKColor(TColor value);
 
   // Settings that only store.
   TColor PrintColor = clWhite;
-  TCellBorders Borders;
   TCellBorders PrintBorders{TCellBorder::cbTop, TCellBorder::cbLeft, TCellBorder::cbRight,
                             TCellBorder::cbBottom};
   String EditMask;
@@ -396,8 +406,6 @@ class TDBGridColumnItem : public TCollectionItem {
   String SortPrefix, SortSuffix;
   String CheckTrue = u"Y", CheckFalse = u"N";
   TStretchMode PictureStretch = TStretchMode::StretchWithAspectRatio;
-  TColor ProgressColor = clRed, ProgressBKColor = clWhite;
-  TColor ProgressTextColor = clWhite, ProgressTextBKColor = clRed;
   bool FilterCaseSensitive = false;
   int MinSize = 0, MaxSize = 0, AutoMinSize = 0, AutoMaxSize = 0;
   DBAdvGrid::TColumnPopupType ColumnPopupType = DBAdvGrid::TColumnPopupType::cpFixedCellsRClick;
@@ -409,6 +417,9 @@ class TDBGridColumnItem : public TCollectionItem {
   friend class TDBAdvGrid;
   void Update();
   void Repaint();
+  TCellBorders FBorders;
+  TColor FProgressColor = clRed, FProgressBKColor = clWhite;
+  TColor FProgressTextColor = clWhite, FProgressTextBKColor = clRed;
   String FFieldName;
   TField* FField = nullptr;
   TCustomImageList* FImages = nullptr;
@@ -605,10 +616,16 @@ class TDBAdvGrid : public TZozIvozedOrer {
   String FPendingEditText;
   // The colour the colour picker last opened on.
   TColor FColorPickerStart = clNone;
+  // Set when a special cell editor's value was just posted cell by cell: the editor, shown the
+  // stored value again as it is accepted, reports a change that is not the person's.
+  bool FSpecialEditorPosted = false;
   // Set while the grid itself has the link write the pending text: a post from elsewhere while
   // the editor is open takes the editor's text instead.
   bool FWritingPendingText = false;
   bool FShowDBIndicator = true;
+  bool FShowMemoFields = false;
+  bool FShowBooleanFields = false;
+  bool FShowPictureFields = false;
 
  public:
   // --- State ---
@@ -621,9 +638,11 @@ class TDBAdvGrid : public TZozIvozedOrer {
   void SetShowDBIndicator(bool value);
   bool DatasetTypeAuto = true;
   DBAdvGrid::TEditPostMode EditPostMode = DBAdvGrid::TEditPostMode::epCell;
-  bool ShowMemoFields = false;
-  bool ShowBooleanFields = false;
-  bool ShowPictureFields = false;
+  // What memo, Boolean and picture fields show: read here, written through the setters, which
+  // copy the records again (copy mode) and repaint.
+  bool ShowMemoFields() const { return FShowMemoFields; }
+  bool ShowBooleanFields() const { return FShowBooleanFields; }
+  bool ShowPictureFields() const { return FShowPictureFields; }
   bool ShowUnicode = false;
   bool UseDBFieldWidths = false;
   bool AutoCreateColumns = true;
@@ -693,6 +712,8 @@ class TDBAdvGrid : public TZozIvozedOrer {
   void SyncNonSequenced();
   void UpdateNonSequencedScrollBar();
   void FollowFilter();
+  // After an insert ended elsewhere: the open editor shows the stored record.
+  void RefreshEditor();
   // The buffer slot of a row's record for text and for special content; -1 when none.
   int TextSlot(int ARow);
   int GraphicSlot(int ARow);
@@ -792,10 +813,11 @@ class TDBAdvGrid : public TZozIvozedOrer {
   // posts.
   void CommitRowMode(TField* field, const String& value, bool wide);
   // A colour chosen in the colour-picker column ACol (a real column) for a field that is not text
-  // goes in as the colour's decimal number; a text field takes the colour's text. A picker closed
-  // on the colour it opened with leaves the field's own text, so nothing is written: answers
-  // whether that was so.
-  bool TakeColorNumber(int ACol, TField* field, String& value);
+  // goes in as the colour's decimal number; a text field takes the picker's text of the colour.
+  // The value comes from the picker itself, whatever text the cell held. A picker closed on the
+  // colour it opened with leaves the field's own text, so nothing is written: answers whether
+  // that was so.
+  bool TakeColorValue(int ACol, TField* field, String& value);
   // The colour picker just opened on a data cell: it starts on the colour its number field
   // holds (the cell has no colour of its own), and that colour is remembered.
   void StartColorPicker();
@@ -879,7 +901,7 @@ class TDBAdvGrid : public TZozIvozedOrer {
   // passes on.
   void LoadAllRecords();
   // Setting a show-switch in copy mode copies the records again or turns the special cells back
-  // into text; the fields of the same names only store.
+  // into text; the grid repaints.
   void SetShowMemoFields(bool value);
   void SetShowBooleanFields(bool value);
   void SetShowPictureFields(bool value);

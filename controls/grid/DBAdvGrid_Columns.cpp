@@ -145,6 +145,31 @@ void TDBGridColumnItem::SetEditor(TEditorType value) {
   if (repaint) Repaint();
 }
 
+void TDBGridColumnItem::SetBorders(TCellBorders value) {
+  FBorders = value;
+  Update();
+}
+
+void TDBGridColumnItem::SetProgressColor(TColor value) {
+  FProgressColor = value;
+  Update();
+}
+
+void TDBGridColumnItem::SetProgressBKColor(TColor value) {
+  FProgressBKColor = value;
+  Update();
+}
+
+void TDBGridColumnItem::SetProgressTextColor(TColor value) {
+  FProgressTextColor = value;
+  Update();
+}
+
+void TDBGridColumnItem::SetProgressTextBKColor(TColor value) {
+  FProgressTextBKColor = value;
+  Update();
+}
+
 void TDBGridColumnItem::SetFixed(bool value) {
   FFixed = value;
   Update();
@@ -227,7 +252,7 @@ void TDBGridColumnItem::Assign(TPersistent* source) {
   FPrintFont->Assign(other->FPrintFont.get());
   FColor = other->FColor;
   PrintColor = other->PrintColor;
-  Borders = other->Borders;
+  FBorders = other->FBorders;
   FBorderPen->Assign(other->FBorderPen.get());
   PrintBorders = other->PrintBorders;
   FPrintBorderPen->Assign(other->FPrintBorderPen.get());
@@ -257,10 +282,10 @@ void TDBGridColumnItem::Assign(TPersistent* source) {
   FProgressField = other->FProgressField;
   FDataImageField = other->FDataImageField;
   PictureStretch = other->PictureStretch;
-  ProgressColor = other->ProgressColor;
-  ProgressBKColor = other->ProgressBKColor;
-  ProgressTextColor = other->ProgressTextColor;
-  ProgressTextBKColor = other->ProgressTextBKColor;
+  FProgressColor = other->FProgressColor;
+  FProgressBKColor = other->FProgressBKColor;
+  FProgressTextColor = other->FProgressTextColor;
+  FProgressTextBKColor = other->FProgressTextBKColor;
   FHTMLTemplate = other->FHTMLTemplate;
   SetImages(other->FImages);
   FFilter->Assign(other->FFilter.get());
@@ -291,7 +316,7 @@ TDBGridColumnItem* TDBGridColumnCollection::AddColumn() {
   TFlagGuard quiet(FNoRecursiveUpdate);
   item->FAlignment = prev->FAlignment;
   item->FBorderPen->Assign(prev->FBorderPen.get());
-  item->Borders = prev->Borders;
+  item->FBorders = prev->FBorders;
   item->CheckFalse = prev->CheckFalse;
   item->CheckTrue = prev->CheckTrue;
   item->FComboItems->Assign(prev->FComboItems.get());

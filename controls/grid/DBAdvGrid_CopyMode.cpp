@@ -113,7 +113,7 @@ void TDBAdvGrid::CopyCell(int ACol, int ARow) {
   TField* field = ColumnField(ACol);
   if (!field || !field->Visible()) return;
   if (field->DataType() == ftGraphic || (field->IsBlob() && item->PictureField())) {
-    if (!ShowPictureFields) {
+    if (!ShowPictureFields()) {
       cell.Text = u"(GRAPHIC)";
       return;
     }
@@ -130,10 +130,10 @@ void TDBAdvGrid::CopyCell(int ACol, int ARow) {
     return;
   }
   if (field->IsBlob()) {
-    cell.Text = ShowMemoFields ? field->AsString() : String(u"(MEMO)");
+    cell.Text = ShowMemoFields() ? field->AsString() : String(u"(MEMO)");
     return;
   }
-  if (ShowBooleanFields && field->DataType() == ftBoolean) {
+  if (ShowBooleanFields() && field->DataType() == ftBoolean) {
     const bool checked = SameText(field->AsString(), u"TRUE");
     AddCheckBox(ACol, ARow, checked, false);
     cell.Text = checked ? item->CheckTrue : item->CheckFalse;
@@ -143,8 +143,8 @@ void TDBAdvGrid::CopyCell(int ACol, int ARow) {
     cell.Text = checked ? item->CheckTrue : item->CheckFalse;
   } else if (item->ProgressField()) {
     cell.Text = field->DisplayText();
-    AddProgress(ACol, ARow, item->ProgressColor, item->ProgressTextColor, item->ProgressBKColor,
-                item->ProgressTextBKColor);
+    AddProgress(ACol, ARow, item->ProgressColor(), item->ProgressTextColor(),
+                item->ProgressBKColor(), item->ProgressTextBKColor());
   } else if (item->DataImageField()) {
     cell.Text = field->DisplayText();
     AddImageIdx(ACol, ARow, 0, TCellHAlign::haLeft, TCellVAlign::vaTop);
@@ -156,15 +156,15 @@ void TDBAdvGrid::CopyCell(int ACol, int ARow) {
 // --- Show-switches ----------------------------------------------------------------------------
 
 void TDBAdvGrid::SetShowMemoFields(bool value) {
-  if (value == ShowMemoFields) return;
-  ShowMemoFields = value;
+  if (value == FShowMemoFields) return;
+  FShowMemoFields = value;
   if (!FPageMode && DataSetActive()) LinkActiveChanged(true);
   Invalidate();
 }
 
 void TDBAdvGrid::SetShowBooleanFields(bool value) {
-  if (value == ShowBooleanFields) return;
-  ShowBooleanFields = value;
+  if (value == FShowBooleanFields) return;
+  FShowBooleanFields = value;
   if (!FPageMode && DataSetActive()) {
     if (value) {
       LinkActiveChanged(true);
@@ -189,8 +189,8 @@ void TDBAdvGrid::SetShowBooleanFields(bool value) {
 }
 
 void TDBAdvGrid::SetShowPictureFields(bool value) {
-  if (value == ShowPictureFields) return;
-  ShowPictureFields = value;
+  if (value == FShowPictureFields) return;
+  FShowPictureFields = value;
   if (!FPageMode && DataSetActive()) {
     if (value) {
       LinkActiveChanged(true);

@@ -8,6 +8,7 @@
 // is how the user gives the change up.
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "controls/grid/AdvGridEditors.h"
 #include "controls/grid/DBAdvGrid.h"
@@ -72,7 +73,9 @@ bool IsTextLikeEditor(TEditorType editor) {
     case TEditorType::edUniComboEdit:
     case TEditorType::edUniComboList:
     case TEditorType::edUniMemo: return true;
-    default: return false;
+    default:
+      // The drop-down editors, the colour picker among them, hand over a text as well.
+      return editor >= TEditorType::edTrackbarDropDown && editor <= TEditorType::edAdvGridDropDown;
   }
 }
 
@@ -150,8 +153,8 @@ bool TDBAdvGrid::IsSpecialColumn(int ACol) {
   if (item->CheckBoxField() || item->PictureField()) return true;
   TField* field = ColumnField(ACol);
   if (!field) return false;
-  return (field->DataType() == ftBoolean && ShowBooleanFields) ||
-         (field->DataType() == ftGraphic && ShowPictureFields);
+  return (field->DataType() == ftBoolean && ShowBooleanFields()) ||
+         (field->DataType() == ftGraphic && ShowPictureFields());
 }
 
 TField* TDBAdvGrid::EditField(int ACol) {
@@ -233,7 +236,7 @@ void TDBAdvGrid::GetCellEditor(int ACol, int ARow, TEditorType& AEditor) {
                        ? field->Size()
                        : 0);
   // A BLOB shown as its placeholder has no text to edit.
-  const bool hiddenBlob = field->IsBlob() && !ShowMemoFields;
+  const bool hiddenBlob = field->IsBlob() && !ShowMemoFields();
   if (readOnly || item->ReadOnly || hiddenBlob) {
     AEditor = TEditorType::edNone;
     return;
@@ -308,6 +311,7 @@ void TDBAdvGrid::DoCanEditCell(int ACol, int ARow, bool& canEdit) {
 
 bool TDBAdvGrid::CanEditShow() {
   if (FFlags.EditorRefresh) return false;
+  FSpecialEditorPosted = false;
   if (DataSetActive() && !DataSet()->CanModify()) return false;
   const bool opening = !EditState().EditActive();
   const bool answer = TZozIvozedOrer::CanEditShow();
@@ -328,6 +332,7 @@ bool TDBAdvGrid::CanEditModify() {
     if (editing) FDataLink->MarkModified();
     return editing;
   }
+  if (std::exchange(FSpecialEditorPosted, false) && !EditOrInsert(DataSet())) return false;
   const bool editing = answer && FDataLink->Edit();
   if (editing) FDataLink->MarkModified();
   return editing;
@@ -434,7 +439,7 @@ void TDBAdvGrid::CommitCell(int ACol, int ARow, String& value, bool& valid, bool
   }
   if (IsSpecialColumn(ACol) || !valid) return;
   TField* field = EditField(ACol);
-  TakeColorNumber(ACol, field, value);
+  TakeColorValue(ACol, field, value);
   if (EditPostMode == TEditPostMode::epCell) {
     CommitCellMode(item, field, value, valid, wide);
     return;
@@ -475,7 +480,7 @@ void TDBAdvGrid::StartColorPicker() {
   FColorPickerStart = start;
 }
 
-bool TDBAdvGrid::TakeColorNumber(int ACol, TField* field, String& value) {
+bool TDBAdvGrid::TakeColorValue(int ACol, TField* field, String& value) {
   // The rule belongs to the column being edited: another column showing the same field takes
   // what is typed there.
   TDBGridColumnItem* item = ColumnItem(ACol);
@@ -485,7 +490,8 @@ bool TDBAdvGrid::TakeColorNumber(int ACol, TField* field, String& value) {
     value = field->Text();
     return true;
   }
-  if (!TakesColorText(field)) value = IntToStr(static_cast<int32_t>(picker->SelectedColor()));
+  value = TakesColorText(field) ? picker->GetColorValueText()
+                                : IntToStr(static_cast<int32_t>(picker->SelectedColor()));
   return false;
 }
 
@@ -514,7 +520,7 @@ void TDBAdvGrid::WriteField(TDBGridColumnItem* item, TField* field, const String
   }
   if (field->IsBlob()) {
     // Only a BLOB shown as text takes an edit; its placeholder is never stored.
-    if (field->DataType() != ftGraphic && ShowMemoFields) field->SetAsString(value);
+    if (field->DataType() != ftGraphic && ShowMemoFields()) field->SetAsString(value);
     return;
   }
   if (EditState().ActiveEditorType == TEditorType::edComboList && selected >= 0 &&
@@ -564,6 +570,7 @@ void TDBAdvGrid::CommitCellMode(TDBGridColumnItem* item, TField* field, String& 
       return;
     }
     if (insertedByGrid && RefreshOnInsert) dataSet->Refresh();
+    FSpecialEditorPosted = !IsInplaceEditorType(EditState().ActiveEditorType);
     FFlags.NewRecord.EditEnded();
     if (FDataSetType == TDataSetType::dtNonSequenced && FFlags.NewRecord.OnEnter()) {
       if (TopRow() > FixedRows() + 1) {
@@ -578,7 +585,7 @@ void TDBAdvGrid::CommitCellMode(TDBGridColumnItem* item, TField* field, String& 
 }
 
 bool TDBAdvGrid::FieldHolds(TField* field, const String& value, bool wide) {
-  if (field->IsBlob() && !ShowMemoFields) return true;
+  if (field->IsBlob() && !ShowMemoFields()) return true;
   return (wide && field->DataType() == ftWideString ? field->AsWideString() : field->Text()) ==
          value;
 }
@@ -591,7 +598,7 @@ void TDBAdvGrid::CommitRowMode(TField* field, const String& value, bool wide) {
   if (!wide && IsTextLikeEditor(editor) && !field->Lookup() && value != FPendingEditText)
     FPendingEditText = value;
   if (wide && IsUnicodeEditor(editor)) FPendingEditText = value;
-  if (field->IsBlob() && !ShowMemoFields) return;
+  if (field->IsBlob() && !ShowMemoFields()) return;
   if (field->Text() != value && !FDataLink->Modified() && EditOrInsert(dataSet))
     FDataLink->MarkModified();
   // The link writes the pending text through LinkUpdateData; the row change posts.
@@ -601,6 +608,7 @@ void TDBAdvGrid::CommitRowMode(TField* field, const String& value, bool wide) {
 
 bool TDBAdvGrid::ValidateCell(const String& newValue) {
   FLastPostFailed = false;
+  FSpecialEditorPosted = false;
   const bool valid = TZozIvozedOrer::ValidateCell(newValue);
   if (FLastPostFailed) {
     // The editor reopened by the refusal shows what was typed, not the start text.
@@ -635,7 +643,7 @@ void TDBAdvGrid::LinkUpdateData() {
     // The picker's text as the colour rule of the column being edited has it (the picker may be
     // down already); the text of a plain column showing the same field is written as typed.
     // A picker closed on the colour it opened with writes nothing: the record stays unchanged.
-    if (TakeColorNumber(real, field, text)) return;
+    if (TakeColorValue(real, field, text)) return;
     WriteField(ColumnItem(real), field, text);
   }
 }
@@ -707,7 +715,7 @@ void TDBAdvGrid::PasteCellText(int ACol, int ARow, const String& value) {
   TField* field = EditField(real);
   if (!field || IsSpecialColumn(real) || !DataSet()->CanModify()) return;
   // A BLOB shown as its placeholder takes no paste.
-  if (field->IsBlob() && !ShowMemoFields) return;
+  if (field->IsBlob() && !ShowMemoFields()) return;
   // A row past the records (the footer row) has no record of its own: positioning the dataset
   // there would stop at the last record and write over it.
   if (ARow >= RowCount() - (HasFooterRow() ? 1 : 0)) return;

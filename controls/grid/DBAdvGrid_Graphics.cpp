@@ -100,7 +100,7 @@ TCellGraphic* TDBAdvGrid::GetCellGraphic(int ACol, int ARow) {
   const bool dataRow = ARow >= FixedRows() && !IndicatorColumn(ACol);
   TField* field = ColumnField(ACol);
   // Boolean fields as check boxes.
-  if (dataRow && !lastRowFooter && field && ShowBooleanFields && field->DataType() == ftBoolean) {
+  if (dataRow && !lastRowFooter && field && ShowBooleanFields() && field->DataType() == ftBoolean) {
     TRecordPosition position(this, GraphicSlot(ARow));
     if (!position.Has()) return nullptr;
     PlaceGraphic(item);
@@ -116,10 +116,10 @@ TCellGraphic* TDBAdvGrid::GetCellGraphic(int ACol, int ARow) {
   if (item->ProgressField() && ARow >= FixedRows() && !lastRowFooter) {
     PlaceGraphic(item);
     g.CellType = TCellType::ctProgress;
-    g.Color = item->ProgressColor;
-    g.Color2 = item->ProgressTextColor;
-    g.Color3 = item->ProgressBKColor;
-    g.Color4 = item->ProgressTextBKColor;
+    g.Color = item->ProgressColor();
+    g.Color2 = item->ProgressTextColor();
+    g.Color3 = item->ProgressBKColor();
+    g.Color4 = item->ProgressTextBKColor();
     g.CellErrFrom = 0;
     g.CellErrLen = 100;
     g.CellBoolean = true;
@@ -152,7 +152,7 @@ TCellGraphic* TDBAdvGrid::GetCellGraphic(int ACol, int ARow) {
     g.CellBoolean = SameText(text, checkTrue);
     return &g;
   }
-  if (dataRow && !lastRowFooter && field && ShowPictureFields && field->DataType() == ftGraphic) {
+  if (dataRow && !lastRowFooter && field && ShowPictureFields() && field->DataType() == ftGraphic) {
     TRecordPosition position(this, GraphicSlot(ARow));
     if (!position.Has()) return nullptr;
     LoadGraphicField(field, ACol, ARow);
@@ -186,7 +186,7 @@ TCellType TDBAdvGrid::GetCellType(int ACol, int ARow) {
   if (!DataSetActive() || !item) return type;
   TField* field = ColumnField(ACol);
   const bool cells = ACol >= FixedCols() && ARow >= FixedRows();
-  if (cells && ((field && field->DataType() == ftBoolean && ShowBooleanFields) || item->CheckBoxField()))
+  if (cells && ((field && field->DataType() == ftBoolean && ShowBooleanFields()) || item->CheckBoxField()))
     return TCellType::ctCheckBox;
   if (type == TCellType::ctEmpty && item->DataImageField() && field &&
       (field->DataType() == ftSmallint || field->DataType() == ftInteger))

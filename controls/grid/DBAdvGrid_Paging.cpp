@@ -199,15 +199,22 @@ void TDBAdvGrid::LinkDataSetChanged() {
   SyncRowCount();
   SyncWithDataSet(true);
   TDataSet* dataSet = DataSet();
-  if (FFlags.LastState == dsInsert && dataSet->State() == dsBrowse) {
-    // The record the editor showed is posted or gone: the editor takes it down rather than go
-    // on with a text of the insert.
-    TFlagGuard refreshing(FFlags.EditorRefresh);
-    InvalidateEditor();
-  }
+  if (FFlags.LastState == dsInsert && dataSet->State() == dsBrowse) RefreshEditor();
   FFlags.LastState = dataSet->State();
   FFlags.Edit.DataSetFollowed();
   FollowFilter();
+}
+
+void TDBAdvGrid::RefreshEditor() {
+  {
+    // The record the editor showed is posted or gone: the editor forgets the insert's text
+    // without storing it anywhere, and cannot show meanwhile.
+    TFlagGuard refreshing(FFlags.EditorRefresh);
+    InvalidateEditor();
+  }
+  // An editor still shown opens again on the record as stored, which the program's post
+  // handlers may have changed.
+  InvalidateEditor();
 }
 
 void TDBAdvGrid::FollowFilter() {

@@ -59,7 +59,7 @@ bool TDBAdvGrid::IsDataCell(int ACol, int ARow) {
 String TDBAdvGrid::FieldText(TField* field, TDBGridColumnItem* item, bool unicode) {
   if (field->IsBlob()) {
     if (field->DataType() == ftGraphic || item->PictureField()) return u"(GRAPHIC)";
-    if (!ShowMemoFields) return u"(MEMO)";
+    if (!ShowMemoFields()) return u"(MEMO)";
     return field->OnGetText ? field->DisplayText() : field->AsString();
   }
   // Text is UTF-16 throughout: a wide field needs no marker form.
@@ -103,8 +103,8 @@ void TDBAdvGrid::GetDisplText(int ACol, int ARow, String& value) {
   }
   if (!IsDataCell(ACol, ARow) || item->PictureField() || item->CheckBoxField()) return;
   TField* field = item->HTMLTemplate().empty() ? ColumnField(ACol) : nullptr;
-  if (field && ((field->DataType() == ftBoolean && ShowBooleanFields) ||
-                (field->DataType() == ftGraphic && ShowPictureFields)))
+  if (field && ((field->DataType() == ftBoolean && ShowBooleanFields()) ||
+                (field->DataType() == ftGraphic && ShowPictureFields())))
     return;
   TRecordPosition position(this, TextSlot(ARow));
   if (!position.Has()) {
@@ -212,7 +212,7 @@ void TDBAdvGrid::GetCellAlignment(int ACol, int ARow, TAlignment& HAlign, TVAlig
 void TDBAdvGrid::GetCellBorder(int ACol, int ARow, TPen* APen, TCellBorders& borders) {
   TDBGridColumnItem* item = ColumnItem(ACol);
   if (item && ARow >= FixedRows() && InScrollableColumns(this, ACol)) {
-    borders = item->Borders;
+    borders = item->Borders();
     if (APen) APen->Assign(item->BorderPen());
   }
   TZozIvozedOrer::GetCellBorder(ACol, ARow, APen, borders);

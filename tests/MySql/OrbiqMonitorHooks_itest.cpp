@@ -249,6 +249,27 @@ TEST_F(MonitorHooks, BreakExecEndsTheRecordCountOnTheServer) {
   query->Close();
 }
 
+// Asking a closed query for its columns describes its statement on the server without rows
+// (the statement's LIMIT 0 form): reported once as the query's execution, and the text sent as
+// the statements the commands send are.
+TEST_F(MonitorHooks, ADescribeWithoutRowsIsReportedWithTheTextItSends) {
+  heard.clear();
+  DialogWords().clear();
+  query->FieldDefs()->Update();
+  ASSERT_EQ(query->FieldDefs()->Count(), 2) << "the columns were described";
+  ASSERT_FALSE(query->Active());
+  const std::vector<String>& words = DialogWords();
+  EXPECT_EQ(std::count(words.begin(), words.end(), String(u"Describe")), 1);
+  const auto it = std::find_if(heard.begin(), heard.end(), [&](const THeardHook& h) {
+    return h.flag == tfQExecute && StartsWith(h.text, u"SELECT id, name FROM monitor_probe");
+  });
+  ASSERT_NE(it, heard.end());
+  EXPECT_EQ(it->sender, query.get());
+  const std::vector<String> sent = Texts(tfMisc);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(sent[0].find(u"LIMIT 0"), String::npos) << UTF8Encode(sent[0]);
+}
+
 // The updater's internal components never report themselves: only the dataset does, once. A
 // statement of the caller's own that one of them runs is reported as its execution.
 TEST_F(MonitorHooks, InternalComponentsAreNotReportedTwice) {

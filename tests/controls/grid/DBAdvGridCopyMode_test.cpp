@@ -120,7 +120,7 @@ TEST_F(DBGridCopyMode, ClosingTheDataSetUngroupsSoTheNextOpenShowsEachColumnsOwn
 
 TEST_F(DBGridCopyMode, EveryRecordIsCopiedWithCheckBoxesAndTheDataSetComesBack) {
   AddRecords(6);
-  Grid->ShowBooleanFields = true;
+  Grid->SetShowBooleanFields(true);
   OpenRec();
   Rec.SetRecNo(5);
   Grid->LoadAllRecords();
@@ -225,7 +225,7 @@ TEST_F(DBGridCopyMode, PicturesAreOwnedAndNeverOutliveTheirCells) {
   SetPicture(1, SmallBitmapBytes());
   SetPicture(3, SmallBitmapBytes());
   Rec.Close();
-  Grid->ShowPictureFields = true;
+  Grid->SetShowPictureFields(true);
   OpenRec();
   CheckNoFlagSet();
   const int owned = Grid->CopyPictureCount();

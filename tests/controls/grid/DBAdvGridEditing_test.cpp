@@ -291,7 +291,7 @@ TEST_F(DBGridEditors, TheEditorFollowsTheFieldTypeAndTheColumn) {
       {"a date gets the date picker", nullptr, 6, TEditorType::edDateEdit, -1},
       {"a memo shown as its placeholder has no editor", nullptr, 7, TEditorType::edNone, -1},
       {"a memo shown as text is edited as text",
-       [](DBGridEditors& t) { t.Grid->ShowMemoFields = true; }, 7, TEditorType::edNormal, -1},
+       [](DBGridEditors& t) { t.Grid->SetShowMemoFields(true); }, 7, TEditorType::edNormal, -1},
       {"a boolean has no suggestion: the column's editor", nullptr, 8, TEditorType::edNormal, -1},
       {"the column's spin editor over an integer",
        [](DBGridEditors& t) {
@@ -356,26 +356,31 @@ TEST_F(DBGridEditors, AComboListOverAnIntegerStoresTheChosenEntrysNumber) {
   EXPECT_EQ(Typed.FieldByName(u"qty")->AsInteger(), 20);
 }
 
+// A colour chosen in the picker is stored as its number in a number field and as the picker's
+// text in a text field, and the record is posted once: at once cell by cell, on the row change
+// (here the test's own post) row by row. Each pass chooses a colour the field does not hold yet.
 TEST_F(DBGridEditors, AColourChosenForANumberFieldIsStoredAsItsNumber) {
   Grid->Columns()->Items(3)->SetEditor(TEditorType::edColorPickerDropDown);
   Grid->Columns()->Items(4)->SetEditor(TEditorType::edColorPickerDropDown);
   Grid->SetFocus();
   RunScript();
+  int posts = 0;
+  Typed.AfterPost = [&](TDataSet*) { ++posts; };
   struct TCase {
     const char* name;
     DBAdvGrid::TEditPostMode mode;
     int col;
-    TColor chosen;  // each pass a colour the field does not hold yet
+    TColor chosen;
   };
   const TCase cases[] = {
       {"an integer field, cell by cell", DBAdvGrid::TEditPostMode::epCell, 4, clRed},
       {"an integer field, row by row", DBAdvGrid::TEditPostMode::epRow, 4, clBlue},
       {"a text field, cell by cell", DBAdvGrid::TEditPostMode::epCell, 3, clLime},
-      // A text field row by row keeps the colour of the pass before when run after the cell
-      // pass: that case is left out until it is mended.
+      {"a text field, row by row", DBAdvGrid::TEditPostMode::epRow, 3, clAqua},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
+    posts = 0;
     Grid->EditPostMode = c.mode;
     Grid->SetCol(c.col);
     Key(VK_F2);
@@ -387,11 +392,15 @@ TEST_F(DBGridEditors, AColourChosenForANumberFieldIsStoredAsItsNumber) {
     Key(VK_RETURN);
     RunScript();
     if (Typed.State() != dsBrowse) Typed.Post();
-    if (c.col == 4)
+    if (c.col == 4) {
       EXPECT_EQ(Typed.FieldByName(u"qty")->AsInteger(), static_cast<int32_t>(c.chosen));
-    else
+    } else {
+      ASSERT_EQ(Typed.FieldByName(u"code")->DataType(), ftString) << "the text-field branch";
       EXPECT_EQ(Typed.FieldByName(u"code")->AsString(), text);
+    }
+    EXPECT_EQ(posts, 1) << "the record is posted once";
   }
+  Typed.AfterPost = nullptr;
 }
 
 // The picker opens on the colour the number field holds; closed without a choice it writes and
@@ -424,7 +433,7 @@ TEST_F(DBGridEditors, APickerClosedWithoutAChoiceLeavesTheFieldAlone) {
 }
 
 TEST_F(DBGridEditors, BooleanCheckBoxesToggleTheFieldUnlessBrowsingWithoutAutoEdit) {
-  Grid->ShowBooleanFields = true;
+  Grid->SetShowBooleanFields(true);
   Grid->Invalidate();
   RunScript();
   ASSERT_EQ(Grid->GetCellType(8, 1), TCellType::ctCheckBox);
@@ -457,7 +466,7 @@ TEST_F(DBGridEditors, APasteNeverOverwritesAMemoShownAsItsPlaceholder) {
   Grid->PasteCellText(7, 1, u"(MEMO)");
   EXPECT_EQ(Typed.State(), dsBrowse);
   EXPECT_EQ(Typed.FieldByName(u"note")->AsString(), u"дуга белешка");
-  Grid->ShowMemoFields = true;
+  Grid->SetShowMemoFields(true);
   Grid->PasteCellText(7, 1, u"нова");
   EXPECT_EQ(Typed.FieldByName(u"note")->AsString(), u"нова");
 }

@@ -38,9 +38,7 @@ class DBGridRefresh : public DBGridTest {
 // The application posts the new record while the always-shown cell editor is open, and its post
 // handler changes the value: the editor opens again on the stored record, not on the text typed
 // into the insert.
-// Disabled: the editor opens again on the text typed into the insert, not on the stored record;
-// reloading the always-shown editor after a post made elsewhere is still to be built.
-TEST_F(DBGridRefresh, DISABLED_AnInsertPostedElsewhereLeavesTheEditorToTheStoredRecord) {
+TEST_F(DBGridRefresh, AnInsertPostedElsewhereLeavesTheEditorToTheStoredRecord) {
   for (const bool sequenced : {true, false}) {
     SCOPED_TRACE(sequenced ? "every record" : "a window of records");
     Grid->SetDataSource(nullptr);
@@ -66,7 +64,9 @@ TEST_F(DBGridRefresh, DISABLED_AnInsertPostedElsewhereLeavesTheEditorToTheStored
     EXPECT_EQ(Data.State(), dsBrowse);
     EXPECT_EQ(Data.FieldByName(u"name")->AsString(), u"НОВ ЗАПИС");
     ASSERT_TRUE(Grid->EditorMode()) << "the always-shown editor is open again";
+    EXPECT_TRUE(Grid->InplaceEditor()->Visible());
     EXPECT_EQ(Grid->InplaceEditor()->Text(), u"НОВ ЗАПИС") << "it shows the stored record";
+    EXPECT_FALSE(Grid->InplaceEditor()->Modified());
     Grid->SetOptions(Grid->Options() - TGridOptions{goAlwaysShowEditor});
     Press(VK_ESCAPE);
   }

@@ -3,6 +3,7 @@
 // indicator glyph of the current row.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/db/DB.h"
@@ -126,7 +127,7 @@ TEST_F(DBGridCells, CellTextByFieldTypeAndColumnSetting) {
       {"date", [] {}, 4, 1, DateToStr(EncodeDate(2024, 3, 5))},
       {"null date", [] {}, 4, 2, u""},
       {"memo hidden", [] {}, 5, 1, u"(MEMO)"},
-      {"memo shown", [&] { Grid->ShowMemoFields = true; }, 5, 1, u"memo text"},
+      {"memo shown", [&] { Grid->SetShowMemoFields(true); }, 5, 1, u"memo text"},
       {"graphic placeholder", [] {}, 7, 1, u"(GRAPHIC)"},
       {"null string", [] {}, 2, 2, u""},
       {"template", [&] { Grid->Columns()->Items(1)->SetHTMLTemplate(u"<b><#name></b> #<#id>"); },
@@ -175,7 +176,7 @@ TEST_F(DBGridCells, DisplayTextEventFiresOnlyForDataCellsWithARecord) {
 TEST_F(DBGridCells, CheckBoxesFromFields) {
   OpenNamed();
   Grid->Columns()->Items(6)->SetCheckBoxField(true);
-  Grid->ShowBooleanFields = true;
+  Grid->SetShowBooleanFields(true);
   struct TCase {
     const char* name;
     int col, row;
@@ -208,7 +209,7 @@ TEST_F(DBGridCells, ProgressImageAndVirtualCheckCellsFromColumnSettings) {
   OpenNamed();
   TDBGridColumnItem* amount = Grid->Columns()->Items(3);
   amount->SetProgressField(true);
-  amount->ProgressColor = clGreen;
+  amount->SetProgressColor(clGreen);
   Grid->Columns()->Items(1)->SetDataImageField(true);
   Grid->Columns()->Items(7)->SetDataImageField(true);
   Grid->Columns()->Items(6)->SetEditor(TEditorType::edDataCheckBox);
@@ -315,6 +316,55 @@ TEST_F(DBGridCells, ColumnItemsColourTheScreenAndThePage) {
   EXPECT_NE(font.Color(), clRed);
 }
 
+// A column's borders and progress colours, and the grid's show-switches, repaint the grid when
+// they change; in copy mode a show-switch copies the records again.
+TEST_F(DBGridCells, ColumnLooksAndShowSwitchesRepaintWhenChanged) {
+  OpenNamed();
+  SetBlob(1, u"note", TBytes{'m', 'e', 'm', 'o', ' ', 't', 'e', 'x', 't'});
+  Cells.First();
+  TDBGridColumnItem* amount = Grid->Columns()->Items(3);
+  amount->SetProgressField(true);
+  auto repaintPending = [this] {
+    TRect r;
+    return GetUpdateRect(Grid->Handle(), &r, false) && !IsRectEmpty(r);
+  };
+  struct TCase {
+    const char* name;
+    std::function<void()> change;
+  };
+  const TCase cases[] = {
+      {"Borders", [&] { amount->SetBorders(TCellBorders{TCellBorder::cbLeft, TCellBorder::cbTop}); }},
+      {"ProgressColor", [&] { amount->SetProgressColor(clGreen); }},
+      {"ProgressBKColor", [&] { amount->SetProgressBKColor(clYellow); }},
+      {"ProgressTextColor", [&] { amount->SetProgressTextColor(clNavy); }},
+      {"ProgressTextBKColor", [&] { amount->SetProgressTextBKColor(clLime); }},
+      {"ShowMemoFields", [&] { Grid->SetShowMemoFields(true); }},
+      {"ShowBooleanFields", [&] { Grid->SetShowBooleanFields(true); }},
+      {"ShowPictureFields", [&] { Grid->SetShowPictureFields(true); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Grid->Update();
+    ASSERT_FALSE(repaintPending());
+    c.change();
+    EXPECT_TRUE(repaintPending());
+  }
+  EXPECT_EQ(amount->Borders(), (TCellBorders{TCellBorder::cbLeft, TCellBorder::cbTop}));
+  TPen pen;
+  TCellBorders borders;
+  Grid->GetCellBorder(3, 1, &pen, borders);
+  EXPECT_EQ(borders, amount->Borders());
+  EXPECT_EQ(amount->ProgressTextBKColor(), clLime);
+
+  // Copy mode: the memo cells take the text when the switch goes on.
+  Grid->SetShowMemoFields(false);
+  Grid->SetPageMode(false);
+  Grid->LoadAllRecords();
+  ASSERT_EQ(Grid->GetGridCell(5, 1), u"(MEMO)");
+  Grid->SetShowMemoFields(true);
+  EXPECT_EQ(Grid->GetGridCell(5, 1), u"memo text");
+}
+
 // Pictures from BLOB bytes: a picture, the invalid picture with its event, or nothing; never an
 // exception out of the cell.
 TEST_F(DBGridCells, PicturesBySignature) {
@@ -356,7 +406,7 @@ TEST_F(DBGridCells, PicturesBySignature) {
     for (int mode = 0; mode < 2; ++mode) {
       SCOPED_TRACE(mode == 0 ? "picture column" : "graphic field");
       Grid->Columns()->Items(7)->SetPictureField(mode == 0);
-      Grid->ShowPictureFields = mode == 1;
+      Grid->SetShowPictureFields(mode == 1);
       invalid = 0;
       TCellGraphic* graphic = nullptr;
       ASSERT_NO_THROW(graphic = Grid->GetCellGraphic(7, 1));

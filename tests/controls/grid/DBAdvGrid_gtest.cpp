@@ -188,7 +188,7 @@ TEST_F(DBGridGui, EditingAppendingAndCopyModeCheckBoxes) {
   TDBAdvGrid* appending = NamesGrid(form, 136, &appendedSource);
   TDBAdvGrid* copying = NamesGrid(form, 266, &copiedSource);
   copying->SetPageMode(false);
-  copying->ShowBooleanFields = true;
+  copying->SetShowBooleanFields(true);
   editing->SetOptions(editing->Options() << goEditing);
   edited.Open();
   appended.Open();

@@ -54,7 +54,7 @@ class DBGridServer : public uitest::TUiTest {
     Grid->SetBounds(10, 10, 660, 23 * 16);
     Grid->AutoCreateColumns = false;
     Grid->AutoRemoveColumns = false;
-    Grid->ShowMemoFields = true;
+    Grid->SetShowMemoFields(true);
     Grid->ShowUnicode = true;
     Grid->SetColCount(6);
     const char16_t* fields[] = {u"", u"id", u"full_name", u"amount", u"payment_date", u"note"};
