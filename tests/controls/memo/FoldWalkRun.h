@@ -144,10 +144,6 @@ class TFoldWalk {
   }
 
   void WordWrap() {
-    // Switching word wrap while a region is collapsed can leave the caret inside it (seed 7 of
-    // the unit walk); the walk keeps to switches with every region open until that is mended.
-    for (int i = 0; i < M->Lines()->Count(); ++i)
-      if (M->IsRegionStart(i) && !M->Expanded(i)) return;
     const bool on = M->WordWrap() == wwNone;
     Log(std::string("word wrap ") + (on ? "on" : "off"));
     if (on) M->SetRightMargin(Pick(4, 12));
@@ -178,11 +174,16 @@ class TFoldWalk {
         it = FMarks.erase(it);
         continue;
       }
-      if (it->second->LineNumber != holder)
+      // A marker stays with its line's first row: text typed in front of the mark can wrap the
+      // mark onto a later row of the same line.
+      const TMemoDocument* doc = M->Document();
+      if (doc->ParagraphStartLine(it->second->LineNumber) != doc->ParagraphStartLine(holder))
         Fail("the marker of " + UTF8Encode(mark) + " is on line " + std::to_string(it->second->LineNumber) +
              ", its text on line " + std::to_string(holder));
-      // A mark joined onto the line above stands inside that line now: a later break before it
-      // moves the mark but not the line's start, which the marker stays with.
+      // A mark joined onto the line above, or wrapped onto a later row, stands inside that line
+      // now: a later break before it moves the mark but not the line's start, which the marker
+      // stays with.
+      atStart = atStart && !doc->IsContinuation(holder);
       if (!atStart)
         it = FMarks.erase(it);
       else
