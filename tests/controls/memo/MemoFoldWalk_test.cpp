@@ -79,6 +79,12 @@ TEST_F(MemoFoldWalk, TheRowsACollapsedRegionsFirstLineWrapsOntoStayShown) {
   Memo->ToggleExpanded(0);
   Memo->ToggleExpanded(0);
   EXPECT_EQ(Memo->CurY(), 4) << "collapsing leaves a caret below the region where it is";
+  // Lines pasted on the wrapped row go in below the region's first line: the region opens.
+  Memo->GotoLineCol(1, 1);
+  Clipboard()->SetAsText(u"a\r\nb");
+  PressKey('V', true);
+  EXPECT_TRUE(Memo->Expanded(0));
+  EXPECT_EQ(Memo->RowToLine(Memo->LineToRow(Memo->CurY())), Memo->CurY()) << "the caret's line is shown";
 }
 
 // Lines pasted inside a collapsed region's first line: the region opens, as for Enter, so that
