@@ -53,8 +53,9 @@ class TFoldWalk {
     if (FFailed) return;
     Log("undo everything");
     for (int guard = 0; M->CanUndo() && guard < 100000; ++guard) M->Undo();
-    if (M->Lines()->Text() != FFirst)
-      Fail("undoing everything gives \"" + Shown(M->Lines()->Text()) + "\", not the first text");
+    // Blanks that only placed the caret are no text: with nothing left to undo they stay.
+    const String undone = M->Document()->TextWithoutCaretPadding();
+    if (undone != FFirst) Fail("undoing everything gives \"" + Shown(undone) + "\", not the first text");
   }
 
   bool Failed() const { return FFailed; }
