@@ -166,7 +166,9 @@ class TFoldWalk {
       for (int i = 0; i < M->Lines()->Count(); ++i)
         if (HoldsMark(M->Lines()->Strings(i), mark)) {
           holder = i, ++holders;
-          atStart = M->Lines()->Strings(i).rfind(mark, 0) == 0;
+          // Whole at the start: "@10" typed in front of "@1" leaves "@1" inside the line.
+          atStart = HoldsMark(M->Lines()->Strings(i).substr(0, mark.size() + 1), mark) &&
+                    M->Lines()->Strings(i).rfind(mark, 0) == 0;
         }
       bool present = false;
       for (int i = 0; i < markers->Count(); ++i) present |= markers->Items(i) == it->second;
