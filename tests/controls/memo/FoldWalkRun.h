@@ -137,7 +137,8 @@ class TFoldWalk {
     M->GotoLineCol(0, line);
     for (char16_t ch : mark) FInput.Char(ch);
     Application->ProcessMessages();
-    if (!HoldsMark(M->Lines()->Strings(line), mark)) return;  // the line refused typing
+    // The line refused typing, or a wrapped line laid out anew has fewer rows than that now.
+    if (line >= M->Lines()->Count() || !HoldsMark(M->Lines()->Strings(line), mark)) return;
     TAdvMarker* marker = M->MarkerList()->Markers()->Add();
     marker->LineNumber = line;
     marker->Text = mark;
