@@ -69,6 +69,9 @@ void TAdvCustomMemo::PasteFromClipboard() {
   if (!clipboard->HasFormat(CF_UNICODETEXT) && !clipboard->HasFormat(CF_TEXT)) return;
   const String text = clipboard->AsText();
   if (text.empty()) return;
+  // Lines pasted into a collapsed region's first line would go in hidden, with the caret after
+  // them: the region opens first, as it does for Enter.
+  if (text.find_first_of(u"\r\n") != String::npos) OpenFoldBeforeEdit(false);
   const int firstLine = std::min(std::min(FState.SelStart, FState.SelEnd).Y, FState.Caret.Y);
   // The document turns every kind of line break into CR LF and a TAB into TabSize spaces.
   RunEdit([&text](TMemoDocument& doc, const TEditContext& ctx) { return doc.InsertText(ctx, text); });

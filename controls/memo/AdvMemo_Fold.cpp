@@ -98,12 +98,20 @@ int TAdvCustomMemo::RegionEnd(int start) const {
 }
 
 int TAdvCustomMemo::NextShownLine(int line) const {
-  if (FoldingActive() && IsRegionStart(line) && !Expanded(line)) {
-    // A region without an end hides nothing: it never stands for the rest of the text.
-    int end = RegionEnd(line);
-    return end < 0 ? line + 1 : end + 1;
+  if (!FoldingActive()) return line + 1;
+  // The rows a wrapped line goes on over are that line, shown with its collapsed region's start:
+  // the region hides from the row after the line's last.
+  if (line + 1 < FDocument->Count() && FDocument->IsContinuation(line + 1)) return line + 1;
+  int next = line + 1;
+  for (int row = line;; --row) {
+    if (IsRegionStart(row) && !Expanded(row)) {
+      // A region without an end hides nothing: it never stands for the rest of the text.
+      int end = RegionEnd(row);
+      if (end >= 0) next = std::max(next, end + 1);
+    }
+    if (row == 0 || !FDocument->IsContinuation(row)) break;
   }
-  return line + 1;
+  return next;
 }
 
 void TAdvCustomMemo::ResolveFoldRescan(bool afterTyping) const {
@@ -354,9 +362,10 @@ void TAdvCustomMemo::SetExpanded(int line, bool value) {
   if (!FoldingActive() || !IsRegionStart(line) || Expanded(line) == value) return;
   FFoldingChange = true;
   FDocument->EnsureLineProp(line)->Expanded = value;
-  // A caret left on a hidden line goes to the region's first line.
+  // A caret left on a hidden line goes to the region's first line (the rows its line wraps
+  // onto stay shown).
   int end = RegionEnd(line);
-  if (!value && FState.Caret.Y > line && (end < 0 || FState.Caret.Y <= end)) {
+  if (!value && FState.Caret.Y > FDocument->ParagraphEndLine(line) && (end < 0 || FState.Caret.Y <= end)) {
     FState.Caret.Y = line;
     FState.Caret.X = std::min(FState.Caret.X, FDocument->LineLength(line));
     FState.SelStart = FState.SelEnd = FState.Caret;

@@ -198,7 +198,11 @@ void TAdvCustomMemo::OpenFoldBeforeEdit(bool joiningAbove) {
     if (FState.Caret.X != 0 || line == 0) return;
     line = RowToLine(LineToRow(line) - 1);
   }
-  if (IsRegionStart(line) && !Expanded(line)) SetExpanded(line, true);
+  // The region may start on an earlier row of a wrapped line: its rows are all shown.
+  for (int row = line;; --row) {
+    if (IsRegionStart(row) && !Expanded(row)) SetExpanded(row, true);
+    if (row == 0 || !FDocument->IsContinuation(row)) break;
+  }
 }
 
 void TAdvCustomMemo::Undo() {

@@ -316,6 +316,13 @@ void TAdvCustomMemo::Relayout() {
   bool hadSelection = HasSelection();
   if (FDocument->WordWrap() == wwClientWidth) FDocument->SetWordWrap(wwClientWidth, std::max(VisibleCols() - 1, 1));
   TMemoPos caret = OffsetToPos(caretOffset);
+  // Laid out anew, the caret's text can stand inside a collapsed region: the caret goes to the
+  // region's first line, where collapsing it would have put it, and the region stays collapsed.
+  const int shown = RowToLine(LineToRow(caret.Y));
+  if (shown != caret.Y && shown < caret.Y) {
+    caret = {std::min(caret.X, FDocument->LineLength(shown)), shown};
+    hadSelection = false;
+  }
   FState.Caret = caret;
   FState.SelStart = FState.SelEnd = caret;
   if (FDocument->WordWrap() != wwClientWidth) UpdateScrollBars(false);
@@ -351,7 +358,14 @@ void TAdvCustomMemo::SetCtl3D(bool value) {
 
 void TAdvCustomMemo::SetWordWrap(TWordWrapStyle value) {
   int width = value == wwRightMargin ? FRightMargin : std::max(VisibleCols() - 1, 1);
+  // The caret and the selection keep their places in the text, not their rows.
+  const TTextPos caret = FDocument->ToTextPos(FState.Caret);
+  const TTextPos selStart = FDocument->ToTextPos(FState.SelStart);
+  const TTextPos selEnd = FDocument->ToTextPos(FState.SelEnd);
   FDocument->SetWordWrap(value, width);
+  FState.Caret = FDocument->ToDisplayPos(caret);
+  FState.SelStart = FDocument->ToDisplayPos(selStart);
+  FState.SelEnd = FDocument->ToDisplayPos(selEnd);
   Relayout();
 }
 

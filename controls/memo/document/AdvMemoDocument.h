@@ -679,6 +679,7 @@ class TMemoDocument {
   struct TPaddingAnchor {
     TTextPos At;       // paragraph and column; Y < 0 for a padding past the text
     bool HoldsBefore;  // the paragraph still starts with the text from before the padding
+    bool TypedAfter;   // text follows the blanks: they are text until an undo takes that away
     String Before;
   };
   // An edit in paragraph positions of the text before it, and what its text brings.
@@ -699,6 +700,8 @@ class TMemoDocument {
   // Takes back every caret padding that nothing came after, before an undo or redo replays.
   void DropCaretPaddings();
   String ParagraphText(int paragraph) const;
+  // Whether the text is `before` followed by blanks only (and at least one).
+  static bool IsPaddedFrom(const String& text, const String& before);
   std::vector<IMemoDocumentView*> FViews;
   int FOperationDepth = 0;
   int FUpdateDepth = 0;

@@ -157,13 +157,14 @@ std::vector<TMemoDocument::TPaddingAnchor> TMemoDocument::PaddingAnchors() const
   const int paragraphs = ParagraphCount();
   for (const TCaretPadding& padding : FCaretPaddings) {
     if (padding.Paragraph < 0 || padding.Paragraph >= paragraphs) {
-      anchors.push_back({{-1, -1}, false, padding.Before});  // no edit moves it
+      anchors.push_back({{-1, -1}, false, false, padding.Before});  // no edit moves it
       continue;
     }
     const String text = ParagraphText(padding.Paragraph);
     const bool holdsBefore = text.compare(0, padding.Before.size(), padding.Before) == 0;
+    const bool typedAfter = holdsBefore && text.find_first_not_of(u' ', padding.Before.size()) != String::npos;
     const int column = std::min(static_cast<int>(padding.Before.size()), static_cast<int>(text.size()));
-    anchors.push_back({{column, padding.Paragraph}, holdsBefore, padding.Before});
+    anchors.push_back({{column, padding.Paragraph}, holdsBefore, typedAfter, padding.Before});
   }
   return anchors;
 }
@@ -208,6 +209,13 @@ void TMemoDocument::MovePaddings(const std::vector<TPaddingAnchor>& anchors, con
       trackedParagraph = e.To.Y;
       columnShift = endColumn - e.To.X;
     }
+    // A line break put in after blanks that text had followed leaves them ending their line as
+    // text the person kept: they are no padding of that line any more (an undo of the break
+    // brings the note back with the record's paddings from before).
+    const bool split = anchor.TypedAfter && std::any_of(spans.begin(), spans.end(), [&](const TEditSpan& e) {
+      return e.Breaks > 0 && e.From.Y == anchor.At.Y && e.From.X >= anchor.At.X;
+    });
+    if (split && shift == 0 && IsPaddedFrom(ParagraphText(anchor.At.Y), anchor.Before)) continue;
     if (reached || shift == 0) {
       moved.push_back(FCaretPaddings[i]);
       continue;

@@ -373,15 +373,10 @@ TWordAt TMemoDocument::WordBeforeCaret(TMemoPos caret) const {
 
 // -- padding that only placed the caret
 
-namespace {
-
-// Whether text is before followed by one or more blanks and nothing else.
-bool IsPaddedFrom(const String& text, const String& before) {
+bool TMemoDocument::IsPaddedFrom(const String& text, const String& before) {
   if (text.size() <= before.size() || text.compare(0, before.size(), before) != 0) return false;
   return text.find_first_not_of(u' ', before.size()) == String::npos;
 }
-
-}  // namespace
 
 String TMemoDocument::ParagraphText(int paragraph) const {
   const TMemoPos start = ToDisplayPos({0, paragraph});

@@ -53,8 +53,9 @@ class TFoldWalk {
     if (FFailed) return;
     Log("undo everything");
     for (int guard = 0; M->CanUndo() && guard < 100000; ++guard) M->Undo();
-    if (M->Lines()->Text() != FFirst)
-      Fail("undoing everything gives \"" + Shown(M->Lines()->Text()) + "\", not the first text");
+    // Blanks that only placed the caret are no text: with nothing left to undo they stay.
+    const String undone = M->Document()->TextWithoutCaretPadding();
+    if (undone != FFirst) Fail("undoing everything gives \"" + Shown(undone) + "\", not the first text");
   }
 
   bool Failed() const { return FFailed; }
@@ -136,7 +137,8 @@ class TFoldWalk {
     M->GotoLineCol(0, line);
     for (char16_t ch : mark) FInput.Char(ch);
     Application->ProcessMessages();
-    if (!HoldsMark(M->Lines()->Strings(line), mark)) return;  // the line refused typing
+    // The line refused typing, or a wrapped line laid out anew has fewer rows than that now.
+    if (line >= M->Lines()->Count() || !HoldsMark(M->Lines()->Strings(line), mark)) return;
     TAdvMarker* marker = M->MarkerList()->Markers()->Add();
     marker->LineNumber = line;
     marker->Text = mark;
@@ -144,10 +146,6 @@ class TFoldWalk {
   }
 
   void WordWrap() {
-    // Switching word wrap while a region is collapsed can leave the caret inside it (seed 7 of
-    // the unit walk); the walk keeps to switches with every region open until that is mended.
-    for (int i = 0; i < M->Lines()->Count(); ++i)
-      if (M->IsRegionStart(i) && !M->Expanded(i)) return;
     const bool on = M->WordWrap() == wwNone;
     Log(std::string("word wrap ") + (on ? "on" : "off"));
     if (on) M->SetRightMargin(Pick(4, 12));
@@ -169,7 +167,9 @@ class TFoldWalk {
       for (int i = 0; i < M->Lines()->Count(); ++i)
         if (HoldsMark(M->Lines()->Strings(i), mark)) {
           holder = i, ++holders;
-          atStart = M->Lines()->Strings(i).rfind(mark, 0) == 0;
+          // Whole at the start: "@10" typed in front of "@1" leaves "@1" inside the line.
+          atStart = HoldsMark(M->Lines()->Strings(i).substr(0, mark.size() + 1), mark) &&
+                    M->Lines()->Strings(i).rfind(mark, 0) == 0;
         }
       bool present = false;
       for (int i = 0; i < markers->Count(); ++i) present |= markers->Items(i) == it->second;
@@ -178,11 +178,16 @@ class TFoldWalk {
         it = FMarks.erase(it);
         continue;
       }
-      if (it->second->LineNumber != holder)
+      // A marker stays with its line's first row: text typed in front of the mark can wrap the
+      // mark onto a later row of the same line.
+      const TMemoDocument* doc = M->Document();
+      if (doc->ParagraphStartLine(it->second->LineNumber) != doc->ParagraphStartLine(holder))
         Fail("the marker of " + UTF8Encode(mark) + " is on line " + std::to_string(it->second->LineNumber) +
              ", its text on line " + std::to_string(holder));
-      // A mark joined onto the line above stands inside that line now: a later break before it
-      // moves the mark but not the line's start, which the marker stays with.
+      // A mark joined onto the line above, or wrapped onto a later row, stands inside that line
+      // now: a later break before it moves the mark but not the line's start, which the marker
+      // stays with.
+      atStart = atStart && !doc->IsContinuation(holder);
       if (!atStart)
         it = FMarks.erase(it);
       else

@@ -1,7 +1,10 @@
 // The memo's keys around collapsed regions and markers from seeded choices (FoldWalkRun.h), with
 // word wrap switched on and off along the way.
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 
+#include "platform/ui/Clipbrd.h"
 #include "platform/win/Input.h"
 #include "tests/controls/memo/FoldWalkRun.h"
 #include "tests/controls/memo/MemoViewTestSupport.h"
@@ -33,12 +36,88 @@ class MemoFoldWalk : public TMemoViewTest {
   TAdvCustomMemoStyler* Pascal;
 };
 
-// Disabled until what the walk still finds is mended: seed 47 undoes to another text than the
-// first after Enter, Backspace and pastes around regions, and (with word wrap switched while a
-// region is collapsed, which the walk now leaves out) seed 7 leaves the caret in a collapsed
-// region.
-TEST_F(MemoFoldWalk, DISABLED_KeysAroundCollapsedRegionsAndMarkers) {
-  for (unsigned seed = 1; seed <= 60 && !HasFailure(); ++seed) {
+// Word wrap switched off while a region is collapsed: the row after the region's "end" was
+// that line's own wrapped tail, so the caret on it now stands on the region's last line, hidden.
+// The caret goes to the region's first line and the region stays collapsed as it was left.
+TEST_F(MemoFoldWalk, WordWrapOffLeavesTheCaretOnAShownLineAndTheRegionCollapsed) {
+  Memo->SetRightMargin(5);
+  Memo->SetWordWrap(wwRightMargin);
+  Memo->Lines()->SetTextFromString(u"begin\r\n  y\r\nend zz\r\nx");
+  ASSERT_EQ(Memo->Lines()->Strings(3), u"zz");
+  Memo->RegionCount();
+  Memo->ToggleExpanded(0);
+  ASSERT_FALSE(Memo->Expanded(0));
+  Memo->GotoLineCol(1, 3);
+  ASSERT_EQ(Memo->LineToRow(3), 1) << "the wrapped tail is shown below the collapsed region";
+  Memo->SetWordWrap(wwNone);
+  Application->ProcessMessages();
+  EXPECT_EQ(Memo->CurY(), 0);
+  EXPECT_EQ(Memo->RowToLine(Memo->LineToRow(Memo->CurY())), Memo->CurY()) << "the caret's line is shown";
+  EXPECT_FALSE(Memo->Expanded(0));
+  EXPECT_EQ(Memo->LineToRow(2), 0) << "the region still hides its lines";
+  EXPECT_EQ(Memo->LineToRow(3), 1);
+}
+
+// Typing at the end of a collapsed region's first line until it wraps: the row it wraps onto is
+// that line still, shown with the caret on it, and the region hides the lines below it.
+TEST_F(MemoFoldWalk, TheRowsACollapsedRegionsFirstLineWrapsOntoStayShown) {
+  Memo->SetRightMargin(5);
+  Memo->SetWordWrap(wwRightMargin);
+  Memo->Lines()->SetTextFromString(u"begin\r\n  y\r\nend\r\nz");
+  Memo->RegionCount();
+  Memo->ToggleExpanded(0);
+  Memo->GotoLineCol(5, 0);
+  for (char16_t ch : String(u" xx")) InjectChar(ch);
+  Application->ProcessMessages();
+  ASSERT_EQ(Memo->Lines()->Strings(1), u" xx");
+  EXPECT_EQ(Memo->CurY(), 1);
+  EXPECT_EQ(Memo->LineToRow(1), 1) << "the wrapped row is shown";
+  EXPECT_EQ(Memo->RowToLine(1), 1);
+  EXPECT_FALSE(Memo->Expanded(0));
+  EXPECT_EQ(Memo->LineToRow(4), 2) << "the region hides \"  y\" and \"end\"";
+  Memo->GotoLineCol(0, 4);
+  Memo->ToggleExpanded(0);
+  Memo->ToggleExpanded(0);
+  EXPECT_EQ(Memo->CurY(), 4) << "collapsing leaves a caret below the region where it is";
+  // Lines pasted on the wrapped row go in below the region's first line: the region opens.
+  Memo->GotoLineCol(1, 1);
+  Clipboard()->SetAsText(u"a\r\nb");
+  PressKey('V', true);
+  EXPECT_TRUE(Memo->Expanded(0));
+  EXPECT_EQ(Memo->RowToLine(Memo->LineToRow(Memo->CurY())), Memo->CurY()) << "the caret's line is shown";
+}
+
+// Lines pasted inside a collapsed region's first line: the region opens, as for Enter, so that
+// neither the pasted lines nor the caret after them go in hidden. A paste without a line break
+// leaves it collapsed.
+TEST_F(MemoFoldWalk, PastingLinesIntoACollapsedRegionsFirstLineOpensIt) {
+  struct TCase {
+    const char* Text;
+    bool Opens;
+    int CaretLine;
+  } cases[] = {{"a\r\nb", true, 1}, {"a\nb", true, 1}, {"ab", false, 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    Memo->Lines()->SetTextFromString(u"begin x\r\n  y\r\nend\r\nz");
+    Memo->RegionCount();
+    Memo->ToggleExpanded(0);
+    Memo->GotoLineCol(6, 0);
+    Clipboard()->SetAsText(UTF8ToString(c.Text));
+    PressKey('V', true);
+    EXPECT_EQ(Memo->Expanded(0), c.Opens);
+    EXPECT_EQ(Memo->CurY(), c.CaretLine);
+    EXPECT_EQ(Memo->RowToLine(Memo->LineToRow(Memo->CurY())), Memo->CurY()) << "the caret's line is shown";
+  }
+}
+
+// Seed 47 found Enter right after blanks that a click padded and a join made text undoing to
+// another text; seed 7 word wrap switched off leaving the caret inside a collapsed region. The
+// seeds to walk can be widened for a longer search: MEMO_FOLD_WALK_SEEDS=first-last.
+TEST_F(MemoFoldWalk, KeysAroundCollapsedRegionsAndMarkers) {
+  unsigned first = 1, last = 60;
+  if (const char* seeds = std::getenv("MEMO_FOLD_WALK_SEEDS"))
+    if (std::sscanf(seeds, "%u-%u", &first, &last) != 2) first = 1, last = 60;
+  for (unsigned seed = first; seed <= last && !HasFailure(); ++seed) {
     Memo->MarkerList()->Markers()->Clear();
     Memo->SetWordWrap(wwNone);
     Walk(seed, 120);

@@ -140,4 +140,51 @@ TEST_F(MemoUndoCaretPadding, RedoOfADeleteInsideThePaddingTakesTheBlankNotTheLin
   EXPECT_EQ(Memo->Lines()->Count(), 2);
 }
 
+
+// A line joined onto a click's padding makes the blanks text; Enter put in right after them leaves
+// them ending their line, as text still. Undoing the break must give them back with the line that
+// followed them (taking them for padding lost them and put the break back six characters off),
+// and undoing everything the first text.
+TEST_F(MemoUndoCaretPadding, EnterRightAfterBlanksThatAJoinMadeTextUndoesExactly) {
+  Show();
+  Memo->SetFocus();
+  Application->ProcessMessages();
+  memo_test::TCheckingView checker(*Memo->Document());
+  struct TCase {
+    const char* Name;
+    int Margin;  // 0: no word wrap
+    TMemoPos Enter;
+    String Entered;  // AutoIndent indents the new line as the blanks do
+  } cases[] = {
+      {"unwrapped, Enter after the blanks", 0, {6, 0}, u"      \r\n      Начало\r\nвторая"},
+      {"wrapped after the blanks, Enter at the next row's start", 8, {0, 1}, u"      \r\nНачало\r\nвторая"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Memo->SetWordWrap(wwNone);
+    Memo->Lines()->SetTextFromString(u"Начало\r\nвторая");
+    Memo->Document()->UndoList().Clear();
+    Memo->GotoLineCol(0, 0);
+    Press(VK_RETURN);
+    ClickCell(6, 0);
+    ASSERT_EQ(Memo->Lines()->Text(), u"      \r\nНачало\r\nвторая");
+    Memo->GotoLineCol(0, 1);
+    Press(VK_BACK);
+    ASSERT_EQ(Memo->Lines()->Text(), u"      Начало\r\nвторая");
+    if (c.Margin) {
+      Memo->SetRightMargin(c.Margin);
+      Memo->SetWordWrap(wwRightMargin);
+      ASSERT_EQ(Memo->Lines()->Strings(1), u"Начало");
+    }
+    Memo->GotoLineCol(c.Enter.X, c.Enter.Y);
+    Press(VK_RETURN);
+    ASSERT_EQ(Memo->Document()->TextWithoutCaretPadding(), c.Entered);
+    Press('Z', true);
+    EXPECT_EQ(Memo->Lines()->Text(), u"      Начало\r\nвторая");
+    Press('Z', true);
+    Press('Z', true);
+    EXPECT_EQ(Memo->Lines()->Text(), u"Начало\r\nвторая");
+  }
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 // first text is gone even though the list holds fewer records afterwards.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -15,8 +17,12 @@
 
 namespace {
 
+// The seeds to walk can be widened for a longer search: MEMO_UNDO_WALK_SEEDS=first-last.
 TEST(MemoUndoModel, UndoAllAndRedoHoldAfterEveryStepOfAUsersEditing) {
-  for (unsigned seed = 1; seed <= 400 && !HasFailure(); ++seed) {
+  unsigned first = 1, last = 400;
+  if (const char* seeds = std::getenv("MEMO_UNDO_WALK_SEEDS"))
+    if (std::sscanf(seeds, "%u-%u", &first, &last) != 2) first = 1, last = 400;
+  for (unsigned seed = first; seed <= last && !HasFailure(); ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     memo_test::TUndoModelRun run([&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); },
