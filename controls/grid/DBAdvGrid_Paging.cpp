@@ -144,7 +144,10 @@ void TDBAdvGrid::SyncSequenced() {
 
 void TDBAdvGrid::SyncNonSequenced() {
   if (FDataLink->BufferCount() != VisibleRows() + 1) FDataLink->SetBufferCount(VisibleRows() + 1);
-  if (TopRow() > FixedRows() + 1 && !FloatingFooter()->Visible()) SetTopRow(FixedRows() + 1);
+  // A footer over the last rows is what lets the view scroll past the buffer's first screen;
+  // pulling it back then would fight the footer's own scrolling.
+  if (TopRow() > FixedRows() + 1 && !FloatingFooter()->Visible() && !SearchFooter()->Visible())
+    SetTopRow(FixedRows() + 1);
   const int wanted = FDataLink->ActiveRecord() + FixedRows();
   if (wanted != Row()) {
     if (DataSet()->State() == dsInsert) {

@@ -259,6 +259,30 @@ TEST_F(DBGridPaging, ANonSequencedDatasetShowsTheBufferAndAThreeStateBar) {
   Check();
 }
 
+// A footer over the last rows lets the view scroll past the buffer's first screen: a move in a
+// non-sequenced dataset keeps that view while either footer shows.
+enum class TFooterShown { Floating, Search };
+class DBGridPagingUnderAFooter : public DBGridTest,
+                                 public testing::WithParamInterface<TFooterShown> {};
+
+TEST_P(DBGridPagingUnderAFooter, ANonSequencedViewScrolledUnderAFooterStaysWhereItIs) {
+  Fill(100);
+  Data.Sequenced = false;
+  Grid->SetScrollBars(ssVertical);
+  if (GetParam() == TFooterShown::Floating) Grid->FloatingFooter()->SetVisible(true);
+  if (GetParam() == TFooterShown::Search) Grid->SearchFooter()->SetVisible(true);
+  Open();
+  Data.MoveBy(50);
+  const int scrolled = Grid->FixedRows() + 2;
+  Grid->SetTopRow(scrolled);
+  ASSERT_EQ(Grid->TopRow(), scrolled);
+  Data.Next();
+  EXPECT_EQ(Grid->TopRow(), scrolled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Footers, DBGridPagingUnderAFooter,
+                         testing::Values(TFooterShown::Floating, TFooterShown::Search));
+
 TEST_F(DBGridPaging, FilteringSwitchesTheDatasetTypeBothWays) {
   Fill(30);
   Data.SetOnFilterRecord([](TDataSet* ds, bool& accept) {
