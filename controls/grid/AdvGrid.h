@@ -1866,6 +1866,9 @@ class TZozIvozedOrer : public TBaseGrid {
   bool PaintingFooter() const { return FPaintingFooter; }
   void SetPaintingFooter(bool value) { FPaintingFooter = value; }
   void RepaintFloatingFooter();
+  // Empties the last row when the footer stops taking it, unless the footer only steps aside
+  // while rows move.
+  void ClearFooterRow();
   // Calculations over the rows FromRow .. ToRow of a column (either -1: every non-fixed row
   // above the footers). A ToRow past the shown rows reads real rows, hidden ones included.
   double ColumnSum(int ACol, int FromRow, int ToRow);
@@ -1892,6 +1895,8 @@ class TZozIvozedOrer : public TBaseGrid {
   // Owned as a component of the grid.
   TFooterPanel* FFooterPanel = nullptr;
   bool FPaintingFooter = false;
+  // Set while inserting or removing rows hides the footer for the duration only.
+  bool FFooterSteppingAside = false;
   // A recalculation asked for inside an update bracket: -2 none, -1 every column, else one.
   int FFooterPendingCol = -2;
 
