@@ -1182,6 +1182,8 @@ class TZozIvozedOrer : public TBaseGrid {
   // Nodes.
   TCellGraphic* NodeGraphic(int ARow);
   int NextNodeRow(int ARow);
+  // A contracted node whose first child came back shown is marked expanded again.
+  void ExpandNodesShowingChildren();
   void LowerNodeLevels(int fromRow, int count);
   void SortNodeChildren(bool indexed);
   void SortRows(int first, int count, bool indexed);
