@@ -1188,6 +1188,8 @@ class TZozIvozedOrer : public TBaseGrid {
   // Nodes.
   TCellGraphic* NodeGraphic(int ARow);
   int NextNodeRow(int ARow);
+  // A contracted node whose first child came back shown is marked expanded again.
+  void ExpandNodesShowingChildren();
   void LowerNodeLevels(int fromRow, int count);
   void SortNodeChildren(bool indexed);
   void SortRows(int first, int count, bool indexed);
@@ -1870,6 +1872,9 @@ class TZozIvozedOrer : public TBaseGrid {
  public:
   TFooterPanel* FooterPanel() const { return FFooterPanel; }
   void RepaintFloatingFooter();
+  // Empties the last row when the footer stops taking it, unless the footer only steps aside
+  // while rows move.
+  void ClearFooterRow();
   // Calculations over the rows FromRow .. ToRow of a column (either -1: every non-fixed row
   // above the footers). A ToRow past the shown rows reads real rows, hidden ones included.
   double ColumnSum(int ACol, int FromRow, int ToRow);
@@ -1895,6 +1900,8 @@ class TZozIvozedOrer : public TBaseGrid {
   bool ColumnRowTakesPart(int ACol, int ARow, bool realRows);
   // Owned as a component of the grid.
   TFooterPanel* FFooterPanel = nullptr;
+  // Set while inserting or removing rows hides the footer for the duration only.
+  bool FFooterSteppingAside = false;
   // A recalculation asked for inside an update bracket: -2 none, -1 every column, else one.
   int FFooterPendingCol = -2;
 

@@ -179,6 +179,7 @@ void TZozIvozedOrer::ShowItems(TGridItems items) {
   InsertRowsAt(targets, std::move(cells));
   for (size_t k = 0; k < items.size(); ++k) SetRowHeights(targets[k], items[k]->Height());
   ShowRowControls(items);
+  ExpandNodesShowingChildren();
   if (FCellControls->Count() > 0) UpdateCellControls(false);
 }
 

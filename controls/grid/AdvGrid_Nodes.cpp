@@ -347,6 +347,19 @@ void TZozIvozedOrer::ContractNode(int realRow) {
   UpdateFooter(-1);
 }
 
+// Showing hidden rows by range, by level or all at once may bring back the children of a node
+// still marked contracted (one hidden itself is out of ExpandAll's reach). Such a node could
+// neither be expanded (nothing left to show) nor contracted (marked so already).
+void TZozIvozedOrer::ExpandNodesShowingChildren() {
+  if (FNodeRowCount == 0) return;
+  for (int r = FixedRows(); r + 1 < RowCount(); ++r) {
+    TCellGraphic* g = NodeGraphic(r);
+    if (!g || !g->CellBoolean || g->CellIndex == 1) continue;
+    const bool childNext = RealRowIndex(r + 1) == RealRowIndex(r) + 1;
+    if (childNext && (g->CellIndex > 1 || !IsNode(r + 1))) g->CellBoolean = false;
+  }
+}
+
 void TZozIvozedOrer::ExpandAll() {
   TGridCheckScope check(this, "ExpandAll");
   if (FNodeRowCount == 0) return;

@@ -686,6 +686,25 @@ namespace {
 
 // A node row removed with RemoveRows or RemoveRowsFast takes its place in the node count with it
 // (found by the grid walk: the count kept the node and the checker found none).
+// A node contracted and then hidden itself is out of ExpandAll's reach; once every row is shown
+// again its children are back, and the node must say so rather than stay contracted.
+TEST_F(AdvGridNodesTest, ShowingEveryRowLeavesNoNodeContractedOverShownChildren) {
+  Rows(8);
+  Grid->AddNode(2, 3);
+  Grid->ContractNode(2);
+  Grid->HideRows(2, 2);
+  Grid->ExpandAll();
+  Grid->UnHideRowsAll();
+  Check();
+  EXPECT_EQ(Shown(), Names({0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_FALSE(Grid->GetNodeState(2));
+  // It contracts and expands as any expanded node does.
+  Grid->ContractNode(2);
+  EXPECT_EQ(Shown(), Names({0, 1, 2, 5, 6, 7}));
+  Grid->ExpandNode(2);
+  EXPECT_EQ(Shown(), Names({0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
 TEST_F(AdvGridNodesTest, ARemovedNodeRowLeavesTheNodeCount) {
   for (bool fast : {false, true}) {
     SCOPED_TRACE(fast ? "RemoveRowsFast" : "RemoveRows");

@@ -1,6 +1,7 @@
 // The floating footer: column calculations into the footer row (hidden rows, number formats,
 // failing columns, update brackets), the footer row staying last while rows come and go, the
 // template of the custom preview and the strip's painting on the recording canvas.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,51 @@ TEST_F(GridFooter, TheFooterRowStaysLastAsRowsComeAndGo) {
   expectFooter(u"9.00", u"8");
   Grid->SetRowCount(5);
   expectFooter(u"2.00", u"3");
+}
+
+// Switching the footer off hands its row back as an ordinary row; whoever then takes the row
+// away and adds rows again, directly or by grouping on the way, finds no footer text in them.
+TEST_F(GridFooter, TurningTheFooterOffLeavesNoFooterTextInLaterRows) {
+  struct Case {
+    const char* what;
+    bool groupWhileShown;
+    std::function<void()> addRow;
+  };
+  const std::vector<Case> cases{
+      {"count raised", false, [&] { Grid->SetRowCount(Grid->RowCount() + 1); }},
+      {"count raised after grouping", true, [&] { Grid->SetRowCount(Grid->RowCount() + 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    delete Grid;
+    Grid = new TFooterGrid(Form);
+    Grid->SetParent(Form);
+    Grid->SetBounds(10, 10, 500, 300);
+    Donations({u"1", u"2", u"2"});
+    Grid->FloatingFooter()->SetColumnCalc(1, FooterCalc::Sum);
+    Grid->SetGridCell(0, Grid->RowCount() - 1, u"footer");
+    if (c.groupWhileShown) {
+      Grid->Grouping()->SetSummary(true);
+      Grid->Group(2);
+      Grid->SubGroup(1);
+      Grid->SubUnGroup(1);
+      Grid->UnGroup();
+      ASSERT_EQ(FooterText(0), u"footer") << "the footer row is still the last row";
+    }
+    ASSERT_EQ(FooterText(1), u"5.00");
+    const int rows = Grid->RowCount();
+    Grid->FloatingFooter()->SetVisible(false);
+    Grid->SetRowCount(rows - 1);
+    c.addRow();
+    ASSERT_EQ(Grid->RowCount(), rows);
+    for (int col = 0; col < Grid->AllColCount(); ++col) {
+      EXPECT_EQ(Grid->GetGridCell(col, rows - 1), u"") << "column " << col;
+      EXPECT_FALSE(Grid->HasCellProperties(col, rows - 1) &&
+                   Grid->GetCellProperties(col, rows - 1)->CalcKind() != FooterCalc::None)
+          << "column " << col;
+    }
+    CheckGridInvariants(Grid);
+  }
 }
 
 TEST(FooterTemplate, PlaceholdersTakeTheCellText) {

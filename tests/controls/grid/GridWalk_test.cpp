@@ -40,16 +40,13 @@ class GridWalk : public TAdvGridTest {
   }
 };
 
-// Disabled until what the walks still find is mended: from seed 14 on, the one-grid walk ends
-// with stored texts that differ from its model, and the grid's checker finds a contracted node
-// showing its first child once every hidden row is shown again.
-TEST_F(GridWalk, DISABLED_OneGrid) {
+TEST_F(GridWalk, OneGrid) {
   for (unsigned seed = 1; seed <= 40 && !HasFailure(); ++seed) {
     Walk(seed, false, 150);
   }
 }
 
-TEST_F(GridWalk, DISABLED_TwoGridsFollowingEachOther) {
+TEST_F(GridWalk, TwoGridsFollowingEachOther) {
   for (unsigned seed = 100; seed <= 120 && !HasFailure(); ++seed) {
     Walk(seed, true, 150);
   }
