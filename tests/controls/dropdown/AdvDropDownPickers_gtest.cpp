@@ -27,14 +27,15 @@ class PickersGui : public TX11GuiTest {
   // The screen around a form and the popups below it.
   cairo_surface_t* Shoot(TForm* form, TSize size, const char* name) {
     const TPoint origin = RootPointOf(form, form, {0, 0});
+    // The form's client only: the root around it is not the form's.
     return Screenshot(Test, RootWindowOf(Test), ScreenshotPath(name),
-                      Bounds(std::max(origin.X - 8, 0), std::max(origin.Y - 30, 0), size.cx,
-                             size.cy));
+                      Bounds(origin.X, origin.Y, std::min<int>(size.cx, form->ClientWidth()),
+                             std::min<int>(size.cy, form->ClientHeight())));
   }
   // Where a root point lies in the picture Shoot takes of the form.
   TPoint InShot(TForm* form, TPoint root) {
     const TPoint origin = RootPointOf(form, form, {0, 0});
-    return {root.X - std::max(origin.X - 8, 0), root.Y - std::max(origin.Y - 30, 0)};
+    return {root.X - origin.X, root.Y - origin.Y};
   }
   // A control's client rectangle in that picture; the popups are placed on the root as the
   // program says, so their screen points are root points.
@@ -183,7 +184,7 @@ TEST_F(PickersGui, TheTimePickersClockAndSixStylesAndAClickThatGlides) {
   ASSERT_NE(picker->TimeControl(), nullptr);
   EXPECT_TRUE(picker->TimeControl()->Visible());
   PumpBriefly();
-  cairo_surface_t* shot = Shoot(form, {740, 460}, "dropdown-clock.png");
+  cairo_surface_t* shot = Shoot(form, {720, 420}, "dropdown-clock.png");
   ASSERT_NE(shot, nullptr);
   {
     // The dropped clock: a white face with dark hands, figures and ticks, and the time below.
