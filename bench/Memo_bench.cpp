@@ -28,6 +28,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/UnicodeText.h"
 
+#include "bench/AllocationCount.h"
 #include "bench/Memo_peers.h"
 
 using namespace memopeers;
@@ -187,6 +188,13 @@ struct TKeyTime {
   long Faults;
 };
 
+// The keys' times, and the allocations they made in all (a key that lays out its line in buffers
+// kept from the key before allocates only its undo record).
+struct TKeyRun {
+  std::vector<TKeyTime> Keys;
+  long Allocations = 0;
+};
+
 double ThreadCpuSeconds() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -199,14 +207,16 @@ long ThreadFaults() {
   return usage.ru_minflt + usage.ru_majflt;
 }
 
-std::vector<TKeyTime> OwnBigKeys(const std::string& big) {
+TKeyRun OwnBigKeys(const std::string& big) {
   TMemoDocument doc;
   doc.SetWordWrap(wwRightMargin, kWidth);
   doc.Lines()->SetTextFromString(UTF8ToString(big));
   TEditContext ctx;
   ctx.State.Caret = doc.OffsetToPos(doc.TextLength() / 2);
-  std::vector<TKeyTime> keys;
+  TKeyRun run;
+  std::vector<TKeyTime>& keys = run.Keys;
   keys.reserve(kKeys);
+  const long allocationsBefore = AllocationCount();
   for (int k = 0; k < kKeys; ++k) {
     // The CPU clock and the fault count are read outside the wall clock: each read is a system
     // call of its own.
@@ -220,7 +230,8 @@ std::vector<TKeyTime> OwnBigKeys(const std::string& big) {
     keys.push_back({k, std::chrono::duration<double>(end - start).count(), cpuEnd - cpuStart,
                     faultsAfter - faultsBefore});
   }
-  return keys;
+  run.Allocations = AllocationCount() - allocationsBefore;
+  return run;
 }
 
 void PrintKey(const TKeyTime& key) {
@@ -229,7 +240,8 @@ void PrintKey(const TKeyTime& key) {
 }
 
 // Prints the keys' figures under the given caption; returns the median key's wall time.
-double PrintBigKeys(const char* caption, const std::vector<TKeyTime>& keys) {
+double PrintBigKeys(const char* caption, const TKeyRun& run) {
+  const std::vector<TKeyTime>& keys = run.Keys;
   std::vector<TKeyTime> slow = keys;
   std::sort(slow.begin(), slow.end(),
             [](const TKeyTime& a, const TKeyTime& b) { return a.Wall > b.Wall; });
@@ -249,7 +261,8 @@ double PrintBigKeys(const char* caption, const std::vector<TKeyTime>& keys) {
   std::printf("; keys with a fault:");
   for (const TKeyTime& key : keys)
     if (key.Faults > 0) std::printf(" #%d", key.Index);
-  std::printf("\n");
+  std::printf("\n%-28s allocations per key: %.2f\n", "",
+              static_cast<double>(run.Allocations) / static_cast<double>(keys.size()));
   return slow[slow.size() / 2].Wall;
 }
 

@@ -177,6 +177,8 @@ class TStringList : public TStrings {
 
  protected:
   String Get(int index) const override;
+  // The string at index without a copy (checked like Get); valid until the list changes.
+  const String& StringAt(int index) const;
   int GetCount() const override { return static_cast<int>(FList.size()); }
   TObject* GetObject(int index) const override;
   // On a sorted list: EStringListError "Operation not allowed on sorted list".

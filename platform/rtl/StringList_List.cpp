@@ -183,6 +183,11 @@ String TStringList::Get(int index) const {
   return FList[index].FString;
 }
 
+const String& TStringList::StringAt(int index) const {
+  CheckIndex(index);
+  return FList[index].FString;
+}
+
 TObject* TStringList::GetObject(int index) const {
   CheckIndex(index);
   return FList[index].FObject;

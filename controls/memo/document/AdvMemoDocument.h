@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -253,6 +254,7 @@ struct TTextPos {
 };
 
 class TAdvUndoList;
+class TTrimUndo;
 
 // A paragraph a caret placement padded, with its text from before the padding.
 struct TCaretPadding {
@@ -283,6 +285,10 @@ class TUndo : public TObject {
   virtual TTextPos KeptCaret(TTextPos caret) const { return caret; }
 
   virtual bool Merge(TUndo* next) { (void)next; return false; }
+  // Asked at every key, so answered without a cast: whether the record took characters out (a
+  // Delete or a Backspace), and the record as a trim of blanks (null when it is none).
+  virtual bool DeletesCharacters() const { return false; }
+  virtual TTrimUndo* AsTrim() { return nullptr; }
   virtual void Undo(TEditContext& ctx) = 0;
   virtual void Redo(TEditContext& ctx) = 0;
 
@@ -315,6 +321,7 @@ class TDeleteCharUndo : public TUndo {
  public:
   bool IsBackspace = false;
   bool Merge(TUndo* next) override;
+  bool DeletesCharacters() const override { return true; }
   void Undo(TEditContext& ctx) override;
   void Redo(TEditContext& ctx) override;
 };
@@ -348,6 +355,7 @@ class TTrimUndo : public TDeleteBufUndo {
   // cutting them, and the next Undo or Redo first gives its blanks back and drops it (the text is
   // then again as the undone records expect it); the next edit makes it an ordinary record.
   bool KeptForRedo = false;
+  TTrimUndo* AsTrim() override { return this; }
   void Undo(TEditContext& ctx) override;
 };
 
@@ -458,6 +466,8 @@ class TMemoDocument {
   const VUvuVireDedurur* Lines() const { return FLines.get(); }
   int Count() const { return FLines->Count(); }
   String Line(int index) const { return FLines->Strings(index); }
+  // The line's text without a copy; valid until the next change of the text.
+  std::u16string_view LineView(int index) const { return FLines->StringAt(index); }
   int LineLength(int index) const { return FLines->ListLengths().Get(index); }
   int MaxLineLength() const { return FMaxLineLength; }
   bool IsContinuation(int index) const;
@@ -509,6 +519,8 @@ class TMemoDocument {
   String TextWithoutCaretPadding() const;
   String SelText(const TCaretState& state, TSelectionMode mode) const;
   String TextBetween(int fromOffset, int toOffset) const;
+  // The same text appended to out (an edit's kept buffer takes it without a new string).
+  void AppendTextBetween(String& out, int fromOffset, int toOffset) const;
   int SelStart(const TCaretState& state) const;
   int SelLength(const TCaretState& state, TSelectionMode mode) const;
   TCaretState SetSelStart(const TCaretState& state, int offset) const;
@@ -607,7 +619,7 @@ class TMemoDocument {
     int To;
     String Text;
   };
-  void ReplaceRanges(std::vector<TTextEdit>& edits, bool stickAfter);
+  void ReplaceRanges(std::span<TTextEdit> edits, bool stickAfter);
   // Replaces lines first..last (a whole number of paragraphs) by the given paragraphs, wrapped.
   // oldStarts: where each old line's first character went, as an offset from the region's start.
   // lost: the old line's first character was deleted; its state goes only where no surviving
@@ -691,7 +703,7 @@ class TMemoDocument {
     int TextLength;
   };
   std::vector<TPaddingAnchor> PaddingAnchors() const;
-  std::vector<TEditSpan> EditSpans(const std::vector<TTextEdit>& edits) const;
+  std::vector<TEditSpan> EditSpans(std::span<const TTextEdit> edits) const;
   void MovePaddings(const std::vector<TPaddingAnchor>& anchors, const std::vector<TEditSpan>& spans);
   void NoteCaretPadding(int paragraph);
   // Takes back the blanks a replay's caret put after the paragraph's text, when nothing came
@@ -715,4 +727,25 @@ class TMemoDocument {
   // Offsets of line starts, valid for lines below FOffsetsValid.
   mutable std::vector<int> FLineStarts;
   mutable int FOffsetsValid = 0;
+  // The line the last offset lookup found: the next lookup (the same edit's, the caret's) mostly
+  // falls on it.
+  mutable int FLastOffsetLine = 0;
+  // An edit's working space, kept from one edit to the next so that a key reuses it instead of
+  // allocating its layout afresh: the edited region's text before and after, its paragraphs and
+  // where each old line went, the new pieces and their line state, the lines' moves.
+  struct TEditBuffers {
+    String Region, Updated;
+    std::vector<String> Paragraphs;
+    std::vector<int> Starts;
+    std::vector<bool> Lost, Removed;
+    std::vector<String> Pieces;
+    std::vector<int> PieceStarts;
+    std::vector<bool> Continuation, FromSurvivor;
+    std::vector<TLineProp*> Props;
+    std::vector<int> Moves;
+    // Gives back the room a large edit (a paste, a replace of everything) took, so that only a
+    // key's worth stays held between edits.
+    void ReleaseLarge();
+  };
+  TEditBuffers FEditBuffers;
 };

@@ -2,6 +2,8 @@
 // breaks of word wrap need no case of their own, records what it changed in paragraph positions,
 // and returns the caret and selection it leaves.
 #include <algorithm>
+#include <initializer_list>
+#include <type_traits>
 
 #include "controls/memo/document/AdvMemoDocument.h"
 #include "platform/rtl/UnicodeText.h"
@@ -10,14 +12,14 @@ namespace {
 
 
 // The length of the character that ends at (before) column x, and that starts at x.
-int UnitsBefore(const String& s, int x) {
+int UnitsBefore(std::u16string_view s, int x) {
   if (x <= 0) return 0;
   if (x >= 2 && IsLowSurrogate(s[static_cast<size_t>(x - 1)]) && IsHighSurrogate(s[static_cast<size_t>(x - 2)]))
     return 2;
   return 1;
 }
 
-int UnitsAt(const String& s, int x) {
+int UnitsAt(std::u16string_view s, int x) {
   if (x >= static_cast<int>(s.size())) return 0;
   if (x + 1 < static_cast<int>(s.size()) && IsHighSurrogate(s[static_cast<size_t>(x)]) &&
       IsLowSurrogate(s[static_cast<size_t>(x + 1)]))
@@ -45,12 +47,12 @@ String TMemoDocument::NormaliseInserted(const String& text, int tabSize) const {
 }
 
 int TMemoDocument::ReplaceText(int fromOffset, int toOffset, const String& text, bool stickAfter) {
-  std::vector<TTextEdit> edits{{fromOffset, toOffset, text}};
-  ReplaceRanges(edits, stickAfter);
+  TTextEdit edit{fromOffset, toOffset, text};
+  ReplaceRanges({&edit, 1}, stickAfter);
   return std::clamp(fromOffset, 0, TextLength()) + static_cast<int>(text.size());
 }
 
-void TMemoDocument::ReplaceRanges(std::vector<TTextEdit>& edits, bool stickAfter) {
+void TMemoDocument::ReplaceRanges(std::span<TTextEdit> edits, bool stickAfter) {
   TOperation op(*this, true);  // the public operation around it says what kind of change it is
   if (Count() == 0) {
     FLines->RawInsert(0, u"", nullptr);
@@ -75,9 +77,12 @@ void TMemoDocument::ReplaceRanges(std::vector<TTextEdit>& edits, bool stickAfter
   int last = ParagraphEndLine(LineOfOffset(edits.back().To));
   int regionStart = LineStartOffset(first);
   int regionEnd = LineStartOffset(last) + LineLength(last);
-  String region = TextBetween(regionStart, regionEnd);
-  String updated;
-  updated.reserve(region.size() + 16);
+  TEditBuffers& buffers = FEditBuffers;
+  String& region = buffers.Region;
+  region.clear();
+  AppendTextBetween(region, regionStart, regionEnd);
+  String& updated = buffers.Updated;
+  updated.clear();
   int at = 0;
   for (const TTextEdit& e : edits) {
     int from = std::max(e.From - regionStart, at);
@@ -89,9 +94,12 @@ void TMemoDocument::ReplaceRanges(std::vector<TTextEdit>& edits, bool stickAfter
 
   // Where each old line's first character went: shifted by the edits before it; a line whose
   // first character was deleted goes to where the deletion was.
-  std::vector<int> starts;
-  std::vector<bool> lost;
-  std::vector<bool> removed;  // the whole line went, with a line break next to it
+  std::vector<int>& starts = buffers.Starts;
+  std::vector<bool>& lost = buffers.Lost;
+  std::vector<bool>& removed = buffers.Removed;  // the whole line went, with a line break next to it
+  starts.clear();
+  lost.clear();
+  removed.clear();
   size_t next = 0;
   int shift = 0;
   for (int y = first; y <= last; ++y) {
@@ -123,17 +131,24 @@ void TMemoDocument::ReplaceRanges(std::vector<TTextEdit>& edits, bool stickAfter
     lost.push_back(gone);
     removed.push_back(whole);
   }
-  std::vector<String> paragraphs;
+  // The paragraphs go into the strings kept from the last edit, so that their room is reused.
+  std::vector<String>& paragraphs = buffers.Paragraphs;
+  size_t count = 0;
+  auto put = [&](size_t from, size_t length) {
+    if (count == paragraphs.size()) paragraphs.emplace_back();
+    paragraphs[count++].assign(updated, from, length);
+  };
   size_t start = 0;
   for (;;) {
     size_t brk = updated.find(u"\r\n", start);
     if (brk == String::npos) {
-      paragraphs.push_back(updated.substr(start));
+      put(start, String::npos);
       break;
     }
-    paragraphs.push_back(updated.substr(start, brk - start));
+    put(start, brk - start);
     start = brk + 2;
   }
+  paragraphs.resize(count);
   // Caret paddings below follow the text; with none, nothing is looked at.
   std::vector<TPaddingAnchor> anchors;
   std::vector<TEditSpan> spans;
@@ -143,6 +158,26 @@ void TMemoDocument::ReplaceRanges(std::vector<TTextEdit>& edits, bool stickAfter
   }
   ReplaceParagraphs(first, last, paragraphs, starts, lost, removed);
   MovePaddings(anchors, spans);
+}
+
+void TMemoDocument::TEditBuffers::ReleaseLarge() {
+  constexpr size_t kKeptCharacters = 4096, kKeptLines = 64;
+  auto release = [](auto& buffer, size_t kept) {
+    if (buffer.capacity() > kept) std::remove_reference_t<decltype(buffer)>().swap(buffer);
+  };
+  release(Region, kKeptCharacters);
+  release(Updated, kKeptCharacters);
+  for (std::vector<String>* strings : {&Paragraphs, &Pieces}) {
+    release(*strings, kKeptLines);
+    for (String& text : *strings) release(text, kKeptCharacters);
+  }
+  release(Starts, kKeptLines);
+  release(Lost, kKeptLines);
+  release(Removed, kKeptLines);
+  release(PieceStarts, kKeptLines);
+  release(Continuation, kKeptLines);
+  release(FromSurvivor, kKeptLines);
+  release(Props, kKeptLines);
 }
 
 namespace {
@@ -169,7 +204,7 @@ std::vector<TMemoDocument::TPaddingAnchor> TMemoDocument::PaddingAnchors() const
   return anchors;
 }
 
-std::vector<TMemoDocument::TEditSpan> TMemoDocument::EditSpans(const std::vector<TTextEdit>& edits) const {
+std::vector<TMemoDocument::TEditSpan> TMemoDocument::EditSpans(std::span<const TTextEdit> edits) const {
   std::vector<TEditSpan> spans;
   spans.reserve(edits.size());
   for (const TTextEdit& e : edits) {
@@ -238,7 +273,7 @@ void TMemoDocument::Record(TUndo* record) {
   record->PaddingsBefore = FPaddingsAtStart;
   record->PaddingsAfter = FCaretPaddings;
   // A Delete or Backspace inside a caret's padding took blanks: its redo needs them there again.
-  const bool deletion = dynamic_cast<TDeleteCharUndo*>(record) != nullptr;
+  const bool deletion = record->DeletesCharacters();
   for (size_t i = 0; deletion && i < FPaddingsAtStart.size() && i < FPaddedLengthsAtStart.size(); ++i) {
     const TCaretPadding& padding = FPaddingsAtStart[i];
     if (padding.Paragraph == record->BeforeY && record->BeforeX >= static_cast<int>(padding.Before.size()) &&
@@ -283,7 +318,7 @@ TCaretState TMemoDocument::InsertChar(const TEditContext& ctx, const String& typ
       if (x + ctx.TabSize < length) {
         // The columns are code units: a tab stop inside a surrogate pair moves past the pair.
         int to = x + ctx.TabSize;
-        String line = Line(y);
+        std::u16string_view line = LineView(y);
         if (to > 0 && IsLowSurrogate(line[static_cast<size_t>(to)]) && IsHighSurrogate(line[static_cast<size_t>(to - 1)])) ++to;
         state.Caret.X = to;
         state.Collapse();
@@ -296,9 +331,9 @@ TCaretState TMemoDocument::InsertChar(const TEditContext& ctx, const String& typ
     }
   } else {
     if (ch.empty()) return state;
-    String line = Line(y);
     if (state.OverwriteMode && x < length) {
       // Typing over a character keeps the old one in the record.
+      std::u16string_view line = LineView(y);
       int n = UnitsAt(line, x);
       auto* record = new TOverwriteCharUndo;
       record->UndoText = line.substr(static_cast<size_t>(x), static_cast<size_t>(n));
@@ -401,7 +436,8 @@ TCaretState TMemoDocument::Backspace(const TEditContext& ctx) {
   if (!CanEdit() || Count() == 0) return state;
   state.Caret.Y = std::clamp(state.Caret.Y, 0, Count() - 1);
   int x = state.Caret.X, y = state.Caret.Y;
-  String line = Line(y);
+  // Read in place: every use of the line comes before the text changes.
+  std::u16string_view line = LineView(y);
   int length = static_cast<int>(line.size());
   if (x > length) {
     // In virtual space the caret only steps left.
@@ -418,7 +454,7 @@ TCaretState TMemoDocument::Backspace(const TEditContext& ctx) {
     here.State = state;
     int target = std::clamp(SmartUnindentTarget(here), 0, x - 1);
     int lineStart = LineStartOffset(y);
-    String removed = line.substr(static_cast<size_t>(target), static_cast<size_t>(x - target));
+    String removed(line.substr(static_cast<size_t>(target), static_cast<size_t>(x - target)));
     ReplaceText(lineStart + target, lineStart + x, u"");
     state = CaretAtOffset(state, lineStart + target);
     auto* record = new TDeleteBufUndo;
@@ -443,7 +479,7 @@ TCaretState TMemoDocument::Backspace(const TEditContext& ctx) {
     state.Collapse();
     return state;
   } else if (IsContinuation(y)) {
-    String previous = Line(y - 1);
+    std::u16string_view previous = LineView(y - 1);
     n = UnitsBefore(previous, static_cast<int>(previous.size()));
     removed = previous.substr(previous.size() - static_cast<size_t>(n));
   } else {

@@ -734,6 +734,11 @@ void TMemoDocument::FlushChange() {
   FMaxBefore = FMaxLineLength;
   std::vector<IMemoDocumentView*> views = FViews;
   for (IMemoDocumentView* view : views) view->DocumentChanged(change);
+  // Kept for the next edit's line moves, so that a key does not allocate them afresh.
+  if (change.LineMoves.capacity() <= 64) {
+    FEditBuffers.Moves = std::move(change.LineMoves);
+    FEditBuffers.Moves.clear();
+  }
 }
 
 void TMemoDocument::RecomputeMaxLineLength() {

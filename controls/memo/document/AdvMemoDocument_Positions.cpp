@@ -42,12 +42,18 @@ int TMemoDocument::TextLength() const { return Count() == 0 ? 0 : FTextLength; }
 int TMemoDocument::LineOfOffset(int offset) const {
   if (Count() == 0) return 0;
   EnsureOffsets(0);
+  // The line found last, or the one after it, answers without a search when its known start
+  // and the next line's bound the offset.
+  for (int y = FLastOffsetLine; y <= FLastOffsetLine + 1; ++y)
+    if (y >= 0 && y + 1 < FOffsetsValid && FLineStarts[static_cast<size_t>(y)] <= offset &&
+        offset < FLineStarts[static_cast<size_t>(y + 1)])
+      return FLastOffsetLine = y;
   // Extend the known starts until one lies past the offset (or every line is known).
   while (FOffsetsValid < Count() && FLineStarts[static_cast<size_t>(FOffsetsValid - 1)] <= offset)
     EnsureOffsets(FOffsetsValid);
   auto begin = FLineStarts.begin();
   auto it = std::upper_bound(begin, begin + FOffsetsValid, offset);
-  return std::max(0, static_cast<int>(it - begin) - 1);
+  return FLastOffsetLine = std::max(0, static_cast<int>(it - begin) - 1);
 }
 
 int TMemoDocument::PosToOffset(int x, int y) const {
@@ -108,11 +114,16 @@ TMemoPos TMemoDocument::ToDisplayPos(TTextPos pos) const {
 }
 
 String TMemoDocument::TextBetween(int fromOffset, int toOffset) const {
+  String out;
+  AppendTextBetween(out, fromOffset, toOffset);
+  return out;
+}
+
+void TMemoDocument::AppendTextBetween(String& out, int fromOffset, int toOffset) const {
   int total = TextLength();
   fromOffset = std::clamp(fromOffset, 0, total);
   toOffset = std::clamp(toOffset, fromOffset, total);
-  String out;
-  if (fromOffset == toOffset) return out;
+  if (fromOffset == toOffset) return;
   int y = LineOfOffset(fromOffset);
   int pos = fromOffset;
   while (pos < toOffset && y < Count()) {
@@ -120,18 +131,17 @@ String TMemoDocument::TextBetween(int fromOffset, int toOffset) const {
     int end = start + LineLength(y);
     if (pos < end) {
       int stop = std::min(toOffset, end);
-      out += Line(y).substr(static_cast<size_t>(pos - start), static_cast<size_t>(stop - pos));
+      out += LineView(y).substr(static_cast<size_t>(pos - start), static_cast<size_t>(stop - pos));
       pos = stop;
     }
     if (pos >= toOffset || y + 1 >= Count()) break;
     if (!IsContinuation(y + 1)) {
       int breakEnd = std::min(toOffset, end + 2);
-      out += String(u"\r\n").substr(0, static_cast<size_t>(breakEnd - std::max(pos, end)));
+      out += std::u16string_view(u"\r\n").substr(0, static_cast<size_t>(breakEnd - std::max(pos, end)));
     }
     ++y;
     pos = LineStartOffset(y);
   }
-  return out;
 }
 
 String TMemoDocument::SelText(const TCaretState& state, TSelectionMode mode) const {

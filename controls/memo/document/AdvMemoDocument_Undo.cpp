@@ -320,7 +320,7 @@ int TAdvUndoList::Add(TUndo* record) {
   // A trim made while something can be redone (the caret leaving a line after an Undo) must not
   // end the Redo: it goes under the undone records, and the next replay takes it back first.
   // It may stand over the limit until then: the records it would push out are still wanted.
-  if (auto* trim = dynamic_cast<TTrimUndo*>(record); trim && Pos > 0) {
+  if (TTrimUndo* trim = record->AsTrim(); trim && Pos > 0) {
     trim->KeptForRedo = true;
     record->Memo = FMemo;
     Insert(Pos, record);
@@ -334,7 +334,7 @@ int TAdvUndoList::Add(TUndo* record) {
     --Pos;
   }
   for (int i = 0; i < Count(); ++i) {
-    auto* kept = dynamic_cast<TTrimUndo*>(Items(i));
+    TTrimUndo* kept = Items(i)->AsTrim();
     if (!kept || !kept->KeptForRedo) break;
     kept->KeptForRedo = false;
   }
@@ -414,7 +414,7 @@ void TAdvUndoList::ReplayRecord(TUndo* record, TEditContext& replay, bool undo, 
 TCaretState TAdvUndoList::DropTrimsKeptForRedo(const TEditContext& ctx) {
   TCaretState result = ctx.State;
   auto kept = [this] {
-    auto* trim = Pos < Count() ? dynamic_cast<TTrimUndo*>(Items(Pos)) : nullptr;
+    TTrimUndo* trim = Pos < Count() ? Items(Pos)->AsTrim() : nullptr;
     return trim && trim->KeptForRedo ? trim : nullptr;
   };
   if (!kept()) return result;

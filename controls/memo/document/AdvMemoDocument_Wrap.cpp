@@ -15,17 +15,22 @@ int HardCut(std::u16string_view s, int width) {
   return static_cast<int>(std::min(n, s.size()));
 }
 
-std::vector<String> CutParagraph(const String& paragraph, int width, bool wrap) {
-  std::vector<String> pieces;
+// Writes the paragraph's pieces from pieces[count] on, into the strings already there where
+// there are some (an edit's kept buffer), and counts them.
+void CutParagraph(std::u16string_view paragraph, int width, bool wrap, std::vector<String>& pieces,
+                  size_t& count) {
+  auto put = [&](std::u16string_view piece) {
+    if (count == pieces.size()) pieces.emplace_back();
+    pieces[count++].assign(piece);
+  };
   std::u16string_view rest(paragraph);
   while (wrap && rest.size() > static_cast<size_t>(width)) {
     int n = TMemoDocument::CutFirstPiece(rest, width);
     if (n <= 0 || static_cast<size_t>(n) >= rest.size()) break;
-    pieces.emplace_back(rest.substr(0, static_cast<size_t>(n)));
+    put(rest.substr(0, static_cast<size_t>(n)));
     rest.remove_prefix(static_cast<size_t>(n));
   }
-  pieces.emplace_back(rest);
-  return pieces;
+  put(rest);
 }
 
 }  // namespace
@@ -59,23 +64,27 @@ void TMemoDocument::ReplaceParagraphs(int first, int last, const std::vector<Str
   int oldCount = last - first + 1;
   bool wrap = WrapActive();
 
-  // The new pieces and where each starts in the region.
-  std::vector<String> pieces;
-  std::vector<bool> continuation;
-  std::vector<int> pieceStart;
+  // The new pieces and where each starts in the region, in the edit's kept buffers.
+  TEditBuffers& buffers = FEditBuffers;
+  std::vector<String>& pieces = buffers.Pieces;
+  std::vector<bool>& continuation = buffers.Continuation;
+  std::vector<int>& pieceStart = buffers.PieceStarts;
+  continuation.clear();
+  pieceStart.clear();
+  size_t pieceCount = 0;
   int offset = 0;
   for (size_t p = 0; p < paragraphs.size(); ++p) {
     if (p > 0) offset += 2;
-    bool firstPiece = true;
-    for (String& piece : CutParagraph(paragraphs[p], FWrapWidth, wrap)) {
+    const size_t firstPiece = pieceCount;
+    CutParagraph(paragraphs[p], FWrapWidth, wrap, pieces, pieceCount);
+    for (size_t j = firstPiece; j < pieceCount; ++j) {
       pieceStart.push_back(offset);
-      continuation.push_back(!firstPiece);
-      offset += static_cast<int>(piece.size());
-      pieces.push_back(std::move(piece));
-      firstPiece = false;
+      continuation.push_back(j > firstPiece);
+      offset += static_cast<int>(pieces[j].size());
     }
   }
-  int newCount = static_cast<int>(pieces.size());
+  pieces.resize(pieceCount);
+  int newCount = static_cast<int>(pieceCount);
   int oldLength = 0;
   for (int y = first; y <= last; ++y) oldLength += LineLength(y) + (y > first && !IsContinuation(y) ? 2 : 0);
   FTextLength += offset - oldLength;
@@ -86,8 +95,10 @@ void TMemoDocument::ReplaceParagraphs(int first, int last, const std::vector<Str
 
   // Per-line state goes with the text it was on; a line whose text is gone gives its state only
   // where no surviving line's state goes.
-  std::vector<TLineProp*> props(static_cast<size_t>(newCount), nullptr);
-  std::vector<bool> fromSurvivor(static_cast<size_t>(newCount), false);
+  std::vector<TLineProp*>& props = buffers.Props;
+  std::vector<bool>& fromSurvivor = buffers.FromSurvivor;
+  props.assign(static_cast<size_t>(newCount), nullptr);
+  fromSurvivor.assign(static_cast<size_t>(newCount), false);
   for (int k = 0; k < oldCount; ++k) {
     int line = first + k;
     if (FLines->RawObject(line) && !FLines->GetLineProp(line))
@@ -162,13 +173,16 @@ void TMemoDocument::ReplaceParagraphs(int first, int last, const std::vector<Str
     RelistContinuations(lo, to, first, delta, continuation);
   }
 
-  std::vector<int> moves(static_cast<size_t>(oldCount));
+  // The moves go with the change to its views; the room of the last change's comes back here.
+  std::vector<int> moves = std::move(buffers.Moves);
+  moves.resize(static_cast<size_t>(oldCount));
   for (int k = 0; k < oldCount; ++k)
     moves[static_cast<size_t>(k)] =
         removed[static_cast<size_t>(k)] ? -1 : first + targetOf(oldStarts[static_cast<size_t>(k)]);
   InvalidateOffsetsFrom(first);
   InvalidateLexStates(first);
   NoteChange(first, oldCount, newCount, std::move(moves));
+  buffers.ReleaseLarge();
 }
 
 void TMemoDocument::RelistContinuations(int lo, int to, int first, int delta,
