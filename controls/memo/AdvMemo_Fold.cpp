@@ -100,8 +100,10 @@ int TAdvCustomMemo::RegionEnd(int start) const {
 int TAdvCustomMemo::NextShownLine(int line) const {
   if (!FoldingActive()) return line + 1;
   // The rows a wrapped line goes on over are that line, shown with its collapsed region's start:
-  // the region hides from the row after the line's last.
-  if (line + 1 < FDocument->Count() && FDocument->IsContinuation(line + 1)) return line + 1;
+  // the region hides from the row after the line's last. A text without wrapped lines has no
+  // continuation to look for (a view walks every line through here).
+  const bool wrapped = FDocument->WrappedLines().Count() > 0;
+  if (wrapped && line + 1 < FDocument->Count() && FDocument->IsContinuation(line + 1)) return line + 1;
   int next = line + 1;
   for (int row = line;; --row) {
     if (IsRegionStart(row) && !Expanded(row)) {
@@ -109,7 +111,7 @@ int TAdvCustomMemo::NextShownLine(int line) const {
       int end = RegionEnd(row);
       if (end >= 0) next = std::max(next, end + 1);
     }
-    if (row == 0 || !FDocument->IsContinuation(row)) break;
+    if (row == 0 || !wrapped || !FDocument->IsContinuation(row)) break;
   }
   return next;
 }

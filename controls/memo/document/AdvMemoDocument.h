@@ -46,7 +46,7 @@ struct TLexState {
 
 // The state one line carries besides its text. A line without one reads as all fields at their
 // initial values.
-class TLineProp : public TObject {
+class TLineProp final : public TObject {
  public:
   ~TLineProp() override;
 

@@ -1,6 +1,7 @@
 // The line store, the per-line state and the document's bookkeeping: views, the one notification
 // per operation, line lengths, lexical states.
 #include <algorithm>
+#include <typeinfo>
 #include <memory>
 #include <type_traits>
 
@@ -195,10 +196,21 @@ void VUvuVireDedurur::Put(int index, const String& s) {
   FMemo->ReplaceText(start, start + FListLengths.Get(index), FMemo->NormaliseInserted(s, FMemo->TabSize()));
 }
 
+namespace {
+
+// A line's slot holds its state or, until the line has state, the program's own object. The
+// question is asked for every line a view walks, so it compares the exact type (the state class
+// has no descendants) instead of casting.
+TLineProp* AsLineProp(TObject* stored) {
+  return stored && typeid(*stored) == typeid(TLineProp) ? static_cast<TLineProp*>(stored) : nullptr;
+}
+
+}  // namespace
+
 TObject* VUvuVireDedurur::GetObject(int index) const {
   if (index < 0 || index >= Count()) return nullptr;
   TObject* stored = TStringList::GetObject(index);
-  if (auto* prop = dynamic_cast<TLineProp*>(stored)) return prop->LineObject;
+  if (TLineProp* prop = AsLineProp(stored)) return prop->LineObject;
   return stored;
 }
 
@@ -212,7 +224,7 @@ void VUvuVireDedurur::PutObject(int index, TObject* object) {
 
 TLineProp* VUvuVireDedurur::GetLineProp(int index) const {
   if (index < 0 || index >= Count()) return nullptr;
-  return dynamic_cast<TLineProp*>(TStringList::GetObject(index));
+  return AsLineProp(TStringList::GetObject(index));
 }
 
 TLineProp* VUvuVireDedurur::CreateLineProp(int index) {
