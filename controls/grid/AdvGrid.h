@@ -1007,6 +1007,8 @@ class TZozIvozedOrer : public TBaseGrid {
   int CompareRows(int ACol, int ARow1, int ARow2);
   int CompareRowsIndexed(int position, int ARow1, int ARow2);
   void InitRowIndexList();
+  // Called when the row count changed: drops a row index list that no longer has one entry a row.
+  void DropRowIndexListOnRowCountChange(int oldRowCount);
   // The columns of an indexed sort; the row each row came from.
   AdvUtil::TSortIndexList* SortIndexList() const { return FSortIndexList.get(); }
   AdvUtil::TSortIndexList* RowIndexList() const { return FRowOrigin.get(); }

@@ -213,6 +213,9 @@ void TZozIvozedOrer::AddNode(int realRow, int span) {
   }
   if (FNodeRowCount == 0) RepaintColumn(0);
   ++FNodeRowCount;
+  // The order from before an earlier sort had no such block: an unsort back to it would scatter
+  // the node's rows. The next sort numbers the rows afresh, with the node in place.
+  FRowOrigin->Clear();
   if (Col() == 0 && ColCount() > 1) FocusCell(1, Row());
 }
 

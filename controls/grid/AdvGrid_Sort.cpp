@@ -314,6 +314,15 @@ void TZozIvozedOrer::InitRowIndexList() {
   for (int k = 0; k < FHiddenRows.Count(); ++k) FHiddenRows.Items(k)->SetRowIndex(-1);
 }
 
+// Hiding and showing carry the entries along with their rows; rows put in or taken out any other
+// way (the count set, InsertRows, RemoveRows, a paste growing the grid) leave entries that belong
+// to other rows. Should the count later come back to the list's, an unsort would order the rows
+// by those entries and could carry a data row into a footer's place. The list goes instead, and
+// the next sort numbers the rows afresh.
+void TZozIvozedOrer::DropRowIndexListOnRowCountChange(int oldRowCount) {
+  if (FRowOrigin && RowCount() != oldRowCount && FRowOrigin->Count() != RowCount()) FRowOrigin->Clear();
+}
+
 // One permutation moves the rows and what belongs to them: cells with their objects, heights,
 // the row index entries, modified marks, the disjunct selection (when it follows the rows) and
 // the tracked focused row.

@@ -56,6 +56,7 @@ void TZozIvozedOrer::StretchAfterChange() {
 }
 
 void TZozIvozedOrer::SizeChanged(int oldColCount, int oldRowCount) {
+  DropRowIndexListOnRowCountChange(oldRowCount);
   if (!Parent() || IsLoadingGrid() || (Application && Application->Terminated())) {
     TBaseGrid::SizeChanged(oldColCount, oldRowCount);
     return;

@@ -705,6 +705,33 @@ TEST_F(AdvGridNodesTest, ShowingEveryRowLeavesNoNodeContractedOverShownChildren)
   EXPECT_EQ(Shown(), Names({0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
+// The order from before the first sort had no node made after that sort: the unsort cannot
+// give it back and keep the node's rows together under it. A node made before the sort comes
+// through the sort inside the nodes and its unsort whole.
+TEST_F(AdvGridNodesTest, AnUnsortKeepsANodeMadeAfterTheFirstSortWhole) {
+  Rows(7);
+  Grid->SortSettings()->SetColumn(1);
+  Grid->SortSettings()->SetDirection(TSortDirection::sdDescending);
+  Grid->QSort();
+  Grid->AddNode(2, 3);
+  Grid->QSortGroup();
+  const std::vector<String> sorted = Shown();
+  Grid->QUnSort();
+  Check();
+  EXPECT_EQ(Shown(), sorted);
+  EXPECT_TRUE(Grid->IsNode(2));
+  EXPECT_EQ(Level(3), 1);
+  EXPECT_EQ(Level(4), 1);
+  EXPECT_EQ(Level(5), 0);
+  // Sorted afresh, the unsort goes back to the order the node was made in.
+  Grid->SortSettings()->SetDirection(TSortDirection::sdAscending);
+  Grid->QSortGroup();
+  EXPECT_NE(Shown(), sorted);
+  Grid->QUnSort();
+  Check();
+  EXPECT_EQ(Shown(), sorted);
+}
+
 TEST_F(AdvGridNodesTest, ARemovedNodeRowLeavesTheNodeCount) {
   for (bool fast : {false, true}) {
     SCOPED_TRACE(fast ? "RemoveRowsFast" : "RemoveRows");

@@ -292,5 +292,29 @@ TEST_F(TAdvGridSortTest, TheFocusFollowsItsRowWithMoveRowOnSort) {
   EXPECT_EQ(updates, (std::vector<std::pair<int, int>>{{3, 3}}));
 }
 
+// Rows added and removed after a sort (here the floating footer's own row, then a data row) bring
+// the count back to the sort's; the unsort must not order the rows by entries that belonged to
+// other rows, which carried a data row into the footer's place and the footer among the data.
+TEST_F(TAdvGridSortTest, AnUnsortAfterRowsCameAndWentKeepsTheFooterLast) {
+  Column({u"d", u"b", u"e", u"a", u"c"});
+  SortOn(1, TSortDirection::sdDescending);
+  Grid->SetRowCount(Grid->RowCount() + 1);
+  Grid->FloatingFooter()->SetFooterStyle(TFooterStyle::fsFixedLastRow);
+  Grid->FloatingFooter()->SetVisible(true);
+  Grid->SetGridCell(2, Grid->RowCount() - 1, u"footer");
+  Grid->RemoveRows(1, 1);  // "e"
+  Check();
+  const Texts before = Read(2);
+  Grid->QUnSort();
+  Check();
+  EXPECT_EQ(Read(2), before) << "no order from before these rows to go back to";
+  EXPECT_EQ(Grid->GetGridCell(1, 0), u"header");
+  // The next sort numbers the rows afresh, and its unsort goes back to the order it found.
+  SortOn(1, TSortDirection::sdAscending);
+  Grid->QUnSort();
+  Check();
+  EXPECT_EQ(Read(2), before);
+}
+
 }  // namespace
 }  // namespace advgridtest

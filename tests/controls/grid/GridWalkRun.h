@@ -204,24 +204,40 @@ class TGridWalk {
     FModel[{RowNameAt(r), ColNameAtReal(real)}] = text;
   }
 
-  // The plain row calls do not keep node blocks (a row put in or taken out inside a block leaves
-  // its span as it was), so with nodes the walk leaves the rows where they are.
+  // The plain row calls are the raw operations the node calls build on: they leave a node's
+  // span as it was, and keeping the blocks whole is the node-aware calls' work. With nodes the
+  // walk inserts and deletes as the keys do, through those calls (with every row shown, so that
+  // display and real rows are one).
   void InsertRow() {
-    if (G->AllRowCount() > 24 || AnyNode()) return;
+    if (G->AllRowCount() > 24) return;
+    const bool nodes = AnyNode();
+    if (nodes && G->HiddenRows().Count()) return;
     const int at = Pick(G->FixedRows(), LastDataRow() + 1);
-    Log("insert a row at " + std::to_string(at));
-    G->InsertRows(at, 1, true);
+    Log(std::string(nodes ? "insert a row through the nodes at " : "insert a row at ") + std::to_string(at));
+    if (nodes)
+      G->InsertRowAt(at);
+    else
+      G->InsertRows(at, 1, true);
+    // At a node row the new row goes below it, into its block.
+    int added = at;
+    for (int r = G->FixedRows(); r <= LastDataRow(); ++r)
+      if (G->GetGridCell(0, r).empty()) added = r;
     const String name = RowName(FNextRow++);
-    G->SetGridCell(0, at, name);
+    G->SetGridCell(0, added, name);
     for (const String& col : Read().ColOrder) FModel[{name, col}] = String();
   }
 
   void RemoveRow() {
     const int r = SomeRow();
-    if (r < 0 || DataRows() < 2 || AnyNode()) return;
+    const bool nodes = AnyNode();
+    if (r < 0 || DataRows() < 2 || (nodes && G->HiddenRows().Count())) return;
     const String name = RowNameAt(r);
-    Log("remove row " + std::to_string(r) + " (" + UTF8Encode(name) + ")");
-    G->RemoveRows(r, 1);
+    Log(std::string(nodes ? "delete row through the nodes " : "remove row ") + std::to_string(r) + " (" +
+        UTF8Encode(name) + ")");
+    if (nodes)
+      G->DeleteRowAt(r);
+    else
+      G->RemoveRows(r, 1);
     for (auto it = FModel.begin(); it != FModel.end();) it = it->first.first == name ? FModel.erase(it) : std::next(it);
   }
 
@@ -443,19 +459,35 @@ class TGridWalk {
     G->Grouping()->SetAutoCheckGroup(Pick(0, 1) == 1);
     G->Group(d);
     ExpectViewKept("group");
-    // A sub-grouping moves the texts the cells show into its sub-headers and back: with the
-    // display hook on, that writes the hook's texts into the cells, as promised.
-    if (Pick(0, 2) == 0 && !FHook) {
+    if (Pick(0, 2) == 0) {
       const int sub = SomeDataCol();
       if (sub >= 0 && sub + 1 < G->ColCount()) {
-        Log("sub-group by column " + std::to_string(sub) + ", then sub-ungroup");
+        Log("sub-group by column " + std::to_string(sub) + " (" + UTF8Encode(ColNameAtReal(G->GetRealCol(sub))) + "), then sub-ungroup");
         // A sub-group moves the values of its column into its sub-headers; taking it away puts
         // them back.
         const TState grouped = Read();
+        const String subColumn = ColNameAtReal(G->GetRealCol(sub));
         G->SubGroup(sub);
         for (const std::string& fault : AdvGridCheck::GridInvariantFaults(*G)) Fail("after sub-group: " + fault);
         G->SubUnGroup(sub);
-        ExpectSame(grouped, "sub-ungroup after sub-group");
+        if (!FHook) {
+          ExpectSame(grouped, "sub-ungroup after sub-group");
+        } else {
+          // Sub-grouping works on the texts the cells show, so with the display hook on the
+          // hook's texts come back into that column's cells: as promised, not a fault. That
+          // column is taken from the grid; everything else is as it was.
+          TState expected = grouped;
+          const TState after = Read();
+          for (auto& [key, text] : expected.Cells)
+            if (key.second == subColumn) {
+              auto it = after.Cells.find(key);
+              if (it != after.Cells.end()) text = it->second;
+            }
+          // The model and the ungroup's check take the texts the sub-grouping left.
+          for (const auto& [key, text] : after.Cells)
+            if (key.second == subColumn) FModel[key] = FBeforeGroup.Cells[key] = text;
+          ExpectSame(expected, "sub-ungroup after sub-group with the display hook");
+        }
       }
     }
   }

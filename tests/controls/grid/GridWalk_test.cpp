@@ -1,5 +1,7 @@
 // The grid's operations played against one another from seeded choices (GridWalkRun.h): each
 // seed a walk of a few hundred steps, with and without a second grid that follows this one.
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 
 #include "tests/controls/grid/AdvGridTestSupport.h"
@@ -8,6 +10,13 @@
 namespace {
 
 using advgridtest::TAdvGridTest;
+
+// The seeds to walk: the given defaults, or first-last from the environment for a longer search.
+void SeedRange(const char* variable, unsigned& first, unsigned& last) {
+  const unsigned defaultFirst = first, defaultLast = last;
+  if (const char* seeds = std::getenv(variable))
+    if (std::sscanf(seeds, "%u-%u", &first, &last) != 2) first = defaultFirst, last = defaultLast;
+}
 
 class GridWalk : public TAdvGridTest {
  public:
@@ -40,14 +49,20 @@ class GridWalk : public TAdvGridTest {
   }
 };
 
+// GRID_WALK_SEEDS=first-last widens the one-grid walk.
 TEST_F(GridWalk, OneGrid) {
-  for (unsigned seed = 1; seed <= 40 && !HasFailure(); ++seed) {
+  unsigned first = 1, last = 40;
+  SeedRange("GRID_WALK_SEEDS", first, last);
+  for (unsigned seed = first; seed <= last && !HasFailure(); ++seed) {
     Walk(seed, false, 150);
   }
 }
 
+// GRID_PEER_WALK_SEEDS=first-last widens the walk with a second grid.
 TEST_F(GridWalk, TwoGridsFollowingEachOther) {
-  for (unsigned seed = 100; seed <= 120 && !HasFailure(); ++seed) {
+  unsigned first = 100, last = 120;
+  SeedRange("GRID_PEER_WALK_SEEDS", first, last);
+  for (unsigned seed = first; seed <= last && !HasFailure(); ++seed) {
     Walk(seed, true, 150);
   }
 }
