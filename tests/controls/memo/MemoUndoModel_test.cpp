@@ -87,6 +87,27 @@ TEST(MemoUndoModel, APaddingFollowsItsLineWhenAPastedBreakPushesItDown) {
       << "the blanks of the line left were padding";
 }
 
+TEST(MemoUndoModel, ACharacterOverwrittenInFrontOfAPaddingLeavesTheBlanksPadding) {
+  // "x", a click one column past its end, then a blank typed over the "x": the click's blank
+  // stays padding, before the undo and after the redo alike.
+  TMemoDocument doc;
+  doc.Lines()->SetTextFromString(u"x");
+  TEditContext ctx;
+  ctx.AutoExpand = true;
+  ctx.State = doc.PlaceCaret(ctx, 2, 0);
+  ASSERT_EQ(doc.Text(), u"x ");
+  ctx.State.Caret = {0, 0};
+  ctx.State.Collapse();
+  ctx.State.OverwriteMode = true;
+  ctx.State = doc.InsertChar(ctx, u" ");
+  ASSERT_EQ(doc.Text(), u"  ");
+  EXPECT_EQ(doc.TextWithoutCaretPadding(), u" ");
+  ctx.State = doc.Undo(ctx);
+  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"x");
+  ctx.State = doc.Redo(ctx);
+  EXPECT_EQ(doc.TextWithoutCaretPadding(), u" ");
+}
+
 TEST(MemoUndoModel, UndoAllAndRedoHoldOnAShortUndoList) {
   for (unsigned seed = 1; seed <= 200 && !HasFailure(); ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
