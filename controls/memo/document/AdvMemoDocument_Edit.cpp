@@ -253,7 +253,14 @@ void TMemoDocument::MovePaddings(const std::vector<TPaddingAnchor>& anchors, con
     moved.push_back({at.Y, std::move(before)});
   }
   FCaretPaddings.clear();
+  const int paragraphs = ParagraphCount();
   for (TCaretPadding& padding : moved) {
+    // A paragraph that no longer starts with its text from before the padding has lost that text
+    // and the blanks after it (a selection deleted across them): blanks an edit puts there later
+    // are that edit's, not padding.
+    if (padding.Paragraph >= 0 && padding.Paragraph < paragraphs &&
+        ParagraphText(padding.Paragraph).compare(0, padding.Before.size(), padding.Before) != 0)
+      continue;
     auto same = std::find_if(FCaretPaddings.begin(), FCaretPaddings.end(),
                              [&](const TCaretPadding& p) { return p.Paragraph == padding.Paragraph; });
     if (same == FCaretPaddings.end()) FCaretPaddings.push_back(std::move(padding));

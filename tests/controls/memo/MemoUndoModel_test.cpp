@@ -108,6 +108,31 @@ TEST(MemoUndoModel, ACharacterOverwrittenInFrontOfAPaddingLeavesTheBlanksPadding
   EXPECT_EQ(doc.TextWithoutCaretPadding(), u" ");
 }
 
+TEST(MemoUndoModel, BlanksPutInWhereADeletedSelectionTookAPaddingAreText) {
+  // "x  " (two blanks of text) padded by a click, then everything after the "x" deleted: the
+  // padding went with its text. A Tab there puts in blanks of its own, which a save must record,
+  // so that undoing and redoing everything gives the saved text.
+  TMemoDocument doc;
+  doc.Lines()->SetTextFromString(u"x\r\nx  ");
+  TEditContext ctx;
+  ctx.AutoExpand = true;
+  ctx.State = doc.PlaceCaret(ctx, 6, 1);
+  ASSERT_EQ(doc.Text(), u"x\r\nx     ");
+  ctx.State.Collapse();
+  ctx.State.SelStart = {1, 1};
+  ctx.State = doc.DeleteSelection(ctx);
+  ctx.State.Collapse();
+  ctx.State = doc.TabKey(ctx, false);
+  ASSERT_EQ(doc.Text(), u"x\r\nx    ");
+  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"x\r\nx    ");
+  doc.TrimAllLineEnds();
+  ASSERT_EQ(doc.Text(), u"x\r\nx");
+  while (doc.UndoList().Pos < doc.UndoList().Count()) ctx.State = doc.Undo(ctx);
+  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"x\r\nx  ");
+  while (doc.UndoList().Pos > 0) ctx.State = doc.Redo(ctx);
+  EXPECT_EQ(doc.Text(), u"x\r\nx");
+}
+
 TEST(MemoUndoModel, UndoAllAndRedoHoldOnAShortUndoList) {
   for (unsigned seed = 1; seed <= 200 && !HasFailure(); ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
