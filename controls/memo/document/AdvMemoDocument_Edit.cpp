@@ -195,7 +195,7 @@ void TMemoDocument::MovePaddings(const std::vector<TPaddingAnchor>& anchors, con
     // character typed in front of it); one that reaches it, or lies past it, leaves the padding
     // as it was, so that the undo of that edit finds it where it was. The anchor's new place is
     // worked out in paragraphs and columns from the edits alone.
-    int shift = 0, paragraphShift = 0;
+    int paragraphShift = 0;
     int trackedParagraph = -1, columnShift = 0;  // old columns of that paragraph move by this
     bool reached = anchor.At.Y < 0, touched = false;
     for (const TEditSpan& e : spans) {
@@ -207,7 +207,6 @@ void TMemoDocument::MovePaddings(const std::vector<TPaddingAnchor>& anchors, con
         break;
       }
       touched = true;
-      shift += e.LengthChange;
       const int fromColumn = e.From.X + (trackedParagraph == e.From.Y ? columnShift : 0);
       const int endColumn = e.TailLength >= 0 ? e.TailLength : fromColumn + e.TextLength;
       paragraphShift += e.Breaks - (e.To.Y - e.From.Y);
@@ -227,6 +226,14 @@ void TMemoDocument::MovePaddings(const std::vector<TPaddingAnchor>& anchors, con
     // it are padding still (a trim records the rest, and its redo takes them again).
     if (!FPaddingCaret && !reached && !touched && spans.size() == 1 && anchor.HoldsBefore) {
       const TEditSpan& e = spans.front();
+      // Line breaks put in inside or after the blanks take the blanks after them along to the
+      // last new line: there they are that line's padding.
+      if (e.From.Y == anchor.At.Y && e.Breaks > 0 && e.To.Y == e.From.Y) {
+        const int last = anchor.At.Y + e.Breaks;
+        const String tail = ParagraphText(last);
+        const String before = tail.substr(0, static_cast<size_t>(std::max(e.TailLength, 0)));
+        if (IsPaddedFrom(tail, before)) moved.push_back({last, before});
+      }
       if (e.From.Y == anchor.At.Y) {
         String text = ParagraphText(anchor.At.Y);
         // Where the text that came in ends on this paragraph: a line break ends it there; a

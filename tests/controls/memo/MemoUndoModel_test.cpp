@@ -133,6 +133,25 @@ TEST(MemoUndoModel, BlanksPutInWhereADeletedSelectionTookAPaddingAreText) {
   EXPECT_EQ(doc.Text(), u"x\r\nx");
 }
 
+TEST(MemoUndoModel, ALineBreakPastedInsideAPaddingTakesTheBlanksAfterItAlongAsPadding) {
+  // "жа" padded by a click at column 6, the caret back at column 3, and a line break with "аж"
+  // pasted there: the three blanks after the caret end up after "аж" and are padding there.
+  TMemoDocument doc;
+  doc.Lines()->SetTextFromString(u"жа");
+  TEditContext ctx;
+  ctx.AutoExpand = true;
+  ctx.State = doc.PlaceCaret(ctx, 6, 0);
+  ctx.State = doc.PlaceCaret(ctx, 3, 0);
+  ctx.State.Collapse();
+  ctx.State = doc.InsertText(ctx, u"\r\nаж");
+  ASSERT_EQ(doc.Text(), u"жа \r\nаж   ");
+  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"жа\r\nаж");
+  ctx.State = doc.Undo(ctx);
+  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"жа");
+  ctx.State = doc.Redo(ctx);
+  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"жа\r\nаж");
+}
+
 TEST(MemoUndoModel, UndoAllAndRedoHoldOnAShortUndoList) {
   for (unsigned seed = 1; seed <= 200 && !HasFailure(); ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
