@@ -277,6 +277,7 @@ class TUndo : public TObject {
   // The length of the edit's paragraph when a caret placement had padded it (-1 if it had not):
   // a redo pads it as far again, so that it replays on the blanks the edit saw.
   int PaddedLength = -1;
+  int PaddedParagraph = -1;  // that paragraph: the edit's, or the one a Backspace joined onto
   // Records that leave the caret where the view has it (toggle, indent, correction).
   virtual bool KeepsCaret() const { return false; }
   // Whether the replay works at the caret (block records work at the places they keep).
@@ -686,6 +687,7 @@ class TMemoDocument {
   std::vector<TCaretPadding> FCaretPaddings;
   std::vector<TCaretPadding> FPaddingsAtStart;
   std::vector<int> FPaddedLengthsAtStart;  // each padded paragraph's length then (-1 if gone)
+  bool FPaddingCaret = false;  // the blanks going in only place the caret
   // Where a padding's paragraph text ends (before its blanks), ahead of an edit, so that the
   // padding follows its paragraph when line breaks go in or out above it.
   struct TPaddingAnchor {
@@ -701,14 +703,15 @@ class TMemoDocument {
     int Breaks;        // line breaks in the inserted text
     int TailLength;    // characters after its last line break, -1 without one
     int TextLength;
+    int HeadLength;    // characters before its first line break (all of them without one)
   };
   std::vector<TPaddingAnchor> PaddingAnchors() const;
   std::vector<TEditSpan> EditSpans(std::span<const TTextEdit> edits) const;
   void MovePaddings(const std::vector<TPaddingAnchor>& anchors, const std::vector<TEditSpan>& spans);
   void NoteCaretPadding(int paragraph);
   // Takes back the blanks a replay's caret put after the paragraph's text, when nothing came
-  // after them.
-  void DropReplayPadding(int paragraph, const String& before);
+  // after them; a redo keeps the blanks up to the column keep (where its text ended).
+  void DropReplayPadding(int paragraph, const String& before, int keep);
   // Takes back every caret padding that nothing came after, before an undo or redo replays.
   void DropCaretPaddings();
   String ParagraphText(int paragraph) const;

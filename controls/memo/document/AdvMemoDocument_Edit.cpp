@@ -211,10 +211,12 @@ std::vector<TMemoDocument::TEditSpan> TMemoDocument::EditSpans(std::span<const T
     size_t last = e.Text.rfind(u"\r\n");
     int breaks = 0;
     for (size_t at = e.Text.find(u"\r\n"); at != String::npos; at = e.Text.find(u"\r\n", at + 2)) ++breaks;
+    const size_t head = e.Text.find(u"\r\n");
     spans.push_back({ToTextPos(OffsetToPos(e.From)), ToTextPos(OffsetToPos(e.To)),
                      static_cast<int>(e.Text.size()) - (e.To - e.From), breaks,
                      last == String::npos ? -1 : static_cast<int>(e.Text.size() - last - 2),
-                     static_cast<int>(e.Text.size())});
+                     static_cast<int>(e.Text.size()),
+                     static_cast<int>(head == String::npos ? e.Text.size() : head)});
   }
   return spans;
 }
@@ -228,16 +230,18 @@ void TMemoDocument::MovePaddings(const std::vector<TPaddingAnchor>& anchors, con
     // character typed in front of it); one that reaches it, or lies past it, leaves the padding
     // as it was, so that the undo of that edit finds it where it was. The anchor's new place is
     // worked out in paragraphs and columns from the edits alone.
-    int shift = 0, paragraphShift = 0;
+    int paragraphShift = 0;
     int trackedParagraph = -1, columnShift = 0;  // old columns of that paragraph move by this
-    bool reached = anchor.At.Y < 0;
+    bool reached = anchor.At.Y < 0, touched = false;
     for (const TEditSpan& e : spans) {
       if (reached || !Precedes(e.From, anchor.At)) break;
-      if (!Precedes(e.To, anchor.At)) {
+      // An edit ending right where the blanks start (a character overwritten or deleted at the
+      // old text's end) changes that text: the blanks follow the new one.
+      if (Precedes(anchor.At, e.To)) {
         reached = true;
         break;
       }
-      shift += e.LengthChange;
+      touched = true;
       const int fromColumn = e.From.X + (trackedParagraph == e.From.Y ? columnShift : 0);
       const int endColumn = e.TailLength >= 0 ? e.TailLength : fromColumn + e.TextLength;
       paragraphShift += e.Breaks - (e.To.Y - e.From.Y);
@@ -250,8 +254,38 @@ void TMemoDocument::MovePaddings(const std::vector<TPaddingAnchor>& anchors, con
     const bool split = anchor.TypedAfter && std::any_of(spans.begin(), spans.end(), [&](const TEditSpan& e) {
       return e.Breaks > 0 && e.From.Y == anchor.At.Y && e.From.X >= anchor.At.X;
     });
-    if (split && shift == 0 && IsPaddedFrom(ParagraphText(anchor.At.Y), anchor.Before)) continue;
-    if (reached || shift == 0) {
+    if (split && !touched && IsPaddedFrom(ParagraphText(anchor.At.Y), anchor.Before)) continue;
+    // Text put in after the old text's end (typed or pasted after the blanks or inside them, or a
+    // paragraph joined on) is the person's, and so are the blanks in front of it: the text from
+    // before the padding now reaches to the end of what came in, so that only the blanks after
+    // it are padding still (a trim records the rest, and its redo takes them again).
+    if (!FPaddingCaret && !reached && !touched && spans.size() == 1 && anchor.HoldsBefore) {
+      const TEditSpan& e = spans.front();
+      // Line breaks put in inside or after the blanks take the blanks after them along to the
+      // last new line: there they are that line's padding.
+      if (e.From.Y == anchor.At.Y && e.Breaks > 0 && e.To.Y == e.From.Y) {
+        const int last = anchor.At.Y + e.Breaks;
+        const String tail = ParagraphText(last);
+        const String before = tail.substr(0, static_cast<size_t>(std::max(e.TailLength, 0)));
+        if (IsPaddedFrom(tail, before)) moved.push_back({last, before});
+      }
+      if (e.From.Y == anchor.At.Y) {
+        String text = ParagraphText(anchor.At.Y);
+        // Where the text that came in ends on this paragraph: a line break ends it there; a
+        // joined paragraph's text is the person's to its end.
+        size_t end = text.size();
+        if (e.Breaks > 0)
+          end = static_cast<size_t>(e.From.X + e.HeadLength);
+        else if (e.To.Y == e.From.Y)
+          end = static_cast<size_t>(e.From.X + e.TextLength);
+        if (end > static_cast<size_t>(e.From.X) && end <= text.size()) {
+          text.resize(end);
+          moved.push_back({anchor.At.Y, std::move(text)});
+          continue;
+        }
+      }
+    }
+    if (reached || !touched) {
       moved.push_back(FCaretPaddings[i]);
       continue;
     }
@@ -261,7 +295,14 @@ void TMemoDocument::MovePaddings(const std::vector<TPaddingAnchor>& anchors, con
     moved.push_back({at.Y, std::move(before)});
   }
   FCaretPaddings.clear();
+  const int paragraphs = ParagraphCount();
   for (TCaretPadding& padding : moved) {
+    // A paragraph that no longer starts with its text from before the padding has lost that text
+    // and the blanks after it (a selection deleted across them): blanks an edit puts there later
+    // are that edit's, not padding.
+    if (padding.Paragraph >= 0 && padding.Paragraph < paragraphs &&
+        ParagraphText(padding.Paragraph).compare(0, padding.Before.size(), padding.Before) != 0)
+      continue;
     auto same = std::find_if(FCaretPaddings.begin(), FCaretPaddings.end(),
                              [&](const TCaretPadding& p) { return p.Paragraph == padding.Paragraph; });
     if (same == FCaretPaddings.end()) FCaretPaddings.push_back(std::move(padding));
@@ -273,13 +314,23 @@ void TMemoDocument::Record(TUndo* record) {
   record->PaddingsBefore = FPaddingsAtStart;
   record->PaddingsAfter = FCaretPaddings;
   // A Delete or Backspace inside a caret's padding took blanks: its redo needs them there again.
+  // A Backspace that joined its line onto a padded one joined onto the blanks: its redo needs them
+  // there again. (Only a character deletion answers DeletesCharacters.)
   const bool deletion = record->DeletesCharacters();
+  const bool join = deletion && static_cast<const TDeleteCharUndo*>(record)->IsBackspace &&
+                    record->AfterY < record->BeforeY;
   for (size_t i = 0; deletion && i < FPaddingsAtStart.size() && i < FPaddedLengthsAtStart.size(); ++i) {
     const TCaretPadding& padding = FPaddingsAtStart[i];
+    const int paddedLength = FPaddedLengthsAtStart[i];
+    if (paddedLength <= static_cast<int>(padding.Before.size())) continue;
     if (padding.Paragraph == record->BeforeY && record->BeforeX >= static_cast<int>(padding.Before.size()) &&
-        record->BeforeX <= FPaddedLengthsAtStart[i] &&
-        FPaddedLengthsAtStart[i] > static_cast<int>(padding.Before.size()))
-      record->PaddedLength = FPaddedLengthsAtStart[i];
+        record->BeforeX <= paddedLength) {
+      record->PaddedLength = paddedLength;
+      record->PaddedParagraph = record->BeforeY;
+    } else if (join && padding.Paragraph == record->AfterY && record->AfterX == paddedLength) {
+      record->PaddedLength = paddedLength;
+      record->PaddedParagraph = record->AfterY;
+    }
   }
   const bool performing = FUndo->IsPerforming;
   // A record merged into the newest one extends its edit: that one's paddings after are these.

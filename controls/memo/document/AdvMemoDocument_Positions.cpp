@@ -234,7 +234,9 @@ TCaretState TMemoDocument::PlaceCaret(const TEditContext& ctx, int x, int y) {
       TTextPos target = ToTextPos({x, y});
       NoteCaretPadding(target.Y);
       int end = LineStartOffset(y) + length;
+      FPaddingCaret = true;
       ReplaceText(end, end, String(static_cast<size_t>(x - length), u' '));
+      FPaddingCaret = false;
       TMemoPos moved = ToDisplayPos(target);
       x = moved.X;
       y = moved.Y;
@@ -459,12 +461,22 @@ void TMemoDocument::DropCaretPaddings() {
   }
 }
 
-void TMemoDocument::DropReplayPadding(int paragraph, const String& before) {
+void TMemoDocument::DropReplayPadding(int paragraph, const String& before, int keep) {
   FCaretPaddings.erase(std::remove_if(FCaretPaddings.begin(), FCaretPaddings.end(),
                                       [&](const TCaretPadding& p) { return p.Paragraph == paragraph; }),
                        FCaretPaddings.end());
   if (Count() == 0 || ToDisplayPos({0, paragraph}).Y != ParagraphStartLine(ToDisplayPos({0, paragraph}).Y)) return;
   const String text = ParagraphText(paragraph);
+  // Blanks the redone record put in after the padding are text, and so is the padding in front
+  // of them, as when they were typed.
+  if (keep > static_cast<int>(before.size()) && IsPaddedFrom(text, before)) {
+    const size_t kept = std::min(text.size(), static_cast<size_t>(keep));
+    FCaretPaddings.push_back({paragraph, text.substr(0, kept)});
+    const TMemoPos start = ToDisplayPos({0, paragraph});
+    const int offset = PosToOffset(start.X, start.Y);
+    ReplaceText(offset + static_cast<int>(kept), offset + static_cast<int>(text.size()), u"");
+    return;
+  }
   if (!IsPaddedFrom(text, before)) {
     // The replay typed after the blanks: they are text now, and stay noted, so that an undo of
     // what came after them makes them padding again (as typing after a padding does).

@@ -382,33 +382,47 @@ void TAdvUndoList::ReplayRecord(TUndo* record, TEditContext& replay, bool undo, 
   // The caret goes where the record left it the way a caret setter puts it there: a column
   // past the line's end pads the line, so the replay finds the text as the record saw it.
   // Blanks the replay did not use go again, so a replay leaves no padding behind.
-  int padded = -1;
+  int padded = -1, paddedSize = 0;
   String unpadded;
   if (!record->KeepsCaret() && record->ReplaysAtCaret() && FMemo->Count() > 0) {
     const TMemoPos at = replay.State.Caret;
     // A redo pads the line as far as the edit found it padded, not only to the caret: a Delete
     // inside the padding took a blank then and must not take the line break now.
     int padTo = at.X;
-    if (!undo && record->PaddedLength > 0) {
-      const TMemoPos end = FMemo->ToDisplayPos({record->PaddedLength, record->BeforeY});
-      if (end.Y == at.Y) padTo = std::max(padTo, end.X);
+    TMemoPos padAt = at;
+    if (!undo && record->PaddedLength > 0 && record->PaddedParagraph >= 0 &&
+        record->PaddedParagraph < FMemo->ParagraphCount()) {
+      const TMemoPos end = FMemo->ToDisplayPos({record->PaddedLength, record->PaddedParagraph});
+      if (end.Y == at.Y) {
+        padTo = std::max(padTo, end.X);
+      } else if (end.Y < at.Y) {
+        // The line a Backspace joins onto, above the caret.
+        padAt = end;
+        padTo = end.X;
+      }
     }
-    if (at.Y < FMemo->Count() && padTo > FMemo->LineLength(at.Y)) {
-      padded = FMemo->ToTextPos({0, at.Y}).Y;
+    if (padAt.Y < FMemo->Count() && padTo > FMemo->LineLength(padAt.Y)) {
+      padded = FMemo->ToTextPos({0, padAt.Y}).Y;
       unpadded = FMemo->ParagraphText(padded);
     }
     TEditContext place = replay;
     place.AutoExpand = true;
-    if (padTo > at.X) replay.State = FMemo->PlaceCaret(place, padTo, at.Y);
+    if (padAt.Y != at.Y || padTo > at.X) replay.State = FMemo->PlaceCaret(place, padTo, padAt.Y);
     replay.State = FMemo->PlaceCaret(place, at.X, at.Y);
     replay.State.Collapse();
+    if (padded >= 0) paddedSize = static_cast<int>(FMemo->ParagraphText(padded).size());
   }
   replay.State.OverwriteMode = record->KeepsCaret() && overwrite;
   if (undo)
     record->Undo(replay);
   else
     record->Redo(replay);
-  if (padded >= 0) FMemo->DropReplayPadding(padded, unpadded);
+  if (padded >= 0) {
+    // A redo that put text in after the padding (the paragraph grew past it) keeps the blanks in
+    // front of that text, as typing them there did.
+    const int grown = static_cast<int>(FMemo->ParagraphText(padded).size());
+    FMemo->DropReplayPadding(padded, unpadded, !undo && grown > paddedSize ? grown : -1);
+  }
 }
 
 TCaretState TAdvUndoList::DropTrimsKeptForRedo(const TEditContext& ctx) {

@@ -187,4 +187,56 @@ TEST_F(MemoUndoCaretPadding, EnterRightAfterBlanksThatAJoinMadeTextUndoesExactly
   }
 }
 
+// Redoing a join onto a click's padding joins onto the same blanks: the redo of the line break
+// that the padding's line took first must leave the blanks for the join, and redoing everything
+// gives the text as edited, with the blanks as text in front of the joined line.
+TEST_F(MemoUndoCaretPadding, RedoOfAJoinOntoAPaddedLineGivesTheTextAsEdited) {
+  Show();
+  Memo->SetFocus();
+  Application->ProcessMessages();
+  memo_test::TCheckingView checker(*Memo->Document());
+  Memo->Lines()->SetTextFromString(u"Начало\r\nвторая");
+  Memo->GotoLineCol(0, 0);
+  Press(VK_RETURN);
+  ClickCell(6, 0);
+  Memo->GotoLineCol(0, 1);
+  Press(VK_BACK);
+  ASSERT_EQ(Memo->Lines()->Text(), u"      Начало\r\nвторая");
+  Press(VK_RETURN);
+  const String entered = Memo->Document()->TextWithoutCaretPadding();
+  ASSERT_EQ(entered, u"      \r\n      Начало\r\nвторая");
+  while (Memo->CanUndo()) Press('Z', true);
+  ASSERT_EQ(Memo->Lines()->Text(), u"Начало\r\nвторая");
+  Press('Y', true);
+  EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), u"\r\nНачало\r\nвторая");
+  Press('Y', true);
+  EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), u"      Начало\r\nвторая") << "the join";
+  while (Memo->CanRedo()) Press('Y', true);
+  EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), entered);
+  EXPECT_EQ(Memo->Lines()->Text(), entered);
+}
+
+// Text pasted right after a click's blanks makes them text, and a blank ending what was pasted is
+// text too: a later click past the end must not change that, and undoing and redoing everything
+// must give the same text back.
+TEST_F(MemoUndoCaretPadding, ABlankEndingTextPastedAfterThePaddingStaysText) {
+  Show();
+  Memo->SetFocus();
+  Application->ProcessMessages();
+  memo_test::TCheckingView checker(*Memo->Document());
+  Memo->Lines()->SetTextFromString(u"аx");
+  ClickCell(4, 0);
+  ASSERT_EQ(Memo->CurX(), 4);
+  Clipboard()->SetAsText(u"жx ");
+  Press('V', true);
+  const String pasted = u"аx  жx ";
+  ASSERT_EQ(Memo->Document()->TextWithoutCaretPadding(), pasted);
+  ClickCell(10, 0);
+  EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), pasted) << "a click only pads";
+  while (Memo->CanUndo()) Press('Z', true);
+  EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), u"аx");
+  while (Memo->CanRedo()) Press('Y', true);
+  EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), pasted);
+}
+
 }  // namespace

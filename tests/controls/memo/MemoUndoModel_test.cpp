@@ -87,6 +87,71 @@ TEST(MemoUndoModel, APaddingFollowsItsLineWhenAPastedBreakPushesItDown) {
       << "the blanks of the line left were padding";
 }
 
+TEST(MemoUndoModel, ACharacterOverwrittenInFrontOfAPaddingLeavesTheBlanksPadding) {
+  // "x", a click one column past its end, then a blank typed over the "x": the click's blank
+  // stays padding, before the undo and after the redo alike.
+  TMemoDocument doc;
+  doc.Lines()->SetTextFromString(u"x");
+  TEditContext ctx;
+  ctx.AutoExpand = true;
+  ctx.State = doc.PlaceCaret(ctx, 2, 0);
+  ASSERT_EQ(doc.Text(), u"x ");
+  ctx.State.Caret = {0, 0};
+  ctx.State.Collapse();
+  ctx.State.OverwriteMode = true;
+  ctx.State = doc.InsertChar(ctx, u" ");
+  ASSERT_EQ(doc.Text(), u"  ");
+  EXPECT_EQ(doc.TextWithoutCaretPadding(), u" ");
+  ctx.State = doc.Undo(ctx);
+  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"x");
+  ctx.State = doc.Redo(ctx);
+  EXPECT_EQ(doc.TextWithoutCaretPadding(), u" ");
+}
+
+TEST(MemoUndoModel, BlanksPutInWhereADeletedSelectionTookAPaddingAreText) {
+  // "x  " (two blanks of text) padded by a click, then everything after the "x" deleted: the
+  // padding went with its text. A Tab there puts in blanks of its own, which a save must record,
+  // so that undoing and redoing everything gives the saved text.
+  TMemoDocument doc;
+  doc.Lines()->SetTextFromString(u"x\r\nx  ");
+  TEditContext ctx;
+  ctx.AutoExpand = true;
+  ctx.State = doc.PlaceCaret(ctx, 6, 1);
+  ASSERT_EQ(doc.Text(), u"x\r\nx     ");
+  ctx.State.Collapse();
+  ctx.State.SelStart = {1, 1};
+  ctx.State = doc.DeleteSelection(ctx);
+  ctx.State.Collapse();
+  ctx.State = doc.TabKey(ctx, false);
+  ASSERT_EQ(doc.Text(), u"x\r\nx    ");
+  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"x\r\nx    ");
+  doc.TrimAllLineEnds();
+  ASSERT_EQ(doc.Text(), u"x\r\nx");
+  while (doc.UndoList().Pos < doc.UndoList().Count()) ctx.State = doc.Undo(ctx);
+  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"x\r\nx  ");
+  while (doc.UndoList().Pos > 0) ctx.State = doc.Redo(ctx);
+  EXPECT_EQ(doc.Text(), u"x\r\nx");
+}
+
+TEST(MemoUndoModel, ALineBreakPastedInsideAPaddingTakesTheBlanksAfterItAlongAsPadding) {
+  // "жа" padded by a click at column 6, the caret back at column 3, and a line break with "аж"
+  // pasted there: the three blanks after the caret end up after "аж" and are padding there.
+  TMemoDocument doc;
+  doc.Lines()->SetTextFromString(u"жа");
+  TEditContext ctx;
+  ctx.AutoExpand = true;
+  ctx.State = doc.PlaceCaret(ctx, 6, 0);
+  ctx.State = doc.PlaceCaret(ctx, 3, 0);
+  ctx.State.Collapse();
+  ctx.State = doc.InsertText(ctx, u"\r\nаж");
+  ASSERT_EQ(doc.Text(), u"жа \r\nаж   ");
+  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"жа\r\nаж");
+  ctx.State = doc.Undo(ctx);
+  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"жа");
+  ctx.State = doc.Redo(ctx);
+  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"жа\r\nаж");
+}
+
 TEST(MemoUndoModel, UndoAllAndRedoHoldOnAShortUndoList) {
   for (unsigned seed = 1; seed <= 200 && !HasFailure(); ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));

@@ -135,6 +135,28 @@ TEST_F(MemoUndoTrim, SavingTrimsAsAnUndoableStep) {
   EXPECT_EQ(Text(), "firstHello world\r\nsecond");
 }
 
+// Blanks typed right after a click's padding end the line as the padding does; a save trims them
+// all, recording only the blanks that were text before the click. Its redo must drop them all
+// again, not leave the typed ones and the padding at the line's end.
+TEST_F(MemoUndoTrim, RedoOfASaveAfterBlanksTypedIntoAPaddingGivesTheTrimmedText) {
+  SetText("жx ж   \r\nвторая");
+  Memo->GotoLineCol(11, 0);
+  ASSERT_EQ(UTF8Encode(Memo->Lines()->Strings(0)), "жx ж       ");
+  Press(VK_BACK);
+  Press('Z', true);
+  Press('Y', true);
+  Chars(" ");
+  std::string path = testsupport::TempPath("memo-undo-trim-padded.txt");
+  Memo->Lines()->SaveToFile(S(path));
+  std::remove(path.c_str());
+  ASSERT_EQ(UTF8Encode(Memo->Lines()->Text()), "жx ж\r\nвторая");
+  Press('Z', true);
+  EXPECT_EQ(Text(), "жx ж   \r\nвторая");
+  Press('Y', true);
+  EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), "жx ж\r\nвторая");
+  EXPECT_EQ(Text(), "жx ж\r\nвторая");
+}
+
 TEST_F(MemoUndoTrim, UndoChangeTellsWhatUndoAndRedoCanDo) {
   std::vector<std::pair<bool, bool>> seen;
   Memo->OnUndoChange = [&](TObject* sender, bool canUndo, bool canRedo) {

@@ -1,7 +1,7 @@
 // A random walk through the memo document's editing with the caret and settings a user has: the
 // caret moves within and between lines (trimming the line it leaves, padding the line it reaches
-// past its end while AutoExpand is on; past line ends only in runs without word wrap), also right
-// after an Undo; trimming, word wrap, AutoIndent,
+// past its end while AutoExpand is on, as the memo places a caret clicked past a line's end, also
+// with word wrap), also right after an Undo; trimming, word wrap, AutoIndent,
 // AutoExpand, overwrite and line-by-line undo switch on and off, text is typed, deleted, pasted,
 // indented and saved (which trims every line), and Undo and Redo are pressed. After every step
 // the document is checked, undoing everything must give the first text back, redoing as far as
@@ -34,10 +34,9 @@ class TUndoModelRun {
   void Run(int steps) {
     String start;
     for (int i = Pick(0, 30); i > 0; --i) start += Pick(0, 6) == 0 ? String(u"\r\n") : Char();
-    // A run that starts wrapped switches word wrap on and off; one that starts unwrapped stays so
-    // and moves the caret past line ends too.
-    FPastTheEnd = Pick(0, 1) == 0;
-    if (!FPastTheEnd) FDoc.SetWordWrap(wwRightMargin, Pick(3, 12));
+    // A run that starts wrapped switches word wrap on and off; one that starts unwrapped stays so.
+    FSwitchesWrap = Pick(0, 1) == 1;
+    if (FSwitchesWrap) FDoc.SetWordWrap(wwRightMargin, Pick(3, 12));
     FDoc.Lines()->SetTextFromString(start);
     FFirst = FDoc.Text();
     FCtx.AutoExpand = true;  // the memo's default
@@ -88,7 +87,7 @@ class TUndoModelRun {
       case 3: FCtx.UndoLineByLine = !FCtx.UndoLineByLine; break;
       case 5: FCtx.AutoExpand = !FCtx.AutoExpand; break;
       case 4: {
-        if (FPastTheEnd) break;
+        if (!FSwitchesWrap) break;
         // The caret keeps its place in the text across the re-wrap.
         TTextPos at = FDoc.ToTextPos(FCtx.State.Caret);
         if (Pick(0, 2) == 0)
@@ -190,7 +189,12 @@ class TUndoModelRun {
                    (ctx.AutoExpand ? " expand" : ""));
     for (const std::string& f : DocumentFaults(FDoc)) Fail(f + " after step " + std::to_string(step));
     CheckWholeCharacters(step);
+    // The check's replays may take a padding's blanks back, which with word wrap moves the rows
+    // after them: the caret keeps its place in the text.
+    const TTextPos caretAt = FDoc.ToTextPos(ctx.State.Caret);
     CheckUndoAndRedo(step, !edits);
+    ctx.State.Caret = FDoc.ToDisplayPos(caretAt);
+    ctx.State.Collapse();
   }
 
   // Before a step that may trim: with something to redo, the trim must keep the redo, and the
@@ -211,7 +215,7 @@ class TUndoModelRun {
     TEditContext& ctx = FCtx;
     const int y = Pick(0, std::max(FDoc.Count() - 1, 0));
     const int length = FDoc.Count() ? FDoc.LineLength(y) : 0;
-    int x = Pick(0, length + (FPastTheEnd ? kPastTheEnd : 0));
+    int x = Pick(0, length + kPastTheEnd);
     String line = FDoc.Count() ? FDoc.Line(y) : String();
     if (x > 0 && x < length && IsLowSurrogate(line[static_cast<size_t>(x)])) --x;
     const String before = FDoc.Text();
@@ -321,8 +325,8 @@ class TUndoModelRun {
   std::optional<String> FTextForRedo;
   // The step trimmed with nothing to redo: a new undo step.
   bool FTrimmedAsAStep = false;
-  // Caret moves may go past a line's end (the run keeps word wrap off).
-  bool FPastTheEnd = false;
+  // The run started wrapped and switches word wrap on and off.
+  bool FSwitchesWrap = false;
 };
 
 }  // namespace memo_test
