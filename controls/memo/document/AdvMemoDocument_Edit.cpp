@@ -195,11 +195,15 @@ void TMemoDocument::MovePaddings(const std::vector<TPaddingAnchor>& anchors, con
     // worked out in paragraphs and columns from the edits alone.
     int shift = 0, paragraphShift = 0;
     int trackedParagraph = -1, columnShift = 0;  // old columns of that paragraph move by this
-    bool reached = anchor.At.Y < 0;
+    bool reached = anchor.At.Y < 0, joined = false;
     for (const TEditSpan& e : spans) {
       if (reached || !Precedes(e.From, anchor.At)) break;
       if (!Precedes(e.To, anchor.At)) {
         reached = true;
+        // The edit took the line break in front of the padded paragraph: its blanks end an
+        // earlier paragraph now, and the paragraph number names another paragraph's text. The
+        // note goes; an undo of the edit brings it back with the record's paddings from before.
+        joined = e.From.Y < anchor.At.Y;
         break;
       }
       shift += e.LengthChange;
@@ -216,6 +220,20 @@ void TMemoDocument::MovePaddings(const std::vector<TPaddingAnchor>& anchors, con
       return e.Breaks > 0 && e.From.Y == anchor.At.Y && e.From.X >= anchor.At.X;
     });
     if (split && shift == 0 && IsPaddedFrom(ParagraphText(anchor.At.Y), anchor.Before)) continue;
+    if (joined) continue;
+    // The line break ending the padded paragraph taken (Delete at its end, Backspace on the
+    // next line's start) with nothing but blanks coming after: the joined line's blanks cannot
+    // be told from the padding, and taken for it they would go with the next undo. They are all
+    // text now; an undo of the join brings the note back with the record's paddings from before.
+    if (!reached && anchor.At.Y >= 0) {
+      auto join = std::find_if(spans.begin(), spans.end(), [&](const TEditSpan& e) {
+        return e.From.Y == anchor.At.Y && e.To.Y > e.From.Y && e.From.X >= anchor.At.X;
+      });
+      if (join != spans.end()) {
+        const String text = ParagraphText(anchor.At.Y + paragraphShift);
+        if (static_cast<int>(text.size()) > join->From.X && IsPaddedFrom(text, anchor.Before)) continue;
+      }
+    }
     if (reached || shift == 0) {
       moved.push_back(FCaretPaddings[i]);
       continue;

@@ -2,7 +2,12 @@
 // word wrap switched on and off along the way.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "platform/ui/Clipbrd.h"
 #include "platform/win/Input.h"
@@ -29,11 +34,32 @@ class MemoFoldWalk : public TMemoViewTest {
     std::mt19937 random(seed);
     memo_test::TFoldWalk walk(
         Memo, {[this](uint16_t key, bool ctrl) { PressKey(key, ctrl); }, [](char16_t ch) { InjectChar(ch); }},
-        [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); },
+        [&](int lo, int hi) {
+          const int v = std::uniform_int_distribution<int>(lo, hi)(random);
+          FChoices += static_cast<char>(v - lo);
+          return v;
+        },
         [&](const std::string& message) { ADD_FAILURE() << "seed " << seed << ": " << message; });
+    FChoices.clear();
     walk.Run(steps);
+    // The seed's choices as a fuzz input, to replay or reduce: MEMO_FOLD_WALK_RECORD=file (the
+    // walk stops at the first failing seed, whose choices the file then holds).
+    if (const char* path = std::getenv("MEMO_FOLD_WALK_RECORD")) std::ofstream(path, std::ios::binary) << FChoices;
+  }
+  // A fuzz input replayed as the fuzz target does: each byte one choice, half as many steps.
+  void Replay(const std::string& input) {
+    size_t at = 0;
+    memo_test::TFoldWalk walk(
+        Memo, {[this](uint16_t key, bool ctrl) { PressKey(key, ctrl); }, [](char16_t ch) { InjectChar(ch); }},
+        [&](int lo, int hi) {
+          if (at >= input.size()) return lo;
+          return lo + static_cast<unsigned char>(input[at++]) % (hi - lo + 1);
+        },
+        [&](const std::string& message) { ADD_FAILURE() << message; });
+    walk.Run(static_cast<int>(input.size() / 2) + 1);
   }
   TAdvCustomMemoStyler* Pascal;
+  std::string FChoices;
 };
 
 // Word wrap switched off while a region is collapsed: the row after the region's "end" was
@@ -121,6 +147,26 @@ TEST_F(MemoFoldWalk, KeysAroundCollapsedRegionsAndMarkers) {
     Memo->MarkerList()->Markers()->Clear();
     Memo->SetWordWrap(wwNone);
     Walk(seed, 120);
+  }
+}
+
+// The fuzz target's seeds (each the least input of a fault it found) walked under this build's
+// checks; MEMO_FOLD_WALK_INPUT=file walks that one input instead (a new finding, to reduce).
+TEST_F(MemoFoldWalk, TheFuzzSeedsWalkClean) {
+  std::vector<std::string> inputs;
+  if (const char* path = std::getenv("MEMO_FOLD_WALK_INPUT"))
+    inputs.push_back(path);
+  else
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(SOURCE_TREE) + "/fuzz/seeds/MemoFoldWalk_fuzz"))
+      inputs.push_back(entry.path().string());
+  ASSERT_FALSE(inputs.empty());
+  for (const std::string& path : inputs) {
+    SCOPED_TRACE(path);
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file);
+    Memo->MarkerList()->Markers()->Clear();
+    Memo->SetWordWrap(wwNone);
+    Replay(std::string(std::istreambuf_iterator<char>(file), {}));
   }
 }
 
