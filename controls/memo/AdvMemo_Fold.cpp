@@ -370,6 +370,14 @@ void TAdvCustomMemo::SetExpanded(int line, bool value) {
     FState.Caret.X = std::min(FState.Caret.X, FDocument->LineLength(line));
     FState.SelStart = FState.SelEnd = FState.Caret;
   }
+  // A region collapsed while its first line lay hidden in this one hides its lines again once
+  // this one opens: a caret on them goes to the shown line that stands for them.
+  const int shown = value ? RowToLine(LineToRow(FState.Caret.Y)) : FState.Caret.Y;
+  if (shown != FState.Caret.Y && FState.Caret.Y < FDocument->Count()) {
+    FState.Caret.Y = shown;
+    FState.Caret.X = std::min(FState.Caret.X, FDocument->LineLength(shown));
+    FState.SelStart = FState.SelEnd = FState.Caret;
+  }
   UpdateScrollBars(true);
   Invalidate();
   FFoldingChange = false;

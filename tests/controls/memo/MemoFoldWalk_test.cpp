@@ -136,6 +136,25 @@ TEST_F(MemoFoldWalk, PastingLinesIntoACollapsedRegionsFirstLineOpensIt) {
   }
 }
 
+// A region collapsed and then hidden inside another collapsed region ("end  begin" ends one and
+// starts the next): the outer one hides only to its own end, so the inner one's lines below it
+// show, and a caret can be put there. Opening the outer region lets the inner one hide them
+// again: the caret goes to the inner region's first line.
+TEST_F(MemoFoldWalk, OpeningARegionMovesTheCaretOffTheLinesARegionInsideItHidesAgain) {
+  Memo->Lines()->SetTextFromString(u"begin\r\n  y\r\nend  begin\r\n  y\r\nx\r\nend\r\nz");
+  Memo->RegionCount();
+  ASSERT_TRUE(Memo->IsRegionStart(2));
+  Memo->ToggleExpanded(2);
+  Memo->ToggleExpanded(0);
+  ASSERT_EQ(Memo->LineToRow(4), 2) << "the inner region's lines below the outer one show";
+  Memo->GotoLineCol(1, 4);
+  Memo->ToggleExpanded(0);
+  ASSERT_FALSE(Memo->Expanded(2));
+  EXPECT_EQ(Memo->CurY(), 2);
+  EXPECT_EQ(Memo->CurX(), 1);
+  EXPECT_EQ(Memo->RowToLine(Memo->LineToRow(Memo->CurY())), Memo->CurY()) << "the caret's line is shown";
+}
+
 // Seed 47 found Enter right after blanks that a click padded and a join made text undoing to
 // another text; seed 7 word wrap switched off leaving the caret inside a collapsed region. The
 // seeds to walk can be widened for a longer search: MEMO_FOLD_WALK_SEEDS=first-last.
