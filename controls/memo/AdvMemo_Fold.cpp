@@ -384,6 +384,27 @@ void TAdvCustomMemo::SetExpanded(int line, bool value) {
   if (FCaretShown) ShowCaretAt();
 }
 
+void TAdvCustomMemo::OpenFoldsOverCaret() {
+  if (!FoldingActive() || FDocument->Count() == 0) return;
+  ResolveFoldRescan();
+  if (FRegionCount == 0) return;
+  const int y = std::clamp(FState.Caret.Y, 0, FDocument->Count() - 1);
+  bool opened = false;
+  for (int shown = RowToLine(LineToRow(y)); shown != y; shown = RowToLine(LineToRow(y))) {
+    // The region hiding the line starts on the shown line standing for it, or on an earlier row
+    // of that wrapped line.
+    int start = shown;
+    while (!(IsRegionStart(start) && !Expanded(start)) && start > 0 && FDocument->IsContinuation(start)) --start;
+    if (!IsRegionStart(start) || Expanded(start)) break;
+    FDocument->EnsureLineProp(start)->Expanded = true;
+    opened = true;
+  }
+  if (!opened) return;
+  UpdateScrollBars(true);
+  Invalidate();
+  if (FCaretShown) ShowCaretAt();
+}
+
 String TAdvCustomMemo::CollapsedCaption(int line) const {
   TAdvCustomMemoStyler* styler = StylerInUse();
   if (!styler) return {};

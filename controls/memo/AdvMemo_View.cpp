@@ -187,7 +187,9 @@ void TAdvCustomMemo::RunEdit(const std::function<TCaretState(TMemoDocument&, con
     throw;
   }
   FOwnOperation = false;
+  const int lineBefore = FState.Caret.Y;
   ApplyCaretState(state);
+  if (FState.Caret.Y != lineBefore) OpenFoldsOverCaret();
 }
 
 // --- the caret

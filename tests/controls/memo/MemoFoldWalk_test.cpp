@@ -155,6 +155,24 @@ TEST_F(MemoFoldWalk, OpeningARegionMovesTheCaretOffTheLinesARegionInsideItHidesA
   EXPECT_EQ(Memo->RowToLine(Memo->LineToRow(Memo->CurY())), Memo->CurY()) << "the caret's line is shown";
 }
 
+// The row a collapsed region's last line wraps onto stays shown below the region. Deleting that
+// row's text takes the caret up onto the last line, which the region hides: the region opens.
+TEST_F(MemoFoldWalk, DeletingTheWrappedRowBelowACollapsedRegionOpensIt) {
+  Memo->SetRightMargin(5);
+  Memo->SetWordWrap(wwRightMargin);
+  Memo->Lines()->SetTextFromString(u"begin\r\n  y\r\nend yy\r\nx");
+  ASSERT_EQ(Memo->Lines()->Strings(3), u"yy");
+  Memo->RegionCount();
+  Memo->ToggleExpanded(0);
+  Memo->GotoLineCol(2, 3);
+  ASSERT_EQ(Memo->LineToRow(3), 1) << "the wrapped row shows below the collapsed region";
+  PressKey(VK_BACK);
+  PressKey(VK_BACK);
+  ASSERT_EQ(Memo->CurY(), 2);
+  EXPECT_TRUE(Memo->Expanded(0));
+  EXPECT_EQ(Memo->RowToLine(Memo->LineToRow(Memo->CurY())), Memo->CurY()) << "the caret's line is shown";
+}
+
 // Seed 47 found Enter right after blanks that a click padded and a join made text undoing to
 // another text; seed 7 word wrap switched off leaving the caret inside a collapsed region. The
 // seeds to walk can be widened for a longer search: MEMO_FOLD_WALK_SEEDS=first-last.
