@@ -257,7 +257,11 @@ void TAdvCustomMemo::CaretMoved() {
   // it there (an arrow key, Enter, a click, the program).
   if (FState.Caret.Y != FFoldCaretLine) {
     FFoldCaretLine = FState.Caret.Y;
-    if (FFoldRescanAfterTyping) AnalyseRegions();
+    if (FFoldRescanAfterTyping) {
+      AnalyseRegions();
+      // What was typed can move a collapsed region's end below the line the caret goes to.
+      OpenFoldsOverCaret();
+    }
   }
   ScrollCaretIntoView();
   UpdateScrollBars(false);
