@@ -947,6 +947,10 @@ class TAdvCustomMemo : public TCustomControl,
   // Opens the collapsed region an edit is about to reach into: the caret line's (Enter), or,
   // with the caret at a line's start, the one shown above it (Backspace joining the lines).
   void OpenFoldBeforeEdit(bool joiningAbove);
+  // An edit that took the caret onto a line a collapsed region hides (the row a region's last
+  // line wrapped onto gone, the caret up on that line) opens the regions hiding it, as an edit
+  // inside a region does.
+  void OpenFoldsOverCaret();
   bool FFoldingChange = false;
   std::unique_ptr<TUILanguage> FUILanguage;
   std::unique_ptr<TImageList> FMenuImages;

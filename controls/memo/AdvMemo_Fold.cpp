@@ -372,9 +372,38 @@ void TAdvCustomMemo::SetExpanded(int line, bool value) {
     FState.Caret.X = std::min(FState.Caret.X, FDocument->LineLength(line));
     FState.SelStart = FState.SelEnd = FState.Caret;
   }
+  // A region collapsed while its first line lay hidden in this one hides its lines again once
+  // this one opens: a caret on them goes to the shown line that stands for them.
+  const int shown = value ? RowToLine(LineToRow(FState.Caret.Y)) : FState.Caret.Y;
+  if (shown != FState.Caret.Y && FState.Caret.Y < FDocument->Count()) {
+    FState.Caret.Y = shown;
+    FState.Caret.X = std::min(FState.Caret.X, FDocument->LineLength(shown));
+    FState.SelStart = FState.SelEnd = FState.Caret;
+  }
   UpdateScrollBars(true);
   Invalidate();
   FFoldingChange = false;
+  if (FCaretShown) ShowCaretAt();
+}
+
+void TAdvCustomMemo::OpenFoldsOverCaret() {
+  if (!FoldingActive() || FDocument->Count() == 0) return;
+  ResolveFoldRescan();
+  if (FRegionCount == 0) return;
+  const int y = std::clamp(FState.Caret.Y, 0, FDocument->Count() - 1);
+  bool opened = false;
+  for (int shown = RowToLine(LineToRow(y)); shown != y; shown = RowToLine(LineToRow(y))) {
+    // The region hiding the line starts on the shown line standing for it, or on an earlier row
+    // of that wrapped line.
+    int start = shown;
+    while (!(IsRegionStart(start) && !Expanded(start)) && start > 0 && FDocument->IsContinuation(start)) --start;
+    if (!IsRegionStart(start) || Expanded(start)) break;
+    FDocument->EnsureLineProp(start)->Expanded = true;
+    opened = true;
+  }
+  if (!opened) return;
+  UpdateScrollBars(true);
+  Invalidate();
   if (FCaretShown) ShowCaretAt();
 }
 

@@ -187,7 +187,9 @@ void TAdvCustomMemo::RunEdit(const std::function<TCaretState(TMemoDocument&, con
     throw;
   }
   FOwnOperation = false;
+  const int lineBefore = FState.Caret.Y;
   ApplyCaretState(state);
+  if (FState.Caret.Y != lineBefore) OpenFoldsOverCaret();
 }
 
 // --- the caret
@@ -255,7 +257,11 @@ void TAdvCustomMemo::CaretMoved() {
   // it there (an arrow key, Enter, a click, the program).
   if (FState.Caret.Y != FFoldCaretLine) {
     FFoldCaretLine = FState.Caret.Y;
-    if (FFoldRescanAfterTyping) AnalyseRegions();
+    if (FFoldRescanAfterTyping) {
+      AnalyseRegions();
+      // What was typed can move a collapsed region's end below the line the caret goes to.
+      OpenFoldsOverCaret();
+    }
   }
   ScrollCaretIntoView();
   UpdateScrollBars(false);

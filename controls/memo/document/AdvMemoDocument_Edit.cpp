@@ -232,9 +232,17 @@ void TMemoDocument::MovePaddings(const std::vector<TPaddingAnchor>& anchors, con
     // worked out in paragraphs and columns from the edits alone.
     int paragraphShift = 0;
     int trackedParagraph = -1, columnShift = 0;  // old columns of that paragraph move by this
-    bool reached = anchor.At.Y < 0, touched = false;
+    bool reached = anchor.At.Y < 0, touched = false, joined = false;
     for (const TEditSpan& e : spans) {
       if (reached || !Precedes(e.From, anchor.At)) break;
+      // The edit took the line break in front of the padded paragraph and reached the blanks:
+      // they end an earlier paragraph now, and the paragraph number names another paragraph's
+      // text. The note goes; an undo of the edit brings it back with the record's paddings from
+      // before.
+      if (e.From.Y < anchor.At.Y && !Precedes(e.To, anchor.At)) {
+        reached = joined = true;
+        break;
+      }
       // An edit ending right where the blanks start (a character overwritten or deleted at the
       // old text's end) changes that text: the blanks follow the new one.
       if (Precedes(anchor.At, e.To)) {
@@ -255,6 +263,20 @@ void TMemoDocument::MovePaddings(const std::vector<TPaddingAnchor>& anchors, con
       return e.Breaks > 0 && e.From.Y == anchor.At.Y && e.From.X >= anchor.At.X;
     });
     if (split && !touched && IsPaddedFrom(ParagraphText(anchor.At.Y), anchor.Before)) continue;
+    if (joined) continue;
+    // The line break ending the padded paragraph taken (Delete at its end, Backspace on the
+    // next line's start) with nothing but blanks coming after: the joined line's blanks cannot
+    // be told from the padding, and taken for it they would go with the next undo. They are all
+    // text now; an undo of the join brings the note back with the record's paddings from before.
+    if (!reached && anchor.At.Y >= 0) {
+      auto join = std::find_if(spans.begin(), spans.end(), [&](const TEditSpan& e) {
+        return e.From.Y == anchor.At.Y && e.To.Y > e.From.Y && e.From.X >= anchor.At.X;
+      });
+      if (join != spans.end()) {
+        const String text = ParagraphText(anchor.At.Y + paragraphShift);
+        if (static_cast<int>(text.size()) > join->From.X && IsPaddedFrom(text, anchor.Before)) continue;
+      }
+    }
     // Text put in after the old text's end (typed or pasted after the blanks or inside them, or a
     // paragraph joined on) is the person's, and so are the blanks in front of it: the text from
     // before the padding now reaches to the end of what came in, so that only the blanks after

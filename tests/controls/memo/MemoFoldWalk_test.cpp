@@ -2,7 +2,12 @@
 // word wrap switched on and off along the way.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "platform/ui/Clipbrd.h"
 #include "platform/win/Input.h"
@@ -29,11 +34,32 @@ class MemoFoldWalk : public TMemoViewTest {
     std::mt19937 random(seed);
     memo_test::TFoldWalk walk(
         Memo, {[this](uint16_t key, bool ctrl) { PressKey(key, ctrl); }, [](char16_t ch) { InjectChar(ch); }},
-        [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); },
+        [&](int lo, int hi) {
+          const int v = std::uniform_int_distribution<int>(lo, hi)(random);
+          FChoices += static_cast<char>(v - lo);
+          return v;
+        },
         [&](const std::string& message) { ADD_FAILURE() << "seed " << seed << ": " << message; });
+    FChoices.clear();
     walk.Run(steps);
+    // The seed's choices as a fuzz input, to replay or reduce: MEMO_FOLD_WALK_RECORD=file (the
+    // walk stops at the first failing seed, whose choices the file then holds).
+    if (const char* path = std::getenv("MEMO_FOLD_WALK_RECORD")) std::ofstream(path, std::ios::binary) << FChoices;
+  }
+  // A fuzz input replayed as the fuzz target does: each byte one choice, half as many steps.
+  void Replay(const std::string& input) {
+    size_t at = 0;
+    memo_test::TFoldWalk walk(
+        Memo, {[this](uint16_t key, bool ctrl) { PressKey(key, ctrl); }, [](char16_t ch) { InjectChar(ch); }},
+        [&](int lo, int hi) {
+          if (at >= input.size()) return lo;
+          return lo + static_cast<unsigned char>(input[at++]) % (hi - lo + 1);
+        },
+        [&](const std::string& message) { ADD_FAILURE() << message; });
+    walk.Run(static_cast<int>(input.size() / 2) + 1);
   }
   TAdvCustomMemoStyler* Pascal;
+  std::string FChoices;
 };
 
 // Word wrap switched off while a region is collapsed: the row after the region's "end" was
@@ -110,6 +136,43 @@ TEST_F(MemoFoldWalk, PastingLinesIntoACollapsedRegionsFirstLineOpensIt) {
   }
 }
 
+// A region collapsed and then hidden inside another collapsed region ("end  begin" ends one and
+// starts the next): the outer one hides only to its own end, so the inner one's lines below it
+// show, and a caret can be put there. Opening the outer region lets the inner one hide them
+// again: the caret goes to the inner region's first line.
+TEST_F(MemoFoldWalk, OpeningARegionMovesTheCaretOffTheLinesARegionInsideItHidesAgain) {
+  Memo->Lines()->SetTextFromString(u"begin\r\n  y\r\nend  begin\r\n  y\r\nx\r\nend\r\nz");
+  Memo->RegionCount();
+  ASSERT_TRUE(Memo->IsRegionStart(2));
+  Memo->ToggleExpanded(2);
+  Memo->ToggleExpanded(0);
+  ASSERT_EQ(Memo->LineToRow(4), 2) << "the inner region's lines below the outer one show";
+  Memo->GotoLineCol(1, 4);
+  Memo->ToggleExpanded(0);
+  ASSERT_FALSE(Memo->Expanded(2));
+  EXPECT_EQ(Memo->CurY(), 2);
+  EXPECT_EQ(Memo->CurX(), 1);
+  EXPECT_EQ(Memo->RowToLine(Memo->LineToRow(Memo->CurY())), Memo->CurY()) << "the caret's line is shown";
+}
+
+// The row a collapsed region's last line wraps onto stays shown below the region. Deleting that
+// row's text takes the caret up onto the last line, which the region hides: the region opens.
+TEST_F(MemoFoldWalk, DeletingTheWrappedRowBelowACollapsedRegionOpensIt) {
+  Memo->SetRightMargin(5);
+  Memo->SetWordWrap(wwRightMargin);
+  Memo->Lines()->SetTextFromString(u"begin\r\n  y\r\nend yy\r\nx");
+  ASSERT_EQ(Memo->Lines()->Strings(3), u"yy");
+  Memo->RegionCount();
+  Memo->ToggleExpanded(0);
+  Memo->GotoLineCol(2, 3);
+  ASSERT_EQ(Memo->LineToRow(3), 1) << "the wrapped row shows below the collapsed region";
+  PressKey(VK_BACK);
+  PressKey(VK_BACK);
+  ASSERT_EQ(Memo->CurY(), 2);
+  EXPECT_TRUE(Memo->Expanded(0));
+  EXPECT_EQ(Memo->RowToLine(Memo->LineToRow(Memo->CurY())), Memo->CurY()) << "the caret's line is shown";
+}
+
 // Seed 47 found Enter right after blanks that a click padded and a join made text undoing to
 // another text; seed 7 word wrap switched off leaving the caret inside a collapsed region. The
 // seeds to walk can be widened for a longer search: MEMO_FOLD_WALK_SEEDS=first-last.
@@ -121,6 +184,26 @@ TEST_F(MemoFoldWalk, KeysAroundCollapsedRegionsAndMarkers) {
     Memo->MarkerList()->Markers()->Clear();
     Memo->SetWordWrap(wwNone);
     Walk(seed, 120);
+  }
+}
+
+// The fuzz target's seeds (each the least input of a fault it found) walked under this build's
+// checks; MEMO_FOLD_WALK_INPUT=file walks that one input instead (a new finding, to reduce).
+TEST_F(MemoFoldWalk, TheFuzzSeedsWalkClean) {
+  std::vector<std::string> inputs;
+  if (const char* path = std::getenv("MEMO_FOLD_WALK_INPUT"))
+    inputs.push_back(path);
+  else
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(SOURCE_TREE) + "/fuzz/seeds/MemoFoldWalk_fuzz"))
+      inputs.push_back(entry.path().string());
+  ASSERT_FALSE(inputs.empty());
+  for (const std::string& path : inputs) {
+    SCOPED_TRACE(path);
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file);
+    Memo->MarkerList()->Markers()->Clear();
+    Memo->SetWordWrap(wwNone);
+    Replay(std::string(std::istreambuf_iterator<char>(file), {}));
   }
 }
 

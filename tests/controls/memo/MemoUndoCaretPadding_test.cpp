@@ -239,4 +239,64 @@ TEST_F(MemoUndoCaretPadding, ABlankEndingTextPastedAfterThePaddingStaysText) {
   EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), pasted);
 }
 
+// A padded line joined onto the line above (Delete at that line's end, Backspace at the padded
+// line's start): the padding's line is gone, so the note must not go on naming the line that
+// moved up into its place. Taken for padding, that line's own blanks went with the undo.
+TEST_F(MemoUndoCaretPadding, JoiningAPaddedLineOntoTheLineAboveLeavesTheLineBelowAlone) {
+  Show();
+  Memo->SetFocus();
+  Application->ProcessMessages();
+  memo_test::TCheckingView checker(*Memo->Document());
+  const String original = u"Начало\r\n\r\n  ";
+  struct TCase {
+    const char* Name;
+    TMemoPos Caret;
+    uint16_t Key;
+  } cases[] = {{"Delete at the end of the line above", {6, 0}, VK_DELETE},
+               {"Backspace at the padded line's start", {0, 1}, VK_BACK}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Memo->Lines()->SetTextFromString(original);
+    Memo->Document()->UndoList().Clear();
+    ClickCell(4, 1);
+    ASSERT_EQ(Memo->Lines()->Strings(1), u"    ");
+    Memo->GotoLineCol(c.Caret.X, c.Caret.Y);
+    Press(c.Key);
+    ASSERT_EQ(Memo->Lines()->Text(), u"Начало    \r\n  ");
+    Press('Z', true);
+    EXPECT_EQ(Memo->Lines()->Strings(2), u"  ") << "the blanks of the line below are its text";
+    EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), original);
+  }
+}
+
+// A line of blanks joined onto the end of a click's padding (Delete at the padded line's end,
+// Backspace at the blank line's start): its blanks are text, and undoing the join gives them back
+// to their line instead of taking them away with the padding.
+TEST_F(MemoUndoCaretPadding, BlanksJoinedOntoAPaddingStayTextThroughTheUndo) {
+  Show();
+  Memo->SetFocus();
+  Application->ProcessMessages();
+  memo_test::TCheckingView checker(*Memo->Document());
+  const String original = u"Начало\r\n\r\n  \r\nконец";
+  struct TCase {
+    const char* Name;
+    TMemoPos Caret;
+    uint16_t Key;
+  } cases[] = {{"Delete at the padded line's end", {4, 1}, VK_DELETE},
+               {"Backspace at the blank line's start", {0, 2}, VK_BACK}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Memo->Lines()->SetTextFromString(original);
+    Memo->Document()->UndoList().Clear();
+    ClickCell(4, 1);
+    ASSERT_EQ(Memo->Lines()->Strings(1), u"    ");
+    Memo->GotoLineCol(c.Caret.X, c.Caret.Y);
+    Press(c.Key);
+    ASSERT_EQ(Memo->Lines()->Text(), u"Начало\r\n      \r\nконец");
+    Press('Z', true);
+    EXPECT_EQ(Memo->Lines()->Strings(2), u"  ") << "the joined line's blanks";
+    EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), original);
+  }
+}
+
 }  // namespace
