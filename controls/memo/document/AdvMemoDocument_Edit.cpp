@@ -336,11 +336,13 @@ void TMemoDocument::Record(TUndo* record) {
   record->PaddingsBefore = FPaddingsAtStart;
   record->PaddingsAfter = FCaretPaddings;
   // A Delete or Backspace inside a caret's padding took blanks: its redo needs them there again.
-  // A Backspace that joined its line onto a padded one joined onto the blanks: its redo needs them
-  // there again. (Only a character deletion answers DeletesCharacters.)
+  // A Backspace that joined its line onto a padded one joined onto the blanks, and a Delete at a
+  // line's end joined the padded line below with its blanks: the redo needs them there again.
+  // (Only a character deletion answers DeletesCharacters.)
   const bool deletion = record->DeletesCharacters();
-  const bool join = deletion && static_cast<const TDeleteCharUndo*>(record)->IsBackspace &&
-                    record->AfterY < record->BeforeY;
+  const bool backspace = deletion && static_cast<const TDeleteCharUndo*>(record)->IsBackspace;
+  const bool join = backspace && record->AfterY < record->BeforeY;
+  const bool joinBelow = deletion && !backspace && record->UndoText == u"\r";
   for (size_t i = 0; deletion && i < FPaddingsAtStart.size() && i < FPaddedLengthsAtStart.size(); ++i) {
     const TCaretPadding& padding = FPaddingsAtStart[i];
     const int paddedLength = FPaddedLengthsAtStart[i];
@@ -352,6 +354,9 @@ void TMemoDocument::Record(TUndo* record) {
     } else if (join && padding.Paragraph == record->AfterY && record->AfterX == paddedLength) {
       record->PaddedLength = paddedLength;
       record->PaddedParagraph = record->AfterY;
+    } else if (joinBelow && padding.Paragraph == record->BeforeY + 1) {
+      record->PaddedLength = paddedLength;
+      record->PaddedParagraph = padding.Paragraph;
     }
   }
   const bool performing = FUndo->IsPerforming;

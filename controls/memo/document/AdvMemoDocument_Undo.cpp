@@ -395,8 +395,8 @@ void TAdvUndoList::ReplayRecord(TUndo* record, TEditContext& replay, bool undo, 
       const TMemoPos end = FMemo->ToDisplayPos({record->PaddedLength, record->PaddedParagraph});
       if (end.Y == at.Y) {
         padTo = std::max(padTo, end.X);
-      } else if (end.Y < at.Y) {
-        // The line a Backspace joins onto, above the caret.
+      } else {
+        // The line a Backspace joins onto, above the caret, or the one a Delete joins, below it.
         padAt = end;
         padTo = end.X;
       }
@@ -408,7 +408,10 @@ void TAdvUndoList::ReplayRecord(TUndo* record, TEditContext& replay, bool undo, 
     TEditContext place = replay;
     place.AutoExpand = true;
     if (padAt.Y != at.Y || padTo > at.X) replay.State = FMemo->PlaceCaret(place, padTo, padAt.Y);
-    replay.State = FMemo->PlaceCaret(place, at.X, at.Y);
+    // With word wrap the blanks may have wrapped the line onto more rows: the caret's row and
+    // column are found again from its place in the text.
+    const TMemoPos caret = FMemo->ToDisplayPos(undo ? record->After() : record->Before());
+    replay.State = FMemo->PlaceCaret(place, caret.X, caret.Y);
     replay.State.Collapse();
     if (padded >= 0) paddedSize = static_cast<int>(FMemo->ParagraphText(padded).size());
   }
@@ -417,11 +420,21 @@ void TAdvUndoList::ReplayRecord(TUndo* record, TEditContext& replay, bool undo, 
     record->Undo(replay);
   else
     record->Redo(replay);
+  // A padded paragraph the record joined onto another is that one's text now: the paragraph
+  // number names the text below it, and nothing of the padding is left to take.
+  const TTextPos before = record->Before(), after = record->After();
+  if (padded > std::min(before.Y, after.Y)) padded = -1;
   if (padded >= 0) {
     // A redo that put text in after the padding (the paragraph grew past it) keeps the blanks in
     // front of that text, as typing them there did.
     const int grown = static_cast<int>(FMemo->ParagraphText(padded).size());
-    FMemo->DropReplayPadding(padded, unpadded, !undo && grown > paddedSize ? grown : -1);
+    int keep = !undo && grown > paddedSize ? grown : -1;
+    // So does a redo of an edit after which those blanks were text (a line joined on after them,
+    // then taken again in the same step): the record's paddings after say how far the text went.
+    if (!undo)
+      for (const TCaretPadding& after : record->PaddingsAfter)
+        if (after.Paragraph == padded) keep = std::max(keep, static_cast<int>(after.Before.size()));
+    FMemo->DropReplayPadding(padded, unpadded, keep);
   }
 }
 

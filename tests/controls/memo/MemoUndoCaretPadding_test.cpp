@@ -241,7 +241,8 @@ TEST_F(MemoUndoCaretPadding, ABlankEndingTextPastedAfterThePaddingStaysText) {
 
 // A padded line joined onto the line above (Delete at that line's end, Backspace at the padded
 // line's start): the padding's line is gone, so the note must not go on naming the line that
-// moved up into its place. Taken for padding, that line's own blanks went with the undo.
+// moved up into its place. Taken for padding, that line's own blanks went with the undo. The
+// join made the padding's blanks text: its redo joins them again, and leaves the line below alone.
 TEST_F(MemoUndoCaretPadding, JoiningAPaddedLineOntoTheLineAboveLeavesTheLineBelowAlone) {
   Show();
   Memo->SetFocus();
@@ -266,6 +267,9 @@ TEST_F(MemoUndoCaretPadding, JoiningAPaddedLineOntoTheLineAboveLeavesTheLineBelo
     Press('Z', true);
     EXPECT_EQ(Memo->Lines()->Strings(2), u"  ") << "the blanks of the line below are its text";
     EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), original);
+    Press('Y', true);
+    EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), u"Начало    \r\n  ") << "the redo";
+    EXPECT_EQ(Memo->Lines()->Text(), u"Начало    \r\n  ");
   }
 }
 

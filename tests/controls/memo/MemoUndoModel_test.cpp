@@ -152,6 +152,52 @@ TEST(MemoUndoModel, ALineBreakPastedInsideAPaddingTakesTheBlanksAfterItAlongAsPa
   EXPECT_EQ(doc.TextWithoutCaretPadding(), u"жа\r\nаж");
 }
 
+TEST(MemoUndoModel, RedoOfDeletesThatJoinedALineAfterAPaddingAndTookItAgainKeepsTheBlanks) {
+  // "ааж" padded to column 5 by a click, then Delete twice in overwrite mode: the first joins the
+  // line "ж" after the blanks, which makes them text; the second takes the "ж" again. The two
+  // Deletes are one undo step, and its redo must leave the blanks as the Deletes left them.
+  TMemoDocument doc;
+  doc.SetWordWrap(wwRightMargin, 6);
+  doc.Lines()->SetTextFromString(u"ааж\r\nж");
+  TEditContext ctx;
+  ctx.AutoExpand = true;
+  ctx.State = doc.PlaceCaret(ctx, 5, 0);
+  ctx.State.Collapse();
+  ctx.State.OverwriteMode = true;
+  ctx.State = doc.DeleteChar(ctx);
+  ASSERT_EQ(doc.Text(), u"ааж  ж");
+  ctx.State = doc.DeleteChar(ctx);
+  ASSERT_EQ(doc.TextWithoutCaretPadding(), u"ааж  ");
+  ASSERT_EQ(doc.UndoList().Count(), 1);
+  ctx.State = doc.Undo(ctx);
+  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"ааж\r\nж");
+  ctx.State = doc.Redo(ctx);
+  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"ааж  ");
+}
+
+TEST(MemoUndoModel, ARedoPaddingALineThatThenWrapsEditsAtTheRecordsPlace) {
+  // A Backspace taking a click's blank, made without word wrap, redone with word wrap on: padding
+  // the line for the redo wraps it onto two rows, and the Backspace must still take the blank
+  // at the end, not the one at the first row's end.
+  const String text = u"😀ж аж   xжа";
+  TMemoDocument doc;
+  doc.Lines()->SetTextFromString(text);
+  TEditContext ctx;
+  ctx.AutoExpand = true;
+  ctx.State = doc.PlaceCaret(ctx, 15, 0);
+  ctx.State = doc.PlaceCaret(ctx, 13, 0);
+  ctx.State.Collapse();
+  ctx.State = doc.Backspace(ctx);
+  ASSERT_EQ(doc.Text(), text + u"  ");
+  ctx.State = doc.Undo(ctx);
+  doc.SetWordWrap(wwRightMargin, 12);
+  ctx.State.Caret = {0, 0};
+  ctx.State.Collapse();
+  ctx.State = doc.Redo(ctx);
+  EXPECT_EQ(doc.TextWithoutCaretPadding(), text);
+  EXPECT_EQ(doc.Text().substr(0, text.size()), text) << "the blanks inside the line stay";
+}
+
 TEST(MemoUndoModel, UndoAllAndRedoHoldOnAShortUndoList) {
   for (unsigned seed = 1; seed <= 200 && !HasFailure(); ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
