@@ -232,7 +232,7 @@ void TMemoDocument::MovePaddings(const std::vector<TPaddingAnchor>& anchors, con
     // worked out in paragraphs and columns from the edits alone.
     int paragraphShift = 0;
     int trackedParagraph = -1, columnShift = 0;  // old columns of that paragraph move by this
-    bool reached = anchor.At.Y < 0, touched = false, joined = false;
+    bool reached = anchor.At.Y < 0, touched = false, joined = false, cut = false;
     for (const TEditSpan& e : spans) {
       if (reached || !Precedes(e.From, anchor.At)) break;
       // The edit took the line break in front of the padded paragraph and reached the blanks:
@@ -246,6 +246,10 @@ void TMemoDocument::MovePaddings(const std::vector<TPaddingAnchor>& anchors, con
       // An edit ending right where the blanks start (a character overwritten or deleted at the
       // old text's end) changes that text: the blanks follow the new one.
       if (Precedes(anchor.At, e.To)) {
+        // Text deleted from inside the old text into the blanks leaves the rest of the blanks,
+        // which no one typed: they are padding still, after what is left of the text.
+        cut = spans.size() == 1 && anchor.HoldsBefore && !anchor.TypedAfter && e.TextLength == 0 &&
+              e.From.Y == anchor.At.Y && e.To.Y == anchor.At.Y;
         reached = true;
         break;
       }
@@ -264,6 +268,12 @@ void TMemoDocument::MovePaddings(const std::vector<TPaddingAnchor>& anchors, con
     });
     if (split && !touched && IsPaddedFrom(ParagraphText(anchor.At.Y), anchor.Before)) continue;
     if (joined) continue;
+    if (cut) {
+      const String text = ParagraphText(anchor.At.Y);
+      const String before = text.substr(0, static_cast<size_t>(spans.front().From.X));
+      if (IsPaddedFrom(text, before)) moved.push_back({anchor.At.Y, before});
+      continue;
+    }
     // The line break ending the padded paragraph taken (Delete at its end, Backspace on the
     // next line's start) with nothing but blanks coming after: the joined line's blanks cannot
     // be told from the padding, and taken for it they would go with the next undo. They are all
@@ -281,30 +291,41 @@ void TMemoDocument::MovePaddings(const std::vector<TPaddingAnchor>& anchors, con
     // paragraph joined on) is the person's, and so are the blanks in front of it: the text from
     // before the padding now reaches to the end of what came in, so that only the blanks after
     // it are padding still (a trim records the rest, and its redo takes them again).
-    if (!FPaddingCaret && !reached && !touched && spans.size() == 1 && anchor.HoldsBefore) {
-      const TEditSpan& e = spans.front();
+    // Other edits of the same change (an indent of many lines) may stand on other paragraphs: those
+    // above only move the padded one.
+    const TEditSpan* own = nullptr;
+    if (!FPaddingCaret && !reached && anchor.HoldsBefore && (!touched || trackedParagraph != anchor.At.Y)) {
+      int onParagraph = 0;
+      for (const TEditSpan& e : spans) {
+        if (e.From.Y > anchor.At.Y || e.To.Y < anchor.At.Y) continue;
+        ++onParagraph;
+        if (e.From.Y == anchor.At.Y && !Precedes(e.From, anchor.At)) own = &e;
+      }
+      if (onParagraph != 1) own = nullptr;
+    }
+    if (own) {
+      const TEditSpan& e = *own;
+      const int paragraph = anchor.At.Y + paragraphShift;
       // Line breaks put in inside or after the blanks take the blanks after them along to the
       // last new line: there they are that line's padding.
-      if (e.From.Y == anchor.At.Y && e.Breaks > 0 && e.To.Y == e.From.Y) {
-        const int last = anchor.At.Y + e.Breaks;
+      if (e.Breaks > 0 && e.To.Y == e.From.Y) {
+        const int last = paragraph + e.Breaks;
         const String tail = ParagraphText(last);
         const String before = tail.substr(0, static_cast<size_t>(std::max(e.TailLength, 0)));
         if (IsPaddedFrom(tail, before)) moved.push_back({last, before});
       }
-      if (e.From.Y == anchor.At.Y) {
-        String text = ParagraphText(anchor.At.Y);
-        // Where the text that came in ends on this paragraph: a line break ends it there; a
-        // joined paragraph's text is the person's to its end.
-        size_t end = text.size();
-        if (e.Breaks > 0)
-          end = static_cast<size_t>(e.From.X + e.HeadLength);
-        else if (e.To.Y == e.From.Y)
-          end = static_cast<size_t>(e.From.X + e.TextLength);
-        if (end > static_cast<size_t>(e.From.X) && end <= text.size()) {
-          text.resize(end);
-          moved.push_back({anchor.At.Y, std::move(text)});
-          continue;
-        }
+      String text = ParagraphText(paragraph);
+      // Where the text that came in ends on this paragraph: a line break ends it there; a
+      // joined paragraph's text is the person's to its end.
+      size_t end = text.size();
+      if (e.Breaks > 0)
+        end = static_cast<size_t>(e.From.X + e.HeadLength);
+      else if (e.To.Y == e.From.Y)
+        end = static_cast<size_t>(e.From.X + e.TextLength);
+      if (end > static_cast<size_t>(e.From.X) && end <= text.size()) {
+        text.resize(end);
+        moved.push_back({paragraph, std::move(text)});
+        continue;
       }
     }
     if (reached || !touched) {

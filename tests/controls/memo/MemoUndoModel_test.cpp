@@ -198,6 +198,51 @@ TEST(MemoUndoModel, ARedoPaddingALineThatThenWrapsEditsAtTheRecordsPlace) {
   EXPECT_EQ(doc.Text().substr(0, text.size()), text) << "the blanks inside the line stay";
 }
 
+TEST(MemoUndoModel, AnIndentOfALineAClickHadPaddedPutsInTextASaveRecords) {
+  // An empty line padded by a click, a line break pasted after the blanks (its undo and redo take
+  // the blanks away, the line's note stays), then an indent of every line: the indent's blanks on
+  // the once padded line are text, so a save records their trim, and undoing and redoing
+  // everything gives the saved text.
+  TMemoDocument doc;
+  doc.Lines()->SetTextFromString(u"x \r\n");
+  TEditContext ctx;
+  ctx.AutoExpand = true;
+  ctx.State = doc.PlaceCaret(ctx, 3, 1);
+  ctx.State = doc.InsertText(ctx, u"\r\n");
+  ctx.State = doc.Undo(ctx);
+  ctx.State = doc.Redo(ctx);
+  ctx.State = doc.InsertChar(ctx, u"y");
+  ASSERT_EQ(doc.Text(), u"x \r\n\r\ny");
+  ctx.State = doc.IndentLines(ctx, 0, 2, true, 2);
+  ASSERT_EQ(doc.Text(), u"  x \r\n  \r\n  y");
+  doc.TrimAllLineEnds();
+  ASSERT_EQ(doc.TextWithoutCaretPadding(), u"  x\r\n\r\n  y");
+  while (doc.UndoList().Pos < doc.UndoList().Count()) ctx.State = doc.Undo(ctx);
+  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"x \r\n");
+  while (doc.UndoList().Pos > 0) ctx.State = doc.Redo(ctx);
+  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"  x\r\n\r\n  y");
+}
+
+TEST(MemoUndoModel, ASelectionDeletedFromTheTextIntoAPaddingLeavesTheRestOfTheBlanksPadding) {
+  // "жа" padded to column 6 by a click, then everything up to column 5 selected and deleted: the
+  // blank left over was never typed, so it is padding still, after the edit and after its redo.
+  TMemoDocument doc;
+  doc.Lines()->SetTextFromString(u"жа");
+  TEditContext ctx;
+  ctx.AutoExpand = true;
+  ctx.State = doc.PlaceCaret(ctx, 6, 0);
+  ctx.State.Caret = {0, 0};
+  ctx.State.Collapse();
+  ctx.State.SelStart = {5, 0};
+  ctx.State = doc.DeleteSelection(ctx);
+  ASSERT_EQ(doc.Text(), u" ");
+  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"");
+  ctx.State = doc.Undo(ctx);
+  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"жа");
+  ctx.State = doc.Redo(ctx);
+  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"");
+}
+
 TEST(MemoUndoModel, UndoAllAndRedoHoldOnAShortUndoList) {
   for (unsigned seed = 1; seed <= 200 && !HasFailure(); ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
