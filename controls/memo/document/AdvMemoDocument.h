@@ -687,6 +687,7 @@ class TMemoDocument {
   std::vector<TCaretPadding> FCaretPaddings;
   std::vector<TCaretPadding> FPaddingsAtStart;
   std::vector<int> FPaddedLengthsAtStart;  // each padded paragraph's length then (-1 if gone)
+  std::vector<TCaretPadding> FJoinedPaddings;  // paddings the operation joined onto the line above
   bool FPaddingCaret = false;  // the blanks going in only place the caret
   // Where a padding's paragraph text ends (before its blanks), ahead of an edit, so that the
   // padding follows its paragraph when line breaks go in or out above it.

@@ -232,7 +232,7 @@ void TMemoDocument::MovePaddings(const std::vector<TPaddingAnchor>& anchors, con
     // worked out in paragraphs and columns from the edits alone.
     int paragraphShift = 0;
     int trackedParagraph = -1, columnShift = 0;  // old columns of that paragraph move by this
-    bool reached = anchor.At.Y < 0, touched = false, joined = false, cut = false;
+    bool reached = anchor.At.Y < 0, touched = false, joined = false, gone = false, cut = false;
     for (const TEditSpan& e : spans) {
       if (reached || !Precedes(e.From, anchor.At)) break;
       // The edit took the line break in front of the padded paragraph and reached the blanks:
@@ -241,6 +241,12 @@ void TMemoDocument::MovePaddings(const std::vector<TPaddingAnchor>& anchors, con
       // before.
       if (e.From.Y < anchor.At.Y && !Precedes(e.To, anchor.At)) {
         reached = joined = true;
+        break;
+      }
+      // So does an edit from inside the old text past the line break after the blanks: what
+      // follows that text now is the next paragraph's.
+      if (e.To.Y > anchor.At.Y) {
+        reached = gone = true;
         break;
       }
       // An edit ending right where the blanks start (a character overwritten or deleted at the
@@ -267,7 +273,8 @@ void TMemoDocument::MovePaddings(const std::vector<TPaddingAnchor>& anchors, con
       return e.Breaks > 0 && e.From.Y == anchor.At.Y && e.From.X >= anchor.At.X;
     });
     if (split && !touched && IsPaddedFrom(ParagraphText(anchor.At.Y), anchor.Before)) continue;
-    if (joined) continue;
+    if (joined) FJoinedPaddings.push_back(FCaretPaddings[i]);
+    if (joined || gone) continue;
     if (cut) {
       const String text = ParagraphText(anchor.At.Y);
       const String before = text.substr(0, static_cast<size_t>(spans.front().From.X));
@@ -356,27 +363,40 @@ void TMemoDocument::Record(TUndo* record) {
   record->Memo = this;
   record->PaddingsBefore = FPaddingsAtStart;
   record->PaddingsAfter = FCaretPaddings;
-  // A Delete or Backspace inside a caret's padding took blanks: its redo needs them there again.
-  // A Backspace that joined its line onto a padded one joined onto the blanks, and a Delete at a
-  // line's end joined the padded line below with its blanks: the redo needs them there again.
-  // (Only a character deletion answers DeletesCharacters.)
+  // A Delete or Backspace inside a caret's padding took blanks, and so did a selection deleted from
+  // inside them: the redo needs them there again. So does a Backspace that joined its line onto a
+  // padded one, which joined onto the blanks. (Only a character deletion answers
+  // DeletesCharacters; a trim is a selection of its own kind.)
   const bool deletion = record->DeletesCharacters();
+  const bool selection = typeid(*record) == typeid(TDeleteBufUndo);
   const bool backspace = deletion && static_cast<const TDeleteCharUndo*>(record)->IsBackspace;
   const bool join = backspace && record->AfterY < record->BeforeY;
-  const bool joinBelow = deletion && !backspace && record->UndoText == u"\r";
-  for (size_t i = 0; deletion && i < FPaddingsAtStart.size() && i < FPaddedLengthsAtStart.size(); ++i) {
+  // Where the edit took its first character: a selection's start, otherwise the caret before.
+  const TTextPos taken = selection ? record->After() : record->Before();
+  for (size_t i = 0; (deletion || selection) && i < FPaddingsAtStart.size() && i < FPaddedLengthsAtStart.size();
+       ++i) {
     const TCaretPadding& padding = FPaddingsAtStart[i];
     const int paddedLength = FPaddedLengthsAtStart[i];
     if (paddedLength <= static_cast<int>(padding.Before.size())) continue;
-    if (padding.Paragraph == record->BeforeY && record->BeforeX >= static_cast<int>(padding.Before.size()) &&
-        record->BeforeX <= paddedLength) {
+    if (padding.Paragraph == taken.Y && taken.X >= static_cast<int>(padding.Before.size()) &&
+        taken.X <= paddedLength) {
       record->PaddedLength = paddedLength;
-      record->PaddedParagraph = record->BeforeY;
+      record->PaddedParagraph = taken.Y;
     } else if (join && padding.Paragraph == record->AfterY && record->AfterX == paddedLength) {
       record->PaddedLength = paddedLength;
       record->PaddedParagraph = record->AfterY;
-    } else if (joinBelow && padding.Paragraph == record->BeforeY + 1) {
-      record->PaddedLength = paddedLength;
+    }
+  }
+  // An edit that took the line break in front of a padded paragraph (a Delete at the line's end
+  // above, a selection deleted across it) joined its blanks on: the redo needs them there again.
+  for (const TCaretPadding& joined : FJoinedPaddings) {
+    for (size_t i = 0; record->PaddedLength <= 0 && i < FPaddingsAtStart.size() && i < FPaddedLengthsAtStart.size();
+         ++i) {
+      const TCaretPadding& padding = FPaddingsAtStart[i];
+      if (padding.Paragraph != joined.Paragraph || padding.Before != joined.Before ||
+          FPaddedLengthsAtStart[i] <= static_cast<int>(padding.Before.size()))
+        continue;
+      record->PaddedLength = FPaddedLengthsAtStart[i];
       record->PaddedParagraph = padding.Paragraph;
     }
   }

@@ -671,6 +671,7 @@ TMemoDocument::TOperation::TOperation(TMemoDocument& doc, bool layoutOnly) : FDo
   if (FDoc.FOperationDepth == 0) {
     FDoc.FPaddingsAtStart = FDoc.FCaretPaddings;
     FDoc.FPaddedLengthsAtStart.clear();
+    FDoc.FJoinedPaddings.clear();
     const int paragraphs = FDoc.ParagraphCount();
     for (const TCaretPadding& padding : FDoc.FCaretPaddings) {
       const bool there = padding.Paragraph >= 0 && padding.Paragraph < paragraphs;

@@ -159,6 +159,12 @@ bool TDeleteCharUndo::Merge(TUndo* next) {
   if (!other || typeid(*next) != typeid(*this) || other->IsBackspace != IsBackspace ||
       next->Before() != After())
     return false;
+  // A later key that joined a padded line on needs its blanks at the redo, when no key before it
+  // in the step moved the lines.
+  if (PaddedLength <= 0 && next->PaddedLength > 0 && UndoText.find(u'\r') == String::npos) {
+    PaddedLength = next->PaddedLength;
+    PaddedParagraph = next->PaddedParagraph;
+  }
   UndoText = next->UndoText + UndoText;
   SetAfter(next->After());
   return true;

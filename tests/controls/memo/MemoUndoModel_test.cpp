@@ -223,24 +223,42 @@ TEST(MemoUndoModel, AnIndentOfALineAClickHadPaddedPutsInTextASaveRecords) {
   EXPECT_EQ(doc.TextWithoutCaretPadding(), u"  x\r\n\r\n  y");
 }
 
-TEST(MemoUndoModel, ASelectionDeletedFromTheTextIntoAPaddingLeavesTheRestOfTheBlanksPadding) {
-  // "жа" padded to column 6 by a click, then everything up to column 5 selected and deleted: the
-  // blank left over was never typed, so it is padding still, after the edit and after its redo.
-  TMemoDocument doc;
-  doc.Lines()->SetTextFromString(u"жа");
-  TEditContext ctx;
-  ctx.AutoExpand = true;
-  ctx.State = doc.PlaceCaret(ctx, 6, 0);
-  ctx.State.Caret = {0, 0};
-  ctx.State.Collapse();
-  ctx.State.SelStart = {5, 0};
-  ctx.State = doc.DeleteSelection(ctx);
-  ASSERT_EQ(doc.Text(), u" ");
-  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"");
-  ctx.State = doc.Undo(ctx);
-  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"жа");
-  ctx.State = doc.Redo(ctx);
-  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"");
+TEST(MemoUndoModel, ASelectionDeletedAroundAClicksPaddingGivesTheSameTextAfterItsRedo) {
+  // A click past a line's end pads it; then a selection is deleted across the padding's text, its
+  // blanks or its line break. What is text after the deletion (the blanks of a joined line, blanks
+  // that text now follows) and what is padding (blanks no one typed) must stay so through an undo
+  // and a redo.
+  struct TCase {
+    const char* Name;
+    String Text;
+    TMemoPos Click, Caret, SelStart;
+    String Deleted;  // the text after the deletion, padding left out
+  } cases[] = {
+      {"from inside the text into the blanks: the blank left over is padding", u"жа", {6, 0}, {0, 0}, {5, 0},
+       u""},
+      {"from inside the text past the line break: the next line's blanks stay text", u"ab\r\nb  ", {4, 0},
+       {0, 1}, {1, 0}, u"ab  "},
+      {"across the line break in front of a padded empty line", u"xx\r\n", {2, 1}, {0, 1}, {1, 0}, u"x  "},
+      {"from the padding's end to a line below: text follows the blanks", u"a\r\nb\r\nc", {3, 0}, {0, 2},
+       {3, 0}, u"a  c"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemoDocument doc;
+    doc.Lines()->SetTextFromString(c.Text);
+    TEditContext ctx;
+    ctx.AutoExpand = true;
+    ctx.State = doc.PlaceCaret(ctx, c.Click.X, c.Click.Y);
+    ctx.State = doc.PlaceCaret(ctx, c.Caret.X, c.Caret.Y);
+    ctx.State.Collapse();
+    ctx.State.SelStart = c.SelStart;
+    ctx.State = doc.DeleteSelection(ctx);
+    EXPECT_EQ(doc.TextWithoutCaretPadding(), c.Deleted);
+    ctx.State = doc.Undo(ctx);
+    EXPECT_EQ(doc.TextWithoutCaretPadding(), c.Text);
+    ctx.State = doc.Redo(ctx);
+    EXPECT_EQ(doc.TextWithoutCaretPadding(), c.Deleted) << "the redo";
+  }
 }
 
 TEST(MemoUndoModel, UndoAllAndRedoHoldOnAShortUndoList) {
