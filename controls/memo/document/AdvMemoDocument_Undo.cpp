@@ -438,8 +438,8 @@ void TAdvUndoList::ReplayRecord(TUndo* record, TEditContext& replay, bool undo, 
     // So does a redo of an edit after which those blanks were text (a line joined on after them,
     // then taken again in the same step): the record's paddings after say how far the text went.
     if (!undo)
-      for (const TCaretPadding& after : record->PaddingsAfter)
-        if (after.Paragraph == padded) keep = std::max(keep, static_cast<int>(after.Before.size()));
+      for (const TCaretPadding& noted : record->PaddingsAfter)
+        if (noted.Paragraph == padded) keep = std::max(keep, static_cast<int>(noted.Before.size()));
     FMemo->DropReplayPadding(padded, unpadded, keep);
   }
 }
