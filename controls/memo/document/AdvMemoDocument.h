@@ -709,6 +709,7 @@ class TMemoDocument {
   std::vector<TPaddingAnchor> PaddingAnchors() const;
   std::vector<TEditSpan> EditSpans(std::span<const TTextEdit> edits) const;
   void MovePaddings(const std::vector<TPaddingAnchor>& anchors, const std::vector<TEditSpan>& spans);
+  void NotePaddedLength(TUndo* record) const;
   void NoteCaretPadding(int paragraph);
   // Takes back the blanks a replay's caret put after the paragraph's text, when nothing came
   // after them; a redo keeps the blanks up to the column keep (where its text ended).

@@ -359,10 +359,8 @@ void TMemoDocument::MovePaddings(const std::vector<TPaddingAnchor>& anchors, con
   }
 }
 
-void TMemoDocument::Record(TUndo* record) {
-  record->Memo = this;
-  record->PaddingsBefore = FPaddingsAtStart;
-  record->PaddingsAfter = FCaretPaddings;
+// The padded length a redo of the record needs to find its blanks again.
+void TMemoDocument::NotePaddedLength(TUndo* record) const {
   // A Delete or Backspace inside a caret's padding took blanks, and so did a selection deleted from
   // inside them: the redo needs them there again. So does a Backspace that joined its line onto a
   // padded one, which joined onto the blanks. (Only a character deletion answers
@@ -400,6 +398,14 @@ void TMemoDocument::Record(TUndo* record) {
       record->PaddedParagraph = padding.Paragraph;
     }
   }
+}
+
+void TMemoDocument::Record(TUndo* record) {
+  record->Memo = this;
+  record->PaddingsBefore = FPaddingsAtStart;
+  record->PaddingsAfter = FCaretPaddings;
+  // With no padding noted (nearly every key) there is nothing to note.
+  if (!FPaddingsAtStart.empty()) NotePaddedLength(record);
   const bool performing = FUndo->IsPerforming;
   // A record merged into the newest one extends its edit: that one's paddings after are these.
   if (FUndo->Add(record) < 0 && !performing && FUndo->Count() > 0) FUndo->Items(0)->PaddingsAfter = FCaretPaddings;
