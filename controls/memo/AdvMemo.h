@@ -851,6 +851,8 @@ class TAdvCustomMemo : public TCustomControl,
   bool CaretAtSelectionEnd() const;
   void FinishMove(bool extend);
   void TypeCharacter(const String& ch);
+  // After a typed character under word wrap: back to column 0 when the wrapped lines fit the view.
+  void ScrollBackAfterTyping();
   void WordTerminator(char16_t key);
   void SaveBlinkTime();
   void RestoreBlinkTime();

@@ -431,7 +431,7 @@ void TAdvCustomMemo::ReplaceOnCaretLine(int from, int to, const String& text) {
   if (OnAutoCompletion) OnAutoCompletion(this);
   if (!CanEdit()) return;
   SetSelection({from, y}, {to, y});
-  RunEdit([&text](TMemoDocument& doc, const TEditContext& ctx) { return doc.InsertText(ctx, text); });
+  InsertText(text);
   MarkModified();
 }
 

@@ -589,7 +589,16 @@ void TAdvCustomMemo::TypeCharacter(const String& ch) {
     throw;
   }
   if (replace && notify) SetNotifyEnabled(true);
+  ScrollBackAfterTyping();
   MarkModified();
+}
+
+// Wrapped lines end inside the view, so a column kept from before wrap was switched on would only
+// hide their starts. A right margin beyond the view leaves lines wider than it: the caret keeps
+// the column that shows it.
+void TAdvCustomMemo::ScrollBackAfterTyping() {
+  const TWordWrapStyle wrap = WordWrap();
+  if (wrap == wwClientWidth || (wrap == wwRightMargin && FRightMargin < VisibleCols())) SetLeftCol(0);
 }
 
 // Auto-correction of the word just finished: the OldValue entry equal to it gives its NewValue

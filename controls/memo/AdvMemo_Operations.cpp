@@ -7,6 +7,8 @@
 
 void TAdvCustomMemo::InsertText(const String& text) {
   RunEdit([&text](TMemoDocument& doc, const TEditContext& ctx) { return doc.InsertText(ctx, text); });
+  // Text put into one line under word wrap is shown from the lines' start, as typing is.
+  if (WordWrap() != wwNone && text.find_first_of(u"\r\n") == String::npos) SetLeftCol(0);
 }
 
 void TAdvCustomMemo::InsertTextAt(const String& text, int x, int y) {

@@ -88,6 +88,19 @@ TEST_F(MemoCompletion, CtrlSpaceListsTheMatchesAndEnterInsertsTheCallWithItsHint
   EXPECT_EQ(Line(), "x := Foo") << "the insertion is one undoable step";
 }
 
+// Under word wrap the entry goes in as typed text does: the view shows the rows from column 0.
+TEST_F(MemoCompletion, AnEntryInsertedUnderWordWrapShowsTheRowsFromTheirStart) {
+  Memo->SetWordWrap(wwClientWidth);
+  Start("x := Foo");
+  Memo->SetLeftCol(2);
+  ASSERT_EQ(Memo->LeftCol(), 2);
+  Press(VK_SPACE, {ssCtrl});
+  ASSERT_TRUE(Open());
+  Press(VK_RETURN);
+  EXPECT_EQ(Line(), "x := Foo()");
+  EXPECT_EQ(Memo->LeftCol(), 0);
+}
+
 TEST_F(MemoCompletion, PlacedBelowTheCaretAndNeverOffTheScreen) {
   Start("Fo");
   Press(VK_SPACE, {ssCtrl});

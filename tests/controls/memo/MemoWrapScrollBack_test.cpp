@@ -1,0 +1,107 @@
+// Typing and inserting under word wrap show the lines from their start again: a column the view
+// kept from before wrap was switched on would hide the beginning of every wrapped row. A right
+// margin wider than the view leaves rows wider than it, and there the caret keeps its column.
+#include <string>
+
+#include "tests/controls/memo/MemoViewTestSupport.h"
+
+namespace {
+
+using namespace memoview;
+
+class MemoWrapScrollBack : public TMemoViewTest {
+ public:
+  MemoWrapScrollBack() {
+    Memo->SetReadOnly(false);
+    FocusMemo();
+    // One long line of the member's note: wider than the view unwrapped.
+    std::string note;
+    for (int i = 0; i < 12; ++i) note += "paid in cash ";
+    SetText(note + "\r\nsecond line");
+    Application->ProcessMessages();
+  }
+  // The caret at the end of the long line, unwrapped: the view scrolls right to show it.
+  void ScrollRightToTheLineEnd() {
+    Memo->GotoLineCol(Memo->Lines()->Strings(0).size(), 0);
+    Application->ProcessMessages();
+  }
+  bool CaretInView() const {
+    return Memo->CurX() >= Memo->LeftCol() && Memo->CurX() < Memo->LeftCol() + Memo->VisibleCols();
+  }
+};
+
+TEST_F(MemoWrapScrollBack, ATypedCharacterBringsTheViewBackWhenTheWrappedRowsFitIt) {
+  struct Case {
+    const char* Name;
+    TWordWrapStyle Wrap;
+    int MarginPastTheView;  // the right margin, in columns from the view's last one
+    bool BackToColumnZero;
+  };
+  const Case cases[] = {
+      {"wrapped at the view's width", wwClientWidth, 0, true},
+      {"wrapped at a margin inside the view", wwRightMargin, -10, true},
+      {"wrapped at a margin past the view", wwRightMargin, 20, false},
+      {"not wrapped", wwNone, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Memo->SetWordWrap(wwNone);
+    Memo->SetLeftCol(0);
+    ScrollRightToTheLineEnd();
+    const int cols = Memo->VisibleCols();
+    ASSERT_GT(cols, 20);
+    ASSERT_GT(Memo->LeftCol(), 0) << "the unwrapped line's end is right of the view";
+    Memo->SetRightMargin(cols + c.MarginPastTheView);
+    Memo->SetWordWrap(c.Wrap);
+    // The caret goes to the start of a row, with the column the view had before.
+    Memo->GotoLineCol(3, 0);
+    Memo->SetLeftCol(2);
+    Application->ProcessMessages();
+    ASSERT_EQ(Memo->LeftCol(), 2);
+    ASSERT_TRUE(CaretInView());
+
+    const int row = Memo->CurY();
+    InjectChar(u'x');
+    Application->ProcessMessages();
+    EXPECT_EQ(Memo->CurY(), row);
+    EXPECT_EQ(Memo->CurX(), 4) << "the character went in at the caret";
+    if (c.BackToColumnZero) {
+      EXPECT_EQ(Memo->LeftCol(), 0);
+    } else {
+      EXPECT_EQ(Memo->LeftCol(), 2) << "the view keeps its column";
+    }
+    EXPECT_TRUE(CaretInView());
+  }
+}
+
+// A wrapped row typed past the margin: the caret follows the text onto the next row, and the view
+// shows it from column 0 even when the view had scrolled right with the caret before.
+TEST_F(MemoWrapScrollBack, TypingAtAWrappedRowsEndShowsTheContinuationFromItsStart) {
+  ScrollRightToTheLineEnd();
+  ASSERT_GT(Memo->LeftCol(), 0);
+  Memo->SetWordWrap(wwClientWidth);
+  Application->ProcessMessages();
+  ASSERT_GT(Memo->Lines()->Count(), 3) << "the long line wraps into rows";
+  TypeText("abc");
+  EXPECT_EQ(Memo->LeftCol(), 0);
+  EXPECT_TRUE(CaretInView());
+}
+
+// Text a program inserts into one line, and the completion's entry, go in as typing does.
+TEST_F(MemoWrapScrollBack, InsertedTextWithoutALineBreakShowsTheRowsFromTheirStart) {
+  Memo->SetWordWrap(wwClientWidth);
+  Memo->GotoLineCol(3, 0);
+  Memo->SetLeftCol(2);
+  ASSERT_EQ(Memo->LeftCol(), 2);
+  Memo->InsertText(u"cash ");
+  EXPECT_EQ(Memo->LeftCol(), 0);
+  EXPECT_EQ(Memo->CurX(), 8);
+
+  // A line break in the text only scrolls the caret into view.
+  Memo->SetLeftCol(2);
+  Memo->InsertText(u"\r\nab");
+  EXPECT_EQ(Memo->CurX(), 2);
+  EXPECT_EQ(Memo->LeftCol(), 2) << "the caret is in view at column 2";
+}
+
+}  // namespace
