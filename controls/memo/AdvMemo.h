@@ -791,6 +791,7 @@ class TAdvCustomMemo : public TCustomControl,
   bool InputMessage(TMessage& message);
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
+  void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
   void DoChange();
   // The events fire through these, so that a descendant may add to them or take their place.

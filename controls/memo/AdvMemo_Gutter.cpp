@@ -353,6 +353,14 @@ void TAdvCustomMemo::SetAutoThemeAdapt(bool value) {
   if (value) ApplyThemeColors();
 }
 
+// Once the stored properties are read: the theme's gutter colours win over stored ones read after
+// AutoThemeAdapt, and the scroll bars take the text and layout as read.
+void TAdvCustomMemo::Loaded() {
+  TCustomControl::Loaded();
+  if (FAutoThemeAdapt && !ComponentState().Contains(csDesigning)) ApplyThemeColors();
+  UpdateScrollBars(false);
+}
+
 void TAdvCustomMemo::ApplyThemeColors() {
   switch (CurrentXPTheme()) {
     case 1: FGutter->SetGutterColor(static_cast<TColor>(0xE0A57D)); FGutter->SetGutterColorTo(static_cast<TColor>(0xFCE1CB)); break;

@@ -231,6 +231,11 @@ void TAdvCustomMemo::Dispatch(TMessage& message) {
       TCustomControl::Dispatch(message);
       HideParameterHint();
       return;
+    case WM_THEMECHANGED:
+    case CM_SYSFONTCHANGED:
+      if (FAutoThemeAdapt) ApplyThemeColors();
+      TCustomControl::Dispatch(message);
+      return;
     default: TCustomControl::Dispatch(message);
   }
 }
