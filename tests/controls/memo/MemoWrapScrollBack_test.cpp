@@ -74,9 +74,9 @@ TEST_F(MemoWrapScrollBack, ATypedCharacterBringsTheViewBackWhenTheWrappedRowsFit
   }
 }
 
-// A wrapped row typed past the margin: the caret follows the text onto the next row, and the view
-// shows it from column 0 even when the view had scrolled right with the caret before.
-TEST_F(MemoWrapScrollBack, TypingAtAWrappedRowsEndShowsTheContinuationFromItsStart) {
+// The view scrolled right to the end of the unwrapped line; wrap is switched on with the caret
+// there. The next characters typed show the rows from column 0 again.
+TEST_F(MemoWrapScrollBack, TypingAfterWrapIsSwitchedOnDropsTheColumnTheUnwrappedLineNeeded) {
   ScrollRightToTheLineEnd();
   ASSERT_GT(Memo->LeftCol(), 0);
   Memo->SetWordWrap(wwClientWidth);
