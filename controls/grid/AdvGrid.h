@@ -1932,6 +1932,10 @@ class TZozIvozedOrer : public TBaseGrid {
   // all, 5 selection resizer, 0 none; and the cell-hook switch's cursor.
   int PointerZone() const { return FPointerZone; }
   void SetPointerZone(int value) { FPointerZone = value; }
+  // A cursor the program gives is also the one the grid falls back to when it drops its own
+  // temporary cursors; the grid's own changes go through the control's setter alone.
+  void SetCursor(TCursor value);
+  TCursor UserCursor() const { return FUserCursor; }
   bool CellHookSwitch() const { return FCellHookSwitch; }
   void SetCellHookSwitch(bool value) { FCellHookSwitch = value; }
   // The incremental search's typed text; cleared after four idle ticks.
