@@ -387,8 +387,9 @@ class TZozIvozedOrer : public TBaseGrid {
   void SetRowLines(int ARow, int lines, int padding);
   int GetRowMaxLines(int ARow);
   bool IsSortIndicatorRow(int ACol, int ARow);
-  // The size a cell's text takes in the canvas's font, wrapped to the cell when wordWrap.
-  TSize GetCellTextExtent(int ACol, int ARow, bool wordWrap);
+  // The size a cell's text takes in the canvas's font, wrapped to the cell when wordWrap;
+  // forButton leaves room for a cell button at the cell's right.
+  TSize GetCellTextExtent(int ACol, int ARow, bool wordWrap, bool forButton = false);
   bool IntegralHeight() const { return FIntegralHeight; }
   void SetIntegralHeight(bool value);
   TPoint CellTextInset{2, 2};
