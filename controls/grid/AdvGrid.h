@@ -387,8 +387,9 @@ class TZozIvozedOrer : public TBaseGrid {
   void SetRowLines(int ARow, int lines, int padding);
   int GetRowMaxLines(int ARow);
   bool IsSortIndicatorRow(int ACol, int ARow);
-  // The size a cell's text takes in the canvas's font, wrapped to the cell when wordWrap.
-  TSize GetCellTextExtent(int ACol, int ARow, bool wordWrap);
+  // The size a cell's text takes in the canvas's font, wrapped to the cell when wordWrap;
+  // forButton leaves room for a cell button at the cell's right.
+  TSize GetCellTextExtent(int ACol, int ARow, bool wordWrap, bool forButton = false);
   bool IntegralHeight() const { return FIntegralHeight; }
   void SetIntegralHeight(bool value);
   TPoint CellTextInset{2, 2};
@@ -1932,6 +1933,10 @@ class TZozIvozedOrer : public TBaseGrid {
   // all, 5 selection resizer, 0 none; and the cell-hook switch's cursor.
   int PointerZone() const { return FPointerZone; }
   void SetPointerZone(int value) { FPointerZone = value; }
+  // A cursor the program gives is also the one the grid falls back to when it drops its own
+  // temporary cursors; the grid's own changes go through the control's setter alone.
+  void SetCursor(TCursor value);
+  TCursor UserCursor() const { return FUserCursor; }
   bool CellHookSwitch() const { return FCellHookSwitch; }
   void SetCellHookSwitch(bool value) { FCellHookSwitch = value; }
   // The incremental search's typed text; cleared after four idle ticks.

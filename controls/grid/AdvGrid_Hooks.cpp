@@ -52,8 +52,11 @@ bool TakesBrushColor(TCellType type) {
 void TZozIvozedOrer::DoGetCellColor(int ACol, int ARow, TGridDrawState AState, TBrush* ABrush,
                                     TFont* AFont) {
   if (ActiveCellShow()) {
-    const bool rowHeader = ACol == FixedCols() - 1 && ARow == Row();
-    const bool colHeader = ARow == FixedRows() - 1 && ACol == Col();
+    // ACol is a real column while Col() and the fixed columns count display columns: compare the
+    // focused cell's real column, or a hidden column to its left moves the mark to its neighbour.
+    // Rows come as display rows, as Row() does.
+    const bool rowHeader = ARow == Row() && ACol == GetRealCol(FixedCols() - 1);
+    const bool colHeader = ARow == FixedRows() - 1 && ACol == GetRealCol(Col());
     if (rowHeader || colHeader) {
       if (AFont) AFont->Assign(FActiveCellFont.get());
       if (ABrush) ABrush->SetColor(ActiveCellColor());
@@ -218,7 +221,9 @@ void TZozIvozedOrer::CheckCellEditable(int ACol, int ARow, bool& canEdit) {
   FindBaseCell(ACol, ARow, baseCol, baseRow);
   if (HasCellProperties(baseCol, baseRow) && canEdit) {
     canEdit = !GetCellProperties(baseCol, baseRow)->ReadOnly();
-    if (!Options().Contains(goEditing) && !FMouseActions->RangeSelectAndEdit()) canEdit = false;
+    // An editor opened on purpose (a forced edit) may edit such a cell with editing off.
+    if (!Options().Contains(goEditing) && !FMouseActions->RangeSelectAndEdit() && !FForcedEdit)
+      canEdit = false;
   }
   // A column outside the real columns is never editable.
   if (baseCol >= 0 && baseCol < AllColCount())

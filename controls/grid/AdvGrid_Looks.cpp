@@ -59,7 +59,8 @@ struct TScheme {
   TSchemeGradient Hover;
   TSchemeGradient Down;
   TColor ActiveFrom = kSame, ActiveTo = kSame;
-  TColor Selection = kSame, SelectionText = kSame;
+  // The selection's colour, its gradient end and its text colour.
+  TColor Selection = kSame, SelectionTo = kSame, SelectionText = kSame;
   TSchemeGradient Sort;
   TColor Line = kSame, FixedLine = kSame;
   int RoundedStyle = -1;
@@ -84,7 +85,8 @@ constexpr TSchemeGradient kPaleSort = G(0xFCF9F2, 0xFCF9F2, 0xF9F1E1, 0xF6ECD8);
 
 constexpr TScheme MakeScheme(int look, TSchemeGradient fixed, bool controlLookNone,
                              TSchemeGradient hover, TSchemeGradient down, TColor activeFrom,
-                             TColor activeTo, TColor selection, TColor selectionText,
+                             TColor activeTo, TColor selection, TColor selectionTo,
+                             TColor selectionText,
                              TSchemeGradient sort, TColor line, TColor fixedLine,
                              int roundedStyle = -1, TColor border = kSame) {
   TScheme s;
@@ -96,6 +98,7 @@ constexpr TScheme MakeScheme(int look, TSchemeGradient fixed, bool controlLookNo
   s.ActiveFrom = activeFrom;
   s.ActiveTo = activeTo;
   s.Selection = selection;
+  s.SelectionTo = selectionTo;
   s.SelectionText = selectionText;
   s.Sort = sort;
   s.Line = line;
@@ -111,62 +114,65 @@ constexpr TSchemeGradient kKeep{};
 constexpr std::array<TScheme, 20> kSchemes{{
     // 0..2: glXP with blue, olive and silver headers.
     MakeScheme(L(TGridLook::glXP), G(0xFCE1CB, 0xE0A57D, clNone, clNone), false, kKeep, kKeep,
-               0x94E6FB, 0x1595EE, 0x94E6FB, clBlack, kKeep, clSilver, clGray),
+               0x94E6FB, 0x1595EE, 0x94E6FB, 0x1595EE, clBlack, kKeep, clSilver, clGray),
     MakeScheme(L(TGridLook::glXP), G(0xECE2E1, 0xB39698, clNone, clNone), false, kKeep, kKeep,
-               0x94E6FB, 0x1595EE, 0x94E6FB, clBlack, kKeep, clSilver, clGray),
+               0x94E6FB, 0x1595EE, 0x94E6FB, 0x1595EE, clBlack, kKeep, clSilver, clGray),
     MakeScheme(L(TGridLook::glXP), G(0xCFF0EA, 0x8CC0B1, clNone, clNone), false, kKeep, kKeep,
-               0x94E6FB, 0x1595EE, 0x94E6FB, clBlack, kKeep, clSilver, clGray),
+               0x94E6FB, 0x1595EE, 0x94E6FB, 0x1595EE, clBlack, kKeep, clSilver, clGray),
     // 3: white to grey headers, the selection of the common start.
     MakeScheme(L(TGridLook::glXP), G(clWhite, 0xCCD4D8, clNone, clNone), true, kKeep, kKeep,
-               0xD8D5D4, 0xD8D5D4, kSame, kSame, kKeep, clSilver, clGray),
+               0xD8D5D4, 0xD8D5D4, kSame, kSame, kSame, kKeep, clSilver, clGray),
     // 4, 5: Office 2007 blue and silver.
     MakeScheme(L(TGridLook::glOffice2007), G(0xFBF9F6, 0xE8DBD2, clNone, clNone), false,
                G(0xE4E2DF, 0xDBD3CD, 0xDBD3CD, 0xD2C5BC, 0xB79F87), All4(0xE4C19D, 0xE4C19D),
-               0x9DD8F9, 0x5EC1F1, 0x5EC1F1, clBlack, kKeep, 0xF1EDEB, 0xD1BBA4, 3),
+               0x9DD8F9, 0x5EC1F1, 0x5EC1F1, kSame, clBlack, kKeep, 0xF1EDEB, 0xD1BBA4, 3),
     MakeScheme(L(TGridLook::glOffice2007), G(0xF7F7F7, 0xDEDEDE, clNone, clNone), false, kKeep,
-               kKeep, 0x9DD8F9, 0x5EC1F1, 0x5EC1F1, clBlack, kKeep, 0xE5D7D0, clGray),
+               kKeep, 0x9DD8F9, 0x5EC1F1, 0x5EC1F1, kSame, clBlack, kKeep, 0xE5D7D0, clGray),
     // 6: plain button-face headers.
     MakeScheme(L(TGridLook::glXP), G(clBtnFace, clBtnFace, clNone, clNone), true, kKeep, kKeep,
-               clBtnFace, clBtnFace, kSame, kSame, kKeep, clSilver, clGray),
+               clBtnFace, clBtnFace, kSame, kSame, kSame, kKeep, clSilver, clGray),
     // 7: the look stays.
     MakeScheme(kNoLook, G(clWhite, clBtnFace, clNone, clNone), true, kKeep, kKeep, 0x94E6FB,
-               0x1595EE, kSame, kSame, kKeep, clSilver, clGray),
+               0x1595EE, kSame, kSame, kSame, kKeep, clSilver, clGray),
     // 8: the common start only.
-    MakeScheme(kNoLook, kKeep, false, kKeep, kKeep, kSame, kSame, kSame, kSame, kKeep, kSame,
-               kSame),
+    MakeScheme(kNoLook, kKeep, false, kKeep, kKeep, kSame, kSame, kSame, kSame, kSame, kKeep,
+               kSame, kSame),
     // 9: Office 2007 black.
     MakeScheme(L(TGridLook::glOffice2007), G(0xF3F3F1, 0xCAC9C8, kSame, kSame), false, kKeep,
-               kKeep, 0x99CCFF, 0x699CFF, 0x95C7F5, clBlack, kKeep, 0xE5D7D0, clGray),
+               kKeep, 0x99CCFF, 0x699CFF, 0x95C7F5, kSame, clBlack, kKeep, 0xE5D7D0, clGray),
     // 10: Vista.
     MakeScheme(L(TGridLook::glVista), G(clWhite, clWhite, 0xFAF8F7, 0xF4F2F1), true,
                G(0xFFF7E3, 0xFFF7E3, 0xFFEDBD, 0xFBE7B7, 0xE3C993),
                G(0xF9E4BC, 0xF9E4BC, 0xF7D68D, 0xF5D18A, 0xAE904F), 0xFDF8F1, 0xFCEFD5, 0xEACAB6,
-               clBlack, kPaleSort, 0xECECF0, 0xD4D2D1, 1),
+               kSame, clBlack, kPaleSort, 0xECECF0, 0xD4D2D1, 1),
     // 11: Windows 7.
     MakeScheme(L(TGridLook::glWin7), G(0xFDFCFA, 0xFAF0E6, 0xF4E6DC, 0xF7E9DD), true,
                G(0xFEFBF8, 0xFAF2ED, 0xF4E4D7, 0xE8D2C1, 0xEEE8E3),
                G(0xF1E8DD, 0xF1E4D8, 0xECDBCF, 0xEDDCCF, 0xD5BCAA), 0xFCEBDC, 0xFCDBC1, 0xEACAB6,
-               clBlack, kPaleSort, 0xECECF0, 0xD4D2D1, 2),
+               kSame, clBlack, kPaleSort, 0xECECF0, 0xD4D2D1, 2),
     // 12: the standard look alone.
     MakeScheme(L(TGridLook::glStandard), kKeep, false, kKeep, kKeep, kSame, kSame, kSame, kSame,
-               kKeep, kSame, kSame),
+               kSame, kKeep, kSame, kSame),
     // 13..15: Office 2010 blue, silver and black.
     MakeScheme(L(TGridLook::glOffice2007), All4(0xF5E7DA), true, kOrangeHover, kOrangeDown,
-               0x5BD5FF, 0x71EFFF, 0xFFDBB7, clBlack, All4(0xD6CEC7), clSilver, 0xC7B0A0),
+               0x5BD5FF, 0x71EFFF, 0xFFDBB7, kSame, clBlack, All4(0xD6CEC7), clSilver, 0xC7B0A0),
     MakeScheme(L(TGridLook::glOffice2007), All4(0xE8E3DF), true, kOrangeHover, kOrangeDown,
-               0x5BD5FF, 0x71EFFF, 0xFFDBB7, clBlack, All4(0xAAAAAA), clSilver, 0xBAB5B1),
+               0x5BD5FF, 0x71EFFF, 0xFFDBB7, kSame, clBlack, All4(0xAAAAAA), clSilver, 0xBAB5B1),
     MakeScheme(L(TGridLook::glOffice2007), All4(0x6A6A6A), true, kOrangeHover, kOrangeDown,
-               0x5BD5FF, 0x71EFFF, 0xFFDBB7, clBlack, All4(0xBABABA), clSilver, 0x444444),
+               0x5BD5FF, 0x71EFFF, 0xFFDBB7, kSame, clBlack, All4(0xBABABA), clSilver, 0x444444),
     // 16..19: flat modern looks.
     MakeScheme(L(TGridLook::glOffice2007), All4(0xF7F6F5), true, All4(0xF7EFE8, 0xF9CEA4),
-               All4(0xF7E0C9, 0xE4A262), 0xF7F6F5, 0xF7F6F5, 0xDAA026, clWhite, All4(0xF7F6F5),
-               0xDCDBDA, 0xDCDBDA, -1, 0xE4E3E2),
+               All4(0xF7E0C9, 0xE4A262), 0xF7F6F5, 0xF7F6F5, 0xDAA026, kSame, clWhite,
+               All4(0xF7F6F5), 0xDCDBDA, 0xDCDBDA, -1, 0xE4E3E2),
     MakeScheme(L(TGridLook::glOffice2007), All4(0xEEEEEE), true, kFlatHover, kFlatDown, 0xEEEEEE,
-               0xEEEEEE, 0xDAA026, clWhite, All4(0xEEEEEE), 0xD4D4D4, 0xD4D4D4, -1, 0xD4D4D4),
+               0xEEEEEE, 0xDAA026, kSame, clWhite, All4(0xEEEEEE), 0xD4D4D4, 0xD4D4D4, -1,
+               0xD4D4D4),
     MakeScheme(L(TGridLook::glOffice2007), All4(0xFAFAFA), true, kFlatHover, kFlatDown, 0xFAFAFA,
-               0xFAFAFA, 0xDAA026, clWhite, All4(0xFAFAFA), 0xC6C6C6, 0xC6C6C6, -1, 0xC6C6C6),
+               0xFAFAFA, 0xDAA026, kSame, clWhite, All4(0xFAFAFA), 0xC6C6C6, 0xC6C6C6, -1,
+               0xC6C6C6),
     MakeScheme(L(TGridLook::glOffice2007), All4(0xF3F3F3), true, kFlatHover, kFlatDown, 0xF3F3F3,
-               0xF3F3F3, 0xDAA026, clWhite, All4(0xF3F3F3), 0xABABAB, 0xABABAB, -1, 0xABABAB),
+               0xF3F3F3, 0xDAA026, kSame, clWhite, All4(0xF3F3F3), 0xABABAB, 0xABABAB, -1,
+               0xABABAB),
 }};
 
 static_assert(kSchemes[4].Hover.Border == 0xB79F87, "the table keeps its colours");
@@ -321,6 +327,7 @@ void TZozIvozedOrer::SetColorScheme(int scheme) {
   set(s.ActiveFrom, [&](TColor c) { SetActiveCellColor(c); });
   set(s.ActiveTo, [&](TColor c) { SetActiveCellColorTo(c); });
   set(s.Selection, [&](TColor c) { SetSelectionColor(c); });
+  set(s.SelectionTo, [&](TColor c) { SetSelectionColorTo(c); });
   set(s.SelectionText, [&](TColor c) { SetSelectionTextColor(c); });
   set(s.Sort.From, [&](TColor c) { FSortSettings->SetHeaderColor(c); });
   set(s.Sort.To, [&](TColor c) { FSortSettings->SetHeaderColorTo(c); });

@@ -190,6 +190,11 @@ void TZozIvozedOrer::WMSetCursor(TMessage& message) {
   if (SetFixedSizingCursor()) message.Result = 1;
 }
 
+void TZozIvozedOrer::SetCursor(TCursor value) {
+  FUserCursor = value;
+  TBaseGrid::SetCursor(value);
+}
+
 void TZozIvozedOrer::CMCursorChanged(TMessage& message) {
   TBaseGrid::Dispatch(message);
   if (!FCursorChangedByGrid) FPointerZone = 0;

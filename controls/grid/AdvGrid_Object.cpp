@@ -324,7 +324,7 @@ TZozIvozedOrer::~TZozIvozedOrer() {
   for (TScrollControl*& bar : FScrollControls) bar = nullptr;
   FScrollHintWindow = nullptr;
   // A temporary cursor (over a link) gives way to the one the form stored.
-  if (FFirstLoadDone) SetCursor(FUserCursor);
+  if (FFirstLoadDone) TBaseGrid::SetCursor(FUserCursor);
 }
 
 // Puts every hidden row and column back and frees every cell object while the grid's own

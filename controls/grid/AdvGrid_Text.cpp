@@ -24,6 +24,8 @@ namespace {
 
 // Single-line text is cut here before drawing: longer lines never fit a cell.
 constexpr size_t kMaxSingleLine = 4096;
+// The width a measurement leaves free at a cell's right for a cell button.
+constexpr int kCellButtonRoom = 17;
 
 bool IsNumberKind(int kind) {
   return kind == AdvUtil::nkInteger || kind == AdvUtil::nkDecimal || kind == AdvUtil::nkScientific;
@@ -122,7 +124,7 @@ void TZozIvozedOrer::CellToRich(int ACol, int ARow, TRichEdit* rich) {
     rich->SetDocument(TRichDocument::FromPlainText(text, defaults));
 }
 
-TSize TZozIvozedOrer::GetCellTextExtent(int ACol, int ARow, bool wordWrap) {
+TSize TZozIvozedOrer::GetCellTextExtent(int ACol, int ARow, bool wordWrap, bool forButton) {
   const int displ = GetDisplCol(ACol);
   TCanvas* canvas = Canvas();
   // 1-2. The text with its float format, in the cell's font.
@@ -149,6 +151,7 @@ TSize TZozIvozedOrer::GetCellTextExtent(int ACol, int ARow, bool wordWrap) {
     r.Bottom = r.Top + DefaultRowHeight();
   }
   InflateRect(r, -CellTextInset.X, -CellTextInset.Y);
+  if (forButton) r.Right -= kCellButtonRoom;
   // 5. Markup.
   if (kind == AdvUtil::tfMarkup) {
     if (!wordWrap) r.Right = 65535;

@@ -219,7 +219,7 @@ void TZozIvozedOrer::TrackAnchor(int ACol, int ARow, int X, int Y) {
     }
     if (Cursor() != crHandPoint) {
       FCursorChangedByGrid = true;
-      SetCursor(crHandPoint);
+      TBaseGrid::SetCursor(crHandPoint);
     }
     if (anchor != FEnteredAnchor) {
       FEnteredAnchor = anchor;
@@ -237,7 +237,7 @@ void TZozIvozedOrer::TrackAnchor(int ACol, int ARow, int X, int Y) {
     FAnchorCursorSet = false;
     if (Cursor() != FCursorBeforeAnchor) {
       FCursorChangedByGrid = true;
-      SetCursor(FCursorBeforeAnchor);
+      TBaseGrid::SetCursor(FCursorBeforeAnchor);
     }
   }
 }

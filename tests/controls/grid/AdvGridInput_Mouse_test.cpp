@@ -421,6 +421,8 @@ TEST_F(GridPress, TheHandCursorAndTheEnterAndExitEventsFollowAnchors) {
   };
   MoveTo(CellPoint(3, 5, 12, 6));
   EXPECT_EQ(Grid->Cursor(), crHandPoint);
+  // The program's cursor is the one the grid remembers; its own hand never is.
+  EXPECT_EQ(Grid->UserCursor(), crCross);
   MoveTo(CellPoint(3, 5, 16, 7));  // the same anchor: entered once
   MoveTo(CellPoint(4, 8));
   EXPECT_EQ(Grid->Cursor(), crCross);

@@ -1,4 +1,6 @@
 // The string grid's hooks: its own rule first, then the event, and which events may not overrule.
+#include "platform/gdi/DrawingLog.h"
+#include "platform/win/WinApi.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
 
 namespace advgridtest {
@@ -106,6 +108,39 @@ TEST_F(TAdvGridTest, LookHooksApplyCellPropertiesBeforeTheEvent) {
   Grid->MouseActions()->SetHotmailRowSelect(true);
   Grid->GetCellAlignment(0, 2, h, v);
   EXPECT_EQ(h, taCenter);
+  Check();
+}
+
+// The focused cell's headers are the ones a person sees beside it: with a column hidden to its
+// left, the column header over the focused cell takes the active font, not the one a column on.
+TEST_F(TAdvGridTest, ActiveCellHeadersFollowTheFocusedCellPastAHiddenColumn) {
+  Fill(6, 5);
+  Grid->SetActiveCellShow(true);
+  Grid->ActiveCellFont()->SetColor(clRed);
+  Grid->ActiveCellFont()->SetStyle(TFontStyles{fsBold, fsItalic});  // headers are bold already
+  HideColumn(Grid, 1);
+  Grid->SetCol(2);  // display column 2 shows real column 3
+  Grid->SetRow(3);
+  TDrawingLog log;
+  SetWindowPaintLog(Grid->Handle(), &log);
+  Grid->Invalidate();
+  Grid->Update();
+  SetWindowPaintLog(Grid->Handle(), nullptr);
+  const auto drawnIn = [&log](const String& text) {
+    for (const TDrawingCall& call : log.Calls())
+      if (call.Text == text) return call;
+    ADD_FAILURE() << "no text drawn: " << std::string(text.begin(), text.end());
+    return TDrawingCall{};
+  };
+  const COLORREF red = ColorToRGB(clRed);
+  EXPECT_EQ(drawnIn(u"3:0").TextColor, red) << "the header over the focused cell";
+  EXPECT_TRUE(drawnIn(u"3:0").FontItalic);
+  EXPECT_EQ(drawnIn(u"0:3").TextColor, red) << "the header beside the focused row";
+  for (const String& other : {String(u"2:0"), String(u"4:0"), String(u"0:2")}) {
+    SCOPED_TRACE(std::string(other.begin(), other.end()));
+    EXPECT_NE(drawnIn(other).TextColor, red);
+    EXPECT_FALSE(drawnIn(other).FontItalic);
+  }
   Check();
 }
 

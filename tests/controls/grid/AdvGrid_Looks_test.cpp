@@ -58,21 +58,25 @@ TEST_F(GridLooks, SchemesSetTheirColours) {
   struct Case {
     int scheme;
     TGridLook look;
-    TColor fixedFrom, fixedMirrorTo, hoverFrom, selection, selectionText, sort, line, fixedLine;
+    TColor fixedFrom, fixedMirrorTo, hoverFrom, selection, selectionTo, selectionText, sort, line,
+        fixedLine;
     int rounded;
   };
   const Case cases[] = {
-      {0, TGridLook::glXP, 0xFCE1CB, clNone, 0xCFD0D1, 0x94E6FB, clBlack, clNone, clSilver, clGray, 0},
-      {10, TGridLook::glVista, clWhite, 0xF4F2F1, 0xFFF7E3, 0xEACAB6, clBlack, 0xFCF9F2, 0xECECF0,
-       0xD4D2D1, 1},
-      {11, TGridLook::glWin7, 0xFDFCFA, 0xF7E9DD, 0xFEFBF8, 0xEACAB6, clBlack, 0xFCF9F2, 0xECECF0,
-       0xD4D2D1, 2},
-      {13, TGridLook::glOffice2007, 0xF5E7DA, 0xF5E7DA, 0x6BDFFF, 0xFFDBB7, clBlack, 0xD6CEC7, clSilver,
-       0xC7B0A0, 3},
-      {16, TGridLook::glOffice2007, 0xF7F6F5, 0xF7F6F5, 0xF7EFE8, 0xDAA026, clWhite, 0xF7F6F5, 0xDCDBDA,
-       0xDCDBDA, 3},
-      {19, TGridLook::glOffice2007, 0xF3F3F3, 0xF3F3F3, 0xFCF0E4, 0xDAA026, clWhite, 0xF3F3F3, 0xABABAB,
-       0xABABAB, 3},
+      {0, TGridLook::glXP, 0xFCE1CB, clNone, 0xCFD0D1, 0x94E6FB,
+       0x1595EE, clBlack, clNone, clSilver, clGray, 0},
+      {2, TGridLook::glXP, 0xCFF0EA, clNone, 0xCFD0D1, 0x94E6FB,
+       0x1595EE, clBlack, clNone, clSilver, clGray, 0},
+      {10, TGridLook::glVista, clWhite, 0xF4F2F1, 0xFFF7E3, 0xEACAB6,
+       clNone, clBlack, 0xFCF9F2, 0xECECF0, 0xD4D2D1, 1},
+      {11, TGridLook::glWin7, 0xFDFCFA, 0xF7E9DD, 0xFEFBF8, 0xEACAB6,
+       clNone, clBlack, 0xFCF9F2, 0xECECF0, 0xD4D2D1, 2},
+      {13, TGridLook::glOffice2007, 0xF5E7DA, 0xF5E7DA, 0x6BDFFF, 0xFFDBB7,
+       clNone, clBlack, 0xD6CEC7, clSilver, 0xC7B0A0, 3},
+      {16, TGridLook::glOffice2007, 0xF7F6F5, 0xF7F6F5, 0xF7EFE8, 0xDAA026,
+       clNone, clWhite, 0xF7F6F5, 0xDCDBDA, 0xDCDBDA, 3},
+      {19, TGridLook::glOffice2007, 0xF3F3F3, 0xF3F3F3, 0xFCF0E4, 0xDAA026,
+       clNone, clWhite, 0xF3F3F3, 0xABABAB, 0xABABAB, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scheme);
@@ -83,6 +87,7 @@ TEST_F(GridLooks, SchemesSetTheirColours) {
     EXPECT_EQ(Working().Normal.MirrorTo, c.fixedMirrorTo);
     EXPECT_EQ(Working().Hover.From, c.hoverFrom);
     EXPECT_EQ(Grid->SelectionColor(), c.selection);
+    EXPECT_EQ(Grid->SelectionColorTo(), c.selectionTo);
     EXPECT_EQ(Grid->SelectionTextColor(), c.selectionText);
     EXPECT_EQ(Grid->SortSettings()->HeaderColor(), c.sort);
     EXPECT_EQ(Grid->GridLineColor(), c.line);

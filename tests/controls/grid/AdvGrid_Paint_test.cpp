@@ -580,6 +580,21 @@ TEST_F(GridPaint, PixelsOfTheApplicationsLook) {
   EXPECT_EQ(PixelAt(selected.Right - 3, Grid->CellRect(3, 5).Top + 3), static_cast<TColor>(ColorToRGB(clWindow)));
 }
 
+// The yellow schemes shade a selected cell from yellow to orange, as their table gives it.
+TEST_F(GridPaint, TheYellowSchemesShadeTheSelectionToOrange) {
+  Grid->SetColorScheme(0);
+  TGridOptions options = Grid->Options();
+  options.Include(goRowSelect);
+  Grid->SetOptions(options);
+  Grid->SetRow(3);
+  Grid->SetGridCell(4, 3, u"");
+  const TRect cell = Grid->CellRect(4, 3);
+  const TColor start = PixelAt(cell.Left + 2, cell.Top + 1);
+  const TColor end = PixelAt(cell.Right - 3, cell.Bottom - 3);
+  EXPECT_TRUE(Near(start, static_cast<TColor>(0x94E6FB), 24)) << std::hex << start;
+  EXPECT_TRUE(Near(end, static_cast<TColor>(0x1595EE), 24)) << std::hex << end;
+}
+
 TEST_F(GridPaint, OddContentNeverRaises) {
   auto* images = new TImageList(Form);
   Grid->SetGridImages(images);

@@ -153,6 +153,8 @@ TEST_F(GridStretch, EditableCellsNeedEditingOnAndAnEditableUnfixedCell) {
       {"goEditing", true, false, false, false, 2, 2, true},
       {"range select and edit", false, true, false, false, 2, 2, true},
       {"forced, cell without properties", false, false, true, false, 1, 3, true},
+      {"forced, cell with properties", false, false, true, false, 2, 2, true},
+      {"forced, read-only cell", false, false, true, true, 2, 2, false},
       {"read-only cell", true, false, false, true, 2, 2, false},
       {"fixed column", true, false, false, false, 0, 2, false},
       {"fixed row", true, false, false, false, 2, 0, false},

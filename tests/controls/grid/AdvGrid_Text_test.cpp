@@ -146,6 +146,26 @@ TEST(GridRotatedText, TheStartPointPerQuarterAndAlignment) {
   }
 }
 
+// A measurement for a cell with a button has the button's 17 pixels less room: the same as the
+// cell 17 pixels narrower, in plain text and in markup.
+TEST_F(GridText, RoomForACellButtonComesOffTheRight) {
+  const String words = u"один два три четыре пять шесть семь восемь девять десять одиннадцать "
+                       u"двенадцать тринадцать четырнадцать пятнадцать шестнадцать";
+  for (const String& text : {words, u"<b>" + words + u"</b>"}) {
+    SCOPED_TRACE(text == words ? "plain" : "markup");
+    Grid->SetGridCell(2, 2, text);
+    Grid->SetColWidths(2, 160);
+    const TSize plain = Grid->GetCellTextExtent(2, 2, true);
+    const TSize forButton = Grid->GetCellTextExtent(2, 2, true, true);
+    EXPECT_TRUE(forButton.cx < plain.cx || forButton.cy > plain.cy)
+        << "less room: narrower lines or more of them";
+    Grid->SetColWidths(2, 160 - 17);
+    const TSize narrower = Grid->GetCellTextExtent(2, 2, true);
+    EXPECT_EQ(forButton.cx, narrower.cx);
+    EXPECT_EQ(forButton.cy, narrower.cy);
+  }
+}
+
 TEST_F(GridText, LinesLinksAndPasswords) {
   Grid->SetWordWrap(false);
   Grid->SetGridCell(2, 1, u"Первая строка\r\nвторая строка");
