@@ -381,6 +381,30 @@ TEST_F(MemoInput, AClickOnAUrlOpensOnlyTheLinksTheShellMayOpen) {
   EXPECT_EQ(Script().OpenedUrls().size(), 1u) << "a handler takes the click instead of the shell";
 }
 
+// A link is cut from its line as the painter cuts it: the styler's escape character keeps the
+// blank or comma after it inside the link, wherever on the link the click lands.
+TEST_F(MemoInput, AClickedLinkRunsOverTheCharactersTheStylerEscapes) {
+  SetText("see http://a.mk/x\\ y\\,z end");
+  Focus();
+  std::vector<String> clicked;
+  Memo->OnURLClick = [&](TObject*, const String& url) { clicked.push_back(url); };
+  const auto clickOn = [&](std::initializer_list<int> columns) {
+    clicked.clear();
+    for (int column : columns) {
+      Script().SleepFor(1000);  // each click a single one
+      ClickAt(At(column, 0));
+      Application->ProcessMessages();
+    }
+    return clicked;
+  };
+  Memo->SetSyntaxStyles(Styler);  // its escape character is the backslash
+  const String link = u"http://a.mk/x\\ y\\,z";
+  // On "http", on the escaped blank, on "y" after it, on "z" after the escaped comma; "end" is none.
+  EXPECT_EQ(clickOn({6, 18, 19, 22, 25}), (std::vector<String>{link, link, link, link}));
+  Memo->SetSyntaxStyles(nullptr);  // no escape character: the blank ends the link
+  EXPECT_EQ(clickOn({6, 19}), (std::vector<String>{u"http://a.mk/x\\"}));
+}
+
 TEST_F(MemoInput, AWordDraggedLaterOnItsLineMovesAndWithCtrlIsCopied) {
   for (bool copy : {false, true}) {
     SCOPED_TRACE(copy ? "copy" : "move");
