@@ -376,7 +376,12 @@ void TAdvCustomMemo::DoubleClick(int x, int y) {
   const String s = FDocument->Line(cy);
   const int cx = FState.Caret.X;
   if (cx >= static_cast<int>(s.size()) || IsDelimiter(s[cx])) {
-    if (FoldingActive() && IsRegionStart(cy) && !Expanded(cy)) SetExpanded(cy, true);
+    if (!FoldingActive()) return;
+    // The blanks a click past the end added go again, and the caret stands at the text's end.
+    if (AutoExpand)
+      RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.CaretToTrimmedLineEnd(ctx); });
+    const int y = FState.Caret.Y;
+    if (IsRegionStart(y) && !Expanded(y)) SetExpanded(y, true);
     return;
   }
   // A collapsed line showing a caption opens before its word is selected.

@@ -531,6 +531,10 @@ class TMemoDocument {
   // Clamps y, trims the line left behind (TrimTrailingSpaces or word wrap, not in front of its
   // continuation; recorded, see TTrimUndo) and pads or clamps the column on the new line.
   TCaretState PlaceCaret(const TEditContext& ctx, int x, int y);
+  // Drops the blanks ending the caret's line (not in front of its continuation; blanks that only
+  // placed a caret go unrecorded, typed ones as a trim linked to the edit before) and puts the
+  // caret at the line's end, the selection collapsed there. A view that cannot edit only moves.
+  TCaretState CaretToTrimmedLineEnd(const TEditContext& ctx);
   // Trims every paragraph's trailing blanks and control characters, recorded as one undo step
   // with the edit before it (saving to a file does this).
   void TrimAllLineEnds();

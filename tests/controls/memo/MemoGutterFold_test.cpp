@@ -614,6 +614,57 @@ TEST_F(MemoFold, ACollapsedLineShowingACaptionRefusesEditingKeysAndOpensOnADoubl
   EXPECT_EQ(UTF8Encode(Memo->Lines()->Strings(0)), "REGION Members");
 }
 
+// A double click past a line's end or on a blank opens the region starting there; with
+// AutoExpand the caret first goes to the end of the text, the line losing its trailing blanks:
+// those a click past the end added go without a trace, typed ones come back on Undo.
+TEST_F(MemoFold, ADoubleClickPastTheEndOpensTheRegionAndLeavesTheCaretAtTheTrimmedEnd) {
+  const struct {
+    const char* Name;
+    const char* Line;  // the region's first line
+    bool AutoExpand;
+    int Column;  // the cell double-clicked on (the region collapsed)
+    const char* After;
+    int CaretX;
+  } cases[] = {
+      // Far enough past the collapsed line's end to pad it.
+      {"padding only", "BEGIN", true, 12, "BEGIN", 5},
+      // Within the fold mark's room: the caret is put at the line's end, on typed blanks.
+      {"typed blanks", "BEGIN   ", true, 12, "BEGIN", 5},
+      {"on a blank inside the line", "BEGIN x", true, 5, "BEGIN x", 7},
+      {"without AutoExpand", "BEGIN   ", false, 12, "BEGIN   ", 8},
+  };
+  Memo->SetSyntaxStyles(Styler);
+  Memo->CodeFolding()->SetEnabled(true);
+  FocusMemo();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Memo->AutoExpand = c.AutoExpand;
+    SetText(std::string(c.Line) + "\r\nx\r\nEND\r\ny");
+    ASSERT_EQ(Memo->RegionCount(), 1);
+    Memo->SetExpanded(0, false);
+    Script().SleepFor(1000);
+    const TRect cell = Memo->CellRect(c.Column, 0);
+    const TPoint at = Memo->ClientToScreen({cell.Left + 1, cell.Top + 3});
+    ClickAt(at);
+    InjectMouseButton(TMouseButtonId::Left, true, at);
+    InjectMouseButton(TMouseButtonId::Left, false, at);
+    Application->ProcessMessages();
+    EXPECT_TRUE(Memo->Expanded(0));
+    EXPECT_EQ(UTF8Encode(Memo->Lines()->Strings(0)), c.After);
+    EXPECT_EQ(Memo->CaretState().Caret, (TMemoPos{c.CaretX, 0}));
+    if (std::string(c.Line) == c.After) {
+      EXPECT_FALSE(Memo->CanUndo()) << "blanks a click added are no edit";
+    } else {
+      ASSERT_TRUE(Memo->CanUndo());
+      Memo->Undo();
+      EXPECT_EQ(UTF8Encode(Memo->Lines()->Strings(0)), c.Line) << "Undo gives the typed blanks back";
+      Memo->Redo();
+      EXPECT_EQ(UTF8Encode(Memo->Lines()->Strings(0)), c.After);
+    }
+  }
+  Memo->AutoExpand = true;
+}
+
 TEST_F(MemoFold, ScrollBarsCountVisibleRows) {
   Define(u"begin", u"begin", u"end", rtClosed);
   std::string text = "begin\r\n";
