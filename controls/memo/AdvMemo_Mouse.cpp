@@ -317,7 +317,11 @@ bool TAdvCustomMemo::DropSelectionAt(int column, int line, bool copy) {
   }
   const TMemoPos a = OffsetToPos(newStart);
   const TMemoPos b = OffsetToPos(newStart + length);
-  FState.Caret = b;
+  // The dropped text is selected and the caret stays at the cell dropped on, under the pointer
+  // (a cell the edit left past the end of its line stands at that end).
+  const int caretLine = std::clamp(line, 0, std::max(FDocument->Count() - 1, 0));
+  const int caretColumn = FDocument->Count() > 0 ? std::min(column, FDocument->LineLength(caretLine)) : 0;
+  FState.Caret = FDocument->CharStart({caretColumn, caretLine});
   SetSelection(a, b);
   CaretMoved();
   MarkModified(b.Y);
