@@ -533,7 +533,8 @@ class TMemoDocument {
   TCaretState PlaceCaret(const TEditContext& ctx, int x, int y);
   // Drops the blanks ending the caret's line (not in front of its continuation; blanks that only
   // placed a caret go unrecorded, typed ones as a trim linked to the edit before) and puts the
-  // caret at the line's end, the selection collapsed there. A view that cannot edit only moves.
+  // caret at the line's end, the selection collapsed there. While a view cannot edit, typed
+  // blanks stay.
   TCaretState CaretToTrimmedLineEnd(const TEditContext& ctx);
   // Trims every paragraph's trailing blanks and control characters, recorded as one undo step
   // with the edit before it (saving to a file does this).
@@ -654,8 +655,9 @@ class TMemoDocument {
   int SmartUnindentTarget(const TEditContext& ctx) const;
   String RemoveTrailingRecorded(int line, int fromColumn, TTextPos caret);
   // Drops the blanks ending a paragraph's last piece; blanks that only placed a caret go
-  // unrecorded, the rest as a TTrimUndo. Returns whether the line changed.
-  bool TrimLineEnd(int line);
+  // unrecorded, the rest as a TTrimUndo (or stay, with paddingOnly). Returns whether the line
+  // changed.
+  bool TrimLineEnd(int line, bool paddingOnly = false);
   // Indents (count > 0, or the spaces given per paragraph) or unindents paragraphs, unrecorded;
   // returns the spaces each paragraph lost.
   std::vector<int> IndentParagraphs(int from, int to, int count, const std::vector<int>* give);

@@ -205,7 +205,7 @@ TCaretState TMemoDocument::CaretToTrimmedLineEnd(const TEditContext& ctx) {
     // With word wrap the blanks may fill more than the last piece: the caret goes to the end of
     // the paragraph as it stands after the trim.
     const int paragraph = ToTextPos({0, y}).Y;
-    if (CanEdit() && !ctx.ReadOnly) TrimLineEnd(y);
+    TrimLineEnd(y, !CanEdit() || ctx.ReadOnly);
     const int last = ParagraphEndLine(ToDisplayPos({0, paragraph}).Y);
     state.Caret = {LineLength(last), last};
   }

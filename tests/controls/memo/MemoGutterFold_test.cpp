@@ -622,16 +622,20 @@ TEST_F(MemoFold, ADoubleClickPastTheEndOpensTheRegionAndLeavesTheCaretAtTheTrimm
     const char* Name;
     const char* Line;  // the region's first line
     bool AutoExpand;
+    bool ReadOnly;
     int Column;  // the cell double-clicked on (the region collapsed)
     const char* After;
     int CaretX;
   } cases[] = {
       // Far enough past the collapsed line's end to pad it.
-      {"padding only", "BEGIN", true, 12, "BEGIN", 5},
+      {"padding only", "BEGIN", true, false, 12, "BEGIN", 5},
       // Within the fold mark's room: the caret is put at the line's end, on typed blanks.
-      {"typed blanks", "BEGIN   ", true, 12, "BEGIN", 5},
-      {"on a blank inside the line", "BEGIN x", true, 5, "BEGIN x", 7},
-      {"without AutoExpand", "BEGIN   ", false, 12, "BEGIN   ", 8},
+      {"typed blanks", "BEGIN   ", true, false, 12, "BEGIN", 5},
+      {"on a blank inside the line", "BEGIN x", true, false, 5, "BEGIN x", 7},
+      {"without AutoExpand", "BEGIN   ", false, false, 12, "BEGIN   ", 8},
+      // A read-only memo keeps its text; the blanks a click added are none of it.
+      {"read-only", "BEGIN x   ", true, true, 5, "BEGIN x   ", 10},
+      {"read-only, padding only", "BEGIN", true, true, 12, "BEGIN", 5},
   };
   Memo->SetSyntaxStyles(Styler);
   Memo->CodeFolding()->SetEnabled(true);
@@ -639,6 +643,7 @@ TEST_F(MemoFold, ADoubleClickPastTheEndOpensTheRegionAndLeavesTheCaretAtTheTrimm
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     Memo->AutoExpand = c.AutoExpand;
+    Memo->SetReadOnly(c.ReadOnly);
     SetText(std::string(c.Line) + "\r\nx\r\nEND\r\ny");
     ASSERT_EQ(Memo->RegionCount(), 1);
     Memo->SetExpanded(0, false);
@@ -663,6 +668,7 @@ TEST_F(MemoFold, ADoubleClickPastTheEndOpensTheRegionAndLeavesTheCaretAtTheTrimm
     }
   }
   Memo->AutoExpand = true;
+  Memo->SetReadOnly(false);
 }
 
 TEST_F(MemoFold, ScrollBarsCountVisibleRows) {
