@@ -671,6 +671,29 @@ TEST_F(MemoFold, ADoubleClickPastTheEndOpensTheRegionAndLeavesTheCaretAtTheTrimm
   Memo->SetReadOnly(false);
 }
 
+// On a row its paragraph goes on from, the same double click trims nothing (the paragraph's
+// blanks lie rows below) and the caret goes to the row's end.
+TEST_F(MemoFold, ADoubleClickOnAContinuedRowGoesToTheRowsEndAndTrimsNothing) {
+  Memo->SetSyntaxStyles(Styler);
+  Memo->CodeFolding()->SetEnabled(true);
+  Memo->SetRightMargin(12);
+  Memo->SetWordWrap(wwRightMargin);
+  FocusMemo();
+  const std::string text = "BEGIN and a line long enough to wrap   \r\nx\r\nEND";
+  SetText(text);
+  ASSERT_GT(Memo->Lines()->Count(), 3);
+  ASSERT_EQ(Memo->RegionCount(), 1);
+  const TRect cell = Memo->CellRect(5, 0);
+  const TPoint at = Memo->ClientToScreen({cell.Left + 1, cell.Top + 3});
+  ClickAt(at);
+  InjectMouseButton(TMouseButtonId::Left, true, at);
+  InjectMouseButton(TMouseButtonId::Left, false, at);
+  Application->ProcessMessages();
+  EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), text);
+  EXPECT_EQ(Memo->CaretState().Caret, (TMemoPos{static_cast<int>(Memo->Lines()->Strings(0).size()), 0}));
+  EXPECT_FALSE(Memo->CanUndo());
+}
+
 TEST_F(MemoFold, ScrollBarsCountVisibleRows) {
   Define(u"begin", u"begin", u"end", rtClosed);
   std::string text = "begin\r\n";
