@@ -1,7 +1,8 @@
 // The memo's tokenizer under arbitrary text: the input's first byte picks the options (URL
 // pieces, case-sensitive keywords), the rest is UTF-16 text loaded into a document. Every line is
 // cut into runs from the state carried from line 0, and the runs must give back the line
-// exactly; the state at the start of every line is then computed from the document's cache.
+// exactly, and the piece found at a column must be the cut piece covering it; the state at the
+// start of every line is then computed from the document's cache.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (joined != doc.Line(line)) {
       std::fprintf(stderr, "line %d: the runs do not give back the line\n", line);
       std::abort();
+    }
+    // The piece the mouse finds at a column is the cut piece covering it.
+    const String& s = doc.Line(line);
+    const char16_t escape = AdvMemo::StylerEscapeChar(plain ? nullptr : &styler);
+    const size_t stride = s.size() / 64 + 1;  // a long line is sampled: each look-up reads from its start
+    int start = 0;
+    for (const String& piece : AdvMemo::SplitTokens(s, escape)) {
+      const int end = start + static_cast<int>(piece.size());
+      for (int column = start; column < end; column += static_cast<int>(stride)) {
+        const AdvMemo::TPieceSpan at = AdvMemo::PieceAt(s, column, escape);
+        if (at.Start != start || at.End != end) {
+          std::fprintf(stderr, "line %d column %d: the piece found is not the piece cut\n", line, column);
+          std::abort();
+        }
+      }
+      start = end;
     }
   }
   for (int line = doc.Count() - 1; line >= 0; line -= 7) lexer.ComputeLexState(doc, line);

@@ -573,6 +573,8 @@ class TAdvCustomMemo : public TCustomControl,
   TPoint CellAtPoint(int x, int y);
   void PlaceCaretAtPoint(int x, int y, TMouseButton button, TShiftState shift, bool down);
   bool IsURLAt(int line, int column) const;
+  // The text of the link-sized piece of the line covering the column (empty outside the line).
+  String PieceTextAt(int line, int column) const;
   virtual bool IsURL(const String& text) const;
   // Runs a context-menu command by its tag.
   virtual void ContextMenuClick(TMenuItem* item);

@@ -117,23 +117,43 @@ TLexState UnpackLexState(const ::TLexState& b) {
   return s;
 }
 
+namespace {
+
+// Where the piece starting at start ends: at the first character on the other side of the
+// delimiter test than the piece's first one; an escape character takes the next one along.
+size_t PieceEnd(const String& line, size_t start, char16_t escapeChar) {
+  const bool delimiters = IsPieceDelimiter(line[start]);
+  size_t i = start;
+  while (i < line.size() && (i == start || IsPieceDelimiter(line[i]) == delimiters)) {
+    const char16_t c = line[i++];
+    if (escapeChar && c == escapeChar && i < line.size()) ++i;
+  }
+  return i;
+}
+
+}  // namespace
+
 std::vector<String> SplitTokens(const String& line, char16_t escapeChar) {
   std::vector<String> out;
-  String current;
-  bool currentDelim = false;
-  for (size_t i = 0; i < line.size(); ++i) {
-    char16_t c = line[i];
-    bool delim = IsPieceDelimiter(c);
-    if (!current.empty() && delim != currentDelim) {
-      out.push_back(current);
-      current.clear();
-    }
-    if (current.empty()) currentDelim = delim;
-    current += c;
-    if (escapeChar && c == escapeChar && i + 1 < line.size()) current += line[++i];
+  for (size_t start = 0; start < line.size();) {
+    const size_t end = PieceEnd(line, start, escapeChar);
+    out.push_back(line.substr(start, end - start));
+    start = end;
   }
-  if (!current.empty()) out.push_back(current);
   return out;
+}
+
+TPieceSpan PieceAt(const String& line, int column, char16_t escapeChar) {
+  if (column < 0 || column >= static_cast<int>(line.size())) return {column, column};
+  for (size_t start = 0;;) {
+    const size_t end = PieceEnd(line, start, escapeChar);
+    if (static_cast<int>(end) > column) return {static_cast<int>(start), static_cast<int>(end)};
+    start = end;
+  }
+}
+
+char16_t StylerEscapeChar(const TAdvCustomMemoStyler* styler) {
+  return styler && !styler->EscapeChar.empty() ? styler->EscapeChar[0] : 0;
 }
 
 bool IsURL(const String& text) {
@@ -184,9 +204,7 @@ bool TMemoLexer::DefaultIsDelimiter(char16_t c) const {
   return FStyler && FStyler->ElementStyles()->IsSymbolChar(c);
 }
 
-char16_t TMemoLexer::EscapeChar() const {
-  return FStyler && !FStyler->EscapeChar.empty() ? FStyler->EscapeChar[0] : 0;
-}
+char16_t TMemoLexer::EscapeChar() const { return StylerEscapeChar(FStyler); }
 
 void TMemoLexer::RebuildSymbolChars() {
   FSymbolChars.clear();

@@ -48,6 +48,15 @@ struct TRun {
 // Piece cutting: alternating runs of delimiters (space, double quote, apostrophe, comma) and other
 // characters; an escape character stays in its run with the character after it.
 std::vector<String> SplitTokens(const String& line, char16_t escapeChar);
+// The piece of SplitTokens covering the column, as [Start, End); empty when the column lies
+// outside the line. The mouse finds the link under a click with it.
+struct TPieceSpan {
+  int Start = 0;
+  int End = 0;
+};
+TPieceSpan PieceAt(const String& line, int column, char16_t escapeChar);
+// The styler's escape character: the first of its escape string (0 without a styler or string).
+char16_t StylerEscapeChar(const TAdvCustomMemoStyler* styler);
 bool IsURL(const String& text);
 
 class TMemoLexer {

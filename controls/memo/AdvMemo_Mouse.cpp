@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "controls/memo/AdvMemo.h"
+#include "controls/memo/AdvMemoLexer.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/TextCompare.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr int DragThreshold = 2;
 constexpr int WheelLines = 4;
 
-bool IsUrlRunDelimiter(char16_t c) { return c == u' ' || c == u'"' || c == u'\'' || c == u','; }
-
 }  // namespace
 
 TPoint TAdvCustomMemo::CellAtPoint(int x, int y) {
@@ -40,14 +39,19 @@ bool TAdvCustomMemo::IsURL(const String& text) const {
   return false;
 }
 
-bool TAdvCustomMemo::IsURLAt(int line, int column) const {
-  if (!FUrlAware || line < 0 || line >= FDocument->Count()) return false;
+// The line is cut into pieces as the painter cuts it, so that a link is clicked as it is shown.
+String TAdvCustomMemo::PieceTextAt(int line, int column) const {
+  if (line < 0 || line >= FDocument->Count()) return {};
   const String s = FDocument->Line(line);
-  if (column < 0 || column >= static_cast<int>(s.size()) || IsUrlRunDelimiter(s[column])) return false;
-  int start = column, end = column;
-  while (start > 0 && !IsUrlRunDelimiter(s[start - 1])) --start;
-  while (end < static_cast<int>(s.size()) && !IsUrlRunDelimiter(s[end])) ++end;
-  return IsURL(s.substr(start, end - start));
+  const AdvMemo::TPieceSpan piece = AdvMemo::PieceAt(s, column, AdvMemo::StylerEscapeChar(StylerInUse()));
+  if (piece.End <= piece.Start) return {};
+  return s.substr(static_cast<size_t>(piece.Start), static_cast<size_t>(piece.End - piece.Start));
+}
+
+bool TAdvCustomMemo::IsURLAt(int line, int column) const {
+  if (!FUrlAware) return false;
+  const String piece = PieceTextAt(line, column);
+  return !piece.empty() && IsURL(piece);
 }
 
 // Only links the shell may open leave the program; "www." is a web address.
@@ -97,12 +101,8 @@ void TAdvCustomMemo::PlaceCaretAtPoint(int x, int y, TMouseButton button, TShift
     ClearSelection();
   }
   FMouseSelecting = true;
-  if (!FUrlAware || !IsURLAt(FState.Caret.Y, FState.Caret.X)) return;
-  const String s = FDocument->Line(FState.Caret.Y);
-  int start = FState.Caret.X, end = FState.Caret.X;
-  while (start > 0 && !IsUrlRunDelimiter(s[start - 1])) --start;
-  while (end < static_cast<int>(s.size()) && !IsUrlRunDelimiter(s[end])) ++end;
-  const String url = s.substr(start, end - start);
+  if (!IsURLAt(FState.Caret.Y, FState.Caret.X)) return;
+  const String url = PieceTextAt(FState.Caret.Y, FState.Caret.X);
   if (OnURLClick) {
     OnURLClick(this, url);
   } else {
@@ -317,7 +317,11 @@ bool TAdvCustomMemo::DropSelectionAt(int column, int line, bool copy) {
   }
   const TMemoPos a = OffsetToPos(newStart);
   const TMemoPos b = OffsetToPos(newStart + length);
-  FState.Caret = b;
+  // The dropped text is selected and the caret stays at the cell dropped on, under the pointer
+  // (a cell the edit left past the end of its line stands at that end).
+  const int caretLine = std::clamp(line, 0, std::max(FDocument->Count() - 1, 0));
+  const int caretColumn = FDocument->Count() > 0 ? std::min(column, FDocument->LineLength(caretLine)) : 0;
+  FState.Caret = FDocument->CharStart({caretColumn, caretLine});
   SetSelection(a, b);
   CaretMoved();
   MarkModified(b.Y);
@@ -376,7 +380,12 @@ void TAdvCustomMemo::DoubleClick(int x, int y) {
   const String s = FDocument->Line(cy);
   const int cx = FState.Caret.X;
   if (cx >= static_cast<int>(s.size()) || IsDelimiter(s[cx])) {
-    if (FoldingActive() && IsRegionStart(cy) && !Expanded(cy)) SetExpanded(cy, true);
+    if (!FoldingActive()) return;
+    // The blanks a click past the end added go again, and the caret stands at the text's end.
+    if (AutoExpand)
+      RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.CaretToTrimmedLineEnd(ctx); });
+    const int y = FState.Caret.Y;
+    if (IsRegionStart(y) && !Expanded(y)) SetExpanded(y, true);
     return;
   }
   // A collapsed line showing a caption opens before its word is selected.

@@ -531,6 +531,11 @@ class TMemoDocument {
   // Clamps y, trims the line left behind (TrimTrailingSpaces or word wrap, not in front of its
   // continuation; recorded, see TTrimUndo) and pads or clamps the column on the new line.
   TCaretState PlaceCaret(const TEditContext& ctx, int x, int y);
+  // Drops the blanks ending the caret's line (not in front of its continuation; blanks that only
+  // placed a caret go unrecorded, typed ones as a trim linked to the edit before) and puts the
+  // caret at the line's end, the selection collapsed there. While a view cannot edit, typed
+  // blanks stay.
+  TCaretState CaretToTrimmedLineEnd(const TEditContext& ctx);
   // Trims every paragraph's trailing blanks and control characters, recorded as one undo step
   // with the edit before it (saving to a file does this).
   void TrimAllLineEnds();
@@ -650,8 +655,9 @@ class TMemoDocument {
   int SmartUnindentTarget(const TEditContext& ctx) const;
   String RemoveTrailingRecorded(int line, int fromColumn, TTextPos caret);
   // Drops the blanks ending a paragraph's last piece; blanks that only placed a caret go
-  // unrecorded, the rest as a TTrimUndo. Returns whether the line changed.
-  bool TrimLineEnd(int line);
+  // unrecorded, the rest as a TTrimUndo (or stay, with paddingOnly). Returns whether the line
+  // changed.
+  bool TrimLineEnd(int line, bool paddingOnly = false);
   // Indents (count > 0, or the spaces given per paragraph) or unindents paragraphs, unrecorded;
   // returns the spaces each paragraph lost.
   std::vector<int> IndentParagraphs(int from, int to, int count, const std::vector<int>* give);

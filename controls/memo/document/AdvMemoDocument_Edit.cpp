@@ -703,7 +703,7 @@ String TMemoDocument::RemoveTrailingRecorded(int line, int fromColumn, TTextPos 
   return removed;
 }
 
-bool TMemoDocument::TrimLineEnd(int line) {
+bool TMemoDocument::TrimLineEnd(int line, bool paddingOnly) {
   // The whole paragraph is read: with word wrap its blanks may fill more than its last piece.
   int first = ParagraphStartLine(line);
   int start = LineStartOffset(first);
@@ -725,6 +725,7 @@ bool TMemoDocument::TrimLineEnd(int line) {
     FCaretPaddings.erase(padding);
   }
   if (recordedEnd < size) ReplaceText(start + recordedEnd, start + size, u"");
+  if (paddingOnly) return recordedEnd < size;
   if (keep < recordedEnd) {
     TOperation op(*this);
     auto* record = new TTrimUndo;

@@ -194,6 +194,25 @@ TCaretState TMemoDocument::SetSelLength(const TCaretState& state, int length) co
 
 // -- caret placement
 
+TCaretState TMemoDocument::CaretToTrimmedLineEnd(const TEditContext& ctx) {
+  TOperation op(*this, true);
+  TCaretState state = ctx.State;
+  if (Count() == 0) return state;
+  const int y = std::clamp(state.Caret.Y, 0, Count() - 1);
+  if (y + 1 < Count() && IsContinuation(y + 1)) {
+    state.Caret = {LineLength(y), y};
+  } else {
+    // With word wrap the blanks may fill more than the last piece: the caret goes to the end of
+    // the paragraph as it stands after the trim.
+    const int paragraph = ToTextPos({0, y}).Y;
+    TrimLineEnd(y, !CanEdit() || ctx.ReadOnly);
+    const int last = ParagraphEndLine(ToDisplayPos({0, paragraph}).Y);
+    state.Caret = {LineLength(last), last};
+  }
+  state.SelStart = state.SelEnd = state.Caret;
+  return state;
+}
+
 TCaretState TMemoDocument::PlaceCaret(const TEditContext& ctx, int x, int y) {
   TOperation op(*this, true);
   TCaretState state = ctx.State;

@@ -270,4 +270,37 @@ TEST_F(MemoLexer, AOneWordLineWithoutSymbolStylesIsReadOnce) {
   }
 }
 
+// The painter cuts a line into pieces and the mouse asks which piece a column lies in: both
+// answers come from one cut, escape character included.
+TEST(MemoPieces, ThePieceAtEachColumnIsTheCutPieceCoveringIt) {
+  const struct {
+    const char16_t* Line;
+    char16_t Escape;
+    std::vector<String> Pieces;
+  } cases[] = {
+      {u"see http://a.mk/x\\ y\\,z end", u'\\', {u"see", u" ", u"http://a.mk/x\\ y\\,z", u" ", u"end"}},
+      {u"see http://a.mk/x\\ y", 0, {u"see", u" ", u"http://a.mk/x\\", u" ", u"y"}},
+      {u"\\ a, \"b\"", u'\\', {u"\\ a", u", \"", u"b", u"\""}},
+      {u"a \\", u'\\', {u"a", u" ", u"\\"}},
+      {u"  ", u'\\', {u"  "}},
+  };
+  for (const auto& c : cases) {
+    const String line = c.Line;
+    SCOPED_TRACE(UTF8Encode(line));
+    EXPECT_EQ(AdvMemo::SplitTokens(line, c.Escape), c.Pieces);
+    int start = 0;
+    for (const String& piece : c.Pieces) {
+      const int end = start + static_cast<int>(piece.size());
+      for (int column = start; column < end; ++column) {
+        const AdvMemo::TPieceSpan at = AdvMemo::PieceAt(line, column, c.Escape);
+        EXPECT_EQ(at.Start, start) << column;
+        EXPECT_EQ(at.End, end) << column;
+      }
+      start = end;
+    }
+    const AdvMemo::TPieceSpan past = AdvMemo::PieceAt(line, start, c.Escape);
+    EXPECT_EQ(past.End - past.Start, 0) << "no piece past the line's end";
+  }
+}
+
 }  // namespace

@@ -614,6 +614,86 @@ TEST_F(MemoFold, ACollapsedLineShowingACaptionRefusesEditingKeysAndOpensOnADoubl
   EXPECT_EQ(UTF8Encode(Memo->Lines()->Strings(0)), "REGION Members");
 }
 
+// A double click past a line's end or on a blank opens the region starting there; with
+// AutoExpand the caret first goes to the end of the text, the line losing its trailing blanks:
+// those a click past the end added go without a trace, typed ones come back on Undo.
+TEST_F(MemoFold, ADoubleClickPastTheEndOpensTheRegionAndLeavesTheCaretAtTheTrimmedEnd) {
+  const struct {
+    const char* Name;
+    const char* Line;  // the region's first line
+    bool AutoExpand;
+    bool ReadOnly;
+    int Column;  // the cell double-clicked on (the region collapsed)
+    const char* After;
+    int CaretX;
+  } cases[] = {
+      // Far enough past the collapsed line's end to pad it.
+      {"padding only", "BEGIN", true, false, 12, "BEGIN", 5},
+      // Within the fold mark's room: the caret is put at the line's end, on typed blanks.
+      {"typed blanks", "BEGIN   ", true, false, 12, "BEGIN", 5},
+      {"on a blank inside the line", "BEGIN x", true, false, 5, "BEGIN x", 7},
+      {"without AutoExpand", "BEGIN   ", false, false, 12, "BEGIN   ", 8},
+      // A read-only memo keeps its text; the blanks a click added are none of it.
+      {"read-only", "BEGIN x   ", true, true, 5, "BEGIN x   ", 10},
+      {"read-only, padding only", "BEGIN", true, true, 12, "BEGIN", 5},
+  };
+  Memo->SetSyntaxStyles(Styler);
+  Memo->CodeFolding()->SetEnabled(true);
+  FocusMemo();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Memo->AutoExpand = c.AutoExpand;
+    Memo->SetReadOnly(c.ReadOnly);
+    SetText(std::string(c.Line) + "\r\nx\r\nEND\r\ny");
+    ASSERT_EQ(Memo->RegionCount(), 1);
+    Memo->SetExpanded(0, false);
+    Script().SleepFor(1000);
+    const TRect cell = Memo->CellRect(c.Column, 0);
+    const TPoint at = Memo->ClientToScreen({cell.Left + 1, cell.Top + 3});
+    ClickAt(at);
+    InjectMouseButton(TMouseButtonId::Left, true, at);
+    InjectMouseButton(TMouseButtonId::Left, false, at);
+    Application->ProcessMessages();
+    EXPECT_TRUE(Memo->Expanded(0));
+    EXPECT_EQ(UTF8Encode(Memo->Lines()->Strings(0)), c.After);
+    EXPECT_EQ(Memo->CaretState().Caret, (TMemoPos{c.CaretX, 0}));
+    if (std::string(c.Line) == c.After) {
+      EXPECT_FALSE(Memo->CanUndo()) << "blanks a click added are no edit";
+    } else {
+      ASSERT_TRUE(Memo->CanUndo());
+      Memo->Undo();
+      EXPECT_EQ(UTF8Encode(Memo->Lines()->Strings(0)), c.Line) << "Undo gives the typed blanks back";
+      Memo->Redo();
+      EXPECT_EQ(UTF8Encode(Memo->Lines()->Strings(0)), c.After);
+    }
+  }
+  Memo->AutoExpand = true;
+  Memo->SetReadOnly(false);
+}
+
+// On a row its paragraph goes on from, the same double click trims nothing (the paragraph's
+// blanks lie rows below) and the caret goes to the row's end.
+TEST_F(MemoFold, ADoubleClickOnAContinuedRowGoesToTheRowsEndAndTrimsNothing) {
+  Memo->SetSyntaxStyles(Styler);
+  Memo->CodeFolding()->SetEnabled(true);
+  Memo->SetRightMargin(12);
+  Memo->SetWordWrap(wwRightMargin);
+  FocusMemo();
+  const std::string text = "BEGIN and a line long enough to wrap   \r\nx\r\nEND";
+  SetText(text);
+  ASSERT_GT(Memo->Lines()->Count(), 3);
+  ASSERT_EQ(Memo->RegionCount(), 1);
+  const TRect cell = Memo->CellRect(5, 0);
+  const TPoint at = Memo->ClientToScreen({cell.Left + 1, cell.Top + 3});
+  ClickAt(at);
+  InjectMouseButton(TMouseButtonId::Left, true, at);
+  InjectMouseButton(TMouseButtonId::Left, false, at);
+  Application->ProcessMessages();
+  EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), text);
+  EXPECT_EQ(Memo->CaretState().Caret, (TMemoPos{static_cast<int>(Memo->Lines()->Strings(0).size()), 0}));
+  EXPECT_FALSE(Memo->CanUndo());
+}
+
 TEST_F(MemoFold, ScrollBarsCountVisibleRows) {
   Define(u"begin", u"begin", u"end", rtClosed);
   std::string text = "begin\r\n";

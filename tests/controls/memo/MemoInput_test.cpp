@@ -381,6 +381,80 @@ TEST_F(MemoInput, AClickOnAUrlOpensOnlyTheLinksTheShellMayOpen) {
   EXPECT_EQ(Script().OpenedUrls().size(), 1u) << "a handler takes the click instead of the shell";
 }
 
+// A link is cut from its line as the painter cuts it: the styler's escape character keeps the
+// blank or comma after it inside the link, wherever on the link the click lands.
+TEST_F(MemoInput, AClickedLinkRunsOverTheCharactersTheStylerEscapes) {
+  SetText("see http://a.mk/x\\ y\\,z end");
+  Focus();
+  std::vector<String> clicked;
+  Memo->OnURLClick = [&](TObject*, const String& url) { clicked.push_back(url); };
+  const auto clickOn = [&](std::initializer_list<int> columns) {
+    clicked.clear();
+    for (int column : columns) {
+      Script().SleepFor(1000);  // each click a single one
+      ClickAt(At(column, 0));
+      Application->ProcessMessages();
+    }
+    return clicked;
+  };
+  Memo->SetSyntaxStyles(Styler);  // its escape character is the backslash
+  const String link = u"http://a.mk/x\\ y\\,z";
+  // On "http", on the escaped blank, on "y" after it, on "z" after the escaped comma; "end" is none.
+  EXPECT_EQ(clickOn({6, 18, 19, 22, 25}), (std::vector<String>{link, link, link, link}));
+  Memo->SetSyntaxStyles(nullptr);  // no escape character: the blank ends the link
+  EXPECT_EQ(clickOn({6, 19}), (std::vector<String>{u"http://a.mk/x\\"}));
+}
+
+// The dropped text is selected and the caret stays at the cell dropped on, so that the next
+// Shift+arrow goes on from there (it extends the selection only from the selection's end).
+TEST_F(MemoInput, AfterADropTheCaretStandsAtTheCellDroppedOn) {
+  const struct {
+    const char* Name;
+    const char* Text;
+    TMemoPos From, To;  // the selection dragged
+    TMemoPos Drop;      // the cell dropped on
+    bool Copy;
+    const char16_t* After;
+    TMemoPos Caret;
+    const char16_t* SelectedAfterShiftRight;
+  } cases[] = {
+      {"moved later on its line", "one two three", {0, 0}, {4, 0}, {8, 0}, false, u"two one three", {8, 0},
+       u"one t"},
+      {"copied later on its line", "one two three", {0, 0}, {4, 0}, {8, 0}, true, u"one two one three", {8, 0},
+       u""},
+      {"moved before itself", "one two three", {8, 0}, {13, 0}, {0, 0}, false, u"threeone two ", {0, 0}, u""},
+      {"moved to the next line", "one two\r\nxyz", {0, 0}, {4, 0}, {1, 1}, false, u"two\r\nxone yz", {1, 1},
+       u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Script().SleepFor(1000);  // no double click with the press before
+    SetText(c.Text);
+    Focus();
+    TCaretState selected;
+    selected.Caret = selected.SelEnd = c.To;
+    selected.SelStart = c.From;
+    Memo->ApplyCaretState(selected);
+    const TPoint from = At(c.From.X + 1, c.From.Y);
+    const TPoint to = At(c.Drop.X, c.Drop.Y);
+    InjectMouseMove(from);
+    InjectMouseButton(TMouseButtonId::Left, true, from);
+    InjectMouseMove({from.X + 3, from.Y});
+    InjectMouseMove(to);
+    if (c.Copy) InjectKey(VK_CONTROL, true);
+    InjectMouseButton(TMouseButtonId::Left, false, to);
+    if (c.Copy) InjectKey(VK_CONTROL, false);
+    Application->ProcessMessages();
+    ASSERT_EQ(Text(), c.After);
+    EXPECT_EQ(Memo->CaretState().Caret, c.Caret);
+    const int dropped = c.To.X - c.From.X;
+    EXPECT_EQ(Memo->SelLength(), dropped);
+    Press(VK_RIGHT, TShiftState{ssShift});
+    EXPECT_EQ(Memo->CaretState().Caret, (TMemoPos{c.Caret.X + 1, c.Caret.Y})) << "the arrow goes on from the drop cell";
+    EXPECT_EQ(Memo->SelText(), c.SelectedAfterShiftRight);
+  }
+}
+
 TEST_F(MemoInput, AWordDraggedLaterOnItsLineMovesAndWithCtrlIsCopied) {
   for (bool copy : {false, true}) {
     SCOPED_TRACE(copy ? "copy" : "move");
