@@ -1434,6 +1434,10 @@ class TZozIvozedOrer : public TBaseGrid {
   // Sets up and shows the special editor of ActiveEditorType over the cell (display column of
   // the merged base cell).
   void ShowCellEditor(int ACol, int ARow);
+  // The open special editor follows the focused cell after a change of column widths.
+  void FitEditorToFocusedCell();
+  // The default editor does not stay over a cell that holds a check box.
+  void HideEditorOverCheckBox();
   // The value the date-time editor opened with.
   TDateTime EditDateTime() const { return FEditDateTime; }
   // The default editor grew the row for a new line.

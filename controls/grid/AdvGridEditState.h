@@ -152,6 +152,9 @@ struct TGridEditState {
   // is not entered anew.
   bool HandingKeyBack = false;
   TWinControl* ActiveEditorControl = nullptr;
+  // The rectangle of the cell the special editor was fitted to: when the cell changes size or
+  // place, the editor moves and sizes by the same amounts and keeps its fit.
+  TRect EditorCellRect;
   int DefaultComboIndex = -1;
   TEditLink* EditLink = nullptr;
   int EditCol = -1;

@@ -103,6 +103,7 @@ void TZozIvozedOrer::ShowCellEditor(int ACol, int ARow) {
   place.RealCol = GetRealCol(ACol);
   place.W = place.R.Right - place.R.Left - 1;
   place.H = place.R.Bottom - place.R.Top - 1;
+  FEditState.EditorCellRect = place.R;
   // The editor takes the colours the cell is painted with.
   TCellLook look;
   look.Font = Canvas()->Font();
@@ -149,6 +150,30 @@ void TZozIvozedOrer::ShowCellEditor(int ACol, int ARow) {
     default: SetUpDropDownEditor(ACol, ARow, place.R, place.Color); break;
   }
   FEditState.PendingEditChar = 0;
+}
+
+// Each editor has its own fit to the cell (a button over the cell's lines, a wide edit inset like
+// the text, a link less the grid line): the cell's change of place and size is added to the
+// editor's bounds. A popup link's control lives in its own form and stays there.
+void TZozIvozedOrer::FitEditorToFocusedCell() {
+  TWinControl* editor = FEditState.ActiveEditorControl;
+  if (!FEditState.EditActive() || FEditState.ActiveEditorType == TEditorType::edNormal || !editor ||
+      !editor->Visible() || editor->Parent() != this)
+    return;
+  const TPoint base = BaseCell(Col(), Row());
+  TRect cell = GetMergedCellRect(base.X, base.Y);
+  if (IsRectEmpty(cell)) return;
+  if (UseRightToLeftAlignment()) cell.Left += 1;
+  const TRect was = FEditState.EditorCellRect;
+  if (cell == was) return;
+  editor->SetBounds(editor->Left() + cell.Left - was.Left, editor->Top() + cell.Top - was.Top,
+                    editor->Width() + cell.Width() - was.Width(),
+                    editor->Height() + cell.Height() - was.Height());
+  FEditState.EditorCellRect = cell;
+}
+
+void TZozIvozedOrer::HideEditorOverCheckBox() {
+  if (EditorMode() && HasCheckBox(GetRealCol(Col()), Row())) HideEditor();
 }
 
 // --- Taking the value back -----------------------------------------------------------------------

@@ -367,7 +367,7 @@ void TZozIvozedOrer::WMHScroll(TMessage& message) {
   if (code == SB_ENDSCROLL && ColCount() == 1) Repaint();
   SyncFlatHorzScrollInfo();
   SyncFlatVertScrollInfo();
-  if (EditorMode() && HasCheckBox(GetRealCol(Col()), Row())) HideEditor();
+  HideEditorOverCheckBox();
   RepaintFloatingFooter();
 }
 
@@ -405,7 +405,7 @@ void TZozIvozedOrer::WMVScroll(TMessage& message) {
   }
   SyncFlatVertScrollInfo();
   SyncFlatHorzScrollInfo();
-  if (EditorMode() && HasCheckBox(GetRealCol(Col()), Row())) HideEditor();
+  HideEditorOverCheckBox();
 }
 
 void TZozIvozedOrer::PositionSearchFooter() {

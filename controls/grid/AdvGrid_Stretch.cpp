@@ -89,7 +89,11 @@ void TZozIvozedOrer::ColWidthsChanged() {
   if (FStretchAllowed) StretchAfterChange();
   TBaseGrid::ColWidthsChanged();
   AfterUserColSizing();
+  FitEditorToFocusedCell();
+  HideEditorOverCheckBox();
   RepaintFloatingFooter();
+  // The controls in cells right of a sized column move with their cells.
+  UpdateCellControls(false);
   UpdateScrollBarCells();
   UpdateProportionalScroll();
 }

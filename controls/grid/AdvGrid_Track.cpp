@@ -604,6 +604,9 @@ void TZozIvozedOrer::AfterUserColSizing() {
 void TZozIvozedOrer::RowHeightsChanged() {
   TBaseGrid::RowHeightsChanged();
   AfterUserRowSizing();
+  HideEditorOverCheckBox();
+  // The controls in cells below a sized row move with their cells.
+  UpdateCellControls(false);
   UpdateScrollBarCells();
 }
 

@@ -123,6 +123,36 @@ TEST_F(EditLinkTest, TheLinkOpensOverTheCellWithItsTextAndFocus) {
       << "the class library's own editor stays away from a link's cell";
 }
 
+// A column that changes width while the link is open carries the in-place control with the
+// cell; a popup's control stays where it is in its own form.
+TEST_F(EditLinkTest, TheInPlaceControlFollowsItsCellsColumnAndThePopupsStays) {
+  Grid->SetColWidths(1, 64);
+  Grid->SetColWidths(2, 100);
+  Open(2, 3);
+  ASSERT_TRUE(LinkOpen());
+  Grid->SetColWidths(1, 90);
+  Grid->SetColWidths(2, 70);
+  RunScript();
+  TRect cell = Grid->CellRect(2, 3);
+  EXPECT_EQ(Link->Edit()->Left(), cell.Left);
+  EXPECT_EQ(Link->Edit()->Top(), cell.Top);
+  EXPECT_EQ(Link->Edit()->Width(), cell.Right - cell.Left - Grid->GridLineWidth());
+  EXPECT_EQ(Link->Edit()->Height(), cell.Bottom - cell.Top - Grid->GridLineWidth());
+  EXPECT_TRUE(LinkOpen());
+  Press(VK_ESCAPE);
+
+  Link->EditStyle = TEditStyle::esPopup;
+  Link->PopupWidth = 160;
+  Link->PopupHeight = 90;
+  Open(2, 3);
+  ASSERT_EQ(Link->LastParent, Link->PopupForm());
+  const TRect inPopup = Link->Edit()->BoundsRect();
+  Grid->SetColWidths(1, 40);
+  RunScript();
+  EXPECT_TRUE(Link->Edit()->BoundsRect() == inPopup) << "the popup's control keeps its place";
+  Press(VK_ESCAPE);
+}
+
 struct TLinkKeyCase {
   const char* Name;
   uint16_t Key;

@@ -30,11 +30,13 @@ class CellControlsPlace : public TAdvGridTest {
     const TRect cell = Grid->CellRect(col, row);
     const TPoint at = Grid->ClientToScreen({control->Left(), control->Top()});
     const TPoint want = Grid->ClientToScreen({cell.Left - 1, cell.Top - 1});
-    if (control->Visible() && at == want && control->Height() == cell.Height() + 1)
+    if (control->Visible() && at == want && control->Width() == cell.Width() + 1 &&
+        control->Height() == cell.Height() + 1)
       return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
-           << (control->Visible() ? "" : "hidden, ") << "at (" << at.X << "," << at.Y << ") height " << control->Height() << ", cell "
-           << col << "," << row << " at (" << want.X << "," << want.Y << ") height "
+           << (control->Visible() ? "" : "hidden, ") << "at (" << at.X << "," << at.Y << ") size "
+           << control->Width() << "x" << control->Height() << ", cell " << col << "," << row
+           << " at (" << want.X << "," << want.Y << ") size " << cell.Width() + 1 << "x"
            << cell.Height() + 1;
   }
   std::vector<TCheckBox*> Boxes;
@@ -76,6 +78,36 @@ TEST_F(CellControlsPlace, ControlsLeaveAndComeBackWithTheGridsSize) {
   EXPECT_TRUE(Boxes[1]->Visible());
   EXPECT_TRUE(Over(Boxes[1], 1, 6));
   EXPECT_FALSE(Boxes[2]->Visible()) << "a control the program hid stays hidden";
+  Check();
+}
+
+// A column or row that grows or shrinks carries the controls right of it or below it, and the
+// control in the sized cell takes the cell's new size.
+TEST_F(CellControlsPlace, ControlsFollowColumnWidthsAndRowHeights) {
+  struct TCase {
+    const char* Name;
+    bool Column;
+    int Index;
+    int Size;
+  };
+  const TCase cases[] = {
+      {"the fixed column left of the controls widens", true, 0, 90},
+      {"the controls' own column narrows", true, 1, 40},
+      {"a row above both controls grows", false, 2, 35},
+      {"the first control's row shrinks", false, 3, 12},
+      {"a row between the controls grows", false, 4, 28},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Column)
+      Grid->SetColWidths(c.Index, c.Size);
+    else
+      Grid->SetRowHeights(c.Index, c.Size);
+    RunScript();
+    EXPECT_TRUE(Over(Boxes[0], 1, 3));
+    EXPECT_TRUE(Over(Boxes[1], 1, 6));
+    EXPECT_FALSE(Boxes[2]->Visible()) << "a control the program hid stays hidden";
+  }
   Check();
 }
 
