@@ -2416,6 +2416,9 @@ class TZozIvozedOrer : public TBaseGrid {
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  // After OnClick: the next edit compares with what the focused cell holds now, also when the
+  // program's OnClick handler wrote it.
+  void Click() override;
   // ColumnMoved (AdvGrid_ColumnState.cpp) keeps the column order and marks the move as well.
   void RowMoved(int fromIndex, int toIndex) override;
 
@@ -2465,6 +2468,9 @@ class TZozIvozedOrer : public TBaseGrid {
  private:
   // The modifiers held now, as the grid reports them on the events it fires itself.
   TShiftState KeyboardShift() const;
+  // The one modifier a left press reports to the OnMouseDown the grid fires itself: Alt outranks
+  // Shift and Shift outranks Ctrl, so that Ctrl+Shift reads as Shift alone.
+  TShiftState PressShift() const;
   void FireKeyDown(WORD& key);
   void SetEditingOption(bool on);
   // Reports a selection that differs from the last reported one.
@@ -2484,13 +2490,13 @@ class TZozIvozedOrer : public TBaseGrid {
   // The class library's key handling; true when a handler of OnKeyDown took the key.
   bool DispatchKeyNotingHandler(TMessage& message);
   // Press zones; each true when it took the press.
-  bool PressCheckBox(int ACol, int ARow, int X, int Y, TShiftState shift);
+  bool PressCheckBox(int ACol, int ARow, int X, int Y);
   bool PressRating(int ACol, int ARow, int X);
   bool PressButton(int ACol, int ARow, int X, int Y);
   bool PressAnchor(int ACol, int ARow);
   bool PressHeaderSelect(int ACol, int ARow, TShiftState shift);
   void PressSpin(int ACol, int ARow, int X, int Y);
-  bool PressNode(int ACol, int ARow, int X, int Y, TShiftState shift);
+  bool PressNode(int ACol, int ARow, int X, int Y);
   bool PressRadio(int ACol, int ARow, int X, int Y);
   // Where a cell's markup is laid out, for hit tests that must match the painting.
   TRect CellMarkupRect(int ACol, int ARow);

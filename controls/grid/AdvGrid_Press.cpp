@@ -19,6 +19,13 @@
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
 
+TShiftState TZozIvozedOrer::PressShift() const {
+  if (KeyIsDown(VK_MENU)) return TShiftState{ssAlt};
+  if (KeyIsDown(VK_SHIFT)) return TShiftState{ssShift};
+  if (KeyIsDown(VK_CONTROL)) return TShiftState{ssCtrl};
+  return TShiftState();
+}
+
 void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
   const int X = message.XPos(), Y = message.YPos();
   int ACol = -1, ARow = -1;
@@ -97,13 +104,13 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
   if (declaredFixed) HideInplaceEdit();
   PressSpin(ACol, ARow, X, Y);
   if (!IsDesigningGrid() && ACol < ColCount() && ARow < RowCount()) {
-    if (PressNode(ACol, ARow, X, Y, shift)) return;
+    if (PressNode(ACol, ARow, X, Y)) return;
     if (PressRadio(ACol, ARow, X, Y)) return;
     // Column 0 of a grouped grid belongs to the groups: a press there is only reported, so it
     // neither selects nor takes a row along for a move.
     if (GroupColumn() >= 0 && ACol == 0 && ARow >= FixedRows() && !FMouseActions->RowSelect() &&
         !Options().Contains(goRowSizing)) {
-      if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+      if (OnMouseDown) OnMouseDown(this, mbLeft, PressShift(), X, Y);
       if (OnClickCell) OnClickCell(this, ARow, ACol);
       return;
     }
@@ -127,7 +134,7 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
   if (PressDisjunct(ACol, ARow, message)) return;
   if (PressAnchor(ACol, ARow)) return;
   if (PressHeaderSelect(ACol, ARow, shift)) return;
-  if (PressCheckBox(ACol, ARow, X, Y, shift)) return;
+  if (PressCheckBox(ACol, ARow, X, Y)) return;
   if (PressEditButton(ACol, ARow, X, Y)) return;
 
   const int real = GetRealCol(ACol);
@@ -144,7 +151,10 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
   if (startSelecting) SetEditingOption(false);
   const bool fixedInside = declaredFixed && !inFixed;
   if (fixedInside) {
-    if (OnClickCell) OnClickCell(this, ARow, ACol);
+    // The last row under a fixed-last-row footer shows the footer's values: no cell to click.
+    const bool footerRow = ARow == RowCount() - 1 && FFloatingFooter->Visible() &&
+                           FFloatingFooter->FooterStyle() == TFooterStyle::fsFixedLastRow;
+    if (OnClickCell && !footerRow) OnClickCell(this, ARow, ACol);
     return;
   }
   // The base grid selects the cell under the point: a press on a covered cell of a merged range
@@ -202,7 +212,7 @@ bool TZozIvozedOrer::PressOleDragSource(int ACol, int ARow, int X, int Y, TMessa
   const TRect r = CellRect(ACol, ARow);
   if (Options().Contains(goColSizing) && (X - r.Left <= 3 || r.Right - X <= 3)) return false;
   if (CanFocus()) SetFocus();
-  if (OnMouseDown) OnMouseDown(this, mbLeft, KeyboardShift(), X, Y);
+  if (OnMouseDown) OnMouseDown(this, mbLeft, PressShift(), X, Y);
   FOleDragArmed = true;
   if (OnClickCell) OnClickCell(this, ARow, ACol);
   return true;
@@ -222,7 +232,7 @@ void TZozIvozedOrer::PressSpin(int ACol, int ARow, int X, int Y) {
 // A node's glyph in column 0. In a header row it expands or contracts every node at once (with
 // NodeAllExpandContract) and the press goes on; in a normal row it toggles its node and the press
 // ends there, without selecting.
-bool TZozIvozedOrer::PressNode(int ACol, int ARow, int X, int Y, TShiftState shift) {
+bool TZozIvozedOrer::PressNode(int ACol, int ARow, int X, int Y) {
   if (ACol != 0 || !IsNode(ARow) || !IsNodeGlyphHit(ARow, X)) return false;
   if (ARow < FixedRows()) {
     if (!FMouseActions->NodeAllExpandContract()) return false;
@@ -236,7 +246,7 @@ bool TZozIvozedOrer::PressNode(int ACol, int ARow, int X, int Y, TShiftState shi
     RepaintVisibleCell(0, ARow);
     return false;
   }
-  if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+  if (OnMouseDown) OnMouseDown(this, mbLeft, PressShift(), X, Y);
   if (OnClickCell) OnClickCell(this, ARow, ACol);
   const int realRow = RealRowIndex(ARow);
   bool allow = true;
@@ -495,7 +505,7 @@ bool TZozIvozedOrer::PressHeaderSelect(int ACol, int ARow, TShiftState shift) {
   return false;
 }
 
-bool TZozIvozedOrer::PressCheckBox(int ACol, int ARow, int X, int Y, TShiftState shift) {
+bool TZozIvozedOrer::PressCheckBox(int ACol, int ARow, int X, int Y) {
   const int real = GetRealCol(ACol);
   bool editable = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
   if (editable) CheckCellEditable(real, ARow, editable);
@@ -540,7 +550,7 @@ bool TZozIvozedOrer::PressCheckBox(int ACol, int ARow, int X, int Y, TShiftState
         SetCheckBoxState(real, r, state);
     Invalidate();
   }
-  if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+  if (OnMouseDown) OnMouseDown(this, mbLeft, PressShift(), X, Y);
   Click();
   return true;
 }

@@ -608,6 +608,11 @@ void TZozIvozedOrer::MouseUp(TMouseButton button, TShiftState shift, int x, int 
     ReportSelection();
 }
 
+void TZozIvozedOrer::Click() {
+  TBaseGrid::Click();
+  RememberCellValue(Col(), Row());
+}
+
 void TZozIvozedOrer::ReleaseDisjunctCells(TShiftState shift, int ACol, int ARow) {
   if (!FMouseActions->DisjunctCellSelect()) return;
   if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return;

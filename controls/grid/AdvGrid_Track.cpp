@@ -38,6 +38,7 @@ void HidePopup(TWinControl* control) {
 void TZozIvozedOrer::MouseMove(TShiftState shift, int x, int y) {
   int ACol = -1, ARow = -1;
   MouseToCell(x, y, ACol, ARow);
+  const TGridRect selectionBefore = Selection();
   TrackTouchScroll(y);
   const bool onHandle = OnSelectionResizerHandle(x, y);
   // A drag armed by the press starts once the pointer leaves the threshold; it runs to its end.
@@ -127,6 +128,10 @@ void TZozIvozedOrer::MouseMove(TShiftState shift, int x, int y) {
   // After the base grid stretched the selection, so that the frame drawn follows this move.
   TrackDrawnSelection();
   FireSizing(x, y);
+  // A drag shows where it is at once, and the program hears of the selection as it grows, not
+  // only at the release.
+  if (EnhRowColMove()) Update();
+  if (Selection() != selectionBefore) ReportSelection();
 }
 
 void TZozIvozedOrer::TrackHintCell(int ACol, int ARow) {

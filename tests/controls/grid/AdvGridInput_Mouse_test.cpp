@@ -198,12 +198,12 @@ TEST_F(GridNodeBoxes, AParentCountsTheHiddenRowsOfItsGroup) {
       << "every row of the group ticked";
 }
 
-// Events the grid fires itself carry every modifier held.
-TEST_F(GridPress, ACtrlShiftClickReportsBothModifiers) {
+// The OnMouseDown the grid fires itself for a press hears one modifier: Ctrl+Shift is Shift.
+TEST_F(GridPress, ACtrlShiftClickReportsShiftAlone) {
   Grid->ControlLook()->SetCheckAlwaysActive(true);
   Grid->AddCheckBox(2, 4, false, false);
   ClickCell(2, 4, {VK_CONTROL, VK_SHIFT});
-  EXPECT_NE(Log().find("MouseDown [Shift Ctrl]"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("MouseDown [Shift]"), std::string::npos) << Log();
 }
 
 TEST_F(GridPress, TheHeaderCheckBoxSetsTheWholeColumn) {
