@@ -39,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool direct = (settings & 16) != 0;
   const int X = direct ? 0 : settings & 3;
   const int Y = direct ? 0 : (settings >> 2) & 3;
-  TBytesStream stream(bytes);
+  // The bytes as they came, not the re-encoded ones: a stream from elsewhere may leave out
+  // properties, which the target cells then keep.
+  TBytesStream stream(TBytes(data + 1, data + size));
   try {
     grid->LoadCellsFromStream(&stream, X, Y);
   } catch (const EReadError&) {

@@ -85,6 +85,8 @@ void TZozIvozedOrer::SetHighlightTextColor(TColor value) {
 
 void TZozIvozedOrer::SetFlat(bool value) {
   FFlat = value;
+  // A flat grid has no 3D look: a single border is the plain one-pixel frame, not the sunken edge.
+  SetCtl3D(!value);
   if (!IsLoadingGrid()) Invalidate();
 }
 

@@ -53,27 +53,29 @@ gcs::TCellPropsRecord CellStreamPropsOf(TCellProperties* p) {
   return r;
 }
 
-// Everything but the merge data (the block's merges are made again afterwards) and the control,
-// which names a component of the writing program.
+// What the record holds but the merge data (the block's merges are made again afterwards) and the
+// control, which names a component of the writing program. A property the stream left out keeps
+// the cell's value.
 void CellStreamApplyProps(const gcs::TCellPropsRecord& r, TCellProperties* p) {
-  p->SetAlignment(r.Alignment);
-  p->SetBorderColor(r.BorderColor);
-  p->SetBorderWidth(r.BorderWidth);
-  p->SetBrushColor(r.BrushColor);
-  p->SetBrushColorTo(r.BrushColorTo);
-  p->SetBrushStyle(r.BrushStyle);
-  p->SetCellObject(r.CellObject);
-  p->SetFontColor(r.FontColor);
+  using gcs::TCellProp;
+  if (r.Holds(TCellProp::Alignment)) p->SetAlignment(r.Alignment);
+  if (r.Holds(TCellProp::BorderColor)) p->SetBorderColor(r.BorderColor);
+  if (r.Holds(TCellProp::BorderWidth)) p->SetBorderWidth(r.BorderWidth);
+  if (r.Holds(TCellProp::BrushColor)) p->SetBrushColor(r.BrushColor);
+  if (r.Holds(TCellProp::BrushColorTo)) p->SetBrushColorTo(r.BrushColorTo);
+  if (r.Holds(TCellProp::BrushStyle)) p->SetBrushStyle(r.BrushStyle);
+  if (r.Holds(TCellProp::CellObject)) p->SetCellObject(r.CellObject);
+  if (r.Holds(TCellProp::FontColor)) p->SetFontColor(r.FontColor);
   // An empty name is not stored, so the cell keeps its own.
   if (!r.FontName.empty()) p->SetFontName(r.FontName);
-  p->SetFontSize(r.FontSize);
-  p->SetFontStyle(r.FontStyle);
-  p->SetEditor(r.Editor);
-  p->SetGradientDirection(r.GradientDirection);
-  p->SetReadOnly(r.ReadOnly);
-  p->SetVAlignment(r.VAlignment);
-  p->SetWordWrap(r.WordWrap);
-  p->SetNodeLevel(r.NodeLevel);
+  if (r.Holds(TCellProp::FontSize)) p->SetFontSize(r.FontSize);
+  if (r.Holds(TCellProp::FontStyle)) p->SetFontStyle(r.FontStyle);
+  if (r.Holds(TCellProp::Editor)) p->SetEditor(r.Editor);
+  if (r.Holds(TCellProp::GradientDirection)) p->SetGradientDirection(r.GradientDirection);
+  if (r.Holds(TCellProp::ReadOnly)) p->SetReadOnly(r.ReadOnly);
+  if (r.Holds(TCellProp::VAlignment)) p->SetVAlignment(r.VAlignment);
+  if (r.Holds(TCellProp::WordWrap)) p->SetWordWrap(r.WordWrap);
+  if (r.Holds(TCellProp::NodeLevel)) p->SetNodeLevel(r.NodeLevel);
 }
 
 gcs::TGraphicRecord CellStreamGraphicOf(const TCellGraphic& g) {

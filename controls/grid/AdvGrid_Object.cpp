@@ -162,7 +162,7 @@ TZozIvozedOrer::TZozIvozedOrer(TComponent* owner) : TBaseGrid(owner) {
   FFooterPanel = new TFooterPanel(this);
   SetRowCount(10);
   // The border style's frame: the window's own, which the flat border is painted over.
-  SetClientEdge(FBorderStyle == bsSingle);
+  SetFramed(FBorderStyle == bsSingle);
   SetBounds(Left(), Top(), 400, 250);
   LinkFormResize();
   SetDefaultRowHeight(22);
@@ -573,7 +573,7 @@ void TZozIvozedOrer::SetBorderStyle(TBorderStyle value) {
   FBorderStyle = value;
   // The window measures and paints its frame itself: the client area grows or shrinks by the
   // frame, and the flat border drawn over it is dropped or painted again.
-  SetClientEdge(value == bsSingle);
+  SetFramed(value == bsSingle);
   if (FUpdateCount == 0) PaintBorder();
 }
 

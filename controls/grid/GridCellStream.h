@@ -41,6 +41,30 @@ struct TCellRecord {
   bool operator==(const TCellRecord&) const = default;
 };
 
+// The properties of a cell that a stream may carry or leave out; a property left out keeps the
+// target cell's value. The merge data and the control are not put on the cell as they stand, and
+// an empty FontName already means "keep the cell's".
+enum class TCellProp : uint8_t {
+  Alignment,
+  BorderColor,
+  BorderWidth,
+  BrushColor,
+  BrushColorTo,
+  BrushStyle,
+  CellObject,
+  FontColor,
+  FontSize,
+  FontStyle,
+  Editor,
+  GradientDirection,
+  ReadOnly,
+  VAlignment,
+  WordWrap,
+  NodeLevel,
+  Count
+};
+inline constexpr uint32_t kAllCellProps = (uint32_t{1} << static_cast<unsigned>(TCellProp::Count)) - 1;
+
 // TGridCellPropIO: the cell's TCellProperties and whether a graphic follows.
 struct TCellPropsRecord {
   bool IsBaseCell = true;
@@ -66,6 +90,10 @@ struct TCellPropsRecord {
   // The name of the component placed over the cell; never resolved when read.
   String Control;
   bool HasGraphic = false;
+  // The properties above that the stream held: a record made from a cell holds them all.
+  uint32_t Present = kAllCellProps;
+  bool Holds(TCellProp prop) const { return (Present >> static_cast<unsigned>(prop)) & 1; }
+  void MarkHeld(TCellProp prop) { Present |= uint32_t{1} << static_cast<unsigned>(prop); }
   bool operator==(const TCellPropsRecord&) const = default;
 };
 

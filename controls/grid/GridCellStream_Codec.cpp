@@ -434,8 +434,11 @@ TCellRecord ReadCell(TByteReader& in) {
 
 TCellPropsRecord ReadCellProps(TByteReader& in) {
   TCellPropsRecord p;
+  // Only what the stream names is held; the rest stays the target cell's.
+  p.Present = 0;
   TRecordReader r(in, "TGridCellPropIO");
   constexpr std::string_view prefix = "CellProperties.";
+  const auto held = [&p](TCellProp prop) { p.MarkHeld(prop); };
   for (std::string_view name; r.Next(name);) {
     if (name == "HasGraphic") {
       p.HasGraphic = r.Boolean();
@@ -446,26 +449,61 @@ TCellPropsRecord ReadCellProps(TByteReader& in) {
     if (name == "IsBaseCell") p.IsBaseCell = r.Boolean();
     else if (name == "CellSpanX") p.CellSpanX = r.Integer();
     else if (name == "CellSpanY") p.CellSpanY = r.Integer();
-    else if (name == "Alignment") p.Alignment = static_cast<TAlignment>(r.Enum(kAlignmentNames));
-    else if (name == "BorderColor") p.BorderColor = r.Color();
-    else if (name == "BorderWidth") p.BorderWidth = r.Integer();
-    else if (name == "BrushColor") p.BrushColor = r.Color();
-    else if (name == "BrushColorTo") p.BrushColorTo = r.Color();
-    else if (name == "BrushStyle") p.BrushStyle = static_cast<TBrushStyle>(r.Enum(kBrushStyleNames));
-    else if (name == "CellObject") p.CellObject = r.Integer();
-    else if (name == "FontColor") p.FontColor = r.Color();
-    else if (name == "FontName") p.FontName = r.Text();
-    else if (name == "FontSize") p.FontSize = r.Integer();
-    else if (name == "FontStyle") p.FontStyle = r.FontStyles();
-    else if (name == "Editor") p.Editor = static_cast<TEditorType>(r.Enum(kEditorNames));
-    else if (name == "GradientDirection")
+    else if (name == "Alignment") {
+      p.Alignment = static_cast<TAlignment>(r.Enum(kAlignmentNames));
+      held(TCellProp::Alignment);
+    } else if (name == "BorderColor") {
+      p.BorderColor = r.Color();
+      held(TCellProp::BorderColor);
+    } else if (name == "BorderWidth") {
+      p.BorderWidth = r.Integer();
+      held(TCellProp::BorderWidth);
+    } else if (name == "BrushColor") {
+      p.BrushColor = r.Color();
+      held(TCellProp::BrushColor);
+    } else if (name == "BrushColorTo") {
+      p.BrushColorTo = r.Color();
+      held(TCellProp::BrushColorTo);
+    } else if (name == "BrushStyle") {
+      p.BrushStyle = static_cast<TBrushStyle>(r.Enum(kBrushStyleNames));
+      held(TCellProp::BrushStyle);
+    } else if (name == "CellObject") {
+      p.CellObject = r.Integer();
+      held(TCellProp::CellObject);
+    } else if (name == "FontColor") {
+      p.FontColor = r.Color();
+      held(TCellProp::FontColor);
+    } else if (name == "FontName") {
+      p.FontName = r.Text();
+    } else if (name == "FontSize") {
+      p.FontSize = r.Integer();
+      held(TCellProp::FontSize);
+    } else if (name == "FontStyle") {
+      p.FontStyle = r.FontStyles();
+      held(TCellProp::FontStyle);
+    } else if (name == "Editor") {
+      p.Editor = static_cast<TEditorType>(r.Enum(kEditorNames));
+      held(TCellProp::Editor);
+    } else if (name == "GradientDirection") {
       p.GradientDirection = static_cast<TCellGradientDirection>(r.Enum(kGradientNames));
-    else if (name == "ReadOnly") p.ReadOnly = r.Boolean();
-    else if (name == "VAlignment") p.VAlignment = static_cast<TVAlignment>(r.Enum(kVAlignmentNames));
-    else if (name == "WordWrap") p.WordWrap = r.Boolean();
-    else if (name == "NodeLevel") p.NodeLevel = r.Integer();
-    else if (name == "Control") p.Control = AnsiToString(r.Ident());
-    else Invalid();
+      held(TCellProp::GradientDirection);
+    } else if (name == "ReadOnly") {
+      p.ReadOnly = r.Boolean();
+      held(TCellProp::ReadOnly);
+    } else if (name == "VAlignment") {
+      p.VAlignment = static_cast<TVAlignment>(r.Enum(kVAlignmentNames));
+      held(TCellProp::VAlignment);
+    } else if (name == "WordWrap") {
+      p.WordWrap = r.Boolean();
+      held(TCellProp::WordWrap);
+    } else if (name == "NodeLevel") {
+      p.NodeLevel = r.Integer();
+      held(TCellProp::NodeLevel);
+    } else if (name == "Control") {
+      p.Control = AnsiToString(r.Ident());
+    } else {
+      Invalid();
+    }
   }
   return p;
 }

@@ -273,11 +273,14 @@ class TCustomGrid : public TCustomControl {
   virtual int BottomReserve() { return 0; }
   // The reserve changed: the scrolling range and the top row follow.
   void BottomReserveChanged() { GeometryChanged(); }
-  // A sunken two-pixel edge round the client area, as a bordered window has: the cells start
-  // inside it, so a border painted over the window's outer pixels never lies over a cell. Off by
-  // default; a change re-frames a shown window and lays the grid out for its new client size.
-  bool ClientEdge() const { return FClientEdge; }
-  void SetClientEdge(bool value);
+  // The frame of a bordered window round the client area: with the 3D look (Ctl3D, the default)
+  // a sunken two-pixel edge, without it a plain one-pixel line. The cells start inside it, so a
+  // border painted over the window's outer pixels never lies over a cell. No frame by default; a
+  // change re-frames a shown window and lays the grid out for its new client size.
+  bool Framed() const { return FFramed; }
+  void SetFramed(bool value);
+  bool Ctl3D() const { return FCtl3D; }
+  void SetCtl3D(bool value);
   virtual void CalcSizingState(int x, int y, TGridState& state, int& index, int& sizingPos,
                                int& sizingOfs, TGridDrawInfo& fixedInfo);
   // Editing: which editor, whether it may show, what it edits and where its text goes.
@@ -418,7 +421,10 @@ class TCustomGrid : public TCustomControl {
   // The cell's text when the editor opened, put back by Escape.
   String FEditStartText;
   int FUpdating = 0;
-  bool FClientEdge = false;
+  bool FFramed = false;
+  bool FCtl3D = true;
+  // Puts the frame the two flags ask for on a shown window.
+  void Reframe();
 };
 
 using TDrawCellEvent =

@@ -213,19 +213,33 @@ void TCustomGrid::BiDiModeChanged() {
 
 void TCustomGrid::CreateParams(TCreateParams& params) {
   TCustomControl::CreateParams(params);
-  if (FClientEdge) params.ExStyle |= WS_EX_CLIENTEDGE;
+  if (FFramed && FCtl3D) params.ExStyle |= WS_EX_CLIENTEDGE;
+  if (FFramed && !FCtl3D) params.Style |= WS_BORDER;
   if (FScrollBars == ssVertical || FScrollBars == ssBoth) params.Style |= WS_VSCROLL;
   if (FScrollBars == ssHorizontal || FScrollBars == ssBoth) params.Style |= WS_HSCROLL;
 }
 
-void TCustomGrid::SetClientEdge(bool value) {
-  if (value == FClientEdge) return;
-  FClientEdge = value;
+void TCustomGrid::SetFramed(bool value) {
+  if (value == FFramed) return;
+  FFramed = value;
+  Reframe();
+}
+
+void TCustomGrid::SetCtl3D(bool value) {
+  if (value == FCtl3D) return;
+  FCtl3D = value;
+  Reframe();
+}
+
+void TCustomGrid::Reframe() {
   if (!HandleAllocated()) return;
   // The window measures its client area again and paints its frame anew; a client area of
   // another size brings WM_SIZE, which lays the grid out again.
-  LONG_PTR exStyle = GetWindowLongPtr(Handle(), GWL_EXSTYLE);
-  exStyle = value ? (exStyle | WS_EX_CLIENTEDGE) : (exStyle & ~static_cast<LONG_PTR>(WS_EX_CLIENTEDGE));
+  LONG_PTR style = GetWindowLongPtr(Handle(), GWL_STYLE) & ~static_cast<LONG_PTR>(WS_BORDER);
+  LONG_PTR exStyle = GetWindowLongPtr(Handle(), GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_CLIENTEDGE);
+  if (FFramed && FCtl3D) exStyle |= WS_EX_CLIENTEDGE;
+  if (FFramed && !FCtl3D) style |= WS_BORDER;
+  SetWindowLongPtr(Handle(), GWL_STYLE, style);
   SetWindowLongPtr(Handle(), GWL_EXSTYLE, exStyle);
   SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);

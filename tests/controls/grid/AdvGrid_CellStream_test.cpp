@@ -238,6 +238,69 @@ TEST_F(TCellStreamTest, AFilePictureNameIsTakenOnlyForARegularFile) {
   std::remove(path.c_str());
 }
 
+// A record of the cell's properties as another program may write it: only the properties it names,
+// each an identifier value (e.g. "CellProperties.BrushColor" = "clLime").
+TBytes PropsRecordNaming(std::initializer_list<std::pair<std::string_view, std::string_view>> properties) {
+  TBytes out;
+  const auto shortString = [&out](std::string_view text) {
+    out.push_back(static_cast<uint8_t>(text.size()));
+    out.insert(out.end(), text.begin(), text.end());
+  };
+  out.insert(out.end(), {'T', 'P', 'F', '0'});
+  shortString("TGridCellPropIO");
+  out.push_back(0);  // no object name
+  for (const auto& [name, ident] : properties) {
+    shortString(name);
+    out.push_back(7);  // an identifier
+    shortString(ident);
+  }
+  out.insert(out.end(), {0, 0});
+  return out;
+}
+
+TEST_F(TCellStreamTest, PropertiesTheStreamLeavesOutKeepTheTargetsValues) {
+  TCellProperties* target = Other->GetCellProperties(2, 3);
+  target->SetBrushColor(clYellow);
+  target->SetBrushColorTo(clAqua);
+  target->SetFontColor(clRed);
+  target->SetFontSize(14);
+  target->SetFontStyle(TFontStyles{fsItalic});
+  target->SetAlignment(taRightJustify);
+  target->SetVAlignment(TVAlignment::vtaBottom);
+  target->SetBorderWidth(2);
+  target->SetReadOnly(true);
+  target->SetWordWrap(true);
+  target->SetEditor(TEditorType::edDateEdit);
+
+  TBytes bytes;
+  gcs::EncodeHeader(bytes, {1, 1, u"64", u"22", false, 1});
+  gcs::EncodeCell(bytes, {0, 0, u"x", true});
+  const TBytes props = PropsRecordNaming({{"CellProperties.FontColor", "clLime"}});
+  bytes.insert(bytes.end(), props.begin(), props.end());
+  Load(Other, bytes, 2, 3);
+  CheckGridInvariants(Other);
+
+  TCellProperties* p = Other->GetCellProperties(2, 3);
+  EXPECT_EQ(Other->Cells(2, 3), u"x");
+  EXPECT_EQ(p->FontColor(), clLime);  // the one the stream names
+  EXPECT_EQ(p->BrushColor(), clYellow);
+  EXPECT_EQ(p->BrushColorTo(), clAqua);
+  EXPECT_EQ(p->FontSize(), 14);
+  EXPECT_TRUE(p->FontStyle() == TFontStyles{fsItalic});
+  EXPECT_EQ(p->Alignment(), taRightJustify);
+  EXPECT_EQ(p->VAlignment(), TVAlignment::vtaBottom);
+  EXPECT_EQ(p->BorderWidth(), 2);
+  EXPECT_TRUE(p->ReadOnly());
+  EXPECT_TRUE(p->WordWrap());
+  EXPECT_EQ(p->Editor(), TEditorType::edDateEdit);
+
+  // A cell without properties of its own starts from the defaults and takes what the stream names.
+  Load(Other, bytes, 4, 5);
+  EXPECT_EQ(Other->GetCellProperties(4, 5)->FontColor(), clLime);
+  EXPECT_EQ(Other->GetCellProperties(4, 5)->BrushColor(), Other->GetCellProperties(5, 6)->BrushColor());
+  CheckGridInvariants(Other);
+}
+
 TEST_F(TCellStreamTest, MergesThatDoNotFitAreNotMade) {
   Fill(4, 4);
   Grid->MergeCells(1, 1, 3, 2);

@@ -157,7 +157,8 @@ TEST_F(GridLooks, ColourTonesTakeTheWindowFrameAway) {
   }
   Grid->SetBorderStyle(bsSingle);
   RunScript();
-  EXPECT_EQ(Grid->ClientRect(), Rect(0, 0, w - 4, h - 4));
+  // The tones made the grid flat: its frame is back as the plain one-pixel line.
+  EXPECT_EQ(Grid->ClientRect(), Rect(0, 0, w - 2, h - 2));
   EXPECT_NE(pixel(0, h / 2), ColorToRGB(tones.Normal.Color)) << "the frame is back";
   Check();
 }

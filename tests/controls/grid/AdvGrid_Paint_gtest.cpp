@@ -333,4 +333,58 @@ TEST_F(GridPaintGui, TheFlatBorderRunsRoundTheGrid) {
   cairo_surface_destroy(shot);
 }
 
+// A flat grid with a single border has the plain one-pixel frame of a window without the 3D look,
+// not the sunken two-pixel edge; a grid made flat while shown is framed again at once. (A grid
+// that is not flat shows its look's border over the sunken edge, the parent's colour outside.)
+TEST_F(GridPaintGui, AFlatGridHasAOnePixelFrame) {
+  TForm* form = nullptr;
+  Application->CreateForm(form);
+  form->SetCaption(u"Плоская таблица");
+  form->SetBounds(8, 8, 660, 240);
+  form->SetColor(clWhite);
+  TZozIvozedOrer* flat = MakeGrid(form, 20, 20, 300, 150);
+  TZozIvozedOrer* sunken = MakeGrid(form, 340, 20, 300, 150);
+  for (TZozIvozedOrer* grid : {flat, sunken}) {
+    FillMembers(grid);
+    grid->SetBorderStyle(bsSingle);
+  }
+  flat->SetFlat(true);
+  form->Show();
+  Window window = XWindowOf(form);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(window); }));
+  PumpBriefly();
+
+  const uint32_t line = Rgb(clWindowFrame);
+  const auto expectFrame = [&](cairo_surface_t* shot, TZozIvozedOrer* grid, bool plain, const char* which) {
+    const TRect r = grid->BoundsRect();
+    const int midX = (r.Left + r.Right) / 2, midY = (r.Top + r.Bottom) / 2;
+    const TPoint outer[] = {{r.Left, midY}, {midX, r.Top}, {r.Right - 1, midY}, {midX, r.Bottom - 1}};
+    for (const TPoint& p : outer) {
+      if (plain) {
+        EXPECT_EQ(PixelAt(shot, p.X, p.Y), line) << which << " at " << p.X << "," << p.Y;
+      } else {
+        EXPECT_NE(PixelAt(shot, p.X, p.Y), line) << which << " at " << p.X << "," << p.Y;
+      }
+    }
+    // One pixel in, the plain frame is over: no dark inner line of a sunken edge there.
+    if (plain) {
+      EXPECT_NE(PixelAt(shot, r.Left + 1, midY), Rgb(cl3DDkShadow)) << which;
+    }
+  };
+  cairo_surface_t* shot = Screenshot(Test, window, ScreenshotPath("string-grid-flat-frame.png"));
+  ASSERT_NE(shot, nullptr);
+  expectFrame(shot, flat, true, "flat");
+  expectFrame(shot, sunken, false, "not flat");
+  cairo_surface_destroy(shot);
+
+  flat->SetFlat(false);
+  sunken->SetFlat(true);
+  PumpBriefly();
+  shot = Screenshot(Test, window, ScreenshotPath("string-grid-flat-frame-switched.png"));
+  ASSERT_NE(shot, nullptr);
+  expectFrame(shot, flat, false, "made not flat");
+  expectFrame(shot, sunken, true, "made flat");
+  cairo_surface_destroy(shot);
+}
+
 }  // namespace
