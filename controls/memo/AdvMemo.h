@@ -571,6 +571,7 @@ class TAdvCustomMemo : public TCustomControl,
   // --- mouse (_Mouse)
   // The character cell under a client point, relative to the view: nearest boundary.
   TPoint CellAtPoint(int x, int y);
+  TPoint LineColAtPoint(int x, int y);
   void PlaceCaretAtPoint(int x, int y, TMouseButton button, TShiftState shift, bool down);
   bool IsURLAt(int line, int column) const;
   // The text of the link-sized piece of the line covering the column (empty outside the line).

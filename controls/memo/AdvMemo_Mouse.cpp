@@ -32,6 +32,13 @@ TPoint TAdvCustomMemo::CellAtPoint(int x, int y) {
   return {(x + FCharWidth / 2 - area.Left) / FCharWidth, (y - area.Top - 1) / FLineHeight};
 }
 
+// The line and column under a point, as a hint finds them; metrics not known yet are measured.
+TPoint TAdvCustomMemo::LineColAtPoint(int x, int y) {
+  if (FCharWidth <= 0 || FLineHeight <= 0) MeasureFont();
+  if (FCharWidth <= 0 || FLineHeight <= 0) return {1, 1};
+  return HintCellAt({x, y});
+}
+
 bool TAdvCustomMemo::IsURL(const String& text) const {
   const String lower = LowerCase(text);
   for (const char16_t* prefix : {u"http://", u"mailto:", u"www.", u"https://", u"ftp://", u"nntp://", u"file://"})

@@ -694,6 +694,19 @@ TEST_F(MemoFold, ADoubleClickOnAContinuedRowGoesToTheRowsEndAndTrimsNothing) {
   EXPECT_FALSE(Memo->CanUndo());
 }
 
+// A point's line and column: the column truncated, the line past a collapsed region's hidden lines.
+TEST_F(MemoFold, APointsLineAndColumnSkipTheLinesACollapsedRegionHides) {
+  Define(u"begin", u"begin", u"end", rtClosed);
+  SetText("begin\r\nx\r\nend\r\nafter");
+  Marks();
+  Show();
+  Memo->SetExpanded(0, false);
+  ASSERT_FALSE(Memo->Expanded(0));
+  const TRect cell = Memo->CellRect(2, 1);
+  EXPECT_EQ(Memo->LineColAtPoint(cell.Right - 1, cell.Top + 2), (TPoint{2, 3}));
+  EXPECT_EQ(Memo->LineColAtPoint(cell.Left + 1, cell.Top + 2), (TPoint{2, 3}));
+}
+
 TEST_F(MemoFold, ScrollBarsCountVisibleRows) {
   Define(u"begin", u"begin", u"end", rtClosed);
   std::string text = "begin\r\n";
