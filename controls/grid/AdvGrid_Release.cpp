@@ -449,22 +449,25 @@ void TZozIvozedOrer::SelectOnRightPress(int ACol, int ARow, int X, int Y) {
     if (OnSelectCell) OnSelectCell(this, ACol, ARow, canSelect);
     if (!canSelect) return;
   } else {
-    const TPoint base = BaseCell(ACol, ARow);
+    // Merges are kept by real columns; the focus moves by display ones.
+    const TPoint base = BaseCell(real, ARow);
     const int leftCol = LeftCol();
-    MoveColRow(base.X, base.Y, true, true);
+    MoveColRow(GetDisplCol(base.X), base.Y, true, true);
     if (FNavigation->KeepHorizScroll()) SetLeftCol(leftCol);
   }
   if (!FMouseActions->DisjunctRowSelect()) return;
+  // Flags kept across hiding belong to the real row.
+  const int flagRow = FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow;
   if (KeyboardShift().Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl()) {
-    SetRowSelect(ARow, !GetRowSelect(ARow));
+    SetRowSelect(flagRow, !GetRowSelect(flagRow));
   } else if (GetRowSelectCount() > 1 && PopupMenu()) {
     if (!selected) {
       ClearRowSelect();
-      SetRowSelect(ARow, true);
+      SetRowSelect(flagRow, true);
     }
   } else {
     ClearRowSelect();
-    SetRowSelect(ARow, true);
+    SetRowSelect(flagRow, true);
   }
 }
 

@@ -234,6 +234,70 @@ TEST_F(GridControlInput, ARightPressOnASelectedCellAsksOnSelectCellAndKeepsTheRo
   Grid->SetPopupMenu(static_cast<TPopupMenu*>(nullptr));
 }
 
+// With a column hidden to the left, the right press focuses the cell it lands on, or the base
+// cell of the merged range it lands on, in display columns; with or without an OnRightClickCell
+// handler (without one the press is a left click first).
+TEST(GridRightPress, FocusesThePressedCellPastAHiddenColumn) {
+  for (const bool handler : {false, true}) {
+    SCOPED_TRACE(handler ? "OnRightClickCell" : "as a left click");
+    GridControlCase t;
+    t.Grid->MouseActions()->SetSelectOnRightClick(true);
+    if (handler) t.Grid->OnRightClickCell = [](TObject*, int, int) {};
+    t.Grid->HideColumn(1);
+    // Real columns 2 and 3, shown as display columns 1 and 2, are one cell in row 5.
+    t.Grid->MergeCells(2, 5, 2, 1);
+    struct Press {
+      int Col, Row, FocusCol;
+    };
+    for (const Press& p : {Press{3, 5, 3}, Press{2, 5, 1}, Press{3, 7, 3}, Press{4, 5, 4}}) {
+      SCOPED_TRACE("display column " + std::to_string(p.Col) + ", row " + std::to_string(p.Row));
+      t.Grid->FocusCell(1, 1);
+      t.RightAt(t.CellPoint(p.Col, p.Row), true);
+      t.RightAt(t.CellPoint(p.Col, p.Row), false);
+      EXPECT_EQ(t.Grid->Col(), p.FocusCol);
+      EXPECT_EQ(t.Grid->Row(), p.Row);
+      advgridtest::CheckGridInvariants(t.Grid);
+    }
+  }
+}
+
+// Kept across hiding (RowSelectPersistent), a row's flag is held by its real index: the right
+// press flags the record pressed, not the one at its display index.
+TEST_F(GridControlInput, ARightPressFlagsTheRealRowWhileARowIsHidden) {
+  Grid->MouseActions()->SetDisjunctRowSelect(true);
+  Grid->MouseActions()->SetRowSelectPersistent(true);
+  Grid->MouseActions()->SetSelectOnRightClick(true);
+  Grid->OnRightClickCell = [](TObject*, int, int) {};
+  Grid->HideRows(2, 2);
+  ASSERT_EQ(Grid->RealRowIndex(5), 6);
+  const auto rightPress = [this](int ARow, bool ctrl) {
+    if (ctrl) InjectKey(VK_CONTROL, true);
+    RightAt(CellPoint(2, ARow), true);
+    RightAt(CellPoint(2, ARow), false);
+    if (ctrl) InjectKey(VK_CONTROL, false);
+    RunScript();
+  };
+  // The only chosen record.
+  rightPress(5, false);
+  EXPECT_EQ(Grid->SelectedRows(), (std::vector<int>{6}));
+  // Ctrl adds one and takes it out again.
+  rightPress(7, true);
+  EXPECT_EQ(Grid->SelectedRows(), (std::vector<int>{6, 8}));
+  rightPress(7, true);
+  EXPECT_EQ(Grid->SelectedRows(), (std::vector<int>{6}));
+  rightPress(7, true);
+  // Several chosen records stay for a context menu; a press outside them chooses its own.
+  auto* menu = new TPopupMenu(Form);
+  menu->SetAutoPopup(false);
+  Grid->SetPopupMenu(menu);
+  rightPress(7, false);
+  EXPECT_EQ(Grid->SelectedRows(), (std::vector<int>{6, 8}));
+  rightPress(9, false);
+  EXPECT_EQ(Grid->SelectedRows(), (std::vector<int>{10}));
+  Grid->SetPopupMenu(static_cast<TPopupMenu*>(nullptr));
+  advgridtest::CheckGridInvariants(Grid);
+}
+
 TEST_F(GridControlInput, ARightPressOpensAUrlCellsEditor) {
   Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
   Grid->SetURLShow(true);
