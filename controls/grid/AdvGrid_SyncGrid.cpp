@@ -1,38 +1,19 @@
 // The grid kept in step with this one (SyncGrid): it repeats this grid's column and row moves and
-// follows its scrolling and its current cell. The grid repeating a move, a scroll or the current
-// cell is marked as synchronising, so that a pair of grids naming each other does not send the
-// change back.
+// follows its scrolling and its current cell. Grids may stand in a chain (A names B, B names C),
+// and each passes the change on, so that the whole chain follows. The synchronising flag marks
+// every grid a change has reached, the one it started in too, until the change is done; a change
+// is never sent to a marked grid. So grids that name each other, or a ring of them, take each
+// change once and the passing ends.
 #include "controls/grid/AdvGrid.h"
-
-namespace {
-
-// Marks a grid as synchronising for a scope; the mark goes also when an exception passes. A grid
-// that is not one of ours has no mark.
-class TSyncingMark {
- public:
-  explicit TSyncingMark(bool* flag) : FFlag(flag) {
-    if (FFlag) *FFlag = true;
-  }
-  ~TSyncingMark() {
-    if (FFlag) *FFlag = false;
-  }
-  TSyncingMark(const TSyncingMark&) = delete;
-  TSyncingMark& operator=(const TSyncingMark&) = delete;
-
- private:
-  bool* FFlag;
-};
-
-}  // namespace
+#include "controls/grid/GridFlagGuard.h"
 
 void TZozIvozedOrer::RepeatMoveInSyncGrid(bool columns, int fromIndex, int toIndex) {
-  if (FSynchronising) return;
   if (columns ? !FSyncGrid->MoveColumn() : !FSyncGrid->MoveRow()) return;
   auto* other = dynamic_cast<TZozIvozedOrer*>(FSyncGrid->Grid());
-  if (!other || other->FSynchronising) return;
+  if (!other || other == this || other->FSynchronising) return;
   const int count = columns ? other->ColCount() : other->RowCount();
   if (fromIndex < 0 || toIndex < 0 || fromIndex >= count || toIndex >= count) return;
-  TSyncingMark repeating(&other->FSynchronising);
+  TFlagGuard here(FSynchronising), there(other->FSynchronising);
   if (columns)
     other->MoveColumn(fromIndex, toIndex);
   else
@@ -40,12 +21,13 @@ void TZozIvozedOrer::RepeatMoveInSyncGrid(bool columns, int fromIndex, int toInd
 }
 
 void TZozIvozedOrer::FollowScrollInSyncGrid() {
-  if (FSynchronising) return;
   TStringGrid* other = FSyncGrid->Grid();
-  if (!other) return;
+  if (!other || other == this) return;
   auto* ours = dynamic_cast<TZozIvozedOrer*>(other);
   if (ours && ours->FSynchronising) return;
-  TSyncingMark repeating(ours ? &ours->FSynchronising : nullptr);
+  // Another kind of grid takes the change and passes nothing on: it has no mark.
+  bool unmarked = false;
+  TFlagGuard here(FSynchronising), there(ours ? ours->FSynchronising : unmarked);
   if (FSyncGrid->ScrollVertical() && TopRow() >= other->FixedRows() && TopRow() < other->RowCount() &&
       other->TopRow() != TopRow())
     other->SetTopRow(TopRow());
@@ -55,22 +37,20 @@ void TZozIvozedOrer::FollowScrollInSyncGrid() {
 }
 
 void TZozIvozedOrer::FollowCurrentCellInSyncGrid(bool column) {
-  if (FSynchronising) return;
   if (column ? !FSyncGrid->SelectionColumn() : !FSyncGrid->SelectionRow()) return;
   TStringGrid* other = FSyncGrid->Grid();
-  if (!other) return;
+  if (!other || other == this) return;
   auto* ours = dynamic_cast<TZozIvozedOrer*>(other);
-  if (!ours) {
-    if (column)
-      other->SetCol(Col());
-    else
-      other->SetRow(Row());
-    return;
-  }
-  if (ours->FSynchronising) return;
-  TSyncingMark following(&ours->FSynchronising);
-  if (column)
+  if (ours && ours->FSynchronising) return;
+  bool unmarked = false;
+  TFlagGuard here(FSynchronising), there(ours ? ours->FSynchronising : unmarked);
+  // Our grid through its own setters, so that it passes the change on.
+  if (ours && column)
     ours->SetCol(Col());
-  else
+  else if (ours)
     ours->SetRow(Row());
+  else if (column)
+    other->SetCol(Col());
+  else
+    other->SetRow(Row());
 }

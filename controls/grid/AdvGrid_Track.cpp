@@ -397,10 +397,14 @@ void TZozIvozedOrer::MoveRows(int fromIndex, int toIndex, int count) {
   const int target = fromIndex + count < toIndex ? toIndex - count : toIndex;
   if (fromIndex < 0 || target < 0 || fromIndex + count > RowCount() || target + count > RowCount())
     return;
-  const bool synchronising = FSynchronising;
+  // The synchronised grid repeats the block's move, not each row's: while the rows go one by one
+  // it counts as reached by this change.
+  auto* other = dynamic_cast<TZozIvozedOrer*>(FSyncGrid->Grid());
+  const bool repeat = FSyncGrid->MoveRow() && other && other != this && !other->FSynchronising;
   {
-    // Row by row, the moves are neither told nor repeated in the synchronised grid.
-    TFlagGuard quiet(FSynchronising);
+    bool unmarked = false;
+    TFlagGuard quiet(other ? other->FSynchronising : unmarked);
+    // Nor are the single rows' moves told.
     TMovedEvent told = std::exchange(OnRowMoved, nullptr);
     struct TGiveBack {
       TMovedEvent& Event;
@@ -414,10 +418,8 @@ void TZozIvozedOrer::MoveRows(int fromIndex, int toIndex, int count) {
     }
   }
   if (OnRowMoved) OnRowMoved(this, fromIndex, toIndex);
-  if (synchronising || !FSyncGrid->MoveRow()) return;
-  auto* other = dynamic_cast<TZozIvozedOrer*>(FSyncGrid->Grid());
-  if (!other || other->FSynchronising) return;
-  TFlagGuard repeating(other->FSynchronising);
+  if (!repeat) return;
+  TFlagGuard here(FSynchronising), there(other->FSynchronising);
   other->MoveRows(fromIndex, toIndex, count);
 }
 

@@ -152,5 +152,90 @@ TEST_F(SyncedGrids, ABlockOfRowsMovesOnceInBoth) {
   advgridtest::CheckGridInvariants(Second);
 }
 
+// Three grids in a chain, A naming B and B naming C, or in a ring where C names A as well: a
+// change made in A passes on through B to C, and each grid takes it once.
+class ChainedGrids : public GridInput {
+ public:
+  explicit ChainedGrids(bool ring) {
+    Grids = {Grid, MakeGrid(360), MakeGrid(440)};
+    const char* names[] = {"A", "B", "C"};
+    for (size_t i = 0; i < Grids.size(); ++i) {
+      TZozIvozedOrer* g = Grids[i];
+      g->SetColCount(20);
+      g->SetRowCount(60);
+      for (int c = 0; c < 20; ++c)
+        for (int r = 0; r < 60; ++r) g->SetGridCell(c, r, IntToStr(c) + u"r" + IntToStr(r));
+      TSyncGrid* sync = g->SyncGrid();
+      sync->SetScrollVertical(true);
+      sync->SetScrollHorizontal(true);
+      sync->SetMoveColumn(true);
+      sync->SetMoveRow(true);
+      sync->SetSelectionRow(true);
+      sync->SetSelectionColumn(true);
+      const std::string name = names[i];
+      g->OnColumnMoved = [this, name](TObject*, int from, int to) {
+        Note(name + " col " + std::to_string(from) + ">" + std::to_string(to));
+      };
+      g->OnRowMoved = [this, name](TObject*, int from, int to) {
+        Note(name + " row " + std::to_string(from) + ">" + std::to_string(to));
+      };
+    }
+    RunScript();
+    Grids[0]->SyncGrid()->SetGrid(Grids[1]);
+    Grids[1]->SyncGrid()->SetGrid(Grids[2]);
+    if (ring) Grids[2]->SyncGrid()->SetGrid(Grids[0]);
+  }
+  advgridtest::TTestAdvGrid* MakeGrid(int top) {
+    auto* g = new advgridtest::TTestAdvGrid(Form);
+    g->SetParent(Form);
+    g->SetScrollBars(ssNone);
+    g->SetBounds(140, top, 300, 60);
+    return g;
+  }
+  // What every grid shows, one "col,row=text" per grid.
+  std::string Everywhere(const std::function<std::string(TZozIvozedOrer*)>& what) {
+    std::string all;
+    for (TZozIvozedOrer* g : Grids) all += what(g) + "; ";
+    return all;
+  }
+  void TestBody() override {}
+  std::vector<TZozIvozedOrer*> Grids;
+};
+
+TEST(ChainedGridsTest, AChangeInTheFirstGridReachesTheLastOnce) {
+  for (const bool ring : {false, true}) {
+    SCOPED_TRACE(ring ? "a ring" : "a chain");
+    ChainedGrids t(ring);
+    TZozIvozedOrer* a = t.Grids[0];
+    const auto cell = [](int c, int r) {
+      return [c, r](TZozIvozedOrer* g) { return UTF8Encode(g->GetGridCell(c, r)); };
+    };
+    a->MoveColumn(2, 4);
+    EXPECT_EQ(t.Log(), "A col 2>4; B col 2>4; C col 2>4; ");
+    EXPECT_EQ(t.Everywhere(cell(4, 1)), "2r1; 2r1; 2r1; ");
+    t.Events.clear();
+    a->MoveRow(5, 2);
+    EXPECT_EQ(t.Log(), "A row 5>2; B row 5>2; C row 5>2; ");
+    EXPECT_EQ(t.Everywhere(cell(1, 2)), "1r5; 1r5; 1r5; ");
+    t.Events.clear();
+    a->MoveRows(10, 20, 3);
+    EXPECT_EQ(t.Log(), "A row 10>20; B row 10>20; C row 10>20; ");
+    EXPECT_EQ(t.Everywhere(cell(1, 17)), "1r10; 1r10; 1r10; ");
+    a->SetRow(7);
+    a->SetCol(3);
+    EXPECT_EQ(t.Everywhere([](TZozIvozedOrer* g) {
+                return std::to_string(g->Col()) + "," + std::to_string(g->Row());
+              }),
+              "3,7; 3,7; 3,7; ");
+    a->SetTopRow(20);
+    a->SetLeftCol(5);
+    EXPECT_EQ(t.Everywhere([](TZozIvozedOrer* g) {
+                return std::to_string(g->LeftCol()) + "," + std::to_string(g->TopRow());
+              }),
+              "5,20; 5,20; 5,20; ");
+    for (TZozIvozedOrer* g : t.Grids) advgridtest::CheckGridInvariants(g);
+  }
+}
+
 }  // namespace
 }  // namespace advgridinput
