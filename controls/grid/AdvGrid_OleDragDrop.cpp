@@ -64,6 +64,14 @@ void OleDragMoveBlended(TWinControl* control, TPoint at) {
   control->Update();
 }
 
+// The picture of the dragged cells goes beside the pointer, 4 pixels off, on the side the grid
+// reads from: its left edge right of the pointer, or its right edge left of it.
+void MoveDragImageBesidePointer(TZozIvozedOrer* grid, TWinControl* image, TPoint pointer) {
+  if (!image) return;
+  const int x = grid->UseRightToLeftAlignment() ? pointer.X - 4 - image->Width() : pointer.X + 4;
+  OleDragMoveBlended(image, {x, pointer.Y + 4});
+}
+
 void OleDragHidePopup(TWinControl* control) {
   if (control && control->HandleAllocated()) ShowWindow(control->Handle(), SW_HIDE);
 }
@@ -413,7 +421,7 @@ void TGridOleDragState::ShowDragImage(bool columnDrag, int col) {
   grid->FDragImageForm = form;
   TPoint cursor;
   GetCursorPos(&cursor);
-  OleDragMoveBlended(form, {cursor.X + 4, cursor.Y + 4});
+  MoveDragImageBesidePointer(grid, form, cursor);
 }
 
 void TGridOleDragState::ShowHeaderButton(int col, int realCol) {
@@ -458,7 +466,7 @@ void TGridDropSource::QueryContinue() {
   TPoint cursor;
   GetCursorPos(&cursor);
   if (Grid->DragDropSettings()->ShowCells()) {
-    OleDragMoveBlended(Grid->DragImageForm(), {cursor.X + 4, cursor.Y + 4});
+    MoveDragImageBesidePointer(Grid, Grid->DragImageForm(), cursor);
   } else if (THeaderDragButton* button = Grid->HeaderDragButton();
              button->HandleAllocated() && IsWindowVisible(button->Handle())) {
     OleDragShowPopup(button, cursor.X, cursor.Y - button->Height(), button->Width(),

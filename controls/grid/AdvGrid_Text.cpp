@@ -282,8 +282,12 @@ bool TZozIvozedOrer::ShowsSortIndicator(int ACol, int ARow) {
 
 void TZozIvozedOrer::DrawSortIndicator(TCanvas* canvas, int ACol, int Y, int X) {
   TSortSettings& sort = *FSortSettings;
+  // X lies in the header cell already: a right-to-left grid hands over cell rectangles mirrored
+  // by the base grid, so the point is not mirrored again. Read from the right, a glyph reaches
+  // left from the point as it reaches right from it otherwise.
   const bool glyphs = !sort.UpGlyph()->Empty() && !sort.DownGlyph()->Empty();
-  if (UseRightToLeftAlignment()) X = ClientWidth() - X - 11 - (glyphs ? sort.UpGlyph()->Width() : 0);
+  const int glyphLeft =
+      glyphs && UseRightToLeftAlignment() ? X + 4 - sort.UpGlyph()->Width() : X - 4;
   AdvUtil::TSortIndexList* indexes = SortIndexList();
   // Numbered only for a sort by an index of columns; a sort by one column gets the plain arrow.
   if (sort.IndexShow() && indexes && indexes->Count() > 0) {
@@ -321,7 +325,7 @@ void TZozIvozedOrer::DrawSortIndicator(TCanvas* canvas, int ACol, int Y, int X) 
   if (sort.Direction() == TSortDirection::sdDescending) {
     if (glyphs) {
       sort.DownGlyph()->SetTransparent(true);
-      canvas->Draw(X - 4, Y - 4, sort.DownGlyph());
+      canvas->Draw(glyphLeft, Y - 4, sort.DownGlyph());
     } else {
       canvas->Pen()->SetColor(clWhite);
       canvas->MoveTo(X + 4, Y - 4);
@@ -333,7 +337,7 @@ void TZozIvozedOrer::DrawSortIndicator(TCanvas* canvas, int ACol, int Y, int X) 
   } else {
     if (glyphs) {
       sort.UpGlyph()->SetTransparent(true);
-      canvas->Draw(X - 4, Y - 4, sort.UpGlyph());
+      canvas->Draw(glyphLeft, Y - 4, sort.UpGlyph());
     } else {
       canvas->Pen()->SetColor(clWhite);
       canvas->MoveTo(X - 4, Y + 4);
@@ -463,7 +467,13 @@ void TZozIvozedOrer::DrawCellText(TCellPaintContext& ctx) {
   }
   bool password = false;
   IsPasswordCell(real, ARow, password);
-  if (password) text.assign(text.size(), FPasswordChar.empty() ? u'*' : FPasswordChar[0]);
+  if (password) {
+    // One mask a character: the two units of a surrogate pair are one character.
+    size_t characters = text.size();
+    for (size_t i = 1; i < text.size(); ++i)
+      if (IsLowSurrogate(text[i]) && IsHighSurrogate(text[i - 1])) --characters;
+    text.assign(characters, FPasswordChar.empty() ? u'*' : FPasswordChar[0]);
+  }
   // 3. The text's rect; the content painting goes on with its own.
   TRect r = ctx.Rect;
   if (fixedCell) {
@@ -612,7 +622,12 @@ void TZozIvozedOrer::DrawTextByFormat(TCellPaintContext& ctx, TRect t, String& t
     canvas->Font()->SetColor(clBlack);
   } else if (format == AdvUtil::tfWide) {
     const String wide = AdvUtil::CellTextToWide(text);
-    if (sortIndicator) {
+    // The indicator's room is taken on the side the text ends, the right or, read from the
+    // right, the left.
+    if (sortIndicator && UseRightToLeftAlignment()) {
+      t.Left += 10;
+      DrawSortIndicator(canvas, ACol, sortY(t), t.Left - 3);
+    } else if (sortIndicator) {
       t.Right -= 10;
       DrawSortIndicator(canvas, ACol, sortY(t), t.Right + 3);
     }
@@ -633,7 +648,11 @@ void TZozIvozedOrer::DrawPlainText(TCellPaintContext& ctx, TRect t, String& text
                                    bool sortIndicator, bool filterEdit) {
   TCanvas* canvas = ctx.Canvas;
   const int ACol = ctx.Col;
-  if (sortIndicator && ctx.HAlign == taCenter) t.Left += 10;
+  // A centred text leaves the indicator room before it: on its right when read from the right.
+  if (sortIndicator && ctx.HAlign == taCenter && UseRightToLeftAlignment())
+    t.Right -= 10;
+  else if (sortIndicator && ctx.HAlign == taCenter)
+    t.Left += 10;
   const bool url = URLShow() && AdvUtil::IsUrlText(text);
   if (url) {
     if (!URLFull()) AdvUtil::StripUrlScheme(text);
@@ -701,6 +720,8 @@ void TZozIvozedOrer::DrawPlainText(TCellPaintContext& ctx, TRect t, String& text
       x = t.Left + w + indent + 10;
     else if (ctx.HAlign == taRightJustify)
       x = t.Right - w - 10;
+    // The text's alignment is swapped where the grid reads from the right: so is the indicator.
+    if (UseRightToLeftAlignment()) x = t.Left + t.Right - x;
     int y = t.Top + 8;
     if (ctx.VAlign == TVAlignment::vtaCenter)
       y = (t.Top + t.Bottom) / 2;

@@ -48,10 +48,16 @@ bool TBaseGrid::PaintMergedThroughBase(TCanvas* canvas, int ACol, int ARow, cons
 HRGN TBaseGrid::ClipUnderFixed(TCanvas* canvas, int ACol, int ARow, const TRect& r) {
   int fixedWidth = ACol >= FixedCols() ? static_cast<int>(ColSizeSum(FixedCols())) : 0;
   int fixedHeight = ARow >= FixedRows() ? static_cast<int>(RowSizeSum(FixedRows())) : 0;
-  bool underCols = ACol >= FixedCols() && FixedCols() > 0 && r.Left < fixedWidth;
+  // The fixed columns stand at the right where the grid reads from the right: the rectangle is a
+  // mirrored one there, and so is the room left to it.
+  const bool rightToLeft = UseRightToLeftAlignment();
+  const int fixedEdge = rightToLeft ? ClientWidth() - fixedWidth : fixedWidth;
+  bool underCols = ACol >= FixedCols() && FixedCols() > 0 &&
+                   (rightToLeft ? r.Right > fixedEdge : r.Left < fixedEdge);
   bool underRows = ARow >= FixedRows() && FixedRows() > 0 && r.Top < fixedHeight;
   if (!underCols && !underRows) return nullptr;
-  HRGN clip = CreateRectRgn(fixedWidth, fixedHeight, Width(), Height());
+  HRGN clip = rightToLeft ? CreateRectRgn(0, fixedHeight, fixedEdge, Height())
+                          : CreateRectRgn(fixedEdge, fixedHeight, Width(), Height());
   SelectClipRgn(canvas->Handle(), clip);
   return clip;
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "controls/grid/AdvGridDragWindows.h"
+#include "controls/grid/AdvGridNoActiveForm.h"
 #include "controls/grid/GridControls.h"
 #include "controls/grid/asgdd.h"
 #include "platform/win/WinApi.h"
@@ -252,6 +253,55 @@ TEST_F(AdvGridOleDragDropTest, MovingRowsWithinTheGridPutsThemAtTheTargetAndRemo
     EXPECT_EQ(Column(1), t.Column1);
     Check();
   }
+}
+
+// The picture of the dragged cells goes beside the pointer on the side the grid reads from: its
+// top-left corner 4 pixels right of and below the pointer, or, read from the right, its top-right
+// corner 4 pixels left of and below it; so at the drag's start and as the pointer moves.
+TEST_F(AdvGridOleDragDropTest, TheDragImageStandsBesideThePointerOnTheReadingSide) {
+  TDragDropSettings* settings = Grid->DragDropSettings();
+  settings->SetOleDropSource(true);
+  settings->SetShowCells(true);
+  for (const bool rightToLeft : {false, true}) {
+    SCOPED_TRACE(rightToLeft ? "right to left" : "left to right");
+    Grid->SetBiDiMode(rightToLeft ? bdRightToLeft : bdLeftToRight);
+    Grid->SetSelection({1, 1, 2, 2});
+    const TPoint press = CellInGrid(1, 1);
+    std::vector<std::pair<TRect, TPoint>> seen;  // the picture's window and the pointer
+    const auto look = [&] {
+      TNoActiveForm* form = Grid->DragImageForm();
+      ASSERT_NE(form, nullptr);
+      TRect r;
+      GetWindowRect(form->Handle(), &r);
+      TPoint pointer;
+      GetCursorPos(&pointer);
+      seen.push_back({r, pointer});
+    };
+    const TPoint away{760, 160};
+    Script().Then(look);
+    Script().Then([away] { InjectMouseMove(away); });
+    Script().Then([&, away] {
+      look();
+      InjectMouseButton(TMouseButtonId::Left, false, away);
+    });
+    InjectMouseButton(TMouseButtonId::Left, true, Grid->ClientToScreen(press));
+    MSG msg;
+    GetMessage(&msg, nullptr, 0, 0);
+    ASSERT_TRUE(Grid->StartOleDrag(press, {press.X + 6, press.Y + 1}));
+    Application->ProcessMessages();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0].second, seen[1].second) << "the pointer moved";
+    for (const auto& [r, pointer] : seen) {
+      EXPECT_EQ(r.Top, pointer.Y + 4);
+      if (rightToLeft)
+        EXPECT_EQ(r.Right, pointer.X - 4) << r.Left << ".." << r.Right << " at " << pointer.X;
+      else
+        EXPECT_EQ(r.Left, pointer.X + 4) << r.Left << ".." << r.Right << " at " << pointer.X;
+      EXPECT_GT(r.Right - r.Left, 20);
+    }
+    EXPECT_EQ(Grid->DragImageForm(), nullptr);
+  }
+  Check();
 }
 
 TEST_F(AdvGridOleDragDropTest, CellsDraggedOutAreCopiedOrClearedAsTheTargetTook) {

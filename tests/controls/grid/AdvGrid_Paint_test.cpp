@@ -81,6 +81,11 @@ class GridPaint : public uitest::TUiTest {
   TDrawingLog Log;
 };
 
+// A fresh painted grid for one case of a table.
+class GridPaintCase : public GridPaint {
+  void TestBody() override {}
+};
+
 bool Near(TColor a, TColor b, int tolerance = 6) {
   for (int shift = 0; shift <= 16; shift += 8)
     if (std::abs(((a >> shift) & 0xFF) - ((b >> shift) & 0xFF)) > tolerance) return false;
@@ -475,6 +480,52 @@ TEST_F(GridPaint, CellTextsReadFromTheRightInARightToLeftGrid) {
                                                    << " in " << cell.Left << ".." << cell.Right;
   }
   ReleaseDC(Grid->Handle(), dc);
+}
+
+// The sort arrow stands inside the sorted column's header cell, read from the left or from the
+// right, beside a plain or a wide header text: every pixel the arrow changes lies in that cell.
+TEST(GridSortArrow, StaysInsideItsHeaderCellInEitherReadingOrder) {
+  struct Case {
+    const char* Name;
+    bool RightToLeft;
+    bool Wide;
+  };
+  for (const Case& c : {Case{"left to right", false, false}, Case{"right to left", true, false},
+                        Case{"right to left, wide text", true, true}}) {
+    SCOPED_TRACE(c.Name);
+    GridPaintCase t;
+    TPaintGrid* grid = t.Grid;
+    grid->SetBiDiMode(c.RightToLeft ? bdRightToLeft : bdLeftToRight);
+    grid->SetColWidths(2, 120);
+    if (c.Wide)
+      grid->SetCellWideText(2, 0, u"Име");
+    else
+      grid->SetGridCell(2, 0, u"Име");
+    grid->SortSettings()->SetRow(0);
+    grid->SortSettings()->SetColumn(2);
+    const TRect header = grid->CellRect(2, 0);
+    // The header row's pixels across the whole grid.
+    const auto headerRow = [&](bool sortShown) {
+      grid->SortSettings()->SetShow(sortShown);
+      grid->Invalidate();
+      grid->Update();
+      std::vector<COLORREF> pixels;
+      HDC dc = GetDC(grid->Handle());
+      for (int y = header.Top; y < header.Bottom; ++y)
+        for (int x = 0; x < grid->ClientWidth(); ++x) pixels.push_back(GetPixel(dc, x, y));
+      ReleaseDC(grid->Handle(), dc);
+      return pixels;
+    };
+    const std::vector<COLORREF> plain = headerRow(false), sorted = headerRow(true);
+    int inside = 0, outside = 0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+      if (plain[i] == sorted[i]) continue;
+      const int x = static_cast<int>(i) % grid->ClientWidth();
+      (x >= header.Left && x < header.Right ? inside : outside) += 1;
+    }
+    EXPECT_GT(inside, 8) << "the arrow is drawn in " << header.Left << ".." << header.Right;
+    EXPECT_EQ(outside, 0);
+  }
 }
 
 TEST_F(GridPaint, ASizingLineDrawnTwiceLeavesNoTrace) {

@@ -173,7 +173,11 @@ TEST_F(GridText, LinesLinksAndPasswords) {
   Grid->SetURLShow(true);
   Grid->SetURLColor(clPurple);
   Grid->SetGridCell(2, 3, u"секрет");
-  Grid->OnIsPasswordCell = [](TObject*, int ARow, int, bool& password) { password = ARow == 3; };
+  // A character outside the basic plane is two UTF-16 units and one mask.
+  Grid->SetGridCell(2, 4, u"a\U0001F600b");
+  Grid->OnIsPasswordCell = [](TObject*, int ARow, int, bool& password) {
+    password = ARow == 3 || ARow == 4;
+  };
   PaintAll();
   auto texts = TextsIn(2, 1);
   ASSERT_EQ(texts.size(), 1u) << Log.Dump();
@@ -187,6 +191,9 @@ TEST_F(GridText, LinesLinksAndPasswords) {
   texts = TextsIn(2, 3);
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].Text, u"******");
+  texts = TextsIn(2, 4);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].Text, u"***");
   // In a selected row the link takes the selection text colour.
   TGridOptions options = Grid->Options();
   options.Include(goRowSelect);

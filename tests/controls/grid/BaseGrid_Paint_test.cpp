@@ -98,6 +98,33 @@ TEST_F(BaseGridPaintTest, OnlyCellsReachingUnderTheFixedAreaAreClipped) {
   EXPECT_TRUE(rangeClipped) << Log.Dump();
 }
 
+// A merged range scrolled partly under the fixed column never paints over it, whichever side the
+// fixed column stands on: the fixed cell beside the range shows as the fixed cell of a row
+// without a range does.
+TEST(BaseGridPaintClip, AMergedRangeScrolledUnderTheFixedColumnLeavesItAlone) {
+  for (const bool rightToLeft : {false, true}) {
+    SCOPED_TRACE(rightToLeft ? "right to left" : "left to right");
+    struct TCase : TBaseGridTest {
+      void TestBody() override {}
+    } t;
+    t.Grid->SetBiDiMode(rightToLeft ? bdRightToLeft : bdLeftToRight);
+    t.Grid->SetColor(clRed);
+    t.Grid->MergeCells(1, 3, 3, 2);
+    t.Grid->SetLeftCol(2);  // the range's base column scrolls under the fixed column
+    t.Grid->Invalidate();
+    t.Grid->Update();
+    const TRect beside = t.Grid->CellRect(0, 3), plain = t.Grid->CellRect(0, 6);
+    ASSERT_FALSE(IsRectEmpty(beside));
+    HDC dc = GetDC(t.Grid->Handle());
+    for (const int dx : {2, 5, 47}) {
+      const int x = rightToLeft ? beside.Right - dx : beside.Left + dx;
+      EXPECT_EQ(GetPixel(dc, x, beside.Top + 2), GetPixel(dc, x, plain.Top + 2)) << "x " << x;
+      EXPECT_EQ(GetPixel(dc, x, beside.Bottom + 2), GetPixel(dc, x, plain.Bottom + 2)) << "x " << x;
+    }
+    ReleaseDC(t.Grid->Handle(), dc);
+  }
+}
+
 TEST_F(BaseGridPaintTest, GridLinesInsideTheCells) {
   Grid->SetGridLineWidth(3);
   Grid->SetGridLineColor(clTeal);
