@@ -149,6 +149,38 @@ TEST(GridSelectionResizer, NoResizeWithoutTheHandle) {
   }
 }
 
+// The handle held below the grid's bottom edge scrolls the view on, as a range selection dragged
+// there does, and the stretched selection follows into the rows scrolled in.
+TEST(GridSelectionResizer, TheHandleHeldPastTheBottomEdgeScrollsTheView) {
+  GridResizerCase t;
+  TZozIvozedOrer* grid = t.Grid;
+  grid->SetRowCount(60);
+  t.Fill();
+  grid->Navigation()->SetAllowClipboardAlways(true);
+  const int last = grid->TopRow() + grid->VisibleRowCount() - 1;
+  grid->SetSelection({1, last - 1, 2, last - 1});
+  t.RunScript();
+  const TPoint from = t.HandleOf(2, last - 1);
+  ASSERT_TRUE(t.CrossShownAt(from));
+  t.ButtonAt(from, true);
+  ASSERT_TRUE(grid->SelectionResizing());
+  const TPoint below{from.X, grid->ClientHeight() + 30};
+  t.MoveTo(below);
+  t.Script().AdvanceBy(2000);
+  t.RunScript();
+  const int topRow = grid->TopRow();
+  const TGridRect reached = grid->Selection();
+  t.ButtonAt(below, false);
+  t.Script().AdvanceBy(1000);
+  t.RunScript();
+  EXPECT_GT(topRow, 1);
+  EXPECT_EQ(reached.Top, last - 1);
+  EXPECT_GE(reached.Bottom, topRow + grid->VisibleRowCount() - 2) << GridRectText(reached);
+  EXPECT_EQ(GridRectText(grid->Selection()), GridRectText(reached)) << "kept by the release";
+  EXPECT_FALSE(grid->SelectionResizing());
+  advgridtest::CheckGridInvariants(grid);
+}
+
 std::string FlaggedRowsText(TZozIvozedOrer* grid) {
   std::string out;
   for (int r = grid->FixedRows(); r < grid->RowCount(); ++r)
