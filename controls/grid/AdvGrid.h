@@ -1879,9 +1879,6 @@ class TZozIvozedOrer : public TBaseGrid {
  public:
   TFooterPanel* FooterPanel() const { return FFooterPanel; }
   void RepaintFloatingFooter();
-  // Empties the last row when the footer stops taking it, unless the footer only steps aside
-  // while rows move.
-  void ClearFooterRow();
   // Calculations over the rows FromRow .. ToRow of a column (either -1: every non-fixed row
   // above the footers). A ToRow past the shown rows reads real rows, hidden ones included.
   double ColumnSum(int ACol, int FromRow, int ToRow);
@@ -1907,8 +1904,6 @@ class TZozIvozedOrer : public TBaseGrid {
   bool ColumnRowTakesPart(int ACol, int ARow, bool realRows);
   // Owned as a component of the grid.
   TFooterPanel* FFooterPanel = nullptr;
-  // Set while inserting or removing rows hides the footer for the duration only.
-  bool FFooterSteppingAside = false;
   // A recalculation asked for inside an update bracket: -2 none, -1 every column, else one.
   int FFooterPendingCol = -2;
 

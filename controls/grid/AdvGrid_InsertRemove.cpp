@@ -204,7 +204,6 @@ void TZozIvozedOrer::RemoveRowsInternal(int ARow, int ACount, bool adjustControl
   TRestore<int> footers(FFixedFooters, 0);
   TRestore<char16_t> pending(FEditState.PendingEditChar, 0);
   const bool footerShown = FFloatingFooter->Visible();
-  TRestore<bool> aside(FFooterSteppingAside, true);
   FFloatingFooter->SetVisible(false);
   const int oldRow = Row(), oldTop = TopRow();
   const bool rowSelect = Options().Contains(goRowSelect);
@@ -297,8 +296,7 @@ void TZozIvozedOrer::RemoveRowsKeepHidden(int ARow, int ACount) {
   const int oldRow = Row(), oldTop = TopRow();
   {
     // The floating footer steps aside while the rows move; back also when a handler throws.
-    TRestore<bool> aside(FFooterSteppingAside, true);
-    TOnExit showFooter([&] { FFloatingFooter->SetVisible(footerShown); });
+      TOnExit showFooter([&] { FFloatingFooter->SetVisible(footerShown); });
     TUpdateLock lock(this);
     FFloatingFooter->SetVisible(false);
     if (FHiddenRows.Count() > 0) FHiddenRows.RowsRemoved(ARow, ACount);
