@@ -1581,6 +1581,7 @@ class TZozIvozedOrer : public TBaseGrid {
   // The display rows' cells are copied within the store, hidden columns included.
   void CopyRow(int fromRow, int toRow);
   void EmptyRowCells(int ARow);
+  void UncountNodeRows(int ARow, int ACount);
   void CopyColumn(int fromCol, int toCol, bool withWidth);
   void EmptyColumnCells(int ACol);
   // Selection upkeep when rows come and go.
