@@ -1961,14 +1961,12 @@ class TZozIvozedOrer : public TBaseGrid {
   // only with ColumnSize.Stretch. Raises "Stretch column index out of range" for a bad column.
   void DoStretchColumn(int ACol);
   // Whether a cell (display column) may be edited by the user: editable, not fixed, and editing
-  // switched on (goEditing, RangeSelectAndEdit or an editor opened on purpose).
+  // switched on (goEditing or RangeSelectAndEdit).
   bool CanEditCell(int ACol, int ARow);
   bool IsCellEditable(int ACol, int ARow);
   bool QueryPasswordCell(int ACol, int ARow);
   // Whether a point lies within 4 pixels of a border the user may drag.
   bool IsSizingPosition(int X, int Y);
-  // Set by the keyboard and editing code while it opens an editor regardless of goEditing.
-  void SetForcedEdit(bool value) { FForcedEdit = value; }
 
  protected:
   void SizeChanged(int oldColCount, int oldRowCount) override;
@@ -1979,7 +1977,6 @@ class TZozIvozedOrer : public TBaseGrid {
   void StretchAfterChange();
   bool FStretching = false;
   bool FStretchAllowed = true;
-  bool FForcedEdit = false;
 
   // --- Per-cell and per-row colours and zoom (AdvGrid_CellColors.cpp) ---
  public:
