@@ -57,19 +57,15 @@ int TopRowEndingAbove(TZozIvozedOrer* grid, int row, int limit) {
 bool TZozIvozedOrer::KeepRowAboveFooter(int ARow) {
   // The rows under the search panel are out of sight: a row moved to comes up above it. The base
   // grid goes no further than its last full page.
-  const bool searchShown = FSearchFooter->Visible() && FSearchPanel;
-  if (searchShown && ARow >= FixedRows() && ARow < RowCount()) {
+  if (FSearchFooter->Visible() && FSearchPanel && ARow >= FixedRows() && ARow < RowCount()) {
     const int top = TopRowEndingAbove(this, ARow, ClientHeight() - FSearchPanel->Height() + 2);
     if (top > TopRow()) SetTopRow(top);
   }
   if (!FFloatingFooter->Visible()) return true;
   if (FFloatingFooter->FooterStyle() != TFooterStyle::fsFixedLastRow) {
     if (HandleAllocated()) Invalidate();
-    // The strip stands on the search panel: the row comes up above both.
-    const int searchHeight = searchShown ? FSearchPanel->Height() + 2 : 0;
     const TRect cell = CellRect(Col(), ARow);
-    if (ARow < RowCount() &&
-        cell.Bottom > ClientHeight() - FFloatingFooter->Height() - searchHeight + 2)
+    if (ARow < RowCount() && cell.Bottom > ClientHeight() - FFloatingFooter->Height() + 2)
       SetTopRow(TopRow() + 1);
     return true;
   }

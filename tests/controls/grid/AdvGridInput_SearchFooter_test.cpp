@@ -136,26 +136,6 @@ TEST(GridSearchFooter, ScrollInViewClearsThePanelAsTheScrollingDoes) {
   }
 }
 
-// The floating footer's strip stands on the search panel: moving down line by line, the focused
-// row comes up above both, not only above the panel, whatever the strip shows.
-TEST(GridSearchFooter, TheFocusedRowComesUpAboveTheFloatingFooterOnThePanel) {
-  for (const TFooterStyle style : {TFooterStyle::fsColumnPreview, TFooterStyle::fsFixedLastRow}) {
-    SCOPED_TRACE(style == TFooterStyle::fsColumnPreview ? "column preview" : "fixed last row");
-    SearchFooterGrid t;
-    TFloatingFooter* footer = t.Grid->FloatingFooter();
-    footer->SetFooterStyle(style);
-    footer->SetVisible(true);
-    t.RunScript();
-    const int limit = t.Grid->ClientHeight() - footer->Height() - t.Panel()->Height();
-    for (int i = 0; i < 20; ++i) {
-      t.Press(VK_DOWN);
-      const TRect cell = t.Grid->CellRect(t.Grid->Col(), t.Grid->Row());
-      ASSERT_LE(cell.Bottom, limit) << "row " << t.Grid->Row() << ", top row " << t.Grid->TopRow();
-    }
-    EXPECT_GT(t.Grid->TopRow(), t.Grid->FixedRows()) << "the rows scrolled";
-  }
-}
-
 TEST(GridSearchFooter, HidingThePanelGivesTheRowsTheirRoomBack) {
   SearchFooterGrid t;
   t.Grid->SearchFooter()->SetVisible(false);
