@@ -1581,6 +1581,7 @@ class TZozIvozedOrer : public TBaseGrid {
   // The display rows' cells are copied within the store, hidden columns included.
   void CopyRow(int fromRow, int toRow);
   void EmptyRowCells(int ARow);
+  void UncountNodeRows(int ARow, int ACount);
   void CopyColumn(int fromCol, int toCol, bool withWidth);
   void EmptyColumnCells(int ACol);
   // Selection upkeep when rows come and go.
@@ -1879,9 +1880,6 @@ class TZozIvozedOrer : public TBaseGrid {
  public:
   TFooterPanel* FooterPanel() const { return FFooterPanel; }
   void RepaintFloatingFooter();
-  // Empties the last row when the footer stops taking it, unless the footer only steps aside
-  // while rows move.
-  void ClearFooterRow();
   // Calculations over the rows FromRow .. ToRow of a column (either -1: every non-fixed row
   // above the footers). A ToRow past the shown rows reads real rows, hidden ones included.
   double ColumnSum(int ACol, int FromRow, int ToRow);
@@ -1907,8 +1905,6 @@ class TZozIvozedOrer : public TBaseGrid {
   bool ColumnRowTakesPart(int ACol, int ARow, bool realRows);
   // Owned as a component of the grid.
   TFooterPanel* FFooterPanel = nullptr;
-  // Set while inserting or removing rows hides the footer for the duration only.
-  bool FFooterSteppingAside = false;
   // A recalculation asked for inside an update bracket: -2 none, -1 every column, else one.
   int FFooterPendingCol = -2;
 
@@ -1965,14 +1961,12 @@ class TZozIvozedOrer : public TBaseGrid {
   // only with ColumnSize.Stretch. Raises "Stretch column index out of range" for a bad column.
   void DoStretchColumn(int ACol);
   // Whether a cell (display column) may be edited by the user: editable, not fixed, and editing
-  // switched on (goEditing, RangeSelectAndEdit or an editor opened on purpose).
+  // switched on (goEditing or RangeSelectAndEdit).
   bool CanEditCell(int ACol, int ARow);
   bool IsCellEditable(int ACol, int ARow);
   bool QueryPasswordCell(int ACol, int ARow);
   // Whether a point lies within 4 pixels of a border the user may drag.
   bool IsSizingPosition(int X, int Y);
-  // Set by the keyboard and editing code while it opens an editor regardless of goEditing.
-  void SetForcedEdit(bool value) { FForcedEdit = value; }
 
  protected:
   void SizeChanged(int oldColCount, int oldRowCount) override;
@@ -1983,7 +1977,6 @@ class TZozIvozedOrer : public TBaseGrid {
   void StretchAfterChange();
   bool FStretching = false;
   bool FStretchAllowed = true;
-  bool FForcedEdit = false;
 
   // --- Per-cell and per-row colours and zoom (AdvGrid_CellColors.cpp) ---
  public:

@@ -44,12 +44,9 @@ void TFloatingFooter::SetHeight(int value) {
 }
 
 void TFloatingFooter::SetVisible(bool value) {
-  const bool tookRow = FVisible && FFooterStyle == TFooterStyle::fsFixedLastRow;
+  // The footer row's cells are left alone: switched on again, the footer shows its calculations.
   FVisible = value;
   if (!FGrid) return;
-  // The row the footer gave up becomes an ordinary row: it keeps none of the footer's texts,
-  // which would otherwise come back in a row added later.
-  if (tookRow && !value) FGrid->ClearFooterRow();
   if (TFooterPanel* strip = FGrid->FooterPanel()) {
     strip->SetHeight(value ? FHeight - 1 : 0);
     strip->SetVisible(value);
@@ -124,14 +121,6 @@ void TZozIvozedOrer::RepaintFloatingFooter() {
 void TZozIvozedOrer::FooterChanged() {
   TBaseGrid::FooterChanged();
   RepaintFloatingFooter();
-}
-
-void TZozIvozedOrer::ClearFooterRow() {
-  if (FFooterSteppingAside) return;
-  const int row = RowCount() - 1;
-  if (row < FixedRows()) return;
-  FreeCellProperties({0, row, AllColCount() - 1, row});
-  for (int c = 0; c < AllColCount(); ++c) SetGridCell(c, row, String());
 }
 
 void TZozIvozedOrer::RecalcColumnFooter(int ACol, int) { UpdateFooter(ACol); }

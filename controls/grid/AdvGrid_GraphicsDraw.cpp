@@ -556,9 +556,14 @@ void TZozIvozedOrer::DrawButtonCell(TCellPaintContext& ctx, const TRect& r, int 
   }
   if (!g->CellText.empty()) {
     SetBkMode(canvas->Handle(), TRANSPARENT);
-    if (kind == AdvUtil::btkTones) canvas->Font()->SetColor(state == AdvUtil::btsPressed ? FColorTones.Down.TextColor
-                                                            : state == AdvUtil::btsDisabled ? FColorTones.Disabled.TextColor
-                                                                                            : FColorTones.Normal.TextColor);
+    // A toned caption takes the text colour of the tone its face is drawn in.
+    if (kind == AdvUtil::btkTones) {
+      const TColorTone& tone = state == AdvUtil::btsPressed    ? FColorTones.Down
+                               : state == AdvUtil::btsHot      ? FColorTones.Hot
+                               : state == AdvUtil::btsDisabled ? FColorTones.Disabled
+                                                               : FColorTones.Normal;
+      canvas->Font()->SetColor(tone.TextColor);
+    }
     const bool multiLine = g->CellText.find(u'\r') != String::npos;
     DrawText(canvas->Handle(), g->CellText, content,
              DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS | (multiLine ? DT_WORDBREAK : DT_SINGLELINE));

@@ -221,9 +221,7 @@ void TZozIvozedOrer::CheckCellEditable(int ACol, int ARow, bool& canEdit) {
   FindBaseCell(ACol, ARow, baseCol, baseRow);
   if (HasCellProperties(baseCol, baseRow) && canEdit) {
     canEdit = !GetCellProperties(baseCol, baseRow)->ReadOnly();
-    // An editor opened on purpose (a forced edit) may edit such a cell with editing off.
-    if (!Options().Contains(goEditing) && !FMouseActions->RangeSelectAndEdit() && !FForcedEdit)
-      canEdit = false;
+    if (!Options().Contains(goEditing) && !FMouseActions->RangeSelectAndEdit()) canEdit = false;
   }
   // A column outside the real columns is never editable.
   if (baseCol >= 0 && baseCol < AllColCount())

@@ -171,12 +171,17 @@ void TZozIvozedOrer::AppendEmptyRow() {
 
 // --- Removing rows ---------------------------------------------------------------------------------
 
+// A node among the rows about to go leaves the node count; its graphic goes with the row's cell
+// properties.
+void TZozIvozedOrer::UncountNodeRows(int ARow, int ACount) {
+  for (int r = std::max(ARow, 0); r < std::min(ARow + ACount, RowCount()) && FNodeRowCount > 0; ++r)
+    if (IsNode(r)) --FNodeRowCount;
+}
+
 void TZozIvozedOrer::RemoveRows(int ARow, int ACount) {
   TGridCheckScope check(this, "RemoveRows");
   if (ARow >= RowCount() || ACount <= 0) return;
-  // A node among the rows going leaves the node count with its graphic.
-  for (int r = std::max(ARow, 0); r < std::min(ARow + ACount, RowCount()) && FNodeRowCount > 0; ++r)
-    if (IsNode(r)) --FNodeRowCount;
+  UncountNodeRows(ARow, ACount);
   FreeCellProperties({0, ARow, AllColCount() - 1, ARow + ACount - 1});
   RemoveRowsInternal(ARow, ACount, true);
 }
@@ -204,7 +209,6 @@ void TZozIvozedOrer::RemoveRowsInternal(int ARow, int ACount, bool adjustControl
   TRestore<int> footers(FFixedFooters, 0);
   TRestore<char16_t> pending(FEditState.PendingEditChar, 0);
   const bool footerShown = FFloatingFooter->Visible();
-  TRestore<bool> aside(FFooterSteppingAside, true);
   FFloatingFooter->SetVisible(false);
   const int oldRow = Row(), oldTop = TopRow();
   const bool rowSelect = Options().Contains(goRowSelect);
@@ -249,8 +253,7 @@ void TZozIvozedOrer::RemoveRowsFast(int ARow, int ACount) {
   // The removed rows' objects go with them, unless they were moved elsewhere (reset mode); a node
   // among them leaves the node count.
   if (!FClearResetMode) {
-    for (int r = ARow; r < ARow + ACount && FNodeRowCount > 0; ++r)
-      if (IsNode(r)) --FNodeRowCount;
+    UncountNodeRows(ARow, ACount);
     FreeCellProperties({0, ARow, AllColCount() - 1, ARow + ACount - 1});
   }
   const int oldRow = Row(), oldTop = TopRow();
@@ -282,14 +285,15 @@ void TZozIvozedOrer::RemoveRowsKeepHidden(int ARow, int ACount) {
   TGridCheckScope check(this, "RemoveRowsKeepHidden");
   if (ARow < 0 || ARow >= RowCount() || ACount <= 0) return;
   ACount = std::min(ACount, RowCount() - ARow);
+  // The focused cell is asked once, as a move would ask it: an open edit is ended and checked
+  // before its row may go, and a refusal leaves every row and cell control as it was.
+  SelectCell(Col(), Row());
   const int realEnd = RealRowIndex(ARow + ACount);
   for (int i = 0; i < FCellControls->Count(); ++i) {
     AdvUtil::TControlItem* item = FCellControls->GetItem(i);
     if (item->Y >= realEnd) item->Y -= ACount;
   }
-  // The focused cell is asked once, as a move would ask it: an open edit is ended and checked
-  // before its row may go, and a refusal leaves every row as it was.
-  SelectCell(Col(), Row());
+  UncountNodeRows(ARow, ACount);
   FreeCellProperties({0, ARow, AllColCount() - 1, ARow + ACount - 1});
   const int lastWidth = ColWidths(ColCount() - 1);
   TRestore<char16_t> pending(FEditState.PendingEditChar, 0);
@@ -297,7 +301,6 @@ void TZozIvozedOrer::RemoveRowsKeepHidden(int ARow, int ACount) {
   const int oldRow = Row(), oldTop = TopRow();
   {
     // The floating footer steps aside while the rows move; back also when a handler throws.
-    TRestore<bool> aside(FFooterSteppingAside, true);
     TOnExit showFooter([&] { FFloatingFooter->SetVisible(footerShown); });
     TUpdateLock lock(this);
     FFloatingFooter->SetVisible(false);

@@ -13,8 +13,16 @@
 void TZozIvozedOrer::SetRowCount(int value) {
   TGridCheckScope check(this, "SetRowCount");
   const int old = RowCount();
+  const bool footerMoves = FFloatingFooter && FFloatingFooter->Visible();
   if (FSelectionParked && FFixedRowAlways && RowCount() == FixedRows()) FSelectionParked = false;
   if (value < old) DropNodesFrom(value);
+  // The rows a lower count gives up take their cell properties with them (the class library keeps
+  // one row); the floating footer's row is kept, it moves to the new end.
+  const int kept = std::max(value, 1);
+  if (kept < old) {
+    const int footerRow = footerMoves ? 1 : 0;
+    FreeCellProperties({0, kept - footerRow, AllColCount() - 1, old - 1 - footerRow});
+  }
   TBaseGrid::SetRowCount(value);
   // Fixed rows that had to be given up come back once the rows allow them.
   if (FFixedRowAlways && FUserFixedRows < RowCount() && TBaseGrid::FixedRows() != FUserFixedRows)
@@ -24,8 +32,9 @@ void TZozIvozedOrer::SetRowCount(int value) {
   UpdateProportionalScroll();
   UpdateScrollBarVisibility(false);
   if (FScrollType != TScrollType::ssNormal) UpdateFlatScrollBars();
-  if (FFloatingFooter && FFloatingFooter->Visible() && RowCount() != old)
-    MoveFooterRow(old, RowCount());
+  if (footerMoves && RowCount() != old) MoveFooterRow(old, RowCount());
+  // Nor do their texts stay behind in the store: a count raised again brings empty rows.
+  if (RowCount() < old) EraseStoredRows(RowCount(), old - RowCount());
 }
 
 // The footer row stays the last row: its cells move to the new last row.

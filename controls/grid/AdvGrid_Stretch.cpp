@@ -124,7 +124,7 @@ bool TZozIvozedOrer::CanEditCell(int ACol, int ARow) {
 }
 
 bool TZozIvozedOrer::IsCellEditable(int ACol, int ARow) {
-  if (Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit() || FForcedEdit)
+  if (Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit())
     return CanEditCell(ACol, ARow);
   return false;
 }

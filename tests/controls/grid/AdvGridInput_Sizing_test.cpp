@@ -169,5 +169,32 @@ TEST_F(GridSizing, AllColumnSizeScalesTheOthersAndTheApplicationHasTheLastWord) 
   EXPECT_EQ(Log().find("ClickSort"), std::string::npos) << Log();
 }
 
+// AllRowSize: a row's border dragged in the fixed column scales every other row from the first
+// normal one by the same factor; the fixed rows keep theirs and one end event reports the row.
+TEST_F(GridSizing, AllRowSizeScalesTheOtherRows) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goRowSizing});
+  Grid->MouseActions()->SetAllRowSize(true);
+  const int h = Grid->DefaultRowHeight();
+  Grid->SetRowHeights(2, 30);
+  const TRect r = Grid->CellRect(0, 3);
+  const TPoint from{(r.Left + r.Right) / 2, r.Bottom - 1};
+  DragCells(from, {from.X, from.Y + h / 2});  // the row grows by half
+  const int scaled = h + h / 2;
+  EXPECT_EQ(Grid->RowHeights(3), scaled);
+  for (int row : {1, 4, Grid->RowCount() - 1}) EXPECT_EQ(Grid->RowHeights(row), scaled) << row;
+  EXPECT_EQ(Grid->RowHeights(2), static_cast<int>(std::lround(30.0 * scaled / h)));
+  EXPECT_EQ(Grid->RowHeights(0), h) << "fixed rows keep theirs";
+  EXPECT_EQ(Log(), "ClickCell 0,3; EndRowSize 3 at " + std::to_string(h + h / 2) + "; ");
+
+  // Switched off, a drag sizes its own row alone.
+  Grid->MouseActions()->SetAllRowSize(false);
+  Events.clear();
+  const TRect r5 = Grid->CellRect(0, 5);
+  DragCells({from.X, r5.Bottom - 1}, {from.X, r5.Bottom - 1 + 6});
+  EXPECT_EQ(Grid->RowHeights(5), scaled + 6);
+  EXPECT_EQ(Grid->RowHeights(4), scaled);
+  EXPECT_EQ(Grid->RowHeights(6), scaled);
+}
+
 }  // namespace
 }  // namespace advgridinput

@@ -684,8 +684,6 @@ TEST_F(AdvGridNodesTest, TreeSettingsRepaintTheGrid) {
 
 namespace {
 
-// A node row removed with RemoveRows or RemoveRowsFast takes its place in the node count with it
-// (found by the grid walk: the count kept the node and the checker found none).
 // A node contracted and then hidden itself is out of ExpandAll's reach; once every row is shown
 // again its children are back, and the node must say so rather than stay contracted.
 TEST_F(AdvGridNodesTest, ShowingEveryRowLeavesNoNodeContractedOverShownChildren) {
@@ -732,21 +730,35 @@ TEST_F(AdvGridNodesTest, AnUnsortKeepsANodeMadeAfterTheFirstSortWhole) {
   EXPECT_EQ(Shown(), sorted);
 }
 
+// A node row removed takes its place in the node count with it, whichever removal takes it
+// (found by the grid walk: the count kept the node and the checker found none). Once both node
+// rows are gone the grid has no nodes, and column 0 takes the focus again.
 TEST_F(AdvGridNodesTest, ARemovedNodeRowLeavesTheNodeCount) {
-  for (bool fast : {false, true}) {
-    SCOPED_TRACE(fast ? "RemoveRowsFast" : "RemoveRows");
+  const struct {
+    const char* Name;
+    void (TZozIvozedOrer::*Remove)(int, int);
+  } removals[] = {{"RemoveRows", &TZozIvozedOrer::RemoveRows},
+                  {"RemoveRowsFast", &TZozIvozedOrer::RemoveRowsFast},
+                  {"RemoveRowsKeepHidden", &TZozIvozedOrer::RemoveRowsKeepHidden}};
+  for (const auto& removal : removals) {
+    SCOPED_TRACE(removal.Name);
     Grid->ClearAll();
     Rows(8);
+    Grid->SetFixedCols(0);
     Grid->AddNode(2, 2);
     Grid->AddNode(5, 2);
     ASSERT_EQ(Grid->NodeRowCount(), 2);
-    if (fast)
-      Grid->RemoveRowsFast(2, 1);
-    else
-      Grid->RemoveRows(2, 1);
+    Grid->SetCol(1);
+    (Grid->*removal.Remove)(2, 1);
     EXPECT_EQ(Grid->NodeRowCount(), 1);
     Check();
-    Grid->RemoveAllNodes();
+    (Grid->*removal.Remove)(4, 1);  // the other node row, moved up by one
+    EXPECT_EQ(Grid->NodeRowCount(), 0);
+    EXPECT_FALSE(Grid->HasNodes());
+    Check();
+    Grid->SetCol(0);
+    EXPECT_EQ(Grid->Col(), 0) << "no node glyphs left in column 0";
+    Grid->SetFixedCols(1);
   }
 }
 

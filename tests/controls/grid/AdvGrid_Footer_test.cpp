@@ -1,7 +1,6 @@
 // The floating footer: column calculations into the footer row (hidden rows, number formats,
 // failing columns, update brackets), the footer row staying last while rows come and go, the
 // template of the custom preview and the strip's painting on the recording canvas.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -278,20 +277,30 @@ TEST_F(GridFooter, TheFooterRowStaysLastAsRowsComeAndGo) {
   expectFooter(u"2.00", u"3");
 }
 
-// Switching the footer off hands its row back as an ordinary row; whoever then takes the row
-// away and adds rows again, directly or by grouping on the way, finds no footer text in them.
-TEST_F(GridFooter, TurningTheFooterOffLeavesNoFooterTextInLaterRows) {
-  struct Case {
-    const char* what;
-    bool groupWhileShown;
-    std::function<void()> addRow;
-  };
-  const std::vector<Case> cases{
-      {"count raised", false, [&] { Grid->SetRowCount(Grid->RowCount() + 1); }},
-      {"count raised after grouping", true, [&] { Grid->SetRowCount(Grid->RowCount() + 1); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+// Switching the footer off and on leaves its row alone: the sums and their kinds are there again,
+// and recalculate.
+TEST_F(GridFooter, SwitchingTheFooterOffAndOnKeepsItsCalculations) {
+  Donations({u"1", u"2", u"3"});
+  Grid->FloatingFooter()->SetColumnCalc(1, FooterCalc::Sum);
+  Grid->SetGridCell(0, Grid->RowCount() - 1, u"Вкупно");
+  Grid->FloatingFooter()->SetVisible(false);
+  EXPECT_EQ(FooterText(0), u"Вкупно") << "the row shows in the grid as it was";
+  EXPECT_EQ(FooterText(1), u"6.00");
+  Grid->FloatingFooter()->SetVisible(true);
+  EXPECT_EQ(FooterText(0), u"Вкупно");
+  EXPECT_EQ(FooterText(1), u"6.00");
+  Grid->SetGridCell(1, 1, u"10");
+  Grid->UpdateFooter(-1);
+  EXPECT_EQ(FooterText(1), u"15.00");
+  CheckGridInvariants(Grid);
+}
+
+// The row the footer gave up is an ordinary row: a lower count that drops it takes its footer
+// texts and kinds with it, so rows added later, directly or after a grouping on the way, show
+// none of them.
+TEST_F(GridFooter, ARowCountThatDropsTheFormerFooterRowLeavesNoFooterTextInLaterRows) {
+  for (const bool groupWhileShown : {false, true}) {
+    SCOPED_TRACE(groupWhileShown ? "after grouping" : "plain");
     delete Grid;
     Grid = new TFooterGrid(Form);
     Grid->SetParent(Form);
@@ -299,7 +308,7 @@ TEST_F(GridFooter, TurningTheFooterOffLeavesNoFooterTextInLaterRows) {
     Donations({u"1", u"2", u"2"});
     Grid->FloatingFooter()->SetColumnCalc(1, FooterCalc::Sum);
     Grid->SetGridCell(0, Grid->RowCount() - 1, u"footer");
-    if (c.groupWhileShown) {
+    if (groupWhileShown) {
       Grid->Grouping()->SetSummary(true);
       Grid->Group(2);
       Grid->SubGroup(1);
@@ -310,9 +319,9 @@ TEST_F(GridFooter, TurningTheFooterOffLeavesNoFooterTextInLaterRows) {
     ASSERT_EQ(FooterText(1), u"5.00");
     const int rows = Grid->RowCount();
     Grid->FloatingFooter()->SetVisible(false);
+    ASSERT_EQ(FooterText(0), u"footer") << "switching off touches nothing";
     Grid->SetRowCount(rows - 1);
-    c.addRow();
-    ASSERT_EQ(Grid->RowCount(), rows);
+    Grid->SetRowCount(rows);
     for (int col = 0; col < Grid->AllColCount(); ++col) {
       EXPECT_EQ(Grid->GetGridCell(col, rows - 1), u"") << "column " << col;
       EXPECT_FALSE(Grid->HasCellProperties(col, rows - 1) &&

@@ -83,6 +83,44 @@ TEST_F(GridHoverLooks, ButtonsAndExpandBoxesDrawHotOnlyUnderThePointer) {
   }
 }
 
+// In a toned grid a button's caption takes the text colour of the tone its face is drawn in:
+// normal, hot under the pointer, pressed while held down.
+TEST_F(GridHoverLooks, AButtonCaptionTakesTheTextColourOfItsTone) {
+  Grid->SetOptions(Grid->Options() << goEditing);
+  Grid->SetFlat(true);
+  TColorTones tones{};
+  tones.Normal = {clSilver, clBlack, clNavy};
+  tones.Fixed = {clSilver, clBlack, clBlack};
+  tones.Hot = {clYellow, clBlack, clMaroon};
+  tones.Down = {clRed, clBlack, clGreen};
+  tones.Disabled = {clGray, clBlack, clOlive};
+  Grid->SetColorTones(tones);
+  TCellGraphic* g = Grid->CreateCellGraphic(3, 4);
+  g->CellType = TCellType::ctButton;
+  g->CellText = u"Зачувај";
+  g->CellHAlign = TCellHAlign::haFull;
+  g->CellVAlign = TCellVAlign::vaFull;
+  Grid->Invalidate();
+  Grid->Update();
+  const TRect box = Grid->GetButtonRect(3, 4);
+  const TPoint inside{(box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2};
+  auto captionColour = [&]() -> COLORREF {
+    const std::vector<TDrawingCall> drawn = Drawn(u"Зачувај");
+    return drawn.empty() ? CLR_INVALID : drawn.back().TextColor;
+  };
+  MoveLogged(inside);
+  EXPECT_EQ(captionColour(), ColorToRGB(clMaroon)) << "hot";
+  MoveLogged(CellPoint(1, 1));
+  EXPECT_EQ(captionColour(), ColorToRGB(clNavy)) << "normal";
+  g->CellBoolean = true;  // held down
+  Log.Clear();
+  SetWindowPaintLog(Grid->Handle(), &Log);
+  Grid->Invalidate();
+  Grid->Update();
+  SetWindowPaintLog(Grid->Handle(), nullptr);
+  EXPECT_EQ(captionColour(), ColorToRGB(clGreen)) << "pressed";
+}
+
 TEST_F(GridHoverLooks, OnlyTheAnchorUnderThePointerIsUnderlined) {
   Grid->SetColWidths(3, 200);
   Grid->SetGridCell(3, 4, u"<a href=\"a\">перво</a> и <a href=\"b\">Straße</a>");

@@ -116,6 +116,26 @@ TEST_F(TAdvGridTest, RemovalMovesCellControlsBelowTheRun) {
   Check();
 }
 
+// The removal that keeps hidden rows asks the focused cell before anything moves: a refusal (a
+// handler that throws) leaves every row and every cell control where it was.
+TEST_F(TAdvGridTest, ARefusedRemovalKeepingHiddenRowsLeavesRowsAndControls) {
+  Fill(3, 8);
+  auto* control = new TPanel(Form);
+  Grid->CellControls()->AddControl(1, 6, control);
+  Grid->SetRow(5);
+  Grid->OnSelectCell = [](TObject*, int, int, bool&) { throw Exception(u"refused"); };
+  EXPECT_THROW(Grid->RemoveRowsKeepHidden(2, 2), Exception);
+  Grid->OnSelectCell = nullptr;
+  EXPECT_EQ(Grid->RowCount(), 8);
+  EXPECT_EQ(Grid->GetGridCell(1, 2), Text(1, 2));
+  EXPECT_EQ(Grid->CellControls()->GetItem(0)->Y, 6) << "the control stays with its row";
+  Check();
+  Grid->RemoveRowsKeepHidden(2, 2);
+  EXPECT_EQ(Grid->CellControls()->GetItem(0)->Y, 4) << "let through, it moves up with its row";
+  EXPECT_EQ(Grid->GetGridCell(1, 4), Text(1, 6));
+  Check();
+}
+
 // Scrolled to the end with the focus on the last row, a removal that moves the focus to the new
 // last row leaves the view ending there: no empty band below it and no row cut off.
 TEST_F(TAdvGridTest, ARemovalAtTheEndKeepsTheViewFilledToTheLastRow) {

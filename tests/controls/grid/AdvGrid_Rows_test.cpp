@@ -77,6 +77,38 @@ TEST_F(TAdvGridTest, FixedRowHeightAtTheDefaultDropsOwnHeights) {
   EXPECT_EQ(Grid->ColWidths(0), 80) << "the default width leaves the fixed column alone";
 }
 
+// Rows that a lower count gives up are gone: raising the count again brings empty rows, not the
+// texts and cell properties the dropped rows held, whether or not the floating footer's row moved
+// along, hidden columns included.
+TEST_F(TAdvGridTest, RowsALowerCountDropsComeBackEmpty) {
+  for (const bool footer : {false, true}) {
+    SCOPED_TRACE(footer ? "floating footer shown" : "no footer");
+    Grid->FloatingFooter()->SetVisible(false);
+    Fill(4, 8);
+    Grid->AddCheckBox(2, 3, true, false);
+    Grid->AddCheckBox(2, 5, true, false);
+    Grid->AddCheckBox(3, 6, true, false);
+    HideColumn(Grid, 3);
+    Grid->FloatingFooter()->SetVisible(footer);
+    Grid->SetRowCount(3);
+    Check();
+    Grid->SetRowCount(8);
+    Check();
+    // With the footer, row 2 held the footer row while the count was low.
+    const int firstEmpty = footer ? 2 : 3, lastEmpty = footer ? 6 : 7;
+    for (int r = firstEmpty; r <= lastEmpty; ++r)
+      for (int c = 0; c < Grid->AllColCount(); ++c) {
+        EXPECT_EQ(Grid->GetGridCell(c, r), u"") << c << "," << r;
+        EXPECT_FALSE(Grid->HasCellProperties(c, r)) << c << "," << r;
+      }
+    if (footer) {
+      EXPECT_EQ(Grid->GetGridCell(1, 7), Text(1, 7)) << "the footer row stays last";
+    }
+    EXPECT_EQ(Grid->GetGridCell(1, 1), Text(1, 1)) << "the rows kept keep their texts";
+    Grid->UnHideColumnsAll();
+  }
+}
+
 TEST_F(TAdvGridTest, SaveRanges) {
   Fill(10, 12);
   Grid->SetFixedCols(2);

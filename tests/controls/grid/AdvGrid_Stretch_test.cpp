@@ -144,20 +144,19 @@ TEST_F(GridStretch, EditableCellsNeedEditingOnAndAnEditableUnfixedCell) {
   Fill(4, 5);
   struct Case {
     const char* name;
-    bool goEditing, rangeEdit, forced, readOnly;
+    bool goEditing, rangeEdit, readOnly;
     int col, row;
     bool editable;
   };
   const Case cases[] = {
-      {"editing off", false, false, false, false, 2, 2, false},
-      {"goEditing", true, false, false, false, 2, 2, true},
-      {"range select and edit", false, true, false, false, 2, 2, true},
-      {"forced, cell without properties", false, false, true, false, 1, 3, true},
-      {"forced, cell with properties", false, false, true, false, 2, 2, true},
-      {"forced, read-only cell", false, false, true, true, 2, 2, false},
-      {"read-only cell", true, false, false, true, 2, 2, false},
-      {"fixed column", true, false, false, false, 0, 2, false},
-      {"fixed row", true, false, false, false, 2, 0, false},
+      {"editing off", false, false, false, 2, 2, false},
+      {"editing off, cell without properties", false, false, false, 1, 3, false},
+      {"goEditing", true, false, false, 2, 2, true},
+      {"range select and edit", false, true, false, 2, 2, true},
+      {"range select and edit, read-only cell", false, true, true, 2, 2, false},
+      {"read-only cell", true, false, true, 2, 2, false},
+      {"fixed column", true, false, false, 0, 2, false},
+      {"fixed row", true, false, false, 2, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -168,7 +167,6 @@ TEST_F(GridStretch, EditableCellsNeedEditingOnAndAnEditableUnfixedCell) {
       options.Exclude(goEditing);
     Grid->SetOptions(options);
     Grid->MouseActions()->SetRangeSelectAndEdit(c.rangeEdit);
-    Grid->SetForcedEdit(c.forced);
     Grid->GetCellProperties(2, 2)->SetReadOnly(c.readOnly);
     EXPECT_EQ(Grid->IsCellEditable(c.col, c.row), c.editable);
   }
