@@ -14,6 +14,8 @@ TDataGrid::TDataGrid(TComponent* owner) : TDBAdvGrid(owner) {
   FixedFont()->SetStyle(TFontStyles{});
   FixedFont()->SetHeight(-10);
   SetFloatFormat(u"%.2f");
+  // A text on one line that does not fit its cell ends in "..." (see SetRowsWrap).
+  SetEnhTextSize(true);
   // Rows fitted to their texts (the teams and movements lists) never get lower than a plain row:
   // an empty row, or a new one whose texts are not typed yet, keeps room for a line and for the
   // indicator's arrow.
@@ -49,7 +51,13 @@ void TDataGrid::SetColumnPlan(const std::vector<TDataGridColumn>& plan) {
   }
 }
 
+void TDataGrid::SetRowsWrap(bool value) {
+  if (FRowsWrap == value) return;
+  FRowsWrap = value;
+  Invalidate();
+}
+
 void TDataGrid::GetCellWordWrap(int ACol, int ARow, bool& wordWrap) {
-  if (ARow < FixedRows()) wordWrap = false;
+  if (ARow < FixedRows() || !FRowsWrap) wordWrap = false;
   TDBAdvGrid::GetCellWordWrap(ACol, ARow, wordWrap);
 }

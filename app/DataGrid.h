@@ -22,10 +22,15 @@ class TDataGrid : public TDBAdvGrid {
   explicit TDataGrid(TComponent* owner);
   // The indicator column, then the planned columns with the grid's fonts.
   void SetColumnPlan(const std::vector<TDataGridColumn>& plan);
+  // Whether the data rows wrap their texts: on for the lists that fit each row's height to its
+  // texts (teams, stock movements). Off, a text stays on its one line and ends in an ellipsis
+  // where it does not fit, so a long name never shows only its first words without a sign.
+  void SetRowsWrap(bool value);
 
  protected:
-  // The header row is one text line high: its captions never wrap, so none shows only its
-  // first words. The rows below keep the grid's wrapping, which the teams and movements lists
-  // fit their row heights to.
+  // The header row is one text line high: its captions never wrap either.
   void GetCellWordWrap(int ACol, int ARow, bool& wordWrap) override;
+
+ private:
+  bool FRowsWrap = false;
 };

@@ -54,6 +54,8 @@ TfrmPreviewArticleInOut::TfrmPreviewArticleInOut(TComponent* owner) : TSessionFo
   Label1 = NewTitleLabel(this, u"Преглед за артикал - ", Bounds(FormMargin, FormMargin, gridWidth, 24));
   DBAdvGrid1 = NewListGrid(this, columns, FormMargin, GridTop, ListGridHeight);
   DBAdvGrid1->SetDataSource(dsArticlesInOut);
+  // A movement's note wraps, and FitRows makes its row as tall as the lines need.
+  DBAdvGrid1->SetRowsWrap(true);
 
   AdvGlowButton2 = NewFormButton(this, u"Избриши трансакција", FormMargin, buttonsTop, 180);
   AdvGlowButton2->OnClick = [this](TObject* sender) { AdvGlowButton2Click(sender); };

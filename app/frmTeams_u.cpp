@@ -19,6 +19,8 @@ TfrmTeams::TfrmTeams(TComponent* owner)
   Teams = NewQuery(u"select * from team order by title");
   dsTeams = new TMyDataSource(this);
   SetList(Teams, dsTeams);
+  // A team's description wraps, and FitRows makes its row as tall as the lines need.
+  DBAdvGrid1->SetRowsWrap(true);
   const TListPopup popup =
       AddMembersPopup(this, u"Десен клик на тимот за менаџирање на одговорни членови",
                       [this](TObject* sender) { N1Click(sender); });

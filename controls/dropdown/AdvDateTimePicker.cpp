@@ -194,6 +194,10 @@ void TAdvDateTimePicker::CreateTimePicker() {
 }
 
 void TAdvDateTimePicker::TimePickerChanged() {
+  // The control's own time follows the person's choice at once, so that a value the control is
+  // given whole (the check box's message among them) carries that time.
+  if (FTimePicker && WholeSeconds(FTimePicker->Time()) != WholeSeconds(TDateTimePicker::Time()))
+    TDateTimePicker::SetTime(FTimePicker->Time());
   if (OnChange) OnChange(this);
 }
 
@@ -339,6 +343,11 @@ void TAdvDateTimePicker::Dispatch(TMessage& message) {
     case CN_NOTIFY: CNNotify(message); return;
     case DTM_SETSYSTEMTIME:
       TCustomDateTimePicker::Dispatch(message);
+      // A value sent to the window past SetDateTime reaches the time part too; otherwise the
+      // time picker's older time would be copied back at the next resize or colour change.
+      if (FTimePicker && message.Result != 0 &&
+          static_cast<LRESULT>(message.WParam) == GDT_VALID)
+        FTimePicker->SetDateTime(TDateTimePicker::DateTime());
       if (ShowCheckbox() && !ComponentState().Contains(csDesigning) && FTimePicker &&
           static_cast<LRESULT>(message.WParam) == GDT_NONE)
         FTimePicker->SetEnabled(Enabled() && Checked());

@@ -205,6 +205,10 @@ void TAdvCustomDropDown::ShowDropDown() {
     };
     FDropDownControl->OnKeyPress = [this](TObject* s, char16_t& key) { ControlKeyPress(s, key); };
   }
+  // Placed by the rule every drop-down shares, which keeps the popup on the screen: with dpAuto
+  // it measures the room below the edit's bottom (not its top), cuts a popup to the room it has
+  // and moves one that would cross a work area's right edge back inside, also where the work
+  // area starts left of x 0. Measured from the edit's top, a popup could end below the screen.
   // The anchor: the edit's top-left on the screen.
   TPoint anchor = Parent() ? Parent()->ClientToScreen({Left(), Top()}) : ClientToScreen({0, 0});
   PopupPlacement::TPopupRequest request;

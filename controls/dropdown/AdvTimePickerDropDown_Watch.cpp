@@ -85,6 +85,21 @@ void WatchDrawPicture(TGPGraphics& graphics, const TRect& rect, bool keyed, bool
   graphics.DrawImageRect(&image, dest, 0, 0, width, height, UnitPixel, &attributes);
 }
 
+// Copies source into an owned font or picture without firing its change notification, so that
+// the caller notifies once.
+template <class T>
+void AssignQuietly(T* target, T* source) {
+  TNotifyEvent saved = target->OnChange;
+  target->OnChange = nullptr;
+  try {
+    target->Assign(source);
+  } catch (...) {
+    target->OnChange = saved;
+    throw;
+  }
+  target->OnChange = saved;
+}
+
 }  // namespace
 
 // --- Appearance and settings ----------------------------------------------------------------------
@@ -97,6 +112,10 @@ TWatchAppearance::TWatchAppearance()
   FHourFont->SetSize(8);
   FAMPMFont->SetName(u"Tahoma");
   FAMPMFont->SetSize(10);
+  // A change made to a font or the picture in place (a colour set on the shown clock's hour
+  // font) repaints the dial as a setter does.
+  FHourFont->OnChange = [this](TObject*) { Changed(); };
+  FAMPMFont->OnChange = [this](TObject*) { Changed(); };
   FPicture->OnChange = [this](TObject*) { Changed(); };
 }
 
@@ -107,17 +126,17 @@ void TWatchAppearance::Changed() {
 }
 
 void TWatchAppearance::SetHourFont(TFont* value) {
-  FHourFont->Assign(value);
+  AssignQuietly(FHourFont.get(), value);
   Changed();
 }
 
 void TWatchAppearance::SetAMPMFont(TFont* value) {
-  FAMPMFont->Assign(value);
+  AssignQuietly(FAMPMFont.get(), value);
   Changed();
 }
 
 void TWatchAppearance::SetPicture(TPicture* value) {
-  FPicture->Assign(value);
+  AssignQuietly(FPicture.get(), value);
   Changed();
 }
 
@@ -134,15 +153,11 @@ void TWatchAppearance::Assign(TPersistent* source) {
   SecondPointer.Store(o->SecondPointer);
   BorderColor.Store(o->BorderColor);
   MinutePointer.Store(o->MinutePointer);
-  FHourFont->Assign(o->FHourFont.get());
-  FAMPMFont->Assign(o->FAMPMFont.get());
-  {
-    // The picture's own change notification is not one of the three setters Assign uses.
-    TNotifyEvent saved = FPicture->OnChange;
-    FPicture->OnChange = nullptr;
-    FPicture->Assign(o->FPicture.get());
-    FPicture->OnChange = saved;
-  }
+  // The fonts' and the picture's own change notifications are not among the three setters
+  // Assign uses.
+  AssignQuietly(FHourFont.get(), o->FHourFont.get());
+  AssignQuietly(FAMPMFont.get(), o->FAMPMFont.get());
+  AssignQuietly(FPicture.get(), o->FPicture.get());
   AMPMFrame.Store(o->AMPMFrame);
   Shape.Store(o->Shape);
   PointerStyle.Store(o->PointerStyle);

@@ -17,6 +17,15 @@ bool IsPointerMessage(UINT message) {
 }  // namespace
 
 void TWinControl::WndProc(TMessage& message) {
+  // Double buffered, a control is erased in its bitmap (the bitmap's context in both
+  // parameters); the erase BeginPaint asks for on the window itself would be painted over at
+  // once. It is answered here for every control, also for one that erases in its own handler
+  // (a transparent control painting its parent's face), so that none paints that face twice.
+  if (message.Msg == WM_ERASEBKGND && FDoubleBuffered &&
+      message.WParam != static_cast<WPARAM>(message.LParam)) {
+    message.Result = 1;
+    return;
+  }
   if (CancelDragByKey(message.Msg, message.WParam)) {
     message.Result = 1;
     return;
@@ -367,9 +376,7 @@ void TWinControl::PaintTo(HDC dc, int x, int y) {
 
 void TWinControl::WMEraseBkgnd(TMessage& message) {
   auto dc = reinterpret_cast<HDC>(message.WParam);
-  // When double buffered, the erase that BeginPaint asks for is left out: the bitmap is erased
-  // instead (WM_ERASEBKGND with the bitmap's context in both parameters).
-  if (dc && (!FDoubleBuffered || message.WParam == static_cast<WPARAM>(message.LParam)))
-    FillRect(dc, ClientRect(), FBrush->Handle());
+  // A double-buffered control's erase of the window itself never reaches here (WndProc).
+  if (dc) FillRect(dc, ClientRect(), FBrush->Handle());
   message.Result = 1;
 }

@@ -2,9 +2,11 @@
 // with the keys while the indicator follows the current record.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/gdi/DrawingLog.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/win/Input.h"
 #include "tests/app/FormTestSupport.h"
@@ -34,6 +36,45 @@ TEST_F(ListGrids, ATeamWithAThreeLineDescriptionGetsATallerRow) {
   ASSERT_EQ(titles, "Алфа|Бета");
   EXPECT_GE(oneLine, 18);
   EXPECT_GE(threeLines, oneLine + 2 * 13) << "two more lines of text";
+}
+
+// A name longer than its column stays on its one line and ends in an ellipsis, so the person
+// sees that more follows; a team's description still wraps onto the lines its row is fitted to.
+TEST_F(ListGrids, ALongNameEndsInAnEllipsisAndATeamsDescriptionWraps) {
+  const String longName = u"Лице 27 Костадинова-Петровска од Куманово, Македонски Брод и Охрид";
+  Db.Exec(u"INSERT INTO clients (id, full_name) VALUES (27, '" + longName + u"')");
+  Db.Exec(u"INSERT INTO team (id, title, description, status, created_by, created_on) VALUES "
+          u"(1, 'Алфа', 'Прв ред\\nВтор ред', 'Active', 1, '2024-02-01 10:00:00')");
+  auto drawn = [](TWinControl* grid, const String& text) {
+    TDrawingLog log;
+    SetWindowPaintLog(grid->Handle(), &log);
+    RedrawWindow(grid->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    SetWindowPaintLog(grid->Handle(), nullptr);
+    for (const TDrawingCall& call : log.Named("DrawText"))
+      if (call.Text.starts_with(text) && !(call.Flags & DT_CALCRECT))
+        return std::optional<uint32_t>(call.Flags);
+    return std::optional<uint32_t>();
+  };
+  std::optional<uint32_t> name, description;
+  int nameRowHeight = 0;
+  OpenList(Admin, PersonsList());
+  Script().Then([&] {
+    name = drawn(frmClients->DBAdvGrid1, longName);
+    nameRowHeight = frmClients->DBAdvGrid1->RowHeights(frmClients->DBAdvGrid1->FixedRows());
+  });
+  Script().Then([] { frmClients->Close(); });
+  OpenList(Admin, TeamsList());
+  Script().Then([&] { description = drawn(frmTeams->DBAdvGrid1, u"Прв ред"); });
+  CloseProgram();
+  Application->Run();
+
+  ASSERT_TRUE(name.has_value()) << "the whole name is given to the cell";
+  EXPECT_TRUE(*name & DT_SINGLELINE) << "on one line";
+  EXPECT_FALSE(*name & DT_WORDBREAK);
+  EXPECT_TRUE(*name & DT_END_ELLIPSIS) << "ending in an ellipsis where it does not fit";
+  EXPECT_LT(nameRowHeight, 30) << "a plain row";
+  ASSERT_TRUE(description.has_value());
+  EXPECT_TRUE(*description & DT_WORDBREAK) << "the teams list still wraps";
 }
 
 // PgDn moves a page of records, End (with Ctrl: the last row) the last record; the grid's row,

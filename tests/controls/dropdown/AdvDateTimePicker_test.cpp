@@ -133,6 +133,34 @@ TEST_F(DateTimePicker, ATimeSetInTheTimePickerSurvivesAResizeAndANewColour) {
   ExpectSameInstant(picker->DateTime(), EncodeDate(2024, 3, 5) + EncodeTime(16, 45, 0, 0));
 }
 
+// A value sent to the window as a message, past the control's own setters, reaches the time
+// part too: a later resize or colour change leaves it as sent. A time the person then sets in
+// the time picker is kept through the check box's message.
+TEST_F(DateTimePicker, AValueSentByMessageIsKeptThroughAResizeAndANewColour) {
+  Form->Show();
+  TAdvDateTimePicker* picker = Make(TAdvDateTimeKind::dkDateTime);
+  picker->SetDateTime(EncodeDate(2024, 3, 5) + EncodeTime(10, 0, 0, 0));
+  const TDateTime sent = EncodeDate(2025, 6, 7) + EncodeTime(15, 16, 17, 0);
+  SYSTEMTIME st = DateTimeToSystemTime(sent);
+  ASSERT_EQ(SendMessage(picker->Handle(), DTM_SETSYSTEMTIME, GDT_VALID,
+                        reinterpret_cast<LPARAM>(&st)),
+            1);
+  picker->SetBounds(200, 120, 240, 24);
+  Application->ProcessMessages();
+  picker->SetColor(clCream);
+  ExpectSameInstant(picker->DateTime(), sent);
+  ExpectSameInstant(picker->TimePicker()->Time(), EncodeTime(15, 16, 17, 0));
+
+  picker->SetShowCheckbox(true);
+  picker->TimePicker()->SetFocus();
+  PressKey(VK_UP);
+  const TDateTime chosen = EncodeDate(2025, 6, 7) + picker->TimePicker()->Time();
+  ASSERT_GT(std::abs(chosen - sent), 1.0 / 86400);
+  picker->SetChecked(true);
+  picker->SetColor(clWhite);
+  ExpectSameInstant(picker->DateTime(), chosen);
+}
+
 struct TAutoTabCase {
   const char* Name;
   String Format;

@@ -292,6 +292,39 @@ TEST_F(Watch, WritingAnAppearanceValueRepaintsAShownClock) {
   EXPECT_EQ(pixel(), ColorToRGB(clYellow));
 }
 
+// A colour or size given to a shown clock's own hour or AM/PM font repaints the dial, as a
+// value written through a setter does; a font given whole notifies once.
+TEST_F(Watch, ChangingAFontInPlaceRepaintsAShownClock) {
+  Form->Show();
+  Clock->Repaint();
+  int changes = 0;
+  TNotifyEvent repaint = Clock->Appearance()->OnChange;
+  Clock->Appearance()->OnChange = [&](TObject* sender) {
+    ++changes;
+    repaint(sender);
+  };
+  auto pending = [this] {
+    TRect r;
+    return GetUpdateRect(Clock->Handle(), &r, false) && r.Width() > 0 && r.Height() > 0;
+  };
+  ASSERT_FALSE(pending());
+  Clock->Appearance()->HourFont()->SetColor(clRed);
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(pending()) << "the hour font's colour";
+  Clock->Update();
+  Clock->Appearance()->AMPMFont()->SetSize(14);
+  EXPECT_EQ(changes, 2);
+  EXPECT_TRUE(pending()) << "the AM/PM font's size";
+  Clock->Update();
+
+  TFont bold;
+  bold.SetName(u"Tahoma");
+  bold.SetStyle(TFontStyles{fsBold});
+  Clock->Appearance()->SetHourFont(&bold);
+  EXPECT_EQ(changes, 3) << "a font given whole notifies once";
+  EXPECT_TRUE(pending());
+}
+
 TEST_F(Watch, AutoIgnoresTheMouseAndTheKeys) {
   static TDateTime fixed = 0;
   fixed = EncodeDate(2026, 12, 12) + At(15, 40, 0);

@@ -280,4 +280,26 @@ TEST_F(SmoothPanel, ByDefaultTheParentsPaintingShowsAroundTheFill) {
   EXPECT_EQ(pixel(60, 40), ColorToRGB(clBlue));
 }
 
+// A transparent panel shows its parent's face once a paint: the erase that the window's own paint
+// asks for is left out when the panel paints through its bitmap, which is erased by itself.
+TEST_F(SmoothPanel, ATransparentPanelPaintsItsParentOncePerPaint) {
+  int parentPaints = 0;
+  Form->OnPaint = [&](TObject*) { ++parentPaints; };
+  TAdvSmoothPanel* panel = Add(Bounds(20, 20, 120, 80));
+  ASSERT_TRUE(panel->Transparent());
+  Show();
+  panel->Repaint();
+  parentPaints = 0;
+  panel->Invalidate();
+  panel->Update();
+  EXPECT_EQ(parentPaints, 1);
+
+  panel->SetTransparent(false);
+  panel->Repaint();
+  parentPaints = 0;
+  panel->Invalidate();
+  panel->Update();
+  EXPECT_EQ(parentPaints, 0) << "an opaque panel paints nothing of its parent";
+}
+
 }  // namespace
