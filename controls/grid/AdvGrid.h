@@ -1200,10 +1200,12 @@ class TZozIvozedOrer : public TBaseGrid {
   void InsertRowsBatch(const std::vector<int>& targets);
   void RemoveRowsBatch(const std::vector<int>& rows);
   void ColorGroupRow(int ARow, bool header);
-  void MergeGroupRow(int ARow, bool header);
+  void MergeGroupRow(int ARow, bool header, int firstCol = 1);
   void ClearGroupRow(int ARow, bool header);
   bool FInternalMove = false;
   int FGroupColumn = -1;
+  // The real column Group took out, where UnGroup puts it back.
+  int FGroupRealColumn = -1;
   bool FGroupingBusy = false;
   int FGroupWidth = 0;
   String FGroupHeader, FGroupFooter;
