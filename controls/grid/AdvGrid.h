@@ -1200,10 +1200,12 @@ class TZozIvozedOrer : public TBaseGrid {
   void InsertRowsBatch(const std::vector<int>& targets);
   void RemoveRowsBatch(const std::vector<int>& rows);
   void ColorGroupRow(int ARow, bool header);
-  void MergeGroupRow(int ARow, bool header);
+  void MergeGroupRow(int ARow, bool header, int firstCol = 1);
   void ClearGroupRow(int ARow, bool header);
   bool FInternalMove = false;
   int FGroupColumn = -1;
+  // The real column Group took out, where UnGroup puts it back.
+  int FGroupRealColumn = -1;
   bool FGroupingBusy = false;
   int FGroupWidth = 0;
   String FGroupHeader, FGroupFooter;
@@ -1220,13 +1222,17 @@ class TZozIvozedOrer : public TBaseGrid {
   TPoint FLastFound{-1, -1};
   int FFindSearchCol = -1;
   int FFindSearchRow = -1;
-  // Highlighting (real columns): a marked cell keeps, by real column and real row, the text it
-  // held and the text the mark left, so that taking the mark out gives the stored text back
-  // as it was, also where the mark was made on the display text.
+  // Highlighting: a mark keeps the text its cell held, so that taking the mark out gives the
+  // stored text back as it was, also where the mark was made on the display text. Marks are
+  // found by the marked text the cell holds, which goes wherever sorts and row moves take the
+  // cell; the real cell a mark was made in tells apart marks of the same text.
   struct THighlightMark {
-    String Original, Marked, Tag;
+    String Original, Tag;
+    int Col, Row;
   };
-  std::map<std::pair<int, int>, THighlightMark> FHighlightMarks;
+  std::multimap<String, THighlightMark> FHighlightMarks;
+  std::multimap<String, THighlightMark>::iterator FindHighlightMark(const String& marked,
+                                                                    int realCol, int realRow);
   void HighlightCell(int realCol, int ARow, const String& text, const String& tag, bool matchCase);
   void UnHighlightCell(int realCol, int ARow, const String& tag);
   // Search footer.

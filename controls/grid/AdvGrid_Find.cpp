@@ -271,6 +271,20 @@ int TZozIvozedOrer::LookupInSortColumn(const String& text) {
 
 // --- Highlighting ----------------------------------------------------------------------------------
 
+// The mark a cell holding the marked text carries: the one made in that very cell, else one made
+// in its column, else any (the cell's row or column moved since).
+std::multimap<String, TZozIvozedOrer::THighlightMark>::iterator TZozIvozedOrer::FindHighlightMark(
+    const String& marked, int realCol, int realRow) {
+  const auto [first, last] = FHighlightMarks.equal_range(marked);
+  auto found = first;
+  for (auto it = first; it != last; ++it) {
+    if (it->second.Col != realCol) continue;
+    if (it->second.Row == realRow) return it;
+    if (found->second.Col != realCol) found = it;
+  }
+  return found == last ? FHighlightMarks.end() : found;
+}
+
 void TZozIvozedOrer::HighlightCell(int realCol, int ARow, const String& text, const String& tag,
                                    bool matchCase) {
   if (ARow < 0 || ARow >= RowCount() || !IsBaseCell(realCol, ARow)) return;
@@ -279,26 +293,33 @@ void TZozIvozedOrer::HighlightCell(int realCol, int ARow, const String& text, co
   const String escaped = EscapeHtmlChars(cell, false);
   const String marked = WrapOccurrences(escaped, text, tag, matchCase);
   if (marked == escaped) return;
-  const std::pair<int, int> key{realCol, RealRowIndex(ARow)};
-  auto it = FHighlightMarks.find(key);
-  if (it != FHighlightMarks.end() && it->second.Marked == stored && it->second.Tag == tag) {
+  const int realRow = RealRowIndex(ARow);
+  THighlightMark mark{stored, tag, realCol, realRow};
+  const auto it = FindHighlightMark(stored, realCol, realRow);
+  if (it != FHighlightMarks.end()) {
+    const bool sameTag = it->second.Tag == tag;
     // Marked again: the text before the first mark is the one to give back.
-    it->second.Marked = marked;
-  } else if (it != FHighlightMarks.end() && it->second.Marked == stored) {
-    // Another tag over the mark: taking out one tag cannot give back the text before both.
+    if (sameTag) mark.Original = it->second.Original;
     FHighlightMarks.erase(it);
-  } else {
-    FHighlightMarks[key] = {stored, marked, tag};
+    // Another tag over the mark: taking out one tag cannot give back the text before both.
+    if (!sameTag) {
+      SetGridCell(realCol, ARow, marked);
+      return;
+    }
   }
+  // A mark of the same text left by this cell before is stale: the cell has just been marked anew.
+  if (const auto stale = FindHighlightMark(marked, realCol, realRow);
+      stale != FHighlightMarks.end() && stale->second.Col == realCol && stale->second.Row == realRow)
+    FHighlightMarks.erase(stale);
+  FHighlightMarks.emplace(marked, std::move(mark));
   SetGridCell(realCol, ARow, marked);
 }
 
 void TZozIvozedOrer::UnHighlightCell(int realCol, int ARow, const String& tag) {
   if (ARow < 0 || ARow >= RowCount()) return;
   const String cell = GetGridCell(realCol, ARow);
-  const auto it = FHighlightMarks.find({realCol, RealRowIndex(ARow)});
-  const bool ours = it != FHighlightMarks.end() && it->second.Marked == cell;
-  if (ours && it->second.Tag == tag) {
+  const auto it = FindHighlightMark(cell, realCol, RealRowIndex(ARow));
+  if (it != FHighlightMarks.end() && it->second.Tag == tag) {
     SetGridCell(realCol, ARow, it->second.Original);
     FHighlightMarks.erase(it);
     return;
@@ -307,7 +328,6 @@ void TZozIvozedOrer::UnHighlightCell(int realCol, int ARow, const String& tag) {
   // text. Only cells that carry the mark were escaped by the highlight.
   const String open = u"<" + AnsiUpperCase(tag) + u">";
   if (AnsiUpperCaseUnits(cell).find(open) == String::npos) return;
-  if (it != FHighlightMarks.end() && !ours) FHighlightMarks.erase(it);
   SetGridCell(realCol, ARow, UnescapeHtmlEntities(UnHighlightHtmlText(cell, tag), false));
 }
 

@@ -8,17 +8,19 @@
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Check.h"
+#include "platform/rtl/StringList.h"
 
 namespace {
 
 class TGroupUpdateScope {
  public:
-  TGroupUpdateScope(TZozIvozedOrer* grid, bool& busy) : FGrid(grid), FBusy(busy) {
+  // Nested (UnGroup takes the sub-groupings away first), the flag stays set to the outer end.
+  TGroupUpdateScope(TZozIvozedOrer* grid, bool& busy) : FGrid(grid), FBusy(busy), FWasBusy(busy) {
     FGrid->BeginUpdate();
     FBusy = true;
   }
   ~TGroupUpdateScope() {
-    FBusy = false;
+    FBusy = FWasBusy;
     FGrid->EndUpdate();
   }
   TGroupUpdateScope(const TGroupUpdateScope&) = delete;
@@ -27,6 +29,7 @@ class TGroupUpdateScope {
  private:
   TZozIvozedOrer* FGrid;
   bool& FBusy;
+  bool FWasBusy;
 };
 
 // The number of entries of a rising list that are at most the value.
@@ -155,15 +158,17 @@ void TZozIvozedOrer::ColorGroupRow(int ARow, bool header) {
   if (text != clNone) SetRowFontColor(ARow, text);
 }
 
-void TZozIvozedOrer::MergeGroupRow(int ARow, bool header) {
-  if (ColCount() < 2) return;
-  MergeCells(1, ARow, ColCount() - 1, 1);
+// Merges the row from the first column to the last: a header or summary from column 1, a
+// sub-header from the column its value stands in, so that the value is the merge's own text.
+void TZozIvozedOrer::MergeGroupRow(int ARow, bool header, int firstCol) {
+  if (firstCol >= ColCount()) return;
+  MergeCells(firstCol, ARow, ColCount() - firstCol, 1);
   const TColor color = header ? FGrouping->HeaderColor() : FGrouping->SummaryColor();
   const TColor colorTo = header ? FGrouping->HeaderColorTo() : FGrouping->SummaryColorTo();
   const TColor text = header ? FGrouping->HeaderTextColor() : FGrouping->SummaryTextColor();
-  if (color != clNone) SetCellBrushColor(1, ARow, color);
-  if (colorTo != clNone) SetCellColorTo(1, ARow, colorTo);
-  if (text != clNone) SetCellFontColor(1, ARow, text);
+  if (color != clNone) SetCellBrushColor(firstCol, ARow, color);
+  if (colorTo != clNone) SetCellColorTo(firstCol, ARow, colorTo);
+  if (text != clNone) SetCellFontColor(firstCol, ARow, text);
 }
 
 // Undoes the merge or the row colours of a header or summary row before it goes.
@@ -184,6 +189,7 @@ void TZozIvozedOrer::Group(int ACol) {
   TGroupUpdateScope scope(this, FGroupingBusy);
   const int real = GetRealCol(ACol);
   FGroupColumn = ACol;
+  FGroupRealColumn = real;
   FGroupWidth = ColWidths(ACol);
   FGroupHeader = FixedRows() > 0 ? GetGridCell(real, 0) : String();
   FGroupFooter = FFixedFooters > 0 ? GetGridCell(real, RowCount() - 1) : String();
@@ -249,11 +255,16 @@ void TZozIvozedOrer::UnGroup() {
   TGridCheckScope check(this, "UnGroup");
   if (FGroupColumn <= 0) return;
   TGroupUpdateScope scope(this, FGroupingBusy);
+  // The sub-groupings go first, innermost first: each gives its labels back to its own column
+  // and the grouping its own column, which is the one to put back.
+  while (!FOuterGroups.empty()) SubUnGroup(FGroupColumn);
   ExpandAll();
-  const int g = FGroupColumn;
-  InsertCols(g, 1);
+  // The column goes back where Group took it out, a real place: with hidden columns to its left
+  // the display index it was grouped by names another column.
+  const int real = FGroupRealColumn;
+  InsertCols(real, 1);
+  const int g = GetDisplCol(real);
   SetColWidths(g, FGroupWidth);
-  const int real = GetRealCol(g);
   if (FixedRows() > 0) SetGridCell(real, 0, FGroupHeader);
   if (FFixedFooters > 0) SetGridCell(real, RowCount() - 1, FGroupFooter);
   const int valueCol = GetRealCol(g == 1 ? 2 : 1);
@@ -286,8 +297,10 @@ void TZozIvozedOrer::UnGroup() {
 // Groups each group's rows further by another column: a sub-header (a node inside the group,
 // its graphic's value naming the column) before each run of equal values; the values move into
 // the sub-headers, as the grouped column's values move into the headers. The runs and the
-// sub-headers' texts are the cells' display texts, as the rows show them. With Summary, a grid
-// whose groups close without a summary row gets one after the last of them.
+// sub-headers' labels are the cells' display texts, as the rows show them; the stored texts the
+// items held stay with their sub-header, so that taking the sub-grouping away gives each item
+// its own text back, not the label. With Summary, a grid whose groups close without a summary
+// row gets one after the last of them.
 void TZozIvozedOrer::SubGroup(int ACol) {
   // Without a grouping there are no groups to split.
   if (ACol < FixedCols() || FGroupColumn < 0 || ACol + 1 >= ColCount()) return;
@@ -328,11 +341,17 @@ void TZozIvozedOrer::SubGroup(int ACol) {
         // The new row goes in above the run, inside the group's node.
         InsertNodeChildRow(RealRowIndex(start), 0);
         SetGridCell(headerCol, start, runValues[k]);
-        for (int r = start + 1; r <= start + count; ++r) SetGridCell(real, r, String());
+        auto kept = std::make_unique<TStringList>();
+        for (int r = start + 1; r <= start + count; ++r) {
+          kept->Add(GetGridCell(real, r));
+          SetGridCell(real, r, String());
+        }
         AddNode(RealRowIndex(start), count + 1);
-        NodeGraphic(start)->CellValue = ACol;
+        TCellGraphic* node = NodeGraphic(start);
+        node->CellValue = ACol;
+        node->CellObject = std::unique_ptr<TStrings>(std::move(kept));
         if (FGrouping->MergeHeader())
-          MergeGroupRow(start, true);
+          MergeGroupRow(start, true, ACol + 1);
         else
           ColorGroupRow(start, true);
       }
@@ -356,22 +375,39 @@ void TZozIvozedOrer::SubGroup(int ACol) {
   FocusCell(Col(), FixedRows());
 }
 
+// Each sub-header of the column goes, and the items under it take back the texts they held
+// (the label, when rows put in or taken out since leave the kept texts without their rows). Only
+// the items under such a sub-header are written: a sub-grouping that is no longer there leaves
+// the column as it is.
 void TZozIvozedOrer::SubUnGroup(int ACol) {
-  if (FNodeRowCount == 0) return;
-  TGroupUpdateScope scope(this, FGroupingBusy);
-  ExpandAll();
-  const int real = GetRealCol(ACol);
-  String value;
-  for (int a = FixedRows(); a < RowCount() - FFixedFooters;) {
-    TCellGraphic* g = NodeGraphic(a);
-    if (g && static_cast<int>(g->CellValue) == ACol) {
-      value = GetGridCell(GetRealCol(ACol + 1), a);
-      if (FGrouping->MergeHeader() && ColCount() > 1) SplitCells(1, a);
-      RemoveNodeChildRow(RealRowIndex(a));
-      continue;
+  if (FNodeRowCount > 0) {
+    TGroupUpdateScope scope(this, FGroupingBusy);
+    ExpandAll();
+    const int real = GetRealCol(ACol);
+    std::vector<String> texts;
+    int itemsFrom = 0, itemsEnd = 0;
+    for (int a = FixedRows(); a < RowCount() - FFixedFooters;) {
+      TCellGraphic* g = NodeGraphic(a);
+      if (g && static_cast<int>(g->CellValue) == ACol) {
+        const int items = GetNodeSpan(a) - 1;
+        texts.clear();
+        TStrings* kept = g->Strings();
+        if (kept && kept->Count() == items)
+          for (int k = 0; k < items; ++k) texts.push_back(kept->Strings(k));
+        else if (kept && kept->Count() > 0)
+          texts.assign(1, kept->Strings(0));
+        else
+          texts.assign(1, GetCellText(GetRealCol(ACol + 1), a));
+        if (FGrouping->MergeHeader() && ACol + 1 < ColCount()) SplitCells(ACol + 1, a);
+        RemoveNodeChildRow(RealRowIndex(a));
+        itemsFrom = a;
+        itemsEnd = a + items;
+        continue;
+      }
+      if (a < itemsEnd && !g && !IsSummaryRow(a))
+        SetGridCell(real, a, texts[std::min<size_t>(static_cast<size_t>(a - itemsFrom), texts.size() - 1)]);
+      ++a;
     }
-    if (!g && !IsSummaryRow(a)) SetGridCell(real, a, value);
-    ++a;
   }
   if (!FOuterGroups.empty() && FGroupColumn == ACol) {
     const TGroupRecord& outer = FOuterGroups.back();

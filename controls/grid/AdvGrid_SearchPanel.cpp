@@ -285,13 +285,17 @@ void TZozIvozedOrer::SearchFooterMark(bool on) {
   const bool oneColumn = column >= 0 && column < AllColCount();
   const bool matchCase = panel->MatchCaseBox()->Checked();
   const String text = panel->Edit()->Text();
-  if (on) {
-    if (oneColumn)
-      HighlightInColumn(false, matchCase, text, GetDisplCol(column));
-    else
-      HighlightInGrid(false, matchCase, text);
-  } else if (oneColumn) {
-    UnHighlightInColumn(false, GetDisplCol(column));
+  if (oneColumn) {
+    // The search column is a real column: its own cells are marked, also while it is hidden,
+    // when its display index would name the column shown in its place.
+    for (int r = FixedRows(); r <= RowCount() - FFixedFooters - 1; ++r) {
+      if (on)
+        HighlightCell(column, r, text, u"hi", matchCase);
+      else
+        UnHighlightCell(column, r, u"hi");
+    }
+  } else if (on) {
+    HighlightInGrid(false, matchCase, text);
   } else {
     UnHighlightInGrid(false);
   }

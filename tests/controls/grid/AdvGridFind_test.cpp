@@ -1,7 +1,10 @@
 // Find and highlight: the walk orders with wrap-around, the match rules, a match hidden in a
 // contracted node, Cyrillic without case, and highlight marks that come out exactly.
+#include <functional>
+
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGridFooter.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/rtl/UnicodeText.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
 
@@ -197,6 +200,54 @@ TEST_F(AdvGridFindTest, HighlightMarksAndTheMarksComeOutExactly) {
   Grid->UnHighlightInColumn(false, 1);
   EXPECT_EQ(Grid->GetGridCell(1, 0), u"a<hi>b</hi>");
   EXPECT_EQ(Grid->GetGridCell(1, 1), u"ab");
+}
+
+// Marks made on the display text follow their records wherever the rows go while marked: taking
+// them out gives each record its own stored text back, not another record's, nor the display
+// text.
+TEST_F(AdvGridFindTest, MarksFollowTheirRecordsThroughSortsAndRowMoves) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TZozIvozedOrer*)> Move;
+  } cases[] = {
+      {"sorted descending",
+       [](TZozIvozedOrer* grid) {
+         grid->SortSettings()->SetColumn(1);
+         grid->SortSettings()->SetDirection(TSortDirection::sdDescending);
+         grid->QSort();
+       }},
+      {"a row put in above", [](TZozIvozedOrer* grid) { grid->InsertRows(1, 1, true); }},
+      {"a row moved to the top", [](TZozIvozedOrer* grid) { grid->MoveRow(3, 1); }},
+  };
+  const char16_t* texts[] = {u"a & b", u"d & w", u"m & n"};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->OnGetDisplText = nullptr;
+    Grid->SetColCount(3);
+    Grid->SetRowCount(4);
+    for (int r = 1; r <= 3; ++r) {
+      Grid->SetGridCell(0, r, IntToStr(r));
+      Grid->SetGridCell(1, r, texts[r - 1]);
+      Grid->SetGridCell(2, r, u"-");
+    }
+    Grid->OnGetDisplText = [](TObject*, int ACol, int, String& value) {
+      if (ACol == 1) value = u"[" + value + u"]";
+    };
+    Grid->HighlightInGrid(false, false, u"&");
+    ASSERT_NE(Grid->GetGridCell(1, 2).find(u"<hi>"), String::npos) << "marked";
+    c.Move(Grid);
+    Grid->UnHighlightInGrid(false);
+    Grid->OnGetDisplText = nullptr;
+    Check();
+    int records = 0;
+    for (int r = 1; r < Grid->RowCount(); ++r) {
+      const String id = Grid->GetGridCell(0, r);
+      if (id.empty()) continue;  // the row put in
+      ++records;
+      EXPECT_EQ(Grid->GetGridCell(1, r), texts[StrToInt(id) - 1]) << "row " << r;
+    }
+    EXPECT_EQ(records, 3);
+  }
 }
 
 TEST_F(AdvGridFindTest, LookupInTheSortColumn) {

@@ -311,6 +311,112 @@ TEST_F(AdvGridGroupTest, SubGroupClosesTheLastGroupWithASummaryRow) {
   }
 }
 
+// Every stored cell by real column and row, hidden columns too.
+std::vector<std::vector<String>> StoredColumns(TZozIvozedOrer* grid) {
+  std::vector<std::vector<String>> all;
+  for (int c = 0; c < grid->AllColCount(); ++c) {
+    std::vector<String> column;
+    for (int r = 0; r < grid->RowCount(); ++r) column.push_back(grid->GetGridCell(c, r));
+    all.push_back(column);
+  }
+  return all;
+}
+
+// However the grouping is taken away, straight by UnGroup or level by level, every stored text
+// comes back in its own column: the grouped key, the sub-grouped labels byte for byte (also where
+// a display hook shows "q1" and "q2" alike as "q", one sub-group), and merged headers leave
+// nothing merged.
+TEST_F(AdvGridGroupTest, UnGroupAfterASubGroupGivesEveryTextBackInItsColumn) {
+  struct TCase {
+    const char* Name;
+    bool SubUnGroupFirst, DisplayHook, MergeHeader;
+  } cases[] = {
+      {"ungrouped straight", false, false, false},
+      {"ungrouped straight, display hook", false, true, false},
+      {"ungrouped straight, merged headers", false, false, true},
+      {"sub-ungrouped first, display hook", true, true, false},
+      {"sub-ungrouped first, merged headers", true, false, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->UnGroup();
+    Grid->OnGetDisplText = nullptr;
+    Grid->Grouping()->SetMergeHeader(c.MergeHeader);
+    // Already in key order, so the grouping's sort moves no row.
+    Values({u"A", u"A", u"A", u"B"});
+    Grid->SetColCount(5);
+    const char16_t* labels[] = {u"p", u"q1", u"q2", u"p"};
+    for (int r = 1; r <= 4; ++r) {
+      Grid->SetGridCell(3, r, labels[r - 1]);
+      Grid->SetGridCell(4, r, u"z" + IntToStr(r));
+    }
+    Grid->SetGridCell(3, 0, u"Label");
+    const auto before = StoredColumns(Grid);
+    if (c.DisplayHook)
+      Grid->OnGetDisplText = [](TObject*, int ACol, int, String& value) {
+        // The labels' column once the key column is gone.
+        if (ACol == 2 && value.size() == 2 && value[0] == u'q') value = u"q";
+      };
+    Grid->Group(2);
+    Grid->SubGroup(2);
+    Check();
+    if (c.SubUnGroupFirst) {
+      Grid->SubUnGroup(2);
+      Check();
+    }
+    Grid->UnGroup();
+    Check();
+    Grid->OnGetDisplText = nullptr;
+    EXPECT_EQ(Grid->GroupColumn(), -1);
+    EXPECT_EQ(Grid->NodeRowCount(), 0);
+    EXPECT_EQ(StoredColumns(Grid), before);
+    for (int col = 0; col < Grid->ColCount(); ++col)
+      for (int r = 0; r < Grid->RowCount(); ++r)
+        EXPECT_FALSE(Grid->IsMergedCell(col, r)) << col << ", " << r;
+  }
+}
+
+// Ungrouping puts the grouped column back at its real place: with a hidden column to its left,
+// the display index it was grouped by is another real column.
+TEST_F(AdvGridGroupTest, UnGroupBesideAHiddenColumnPutsTheColumnBackInItsRealPlace) {
+  // In key order for the shown column 1 (real 2), so the rows keep their places.
+  Values({u"A", u"A", u"B", u"B"});
+  Grid->SetColWidths(2, 77);
+  Grid->HideColumn(1);
+  const auto before = StoredColumns(Grid);
+  Grid->Group(1);
+  Check();
+  Grid->UnGroup();
+  Check();
+  EXPECT_EQ(StoredColumns(Grid), before);
+  EXPECT_EQ(Grid->ColWidths(1), 77) << "the grouped column, shown first, has its width back";
+  Grid->UnHideColumnsAll();
+  EXPECT_EQ(Grid->GetGridCell(1, 3), u"3") << "the hidden numbers stay in real column 1";
+  EXPECT_EQ(Grid->GetGridCell(2, 3), u"B");
+}
+
+// With merged headers a sub-header is merged from the column after the sub-grouped one, where
+// its value stands, so the value shows; the group header stays merged from column 1.
+TEST_F(AdvGridGroupTest, MergedSubHeadersShowTheirValue) {
+  Grid->Grouping()->SetMergeHeader(true);
+  Values({u"A", u"A", u"B"});
+  Grid->SetColCount(6);
+  Grid->SetGridCell(3, 1, u"p");
+  Grid->SetGridCell(3, 2, u"q");
+  Grid->SetGridCell(3, 3, u"p");
+  Grid->Group(2);
+  // Columns now: 0, 1 numbers, 2 labels, 3 and 4 empty.
+  Grid->SubGroup(2);
+  Check();
+  ASSERT_EQ(Layout(), (std::vector<String>{u"H:A", u"H:", u"1", u"H:", u"2", u"H:B", u"H:", u"3"}));
+  EXPECT_EQ(Grid->BaseCell(1, 1), (TPoint{1, 1})) << "the group header";
+  for (int row : {2, 4, 7}) {
+    EXPECT_EQ(Grid->BaseCell(4, row), (TPoint{3, row})) << row;
+    EXPECT_EQ(Grid->GetCellText(3, row), row == 4 ? u"q" : u"p") << row;
+    EXPECT_FALSE(Grid->IsMergedCell(1, row)) << row;
+  }
+}
+
 TEST_F(AdvGridGroupTest, RaisingHandlerLeavesUpdateAndProgressFlagsBalanced) {
   Values({u"a", u"b", u"a"});
   const int before = Grid->UpdateCount();

@@ -97,6 +97,33 @@ TEST_F(AdvGridSearchTest, AHiddenSearchColumnIsSearchedItself) {
   Grid->UnHideColumnsAll();
 }
 
+// The highlight of a hidden search column marks that column's own cells, not those of the
+// column shown in its place, and taking it out leaves every cell as it was.
+TEST_F(AdvGridSearchTest, AHiddenSearchColumnIsMarkedItself) {
+  Grid->SetColCount(4);
+  for (int r = 1; r < 5; ++r) {
+    Grid->SetGridCell(2, r, r == 2 ? u"Бета" : u"-");
+    Grid->SetGridCell(3, r, u"Бета " + String(1, static_cast<char16_t>(u'0' + r)));
+  }
+  std::vector<String> before;
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 5; ++r) before.push_back(Grid->GetGridCell(c, r));
+  Grid->HideColumn(2);
+  Grid->SearchFooter()->SetSearchColumn(2);
+  TypeInEdit(u"Бет");
+  ClickOn(Panel->HighlightButton());
+  ASSERT_TRUE(Panel->HighlightButton()->Down());
+  EXPECT_EQ(Grid->GetGridCell(2, 2), u"<hi>Бет</hi>а");
+  for (int r = 1; r < 5; ++r) EXPECT_EQ(Grid->GetGridCell(3, r).find(u"<hi>"), String::npos) << r;
+  ClickOn(Panel->HighlightButton());
+  ASSERT_FALSE(Panel->HighlightButton()->Down());
+  std::vector<String> after;
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 5; ++r) after.push_back(Grid->GetGridCell(c, r));
+  EXPECT_EQ(after, before);
+  Grid->UnHideColumnsAll();
+}
+
 TEST_F(AdvGridSearchTest, ReturnSearchesForwardAndCtrlReturnBackward) {
   Grid->OnSearchFooterAction = [this](TObject*, const String&, int, int, TSearchFooterAction a) {
     Actions.push_back(a);
