@@ -14,6 +14,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/List.h"
@@ -254,13 +255,6 @@ struct TTextPos {
 };
 
 class TAdvUndoList;
-class TTrimUndo;
-
-// A paragraph a caret placement padded, with its text from before the padding.
-struct TCaretPadding {
-  int Paragraph;
-  String Before;
-};
 
 // An undo record. Positions are paragraph positions (TTextPos).
 class TUndo : public TObject {
@@ -270,26 +264,21 @@ class TUndo : public TObject {
   int AfterX = 0, AfterY = 0;
   String UndoText;
   bool Linked = false;
-  // The caret paddings noted before the record's edit and after it: an undo gives back the
-  // ones from before (blanks the edit took come back as padding, not as text), a redo the
-  // ones from after.
-  std::vector<TCaretPadding> PaddingsBefore, PaddingsAfter;
-  // The length of the edit's paragraph when a caret placement had padded it (-1 if it had not):
-  // a redo pads it as far again, so that it replays on the blanks the edit saw.
-  int PaddedLength = -1;
-  int PaddedParagraph = -1;  // that paragraph: the edit's, or the one a Backspace joined onto
+  // A padding or trim made while something could be redone: it stands under the undone records
+  // without cutting them, and the next Undo or Redo first takes it back and drops it (the text is
+  // then again as the undone records expect it); the next edit makes it an ordinary record.
+  bool KeptForRedo = false;
   // Records that leave the caret where the view has it (toggle, indent, correction).
   virtual bool KeepsCaret() const { return false; }
-  // Whether the replay works at the caret (block records work at the places they keep).
-  virtual bool ReplaysAtCaret() const { return true; }
   // Where a kept caret stands after this record's last replay moved the text under it.
   virtual TTextPos KeptCaret(TTextPos caret) const { return caret; }
 
   virtual bool Merge(TUndo* next) { (void)next; return false; }
-  // Asked at every key, so answered without a cast: whether the record took characters out (a
-  // Delete or a Backspace), and the record as a trim of blanks (null when it is none).
-  virtual bool DeletesCharacters() const { return false; }
-  virtual TTrimUndo* AsTrim() { return nullptr; }
+  // Asked at every key, so answered without a cast: whether the record only put blanks at a line's
+  // end for a caret or took them (a padding or a trim), which may stand under undone records, and
+  // whether it is a caret's padding.
+  virtual bool KeepsRedo() const { return false; }
+  virtual bool IsPadding() const { return false; }
   virtual void Undo(TEditContext& ctx) = 0;
   virtual void Redo(TEditContext& ctx) = 0;
 
@@ -322,7 +311,6 @@ class TDeleteCharUndo : public TUndo {
  public:
   bool IsBackspace = false;
   bool Merge(TUndo* next) override;
-  bool DeletesCharacters() const override { return true; }
   void Undo(TEditContext& ctx) override;
   void Redo(TEditContext& ctx) override;
 };
@@ -352,11 +340,7 @@ class TDeleteBufUndo : public TSelUndo {
 // the step before it (Linked), so that one Undo gives back both the blanks and what was typed.
 class TTrimUndo : public TDeleteBufUndo {
  public:
-  // Made while something could be redone: the trim is kept under the undone records without
-  // cutting them, and the next Undo or Redo first gives its blanks back and drops it (the text is
-  // then again as the undone records expect it); the next edit makes it an ordinary record.
-  bool KeptForRedo = false;
-  TTrimUndo* AsTrim() override { return this; }
+  bool KeepsRedo() const override { return true; }
   void Undo(TEditContext& ctx) override;
 };
 
@@ -364,6 +348,16 @@ class TPasteUndo : public TUndo {
  public:
   void Undo(TEditContext& ctx) override;
   void Redo(TEditContext& ctx) override;
+};
+
+// Blanks a caret placed past a line's end put there (Before is the line's end, After the caret).
+// It goes with the step before it (Linked) until an edit follows: that edit takes it over, so
+// that one Undo takes back both and gives the text from before the click. When the caret leaves
+// the line with nothing recorded after it, the blanks go again and the record with them.
+class TPaddingUndo : public TPasteUndo {
+ public:
+  bool KeepsRedo() const override { return true; }
+  bool IsPadding() const override { return true; }
 };
 
 class TInsertOverwriteUndo : public TUndo {
@@ -407,7 +401,6 @@ class TBlockUndo : public TUndo {
   };
   bool IsInsert = false;
   std::vector<TPiece> Pieces;
-  bool ReplaysAtCaret() const override { return false; }
   void Undo(TEditContext& ctx) override;
   void Redo(TEditContext& ctx) override;
 
@@ -423,8 +416,6 @@ class TAdvUndoList : public TList {
 
   int Pos = 0;
   bool IsPerforming = false;
-  // The record the last Undo or Redo replayed last (nullptr when it replayed none).
-  TUndo* LastReplayed = nullptr;
   int Limit() const { return FLimit; }
   TMemoDocument* Memo() const { return FMemo; }
   TUndo* Items(int index) const { return static_cast<TUndo*>(Get(index)); }
@@ -441,9 +432,13 @@ class TAdvUndoList : public TList {
   TCaretState Replay(const TEditContext& ctx, bool undo);
   // One record's replay, its caret placed where the record left it.
   void ReplayRecord(TUndo* record, TEditContext& replay, bool undo, bool overwrite);
-  // Gives back the blanks of the trims kept for a redo (newest first) and drops them; the
-  // caret comes back where it stood in the text.
-  TCaretState DropTrimsKeptForRedo(const TEditContext& ctx);
+  // Takes back the paddings and trims kept for a redo (newest first) and drops them; the caret
+  // comes back where it stood in the text.
+  TCaretState DropKeptForRedo(const TEditContext& ctx);
+  // Takes the paragraph's paddings that nothing was recorded after out of the text and the list
+  // (the caret left the line with nothing typed there); returns whether it took any.
+  bool TakeBackPadding(int paragraph);
+  friend class TMemoDocument;
   void DropOldest();
   void Changed();
   TMemoDocument* FMemo;
@@ -513,10 +508,8 @@ class TMemoDocument {
   int ParagraphStartLine(int y) const;
   int ParagraphEndLine(int y) const;  // the last piece of the paragraph
   String Text() const { return FLines->Text(); }
-  // The text as Text gives it, less the blanks that only placed a caret past a line's end
-  // (AutoExpand): a paragraph that still holds its old text followed by nothing but the padding
-  // gets its old text back. Blanks the user typed there go too; a character typed after the
-  // padding makes the blanks before it part of the text.
+  // The text as Text gives it, less the blanks of the caret paddings no edit has followed yet
+  // (the text a data field stores while a caret stands past a line's end).
   String TextWithoutCaretPadding() const;
   String SelText(const TCaretState& state, TSelectionMode mode) const;
   String TextBetween(int fromOffset, int toOffset) const;
@@ -529,12 +522,13 @@ class TMemoDocument {
 
   // -- caret placement (the document half of moving a caret)
   // Clamps y, trims the line left behind (TrimTrailingSpaces or word wrap, not in front of its
-  // continuation; recorded, see TTrimUndo) and pads or clamps the column on the new line.
+  // continuation; recorded, see TTrimUndo) and pads (recorded, see TPaddingUndo) or clamps the
+  // column on the new line.
   TCaretState PlaceCaret(const TEditContext& ctx, int x, int y);
-  // Drops the blanks ending the caret's line (not in front of its continuation; blanks that only
-  // placed a caret go unrecorded, typed ones as a trim linked to the edit before) and puts the
-  // caret at the line's end, the selection collapsed there. While a view cannot edit, typed
-  // blanks stay.
+  // Drops the blanks ending the caret's line (not in front of its continuation; a padding nothing
+  // followed is taken back with its record, other blanks go as a trim linked to the edit before)
+  // and puts the caret at the line's end, the selection collapsed there. While a view cannot
+  // edit, typed blanks stay.
   TCaretState CaretToTrimmedLineEnd(const TEditContext& ctx);
   // Trims every paragraph's trailing blanks and control characters, recorded as one undo step
   // with the edit before it (saving to a file does this).
@@ -546,7 +540,7 @@ class TMemoDocument {
   // The caret where an edit may work: past the end of a piece that a continuation follows it
   // stands at the piece's end (the paragraph goes on below, there is no room to pad), and never
   // between a pair's halves. A view's caret is left there when the text under it changed (an
-  // edit in another view, a replay that took a caret's padding back).
+  // edit in another view, an undo that took a caret's padding back).
   TCaretState CaretInText(TCaretState state) const;
   // Word delimiters: the space and the given extra characters (a styler's symbols).
   void SetWordDelimiters(const String& extra) { FWordDelimiters = extra; }
@@ -654,9 +648,9 @@ class TMemoDocument {
   TCaretState InsertBlock(const TEditContext& ctx, const String& text);
   int SmartUnindentTarget(const TEditContext& ctx) const;
   String RemoveTrailingRecorded(int line, int fromColumn, TTextPos caret);
-  // Drops the blanks ending a paragraph's last piece; blanks that only placed a caret go
-  // unrecorded, the rest as a TTrimUndo (or stay, with paddingOnly). Returns whether the line
-  // changed.
+  // Drops the blanks ending a paragraph's last piece: a padding nothing followed is taken back
+  // with its record, the rest go as a TTrimUndo (or stay, with paddingOnly). Returns whether the
+  // line changed.
   bool TrimLineEnd(int line, bool paddingOnly = false);
   // Indents (count > 0, or the spaces given per paragraph) or unindents paragraphs, unrecorded;
   // returns the spaces each paragraph lost.
@@ -689,42 +683,8 @@ class TMemoDocument {
   TWordWrapStyle FWrapStyle = wwNone;
   int FWrapWidth = 0;
   String FWordDelimiters;
-  // The paragraphs a caret placement padded, and those noted when the outermost operation began.
-  std::vector<TCaretPadding> FCaretPaddings;
-  std::vector<TCaretPadding> FPaddingsAtStart;
-  std::vector<int> FPaddedLengthsAtStart;  // each padded paragraph's length then (-1 if gone)
-  std::vector<TCaretPadding> FJoinedPaddings;  // paddings the operation joined onto the line above
-  bool FPaddingCaret = false;  // the blanks going in only place the caret
-  // Where a padding's paragraph text ends (before its blanks), ahead of an edit, so that the
-  // padding follows its paragraph when line breaks go in or out above it.
-  struct TPaddingAnchor {
-    TTextPos At;       // paragraph and column; Y < 0 for a padding past the text
-    bool HoldsBefore;  // the paragraph still starts with the text from before the padding
-    bool TypedAfter;   // text follows the blanks: they are text until an undo takes that away
-    String Before;
-  };
-  // An edit in paragraph positions of the text before it, and what its text brings.
-  struct TEditSpan {
-    TTextPos From, To;
-    int LengthChange;  // characters inserted less those removed
-    int Breaks;        // line breaks in the inserted text
-    int TailLength;    // characters after its last line break, -1 without one
-    int TextLength;
-    int HeadLength;    // characters before its first line break (all of them without one)
-  };
-  std::vector<TPaddingAnchor> PaddingAnchors() const;
-  std::vector<TEditSpan> EditSpans(std::span<const TTextEdit> edits) const;
-  void MovePaddings(const std::vector<TPaddingAnchor>& anchors, const std::vector<TEditSpan>& spans);
-  void NotePaddedLength(TUndo* record) const;
-  void NoteCaretPadding(int paragraph);
-  // Takes back the blanks a replay's caret put after the paragraph's text, when nothing came
-  // after them; a redo keeps the blanks up to the column keep (where its text ended).
-  void DropReplayPadding(int paragraph, const String& before, int keep);
-  // Takes back every caret padding that nothing came after, before an undo or redo replays.
-  void DropCaretPaddings();
-  String ParagraphText(int paragraph) const;
-  // Whether the text is `before` followed by blanks only (and at least one).
-  static bool IsPaddedFrom(const String& text, const String& before);
+  // The offsets where a paragraph starts and where its last piece ends.
+  std::pair<int, int> ParagraphSpan(int paragraph) const;
   std::vector<IMemoDocumentView*> FViews;
   int FOperationDepth = 0;
   int FUpdateDepth = 0;

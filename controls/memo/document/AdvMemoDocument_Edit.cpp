@@ -149,15 +149,7 @@ void TMemoDocument::ReplaceRanges(std::span<TTextEdit> edits, bool stickAfter) {
     start = brk + 2;
   }
   paragraphs.resize(count);
-  // Caret paddings below follow the text; with none, nothing is looked at.
-  std::vector<TPaddingAnchor> anchors;
-  std::vector<TEditSpan> spans;
-  if (!FCaretPaddings.empty()) {
-    anchors = PaddingAnchors();
-    spans = EditSpans(edits);
-  }
   ReplaceParagraphs(first, last, paragraphs, starts, lost, removed);
-  MovePaddings(anchors, spans);
 }
 
 void TMemoDocument::TEditBuffers::ReleaseLarge() {
@@ -180,235 +172,9 @@ void TMemoDocument::TEditBuffers::ReleaseLarge() {
   release(Props, kKeptLines);
 }
 
-namespace {
-
-bool Precedes(TTextPos a, TTextPos b) { return a.Y < b.Y || (a.Y == b.Y && a.X < b.X); }
-
-}  // namespace
-
-std::vector<TMemoDocument::TPaddingAnchor> TMemoDocument::PaddingAnchors() const {
-  // Each anchor reads its own paragraph only: no offsets below the edit are needed.
-  std::vector<TPaddingAnchor> anchors;
-  const int paragraphs = ParagraphCount();
-  for (const TCaretPadding& padding : FCaretPaddings) {
-    if (padding.Paragraph < 0 || padding.Paragraph >= paragraphs) {
-      anchors.push_back({{-1, -1}, false, false, padding.Before});  // no edit moves it
-      continue;
-    }
-    const String text = ParagraphText(padding.Paragraph);
-    const bool holdsBefore = text.compare(0, padding.Before.size(), padding.Before) == 0;
-    const bool typedAfter = holdsBefore && text.find_first_not_of(u' ', padding.Before.size()) != String::npos;
-    const int column = std::min(static_cast<int>(padding.Before.size()), static_cast<int>(text.size()));
-    anchors.push_back({{column, padding.Paragraph}, holdsBefore, typedAfter, padding.Before});
-  }
-  return anchors;
-}
-
-std::vector<TMemoDocument::TEditSpan> TMemoDocument::EditSpans(std::span<const TTextEdit> edits) const {
-  std::vector<TEditSpan> spans;
-  spans.reserve(edits.size());
-  for (const TTextEdit& e : edits) {
-    size_t last = e.Text.rfind(u"\r\n");
-    int breaks = 0;
-    for (size_t at = e.Text.find(u"\r\n"); at != String::npos; at = e.Text.find(u"\r\n", at + 2)) ++breaks;
-    const size_t head = e.Text.find(u"\r\n");
-    spans.push_back({ToTextPos(OffsetToPos(e.From)), ToTextPos(OffsetToPos(e.To)),
-                     static_cast<int>(e.Text.size()) - (e.To - e.From), breaks,
-                     last == String::npos ? -1 : static_cast<int>(e.Text.size() - last - 2),
-                     static_cast<int>(e.Text.size()),
-                     static_cast<int>(head == String::npos ? e.Text.size() : head)});
-  }
-  return spans;
-}
-
-void TMemoDocument::MovePaddings(const std::vector<TPaddingAnchor>& anchors, const std::vector<TEditSpan>& spans) {
-  if (anchors.empty()) return;
-  std::vector<TCaretPadding> moved;
-  for (size_t i = 0; i < anchors.size(); ++i) {
-    const TPaddingAnchor& anchor = anchors[i];
-    // Only edits wholly before the end of the old text move it (a line break pasted above it, a
-    // character typed in front of it); one that reaches it, or lies past it, leaves the padding
-    // as it was, so that the undo of that edit finds it where it was. The anchor's new place is
-    // worked out in paragraphs and columns from the edits alone.
-    int paragraphShift = 0;
-    int trackedParagraph = -1, columnShift = 0;  // old columns of that paragraph move by this
-    bool reached = anchor.At.Y < 0, touched = false, joined = false, gone = false, cut = false;
-    for (const TEditSpan& e : spans) {
-      if (reached || !Precedes(e.From, anchor.At)) break;
-      // The edit took the line break in front of the padded paragraph and reached the blanks:
-      // they end an earlier paragraph now, and the paragraph number names another paragraph's
-      // text. The note goes; an undo of the edit brings it back with the record's paddings from
-      // before.
-      if (e.From.Y < anchor.At.Y && !Precedes(e.To, anchor.At)) {
-        reached = joined = true;
-        break;
-      }
-      // So does an edit from inside the old text past the line break after the blanks: what
-      // follows that text now is the next paragraph's.
-      if (e.To.Y > anchor.At.Y) {
-        reached = gone = true;
-        break;
-      }
-      // An edit ending right where the blanks start (a character overwritten or deleted at the
-      // old text's end) changes that text: the blanks follow the new one.
-      if (Precedes(anchor.At, e.To)) {
-        // Text deleted from inside the old text into the blanks leaves the rest of the blanks,
-        // which no one typed: they are padding still, after what is left of the text.
-        cut = spans.size() == 1 && anchor.HoldsBefore && !anchor.TypedAfter && e.TextLength == 0 &&
-              e.From.Y == anchor.At.Y && e.To.Y == anchor.At.Y;
-        reached = true;
-        break;
-      }
-      touched = true;
-      const int fromColumn = e.From.X + (trackedParagraph == e.From.Y ? columnShift : 0);
-      const int endColumn = e.TailLength >= 0 ? e.TailLength : fromColumn + e.TextLength;
-      paragraphShift += e.Breaks - (e.To.Y - e.From.Y);
-      trackedParagraph = e.To.Y;
-      columnShift = endColumn - e.To.X;
-    }
-    // A line break put in after blanks that text had followed leaves them ending their line as
-    // text the person kept: they are no padding of that line any more (an undo of the break
-    // brings the note back with the record's paddings from before).
-    const bool split = anchor.TypedAfter && std::any_of(spans.begin(), spans.end(), [&](const TEditSpan& e) {
-      return e.Breaks > 0 && e.From.Y == anchor.At.Y && e.From.X >= anchor.At.X;
-    });
-    if (split && !touched && IsPaddedFrom(ParagraphText(anchor.At.Y), anchor.Before)) continue;
-    if (joined) FJoinedPaddings.push_back(FCaretPaddings[i]);
-    if (joined || gone) continue;
-    if (cut) {
-      const String text = ParagraphText(anchor.At.Y);
-      const String before = text.substr(0, static_cast<size_t>(spans.front().From.X));
-      if (IsPaddedFrom(text, before)) moved.push_back({anchor.At.Y, before});
-      continue;
-    }
-    // The line break ending the padded paragraph taken (Delete at its end, Backspace on the
-    // next line's start) with nothing but blanks coming after: the joined line's blanks cannot
-    // be told from the padding, and taken for it they would go with the next undo. They are all
-    // text now; an undo of the join brings the note back with the record's paddings from before.
-    if (!reached && anchor.At.Y >= 0) {
-      auto join = std::find_if(spans.begin(), spans.end(), [&](const TEditSpan& e) {
-        return e.From.Y == anchor.At.Y && e.To.Y > e.From.Y && e.From.X >= anchor.At.X;
-      });
-      if (join != spans.end()) {
-        const String text = ParagraphText(anchor.At.Y + paragraphShift);
-        if (static_cast<int>(text.size()) > join->From.X && IsPaddedFrom(text, anchor.Before)) continue;
-      }
-    }
-    // Text put in after the old text's end (typed or pasted after the blanks or inside them, or a
-    // paragraph joined on) is the person's, and so are the blanks in front of it: the text from
-    // before the padding now reaches to the end of what came in, so that only the blanks after
-    // it are padding still (a trim records the rest, and its redo takes them again).
-    // Other edits of the same change (an indent of many lines) may stand on other paragraphs: those
-    // above only move the padded one.
-    const TEditSpan* own = nullptr;
-    if (!FPaddingCaret && !reached && anchor.HoldsBefore && (!touched || trackedParagraph != anchor.At.Y)) {
-      int onParagraph = 0;
-      for (const TEditSpan& e : spans) {
-        if (e.From.Y > anchor.At.Y || e.To.Y < anchor.At.Y) continue;
-        ++onParagraph;
-        if (e.From.Y == anchor.At.Y && !Precedes(e.From, anchor.At)) own = &e;
-      }
-      if (onParagraph != 1) own = nullptr;
-    }
-    if (own) {
-      const TEditSpan& e = *own;
-      const int paragraph = anchor.At.Y + paragraphShift;
-      // Line breaks put in inside or after the blanks take the blanks after them along to the
-      // last new line: there they are that line's padding.
-      if (e.Breaks > 0 && e.To.Y == e.From.Y) {
-        const int last = paragraph + e.Breaks;
-        const String tail = ParagraphText(last);
-        const String before = tail.substr(0, static_cast<size_t>(std::max(e.TailLength, 0)));
-        if (IsPaddedFrom(tail, before)) moved.push_back({last, before});
-      }
-      String text = ParagraphText(paragraph);
-      // Where the text that came in ends on this paragraph: a line break ends it there; a
-      // joined paragraph's text is the person's to its end.
-      size_t end = text.size();
-      if (e.Breaks > 0)
-        end = static_cast<size_t>(e.From.X + e.HeadLength);
-      else if (e.To.Y == e.From.Y)
-        end = static_cast<size_t>(e.From.X + e.TextLength);
-      if (end > static_cast<size_t>(e.From.X) && end <= text.size()) {
-        text.resize(end);
-        moved.push_back({paragraph, std::move(text)});
-        continue;
-      }
-    }
-    if (reached || !touched) {
-      moved.push_back(FCaretPaddings[i]);
-      continue;
-    }
-    const TTextPos at{anchor.At.X + (trackedParagraph == anchor.At.Y ? columnShift : 0),
-                      anchor.At.Y + paragraphShift};
-    String before = anchor.HoldsBefore ? ParagraphText(at.Y).substr(0, static_cast<size_t>(at.X)) : anchor.Before;
-    moved.push_back({at.Y, std::move(before)});
-  }
-  FCaretPaddings.clear();
-  const int paragraphs = ParagraphCount();
-  for (TCaretPadding& padding : moved) {
-    // A paragraph that no longer starts with its text from before the padding has lost that text
-    // and the blanks after it (a selection deleted across them): blanks an edit puts there later
-    // are that edit's, not padding.
-    if (padding.Paragraph >= 0 && padding.Paragraph < paragraphs &&
-        ParagraphText(padding.Paragraph).compare(0, padding.Before.size(), padding.Before) != 0)
-      continue;
-    auto same = std::find_if(FCaretPaddings.begin(), FCaretPaddings.end(),
-                             [&](const TCaretPadding& p) { return p.Paragraph == padding.Paragraph; });
-    if (same == FCaretPaddings.end()) FCaretPaddings.push_back(std::move(padding));
-  }
-}
-
-// The padded length a redo of the record needs to find its blanks again.
-void TMemoDocument::NotePaddedLength(TUndo* record) const {
-  // A Delete or Backspace inside a caret's padding took blanks, and so did a selection deleted from
-  // inside them: the redo needs them there again. So does a Backspace that joined its line onto a
-  // padded one, which joined onto the blanks. (Only a character deletion answers
-  // DeletesCharacters; a trim is a selection of its own kind.)
-  const bool deletion = record->DeletesCharacters();
-  const bool selection = typeid(*record) == typeid(TDeleteBufUndo);
-  const bool backspace = deletion && static_cast<const TDeleteCharUndo*>(record)->IsBackspace;
-  const bool join = backspace && record->AfterY < record->BeforeY;
-  // Where the edit took its first character: a selection's start, otherwise the caret before.
-  const TTextPos taken = selection ? record->After() : record->Before();
-  for (size_t i = 0; (deletion || selection) && i < FPaddingsAtStart.size() && i < FPaddedLengthsAtStart.size();
-       ++i) {
-    const TCaretPadding& padding = FPaddingsAtStart[i];
-    const int paddedLength = FPaddedLengthsAtStart[i];
-    if (paddedLength <= static_cast<int>(padding.Before.size())) continue;
-    if (padding.Paragraph == taken.Y && taken.X >= static_cast<int>(padding.Before.size()) &&
-        taken.X <= paddedLength) {
-      record->PaddedLength = paddedLength;
-      record->PaddedParagraph = taken.Y;
-    } else if (join && padding.Paragraph == record->AfterY && record->AfterX == paddedLength) {
-      record->PaddedLength = paddedLength;
-      record->PaddedParagraph = record->AfterY;
-    }
-  }
-  // An edit that took the line break in front of a padded paragraph (a Delete at the line's end
-  // above, a selection deleted across it) joined its blanks on: the redo needs them there again.
-  for (const TCaretPadding& joined : FJoinedPaddings) {
-    for (size_t i = 0; record->PaddedLength <= 0 && i < FPaddingsAtStart.size() && i < FPaddedLengthsAtStart.size();
-         ++i) {
-      const TCaretPadding& padding = FPaddingsAtStart[i];
-      if (padding.Paragraph != joined.Paragraph || padding.Before != joined.Before ||
-          FPaddedLengthsAtStart[i] <= static_cast<int>(padding.Before.size()))
-        continue;
-      record->PaddedLength = FPaddedLengthsAtStart[i];
-      record->PaddedParagraph = padding.Paragraph;
-    }
-  }
-}
-
 void TMemoDocument::Record(TUndo* record) {
   record->Memo = this;
-  record->PaddingsBefore = FPaddingsAtStart;
-  record->PaddingsAfter = FCaretPaddings;
-  // With no padding noted (nearly every key) there is nothing to note.
-  if (!FPaddingsAtStart.empty()) NotePaddedLength(record);
-  const bool performing = FUndo->IsPerforming;
-  // A record merged into the newest one extends its edit: that one's paddings after are these.
-  if (FUndo->Add(record) < 0 && !performing && FUndo->Count() > 0) FUndo->Items(0)->PaddingsAfter = FCaretPaddings;
+  FUndo->Add(record);
 }
 
 TCaretState TMemoDocument::CaretAtOffset(TCaretState state, int offset) const {
@@ -669,24 +435,7 @@ String TMemoDocument::RemoveTrailingRecorded(int line, int fromColumn, TTextPos 
   while (keep > fromColumn && text[static_cast<size_t>(keep - 1)] <= u' ') --keep;
   if (keep >= static_cast<int>(text.size())) return u"";
   int start = LineStartOffset(line);
-  // Blanks a caret placement put past the paragraph's text are no edit: they go unrecorded, so
-  // that an undo never brings them back as text.
-  int recordedEnd = static_cast<int>(text.size());
-  const int first = ParagraphStartLine(line);
-  const int paragraph = ToTextPos({0, first}).Y;
-  auto padding = std::find_if(FCaretPaddings.begin(), FCaretPaddings.end(),
-                              [&](const TCaretPadding& p) { return p.Paragraph == paragraph; });
-  if (padding != FCaretPaddings.end()) {
-    const String& before = padding->Before;
-    const int firstStart = LineStartOffset(first);
-    const String whole = TextBetween(firstStart, start + static_cast<int>(text.size()));
-    if (whole.size() > before.size() && whole.compare(0, before.size(), before) == 0 &&
-        whole.find_first_not_of(u' ', before.size()) == String::npos) {
-      recordedEnd = std::max(keep, static_cast<int>(before.size()) - (start - firstStart));
-      ReplaceText(start + recordedEnd, start + static_cast<int>(text.size()), u"");
-      if (recordedEnd <= keep) return u"";
-    }
-  }
+  const int recordedEnd = static_cast<int>(text.size());
   String removed = text.substr(static_cast<size_t>(keep), static_cast<size_t>(recordedEnd - keep));
   auto* record = new TDeleteBufUndo;
   record->UndoText = removed;
@@ -704,41 +453,29 @@ String TMemoDocument::RemoveTrailingRecorded(int line, int fromColumn, TTextPos 
 }
 
 bool TMemoDocument::TrimLineEnd(int line, bool paddingOnly) {
+  const int paragraph = ToTextPos({0, ParagraphStartLine(line)}).Y;
+  // The caret's own blanks go first, with their record: then the list and the text are as they
+  // were before the click.
+  const bool tookPadding = FUndo->TakeBackPadding(paragraph);
+  if (paddingOnly) return tookPadding;
   // The whole paragraph is read: with word wrap its blanks may fill more than its last piece.
-  int first = ParagraphStartLine(line);
-  int start = LineStartOffset(first);
-  String text = TextBetween(start, LineStartOffset(line) + LineLength(line));
-  int size = static_cast<int>(text.size());
+  const auto [start, end] = ParagraphSpan(paragraph);
+  String text = TextBetween(start, end);
+  const int size = static_cast<int>(text.size());
   int keep = size;
   while (keep > 0 && text[static_cast<size_t>(keep - 1)] <= u' ') --keep;
-  if (keep == size) return false;
-  // The blanks past the paragraph's text from before a caret padded it are no edit.
-  int recordedEnd = size;
-  int paragraph = ToTextPos({0, first}).Y;
-  auto padding = std::find_if(FCaretPaddings.begin(), FCaretPaddings.end(),
-                              [&](const TCaretPadding& p) { return p.Paragraph == paragraph; });
-  if (padding != FCaretPaddings.end()) {
-    const String& before = padding->Before;
-    if (text.size() > before.size() && text.compare(0, before.size(), before) == 0 &&
-        text.find_first_not_of(u' ', before.size()) == String::npos)
-      recordedEnd = std::max(static_cast<int>(before.size()), keep);
-    FCaretPaddings.erase(padding);
-  }
-  if (recordedEnd < size) ReplaceText(start + recordedEnd, start + size, u"");
-  if (paddingOnly) return recordedEnd < size;
-  if (keep < recordedEnd) {
-    TOperation op(*this);
-    auto* record = new TTrimUndo;
-    record->UndoText = text.substr(static_cast<size_t>(keep), static_cast<size_t>(recordedEnd - keep));
-    record->SetBefore({keep, paragraph});
-    record->SetAfter({keep, paragraph});
-    record->SelStartX = keep;
-    record->SelEndX = recordedEnd;
-    record->SelStartY = record->SelEndY = paragraph;
-    record->Linked = true;
-    ReplaceText(start + keep, start + recordedEnd, u"");
-    Record(record);
-  }
+  if (keep == size) return tookPadding;
+  TOperation op(*this);
+  auto* record = new TTrimUndo;
+  record->UndoText = text.substr(static_cast<size_t>(keep));
+  record->SetBefore({keep, paragraph});
+  record->SetAfter({keep, paragraph});
+  record->SelStartX = keep;
+  record->SelEndX = size;
+  record->SelStartY = record->SelEndY = paragraph;
+  record->Linked = true;
+  ReplaceText(start + keep, end, u"");
+  Record(record);
   return true;
 }
 
@@ -972,8 +709,7 @@ TCaretState TMemoDocument::DeleteSelection(const TEditContext& ctx, bool* delete
     return state;
   }
   int from = PosToOffset(a.X, a.Y), to = PosToOffset(b.X, b.Y);
-  // A caret past its line's end is kept as the line's end: a replay that put it back past the
-  // end would pad the line, and the padding would stay in the text.
+  // A caret past its line's end is kept as the line's end, a place in the text.
   TMemoPos caret = state.Caret;
   caret.Y = std::clamp(caret.Y, 0, Count() - 1);
   caret.X = std::clamp(caret.X, 0, LineLength(caret.Y));
@@ -1167,7 +903,6 @@ void TMemoDocument::RecordCorrection(int line, const String& before) {
 TCaretState TMemoDocument::ClearAll(const TEditContext& ctx) {
   TOperation op(*this);
   FLines->Clear();
-  FCaretPaddings.clear();
   TCaretState state = ctx.State;
   state.Caret = {0, 0};
   state.Collapse();

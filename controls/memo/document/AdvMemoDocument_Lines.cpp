@@ -668,17 +668,6 @@ void TMemoDocument::EndUpdate() {
 }
 
 TMemoDocument::TOperation::TOperation(TMemoDocument& doc, bool layoutOnly) : FDoc(doc) {
-  if (FDoc.FOperationDepth == 0) {
-    FDoc.FPaddingsAtStart = FDoc.FCaretPaddings;
-    FDoc.FPaddedLengthsAtStart.clear();
-    FDoc.FJoinedPaddings.clear();
-    const int paragraphs = FDoc.ParagraphCount();
-    for (const TCaretPadding& padding : FDoc.FCaretPaddings) {
-      const bool there = padding.Paragraph >= 0 && padding.Paragraph < paragraphs;
-      FDoc.FPaddedLengthsAtStart.push_back(
-          there ? static_cast<int>(FDoc.ParagraphText(padding.Paragraph).size()) : -1);
-    }
-  }
   if (FDoc.FOperationDepth++ == 0 && FDoc.FUpdateDepth == 0) FDoc.FMaxBefore = FDoc.FMaxLineLength;
   if (!layoutOnly) FDoc.FLayoutOnly = false;
 }
@@ -826,7 +815,6 @@ void TMemoDocument::LoadWith(const std::function<void()>& fill) {
   FLoading = true;
   int removed = Count();
   FUndo->Clear();
-  FCaretPaddings.clear();
   FLines->DropAllLines();
   FWrappedLines.Clear();
   for (int i = 0; i < FBookmarks.Count(); ++i) FBookmarks.Put(i, -1);

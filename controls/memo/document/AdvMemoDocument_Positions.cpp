@@ -219,8 +219,9 @@ TCaretState TMemoDocument::PlaceCaret(const TEditContext& ctx, int x, int y) {
   if (Count() == 0) ReplaceText(0, 0, u"");
   y = std::clamp(y, 0, Count() - 1);
   int oldY = state.Caret.Y;
-  // Leaving a line drops its trailing spaces (not in front of its continuation). A replay
-  // places its caret without trimming: the records expect the text as they left it.
+  // Leaving a line drops its trailing spaces (not in front of its continuation); the caret's own
+  // padding goes with its record when nothing was recorded after it. A replay places its caret
+  // without trimming: the records expect the text as they left it.
   if (y != oldY && oldY >= 0 && oldY < Count() && (ctx.TrimTrailingSpaces || WrapActive()) &&
       !FUndo->IsPerforming && !(oldY + 1 < Count() && IsContinuation(oldY + 1))) {
     // A column past the end of a piece that a continuation follows stays at the piece's end,
@@ -250,12 +251,17 @@ TCaretState TMemoDocument::PlaceCaret(const TEditContext& ctx, int x, int y) {
   if (x > length) {
     bool lastPiece = !(y + 1 < Count() && IsContinuation(y + 1));
     if (ctx.AutoExpand && lastPiece) {
-      TTextPos target = ToTextPos({x, y});
-      NoteCaretPadding(target.Y);
-      int end = LineStartOffset(y) + length;
-      FPaddingCaret = true;
-      ReplaceText(end, end, String(static_cast<size_t>(x - length), u' '));
-      FPaddingCaret = false;
+      // The blanks are text like any other, recorded, so that undo and redo replay the text
+      // exactly as it stood; leaving the line with nothing typed takes them back.
+      const TTextPos target = ToTextPos({x, y});
+      auto* record = new TPaddingUndo;
+      record->UndoText.assign(static_cast<size_t>(x - length), u' ');
+      record->SetBefore(ToTextPos({length, y}));
+      record->SetAfter(target);
+      record->Linked = true;
+      const int end = LineStartOffset(y) + length;
+      ReplaceText(end, end, record->UndoText);
+      Record(record);
       TMemoPos moved = ToDisplayPos(target);
       x = moved.X;
       y = moved.Y;
@@ -402,109 +408,28 @@ TWordAt TMemoDocument::WordBeforeCaret(TMemoPos caret) const {
   return {line.substr(static_cast<size_t>(start), static_cast<size_t>(x - start)), start};
 }
 
-// -- padding that only placed the caret
+// -- caret paddings
 
-bool TMemoDocument::IsPaddedFrom(const String& text, const String& before) {
-  if (text.size() <= before.size() || text.compare(0, before.size(), before) != 0) return false;
-  return text.find_first_not_of(u' ', before.size()) == String::npos;
-}
-
-String TMemoDocument::ParagraphText(int paragraph) const {
-  const TMemoPos start = ToDisplayPos({0, paragraph});
-  String text;
-  for (int line = start.Y; line < Count(); ++line) {
-    if (line > start.Y && !IsContinuation(line)) break;
-    text += Line(line);
-  }
-  return text;
-}
-
-void TMemoDocument::NoteCaretPadding(int paragraph) {
-  const String text = ParagraphText(paragraph);
-  for (TCaretPadding& padding : FCaretPaddings) {
-    if (padding.Paragraph != paragraph) continue;
-    // Padded again further out: the text from before the first padding is what stays.
-    if (!IsPaddedFrom(text, padding.Before)) padding.Before = text;
-    return;
-  }
-  FCaretPaddings.push_back({paragraph, text});
+std::pair<int, int> TMemoDocument::ParagraphSpan(int paragraph) const {
+  const int first = ToDisplayPos({0, paragraph}).Y;
+  const int last = ParagraphEndLine(first);
+  return {LineStartOffset(first), LineStartOffset(last) + LineLength(last)};
 }
 
 String TMemoDocument::TextWithoutCaretPadding() const {
+  // The paddings no edit followed stand newest first where the undo list goes on; their blanks
+  // go from the back of the text to the front, so that each offset holds.
   String text = Text();
-  if (FCaretPaddings.empty()) return text;
-  std::vector<String> paragraphs;
-  size_t start = 0;
-  for (size_t at = text.find(u"\r\n"); at != String::npos; at = text.find(u"\r\n", start)) {
-    paragraphs.push_back(text.substr(start, at - start));
-    start = at + 2;
+  const TAdvUndoList& list = *FUndo;
+  std::vector<std::pair<size_t, size_t>> blanks;
+  for (int i = list.Pos; i < list.Count() && list.Items(i)->IsPadding(); ++i) {
+    const TUndo& padding = *list.Items(i);
+    if (padding.BeforeY >= ParagraphCount()) continue;
+    const size_t from = static_cast<size_t>(ParagraphSpan(padding.BeforeY).first + padding.BeforeX);
+    if (from <= text.size() && text.compare(from, padding.UndoText.size(), padding.UndoText) == 0)
+      blanks.emplace_back(from, padding.UndoText.size());
   }
-  paragraphs.push_back(text.substr(start));
-  for (const TCaretPadding& padding : FCaretPaddings) {
-    if (padding.Paragraph < 0 || padding.Paragraph >= static_cast<int>(paragraphs.size())) continue;
-    String& paragraph = paragraphs[static_cast<size_t>(padding.Paragraph)];
-    if (paragraph.size() <= padding.Before.size() ||
-        paragraph.compare(0, padding.Before.size(), padding.Before) != 0)
-      continue;
-    // Blanks ending a padded paragraph are padding still, also after a character typed inside
-    // the padding (those before it are text now).
-    size_t keep = paragraph.find_last_not_of(u' ');
-    keep = keep == String::npos ? 0 : keep + 1;
-    paragraph.resize(std::max(keep, padding.Before.size()));
-  }
-  String out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < paragraphs.size(); ++i) {
-    if (i > 0) out += u"\r\n";
-    out += paragraphs[i];
-  }
-  return out;
-}
-
-// The records were made on the text without the blanks that only placed the caret; left in, an
-// undone line break would join them into the user's line below.
-void TMemoDocument::DropCaretPaddings() {
-  // A padding typed after stays noted: an undo of the typing makes it padding again. A dropped
-  // padding stays noted too: a record replayed next may put its blanks back (a deletion that took
-  // them), and they are padding again.
-  if (Count() == 0) return;
-  const int paragraphs = ParagraphCount();
-  const std::vector<TCaretPadding> paddings = FCaretPaddings;
-  for (const TCaretPadding& padding : paddings) {
-    if (padding.Paragraph < 0 || padding.Paragraph >= paragraphs) continue;
-    const String text = ParagraphText(padding.Paragraph);
-    if (!IsPaddedFrom(text, padding.Before)) continue;
-    const TMemoPos start = ToDisplayPos({0, padding.Paragraph});
-    const int offset = PosToOffset(start.X, start.Y);
-    ReplaceText(offset + static_cast<int>(padding.Before.size()), offset + static_cast<int>(text.size()), u"");
-  }
-}
-
-void TMemoDocument::DropReplayPadding(int paragraph, const String& before, int keep) {
-  FCaretPaddings.erase(std::remove_if(FCaretPaddings.begin(), FCaretPaddings.end(),
-                                      [&](const TCaretPadding& p) { return p.Paragraph == paragraph; }),
-                       FCaretPaddings.end());
-  if (Count() == 0 || ToDisplayPos({0, paragraph}).Y != ParagraphStartLine(ToDisplayPos({0, paragraph}).Y)) return;
-  const String text = ParagraphText(paragraph);
-  // Blanks the redone record put in after the padding are text, and so is the padding in front
-  // of them, as when they were typed.
-  if (keep > static_cast<int>(before.size()) && IsPaddedFrom(text, before)) {
-    const size_t kept = std::min(text.size(), static_cast<size_t>(keep));
-    FCaretPaddings.push_back({paragraph, text.substr(0, kept)});
-    const TMemoPos start = ToDisplayPos({0, paragraph});
-    const int offset = PosToOffset(start.X, start.Y);
-    ReplaceText(offset + static_cast<int>(kept), offset + static_cast<int>(text.size()), u"");
-    return;
-  }
-  if (!IsPaddedFrom(text, before)) {
-    // The replay typed after the blanks: they are text now, and stay noted, so that an undo of
-    // what came after them makes them padding again (as typing after a padding does).
-    if (text.size() > before.size() && text.compare(0, before.size(), before) == 0 && !before.empty() &&
-        text[before.size()] == u' ')
-      FCaretPaddings.push_back({paragraph, before});
-    return;
-  }
-  const TMemoPos start = ToDisplayPos({0, paragraph});
-  const int offset = PosToOffset(start.X, start.Y);
-  ReplaceText(offset + static_cast<int>(before.size()), offset + static_cast<int>(text.size()), u"");
+  std::sort(blanks.rbegin(), blanks.rend());
+  for (const auto& [from, count] : blanks) text.erase(from, count);
+  return text;
 }

@@ -159,12 +159,6 @@ bool TDeleteCharUndo::Merge(TUndo* next) {
   if (!other || typeid(*next) != typeid(*this) || other->IsBackspace != IsBackspace ||
       next->Before() != After())
     return false;
-  // A later key that joined a padded line on needs its blanks at the redo, when no key before it
-  // in the step moved the lines.
-  if (PaddedLength <= 0 && next->PaddedLength > 0 && UndoText.find(u'\r') == String::npos) {
-    PaddedLength = next->PaddedLength;
-    PaddedParagraph = next->PaddedParagraph;
-  }
   UndoText = next->UndoText + UndoText;
   SetAfter(next->After());
   return true;
@@ -323,11 +317,11 @@ int TAdvUndoList::Add(TUndo* record) {
     record->Free();
     return -1;
   }
-  // A trim made while something can be redone (the caret leaving a line after an Undo) must not
-  // end the Redo: it goes under the undone records, and the next replay takes it back first.
+  // A padding or trim made while something can be redone (the caret moved after an Undo) must
+  // not end the Redo: it goes under the undone records, and the next replay takes it back first.
   // It may stand over the limit until then: the records it would push out are still wanted.
-  if (TTrimUndo* trim = record->AsTrim(); trim && Pos > 0) {
-    trim->KeptForRedo = true;
+  if (record->KeepsRedo() && Pos > 0) {
+    record->KeptForRedo = true;
     record->Memo = FMemo;
     Insert(Pos, record);
     Changed();
@@ -339,15 +333,17 @@ int TAdvUndoList::Add(TUndo* record) {
     Delete(0);
     --Pos;
   }
-  for (int i = 0; i < Count(); ++i) {
-    TTrimUndo* kept = Items(i)->AsTrim();
-    if (!kept || !kept->KeptForRedo) break;
-    kept->KeptForRedo = false;
-  }
+  for (int i = 0; i < Count() && Items(i)->KeptForRedo; ++i) Items(i)->KeptForRedo = false;
   if (Count() > 0 && Items(0)->Merge(record)) {
     record->Free();
     Changed();
     return -1;
+  }
+  // The first edit after a caret's padding takes it over: one Undo takes back both, and the step
+  // before stays.
+  if (Count() > 0 && Items(0)->IsPadding() && !record->IsPadding()) {
+    Items(0)->Linked = false;
+    record->Linked = true;
   }
   record->Memo = FMemo;
   Insert(0, record);
@@ -382,74 +378,46 @@ void TAdvUndoList::SetLimit(int n) {
 }
 
 void TAdvUndoList::ReplayRecord(TUndo* record, TEditContext& replay, bool undo, bool overwrite) {
-  replay.State.Collapse();
-  replay.State.Caret = FMemo->ToDisplayPos(undo ? record->After() : record->Before());
-  replay.State.Collapse();
-  // The caret goes where the record left it the way a caret setter puts it there: a column
-  // past the line's end pads the line, so the replay finds the text as the record saw it.
-  // Blanks the replay did not use go again, so a replay leaves no padding behind.
-  int padded = -1, paddedSize = 0;
-  String unpadded;
-  if (!record->KeepsCaret() && record->ReplaysAtCaret() && FMemo->Count() > 0) {
-    const TMemoPos at = replay.State.Caret;
-    // A redo pads the line as far as the edit found it padded, not only to the caret: a Delete
-    // inside the padding took a blank then and must not take the line break now.
-    int padTo = at.X;
-    TMemoPos padAt = at;
-    if (!undo && record->PaddedLength > 0 && record->PaddedParagraph >= 0 &&
-        record->PaddedParagraph < FMemo->ParagraphCount()) {
-      const TMemoPos end = FMemo->ToDisplayPos({record->PaddedLength, record->PaddedParagraph});
-      if (end.Y == at.Y) {
-        padTo = std::max(padTo, end.X);
-      } else {
-        // The line a Backspace joins onto, above the caret, or the one a Delete joins, below it.
-        padAt = end;
-        padTo = end.X;
-      }
-    }
-    if (padAt.Y < FMemo->Count() && padTo > FMemo->LineLength(padAt.Y)) {
-      padded = FMemo->ToTextPos({0, padAt.Y}).Y;
-      unpadded = FMemo->ParagraphText(padded);
-    }
-    TEditContext place = replay;
-    place.AutoExpand = true;
-    if (padAt.Y != at.Y || padTo > at.X) replay.State = FMemo->PlaceCaret(place, padTo, padAt.Y);
-    // With word wrap the blanks may have wrapped the line onto more rows: the caret's row and
-    // column are found again from its place in the text.
-    const TMemoPos caret = FMemo->ToDisplayPos(undo ? record->After() : record->Before());
-    replay.State = FMemo->PlaceCaret(place, caret.X, caret.Y);
-    replay.State.Collapse();
-    if (padded >= 0) paddedSize = static_cast<int>(FMemo->ParagraphText(padded).size());
+  // Every change of the text is recorded, the caret's blanks too: the record finds the text as it
+  // left it, and its caret stands inside it. A column past a line's end (a line break typed
+  // there) is the line's end, where the edit worked.
+  TMemoPos caret = FMemo->ToDisplayPos(undo ? record->After() : record->Before());
+  if (FMemo->Count() > 0) {
+    caret.Y = std::clamp(caret.Y, 0, FMemo->Count() - 1);
+    caret.X = std::min(caret.X, FMemo->LineLength(caret.Y));
   }
+  replay.State.Caret = caret;
+  replay.State.Collapse();
   replay.State.OverwriteMode = record->KeepsCaret() && overwrite;
   if (undo)
     record->Undo(replay);
   else
     record->Redo(replay);
-  // A padded paragraph the record joined onto another is that one's text now: the paragraph
-  // number names the text below it, and nothing of the padding is left to take.
-  const TTextPos before = record->Before(), after = record->After();
-  if (padded > std::min(before.Y, after.Y)) padded = -1;
-  if (padded >= 0) {
-    // A redo that put text in after the padding (the paragraph grew past it) keeps the blanks in
-    // front of that text, as typing them there did.
-    const int grown = static_cast<int>(FMemo->ParagraphText(padded).size());
-    int keep = !undo && grown > paddedSize ? grown : -1;
-    // So does a redo of an edit after which those blanks were text (a line joined on after them,
-    // then taken again in the same step): the record's paddings after say how far the text went.
-    if (!undo)
-      for (const TCaretPadding& noted : record->PaddingsAfter)
-        if (noted.Paragraph == padded) keep = std::max(keep, static_cast<int>(noted.Before.size()));
-    FMemo->DropReplayPadding(padded, unpadded, keep);
-  }
 }
 
-TCaretState TAdvUndoList::DropTrimsKeptForRedo(const TEditContext& ctx) {
+bool TAdvUndoList::TakeBackPadding(int paragraph) {
+  bool taken = false;
+  // A padding under undone records stays: their redo works on its blanks (a trim of them is kept
+  // for the redo instead).
+  while (Pos < Count() && Items(Pos)->IsPadding() && Items(Pos)->BeforeY == paragraph &&
+         (Pos == 0 || Items(Pos)->KeptForRedo)) {
+    TUndo* padding = Items(Pos);
+    // Only while its blanks still end the paragraph where it put them (the text is as it left it).
+    const auto [start, end] = FMemo->ParagraphSpan(paragraph);
+    const int from = start + padding->BeforeX;
+    if (end - start != padding->AfterX || FMemo->TextBetween(from, end) != padding->UndoText) break;
+    FMemo->ReplaceText(from, end, u"");
+    padding->Free();
+    Delete(Pos);
+    taken = true;
+  }
+  if (taken) Changed();
+  return taken;
+}
+
+TCaretState TAdvUndoList::DropKeptForRedo(const TEditContext& ctx) {
   TCaretState result = ctx.State;
-  auto kept = [this] {
-    TTrimUndo* trim = Pos < Count() ? Items(Pos)->AsTrim() : nullptr;
-    return trim && trim->KeptForRedo ? trim : nullptr;
-  };
+  auto kept = [this] { return Pos < Count() && Items(Pos)->KeptForRedo ? Items(Pos) : nullptr; };
   if (!kept()) return result;
   TMemoDocument::TOperation op(*FMemo);
   TFlagGuard performing(IsPerforming, true);
@@ -457,12 +425,12 @@ TCaretState TAdvUndoList::DropTrimsKeptForRedo(const TEditContext& ctx) {
   const TTextPos selStart = FMemo->ToTextPos(ctx.State.SelStart);
   const TTextPos selEnd = FMemo->ToTextPos(ctx.State.SelEnd);
   TEditContext replay = ReplayContext(ctx);
-  while (TTrimUndo* trim = kept()) {
-    ReplayRecord(trim, replay, true, false);
-    trim->Free();
+  while (TUndo* record = kept()) {
+    ReplayRecord(record, replay, true, false);
+    record->Free();
     Delete(Pos);
   }
-  // The blanks went back at paragraph ends: the caret keeps its place in the text.
+  // The blanks went in or out at paragraph ends: the caret keeps its place in the text.
   result.Caret = FMemo->ToDisplayPos(caret);
   result.SelStart = FMemo->ToDisplayPos(selStart);
   result.SelEnd = FMemo->ToDisplayPos(selEnd);
@@ -481,7 +449,6 @@ TCaretState TAdvUndoList::Replay(const TEditContext& ctx, bool undo) {
     if (!undo) --Pos;
     TUndo* record = Items(Pos);
     ReplayRecord(record, replay, undo, overwrite);
-    LastReplayed = record;
     if (record->KeepsCaret()) {
       overwrite = replay.State.OverwriteMode;
       viewCaret = record->KeptCaret(viewCaret);
@@ -521,31 +488,21 @@ TCaretState TAdvUndoList::Replay(const TEditContext& ctx, bool undo) {
 TCaretState TMemoDocument::Undo(const TEditContext& ctx) {
   if (FUndo->Pos >= FUndo->Count()) return ctx.State;
   TOperation op(*this);
-  DropCaretPaddings();
-  FUndo->LastReplayed = nullptr;
-  TCaretState state = FUndo->Undo(ctx);
-  if (FUndo->LastReplayed) FCaretPaddings = FUndo->LastReplayed->PaddingsBefore;
-  FUndo->LastReplayed = nullptr;
-  return state;
+  return FUndo->Undo(ctx);
 }
 
 TCaretState TMemoDocument::Redo(const TEditContext& ctx) {
   if (FUndo->Pos <= 0) return ctx.State;
   TOperation op(*this);
-  DropCaretPaddings();
-  FUndo->LastReplayed = nullptr;
-  TCaretState state = FUndo->Redo(ctx);
-  if (FUndo->LastReplayed) FCaretPaddings = FUndo->LastReplayed->PaddingsAfter;
-  FUndo->LastReplayed = nullptr;
-  return state;
+  return FUndo->Redo(ctx);
 }
 
-// A trim kept for a redo was linked to the step before it: one Undo gives back its blanks and
-// that step, as it does for a trim made with nothing to redo.
+// A padding or trim kept for a redo was linked to the step before it: one Undo takes it back with
+// that step, as it does for one made with nothing to redo.
 TCaretState TAdvUndoList::Undo(const TEditContext& ctx) {
   if (Pos >= Count()) return ctx.State;
   TEditContext after = ctx;
-  after.State = DropTrimsKeptForRedo(ctx);
+  after.State = DropKeptForRedo(ctx);
   if (Pos >= Count()) {
     Changed();
     return after.State;
@@ -556,6 +513,6 @@ TCaretState TAdvUndoList::Undo(const TEditContext& ctx) {
 TCaretState TAdvUndoList::Redo(const TEditContext& ctx) {
   if (Pos <= 0) return ctx.State;
   TEditContext after = ctx;
-  after.State = DropTrimsKeptForRedo(ctx);
+  after.State = DropKeptForRedo(ctx);
   return Replay(after, false);
 }

@@ -186,8 +186,10 @@ TEST_F(DBAdvMemoTest, AClickPastTheLineEndPadsWithoutEditingTheRecord) {
 }
 
 // Blanks that only placed the caret past a line's end never reach the field; blanks the user
-// typed, and padding a character was typed after, do. Each case starts on the first record with
-// "Н" typed at its start, so that the record is edited, and ends with a post.
+// typed, and padding an edit followed (a character typed after it, a Backspace inside it, an edit
+// on another line while trimming is off), do.
+// Each case starts on the first record with "Н" typed at its start, so that the record is edited,
+// and ends with a post.
 class DBAdvMemoPadding;
 struct TPaddingCase {
   const char* Name;
@@ -209,7 +211,7 @@ const TPaddingCase kPaddingCases[] = {
     {"PaddedFurtherOnTheSameLine", [](DBAdvMemoPadding&, TDBAdvMemo* m) { m->SetCurX(20); },
      u"НПрв ред\r\nвтор ред"},
     {"ABackspaceInThePadding", [](DBAdvMemoPadding& t, TDBAdvMemo*) { t.Key(VK_BACK); },
-     u"НПрв ред\r\nвтор ред"},
+     u"НПрв ред\r\nвтор ред   "},
     {"ThePaddedLineLeft", [](DBAdvMemoPadding&, TDBAdvMemo* m) { m->SetCurY(0); },
      u"НПрв ред\r\nвтор ред"},
     {"ACharacterTypedAfterThePadding", [](DBAdvMemoPadding&, TDBAdvMemo*) { InjectChar(u'x'); },
@@ -221,7 +223,7 @@ const TPaddingCase kPaddingCases[] = {
        InjectChar(u' ');
        InjectChar(u' ');
      },
-     u"НПрв ред  \r\nвтор ред"},
+     u"НПрв ред  \r\nвтор ред    "},
 };
 
 TEST_P(DBAdvMemoPadding, OnlyTheUsersTextIsPosted) {

@@ -70,11 +70,23 @@ inline std::vector<std::string> DocumentFaults(const TMemoDocument& doc) {
   if (wrapped != continuations) fault("WrappedLines differs from the lines marked as continuations", -1);
   if (!wrap && !continuations.empty()) fault("continuation lines without word wrap", -1);
   const TAdvUndoList& undo = doc.UndoList();
-  // Trims kept for a redo may stand over the limit until the next replay or edit.
-  int keptTrims = 0;
+  // Paddings and trims kept for a redo may stand over the limit until the next replay or edit.
+  int kept = 0;
   for (int i = 0; i < undo.Count(); ++i)
-    if (auto* trim = dynamic_cast<const TTrimUndo*>(undo.Items(i)); trim && trim->KeptForRedo) ++keptTrims;
-  if (undo.Pos < 0 || undo.Pos > undo.Count() || undo.Count() - keptTrims > undo.Limit()) fault("undo Pos " + std::to_string(undo.Pos) + ", Count " + std::to_string(undo.Count()) + ", Limit " + std::to_string(undo.Limit()), -1);
+    if (undo.Items(i)->KeptForRedo) ++kept;
+  if (undo.Pos < 0 || undo.Pos > undo.Count() || undo.Count() - kept > undo.Limit()) fault("undo Pos " + std::to_string(undo.Pos) + ", Count " + std::to_string(undo.Count()) + ", Limit " + std::to_string(undo.Limit()), -1);
+  // A caret's padding that nothing was recorded after still ends its paragraph with its blanks:
+  // taking it back gives the text from before it.
+  if (undo.Pos < undo.Count() && undo.Items(undo.Pos)->IsPadding()) {
+    const TUndo& padding = *undo.Items(undo.Pos);
+    const TMemoPos first = doc.ToDisplayPos({0, padding.BeforeY});
+    const int last = doc.ParagraphEndLine(first.Y);
+    const int start = doc.PosToOffset(0, first.Y);
+    const int end = doc.PosToOffset(doc.LineLength(last), last);
+    if (padding.BeforeY >= doc.ParagraphCount() || end - start != padding.AfterX ||
+        doc.TextBetween(start + padding.BeforeX, end) != padding.UndoText)
+      fault("the newest padding's blanks do not end paragraph " + std::to_string(padding.BeforeY), -1);
+  }
   for (int b = 0; b < doc.Bookmarks().Count(); ++b) {
     int line = doc.Bookmarks().Get(b);
     if (line != -1 && (line < 0 || line >= lines.Count())) fault("bookmark " + std::to_string(b) + " on a missing line " + std::to_string(line), -1);

@@ -1,6 +1,7 @@
-// A click past a line's end pads the line with blanks only to place the caret. Undo and redo
-// after such a click give back exactly the text that was edited: the blanks never join the
-// user's own line when an undone line break brings it up.
+// A click past a line's end pads the line with blanks to place the caret, recorded with the edit
+// that follows (or, with none, with the step before). Undo and redo after such a click give back
+// exactly the text as it stood: the blanks never join the user's own line when an undone line
+// break brings it up.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,12 +57,13 @@ TEST_F(MemoUndoCaretPadding, UndoAndRedoAfterAClickPastTheEndGiveBackTheTextAsEd
     Press('Z', true);
     EXPECT_EQ(Memo->Lines()->Text(), original);
     Press('Y', true);
-    EXPECT_EQ(Memo->Lines()->Text(), c.Entered);
+    EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), c.Entered);
+    EXPECT_EQ(Memo->CurX(), c.Click.X) << "the redo gives the click's blanks back with the caret";
   }
 }
 
-// The blanks stay padding when Enter splits the line inside them: undoing the split does not
-// bring them back as text.
+// Enter splitting the line inside a click's blanks takes the padding over: undoing the split
+// takes the blanks back with it.
 TEST_F(MemoUndoCaretPadding, EnterInsideALinePaddedByAClickKeepsTheBlanksOutOfTheUndo) {
   Show();
   Memo->SetFocus();
@@ -79,7 +81,7 @@ TEST_F(MemoUndoCaretPadding, EnterInsideALinePaddedByAClickKeepsTheBlanksOutOfTh
   EXPECT_EQ(Memo->Lines()->Text(), u"тавНачало");
 }
 
-// A character typed after the blanks makes them text; undoing it makes them padding again.
+// A character typed after the blanks takes the padding over; undoing it takes the blanks back.
 TEST_F(MemoUndoCaretPadding, UndoingWhatWasTypedAfterThePaddingMakesItPaddingAgain) {
   Show();
   Memo->SetFocus();
@@ -98,7 +100,7 @@ TEST_F(MemoUndoCaretPadding, UndoingWhatWasTypedAfterThePaddingMakesItPaddingAga
 }
 
 // A padding follows its line when a line break goes in above it: undoing everything leaves no
-// blanks behind, and the stored text never holds them.
+// blanks behind.
 TEST_F(MemoUndoCaretPadding, APaddingMovesWithItsLineWhenABreakGoesInAboveIt) {
   Show();
   Memo->SetFocus();
@@ -111,7 +113,6 @@ TEST_F(MemoUndoCaretPadding, APaddingMovesWithItsLineWhenABreakGoesInAboveIt) {
   Clipboard()->SetAsText(u"z\r\n");
   Press('V', true);
   ASSERT_EQ(Memo->Lines()->Text(), u"a\r\nz\r\nb    ");
-  EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), u"a\r\nz\r\nb");
   Press(VK_UP);
   ClickCell(4, 1);
   ASSERT_EQ(Memo->CurX(), 4);

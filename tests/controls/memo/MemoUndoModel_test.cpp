@@ -82,14 +82,14 @@ TEST(MemoUndoModel, APaddingFollowsItsLineWhenAPastedBreakPushesItDown) {
   run.Run(4);
   EXPECT_EQ(failure, "");
   ASSERT_EQ(run.Log().size(), 4u);
-  EXPECT_EQ(run.Log()[2], "2 paste -> [x|ж|x    ] caret 0,2 undo 0/1 wrap 0 indent expand");
-  EXPECT_EQ(run.Log()[3], "3 caret to another line -> [x|ж  |x] caret 3,1 undo 0/1 wrap 0 indent expand")
-      << "the blanks of the line left were padding";
+  EXPECT_EQ(run.Log()[2], "2 paste -> [x|ж|x    ] caret 0,2 undo 0/2 wrap 0 indent expand");
+  EXPECT_EQ(run.Log()[3], "3 caret to another line -> [x|ж  |x    ] caret 3,1 undo 0/3 wrap 0 indent expand")
+      << "each padding is a record; the paste took over the first";
 }
 
-TEST(MemoUndoModel, ACharacterOverwrittenInFrontOfAPaddingLeavesTheBlanksPadding) {
-  // "x", a click one column past its end, then a blank typed over the "x": the click's blank
-  // stays padding, before the undo and after the redo alike.
+TEST(MemoUndoModel, ACharacterOverwrittenInFrontOfAPaddingIsUndoneWithThePadding) {
+  // "x", a click one column past its end, then a blank typed over the "x": the overwrite takes
+  // the click's blank over, so that one undo gives "x" back and the redo both blanks.
   TMemoDocument doc;
   doc.Lines()->SetTextFromString(u"x");
   TEditContext ctx;
@@ -101,11 +101,11 @@ TEST(MemoUndoModel, ACharacterOverwrittenInFrontOfAPaddingLeavesTheBlanksPadding
   ctx.State.OverwriteMode = true;
   ctx.State = doc.InsertChar(ctx, u" ");
   ASSERT_EQ(doc.Text(), u"  ");
-  EXPECT_EQ(doc.TextWithoutCaretPadding(), u" ");
+  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"  ");
   ctx.State = doc.Undo(ctx);
-  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"x");
+  EXPECT_EQ(doc.Text(), u"x");
   ctx.State = doc.Redo(ctx);
-  EXPECT_EQ(doc.TextWithoutCaretPadding(), u" ");
+  EXPECT_EQ(doc.Text(), u"  ");
 }
 
 TEST(MemoUndoModel, BlanksPutInWhereADeletedSelectionTookAPaddingAreText) {
@@ -133,9 +133,10 @@ TEST(MemoUndoModel, BlanksPutInWhereADeletedSelectionTookAPaddingAreText) {
   EXPECT_EQ(doc.Text(), u"x\r\nx");
 }
 
-TEST(MemoUndoModel, ALineBreakPastedInsideAPaddingTakesTheBlanksAfterItAlongAsPadding) {
+TEST(MemoUndoModel, ALineBreakPastedInsideAPaddingIsUndoneWithThePadding) {
   // "жа" padded by a click at column 6, the caret back at column 3, and a line break with "аж"
-  // pasted there: the three blanks after the caret end up after "аж" and are padding there.
+  // pasted there: the three blanks after the caret end up after "аж"; one undo takes back the
+  // paste and the click's blanks, and the redo gives the text as pasted.
   TMemoDocument doc;
   doc.Lines()->SetTextFromString(u"жа");
   TEditContext ctx;
@@ -145,17 +146,16 @@ TEST(MemoUndoModel, ALineBreakPastedInsideAPaddingTakesTheBlanksAfterItAlongAsPa
   ctx.State.Collapse();
   ctx.State = doc.InsertText(ctx, u"\r\nаж");
   ASSERT_EQ(doc.Text(), u"жа \r\nаж   ");
-  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"жа\r\nаж");
   ctx.State = doc.Undo(ctx);
-  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"жа");
+  EXPECT_EQ(doc.Text(), u"жа");
   ctx.State = doc.Redo(ctx);
-  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"жа\r\nаж");
+  EXPECT_EQ(doc.Text(), u"жа \r\nаж   ");
 }
 
 TEST(MemoUndoModel, RedoOfDeletesThatJoinedALineAfterAPaddingAndTookItAgainKeepsTheBlanks) {
   // "ааж" padded to column 5 by a click, then Delete twice in overwrite mode: the first joins the
-  // line "ж" after the blanks, which makes them text; the second takes the "ж" again. The two
-  // Deletes are one undo step, and its redo must leave the blanks as the Deletes left them.
+  // line "ж" after the blanks; the second takes the "ж" again. The padding and the two Deletes
+  // are one undo step, and its redo must leave the blanks as the Deletes left them.
   TMemoDocument doc;
   doc.SetWordWrap(wwRightMargin, 6);
   doc.Lines()->SetTextFromString(u"ааж\r\nж");
@@ -168,7 +168,7 @@ TEST(MemoUndoModel, RedoOfDeletesThatJoinedALineAfterAPaddingAndTookItAgainKeeps
   ASSERT_EQ(doc.Text(), u"ааж  ж");
   ctx.State = doc.DeleteChar(ctx);
   ASSERT_EQ(doc.TextWithoutCaretPadding(), u"ааж  ");
-  ASSERT_EQ(doc.UndoList().Count(), 1);
+  ASSERT_EQ(doc.UndoList().Count(), 2) << "the padding and the merged Deletes";
   ctx.State = doc.Undo(ctx);
   EXPECT_EQ(doc.TextWithoutCaretPadding(), u"ааж\r\nж");
   ctx.State = doc.Redo(ctx);
@@ -194,15 +194,13 @@ TEST(MemoUndoModel, ARedoPaddingALineThatThenWrapsEditsAtTheRecordsPlace) {
   ctx.State.Caret = {0, 0};
   ctx.State.Collapse();
   ctx.State = doc.Redo(ctx);
-  EXPECT_EQ(doc.TextWithoutCaretPadding(), text);
-  EXPECT_EQ(doc.Text().substr(0, text.size()), text) << "the blanks inside the line stay";
+  EXPECT_EQ(doc.Text(), text + u"  ") << "the click's blanks less the one the Backspace took";
 }
 
 TEST(MemoUndoModel, AnIndentOfALineAClickHadPaddedPutsInTextASaveRecords) {
-  // An empty line padded by a click, a line break pasted after the blanks (its undo and redo take
-  // the blanks away, the line's note stays), then an indent of every line: the indent's blanks on
-  // the once padded line are text, so a save records their trim, and undoing and redoing
-  // everything gives the saved text.
+  // An empty line padded by a click, a line break pasted after the blanks (undone and redone with
+  // them), then an indent of every line: a save records the trim of every line's blanks, and
+  // undoing and redoing everything gives the first and the saved text.
   TMemoDocument doc;
   doc.Lines()->SetTextFromString(u"x \r\n");
   TEditContext ctx;
@@ -212,9 +210,9 @@ TEST(MemoUndoModel, AnIndentOfALineAClickHadPaddedPutsInTextASaveRecords) {
   ctx.State = doc.Undo(ctx);
   ctx.State = doc.Redo(ctx);
   ctx.State = doc.InsertChar(ctx, u"y");
-  ASSERT_EQ(doc.Text(), u"x \r\n\r\ny");
+  ASSERT_EQ(doc.Text(), u"x \r\n   \r\ny");
   ctx.State = doc.IndentLines(ctx, 0, 2, true, 2);
-  ASSERT_EQ(doc.Text(), u"  x \r\n  \r\n  y");
+  ASSERT_EQ(doc.Text(), u"  x \r\n     \r\n  y");
   doc.TrimAllLineEnds();
   ASSERT_EQ(doc.TextWithoutCaretPadding(), u"  x\r\n\r\n  y");
   while (doc.UndoList().Pos < doc.UndoList().Count()) ctx.State = doc.Undo(ctx);
@@ -225,17 +223,16 @@ TEST(MemoUndoModel, AnIndentOfALineAClickHadPaddedPutsInTextASaveRecords) {
 
 TEST(MemoUndoModel, ASelectionDeletedAroundAClicksPaddingGivesTheSameTextAfterItsRedo) {
   // A click past a line's end pads it; then a selection is deleted across the padding's text, its
-  // blanks or its line break. What is text after the deletion (the blanks of a joined line, blanks
-  // that text now follows) and what is padding (blanks no one typed) must stay so through an undo
-  // and a redo.
+  // blanks or its line break. The undo gives back the text from before the click, the redo the
+  // text as the deletion left it.
   struct TCase {
     const char* Name;
     String Text;
     TMemoPos Click, Caret, SelStart;
-    String Deleted;  // the text after the deletion, padding left out
+    String Deleted;  // the text after the deletion
   } cases[] = {
-      {"from inside the text into the blanks: the blank left over is padding", u"жа", {6, 0}, {0, 0}, {5, 0},
-       u""},
+      {"from inside the text into the blanks: the blank left over goes with the deletion", u"жа", {6, 0},
+       {0, 0}, {5, 0}, u" "},
       {"from inside the text past the line break: the next line's blanks stay text", u"ab\r\nb  ", {4, 0},
        {0, 1}, {1, 0}, u"ab  "},
       {"across the line break in front of a padded empty line", u"xx\r\n", {2, 1}, {0, 1}, {1, 0}, u"x  "},
@@ -259,6 +256,51 @@ TEST(MemoUndoModel, ASelectionDeletedAroundAClicksPaddingGivesTheSameTextAfterIt
     ctx.State = doc.Redo(ctx);
     EXPECT_EQ(doc.TextWithoutCaretPadding(), c.Deleted) << "the redo";
   }
+}
+
+TEST(MemoUndoModel, LeavingALineKeepsAPaddingThatUndoneEditsStandOn) {
+  // Two clicks past the end of "ab" pad it in two steps, "x" typed after them takes the second
+  // padding over; an Undo takes back both, and the caret leaves the line with trimming on. The
+  // first padding is no longer the newest edit: the "x" to redo stands on its blank, so leaving
+  // trims it as a step kept for the redo, and the redo gives the text as typed.
+  TMemoDocument doc;
+  doc.Lines()->SetTextFromString(u"ab\r\ncd");
+  TEditContext ctx;
+  ctx.AutoExpand = true;
+  ctx.TrimTrailingSpaces = true;
+  ctx.State = doc.PlaceCaret(ctx, 3, 0);
+  ctx.State = doc.PlaceCaret(ctx, 4, 0);
+  ctx.State = doc.InsertChar(ctx, u"x");
+  ASSERT_EQ(doc.Text(), u"ab  x\r\ncd");
+  ctx.State = doc.Undo(ctx);
+  ASSERT_EQ(doc.Text(), u"ab \r\ncd");
+  ctx.State = doc.PlaceCaret(ctx, 0, 1);
+  EXPECT_EQ(doc.Text(), u"ab\r\ncd");
+  ctx.State = doc.Redo(ctx);
+  EXPECT_EQ(doc.Text(), u"ab  x\r\ncd");
+  while (doc.UndoList().Pos < doc.UndoList().Count()) ctx.State = doc.Undo(ctx);
+  EXPECT_EQ(doc.Text(), u"ab\r\ncd");
+}
+
+TEST(MemoUndoModel, AFuzzedWalkOverAPaddedEmptyLineRedoesToTheTextAsEdited) {
+  // A fuzz input: an empty line padded by the caret, Backspace, Delete, an Undo, saves, then a
+  // Backspace; redoing after step 30 gave the padded line's blanks back with its text.
+  const std::vector<int> walk = {
+      5, 1, 168, 2, 0, 1, 31, 0, 98, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 1, 2, 5, 22, 22,
+      22, 13, 13, 13, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+      255, 255, 255, 255, 255, 255, 255, 255, 1, 2, 5, 22, 22, 22, 22, 22, 22, 13, 9, 8, 0, 13, 13,
+      13, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      0, 0, 0, 0, 0, 0, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13,
+      13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 0, 0, 0,
+      0, 0, 0, 9, 10, 0, 0, 5, 9, 13, 9, 9, 4, 48, 0, 1};
+  std::string failure;
+  memo_test::TUndoModelRun run(FromBytes(walk), [&](const std::string& message) { failure = message; });
+  run.Run(static_cast<int>(walk.size() / 3) + 1);
+  EXPECT_EQ(failure, "");
 }
 
 TEST(MemoUndoModel, UndoAllAndRedoHoldOnAShortUndoList) {

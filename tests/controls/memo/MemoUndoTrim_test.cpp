@@ -27,7 +27,7 @@ class MemoUndoTrim : public memoview::TMemoViewTest {
   void Press(uint16_t key, bool ctrl = false) { PressKey(key, ctrl); }
   void Chars(const std::string& text) { TypeText(text); }
   // The text as a data-aware memo stores it: blanks that only stand where the caret was placed
-  // past a line's end are not part of it.
+  // past a line's end, with nothing typed after them, are not part of it.
   std::string Text() const { return UTF8Encode(Memo->Document()->TextWithoutCaretPadding()); }
 };
 
@@ -103,7 +103,10 @@ TEST_F(MemoUndoTrim, BlanksThatOnlyPlacedTheCaretGoWithoutAnUndoStep) {
   ASSERT_EQ(UTF8Encode(Memo->Lines()->Strings(0)), "abc       ");
   Press(VK_DOWN);
   EXPECT_EQ(UTF8Encode(Memo->Lines()->Strings(0)), "abc");
-  EXPECT_FALSE(Memo->CanUndo());
+  // Down keeps the column: the padding of the line reached is the one record left.
+  ASSERT_EQ(Memo->Document()->UndoList().Count(), 1);
+  EXPECT_TRUE(Memo->Document()->UndoList().Items(0)->IsPadding());
+  EXPECT_EQ(UTF8Encode(Memo->Lines()->Strings(1)), "def       ");
   // A blank typed at the line's end is text: its trim is undone with the typing; the padding
   // placed after it is no step of its own.
   Memo->GotoLineCol(3, 0);
@@ -136,8 +139,8 @@ TEST_F(MemoUndoTrim, SavingTrimsAsAnUndoableStep) {
 }
 
 // Blanks typed right after a click's padding end the line as the padding does; a save trims them
-// all, recording only the blanks that were text before the click. Its redo must drop them all
-// again, not leave the typed ones and the padding at the line's end.
+// all. Its undo gives back the text from before the typed blank (the click's blanks less the one
+// the Backspace took are text of those steps), and its redo drops them all again.
 TEST_F(MemoUndoTrim, RedoOfASaveAfterBlanksTypedIntoAPaddingGivesTheTrimmedText) {
   SetText("жx ж   \r\nвторая");
   Memo->GotoLineCol(11, 0);
@@ -151,7 +154,7 @@ TEST_F(MemoUndoTrim, RedoOfASaveAfterBlanksTypedIntoAPaddingGivesTheTrimmedText)
   std::remove(path.c_str());
   ASSERT_EQ(UTF8Encode(Memo->Lines()->Text()), "жx ж\r\nвторая");
   Press('Z', true);
-  EXPECT_EQ(Text(), "жx ж   \r\nвторая");
+  EXPECT_EQ(Text(), "жx ж      \r\nвторая");
   Press('Y', true);
   EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), "жx ж\r\nвторая");
   EXPECT_EQ(Text(), "жx ж\r\nвторая");

@@ -173,7 +173,7 @@ class TUndoModelRun {
         break;
       default:
         name = "save (trims)";
-        KeepTextForRedo();
+        KeepTextForRedo(FDoc.Text());
         FDoc.TrimAllLineEnds();
         ctx.State.Caret = SomePlace();
         break;
@@ -200,17 +200,17 @@ class TUndoModelRun {
   // Before a step that may trim: with something to redo, the trim must keep the redo, and the
   // text a redo to this point gives is the text before the trim; with nothing to redo, the trim
   // is a new step.
-  void KeepTextForRedo() {
+  void KeepTextForRedo(const String& before) {
     if (FDoc.UndoList().Pos == 0) {
       FTrimmedAsAStep = true;
     } else if (!FTextForRedo) {
-      FTextForRedo = FDoc.TextWithoutCaretPadding();
+      FTextForRedo = before;
     }
   }
 
   // Up, Down, Home, End or a click on another line or on this one, also past a line's end: the
   // line left behind loses its blanks; with AutoExpand a column past the end of the line reached
-  // pads it.
+  // pads it. Both are recorded, so a move that changes the text is a step of its own.
   void MoveCaret() {
     TEditContext& ctx = FCtx;
     const int y = Pick(0, std::max(FDoc.Count() - 1, 0));
@@ -230,11 +230,11 @@ class TUndoModelRun {
       int paragraphStart = FDoc.PosToOffset(0, FDoc.ParagraphStartLine(oldY));
       while (keep > paragraphStart && before[static_cast<size_t>(keep - 1)] <= u' ') --keep;
       expected.erase(static_cast<size_t>(keep), static_cast<size_t>(end - keep));
-      KeepTextForRedo();
     }
     ctx.State = FDoc.PlaceCaret(ctx, x, y);
     // Besides the trim, only blanks padding the caret's paragraph to the caret may come in.
     const String after = FDoc.Text();
+    if (after != before) KeepTextForRedo(before);
     const int paragraphEnd = FDoc.ParagraphEndLine(ctx.State.Caret.Y);
     const int end = FDoc.PosToOffset(FDoc.LineLength(paragraphEnd), paragraphEnd);
     const int padding = static_cast<int>(after.size()) - static_cast<int>(expected.size());
@@ -280,31 +280,30 @@ class TUndoModelRun {
     // edit after undos cuts the redo end). Redoing from where undoing all ends must still give
     // the step's text. Trims made while something could be redone are given back by the first
     // replay, so the step's text is then the text before them.
-    const String current = textForRedo ? *textForRedo : FDoc.TextWithoutCaretPadding();
+    const String current = textForRedo ? *textForRedo : FDoc.Text();
     const int pos = undo.Pos;
     TEditContext replay = FCtx;
     if (keepsRedo && !FTrimmedAsAStep && FRedoEnd) {
       while (undo.Pos > 0) replay.State = FDoc.Redo(replay);
-      const String reached = FDoc.TextWithoutCaretPadding();
+      const String reached = FDoc.Text();
       if (reached != *FRedoEnd)
         return Fail("redoing everything after step " + std::to_string(step) + " gave [" + Shown(reached) +
                     "], not [" + Shown(*FRedoEnd) + "] as before it");
     }
     while (undo.Pos < undo.Count()) replay.State = FDoc.Undo(replay);
-    // (Blanks that only placed the caret are no text: with nothing to undo they stay.)
-    if (!FOldestDropped && FDoc.TextWithoutCaretPadding() != FFirst)
+    if (!FOldestDropped && FDoc.Text() != FFirst)
       return Fail("undoing everything after step " + std::to_string(step) + " gave [" +
-                  Shown(FDoc.TextWithoutCaretPadding()) + "], not [" + Shown(FFirst) + "]");
+                  Shown(FDoc.Text()) + "], not [" + Shown(FFirst) + "]");
     while (undo.Pos > pos) replay.State = FDoc.Redo(replay);
-    if (FDoc.TextWithoutCaretPadding() != current)
-      return Fail("redoing after step " + std::to_string(step) + " gave [" + Shown(FDoc.TextWithoutCaretPadding()) +
+    if (FDoc.Text() != current)
+      return Fail("redoing after step " + std::to_string(step) + " gave [" + Shown(FDoc.Text()) +
                   "], not [" + Shown(current) + "]");
     while (undo.Pos > 0) replay.State = FDoc.Redo(replay);
-    FRedoEnd = FDoc.TextWithoutCaretPadding();
+    FRedoEnd = FDoc.Text();
     while (undo.Pos < pos) replay.State = FDoc.Undo(replay);
-    if (FDoc.TextWithoutCaretPadding() != current)
+    if (FDoc.Text() != current)
       return Fail("undoing back to step " + std::to_string(step) + " after redoing everything gave [" +
-                  Shown(FDoc.TextWithoutCaretPadding()) + "], not [" + Shown(current) + "]");
+                  Shown(FDoc.Text()) + "], not [" + Shown(current) + "]");
     for (const std::string& f : DocumentFaults(FDoc)) Fail(f + " after undoing and redoing step " + std::to_string(step));
   }
 
