@@ -6,6 +6,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Clipbrd.h"
+#include "tests/controls/memo/MemoTestSupport.h"
 #include "tests/controls/memo/MemoViewTestSupport.h"
 
 namespace {
@@ -101,6 +102,26 @@ TEST_F(MemoChangeHandlerRaises, AnEditThatRaisesItselfSendsNoChangeOnTheWayOut) 
   Memo->OnUndoChange = nullptr;
   Memo->InsertText(u"?");
   EXPECT_EQ(changes, 1);
+}
+
+// Two views of one document: the first one's handler raises. The second still hears of the
+// change, and the error reaches the edit's caller once both have.
+TEST(MemoDocumentChangeRaises, EveryViewHearsOfTheChangeBeforeTheErrorGoesOn) {
+  memo_test::TCheckedDocument doc("alpha");
+  struct TRaisingView : IMemoDocumentView {
+    void DocumentChanged(const TDocumentChange&) override {
+      ++Heard;
+      throw Exception(u"The first view failed");
+    }
+    int Heard = 0;
+  } raising;
+  doc.Doc.AddView(&raising);
+  memo_test::TCheckingView second(doc.Doc);
+  EXPECT_THROW(doc.Doc.InsertChar(memo_test::At(5, 0), u"!"), Exception);
+  EXPECT_EQ(raising.Heard, 1);
+  EXPECT_EQ(second.Changes.size(), 1u) << "the view after the raising one heard of the change";
+  EXPECT_EQ(doc.Text(), "alpha!");
+  doc.Doc.RemoveView(&raising);
 }
 
 }  // namespace
