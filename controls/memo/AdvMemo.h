@@ -362,6 +362,7 @@ class TAdvCustomMemo : public TCustomControl,
   void ApplyCaretState(const TCaretState& state);
   // Runs one editing operation of the document from this memo's caret and takes the caret it
   // leaves; the other views of the document follow through their change notifications.
+  // OnChange fires once the caret is in place; an edit that raises fires none.
   void RunEdit(const std::function<TCaretState(TMemoDocument&, const TEditContext&)>& edit);
 
   // --- scrolling
@@ -615,8 +616,13 @@ class TAdvCustomMemo : public TCustomControl,
   // The text position (column, line) of a client point, as a drop takes it.
   TPoint DropPosition(TPoint client);
   // Moves (or copies) the selection to a text position, as a drop of the memo's own selection
-  // does; false when nothing changed (an empty selection, or a move onto itself).
+  // does, in one undo step; false when nothing changed (an empty selection, or a move onto
+  // itself).
   bool DropSelectionAt(int column, int line, bool copy);
+  // The newest undo record that the next edit keeps (null when none): the mark from which
+  // JoinUndoSince makes the records added since then one undo step.
+  const TUndo* NewestKeptUndo() const;
+  void JoinUndoSince(const TUndo* newest);
   TOleDropTextEvent OnOleDropText;
   TOleDropFileEvent OnOleDropFile;
   TOleTextDraggedEvent OnOleTextDragged;
@@ -797,6 +803,13 @@ class TAdvCustomMemo : public TCustomControl,
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
   void DoChange();
+  // OnChange now, or once the memo's own edit under way has finished (see HoldChange).
+  void NotifyChange();
+  // Between these, OnChange waits, so that a handler that raises finds the edit complete: it
+  // goes out at the outermost ReleaseChange(true), the normal end; an edit that raised calls
+  // ReleaseChange(false) and sends none.
+  void HoldChange() { ++FChangeHold; }
+  void ReleaseChange(bool send);
   // The events fire through these, so that a descendant may add to them or take their place.
   virtual void DoSelectionChange();
   virtual void DoStatusChange();
@@ -897,6 +910,8 @@ class TAdvCustomMemo : public TCustomControl,
   int FLeftCol = 0;
   bool FNotifyEnabled = true;
   bool FOwnOperation = false;  // the document change is this memo's own operation
+  int FChangeHold = 0;         // edits under way that hold OnChange back
+  bool FChangeHeld = false;    // a change came while they did
   int FCharWidth = 0;
   int FLineHeight = 0;
   bool FBoldWider = false;

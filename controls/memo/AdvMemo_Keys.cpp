@@ -267,11 +267,16 @@ void TAdvCustomMemo::KeyCommand(WORD code, TShiftState shift) {
       return;
     case VK_TAB: {
       const bool back = shift.Contains(ssShift);
+      const TMemoPos before = FState.Caret;
       RunEdit([back](TMemoDocument& doc, const TEditContext& ctx) { return doc.TabKey(ctx, back); });
+      // A Tab that put blanks in is typing: under word wrap the rows show from their start again.
+      if (!back && FState.Caret != before) ScrollBackAfterTyping();
       MarkModified();
       return;
     }
     case VK_RETURN: {
+      // A memo that may not be edited keeps even its folds as they are.
+      if (!FDocument->CanEdit()) return;
       // One change: replacing a selection by a line break is one edit to the listeners.
       const bool notify = FNotifyEnabled;
       OpenFoldBeforeEdit(false);
@@ -564,10 +569,12 @@ void TAdvCustomMemo::TypeCharacter(const String& ch) {
   String text = ch;
   if (CharCase == ecUpperCase) text = AnsiUpperCase(text);
   if (CharCase == ecLowerCase) text = AnsiLowerCase(text);
-  // Replacing the selection and typing are one change to the listeners: one OnChange.
+  // Replacing the selection and typing are one change to the listeners: one OnChange, once
+  // the character is in and its line marked.
   const bool replace = DelErase && HasSelection();
   const bool notify = FNotifyEnabled;
   if (replace) FNotifyEnabled = false;
+  HoldChange();
   try {
     if (replace) RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.DeleteSelection(ctx); });
     RunEdit([&text](TMemoDocument& doc, const TEditContext& ctx) {
@@ -584,13 +591,15 @@ void TAdvCustomMemo::TypeCharacter(const String& ch) {
       }
       return state;
     });
+    if (replace && notify) SetNotifyEnabled(true);
+    ScrollBackAfterTyping();
+    MarkModified();
   } catch (...) {
     FNotifyEnabled = notify;
+    ReleaseChange(false);
     throw;
   }
-  if (replace && notify) SetNotifyEnabled(true);
-  ScrollBackAfterTyping();
-  MarkModified();
+  ReleaseChange(true);
 }
 
 // Wrapped lines end inside the view, so a column kept from before wrap was switched on would only

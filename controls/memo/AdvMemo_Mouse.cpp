@@ -278,6 +278,21 @@ TPoint TAdvCustomMemo::DropPosition(TPoint client) {
   return {column, line};
 }
 
+const TUndo* TAdvCustomMemo::NewestKeptUndo() const {
+  const TAdvUndoList& list = FDocument->UndoList();
+  return list.Pos < list.Count() ? list.Items(list.Pos) : nullptr;
+}
+
+// Each record added since the mark goes with the one before it, so that one Undo takes them all
+// back (the oldest keeps its own link).
+void TAdvCustomMemo::JoinUndoSince(const TUndo* newest) {
+  TAdvUndoList& list = FDocument->UndoList();
+  if (list.Pos != 0) return;  // nothing was recorded: undone records still lead the list
+  int added = 0;
+  while (added < list.Count() && list.Items(added) != newest) ++added;
+  for (int i = 0; i + 1 < added; ++i) list.Items(i)->Linked = true;
+}
+
 bool TAdvCustomMemo::DropSelectionAt(int column, int line, bool copy) {
   const String text = SelText();
   const int selStart = SelStart();
@@ -305,6 +320,7 @@ bool TAdvCustomMemo::DropSelectionAt(int column, int line, bool copy) {
     });
   };
   int newStart = dropOffset;
+  const TUndo* newestBefore = NewestKeptUndo();
   if (copy) {
     insertAt(column, line);
   } else if (dropOffset < selStart) {
@@ -322,6 +338,7 @@ bool TAdvCustomMemo::DropSelectionAt(int column, int line, bool copy) {
     deleteRange(selStart, selStart + length);
     newStart = dropOffset - length;
   }
+  JoinUndoSince(newestBefore);
   const TMemoPos a = OffsetToPos(newStart);
   const TMemoPos b = OffsetToPos(newStart + length);
   // The dropped text is selected and the caret stays at the cell dropped on, under the pointer

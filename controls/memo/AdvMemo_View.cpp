@@ -1,6 +1,7 @@
 // The memo's editing state: caret, selection, the scrolled view, the system caret, block keyword
 // matching, and how the view follows its document's changes.
 #include <algorithm>
+#include <exception>
 
 #include "controls/memo/AdvMemo.h"
 #include "platform/rtl/TextCompare.h"
@@ -115,7 +116,6 @@ void TAdvCustomMemo::DocumentChanged(const TDocumentChange& change) {
   else if (!FOwnOperation)
     ShiftForChange(change);
   if (!FNotifyEnabled) return;
-  if (!change.LayoutOnly) DoChange();
   UpdateScrollBars(false);
   if (!FOwnOperation) {
     int count = FDocument->Count();
@@ -130,6 +130,8 @@ void TAdvCustomMemo::DocumentChanged(const TDocumentChange& change) {
                  ? FDocument->Count() + std::max(change.LinesRemoved, change.LinesInserted)
                  : change.First + std::max(change.LinesInserted, 1) - 1;
   InvalidateLines(change.First, last);
+  // The program hears of the change last, with the view in order: its handler may raise.
+  if (!change.LayoutOnly) NotifyChange();
 }
 
 void TAdvCustomMemo::InvalidateLines(int first, int last) {
@@ -150,10 +152,25 @@ void TAdvCustomMemo::SetNotifyEnabled(bool value) {
   if (value == FNotifyEnabled) return;
   FNotifyEnabled = value;
   if (!value) return;
-  DoChange();
   UpdateScrollBars(false);
   ScrollCaretIntoView();
   Invalidate();
+  NotifyChange();
+}
+
+void TAdvCustomMemo::NotifyChange() {
+  if (FChangeHold > 0) {
+    FChangeHeld = true;
+    return;
+  }
+  DoChange();
+}
+
+void TAdvCustomMemo::ReleaseChange(bool send) {
+  if (--FChangeHold > 0) return;
+  const bool held = FChangeHeld;
+  FChangeHeld = false;
+  if (held && send) DoChange();
 }
 
 TEditContext TAdvCustomMemo::EditContext() const {
@@ -180,16 +197,35 @@ void TAdvCustomMemo::ApplyCaretState(const TCaretState& state) {
 void TAdvCustomMemo::RunEdit(const std::function<TCaretState(TMemoDocument&, const TEditContext&)>& edit) {
   TCaretState state;
   FOwnOperation = true;
+  HoldChange();
+  // The document's notice waits until the edit has given its caret back.
+  FDocument->BeginUpdate();
   try {
     state = edit(*FDocument, EditContext());
   } catch (...) {
+    FDocument->EndUpdate(false);
     FOwnOperation = false;
+    ReleaseChange(false);
     throw;
   }
+  // Another memo on the same text may raise from its OnChange: this one takes its caret first.
+  std::exception_ptr otherFailed;
+  try {
+    FDocument->EndUpdate();
+  } catch (...) {
+    otherFailed = std::current_exception();
+  }
   FOwnOperation = false;
-  const int lineBefore = FState.Caret.Y;
-  ApplyCaretState(state);
-  if (FState.Caret.Y != lineBefore) OpenFoldsOverCaret();
+  try {
+    const int lineBefore = FState.Caret.Y;
+    ApplyCaretState(state);
+    if (FState.Caret.Y != lineBefore) OpenFoldsOverCaret();
+  } catch (...) {
+    ReleaseChange(false);
+    throw;
+  }
+  ReleaseChange(true);
+  if (otherFailed) std::rethrow_exception(otherFailed);
 }
 
 // --- the caret

@@ -479,7 +479,8 @@ class TMemoDocument {
   void RemoveView(IMemoDocumentView* view);
   bool CanEdit() const;
   void BeginUpdate();
-  void EndUpdate();
+  // notify false: an update left by an exception; its change waits for the next notification.
+  void EndUpdate(bool notify = true);
   bool IsLoading() const { return FLoading; }
   // TABs entering through the store become this many spaces (the last view to set it decides).
   int TabSize() const { return FTabSize; }
@@ -595,16 +596,19 @@ class TMemoDocument {
   friend class VUvuVireDedurur;
   friend class TAdvUndoList;
   friend class TUndo;
-  // Every public operation runs inside one: the outermost sends the one notification, on every exit.
+  // Every public operation runs inside one: the outermost sends the one notification when it
+  // ends normally, so that an exception from a view's handler reaches the operation's caller.
+  // One left by an exception sends none: its change waits for the next notification.
   class TOperation {
    public:
     explicit TOperation(TMemoDocument& doc, bool layoutOnly = false);
-    ~TOperation();
+    ~TOperation() noexcept(false);
     TOperation(const TOperation&) = delete;
     TOperation& operator=(const TOperation&) = delete;
 
    private:
     TMemoDocument& FDoc;
+    int FUncaught;  // the exceptions already in flight when it began
   };
   void EnsureOffsets(int line) const;
 

@@ -1,6 +1,7 @@
 // The line store, the per-line state and the document's bookkeeping: views, the one notification
 // per operation, line lengths, lexical states.
 #include <algorithm>
+#include <exception>
 #include <typeinfo>
 #include <memory>
 #include <type_traits>
@@ -662,18 +663,20 @@ void TMemoDocument::BeginUpdate() {
   if (FUpdateDepth++ == 0 && FOperationDepth == 0) FMaxBefore = FMaxLineLength;
 }
 
-void TMemoDocument::EndUpdate() {
+void TMemoDocument::EndUpdate(bool notify) {
   if (FUpdateDepth == 0) return;
-  if (--FUpdateDepth == 0 && FOperationDepth == 0) FlushChange();
+  if (--FUpdateDepth == 0 && FOperationDepth == 0 && notify) FlushChange();
 }
 
-TMemoDocument::TOperation::TOperation(TMemoDocument& doc, bool layoutOnly) : FDoc(doc) {
+TMemoDocument::TOperation::TOperation(TMemoDocument& doc, bool layoutOnly)
+    : FDoc(doc), FUncaught(std::uncaught_exceptions()) {
   if (FDoc.FOperationDepth++ == 0 && FDoc.FUpdateDepth == 0) FDoc.FMaxBefore = FDoc.FMaxLineLength;
   if (!layoutOnly) FDoc.FLayoutOnly = false;
 }
 
-TMemoDocument::TOperation::~TOperation() {
-  if (--FDoc.FOperationDepth == 0 && FDoc.FUpdateDepth == 0) FDoc.FlushChange();
+TMemoDocument::TOperation::~TOperation() noexcept(false) {
+  const bool unwinding = std::uncaught_exceptions() > FUncaught;
+  if (--FDoc.FOperationDepth == 0 && FDoc.FUpdateDepth == 0 && !unwinding) FDoc.FlushChange();
 }
 
 void TMemoDocument::NoteChange(int first, int removed, int inserted, std::vector<int> moves) {
@@ -735,12 +738,22 @@ void TMemoDocument::FlushChange() {
   change.LayoutOnly = layoutOnly;
   FMaxBefore = FMaxLineLength;
   std::vector<IMemoDocumentView*> views = FViews;
-  for (IMemoDocumentView* view : views) view->DocumentChanged(change);
+  // Every view learns of the change even when a handler before it raises; the first error goes
+  // on to the caller once all of them have it.
+  std::exception_ptr error;
+  for (IMemoDocumentView* view : views) {
+    try {
+      view->DocumentChanged(change);
+    } catch (...) {
+      if (!error) error = std::current_exception();
+    }
+  }
   // Kept for the next edit's line moves, so that a key does not allocate them afresh.
   if (change.LineMoves.capacity() <= 64) {
     FEditBuffers.Moves = std::move(change.LineMoves);
     FEditBuffers.Moves.clear();
   }
+  if (error) std::rethrow_exception(error);
 }
 
 void TMemoDocument::RecomputeMaxLineLength() {

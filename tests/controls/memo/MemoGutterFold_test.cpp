@@ -592,6 +592,37 @@ TEST_F(MemoFold, EnterOnACollapsedHeaderAndBackspaceBelowARegionOpenItFirst) {
   EXPECT_FALSE(hidden(Memo->CurY())) << "the caret is on a shown line";
 }
 
+// A memo that may not be edited (a data-aware one whose record cannot be edited) changes
+// nothing on Enter, not even the fold the caret stands on.
+TEST_F(MemoFold, EnterInAMemoThatMayNotBeEditedLeavesItsFoldClosed) {
+  struct TLockableMemo : TAdvMemo {
+    using TAdvMemo::TAdvMemo;
+    bool CanEdit() const override { return Editable; }
+    bool Editable = true;
+  };
+  auto* locked = new TLockableMemo(Form);
+  locked->SetParent(Form);
+  locked->SetBoundsRect(Memo->BoundsRect());
+  Memo = locked;
+  Define(u"begin", u"begin", u"end", rtClosed);
+  SetText("a\r\nbegin\r\n  b\r\nend\r\n;");
+  ASSERT_EQ(Marks(), ". S R R1 .");
+  FocusMemo();
+  Memo->SetExpanded(1, false);
+  Memo->GotoLineCol(5, 1);
+  locked->Editable = false;
+  PressKey(VK_RETURN);
+  EXPECT_FALSE(Memo->Expanded(1)) << "the region stays closed";
+  EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), "a\r\nbegin\r\n  b\r\nend\r\n;");
+  EXPECT_FALSE(Memo->CanUndo());
+
+  // Allowed again, the same Enter opens the region and breaks the line.
+  locked->Editable = true;
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(Memo->Expanded(1));
+  EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), "a\r\nbegin\r\n\r\n  b\r\nend\r\n;");
+}
+
 TEST_F(MemoFold, ACollapsedLineShowingACaptionRefusesEditingKeysAndOpensOnADoubleClick) {
   Memo->SetSyntaxStyles(Styler);
   Memo->CodeFolding()->SetEnabled(true);

@@ -281,30 +281,39 @@ TEST_F(MemoOleDrag, TheSelectionDroppedIntoTheMemoItselfMoves) {
   EXPECT_EQ(Text(), "beta\r\ngammaalpha ");
 }
 
-// OnOleDropText changes the text of the memo's own selection dropped into it: the changed text
-// lands at the drop and is selected, and the selection goes (or stays, with Ctrl), as for an
-// unchanged one; undoing gives the text back as it was.
-TEST_F(MemoOleDrag, TheMemosOwnSelectionDroppedWithAChangedText) {
-  Memo->OleDropSource = true;
-  Memo->OnOleDropText = [this](TObject*, int, int, String& text, bool& allow) {
-    Dropped.push_back(UTF8Encode(text));
-    text = u"<" + text + u">";
-    allow = true;
-  };
+// The memo's own selection dropped into it, moved or (with Ctrl) copied, by an OLE drag or by
+// the memo's own drag: the text lands at the drop and is selected, the selection goes (or
+// stays). OnOleDropText may change the text: the changed text lands in its place. Whatever the
+// handler does, the drop is one undo step and one redo step.
+TEST_F(MemoOleDrag, TheMemosOwnSelectionDroppedIntoItIsOneUndoStep) {
   struct Case {
     const char* Name;
+    bool Ole;
+    bool Change;  // the handler changes the text
     int DropColumn, DropLine;
     bool Ctrl;
     const char* Text;
     const char* Selected;
   } cases[] = {
-      {"moved forward", 5, 1, false, "beta\r\ngamma<alpha >", "<alpha >"},
-      {"moved back", 0, 0, false, "<beta>alpha \r\ngamma", "<beta>"},
-      {"copied", 0, 1, true, "alpha beta\r\n<alpha >gamma", "<alpha >"},
+      {"moved forward", true, false, 5, 1, false, "beta\r\ngammaalpha ", "alpha "},
+      {"moved back", true, false, 0, 0, false, "betaalpha \r\ngamma", "beta"},
+      {"copied", true, false, 0, 1, true, "alpha beta\r\nalpha gamma", "alpha "},
+      {"moved forward, changed", true, true, 5, 1, false, "beta\r\ngamma<alpha >", "<alpha >"},
+      {"moved back, changed", true, true, 0, 0, false, "<beta>alpha \r\ngamma", "<beta>"},
+      {"copied, changed", true, true, 0, 1, true, "alpha beta\r\n<alpha >gamma", "<alpha >"},
+      {"moved forward by the memo's own drag", false, false, 5, 1, false, "beta\r\ngammaalpha ", "alpha "},
+      {"moved back by the memo's own drag", false, false, 0, 0, false, "betaalpha \r\ngamma", "beta"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
+    Memo->OleDropSource = c.Ole;
+    Memo->OnOleDropText = [&](TObject*, int, int, String& text, bool& allow) {
+      Dropped.push_back(UTF8Encode(text));
+      if (c.Change) text = u"<" + text + u">";
+      allow = true;
+    };
     SetText("alpha beta\r\ngamma");
+    ASSERT_FALSE(Memo->CanUndo());
     Memo->SetFocus();
     if (c.DropLine == 0)
       Memo->SetSelection({6, 0}, {10, 0});  // "beta"
@@ -315,11 +324,15 @@ TEST_F(MemoOleDrag, TheMemosOwnSelectionDroppedWithAChangedText) {
     const TPoint from = c.DropLine == 0 ? ScreenCell(7, 0) : ScreenCell(2, 0);
     DragSelection(from, {ScreenCell(c.DropColumn, c.DropLine), ScreenCell(c.DropColumn, c.DropLine)},
                   c.Ctrl);
-    EXPECT_EQ(Dropped, std::vector<std::string>{before});
+    EXPECT_EQ(Dropped, c.Ole ? std::vector<std::string>{before} : std::vector<std::string>{});
     EXPECT_EQ(Text(), c.Text);
     EXPECT_EQ(UTF8Encode(Memo->SelText()), c.Selected);
-    for (int i = 0; i < 5 && Memo->CanUndo(); ++i) Memo->Undo();
-    EXPECT_EQ(Text(), "alpha beta\r\ngamma") << "undone";
+    Memo->Undo();
+    EXPECT_EQ(Text(), "alpha beta\r\ngamma") << "one Undo takes the drop back";
+    EXPECT_FALSE(Memo->CanUndo()) << "the drop was one step";
+    Memo->Redo();
+    EXPECT_EQ(Text(), c.Text) << "one Redo makes it again";
+    EXPECT_FALSE(Memo->CanRedo());
   }
 }
 

@@ -87,6 +87,47 @@ TEST_F(MemoWrapScrollBack, TypingAfterWrapIsSwitchedOnDropsTheColumnTheUnwrapped
   EXPECT_TRUE(CaretInView());
 }
 
+// Tab puts blanks in as typing does, and so brings the view back under word wrap, with smart
+// tabs too (no line above gives them a column: the blanks of a plain Tab go in). Shift+Tab only
+// moves the caret, and the view keeps its column.
+TEST_F(MemoWrapScrollBack, TabBringsTheViewBackAsATypedCharacterDoes) {
+  struct Case {
+    const char* Name;
+    bool SmartTabs;
+    bool Shift;
+    int CaretX;
+    int LeftCol;
+  };
+  const Case cases[] = {
+      {"Tab", false, false, 12, 0},
+      {"Tab with smart tabs", true, false, 12, 0},
+      {"Shift+Tab", false, true, 4, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Memo->SmartTabs = c.SmartTabs;
+    Memo->SetWordWrap(wwClientWidth);
+    Memo->GotoLineCol(8, 0);
+    Memo->SetLeftCol(2);
+    Application->ProcessMessages();
+    ASSERT_EQ(Memo->LeftCol(), 2);
+    const std::string before = UTF8Encode(Memo->Lines()->Text());
+    if (c.Shift) InjectKey(VK_SHIFT, true);
+    PressKey(VK_TAB);
+    if (c.Shift) InjectKey(VK_SHIFT, false);
+    Application->ProcessMessages();
+    EXPECT_EQ(Memo->CurX(), c.CaretX);
+    EXPECT_EQ(Memo->LeftCol(), c.LeftCol);
+    EXPECT_TRUE(CaretInView());
+    if (c.Shift) {
+      EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), before) << "the text is unchanged";
+    } else {
+      Memo->Undo();
+      EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), before) << "undone";
+    }
+  }
+}
+
 // Text a program inserts into one line, and the completion's entry, go in as typing does.
 TEST_F(MemoWrapScrollBack, InsertedTextWithoutALineBreakShowsTheRowsFromTheirStart) {
   Memo->SetWordWrap(wwClientWidth);
