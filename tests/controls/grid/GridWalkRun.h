@@ -696,9 +696,18 @@ class TGridWalk {
   // The search footer's highlight button on a column of its own, also a hidden one: the marks
   // stay in that column, and the button raised again takes them off.
   void HighlightFromTheSearchFooter() {
-    const int real = Pick(1, G->AllColCount() - 1);
+    // A hidden column, when there is one, half of the time.
+    std::vector<int> hidden;
+    for (int c = 1; c < G->AllColCount(); ++c)
+      if (G->IsHiddenColumn(c)) hidden.push_back(c);
+    const int real = !hidden.empty() && Pick(0, 1) == 1 ? hidden[static_cast<size_t>(Pick(0, static_cast<int>(hidden.size()) - 1))]
+                                                        : Pick(1, G->AllColCount() - 1);
     const String column = ColNameAtReal(real);
-    const String text = SomeHighlightText();
+    // A text of this column or of the next one, so that marks in a wrong column can show.
+    const int r = SomeRow();
+    const int from = std::min(real + Pick(0, 1), G->AllColCount() - 1);
+    String text = r < 0 ? String() : ModelText(RowNameAt(r), ColNameAtReal(from)).substr(0, 1);
+    if (text.empty()) text = SomeHighlightText();
     const bool matchCase = Pick(0, 1) == 1;
     Log(std::string("search footer: highlight \"") + UTF8Encode(text) + "\" in real column " + std::to_string(real) +
         (G->IsHiddenColumn(real) ? " (hidden)" : ""));
@@ -826,19 +835,29 @@ class TGridWalk {
     if (r < 0 || d < 0 || Grouped()) return;
     const int real = G->GetRealCol(d);
     if (G->HasCheckBox(real, r) || G->HasRadio(real, r) || G->HasButton(real, r) || !G->IsBaseCell(real, r)) return;
-    const String row = RowNameAt(r), column = ColNameAtReal(real);
+    // Now and then the cell is the right part of a merge with the shown cell to its left (and
+    // any hidden column between): the press then goes to the merge's base cell.
+    const bool merge = d > G->FixedCols() && Pick(0, 2) == 0 && G->IsBaseCell(G->GetRealCol(d - 1), r) &&
+                       !G->HasCheckBox(G->GetRealCol(d - 1), r);
+    const int baseReal = merge ? G->GetRealCol(d - 1) : real;
+    const String row = RowNameAt(r), column = ColNameAtReal(baseReal);
     TMouseActions* mouse = G->MouseActions();
     const bool flags = Pick(0, 1) == 1;
     const bool persistent = flags && Pick(0, 2) > 0;
     const bool handler = Pick(0, 1) == 1;
-    Log("right press on (" + std::to_string(d) + ", " + std::to_string(r) + ") = " + UTF8Encode(row) + "/" +
-        UTF8Encode(column) + (flags ? (persistent ? ", rows flagged persistently" : ", rows flagged") : "") +
+    Log("right press on (" + std::to_string(d) + ", " + std::to_string(r) + ")" +
+        (merge ? " merged with the cell to its left" : "") + ", base " + UTF8Encode(row) + "/" + UTF8Encode(column) +
+        (flags ? (persistent ? ", rows flagged persistently" : ", rows flagged") : "") +
         (handler ? ", with a right-click handler" : ""));
+    if (merge) G->MergeCells(baseReal, r, real - baseReal + 1, 1);
     // Scrolled into view, so that the pointer can reach the cell.
     if (r < G->TopRow() || r >= G->TopRow() + G->VisibleRowCount()) G->SetTopRow(r);
     if (d < G->LeftCol() || d >= G->LeftCol() + G->VisibleColCount()) G->SetLeftCol(d);
     const TRect rect = G->CellRect(d, r);
-    if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
+    if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) {
+      if (merge) G->SplitCells(baseReal, r);
+      return;
+    }
     mouse->SetSelectOnRightClick(true);
     mouse->SetDisjunctRowSelect(flags);
     mouse->SetRowSelectPersistent(persistent);
@@ -860,6 +879,7 @@ class TGridWalk {
       if (flagged != std::vector<String>{row})
         Fail("a right press on " + UTF8Encode(row) + " flagged the rows " + Names(flagged));
     }
+    if (merge) G->SplitCells(baseReal, r);
     G->ClearRowSelect();
     mouse->SetRowSelectPersistent(false);
     mouse->SetDisjunctRowSelect(false);
