@@ -836,9 +836,11 @@ class TGridWalk {
     const int real = G->GetRealCol(d);
     if (G->HasCheckBox(real, r) || G->HasRadio(real, r) || G->HasButton(real, r) || !G->IsBaseCell(real, r)) return;
     // Now and then the cell is the right part of a merge with the shown cell to its left (and
-    // any hidden column between): the press then goes to the merge's base cell.
-    const bool merge = d > G->FixedCols() && Pick(0, 2) == 0 && G->IsBaseCell(G->GetRealCol(d - 1), r) &&
-                       !G->HasCheckBox(G->GetRealCol(d - 1), r);
+    // any hidden column between): the press then goes to the merge's base cell. Not in the
+    // focused row: a press on the focused (selected) cell keeps the focus where it is, and a
+    // merge made around the focus does not move it.
+    const bool merge = d > G->FixedCols() && r != G->Row() && Pick(0, 2) == 0 &&
+                       G->IsBaseCell(G->GetRealCol(d - 1), r) && !G->HasCheckBox(G->GetRealCol(d - 1), r);
     const int baseReal = merge ? G->GetRealCol(d - 1) : real;
     const String row = RowNameAt(r), column = ColNameAtReal(baseReal);
     TMouseActions* mouse = G->MouseActions();
