@@ -272,11 +272,16 @@ class TGridWalk {
     std::vector<int> nodes;
     for (int r = G->FixedRows(); r <= LastDataRow(); ++r)
       if (G->IsNode(r)) nodes.push_back(r);
-    // Mostly at a node row, the case the node count has to follow.
-    const int r = !nodes.empty() && Pick(0, 2) > 0 ? nodes[static_cast<size_t>(Pick(0, static_cast<int>(nodes.size()) - 1))]
-                                                   : SomeRow();
+    // With nodes, a node's whole block (the node row and its children), the case the node count
+    // has to follow: a removal that cuts a block would leave its node over rows it no longer has.
+    int r = SomeRow(), count = r < 0 ? 0 : std::min(Pick(1, 2), LastDataRow() - r + 1);
+    if (!nodes.empty()) {
+      r = nodes[static_cast<size_t>(Pick(0, static_cast<int>(nodes.size()) - 1))];
+      count = std::min(G->GetNodeSpan(r), LastDataRow() - r + 1);
+      for (int k : nodes)
+        if (k < r && k + G->GetNodeSpan(k) > r) return;
+    }
     if (r < 0) return;
-    const int count = std::min(Pick(1, 2), LastDataRow() - r + 1);
     if (DataRows() <= count) return;
     std::vector<String> names;
     int nodesGoing = 0;
@@ -773,6 +778,8 @@ class TGridWalk {
       // calculations give what they gave.
       Log("floating footer off and on again");
       const int last = G->RowCount() - 1;
+      // The sums as the rows stand now: an edit does not recalculate them by itself.
+      G->UpdateFooter(-1);
       std::vector<String> texts;
       for (int c = 0; c < G->AllColCount(); ++c) texts.push_back(G->GetGridCell(c, last));
       footer->SetVisible(false);
