@@ -1,26 +1,39 @@
 // A random walk through the string grid's operations, played against one another: rows and
 // columns inserted, removed, hidden, shown and moved; cells written, merged and split; sorts,
-// filters, nodes, grouping, check boxes, highlights, the clipboard with and without the floating
-// footer, the column state and a second grid that follows this one. The choices come from a
-// callback, so that the unit tests drive it from seeded generators and the fuzz target from its
-// input.
+// filters, nodes, grouping and sub-grouping, check boxes, highlights, the clipboard with and
+// without the floating footer, the column state, right presses, a second grid that follows this
+// one and a chain of three grids. The choices come from a callback, so that the unit tests drive
+// it from seeded generators and the fuzz target from its input.
 //
 // After every step the grid's own checker holds and a small model of its own holds what the
 // operations promise. Every data row carries its name in column 0 and every column its name in
 // the header row, so the model keys each stored text by row and column name, whatever order the
-// grid shows them in:
+// grid shows them in. The model reckons each operation's result from its own texts, never from
+// what the grid shows after it:
 // - a view operation (hide, show, sort, unsort, filter, group, ungroup, contract, expand,
-//   highlight, un-highlight, a scroll) changes no stored text of a data row;
-// - undone at once, it gives back what it promises: show after hide, unsort after sort and
-//   un-highlight after highlight the stored texts, the row order and the hidden rows exactly;
-//   ungroup after group the same rows with the same texts;
-// - an edit changes the one cell it names, a paste the cells of its block;
-// - the footer row stays the last row and holds no data row.
+//   highlight, un-highlight, a scroll, a right press) changes no stored text of a data row;
+// - a sort orders the rows it sorts by its key, stably: the sort column's texts (as shown, with
+//   the display hook), ties passed on to the columns to its right;
+// - a filter shows exactly the shown rows whose tested text matches;
+// - a grouping puts a header row before each run of equal values of the grouped column (in the
+//   order its sort gives), holding the value and spanning its members; a sub-grouping does the
+//   same inside each group for the runs of the shown texts of its column; taking either away
+//   puts every stored text back in its own column, and the columns back in their real order;
+// - undone at once, a view operation gives back what it promises: show after hide, unsort after
+//   sort, un-highlight after highlight the stored texts, the row order and the hidden rows;
+// - a highlight marks only the cells of its column (or of the shown columns) that hold the text;
+// - a right press focuses the cell under the pointer and flags the record under it;
+// - a row move, a column move, the current row and the scroll reach the end of a chain of grids;
+// - an edit changes the one cell it names, a paste the cells of its block, and a row a paste
+//   adds holds the block's texts and nothing else;
+// - the footer row stays the last row, holds no data row and keeps its texts when the footer is
+//   switched off and on again.
 #pragma once
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -39,8 +52,11 @@
 #include "controls/grid/AdvGridSortTypes.h"
 #include "controls/grid/AdvGrid_Check.h"
 #include "controls/grid/GridSettings.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/UnicodeText.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/win/Messages.h"
+#include "platform/win/WinDefs.h"
 
 namespace gridwalk {
 
@@ -135,10 +151,10 @@ class TGridWalk {
       GroupedStep();
       return;
     }
-    switch (Pick(0, 23)) {
+    switch (Pick(0, 26)) {
       case 0: case 1: WriteCell(); break;
       case 2: InsertRow(); break;
-      case 3: RemoveRow(); break;
+      case 3: Pick(0, 2) == 0 ? RemoveRowsKeepingHidden() : RemoveRow(); break;
       case 4: HideAndShowRows(); break;
       case 5: HideAndShowColumn(); break;
       case 6: MoveRow(); break;
@@ -158,6 +174,9 @@ class TGridWalk {
       case 20: DisplayHook(); break;
       case 21: LeaveSomethingOn(); break;
       case 22: ShowEverything(); break;
+      case 23: RightPress(); break;
+      case 24: ChainOfThree(); break;
+      case 25: SortWhileHighlighted(); break;
       default: WriteCell(); break;
     }
   }
@@ -165,8 +184,12 @@ class TGridWalk {
   void GroupedStep() {
     switch (Pick(0, 6)) {
       case 0: case 1: {
-        const int r = SomeRow();
-        if (r < 0 || !G->IsNode(r)) return;
+        // A header or sub-header row: the nodes of a grouping are the rows without a name.
+        std::vector<int> nodes;
+        for (int k = G->FixedRows(); k <= LastDataRow(); ++k)
+          if (G->IsNode(k)) nodes.push_back(k);
+        if (nodes.empty()) return;
+        const int r = nodes[static_cast<size_t>(Pick(0, static_cast<int>(nodes.size()) - 1))];
         Log("grouped: contract and expand row " + std::to_string(r));
         const TState before = Read();
         G->ContractNode(G->RealRowIndex(r));
@@ -241,6 +264,43 @@ class TGridWalk {
     for (auto it = FModel.begin(); it != FModel.end();) it = it->first.first == name ? FModel.erase(it) : std::next(it);
   }
 
+  // The removal that leaves hidden rows alone, here with every row shown (a contracted node
+  // hides its children): a node row among the removed rows takes its node with it, so the grid
+  // counts one node fewer for each.
+  void RemoveRowsKeepingHidden() {
+    if (G->HiddenRows().Count()) return;
+    std::vector<int> nodes;
+    for (int r = G->FixedRows(); r <= LastDataRow(); ++r)
+      if (G->IsNode(r)) nodes.push_back(r);
+    // With nodes, a node's whole block (the node row and its children), the case the node count
+    // has to follow: a removal that cuts a block would leave its node over rows it no longer has.
+    int r = SomeRow(), count = r < 0 ? 0 : std::min(Pick(1, 2), LastDataRow() - r + 1);
+    if (!nodes.empty()) {
+      r = nodes[static_cast<size_t>(Pick(0, static_cast<int>(nodes.size()) - 1))];
+      count = std::min(G->GetNodeSpan(r), LastDataRow() - r + 1);
+      for (int k : nodes)
+        if (k < r && k + G->GetNodeSpan(k) > r) return;
+    }
+    if (r < 0) return;
+    if (DataRows() <= count) return;
+    std::vector<String> names;
+    int nodesGoing = 0;
+    for (int k = r; k < r + count; ++k) {
+      names.push_back(RowNameAt(k));
+      nodesGoing += G->IsNode(k) ? 1 : 0;
+    }
+    const int nodesBefore = G->NodeRowCount();
+    Log("remove " + std::to_string(count) + " rows at " + std::to_string(r) + " keeping hidden ones (" +
+        std::to_string(nodesGoing) + " of them nodes)");
+    G->RemoveRowsKeepHidden(r, count);
+    for (const String& name : names)
+      for (auto it = FModel.begin(); it != FModel.end();) it = it->first.first == name ? FModel.erase(it) : std::next(it);
+    if (G->NodeRowCount() != nodesBefore - nodesGoing)
+      Fail("after removing rows keeping hidden ones the grid counts " + std::to_string(G->NodeRowCount()) +
+           " nodes, not " + std::to_string(nodesBefore - nodesGoing));
+    ExpectViewKept("remove rows keeping hidden ones");
+  }
+
   void MergeAndSplit() {
     const int r = SomeRow(), d = SomeDataCol();
     if (r < 0 || d < 0 || d + 1 >= G->ColCount()) return;
@@ -252,8 +312,9 @@ class TGridWalk {
     ExpectSame(before, "split after merge");
   }
 
+  // Hidden rows and columns stay out of both ends: the block is the shown cells of the
+  // selection, and it lands in the shown cells from the pasted-at cell on.
   void CopyAndPaste() {
-    if (G->HiddenRows().Count() || G->GetHiddenColCount()) return;
     const int top = SomeRow(), left = SomeDataCol();
     if (top < 0 || left < 0) return;
     const int bottom = std::min(top + Pick(0, 2), LastDataRow());
@@ -265,7 +326,8 @@ class TGridWalk {
     const std::vector<std::vector<String>> block = Block(left, top, right, bottom, own);
     const bool cut = Pick(0, 2) == 0;
     Log(std::string(cut ? "cut" : "copy") + " (" + std::to_string(left) + ", " + std::to_string(top) + ")-(" +
-        std::to_string(right) + ", " + std::to_string(bottom) + ")" + (own ? " in the grid's format" : " as text"));
+        std::to_string(right) + ", " + std::to_string(bottom) + ")" + (own ? " in the grid's format" : " as text") +
+        (G->HiddenRows().Count() || G->GetHiddenColCount() ? " with rows or columns hidden" : ""));
     if (cut) {
       G->CutToClipboard();
       for (int r = top; r <= bottom; ++r)
@@ -290,6 +352,7 @@ class TGridWalk {
     G->FocusCell(atCol, at);
     const int rowsBefore = DataRows();
     const int colsBefore = G->AllColCount();
+    const int lastRowBefore = LastDataRow();
     Log("paste at (" + std::to_string(atCol) + ", " + std::to_string(at) + ")");
     G->PasteFromClipboard();
     // Columns the paste added get their names; their cells outside the block stay empty.
@@ -298,13 +361,17 @@ class TGridWalk {
       G->SetGridCell(c, 0, name);
       for (const String& row : Read().RowOrder) FModel[{row, name}] = String();
     }
-    // New rows the paste added get their names; what landed is the block where it fits.
-    for (int r = G->FixedRows(); r <= LastDataRow(); ++r)
-      if (G->GetGridCell(0, r).empty()) {
-        const String name = RowName(FNextRow++);
-        G->SetGridCell(0, r, name);
-        for (const String& col : ColOrderNow()) FModel[{name, col}] = G->GetGridCell(RealColOf(col), r);
+    // Rows the paste added come below the last data row; they get their names, and hold
+    // nothing but the block's texts.
+    for (int r = lastRowBefore + 1; r <= LastDataRow(); ++r) {
+      if (!G->GetGridCell(0, r).empty()) {
+        Fail("a row the paste added holds \"" + UTF8Encode(G->GetGridCell(0, r)) + "\" in column 0");
+        return;
       }
+      const String name = RowName(FNextRow++);
+      G->SetGridCell(0, r, name);
+      for (const String& col : ColOrderNow()) FModel[{name, col}] = String();
+    }
     if (DataRows() < rowsBefore) Fail("a paste removed rows");
     for (size_t i = 0; i < block.size(); ++i)
       for (size_t k = 0; k < block[i].size(); ++k) {
@@ -380,6 +447,16 @@ class TGridWalk {
     ExpectViewKept("move column");
   }
 
+  // The sort's settings drawn afresh: automatic styles or plain ordinal texts, ties passed on
+  // to the columns to the right or not, either direction.
+  void DrawSortSettings(int realColumn) {
+    TSortSettings* sort = G->SortSettings();
+    sort->SetColumn(realColumn);
+    sort->SetDirection(Pick(0, 1) ? TSortDirection::sdAscending : TSortDirection::sdDescending);
+    sort->SetAutoFormat(Pick(0, 2) > 0);
+    sort->SetFull(Pick(0, 3) > 0);
+  }
+
   void SortAndUnsort() {
     const int d = SomeDataCol();
     if (d < 0) return;
@@ -387,20 +464,21 @@ class TGridWalk {
     // A grid with nodes sorts inside them, as the click sort does: the whole-grid sort would
     // carry the node rows away from their children.
     const bool nodes = AnyNode();
-    Log(std::string(nodes ? "sort inside the nodes" : "sort") + " by real column " + std::to_string(real));
     const TState before = Read();
-    G->SortSettings()->SetColumn(real);
-    G->SortSettings()->SetDirection(Pick(0, 1) ? TSortDirection::sdAscending : TSortDirection::sdDescending);
+    DrawSortSettings(real);
+    Log(std::string(nodes ? "sort inside the nodes" : "sort") + " by real column " + std::to_string(real) + SortText());
+    const std::optional<std::vector<String>> expected = nodes ? std::nullopt : SortedRows(ShownRows(), real);
     if (nodes)
       G->QSortGroup();
     else
       G->QSort();
     ExpectViewKept("sort");
+    if (expected) ExpectShownRows(*expected, "sort");
     // Unsorting goes back to the order from before the first sort, not to the order a second
     // sort found.
     const bool first = !FSortLeft;
     FSortLeft = true;
-    if (Pick(0, 2) == 0) return;
+    if (FFailed || Pick(0, 2) == 0) return;
     Log("unsort");
     G->QUnSort();
     FSortLeft = false;
@@ -410,20 +488,55 @@ class TGridWalk {
       ExpectViewKept("unsort after sorts");
   }
 
+  // A literal condition on the stored or the shown text, or a wildcard expression for the
+  // texts holding a letter or digit; the shown rows that fail it are hidden, the others stay.
   void FilterOnAndOff() {
     const int r = SomeRow(), d = SomeDataCol();
     if (r < 0 || d < 0 || G->FilterActive()) return;
     const int real = G->GetRealCol(d);
-    const String value = G->GetGridCell(real, r);
-    Log("filter real column " + std::to_string(real) + " on \"" + UTF8Encode(value) + "\"");
+    const String column = ColNameAtReal(real);
+    const bool shown = Pick(0, 1) == 1;
+    const auto tested = [&](const String& row) {
+      const String stored = ModelText(row, column);
+      return shown ? Shown(stored) : stored;
+    };
+    const String value = tested(RowNameAt(r));
+    String condition = value;
+    bool literal = true;
+    if (Pick(0, 2) == 0) {
+      const auto plain = std::find_if(value.begin(), value.end(), [](char16_t ch) {
+        return (ch >= u'0' && ch <= u'9') || (ch >= u'a' && ch <= u'z') || (ch >= 0x430 && ch <= 0x44F);
+      });
+      if (plain != value.end()) {
+        condition = u"*" + String(1, *plain) + u"*";
+        literal = false;
+      }
+    }
+    // An empty condition passes every row.
+    if (condition.empty()) condition = u"x";
+    const auto passes = [&](const String& row) {
+      const String text = tested(row);
+      return literal ? text == condition : text.find(condition.substr(1, 1)) != String::npos;
+    };
+    Log("filter real column " + std::to_string(real) + (shown ? " (shown texts)" : " (stored texts)") + " on \"" +
+        UTF8Encode(condition) + "\"" + (literal ? " literally" : ""));
     const TState before = Read();
+    // Node and summary rows stay whatever they hold.
+    std::vector<String> expected;
+    for (int k = G->FixedRows(); k <= LastDataRow(); ++k) {
+      const String name = RowNameAt(k);
+      if (IsRowName(name) && (G->IsNode(k) || passes(name))) expected.push_back(name);
+    }
     G->Filter()->Clear();
     TFilterData* keep = G->Filter()->Add();
     keep->SetColumn(real);
-    keep->SetCondition(value.empty() ? String(u"x") : value);
+    keep->SetData(shown ? TFilterCells::fcVirtual : TFilterCells::fcNormal);
+    keep->SetMethod(literal ? TFilterMethod::fmLiteral : TFilterMethod::fmExpression);
+    keep->SetCondition(condition);
     G->SetFilterActive(true);
     ExpectViewKept("filter on");
-    if (Pick(0, 2) == 0) return;
+    ExpectShownRows(expected, "filter on");
+    if (FFailed || Pick(0, 2) == 0) return;
     Log("filter off");
     G->SetFilterActive(false);
     ExpectSame(before, "filter off after filter on");
@@ -447,49 +560,59 @@ class TGridWalk {
     ExpectSame(before, "expand after contract");
   }
 
+  // Grouping also with hidden columns and with the display hook on; the rows must all be shown
+  // and carry no nodes of their own, since the grouping makes the nodes.
   void GroupRows() {
     const int d = SomeDataCol();
-    if (d < 0 || G->ColCount() < 4 || G->HiddenRows().Count() || G->GetHiddenColCount() ||
-        AnyNode() || G->FilterActive())
-      return;
+    if (d < 0 || G->ColCount() < 4 || G->HiddenRows().Count() || AnyNode() || G->FilterActive()) return;
     FBeforeGroup = Read();
-    FGroupedColumn = ColNameAtReal(G->GetRealCol(d));
-    Log("group by column " + std::to_string(d) + " (" + UTF8Encode(FGroupedColumn) + ")");
-    G->Grouping()->SetSummary(Pick(0, 1) == 1);
-    G->Grouping()->SetAutoCheckGroup(Pick(0, 1) == 1);
+    const int real = G->GetRealCol(d);
+    FGroupedColumn = ColNameAtReal(real);
+    TGrouping* grouping = G->Grouping();
+    grouping->SetSummary(Pick(0, 1) == 1);
+    grouping->SetAutoCheckGroup(Pick(0, 1) == 1);
+    grouping->SetMergeHeader(Pick(0, 2) == 0);
+    DrawSortSettings(real);
+    Log("group by column " + std::to_string(d) + " (" + UTF8Encode(FGroupedColumn) + ")" + SortText() +
+        (grouping->Summary() ? ", summaries" : "") + (grouping->MergeHeader() ? ", merged headers" : "") +
+        (G->GetHiddenColCount() ? ", with hidden columns" : ""));
+    const std::vector<String> rows = ShownRows();
+    const std::optional<std::vector<String>> sorted = SortedRows(rows, real);
     G->Group(d);
+    // The grouping's sort goes back to the order before it on an unsort.
+    FSortLeft = true;
     ExpectViewKept("group");
-    if (Pick(0, 2) == 0) {
-      const int sub = SomeDataCol();
-      if (sub >= 0 && sub + 1 < G->ColCount()) {
-        Log("sub-group by column " + std::to_string(sub) + " (" + UTF8Encode(ColNameAtReal(G->GetRealCol(sub))) + "), then sub-ungroup");
-        // A sub-group moves the values of its column into its sub-headers; taking it away puts
-        // them back.
-        const TState grouped = Read();
-        const String subColumn = ColNameAtReal(G->GetRealCol(sub));
-        G->SubGroup(sub);
-        for (const std::string& fault : AdvGridCheck::GridInvariantFaults(*G)) Fail("after sub-group: " + fault);
-        G->SubUnGroup(sub);
-        if (!FHook) {
-          ExpectSame(grouped, "sub-ungroup after sub-group");
-        } else {
-          // Sub-grouping works on the texts the cells show, so with the display hook on the
-          // hook's texts come back into that column's cells: as promised, not a fault. That
-          // column is taken from the grid; everything else is as it was.
-          TState expected = grouped;
-          const TState after = Read();
-          for (auto& [key, text] : expected.Cells)
-            if (key.second == subColumn) {
-              auto it = after.Cells.find(key);
-              if (it != after.Cells.end()) text = it->second;
-            }
-          // The model and the ungroup's check take the texts the sub-grouping left.
-          for (const auto& [key, text] : after.Cells)
-            if (key.second == subColumn) FModel[key] = FBeforeGroup.Cells[key] = text;
-          ExpectSame(expected, "sub-ungroup after sub-group with the display hook");
-        }
-      }
+    if (FFailed) return;
+    // Without an order of its own the sort's order is taken as the grid gives it: the runs
+    // and their headers are still the model's.
+    FGroupOrder = sorted ? *sorted : ShownRows();
+    if (std::multiset<String>(FGroupOrder.begin(), FGroupOrder.end()) != std::multiset<String>(rows.begin(), rows.end())) {
+      Fail("group: the grouped rows are " + Names(FGroupOrder) + ", not " + Names(rows));
+      return;
     }
+    std::vector<TGroupRun> groups = Runs(FGroupOrder, FGroupedColumn, false);
+    ExpectGroups(groups, String(), "group");
+    if (FFailed || Pick(0, 2) > 0) return;
+    const int sub = SomeDataCol();
+    if (sub < 0 || sub + 1 >= G->ColCount()) return;
+    const String subColumn = ColNameAtReal(G->GetRealCol(sub));
+    Log("sub-group by column " + std::to_string(sub) + " (" + UTF8Encode(subColumn) + ")");
+    const TState grouped = Read();
+    G->SubGroup(sub);
+    for (const std::string& fault : AdvGridCheck::GridInvariantFaults(*G)) Fail("after sub-group: " + fault);
+    // Inside each group, a run of equal shown texts under a sub-header.
+    for (TGroupRun& group : groups) group.Inner = Runs(group.Members, subColumn, true);
+    ExpectGroups(groups, subColumn, "sub-group");
+    if (FFailed) return;
+    if (Pick(0, 1) == 0) {
+      // Straight to the ungroup: the sub-grouped column's texts come back with the rest.
+      UngroupRows();
+      return;
+    }
+    Log("sub-ungroup");
+    G->SubUnGroup(sub);
+    // The values go back from the sub-headers into the column's cells, as they were stored.
+    ExpectSame(grouped, "sub-ungroup after sub-group");
   }
 
   void UngroupRows() {
@@ -497,15 +620,14 @@ class TGridWalk {
     G->UnGroup();
     FGroupedColumn.clear();
     const TState after = Read();
-    {
-      // The same rows with the same texts; the order is the group's sort.
-      if (std::set<String>(after.RowOrder.begin(), after.RowOrder.end()) !=
-              std::set<String>(FBeforeGroup.RowOrder.begin(), FBeforeGroup.RowOrder.end()) ||
-          after.RowOrder.size() != FBeforeGroup.RowOrder.size())
-        Fail("ungroup after group: other rows");
-      if (after.Cells != FBeforeGroup.Cells) Fail("ungroup after group: other texts" + Diff(FBeforeGroup.Cells, after.Cells));
-    }
-    FModel = after.Cells;
+    // The same rows in the grouping's order, every stored text back in its own column, and the
+    // columns in their real order with the same ones hidden.
+    ExpectShownRows(FGroupOrder, "ungroup after group");
+    if (after.ColOrder != FBeforeGroup.ColOrder)
+      Fail("ungroup after group: the real columns are " + Names(after.ColOrder) + ", not " + Names(FBeforeGroup.ColOrder));
+    if (after.HiddenCols != FBeforeGroup.HiddenCols) Fail("ungroup after group: other columns hidden");
+    if (after.Cells != FBeforeGroup.Cells) Fail("ungroup after group: other texts" + Diff(FBeforeGroup.Cells, after.Cells));
+    CheckAll();
   }
 
   void CheckBoxes() {
@@ -519,19 +641,49 @@ class TGridWalk {
     ExpectViewKept("toggle check box");
   }
 
-  void HighlightAndBack() {
+  // A text from a shown cell, to highlight: its first character.
+  String SomeHighlightText() {
     const int r = SomeRow(), d = SomeDataCol();
-    if (r < 0 || d < 0) return;
-    String text = G->GetGridCell(G->GetRealCol(d), r);
+    String text = r < 0 || d < 0 ? String() : ModelText(RowNameAt(r), ColNameAtReal(G->GetRealCol(d)));
     if (text.empty()) text = u"а";
-    text = text.substr(0, 1);
+    return text.substr(0, 1);
+  }
+
+  // Highlighted, the cells outside the marked column (for the grid's marks, which reach the
+  // hidden columns too, the hidden rows) keep their stored texts, and so does every cell whose
+  // shown text lacks the text.
+  void ExpectMarksWhereTheTextIs(const String& text, const String& column, bool matchCase, const std::string& what) {
+    if (FFailed) return;
+    const TState now = Read();
+    std::map<TKey, String> expected = FModel, seen;
+    for (const auto& [key, stored] : now.Cells) {
+      const bool marked = (column.empty() || key.second == column) && !now.HiddenRows.count(key.first);
+      const bool holds = !matchCase || Shown(ModelText(key.first, key.second)).find(text) != String::npos;
+      if (!(marked && holds) && (!Grouped() || key.second != FGroupedColumn)) seen[key] = stored;
+    }
+    for (auto it = expected.begin(); it != expected.end();)
+      it = seen.count(it->first) ? std::next(it) : expected.erase(it);
+    if (seen != expected) Fail(what + ": marks outside the cells holding the text" + Diff(expected, seen));
+  }
+
+  void HighlightAndBack() {
+    const int d = SomeDataCol();
+    if (d < 0) return;
+    if (!Grouped() && Pick(0, 3) == 0) {
+      HighlightFromTheSearchFooter();
+      return;
+    }
+    const String text = SomeHighlightText();
     const bool wide = Pick(0, 1) == 1;
-    Log(std::string("highlight \"") + UTF8Encode(text) + "\"" + (wide ? " in the grid" : " in a column"));
+    const bool matchCase = Pick(0, 1) == 1;
+    const String column = wide ? String() : ColNameAtReal(G->GetRealCol(d));
+    Log(std::string("highlight \"") + UTF8Encode(text) + "\"" + (wide ? " in the grid" : " in column " + std::to_string(d)));
     const TState before = Read();
     if (wide)
-      G->HighlightInGrid(false, Pick(0, 1) == 1, text);
+      G->HighlightInGrid(false, matchCase, text);
     else
-      G->HighlightInColumn(false, Pick(0, 1) == 1, text, d);
+      G->HighlightInColumn(false, matchCase, text, d);
+    ExpectMarksWhereTheTextIs(text, column, matchCase, "highlight");
     // A column hidden while marked comes back with its marks taken off too.
     // Only with the grid's marks: hiding a column renumbers the shown columns that a column's
     // marks are taken off by.
@@ -546,19 +698,99 @@ class TGridWalk {
     ExpectSame(before, "un-highlight after highlight");
   }
 
+  // The search footer's highlight button on a column of its own, also a hidden one: the marks
+  // stay in that column, and the button raised again takes them off.
+  void HighlightFromTheSearchFooter() {
+    // A hidden column, when there is one, half of the time.
+    std::vector<int> hidden;
+    for (int c = 1; c < G->AllColCount(); ++c)
+      if (G->IsHiddenColumn(c)) hidden.push_back(c);
+    const int real = !hidden.empty() && Pick(0, 1) == 1 ? hidden[static_cast<size_t>(Pick(0, static_cast<int>(hidden.size()) - 1))]
+                                                        : Pick(1, G->AllColCount() - 1);
+    const String column = ColNameAtReal(real);
+    // A text of this column or of the next one, so that marks in a wrong column can show.
+    const int r = SomeRow();
+    const int from = std::min(real + Pick(0, 1), G->AllColCount() - 1);
+    String text = r < 0 ? String() : ModelText(RowNameAt(r), ColNameAtReal(from)).substr(0, 1);
+    if (text.empty()) text = SomeHighlightText();
+    const bool matchCase = Pick(0, 1) == 1;
+    Log(std::string("search footer: highlight \"") + UTF8Encode(text) + "\" in real column " + std::to_string(real) +
+        (G->IsHiddenColumn(real) ? " (hidden)" : ""));
+    const TState before = Read();
+    const int row = G->Row(), col = G->Col();
+    G->SearchFooter()->SetVisible(true);
+    G->SearchFooter()->SetSearchColumn(real);
+    TSearchPanel* panel = G->SearchPanel();
+    panel->MatchCaseBox()->SetChecked(matchCase);
+    // The edit's own incremental search is a view operation of its own, not wanted here.
+    const auto onChange = panel->Edit()->OnChange;
+    panel->Edit()->OnChange = nullptr;
+    panel->Edit()->SetText(text);
+    panel->Edit()->OnChange = onChange;
+    panel->HighlightButton()->SetDown(true);
+    G->SearchFooterHighlight();
+    ExpectMarksWhereTheTextIs(text, column, matchCase, "search footer highlight");
+    panel->HighlightButton()->SetDown(false);
+    G->SearchFooterHighlight();
+    G->SearchFooter()->SetVisible(false);
+    if (G->Row() != row || G->Col() != col) G->FocusCell(col, row);
+    ExpectSame(before, "search footer un-highlight after highlight");
+  }
+
+  // Sorted while marked: the marks go with their cells, and taking them off gives back every
+  // stored text in its own record.
+  void SortWhileHighlighted() {
+    const int d = SomeDataCol();
+    if (d < 0 || AnyNode()) return;
+    const String text = SomeHighlightText();
+    const bool matchCase = Pick(0, 1) == 1;
+    Log(std::string("highlight \"") + UTF8Encode(text) + "\" in the grid, then sort by real column " +
+        std::to_string(G->GetRealCol(d)) + ", then un-highlight");
+    G->HighlightInGrid(false, matchCase, text);
+    DrawSortSettings(G->GetRealCol(d));
+    G->QSort();
+    FSortLeft = true;
+    ExpectMarksWhereTheTextIs(text, String(), matchCase, "sort while highlighted");
+    G->UnHighlightInGrid(false);
+    ExpectViewKept("un-highlight after a sort");
+  }
+
   void FooterOnOff() {
     if (Grouped()) return;
     TFloatingFooter* footer = G->FloatingFooter();
     const bool on = !footer->Visible();
-    Log(std::string("floating footer ") + (on ? "on" : "off"));
     // The footer takes the grid's last row: a row of its own is added for it first, and goes
     // with it.
     footer->SetFooterStyle(TFooterStyle::fsFixedLastRow);
     if (on) {
+      Log("floating footer on");
       G->SetRowCount(G->RowCount() + 1);
       footer->SetVisible(true);
       G->SetGridCell(0, G->RowCount() - 1, u"footer");
+      // Now and then a sum under a column.
+      const int d = SomeDataCol();
+      if (d >= 0 && Pick(0, 1) == 1) {
+        Log("a sum in the footer under real column " + std::to_string(G->GetRealCol(d)));
+        footer->SetColumnCalc(G->GetRealCol(d), FooterCalc::Sum);
+      }
+    } else if (Pick(0, 1) == 1) {
+      // Off and on again, the row count kept: nothing touches the footer row's cells, and its
+      // calculations give what they gave.
+      Log("floating footer off and on again");
+      const int last = G->RowCount() - 1;
+      // The sums as the rows stand now: an edit does not recalculate them by itself.
+      G->UpdateFooter(-1);
+      std::vector<String> texts;
+      for (int c = 0; c < G->AllColCount(); ++c) texts.push_back(G->GetGridCell(c, last));
+      footer->SetVisible(false);
+      footer->SetVisible(true);
+      G->UpdateFooter(-1);
+      for (int c = 0; c < G->AllColCount(); ++c)
+        if (G->GetGridCell(c, last) != texts[static_cast<size_t>(c)])
+          Fail("the footer off and on again holds \"" + UTF8Encode(G->GetGridCell(c, last)) + "\" in real column " +
+               std::to_string(c) + ", not \"" + UTF8Encode(texts[static_cast<size_t>(c)]) + "\"");
     } else {
+      Log("floating footer off");
       footer->SetVisible(false);
       G->SetRowCount(G->RowCount() - 1);
     }
@@ -602,6 +834,172 @@ class TGridWalk {
     ExpectViewKept("select in a synchronised grid");
   }
 
+  // A right press on a shown cell, as the pointer gives it: the focus goes to the cell under the
+  // pointer, and with rows flagged by the press the one flagged is the record under it, also
+  // with rows and columns hidden before it. The cell is found by its names, not by its place.
+  void RightPress() {
+    const int r = SomeRow(), d = SomeDataCol();
+    if (r < 0 || d < 0 || Grouped()) return;
+    const int real = G->GetRealCol(d);
+    if (G->HasCheckBox(real, r) || G->HasRadio(real, r) || G->HasButton(real, r) || !G->IsBaseCell(real, r)) return;
+    // Now and then the cell is the right part of a merge with the shown cell to its left (and
+    // any hidden column between): the press then goes to the merge's base cell. Not in the
+    // focused row: a press on the focused (selected) cell keeps the focus where it is, and a
+    // merge made around the focus does not move it.
+    const bool merge = d > G->FixedCols() && r != G->Row() && Pick(0, 2) == 0 &&
+                       G->IsBaseCell(G->GetRealCol(d - 1), r) && !G->HasCheckBox(G->GetRealCol(d - 1), r);
+    const int baseReal = merge ? G->GetRealCol(d - 1) : real;
+    const String row = RowNameAt(r), column = ColNameAtReal(baseReal);
+    TMouseActions* mouse = G->MouseActions();
+    const bool flags = Pick(0, 1) == 1;
+    const bool persistent = flags && Pick(0, 2) > 0;
+    const bool handler = Pick(0, 1) == 1;
+    Log("right press on (" + std::to_string(d) + ", " + std::to_string(r) + ")" +
+        (merge ? " merged with the cell to its left" : "") + ", base " + UTF8Encode(row) + "/" + UTF8Encode(column) +
+        (flags ? (persistent ? ", rows flagged persistently" : ", rows flagged") : "") +
+        (handler ? ", with a right-click handler" : ""));
+    if (merge) G->MergeCells(baseReal, r, real - baseReal + 1, 1);
+    // Scrolled into view, so that the pointer can reach the cell.
+    if (r < G->TopRow() || r >= G->TopRow() + G->VisibleRowCount()) G->SetTopRow(r);
+    if (d < G->LeftCol() || d >= G->LeftCol() + G->VisibleColCount()) G->SetLeftCol(d);
+    const TRect rect = G->CellRect(d, r);
+    if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) {
+      if (merge) G->SplitCells(baseReal, r);
+      return;
+    }
+    mouse->SetSelectOnRightClick(true);
+    mouse->SetDisjunctRowSelect(flags);
+    mouse->SetRowSelectPersistent(persistent);
+    if (handler) G->OnRightClickCell = [](TObject*, int, int) {};
+    const LPARAM at = MAKELPARAM(static_cast<uint32_t>((rect.Left + rect.Right) / 2),
+                                 static_cast<uint32_t>((rect.Top + rect.Bottom) / 2));
+    G->Perform(WM_RBUTTONDOWN, MK_RBUTTON, at);
+    G->Perform(WM_RBUTTONUP, 0, at);
+    const String focusedRow = RowNameAt(G->Row()), focusedColumn = ColNameAtReal(G->GetRealCol(G->Col()));
+    if (focusedRow != row || focusedColumn != column)
+      Fail("a right press on " + UTF8Encode(row) + "/" + UTF8Encode(column) + " focused " + UTF8Encode(focusedRow) +
+           "/" + UTF8Encode(focusedColumn));
+    if (flags && !FFailed) {
+      std::vector<String> flagged;
+      // Flags of real rows (hidden ones among them) when persistent, else of shown rows.
+      const int end = (persistent ? G->AllRowCount() : G->RowCount()) - G->FixedFooters();
+      for (int k = G->FixedRows(); k < end; ++k)
+        if (G->GetRowSelect(k)) flagged.push_back(persistent ? RowNameAtReal(k) : RowNameAt(k));
+      if (flagged != std::vector<String>{row})
+        Fail("a right press on " + UTF8Encode(row) + " flagged the rows " + Names(flagged));
+    }
+    if (merge) G->SplitCells(baseReal, r);
+    G->ClearRowSelect();
+    mouse->SetRowSelectPersistent(false);
+    mouse->SetDisjunctRowSelect(false);
+    mouse->SetSelectOnRightClick(false);
+    G->OnRightClickCell = nullptr;
+    ExpectViewKept("right press");
+  }
+
+  // Three grids in a chain, this one first: each repeats the moves of the one before it and
+  // follows its current row and its scrolling, so a change here reaches the last one. The two
+  // others are made for the step, as wide and as long as this one, their rows and columns named
+  // by their places.
+  void ChainOfThree() {
+    if (!G->Parent() || G->FixedRows() != 1 || G->FixedCols() != 1) return;
+    std::vector<std::unique_ptr<TZozIvozedOrer>> chain;
+    for (int k = 0; k < 2; ++k) {
+      auto grid = std::make_unique<TZozIvozedOrer>(nullptr);
+      grid->SetParent(G->Parent());
+      grid->SetBounds(G->Left(), G->Top(), G->Width(), G->Height());
+      grid->SetColCount(G->ColCount());
+      grid->SetRowCount(G->RowCount());
+      for (int c = 1; c < G->ColCount(); ++c) grid->SetGridCell(c, 0, u"c" + UTF8ToString(std::to_string(c)));
+      for (int r = 1; r < G->RowCount(); ++r) grid->SetGridCell(0, r, u"r" + UTF8ToString(std::to_string(r)));
+      chain.push_back(std::move(grid));
+    }
+    TZozIvozedOrer* const b = chain[0].get();
+    TZozIvozedOrer* const c = chain[1].get();
+    // This grid's own follower comes back after the step.
+    TSyncGrid* sync = G->SyncGrid();
+    TStringGrid* const follower = sync->Grid();
+    const bool moveRow = sync->MoveRow(), moveColumn = sync->MoveColumn(), row = sync->SelectionRow(),
+               column = sync->SelectionColumn(), scroll = sync->ScrollVertical();
+    for (auto [from, to] : {std::pair<TZozIvozedOrer*, TZozIvozedOrer*>{G, b}, {b, c}}) {
+      from->SyncGrid()->SetGrid(to);
+      from->SyncGrid()->SetMoveRow(true);
+      from->SyncGrid()->SetMoveColumn(true);
+      from->SyncGrid()->SetSelectionRow(true);
+      from->SyncGrid()->SetSelectionColumn(false);
+      from->SyncGrid()->SetScrollVertical(true);
+    }
+    const auto names = [](TZozIvozedOrer* grid, bool columns) {
+      std::vector<String> out;
+      const int count = columns ? grid->ColCount() : grid->RowCount();
+      for (int k = 1; k < count; ++k) out.push_back(columns ? grid->GetGridCell(k, 0) : grid->GetGridCell(0, k));
+      return out;
+    };
+    const auto moved = [](std::vector<String> list, int from, int to) {
+      const String item = list[static_cast<size_t>(from - 1)];
+      list.erase(list.begin() + (from - 1));
+      list.insert(list.begin() + (to - 1), item);
+      return list;
+    };
+    const auto expectAtEnd = [&](bool columns, const std::vector<String>& expected, const std::string& what) {
+      for (TZozIvozedOrer* grid : {b, c})
+        if (names(grid, columns) != expected)
+          Fail(what + " in the first of three grids reached the " + (grid == b ? "second" : "third") + " as " +
+               Names(names(grid, columns)) + ", not " + Names(expected));
+    };
+    switch (Pick(0, 3)) {
+      case 0: {
+        const int from = SomeRow(), to = SomeRow();
+        if (from < 0 || to < 0 || from == to || AnyNode()) break;
+        Log("three grids in a chain: move row " + std::to_string(from) + " to " + std::to_string(to));
+        const std::vector<String> expected = moved(names(b, false), from, to);
+        // The grid's own move, as a person's drag ends in it; the plain grid's move is the raw
+        // exchange of rows underneath, which no other grid repeats.
+        G->MoveRow(from, to);
+        expectAtEnd(false, expected, "a row move");
+        break;
+      }
+      case 1: {
+        const int from = SomeDataCol(), to = SomeDataCol();
+        if (from < 0 || to < 0 || from == to || G->GetHiddenColCount()) break;
+        Log("three grids in a chain: move column " + std::to_string(from) + " to " + std::to_string(to));
+        const std::vector<String> expected = moved(names(b, true), from, to);
+        static_cast<TStringGrid*>(G)->MoveColumn(from, to);
+        expectAtEnd(true, expected, "a column move");
+        break;
+      }
+      case 2: {
+        const int r = SomeRow();
+        if (r < 0 || r == G->Row()) break;
+        Log("three grids in a chain: current row " + std::to_string(r));
+        G->SetRow(r);
+        if (b->Row() != r || c->Row() != r)
+          Fail("the current row " + std::to_string(r) + " of the first of three grids reached the others as " +
+               std::to_string(b->Row()) + " and " + std::to_string(c->Row()));
+        break;
+      }
+      default: {
+        const int top = Pick(G->FixedRows(), std::max(G->RowCount() - 1, G->FixedRows()));
+        Log("three grids in a chain: scroll to top row " + std::to_string(top));
+        G->SetTopRow(top);
+        // The second grid is as tall as this one; whatever top row it took, the third follows it.
+        if (c->TopRow() != b->TopRow())
+          Fail("the scrolling of the first of three grids reached the second as top row " +
+               std::to_string(b->TopRow()) + " and the third as " + std::to_string(c->TopRow()));
+        break;
+      }
+    }
+    b->SyncGrid()->SetGrid(nullptr);
+    sync->SetGrid(follower);
+    sync->SetMoveRow(moveRow);
+    sync->SetMoveColumn(moveColumn);
+    sync->SetSelectionRow(row);
+    sync->SetSelectionColumn(column);
+    sync->SetScrollVertical(scroll);
+    chain.clear();
+    ExpectViewKept("three grids in a chain");
+  }
+
   void Scroll() {
     const int top = Pick(G->FixedRows(), std::max(G->RowCount() - 1, G->FixedRows()));
     Log("scroll to top row " + std::to_string(top));
@@ -641,6 +1039,234 @@ class TGridWalk {
     G->UnHideRowsAll();
     G->UnHideColumnsAll();
     if (G->FixedRows() == 0 && G->RowCount() > 1) G->SetFixedRows(1);
+  }
+
+  // --- the oracle's own reckoning --------------------------------------------------------------
+
+  // The text a cell shows: the walk's display hook wraps what is stored.
+  String Shown(const String& stored) const { return FHook ? u"[" + stored + u"]" : stored; }
+
+  String ModelText(const String& row, const String& column) const {
+    auto it = FModel.find({row, column});
+    return it == FModel.end() ? String() : it->second;
+  }
+
+  std::string SortText() const {
+    const TSortSettings* sort = G->SortSettings();
+    return std::string(sort->Direction() == TSortDirection::sdAscending ? ", ascending" : ", descending") +
+           (sort->AutoFormat() ? ", automatic styles" : ", ordinal") + (sort->Full() ? ", ties to the right" : "");
+  }
+
+  // A whole text that reads as a number: blanks, a sign, digits with one point, an exponent.
+  static bool ReadNumber(const String& text, double& value) {
+    std::string ascii;
+    size_t i = 0;
+    while (i < text.size() && text[i] == u' ') ++i;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ascii += static_cast<char>(text[i++]);
+    size_t digits = 0;
+    const auto digit = [&] { return i < text.size() && text[i] >= u'0' && text[i] <= u'9'; };
+    while (digit()) ascii += static_cast<char>(text[i++]), ++digits;
+    if (i < text.size() && text[i] == u'.') {
+      ascii += '.';
+      ++i;
+      while (digit()) ascii += static_cast<char>(text[i++]), ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+      ascii += 'e';
+      ++i;
+      if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ascii += static_cast<char>(text[i++]);
+      if (!digit()) return false;
+      while (digit()) ascii += static_cast<char>(text[i++]);
+    }
+    if (i != text.size()) return false;
+    value = std::strtod(ascii.c_str(), nullptr);
+    return true;
+  }
+
+  // A separator at the second or third place, before the last character, between two digits:
+  // the automatic style would take the text for a date or a time.
+  static bool SeparatorPattern(const String& text, char16_t separator) {
+    const size_t p = text.find(separator);
+    if (p == String::npos || (p != 1 && p != 2) || p + 1 >= text.size()) return false;
+    const auto digit = [](char16_t ch) { return ch >= u'0' && ch <= u'9'; };
+    return digit(text[p - 1]) && digit(text[p + 1]);
+  }
+
+  // How the sort compares one column's keys. With automatic styles each pair takes the style
+  // of its first text, so only a column of numbers and empty texts (by value, an empty text
+  // counting as 0 and below every number here) or one without numbers, dates and times
+  // (ordinal) has an order of its own; a column mixing them, or holding check boxes, has none.
+  enum class TKeyOrder { Ordinal, Numeric, None };
+
+  TKeyOrder KeyOrderOf(const std::vector<String>& keys, int realColumn, const std::vector<int>& displRows) const {
+    if (!G->SortSettings()->AutoFormat()) return TKeyOrder::Ordinal;
+    for (int r : displRows)
+      if (G->HasCheckBox(realColumn, r)) return TKeyOrder::None;
+    bool numbers = false, others = false;
+    for (const String& key : keys) {
+      double value = 0;
+      if (ReadNumber(key, value)) {
+        numbers = numbers || value > 0;
+        others = others || value <= 0;
+        continue;
+      }
+      if (SeparatorPattern(key, FormatSettings().DateSeparator) || SeparatorPattern(key, FormatSettings().TimeSeparator))
+        return TKeyOrder::None;
+      if (!key.empty()) others = true;
+    }
+    if (numbers && others) return TKeyOrder::None;
+    return numbers ? TKeyOrder::Numeric : TKeyOrder::Ordinal;
+  }
+
+  static int CompareKeys(const String& a, const String& b, TKeyOrder order) {
+    if (order == TKeyOrder::Numeric) {
+      double x = 0, y = 0;
+      if (!ReadNumber(a, x)) x = 0;
+      if (!ReadNumber(b, y)) y = 0;
+      return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    const int c = a.compare(b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  }
+
+  // The shown data rows, top to bottom.
+  std::vector<String> ShownRows() const {
+    std::vector<String> rows;
+    for (int r = G->FixedRows(); r <= LastDataRow(); ++r)
+      if (IsRowName(G->GetGridCell(0, r))) rows.push_back(G->GetGridCell(0, r));
+    return rows;
+  }
+
+  // The order the grid's sort gives these rows (shown, in this order now) by the real column
+  // and the sort settings, reckoned from the model's texts; none when a compared column has no
+  // order of its own.
+  std::optional<std::vector<String>> SortedRows(const std::vector<String>& rows, int realColumn) const {
+    const TSortSettings* sort = G->SortSettings();
+    const std::vector<String> columns = Read().ColOrder;
+    std::map<String, int> displRow;
+    for (int r = G->FixedRows(); r <= LastDataRow(); ++r) displRow[G->GetGridCell(0, r)] = r;
+    std::vector<int> displRows;
+    for (const String& row : rows) displRows.push_back(displRow[row]);
+    // The keys as the sort reads them: the texts the cells show.
+    const auto key = [&](const String& row, int real) {
+      return Shown(ModelText(row, columns[static_cast<size_t>(real - 1)]));
+    };
+    std::map<int, TKeyOrder> orders;
+    const auto orderOf = [&](int real) {
+      auto it = orders.find(real);
+      if (it != orders.end()) return it->second;
+      std::vector<String> keys;
+      for (const String& row : rows) keys.push_back(key(row, real));
+      return orders[real] = KeyOrderOf(keys, real, displRows);
+    };
+    const int last = static_cast<int>(columns.size());
+    bool known = true;
+    const int sign = sort->Direction() == TSortDirection::sdAscending ? 1 : -1;
+    std::vector<String> sorted = rows;
+    std::stable_sort(sorted.begin(), sorted.end(), [&](const String& a, const String& b) {
+      for (int real = realColumn; real <= last; ++real) {
+        const TKeyOrder order = orderOf(real);
+        if (order == TKeyOrder::None) {
+          known = false;
+          return false;
+        }
+        const int c = CompareKeys(key(a, real), key(b, real), order);
+        if (c != 0) return sign * c < 0;
+        if (!sort->Full()) return false;
+      }
+      return false;
+    });
+    if (!known) return std::nullopt;
+    return sorted;
+  }
+
+  // A run of rows with one value in a column: a group, or a sub-group inside one.
+  struct TGroupRun {
+    String Value;
+    std::vector<String> Members;
+    std::vector<TGroupRun> Inner;  // the sub-groups, when sub-grouped
+  };
+
+  // The runs of equal stored (or shown) texts of a column, in the rows' order.
+  std::vector<TGroupRun> Runs(const std::vector<String>& rows, const String& column, bool shown) const {
+    std::vector<TGroupRun> runs;
+    for (const String& row : rows) {
+      const String stored = ModelText(row, column);
+      const String value = shown ? Shown(stored) : stored;
+      if (runs.empty() || runs.back().Value != value) runs.push_back({value, {}, {}});
+      runs.back().Members.push_back(row);
+    }
+    return runs;
+  }
+
+  // The rows the grouping shows: per group a header node spanning its rows with the value in the
+  // first shown column, its sub-groups (a sub-header node each, its value in the column after
+  // the sub-grouped one and not under a merge that starts elsewhere) or its members, and a
+  // summary row with summaries on.
+  void ExpectGroups(const std::vector<TGroupRun>& groups, const String& subColumn, const std::string& what) {
+    if (FFailed) return;
+    const bool summary = G->Grouping()->Summary();
+    const int valueCol = G->GetRealCol(1);
+    int subValueCol = -1;
+    if (!subColumn.empty())
+      for (int d = 1; d + 1 < G->ColCount(); ++d)
+        if (ColNameAtReal(G->GetRealCol(d)) == subColumn) subValueCol = G->GetRealCol(d + 1);
+    int r = G->FixedRows();
+    const auto fail = [&](const std::string& why) { Fail(what + ": row " + std::to_string(r) + " " + why); };
+    const auto header = [&](int span, const String* value, int col, const char* kind) {
+      if (r > LastDataRow()) return fail(std::string("is missing, a ") + kind + " was due"), false;
+      if (IsRowName(RowNameAt(r)) || !G->IsNode(r))
+        return fail(std::string("is \"") + UTF8Encode(RowNameAt(r)) + "\", not a " + kind + " node"), false;
+      if (G->GetNodeSpan(r) != span)
+        return fail(std::string("is a ") + kind + " over " + std::to_string(G->GetNodeSpan(r)) + " rows, not " +
+                    std::to_string(span)), false;
+      if (col >= 0 && !G->IsBaseCell(col, r))
+        return fail(std::string("hides its ") + kind + " value under a merge starting elsewhere"), false;
+      if (value && G->GetGridCell(col, r) != *value)
+        return fail(std::string("holds \"") + UTF8Encode(G->GetGridCell(col, r)) + "\" as its " + kind + " value, not \"" +
+                    UTF8Encode(*value) + "\""), false;
+      ++r;
+      return true;
+    };
+    const auto members = [&](const std::vector<String>& names) {
+      for (const String& name : names) {
+        if (r > LastDataRow() || RowNameAt(r) != name)
+          return fail("is \"" + (r > LastDataRow() ? std::string("past the end") : UTF8Encode(RowNameAt(r))) +
+                      "\", not " + UTF8Encode(name)), false;
+        ++r;
+      }
+      return true;
+    };
+    for (const TGroupRun& group : groups) {
+      const int span = 1 + static_cast<int>(group.Members.size()) + static_cast<int>(group.Inner.size());
+      if (!header(span, &group.Value, valueCol, "header")) return;
+      if (group.Inner.empty()) {
+        if (!members(group.Members)) return;
+      } else {
+        for (const TGroupRun& inner : group.Inner) {
+          if (!header(1 + static_cast<int>(inner.Members.size()), nullptr, subValueCol, "sub-header")) return;
+          if (!members(inner.Members)) return;
+        }
+      }
+      if (summary) {
+        if (r > LastDataRow() || IsRowName(RowNameAt(r)) || G->IsNode(r)) return fail("is not a summary row");
+        ++r;
+      }
+    }
+    if (r <= LastDataRow()) fail("is \"" + UTF8Encode(RowNameAt(r)) + "\", after the last group");
+  }
+
+  void ExpectShownRows(const std::vector<String>& expected, const std::string& what) {
+    if (FFailed) return;
+    const std::vector<String> now = ShownRows();
+    if (now != expected) Fail(what + ": the shown rows are " + Names(now) + ", not " + Names(expected));
+  }
+
+  static std::string Names(const std::vector<String>& names) {
+    std::string out;
+    for (const String& name : names) out += (out.empty() ? "" : " ") + UTF8Encode(name);
+    return "[" + out + "]";
   }
 
   // --- the checks -------------------------------------------------------------------------------
@@ -739,6 +1365,11 @@ class TGridWalk {
   }
   int SomeDataCol() { return G->ColCount() > G->FixedCols() ? Pick(G->FixedCols(), G->ColCount() - 1) : -1; }
   String RowNameAt(int displRow) const { return G->GetGridCell(0, displRow); }
+  String RowNameAtReal(int realRow) const {
+    TGridItem* item = G->HiddenRows().Find(realRow);
+    if (item) return item->Items()->Count() > 0 ? item->Items()->Strings(0) : String();
+    return G->GetGridCell(0, G->DisplRowIndex(realRow));
+  }
   String ColNameAtReal(int real) const { return G->GetGridCell(real, 0); }
   std::vector<String> ColOrderNow() const { return Read().ColOrder; }
   int RealColOf(const String& name) const {
@@ -746,18 +1377,21 @@ class TGridWalk {
       if (G->GetGridCell(c, 0) == name) return c;
     return -1;
   }
-  // What a copy takes: the texts as the cells show them (a display hook may supply a cell's
-  // content); as text also a check box's checked or unchecked text for an empty cell.
+  // What a copy takes: the texts as the cells show them (the display hook wraps them); as text
+  // a check box's checked or unchecked text for an empty cell, which only the grid knows.
   std::vector<std::vector<String>> Block(int left, int top, int right, int bottom, bool own) const {
     std::vector<std::vector<String>> out;
     for (int r = top; r <= bottom; ++r) {
       out.emplace_back();
       for (int d = left; d <= right; ++d) {
-        String text;
-        if (own)
-          text = G->GetCellText(G->GetRealCol(d), r);
-        else
-          G->SaveCell(G->GetRealCol(d), r, text);
+        const int real = G->GetRealCol(d);
+        String text = Shown(ModelText(RowNameAt(r), ColNameAtReal(real)));
+        if (G->HasCheckBox(real, r)) {
+          if (own)
+            text = G->GetCellText(real, r);
+          else
+            G->SaveCell(real, r, text);
+        }
         out.back().push_back(text);
       }
     }
@@ -786,6 +1420,7 @@ class TGridWalk {
   std::function<void(const std::string&)> FFail;
   std::map<TKey, String> FModel;
   TState FBeforeGroup;
+  std::vector<String> FGroupOrder;  // the data rows in the grouping's order
   String FGroupedColumn;
   bool FHook = false;
   bool FSortLeft = false;  // a sort left on: an unsort goes back further than the next sort

@@ -18,6 +18,10 @@ void SeedRange(const char* variable, unsigned& first, unsigned& last) {
     if (std::sscanf(seeds, "%u-%u", &first, &last) != 2) first = defaultFirst, last = defaultLast;
 }
 
+// GRID_WALK_KEEP_GOING=1 walks every seed of the range, failing or not, so that a search lists
+// every seed that finds a fault; otherwise the first failing seed ends the test.
+bool KeepGoing() { return std::getenv("GRID_WALK_KEEP_GOING") != nullptr; }
+
 class GridWalk : public TAdvGridTest {
  public:
   // Each walk starts from a grid of its own: what one walk leaves on (a footer, a sort, fixed
@@ -53,7 +57,7 @@ class GridWalk : public TAdvGridTest {
 TEST_F(GridWalk, OneGrid) {
   unsigned first = 1, last = 40;
   SeedRange("GRID_WALK_SEEDS", first, last);
-  for (unsigned seed = first; seed <= last && !HasFailure(); ++seed) {
+  for (unsigned seed = first; seed <= last && (KeepGoing() || !HasFailure()); ++seed) {
     Walk(seed, false, 150);
   }
 }
@@ -62,7 +66,7 @@ TEST_F(GridWalk, OneGrid) {
 TEST_F(GridWalk, TwoGridsFollowingEachOther) {
   unsigned first = 100, last = 120;
   SeedRange("GRID_PEER_WALK_SEEDS", first, last);
-  for (unsigned seed = first; seed <= last && !HasFailure(); ++seed) {
+  for (unsigned seed = first; seed <= last && (KeepGoing() || !HasFailure()); ++seed) {
     Walk(seed, true, 150);
   }
 }
