@@ -398,6 +398,22 @@ void TAdvDBLookupComboBox::TakeHighlightedRow() {
   CloseLookupDropDown();
 }
 
+void TAdvDBLookupComboBox::EscapeLookupDropDown() {
+  CancelDataEdit(false);
+  CancelLookupDropDown();
+}
+
+void TAdvDBLookupComboBox::CancelDataEdit(bool orNew) {
+  TDataSet* data = EditedDataSet();
+  if (!data || !data->Active()) return;
+  if (data->State() != dsEdit && !(orNew && data->State() == dsInsert)) return;
+  // The stored key comes back with the record: the key the list opened with is not written again.
+  FKeyWrittenOpen = false;
+  FChosen = false;
+  data->Cancel();
+  SyncFromDataField();
+}
+
 void TAdvDBLookupComboBox::CancelLookupDropDown() {
   FItemIndex = FDropIndex;
   FChosen = false;
@@ -418,7 +434,7 @@ void TAdvDBLookupComboBox::GridKeyDown(WORD& key, TShiftState shift) {
       key = 0;
       return;
     case VK_ESCAPE:
-      CancelLookupDropDown();
+      EscapeLookupDropDown();
       key = 0;
       return;
     case VK_F4:

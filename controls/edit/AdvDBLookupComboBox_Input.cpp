@@ -134,9 +134,9 @@ void TAdvDBLookupComboBox::KeyDown(WORD& key, TShiftState shift) {
       key = 0;
       return;
     case VK_ESCAPE:
-      // An open drop-down closes without its choice; the record is never cancelled here.
+      // With the list closed the record was given up before the key went to the dialog.
       if (!FClosed) {
-        CancelLookupDropDown();
+        EscapeLookupDropDown();
         key = 0;
       }
       return;
@@ -174,6 +174,11 @@ void TAdvDBLookupComboBox::Change() {
 
 void TAdvDBLookupComboBox::Dispatch(TMessage& message) {
   switch (message.Msg) {
+    case CN_KEYDOWN:
+      // Esc gives the edited record up, as the data-aware controls beside the combo do, and then
+      // goes on to the form as a dialog key, whether or not a button there takes it.
+      if (message.WParam == VK_ESCAPE && FClosed) CancelDataEdit(true);
+      break;
     case CM_WANTSPECIALKEY:
       // Enter and Esc belong to an open drop-down; Enter also when it moves on like Tab.
       if ((message.WParam == VK_ESCAPE || message.WParam == VK_RETURN) && !FClosed) {

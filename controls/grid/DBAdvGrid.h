@@ -604,8 +604,9 @@ class TDBAdvGrid : public TZozIvozedOrer {
   void WMVScrollPaged(TMessage& message);
   void WMLButtonDownPaged(TMessage& message);
   void KeyDownArrow(bool ctrlShiftAlt);
-  void KeyInsert(bool blocked);
-  void KeyDelete();
+  void KeyInsert();
+  // False when the program or the dataset refused the delete.
+  bool KeyDelete();
   // Moves by one and appends at the end (Tab past the last cell), as Down does.
   void AppendByNavigation(bool fireAutoAdd);
   // The string grid's selection of the focused cell again, keeping the left column when asked.

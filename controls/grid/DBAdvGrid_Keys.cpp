@@ -123,7 +123,15 @@ void TDBAdvGrid::WMKeyDownPaged(TMessage& message) {
     }
     case VK_END:
     case VK_HOME: {
-      if (Navigation()->HomeEndKey() != THomeEndAction::heFirstLastRow || !active) break;
+      // Ctrl+Home and Ctrl+End, and Home and End where whole rows are selected, are the string
+      // grid's moves to its first or last row: here they go to the first or last record. The
+      // grid's last row may be a footer, which never takes the focus, and a grid over a window
+      // of the records does not hold the last one. With Shift the string grid stretches the
+      // selection.
+      const bool rowSelect = Options().Contains(goRowSelect);
+      const bool toFirstLastRow = Navigation()->HomeEndKey() == THomeEndAction::heFirstLastRow ||
+                                  ((ctrl || rowSelect) && !shift);
+      if (!toFirstLastRow || !active) break;
       {
         TDrawingSuspended quiet(this, true);
         if (key == VK_HOME) {
@@ -136,6 +144,9 @@ void TDBAdvGrid::WMKeyDownPaged(TMessage& message) {
             SetTopRow(TopRow() + 1);
         }
       }
+      // The string grid's Ctrl+Home and Ctrl+End also go to the first or last column.
+      if (ctrl && !rowSelect && Navigation()->HomeEndKey() != THomeEndAction::heFirstLastRow)
+        SetCol(key == VK_HOME ? FixedCols() : ColCount() - 1);
       fire();
       Reselect(leftCol);
       swallow();
@@ -160,15 +171,16 @@ void TDBAdvGrid::WMKeyDownPaged(TMessage& message) {
       swallow();
       return;
     case VK_INSERT:
-      if (!Navigation()->AllowInsertRow()) break;
-      KeyInsert(ctrl || shift || alt);
+      // With Ctrl or Shift the key copies or pastes, the string grid's way.
+      if (!Navigation()->AllowInsertRow() || ctrl || shift || alt) break;
+      KeyInsert();
       fire();
       swallow();
       return;
     case VK_DELETE:
       if (!Navigation()->AllowDeleteRow() || alt) break;
-      KeyDelete();
-      // An allowed Delete is consumed whether or not a record went.
+      // The key is the grid's either way; only a refused one reaches the program's handler.
+      if (!KeyDelete()) fire();
       swallow();
       return;
     default:
@@ -227,8 +239,7 @@ void TDBAdvGrid::AppendByNavigation(bool fireAutoAdd) {
   if (fireAutoAdd && OnAutoAddRow) OnAutoAddRow(this, RowCount() - FixedFooters() - 1);
 }
 
-void TDBAdvGrid::KeyInsert(bool blocked) {
-  if (blocked) return;
+void TDBAdvGrid::KeyInsert() {
   TDataSet* dataSet = DataSet();
   bool canInsert = true;
   if (OnCanInsertRow) OnCanInsertRow(this, Row(), canInsert);
@@ -243,15 +254,17 @@ void TDBAdvGrid::KeyInsert(bool blocked) {
   }
 }
 
-void TDBAdvGrid::KeyDelete() {
+bool TDBAdvGrid::KeyDelete() {
   TDataSet* dataSet = DataSet();
   bool canDelete = true;
   if (OnCanDeleteRow) OnCanDeleteRow(this, Row(), canDelete);
-  if (!canDelete || !dataSet->Active() || !dataSet->CanModify()) return;
-  if (RowCount() - FixedRows() - FixedFooters() < 1 || dataSet->IsEmpty()) return;
+  if (!canDelete || !dataSet->Active() || !dataSet->CanModify()) return false;
+  // Allowed, also when there is no record to delete.
+  if (RowCount() - FixedRows() - FixedFooters() < 1 || dataSet->IsEmpty()) return true;
   FFlags.Navigating = false;
   dataSet->Delete();
   RepaintRow(Row());
+  return true;
 }
 
 // Tab past the last cell: on to the next record, or a new one at the end.

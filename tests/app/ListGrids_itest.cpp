@@ -126,6 +126,43 @@ TEST_F(ListGrids, AThousandPersonsPageWithTheKeysAndTheIndicatorFollows) {
   EXPECT_EQ(seen[3].Current, "Лице 1000");
 }
 
+// The lists with a total row under the grid: Ctrl+End and End reach the last record and Home the
+// first, as in the persons list.
+class ListGridsWithTotal : public ListGrids, public ::testing::WithParamInterface<TListDoor> {};
+
+TEST_P(ListGridsWithTotal, CtrlEndAndEndReachTheLastRecord) {
+  const TListDoor& door = GetParam();
+  TListForm* list = door.Form();
+  Db.Exec(u"INSERT INTO clients (id, full_name) VALUES (1, 'Дарител')");
+  Db.Exec(u"INSERT INTO payment (client_id, payment_date, amount, added_by, type) SELECT 1, "
+          u"'2024-01-05 10:00:00', seq, 1, 1 FROM seq_1_to_42");
+  Db.Exec(u"INSERT INTO cost (client_id, invoice_no, amount, added_by) SELECT 1, "
+          u"CONCAT('Ф-', seq), seq, 1 FROM seq_1_to_42");
+  std::vector<int> recNos;
+  auto look = [&] { recNos.push_back(list->ListQuery()->RecNo()); };
+  OpenList(Admin, door);
+  Script().Then([&] {
+    list->DBAdvGrid1->SetFocus();
+    look();
+  });
+  Script().Then([] {
+    InjectKey(VK_CONTROL, true);
+    Key(VK_END);
+    InjectKey(VK_CONTROL, false);
+  });
+  Script().Then(look);
+  Script().Then([] { Key(VK_HOME); });
+  Script().Then(look);
+  Script().Then([] { Key(VK_END); });
+  Script().Then(look);
+  CloseProgram();
+  Application->Run();
+  EXPECT_EQ(recNos, (std::vector<int>{1, 42, 1, 42})) << "first, Ctrl+End, Home, End";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ListGridsWithTotal, ::testing::Values(PaymentsList(1), CostsList()),
+                         DoorName);
+
 // Ctrl+C copies the selected rows as lines of tab-separated fields, every field of the last row
 // too, with their Cyrillic intact; the list is read-only, so Ctrl+V and Ctrl+X change neither the
 // grid nor the table.

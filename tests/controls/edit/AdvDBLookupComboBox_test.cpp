@@ -1,6 +1,6 @@
 // The lookup combo over in-memory persons and payments: the filter condition, the rows it keeps,
 // the text it shows for a key, choosing by keyboard and mouse (a duplicate name never swaps the
-// key), Esc never cancelling the record, and the drop-down's size, sorting and button.
+// key), Esc giving the edited record up, and the drop-down's size, sorting and button.
 #include "controls/edit/AdvDBLookupComboBox.h"
 
 #include <algorithm>
@@ -340,12 +340,74 @@ TEST_F(LookupCombo, AFailedKeyWriteShowsAWarningWithYesAndTheRecordKeepsItsKey) 
   EXPECT_EQ(Combo->ItemIndex(), 2);
 }
 
-TEST_F(LookupCombo, EscNeverCancelsTheRecord) {
+// Esc gives the edited record up, as the data-aware controls beside the combo do: the record goes
+// back to what is stored and the combo shows the stored person. In the open list only an edit of
+// a stored record is given up; a new record keeps its place there and the list closes.
+TEST_F(LookupCombo, EscWithTheListClosedGivesUpTheEditedRecord) {
+  MakeCombo();
+  Focus(Combo);
+  // A choice through the combo: person 3 -> 12.
+  PressKey(VK_DOWN);
+  PressKey(VK_DOWN);
+  PressKey(VK_RETURN);
+  ASSERT_FALSE(Combo->DroppedDown());
+  ASSERT_EQ(ClientId(), u"12");
+  ASSERT_EQ(Payments.State(), dsEdit);
+  PressKey(VK_ESCAPE);
+  EXPECT_EQ(Payments.State(), dsBrowse);
+  EXPECT_EQ(ClientId(), u"3");
+  EXPECT_EQ(Combo->Text(), u"Марко Илиевски");
+  EXPECT_EQ(Combo->ItemIndex(), 2);
+  EXPECT_EQ(memds_test::ColumnTexts(Payments, u"client_id"),
+            (std::vector<String>{u"3", u"99", u""}))
+      << "the stored rows";
+  // A new record is dropped.
+  Payments.Append();
+  Payments.FieldByName(u"note")->SetAsString(u"започната");
+  PressKey(VK_DOWN);
+  PressKey(VK_RETURN);
+  ASSERT_EQ(ClientId(), u"1");
+  PressKey(VK_ESCAPE);
+  EXPECT_EQ(Payments.State(), dsBrowse);
+  EXPECT_EQ(Payments.RecordCount(), 3);
+}
+
+TEST_F(LookupCombo, EscInTheOpenListGivesUpAnEditAndCloses) {
+  MakeCombo();
+  Focus(Combo);
+  // A change elsewhere in the record, then the list opened and moved in.
+  Payments.Edit();
+  Payments.FieldByName(u"note")->SetAsString(u"изменета");
+  PressKey(VK_DOWN);
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(Combo->DroppedDown());
+  PressKey(VK_ESCAPE);
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Payments.State(), dsBrowse);
+  EXPECT_EQ(Payments.FieldByName(u"note")->AsString(), u"прва");
+  EXPECT_EQ(ClientId(), u"3");
+  EXPECT_EQ(Combo->Text(), u"Марко Илиевски");
+  // A person typed into the open list is written at once; Esc gives that up too.
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(Combo->DroppedDown());
+  TypeKeys(u"б");
+  ASSERT_EQ(ClientId(), u"12");
+  ASSERT_EQ(Payments.State(), dsEdit);
+  PressKey(VK_ESCAPE);
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Payments.State(), dsBrowse);
+  EXPECT_EQ(ClientId(), u"3");
+  EXPECT_EQ(Combo->Text(), u"Марко Илиевски");
+  EXPECT_EQ(memds_test::ColumnTexts(Payments, u"note"),
+            (std::vector<String>{u"прва", u"без лице", u"празно"}))
+      << "the stored rows";
+}
+
+TEST_F(LookupCombo, EscInTheOpenListKeepsANewRecordAndTakesNothing) {
   MakeCombo();
   Payments.Append();
   Payments.FieldByName(u"note")->SetAsString(u"започната");
   Focus(Combo);
-  // In the drop-down: it closes and takes nothing, even after moving.
   PressKey(VK_DOWN);
   PressKey(VK_DOWN);
   PressKey(VK_ESCAPE);
@@ -353,16 +415,7 @@ TEST_F(LookupCombo, EscNeverCancelsTheRecord) {
   EXPECT_EQ(Payments.State(), dsInsert);
   EXPECT_EQ(ClientId(), u"NULL");
   EXPECT_EQ(Combo->Text(), u"");
-  // In the combo itself.
-  PressKey(VK_ESCAPE);
-  EXPECT_EQ(Payments.State(), dsInsert);
   EXPECT_EQ(Payments.FieldByName(u"note")->AsString(), u"започната");
-  // After a choice, Esc in the combo keeps it.
-  PressKey(VK_DOWN);
-  PressKey(VK_RETURN);
-  PressKey(VK_ESCAPE);
-  EXPECT_EQ(Payments.State(), dsInsert);
-  EXPECT_EQ(ClientId(), u"1");
 }
 
 TEST_F(LookupCombo, EscGoesToTheFormAsADialogKey) {

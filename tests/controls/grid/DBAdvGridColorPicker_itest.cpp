@@ -131,7 +131,7 @@ TEST_F(DBGridColorPicker, AChosenColourIsStoredAsItsNumber) {
     Press(VK_RETURN);
     LeaveTheRow();
     EXPECT_EQ(StoredColor(), IntToStr(static_cast<int32_t>(clLime)));
-    EXPECT_GE(Posts, 1);
+    EXPECT_EQ(Posts, 1) << "the record is posted once";
     EXPECT_TRUE(Errors.empty()) << (Errors.empty() ? "" : UTF8Encode(Errors.front()));
   }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "controls/grid/AdvGridFooter.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "platform/win/VirtualKeys.h"
@@ -33,6 +34,15 @@ class DBGridNav : public DBGridTest {
     InjectKey(key, false);
     RunScript();
     AfterInput(controlsOff);
+  }
+  // A key with a modifier held down.
+  void PressWith(uint16_t modifier, uint16_t key) {
+    InjectKey(modifier, true);
+    InjectKey(key, true);
+    InjectKey(key, false);
+    InjectKey(modifier, false);
+    RunScript();
+    AfterInput(false);
   }
   void Scroll(int code, int position = 0, bool controlsOff = false) {
     Grid->Perform(WM_VSCROLL, MAKEWPARAM(code, position), 0);
@@ -239,19 +249,114 @@ TEST_F(DBGridNav, DeleteOnAnEmptyDatasetIsConsumedAndDoesNothing) {
   EXPECT_EQ(KeyLog, std::to_string(VK_DOWN) + " ");
 }
 
-TEST_F(DBGridNav, AnAppVetoOnDeleteKeepsTheRecord) {
-  OpenFocused(10, false);
-  Grid->Navigation()->SetAllowDeleteRow(true);
-  int asked = 0;
-  Grid->OnCanDeleteRow = [&](TObject*, int, bool& canDelete) {
-    ++asked;
-    canDelete = false;
+// A Delete the program or the dataset refuses keeps the record and reaches the program's key
+// handler; one that deletes does not.
+TEST(DBGridNavigation, ARefusedDeleteKeepsTheRecordAndReachesOnKeyDown) {
+  const std::string deleteKey = std::to_string(VK_DELETE) + " ";
+  for (const bool sequenced : {true, false}) {
+    for (const bool byTheProgram : {true, false}) {
+      SCOPED_TRACE(std::string(byTheProgram ? "the program refuses" : "the dataset is read-only") +
+                   (sequenced ? " (sequenced)" : " (non-sequenced)"));
+      DBGridNavCase t;
+      t.OpenFocused(10, sequenced);
+      t.Grid->Navigation()->SetAllowDeleteRow(true);
+      int asked = 0;
+      t.Grid->OnCanDeleteRow = [&](TObject*, int, bool& canDelete) {
+        ++asked;
+        canDelete = !byTheProgram;
+      };
+      t.Data.Modifiable = byTheProgram;
+      t.Data.MoveBy(3);
+      t.Step();
+      t.Press(VK_DELETE);
+      EXPECT_EQ(asked, 1);
+      EXPECT_EQ(t.Data.Rows().size(), 10u);
+      EXPECT_EQ(t.Id(), 4);
+      EXPECT_EQ(t.KeyLog, deleteKey) << "the refused Delete reaches OnKeyDown once";
+      // The same key allowed deletes, and the program's handler does not see it.
+      t.Data.Modifiable = true;
+      t.Grid->OnCanDeleteRow = nullptr;
+      t.Press(VK_DELETE);
+      EXPECT_EQ(t.Data.Rows().size(), 9u);
+      EXPECT_EQ(t.KeyLog, deleteKey);
+    }
+  }
+}
+
+// Insert with Ctrl or Shift is the string grid's clipboard key, also where plain Insert starts a
+// new record.
+TEST_F(DBGridNav, CtrlAndShiftInsertCopyAndPasteAlsoWhereInsertAddsRecords) {
+  OpenFocused(10, true);
+  Grid->Navigation()->SetAllowClipboardShortCuts(true);
+  int pasteAsked = 0;
+  Grid->OnClipboardPaste = [&](TObject*, bool& allow) {
+    ++pasteAsked;
+    allow = false;
   };
-  Data.MoveBy(3);
-  Press(VK_DELETE);
-  EXPECT_EQ(asked, 1);
-  EXPECT_EQ(Data.Rows().size(), 10u);
-  EXPECT_EQ(Id(), 4);
+  for (const bool insertAllowed : {false, true}) {
+    SCOPED_TRACE(insertAllowed ? "Insert adds records" : "Insert adds nothing");
+    Grid->Navigation()->SetAllowInsertRow(insertAllowed);
+    Goto(*this, 4);
+    Step();
+    Clipboard()->SetAsText(u"before");
+    PressWith(VK_CONTROL, VK_INSERT);
+    EXPECT_EQ(Clipboard()->AsText(), u"4") << "Ctrl+Insert copies the focused cell";
+    pasteAsked = 0;
+    PressWith(VK_SHIFT, VK_INSERT);
+    EXPECT_EQ(pasteAsked, 1) << "Shift+Insert asks to paste";
+    PressWith(VK_MENU, VK_INSERT);
+    EXPECT_EQ(Data.State(), dsBrowse) << "no new record";
+    EXPECT_EQ(Data.Rows().size(), 10u);
+    EXPECT_EQ(Id(), 4);
+  }
+  // Plain Insert still starts the new record.
+  Press(VK_INSERT);
+  EXPECT_EQ(Data.State(), dsInsert);
+}
+
+// Ctrl+End, and End where whole rows are selected, reach the last record and Ctrl+Home and Home
+// the first, above a footer as well (the lists with a total row).
+TEST(DBGridNavigation, CtrlEndAndEndReachTheLastRecordWhateverTheFooter) {
+  struct TFooterCase {
+    const char* name;
+    bool floating;
+    int fixedFooters;
+  };
+  const TFooterCase footers[] = {
+      {"no footer", false, 0},
+      {"a floating footer over the last row", true, 0},
+      {"a floating footer and a fixed footer row, as the lists with a total", true, 1},
+  };
+  for (const bool sequenced : {true, false}) {
+    for (const TFooterCase& f : footers) {
+      for (const bool rowSelect : {false, true}) {
+        SCOPED_TRACE(std::string(f.name) + (rowSelect ? ", row select" : "") +
+                     (sequenced ? " (sequenced)" : " (non-sequenced)"));
+        DBGridNavCase t;
+        if (rowSelect) t.Grid->SetOptions(t.Grid->Options() << goRowSelect);
+        t.Grid->SetFixedFooters(f.fixedFooters);
+        t.Grid->FloatingFooter()->SetVisible(f.floating);
+        t.OpenFocused(42, sequenced);
+        Goto(t, 5);
+        t.Step();
+        t.PressWith(VK_CONTROL, VK_END);
+        EXPECT_EQ(t.Id(), 42) << "Ctrl+End";
+        t.PressWith(VK_CONTROL, VK_HOME);
+        EXPECT_EQ(t.Id(), 1) << "Ctrl+Home";
+        if (!rowSelect) {
+          // End and Home move along the row.
+          t.Press(VK_END);
+          EXPECT_EQ(t.Id(), 1);
+          EXPECT_EQ(t.Grid->Col(), t.Grid->ColCount() - 1);
+          continue;
+        }
+        t.Press(VK_END);
+        EXPECT_EQ(t.Id(), 42) << "End";
+        t.Press(VK_HOME);
+        EXPECT_EQ(t.Id(), 1) << "Home";
+      }
+    }
+  }
 }
 
 // While the application works with the controls off only Left and Right act.
