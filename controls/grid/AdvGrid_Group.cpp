@@ -162,7 +162,10 @@ void TZozIvozedOrer::ColorGroupRow(int ARow, bool header) {
 // sub-header from the column its value stands in, so that the value is the merge's own text.
 void TZozIvozedOrer::MergeGroupRow(int ARow, bool header, int firstCol) {
   if (firstCol >= ColCount()) return;
-  MergeCells(firstCol, ARow, ColCount() - firstCol, 1);
+  // Merged ranges are kept by real column: with hidden columns to the left, the shown column
+  // firstCol is a later real one, and the range must start there for its value to show.
+  const int first = RealColIndex(firstCol), last = RealColIndex(ColCount() - 1);
+  MergeCells(first, ARow, last - first + 1, 1);
   const TColor color = header ? FGrouping->HeaderColor() : FGrouping->SummaryColor();
   const TColor colorTo = header ? FGrouping->HeaderColorTo() : FGrouping->SummaryColorTo();
   const TColor text = header ? FGrouping->HeaderTextColor() : FGrouping->SummaryTextColor();
@@ -174,7 +177,7 @@ void TZozIvozedOrer::MergeGroupRow(int ARow, bool header, int firstCol) {
 // Undoes the merge or the row colours of a header or summary row before it goes.
 void TZozIvozedOrer::ClearGroupRow(int ARow, bool header) {
   const bool merged = header ? FGrouping->MergeHeader() : FGrouping->MergeSummary();
-  if (merged && ColCount() > 1) SplitCells(1, ARow);
+  if (merged && ColCount() > 1) SplitCells(RealColIndex(1), ARow);
 }
 
 // --- Group and UnGroup -----------------------------------------------------------------------------
@@ -398,7 +401,7 @@ void TZozIvozedOrer::SubUnGroup(int ACol) {
           texts.assign(1, kept->Strings(0));
         else
           texts.assign(1, GetCellText(GetRealCol(ACol + 1), a));
-        if (FGrouping->MergeHeader() && ACol + 1 < ColCount()) SplitCells(ACol + 1, a);
+        if (FGrouping->MergeHeader() && ACol + 1 < ColCount()) SplitCells(RealColIndex(ACol + 1), a);
         RemoveNodeChildRow(RealRowIndex(a));
         itemsFrom = a;
         itemsEnd = a + items;

@@ -62,7 +62,15 @@ void TZozIvozedOrer::MoveFooterRow(int oldCount, int newCount) {
 
 void TZozIvozedOrer::SetColCount(int value) {
   TGridCheckScope check(this, "SetColCount");
+  const int oldAll = AllColCount();
   TBaseGrid::SetColCount(value);
+  // Hidden rows keep a cell for every column: the columns a count adds or drops at the end are
+  // theirs too (a paste that widens the grid while rows are hidden).
+  const int newAll = AllColCount();
+  if (newAll > oldAll)
+    HiddenRowsColumnsInserted(oldAll, newAll - oldAll);
+  else if (newAll < oldAll)
+    HiddenRowsColumnsRemoved(newAll, oldAll - newAll, newAll);
   if (FFixedColAlways && FUserFixedCols < ColCount() && TBaseGrid::FixedCols() != FUserFixedCols)
     TBaseGrid::SetFixedCols(FUserFixedCols);
   FMaxColCount = std::max(FMaxColCount, value);

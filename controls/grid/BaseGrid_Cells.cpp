@@ -304,6 +304,10 @@ void TBaseGrid::FreeCellProperties(const TGridRect& cells) {
     for (int col = left; col <= right; ++col) {
       TObject* props = PeekProperties(col, row);
       if (!props) continue;
+      // A merged range whose base goes (header rows a grouping took away) is no longer counted.
+      if (auto* cell = dynamic_cast<TCellProperties*>(props);
+          cell && cell->IsBaseCell() && (cell->CellSpanX() > 0 || cell->CellSpanY() > 0))
+        --FMergeCount;
       TStringGrid::SetObjects(col, row, nullptr);
       FreeSlot(col, row, props);
     }
