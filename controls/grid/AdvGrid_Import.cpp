@@ -689,13 +689,12 @@ void TZozIvozedOrer::ImportWorkbookSheet(const String& fileName, const String& s
     const AdvGridWorkbook::TSheet sheet = ImportReadWorkbook(fileName, sheetName);
     const int r1 = sheet.FirstRow, r2 = sheet.LastRow, c1 = sheet.FirstCol, c2 = sheet.LastCol;
     const int fixedCols = FixedCols(), fixedRows = FixedRows();
-    SetColCount(c2 - c1 + 1);
-    SetRowCount(r2 - r1 + 1);
     // The sheet's cells go after the fixed ones unless the fixed cells are part of the range.
+    // The counts are set once: a count lowered on the way would drop the fixed cells' texts.
     const int colOffset = IncludeFixedCells || IncludeFixedCols ? 0 : fixedCols;
     const int rowOffset = IncludeFixedCells || IncludeFixedRows ? 0 : fixedRows;
-    SetColCount(ColCount() + colOffset);
-    SetRowCount(RowCount() + rowOffset);
+    SetColCount(c2 - c1 + 1 + colOffset);
+    SetRowCount(r2 - r1 + 1 + rowOffset);
     if (fixedCols < ColCount()) SetFixedCols(fixedCols);
     if (fixedRows < RowCount()) SetFixedRows(fixedRows);
     // Every cell of the range is written through the load hook: an empty one as an empty text;

@@ -62,15 +62,20 @@ void TZozIvozedOrer::MoveFooterRow(int oldCount, int newCount) {
 
 void TZozIvozedOrer::SetColCount(int value) {
   TGridCheckScope check(this, "SetColCount");
-  const int oldAll = AllColCount();
   TBaseGrid::SetColCount(value);
   // Hidden rows keep a cell for every column: the columns a count adds or drops at the end are
-  // theirs too (a paste that widens the grid while rows are hidden).
-  const int newAll = AllColCount();
-  if (newAll > oldAll)
-    HiddenRowsColumnsInserted(oldAll, newAll - oldAll);
-  else if (newAll < oldAll)
-    HiddenRowsColumnsRemoved(newAll, oldAll - newAll, newAll);
+  // theirs too (a paste that widens the grid while rows are hidden). Hiding and showing a column
+  // change the hidden count first, so the number of all columns is right here and they change
+  // nothing.
+  const int all = AllColCount();
+  int fewest = all, most = all;
+  for (int k = 0; k < FHiddenRows.Count(); ++k) {
+    const int kept = static_cast<int>(FHiddenRows.Items(k)->Cells().size());
+    fewest = std::min(fewest, kept);
+    most = std::max(most, kept);
+  }
+  if (fewest < all) HiddenRowsColumnsInserted(all, 0);
+  if (most > all) HiddenRowsColumnsRemoved(all, most - all, all);
   if (FFixedColAlways && FUserFixedCols < ColCount() && TBaseGrid::FixedCols() != FUserFixedCols)
     TBaseGrid::SetFixedCols(FUserFixedCols);
   FMaxColCount = std::max(FMaxColCount, value);
