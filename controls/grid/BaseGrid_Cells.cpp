@@ -302,14 +302,13 @@ void TBaseGrid::FreeCellProperties(const TGridRect& cells) {
   int bottom = std::min(cells.Bottom, RowCount() - 1);
   for (int row = top; row <= bottom; ++row)
     for (int col = left; col <= right; ++col) {
-      TObject* props = PeekProperties(col, row);
+      TCellProperties* props = PeekProperties(col, row);
       if (!props) continue;
       // A merged range whose base goes (header rows a grouping took away) is no longer counted.
-      if (auto* cell = dynamic_cast<TCellProperties*>(props);
-          cell && cell->IsBaseCell() && (cell->CellSpanX() > 0 || cell->CellSpanY() > 0))
-        --FMergeCount;
+      if (props->IsBaseCell() && (props->CellSpanX() > 0 || props->CellSpanY() > 0)) --FMergeCount;
       TStringGrid::SetObjects(col, row, nullptr);
-      FreeSlot(col, row, props);
+      TObject* slot = props;
+      FreeSlot(col, row, slot);
     }
 }
 
