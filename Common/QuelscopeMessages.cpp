@@ -129,18 +129,22 @@ bool TSocketMessagePacker::Open() {
   if (Host.empty()) Host = u"localhost";
   if (Port == 0) Port = DefaultPort;
   try {
-    FTransport = std::make_unique<TLxVioTcp>(UTF8Encode(Host), Port);
+    FTransport = CreateTransport();
     FTransport->Connect();
     FTransport->SetSendTimeout(SendTimeout / 1000);
   } catch (const Exception&) {
     // Refused, unreachable, or a socket that would not take its time-outs: a failed connect.
-    FTransport->Close();
+    if (FTransport) FTransport->Close();
     FFailed = true;
     FFailTick = GetTickCount();
     return false;
   }
   FFailed = false;
   return true;
+}
+
+std::unique_ptr<TLxVioTcp> TSocketMessagePacker::CreateTransport() {
+  return std::make_unique<TLxVioTcp>(UTF8Encode(Host), Port);
 }
 
 bool TSocketMessagePacker::IsConnected() const { return FTransport && FTransport->IsConnected(); }

@@ -140,6 +140,8 @@ class TSocketMessagePacker : public TMessagePacker {
   int32_t BufferCapacity() const { return static_cast<int32_t>(FBuffer.size()); }
 
  protected:
+  // The transport Open connects: a TCP socket to Host and Port.
+  virtual std::unique_ptr<TLxVioTcp> CreateTransport();
   // Hands the bytes to the transport; answers how many it took.
   virtual int32_t Transmit(const uint8_t* data, int32_t count);
   virtual int32_t LastSocketError() const;

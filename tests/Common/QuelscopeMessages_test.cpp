@@ -6,6 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <memory>
+
+#include "Common/LxVioTcp.h"
+#include "platform/rtl/Exceptions.h"
+#include "tests/support/MonitorListener.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -161,6 +168,59 @@ TEST(QuelscopePacker, TextLargerThanTheRoomLeftIsSplit) {
   ASSERT_EQ(all.size(), 4u + 32760 + 4 + 10);
   EXPECT_EQ(std::string(all.end() - 10, all.end()), "bcdefghijk");
   EXPECT_EQ(packer.Sends.size(), 2u);
+}
+
+// A failure of the socket that is not a socket error (the operating system's, as a socket that
+// will not take its time-out gives) is a failed connect or a lost connection like any other:
+// nothing reaches the caller, which tries again later.
+class TTransportThatFails : public TLxVioTcp {
+ public:
+  TTransportThatFails() : TLxVioTcp("127.0.0.1", 1) {}
+  void Connect() override { throw EOSError(u"Cannot set the send time-out of the socket", EINVAL); }
+};
+
+class TFailingPacker : public TSocketMessagePacker {
+ public:
+  bool FailConnect = false;
+  bool FailSend = false;
+  int Connects = 0;
+
+ protected:
+  std::unique_ptr<TLxVioTcp> CreateTransport() override {
+    ++Connects;
+    if (FailConnect) return std::make_unique<TTransportThatFails>();
+    return TSocketMessagePacker::CreateTransport();
+  }
+  int32_t Transmit(const uint8_t* data, int32_t count) override {
+    if (FailSend) throw EOSError(u"Send timed out", ETIMEDOUT);
+    return TSocketMessagePacker::Transmit(data, count);
+  }
+};
+
+TEST(QuelscopePacker, AConnectThatFailsWithTheSystemsErrorIsAFailedConnect) {
+  TFailingPacker packer;
+  packer.FailConnect = true;
+  bool opened = true;
+  EXPECT_NO_THROW(opened = packer.Open());
+  EXPECT_FALSE(opened);
+  EXPECT_FALSE(packer.IsConnected());
+  // Within the reconnect time-out the next open does not even try.
+  EXPECT_FALSE(packer.Open());
+  EXPECT_EQ(packer.Connects, 1);
+}
+
+TEST(QuelscopePacker, AKeepAliveThatFailsWithTheSystemsErrorClosesTheConnection) {
+  monitortest::MonitorListener listener;
+  TFailingPacker packer;
+  packer.Host = u"127.0.0.1";
+  packer.Port = listener.Port();
+  ASSERT_TRUE(packer.Open());
+  EXPECT_TRUE(packer.KeepAlive()) << "a keep-alive that goes through";
+  packer.FailSend = true;
+  bool open = true;
+  EXPECT_NO_THROW(open = packer.KeepAlive());
+  EXPECT_FALSE(open);
+  EXPECT_FALSE(packer.IsConnected());
 }
 
 }  // namespace
