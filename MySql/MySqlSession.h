@@ -142,7 +142,9 @@ class TMySqlSession {
   int64_t AffectedRows() const { return FAffectedRows; }
   void SetAffectedRows(int64_t rows) { FAffectedRows = rows; }
   uint64_t InsertId() const { return FInsertId; }
+  // The number a result header (or a prepared statement's reply) carries after its counts.
   uint64_t Extra() const { return FExtra; }
+  void SetExtra(uint64_t extra) { FExtra = extra; }
   // Columns of the last result header; 0 after an OK packet.
   int32_t FieldCount() const { return FFieldCount; }
   void SetFieldCount(int32_t count) { FFieldCount = count; }

@@ -111,6 +111,7 @@ void TMySqlStmt::Prepare(const uint8_t* bytes, int32_t length) {
   if (FFieldCount > 0) {
     if (!(session.ServerStatus() & mysqlhandshake::kServerStatusAutocommit))
       session.SetServerStatus(session.ServerStatus() & mysqlhandshake::kServerStatusInTrans);
+    if (ok.HasExtra) session.SetExtra(ok.Extra);
     TMySqlResultSet definitions(
         &session, nullptr,
         session.SpeaksProtocol41() ? kStmtColumnValues41 : kStmtColumnValues40, {});

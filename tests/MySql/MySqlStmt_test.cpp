@@ -292,6 +292,26 @@ TEST_F(StmtTest, PreparesExecutesAndReadsBinaryRows) {
   EXPECT_EQ(Bytes(received.end() - static_cast<ptrdiff_t>(tail.size()), received.end()), tail);
 }
 
+// The number a prepare reply carries after its counts (read for a statement with columns)
+// becomes the session's, as a result header's does.
+TEST_F(StmtTest, APrepareReplysExtraBecomesTheSessions) {
+  fake::FakeServer server(Login({
+      fake::ReadPacket(),
+      fake::SendPacket(1, Cat({{0}, Le32(4), {1, 0, 0, 0}, {7, 0, 0}})),
+      fake::SendPacket(2, Column("id", 3)),
+      fake::SendPacket(3, Eof()),
+  }));
+  Connect(server);
+  ASSERT_EQ(session.Extra(), 0u);
+  TMySqlStmt stmt(&session);
+  Prepare(stmt, "SELECT id FROM t");
+  EXPECT_EQ(stmt.FieldCount(), 1);
+  EXPECT_EQ(session.Extra(), 7u);
+  stmt.CloseStatement();
+  session.Close();
+  server.Wait();
+}
+
 TEST_F(StmtTest, MalformedPrepareRepliesAreRefusedWith2027) {
   struct Case {
     const char* name;
