@@ -8,6 +8,7 @@
 #include "Common/DBAccess_SQL.h"
 #include "Common/MemData_Types.h"
 #include "MySql/MyAccess.h"
+#include "MySql/OrbiqMonitor.h"
 #include "platform/rtl/NumberText.h"
 #include "tests/MySql/MyTestConnection.h"
 
@@ -20,14 +21,20 @@ TEST(MyQueryOpen, AQueryTheAfterConnectHandlerOpensIsOpenedOnce) {
   query.SetConnection(&conn);
   // Each execution on the session counts itself.
   query.SetSQLText(u"SELECT (@runs := @runs + 1) AS run");
-  int opens = 0;
-  query.AfterOpen = [&](TDataSet*) { ++opens; };
+  // The monitor hears each open of the query once: an open that went on after the handler's
+  // would be heard a second time, though the open store keeps the rows it has.
+  TCustomMySQLMonitor monitor(nullptr);
+  int reported = 0;
+  monitor.OnSQL = [&](TObject* sender, const String&, TDATraceFlag flag) {
+    if (sender == &query && flag == tfQExecute) ++reported;
+  };
   conn.AfterConnect = [&](TObject*) {
     conn.ExecSQL(u"SET @runs = 0");
     query.Open();
   };
   query.Open();
   EXPECT_TRUE(query.Active());
+  EXPECT_EQ(reported, 1) << "the query was opened once";
   EXPECT_EQ(query.FieldByName(u"run")->AsInteger(), 1) << "the statement ran once";
   EXPECT_EQ(query.RecordCount(), 1);
   TMyQuery runs(nullptr);
@@ -35,7 +42,6 @@ TEST(MyQueryOpen, AQueryTheAfterConnectHandlerOpensIsOpenedOnce) {
   runs.SetSQLText(u"SELECT @runs AS runs");
   runs.Open();
   EXPECT_EQ(runs.FieldByName(u"runs")->AsInteger(), 1);
-  EXPECT_GE(opens, 1);
   query.Close();
   runs.Close();
   conn.AfterConnect = nullptr;
