@@ -112,6 +112,13 @@ void TCustomDADataSet::Notification(TComponent* component, TOperation operation)
   }
 }
 
+void TCustomDADataSet::DataEvent(TDataEvent event, intptr_t info) {
+  if (event == deFieldListChange)
+    if (auto* service = dynamic_cast<TDADataSetService*>(InstalledDataSetService()))
+      service->FieldListChanged();
+  TMemDataSet::DataEvent(event, info);
+}
+
 // ---- Transactions.
 
 void TCustomDADataSet::SetTransaction(TDATransaction* value) {

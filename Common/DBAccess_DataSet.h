@@ -349,8 +349,10 @@ class TCustomDADataSet : public TMemDataSet,
   virtual void ConnectChange(TObject* sender, bool connecting);
   virtual void DoBeforeExecute();
   virtual void DoAfterExecute(bool result);
+  // Before and after each block a fetch reads; the wait runs from one to the other.
   virtual void DoBeforeFetch(bool& cancel);
   virtual void DoAfterFetch();
+  void StopFetchWait();
   // The SQL or its update statement texts changed: the macros are scanned again.
   virtual void SQLChanged();
 
@@ -374,7 +376,10 @@ class TCustomDADataSet : public TMemDataSet,
   void DoAfterScroll() override;
   void RefreshData() override;
   void Notification(TComponent* component, TOperation operation) override;
+ public:
+  void DataEvent(TDataEvent event, intptr_t info) override;
 
+ protected:
   // The server's row count for QueryRecCount; the base has no way to ask.
   virtual int GetServerRecordCount() { return 0; }
   // Passes every setting to a freshly installed record set and its command.
@@ -432,6 +437,8 @@ class TCustomDADataSet : public TMemDataSet,
   bool FAutoCommit = true;
   bool FFetchAll = false;
   bool FFetchCanceled = false;
+  // A block is being fetched: the wait started before it is stopped after it.
+  bool FFetchWaiting = false;
   bool FKeepBaseSQL = false;
   bool FInAfterExecute = false;
   bool FExecuting = false;

@@ -115,9 +115,12 @@ void TCustomDADataSet::Prepare() {
   if (Prepared() || Active()) return;
   // The request is held while prepared and given back by UnPrepare.
   AcquireConnection(true);
-  const TDASQLMonitorClass* monitor = ReportingMonitor();
+  const TDASQLMonitorClass* monitor = nullptr;
   int32_t eventId = 0;
   try {
+    // A detail queried on the server is prepared with its master's current values.
+    if (!IsLocalMasterDetail()) SetMasterParams(Params());
+    monitor = ReportingMonitor();
     if (monitor) monitor->PrepareHook(this, FinalSQL(), true, eventId, Params());
     TWaitScope waiting;
     WriteParams(false);
@@ -218,9 +221,10 @@ void TCustomDADataSet::InternalOpen() {
   try {
     TMemDataSet::InternalOpen();
     // Fields made in code follow the updating table too: an edit of another table's column
-    // would never be posted.
-    if (auto* service = dynamic_cast<TDADataSetService*>(DataSetService()))
-      service->ApplyFieldsReadOnly(true);
+    // would never be posted. Fields made from the columns follow them already.
+    if (!DefaultFields())
+      if (auto* service = dynamic_cast<TDADataSetService*>(DataSetService()))
+        service->ApplyFieldsReadOnly();
   } catch (...) {
     ReleaseConnection();
     throw;
@@ -231,6 +235,8 @@ void TCustomDADataSet::InternalOpen() {
 }
 
 void TCustomDADataSet::CloseCursor() {
+  // A fetch the close interrupted stops its wait here.
+  StopFetchWait();
   const bool release = FCursorHoldsConnection;
   FCursorHoldsConnection = false;
   try {
@@ -257,11 +263,30 @@ void TCustomDADataSet::InternalClose() {
 // ---- Fetching.
 
 void TCustomDADataSet::DoBeforeFetch(bool& cancel) {
-  if (BeforeFetch) BeforeFetch(this, cancel);
-  if (cancel) FFetchCanceled = true;
+  // Fetching a block on demand (a scroll) is a wait as an open is; it ends after the block.
+  StopFetchWait();
+  StartWait();
+  FFetchWaiting = true;
+  try {
+    if (BeforeFetch) BeforeFetch(this, cancel);
+  } catch (...) {
+    StopFetchWait();
+    throw;
+  }
+  if (cancel) {
+    FFetchCanceled = true;
+    StopFetchWait();
+  }
+}
+
+void TCustomDADataSet::StopFetchWait() {
+  if (!FFetchWaiting) return;
+  FFetchWaiting = false;
+  StopWait();
 }
 
 void TCustomDADataSet::DoAfterFetch() {
+  StopFetchWait();
   const bool allFetched = FICommand && FICommand->GetCursorState() == csFetched;
   if (!GetFetchAll() || allFetched) {
     if (AfterFetch) AfterFetch(this);

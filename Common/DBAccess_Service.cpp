@@ -146,23 +146,38 @@ void TDADataSetService::InitDescReadOnly() {
 void TDADataSetService::ReinitUpdatingInfo() {
   InitUpdatingInfo();
   ApplyFieldsReadOnly();
+  InitFieldsInfo();
 }
 
-void TDADataSetService::ApplyFieldsReadOnly(bool tightenOnly) {
+void TDADataSetService::ApplyFieldsReadOnly() {
+  // A field made in code keeps the program's own choice: what the rule took earlier (for
+  // another updating table, or with the option on) is given back before it decides again.
+  for (TField* field : FFieldsMadeReadOnly) field->SetReadOnly(false);
+  FFieldsMadeReadOnly.clear();
   if (FDataSet->ReadOnly() || !FDataSet->Options()->SetFieldsReadOnly) return;
-  const TFieldDescArray data = tightenOnly ? TFieldDescArray() : GetDataFieldDescs(false);
+  const bool madeInCode = !FDataSet->DefaultFields();
+  const TFieldDescArray data = GetDataFieldDescs(false);
   for (TField* field : *FDataSet->Fields()) {
     if (field->FieldKind() != fkData) continue;
     TFieldDesc* desc = FDataSet->GetFieldDesc(field);
     if (desc == nullptr) continue;
-    if (tightenOnly) {
-      // As a field made from its column: read-only where the column is.
-      if (desc->ReadOnly()) field->SetReadOnly(true);
-      continue;
-    }
     const bool posted = std::find(data.begin(), data.end(), desc) != data.end();
-    field->SetReadOnly(!posted || KeepsFieldReadOnly(field, desc));
+    const bool readOnly = !posted || KeepsFieldReadOnly(field, desc);
+    if (!madeInCode) {
+      // A field made from its column follows its column alone.
+      field->SetReadOnly(readOnly);
+    } else if (readOnly && !field->ReadOnly()) {
+      field->SetReadOnly(true);
+      FFieldsMadeReadOnly.push_back(field);
+    }
   }
+}
+
+void TDADataSetService::FieldListChanged() {
+  // A field that left the list (freed, or moved to another dataset) is no longer the rule's.
+  if (FFieldsMadeReadOnly.empty()) return;
+  TFields& fields = *FDataSet->Fields();
+  std::erase_if(FFieldsMadeReadOnly, [&](TField* field) { return fields.IndexOf(field) < 0; });
 }
 
 bool TDADataSetService::CanModify() {

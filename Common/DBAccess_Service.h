@@ -60,14 +60,22 @@ class TDADataSetService : public TDataSetService, public IDASQLGeneratorHost {
   // Works the updating information out again from the open statement's tables and columns.
   void InitUpdatingInfo() override;
   int UpdatingTableIndex() const { return FUpdatingTableIndex; }
-  // The updating table changed on an open dataset: the updating information is worked out again
-  // and the descriptors and the dataset's fields follow the new table.
+  // The updating table changed on an open dataset: the updating information is worked out again,
+  // the descriptors and the dataset's fields follow the new table, and the fields take what
+  // they know of the new table's columns (InitFieldsInfo).
   void ReinitUpdatingInfo();
   // With SetFieldsReadOnly on (and a dataset that takes edits), the dataset's fields follow the
-  // updating table: its data fields are writable, every other field read-only. With tightenOnly
-  // (at the open) a field is only made read-only where its column is, as a field made from the
-  // column is: fields made in code follow too.
-  void ApplyFieldsReadOnly(bool tightenOnly = false);
+  // updating table: its data fields are writable, every other field read-only. Fields made in
+  // code are only made read-only by it, and what it made read-only before is given back first,
+  // so that a new updating table or the option switched off (also while the dataset was
+  // closed) undoes it, and a field the program made read-only itself stays so. Run at each
+  // open for fields made in code and at a table change of an open dataset.
+  void ApplyFieldsReadOnly();
+  // The dataset's field list changed: fields that left it are forgotten.
+  void FieldListChanged();
+  // What the fields take from the updating table's columns, after a table change of an open
+  // dataset. Nothing here; a service that reads column defaults reads them again.
+  virtual void InitFieldsInfo() {}
   // Whether the open dataset takes edits: not read-only, not uni-directional, and its store
   // updates locally, or cached changes go to an OnUpdateRecord handler.
   virtual bool CanModify();
@@ -141,4 +149,7 @@ class TDADataSetService : public TDataSetService, public IDASQLGeneratorHost {
   // updating table gives its columns back what the rule took while the list is the same.
   std::vector<TFieldDesc*> FReadOnlyByTable;
   std::shared_ptr<const void> FReadOnlyList;
+  // The fields made in code that ApplyFieldsReadOnly made read-only; each is in the dataset's
+  // field list (FieldListChanged forgets the others).
+  std::vector<TField*> FFieldsMadeReadOnly;
 };

@@ -79,6 +79,8 @@ class TMemDataSet : public TDataSet {
   // The service, made (again) when none is installed or the installed one is of another class.
   TDataSetService* DataSetService();
   void CheckDataSetService();
+  // The installed service, or none: never makes one.
+  TDataSetService* InstalledDataSetService() const { return FDataSetService.get(); }
   // Re-opens the data object.
   virtual void RefreshData();
   virtual const TDataTypesMap& GetDataTypesMapClass();

@@ -192,6 +192,13 @@ void TCustomMyDataSet::InternalClose() {
   TCustomDADataSet::InternalClose();
 }
 
+void TCustomMyDataSet::CreateFieldDefs() {
+  TLxRecordSet* rs = IRecordSet();
+  if (Prepared() && rs != nullptr && rs->CommandType() == ctResultSet)
+    FieldDefs()->SetUpdated(false);
+  TCustomDADataSet::CreateFieldDefs();
+}
+
 void TCustomMyDataSet::RefreshData() {
   TCustomDADataSet::RefreshData();
   if (Active()) MyService()->FindTimestampField();

@@ -123,6 +123,10 @@ class TCustomMyDataSet : public TCustomDADataSet {
   void SetDataSetService(std::unique_ptr<TDataSetService> value) override;
   void InternalOpen() override;
   void InternalClose() override;
+  // A prepared statement that returns rows keeps its column descriptions from one open to the
+  // next, but their read-only flags follow the updating table at each open: the definitions are
+  // made again from them.
+  void CreateFieldDefs() override;
   void RefreshData() override;
   int GetServerRecordCount() override;
   TCustomMyDataSetService* MyService();

@@ -192,15 +192,21 @@ void TCustomMyDataSetService::InitFields() {
     if (options->FieldsOrigin()) SetFieldOrigin(field, desc);
     if (desc->IsAutoIncrement()) field->SetAutoGenerateValue(arAutoInc);
   }
-  if (options->DefaultValues()) InitDefaultValues();
+  InitFieldsInfo();
 
   for (TField* field : dataFields) {
     if (!dataSet->GetFieldDesc(field)->IsAutoIncrement()) continue;
-    // The server gives the value; nobody needs to type one.
-    if (options->SetFieldsReadOnly && FAutoIncReadOnly) field->SetReadOnly(true);
+    // The server gives the value; nobody needs to type one. Fields made in code have had the
+    // same from the dataset's rule (KeepsFieldReadOnly), which also gives it back.
+    if (dataSet->DefaultFields() && options->SetFieldsReadOnly && FAutoIncReadOnly)
+      field->SetReadOnly(true);
     field->SetAutoGenerateValue(arAutoInc);
   }
   FindTimestampField();
+}
+
+void TCustomMyDataSetService::InitFieldsInfo() {
+  if (DADataSet()->Options()->DefaultValues()) InitDefaultValues();
 }
 
 bool TCustomMyDataSetService::KeepsFieldReadOnly(TField*, TFieldDesc* fieldDesc) {

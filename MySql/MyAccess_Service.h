@@ -85,6 +85,9 @@ class TCustomMyDataSetService : public TDADataSetService {
   void SetFieldOrigin(TField* field, TFieldDesc* fieldDesc);
   // Each data field takes its column's default from the server's column catalogue.
   void InitDefaultValues();
+  // With DefaultValues on, the defaults of the updating table's columns: at the open and again
+  // when the updating table changes.
+  void InitFieldsInfo() override;
 
   // Limits a numeric field to what its MySQL column holds.
   void SetNumberFieldRange(TFieldDef* fieldDef) override;

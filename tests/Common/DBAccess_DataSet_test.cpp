@@ -11,6 +11,7 @@
 
 #include "Common/DBAccess_DataSource.h"
 #include "Common/LxAccess_Transaction.h"
+#include "Common/MemData_Types.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/UnicodeText.h"
 
@@ -503,6 +504,48 @@ TEST_F(DataSetFixture, FetchEventsAndACancelledFetch) {
   EXPECT_FALSE(DataSet.Fetched());
   DataSet.Close();
   EXPECT_EQ(Connection.ConnectCount(), 0);
+}
+
+int gWaitsStarted = 0;
+int gWaitDepth = 0;
+
+// The wait indicator's hooks for the length of a test: each start counted, the depth followed.
+struct TCountedWaits {
+  TCountedWaits() {
+    gWaitsStarted = gWaitDepth = 0;
+    StartWaitProc = [] {
+      ++gWaitsStarted;
+      ++gWaitDepth;
+    };
+    StopWaitProc = [] { --gWaitDepth; };
+  }
+  ~TCountedWaits() {
+    StartWaitProc = nullptr;
+    StopWaitProc = nullptr;
+  }
+};
+
+// A block fetched on demand (a scroll past the rows read) is a wait: it starts before
+// BeforeFetch and stops once the block is read, or at once when the block is refused.
+TEST_F(DataSetFixture, AFetchOnDemandWaitsWhileItReads) {
+  TCountedWaits waits;
+  DataSet.SetFetchRows(10);
+  DataSet.Open();
+  ASSERT_EQ(gWaitDepth, 0);
+  gWaitsStarted = 0;
+  int depthInHandler = -1;
+  DataSet.BeforeFetch = [&](TCustomDADataSet*, bool&) { depthInHandler = gWaitDepth; };
+  DataSet.MoveBy(15);
+  ASSERT_EQ(DataSet.RecordCount(), 20);
+  EXPECT_EQ(gWaitsStarted, 1) << "one block read";
+  EXPECT_EQ(depthInHandler, 1) << "BeforeFetch runs inside the wait";
+  EXPECT_EQ(gWaitDepth, 0);
+  DataSet.BeforeFetch = [](TCustomDADataSet*, bool& cancel) { cancel = true; };
+  const int started = gWaitsStarted;
+  DataSet.MoveBy(10);
+  EXPECT_EQ(DataSet.RecordCount(), 20) << "the block was refused";
+  EXPECT_GT(gWaitsStarted, started);
+  EXPECT_EQ(gWaitDepth, 0);
 }
 
 TEST_F(DataSetFixture, DestroyingTheConnectionLeavesTheDataSetClosedAndDetached) {

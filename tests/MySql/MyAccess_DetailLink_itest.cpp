@@ -125,6 +125,29 @@ TEST_F(MyDetailLink, AStatementWithoutRowsRunsWithTheMastersCurrentValues) {
   EXPECT_EQ(other.One(u"SELECT GROUP_CONCAT(id ORDER BY id) FROM link_line"), u"2,5,8");
 }
 
+// A refresh, and a prepare, of a detail whose master moved without telling it take the master's
+// current row, never the values the detail had.
+TEST_F(MyDetailLink, ARefreshRunsWithTheMastersCurrentValues) {
+  master.Open();
+  detail.Open();
+  ASSERT_EQ(Amounts(), u"10,20");
+  master.DisableControls();
+  master.Next();
+  detail.Refresh();
+  EXPECT_EQ(Amounts(), u"30,40");
+  EXPECT_EQ(detail.ParamByName(u"id")->AsInteger(), 2);
+  master.EnableControls();
+}
+
+TEST_F(MyDetailLink, APrepareTakesTheMastersCurrentValues) {
+  master.Open();
+  master.Last();
+  detail.Prepare();
+  EXPECT_EQ(detail.ParamByName(u"id")->AsInteger(), 3);
+  detail.Open();
+  EXPECT_EQ(Amounts(), u"50");
+}
+
 TEST_F(MyDetailLink, SwitchingToLocalFilteringDropsTheServerCondition) {
   detail.SetSQLText(u"SELECT * FROM link_line ORDER BY amount");
   detail.SetMasterFields(u"id");

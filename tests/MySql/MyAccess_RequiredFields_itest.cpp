@@ -151,6 +151,93 @@ TEST_F(MyJoinedFields, FieldsMadeInCodeFollowTheUpdatingTable) {
   query.Cancel();
 }
 
+// The same when the updating table or the option changes while the dataset is closed: the next
+// open decides afresh, as a change on the open dataset does.
+TEST_F(MyJoinedFields, FieldsMadeInCodeFollowAChangeMadeWhileClosed) {
+  struct Case {
+    const char* change;
+    void (*apply)(TInspectedQuery&);
+    bool titleReadOnly;
+    bool amountReadOnly;
+  };
+  const Case cases[] = {
+      {"the head table chosen", [](TInspectedQuery& q) { q.SetUpdatingTable(u"h"); }, false,
+       true},
+      {"the option switched off",
+       [](TInspectedQuery& q) { q.Options()->SetFieldsReadOnly = false; }, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    TInspectedQuery joined(nullptr);
+    joined.SetConnection(&conn);
+    joined.SetSQLText(
+        u"SELECT l.id, l.amount, h.title FROM joined_line l JOIN joined_head h ON h.hid = l.head_id");
+    auto* amount = new TIntegerField(&joined);
+    amount->SetFieldName(u"amount");
+    amount->SetDataSet(&joined);
+    auto* title = new TWideStringField(&joined);
+    title->SetSize(20);
+    title->SetFieldName(u"title");
+    title->SetDataSet(&joined);
+    joined.Options()->SetFieldsReadOnly = true;
+    joined.Open();
+    ASSERT_TRUE(title->ReadOnly());
+    ASSERT_FALSE(amount->ReadOnly());
+    joined.Close();
+    c.apply(joined);
+    joined.Open();
+    EXPECT_EQ(title->ReadOnly(), c.titleReadOnly);
+    EXPECT_EQ(amount->ReadOnly(), c.amountReadOnly);
+    joined.Edit();
+    for (TField* field : {static_cast<TField*>(title), static_cast<TField*>(amount)}) {
+      if (field->ReadOnly())
+        EXPECT_THROW(field->SetAsString(u"5"), Exception) << UTF8Encode(field->FieldName());
+      else
+        EXPECT_NO_THROW(field->SetAsString(u"5")) << UTF8Encode(field->FieldName());
+    }
+    joined.Cancel();
+    joined.Close();
+  }
+}
+
+// A prepared dataset keeps its column descriptions from one open to the next; a new updating
+// table chosen while it is closed still moves the read-only fields made from them.
+TEST_F(MyJoinedFields, APreparedDatasetFollowsATableChangeMadeWhileClosed) {
+  query.SetSQLText(
+      u"SELECT l.id, l.head_id, l.amount, h.hid, h.title FROM joined_line l "
+      u"JOIN joined_head h ON h.hid = l.head_id");
+  query.Options()->SetFieldsReadOnly = true;
+  query.Prepare();
+  query.Open();
+  ASSERT_TRUE(query.FieldByName(u"title")->ReadOnly());
+  ASSERT_FALSE(query.FieldByName(u"amount")->ReadOnly());
+  query.Close();
+  query.SetUpdatingTable(u"h");
+  query.Open();
+  EXPECT_FALSE(query.FieldByName(u"title")->ReadOnly());
+  EXPECT_TRUE(query.FieldByName(u"amount")->ReadOnly());
+  query.Edit();
+  EXPECT_THROW(query.FieldByName(u"amount")->SetAsInteger(3), Exception);
+  query.FieldByName(u"title")->SetAsString(u"подготвено");
+  query.Post();
+  EXPECT_EQ(check.One(u"SELECT title FROM joined_head WHERE hid = 1"), u"подготвено");
+}
+
+// With DefaultValues on, a new updating table brings its columns' defaults.
+TEST_F(MyJoinedFields, ANewUpdatingTableBringsItsColumnDefaults) {
+  check.Exec(u"ALTER TABLE joined_line ALTER amount SET DEFAULT 7");
+  check.Exec(u"ALTER TABLE joined_head ALTER title SET DEFAULT 'без наслов'");
+  query.Options()->SetDefaultValues(true);
+  query.Open();
+  EXPECT_EQ(query.FieldByName(u"amount")->DefaultExpression(), u"'7'");
+  EXPECT_EQ(query.FieldByName(u"title")->DefaultExpression(), u"");
+  query.SetUpdatingTable(u"h");
+  EXPECT_EQ(query.FieldByName(u"title")->DefaultExpression(), u"'без наслов'");
+  query.Append();
+  EXPECT_EQ(query.FieldByName(u"title")->AsString(), u"без наслов");
+  query.Cancel();
+}
+
 TEST_F(MyJoinedFields, WithoutItAnInsertThroughTheJoinNeedsNoValueForTheOtherTable) {
   query.Options()->SetFieldsReadOnly = false;
   query.Options()->SetRequiredFields(true);
