@@ -1,7 +1,7 @@
 // The memo's undo under a user's caret and settings, every route into the text and two memos
 // taking one text in turn (UndoModelRun.h), every choice taken from the input: after every step
 // undoing everything must give the first text back, redoing the step's text, and every Undo and
-// Redo on the way a text some step left.
+// Redo on the way the text as it stood when the record it reaches was the newest.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

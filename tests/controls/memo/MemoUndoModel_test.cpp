@@ -124,16 +124,15 @@ TEST(MemoUndoModel, UndoAllAndRedoHoldAfterEveryStepOfAUsersEditing) {
   WalkSeeds(1, 400, [](unsigned) { return 0; }, true);
 }
 
-// Finds the faults of MemoUndoRoutes_test.cpp on today's document; on once they are mended.
-TEST(MemoUndoModel, DISABLED_UndoAndRedoHoldOnEveryRouteIntoTheTextAndInEitherMemo) {
+TEST(MemoUndoModel, UndoAndRedoHoldOnEveryRouteIntoTheTextAndInEitherMemo) {
   WalkSeeds(1, 400, [](unsigned) { return 0; }, false);
 }
 
 TEST(MemoUndoModel, ADroppedLinkedGroupTakesTheFirstTextAlong) {
   // "x " typed with trimming on, the caret leaving the line (a trim linked to the typing), then
-  // "x" typed on the next line fill a list of three; the Backspace drops the oldest record and
-  // the trim linked to it, leaving two. Undoing all then rightly stops at "x" and a line break,
-  // not at the first text.
+  // "x" typed on the next line fill a list of two steps (three records); the Backspace drops the
+  // oldest record and the trim linked to it, leaving two. Undoing all then rightly stops at "x"
+  // and a line break, not at the first text.
   const std::vector<int> walk = {
       1, 0, 0,     // a line break as the first text, no word wrap
       0, 0, 2,     // trimming on, type "x"
@@ -145,7 +144,7 @@ TEST(MemoUndoModel, ADroppedLinkedGroupTakesTheFirstTextAlong) {
   std::string failure;
   memo_test::TUndoWalkViews views;
   memo_test::TUndoModelRun run(views, FromBytes(walk), [&](const std::string& message) { failure = message; });
-  run.LimitUndo(3);
+  run.LimitUndo(2);
   run.Run(5);
   EXPECT_EQ(failure, "");
   ASSERT_EQ(run.Log().size(), 5u);
@@ -394,6 +393,10 @@ TEST(MemoUndoModel, AFuzzedWalkOverAPaddedEmptyLineRedoesToTheTextAsEdited) {
 
 TEST(MemoUndoModel, UndoAllAndRedoHoldOnAShortUndoList) {
   WalkSeeds(1, 200, [](unsigned seed) { return 3 + static_cast<int>(seed % 4); }, true);
+}
+
+TEST(MemoUndoModel, UndoAndRedoHoldOnEveryRouteOnAShortUndoList) {
+  WalkSeeds(1, 200, [](unsigned seed) { return 3 + static_cast<int>(seed % 4); }, false);
 }
 
 }  // namespace

@@ -16,8 +16,7 @@ class MemoUndoRoutes : public memoview::TMemoViewTest {
   String Text() const { return Memo->Lines()->Text(); }
 };
 
-// Shows a drag move taken back in two halves (its deletion and insertion unlinked).
-TEST_F(MemoUndoRoutes, DISABLED_ASelectionDraggedInsideTheMemoIsOneUndoStep) {
+TEST_F(MemoUndoRoutes, ASelectionDraggedInsideTheMemoIsOneUndoStep) {
   struct TCase {
     const char* Name;
     String Text;
@@ -46,30 +45,60 @@ TEST_F(MemoUndoRoutes, DISABLED_ASelectionDraggedInsideTheMemoIsOneUndoStep) {
   }
 }
 
-// Shows that records replay at the wrong place once a program changed lines unrecorded.
-TEST(MemoUndoProgramLines, DISABLED_UndoThenRedoAfterAProgramChangedLinesGivesTheTextBack) {
-  // "x" typed at the end of "a"; then a program changes lines through Lines(), which records
-  // nothing. Whether Undo still takes the typing back or finds nothing to take, Undo and then
-  // Redo must leave the text as it was before them.
+// A program's line calls are undone and redone like edits: Undo gives back the text from before
+// the call, so that the typing recorded before it is then undone on the text it was made on.
+TEST(MemoUndoProgramLines, AProgramsLineCallIsOneUndoStepOnTheTextBeforeIt) {
   struct TCase {
     const char* Name;
     std::function<void(VUvuVireDedurur&)> Change;
+    const char* Changed;
   } cases[] = {
-      {"a line inserted above", [](VUvuVireDedurur& lines) { lines.Insert(0, u"b"); }},
-      {"the typed line set anew", [](VUvuVireDedurur& lines) { lines.SetStrings(0, u"yy"); }},
-      {"a line added below", [](VUvuVireDedurur& lines) { lines.Add(u"b"); }},
+      {"a line inserted above", [](VUvuVireDedurur& lines) { lines.Insert(0, u"b"); }, "b\r\nax\r\nc"},
+      {"the typed line set anew", [](VUvuVireDedurur& lines) { lines.SetStrings(0, u"yy"); }, "yy\r\nc"},
+      {"a line added below", [](VUvuVireDedurur& lines) { lines.Add(u"b"); }, "ax\r\nc\r\nb"},
+      {"two lines added at once", [](VUvuVireDedurur& lines) { lines.Add(u"b\r\nd"); }, "ax\r\nc\r\nb\r\nd"},
+      {"the lines cleared", [](VUvuVireDedurur& lines) { lines.Clear(); }, ""},
+      {"lines added in one bracket",
+       [](VUvuVireDedurur& lines) {
+         TStringList more;
+         more.Add(u"d");
+         more.Add(u"e");
+         lines.AddStrings(&more);
+       },
+       "ax\r\nc\r\nd\r\ne"},
+      {"the last line deleted", [](VUvuVireDedurur& lines) { lines.Delete(1); }, "ax"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    memo_test::TCheckedDocument d("a");
+    memo_test::TCheckedDocument d("a\r\nc");
     TEditContext ctx = memo_test::At(1, 0);
     ctx.State = d.Doc.InsertChar(ctx, u"x");
     c.Change(*d.Doc.Lines());
-    const String changed = d.Doc.Text();
+    ASSERT_EQ(d.Text(), c.Changed);
     ctx.State = d.Doc.Undo(ctx);
+    EXPECT_EQ(d.Text(), "ax\r\nc") << "one Undo takes the call back";
+    ctx.State = d.Doc.Undo(ctx);
+    EXPECT_EQ(d.Text(), "a\r\nc") << "the next takes the typing back";
     ctx.State = d.Doc.Redo(ctx);
-    EXPECT_EQ(UTF8Encode(d.Doc.Text()), UTF8Encode(changed));
+    ctx.State = d.Doc.Redo(ctx);
+    EXPECT_EQ(d.Text(), c.Changed);
   }
+}
+
+// A step that leaves more records than the undo list's limit (a save trimming several lines,
+// linked to the typing before it) is kept whole: its Undo gives back the text from before it,
+// not a text with some of its lines restored.
+TEST(MemoUndoLimit, AStepOfMoreRecordsThanTheLimitIsUndoneWhole) {
+  memo_test::TCheckedDocument d("a  \r\nb  \r\nc  \r\nd");
+  d.Doc.UndoList().SetLimit(2);
+  TEditContext ctx = memo_test::At(1, 3);
+  ctx.State = d.Doc.InsertChar(ctx, u"x");
+  d.Doc.TrimAllLineEnds();
+  ASSERT_EQ(d.Text(), "a\r\nb\r\nc\r\ndx");
+  ctx.State = d.Doc.Undo(ctx);
+  EXPECT_EQ(d.Text(), "a  \r\nb  \r\nc  \r\nd");
+  ctx.State = d.Doc.Redo(ctx);
+  EXPECT_EQ(d.Text(), "a\r\nb\r\nc\r\ndx");
 }
 
 }  // namespace

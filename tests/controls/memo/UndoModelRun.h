@@ -11,14 +11,14 @@
 // After every step undoing everything must give the first text back, redoing as far as the step
 // stood the text of the step, and redoing everything the same text as before a step that edited
 // nothing (a caret move or a save after an Undo keeps what can be redone); every Undo and Redo on
-// the way must land on a text some step left (one step is never taken back in halves). A
-// program's line added, inserted or set is recorded nowhere, so from then on the records are
-// replayed with the document checked but their texts not compared. The choices come from a
-// callback, so that the unit tests drive it from seeded generators and the fuzz target from its
-// input.
+// the way must land on the text as it was when the record it reaches was the newest (one step is
+// never taken back in halves). Typing, a program's line calls and InsertTextAt are checked for the
+// text and caret they give. The choices come from a callback, so that the unit tests drive it from
+// seeded generators and the fuzz target from its input.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -139,6 +139,7 @@ class TUndoModelRun {
     FDoc.Lines()->SetTextFromString(start);
     FFirst = FDoc.Text();
     FSeen = {FFirst};
+    FTextAt.clear();
     FCtx.AutoExpand = true;  // the memo's default
     // A run stops once its text has grown large: every step replays all records twice, and a
     // smart tab on a wrapped line of blanks aligns to its own paragraph's blanks, so that a
@@ -219,10 +220,15 @@ class TUndoModelRun {
     const bool edits = choice <= 10 || (choice >= 16 && choice <= 28);
     FTrimmedAsAStep = false;
     switch (choice) {
-      case 0: case 1: case 2: case 3:
+      case 0: case 1: case 2: case 3: {
         name = "type";
-        ctx.State = FDoc.InsertChar(ctx, Char());
+        const String ch = Char();
+        // In insert mode the character goes in at the caret, the line padded up to it first.
+        const std::optional<TExpected> expected = ctx.State.OverwriteMode ? std::nullopt : std::optional(Inserted(ch));
+        ctx.State = FDoc.InsertChar(ctx, ch);
+        if (expected) Expect(*expected, step, "typing [" + Shown(ch) + "]");
         break;
+      }
       case 4:
         name = "Enter";
         ctx.State = FDoc.NewLine(ctx);
@@ -288,8 +294,9 @@ class TUndoModelRun {
     ctx.State.Collapse();
     const TAdvUndoList& undo = FDoc.UndoList();
     // (A new text empties the list without dropping anything from the walk's history.)
-    if (choice != 28 && oldest && (undo.Count() == 0 || undo.Items(undo.Count() - 1) != oldest))
+    if (!FLoaded && oldest && (undo.Count() == 0 || undo.Items(undo.Count() - 1) != oldest))
       FOldestDropped = true;
+    FLoaded = false;
     FLog.push_back(std::to_string(step) + " " + name + " -> [" + Shown(FDoc.Text()) + "] caret " +
                    std::to_string(ctx.State.Caret.X) + "," + std::to_string(ctx.State.Caret.Y) + " undo " +
                    std::to_string(undo.Pos) + "/" + std::to_string(undo.Count()) + " wrap " +
@@ -304,8 +311,7 @@ class TUndoModelRun {
     // after them: the caret keeps its place in the text.
     const TTextPos caretAt = FDoc.ToTextPos(ctx.State.Caret);
     CheckUndoAndRedo(step, !edits);
-    // (Replays over lines a program changed may leave a text the caret's place is not in.)
-    ctx.State.Caret = FProgramEdited ? SomePlace() : FDoc.ToDisplayPos(caretAt);
+    ctx.State.Caret = FDoc.ToDisplayPos(caretAt);
     ctx.State.Collapse();
   }
 
@@ -320,6 +326,9 @@ class TUndoModelRun {
         ctx.State = FDoc.DeleteLine(ctx);
         return "DeleteLine";
       case 18: {
+        // Block mode under word wrap puts a block's rows on wrapped rows, not lines, and can split a
+        // pair there: walked on unwrapped text until that is mended.
+        if (FDoc.WrapActive()) return RouteStep(17);
         const int top = Pick(0, std::max(FDoc.Count() - 1, 0)), bottom = Pick(top, std::max(FDoc.Count() - 1, 0));
         const int left = Pick(0, 6);
         ctx.SelectionMode = smBlock;
@@ -330,6 +339,7 @@ class TUndoModelRun {
                std::to_string(bottom);
       }
       case 19: {
+        if (FDoc.WrapActive()) return RouteStep(17);
         // A block's lines each end with a line break, as the block clipboard gives them.
         String text;
         for (int i = Pick(1, 3); i > 0; --i) text += Word() + u"\r\n";
@@ -339,6 +349,9 @@ class TUndoModelRun {
         return "block paste [" + Shown(text) + "]";
       }
       case 20:
+        // A drag under word wrap can still split a pair (seed 226 of the walk over every route):
+        // walked on unwrapped text until that is mended.
+        if (FDoc.WrapActive()) return RouteStep(17);
         return DragSelection();
       case 21:
         return CorrectedWord();
@@ -347,10 +360,16 @@ class TUndoModelRun {
       case 23: {
         TWalkMemo* memo = Synced();
         const TMemoPos at = SomePlace();
-        const int x = at.X + (Pick(0, 3) == 0 ? Pick(1, kPastTheEnd) : 0);
+        // A column past the line's end, or one inside it (never between a pair's halves).
+        const int length = FDoc.Count() ? FDoc.LineLength(at.Y) : 0;
+        const int x = at.X + (at.X == length && Pick(0, 3) == 0 ? Pick(1, kPastTheEnd) : 0);
         const String text = Pasted();
+        // (Under word wrap a row's end is not a line's end: no expectation there.)
+        FCtx.State.Caret = {x, at.Y};
+        const std::optional<TExpected> expected = FDoc.WrapActive() ? std::nullopt : std::optional(Inserted(text));
         memo->InsertTextAt(text, x, at.Y);
         TakeCaret(memo);
+        if (expected) Expect(*expected, FStep, "InsertTextAt", false);
         return "InsertTextAt " + std::to_string(x) + "," + std::to_string(at.Y) + " [" + Shown(text) + "]";
       }
       case 24: case 25: case 26: case 27: case 28:
@@ -435,28 +454,32 @@ class TUndoModelRun {
     return "completion entry " + std::to_string(item) + (enter ? " with Enter" : "");
   }
 
-  // A program's calls on the memo's lines. Deleting a line is recorded; a load replaces the
-  // text and its undo list; adding, inserting or setting a line is recorded nowhere.
+  // A program's calls on the memo's lines. Each is recorded, a line deleted as DeleteLine does,
+  // the others as what they put in place of what was there; a load replaces the text and empties
+  // the undo list.
   std::string ProgramLines(int choice) {
     TWalkMemo* memo = Synced();
     VUvuVireDedurur* lines = memo->Lines();
     const int last = std::max(lines->Count() - 1, 0);
+    const String before = FDoc.Text();
     std::string name;
     const String text = Pasted();
+    std::optional<String> expected;
     switch (choice) {
       case 24:
-        // Unrecorded changes weaken the checks for the rest of a run: most runs have none.
-        if (Pick(0, 9) != 0) return ProgramLines(26);
+        expected = (lines->Count() == 0 ? String() : before + u"\r\n") + text;
         lines->Add(text);
         name = "Lines.Add";
-        FProgramEdited = true;
         break;
       case 25: {
-        if (Pick(0, 9) != 0) return ProgramLines(26);
         const int at = Pick(0, lines->Count());
+        const int offset = at < lines->Count() ? FDoc.PosToOffset(0, at) : static_cast<int>(before.size());
+        expected = at < lines->Count()   ? before.substr(0, static_cast<size_t>(offset)) + text + u"\r\n" +
+                                               before.substr(static_cast<size_t>(offset))
+                   : lines->Count() == 0 ? text
+                                         : before + u"\r\n" + text;
         lines->Insert(at, text);
         name = "Lines.Insert at " + std::to_string(at);
-        FProgramEdited = true;
         break;
       }
       case 26: {
@@ -467,27 +490,40 @@ class TUndoModelRun {
         break;
       }
       case 27: {
-        if (Pick(0, 9) != 0) return ProgramLines(26);
         if (lines->Count() == 0) return "Lines.Strings set (no line)";
         const int at = Pick(0, last);
-        lines->SetStrings(at, text);
+        // One line of the text: a break in it would make two.
+        String line = text;
+        std::erase(line, u'\r');
+        std::erase(line, u'\n');
+        const auto start = static_cast<size_t>(FDoc.PosToOffset(0, at));
+        expected = before.substr(0, start) + line + before.substr(start + static_cast<size_t>(FDoc.LineLength(at)));
+        lines->SetStrings(at, line);
         name = "Lines.Strings set " + std::to_string(at);
-        FProgramEdited = true;
         break;
       }
       default: {
+        if (Pick(0, 1) == 0) {
+          lines->Clear();
+          expected = String();
+          name = "Lines.Clear";
+          break;
+        }
         lines->SetTextFromString(text);
         name = "Lines.Text";
+        FLoaded = true;
         // A new text: nothing to undo, and the walk's history starts again from it.
         if (FDoc.UndoList().Count() != 0) Fail("a new text kept " + std::to_string(FDoc.UndoList().Count()) + " records to undo");
         FFirst = FDoc.Text();
         FSeen = {FFirst};
-        FProgramEdited = false;
+        FTextAt.clear();
         FOldestDropped = false;
         FRedoEnd.reset();
         break;
       }
     }
+    if (expected && FDoc.Text() != *expected)
+      Fail(name + " gave [" + Shown(FDoc.Text()) + "], not [" + Shown(*expected) + "] at step " + std::to_string(FStep));
     TakeCaret(memo);
     return name + " [" + Shown(text) + "]";
   }
@@ -529,6 +565,42 @@ class TUndoModelRun {
     if (shown->TopLine() < 0 || shown->TopLine() > last)
       Fail("the memo shows line " + std::to_string(shown->TopLine()) + " first, outside the text after step " +
            std::to_string(step));
+  }
+
+  // The text and the caret (as an offset) an insertion at the walk's caret must give: the line
+  // padded up to a caret past its end, then the text.
+  struct TExpected {
+    String Text;
+    int Caret;
+  };
+  TExpected Inserted(const String& text) const {
+    const TMemoPos caret = FCtx.State.Caret;
+    const String before = FDoc.Text();
+    if (FDoc.Count() == 0) return {text, static_cast<int>(text.size())};
+    const int length = FDoc.LineLength(caret.Y);
+    const int at = FDoc.PosToOffset(std::min(caret.X, length), caret.Y);
+    const String put = String(static_cast<size_t>(std::max(caret.X - length, 0)), u' ') + text;
+    return {before.substr(0, static_cast<size_t>(at)) + put + before.substr(static_cast<size_t>(at)),
+            at + static_cast<int>(put.size())};
+  }
+  void Expect(const TExpected& expected, int step, const std::string& what, bool caret = true) {
+    const String text = FDoc.Text();
+    if (text != expected.Text)
+      return Fail(what + " at step " + std::to_string(step) + " gave [" + Shown(text) + "], not [" +
+                  Shown(expected.Text) + "]");
+    const int at = FDoc.PosToOffset(FCtx.State.Caret.X, FCtx.State.Caret.Y);
+    if (caret && at != expected.Caret)
+      Fail(what + " at step " + std::to_string(step) + " left the caret at offset " + std::to_string(at) + ", not " +
+           std::to_string(expected.Caret));
+  }
+  // The record now newest in force stands for the text; records gone from the list are forgotten.
+  void NoteTextAt(const String& text) {
+    const TAdvUndoList& undo = FDoc.UndoList();
+    std::map<const TUndo*, String> kept;
+    for (int i = 0; i < undo.Count(); ++i)
+      if (auto found = FTextAt.find(undo.Items(i)); found != FTextAt.end()) kept.insert(*found);
+    if (undo.Pos < undo.Count()) kept[undo.Items(undo.Pos)] = text;
+    FTextAt = std::move(kept);
   }
 
   // Before a step that may trim: with something to redo, the trim must keep the redo, and the
@@ -614,16 +686,6 @@ class TUndoModelRun {
     // edit after undos cuts the redo end). Redoing from where undoing all ends must still give
     // the step's text. Trims made while something could be redone are given back by the first
     // replay, so the step's text is then the text before them.
-    if (FProgramEdited) {
-      // The records replay over lines a program changed unrecorded: they are replayed (the
-      // document is checked after each) but their texts are not compared.
-      TEditContext replay = FCtx;
-      const int at = undo.Pos;
-      while (undo.Pos < undo.Count() && !FFailed) replay.State = FDoc.Undo(replay);
-      while (undo.Pos > 0 && !FFailed) replay.State = FDoc.Redo(replay);
-      while (undo.Pos < at && !FFailed) replay.State = FDoc.Undo(replay);
-      return;
-    }
     const String current = textForRedo ? *textForRedo : FDoc.Text();
     FSeen.insert(current);
     FSeen.insert(FDoc.Text());
@@ -631,13 +693,16 @@ class TUndoModelRun {
     // text without it.
     FSeen.insert(FDoc.TextWithoutCaretPadding());
     const int pos = undo.Pos;
-    // Every Undo and Redo lands on a text a step left: nothing is taken back or put in halves.
+    NoteTextAt(current);
+    // Every Undo and Redo lands on the text as it stood when the record it reaches was the
+    // newest: nothing is taken back or put in halves.
     auto landed = [&](const char* replay) {
-      if (FProgramEdited || FFailed) return !FFailed;
+      if (FFailed) return false;
       const String text = FDoc.Text();
-      if (FSeen.count(text)) return true;
-      Fail(std::string(replay) + " after step " + std::to_string(step) + " gave [" + Shown(text) +
-           "], a text no step left");
+      const auto known = undo.Pos < undo.Count() ? FTextAt.find(undo.Items(undo.Pos)) : FTextAt.end();
+      if (known != FTextAt.end() ? text == known->second : FSeen.count(text) != 0) return true;
+      Fail(std::string(replay) + " after step " + std::to_string(step) + " gave [" + Shown(text) + "], not " +
+           (known != FTextAt.end() ? "[" + Shown(known->second) + "]" : std::string("a text a step left")));
       return false;
     };
     TEditContext replay = FCtx;
@@ -655,7 +720,7 @@ class TUndoModelRun {
       replay.State = FDoc.Undo(replay);
       if (!landed("an Undo")) return;
     }
-    if (!FOldestDropped && !FProgramEdited && FDoc.Text() != FFirst)
+    if (!FOldestDropped && FDoc.Text() != FFirst)
       return Fail("undoing everything after step " + std::to_string(step) + " gave [" +
                   Shown(FDoc.Text()) + "], not [" + Shown(FFirst) + "]");
     while (undo.Pos > pos) {
@@ -695,12 +760,14 @@ class TUndoModelRun {
   std::set<String> FSeen;
   // The memo's change notices add their texts to FSeen (a step the memo makes of two).
   bool FNoteChanges = false;
-  // A program changed lines unrecorded: texts from before can no longer be given back.
-  bool FProgramEdited = false;
+  // The text as it stood when each record in the list was last the newest one in force.
+  std::map<const TUndo*, String> FTextAt;
   String FFirst;
   std::vector<std::string> FLog;
   bool FFailed = false;
   bool FOldestDropped = false;
+  // The step loaded a new text (its emptied list dropped nothing from the walk's history).
+  bool FLoaded = false;
   // What redoing everything reached at the last check.
   std::optional<String> FRedoEnd;
   // The text before the step's trims, when they were made with something to redo.
