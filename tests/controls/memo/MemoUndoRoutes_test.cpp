@@ -101,4 +101,22 @@ TEST(MemoUndoLimit, AStepOfMoreRecordsThanTheLimitIsUndoneWhole) {
   EXPECT_EQ(d.Text(), "a\r\nb\r\nc\r\ndx");
 }
 
+// A block's column that falls between the halves of a pair on one of its rows: the piece goes in
+// (or the cut starts) in front of the pair, and the caret never stands inside one.
+TEST(MemoBlockPairs, ABlockColumnInsideAPairTakesTheWholePair) {
+  memo_test::TCheckedDocument pasted("ab\r\n\U0001F600c");
+  TEditContext ctx = memo_test::At(1, 0);
+  ctx.SelectionMode = smBlock;
+  ctx.State = pasted.Doc.InsertText(ctx, u"X\r\nY\r\n");
+  EXPECT_EQ(pasted.Text(), "aXb\r\nY\U0001F600c");
+
+  memo_test::TCheckedDocument cut("\U0001F600c\r\nde");
+  TEditContext block = memo_test::At(0, 0);
+  block.SelectionMode = smBlock;
+  block.State.BlockRect = {1, 0, 2, 0};
+  block.State = cut.Doc.DeleteSelection(block);
+  EXPECT_EQ(cut.Text(), "c\r\nde");
+  EXPECT_EQ(block.State.Caret, (TMemoPos{0, 0}));
+}
+
 }  // namespace
