@@ -125,7 +125,7 @@ TEST_F(MemoChangeHandlerRaises, AHandlerRaisingInsideALinesUpdateLeavesTheMemoWo
     SCOPED_TRACE(c.Name);
     SetText("alpha");
     int changes = 0;
-    Memo->OnChange = [&](TObject*) {
+    Memo->OnChange = [&changes](TObject*) {
       ++changes;
       throw Exception(u"The member list is locked");
     };
@@ -147,6 +147,7 @@ TEST_F(MemoChangeHandlerRaises, AHandlerRaisingInsideALinesUpdateLeavesTheMemoWo
     TypeText("s");
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(Text().substr(0, 1), "s");
+    Memo->OnChange = nullptr;  // it counts into this case's counter
   }
 }
 
