@@ -24,8 +24,11 @@ void TAdvMemoSource::SetSyntaxStyler(TAdvCustomMemoStyler* value) {
 void TAdvMemoSource::SetLines(TStrings* value) {
   // As the memo's own setter: nil leaves the text as it is.
   if (value == nullptr) return;
+  // One change to the text, and one undo step.
+  TLinesUpdate update(*Lines());
   Lines()->Clear();
   for (int i = 0; i < value->Count(); ++i) Lines()->Add(value->Strings(i));
+  update.End();
 }
 
 bool TAdvMemoSource::ReadOnly() const { return FMemo ? FMemo->ReadOnly() : FReadOnly; }

@@ -37,14 +37,9 @@ void TDBAdvMemo::SetReadOnly(bool value) {
 void TDBAdvMemo::ActiveChange() {
   TDataSet* data = FDataLink->DataSet();
   if (data && data->Active()) return;
-  Lines()->BeginUpdate();
-  try {
-    RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.ClearAll(ctx); });
-  } catch (...) {
-    Lines()->EndUpdate();
-    throw;
-  }
-  Lines()->EndUpdate();
+  TLinesUpdate update(*Lines());
+  RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.ClearAll(ctx); });
+  update.End();
   ResetEditState();
 }
 
@@ -54,14 +49,9 @@ void TDBAdvMemo::DataChange() {
   // Without a field the text is the user's own.
   if (!field) return;
   const String value = field->AsString();
-  Lines()->BeginUpdate();
-  try {
-    Lines()->SetTextFromString(value);
-  } catch (...) {
-    Lines()->EndUpdate();
-    throw;
-  }
-  Lines()->EndUpdate();
+  TLinesUpdate update(*Lines());
+  Lines()->SetTextFromString(value);
+  update.End();
   SetCurY(0);
   SetCurX(0);
   ClearSelection();

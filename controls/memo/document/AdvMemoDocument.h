@@ -80,6 +80,22 @@ class TLineProp final : public TObject {
 };
 
 class TMemoDocument;
+class VUvuVireDedurur;
+
+// The store's update bracket over a scope: the normal exit ends it with its change notice (a
+// handler may raise from it); an exception leaving the scope ends it quietly instead.
+class TLinesUpdate {
+ public:
+  explicit TLinesUpdate(VUvuVireDedurur& lines);
+  ~TLinesUpdate();
+  TLinesUpdate(const TLinesUpdate&) = delete;
+  TLinesUpdate& operator=(const TLinesUpdate&) = delete;
+  void End();
+
+ private:
+  VUvuVireDedurur& FLines;
+  bool FOpen = true;
+};
 
 // The line store. Its memo hooks are calls into the document that owns it; a store made on its own
 // (no document) is a plain string list that keeps ListLengths.
@@ -114,6 +130,9 @@ class VUvuVireDedurur : public TStringList {
   void ClearKeepProps();
   void AssignNoProps(TStrings* list);
   void SetTextFromString(const String& s);
+  // Ends an update bracket left by an exception: no change notice and no OnChange while it
+  // unwinds; the change goes out with the next notice.
+  void EndUpdateQuietly();
 
  protected:
   String Get(int index) const override;
@@ -157,6 +176,9 @@ class VUvuVireDedurur : public TStringList {
   TMemoDocument* FMemo;
   int FLockCount = 0;
   bool FDeleting = false;
+  bool FQuietEnd = false;
+  // Counts the outermost update brackets: a program's changes inside one are one undo step.
+  int FBracket = 0;
   TList FLinesProp;
   AdvMemo::TIntList FListLengths;
   // How many lines have each length, and the longest length any line has: an edit updates the
@@ -392,6 +414,19 @@ class TCorrectUndo : public TUndo {
   void Redo(TEditContext& ctx) override;
 };
 
+// A program's change through the line store (a line set, added or inserted, the lines cleared):
+// the text at one place exchanged for another, one undo step like an edit, so that an Undo
+// after it finds the text its records were made on.
+class TLinesUndo : public TUndo {
+ public:
+  String Other;  // the text the change put in; UndoText the text it replaced
+  void Undo(TEditContext& ctx) override;
+  void Redo(TEditContext& ctx) override;
+
+ private:
+  void Exchange(TEditContext& ctx);
+};
+
 // A block-mode deletion or insertion: per line, the text and where it stood.
 class TBlockUndo : public TUndo {
  public:
@@ -440,6 +475,8 @@ class TAdvUndoList : public TList {
   bool TakeBackPadding(int paragraph);
   friend class TMemoDocument;
   void DropOldest();
+  // Undo steps held: each record with those linked above it is one.
+  int StepCount() const;
   void Changed();
   TMemoDocument* FMemo;
   int FLimit = 100;
@@ -647,6 +684,9 @@ class TMemoDocument {
   void InvalidateOffsetsFrom(int line) const;
   int LineOfOffset(int offset) const;
   String NormaliseInserted(const String& text, int tabSize) const;
+  // Records a program's change through the line store: at the offset, removed became inserted.
+  // Changes made within one update bracket of the store are linked into one undo step.
+  void RecordLinesChange(int offset, const String& removed, const String& inserted, int bracket);
   TCaretState CaretAtOffset(TCaretState state, int offset) const;
   TCaretState DeleteSelectionBlock(const TEditContext& ctx, bool* deleted);
   TCaretState InsertBlock(const TEditContext& ctx, const String& text);
@@ -677,9 +717,14 @@ class TMemoDocument {
   friend class TIndentUndo;
   friend class TCorrectUndo;
   friend class TBlockUndo;
+  friend class TLinesUndo;
 
   std::unique_ptr<VUvuVireDedurur> FLines;
   std::unique_ptr<TAdvUndoList> FUndo;
+  // The newest program change recorded and its store bracket (0: made outside one), so that the
+  // next change of the same bracket links to it.
+  const TUndo* FLinesRecord = nullptr;
+  int FLinesRecordBracket = 0;
   AdvMemo::TIntList FBookmarks;
   AdvMemo::TIntList FWrappedLines;
   int FMaxLineLength = 0;

@@ -756,7 +756,8 @@ TCaretState TMemoDocument::DeleteSelectionBlock(const TEditContext& ctx, bool* d
     ranges.emplace_back(start + left, start + right);
     record->Pieces.push_back({ToTextPos({left, y}), line.substr(static_cast<size_t>(left), static_cast<size_t>(right - left))});
   }
-  TTextPos caret = ToTextPos({r.Left, std::clamp(r.Top, 0, Count() - 1)});
+  // (A left edge between the halves of a pair leaves the caret in front of the pair.)
+  TTextPos caret = ToTextPos(CharStart({r.Left, std::clamp(r.Top, 0, Count() - 1)}));
   record->SetBefore(ToTextPos(state.Caret));
   record->SetAfter(caret);
   std::vector<TTextEdit> edits;
@@ -837,8 +838,10 @@ TCaretState TMemoDocument::InsertBlock(const TEditContext& ctx, const String& te
     }
     int length = LineLength(line);
     String inserted = String(static_cast<size_t>(std::max(x - length, 0)), u' ') + piece;
-    record->Pieces.push_back({ToTextPos({std::min(x, length), line}), inserted});
-    int at = LineStartOffset(line) + std::min(x, length);
+    // A column between the halves of a pair on this row takes the piece in front of the pair.
+    const int column = CharStart({std::min(x, length), line}).X;
+    record->Pieces.push_back({ToTextPos({column, line}), inserted});
+    int at = LineStartOffset(line) + column;
     ReplaceText(at, at, inserted);
   }
   state.Caret = ToDisplayPos(caret);
@@ -893,11 +896,39 @@ TCaretState TMemoDocument::CorrectLine(const TEditContext& ctx, int line, const 
 void TMemoDocument::RecordCorrection(int line, const String& before) {
   if (line < 0 || line >= Count()) return;
   auto* record = new TCorrectUndo;
+  // A checker sets the line through the store, which recorded it just now: the correction
+  // takes that record's place (and its link), so that it is one undo step.
+  if (FUndo->Pos == 0 && FUndo->Count() > 0 && FUndo->Items(0) == FLinesRecord) {
+    auto* set = dynamic_cast<TLinesUndo*>(FUndo->Items(0));
+    if (set && set->Before() == ToTextPos({0, line}) && set->Other == Line(line)) {
+      record->Linked = set->Linked;
+      set->Free();
+      FUndo->Delete(0);
+      FLinesRecord = nullptr;
+    }
+  }
   record->UndoText = NormaliseInserted(before, FTabSize);
   record->Other = Line(line);
   record->SetAfter(ToTextPos({0, line}));
   record->SetBefore({-1, -1});
   Record(record);
+}
+
+void TMemoDocument::RecordLinesChange(int offset, const String& removed, const String& inserted, int bracket) {
+  // (The lines of an empty text cleared change no text but leave no line: Undo gives it back.)
+  if (removed == inserted && Count() > 0) return;
+  auto* record = new TLinesUndo;
+  record->UndoText = removed;
+  record->Other = inserted;
+  const TTextPos at = ToTextPos(OffsetToPos(offset));
+  record->SetBefore(at);
+  record->SetAfter(at);
+  record->Linked = bracket != 0 && bracket == FLinesRecordBracket && FUndo->Pos == 0 && FUndo->Count() > 0 &&
+                   FUndo->Items(0) == FLinesRecord && dynamic_cast<TLinesUndo*>(FUndo->Items(0));
+  const bool kept = !FUndo->IsPerforming;
+  Record(record);
+  FLinesRecord = kept ? record : nullptr;
+  FLinesRecordBracket = bracket;
 }
 
 TCaretState TMemoDocument::ClearAll(const TEditContext& ctx) {

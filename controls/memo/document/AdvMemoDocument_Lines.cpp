@@ -4,6 +4,7 @@
 #include <exception>
 #include <typeinfo>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 #include "controls/memo/document/AdvMemoDocument.h"
@@ -193,8 +194,12 @@ void VUvuVireDedurur::Put(int index, const String& s) {
   }
   if (index < 0 || index >= Count()) TStringList::Put(index, s);  // raises the index error
   TMemoDocument::TOperation op(*FMemo);
-  int start = FMemo->LineStartOffset(index);
-  FMemo->ReplaceText(start, start + FListLengths.Get(index), FMemo->NormaliseInserted(s, FMemo->TabSize()));
+  const int start = FMemo->LineStartOffset(index);
+  const int end = start + FListLengths.Get(index);
+  const String removed = FMemo->TextBetween(start, end);
+  const String inserted = FMemo->NormaliseInserted(s, FMemo->TabSize());
+  FMemo->ReplaceText(start, end, inserted);
+  FMemo->RecordLinesChange(start, removed, inserted, FLockCount > 0 ? FBracket : 0);
 }
 
 namespace {
@@ -259,8 +264,10 @@ void VUvuVireDedurur::ClearKeepProps() {
 }
 
 int VUvuVireDedurur::Add(const String& s) {
-  // CR LF, CR and LF all break the line.
+  // CR LF, CR and LF all break the line; the lines of one call are one change and one undo step.
   String line = Expanded(s);
+  std::optional<TLinesUpdate> update;
+  if (FMemo) update.emplace(*this);
   int result = -1;
   size_t start = 0;
   for (size_t i = 0; i <= line.size(); ++i) {
@@ -269,6 +276,7 @@ int VUvuVireDedurur::Add(const String& s) {
     if (i < line.size() && line[i] == u'\r' && i + 1 < line.size() && line[i + 1] == u'\n') ++i;
     start = i + 1;
   }
+  if (update) update->End();
   return result;
 }
 
@@ -287,7 +295,9 @@ int VUvuVireDedurur::AddObject(const String& s, TObject* object) {
   String line = FMemo->NormaliseInserted(s, FMemo->TabSize());
   int end = FMemo->TextLength();
   bool empty = Count() == 0;
-  FMemo->ReplaceText(end, end, empty ? line : u"\r\n" + line, !empty);
+  const String inserted = empty ? line : u"\r\n" + line;
+  FMemo->ReplaceText(end, end, inserted, !empty);
+  FMemo->RecordLinesChange(end, String(), inserted, FLockCount > 0 ? FBracket : 0);
   int index = Count() - 1;
   index = FMemo->ParagraphStartLine(index);
   if (!NoObjCreate) {
@@ -310,13 +320,10 @@ void VUvuVireDedurur::Insert(int index, const String& s) {
   if (index < 0 || index > Count()) TStringList::Insert(index, s);  // raises the index error
   TMemoDocument::TOperation op(*FMemo);
   String text = FMemo->NormaliseInserted(s, FMemo->TabSize());
-  if (index < Count()) {
-    FMemo->ReplaceText(FMemo->LineStartOffset(index), FMemo->LineStartOffset(index),
-                       text + u"\r\n", true);
-  } else {
-    int end = FMemo->TextLength();
-    FMemo->ReplaceText(end, end, Count() == 0 ? text : u"\r\n" + text, true);
-  }
+  const int at = index < Count() ? FMemo->LineStartOffset(index) : FMemo->TextLength();
+  const String inserted = index < Count() ? text + u"\r\n" : Count() == 0 ? text : u"\r\n" + text;
+  FMemo->ReplaceText(at, at, inserted, true);
+  FMemo->RecordLinesChange(at, String(), inserted, FLockCount > 0 ? FBracket : 0);
 }
 
 void VUvuVireDedurur::InsertLine(int index, const String& s) {
@@ -364,6 +371,7 @@ void VUvuVireDedurur::Clear() {
   }
   TMemoDocument::TOperation op(*FMemo);
   int removed = Count();
+  const String text = FMemo->Text();
   FreeLineProps();
   LengthsClear();
   TStringList::Clear();
@@ -374,31 +382,45 @@ void VUvuVireDedurur::Clear() {
   FMemo->InvalidateOffsetsFrom(0);
   FMemo->NoteChange(0, removed, 0);
   FMemo->NoteTextReplaced(false);
+  FMemo->RecordLinesChange(0, text, String(), FLockCount > 0 ? FBracket : 0);
 }
 
 void VUvuVireDedurur::SetUpdateState(bool updating) {
-  if (updating)
-    ++FLockCount;
-  else if (FLockCount > 0)
+  if (updating) {
+    if (FLockCount++ == 0) ++FBracket;
+  } else if (FLockCount > 0) {
     --FLockCount;
+  }
   if (FMemo) {
     if (updating)
       FMemo->BeginUpdate();
     else
-      FMemo->EndUpdate();
+      FMemo->EndUpdate(!FQuietEnd);
   }
-  TStringList::SetUpdateState(updating);
+  if (updating || !FQuietEnd) TStringList::SetUpdateState(updating);
+}
+
+void VUvuVireDedurur::EndUpdateQuietly() {
+  FQuietEnd = true;
+  EndUpdate();
+  FQuietEnd = false;
+}
+
+TLinesUpdate::TLinesUpdate(VUvuVireDedurur& lines) : FLines(lines) { lines.BeginUpdate(); }
+
+TLinesUpdate::~TLinesUpdate() {
+  if (FOpen) FLines.EndUpdateQuietly();
+}
+
+void TLinesUpdate::End() {
+  FOpen = false;
+  FLines.EndUpdate();
 }
 
 void VUvuVireDedurur::AddStrings(TStrings* strings) {
-  BeginUpdate();
-  try {
-    TStrings::AddStrings(strings);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TLinesUpdate update(*this);
+  TStrings::AddStrings(strings);
+  update.End();
 }
 
 void VUvuVireDedurur::Assign(TPersistent* source) {
@@ -537,15 +559,15 @@ void VUvuVireDedurur::SetTextStr(const String& text) {
     RebuildLengths();
     return;
   }
-  WithinUpdate([&] {
-    FMemo->LoadWith([&] {
-      std::u16string_view units(text);
-      ReserveLines(CountLines(units));
-      String piece;
-      SplitText(units, FMemo->TabSize(), [](std::u16string_view line, String& out) { out.assign(line); },
-                [&](const String& paragraph) { FMemo->LoadParagraph(paragraph, piece); });
-    });
+  TLinesUpdate update(*this);
+  FMemo->LoadWith([&] {
+    std::u16string_view units(text);
+    ReserveLines(CountLines(units));
+    String piece;
+    SplitText(units, FMemo->TabSize(), [](std::u16string_view line, String& out) { out.assign(line); },
+              [&](const String& paragraph) { FMemo->LoadParagraph(paragraph, piece); });
   });
+  update.End();
 }
 
 void VUvuVireDedurur::SetTextFromString(const String& s) { SetTextStr(s); }
@@ -572,24 +594,24 @@ void VUvuVireDedurur::LoadFromStream(TStream* stream) {
   }
   // UTF-8, its byte order mark skipped, unless a UTF-16 mark says otherwise.
   auto marked = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
-  WithinUpdate([&] {
-    FMemo->LoadWith([&] {
-      String piece;
-      auto add = [&](const String& paragraph) { FMemo->LoadParagraph(paragraph, piece); };
-      if (marked("\xFF\xFE") || marked("\xFE\xFF")) {
-        String text = DecodeUtf16(bytes.substr(2), marked("\xFE\xFF"));
-        std::u16string_view units(text);
-        ReserveLines(CountLines(units));
-        SplitText(units, FMemo->TabSize(), [](std::u16string_view line, String& out) { out.assign(line); }, add);
-        return;
-      }
-      if (marked("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-      ReserveLines(CountLines(bytes));
-      // A CR or LF byte never stands inside a UTF-8 sequence, so each line decodes as it would
-      // within the whole text.
-      SplitText(bytes, FMemo->TabSize(), UTF8ToStringInto, add);
-    });
+  TLinesUpdate update(*this);
+  FMemo->LoadWith([&] {
+    String piece;
+    auto add = [&](const String& paragraph) { FMemo->LoadParagraph(paragraph, piece); };
+    if (marked("\xFF\xFE") || marked("\xFE\xFF")) {
+      String text = DecodeUtf16(bytes.substr(2), marked("\xFE\xFF"));
+      std::u16string_view units(text);
+      ReserveLines(CountLines(units));
+      SplitText(units, FMemo->TabSize(), [](std::u16string_view line, String& out) { out.assign(line); }, add);
+      return;
+    }
+    if (marked("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    ReserveLines(CountLines(bytes));
+    // A CR or LF byte never stands inside a UTF-8 sequence, so each line decodes as it would
+    // within the whole text.
+    SplitText(bytes, FMemo->TabSize(), UTF8ToStringInto, add);
   });
+  update.End();
 }
 
 void VUvuVireDedurur::LoadFromFile(const String& fileName) {

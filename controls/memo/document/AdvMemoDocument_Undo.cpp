@@ -272,13 +272,29 @@ static void ExchangeLine(TCorrectUndo& record) {
   sel.State.SelStart = at;
   sel.State.SelEnd = doc.OffsetToPos(end);
   if (sel.State.HasSelection()) doc.DeleteSelection(sel);
-  if (!record.UndoText.empty()) doc.InsertTextAt(TEditContext{}, record.UndoText, at.X, at.Y);
+  // The deletion may have wrapped the paragraph again: the place is found by its offset, which
+  // the text before it keeps.
+  const TMemoPos place = doc.OffsetToPos(start);
+  if (!record.UndoText.empty()) doc.InsertTextAt(TEditContext{}, record.UndoText, place.X, place.Y);
   record.Other = record.UndoText;
   record.UndoText = current;
 }
 
 void TCorrectUndo::Undo(TEditContext&) { ExchangeLine(*this); }
 void TCorrectUndo::Redo(TEditContext&) { ExchangeLine(*this); }
+
+// The text the change put in gives way to the text it replaced (and back); the caret goes to
+// where the change was made.
+void TLinesUndo::Exchange(TEditContext& ctx) {
+  const TMemoPos at = Memo->ToDisplayPos(Before());
+  const int start = Memo->Count() > 0 ? Memo->PosToOffset(at.X, at.Y) : 0;
+  Memo->ReplaceText(start, std::min(start + static_cast<int>(Other.size()), Memo->TextLength()), UndoText);
+  std::swap(UndoText, Other);
+  ctx.State = Memo->CaretAtOffset(ctx.State, start);
+}
+
+void TLinesUndo::Undo(TEditContext& ctx) { Exchange(ctx); }
+void TLinesUndo::Redo(TEditContext& ctx) { Exchange(ctx); }
 
 void TBlockUndo::Replay(TEditContext& ctx, bool putIn) {
   if (putIn) {
@@ -347,9 +363,18 @@ int TAdvUndoList::Add(TUndo* record) {
   }
   record->Memo = FMemo;
   Insert(0, record);
-  while (Count() > FLimit) DropOldest();
+  // The limit counts undo steps: a step of linked records (a save's trims, a drop) larger than
+  // the limit is kept whole rather than cut, which would leave an Undo that takes back a part.
+  while (Count() > FLimit && StepCount() > FLimit) DropOldest();
   Changed();
   return 0;
+}
+
+int TAdvUndoList::StepCount() const {
+  int steps = 0;
+  for (int i = 0; i < Count(); ++i)
+    if (!Items(i)->Linked || i == Count() - 1) ++steps;
+  return steps;
 }
 
 // The oldest record goes together with the newer ones linked to it; the record just added stays

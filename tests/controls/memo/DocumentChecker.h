@@ -70,11 +70,12 @@ inline std::vector<std::string> DocumentFaults(const TMemoDocument& doc) {
   if (wrapped != continuations) fault("WrappedLines differs from the lines marked as continuations", -1);
   if (!wrap && !continuations.empty()) fault("continuation lines without word wrap", -1);
   const TAdvUndoList& undo = doc.UndoList();
-  // Paddings and trims kept for a redo may stand over the limit until the next replay or edit.
-  int kept = 0;
+  // The limit counts steps (a record with those linked above it); paddings and trims kept for a
+  // redo may stand over it until the next replay or edit.
+  int steps = 0;
   for (int i = 0; i < undo.Count(); ++i)
-    if (undo.Items(i)->KeptForRedo) ++kept;
-  if (undo.Pos < 0 || undo.Pos > undo.Count() || undo.Count() - kept > undo.Limit()) fault("undo Pos " + std::to_string(undo.Pos) + ", Count " + std::to_string(undo.Count()) + ", Limit " + std::to_string(undo.Limit()), -1);
+    if (!undo.Items(i)->KeptForRedo && (!undo.Items(i)->Linked || i == undo.Count() - 1)) ++steps;
+  if (undo.Pos < 0 || undo.Pos > undo.Count() || steps > undo.Limit()) fault("undo Pos " + std::to_string(undo.Pos) + ", Count " + std::to_string(undo.Count()) + ", Limit " + std::to_string(undo.Limit()), -1);
   // A caret's padding that nothing was recorded after still ends its paragraph with its blanks:
   // taking it back gives the text from before it.
   if (undo.Pos < undo.Count() && undo.Items(undo.Pos)->IsPadding()) {

@@ -104,6 +104,53 @@ TEST_F(MemoChangeHandlerRaises, AnEditThatRaisesItselfSendsNoChangeOnTheWayOut) 
   EXPECT_EQ(changes, 1);
 }
 
+// A handler that raises inside a program's change of many lines (here OnUndoChange, as the change
+// records itself or empties the list): the error goes on alone, no OnChange fires while it goes
+// out, and the memo is not left in its update: it paints, and the next key edits and is told.
+TEST_F(MemoChangeHandlerRaises, AHandlerRaisingInsideALinesUpdateLeavesTheMemoWorking) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TAdvMemo&)> Change;
+  } cases[] = {
+      {"lines added",
+       [](TAdvMemo& memo) {
+         TStringList more;
+         more.Add(u"gamma");
+         more.Add(u"delta");
+         memo.Lines()->AddStrings(&more);
+       }},
+      {"the text set", [](TAdvMemo& memo) { memo.Lines()->SetTextFromString(u"gamma\r\ndelta"); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetText("alpha");
+    int changes = 0;
+    Memo->OnChange = [&changes](TObject*) {
+      ++changes;
+      throw Exception(u"The member list is locked");
+    };
+    Memo->OnUndoChange = [](TObject*, bool, bool) { throw Exception(u"The undo list is full"); };
+    std::string error;
+    try {
+      c.Change(*Memo);
+    } catch (const Exception& e) {
+      error = UTF8Encode(e.Message());
+    }
+    EXPECT_EQ(error, "The undo list is full");
+    EXPECT_EQ(changes, 0) << "no OnChange while the error went out";
+
+    Memo->OnUndoChange = nullptr;
+    Memo->OnChange = [&](TObject*) { ++changes; };
+    EXPECT_EQ(Memo->Lines()->LockCount(), 0);
+    EXPECT_FALSE(PaintedRows(PaintLog()).empty()) << "the memo paints";
+    Memo->GotoLineCol(0, 0);
+    TypeText("s");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(Text().substr(0, 1), "s");
+    Memo->OnChange = nullptr;  // it counts into this case's counter
+  }
+}
+
 // Two views of one document: the first one's handler raises. The second still hears of the
 // change, and the error reaches the edit's caller once both have.
 TEST(MemoDocumentChangeRaises, EveryViewHearsOfTheChangeBeforeTheErrorGoesOn) {

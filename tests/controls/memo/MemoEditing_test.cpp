@@ -232,7 +232,7 @@ TEST(MemoUndo, Records) {
          return d.Redo(ctx);
        },
        {"the cat", "x"}, {1, 1}},
-      {"UndoAfterClearAllDoesItsBest", "abc",
+      {"UndoAfterClearAllGivesTheTextBack", "abc",
        [](TMemoDocument& d) {
          TEditContext ctx = At(1, 0);
          ctx.State.OverwriteMode = true;
@@ -241,7 +241,7 @@ TEST(MemoUndo, Records) {
          EXPECT_EQ(d.Count(), 0);
          return d.Undo(ctx);
        },
-       {"b"}, {1, 0}},
+       {"aXc"}, {0, 0}},
       {"EnterTrimmingTheRestUndoesExactly", "ab  cd  ",
        [](TMemoDocument& d) {
          TEditContext ctx = At(2, 0);
@@ -253,35 +253,33 @@ TEST(MemoUndo, Records) {
   });
 }
 
+// The limit counts undo steps: a step of linked records stays whole, and the oldest step goes
+// whole when a newer one needs its room.
 TEST(MemoUndo, LimitEvictsOldestAndLinkedPairsWhole) {
   TCheckedDocument d("abcdefgh");
   d.Doc.UndoList().SetLimit(0);
   EXPECT_EQ(d.Doc.UndoList().Limit(), 10);
   d.Doc.UndoList().SetLimit(500);
   EXPECT_EQ(d.Doc.UndoList().Limit(), 100);
-  d.Doc.UndoList().SetLimit(2);
+  d.Doc.UndoList().SetLimit(1);
   TEditContext ctx = Selecting(0, 0, 2, 0);
-  ctx.State = d.Doc.InsertText(ctx, u"X");  // a deletion and the linked insertion
+  ctx.State = d.Doc.InsertText(ctx, u"X");  // a deletion and the linked insertion: one step
   ASSERT_EQ(d.Doc.UndoList().Count(), 2);
   ctx.State = d.Doc.InsertText(At(5, 0), u"Y");  // evicts the pair whole
   EXPECT_EQ(d.Doc.UndoList().Count(), 1);
-  d.Doc.UndoList().SetLimit(1);
-  ctx.State = d.Doc.InsertText(Selecting(0, 0, 1, 0), u"Z");
-  // The linked insertion stays without its partner and undoes alone.
-  ASSERT_EQ(d.Doc.UndoList().Count(), 1);
   d.Doc.Undo(ctx);
-  EXPECT_EQ(d.Text(), "cdefYgh");
+  EXPECT_EQ(d.Text(), "Xcdefgh");
 
-  // A new line that trims both sides of the rest records three linked steps; with room for one,
-  // the newest stays and undoes alone.
+  // A new line that trims both sides of the rest records three linked records: with room for one
+  // step, all three stay, and one Undo gives the text from before the key.
   TCheckedDocument enter("ab  cd  ");
   enter.Doc.UndoList().SetLimit(1);
   TEditContext auto_indent = At(2, 0);
   enter.Doc.NewLine(auto_indent);
   EXPECT_EQ(enter.Text(), "ab\r\ncd");
-  EXPECT_EQ(enter.Doc.UndoList().Count(), 1);
+  EXPECT_EQ(enter.Doc.UndoList().Count(), 3);
   enter.Doc.Undo(At(0, 1));
-  EXPECT_EQ(enter.Text(), "abcd");
+  EXPECT_EQ(enter.Text(), "ab  cd  ");
 }
 
 // -- positions

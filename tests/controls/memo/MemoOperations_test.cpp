@@ -95,8 +95,8 @@ TEST_F(MemoOperations, NothingToDeleteAndReadOnly) {
   EXPECT_FALSE(Memo->HasUndo());
 }
 
-// ClearAll and an unrecorded indent change the text and record nothing; clear-undo and has-undo
-// read the history.
+// An unrecorded indent changes the text and records nothing; ClearAll is one undo step, as a
+// program's clearing of the lines is; clear-undo and has-undo read the history.
 TEST_F(MemoOperations, ClearAllAndTheHistory) {
   SetText("one\r\ntwo\r\nthree");
   Memo->ClearUndo();
@@ -131,7 +131,11 @@ TEST_F(MemoOperations, ClearAllAndTheHistory) {
   EXPECT_EQ(Memo->TopLine(), 0);
   EXPECT_GT(Changes, 0);
   EXPECT_TRUE(RepaintPending());
-  EXPECT_FALSE(Memo->HasUndo()) << "ClearAll records nothing";
+  EXPECT_TRUE(Memo->CanUndo()) << "ClearAll is an undo step";
+  Memo->Undo();
+  EXPECT_EQ(Text(), "one\r\ntwo\r\nthree");
+  Memo->Redo();
+  EXPECT_EQ(Text(), "");
   ExpectSound();
   Memo->InsertText(u"ново");
   EXPECT_EQ(Text(), "ново");

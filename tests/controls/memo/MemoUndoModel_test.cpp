@@ -10,30 +10,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <vector>
 
 #include "tests/controls/memo/UndoModelRun.h"
 
 namespace {
-
-// The seeds to walk can be widened for a longer search: MEMO_UNDO_WALK_SEEDS=first-last.
-TEST(MemoUndoModel, UndoAllAndRedoHoldAfterEveryStepOfAUsersEditing) {
-  unsigned first = 1, last = 400;
-  if (const char* seeds = std::getenv("MEMO_UNDO_WALK_SEEDS"))
-    if (std::sscanf(seeds, "%u-%u", &first, &last) != 2) first = 1, last = 400;
-  for (unsigned seed = first; seed <= last && !HasFailure(); ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
-    memo_test::TUndoModelRun run([&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); },
-                                 [](const std::string& message) { ADD_FAILURE() << message; });
-    try {
-      run.Run(40);
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << e.what() << run.LogText();
-    }
-  }
-}
 
 // The choices taken from bytes, each one modulo its range as the fuzz target takes them; lo once
 // they run out.
@@ -43,11 +26,113 @@ std::function<int(int, int)> FromBytes(const std::vector<int>& bytes) {
   };
 }
 
+// What kind of failure a message reports: its first line less the step numbers and texts.
+std::string FailureKind(const std::string& message) {
+  std::string kind;
+  int depth = 0;
+  for (char c : message.substr(0, message.find('\n'))) {
+    if (c == '[') ++depth;
+    if (depth == 0 && !(c >= '0' && c <= '9')) kind += c;
+    if (c == ']') --depth;
+  }
+  return kind;
+}
+
+// The failure a walk of the given choices reports, with its log ("" when none).
+std::string WalkFailure(memo_test::TUndoWalkViews& views, const std::vector<int>& picks, int steps) {
+  std::string failure;
+  memo_test::TUndoModelRun run(views, FromBytes(picks), [&](const std::string& m) { failure = m; });
+  try {
+    run.Run(steps);
+  } catch (const std::exception& e) {
+    failure = std::string("an exception: ") + e.what() + run.LogText();
+  }
+  return failure;
+}
+
+// The choices of a failing seed cut down, a piece at a time, while the walk still fails the same
+// way: a short walk to write a test from.
+std::vector<int> Shrunk(memo_test::TUndoWalkViews& views, std::vector<int> picks, int steps,
+                        const std::string& kind) {
+  for (size_t chunk = picks.size() / 2; chunk >= 1; chunk /= 2) {
+    for (size_t at = 0; at + chunk <= picks.size();) {
+      std::vector<int> fewer = picks;
+      fewer.erase(fewer.begin() + static_cast<long>(at), fewer.begin() + static_cast<long>(at + chunk));
+      if (FailureKind(WalkFailure(views, fewer, steps)) == kind)
+        picks = std::move(fewer);
+      else
+        at += chunk;
+    }
+  }
+  return picks;
+}
+
+// Walks seeds first..last (by default 1-400; MEMO_UNDO_WALK_SEEDS=first-last widens them), each
+// 40 steps, on a list of `limit(seed)` records (0: the default). It stops at the first failing
+// seed unless MEMO_UNDO_WALK_ALL is set, which reports one line for every failing seed; with
+// MEMO_UNDO_WALK_SHRINK set, a failing seed's choices are cut down to a short walk and printed.
+void WalkSeeds(unsigned first, unsigned last, const std::function<int(unsigned)>& limit, bool keysOnly) {
+  if (const char* seeds = std::getenv("MEMO_UNDO_WALK_SEEDS"))
+    if (std::sscanf(seeds, "%u-%u", &first, &last) != 2) first = 1, last = 400;
+  const bool all = std::getenv("MEMO_UNDO_WALK_ALL") != nullptr;
+  const bool shrink = std::getenv("MEMO_UNDO_WALK_SHRINK") != nullptr;
+  constexpr int kSteps = 40;
+  memo_test::TUndoWalkViews views;
+  int failed = 0;
+  for (unsigned seed = first; seed <= last && (all || !::testing::Test::HasFailure()); ++seed) {
+    std::mt19937 random(seed);
+    std::vector<int> picks;
+    std::string failure;
+    {
+      memo_test::TUndoModelRun run(
+          views,
+          [&](int lo, int hi) {
+            const int value = std::uniform_int_distribution<int>(lo, hi)(random);
+            picks.push_back(value - lo);
+            return value;
+          },
+          [&](const std::string& message) { failure = message; });
+      if (limit(seed) > 0) run.LimitUndo(limit(seed));
+      if (keysOnly) run.KeysOnly();
+      try {
+        run.Run(kSteps);
+      } catch (const std::exception& e) {
+        failure = std::string("an exception: ") + e.what() + run.LogText();
+      }
+    }
+    if (failure.empty()) continue;
+    ++failed;
+    if (all) {
+      std::printf("seed %u: %s\n", seed, failure.substr(0, failure.find('\n')).c_str());
+      std::fflush(stdout);
+    } else {
+      ADD_FAILURE() << "seed " << seed << ": " << failure;
+    }
+    if (shrink && limit(seed) == 0) {
+      const std::vector<int> few = Shrunk(views, picks, kSteps, FailureKind(failure));
+      std::string picked;
+      for (int p : few) picked += std::to_string(p) + ", ";
+      std::printf("seed %u shrunk to {%s}: %s\n", seed, picked.c_str(), WalkFailure(views, few, kSteps).c_str());
+    }
+  }
+  if (all) {
+    EXPECT_EQ(failed, 0) << "failing seeds, one line each above";
+  }
+}
+
+TEST(MemoUndoModel, UndoAllAndRedoHoldAfterEveryStepOfAUsersEditing) {
+  WalkSeeds(1, 400, [](unsigned) { return 0; }, true);
+}
+
+TEST(MemoUndoModel, UndoAndRedoHoldOnEveryRouteIntoTheTextAndInEitherMemo) {
+  WalkSeeds(1, 400, [](unsigned) { return 0; }, false);
+}
+
 TEST(MemoUndoModel, ADroppedLinkedGroupTakesTheFirstTextAlong) {
   // "x " typed with trimming on, the caret leaving the line (a trim linked to the typing), then
-  // "x" typed on the next line fill a list of three; the Backspace drops the oldest record and
-  // the trim linked to it, leaving two. Undoing all then rightly stops at "x" and a line break,
-  // not at the first text.
+  // "x" typed on the next line fill a list of two steps (three records); the Backspace drops the
+  // oldest record and the trim linked to it, leaving two. Undoing all then rightly stops at "x"
+  // and a line break, not at the first text.
   const std::vector<int> walk = {
       1, 0, 0,     // a line break as the first text, no word wrap
       0, 0, 2,     // trimming on, type "x"
@@ -57,8 +142,9 @@ TEST(MemoUndoModel, ADroppedLinkedGroupTakesTheFirstTextAlong) {
       9, 5,        // Backspace
   };
   std::string failure;
-  memo_test::TUndoModelRun run(FromBytes(walk), [&](const std::string& message) { failure = message; });
-  run.LimitUndo(3);
+  memo_test::TUndoWalkViews views;
+  memo_test::TUndoModelRun run(views, FromBytes(walk), [&](const std::string& message) { failure = message; });
+  run.LimitUndo(2);
   run.Run(5);
   EXPECT_EQ(failure, "");
   ASSERT_EQ(run.Log().size(), 5u);
@@ -78,7 +164,8 @@ TEST(MemoUndoModel, APaddingFollowsItsLineWhenAPastedBreakPushesItDown) {
       9, 11, 1, 3,          // the caret to column 3 of the "ж" line
   };
   std::string failure;
-  memo_test::TUndoModelRun run(FromBytes(walk), [&](const std::string& message) { failure = message; });
+  memo_test::TUndoWalkViews views;
+  memo_test::TUndoModelRun run(views, FromBytes(walk), [&](const std::string& message) { failure = message; });
   run.Run(4);
   EXPECT_EQ(failure, "");
   ASSERT_EQ(run.Log().size(), 4u);
@@ -298,24 +385,18 @@ TEST(MemoUndoModel, AFuzzedWalkOverAPaddedEmptyLineRedoesToTheTextAsEdited) {
       13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 0, 0, 0,
       0, 0, 0, 9, 10, 0, 0, 5, 9, 13, 9, 9, 4, 48, 0, 1};
   std::string failure;
-  memo_test::TUndoModelRun run(FromBytes(walk), [&](const std::string& message) { failure = message; });
+  memo_test::TUndoWalkViews views;
+  memo_test::TUndoModelRun run(views, FromBytes(walk), [&](const std::string& message) { failure = message; });
   run.Run(static_cast<int>(walk.size() / 3) + 1);
   EXPECT_EQ(failure, "");
 }
 
 TEST(MemoUndoModel, UndoAllAndRedoHoldOnAShortUndoList) {
-  for (unsigned seed = 1; seed <= 200 && !HasFailure(); ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
-    memo_test::TUndoModelRun run([&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); },
-                                 [](const std::string& message) { ADD_FAILURE() << message; });
-    run.LimitUndo(3 + static_cast<int>(seed % 4));
-    try {
-      run.Run(40);
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << e.what() << run.LogText();
-    }
-  }
+  WalkSeeds(1, 200, [](unsigned seed) { return 3 + static_cast<int>(seed % 4); }, true);
+}
+
+TEST(MemoUndoModel, UndoAndRedoHoldOnEveryRouteOnAShortUndoList) {
+  WalkSeeds(1, 200, [](unsigned seed) { return 3 + static_cast<int>(seed % 4); }, false);
 }
 
 }  // namespace

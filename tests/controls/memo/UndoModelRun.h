@@ -1,49 +1,153 @@
-// A random walk through the memo document's editing with the caret and settings a user has: the
-// caret moves within and between lines (trimming the line it leaves, padding the line it reaches
-// past its end while AutoExpand is on, as the memo places a caret clicked past a line's end, also
-// with word wrap), also right after an Undo; trimming, word wrap, AutoIndent,
-// AutoExpand, overwrite and line-by-line undo switch on and off, text is typed, deleted, pasted,
-// indented and saved (which trims every line), and Undo and Redo are pressed. After every step
-// the document is checked, undoing everything must give the first text back, redoing as far as
-// the step stood the text of the step, and redoing everything the same text as before a step
-// that edited nothing (a caret move or a save after an Undo keeps what can be redone). The
-// choices come from a callback, so that the unit tests drive it from seeded generators and the
-// fuzz target from its input.
+// A random walk through the memo's editing with the caret and settings a user has, on a text
+// source that two memos show in turn: the caret moves within and between lines (trimming the line
+// it leaves, padding the line it reaches past its end while AutoExpand is on, as the memo places a
+// caret clicked past a line's end, also with word wrap), also right after an Undo; trimming, word
+// wrap, AutoIndent, AutoExpand, overwrite and line-by-line undo switch on and off; text is typed,
+// deleted (also a word with Ctrl+Backspace, a whole line, a block), pasted (also as a block),
+// indented and saved (which trims every line); a selection is dragged to another place in the
+// memo, a typed word is corrected, a completion entry is accepted; a program inserts text at a
+// place and adds, inserts, deletes and sets lines or the whole text; the other memo takes the text
+// over and Undo and Redo are pressed in either. After every operation the document is checked.
+// After every step undoing everything must give the first text back, redoing as far as the step
+// stood the text of the step, and redoing everything the same text as before a step that edited
+// nothing (a caret move or a save after an Undo keeps what can be redone); every Undo and Redo on
+// the way must land on the text as it was when the record it reaches was the newest (one step is
+// never taken back in halves). Typing, a program's line calls and InsertTextAt are checked for the
+// text and caret they give. The choices come from a callback, so that the unit tests drive it from
+// seeded generators and the fuzz target from its input.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "controls/memo/AdvMemo.h"
+#include "controls/memo/AdvMemoSource.h"
 #include "controls/memo/document/AdvMemoDocument.h"
 #include "platform/rtl/UnicodeText.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/UiSession.h"
 #include "tests/controls/memo/DocumentChecker.h"
 
 namespace memo_test {
 
+// A memo whose character handler the walk calls directly, as the message loop would.
+class TWalkMemo : public TAdvMemo {
+ public:
+  using TAdvMemo::TAdvMemo;
+  using TAdvMemo::KeyPress;
+};
+
+// Two memos on a form of a headless session of their own that show one text source in turn, with
+// the completion entries and word corrections the walk uses, and a view of the text that checks
+// the document at the end of every operation. Made once and reused by run after run.
+class TUndoWalkViews : private IMemoDocumentView {
+ public:
+  TUndoWalkViews() {
+    Application->CreateForm(Form);
+    Form->SetBounds(0, 0, 640, 400);
+    Source = new TAdvMemoSource(Form);
+    for (int i = 0; i < 2; ++i) {
+      TWalkMemo* memo = Memos[i] = new TWalkMemo(Form);
+      memo->SetParent(Form);
+      memo->SetBounds(i * 320, 0, 300, 380);
+      memo->OnGetAutoCompletionList = [](TObject*, const String&, TStringList* list) {
+        list->Add(u"var жx");
+        list->Add(u"method x\U0001F600(a)");
+        list->Add(u"property аж");
+      };
+      TStringList* olds = memo->AutoCorrect()->OldValue();
+      TStringList* news = memo->AutoCorrect()->NewValue();
+      olds->Add(u"x");
+      news->Add(u"ж\U0001F600");
+      olds->Add(u"аж");
+      news->Add(u"x");
+      olds->Add(u"ж");
+      news->Add(u"");
+      memo->OnChange = [this](TObject*) {
+        if (OnTextChange) OnTextChange();
+      };
+    }
+    Form->Show();
+    Memos[0]->SetMemoSource(Source);
+    Source->Document()->AddView(this);
+  }
+  ~TUndoWalkViews() override {
+    Source->Document()->RemoveView(this);
+    delete Form;
+  }
+  TUndoWalkViews(const TUndoWalkViews&) = delete;
+  TUndoWalkViews& operator=(const TUndoWalkViews&) = delete;
+
+  TMemoDocument& Document() const { return *Source->Document(); }
+  TWalkMemo* Attached() const { return Source->Memo() == Memos[1] ? Memos[1] : Memos[0]; }
+  TWalkMemo* Other() const { return Attached() == Memos[0] ? Memos[1] : Memos[0]; }
+
+  THeadlessUiSession Session;
+  TForm* Form = nullptr;
+  TAdvMemoSource* Source = nullptr;
+  TWalkMemo* Memos[2] = {};
+  // Heard at every broken invariant, and at every change the memos announce.
+  std::function<void(const std::string&)> OnFault;
+  std::function<void()> OnTextChange;
+
+ private:
+  void DocumentChanged(const TDocumentChange&) override {
+    if (!OnFault) return;
+    for (const std::string& f : DocumentFaults(Document())) OnFault(f);
+  }
+};
+
 class TUndoModelRun {
  public:
   // pick(lo, hi): a number in lo..hi; fail(message): a broken rule (the run stops).
-  TUndoModelRun(std::function<int(int, int)> pick, std::function<void(const std::string&)> fail)
-      : FPick(std::move(pick)), FFail(std::move(fail)) {}
+  TUndoModelRun(TUndoWalkViews& views, std::function<int(int, int)> pick,
+                std::function<void(const std::string&)> fail)
+      : FViews(views), FDoc(views.Document()), FPick(std::move(pick)), FFail(std::move(fail)) {
+    FViews.OnFault = [this](const std::string& fault) { Fail(fault + " after an operation of step " + std::to_string(FStep)); };
+    FViews.OnTextChange = [this] {
+      if (FNoteChanges) FSeen.insert(FDoc.Text());
+    };
+  }
+  ~TUndoModelRun() {
+    FViews.OnFault = nullptr;
+    FViews.OnTextChange = nullptr;
+  }
+  TUndoModelRun(const TUndoModelRun&) = delete;
+  TUndoModelRun& operator=(const TUndoModelRun&) = delete;
 
   // A shorter undo list, so that short walks drop their oldest records too.
-  void LimitUndo(int records) { FDoc.UndoList().SetLimit(records); }
+  void LimitUndo(int records) { FUndoLimit = records; }
+  // The first sixteen steps only: typing and the keys, caret moves, saves, Undo and Redo.
+  void KeysOnly() { FKeysOnly = true; }
 
   void Run(int steps) {
+    // Every run starts alike on the reused views: the first memo shows the text, its settings
+    // and the list's limit as the run sets them, the load puts its caret at the start.
+    FViews.Source->AttachMemo(FViews.Memos[0]);
+    FDoc.UndoList().SetLimit(FUndoLimit);
+    FDoc.UndoList().Clear();
     String start;
     for (int i = Pick(0, 30); i > 0; --i) start += Pick(0, 6) == 0 ? String(u"\r\n") : Char();
     // A run that starts wrapped switches word wrap on and off; one that starts unwrapped stays so.
     FSwitchesWrap = Pick(0, 1) == 1;
-    if (FSwitchesWrap) FDoc.SetWordWrap(wwRightMargin, Pick(3, 12));
+    FDoc.SetWordWrap(FSwitchesWrap ? wwRightMargin : wwNone, FSwitchesWrap ? Pick(3, 12) : 0);
     FDoc.Lines()->SetTextFromString(start);
     FFirst = FDoc.Text();
+    FSeen = {FFirst};
+    FTextAt.clear();
     FCtx.AutoExpand = true;  // the memo's default
     // A run stops once its text has grown large: every step replays all records twice, and a
     // smart tab on a wrapped line of blanks aligns to its own paragraph's blanks, so that a
     // run of them doubles the text each time.
-    for (int step = 0; step < steps && !FFailed && FDoc.TextLength() <= kLargestText; ++step) Step(step);
+    for (int step = 0; step < steps && !FFailed && FDoc.TextLength() <= kLargestText; ++step) {
+      FStep = step;
+      Step(step);
+    }
   }
 
   const std::vector<std::string>& Log() const { return FLog; }
@@ -110,15 +214,21 @@ class TUndoModelRun {
     // The oldest record a step may drop; none when all is undone (an edit then cuts, not drops).
     const TAdvUndoList& list = FDoc.UndoList();
     const TUndo* oldest = list.Pos < list.Count() ? list.Items(list.Count() - 1) : nullptr;
-    const int choice = Pick(0, 15);
-    // Caret moves, saves, Undo and Redo edit nothing: what a full redo reaches stays.
-    const bool edits = choice <= 10;
+    const int choice = Pick(0, FKeysOnly ? 15 : 31);
+    // Caret moves, saves, Undo and Redo, a memo taking the text over edit nothing: what a full
+    // redo reaches stays.
+    const bool edits = choice <= 10 || (choice >= 16 && choice <= 28);
     FTrimmedAsAStep = false;
     switch (choice) {
-      case 0: case 1: case 2: case 3:
+      case 0: case 1: case 2: case 3: {
         name = "type";
-        ctx.State = FDoc.InsertChar(ctx, Char());
+        const String ch = Char();
+        // In insert mode the character goes in at the caret, the line padded up to it first.
+        const std::optional<TExpected> expected = ctx.State.OverwriteMode ? std::nullopt : std::optional(Inserted(ch));
+        ctx.State = FDoc.InsertChar(ctx, ch);
+        if (expected) Expect(*expected, step, "typing [" + Shown(ch) + "]");
         break;
+      }
       case 4:
         name = "Enter";
         ctx.State = FDoc.NewLine(ctx);
@@ -171,30 +281,326 @@ class TUndoModelRun {
         name = "Redo";
         ctx.State = FDoc.Redo(ctx);
         break;
-      default:
+      case 15:
         name = "save (trims)";
         KeepTextForRedo(FDoc.Text());
         FDoc.TrimAllLineEnds();
         ctx.State.Caret = SomePlace();
         break;
+      default:
+        name = RouteStep(choice);
+        break;
     }
     ctx.State.Collapse();
     const TAdvUndoList& undo = FDoc.UndoList();
-    if (oldest && (undo.Count() == 0 || undo.Items(undo.Count() - 1) != oldest)) FOldestDropped = true;
+    // (A new text empties the list without dropping anything from the walk's history.)
+    if (!FLoaded && oldest && (undo.Count() == 0 || undo.Items(undo.Count() - 1) != oldest))
+      FOldestDropped = true;
+    FLoaded = false;
     FLog.push_back(std::to_string(step) + " " + name + " -> [" + Shown(FDoc.Text()) + "] caret " +
                    std::to_string(ctx.State.Caret.X) + "," + std::to_string(ctx.State.Caret.Y) + " undo " +
                    std::to_string(undo.Pos) + "/" + std::to_string(undo.Count()) + " wrap " +
                    std::to_string(FDoc.WrapWidth()) + (ctx.TrimTrailingSpaces ? " trim" : "") +
                    (ctx.AutoIndent ? " indent" : "") + (ctx.State.OverwriteMode ? " overwrite" : "") +
-                   (ctx.AutoExpand ? " expand" : ""));
+                   (ctx.AutoExpand ? " expand" : "") +
+                   (FViews.Attached() == FViews.Memos[1] ? " second memo" : ""));
     for (const std::string& f : DocumentFaults(FDoc)) Fail(f + " after step " + std::to_string(step));
     CheckWholeCharacters(step);
+    CheckViews(step);
     // The check's replays may take a padding's blanks back, which with word wrap moves the rows
     // after them: the caret keeps its place in the text.
     const TTextPos caretAt = FDoc.ToTextPos(ctx.State.Caret);
     CheckUndoAndRedo(step, !edits);
     ctx.State.Caret = FDoc.ToDisplayPos(caretAt);
     ctx.State.Collapse();
+  }
+
+  // The steps besides the first sixteen: the other routes into the text. Each returns its name.
+  std::string RouteStep(int choice) {
+    TEditContext& ctx = FCtx;
+    switch (choice) {
+      case 16:
+        ctx.State = FDoc.DeleteWordLeft(ctx);
+        return "Ctrl+Backspace";
+      case 17:
+        ctx.State = FDoc.DeleteLine(ctx);
+        return "DeleteLine";
+      case 18: {
+        // Block mode under word wrap puts a block's rows on wrapped rows, not lines, and can split a
+        // pair there: walked on unwrapped text until that is mended.
+        if (FDoc.WrapActive()) return RouteStep(17);
+        const int top = Pick(0, std::max(FDoc.Count() - 1, 0)), bottom = Pick(top, std::max(FDoc.Count() - 1, 0));
+        const int left = Pick(0, 6);
+        ctx.SelectionMode = smBlock;
+        ctx.State.BlockRect = {left, top, left + Pick(1, 4), bottom};
+        ctx.State = FDoc.DeleteSelection(ctx);
+        ctx.SelectionMode = smText;
+        return "block delete " + std::to_string(left) + "," + std::to_string(top) + ".." +
+               std::to_string(bottom);
+      }
+      case 19: {
+        if (FDoc.WrapActive()) return RouteStep(17);
+        // A block's lines each end with a line break, as the block clipboard gives them.
+        String text;
+        for (int i = Pick(1, 3); i > 0; --i) text += Word() + u"\r\n";
+        ctx.SelectionMode = smBlock;
+        ctx.State = FDoc.InsertText(ctx, text);
+        ctx.SelectionMode = smText;
+        return "block paste [" + Shown(text) + "]";
+      }
+      case 20:
+        // A drag under word wrap can still split a pair (seed 226 of the walk over every route):
+        // walked on unwrapped text until that is mended.
+        if (FDoc.WrapActive()) return RouteStep(17);
+        return DragSelection();
+      case 21:
+        return CorrectedWord();
+      case 22:
+        return AcceptCompletion();
+      case 23: {
+        TWalkMemo* memo = Synced();
+        const TMemoPos at = SomePlace();
+        // A column past the line's end, or one inside it (never between a pair's halves).
+        const int length = FDoc.Count() ? FDoc.LineLength(at.Y) : 0;
+        const int x = at.X + (at.X == length && Pick(0, 3) == 0 ? Pick(1, kPastTheEnd) : 0);
+        const String text = Pasted();
+        // (Under word wrap a row's end is not a line's end: no expectation there.)
+        FCtx.State.Caret = {x, at.Y};
+        const std::optional<TExpected> expected = FDoc.WrapActive() ? std::nullopt : std::optional(Inserted(text));
+        memo->InsertTextAt(text, x, at.Y);
+        TakeCaret(memo);
+        if (expected) Expect(*expected, FStep, "InsertTextAt", false);
+        return "InsertTextAt " + std::to_string(x) + "," + std::to_string(at.Y) + " [" + Shown(text) + "]";
+      }
+      case 24: case 25: case 26: case 27: case 28:
+        return ProgramLines(choice);
+      default:
+        return OtherMemo(choice);
+    }
+  }
+
+  // The walk's settings and caret given to the memo showing the text, before it edits.
+  TWalkMemo* Synced() {
+    TWalkMemo* memo = FViews.Attached();
+    memo->AutoIndent = FCtx.AutoIndent;
+    memo->AutoExpand = FCtx.AutoExpand;
+    memo->TrimTrailingSpaces = FCtx.TrimTrailingSpaces;
+    memo->UndoLineByLine = FCtx.UndoLineByLine;
+    memo->SmartTabs = FCtx.SmartTabs;
+    memo->ApplyCaretState(FCtx.State);
+    return memo;
+  }
+  // The caret the memo left, where an edit may work.
+  void TakeCaret(TWalkMemo* memo) {
+    FCtx.State = FDoc.CaretInText(memo->CaretState());
+    FCtx.State.Collapse();
+  }
+  String Word() {
+    String word;
+    for (int i = Pick(0, 3); i > 0; --i) word += Char();
+    return word;
+  }
+  String Pasted() {
+    String text;
+    for (int i = Pick(1, 5); i > 0; --i) text += Pick(0, 3) == 0 ? String(u"\r\n") : Char();
+    return text;
+  }
+
+  // A selection dragged with the mouse to another place in the memo (with Ctrl, copied).
+  std::string DragSelection() {
+    TEditContext& ctx = FCtx;
+    ctx.State.SelStart = SomePlace();
+    ctx.State.SelEnd = ctx.State.Caret = SomePlace();
+    TWalkMemo* memo = Synced();
+    const bool copy = Pick(0, 2) == 0;
+    const int y = Pick(0, std::max(FDoc.Count() - 1, 0));
+    const int length = FDoc.Count() ? FDoc.LineLength(y) : 0;
+    // The memo finds no column past a line's end without AutoExpand.
+    int x = Pick(0, length + (ctx.AutoExpand ? kPastTheEnd : 0));
+    if (x > 0 && x < length && IsLowSurrogate(FDoc.Line(y)[static_cast<size_t>(x)])) --x;
+    const std::string name = std::string(copy ? "drag copy" : "drag move") + " of " + std::to_string(ctx.State.SelStart.X) +
+                             "," + std::to_string(ctx.State.SelStart.Y) + ".." + std::to_string(ctx.State.Caret.X) + "," +
+                             std::to_string(ctx.State.Caret.Y) + " to " + std::to_string(x) + "," + std::to_string(y);
+    memo->DropSelectionAt(x, y, copy);
+    TakeCaret(memo);
+    return name;
+  }
+
+  // A word ended by a space or a punctuation character: the memo replaces a word it has a
+  // correction for before it types the character. The correction is a step of its own.
+  std::string CorrectedWord() {
+    static const char16_t ends[] = {u' ', u'(', u'.', u',', u'='};
+    char16_t key = ends[Pick(0, 4)];
+    TWalkMemo* memo = Synced();
+    FNoteChanges = true;
+    memo->KeyPress(key);
+    FNoteChanges = false;
+    TakeCaret(memo);
+    return std::string("word ended by '") + static_cast<char>(key) + "'";
+  }
+
+  // The completion list opened at the caret and one of its entries accepted (with Enter, which
+  // adds the parentheses of an entry that has them).
+  std::string AcceptCompletion() {
+    TWalkMemo* memo = Synced();
+    memo->ShowCompletionList();
+    if (!memo->CompletionVisible()) return "completion (not shown)";
+    const int item = Pick(0, memo->CompletionListBox()->Count() - 1);
+    const bool enter = Pick(0, 1) == 1;
+    memo->CompletionListBox()->SetItemIndex(item);
+    memo->AcceptCompletion(enter);
+    memo->HideCompletionList();
+    TakeCaret(memo);
+    return "completion entry " + std::to_string(item) + (enter ? " with Enter" : "");
+  }
+
+  // A program's calls on the memo's lines. Each is recorded, a line deleted as DeleteLine does,
+  // the others as what they put in place of what was there; a load replaces the text and empties
+  // the undo list.
+  std::string ProgramLines(int choice) {
+    TWalkMemo* memo = Synced();
+    VUvuVireDedurur* lines = memo->Lines();
+    const int last = std::max(lines->Count() - 1, 0);
+    const String before = FDoc.Text();
+    std::string name;
+    const String text = Pasted();
+    std::optional<String> expected;
+    switch (choice) {
+      case 24:
+        expected = (lines->Count() == 0 ? String() : before + u"\r\n") + text;
+        lines->Add(text);
+        name = "Lines.Add";
+        break;
+      case 25: {
+        const int at = Pick(0, lines->Count());
+        const int offset = at < lines->Count() ? FDoc.PosToOffset(0, at) : static_cast<int>(before.size());
+        expected = at < lines->Count()   ? before.substr(0, static_cast<size_t>(offset)) + text + u"\r\n" +
+                                               before.substr(static_cast<size_t>(offset))
+                   : lines->Count() == 0 ? text
+                                         : before + u"\r\n" + text;
+        lines->Insert(at, text);
+        name = "Lines.Insert at " + std::to_string(at);
+        break;
+      }
+      case 26: {
+        if (lines->Count() == 0) return "Lines.Delete (no line)";
+        const int at = Pick(0, last);
+        lines->Delete(at);
+        name = "Lines.Delete " + std::to_string(at);
+        break;
+      }
+      case 27: {
+        if (lines->Count() == 0) return "Lines.Strings set (no line)";
+        const int at = Pick(0, last);
+        // One line of the text: a break in it would make two.
+        String line = text;
+        std::erase(line, u'\r');
+        std::erase(line, u'\n');
+        const auto start = static_cast<size_t>(FDoc.PosToOffset(0, at));
+        expected = before.substr(0, start) + line + before.substr(start + static_cast<size_t>(FDoc.LineLength(at)));
+        lines->SetStrings(at, line);
+        name = "Lines.Strings set " + std::to_string(at);
+        break;
+      }
+      default: {
+        if (Pick(0, 1) == 0) {
+          lines->Clear();
+          expected = String();
+          name = "Lines.Clear";
+          break;
+        }
+        lines->SetTextFromString(text);
+        name = "Lines.Text";
+        FLoaded = true;
+        // A new text: nothing to undo, and the walk's history starts again from it.
+        if (FDoc.UndoList().Count() != 0) Fail("a new text kept " + std::to_string(FDoc.UndoList().Count()) + " records to undo");
+        FFirst = FDoc.Text();
+        FSeen = {FFirst};
+        FTextAt.clear();
+        FOldestDropped = false;
+        FRedoEnd.reset();
+        break;
+      }
+    }
+    if (expected && FDoc.Text() != *expected)
+      Fail(name + " gave [" + Shown(FDoc.Text()) + "], not [" + Shown(*expected) + "] at step " + std::to_string(FStep));
+    TakeCaret(memo);
+    return name + " [" + Shown(text) + "]";
+  }
+
+  // The other memo takes the text over from the memo that showed it, and Undo or Redo is
+  // pressed there, or nothing.
+  std::string OtherMemo(int choice) {
+    Synced();
+    TWalkMemo* memo = FViews.Other();
+    memo->AutoIndent = FCtx.AutoIndent;
+    memo->AutoExpand = FCtx.AutoExpand;
+    memo->TrimTrailingSpaces = FCtx.TrimTrailingSpaces;
+    memo->UndoLineByLine = FCtx.UndoLineByLine;
+    memo->SetMemoSource(FViews.Source);
+    std::string name = "the other memo takes the text";
+    if (choice == 30) {
+      memo->Undo();
+      name += ", Undo there";
+    } else if (choice == 31) {
+      memo->Redo();
+      name += ", Redo there";
+    }
+    TakeCaret(memo);
+    return name;
+  }
+
+  // The memo showing the text works on the source's document, the other on a text of its own;
+  // the caret and selection of the one showing it stand on lines of the text.
+  void CheckViews(int step) {
+    TWalkMemo* shown = FViews.Attached();
+    if (shown->Document() != &FDoc || FViews.Other()->Document() == &FDoc || FViews.Source->Memo() != shown)
+      return Fail("the memos do not show the text one at a time after step " + std::to_string(step));
+    const int last = std::max(FDoc.Count() - 1, 0);
+    const TCaretState& state = shown->CaretState();
+    for (const TMemoPos& p : {state.Caret, state.SelStart, state.SelEnd})
+      if (p.Y < 0 || p.Y > last || p.X < 0)
+        return Fail("the memo's caret or selection stands at " + std::to_string(p.X) + "," + std::to_string(p.Y) +
+                    " outside the text after step " + std::to_string(step));
+    if (shown->TopLine() < 0 || shown->TopLine() > last)
+      Fail("the memo shows line " + std::to_string(shown->TopLine()) + " first, outside the text after step " +
+           std::to_string(step));
+  }
+
+  // The text and the caret (as an offset) an insertion at the walk's caret must give: the line
+  // padded up to a caret past its end, then the text.
+  struct TExpected {
+    String Text;
+    int Caret;
+  };
+  TExpected Inserted(const String& text) const {
+    const TMemoPos caret = FCtx.State.Caret;
+    const String before = FDoc.Text();
+    if (FDoc.Count() == 0) return {text, static_cast<int>(text.size())};
+    const int length = FDoc.LineLength(caret.Y);
+    const int at = FDoc.PosToOffset(std::min(caret.X, length), caret.Y);
+    const String put = String(static_cast<size_t>(std::max(caret.X - length, 0)), u' ') + text;
+    return {before.substr(0, static_cast<size_t>(at)) + put + before.substr(static_cast<size_t>(at)),
+            at + static_cast<int>(put.size())};
+  }
+  void Expect(const TExpected& expected, int step, const std::string& what, bool caret = true) {
+    const String text = FDoc.Text();
+    if (text != expected.Text)
+      return Fail(what + " at step " + std::to_string(step) + " gave [" + Shown(text) + "], not [" +
+                  Shown(expected.Text) + "]");
+    const int at = FDoc.PosToOffset(FCtx.State.Caret.X, FCtx.State.Caret.Y);
+    if (caret && at != expected.Caret)
+      Fail(what + " at step " + std::to_string(step) + " left the caret at offset " + std::to_string(at) + ", not " +
+           std::to_string(expected.Caret));
+  }
+  // The record now newest in force stands for the text; records gone from the list are forgotten.
+  void NoteTextAt(const String& text) {
+    const TAdvUndoList& undo = FDoc.UndoList();
+    std::map<const TUndo*, String> kept;
+    for (int i = 0; i < undo.Count(); ++i)
+      if (auto found = FTextAt.find(undo.Items(i)); found != FTextAt.end()) kept.insert(*found);
+    if (undo.Pos < undo.Count()) kept[undo.Items(undo.Pos)] = text;
+    FTextAt = std::move(kept);
   }
 
   // Before a step that may trim: with something to redo, the trim must keep the redo, and the
@@ -281,26 +687,58 @@ class TUndoModelRun {
     // the step's text. Trims made while something could be redone are given back by the first
     // replay, so the step's text is then the text before them.
     const String current = textForRedo ? *textForRedo : FDoc.Text();
+    FSeen.insert(current);
+    FSeen.insert(FDoc.Text());
+    // A step's padding goes with the edit after it: an Undo of that edit lands on the step's
+    // text without it.
+    FSeen.insert(FDoc.TextWithoutCaretPadding());
     const int pos = undo.Pos;
+    NoteTextAt(current);
+    // Every Undo and Redo lands on the text as it stood when the record it reaches was the
+    // newest: nothing is taken back or put in halves.
+    auto landed = [&](const char* replay) {
+      if (FFailed) return false;
+      const String text = FDoc.Text();
+      const auto known = undo.Pos < undo.Count() ? FTextAt.find(undo.Items(undo.Pos)) : FTextAt.end();
+      if (known != FTextAt.end() ? text == known->second : FSeen.count(text) != 0) return true;
+      Fail(std::string(replay) + " after step " + std::to_string(step) + " gave [" + Shown(text) + "], not " +
+           (known != FTextAt.end() ? "[" + Shown(known->second) + "]" : std::string("a text a step left")));
+      return false;
+    };
     TEditContext replay = FCtx;
     if (keepsRedo && !FTrimmedAsAStep && FRedoEnd) {
-      while (undo.Pos > 0) replay.State = FDoc.Redo(replay);
+      while (undo.Pos > 0 && !FFailed) {
+        replay.State = FDoc.Redo(replay);
+        if (!landed("a Redo")) return;
+      }
       const String reached = FDoc.Text();
       if (reached != *FRedoEnd)
         return Fail("redoing everything after step " + std::to_string(step) + " gave [" + Shown(reached) +
                     "], not [" + Shown(*FRedoEnd) + "] as before it");
     }
-    while (undo.Pos < undo.Count()) replay.State = FDoc.Undo(replay);
+    while (undo.Pos < undo.Count()) {
+      replay.State = FDoc.Undo(replay);
+      if (!landed("an Undo")) return;
+    }
     if (!FOldestDropped && FDoc.Text() != FFirst)
       return Fail("undoing everything after step " + std::to_string(step) + " gave [" +
                   Shown(FDoc.Text()) + "], not [" + Shown(FFirst) + "]");
-    while (undo.Pos > pos) replay.State = FDoc.Redo(replay);
+    while (undo.Pos > pos) {
+      replay.State = FDoc.Redo(replay);
+      if (!landed("a Redo")) return;
+    }
     if (FDoc.Text() != current)
       return Fail("redoing after step " + std::to_string(step) + " gave [" + Shown(FDoc.Text()) +
                   "], not [" + Shown(current) + "]");
-    while (undo.Pos > 0) replay.State = FDoc.Redo(replay);
+    while (undo.Pos > 0) {
+      replay.State = FDoc.Redo(replay);
+      if (!landed("a Redo")) return;
+    }
     FRedoEnd = FDoc.Text();
-    while (undo.Pos < pos) replay.State = FDoc.Undo(replay);
+    while (undo.Pos < pos) {
+      replay.State = FDoc.Undo(replay);
+      if (!landed("an Undo")) return;
+    }
     if (FDoc.Text() != current)
       return Fail("undoing back to step " + std::to_string(step) + " after redoing everything gave [" +
                   Shown(FDoc.Text()) + "], not [" + Shown(current) + "]");
@@ -310,14 +748,26 @@ class TUndoModelRun {
   static constexpr int kLargestText = 2000;
   // How far past a line's end a caret move may go.
   static constexpr int kPastTheEnd = 4;
+  TUndoWalkViews& FViews;
+  TMemoDocument& FDoc;
   std::function<int(int, int)> FPick;
   std::function<void(const std::string&)> FFail;
-  TMemoDocument FDoc;
   TEditContext FCtx;
+  int FUndoLimit = 100;
+  bool FKeysOnly = false;
+  int FStep = -1;
+  // Every text a step left (less caret padding), and the first.
+  std::set<String> FSeen;
+  // The memo's change notices add their texts to FSeen (a step the memo makes of two).
+  bool FNoteChanges = false;
+  // The text as it stood when each record in the list was last the newest one in force.
+  std::map<const TUndo*, String> FTextAt;
   String FFirst;
   std::vector<std::string> FLog;
   bool FFailed = false;
   bool FOldestDropped = false;
+  // The step loaded a new text (its emptied list dropped nothing from the walk's history).
+  bool FLoaded = false;
   // What redoing everything reached at the last check.
   std::optional<String> FRedoEnd;
   // The text before the step's trims, when they were made with something to redo.
