@@ -5,6 +5,7 @@
 // update bracket closed, the rows showing their records).
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "controls/grid/AdvGridFooter.h"
 #include "platform/rtl/Exceptions.h"
@@ -83,6 +84,43 @@ TEST_F(DBGridHandlerRaises, WhileAnErrorPassesOnDataChangeAddsNone) {
     EXPECT_EQ(UTF8Encode(e.Message()), "The count is not known");
   }
   ExpectConsistent();
+}
+
+// A page-mode key holds the update bracket while the dataset moves; the program's OnDataChange
+// asks for new totals, which the bracket's end calculates, and the program's OnFooterCalc raises.
+// The error reaches the message loop (Abort silently), and the grid goes on.
+TEST_F(DBGridHandlerRaises, AnErrorOfTheTotalsAsAPageKeyEndsReachesTheMessageLoop) {
+  std::vector<std::string> shown;
+  Application->OnException = [&](TObject*, const Exception& e) { shown.push_back(UTF8Encode(e.Message())); };
+  Grid->FloatingFooter()->SetColumnCalc(2, FooterCalc::Custom);
+  Grid->SetFocus();
+  RunScript();
+  for (bool abort : {true, false}) {
+    SCOPED_TRACE(abort ? "Abort" : "an error");
+    int calculations = 0;
+    Grid->OnFooterCalc = [&](TObject*, int, int, String& value) {
+      ++calculations;
+      value = u"total";
+      if (abort) Abort();
+      throw Exception(u"The totals are locked");
+    };
+    Source.OnDataChange = [this](TObject*, TField*) { Grid->UpdateFooter(-1); };
+    shown.clear();
+    Key(VK_NEXT);
+    RunScript();
+    EXPECT_GE(calculations, 1);
+    EXPECT_GT(Data.FieldByName(u"id")->AsInteger(), 4) << "the key moved on by a page";
+    EXPECT_EQ(shown, abort ? std::vector<std::string>{} : std::vector<std::string>{"The totals are locked"});
+    EXPECT_EQ(Grid->UpdateCount(), 0) << "the bracket closed";
+
+    Grid->OnFooterCalc = nullptr;
+    Source.OnDataChange = nullptr;
+    Check();
+    Key(VK_PRIOR);
+    RunScript();
+    Check();
+  }
+  Application->OnException = nullptr;
 }
 
 }  // namespace
