@@ -21,7 +21,8 @@ class TCalcRowAccess {
     (void)grid;
     FAccess(0, first);
   }
-  ~TCalcRowAccess() { FAccess(2, -1); }
+  // Ending the walk may tell a program's handlers (see TDBAdvGrid::EndWalk).
+  ~TCalcRowAccess() noexcept(false) { FAccess(2, -1); }
   TCalcRowAccess(const TCalcRowAccess&) = delete;
   TCalcRowAccess& operator=(const TCalcRowAccess&) = delete;
 

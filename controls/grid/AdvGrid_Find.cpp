@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/GridUpdateScope.h"
 #include "controls/common/AdvUtil.h"
 #include "controls/html/AsgHTMLE.h"
 #include "platform/rtl/StrUtils.h"
@@ -12,17 +13,6 @@
 namespace {
 
 using TFind = TZozIvozedOrer::TFindOption;
-
-class TFindUpdateScope {
- public:
-  explicit TFindUpdateScope(TZozIvozedOrer* grid) : FGrid(grid) { FGrid->BeginUpdate(); }
-  ~TFindUpdateScope() { FGrid->EndUpdate(); }
-  TFindUpdateScope(const TFindUpdateScope&) = delete;
-  TFindUpdateScope& operator=(const TFindUpdateScope&) = delete;
-
- private:
-  TZozIvozedOrer* FGrid;
-};
 
 // One character of the visible text of escaped markup and where it stands in the markup: an
 // entity is one character, a tag none.
@@ -202,7 +192,7 @@ TPoint TZozIvozedOrer::DoFindCell(TPoint start, const String& text, TFindParams 
   if (!found) return result;
   FLastFound = result;
   if (flags.Contains(TFind::fnAutoGoto)) {
-    TFindUpdateScope scope(this);
+    TGridUpdateScope scope(this);
     int row = result.Y;
     if (flags.Contains(TFind::fnIncludeHiddenRows)) {
       // A match hidden in contracted nodes: open the nodes that hold it, outermost first.

@@ -8,26 +8,25 @@
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Check.h"
+#include "controls/grid/GridUpdateScope.h"
 #include "platform/rtl/StringList.h"
 
 namespace {
 
+// The update bracket and the busy flag for a grouping; the flag is down again before the bracket
+// ends, whose footer calculation may run a program's handler.
 class TGroupUpdateScope {
  public:
   // Nested (UnGroup takes the sub-groupings away first), the flag stays set to the outer end.
-  TGroupUpdateScope(TZozIvozedOrer* grid, bool& busy) : FGrid(grid), FBusy(busy), FWasBusy(busy) {
-    FGrid->BeginUpdate();
+  TGroupUpdateScope(TZozIvozedOrer* grid, bool& busy) : FUpdate(grid), FBusy(busy), FWasBusy(busy) {
     FBusy = true;
   }
-  ~TGroupUpdateScope() {
-    FBusy = FWasBusy;
-    FGrid->EndUpdate();
-  }
+  ~TGroupUpdateScope() noexcept(false) { FBusy = FWasBusy; }
   TGroupUpdateScope(const TGroupUpdateScope&) = delete;
   TGroupUpdateScope& operator=(const TGroupUpdateScope&) = delete;
 
  private:
-  TZozIvozedOrer* FGrid;
+  TGridUpdateScope FUpdate;
   bool& FBusy;
   bool FWasBusy;
 };

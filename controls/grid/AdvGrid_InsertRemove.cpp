@@ -7,6 +7,7 @@
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Check.h"
 #include "controls/grid/GridFlagGuard.h"
+#include "controls/grid/GridUpdateScope.h"
 #include "platform/ui/Controls.h"
 
 namespace {
@@ -23,18 +24,6 @@ class TRestore {
  private:
   T& FTarget;
   T FSaved;
-};
-
-// Holds the grid's update bracket for a scope.
-class TUpdateLock {
- public:
-  explicit TUpdateLock(TZozIvozedOrer* grid) : FGrid(grid) { FGrid->BeginUpdate(); }
-  ~TUpdateLock() { FGrid->EndUpdate(); }
-  TUpdateLock(const TUpdateLock&) = delete;
-  TUpdateLock& operator=(const TUpdateLock&) = delete;
-
- private:
-  TZozIvozedOrer* FGrid;
 };
 
 // Runs an action when the scope ends, also when an exception passes.
@@ -108,7 +97,7 @@ void TZozIvozedOrer::InsertRowsInternal(int ARow, int ACount, bool adjustControl
     });
   }
   {
-    TUpdateLock lock(this);
+    TGridUpdateScope lock(this);
     const int oldCount = RowCount();
     // The footer row, when shown floating, moves to the new end with the count.
     SetRowCount(oldCount + ACount);
@@ -214,7 +203,7 @@ void TZozIvozedOrer::RemoveRowsInternal(int ARow, int ACount, bool adjustControl
   const bool rowSelect = Options().Contains(goRowSelect);
   {
     TOnExit showFooter([&] { FFloatingFooter->SetVisible(footerShown); });
-    TUpdateLock lock(this);
+    TGridUpdateScope lock(this);
     // A handler that throws while the rows move leaves the row selection as it found it.
     TOnExit keepRowSelect([&] {
       if (rowSelect && !Options().Contains(goRowSelect)) SetOptions(Options() << goRowSelect);
@@ -259,7 +248,7 @@ void TZozIvozedOrer::RemoveRowsFast(int ARow, int ACount) {
   const int oldRow = Row(), oldTop = TopRow();
   const int lastWidth = ColWidths(ColCount() - 1);
   {
-    TUpdateLock lock(this);
+    TGridUpdateScope lock(this);
     EraseStoredRows(ARow, ACount);
     if (FMouseActions->DisjunctRowSelect()) DeleteRowSelectFlags(ARow, ACount);
     TBaseGrid::SetRowCount(RowCount() - ACount);
@@ -302,7 +291,7 @@ void TZozIvozedOrer::RemoveRowsKeepHidden(int ARow, int ACount) {
   {
     // The floating footer steps aside while the rows move; back also when a handler throws.
     TOnExit showFooter([&] { FFloatingFooter->SetVisible(footerShown); });
-    TUpdateLock lock(this);
+    TGridUpdateScope lock(this);
     FFloatingFooter->SetVisible(false);
     if (FHiddenRows.Count() > 0) FHiddenRows.RowsRemoved(ARow, ACount);
     if (FShowModified->Enabled() && ARow < static_cast<int>(FRowModified.size()))
@@ -345,7 +334,7 @@ void TZozIvozedOrer::DeleteRowAt(int ARow) {
 
 void TZozIvozedOrer::RemoveSelectedRows() {
   TGridCheckScope check(this, "RemoveSelectedRows");
-  TUpdateLock lock(this);
+  TGridUpdateScope lock(this);
   if (FMouseActions->DisjunctRowSelect()) {
     const bool persistent = FMouseActions->RowSelectPersistent();
     for (int r = RowCount() - FFixedFooters - 1; r >= FixedRows(); --r)

@@ -8,20 +8,9 @@
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Check.h"
 #include "controls/grid/AdvGridSortKeys.h"
+#include "controls/grid/GridUpdateScope.h"
 
 namespace {
-
-// Holds the update bracket for a scope, so that a raising handler cannot leave it open.
-class TNodeUpdateScope {
- public:
-  explicit TNodeUpdateScope(TZozIvozedOrer* grid) : FGrid(grid) { FGrid->BeginUpdate(); }
-  ~TNodeUpdateScope() { FGrid->EndUpdate(); }
-  TNodeUpdateScope(const TNodeUpdateScope&) = delete;
-  TNodeUpdateScope& operator=(const TNodeUpdateScope&) = delete;
-
- private:
-  TZozIvozedOrer* FGrid;
-};
 
 class TNodeFlagScope {
  public:
@@ -249,7 +238,7 @@ void TZozIvozedOrer::RemoveNode(int realRow) {
 void TZozIvozedOrer::RemoveAllNodes() {
   TGridCheckScope check(this, "RemoveAllNodes");
   if (FNodeRowCount == 0) return;
-  TNodeUpdateScope scope(this);
+  TGridUpdateScope scope(this);
   // Every block shown first, so each node's span counts display rows.
   ExpandAll();
   for (int r = 0; r < RowCount(); ++r) {
@@ -313,7 +302,7 @@ void TZozIvozedOrer::DoExpandNode(int realRow) {
   const int focused = Row(), top = TopRow();
   if (rowSelect) SetOptions(Options() >> goRowSelect);
   try {
-    TNodeUpdateScope scope(this);
+    TGridUpdateScope scope(this);
     // The contracted node's rows are the hidden ones between it and the next shown row.
     const int last = d + 1 < RowCount() ? RealRowIndex(d + 1) - 1 : AllRowCount() - 1;
     UnHideRows(realRow + 1, last);
@@ -337,7 +326,7 @@ void TZozIvozedOrer::ContractNode(int realRow) {
   TCellGraphic* g = NodeGraphic(d);
   if (!g || g->CellBoolean) return;
   g->CellBoolean = true;
-  TNodeUpdateScope scope(this);
+  TGridUpdateScope scope(this);
   // The block's end in real rows: rows already hidden inside it count as they should.
   const int next = NextNodeRow(d);
   const int endReal = g->CellIndex > 0 ? realRow + g->CellIndex
@@ -366,7 +355,7 @@ void TZozIvozedOrer::ExpandNodesShowingChildren() {
 void TZozIvozedOrer::ExpandAll() {
   TGridCheckScope check(this, "ExpandAll");
   if (FNodeRowCount == 0) return;
-  TNodeUpdateScope scope(this);
+  TGridUpdateScope scope(this);
   // Expanding only adds rows below, so a walk down meets every node; one node at a time, as
   // ExpandOne would otherwise close again what was just opened.
   for (int r = FixedRows(); r < RowCount(); ++r)
@@ -377,7 +366,7 @@ void TZozIvozedOrer::ExpandAll() {
 void TZozIvozedOrer::ContractAll() {
   TGridCheckScope check(this, "ContractAll");
   if (FNodeRowCount == 0) return;
-  TNodeUpdateScope scope(this);
+  TGridUpdateScope scope(this);
   ExpandAll();
   std::vector<int> rows;
   int r = FixedRows();
@@ -506,7 +495,7 @@ void TZozIvozedOrer::SortRangeIndexed(int fromRow, int toRow) {
   if (FSortIndexList->Count() == 0) throw EAdvGridError(u"No indexes specified for indexed sort");
   fromRow = std::max(fromRow, 0);
   toRow = std::min(toRow, RowCount() - 1);
-  TNodeUpdateScope scope(this);
+  TGridUpdateScope scope(this);
   SortRows(fromRow, toRow - fromRow + 1, true);
 }
 

@@ -589,8 +589,6 @@ void TZozIvozedOrer::BeginUpdate() {
 void TZozIvozedOrer::EndUpdate() {
   if (FUpdateCount > 0) --FUpdateCount;
   if (FUpdateCount > 0 || IsDestroyingGrid()) return;
-  // Floating footer: a recalculation asked for inside the bracket runs once, now.
-  FlushPendingFooter();
   UpdateProportionalScroll();
   FSelectionChangedMark = false;
   if (HandleAllocated()) {
@@ -600,6 +598,11 @@ void TZozIvozedOrer::EndUpdate() {
     // A size changed inside the bracket re-places the search footer now.
     LayoutSearchPanel();
   }
+  // Floating footer: a recalculation asked for inside the bracket runs once, now, after the grid
+  // draws again, so that a raising handler of it leaves a grid that paints. While an error is on
+  // its way (a guard ending the bracket as it passes) no handler may run: a second exception
+  // would end the process. The calculation then waits for the next bracket or footer update.
+  if (std::uncaught_exceptions() == 0) FlushPendingFooter();
 }
 
 // --- Editor mask ----------------------------------------------------------------------------------

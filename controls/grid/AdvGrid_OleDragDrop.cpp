@@ -17,6 +17,7 @@
 #include "controls/grid/AdvGridDragWindows.h"
 #include "controls/grid/GridControls.h"
 #include "controls/grid/asgdd.h"
+#include "platform/rtl/ExitGuard.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/rtl/UnicodeText.h"
 #include "platform/ui/Application.h"
@@ -134,7 +135,8 @@ class TGridOleDragState {
   void DropCellText(TPoint screen, const String& text, bool url);
   void DropFiles(TPoint screen, TStringList* files);
   void HideArrows();
-  void EndDrag();
+  // The drag's windows go; the program hears of the end (OnDragEndNotify) when notify is set.
+  void EndDrag(bool notify);
   // Runs a grid operation for a drop; what it raises is shown after the drop is answered.
   template <class TAction>
   void Guarded(TAction action) {
@@ -329,11 +331,13 @@ void TGridOleDragState::RunDrag(int col, int row, int realCol, bool columnDrag) 
   if (grid->OnOleDragStart) grid->OnOleDragStart(grid, row, realCol);
   grid->DoDragBegin();
   Dragging = true;
-  // The drag's windows go and the grid hears of the end however the drag ends.
-  struct TEnd {
+  // The drag's windows go however the drag ends; the program hears of the end when it ends
+  // normally, and an error of its handler goes on to the caller.
+  struct TEnd : private TExitGuard {
+    explicit TEnd(TGridOleDragState* state) : State(state) {}
+    ~TEnd() noexcept(false) { State->EndDrag(!Unwinding()); }
     TGridOleDragState* State;
-    ~TEnd() { State->EndDrag(); }
-  } end{this};
+  } end(this);
 
   if (settings->ShowCells()) ShowDragImage(columnDrag, col);
   DWORD effect = DROPEFFECT_NONE;
@@ -359,13 +363,13 @@ void TGridOleDragState::RunDrag(int col, int row, int realCol, bool columnDrag) 
   if (grid->OnOleDragStop) grid->OnOleDragStop(grid, static_cast<int>(effect));
 }
 
-void TGridOleDragState::EndDrag() {
+void TGridOleDragState::EndDrag(bool notify) {
   Dragging = false;
   delete Grid->FDragImageForm;
   Grid->FDragImageForm = nullptr;
   OleDragHidePopup(Grid->FHeaderDragButton);
   HideArrows();
-  Grid->DoDragEnd();
+  if (notify) Grid->DoDragEnd();
 }
 
 // The selection as tab-separated lines: whole rows with row selection and OleEntireRows; with

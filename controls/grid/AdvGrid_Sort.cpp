@@ -18,6 +18,8 @@
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Check.h"
 #include "controls/grid/AdvGridSortKeys.h"
+#include "controls/grid/GridUpdateScope.h"
+#include "platform/rtl/ExitGuard.h"
 
 namespace {
 
@@ -113,15 +115,13 @@ class TColumn0Controls {
   std::vector<std::pair<AdvUtil::TControlItem*, int>> FRows;
 };
 
-// Holds the update bracket and restores the scroll position for a scope, also on an error.
-class TSortScope {
+// Holds the update bracket for a scope and, when the sort ends normally, puts the scroll position
+// back; the scroll tells the program's handlers, so a sort that raised leaves the view as it is.
+class TSortScope : private TExitGuard {
  public:
-  explicit TSortScope(TZozIvozedOrer* grid) : FGrid(grid), FTop(grid->TopRow()) {
-    FGrid->BeginUpdate();
-  }
-  ~TSortScope() {
-    if (FGrid->Navigation()->KeepScrollOnSort()) FGrid->SetTopRow(FTop);
-    FGrid->EndUpdate();
+  explicit TSortScope(TZozIvozedOrer* grid) : FGrid(grid), FTop(grid->TopRow()), FUpdate(grid) {}
+  ~TSortScope() noexcept(false) {
+    if (!Unwinding() && FGrid->Navigation()->KeepScrollOnSort()) FGrid->SetTopRow(FTop);
   }
   TSortScope(const TSortScope&) = delete;
   TSortScope& operator=(const TSortScope&) = delete;
@@ -129,6 +129,7 @@ class TSortScope {
  private:
   TZozIvozedOrer* FGrid;
   int FTop;
+  TGridUpdateScope FUpdate;  // closed after the scroll, also when a scroll handler raises
 };
 
 int SortSign(TSortDirection direction) {

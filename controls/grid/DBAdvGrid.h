@@ -22,6 +22,7 @@
 #include "controls/grid/GridFlagGuard.h"
 #include "platform/db/DataLink.h"
 #include "platform/rtl/Collection.h"
+#include "platform/rtl/ExitGuard.h"
 
 class TDataSet;
 class TDataSource;
@@ -273,10 +274,10 @@ struct TDBGridFlags {
 };
 
 // Disables a dataset's controls for a scope; enabled again on every path.
-class TControlsDisabled {
+class TControlsDisabled : private TExitGuard {
  public:
   explicit TControlsDisabled(TDataSet* dataSet);
-  ~TControlsDisabled();
+  ~TControlsDisabled() noexcept(false);
   TControlsDisabled(const TControlsDisabled&) = delete;
   TControlsDisabled& operator=(const TControlsDisabled&) = delete;
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "controls/grid/DBAdvGrid.h"
+#include "controls/grid/GridUpdateScope.h"
 #include "platform/db/DB.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/GraphicsObjects.h"
@@ -622,18 +623,6 @@ void TDBAdvGrid::ColumnHeadersChanged() {
 
 namespace {
 
-// Holds the grid's update bracket for a scope, also when the scope ends by an exception.
-class TColumnMoveUpdate {
- public:
-  explicit TColumnMoveUpdate(TDBAdvGrid* grid) : FGrid(grid) { FGrid->BeginUpdate(); }
-  ~TColumnMoveUpdate() { FGrid->EndUpdate(); }
-  TColumnMoveUpdate(const TColumnMoveUpdate&) = delete;
-  TColumnMoveUpdate& operator=(const TColumnMoveUpdate&) = delete;
-
- private:
-  TDBAdvGrid* FGrid;
-};
-
 using DBAdvGrid::TColumnPopupType;
 
 bool LeftClickPopup(TColumnPopupType type) {
@@ -659,7 +648,7 @@ bool PopupForDataRows(TColumnPopupType type) {
 void TDBAdvGrid::ColumnMoved(int fromIndex, int toIndex) {
   {
     TFlagGuard quiet(FColumns->FNoRecursiveUpdate);
-    TColumnMoveUpdate update(this);
+    TGridUpdateScope update(this);
     SyncColumnItems();
     const int top = TopRow();
     const int from = GetRealCol(fromIndex), to = GetRealCol(toIndex);

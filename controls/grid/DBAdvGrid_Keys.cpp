@@ -6,6 +6,7 @@
 
 #include "controls/grid/AdvGridFooter.h"
 #include "controls/grid/DBAdvGrid.h"
+#include "controls/grid/GridUpdateScope.h"
 #include "platform/db/DB.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/Messages.h"
@@ -17,22 +18,6 @@ using DBAdvGrid::TDataSetType;
 using DBAdvGrid::TEditPostMode;
 
 namespace {
-
-// Suspends drawing for a scope; drawing resumes on every path.
-class TDrawingSuspended {
- public:
-  TDrawingSuspended(TZozIvozedOrer* grid, bool on) : FGrid(on ? grid : nullptr) {
-    if (FGrid) FGrid->BeginUpdate();
-  }
-  ~TDrawingSuspended() {
-    if (FGrid) FGrid->EndUpdate();
-  }
-  TDrawingSuspended(const TDrawingSuspended&) = delete;
-  TDrawingSuspended& operator=(const TDrawingSuspended&) = delete;
-
- private:
-  TZozIvozedOrer* FGrid;
-};
 
 }  // namespace
 
@@ -103,7 +88,7 @@ void TDBAdvGrid::WMKeyDownPaged(TMessage& message) {
     }
     case VK_PRIOR: {
       if (active && !(dataSet->Bof() && Row() == FixedRows())) {
-        TDrawingSuspended quiet(this, true);
+        TGridUpdateScope quiet(this);
         dataSet->MoveBy(-FDataLink->BufferCount());
         Reselect(leftCol);
       }
@@ -113,7 +98,7 @@ void TDBAdvGrid::WMKeyDownPaged(TMessage& message) {
     }
     case VK_NEXT: {
       if (active && !(dataSet->Eof() && Row() == FDataLink->BufferCount())) {
-        TDrawingSuspended quiet(this, true);
+        TGridUpdateScope quiet(this);
         dataSet->MoveBy(FDataLink->BufferCount());
         Reselect(leftCol);
       }
@@ -133,7 +118,7 @@ void TDBAdvGrid::WMKeyDownPaged(TMessage& message) {
                                   ((ctrl || rowSelect) && !shift);
       if (!toFirstLastRow || !active) break;
       {
-        TDrawingSuspended quiet(this, true);
+        TGridUpdateScope quiet(this);
         if (key == VK_HOME) {
           dataSet->First();
         } else {
@@ -155,7 +140,7 @@ void TDBAdvGrid::WMKeyDownPaged(TMessage& message) {
     case VK_UP: {
       FFlags.NewRecord.RowsSettled();
       if (active) {
-        TDrawingSuspended quiet(this, LeftCol() != FixedCols());
+        TGridUpdateScope quiet(LeftCol() != FixedCols() ? this : nullptr);
         // In insert state the dataset posts or drops the new record itself.
         dataSet->MoveBy(dataSet->State() == dsInsert ? 0 : -1);
         Reselect(leftCol);

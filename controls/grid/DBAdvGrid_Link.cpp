@@ -19,8 +19,15 @@ TControlsDisabled::TControlsDisabled(TDataSet* dataSet) : FDataSet(dataSet) {
   if (FDataSet) FDataSet->DisableControls();
 }
 
-TControlsDisabled::~TControlsDisabled() {
-  if (FDataSet) FDataSet->EnableControls();
+// Enabling tells the dataset's links, and through them the program's handlers. On a normal exit a
+// handler's error goes on to the caller. While an error passes the links are still told, so that
+// the controls show the records the dataset is on, but what their handlers raise is dropped: the
+// first error is the one the caller hears of.
+TControlsDisabled::~TControlsDisabled() noexcept(false) {
+  if (!FDataSet) return;
+  TEndSteps steps(Unwinding());
+  steps.Run([this] { FDataSet->EnableControls(); });
+  steps.Finish();
 }
 
 // --- The link ----------------------------------------------------------------------------------

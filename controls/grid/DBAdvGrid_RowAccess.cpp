@@ -10,6 +10,7 @@
 #include "controls/grid/AdvGridFooter.h"
 #include "controls/grid/DBAdvGrid.h"
 #include "platform/db/DB.h"
+#include "platform/rtl/ExitGuard.h"
 
 using DBAdvGrid::TDataSetType;
 
@@ -45,11 +46,12 @@ bool IsNumberField(TField* field) {
   }
 }
 
-// A walk bracket: the walk ends (and the dataset comes back) on every path.
+// A walk bracket: the walk ends (and the dataset comes back) on every path. Ending it tells the
+// dataset's links, and on a normal exit their handlers' errors go on to the caller (EndWalk).
 class TFooterWalk {
  public:
   TFooterWalk(TDBAdvGrid* grid, int first) : FGrid(grid) { FGrid->DoRowAccess(0, first); }
-  ~TFooterWalk() { FGrid->DoRowAccess(2, -1); }
+  ~TFooterWalk() noexcept(false) { FGrid->DoRowAccess(2, -1); }
   TFooterWalk(const TFooterWalk&) = delete;
   TFooterWalk& operator=(const TFooterWalk&) = delete;
 
@@ -190,17 +192,20 @@ void TDBAdvGrid::EndWalk(bool restore) {
       FWalk.Bookmark.clear();
       FWalk.HasBookmark = false;
       FWalk.Nesting = std::max(0, FWalk.Nesting - 1);
-      {
+      // Both run whatever the other's handlers raise; the restore's error is the one that goes on.
+      TEndSteps steps(true);
+      steps.Run([&] {
         TFlagGuard navigating(FFlags.Navigating);
         dataSet->EnableControls();
-      }
-      EndUpdate();
+      });
+      steps.Run([this] { EndUpdate(); });
       throw;
     }
   }
   FWalk.Bookmark.clear();
   FWalk.HasBookmark = false;
   FWalk.Nesting = std::max(0, FWalk.Nesting - 1);
+  FWalk.ControlsOff = FWalk.Nesting > 0;
   try {
     TFlagGuard navigating(FFlags.Navigating);
     dataSet->EnableControls();
@@ -212,7 +217,6 @@ void TDBAdvGrid::EndWalk(bool restore) {
       throw;
     }
   }
-  FWalk.ControlsOff = FWalk.Nesting > 0;
   EndUpdate();
 }
 

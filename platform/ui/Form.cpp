@@ -1,6 +1,7 @@
 // TCustomForm: its window, looks, showing, activation and focus.
 #include <algorithm>
 
+#include "platform/rtl/ExitGuard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Screen.h"
@@ -196,13 +197,17 @@ void TCustomForm::CMShowingChanged(TMessage&) {
       if (Parent()) command = SW_SHOWNOACTIVATE;
       ShowWindow(Handle(), command);
     } else {
-      DoHide();
+      // The window hides whatever OnHide raises, so that it never shows a form that is not
+      // visible; the handler's error goes on once the form is hidden and deactivated.
+      TEndSteps steps(false);
+      steps.Run([this] { DoHide(); });
       ShowWindow(Handle(), SW_HIDE);
       // The last form to hide leaves no form with the focus; it is deactivated all the same.
       if (Screen && Screen->FocusedForm() == this) {
         Screen->SetFocusedForm(nullptr);
-        Perform(CM_DEACTIVATE);
+        steps.Run([this] { Perform(CM_DEACTIVATE); });
       }
+      steps.Finish();
     }
   } catch (...) {
     FFormState >> fsShowing;

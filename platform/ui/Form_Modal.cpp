@@ -1,4 +1,5 @@
 // TCustomForm: closing, and showing modally.
+#include "platform/rtl/ExitGuard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Screen.h"
@@ -67,28 +68,31 @@ TModalResult TCustomForm::ShowModal() {
   if (Application) Application->ModalStarted();
 
   // Whatever ends the loop (an answer, the end of the program, an error), the other windows come
-  // back and the form goes.
-  struct TRestore {
+  // back and the form goes. Each step runs whatever the handlers of the steps before it raise
+  // (OnDeactivate, OnHide, the owner's OnActivate): after an answer the first such error goes on
+  // to the caller; after an error that error goes on and theirs are dropped.
+  struct TRestore : private TExitGuard {
+    TRestore(TCustomForm* form, std::vector<HWND>& disabled, HWND activeBefore)
+        : Form(form), Disabled(disabled), ActiveBefore(activeBefore) {}
+    ~TRestore() noexcept(false) {
+      TEndSteps steps(Unwinding());
+      if (Screen && Screen->FocusedForm() == Form) {
+        Screen->SetFocusedForm(nullptr);
+        steps.Run([this] { Form->Perform(CM_DEACTIVATE); });
+      }
+      EnableTaskWindows(Disabled);
+      steps.Run([this] { Form->Hide(); });
+      if (ActiveBefore && IsWindow(ActiveBefore) && IsWindowVisible(ActiveBefore) &&
+          GetActiveWindow() != ActiveBefore)
+        steps.Run([this] { SetActiveWindow(ActiveBefore); });
+      Form->FFormState >> fsModal;
+      if (Application) Application->ModalFinished();
+      steps.Finish();
+    }
     TCustomForm* Form;
     std::vector<HWND>& Disabled;
     HWND ActiveBefore;
-    ~TRestore() {
-      if (Screen && Screen->FocusedForm() == Form) {
-        Screen->SetFocusedForm(nullptr);
-        Form->Perform(CM_DEACTIVATE);
-      }
-      EnableTaskWindows(Disabled);
-      try {
-        Form->Hide();
-      } catch (...) {
-      }
-      if (ActiveBefore && IsWindow(ActiveBefore) && IsWindowVisible(ActiveBefore) &&
-          GetActiveWindow() != ActiveBefore)
-        SetActiveWindow(ActiveBefore);
-      Form->FFormState >> fsModal;
-      if (Application) Application->ModalFinished();
-    }
-  } restore{this, disabled, activeBefore};
+  } restore(this, disabled, activeBefore);
 
   Show();
   FModalResult = mrNone;

@@ -348,6 +348,36 @@ TEST_F(AdvGridOleDragDropTest, CellsDraggedOutAreCopiedOrClearedAsTheTargetTook)
   Check();
 }
 
+// The program's OnDragEndNotify raises: the error reaches the caller once the drag's windows are
+// gone, and the next drag works. When the drag itself raised (here OnOleDragStop) that error goes
+// on alone, without the end notice.
+TEST_F(AdvGridOleDragDropTest, AnErrorOfTheDragsEndNoticeReachesTheCaller) {
+  Grid->DragDropSettings()->SetOleDropSource(true);
+  Grid->DragDropSettings()->SetShowCells(false);
+  for (bool stopRaises : {false, true}) {
+    SCOPED_TRACE(stopRaises ? "after the drag's own error" : "after a drop");
+    int ended = 0;
+    Grid->OnDragEndNotify = [&](TObject*) {
+      ++ended;
+      throw Exception(u"The list is locked");
+    };
+    if (stopRaises) Grid->OnOleDragStop = [](TObject*, int) { throw EInvalidOperation(u"The record is locked"); };
+    Grid->SetSelection({1, 2, 1, 2});
+    try {
+      DragFrom(1, 2, {CellOnScreen(3, 6), CellOnScreen(3, 5)});
+      ADD_FAILURE() << "no error reached the caller";
+    } catch (const Exception& e) {
+      EXPECT_EQ(UTF8Encode(e.Message()), stopRaises ? "The record is locked" : "The list is locked");
+    }
+    EXPECT_EQ(ended, stopRaises ? 0 : 1);
+    Grid->OnDragEndNotify = nullptr;
+    Grid->OnOleDragStop = nullptr;
+    Grid->SetSelection({1, 3, 1, 3});
+    EXPECT_TRUE(DragFrom(1, 3, {CellOnScreen(4, 7), CellOnScreen(4, 6)})) << "the next drag works";
+    Check();
+  }
+}
+
 TEST_F(AdvGridOleDragDropTest, PressesThatStartNoDrag) {
   TDragDropSettings* settings = Grid->DragDropSettings();
   int starts = 0;

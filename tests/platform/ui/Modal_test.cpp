@@ -128,4 +128,57 @@ TEST_F(ModalTest, TheEndOfTheProgramEndsAModalLoopWithCancel) {
   EXPECT_FALSE(dialog->Visible());
 }
 
+// The form's OnDeactivate or OnHide raises as the modal form goes: after an answer its error
+// reaches the caller of ShowModal; after an error (here OnCloseQuery's) that error does, and the
+// handler's is dropped. Either way the other windows come back, the form's window hides, and the
+// next modal loop works.
+TEST_F(ModalTest, AnErrorOfAHandlerAsTheModalFormGoesReachesTheCaller) {
+  struct TCase {
+    const char* Name;
+    bool CloseQueryRaises;
+  };
+  const TCase cases[] = {{"the dialog's OnDeactivate", false},
+                         {"the dialog's OnHide", false},
+                         {"OnDeactivate after an error", true},
+                         {"OnHide after an error", true}};
+  for (bool abort : {true, false}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (abort ? ", Abort" : ", an error"));
+      TForm *mainForm, *dialog;
+      Application->CreateForm(mainForm);
+      Application->CreateForm(dialog);
+      mainForm->Show();
+      const std::string name = c.Name;
+      TNotifyEvent raising = [abort](TObject*) {
+        if (abort) Abort();
+        throw Exception(u"The member list is locked");
+      };
+      if (name.find("OnDeactivate") != std::string::npos) dialog->OnDeactivate = raising;
+      if (name.find("OnHide") != std::string::npos) dialog->OnHide = raising;
+      if (c.CloseQueryRaises)
+        dialog->OnCloseQuery = [](TObject*, bool&) { throw EInvalidOperation(u"The record is not saved"); };
+      Script().Then([&] { dialog->SetModalResult(mrOk); });
+      if (c.CloseQueryRaises)
+        EXPECT_THROW(dialog->ShowModal(), EInvalidOperation);
+      else if (abort)
+        EXPECT_THROW(dialog->ShowModal(), EAbort);
+      else
+        EXPECT_THROW(dialog->ShowModal(), Exception);
+
+      dialog->OnDeactivate = nullptr;
+      dialog->OnHide = nullptr;
+      dialog->OnCloseQuery = nullptr;
+      EXPECT_FALSE(dialog->Visible());
+      EXPECT_FALSE(IsWindowVisible(dialog->Handle()));
+      EXPECT_TRUE(IsWindowEnabled(mainForm->Handle()));
+      EXPECT_EQ(GetActiveWindow(), mainForm->Handle());
+      EXPECT_EQ(Application->ModalLevel(), 0);
+      Script().Then([&] { dialog->SetModalResult(mrYes); });
+      EXPECT_EQ(dialog->ShowModal(), mrYes) << "the next modal loop works";
+      dialog->Free();
+      mainForm->Hide();
+    }
+  }
+}
+
 }  // namespace
