@@ -483,28 +483,38 @@ TEST_F(GridPaint, CellTextsReadFromTheRightInARightToLeftGrid) {
 }
 
 // The sort arrow stands inside the sorted column's header cell, read from the left or from the
-// right, beside a plain or a wide header text: every pixel the arrow changes lies in that cell.
+// right, beside a plain or a wide header text, drawn as an outline or from the sort glyphs: every
+// pixel the arrow changes lies in that cell. Read from the right it stands where it stands read
+// from the left, mirrored within the cell: as far from the cell's right edge as it is otherwise
+// from its left, a glyph reaching left from its point as it otherwise reaches right.
 TEST(GridSortArrow, StaysInsideItsHeaderCellInEitherReadingOrder) {
-  struct Case {
-    const char* Name;
-    bool RightToLeft;
-    bool Wide;
+  // The columns the arrow changes, in the header row across the whole grid.
+  struct Arrow {
+    int Inside = 0, Outside = 0;
+    int First = 0, Last = -1;  // cell-relative columns, counted from the reading side's edge
   };
-  for (const Case& c : {Case{"left to right", false, false}, Case{"right to left", true, false},
-                        Case{"right to left, wide text", true, true}}) {
-    SCOPED_TRACE(c.Name);
+  const auto arrowOf = [](bool rightToLeft, bool wide, bool glyphs) {
     GridPaintCase t;
     TPaintGrid* grid = t.Grid;
-    grid->SetBiDiMode(c.RightToLeft ? bdRightToLeft : bdLeftToRight);
+    grid->SetBiDiMode(rightToLeft ? bdRightToLeft : bdLeftToRight);
     grid->SetColWidths(2, 120);
-    if (c.Wide)
+    if (wide)
       grid->SetCellWideText(2, 0, u"Име");
     else
       grid->SetGridCell(2, 0, u"Име");
+    if (glyphs) {
+      // Wider than the drawn arrow and one colour, so that its offset shows, yet narrow enough
+      // to stay off the cell's edge beside a wide text; the corner pixel is the transparent colour.
+      for (TBitmap* glyph : {grid->SortSettings()->UpGlyph(), grid->SortSettings()->DownGlyph()}) {
+        glyph->SetSize(12, 8);
+        glyph->Canvas()->Brush()->SetColor(clRed);
+        glyph->Canvas()->FillRect(TRect(0, 0, 12, 8));
+        glyph->Canvas()->SetPixels(0, 7, clFuchsia);
+      }
+    }
     grid->SortSettings()->SetRow(0);
     grid->SortSettings()->SetColumn(2);
     const TRect header = grid->CellRect(2, 0);
-    // The header row's pixels across the whole grid.
     const auto headerRow = [&](bool sortShown) {
       grid->SortSettings()->SetShow(sortShown);
       grid->Invalidate();
@@ -517,14 +527,43 @@ TEST(GridSortArrow, StaysInsideItsHeaderCellInEitherReadingOrder) {
       return pixels;
     };
     const std::vector<COLORREF> plain = headerRow(false), sorted = headerRow(true);
-    int inside = 0, outside = 0;
+    Arrow arrow;
+    int left = header.Right, right = header.Left - 1;
     for (size_t i = 0; i < plain.size(); ++i) {
       if (plain[i] == sorted[i]) continue;
       const int x = static_cast<int>(i) % grid->ClientWidth();
-      (x >= header.Left && x < header.Right ? inside : outside) += 1;
+      if (x < header.Left || x >= header.Right) {
+        ++arrow.Outside;
+        continue;
+      }
+      ++arrow.Inside;
+      left = std::min(left, x);
+      right = std::max(right, x);
     }
-    EXPECT_GT(inside, 8) << "the arrow is drawn in " << header.Left << ".." << header.Right;
-    EXPECT_EQ(outside, 0);
+    arrow.First = rightToLeft ? header.Right - 1 - right : left - header.Left;
+    arrow.Last = rightToLeft ? header.Right - 1 - left : right - header.Left;
+    return arrow;
+  };
+  struct Case {
+    const char* Name;
+    bool Wide;
+    bool Glyphs;
+  };
+  for (const Case& c : {Case{"plain text", false, false}, Case{"wide text", true, false},
+                        Case{"plain text, glyphs", false, true},
+                        Case{"wide text, glyphs", true, true}}) {
+    SCOPED_TRACE(c.Name);
+    const Arrow fromLeft = arrowOf(false, c.Wide, c.Glyphs);
+    const Arrow fromRight = arrowOf(true, c.Wide, c.Glyphs);
+    for (const Arrow& arrow : {fromLeft, fromRight}) {
+      EXPECT_GT(arrow.Inside, 8) << "the arrow is drawn in its cell";
+      EXPECT_EQ(arrow.Outside, 0);
+    }
+    // A pixel either way: the drawn outline is centred on its point, which a mirror moves by one.
+    EXPECT_NEAR(fromRight.First, fromLeft.First, 1)
+        << "columns " << fromLeft.First << ".." << fromLeft.Last << " from the left edge, "
+        << fromRight.First << ".." << fromRight.Last << " from the right edge";
+    EXPECT_NEAR(fromRight.Last, fromLeft.Last, 1);
   }
 }
 
