@@ -1,5 +1,9 @@
 // The smooth panel's HTML caption: where it goes, that it is drawn once per change, and its
 // anchors under the mouse (cursor, click).
+#include <map>
+#include <string>
+#include <vector>
+
 #include "controls/graphics/AdvSmoothPanelHtml.h"
 #include "platform/rtl/RtlMath.h"
 #include "tests/controls/graphics/SmoothPanelTestSupport.h"
@@ -129,31 +133,91 @@ TEST_F(SmoothPanelHtml, AnchorsShowTheHandAndAnswerClicks) {
   EXPECT_EQ(clicked.size(), 1u) << "a press off the anchor clicks nothing";
 }
 
-// A caption that wraps is drawn whole into the rectangle it was measured for: its widest line
-// (which ends in a blank) keeps its width, so no word wraps once more and the last line shows.
-TEST_F(SmoothPanelHtml, AWrappedCaptionShowsItsLastLine) {
-  TAdvSmoothPanel* panel = Add(Bounds(10, 10, 200, 200));
+// A caption that wraps is drawn whole into the rectangle it was measured for: a line that ends in
+// a blank keeps the blank's width, so the widest line fits that rectangle again and no word wraps
+// once more below it. The panel is as wide as two runs of a long word (each with its blank, as the
+// caption measures runs) and less than the short last word more, so whatever the font the caption
+// takes three lines: two words, two words, the short one.
+struct TWrapCase {
+  const char* Name;
+  const char16_t* Open;
+  const char16_t* Close;
+  bool Centred;
+};
+
+class SmoothPanelWrappedCaption : public SmoothPanelHtml,
+                                  public ::testing::WithParamInterface<TWrapCase> {
+ public:
+  // A run's width as the caption's layout measures it: DrawText's measure in the caption's font.
+  static int RunWidth(const String& text, TFont* font) {
+    TGPBitmap scratch(1, 1);
+    TGPGraphics graphics(&scratch);
+    TRect r{0, 0, 0, 0};
+    graphics.DrawText(text, -1, r, font, DT_CALCRECT);
+    return r.Width();
+  }
+};
+
+TEST_P(SmoothPanelWrappedCaption, ShowsEveryLineWhereItWasMeasured) {
+  const TWrapCase& c = GetParam();
+  const String word = u"Членарината ";
+  const String last = u"ок";
+  TAdvSmoothPanel* panel = Add(Bounds(10, 10, 100, 300));
   panel->SetTransparent(false);
   panel->Fill()->SetColor(clWhite);
   panel->Fill()->SetColorTo(clWhite);
   panel->Fill()->SetShadowColor(clNone);
   panel->Fill()->SetBorderColor(clNone);
-  panel->Caption()->HTMLFont()->SetColor(clBlack);
-  panel->Caption()->SetHTMLText(u"Членарината се плаќа до крајот на месецот, инаку следи опомена");
+  panel->Fill()->SetBorderWidth(0);
+  TFont* font = panel->Caption()->HTMLFont();
+  font->SetColor(clBlack);
+  const int run = RunWidth(word, font);
+  const int lastWidth = RunWidth(last, font);
+  ASSERT_GE(lastWidth, 2);
+  // The layout's room is the panel's width less the one pixel it starts its lines in by.
+  panel->SetWidth(1 + 2 * run + lastWidth / 2);
+  panel->Caption()->SetHTMLText(String(c.Open) + word + word + word + word + last + c.Close);
   TGPCallLog log = Painted(panel);
   const TRect html = panel->HTMLRect();
-  ASSERT_GT(html.Height(), 3 * smoothtest::Measure(u"gh", panel->Caption()->HTMLFont()).Height)
-      << "the caption wraps";
-  EXPECT_EQ(TextCalls(log, u"опомена"), 1) << "the last word is drawn\n" << log.Dump();
+
+  // The drawn text by the height it was drawn at: one entry a line.
+  std::map<int, String> lines;
+  std::map<int, int> lineLeft;
+  for (const TGPCall& call : log.Named("GdipDrawString")) {
+    const int y = static_cast<int>(call.Args[1]);
+    if (!lines.contains(y)) lineLeft[y] = static_cast<int>(call.Args[0]);
+    lines[y] += call.Text;
+  }
+  std::vector<String> texts;
+  for (const auto& [y, text] : lines) texts.push_back(text);
+  ASSERT_EQ(texts, (std::vector<String>{word + word, word + word, last})) << log.Dump();
+  for (const auto& [y, left] : lineLeft) {
+    EXPECT_TRUE(PtInRect(html, TPoint{left, y})) << "a line drawn outside the measured rectangle";
+  }
+
   // Ink in the band of the last line: the bottom line height of the measured rectangle.
-  const int lineHeight =
-      static_cast<int>(Round(smoothtest::Measure(u"gh", panel->Caption()->HTMLFont()).Height));
+  const int lineHeight = static_cast<int>(Round(smoothtest::Measure(u"gh", font).Height));
   HDC dc = GetDC(panel->Handle());
   int ink = 0;
   for (int y = html.Bottom - lineHeight - 2; y < html.Bottom; ++y)
     for (int x = html.Left; x < html.Right; ++x) ink += GetRValue(GetPixel(dc, x, y)) < 128;
   ReleaseDC(panel->Handle(), dc);
   EXPECT_GT(ink, 10) << "the last line's pixels";
+
+  // Lines start one pixel into the rectangle; centred, the last one sits in its middle.
+  const int lastLeft = lineLeft.rbegin()->second;
+  const float middle = html.Left + 1 + (html.Width() - 1) / 2.0f;
+  if (c.Centred) {
+    EXPECT_NEAR(lastLeft + lastWidth / 2.0f, middle, 2) << "the last line sits in the middle";
+  } else {
+    EXPECT_EQ(lastLeft, html.Left + 1) << "the last line starts at the left";
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Alignments, SmoothPanelWrappedCaption,
+    ::testing::Values(TWrapCase{"Left", u"", u"", false},
+                      TWrapCase{"Centred", u"<P ALIGN=\"CENTER\">", u"</P>", true}),
+    [](const ::testing::TestParamInfo<TWrapCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
