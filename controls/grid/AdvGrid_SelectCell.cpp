@@ -73,6 +73,12 @@ bool TZozIvozedOrer::KeepRowAboveFooter(int ARow) {
   const int visible = VisibleRowCount();
   if (ARow >= TopRow() + visible && ARow < RowCount() - 1)
     SetTopRow(std::max(FixedRows(), ARow + FixedRows() - visible));
+  // Brought in at the bottom, the row may still reach under the footer strip (and the search
+  // panel beneath it): one more row up shows it whole.
+  const int searchGap = FSearchFooter->Visible() && FSearchPanel ? FSearchPanel->Height() + 2 : 0;
+  if (ARow < RowCount() - 1 &&
+      CellRect(Col(), ARow).Bottom > ClientHeight() - FFloatingFooter->Height() - searchGap + 2)
+    SetTopRow(TopRow() + 1);
   // The footer shows the last row: it is never focused.
   return ARow < RowCount() - 1;
 }

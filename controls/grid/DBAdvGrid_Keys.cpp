@@ -111,11 +111,12 @@ void TDBAdvGrid::WMKeyDownPaged(TMessage& message) {
       // Ctrl+Home and Ctrl+End, and Home and End where whole rows are selected, are the string
       // grid's moves to its first or last row: here they go to the first or last record. The
       // grid's last row may be a footer, which never takes the focus, and a grid over a window
-      // of the records does not hold the last one. With Shift the string grid stretches the
-      // selection.
+      // of the records does not hold the last one. With Shift as well: the rows follow the
+      // dataset, so no key stretches a selection over records (Shift with the arrows and the
+      // page keys moves the record too).
       const bool rowSelect = Options().Contains(goRowSelect);
-      const bool toFirstLastRow = Navigation()->HomeEndKey() == THomeEndAction::heFirstLastRow ||
-                                  ((ctrl || rowSelect) && !shift);
+      const bool toFirstLastRow =
+          Navigation()->HomeEndKey() == THomeEndAction::heFirstLastRow || ctrl || rowSelect;
       if (!toFirstLastRow || !active) break;
       {
         TGridUpdateScope quiet(this);

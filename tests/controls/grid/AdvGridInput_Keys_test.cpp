@@ -2,6 +2,7 @@
 // vetoes, the clipboard keys, the keypad decimal and the incremental search in the sorted column.
 #include <functional>
 
+#include "controls/grid/AdvGridFooter.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/Clipbrd.h"
 #include "tests/controls/grid/AdvGridInputTestSupport.h"
@@ -719,6 +720,29 @@ TEST(GridMoveRows, CtrlDownAndUpMoveASelectedBlock) {
   t.Press(VK_UP, {VK_CONTROL});
   EXPECT_EQ(RowOrder(t), "1 3 4 5 2 6 7 8 9 10 11 ");
   EXPECT_EQ(t.Grid->Selection().Top, 2);
+}
+
+// Arrow down to the bottom of a grid whose fixed-last-row footer floats over the client area's
+// bottom: every focused row stays wholly above the footer strip (and above the search panel
+// beneath it), so the row being moved to is never half hidden.
+TEST(GridKeys, DownKeepsTheFocusedRowAboveAFixedLastRowFooter) {
+  for (const bool search : {false, true}) {
+    SCOPED_TRACE(search ? "with the search footer" : "footer alone");
+    GridInputCase t;
+    t.Grid->SetRowCount(40);
+    t.Grid->FloatingFooter()->SetVisible(true);
+    t.Grid->SearchFooter()->SetVisible(search);
+    t.RunScript();
+    int footerTop = t.Grid->ClientHeight() - t.Grid->FloatingFooter()->Height();
+    if (search) footerTop -= t.Grid->SearchPanel()->Height();
+    for (int i = 0; i < 30; ++i) {
+      t.Press(VK_DOWN);
+      const TRect cell = t.Grid->CellRect(t.Grid->Col(), t.Grid->Row());
+      ASSERT_GT(cell.Bottom, cell.Top) << "row " << t.Grid->Row() << " is out of view";
+      ASSERT_LE(cell.Bottom, footerTop) << "row " << t.Grid->Row() << " reaches under the footer";
+    }
+    EXPECT_EQ(t.Grid->Row(), 31);
+  }
 }
 
 }  // namespace

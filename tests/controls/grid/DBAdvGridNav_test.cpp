@@ -512,5 +512,60 @@ TEST_F(DBGridNav, WithoutADatasetTheKeysMoveTheRows) {
   EXPECT_GT(Grid->Row(), 2 + kShownRows - 2);
 }
 
+// Shift with the keys that reach the first or last record reaches it all the same: the rows follow
+// the dataset, so no selection stretches over records, and the string grid's stretch would aim at
+// the footer row (the lists with a total) or at the edge of the rows a window of records shows.
+// Along a row Shift+End still stretches the selection to the last column.
+TEST(DBGridNavigation, ShiftWithHomeAndEndReachesTheFirstAndLastRecord) {
+  struct TShiftCase {
+    const char* name;
+    bool rowSelect;
+    bool firstLastRow;  // Navigation.HomeEndKey heFirstLastRow
+    bool ctrl;
+    uint16_t key;
+    int id;  // the current record after the key; the start record 20 is its own
+  };
+  const TShiftCase cases[] = {
+      {"Shift+Ctrl+End", false, false, true, VK_END, 42},
+      {"Shift+Ctrl+Home", false, false, true, VK_HOME, 1},
+      {"Shift+End where whole rows are selected", true, false, false, VK_END, 42},
+      {"Shift+Home where whole rows are selected", true, false, false, VK_HOME, 1},
+      {"Shift+End with first-last row", false, true, false, VK_END, 42},
+      {"Shift+Home with first-last row", false, true, false, VK_HOME, 1},
+      {"Shift+End along the row", false, false, false, VK_END, 20},
+  };
+  for (const bool sequenced : {true, false}) {
+    for (const bool footers : {false, true}) {
+      for (const TShiftCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (footers ? ", floating and fixed footer" : "") +
+                     (sequenced ? " (sequenced)" : " (non-sequenced)"));
+        DBGridNavCase t;
+        if (c.rowSelect) t.Grid->SetOptions(t.Grid->Options() << goRowSelect);
+        if (c.firstLastRow) t.Grid->Navigation()->SetHomeEndKey(THomeEndAction::heFirstLastRow);
+        if (footers) {
+          t.Grid->SetFixedFooters(1);
+          t.Grid->FloatingFooter()->SetVisible(true);
+        }
+        t.OpenFocused(42, sequenced);
+        Goto(t, 20);
+        t.Step();
+        const int row = t.Grid->Row();
+        InjectKey(VK_SHIFT, true);
+        if (c.ctrl) InjectKey(VK_CONTROL, true);
+        t.Press(c.key);
+        if (c.ctrl) InjectKey(VK_CONTROL, false);
+        InjectKey(VK_SHIFT, false);
+        t.RunScript();
+        EXPECT_EQ(t.Id(), c.id);
+        if (c.id == 20) {
+          const TGridRect stretched{1, row, t.Grid->ColCount() - 1, row};
+          EXPECT_TRUE(t.Grid->Selection() == stretched) << "the selection runs to the last column";
+        }
+      }
+    }
+  }
+}
+
+
 }  // namespace
 }  // namespace dbgridtest
