@@ -375,6 +375,26 @@ TEST_F(GridPaint, TheAreaOutsideTheCellsStopsAtTheFooters) {
   EXPECT_FALSE(Near(PixelAt(lastCell.Right + 40, Grid->ClientHeight() - 1), clBlue, 20));
 }
 
+// Read from the right, the columns start at the right edge: the area no cell covers lies left of
+// the last column, and the cells keep their own colour.
+TEST_F(GridPaint, ARightToLeftGridFillsTheAreaLeftOfItsLastColumn) {
+  Grid->SetBiDiMode(bdRightToLeft);
+  Grid->SetColCount(3);
+  Grid->SetRowCount(4);
+  Grid->BackGround()->SetDisplay(TBackGroundDisplay::bdGradientVert);
+  Grid->BackGround()->SetCells(TBackGroundCells::bcFixed);
+  Grid->BackGround()->SetColor(clRed);
+  Grid->BackGround()->SetColorTo(clBlue);
+  // Row 1 holds the focused cell, in the selection colour.
+  const TRect lastCell = Grid->CellRect(2, 3), firstData = Grid->CellRect(1, 2);
+  ASSERT_GT(lastCell.Left, 80) << "the columns stand at the right";
+  EXPECT_TRUE(Near(PixelAt(lastCell.Left - 40, 2), clRed, 20)) << std::hex << PixelAt(lastCell.Left - 40, 2);
+  EXPECT_TRUE(Near(PixelAt(lastCell.Left - 40, Grid->ClientHeight() - 1), clBlue, 20));
+  for (const TPoint p : {TPoint{firstData.Left + 4, firstData.Top + 2}, TPoint{lastCell.Right - 4, lastCell.Top + 2}})
+    EXPECT_TRUE(Near(PixelAt(p.X, p.Y), clWhite, 2)) << "a data cell at " << p.X << "," << p.Y << ": "
+                                                      << std::hex << PixelAt(p.X, p.Y);
+}
+
 // Each step changes one setting, and only what that change paints is read: the border comes
 // and goes with Flat, the look and the colour, in the colour the grid holds.
 TEST_F(GridPaint, TheFlatBorderPerLookAndSetting) {
