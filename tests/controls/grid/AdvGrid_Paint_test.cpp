@@ -509,18 +509,31 @@ TEST(GridSortArrow, StaysInsideItsHeaderCellInEitherReadingOrder) {
     const char* Name;
     bool RightToLeft;
     bool Wide;
+    bool Glyphs;  // a wide glyph pair and an empty header: the glyph ends at the cell's edge
   };
-  for (const Case& c : {Case{"left to right", false, false}, Case{"right to left", true, false},
-                        Case{"right to left, wide text", true, true}}) {
+  for (const Case& c : {Case{"left to right", false, false, false}, Case{"right to left", true, false, false},
+                        Case{"right to left, wide text", true, true, false},
+                        Case{"left to right, glyphs", false, false, true},
+                        Case{"right to left, glyphs", true, false, true}}) {
     SCOPED_TRACE(c.Name);
     GridPaintCase t;
     TPaintGrid* grid = t.Grid;
     grid->SetBiDiMode(c.RightToLeft ? bdRightToLeft : bdLeftToRight);
     grid->SetColWidths(2, 120);
-    if (c.Wide)
+    if (c.Glyphs) {
+      for (TBitmap* glyph : {grid->SortSettings()->UpGlyph(), grid->SortSettings()->DownGlyph()}) {
+        glyph->SetSize(24, 10);
+        glyph->Canvas()->Brush()->SetColor(clRed);
+        glyph->Canvas()->FillRect(Rect(0, 0, 24, 10));
+        // The corner pixel gives the transparent colour.
+        glyph->Canvas()->SetPixels(0, 9, clWhite);
+      }
+      grid->SetGridCell(2, 0, u"");
+    } else if (c.Wide) {
       grid->SetCellWideText(2, 0, u"Име");
-    else
+    } else {
       grid->SetGridCell(2, 0, u"Име");
+    }
     grid->SortSettings()->SetRow(0);
     grid->SortSettings()->SetColumn(2);
     const TRect header = grid->CellRect(2, 0);
