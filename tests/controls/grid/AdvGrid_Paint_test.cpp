@@ -388,11 +388,13 @@ TEST_F(GridPaint, ARightToLeftGridFillsTheAreaLeftOfItsLastColumn) {
   // Row 1 holds the focused cell, in the selection colour.
   const TRect lastCell = Grid->CellRect(2, 3), firstData = Grid->CellRect(1, 2);
   ASSERT_GT(lastCell.Left, 80) << "the columns stand at the right";
-  EXPECT_TRUE(Near(PixelAt(lastCell.Left - 40, 2), clRed, 20)) << std::hex << PixelAt(lastCell.Left - 40, 2);
-  EXPECT_TRUE(Near(PixelAt(lastCell.Left - 40, Grid->ClientHeight() - 1), clBlue, 20));
-  for (const TPoint p : {TPoint{firstData.Left + 4, firstData.Top + 2}, TPoint{lastCell.Right - 4, lastCell.Top + 2}})
-    EXPECT_TRUE(Near(PixelAt(p.X, p.Y), clWhite, 2)) << "a data cell at " << p.X << "," << p.Y << ": "
-                                                      << std::hex << PixelAt(p.X, p.Y);
+  const int outside = lastCell.Left - 40;
+  EXPECT_TRUE(Near(PixelAt(outside, 2), clRed, 20)) << std::hex << PixelAt(outside, 2);
+  EXPECT_TRUE(Near(PixelAt(outside, Grid->ClientHeight() - 1), clBlue, 20));
+  for (const TPoint p : {TPoint{firstData.Left + 4, firstData.Top + 2},
+                         TPoint{lastCell.Right - 4, lastCell.Top + 2}})
+    EXPECT_TRUE(Near(PixelAt(p.X, p.Y), clWhite, 2))
+        << "a data cell at " << p.X << "," << p.Y << ": " << std::hex << PixelAt(p.X, p.Y);
 }
 
 // Each step changes one setting, and only what that change paints is read: the border comes
