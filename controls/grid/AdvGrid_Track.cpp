@@ -261,7 +261,7 @@ void TZozIvozedOrer::FireSizing(int X, int Y) {
   if (FFixedColSizing.Active || GridState() == gsColSizing) {
     const bool fixed = FFixedColSizing.Active;
     const int col = fixed ? 0 : cell.X;
-    const int size = fixed ? X : X - CellRect(cell.X, cell.Y).Left - FSizingGrab.X;
+    const int size = fixed ? FixedSizingLtrX(*this, X) : X - CellRect(cell.X, cell.Y).Left - FSizingGrab.X;
     if (OnColumnSizing) OnColumnSizing(this, col, size);
     ShowSizingHint(true, size);
   } else if (FFixedRowSizing.Active || GridState() == gsRowSizing) {

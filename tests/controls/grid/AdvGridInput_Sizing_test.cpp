@@ -159,6 +159,7 @@ TEST_F(GridSizing, ARightToLeftFixedColumnIsSizedByTheBorderItShows) {
   EXPECT_EQ(Grid->ColWidths(0), w - 1 - to.X);
   EXPECT_EQ(Grid->ColWidths(0), start + 39);
   EXPECT_EQ(Grid->CellRect(0, 5).Left, to.X + 1);
+  EXPECT_EQ(LastSizing, "col 0 " + std::to_string(start + 39)) << "the sizing event hears that width";
 }
 
 TEST_F(GridSizing, AllColumnSizeScalesTheOthersAndTheApplicationHasTheLastWord) {
