@@ -227,6 +227,9 @@ int TFooterPanel::ColumnsWidth() const {
 }
 
 int TFooterPanel::ColumnAt(int x) const {
+  // Read from the right the cells are drawn mirrored: the pointer is mirrored the same way.
+  // The strip has no border: its width is its client width.
+  if (FGrid->UseRightToLeftAlignment()) x = Width() - 1 - x;
   int found = -1, right = 0;
   ForEachFooterColumn(FGrid, [&](int c, bool) {
     if (found >= 0) return;
@@ -255,10 +258,12 @@ void TFooterPanel::Paint() {
       break;
   }
   if (footer->BorderColor() != clNone) {
+    // Over the painted cells, which a right-to-left strip lays out from its right edge.
+    const TRect line = Mirrored({0, 0, FPaintedWidth, 1});
     TCanvas* canvas = Canvas();
     canvas->Pen()->SetColor(footer->BorderColor());
-    canvas->MoveTo(0, 0);
-    canvas->LineTo(FPaintedWidth, 0);
+    canvas->MoveTo(line.Left, 0);
+    canvas->LineTo(line.Right, 0);
   }
 }
 

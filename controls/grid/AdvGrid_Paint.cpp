@@ -45,11 +45,16 @@ void TZozIvozedOrer::PaintBackgroundOutsideCells() {
   TRect client = ClientRect();
   const int line = GridLineWidth();
   HRGN region = nullptr;
+  // Beyond the last column: right of it, or left of it where the columns run from the right.
   TRect right = CellRect(ColCount() - 1, TopRow());
   if (right.Right > right.Left) {
     InflateRect(right, line, line);
-    if (right.Right < client.Right)
+    if (UseRightToLeftAlignment()) {
+      if (right.Left > client.Left)
+        region = CreateRectRgn(client.Left, client.Top, right.Left, client.Bottom);
+    } else if (right.Right < client.Right) {
       region = CreateRectRgn(right.Right, client.Top, client.Right, client.Bottom);
+    }
   }
   TRect bottom = CellRect(LeftCol(), RowCount() - 1);
   if (bottom.Bottom > bottom.Top) {

@@ -33,6 +33,12 @@ void HidePopup(TWinControl* control) {
   if (control && control->HandleAllocated()) ShowWindow(control->Handle(), SW_HIDE);
 }
 
+// The pixel a pointer's x stands for in the left-to-right layout: read from the right, the fixed
+// columns start at the right edge.
+int FixedSizingLtrX(TZozIvozedOrer& grid, int x) {
+  return grid.UseRightToLeftAlignment() ? grid.ClientWidth() - 1 - x : x;
+}
+
 }  // namespace
 
 void TZozIvozedOrer::MouseMove(TShiftState shift, int x, int y) {
@@ -255,7 +261,7 @@ void TZozIvozedOrer::FireSizing(int X, int Y) {
   if (FFixedColSizing.Active || GridState() == gsColSizing) {
     const bool fixed = FFixedColSizing.Active;
     const int col = fixed ? 0 : cell.X;
-    const int size = fixed ? X : X - CellRect(cell.X, cell.Y).Left - FSizingGrab.X;
+    const int size = fixed ? FixedSizingLtrX(*this, X) : X - CellRect(cell.X, cell.Y).Left - FSizingGrab.X;
     if (OnColumnSizing) OnColumnSizing(this, col, size);
     ShowSizingHint(true, size);
   } else if (FFixedRowSizing.Active || GridState() == gsRowSizing) {
@@ -428,6 +434,7 @@ void TZozIvozedOrer::MoveRows(int fromIndex, int toIndex, int count) {
 // The right border of fixed column i lies after the widths of columns 0..i and one grid line for
 // each column before it.
 int TZozIvozedOrer::FixedColBorderAt(int X) {
+  X = FixedSizingLtrX(*this, X);
   int border = 0, found = -1;
   for (int i = 0; i < FixedCols(); ++i) {
     border += ColWidths(i) + (i > 0 ? 1 : 0);
@@ -502,7 +509,7 @@ bool TZozIvozedOrer::ReleaseFixedSizing(int X, int Y) {
   int before = 0;
   for (int i = 0; i < index; ++i) before += column ? ColWidths(i) : RowHeights(i);
   // A border dragged past the start of its column keeps the column one pixel wide.
-  int size = std::max((column ? X : Y) - before, 1);
+  int size = std::max((column ? FixedSizingLtrX(*this, X) : Y) - before, 1);
   if (column) {
     SetColWidths(index, size);
     if (OnEndColumnSize) OnEndColumnSize(this, index);

@@ -143,6 +143,25 @@ TEST_F(GridSizing, TheSplitterShowsOnlyOverAFixedBorderWithItsOptionOn) {
   EXPECT_FALSE(Grid->FixedSizingActive());
 }
 
+// Read from the right, the fixed column stands at the right edge and its border is its left
+// side: the splitter shows there, and the column grows as that side is dragged leftwards.
+TEST_F(GridSizing, ARightToLeftFixedColumnIsSizedByTheBorderItShows) {
+  Grid->SetBiDiMode(bdRightToLeft);
+  Grid->MouseActions()->SetSizeFixedCol(true);
+  const int w = Grid->ClientWidth(), start = Grid->ColWidths(0);
+  const TPoint from{w - start, CellPoint(3, 5).Y};
+  ASSERT_EQ(Grid->CellRect(0, 5).Left, from.X) << "the fixed column's left side";
+  EXPECT_TRUE(SplitterShownAt(from, crHSplit));
+  const TPoint to{from.X - 40, from.Y};
+  DragCells(from, to);
+  // As from the left, where the width becomes the release's x: the pixel let go on is the
+  // first one past the column.
+  EXPECT_EQ(Grid->ColWidths(0), w - 1 - to.X);
+  EXPECT_EQ(Grid->ColWidths(0), start + 39);
+  EXPECT_EQ(Grid->CellRect(0, 5).Left, to.X + 1);
+  EXPECT_EQ(LastSizing, "col 0 " + std::to_string(start + 39)) << "the sizing event hears that width";
+}
+
 TEST_F(GridSizing, AllColumnSizeScalesTheOthersAndTheApplicationHasTheLastWord) {
   Grid->SetOptions(Grid->Options() + TGridOptions{goColSizing});
   Grid->MouseActions()->SetAllColumnSize(true);

@@ -442,5 +442,42 @@ TEST_F(FooterStripPaint, HintsAndClicksFindTheColumnUnderThePointer) {
   EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{5, 2}}));
 }
 
+// Read from the right, the strip mirrors its cells: a click, a hint and the top line go by the
+// cell drawn at the point, not by the one a left-to-right strip would have there.
+TEST_F(FooterStripPaint, ARightToLeftStripFindsTheColumnDrawnUnderThePointer) {
+  Grid->SetBiDiMode(bdRightToLeft);
+  TFooterPanel* strip = Grid->FooterPanel();
+  const int w = strip->ClientWidth();
+  const int columns = 60 + 70 + 80 + 90;
+  ASSERT_GT(w, columns + 20) << "room left of the columns";
+  // Columns 0..3 are 60, 70, 80 and 90 wide, laid out from the right edge.
+  EXPECT_EQ(strip->ColumnAt(w - 10), 0);
+  EXPECT_EQ(strip->ColumnAt(w - 61), 1);
+  EXPECT_EQ(strip->ColumnAt(w - columns), 3);
+  EXPECT_EQ(strip->ColumnAt(w - columns - 1), -1);
+  EXPECT_EQ(strip->ColumnAt(5), -1) << "left of the columns lies nothing";
+  std::vector<std::pair<int, int>> clicks;
+  Grid->OnClickCell = [&](TObject*, int r, int c) { clicks.emplace_back(r, c); };
+  Grid->FloatingFooter()->SetShowHint(true);
+  THintInfo info;
+  info.CursorPos = {w - 140, 5};
+  strip->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(strip->HintColumn(), 2);
+  strip->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(w - 140, 5));
+  strip->Perform(WM_LBUTTONUP, 0, MAKELPARAM(w - 140, 5));
+  EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{5, 2}}));
+
+  Grid->FloatingFooter()->SetBorderColor(clRed);
+  TextCalls();
+  bool found = false;
+  for (const TDrawingCall& call : Log.Calls())
+    if (call.Name == "LineTo" && call.PenColor == ColorToRGB(clRed)) {
+      found = true;
+      EXPECT_EQ(call.Args, (std::vector<int32_t>{w - (columns - 1), 0, w, 0}))
+          << "over the cells at the right edge";
+    }
+  EXPECT_TRUE(found) << Log.Dump();
+}
+
 }  // namespace
 }  // namespace advgridtest

@@ -375,6 +375,28 @@ TEST_F(GridPaint, TheAreaOutsideTheCellsStopsAtTheFooters) {
   EXPECT_FALSE(Near(PixelAt(lastCell.Right + 40, Grid->ClientHeight() - 1), clBlue, 20));
 }
 
+// Read from the right, the columns start at the right edge: the area no cell covers lies left of
+// the last column, and the cells keep their own colour.
+TEST_F(GridPaint, ARightToLeftGridFillsTheAreaLeftOfItsLastColumn) {
+  Grid->SetBiDiMode(bdRightToLeft);
+  Grid->SetColCount(3);
+  Grid->SetRowCount(4);
+  Grid->BackGround()->SetDisplay(TBackGroundDisplay::bdGradientVert);
+  Grid->BackGround()->SetCells(TBackGroundCells::bcFixed);
+  Grid->BackGround()->SetColor(clRed);
+  Grid->BackGround()->SetColorTo(clBlue);
+  // Row 1 holds the focused cell, in the selection colour.
+  const TRect lastCell = Grid->CellRect(2, 3), firstData = Grid->CellRect(1, 2);
+  ASSERT_GT(lastCell.Left, 80) << "the columns stand at the right";
+  const int outside = lastCell.Left - 40;
+  EXPECT_TRUE(Near(PixelAt(outside, 2), clRed, 20)) << std::hex << PixelAt(outside, 2);
+  EXPECT_TRUE(Near(PixelAt(outside, Grid->ClientHeight() - 1), clBlue, 20));
+  for (const TPoint p : {TPoint{firstData.Left + 4, firstData.Top + 2},
+                         TPoint{lastCell.Right - 4, lastCell.Top + 2}})
+    EXPECT_TRUE(Near(PixelAt(p.X, p.Y), clWhite, 2))
+        << "a data cell at " << p.X << "," << p.Y << ": " << std::hex << PixelAt(p.X, p.Y);
+}
+
 // Each step changes one setting, and only what that change paints is read: the border comes
 // and goes with Flat, the look and the colour, in the colour the grid holds.
 TEST_F(GridPaint, TheFlatBorderPerLookAndSetting) {
@@ -564,6 +586,65 @@ TEST(GridSortArrow, StaysInsideItsHeaderCellInEitherReadingOrder) {
         << "columns " << fromLeft.First << ".." << fromLeft.Last << " from the left edge, "
         << fromRight.First << ".." << fromRight.Last << " from the right edge";
     EXPECT_NEAR(fromRight.Last, fromLeft.Last, 1);
+  }
+}
+
+// The sort arrow stands inside the sorted column's header cell, read from the left or from the
+// right, beside a plain or a wide header text: every pixel the arrow changes lies in that cell.
+TEST(GridSortArrow, AWideGlyphEndsInsideItsHeaderCellInEitherReadingOrder) {
+  struct Case {
+    const char* Name;
+    bool RightToLeft;
+    bool Wide;
+    bool Glyphs;  // a wide glyph pair and an empty header: the glyph ends at the cell's edge
+  };
+  for (const Case& c : {Case{"left to right", false, false, false}, Case{"right to left", true, false, false},
+                        Case{"right to left, wide text", true, true, false},
+                        Case{"left to right, glyphs", false, false, true},
+                        Case{"right to left, glyphs", true, false, true}}) {
+    SCOPED_TRACE(c.Name);
+    GridPaintCase t;
+    TPaintGrid* grid = t.Grid;
+    grid->SetBiDiMode(c.RightToLeft ? bdRightToLeft : bdLeftToRight);
+    grid->SetColWidths(2, 120);
+    if (c.Glyphs) {
+      for (TBitmap* glyph : {grid->SortSettings()->UpGlyph(), grid->SortSettings()->DownGlyph()}) {
+        glyph->SetSize(24, 10);
+        glyph->Canvas()->Brush()->SetColor(clRed);
+        glyph->Canvas()->FillRect(Rect(0, 0, 24, 10));
+        // The corner pixel gives the transparent colour.
+        glyph->Canvas()->SetPixels(0, 9, clWhite);
+      }
+      grid->SetGridCell(2, 0, u"");
+    } else if (c.Wide) {
+      grid->SetCellWideText(2, 0, u"Име");
+    } else {
+      grid->SetGridCell(2, 0, u"Име");
+    }
+    grid->SortSettings()->SetRow(0);
+    grid->SortSettings()->SetColumn(2);
+    const TRect header = grid->CellRect(2, 0);
+    // The header row's pixels across the whole grid.
+    const auto headerRow = [&](bool sortShown) {
+      grid->SortSettings()->SetShow(sortShown);
+      grid->Invalidate();
+      grid->Update();
+      std::vector<COLORREF> pixels;
+      HDC dc = GetDC(grid->Handle());
+      for (int y = header.Top; y < header.Bottom; ++y)
+        for (int x = 0; x < grid->ClientWidth(); ++x) pixels.push_back(GetPixel(dc, x, y));
+      ReleaseDC(grid->Handle(), dc);
+      return pixels;
+    };
+    const std::vector<COLORREF> plain = headerRow(false), sorted = headerRow(true);
+    int inside = 0, outside = 0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+      if (plain[i] == sorted[i]) continue;
+      const int x = static_cast<int>(i) % grid->ClientWidth();
+      (x >= header.Left && x < header.Right ? inside : outside) += 1;
+    }
+    EXPECT_GT(inside, 8) << "the arrow is drawn in " << header.Left << ".." << header.Right;
+    EXPECT_EQ(outside, 0);
   }
 }
 
