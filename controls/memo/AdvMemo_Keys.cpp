@@ -268,7 +268,7 @@ void TAdvCustomMemo::KeyCommand(WORD code, TShiftState shift) {
     case VK_TAB: {
       const bool back = shift.Contains(ssShift);
       const TMemoPos before = FState.Caret;
-      RunEdit([back](TMemoDocument& doc, const TEditContext& ctx) { return doc.TabKey(ctx, back); });
+      RunEdit([back, ctrl](TMemoDocument& doc, const TEditContext& ctx) { return doc.TabKey(ctx, back, ctrl); });
       // A Tab that put blanks in is typing: under word wrap the rows show from their start again.
       if (!back && FState.Caret != before) ScrollBackAfterTyping();
       MarkModified();

@@ -88,12 +88,15 @@ void TAdvCustomMemo::ShiftMarkers(const TDocumentChange& c) {
 
 void TAdvCustomMemo::ResetForNewText(bool assigned) {
   bool selectionChanged = HasSelection();
+  const bool caretMoved = FState.Caret != TMemoPos{};
   FState.Caret = FState.SelStart = FState.SelEnd = {};
   FState.BlockRect = {};
   FTopLine = 0;
   FLeftCol = 0;
   FCachedTop = -1;
   if (FCaretShown) ShowCaretAt();
+  // A status bar showing the caret's place must not go on showing it in the text that is gone.
+  if (caretMoved) DoStatusChange();
   if (selectionChanged || assigned) DoSelectionChange();
 }
 
