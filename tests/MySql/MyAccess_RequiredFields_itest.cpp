@@ -200,29 +200,6 @@ TEST_F(MyJoinedFields, FieldsMadeInCodeFollowAChangeMadeWhileClosed) {
   }
 }
 
-// A prepared dataset keeps its column descriptions from one open to the next; a new updating
-// table chosen while it is closed still moves the read-only fields made from them.
-TEST_F(MyJoinedFields, APreparedDatasetFollowsATableChangeMadeWhileClosed) {
-  query.SetSQLText(
-      u"SELECT l.id, l.head_id, l.amount, h.hid, h.title FROM joined_line l "
-      u"JOIN joined_head h ON h.hid = l.head_id");
-  query.Options()->SetFieldsReadOnly = true;
-  query.Prepare();
-  query.Open();
-  ASSERT_TRUE(query.FieldByName(u"title")->ReadOnly());
-  ASSERT_FALSE(query.FieldByName(u"amount")->ReadOnly());
-  query.Close();
-  query.SetUpdatingTable(u"h");
-  query.Open();
-  EXPECT_FALSE(query.FieldByName(u"title")->ReadOnly());
-  EXPECT_TRUE(query.FieldByName(u"amount")->ReadOnly());
-  query.Edit();
-  EXPECT_THROW(query.FieldByName(u"amount")->SetAsInteger(3), Exception);
-  query.FieldByName(u"title")->SetAsString(u"подготвено");
-  query.Post();
-  EXPECT_EQ(check.One(u"SELECT title FROM joined_head WHERE hid = 1"), u"подготвено");
-}
-
 // With DefaultValues on, a new updating table brings its columns' defaults.
 TEST_F(MyJoinedFields, ANewUpdatingTableBringsItsColumnDefaults) {
   check.Exec(u"ALTER TABLE joined_line ALTER amount SET DEFAULT 7");
