@@ -446,7 +446,8 @@ class TAdvCustomMemo : public TCustomControl,
   void SetUrlStyle(TCharStyle* value) { FUrlStyle->Assign(value); }
   TWordWrapStyle WordWrap() const { return FDocument->WordWrap(); }
   void SetWordWrap(TWordWrapStyle value);
-  int TabSize = 4;
+  int TabSize() const { return FTabSize; }
+  void SetTabSize(int value);
 
   // --- styler
   TAdvCustomMemoStyler* SyntaxStyles() const { return FSyntaxStyles; }
@@ -940,6 +941,7 @@ class TAdvCustomMemo : public TCustomControl,
   bool FUrlAware = true;
   bool FCaseSensitive = false;
   bool FReadOnly = false;
+  int FTabSize = 4;
   bool FAutoThemeAdapt = false;
   std::unique_ptr<TCharStyle> FUrlStyle;
   TAdvCustomMemoStyler* FSyntaxStyles = nullptr;

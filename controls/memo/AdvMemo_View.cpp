@@ -16,6 +16,8 @@ void TAdvCustomMemo::SetDocument(TMemoDocument* document) {
   FDocument->RemoveView(this);
   FDocument = next;
   FDocument->AddView(this);
+  // A TAB that enters a shared text through its lines takes the size of the memo showing it.
+  FDocument->SetTabSize(FTabSize);
   FState = {};
   FTopLine = 0;
   FLeftCol = 0;
@@ -180,7 +182,7 @@ TEditContext TAdvCustomMemo::EditContext() const {
   TEditContext ctx;
   ctx.State = FState;
   ctx.SelectionMode = FSelectionMode;
-  ctx.TabSize = TabSize;
+  ctx.TabSize = TabSize();
   ctx.AutoIndent = AutoIndent;
   ctx.SmartTabs = SmartTabs;
   ctx.UndoLineByLine = UndoLineByLine;
