@@ -913,6 +913,9 @@ class TAdvCustomMemo : public TCustomControl,
   bool FOwnOperation = false;  // the document change is this memo's own operation
   int FChangeHold = 0;         // edits under way that hold OnChange back
   bool FChangeHeld = false;    // a change came while they did
+  // Changes of the text heard so far: a caller whose step raised can tell whether it had
+  // changed the text first.
+  unsigned FTextChanges = 0;
   int FCharWidth = 0;
   int FLineHeight = 0;
   bool FBoldWider = false;
@@ -1051,5 +1054,11 @@ class TAdvMemoDropTarget : public AdvMDD::TAMDropTarget {
   void DragMouseLeave() override;
 
  private:
+  // Runs a drop's step and shows the person an error it raises (Abort silently), which the drag
+  // loop would otherwise swallow. A step that changed the text before raising did drop: the
+  // error goes no further, so that the other program hears the drop took place; otherwise it
+  // goes on and the drop takes nothing.
+  void ReportingErrors(const std::function<void()>& step);
+
   TAdvCustomMemo* FMemo;
 };

@@ -103,6 +103,7 @@ void TAdvCustomMemo::ResetForNewText(bool assigned) {
 }
 
 void TAdvCustomMemo::DocumentChanged(const TDocumentChange& change) {
+  if (!change.LayoutOnly) ++FTextChanges;
   if (!change.LayoutOnly || change.LinesInserted != change.LinesRemoved) {
     // Loads, edits and deleted line breaks move region words; wrapping moves their lines. What
     // is typed on the caret line is looked at when the caret leaves the line; a change that
