@@ -650,7 +650,7 @@ class TAdvCustomMemo : public TCustomControl,
   // OnCancelAutoCompletion, then the popup closes.
   void CancelCompletion();
   virtual bool IsStartTokenChar(char16_t c) const;
-  bool HasStartToken(const String& text) const;
+  virtual bool HasStartToken(const String& text) const;
   // A character that accepts the selected entry and is then typed (none in the base memo).
   virtual bool IsAcceptChar(char16_t) const { return false; }
   // The characters around the caret up to a space, quote or parenthesis on each side.
@@ -733,8 +733,8 @@ class TAdvCustomMemo : public TCustomControl,
   TDragMode DragMode = dmAutomatic;
   String Version() const { return u"3.1.1.0"; }
   void SetVersion(const String&) {}
-  int GetVersionNr() const { return (3 << 24) | (1 << 16) | (1 << 8) | 0; }
-  String GetVersionString() const { return Version() + u" Mar, 2013"; }
+  virtual int GetVersionNr() const { return (3 << 24) | (1 << 16) | (1 << 8) | 0; }
+  virtual String GetVersionString() const { return Version() + u" Mar, 2013"; }
   // The text's line break.
   virtual String GetLineBreak() const { return u"\r\n"; }
   // Clears the undo history and every line's modified mark (a new record was loaded).
@@ -803,7 +803,7 @@ class TAdvCustomMemo : public TCustomControl,
   void CreateWnd() override;
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
-  void DoChange();
+  virtual void DoChange();
   // OnChange now, or once the memo's own edit under way has finished (see HoldChange).
   void NotifyChange();
   // Between these, OnChange waits, so that a handler that raises finds the edit complete: it
@@ -832,7 +832,7 @@ class TAdvCustomMemo : public TCustomControl,
   void ShowCaretAt();
   void HideSystemCaret();
   void ScrollCaretIntoView();
-  void MatchBlockKeywords();
+  virtual void MatchBlockKeywords();
   bool FindBlockKeyword(const String& line, const String& list, int from, int& col, int& len) const;
   void ShiftForChange(const TDocumentChange& change);
   void ShiftMarkers(const TDocumentChange& change);
