@@ -446,7 +446,8 @@ class TAdvCustomMemo : public TCustomControl,
   void SetUrlStyle(TCharStyle* value) { FUrlStyle->Assign(value); }
   TWordWrapStyle WordWrap() const { return FDocument->WordWrap(); }
   void SetWordWrap(TWordWrapStyle value);
-  int TabSize = 4;
+  int TabSize() const { return FTabSize; }
+  void SetTabSize(int value);
 
   // --- styler
   TAdvCustomMemoStyler* SyntaxStyles() const { return FSyntaxStyles; }
@@ -649,7 +650,7 @@ class TAdvCustomMemo : public TCustomControl,
   // OnCancelAutoCompletion, then the popup closes.
   void CancelCompletion();
   virtual bool IsStartTokenChar(char16_t c) const;
-  bool HasStartToken(const String& text) const;
+  virtual bool HasStartToken(const String& text) const;
   // A character that accepts the selected entry and is then typed (none in the base memo).
   virtual bool IsAcceptChar(char16_t) const { return false; }
   // The characters around the caret up to a space, quote or parenthesis on each side.
@@ -732,8 +733,8 @@ class TAdvCustomMemo : public TCustomControl,
   TDragMode DragMode = dmAutomatic;
   String Version() const { return u"3.1.1.0"; }
   void SetVersion(const String&) {}
-  int GetVersionNr() const { return (3 << 24) | (1 << 16) | (1 << 8) | 0; }
-  String GetVersionString() const { return Version() + u" Mar, 2013"; }
+  virtual int GetVersionNr() const { return (3 << 24) | (1 << 16) | (1 << 8) | 0; }
+  virtual String GetVersionString() const { return Version() + u" Mar, 2013"; }
   // The text's line break.
   virtual String GetLineBreak() const { return u"\r\n"; }
   // Clears the undo history and every line's modified mark (a new record was loaded).
@@ -802,7 +803,7 @@ class TAdvCustomMemo : public TCustomControl,
   void CreateWnd() override;
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
-  void DoChange();
+  virtual void DoChange();
   // OnChange now, or once the memo's own edit under way has finished (see HoldChange).
   void NotifyChange();
   // Between these, OnChange waits, so that a handler that raises finds the edit complete: it
@@ -831,7 +832,7 @@ class TAdvCustomMemo : public TCustomControl,
   void ShowCaretAt();
   void HideSystemCaret();
   void ScrollCaretIntoView();
-  void MatchBlockKeywords();
+  virtual void MatchBlockKeywords();
   bool FindBlockKeyword(const String& line, const String& list, int from, int& col, int& len) const;
   void ShiftForChange(const TDocumentChange& change);
   void ShiftMarkers(const TDocumentChange& change);
@@ -912,6 +913,9 @@ class TAdvCustomMemo : public TCustomControl,
   bool FOwnOperation = false;  // the document change is this memo's own operation
   int FChangeHold = 0;         // edits under way that hold OnChange back
   bool FChangeHeld = false;    // a change came while they did
+  // Changes of the text heard so far: a caller whose step raised can tell whether it had
+  // changed the text first.
+  unsigned FTextChanges = 0;
   int FCharWidth = 0;
   int FLineHeight = 0;
   bool FBoldWider = false;
@@ -940,6 +944,7 @@ class TAdvCustomMemo : public TCustomControl,
   bool FUrlAware = true;
   bool FCaseSensitive = false;
   bool FReadOnly = false;
+  int FTabSize = 4;
   bool FAutoThemeAdapt = false;
   std::unique_ptr<TCharStyle> FUrlStyle;
   TAdvCustomMemoStyler* FSyntaxStyles = nullptr;
@@ -1049,5 +1054,11 @@ class TAdvMemoDropTarget : public AdvMDD::TAMDropTarget {
   void DragMouseLeave() override;
 
  private:
+  // Runs a drop's step and shows the person an error it raises (Abort silently), which the drag
+  // loop would otherwise swallow. A step that changed the text before raising did drop: the
+  // error goes no further, so that the other program hears the drop took place; otherwise it
+  // goes on and the drop takes nothing.
+  void ReportingErrors(const std::function<void()>& step);
+
   TAdvCustomMemo* FMemo;
 };

@@ -402,7 +402,7 @@ void TAdvCustomMemo::KeyDown(WORD& key, TShiftState shift) {
       int last = bottom.Y - (bottom.X == 0 ? 1 : 0);
       if (FSelectionMode == smText && top.Y < last) {
         if (!CanEdit()) return;
-        const int count = shift.Contains(ssShift) ? -TabSize : TabSize;
+        const int count = shift.Contains(ssShift) ? -TabSize() : TabSize();
         RunEdit([&](TMemoDocument& doc, const TEditContext& ctx) {
           return doc.IndentLines(ctx, top.Y, last, true, count);
         });

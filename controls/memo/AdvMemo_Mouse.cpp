@@ -319,36 +319,45 @@ bool TAdvCustomMemo::DropSelectionAt(int column, int line, bool copy) {
       return doc.InsertTextAt(at, text, atColumn, atLine);
     });
   };
-  int newStart = dropOffset;
-  const TUndo* newestBefore = NewestKeptUndo();
-  if (copy) {
-    insertAt(column, line);
-  } else if (dropOffset < selStart) {
-    // Taking the selection away can re-wrap the row dropped on: the drop point is found again
-    // by its offset, which the deletion after it leaves alone.
-    const int base = PosToOffset(std::min(column, lineLength), line);
-    const bool lastPiece = !(line + 1 < FDocument->Count() && FDocument->IsContinuation(line + 1));
-    const int pad = lastPiece ? std::max(column - lineLength, 0) : 0;
-    deleteRange(selStart, selStart + length);
-    const TMemoPos at = OffsetToPos(base);
-    insertAt(at.X + pad, at.Y);
-    newStart = base + pad;
-  } else {
-    insertAt(column, line);
-    deleteRange(selStart, selStart + length);
-    newStart = dropOffset - length;
+  // A move is two edits: OnChange waits for both, so that a handler that raises cannot leave the
+  // text in both places.
+  HoldChange();
+  try {
+    int newStart = dropOffset;
+    const TUndo* newestBefore = NewestKeptUndo();
+    if (copy) {
+      insertAt(column, line);
+    } else if (dropOffset < selStart) {
+      // Taking the selection away can re-wrap the row dropped on: the drop point is found again
+      // by its offset, which the deletion after it leaves alone.
+      const int base = PosToOffset(std::min(column, lineLength), line);
+      const bool lastPiece = !(line + 1 < FDocument->Count() && FDocument->IsContinuation(line + 1));
+      const int pad = lastPiece ? std::max(column - lineLength, 0) : 0;
+      deleteRange(selStart, selStart + length);
+      const TMemoPos at = OffsetToPos(base);
+      insertAt(at.X + pad, at.Y);
+      newStart = base + pad;
+    } else {
+      insertAt(column, line);
+      deleteRange(selStart, selStart + length);
+      newStart = dropOffset - length;
+    }
+    JoinUndoSince(newestBefore);
+    const TMemoPos a = OffsetToPos(newStart);
+    const TMemoPos b = OffsetToPos(newStart + length);
+    // The dropped text is selected and the caret stays at the cell dropped on, under the pointer
+    // (a cell the edit left past the end of its line stands at that end).
+    const int caretLine = std::clamp(line, 0, std::max(FDocument->Count() - 1, 0));
+    const int caretColumn = FDocument->Count() > 0 ? std::min(column, FDocument->LineLength(caretLine)) : 0;
+    FState.Caret = FDocument->CharStart({caretColumn, caretLine});
+    SetSelection(a, b);
+    CaretMoved();
+    MarkModified(b.Y);
+  } catch (...) {
+    ReleaseChange(false);
+    throw;
   }
-  JoinUndoSince(newestBefore);
-  const TMemoPos a = OffsetToPos(newStart);
-  const TMemoPos b = OffsetToPos(newStart + length);
-  // The dropped text is selected and the caret stays at the cell dropped on, under the pointer
-  // (a cell the edit left past the end of its line stands at that end).
-  const int caretLine = std::clamp(line, 0, std::max(FDocument->Count() - 1, 0));
-  const int caretColumn = FDocument->Count() > 0 ? std::min(column, FDocument->LineLength(caretLine)) : 0;
-  FState.Caret = FDocument->CharStart({caretColumn, caretLine});
-  SetSelection(a, b);
-  CaretMoved();
-  MarkModified(b.Y);
+  ReleaseChange(true);
   return true;
 }
 

@@ -19,6 +19,17 @@ void TAdvMemoDropTarget::DragMouseMove(TPoint screen, bool& allow) {
 // The marker goes with the pointer: a drag that leaves the memo leaves no mark behind.
 void TAdvMemoDropTarget::DragMouseLeave() { FMemo->HideOleDropMark(); }
 
+void TAdvMemoDropTarget::ReportingErrors(const std::function<void()>& step) {
+  const unsigned changesBefore = FMemo->FTextChanges;
+  try {
+    step();
+  } catch (...) {
+    FMemo->HideOleDropMark();
+    if (Application) Application->HandleException(FMemo);
+    if (FMemo->FTextChanges == changesBefore) throw;
+  }
+}
+
 void TAdvMemoDropTarget::DropText(TPoint screen, const String& text, DWORD keyState) {
   const TPoint at = FMemo->DropPosition(FMemo->ScreenToClient(screen));
   const bool copy = (keyState & MK_CONTROL) != 0;
@@ -27,29 +38,31 @@ void TAdvMemoDropTarget::DropText(TPoint screen, const String& text, DWORD keySt
     // has nothing left to take away.
     FMemo->FOleDroppedInSelf = true;
     if (FMemo->SelText() == text) {
-      String given = text;
-      bool allow = true;
-      if (FMemo->OnOleDropText) FMemo->OnOleDropText(FMemo, at.X, at.Y, given, allow);
-      const TUndo* newestBefore = FMemo->NewestKeptUndo();
-      if (allow && FMemo->CanEdit() && !FMemo->ReadOnly() &&
-          FMemo->DropSelectionAt(at.X, at.Y, copy) && given != text) {
-        // A handler that changed the text: the moved (or copied) text, selected where it
-        // landed, gives way to the changed one, which is selected in its place. The drop stays
-        // one undo step.
-        const TCaretState& moved = FMemo->CaretState();
-        const TMemoPos start = std::min(moved.SelStart, moved.SelEnd);
-        FMemo->RunEdit([&given](TMemoDocument& doc, const TEditContext& ctx) {
-          return doc.InsertText(ctx, given);
-        });
-        FMemo->JoinUndoSince(newestBefore);
-        FMemo->SetSelection(start, FMemo->CaretState().Caret);
-      }
+      ReportingErrors([&] {
+        String given = text;
+        bool allow = true;
+        if (FMemo->OnOleDropText) FMemo->OnOleDropText(FMemo, at.X, at.Y, given, allow);
+        const TUndo* newestBefore = FMemo->NewestKeptUndo();
+        if (allow && FMemo->CanEdit() && !FMemo->ReadOnly() &&
+            FMemo->DropSelectionAt(at.X, at.Y, copy) && given != text) {
+          // A handler that changed the text: the moved (or copied) text, selected where it
+          // landed, gives way to the changed one, which is selected in its place. The drop stays
+          // one undo step.
+          const TCaretState& moved = FMemo->CaretState();
+          const TMemoPos start = std::min(moved.SelStart, moved.SelEnd);
+          FMemo->RunEdit([&given](TMemoDocument& doc, const TEditContext& ctx) {
+            return doc.InsertText(ctx, given);
+          });
+          FMemo->JoinUndoSince(newestBefore);
+          FMemo->SetSelection(start, FMemo->CaretState().Caret);
+        }
+      });
       FMemo->HideOleDropMark();
       FMemo->Invalidate();
       return;
     }
   }
-  FMemo->DoOleDropText(at.X, at.Y, text);
+  ReportingErrors([&] { FMemo->DoOleDropText(at.X, at.Y, text); });
   FMemo->HideOleDropMark();
 }
 
@@ -59,18 +72,12 @@ HRESULT TAdvMemoDropTarget::Drop(IDataObject* data, DWORD keyState, TPoint scree
   return result;
 }
 
+// A file that cannot be read is reported to the user as well; the drop then takes nothing.
 void TAdvMemoDropTarget::DropFiles(TPoint screen, TStrings* names) {
   if (names->Count() == 0) return;
   const TPoint at = FMemo->DropPosition(FMemo->ScreenToClient(screen));
   FMemo->HideOleDropMark();
-  try {
-    FMemo->DoOleDropFile(at.X, at.Y, names->Strings(0));
-  } catch (...) {
-    // A file that cannot be read is reported to the user, not swallowed by the drop; the drop
-    // then takes nothing.
-    if (Application) Application->HandleException(FMemo);
-    throw;
-  }
+  ReportingErrors([&] { FMemo->DoOleDropFile(at.X, at.Y, names->Strings(0)); });
 }
 
 void TAdvCustomMemo::SetOleDropTarget(TOleDropTargetTypes value) {

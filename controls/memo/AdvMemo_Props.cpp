@@ -35,6 +35,14 @@ void TAdvCustomMemo::SetAcceptFiles(bool value) {
   if (HandleAllocated()) DragAcceptFiles(Handle(), value);
 }
 
+// The document turns a TAB that enters through the lines into spaces: it must know the size.
+// The own text keeps it too, for when a shared one is let go.
+void TAdvCustomMemo::SetTabSize(int value) {
+  FTabSize = value;
+  FOwnDocument->SetTabSize(value);
+  FDocument->SetTabSize(value);
+}
+
 void TAdvCustomMemo::ResetEditState() {
   FDocument->UndoList().Clear();
   ClearLineMarks();

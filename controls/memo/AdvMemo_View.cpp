@@ -16,6 +16,8 @@ void TAdvCustomMemo::SetDocument(TMemoDocument* document) {
   FDocument->RemoveView(this);
   FDocument = next;
   FDocument->AddView(this);
+  // A TAB that enters a shared text through its lines takes the size of the memo showing it.
+  FDocument->SetTabSize(FTabSize);
   FState = {};
   FTopLine = 0;
   FLeftCol = 0;
@@ -101,6 +103,7 @@ void TAdvCustomMemo::ResetForNewText(bool assigned) {
 }
 
 void TAdvCustomMemo::DocumentChanged(const TDocumentChange& change) {
+  if (!change.LayoutOnly) ++FTextChanges;
   if (!change.LayoutOnly || change.LinesInserted != change.LinesRemoved) {
     // Loads, edits and deleted line breaks move region words; wrapping moves their lines. What
     // is typed on the caret line is looked at when the caret leaves the line; a change that
@@ -180,7 +183,7 @@ TEditContext TAdvCustomMemo::EditContext() const {
   TEditContext ctx;
   ctx.State = FState;
   ctx.SelectionMode = FSelectionMode;
-  ctx.TabSize = TabSize;
+  ctx.TabSize = TabSize();
   ctx.AutoIndent = AutoIndent;
   ctx.SmartTabs = SmartTabs;
   ctx.UndoLineByLine = UndoLineByLine;

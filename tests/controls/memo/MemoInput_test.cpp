@@ -299,7 +299,7 @@ TEST_F(MemoInput, AssignCopiesTheSettingsButNotTheSelectionColourOrTabSize) {
   other->SetRightMargin(40);
   other->SetWordWrap(wwRightMargin);
   other->SetSelColor(clRed);
-  other->TabSize = 8;
+  other->SetTabSize(8);
   other->DelErase = false;
   other->ClipboardFormats = {cfText, cfHTML};
   other->AutoCorrect()->OldValue()->Add(u"a");
@@ -313,7 +313,7 @@ TEST_F(MemoInput, AssignCopiesTheSettingsButNotTheSelectionColourOrTabSize) {
   EXPECT_EQ(Memo->AutoCorrect()->OldValue()->Count(), 1);
   EXPECT_EQ(Memo->UndoLimit(), 1) << "the limit is at least 1";
   EXPECT_NE(Memo->SelColor(), clRed);
-  EXPECT_EQ(Memo->TabSize, 4);
+  EXPECT_EQ(Memo->TabSize(), 4);
   Memo->SetVersion(u"9");
   EXPECT_EQ(Memo->Version(), u"3.1.1.0");
 }
