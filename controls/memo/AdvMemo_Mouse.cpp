@@ -298,8 +298,11 @@ bool TAdvCustomMemo::DropSelectionAt(int column, int line, bool copy) {
   const int selStart = SelStart();
   const int length = SelLength();
   const int lineLength = FDocument->Count() > 0 ? FDocument->LineLength(line) : 0;
-  // Where the text goes, counting the spaces that pad a drop past the line's end.
-  const int dropOffset = PosToOffset(std::min(column, lineLength), line) + std::max(column - lineLength, 0);
+  // Where the text goes, counting the spaces that pad a drop past the line's end. Past the end of
+  // a wrapped piece that the paragraph goes on from there is no room to pad: the text goes at the
+  // piece's end, and the selection is taken away around that place, not around a padded one.
+  const int placed = FDocument->Count() > 0 ? FDocument->PlaceInText({column, line}).X : column;
+  const int dropOffset = PosToOffset(std::min(placed, lineLength), line) + std::max(placed - lineLength, 0);
   const bool onItself = dropOffset >= selStart && dropOffset <= selStart + length;
   if (text.empty() || (onItself && !copy)) return false;
   auto deleteRange = [this](int from, int to) {

@@ -575,10 +575,12 @@ class TMemoDocument {
   TMemoPos StepRight(TMemoPos pos) const;
   // A position between the two halves of a surrogate pair moves to before the pair.
   TMemoPos CharStart(TMemoPos pos) const;
-  // The caret where an edit may work: past the end of a piece that a continuation follows it
+  // A place where an edit may work: past the end of a piece that a continuation follows it
   // stands at the piece's end (the paragraph goes on below, there is no room to pad), and never
-  // between a pair's halves. A view's caret is left there when the text under it changed (an
-  // edit in another view, an undo that took a caret's padding back).
+  // between a pair's halves.
+  TMemoPos PlaceInText(TMemoPos pos) const;
+  // The caret moved to such a place. A view's caret is left there when the text under it changed
+  // (an edit in another view, an undo that took a caret's padding back).
   TCaretState CaretInText(TCaretState state) const;
   // Word delimiters: the space and the given extra characters (a styler's symbols).
   void SetWordDelimiters(const String& extra) { FWordDelimiters = extra; }

@@ -756,8 +756,9 @@ TCaretState TMemoDocument::DeleteSelectionBlock(const TEditContext& ctx, bool* d
     ranges.emplace_back(start + left, start + right);
     record->Pieces.push_back({ToTextPos({left, y}), line.substr(static_cast<size_t>(left), static_cast<size_t>(right - left))});
   }
-  // (A left edge between the halves of a pair leaves the caret in front of the pair.)
-  TTextPos caret = ToTextPos(CharStart({r.Left, std::clamp(r.Top, 0, Count() - 1)}));
+  // (A left edge between the halves of a pair leaves the caret in front of the pair; one past a
+  // wrapped piece's end, at the piece's end.)
+  TTextPos caret = ToTextPos(PlaceInText({r.Left, r.Top}));
   record->SetBefore(ToTextPos(state.Caret));
   record->SetAfter(caret);
   std::vector<TTextEdit> edits;
@@ -817,7 +818,10 @@ TCaretState TMemoDocument::InsertBlock(const TEditContext& ctx, const String& te
   if (Count() == 0) ReplaceText(0, 0, u"");
   int x = std::max(state.Caret.X, 0);
   int y = std::clamp(state.Caret.Y, 0, Count() - 1);
-  TTextPos caret = ToTextPos({x, y});
+  TTextPos caret = ToTextPos(PlaceInText({x, y}));
+  // The caret ends where the first piece begins. Under word wrap a later row can be a piece of
+  // the same paragraph in front of it: its piece moves the caret's offset on with the text.
+  int caretOffset = -1;
   auto* record = new TBlockUndo;
   record->IsInsert = true;
   record->SetBefore(caret);
@@ -836,16 +840,23 @@ TCaretState TMemoDocument::InsertBlock(const TEditContext& ctx, const String& te
       ReplaceText(end, end, added);
       continue;
     }
-    int length = LineLength(line);
-    String inserted = String(static_cast<size_t>(std::max(x - length, 0)), u' ') + piece;
-    // A column between the halves of a pair on this row takes the piece in front of the pair.
-    const int column = CharStart({std::min(x, length), line}).X;
+    // A column between the halves of a pair on this row takes the piece in front of the pair;
+    // one past the end of a wrapped piece that the paragraph goes on from, at that piece's end.
+    const int length = LineLength(line);
+    const int place = PlaceInText({x, line}).X;
+    String inserted = String(static_cast<size_t>(std::max(place - length, 0)), u' ') + piece;
+    const int column = std::min(place, length);
     record->Pieces.push_back({ToTextPos({column, line}), inserted});
     int at = LineStartOffset(line) + column;
     ReplaceText(at, at, inserted);
+    if (caretOffset < 0)
+      caretOffset = at + static_cast<int>(inserted.size() - piece.size());
+    else if (at < caretOffset)
+      caretOffset += static_cast<int>(inserted.size());
   }
-  state.Caret = ToDisplayPos(caret);
+  state.Caret = caretOffset < 0 ? ToDisplayPos(caret) : OffsetToPos(caretOffset);
   state.Collapse();
+  record->SetAfter(ToTextPos(state.Caret));
   if (record->Pieces.empty())
     record->Free();
   else

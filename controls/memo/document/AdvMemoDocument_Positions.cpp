@@ -294,14 +294,18 @@ TMemoPos TMemoDocument::CharStart(TMemoPos pos) const {
   return pos;
 }
 
+TMemoPos TMemoDocument::PlaceInText(TMemoPos pos) const {
+  if (Count() == 0) return pos;
+  pos.Y = std::clamp(pos.Y, 0, Count() - 1);
+  if (pos.Y + 1 < Count() && IsContinuation(pos.Y + 1)) pos.X = std::min(pos.X, LineLength(pos.Y));
+  return CharStart(pos);
+}
+
 TCaretState TMemoDocument::CaretInText(TCaretState state) const {
   if (Count() == 0) return state;
   const bool collapsed = !state.HasSelection();
-  TMemoPos& caret = state.Caret;
-  caret.Y = std::clamp(caret.Y, 0, Count() - 1);
-  if (caret.Y + 1 < Count() && IsContinuation(caret.Y + 1)) caret.X = std::min(caret.X, LineLength(caret.Y));
-  caret = CharStart(caret);
-  if (collapsed) state.SelStart = state.SelEnd = caret;
+  state.Caret = PlaceInText(state.Caret);
+  if (collapsed) state.SelStart = state.SelEnd = state.Caret;
   return state;
 }
 

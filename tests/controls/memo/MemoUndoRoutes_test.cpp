@@ -120,3 +120,74 @@ TEST(MemoBlockPairs, ABlockColumnInsideAPairTakesTheWholePair) {
 }
 
 }  // namespace
+
+// Under word wrap a block's rows are wrapped pieces of paragraphs: a column past the end of a
+// piece that its paragraph goes on from stands at that piece's end, and the caret a block edit
+// leaves never falls between the halves of a pair.
+TEST(MemoBlockPairs, UnderWordWrapABlockEditLeavesTheCaretOnAWholeCharacter) {
+  struct TCase {
+    const char* Name;
+    const char* Text;
+    int Wrap;
+    bool Paste;
+    TMemoPos Caret;        // where a paste goes
+    TBlockRect Block;      // what a cut takes
+    const char* Pasted;
+    const char* After;
+    int CaretOffset;       // where the caret is left, as an offset into the text
+  } cases[] = {
+      {"cut past a wrapped piece's end", "ab 😀cd", 4, false, {0, 0}, {4, 0, 5, 0}, "", "ab 😀cd", 3},
+
+      {"pasted past a wrapped piece's end", "ab 😀cd", 4, true, {5, 0}, {}, "X\r\n", "ab X😀cd", 3},
+      {"pasted on two rows, both past a wrapped piece's end", "ab 😀cd", 4, true, {5, 0}, {}, "X\r\nY\r\n", "ab X😀cYd", 3},
+      {"a later row of the same paragraph in front of the first piece", " ", 3, true, {5, 0}, {},
+       "😀\r\n😀😀 \r\n", "    😀😀  😀", 10},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    memo_test::TCheckedDocument d(c.Text);
+    d.Doc.SetWordWrap(wwRightMargin, c.Wrap);
+    TEditContext ctx = memo_test::At(c.Caret.X, c.Caret.Y);
+    ctx.SelectionMode = smBlock;
+    if (c.Paste) {
+      ctx.State = d.Doc.InsertText(ctx, S(c.Pasted));
+    } else {
+      ctx.State.BlockRect = c.Block;
+      ctx.State = d.Doc.DeleteSelection(ctx);
+    }
+    const TMemoPos caret = ctx.State.Caret;
+    EXPECT_EQ(d.Doc.CharStart(caret), caret) << "caret " << caret.X << "," << caret.Y;
+    if (*c.After) {
+      EXPECT_EQ(d.Text(), c.After);
+    }
+    if (c.CaretOffset >= 0) {
+      EXPECT_EQ(d.Doc.PosToOffset(caret.X, caret.Y), c.CaretOffset);
+    }
+  }
+}
+
+// A drop past the end of a wrapped piece that its paragraph goes on from lands at that piece's
+// end: a selection around that place is dropped on itself and stays, and one in front of it moves
+// there, whole.
+TEST_F(MemoUndoRoutes, ADropPastAWrappedPiecesEndLandsAtThePiecesEnd) {
+  struct TCase {
+    const char* Name;
+    int SelFrom, SelTo;  // offsets
+    TMemoPos Drop;
+    bool Moved;
+    String After;
+  } cases[] = {
+      {"onto itself", 3, 6, {9, 0}, false, u"abc \U0001F600de"},
+      {"moved to the piece's end", 0, 1, {9, 0}, true, u"bc a\U0001F600de"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    memo_test::TCheckingView checker(*Memo->Document());
+    Memo->Lines()->SetTextFromString(u"abc \U0001F600de");
+    Memo->Document()->SetWordWrap(wwRightMargin, 4);
+    Memo->SetSelection(Memo->OffsetToPos(c.SelFrom), Memo->OffsetToPos(c.SelTo));
+    EXPECT_EQ(Memo->DropSelectionAt(c.Drop.X, c.Drop.Y, false), c.Moved);
+    EXPECT_EQ(Text(), c.After);
+    Memo->Document()->SetWordWrap(wwNone, 0);
+  }
+}

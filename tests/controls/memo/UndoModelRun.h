@@ -326,9 +326,6 @@ class TUndoModelRun {
         ctx.State = FDoc.DeleteLine(ctx);
         return "DeleteLine";
       case 18: {
-        // Block mode under word wrap puts a block's rows on wrapped rows, not lines, and can split a
-        // pair there: walked on unwrapped text until that is mended.
-        if (FDoc.WrapActive()) return RouteStep(17);
         const int top = Pick(0, std::max(FDoc.Count() - 1, 0)), bottom = Pick(top, std::max(FDoc.Count() - 1, 0));
         const int left = Pick(0, 6);
         ctx.SelectionMode = smBlock;
@@ -339,7 +336,6 @@ class TUndoModelRun {
                std::to_string(bottom);
       }
       case 19: {
-        if (FDoc.WrapActive()) return RouteStep(17);
         // A block's lines each end with a line break, as the block clipboard gives them.
         String text;
         for (int i = Pick(1, 3); i > 0; --i) text += Word() + u"\r\n";
@@ -349,9 +345,6 @@ class TUndoModelRun {
         return "block paste [" + Shown(text) + "]";
       }
       case 20:
-        // A drag under word wrap can still split a pair (seed 226 of the walk over every route):
-        // walked on unwrapped text until that is mended.
-        if (FDoc.WrapActive()) return RouteStep(17);
         return DragSelection();
       case 21:
         return CorrectedWord();
