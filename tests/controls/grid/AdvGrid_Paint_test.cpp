@@ -589,38 +589,23 @@ TEST(GridSortArrow, StaysInsideItsHeaderCellInEitherReadingOrder) {
   }
 }
 
-// The sort arrow stands inside the sorted column's header cell, read from the left or from the
-// right, beside a plain or a wide header text: every pixel the arrow changes lies in that cell.
+// A sort glyph wide enough to reach the header cell's edge from an empty header stays inside the
+// cell read from either side: read from the right it reaches left from its point.
 TEST(GridSortArrow, AWideGlyphEndsInsideItsHeaderCellInEitherReadingOrder) {
-  struct Case {
-    const char* Name;
-    bool RightToLeft;
-    bool Wide;
-    bool Glyphs;  // a wide glyph pair and an empty header: the glyph ends at the cell's edge
-  };
-  for (const Case& c : {Case{"left to right", false, false, false}, Case{"right to left", true, false, false},
-                        Case{"right to left, wide text", true, true, false},
-                        Case{"left to right, glyphs", false, false, true},
-                        Case{"right to left, glyphs", true, false, true}}) {
-    SCOPED_TRACE(c.Name);
+  for (const bool rightToLeft : {false, true}) {
+    SCOPED_TRACE(rightToLeft ? "right to left" : "left to right");
     GridPaintCase t;
     TPaintGrid* grid = t.Grid;
-    grid->SetBiDiMode(c.RightToLeft ? bdRightToLeft : bdLeftToRight);
+    grid->SetBiDiMode(rightToLeft ? bdRightToLeft : bdLeftToRight);
     grid->SetColWidths(2, 120);
-    if (c.Glyphs) {
-      for (TBitmap* glyph : {grid->SortSettings()->UpGlyph(), grid->SortSettings()->DownGlyph()}) {
-        glyph->SetSize(24, 10);
-        glyph->Canvas()->Brush()->SetColor(clRed);
-        glyph->Canvas()->FillRect(Rect(0, 0, 24, 10));
-        // The corner pixel gives the transparent colour.
-        glyph->Canvas()->SetPixels(0, 9, clWhite);
-      }
-      grid->SetGridCell(2, 0, u"");
-    } else if (c.Wide) {
-      grid->SetCellWideText(2, 0, u"Име");
-    } else {
-      grid->SetGridCell(2, 0, u"Име");
+    for (TBitmap* glyph : {grid->SortSettings()->UpGlyph(), grid->SortSettings()->DownGlyph()}) {
+      glyph->SetSize(24, 10);
+      glyph->Canvas()->Brush()->SetColor(clRed);
+      glyph->Canvas()->FillRect(Rect(0, 0, 24, 10));
+      // The corner pixel gives the transparent colour.
+      glyph->Canvas()->SetPixels(0, 9, clWhite);
     }
+    grid->SetGridCell(2, 0, u"");
     grid->SortSettings()->SetRow(0);
     grid->SortSettings()->SetColumn(2);
     const TRect header = grid->CellRect(2, 0);
