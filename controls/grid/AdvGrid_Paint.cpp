@@ -92,6 +92,13 @@ void TZozIvozedOrer::PaintBackgroundOutsideCells() {
     }
     tiles.Left += CellTextInset.X;
     tiles.Top += CellTextInset.Y;
+    const int w = FBackGround->Bitmap()->Width();
+    if (UseRightToLeftAlignment() && w > 0) {
+      // Read from the right, the tiles run leftwards from the same distance off the right edge:
+      // the tiling starts left of the client area where the mirrored pattern has a tile edge.
+      const int mirroredEdge = client.Right - tiles.Left + 2;
+      tiles.Left = client.Left - ((client.Left - mirroredEdge) % w + w) % w;
+    }
     DrawBackgroundTiled(canvas, tiles);
   }
   SelectClipRgn(canvas->Handle(), nullptr);

@@ -406,9 +406,14 @@ void TZozIvozedOrer::DrawCellBackgrounds(TCellPaintContext& ctx, const TRect& re
       const int firstCol = FBackGround->Cells() == TBackGroundCells::bcNormal ? FixedCols() : 0;
       const int firstRow = FBackGround->Cells() == TBackGroundCells::bcNormal ? FixedRows() : 0;
       // The axis sums give the tile's phase at once, whatever row is painted.
-      const long long phaseX = ColSizeSum(ctx.Col) - ColSizeSum(firstCol);
+      const int w = FBackGround->Bitmap()->Width();
+      long long phaseX = ColSizeSum(ctx.Col) - ColSizeSum(firstCol);
       const long long phaseY = RowSizeSum(ctx.Row) - RowSizeSum(firstRow);
-      DrawTiles(canvas, r, static_cast<int>(phaseX % FBackGround->Bitmap()->Width()),
+      // Read from the right, the pattern runs leftwards from the cell's right edge: the tile
+      // edges lie where the left-to-right ones lie in the mirrored picture.
+      if (UseRightToLeftAlignment() && w > 0)
+        phaseX = ((r.Left - 1 - rect.Right - line - phaseX) % w + w) % w;
+      DrawTiles(canvas, r, static_cast<int>(w > 0 ? phaseX % w : 0),
                 static_cast<int>(phaseY % FBackGround->Bitmap()->Height()));
     } else {
       DrawBackgroundFixed(canvas, r);

@@ -3,7 +3,9 @@
 // focus rectangle, sort indicators, the area outside the cells, the flat border and sizing lines.
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "controls/common/AdvUtil.h"
 #include "controls/grid/AdvGridEditors.h"
@@ -395,6 +397,71 @@ TEST_F(GridPaint, ARightToLeftGridFillsTheAreaLeftOfItsLastColumn) {
                          TPoint{lastCell.Right - 4, lastCell.Top + 2}})
     EXPECT_TRUE(Near(PixelAt(p.X, p.Y), clWhite, 2))
         << "a data cell at " << p.X << "," << p.Y << ": " << std::hex << PixelAt(p.X, p.Y);
+}
+
+// A tiled picture behind the scrollable cells and in the area beside them: left to right it runs
+// on without a break from cell to cell; read from the right, the whole pattern is the mirror image
+// (the tiles start at the right edge of the first scrollable cell and run leftwards).
+TEST_F(GridPaint, ATiledPictureRunsOnAcrossCellsAndIsMirroredReadFromTheRight) {
+  // Red at both ends of a 7-pixel tile: the tile is its own mirror image, so the right-to-left
+  // picture is the left-to-right one mirrored, pixel for pixel.
+  const int w = 7;
+  TBitmap tile;
+  tile.SetSize(w, 5);
+  tile.Canvas()->Brush()->SetColor(clWhite);
+  tile.Canvas()->FillRect(TRect(0, 0, w, 5));
+  tile.Canvas()->Brush()->SetColor(clRed);
+  tile.Canvas()->FillRect(TRect(0, 0, 1, 5));
+  tile.Canvas()->FillRect(TRect(w - 1, 0, w, 5));
+  Grid->SetColCount(4);
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 12; ++r) Grid->SetGridCell(c, r, u"");
+  Grid->BackGround()->SetBitmap(&tile);
+  const int y = (Grid->CellRect(1, 5).Top + Grid->CellRect(1, 5).Bottom) / 2;
+  const int width = Grid->ClientWidth();
+  // Whether each pixel of the scan line through row 5 shows the tile's red.
+  auto redLine = [&] {
+    Grid->Invalidate();
+    Application->ProcessMessages();
+    TRect window;
+    GetWindowRect(Form->Handle(), &window);
+    std::vector<bool> red(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) {
+      const TPoint screen = Grid->ClientToScreen({x, y});
+      const uint32_t argb =
+          Script().ShownPixel(Form->Handle(), screen.X - window.Left, screen.Y - window.Top);
+      red[static_cast<size_t>(x)] =
+          ((argb >> 16) & 0xFF) > 200 && ((argb >> 8) & 0xFF) < 60 && (argb & 0xFF) < 60;
+    }
+    return red;
+  };
+  // The positions (mod the tile width) of the red pixels between two x; a pattern that runs on
+  // shows two, a tile's first and last column.
+  auto phases = [&](const std::vector<bool>& red, int from, int to) {
+    std::set<int> seen;
+    for (int x = from; x < to; ++x)
+      if (red[static_cast<size_t>(x)]) seen.insert(x % w);
+    return seen;
+  };
+  const std::vector<bool> ltr = redLine();
+  const TRect firstCell = Grid->CellRect(1, 5), lastCell = Grid->CellRect(3, 5);
+  const std::set<int> inCells = phases(ltr, firstCell.Left, lastCell.Right);
+  ASSERT_EQ(inCells.size(), 2u) << "the tiles break between the cells";
+  // Neighbours mod the width: a tile's last column and the next tile's first.
+  EXPECT_EQ(inCells.count((*inCells.begin() + 1) % w) + inCells.count((*inCells.begin() + w - 1) % w), 1u);
+  const std::set<int> outside = phases(ltr, lastCell.Right + 2, width);
+  ASSERT_EQ(outside.size(), 2u) << "the area beside the cells";
+
+  Grid->SetBiDiMode(bdRightToLeft);
+  const std::vector<bool> rtl = redLine();
+  ASSERT_GT(Grid->CellRect(0, 5).Left, width / 2) << "the fixed column stands at the right";
+  int differing = 0, first = -1;
+  for (int x = 0; x < width; ++x)
+    if (rtl[static_cast<size_t>(x)] != ltr[static_cast<size_t>(width - 1 - x)]) {
+      ++differing;
+      if (first < 0) first = x;
+    }
+  EXPECT_EQ(differing, 0) << "the first at x " << first << " of " << width;
 }
 
 // Each step changes one setting, and only what that change paints is read: the border comes
