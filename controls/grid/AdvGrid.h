@@ -1184,8 +1184,12 @@ class TZozIvozedOrer : public TBaseGrid {
  protected:
   // The store's cell look-up stays reachable beside the text search of the same name.
   using TBaseGrid::FindCell;
-  // The shown search footer covers the client area's bottom: rows are brought up above it.
+  // The shown search footer and a preview footer strip cover the client area's bottom: rows are
+  // brought up above them.
   int BottomReserve() override;
+  // The height at the client area's bottom that a row moved to must clear: the search panel's,
+  // and the footer strip's above it when asked.
+  int RowsCoveredHeight(bool withFooterStrip);
 
  private:
   // Nodes.
@@ -1886,6 +1890,9 @@ class TZozIvozedOrer : public TBaseGrid {
  public:
   TFooterPanel* FooterPanel() const { return FFooterPanel; }
   void RepaintFloatingFooter();
+  // The footer strip was shown, hidden, resized or restyled: the rows it covers and the scrolling
+  // range follow.
+  void FloatingFooterLayoutChanged();
   // Calculations over the rows FromRow .. ToRow of a column (either -1: every non-fixed row
   // above the footers). A ToRow past the shown rows reads real rows, hidden ones included.
   double ColumnSum(int ACol, int FromRow, int ToRow);

@@ -41,6 +41,7 @@ void TFloatingFooter::InvalidateStrip() {
 void TFloatingFooter::SetHeight(int value) {
   FHeight = value;
   if (FVisible && FGrid && FGrid->FooterPanel()) FGrid->FooterPanel()->SetHeight(value);
+  if (FVisible && FGrid) FGrid->FloatingFooterLayoutChanged();
 }
 
 void TFloatingFooter::SetVisible(bool value) {
@@ -54,6 +55,7 @@ void TFloatingFooter::SetVisible(bool value) {
   const bool fixedLastRow = value && FFooterStyle == TFooterStyle::fsFixedLastRow;
   FGrid->SetFixedFooters(fixedLastRow ? 1 : 0);
   FGrid->SetHideLastRow(fixedLastRow);
+  FGrid->FloatingFooterLayoutChanged();
   FGrid->Invalidate();
 }
 
@@ -61,6 +63,7 @@ void TFloatingFooter::SetFooterStyle(TFooterStyle value) {
   FFooterStyle = value;
   if (!FGrid) return;
   FGrid->SetHideLastRow(FVisible && value == TFooterStyle::fsFixedLastRow);
+  if (FVisible) FGrid->FloatingFooterLayoutChanged();
   FGrid->Invalidate();
   InvalidateStrip();
 }
@@ -117,6 +120,8 @@ void TFloatingFooter::Assign(TPersistent* source) {
 void TZozIvozedOrer::RepaintFloatingFooter() {
   if (FFooterPanel) FFooterPanel->Invalidate();
 }
+
+void TZozIvozedOrer::FloatingFooterLayoutChanged() { BottomReserveChanged(); }
 
 void TZozIvozedOrer::FooterChanged() {
   TBaseGrid::FooterChanged();

@@ -446,6 +446,15 @@ bool TZozIvozedOrer::HomeEndKey(WORD key, TShiftState shift) {
     return true;
   }
   if (action != THomeEndAction::heFirstLastColumn) return false;
+  // The last row, which the fixed-last-row footer shows, never takes the focus: Ctrl+End, and End
+  // over whole rows, go to the row above it rather than nowhere.
+  if (key == VK_END && (ctrl || rowSelect) && !onlyFixedRow && FFloatingFooter->Visible() &&
+      FFloatingFooter->FooterStyle() == TFooterStyle::fsFixedLastRow && !IsDataEditing() &&
+      RowCount() - 2 >= FixedRows()) {
+    const bool stretch = withShift && Options().Contains(goRangeSelect);
+    MoveColRow(rowSelect ? Col() : ColCount() - 1, RowCount() - 2, !stretch, true);
+    return true;
+  }
   if (key == VK_HOME && ctrl) {
     SetRow(FixedRows());
     const int first = FirstAdvanceCol(Row());

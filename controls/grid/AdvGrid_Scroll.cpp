@@ -420,13 +420,25 @@ void TZozIvozedOrer::PositionSearchFooter() {
   }
 }
 
+int TZozIvozedOrer::RowsCoveredHeight(bool withFooterStrip) {
+  const bool search = FSearchFooter && FSearchFooter->Visible() && FSearchPanel;
+  const int panel = search ? FSearchPanel->Height() : 0;
+  // The top two pixels of what covers the bottom may lie over the last row's bottom line, as the
+  // search panel's placing allows; a strip above the panel leaves no such room between the two.
+  if (withFooterStrip && FFloatingFooter && FFloatingFooter->Visible())
+    return FFloatingFooter->Height() + (search ? panel : -2);
+  return search ? std::max(panel - 2, 0) : 0;
+}
+
 int TZozIvozedOrer::BottomReserve() {
-  if (!FSearchFooter || !FSearchFooter->Visible() || !FSearchPanel) return 0;
-  const int panel = FSearchPanel->Height();
-  // A grid too low for a row beside the panel is left to scroll as it would without it.
-  if (panel <= 0 || DefaultRowHeight() + panel >= ClientHeight()) return 0;
-  // The panel's top two pixels may cover the last row's bottom, as the footer's placing allows.
-  return std::max(panel - 2, 0);
+  // The fixed-last-row footer shows the grid's own last row, which stays under its strip; a
+  // preview strip covers rows, and the grid scrolls far enough for its last row to clear it.
+  const bool previewStrip = FFloatingFooter && FFloatingFooter->Visible() &&
+                            FFloatingFooter->FooterStyle() != TFooterStyle::fsFixedLastRow;
+  const int reserve = RowsCoveredHeight(previewStrip);
+  // A grid too low for a row beside what covers it is left to scroll as it would without it.
+  if (reserve <= 0 || DefaultRowHeight() + reserve + 2 >= ClientHeight()) return 0;
+  return reserve;
 }
 
 bool TZozIvozedOrer::IsLastRowAboveSearchFooter() {

@@ -55,32 +55,23 @@ int TopRowEndingAbove(TZozIvozedOrer* grid, int row, int limit) {
 }  // namespace
 
 bool TZozIvozedOrer::KeepRowAboveFooter(int ARow) {
-  // The rows under the search panel are out of sight: a row moved to comes up above it. The base
-  // grid goes no further than its last full page.
-  if (FSearchFooter->Visible() && FSearchPanel && ARow >= FixedRows() && ARow < RowCount()) {
-    const int top = TopRowEndingAbove(this, ARow, ClientHeight() - FSearchPanel->Height() + 2);
+  const bool footerShown = FFloatingFooter->Visible();
+  const bool footerShowsLastRow =
+      footerShown && FFloatingFooter->FooterStyle() == TFooterStyle::fsFixedLastRow;
+  // A preview strip shows the focused row: it is drawn again.
+  if (footerShown && !footerShowsLastRow && HandleAllocated()) Invalidate();
+  // The fixed-last-row footer stands aside while a record is edited.
+  const bool footerCovers = footerShown && !(footerShowsLastRow && IsDataEditing());
+  // A row moved to comes up whole above what covers the client area's bottom: the search panel,
+  // the footer strip above it. The row the fixed-last-row footer shows is never brought up.
+  const int cover = RowsCoveredHeight(footerCovers);
+  const int lastToShow = footerCovers && footerShowsLastRow ? RowCount() - 2 : RowCount() - 1;
+  if (cover > 0 && ARow >= FixedRows() && ARow <= lastToShow) {
+    const int top = TopRowEndingAbove(this, ARow, ClientHeight() - cover);
     if (top > TopRow()) SetTopRow(top);
   }
-  if (!FFloatingFooter->Visible()) return true;
-  if (FFloatingFooter->FooterStyle() != TFooterStyle::fsFixedLastRow) {
-    if (HandleAllocated()) Invalidate();
-    const TRect cell = CellRect(Col(), ARow);
-    if (ARow < RowCount() && cell.Bottom > ClientHeight() - FFloatingFooter->Height() + 2)
-      SetTopRow(TopRow() + 1);
-    return true;
-  }
-  if (IsDataEditing()) return true;
-  const int visible = VisibleRowCount();
-  if (ARow >= TopRow() + visible && ARow < RowCount() - 1)
-    SetTopRow(std::max(FixedRows(), ARow + FixedRows() - visible));
-  // Brought in at the bottom, the row may still reach under the footer strip (and the search
-  // panel beneath it): one more row up shows it whole.
-  const int searchGap = FSearchFooter->Visible() && FSearchPanel ? FSearchPanel->Height() + 2 : 0;
-  if (ARow < RowCount() - 1 &&
-      CellRect(Col(), ARow).Bottom > ClientHeight() - FFloatingFooter->Height() - searchGap + 2)
-    SetTopRow(TopRow() + 1);
   // The footer shows the last row: it is never focused.
-  return ARow < RowCount() - 1;
+  return !(footerCovers && footerShowsLastRow) || ARow < RowCount() - 1;
 }
 
 // Whether the focus may go to the cell as far as editing is concerned: switches goEditing to

@@ -1,6 +1,7 @@
 // The string grid's keys through injected input: navigation by settings, the row keys with their
 // vetoes, the clipboard keys, the keypad decimal and the incremental search in the sorted column.
 #include <functional>
+#include <string>
 
 #include "controls/grid/AdvGridFooter.h"
 #include "platform/rtl/FormatSettings.h"
@@ -722,26 +723,58 @@ TEST(GridMoveRows, CtrlDownAndUpMoveASelectedBlock) {
   EXPECT_EQ(t.Grid->Selection().Top, 2);
 }
 
-// Arrow down to the bottom of a grid whose fixed-last-row footer floats over the client area's
-// bottom: every focused row stays wholly above the footer strip (and above the search panel
-// beneath it), so the row being moved to is never half hidden.
-TEST(GridKeys, DownKeepsTheFocusedRowAboveAFixedLastRowFooter) {
-  for (const bool search : {false, true}) {
-    SCOPED_TRACE(search ? "with the search footer" : "footer alone");
-    GridInputCase t;
-    t.Grid->SetRowCount(40);
-    t.Grid->FloatingFooter()->SetVisible(true);
-    t.Grid->SearchFooter()->SetVisible(search);
-    t.RunScript();
-    int footerTop = t.Grid->ClientHeight() - t.Grid->FloatingFooter()->Height();
-    if (search) footerTop -= t.Grid->SearchPanel()->Height();
-    for (int i = 0; i < 30; ++i) {
-      t.Press(VK_DOWN);
-      const TRect cell = t.Grid->CellRect(t.Grid->Col(), t.Grid->Row());
-      ASSERT_GT(cell.Bottom, cell.Top) << "row " << t.Grid->Row() << " is out of view";
-      ASSERT_LE(cell.Bottom, footerTop) << "row " << t.Grid->Row() << " reaches under the footer";
+// Arrow down to the bottom of a grid whose floating footer lies over the client area's bottom:
+// every focused row stays wholly above the footer strip (and above the search panel beneath it),
+// so the row being moved to is never half hidden. The fixed-last-row footer shows the last row,
+// which the focus never reaches; the preview footers leave it focusable.
+TEST(GridKeys, DownKeepsTheFocusedRowAboveAFloatingFooter) {
+  struct Case {
+    TFooterStyle style;
+    const char* name;
+    int lastFocusable;
+  };
+  const Case cases[] = {
+      {TFooterStyle::fsFixedLastRow, "fixed last row", 38},
+      {TFooterStyle::fsColumnPreview, "column preview", 39},
+      {TFooterStyle::fsCustomPreview, "custom preview", 39},
+      {TFooterStyle::fsCustomPaint, "custom paint", 39},
+  };
+  for (const Case& c : cases) {
+    for (const bool search : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (search ? ", with the search footer" : ", footer alone"));
+      GridInputCase t;
+      t.Grid->SetRowCount(40);
+      t.Grid->FloatingFooter()->SetFooterStyle(c.style);
+      t.Grid->FloatingFooter()->SetVisible(true);
+      t.Grid->SearchFooter()->SetVisible(search);
+      t.RunScript();
+      int footerTop = t.Grid->ClientHeight() - t.Grid->FloatingFooter()->Height();
+      if (search) footerTop -= t.Grid->SearchPanel()->Height();
+      for (int i = 0; i < 45; ++i) {
+        t.Press(VK_DOWN);
+        const TRect cell = t.Grid->CellRect(t.Grid->Col(), t.Grid->Row());
+        ASSERT_GT(cell.Bottom, cell.Top) << "row " << t.Grid->Row() << " is out of view";
+        ASSERT_LE(cell.Bottom, footerTop) << "row " << t.Grid->Row() << " reaches under the footer";
+      }
+      EXPECT_EQ(t.Grid->Row(), c.lastFocusable);
+      // A jump to the end from the top brings the row up whole as well.
+      t.Press(VK_HOME, {VK_CONTROL});
+      t.Press(VK_END, {VK_CONTROL});
+      const TRect jumped = t.Grid->CellRect(t.Grid->Col(), t.Grid->Row());
+      EXPECT_EQ(t.Grid->Row(), c.lastFocusable);
+      EXPECT_LE(jumped.Bottom, footerTop) << "after Ctrl+End";
+      EXPECT_GT(jumped.Bottom, jumped.Top) << "after Ctrl+End";
+      // Without the footer the grid scrolls no further than its last full page again.
+      t.Grid->FloatingFooter()->SetVisible(false);
+      t.Grid->SearchFooter()->SetVisible(false);
+      t.RunScript();
+      t.Press(VK_END, {VK_CONTROL});
+      EXPECT_EQ(t.Grid->Row(), 39);
+      const TRect last = t.Grid->CellRect(0, 39);
+      EXPECT_GT(last.Bottom, last.Top);
+      EXPECT_GE(last.Bottom, t.Grid->ClientHeight() - t.Grid->DefaultRowHeight())
+          << "a gap under the last row once the footer is gone";
     }
-    EXPECT_EQ(t.Grid->Row(), 31);
   }
 }
 
