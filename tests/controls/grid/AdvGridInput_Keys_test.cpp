@@ -764,6 +764,11 @@ TEST(GridKeys, DownKeepsTheFocusedRowAboveAFloatingFooter) {
       EXPECT_EQ(t.Grid->Row(), c.lastFocusable);
       EXPECT_LE(jumped.Bottom, footerTop) << "after Ctrl+End";
       EXPECT_GT(jumped.Bottom, jumped.Top) << "after Ctrl+End";
+      // With Shift the selection stretches from the first row to it.
+      t.Press(VK_HOME, {VK_CONTROL});
+      t.Press(VK_END, {VK_CONTROL, VK_SHIFT});
+      EXPECT_EQ(t.Grid->Selection().Top, 1);
+      EXPECT_EQ(t.Grid->Selection().Bottom, c.lastFocusable);
       // Without the footer the grid scrolls no further than its last full page again.
       t.Grid->FloatingFooter()->SetVisible(false);
       t.Grid->SearchFooter()->SetVisible(false);
