@@ -163,7 +163,8 @@ void CheckTextsBeforeAGuardPage() {
       std::memset(start + length * sizeof(Unit), 0, sizeof(Unit));
       uint8_t slot[sizeof(void*)];
       std::memcpy(slot, &start, sizeof start);
-      Unit out[101];
+      // The copy reads the bytes past the text to keep them as they were: they start set.
+      Unit out[101] = {};
       memdata::CopyReferencedText<Unit>(out, slot, 100);
       std::basic_string<Unit> expected;
       for (int i = 0; i < length; ++i) expected += static_cast<Unit>('A' + i % 26);
