@@ -571,6 +571,20 @@ TEST_F(GridPaint, CellTextsReadFromTheRightInARightToLeftGrid) {
   ReleaseDC(Grid->Handle(), dc);
 }
 
+// The pixels of the header row across the whole grid, with the sort indicator shown or not: the
+// pixels that differ are the indicator's.
+std::vector<COLORREF> SortHeaderPixels(TPaintGrid* grid, const TRect& header, bool sortShown) {
+  grid->SortSettings()->SetShow(sortShown);
+  grid->Invalidate();
+  grid->Update();
+  std::vector<COLORREF> pixels;
+  HDC dc = GetDC(grid->Handle());
+  for (int y = header.Top; y < header.Bottom; ++y)
+    for (int x = 0; x < grid->ClientWidth(); ++x) pixels.push_back(GetPixel(dc, x, y));
+  ReleaseDC(grid->Handle(), dc);
+  return pixels;
+}
+
 // The sort arrow stands inside the sorted column's header cell, read from the left or from the
 // right, beside a plain or a wide header text, drawn as an outline or from the sort glyphs: every
 // pixel the arrow changes lies in that cell. Read from the right it stands where it stands read
@@ -604,18 +618,8 @@ TEST(GridSortArrow, StaysInsideItsHeaderCellInEitherReadingOrder) {
     grid->SortSettings()->SetRow(0);
     grid->SortSettings()->SetColumn(2);
     const TRect header = grid->CellRect(2, 0);
-    const auto headerRow = [&](bool sortShown) {
-      grid->SortSettings()->SetShow(sortShown);
-      grid->Invalidate();
-      grid->Update();
-      std::vector<COLORREF> pixels;
-      HDC dc = GetDC(grid->Handle());
-      for (int y = header.Top; y < header.Bottom; ++y)
-        for (int x = 0; x < grid->ClientWidth(); ++x) pixels.push_back(GetPixel(dc, x, y));
-      ReleaseDC(grid->Handle(), dc);
-      return pixels;
-    };
-    const std::vector<COLORREF> plain = headerRow(false), sorted = headerRow(true);
+    const std::vector<COLORREF> plain = SortHeaderPixels(grid, header, false),
+                                sorted = SortHeaderPixels(grid, header, true);
     Arrow arrow;
     int left = header.Right, right = header.Left - 1;
     for (size_t i = 0; i < plain.size(); ++i) {
@@ -676,19 +680,8 @@ TEST(GridSortArrow, AWideGlyphEndsInsideItsHeaderCellInEitherReadingOrder) {
     grid->SortSettings()->SetRow(0);
     grid->SortSettings()->SetColumn(2);
     const TRect header = grid->CellRect(2, 0);
-    // The header row's pixels across the whole grid.
-    const auto headerRow = [&](bool sortShown) {
-      grid->SortSettings()->SetShow(sortShown);
-      grid->Invalidate();
-      grid->Update();
-      std::vector<COLORREF> pixels;
-      HDC dc = GetDC(grid->Handle());
-      for (int y = header.Top; y < header.Bottom; ++y)
-        for (int x = 0; x < grid->ClientWidth(); ++x) pixels.push_back(GetPixel(dc, x, y));
-      ReleaseDC(grid->Handle(), dc);
-      return pixels;
-    };
-    const std::vector<COLORREF> plain = headerRow(false), sorted = headerRow(true);
+    const std::vector<COLORREF> plain = SortHeaderPixels(grid, header, false),
+                                sorted = SortHeaderPixels(grid, header, true);
     int inside = 0, outside = 0;
     for (size_t i = 0; i < plain.size(); ++i) {
       if (plain[i] == sorted[i]) continue;
