@@ -1229,14 +1229,21 @@ class TZozIvozedOrer : public TBaseGrid {
   // Highlighting: a mark keeps the text its cell held, so that taking the mark out gives the
   // stored text back as it was, also where the mark was made on the display text. Marks are
   // found by the marked text the cell holds, which goes wherever sorts and row moves take the
-  // cell; the real cell a mark was made in tells apart marks of the same text.
+  // cell; the real cell a mark was made in tells apart marks of the same text. A mark made on a
+  // display text that differs from the stored one is tied to its cell's properties, which go
+  // with the cell as its text does: records shown alike then never take each other's texts.
+  // Properties made for the mark alone go again with it, when nothing changed them meanwhile.
   struct THighlightMark {
     String Original, Tag;
     int Col, Row;
+    TCellProperties* Cell = nullptr;
+    std::shared_ptr<TCellProperties> MadeForMark;
   };
   std::multimap<String, THighlightMark> FHighlightMarks;
   std::multimap<String, THighlightMark>::iterator FindHighlightMark(const String& marked,
-                                                                    int realCol, int realRow);
+                                                                    int realCol, int realRow,
+                                                                    TCellProperties* cell);
+  void ForgetMarkProperties(const THighlightMark& mark, int realCol, int ARow);
   void HighlightCell(int realCol, int ARow, const String& text, const String& tag, bool matchCase);
   void UnHighlightCell(int realCol, int ARow, const String& tag);
   // Search footer.

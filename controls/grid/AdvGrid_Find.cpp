@@ -261,18 +261,54 @@ int TZozIvozedOrer::LookupInSortColumn(const String& text) {
 
 // --- Highlighting ----------------------------------------------------------------------------------
 
-// The mark a cell holding the marked text carries: the one made in that very cell, else one made
-// in its column, else any (the cell's row or column moved since).
+namespace {
+
+// Whether a cell's properties still hold what they held when a mark made them.
+bool SameCellProperties(const TCellProperties& a, const TCellProperties& b) {
+  return a.IsBaseCell() == b.IsBaseCell() && a.CellSpanX() == b.CellSpanX() &&
+         a.CellSpanY() == b.CellSpanY() && a.OwnerCol() == b.OwnerCol() &&
+         a.OwnerRow() == b.OwnerRow() && a.Alignment() == b.Alignment() &&
+         a.BorderColor() == b.BorderColor() && a.BorderWidth() == b.BorderWidth() &&
+         a.BrushColor() == b.BrushColor() && a.BrushColorTo() == b.BrushColorTo() &&
+         a.BrushStyle() == b.BrushStyle() && a.CellObject() == b.CellObject() &&
+         a.FontColor() == b.FontColor() && a.FontName() == b.FontName() &&
+         a.FontSize() == b.FontSize() && a.FontStyle() == b.FontStyle() &&
+         a.Editor() == b.Editor() && a.GradientDirection() == b.GradientDirection() &&
+         a.ReadOnly() == b.ReadOnly() && a.VAlignment() == b.VAlignment() &&
+         a.WordWrap() == b.WordWrap() && a.NodeLevel() == b.NodeLevel() &&
+         a.Control() == b.Control() && a.Graphic() == b.Graphic() && a.CalcKind() == b.CalcKind();
+}
+
+}  // namespace
+
+// The mark a cell holding the marked text carries: one tied to the cell's properties answers
+// only that cell; of the others, the one made in that very cell, else one made in its column,
+// else any (the cell's row or column moved since).
 std::multimap<String, TZozIvozedOrer::THighlightMark>::iterator TZozIvozedOrer::FindHighlightMark(
-    const String& marked, int realCol, int realRow) {
+    const String& marked, int realCol, int realRow, TCellProperties* cell) {
   const auto [first, last] = FHighlightMarks.equal_range(marked);
-  auto found = first;
+  auto any = last, inColumn = last;
   for (auto it = first; it != last; ++it) {
-    if (it->second.Col != realCol) continue;
-    if (it->second.Row == realRow) return it;
-    if (found->second.Col != realCol) found = it;
+    const THighlightMark& mark = it->second;
+    if (mark.Cell) {
+      if (mark.Cell == cell) return it;
+      continue;
+    }
+    if (any == last) any = it;
+    if (mark.Col != realCol) continue;
+    if (mark.Row == realRow) return it;
+    if (inColumn == last) inColumn = it;
   }
+  const auto found = inColumn != last ? inColumn : any;
   return found == last ? FHighlightMarks.end() : found;
+}
+
+// Properties a mark made for its cell go with the mark, unless the program changed them since.
+void TZozIvozedOrer::ForgetMarkProperties(const THighlightMark& mark, int realCol, int ARow) {
+  if (!mark.MadeForMark || !mark.Cell) return;
+  TCellProperties* props = GetGridObject(realCol, ARow);
+  if (props != mark.Cell || !SameCellProperties(*props, *mark.MadeForMark)) return;
+  ReplaceGridObject(realCol, ARow, nullptr);
 }
 
 void TZozIvozedOrer::HighlightCell(int realCol, int ARow, const String& text, const String& tag,
@@ -284,12 +320,19 @@ void TZozIvozedOrer::HighlightCell(int realCol, int ARow, const String& text, co
   const String marked = WrapOccurrences(escaped, text, tag, matchCase);
   if (marked == escaped) return;
   const int realRow = RealRowIndex(ARow);
+  TCellProperties* props = GetGridObject(realCol, ARow);
   THighlightMark mark{stored, tag, realCol, realRow};
-  const auto it = FindHighlightMark(stored, realCol, realRow);
+  const auto it = FindHighlightMark(stored, realCol, realRow, props);
   if (it != FHighlightMarks.end()) {
     const bool sameTag = it->second.Tag == tag;
     // Marked again: the text before the first mark is the one to give back.
-    if (sameTag) mark.Original = it->second.Original;
+    if (sameTag) {
+      mark.Original = it->second.Original;
+      mark.Cell = it->second.Cell;
+      mark.MadeForMark = it->second.MadeForMark;
+    } else {
+      ForgetMarkProperties(it->second, realCol, ARow);
+    }
     FHighlightMarks.erase(it);
     // Another tag over the mark: taking out one tag cannot give back the text before both.
     if (!sameTag) {
@@ -297,10 +340,28 @@ void TZozIvozedOrer::HighlightCell(int realCol, int ARow, const String& text, co
       return;
     }
   }
+  // The stored text is not what the mark shows: only the cell itself can tell its mark from
+  // another record's mark of the same shown text.
+  if (!mark.Cell && cell != stored) {
+    if (!props) {
+      props = GetCellProperties(realCol, ARow);
+      mark.MadeForMark = std::make_shared<TCellProperties>(this, ARow, realCol);
+      mark.MadeForMark->Assign(props);
+      mark.MadeForMark->SetBrushColorTo(props->BrushColorTo());
+      mark.MadeForMark->SetGradientDirection(props->GradientDirection());
+      mark.MadeForMark->SetCalcKind(props->CalcKind());
+    }
+    mark.Cell = props;
+  }
   // A mark of the same text left by this cell before is stale: the cell has just been marked anew.
-  if (const auto stale = FindHighlightMark(marked, realCol, realRow);
-      stale != FHighlightMarks.end() && stale->second.Col == realCol && stale->second.Row == realRow)
+  if (const auto stale = FindHighlightMark(marked, realCol, realRow, props);
+      stale != FHighlightMarks.end() &&
+      (stale->second.Cell ? stale->second.Cell == mark.Cell
+                          : stale->second.Col == realCol && stale->second.Row == realRow)) {
+    if (!mark.MadeForMark && stale->second.Cell == mark.Cell)
+      mark.MadeForMark = stale->second.MadeForMark;
     FHighlightMarks.erase(stale);
+  }
   FHighlightMarks.emplace(marked, std::move(mark));
   SetGridCell(realCol, ARow, marked);
 }
@@ -308,10 +369,13 @@ void TZozIvozedOrer::HighlightCell(int realCol, int ARow, const String& text, co
 void TZozIvozedOrer::UnHighlightCell(int realCol, int ARow, const String& tag) {
   if (ARow < 0 || ARow >= RowCount()) return;
   const String cell = GetGridCell(realCol, ARow);
-  const auto it = FindHighlightMark(cell, realCol, RealRowIndex(ARow));
+  const auto it =
+      FindHighlightMark(cell, realCol, RealRowIndex(ARow), GetGridObject(realCol, ARow));
   if (it != FHighlightMarks.end() && it->second.Tag == tag) {
-    SetGridCell(realCol, ARow, it->second.Original);
+    const THighlightMark mark = std::move(it->second);
     FHighlightMarks.erase(it);
+    SetGridCell(realCol, ARow, mark.Original);
+    ForgetMarkProperties(mark, realCol, ARow);
     return;
   }
   // A mark from elsewhere, or a cell written since it was marked: the tags are taken out of the

@@ -250,6 +250,61 @@ TEST_F(AdvGridFindTest, MarksFollowTheirRecordsThroughSortsAndRowMoves) {
   }
 }
 
+// Two records whose stored texts show alike ("q1" and "q2" both shown as "q") carry the same
+// marked text: wherever a sort or a move takes them, taking the marks out gives each record its
+// own stored text back, and the cells are left as they were before the marks.
+TEST_F(AdvGridFindTest, RecordsShownAlikeGetTheirOwnTextsBackAfterTheyMove) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TZozIvozedOrer*)> Move;
+  } cases[] = {
+      {"sorted by the id column descending",
+       [](TZozIvozedOrer* grid) {
+         grid->SortSettings()->SetColumn(0);
+         grid->SortSettings()->SetDirection(TSortDirection::sdDescending);
+         grid->QSort();
+       }},
+      {"the last row moved to the top", [](TZozIvozedOrer* grid) { grid->MoveRow(3, 1); }},
+      {"two rows exchanged", [](TZozIvozedOrer* grid) { grid->ExchangeRows(1, 3); }},
+      {"a marked row hidden, the rest sorted, the row shown again",
+       [](TZozIvozedOrer* grid) {
+         grid->HideRows(1, 1);
+         grid->SortSettings()->SetColumn(0);
+         grid->SortSettings()->SetDirection(TSortDirection::sdDescending);
+         grid->QSort();
+         grid->UnHideRowsAll();
+       }},
+  };
+  const char16_t* texts[] = {u"q1", u"x9", u"q2"};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->OnGetDisplText = nullptr;
+    Grid->SetColCount(3);
+    Grid->SetRowCount(4);
+    for (int r = 1; r <= 3; ++r) {
+      Grid->SetGridCell(0, r, IntToStr(r));
+      Grid->SetGridCell(1, r, texts[r - 1]);
+      Grid->SetGridCell(2, r, u"-");
+    }
+    // The hook shows the first letter only.
+    Grid->OnGetDisplText = [](TObject*, int ACol, int, String& value) {
+      if (ACol == 1 && !value.empty() && value[0] != u'<') value = value.substr(0, 1);
+    };
+    Grid->HighlightInColumn(false, false, u"q", 1);
+    ASSERT_EQ(Grid->GetGridCell(1, 1), u"<hi>q</hi>");
+    ASSERT_EQ(Grid->GetGridCell(1, 3), u"<hi>q</hi>");
+    c.Move(Grid);
+    Grid->UnHighlightInColumn(false, 1);
+    Grid->OnGetDisplText = nullptr;
+    Check();
+    for (int r = 1; r < Grid->RowCount(); ++r) {
+      const int id = StrToInt(Grid->GetGridCell(0, r));
+      EXPECT_EQ(Grid->GetGridCell(1, r), texts[id - 1]) << "record " << id << " at row " << r;
+      EXPECT_FALSE(Grid->HasCellProperties(1, r)) << "record " << id << " keeps no mark's trace";
+    }
+  }
+}
+
 TEST_F(AdvGridFindTest, LookupInTheSortColumn) {
   Grid->SetColCount(3);
   Grid->SetRowCount(4);
