@@ -3,6 +3,7 @@
 // reopened editor, with the invalid-entry balloon saying why.
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AsgCombo.h"
+#include "controls/grid/GridSettings.h"
 #include "controls/grid/GridUndoRedo.h"
 
 namespace {
@@ -17,6 +18,23 @@ class TRememberFocusedCell {
 
  private:
   TZozIvozedOrer* FGrid;
+};
+
+// Holds Navigation.AdvanceOnEnter off while the checker and the program's handlers see a value,
+// and puts back what it held, also when one of them raises.
+class TAdvanceOnEnterOff {
+ public:
+  explicit TAdvanceOnEnterOff(TNavigation* navigation)
+      : FNavigation(navigation), FWas(navigation->AdvanceOnEnter()) {
+    FNavigation->SetAdvanceOnEnter(false);
+  }
+  ~TAdvanceOnEnterOff() { FNavigation->SetAdvanceOnEnter(FWas); }
+  TAdvanceOnEnterOff(const TAdvanceOnEnterOff&) = delete;
+  TAdvanceOnEnterOff& operator=(const TAdvanceOnEnterOff&) = delete;
+
+ private:
+  TNavigation* FNavigation;
+  bool FWas;
 };
 
 }  // namespace
@@ -116,37 +134,30 @@ void TZozIvozedOrer::CommitCell(int ACol, int ARow, String& value, bool& valid, 
 // The validation proper of a value that changed (or must be validated anyway).
 bool TZozIvozedOrer::CheckValue(const String& value, int C, int R) {
   bool valid = true;
+  const bool changed = value != FEditState.EditStartText;
+  String V = value;
   {
-    const bool changed = value != FEditState.EditStartText;
-    const bool advanceOnEnter = FNavigation->AdvanceOnEnter();
-    FNavigation->SetAdvanceOnEnter(false);
-    String V = value;
-    try {
-      CheckerCorrect(C, R, V);
-      CommitCell(C, R, V, valid, false);
-    } catch (...) {
-      FNavigation->SetAdvanceOnEnter(advanceOnEnter);
-      throw;
-    }
+    TAdvanceOnEnterOff advanceOff(FNavigation.get());
+    CheckerCorrect(C, R, V);
+    CommitCell(C, R, V, valid, false);
     if (V != FEditState.EditStartText) MarkEditedRowModified();
     if (valid) RecalcColumnFooter(C, R);
     CheckerMarkError(C, R, V);
     if (valid && UndoRedo())
       UndoRedo()->RegisterChange(TCellChange{C, R, FEditState.EditStartText, V});
     if (valid && changed) DoCellsChanged(TRect{C, R, C, R});
-    FNavigation->SetAdvanceOnEnter(advanceOnEnter);
-    FEditState.ValidatedText = V;
-    if (valid) {
-      SetCellText(C, R, V);
-      const TPoint base = BaseCell(C, R);
-      if (base.X != C || base.Y != R) SetCellText(base.X, base.Y, V);
-    } else {
-      FEditState.ValueRefused();
-      RejectValue(value, V, false);
-      ShowInvalidEntryBalloon();
-    }
-    FEditState.EditStartText = GetGridCell(C, R);
   }
+  FEditState.ValidatedText = V;
+  if (valid) {
+    SetCellText(C, R, V);
+    const TPoint base = BaseCell(C, R);
+    if (base.X != C || base.Y != R) SetCellText(base.X, base.Y, V);
+  } else {
+    FEditState.ValueRefused();
+    RejectValue(value, V, false);
+    ShowInvalidEntryBalloon();
+  }
+  FEditState.EditStartText = GetGridCell(C, R);
   return valid;
 }
 

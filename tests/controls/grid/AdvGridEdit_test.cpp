@@ -1,6 +1,7 @@
 // In-place editing of the string grid through real keys on the headless session: the character
 // rules reaching the cell, Escape's restore, the event order of one edit, validation with its
 // balloon and reopening, and cell selection's footer row and merged-cell rules.
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -200,25 +201,63 @@ TEST_F(EditTest, ARejectedValueReopensTheEditorWithTheBalloon) {
   }
 }
 
+// A handler that raises while a value is validated: the error reaches the caller, the grid is
+// left ready for the next edit, and Navigation.AdvanceOnEnter, held off while the handlers run,
+// is on again whichever of them raised.
 TEST_F(EditTest, ARaisingHandlerPropagatesAndTheNextEditOpens) {
-  Grid->OnCellValidate = [](TObject*, int, int, String&, bool&) {
-    throw std::runtime_error("handler failed");
+  struct TCase {
+    const char* Name;
+    std::function<void(const std::function<void()>&)> Install;
+  } cases[] = {
+      {"OnCellValidate",
+       [this](const std::function<void()>& raise) {
+         Grid->OnCellValidate = [raise](TObject*, int, int, String&, bool&) { raise(); };
+       }},
+      {"OnCellsChanged",
+       [this](const std::function<void()>& raise) {
+         Grid->OnCellsChanged = [raise](TObject*, const TRect&) { raise(); };
+       }},
+      {"OnFooterCalc",
+       [this](const std::function<void()>& raise) {
+         Grid->FloatingFooter()->SetFooterStyle(TFooterStyle::fsFixedLastRow);
+         Grid->FloatingFooter()->SetVisible(true);
+         Grid->FloatingFooter()->SetColumnCalc(1, FooterCalc::Custom);
+         Grid->OnFooterCalc = [raise](TObject*, int, int, String&) { raise(); };
+       }},
   };
-  Grid->FocusCell(1, 2);
-  Grid->ShowInplaceEdit();
-  ASSERT_TRUE(Grid->EditorMode());
-  Grid->InplaceEditor()->SetText(u"ж");
-  EXPECT_THROW(Grid->ValidateCell(u"ж"), std::runtime_error);
-  EXPECT_FALSE(Grid->EditState().Validating());
-  EXPECT_FALSE(Grid->EditState().EditStarted());
-  EXPECT_EQ(Grid->EditState().EditCol, 1) << "the focused cell was remembered";
-  EXPECT_FALSE(Grid->Navigation()->AdvanceOnEnter());
-  Grid->OnCellValidate = nullptr;
-  Grid->HideInplaceEdit();
-  Grid->FocusCell(2, 2);
-  Grid->ShowInplaceEdit();
-  EXPECT_TRUE(Grid->EditorMode());
-  CheckEditState();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->Navigation()->SetAdvanceOnEnter(true);
+    bool raised = false, advancingInHandler = true;
+    c.Install([&] {
+      advancingInHandler = Grid->Navigation()->AdvanceOnEnter();
+      raised = true;
+      throw std::runtime_error("handler failed");
+    });
+    Grid->FocusCell(1, 2);
+    Grid->ShowInplaceEdit();
+    EXPECT_TRUE(Grid->EditorMode());
+    Grid->InplaceEditor()->SetText(u"ж");
+    EXPECT_THROW(Grid->ValidateCell(u"ж"), std::runtime_error);
+    EXPECT_TRUE(raised);
+    EXPECT_FALSE(advancingInHandler) << "held off while the handlers run";
+    EXPECT_TRUE(Grid->Navigation()->AdvanceOnEnter()) << "on again after the error";
+    EXPECT_FALSE(Grid->EditState().Validating());
+    EXPECT_FALSE(Grid->EditState().EditStarted());
+    EXPECT_EQ(Grid->EditState().EditCol, 1) << "the focused cell was remembered";
+    Grid->OnCellValidate = nullptr;
+    Grid->OnCellsChanged = nullptr;
+    Grid->OnFooterCalc = nullptr;
+    Grid->FloatingFooter()->SetVisible(false);
+    Grid->HideInplaceEdit();
+    Grid->SetCells(1, 2, u"");
+    Grid->FocusCell(2, 2);
+    Grid->ShowInplaceEdit();
+    EXPECT_TRUE(Grid->EditorMode());
+    CheckEditState();
+    Grid->HideInplaceEdit();
+  }
+  Grid->Navigation()->SetAdvanceOnEnter(false);
 }
 
 TEST_F(EditTest, UnchangedTextIsNotValidatedUnlessAsked) {
