@@ -846,6 +846,7 @@ class TZozIvozedOrer : public TBaseGrid {
   virtual void DoSelectionChanged(int ALeft, int ATop, int ARight, int ABottom);
   virtual void DoEditorTextChange(const String& text, TPoint caretPos = {-1, -1},
                                   int caretIndex = -1);
+  // ARow: the record's real row, as the row keys pass it.
   virtual void InsertRowAt(int ARow);
   virtual void DeleteRowAt(int ARow);
   virtual void DoFilterDone();
@@ -1599,6 +1600,9 @@ class TZozIvozedOrer : public TBaseGrid {
   void CopyRow(int fromRow, int toRow);
   void EmptyRowCells(int ARow);
   void UncountNodeRows(int ARow, int ACount);
+  // Every row removal takes the removed rows' cell controls out the same way.
+  void DropRowControls(const std::vector<int>& removedReals);
+  std::vector<int> RealRowsOf(int ARow, int ACount) const;
   void CopyColumn(int fromCol, int toCol, bool withWidth);
   void EmptyColumnCells(int ACol);
   // Selection upkeep when rows come and go.

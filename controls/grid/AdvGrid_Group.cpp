@@ -119,17 +119,7 @@ void TZozIvozedOrer::RemoveRowsBatch(const std::vector<int>& rows) {
       FHiddenRows.Renumber([&reals](const TGridItem& item) {
         return item.Idx() - CountAtMost(reals, item.Idx());
       });
-    // A control in a removed row goes with it; those below move up past the removed rows.
-    for (int i = FCellControls->Count() - 1; i >= 0; --i) {
-      AdvUtil::TControlItem* item = FCellControls->GetItem(i);
-      if (std::binary_search(reals.begin(), reals.end(), item->Y)) {
-        if (item->Control) item->Control->SetVisible(false);
-        FCellControls->Delete(i);
-        delete item;
-      } else {
-        item->Y -= CountAtMost(reals, item->Y);
-      }
-    }
+    DropRowControls(reals);
   }
   FRowOrigin->Clear();
   if (!FRowModified.empty()) EraseRisingPositions(FRowModified, rows);

@@ -135,12 +135,16 @@ void TZozIvozedOrer::InsertRowsInternal(int ARow, int ACount, bool adjustControl
   if (!IsDestroyingGrid()) DoCellsChanged({0, ARow, ColCount() - 1, ARow + ACount});
 }
 
+// The keys name the focused record by its real row: with rows hidden (a contracted node, a hidden
+// row) its display row is another, and the node tests read display rows. AllRowCount() appends.
 void TZozIvozedOrer::InsertRowAt(int ARow) {
+  if (ARow < 0 || ARow > AllRowCount()) return;
+  const int displ = DisplRowIndex(ARow);
   if (FNodeRowCount == 0) {
-    InsertRows(ARow, 1, true);
+    InsertRows(displ, 1, true);
     return;
   }
-  if (GetParentNodeRow(ARow) < 0)
+  if (displ >= RowCount() || GetParentNodeRow(displ) < 0)
     InsertPlainRow(ARow);
   else
     InsertNodeChildRow(ARow, 0);
@@ -167,6 +171,30 @@ void TZozIvozedOrer::UncountNodeRows(int ARow, int ACount) {
     if (IsNode(r)) --FNodeRowCount;
 }
 
+// The cell controls of rows about to go (their real rows, rising): a control in one of them is
+// hidden and leaves the list, as its cell goes; every other moves up by the removed rows above it.
+void TZozIvozedOrer::DropRowControls(const std::vector<int>& removedReals) {
+  for (int i = FCellControls->Count() - 1; i >= 0; --i) {
+    AdvUtil::TControlItem* item = FCellControls->GetItem(i);
+    if (std::binary_search(removedReals.begin(), removedReals.end(), item->Y)) {
+      if (item->Control) item->Control->SetVisible(false);
+      FCellControls->Delete(i);
+      delete item;
+    } else {
+      item->Y -= static_cast<int>(
+          std::upper_bound(removedReals.begin(), removedReals.end(), item->Y) - removedReals.begin());
+    }
+  }
+}
+
+// The real rows of the display rows ARow .. ARow + ACount - 1, rising.
+std::vector<int> TZozIvozedOrer::RealRowsOf(int ARow, int ACount) const {
+  std::vector<int> reals;
+  reals.reserve(static_cast<size_t>(std::max(ACount, 0)));
+  for (int r = ARow; r < ARow + ACount; ++r) reals.push_back(RealRowIndex(r));
+  return reals;
+}
+
 void TZozIvozedOrer::RemoveRows(int ARow, int ACount) {
   TGridCheckScope check(this, "RemoveRows");
   if (ARow >= RowCount() || ACount <= 0) return;
@@ -178,20 +206,7 @@ void TZozIvozedOrer::RemoveRows(int ARow, int ACount) {
 void TZozIvozedOrer::RemoveRowsInternal(int ARow, int ACount, bool adjustControls) {
   if (ARow < 0 || ARow >= RowCount() || ACount <= 0) return;
   ACount = std::min(ACount, RowCount() - ARow);
-  const int realRow = RealRowIndex(ARow);
-  if (adjustControls) {
-    const int realEnd = RealRowIndex(ARow + ACount - 1);
-    for (int i = FCellControls->Count() - 1; i >= 0; --i) {
-      AdvUtil::TControlItem* item = FCellControls->GetItem(i);
-      if (item->Y >= realRow && item->Y <= realEnd) {
-        if (item->Control) item->Control->SetVisible(false);
-        FCellControls->Delete(i);
-        delete item;
-      } else if (item->Y > realEnd) {
-        item->Y -= ACount;
-      }
-    }
-  }
+  if (adjustControls && FCellControls->Count() > 0) DropRowControls(RealRowsOf(ARow, ACount));
   const int lastWidth = ColWidths(ColCount() - 1);
   const bool disjunct = FMouseActions->DisjunctRowSelect();
   // Footer rows and the floating footer step aside while the rows move; restored on any exit.
@@ -277,11 +292,8 @@ void TZozIvozedOrer::RemoveRowsKeepHidden(int ARow, int ACount) {
   // The focused cell is asked once, as a move would ask it: an open edit is ended and checked
   // before its row may go, and a refusal leaves every row and cell control as it was.
   SelectCell(Col(), Row());
-  const int realEnd = RealRowIndex(ARow + ACount);
-  for (int i = 0; i < FCellControls->Count(); ++i) {
-    AdvUtil::TControlItem* item = FCellControls->GetItem(i);
-    if (item->Y >= realEnd) item->Y -= ACount;
-  }
+  // The removed rows' controls go as RemoveRows takes them; those below move up.
+  if (FCellControls->Count() > 0) DropRowControls(RealRowsOf(ARow, ACount));
   UncountNodeRows(ARow, ACount);
   FreeCellProperties({0, ARow, AllColCount() - 1, ARow + ACount - 1});
   const int lastWidth = ColWidths(ColCount() - 1);
@@ -317,17 +329,20 @@ void TZozIvozedOrer::RemoveRowsKeepHidden(int ARow, int ACount) {
   if (FSearchFooter->Visible() && FSearchPanel) FSearchPanel->Invalidate();
 }
 
+// ARow is the record's real row, as for InsertRowAt; a hidden record is not removed.
 void TZozIvozedOrer::DeleteRowAt(int ARow) {
+  if (ARow < 0 || ARow >= AllRowCount() || IsHiddenRow(ARow)) return;
+  const int displ = DisplRowIndex(ARow);
   if (FNodeRowCount > 0) {
-    if (GetParentNodeRow(ARow) < 0)
-      RemovePlainRow(ARow);
+    if (GetParentNodeRow(displ) < 0)
+      RemovePlainRow(displ);
     else
       RemoveNodeChildRow(ARow);
   } else if (RowCount() - FixedRows() - FFixedFooters != 1 || FFixedRowAlways) {
-    RemoveRows(ARow, 1);
+    RemoveRows(displ, 1);
   } else {
     // The only normal row stays, emptied.
-    ClearRows(ARow, 1);
+    ClearRows(displ, 1);
   }
   if (OnAutoDeleteRow) OnAutoDeleteRow(this, ARow);
 }
