@@ -420,24 +420,30 @@ bool TZozIvozedOrer::HomeEndKey(WORD key, TShiftState shift) {
       SelectToRowSelect(false);
     }
   };
+  // The last row the keys go to: above the footer rows, and never the row the fixed-last-row
+  // footer shows (which stands aside while a record is edited); a preview strip covers no row.
+  const bool footerShowsLastRow = FFloatingFooter->Visible() &&
+                                  FFloatingFooter->FooterStyle() == TFooterStyle::fsFixedLastRow &&
+                                  !IsDataEditing();
+  const int lastRow = RowCount() - std::max(FFixedFooters, footerShowsLastRow ? 1 : 0) - 1;
+  const bool noLastRow = lastRow < FixedRows();
   if (action == THomeEndAction::heFirstLastCell && !ctrl) {
-    if (onlyFixedRow) return false;
+    if (onlyFixedRow || (key == VK_END && noLastRow)) return false;
     if (key == VK_HOME)
       MoveToCell(FixedCols(), FixedRows());
     else
-      MoveToCell(ColCount() - 1, RowCount() - 1);
+      MoveToCell(ColCount() - 1, lastRow);
     MoveToBaseCell();
     return true;
   }
   if (action == THomeEndAction::heFirstLastRow && !ctrl) {
-    if (onlyFixedRow) return false;
+    if (onlyFixedRow || (key == VK_END && noLastRow)) return false;
     const int leftCol = LeftCol();
     if (key == VK_HOME) {
       SetRow(FixedRows());
     } else {
-      const bool floating = FFloatingFooter->Visible();
-      SetRow(floating && RowCount() > 2 ? RowCount() - 2 : RowCount() - FFixedFooters - 1);
-      if ((FFixedFooters > 0 && !floating) || floating)
+      SetRow(lastRow);
+      if (FFixedFooters > 0 || FFloatingFooter->Visible())
         SetTopRow(std::max(RowCount() - VisibleRowCount(), FixedRows()));
     }
     MoveToBaseCell();
@@ -445,16 +451,15 @@ bool TZozIvozedOrer::HomeEndKey(WORD key, TShiftState shift) {
     if (rowSelect && FNavigation->KeepHorizScroll()) SetLeftCol(leftCol);
     return true;
   }
-  if (action != THomeEndAction::heFirstLastColumn) return false;
-  // The last row, which the fixed-last-row footer shows, never takes the focus: Ctrl+End, and End
-  // over whole rows, go to the row above it rather than nowhere.
-  if (key == VK_END && (ctrl || rowSelect) && !onlyFixedRow && FFloatingFooter->Visible() &&
-      FFloatingFooter->FooterStyle() == TFooterStyle::fsFixedLastRow && !IsDataEditing() &&
-      RowCount() - 2 >= FixedRows()) {
+  // The class library's Ctrl+End, and End over whole rows, go to the grid's last row, which the
+  // fixed-last-row footer shows and which never takes the focus: they go to the row above it.
+  const bool rowEnd = ctrl || (rowSelect && action == THomeEndAction::heFirstLastColumn);
+  if (key == VK_END && rowEnd && !onlyFixedRow && footerShowsLastRow && !noLastRow) {
     const bool stretch = withShift && Options().Contains(goRangeSelect);
-    MoveColRow(rowSelect ? Col() : ColCount() - 1, RowCount() - 2, !stretch, true);
+    MoveColRow(rowSelect ? Col() : ColCount() - 1, lastRow, !stretch, true);
     return true;
   }
+  if (action != THomeEndAction::heFirstLastColumn) return false;
   if (key == VK_HOME && ctrl) {
     SetRow(FixedRows());
     const int first = FirstAdvanceCol(Row());
