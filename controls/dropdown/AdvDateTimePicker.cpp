@@ -117,7 +117,9 @@ TAdvDateTimePicker::~TAdvDateTimePicker() {
 }
 
 TDateTime TAdvDateTimePicker::DateTime() {
-  if (FTimePicker) TDateTimePicker::SetTime(FTimePicker->Time());
+  // The date with the time part's time of day, worked out without writing it back: a write
+  // would check a cleared box and give an emptied picker its date again.
+  if (FTimePicker) return JoinDayAndTime(TDateTimePicker::Date(), TimeOfDay(FTimePicker->Time()));
   return TDateTimePicker::DateTime();
 }
 

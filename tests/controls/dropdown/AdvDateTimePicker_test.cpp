@@ -316,6 +316,61 @@ const TCheckRuleCase kCheckRule[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, DateTimePickerCheckRule, ::testing::ValuesIn(kCheckRule),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// Reading the value changes nothing: a box cleared from code or by the person stays cleared and
+// an emptied picker stays empty, however often the value is read; the read still gives the date
+// with the time of day shown (in the time part, where there is one).
+enum class TClearing { FromCode, BySpace, Emptied };
+
+struct TReadCase {
+  const char* Name;
+  TAdvDateTimeKind Kind;
+  TClearing Clearing;
+};
+void PrintTo(const TReadCase& c, std::ostream* out) { *out << c.Name; }
+
+class DateTimePickerRead : public DateTimePicker, public ::testing::WithParamInterface<TReadCase> {};
+
+TEST_P(DateTimePickerRead, ReadingTheValueLeavesTheBoxAndTheTextAsTheyWere) {
+  const TReadCase& c = GetParam();
+  Form->Show();
+  TAdvDateTimePicker* picker = Make(c.Kind);
+  picker->SetShowCheckbox(true);
+  const TDateTime value = EncodeDate(2024, 3, 5) + EncodeTime(10, 20, 30, 0);
+  picker->SetDateTime(value);
+  switch (c.Clearing) {
+    case TClearing::FromCode: picker->SetChecked(false); break;
+    case TClearing::BySpace:
+      picker->SetFocus();
+      PressKey(VK_SPACE);
+      break;
+    case TClearing::Emptied: picker->SetText(String()); break;
+  }
+  const bool emptied = c.Clearing == TClearing::Emptied;
+  ASSERT_EQ(picker->Checked(), emptied) << "only emptying leaves the box checked";
+  const String shown = picker->Text();
+  for (int read = 1; read <= 2; ++read) {
+    SCOPED_TRACE(read);
+    ExpectSameInstant(picker->DateTime(), value);
+    EXPECT_EQ(picker->Checked(), emptied);
+    EXPECT_EQ(picker->Empty(), emptied);
+    EXPECT_EQ(picker->Text(), shown);
+  }
+  if (picker->TimePicker()) EXPECT_EQ(picker->TimePicker()->Enabled(), emptied);
+}
+
+const TReadCase kReads[] = {
+    {"DateClearedFromCode", TAdvDateTimeKind::dkDate, TClearing::FromCode},
+    {"DateClearedBySpace", TAdvDateTimeKind::dkDate, TClearing::BySpace},
+    {"DateEmptied", TAdvDateTimeKind::dkDate, TClearing::Emptied},
+    {"DateAndTimeClearedFromCode", TAdvDateTimeKind::dkDateTime, TClearing::FromCode},
+    {"DateAndTimeClearedBySpace", TAdvDateTimeKind::dkDateTime, TClearing::BySpace},
+    {"DateAndTimeEmptied", TAdvDateTimeKind::dkDateTime, TClearing::Emptied},
+    {"TimeClearedBySpace", TAdvDateTimeKind::dkTime, TClearing::BySpace},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DateTimePickerRead, ::testing::ValuesIn(kReads),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 // A font change announced while a form is read reaches the label of a ParentFont picker; one
 // announced at run time leaves the label its own font.
 TEST_F(DateTimePicker, TheLabelTakesTheControlsFontOnlyWhileAFormIsRead) {

@@ -1,6 +1,7 @@
-// The data-aware date picker over in-memory payments: NULL shows empty in every state, an
-// untouched empty picker posts NULL, a changed date keeps the field's time of day, Esc restores
-// the field, and OnChange fires once per value.
+// The data-aware date picker over in-memory payments, for each kind of picker: NULL shows empty
+// (and with the check box, unchecked) in every state, an untouched empty picker and a cleared box
+// post NULL, a changed date keeps the field's time of day, Esc restores the field, and OnChange
+// fires once per value.
 #include "controls/edit/DBAdvDateTimePicker.h"
 
 #include "platform/db/Fields.h"
@@ -14,7 +15,8 @@ using memds_test::UseStore;
 
 const TDateTime kMarch5At10 = EncodeDate(2024, 3, 5) + EncodeTime(10, 0, 0, 0);
 
-class DBDatePicker : public advedit_test::TAdvEditTest {
+class DBDatePicker : public advedit_test::TAdvEditTest,
+                     public ::testing::WithParamInterface<TAdvDateTimeKind> {
  public:
   DBDatePicker() {
     FormatSettings().ShortDateFormat = u"dd.mm.yyyy";
@@ -28,7 +30,7 @@ class DBDatePicker : public advedit_test::TAdvEditTest {
     Picker = new ZAraDEZiraVeraZozodi(Form);
     Picker->SetParent(Form);
     Picker->SetBounds(160, 160, 200, 24);
-    Picker->SetKind(TAdvDateTimeKind::dkDate);
+    Picker->SetKind(GetParam());
     Picker->OnChange = [this](TObject*) { ++Changes; };
     Picker->SetDataSource(&Source);
     Picker->SetDataField(u"payment_date");
@@ -45,7 +47,7 @@ class DBDatePicker : public advedit_test::TAdvEditTest {
   int Changes = 0;
 };
 
-TEST_F(DBDatePicker, ShowsTheFieldAndNothingForNullInEveryState) {
+TEST_P(DBDatePicker, ShowsTheFieldAndNothingForNullInEveryState) {
   EXPECT_EQ(Picker->Text(), u"05.03.2024");
   EXPECT_EQ(reinterpret_cast<TFieldDataLink*>(Picker->Perform(CM_GETDATALINK)), Picker->DataLink());
   Payments.Next();
@@ -64,7 +66,7 @@ TEST_F(DBDatePicker, ShowsTheFieldAndNothingForNullInEveryState) {
   EXPECT_EQ(Picker->Text(), u"");
 }
 
-TEST_F(DBDatePicker, AnUntouchedEmptyPickerPostsNull) {
+TEST_P(DBDatePicker, AnUntouchedEmptyPickerPostsNull) {
   Focus(Picker);
   Payments.Append();
   Payments.FieldByName(u"id")->SetAsInteger(3);
@@ -74,7 +76,7 @@ TEST_F(DBDatePicker, AnUntouchedEmptyPickerPostsNull) {
   EXPECT_TRUE(Date()->IsNull());
 }
 
-TEST_F(DBDatePicker, AnotherDayKeepsTheTimeOfDay) {
+TEST_P(DBDatePicker, AnotherDayKeepsTheTimeOfDay) {
   Focus(Picker);
   PressKey(VK_UP);  // the day field is first: 06.03.2024
   EXPECT_EQ(Payments.State(), dsEdit);
@@ -82,7 +84,7 @@ TEST_F(DBDatePicker, AnotherDayKeepsTheTimeOfDay) {
   EXPECT_EQ(Date()->AsDateTime(), EncodeDate(2024, 3, 6) + EncodeTime(10, 0, 0, 0));
 }
 
-TEST_F(DBDatePicker, AnEmptyPickerStartsFromTodayAtMidnight) {
+TEST_P(DBDatePicker, AnEmptyPickerStartsFromTodayAtMidnight) {
   Payments.Next();
   Focus(Picker);
   PressKey(VK_UP);
@@ -106,7 +108,7 @@ TEST_F(DBDatePicker, AnEmptyPickerStartsFromTodayAtMidnight) {
   EXPECT_EQ(Date()->AsDateTime(), today);
 }
 
-TEST_F(DBDatePicker, EscRestoresTheStoredDate) {
+TEST_P(DBDatePicker, EscRestoresTheStoredDate) {
   Focus(Picker);
   PressKey(VK_UP);
   EXPECT_EQ(Picker->Text(), u"06.03.2024");
@@ -116,7 +118,7 @@ TEST_F(DBDatePicker, EscRestoresTheStoredDate) {
   EXPECT_EQ(Date()->AsDateTime(), kMarch5At10);
 }
 
-TEST_F(DBDatePicker, OnChangeFiresOncePerValue) {
+TEST_P(DBDatePicker, OnChangeFiresOncePerValue) {
   Changes = 0;
   const TDateTime other = EncodeDate(2025, 1, 2);
   Picker->SetDateTime(other);
@@ -131,5 +133,80 @@ TEST_F(DBDatePicker, OnChangeFiresOncePerValue) {
   EXPECT_EQ(Changes, 1) << "an empty record reports nothing; its own date again is no new value";
   EXPECT_EQ(Payments.State(), dsBrowse) << "showing a record modifies nothing";
 }
+
+std::string KindName(const ::testing::TestParamInfo<TAdvDateTimeKind>& info) {
+  switch (info.param) {
+    case TAdvDateTimeKind::dkDate: return "Date";
+    case TAdvDateTimeKind::dkTime: return "Time";
+    case TAdvDateTimeKind::dkDateTime: return "DateAndTime";
+  }
+  return "?";
+}
+
+// With the check box: the box is the person's way to say "no date".
+class DBDatePickerBox : public DBDatePicker {
+ public:
+  DBDatePickerBox() {
+    Picker->SetShowCheckbox(true);
+    Payments.First();
+  }
+  // Reads the picker the way its callers do, then tells what it shows.
+  void ExpectShowsNothing() {
+    (void)Picker->DateTime();
+    EXPECT_TRUE(Picker->Empty()) << "not 30.12.1899";
+    EXPECT_EQ(Picker->Text(), u"");
+    EXPECT_FALSE(Picker->Checked());
+    if (Picker->TimePicker()) EXPECT_FALSE(Picker->TimePicker()->Enabled());
+  }
+};
+
+TEST_P(DBDatePickerBox, ANullFieldShowsNothingWithTheBoxClearedInEveryState) {
+  ASSERT_TRUE(Picker->Checked());
+  Payments.Next();
+  ExpectShowsNothing();
+  Payments.Edit();
+  ExpectShowsNothing();
+  Payments.Cancel();
+  Payments.Append();
+  ExpectShowsNothing();
+  Payments.Cancel();
+  Payments.First();
+  EXPECT_TRUE(Picker->Checked());
+  EXPECT_FALSE(Picker->Empty());
+}
+
+TEST_P(DBDatePickerBox, ClearingTheBoxPostsNullAndCheckingItAgainKeepsTheValue) {
+  struct TCase {
+    int Presses;
+    bool Null;
+  } cases[] = {{1, true}, {2, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Presses);
+    Payments.First();
+    Focus(Picker);
+    for (int i = 0; i < c.Presses; ++i) PressKey(VK_SPACE);
+    EXPECT_EQ(Picker->Checked(), !c.Null);
+    EXPECT_EQ(Payments.State(), dsEdit);
+    Payments.Post();
+    EXPECT_EQ(Date()->IsNull(), c.Null);
+    if (!c.Null) EXPECT_EQ(Date()->AsDateTime(), kMarch5At10);
+    // The stored NULL shows as nothing; put the date back for the next case.
+    if (c.Null) {
+      ExpectShowsNothing();
+      Payments.Edit();
+      Date()->SetAsDateTime(kMarch5At10);
+      Payments.Post();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DBDatePickerBox,
+                         ::testing::Values(TAdvDateTimeKind::dkDate, TAdvDateTimeKind::dkTime,
+                                           TAdvDateTimeKind::dkDateTime),
+                         [](const auto& info) { return KindName(info); });
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DBDatePicker,
+                         ::testing::Values(TAdvDateTimeKind::dkDate, TAdvDateTimeKind::dkDateTime),
+                         KindName);
 
 }  // namespace
