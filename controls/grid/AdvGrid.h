@@ -1209,8 +1209,11 @@ class TZozIvozedOrer : public TBaseGrid {
   void ClearGroupRow(int ARow, bool header);
   bool FInternalMove = false;
   int FGroupColumn = -1;
-  // The real column Group took out, where UnGroup puts it back.
+  // The real column Group took out, where UnGroup puts it back (a sub-grouping's own column
+  // while it lasts), and the real column its header rows' labels stand in: grouping keeps real
+  // columns, whatever is hidden or shown while grouped.
   int FGroupRealColumn = -1;
+  int FGroupLabelColumn = -1;
   bool FGroupingBusy = false;
   int FGroupWidth = 0;
   String FGroupHeader, FGroupFooter;
@@ -1219,8 +1222,11 @@ class TZozIvozedOrer : public TBaseGrid {
   struct TGroupRecord {
     int Column, Width;
     String Header, Footer;
+    int RealColumn, LabelColumn;
   };
   std::vector<TGroupRecord> FOuterGroups;
+  // Takes away the sub-grouping of a real column whose labels stand in labelColumn.
+  void SubUnGroupReal(int realColumn, int labelColumn);
   // Find.
   TFindParams FFindFlags;
   String FFindText;

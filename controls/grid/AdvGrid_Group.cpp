@@ -164,9 +164,11 @@ void TZozIvozedOrer::MergeGroupRow(int ARow, bool header, int firstCol) {
 }
 
 // Undoes the merge or the row colours of a header or summary row before it goes.
+// The merge starts at the labels' real column, shown or hidden now.
 void TZozIvozedOrer::ClearGroupRow(int ARow, bool header) {
   const bool merged = header ? FGrouping->MergeHeader() : FGrouping->MergeSummary();
-  if (merged && ColCount() > 1) SplitCells(RealColIndex(1), ARow);
+  if (merged && FGroupLabelColumn >= 0 && FGroupLabelColumn < AllColCount())
+    SplitCells(FGroupLabelColumn, ARow);
 }
 
 // --- Group and UnGroup -----------------------------------------------------------------------------
@@ -221,10 +223,10 @@ void TZozIvozedOrer::Group(int ACol) {
     }
   }
   InsertRowsBatch(targets);
-  const int h = ACol == 1 ? 2 : 1;
+  const int label = GetRealCol(ACol == 1 ? 2 : 1);
   for (int k = 0; k < groups; ++k) {
     const int header = headers[static_cast<size_t>(k)];
-    SetGridCell(GetRealCol(h), header, values[static_cast<size_t>(k)]);
+    SetGridCell(label, header, values[static_cast<size_t>(k)]);
     AddNode(RealRowIndex(header), endOf(k) - starts[static_cast<size_t>(k)] + 1);
     if (!FGrouping->MergeHeader()) ColorGroupRow(header, true);
     if (summary) {
@@ -234,6 +236,7 @@ void TZozIvozedOrer::Group(int ACol) {
   }
   // RemoveCols takes a real column: with hidden columns to the left, ACol would remove another.
   RemoveCols(real, 1);
+  FGroupLabelColumn = label > real ? label - 1 : label;
   if (FGrouping->MergeHeader())
     for (int header : headers) MergeGroupRow(header, true);
   if (summary && FGrouping->MergeSummary())
@@ -249,7 +252,7 @@ void TZozIvozedOrer::UnGroup() {
   TGroupUpdateScope scope(this, FGroupingBusy);
   // The sub-groupings go first, innermost first: each gives its labels back to its own column
   // and the grouping its own column, which is the one to put back.
-  while (!FOuterGroups.empty()) SubUnGroup(FGroupColumn);
+  while (!FOuterGroups.empty()) SubUnGroupReal(FGroupRealColumn, FGroupLabelColumn);
   ExpandAll();
   // The column goes back where Group took it out, a real place: with hidden columns to its left
   // the display index it was grouped by names another column.
@@ -259,7 +262,9 @@ void TZozIvozedOrer::UnGroup() {
   SetColWidths(g, FGroupWidth);
   if (FixedRows() > 0) SetGridCell(real, 0, FGroupHeader);
   if (FFixedFooters > 0) SetGridCell(real, RowCount() - 1, FGroupFooter);
-  const int valueCol = GetRealCol(g == 1 ? 2 : 1);
+  // The labels stand in the real column Group wrote them to, moved right by the column back.
+  if (FGroupLabelColumn >= real) ++FGroupLabelColumn;
+  const int valueCol = FGroupLabelColumn;
   const int last = RowCount() - FFixedFooters - 1;
   std::vector<int> gone;
   String value;
@@ -280,6 +285,8 @@ void TZozIvozedOrer::UnGroup() {
   }
   RemoveRowsBatch(gone);
   FGroupColumn = -1;
+  FGroupRealColumn = -1;
+  FGroupLabelColumn = -1;
   FOuterGroups.clear();
   if (Row() >= RowCount() - FFixedFooters && RowCount() - FFixedFooters > FixedRows())
     FocusCell(Col(), FixedRows());
@@ -299,8 +306,11 @@ void TZozIvozedOrer::SubGroup(int ACol) {
   TGroupUpdateScope scope(this, FGroupingBusy);
   const int real = GetRealCol(ACol);
   const int headerCol = GetRealCol(ACol + 1);
-  FOuterGroups.push_back({FGroupColumn, FGroupWidth, FGroupHeader, FGroupFooter});
+  FOuterGroups.push_back(
+      {FGroupColumn, FGroupWidth, FGroupHeader, FGroupFooter, FGroupRealColumn, FGroupLabelColumn});
   FGroupColumn = ACol;
+  FGroupRealColumn = real;
+  FGroupLabelColumn = headerCol;
   FGroupWidth = ColWidths(ACol);
   FGroupHeader = FixedRows() > 0 ? GetCellText(real, 0) : String();
   FGroupFooter = FFixedFooters > 0 ? GetCellText(real, RowCount() - 1) : String();
@@ -340,7 +350,8 @@ void TZozIvozedOrer::SubGroup(int ACol) {
         }
         AddNode(RealRowIndex(start), count + 1);
         TCellGraphic* node = NodeGraphic(start);
-        node->CellValue = ACol;
+        // The sub-grouped real column names the sub-header's kind, whatever is hidden after.
+        node->CellValue = real;
         node->CellObject = std::unique_ptr<TStrings>(std::move(kept));
         if (FGrouping->MergeHeader())
           MergeGroupRow(start, true, ACol + 1);
@@ -372,15 +383,21 @@ void TZozIvozedOrer::SubGroup(int ACol) {
 // the items under such a sub-header are written: a sub-grouping that is no longer there leaves
 // the column as it is.
 void TZozIvozedOrer::SubUnGroup(int ACol) {
+  const int real = GetRealCol(ACol);
+  // The current sub-grouping knows where its labels stand; another one's stand after it.
+  const bool current = !FOuterGroups.empty() && FGroupRealColumn == real;
+  SubUnGroupReal(real, current ? FGroupLabelColumn : GetRealCol(ACol + 1));
+}
+
+void TZozIvozedOrer::SubUnGroupReal(int real, int labelColumn) {
   if (FNodeRowCount > 0) {
     TGroupUpdateScope scope(this, FGroupingBusy);
     ExpandAll();
-    const int real = GetRealCol(ACol);
     std::vector<String> texts;
     int itemsFrom = 0, itemsEnd = 0;
     for (int a = FixedRows(); a < RowCount() - FFixedFooters;) {
       TCellGraphic* g = NodeGraphic(a);
-      if (g && static_cast<int>(g->CellValue) == ACol) {
+      if (g && static_cast<int>(g->CellValue) == real) {
         const int items = GetNodeSpan(a) - 1;
         texts.clear();
         TStrings* kept = g->Strings();
@@ -389,8 +406,8 @@ void TZozIvozedOrer::SubUnGroup(int ACol) {
         else if (kept && kept->Count() > 0)
           texts.assign(1, kept->Strings(0));
         else
-          texts.assign(1, GetCellText(GetRealCol(ACol + 1), a));
-        if (FGrouping->MergeHeader() && ACol + 1 < ColCount()) SplitCells(RealColIndex(ACol + 1), a);
+          texts.assign(1, GetCellText(labelColumn, a));
+        if (FGrouping->MergeHeader() && labelColumn < AllColCount()) SplitCells(labelColumn, a);
         RemoveNodeChildRow(RealRowIndex(a));
         itemsFrom = a;
         itemsEnd = a + items;
@@ -401,12 +418,14 @@ void TZozIvozedOrer::SubUnGroup(int ACol) {
       ++a;
     }
   }
-  if (!FOuterGroups.empty() && FGroupColumn == ACol) {
+  if (!FOuterGroups.empty() && FGroupRealColumn == real) {
     const TGroupRecord& outer = FOuterGroups.back();
     FGroupColumn = outer.Column;
     FGroupWidth = outer.Width;
     FGroupHeader = outer.Header;
     FGroupFooter = outer.Footer;
+    FGroupRealColumn = outer.RealColumn;
+    FGroupLabelColumn = outer.LabelColumn;
     FOuterGroups.pop_back();
   }
 }
