@@ -76,10 +76,13 @@ void TAdvColGrid::WndProc(TMessage& message) {
         return;
       }
       if (key == VK_RETURN) {
-        // The string grid takes Enter as its own key (it reports it and moves nowhere in a
-        // list that cannot be edited); then the row counts as chosen.
+        // The string grid's own handling of the message sees Enter (it reports it and moves
+        // nowhere in a list that cannot be edited); the key handling below chooses the row. Where
+        // the string grid keeps Enter from the key handling, the row is chosen all the same.
+        FEnterChose = false;
         TZozIvozedOrer::WndProc(message);
-        DoSelect();
+        if (!FEnterChose) DoSelect();
+        FEnterChose = false;
         return;
       }
       break;
@@ -101,6 +104,19 @@ void TAdvColGrid::WndProc(TMessage& message) {
     default: break;
   }
   TZozIvozedOrer::WndProc(message);
+}
+
+// Enter chooses the row and nothing else: the string grid gets no key for it, so an editable
+// list neither opens an editor nor moves on, and the popup stays open on the choice.
+void TAdvColGrid::KeyDown(WORD& key, TShiftState shift) {
+  if (key != VK_RETURN) {
+    TZozIvozedOrer::KeyDown(key, shift);
+    return;
+  }
+  WORD none = 0;
+  TZozIvozedOrer::KeyDown(none, shift);
+  FEnterChose = true;
+  DoSelect();
 }
 
 void TAdvColGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {

@@ -93,6 +93,7 @@ class TAdvColGrid : public TZozIvozedOrer {
   void Notification(TComponent* component, TOperation operation) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void KeyDown(WORD& key, TShiftState shift) override;
 
  private:
   TDropDownForm* PopupForm() const;
@@ -106,6 +107,8 @@ class TAdvColGrid : public TZozIvozedOrer {
   int FColGridLineWidth = 1;
   bool FUserSelected = false;
   bool FWheel = false;
+  // Enter reached the key handling and chose the row there.
+  bool FEnterChose = false;
   int FMouseDownRow = 0;
 };
 
