@@ -442,7 +442,8 @@ void TZozIvozedOrer::DoClipboardPasteDone(const TGridRect& cells) {
 void TZozIvozedOrer::CalcSizingState(int x, int y, TGridState& state, int& index, int& sizingPos,
                                      int& sizingOfs, TGridDrawInfo& fixedInfo) {
   TBaseGrid::CalcSizingState(x, y, state, index, sizingPos, sizingOfs, fixedInfo);
-  TGridCoord left = MouseCoord(x - 6, y);
+  // The column before the border in reading order: read from the right, the one right of it.
+  TGridCoord left = MouseCoord(UseRightToLeftAlignment() ? x + 6 : x - 6, y);
   if (left.Y >= 0 && left.Y < FixedRows() && left.X >= 0 && OnColumnSize) {
     bool allow = true;
     OnColumnSize(this, left.X, allow);

@@ -340,10 +340,15 @@ void TZozIvozedOrer::WMLButtonDblClk(TMessage& message) {
   MouseToCell(X, Y, ACol, ARow);
   if (ACol >= 0 && ARow >= 0 && ARow < FixedRows() && Options().Contains(goColSizing) &&
       FMouseActions->AutoSizeColOnDblClick()) {
+    // The column a drag on this border sizes: the one before the border in reading order,
+    // whose far side is its right one, or read from the right its left one.
     const TRect r = CellRect(ACol, ARow);
+    const bool rtl = UseRightToLeftAlignment();
+    const int nearSide = rtl ? r.Right - X : X - r.Left;
+    const int farSide = rtl ? X - r.Left : r.Right - X;
     int sized = -1;
-    if (X - r.Left <= 3 && ACol - 1 >= FixedCols()) sized = ACol - 1;
-    if (r.Right - X <= 3 && ACol >= FixedCols()) sized = ACol;
+    if (nearSide <= 3 && ACol - 1 >= FixedCols()) sized = ACol - 1;
+    if (farSide <= 3 && ACol >= FixedCols()) sized = ACol;
     if (sized >= 0) {
       FAutoSizedByDblClick = true;
       bool allow = true;
@@ -596,8 +601,10 @@ void TZozIvozedOrer::MouseUp(TMouseButton button, TShiftState shift, int x, int 
   MouseToCell(x, y, ACol, ARow);
   if (!IsDesigningGrid() && ReleaseFilterDropDown(button, ACol, ARow, x, y)) return;
   FixedDropDownDown = false;
-  // A border let go past the grid's far edge sizes nothing: the drag is dropped.
-  if (button == mbLeft && ((GridState() == gsColSizing && x > Width()) ||
+  // A border let go past the grid's far edge sizes nothing: the drag is dropped. Read from the
+  // right, the far edge is the left one.
+  const int readX = UseRightToLeftAlignment() ? ClientWidth() - 1 - x : x;
+  if (button == mbLeft && ((GridState() == gsColSizing && readX > Width()) ||
                            (GridState() == gsRowSizing && y > Height()))) {
     FColUserSized = FRowUserSized = false;
     FUserSizedCol = FUserSizedRow = -1;

@@ -34,8 +34,8 @@ void HidePopup(TWinControl* control) {
 }
 
 // The pixel a pointer's x stands for in the left-to-right layout: read from the right, the fixed
-// columns start at the right edge.
-int FixedSizingLtrX(TZozIvozedOrer& grid, int x) {
+// columns start at the right edge, and the grid's far edge is its left one.
+int LeftToRightX(TZozIvozedOrer& grid, int x) {
   return grid.UseRightToLeftAlignment() ? grid.ClientWidth() - 1 - x : x;
 }
 
@@ -261,7 +261,10 @@ void TZozIvozedOrer::FireSizing(int X, int Y) {
   if (FFixedColSizing.Active || GridState() == gsColSizing) {
     const bool fixed = FFixedColSizing.Active;
     const int col = fixed ? 0 : cell.X;
-    const int size = fixed ? FixedSizingLtrX(*this, X) : X - CellRect(cell.X, cell.Y).Left - FSizingGrab.X;
+    // Read from the right, the sizing cell starts at its right side and grows leftwards.
+    const TRect r = CellRect(cell.X, cell.Y);
+    const int moved = UseRightToLeftAlignment() ? r.Right - X : X - r.Left;
+    const int size = fixed ? LeftToRightX(*this, X) : moved - FSizingGrab.X;
     if (OnColumnSizing) OnColumnSizing(this, col, size);
     ShowSizingHint(true, size);
   } else if (FFixedRowSizing.Active || GridState() == gsRowSizing) {
@@ -326,14 +329,16 @@ void TZozIvozedOrer::ShowMoveFeedback(int ACol, int ARow, int X, int Y) {
   // A window the handler showed may have cancelled the move (WM_CANCELMODE): nothing more of it.
   if (!FMoveShown) return;
   // Past the fixed cells or the grid's far edge the view scrolls one column (row) that way, so
-  // that a column (row) can be taken to a place out of view.
+  // that a column (row) can be taken to a place out of view. Read from the right, the fixed
+  // columns stand at the right edge and the far edge is the left one.
   if (columns && VisibleColCount() < ColCount() - FixedCols()) {
     int fixedWidth = 0;
     for (int c = 0; c < FixedCols(); ++c) fixedWidth += ColWidths(c);
-    if (X < fixedWidth && LeftCol() > FixedCols()) {
+    const int readX = LeftToRightX(*this, X);
+    if (readX < fixedWidth && LeftCol() > FixedCols()) {
       SetLeftCol(LeftCol() - 1);
       Repaint();
-    } else if (X > Width() && LeftCol() + VisibleColCount() < ColCount()) {
+    } else if (readX > Width() && LeftCol() + VisibleColCount() < ColCount()) {
       SetLeftCol(LeftCol() + 1);
       Repaint();
     }
@@ -356,7 +361,10 @@ void TZozIvozedOrer::ShowMoveFeedback(int ACol, int ARow, int X, int Y) {
                         target - LeftCol() < VisibleColCount();
     if (inView) {
       const TRect cell = CellRect(target, 0);
-      const int left = (target < source ? cell.Left : cell.Right) - 5;
+      // Before the target in reading order when the column comes from further on, else after
+      // it: read from the right, before is the target's right side.
+      const bool before = (target < source) != UseRightToLeftAlignment();
+      const int left = (before ? cell.Left : cell.Right) - 5;
       if (TArrowWindow* up = ArrowWindow(0)) ShowTopMost(up, ClientToScreen({left, cell.Bottom}), 10, 9);
       if (TArrowWindow* down = ArrowWindow(1)) ShowTopMost(down, ClientToScreen({left, cell.Top - 8}), 10, 9);
     } else {
@@ -434,7 +442,7 @@ void TZozIvozedOrer::MoveRows(int fromIndex, int toIndex, int count) {
 // The right border of fixed column i lies after the widths of columns 0..i and one grid line for
 // each column before it.
 int TZozIvozedOrer::FixedColBorderAt(int X) {
-  X = FixedSizingLtrX(*this, X);
+  X = LeftToRightX(*this, X);
   int border = 0, found = -1;
   for (int i = 0; i < FixedCols(); ++i) {
     border += ColWidths(i) + (i > 0 ? 1 : 0);
@@ -452,23 +460,26 @@ int TZozIvozedOrer::FixedRowBorderAt(int Y) {
   return found;
 }
 
-// The cell above and left of the press point: its right and bottom borders are the ones a
-// sizing press takes hold of.
+// The cell above and before the press point in reading order: its far and bottom borders are
+// the ones a sizing press takes hold of. Read from the right, a column's far border is its left
+// side, so the cell before the point lies right of it and the grab is measured leftwards.
 void TZozIvozedOrer::NoteSizingCell(int X, int Y, int ACol, int ARow) {
+  const bool rtl = UseRightToLeftAlignment();
+  const int before = rtl ? X + 5 : X - 5;
   int col = -1, row = -1;
   if (ACol > 0 && ARow > 0)
-    MouseToCell(X - 5, Y - 4, col, row);
+    MouseToCell(before, Y - 4, col, row);
   else if (ACol == 0)
     MouseToCell(X, Y - 4, col, row);
   else if (ARow == 0)
-    MouseToCell(X - 5, Y, col, row);
+    MouseToCell(before, Y, col, row);
   FSizingCell = {col, row};
   FSizingStart = {0, 0};
   FSizingGrab = {0, 0};
   if (col < 0 || row < 0) return;
   FSizingStart = {ColWidths(col), RowHeights(row)};
   const TRect r = CellRect(col, row);
-  FSizingGrab = {X - r.Right, Y - r.Bottom};
+  FSizingGrab = {rtl ? r.Left - X : X - r.Right, Y - r.Bottom};
 }
 
 bool TZozIvozedOrer::PressFixedSizing(int X, int Y) {
@@ -509,7 +520,7 @@ bool TZozIvozedOrer::ReleaseFixedSizing(int X, int Y) {
   int before = 0;
   for (int i = 0; i < index; ++i) before += column ? ColWidths(i) : RowHeights(i);
   // A border dragged past the start of its column keeps the column one pixel wide.
-  int size = std::max((column ? FixedSizingLtrX(*this, X) : Y) - before, 1);
+  int size = std::max((column ? LeftToRightX(*this, X) : Y) - before, 1);
   if (column) {
     SetColWidths(index, size);
     if (OnEndColumnSize) OnEndColumnSize(this, index);
