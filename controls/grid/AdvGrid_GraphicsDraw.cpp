@@ -584,7 +584,10 @@ void TZozIvozedOrer::DrawRotatedText(TCellPaintContext& ctx, const TRect& rect) 
   canvas->TextOut(at.X, at.Y, text);
   canvas->Font()->Assign(&saved);
   canvas->Brush()->SetStyle(bsSolid);
-  if (ShowsSortIndicator(ctx.Col, ctx.Row)) DrawSortIndicator(canvas, ctx.Col, rect.Top + 8, rect.Right - 10);
+  // The arrow stands at the cell's far side in reading order: read from the right, its left side.
+  if (ShowsSortIndicator(ctx.Col, ctx.Row))
+    DrawSortIndicator(canvas, ctx.Col, rect.Top + 8,
+                      UseRightToLeftAlignment() ? rect.Left + 10 : rect.Right - 10);
 }
 
 void TZozIvozedOrer::DrawNodeCell(TCellPaintContext& ctx, const TRect& rect) {
@@ -594,7 +597,7 @@ void TZozIvozedOrer::DrawNodeCell(TCellPaintContext& ctx, const TRect& rect) {
   const int row = ctx.Row;
   const int indent = node.NodeIndent();
   const int rowIndent = GetRowIndent(row);
-  int start = rect.Left + rowIndent - indent;
+  const int start = rect.Left + rowIndent - indent;
   const int middle = (rect.Top + rect.Bottom) / 2;
   // Tree lines to the rows below and above.
   if (node.ShowTree() && row >= FixedRows()) {
@@ -611,10 +614,13 @@ void TZozIvozedOrer::DrawNodeCell(TCellPaintContext& ctx, const TRect& rect) {
       canvas->LineTo(x, rect.Top + 6);
     }
   }
-  if (ctx.Col < FixedCols() && !Flat() &&
-      (FLook == TGridLook::glSoft || FLook == TGridLook::glQex || FLook == TGridLook::glXP ||
-       FLook == TGridLook::glListView))
-    ++start;
+  // The raised looks draw a fixed cell's light edge down its left side: the box keeps one
+  // pixel clear of it.
+  const int edgeShift = ctx.Col < FixedCols() && !Flat() &&
+                                (FLook == TGridLook::glSoft || FLook == TGridLook::glQex ||
+                                 FLook == TGridLook::glXP || FLook == TGridLook::glListView)
+                            ? 1
+                            : 0;
   // The box's background: the cell's, or the selection's.
   TColor back = canvas->Brush()->Color();
   if (back == clNone) back = FixedCols() == 0 ? Color() : FixedColor();
@@ -622,7 +628,7 @@ void TZozIvozedOrer::DrawNodeCell(TCellPaintContext& ctx, const TRect& rect) {
       ((ctx.State.Contains(gdSelected) && !FMouseActions->DisjunctRowSelect()) ||
        (GetRowSelect(ctx.FlagRow) && Options().Contains(goRowSelect) && ctx.Col >= FixedCols())))
     back = SelectionColor();
-  const int boxLeft = rect.Left + rowIndent - indent / 2 - 4;
+  const int boxLeft = rect.Left + rowIndent - indent / 2 - 4 + edgeShift;
   const int h = rect.Height();
   switch (node.NodeType()) {
     case TNodeType::cnLeaf:
