@@ -116,9 +116,10 @@ void TAdvTimePickerDropDown::Change() {
   const String text = Text();
   if (text.empty()) return;
   TTimeTextParts parts;
-  // A text that is not a whole time in range leaves Time as it is; leaving the control shows
-  // Time again.
-  if (!ParseTimeText(text, FShowSeconds, FormatSettings().TimeSeparator, parts)) return;
+  // A text that is not yet a whole time leaves Time as it is. A whole time out of range raises
+  // the encoding's conversion error, so that the person is told why it did not take; Time
+  // stays, and leaving the control shows it again.
+  if (!ReadTimeText(text, FShowSeconds, FormatSettings().TimeSeparator, parts)) return;
   FTime = EncodeTime(static_cast<uint16_t>(parts.Hour), static_cast<uint16_t>(parts.Minute),
                      static_cast<uint16_t>(parts.Second), 0);
   if (parts.Minute == 0 && parts.Second == 0 &&

@@ -306,6 +306,7 @@ class TAdvTimePickerDropDown : public TAdvCustomDropDown {
   void SetComponentStyle(TStylePreset preset) override;
 
  protected:
+  // A whole time in the text becomes Time; one out of range raises EConvertError.
   void Change() override;
   void DoExit() override;
 
@@ -331,9 +332,11 @@ class TAdvTimePickerDropDown : public TAdvCustomDropDown {
 };
 
 // The time parser the edit reads its text with: hours, minutes and (with seconds) seconds
-// separated by sep, blanks reading as 0 (so "1 " is 10). False for a text that is not a whole
-// time of that form and for a time out of range (an hour above 23, a minute or second above 59).
+// separated by sep, blanks reading as 0 (so "1 " is 10). ReadTimeText is false for a text that
+// is not a whole time of that form; ParseTimeText is also false for a time out of range (an hour
+// above 23, a minute or second above 59).
 struct TTimeTextParts {
   int Hour = 0, Minute = 0, Second = 0;
 };
+bool ReadTimeText(const String& text, bool withSeconds, char16_t sep, TTimeTextParts& parts);
 bool ParseTimeText(const String& text, bool withSeconds, char16_t sep, TTimeTextParts& parts);

@@ -18,7 +18,7 @@ int TimePartValue(const String& part) {
 
 }  // namespace
 
-bool ParseTimeText(const String& text, bool withSeconds, char16_t sep, TTimeTextParts& parts) {
+bool ReadTimeText(const String& text, bool withSeconds, char16_t sep, TTimeTextParts& parts) {
   const String trimmed = Trim(text);
   if (trimmed.size() != (withSeconds ? 8u : 5u)) return false;
   // The shape: a separator, a second one exactly when there are seconds, no third.
@@ -45,6 +45,11 @@ bool ParseTimeText(const String& text, bool withSeconds, char16_t sep, TTimeText
   parts.Hour = TimePartValue(hours);
   parts.Minute = TimePartValue(minutes);
   parts.Second = TimePartValue(seconds);
-  return parts.Hour <= 23 && parts.Minute <= 59 && parts.Second <= 59;
+  return true;
+}
+
+bool ParseTimeText(const String& text, bool withSeconds, char16_t sep, TTimeTextParts& parts) {
+  return ReadTimeText(text, withSeconds, sep, parts) && parts.Hour <= 23 && parts.Minute <= 59 &&
+         parts.Second <= 59;
 }
 

@@ -4,6 +4,7 @@
 #include "controls/dropdown/AdvTimePickerDropDown.h"
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
 #include "tests/controls/dropdown/DropDownTestSupport.h"
 
 namespace {
@@ -115,29 +116,53 @@ TEST_F(TimePicker, TheTextParser) {
   }
 }
 
-TEST_F(TimePicker, ATypedTimeOutOfRangeLeavesTimeAndLeavingShowsTimeAgain) {
+// A whole time the clock cannot hold is refused with the conversion error, so the person is told
+// why it did not take; Time stays, and leaving the control shows Time again.
+TEST_F(TimePicker, ATypedTimeOutOfRangeRaisesTheConversionErrorAndLeavesTime) {
   Picker->SetEditorEnabled(true);
   Picker->SetTime(At(8, 15, 0));
   Focus(Picker);
-  EXPECT_NO_THROW(Picker->SetEditorText(u"25:00:00"));
-  EXPECT_EQ(Picker->Time(), At(8, 15, 0));
-  EXPECT_NO_THROW(Picker->SetEditorText(u"12:75:00"));
-  EXPECT_EQ(Picker->Time(), At(8, 15, 0));
+  for (const char16_t* typed : {u"25:00:00", u"12:75:00", u"12:00:60"}) {
+    SCOPED_TRACE(UTF8Encode(typed));
+    EXPECT_THROW(Picker->SetEditorText(typed), EConvertError);
+    EXPECT_EQ(Picker->Time(), At(8, 15, 0));
+  }
   Other->SetFocus();
   EXPECT_EQ(Picker->Text(), u"08:15:00");
   // A typed time in range is taken; a whole hour is written in two-digit form.
   Picker->SetEditorText(u"09:30:15");
   EXPECT_EQ(Picker->Time(), At(9, 30, 15));
   Picker->SetShowSeconds(false);
+  EXPECT_THROW(Picker->SetEditorText(u"24:00"), EConvertError);
   Picker->SetEditorText(u"1 :00");
   EXPECT_EQ(Picker->Time(), At(10, 0));
   EXPECT_EQ(Picker->Text(), u"10:00");
 }
 
+// Typed key by key, the digit that makes the hour 25 raises the error from the key's message,
+// which the message loop shows; the digits before it were taken.
+TEST_F(TimePicker, TheMessageLoopShowsTheErrorOfATypedHourOutOfRange) {
+  std::vector<String> shown;
+  Application->OnException = [&](TObject*, const Exception& e) { shown.push_back(e.Message()); };
+  Picker->SetEditorEnabled(true);
+  Focus(Picker);
+  Picker->SetSelStart(0);
+  Picker->SetSelLength(0);
+  TypeKeys(u"2");
+  EXPECT_EQ(Picker->Time(), At(20, 0));
+  EXPECT_TRUE(shown.empty());
+  TypeKeys(u"5");
+  EXPECT_EQ(shown, (std::vector<String>{u"Invalid argument to time encode"}));
+  EXPECT_EQ(Picker->Time(), At(20, 0));
+  Other->SetFocus();
+  EXPECT_EQ(Picker->Text(), u"20:00:00");
+  Application->OnException = nullptr;
+}
+
 TEST_F(TimePicker, OpeningGivesTheClockTimeEvenOverATextThatIsNoTime) {
   Picker->SetEditorEnabled(true);
   Picker->SetTime(At(10, 30));
-  Picker->SetEditorText(u"99:99:99");
+  EXPECT_THROW(Picker->SetEditorText(u"99:99:99"), EConvertError);
   Open();
   EXPECT_EQ(Picker->Clock()->Time(), At(10, 30));
   EXPECT_FALSE(Picker->DropDownForm()->DeactivateCancels);
