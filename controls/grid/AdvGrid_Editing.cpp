@@ -52,14 +52,14 @@ bool TZozIvozedOrer::CanEditShow() {
     if (!IsInplaceEditorType(type)) {
       const TPoint displayBase = BaseCell(Col(), Row());
       ShowCellEditor(displayBase.X, displayBase.Y);
-      if (FFocusHelper->Enabled()) ShowFocusHelper(CellRect(Col(), Row()));
+      if (FFocusHelper->Enabled()) ShowFocusHelper(GetMergedCellRect(Col(), Row()));
       return false;
     }
   }
   if (result) {
     FEditState.BeginEdit();
-    // The ring goes round the cell the editor is about to cover.
-    if (FFocusHelper->Enabled()) ShowFocusHelper(CellRect(Col(), Row()));
+    // The ring goes round the cell the editor is about to cover: a merged cell as a whole.
+    if (FFocusHelper->Enabled()) ShowFocusHelper(GetMergedCellRect(Col(), Row()));
   }
   return result;
 }

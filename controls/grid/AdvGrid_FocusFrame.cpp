@@ -77,7 +77,7 @@ void TZozIvozedOrer::ShowFocusHelper(TRect client) {
 
 void TZozIvozedOrer::MoveFocusHelper() {
   if (!FFocusWindow || !HandleAllocated()) return;
-  const TRect cell = CellRect(Col(), Row());
+  const TRect cell = GetMergedCellRect(Col(), Row());
   const TPoint topLeft = ClientToScreen(cell.TopLeft());
   MoveWindow(FFocusWindow->Handle(), topLeft.X - kFrameInset, topLeft.Y - kFrameInset,
              cell.Width() + kGlowMargin, cell.Height() + kGlowMargin, true);
