@@ -346,11 +346,28 @@ bool TZozIvozedOrer::SetCheckBoxState(int ACol, int ARow, bool state) {
 
 bool TZozIvozedOrer::SetRealRowCheckState(int ACol, int ARealRow, bool state) {
   TGridItem* item = FHiddenRows.Find(ARealRow);
+  TCellGraphic* g = nullptr;
+  if (item && ACol >= 0 && ACol < item->Items()->Count()) {
+    auto* props = dynamic_cast<TCellProperties*>(item->Items()->Objects(ACol));
+    g = props ? dynamic_cast<TCellGraphic*>(props->Graphic()) : nullptr;
+  }
+  const bool rowCheckBox =
+      ACol == 0 && (FMouseActions->HotmailRowSelect() ||
+                    (item ? g && g->CellType == TCellType::ctRowCheckBox
+                          : GetCellType(0, DisplRowIndex(ARealRow)) == TCellType::ctRowCheckBox));
+  if (rowCheckBox) {
+    // The box is its row's selection flag: persistent flags are kept by real row, hidden rows
+    // too; otherwise by shown row, and a hidden row holds none.
+    if (FMouseActions->RowSelectPersistent()) {
+      SetRowSelect(ARealRow, state);
+      return true;
+    }
+    if (item) return false;
+    SetRowSelect(DisplRowIndex(ARealRow), state);
+    return true;
+  }
   if (!item) return SetCheckBoxState(ACol, DisplRowIndex(ARealRow), state);
   TStrings* cells = item->Items();
-  if (ACol < 0 || ACol >= cells->Count()) return false;
-  auto* props = dynamic_cast<TCellProperties*>(cells->Objects(ACol));
-  auto* g = props ? dynamic_cast<TCellGraphic*>(props->Graphic()) : nullptr;
   if (!g) return false;
   switch (g->CellType) {
     case TCellType::ctCheckBox:
