@@ -354,6 +354,43 @@ TEST_F(TClipboardTest, PastedTextSetsEveryKindOfCheckBoxWithItsEvent) {
   Grid->OnCheckBoxChange = nullptr;
 }
 
+// A row check box takes a pasted CheckTrue text as its row's selection and any other text as
+// none, with its change event only where the state changes; the cell's own text stays.
+TEST_F(TClipboardTest, PastedTextSetsARowCheckBoxAsItsRowSelection) {
+  Grid->SetColCount(3);
+  Grid->SetRowCount(5);
+  for (int r = 1; r < 5; ++r) Grid->SetGridCell(0, r, u"ред " + IntToStr(r));
+  Grid->MouseActions()->SetHotmailRowSelect(true);
+  std::vector<std::pair<int, bool>> changed;
+  Grid->OnCheckBoxChange = [&](TObject*, int ACol, int ARow, bool state) {
+    EXPECT_EQ(ACol, 0);
+    changed.push_back({ARow, state});
+  };
+  auto selected = [this] {
+    String out;
+    for (int r = 1; r < 5; ++r) out += Grid->GetRowSelect(r) ? u"x" : u"-";
+    return out;
+  };
+  int rows = 0, fields = 0;
+  Grid->PasteTextAt(0, 1, Grid->CheckTrue + u"\r\nне\r\n" + Grid->CheckTrue, rows, fields);
+  Check();
+  EXPECT_EQ(selected(), u"x-x-");
+  EXPECT_EQ(changed, (std::vector<std::pair<int, bool>>{{1, true}, {3, true}}));
+  bool state = false;
+  EXPECT_TRUE(Grid->GetCheckBoxState(0, 3, state));
+  EXPECT_TRUE(state);
+  EXPECT_EQ(Column(0, 1, 4), u"ред 1|ред 2|ред 3|ред 4|") << "the texts stay";
+  // Pasted again: only the rows whose state changes report it.
+  changed.clear();
+  Grid->PasteTextAt(0, 1, Grid->CheckTrue + u"\r\n" + Grid->CheckFalse + u"\r\n" + Grid->CheckFalse, rows,
+                    fields);
+  EXPECT_EQ(selected(), u"x---");
+  EXPECT_EQ(changed, (std::vector<std::pair<int, bool>>{{3, false}}));
+  EXPECT_EQ(Column(0, 1, 4), u"ред 1|ред 2|ред 3|ред 4|");
+  Grid->OnCheckBoxChange = nullptr;
+  Grid->MouseActions()->SetHotmailRowSelect(false);
+}
+
 // One pasted state filling a column of check boxes: every kind of box takes the state the
 // top-left box got from the paste, the top-left one included.
 TEST_F(TClipboardTest, TheSmartFillGivesEveryKindOfCheckBoxThePastedState) {
