@@ -112,6 +112,108 @@ TEST_F(GlowLook, PresetsWriteTheirSetsAndFlagsOnly) {
   }
 }
 
+// Colour tones: each colour the tones write, and the tone it comes from. Every tone of a set
+// below differs from the others, so a colour taken from the wrong tone (or the fixed cells' one,
+// which the button never uses) shows.
+struct TToneWrite {
+  const char* Property;
+  TColor (TGlowButtonAppearance::*Read)() const;
+  TColor (*Expected)(const TColorTones&);
+};
+
+const TToneWrite kToneWrites[] = {
+    {"Color", &TGlowButtonAppearance::Color, [](const TColorTones& t) { return t.Normal.Color; }},
+    {"ColorTo", &TGlowButtonAppearance::ColorTo, [](const TColorTones&) { return clNone; }},
+    {"ColorMirror", &TGlowButtonAppearance::ColorMirror,
+     [](const TColorTones& t) { return t.Normal.Color; }},
+    {"ColorMirrorTo", &TGlowButtonAppearance::ColorMirrorTo,
+     [](const TColorTones&) { return clNone; }},
+    {"BorderColor", &TGlowButtonAppearance::BorderColor,
+     [](const TColorTones& t) { return t.Normal.BorderColor; }},
+    {"ColorHot", &TGlowButtonAppearance::ColorHot,
+     [](const TColorTones& t) { return t.Hot.Color; }},
+    {"ColorHotTo", &TGlowButtonAppearance::ColorHotTo, [](const TColorTones&) { return clNone; }},
+    {"ColorMirrorHot", &TGlowButtonAppearance::ColorMirrorHot,
+     [](const TColorTones& t) { return t.Hot.Color; }},
+    {"ColorMirrorHotTo", &TGlowButtonAppearance::ColorMirrorHotTo,
+     [](const TColorTones&) { return clNone; }},
+    {"BorderColorHot", &TGlowButtonAppearance::BorderColorHot,
+     [](const TColorTones& t) { return t.Hot.BorderColor; }},
+    {"TextColorHot", &TGlowButtonAppearance::TextColorHot,
+     [](const TColorTones& t) { return t.Hot.TextColor; }},
+    {"ColorDown", &TGlowButtonAppearance::ColorDown,
+     [](const TColorTones& t) { return t.Down.Color; }},
+    {"ColorDownTo", &TGlowButtonAppearance::ColorDownTo,
+     [](const TColorTones&) { return clNone; }},
+    {"ColorMirrorDown", &TGlowButtonAppearance::ColorMirrorDown,
+     [](const TColorTones& t) { return t.Down.Color; }},
+    {"ColorMirrorDownTo", &TGlowButtonAppearance::ColorMirrorDownTo,
+     [](const TColorTones&) { return clNone; }},
+    {"BorderColorDown", &TGlowButtonAppearance::BorderColorDown,
+     [](const TColorTones& t) { return t.Down.BorderColor; }},
+    {"TextColorDown", &TGlowButtonAppearance::TextColorDown,
+     [](const TColorTones& t) { return t.Down.TextColor; }},
+    // A disabled button looks like a normal one, solid, framed in the disabled text colour.
+    {"ColorDisabled", &TGlowButtonAppearance::ColorDisabled,
+     [](const TColorTones& t) { return t.Normal.Color; }},
+    {"ColorDisabledTo", &TGlowButtonAppearance::ColorDisabledTo,
+     [](const TColorTones& t) { return t.Normal.Color; }},
+    {"ColorMirrorDisabled", &TGlowButtonAppearance::ColorMirrorDisabled,
+     [](const TColorTones& t) { return t.Normal.Color; }},
+    {"ColorMirrorDisabledTo", &TGlowButtonAppearance::ColorMirrorDisabledTo,
+     [](const TColorTones& t) { return t.Normal.Color; }},
+    {"BorderColorDisabled", &TGlowButtonAppearance::BorderColorDisabled,
+     [](const TColorTones& t) { return t.Disabled.TextColor; }},
+};
+
+// What the tones leave as it was: the checked set and the text colour of a checked button.
+const std::pair<const char*, TColor (TGlowButtonAppearance::*)() const> kToneKeeps[] = {
+    {"ColorChecked", &TGlowButtonAppearance::ColorChecked},
+    {"ColorCheckedTo", &TGlowButtonAppearance::ColorCheckedTo},
+    {"ColorMirrorChecked", &TGlowButtonAppearance::ColorMirrorChecked},
+    {"ColorMirrorCheckedTo", &TGlowButtonAppearance::ColorMirrorCheckedTo},
+    {"BorderColorChecked", &TGlowButtonAppearance::BorderColorChecked},
+    {"TextColorChecked", &TGlowButtonAppearance::TextColorChecked},
+};
+
+TEST_F(GlowLook, ColourTonesWriteEachColourFromItsTone) {
+  //                     Normal                          Fixed
+  //                     Down                            Hot
+  //                     Disabled
+  const TColorTones sets[] = {
+      {{0x00F0E0D0, 0x00A09080, 0x00302010}, {0x00111111, 0x00222222, 0x00333333},
+       {0x00C0B0A0, 0x00605040, 0x00010203}, {0x00E0F0D0, 0x00809070, 0x00040506},
+       {0x00D0D0D0, 0x00B0B0B0, 0x00909090}},
+      {{clWhite, clGray, clBlack}, {clAqua, clTeal, clNavy},
+       {clOlive, clMaroon, clYellow}, {clLime, clGreen, clPurple},
+       {clSilver, clFuchsia, clRed}},
+      {{clBtnFace, clBtnShadow, clBtnText}, {clInfoBk, clInfoText, clWindow},
+       {clHighlight, clWindowFrame, clHighlightText}, {clWindow, clActiveBorder, clWindowText},
+       {clInactiveCaption, clInactiveBorder, clGrayText}},
+  };
+  for (const TColorTones& tones : sets) {
+    SCOPED_TRACE(static_cast<int>(tones.Normal.Color));
+    TAdvGlowButton* b = Add(u"x", Bounds(10, 10, 100, 41));
+    b->SetComponentStyle(static_cast<TStylePreset>(4));  // a gradient in every set
+    b->Appearance()->SetTransparentHover(true);
+    TGlowButtonAppearance before;
+    before.Assign(b->Appearance());
+    b->SetColorTones(tones);
+    const TGlowButtonAppearance& a = *b->Appearance();
+    for (const TToneWrite& w : kToneWrites)
+      EXPECT_EQ((a.*w.Read)(), w.Expected(tones)) << w.Property;
+    for (const auto& [property, read] : kToneKeeps)
+      EXPECT_EQ((a.*read)(), (before.*read)()) << property;
+    EXPECT_EQ(b->Font()->Color(), tones.Normal.TextColor);
+    EXPECT_EQ(b->Font()->Name(), GetDefaultFontName());
+    EXPECT_FALSE(b->Rounded());
+    EXPECT_TRUE(a.TransparentHover());
+    EXPECT_EQ(a.Gradient(), before.Gradient());
+    EXPECT_EQ(a.GradientHot(), before.GradientHot());
+    EXPECT_EQ(a.GradientMirrorChecked(), before.GradientMirrorChecked());
+  }
+}
+
 TEST_F(GlowLook, AssignCopiesTheTransparentHoverFlagAndRefusesOtherSources) {
   TGlowButtonAppearance source, target;
   source.SetColorHot(clRed);
