@@ -1,5 +1,8 @@
 #include "app/FormPattern.h"
 
+#include <utility>
+
+#include "platform/db/DataLink.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateTime.h"
@@ -89,6 +92,22 @@ void TListForm::AdvGlowButton3Click(TObject*) { Close(); }
 
 // ---- TEditForm ----------------------------------------------------------------------------------
 
+// Tells the edit form when the list query leaves insert and edit.
+class TEditedRecordLink : public TDataLink {
+ public:
+  explicit TEditedRecordLink(TEditForm* form) : FForm(form) {}
+
+ protected:
+  void EditingChanged() override {
+    if (!Editing()) FForm->RecordGivenUp();
+  }
+
+ private:
+  TEditForm* FForm;
+};
+
+TEditForm::~TEditForm() { delete FRecordLink; }
+
 TEditForm::TEditForm(TComponent* owner, const String& caption, int clientWidth, int clientHeight,
                      const TStampFields& stamps)
     : TForm(owner), FStamps(stamps) {
@@ -112,6 +131,31 @@ TEditForm::TEditForm(TComponent* owner, const String& caption, int clientWidth, 
 void TEditForm::BindTo(TListForm* list) {
   FList = list;
   Make.BindTo(list->ListSource());
+  if (!FRecordLink) FRecordLink = new TEditedRecordLink(this);
+  FRecordLink->SetDataSource(list->ListSource());
+}
+
+void TEditForm::DoShow() {
+  // The record the list form handed over, remembered as the form shows.
+  TMyQuery* list = FList->ListQuery();
+  FOpenedState = list->State();
+  FOpenedId = FOpenedState == dsEdit ? list->FieldByName(u"id")->AsString() : String();
+  TForm::DoShow();
+}
+
+void TEditForm::RecordGivenUp() {
+  // Only a record given up beneath the showing form, not by its own confirm, cancel or close.
+  if (!Visible() || FFinishing) return;
+  FFinishing = true;
+  Close();
+  FFinishing = false;
+}
+
+bool TEditForm::OnOpenedRecord() const {
+  TMyQuery* list = FList->ListQuery();
+  if (list->State() != FOpenedState) return false;
+  if (FOpenedState == dsInsert) return true;
+  return FOpenedState == dsEdit && list->FieldByName(u"id")->AsString() == FOpenedId;
 }
 
 void TEditForm::FormActivate(TObject*) {
@@ -123,10 +167,18 @@ void TEditForm::FormClose(TObject*, TCloseAction&) {
   // Closed with the close box, neither confirmed nor cancelled: the half-typed row goes, so that
   // a later post of the list cannot store it unchecked.
   TMyQuery* list = FList->ListQuery();
+  const bool finishing = std::exchange(FFinishing, true);
   if (list->State() == dsInsert || list->State() == dsEdit) list->Cancel();
+  FFinishing = finishing;
 }
 
 void TEditForm::AdvGlowButton1Click(TObject*) {
+  // A form that is no longer on its own record, new or in edit, must not post another one.
+  if (!OnOpenedRecord()) {
+    MessageDlg(RecordNotEditedMessage, mtWarning, TMsgDlgButtons{mbOK});
+    Close();
+    return;
+  }
   const String failed = FailedCheck();
   if (!failed.empty()) {
     MessageDlg(failed, mtWarning, TMsgDlgButtons{mbOK});
@@ -135,19 +187,29 @@ void TEditForm::AdvGlowButton1Click(TObject*) {
   TMyQuery* list = FList->ListQuery();
   list->FieldByName(FStamps.By)->SetAsInteger(FList->UserId);
   list->FieldByName(FStamps.On)->SetAsDateTime(Date() + Time());
-  list->Post();
+  FFinishing = true;
+  try {
+    list->Post();
+  } catch (...) {
+    FFinishing = false;
+    throw;
+  }
   // The row is stored now: a list that cannot be read again must not keep the form open on a
   // closed list, where nothing typed shows and every confirm fails.
   try {
     list->Refresh();
   } catch (...) {
     Close();
+    FFinishing = false;
     throw;
   }
   Close();
+  FFinishing = false;
 }
 
 void TEditForm::AdvGlowButton2Click(TObject*) {
+  FFinishing = true;
   FList->ListQuery()->Cancel();
   Close();
+  FFinishing = false;
 }

@@ -22,10 +22,15 @@
 //               form's UserId, when: the local date and time) into the row, posts the list
 //               query, refreshes it and closes. A post that fails raises to the default handler
 //               and the form stays open with the row still inserting or editing; a refresh that
-//               fails after the post closes the form all the same (the row is stored);
+//               fails after the post closes the form all the same (the row is stored). It posts
+//               only the record the form opened on, still new or in edit: otherwise it stores
+//               nothing, says so and closes;
 //   cancel      Cancel on the list query and close;
 //   close box   a row still inserting or editing is cancelled as the form closes, so that no
-//               half-typed row is posted unchecked later.
+//               half-typed row is posted unchecked later;
+//   given up    a record cancelled beneath the open form by one of its controls (Esc in the
+//               person drop-down) closes the form as cancel does: the form never stays open on
+//               a row it did not open, where typing would change a stored row.
 //
 // A family derives one class from each, supplies its SQL, grid columns, controls, presets, checks
 // and messages, and leaves the steps above to this unit:
@@ -124,8 +129,12 @@ struct TStampFields {
 inline const TStampFields CreatedStamps{u"created_by", u"created_on"};
 inline const TStampFields AddedStamps{u"added_by", u"added_on"};
 
+class TEditedRecordLink;
+
 class TEditForm : public TForm {
  public:
+  ~TEditForm() override;
+
   TActionButton* AdvGlowButton1;  // "ПОТВРДИ"
   TActionButton* AdvGlowButton2;  // "ОТКАЖИ"
 
@@ -152,8 +161,25 @@ class TEditForm : public TForm {
   // The message of the first of the family's checks that fails; empty when the row may be
   // posted.
   virtual String FailedCheck() { return String(); }
+  void DoShow() override;
 
  private:
+  friend class TEditedRecordLink;
+  // The list query left insert and edit while the form shows.
+  void RecordGivenUp();
+  // Whether the list query is still on the record the form opened on, new or in edit.
+  bool OnOpenedRecord() const;
+
   TStampFields FStamps;
   TListForm* FList = nullptr;
+  TEditedRecordLink* FRecordLink = nullptr;
+  // What the form opened on: a new record, or the id of a stored one in edit.
+  TDataSetState FOpenedState = dsInactive;
+  String FOpenedId;
+  // Set while the form's own steps post, cancel or close, which leave insert and edit on purpose.
+  bool FFinishing = false;
 };
+
+// The message when the confirm finds the form no longer on the record it opened on.
+inline const char16_t* const RecordNotEditedMessage =
+    u"Записот повеќе не се уредува: ништо не е зачувано.";

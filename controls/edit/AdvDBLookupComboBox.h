@@ -430,14 +430,14 @@ class TAdvDBLookupComboBox : public TCustomEdit,
   void GridKeyDown(WORD& key, TShiftState shift);
   // Enter while the drop-down is open: its highlighted row is chosen and it closes.
   void TakeHighlightedRow();
-  // Esc while it is open: an edit of a stored record is given up, then the list closes without
-  // its choice.
+  // Esc while it is open: the list closes without its choice; the record stays as it was when
+  // the list opened, still new or in edit.
   void EscapeLookupDropDown();
   // Closes the open list without its choice.
   void CancelLookupDropDown();
-  // Gives the edited record up when it is in edit state (with `orNew`, also a new record): the
-  // record goes back to what is stored and the text follows it.
-  void CancelDataEdit(bool orNew);
+  // Esc with the list closed: gives the edited record, new or stored, up; the record goes back
+  // to what is stored and the text follows it.
+  void CancelDataEdit();
   // A key typed into the open list is written at once; Esc puts back the one it opened with.
   void RestoreDropKey();
   int TitleOffset() const { return ShowGridTitleRow ? 1 : 0; }

@@ -399,14 +399,15 @@ void TAdvDBLookupComboBox::TakeHighlightedRow() {
 }
 
 void TAdvDBLookupComboBox::EscapeLookupDropDown() {
-  CancelDataEdit(false);
+  // Closing a list is not giving the record up: a person who opened it to look keeps what was
+  // typed into the record; only a key written while the list was open goes back.
   CancelLookupDropDown();
 }
 
-void TAdvDBLookupComboBox::CancelDataEdit(bool orNew) {
+void TAdvDBLookupComboBox::CancelDataEdit() {
   TDataSet* data = EditedDataSet();
   if (!data || !data->Active()) return;
-  if (data->State() != dsEdit && !(orNew && data->State() == dsInsert)) return;
+  if (data->State() != dsEdit && data->State() != dsInsert) return;
   // The stored key comes back with the record: the key the list opened with is not written again.
   FKeyWrittenOpen = false;
   FChosen = false;

@@ -175,9 +175,11 @@ void TAdvDBLookupComboBox::Change() {
 void TAdvDBLookupComboBox::Dispatch(TMessage& message) {
   switch (message.Msg) {
     case CN_KEYDOWN:
-      // Esc gives the edited record up, as the data-aware controls beside the combo do, and then
-      // goes on to the form as a dialog key, whether or not a button there takes it.
-      if (message.WParam == VK_ESCAPE && FClosed) CancelDataEdit(true);
+      // Esc with the list closed gives the whole edited record up (the edits beside the combo only
+      // show their own field again), then goes on to the form as a dialog key, whether or not a
+      // button there takes it: the form that holds the record decides what a record given up
+      // beneath it means.
+      if (message.WParam == VK_ESCAPE && FClosed) CancelDataEdit();
       break;
     case CM_WANTSPECIALKEY:
       // Enter and Esc belong to an open drop-down; Enter also when it moves on like Tab.

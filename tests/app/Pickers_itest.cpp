@@ -16,6 +16,8 @@ using namespace apptest;
 struct TPickerCase {
   TListDoor Door;
   std::function<TDataLookupCombo*()> Picker;
+  // The listed row's text field after the door's added text was typed into it.
+  const char16_t* Changed;
 };
 
 void PrintTo(const TPickerCase& c, std::ostream* out) { *out << c.Door.Name; }
@@ -99,8 +101,9 @@ TEST_P(Pickers, AClickOnTheHighlightedPersonChoosesIt) {
       << "the row is stored with the clicked person";
 }
 
-// A row is opened for change: typing into the open list finds another person and highlights
-// them, then Esc; the picker shows the row's own person again, and the confirmed row keeps them.
+// A row is opened for change and its text field typed into; typing into the open list finds
+// another person and highlights them, then Esc; the picker shows the row's own person again, no
+// message shows, and the confirmed row keeps its person and what was typed.
 TEST_P(Pickers, EscAfterTypingIntoTheListKeepsTheRowsPerson) {
   const TPickerCase& c = GetParam();
   c.Door.Prepare(Db);
@@ -109,6 +112,7 @@ TEST_P(Pickers, EscAfterTypingIntoTheListKeepsTheRowsPerson) {
   String typedShown, shown;
   OpenList(Admin, c.Door);
   Press(c.Door.Form()->AdvGlowButton2);
+  TypeInto(c.Door.TextEdit(), c.Door.Texts.Added);
   Script().Then([&] { Click(c.Picker()->Button()); });
   Script().Then([&] {
     ASSERT_TRUE(c.Picker()->DroppedDown());
@@ -120,21 +124,36 @@ TEST_P(Pickers, EscAfterTypingIntoTheListKeepsTheRowsPerson) {
   });
   Script().Then([&] { shown = c.Picker()->Text(); });
   Press(c.Door.Editor()->AdvGlowButton1);
+  // A box the confirm raises is read and answered, and a form it leaves open is cancelled.
+  Script().Then([&] {
+    if (auto* box = dynamic_cast<TMessageForm*>(Screen->ActiveCustomForm())) {
+      Dialogs.push_back({box->Caption(), box->Message(), box->DialogType()});
+      Click(box->Buttons().front());
+    }
+  });
+  Script().Then([&] {
+    if (Screen->ActiveCustomForm() == c.Door.Editor()) Click(c.Door.Editor()->AdvGlowButton2);
+  });
   CloseProgram();
   Application->Run();
 
   EXPECT_EQ(UTF8Encode(typedShown), "Марко Илиевски") << "the typed name was found";
   EXPECT_EQ(UTF8Encode(shown), "Лице");
-  EXPECT_EQ(Db.One(String(u"SELECT CONCAT(COUNT(*), ' ', MAX(client_id)) FROM ") + c.Door.Table),
-            u"1 1");
+  for (const auto& box : Dialogs) ADD_FAILURE() << "a box says " << UTF8Encode(box.Message);
+  EXPECT_EQ(Db.One(String(u"SELECT CONCAT_WS('/', COUNT(*), MAX(client_id), MAX(") +
+                   c.Door.TextField + u")) FROM " + c.Door.Table),
+            String(u"1/1/") + c.Changed)
+      << "one row, with its person and what was typed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, Pickers,
     ::testing::Values(
-        TPickerCase{PaymentsList(1), [] { return frmAddEditPayment->AdvDBLookupComboBox1; }},
-        TPickerCase{PaymentsList(2), [] { return frmAddEditPaymentOUT->AdvDBLookupComboBox1; }},
-        TPickerCase{CostsList(), [] { return frmAddEditCost->AdvDBLookupComboBox1; }}),
+        TPickerCase{PaymentsList(1), [] { return frmAddEditPayment->AdvDBLookupComboBox1; }, u"734"},
+        TPickerCase{PaymentsList(2), [] { return frmAddEditPaymentOUT->AdvDBLookupComboBox1; },
+                    u"734"},
+        TPickerCase{CostsList(), [] { return frmAddEditCost->AdvDBLookupComboBox1; },
+                    u"Постои (изменет)"}),
     [](const ::testing::TestParamInfo<TPickerCase>& info) {
       return std::string(info.param.Door.Name);
     });

@@ -340,9 +340,9 @@ TEST_F(LookupCombo, AFailedKeyWriteShowsAWarningWithYesAndTheRecordKeepsItsKey) 
   EXPECT_EQ(Combo->ItemIndex(), 2);
 }
 
-// Esc gives the edited record up, as the data-aware controls beside the combo do: the record goes
-// back to what is stored and the combo shows the stored person. In the open list only an edit of
-// a stored record is given up; a new record keeps its place there and the list closes.
+// Esc with the list closed gives the edited record up: the record goes back to what is stored and
+// the combo shows the stored person. Esc in the open list only closes the list: a person closing
+// a list they opened keeps the record, new or stored, with everything typed into it.
 TEST_F(LookupCombo, EscWithTheListClosedGivesUpTheEditedRecord) {
   MakeCombo();
   Focus(Combo);
@@ -372,7 +372,7 @@ TEST_F(LookupCombo, EscWithTheListClosedGivesUpTheEditedRecord) {
   EXPECT_EQ(Payments.RecordCount(), 3);
 }
 
-TEST_F(LookupCombo, EscInTheOpenListGivesUpAnEditAndCloses) {
+TEST_F(LookupCombo, EscInTheOpenListClosesItAndKeepsTheEdit) {
   MakeCombo();
   Focus(Combo);
   // A change elsewhere in the record, then the list opened and moved in.
@@ -383,24 +383,28 @@ TEST_F(LookupCombo, EscInTheOpenListGivesUpAnEditAndCloses) {
   ASSERT_TRUE(Combo->DroppedDown());
   PressKey(VK_ESCAPE);
   EXPECT_FALSE(Combo->DroppedDown());
-  EXPECT_EQ(Payments.State(), dsBrowse);
-  EXPECT_EQ(Payments.FieldByName(u"note")->AsString(), u"прва");
+  EXPECT_EQ(Payments.State(), dsEdit);
+  EXPECT_EQ(Payments.FieldByName(u"note")->AsString(), u"изменета");
   EXPECT_EQ(ClientId(), u"3");
   EXPECT_EQ(Combo->Text(), u"Марко Илиевски");
-  // A person typed into the open list is written at once; Esc gives that up too.
+  // A person typed into the open list is written at once; Esc puts the record's own back.
   PressKey(VK_DOWN);
   ASSERT_TRUE(Combo->DroppedDown());
   TypeKeys(u"б");
   ASSERT_EQ(ClientId(), u"12");
-  ASSERT_EQ(Payments.State(), dsEdit);
   PressKey(VK_ESCAPE);
   EXPECT_FALSE(Combo->DroppedDown());
-  EXPECT_EQ(Payments.State(), dsBrowse);
+  EXPECT_EQ(Payments.State(), dsEdit);
   EXPECT_EQ(ClientId(), u"3");
   EXPECT_EQ(Combo->Text(), u"Марко Илиевски");
+  EXPECT_EQ(Payments.FieldByName(u"note")->AsString(), u"изменета");
+  // The record is stored with the change and its own person.
+  Payments.Post();
   EXPECT_EQ(memds_test::ColumnTexts(Payments, u"note"),
-            (std::vector<String>{u"прва", u"без лице", u"празно"}))
+            (std::vector<String>{u"изменета", u"без лице", u"празно"}))
       << "the stored rows";
+  EXPECT_EQ(memds_test::ColumnTexts(Payments, u"client_id"),
+            (std::vector<String>{u"3", u"99", u""}));
 }
 
 TEST_F(LookupCombo, EscInTheOpenListKeepsANewRecordAndTakesNothing) {
