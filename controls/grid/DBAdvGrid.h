@@ -605,6 +605,8 @@ class TDBAdvGrid : public TZozIvozedOrer {
   void WMVScrollPaged(TMessage& message);
   void WMLButtonDownPaged(TMessage& message);
   void KeyDownArrow(bool ctrlShiftAlt);
+  // After a page on: the records of the rows shown under the focused one are read as well.
+  void ReadRecordsUnderFocus();
   void KeyInsert();
   // False when the program or the dataset refused the delete.
   bool KeyDelete();

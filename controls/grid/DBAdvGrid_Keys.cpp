@@ -6,7 +6,6 @@
 
 #include "controls/grid/AdvGridFooter.h"
 #include "controls/grid/DBAdvGrid.h"
-#include "controls/grid/GridUpdateScope.h"
 #include "platform/db/DB.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/Messages.h"
@@ -18,6 +17,34 @@ using DBAdvGrid::TDataSetType;
 using DBAdvGrid::TEditPostMode;
 
 namespace {
+
+// Drawing held while a key moves the dataset, so that the rows are drawn once, as they end up.
+// While drawing is held the scroll bar's own repaint is dropped as well: the frame is asked for
+// again when drawing resumes, or the thumb would stay where it was drawn before the key.
+class TQuietMove {
+ public:
+  explicit TQuietMove(TZozIvozedOrer* grid) : FGrid(grid) {
+    if (FGrid) FGrid->BeginUpdate();
+  }
+  ~TQuietMove() noexcept(false) {
+    if (!FGrid) return;
+    // Also while an error of the footer's handlers leaves the bracket.
+    struct TFrameAfter {
+      TZozIvozedOrer* Grid;
+      ~TFrameAfter() {
+        if (Grid->HandleAllocated() && Grid->UpdateCount() == 0)
+          RedrawWindow(Grid->Handle(), nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+      }
+    } frame{FGrid};
+    FGrid->EndUpdate();
+  }
+  TQuietMove(const TQuietMove&) = delete;
+  TQuietMove& operator=(const TQuietMove&) = delete;
+
+ private:
+  TZozIvozedOrer* FGrid;
+};
 
 }  // namespace
 
@@ -88,7 +115,7 @@ void TDBAdvGrid::WMKeyDownPaged(TMessage& message) {
     }
     case VK_PRIOR: {
       if (active && !(dataSet->Bof() && Row() == FixedRows())) {
-        TGridUpdateScope quiet(this);
+        TQuietMove quiet(this);
         dataSet->MoveBy(-FDataLink->BufferCount());
         Reselect(leftCol);
       }
@@ -98,9 +125,10 @@ void TDBAdvGrid::WMKeyDownPaged(TMessage& message) {
     }
     case VK_NEXT: {
       if (active && !(dataSet->Eof() && Row() == FDataLink->BufferCount())) {
-        TGridUpdateScope quiet(this);
+        TQuietMove quiet(this);
         dataSet->MoveBy(FDataLink->BufferCount());
         Reselect(leftCol);
+        ReadRecordsUnderFocus();
       }
       fire();
       swallow();
@@ -119,7 +147,7 @@ void TDBAdvGrid::WMKeyDownPaged(TMessage& message) {
           Navigation()->HomeEndKey() == THomeEndAction::heFirstLastRow || ctrl || rowSelect;
       if (!toFirstLastRow || !active) break;
       {
-        TGridUpdateScope quiet(this);
+        TQuietMove quiet(this);
         if (key == VK_HOME) {
           dataSet->First();
         } else {
@@ -141,7 +169,7 @@ void TDBAdvGrid::WMKeyDownPaged(TMessage& message) {
     case VK_UP: {
       FFlags.NewRecord.RowsSettled();
       if (active) {
-        TGridUpdateScope quiet(LeftCol() != FixedCols() ? this : nullptr);
+        TQuietMove quiet(LeftCol() != FixedCols() ? this : nullptr);
         // In insert state the dataset posts or drops the new record itself.
         dataSet->MoveBy(dataSet->State() == dsInsert ? 0 : -1);
         Reselect(leftCol);
@@ -213,6 +241,19 @@ void TDBAdvGrid::KeyDownArrow(bool ctrlShiftAlt) {
     const int back = dataSet->MoveBy(-1);
     dataSet->MoveBy(-back);
   }
+}
+
+// A page on leaves the new record in the buffer's last slot, and keeping the focused row clear of
+// a footer may scroll the view further still: the buffer then ends at the focused row, and the
+// rows shown under it would stay blank until Down read their records. The buffer reads on, out of
+// the rows' sight, until its window starts at the top row.
+void TDBAdvGrid::ReadRecordsUnderFocus() {
+  const int shown = Row() - TopRow();
+  if (FDataSetType != TDataSetType::dtSequenced || FDataLink->ActiveRecord() <= shown) return;
+  TAdvGridDataLink::TEffectsLock lock(FDataLink.get());
+  TDataSet* dataSet = DataSet();
+  const int moved = dataSet->MoveBy(FDataLink->BufferCount() - 1 - shown);
+  dataSet->MoveBy(-moved);
 }
 
 void TDBAdvGrid::AppendByNavigation(bool fireAutoAdd) {
