@@ -399,6 +399,9 @@ String TZozIvozedOrer::AnchorAtPoint(int ACol, int ARow, int X, int Y, bool& htm
   const TRect r = CellMarkupRect(ACol, ARow);
   THtmlRenderOptions options;
   options.HitTest = true;
+  // Tested as the cell is drawn: in its reading order, wrapped only with EnhTextSize.
+  options.BiDiMode = BiDiMode();
+  options.WordWrap = EnhTextSize();
   options.XPos = X;
   options.YPos = Y;
   options.Images = GetCellImages(real, ARow);

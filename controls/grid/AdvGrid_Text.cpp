@@ -598,11 +598,22 @@ void TZozIvozedOrer::DrawTextByFormat(TCellPaintContext& ctx, TRect t, String& t
     t.Left += 18;
   }
   if (format == AdvUtil::tfMarkup) {
-    // 11. Markup.
-    --t.Left;
+    // 11. Markup. Read from the right the text starts at the right side, so the sort
+    // indicator's room is taken from the left side.
+    const bool rtl = UseRightToLeftAlignment();
+    if (rtl)
+      ++t.Right;
+    else
+      --t.Left;
     if (ctx.FilterGlyph) t.Right -= 18;
-    if (sortIndicator) t.Right -= 10;
+    if (sortIndicator && rtl)
+      t.Left += 10;
+    else if (sortIndicator)
+      t.Right -= 10;
     THtmlRenderOptions options;
+    options.BiDiMode = BiDiMode();
+    // Without EnhTextSize a markup text keeps to one line, cut with an ellipsis.
+    options.WordWrap = EnhTextSize();
     options.Images = GetCellImages(real, ARow);
     options.PictureContainer = FPictureContainer;
     options.ShadowColor = clGray;
@@ -615,7 +626,7 @@ void TZozIvozedOrer::DrawTextByFormat(TCellPaintContext& ctx, TRect t, String& t
     RenderHtmlText(canvas, text, t, options, result);
     canvas->Brush()->SetStyle(bsSolid);
     ctx.TextWidth = result.WidthOut + 2;
-    if (sortIndicator) DrawSortIndicator(canvas, ACol, sortY(t), t.Right + 2);
+    if (sortIndicator) DrawSortIndicator(canvas, ACol, sortY(t), rtl ? t.Left - 2 : t.Right + 2);
   } else if (format == AdvUtil::tfRichText) {
     const bool clearSelected = ctx.State.Contains(gdSelected) &&
                                !ctx.State.Contains(gdFocused) && SelectionColor() == clNone;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "controls/html/AsgHTMLE_Layout.h"
-#include "platform/win/PlatformInfo.h"
+#include "controls/html/AsgHTMLE_Mirror.h"
 
 namespace AsgHtml {
 
@@ -22,8 +22,10 @@ bool THtmlLayout::Render(const String& html, const TRect& rect) {
   R.WidthOut = R.HeightOut = R.LinkCountOut = 0;
   R.MouseLinkOut = -1;
 
-  FFlags = ApplyBiDiFlags(DT_BOTTOM | DT_SINGLELINE | DT_EXPANDTABS | DT_EXTERNALLEADING,
-                          O.BiDiMode);
+  FFlags = DT_BOTTOM | DT_SINGLELINE | DT_EXPANDTABS | DT_EXTERNALLEADING;
+  // Runs read from the right in any right-to-left mode; where they stand is the mirroring
+  // surface's business (RenderHtml).
+  if (O.BiDiMode != bdLeftToRight) FFlags |= DT_RTLREADING;
   if (!O.WordWrap && D.Ellipsis) FFlags |= DT_END_ELLIPSIS;
   if (!D.Prefix) FFlags |= DT_NOPREFIX;
   FText = PrepareHtmlText(html, D.AllHashMarkers, D.Prefix);
@@ -280,8 +282,21 @@ bool THtmlLayout::BlankBeforeAnchorEnd(size_t pos) {
 
 bool RenderHtml(THtmlSurface& surface, const String& html, const TRect& rect,
                 const THtmlRenderOptions& options, THtmlRenderResult& result) {
-  THtmlLayout layout(surface, options, result);
-  return layout.Render(html, rect);
+  if (options.BiDiMode != bdRightToLeft) {
+    THtmlLayout layout(surface, options, result);
+    return layout.Render(html, rect);
+  }
+  // Right to left: laid out as from the left and mirrored within the rectangle, the point to
+  // test mirrored in and the rectangles found mirrored back out.
+  TMirroredHtmlSurface mirrored(surface, rect.Left + rect.Right);
+  THtmlRenderOptions o = options;
+  if (o.XPos != -1) o.XPos = mirrored.MirrorX(o.XPos);
+  const TRect hoverBefore = result.HoverRectOut;
+  THtmlLayout layout(mirrored, o, result);
+  const bool hit = layout.Render(html, rect);
+  if (!(result.HoverRectOut == hoverBefore)) result.HoverRectOut = mirrored.Mirror(result.HoverRectOut);
+  if (!IsRectEmpty(result.ControlRectOut)) result.ControlRectOut = mirrored.Mirror(result.ControlRectOut);
+  return hit;
 }
 
 }  // namespace AsgHtml
