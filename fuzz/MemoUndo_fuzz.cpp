@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fprintf(stderr, "%s\n", message.c_str());
         std::abort();
       });
+  run.FullWalk();
   run.Run(static_cast<int>(size / 3) + 1);
   return 0;
 }

@@ -522,7 +522,7 @@ class TAdvCustomMemo : public TCustomControl,
   bool CanUndo() const;
   bool CanRedo() const;
   // Whether the history holds any step (undone ones count too).
-  bool HasUndo() const { return FDocument->UndoList().Count() > 0; }
+  bool HasUndo() const { return FDocument->UndoList().HasSteps(); }
   void ClearUndo() { FDocument->UndoList().Clear(); }
   int UndoLimit() const { return FDocument->UndoList().Limit(); }
   void SetUndoLimit(int value);
@@ -620,10 +620,17 @@ class TAdvCustomMemo : public TCustomControl,
   // does, in one undo step; false when nothing changed (an empty selection, or a move onto
   // itself).
   bool DropSelectionAt(int column, int line, bool copy);
-  // The newest undo record that the next edit keeps (null when none): the mark from which
-  // JoinUndoSince makes the records added since then one undo step.
-  const TUndo* NewestKeptUndo() const;
-  void JoinUndoSince(const TUndo* newest);
+  // While one stands, the records the memo adds are one undo step (see TAdvUndoList::BeginStep).
+  class TUndoStep {
+   public:
+    explicit TUndoStep(TAdvUndoList& list) : FList(list) { FList.BeginStep(); }
+    ~TUndoStep() { FList.EndStep(); }
+    TUndoStep(const TUndoStep&) = delete;
+    TUndoStep& operator=(const TUndoStep&) = delete;
+
+   private:
+    TAdvUndoList& FList;
+  };
   TOleDropTextEvent OnOleDropText;
   TOleDropFileEvent OnOleDropFile;
   TOleTextDraggedEvent OnOleTextDragged;
@@ -869,6 +876,9 @@ class TAdvCustomMemo : public TCustomControl,
   bool CaretAtSelectionEnd() const;
   void FinishMove(bool extend);
   void TypeCharacter(const String& ch);
+  // A key's edit with what goes with it, then its line marked; OnChange waits until all of it is
+  // done, so that a handler that raises leaves no key half done (every editing key goes this way).
+  void RunKeyEdit(const std::function<void()>& edit);
   // After a typed character under word wrap: back to column 0 when the wrapped lines fit the view.
   void ScrollBackAfterTyping();
   void WordTerminator(char16_t key);

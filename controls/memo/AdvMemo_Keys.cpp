@@ -206,6 +206,9 @@ void TAdvCustomMemo::OpenFoldBeforeEdit(bool joiningAbove) {
 }
 
 void TAdvCustomMemo::Undo() {
+  // Paddings alone are no step: the caret's blanks stay, and a data-aware memo is not put into
+  // editing for nothing.
+  if (!CanUndo()) return;
   RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.Undo(ctx); });
 }
 
@@ -255,23 +258,25 @@ void TAdvCustomMemo::KeyCommand(WORD code, TShiftState shift) {
     case 1: SelectAll(); return;
     case VK_BACK:
       if (FDocument->Count() == 0 || !CanEdit()) return;
-      if (ctrl) {
-        RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.DeleteWordLeft(ctx); });
-      } else if (DelErase && HasSelection()) {
-        RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.DeleteSelection(ctx); });
-      } else {
-        OpenFoldBeforeEdit(true);
-        RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.Backspace(ctx); });
-      }
-      MarkModified();
+      RunKeyEdit([&] {
+        if (ctrl) {
+          RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.DeleteWordLeft(ctx); });
+        } else if (DelErase && HasSelection()) {
+          RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.DeleteSelection(ctx); });
+        } else {
+          OpenFoldBeforeEdit(true);
+          RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.Backspace(ctx); });
+        }
+      });
       return;
     case VK_TAB: {
       const bool back = shift.Contains(ssShift);
       const TMemoPos before = FState.Caret;
-      RunEdit([back, ctrl](TMemoDocument& doc, const TEditContext& ctx) { return doc.TabKey(ctx, back, ctrl); });
-      // A Tab that put blanks in is typing: under word wrap the rows show from their start again.
-      if (!back && FState.Caret != before) ScrollBackAfterTyping();
-      MarkModified();
+      RunKeyEdit([&] {
+        RunEdit([back, ctrl](TMemoDocument& doc, const TEditContext& ctx) { return doc.TabKey(ctx, back, ctrl); });
+        // A Tab that put blanks in is typing: under word wrap the rows show from their start again.
+        if (!back && FState.Caret != before) ScrollBackAfterTyping();
+      });
       return;
     }
     case VK_RETURN: {
@@ -280,25 +285,25 @@ void TAdvCustomMemo::KeyCommand(WORD code, TShiftState shift) {
       // One change: replacing a selection by a line break is one edit to the listeners.
       const bool notify = FNotifyEnabled;
       OpenFoldBeforeEdit(false);
-      FNotifyEnabled = false;
-      try {
-        RunEdit([](TMemoDocument& doc, const TEditContext& ctx) {
-          TEditContext next = ctx;
-          next.State = doc.DeleteSelection(ctx);
-          return doc.NewLine(next);
-        });
-      } catch (...) {
-        FNotifyEnabled = notify;
-        throw;
-      }
-      if (notify) SetNotifyEnabled(true);
-      MarkModified();
+      RunKeyEdit([&] {
+        FNotifyEnabled = false;
+        try {
+          RunEdit([](TMemoDocument& doc, const TEditContext& ctx) {
+            TEditContext next = ctx;
+            next.State = doc.DeleteSelection(ctx);
+            return doc.NewLine(next);
+          });
+        } catch (...) {
+          FNotifyEnabled = notify;
+          throw;
+        }
+        if (notify) SetNotifyEnabled(true);
+      });
       return;
     }
     case 22: PasteFromClipboard(); return;
     case 24:
-      CutToClipboard();
-      MarkModified();
+      RunKeyEdit([this] { CutToClipboard(); });
       return;
     case VK_INSERT:
       if (shift.Contains(ssShift)) {
@@ -309,18 +314,19 @@ void TAdvCustomMemo::KeyCommand(WORD code, TShiftState shift) {
       return;
     case VK_DELETE:
       if (FDocument->Count() == 0) return;
-      if (shift.Contains(ssShift)) {
-        CutToClipboard();
-      } else if (DelErase && HasSelection()) {
-        RunEdit([](TMemoDocument& doc, const TEditContext& ctx) {
-          TEditContext expand = ctx;
-          expand.AutoExpand = true;
-          return doc.DeleteSelection(expand);
-        });
-      } else {
-        RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.DeleteChar(ctx); });
-      }
-      MarkModified();
+      RunKeyEdit([&] {
+        if (shift.Contains(ssShift)) {
+          CutToClipboard();
+        } else if (DelErase && HasSelection()) {
+          RunEdit([](TMemoDocument& doc, const TEditContext& ctx) {
+            TEditContext expand = ctx;
+            expand.AutoExpand = true;
+            return doc.DeleteSelection(expand);
+          });
+        } else {
+          RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.DeleteChar(ctx); });
+        }
+      });
       return;
     default: return;
   }
@@ -573,29 +579,39 @@ void TAdvCustomMemo::TypeCharacter(const String& ch) {
   // the character is in and its line marked.
   const bool replace = DelErase && HasSelection();
   const bool notify = FNotifyEnabled;
-  if (replace) FNotifyEnabled = false;
-  HoldChange();
-  try {
-    if (replace) RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.DeleteSelection(ctx); });
-    RunEdit([&text](TMemoDocument& doc, const TEditContext& ctx) {
-      String rest = text;
-      TEditContext next = ctx;
-      // An upper-case form may be longer than one character (ß): each goes in as typed.
-      TCaretState state = ctx.State;
-      size_t i = 0;
-      while (i < rest.size()) {
-        size_t n = (rest[i] >= 0xD800 && rest[i] <= 0xDBFF && i + 1 < rest.size()) ? 2 : 1;
-        next.State = state;
-        state = doc.InsertChar(next, rest.substr(i, n));
-        i += n;
-      }
-      return state;
-    });
+  RunKeyEdit([&] {
+    if (replace) FNotifyEnabled = false;
+    try {
+      if (replace) RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.DeleteSelection(ctx); });
+      RunEdit([&text](TMemoDocument& doc, const TEditContext& ctx) {
+        String rest = text;
+        TEditContext next = ctx;
+        // An upper-case form may be longer than one character (ß): each goes in as typed.
+        TCaretState state = ctx.State;
+        size_t i = 0;
+        while (i < rest.size()) {
+          size_t n = (rest[i] >= 0xD800 && rest[i] <= 0xDBFF && i + 1 < rest.size()) ? 2 : 1;
+          next.State = state;
+          state = doc.InsertChar(next, rest.substr(i, n));
+          i += n;
+        }
+        return state;
+      });
+    } catch (...) {
+      FNotifyEnabled = notify;
+      throw;
+    }
     if (replace && notify) SetNotifyEnabled(true);
     ScrollBackAfterTyping();
+  });
+}
+
+void TAdvCustomMemo::RunKeyEdit(const std::function<void()>& edit) {
+  HoldChange();
+  try {
+    edit();
     MarkModified();
   } catch (...) {
-    FNotifyEnabled = notify;
     ReleaseChange(false);
     throw;
   }

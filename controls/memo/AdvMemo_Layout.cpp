@@ -594,10 +594,7 @@ void TAdvCustomMemo::SetUndoLimit(int value) {
   FDocument->UndoList().SetLimit(std::clamp(value, 1, 100));
 }
 
-bool TAdvCustomMemo::CanUndo() const {
-  const TAdvUndoList& list = FDocument->UndoList();
-  return list.Pos < list.Count();
-}
+bool TAdvCustomMemo::CanUndo() const { return FDocument->UndoList().CanUndo(); }
 
 bool TAdvCustomMemo::CanRedo() const { return FDocument->UndoList().Pos > 0; }
 

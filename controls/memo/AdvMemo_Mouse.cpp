@@ -278,21 +278,6 @@ TPoint TAdvCustomMemo::DropPosition(TPoint client) {
   return {column, line};
 }
 
-const TUndo* TAdvCustomMemo::NewestKeptUndo() const {
-  const TAdvUndoList& list = FDocument->UndoList();
-  return list.Pos < list.Count() ? list.Items(list.Pos) : nullptr;
-}
-
-// Each record added since the mark goes with the one before it, so that one Undo takes them all
-// back (the oldest keeps its own link).
-void TAdvCustomMemo::JoinUndoSince(const TUndo* newest) {
-  TAdvUndoList& list = FDocument->UndoList();
-  if (list.Pos != 0) return;  // nothing was recorded: undone records still lead the list
-  int added = 0;
-  while (added < list.Count() && list.Items(added) != newest) ++added;
-  for (int i = 0; i + 1 < added; ++i) list.Items(i)->Linked = true;
-}
-
 bool TAdvCustomMemo::DropSelectionAt(int column, int line, bool copy) {
   const String text = SelText();
   const int selStart = SelStart();
@@ -303,7 +288,11 @@ bool TAdvCustomMemo::DropSelectionAt(int column, int line, bool copy) {
   // piece's end, and the selection is taken away around that place, not around a padded one.
   const int placed = FDocument->Count() > 0 ? FDocument->PlaceInText({column, line}).X : column;
   const int dropOffset = PosToOffset(std::min(placed, lineLength), line) + std::max(placed - lineLength, 0);
-  const bool onItself = dropOffset >= selStart && dropOffset <= selStart + length;
+  // Where the text goes in: a padded drop counts past the line's end, yet goes in at that end,
+  // which may stand before the selection (or inside it, which is no move either).
+  const int base = PosToOffset(std::min(column, lineLength), line);
+  const bool onItself = (dropOffset >= selStart && dropOffset <= selStart + length) ||
+                        (base > selStart && base < selStart + length);
   if (text.empty() || (onItself && !copy)) return false;
   auto deleteRange = [this](int from, int to) {
     RunEdit([&](TMemoDocument& doc, const TEditContext& ctx) {
@@ -314,12 +303,12 @@ bool TAdvCustomMemo::DropSelectionAt(int column, int line, bool copy) {
       return doc.DeleteSelection(range);
     });
   };
-  auto insertAt = [this, &text](int atColumn, int atLine) {
+  auto insertAt = [this](int atColumn, int atLine, const String& put) {
     RunEdit([&](TMemoDocument& doc, const TEditContext& ctx) {
       TEditContext at = ctx;
       at.State.Caret = at.State.SelStart = at.State.SelEnd = {atColumn, atLine};
       at.SelectionMode = smText;
-      return doc.InsertTextAt(at, text, atColumn, atLine);
+      return doc.InsertTextAt(at, put, atColumn, atLine);
     });
   };
   // A move is two edits: OnChange waits for both, so that a handler that raises cannot leave the
@@ -327,25 +316,26 @@ bool TAdvCustomMemo::DropSelectionAt(int column, int line, bool copy) {
   HoldChange();
   try {
     int newStart = dropOffset;
-    const TUndo* newestBefore = NewestKeptUndo();
+    // Linked as they are recorded: a short list's limit must not push the first edit out before
+    // the second joins it.
+    TUndoStep step(FDocument->UndoList());
     if (copy) {
-      insertAt(column, line);
-    } else if (dropOffset < selStart) {
-      // Taking the selection away can re-wrap the row dropped on: the drop point is found again
-      // by its offset, which the deletion after it leaves alone.
-      const int base = PosToOffset(std::min(column, lineLength), line);
+      insertAt(column, line, text);
+    } else if (base <= selStart) {
+      // Taking the selection away can re-wrap the row dropped on, or join the line padded for
+      // the drop to the next: the drop point is found again by its offset, which the deletion
+      // after it leaves alone, and the blanks go in with the text.
       const bool lastPiece = !(line + 1 < FDocument->Count() && FDocument->IsContinuation(line + 1));
       const int pad = lastPiece ? std::max(column - lineLength, 0) : 0;
       deleteRange(selStart, selStart + length);
       const TMemoPos at = OffsetToPos(base);
-      insertAt(at.X + pad, at.Y);
+      insertAt(at.X, at.Y, String(static_cast<size_t>(pad), u' ') + text);
       newStart = base + pad;
     } else {
-      insertAt(column, line);
+      insertAt(column, line, text);
       deleteRange(selStart, selStart + length);
       newStart = dropOffset - length;
     }
-    JoinUndoSince(newestBefore);
     const TMemoPos a = OffsetToPos(newStart);
     const TMemoPos b = OffsetToPos(newStart + length);
     // The dropped text is selected and the caret stays at the cell dropped on, under the pointer

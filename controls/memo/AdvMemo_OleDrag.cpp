@@ -42,7 +42,7 @@ void TAdvMemoDropTarget::DropText(TPoint screen, const String& text, DWORD keySt
         String given = text;
         bool allow = true;
         if (FMemo->OnOleDropText) FMemo->OnOleDropText(FMemo, at.X, at.Y, given, allow);
-        const TUndo* newestBefore = FMemo->NewestKeptUndo();
+        TAdvCustomMemo::TUndoStep step(FMemo->FDocument->UndoList());
         if (allow && FMemo->CanEdit() && !FMemo->ReadOnly() &&
             FMemo->DropSelectionAt(at.X, at.Y, copy) && given != text) {
           // A handler that changed the text: the moved (or copied) text, selected where it
@@ -53,7 +53,6 @@ void TAdvMemoDropTarget::DropText(TPoint screen, const String& text, DWORD keySt
           FMemo->RunEdit([&given](TMemoDocument& doc, const TEditContext& ctx) {
             return doc.InsertText(ctx, given);
           });
-          FMemo->JoinUndoSince(newestBefore);
           FMemo->SetSelection(start, FMemo->CaretState().Caret);
         }
       });

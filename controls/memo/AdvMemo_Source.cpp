@@ -40,12 +40,12 @@ void TAdvMemoSource::SetReadOnly(bool value) {
     FReadOnly = value;
 }
 
-bool TAdvMemoSource::Modified() const { return FMemo ? FDocument->UndoList().Count() > 0 : FModified; }
+bool TAdvMemoSource::Modified() const { return FMemo ? FDocument->UndoList().HasSteps() : FModified; }
 
 void TAdvMemoSource::Detach() {
   TAdvCustomMemo* memo = FMemo;
   if (!memo) return;
-  FModified = FDocument->UndoList().Count() > 0;
+  FModified = FDocument->UndoList().HasSteps();
   FReadOnly = memo->ReadOnly();
   memo->SavePos(FPos);
   FMemo = nullptr;

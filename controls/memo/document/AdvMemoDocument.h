@@ -462,6 +462,18 @@ class TAdvUndoList : public TList {
   TCaretState Undo(const TEditContext& ctx);
   TCaretState Redo(const TEditContext& ctx);
   std::function<void(bool canUndo, bool canRedo)> OnUndoChange;
+  // Whether an Undo has a step to take back, and whether anything was recorded: paddings that no
+  // edit followed are no step (the caret's blanks are not the user's text until an edit uses
+  // them), though they stay recorded so that the replays find the text as it stood.
+  bool CanUndo() const;
+  bool HasSteps() const;
+  // The records added from BeginStep to the matching EndStep (they nest) are one undo step, such
+  // as a drop's deletion and insertion: each is linked to the one before as it comes, so that the
+  // limit, applied at every record, never counts them apart and never drops a part of them.
+  void BeginStep() {
+    if (FStepDepth++ == 0) FStepRecords = 0;
+  }
+  void EndStep() { --FStepDepth; }
 
  private:
   TCaretState Replay(const TEditContext& ctx, bool undo);
@@ -480,6 +492,9 @@ class TAdvUndoList : public TList {
   void Changed();
   TMemoDocument* FMemo;
   int FLimit = 100;
+  int FStepDepth = 0;
+  // The records the open step has put at the front of the list so far.
+  int FStepRecords = 0;
 };
 
 // A word found by a lookup: its text and first column (-1 when none).

@@ -325,7 +325,7 @@ TAdvUndoList::~TAdvUndoList() {
 }
 
 void TAdvUndoList::Changed() {
-  if (OnUndoChange) OnUndoChange(Pos < Count(), Pos > 0);
+  if (OnUndoChange) OnUndoChange(CanUndo(), Pos > 0);
 }
 
 int TAdvUndoList::Add(TUndo* record) {
@@ -340,7 +340,7 @@ int TAdvUndoList::Add(TUndo* record) {
     record->KeptForRedo = true;
     record->Memo = FMemo;
     Insert(Pos, record);
-    Changed();
+    if (!record->IsPadding()) Changed();
     return 0;
   }
   // An edit: the undone records go, and the trims kept for them are ordinary records now.
@@ -355,19 +355,35 @@ int TAdvUndoList::Add(TUndo* record) {
     Changed();
     return -1;
   }
+  const bool inStep = FStepDepth > 0 && FStepRecords > 0;
   // The first edit after a caret's padding takes it over: one Undo takes back both, and the step
-  // before stays.
-  if (Count() > 0 && Items(0)->IsPadding() && !record->IsPadding()) {
+  // before stays. (A padding made inside an open step already belongs to it.)
+  if (Count() > 0 && Items(0)->IsPadding() && !record->IsPadding() && !(inStep && FStepRecords > 1)) {
     Items(0)->Linked = false;
     record->Linked = true;
   }
+  if (inStep) record->Linked = true;
+  if (FStepDepth > 0) ++FStepRecords;
   record->Memo = FMemo;
   Insert(0, record);
   // The limit counts undo steps: a step of linked records (a save's trims, a drop) larger than
   // the limit is kept whole rather than cut, which would leave an Undo that takes back a part.
   while (Count() > FLimit && StepCount() > FLimit) DropOldest();
-  Changed();
+  // A caret's padding alone changes nothing a user can undo.
+  if (!record->IsPadding()) Changed();
   return 0;
+}
+
+bool TAdvUndoList::CanUndo() const {
+  for (int i = Pos; i < Count(); ++i)
+    if (!Items(i)->IsPadding()) return true;
+  return false;
+}
+
+bool TAdvUndoList::HasSteps() const {
+  for (int i = 0; i < Count(); ++i)
+    if (!Items(i)->IsPadding()) return true;
+  return false;
 }
 
 int TAdvUndoList::StepCount() const {
@@ -391,6 +407,7 @@ void TAdvUndoList::Clear() {
   for (int i = 0; i < Count(); ++i) Items(i)->Free();
   TList::Clear();
   Pos = 0;
+  FStepRecords = 0;
   Changed();
 }
 
@@ -436,7 +453,7 @@ bool TAdvUndoList::TakeBackPadding(int paragraph) {
     Delete(Pos);
     taken = true;
   }
-  if (taken) Changed();
+  // (No notice: the paddings were no step a user could undo.)
   return taken;
 }
 

@@ -183,6 +183,14 @@ TEST_F(DBAdvMemoTest, AClickPastTheLineEndPadsWithoutEditingTheRecord) {
   EXPECT_EQ(memo->CurX(), 12);
   EXPECT_EQ(data.State(), dsBrowse);
   EXPECT_FALSE(source.DataSet()->Modified());
+  // The blanks are nothing to undo: Ctrl+Z leaves the record alone.
+  EXPECT_FALSE(memo->CanUndo());
+  InjectKey(VK_CONTROL, true);
+  Press('Z');
+  InjectKey(VK_CONTROL, false);
+  Application->ProcessMessages();
+  EXPECT_EQ(data.State(), dsBrowse) << "Ctrl+Z with nothing typed does not edit the record";
+  EXPECT_EQ(memo->Document()->TextWithoutCaretPadding(), u"Прв ред\r\nвтор ред");
 }
 
 // Blanks that only placed the caret past a line's end never reach the field; blanks the user

@@ -33,17 +33,19 @@ struct TRaisingCase {
   bool ThroughMessageLoop;
   const char* Text;
   int CaretX, CaretY;
+  // A key marks the line the caret is left on as changed before OnChange is told.
+  bool MarksLine = false;
 };
 
 TEST_F(MemoChangeHandlerRaises, TheErrorReachesTheCallerAndTheEditIsComplete) {
   const TRaisingCase cases[] = {
       {"a typed character", [](MemoChangeHandlerRaises& t) { t.TypeText("x"); }, true,
-       "alxpha\r\nbeta", 3, 0},
-      {"Backspace", [](MemoChangeHandlerRaises& t) { t.PressKey(VK_BACK); }, true, "apha\r\nbeta", 1, 0},
-      {"Delete", [](MemoChangeHandlerRaises& t) { t.PressKey(VK_DELETE); }, true, "alha\r\nbeta", 2, 0},
+       "alxpha\r\nbeta", 3, 0, true},
+      {"Backspace", [](MemoChangeHandlerRaises& t) { t.PressKey(VK_BACK); }, true, "apha\r\nbeta", 1, 0, true},
+      {"Delete", [](MemoChangeHandlerRaises& t) { t.PressKey(VK_DELETE); }, true, "alha\r\nbeta", 2, 0, true},
       {"Ctrl+V", [](MemoChangeHandlerRaises& t) { t.PressKey('V', true); }, true, "alZZpha\r\nbeta", 4, 0},
-      {"Enter", [](MemoChangeHandlerRaises& t) { t.PressKey(VK_RETURN); }, true, "al\r\npha\r\nbeta", 0, 1},
-      {"Tab", [](MemoChangeHandlerRaises& t) { t.PressKey(VK_TAB); }, true, "al    pha\r\nbeta", 6, 0},
+      {"Enter", [](MemoChangeHandlerRaises& t) { t.PressKey(VK_RETURN); }, true, "al\r\npha\r\nbeta", 0, 1, true},
+      {"Tab", [](MemoChangeHandlerRaises& t) { t.PressKey(VK_TAB); }, true, "al    pha\r\nbeta", 6, 0, true},
       {"InsertText", [](MemoChangeHandlerRaises& t) { t.Memo->InsertText(u"Q\r\nR"); }, false,
        "alQ\r\nRpha\r\nbeta", 1, 1},
       {"PasteFromClipboard", [](MemoChangeHandlerRaises& t) { t.Memo->PasteFromClipboard(); }, false,
@@ -75,6 +77,10 @@ TEST_F(MemoChangeHandlerRaises, TheErrorReachesTheCallerAndTheEditIsComplete) {
       EXPECT_EQ(Text(), c.Text);
       EXPECT_EQ(Memo->CurX(), c.CaretX) << "the caret went where the edit left it";
       EXPECT_EQ(Memo->CurY(), c.CaretY);
+      if (c.MarksLine) {
+        const TLineProp* line = Memo->Lines()->GetLineProp(c.CaretY);
+        EXPECT_TRUE(line && line->ModifiedState == 1) << "the line is marked as changed";
+      }
 
       // The memo goes on working: the edit is one undo step, and the next key edits.
       Memo->OnChange = nullptr;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "controls/memo/AdvMDD.h"
 #include "platform/win/Clipboard.h"
@@ -284,7 +285,7 @@ TEST_F(MemoOleDrag, TheSelectionDroppedIntoTheMemoItselfMoves) {
 // The memo's own selection dropped into it, moved or (with Ctrl) copied, by an OLE drag or by
 // the memo's own drag: the text lands at the drop and is selected, the selection goes (or
 // stays). OnOleDropText may change the text: the changed text lands in its place. Whatever the
-// handler does, the drop is one undo step and one redo step.
+// handler does, the drop is one undo step and one redo step, also on an undo list of one step.
 TEST_F(MemoOleDrag, TheMemosOwnSelectionDroppedIntoItIsOneUndoStep) {
   struct Case {
     const char* Name;
@@ -304,8 +305,10 @@ TEST_F(MemoOleDrag, TheMemosOwnSelectionDroppedIntoItIsOneUndoStep) {
       {"moved forward by the memo's own drag", false, false, 5, 1, false, "beta\r\ngammaalpha ", "alpha "},
       {"moved back by the memo's own drag", false, false, 0, 0, false, "betaalpha \r\ngamma", "beta"},
   };
+  for (const int limit : {100, 1})
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
+    SCOPED_TRACE(std::string(c.Name) + ", undo limit " + std::to_string(limit));
+    Memo->SetUndoLimit(limit);
     Memo->OleDropSource = c.Ole;
     Memo->OnOleDropText = [&](TObject*, int, int, String& text, bool& allow) {
       Dropped.push_back(UTF8Encode(text));

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "controls/memo/AdvMemoSource.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/win/VirtualKeys.h"
 #include "tests/controls/memo/MemoTestSupport.h"
@@ -28,6 +29,48 @@ class MemoUndoCaretPadding : public memoview::TMemoViewTest {
     Application->ProcessMessages();
   }
 };
+
+// A click or a caret move past a line's end with nothing typed is no step: nothing to undo, no
+// notice of the undo list, the menu's Undo stays off and the source is not modified. The next
+// edit takes the blanks along, and its Undo gives the text back as loaded.
+TEST_F(MemoUndoCaretPadding, AClickPastTheEndAloneIsNothingToUndo) {
+  TAdvMemoSource source(Form);
+  Memo->SetMemoSource(&source);
+  Show();
+  for (const bool byClick : {true, false}) {
+    SCOPED_TRACE(byClick ? "a click" : "the caret set");
+    SetText("alpha\r\nbeta");
+    int notices = 0;
+    Memo->OnUndoChange = [&](TObject*, bool, bool) { ++notices; };
+    if (byClick) {
+      Memo->SetFocus();
+      ClickCell(9, 1);
+    } else {
+      Memo->GotoLineCol(9, 1);
+    }
+    ASSERT_EQ(Memo->CurX(), 9);
+    EXPECT_FALSE(Memo->CanUndo());
+    EXPECT_FALSE(Memo->HasUndo());
+    EXPECT_FALSE(source.Modified());
+    EXPECT_EQ(notices, 0) << "OnUndoChange";
+    Memo->Undo();
+    EXPECT_EQ(Memo->CurX(), 9) << "an Undo with nothing to undo leaves the caret";
+    Memo->GotoLineCol(1, 0);
+    EXPECT_FALSE(Memo->CanUndo()) << "leaving the line";
+    EXPECT_EQ(notices, 0) << "OnUndoChange";
+    // The blanks stay with the line while nothing trims it: an edit inside them takes them along.
+    Memo->GotoLineCol(7, 1);
+    Memo->InsertText(u"!");
+    EXPECT_TRUE(Memo->CanUndo());
+    EXPECT_TRUE(source.Modified());
+    EXPECT_GT(notices, 0);
+    EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), "alpha\r\nbeta   !  ");
+    Memo->Undo();
+    EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), "alpha\r\nbeta");
+    Memo->OnUndoChange = nullptr;
+  }
+  Memo->SetMemoSource(nullptr);
+}
 
 TEST_F(MemoUndoCaretPadding, UndoAndRedoAfterAClickPastTheEndGiveBackTheTextAsEdited) {
   const String original = u"Начало текста\r\nвторая строка";

@@ -94,6 +94,7 @@ void WalkSeeds(unsigned first, unsigned last, const std::function<int(unsigned)>
           [&](const std::string& message) { failure = message; });
       if (limit(seed) > 0) run.LimitUndo(limit(seed));
       if (keysOnly) run.KeysOnly();
+      run.FullWalk();
       try {
         run.Run(kSteps);
       } catch (const std::exception& e) {

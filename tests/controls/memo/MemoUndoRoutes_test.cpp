@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "tests/controls/memo/MemoTestSupport.h"
 #include "tests/controls/memo/MemoViewTestSupport.h"
@@ -30,9 +31,14 @@ TEST_F(MemoUndoRoutes, ASelectionDraggedInsideTheMemoIsOneUndoStep) {
       {"moved to the next line", u"ab\r\ncd", 0, 1, {2, 1}, false, u"b\r\ncda"},
       {"moved past a line's end", u"ab\r\ncd", 5, 6, {4, 0}, false, u"ab  d\r\nc"},
       {"copied", u"ab cd", 0, 2, {5, 0}, true, u"ab cdab"},
+      // Padded past its end, the line above reaches beyond the selection's start: still a move.
+      {"moved up past a line's end", u"ab\r\n\r\ncd", 6, 7, {4, 1}, false, u"ab\r\n    c\r\nd"},
   };
+  // A list of one step holds the whole drop too.
+  for (const int limit : {100, 1})
   for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Name);
+    SCOPED_TRACE(std::string(c.Name) + ", undo limit " + std::to_string(limit));
+    Memo->SetUndoLimit(limit);
     memo_test::TCheckingView checker(*Memo->Document());
     Memo->Lines()->SetTextFromString(c.Text);
     Memo->SetSelection(Memo->OffsetToPos(c.SelFrom), Memo->OffsetToPos(c.SelTo));

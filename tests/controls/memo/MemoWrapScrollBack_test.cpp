@@ -3,6 +3,7 @@
 // margin wider than the view leaves rows wider than it, and there the caret keeps its column.
 #include <string>
 
+#include "platform/rtl/Exceptions.h"
 #include "tests/controls/memo/MemoViewTestSupport.h"
 
 namespace {
@@ -129,6 +130,22 @@ TEST_F(MemoWrapScrollBack, TabBringsTheViewBackAsATypedCharacterDoes) {
 }
 
 // Text a program inserts into one line, and the completion's entry, go in as typing does.
+// A program's OnChange that raises: the Tab is done whole before it is told, as typing is.
+TEST_F(MemoWrapScrollBack, ATabWhoseChangeHandlerRaisesStillBringsTheViewBack) {
+  Memo->SetWordWrap(wwClientWidth);
+  Memo->GotoLineCol(8, 0);
+  Memo->SetLeftCol(2);
+  Application->ProcessMessages();
+  ASSERT_EQ(Memo->LeftCol(), 2);
+  Application->OnException = [](TObject*, const Exception&) {};
+  Memo->OnChange = [](TObject*) { throw Exception(u"The member list is locked"); };
+  PressKey(VK_TAB);
+  Application->OnException = nullptr;
+  Memo->OnChange = nullptr;
+  EXPECT_EQ(Memo->CurX(), 12);
+  EXPECT_EQ(Memo->LeftCol(), 0);
+}
+
 TEST_F(MemoWrapScrollBack, InsertedTextWithoutALineBreakShowsTheRowsFromTheirStart) {
   Memo->SetWordWrap(wwClientWidth);
   Memo->GotoLineCol(3, 0);

@@ -40,6 +40,7 @@ class TWalkMemo : public TAdvMemo {
  public:
   using TAdvMemo::TAdvMemo;
   using TAdvMemo::KeyPress;
+  using TAdvMemo::KeyDown;
 };
 
 // Two memos on a form of a headless session of their own that show one text source in turn, with
@@ -94,12 +95,15 @@ class TUndoWalkViews : private IMemoDocumentView {
   // Heard at every broken invariant, and at every change the memos announce.
   std::function<void(const std::string&)> OnFault;
   std::function<void()> OnTextChange;
+  // The undo list's notices (OnUndoChange of the memos) heard so far.
+  int UndoChanges = 0;
 
  private:
   void DocumentChanged(const TDocumentChange&) override {
     if (!OnFault) return;
     for (const std::string& f : DocumentFaults(Document())) OnFault(f);
   }
+  void UndoChanged(bool, bool) override { ++UndoChanges; }
 };
 
 class TUndoModelRun {
@@ -110,6 +114,7 @@ class TUndoModelRun {
       : FViews(views), FDoc(views.Document()), FPick(std::move(pick)), FFail(std::move(fail)) {
     FViews.OnFault = [this](const std::string& fault) { Fail(fault + " after an operation of step " + std::to_string(FStep)); };
     FViews.OnTextChange = [this] {
+      ++FChanges;
       if (FNoteChanges) FSeen.insert(FDoc.Text());
     };
   }
@@ -121,14 +126,27 @@ class TUndoModelRun {
   TUndoModelRun& operator=(const TUndoModelRun&) = delete;
 
   // A shorter undo list, so that short walks drop their oldest records too.
-  void LimitUndo(int records) { FUndoLimit = records; }
+  void LimitUndo(int records) {
+    FUndoLimit = records;
+    FLimitGiven = true;
+  }
   // The first sixteen steps only: typing and the keys, caret moves, saves, Undo and Redo.
   void KeysOnly() { FKeysOnly = true; }
+  // The whole walk: the list's limit drawn per run (1, 2, 3 or the default), the memo's own Undo
+  // and Redo (keys or call) among the choices of every step, the expected text of a drag, and
+  // CanUndo, CanRedo and the source's Modified() held against what the steps did. (Apart, so
+  // that the walks written down as choices keep their meaning.)
+  void FullWalk() { FFullWalk = true; }
 
   void Run(int steps) {
     // Every run starts alike on the reused views: the first memo shows the text, its settings
     // and the list's limit as the run sets them, the load puts its caret at the start.
     FViews.Source->AttachMemo(FViews.Memos[0]);
+    if (FFullWalk && !FLimitGiven) {
+      static const int limits[] = {1, 2, 3, 100};
+      FUndoLimit = limits[Pick(0, 3)];
+      FLog.push_back("undo limit " + std::to_string(FUndoLimit));
+    }
     FDoc.UndoList().SetLimit(FUndoLimit);
     FDoc.UndoList().Clear();
     String start;
@@ -140,6 +158,7 @@ class TUndoModelRun {
     FFirst = FDoc.Text();
     FSeen = {FFirst};
     FTextAt.clear();
+    FModel = {false, false, false};
     FCtx.AutoExpand = true;  // the memo's default
     // A run stops once its text has grown large: every step replays all records twice, and a
     // smart tab on a wrapped line of blanks aligns to its own paragraph's blanks, so that a
@@ -214,7 +233,11 @@ class TUndoModelRun {
     // The oldest record a step may drop; none when all is undone (an edit then cuts, not drops).
     const TAdvUndoList& list = FDoc.UndoList();
     const TUndo* oldest = list.Pos < list.Count() ? list.Items(list.Count() - 1) : nullptr;
-    const int choice = Pick(0, FKeysOnly ? 15 : 31);
+    const int last = FKeysOnly ? 15 : 31;
+    int choice = Pick(0, last + (FFullWalk ? 2 : 0));
+    if (choice > last) choice = 32 + choice - last - 1;
+    const String visibleBefore = FDoc.TextWithoutCaretPadding();
+    const int undoChangesBefore = FViews.UndoChanges;
     // Caret moves, saves, Undo and Redo, a memo taking the text over edit nothing: what a full
     // redo reaches stays.
     const bool edits = choice <= 10 || (choice >= 16 && choice <= 28);
@@ -268,30 +291,45 @@ class TUndoModelRun {
         name = "caret to another line";
         MoveCaret();
         break;
-      case 13:
+      case 13: {
         name = "Undo";
+        const bool could = FModel.CanUndo.value_or(true);
+        const String before = FDoc.TextWithoutCaretPadding();
         ctx.State = FDoc.Undo(ctx);
         ctx.State.Collapse();
+        ModelAfterReplay(true, could, before, "an Undo", false);
         if (Pick(0, 1) == 1) {
           name += ", caret to another line";
+          const String visible = FDoc.TextWithoutCaretPadding();
+          const int heard = FViews.UndoChanges;
           MoveCaret();
+          ModelAfterMove(visible, heard);
         }
         break;
-      case 14:
+      }
+      case 14: {
         name = "Redo";
+        const bool could = FModel.CanRedo.value_or(true);
+        const String before = FDoc.TextWithoutCaretPadding();
         ctx.State = FDoc.Redo(ctx);
+        ModelAfterReplay(false, could, before, "a Redo", false);
         break;
+      }
       case 15:
         name = "save (trims)";
         KeepTextForRedo(FDoc.Text());
         FDoc.TrimAllLineEnds();
         ctx.State.Caret = SomePlace();
+        ModelAfterTrims(visibleBefore);
         break;
       default:
         name = RouteStep(choice);
         break;
     }
     ctx.State.Collapse();
+    if (edits && !FLoaded) ModelAfterEdit(visibleBefore);
+    if (choice == 11 || choice == 12) ModelAfterMove(visibleBefore, undoChangesBefore);
+    if (choice == 29) ModelAfterTakeOver(visibleBefore, undoChangesBefore);
     const TAdvUndoList& undo = FDoc.UndoList();
     // (A new text empties the list without dropping anything from the walk's history.)
     if (!FLoaded && oldest && (undo.Count() == 0 || undo.Items(undo.Count() - 1) != oldest))
@@ -307,6 +345,7 @@ class TUndoModelRun {
     for (const std::string& f : DocumentFaults(FDoc)) Fail(f + " after step " + std::to_string(step));
     CheckWholeCharacters(step);
     CheckViews(step);
+    CheckModel(step);
     // The check's replays may take a padding's blanks back, which with word wrap moves the rows
     // after them: the caret keeps its place in the text.
     const TTextPos caretAt = FDoc.ToTextPos(ctx.State.Caret);
@@ -367,6 +406,8 @@ class TUndoModelRun {
       }
       case 24: case 25: case 26: case 27: case 28:
         return ProgramLines(choice);
+      case 32: case 33:
+        return MemoUndoOrRedo(choice == 32);
       default:
         return OtherMemo(choice);
     }
@@ -414,9 +455,37 @@ class TUndoModelRun {
     const std::string name = std::string(copy ? "drag copy" : "drag move") + " of " + std::to_string(ctx.State.SelStart.X) +
                              "," + std::to_string(ctx.State.SelStart.Y) + ".." + std::to_string(ctx.State.Caret.X) + "," +
                              std::to_string(ctx.State.Caret.Y) + " to " + std::to_string(x) + "," + std::to_string(y);
+    const std::optional<String> expected =
+        FFullWalk && !FDoc.WrapActive() ? std::optional(Dropped(memo->SelStart(), memo->SelLength(), x, y, copy))
+                                        : std::nullopt;
     memo->DropSelectionAt(x, y, copy);
     TakeCaret(memo);
+    if (expected && FDoc.Text() != *expected)
+      Fail(name + " at step " + std::to_string(FStep) + " gave [" + Shown(FDoc.Text()) + "], not [" +
+           Shown(*expected) + "]");
     return name;
+  }
+  // The text a drop of the selection (from an offset, so many characters) at a cell gives: the
+  // line padded up to a cell past its end, the text put in there and, for a move, taken away
+  // where it was; a move onto the selection itself (or to a line end inside it) leaves all as it
+  // was.
+  String Dropped(int from, int length, int x, int y, bool copy) const {
+    const String before = FDoc.Text();
+    const String text = before.substr(static_cast<size_t>(from), static_cast<size_t>(length));
+    const int lineLength = FDoc.Count() ? FDoc.LineLength(y) : 0;
+    const int at = FDoc.Count() ? FDoc.PosToOffset(std::min(x, lineLength), y) : 0;
+    const int pad = std::max(x - lineLength, 0);
+    const String put = String(static_cast<size_t>(pad), u' ') + text;
+    if (text.empty()) return before;
+    if (copy) return before.substr(0, static_cast<size_t>(at)) + put + before.substr(static_cast<size_t>(at));
+    if ((at + pad >= from && at + pad <= from + length) || (at > from && at < from + length)) return before;
+    String rest = before;
+    if (at <= from) {
+      rest.erase(static_cast<size_t>(from), static_cast<size_t>(length));
+      return rest.insert(static_cast<size_t>(at), put);
+    }
+    rest.insert(static_cast<size_t>(at), put);
+    return rest.erase(static_cast<size_t>(from), static_cast<size_t>(length));
   }
 
   // A word ended by a space or a punctuation character: the memo replaces a word it has a
@@ -426,8 +495,11 @@ class TUndoModelRun {
     char16_t key = ends[Pick(0, 4)];
     TWalkMemo* memo = Synced();
     FNoteChanges = true;
+    FChanges = 0;
     memo->KeyPress(key);
     FNoteChanges = false;
+    // The correction and the character are two steps: a list of one keeps the second alone.
+    if (FChanges >= 2 && FDoc.UndoList().Limit() == 1) FOldestDropped = true;
     TakeCaret(memo);
     return std::string("word ended by '") + static_cast<char>(key) + "'";
   }
@@ -512,6 +584,7 @@ class TUndoModelRun {
         FTextAt.clear();
         FOldestDropped = false;
         FRedoEnd.reset();
+        FModel = {false, false, false};
         break;
       }
     }
@@ -532,15 +605,130 @@ class TUndoModelRun {
     memo->UndoLineByLine = FCtx.UndoLineByLine;
     memo->SetMemoSource(FViews.Source);
     std::string name = "the other memo takes the text";
+    const String before = FDoc.TextWithoutCaretPadding();
     if (choice == 30) {
+      const bool could = FModel.CanUndo.value_or(true);
       memo->Undo();
       name += ", Undo there";
+      ModelAfterReplay(true, could, before, name);
     } else if (choice == 31) {
+      const bool could = FModel.CanRedo.value_or(true);
       memo->Redo();
       name += ", Redo there";
+      ModelAfterReplay(false, could, before, name);
     }
     TakeCaret(memo);
     return name;
+  }
+
+  // The memo's own Undo or Redo: Ctrl+Z or Ctrl+Y, or the call its menu makes. OnChange is told
+  // once when the text changed; with nothing to take back (or put in) the text stays.
+  std::string MemoUndoOrRedo(bool undo) {
+    TWalkMemo* memo = Synced();
+    const bool could = undo ? FModel.CanUndo.value_or(true) : FModel.CanRedo.value_or(true);
+    const String visible = FDoc.TextWithoutCaretPadding();
+    const String before = FDoc.Text();
+    const bool byKey = Pick(0, 1) == 1;
+    const std::string name = byKey ? (undo ? "Ctrl+Z" : "Ctrl+Y") : (undo ? "the memo's Undo" : "the memo's Redo");
+    FChanges = 0;
+    if (byKey) {
+      WORD key = undo ? 'Z' : 'Y';
+      memo->KeyDown(key, TShiftState() << ssCtrl);
+    } else if (undo) {
+      memo->Undo();
+    } else {
+      memo->Redo();
+    }
+    TakeCaret(memo);
+    // (A replay that changed nothing, such as a line set to the text it had, may still be told.)
+    const bool changed = FDoc.Text() != before;
+    if (changed ? FChanges != 1 : FChanges > 1)
+      Fail(name + " at step " + std::to_string(FStep) + " told OnChange " + std::to_string(FChanges) +
+           " times for a text that " + (changed ? "changed" : "stayed"));
+    ModelAfterReplay(undo, could, visible, name);
+    return name;
+  }
+
+  // What the steps did to the undo list as a user sees it (CanUndo, CanRedo, the source's
+  // Modified()); empty where the walk cannot tell, until a step it can tell of.
+  struct TListModel {
+    std::optional<bool> CanUndo, CanRedo, Modified;
+  };
+  // A step that may or may not have recorded: only what recording cannot undo stays known.
+  void ModelMaybeRecorded() {
+    if (FModel.CanUndo != true) FModel.CanUndo.reset();
+    if (FModel.CanRedo != false) FModel.CanRedo.reset();
+    if (FModel.Modified != true) FModel.Modified.reset();
+  }
+  // An edit that changed the text a user sees is a step to take back, and ends what could be
+  // redone.
+  void ModelAfterEdit(const String& visibleBefore) {
+    if (FDoc.TextWithoutCaretPadding() != visibleBefore)
+      FModel = {true, false, true};
+    else
+      ModelMaybeRecorded();
+  }
+  // A caret move that took nothing from the text (the blanks a caret past a line's end stands on
+  // are no text until an edit follows) is no step: nothing a caller sees of the list changes, and
+  // no notice goes out. One that trimmed the line it left is a step that keeps what can be redone.
+  void ModelAfterMove(const String& visibleBefore, int noticesBefore) {
+    if (FDoc.TextWithoutCaretPadding() != visibleBefore) {
+      FModel.CanUndo = FModel.Modified = true;
+    } else if (FViews.UndoChanges != noticesBefore) {
+      Fail("a caret move that changed no text told of a change of the undo list at step " + std::to_string(FStep));
+    }
+  }
+  // Another memo taking the text over is no step; the text it changes (a trim kept for a redo
+  // taken back) leaves the walk unable to tell.
+  void ModelAfterTakeOver(const String& visibleBefore, int noticesBefore) {
+    if (FDoc.TextWithoutCaretPadding() != visibleBefore)
+      FModel = {};
+    else
+      ModelAfterMove(visibleBefore, noticesBefore);
+  }
+  // A save's trims: a step when they took blanks a user sees, kept under what can be redone.
+  void ModelAfterTrims(const String& visibleBefore) {
+    if (FDoc.TextWithoutCaretPadding() != visibleBefore) {
+      FModel.CanUndo = FModel.Modified = true;
+    } else {
+      if (FModel.CanUndo != true) FModel.CanUndo.reset();
+      if (FModel.Modified != true) FModel.Modified.reset();
+    }
+  }
+  // An Undo or Redo: with nothing to replay it changes nothing; one that changed the text leaves
+  // something to replay the other way.
+  // (The document's own Undo, under the memo's, still takes back a padding alone, which it may
+  // then redo.)
+  void ModelAfterReplay(bool undo, bool could, const String& visibleBefore, const std::string& what,
+                        bool byMemo = true) {
+    const bool changed = FDoc.TextWithoutCaretPadding() != visibleBefore;
+    if (!could) {
+      if (changed)
+        Fail(what + " with nothing to replay changed the text to [" + Shown(FDoc.Text()) + "] at step " +
+             std::to_string(FStep));
+      if (!byMemo && undo) FModel.CanRedo.reset();
+      return;
+    }
+    const bool recorded = FModel.Modified == true;
+    FModel.CanUndo.reset();
+    FModel.CanRedo.reset();
+    if (changed) {
+      (undo ? FModel.CanRedo : FModel.CanUndo) = true;
+      FModel.Modified = true;
+    } else if (!recorded) {
+      FModel.Modified.reset();
+    }
+  }
+  void CheckModel(int step) {
+    TWalkMemo* memo = FViews.Attached();
+    auto check = [&](const char* what, const std::optional<bool>& expected, bool actual) {
+      if (expected && *expected != actual)
+        Fail(std::string(what) + " is " + (actual ? "true" : "false") + " after step " + std::to_string(step) +
+             ", not as the steps left it");
+    };
+    check("CanUndo", FModel.CanUndo, memo->CanUndo());
+    check("CanRedo", FModel.CanRedo, memo->CanRedo());
+    check("the source's Modified()", FModel.Modified, FViews.Source->Modified());
   }
 
   // The memo showing the text works on the source's document, the other on a text of its own;
@@ -672,6 +860,8 @@ class TUndoModelRun {
   void CheckUndoAndRedo(int step, bool keepsRedo) {
     const std::optional<String> textForRedo = std::move(FTextForRedo);
     FTextForRedo.reset();
+    // The replays below take back the trims kept for a redo: what was to undo before them is.
+    if (textForRedo) FModel.CanUndo.reset(), FModel.Modified.reset();
     if (FFailed) return;
     TAdvUndoList& undo = FDoc.UndoList();
     // Once a full list has dropped its oldest record, the first text is gone for good, even when
@@ -748,6 +938,11 @@ class TUndoModelRun {
   TEditContext FCtx;
   int FUndoLimit = 100;
   bool FKeysOnly = false;
+  bool FFullWalk = false;
+  bool FLimitGiven = false;
+  TListModel FModel;
+  // OnChange notices of the memos, counted from where a step sets it to 0.
+  int FChanges = 0;
   int FStep = -1;
   // Every text a step left (less caret padding), and the first.
   std::set<String> FSeen;
