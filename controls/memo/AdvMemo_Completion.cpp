@@ -180,7 +180,8 @@ void TAutoCompletionListBox::DrawItem(int index, TRect rect, TOwnerDrawState sta
   const int kind = KindOf(Items(), index);
   int x = rect.Left + 2;
   const int slot = BitmapSlot(kind);
-  if (ShowImages) {
+  // An entry without a kind has no picture, and no room is made for one.
+  if (ShowImages && kind != 0) {
     if (slot >= 0) {
       TBitmap* picture = FBitmaps[slot].get();
       canvas->Draw(rect.Left + 2, rect.Top + (rect.Height() - picture->Height()) / 2, picture);

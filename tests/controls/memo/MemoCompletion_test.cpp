@@ -163,6 +163,50 @@ TEST_F(MemoCompletion, AnImageListReplacesTheBuiltInKindPictures) {
   EXPECT_EQ(list->KindBitmap(3)->Canvas()->Pixels(0, 0), clLime);
 }
 
+// An entry without a kind has no picture: with ShowImages on its text starts where it starts
+// without pictures.
+TEST_F(MemoCompletion, OnlyAnEntryWithAKindMakesRoomForAPicture) {
+  Styler->CompletionList()->AddObject(u"Zeta", nullptr);
+  Styler->CompletionList()->AddObject(u"var Zebra", reinterpret_cast<TObject*>(1));
+  // The first column of an entry's row that differs from the row's background.
+  auto firstInk = [&](const String& entry) {
+    TAutoCompletionListBox* list = Memo->CompletionListBox();
+    const int index = list->Items()->IndexOf(entry);
+    EXPECT_GE(index, 0);
+    const TRect item = list->ItemRect(index);
+    const HWND top = GetAncestor(list->Handle(), GA_ROOT);
+    TRect window;
+    GetWindowRect(top, &window);
+    auto pixel = [&](int x) {
+      const TPoint s = list->ClientToScreen({x, item.Top + item.Height() / 2});
+      return Script().ShownPixel(top, s.X - window.Left, s.Y - window.Top) & 0xFFFFFF;
+    };
+    // (Inside the focus frame of the selected entry.)
+    const uint32_t background = pixel(item.Right - 3);
+    for (int x = item.Left + 1; x < item.Right - 3; ++x)
+      if (pixel(x) != background) return x - item.Left;
+    return -1;
+  };
+  int without = 0;
+  for (bool images : {false, true}) {
+    SCOPED_TRACE(images ? "with pictures" : "without pictures");
+    Memo->AutoCompletion()->ShowImages = images;
+    Start("Ze");
+    Press(VK_SPACE, {ssCtrl});
+    ASSERT_TRUE(Open());
+    Memo->CompletionListBox()->Repaint();
+    Application->ProcessMessages();
+    const int plain = firstInk(u"Zeta");
+    ASSERT_GT(plain, 0);
+    if (!images) {
+      without = plain;
+    } else {
+      EXPECT_EQ(plain, without) << "an entry without a kind starts where it does without pictures";
+    }
+    Press(VK_ESCAPE);
+  }
+}
+
 struct TListKeyCase {
   const char* Name;
   std::vector<std::pair<uint16_t, char16_t>> Input;  // a key (0: none) or a typed character
