@@ -1,5 +1,6 @@
 // Describing the record set's columns: field descriptors from the result's column records, a
 // statement described without its rows (LIMIT 0), and the tables the columns come from.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,36 @@ TWordHit FindWord(const AnsiString& text, std::string_view word) {
 }
 
 bool HasWord(const AnsiString& text, std::string_view word) { return FindWord(text, word).Found; }
+
+// A describe's start and end as the monitor hears them: the start when made, the end by End, or
+// when the describe fails, by the destructor. A refusal of the server needs no end from here: the
+// connection's error report ends the last started event, marked as failed, and a second end
+// would report the failed describe as finished.
+class TDescribeReport {
+ public:
+  explicit TDescribeReport(const std::function<void(bool before)>& hook) : FHook(hook) {
+    if (FHook) FHook(true);
+  }
+  TDescribeReport(const TDescribeReport&) = delete;
+  TDescribeReport& operator=(const TDescribeReport&) = delete;
+  ~TDescribeReport() {
+    if (FEnded || !FHook) return;
+    try {
+      FHook(false);
+    } catch (...) {
+      // The failure that ends the describe is the one to reach the caller.
+    }
+  }
+  void End() {
+    FEnded = true;
+    if (FHook) FHook(false);
+  }
+  void EndedByErrorReport() { FEnded = true; }
+
+ private:
+  const std::function<void(bool before)>& FHook;
+  bool FEnded = false;
+};
 
 bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -136,19 +167,30 @@ void TMySQLRecordset::DescribeWithoutRows() {
   TMySQLAPI* api = con->API();
   PMYSQL_CON handle = con->Handle();
   // Reported as the statements the command sends are.
-  if (OnDescribe) OnDescribe(true);
+  TDescribeReport report(OnDescribe);
   FMyCommand->ReportSent(UTF8ToString(sql));
   api->SetTimeouts(handle, FMyCommand->CommandTimeout());
-  CheckResultFalse(api->mysql_real_query(handle, sql.data(), static_cast<uint32_t>(sql.size())));
+  // A refusal of the server passes the connection's error report, which ends the describe.
+  auto checkServer = [&](auto check) {
+    try {
+      check();
+    } catch (...) {
+      report.EndedByErrorReport();
+      throw;
+    }
+  };
+  checkServer([&] {
+    CheckResultFalse(api->mysql_real_query(handle, sql.data(), static_cast<uint32_t>(sql.size())));
+  });
   PMYSQL_RES result = api->mysql_use_result(handle);
-  CheckErrno();
+  checkServer([&] { CheckErrno(); });
   // Statements without rows before the first result (the SET part of a routine call) pass.
   while (result == nullptr && IsClient41() && api->mysql_more_results(handle)) {
     const int status = api->mysql_next_result(handle);
-    if (status > 0) CheckResultFalse(status);
+    if (status > 0) checkServer([&] { CheckResultFalse(status); });
     if (status != 0) break;
     result = api->mysql_use_result(handle);
-    CheckErrno();
+    checkServer([&] { CheckErrno(); });
   }
   struct DiscardResults {
     TMySQLAPI* api;
@@ -170,7 +212,7 @@ void TMySQLRecordset::DescribeWithoutRows() {
     }
   } discard{api, handle, result, IsClient41()};
   if (result != nullptr) DescribeFields(result);
-  if (OnDescribe) OnDescribe(false);
+  report.End();
 }
 
 TMyFieldOptions TMySQLRecordset::FieldOptions() {
