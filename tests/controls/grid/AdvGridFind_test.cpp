@@ -305,6 +305,42 @@ TEST_F(AdvGridFindTest, RecordsShownAlikeGetTheirOwnTextsBackAfterTheyMove) {
   }
 }
 
+// What a cell's own formatting holds is never taken with the mark: a colour the cell had before
+// the mark, or got while marked, stays when the mark comes out.
+TEST_F(AdvGridFindTest, TakingAMarkOutKeepsTheCellsOwnColour) {
+  struct TCase {
+    const char* Name;
+    bool ColourBefore, ColourWhileMarked;
+  } cases[] = {
+      {"coloured before the mark", true, false},
+      {"coloured while marked", false, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->OnGetDisplText = nullptr;
+    Grid->ClearAll();
+    Grid->SetColCount(3);
+    Grid->SetRowCount(3);
+    Grid->SetGridCell(0, 1, u"1");
+    Grid->SetGridCell(1, 1, u"q1");
+    Grid->SetGridCell(0, 2, u"2");
+    Grid->SetGridCell(1, 2, u"q2");
+    if (c.ColourBefore) Grid->SetCellBrushColor(1, 2, clYellow);
+    Grid->OnGetDisplText = [](TObject*, int ACol, int, String& value) {
+      if (ACol == 1 && !value.empty() && value[0] != u'<') value = value.substr(0, 1);
+    };
+    Grid->HighlightInColumn(false, false, u"q", 1);
+    if (c.ColourWhileMarked) Grid->SetCellBrushColor(1, 2, clYellow);
+    Grid->ExchangeRows(1, 2);
+    Grid->UnHighlightInColumn(false, 1);
+    Grid->OnGetDisplText = nullptr;
+    EXPECT_EQ(Grid->GetGridCell(1, 1), u"q2");
+    EXPECT_EQ(Grid->GetCellBrushColor(1, 1), clYellow);
+    EXPECT_EQ(Grid->GetGridCell(1, 2), u"q1");
+    EXPECT_FALSE(Grid->HasCellProperties(1, 2));
+  }
+}
+
 TEST_F(AdvGridFindTest, LookupInTheSortColumn) {
   Grid->SetColCount(3);
   Grid->SetRowCount(4);
