@@ -578,7 +578,11 @@ void TZozIvozedOrer::DrawRotatedText(TCellPaintContext& ctx, const TRect& rect) 
   saved.Assign(canvas->Font());
   canvas->Font()->SetOrientation(g->CellAngle * 10);
   canvas->Brush()->SetStyle(bsClear);
-  const int hAlign = ctx.HAlign == taRightJustify ? 1 : ctx.HAlign == taCenter ? 2 : 0;
+  // Read from the right the text keeps to the other side, as plain text does.
+  TAlignment align = ctx.HAlign;
+  if (UseRightToLeftAlignment() && align != taCenter)
+    align = align == taRightJustify ? taLeftJustify : taRightJustify;
+  const int hAlign = align == taRightJustify ? 1 : align == taCenter ? 2 : 0;
   const int vAlign = ctx.VAlign == TVAlignment::vtaCenter ? 1 : ctx.VAlign == TVAlignment::vtaBottom ? 2 : 0;
   const TPoint at = RotatedTextOrigin(rect, g->CellAngle, canvas->TextExtent(text), hAlign, vAlign);
   canvas->TextOut(at.X, at.Y, text);

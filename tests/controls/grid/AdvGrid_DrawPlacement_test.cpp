@@ -90,6 +90,7 @@ TEST(GridNodeBoxPlacement, TheRaisedLooksMoveTheBoxOnePixelInAFixedColumn) {
 // grid reads from.
 struct ArrowSpan {
   int First = 0, Last = -1, Outside = 0;
+  int TextFirst = 1 << 20;  // the rotated text's nearest column, from the same edge
 };
 
 ArrowSpan RotatedHeaderArrow(bool rightToLeft) {
@@ -121,6 +122,13 @@ ArrowSpan RotatedHeaderArrow(bool rightToLeft) {
   int left = header.Right, right = header.Left - 1;
   ArrowSpan span;
   for (size_t i = 0; i < plain.size(); ++i) {
+    const int x = static_cast<int>(i) % g->ClientWidth();
+    const COLORREF p = plain[i];
+    if (x >= header.Left + 2 && x < header.Right - 2 && GetRValue(p) < 110 && GetGValue(p) < 110 &&
+        GetBValue(p) < 110)
+      span.TextFirst = std::min(span.TextFirst, rightToLeft ? header.Right - 1 - x : x - header.Left);
+  }
+  for (size_t i = 0; i < plain.size(); ++i) {
     if (plain[i] == sorted[i]) continue;
     const int x = static_cast<int>(i) % g->ClientWidth();
     if (x < header.Left || x >= header.Right) {
@@ -135,10 +143,13 @@ ArrowSpan RotatedHeaderArrow(bool rightToLeft) {
   return span;
 }
 
-// A rotated header's arrow stands ten pixels in from the cell's far side: read from the right it
-// stands as far from the cell's left side as it otherwise stands from its right side.
+// A rotated header's text starts at the cell's near side in reading order and its arrow stands
+// ten pixels in from the far side: read from the right both stand as far from the cell's other
+// side as they otherwise do, so that they never meet.
 TEST(GridRotatedHeaderSortArrow, StandsAtTheFarSideInEitherReadingOrder) {
   const ArrowSpan fromLeft = RotatedHeaderArrow(false), fromRight = RotatedHeaderArrow(true);
+  EXPECT_LT(fromLeft.TextFirst, 10) << "the text starts at the near side";
+  EXPECT_NEAR(fromRight.TextFirst, fromLeft.TextFirst, 1);
   for (const ArrowSpan& span : {fromLeft, fromRight}) {
     EXPECT_GT(span.Last, span.First) << "the arrow is drawn";
     EXPECT_EQ(span.Outside, 0);

@@ -586,23 +586,26 @@ std::vector<COLORREF> SortHeaderPixels(TPaintGrid* grid, const TRect& header, bo
 }
 
 // The sort arrow stands inside the sorted column's header cell, read from the left or from the
-// right, beside a plain or a wide header text, drawn as an outline or from the sort glyphs: every
-// pixel the arrow changes lies in that cell. Read from the right it stands where it stands read
-// from the left, mirrored within the cell: as far from the cell's right edge as it is otherwise
-// from its left, a glyph reaching left from its point as it otherwise reaches right.
+// right, beside a plain, wide or markup header text, drawn as an outline or from the sort
+// glyphs: every pixel the arrow changes lies in that cell. Read from the right it stands where
+// it stands read from the left, mirrored within the cell: as far from the cell's right edge as
+// it is otherwise from its left, a glyph reaching left from its point as it otherwise reaches
+// right.
 TEST(GridSortArrow, StaysInsideItsHeaderCellInEitherReadingOrder) {
   // The columns the arrow changes, in the header row across the whole grid.
   struct Arrow {
     int Inside = 0, Outside = 0;
     int First = 0, Last = -1;  // cell-relative columns, counted from the reading side's edge
   };
-  const auto arrowOf = [](bool rightToLeft, bool wide, bool glyphs) {
+  const auto arrowOf = [](bool rightToLeft, bool wide, bool glyphs, bool markup) {
     GridPaintCase t;
     TPaintGrid* grid = t.Grid;
     grid->SetBiDiMode(rightToLeft ? bdRightToLeft : bdLeftToRight);
     grid->SetColWidths(2, 120);
     if (wide)
       grid->SetCellWideText(2, 0, u"Име");
+    else if (markup)
+      grid->SetGridCell(2, 0, u"<b>Име</b>");
     else
       grid->SetGridCell(2, 0, u"Име");
     if (glyphs) {
@@ -641,13 +644,16 @@ TEST(GridSortArrow, StaysInsideItsHeaderCellInEitherReadingOrder) {
     const char* Name;
     bool Wide;
     bool Glyphs;
+    bool Markup;
   };
-  for (const Case& c : {Case{"plain text", false, false}, Case{"wide text", true, false},
-                        Case{"plain text, glyphs", false, true},
-                        Case{"wide text, glyphs", true, true}}) {
+  for (const Case& c : {Case{"plain text", false, false, false},
+                        Case{"wide text", true, false, false},
+                        Case{"plain text, glyphs", false, true, false},
+                        Case{"wide text, glyphs", true, true, false},
+                        Case{"markup text", false, false, true}}) {
     SCOPED_TRACE(c.Name);
-    const Arrow fromLeft = arrowOf(false, c.Wide, c.Glyphs);
-    const Arrow fromRight = arrowOf(true, c.Wide, c.Glyphs);
+    const Arrow fromLeft = arrowOf(false, c.Wide, c.Glyphs, c.Markup);
+    const Arrow fromRight = arrowOf(true, c.Wide, c.Glyphs, c.Markup);
     for (const Arrow& arrow : {fromLeft, fromRight}) {
       EXPECT_GT(arrow.Inside, 8) << "the arrow is drawn in its cell";
       EXPECT_EQ(arrow.Outside, 0);
