@@ -1606,6 +1606,7 @@ class TZozIvozedOrer : public TBaseGrid {
   void CopyRow(int fromRow, int toRow);
   void EmptyRowCells(int ARow);
   void UncountNodeRows(int ARow, int ACount);
+  void InsertRowsAtReal(int ARow, int realAt, int ACount, bool adjustControls);
   // Every row removal takes the removed rows' cell controls out the same way.
   void DropRowControls(const std::vector<int>& removedReals);
   std::vector<int> RealRowsOf(int ARow, int ACount) const;

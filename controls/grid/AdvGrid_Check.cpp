@@ -240,6 +240,23 @@ struct TGridCheck {
                                    << " recorded without header rows";
   }
 
+  // A control placed in a cell stands in a row the grid has (its real row, shown or hidden),
+  // one control a cell: a removed row's control leaves the list with its row. (Columns taken out
+  // or put in leave the controls' columns as they were.)
+  static void CellControls(TZozIvozedOrer& grid, TFaults& faults) {
+    AdvUtil::TControlList* list = grid.CellControls();
+    if (!list) return;
+    std::set<std::pair<int, int>> cells;
+    for (int i = 0; i < list->Count(); ++i) {
+      const AdvUtil::TControlItem* item = list->GetItem(i);
+      if (item->Y < 0 || item->Y >= grid.AllRowCount())
+        faults.Add("cell control") << "a control listed at " << item->X << "," << item->Y
+                                   << " outside the grid's rows";
+      else if (!cells.insert({item->X, item->Y}).second)
+        faults.Add("cell control") << "two controls listed at " << item->X << "," << item->Y;
+    }
+  }
+
   static void Editing(TZozIvozedOrer& grid, TFaults& faults) {
     const TGridEditState& edit = grid.EditState();
     if (edit.ActiveEditorControl && !edit.EditActive() &&
@@ -276,6 +293,7 @@ std::vector<std::string> GridInvariantFaults(TZozIvozedOrer& grid, bool inEditPi
     TGridCheck::Selections(grid, faults);
     TGridCheck::CellObjects(grid, faults);
     TGridCheck::Nodes(grid, faults);
+    TGridCheck::CellControls(grid, faults);
     if (!inEditPipeline) TGridCheck::Editing(grid, faults);
   }
   return out;

@@ -84,14 +84,21 @@ void TZozIvozedOrer::InsertRows(int ARow, int ACount, bool adjustControls) {
 
 void TZozIvozedOrer::InsertRowsInternal(int ARow, int ACount, bool adjustControls) {
   if (ACount <= 0 || ARow < 0 || ARow > RowCount()) return;
+  InsertRowsAtReal(ARow, ARow < RowCount() ? RealRowIndex(ARow) : AllRowCount(), ACount,
+                   adjustControls);
+}
+
+// The new rows stand at display row ARow and real row realAt: the hidden rows from realAt on move
+// down with the shown ones, so each comes back among its own neighbours, and those before it stay
+// before the new rows (a node's first child goes in right below the node row, before any hidden
+// row there).
+void TZozIvozedOrer::InsertRowsAtReal(int ARow, int realAt, int ACount, bool adjustControls) {
+  if (ACount <= 0 || ARow < 0 || ARow > RowCount()) return;
   const int lastWidth = ColWidths(ColCount() - 1);
   if (FSelectionParked) FSelectionParked = false;
   const TGridRect selection = GetSelection();
   const int top = TopRow();
-  // Hidden rows after the place move down with the shown ones, so each comes back among its
-  // own neighbours.
-  if (ARow < RowCount() && FHiddenRows.Count() > 0) {
-    const int realAt = RealRowIndex(ARow);
+  if (FHiddenRows.Count() > 0 && realAt < AllRowCount()) {
     FHiddenRows.Renumber([realAt, ACount](const TGridItem& item) {
       return item.Idx() >= realAt ? item.Idx() + ACount : item.Idx();
     });
@@ -120,10 +127,9 @@ void TZozIvozedOrer::InsertRowsInternal(int ARow, int ACount, bool adjustControl
     InsertRowSelectFlags(ARow, ACount);
     SetColWidths(ColCount() - 1, lastWidth);
     if (adjustControls && FCellControls->Count() > 0) {
-      const int realRow = RealRowIndex(ARow);
       for (int i = 0; i < FCellControls->Count(); ++i) {
         AdvUtil::TControlItem* item = FCellControls->GetItem(i);
-        if (item->Y >= realRow) item->Y += ACount;
+        if (item->Y >= realAt) item->Y += ACount;
       }
     }
     // The focus and the view stay where they were.
@@ -136,9 +142,10 @@ void TZozIvozedOrer::InsertRowsInternal(int ARow, int ACount, bool adjustControl
 }
 
 // The keys name the focused record by its real row: with rows hidden (a contracted node, a hidden
-// row) its display row is another, and the node tests read display rows. AllRowCount() appends.
+// row) its display row is another, and the node tests read display rows. AllRowCount() appends;
+// a hidden record is no place the grid shows, and nothing goes in beside it.
 void TZozIvozedOrer::InsertRowAt(int ARow) {
-  if (ARow < 0 || ARow > AllRowCount()) return;
+  if (ARow < 0 || ARow > AllRowCount() || (ARow < AllRowCount() && IsHiddenRow(ARow))) return;
   const int displ = DisplRowIndex(ARow);
   if (FNodeRowCount == 0) {
     InsertRows(displ, 1, true);

@@ -423,7 +423,14 @@ void TZozIvozedOrer::InsertNodeChildRow(int ARow, int position) {
   }
   if (atNode) position = 1;
   try {
-    InsertRows(b + position, 1, true);
+    // Below a node row the new row is its first child, also where rows hidden by a filter
+    // follow the node row: those come after it.
+    if (atNode) {
+      TGridCheckScope inner(this, "InsertRows");
+      InsertRowsAtReal(b + 1, RealRowIndex(b) + 1, 1, true);
+    } else {
+      InsertRows(b + position, 1, true);
+    }
   } catch (...) {
     // A handler that raises once the row is in leaves it on its node's level all the same.
     if (p >= 0 && b + position < RowCount()) GetCellProperties(0, b + position)->SetNodeLevel(level);

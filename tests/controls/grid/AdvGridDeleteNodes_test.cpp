@@ -89,3 +89,42 @@ TEST(GridRowKeysOverHiddenRows, DeleteAndInsertActOnTheFocusedRecord) {
 
 }  // namespace
 }  // namespace advgridinput
+
+namespace advgridinput {
+namespace {
+
+// A record no row shows (here a node row a filter would hide) is no place to insert beside or a
+// row to remove: the calls leave the grid as it is.
+TEST(GridRowKeysOverHiddenRows, AHiddenRecordIsNeitherAPlaceNorARowToRemove) {
+  for (const bool insert : {true, false}) {
+    SCOPED_TRACE(insert ? "InsertRowAt" : "DeleteRowAt");
+    GridInputCase t;
+    t.Grid->AddNode(4, 4);
+    t.Grid->HideRows(4, 4);
+    const int rows = t.Grid->AllRowCount();
+    if (insert)
+      t.Grid->InsertRowAt(4);
+    else
+      t.Grid->DeleteRowAt(4);
+    EXPECT_EQ(t.Grid->AllRowCount(), rows);
+    EXPECT_EQ(AllRecords(t),
+              "c2r1 c2r2 c2r3 c2r4 c2r5 c2r6 c2r7 c2r8 c2r9 c2r10 c2r11 ");
+    EXPECT_EQ(t.Grid->GetNodeSpan(4), 4);
+  }
+}
+
+// At a node row the new row becomes its first child, right below it, also where a row a filter
+// hides follows the node row: the hidden row stays after the new one, outside the node's block.
+TEST(GridRowKeysOverHiddenRows, ANodesFirstChildGoesInBeforeAHiddenRowBelowIt) {
+  GridInputCase t;
+  t.Grid->AddNode(3, 1);
+  t.Grid->HideRows(4, 4);
+  t.Grid->InsertRowAt(3);
+  EXPECT_EQ(t.Grid->GetNodeSpan(t.Grid->DisplRowIndex(3)), 2);
+  EXPECT_TRUE(t.Grid->IsHiddenRow(5)) << "the hidden row moved down past the new one";
+  // The node row's texts went into its new first child.
+  EXPECT_EQ(AllRecords(t), "c2r1 c2r2 new c2r3 c2r4 c2r5 c2r6 c2r7 c2r8 c2r9 c2r10 c2r11 ");
+}
+
+}  // namespace
+}  // namespace advgridinput

@@ -137,6 +137,15 @@ TEST_F(TGridCheckBreakTest, EachRuleIsNamedWhenBroken) {
        [](TTestAdvGrid* g) { g->RemoveCellGraphic(0, 2); }},
       {"grouped column", [](TTestAdvGrid* g) { I::GroupColumn(g) = 1; },
        [](TTestAdvGrid* g) { I::GroupColumn(g) = -1; }},
+      // A removed row's control left listed over the one that moved up into its row.
+      {"cell control",
+       [](TTestAdvGrid* g) {
+         g->CellControls()->AddControl(1, 3, nullptr);
+         g->CellControls()->AddControl(1, 3, nullptr);
+       },
+       [](TTestAdvGrid* g) { g->CellControls()->Clear(); }},
+      {"cell control", [](TTestAdvGrid* g) { g->CellControls()->AddControl(1, 8, nullptr); },
+       [](TTestAdvGrid* g) { g->CellControls()->Clear(); }},
       {"editor without edit", [](TTestAdvGrid* g) { g->EditState().BeginSpecialEdit(); },
        [](TTestAdvGrid* g) {
          g->EditState().BeginTakeDown();
