@@ -120,4 +120,32 @@ TEST_F(AdvGridGroupHiddenTest, AnEditWhileGroupedAndHiddenStaysInItsColumn) {
   EXPECT_EQ(Grid->GetGridCell(1, 1), Text(1, 1));
 }
 
+// Sorting the groups' items while grouped with a column hidden moves whole rows: after the
+// ungroup every row still holds its own texts in every real column, its key included.
+TEST_F(AdvGridGroupHiddenTest, SortingWhileGroupedAndHiddenKeepsEachRowWhole) {
+  Rows();
+  std::vector<String> keyOf(6);
+  for (int r = 1; r <= 5; ++r) keyOf[static_cast<size_t>(r)] = Grid->GetGridCell(2, r);
+  Grid->Group(2);
+  Grid->HideColumn(1);
+  // Real column 2 is the old column 3 once the key column is out.
+  Grid->SortSettings()->SetColumn(2);
+  Grid->SortSettings()->SetDirection(TSortDirection::sdDescending);
+  Grid->QSortGroup();
+  Check();
+  Grid->UnGroup();
+  Check();
+  Grid->UnHideColumnsAll();
+  ASSERT_EQ(Grid->RowCount(), 6);
+  // The items of A and of B came out in reverse order: the sort did move rows.
+  EXPECT_EQ(Grid->GetGridCell(3, 1), Text(3, 2));
+  for (int r = 1; r <= 5; ++r) {
+    const String own = Grid->GetGridCell(1, r);  // "1:<the row it came from>"
+    const int from = std::stoi(UTF8Encode(own.substr(2)));
+    EXPECT_EQ(Grid->GetGridCell(3, r), Text(3, from)) << "row " << r;
+    EXPECT_EQ(Grid->GetGridCell(4, r), Text(4, from)) << "row " << r;
+    EXPECT_EQ(Grid->GetGridCell(2, r), keyOf[static_cast<size_t>(from)]) << "row " << r;
+  }
+}
+
 }  // namespace
