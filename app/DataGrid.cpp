@@ -1,5 +1,8 @@
 #include "app/DataGrid.h"
 
+#include "platform/gdi/Gdi.h"
+#include "platform/rtl/DateTime.h"
+
 TDataGrid::TDataGrid(TComponent* owner) : TDBAdvGrid(owner) {
   AutoCreateColumns = false;
   AutoRemoveColumns = false;
@@ -60,4 +63,25 @@ void TDataGrid::SetRowsWrap(bool value) {
 void TDataGrid::GetCellWordWrap(int ACol, int ARow, bool& wordWrap) {
   if (ARow < FixedRows() || !FRowsWrap) wordWrap = false;
   TDBAdvGrid::GetCellWordWrap(ACol, ARow, wordWrap);
+}
+
+void TDataGrid::FitColumnToText(int column, const String& text, int giver) {
+  TDBGridColumnItem* item = Columns()->Items(column);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, item->Font()->Handle());
+  TSize size{};
+  GetTextExtentPoint32(dc, text, &size);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  const int needed = GetHorzTextPadding() + size.cx + 2 * GridLineWidth() + 2;
+  const int grown = needed - item->Width();
+  if (grown <= 0) return;
+  item->SetWidth(needed);
+  TDBGridColumnItem* other = Columns()->Items(giver);
+  other->SetWidth(other->Width() - grown);
+}
+
+String TDataGrid::WidestDateTimeText() {
+  // An empty format is the field's own: the short date and the long time.
+  return FormatDateTime(u"", EncodeDate(2088, 12, 28) + EncodeTime(20, 58, 58, 0));
 }

@@ -26,6 +26,12 @@ class TDataGrid : public TDBAdvGrid {
   // texts (teams, stock movements). Off, a text stays on its one line and ends in an ellipsis
   // where it does not fit, so a long name never shows only its first words without a sign.
   void SetRowsWrap(bool value);
+  // Widens the column to show the text whole in its font, measured as auto-sizing measures a
+  // cell; the other column gives up the room, so that the grid keeps its width.
+  void FitColumnToText(int column, const String& text, int giver);
+  // The widest text a date-time column shows: a date and a time of two-digit parts, in the
+  // format the fields use.
+  static String WidestDateTimeText();
 
  protected:
   // The header row is one text line high: its captions never wrap either.

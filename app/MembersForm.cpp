@@ -15,8 +15,36 @@ const std::vector<TDataGridColumn> UserColumns{
     {u"surname", u"Презиме", 140, taLeftJustify},
     {u"username", u"Корисничко име", 120, taLeftJustify}};
 
-TCaptionLabel* NewLabel(TForm* form, const String& caption, int left, int top, int width) {
-  auto* label = new TCaptionLabel(form);
+// A label whose text, on the lines its height has room for, ends in an ellipsis where it is cut,
+// so that a person sees that more follows.
+class TEllipsisLabel : public TCaptionLabel {
+ public:
+  using TCaptionLabel::TCaptionLabel;
+
+ protected:
+  void Paint() override {
+    TCanvas* canvas = Canvas();
+    const TRect r = ClientRect();
+    if (!Transparent()) {
+      canvas->Brush()->SetStyle(bsSolid);
+      canvas->Brush()->SetColor(Color());
+      canvas->FillRect(r);
+    }
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->Font()->Assign(Font());
+    SetBkMode(canvas->Handle(), TRANSPARENT);
+    uint32_t flags = (WordWrap() ? DT_WORDBREAK : DT_SINGLELINE) | DT_END_ELLIPSIS;
+    if (Alignment() == taCenter) flags |= DT_CENTER;
+    if (Alignment() == taRightJustify) flags |= DT_RIGHT;
+    if (!ShowAccelChar()) flags |= DT_NOPREFIX;
+    TRect text = r;
+    DrawText(canvas->Handle(), Caption(), text, flags);
+  }
+};
+
+TCaptionLabel* NewLabel(TForm* form, const String& caption, int left, int top, int width,
+                        TCaptionLabel* label = nullptr) {
+  if (!label) label = new TCaptionLabel(form);
   label->SetParent(form);
   label->SetAutoSize(false);
   label->SetBounds(left, top, width, 20);
@@ -72,7 +100,9 @@ TMembersForm::TMembersForm(TComponent* owner, const TMembersFormPlan& plan)
 
   int top = FormMargin;
   if (plan.Heading) {
-    Label4 = NewLabel(this, u"ТИМ ЗА : ", FormMargin, top, clientWidth - 2 * FormMargin);
+    // A team's long title ends in an ellipsis where the heading's two lines cut it.
+    Label4 = NewLabel(this, u"ТИМ ЗА : ", FormMargin, top, clientWidth - 2 * FormMargin,
+                      new TEllipsisLabel(this));
     Label4->SetHeight(HeadingHeight - 8);
     Label4->SetAlignment(taCenter);
     Label4->SetWordWrap(true);

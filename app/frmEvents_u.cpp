@@ -21,6 +21,8 @@ TfrmEvents::TfrmEvents(TComponent* owner)
       u"where e.created_by = u.id order by event_date desc");
   dsEvents = new TMyDataSource(this);
   SetList(Events, dsEvents);
+  // The first column holds a date and a time: wide enough for both, the title giving up room.
+  DBAdvGrid1->FitColumnToText(1, TDataGrid::WidestDateTimeText(), 2);
 }
 
 TEditForm* TfrmEvents::EditForm() const { return frmAddEditEvent; }

@@ -23,6 +23,8 @@ TfrmTasks::TfrmTasks(TComponent* owner)
       u"where t.created_by = u.id order by created_on desc");
   dsTasks = new TMyDataSource(this);
   SetList(Tasks, dsTasks);
+  // The first column holds a date and a time: wide enough for both, the title giving up room.
+  DBAdvGrid1->FitColumnToText(1, TDataGrid::WidestDateTimeText(), 2);
   const TListPopup popup =
       AddMembersPopup(this, u"Десен клик на задача за менаџирање на одговорни членови",
                       [this](TObject* sender) { N1Click(sender); });
