@@ -19,6 +19,7 @@ TfrmArticleInOut::TfrmArticleInOut(TComponent* owner) : TForm(owner), FMake(this
   SetPosition(poDesktopCenter);
   SetClientWidth(420);
   SetClientHeight(318);
+  OnActivate = [this](TObject* sender) { FormActivate(sender); };
 
   Label1 = new TCaptionLabel(this);
   Label1->SetParent(this);
@@ -34,6 +35,9 @@ TfrmArticleInOut::TfrmArticleInOut(TComponent* owner) : TForm(owner), FMake(this
   DBAdvEdit1 = FMake.Edit(u"price", u"Цена на артикал", Pos::lpTopCenter,
                           Bounds(230, AmountTop, AmountWidth, AmountHeight));
   AmountInput(DBAdvEdit1);
+  // A movement may be confirmed without a price, and is stored and listed without one: the edit
+  // shows that as empty, not as a "0" that nothing stores.
+  DBAdvEdit1->SetAllowNumericNullValue(true);
   Label3 = FMake.Caption(u"Забелешка", Bounds(20, 112, 380, 18));
   DBAdvMemo1 = FMake.Memo(u"note", Bounds(20, 132, 380, 124));
 
@@ -47,6 +51,12 @@ void TfrmArticleInOut::BindTo(TDataSource* movements, TStockWriter* stock) {
   FMake.BindTo(movements);
   FMovement = movements->DataSet();
   FStock = stock;
+}
+
+// Each opening starts in the quantity, as the edit forms start in their first field; otherwise
+// the focus stays on the button last pressed, and a typed quantity goes nowhere.
+void TfrmArticleInOut::FormActivate(TObject*) {
+  if (DBAdvEdit2->CanFocus()) DBAdvEdit2->SetFocus();
 }
 
 void TfrmArticleInOut::AdvGlowButton1Click(TObject*) {

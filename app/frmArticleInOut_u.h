@@ -5,7 +5,8 @@
 // both leave the movement as typed. An exit is stored negative. The movement and the stock are
 // written in one transaction (TStockWriter): when the movement cannot be written the dialog stays
 // with the row as typed; when the stock cannot, both are rolled back, the article row is read
-// again, the dialog closes and the error shows.
+// again, the dialog closes and the error shows. Each opening starts in the quantity; a price may
+// be left empty, and is then shown, stored and listed as none.
 #pragma once
 
 #include "app/ControlMaker.h"
@@ -28,6 +29,7 @@ class TfrmArticleInOut : public TForm {
   TActionButton* AdvGlowButton1;  // "ПОТВРДИ"
   TActionButton* AdvGlowButton2;  // "ОТКАЖИ"
 
+  void FormActivate(TObject* sender);
   void AdvGlowButton1Click(TObject* sender);
   void AdvGlowButton2Click(TObject* sender);
 
