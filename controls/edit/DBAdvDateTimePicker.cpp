@@ -1,8 +1,12 @@
 // ZAraDEZiraVeraZozodi: the date-time picker bound to a field through a field data link.
 #include "controls/edit/DBAdvDateTimePicker.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/win/VirtualKeys.h"
 
 ZAraDEZiraVeraZozodi::ZAraDEZiraVeraZozodi(TComponent* owner)
@@ -129,6 +133,14 @@ void ZAraDEZiraVeraZozodi::SetDateTime(TDateTime value) {
 }
 
 void ZAraDEZiraVeraZozodi::TimePickerChanged() {
+  // A time set while no date shows (a NULL field) is a value to store: it goes on today's date,
+  // as the date's own keys start from today, not on the zero date with NULL written beneath it.
+  if (Empty() && TimePicker()) {
+    TDateTime day = std::floor(::Now());
+    if (MinDate() != 0) day = std::max(day, WholeDay(MinDate()));
+    if (MaxDate() != 0) day = std::min(day, WholeDay(MaxDate()));
+    TAdvDateTimePicker::SetDateTime(JoinDayAndTime(day, TimeOfDay(TimePicker()->Time())));
+  }
   Change();
   TAdvDateTimePicker::TimePickerChanged();
 }

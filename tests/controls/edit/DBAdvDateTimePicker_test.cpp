@@ -205,6 +205,28 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DBDatePickerBox,
                                            TAdvDateTimeKind::dkDateTime),
                          [](const auto& info) { return KindName(info); });
 
+// The time part of a picker that shows no date (a NULL field): the time the person sets is kept,
+// on today's date, as the date's own keys start from today.
+class DBDateAndTimePicker : public DBDatePicker {};
+
+TEST_P(DBDateAndTimePicker, ATimeSetOnANullFieldIsStoredOnToday) {
+  Payments.Next();
+  ASSERT_TRUE(Picker->Empty());
+  ASSERT_NE(Picker->TimePicker(), nullptr);
+  Focus(Picker);
+  Picker->TimePicker()->SetFocus();
+  PressKey(VK_UP);  // the hour: 01:00:00
+  const TDateTime today = std::floor(Now());
+  EXPECT_EQ(Picker->Text(), FormatDateTime(u"dd.mm.yyyy", today)) << "not 30.12.1899";
+  EXPECT_EQ(Payments.State(), dsEdit);
+  Payments.Post();
+  ASSERT_FALSE(Date()->IsNull());
+  EXPECT_EQ(Date()->AsDateTime(), today + EncodeTime(1, 0, 0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DBDateAndTimePicker, ::testing::Values(TAdvDateTimeKind::dkDateTime),
+                         KindName);
+
 INSTANTIATE_TEST_SUITE_P(Kinds, DBDatePicker,
                          ::testing::Values(TAdvDateTimeKind::dkDate, TAdvDateTimeKind::dkDateTime),
                          KindName);
