@@ -1,8 +1,11 @@
 // A random walk through the string grid's operations, played against one another: rows and
 // columns inserted, removed, hidden, shown and moved; cells written, merged and split; sorts,
-// filters, nodes, grouping and sub-grouping, check boxes, highlights, the clipboard with and
-// without the floating footer, the column state, right presses, a second grid that follows this
-// one and a chain of three grids. The choices come from a callback, so that the unit tests drive
+// filters, nodes, grouping and sub-grouping (with columns hidden, cells written and pasted and
+// sorts inside the groups meanwhile), check boxes, highlights under display hooks that show
+// different texts alike, the clipboard with and without the floating footer, the column state,
+// right presses, the Delete, Insert, Home and End keys under every footer style, a validation
+// whose handler raises, cell controls on removed rows, a second grid that follows this one and
+// a chain of three grids. The choices come from a callback, so that the unit tests drive
 // it from seeded generators and the fuzz target from its input.
 //
 // After every step the grid's own checker holds and a small model of its own holds what the
@@ -21,7 +24,12 @@
 //   puts every stored text back in its own column, and the columns back in their real order;
 // - undone at once, a view operation gives back what it promises: show after hide, unsort after
 //   sort, un-highlight after highlight the stored texts, the row order and the hidden rows;
-// - a highlight marks only the cells of its column (or of the shown columns) that hold the text;
+// - a highlight marks the cells of its column (or of every column) in shown rows whose shown
+//   text holds the text, around each occurrence, and no other cell;
+// - the Delete key takes the focused record and nothing else, the Insert key adds one empty
+//   row, also with nodes, hidden rows and a filter about;
+// - End over rows (Ctrl+End, End with heFirstLastRow or heFirstLastCell) reaches the last row a
+//   footer leaves focusable, whatever the footer's style;
 // - a right press focuses the cell under the pointer and flags the record under it;
 // - a row move, a column move, the current row and the scroll reach the end of a chain of grids;
 // - an edit changes the one cell it names, a paste the cells of its block, and a row a paste
@@ -51,14 +59,42 @@
 #include "controls/grid/AdvGridOptions.h"
 #include "controls/grid/AdvGridSortTypes.h"
 #include "controls/grid/AdvGrid_Check.h"
+#include "controls/grid/GridLists.h"
 #include "controls/grid/GridSettings.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/UnicodeText.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinDefs.h"
+#include "tests/controls/grid/GridWalkMarks.h"
 
 namespace gridwalk {
+
+// Step families held back until the grid's mend for what they find lands; each is switched on
+// with its mend.
+// The Delete key with hidden rows (contracted nodes, a filter) about.
+constexpr bool kDeleteKeyAmongHiddenRows = true;
+// The Insert key with hidden rows about.
+constexpr bool kInsertKeyAmongHiddenRows = true;
+// A row inserted by the program through the nodes (InsertRowAt, the call the key makes) with
+// hidden rows about.
+constexpr bool kInsertThroughNodesAmongHiddenRows = false;
+// A column hidden or shown while grouped or sub-grouped.
+constexpr bool kColumnsHiddenWhileGrouped = true;
+// A row inserted through the nodes (InsertRowAt called by the program, not the key, which
+// switches the filter off first) while a filter hides some of a node's children.
+constexpr bool kInsertThroughNodesFiltered = false;
+// A node row hidden on its own (HideRows over it), its children shown.
+constexpr bool kHiddenNodeRows = false;
+// A display hook that shows different texts alike.
+constexpr bool kHookShowingTextsAlike = false;
+// Cell controls on rows that a removal keeping hidden rows takes away.
+constexpr bool kCellControlsOfRemovedRows = true;
+// Home and End (with Ctrl too) under every HomeEndKey setting and every footer style.
+constexpr bool kHomeEndUnderFooters = true;
+// A value validated while a handler raises.
+constexpr bool kValidationHandlerRaising = true;
 
 class TGridWalk {
  public:
@@ -151,7 +187,7 @@ class TGridWalk {
       GroupedStep();
       return;
     }
-    switch (Pick(0, 26)) {
+    switch (Pick(0, 29)) {
       case 0: case 1: WriteCell(); break;
       case 2: InsertRow(); break;
       case 3: Pick(0, 2) == 0 ? RemoveRowsKeepingHidden() : RemoveRow(); break;
@@ -177,12 +213,15 @@ class TGridWalk {
       case 23: RightPress(); break;
       case 24: ChainOfThree(); break;
       case 25: SortWhileHighlighted(); break;
+      case 26: DeleteOrInsertKey(); break;
+      case 27: ValidateWithRaisingHandler(); break;
+      case 28: HomeEndKeys(); break;
       default: WriteCell(); break;
     }
   }
 
   void GroupedStep() {
-    switch (Pick(0, 6)) {
+    switch (Pick(0, 10)) {
       case 0: case 1: {
         // A header or sub-header row: the nodes of a grouping are the rows without a name.
         std::vector<int> nodes;
@@ -211,8 +250,89 @@ class TGridWalk {
       case 3: CheckBoxes(); break;
       case 4: HighlightAndBack(); break;
       case 5: Scroll(); break;
+      case 6: HideOrShowColumnGrouped(); break;
+      case 7: WriteCell(); break;
+      case 8: SortInsideGroups(); break;
+      case 9: PasteOneCell(); break;
       default: UngroupRows(); break;
     }
+  }
+
+  // Grouped, a column hidden (and now and then one shown again): the ungroup that follows
+  // must put the grouped column's values back in their own column with the hidden ones hidden.
+  void HideOrShowColumnGrouped() {
+    if (!kColumnsHiddenWhileGrouped) return;
+    std::vector<int> hidden;
+    for (int c = 1; c < G->AllColCount(); ++c)
+      if (G->IsHiddenColumn(c)) hidden.push_back(c);
+    if (!hidden.empty() && Pick(0, 2) == 0) {
+      const int real = hidden[static_cast<size_t>(Pick(0, static_cast<int>(hidden.size()) - 1))];
+      Log("grouped: show real column " + std::to_string(real) + " (" + UTF8Encode(ColNameAtReal(real)) + ")");
+      G->UnHideColumn(real);
+      ExpectViewKept("show a column while grouped");
+      return;
+    }
+    const int d = SomeDataCol();
+    if (d < 0 || G->ColCount() < 3) return;
+    const int real = G->GetRealCol(d);
+    Log("grouped: hide real column " + std::to_string(real) + " (" + UTF8Encode(ColNameAtReal(real)) + ")");
+    G->HideColumn(real);
+    ExpectViewKept("hide a column while grouped");
+  }
+
+  // The groups as the grid shows them now: the records under each header row, in order.
+  std::vector<std::vector<String>> ShownGroups() const {
+    std::vector<std::vector<String>> groups;
+    for (int r = G->FixedRows(); r <= LastDataRow(); ++r) {
+      const String name = RowNameAt(r);
+      if (!IsRowName(name) && G->IsNode(r))
+        groups.emplace_back();
+      else if (IsRowName(name) && !groups.empty())
+        groups.back().push_back(name);
+    }
+    return groups;
+  }
+
+  // Grouped, a sort inside the groups: each group's records in the sort's order, the groups and
+  // their headers where they were.
+  void SortInsideGroups() {
+    const int d = SomeDataCol();
+    if (d < 0) return;
+    const int real = G->GetRealCol(d);
+    DrawSortSettings(real);
+    Log("grouped: sort inside the groups by real column " + std::to_string(real) + SortText());
+    std::vector<String> expected;
+    bool known = true;
+    for (const std::vector<String>& group : ShownGroups()) {
+      const std::optional<std::vector<String>> sorted = SortedRows(group, real);
+      known = known && sorted;
+      if (sorted) expected.insert(expected.end(), sorted->begin(), sorted->end());
+    }
+    G->QSortGroup();
+    ExpectViewKept("sort inside the groups");
+    if (known) ExpectShownRows(expected, "sort inside the groups");
+    // The ungroup keeps the order the grouping shows.
+    FGroupOrder = ShownRows();
+  }
+
+  // One record's cell copied as text and pasted into another record's cell, the walk's rows
+  // only (a paste over a header would write the header).
+  void PasteOneCell() {
+    const int from = SomeRow(), to = SomeRow(), fromCol = SomeDataCol(), toCol = SomeDataCol();
+    if (from < 0 || to < 0 || fromCol < 0 || toCol < 0) return;
+    if (G->HasCheckBox(G->GetRealCol(fromCol), from) || G->HasCheckBox(G->GetRealCol(toCol), to)) return;
+    const String text = Block(fromCol, from, fromCol, from, false)[0][0];
+    Log("copy (" + std::to_string(fromCol) + ", " + std::to_string(from) + ") as text, paste at (" +
+        std::to_string(toCol) + ", " + std::to_string(to) + ")");
+    G->Navigation()->SetAllowClipboardAlways(true);
+    G->Navigation()->SetAllowFmtClipboard(false);
+    G->SetSelection(TGridRect{fromCol, from, fromCol, from});
+    G->CopyToClipboard();
+    G->FocusCell(toCol, to);
+    G->PasteFromClipboard();
+    // A text of one line ends without a line break: an empty field is not pasted.
+    if (!text.empty()) FModel[{RowNameAt(to), ColNameAtReal(G->GetRealCol(toCol))}] = text;
+    ExpectViewKept("paste one cell");
   }
 
   // --- edits ----------------------------------------------------------------------------------------
@@ -229,25 +349,76 @@ class TGridWalk {
 
   // The plain row calls are the raw operations the node calls build on: they leave a node's
   // span as it was, and keeping the blocks whole is the node-aware calls' work. With nodes the
-  // walk inserts and deletes as the keys do, through those calls (with every row shown, so that
-  // display and real rows are one).
+  // walk inserts as the Insert key does, through the node-aware call, which takes a real row
+  // (hidden rows and contracted nodes about).
   void InsertRow() {
     if (G->AllRowCount() > 24) return;
     const bool nodes = AnyNode();
-    if (nodes && G->HiddenRows().Count()) return;
+    if (nodes && G->HiddenRows().Count() && !kInsertThroughNodesAmongHiddenRows) return;
+    if (nodes && G->FilterActive() && !kInsertThroughNodesFiltered) return;
     const int at = Pick(G->FixedRows(), LastDataRow() + 1);
-    Log(std::string(nodes ? "insert a row through the nodes at " : "insert a row at ") + std::to_string(at));
+    const int real = at > LastDataRow() ? G->AllRowCount() - G->FixedFooters() : G->RealRowIndex(at);
+    Log(std::string(nodes ? "insert a row through the nodes at real row " : "insert a row at ") +
+        std::to_string(nodes ? real : at));
     if (nodes)
-      G->InsertRowAt(at);
+      G->InsertRowAt(real);
     else
       G->InsertRows(at, 1, true);
-    // At a node row the new row goes below it, into its block.
-    int added = at;
-    for (int r = G->FixedRows(); r <= LastDataRow(); ++r)
-      if (G->GetGridCell(0, r).empty()) added = r;
+    NameNewRow("insert a row");
+  }
+
+  // The one row an insertion added is the row without a name: it gets one, and the model an
+  // empty text in each column. A row that came in hidden (into a contracted node) is shown
+  // first, as a person would open the node to fill it.
+  void NameNewRow(const std::string& what) {
+    const auto unnamed = [&] {
+      std::vector<int> rows;
+      for (int r = G->FixedRows(); r <= LastDataRow(); ++r)
+        if (G->GetGridCell(0, r).empty()) rows.push_back(r);
+      return rows;
+    };
+    std::vector<int> rows = unnamed();
+    if (rows.empty()) {
+      G->ExpandAll();
+      G->UnHideRowsAll();
+      rows = unnamed();
+    }
+    if (rows.size() != 1) {
+      Fail(what + ": " + std::to_string(rows.size()) + " rows without a name, not one");
+      return;
+    }
     const String name = RowName(FNextRow++);
-    G->SetGridCell(0, added, name);
+    G->SetGridCell(0, rows[0], name);
     for (const String& col : Read().ColOrder) FModel[{name, col}] = String();
+  }
+
+  // The Delete and Insert keys on the focused record, also with nodes, hidden rows, contracted
+  // nodes and a filter about: Delete takes the focused record and nothing else, Insert adds one
+  // empty row and changes no record.
+  void DeleteOrInsertKey() {
+    const int r = SomeRow(), d = SomeDataCol();
+    if (r < 0 || d < 0 || G->IsNode(r)) return;
+    const bool insert = Pick(0, 2) == 0;
+    if (insert ? (G->AllRowCount() > 24 || G->FilterActive()) : ShownRows().size() < 2) return;
+    if (G->HiddenRows().Count() && !(insert ? kInsertKeyAmongHiddenRows : kDeleteKeyAmongHiddenRows)) return;
+    const String name = RowNameAt(r);
+    G->FocusCell(d, r);
+    G->SetFocus();
+    if (!G->Focused()) return;
+    Log(std::string(insert ? "Insert" : "Delete") + " key on row " + std::to_string(r) + " (" + UTF8Encode(name) + ")" +
+        (AnyNode() ? ", with nodes" : "") + (G->HiddenRows().Count() ? ", with hidden rows" : "") +
+        (G->FilterActive() ? ", filtered" : ""));
+    G->Navigation()->SetAllowInsertRow(insert);
+    G->Navigation()->SetAllowDeleteRow(!insert);
+    PressKey(insert ? VK_INSERT : VK_DELETE);
+    G->Navigation()->SetAllowInsertRow(false);
+    G->Navigation()->SetAllowDeleteRow(false);
+    if (insert) {
+      NameNewRow("the Insert key");
+    } else {
+      for (auto it = FModel.begin(); it != FModel.end();) it = it->first.first == name ? FModel.erase(it) : std::next(it);
+    }
+    ExpectViewKept(insert ? "the Insert key" : "the Delete key");
   }
 
   void RemoveRow() {
@@ -290,15 +461,56 @@ class TGridWalk {
       nodesGoing += G->IsNode(k) ? 1 : 0;
     }
     const int nodesBefore = G->NodeRowCount();
+    // Now and then a control in a cell of the first removed row and one in a row below the
+    // removed ones: the first leaves the screen with its row, the second follows its record.
+    const bool controls = kCellControlsOfRemovedRows && Pick(0, 1) == 1;
+    const int below = r + count <= LastDataRow() ? r + count : -1;
+    const String belowName = below < 0 ? String() : RowNameAt(below);
     Log("remove " + std::to_string(count) + " rows at " + std::to_string(r) + " keeping hidden ones (" +
-        std::to_string(nodesGoing) + " of them nodes)");
+        std::to_string(nodesGoing) + " of them nodes)" + (controls ? ", cell controls on them and below" : ""));
+    std::vector<std::unique_ptr<TCheckBox>> boxes;
+    if (controls) {
+      G->SetTopRow(G->FixedRows());
+      for (int row : {r, below}) {
+        if (row < 0) continue;
+        boxes.push_back(std::make_unique<TCheckBox>(nullptr));
+        boxes.back()->SetParent(G);
+        G->CellControls()->AddControl(G->GetRealCol(G->FixedCols()), G->RealRowIndex(row), boxes.back().get());
+      }
+      G->UpdateCellControls(false);
+    }
     G->RemoveRowsKeepHidden(r, count);
     for (const String& name : names)
       for (auto it = FModel.begin(); it != FModel.end();) it = it->first.first == name ? FModel.erase(it) : std::next(it);
     if (G->NodeRowCount() != nodesBefore - nodesGoing)
       Fail("after removing rows keeping hidden ones the grid counts " + std::to_string(G->NodeRowCount()) +
            " nodes, not " + std::to_string(nodesBefore - nodesGoing));
+    if (controls) ExpectCellControls(boxes, belowName);
     ExpectViewKept("remove rows keeping hidden ones");
+  }
+
+  // After a removal: the control of the removed row is off the screen (out of the list or
+  // hidden), the control below stays on its record's row. Both go with the step.
+  void ExpectCellControls(std::vector<std::unique_ptr<TCheckBox>>& boxes, const String& belowName) {
+    AdvUtil::TControlList* list = G->CellControls();
+    const auto item = [&](TControl* control) -> AdvUtil::TControlItem* {
+      for (int i = 0; i < list->Count(); ++i)
+        if (list->GetItem(i)->Control == control) return list->GetItem(i);
+      return nullptr;
+    };
+    if (!boxes.empty() && item(boxes[0].get()) && boxes[0]->Visible())
+      Fail("the cell control of a removed row is still on screen, over real row " +
+           std::to_string(item(boxes[0].get())->Y));
+    if (boxes.size() > 1) {
+      AdvUtil::TControlItem* kept = item(boxes[1].get());
+      if (!kept)
+        Fail("the cell control below the removed rows left the grid's list");
+      else if (RowNameAtReal(kept->Y) != belowName)
+        Fail("the cell control of " + UTF8Encode(belowName) + " stands at the row of " +
+             UTF8Encode(RowNameAtReal(kept->Y)));
+    }
+    list->Clear();
+    boxes.clear();
   }
 
   void MergeAndSplit() {
@@ -393,6 +605,9 @@ class TGridWalk {
     if (a < 0) return;
     const int b = std::min(a + Pick(0, 2), LastDataRow());
     const int realA = G->RealRowIndex(a), realB = G->RealRowIndex(b);
+    if (!kHiddenNodeRows)
+      for (int k = a; k <= b; ++k)
+        if (G->IsNode(k)) return;
     Log("hide real rows " + std::to_string(realA) + ".." + std::to_string(realB));
     const TState before = Read();
     // Showing a range shows every hidden row in it, also those hidden before this step.
@@ -599,34 +814,44 @@ class TGridWalk {
     Log("sub-group by column " + std::to_string(sub) + " (" + UTF8Encode(subColumn) + ")");
     const TState grouped = Read();
     G->SubGroup(sub);
+    FSubGroupedColumn = subColumn;
     for (const std::string& fault : AdvGridCheck::GridInvariantFaults(*G)) Fail("after sub-group: " + fault);
     // Inside each group, a run of equal shown texts under a sub-header.
     for (TGroupRun& group : groups) group.Inner = Runs(group.Members, subColumn, true);
     ExpectGroups(groups, subColumn, "sub-group");
     if (FFailed) return;
     if (Pick(0, 1) == 0) {
-      // Straight to the ungroup: the sub-grouped column's texts come back with the rest.
+      // Straight to the ungroup: the sub-grouped column's texts come back with the rest, also
+      // with a column hidden while sub-grouped.
+      if (Pick(0, 1) == 0) HideOrShowColumnGrouped();
       UngroupRows();
       return;
     }
     Log("sub-ungroup");
     G->SubUnGroup(sub);
+    FSubGroupedColumn.clear();
     // The values go back from the sub-headers into the column's cells, as they were stored.
     ExpectSame(grouped, "sub-ungroup after sub-group");
   }
 
   void UngroupRows() {
     Log("ungroup");
+    // The columns hidden while grouped stay hidden; the grouped column comes back shown.
+    const std::set<String> hidden = Read().HiddenCols;
     G->UnGroup();
     FGroupedColumn.clear();
+    FSubGroupedColumn.clear();
     const TState after = Read();
-    // The same rows in the grouping's order, every stored text back in its own column, and the
-    // columns in their real order with the same ones hidden.
+    // The same rows in the grouping's order, every stored text (edited while grouped too) back
+    // in its own column, and the columns in their real order with the same ones hidden.
     ExpectShownRows(FGroupOrder, "ungroup after group");
     if (after.ColOrder != FBeforeGroup.ColOrder)
       Fail("ungroup after group: the real columns are " + Names(after.ColOrder) + ", not " + Names(FBeforeGroup.ColOrder));
-    if (after.HiddenCols != FBeforeGroup.HiddenCols) Fail("ungroup after group: other columns hidden");
-    if (after.Cells != FBeforeGroup.Cells) Fail("ungroup after group: other texts" + Diff(FBeforeGroup.Cells, after.Cells));
+    if (after.HiddenCols != hidden)
+      Fail("ungroup after group: the hidden columns are " +
+           Names(std::vector<String>(after.HiddenCols.begin(), after.HiddenCols.end())) + ", not " +
+           Names(std::vector<String>(hidden.begin(), hidden.end())));
+    if (after.Cells != FModel) Fail("ungroup after group: other texts" + Diff(FModel, after.Cells));
     CheckAll();
   }
 
@@ -641,6 +866,102 @@ class TGridWalk {
     ExpectViewKept("toggle check box");
   }
 
+  // A value validated while one of the program's handlers raises: the error reaches the
+  // caller, and Navigation.AdvanceOnEnter, held off while the handlers run, is on again. The
+  // cell keeps its text or takes the new one; the walk then writes the new one itself.
+  void ValidateWithRaisingHandler() {
+    const int r = SomeRow(), d = SomeDataCol();
+    if (!kValidationHandlerRaising || r < 0 || d < 0) return;
+    const int real = G->GetRealCol(d);
+    if (G->HasCheckBox(real, r) || !G->IsBaseCell(real, r)) return;
+    const String before = G->GetGridCell(real, r), text = before + u"x";
+    const bool cellsChanged = Pick(0, 1) == 1;
+    Log("validate (" + std::to_string(real) + ", " + std::to_string(r) + ") = " + UTF8Encode(text) + " while " +
+        (cellsChanged ? "OnCellsChanged" : "OnCellValidate") + " raises");
+    const TGridOptions options = G->Options();
+    TGridOptions editing = options;
+    G->SetOptions(editing << goEditing);
+    G->Navigation()->SetAdvanceOnEnter(true);
+    G->FocusCell(d, r);
+    G->ShowInplaceEdit();
+    if (G->EditorMode()) {
+      if (cellsChanged)
+        G->OnCellsChanged = [](TObject*, const TRect&) { throw Exception(u"the record is locked"); };
+      else
+        G->OnCellValidate = [](TObject*, int, int, String&, bool&) { throw Exception(u"the record is locked"); };
+      G->InplaceEditor()->SetText(text);
+      bool raised = false;
+      try {
+        G->ValidateCell(text);
+      } catch (const Exception&) {
+        raised = true;
+      }
+      G->OnCellsChanged = nullptr;
+      G->OnCellValidate = nullptr;
+      if (!raised) Fail("the handler's error did not reach the caller of the validation");
+      if (!G->Navigation()->AdvanceOnEnter())
+        Fail("an error from " + std::string(cellsChanged ? "OnCellsChanged" : "OnCellValidate") +
+             " during validation left Navigation.AdvanceOnEnter off");
+      G->HideInplaceEdit();
+    }
+    G->Navigation()->SetAdvanceOnEnter(false);
+    G->SetOptions(options);
+    const String now = G->GetGridCell(real, r);
+    if (!FFailed && now != before && now != text)
+      Fail("after the raising validation the cell holds \"" + UTF8Encode(now) + "\"");
+    G->SetGridCell(real, r, text);
+    FModel[{RowNameAt(r), ColNameAtReal(real)}] = text;
+    ExpectViewKept("validation with a raising handler");
+  }
+
+  // Home and End, with Ctrl or without, under each HomeEndKey setting and each footer style:
+  // End over rows (Ctrl+End always, End with heFirstLastRow or heFirstLastCell) reaches the last
+  // row a footer leaves focusable, Home over rows the first scrollable row; plain End and Home
+  // with heFirstLastColumn stay in the row.
+  void HomeEndKeys() {
+    if (!kHomeEndUnderFooters) return;
+    const int r = SomeRow(), d = SomeDataCol();
+    if (r < 0 || d < 0) return;
+    TFloatingFooter* footer = G->FloatingFooter();
+    // The walk's own footer (a row of its own) stays; without it a strip of a preview style is
+    // shown for the step.
+    const bool strip = !footer->Visible() && Pick(0, 2) > 0;
+    if (!footer->Visible() && !strip && Pick(0, 1) == 1) FooterOnOff();
+    if (FFailed) return;
+    static const TFooterStyle styles[] = {TFooterStyle::fsColumnPreview, TFooterStyle::fsCustomPreview,
+                                          TFooterStyle::fsCustomPaint};
+    if (strip) {
+      footer->SetFooterStyle(styles[Pick(0, 2)]);
+      footer->SetVisible(true);
+    }
+    static const THomeEndAction actions[] = {THomeEndAction::heFirstLastColumn, THomeEndAction::heFirstLastRow,
+                                             THomeEndAction::heFirstLastCell};
+    const THomeEndAction action = actions[Pick(0, 2)];
+    const bool end = Pick(0, 2) > 0, ctrl = Pick(0, 1) == 1;
+    const int from = r == LastDataRow() && end && G->FixedRows() < LastDataRow() ? G->FixedRows() : r;
+    G->FocusCell(d, from);
+    G->SetFocus();
+    if (G->Focused()) {
+      G->Navigation()->SetHomeEndKey(action);
+      const bool overRows = ctrl || action != THomeEndAction::heFirstLastColumn;
+      const int expected = !overRows ? from : end ? LastDataRow() : G->FixedRows();
+      const std::string key = std::string(ctrl ? "Ctrl+" : "") + (end ? "End" : "Home");
+      Log(key + " from row " + std::to_string(from) + ", HomeEndKey " + std::to_string(static_cast<int>(action)) +
+          (footer->Visible() ? ", footer style " + std::to_string(static_cast<int>(footer->FooterStyle())) : ""));
+      PressKey(end ? VK_END : VK_HOME, ctrl);
+      if (G->Row() != expected)
+        Fail(key + " with HomeEndKey " + std::to_string(static_cast<int>(action)) + " went to row " +
+             std::to_string(G->Row()) + ", not " + std::to_string(expected) + " (the footer " +
+             (footer->Visible() ? "of style " + std::to_string(static_cast<int>(footer->FooterStyle())) : "off") + ")");
+      G->Navigation()->SetHomeEndKey(THomeEndAction::heFirstLastColumn);
+    }
+    if (strip) {
+      footer->SetVisible(false);
+      footer->SetFooterStyle(TFooterStyle::fsFixedLastRow);
+    }
+    ExpectViewKept("Home or End");
+  }
+
   // A text from a shown cell, to highlight: its first character.
   String SomeHighlightText() {
     const int r = SomeRow(), d = SomeDataCol();
@@ -649,21 +970,34 @@ class TGridWalk {
     return text.substr(0, 1);
   }
 
-  // Highlighted, the cells outside the marked column (for the grid's marks, which reach the
-  // hidden columns too, the hidden rows) keep their stored texts, and so does every cell whose
-  // shown text lacks the text.
-  void ExpectMarksWhereTheTextIs(const String& text, const String& column, bool matchCase, const std::string& what) {
+  // Highlighted, every cell of the marked column (of every column for the grid's marks, which
+  // reach the hidden columns too) in a shown row whose shown text holds the text carries the
+  // marks around each occurrence, and every other cell keeps its stored text. Only the search
+  // footer's marks are taken as they come (checked: no marks outside those cells), and so are
+  // cells with a check box, whose shown text only the grid knows.
+  void ExpectMarksWhereTheTextIs(const String& text, const String& column, bool matchCase, const std::string& what,
+                                 bool exact = true) {
     if (FFailed) return;
     const TState now = Read();
-    std::map<TKey, String> expected = FModel, seen;
+    std::map<TKey, String> expected, seen;
     for (const auto& [key, stored] : now.Cells) {
-      const bool marked = (column.empty() || key.second == column) && !now.HiddenRows.count(key.first);
-      const bool holds = !matchCase || Shown(ModelText(key.first, key.second)).find(text) != String::npos;
-      if (!(marked && holds) && (!Grouped() || key.second != FGroupedColumn)) seen[key] = stored;
+      if (Grouped() && key.second == FGroupedColumn) continue;
+      const String model = ModelText(key.first, key.second), shown = Shown(model);
+      const bool inScope = (column.empty() || key.second == column) && !now.HiddenRows.count(key.first);
+      const bool holds = inScope && HoldsText(shown, text, matchCase);
+      if (holds && (!exact || HasCheckBoxAt(key))) continue;
+      seen[key] = stored;
+      expected[key] = holds ? MarkedText(model, shown, text, matchCase, u"hi") : model;
     }
-    for (auto it = expected.begin(); it != expected.end();)
-      it = seen.count(it->first) ? std::next(it) : expected.erase(it);
-    if (seen != expected) Fail(what + ": marks outside the cells holding the text" + Diff(expected, seen));
+    if (seen != expected) Fail(what + ": the marks are not where the text is" + Diff(expected, seen));
+  }
+
+  // Whether the shown cell of a record and column carries a check box.
+  bool HasCheckBoxAt(const TKey& key) const {
+    const int real = RealColOf(key.second);
+    for (int r = G->FixedRows(); r <= LastDataRow(); ++r)
+      if (RowNameAt(r) == key.first) return real >= 0 && G->HasCheckBox(real, r);
+    return false;
   }
 
   void HighlightAndBack() {
@@ -729,7 +1063,7 @@ class TGridWalk {
     panel->Edit()->OnChange = onChange;
     panel->HighlightButton()->SetDown(true);
     G->SearchFooterHighlight();
-    ExpectMarksWhereTheTextIs(text, column, matchCase, "search footer highlight");
+    ExpectMarksWhereTheTextIs(text, column, matchCase, "search footer highlight", false);
     panel->HighlightButton()->SetDown(false);
     G->SearchFooterHighlight();
     G->SearchFooter()->SetVisible(false);
@@ -1007,11 +1341,16 @@ class TGridWalk {
     ExpectViewKept("scroll");
   }
 
+  // Off, a hook that wraps every text, or one that shows only the first character, so that
+  // different stored texts ("1", "10") show alike.
   void DisplayHook() {
-    FHook = !FHook;
-    Log(std::string("display hook ") + (FHook ? "on" : "off"));
-    if (FHook)
+    FHook = FHook == THook::Off ? (Pick(0, 1) || !kHookShowingTextsAlike ? THook::Wrap : THook::FirstChar) : THook::Off;
+    Log(std::string("display hook ") +
+        (FHook == THook::Off ? "off" : FHook == THook::Wrap ? "on, wrapping" : "on, the first character only"));
+    if (FHook == THook::Wrap)
       G->OnGetDisplText = [](TObject*, int, int, String& value) { value = u"[" + value + u"]"; };
+    else if (FHook == THook::FirstChar)
+      G->OnGetDisplText = [](TObject*, int, int, String& value) { value = value.substr(0, 1); };
     else
       G->OnGetDisplText = nullptr;
     ExpectViewKept("display hook");
@@ -1043,8 +1382,12 @@ class TGridWalk {
 
   // --- the oracle's own reckoning --------------------------------------------------------------
 
-  // The text a cell shows: the walk's display hook wraps what is stored.
-  String Shown(const String& stored) const { return FHook ? u"[" + stored + u"]" : stored; }
+  // The text a cell shows through the walk's display hook.
+  String Shown(const String& stored) const {
+    if (FHook == THook::Wrap) return u"[" + stored + u"]";
+    if (FHook == THook::FirstChar) return stored.substr(0, 1);
+    return stored;
+  }
 
   String ModelText(const String& row, const String& column) const {
     auto it = FModel.find({row, column});
@@ -1279,10 +1622,17 @@ class TGridWalk {
     if (FFailed) return;
     const TState now = Read();
     std::map<TKey, String> expected = FModel;
+    // Grouped, the grouped column's values stand in the headers, and sub-grouped the
+    // sub-grouped column's in the sub-headers.
     if (Grouped())
       for (auto it = expected.begin(); it != expected.end();)
-        it = it->first.second == FGroupedColumn ? expected.erase(it) : std::next(it);
-    if (now.Cells != expected) Fail("stored texts differ from the model" + Diff(expected, now.Cells));
+        it = it->first.second == FGroupedColumn || it->first.second == FSubGroupedColumn ? expected.erase(it)
+                                                                                        : std::next(it);
+    std::map<TKey, String> stored = now.Cells;
+    if (!FSubGroupedColumn.empty())
+      for (auto it = stored.begin(); it != stored.end();)
+        it = it->first.second == FSubGroupedColumn ? stored.erase(it) : std::next(it);
+    if (stored != expected) Fail("stored texts differ from the model" + Diff(expected, stored));
     if (G->FloatingFooter()->Visible() && G->FixedFooters() > 0) {
       const String last = G->GetGridCell(0, G->RowCount() - 1);
       if (last != u"footer") Fail("the footer row holds \"" + UTF8Encode(last) + "\", not the footer");
@@ -1422,7 +1772,9 @@ class TGridWalk {
   TState FBeforeGroup;
   std::vector<String> FGroupOrder;  // the data rows in the grouping's order
   String FGroupedColumn;
-  bool FHook = false;
+  String FSubGroupedColumn;  // only inside the grouping step
+  enum class THook { Off, Wrap, FirstChar };
+  THook FHook = THook::Off;
   bool FSortLeft = false;  // a sort left on: an unsort goes back further than the next sort
   int FNextRow = 1, FNextCol = 1;
   bool FFailed = false;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 #include "tests/controls/grid/AdvGridTestSupport.h"
 #include "tests/controls/grid/GridWalkRun.h"
@@ -11,11 +12,17 @@ namespace {
 
 using advgridtest::TAdvGridTest;
 
-// The seeds to walk: the given defaults, or first-last from the environment for a longer search.
-void SeedRange(const char* variable, unsigned& first, unsigned& last) {
-  const unsigned defaultFirst = first, defaultLast = last;
+// The seeds to walk: the given range and the seeds that first found a fault outside it, or
+// first-last from the environment for a longer search.
+std::vector<unsigned> Seeds(const char* variable, unsigned first, unsigned last, std::vector<unsigned> found) {
+  unsigned from = 0, to = 0;
   if (const char* seeds = std::getenv(variable))
-    if (std::sscanf(seeds, "%u-%u", &first, &last) != 2) first = defaultFirst, last = defaultLast;
+    if (std::sscanf(seeds, "%u-%u", &from, &to) == 2) first = from, last = to, found.clear();
+  std::vector<unsigned> out;
+  for (unsigned seed = first; seed <= last; ++seed) out.push_back(seed);
+  for (unsigned seed : found)
+    if (seed < first || seed > last) out.push_back(seed);
+  return out;
 }
 
 // GRID_WALK_KEEP_GOING=1 walks every seed of the range, failing or not, so that a search lists
@@ -53,20 +60,22 @@ class GridWalk : public TAdvGridTest {
   }
 };
 
+// Seeds outside the default ranges that first found a fault, walked in every run as well.
+const std::vector<unsigned> kFoundSeeds = {44, 138, 154, 306};
+const std::vector<unsigned> kFoundPeerSeeds = {138, 154};
+
 // GRID_WALK_SEEDS=first-last widens the one-grid walk.
 TEST_F(GridWalk, OneGrid) {
-  unsigned first = 1, last = 40;
-  SeedRange("GRID_WALK_SEEDS", first, last);
-  for (unsigned seed = first; seed <= last && (KeepGoing() || !HasFailure()); ++seed) {
+  for (unsigned seed : Seeds("GRID_WALK_SEEDS", 1, 40, kFoundSeeds)) {
+    if (!KeepGoing() && HasFailure()) break;
     Walk(seed, false, 150);
   }
 }
 
 // GRID_PEER_WALK_SEEDS=first-last widens the walk with a second grid.
 TEST_F(GridWalk, TwoGridsFollowingEachOther) {
-  unsigned first = 100, last = 120;
-  SeedRange("GRID_PEER_WALK_SEEDS", first, last);
-  for (unsigned seed = first; seed <= last && (KeepGoing() || !HasFailure()); ++seed) {
+  for (unsigned seed : Seeds("GRID_PEER_WALK_SEEDS", 100, 120, kFoundPeerSeeds)) {
+    if (!KeepGoing() && HasFailure()) break;
     Walk(seed, true, 150);
   }
 }
