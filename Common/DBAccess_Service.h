@@ -68,8 +68,10 @@ class TDADataSetService : public TDataSetService, public IDASQLGeneratorHost {
   // updating table: its data fields are writable, every other field read-only. Fields made in
   // code are only made read-only by it, and what it made read-only before is given back first,
   // so that a new updating table or the option switched off (also while the dataset was
-  // closed) undoes it, and a field the program made read-only itself stays so. Run at each
-  // open for fields made in code and at a table change of an open dataset.
+  // closed) undoes it. A field the program made read-only before the rule took it stays so;
+  // one the rule had taken is the rule's, and is writable again once the rule no longer
+  // calls for it. Run at each open for fields made in code and at a table change of an open
+  // dataset.
   void ApplyFieldsReadOnly();
   // The dataset's field list changed: fields that left it are forgotten.
   void FieldListChanged();
