@@ -3,6 +3,7 @@
 #include "controls/grid/DBAdvGrid.h"
 
 #include "controls/grid/AdvGridFooter.h"
+#include "controls/grid/DBAdvGrid_QuietMove.h"
 #include "platform/db/DB.h"
 #include "platform/db/DataSource.h"
 #include "platform/gdi/Graphic.h"
@@ -170,14 +171,8 @@ void TDBAdvGrid::WndProc(TMessage& message) {
         FDataSetType == DBAdvGrid::TDataSetType::dtNonSequenced && EnableWheel()) {
       TFlagGuard inWheel(FInWheel);
       FWheelMoved = false;
-      BeginUpdate();
-      try {
-        TZozIvozedOrer::WndProc(message);
-      } catch (...) {
-        EndUpdate();
-        throw;
-      }
-      EndUpdate();
+      TQuietMove quiet(this);
+      TZozIvozedOrer::WndProc(message);
       return;
     }
   }

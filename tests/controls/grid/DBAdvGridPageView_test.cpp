@@ -195,5 +195,35 @@ TEST(DBGridPageView, TheThumbStandsWhereTheRowsInViewAre) {
   }
 }
 
+// The wheel turned to the end and back over both dataset types (a dataset that cannot tell
+// positions has a bar of five places): the thumb last drawn is where the bar's position puts it.
+TEST(DBGridPageView, TheWheelLeavesTheThumbDrawnWhereItStands) {
+  for (const bool sequenced : {true, false}) {
+    SCOPED_TRACE(sequenced ? "sequenced" : "non-sequenced");
+    DBGridPageViewCase t;
+    t.Data.Sequenced = sequenced;
+    t.OpenFocused(40, false);
+    const TPoint at = t.Grid->ClientToScreen(
+        DBGridPageView::CenterOf(t.Grid->CellRect(2, t.Grid->FixedRows() + 1)));
+    InjectMouseMove(at);
+    for (const int delta : {-WHEEL_DELTA, WHEEL_DELTA}) {
+      TDrawingLog painted;
+      SetWindowPaintLog(t.Grid->Handle(), &painted);
+      for (int turn = 0; turn < 45; ++turn) {
+        InjectMouseWheel(delta, at);
+        t.RunScript();
+      }
+      SetWindowPaintLog(t.Grid->Handle(), nullptr);
+      EXPECT_EQ(t.Id(), delta < 0 ? 40 : 1);
+      const TRect drawn = t.ThumbDrawnIn(painted);
+      const TRect stands = t.ThumbAsItStands();
+      EXPECT_TRUE(EqualRect(drawn, stands))
+          << (delta < 0 ? "at the end" : "back at the start") << ": the thumb drawn spans "
+          << drawn.Top << ".." << drawn.Bottom << ", the bar's position puts it at " << stands.Top
+          << ".." << stands.Bottom;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dbgridtest
