@@ -46,7 +46,12 @@ TEST_F(TAdvGridTest, ARowCheckBoxIsSetByItsRealRowAlsoWhileHidden) {
     EXPECT_EQ(flagged, c.Flagged);
     Grid->ClearRowSelect();
     Grid->MouseActions()->SetHotmailRowSelect(false);
-    for (int r = 1; r < 6; ++r) Grid->RemoveCellGraphic(0, r);
+    // A row check box belongs to whoever supplied it: the grid lets go of it, the test frees it.
+    for (int r = 1; r < 6; ++r) {
+      TCellGraphic* own = c.Hotmail ? nullptr : Grid->GetCellGraphic(0, r);
+      Grid->RemoveCellGraphic(0, r);
+      delete own;
+    }
   }
 }
 
