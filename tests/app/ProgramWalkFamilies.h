@@ -1,0 +1,161 @@
+// The lists and edit forms the program walk (ProgramWalk.h) goes through: for each, its forms,
+// the main window's item that opens it, its table, the fields the walk types into, its person
+// drop-down, the controls it presses Esc in, and how its grid shows the rows.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "tests/app/FormTestSupport.h"
+
+namespace apptest {
+
+// One typed field of an edit form: the edit, its column and whether it holds an amount.
+struct TWalkField {
+  std::function<TDataEdit*()> Edit;
+  const char16_t* Column;
+  bool Amount = false;
+};
+
+// A list with its edit form, as the walk sees it.
+struct TWalkFamily {
+  const char* Name;
+  std::function<TListForm*()> List;
+  std::function<TEditForm*()> Editor;
+  int MenuItem;           // the main window's item that opens the list
+  const char16_t* Table;  // the table and the condition of the rows the list owns
+  const char16_t* Where;
+  const char16_t* Stamp;  // the who-stamp column
+  std::vector<TWalkField> Fields;
+  // The person drop-down and the warning its empty choice gives on confirm; none without one.
+  std::function<TDataLookupCombo*()> Picker = nullptr;
+  const char16_t* NoPerson = nullptr;
+  // Controls the walk presses Esc in without typing into them (dates, memos, value combos).
+  std::function<std::vector<TWinControl*>()> Others = nullptr;
+  // The grid column that shows the first field, and whether the grid sums it in a footer.
+  int GridColumn = 0;
+  bool Footer = false;
+  const char16_t* ChangeWarning = u"";
+  // Persons: the rows the drop-downs of the other lists offer.
+  bool IsPersons = false;
+};
+
+inline std::vector<TWalkFamily> WalkFamilies() {
+  auto paymentForm = [](int type) -> TPaymentEditForm* {
+    if (type == 1) return frmAddEditPayment;
+    return frmAddEditPaymentOUT;
+  };
+  auto payments = [&](int type) {
+    TWalkFamily f{type == 1 ? "payments_in" : "payments_out",
+                  [type]() -> TListForm* {
+                    if (type == 1) return frmPayment;
+                    return frmPaymentOUT;
+                  },
+                  [=]() -> TEditForm* { return paymentForm(type); },
+                  type == 1 ? 6 : 7,
+                  u"payment",
+                  type == 1 ? u"type = 1" : u"type = 2",
+                  u"added_by",
+                  {{[=] { return paymentForm(type)->DBAdvEdit1; }, u"amount", true}}};
+    f.Picker = [=] { return paymentForm(type)->AdvDBLookupComboBox1; };
+    f.NoPerson = type == 1 ? u"Одберете донатор!" : u"Одберете за кого е донацијата!";
+    f.Others = [=]() -> std::vector<TWinControl*> {
+      return {paymentForm(type)->AdvDBDateTimePicker1, paymentForm(type)->DBAdvMemo1};
+    };
+    f.GridColumn = 2;
+    f.Footer = true;
+    f.ChangeWarning = u"Одберете донација за промена!";
+    return f;
+  };
+  TWalkFamily costs{"costs",
+                    [] { return static_cast<TListForm*>(frmCosts); },
+                    [] { return static_cast<TEditForm*>(frmAddEditCost); },
+                    8,
+                    u"cost",
+                    u"1",
+                    u"added_by",
+                    {{[] { return frmAddEditCost->DBAdvEdit1; }, u"amount", true},
+                     {[] { return frmAddEditCost->DBAdvEdit2; }, u"invoice_no"}}};
+  costs.Picker = [] { return frmAddEditCost->AdvDBLookupComboBox1; };
+  costs.NoPerson = u"Одберете издавач на фактура!";
+  costs.Others = []() -> std::vector<TWinControl*> {
+    return {frmAddEditCost->AdvDBDateTimePicker1, frmAddEditCost->DBAdvMemo1};
+  };
+  costs.GridColumn = 3;
+  costs.Footer = true;
+  costs.ChangeWarning = u"Одберете донација за промена!";
+  TWalkFamily events{"events",
+                     [] { return static_cast<TListForm*>(frmEvents); },
+                     [] { return static_cast<TEditForm*>(frmAddEditEvent); },
+                     0,
+                     u"event",
+                     u"1",
+                     u"created_by",
+                     {{[] { return frmAddEditEvent->DBAdvEdit1; }, u"title"}}};
+  events.Others = []() -> std::vector<TWinControl*> {
+    return {frmAddEditEvent->AdvDBComboBox1, frmAddEditEvent->AdvDBDateTimePicker1,
+            frmAddEditEvent->DBAdvMemo1};
+  };
+  events.GridColumn = 1;
+  events.ChangeWarning = u"Одберете настан за промена!";
+  TWalkFamily news{"news",
+                   [] { return static_cast<TListForm*>(frmNews); },
+                   [] { return static_cast<TEditForm*>(frmAddEditNews); },
+                   1,
+                   u"news",
+                   u"1",
+                   u"created_by",
+                   {{[] { return frmAddEditNews->DBAdvEdit1; }, u"title"}}};
+  news.Others = []() -> std::vector<TWinControl*> {
+    return {frmAddEditNews->AdvDBComboBox1, frmAddEditNews->DBAdvMemo1};
+  };
+  news.GridColumn = 0;
+  news.ChangeWarning = u"Одберете новост за промена!";
+  TWalkFamily persons{"persons",
+                      [] { return static_cast<TListForm*>(frmClients); },
+                      [] { return static_cast<TEditForm*>(frmAddEditClient); },
+                      -1,
+                      u"clients",
+                      u"1",
+                      u"created_by",
+                      {{[] { return frmAddEditClient->DBAdvEdit1; }, u"full_name"}}};
+  persons.GridColumn = 1;
+  persons.ChangeWarning = u"Одберете лице за промена!";
+  persons.IsPersons = true;
+  // Tasks, teams and articles: a titled record each (an article also has its code).
+  auto titled = [](const char* name, std::function<TListForm*()> list,
+                   std::function<TEditForm*()> editor, int item, const char16_t* table,
+                   const char16_t* stamp, std::vector<TWalkField> fields, int gridColumn,
+                   const char16_t* warning, std::function<std::vector<TWinControl*>()> others) {
+    TWalkFamily f{name, list, editor, item, table, u"1", stamp, std::move(fields)};
+    f.GridColumn = gridColumn;
+    f.ChangeWarning = warning;
+    f.Others = std::move(others);
+    return f;
+  };
+  TWalkFamily tasks = titled(
+      "tasks", [] { return static_cast<TListForm*>(frmTasks); },
+      [] { return static_cast<TEditForm*>(frmAddEditTask); }, 2, u"task", u"created_by",
+      {{[] { return frmAddEditTask->DBAdvEdit1; }, u"title"}}, 1, u"Одберете задача за промена!",
+      []() -> std::vector<TWinControl*> {
+        return {frmAddEditTask->AdvDBComboBox1, frmAddEditTask->DBAdvMemo1};
+      });
+  TWalkFamily teams = titled(
+      "teams", [] { return static_cast<TListForm*>(frmTeams); },
+      [] { return static_cast<TEditForm*>(frmAddEditTeam); }, 5, u"team", u"created_by",
+      {{[] { return frmAddEditTeam->DBAdvEdit1; }, u"title"}}, 0, u"Одберете тим за промена!",
+      []() -> std::vector<TWinControl*> {
+        return {frmAddEditTeam->AdvDBComboBox1, frmAddEditTeam->DBAdvMemo1};
+      });
+  TWalkFamily articles = titled(
+      "articles", [] { return static_cast<TListForm*>(frmArticles); },
+      [] { return static_cast<TEditForm*>(frmAddEditArticle); }, 3, u"article", u"added_by",
+      {{[] { return frmAddEditArticle->DBAdvEdit1; }, u"title"},
+       {[] { return frmAddEditArticle->DBAdvEdit2; }, u"code"}},
+      1, u"Одберете артикал за промена!", []() -> std::vector<TWinControl*> {
+        return {frmAddEditArticle->AdvDBComboBox1, frmAddEditArticle->DBAdvMemo1};
+      });
+  return {payments(1), payments(2), costs, events, news, persons, tasks, teams, articles};
+}
+
+}  // namespace apptest
