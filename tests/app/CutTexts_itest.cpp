@@ -107,6 +107,7 @@ TEST_F(TeamHeadingCut, ALongTeamNameEndsInAnEllipsisWhereTheHeadingCutsIt) {
     EXPECT_TRUE(line.Inside) << "no line falls below the heading";
   EXPECT_TRUE(lines.back().Text.ends_with("...")) << "the name ends in an ellipsis where it is cut";
   EXPECT_TRUE(lines.front().Text.starts_with("ТИМ ЗА : Тим за собирање"));
+  EXPECT_EQ(Db.One(u"SELECT title FROM team WHERE id = 7"), title) << "cut on the screen only";
 }
 
 // The first column of a list holds a date and a time: both show whole on their one line.
@@ -140,6 +141,8 @@ TEST_P(DateColumnWidth, TheDateAndTimeShowWhole) {
   ASSERT_NE(stored.find("58"), std::string::npos) << "the cell holds the date and the time";
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].Text, stored) << "shown whole, without an ellipsis";
+  EXPECT_EQ(Db.One(u"SELECT COUNT(*) FROM event WHERE event_date = '2026-12-28 20:58:58'"), u"1");
+  EXPECT_EQ(Db.One(u"SELECT COUNT(*) FROM task WHERE created_on = '2026-12-28 20:58:58'"), u"1");
   // The grid and its form keep their width: the columns still fit beside the scroll bar.
   EXPECT_LE(columnsWidth + 4 + GetSystemMetrics(SM_CXVSCROLL), gridWidth);
   EXPECT_LE(gridWidth, formWidth);
