@@ -25,9 +25,23 @@ bool AtSizingBorder(TZozIvozedOrer& grid, int ACol, int ARow, int X) {
   return X - r.Left <= 3 || r.Right - X <= 3;
 }
 
+// The press on a cell's spin buttons asks only the editor its own click opens to step; whatever
+// way the release leaves, the request ends with it.
+class TSpinRequestEnd {
+ public:
+  explicit TSpinRequestEnd(TGridEditState& state) : FState(state) {}
+  ~TSpinRequestEnd() { FState.SpinButtonPressed(0); }
+  TSpinRequestEnd(const TSpinRequestEnd&) = delete;
+  TSpinRequestEnd& operator=(const TSpinRequestEnd&) = delete;
+
+ private:
+  TGridEditState& FState;
+};
+
 }  // namespace
 
 void TZozIvozedOrer::WMLButtonUp(TMessage& message) {
+  const TSpinRequestEnd spinRequestEnd(FEditState);
   const int X = message.XPos(), Y = message.YPos();
   int ACol = -1, ARow = -1;
   MouseToCell(X, Y, ACol, ARow);

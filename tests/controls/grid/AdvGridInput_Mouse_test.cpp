@@ -905,9 +905,17 @@ TEST_F(GridPress, SpinButtonsNoteTheHalfPressed) {
   const TRect r = Grid->CellRect(3, 4);
   for (const Case& c : {Case{4, 3, true, false}, Case{4, r.Height() - 3, false, true},
                         Case{30, 3, false, false}}) {
-    ClickAt({r.Right - c.dx, r.Top + c.dy});
+    const TPoint p{r.Right - c.dx, r.Top + c.dy};
+    MoveTo(p);
+    ButtonAt(p, true);
     EXPECT_EQ(Grid->EditState().SpinUpPressed(), c.up) << c.dx << "," << c.dy;
     EXPECT_EQ(Grid->EditState().SpinDownPressed(), c.down) << c.dx << "," << c.dy;
+    // The request is the pressing click's alone: the release ends it.
+    ButtonAt(p, false);
+    EXPECT_FALSE(Grid->EditState().SpinUpPressed()) << c.dx << "," << c.dy;
+    EXPECT_FALSE(Grid->EditState().SpinDownPressed()) << c.dx << "," << c.dy;
+    Script().AdvanceBy(1000);
+    RunScript();
   }
 }
 
