@@ -5,7 +5,11 @@
 // line's end whose undo left the padding, seed 213 a Delete past a line's end (where the undo of
 // an indent had left the caret) whose undo put the line break back at the caret's column.
 // The walks on a short undo list check the model itself: once the oldest record is dropped, the
-// first text is gone even though the list holds fewer records afterwards.
+// first text is gone even though the list holds fewer records afterwards. Since the walks draw
+// the list's limit and press the memo's own Undo and Redo, seed 8 of the routes found a caret
+// move past a line's end telling of an undo-list change (the blanks offered an Undo), seed 5 a
+// drag moved on a list of one step whose Undo lost the text, and seed 10 a move dropped past the
+// end of a line above the selection that copied the text instead.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -67,13 +71,14 @@ std::vector<int> Shrunk(memo_test::TUndoWalkViews& views, std::vector<int> picks
   return picks;
 }
 
-// Walks seeds first..last (by default 1-400; MEMO_UNDO_WALK_SEEDS=first-last widens them), each
-// 40 steps, on a list of `limit(seed)` records (0: the default). It stops at the first failing
-// seed unless MEMO_UNDO_WALK_ALL is set, which reports one line for every failing seed; with
-// MEMO_UNDO_WALK_SHRINK set, a failing seed's choices are cut down to a short walk and printed.
+// Walks seeds first..last (MEMO_UNDO_WALK_SEEDS=first-last widens them), each 40 steps, on a list
+// of `limit(seed)` records (0: one of 1, 2, 3 or the default, drawn by the walk). It stops at the
+// first failing seed unless MEMO_UNDO_WALK_ALL is set, which reports one line for every failing
+// seed; with MEMO_UNDO_WALK_SHRINK set, a failing seed's choices are cut down to a short walk and
+// printed.
 void WalkSeeds(unsigned first, unsigned last, const std::function<int(unsigned)>& limit, bool keysOnly) {
   if (const char* seeds = std::getenv("MEMO_UNDO_WALK_SEEDS"))
-    if (std::sscanf(seeds, "%u-%u", &first, &last) != 2) first = 1, last = 400;
+    if (std::sscanf(seeds, "%u-%u", &first, &last) != 2) first = 1, last = 900;
   const bool all = std::getenv("MEMO_UNDO_WALK_ALL") != nullptr;
   const bool shrink = std::getenv("MEMO_UNDO_WALK_SHRINK") != nullptr;
   constexpr int kSteps = 40;
@@ -122,11 +127,11 @@ void WalkSeeds(unsigned first, unsigned last, const std::function<int(unsigned)>
 }
 
 TEST(MemoUndoModel, UndoAllAndRedoHoldAfterEveryStepOfAUsersEditing) {
-  WalkSeeds(1, 400, [](unsigned) { return 0; }, true);
+  WalkSeeds(1, 900, [](unsigned) { return 0; }, true);
 }
 
 TEST(MemoUndoModel, UndoAndRedoHoldOnEveryRouteIntoTheTextAndInEitherMemo) {
-  WalkSeeds(1, 400, [](unsigned) { return 0; }, false);
+  WalkSeeds(1, 900, [](unsigned) { return 0; }, false);
 }
 
 TEST(MemoUndoModel, ADroppedLinkedGroupTakesTheFirstTextAlong) {

@@ -12,9 +12,11 @@
 // stood the text of the step, and redoing everything the same text as before a step that edited
 // nothing (a caret move or a save after an Undo keeps what can be redone); every Undo and Redo on
 // the way must land on the text as it was when the record it reaches was the newest (one step is
-// never taken back in halves). Typing, a program's line calls and InsertTextAt are checked for the
-// text and caret they give. The choices come from a callback, so that the unit tests drive it from
-// seeded generators and the fuzz target from its input.
+// never taken back in halves). Typing, a program's line calls, InsertTextAt and (in the whole
+// walk) a drag are checked for the text they give. The whole walk also draws the list's limit,
+// presses the memo's own Undo and Redo in any step, and holds CanUndo, CanRedo and the source's
+// Modified() against what the steps did. The choices come from a callback, so that the unit tests
+// drive it from seeded generators and the fuzz target from its input.
 #pragma once
 
 #include <functional>
@@ -238,6 +240,7 @@ class TUndoModelRun {
     if (choice > last) choice = 32 + choice - last - 1;
     const String visibleBefore = FDoc.TextWithoutCaretPadding();
     const int undoChangesBefore = FViews.UndoChanges;
+    const bool idleBefore = ListIdle();
     // Caret moves, saves, Undo and Redo, a memo taking the text over edit nothing: what a full
     // redo reaches stays.
     const bool edits = choice <= 10 || (choice >= 16 && choice <= 28);
@@ -302,8 +305,9 @@ class TUndoModelRun {
           name += ", caret to another line";
           const String visible = FDoc.TextWithoutCaretPadding();
           const int heard = FViews.UndoChanges;
+          const bool idle = ListIdle();
           MoveCaret();
-          ModelAfterMove(visible, heard);
+          ModelAfterMove(visible, heard, idle);
         }
         break;
       }
@@ -328,8 +332,8 @@ class TUndoModelRun {
     }
     ctx.State.Collapse();
     if (edits && !FLoaded) ModelAfterEdit(visibleBefore);
-    if (choice == 11 || choice == 12) ModelAfterMove(visibleBefore, undoChangesBefore);
-    if (choice == 29) ModelAfterTakeOver(visibleBefore, undoChangesBefore);
+    if (choice == 11 || choice == 12) ModelAfterMove(visibleBefore, undoChangesBefore, idleBefore);
+    if (choice == 29) ModelAfterTakeOver(visibleBefore, undoChangesBefore, idleBefore);
     const TAdvUndoList& undo = FDoc.UndoList();
     // (A new text empties the list without dropping anything from the walk's history.)
     if (!FLoaded && oldest && (undo.Count() == 0 || undo.Items(undo.Count() - 1) != oldest))
@@ -668,23 +672,30 @@ class TUndoModelRun {
     else
       ModelMaybeRecorded();
   }
+  // Nothing to undo or redo.
+  bool ListIdle() const { return !FViews.Attached()->CanUndo() && !FViews.Attached()->CanRedo(); }
   // A caret move that took nothing from the text (the blanks a caret past a line's end stands on
   // are no text until an edit follows) is no step: nothing a caller sees of the list changes, and
-  // no notice goes out. One that trimmed the line it left is a step that keeps what can be redone.
-  void ModelAfterMove(const String& visibleBefore, int noticesBefore) {
+  // from a list with nothing to undo or redo no notice goes out. (Under undone records a trim of
+  // such blanks is kept for the redo and told, with the list's state as it was.) One that trimmed
+  // the line it left is a step that keeps what can be redone.
+  void ModelAfterMove(const String& visibleBefore, int noticesBefore, bool idleBefore) {
     if (FDoc.TextWithoutCaretPadding() != visibleBefore) {
       FModel.CanUndo = FModel.Modified = true;
-    } else if (FViews.UndoChanges != noticesBefore) {
-      Fail("a caret move that changed no text told of a change of the undo list at step " + std::to_string(FStep));
+    } else if (idleBefore && FViews.UndoChanges != noticesBefore) {
+      const TAdvUndoList& undo = FDoc.UndoList();
+      Fail("a caret move that changed no text told of a change of the undo list at step " + std::to_string(FStep) +
+           " (caret " + std::to_string(FCtx.State.Caret.X) + "," + std::to_string(FCtx.State.Caret.Y) + ", undo " +
+           std::to_string(undo.Pos) + "/" + std::to_string(undo.Count()) + ", text [" + Shown(FDoc.Text()) + "])");
     }
   }
   // Another memo taking the text over is no step; the text it changes (a trim kept for a redo
   // taken back) leaves the walk unable to tell.
-  void ModelAfterTakeOver(const String& visibleBefore, int noticesBefore) {
+  void ModelAfterTakeOver(const String& visibleBefore, int noticesBefore, bool idleBefore) {
     if (FDoc.TextWithoutCaretPadding() != visibleBefore)
       FModel = {};
     else
-      ModelAfterMove(visibleBefore, noticesBefore);
+      ModelAfterMove(visibleBefore, noticesBefore, idleBefore);
   }
   // A save's trims: a step when they took blanks a user sees, kept under what can be redone.
   void ModelAfterTrims(const String& visibleBefore) {
