@@ -27,6 +27,10 @@ TAdvColGrid::TAdvColGrid(TComponent* owner)
   options >> goRangeSelect;
   options << goHorzLine << goRowSelect;
   SetOptions(options);
+  // The popup draws the only border: a frame here would narrow the cells under the last column.
+  ParentCtl3D = false;
+  SetCtl3D(false);
+  SetBorderStyle(bsNone);
   FMouseDownRow = Row();
 }
 
@@ -199,7 +203,12 @@ bool TAdvColGrid::AllRowsVisible() {
   return VisibleRowCount() + FixedRows() >= RowCount();
 }
 
-int TAdvColGrid::GetNeededWidth() { return ListWidth(this); }
+// A frame set on the grid after all takes its width on both sides: a sunken edge of two pixels
+// with the 3D look, a plain line without it.
+int TAdvColGrid::GetNeededWidth() {
+  const int frame = BorderStyle() == bsSingle ? (Ctl3D() ? 2 : 1) : 0;
+  return 2 * frame + ListWidth(this);
+}
 
 // --- Sizing to the content ------------------------------------------------------------------------
 

@@ -559,6 +559,29 @@ TEST_F(GridDropDownTest, TheNeededWidthAddsABarOnlyWhenRowsAreHidden) {
   EXPECT_EQ(grid->GetNeededWidth(), columnSum() + GetSystemMetrics(SM_CXVSCROLL));
 }
 
+// The popup's grid is frameless, so the width it asks for is all cells: every column shows whole
+// and the popup's own border is the only one. A frame set on it later is counted on both sides.
+TEST_F(GridDropDownTest, ThePopupGridHasNoFrameAndItsColumnsFillIt) {
+  SetItems({u"Ана", u"бојана", u"Гордана"});
+  DropDown->AutoSizeColumns = false;
+  DropDown->Columns()->Items(0)->Width = 100;
+  DropDown->Columns()->Items(1)->Width = 60;
+  Open();
+  TAdvColGrid* grid = Grid();
+  EXPECT_EQ(grid->BorderStyle(), bsNone);
+  EXPECT_EQ(grid->Width(), 160);
+  EXPECT_EQ(grid->ClientWidth(), 160) << "the last column shows whole";
+  EXPECT_EQ(grid->CellRect(1, 1).Right, 160);
+  DropDown->CloseDropDown(true);
+
+  const int frameless = grid->GetNeededWidth();
+  grid->SetBorderStyle(bsSingle);
+  ASSERT_EQ(grid->ScrollBars(), ssNone);
+  const int frame = grid->Width() - grid->ClientWidth();
+  ASSERT_GT(frame, 0);
+  EXPECT_EQ(grid->GetNeededWidth(), frameless + frame);
+}
+
 TEST_F(GridDropDownTest, WrappedAndAutoSizedColumnsFollowTheirContent) {
   SetItems({u"Ана", u"бојана Гордана Драгана Весна"});
   TDropDownColumn* name = DropDown->Columns()->Items(0);
