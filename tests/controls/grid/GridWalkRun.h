@@ -95,6 +95,8 @@ constexpr bool kCellControlsOfRemovedRows = true;
 constexpr bool kHomeEndUnderFooters = true;
 // A value validated while a handler raises.
 constexpr bool kValidationHandlerRaising = true;
+// A header border dragged or double-clicked by the mouse in either reading direction.
+constexpr bool kMouseSizingBothDirections = true;
 
 class TGridWalk {
  public:
@@ -187,7 +189,7 @@ class TGridWalk {
       GroupedStep();
       return;
     }
-    switch (Pick(0, 29)) {
+    switch (Pick(0, 30)) {
       case 0: case 1: WriteCell(); break;
       case 2: InsertRow(); break;
       case 3: Pick(0, 2) == 0 ? RemoveRowsKeepingHidden() : RemoveRow(); break;
@@ -216,6 +218,7 @@ class TGridWalk {
       case 26: DeleteOrInsertKey(); break;
       case 27: ValidateWithRaisingHandler(); break;
       case 28: HomeEndKeys(); break;
+      case 29: SizeColumnByMouse(); break;
       default: WriteCell(); break;
     }
   }
@@ -658,6 +661,7 @@ class TGridWalk {
     const int from = SomeDataCol(), to = SomeDataCol();
     if (from < 0 || to < 0 || from == to) return;
     Log("move column " + std::to_string(from) + " to " + std::to_string(to));
+    FColumnsMoved = true;
     static_cast<TStringGrid*>(G)->MoveColumn(from, to);
     ExpectViewKept("move column");
   }
@@ -682,7 +686,7 @@ class TGridWalk {
     const TState before = Read();
     DrawSortSettings(real);
     Log(std::string(nodes ? "sort inside the nodes" : "sort") + " by real column " + std::to_string(real) + SortText());
-    const std::optional<std::vector<String>> expected = nodes ? std::nullopt : SortedRows(ShownRows(), real);
+    const std::optional<std::vector<String>> expected = nodes ? SortedInsideNodes(real) : SortedRows(ShownRows(), real);
     if (nodes)
       G->QSortGroup();
     else
@@ -781,6 +785,7 @@ class TGridWalk {
     const int d = SomeDataCol();
     if (d < 0 || G->ColCount() < 4 || G->HiddenRows().Count() || AnyNode() || G->FilterActive()) return;
     FBeforeGroup = Read();
+    FColumnsMoved = true;
     const int real = G->GetRealCol(d);
     FGroupedColumn = ColNameAtReal(real);
     TGrouping* grouping = G->Grouping();
@@ -960,6 +965,75 @@ class TGridWalk {
       footer->SetFooterStyle(TFooterStyle::fsFixedLastRow);
     }
     ExpectViewKept("Home or End");
+  }
+
+  // A header border dragged or double-clicked with the mouse, read from the left or from the
+  // right: the column before the border in reading order (its far side is its left one read
+  // from the right) takes the drag's travel or fits its texts, every other column keeps its
+  // width, and the end of the sizing names that column.
+  void SizeColumnByMouse() {
+    const int d = SomeDataCol();
+    if (!kMouseSizingBothDirections || d < 0) return;
+    const bool rtl = Pick(0, 1) == 1, twice = Pick(0, 2) == 0;
+    const int travel = Pick(-8, 30), wider = twice ? 0 : travel == 0 ? 5 : travel;
+    G->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+    if (d < G->LeftCol() || d >= G->LeftCol() + G->VisibleColCount()) G->SetLeftCol(d);
+    const TRect cell = G->CellRect(d, 0);
+    if (cell.Right - cell.Left < 12 || cell.Bottom <= cell.Top) {
+      G->SetBiDiMode(bdLeftToRight);
+      return;
+    }
+    const int y = (cell.Top + cell.Bottom) / 2, x = rtl ? cell.Left : cell.Right - 1;
+    const int to = rtl ? x - wider : x + wider;
+    // A border let go past the grid's side sizes nothing.
+    if (to < 0 || to >= G->ClientWidth()) {
+      G->SetBiDiMode(bdLeftToRight);
+      return;
+    }
+    Log(std::string(twice ? "double click on" : "drag by " + std::to_string(wider) + " of") + " the border after column " +
+        std::to_string(d) + (rtl ? ", right to left" : ", left to right"));
+    std::vector<int> widths;
+    for (int c = 0; c < G->ColCount(); ++c) widths.push_back(G->ColWidths(c));
+    const TGridOptions options = G->Options();
+    TGridOptions sizing = options;
+    G->SetOptions(sizing << goColSizing);
+    G->MouseActions()->SetAutoSizeColOnDblClick(twice);
+    std::vector<int> ended;
+    G->OnEndColumnSize = [&](TObject*, int ACol) { ended.push_back(ACol); };
+    const auto at = [](int px, int py) { return MAKELPARAM(static_cast<uint32_t>(px), static_cast<uint32_t>(py)); };
+    G->Perform(WM_MOUSEMOVE, 0, at(x, y));
+    G->Perform(WM_LBUTTONDOWN, MK_LBUTTON, at(x, y));
+    if (twice) {
+      G->Perform(WM_LBUTTONUP, 0, at(x, y));
+      G->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, at(x, y));
+    } else {
+      G->Perform(WM_MOUSEMOVE, MK_LBUTTON, at((x + to) / 2, y));
+      G->Perform(WM_MOUSEMOVE, MK_LBUTTON, at(to, y));
+    }
+    G->Perform(WM_LBUTTONUP, 0, at(to, y));
+    G->OnEndColumnSize = nullptr;
+    G->SetOptions(options);
+    G->SetBiDiMode(bdLeftToRight);
+    for (int c = 0; c < G->ColCount() && !FFailed; ++c) {
+      if (c == d) continue;
+      if (G->ColWidths(c) != widths[static_cast<size_t>(c)])
+        Fail("the border after column " + std::to_string(d) + (rtl ? " read from the right" : "") + " sized column " +
+             std::to_string(c) + " from " + std::to_string(widths[static_cast<size_t>(c)]) + " to " +
+             std::to_string(G->ColWidths(c)));
+    }
+    if (!twice && G->ColWidths(d) != widths[static_cast<size_t>(d)] + wider && !FFailed)
+      Fail("a drag of " + std::to_string(wider) + " on the border after column " + std::to_string(d) +
+           (rtl ? " read from the right" : "") + " left it " + std::to_string(G->ColWidths(d)) + " wide, not " +
+           std::to_string(widths[static_cast<size_t>(d)] + wider));
+    // The events name a column by its real index, and a column moved keeps its own: they are
+    // checked while display and real columns are one, for drags (a double click's auto-size
+    // may tell of other columns it measured).
+    const bool plain = !twice && !FColumnsMoved && G->GetHiddenColCount() == 0;
+    for (int c : ended)
+      if (plain && c != d && !FFailed)
+        Fail("the sizing of column " + std::to_string(d) + (rtl ? " read from the right" : "") + " ended naming column " +
+             std::to_string(c));
+    ExpectViewKept("size a column by the mouse");
   }
 
   // A text from a shown cell, to highlight: its first character.
@@ -1142,6 +1216,7 @@ class TGridWalk {
     G->ColumnSize()->SetSection(u"walk");
     const TState before = Read();
     G->SaveColPositions();
+    FColumnsMoved = true;
     const int from = SomeDataCol(), to = SomeDataCol();
     if (from >= 0 && to >= 0 && from != to) static_cast<TStringGrid*>(G)->MoveColumn(from, to);
     G->LoadColPositions();
@@ -1298,6 +1373,7 @@ class TGridWalk {
         if (from < 0 || to < 0 || from == to || G->GetHiddenColCount()) break;
         Log("three grids in a chain: move column " + std::to_string(from) + " to " + std::to_string(to));
         const std::vector<String> expected = moved(names(b, true), from, to);
+        FColumnsMoved = true;
         static_cast<TStringGrid*>(G)->MoveColumn(from, to);
         expectAtEnd(true, expected, "a column move");
         break;
@@ -1522,6 +1598,29 @@ class TGridWalk {
     });
     if (!known) return std::nullopt;
     return sorted;
+  }
+
+  // The shown rows as a sort inside the nodes leaves them: the shown children of each expanded
+  // node in the sort's order, every other row (node rows, rows outside nodes, the rows of a
+  // contracted node) where it is; none when a block's keys have no order of their own.
+  std::optional<std::vector<String>> SortedInsideNodes(int realColumn) const {
+    std::vector<String> out;
+    for (int r = G->FixedRows(); r <= LastDataRow();) {
+      out.push_back(RowNameAt(r));
+      if (!G->IsNode(r) || G->GetNodeState(r)) {
+        ++r;
+        continue;
+      }
+      const int end = G->RealRowIndex(r) + G->GetNodeSpan(r);
+      std::vector<String> children;
+      int k = r + 1;
+      for (; k <= LastDataRow() && G->RealRowIndex(k) < end; ++k) children.push_back(RowNameAt(k));
+      const std::optional<std::vector<String>> sorted = SortedRows(children, realColumn);
+      if (!sorted) return std::nullopt;
+      out.insert(out.end(), sorted->begin(), sorted->end());
+      r = k;
+    }
+    return out;
   }
 
   // A run of rows with one value in a column: a group, or a sub-group inside one.
@@ -1775,7 +1874,8 @@ class TGridWalk {
   String FSubGroupedColumn;  // only inside the grouping step
   enum class THook { Off, Wrap, FirstChar };
   THook FHook = THook::Off;
-  bool FSortLeft = false;  // a sort left on: an unsort goes back further than the next sort
+  bool FSortLeft = false;
+  bool FColumnsMoved = false;  // a column moved in this walk: real indexes no longer follow places  // a sort left on: an unsort goes back further than the next sort
   int FNextRow = 1, FNextCol = 1;
   bool FFailed = false;
   std::vector<std::string> FLog;
