@@ -74,7 +74,7 @@ std::vector<TShownLine> LaidOut(const TDrawingCall& call, TFont* font) {
   }
   return lines;
 }
-std::string Joined(const std::vector<TShownLine>& lines) {
+std::string JoinedLines(const std::vector<TShownLine>& lines) {
   std::string out;
   for (const TShownLine& line : lines) out += "[" + line.Text + (line.Inside ? "]" : "] (cut off)");
   return out;
@@ -101,7 +101,7 @@ TEST_F(TeamHeadingCut, ALongTeamNameEndsInAnEllipsisWhereTheHeadingCutsIt) {
   CloseProgram();
   Application->Run();
 
-  SCOPED_TRACE(Joined(lines));
+  SCOPED_TRACE(JoinedLines(lines));
   ASSERT_GE(lines.size(), 2u) << "the heading is drawn on two lines";
   for (const TShownLine& line : lines)
     EXPECT_TRUE(line.Inside) << "no line falls below the heading";
@@ -137,7 +137,7 @@ TEST_P(DateColumnWidth, TheDateAndTimeShowWhole) {
   CloseProgram();
   Application->Run();
 
-  SCOPED_TRACE("cell text " + stored + ": " + Joined(lines));
+  SCOPED_TRACE("cell text " + stored + ": " + JoinedLines(lines));
   ASSERT_NE(stored.find("58"), std::string::npos) << "the cell holds the date and the time";
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].Text, stored) << "shown whole, without an ellipsis";
