@@ -321,7 +321,7 @@ void TZozIvozedOrer::HighlightCell(int realCol, int ARow, const String& text, co
   if (marked == escaped) return;
   const int realRow = RealRowIndex(ARow);
   TCellProperties* props = GetGridObject(realCol, ARow);
-  THighlightMark mark{stored, tag, realCol, realRow};
+  THighlightMark mark{stored, tag, realCol, realRow, nullptr, nullptr};
   const auto it = FindHighlightMark(stored, realCol, realRow, props);
   if (it != FHighlightMarks.end()) {
     const bool sameTag = it->second.Tag == tag;
