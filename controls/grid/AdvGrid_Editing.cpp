@@ -44,8 +44,9 @@ bool TZozIvozedOrer::CanEditShow() {
     FEditState.SavedEditText = GetEditorCellText();
     TEditorType type = DefaultEditor();
     GetCellEditor(base.X, base.Y, type);
-    if (type == TEditorType::edNone) return false;
+    // No editor for this cell: the type of the edit before is no longer the active one either.
     FEditState.ActiveEditorType = type;
+    if (type == TEditorType::edNone) return false;
     FEditState.EditorShown();
     // Validation compares the value the edit ends with against the cell's text now.
     if (!FEditState.EditStarted()) RememberCellValue(Col(), Row());
