@@ -608,7 +608,9 @@ void TZozIvozedOrer::DrawNodeCell(TCellPaintContext& ctx, const TRect& rect) {
     canvas->Pen()->SetColor(node.TreeColor());
     canvas->Pen()->SetWidth(1);
     const int x = start + indent / 2 + 2;
-    if (row + 1 < RowCount() && GetRowIndent(row + 1) > rowIndent &&
+    // Down to any row of the tree below; a collapsed node's hidden rows leave no line to a row
+    // of an outer level.
+    if (row + 1 < RowCount() && GetRowIndent(row + 1) > 0 &&
         !(collapsed && GetRowIndent(row + 1) < rowIndent)) {
       canvas->MoveTo(x, middle);
       canvas->LineTo(x, rect.Bottom);

@@ -587,6 +587,47 @@ TEST_F(AdvGridNodesPaintTest, TreeLinesFollowTheBlocks) {
   EXPECT_FALSE(HasLine(x(2), continuing.Top, x(2), continuing.Bottom + 4));
 }
 
+// The line from a node's mid-height down to the cell's bottom joins it to the row below whenever
+// that row is in the tree; a collapsed node stops short only above a row less indented than
+// itself or a row outside every node.
+TEST_F(AdvGridNodesPaintTest, ANodesLineDownJoinsEveryIndentedRowBelow) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Build;
+    int Row;  // the node row looked at
+    bool Line;
+  };
+  const std::vector<TCase> cases = {
+      {"collapsed node, a sibling node below",
+       [this] { Grid->AddNode(1, 3); Grid->AddNode(4, 3); Grid->ContractNode(1); }, 1, true},
+      {"expanded node, its rows below", [this] { Grid->AddNode(1, 3); }, 1, true},
+      {"collapsed node, a row outside the tree below",
+       [this] { Grid->AddNode(1, 3); Grid->ContractNode(1); }, 1, false},
+      {"collapsed inner node, the outer block's less indented row below",
+       [this] { Grid->AddNode(1, 6); Grid->AddNode(2, 3); Grid->ContractNode(2); }, 2, false},
+      {"expanded inner node, the outer block's less indented row below",
+       [this] { Grid->AddNode(1, 6); Grid->AddNode(2, 1); }, 2, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->RemoveAllNodes();
+    Rows(10);
+    c.Build();
+    std::string levels;
+    for (int r = 0; r < Grid->RowCount(); ++r) levels += std::to_string(Level(r)) + " ";
+    SCOPED_TRACE("levels " + levels);
+    PaintAll();
+    const int indent = Grid->CellNode()->NodeIndent();
+    const TRect r = Grid->CellRect(0, c.Row);
+    const int x = r.Left + Grid->GetRowIndent(c.Row) - indent + indent / 2 + 2;
+    bool down = false;
+    for (const TDrawingCall& call : Log.Named("LineTo"))
+      down = down || (call.Args[0] == x && call.Args[2] == x && call.Args[1] > r.Top + 6 &&
+                      call.Args[1] < r.Bottom - 2 && call.Args[3] >= r.Bottom - 2);
+    EXPECT_EQ(down, c.Line) << Log.Dump();
+  }
+}
+
 }  // namespace
 
 namespace {
