@@ -355,7 +355,9 @@ TEST_P(DateTimePickerRead, ReadingTheValueLeavesTheBoxAndTheTextAsTheyWere) {
     EXPECT_EQ(picker->Empty(), emptied);
     EXPECT_EQ(picker->Text(), shown);
   }
-  if (picker->TimePicker()) EXPECT_EQ(picker->TimePicker()->Enabled(), emptied);
+  if (picker->TimePicker()) {
+    EXPECT_EQ(picker->TimePicker()->Enabled(), emptied);
+  }
 }
 
 const TReadCase kReads[] = {

@@ -156,7 +156,9 @@ class DBDatePickerBox : public DBDatePicker {
     EXPECT_TRUE(Picker->Empty()) << "not 30.12.1899";
     EXPECT_EQ(Picker->Text(), u"");
     EXPECT_FALSE(Picker->Checked());
-    if (Picker->TimePicker()) EXPECT_FALSE(Picker->TimePicker()->Enabled());
+    if (Picker->TimePicker()) {
+      EXPECT_FALSE(Picker->TimePicker()->Enabled());
+    }
   }
 };
 
@@ -189,7 +191,9 @@ TEST_P(DBDatePickerBox, ClearingTheBoxPostsNullAndCheckingItAgainKeepsTheValue) 
     EXPECT_EQ(Payments.State(), dsEdit);
     Payments.Post();
     EXPECT_EQ(Date()->IsNull(), c.Null);
-    if (!c.Null) EXPECT_EQ(Date()->AsDateTime(), kMarch5At10);
+    if (!c.Null) {
+      EXPECT_EQ(Date()->AsDateTime(), kMarch5At10);
+    }
     // The stored NULL shows as nothing; put the date back for the next case.
     if (c.Null) {
       ExpectShowsNothing();
