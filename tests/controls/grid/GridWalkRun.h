@@ -1001,13 +1001,11 @@ class TGridWalk {
     std::vector<int> ended;
     G->OnEndColumnSize = [&](TObject*, int ACol) { ended.push_back(ACol); };
     const auto at = [](int px, int py) { return MAKELPARAM(static_cast<uint32_t>(px), static_cast<uint32_t>(py)); };
-    G->Perform(WM_MOUSEMOVE, 0, at(x, y));
     G->Perform(WM_LBUTTONDOWN, MK_LBUTTON, at(x, y));
     if (twice) {
       G->Perform(WM_LBUTTONUP, 0, at(x, y));
       G->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, at(x, y));
     } else {
-      G->Perform(WM_MOUSEMOVE, MK_LBUTTON, at((x + to) / 2, y));
       G->Perform(WM_MOUSEMOVE, MK_LBUTTON, at(to, y));
     }
     G->Perform(WM_LBUTTONUP, 0, at(to, y));
