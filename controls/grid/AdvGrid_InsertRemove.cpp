@@ -96,6 +96,8 @@ void TZozIvozedOrer::InsertRowsAtReal(int ARow, int realAt, int ACount, bool adj
   if (ACount <= 0 || ARow < 0 || ARow > RowCount()) return;
   const int lastWidth = ColWidths(ColCount() - 1);
   if (FSelectionParked) FSelectionParked = false;
+  // A selection hidden for the moment shows again: the new rows are seen with the focused cell.
+  if (SelectionHidden()) ResetSelection();
   const TGridRect selection = GetSelection();
   const int top = TopRow();
   if (FHiddenRows.Count() > 0 && realAt < AllRowCount()) {

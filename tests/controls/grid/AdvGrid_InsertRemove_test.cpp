@@ -256,3 +256,32 @@ TEST_F(TAdvGridTest, DestroyingAGridWithHiddenContentLeavesNothing) {
 
 }  // namespace
 }  // namespace advgridtest
+
+namespace advgridtest {
+namespace {
+
+// A selection hidden for a moment shows again once rows go in, wherever they go: the rows
+// inserted are new content, and the focused cell must be seen among them.
+TEST_F(TAdvGridTest, InsertingRowsShowsAHiddenSelectionAgain) {
+  for (int at : {2, 5, 9}) {
+    SCOPED_TRACE(at);
+    Fill(4, 10);
+    Grid->FocusCell(2, 5);
+    Grid->HideSelection();
+    ASSERT_TRUE(Grid->SelectionHidden());
+    Grid->InsertRows(at, 1, true);
+    Check();
+    EXPECT_FALSE(Grid->SelectionHidden());
+    EXPECT_TRUE(Grid->IsSelected(Grid->Col(), Grid->Row()));
+    EXPECT_EQ(Grid->Selection(), (TGridRect{2, 5, 2, 5}));
+  }
+  // Hidden, then moved away from: the insert keeps the cell moved to, not the one hidden.
+  Grid->HideSelection();
+  Grid->FocusCell(1, 7);
+  Grid->InsertRows(2, 1, true);
+  Check();
+  EXPECT_EQ(Grid->Selection(), (TGridRect{1, 7, 1, 7}));
+}
+
+}  // namespace
+}  // namespace advgridtest
