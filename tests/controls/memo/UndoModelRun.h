@@ -12,13 +12,14 @@
 // stood the text of the step, and redoing everything the same text as before a step that edited
 // nothing (a caret move or a save after an Undo keeps what can be redone); every Undo and Redo on
 // the way must land on the text as it was when the record it reaches was the newest (one step is
-// never taken back in halves). Typing, a program's line calls, InsertTextAt and (in the whole
+// never taken back in halves) and leave the caret where its record stands. Typing, a program's line calls, InsertTextAt and (in the whole
 // walk) a drag are checked for the text they give. The whole walk also draws the list's limit,
 // presses the memo's own Undo and Redo in any step, and holds CanUndo, CanRedo and the source's
 // Modified() against what the steps did. The choices come from a callback, so that the unit tests
 // drive it from seeded generators and the fuzz target from its input.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -298,7 +299,9 @@ class TUndoModelRun {
         name = "Undo";
         const bool could = FModel.CanUndo.value_or(true);
         const String before = FDoc.TextWithoutCaretPadding();
+        const std::optional<TTextPos> place = ReplayCaret(true);
         ctx.State = FDoc.Undo(ctx);
+        CheckReplayCaret(place, ctx.State.Caret, ctx.AutoExpand, "an Undo");
         ctx.State.Collapse();
         ModelAfterReplay(true, could, before, "an Undo", false);
         if (Pick(0, 1) == 1) {
@@ -315,7 +318,9 @@ class TUndoModelRun {
         name = "Redo";
         const bool could = FModel.CanRedo.value_or(true);
         const String before = FDoc.TextWithoutCaretPadding();
+        const std::optional<TTextPos> place = ReplayCaret(false);
         ctx.State = FDoc.Redo(ctx);
+        CheckReplayCaret(place, ctx.State.Caret, ctx.AutoExpand, "a Redo");
         ModelAfterReplay(false, could, before, "a Redo", false);
         break;
       }
@@ -634,6 +639,8 @@ class TUndoModelRun {
     const String before = FDoc.Text();
     const bool byKey = Pick(0, 1) == 1;
     const std::string name = byKey ? (undo ? "Ctrl+Z" : "Ctrl+Y") : (undo ? "the memo's Undo" : "the memo's Redo");
+    // (The memo's Undo takes no step back when it offers none: a padding alone stays.)
+    const std::optional<TTextPos> place = !undo || memo->CanUndo() ? ReplayCaret(undo) : std::nullopt;
     FChanges = 0;
     if (byKey) {
       WORD key = undo ? 'Z' : 'Y';
@@ -643,6 +650,7 @@ class TUndoModelRun {
     } else {
       memo->Redo();
     }
+    CheckReplayCaret(place, memo->CaretState().Caret, memo->AutoExpand, name);
     TakeCaret(memo);
     // (A replay that changed nothing, such as a line set to the text it had, may still be told.)
     const bool changed = FDoc.Text() != before;
@@ -740,6 +748,42 @@ class TUndoModelRun {
     check("CanUndo", FModel.CanUndo, memo->CanUndo());
     check("CanRedo", FModel.CanRedo, memo->CanRedo());
     check("the source's Modified()", FModel.Modified, FViews.Source->Modified());
+  }
+
+  // Where the caret must stand after the next Undo or Redo: an Undo leaves it where the step it
+  // takes back began (the oldest record of a linked group holds that place), a Redo where the
+  // step it puts in again ended (the newest record of the group). Blanks kept for a redo go
+  // first and move no place. Records of no place of their own (the overwrite toggle, an indent,
+  // a correction) leave the caret where the view had it: no expectation then, nor with nothing
+  // to replay.
+  std::optional<TTextPos> ReplayCaret(bool undo) const {
+    const TAdvUndoList& list = FDoc.UndoList();
+    int at = list.Pos;
+    while (undo && at < list.Count() && list.Items(at)->KeptForRedo) ++at;
+    if (undo ? at >= list.Count() : at <= 0) return std::nullopt;
+    if (undo) {
+      while (list.Items(at)->Linked && at + 1 < list.Count()) ++at;
+    } else {
+      for (at = at - 1; at > 0 && list.Items(at - 1)->Linked;) --at;
+    }
+    const TUndo* record = list.Items(at);
+    if (record->KeepsCaret()) return std::nullopt;
+    return undo ? record->Before() : record->After();
+  }
+  // The caret a replay left against the place ReplayCaret gave before it. Without AutoExpand the
+  // caret never stands past its line's end.
+  void CheckReplayCaret(const std::optional<TTextPos>& place, TMemoPos caret, bool autoExpand,
+                        const std::string& what) {
+    if (!place || FFailed) return;
+    TMemoPos expected = FDoc.ToDisplayPos(*place);
+    if (!autoExpand && FDoc.Count() > 0) {
+      expected.Y = std::clamp(expected.Y, 0, FDoc.Count() - 1);
+      expected.X = std::min(expected.X, FDoc.LineLength(expected.Y));
+    }
+    if (caret.X != expected.X || caret.Y != expected.Y)
+      Fail(what + " at step " + std::to_string(FStep) + " left the caret at " + std::to_string(caret.X) + "," +
+           std::to_string(caret.Y) + ", not at " + std::to_string(expected.X) + "," + std::to_string(expected.Y) +
+           " where its record stands (text [" + Shown(FDoc.Text()) + "])");
   }
 
   // The memo showing the text works on the source's document, the other on a text of its own;
@@ -911,26 +955,34 @@ class TUndoModelRun {
                     "], not [" + Shown(*FRedoEnd) + "] as before it");
     }
     while (undo.Pos < undo.Count()) {
+      const std::optional<TTextPos> place = ReplayCaret(true);
       replay.State = FDoc.Undo(replay);
+      CheckReplayCaret(place, replay.State.Caret, replay.AutoExpand, "an Undo");
       if (!landed("an Undo")) return;
     }
     if (!FOldestDropped && FDoc.Text() != FFirst)
       return Fail("undoing everything after step " + std::to_string(step) + " gave [" +
                   Shown(FDoc.Text()) + "], not [" + Shown(FFirst) + "]");
     while (undo.Pos > pos) {
+      const std::optional<TTextPos> place = ReplayCaret(false);
       replay.State = FDoc.Redo(replay);
+      CheckReplayCaret(place, replay.State.Caret, replay.AutoExpand, "a Redo");
       if (!landed("a Redo")) return;
     }
     if (FDoc.Text() != current)
       return Fail("redoing after step " + std::to_string(step) + " gave [" + Shown(FDoc.Text()) +
                   "], not [" + Shown(current) + "]");
     while (undo.Pos > 0) {
+      const std::optional<TTextPos> place = ReplayCaret(false);
       replay.State = FDoc.Redo(replay);
+      CheckReplayCaret(place, replay.State.Caret, replay.AutoExpand, "a Redo");
       if (!landed("a Redo")) return;
     }
     FRedoEnd = FDoc.Text();
     while (undo.Pos < pos) {
+      const std::optional<TTextPos> place = ReplayCaret(true);
       replay.State = FDoc.Undo(replay);
+      CheckReplayCaret(place, replay.State.Caret, replay.AutoExpand, "an Undo");
       if (!landed("an Undo")) return;
     }
     if (FDoc.Text() != current)
