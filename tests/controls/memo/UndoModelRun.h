@@ -12,8 +12,9 @@
 // stood the text of the step, and redoing everything the same text as before a step that edited
 // nothing (a caret move or a save after an Undo keeps what can be redone); every Undo and Redo on
 // the way must land on the text as it was when the record it reaches was the newest (one step is
-// never taken back in halves) and leave the caret where its record stands. Typing, a program's line calls, InsertTextAt and (in the whole
-// walk) a drag are checked for the text they give. The whole walk also draws the list's limit,
+// never taken back in halves) and leave the caret where its record stands. Typing, a program's
+// line calls, InsertTextAt and (in the whole walk) a drag, Enter, Delete, Backspace and an indent
+// are checked for the text they give. The whole walk also draws the list's limit,
 // presses the memo's own Undo and Redo in any step, and holds CanUndo, CanRedo and the source's
 // Modified() against what the steps did. The choices come from a callback, so that the unit tests
 // drive it from seeded generators and the fuzz target from its input.
@@ -256,18 +257,27 @@ class TUndoModelRun {
         if (expected) Expect(*expected, step, "typing [" + Shown(ch) + "]");
         break;
       }
-      case 4:
+      case 4: {
         name = "Enter";
+        const std::optional<TExpected> expected = FFullWalk ? Entered() : std::nullopt;
         ctx.State = FDoc.NewLine(ctx);
+        if (expected) Expect(*expected, step, "Enter");
         break;
-      case 5:
+      }
+      case 5: {
         name = "Backspace";
+        const std::optional<TExpected> expected = FFullWalk ? CharDeleted(true) : std::nullopt;
         ctx.State = FDoc.Backspace(ctx);
+        if (expected) Expect(*expected, step, "Backspace");
         break;
-      case 6:
+      }
+      case 6: {
         name = "Delete";
+        const std::optional<TExpected> expected = FFullWalk ? CharDeleted(false) : std::nullopt;
         ctx.State = FDoc.DeleteChar(ctx);
+        if (expected) Expect(*expected, step, "Delete");
         break;
+      }
       case 7:
         name = "Tab";
         ctx.SmartTabs = Pick(0, 1) == 1;
@@ -288,7 +298,10 @@ class TUndoModelRun {
       case 10: {
         name = "indent";
         int a = Pick(0, FDoc.Count() - 1), b = Pick(0, FDoc.Count() - 1);
-        ctx.State = FDoc.IndentLines(ctx, a, b, true, Pick(-3, 3));
+        const int count = Pick(-3, 3);
+        const std::optional<String> expected = FFullWalk ? Indented(a, b, count) : std::nullopt;
+        ctx.State = FDoc.IndentLines(ctx, a, b, true, count);
+        if (expected) Expect({*expected, 0}, step, "indenting by " + std::to_string(count), false);
         break;
       }
       case 11: case 12:
@@ -818,6 +831,105 @@ class TUndoModelRun {
     const String put = String(static_cast<size_t>(std::max(caret.X - length, 0)), u' ') + text;
     return {before.substr(0, static_cast<size_t>(at)) + put + before.substr(static_cast<size_t>(at)),
             at + static_cast<int>(put.size())};
+  }
+  // The text's lines (paragraphs; the expectations below are made without word wrap only).
+  std::vector<String> Paragraphs() const {
+    std::vector<String> lines;
+    const String text = FDoc.Text();
+    for (size_t from = 0;;) {
+      const size_t end = text.find(u"\r\n", from);
+      lines.push_back(text.substr(from, end == String::npos ? String::npos : end - from));
+      if (end == String::npos) return lines;
+      from = end + 2;
+    }
+  }
+  static String Joined(const std::vector<String>& lines) {
+    String text;
+    for (size_t i = 0; i < lines.size(); ++i) text += (i ? u"\r\n" : u"") + lines[i];
+    return text;
+  }
+  static bool IsBlank(char16_t c) { return c <= u' '; }
+  // Offset of a column of a line, counting the line breaks before it.
+  static int OffsetOf(const std::vector<String>& lines, int y, int x) {
+    int offset = x;
+    for (int i = 0; i < y; ++i) offset += static_cast<int>(lines[static_cast<size_t>(i)].size()) + 2;
+    return offset;
+  }
+
+  // Enter: the line breaks at the caret (at the line's end for a caret past it); what goes down
+  // loses its trailing blanks and, with AutoIndent, its leading spaces, and the new line starts
+  // with the leading spaces of the line it was split from. (A line of blanks alone, whose indent
+  // depends on where the caret stands in it, gets no expectation.)
+  std::optional<TExpected> Entered() const {
+    if (FDoc.WrapActive()) return std::nullopt;
+    if (FDoc.Count() == 0) return TExpected{u"\r\n", 2};
+    std::vector<String> lines = Paragraphs();
+    const int y = std::clamp(FCtx.State.Caret.Y, 0, static_cast<int>(lines.size()) - 1);
+    const String line = lines[static_cast<size_t>(y)];
+    const int x = std::clamp(FCtx.State.Caret.X, 0, static_cast<int>(line.size()));
+    String indent;
+    if (FCtx.AutoIndent && !line.empty()) {
+      const size_t spaces = line.find_first_not_of(u' ');
+      if (spaces == String::npos) return std::nullopt;
+      indent = String(spaces, u' ');
+    }
+    String rest = line.substr(static_cast<size_t>(x));
+    while (!rest.empty() && IsBlank(rest.back())) rest.pop_back();
+    if (FCtx.AutoIndent) rest.erase(0, std::min(rest.find_first_not_of(u' '), rest.size()));
+    lines[static_cast<size_t>(y)] = line.substr(0, static_cast<size_t>(x));
+    lines.insert(lines.begin() + y + 1, indent + rest);
+    return TExpected{Joined(lines), OffsetOf(lines, y + 1, static_cast<int>(indent.size()))};
+  }
+  // Delete takes the character right of the caret (a surrogate pair whole), at a line's end (or
+  // past it) the line break; Backspace the character left of it, at a line's start the break
+  // before, and past a line's end nothing (the caret steps left). A Backspace with smart tabs in
+  // a line's leading blanks unindents to the line above: no expectation there.
+  std::optional<TExpected> CharDeleted(bool backspace) const {
+    if (FDoc.WrapActive() || FDoc.Count() == 0) return std::nullopt;
+    std::vector<String> lines = Paragraphs();
+    const int y = std::clamp(FCtx.State.Caret.Y, 0, static_cast<int>(lines.size()) - 1);
+    String& line = lines[static_cast<size_t>(y)];
+    const int length = static_cast<int>(line.size());
+    const int x = FCtx.State.Caret.X;
+    const String text = FDoc.Text();
+    if (backspace) {
+      if (x > length) return TExpected{text, OffsetOf(lines, y, length)};
+      if (FCtx.SmartTabs && x > 0 && line.find_first_not_of(u' ') >= static_cast<size_t>(x)) return std::nullopt;
+      if (x == 0 && y == 0) return TExpected{text, 0};
+      if (x == 0) {
+        const int joined = static_cast<int>(lines[static_cast<size_t>(y - 1)].size());
+        lines[static_cast<size_t>(y - 1)] += line;
+        lines.erase(lines.begin() + y);
+        return TExpected{Joined(lines), OffsetOf(lines, y - 1, joined)};
+      }
+      const int n = x >= 2 && IsLowSurrogate(line[static_cast<size_t>(x - 1)]) ? 2 : 1;
+      line.erase(static_cast<size_t>(x - n), static_cast<size_t>(n));
+      return TExpected{Joined(lines), OffsetOf(lines, y, x - n)};
+    }
+    const int at = std::clamp(x, 0, length);
+    if (at < length) {
+      const int n = IsHighSurrogate(line[static_cast<size_t>(at)]) ? 2 : 1;
+      line.erase(static_cast<size_t>(at), static_cast<size_t>(n));
+    } else if (y + 1 < static_cast<int>(lines.size())) {
+      line += lines[static_cast<size_t>(y + 1)];
+      lines.erase(lines.begin() + y + 1);
+    }
+    return TExpected{Joined(lines), OffsetOf(lines, y, at)};
+  }
+  // Lines a..b (either order) each given count spaces at their start, or losing up to -count of
+  // the spaces they start with.
+  std::optional<String> Indented(int a, int b, int count) const {
+    if (FDoc.WrapActive() || FDoc.Count() == 0) return std::nullopt;
+    std::vector<String> lines = Paragraphs();
+    const int last = static_cast<int>(lines.size()) - 1;
+    const int from = std::clamp(std::min(a, b), 0, last), to = std::clamp(std::max(a, b), 0, last);
+    for (int y = from; y <= to; ++y) {
+      String& line = lines[static_cast<size_t>(y)];
+      if (count > 0) line.insert(0, static_cast<size_t>(count), u' ');
+      const size_t spaces = std::min(line.find_first_not_of(u' '), line.size());
+      if (count < 0) line.erase(0, std::min(spaces, static_cast<size_t>(-count)));
+    }
+    return Joined(lines);
   }
   void Expect(const TExpected& expected, int step, const std::string& what, bool caret = true) {
     const String text = FDoc.Text();
