@@ -38,16 +38,15 @@ void TZozIvozedOrer::MoveReported(int ACol, int ARow, TAdvanceReport report) {
 namespace {
 
 // The smallest top row from which `row` ends at or above the client y `limit`, the fixed rows
-// showing above it.
+// showing above it. Rows lie RowHeights apart: the grid draws its lines inside the cells.
 int TopRowEndingAbove(TZozIvozedOrer* grid, int row, int limit) {
-  const int line = grid->GridLineWidth();
   int fixed = 0;
-  for (int r = 0; r < grid->FixedRows(); ++r) fixed += grid->RowHeights(r) + line;
+  for (int r = 0; r < grid->FixedRows(); ++r) fixed += grid->RowHeights(r);
   int top = row;
   int bottom = fixed + grid->RowHeights(row);
-  while (top > grid->FixedRows() && bottom + grid->RowHeights(top - 1) + line <= limit) {
+  while (top > grid->FixedRows() && bottom + grid->RowHeights(top - 1) <= limit) {
     --top;
-    bottom += grid->RowHeights(top) + line;
+    bottom += grid->RowHeights(top);
   }
   return top;
 }
