@@ -127,7 +127,7 @@ void TAdvDateTimePicker::SetDateTime(TDateTime value) {
   const TDateTime whole = JoinDayAndTime(WholeDay(value), WholeSeconds(value));
   TDateTimePicker::SetDateTime(whole);
   if (FKind == TAdvDateTimeKind::dkDateTime && !FTimePicker) CreateTimePicker();
-  if (FTimePicker) FTimePicker->SetDateTime(whole);
+  ShowValueInTimePicker();
 }
 
 void TAdvDateTimePicker::SetDate(TDateTime value) {
@@ -180,7 +180,7 @@ void TAdvDateTimePicker::CreateTimePicker() {
   FTimePicker->SetVisible(false);
   FTimePicker->SetEnabled(Enabled());
   FTimePicker->SetKind(dtkTime);
-  FTimePicker->SetDateTime(TDateTimePicker::DateTime());
+  ShowValueInTimePicker();
   FTimePicker->SetAutoTab(AutoTab());
   FTimePicker->OnChange = [this](TObject*) {
     TimePickerChanged();
@@ -203,6 +203,14 @@ void TAdvDateTimePicker::TimePickerChanged() {
   if (OnChange) OnChange(this);
 }
 
+void TAdvDateTimePicker::ShowValueInTimePicker() {
+  if (!FTimePicker) return;
+  FTimePicker->SetDateTime(TDateTimePicker::DateTime());
+  // A control without a value (emptied, as for a NULL field) shows no time either: 00:00:00
+  // would read as a time that was set.
+  if (Empty()) FTimePicker->SetText(String());
+}
+
 void TAdvDateTimePicker::TimePickerClick() {
   if (OnClick) OnClick(this);
 }
@@ -220,7 +228,7 @@ void TAdvDateTimePicker::UpdateTimePicker() {
   // Only a time that differs is written back: writing the value marks the box checked.
   if (WholeSeconds(FTimePicker->Time()) != WholeSeconds(TDateTimePicker::Time()))
     TDateTimePicker::SetTime(FTimePicker->Time());
-  FTimePicker->SetDateTime(TDateTimePicker::DateTime());
+  ShowValueInTimePicker();
   FTimePicker->SetFormat(FTimeFormat);
   FTimePicker->Font()->Assign(Font());
   const bool loading = ComponentState().Contains(csLoading) &&
@@ -308,6 +316,10 @@ void TAdvDateTimePicker::AutoAdvanceField() {
 
 void TAdvDateTimePicker::CNNotify(TMessage& message) {
   auto* header = reinterpret_cast<NMHDR*>(message.LParam);
+  // A date the person gives an emptied control shows its time part again, before OnChange.
+  if (header && header->code == DTN_DATETIMECHANGE && FTimePicker && FTimePicker->Empty() &&
+      !Empty())
+    ShowValueInTimePicker();
   if (!ShowCheckbox() || !header) return TCustomDateTimePicker::Dispatch(message);
   if (header->code == DTN_DATETIMECHANGE) {
     TCustomDateTimePicker::Dispatch(message);
@@ -347,12 +359,16 @@ void TAdvDateTimePicker::Dispatch(TMessage& message) {
       TCustomDateTimePicker::Dispatch(message);
       // A value sent to the window past SetDateTime reaches the time part too; otherwise the
       // time picker's older time would be copied back at the next resize or colour change.
-      if (FTimePicker && message.Result != 0 &&
-          static_cast<LRESULT>(message.WParam) == GDT_VALID)
-        FTimePicker->SetDateTime(TDateTimePicker::DateTime());
+      if (message.Result != 0 && static_cast<LRESULT>(message.WParam) == GDT_VALID)
+        ShowValueInTimePicker();
       if (ShowCheckbox() && !ComponentState().Contains(csDesigning) && FTimePicker &&
           static_cast<LRESULT>(message.WParam) == GDT_NONE)
         FTimePicker->SetEnabled(Enabled() && Checked());
+      return;
+    case WM_SETTEXT:
+      // An empty text empties the control, and its time part with it.
+      TCustomDateTimePicker::Dispatch(message);
+      if (Empty()) ShowValueInTimePicker();
       return;
     case CM_FONTCHANGED:
       // A form read with ParentFont gives the label the control's font as it arrives.

@@ -118,6 +118,8 @@ class TAdvDateTimePicker : public TCustomDateTimePicker,
   // A value set from code (or the box cleared) enables or disables the attached time picker.
   bool MsgSetDateTime(const SYSTEMTIME& value, LRESULT flag) override;
   void CreateTimePicker();
+  // Gives the time part the control's value, and leaves it empty while the control is.
+  void ShowValueInTimePicker();
   void UpdateLabel();
   void UpdateLabelPosition();
   void LabelSettingChanged() override;

@@ -161,6 +161,32 @@ TEST_F(DateTimePicker, AValueSentByMessageIsKeptThroughAResizeAndANewColour) {
   ExpectSameInstant(picker->DateTime(), chosen);
 }
 
+// An emptied picker shows no time either, through a resize and a new colour, until it has a value
+// again: one set from code, or a date the person gives it, which starts from today at midnight.
+TEST_F(DateTimePicker, AnEmptiedPickerShowsNoTimeUntilItHasAValueAgain) {
+  Form->Show();
+  TAdvDateTimePicker* picker = Make(TAdvDateTimeKind::dkDateTime);
+  picker->SetDateTime(EncodeDate(2024, 3, 5) + EncodeTime(10, 20, 30, 0));
+  TCustomDateTimePicker* time = picker->TimePicker();
+  ASSERT_NE(time, nullptr);
+  picker->SetText(String());
+  picker->SetBounds(200, 120, 240, 24);
+  Application->ProcessMessages();
+  picker->SetColor(clCream);
+  EXPECT_TRUE(picker->Empty());
+  EXPECT_EQ(time->Text(), u"");
+
+  picker->SetDateTime(EncodeDate(2025, 6, 7) + EncodeTime(15, 16, 17, 0));
+  EXPECT_EQ(time->Text(), u"15:16:17");
+
+  picker->SetText(String());
+  picker->SetFocus();
+  PressKey(VK_UP);  // the first field steps on from today
+  EXPECT_FALSE(picker->Empty());
+  EXPECT_EQ(time->Text(), u"00:00:00");
+  ExpectSameInstant(picker->DateTime(), picker->Date());  // midnight, not an old time of day
+}
+
 struct TAutoTabCase {
   const char* Name;
   String Format;
@@ -317,8 +343,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DateTimePickerCheckRule, ::testing::ValuesIn(kCh
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // Reading the value changes nothing: a box cleared from code or by the person stays cleared and
-// an emptied picker stays empty, however often the value is read; the read still gives the date
-// with the time of day shown (in the time part, where there is one).
+// an emptied picker stays empty, time part included, however often the value is read; the read
+// still gives the date with the time of day the picker holds (in the time part, where there is
+// one, though it shows nothing while emptied).
 enum class TClearing { FromCode, BySpace, Emptied };
 
 struct TReadCase {
@@ -357,6 +384,7 @@ TEST_P(DateTimePickerRead, ReadingTheValueLeavesTheBoxAndTheTextAsTheyWere) {
   }
   if (picker->TimePicker()) {
     EXPECT_EQ(picker->TimePicker()->Enabled(), emptied);
+    EXPECT_EQ(picker->TimePicker()->Empty(), emptied);
   }
 }
 

@@ -1,8 +1,11 @@
-// The data-aware date picker over in-memory payments, for each kind of picker: NULL shows empty
-// (and with the check box, unchecked) in every state, an untouched empty picker and a cleared box
-// post NULL, a changed date keeps the field's time of day, Esc restores the field, and OnChange
-// fires once per value.
+// The data-aware date picker over in-memory payments, for each kind of picker: NULL shows empty,
+// time part included (and with the check box, unchecked) in every state, an untouched empty picker
+// and a cleared box post NULL, a changed date keeps the field's time of day, Esc restores the
+// field, and OnChange fires once per value.
 #include "controls/edit/DBAdvDateTimePicker.h"
+
+#include <functional>
+#include <utility>
 
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateTime.h"
@@ -15,10 +18,10 @@ using memds_test::UseStore;
 
 const TDateTime kMarch5At10 = EncodeDate(2024, 3, 5) + EncodeTime(10, 0, 0, 0);
 
-class DBDatePicker : public advedit_test::TAdvEditTest,
-                     public ::testing::WithParamInterface<TAdvDateTimeKind> {
+// In-memory payments: the first with a date at 10:00, the second with a NULL date.
+class DBDatePickerBase : public advedit_test::TAdvEditTest {
  public:
-  DBDatePicker() {
+  void Open(TAdvDateTimeKind kind) {
     FormatSettings().ShortDateFormat = u"dd.mm.yyyy";
     FormatSettings().DateSeparator = u'.';
     UseStore(Payments,
@@ -30,12 +33,12 @@ class DBDatePicker : public advedit_test::TAdvEditTest,
     Picker = new ZAraDEZiraVeraZozodi(Form);
     Picker->SetParent(Form);
     Picker->SetBounds(160, 160, 200, 24);
-    Picker->SetKind(GetParam());
+    Picker->SetKind(kind);
     Picker->OnChange = [this](TObject*) { ++Changes; };
     Picker->SetDataSource(&Source);
     Picker->SetDataField(u"payment_date");
   }
-  ~DBDatePicker() override {
+  ~DBDatePickerBase() override {
     delete Picker;
     Payments.Close();
   }
@@ -45,6 +48,12 @@ class DBDatePicker : public advedit_test::TAdvEditTest,
   TDataSource Source{nullptr};
   ZAraDEZiraVeraZozodi* Picker = nullptr;
   int Changes = 0;
+};
+
+class DBDatePicker : public DBDatePickerBase,
+                     public ::testing::WithParamInterface<TAdvDateTimeKind> {
+ public:
+  DBDatePicker() { Open(GetParam()); }
 };
 
 TEST_P(DBDatePicker, ShowsTheFieldAndNothingForNullInEveryState) {
@@ -89,6 +98,9 @@ TEST_P(DBDatePicker, AnEmptyPickerStartsFromTodayAtMidnight) {
   Focus(Picker);
   PressKey(VK_UP);
   EXPECT_FALSE(Picker->Empty());
+  if (Picker->TimePicker()) {
+    EXPECT_EQ(Picker->TimePicker()->Text(), u"00:00:00") << "a date chosen shows its time";
+  }
   Payments.Post();
   const TDateTime today = std::floor(Now());
   EXPECT_EQ(Date()->AsDateTime(), today + 1) << "one day up from today, at 00:00";
@@ -209,23 +221,121 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DBDatePickerBox,
                                            TAdvDateTimeKind::dkDateTime),
                          [](const auto& info) { return KindName(info); });
 
-// The time part of a picker that shows no date (a NULL field): the time the person sets is kept,
-// on today's date, as the date's own keys start from today.
+// A NULL field shows nothing in every kind, with the box or without: no date and no time, whatever
+// refreshes the time part (a resize, a new colour or time format, a paint, a read of the value).
+// Without the box the empty time part stays open for a time to be typed; a cleared box closes it.
+struct TNullCase {
+  const char* Name;
+  TAdvDateTimeKind Kind;
+  bool Box;
+};
+void PrintTo(const TNullCase& c, std::ostream* out) { *out << c.Name; }
+
+class DBDatePickerNull : public DBDatePickerBase,
+                         public ::testing::WithParamInterface<TNullCase> {
+ public:
+  DBDatePickerNull() {
+    Open(GetParam().Kind);
+    Picker->SetShowCheckbox(GetParam().Box);
+    Form->Show();
+    Application->ProcessMessages();
+  }
+  void ExpectShowsNothing() {
+    const TNullCase& c = GetParam();
+    EXPECT_TRUE(Picker->Empty());
+    EXPECT_EQ(Picker->Text(), u"");
+    EXPECT_EQ(Picker->Checked(), !c.Box);
+    TCustomDateTimePicker* time = Picker->TimePicker();
+    ASSERT_EQ(time != nullptr, c.Kind == TAdvDateTimeKind::dkDateTime);
+    if (time) {
+      EXPECT_TRUE(time->Empty()) << "not 00:00:00";
+      EXPECT_EQ(time->Text(), u"");
+      EXPECT_EQ(time->Enabled(), !c.Box);
+    }
+  }
+};
+
+TEST_P(DBDatePickerNull, ANullFieldShowsNoDateAndNoTimeThroughEveryRefresh) {
+  Payments.Next();
+  {
+    SCOPED_TRACE("shown");
+    ExpectShowsNothing();
+  }
+  const std::pair<const char*, std::function<void()>> refreshes[] = {
+      {"resized", [this] { Picker->SetBounds(160, 160, 240, 24); }},
+      {"painted", [] { Application->ProcessMessages(); }},
+      {"coloured", [this] { Picker->SetColor(clCream); }},
+      {"time format", [this] { Picker->SetTimeFormat(u"HH:mm:ss"); }},
+      {"read", [this] { (void)Picker->DateTime(); }},
+      {"edited", [this] { Payments.Edit(); }},
+      {"cancelled", [this] { Payments.Cancel(); }},
+      {"appended", [this] { Payments.Append(); }},
+  };
+  for (const auto& [name, refresh] : refreshes) {
+    SCOPED_TRACE(name);
+    refresh();
+    ExpectShowsNothing();
+  }
+  // A record with a date shows it again, its time included.
+  Payments.Cancel();
+  Payments.First();
+  EXPECT_FALSE(Picker->Empty());
+  if (Picker->TimePicker()) {
+    EXPECT_EQ(Picker->TimePicker()->Text(), u"10:00:00");
+    EXPECT_TRUE(Picker->TimePicker()->Enabled());
+  }
+}
+
+const TNullCase kNullCases[] = {
+    {"Date", TAdvDateTimeKind::dkDate, false},
+    {"DateWithBox", TAdvDateTimeKind::dkDate, true},
+    {"DateAndTime", TAdvDateTimeKind::dkDateTime, false},
+    {"DateAndTimeWithBox", TAdvDateTimeKind::dkDateTime, true},
+    {"Time", TAdvDateTimeKind::dkTime, false},
+    {"TimeWithBox", TAdvDateTimeKind::dkTime, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DBDatePickerNull, ::testing::ValuesIn(kNullCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The time part of a picker that shows no date (a NULL field): the time the person sets, by arrow
+// or typed into the empty time part, is kept on today's date, as the date's own keys start from
+// today.
 class DBDateAndTimePicker : public DBDatePicker {};
 
 TEST_P(DBDateAndTimePicker, ATimeSetOnANullFieldIsStoredOnToday) {
-  Payments.Next();
-  ASSERT_TRUE(Picker->Empty());
-  ASSERT_NE(Picker->TimePicker(), nullptr);
-  Focus(Picker);
-  Picker->TimePicker()->SetFocus();
-  PressKey(VK_UP);  // the hour: 01:00:00
+  struct TCase {
+    const char* Name;
+    std::function<void(DBDateAndTimePicker&)> Set;
+    TDateTime Time;
+    const char16_t* Shown;
+  } cases[] = {
+      {"arrow up", [](DBDateAndTimePicker& t) { t.PressKey(VK_UP); }, EncodeTime(1, 0, 0, 0),
+       u"01:00:00"},
+      {"typed", [](DBDateAndTimePicker& t) { t.TypeKeys(u"14"); }, EncodeTime(14, 0, 0, 0),
+       u"14:00:00"},
+  };
   const TDateTime today = std::floor(Now());
-  EXPECT_EQ(Picker->Text(), FormatDateTime(u"dd.mm.yyyy", today)) << "not 30.12.1899";
-  EXPECT_EQ(Payments.State(), dsEdit);
-  Payments.Post();
-  ASSERT_FALSE(Date()->IsNull());
-  EXPECT_EQ(Date()->AsDateTime(), today + EncodeTime(1, 0, 0, 0));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Payments.Last();
+    ASSERT_TRUE(Picker->Empty());
+    ASSERT_NE(Picker->TimePicker(), nullptr);
+    ASSERT_TRUE(Picker->TimePicker()->Empty());
+    Focus(Picker);
+    Picker->TimePicker()->SetFocus();
+    c.Set(*this);
+    EXPECT_EQ(Picker->Text(), FormatDateTime(u"dd.mm.yyyy", today)) << "not 30.12.1899";
+    EXPECT_EQ(Picker->TimePicker()->Text(), c.Shown);
+    EXPECT_EQ(Payments.State(), dsEdit);
+    Payments.Post();
+    ASSERT_FALSE(Date()->IsNull());
+    EXPECT_EQ(Date()->AsDateTime(), today + c.Time);
+    // NULL again for the next case.
+    Payments.Edit();
+    Date()->SetAsString(String());
+    Payments.Post();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DBDateAndTimePicker, ::testing::Values(TAdvDateTimeKind::dkDateTime),
