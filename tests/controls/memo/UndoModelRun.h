@@ -26,6 +26,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "controls/memo/AdvMemo.h"
@@ -942,13 +943,24 @@ class TUndoModelRun {
            std::to_string(expected.Caret));
   }
   // The record now newest in force stands for the text; records gone from the list are forgotten.
+  // A record is known by its address and by its kind and places: a record freed during a step
+  // (a caret's padding taken back, undone records cut) may leave its address to a new one, which
+  // must not inherit its text.
   void NoteTextAt(const String& text) {
     const TAdvUndoList& undo = FDoc.UndoList();
-    std::map<const TUndo*, String> kept;
-    for (int i = 0; i < undo.Count(); ++i)
-      if (auto found = FTextAt.find(undo.Items(i)); found != FTextAt.end()) kept.insert(*found);
-    if (undo.Pos < undo.Count()) kept[undo.Items(undo.Pos)] = text;
+    std::map<const TUndo*, TNotedText> kept;
+    for (int i = 0; i < undo.Count(); ++i) {
+      const TUndo* record = undo.Items(i);
+      if (auto found = FTextAt.find(record); found != FTextAt.end() && found->second.Mark == RecordMark(record))
+        kept.insert(*found);
+    }
+    if (undo.Pos < undo.Count()) kept[undo.Items(undo.Pos)] = {text, RecordMark(undo.Items(undo.Pos))};
     FTextAt = std::move(kept);
+  }
+  static std::string RecordMark(const TUndo* record) {
+    return std::string(typeid(*record).name()) + " " + std::to_string(record->BeforeX) + "," +
+           std::to_string(record->BeforeY) + " " + std::to_string(record->AfterX) + "," +
+           std::to_string(record->AfterY);
   }
 
   // Before a step that may trim: with something to redo, the trim must keep the redo, and the
@@ -1050,9 +1062,9 @@ class TUndoModelRun {
       if (FFailed) return false;
       const String text = FDoc.Text();
       const auto known = undo.Pos < undo.Count() ? FTextAt.find(undo.Items(undo.Pos)) : FTextAt.end();
-      if (known != FTextAt.end() ? text == known->second : FSeen.count(text) != 0) return true;
+      if (known != FTextAt.end() ? text == known->second.Text : FSeen.count(text) != 0) return true;
       Fail(std::string(replay) + " after step " + std::to_string(step) + " gave [" + Shown(text) + "], not " +
-           (known != FTextAt.end() ? "[" + Shown(known->second) + "]" : std::string("a text a step left")));
+           (known != FTextAt.end() ? "[" + Shown(known->second.Text) + "]" : std::string("a text a step left")));
       return false;
     };
     TEditContext replay = FCtx;
@@ -1124,7 +1136,11 @@ class TUndoModelRun {
   // The memo's change notices add their texts to FSeen (a step the memo makes of two).
   bool FNoteChanges = false;
   // The text as it stood when each record in the list was last the newest one in force.
-  std::map<const TUndo*, String> FTextAt;
+  struct TNotedText {
+    String Text;
+    std::string Mark;  // RecordMark of the record when its text was noted
+  };
+  std::map<const TUndo*, TNotedText> FTextAt;
   String FFirst;
   std::vector<std::string> FLog;
   bool FFailed = false;
