@@ -103,7 +103,11 @@ TEST_P(DBDatePicker, AnEmptyPickerStartsFromTodayAtMidnight) {
   }
   Payments.Post();
   const TDateTime today = std::floor(Now());
-  EXPECT_EQ(Date()->AsDateTime(), today + 1) << "one day up from today, at 00:00";
+  // Up steps the day within its month: on a month's last day it comes round to the first.
+  uint16_t y = 0, m = 0, d = 0;
+  DecodeDate(today, y, m, d);
+  const TDateTime dayUp = d == DaysInAMonth(y, m) ? EncodeDate(y, m, 1) : today + 1;
+  EXPECT_EQ(Date()->AsDateTime(), dayUp) << "one day up from today, at 00:00";
   // The calendar's pick on an empty picker of a new row: today at 00:00.
   Payments.Append();
   Payments.FieldByName(u"id")->SetAsInteger(4);
