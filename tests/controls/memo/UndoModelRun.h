@@ -15,7 +15,7 @@
 // never taken back in halves) and leave the caret where its record stands. Typing, a program's
 // line calls, InsertTextAt and (in the whole walk) a drag, Enter, Delete, Backspace and an indent
 // are checked for the text they give. The whole walk also draws the list's limit,
-// presses the memo's own Undo and Redo in any step, and holds CanUndo, CanRedo and the source's
+// presses the memo's own Undo and Redo (keys, call or context menu) in any step, and holds CanUndo, CanRedo and the source's
 // Modified() against what the steps did. The choices come from a callback, so that the unit tests
 // drive it from seeded generators and the fuzz target from its input.
 #pragma once
@@ -644,21 +644,26 @@ class TUndoModelRun {
     return name;
   }
 
-  // The memo's own Undo or Redo: Ctrl+Z or Ctrl+Y, or the call its menu makes. OnChange is told
+  // The memo's own Undo or Redo: Ctrl+Z or Ctrl+Y, the call, or the item of its context menu. OnChange is told
   // once when the text changed; with nothing to take back (or put in) the text stays.
   std::string MemoUndoOrRedo(bool undo) {
     TWalkMemo* memo = Synced();
     const bool could = undo ? FModel.CanUndo.value_or(true) : FModel.CanRedo.value_or(true);
     const String visible = FDoc.TextWithoutCaretPadding();
     const String before = FDoc.Text();
-    const bool byKey = Pick(0, 1) == 1;
-    const std::string name = byKey ? (undo ? "Ctrl+Z" : "Ctrl+Y") : (undo ? "the memo's Undo" : "the memo's Redo");
+    const int way = Pick(0, 2);
+    const bool byKey = way == 1, byMenu = way == 2;
+    const std::string name = byKey    ? (undo ? "Ctrl+Z" : "Ctrl+Y")
+                             : byMenu ? (undo ? "Undo in the context menu" : "Redo in the context menu")
+                                      : (undo ? "the memo's Undo" : "the memo's Redo");
     // (The memo's Undo takes no step back when it offers none: a padding alone stays.)
     const std::optional<TTextPos> place = !undo || memo->CanUndo() ? ReplayCaret(undo) : std::nullopt;
     FChanges = 0;
     if (byKey) {
       WORD key = undo ? 'Z' : 'Y';
       memo->KeyDown(key, TShiftState() << ssCtrl);
+    } else if (byMenu) {
+      ClickInContextMenu(memo, undo);
     } else if (undo) {
       memo->Undo();
     } else {
@@ -673,6 +678,27 @@ class TUndoModelRun {
            " times for a text that " + (changed ? "changed" : "stayed"));
     ModelAfterReplay(undo, could, visible, name);
     return name;
+  }
+
+  // The context menu opened over the text and its Undo (or Redo) item clicked, when it offers it:
+  // it offers what the memo can do.
+  void ClickInContextMenu(TWalkMemo* memo, bool undo) {
+    const TPoint at = memo->ClientToScreen(memo->CellRect(0, 0).TopLeft());
+    memo->Perform(WM_CONTEXTMENU, 0, MAKELPARAM(at.X + 1, at.Y + 1));
+    TPopupMenu* menu = memo->BuiltInMenu();
+    if (!menu) return Fail("the context menu did not open at step " + std::to_string(FStep));
+    const intptr_t command = undo ? MemoCommand::Undo : MemoCommand::Redo;
+    TMenuItem* item = nullptr;
+    for (int i = 0; i < menu->Items()->Count(); ++i)
+      if (menu->Items()->Items(i)->Tag() == command) item = menu->Items()->Items(i);
+    const bool can = undo ? memo->CanUndo() : memo->CanRedo();
+    if (!item || item->Enabled() != can) {
+      menu->CloseMenu();
+      return Fail(std::string("the context menu's ") + (undo ? "Undo" : "Redo") + " item is " +
+                  (!item ? "missing" : item->Enabled() ? "enabled" : "disabled") + " at step " + std::to_string(FStep));
+    }
+    if (can) item->Click();
+    menu->CloseMenu();
   }
 
   // What the steps did to the undo list as a user sees it (CanUndo, CanRedo, the source's
