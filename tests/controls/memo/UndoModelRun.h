@@ -13,8 +13,8 @@
 // nothing (a caret move or a save after an Undo keeps what can be redone); every Undo and Redo on
 // the way must land on the text as it was when the record it reaches was the newest (one step is
 // never taken back in halves) and leave the caret where its record stands. Typing, a program's
-// line calls, InsertTextAt and (in the whole walk) a drag, Enter, Delete, Backspace and an indent
-// are checked for the text they give. The whole walk also draws the list's limit,
+// line calls, InsertTextAt and (in the whole walk) a drag, Enter, Delete, Backspace, an indent
+// and a block's delete and paste are checked for the text they give. The whole walk also draws the list's limit,
 // presses the memo's own Undo and Redo (keys, call or context menu) in any step, and holds CanUndo, CanRedo and the source's
 // Modified() against what the steps did. The choices come from a callback, so that the unit tests
 // drive it from seeded generators and the fuzz target from its input.
@@ -392,8 +392,10 @@ class TUndoModelRun {
         const int left = Pick(0, 6);
         ctx.SelectionMode = smBlock;
         ctx.State.BlockRect = {left, top, left + Pick(1, 4), bottom};
+        const std::optional<String> expected = FFullWalk ? BlockDeleted(ctx.State.BlockRect) : std::nullopt;
         ctx.State = FDoc.DeleteSelection(ctx);
         ctx.SelectionMode = smText;
+        if (expected) Expect({*expected, 0}, FStep, "a block delete", false);
         return "block delete " + std::to_string(left) + "," + std::to_string(top) + ".." +
                std::to_string(bottom);
       }
@@ -402,8 +404,10 @@ class TUndoModelRun {
         String text;
         for (int i = Pick(1, 3); i > 0; --i) text += Word() + u"\r\n";
         ctx.SelectionMode = smBlock;
+        const std::optional<String> expected = FFullWalk ? BlockPasted(text) : std::nullopt;
         ctx.State = FDoc.InsertText(ctx, text);
         ctx.SelectionMode = smText;
+        if (expected) Expect({*expected, 0}, FStep, "a block paste", false);
         return "block paste [" + Shown(text) + "]";
       }
       case 20:
@@ -955,6 +959,45 @@ class TUndoModelRun {
       if (count > 0) line.insert(0, static_cast<size_t>(count), u' ');
       const size_t spaces = std::min(line.find_first_not_of(u' '), line.size());
       if (count < 0) line.erase(0, std::min(spaces, static_cast<size_t>(-count)));
+    }
+    return Joined(lines);
+  }
+  // A block delete takes the columns left..right-1 out of each line top..bottom that reaches
+  // the left edge, widened so that no half of a surrogate pair stays.
+  std::optional<String> BlockDeleted(const TBlockRect& r) const {
+    if (FDoc.WrapActive() || FDoc.Count() == 0) return std::nullopt;
+    std::vector<String> lines = Paragraphs();
+    for (int y = std::max(r.Top, 0); y <= std::min(r.Bottom, static_cast<int>(lines.size()) - 1); ++y) {
+      String& line = lines[static_cast<size_t>(y)];
+      const int length = static_cast<int>(line.size());
+      if (r.Left >= length) continue;
+      int left = r.Left, right = std::min(r.Right, length);
+      if (left > 0 && IsLowSurrogate(line[static_cast<size_t>(left)])) --left;
+      if (right < length && IsLowSurrogate(line[static_cast<size_t>(right)])) ++right;
+      line.erase(static_cast<size_t>(left), static_cast<size_t>(right - left));
+    }
+    return Joined(lines);
+  }
+  // A block paste puts its rows (each ended by a line break) into the lines from the caret's
+  // down at the caret's column (in front of a pair it would split), padding a line that ends
+  // left of it; rows past the last line come as new lines indented to the column.
+  std::optional<String> BlockPasted(const String& block) const {
+    if (FDoc.WrapActive()) return std::nullopt;
+    std::vector<String> lines = FDoc.Count() ? Paragraphs() : std::vector<String>{String()};
+    const int x = std::max(FCtx.State.Caret.X, 0);
+    int y = std::clamp(FCtx.State.Caret.Y, 0, static_cast<int>(lines.size()) - 1);
+    for (size_t from = 0, end; (end = block.find(u"\r\n", from)) != String::npos; from = end + 2, ++y) {
+      const String row = block.substr(from, end - from);
+      if (y >= static_cast<int>(lines.size())) {
+        lines.push_back(String(static_cast<size_t>(x), u' ') + row);
+        continue;
+      }
+      String& line = lines[static_cast<size_t>(y)];
+      const int length = static_cast<int>(line.size());
+      const int column = x < length && x > 0 && IsLowSurrogate(line[static_cast<size_t>(x)]) ? x - 1 : x;
+      line = line.substr(0, static_cast<size_t>(std::min(column, length))) +
+             String(static_cast<size_t>(std::max(column - length, 0)), u' ') + row +
+             line.substr(static_cast<size_t>(std::min(column, length)));
     }
     return Joined(lines);
   }
