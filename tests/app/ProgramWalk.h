@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/StockSum.h"
 #include "tests/app/FormTestSupport.h"
 #include "tests/app/ProgramWalkFamilies.h"
 
@@ -31,6 +32,15 @@ namespace apptest {
 struct TWalkRow {
   int Person = 0;
   std::map<String, std::optional<String>> Values;
+};
+
+// A stock movement as the model keeps it: its article, its signed quantity, its price (absent
+// while NULL) and "IN" or "OUT".
+struct TWalkMovement {
+  int Article = 0;
+  double Quantity = 0;
+  std::optional<String> Price;
+  String Type;
 };
 
 // How the server prints a double in CONCAT: the shortest form, no trailing zeros.
@@ -45,8 +55,9 @@ inline std::string ListedAmount(double value) {
   std::snprintf(text, sizeof text, "%.2f", value);
   std::string plain = text;
   const size_t point = plain.find('.');
-  std::string whole = plain.substr(0, point);
-  std::string grouped;
+  const bool negative = plain[0] == '-';
+  std::string whole = plain.substr(negative ? 1 : 0, point - (negative ? 1 : 0));
+  std::string grouped = negative ? "-" : "";
   for (size_t i = 0; i < whole.size(); ++i) {
     if (i > 0 && (whole.size() - i) % 3 == 0) grouped += ',';
     grouped += whole[i];
@@ -75,10 +86,16 @@ class TProgramWalk : public TFormTest {
             u"(1, 'Задача', 'Active', 1, '2024-03-01 10:00:00')");
     Db.Exec(u"INSERT INTO team (id, title, status, created_by) VALUES (1, 'Тим', 'Active', 1)");
     Db.Exec(u"INSERT INTO article (id, title, code, quantity, added_by, status) VALUES "
-            u"(1, 'Артикал', 'А-1', 0, 1, 'Active')");
+            u"(1, 'Артикал', 'А-1', 5, 1, 'Active')");
+    Db.Exec(u"INSERT INTO article_in_out (id, article_id, quantity, price, added_by, added_on, "
+            u"type) VALUES (1, 1, 5, 2, 1, '2024-03-01 10:00:00', 'IN')");
+    FStock[1] = 5;
+    FMovements[1] = TWalkMovement{1, 5, u"2", u"IN"};
+    FNextId[u"article_in_out"] = u"2";
     FFamilies = WalkFamilies();
     for (size_t f = 0; f < FFamilies.size(); ++f) {
       const TWalkFamily& family = FFamilies[f];
+      if (family.Editor() == frmAddEditArticle) FArticles = f;
       auto& rows = FRows[f];
       const String sql = u"SELECT GROUP_CONCAT(id ORDER BY id) FROM " + String(family.Table) +
                          u" WHERE " + family.Where;
@@ -109,7 +126,9 @@ class TProgramWalk : public TFormTest {
   }
 
  private:
-  enum class TScreen { Main, List, Edit };
+  // Besides the lists and their edit forms: the stock-movement dialog and an article's movement
+  // list, both opened from the articles list's popup menu.
+  enum class TScreen { Main, List, Edit, Movement, Movements };
 
   // --- The step loop ------------------------------------------------------------------------
 
@@ -137,7 +156,7 @@ class TProgramWalk : public TFormTest {
     Next();
     if (auto* box = dynamic_cast<TMessageForm*>(Screen->ActiveCustomForm())) {
       Note("answer the box");
-      TMessageButton* button = box->ButtonFor(mrOk);
+      TMessageButton* button = box->ButtonFor(std::exchange(FAnswer, mrOk));
       if (!button) button = box->Buttons().front();
       Click(button);
       return;
@@ -146,6 +165,8 @@ class TProgramWalk : public TFormTest {
       case TScreen::Main: OnMain(); break;
       case TScreen::List: OnList(); break;
       case TScreen::Edit: OnEdit(); break;
+      case TScreen::Movement: OnMovement(); break;
+      case TScreen::Movements: OnMovements(); break;
     }
   }
   void Fail(const std::string& what) {
@@ -162,6 +183,8 @@ class TProgramWalk : public TFormTest {
   void OnMain() {
     std::vector<size_t> openable;
     for (size_t f = 0; f < FFamilies.size(); ++f) openable.push_back(f);
+    // The articles list leads on to the movement dialog and list: it comes up more often.
+    openable.insert(openable.end(), 2, FArticles);
     FFamily = openable[static_cast<size_t>(Pick(static_cast<int>(openable.size())))];
     Note(std::string("open the list of ") + Family().Name);
     FScreen = TScreen::List;
@@ -171,7 +194,7 @@ class TProgramWalk : public TFormTest {
 
   void OnList() {
     TListForm* list = Family().List();
-    switch (Pick(10)) {
+    switch (Pick(FFamily == FArticles ? 13 : 10)) {
       case 0:
       case 1: {
         Note("new");
@@ -215,6 +238,9 @@ class TProgramWalk : public TFormTest {
         }
         return;
       }
+      case 10:
+      case 11:
+      case 12: ArticlePopup(); return;
       default: {
         static const char* const names[] = {"Down", "Up", "Page Down", "Page Up", "Ctrl+End",
                                             "Ctrl+Home"};
@@ -271,13 +297,13 @@ class TProgramWalk : public TFormTest {
     }
   }
 
-  void TypeField() {
-    const auto& fields = Family().Fields;
+  void TypeField() { TypeAField(Family().Fields); }
+  void TypeAField(const std::vector<TWalkField>& fields) {
     const TWalkField& field = fields[static_cast<size_t>(Pick(static_cast<int>(fields.size())))];
     TDataEdit* edit = field.Edit();
     String text;
     if (field.Amount) {
-      text = IntToStr(1 + Pick(99999));
+      text = IntToStr(field.Least + Pick(field.Most - field.Least + 1));
     } else {
       static const char16_t* const words[] = {u"Ново", u"Промена", u"Ф-", u"Запис", u"Ж"};
       text = String(words[Pick(5)]) + IntToStr(Pick(1000));
@@ -389,6 +415,186 @@ class TProgramWalk : public TFormTest {
     });
   }
 
+  // --- Stock movements -----------------------------------------------------------------------
+
+  // A right click on a row of the articles list; the popup offers what the model allows (an exit
+  // only with stock), and the walk takes one of the items it offers or closes it with Esc.
+  void ArticlePopup() {
+    TDataGrid* grid = frmArticles->DBAdvGrid1;
+    const int rows = grid->RowCount() - grid->FixedRows() - grid->FixedFooters();
+    if (rows <= 0) return;
+    const int row = grid->FixedRows() + Pick(std::min(rows, 8));
+    Note("right click on row " + std::to_string(row));
+    const TPoint at = grid->ClientToScreen(CenterOf(grid->CellRect(1, row)));
+    InjectMouseMove(at);
+    InjectMouseButton(TMouseButtonId::Right, true, at);
+    InjectMouseButton(TMouseButtonId::Right, false, at);
+    FParts.push_back([this] {
+      TfrmArticles* list = frmArticles;
+      if (!list->PopupMenu1->IsShowing()) return Fail("a right click on an article showed no menu");
+      const int article = list->Articles->FieldByName(u"id")->AsInteger();
+      const bool stock = StockOf(article).value_or(0) > 0;
+      if (!list->N1->Enabled() || !list->N2->Enabled() || list->N3->Enabled() != stock)
+        return Fail("the popup of article " + std::to_string(article) + " offers movements " +
+                    (list->N1->Enabled() ? "list " : "") + (list->N2->Enabled() ? "entry " : "") +
+                    (list->N3->Enabled() ? "exit" : "") + " where the stock is " +
+                    UTF8Encode(ServerNumber(StockOf(article).value_or(0))));
+      std::vector<TMenuItem*> offered{list->N1, list->N2};
+      if (stock) offered.push_back(list->N3);
+      const int choice = Pick(static_cast<int>(offered.size()) + 1);
+      if (choice == static_cast<int>(offered.size())) {
+        Note("Esc in the popup");
+        Key(VK_ESCAPE);
+        return;
+      }
+      TMenuItem* item = offered[static_cast<size_t>(choice)];
+      Note("popup: " + UTF8Encode(item->Caption()) + " of article " + std::to_string(article));
+      FArticle = article;
+      FTyped.reset();
+      if (item == list->N1) {
+        FScreen = TScreen::Movements;
+      } else {
+        FScreen = TScreen::Movement;
+        FMovementType = item == list->N2 ? u"IN" : u"OUT";
+        FEditing = {};
+        for (const TWalkField& field : MovementFields()) FEditing.Values[field.Column] = std::nullopt;
+      }
+      ClickAt(CenterOf(list->PopupMenu1->ItemScreenRect(item)));
+    });
+  }
+
+  void OnMovement() {
+    switch (Pick(13)) {
+      case 0:
+      case 1:
+      case 2:
+      case 3: TypeAField(MovementFields()); return;
+      case 4: EmptyAField(MovementFields()); return;
+      case 5:
+        Note("Tab");
+        FTyped.reset();
+        Key(VK_TAB);
+        return;
+      case 6: EscInFocused(); return;
+      case 7:
+        Note("Esc in the note");
+        FTyped.reset();
+        frmArticleInOut->DBAdvMemo1->SetFocus();
+        Key(VK_ESCAPE);
+        return;
+      case 8:
+        Note("ОТКАЖИ");
+        FScreen = TScreen::List;
+        Click(frmArticleInOut->AdvGlowButton2);
+        return;
+      case 9:
+        Note("the close box");
+        FScreen = TScreen::List;
+        frmArticleInOut->Close();
+        return;
+      default: ConfirmMovement(); return;
+    }
+  }
+
+  // All of a field's text deleted: a price left empty is stored as none.
+  void EmptyAField(const std::vector<TWalkField>& fields) {
+    const TWalkField& field = fields[static_cast<size_t>(Pick(static_cast<int>(fields.size())))];
+    TDataEdit* edit = field.Edit();
+    Note("empty " + UTF8Encode(field.Column));
+    if (!FTyped || FTyped->Column != field.Column) FTyped = TTyped{field.Column, FEditing.Values[field.Column]};
+    FEditing.Values[field.Column] = std::nullopt;
+    edit->SetFocus();
+    Key(VK_END);
+    const size_t length = edit->Text().size();
+    for (size_t i = 0; i < length; ++i) Key(VK_BACK);
+  }
+
+  // A quantity of 0 or less is refused, and an exit beyond the stock; otherwise the movement is
+  // stored (an exit negative) and the stock changes by it.
+  void ConfirmMovement() {
+    Note("ПОТВРДИ the movement");
+    FTyped.reset();
+    const auto& typed = FEditing.Values[u"quantity"];
+    const double quantity = typed ? std::stod(UTF8Encode(*typed)) : 0;
+    const double stock = StockOf(FArticle).value_or(0);
+    if (quantity <= 0) {
+      FExpectedBox = u"Количината мора да е поголема од 0!!";
+    } else if (FMovementType == u"OUT" && quantity > stock) {
+      FExpectedBox = u"Количината е поголема од залихата!!";
+    } else {
+      String& next = FNextId[u"article_in_out"];
+      const double moved = FMovementType == u"OUT" ? -quantity : quantity;
+      FMovements[std::stoi(UTF8Encode(next))] =
+          TWalkMovement{FArticle, moved, FEditing.Values[u"price"], FMovementType};
+      next = IntToStr(std::stoi(UTF8Encode(next)) + 1);
+      FStock[FArticle] = StockSum(stock, moved);
+      FScreen = TScreen::List;
+    }
+    Click(frmArticleInOut->AdvGlowButton1);
+  }
+
+  // The movement list: an exit cannot be deleted; an entry is deleted when the question is
+  // answered yes, and the stock goes down by it.
+  void OnMovements() {
+    TfrmPreviewArticleInOut* form = frmPreviewArticleInOut;
+    switch (Pick(8)) {
+      case 0:
+      case 1:
+      case 2: {
+        const int id = form->ArticlesInOut->FieldByName(u"id")->AsInteger();
+        auto movement = FMovements.find(id);
+        if (movement == FMovements.end() || movement->second.Type != u"IN") {
+          Note("delete movement " + std::to_string(id) + ", not an entry");
+          FExpectedBox = u"Неможе да се избрише излез! Контактирајте техничко лице !";
+        } else {
+          const bool yes = Chance(60);
+          Note("delete entry " + std::to_string(id) + (yes ? ", yes" : ", no"));
+          FExpectedBox = u"Дали сте сигурни ?!";
+          FAnswer = yes ? mrYes : mrNo;
+          if (yes) {
+            FStock[FArticle] = StockSum(StockOf(FArticle).value_or(0), -movement->second.Quantity);
+            FMovements.erase(movement);
+          }
+        }
+        Click(form->AdvGlowButton2);
+        return;
+      }
+      case 3: {
+        TDataGrid* grid = form->DBAdvGrid1;
+        const int rows = grid->RowCount() - grid->FixedRows() - grid->FixedFooters();
+        Note("click a movement");
+        if (rows > 0)
+          ClickAt(grid->ClientToScreen(
+              CenterOf(grid->CellRect(1, grid->FixedRows() + Pick(std::min(rows, 8))))));
+        return;
+      }
+      case 4:
+      case 5: {
+        const bool down = Chance(50);
+        Note(down ? "in the movements: Down" : "in the movements: Up");
+        form->DBAdvGrid1->SetFocus();
+        Key(down ? VK_DOWN : VK_UP);
+        return;
+      }
+      case 6:
+        Note("ИЗЛЕЗ");
+        FScreen = TScreen::List;
+        Click(form->AdvGlowButton3);
+        return;
+      default:
+        Note("the close box");
+        FScreen = TScreen::List;
+        form->Close();
+        return;
+    }
+  }
+
+  std::optional<double> StockOf(int article) const {
+    auto stock = FStock.find(article);
+    if (stock == FStock.end()) return std::nullopt;
+    return stock->second;
+  }
+
   // --- The oracle ----------------------------------------------------------------------------
 
   bool Check() {
@@ -415,6 +621,30 @@ class TProgramWalk : public TFormTest {
       case TScreen::List:
         if (active != Family().List()) return Wrong(active, std::string("the list of ") + Family().Name);
         return CheckList();
+      case TScreen::Movement:
+        if (active != frmArticleInOut) return Wrong(active, "the movement dialog");
+        if (frmArticles->ArticlesInOut->State() != dsInsert) {
+          Fail("the movement dialog is open but its movement is no longer new");
+          return false;
+        }
+        // The quantity and the price show what was typed. No price shows empty, as it is stored
+        // and listed; no quantity may show empty or as the 0 that confirming it refuses.
+        for (const TWalkField& field : MovementFields()) {
+          const std::string shown = TextOf(field.Edit());
+          const auto& value = FEditing.Values[field.Column];
+          if (!value && String(field.Column) == u"quantity" && (shown.empty() || shown == "0"))
+            continue;
+          const std::string due = value ? UTF8Encode(*value) : std::string();
+          if (shown != due) {
+            Fail("the movement's " + UTF8Encode(field.Column) + " shows \"" + shown + "\" where \"" +
+                 due + "\" was due");
+            return false;
+          }
+        }
+        return true;
+      case TScreen::Movements:
+        if (active != frmPreviewArticleInOut) return Wrong(active, "the movement list");
+        return CheckMovementList();
       case TScreen::Edit: {
         if (active != Family().Editor())
           return Wrong(active, std::string("the edit form of ") + Family().Name);
@@ -472,7 +702,8 @@ class TProgramWalk : public TFormTest {
   }
 
   // The stored rows of every family, as the server prints them, against the model.
-  bool CheckStored() {
+  bool CheckStored() { return CheckFamiliesStored() && CheckStockStored(); }
+  bool CheckFamiliesStored() {
     for (size_t f = 0; f < FFamilies.size(); ++f) {
       const TWalkFamily& family = FFamilies[f];
       String due;
@@ -491,6 +722,75 @@ class TProgramWalk : public TFormTest {
     }
     return true;
   }
+  // Each article's stock, and every movement: its article, quantity, price, type and who entered
+  // it ("~" for NULL).
+  bool CheckStockStored() {
+    String due;
+    for (const auto& [id, row] : FRows[FArticles]) {
+      const auto stock = StockOf(id);
+      due += String(due.empty() ? u"" : u"|") + IntToStr(id) + u"/" +
+             (stock ? ServerNumber(*stock) : String(u"~"));
+    }
+    String stored = Db.One(u"SELECT GROUP_CONCAT(CONCAT_WS('/', id, IFNULL(quantity, '~')) "
+                           u"ORDER BY id SEPARATOR '|') FROM article");
+    if (stored != due) {
+      Fail("the articles' stock is\n    " + UTF8Encode(stored) + "\n  where the model holds\n    " +
+           UTF8Encode(due));
+      return false;
+    }
+    due.clear();
+    for (const auto& [id, movement] : FMovements)
+      due += String(due.empty() ? u"" : u"|") + IntToStr(id) + u"/" +
+             IntToStr(movement.Article) + u"/" + ServerNumber(movement.Quantity) + u"/" +
+             (movement.Price ? *movement.Price : String(u"~")) + u"/" + movement.Type + u"/1";
+    stored = Db.One(u"SELECT GROUP_CONCAT(CONCAT_WS('/', id, article_id, quantity, "
+                    u"IFNULL(price, '~'), type, added_by) ORDER BY id SEPARATOR '|') "
+                    u"FROM article_in_out");
+    if (stored != (due.empty() ? String(u"<null>") : due)) {
+      Fail("the movements are\n    " + UTF8Encode(stored) + "\n  where the model holds\n    " +
+           UTF8Encode(due));
+      return false;
+    }
+    return true;
+  }
+
+  // The movement list shows the heading of its article, and the quantities and prices of the
+  // model's movements of it (in any order; no price shows empty).
+  bool CheckMovementList() {
+    TfrmPreviewArticleInOut* form = frmPreviewArticleInOut;
+    TWalkRow& article = FRows[FArticles][FArticle];
+    const std::string heading =
+        "Преглед за артикал - (" + UTF8Encode(article.Values[u"code"].value_or(u"")) + ") " +
+        UTF8Encode(article.Values[u"title"].value_or(u""));
+    if (TextOf(form->Label1) != heading) {
+      Fail("the movement list's heading reads \"" + TextOf(form->Label1) + "\" where \"" +
+           heading + "\" was due");
+      return false;
+    }
+    std::multiset<std::string> due;
+    for (const auto& [id, movement] : FMovements) {
+      if (movement.Article != FArticle) continue;
+      due.insert(ListedAmount(movement.Quantity) + " / " +
+                 (movement.Price ? ListedAmount(std::stod(UTF8Encode(*movement.Price))) : ""));
+    }
+    std::multiset<std::string> listed;
+    TDataGrid* grid = form->DBAdvGrid1;
+    if (form->ArticlesInOut->RecordCount() > 0) {
+      for (int row = grid->FixedRows(); row < grid->RowCount() - grid->FixedFooters(); ++row)
+        listed.insert(UTF8Encode(grid->GetCellText(2, row)) + " / " +
+                      UTF8Encode(grid->GetCellText(3, row)));
+    }
+    if (listed != due) {
+      std::string shown, model;
+      for (const std::string& l : listed) shown += l + "|";
+      for (const std::string& d : due) model += d + "|";
+      Fail("the movement list of article " + std::to_string(FArticle) + " shows " + shown +
+           " where the model has " + model);
+      return false;
+    }
+    return true;
+  }
+
   // One row as CONCAT_WS prints it: id, person, the typed fields, the who-stamp ("~" for NULL).
   static String RowSql(const TWalkFamily& family) {
     String sql = u"CONCAT_WS('/', id";
@@ -558,6 +858,7 @@ class TProgramWalk : public TFormTest {
            " where the model has " + dueText);
       return false;
     }
+    if (FFamily == FArticles && !CheckStockColumn(grid)) return false;
     if (family.Footer) {
       char text[64];
       std::snprintf(text, sizeof text, "%.2f", sum);
@@ -566,6 +867,31 @@ class TProgramWalk : public TFormTest {
              " where the model sums " + text);
         return false;
       }
+    }
+    return true;
+  }
+
+  // The articles list shows each article's stock ("" for none) and no popup left open.
+  bool CheckStockColumn(TDataGrid* grid) {
+    if (frmArticles->PopupMenu1->IsShowing()) {
+      Fail("the articles' popup menu is still showing");
+      return false;
+    }
+    std::multiset<std::string> due, listed;
+    for (const auto& [id, row] : FRows[FArticles]) {
+      const auto stock = StockOf(id);
+      due.insert(UTF8Encode(row.Values.at(u"title").value_or(u"")) + " / " +
+                 (stock ? ListedAmount(*stock) : std::string()));
+    }
+    for (int row = grid->FixedRows(); row < grid->RowCount() - grid->FixedFooters(); ++row)
+      listed.insert(UTF8Encode(grid->GetCellText(2, row)) + " / " +
+                    UTF8Encode(grid->GetCellText(3, row)));
+    if (listed != due) {
+      std::string shown, model;
+      for (const std::string& l : listed) shown += l + "|";
+      for (const std::string& d : due) model += d + "|";
+      Fail("the articles list shows " + shown + " where the model has " + model);
+      return false;
     }
     return true;
   }
@@ -600,7 +926,15 @@ class TProgramWalk : public TFormTest {
   int FEditingId = 0;
   std::optional<TTyped> FTyped;
   String FExpectedBox;
+  TModalResult FAnswer = mrOk;  // how the walk answers the next message box
   bool FCheckPicker = false;
+  // The stock and movements: each article's stock (absent while NULL), every movement by id, the
+  // articles' family, and the article and direction of the dialog or list open.
+  std::map<int, double> FStock;
+  std::map<int, TWalkMovement> FMovements;
+  size_t FArticles = 0;
+  int FArticle = 0;
+  String FMovementType;
   std::deque<std::function<void()>> FParts;
   std::vector<std::string> FTrail;
   std::string FFailure;

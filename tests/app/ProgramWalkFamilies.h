@@ -10,11 +10,14 @@
 
 namespace apptest {
 
-// One typed field of an edit form: the edit, its column and whether it holds an amount.
+// One typed field of an edit form: the edit, its column and whether it holds an amount, with
+// the least and the most the walk types into it.
 struct TWalkField {
   std::function<TDataEdit*()> Edit;
   const char16_t* Column;
   bool Amount = false;
+  int Least = 1;
+  int Most = 99999;
 };
 
 // A list with its edit form, as the walk sees it.
@@ -156,6 +159,13 @@ inline std::vector<TWalkFamily> WalkFamilies() {
         return {frmAddEditArticle->AdvDBComboBox1, frmAddEditArticle->DBAdvMemo1};
       });
   return {payments(1), payments(2), costs, events, news, persons, tasks, teams, articles};
+}
+
+// The stock-movement dialog's typed fields: a quantity small enough that exits beyond the stock
+// and a quantity of 0 come up, and a price.
+inline std::vector<TWalkField> MovementFields() {
+  return {{[] { return frmArticleInOut->DBAdvEdit2; }, u"quantity", true, 0, 30},
+          {[] { return frmArticleInOut->DBAdvEdit1; }, u"price", true, 1, 9999}};
 }
 
 }  // namespace apptest
