@@ -54,6 +54,9 @@ TfrmPreviewArticleInOut::TfrmPreviewArticleInOut(TComponent* owner) : TSessionFo
   Label1 = NewTitleLabel(this, u"Преглед за артикал - ", Bounds(FormMargin, FormMargin, gridWidth, 24));
   DBAdvGrid1 = NewListGrid(this, columns, FormMargin, GridTop, ListGridHeight);
   DBAdvGrid1->SetDataSource(dsArticlesInOut);
+  // The date column holds a date and a time: wide enough for both on one line, the price column
+  // giving up the room.
+  DBAdvGrid1->FitColumnToText(1, TDataGrid::WidestDateTimeText(), 3);
   // A movement's note wraps, and FitRows makes its row as tall as the lines need.
   DBAdvGrid1->SetRowsWrap(true);
 
