@@ -100,6 +100,7 @@ class TUndoWalkViews : private IMemoDocumentView {
   // Heard at every broken invariant, and at every change the memos announce.
   std::function<void(const std::string&)> OnFault;
   std::function<void()> OnTextChange;
+  std::function<void()> OnUndoChange;
   // The undo list's notices (OnUndoChange of the memos) heard so far.
   int UndoChanges = 0;
 
@@ -108,7 +109,10 @@ class TUndoWalkViews : private IMemoDocumentView {
     if (!OnFault) return;
     for (const std::string& f : DocumentFaults(Document())) OnFault(f);
   }
-  void UndoChanged(bool, bool) override { ++UndoChanges; }
+  void UndoChanged(bool, bool) override {
+    ++UndoChanges;
+    if (OnUndoChange) OnUndoChange();
+  }
 };
 
 class TUndoModelRun {
@@ -122,10 +126,12 @@ class TUndoModelRun {
       ++FChanges;
       if (FNoteChanges) FSeen.insert(FDoc.Text());
     };
+    FViews.OnUndoChange = [this] { NoteRecorded(); };
   }
   ~TUndoModelRun() {
     FViews.OnFault = nullptr;
     FViews.OnTextChange = nullptr;
+    FViews.OnUndoChange = nullptr;
   }
   TUndoModelRun(const TUndoModelRun&) = delete;
   TUndoModelRun& operator=(const TUndoModelRun&) = delete;
@@ -163,6 +169,7 @@ class TUndoModelRun {
     FFirst = FDoc.Text();
     FSeen = {FFirst};
     FTextAt.clear();
+    FBottom = FFirst;
     FModel = {false, false, false};
     FCtx.AutoExpand = true;  // the memo's default
     // A run stops once its text has grown large: every step replays all records twice, and a
@@ -238,6 +245,14 @@ class TUndoModelRun {
     // The oldest record a step may drop; none when all is undone (an edit then cuts, not drops).
     const TAdvUndoList& list = FDoc.UndoList();
     const TUndo* oldest = list.Pos < list.Count() ? list.Items(list.Count() - 1) : nullptr;
+    // The list as the step found it, with the texts noted for its records (read now: a record
+    // the step frees may leave its address to a new one).
+    std::vector<TListedRecord> listBefore;
+    for (int i = 0; i < list.Count(); ++i) {
+      const auto known = FTextAt.find(list.Items(i));
+      listBefore.push_back({list.Items(i), RecordMark(list.Items(i)),
+                            known != FTextAt.end() ? std::optional(known->second.Text) : std::nullopt});
+    }
     const int last = FKeysOnly ? 15 : 31;
     int choice = Pick(0, last + (FFullWalk ? 2 : 0));
     if (choice > last) choice = 32 + choice - last - 1;
@@ -355,8 +370,10 @@ class TUndoModelRun {
     if (choice == 29) ModelAfterTakeOver(visibleBefore, undoChangesBefore, idleBefore);
     const TAdvUndoList& undo = FDoc.UndoList();
     // (A new text empties the list without dropping anything from the walk's history.)
-    if (!FLoaded && oldest && (undo.Count() == 0 || undo.Items(undo.Count() - 1) != oldest))
+    if (!FLoaded && oldest && (undo.Count() == 0 || undo.Items(undo.Count() - 1) != oldest)) {
       FOldestDropped = true;
+      FBottom = TextOnceAllUndone(listBefore);
+    }
     FLoaded = false;
     FLog.push_back(std::to_string(step) + " " + name + " -> [" + Shown(FDoc.Text()) + "] caret " +
                    std::to_string(ctx.State.Caret.X) + "," + std::to_string(ctx.State.Caret.Y) + " undo " +
@@ -526,7 +543,7 @@ class TUndoModelRun {
     memo->KeyPress(key);
     FNoteChanges = false;
     // The correction and the character are two steps: a list of one keeps the second alone.
-    if (FChanges >= 2 && FDoc.UndoList().Limit() == 1) FOldestDropped = true;
+    if (FChanges >= 2 && FDoc.UndoList().Limit() == 1) FOldestDropped = true, FBottom.reset();
     TakeCaret(memo);
     return std::string("word ended by '") + static_cast<char>(key) + "'";
   }
@@ -610,6 +627,7 @@ class TUndoModelRun {
         FSeen = {FFirst};
         FTextAt.clear();
         FOldestDropped = false;
+        FBottom = FFirst;
         FRedoEnd.reset();
         FModel = {false, false, false};
         break;
@@ -1026,6 +1044,30 @@ class TUndoModelRun {
     if (undo.Pos < undo.Count()) kept[undo.Items(undo.Pos)] = {text, RecordMark(undo.Items(undo.Pos))};
     FTextAt = std::move(kept);
   }
+  // A record just made (not by a replay) is the newest in force, with the text as it now stands:
+  // so a step of several undo steps (a correction, then the character typed) leaves an exact text
+  // for each, not only for the last.
+  void NoteRecorded() {
+    const TAdvUndoList& undo = FDoc.UndoList();
+    if (undo.IsPerforming || undo.Pos != 0 || undo.Count() == 0) return;
+    FTextAt[undo.Items(0)] = {FDoc.Text(), RecordMark(undo.Items(0))};
+  }
+  // After the oldest records were dropped, undoing everything ends where the newest of them was
+  // in force: the text noted for it, when the walk knows it (found from the list before the step,
+  // newest first, and the record now oldest in it).
+  struct TListedRecord {
+    const TUndo* Record;
+    std::string Mark;
+    std::optional<String> Text;
+  };
+  std::optional<String> TextOnceAllUndone(const std::vector<TListedRecord>& listBefore) const {
+    const TAdvUndoList& undo = FDoc.UndoList();
+    if (undo.Count() == 0) return std::nullopt;
+    const TUndo* oldest = undo.Items(undo.Count() - 1);
+    for (size_t i = 0; i + 1 < listBefore.size(); ++i)
+      if (listBefore[i].Record == oldest && listBefore[i].Mark == RecordMark(oldest)) return listBefore[i + 1].Text;
+    return std::nullopt;
+  }
   static std::string RecordMark(const TUndo* record) {
     return std::string(typeid(*record).name()) + " " + std::to_string(record->BeforeX) + "," +
            std::to_string(record->BeforeY) + " " + std::to_string(record->AfterX) + "," +
@@ -1131,9 +1173,13 @@ class TUndoModelRun {
       if (FFailed) return false;
       const String text = FDoc.Text();
       const auto known = undo.Pos < undo.Count() ? FTextAt.find(undo.Items(undo.Pos)) : FTextAt.end();
-      if (known != FTextAt.end() ? text == known->second.Text : FSeen.count(text) != 0) return true;
+      // With everything undone, the text once all is undone.
+      const std::optional<String> exact = known != FTextAt.end()      ? std::optional(known->second.Text)
+                                          : undo.Pos >= undo.Count() ? FBottom
+                                                                     : std::nullopt;
+      if (exact ? text == *exact : FSeen.count(text) != 0) return true;
       Fail(std::string(replay) + " after step " + std::to_string(step) + " gave [" + Shown(text) + "], not " +
-           (known != FTextAt.end() ? "[" + Shown(known->second.Text) + "]" : std::string("a text a step left")));
+           (exact ? "[" + Shown(*exact) + "]" : std::string("a text a step left")));
       return false;
     };
     TEditContext replay = FCtx;
@@ -1214,6 +1260,9 @@ class TUndoModelRun {
   std::vector<std::string> FLog;
   bool FFailed = false;
   bool FOldestDropped = false;
+  // The text once every record in the list is undone: the first text until the oldest records
+  // are dropped, then the text the newest of them left (empty when the walk does not know it).
+  std::optional<String> FBottom;
   // The step loaded a new text (its emptied list dropped nothing from the walk's history).
   bool FLoaded = false;
   // What redoing everything reached at the last check.
