@@ -593,6 +593,9 @@ void TZozIvozedOrer::EndUpdate() {
   FSelectionChangedMark = false;
   if (HandleAllocated()) {
     Perform(WM_SETREDRAW, 1, 0);
+    // The frame too: a scroll bar moved while drawing was held dropped its own repaint, and its
+    // thumb would stay where it was last drawn.
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
     TBaseGrid::Invalidate();
     PaintBorder();
     // A size changed inside the bracket re-places the search footer now.

@@ -1,12 +1,13 @@
 // Keys in page mode: the grid does not move between rows on its own, the keys move the dataset and
 // the rows follow it. Arrow down and Tab at the end append, Insert inserts, Delete deletes without
 // asking, Esc resets the record and Enter drops an unchanged new record. Without a dataset, and
-// outside page mode, the string grid handles every key.
+// outside page mode, the string grid handles every key. The keys that move the dataset hold the
+// grid's drawing meanwhile, so that the rows are drawn once, as they end up.
 #include <algorithm>
 
 #include "controls/grid/AdvGridFooter.h"
 #include "controls/grid/DBAdvGrid.h"
-#include "controls/grid/DBAdvGrid_QuietMove.h"
+#include "controls/grid/GridUpdateScope.h"
 #include "platform/db/DB.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/Messages.h"
@@ -88,7 +89,7 @@ void TDBAdvGrid::WMKeyDownPaged(TMessage& message) {
     }
     case VK_PRIOR: {
       if (active && !(dataSet->Bof() && Row() == FixedRows())) {
-        TQuietMove quiet(this);
+        TGridUpdateScope drawingHeld(this);
         dataSet->MoveBy(-FDataLink->BufferCount());
         Reselect(leftCol);
       }
@@ -98,7 +99,7 @@ void TDBAdvGrid::WMKeyDownPaged(TMessage& message) {
     }
     case VK_NEXT: {
       if (active && !(dataSet->Eof() && Row() == FDataLink->BufferCount())) {
-        TQuietMove quiet(this);
+        TGridUpdateScope drawingHeld(this);
         dataSet->MoveBy(FDataLink->BufferCount());
         Reselect(leftCol);
         ReadRecordsUnderFocus();
@@ -120,7 +121,7 @@ void TDBAdvGrid::WMKeyDownPaged(TMessage& message) {
           Navigation()->HomeEndKey() == THomeEndAction::heFirstLastRow || ctrl || rowSelect;
       if (!toFirstLastRow || !active) break;
       {
-        TQuietMove quiet(this);
+        TGridUpdateScope drawingHeld(this);
         if (key == VK_HOME) {
           dataSet->First();
         } else {
@@ -142,7 +143,7 @@ void TDBAdvGrid::WMKeyDownPaged(TMessage& message) {
     case VK_UP: {
       FFlags.NewRecord.RowsSettled();
       if (active) {
-        TQuietMove quiet(LeftCol() != FixedCols() ? this : nullptr);
+        TGridUpdateScope drawingHeld(LeftCol() != FixedCols() ? this : nullptr);
         // In insert state the dataset posts or drops the new record itself.
         dataSet->MoveBy(dataSet->State() == dsInsert ? 0 : -1);
         Reselect(leftCol);

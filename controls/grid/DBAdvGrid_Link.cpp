@@ -3,7 +3,7 @@
 #include "controls/grid/DBAdvGrid.h"
 
 #include "controls/grid/AdvGridFooter.h"
-#include "controls/grid/DBAdvGrid_QuietMove.h"
+#include "controls/grid/GridUpdateScope.h"
 #include "platform/db/DB.h"
 #include "platform/db/DataSource.h"
 #include "platform/gdi/Graphic.h"
@@ -171,7 +171,8 @@ void TDBAdvGrid::WndProc(TMessage& message) {
         FDataSetType == DBAdvGrid::TDataSetType::dtNonSequenced && EnableWheel()) {
       TFlagGuard inWheel(FInWheel);
       FWheelMoved = false;
-      TQuietMove quiet(this);
+      // The rows are drawn once, as the dataset's move leaves them.
+      TGridUpdateScope drawingHeld(this);
       TZozIvozedOrer::WndProc(message);
       return;
     }
