@@ -282,12 +282,13 @@ bool SameCellProperties(const TCellProperties& a, const TCellProperties& b) {
 }  // namespace
 
 // The mark a cell holding the marked text carries: one tied to the cell's properties answers
-// only that cell; of the others, the one made in that very cell, else one made in its column,
-// else any (the cell's row or column moved since).
+// only that cell, ahead of every other; of the others, the one made in that very cell, else one
+// made in its column, else any (the cell's row or column moved since). A tied cell may have come
+// to the place where an untied mark was made, and must not take that mark's text.
 std::multimap<String, TZozIvozedOrer::THighlightMark>::iterator TZozIvozedOrer::FindHighlightMark(
     const String& marked, int realCol, int realRow, TCellProperties* cell) {
   const auto [first, last] = FHighlightMarks.equal_range(marked);
-  auto any = last, inColumn = last;
+  auto any = last, inColumn = last, madeHere = last;
   for (auto it = first; it != last; ++it) {
     const THighlightMark& mark = it->second;
     if (mark.Cell) {
@@ -296,10 +297,10 @@ std::multimap<String, TZozIvozedOrer::THighlightMark>::iterator TZozIvozedOrer::
     }
     if (any == last) any = it;
     if (mark.Col != realCol) continue;
-    if (mark.Row == realRow) return it;
+    if (mark.Row == realRow && madeHere == last) madeHere = it;
     if (inColumn == last) inColumn = it;
   }
-  const auto found = inColumn != last ? inColumn : any;
+  const auto found = madeHere != last ? madeHere : inColumn != last ? inColumn : any;
   return found == last ? FHighlightMarks.end() : found;
 }
 

@@ -1,6 +1,7 @@
 // Find and highlight: the walk orders with wrap-around, the match rules, a match hidden in a
 // contracted node, Cyrillic without case, and highlight marks that come out exactly.
 #include <functional>
+#include <string>
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGridFooter.h"
@@ -275,32 +276,38 @@ TEST_F(AdvGridFindTest, RecordsShownAlikeGetTheirOwnTextsBackAfterTheyMove) {
          grid->UnHideRowsAll();
        }},
   };
-  const char16_t* texts[] = {u"q1", u"x9", u"q2"};
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    Grid->OnGetDisplText = nullptr;
-    Grid->SetColCount(3);
-    Grid->SetRowCount(4);
-    for (int r = 1; r <= 3; ++r) {
-      Grid->SetGridCell(0, r, IntToStr(r));
-      Grid->SetGridCell(1, r, texts[r - 1]);
-      Grid->SetGridCell(2, r, u"-");
-    }
-    // The hook shows the first letter only.
-    Grid->OnGetDisplText = [](TObject*, int ACol, int, String& value) {
-      if (ACol == 1 && !value.empty() && value[0] != u'<') value = value.substr(0, 1);
-    };
-    Grid->HighlightInColumn(false, false, u"q", 1);
-    ASSERT_EQ(Grid->GetGridCell(1, 1), u"<hi>q</hi>");
-    ASSERT_EQ(Grid->GetGridCell(1, 3), u"<hi>q</hi>");
-    c.Move(Grid);
-    Grid->UnHighlightInColumn(false, 1);
-    Grid->OnGetDisplText = nullptr;
-    Check();
-    for (int r = 1; r < Grid->RowCount(); ++r) {
-      const int id = StrToInt(Grid->GetGridCell(0, r));
-      EXPECT_EQ(Grid->GetGridCell(1, r), texts[id - 1]) << "record " << id << " at row " << r;
-      EXPECT_FALSE(Grid->HasCellProperties(1, r)) << "record " << id << " keeps no mark's trace";
+  // Stored texts that differ only past what is shown, and a record shown as it is stored ("q")
+  // beside one shown like it ("qz"): the first record's mark is not tied to its cell, and must
+  // not be taken by the other record when that one comes to the first record's row.
+  const char16_t* textSets[][3] = {{u"q1", u"x9", u"q2"}, {u"q", u"x9", u"qz"}};
+  for (const auto& texts : textSets) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + ", texts " + UTF8Encode(texts[0]) + " and " +
+                   UTF8Encode(texts[2]));
+      Grid->OnGetDisplText = nullptr;
+      Grid->SetColCount(3);
+      Grid->SetRowCount(4);
+      for (int r = 1; r <= 3; ++r) {
+        Grid->SetGridCell(0, r, IntToStr(r));
+        Grid->SetGridCell(1, r, texts[r - 1]);
+        Grid->SetGridCell(2, r, u"-");
+      }
+      // The hook shows the first letter only.
+      Grid->OnGetDisplText = [](TObject*, int ACol, int, String& value) {
+        if (ACol == 1 && !value.empty() && value[0] != u'<') value = value.substr(0, 1);
+      };
+      Grid->HighlightInColumn(false, false, u"q", 1);
+      ASSERT_EQ(Grid->GetGridCell(1, 1), u"<hi>q</hi>");
+      ASSERT_EQ(Grid->GetGridCell(1, 3), u"<hi>q</hi>");
+      c.Move(Grid);
+      Grid->UnHighlightInColumn(false, 1);
+      Grid->OnGetDisplText = nullptr;
+      Check();
+      for (int r = 1; r < Grid->RowCount(); ++r) {
+        const int id = StrToInt(Grid->GetGridCell(0, r));
+        EXPECT_EQ(Grid->GetGridCell(1, r), texts[id - 1]) << "record " << id << " at row " << r;
+        EXPECT_FALSE(Grid->HasCellProperties(1, r)) << "record " << id << " keeps no mark's trace";
+      }
     }
   }
 }
