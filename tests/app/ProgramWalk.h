@@ -43,6 +43,12 @@ struct TWalkMovement {
   String Type;
 };
 
+// A user the member forms offer (an administrator or a regular user) as the model keeps them.
+struct TWalkUser {
+  int Id;
+  String Name, Surname, UserName;
+};
+
 // How the server prints a double in CONCAT: the shortest form, no trailing zeros.
 inline String ServerNumber(double value) {
   char text[64];
@@ -92,10 +98,25 @@ class TProgramWalk : public TFormTest {
     FStock[1] = 5;
     FMovements[1] = TWalkMovement{1, 5, u"2", u"IN"};
     FNextId[u"article_in_out"] = u"2";
+    // Two more assignable users, whose names the search finds in parts; one member each.
+    Db.Exec(u"INSERT INTO users (id, name, surname, username, password, user_type) VALUES "
+            u"(20, 'Petar', 'Petrov', 'petar', 'x', 2), (21, 'Марија', 'Марковска', 'marija', 'x', 1)");
+    FUsers = {{1, u"Ана", u"Админовска", u"admin"},
+              {2, u"Бојан", u"Редовски", u"bojan"},
+              {20, u"Petar", u"Petrov", u"petar"},
+              {21, u"Марија", u"Марковска", u"marija"}};
+    Db.Exec(u"INSERT INTO team_member (id, team_id, user_id) VALUES (1, 1, 2)");
+    Db.Exec(u"INSERT INTO task_member (id, task_id, user_id) VALUES (1, 1, 1)");
+    FMembers[u"team_member"][1] = {1, 2};
+    FMembers[u"task_member"][1] = {1, 1};
+    FNextId[u"team_member"] = u"2";
+    FNextId[u"task_member"] = u"2";
     FFamilies = WalkFamilies();
     for (size_t f = 0; f < FFamilies.size(); ++f) {
       const TWalkFamily& family = FFamilies[f];
       if (family.Editor() == frmAddEditArticle) FArticles = f;
+      if (family.Editor() == frmAddEditTask) FTasks = f;
+      if (family.Editor() == frmAddEditTeam) FTeams = f;
       auto& rows = FRows[f];
       const String sql = u"SELECT GROUP_CONCAT(id ORDER BY id) FROM " + String(family.Table) +
                          u" WHERE " + family.Where;
@@ -128,7 +149,8 @@ class TProgramWalk : public TFormTest {
  private:
   // Besides the lists and their edit forms: the stock-movement dialog and an article's movement
   // list, both opened from the articles list's popup menu.
-  enum class TScreen { Main, List, Edit, Movement, Movements };
+  // And the member form of a task or a team, opened from their lists' popup menu.
+  enum class TScreen { Main, List, Edit, Movement, Movements, Members };
 
   // --- The step loop ------------------------------------------------------------------------
 
@@ -167,6 +189,7 @@ class TProgramWalk : public TFormTest {
       case TScreen::Edit: OnEdit(); break;
       case TScreen::Movement: OnMovement(); break;
       case TScreen::Movements: OnMovements(); break;
+      case TScreen::Members: OnMembers(); break;
     }
   }
   void Fail(const std::string& what) {
@@ -183,8 +206,10 @@ class TProgramWalk : public TFormTest {
   void OnMain() {
     std::vector<size_t> openable;
     for (size_t f = 0; f < FFamilies.size(); ++f) openable.push_back(f);
-    // The articles list leads on to the movement dialog and list: it comes up more often.
+    // The articles, tasks and teams lists lead on to the movement and member forms: they come up
+    // more often.
     openable.insert(openable.end(), 2, FArticles);
+    openable.insert(openable.end(), {FTasks, FTeams});
     FFamily = openable[static_cast<size_t>(Pick(static_cast<int>(openable.size())))];
     Note(std::string("open the list of ") + Family().Name);
     FScreen = TScreen::List;
@@ -194,7 +219,8 @@ class TProgramWalk : public TFormTest {
 
   void OnList() {
     TListForm* list = Family().List();
-    switch (Pick(FFamily == FArticles ? 13 : 10)) {
+    const bool members = FFamily == FTasks || FFamily == FTeams;
+    switch (Pick(FFamily == FArticles || members ? 13 : 10)) {
       case 0:
       case 1: {
         Note("new");
@@ -240,7 +266,10 @@ class TProgramWalk : public TFormTest {
       }
       case 10:
       case 11:
-      case 12: ArticlePopup(); return;
+      case 12:
+        if (members) return MembersPopup();
+        ArticlePopup();
+        return;
       default: {
         static const char* const names[] = {"Down", "Up", "Page Down", "Page Up", "Ctrl+End",
                                             "Ctrl+Home"};
@@ -595,6 +624,155 @@ class TProgramWalk : public TFormTest {
     return stock->second;
   }
 
+  // --- Task and team members ------------------------------------------------------------------
+
+  TMembersForm* MembersForm() const {
+    if (FFamily == FTeams) return frmTeamMembers;
+    return frmTaskMembers;
+  }
+  TMyQuery* Assigned() const {
+    if (FFamily == FTeams) return frmTeamMembers->TeamMembers;
+    return frmTaskMembers->TaskMembers;
+  }
+  const char16_t* MembersTable() const { return FFamily == FTeams ? u"team_member" : u"task_member"; }
+
+  // A right click on a task or a team, and its one item: the member form of that row.
+  void MembersPopup() {
+    TListForm* list = Family().List();
+    TDataGrid* grid = list->DBAdvGrid1;
+    TPopupMenu* menu = FFamily == FTeams ? frmTeams->PopupMenu1 : frmTasks->PopupMenu1;
+    TMenuItem* item = FFamily == FTeams ? frmTeams->N1 : frmTasks->N1;
+    const int rows = grid->RowCount() - grid->FixedRows() - grid->FixedFooters();
+    if (rows <= 0) return;
+    const int row = grid->FixedRows() + Pick(std::min(rows, 8));
+    Note("right click on row " + std::to_string(row));
+    const TPoint at = grid->ClientToScreen(CenterOf(grid->CellRect(1, row)));
+    InjectMouseMove(at);
+    InjectMouseButton(TMouseButtonId::Right, true, at);
+    InjectMouseButton(TMouseButtonId::Right, false, at);
+    FParts.push_back([this, menu, item] {
+      if (!menu->IsShowing()) return Fail("a right click on the grid showed no menu");
+      if (!item->Enabled()) return Fail("the popup offers no members for a stored row");
+      FOwner = ListQuery()->FieldByName(u"id")->AsInteger();
+      Note("popup: members of " + std::to_string(FOwner));
+      FSearch.clear();
+      FScreen = TScreen::Members;
+      ClickAt(CenterOf(menu->ItemScreenRect(item)));
+    });
+  }
+
+  void OnMembers() {
+    TMembersForm* form = MembersForm();
+    switch (Pick(10)) {
+      case 0:
+      case 1: {
+        static const char16_t* const texts[] = {u"", u"a", u"pe", u"ADM", u"boj", u"ар", u"zz"};
+        const String text = texts[Pick(7)];
+        Note("search \"" + UTF8Encode(text) + "\"");
+        FSearch = text;
+        form->Edit1->SetFocus();
+        Key(VK_END);
+        const size_t length = form->Edit1->Text().size();
+        for (size_t i = 0; i < length; ++i) Key(VK_BACK);
+        Type(text);
+        return;
+      }
+      case 2:
+      case 3: {
+        const bool left = Chance(50);
+        TDataGrid* grid = left ? form->DBAdvGrid1 : form->DBAdvGrid2;
+        const int rows = grid->RowCount() - grid->FixedRows();
+        Note(left ? "click a user" : "click a member");
+        if (rows > 0)
+          ClickAt(grid->ClientToScreen(
+              CenterOf(grid->CellRect(1, grid->FixedRows() + Pick(std::min(rows, 8))))));
+        return;
+      }
+      case 4:
+      case 5: {
+        const int user = form->Users->Active() && form->Users->RecordCount() > 0
+                             ? form->Users->FieldByName(u"id")->AsInteger()
+                             : 0;
+        auto& rows = FMembers[MembersTable()];
+        bool already = false;
+        for (const auto& [id, member] : rows) already |= member == std::pair{FOwner, user};
+        Note("Додај user " + std::to_string(user));
+        if (user <= 0) {
+          FExpectedBox = u"Одберете член!";
+        } else if (already) {
+          FExpectedBox = u"Членот е веќе додаден!";
+        } else {
+          String& next = FNextId[MembersTable()];
+          rows[std::stoi(UTF8Encode(next))] = {FOwner, user};
+          next = IntToStr(std::stoi(UTF8Encode(next)) + 1);
+        }
+        Click(form->AdvGlowButton1);
+        return;
+      }
+      case 6:
+      case 7: {
+        const int id = Assigned()->RecordCount() > 0 ? Assigned()->FieldByName(u"id")->AsInteger() : 0;
+        Note("Одстрани member " + std::to_string(id));
+        if (id <= 0) FExpectedBox = u"Одберете член!";
+        else FMembers[MembersTable()].erase(id);
+        Click(form->AdvGlowButton2);
+        return;
+      }
+      case 8:
+        Note("ИЗЛЕЗ");
+        FScreen = TScreen::List;
+        Click(form->AdvGlowButton3);
+        return;
+      default:
+        Note("the close box");
+        FScreen = TScreen::List;
+        form->Close();
+        return;
+    }
+  }
+
+  // The left list: the assignable users whose name, surname or user name holds the search text
+  // (letter case aside); the right list: the owner's members.
+  bool CheckMembers() {
+    TMembersForm* form = MembersForm();
+    auto lower = [](String text) {
+      for (char16_t& c : text) {
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+        if (c >= u'А' && c <= u'Я') c = static_cast<char16_t>(c - u'А' + u'а');
+      }
+      return text;
+    };
+    std::multiset<std::string> dueUsers, dueMembers, listedUsers, listedMembers;
+    const String search = lower(FSearch);
+    for (const TWalkUser& user : FUsers) {
+      if (lower(user.Name).find(search) != String::npos ||
+          lower(user.Surname).find(search) != String::npos ||
+          lower(user.UserName).find(search) != String::npos)
+        dueUsers.insert(UTF8Encode(user.UserName));
+      for (const auto& [id, member] : FMembers[MembersTable()])
+        if (member == std::pair{FOwner, user.Id}) dueMembers.insert(UTF8Encode(user.UserName));
+    }
+    auto listed = [](TDataGrid* grid, TDataSet* data, std::multiset<std::string>& into) {
+      if (!data->Active() || data->RecordCount() == 0) return;
+      for (int row = grid->FixedRows(); row < grid->RowCount(); ++row)
+        into.insert(UTF8Encode(grid->GetCellText(3, row)));
+    };
+    listed(form->DBAdvGrid1, form->Users, listedUsers);
+    listed(form->DBAdvGrid2, Assigned(), listedMembers);
+    auto joined = [](const std::multiset<std::string>& names) {
+      std::string out;
+      for (const std::string& name : names) out += name + "|";
+      return out;
+    };
+    if (listedUsers != dueUsers || listedMembers != dueMembers) {
+      Fail("the member form of " + std::to_string(FOwner) + " lists users " + joined(listedUsers) +
+           " and members " + joined(listedMembers) + " where the model has " + joined(dueUsers) +
+           " and " + joined(dueMembers));
+      return false;
+    }
+    return true;
+  }
+
   // --- The oracle ----------------------------------------------------------------------------
 
   bool Check() {
@@ -645,6 +823,9 @@ class TProgramWalk : public TFormTest {
       case TScreen::Movements:
         if (active != frmPreviewArticleInOut) return Wrong(active, "the movement list");
         return CheckMovementList();
+      case TScreen::Members:
+        if (active != MembersForm()) return Wrong(active, "the member form");
+        return CheckMembers();
       case TScreen::Edit: {
         if (active != Family().Editor())
           return Wrong(active, std::string("the edit form of ") + Family().Name);
@@ -702,7 +883,25 @@ class TProgramWalk : public TFormTest {
   }
 
   // The stored rows of every family, as the server prints them, against the model.
-  bool CheckStored() { return CheckFamiliesStored() && CheckStockStored(); }
+  bool CheckStored() { return CheckFamiliesStored() && CheckStockStored() && CheckMembersStored(); }
+  // The members of every task and team: id, owner and user.
+  bool CheckMembersStored() {
+    for (const char16_t* table : {u"task_member", u"team_member"}) {
+      String due;
+      for (const auto& [id, member] : FMembers[table])
+        due += String(due.empty() ? u"" : u"|") + IntToStr(id) + u"/" + IntToStr(member.first) +
+               u"/" + IntToStr(member.second);
+      const String owner = table == std::u16string_view(u"task_member") ? u"task_id" : u"team_id";
+      const String stored = Db.One(u"SELECT GROUP_CONCAT(CONCAT_WS('/', id, " + owner +
+                                   u", user_id) ORDER BY id SEPARATOR '|') FROM " + table);
+      if (stored != (due.empty() ? String(u"<null>") : due)) {
+        Fail("the table " + UTF8Encode(table) + " holds\n    " + UTF8Encode(stored) +
+             "\n  where the model holds\n    " + UTF8Encode(due));
+        return false;
+      }
+    }
+    return true;
+  }
   bool CheckFamiliesStored() {
     for (size_t f = 0; f < FFamilies.size(); ++f) {
       const TWalkFamily& family = FFamilies[f];
@@ -935,6 +1134,13 @@ class TProgramWalk : public TFormTest {
   size_t FArticles = 0;
   int FArticle = 0;
   String FMovementType;
+  // The members: the users the member forms offer, each assignment table's rows by id (owner,
+  // user), the tasks' and teams' families, and the owner and search of the member form open.
+  std::vector<TWalkUser> FUsers;
+  std::map<String, std::map<int, std::pair<int, int>>> FMembers;
+  size_t FTasks = 0, FTeams = 0;
+  int FOwner = 0;
+  String FSearch;
   std::deque<std::function<void()>> FParts;
   std::vector<std::string> FTrail;
   std::string FFailure;
