@@ -846,9 +846,11 @@ class TZozIvozedOrer : public TBaseGrid {
   virtual void DoSelectionChanged(int ALeft, int ATop, int ARight, int ABottom);
   virtual void DoEditorTextChange(const String& text, TPoint caretPos = {-1, -1},
                                   int caretIndex = -1);
-  // ARow: the record's real row, as the row keys pass it.
-  virtual void InsertRowAt(int ARow);
-  virtual void DeleteRowAt(int ARow);
+  // ARow: the record's real row, as the row keys pass it. A record no row shows (filtered out,
+  // hidden, under a contracted node) is no place to insert or remove: the call changes nothing
+  // and answers false, so a program's call is never lost unnoticed.
+  virtual bool InsertRowAt(int ARow);
+  virtual bool DeleteRowAt(int ARow);
   virtual void DoFilterDone();
   virtual void DoFilterShow(int ACol, bool& allow);
   virtual void DoFilterClose(int ACol);
@@ -1195,6 +1197,15 @@ class TZozIvozedOrer : public TBaseGrid {
  private:
   // Nodes.
   TCellGraphic* NodeGraphic(int ARow);
+  // The same by real row: a node row hidden on its own still heads the block of its shown rows.
+  TCellGraphic* NodeGraphicOfReal(int realRow);
+  int NodeLevelOfReal(int realRow);
+  // The real row of the innermost node whose block holds the real row (the row itself not
+  // counted), hidden node rows too; -1 when none.
+  int ParentNodeOfReal(int realRow);
+  // The node at nodeReal and every node holding it grow or shrink by delta rows; the shown ones
+  // are expanded.
+  void ResizeNodesHolding(int nodeReal, int delta);
   int NextNodeRow(int ARow);
   // A contracted node whose first child came back shown is marked expanded again.
   void ExpandNodesShowingChildren();

@@ -146,17 +146,20 @@ void TZozIvozedOrer::InsertRowsAtReal(int ARow, int realAt, int ACount, bool adj
 // The keys name the focused record by its real row: with rows hidden (a contracted node, a hidden
 // row) its display row is another, and the node tests read display rows. AllRowCount() appends;
 // a hidden record is no place the grid shows, and nothing goes in beside it.
-void TZozIvozedOrer::InsertRowAt(int ARow) {
-  if (ARow < 0 || ARow > AllRowCount() || (ARow < AllRowCount() && IsHiddenRow(ARow))) return;
+bool TZozIvozedOrer::InsertRowAt(int ARow) {
+  if (ARow < 0 || ARow > AllRowCount() || (ARow < AllRowCount() && IsHiddenRow(ARow)))
+    return false;
   const int displ = DisplRowIndex(ARow);
   if (FNodeRowCount == 0) {
     InsertRows(displ, 1, true);
-    return;
+    return true;
   }
-  if (displ >= RowCount() || GetParentNodeRow(displ) < 0)
+  // Blocks are read by real rows: a node row hidden on its own still holds its shown children.
+  if (displ >= RowCount() || (!IsNode(displ) && ParentNodeOfReal(ARow) < 0))
     InsertPlainRow(ARow);
   else
     InsertNodeChildRow(ARow, 0);
+  return true;
 }
 
 void TZozIvozedOrer::AppendEmptyRow() {
@@ -339,11 +342,11 @@ void TZozIvozedOrer::RemoveRowsKeepHidden(int ARow, int ACount) {
 }
 
 // ARow is the record's real row, as for InsertRowAt; a hidden record is not removed.
-void TZozIvozedOrer::DeleteRowAt(int ARow) {
-  if (ARow < 0 || ARow >= AllRowCount() || IsHiddenRow(ARow)) return;
+bool TZozIvozedOrer::DeleteRowAt(int ARow) {
+  if (ARow < 0 || ARow >= AllRowCount() || IsHiddenRow(ARow)) return false;
   const int displ = DisplRowIndex(ARow);
   if (FNodeRowCount > 0) {
-    if (GetParentNodeRow(displ) < 0)
+    if (!IsNode(displ) && ParentNodeOfReal(ARow) < 0)
       RemovePlainRow(displ);
     else
       RemoveNodeChildRow(ARow);
@@ -354,6 +357,7 @@ void TZozIvozedOrer::DeleteRowAt(int ARow) {
     ClearRows(displ, 1);
   }
   if (OnAutoDeleteRow) OnAutoDeleteRow(this, ARow);
+  return true;
 }
 
 void TZozIvozedOrer::RemoveSelectedRows() {

@@ -98,6 +98,35 @@ int TZozIvozedOrer::GetParentNodeRow(int ARow) {
   return result;
 }
 
+TCellGraphic* TZozIvozedOrer::NodeGraphicOfReal(int realRow) {
+  if (realRow < 0 || realRow >= AllRowCount()) return nullptr;
+  auto* props = dynamic_cast<TCellProperties*>(GetAllCellObject(0, realRow));
+  auto* graphic = props ? dynamic_cast<TCellGraphic*>(props->Graphic()) : nullptr;
+  return graphic && graphic->CellType == TCellType::ctNode ? graphic : nullptr;
+}
+
+int TZozIvozedOrer::NodeLevelOfReal(int realRow) {
+  if (!NodeGraphicOfReal(realRow)) return -1;
+  return static_cast<TCellProperties*>(GetAllCellObject(0, realRow))->NodeLevel();
+}
+
+// As GetParentNodeRow, over real rows: a node row hidden on its own (its children shown) is no
+// display row, and the display walk would put its children outside any node.
+int TZozIvozedOrer::ParentNodeOfReal(int realRow) {
+  if (FNodeRowCount == 0 || realRow < 0 || realRow >= AllRowCount()) return -1;
+  const int own = NodeLevelOfReal(realRow);
+  const int limit = own >= 0 ? own : 65535;
+  bool nodeBetween = false;
+  for (int r = realRow - 1; r >= FixedRows(); --r) {
+    TCellGraphic* g = NodeGraphicOfReal(r);
+    if (!g) continue;
+    const bool covers = g->CellIndex > 0 ? realRow < r + g->CellIndex : !nodeBetween;
+    nodeBetween = true;
+    if (NodeLevelOfReal(r) < limit && covers) return r;
+  }
+  return -1;
+}
+
 int TZozIvozedOrer::GetNodeLineKind(int ARow) {
   if (IsNode(ARow)) return 0;
   if (ARow >= RowCount() - FFixedFooters - 1) return 1;
@@ -397,28 +426,33 @@ void TZozIvozedOrer::InsertPlainRow(int ARow) {
   InsertRows(d < 0 ? ARow : d, 1, true);
 }
 
+// The node at nodeReal and every node holding it: a row put in grows each block by one, a row
+// taken out shrinks each (a block never below one row). A shown node is expanded, so the row is
+// seen; a node row hidden on its own has its block counted all the same.
+void TZozIvozedOrer::ResizeNodesHolding(int nodeReal, int delta) {
+  for (int current = nodeReal; current >= 0; current = ParentNodeOfReal(current)) {
+    TCellGraphic* g = NodeGraphicOfReal(current);
+    if (!g) break;
+    if (delta > 0 || g->CellIndex > 1) {
+      g->CellIndex += delta;
+      g->CellErrFrom += delta;
+    }
+    if (!IsHiddenRow(current)) ExpandNode(current);
+  }
+}
+
 void TZozIvozedOrer::InsertNodeChildRow(int ARow, int position) {
   TGridCheckScope check(this, "InsertNodeChildRow");
   int b = DisplRowIndex(ARow);
-  if (b < 0 || b >= RowCount()) return;
+  if (b < 0 || b >= RowCount() || IsHiddenRow(ARow)) return;
   const bool atNode = IsNode(b) && position == 0;
   // A row put in at a node row goes into that node's own block, nested or not.
-  const int p = IsNode(b) ? b : GetParentNodeRow(b);
+  const int parentReal = IsNode(b) ? ARow : ParentNodeOfReal(ARow);
+  const bool inNode = parentReal >= 0;
   int level = 1;
-  if (p >= 0) {
-    AddNodeSpan(p, 1);
-    AddNodeExtraRows(p, 1);
-    ExpandNode(RealRowIndex(p));
-    level = GetNodeLevel(p);
-    int current = p;
-    while (GetNodeLevel(current) > 1) {
-      const int parent = GetParentNodeRow(current);
-      if (parent < 0 || parent == current || GetNodeLevel(parent) >= GetNodeLevel(current)) break;
-      AddNodeSpan(parent, 1);
-      AddNodeExtraRows(parent, 1);
-      ExpandNode(RealRowIndex(parent));
-      current = parent;
-    }
+  if (inNode) {
+    ResizeNodesHolding(parentReal, 1);
+    level = NodeLevelOfReal(parentReal);
     b = DisplRowIndex(ARow);
   }
   if (atNode) position = 1;
@@ -433,7 +467,8 @@ void TZozIvozedOrer::InsertNodeChildRow(int ARow, int position) {
     }
   } catch (...) {
     // A handler that raises once the row is in leaves it on its node's level all the same.
-    if (p >= 0 && b + position < RowCount()) GetCellProperties(0, b + position)->SetNodeLevel(level);
+    if (inNode && b + position < RowCount())
+      GetCellProperties(0, b + position)->SetNodeLevel(level);
     throw;
   }
   if (atNode) {
@@ -447,7 +482,7 @@ void TZozIvozedOrer::InsertNodeChildRow(int ARow, int position) {
       }
     }
   }
-  if (p >= 0) GetCellProperties(0, b + position)->SetNodeLevel(level);
+  if (inNode) GetCellProperties(0, b + position)->SetNodeLevel(level);
 }
 
 void TZozIvozedOrer::RemovePlainRow(int ARow) {
@@ -463,24 +498,9 @@ void TZozIvozedOrer::RemoveNodeChildRow(int ARow) {
     RemoveNode(ARow);
     d = DisplRowIndex(ARow);
   }
-  const int p = GetParentNodeRow(d);
-  if (p >= 0) {
-    if (GetNodeSpan(p) > 1) {
-      AddNodeSpan(p, -1);
-      AddNodeExtraRows(p, -1);
-    }
-    ExpandNode(RealRowIndex(p));
-    int current = p;
-    while (GetNodeLevel(current) > 1) {
-      const int parent = GetParentNodeRow(current);
-      if (parent < 0 || parent == current || GetNodeLevel(parent) >= GetNodeLevel(current)) break;
-      if (GetNodeSpan(parent) > 1) {
-        AddNodeSpan(parent, -1);
-        AddNodeExtraRows(parent, -1);
-      }
-      ExpandNode(RealRowIndex(parent));
-      current = parent;
-    }
+  const int parentReal = ParentNodeOfReal(ARow);
+  if (parentReal >= 0) {
+    ResizeNodesHolding(parentReal, -1);
     d = DisplRowIndex(ARow);
   }
   RemoveRows(d, 1);

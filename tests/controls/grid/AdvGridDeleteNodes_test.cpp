@@ -3,6 +3,7 @@
 // the node block that record belongs to.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/controls/grid/AdvGridInputTestSupport.h"
 
@@ -124,6 +125,107 @@ TEST(GridRowKeysOverHiddenRows, ANodesFirstChildGoesInBeforeAHiddenRowBelowIt) {
   EXPECT_TRUE(t.Grid->IsHiddenRow(5)) << "the hidden row moved down past the new one";
   // The node row's texts went into its new first child.
   EXPECT_EQ(AllRecords(t), "c2r1 c2r2 new c2r3 c2r4 c2r5 c2r6 c2r7 c2r8 c2r9 c2r10 c2r11 ");
+}
+
+}  // namespace
+}  // namespace advgridinput
+
+namespace advgridinput {
+namespace {
+
+struct TNodeSpan {
+  int real, span;
+};
+
+struct THiddenNodeRowCase {
+  const char* name;
+  Setup setup;
+  bool insert;  // InsertRowAt, else DeleteRowAt
+  int realRow;
+  const char* records;           // column 2 of every real row afterwards
+  std::vector<TNodeSpan> spans;  // by real row, every row shown again
+};
+
+// A node over real rows 2-4 whose node row alone is hidden: its children 3 and 4 are shown.
+void HiddenNodeRow(GridInput& t) {
+  t.Grid->AddNode(2, 3);
+  t.Grid->HideRows(2, 2);
+}
+// A node over real rows 1-5 holding one over 2-4, the inner node row hidden.
+void HiddenInnerNodeRow(GridInput& t) {
+  t.Grid->AddNode(1, 5);
+  t.Grid->AddNode(2, 3);
+  t.Grid->HideRows(2, 2);
+}
+// The node over real rows 2-4 with its node row hidden and real row 6, outside it, hidden too.
+void HiddenNodeRowAndARowBelow(GridInput& t) {
+  HiddenNodeRow(t);
+  t.Grid->HideRows(6, 6);
+}
+
+// A node row hidden on its own still heads its shown children: a row inserted or removed among
+// them grows or shrinks its block (and every block holding it), and the rows below stay outside.
+TEST(GridRowKeysOverHiddenRows, ANodeRowHiddenOnItsOwnKeepsItsBlockWhole) {
+  const std::vector<THiddenNodeRowCase> cases = {
+      {"Delete a child", HiddenNodeRow, false, 3,
+       "c2r1 c2r2 c2r4 c2r5 c2r6 c2r7 c2r8 c2r9 c2r10 c2r11 ", {{2, 2}}},
+      {"Delete the last child", HiddenNodeRow, false, 4,
+       "c2r1 c2r2 c2r3 c2r5 c2r6 c2r7 c2r8 c2r9 c2r10 c2r11 ", {{2, 2}}},
+      {"Insert at a child", HiddenNodeRow, true, 3,
+       "c2r1 c2r2 new c2r3 c2r4 c2r5 c2r6 c2r7 c2r8 c2r9 c2r10 c2r11 ", {{2, 4}}},
+      {"Insert at the row after the block", HiddenNodeRow, true, 5,
+       "c2r1 c2r2 c2r3 c2r4 new c2r5 c2r6 c2r7 c2r8 c2r9 c2r10 c2r11 ", {{2, 3}}},
+      {"Delete a child, a row below hidden too", HiddenNodeRowAndARowBelow, false, 4,
+       "c2r1 c2r2 c2r3 c2r5 c2r6 c2r7 c2r8 c2r9 c2r10 c2r11 ", {{2, 2}}},
+      {"Insert at a child, a row below hidden too", HiddenNodeRowAndARowBelow, true, 4,
+       "c2r1 c2r2 c2r3 new c2r4 c2r5 c2r6 c2r7 c2r8 c2r9 c2r10 c2r11 ", {{2, 4}}},
+      {"Delete a child of a hidden inner node", HiddenInnerNodeRow, false, 3,
+       "c2r1 c2r2 c2r4 c2r5 c2r6 c2r7 c2r8 c2r9 c2r10 c2r11 ", {{1, 4}, {2, 2}}},
+      {"Insert at a child of a hidden inner node", HiddenInnerNodeRow, true, 4,
+       "c2r1 c2r2 c2r3 new c2r4 c2r5 c2r6 c2r7 c2r8 c2r9 c2r10 c2r11 ", {{1, 6}, {2, 4}}},
+  };
+  for (const THiddenNodeRowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridInputCase t;
+    c.setup(t);
+    if (c.insert)
+      t.Grid->InsertRowAt(c.realRow);
+    else
+      t.Grid->DeleteRowAt(c.realRow);
+    advgridtest::CheckGridInvariants(t.Grid);
+    EXPECT_EQ(AllRecords(t), c.records);
+    for (const TNodeSpan& node : c.spans)
+      EXPECT_EQ(t.Grid->GetNodeSpan(node.real), node.span) << "the node at real row " << node.real;
+    advgridtest::CheckGridInvariants(t.Grid);
+  }
+}
+
+// A filter hiding two children of a node (real rows 3 and 4 of the node over 2-4): a program's
+// insert or delete at a filtered-out record is refused, as at any record no row shows, and the
+// call says so; at a shown record of the same node the call goes through and says that too.
+TEST(GridRowKeysOverHiddenRows, ACallAtAFilteredOutRecordIsRefusedAndSaysSo) {
+  GridInputCase t;
+  t.Grid->AddNode(2, 3);
+  for (const auto& [column, text] : {std::pair{2, u"!c2r3"}, std::pair{1, u"!c1r4"}}) {
+    TFilterData* condition = t.Grid->Filter()->Add();
+    condition->SetColumn(column);
+    condition->SetCondition(text);
+  }
+  t.Grid->SetFilterActive(true);
+  ASSERT_TRUE(t.Grid->IsHiddenRow(3));
+  ASSERT_TRUE(t.Grid->IsHiddenRow(4));
+  const int rows = t.Grid->AllRowCount();
+  EXPECT_FALSE(t.Grid->InsertRowAt(3)) << "an insert at a filtered-out record is refused";
+  EXPECT_FALSE(t.Grid->DeleteRowAt(4)) << "a delete of a filtered-out record is refused";
+  EXPECT_EQ(t.Grid->AllRowCount(), rows);
+  EXPECT_EQ(t.Grid->GetNodeSpan(2), 3);
+  // At the shown node row the new row is its first child, before the filtered-out ones.
+  EXPECT_TRUE(t.Grid->InsertRowAt(2));
+  EXPECT_EQ(t.Grid->AllRowCount(), rows + 1);
+  EXPECT_EQ(t.Grid->GetNodeSpan(2), 4);
+  advgridtest::CheckGridInvariants(t.Grid);
+  t.Grid->SetFilterActive(false);
+  EXPECT_EQ(AllRecords(t), "c2r1 new c2r2 c2r3 c2r4 c2r5 c2r6 c2r7 c2r8 c2r9 c2r10 c2r11 ");
 }
 
 }  // namespace

@@ -79,16 +79,16 @@ constexpr bool kDeleteKeyAmongHiddenRows = true;
 constexpr bool kInsertKeyAmongHiddenRows = true;
 // A row inserted by the program through the nodes (InsertRowAt, the call the key makes) with
 // hidden rows about.
-constexpr bool kInsertThroughNodesAmongHiddenRows = false;
+constexpr bool kInsertThroughNodesAmongHiddenRows = true;
 // A column hidden or shown while grouped or sub-grouped.
 constexpr bool kColumnsHiddenWhileGrouped = true;
 // A row inserted through the nodes (InsertRowAt called by the program, not the key, which
 // switches the filter off first) while a filter hides some of a node's children.
-constexpr bool kInsertThroughNodesFiltered = false;
+constexpr bool kInsertThroughNodesFiltered = true;
 // A node row hidden on its own (HideRows over it), its children shown.
-constexpr bool kHiddenNodeRows = false;
+constexpr bool kHiddenNodeRows = true;
 // A display hook that shows different texts alike.
-constexpr bool kHookShowingTextsAlike = false;
+constexpr bool kHookShowingTextsAlike = true;
 // Cell controls on rows that a removal keeping hidden rows takes away.
 constexpr bool kCellControlsOfRemovedRows = true;
 // Home and End (with Ctrl too) under every HomeEndKey setting and every footer style.
@@ -359,14 +359,25 @@ class TGridWalk {
     const bool nodes = AnyNode();
     if (nodes && G->HiddenRows().Count() && !kInsertThroughNodesAmongHiddenRows) return;
     if (nodes && G->FilterActive() && !kInsertThroughNodesFiltered) return;
+    // The program may name a record no row shows (filtered out, hidden): the call refuses it,
+    // says so, and leaves every row as it was.
+    if (nodes && G->HiddenRows().Count() && Pick(0, 3) == 0) {
+      const int hidden = G->HiddenRows().Items(Pick(0, G->HiddenRows().Count() - 1))->Idx();
+      Log("insert a row through the nodes at hidden real row " + std::to_string(hidden));
+      const TState before = Read();
+      if (G->InsertRowAt(hidden)) Fail("an insert at a hidden record went through");
+      ExpectSame(before, "insert at a hidden record");
+      return;
+    }
     const int at = Pick(G->FixedRows(), LastDataRow() + 1);
     const int real = at > LastDataRow() ? G->AllRowCount() - G->FixedFooters() : G->RealRowIndex(at);
     Log(std::string(nodes ? "insert a row through the nodes at real row " : "insert a row at ") +
         std::to_string(nodes ? real : at));
-    if (nodes)
-      G->InsertRowAt(real);
-    else
-      G->InsertRows(at, 1, true);
+    if (nodes && !G->InsertRowAt(real)) {
+      Fail("an insert at a shown record was refused");
+      return;
+    }
+    if (!nodes) G->InsertRows(at, 1, true);
     NameNewRow("insert a row");
   }
 
