@@ -1052,14 +1052,23 @@ class TUndoModelRun {
     if (undo.IsPerforming || undo.Pos != 0 || undo.Count() == 0) return;
     FTextAt[undo.Items(0)] = {FDoc.Text(), RecordMark(undo.Items(0))};
   }
+  // What tells a record apart from a new one a freed record's address went to: its kind and places.
+  struct TRecordMark {
+    const std::type_info* Kind;
+    TTextPos Before, After;
+    bool operator==(const TRecordMark& other) const {
+      return *Kind == *other.Kind && Before == other.Before && After == other.After;
+    }
+  };
+  static TRecordMark RecordMark(const TUndo* record) { return {&typeid(*record), record->Before(), record->After()}; }
+  struct TListedRecord {
+    const TUndo* Record;
+    TRecordMark Mark;
+    std::optional<String> Text;
+  };
   // After the oldest records were dropped, undoing everything ends where the newest of them was
   // in force: the text noted for it, when the walk knows it (found from the list before the step,
   // newest first, and the record now oldest in it).
-  struct TListedRecord {
-    const TUndo* Record;
-    std::string Mark;
-    std::optional<String> Text;
-  };
   std::optional<String> TextOnceAllUndone(const std::vector<TListedRecord>& listBefore) const {
     const TAdvUndoList& undo = FDoc.UndoList();
     if (undo.Count() == 0) return std::nullopt;
@@ -1067,11 +1076,6 @@ class TUndoModelRun {
     for (size_t i = 0; i + 1 < listBefore.size(); ++i)
       if (listBefore[i].Record == oldest && listBefore[i].Mark == RecordMark(oldest)) return listBefore[i + 1].Text;
     return std::nullopt;
-  }
-  static std::string RecordMark(const TUndo* record) {
-    return std::string(typeid(*record).name()) + " " + std::to_string(record->BeforeX) + "," +
-           std::to_string(record->BeforeY) + " " + std::to_string(record->AfterX) + "," +
-           std::to_string(record->AfterY);
   }
 
   // Before a step that may trim: with something to redo, the trim must keep the redo, and the
@@ -1253,7 +1257,7 @@ class TUndoModelRun {
   // The text as it stood when each record in the list was last the newest one in force.
   struct TNotedText {
     String Text;
-    std::string Mark;  // RecordMark of the record when its text was noted
+    TRecordMark Mark;  // of the record when its text was noted
   };
   std::map<const TUndo*, TNotedText> FTextAt;
   String FFirst;
