@@ -21,6 +21,29 @@ namespace {
 // PgUp, PgDn, End, Home and the four arrows.
 bool IsMoveKey(WORD key) { return key >= VK_PRIOR && key <= VK_DOWN; }
 
+// The fixed-last-row footer shows the grid's last row, which never takes the focus; it stands
+// aside while a record is edited. A preview strip covers no row.
+bool FooterShowsLastRow(TZozIvozedOrer& grid) {
+  const TFloatingFooter* footer = grid.FloatingFooter();
+  return footer->Visible() && footer->FooterStyle() == TFooterStyle::fsFixedLastRow &&
+         !grid.IsDataEditing();
+}
+
+// The last row the keys go to: above the footer rows and the row the footer shows. Above the
+// first normal row when the grid has no such row.
+int LastRowKeysReach(TZozIvozedOrer& grid) {
+  return grid.RowCount() - std::max(grid.FixedFooters(), FooterShowsLastRow(grid) ? 1 : 0) - 1;
+}
+
+// Near the end the base grid's page step aims at the grid's last row, which a footer may keep
+// from the focus: the rows would scroll on and leave the focus behind, out of view.
+bool PageDownNearTheEnd(TZozIvozedOrer& grid, WORD key, bool ctrl) {
+  if (key != VK_NEXT || ctrl) return false;
+  const int lastRow = LastRowKeysReach(grid);
+  return lastRow >= grid.FixedRows() && lastRow < grid.RowCount() - 1 &&
+         grid.Row() + std::max(grid.VisibleRowCount(), 1) >= lastRow;
+}
+
 }  // namespace
 
 TShiftState TZozIvozedOrer::KeyboardShift() const {
@@ -242,9 +265,24 @@ void TZozIvozedOrer::WMKeyDown(TMessage& message) {
 
   const int leftCol = LeftCol();
   if (keepHoriz) BeginUpdate();
+  // Page Down near the end stops on the last row the keys go to: the rows scroll a page as the
+  // base grid scrolls them and that row comes into view; with Shift the selection stretches.
+  auto pageDownToLastKeyRow = [&] {
+    WORD pressed = key;
+    FireKeyDown(pressed);
+    if (pressed == 0) return true;
+    const bool stretch = shiftDown && Options().Contains(goRangeSelect);
+    SetTopRow(TopRow() + std::max(VisibleRowCount(), 1));
+    MoveColRow(Col(), LastRowKeysReach(*this), !stretch, true);
+    MoveToBaseCell();
+    FollowInSyncGrid();
+    return false;
+  };
   // The base grid's navigation uses the key up as it moves; only a handler of OnKeyDown that
   // takes the key leaves nothing for the grid to do after it.
-  const bool handlerTookKey = DispatchKeyNotingHandler(message);
+  const bool handlerTookKey = PageDownNearTheEnd(*this, key, ctrl)
+                                  ? pageDownToLastKeyRow()
+                                  : DispatchKeyNotingHandler(message);
   if (footerAtBottom && FSearchFooter->Visible() && plainKey && TopRow() != topBefore)
     SetTopRow(topBefore);
   if (footerUpdate) EndUpdate();
@@ -420,12 +458,8 @@ bool TZozIvozedOrer::HomeEndKey(WORD key, TShiftState shift) {
       SelectToRowSelect(false);
     }
   };
-  // The last row the keys go to: above the footer rows, and never the row the fixed-last-row
-  // footer shows (which stands aside while a record is edited); a preview strip covers no row.
-  const bool footerShowsLastRow = FFloatingFooter->Visible() &&
-                                  FFloatingFooter->FooterStyle() == TFooterStyle::fsFixedLastRow &&
-                                  !IsDataEditing();
-  const int lastRow = RowCount() - std::max(FFixedFooters, footerShowsLastRow ? 1 : 0) - 1;
+  const bool footerShowsLastRow = FooterShowsLastRow(*this);
+  const int lastRow = LastRowKeysReach(*this);
   const bool noLastRow = lastRow < FixedRows();
   if (action == THomeEndAction::heFirstLastCell && !ctrl) {
     if (onlyFixedRow || (key == VK_END && noLastRow)) return false;

@@ -57,7 +57,9 @@ TEST(GridRowAboveFooter, KeysBringTheRowUpWholeAndNoFurther) {
       for (int i = 0; i < k.presses; ++i) t.Press(k.key, k.mods);
 
       const int row = t.Grid->Row();
-      if (k.presses >= kRowCount || k.key != VK_DOWN) EXPECT_EQ(row, s.lastFocusable);
+      if (k.presses >= kRowCount || k.key != VK_DOWN) {
+        EXPECT_EQ(row, s.lastFocusable);
+      }
       const TRect focused = t.Grid->CellRect(2, row);
       const int stripTop = t.Grid->FooterPanel()->Top();
       const int rowHeight = t.Grid->DefaultRowHeight();
