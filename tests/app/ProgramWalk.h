@@ -3,10 +3,11 @@
 // row or change the current one, type into a field, Tab, Esc in a control with its drop-down
 // open or closed, choose a person, confirm, cancel, the close box, move in the grid; from the
 // articles list enter or delete a stock movement, from the tasks and teams lists add, remove and
-// search members. Before every step an oracle compares the program with a model of the tables the walk touches: the database
-// holds exactly the model's rows (no other row changed, nothing typed lost without a cancel asked
-// for), the active form is the one the model expects, a list shows the model's rows and its
-// footer the model's sum, and every message box is one the model expects, in Macedonian.
+// search members. Before every step an oracle compares the program with a model of the tables
+// the walk touches: the database holds exactly the model's rows (no other row changed, nothing
+// typed lost without a cancel asked for), the active form is the one the model expects, a list
+// shows the model's rows and its footer the model's sum, and every message box is one the model
+// expects, in Macedonian.
 //
 // The walk is driven by script steps: each step schedules the next one before it acts, so the
 // next step runs inside whatever modal form the action opens.
