@@ -63,9 +63,6 @@ void TfrmArticleInOut::AdvGlowButton1Click(TObject*) {
   TDataSet* movement = FMovement;
   // What is still being typed counts.
   movement->UpdateRecord();
-  // A price deleted again shows empty and is stored as none: the emptied edit wrote a 0 into the
-  // field when the focus left it.
-  if (DBAdvEdit1->Text().empty()) movement->FieldByName(u"price")->Clear();
   TField* quantity = movement->FieldByName(u"quantity");
   const double typed = quantity->AsFloat();
   if (typed <= 0) {

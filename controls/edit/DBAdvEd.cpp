@@ -149,6 +149,15 @@ void TDBAdvEdit::DataChange(TObject*) {
 void TDBAdvEdit::UpdateData(TObject*) {
   TField* field = Field();
   if (!field) return;
+  // A number the edit lets stay empty is stored as shown: no value, where FloatValue and
+  // IntValue would read the empty text as 0.
+  const TAdvEditType type = InputType();
+  const bool number = type == TAdvEditType::etNumeric || type == TAdvEditType::etFloat ||
+                      type == TAdvEditType::etMoney;
+  if (number && AllowNumericNullValue() && Text().empty()) {
+    field->Clear();
+    return;
+  }
   if (FloatField()) {
     field->SetAsFloat(FloatValue());
     return;

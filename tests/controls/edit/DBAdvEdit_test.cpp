@@ -158,6 +158,43 @@ TEST_F(DBEditTest, ANumericEditOnAFloatFieldKeepsItsDecimals) {
   }
 }
 
+// A number edit that may stay empty stores what it shows: a value deleted leaves the field
+// without one, not 0; an edit that may not stay empty still stores 0.
+TEST_F(DBEditTest, ANumberDeletedFromAnEditThatMayStayEmptyLeavesTheFieldEmpty) {
+  struct TCase {
+    const char* Field;
+    TAdvEditType Type;
+    bool AllowEmpty;
+    const char16_t* Stored;
+  } cases[] = {
+      {"AMOUNT", TAdvEditType::etNumeric, true, u""},  {"AMOUNT", TAdvEditType::etFloat, true, u""},
+      {"ACTIVE", TAdvEditType::etNumeric, true, u""},  {"AMOUNT", TAdvEditType::etNumeric, false, u"0"},
+      {"ACTIVE", TAdvEditType::etNumeric, false, u"0"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Field) + (c.AllowEmpty ? " may stay empty" : " may not"));
+    Data.First();
+    TDBAdvEdit* edit = Bind(String(c.Field, c.Field + std::char_traits<char>::length(c.Field)), c.Type);
+    edit->SetAllowNumericNullValue(c.AllowEmpty);
+    TDBAdvEdit* name = Bind(u"NAME");
+    Focus(edit);
+    edit->SelectAll();
+    PressKey(VK_DELETE);
+    Focus(name);
+    EXPECT_EQ(Data.State(), dsEdit);
+    Data.Post();
+    const String field(c.Field, c.Field + std::char_traits<char>::length(c.Field));
+    EXPECT_EQ(Data.FieldByName(field)->IsNull(), c.AllowEmpty);
+    EXPECT_EQ(Stored(field), String(c.Stored));
+    Data.Edit();
+    Data.FieldByName(u"ACTIVE")->SetAsInteger(2);
+    Data.FieldByName(u"AMOUNT")->SetAsFloat(12.5);
+    Data.Post();
+    delete edit;
+    delete name;
+  }
+}
+
 TEST_F(DBEditTest, ClearOnInsertEmptiesANewRecordAndStillWritesWhatIsTyped) {
   TDBAdvEdit* name = Bind(u"NAME");
   TDBAdvEdit* active = Bind(u"ACTIVE", TAdvEditType::etNumeric);
