@@ -1,7 +1,8 @@
-// Page Down and Page Up under each floating footer style: every press keeps the focused row in
-// view above the footer strip, Page Down repeated ends on the last row the footer leaves focusable
-// (the fixed-last-row footer shows the grid's last row, which never takes the focus), and Page Up
-// repeated comes back to the first row. With Shift the selection stretches along and never takes
+// Page Down and Page Up under each floating footer style and above a fixed footer row: every
+// press keeps the focused row in view above the footer strip, Page Down repeated ends on the last
+// row the footer leaves focusable (the fixed-last-row footer shows the grid's last row, which
+// never takes the focus, nor does a fixed footer row), and Page Up repeated comes back to the
+// first row. With Shift the selection stretches along and never takes
 // in the footer's row.
 #include <algorithm>
 #include <string>
@@ -20,16 +21,18 @@ struct TPagedFooterCase {
   const char* name;
   bool shown;
   TFooterStyle style;
+  int fixedFooters;
   int lastFocusable;
 };
 
 TEST(GridPageKeys, PagesKeepTheFocusInViewAboveEachFooterStyle) {
   const TPagedFooterCase footers[] = {
-      {"no footer", false, TFooterStyle::fsFixedLastRow, kPagedRowCount - 1},
-      {"fixed last row", true, TFooterStyle::fsFixedLastRow, kPagedRowCount - 2},
-      {"column preview", true, TFooterStyle::fsColumnPreview, kPagedRowCount - 1},
-      {"custom preview", true, TFooterStyle::fsCustomPreview, kPagedRowCount - 1},
-      {"custom paint", true, TFooterStyle::fsCustomPaint, kPagedRowCount - 1},
+      {"no footer", false, TFooterStyle::fsFixedLastRow, 0, kPagedRowCount - 1},
+      {"fixed last row", true, TFooterStyle::fsFixedLastRow, 0, kPagedRowCount - 2},
+      {"column preview", true, TFooterStyle::fsColumnPreview, 0, kPagedRowCount - 1},
+      {"custom preview", true, TFooterStyle::fsCustomPreview, 0, kPagedRowCount - 1},
+      {"custom paint", true, TFooterStyle::fsCustomPaint, 0, kPagedRowCount - 1},
+      {"fixed footer row", false, TFooterStyle::fsFixedLastRow, 1, kPagedRowCount - 2},
   };
   // Heights that leave a part row above the strip, and one that does not.
   const int heights[] = {292, 300};
@@ -48,6 +51,7 @@ TEST(GridPageKeys, PagesKeepTheFocusInViewAboveEachFooterStyle) {
         t.Grid->SetOptions(options);
         t.Grid->FloatingFooter()->SetFooterStyle(f.style);
         t.Grid->FloatingFooter()->SetVisible(f.shown);
+        t.Grid->SetFixedFooters(f.fixedFooters);
         t.RunScript();
         t.Grid->SetTopRow(1);
         t.Grid->FocusCell(2, kPagingStartRow);
