@@ -6,74 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/DrawingLog.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/gdi/TextLayout.h"
-#include "platform/win/WinApi.h"
+#include "tests/app/DrawnTextLayout.h"
 #include "tests/app/MemberTestSupport.h"
 
 namespace {
 
 using namespace apptest;
 
-// Measures as the screen does, with the font the control draws with.
-class TFontMeasure : public TTextMeasure {
- public:
-  explicit TFontMeasure(TFont* font) : FDc(CreateCompatibleDC(nullptr)) {
-    FOld = SelectObject(FDc, font->Handle());
-    GetTextMetrics(FDc, &FMetrics);
-  }
-  ~TFontMeasure() override {
-    SelectObject(FDc, FOld);
-    DeleteDC(FDc);
-  }
-  int Width(std::u16string_view text) override {
-    TSize size{};
-    GetTextExtentPoint32(FDc, text, &size);
-    return size.cx;
-  }
-  int LineHeight() override { return FMetrics.tmHeight; }
-  int AveCharWidth() override { return FMetrics.tmAveCharWidth; }
-
- private:
-  HDC FDc;
-  HGDIOBJ FOld;
-  TEXTMETRICW FMetrics;
-};
-
-// What a window draws when it paints itself whole now: its DrawText calls.
-std::vector<TDrawingCall> TextsDrawn(TWinControl* window) {
-  TDrawingLog log;
-  SetWindowPaintLog(window->Handle(), &log);
-  RedrawWindow(window->Handle(), nullptr, nullptr,
-               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  SetWindowPaintLog(window->Handle(), nullptr);
-  std::vector<TDrawingCall> calls;
-  for (const TDrawingCall& call : log.Named("DrawText"))
-    if (!(call.Flags & DT_CALCRECT)) calls.push_back(call);
-  return calls;
-}
-
-// How a DrawText call lays its text out in its rectangle: each line with whether it lies wholly
-// inside the rectangle's height.
-struct TShownLine {
-  std::string Text;
-  bool Inside;
-};
-std::vector<TShownLine> LaidOut(const TDrawingCall& call, TFont* font) {
-  TFontMeasure measure(font);
-  TTextLayoutFormat format;
-  format.Flags = call.Flags;
-  const TRect rect = call.ArgRect();
-  const TTextBlock block = LayoutText(call.Text, rect, format, measure);
-  std::vector<TShownLine> lines;
-  for (const TTextLine& line : block.Lines) {
-    std::string text;
-    for (const TTextRun& run : line.Runs) text += UTF8Encode(run.Text);
-    lines.push_back({text, line.Y + measure.LineHeight() <= rect.Bottom});
-  }
-  return lines;
-}
 std::string JoinedLines(const std::vector<TShownLine>& lines) {
   std::string out;
   for (const TShownLine& line : lines) out += "[" + line.Text + (line.Inside ? "]" : "] (cut off)");

@@ -5,60 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/DrawingLog.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/gdi/TextLayout.h"
-#include "platform/win/WinApi.h"
+#include "tests/app/DrawnTextLayout.h"
 #include "tests/app/MemberTestSupport.h"
 
 namespace {
 
 using namespace apptest;
 
-// Measures as the screen does, with the font the column draws with.
-class TColumnFontMeasure : public TTextMeasure {
- public:
-  explicit TColumnFontMeasure(TFont* font) : FDc(CreateCompatibleDC(nullptr)) {
-    FOld = SelectObject(FDc, font->Handle());
-    GetTextMetrics(FDc, &FMetrics);
-  }
-  ~TColumnFontMeasure() override {
-    SelectObject(FDc, FOld);
-    DeleteDC(FDc);
-  }
-  int Width(std::u16string_view text) override {
-    TSize size{};
-    GetTextExtentPoint32(FDc, text, &size);
-    return size.cx;
-  }
-  int LineHeight() override { return FMetrics.tmHeight; }
-  int AveCharWidth() override { return FMetrics.tmAveCharWidth; }
-
- private:
-  HDC FDc;
-  HGDIOBJ FOld;
-  TEXTMETRICW FMetrics;
-};
-
-// The lines the grid draws for a cell text when it paints itself whole now, as they lie in the
-// cell's rectangle (one entry per line).
+// The lines the grid draws for a cell text when it paints itself whole now (one entry a line).
 std::vector<std::string> DrawnLinesOf(TDataGrid* grid, const String& text, TFont* font) {
-  TDrawingLog log;
-  SetWindowPaintLog(grid->Handle(), &log);
-  RedrawWindow(grid->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-  SetWindowPaintLog(grid->Handle(), nullptr);
   std::vector<std::string> lines;
-  for (const TDrawingCall& call : log.Named("DrawText")) {
-    if ((call.Flags & DT_CALCRECT) || call.Text != text) continue;
-    TColumnFontMeasure measure(font);
-    TTextLayoutFormat format;
-    format.Flags = call.Flags;
-    for (const TTextLine& line : LayoutText(call.Text, call.ArgRect(), format, measure).Lines) {
-      std::string shown;
-      for (const TTextRun& run : line.Runs) shown += UTF8Encode(run.Text);
-      lines.push_back(shown);
-    }
-  }
+  for (const TDrawingCall& call : TextsDrawn(grid))
+    if (call.Text == text)
+      for (const TShownLine& line : LaidOut(call, font)) lines.push_back(line.Text);
   return lines;
 }
 
