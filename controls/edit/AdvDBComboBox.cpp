@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
@@ -288,6 +289,17 @@ void TAdvDBComboBox::Click() {
 }
 
 void TAdvDBComboBox::KeyDown(WORD& key, TShiftState shift) {
+  // Escape in the open list closes it and gives back what was shown when it opened; what was
+  // chosen before then stays chosen, as the person's Escape in the lookup combo's list leaves it.
+  // (The same keystroke may come here twice, as a dialog key and as a key: the mark stays.)
+  if (key != VK_ESCAPE) FListEscape = false;
+  if (key == VK_ESCAPE && DroppedDown()) {
+    FListEscape = true;
+    TAdvCustomCombo::KeyDown(key, shift);
+    if (GetComboText() != FTextAtDrop) SetComboText(FTextAtDrop);
+    key = 0;
+    return;
+  }
   // The keys that choose another item do nothing while the field cannot change.
   if ((key == VK_UP || key == VK_DOWN) && DataSource() && !FDataLink->Edit()) {
     key = 0;
@@ -298,6 +310,7 @@ void TAdvDBComboBox::KeyDown(WORD& key, TShiftState shift) {
 }
 
 void TAdvDBComboBox::KeyPress(char16_t& key) {
+  const bool listEscape = key == VK_ESCAPE && std::exchange(FListEscape, false);
   if (DataSource() && !FDataLink->Edit() && !DataSource()->AutoEdit()) {
     key = 0;
     return;
@@ -306,14 +319,18 @@ void TAdvDBComboBox::KeyPress(char16_t& key) {
   TAdvCustomCombo::KeyPress(key);
   if (key == u'\b' || key == kCtrlV || key == kCtrlX || IsPrintableChar(key)) FDataLink->Edit();
   if (key == VK_ESCAPE) {
-    FDataLink->Reset();
-    SelectAll();
+    // With the list closed, Escape shows the field's value again.
+    if (!listEscape) {
+      FDataLink->Reset();
+      SelectAll();
+    }
     key = 0;
   }
 }
 
 void TAdvDBComboBox::DropDown() {
   FDataLink->Edit();
+  FTextAtDrop = GetComboText();
   TAdvCustomCombo::DropDown();
 }
 

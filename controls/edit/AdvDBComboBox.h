@@ -97,4 +97,8 @@ class TAdvDBComboBox : public TAdvCustomCombo {
   String FLabelField;
   TCustomImageList* FImages = nullptr;
   bool FShowImages = false;
+  // The text shown when the list was last opened, and whether the key going down now closed the
+  // open list with Escape (its character then only closes, it does not show the field again).
+  String FTextAtDrop;
+  bool FListEscape = false;
 };

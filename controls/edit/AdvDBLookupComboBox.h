@@ -428,6 +428,9 @@ class TAdvDBLookupComboBox : public TCustomEdit,
   void GridKeyPress(char16_t& key);
   void GridSelectCell(int col, int row, bool& canSelect);
   void GridKeyDown(WORD& key, TShiftState shift);
+  // A key in the open list: the row under the mouse is no longer marked, so that only the row
+  // the keys reach shows as chosen; the mark comes back when the mouse moves.
+  void EndHoverMark();
   // Enter while the drop-down is open: its highlighted row is chosen and it closes.
   void TakeHighlightedRow();
   // Esc while it is open: the list closes without its choice; the record stays as it was when

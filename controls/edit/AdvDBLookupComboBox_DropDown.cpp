@@ -428,7 +428,14 @@ void TAdvDBLookupComboBox::RestoreDropKey() {
   if (TField* field = DataFieldOf()) WriteDataField([&] { WriteKey(field, FDropKey); });
 }
 
+void TAdvDBLookupComboBox::EndHoverMark() {
+  if (FHoverRow < 0) return;
+  FHoverRow = -1;
+  if (FGrid) FGrid->Invalidate();
+}
+
 void TAdvDBLookupComboBox::GridKeyDown(WORD& key, TShiftState shift) {
+  EndHoverMark();
   switch (key) {
     case VK_TAB:
       if (Visible() && HandleAllocated()) PostMessage(Handle(), WM_KEYDOWN, VK_TAB, 0);
@@ -455,6 +462,7 @@ void TAdvDBLookupComboBox::GridKeyDown(WORD& key, TShiftState shift) {
 
 void TAdvDBLookupComboBox::GridKeyPress(char16_t& key) {
   if (!ListActive() || FClosed) return;
+  EndHoverMark();
   if (key == u'\r') {
     key = 0;
     TakeHighlightedRow();

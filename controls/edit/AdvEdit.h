@@ -247,6 +247,9 @@ class TAdvEdit : public TCustomEdit, public TLabelSettings<AdvEdit::TLabelPositi
   virtual TAdvEditType InputType() const { return FEditType; }
   // The end of losing the focus, once the value is formatted: the platform's exit (OnExit).
   virtual void ExitAfterFormatting() { TCustomEdit::DoExit(); }
+  // Writes a decimal number as FloatValue does, with at least this many decimals where the
+  // precision gives fewer, so that a value read from elsewhere is shown as it is, not rounded.
+  void ShowFloatValue(double value, int decimals);
 
  private:
   friend class TEditDropTarget;

@@ -128,6 +128,22 @@ void TAdvEdit::SetFloatValue(double value) {
   SetModifiedState(true);
 }
 
+void TAdvEdit::ShowFloatValue(double value, int decimals) {
+  if (FPrecision < 0 || decimals <= FPrecision) {
+    SetFloatValue(value);
+    return;
+  }
+  const int16_t precision = FPrecision;
+  FPrecision = static_cast<int16_t>(decimals);
+  try {
+    SetFloatValue(value);
+  } catch (...) {
+    FPrecision = precision;
+    throw;
+  }
+  FPrecision = precision;
+}
+
 int32_t TAdvEdit::IntValue() {
   String value = Text();
   int32_t read = 0;

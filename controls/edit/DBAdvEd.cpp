@@ -1,6 +1,7 @@
 // TDBAdvEdit: the enhanced edit bound to one field through a field data link.
 #include "controls/edit/DBAdvEd.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/db/DataSet.h"
@@ -22,6 +23,20 @@ bool IsTextType(TAdvEditType type) {
 
 bool IsStringField(TField* field) {
   return field->DataType() == ftString || field->DataType() == ftWideString;
+}
+
+// The decimals a value needs to be shown as it is stored: those of its shortest exact text.
+int DecimalsOf(double value) {
+  const String text = FloatToStr(value, TFormatSettings::Invariant());
+  const size_t exponentAt = text.find_first_of(u"eE");
+  const String mantissa = text.substr(0, exponentAt);
+  const size_t point = mantissa.find(u'.');
+  int decimals = point == String::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+  if (exponentAt != String::npos) {
+    int32_t exponent = 0;
+    if (TryStrToInt(text.substr(exponentAt + 1), exponent)) decimals -= exponent;
+  }
+  return std::clamp(decimals, 0, 18);
 }
 
 // "32 to 255" of the original character tables: every printable character.
@@ -98,6 +113,22 @@ bool TDBAdvEdit::Inserting() const {
 
 bool TDBAdvEdit::EditCanModify() { return !DataSource() || FDataLink->Edit(); }
 
+// The record goes into edit state for a key: the value and the selection the key acts on stay as
+// they are (showing the field again would collapse a currency edit's selection, so that Delete
+// on a selected amount deleted nothing).
+bool TDBAdvEdit::EditCanModifyByKey() {
+  FEditingByKey = true;
+  bool canModify = false;
+  try {
+    canModify = EditCanModify();
+  } catch (...) {
+    FEditingByKey = false;
+    throw;
+  }
+  FEditingByKey = false;
+  return canModify;
+}
+
 // --- The link's events ---------------------------------------------------------------------------
 
 void TDBAdvEdit::DataChange(TObject*) {
@@ -111,18 +142,29 @@ void TDBAdvEdit::DataChange(TObject*) {
       case taRightJustify: SetEditAlign(TEditAlign::eaRight); break;
       case taCenter: SetEditAlign(TEditAlign::eaCenter); break;
     }
+    // A number the edit lets stay empty shows a field without a value empty, as it stores it.
+    const bool noNumber = field->AsString().empty();
     switch (EditType()) {
       case TAdvEditType::etNumeric:
         if (FloatField())
-          SetText(field->AsString().empty() ? String() : FloatToStr(field->AsFloat()));
+          SetText(noNumber ? String() : FloatToStr(field->AsFloat()));
+        else if (noNumber && AllowNumericNullValue())
+          SetText(String());
         else if (field->DataType() == ftLargeint && !field->IsNull())
           SetText(IntToStr(field->AsLargeInt()));  // wider than IntValue holds
         else
-          SetIntValue(field->AsString().empty() ? 0 : field->AsInteger());
+          SetIntValue(noNumber ? 0 : field->AsInteger());
         break;
       case TAdvEditType::etFloat:
       case TAdvEditType::etMoney:
-        SetFloatValue(field->AsString().empty() ? 0 : field->AsFloat());
+        if (noNumber && AllowNumericNullValue()) {
+          SetText(String());
+        } else {
+          // The stored decimals are shown even where the precision gives fewer: a rounded
+          // value would be stored again as soon as anything is typed.
+          const double value = noNumber ? 0 : field->AsFloat();
+          ShowFloatValue(value, DecimalsOf(value));
+        }
         break;
       case TAdvEditType::etPassword:
       case TAdvEditType::etRange:
@@ -194,7 +236,7 @@ void TDBAdvEdit::KeyDown(WORD& key, TShiftState shift) {
   }
   bool shiftInsert = key == VK_INSERT && shift.Contains(ssShift);
   // A refused key reaches the program's handler as 0, so it still learns a key went down.
-  if ((key == VK_DELETE || key == VK_BACK || shiftInsert) && !EditCanModify())
+  if ((key == VK_DELETE || key == VK_BACK || shiftInsert) && !EditCanModifyByKey())
     key = 0;
   else if (key == VK_DELETE && FDataLink->ReadOnly())
     key = 0;
@@ -269,16 +311,7 @@ void TDBAdvEdit::Dispatch(TMessage& message) {
       }
       bool passes = (ch == u'\r' && ReturnIsTab) || ch == kCtrlC;
       if (!passes) {
-        FEditingByKey = true;
-        bool canModify = false;
-        try {
-          canModify = EditCanModify();
-        } catch (...) {
-          FEditingByKey = false;
-          throw;
-        }
-        FEditingByKey = false;
-        if (!canModify) {
+        if (!EditCanModifyByKey()) {
           // A key the dataset cannot take: printable ones are answered with a beep.
           if (IsPrintable(ch)) MessageBeep(0);
           message.Result = 1;

@@ -49,6 +49,8 @@ class TDBAdvEdit : public TAdvEdit {
   // A numeric edit on a float, currency or BCD field reads, types and writes a decimal number.
   bool FloatField() const;
   bool Inserting() const;
+  // EditCanModify for a keystroke: the link's data change is not shown meanwhile.
+  bool EditCanModifyByKey();
 
   std::unique_ptr<TFieldDataLink> FDataLink;
   bool FEditingByKey = false;

@@ -216,6 +216,39 @@ TEST_F(DBComboTest, DroppingTheListEditsAndClosingItUnchosenShowsTheFieldAgain) 
   EXPECT_EQ(dropUps, 1);
 }
 
+// Escape in the open list only closes it: the choice made before the list was opened stays and
+// is stored, whatever was hovered meanwhile. With the list closed, Escape still shows the field.
+TEST_F(DBComboTest, EscapeInTheOpenListKeepsTheChoiceMadeBeforeItOpened) {
+  for (TComboBoxStyle style : {csDropDownList, csDropDown}) {
+    SCOPED_TRACE(style == csDropDown ? "drop-down" : "drop-down list");
+    Combo->SetStyle(style);
+    Data.First();
+    Form->Show();
+    Focus(Combo);
+    PressKey(VK_DOWN);
+    EXPECT_EQ(Combo->GetComboText(), u"Close") << "the choice, with the list closed";
+    PressKey(VK_F4);
+    ASSERT_TRUE(Combo->DroppedDown());
+    PressKey(VK_UP);
+    PressKey(VK_UP);
+    PressKey(VK_ESCAPE);
+    EXPECT_FALSE(Combo->DroppedDown());
+    EXPECT_EQ(Combo->GetComboText(), u"Close");
+    EXPECT_EQ(Data.State(), dsEdit);
+    Data.Post();
+    EXPECT_EQ(Data.FieldByName(u"ACTIVE")->AsString(), u"3");
+    // The list closed: Escape after a change shows the field's value again.
+    PressKey(VK_UP);
+    EXPECT_EQ(Combo->GetComboText(), u"Not Active");
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(Combo->GetComboText(), u"Close");
+    Data.Cancel();
+    Data.Edit();
+    Data.FieldByName(u"ACTIVE")->SetAsInteger(2);
+    Data.Post();
+  }
+}
+
 TEST_F(DBComboTest, ImageItemsNeedAnOwnerDrawnStyleAndATextThatIsNoNumberDrawsNoImage) {
   TCustomImageList images(nullptr);
   images.SetSize(16, 16);

@@ -1006,6 +1006,52 @@ TEST_F(LookupCombo, TheListPaintsTitleGradientSelectionHoverAndTheProgramsColour
   EXPECT_EQ(pixel(2, 2), RGB(0, 255, 0)) << "the row under the mouse";
 }
 
+// A person who hovers a row with the mouse and then types into the open list works with the keys
+// from then on: only the typed hit is painted as chosen, not also the row still under the mouse,
+// in the default colours (the hover colour is the selection's) as in colours of one's own.
+TEST_F(LookupCombo, TypingInTheOpenListEndsTheHoverMark) {
+  for (bool ownColours : {false, true}) {
+    SCOPED_TRACE(ownColours ? "own colours" : "default colours");
+    MakeCombo();
+    if (ownColours) {
+      Combo->SelectionColor = clFuchsia;
+      Combo->HoverColor = clLime;
+    }
+    Form->Show();
+    Focus(Combo);
+    PressKey(VK_DOWN);
+    ASSERT_TRUE(Combo->DroppedDown());
+    TInplaceStringGrid* grid = Combo->DropGrid();
+    auto pixel = [&](int row) {
+      grid->Repaint();
+      const TRect cell = grid->CellRect(1, row);
+      HDC dc = GetDC(grid->Handle());
+      COLORREF c = GetPixel(dc, cell.Right - 3, cell.Top + 2);
+      ReleaseDC(grid->Handle(), dc);
+      return c;
+    };
+    const COLORREF plain = pixel(4);
+    const TRect hovered = grid->CellRect(1, 2);
+    Script().Then([grid, hovered] {
+      InjectMouseMove(grid->ClientToScreen({hovered.Left + 20, hovered.Top + 5}));
+    });
+    RunScript();
+    ASSERT_EQ(Combo->HoverRow(), 2);
+    ASSERT_NE(pixel(2), plain) << "the row under the mouse is marked";
+    TypeKeys(u"бо");
+    ASSERT_EQ(grid->Row(), 4) << "the typed hit";
+    const COLORREF chosen = pixel(4);
+    EXPECT_NE(chosen, plain);
+    EXPECT_EQ(pixel(2), plain) << "the row under the mouse is no longer marked";
+    EXPECT_EQ(Combo->HoverRow(), -1);
+    PressKey(VK_ESCAPE);
+    EXPECT_FALSE(Combo->DroppedDown());
+    Payments.Cancel();
+    delete Combo;
+    Combo = nullptr;
+  }
+}
+
 TEST_F(LookupCombo, TheLabelStandsAboveTheCombo) {
   MakeCombo();
   Combo->SetLabelCaption(u"Донатор");

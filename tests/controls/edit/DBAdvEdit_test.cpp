@@ -195,6 +195,72 @@ TEST_F(DBEditTest, ANumberDeletedFromAnEditThatMayStayEmptyLeavesTheFieldEmpty) 
   }
 }
 
+// What a number edit shows of a stored value: an edit that may stay empty shows a field without
+// a value empty, as the list shows it, for every number type; one that may not shows 0. A
+// decimal value shows its decimals even where the edit's precision is 0, so that typing into
+// it cannot store a rounded value.
+TEST_F(DBEditTest, ANumberEditShowsWhatIsStored) {
+  struct TCase {
+    const char* Field;
+    TAdvEditType Type;
+    bool AllowEmpty;
+    const char16_t* First;   // the record holding 2 and 12.5
+    const char16_t* Second;  // the record holding no values
+  } cases[] = {
+      {"ACTIVE", TAdvEditType::etNumeric, true, u"2", u""},
+      {"ACTIVE", TAdvEditType::etNumeric, false, u"2", u"0"},
+      {"AMOUNT", TAdvEditType::etNumeric, true, u"12.5", u""},
+      {"AMOUNT", TAdvEditType::etFloat, true, u"12.5", u""},
+      {"AMOUNT", TAdvEditType::etFloat, false, u"12.5", u"0"},
+      {"AMOUNT", TAdvEditType::etMoney, true, u"12.5", u""},
+      {"AMOUNT", TAdvEditType::etMoney, false, u"12.5", u"0"},
+      {"ACTIVE", TAdvEditType::etMoney, true, u"2", u""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Field) + " type " + std::to_string(static_cast<int>(c.Type)) +
+                 (c.AllowEmpty ? " may stay empty" : " may not"));
+    Data.First();
+    auto* edit = new TDBAdvEdit(Form);
+    edit->SetParent(Form);
+    edit->SetEditType(c.Type);
+    edit->SetAllowNumericNullValue(c.AllowEmpty);
+    edit->SetDataSource(&Source);
+    edit->SetDataField(String(c.Field, c.Field + std::char_traits<char>::length(c.Field)));
+    EXPECT_EQ(UTF8Encode(edit->Text()), UTF8Encode(c.First));
+    Data.Next();
+    EXPECT_EQ(UTF8Encode(edit->Text()), UTF8Encode(c.Second));
+    EXPECT_FALSE(edit->Modified());
+    Data.First();
+    EXPECT_EQ(UTF8Encode(edit->Text()), UTF8Encode(c.First));
+    delete edit;
+  }
+}
+
+// A currency edit over a decimal amount: the cents are kept when another digit is typed, and the
+// amount can be emptied with select-all and Delete where the edit may stay empty.
+TEST_F(DBEditTest, ACurrencyEditKeepsTheStoredCentsAndCanBeEmptied) {
+  TDBAdvEdit* amount = Bind(u"AMOUNT", TAdvEditType::etMoney);
+  amount->SetAllowNumericNullValue(true);
+  TDBAdvEdit* name = Bind(u"NAME");
+  EXPECT_EQ(amount->Text(), u"12.5");
+  Focus(amount);
+  Select(amount, 0, 0);
+  TypeKeys(u"1");
+  EXPECT_EQ(amount->Text(), u"112.5");
+  Focus(name);
+  Data.Post();
+  EXPECT_DOUBLE_EQ(Data.FieldByName(u"AMOUNT")->AsFloat(), 112.5);
+  Focus(amount);
+  amount->SelectAll();
+  PressKey(VK_DELETE);
+  EXPECT_EQ(amount->Text(), u"");
+  Focus(name);
+  EXPECT_EQ(amount->Text(), u"");
+  Data.Post();
+  EXPECT_TRUE(Data.FieldByName(u"AMOUNT")->IsNull());
+  EXPECT_EQ(amount->Text(), u"");
+}
+
 TEST_F(DBEditTest, ClearOnInsertEmptiesANewRecordAndStillWritesWhatIsTyped) {
   TDBAdvEdit* name = Bind(u"NAME");
   TDBAdvEdit* active = Bind(u"ACTIVE", TAdvEditType::etNumeric);
