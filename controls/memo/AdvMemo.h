@@ -618,8 +618,9 @@ class TAdvCustomMemo : public TCustomControl,
   TPoint DropPosition(TPoint client);
   // Moves (or copies) the selection to a text position, as a drop of the memo's own selection
   // does, in one undo step; false when nothing changed (an empty selection, or a move onto
-  // itself).
-  bool DropSelectionAt(int column, int line, bool copy);
+  // itself). `changed`: the text a drop handler gave in place of the selection's, which then
+  // takes the dropped text's place within the same step. OnChange comes once, after the step.
+  bool DropSelectionAt(int column, int line, bool copy, const String* changed = nullptr);
   // While one stands, the records the memo adds are one undo step (see TAdvUndoList::BeginStep).
   class TUndoStep {
    public:

@@ -278,7 +278,7 @@ TPoint TAdvCustomMemo::DropPosition(TPoint client) {
   return {column, line};
 }
 
-bool TAdvCustomMemo::DropSelectionAt(int column, int line, bool copy) {
+bool TAdvCustomMemo::DropSelectionAt(int column, int line, bool copy, const String* changed) {
   const String text = SelText();
   const int selStart = SelStart();
   const int length = SelLength();
@@ -312,7 +312,8 @@ bool TAdvCustomMemo::DropSelectionAt(int column, int line, bool copy) {
     });
   };
   // A move is two edits: OnChange waits for both, so that a handler that raises cannot leave the
-  // text in both places.
+  // text in both places. It comes after the step is closed: what the handler edits is a step of
+  // its own.
   HoldChange();
   try {
     int newStart = dropOffset;
@@ -346,6 +347,11 @@ bool TAdvCustomMemo::DropSelectionAt(int column, int line, bool copy) {
     SetSelection(a, b);
     CaretMoved();
     MarkModified(b.Y);
+    if (changed && *changed != text) {
+      // The text the handler gave takes the dropped text's place and is selected there.
+      RunEdit([changed](TMemoDocument& doc, const TEditContext& ctx) { return doc.InsertText(ctx, *changed); });
+      SetSelection(a, FState.Caret);
+    }
   } catch (...) {
     ReleaseChange(false);
     throw;
@@ -371,9 +377,12 @@ void TAdvCustomMemo::EndMemoDrag(bool drop, int x, int y, bool copy) {
 
 bool TAdvCustomMemo::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
   if (TCustomControl::DoMouseWheelDown(shift, mousePos)) return true;
+  // The wheel stops once the last line is in view at the bottom: scrolled on, the view would
+  // show rows past the text (all of it for a text that fits).
   const int lastRow = LineToRow(std::max(FDocument->Count() - 1, 0));
+  const int lastTop = std::max(lastRow - VisibleRows() + 1, 0);
   const int topRow = LineToRow(FTopLine);
-  if (topRow < lastRow) SetTopLine(RowToLine(std::min(topRow + WheelLines, lastRow)));
+  if (topRow < lastTop) SetTopLine(RowToLine(std::min(topRow + WheelLines, lastTop)));
   if (Focused()) ShowCaretAt();
   return true;
 }

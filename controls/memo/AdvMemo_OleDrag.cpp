@@ -42,19 +42,9 @@ void TAdvMemoDropTarget::DropText(TPoint screen, const String& text, DWORD keySt
         String given = text;
         bool allow = true;
         if (FMemo->OnOleDropText) FMemo->OnOleDropText(FMemo, at.X, at.Y, given, allow);
-        TAdvCustomMemo::TUndoStep step(FMemo->FDocument->UndoList());
-        if (allow && FMemo->CanEdit() && !FMemo->ReadOnly() &&
-            FMemo->DropSelectionAt(at.X, at.Y, copy) && given != text) {
-          // A handler that changed the text: the moved (or copied) text, selected where it
-          // landed, gives way to the changed one, which is selected in its place. The drop stays
-          // one undo step.
-          const TCaretState& moved = FMemo->CaretState();
-          const TMemoPos start = std::min(moved.SelStart, moved.SelEnd);
-          FMemo->RunEdit([&given](TMemoDocument& doc, const TEditContext& ctx) {
-            return doc.InsertText(ctx, given);
-          });
-          FMemo->SetSelection(start, FMemo->CaretState().Caret);
-        }
+        // The drop the memo's own drag makes, with the handler's text in place of the moved one:
+        // one undo step, closed before OnChange.
+        if (allow && FMemo->CanEdit() && !FMemo->ReadOnly()) FMemo->DropSelectionAt(at.X, at.Y, copy, &given);
       });
       FMemo->HideOleDropMark();
       FMemo->Invalidate();

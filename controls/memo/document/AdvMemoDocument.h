@@ -485,6 +485,10 @@ class TAdvUndoList : public TList {
   // Takes the paragraph's paddings that nothing was recorded after out of the text and the list
   // (the caret left the line with nothing typed there); returns whether it took any.
   bool TakeBackPadding(int paragraph);
+  // The same for every paragraph (a save, before it trims the lines).
+  bool TakeBackPaddings();
+  bool IsLoosePadding(int index) const;
+  bool TakeBackPaddingAt(int index);
   friend class TMemoDocument;
   void DropOldest();
   // Undo steps held: each record with those linked above it is one.

@@ -481,6 +481,9 @@ bool TMemoDocument::TrimLineEnd(int line, bool paddingOnly) {
 
 void TMemoDocument::TrimAllLineEnds() {
   TOperation op(*this);
+  // The caret's blanks go first, everywhere: a trim recorded while one of them still stood would
+  // find those blanks, or stand over their record, and make them an undo step.
+  FUndo->TakeBackPaddings();
   for (int y = Count() - 1; y >= 0; --y) {
     y = ParagraphEndLine(y);
     TrimLineEnd(y);

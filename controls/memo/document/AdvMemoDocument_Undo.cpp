@@ -358,7 +358,9 @@ int TAdvUndoList::Add(TUndo* record) {
   const bool inStep = FStepDepth > 0 && FStepRecords > 0;
   // The first edit after a caret's padding takes it over: one Undo takes back both, and the step
   // before stays. (A padding made inside an open step already belongs to it.)
-  if (Count() > 0 && Items(0)->IsPadding() && !record->IsPadding() && !(inStep && FStepRecords > 1)) {
+  // A trim is no edit: it goes with the step before, the padding under it too, and never makes
+  // the padding a step of its own.
+  if (Count() > 0 && Items(0)->IsPadding() && !record->KeepsRedo() && !(inStep && FStepRecords > 1)) {
     Items(0)->Linked = false;
     record->Linked = true;
   }
@@ -437,23 +439,51 @@ void TAdvUndoList::ReplayRecord(TUndo* record, TEditContext& replay, bool undo, 
     record->Redo(replay);
 }
 
+bool TAdvUndoList::TakeBackPaddingAt(int index) {
+  TUndo* padding = Items(index);
+  if (padding->BeforeY >= FMemo->ParagraphCount()) return false;
+  // Only while its blanks still end the paragraph where it put them (the text is as it left it).
+  const auto [start, end] = FMemo->ParagraphSpan(padding->BeforeY);
+  const int from = start + padding->BeforeX;
+  if (end - start != padding->AfterX || FMemo->TextBetween(from, end) != padding->UndoText) return false;
+  FMemo->ReplaceText(from, end, u"");
+  padding->Free();
+  Delete(index);
+  return true;
+}
+
+// The paddings that nothing was recorded after stand together where the list goes on, newest
+// first. A padding under undone records stays: their redo works on its blanks (a trim of them is
+// kept for the redo instead).
+bool TAdvUndoList::IsLoosePadding(int index) const {
+  return index < Count() && Items(index)->IsPadding() && (Pos == 0 || Items(index)->KeptForRedo);
+}
+
 bool TAdvUndoList::TakeBackPadding(int paragraph) {
   bool taken = false;
-  // A padding under undone records stays: their redo works on its blanks (a trim of them is kept
-  // for the redo instead).
-  while (Pos < Count() && Items(Pos)->IsPadding() && Items(Pos)->BeforeY == paragraph &&
-         (Pos == 0 || Items(Pos)->KeptForRedo)) {
-    TUndo* padding = Items(Pos);
-    // Only while its blanks still end the paragraph where it put them (the text is as it left it).
-    const auto [start, end] = FMemo->ParagraphSpan(paragraph);
-    const int from = start + padding->BeforeX;
-    if (end - start != padding->AfterX || FMemo->TextBetween(from, end) != padding->UndoText) break;
-    FMemo->ReplaceText(from, end, u"");
-    padding->Free();
-    Delete(Pos);
-    taken = true;
+  // Those of other paragraphs are passed over: their blanks lie elsewhere, and leaving one in
+  // front of this paragraph's would leave this paragraph's blanks for a trim, as a step.
+  for (int i = Pos; IsLoosePadding(i);) {
+    if (Items(i)->BeforeY != paragraph) {
+      ++i;
+    } else if (TakeBackPaddingAt(i)) {
+      taken = true;
+    } else {
+      break;  // an older one of this paragraph no longer ends it either
+    }
   }
   // (No notice: the paddings were no step a user could undo.)
+  return taken;
+}
+
+bool TAdvUndoList::TakeBackPaddings() {
+  bool taken = false;
+  for (int i = Pos; IsLoosePadding(i);) {
+    if (TakeBackPaddingAt(i))
+      taken = true;
+    else
+      ++i;
+  }
   return taken;
 }
 
@@ -487,11 +517,29 @@ TCaretState TAdvUndoList::Replay(const TEditContext& ctx, bool undo) {
   TTextPos viewCaret = FMemo->ToTextPos(ctx.State.Caret);
   bool overwrite = ctx.State.OverwriteMode;
   TCaretState result = ctx.State;
+  bool placed = false;
   for (;;) {
     if (!undo) --Pos;
     TUndo* record = Items(Pos);
+    // A caret's padding undone after the edit that took it over leaves the caret where that edit
+    // was made: only a caret that stood in its blanks goes back to the line's end.
+    const bool keepPlace = undo && placed && record->IsPadding();
+    TTextPos kept[3];
+    if (keepPlace) {
+      kept[0] = FMemo->ToTextPos(result.Caret);
+      kept[1] = FMemo->ToTextPos(result.SelStart);
+      kept[2] = FMemo->ToTextPos(result.SelEnd);
+    }
     ReplayRecord(record, replay, undo, overwrite);
-    if (record->KeepsCaret()) {
+    placed = true;
+    if (keepPlace) {
+      for (TTextPos& p : kept)
+        if (p.Y == record->BeforeY && p.X > record->BeforeX) p.X = record->BeforeX;
+      result.Caret = FMemo->ToDisplayPos(kept[0]);
+      result.SelStart = FMemo->ToDisplayPos(kept[1]);
+      result.SelEnd = FMemo->ToDisplayPos(kept[2]);
+      viewCaret = kept[0];
+    } else if (record->KeepsCaret()) {
       overwrite = replay.State.OverwriteMode;
       viewCaret = record->KeptCaret(viewCaret);
       result.Caret = OutsidePair(*FMemo, FMemo->ToDisplayPos(viewCaret));
