@@ -139,7 +139,8 @@ bool TZozIvozedOrer::IsSizingPosition(int X, int Y) {
   int col = -1, row = -1;
   MouseToCell(X, Y, col, row);
   if (col < 0 || row < 0) return false;
-  const TRect r = IsMergedCell(GetRealCol(col), row) ? GetMergedCellRect(GetRealCol(col), row)
+  // The merged rectangle is asked for by display column, as the cell under the point is.
+  const TRect r = IsMergedCell(GetRealCol(col), row) ? GetMergedCellRect(col, row)
                                                        : CellRect(col, row);
   bool result = false;
   if (row <= FixedRows() && Options().Contains(goColSizing))

@@ -26,10 +26,13 @@ TRect TBaseGrid::GetMergedCellRect(int ACol, int ARow) {
     TPoint base = BasePoint(props, real, ARow);
     TPoint span = GetCellSpan(real, ARow);
     int d = DisplColIndex(base.X);
+    // The range ends at its last shown column: a hidden column maps to the next shown one, which
+    // lies outside the range when the range's own last columns are hidden.
+    int last = std::max(d, DisplColIndex(base.X + span.X + 1) - 1);
     TRect r1 = GetAbsCellRect(d, base.Y);
     // A zero-width column at an edge of the range still shows one pixel.
     if (r1.Right == r1.Left) ++r1.Right;
-    TRect r2 = GetAbsCellRect(DisplColIndex(base.X + span.X), base.Y + span.Y);
+    TRect r2 = GetAbsCellRect(last, base.Y + span.Y);
     if (r2.Right == r2.Left) --r2.Left;
     return Rect(std::min(r1.Left, r2.Left), std::min(r1.Top, r2.Top),
                 std::max(r1.Right, r2.Right), std::max(r1.Bottom, r2.Bottom));
