@@ -7,7 +7,9 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/UnicodeText.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/ControlChars.h"
 #include "platform/win/VirtualKeys.h"
 
@@ -112,6 +114,23 @@ bool TDBAdvEdit::Inserting() const {
 }
 
 bool TDBAdvEdit::EditCanModify() { return !DataSource() || FDataLink->Edit(); }
+
+bool TDBAdvEdit::FitsCharLimit(const String& text) {
+  if (CharLimit <= 0) return true;
+  String after = Text();
+  const int valueStart = static_cast<int>(Prefix().size());
+  const int from = std::clamp(SelStart() - valueStart, 0, static_cast<int>(after.size()));
+  const int to = std::clamp(SelStart() + SelLength() - valueStart, from, static_cast<int>(after.size()));
+  // The second half of a pair goes in only after a first half that was let in.
+  if (text.size() == 1 && IsLowSurrogate(text[0]))
+    return from > 0 && IsHighSurrogate(after[static_cast<size_t>(from - 1)]) &&
+           (static_cast<size_t>(to) >= after.size() || !IsLowSurrogate(after[static_cast<size_t>(to)]));
+  after.replace(static_cast<size_t>(from), static_cast<size_t>(to - from), text);
+  int characters = 0;
+  for (size_t i = 0; i < after.size(); ++i)
+    if (!(IsLowSurrogate(after[i]) && i > 0 && IsHighSurrogate(after[i - 1]))) ++characters;
+  return characters <= CharLimit;
+}
 
 // The record goes into edit state for a key: the value and the selection the key acts on stay as
 // they are (showing the field again would collapse a currency edit's selection, so that Delete
@@ -309,6 +328,12 @@ void TDBAdvEdit::Dispatch(TMessage& message) {
         message.Result = 1;
         return;
       }
+      // A character past the limit is not typed; the second half of a pair is the character
+      // its first half began.
+      if (IsPrintable(ch) && !FitsCharLimit(String(1, ch))) {
+        message.Result = 1;
+        return;
+      }
       bool passes = (ch == u'\r' && ReturnIsTab) || ch == kCtrlC;
       if (!passes) {
         if (!EditCanModifyByKey()) {
@@ -324,9 +349,17 @@ void TDBAdvEdit::Dispatch(TMessage& message) {
     case WM_CUT:
       if (FDataLink->Edit()) TAdvEdit::Dispatch(message);
       return;
-    case WM_PASTE:
+    case WM_PASTE: {
+      // As a paste past MaxLength, a paste past the limit is refused whole.
+      if (CharLimit > 0) {
+        String pasted = Clipboard()->AsText();
+        const size_t lineEnd = pasted.find_first_of(u"\r\n");
+        if (lineEnd != String::npos) pasted.resize(lineEnd);
+        if (!FitsCharLimit(pasted)) return;
+      }
       if (!FDataLink->ReadOnly() && FDataLink->Edit()) TAdvEdit::Dispatch(message);
       return;
+    }
     case WM_UNDO:
       FDataLink->Edit();
       TAdvEdit::Dispatch(message);

@@ -23,6 +23,11 @@ class TDBAdvEdit : public TAdvEdit {
   void SetReadOnly(bool value) { FDataLink->SetReadOnly(value); }
   // A record that enters insert state shows an empty value ("0" for numbers).
   bool ClearOnInsert = false;
+  // The most characters typing and pasting let in, counted as a text column counts them (a
+  // character outside the basic plane is one, though it takes two units of MaxLength); 0 for
+  // no limit but MaxLength. A field's size counts units, so a column of a four-byte character
+  // set gives twice its characters there.
+  int CharLimit = 0;
   TField* Field() const { return FDataLink->Field(); }
   TFieldDataLink* DataLink() const { return FDataLink.get(); }
   String Version() const { return u"3.1.0.2"; }
@@ -51,6 +56,8 @@ class TDBAdvEdit : public TAdvEdit {
   bool Inserting() const;
   // EditCanModify for a keystroke: the link's data change is not shown meanwhile.
   bool EditCanModifyByKey();
+  // Whether the characters would still fit CharLimit with the selection replaced by text.
+  bool FitsCharLimit(const String& text);
 
   std::unique_ptr<TFieldDataLink> FDataLink;
   bool FEditingByKey = false;

@@ -261,6 +261,30 @@ TEST_F(DBEditTest, ACurrencyEditKeepsTheStoredCentsAndCanBeEmptied) {
   EXPECT_EQ(amount->Text(), u"");
 }
 
+// A character limit counts characters as a text column does: typing and pasting stop at it, a
+// character outside the basic plane counts once, and a selection typed over makes room.
+TEST_F(DBEditTest, TheCharacterLimitStopsTypingAndPastingAtTheColumnsLength) {
+  TDBAdvEdit* name = Bind(u"NAME");
+  name->CharLimit = 5;
+  Focus(name);
+  name->SelectAll();
+  TypeKeys(u"абвгдђ");
+  EXPECT_EQ(name->Text(), u"абвгд") << "the sixth letter is not taken";
+  name->SelectAll();
+  TypeKeys(u"😀😀😀😀😀😀");
+  EXPECT_EQ(name->Text(), u"😀😀😀😀😀") << "five characters, ten units";
+  Select(name, 0, 2);
+  TypeKeys(u"ab");
+  EXPECT_EQ(name->Text(), u"a😀😀😀😀") << "a selection typed over makes room for one";
+  name->SelectAll();
+  Paste(name, u"123456");
+  EXPECT_EQ(name->Text(), u"a😀😀😀😀") << "a paste past the limit is refused";
+  Paste(name, u"12345");
+  EXPECT_EQ(name->Text(), u"12345");
+  Data.Post();
+  EXPECT_EQ(Stored(u"NAME"), u"12345");
+}
+
 TEST_F(DBEditTest, ClearOnInsertEmptiesANewRecordAndStillWritesWhatIsTyped) {
   TDBAdvEdit* name = Bind(u"NAME");
   TDBAdvEdit* active = Bind(u"ACTIVE", TAdvEditType::etNumeric);
