@@ -387,9 +387,12 @@ class TZozIvozedOrer : public TBaseGrid {
   void SetRowLines(int ARow, int lines, int padding);
   int GetRowMaxLines(int ARow);
   bool IsSortIndicatorRow(int ACol, int ARow);
-  // The size a cell's text takes in the canvas's font, wrapped to the cell when wordWrap;
-  // forButton leaves room for a cell button at the cell's right.
+  // The size a cell's text takes in the canvas's font, wrapped to the cell when wordWrap (a
+  // markup text only where it is drawn wrapped); forButton leaves room for a cell button.
   TSize GetCellTextExtent(int ACol, int ARow, bool wordWrap, bool forButton = false);
+  // Whether a markup text is drawn wrapped in its cell: painting, hit-testing its links and
+  // measuring it all take this one rule.
+  bool MarkupWraps() const { return EnhTextSize(); }
   bool IntegralHeight() const { return FIntegralHeight; }
   void SetIntegralHeight(bool value);
   TPoint CellTextInset{2, 2};
@@ -2531,6 +2534,7 @@ class TZozIvozedOrer : public TBaseGrid {
   bool PressAnchor(int ACol, int ARow);
   bool PressHeaderSelect(int ACol, int ARow, TShiftState shift);
   void PressSpin(int ACol, int ARow, int X, int Y);
+  bool PressSpinRefused(int ACol, int ARow);
   bool PressNode(int ACol, int ARow, int X, int Y);
   bool PressRadio(int ACol, int ARow, int X, int Y);
   // Where a cell's markup is laid out, for hit tests that must match the painting.

@@ -113,9 +113,13 @@ void TZozIvozedOrer::SetUpSpin(const TEditorPlace& place) {
   FEditState.EditorShown();
   spin->SetFocus();
   PostPendingChar(spin);
-  // A click on the always-visible spin buttons opened the edit: it steps once at once.
-  if (FEditState.SpinUpPressed()) spin->StepUp(false);
-  if (FEditState.SpinDownPressed()) spin->StepDown(false);
+  // A click on the always-visible spin buttons opened the edit: it steps once at once. Only the
+  // pressed cell's editor steps: one opened again on the cell whose value was just refused takes
+  // nothing from a press meant for another cell.
+  const bool pressedHere = BaseCell(GetRealCol(FPressCell.X), FPressCell.Y) ==
+                           BaseCell(place.RealCol, place.Row);
+  if (pressedHere && FEditState.SpinUpPressed()) spin->StepUp(false);
+  if (pressedHere && FEditState.SpinDownPressed()) spin->StepDown(false);
   FEditState.ActiveEditorControl = spin;
 }
 

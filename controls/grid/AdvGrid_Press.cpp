@@ -103,6 +103,7 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
   const bool declaredFixed = inFixed || IsFixed(ACol, ARow);
   if (declaredFixed) HideInplaceEdit();
   PressSpin(ACol, ARow, X, Y);
+  if (PressSpinRefused(ACol, ARow)) return;
   if (!IsDesigningGrid() && ACol < ColCount() && ARow < RowCount()) {
     if (PressNode(ACol, ARow, X, Y)) return;
     if (PressRadio(ACol, ARow, X, Y)) return;
@@ -227,6 +228,18 @@ void TZozIvozedOrer::PressSpin(int ACol, int ARow, int X, int Y) {
   const bool strip = UseRightToLeftAlignment() ? X < r.Left + 18 : X >= r.Right - 18;
   if (!strip) return;
   FEditState.SpinButtonPressed(Y > (r.Top + r.Bottom) / 2 ? -1 : 1);
+}
+
+// A press on another cell's spin buttons while an editor holds a value: the value is validated
+// first, and a refused one keeps its editor open on its cell. The press then ends: no step is
+// taken and the focus does not move.
+bool TZozIvozedOrer::PressSpinRefused(int ACol, int ARow) {
+  if (!FEditState.SpinUpPressed() && !FEditState.SpinDownPressed()) return false;
+  if (!FEditState.EditStarted() || (ACol == Col() && ARow == Row())) return false;
+  HideInplaceEdit();
+  if (FEditState.LastEditValid() && !(EditorMode() || FEditState.EditActive())) return false;
+  FEditState.SpinButtonPressed(0);
+  return true;
 }
 
 // A node's glyph in column 0. In a header row it expands or contracts every node at once (with
@@ -401,7 +414,7 @@ String TZozIvozedOrer::AnchorAtPoint(int ACol, int ARow, int X, int Y, bool& htm
   options.HitTest = true;
   // Tested as the cell is drawn: in its reading order, wrapped only with EnhTextSize.
   options.BiDiMode = BiDiMode();
-  options.WordWrap = EnhTextSize();
+  options.WordWrap = MarkupWraps();
   options.XPos = X;
   options.YPos = Y;
   options.Images = GetCellImages(real, ARow);

@@ -154,7 +154,9 @@ TSize TZozIvozedOrer::GetCellTextExtent(int ACol, int ARow, bool wordWrap, bool 
   if (forButton) r.Right -= kCellButtonRoom;
   // 5. Markup.
   if (kind == AdvUtil::tfMarkup) {
-    if (!wordWrap) r.Right = 65535;
+    // Measured as it is drawn: a markup text drawn on one line is measured on one line.
+    const bool wrap = wordWrap && MarkupWraps();
+    if (!wrap) r.Right = 65535;
     r.Bottom = 65535;
     THtmlRenderOptions options;
     options.MeasureOnly = true;
@@ -162,7 +164,7 @@ TSize TZozIvozedOrer::GetCellTextExtent(int ACol, int ARow, bool wordWrap, bool 
     options.PictureContainer = FPictureContainer;
     options.UrlColor = URLColor();
     options.ShadowColor = clGray;
-    options.WordWrap = wordWrap;
+    options.WordWrap = wrap;
     THtmlRenderResult result;
     RenderHtmlText(canvas, text, r, options, result);
     return {result.WidthOut + 2, result.HeightOut + 2};
@@ -613,7 +615,7 @@ void TZozIvozedOrer::DrawTextByFormat(TCellPaintContext& ctx, TRect t, String& t
     THtmlRenderOptions options;
     options.BiDiMode = BiDiMode();
     // Without EnhTextSize a markup text keeps to one line, cut with an ellipsis.
-    options.WordWrap = EnhTextSize();
+    options.WordWrap = MarkupWraps();
     options.Images = GetCellImages(real, ARow);
     options.PictureContainer = FPictureContainer;
     options.ShadowColor = clGray;
