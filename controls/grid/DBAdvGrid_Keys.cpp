@@ -4,6 +4,7 @@
 // outside page mode, the string grid handles every key. The keys that move the dataset hold the
 // grid's drawing meanwhile, so that the rows are drawn once, as they end up.
 #include <algorithm>
+#include <exception>
 
 #include "controls/grid/AdvGridFooter.h"
 #include "controls/grid/DBAdvGrid.h"
@@ -87,10 +88,12 @@ void TDBAdvGrid::WMKeyDownPaged(TMessage& message) {
       swallow();
       return;
     }
+    // A page is the rows a person reads whole: the buffer holds one more, the row the bottom edge
+    // or the footer cuts, and a page of the buffer's size would pass that row's record by.
     case VK_PRIOR: {
       if (active && !(dataSet->Bof() && Row() == FixedRows())) {
         TGridUpdateScope drawingHeld(this);
-        dataSet->MoveBy(-FDataLink->BufferCount());
+        dataSet->MoveBy(-VisibleRows());
         Reselect(leftCol);
       }
       fire();
@@ -98,14 +101,22 @@ void TDBAdvGrid::WMKeyDownPaged(TMessage& message) {
       return;
     }
     case VK_NEXT: {
+      // The read-ahead is the grid's own: a BeforeScroll that refuses it leaves the page standing
+      // and the key reported; the refusal then goes on to the application.
+      std::exception_ptr refused;
       if (active && !(dataSet->Eof() && Row() == FDataLink->BufferCount())) {
         TGridUpdateScope drawingHeld(this);
-        dataSet->MoveBy(FDataLink->BufferCount());
+        dataSet->MoveBy(VisibleRows());
         Reselect(leftCol);
-        ReadRecordsUnderFocus();
+        try {
+          ReadRecordsUnderFocus();
+        } catch (...) {
+          refused = std::current_exception();
+        }
       }
       fire();
       swallow();
+      if (refused) std::rethrow_exception(refused);
       return;
     }
     case VK_END:
