@@ -2527,6 +2527,8 @@ class TZozIvozedOrer : public TBaseGrid {
   void InvalidateSelectionArea();
   // The class library's key handling; true when a handler of OnKeyDown took the key.
   bool DispatchKeyNotingHandler(TMessage& message);
+  // Page Up and Page Down; true when a handler of OnKeyDown took the key.
+  bool PageKey(TMessage& message, WORD key, bool ctrl, bool shiftDown);
   // Press zones; each true when it took the press.
   bool PressCheckBox(int ACol, int ARow, int X, int Y);
   bool PressRating(int ACol, int ARow, int X);

@@ -4,8 +4,25 @@
 #include <algorithm>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGrid_FocusRules.h"
+#include "controls/grid/AdvGridFooter.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/VirtualKeys.h"
+
+namespace {
+
+// A row put in at `row`. The grid keeps its last row last while the floating footer is shown;
+// under a preview strip that row is a record, and a row put in at the end goes below it.
+void PutRowIn(TZozIvozedOrer& grid, int row) {
+  const TFloatingFooter* footer = grid.FloatingFooter();
+  const bool atEnd = row >= grid.RowCount();
+  grid.InsertRows(row, 1, true);
+  if (atEnd && footer->Visible() && footer->FooterStyle() != TFooterStyle::fsFixedLastRow &&
+      grid.RowCount() >= 2)
+    grid.ExchangeRows(grid.RowCount() - 2, grid.RowCount() - 1);
+}
+
+}  // namespace
 
 int TZozIvozedOrer::GetFirstNormalCol() {
   return FixedCols() == 0 && HasNodes() ? 1 : FixedCols();
@@ -20,6 +37,9 @@ int TZozIvozedOrer::GetShownFixedRightCols() {
 }
 
 bool TZozIvozedOrer::CanAdvanceTo(int ACol, int ARow) {
+  // A row the keys skip (a disabled one) is no place for the focus either.
+  if (ARow >= FixedRows() && !TGridFocusRules(*this).RowMayHoldFocus(ARow) && !IsFixed(ACol, ARow))
+    return false;
   bool can = Options().Contains(goEditing) ? IsCellEditable(ACol, ARow) : !IsFixed(ACol, ARow);
   if (can) can = TBaseGrid::SelectCell(ACol, ARow);
   return can;
@@ -37,10 +57,9 @@ int TZozIvozedOrer::LastAdvanceCol(int ARow) {
   return -1;
 }
 
-bool TZozIvozedOrer::IsLastNormalRow() {
-  if (FFloatingFooter->Visible()) return Row() == RowCount() - 2;
-  return Row() == RowCount() - FFixedFooters - 1;
-}
+// The last row above the footer rows: the fixed-last-row footer's row is one of them, a preview
+// strip covers no row.
+bool TZozIvozedOrer::IsLastNormalRow() { return Row() == TGridFocusRules(*this).LastRow(); }
 
 bool TZozIvozedOrer::AdvanceCell(bool backward) {
   if (OnKeyDown) {
@@ -52,10 +71,13 @@ bool TZozIvozedOrer::AdvanceCell(bool backward) {
   if (FAdvanceGuard == here) return true;
   FAdvanceGuard = here;
 
-  const int firstCol = GetFirstNormalCol();
-  const int lastCol = ColCount() - GetShownFixedRightCols() - 1;
-  const int firstRow = FixedRows();
-  const int lastRow = RowCount() - FFixedFooters - 1 - (FFloatingFooter->Visible() ? 1 : 0);
+  const TGridFocusRules rules(*this);
+  const int firstCol = rules.FirstCol();
+  const int lastCol = rules.LastCol();
+  const int firstRow = rules.FirstRow();
+  const int lastRow = rules.LastRow();
+  // The last row the focus may take: rows below it the keys skip.
+  const int lastFocusRow = rules.LastFocusRow();
   const bool down = FNavigation->TabAdvanceDirection() != TAdvanceDirection::adLeftRight;
   bool result = true;
   if (lastCol < firstCol || lastRow < firstRow) {
@@ -84,8 +106,8 @@ bool TZozIvozedOrer::AdvanceCell(bool backward) {
   // Tab from the last row's last column, or down a column from its last row: the grid goes back
   // to its first row, which the data-bound grid turns into the next record or a new one.
   const bool atLastCell =
-      !down && !backward && Row() >= lastRow && Col() + std::max(span.X, 0) >= lastCol;
-  bool toFirstRow = down && !backward && Row() + std::max(span.Y, 0) >= lastRow;
+      !down && !backward && Row() >= lastFocusRow && Col() + std::max(span.X, 0) >= lastCol;
+  bool toFirstRow = down && !backward && Row() + std::max(span.Y, 0) >= lastFocusRow;
   bool passedEnd = false;
   int targetCol = -1, targetRow = -1;
   for (int step = 1; step <= total; ++step) {
@@ -100,7 +122,7 @@ bool TZozIvozedOrer::AdvanceCell(bool backward) {
     if (passedEnd && atLastCell) {
       if (FNavigation->AdvanceInsert() && !FNavigation->TabToNextAtEnd() && CanAddRow()) {
         // A new row at the end takes the focus instead of the first row.
-        InsertRows(lastRow + 1, 1, true);
+        PutRowIn(*this, lastRow + 1);
         if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FFixedFooters - 1);
         r = lastRow + 1;
         c = FirstAdvanceCol(r);
@@ -124,6 +146,8 @@ bool TZozIvozedOrer::AdvanceCell(bool backward) {
       if (c >= 0) SetCol(c);
     }
     ScrollInView(Col(), Row());
+    // The row comes up whole above a footer strip as well.
+    KeepRowAboveFooter(Row());
   } else if (targetCol >= 0) {
     if (targetRow != Row()) {
       // Into another row the advance asks once, with one answer, and the move itself asks
@@ -161,6 +185,8 @@ bool TZozIvozedOrer::AdvanceCell(bool backward) {
       SetCol(targetCol);
     }
     ScrollInView(Col(), Row());
+    // The row comes up whole above a footer strip as well.
+    KeepRowAboveFooter(Row());
   }
   if (passedEnd && !backward && FNavigation->TabToNextAtEnd() && Parent()) {
     // The form moves the focus on, as Tab in any other control does.
@@ -192,20 +218,20 @@ bool TZozIvozedOrer::AdvanceCell(bool backward) {
   return result;
 }
 
-void TZozIvozedOrer::GotoFirstRow() { MoveToCell(Col(), FixedRows()); }
+void TZozIvozedOrer::GotoFirstRow() {
+  const int first = TGridFocusRules(*this).FirstFocusRow();
+  MoveToCell(Col(), first >= 0 ? first : FixedRows());
+}
 
+// The new row comes after the last row above the footer rows, which stay last (a preview strip
+// covers no row: the new row is the grid's last), and takes the focus.
 void TZozIvozedOrer::AppendRowOnArrowDown() {
   if (!CanAddRow()) return;
-  if (FFloatingFooter->Visible()) {
-    // The footer row stays last: the new row goes in before it.
-    InsertRows(RowCount() - 1, 1, true);
-  } else {
-    AddRow();
-    EmptyRowCells(RowCount() - 1);
-  }
-  if (FFloatingFooter->Visible() || FFixedFooters > 0) SetRow(Row() + 1);
+  const int newRow = TGridFocusRules(*this).LastRow() + 1;
+  PutRowIn(*this, newRow);
+  SetRow(newRow);
   if (FFloatingFooter->Visible()) UpdateFooter(-1);
-  if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FFixedFooters - 1);
+  if (OnAutoAddRow) OnAutoAddRow(this, newRow);
 }
 
 void TZozIvozedOrer::AdvanceAfterEdit(int ACol, int ARow, bool showEditor, bool recursing,
@@ -215,10 +241,11 @@ void TZozIvozedOrer::AdvanceAfterEdit(int ACol, int ARow, bool showEditor, bool 
   FEditState.PendingEditChar = 0;
   (void)recursing;
   const int startCol = Col(), startRow = Row();
-  const int firstCol = GetFirstNormalCol();
-  const int lastCol = ColCount() - GetShownFixedRightCols() - 1;
-  const int lastRow = RowCount() - FFixedFooters - 1 - (FFloatingFooter->Visible() ? 1 : 0);
-  if (lastCol < firstCol || lastRow < FixedRows()) return;
+  const TGridFocusRules rules(*this);
+  const int firstCol = rules.FirstCol();
+  const int lastCol = rules.LastCol();
+  const int lastRow = rules.LastRow();
+  if (rules.NoCell()) return;
   const TAdvanceDirection direction = FNavigation->AdvanceDirection();
   // One step from (c, r) in the advance direction; false when the advance ends there.
   auto step = [&](int& c, int& r) {
@@ -239,7 +266,7 @@ void TZozIvozedOrer::AdvanceAfterEdit(int ACol, int ARow, bool showEditor, bool 
             // A refused row still sends the advance back to the row's first column.
             c = firstCol;
             if (!CanAddRow()) return true;
-            InsertRows(lastRow + 1, 1, true);
+            PutRowIn(*this, lastRow + 1);
             ++r;
             if (OnAutoAddRow) OnAutoAddRow(this, r);
             if (FirstAdvanceCol(r) < 0) {
@@ -303,6 +330,8 @@ void TZozIvozedOrer::AdvanceAfterEdit(int ACol, int ARow, bool showEditor, bool 
   bool found = false, editable = false;
   for (int tries = 0; tries < cells; ++tries) {
     if (!step(c, r)) return;
+    // A row the keys skip is stepped over (a row appended just now may hold the focus).
+    if (!TGridFocusRules(*this).RowMayHoldFocus(r)) continue;
     editable = true;
     CheckCellEditable(GetRealCol(c), r, editable);
     if (editable || !FNavigation->AdvanceSkipReadOnlyCells()) {

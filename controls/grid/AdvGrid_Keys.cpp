@@ -8,6 +8,7 @@
 
 #include "controls/common/AdvEditTextTyping.h"
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGrid_FocusRules.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/ui/Controls.h"
@@ -21,28 +22,13 @@ namespace {
 // PgUp, PgDn, End, Home and the four arrows.
 bool IsMoveKey(WORD key) { return key >= VK_PRIOR && key <= VK_DOWN; }
 
-// The fixed-last-row footer shows the grid's last row, which never takes the focus; it stands
-// aside while a record is edited. A preview strip covers no row.
-bool FooterShowsLastRow(TZozIvozedOrer& grid) {
-  const TFloatingFooter* footer = grid.FloatingFooter();
-  return footer->Visible() && footer->FooterStyle() == TFooterStyle::fsFixedLastRow &&
-         !grid.IsDataEditing();
-}
-
-// The last row the keys go to: above the footer rows and the row the footer shows. Above the
-// first normal row when the grid has no such row.
-int LastRowKeysReach(TZozIvozedOrer& grid) {
-  return grid.RowCount() - std::max(grid.FixedFooters(), FooterShowsLastRow(grid) ? 1 : 0) - 1;
-}
-
-// Near the end the base grid's page step aims at the grid's last row, which a footer may keep
-// from the focus: the rows would scroll on and leave the focus behind, out of view.
-bool PageDownNearTheEnd(TZozIvozedOrer& grid, WORD key, bool ctrl) {
-  if (key != VK_NEXT || ctrl) return false;
-  const int lastRow = LastRowKeysReach(grid);
-  return lastRow >= grid.FixedRows() && lastRow < grid.RowCount() - 1 &&
-         grid.Row() + std::max(grid.VisibleRowCount(), 1) >= lastRow;
-}
+// The handler of OnKeyDown muted while the grid acts on a key the handler has heard already.
+struct TMutedKeyHandler {
+  explicit TMutedKeyHandler(TKeyEvent& slot) : Slot(slot), Handler(std::move(slot)) { Slot = nullptr; }
+  ~TMutedKeyHandler() { Slot = std::move(Handler); }
+  TKeyEvent& Slot;
+  TKeyEvent Handler;
+};
 
 }  // namespace
 
@@ -221,16 +207,13 @@ void TZozIvozedOrer::WMKeyDown(TMessage& message) {
   }
 
   if (key == VK_DOWN && FNavigation->AppendOnArrowDown() && IsLastNormalRow()) {
+    // The append moves the focus to the new row itself; a refused one leaves it where it is,
+    // above any footer row.
     AppendRowOnArrowDown();
-    // Above footers the append has moved the focus itself: the base grid's Down would take it
-    // on into the footer.
-    // A refused append leaves the focus where it is, above the footers.
-    if (FFloatingFooter->Visible() || FFixedFooters > 0) {
-      FireKeyDown(key);
-      message.SetCharCode(0);
-      ReportSelection();
-      return;
-    }
+    FireKeyDown(key);
+    message.SetCharCode(0);
+    ReportSelection();
+    return;
   }
 
   // The search footer covers the bottom: the keys that would leave the last row stop there.
@@ -265,23 +248,10 @@ void TZozIvozedOrer::WMKeyDown(TMessage& message) {
 
   const int leftCol = LeftCol();
   if (keepHoriz) BeginUpdate();
-  // Page Down near the end stops on the last row the keys go to: the rows scroll a page as the
-  // base grid scrolls them and that row comes into view; with Shift the selection stretches.
-  auto pageDownToLastKeyRow = [&] {
-    WORD pressed = key;
-    FireKeyDown(pressed);
-    if (pressed == 0) return true;
-    const bool stretch = shiftDown && Options().Contains(goRangeSelect);
-    SetTopRow(TopRow() + std::max(VisibleRowCount(), 1));
-    MoveColRow(Col(), LastRowKeysReach(*this), !stretch, true);
-    MoveToBaseCell();
-    FollowInSyncGrid();
-    return false;
-  };
   // The base grid's navigation uses the key up as it moves; only a handler of OnKeyDown that
   // takes the key leaves nothing for the grid to do after it.
-  const bool handlerTookKey = PageDownNearTheEnd(*this, key, ctrl)
-                                  ? pageDownToLastKeyRow()
+  const bool handlerTookKey = key == VK_NEXT || key == VK_PRIOR
+                                  ? PageKey(message, key, ctrl, shiftDown)
                                   : DispatchKeyNotingHandler(message);
   if (footerAtBottom && FSearchFooter->Visible() && plainKey && TopRow() != topBefore)
     SetTopRow(topBefore);
@@ -331,7 +301,9 @@ void TZozIvozedOrer::WMKeyDown(TMessage& message) {
       }
     }
   } else if (key == VK_SPACE && FMouseActions->DisjunctRowSelect()) {
-    SetRowSelect(Row(), !GetRowSelect(Row()));
+    // Persistent flags are kept by record: the focused record's real row.
+    const int flagRow = FMouseActions->RowSelectPersistent() ? RealRowIndex(Row()) : Row();
+    SetRowSelect(flagRow, !GetRowSelect(flagRow));
   } else if (key == VK_SPACE && FMouseActions->DisjunctColSelect()) {
     SetColSelect(Col(), !GetColSelect(Col()));
   } else if (key == VK_DELETE && FNavigation->AllowDeleteRow() && !alt &&
@@ -343,6 +315,43 @@ void TZozIvozedOrer::WMKeyDown(TMessage& message) {
     if (key == VK_F2) HandleF2Key();
   }
   ReportSelection();
+}
+
+// Page Up and Page Down, with Ctrl the view's first or last whole row. The handler of OnKeyDown
+// hears the key first and the grid acts on the key it leaves. The rows scroll a page as the
+// base grid scrolls them; the focus goes to the row a page away, or the nearest one past it that
+// may hold the focus (a footer row, a disabled row never does), or back towards the focus when
+// there is none; the move brings it into view. With Shift the selection stretches.
+bool TZozIvozedOrer::PageKey(TMessage& message, WORD key, bool ctrl, bool shiftDown) {
+  WORD acted = key;
+  FireKeyDown(acted);
+  if (acted == 0) return true;
+  if (acted != key) {
+    // The program's key, handled by the base grid as it handles any key.
+    TMutedKeyHandler muted(OnKeyDown);
+    message.SetCharCode(acted);
+    TBaseGrid::Dispatch(message);
+    return false;
+  }
+  const TGridFocusRules rules(*this);
+  const int dir = key == VK_NEXT ? 1 : -1;
+  const int page = std::max(VisibleRowCount(), 1);
+  int target = Row(), top = TopRow();
+  if (ctrl) {
+    target = dir > 0 ? TopRow() + page - 1 : TopRow();
+  } else {
+    target += dir * page;
+    top += dir * page;
+  }
+  // With Ctrl the focus stays within the view: the nearest row is sought back from its edge.
+  const int row = rules.RowToward(target, ctrl ? -dir : dir);
+  if (row < 0) return false;
+  const bool stretch = shiftDown && Options().Contains(goRangeSelect);
+  if (!ctrl) SetTopRow(std::clamp(top, FixedRows(), std::max(RowCount() - 1, FixedRows())));
+  MoveColRow(Col(), row, !stretch, true);
+  MoveToBaseCell();
+  FollowInSyncGrid();
+  return false;
 }
 
 bool TZozIvozedOrer::DispatchKeyNotingHandler(TMessage& message) {
@@ -448,62 +457,62 @@ bool TZozIvozedOrer::HomeEndKey(WORD key, TShiftState shift) {
   const int rowBefore = Row();
   // A grid down to its fixed row leaves the key to the base grid.
   const bool onlyFixedRow = FFixedRowAlways && RowCount() == 1;
+  const TGridFocusRules rules(*this);
   auto rowNote = [&] {
     if (withShift) {
-      SetSelection({FixedCols(), std::min(rowBefore, Row()), ColCount() - 1,
-                    std::max(rowBefore, Row())});
+      // The rows between the row before the key and the new one, in every column the focus may
+      // take; the focus stays on the new row (the selection's far corner).
+      SetSelection({FixedCols(), rowBefore, rules.LastCol(), Row()});
       if (FMouseActions->DisjunctRowSelect()) SelectToRowSelect(true);
     } else if (FMouseActions->DisjunctRowSelect()) {
       ClearRowSelect();
       SelectToRowSelect(false);
     }
   };
-  const bool footerShowsLastRow = FooterShowsLastRow(*this);
-  const int lastRow = LastRowKeysReach(*this);
-  const bool noLastRow = lastRow < FixedRows();
+  // The rows and columns the keys end on: never a footer row (of any footer style), a fixed
+  // column on either side or a row the keys skip.
+  const int firstRow = rules.FirstFocusRow();
+  const int lastRow = rules.LastFocusRow();
+  const int edgeRow = key == VK_HOME ? firstRow : lastRow;
+  const int lastCol = rules.LastCol();
+  const bool noRow = edgeRow < 0;
+  if (onlyFixedRow) return false;
   if (action == THomeEndAction::heFirstLastCell && !ctrl) {
-    if (onlyFixedRow || (key == VK_END && noLastRow)) return false;
-    if (key == VK_HOME)
-      MoveToCell(FixedCols(), FixedRows());
-    else
-      MoveToCell(ColCount() - 1, lastRow);
+    if (noRow) return false;
+    MoveToCell(key == VK_HOME ? rules.FirstCol() : lastCol, edgeRow);
     MoveToBaseCell();
     return true;
   }
   if (action == THomeEndAction::heFirstLastRow && !ctrl) {
-    if (onlyFixedRow || (key == VK_END && noLastRow)) return false;
+    if (noRow) return false;
     const int leftCol = LeftCol();
-    if (key == VK_HOME) {
-      SetRow(FixedRows());
-    } else {
-      SetRow(lastRow);
-      if (FFixedFooters > 0 || FFloatingFooter->Visible())
-        SetTopRow(std::max(RowCount() - VisibleRowCount(), FixedRows()));
-    }
+    SetRow(edgeRow);
+    if (key == VK_END && (FFixedFooters > 0 || FFloatingFooter->Visible()))
+      SetTopRow(std::max(RowCount() - VisibleRowCount(), FixedRows()));
     MoveToBaseCell();
     rowNote();
     if (rowSelect && FNavigation->KeepHorizScroll()) SetLeftCol(leftCol);
     return true;
   }
-  // The class library's Ctrl+End, and End over whole rows, go to the grid's last row, which the
-  // fixed-last-row footer shows and which never takes the focus: they go to the row above it.
-  const bool rowEnd = ctrl || (rowSelect && action == THomeEndAction::heFirstLastColumn);
-  if (key == VK_END && rowEnd && !onlyFixedRow && footerShowsLastRow && !noLastRow) {
-    const bool stretch = withShift && Options().Contains(goRangeSelect);
-    MoveColRow(rowSelect ? Col() : ColCount() - 1, lastRow, !stretch, true);
-    return true;
-  }
-  if (action != THomeEndAction::heFirstLastColumn) return false;
-  if (key == VK_HOME && ctrl) {
-    SetRow(FixedRows());
+  if (key == VK_HOME && ctrl && action == THomeEndAction::heFirstLastColumn && !rowSelect) {
+    if (noRow) return false;
+    SetRow(edgeRow);
     const int first = FirstAdvanceCol(Row());
     if (first >= 0) SetCol(first);
     MoveToBaseCell();
     SetLeftCol(GetFirstNormalCol());
     return true;
   }
-  if (ctrl || rowSelect) return false;
-  if (onlyFixedRow) return false;
+  // Ctrl+Home and Ctrl+End, and Home and End over whole rows: the first or the last row the
+  // focus may take, in its first or last column.
+  if (ctrl || rowSelect) {
+    if (noRow) return false;
+    const bool stretch = withShift && Options().Contains(goRangeSelect);
+    MoveColRow(rowSelect ? Col() : key == VK_HOME ? rules.FirstCol() : lastCol, edgeRow, !stretch,
+               true);
+    MoveToBaseCell();
+    return true;
+  }
   if (key == VK_HOME) {
     if (withShift) {
       SetSelection({FixedCols(), Row(), Col(), Row()});
@@ -518,7 +527,8 @@ bool TZozIvozedOrer::HomeEndKey(WORD key, TShiftState shift) {
     SetSelection({Col(), Row(), ColCount() - FFixedRightCols - 1, Row()});
     RepaintRow(Row());
   } else {
-    SetCol(ColCount() - 1);
+    // The last column left of the fixed right columns.
+    SetCol(lastCol);
     MoveToBaseCell();
     SetLeftCol(std::max(ColCount() - VisibleColCount(), FixedCols()));
   }
@@ -555,7 +565,9 @@ bool TZozIvozedOrer::SkipFixedCellKey(WORD key) {
     case VK_UP: {
       if (row <= FixedRows() || !IsFixed(col, row - 1)) return false;
       if (Options().Contains(goRowSelect)) {
-        SetRow(row - 1);
+        // The nearest row above that may hold the focus (a disabled one is skipped).
+        const int target = TGridFocusRules(*this).RowFrom(row - 1, -1);
+        if (target >= 0) SetRow(target);
         return true;
       }
       for (int r = row - 1; r >= FixedRows(); --r)
@@ -569,9 +581,16 @@ bool TZozIvozedOrer::SkipFixedCellKey(WORD key) {
       const int end = RowCount() - FFixedFooters;
       if (row >= end || row + 1 >= RowCount() || !IsFixed(col, row + 1)) return false;
       if (Options().Contains(goRowSelect)) {
-        // The footers stay out of reach all the same.
-        if (row + 1 < end) SetRow(row + 1);
-        return true;
+        // The footers stay out of reach all the same; Down on the last row above them appends
+        // when asked to, as it does over cells.
+        if (row + 1 < end) {
+          const int target = TGridFocusRules(*this).RowFrom(row + 1, 1);
+          if (target >= 0) {
+            SetRow(target);
+            return true;
+          }
+        }
+        return !(FNavigation->AppendOnArrowDown() && IsLastNormalRow());
       }
       for (int r = row + 1; r < end; ++r)
         if (!IsFixed(col, r)) {
@@ -691,11 +710,30 @@ void TZozIvozedOrer::FollowInSyncGrid() {
 }
 
 void TZozIvozedOrer::NavigateKeyDown(WORD& key, TShiftState shift) {
-  const WORD pressed = key;
+  // The key the navigation acts on: the handler of OnKeyDown, which the base grid fires, may
+  // change it.
+  WORD pressed = key;
   const int colBefore = Col(), rowBefore = Row();
   // The rows to move are the ones selected before the base grid's navigation moved the focus.
   const TGridRect sel = Selection();
-  TBaseGrid::KeyDown(key, shift);
+  {
+    TKeyEvent handler = OnKeyDown;
+    if (handler) {
+      OnKeyDown = [&handler, &pressed](TObject* sender, WORD& k, TShiftState s) {
+        handler(sender, k, s);
+        pressed = k;
+      };
+    }
+    struct TPutBack {
+      TKeyEvent& Slot;
+      TKeyEvent& Handler;
+      bool Wrapped;
+      ~TPutBack() {
+        if (Wrapped) Slot = Handler;
+      }
+    } putBack{OnKeyDown, handler, static_cast<bool>(handler)};
+    TBaseGrid::KeyDown(key, shift);
+  }
   const bool ctrl = shift.Contains(ssCtrl);
   if (FNavigation->CursorMoveRows() && ctrl && (pressed == VK_DOWN || pressed == VK_UP)) {
     const int count = sel.Bottom - sel.Top + 1;
@@ -739,22 +777,10 @@ void TZozIvozedOrer::NavigateKeyDown(WORD& key, TShiftState shift) {
   }
   if (FNavigation->SkipDisabledRows() && DisabledRowsSkip &&
       (pressed == VK_UP || pressed == VK_DOWN) && Row() == rowBefore) {
-    // Cell selection refused the disabled row next to the focus: the nearest enabled row in the
-    // key's direction, or no move when there is none.
-    int target = -1;
-    if (pressed == VK_UP) {
-      for (int r = Row() - 1; r > FixedRows() - 1; --r)
-        if (GetRowEnabled(r)) {
-          target = r;
-          break;
-        }
-    } else {
-      for (int r = Row() + 1; r <= RowCount() - 1; ++r)
-        if (GetRowEnabled(r)) {
-          target = r;
-          break;
-        }
-    }
+    // Cell selection refused the disabled row next to the focus: the nearest row in the key's
+    // direction that may hold the focus, or no move when there is none.
+    const int dir = pressed == VK_UP ? -1 : 1;
+    const int target = TGridFocusRules(*this).RowFrom(Row() + dir, dir);
     if (target >= 0) SetRow(target);
   }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGrid_FocusRules.h"
 
 // The row, then the column, then the cell about to change, with one answer. A move that an
 // advance reported itself does not report again.
@@ -156,7 +157,9 @@ bool TZozIvozedOrer::SelectCell(int ACol, int ARow) {
   if (!FEditState.EditStarted() || editorFocused) {
     DoCellChanging(Row(), Col(), ARow, ACol, allow);
     if (IsFixed(ACol, ARow) || !allow) {
-      if (allow && Options().Contains(goRowSelect))
+      // Over whole rows the focus may sit in a fixed column, never on a footer row.
+      if (allow && Options().Contains(goRowSelect) && ARow >= FixedRows() &&
+          ARow <= TGridFocusRules(*this).LastRow())
         result = true;
       else
         result = FFixedRowAlways && RowCount() == FixedRows();

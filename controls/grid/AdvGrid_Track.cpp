@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGrid_FocusRules.h"
 #include "controls/grid/AdvGrid_Check.h"
 #include "controls/grid/AdvGridDragWindows.h"
 #include "controls/grid/AdvGridHintWindow.h"
@@ -62,8 +63,10 @@ void TZozIvozedOrer::MouseMove(TShiftState shift, int x, int y) {
 
   // Header drag selection, from the header a press selected.
   if (FButtonHeld && FHeaderSelectAnchor >= 0 && ACol >= 0 && ARow >= 0) {
-    if (PointerZone() == 2 && FMouseActions->RowSelect() && ARow <= RowCount() - FFixedFooters) {
-      const int to = std::min(std::max(FixedRows(), ARow), RowCount() - 1);
+    const TGridFocusRules rules(*this);
+    if (PointerZone() == 2 && FMouseActions->RowSelect() && rules.LastRow() >= rules.FirstRow()) {
+      // Over the footer rows the selection ends above them, on the last row a key could reach.
+      const int to = std::clamp(ARow, rules.FirstRow(), rules.LastRow());
       SetSelection({FixedCols(), std::min(FHeaderSelectAnchor, to), ColCount() - 1,
                     std::max(FHeaderSelectAnchor, to)});
       // At the grid's bottom edge, or above the first row, the rows scroll on so that the

@@ -1,0 +1,540 @@
+// A walk of the string grid's navigation keys in chosen surroundings: every footer style (none,
+// the fixed-last-row footer, the preview strips, the custom-painted strip, one or two fixed
+// footer rows without the floating footer), fixed rows, fixed left and right columns, disabled
+// rows that the keys skip, hidden rows, whole-row selection, Down appending rows, a key handler
+// that turns the page keys into arrows, each Home/End setting, Tab across or down, Enter with
+// each advance direction and with rows appended at the end.
+//
+// The walk keeps a model of its own: from the settings it made it knows the band of rows and
+// columns the focus may take (never the footer rows, the fixed columns on either side, a
+// skipped disabled row), and for each key where the focus must land. Arrows, Home, End, Tab and
+// Enter are checked to the cell; a page key to a row that may hold the focus, past the focus in
+// its direction unless the focus is already at the end. After every key the focus is in view
+// above any footer strip, every row added came in before the footer rows, and the footer rows
+// keep their texts. The choices come from a callback, so that the unit tests drive it from
+// seeded generators and the fuzz target from its input.
+#pragma once
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "controls/grid/AdvGrid.h"
+#include "controls/grid/AdvGridFooter.h"
+#include "controls/grid/AdvGridOptions.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/win/Input.h"
+#include "platform/win/Messages.h"
+#include "platform/win/VirtualKeys.h"
+#include "platform/win/WinApi.h"
+
+namespace gridkeywalk {
+
+enum TKey {
+  kUp, kDown, kLeft, kRight, kHome, kEnd, kShiftHome, kShiftEnd, kCtrlHome, kCtrlEnd, kPageUp,
+  kPageDown, kCtrlPageUp, kCtrlPageDown, kTab, kShiftTab, kEnter, kKeyCount
+};
+
+inline const char* KeyName(int key) {
+  static const char* names[] = {"Up",        "Down",     "Left",        "Right",         "Home",
+                                "End",       "S+Home",   "S+End",       "C+Home",        "C+End",
+                                "PgUp",      "PgDn",     "C+PgUp",      "C+PgDn",        "Tab",
+                                "S+Tab",     "Enter"};
+  return names[key];
+}
+
+enum TFooterKind { fkNone, fkLastRow, fkColumnPreview, fkCustomPreview, fkCustomPaint, fkFixedRow, fkFixedRows2, fkCount };
+
+// Which keys were pressed in which surroundings, over all the walks that share it.
+struct TKeyReach {
+  std::map<std::string, std::vector<long>> Counts;  // surrounding -> presses per key
+  void Note(const std::vector<std::string>& surroundings, int key) {
+    for (const std::string& s : surroundings) {
+      std::vector<long>& row = Counts[s];
+      row.resize(kKeyCount, 0);
+      ++row[static_cast<size_t>(key)];
+    }
+  }
+  void Print(FILE* out) const {
+    std::fprintf(out, "%-20s", "surrounding");
+    for (int k = 0; k < kKeyCount; ++k) std::fprintf(out, " %7s", KeyName(k));
+    std::fprintf(out, "\n");
+    for (const auto& [name, row] : Counts) {
+      std::fprintf(out, "%-20s", name.c_str());
+      for (long n : row) std::fprintf(out, " %7ld", n);
+      std::fprintf(out, "\n");
+    }
+  }
+};
+
+class TGridKeyWalk {
+ public:
+  using TPick = std::function<int(int, int)>;
+  using TFail = std::function<void(const std::string&)>;
+
+  TGridKeyWalk(TZozIvozedOrer* grid, TPick pick, TFail fail, TKeyReach* reach = nullptr)
+      : G(grid), FPick(std::move(pick)), FFail(std::move(fail)), FReach(reach) {}
+
+  // Sets the surroundings up, then presses `keys` keys.
+  void Run(int keys) {
+    Setup();
+    if (FFailed) return;
+    for (int i = 0; i < keys && !FFailed; ++i) Step();
+  }
+
+  bool Failed() const { return FFailed; }
+
+ private:
+  int Pick(int lo, int hi) { return FPick(lo, hi); }
+
+  void Fail(const std::string& what) {
+    if (FFailed) return;
+    FFailed = true;
+    std::string trail;
+    for (const std::string& s : FTrail) trail += "\n  " + s;
+    FFail(what + "\nsurroundings: " + Describe() + "\nkeys:" + trail);
+  }
+
+  std::string Describe() const {
+    std::string s;
+    for (const std::string& n : FSurroundings) s += n + " ";
+    return s;
+  }
+
+  static String CellText(int c, int r) { return u"c" + IntToStr(c) + u"r" + IntToStr(r); }
+
+  // --- Surroundings ------------------------------------------------------------------------------
+
+  void Setup() {
+    const int dataRows = Pick(1, 36);
+    FFixedRows = Pick(1, 2);
+    FFixedCols = Pick(0, 2);
+    FFixedRight = Pick(0, 2);
+    const int cols = FFixedCols + FFixedRight + Pick(1, 8);
+    FFooter = static_cast<TFooterKind>(Pick(0, fkCount - 1));
+    FFooterRows = FFooter == fkLastRow || FFooter == fkFixedRow ? 1 : FFooter == fkFixedRows2 ? 2 : 0;
+    const int hidden = Pick(0, 2) == 0 ? Pick(1, 4) : 0;
+    G->SetColCount(cols);
+    G->SetRowCount(FFixedRows + dataRows + hidden + FFooterRows);
+    G->SetFixedRows(FFixedRows);
+    G->SetFixedCols(FFixedCols);
+    for (int c = 0; c < G->ColCount(); ++c)
+      for (int r = 0; r < G->RowCount(); ++r) G->SetGridCell(c, r, CellText(c, r));
+    FSurroundings.clear();
+    FSurroundings.push_back("all");
+    if (hidden > 0) {
+      // Rows inside the band hidden: the keys see the shown rows only.
+      const int from = FFixedRows + Pick(0, dataRows);
+      G->HideRows(from, from + hidden - 1);
+      FSurroundings.push_back("hidden rows");
+    }
+    G->SetFixedRightCols(FFixedRight);
+    if (FFixedRight > 0) FSurroundings.push_back("fixed right cols");
+    if (FFixedCols == 0) FSurroundings.push_back("no fixed cols");
+    if (FFixedRows > 1) FSurroundings.push_back("two fixed rows");
+    TFloatingFooter* footer = G->FloatingFooter();
+    switch (FFooter) {
+      case fkNone: FSurroundings.push_back("footer: none"); break;
+      case fkLastRow:
+        footer->SetFooterStyle(TFooterStyle::fsFixedLastRow);
+        footer->SetVisible(true);
+        FSurroundings.push_back("footer: last row");
+        break;
+      case fkColumnPreview:
+      case fkCustomPreview:
+      case fkCustomPaint:
+        footer->SetFooterStyle(FFooter == fkColumnPreview   ? TFooterStyle::fsColumnPreview
+                               : FFooter == fkCustomPreview ? TFooterStyle::fsCustomPreview
+                                                            : TFooterStyle::fsCustomPaint);
+        footer->SetVisible(true);
+        FSurroundings.push_back(FFooter == fkColumnPreview   ? "footer: col preview"
+                                : FFooter == fkCustomPreview ? "footer: cust preview"
+                                                             : "footer: cust paint");
+        break;
+      case fkFixedRow:
+      case fkFixedRows2:
+        G->SetFixedFooters(FFooterRows);
+        FSurroundings.push_back(FFooterRows == 1 ? "fixed footer row" : "two fixed footers");
+        break;
+      default: break;
+    }
+    // The footer rows' texts, to be found again at the bottom after every key.
+    FFooterTexts.clear();
+    for (int r = G->RowCount() - FFooterRows; r < G->RowCount(); ++r)
+      FFooterTexts.push_back(G->GetGridCell(FFixedCols, r));
+
+    FRowCount = G->RowCount();
+    FColCount = G->ColCount();
+    FDisabled.clear();
+    if (Pick(0, 2) == 0) {
+      G->DisabledRowsSkip = true;
+      const int count = Pick(1, std::max(1, dataRows));
+      for (int i = 0; i < count; ++i) {
+        const int r = Pick(FFixedRows, LastBandRow());
+        if (r < FFixedRows) continue;
+        FDisabled.insert(r);
+        G->SetRowEnabled(r, false);
+      }
+      FSurroundings.push_back("disabled rows");
+    }
+    FRowSelect = Pick(0, 4) == 0;
+    if (FRowSelect) {
+      G->SetOptions(G->Options() + TGridOptions{goRowSelect});
+      FSurroundings.push_back("row select");
+    }
+    FAppend = Pick(0, 2) == 0;
+    G->Navigation()->SetAppendOnArrowDown(FAppend);
+    if (FAppend) FSurroundings.push_back("append on Down");
+    FHandler = Pick(0, 3) == 0;
+    if (FHandler) {
+      // The program turns the page keys into arrows: the grid acts on the arrow.
+      G->OnKeyDown = [](TObject*, WORD& key, TShiftState) {
+        if (key == VK_NEXT) key = VK_DOWN;
+        if (key == VK_PRIOR) key = VK_UP;
+      };
+      FSurroundings.push_back("page->arrow handler");
+    }
+    FHomeEnd = Pick(0, 2);
+    static const THomeEndAction actions[] = {THomeEndAction::heFirstLastColumn, THomeEndAction::heFirstLastRow,
+                                             THomeEndAction::heFirstLastCell};
+    G->Navigation()->SetHomeEndKey(actions[FHomeEnd]);
+    FSurroundings.push_back(FHomeEnd == 0 ? "HomeEnd: column" : FHomeEnd == 1 ? "HomeEnd: row" : "HomeEnd: cell");
+    FTabDown = Pick(0, 3) == 0;
+    G->Navigation()->SetTabAdvanceDirection(FTabDown ? TAdvanceDirection::adTopBottom
+                                                     : TAdvanceDirection::adLeftRight);
+    G->SetOptions(G->Options() + TGridOptions{goTabs});
+    FSurroundings.push_back(FTabDown ? "Tab down" : "Tab across");
+    FEnterDir = Pick(0, 3);
+    static const TAdvanceDirection dirs[] = {TAdvanceDirection::adLeftRight, TAdvanceDirection::adLeftRightInRow,
+                                             TAdvanceDirection::adTopBottom, TAdvanceDirection::adTopBottomInCol};
+    static const char* dirNames[] = {"Enter: across", "Enter: in row", "Enter: down", "Enter: in col"};
+    G->Navigation()->SetAdvanceOnEnter(true);
+    G->Navigation()->SetAdvanceAutoEdit(false);
+    G->Navigation()->SetAdvanceDirection(dirs[FEnterDir]);
+    FSurroundings.push_back(dirNames[FEnterDir]);
+    // Appending columns (Enter down the last column) is left out: it adds a column after the
+    // fixed right ones.
+    FInsert = FEnterDir == 0 && Pick(0, 1) == 1;
+    FInsert = FInsert || (FTabDown ? false : Pick(0, 3) == 0);
+    G->Navigation()->SetAdvanceInsert(FInsert && FEnterDir < 2);
+    FInsert = FInsert && FEnterDir < 2;
+    if (FInsert) FSurroundings.push_back("advance inserts");
+
+    G->SetFocus();
+    if (!G->Focused()) {
+      Fail("the grid did not take the focus");
+      return;
+    }
+    if (FirstFocusRow() < 0 || LastCol() < FirstCol()) {
+      FNoCell = true;
+      return;
+    }
+    const int r = FirstFocusRow() + Pick(0, 3);
+    const int row = RowMay(r) ? r : FirstFocusRow();
+    FCol = FirstCol() + Pick(0, LastCol() - FirstCol());
+    FRow = row;
+    G->FocusCell(FCol, FRow);
+    if (G->Col() != FCol || G->Row() != FRow) {
+      Fail("the start cell " + std::to_string(FCol) + "," + std::to_string(FRow) + " was refused");
+      return;
+    }
+    FTrail.push_back("start at " + std::to_string(FCol) + "," + std::to_string(FRow));
+  }
+
+  // --- The model's band --------------------------------------------------------------------------
+
+  int LastBandRow() const { return FRowCount - FFooterRows - 1; }
+  int FirstCol() const { return FFixedCols; }
+  int LastCol() const { return FColCount - FFixedRight - 1; }
+  bool RowMay(int r) const { return r >= FFixedRows && r <= LastBandRow() && !FDisabled.count(r); }
+  int NextRow(int r, int dir) const {
+    for (int x = r + dir; x >= FFixedRows && x <= LastBandRow(); x += dir)
+      if (RowMay(x)) return x;
+    return -1;
+  }
+  int FirstFocusRow() const { return NextRow(FFixedRows - 1, 1); }
+  int LastFocusRow() const { return NextRow(LastBandRow() + 1, -1); }
+
+  // A row appended before the footer rows, as Down, Tab and Enter append at the end.
+  void ModelAppend() {
+    ++FRowCount;
+    FCol = FirstCol();
+    FRow = LastBandRow();
+  }
+
+  // --- Keys --------------------------------------------------------------------------------------
+
+  void Press(uint16_t key, bool ctrl, bool shift) {
+    if (ctrl) InjectKey(VK_CONTROL, true);
+    if (shift) InjectKey(VK_SHIFT, true);
+    InjectKey(key, true);
+    InjectKey(key, false);
+    if (shift) InjectKey(VK_SHIFT, false);
+    if (ctrl) InjectKey(VK_CONTROL, false);
+    MSG msg;
+    for (int guard = 0; guard < 32 && PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE); ++guard) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+
+  void Step() {
+    if (FNoCell) return;
+    int key = Pick(0, kKeyCount - 1);
+    // Over whole rows only the vertical keys and Home and End are walked.
+    if (FRowSelect && (key == kTab || key == kShiftTab || key == kEnter)) key = kDown;
+    const int c = FCol, r = FRow;
+    bool exact = true;
+    int pageDir = 0;
+    switch (key) {
+      case kUp: Vertical(-1, false); Press(VK_UP, false, false); break;
+      case kDown: Vertical(1, FAppend); Press(VK_DOWN, false, false); break;
+      case kLeft:
+      case kRight:
+        if (!FRowSelect) {
+          const int to = FCol + (key == kLeft ? -1 : 1);
+          if (to >= FirstCol() && to <= LastCol()) FCol = to;
+        }
+        Press(key == kLeft ? VK_LEFT : VK_RIGHT, false, false);
+        break;
+      case kHome:
+      case kEnd:
+      case kShiftHome:
+      case kShiftEnd:
+      case kCtrlHome:
+      case kCtrlEnd: {
+        const bool end = key == kEnd || key == kShiftEnd || key == kCtrlEnd;
+        const bool ctrl = key == kCtrlHome || key == kCtrlEnd;
+        const bool shift = key == kShiftHome || key == kShiftEnd;
+        HomeEnd(end, ctrl, shift);
+        Press(end ? VK_END : VK_HOME, ctrl, shift);
+        break;
+      }
+      case kPageUp:
+      case kPageDown:
+      case kCtrlPageUp:
+      case kCtrlPageDown: {
+        const bool down = key == kPageDown || key == kCtrlPageDown;
+        const bool ctrl = key == kCtrlPageUp || key == kCtrlPageDown;
+        if (FHandler) {
+          Vertical(down ? 1 : -1, false);
+        } else {
+          exact = false;
+          pageDir = down ? 1 : -1;
+        }
+        Press(down ? VK_NEXT : VK_PRIOR, ctrl, false);
+        break;
+      }
+      case kTab:
+      case kShiftTab: Tab(key == kShiftTab); Press(VK_TAB, false, key == kShiftTab); break;
+      case kEnter:
+        Enter();
+        G->SetOptions(G->Options() + TGridOptions{goEditing});
+        if (!G->EditorMode()) Press(VK_RETURN, false, false);
+        if (!G->EditorMode()) {
+          Fail("Enter did not open the editor at " + std::to_string(c) + "," + std::to_string(r));
+          return;
+        }
+        Press(VK_RETURN, false, false);
+        if (G->EditorMode()) G->HideInplaceEdit();
+        G->SetOptions(G->Options() - TGridOptions{goEditing});
+        if (!G->Focused()) G->SetFocus();
+        break;
+      default: break;
+    }
+    if (FReach) FReach->Note(FSurroundings, key);
+    FTrail.push_back(std::string(KeyName(key)) + " from " + std::to_string(c) + "," + std::to_string(r));
+    Check(key, exact, pageDir, c, r);
+  }
+
+  // Up and Down (and the arrows a handler turns the page keys into): the nearest row that may
+  // hold the focus in that direction; Down on the band's last row appends when asked to.
+  void Vertical(int dir, bool append) {
+    if (dir > 0 && append && FRow == LastBandRow()) {
+      const int col = FCol;
+      ModelAppend();
+      FCol = col;
+      return;
+    }
+    const int to = NextRow(FRow, dir);
+    if (to >= 0) FRow = to;
+  }
+
+  void HomeEnd(bool end, bool ctrl, bool shift) {
+    const int edgeRow = end ? LastFocusRow() : FirstFocusRow();
+    const int edgeCol = end ? LastCol() : FirstCol();
+    if (ctrl) {
+      FRow = edgeRow;
+      if (!FRowSelect) FCol = edgeCol;
+      return;
+    }
+    switch (FHomeEnd) {
+      case 0:
+        if (FRowSelect) {
+          FRow = edgeRow;
+        } else if (!shift || end) {
+          // Shift+End selects to the row's last column the focus may take, and goes there;
+          // Shift+Home selects from the first column and leaves the focus.
+          FCol = edgeCol;
+        }
+        break;
+      case 1:
+        // With Shift the rows between are selected in every column the focus may take, up to
+        // the last one, where the focus goes.
+        FRow = edgeRow;
+        if (shift) FCol = LastCol();
+        break;
+      default:
+        FRow = edgeRow;
+        FCol = edgeCol;
+        break;
+    }
+  }
+
+  // The cells Tab takes in order: across the rows, or down the columns.
+  std::vector<std::pair<int, int>> TabOrder() const {
+    std::vector<std::pair<int, int>> cells;
+    if (FTabDown) {
+      for (int col = FirstCol(); col <= LastCol(); ++col)
+        for (int row = FFixedRows; row <= LastBandRow(); ++row)
+          if (RowMay(row)) cells.push_back({col, row});
+    } else {
+      for (int row = FFixedRows; row <= LastBandRow(); ++row)
+        if (RowMay(row))
+          for (int col = FirstCol(); col <= LastCol(); ++col) cells.push_back({col, row});
+    }
+    return cells;
+  }
+
+  void Tab(bool back) {
+    const std::vector<std::pair<int, int>> cells = TabOrder();
+    const auto at = std::find(cells.begin(), cells.end(), std::make_pair(FCol, FRow));
+    if (at == cells.end()) return;
+    const size_t i = static_cast<size_t>(at - cells.begin());
+    if (!back && i + 1 == cells.size()) {
+      if (FInsert && !FTabDown) {
+        ModelAppend();
+      } else {
+        FCol = cells.front().first;
+        FRow = cells.front().second;
+      }
+      return;
+    }
+    const std::pair<int, int> to = back ? (i == 0 ? cells.back() : cells[i - 1]) : cells[i + 1];
+    FCol = to.first;
+    FRow = to.second;
+  }
+
+  void Enter() {
+    switch (FEnterDir) {
+      case 0:  // across the rows, on to the next one
+        if (FCol < LastCol()) {
+          ++FCol;
+        } else if (NextRow(FRow, 1) >= 0) {
+          FCol = FirstCol();
+          FRow = NextRow(FRow, 1);
+        } else if (FInsert) {
+          ModelAppend();
+        } else {
+          FCol = FirstCol();
+          FRow = FirstFocusRow();
+        }
+        break;
+      case 1:  // across, within the row
+        FCol = FCol < LastCol() ? FCol + 1 : FirstCol();
+        break;
+      case 2:  // down the columns, on to the next one
+        if (NextRow(FRow, 1) >= 0) {
+          FRow = NextRow(FRow, 1);
+        } else {
+          FCol = FCol < LastCol() ? FCol + 1 : FirstCol();
+          FRow = FirstFocusRow();
+        }
+        break;
+      default:  // down, within the column
+        FRow = NextRow(FRow, 1) >= 0 ? NextRow(FRow, 1) : FirstFocusRow();
+        break;
+    }
+  }
+
+  // --- Checks ------------------------------------------------------------------------------------
+
+  void Check(int key, bool exact, int pageDir, int fromCol, int fromRow) {
+    const std::string name = std::string(KeyName(key)) + " from " + std::to_string(fromCol) + "," +
+                             std::to_string(fromRow);
+    const int col = G->Col(), row = G->Row();
+    if (G->RowCount() != FRowCount) {
+      Fail(name + ": the grid has " + std::to_string(G->RowCount()) + " rows, not " + std::to_string(FRowCount));
+      return;
+    }
+    // Over whole rows the focused column means nothing: the rows are checked.
+    if (FRowSelect) FCol = col;
+    if (exact) {
+      if (col != FCol || row != FRow) {
+        Fail(name + " went to " + std::to_string(col) + "," + std::to_string(row) + ", not " +
+             std::to_string(FCol) + "," + std::to_string(FRow));
+        return;
+      }
+    } else {
+      // A page: a row that may hold the focus, in the key's direction, moved unless at the end.
+      const int edge = pageDir > 0 ? LastFocusRow() : FirstFocusRow();
+      if (!RowMay(row) || (col != fromCol && !FRowSelect)) {
+        Fail(name + " went to " + std::to_string(col) + "," + std::to_string(row) +
+             ", a cell that may not hold the focus or another column");
+        return;
+      }
+      const bool ctrl = key == kCtrlPageUp || key == kCtrlPageDown;
+      const bool backwards = pageDir > 0 ? row < fromRow : row > fromRow;
+      const bool stuck = !ctrl && row == fromRow && fromRow != edge;
+      if (backwards || stuck) {
+        Fail(name + " went to row " + std::to_string(row) + (stuck ? ", not moving" : ", backwards"));
+        return;
+      }
+      FCol = col;
+      FRow = row;
+    }
+    // In view, above a footer strip.
+    const TRect cell = G->CellRect(FRowSelect ? G->LeftCol() : col, row);
+    const TFloatingFooter* footer = G->FloatingFooter();
+    const int bottom = footer->Visible() && G->FooterPanel() ? G->FooterPanel()->Top() + 2 : G->ClientHeight();
+    // Over whole rows the columns scroll on their own: the row is what must show.
+    const bool colShown = FRowSelect || cell.Right > cell.Left;
+    if (cell.Bottom <= cell.Top || !colShown || cell.Bottom > bottom) {
+      Fail(name + ": the focus " + std::to_string(col) + "," + std::to_string(row) + " is out of view (top row " +
+           std::to_string(G->TopRow()) + ", left col " + std::to_string(G->LeftCol()) + ")");
+      return;
+    }
+    const TGridRect sel = G->Selection();
+    if (sel.Bottom > LastBandRow() || sel.Top < FFixedRows) {
+      Fail(name + ": the selection reaches rows " + std::to_string(sel.Top) + ".." + std::to_string(sel.Bottom));
+      return;
+    }
+    for (int i = 0; i < FFooterRows; ++i) {
+      const int fr = G->RowCount() - FFooterRows + i;
+      if (G->GetGridCell(FFixedCols, fr) != FFooterTexts[static_cast<size_t>(i)]) {
+        Fail(name + ": footer row " + std::to_string(fr) + " lost its texts");
+        return;
+      }
+    }
+  }
+
+  TZozIvozedOrer* G;
+  TPick FPick;
+  TFail FFail;
+  TKeyReach* FReach;
+  bool FFailed = false, FNoCell = false;
+  std::vector<std::string> FTrail, FSurroundings;
+  std::vector<String> FFooterTexts;
+  std::set<int> FDisabled;
+  TFooterKind FFooter = fkNone;
+  int FFixedRows = 1, FFixedCols = 1, FFixedRight = 0, FFooterRows = 0;
+  int FRowCount = 0, FColCount = 0, FCol = 0, FRow = 0;
+  int FHomeEnd = 0, FEnterDir = 0;
+  bool FRowSelect = false, FAppend = false, FHandler = false, FTabDown = false, FInsert = false;
+};
+
+}  // namespace gridkeywalk

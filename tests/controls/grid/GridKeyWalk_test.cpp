@@ -1,0 +1,56 @@
+// The navigation keys walked in seeded surroundings (GridKeyWalk.h): each seed a grid of its own
+// with its footer, fixed rows and columns, disabled and hidden rows and key settings, and a
+// few dozen keys checked against the walk's model.
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "tests/controls/grid/AdvGridTestSupport.h"
+#include "tests/controls/grid/GridKeyWalk.h"
+
+namespace {
+
+// GRID_KEY_WALK_SEEDS=first-last walks that range instead and prints the table of keys pressed
+// in each surrounding; GRID_KEY_WALK_KEEP_GOING=1 walks on past a failing seed.
+class GridKeyWalk : public advgridtest::TAdvGridTest {
+ public:
+  bool Walk(unsigned seed, gridkeywalk::TKeyReach& reach) {
+    advgridtest::TTestAdvGrid* used = Grid;
+    Grid = new advgridtest::TTestAdvGrid(Form);
+    Grid->SetParent(Form);
+    Grid->SetScrollBars(ssNone);
+    Grid->SetBounds(10, 10, 500, 300);
+    delete used;
+    std::mt19937 random(seed);
+    gridkeywalk::TGridKeyWalk walk(
+        Grid, [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); },
+        [&](const std::string& message) { ADD_FAILURE() << "seed " << seed << ": " << message; }, &reach);
+    walk.Run(60);
+    return !walk.Failed();
+  }
+};
+
+TEST_F(GridKeyWalk, KeysLandWhereTheModelSays) {
+  unsigned first = 1, last = 25;
+  bool wide = false;
+  if (const char* seeds = std::getenv("GRID_KEY_WALK_SEEDS")) {
+    unsigned from = 0, to = 0;
+    if (std::sscanf(seeds, "%u-%u", &from, &to) == 2) first = from, last = to, wide = true;
+  }
+  const bool keepGoing = std::getenv("GRID_KEY_WALK_KEEP_GOING") != nullptr;
+  gridkeywalk::TKeyReach reach;
+  std::vector<unsigned> failed;
+  for (unsigned seed = first; seed <= last; ++seed) {
+    if (!Walk(seed, reach)) {
+      failed.push_back(seed);
+      if (!keepGoing) break;
+    }
+  }
+  if (wide) {
+    std::printf("seeds %u-%u, %zu failing\n", first, last, failed.size());
+    reach.Print(stdout);
+  }
+}
+
+}  // namespace
