@@ -56,8 +56,10 @@ TControlClass* TControlMaker::Place(TControlClass* control, const String& field,
 }
 
 TDataEdit* TControlMaker::Edit(const String& field, const String& caption,
-                               TDataEditLabelPosition position, const TRect& bounds) {
+                               TDataEditLabelPosition position, const TRect& bounds,
+                               int columnLength) {
   auto* edit = Place(new TDataEdit(FForm), field, bounds);
+  edit->CharLimit = columnLength;
   edit->SetLabelCaption(caption);
   edit->SetLabelPosition(position);
   return edit;

@@ -15,6 +15,9 @@ TPaymentEditForm::TPaymentEditForm(TComponent* owner, const String& personCaptio
   DBAdvEdit1 = Make.Edit(u"amount", u"Дониран Износ", TDataEditLabelPosition::lpTopCenter,
                          {20, 32, 240, 56});
   AmountInput(DBAdvEdit1);
+  // A donation or cost without an amount is stored without one: the form shows it empty, as
+  // the list does, rather than a 0 that was never stored.
+  DBAdvEdit1->SetAllowNumericNullValue(true);
   Label2 = Make.Caption(u"Датум на донација", {300, 10, 500, 28});
   AdvDBDateTimePicker1 = Make.DatePicker(u"payment_date", {300, 32, 500, 56});
   AdvDBLookupComboBox1 = Make.Lookup(u"client_id", PersonColumns, personCaption, {20, 92, 500, 116});
