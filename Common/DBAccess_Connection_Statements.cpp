@@ -173,6 +173,10 @@ void TCustomDAConnection::ApplyUpdates(const std::vector<TCustomDADataSet*>& dat
         dataSet->SetAutoCommit(autoCommit);
       }
       if (AutoCommit()) {
+        // A commit cut off may have reached the server and kept every change: a replay on a
+        // new session would store them twice. A session lost here is raised, never replayed.
+        EnterOperation(clConnectionApply, false);
+        TLeave committing{this};
         for (size_t i = 0; i < transactions.size(); ++i) {
           if (!IsMultipleTransactionsSupported() || startedHere[i])
             transactions[i]->Commit();

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "Common/DBAccess_Service.h"
+#include "Common/LxAccess_SQLInfo.h"
 #include "platform/db/DataLink.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
@@ -13,7 +15,45 @@ namespace {
 constexpr int TitleHeight = 24;
 constexpr int ButtonWidth = 160;
 
+// The table the list query's posts write to; empty when it cannot be told.
+String UpdatedTable(TMyQuery* list) {
+  auto* service = dynamic_cast<TDADataSetService*>(list->DataSetService());
+  TLxTableInfo* table = service ? service->UpdatingTableInfo() : nullptr;
+  return table ? table->GetTableNameFull() : String();
+}
+
 }  // namespace
+
+TDateTime ToTheSecond(TDateTime value) {
+  uint16_t h = 0, n = 0, s = 0, ms = 0;
+  DecodeTime(value, h, n, s, ms);
+  return WholeDay(value) + EncodeTime(h, n, s, 0);
+}
+
+String RefusalText(const String& message, const String& serverText) {
+  return message + u"\n\n" + ServerTextLead + serverText;
+}
+
+TReadBack ReadBackRow(TCustomDAConnection* connection, const String& table,
+                      const String& condition, const std::function<void(TMyQuery&)>& setParams,
+                      int64_t& storedId) {
+  storedId = 0;
+  if (table.empty() || connection == nullptr) return TReadBack::Unknown;
+  try {
+    if (!connection->Connected()) connection->Open();
+    TMyQuery check(nullptr);
+    check.SetConnection(connection);
+    check.SetSQLText(u"select id from " + table + u" where " + condition +
+                     u" order by id desc limit 1");
+    setParams(check);
+    check.Open();
+    if (check.IsEmpty()) return TReadBack::NotStored;
+    storedId = check.FieldByName(u"id")->AsLargeInt();
+    return TReadBack::Stored;
+  } catch (const std::exception&) {
+    return TReadBack::Unknown;
+  }
+}
 
 // ---- TListForm ----------------------------------------------------------------------------------
 
@@ -58,9 +98,15 @@ void TListForm::SetList(TMyQuery* list, TMyDataSource* source) {
 
 void TListForm::AddLookup(TMyQuery* lookup) { FLookups.push_back(lookup); }
 
-void TListForm::FormActivate(TObject*) {
+void TListForm::OpenQueries() {
   for (TMyQuery* lookup : FLookups) lookup->Open();
   FList->Open();
+}
+
+void TListForm::FormActivate(TObject*) {
+  // A form already told to close (its list lost with the connection) opens nothing again.
+  if (ModalResult() != mrNone) return;
+  OpenQueries();
   const bool administrator = Session().IsAdministrator();
   AdvGlowButton1->SetEnabled(administrator);
   AdvGlowButton2->SetEnabled(administrator);
@@ -80,7 +126,7 @@ void TListForm::AdvGlowButton1Click(TObject*) {
 
 void TListForm::AdvGlowButton2Click(TObject*) {
   // An empty list, or a row not yet saved, has no id above 0.
-  if (FList->FieldByName(u"id")->AsInteger() <= 0) {
+  if (FList->FieldByName(u"id")->AsLargeInt() <= 0) {
     MessageDlg(FPlan.ChangeWarning, mtWarning, TMsgDlgButtons{mbOK});
     return;
   }
@@ -185,11 +231,27 @@ void TEditForm::AdvGlowButton1Click(TObject*) {
     return;
   }
   TMyQuery* list = FList->ListQuery();
+  // To the second, as the column keeps it: a row read back after a lost connection is found by
+  // this stamp.
+  const TDateTime stamp = ToTheSecond(Date() + Time());
   list->FieldByName(FStamps.By)->SetAsInteger(FList->UserId);
-  list->FieldByName(FStamps.On)->SetAsDateTime(Date() + Time());
+  list->FieldByName(FStamps.On)->SetAsDateTime(stamp);
+  // Taken while the list is open: a lost connection closes it.
+  const String table = UpdatedTable(list);
   FFinishing = true;
   try {
     list->Post();
+  } catch (const EDAError& e) {
+    FFinishing = false;
+    if (e.IsConnectionLost())
+      PostLost(table, stamp);
+    else
+      ShowRefusal(e);
+    return;
+  } catch (const EDatabaseError& e) {
+    FFinishing = false;
+    ShowRefusal(e);
+    return;
   } catch (...) {
     FFinishing = false;
     throw;
@@ -198,11 +260,72 @@ void TEditForm::AdvGlowButton1Click(TObject*) {
   // closed list, where nothing typed shows and every confirm fails.
   try {
     list->Refresh();
-  } catch (...) {
+  } catch (const Exception& e) {
+    FFinishing = false;
+    MessageDlg(RefusalText(StoredNotListedMessage, e.Message()), mtError, TMsgDlgButtons{mbOK});
+    FFinishing = true;
+    // A list the connection took with it cannot be shown: its form closes too.
+    if (!list->Active()) FList->Close();
     Close();
     FFinishing = false;
-    throw;
+    return;
   }
+  Close();
+  FFinishing = false;
+}
+
+void TEditForm::ShowRefusal(const EDatabaseError& error) {
+  String message;
+  if (const auto* server = dynamic_cast<const EDAError*>(&error))
+    message = RefusalMessage(*server);
+  if (message.empty()) message = PostRefusedMessage;
+  MessageDlg(RefusalText(message, error.Message()), mtError, TMsgDlgButtons{mbOK});
+}
+
+void TEditForm::PostLost(const String& table, TDateTime stamp) {
+  TMyQuery* list = FList->ListQuery();
+  int64_t storedId = 0;
+  // A change is looked for on its own row.
+  const bool change = FOpenedState == dsEdit;
+  const String condition = FStamps.By + u" = :p_by and " + FStamps.On + u" = :p_on" +
+                           (change ? u" and id = :p_id" : u"");
+  const TReadBack answer =
+      ReadBackRow(list->Connection(), table, condition,
+                  [&](TMyQuery& check) {
+                    check.ParamByName(u"p_by")->SetAsInteger(FList->UserId);
+                    check.ParamByName(u"p_on")->SetAsDateTime(stamp);
+                    if (change) check.ParamByName(u"p_id")->SetAsString(FOpenedId);
+                  },
+                  storedId);
+  if (answer == TReadBack::NotStored && OnOpenedRecord()) {
+    // The typed row is still here, and the server has none of it: confirming sends it once.
+    MessageDlg(LostNotStoredKeptMessage, mtWarning, TMsgDlgButtons{mbOK});
+    return;
+  }
+  // Stored, or gone with the list, or not to be known: the typed row is dropped, and the list
+  // shows what the server holds.
+  FFinishing = true;
+  bool listed = false;
+  try {
+    if (list->State() == dsInsert || list->State() == dsEdit) list->Cancel();
+    if (answer != TReadBack::Unknown) {
+      if (list->Active())
+        list->Refresh();
+      else
+        FList->OpenQueries();
+      if (storedId > 0) list->Locate(u"id", Variant(storedId), {});
+      listed = true;
+    }
+  } catch (const std::exception&) {
+    // The list cannot be read: its form closes below.
+  }
+  FFinishing = false;
+  const char16_t* message = answer == TReadBack::Stored      ? LostStoredMessage
+                            : answer == TReadBack::NotStored ? LostNotStoredMessage
+                                                             : LostUnknownMessage;
+  MessageDlg(message, answer == TReadBack::Unknown ? mtError : mtWarning, TMsgDlgButtons{mbOK});
+  FFinishing = true;
+  if (!listed) FList->Close();
   Close();
   FFinishing = false;
 }

@@ -19,12 +19,22 @@
 //   activation  focuses the family's first control;
 //   confirm     runs the family's checks (FailedCheck: the first failing check's message, shown
 //               as a warning, leaves everything as it is), writes the stamps (who: the list
-//               form's UserId, when: the local date and time) into the row, posts the list
-//               query, refreshes it and closes. A post that fails raises to the default handler
-//               and the form stays open with the row still inserting or editing; a refresh that
-//               fails after the post closes the form all the same (the row is stored). It posts
-//               only the record the form opened on, still new or in edit: otherwise it stores
-//               nothing, says so and closes;
+//               form's UserId, when: the local date and time to the second) into the row, posts
+//               the list query, refreshes it and closes. A post the server refuses is told in
+//               Macedonian (the family's RefusalMessage, else the common one), with the server's
+//               text after it, and the form stays open with the row still inserting or editing;
+//               a refresh that fails after the post closes the form all the same (the row is
+//               stored, and the message says so). It posts only the record the form opened on,
+//               still new or in edit: otherwise it stores nothing, says so and closes;
+//   lost line   a post that loses the connection has an unknown outcome: the server may have
+//               stored the row without the program hearing of it. The program never posts it
+//               again by itself: once the connection is up again it reads back whether the
+//               server holds the row with the form's stamps (for a change, on the row's id) and
+//               tells the person in Macedonian. Stored: the list shows it as current and the
+//               form closes. Not stored, with the typed row still in the form: the form stays,
+//               and confirming again sends it once. Otherwise the form closes; when the
+//               connection cannot be had again, the person is told that it is not known whether
+//               the row is stored, and the list form closes too, since its list cannot be read;
 //   cancel      Cancel on the list query and close;
 //   close box   a row still inserting or editing is cancelled as the form closes, so that no
 //               half-typed row is posted unchecked later;
@@ -51,8 +61,10 @@
 // the program hands it the session.
 #pragma once
 
+#include <functional>
 #include <vector>
 
+#include "Common/LxAccess_Connection.h"
 #include "MySql/MyAccess.h"
 #include "MySql/MyAccess_DataSet.h"
 #include "app/ControlMaker.h"
@@ -115,6 +127,10 @@ class TListForm : public TSessionForm {
   virtual void Activated() {}
 
  private:
+  friend class TEditForm;
+  // The activation's opening of the lookups and the list (an open query stays as it is).
+  void OpenQueries();
+
   TListFormPlan FPlan;
   TMyQuery* FList = nullptr;
   TMyDataSource* FListSource = nullptr;
@@ -161,6 +177,12 @@ class TEditForm : public TForm {
   // The message of the first of the family's checks that fails; empty when the row may be
   // posted.
   virtual String FailedCheck() { return String(); }
+  // The family's message for a post the server refused with this error; empty for the common
+  // one.
+  virtual String RefusalMessage(const EDAError& error) {
+    (void)error;
+    return String();
+  }
   void DoShow() override;
 
  private:
@@ -169,6 +191,10 @@ class TEditForm : public TForm {
   void RecordGivenUp();
   // Whether the list query is still on the record the form opened on, new or in edit.
   bool OnOpenedRecord() const;
+  // The steps after a post that lost the connection (see "lost line" above).
+  void PostLost(const String& table, TDateTime stamp);
+  // A post the server refused, told in Macedonian with the server's text after it.
+  void ShowRefusal(const EDatabaseError& error);
 
   TStampFields FStamps;
   TListForm* FList = nullptr;
@@ -180,6 +206,41 @@ class TEditForm : public TForm {
   bool FFinishing = false;
 };
 
+// What the server holds after a post that lost the connection.
+enum class TReadBack { Stored, NotStored, Unknown };
+// After a post that lost the connection: connects again if need be and asks the table for its
+// newest row meeting the condition (whose parameters the caller sets); Unknown when the
+// connection cannot be had or the question fails. The id of the row found.
+TReadBack ReadBackRow(TCustomDAConnection* connection, const String& table,
+                      const String& condition, const std::function<void(TMyQuery&)>& setParams,
+                      int64_t& storedId);
+// Now to the second, as a date-time column keeps it, and a date-time cut to its second.
+TDateTime ToTheSecond(TDateTime value);
+// A post the server refused, in Macedonian: the message, then the server's text.
+String RefusalText(const String& message, const String& serverText);
+
 // The message when the confirm finds the form no longer on the record it opened on.
 inline const char16_t* const RecordNotEditedMessage =
     u"Записот повеќе не се уредува: ништо не е зачувано.";
+// The common message for a post the server refused; the server's text follows it.
+inline const char16_t* const PostRefusedMessage =
+    u"Серверот не го прифати записот: ништо не е зачувано.";
+// What precedes the server's own text in a message.
+inline const char16_t* const ServerTextLead = u"Одговор од серверот: ";
+// The messages after a post that lost the connection, by what the server was found to hold.
+inline const char16_t* const LostStoredMessage =
+    u"Се прекина врската со серверот додека се зачувуваше записот. По повторното поврзување "
+    u"е проверено: Записот е зачуван.";
+inline const char16_t* const LostNotStoredKeptMessage =
+    u"Се прекина врската со серверот додека се зачувуваше записот. По повторното поврзување "
+    u"е проверено: Записот не е зачуван. Внесеното е во формата: потврдете повторно.";
+inline const char16_t* const LostNotStoredMessage =
+    u"Се прекина врската со серверот додека се зачувуваше записот. По повторното поврзување "
+    u"е проверено: Записот не е зачуван. Внесете го повторно.";
+inline const char16_t* const LostUnknownMessage =
+    u"Се прекина врската со серверот додека се зачувуваше записот, и не може повторно да се "
+    u"поврзе. Не е познато дали записот е зачуван: проверете во листата кога врската ќе се "
+    u"врати, пред да го внесете повторно.";
+// The message when the row is stored but the list cannot be read again after it.
+inline const char16_t* const StoredNotListedMessage =
+    u"Записот е зачуван, но листата не може повторно да се прочита.";

@@ -21,5 +21,15 @@ String TfrmAddEditUser::FailedCheck() {
   check->Open();
   const bool taken = check->RecordCount() > 0;
   check->Close();
-  return taken ? u"Веќе постои корисничко име - " + userName + u"!" : String();
+  return taken ? NameTakenMessage(userName) : String();
+}
+
+String TfrmAddEditUser::RefusalMessage(const EDAError& error) {
+  // The unique index on the user name refused a name another user took after the check.
+  if (!error.IsDuplicateKey()) return String();
+  return NameTakenMessage(List()->ListQuery()->FieldByName(u"username")->AsString());
+}
+
+String TfrmAddEditUser::NameTakenMessage(const String& userName) {
+  return u"Веќе постои корисничко име - " + userName + u"!";
 }

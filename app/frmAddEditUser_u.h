@@ -17,8 +17,11 @@ class TfrmAddEditUser : public TEditForm, public TMemberFields {
   TWinControl* FirstControl() const override { return DBAdvEdit1; }
   // "Веќе постои корисничко име - <name>!" when another user has the name, in any letter case.
   String FailedCheck() override;
+  // The same message when the server refuses a name another user took after the check.
+  String RefusalMessage(const EDAError& error) override;
 
  private:
+  static String NameTakenMessage(const String& userName);
   TMyQuery* FNameCheck = nullptr;
 };
 

@@ -1,5 +1,8 @@
 #include "app/frmArticleInOut_u.h"
 
+#include "Common/DBAccess_DataSet.h"
+
+#include "app/FormPattern.h"
 #include "app/PersistentFields.h"
 #include "app/StockSum.h"
 #include "platform/db/DataSet.h"
@@ -32,6 +35,9 @@ TfrmArticleInOut::TfrmArticleInOut(TComponent* owner) : TForm(owner), FMake(this
   DBAdvEdit2 = FMake.Edit(u"quantity", u"Количина", Pos::lpTopCenter,
                           Bounds(20, AmountTop, AmountWidth, AmountHeight));
   AmountInput(DBAdvEdit2);
+  // A quantity not yet typed, or typed and taken back with Esc, is none: shown empty, not as a
+  // "0" nobody typed.
+  DBAdvEdit2->SetAllowNumericNullValue(true);
   DBAdvEdit1 = FMake.Edit(u"price", u"Цена на артикал", Pos::lpTopCenter,
                           Bounds(230, AmountTop, AmountWidth, AmountHeight));
   AmountInput(DBAdvEdit1);
@@ -61,6 +67,13 @@ void TfrmArticleInOut::FormActivate(TObject*) {
 
 void TfrmArticleInOut::AdvGlowButton1Click(TObject*) {
   TDataSet* movement = FMovement;
+  // A movement gone from beneath the dialog (its list closed with a lost connection) cannot be
+  // confirmed: nothing of it is stored from here.
+  if (movement->State() != dsInsert) {
+    MessageDlg(RecordNotEditedMessage, mtWarning, TMsgDlgButtons{mbOK});
+    Close();
+    return;
+  }
   // What is still being typed counts.
   movement->UpdateRecord();
   TField* quantity = movement->FieldByName(u"quantity");
@@ -70,8 +83,22 @@ void TfrmArticleInOut::AdvGlowButton1Click(TObject*) {
     return;
   }
   const int64_t article = movement->FieldByName(u"article_id")->AsLargeInt();
+  // To the second, as the column keeps it: a movement read back after a lost connection is
+  // found by its stamps.
+  TField* stampOn = movement->FieldByName(u"added_on");
+  stampOn->SetAsDateTime(ToTheSecond(stampOn->AsDateTime()));
+  const TMovementStamp stamp{article, movement->FieldByName(u"added_by")->AsInteger(),
+                             stampOn->AsDateTime()};
   const bool exit = MovementType == u"OUT";
-  const double stock = FStock->BeginStockWrite(article);
+  double stock = 0;
+  try {
+    stock = FStock->BeginStockWrite(article);
+  } catch (const EDAError& e) {
+    // Nothing is written yet.
+    if (!e.IsConnectionLost()) throw;
+    Lost(stamp);
+    return;
+  }
   if (exit && typed > stock) {
     FStock->AbandonStockWrite(article);
     MessageDlg(u"Количината е поголема од залихата!!", mtWarning, TMsgDlgButtons{mbOK});
@@ -81,8 +108,17 @@ void TfrmArticleInOut::AdvGlowButton1Click(TObject*) {
   quantity->SetAsFloat(moved);
   try {
     movement->Post();
-  } catch (...) {
+  } catch (const EDatabaseError& e) {
     // The dialog stays with the quantity as it was typed, so that confirming again works.
+    if (movement->State() == dsInsert) quantity->SetAsFloat(typed);
+    FStock->AbandonStockWrite(article);
+    const auto* server = dynamic_cast<const EDAError*>(&e);
+    if (server && server->IsConnectionLost())
+      Lost(stamp);
+    else
+      MessageDlg(RefusalText(PostRefusedMessage, e.Message()), mtError, TMsgDlgButtons{mbOK});
+    return;
+  } catch (...) {
     if (movement->State() == dsInsert) quantity->SetAsFloat(typed);
     FStock->AbandonStockWrite(article);
     throw;
@@ -90,11 +126,47 @@ void TfrmArticleInOut::AdvGlowButton1Click(TObject*) {
   try {
     FStock->PostStock(article, StockSum(stock, moved));
     FStock->CommitStockWrite();
+  } catch (const EDatabaseError& e) {
+    FStock->AbandonStockWrite(article);
+    const auto* server = dynamic_cast<const EDAError*>(&e);
+    if (server && server->IsConnectionLost()) {
+      // A commit cut off may have reached the server: only the server can tell.
+      Lost(stamp);
+      return;
+    }
+    MessageDlg(RefusalText(PostRefusedMessage, e.Message()), mtError, TMsgDlgButtons{mbOK});
+    Close();
+    return;
   } catch (...) {
     FStock->AbandonStockWrite(article);
     Close();
     throw;
   }
+  Close();
+}
+
+void TfrmArticleInOut::Lost(const TMovementStamp& stamp) {
+  int64_t storedId = 0;
+  auto* movement = dynamic_cast<TCustomDADataSet*>(FMovement);
+  const TReadBack answer = ReadBackRow(
+      movement ? movement->Connection() : nullptr, u"article_in_out",
+      u"article_id = :p_article and added_by = :p_by and added_on = :p_on",
+      [&](TMyQuery& check) {
+        check.ParamByName(u"p_article")->SetAsLargeInt(stamp.Article);
+        check.ParamByName(u"p_by")->SetAsInteger(stamp.By);
+        check.ParamByName(u"p_on")->SetAsDateTime(stamp.On);
+      },
+      storedId);
+  if (answer == TReadBack::NotStored && FMovement->State() == dsInsert) {
+    // The typed movement is still here, and the server has none of it: confirming sends it once.
+    MessageDlg(LostNotStoredKeptMessage, mtWarning, TMsgDlgButtons{mbOK});
+    return;
+  }
+  const char16_t* message = answer == TReadBack::Stored      ? LostStoredMessage
+                            : answer == TReadBack::NotStored ? LostNotStoredMessage
+                                                             : LostUnknownMessage;
+  MessageDlg(message, answer == TReadBack::Unknown ? mtError : mtWarning, TMsgDlgButtons{mbOK});
+  if (FMovement->State() == dsInsert) FMovement->Cancel();
   Close();
 }
 

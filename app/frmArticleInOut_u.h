@@ -5,13 +5,18 @@
 // both leave the movement as typed. An exit is stored negative. The movement and the stock are
 // written in one transaction (TStockWriter): when the movement cannot be written the dialog stays
 // with the row as typed; when the stock cannot, both are rolled back, the article row is read
-// again, the dialog closes and the error shows. Each opening starts in the quantity; a price may
-// be left empty, and is then shown, stored and listed as none.
+// again, the dialog closes and the error shows, in Macedonian with the server's text after it.
+// A connection lost on the way leaves an unknown outcome when the commit was under way: the
+// server is asked again once connected whether it holds the movement (by its article and
+// stamps), the person is told in Macedonian, and the dialog closes unless the movement is still
+// as typed and not stored, when confirming again sends it once. Each opening starts in the
+// quantity; a price may be left empty, and is then shown, stored and listed as none.
 #pragma once
 
 #include "app/ControlMaker.h"
 #include "app/FormControls.h"
 #include "app/StockWriter.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/ui/Forms.h"
 
 class TfrmArticleInOut : public TForm {
@@ -38,6 +43,15 @@ class TfrmArticleInOut : public TForm {
   void BindTo(TDataSource* movements, TStockWriter* stock);
 
  private:
+  // What finds a movement on the server: its article and stamps.
+  struct TMovementStamp {
+    int64_t Article;
+    int By;
+    TDateTime On;
+  };
+  // The steps after a connection lost while the movement was written.
+  void Lost(const TMovementStamp& stamp);
+
   TControlMaker FMake;
   TDataSet* FMovement = nullptr;
   TStockWriter* FStock = nullptr;
