@@ -1,13 +1,18 @@
 // A seeded random walk through the program's lists and edit forms, in process on the headless
-// back end against the test server. Each step does what a person might: open a list, start a new
-// row or change the current one, type into a field, Tab, Esc in a control with its drop-down
-// open or closed, choose a person, confirm, cancel, the close box, move in the grid; from the
-// articles list enter or delete a stock movement, from the tasks and teams lists add, remove and
-// search members. Before every step an oracle compares the program with a model of the tables
-// the walk touches: the database holds exactly the model's rows (no other row changed, nothing
-// typed lost without a cancel asked for), the active form is the one the model expects, a list
-// shows the model's rows and its footer the model's sum, and every message box is one the model
-// expects, in Macedonian.
+// back end against the test server, logged in as an administrator, a second administrator, a
+// regular user or a member (by the seed). Each step does what a person might: open a list, start
+// a new row or change the current one, type into a field (now and then past its size), type at
+// the end of a memo, step a date's day, choose a value from a combo's list, Tab, Esc in a control
+// with its drop-down open or closed, choose a person the model picked, confirm (now and then with
+// the program's session killed on the server first), cancel, the close box, move in the grid
+// with the arrow and Page keys; from the articles list enter or delete a stock movement, from the
+// tasks and teams lists add, remove and search members. Before every step an oracle compares the
+// program with a model of the tables the walk touches: the database holds exactly the model's
+// rows, every column of them (dates, statuses, memos, addresses, who confirmed and when), the
+// active form is the one the model expects and its controls show the model's values, a list
+// shows the model's rows and its footer the model's sum, after a key in a long list the focus,
+// the rows read whole and the scroll bar's thumb are where the model puts them, and every message
+// box is one the model expects, in Macedonian.
 //
 // The walk is driven by script steps: each step schedules the next one before it acts, so the
 // next step runs inside whatever modal form the action opens.
@@ -24,16 +29,21 @@
 #include <vector>
 
 #include "app/StockSum.h"
+#include "controls/grid/AdvGridFooter.h"
+#include "platform/rtl/DateTime.h"
 #include "tests/app/FormTestSupport.h"
 #include "tests/app/ProgramWalkFamilies.h"
 
 namespace apptest {
 
-// A row as the model keeps it: the person it names (0 for none) and its typed fields, which are
-// absent while NULL.
+// A row as the model keeps it: the person it names (0 for none) and every other column as the
+// server prints it, absent while NULL. A column in Since holds a local time the program took
+// while the walk looked on (a when-stamp, a new row's date): not before that time and not after
+// the next look, which then pins it.
 struct TWalkRow {
   int Person = 0;
   std::map<String, std::optional<String>> Values;
+  std::map<String, TDateTime> Since;
 };
 
 // A stock movement as the model keeps it: its article, its signed quantity, its price (absent
@@ -43,6 +53,7 @@ struct TWalkMovement {
   double Quantity = 0;
   std::optional<String> Price;
   String Type;
+  int By = 1;  // who entered it
 };
 
 // A user the member forms offer (an administrator or a regular user) as the model keeps them.
@@ -75,21 +86,25 @@ inline std::string ListedAmount(double value) {
 
 class TProgramWalk : public TFormTest {
  public:
-  // The rows every walk starts from: three persons, two donations received, one given, one cost,
-  // and one row of each titled list, all stamped by the administrator.
+  // The rows every walk starts from: three persons, over forty donations received and costs, one
+  // donation given, and one row of each titled list, all stamped by the administrator.
   void Seed() {
-    Db.Exec(u"INSERT INTO clients (id, full_name, address, created_by) VALUES "
-            u"(1, 'Ана Дарителка', 'Скопје', 1), (2, 'Бојан Примач', 'Битола', 1), "
-            u"(3, 'Вера Фактурска', 'Охрид', 1)");
+    // Rows with memos, dates and statuses, and lists long enough to page through.
+    Db.Exec(u"SET SESSION group_concat_max_len = 16777216");
+    Db.Exec(u"INSERT INTO clients (id, full_name, address, city, active, created_by, created_on) "
+            u"VALUES (1, 'Ана Дарителка', 'Скопје', 'Скопје', 1, 1, '2023-05-01 09:00:00'), "
+            u"(2, 'Бојан Примач', 'Битола', NULL, 2, 1, NULL), "
+            u"(3, 'Вера Фактурска', 'Охрид', 'Охрид', 1, 1, '2023-05-02 09:00:00')");
+    AddSecondAdmin();
     Db.Exec(u"INSERT INTO payment (id, client_id, payment_date, amount, added_by, type) VALUES "
             u"(1, 1, '2024-01-05 10:00:00', 200, 1, 1), "
             u"(2, 2, '2024-01-06 10:00:00', 4500.75, 1, 1), "
             u"(42, 3, '2024-01-07 10:00:00', 150, 1, 2)");
     Db.Exec(u"INSERT INTO cost (id, client_id, invoice_no, invoice_date, amount, added_by) VALUES "
             u"(1, 2, 'Ф-1/24', '2024-02-01 00:00:00', 4500.75, 1)");
-    Db.Exec(u"INSERT INTO event (id, title, event_date, status, created_by) VALUES "
-            u"(1, 'Собрание', '2024-03-01 10:00:00', 'Active', 1)");
-    Db.Exec(u"INSERT INTO news (id, title, status, created_by) VALUES (1, 'Вест', 'Active', 1)");
+    Db.Exec(u"INSERT INTO event (id, title, event_date, status, description, created_by) VALUES "
+            u"(1, 'Собрание', '2024-03-01 10:00:00', 'Active', 'Годишно', 1)");
+    Db.Exec(u"INSERT INTO news (id, title, status, created_by) VALUES (1, 'Вест', 'Finished', 1)");
     Db.Exec(u"INSERT INTO task (id, title, status, created_by, created_on) VALUES "
             u"(1, 'Задача', 'Active', 1, '2024-03-01 10:00:00')");
     Db.Exec(u"INSERT INTO team (id, title, status, created_by) VALUES (1, 'Тим', 'Active', 1)");
@@ -97,6 +112,17 @@ class TProgramWalk : public TFormTest {
             u"(1, 'Артикал', 'А-1', 5, 1, 'Active')");
     Db.Exec(u"INSERT INTO article_in_out (id, article_id, quantity, price, added_by, added_on, "
             u"type) VALUES (1, 1, 5, 2, 1, '2024-03-01 10:00:00', 'IN')");
+    Db.Exec(u"INSERT INTO payment (client_id, payment_date, amount, added_by, added_on, note, type) "
+            u"SELECT 1 + seq % 3, '2023-01-01 08:00:00' + INTERVAL seq DAY, seq * 10 + 0.5, 1, "
+            u"'2023-06-01 08:00:00', IF(seq % 4 = 0, CONCAT('Белешка ', seq), NULL), 1 "
+            u"FROM seq_100_to_140");
+    Db.Exec(u"INSERT INTO cost (client_id, invoice_no, invoice_date, amount, added_by, note) "
+            u"SELECT 1 + seq % 3, CONCAT('Ф-', seq), '2023-01-01 00:00:00' + INTERVAL seq DAY, "
+            u"IF(seq % 7 = 0, NULL, seq * 3), 1, IF(seq % 5 = 0, 'Готовина', NULL) "
+            u"FROM seq_100_to_140");
+    // A bulk insert may reserve ids past its rows: the next id is the one after the last again.
+    Db.Exec(u"ALTER TABLE payment AUTO_INCREMENT = 1");
+    Db.Exec(u"ALTER TABLE cost AUTO_INCREMENT = 1");
     FStock[1] = 5;
     FMovements[1] = TWalkMovement{1, 5, u"2", u"IN"};
     FNextId[u"article_in_out"] = u"2";
@@ -105,6 +131,7 @@ class TProgramWalk : public TFormTest {
             u"(20, 'Petar', 'Petrov', 'petar', 'x', 2), (21, 'Марија', 'Марковска', 'marija', 'x', 1)");
     FUsers = {{1, u"Ана", u"Админовска", u"admin"},
               {2, u"Бојан", u"Редовски", u"bojan"},
+              {6, u"Горан", u"Второски", u"goran"},
               {20, u"Petar", u"Petrov", u"petar"},
               {21, u"Марија", u"Марковска", u"marija"}};
     Db.Exec(u"INSERT INTO team_member (id, team_id, user_id) VALUES (1, 1, 2)");
@@ -120,6 +147,15 @@ class TProgramWalk : public TFormTest {
       if (family.Editor() == frmAddEditTask) FTasks = f;
       if (family.Editor() == frmAddEditTeam) FTeams = f;
       auto& rows = FRows[f];
+      std::vector<String>& columns = FColumns[family.Table];
+      if (columns.empty())
+        for (const String& column :
+             Split(Db.One(u"SELECT GROUP_CONCAT(column_name ORDER BY ordinal_position) FROM "
+                          u"information_schema.columns WHERE table_schema = DATABASE() AND "
+                          u"table_name = '" + String(family.Table) + u"' AND column_name NOT IN "
+                          u"('id', 'client_id')"),
+                   u','))
+          columns.push_back(column);
       const String sql = u"SELECT GROUP_CONCAT(id ORDER BY id) FROM " + String(family.Table) +
                          u" WHERE " + family.Where;
       for (const String& id : Split(Db.One(sql), u','))
@@ -130,20 +166,28 @@ class TProgramWalk : public TFormTest {
     }
   }
 
-  // Runs the walk of one seed: logs in as the administrator and takes the steps. The failure
-  // names the seed and the steps that led to it.
+  // Runs the walk of one seed: logs in as the seed's user (an administrator, the second
+  // administrator, a regular user or a member) and takes the steps. The failure names the seed,
+  // the user and the steps that led to it.
   void Walk(unsigned seed, int steps) {
     FRandom.seed(seed);
     FSeed = seed;
     FStepsLeft = steps;
+    static const TSeedUser* const users[] = {&Admin, &Admin, &SecondAdmin, &Regular, &Admin, &Member};
+    FUser = users[seed % 6];
     Seed();
-    LogIn(Admin.UserName, Admin.Password);
+    LogIn(FUser->UserName, FUser->Password);
     Next();
-    Application->Run();
+    try {
+      Application->Run();
+    } catch (const std::exception& error) {
+      Fail(std::string("the program raised: ") + error.what());
+    }
     if (!FFailure.empty()) {
       std::string trail;
       for (const std::string& step : FTrail) trail += "\n  " + step;
-      ADD_FAILURE() << "seed " << seed << ", step " << FTrail.size() << ": " << FFailure
+      ADD_FAILURE() << "seed " << seed << " as " << UTF8Encode(FUser->UserName) << ", step "
+                    << FTrail.size() << ": " << FFailure
                     << "\nsteps:" << trail;
     }
   }
@@ -205,13 +249,28 @@ class TProgramWalk : public TFormTest {
 
   // --- What a person does -------------------------------------------------------------------
 
+  bool Administrator() const { return FUser->Type == 1; }
+  // Whether the user's menu opens the family's list: an administrator every one, a regular user
+  // all but the reports, a member the events and the news; the persons' button is everyone's.
+  bool Opens(const TWalkFamily& family) const {
+    if (family.MenuItem < 0) return true;
+    if (FUser->Type == 3) return family.MenuItem <= 1;
+    return true;
+  }
+
   void OnMain() {
     std::vector<size_t> openable;
-    for (size_t f = 0; f < FFamilies.size(); ++f) openable.push_back(f);
-    // The articles, tasks and teams lists lead on to the movement and member forms: they come up
-    // more often.
-    openable.insert(openable.end(), 2, FArticles);
-    openable.insert(openable.end(), {FTasks, FTeams});
+    for (size_t f = 0; f < FFamilies.size(); ++f)
+      if (Opens(FFamilies[f])) openable.push_back(f);
+    // The articles, tasks and teams lists lead on to the movement and member forms, and the
+    // donations and costs are long lists to page through: they come up more often.
+    if (Administrator()) {
+      openable.insert(openable.end(), 2, FArticles);
+      openable.insert(openable.end(), {FTasks, FTeams});
+    }
+    if (FUser->Type != 3)
+      for (size_t f = 0; f < FFamilies.size(); ++f)
+        if (FFamilies[f].OrderBy) openable.push_back(f);
     FFamily = openable[static_cast<size_t>(Pick(static_cast<int>(openable.size())))];
     Note(std::string("open the list of ") + Family().Name);
     FScreen = TScreen::List;
@@ -226,11 +285,21 @@ class TProgramWalk : public TFormTest {
       case 0:
       case 1: {
         Note("new");
+        if (!Administrator()) {
+          // The button is there but disabled: nothing opens.
+          Click(list->AdvGlowButton1);
+          return;
+        }
         FEditing = {};
-        for (const TWalkField& field : Family().Fields) FEditing.Values[field.Column] = std::nullopt;
+        for (const String& column : FColumns[Family().Table]) FEditing.Values[column] = std::nullopt;
+        for (const TWalkPreset& preset : Family().Presets) {
+          if (preset.Value) FEditing.Values[preset.Column] = String(preset.Value);
+          else FEditing.Since[preset.Column] = Now();
+        }
         FEditingId = 0;
         FScreen = TScreen::Edit;
         FTyped.reset();
+        FPinPresets = true;
         Click(list->AdvGlowButton1);
         return;
       }
@@ -238,6 +307,10 @@ class TProgramWalk : public TFormTest {
       case 3: {
         const int id = list->ListQuery()->FieldByName(u"id")->AsInteger();
         Note("change record " + std::to_string(id));
+        if (!Administrator()) {
+          Click(list->AdvGlowButton2);
+          return;
+        }
         if (id <= 0) {
           FExpectedBox = Family().ChangeWarning;
           Click(list->AdvGlowButton2);
@@ -269,7 +342,7 @@ class TProgramWalk : public TFormTest {
       case 10:
       case 11:
       case 12:
-        if (members) return MembersPopup();
+        if (members) return Administrator() ? MembersPopup() : void();
         ArticlePopup();
         return;
       default: {
@@ -279,6 +352,7 @@ class TProgramWalk : public TFormTest {
         const int k = Pick(6);
         Note(std::string("in the grid: ") + names[k]);
         list->DBAdvGrid1->SetFocus();
+        if (Family().OrderBy) FGridKey = BeforeKey(k);
         const bool control = k >= 4;
         if (control) InjectKey(VK_CONTROL, true);
         Key(keys[k]);
@@ -291,11 +365,14 @@ class TProgramWalk : public TFormTest {
   void OnEdit() {
     TEditForm* form = Family().Editor();
     const bool picker = static_cast<bool>(Family().Picker);
-    switch (Pick(picker ? 16 : 11)) {
+    switch (Pick(20)) {
       case 0:
       case 1:
       case 2: TypeField(); return;
       case 3:
+        // A memo takes Tab as text.
+        for (const TWalkControl& control : Family().Controls)
+          if (control.Kind == TWalkKind::Memo && control.Control()->Focused()) return TypeField();
         Note("Tab");
         FTyped.reset();
         Key(VK_TAB);
@@ -308,7 +385,10 @@ class TProgramWalk : public TFormTest {
         Click(form->AdvGlowButton2);
         return;
       case 7:
-      case 8: Confirm(); return;
+      case 8:
+        if (FEditingId == 0 && Chance(12)) return ConfirmAfterLostConnection();
+        Confirm();
+        return;
       case 9:
         Note("the close box");
         FScreen = TScreen::List;
@@ -321,10 +401,19 @@ class TProgramWalk : public TFormTest {
         form->AdvGlowButton1->SetFocus();
         Key(VK_ESCAPE);
         return;
-      case 11: EscInClosedPicker(); return;
-      case 12: LookAndEsc(false); return;
-      case 13: LookAndEsc(true); return;
-      default: ChoosePerson(); return;
+      case 11:
+      case 12:
+      case 13:
+      case 14: TypeControl(); return;
+      case 15:
+      case 16:
+        if (!picker) return TypeControl();
+        if (Chance(30)) return EscInClosedPicker();
+        return LookAndEsc(Chance(50));
+      default:
+        if (!picker) return TypeField();
+        ChoosePerson();
+        return;
     }
   }
 
@@ -333,15 +422,25 @@ class TProgramWalk : public TFormTest {
     const TWalkField& field = fields[static_cast<size_t>(Pick(static_cast<int>(fields.size())))];
     TDataEdit* edit = field.Edit();
     String text;
+    static const char16_t* const words[] = {u"Ново", u"Промена", u"Ф-", u"Запис", u"Ж"};
+    String kept;
     if (field.Amount) {
       text = IntToStr(field.Least + Pick(field.Most - field.Least + 1));
+      kept = ServerNumber(std::stod(UTF8Encode(text)));
+    } else if (field.Size > 0 && Chance(8)) {
+      // Longer than the column: the edit takes its field's size and no more, so the server is
+      // never asked to store what it would refuse.
+      const String word = String(words[Pick(5)]) + u" ";
+      while (static_cast<int>(text.size()) < field.Size + 40 + Pick(60)) text += word;
+      kept = text.substr(0, static_cast<size_t>(field.Size));
     } else {
-      static const char16_t* const words[] = {u"Ново", u"Промена", u"Ф-", u"Запис", u"Ж"};
       text = String(words[Pick(5)]) + IntToStr(Pick(1000));
+      kept = text;
     }
-    Note("type " + UTF8Encode(text) + " into " + UTF8Encode(field.Column));
+    Note("type " + (text.size() > 40 ? std::to_string(text.size()) + " letters" : UTF8Encode(text)) +
+         " into " + UTF8Encode(field.Column));
     if (!FTyped || FTyped->Column != field.Column) FTyped = TTyped{field.Column, FEditing.Values[field.Column]};
-    FEditing.Values[field.Column] = field.Amount ? ServerNumber(std::stod(UTF8Encode(text))) : text;
+    FEditing.Values[field.Column] = kept;
     edit->SetFocus();
     Key(VK_END);
     const size_t length = edit->Text().size();
@@ -363,14 +462,19 @@ class TProgramWalk : public TFormTest {
     if (!Family().Others) return EscInFocused();
     const auto others = Family().Others();
     TWinControl* control = others[static_cast<size_t>(Pick(static_cast<int>(others.size())))];
+    // Esc where the focus already is undoes what was typed there.
+    if (control->Focused()) return EscInFocused();
     FTyped.reset();
     control->SetFocus();
-    // A value list is opened first now and then, so that Esc closes an open list.
+    // A value list is opened first now and then and moved in, so that Esc closes an open list:
+    // the value before the list opened stays.
     if (auto* combo = dynamic_cast<TDataValueCombo*>(control); combo && Chance(50)) {
-      Note("open a value list, Esc");
+      const int moves = Pick(3);
+      Note("open a value list, " + std::to_string(moves) + " down, Esc");
       Key(VK_F4);
-      FParts.push_back([this, combo] {
+      FParts.push_back([this, combo, moves] {
         if (!combo->DroppedDown()) Fail("F4 did not open the value list");
+        for (int i = 0; i < moves; ++i) Key(VK_DOWN);
         Key(VK_ESCAPE);
       });
       return;
@@ -394,9 +498,143 @@ class TProgramWalk : public TFormTest {
       id = std::stoi(UTF8Encode(next));
       next = IntToStr(id + 1);
     }
+    FEditing.Values[Family().Stamp] = IntToStr(FUser->Id);
+    FEditing.Since[Family().When] = Now();
     FRows[FFamily][id] = FEditing;
     FScreen = TScreen::List;
     Click(form->AdvGlowButton1);
+  }
+
+  // The program's session killed on the server from another connection, then ПОТВРДИ on a new
+  // record: the person may be told, in Macedonian, that the line was lost; the row is then stored
+  // once or not at all, and a form left open must not hold a new record already stored (a second
+  // ПОТВРДИ would store it twice).
+  void ConfirmAfterLostConnection() {
+    // Without a person the form refuses before it sends anything: no line to lose.
+    if (Family().Picker && FEditing.Person < 1) return Confirm();
+    Note("the connection is lost; ПОТВРДИ");
+    KillProgramSession();
+    // Known before the click, since what the program tells shows inside it.
+    FLost = TLost{FFamily, std::stoi(UTF8Encode(FNextId[Family().Table]))};
+    Confirm();
+  }
+  // After the boxes a lost connection brought: whether the row is stored decides the model.
+  bool SettleLostConnection(TCustomForm* active) {
+    const TLost lost = *std::exchange(FLost, std::nullopt);
+    const TWalkFamily& family = FFamilies[lost.Family];
+    const bool stored = Db.One(u"SELECT COUNT(*) FROM " + String(family.Table) + u" WHERE id = " +
+                               IntToStr(lost.Id)) == u"1";
+    if (!stored) {
+      FRows[lost.Family].erase(lost.Id);
+      // The id was not used... unless the server took it and the insert failed after.
+      const String max = Db.One(u"SELECT IFNULL(MAX(id), 0) FROM " + String(family.Table));
+      FNextId[family.Table] = IntToStr(std::max(lost.Id, std::stoi(UTF8Encode(max)) + 1));
+    }
+    if (active == family.Editor()) {
+      if (stored) {
+        Fail("the lost connection's record " + std::to_string(lost.Id) +
+             " is stored, yet the edit form stays open on it as a new record: a second ПОТВРДИ "
+             "would store it twice");
+        return false;
+      }
+      FScreen = TScreen::Edit;
+      FEditing.Values.erase(family.Stamp);
+      FEditing.Values[family.Stamp] = std::nullopt;
+      FEditing.Since.erase(family.When);
+    }
+    return true;
+  }
+
+  // Something typed into a memo, a date's day stepped, or a value chosen from a combo's list.
+  void TypeControl() {
+    const auto& controls = Family().Controls;
+    if (controls.empty()) return TypeField();
+    const TWalkControl& control = controls[static_cast<size_t>(Pick(static_cast<int>(controls.size())))];
+    TWinControl* window = control.Control();
+    auto& value = FEditing.Values[control.Column];
+    switch (control.Kind) {
+      case TWalkKind::Memo: {
+        static const char16_t* const words[] = {u"белешка", u"Опис", u"текст", u"уплата"};
+        const String word = String(words[Pick(4)]) + IntToStr(Pick(100));
+        Note("type " + UTF8Encode(word) + " at the end of " + UTF8Encode(control.Column));
+        const String typed = value && !value->empty() ? u" " + word : word;
+        window->SetFocus();
+        InjectKey(VK_CONTROL, true);
+        Key(VK_END);
+        InjectKey(VK_CONTROL, false);
+        Type(typed);
+        value = value.value_or(u"") + typed;
+        // A memo keeps its text on Esc.
+        FTyped.reset();
+        return;
+      }
+      case TWalkKind::Date: {
+        if (!value || FEditing.Since.count(control.Column)) return TypeField();
+        const int steps = 1 + Pick(3);
+        const bool up = Chance(50);
+        Note(std::string(up ? "Up" : "Down") + " x" + std::to_string(steps) + " in the day of " +
+             UTF8Encode(control.Column));
+        if (!window->Focused()) FTyped.reset();
+        if (!FTyped || FTyped->Column != control.Column) FTyped = TTyped{control.Column, value};
+        window->SetFocus();
+        Key(VK_HOME);
+        for (int i = 0; i < DayField(); ++i) Key(VK_RIGHT);
+        for (int i = 0; i < steps; ++i) Key(up ? VK_UP : VK_DOWN);
+        value = StepDay(*value, up ? steps : -steps);
+        return;
+      }
+      case TWalkKind::Choice: {
+        const auto& choices = control.Choices;
+        int at = -1;
+        for (size_t i = 0; i < choices.size(); ++i)
+          if (value && choices[i].Stored == *value) at = static_cast<int>(i);
+        if (at < 0) return TypeField();
+        const int moves = Pick(3);
+        const bool down = Chance(60);
+        // Now and then the list is left with Esc: the value before it opened stays, a choice
+        // made before with Enter included.
+        const bool escape = Chance(30);
+        Note("open the list of " + UTF8Encode(control.Column) + ", " + std::to_string(moves) +
+             (down ? " down" : " up") + (escape ? ", Esc" : ", Enter"));
+        if (!window->Focused()) FTyped.reset();
+        if (!FTyped || FTyped->Column != control.Column) FTyped = TTyped{control.Column, value};
+        window->SetFocus();
+        Key(VK_F4);
+        FParts.push_back([this, window, moves, down, escape] {
+          if (!static_cast<TDataValueCombo*>(window)->DroppedDown())
+            return Fail("F4 did not open the value list");
+          for (int i = 0; i < moves; ++i) Key(down ? VK_DOWN : VK_UP);
+          Key(escape ? VK_ESCAPE : VK_RETURN);
+        });
+        if (escape) return;
+        at = std::clamp(at + (down ? moves : -moves), 0, static_cast<int>(choices.size()) - 1);
+        value = choices[static_cast<size_t>(at)].Stored;
+        return;
+      }
+    }
+  }
+  // Where the day is among a date's fields, as the short date format orders them.
+  static int DayField() {
+    const String format = FormatSettings().ShortDateFormat;
+    int rank = 0;
+    bool month = false, year = false;
+    for (char16_t c : format) {
+      if (c == u'd' || c == u'D') return rank;
+      if ((c == u'M' || c == u'm') && !month) month = true, ++rank;
+      if ((c == u'y' || c == u'Y') && !year) year = true, ++rank;
+    }
+    return rank;
+  }
+  // A date-time as the server prints it with its day moved within its month, round its end.
+  static String StepDay(const String& value, int steps) {
+    const std::string text = UTF8Encode(value);
+    const int y = std::stoi(text.substr(0, 4)), m = std::stoi(text.substr(5, 2)),
+              d = std::stoi(text.substr(8, 2));
+    const int days = DaysInAMonth(static_cast<uint16_t>(y), static_cast<uint16_t>(m));
+    const int moved = ((d - 1 + steps) % days + days) % days + 1;
+    char day[8];
+    std::snprintf(day, sizeof day, "%02d", moved);
+    return UTF8ToString(text.substr(0, 8) + day + text.substr(10));
   }
 
   // Esc in the person drop-down with its list closed: a person asking to cancel the record.
@@ -425,25 +663,41 @@ class TProgramWalk : public TFormTest {
     FParts.push_back([] { Key(VK_ESCAPE); });
   }
 
-  // A person chosen from the open list with the arrow keys and Enter; the model takes the key the
-  // form now holds, and the next look sees the drop-down show that person's name.
+  // The model chooses a person first (one whose name no other person shares, so that the list
+  // shows it once), then the walk finds it in the open list as a person does: to the top, down to
+  // its place among the names in order, Enter. The next look sees the form hold that person and
+  // the drop-down show the name.
   void ChoosePerson() {
-    const int moves = Pick(4);
-    Note("choose a person (" + std::to_string(moves) + " down)");
+    std::vector<int> candidates;
+    for (size_t f = 0; f < FFamilies.size(); ++f) {
+      if (!FFamilies[f].IsPersons) continue;
+      for (const auto& [id, row] : FRows[f]) {
+        const auto& name = row.Values.at(u"full_name");
+        if (name && Db.One(u"SELECT COUNT(*) FROM clients WHERE full_name = (SELECT full_name FROM "
+                           u"clients WHERE id = " + IntToStr(id) + u")") == u"1")
+          candidates.push_back(id);
+      }
+    }
+    if (candidates.empty()) return TypeField();
+    const int person = candidates[static_cast<size_t>(Pick(static_cast<int>(candidates.size())))];
+    const int place = std::stoi(UTF8Encode(Db.One(
+        u"SELECT COUNT(*) FROM clients WHERE full_name IS NULL OR full_name < (SELECT full_name "
+        u"FROM clients WHERE id = " + IntToStr(person) + u")")));
+    Note("choose person " + std::to_string(person) + " (" + PersonName(person) + ", place " +
+         std::to_string(place) + ")");
     FTyped.reset();
     TDataLookupCombo* picker = Family().Picker();
     picker->SetFocus();
     Key(VK_DOWN);
-    FParts.push_back([moves] {
-      for (int i = 0; i < moves; ++i) Key(VK_DOWN);
+    FParts.push_back([place] {
+      InjectKey(VK_CONTROL, true);
+      Key(VK_HOME);
+      InjectKey(VK_CONTROL, false);
+      for (int i = 0; i < place; ++i) Key(VK_DOWN);
       Key(VK_RETURN);
     });
-    FParts.push_back([this] {
-      TDataSet* list = ListQuery();
-      if (list->State() == dsInsert || list->State() == dsEdit)
-        FEditing.Person = list->FieldByName(u"client_id")->AsInteger();
-      FCheckPicker = true;
-    });
+    FEditing.Person = person;
+    FCheckPicker = true;
   }
 
   // --- Stock movements -----------------------------------------------------------------------
@@ -464,13 +718,19 @@ class TProgramWalk : public TFormTest {
       TfrmArticles* list = frmArticles;
       if (!list->PopupMenu1->IsShowing()) return Fail("a right click on an article showed no menu");
       const int article = list->Articles->FieldByName(u"id")->AsInteger();
-      const bool stock = StockOf(article).value_or(0) > 0;
-      if (!list->N1->Enabled() || !list->N2->Enabled() || list->N3->Enabled() != stock)
+      // Only an administrator moves stock; a closed article takes no new movement.
+      const bool closed = FRows[FArticles][article].Values[u"status"] == String(u"Closed");
+      const bool admin = Administrator();
+      const bool stock = admin && !closed && StockOf(article).value_or(0) > 0;
+      if (list->N1->Enabled() != admin || list->N2->Enabled() != (admin && !closed) ||
+          list->N3->Enabled() != stock)
         return Fail("the popup of article " + std::to_string(article) + " offers movements " +
                     (list->N1->Enabled() ? "list " : "") + (list->N2->Enabled() ? "entry " : "") +
                     (list->N3->Enabled() ? "exit" : "") + " where the stock is " +
                     UTF8Encode(ServerNumber(StockOf(article).value_or(0))));
-      std::vector<TMenuItem*> offered{list->N1, list->N2};
+      std::vector<TMenuItem*> offered;
+      if (admin) offered.push_back(list->N1);
+      if (admin && !closed) offered.push_back(list->N2);
       if (stock) offered.push_back(list->N3);
       const int choice = Pick(static_cast<int>(offered.size()) + 1);
       if (choice == static_cast<int>(offered.size())) {
@@ -556,9 +816,9 @@ class TProgramWalk : public TFormTest {
       String& next = FNextId[u"article_in_out"];
       const double moved = FMovementType == u"OUT" ? -quantity : quantity;
       FMovements[std::stoi(UTF8Encode(next))] =
-          TWalkMovement{FArticle, moved, FEditing.Values[u"price"], FMovementType};
+          TWalkMovement{FArticle, moved, FEditing.Values[u"price"], FMovementType, FUser->Id};
       next = IntToStr(std::stoi(UTF8Encode(next)) + 1);
-      FStock[FArticle] = StockSum(stock, moved);
+      SetStock(FArticle, StockSum(stock, moved));
       FScreen = TScreen::List;
     }
     Click(frmArticleInOut->AdvGlowButton1);
@@ -583,7 +843,7 @@ class TProgramWalk : public TFormTest {
           FExpectedBox = u"Дали сте сигурни ?!";
           FAnswer = yes ? mrYes : mrNo;
           if (yes) {
-            FStock[FArticle] = StockSum(StockOf(FArticle).value_or(0), -movement->second.Quantity);
+            SetStock(FArticle, StockSum(StockOf(FArticle).value_or(0), -movement->second.Quantity));
             FMovements.erase(movement);
           }
         }
@@ -618,6 +878,12 @@ class TProgramWalk : public TFormTest {
         form->Close();
         return;
     }
+  }
+
+  // An article's stock, which its row holds too.
+  void SetStock(int article, double stock) {
+    FStock[article] = stock;
+    FRows[FArticles][article].Values[u"quantity"] = ServerNumber(stock);
   }
 
   std::optional<double> StockOf(int article) const {
@@ -779,6 +1045,19 @@ class TProgramWalk : public TFormTest {
 
   bool Check() {
     TCustomForm* active = Screen->ActiveCustomForm();
+    if (auto* box = dynamic_cast<TMessageForm*>(active); box && FLost) {
+      // What the person is told about a lost line is the program's to word, but in Macedonian:
+      // no Latin letter.
+      for (char16_t c : box->Message())
+        if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) {
+          Fail("after the lost connection a message box says \"" + UTF8Encode(box->Message()) +
+               "\": not in Macedonian");
+          return false;
+        }
+      FExpectedBox.clear();
+      return true;
+    }
+    if (FLost && !SettleLostConnection(active)) return false;
     if (auto* box = dynamic_cast<TMessageForm*>(active)) {
       const String expected = std::exchange(FExpectedBox, String());
       if (box->Message() != expected) {
@@ -798,9 +1077,11 @@ class TProgramWalk : public TFormTest {
       case TScreen::Main:
         if (active != frmMain) return Wrong(active, "the main window");
         return true;
-      case TScreen::List:
+      case TScreen::List: {
         if (active != Family().List()) return Wrong(active, std::string("the list of ") + Family().Name);
-        return CheckList();
+        const auto key = std::exchange(FGridKey, std::nullopt);
+        return CheckList() && (!key || CheckGridKey(*key));
+      }
       case TScreen::Movement:
         if (active != frmArticleInOut) return Wrong(active, "the movement dialog");
         if (frmArticles->ArticlesInOut->State() != dsInsert) {
@@ -844,6 +1125,7 @@ class TProgramWalk : public TFormTest {
                std::to_string(ListQuery()->FieldByName(u"id")->AsInteger()));
           return false;
         }
+        if (std::exchange(FPinPresets, false) && !PinPresets()) return false;
         if (std::exchange(FCheckPicker, false)) {
           const std::string shown = TextOf(Family().Picker());
           const std::string due = PersonName(FEditing.Person);
@@ -852,8 +1134,71 @@ class TProgramWalk : public TFormTest {
                  std::to_string(FEditing.Person) + " (\"" + due + "\")");
             return false;
           }
+          const int held = ListQuery()->FieldByName(u"client_id")->AsInteger();
+          if (held != FEditing.Person) {
+            Fail("the form holds person " + std::to_string(held) + " where person " +
+                 std::to_string(FEditing.Person) + " was chosen");
+            return false;
+          }
         }
-        return true;
+        return CheckShownValues();
+      }
+    }
+    return true;
+  }
+
+  // A new row's times the program took as the form opened: from when "new" was pressed to now.
+  bool PinPresets() {
+    const String now = SqlTime(Now() + 1.0 / 86400);
+    for (auto since = FEditing.Since.begin(); since != FEditing.Since.end();) {
+      TField* field = ListQuery()->FieldByName(since->first);
+      const String held = field->IsNull() ? String(u"~") : SqlTime(field->AsDateTime());
+      const String from = SqlTime(since->second);
+      if (held == u"~" || held < from || held > now) {
+        Fail("the new row's " + UTF8Encode(since->first) + " is " + UTF8Encode(held) +
+             " where a time from " + UTF8Encode(from) + " to " + UTF8Encode(now) + " was due");
+        return false;
+      }
+      FEditing.Values[since->first] = held;
+      since = FEditing.Since.erase(since);
+    }
+    return true;
+  }
+
+  // The edits, memos and value combos of the form show the model's values: a NULL shows empty,
+  // an amount as its number.
+  bool CheckShownValues() {
+    auto differ = [this](const String& column, const std::string& shown, const std::string& due) {
+      Fail("the edit form shows " + UTF8Encode(column) + " as \"" + shown + "\" where \"" + due +
+           "\" is due");
+      return false;
+    };
+    for (const TWalkField& field : Family().Fields) {
+      const auto& value = FEditing.Values[field.Column];
+      const std::string shown = TextOf(field.Edit());
+      const std::string due = value ? UTF8Encode(*value) : std::string();
+      if (field.Amount && value && !shown.empty()) {
+        std::string plain;
+        for (char c : shown)
+          if (c != ',') plain += c;
+        if (std::stod(plain) == std::stod(due)) continue;
+      }
+      if (shown != due) return differ(field.Column, shown, due);
+    }
+    for (const TWalkControl& control : Family().Controls) {
+      const auto& value = FEditing.Values[control.Column];
+      if (control.Kind == TWalkKind::Choice) {
+        std::string due;
+        for (const TValueChoice& choice : control.Choices)
+          if (value && choice.Stored == *value) due = UTF8Encode(choice.Word);
+        const std::string shown = TextOf(control.Control());
+        if (shown != due) return differ(control.Column, shown, due);
+      } else if (control.Kind == TWalkKind::Memo) {
+        std::string shown =
+            UTF8Encode(static_cast<TDataMemo*>(control.Control())->Document()->TextWithoutCaretPadding());
+        while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();
+        const std::string due = value ? UTF8Encode(*value) : std::string();
+        if (shown != due) return differ(control.Column, shown, due);
       }
     }
     return true;
@@ -904,25 +1249,83 @@ class TProgramWalk : public TFormTest {
     }
     return true;
   }
+  // Every column of every row of each family's table, against the model: an unpinned time must
+  // lie between its start and now, and is pinned to what is stored.
   bool CheckFamiliesStored() {
     for (size_t f = 0; f < FFamilies.size(); ++f) {
       const TWalkFamily& family = FFamilies[f];
-      String due;
-      for (const auto& [id, row] : FRows[f]) {
-        if (!due.empty()) due += u"|";
-        due += RowText(family, id, row);
+      const std::vector<String>& columns = FColumns[family.Table];
+      String sql = u"SELECT GROUP_CONCAT(CONCAT_WS(CHAR(31 USING utf8mb4), id, IFNULL(client_id, '~')";
+      if (!family.Picker) sql = u"SELECT GROUP_CONCAT(CONCAT_WS(CHAR(31 USING utf8mb4), id, '~'";
+      for (const String& column : columns) sql += u", IFNULL(" + column + u", '~')";
+      sql += u") ORDER BY id SEPARATOR '\x1e') FROM " + String(family.Table) + u" WHERE " +
+             family.Where;
+      std::map<int, std::vector<String>> stored;
+      for (const String& line : Split(Db.One(sql), u'\x1e')) {
+        std::vector<String> cells = Split(line, u'\x1f');
+        if (cells.size() != columns.size() + 2) {
+          Fail(std::string("a row of ") + family.Name + " reads badly: " + UTF8Encode(line));
+          return false;
+        }
+        stored[std::stoi(UTF8Encode(cells[0]))] = std::move(cells);
       }
-      const String stored = Db.One(u"SELECT GROUP_CONCAT(" + RowSql(family) + u" ORDER BY id " +
-                                   u"SEPARATOR '|') FROM " + family.Table + u" WHERE " +
-                                   family.Where);
-      if (stored != (due.empty() ? String(u"<null>") : due)) {
-        Fail(std::string("the table of ") + family.Name + " holds\n    " + UTF8Encode(stored) +
-             "\n  where the model holds\n    " + UTF8Encode(due));
-        return false;
+      auto& rows = FRows[f];
+      for (const auto& [id, cells] : stored)
+        if (!rows.count(id)) {
+          Fail(std::string("the table of ") + family.Name + " holds row " + std::to_string(id) +
+               " (" + UTF8Encode(JoinCells(cells)) + ") which the model does not");
+          return false;
+        }
+      const String now = SqlTime(Now() + 1.0 / 86400);
+      for (auto& [id, row] : rows) {
+        auto found = stored.find(id);
+        if (found == stored.end()) {
+          Fail(std::string("the table of ") + family.Name + " lacks row " + std::to_string(id) +
+               " which the model holds");
+          return false;
+        }
+        const std::vector<String>& cells = found->second;
+        if (family.Picker && cells[1] != IntToStr(row.Person)) {
+          Fail(std::string("row ") + std::to_string(id) + " of " + family.Name + " names person " +
+               UTF8Encode(cells[1]) + " where the model has " + std::to_string(row.Person));
+          return false;
+        }
+        for (size_t c = 0; c < columns.size(); ++c) {
+          const String& column = columns[c];
+          const String& cell = cells[c + 2];
+          auto since = row.Since.find(column);
+          if (since != row.Since.end()) {
+            const String from = SqlTime(since->second);
+            if (cell == u"~" || cell < from || cell > now) {
+              Fail(std::string("row ") + std::to_string(id) + " of " + family.Name + " holds " +
+                   UTF8Encode(column) + " = " + UTF8Encode(cell) + " where a time from " +
+                   UTF8Encode(from) + " to " + UTF8Encode(now) + " was due");
+              return false;
+            }
+            row.Values[column] = cell;
+            row.Since.erase(since);
+            continue;
+          }
+          auto value = row.Values.find(column);
+          const String due = value != row.Values.end() && value->second ? *value->second : String(u"~");
+          if (cell != due) {
+            Fail(std::string("row ") + std::to_string(id) + " of " + family.Name + " holds " +
+                 UTF8Encode(column) + " = \"" + UTF8Encode(cell) + "\" where the model has \"" +
+                 UTF8Encode(due) + "\"");
+            return false;
+          }
+        }
       }
     }
     return true;
   }
+  static String JoinCells(const std::vector<String>& cells) {
+    String text;
+    for (const String& cell : cells) text += (text.empty() ? u"" : u"/") + cell;
+    return text;
+  }
+  // A local time as the server prints a date-time column, to the second.
+  static String SqlTime(TDateTime when) { return FormatDateTime(u"yyyy-mm-dd hh:nn:ss", when); }
   // Each article's stock, and every movement: its article, quantity, price, type and who entered
   // it ("~" for NULL).
   bool CheckStockStored() {
@@ -943,7 +1346,8 @@ class TProgramWalk : public TFormTest {
     for (const auto& [id, movement] : FMovements)
       due += String(due.empty() ? u"" : u"|") + IntToStr(id) + u"/" +
              IntToStr(movement.Article) + u"/" + ServerNumber(movement.Quantity) + u"/" +
-             (movement.Price ? *movement.Price : String(u"~")) + u"/" + movement.Type + u"/1";
+             (movement.Price ? *movement.Price : String(u"~")) + u"/" + movement.Type + u"/" +
+             IntToStr(movement.By);
     stored = Db.One(u"SELECT GROUP_CONCAT(CONCAT_WS('/', id, article_id, quantity, "
                     u"IFNULL(price, '~'), type, added_by) ORDER BY id SEPARATOR '|') "
                     u"FROM article_in_out");
@@ -992,33 +1396,16 @@ class TProgramWalk : public TFormTest {
     return true;
   }
 
-  // One row as CONCAT_WS prints it: id, person, the typed fields, the who-stamp ("~" for NULL).
-  static String RowSql(const TWalkFamily& family) {
-    String sql = u"CONCAT_WS('/', id";
-    if (family.Picker) sql += u", IFNULL(client_id, '~')";
-    for (const TWalkField& field : family.Fields)
-      sql += u", IFNULL(" + String(field.Column) + u", '~')";
-    return sql + u", IFNULL(" + family.Stamp + u", '~'))";
-  }
-  static String RowText(const TWalkFamily& family, int id, const TWalkRow& row) {
-    String text = IntToStr(id);
-    if (family.Picker) text += u"/" + IntToStr(row.Person);
-    for (const TWalkField& field : family.Fields) {
-      auto value = row.Values.find(field.Column);
-      text += u"/" + (value != row.Values.end() && value->second ? *value->second : String(u"~"));
-    }
-    return text + u"/1";
-  }
   TWalkRow StoredRow(const TWalkFamily& family, const String& id) {
     TWalkRow row;
     if (family.Picker)
       row.Person = std::stoi(UTF8Encode(
           Db.One(u"SELECT IFNULL(client_id, 0) FROM " + String(family.Table) + u" WHERE id = " + id)));
-    for (const TWalkField& field : family.Fields) {
-      const String value = Db.One(u"SELECT " + String(field.Column) + u" FROM " + family.Table +
+    for (const String& column : FColumns[family.Table]) {
+      const String value = Db.One(u"SELECT CONCAT(" + column + u") FROM " + family.Table +
                                   u" WHERE id = " + id);
-      if (value == u"<null>") row.Values[field.Column] = std::nullopt;
-      else row.Values[field.Column] = value;
+      if (value == u"<null>") row.Values[column] = std::nullopt;
+      else row.Values[column] = value;
     }
     return row;
   }
@@ -1044,7 +1431,17 @@ class TProgramWalk : public TFormTest {
     std::multiset<std::string> listed;
     const std::string column = GridColumn(grid, family.GridColumn);
     size_t from = 0;
-    if (!due.empty() || !column.empty()) {
+    if (family.OrderBy) {
+      // A long list draws only the rows on the screen: those are compared, place by place.
+      const int records = grid->RowCount() - grid->FixedRows() - grid->FixedFooters();
+      if (records != static_cast<int>(FRows[FFamily].size())) {
+        Fail(std::string("the list of ") + family.Name + " has " + std::to_string(records) +
+             " rows where the model has " + std::to_string(FRows[FFamily].size()));
+        return false;
+      }
+      if (!CheckDrawnRows(ModelOrder(), "")) return false;
+      listed = due;
+    } else if (!due.empty() || !column.empty()) {
       for (;;) {
         const size_t bar = column.find('|', from);
         listed.insert(column.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
@@ -1066,6 +1463,146 @@ class TProgramWalk : public TFormTest {
       if (FooterText(grid) != text) {
         Fail(std::string("the footer of ") + family.Name + " shows " + FooterText(grid) +
              " where the model sums " + text);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // --- Paging through a long list ------------------------------------------------------------
+
+  // A key pressed in a long list's grid: which, the model's place of the focused record before
+  // it, and how many rows a person could read whole then.
+  struct TGridKey {
+    int Key;
+    int Focus;
+    int Readable;
+  };
+
+  // The ids of the list's rows in the list's order, latest date first (a NULL date last).
+  std::vector<int> ModelOrder() {
+    std::vector<std::pair<String, int>> keyed;
+    for (const auto& [id, row] : FRows[FFamily]) {
+      const auto& date = row.Values.at(Family().OrderBy);
+      keyed.push_back({date.value_or(u""), id});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<int> ids;
+    for (const auto& entry : keyed) ids.push_back(entry.second);
+    return ids;
+  }
+  String OrderKey(int id) { return FRows[FFamily][id].Values.at(Family().OrderBy).value_or(u""); }
+  // The place in the order of a record: among rows of the same date, the first.
+  int PlaceOf(const std::vector<int>& order, int id) {
+    const String key = OrderKey(id);
+    for (size_t i = 0; i < order.size(); ++i)
+      if (OrderKey(order[i]) == key) return static_cast<int>(i);
+    return -1;
+  }
+
+  // The grid rows a person reads whole: from the top row down to the footer strip.
+  static std::pair<int, int> WholeRows(TDataGrid* grid) {
+    int bottom = grid->ClientHeight();
+    if (grid->FloatingFooter() && grid->FloatingFooter()->Visible())
+      bottom -= grid->FloatingFooter()->Height();
+    int last = grid->TopRow() - 1;
+    for (int r = grid->TopRow(); r < grid->RowCount() - grid->FixedFooters(); ++r) {
+      const TRect cell = grid->CellRect(1, r);
+      if (cell.Bottom <= cell.Top || cell.Bottom > bottom) break;
+      last = r;
+    }
+    return {grid->TopRow(), last};
+  }
+
+  TGridKey BeforeKey(int key) {
+    const auto [top, last] = WholeRows(Family().List()->DBAdvGrid1);
+    return {key, PlaceOf(ModelOrder(), ListQuery()->FieldByName(u"id")->AsInteger()),
+            last - top + 1};
+  }
+
+  // After a key: the focused record is the one the model moved to (a page is the rows that could
+  // be read whole), its row is read whole, every row read whole draws the model's record at its
+  // place, and the scroll bar's thumb stands at the top, the bottom or between as the rows do.
+  bool CheckGridKey(const TGridKey& before) {
+    TDataGrid* grid = Family().List()->DBAdvGrid1;
+    const std::vector<int> order = ModelOrder();
+    const int count = static_cast<int>(order.size());
+    if (count == 0 || before.Focus < 0) return true;
+    int due = before.Focus;
+    switch (before.Key) {
+      case 0: due = before.Focus + 1; break;
+      case 1: due = before.Focus - 1; break;
+      case 2: due = before.Focus + before.Readable; break;
+      case 3: due = before.Focus - before.Readable; break;
+      case 4: due = count - 1; break;
+      default: due = 0; break;
+    }
+    due = std::clamp(due, 0, count - 1);
+    const int id = ListQuery()->FieldByName(u"id")->AsInteger();
+    const auto [top, last] = WholeRows(grid);
+    std::string where = " (record " + std::to_string(id) + " on row " + std::to_string(grid->Row()) +
+                        ", rows " + std::to_string(top) + ".." + std::to_string(last) +
+                        " read whole, " + std::to_string(before.Readable) + " before the key)";
+    if (PlaceOf(order, id) != PlaceOf(order, order[static_cast<size_t>(due)])) {
+      Fail("the focus is on record " + std::to_string(id) + " at place " +
+           std::to_string(PlaceOf(order, id)) + " where the model moved it from place " +
+           std::to_string(before.Focus) + " to place " + std::to_string(due) + where);
+      return false;
+    }
+    const int fixed = grid->FixedRows();
+    if (grid->Row() < top || grid->Row() > last || grid->Row() - fixed != due) {
+      Fail("the focused record's row is not read whole in its place" + where);
+      return false;
+    }
+    if (!CheckDrawnRows(order, where)) return false;
+    SCROLLINFO bar{};
+    bar.fMask = SIF_ALL;
+    GetScrollInfo(grid->Handle(), SB_VERT, &bar);
+    if (last - top + 1 < count) {
+      const bool atTop = top == fixed, atBottom = last - fixed == count - 1;
+      const int bottomPos = bar.nMax - std::max<int>(static_cast<int>(bar.nPage), 1) + 1;
+      const bool ok = atTop ? bar.nPos == bar.nMin
+                      : atBottom ? bar.nPos == bottomPos
+                                 : bar.nPos > bar.nMin && bar.nPos < bottomPos;
+      if (!ok) {
+        Fail("the thumb stands at " + std::to_string(bar.nPos) + " of " + std::to_string(bar.nMin) +
+             ".." + std::to_string(bottomPos) + " where the rows are at the " +
+             (atTop ? "top" : atBottom ? "bottom" : "middle") + where);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Each row read whole in a long list draws the record at its place in the model's order (of
+  // records with the same date, any).
+  bool CheckDrawnRows(const std::vector<int>& order, const std::string& where) {
+    TDataGrid* grid = Family().List()->DBAdvGrid1;
+    const auto [top, last] = WholeRows(grid);
+    const int count = static_cast<int>(order.size());
+    const TWalkField& shown = Family().Fields.front();
+    for (int r = top; r <= last; ++r) {
+      const int place = r - grid->FixedRows();
+      if (place >= count) {
+        Fail("row " + std::to_string(r) + " is read whole though the model has " +
+             std::to_string(count) + " records" + where);
+        return false;
+      }
+      const std::string drawn = UTF8Encode(grid->GetCellText(Family().GridColumn + 1, r));
+      bool found = false;
+      for (int p = PlaceOf(order, order[static_cast<size_t>(place)]);
+           p < count && OrderKey(order[static_cast<size_t>(p)]) == OrderKey(order[static_cast<size_t>(place)]);
+           ++p) {
+        const auto& value = FRows[FFamily][order[static_cast<size_t>(p)]].Values.at(shown.Column);
+        const std::string text = !value ? std::string()
+                                 : shown.Amount ? ListedAmount(std::stod(UTF8Encode(*value)))
+                                                : UTF8Encode(*value);
+        found |= text == drawn;
+      }
+      if (!found) {
+        Fail("row " + std::to_string(r) + " draws \"" + drawn + "\" where the model has record " +
+             std::to_string(order[static_cast<size_t>(place)]) + where);
         return false;
       }
     }
@@ -1120,6 +1657,10 @@ class TProgramWalk : public TFormTest {
   int FStepsLeft = 0;
   std::vector<TWalkFamily> FFamilies;
   std::map<size_t, std::map<int, TWalkRow>> FRows;
+  // Every column of each table but the id and the person, in the table's order.
+  std::map<String, std::vector<String>> FColumns;
+  // Who logged in.
+  const TSeedUser* FUser = &Admin;
   std::map<String, String> FNextId;
   size_t FFamily = 0;
   TScreen FScreen = TScreen::Main;
@@ -1129,6 +1670,14 @@ class TProgramWalk : public TFormTest {
   String FExpectedBox;
   TModalResult FAnswer = mrOk;  // how the walk answers the next message box
   bool FCheckPicker = false;
+  bool FPinPresets = false;
+  std::optional<TGridKey> FGridKey;
+  // A record confirmed after the program's session was killed: its family and its id.
+  struct TLost {
+    size_t Family;
+    int Id;
+  };
+  std::optional<TLost> FLost;
   // The stock and movements: each article's stock (absent while NULL), every movement by id, the
   // articles' family, and the article and direction of the dialog or list open.
   std::map<int, double> FStock;
