@@ -1,9 +1,12 @@
 // The donations and costs lists paged with the keys, as a person reads them: after Page Down every
-// row slot above the total row draws its record (none stays blank until Down), and the vertical
-// scroll bar's thumb shows where the list is after each key.
+// row slot above the total row draws its record (none stays blank until Down), the vertical
+// scroll bar's thumb shows where the list is after each key, and paging down or up puts every
+// record once on a row read whole above the total row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -170,6 +173,72 @@ TEST_P(ListPaging, PageDownDrawsEveryRowAndTheThumbFollowsTheKeys) {
   }
   // A second page lies further down than the first.
   EXPECT_GT(Seen[2].Bar.nPos, Seen[1].Bar.nPos);
+}
+
+// Page Down from the first record to the last, then Page Up back: each page moves by the rows
+// read whole above the total row, and every record was on one of them.
+TEST_P(ListPaging, PagingDownAndUpShowsEveryRecordOnAWholeRow) {
+  AddRows();
+  OpenList(Admin, GetParam());
+  struct TPage {
+    int RecNo, Row;
+    std::vector<int> Whole;  // rows read whole above the total row
+  };
+  std::vector<TPage> pages;
+  const auto look = [this, &pages] {
+    TDataGrid* grid = GetParam().Form()->DBAdvGrid1;
+    TPage p;
+    p.RecNo = GetParam().Form()->ListQuery()->RecNo();
+    p.Row = grid->Row();
+    const int stripTop = grid->ClientHeight() - grid->FloatingFooter()->Height();
+    for (int r = grid->TopRow(); r < grid->RowCount() - 1; ++r) {
+      // The class library's rectangle of a cut row is cut too: the row's own height tells.
+      const TRect cell = grid->CellRect(1, r);
+      if (cell.Bottom <= cell.Top || cell.Top + grid->RowHeights(r) > stripTop) break;
+      p.Whole.push_back(r);
+    }
+    pages.push_back(p);
+  };
+  Script().Then([this, look] {
+    GetParam().Form()->DBAdvGrid1->SetFocus();
+    look();
+  });
+  // Enough presses to reach either end with pages of a few rows; the extra ones stay put.
+  for (const uint16_t key : {VK_NEXT, VK_PRIOR})
+    for (int i = 0; i < 12; ++i) {
+      Script().Then([key] { Key(key); });
+      Script().Then(look);
+    }
+  CloseProgram();
+  Application->Run();
+
+  ASSERT_EQ(pages.size(), 25u);
+  const int page = static_cast<int>(pages[0].Whole.size());
+  ASSERT_GT(page, 5);
+  std::set<int> downward, upward;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const TPage& p = pages[i];
+    SCOPED_TRACE("after key " + std::to_string(i) + ": record " + std::to_string(p.RecNo) +
+                 ", rows " + std::to_string(p.Whole.front()) + ".." +
+                 std::to_string(p.Whole.back()));
+    EXPECT_EQ(static_cast<int>(p.Whole.size()), page);
+    EXPECT_EQ(p.Row, p.RecNo);
+    EXPECT_NE(std::find(p.Whole.begin(), p.Whole.end(), p.Row), p.Whole.end())
+        << "the focused record is read whole";
+    if (i > 0) {
+      const int before = pages[i - 1].RecNo;
+      const int expected = i <= 12 ? std::min(before + page, kRecords) : std::max(before - page, 1);
+      EXPECT_EQ(p.RecNo, expected) << "a page is the rows read whole";
+    }
+    for (int r : p.Whole) (i <= 12 ? downward : upward).insert(r);
+  }
+  upward.insert(pages[12].Whole.begin(), pages[12].Whole.end());
+  for (const auto& [name, seen] : {std::pair{"down", &downward}, std::pair{"up", &upward}}) {
+    std::string missed;
+    for (int id = 1; id <= kRecords; ++id)
+      if (!seen->count(id)) missed += " " + std::to_string(id);
+    EXPECT_EQ(missed, "") << "records never read whole paging " << name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, ListPaging, ::testing::Values(PaymentsList(1), CostsList()),
