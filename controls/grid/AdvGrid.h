@@ -47,6 +47,7 @@
 #include "controls/common/AdvUtil.h"
 #include "controls/grid/BaseGrid.h"
 #include "controls/grid/GridLists.h"
+#include "controls/grid/GridRecordMap.h"
 #include "controls/grid/GridSettings.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Graphic.h"
@@ -1621,8 +1622,18 @@ class TZozIvozedOrer : public TBaseGrid {
   void EmptyRowCells(int ARow);
   void UncountNodeRows(int ARow, int ACount);
   void InsertRowsAtReal(int ARow, int realAt, int ACount, bool adjustControls);
-  // Every row removal takes the removed rows' cell controls out the same way.
-  void DropRowControls(const std::vector<int>& removedReals);
+  // The state records keep by real row (persistent row flags, cell controls, grouped texts)
+  // follows its records through a move; withFlags false leaves the flags (a sort that does not
+  // move the selection), withControls false the controls (a caller that places them itself).
+  void MoveRecords(const TRecordMove& move, bool withFlags = true, bool withControls = true);
+  // Whether any state kept by real row would have to follow a move.
+  bool RecordsKeepState() const;
+  bool PersistentRowFlags() const;
+  // The texts groupings took from their records, by real row.
+  std::vector<TRecordText> FRecordTexts;
+  // Gives every record the grouping took a text from, shown or hidden, that text back in the
+  // real column; the grouping's entries go.
+  void GiveRecordTextsBack(int grouping, int realColumn);
   std::vector<int> RealRowsOf(int ARow, int ACount) const;
   void CopyColumn(int fromCol, int toCol, bool withWidth);
   void EmptyColumnCells(int ACol);

@@ -257,6 +257,37 @@ struct TGridCheck {
     }
   }
 
+  // What records keep by real row names records the grid has: a persistent flag, a text a
+  // grouping took (one a record and grouping, and only while that grouping lasts).
+  static void Records(TZozIvozedOrer& grid, TFaults& faults) {
+    if (grid.MouseActions()->RowSelectPersistent())
+      for (int r = grid.AllRowCount(); r < grid.RowSelectFlagCount(); ++r)
+        if (grid.RowSelectFlag(r)) {
+          faults.Add("record flag") << "row " << r << " flagged beyond the " << grid.AllRowCount()
+                                    << " records";
+          break;
+        }
+    std::set<int> groupings;
+    if (grid.FGroupColumn >= 0) {
+      groupings.insert(kOuterGrouping);
+      if (!grid.FOuterGroups.empty()) groupings.insert(grid.FGroupRealColumn);
+      for (size_t k = 1; k < grid.FOuterGroups.size(); ++k)
+        groupings.insert(grid.FOuterGroups[k].RealColumn);
+    }
+    std::set<std::pair<int, int>> kept;
+    for (const TRecordText& text : grid.FRecordTexts) {
+      if (text.Real < 0 || text.Real >= grid.AllRowCount())
+        faults.Add("record text") << "a text kept for row " << text.Real << " outside the "
+                                  << grid.AllRowCount() << " records";
+      else if (!groupings.count(text.Grouping))
+        faults.Add("record text") << "row " << text.Real << " keeps a text of grouping "
+                                  << text.Grouping << ", which is gone";
+      else if (!kept.insert({text.Real, text.Grouping}).second)
+        faults.Add("record text") << "row " << text.Real << " keeps two texts of grouping "
+                                  << text.Grouping;
+    }
+  }
+
   static void Editing(TZozIvozedOrer& grid, TFaults& faults) {
     const TGridEditState& edit = grid.EditState();
     if (edit.ActiveEditorControl && !edit.EditActive() &&
@@ -294,6 +325,7 @@ std::vector<std::string> GridInvariantFaults(TZozIvozedOrer& grid, bool inEditPi
     TGridCheck::CellObjects(grid, faults);
     TGridCheck::Nodes(grid, faults);
     TGridCheck::CellControls(grid, faults);
+    TGridCheck::Records(grid, faults);
     if (!inEditPipeline) TGridCheck::Editing(grid, faults);
   }
   return out;

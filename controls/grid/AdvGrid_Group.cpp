@@ -57,9 +57,9 @@ class TSearchFooterRelayout {
 // insertion), with the row-parallel state and the hidden rows' real places following.
 void TZozIvozedOrer::InsertRowsBatch(const std::vector<int>& targets) {
   if (targets.empty()) return;
-  if (FHiddenRows.Count() > 0 || FCellControls->Count() > 0) {
-    // The real row each new row goes in before: hidden rows and cell controls at or below it
-    // move down by one for each.
+  if (FHiddenRows.Count() > 0 || RecordsKeepState()) {
+    // The real row each new row goes in before: hidden rows and the records' own state at or
+    // below it move down by one for each.
     std::vector<int> before;
     before.reserve(targets.size());
     for (size_t k = 0; k < targets.size(); ++k) {
@@ -70,10 +70,7 @@ void TZozIvozedOrer::InsertRowsBatch(const std::vector<int>& targets) {
       FHiddenRows.Renumber([&before](const TGridItem& item) {
         return item.Idx() + CountAtMost(before, item.Idx());
       });
-    for (int i = 0; i < FCellControls->Count(); ++i) {
-      AdvUtil::TControlItem* item = FCellControls->GetItem(i);
-      item->Y += CountAtMost(before, item->Y);
-    }
+    if (RecordsKeepState()) MoveRecords(TRecordMove::Inserted(std::move(before)));
   }
   auto insertListed = [&targets](auto& list) {
     using T = typename std::decay_t<decltype(list)>::value_type;
@@ -111,7 +108,7 @@ void TZozIvozedOrer::InsertRowsBatch(const std::vector<int>& targets) {
 void TZozIvozedOrer::RemoveRowsBatch(const std::vector<int>& rows) {
   if (rows.empty()) return;
   for (int r : rows) FreeCellProperties({0, r, AllColCount() - 1, r});
-  if (FHiddenRows.Count() > 0 || FCellControls->Count() > 0) {
+  if (FHiddenRows.Count() > 0 || RecordsKeepState()) {
     std::vector<int> reals;
     reals.reserve(rows.size());
     for (int r : rows) reals.push_back(RealRowIndex(r));
@@ -119,7 +116,7 @@ void TZozIvozedOrer::RemoveRowsBatch(const std::vector<int>& rows) {
       FHiddenRows.Renumber([&reals](const TGridItem& item) {
         return item.Idx() - CountAtMost(reals, item.Idx());
       });
-    DropRowControls(reals);
+    if (RecordsKeepState()) MoveRecords(TRecordMove::Removed(std::move(reals)));
   }
   FRowOrigin->Clear();
   if (!FRowModified.empty()) EraseRisingPositions(FRowModified, rows);
@@ -206,6 +203,18 @@ void TZozIvozedOrer::Group(int ACol) {
       previous = value;
     }
   }
+  // Every record keeps its own key, hidden ones too: the column goes from all of them, and each
+  // gets its own text back when the grouping goes, wherever it is by then.
+  FRecordTexts.erase(std::remove_if(FRecordTexts.begin(), FRecordTexts.end(),
+                                    [](const TRecordText& kept) { return kept.Grouping == kOuterGrouping; }),
+                     FRecordTexts.end());
+  for (int b = first; b <= last; ++b)
+    FRecordTexts.push_back({RealRowIndex(b), kOuterGrouping, GetGridCell(real, b)});
+  for (int i = 0; i < FHiddenRows.Count(); ++i) {
+    TGridItem* hidden = FHiddenRows.Items(i);
+    if (real < hidden->Items()->Count())
+      FRecordTexts.push_back({hidden->Idx(), kOuterGrouping, hidden->Items()->Strings(real)});
+  }
   const bool summary = FGrouping->Summary();
   const int perGroup = summary ? 2 : 1;
   const int groups = static_cast<int>(starts.size());
@@ -280,14 +289,17 @@ void TZozIvozedOrer::UnGroup() {
       ClearGroupRow(b, false);
       gone.push_back(b);
     } else {
+      // A record put in while grouped takes its group's key; the others get their own back below.
       SetGridCell(real, b, value);
     }
   }
+  GiveRecordTextsBack(kOuterGrouping, real);
   RemoveRowsBatch(gone);
   FGroupColumn = -1;
   FGroupRealColumn = -1;
   FGroupLabelColumn = -1;
   FOuterGroups.clear();
+  FRecordTexts.clear();
   if (Row() >= RowCount() - FFixedFooters && RowCount() - FFixedFooters > FixedRows())
     FocusCell(Col(), FixedRows());
   Invalidate();
@@ -343,16 +355,16 @@ void TZozIvozedOrer::SubGroup(int ACol) {
         // The new row goes in above the run, inside the group's node.
         InsertNodeChildRow(RealRowIndex(start), 0);
         SetGridCell(headerCol, start, runValues[k]);
-        auto kept = std::make_unique<TStringList>();
+        // Each item keeps its own text by its record: sorts and deletes inside the group leave
+        // it with its record.
         for (int r = start + 1; r <= start + count; ++r) {
-          kept->Add(GetGridCell(real, r));
+          FRecordTexts.push_back({RealRowIndex(r), real, GetGridCell(real, r)});
           SetGridCell(real, r, String());
         }
         AddNode(RealRowIndex(start), count + 1);
         TCellGraphic* node = NodeGraphic(start);
         // The sub-grouped real column names the sub-header's kind, whatever is hidden after.
         node->CellValue = real;
-        node->CellObject = std::unique_ptr<TStrings>(std::move(kept));
         if (FGrouping->MergeHeader())
           MergeGroupRow(start, true, ACol + 1);
         else
@@ -393,31 +405,26 @@ void TZozIvozedOrer::SubUnGroupReal(int real, int labelColumn) {
   if (FNodeRowCount > 0) {
     TGroupUpdateScope scope(this, FGroupingBusy);
     ExpandAll();
-    std::vector<String> texts;
-    int itemsFrom = 0, itemsEnd = 0;
+    String label;
+    int itemsEnd = 0;
     for (int a = FixedRows(); a < RowCount() - FFixedFooters;) {
       TCellGraphic* g = NodeGraphic(a);
       if (g && static_cast<int>(g->CellValue) == real) {
         const int items = GetNodeSpan(a) - 1;
-        texts.clear();
-        TStrings* kept = g->Strings();
-        if (kept && kept->Count() == items)
-          for (int k = 0; k < items; ++k) texts.push_back(kept->Strings(k));
-        else if (kept && kept->Count() > 0)
-          texts.assign(1, kept->Strings(0));
-        else
-          texts.assign(1, GetCellText(labelColumn, a));
+        label = labelColumn < AllColCount() ? GetGridCell(labelColumn, a) : String();
         if (FGrouping->MergeHeader() && labelColumn < AllColCount()) SplitCells(labelColumn, a);
         RemoveNodeChildRow(RealRowIndex(a));
-        itemsFrom = a;
         itemsEnd = a + items;
         continue;
       }
-      if (a < itemsEnd && !g && !IsSummaryRow(a))
-        SetGridCell(real, a, texts[std::min<size_t>(static_cast<size_t>(a - itemsFrom), texts.size() - 1)]);
+      // A record put in under the sub-header takes its label; the items the sub-grouping took
+      // a text from get their own back below.
+      if (a < itemsEnd && !g && !IsSummaryRow(a) && GetGridCell(real, a).empty())
+        SetGridCell(real, a, label);
       ++a;
     }
   }
+  GiveRecordTextsBack(real, real);
   if (!FOuterGroups.empty() && FGroupRealColumn == real) {
     const TGroupRecord& outer = FOuterGroups.back();
     FGroupColumn = outer.Column;

@@ -126,14 +126,11 @@ void TZozIvozedOrer::InsertRowsAtReal(int ARow, int realAt, int ACount, bool adj
     for (int r = ARow; r < ARow + ACount; ++r) SetRowHeights(r, DefaultRowHeight());
     if (FShowModified->Enabled() && ARow < static_cast<int>(FRowModified.size()))
       FRowModified.insert(FRowModified.begin() + ARow, static_cast<size_t>(ACount), 0);
-    InsertRowSelectFlags(ARow, ACount);
+    // Flags kept by display row move with the rows; those kept by record follow their records.
+    if (!FMouseActions->RowSelectPersistent()) InsertRowSelectFlags(ARow, ACount);
     SetColWidths(ColCount() - 1, lastWidth);
-    if (adjustControls && FCellControls->Count() > 0) {
-      for (int i = 0; i < FCellControls->Count(); ++i) {
-        AdvUtil::TControlItem* item = FCellControls->GetItem(i);
-        if (item->Y >= realAt) item->Y += ACount;
-      }
-    }
+    if (RecordsKeepState())
+      MoveRecords(TRecordMove::InsertedAt(realAt, ACount), true, adjustControls);
     // The focus and the view stay where they were.
     SetSelection(selection);
     TBaseGrid::SetTopRow(std::min(top, RowCount() - 1));
@@ -183,22 +180,6 @@ void TZozIvozedOrer::UncountNodeRows(int ARow, int ACount) {
     if (IsNode(r)) --FNodeRowCount;
 }
 
-// The cell controls of rows about to go (their real rows, rising): a control in one of them is
-// hidden and leaves the list, as its cell goes; every other moves up by the removed rows above it.
-void TZozIvozedOrer::DropRowControls(const std::vector<int>& removedReals) {
-  for (int i = FCellControls->Count() - 1; i >= 0; --i) {
-    AdvUtil::TControlItem* item = FCellControls->GetItem(i);
-    if (std::binary_search(removedReals.begin(), removedReals.end(), item->Y)) {
-      if (item->Control) item->Control->SetVisible(false);
-      FCellControls->Delete(i);
-      delete item;
-    } else {
-      item->Y -= static_cast<int>(
-          std::upper_bound(removedReals.begin(), removedReals.end(), item->Y) - removedReals.begin());
-    }
-  }
-}
-
 // The real rows of the display rows ARow .. ARow + ACount - 1, rising.
 std::vector<int> TZozIvozedOrer::RealRowsOf(int ARow, int ACount) const {
   std::vector<int> reals;
@@ -218,7 +199,9 @@ void TZozIvozedOrer::RemoveRows(int ARow, int ACount) {
 void TZozIvozedOrer::RemoveRowsInternal(int ARow, int ACount, bool adjustControls) {
   if (ARow < 0 || ARow >= RowCount() || ACount <= 0) return;
   ACount = std::min(ACount, RowCount() - ARow);
-  if (adjustControls && FCellControls->Count() > 0) DropRowControls(RealRowsOf(ARow, ACount));
+  // The records' own state goes with them, before their real rows are gone.
+  if (RecordsKeepState())
+    MoveRecords(TRecordMove::Removed(RealRowsOf(ARow, ACount)), true, adjustControls);
   const int lastWidth = ColWidths(ColCount() - 1);
   const bool disjunct = FMouseActions->DisjunctRowSelect();
   // Footer rows and the floating footer step aside while the rows move; restored on any exit.
@@ -274,10 +257,13 @@ void TZozIvozedOrer::RemoveRowsFast(int ARow, int ACount) {
   }
   const int oldRow = Row(), oldTop = TopRow();
   const int lastWidth = ColWidths(ColCount() - 1);
+  const bool keptState = RecordsKeepState();
+  if (keptState) MoveRecords(TRecordMove::Removed(RealRowsOf(ARow, ACount)));
   {
     TGridUpdateScope lock(this);
     EraseStoredRows(ARow, ACount);
-    if (FMouseActions->DisjunctRowSelect()) DeleteRowSelectFlags(ARow, ACount);
+    if (FMouseActions->DisjunctRowSelect() && !FMouseActions->RowSelectPersistent())
+      DeleteRowSelectFlags(ARow, ACount);
     TBaseGrid::SetRowCount(RowCount() - ACount);
     FMaxRowCount = std::max(FMaxRowCount - ACount, RowCount());
     SetColWidths(ColCount() - 1, lastWidth);
@@ -289,12 +275,9 @@ void TZozIvozedOrer::RemoveRowsFast(int ARow, int ACount) {
     }
   }
   FHiddenRows.RowsRemoved(ARow, ACount);
-  const int realRow = RealRowIndex(ARow);
-  for (int i = 0; i < FCellControls->Count(); ++i) {
-    AdvUtil::TControlItem* item = FCellControls->GetItem(i);
-    if (item->Y >= realRow + ACount) item->Y -= ACount;
-  }
   DoCellsChanged({0, ARow, ColCount() - 1, ARow + ACount});
+  // The controls below the removed rows move up with their cells on screen.
+  if (keptState && FCellControls->Count() > 0) UpdateCellControls(false);
 }
 
 void TZozIvozedOrer::RemoveRowsKeepHidden(int ARow, int ACount) {
@@ -304,8 +287,8 @@ void TZozIvozedOrer::RemoveRowsKeepHidden(int ARow, int ACount) {
   // The focused cell is asked once, as a move would ask it: an open edit is ended and checked
   // before its row may go, and a refusal leaves every row and cell control as it was.
   SelectCell(Col(), Row());
-  // The removed rows' controls go as RemoveRows takes them; those below move up.
-  if (FCellControls->Count() > 0) DropRowControls(RealRowsOf(ARow, ACount));
+  // The removed rows' controls and flags go as RemoveRows takes them; those below move up.
+  if (RecordsKeepState()) MoveRecords(TRecordMove::Removed(RealRowsOf(ARow, ACount)));
   UncountNodeRows(ARow, ACount);
   FreeCellProperties({0, ARow, AllColCount() - 1, ARow + ACount - 1});
   const int lastWidth = ColWidths(ColCount() - 1);
@@ -322,7 +305,8 @@ void TZozIvozedOrer::RemoveRowsKeepHidden(int ARow, int ACount) {
       FRowModified.erase(FRowModified.begin() + ARow,
                          FRowModified.begin() +
                              std::min<int>(ARow + ACount, static_cast<int>(FRowModified.size())));
-    if (FMouseActions->DisjunctRowSelect()) DeleteRowSelectFlags(ARow, ACount);
+    if (FMouseActions->DisjunctRowSelect() && !FMouseActions->RowSelectPersistent())
+      DeleteRowSelectFlags(ARow, ACount);
     for (int i = 0; i < ACount; ++i) DeleteRow(ARow);
     FMaxRowCount = std::max(FMaxRowCount - ACount, RowCount());
     const int lastAboveFooters = RowCount() - FFixedFooters - 1;

@@ -628,6 +628,9 @@ bool TZozIvozedOrer::ClipboardKey(WORD key, TShiftState shift) {
 }
 
 void TZozIvozedOrer::InsertRowKey() {
+  // A group's header or summary row is no record: a row put in there would take the header's
+  // label and leave the group's records without their key. The key acts beside records only.
+  if (FGroupColumn >= 0 && (IsNode(Row()) || IsSummaryRow(Row()))) return;
   if (!CanInsertRow(Row())) return;
   const bool filterWas = FFilterActive;
   // The focused record is taken before the filter lets every row back in: the display index it
@@ -659,6 +662,9 @@ void TZozIvozedOrer::InsertRowKey() {
 }
 
 void TZozIvozedOrer::DeleteRowKey() {
+  // A group's header or summary row is no record, and taking it out would put its records under
+  // the group before: the key takes records only.
+  if (FGroupColumn >= 0 && (IsNode(Row()) || IsSummaryRow(Row()))) return;
   const int realRow = RealRowIndex(Row());
   bool canDelete = true;
   if (OnCanDeleteRow) OnCanDeleteRow(this, realRow, canDelete);

@@ -358,8 +358,10 @@ void TZozIvozedOrer::ContractNode(int realRow) {
   TGridUpdateScope scope(this);
   // The block's end in real rows: rows already hidden inside it count as they should.
   const int next = NextNodeRow(d);
+  // An open-ended block ends at the next node, or before the footer rows: they hold no record.
   const int endReal = g->CellIndex > 0 ? realRow + g->CellIndex
-                                       : (next < RowCount() ? RealRowIndex(next) : AllRowCount());
+                                       : (next < RowCount() - FFixedFooters ? RealRowIndex(next)
+                                                                           : AllRowCount() - FFixedFooters);
   // A contracted node inside goes with its block and comes back expanded with its parent; its
   // own rows are hidden already.
   for (int i = d + 1; i < RowCount() && RealRowIndex(i) < endReal; ++i)
@@ -433,7 +435,8 @@ void TZozIvozedOrer::ResizeNodesHolding(int nodeReal, int delta) {
   for (int current = nodeReal; current >= 0; current = ParentNodeOfReal(current)) {
     TCellGraphic* g = NodeGraphicOfReal(current);
     if (!g) break;
-    if (delta > 0 || g->CellIndex > 1) {
+    // An open-ended node (span 0) reaches the next node whatever goes in or out; it stays so.
+    if (g->CellIndex > 0 && (delta > 0 || g->CellIndex > 1)) {
       g->CellIndex += delta;
       g->CellErrFrom += delta;
     }
@@ -472,7 +475,8 @@ void TZozIvozedOrer::InsertNodeChildRow(int ARow, int position) {
     throw;
   }
   if (atNode) {
-    // The node row's contents move into the new first child; the node keeps its graphic.
+    // The node row's contents move into the new first child; the node keeps its graphic. The
+    // record goes with its contents: what it keeps (flag, control) goes to the new row too.
     for (int c = 0; c < AllColCount(); ++c) {
       SetGridCell(c, b + 1, GetGridCell(c, b));
       SetGridCell(c, b, String());
@@ -480,6 +484,11 @@ void TZozIvozedOrer::InsertNodeChildRow(int ARow, int position) {
         SetGridObject(c, b + 1, GetGridObject(c, b));
         SetGridObject(c, b, nullptr);
       }
+    }
+    if (RecordsKeepState()) {
+      const int nodeReal = RealRowIndex(b), childReal = RealRowIndex(b + 1);
+      MoveRecords(TRecordMove::Permuted({{nodeReal, childReal}, {childReal, nodeReal}}));
+      if (FCellControls->Count() > 0) UpdateCellControls(false);
     }
   }
   if (inNode) GetCellProperties(0, b + position)->SetNodeLevel(level);

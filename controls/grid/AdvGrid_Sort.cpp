@@ -75,6 +75,9 @@ class TSortKeys {
   std::vector<uint8_t> FKnown;
 };
 
+// Set while QUnSort, which moves hidden records too, moves the records' state itself.
+thread_local bool gRecordMoveHeld = false;
+
 // The controls shown in cells go with the rows first .. first + n - 1 that changed places
 // (inverse: old position to new, n its size). onlyCol: the one column whose cells moved, -1 all.
 // The grid's list keeps real rows; hidden rows did not move.
@@ -359,19 +362,25 @@ void TZozIvozedOrer::ApplyRowOrder(int first, const std::vector<int>& order, boo
       FRowModified.resize(std::max(FRowModified.size(), static_cast<size_t>(first + n)), 0);
       permuted(FRowModified, [](int r) { return static_cast<size_t>(r); });
     }
-    if (movesSelection) {
-      const bool persistent = FMouseActions->RowSelectPersistent();
-      auto at = [this, persistent](int r) {
-        return static_cast<size_t>(persistent ? RealRowIndex(r) : r);
-      };
+    // Flags kept by display row move here; those kept by record follow their records below.
+    if (movesSelection && !FMouseActions->RowSelectPersistent()) {
+      auto at = [](int r) { return static_cast<size_t>(r); };
       FRowSelectFlags.resize(std::max(FRowSelectFlags.size(), at(first + n - 1) + 1), 0);
       permuted(FRowSelectFlags, at);
       for (int& r : FSelectedRows) {
-        const int displ = persistent ? DisplRowIndex(r) : r;
-        if (displ < first || displ >= first + n) continue;
-        const int moved = first + inverse[static_cast<size_t>(displ - first)];
-        r = persistent ? RealRowIndex(moved) : moved;
+        if (r < first || r >= first + n) continue;
+        r = first + inverse[static_cast<size_t>(r - first)];
       }
+    }
+    if (RecordsKeepState() && !gRecordMoveHeld) {
+      // Hidden rows keep their real places: the shown rows' real rows change hands.
+      std::vector<std::pair<int, int>> moved;
+      moved.reserve(order.size());
+      for (int i = 0; i < n; ++i)
+        if (order[static_cast<size_t>(i)] != i)
+          moved.push_back({RealRowIndex(first + order[static_cast<size_t>(i)]), RealRowIndex(first + i)});
+      MoveRecords(TRecordMove::Permuted(std::move(moved)), movesSelection);
+      if (FCellControls->Count() > 0) UpdateCellControls(false);
     }
   }
   if (FRowOrigin->Count() >= first + n) {
@@ -382,8 +391,9 @@ void TZozIvozedOrer::ApplyRowOrder(int first, const std::vector<int>& order, boo
   }
   if (FTrackedRow >= first && FTrackedRow < first + n)
     FTrackedRow = first + inverse[static_cast<size_t>(FTrackedRow - first)];
-  const bool singleColumn = FSortSettings->SingleColumn() && FSortSettings->Column() >= 0;
-  FollowRowsWithCellControls(*this, first, inverse, singleColumn ? FSortSettings->Column() : -1);
+  // Only the sort column's cells changed places: its controls go with them, the records stay.
+  if (FSortSettings->SingleColumn() && FSortSettings->Column() >= 0)
+    FollowRowsWithCellControls(*this, first, inverse, FSortSettings->Column());
 }
 
 // Two rows change places with all that belongs to them, as a sort moves rows: the range between
@@ -544,9 +554,22 @@ void TZozIvozedOrer::QUnSort() {
   std::vector<std::pair<String, TCellProperties*>> column0;
   if (keepColumn0)
     for (int r = 0; r < RowCount(); ++r) column0.push_back({GetGridCell(0, r), GetGridObject(0, r)});
-  ApplyRowOrder(0, order, FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort());
+  const bool movesSelection = FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort();
+  // Hidden records going back to their places move too: every record's state follows it from
+  // its real row (its place in rows) to its place in the order.
+  const bool allRecordsMove = !newIdx.empty() && RecordsKeepState();
+  gRecordMoveHeld = allRecordsMove;
+  ApplyRowOrder(0, order, movesSelection);
+  gRecordMoveHeld = false;
+  if (allRecordsMove) {
+    std::vector<std::pair<int, int>> moved;
+    for (size_t p = 0; p < sorted.size(); ++p)
+      if (sorted[p] != static_cast<int>(p)) moved.push_back({sorted[p], static_cast<int>(p)});
+    MoveRecords(TRecordMove::Permuted(std::move(moved)), movesSelection);
+  }
   if (!newIdx.empty())
     FHiddenRows.Renumber([&newIdx](const TGridItem& item) { return newIdx.at(&item); });
+  if (allRecordsMove && FCellControls->Count() > 0) UpdateCellControls(false);
   if (keepColumn0)
     for (int r = 0; r < RowCount(); ++r) {
       SetGridCell(0, r, column0[static_cast<size_t>(r)].first);

@@ -2,6 +2,7 @@
 // seed a walk of a few hundred steps, with and without a second grid that follows this one.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -29,6 +30,27 @@ std::vector<unsigned> Seeds(const char* variable, unsigned first, unsigned last,
 // every seed that finds a fault; otherwise the first failing seed ends the test.
 bool KeepGoing() { return std::getenv("GRID_WALK_KEEP_GOING") != nullptr; }
 
+// GRID_WALK_TABLE=1 prints, after each test, how often each step was taken in each grid state
+// over the seeds walked: where the walk has been, and where not.
+gridwalk::TGridWalk::TTable* Table() {
+  static gridwalk::TGridWalk::TTable table;
+  return std::getenv("GRID_WALK_TABLE") ? &table : nullptr;
+}
+
+void PrintTable(const char* title) {
+  gridwalk::TGridWalk::TTable* table = Table();
+  if (!table) return;
+  std::printf("\nsteps against grid states, %s\n%-28s %7s", title, "step", "all");
+  for (const char* state : gridwalk::TGridWalk::kStateNames) std::printf(" | %s", state);
+  std::printf("\n");
+  for (const auto& [step, counts] : *table) {
+    std::printf("%-28s %7ld", step.c_str(), counts[0]);
+    for (size_t k = 1; k < counts.size(); ++k) std::printf(" | %*ld", static_cast<int>(std::strlen(gridwalk::TGridWalk::kStateNames[k - 1])), counts[k]);
+    std::printf("\n");
+  }
+  table->clear();
+}
+
 class GridWalk : public TAdvGridTest {
  public:
   // Each walk starts from a grid of its own: what one walk leaves on (a footer, a sort, fixed
@@ -50,6 +72,7 @@ class GridWalk : public TAdvGridTest {
     gridwalk::TGridWalk walk(
         Grid, peer, [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); },
         [&](const std::string& message) { ADD_FAILURE() << "seed " << seed << ": " << message; });
+    walk.CountSteps(Table());
     walk.Run(steps);
     // Unhooked before it goes, so neither grid follows a freed one.
     if (peer) {
@@ -70,6 +93,7 @@ TEST_F(GridWalk, OneGrid) {
     if (!KeepGoing() && HasFailure()) break;
     Walk(seed, false, 150);
   }
+  PrintTable("one grid");
 }
 
 // GRID_PEER_WALK_SEEDS=first-last widens the walk with a second grid.
@@ -78,6 +102,7 @@ TEST_F(GridWalk, TwoGridsFollowingEachOther) {
     if (!KeepGoing() && HasFailure()) break;
     Walk(seed, true, 150);
   }
+  PrintTable("two grids");
 }
 
 }  // namespace
