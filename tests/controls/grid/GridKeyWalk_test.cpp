@@ -41,7 +41,12 @@ TEST_F(GridKeyWalk, KeysLandWhereTheModelSays) {
   const bool keepGoing = std::getenv("GRID_KEY_WALK_KEEP_GOING") != nullptr;
   gridkeywalk::TKeyReach reach;
   std::vector<unsigned> failed;
-  for (unsigned seed = first; seed <= last; ++seed) {
+  std::vector<unsigned> seeds;
+  for (unsigned seed = first; seed <= last; ++seed) seeds.push_back(seed);
+  // Seeds past the default range that first found a fault (a page onto disabled rows, a key
+  // handler's page key, End over whole rows, Down appending over whole rows).
+  if (!wide) seeds.insert(seeds.end(), {26, 41, 42, 68});
+  for (unsigned seed : seeds) {
     if (!Walk(seed, reach)) {
       failed.push_back(seed);
       if (!keepGoing) break;
