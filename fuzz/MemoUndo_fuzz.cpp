@@ -1,7 +1,7 @@
-// The memo's undo as a person drives it (UndoModelRun.h): keys, clicks, drags, saves, a program's
-// calls and OnChange, two memos taking one text in turn, every choice taken from the input. Every
-// Undo and Redo must land on the text before or after the step it replays, as the walk's own
-// history of the steps has it, and CanUndo, CanRedo and Modified() must answer that history.
+// The memo's undo under a user's caret and settings, every route into the text and two memos
+// taking one text in turn (UndoModelRun.h), every choice taken from the input: after every step
+// undoing everything must give the first text back, redoing the step's text, and every Undo and
+// Redo on the way the text as it stood when the record it reaches was the newest.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -10,10 +10,6 @@
 // move past a line's end telling of an undo-list change (the blanks offered an Undo), seed 5 a
 // drag moved on a list of one step whose Undo lost the text, and seed 10 a move dropped past the
 // end of a line above the selection that copied the text instead.
-// Since the walk keeps its own history of the person's steps and presses the memo's keys, seed
-// 589 of the keys' walk found a save after clicks past the ends of two lines (the lower first)
-// making an undo step of the blanks, and seed 102 the memo's own selection dragged between
-// programs onto itself, with an OnChange that adds a line, taken back with that line by one Undo.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -113,9 +109,7 @@ void WalkSeeds(unsigned first, unsigned last, const std::function<int(unsigned)>
     if (failure.empty()) continue;
     ++failed;
     if (all) {
-      // The first line, and the last step the log holds.
-      std::printf("seed %u: %s\n    last %s\n", seed, failure.substr(0, failure.find('\n')).c_str(),
-                  failure.substr(failure.rfind('\n') + 1).c_str());
+      std::printf("seed %u: %s\n", seed, failure.substr(0, failure.find('\n')).c_str());
       std::fflush(stdout);
     } else {
       ADD_FAILURE() << "seed " << seed << ": " << failure;
@@ -141,10 +135,10 @@ TEST(MemoUndoModel, UndoAndRedoHoldOnEveryRouteIntoTheTextAndInEitherMemo) {
 }
 
 TEST(MemoUndoModel, ADroppedLinkedGroupTakesTheFirstTextAlong) {
-  // "x " typed with trimming on (the space corrects "x"), the caret leaving the line (a trim
-  // linked to the typing), then "x" typed on the next line fill a list of two steps; the
-  // Backspace drops the oldest step and the trim linked to it. Undoing all then rightly stops at
-  // the corrected word and a line break, not at the first text.
+  // "x " typed with trimming on, the caret leaving the line (a trim linked to the typing), then
+  // "x" typed on the next line fill a list of two steps (three records); the Backspace drops the
+  // oldest record and the trim linked to it, leaving two. Undoing all then rightly stops at "x"
+  // and a line break, not at the first text.
   const std::vector<int> walk = {
       1, 0, 0,     // a line break as the first text, no word wrap
       0, 0, 2,     // trimming on, type "x"
@@ -160,8 +154,8 @@ TEST(MemoUndoModel, ADroppedLinkedGroupTakesTheFirstTextAlong) {
   run.Run(5);
   EXPECT_EQ(failure, "");
   ASSERT_EQ(run.Log().size(), 5u);
-  EXPECT_EQ(run.Log()[3], "3 type [x] -> [ж\U0001F600|x] caret 1,1 undo 0/3 wrap 0 trim indent expand steps 2/0");
-  EXPECT_EQ(run.Log()[4], "4 Backspace -> [ж\U0001F600|] caret 0,1 undo 0/2 wrap 0 trim indent expand steps 2/0");
+  EXPECT_EQ(run.Log()[3], "3 type -> [x|x] caret 1,1 undo 0/3 wrap 0 trim indent expand");
+  EXPECT_EQ(run.Log()[4], "4 Backspace -> [x|] caret 0,1 undo 0/2 wrap 0 trim indent expand");
 }
 
 TEST(MemoUndoModel, APaddingFollowsItsLineWhenAPastedBreakPushesItDown) {
@@ -181,8 +175,8 @@ TEST(MemoUndoModel, APaddingFollowsItsLineWhenAPastedBreakPushesItDown) {
   run.Run(4);
   EXPECT_EQ(failure, "");
   ASSERT_EQ(run.Log().size(), 4u);
-  EXPECT_EQ(run.Log()[2], "2 Ctrl+V [ж|] -> [x|ж|x    ] caret 0,2 undo 0/2 wrap 0 indent expand steps 1/0");
-  EXPECT_EQ(run.Log()[3], "3 click 3,1 -> [x|ж  |x    ] caret 3,1 undo 0/3 wrap 0 indent expand steps 1/0")
+  EXPECT_EQ(run.Log()[2], "2 paste -> [x|ж|x    ] caret 0,2 undo 0/2 wrap 0 indent expand");
+  EXPECT_EQ(run.Log()[3], "3 caret to another line -> [x|ж  |x    ] caret 3,1 undo 0/3 wrap 0 indent expand")
       << "each padding is a record; the paste took over the first";
 }
 
