@@ -13,7 +13,7 @@ namespace {
 
 using namespace apptest;
 
-String Repeated(const String& piece, int times) {
+String PieceRepeated(const String& piece, int times) {
   String out;
   for (int i = 0; i < times; ++i) out += piece;
   return out;
@@ -132,11 +132,11 @@ class TextLongerThanItsColumn : public TFormTest,
 // without a word from the server.
 TEST_P(TextLongerThanItsColumn, StopsAtTheColumnsLengthAndIsStored) {
   const TLongTextCase& c = GetParam();
-  const String kept = Repeated(c.Piece, c.Kept);
+  const String kept = PieceRepeated(c.Piece, c.Kept);
   std::string shown;
   OpenList(Admin, c.Door);
   Press(c.Door.Form()->AdvGlowButton1);
-  TypeInto(c.Door.TextEdit(), Repeated(c.Piece, c.Typed));
+  TypeInto(c.Door.TextEdit(), PieceRepeated(c.Piece, c.Typed));
   Script().Then([&] { shown = TextOf(c.Door.TextEdit()); });
   Press(c.Door.Editor()->AdvGlowButton1);
   // A refused row leaves the form open behind its message: the message is noted and answered,
