@@ -116,7 +116,7 @@ std::string Records(GridInputCase& t) {
   return out;
 }
 
-struct TKeyCase {
+struct THeaderKeyCase {
   const char* name;
   bool hideFirstB;  // real row 3 hidden before grouping
   Step steps;       // after Group(2) on FourRecords
@@ -132,7 +132,7 @@ void PressAt(GridInputCase& t, int row, uint16_t key) {
 // the group's records with another group's key or none. Each record keeps its own key through
 // hiding, showing and the keys on item rows. Grouped rows: header A 1, items 2-3, header B 4.
 TEST(GridRecordState, EveryRecordKeepsItsGroupedKey) {
-  const std::vector<TKeyCase> cases = {
+  const std::vector<THeaderKeyCase> cases = {
       {"Delete key on a group header", false, [](GridInputCase& t) { PressAt(t, 4, VK_DELETE); },
        "c1r1=A c1r2=A c1r3=B c1r4=B "},
       {"Insert key on a group header", false, [](GridInputCase& t) { PressAt(t, 4, VK_INSERT); },
@@ -148,7 +148,7 @@ TEST(GridRecordState, EveryRecordKeepsItsGroupedKey) {
       {"a hidden record, Delete key on the item after it", true,
        [](GridInputCase& t) { PressAt(t, 5, VK_DELETE); }, "c1r1=A c1r2=A c1r3=B "},
   };
-  for (const TKeyCase& c : cases) {
+  for (const THeaderKeyCase& c : cases) {
     SCOPED_TRACE(c.name);
     GridInputCase t;
     t.Grid->Navigation()->SetAllowDeleteRow(true);
