@@ -104,8 +104,8 @@ void TListForm::OpenQueries() {
 }
 
 void TListForm::FormActivate(TObject*) {
-  // A form already told to close (its list lost with the connection) opens nothing again.
-  if (ModalResult() != mrNone) return;
+  // A form closing because its list cannot be read opens nothing again on its way out.
+  if (FClosingUnreadable) return;
   OpenQueries();
   const bool administrator = Session().IsAdministrator();
   AdvGlowButton1->SetEnabled(administrator);
@@ -113,7 +113,13 @@ void TListForm::FormActivate(TObject*) {
   Activated();
 }
 
+void TListForm::CloseUnreadable() {
+  FClosingUnreadable = true;
+  Close();
+}
+
 void TListForm::FormClose(TObject*, TCloseAction&) {
+  FClosingUnreadable = false;
   FList->Close();
   for (TMyQuery* lookup : FLookups) lookup->Close();
 }
@@ -264,8 +270,13 @@ void TEditForm::AdvGlowButton1Click(TObject*) {
     FFinishing = false;
     MessageDlg(RefusalText(StoredNotListedMessage, e.Message()), mtError, TMsgDlgButtons{mbOK});
     FFinishing = true;
-    // A list the connection took with it cannot be shown: its form closes too.
-    if (!list->Active()) FList->Close();
+    // A list the connection took with it is opened again; one that cannot be has its form
+    // closed too.
+    try {
+      if (!list->Active()) FList->OpenQueries();
+    } catch (const std::exception&) {
+      FList->CloseUnreadable();
+    }
     Close();
     FFinishing = false;
     return;
@@ -299,7 +310,7 @@ void TEditForm::PostLost(const String& table, TDateTime stamp) {
                   storedId);
   if (answer == TReadBack::NotStored && OnOpenedRecord()) {
     // The typed row is still here, and the server has none of it: confirming sends it once.
-    MessageDlg(LostNotStoredKeptMessage, mtWarning, TMsgDlgButtons{mbOK});
+    MessageDlg(LostNotStoredKeptMessage, mtError, TMsgDlgButtons{mbOK});
     return;
   }
   // Stored, or gone with the list, or not to be known: the typed row is dropped, and the list
@@ -323,9 +334,9 @@ void TEditForm::PostLost(const String& table, TDateTime stamp) {
   const char16_t* message = answer == TReadBack::Stored      ? LostStoredMessage
                             : answer == TReadBack::NotStored ? LostNotStoredMessage
                                                              : LostUnknownMessage;
-  MessageDlg(message, answer == TReadBack::Unknown ? mtError : mtWarning, TMsgDlgButtons{mbOK});
+  MessageDlg(message, mtError, TMsgDlgButtons{mbOK});
   FFinishing = true;
-  if (!listed) FList->Close();
+  if (!listed) FList->CloseUnreadable();
   Close();
   FFinishing = false;
 }

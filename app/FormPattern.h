@@ -24,7 +24,8 @@
 //               Macedonian (the family's RefusalMessage, else the common one), with the server's
 //               text after it, and the form stays open with the row still inserting or editing;
 //               a refresh that fails after the post closes the form all the same (the row is
-//               stored, and the message says so). It posts only the record the form opened on,
+//               stored, and the message says so; the list is opened again, or its form closes
+//               when it cannot be). It posts only the record the form opened on,
 //               still new or in edit: otherwise it stores nothing, says so and closes;
 //   lost line   a post that loses the connection has an unknown outcome: the server may have
 //               stored the row without the program hearing of it. The program never posts it
@@ -130,6 +131,10 @@ class TListForm : public TSessionForm {
   friend class TEditForm;
   // The activation's opening of the lookups and the list (an open query stays as it is).
   void OpenQueries();
+  // Closes the form whose list cannot be read (the connection is gone), without trying to open
+  // it again as the form activates on its way out.
+  void CloseUnreadable();
+  bool FClosingUnreadable = false;
 
   TListFormPlan FPlan;
   TMyQuery* FList = nullptr;

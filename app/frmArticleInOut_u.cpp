@@ -159,13 +159,13 @@ void TfrmArticleInOut::Lost(const TMovementStamp& stamp) {
       storedId);
   if (answer == TReadBack::NotStored && FMovement->State() == dsInsert) {
     // The typed movement is still here, and the server has none of it: confirming sends it once.
-    MessageDlg(LostNotStoredKeptMessage, mtWarning, TMsgDlgButtons{mbOK});
+    MessageDlg(LostNotStoredKeptMessage, mtError, TMsgDlgButtons{mbOK});
     return;
   }
   const char16_t* message = answer == TReadBack::Stored      ? LostStoredMessage
                             : answer == TReadBack::NotStored ? LostNotStoredMessage
                                                              : LostUnknownMessage;
-  MessageDlg(message, answer == TReadBack::Unknown ? mtError : mtWarning, TMsgDlgButtons{mbOK});
+  MessageDlg(message, mtError, TMsgDlgButtons{mbOK});
   if (FMovement->State() == dsInsert) FMovement->Cancel();
   Close();
 }
