@@ -388,8 +388,8 @@ class TZozIvozedOrer : public TBaseGrid {
   void SetRowLines(int ARow, int lines, int padding);
   int GetRowMaxLines(int ARow);
   bool IsSortIndicatorRow(int ACol, int ARow);
-  // The size a cell's text takes in the canvas's font, wrapped to the cell when wordWrap (a
-  // markup text only where it is drawn wrapped); forButton leaves room for a cell button.
+  // The size a cell's text takes in the canvas's font, wrapped to the cell when wordWrap;
+  // forButton leaves room for a cell button at the cell's right.
   TSize GetCellTextExtent(int ACol, int ARow, bool wordWrap, bool forButton = false);
   // Whether a markup text is drawn wrapped in its cell: painting, hit-testing its links and
   // measuring it all take this one rule.

@@ -104,7 +104,11 @@ void TZozIvozedOrer::AutoSizeRow(int ARow, int padding) {
     if (IsIgnoredColumn(real)) continue;
     if (IsRowMerged(real, ARow) && !IsCoveredCell(real, ARow)) continue;
     PrepareCellFont(c, ARow);
-    int text = GetCellTextExtent(real, ARow, WordWrap()).cy;
+    // Measured as drawn: a markup text wraps only where the paint wraps it.
+    const bool markup =
+        AdvUtil::DetectTextFormat(GetCellText(real, ARow), EnableHTML()) == AdvUtil::tfMarkup;
+    const bool wrap = WordWrap() && (!markup || MarkupWraps());
+    int text = GetCellTextExtent(real, ARow, wrap).cy;
     int graphicHeight = CalcCellSize(real, ARow, padding).Y;
     const TCellType type = GetCellType(real, ARow);
     if (TCellGraphic* graphic = GetCellGraphic(real, ARow)) {

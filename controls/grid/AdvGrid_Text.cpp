@@ -154,9 +154,7 @@ TSize TZozIvozedOrer::GetCellTextExtent(int ACol, int ARow, bool wordWrap, bool 
   if (forButton) r.Right -= kCellButtonRoom;
   // 5. Markup.
   if (kind == AdvUtil::tfMarkup) {
-    // Measured as it is drawn: a markup text drawn on one line is measured on one line.
-    const bool wrap = wordWrap && MarkupWraps();
-    if (!wrap) r.Right = 65535;
+    if (!wordWrap) r.Right = 65535;
     r.Bottom = 65535;
     THtmlRenderOptions options;
     options.MeasureOnly = true;
@@ -164,7 +162,7 @@ TSize TZozIvozedOrer::GetCellTextExtent(int ACol, int ARow, bool wordWrap, bool 
     options.PictureContainer = FPictureContainer;
     options.UrlColor = URLColor();
     options.ShadowColor = clGray;
-    options.WordWrap = wrap;
+    options.WordWrap = wordWrap;
     THtmlRenderResult result;
     RenderHtmlText(canvas, text, r, options, result);
     return {result.WidthOut + 2, result.HeightOut + 2};
