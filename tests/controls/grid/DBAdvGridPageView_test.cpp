@@ -126,7 +126,7 @@ TEST(DBGridPageView, PageDownDrawsTheRowUnderTheFocusedRecord) {
     for (int page = 1; page <= 3; ++page) {
       SCOPED_TRACE("Page Down " + std::to_string(page));
       t.Press(VK_NEXT);
-      EXPECT_EQ(t.Id(), 1 + page * t.Grid->DataLink()->BufferCount());
+      EXPECT_EQ(t.Id(), 1 + page * t.Grid->VisibleRows()) << "a page is the rows read whole";
       t.ExpectEveryRowDrawn();
     }
     t.Press(VK_PRIOR);
