@@ -830,13 +830,18 @@ class TUndoModelRun {
       for (at = at - 1; at > 0 && list.Items(at - 1)->Linked;) --at;
     }
     const TUndo* record = list.Items(at);
-    // A caret's padding undone with the edit that took it over leaves the caret where that edit
-    // was made, drawn back to the padding's start only from within its blanks.
+    // A caret's padding undone after a newer record of its group leaves the caret where that
+    // record put it, drawn back to the padding's start only from within its blanks.
     if (undo && at > newest && record->IsPadding()) {
-      const TUndo* edit = list.Items(at - 1);
-      if (edit->KeepsCaret()) return std::nullopt;
-      TTextPos place = edit->Before();
-      if (place.Y == record->BeforeY && place.X > record->BeforeX) place.X = record->BeforeX;
+      std::optional<TTextPos> place;
+      for (int i = newest; i <= at; ++i) {
+        const TUndo* r = list.Items(i);
+        if (i > newest && r->IsPadding()) {
+          if (place && place->Y == r->BeforeY && place->X > r->BeforeX) place->X = r->BeforeX;
+        } else {
+          place = r->KeepsCaret() ? std::nullopt : std::optional<TTextPos>(r->Before());
+        }
+      }
       return place;
     }
     if (record->KeepsCaret()) return std::nullopt;
