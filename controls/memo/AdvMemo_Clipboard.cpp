@@ -74,8 +74,17 @@ void TAdvCustomMemo::PasteFromClipboard() {
   if (text.find_first_of(u"\r\n") != String::npos) OpenFoldBeforeEdit(false);
   const int firstLine = std::min(std::min(FState.SelStart, FState.SelEnd).Y, FState.Caret.Y);
   // The document turns every kind of line break into CR LF and a TAB into TabSize spaces.
-  RunEdit([&text](TMemoDocument& doc, const TEditContext& ctx) { return doc.InsertText(ctx, text); });
-  for (int y = std::max(firstLine, 0); y <= FState.Caret.Y; ++y) MarkModified(y);
+  // The lines are marked as part of the paste: the program's OnChange, told when the edit ends,
+  // finds them marked, and a handler that raises leaves them so.
+  HoldChange();
+  try {
+    RunEdit([&text](TMemoDocument& doc, const TEditContext& ctx) { return doc.InsertText(ctx, text); });
+    for (int y = std::max(firstLine, 0); y <= FState.Caret.Y; ++y) MarkModified(y);
+  } catch (...) {
+    ReleaseChange(false);
+    throw;
+  }
+  ReleaseChange(true);
   ClearSelection();
   if (WordWrap() != wwNone) SetLeftCol(0);
   UpdateScrollBars(false);

@@ -409,10 +409,18 @@ void TAdvCustomMemo::KeyDown(WORD& key, TShiftState shift) {
       if (FSelectionMode == smText && top.Y < last) {
         if (!CanEdit()) return;
         const int count = shift.Contains(ssShift) ? -TabSize() : TabSize();
-        RunEdit([&](TMemoDocument& doc, const TEditContext& ctx) {
-          return doc.IndentLines(ctx, top.Y, last, true, count);
-        });
-        for (int y = top.Y; y <= last; ++y) MarkModified(y);
+        // The lines are marked as part of the edit, before the program's OnChange hears of it.
+        HoldChange();
+        try {
+          RunEdit([&](TMemoDocument& doc, const TEditContext& ctx) {
+            return doc.IndentLines(ctx, top.Y, last, true, count);
+          });
+          for (int y = top.Y; y <= last; ++y) MarkModified(y);
+        } catch (...) {
+          ReleaseChange(false);
+          throw;
+        }
+        ReleaseChange(true);
         Invalidate();
         return;
       }

@@ -343,14 +343,17 @@ int TAdvUndoList::Add(TUndo* record) {
     if (!record->IsPadding()) Changed();
     return 0;
   }
-  // An edit: the undone records go, and the trims kept for them are ordinary records now.
+  // An edit: the undone records go, and the trims kept for them are ordinary records now. An
+  // edit after an Undo is a step of its own: it never joins the step left below the undone one,
+  // though it may go on where that step's typing ended.
+  const bool afterUndo = Pos > 0;
   while (Pos > 0) {
     Items(0)->Free();
     Delete(0);
     --Pos;
   }
   for (int i = 0; i < Count() && Items(i)->KeptForRedo; ++i) Items(i)->KeptForRedo = false;
-  if (Count() > 0 && Items(0)->Merge(record)) {
+  if (!afterUndo && Count() > 0 && Items(0)->Merge(record)) {
     record->Free();
     Changed();
     return -1;
