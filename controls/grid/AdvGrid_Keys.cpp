@@ -5,6 +5,7 @@
 // at the edges, disabled rows); WMChar and KeyPress handle typing (the keypad decimal, the
 // clipboard characters, incremental search in the sorted column).
 #include <algorithm>
+#include <functional>
 
 #include "controls/common/AdvEditTextTyping.h"
 #include "controls/grid/AdvGrid.h"
@@ -26,6 +27,23 @@ bool IsMoveKey(WORD key) { return key >= VK_PRIOR && key <= VK_DOWN; }
 struct TMutedKeyHandler {
   explicit TMutedKeyHandler(TKeyEvent& slot) : Slot(slot), Handler(std::move(slot)) { Slot = nullptr; }
   ~TMutedKeyHandler() { Slot = std::move(Handler); }
+  TKeyEvent& Slot;
+  TKeyEvent Handler;
+};
+
+// The handler of OnKeyDown wrapped for one key's handling, so that the grid learns the key the
+// handler left; the program's handler is put back also when the handling raises.
+struct TWatchedKeyHandler {
+  TWatchedKeyHandler(TKeyEvent& slot, std::function<void(WORD)> heard) : Slot(slot), Handler(slot) {
+    if (!Handler) return;
+    Slot = [this, heard = std::move(heard)](TObject* sender, WORD& key, TShiftState shift) {
+      Handler(sender, key, shift);
+      heard(key);
+    };
+  }
+  ~TWatchedKeyHandler() {
+    if (Handler) Slot = Handler;
+  }
   TKeyEvent& Slot;
   TKeyEvent Handler;
 };
@@ -356,22 +374,9 @@ bool TZozIvozedOrer::PageKey(TMessage& message, WORD key, bool ctrl, bool shiftD
 
 bool TZozIvozedOrer::DispatchKeyNotingHandler(TMessage& message) {
   bool taken = false;
-  TKeyEvent handler = OnKeyDown;
-  if (handler) {
-    OnKeyDown = [&handler, &taken](TObject* sender, WORD& key, TShiftState shift) {
-      handler(sender, key, shift);
-      if (key == 0) taken = true;
-    };
-  }
-  // The program's handler is put back also when the key's handling raises.
-  struct TPutBack {
-    TKeyEvent& Slot;
-    TKeyEvent& Handler;
-    bool Wrapped;
-    ~TPutBack() {
-      if (Wrapped) Slot = Handler;
-    }
-  } putBack{OnKeyDown, handler, static_cast<bool>(handler)};
+  const TWatchedKeyHandler watch(OnKeyDown, [&taken](WORD key) {
+    if (key == 0) taken = true;
+  });
   TBaseGrid::Dispatch(message);
   return taken;
 }
@@ -723,21 +728,7 @@ void TZozIvozedOrer::NavigateKeyDown(WORD& key, TShiftState shift) {
   // The rows to move are the ones selected before the base grid's navigation moved the focus.
   const TGridRect sel = Selection();
   {
-    TKeyEvent handler = OnKeyDown;
-    if (handler) {
-      OnKeyDown = [&handler, &pressed](TObject* sender, WORD& k, TShiftState s) {
-        handler(sender, k, s);
-        pressed = k;
-      };
-    }
-    struct TPutBack {
-      TKeyEvent& Slot;
-      TKeyEvent& Handler;
-      bool Wrapped;
-      ~TPutBack() {
-        if (Wrapped) Slot = Handler;
-      }
-    } putBack{OnKeyDown, handler, static_cast<bool>(handler)};
+    const TWatchedKeyHandler watch(OnKeyDown, [&pressed](WORD k) { pressed = k; });
     TBaseGrid::KeyDown(key, shift);
   }
   const bool ctrl = shift.Contains(ssCtrl);
