@@ -489,6 +489,10 @@ class TAdvUndoList : public TList {
   bool TakeBackPaddings();
   bool IsLoosePadding(int index) const;
   bool TakeBackPaddingAt(int index);
+  // Takes count blanks off the end of the paragraph's newest padding that nothing was recorded
+  // after, while its blanks still end the paragraph and it has that many: a Backspace over them
+  // only moves the caret. Returns whether it did.
+  bool ShrinkPadding(int paragraph, int count);
   friend class TMemoDocument;
   void DropOldest();
   // Undo steps held: each record with those linked above it is one.

@@ -337,6 +337,15 @@ TCaretState TMemoDocument::Backspace(const TEditContext& ctx) {
     return state;
   }
   TTextPos before = ToTextPos(state.Caret);
+  // Blanks a click past the paragraph's end put there are no text: stepping back over them
+  // takes them away again and records nothing, as in virtual space.
+  const bool atParagraphEnd = x == length && x > 0 && !(y + 1 < Count() && IsContinuation(y + 1));
+  auto overPadding = [&](int target) {
+    if (!atParagraphEnd || !FUndo->ShrinkPadding(before.Y, x - target)) return false;
+    state = CaretAtOffset(state, LineStartOffset(y) + target);
+    state.Collapse();
+    return true;
+  };
   if (ctx.SmartTabs && length > 0 && x > 0 &&
       std::all_of(line.begin(), line.begin() + x, [](char16_t c) { return c == u' '; })) {
     // The target is looked for from where the caret stands in the text (a caret asked for past
@@ -344,6 +353,7 @@ TCaretState TMemoDocument::Backspace(const TEditContext& ctx) {
     TEditContext here = ctx;
     here.State = state;
     int target = std::clamp(SmartUnindentTarget(here), 0, x - 1);
+    if (overPadding(target)) return state;
     int lineStart = LineStartOffset(y);
     String removed(line.substr(static_cast<size_t>(target), static_cast<size_t>(x - target)));
     ReplaceText(lineStart + target, lineStart + x, u"");
@@ -360,6 +370,7 @@ TCaretState TMemoDocument::Backspace(const TEditContext& ctx) {
     Record(record);
     return state;
   }
+  if (x > 0 && line[static_cast<size_t>(x - 1)] == u' ' && overPadding(x - 1)) return state;
   int offset = LineStartOffset(y) + x;
   int n;
   String removed;

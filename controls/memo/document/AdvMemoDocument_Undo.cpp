@@ -479,6 +479,27 @@ bool TAdvUndoList::TakeBackPadding(int paragraph) {
   return taken;
 }
 
+bool TAdvUndoList::ShrinkPadding(int paragraph, int count) {
+  if (count <= 0 || paragraph >= FMemo->ParagraphCount()) return false;
+  for (int i = Pos; IsLoosePadding(i); ++i) {
+    TUndo* padding = Items(i);
+    if (padding->BeforeY != paragraph) continue;
+    const auto [start, end] = FMemo->ParagraphSpan(paragraph);
+    if (end - start != padding->AfterX || FMemo->TextBetween(start + padding->BeforeX, end) != padding->UndoText ||
+        static_cast<int>(padding->UndoText.size()) < count)
+      return false;
+    FMemo->ReplaceText(end - count, end, u"");
+    padding->UndoText.resize(padding->UndoText.size() - static_cast<size_t>(count));
+    padding->AfterX -= count;
+    if (padding->UndoText.empty()) {
+      padding->Free();
+      Delete(i);
+    }
+    return true;
+  }
+  return false;
+}
+
 bool TAdvUndoList::TakeBackPaddings() {
   bool taken = false;
   for (int i = Pos; IsLoosePadding(i);) {

@@ -193,9 +193,9 @@ TEST_F(DBAdvMemoTest, AClickPastTheLineEndPadsWithoutEditingTheRecord) {
   EXPECT_EQ(memo->Document()->TextWithoutCaretPadding(), u"Прв ред\r\nвтор ред");
 }
 
-// Blanks that only placed the caret past a line's end never reach the field; blanks the user
-// typed, and padding an edit followed (a character typed after it, a Backspace inside it, an edit
-// on another line while trimming is off), do.
+// Blanks that only placed the caret past a line's end never reach the field, also those left
+// after a Backspace stepped back over some of them; blanks the user typed, and padding an edit
+// followed (a character typed after it, an edit on another line while trimming is off), do.
 // Each case starts on the first record with "Н" typed at its start, so that the record is edited,
 // and ends with a post.
 class DBAdvMemoPadding;
@@ -219,7 +219,7 @@ const TPaddingCase kPaddingCases[] = {
     {"PaddedFurtherOnTheSameLine", [](DBAdvMemoPadding&, TDBAdvMemo* m) { m->SetCurX(20); },
      u"НПрв ред\r\nвтор ред"},
     {"ABackspaceInThePadding", [](DBAdvMemoPadding& t, TDBAdvMemo*) { t.Key(VK_BACK); },
-     u"НПрв ред\r\nвтор ред   "},
+     u"НПрв ред\r\nвтор ред"},
     {"ThePaddedLineLeft", [](DBAdvMemoPadding&, TDBAdvMemo* m) { m->SetCurY(0); },
      u"НПрв ред\r\nвтор ред"},
     {"ACharacterTypedAfterThePadding", [](DBAdvMemoPadding&, TDBAdvMemo*) { InjectChar(u'x'); },

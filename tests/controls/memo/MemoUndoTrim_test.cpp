@@ -139,8 +139,8 @@ TEST_F(MemoUndoTrim, SavingTrimsAsAnUndoableStep) {
 }
 
 // Blanks typed right after a click's padding end the line as the padding does; a save trims them
-// all. Its undo gives back the text from before the typed blank (the click's blanks less the one
-// the Backspace took are text of those steps), and its redo drops them all again.
+// all. Its undo gives back the text from before the typed blank (the Backspace only stepped back
+// over a click's blank, no step: the line's own three blanks), and its redo drops them all again.
 TEST_F(MemoUndoTrim, RedoOfASaveAfterBlanksTypedIntoAPaddingGivesTheTrimmedText) {
   SetText("жx ж   \r\nвторая");
   Memo->GotoLineCol(11, 0);
@@ -154,7 +154,7 @@ TEST_F(MemoUndoTrim, RedoOfASaveAfterBlanksTypedIntoAPaddingGivesTheTrimmedText)
   std::remove(path.c_str());
   ASSERT_EQ(UTF8Encode(Memo->Lines()->Text()), "жx ж\r\nвторая");
   Press('Z', true);
-  EXPECT_EQ(Text(), "жx ж      \r\nвторая");
+  EXPECT_EQ(Text(), "жx ж   \r\nвторая");
   Press('Y', true);
   EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), "жx ж\r\nвторая");
   EXPECT_EQ(Text(), "жx ж\r\nвторая");

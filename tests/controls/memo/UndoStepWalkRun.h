@@ -297,6 +297,8 @@ class TUndoModelRun {
     TTextPos KeyCaret;
     // A character typed over another.
     bool Over = false;
+    // A key that starts a step of its own, though typing after it goes on with it.
+    bool JoinsNone = false;
   };
 
   void Step(int step) {
@@ -355,6 +357,11 @@ class TUndoModelRun {
       case 4: {
         FAction = {TKind::Edit, ctx.UndoLineByLine ? kLines : kTyping, true, true};
         const std::optional<TExpected> expected = FFullWalk ? Entered() : std::nullopt;
+        // An Enter that takes blanks away starts a step of its own, as a smart Tab does: the
+        // blanks ending the line after the caret (on the paragraph's last row: a row's end
+        // under word wrap is no line's end), or with AutoIndent those after the caret, which
+        // would start the line going down.
+        FAction.JoinsNone = TakesBlanksAtEnter();
         TWalkMemo* memo = Synced();
         FAction.Corrected = CorrectedBy(memo);
         if (FAction.Corrected) FHandler = 0;
@@ -386,20 +393,23 @@ class TUndoModelRun {
         // A smart tab may unindent nothing and a Tab in overwrite mode may only move the caret.
         // The Tab goes in at the key, the word at the caret is corrected at its character.
         // (In overwrite mode the blanks go in at the line's end, not at the caret.)
-        // A smart tab that takes trailing blanks after the caret first is a step of its own; one
-        // that takes none goes on with the typing before it.
-        bool takes = false;
-        if (ctx.SmartTabs && FDoc.Count() > 0 && ctx.State.Caret.Y < FDoc.Count()) {
-          const String line = FDoc.Line(ctx.State.Caret.Y);
-          takes = static_cast<int>(line.size()) > ctx.State.Caret.X && IsBlank(line.back());
-        }
-        FAction = {TKind::Edit, takes ? kNoRun : kTyping, false, !ctx.State.OverwriteMode};
+        // A smart tab that takes the blanks ending the line after the caret away first is a step
+        // of its own, and so is a Tab in overwrite mode that puts its blanks at the line's end,
+        // away from the caret; one that only puts blanks in at the caret goes on with the typing
+        // before it. Typing after the Tab goes on with it either way. Both are seen in the text:
+        // it grew by less than the caret moved.
+        FAction = {TKind::Edit, kTyping, false, !ctx.State.OverwriteMode};
         FHandler = 0;
+        const int lengthBefore = static_cast<int>(FDoc.Text().size());
+        const TTextPos caretBefore = CaretAt();
         TWalkMemo* memo = Synced();
         Press(memo, VK_TAB, {});
         TakeCaret(memo);
+        const TTextPos caretAfter = CaretAt();
+        FAction.JoinsNone = caretAfter.Y == caretBefore.Y &&
+                            lengthBefore + (caretAfter.X - caretBefore.X) > static_cast<int>(FDoc.Text().size());
         FAction.KeyText = Visible();
-        FAction.KeyCaret = CaretAt();
+        FAction.KeyCaret = caretAfter;
         FAction.Corrected = CorrectedBy(memo, u"\t");
         char16_t tab = u'\t';
         memo->KeyPress(tab);
@@ -563,6 +573,18 @@ class TUndoModelRun {
     char16_t c = typed;
     memo->KeyPress(c);
   }
+  // Whether Enter at the walk's caret takes blanks away before it breaks the line.
+  bool TakesBlanksAtEnter() const {
+    if (FDoc.Count() == 0) return false;
+    const int y = std::clamp(FCtx.State.Caret.Y, 0, FDoc.Count() - 1);
+    const String row = FDoc.Line(y);
+    const int x = std::clamp(FCtx.State.Caret.X, 0, static_cast<int>(row.size()));
+    const bool lastRow = !(y + 1 < FDoc.Count() && FDoc.IsContinuation(y + 1));
+    if (lastRow && static_cast<int>(row.size()) > x && IsBlank(row.back())) return true;
+    const String text = FDoc.Text();
+    const auto at = static_cast<size_t>(FDoc.PosToOffset(x, y));
+    return FCtx.AutoIndent && at < text.size() && text[at] == u' ';
+  }
   // A character key: a step even when it leaves the text as it was; one typed over another
   // leaves the caret at it for a Redo and goes on no run.
   void Typing() {
@@ -600,9 +622,8 @@ class TUndoModelRun {
     const TMemoPos caret = FCtx.State.Caret;
     if (caret.Y < 0 || caret.Y >= FDoc.Count()) return std::nullopt;
     const String line = FDoc.Line(caret.Y);
-    // A caret past the line's end pads it at the key: the word at the caret is then empty.
-    // (Without AutoExpand the caret is at the line's end.)
-    if (caret.X > static_cast<int>(line.size()) && FCtx.AutoExpand) return std::nullopt;
+    // A caret past the line's end ends the line's last word: nothing but empty columns stands
+    // between them. (A click there padded the line: its blanks then end the line.)
     const int x = std::min(caret.X, static_cast<int>(line.size()));
     int start = x, end = x;
     while (start > 0 && !memo->IsDelimiter(line[static_cast<size_t>(start - 1)])) --start;
@@ -973,7 +994,8 @@ class TUndoModelRun {
     String at = before;
     std::optional<TTextPos> caret = FAction.Caret ? std::optional(caretBefore) : std::nullopt;
     bool person = false;
-    bool joins = FAction.Run != kNoRun && FRun == FAction.Run && caretBefore == FRunEnd;
+    bool joins = FAction.Run != kNoRun && !FAction.JoinsNone && FRun == FAction.Run && caretBefore == FRunEnd;
+    if (getenv("WALKDBG")) fprintf(stderr, "step %d run %d/%d caret %d,%d end %d,%d\n", FStep, FAction.Run, FRun, caretBefore.X, caretBefore.Y, FRunEnd.X, FRunEnd.Y);
     if (FAction.Corrected && FAction.KeyText) {
       if (*FAction.KeyText != before) Recorded({before, *FAction.KeyText, caret, FAction.KeyCaret}, joins);
       Recorded({*FAction.KeyText, *FAction.Corrected, std::nullopt, std::nullopt}, false);
