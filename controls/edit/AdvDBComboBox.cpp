@@ -115,6 +115,32 @@ int TAdvDBComboBoxStrings::IndexOfText(const String& text) const {
   return -1;
 }
 
+void TAdvDBComboBoxStrings::DefineProperties(TFiler* filer) {
+  bool store = Count() > 0;
+  if (auto* ancestor = dynamic_cast<TStrings*>(filer->Ancestor())) store = !Equals(ancestor);
+  filer->DefineProperty(
+      u"StoredStrings",
+      [this](TReader* reader) {
+        BeginUpdate();
+        try {
+          FStored.clear();
+          reader->ReadListBegin();
+          while (!reader->EndOfList()) FStored.push_back(reader->ReadString());
+          reader->ReadListEnd();
+        } catch (...) {
+          EndUpdate();
+          throw;
+        }
+        EndUpdate();
+      },
+      [this](TWriter* writer) {
+        writer->WriteListBegin();
+        for (int i = 0; i < Count(); ++i) writer->WriteString(StoredOfItem(i));
+        writer->WriteListEnd();
+      },
+      store);
+}
+
 // --- The combo box -------------------------------------------------------------------------------
 
 TAdvDBComboBox::TAdvDBComboBox(TComponent* owner)

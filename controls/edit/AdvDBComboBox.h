@@ -10,10 +10,11 @@
 #include "platform/db/DataLink.h"
 #include "platform/db/DataSource.h"
 #include "platform/gdi/ImgList.h"
+#include "platform/rtl/Filer.h"
 
 // The items with a stored value beside each; an item without one stores its own text. The stored
 // values follow their items through every insertion, deletion, exchange, move and sort.
-class TAdvDBComboBoxStrings : public TListControlStrings {
+class TAdvDBComboBoxStrings : public TListControlStrings, public IDefinesProperties {
  public:
   void Clear() override;
   void Delete(int index) override;
@@ -32,6 +33,8 @@ class TAdvDBComboBoxStrings : public TListControlStrings {
   // The first item of this text, ignoring case; -1 when none.
   int IndexOfText(const String& text) const;
   int StoredCount() const { return static_cast<int>(FStored.size()); }
+  // Kept with a form's items as "StoredStrings": the value of every item, stored or its own text.
+  void DefineProperties(TFiler* filer) override;
 
  protected:
   void InsertItem(int index, const String& s, TObject* object) override;
