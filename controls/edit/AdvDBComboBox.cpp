@@ -326,8 +326,10 @@ void TAdvDBComboBox::KeyDown(WORD& key, TShiftState shift) {
     key = 0;
     return;
   }
-  // The keys that choose another item do nothing while the field cannot change.
+  // The keys that choose another item do nothing while the field cannot change; the program's
+  // handler still hears them first.
   if ((key == VK_UP || key == VK_DOWN) && DataSource() && !FDataLink->Edit()) {
+    TWinControl::KeyDown(key, shift);
     key = 0;
     return;
   }
