@@ -1,12 +1,11 @@
-// The memo's undo under a user's caret and settings, every route into the text and two memos
-// taking one text in turn (UndoModelRun.h), every choice taken from the input: after every step
-// undoing everything must give the first text back, redoing the step's text, and every Undo and
-// Redo on the way the text as it stood when the record it reaches was the newest.
+// The memo's undo walk (UndoWalkRun.h), every choice taken from the input: a person's keys,
+// clicks, drags, saves and a program's calls on two memos sharing one text, each Undo and Redo
+// checked against the walk's own history of what the person did.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
-#include "tests/controls/memo/UndoModelRun.h"
+#include "tests/controls/memo/UndoWalkRun.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The memos and their session are made once: a run starts them afresh.

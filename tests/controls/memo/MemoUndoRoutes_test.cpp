@@ -1,6 +1,6 @@
 // Routes into the memo's text besides typing and the keys, undone and redone: each user action
 // is one undo step, and Undo gives back exactly the text from before it, Redo the text after it.
-// Cases the undo walk (UndoModelRun.h) found.
+// Cases the undo walk (UndoWalkRun.h) found.
 #include <gtest/gtest.h>
 
 #include <functional>

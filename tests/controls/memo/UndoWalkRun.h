@@ -58,7 +58,7 @@
 #include "platform/win/VirtualKeys.h"
 #include "tests/controls/memo/DocumentChecker.h"
 
-namespace memo_test::step_walk {
+namespace memo_test {
 
 // A memo whose key handlers the walk calls directly, as the message loop would.
 class TWalkMemo : public TAdvMemo {
@@ -371,7 +371,9 @@ class TUndoModelRun {
         return "Enter";
       }
       case 5: {
-        FAction = {TKind::Edit, kBackspaces, false, true};
+        // With smart tabs a Backspace in a line's leading blanks unindents: a step of its own,
+        // no character deleted.
+        FAction = {TKind::Edit, Unindents() ? kNoRun : kBackspaces, false, true};
         const std::optional<TExpected> expected = FFullWalk ? CharDeleted(true) : std::nullopt;
         TWalkMemo* memo = Synced();
         Press(memo, VK_BACK, {}, u'\b');
@@ -476,7 +478,9 @@ class TUndoModelRun {
     TEditContext& ctx = FCtx;
     switch (choice) {
       case 16: {
-        FAction = {TKind::Edit, kNoRun, false, true};
+        // Ctrl+Backspace deletes back to the word's start as so many Backspaces would: it goes
+        // on a run of them.
+        FAction = {TKind::Edit, kBackspaces, false, true};
         TWalkMemo* memo = Synced();
         Press(memo, VK_BACK, TShiftState() << ssCtrl, 127);
         TakeCaret(memo);
@@ -572,6 +576,16 @@ class TUndoModelRun {
     if (typed == 0) return;
     char16_t c = typed;
     memo->KeyPress(c);
+  }
+  // Whether Backspace at the walk's caret unindents: smart tabs, and only blanks left of the
+  // caret on its row.
+  bool Unindents() const {
+    if (!FCtx.SmartTabs || FDoc.Count() == 0) return false;
+    const int y = std::clamp(FCtx.State.Caret.Y, 0, FDoc.Count() - 1);
+    const String row = FDoc.Line(y);
+    const int x = FCtx.State.Caret.X;
+    return x > 0 && x <= static_cast<int>(row.size()) &&
+           row.find_first_not_of(u' ') >= static_cast<size_t>(x);
   }
   // Whether Enter at the walk's caret takes blanks away before it breaks the line.
   bool TakesBlanksAtEnter() const {
@@ -798,6 +812,9 @@ class TUndoModelRun {
     const std::optional<String> expected =
         FFullWalk && !FDoc.WrapActive() ? std::optional(Dropped(memo->SelStart(), memo->SelLength(), x, y, copy))
                                         : std::nullopt;
+    // A drop that moves or copies text is a step even where the text reads as before (a blank
+    // moved among blanks), as a character typed over itself is.
+    FAction.Always = DropEdits(memo->SelStart(), memo->SelLength(), x, y, copy);
     if (ole) {
       ScrollTo(memo, top, 0);
       ScrollTo(memo, std::max(end.Y, y), 0);
@@ -834,6 +851,18 @@ class TUndoModelRun {
     return name;
   }
 
+  // Whether a drop of the selection (from an offset, so many characters) at a cell edits: a copy
+  // of some text does; a move does unless it lands on the selection itself (or a line end inside
+  // it). Only the last row of a line has room past its end.
+  bool DropEdits(int from, int length, int x, int y, bool copy) const {
+    if (length <= 0 || FDoc.Count() == 0) return false;
+    if (copy) return true;
+    const int lineLength = FDoc.LineLength(y);
+    const bool lastRow = !(y + 1 < FDoc.Count() && FDoc.IsContinuation(y + 1));
+    const int at = FDoc.PosToOffset(std::min(x, lineLength), y);
+    const int pad = lastRow ? std::max(x - lineLength, 0) : 0;
+    return !((at + pad >= from && at + pad <= from + length) || (at > from && at < from + length));
+  }
   // The text a drop of the selection (from an offset, so many characters) at a cell gives: the
   // line padded up to a cell past its end, the text put in there and, for a move, taken away
   // where it was; a move onto the selection itself (or to a line end inside it) leaves all as it
@@ -995,7 +1024,6 @@ class TUndoModelRun {
     std::optional<TTextPos> caret = FAction.Caret ? std::optional(caretBefore) : std::nullopt;
     bool person = false;
     bool joins = FAction.Run != kNoRun && !FAction.JoinsNone && FRun == FAction.Run && caretBefore == FRunEnd;
-    if (getenv("WALKDBG")) fprintf(stderr, "step %d run %d/%d caret %d,%d end %d,%d\n", FStep, FAction.Run, FRun, caretBefore.X, caretBefore.Y, FRunEnd.X, FRunEnd.Y);
     if (FAction.Corrected && FAction.KeyText) {
       if (*FAction.KeyText != before) Recorded({before, *FAction.KeyText, caret, FAction.KeyCaret}, joins);
       Recorded({*FAction.KeyText, *FAction.Corrected, std::nullopt, std::nullopt}, false);
@@ -1138,7 +1166,10 @@ class TUndoModelRun {
   std::string AcceptCompletion() {
     TWalkMemo* memo = Synced();
     memo->ShowCompletionList();
-    if (!memo->CompletionVisible()) return "completion (not shown)";
+    if (!memo->CompletionVisible()) {
+      FAction = {TKind::Nothing};
+      return "completion (not shown)";
+    }
     const int item = Pick(0, memo->CompletionListBox()->Count() - 1);
     const bool enter = Pick(0, 1) == 1;
     memo->CompletionListBox()->SetItemIndex(item);
@@ -1545,4 +1576,4 @@ class TUndoModelRun {
   TTextPos FRunEnd;
 };
 
-}  // namespace memo_test::step_walk
+}  // namespace memo_test
