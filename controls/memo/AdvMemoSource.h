@@ -62,6 +62,13 @@ class TAdvMemoChecker : public TComponent {
   // the memo's undo list, so that Undo puts that text back (and Redo the correction).
   void AddCorrection(int line, const String& before);
 
+ protected:
+  // The memo it serves is freed: nothing is left to check.
+  void Notification(TComponent* component, TOperation operation) override {
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == FMemo) FMemo = nullptr;
+  }
+
  private:
   TAdvCustomMemo* FMemo = nullptr;
 };

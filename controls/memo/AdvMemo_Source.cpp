@@ -105,7 +105,11 @@ void TAdvCustomMemo::SetMemoSource(TAdvMemoSource* value) {
 
 void TAdvCustomMemo::SetMemoChecker(TAdvMemoChecker* value) {
   if (value == FMemoChecker) return;
-  if (FMemoChecker) FMemoChecker->RemoveFreeNotification(this);
+  if (FMemoChecker) {
+    // The checker let go no longer serves this memo (nor hears when it is freed).
+    if (FMemoChecker->Memo() == this) FMemoChecker->SetMemo(nullptr);
+    FMemoChecker->RemoveFreeNotification(this);
+  }
   FMemoChecker = value;
   if (value) {
     value->FreeNotification(this);

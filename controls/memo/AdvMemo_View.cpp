@@ -487,7 +487,10 @@ void TAdvCustomMemo::SetTopLine(int line) {
   if (line == FTopLine || line < 0) return;
   int count = FDocument->Count();
   if (count < VisibleRows()) {
-    FState.Caret = {0, 0};
+    // Nothing to scroll: the caret goes to the start as any caret move goes (shown there, the
+    // status told); the column first, so that no line is padded on the way.
+    SetCurX(0);
+    SetCurY(0);
     return;
   }
   int old = FTopLine;
