@@ -431,6 +431,15 @@ void TAdvCustomMemo::ReplaceOnCaretLine(int from, int to, const String& text) {
   const int y = FState.Caret.Y;
   if (OnAutoCompletion) OnAutoCompletion(this);
   if (!CanEdit()) return;
+  // The entry may be the word already there: the caret goes to its end and nothing changes, no
+  // undo step that would take back nothing a user sees.
+  const String line = y >= 0 && y < FDocument->Count() ? FDocument->Line(y) : String();
+  if (from >= 0 && from <= to && to <= static_cast<int>(line.size()) &&
+      line.compare(static_cast<size_t>(from), static_cast<size_t>(to - from), text) == 0) {
+    SetCurX(from + static_cast<int>(text.size()));
+    ClearSelection();
+    return;
+  }
   SetSelection({from, y}, {to, y});
   InsertText(text);
   MarkModified();

@@ -88,6 +88,40 @@ TEST_F(MemoCompletion, CtrlSpaceListsTheMatchesAndEnterInsertsTheCallWithItsHint
   EXPECT_EQ(Line(), "x := Foo") << "the insertion is one undoable step";
 }
 
+// An entry that is the word already at the caret changes nothing: no undo step, no change told,
+// the caret at the word's end; an Undo then takes back what was typed before.
+TEST_F(MemoCompletion, AnEntryEqualToTheWordThereIsNoStep) {
+  Start("x := ");
+  Chars(u"Count");
+  Memo->GotoLineCol(7, 0);
+  int changes = 0;
+  Memo->OnChange = [&](TObject*) { ++changes; };
+  for (bool byMouse : {false, true}) {
+    SCOPED_TRACE(byMouse ? "a click on the entry" : "Enter");
+    changes = 0;
+    Press(VK_SPACE, {ssCtrl});
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(Listed(), std::vector<std::string>{"property Count"});
+    if (byMouse) {
+      TAutoCompletionListBox* list = Memo->CompletionListBox();
+      TRect item = list->ItemRect(0);
+      ClickAt(list->ClientToScreen({item.Left + 5, (item.Top + item.Bottom) / 2}));
+      Application->ProcessMessages();
+    } else {
+      Press(VK_RETURN);
+    }
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(Line(), "x := Count");
+    EXPECT_EQ(Memo->CurX(), 10);
+    EXPECT_EQ(changes, 0);
+    Memo->Undo();
+    EXPECT_EQ(Line(), "x := ") << "the Undo takes back the typing, not an empty step";
+    Memo->Redo();
+    Memo->GotoLineCol(7, 0);
+  }
+  Memo->OnChange = nullptr;
+}
+
 // Under word wrap the entry goes in as typed text does: the view shows the rows from column 0.
 TEST_F(MemoCompletion, AnEntryInsertedUnderWordWrapShowsTheRowsFromTheirStart) {
   Memo->SetWordWrap(wwClientWidth);
