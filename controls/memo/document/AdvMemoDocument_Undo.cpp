@@ -363,8 +363,13 @@ int TAdvUndoList::Add(TUndo* record) {
   // before stays. (A padding made inside an open step already belongs to it.)
   // A trim is no edit: it goes with the step before, the padding under it too, and never makes
   // the padding a step of its own.
+  // Every padding standing together at the top goes with it: none of their blanks is text, and
+  // one left linked to the step before would leave its blanks as text when the limit drops that
+  // step.
   if (Count() > 0 && Items(0)->IsPadding() && !record->KeepsRedo() && !(inStep && FStepRecords > 1)) {
-    Items(0)->Linked = false;
+    int lowest = 0;
+    while (lowest + 1 < Count() && Items(lowest + 1)->IsPadding()) Items(lowest++)->Linked = true;
+    Items(lowest)->Linked = false;
     record->Linked = true;
   }
   if (inStep) record->Linked = true;

@@ -1,6 +1,6 @@
-// Backspace where a click past a line's end left blanks the person never typed: the caret steps
-// back over them as it does over empty columns, and nothing becomes a step to undo until a
-// character the person sees goes.
+// The blanks a click past a line's end puts there, which the person never typed: Backspace steps
+// back over them as over empty columns, and nothing becomes a step to undo until a character the
+// person sees goes; clicks further along a line go back whole with what is typed after them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,6 +79,30 @@ TEST_F(MemoPaddingBackspace, BackspacePastTheBlanksTakesTheTextsOwnBlankAsAStep)
   Memo->Undo();
   EXPECT_EQ(Shown(), "ab \r\ncd");
   EXPECT_FALSE(Memo->CanUndo());
+}
+
+TEST_F(MemoPaddingBackspace, ClicksFurtherAlongALineAreTakenBackWholeByTheUndoOfWhatIsTypedThere) {
+  // "b" typed at the end of "a", then each click lands further past the line's end and "y" is
+  // typed there: one Undo gives back "ab" with no blank of the clicks left as text, also on a
+  // list of one step, which has dropped the typing of "b".
+  for (int limit : {100, 1}) {
+    for (int second : {3, 5}) {
+      SCOPED_TRACE("limit " + std::to_string(limit) + ", second click at " + std::to_string(second));
+      Memo->SetUndoLimit(limit);
+      SetText("a");
+      Memo->GotoLineCol(1, 0);
+      TypeText("b");
+      ClickCell(3, 0);
+      ClickCell(second + 1, 0);
+      TypeText("y");
+      const std::string typed = "ab" + std::string(static_cast<size_t>(second - 1), ' ') + "y";
+      ASSERT_EQ(Shown(), typed);
+      Memo->Undo();
+      EXPECT_EQ(Shown(), "ab");
+      Memo->Redo();
+      EXPECT_EQ(Shown(), typed);
+    }
+  }
 }
 
 }  // namespace

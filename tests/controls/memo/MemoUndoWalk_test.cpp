@@ -351,11 +351,10 @@ TEST(MemoUndoWalk, ASelectionDeletedAroundAClicksPaddingGivesTheSameTextAfterIts
   }
 }
 
-TEST(MemoUndoWalk, LeavingALineKeepsAPaddingThatUndoneEditsStandOn) {
-  // Two clicks past the end of "ab" pad it in two steps, "x" typed after them takes the second
-  // padding over; an Undo takes back both, and the caret leaves the line with trimming on. The
-  // first padding is no longer the newest edit: the "x" to redo stands on its blank, so leaving
-  // trims it as a step kept for the redo, and the redo gives the text as typed.
+TEST(MemoUndoWalk, AnEditTakesOverEveryPaddingOfTheClicksBeforeIt) {
+  // Two clicks past the end of "ab" pad it in two records, "x" typed after them takes both over:
+  // an Undo gives the line as it was before the clicks, leaving the line with trimming on then
+  // changes nothing, and the redo gives the text as typed.
   TMemoDocument doc;
   doc.Lines()->SetTextFromString(u"ab\r\ncd");
   TEditContext ctx;
@@ -366,7 +365,8 @@ TEST(MemoUndoWalk, LeavingALineKeepsAPaddingThatUndoneEditsStandOn) {
   ctx.State = doc.InsertChar(ctx, u"x");
   ASSERT_EQ(doc.Text(), u"ab  x\r\ncd");
   ctx.State = doc.Undo(ctx);
-  ASSERT_EQ(doc.Text(), u"ab \r\ncd");
+  EXPECT_EQ(doc.Text(), u"ab\r\ncd");
+  EXPECT_FALSE(doc.UndoList().CanUndo());
   ctx.State = doc.PlaceCaret(ctx, 0, 1);
   EXPECT_EQ(doc.Text(), u"ab\r\ncd");
   ctx.State = doc.Redo(ctx);
