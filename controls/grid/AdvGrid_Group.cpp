@@ -281,7 +281,7 @@ void TZozIvozedOrer::UnGroup() {
     if (IsNode(b)) {
       value = GetGridCell(valueCol, b);
       ClearGroupRow(b, true);
-      LowerNodeLevels(b, GetNodeSpan(b));
+      LowerNodeLevels(RealRowIndex(b), GetNodeSpan(b));
       RemoveCellGraphic(0, b);
       FNodeRowCount = std::max(FNodeRowCount - 1, 0);
       gone.push_back(b);

@@ -243,9 +243,11 @@ void TZozIvozedOrer::SetSummaryRow(int realRow) {
   CreateCellGraphic(0, d)->CellType = TCellType::ctSummary;
 }
 
-void TZozIvozedOrer::LowerNodeLevels(int fromRow, int count) {
-  for (int r = fromRow; r < std::min(fromRow + count, RowCount()); ++r)
-    if (TCellProperties* props = GetGridObject(0, r))
+// A block is its real rows: the records a filter or HideRows hides inside it are lowered with
+// the shown ones, and no shown row past the block is.
+void TZozIvozedOrer::LowerNodeLevels(int fromReal, int count) {
+  for (int r = std::max(fromReal, 0); r < std::min(fromReal + count, AllRowCount()); ++r)
+    if (auto* props = dynamic_cast<TCellProperties*>(GetAllCellObject(0, r)))
       props->SetNodeLevel(std::max(props->NodeLevel() - 1, 0));
 }
 
@@ -259,7 +261,7 @@ void TZozIvozedOrer::RemoveNode(int realRow) {
   const int span = GetNodeSpan(d);
   for (int i = d + 1; i < std::min(d + span, RowCount()); ++i)
     if (GetNodeState(i)) DoExpandNode(RealRowIndex(i));
-  LowerNodeLevels(d, span);
+  LowerNodeLevels(realRow, span);
   RemoveCellGraphic(0, d);
   FNodeRowCount = std::max(FNodeRowCount - 1, 0);
 }
@@ -273,7 +275,7 @@ void TZozIvozedOrer::RemoveAllNodes() {
   for (int r = 0; r < RowCount(); ++r) {
     TCellGraphic* g = NodeGraphic(r);
     if (!g) continue;
-    LowerNodeLevels(r, g->CellIndex);
+    LowerNodeLevels(RealRowIndex(r), g->CellIndex);
     RemoveCellGraphic(0, r);
     FNodeRowCount = std::max(FNodeRowCount - 1, 0);
   }

@@ -96,14 +96,14 @@ TEST(GridRecordState, APersistentRowFlagStaysWithItsRecord) {
 }
 
 // Keys A A B B in column 2 of four records (real rows 1-4), column 1 naming each record.
-void FourRecords(GridInputCase& t) {
+void FourKeyedRecords(GridInputCase& t) {
   t.Grid->SetRowCount(5);
   const char16_t* keys[] = {u"A", u"A", u"B", u"B"};
   for (int r = 1; r <= 4; ++r) t.Grid->SetGridCell(2, r, keys[r - 1]);
 }
 
 // Column 1 and column 2 of every record, with every row shown and the grouping gone.
-std::string Records(GridInputCase& t) {
+std::string KeysAfterUnGroup(GridInputCase& t) {
   t.Grid->UnGroup();
   t.Grid->ExpandAll();
   t.Grid->UnHideRowsAll();
@@ -119,7 +119,7 @@ std::string Records(GridInputCase& t) {
 struct THeaderKeyCase {
   const char* name;
   bool hideFirstB;  // real row 3 hidden before grouping
-  Step steps;       // after Group(2) on FourRecords
+  Step steps;       // after Group(2) on FourKeyedRecords
   const char* records;
 };
 
@@ -153,12 +153,12 @@ TEST(GridRecordState, EveryRecordKeepsItsGroupedKey) {
     GridInputCase t;
     t.Grid->Navigation()->SetAllowDeleteRow(true);
     t.Grid->Navigation()->SetAllowInsertRow(true);
-    FourRecords(t);
+    FourKeyedRecords(t);
     if (c.hideFirstB) t.Grid->HideRows(3, 3);
     t.Grid->Group(2);
     c.steps(t);
     advgridtest::CheckGridInvariants(t.Grid);
-    EXPECT_EQ(Records(t), c.records);
+    EXPECT_EQ(KeysAfterUnGroup(t), c.records);
   }
 }
 
@@ -250,6 +250,36 @@ TEST(GridRecordState, RemoveRowsFastTakesTheRemovedRowsControl) {
     EXPECT_EQ(rows, (std::vector<int>{2, 3}));
     EXPECT_TRUE(boxes[2]->Visible());
     EXPECT_EQ(boxes[2]->Top(), t.Grid->CellRect(1, t.Grid->DisplRowIndex(3)).Top - 1);
+  }
+}
+
+// Node levels are kept by record: a node taken away while a filter or HideRows hides rows of its
+// block lowers the levels of its own records, hidden ones too, and of no record below it; a node
+// made later over those rows stands on the same level as its rows. Real rows 1-8; the node at
+// 2 over 3 rows (2-4) with row 3 hidden when it goes.
+TEST(GridRecordState, ANodeTakenAwayLowersTheLevelsOfItsOwnRecords) {
+  const std::vector<std::pair<const char*, Step>> cases = {
+      {"RemoveNode", [](GridInputCase& t) { t.Grid->RemoveNode(2); }},
+      {"RemoveAllNodes", [](GridInputCase& t) { t.Grid->RemoveAllNodes(); }},
+      {"the node row removed through the nodes",
+       [](GridInputCase& t) { t.Grid->RemoveNodeChildRow(2); }},
+  };
+  for (const auto& [name, step] : cases) {
+    SCOPED_TRACE(name);
+    GridInputCase t;
+    t.Grid->SetRowCount(9);
+    t.Grid->AddNode(2, 3);
+    t.Grid->HideRows(3, 3);
+    step(t);
+    t.Grid->UnHideRowsAll();
+    std::string levels;
+    for (int r = 1; r < t.Grid->RowCount(); ++r) {
+      TCellProperties* props = t.Grid->GetGridObject(0, r);
+      levels += std::to_string(props ? props->NodeLevel() : 0);
+    }
+    EXPECT_EQ(levels, std::string(static_cast<size_t>(t.Grid->RowCount() - 1), '0'));
+    t.Grid->AddNode(t.Grid->RowCount() - 6, 2);
+    advgridtest::CheckGridInvariants(t.Grid);
   }
 }
 
