@@ -341,7 +341,7 @@ TCaretState TMemoDocument::Backspace(const TEditContext& ctx) {
   // takes them away again and records nothing, as in virtual space.
   const bool atParagraphEnd = x == length && x > 0 && !(y + 1 < Count() && IsContinuation(y + 1));
   auto overPadding = [&](int target) {
-    if (!atParagraphEnd || !FUndo->ShrinkPadding(before.Y, x - target)) return false;
+    if (!atParagraphEnd || FUndo->IsPerforming || !FUndo->ShrinkPadding(before.Y, x - target)) return false;
     state = CaretAtOffset(state, LineStartOffset(y) + target);
     state.Collapse();
     return true;
@@ -732,6 +732,14 @@ TCaretState TMemoDocument::DeleteSelection(const TEditContext& ctx, bool* delete
   TTextPos selTo = ToTextPos(OffsetToPos(to));
   if (from == to) {
     state.Caret = OffsetToPos(from);
+    state.Collapse();
+    return state;
+  }
+  // A selection of a click's blanks alone at the paragraph's end: they go again, nothing recorded
+  // (they were never text).
+  if (!FUndo->IsPerforming && selFrom.Y == selTo.Y && to == ParagraphSpan(selTo.Y).second &&
+      FUndo->ShrinkPadding(selTo.Y, to - from)) {
+    state = CaretAtOffset(state, from);
     state.Collapse();
     return state;
   }

@@ -68,6 +68,21 @@ TEST_F(MemoPaddingBackspace, BackspaceOverAClicksBlanksOnlyMovesTheCaret) {
   }
 }
 
+TEST_F(MemoPaddingBackspace, DeletingASelectionOfAClicksBlanksOnlyMovesTheCaret) {
+  // The selection's end stands on the click's place, its start inside the blanks or at the
+  // line's end: Delete takes them away and records nothing.
+  for (int start : {2, 3}) {
+    SCOPED_TRACE(start);
+    SetText("ab\r\ncd");
+    ClickCell(5, 0);
+    Memo->SetSelection({start, 0}, {5, 0});
+    PressKey(VK_DELETE);
+    EXPECT_EQ(Shown(), "ab\r\ncd");
+    EXPECT_EQ(Memo->CaretState().Caret.X, start);
+    EXPECT_FALSE(Memo->CanUndo());
+  }
+}
+
 TEST_F(MemoPaddingBackspace, BackspacePastTheBlanksTakesTheTextsOwnBlankAsAStep) {
   // "ab " has a blank of its own: a click two columns past its end pads it, and the third
   // Backspace takes the line's own blank, which an Undo gives back.
