@@ -124,14 +124,15 @@ void WalkSeeds(unsigned first, unsigned last, const std::function<int(unsigned)>
   }
 }
 
-// The ordinary run's seeds end before the first that still fails (keys 12, routes 6, a short
-// list's keys 8 and routes 14): those still wait to be sorted into memo faults and model gaps.
+// A few cheap seeds for the ordinary run, ending before the first that still fails (keys 104,
+// routes 25, a short list's keys 8 and routes 25): those still wait to be sorted into memo faults
+// and model gaps.
 TEST(MemoUndoWalk, UndoAllAndRedoHoldAfterEveryStepOfAUsersEditing) {
-  WalkSeeds(1, 11, [](unsigned) { return 0; }, true);
+  WalkSeeds(1, 30, [](unsigned) { return 0; }, true);
 }
 
 TEST(MemoUndoWalk, UndoAndRedoHoldOnEveryRouteIntoTheTextAndInEitherMemo) {
-  WalkSeeds(1, 5, [](unsigned) { return 0; }, false);
+  WalkSeeds(1, 24, [](unsigned) { return 0; }, false);
 }
 
 TEST(MemoUndoWalk, ADroppedLinkedGroupTakesTheFirstTextAlong) {
@@ -402,7 +403,7 @@ TEST(MemoUndoWalk, UndoAllAndRedoHoldOnAShortUndoList) {
 }
 
 TEST(MemoUndoWalk, UndoAndRedoHoldOnEveryRouteOnAShortUndoList) {
-  WalkSeeds(1, 13, [](unsigned seed) { return 3 + static_cast<int>(seed % 4); }, false);
+  WalkSeeds(1, 24, [](unsigned seed) { return 3 + static_cast<int>(seed % 4); }, false);
 }
 
 }  // namespace undo_walk_test

@@ -14,7 +14,11 @@
 // The walk keeps its own history of what the person did, apart from the undo list under test: a
 // step is what one action changed (one key, one drop, one paste, one save, one program call), and
 // keys of one kind pressed each where the one before left the caret (characters, Enter, Tab;
-// Deletes; Backspaces) are one step, as a person expects of typing. A word corrected on its
+// Deletes; Backspaces and Ctrl+Backspaces) are one step, as a person expects of typing. A key that
+// first takes blanks away (Enter or a smart Tab taking those that end the line after the caret, a
+// Backspace unindenting with smart tabs) or puts them elsewhere (a Tab in overwrite mode, at the
+// line's end) starts a step of its own; a drop that moves text is a step even where the text
+// reads as before (a blank moved among blanks), as a character typed over itself is. A word corrected on its
 // terminating key is a step before the key's. What a program's OnChange edits is a step of its
 // own after the action it answered. The blanks a caret move or a save trims belong to the step
 // before them (a step of their own when there is none), and blanks a user never typed (a caret's
