@@ -901,6 +901,8 @@ class TAdvCustomMemo : public TCustomControl,
   void StartCompletionTimer();
   void StopCompletionTimer();
   void OpenCompletionByKey();
+  // Opens the list for the word the start-token state names (ShowCompletionList's work).
+  void OpenCompletionList();
   void ReplaceOnCaretLine(int from, int to, const String& text);
   void FilterByTyped();
   void CaretMovedForHint();

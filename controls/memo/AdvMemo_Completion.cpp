@@ -299,7 +299,7 @@ void TAdvCustomMemo::CompletionTimerFired() {
   if (!FAutoCompletion->Active || !FAutoCompletion->AutoDisplay || TokenAtCaret().empty()) return;
   FAfterStartToken = true;
   FWordStart = FState.Caret;
-  ShowCompletionList();
+  OpenCompletionList();
 }
 
 void TAdvCustomMemo::OpenCompletionByKey() {
@@ -309,10 +309,17 @@ void TAdvCustomMemo::OpenCompletionByKey() {
     const int length = static_cast<int>(IdentifierAt(FState.Caret.X, FState.Caret.Y).size());
     FWordStart = {std::max(FState.Caret.X - length, 0), FState.Caret.Y};
   }
-  ShowCompletionList();
+  OpenCompletionList();
 }
 
 void TAdvCustomMemo::ShowCompletionList() {
+  // The program's call opens the list for the word at the caret: a start token the delay or the
+  // completion key saw before belongs to a list closed since.
+  FAfterStartToken = false;
+  OpenCompletionList();
+}
+
+void TAdvCustomMemo::OpenCompletionList() {
   TAdvCustomMemoStyler* styler = StylerInEffect();
   if (!FAutoCompletion->Active || FReadOnly) return;
   if (styler ? styler->CompletionList()->Count() == 0 : !OnGetAutoCompletionList) return;

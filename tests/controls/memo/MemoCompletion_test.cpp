@@ -383,6 +383,25 @@ TEST_F(MemoCompletion, AStartTokenOpensTheListAfterTheDelayUnlessAKeyComesFirst)
   EXPECT_FALSE(Open());
 }
 
+// The list the delay opened after a full stop, closed again: a later opening by the program's
+// call is for the word at the caret, not from where that full stop's word began.
+TEST_F(MemoCompletion, AListOpenedLaterByTheProgramForgetsAnEarlierFullStop) {
+  Memo->SetSyntaxStyles(nullptr);
+  Memo->OnGetAutoCompletionList = [](TObject*, const String&, TStringList* list) { list->Add(u"property Caption"); };
+  Start("\xF0\x9F\x98\x80\xF0\x9F\x98\x80 obj");
+  Chars(u".");
+  Wait(500);
+  ASSERT_TRUE(Open());
+  Press(VK_ESCAPE);
+  ASSERT_FALSE(Open());
+  SetText("\xF0\x9F\x98\x80 Cap");
+  Memo->GotoLineCol(6, 0);
+  Memo->ShowCompletionList();
+  ASSERT_TRUE(Open());
+  Press(VK_RETURN);
+  EXPECT_EQ(Line(), "\xF0\x9F\x98\x80 Caption") << "the word at the caret replaced, and only it";
+}
+
 TEST_F(MemoCompletion, NothingOpensWithoutCandidatesOrWhenRefused) {
   Start("zzz");
   Press(VK_SPACE, {ssCtrl});
