@@ -33,6 +33,8 @@
 #include "platform/rtl/DateTime.h"
 #include "tests/app/FormTestSupport.h"
 #include "tests/app/ProgramWalkFamilies.h"
+#include "tests/support/DroppingRelay.h"
+#include "tests/support/TestDb.h"
 
 namespace apptest {
 
@@ -54,12 +56,6 @@ struct TWalkMovement {
   std::optional<String> Price;
   String Type;
   int By = 1;  // who entered it
-};
-
-// A user the member forms offer (an administrator or a regular user) as the model keeps them.
-struct TWalkUser {
-  int Id;
-  String Name, Surname, UserName;
 };
 
 // How the server prints a double in CONCAT: the shortest form, no trailing zeros.
@@ -85,7 +81,15 @@ inline std::string ListedAmount(double value) {
 }
 
 class TProgramWalk : public TFormTest {
+  using TDroppingRelay = testsupport::TDroppingRelay;
+
  public:
+  // The program's line runs through a relay that can cut it after the server ran a statement.
+  TProgramWalk() : FRelay(testdb::Get().host, testdb::Get().port) {
+    frmMain->myConnection->SetServer(u"127.0.0.1");
+    frmMain->myConnection->SetPort(FRelay.Port());
+  }
+
   // The rows every walk starts from: three persons, over forty donations received and costs, one
   // donation given, and one row of each titled list, all stamped by the administrator.
   void Seed() {
@@ -126,14 +130,16 @@ class TProgramWalk : public TFormTest {
     FStock[1] = 5;
     FMovements[1] = TWalkMovement{1, 5, u"2", u"IN"};
     FNextId[u"article_in_out"] = u"2";
-    // Two more assignable users, whose names the search finds in parts; one member each.
+    // Two more assignable users, whose names the search finds in parts; one member each. And
+    // the demonstration user, whom the members list will not change, and a member without a user
+    // name.
     Db.Exec(u"INSERT INTO users (id, name, surname, username, password, user_type) VALUES "
             u"(20, 'Petar', 'Petrov', 'petar', 'x', 2), (21, 'Марија', 'Марковска', 'marija', 'x', 1)");
-    FUsers = {{1, u"Ана", u"Админовска", u"admin"},
-              {2, u"Бојан", u"Редовски", u"bojan"},
-              {6, u"Горан", u"Второски", u"goran"},
-              {20, u"Petar", u"Petrov", u"petar"},
-              {21, u"Марија", u"Марковска", u"marija"}};
+    Db.Exec(u"INSERT INTO users (id, name, surname, username, password, email, phone, address, "
+            u"date_of_birth, member_from, active, user_type, created_by, created_on) VALUES "
+            u"(22, 'Демо', 'Корисник', 'demo', 'd', 'demo@primer.mk', '070', 'Струга', "
+            u"'1990-04-05 00:00:00', '2020-01-01 00:00:00', 1, 2, 1, '2020-01-01 09:00:00'), "
+            u"(23, 'Без', 'Име', NULL, NULL, NULL, NULL, NULL, NULL, NULL, 2, 2, NULL, NULL)");
     Db.Exec(u"INSERT INTO team_member (id, team_id, user_id) VALUES (1, 1, 2)");
     Db.Exec(u"INSERT INTO task_member (id, task_id, user_id) VALUES (1, 1, 1)");
     FMembers[u"team_member"][1] = {1, 2};
@@ -146,6 +152,7 @@ class TProgramWalk : public TFormTest {
       if (family.Editor() == frmAddEditArticle) FArticles = f;
       if (family.Editor() == frmAddEditTask) FTasks = f;
       if (family.Editor() == frmAddEditTeam) FTeams = f;
+      if (family.IsUsers) FMembersList = f;
       auto& rows = FRows[f];
       std::vector<String>& columns = FColumns[family.Table];
       if (columns.empty())
@@ -196,7 +203,8 @@ class TProgramWalk : public TFormTest {
   // Besides the lists and their edit forms: the stock-movement dialog and an article's movement
   // list, both opened from the articles list's popup menu.
   // And the member form of a task or a team, opened from their lists' popup menu.
-  enum class TScreen { Main, List, Edit, Movement, Movements, Members };
+  // And the own-data form, opened from the main window's user panel.
+  enum class TScreen { Main, List, Edit, Movement, Movements, Members, OwnData };
 
   // --- The step loop ------------------------------------------------------------------------
 
@@ -216,7 +224,14 @@ class TProgramWalk : public TFormTest {
       part();
       return;
     }
-    if (!Check()) {
+    bool agrees = false;
+    try {
+      agrees = Check();
+    } catch (const std::exception& error) {
+      // A look that cannot be taken (a query of the oracle refused) ends the walk with its text.
+      Fail(std::string("the look raised: ") + error.what());
+    }
+    if (!agrees) {
       Application->Terminate();
       return;
     }
@@ -236,6 +251,7 @@ class TProgramWalk : public TFormTest {
       case TScreen::Movement: OnMovement(); break;
       case TScreen::Movements: OnMovements(); break;
       case TScreen::Members: OnMembers(); break;
+      case TScreen::OwnData: OnOwnData(); break;
     }
   }
   void Fail(const std::string& what) {
@@ -259,6 +275,11 @@ class TProgramWalk : public TFormTest {
   }
 
   void OnMain() {
+    // Every user type opens its own data.
+    if (Chance(10)) return OpenOwnData();
+    // Someone else deletes a person: the donations and costs naming it stay stored but leave
+    // their lists.
+    if (Chance(4) && FRows[Persons()].size() > 1) return DeleteAPerson();
     std::vector<size_t> openable;
     for (size_t f = 0; f < FFamilies.size(); ++f)
       if (Opens(FFamilies[f])) openable.push_back(f);
@@ -276,6 +297,25 @@ class TProgramWalk : public TFormTest {
     FScreen = TScreen::List;
     if (Family().MenuItem >= 0) Click(MenuItem(Family().MenuItem));
     else Click(frmMain->AdvGlowButton2);
+  }
+
+  size_t Persons() const {
+    for (size_t f = 0; f < FFamilies.size(); ++f)
+      if (FFamilies[f].IsPersons) return f;
+    return 0;
+  }
+  void DeleteAPerson() {
+    auto& persons = FRows[Persons()];
+    auto chosen = persons.begin();
+    std::advance(chosen, Pick(static_cast<int>(persons.size())));
+    const int id = chosen->first;
+    Note("someone else deletes person " + std::to_string(id));
+    Db.Exec(u"DELETE FROM clients WHERE id = " + IntToStr(id));
+    persons.erase(chosen);
+  }
+  // A row of a list that names a person shows only while that person is stored.
+  bool Listed(size_t family, const TWalkRow& row) {
+    return !FFamilies[family].Picker || FRows[Persons()].count(row.Person) > 0;
   }
 
   void OnList() {
@@ -313,6 +353,11 @@ class TProgramWalk : public TFormTest {
         }
         if (id <= 0) {
           FExpectedBox = Family().ChangeWarning;
+          Click(list->AdvGlowButton2);
+          return;
+        }
+        if (Family().IsUsers && FRows[FFamily][id].Values[u"username"] == String(u"demo")) {
+          FExpectedBox = u"Забранета промена на информации за корисникот demo !";
           Click(list->AdvGlowButton2);
           return;
         }
@@ -385,10 +430,7 @@ class TProgramWalk : public TFormTest {
         Click(form->AdvGlowButton2);
         return;
       case 7:
-      case 8:
-        if (FEditingId == 0 && Chance(12)) return ConfirmAfterLostConnection();
-        Confirm();
-        return;
+      case 8: Confirm(ChooseSend(FEditingId == 0)); return;
       case 9:
         Note("the close box");
         FScreen = TScreen::List;
@@ -427,6 +469,15 @@ class TProgramWalk : public TFormTest {
     if (field.Amount) {
       text = IntToStr(field.Least + Pick(field.Most - field.Least + 1));
       kept = ServerNumber(std::stod(UTF8Encode(text)));
+    } else if (String(field.Column) == u"username" && Chance(25)) {
+      // A user name some member holds already, now and then in other letter case.
+      std::vector<String> names;
+      for (const auto& [id, row] : FRows[FMembersList])
+        if (const auto& name = row.Values.at(u"username"); name && !name->empty()) names.push_back(*name);
+      text = names[static_cast<size_t>(Pick(static_cast<int>(names.size())))];
+      if (Chance(30) && !text.empty() && text[0] >= u'a' && text[0] <= u'z')
+        text[0] = static_cast<char16_t>(text[0] - u'a' + u'A');
+      kept = text;
     } else if (field.Size > 0 && Chance(8)) {
       // Longer than the column: the edit takes its field's size and no more, so the server is
       // never asked to store what it would refuse.
@@ -483,12 +534,100 @@ class TProgramWalk : public TFormTest {
     Key(VK_ESCAPE);
   }
 
-  void Confirm() {
-    Note("ПОТВРДИ");
+  // How a confirm reaches the server: as it is; with the program's session killed on the server
+  // first (from another connection); with the line cut after the server ran the statement (by
+  // the relay); or refused by the server (a trigger raises).
+  enum class TSend { Plain, Killed, DroppedAfter, Refused };
+  TSend ChooseSend(bool killable) {
+    const int roll = Pick(100);
+    if (killable && roll < 8) return TSend::Killed;
+    if (roll < 14) return TSend::DroppedAfter;
+    if (roll < 19) return TSend::Refused;
+    return TSend::Plain;
+  }
+  static const char* SendName(TSend how) {
+    switch (how) {
+      case TSend::Killed: return "the connection is killed; ";
+      case TSend::DroppedAfter: return "the line drops after the server ran it; ";
+      case TSend::Refused: return "the server refuses it; ";
+      default: return "";
+    }
+  }
+  // The next statement of this kind on the table fails on the server with the server's own text.
+  void RefuseNext(const char16_t* table, const char16_t* statement) {
+    Db.Exec(String(u"CREATE TRIGGER walk_refusal BEFORE ") + statement + u" ON " + table +
+            u" FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by the walk'");
+    FRefusing = true;
+    // The person hears it in Macedonian first, then the server's text.
+    FExpectedBox = String(PostRefusedMessage) + u"\n\n" + ServerTextLead;
+    FBoxIsPrefix = true;
+  }
+  void EndRefusal() {
+    if (std::exchange(FRefusing, false)) Db.Exec(u"DROP TRIGGER IF EXISTS walk_refusal");
+  }
+  // The relay passes every statement again.
+  void Disarm() { FRelay.DropAt("~walk: no statement begins so~", TDroppingRelay::AfterStatement); }
+  // The next free id of a table as the server will give it (a rolled-back insert uses one up).
+  String NextIdOf(const String& table) {
+    return Db.One(u"SELECT AUTO_INCREMENT FROM information_schema.tables WHERE table_schema = "
+                  u"DATABASE() AND table_name = '" + table + u"'");
+  }
+
+  // Another member holds the typed user name (the server compares without letter case and
+  // trailing spaces).
+  bool UserNameTaken() {
+    if (!Family().IsUsers) return false;
+    const auto& typed = FEditing.Values[u"username"];
+    auto folded = [](String text) {
+      while (!text.empty() && text.back() == u' ') text.pop_back();
+      for (char16_t& c : text) {
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+        if (c >= u'А' && c <= u'Я') c = static_cast<char16_t>(c - u'А' + u'а');
+      }
+      return text;
+    };
+    const String mine = folded(typed.value_or(u""));
+    for (const auto& [id, row] : FRows[FFamily]) {
+      if (id == FEditingId) continue;
+      const auto& name = row.Values.at(u"username");
+      if (name && folded(*name) == mine) return true;
+    }
+    return false;
+  }
+
+  // Whether the change differs from the stored row in more than its stamps: a change confirmed
+  // again by the same user within the second sends no statement to cut or refuse.
+  bool ChangesAColumn() {
+    auto values = FEditing.Values, stored = FRows[FFamily][FEditingId].Values;
+    for (auto* row : {&values, &stored}) {
+      row->erase(Family().Stamp);
+      row->erase(Family().When);
+    }
+    return values != stored || FEditing.Person != FRows[FFamily][FEditingId].Person;
+  }
+
+  void Confirm(TSend how = TSend::Plain) {
     TEditForm* form = Family().Editor();
     FTyped.reset();
     if (Family().Picker && FEditing.Person < 1) {
+      Note("ПОТВРДИ");
       FExpectedBox = Family().NoPerson;
+      Click(form->AdvGlowButton1);
+      return;
+    }
+    if (UserNameTaken()) {
+      // Refused before anything is sent; the form stays for a correction.
+      Note("ПОТВРДИ");
+      FExpectedBox = u"Веќе постои корисничко име - " + FEditing.Values[u"username"].value_or(u"") + u"!";
+      Click(form->AdvGlowButton1);
+      return;
+    }
+    if (FEditingId != 0 && how != TSend::Plain && !ChangesAColumn()) how = TSend::Plain;
+    Note(std::string(SendName(how)) + "ПОТВРДИ");
+    const char16_t* statement = FEditingId == 0 ? u"INSERT" : u"UPDATE";
+    if (how == TSend::Refused) {
+      // Nothing is stored and the form stays with what was typed.
+      RefuseNext(Family().Table, statement);
       Click(form->AdvGlowButton1);
       return;
     }
@@ -498,6 +637,14 @@ class TProgramWalk : public TFormTest {
       id = std::stoi(UTF8Encode(next));
       next = IntToStr(id + 1);
     }
+    if (how == TSend::Killed) {
+      KillProgramSession();
+      // Known before the click, since what the program tells shows inside it.
+      FLost = TLost{FFamily, id, false};
+    } else if (how == TSend::DroppedAfter) {
+      FRelay.DropAt(FEditingId == 0 ? "INSERT" : "UPDATE", TDroppingRelay::AfterStatement);
+      FLost = TLost{FFamily, id, true};
+    }
     FEditing.Values[Family().Stamp] = IntToStr(FUser->Id);
     FEditing.Since[Family().When] = Now();
     FRows[FFamily][id] = FEditing;
@@ -505,36 +652,32 @@ class TProgramWalk : public TFormTest {
     Click(form->AdvGlowButton1);
   }
 
-  // The program's session killed on the server from another connection, then ПОТВРДИ on a new
-  // record: the person may be told, in Macedonian, that the line was lost; the row is then stored
-  // once or not at all, and a form left open must not hold a new record already stored (a second
-  // ПОТВРДИ would store it twice).
-  void ConfirmAfterLostConnection() {
-    // Without a person the form refuses before it sends anything: no line to lose.
-    if (Family().Picker && FEditing.Person < 1) return Confirm();
-    Note("the connection is lost; ПОТВРДИ");
-    KillProgramSession();
-    // Known before the click, since what the program tells shows inside it.
-    FLost = TLost{FFamily, std::stoi(UTF8Encode(FNextId[Family().Table]))};
-    Confirm();
-  }
-  // After the boxes a lost connection brought: whether the row is stored decides the model.
+  // After the boxes a lost connection brought: whether the row is stored decides the model. A
+  // line cut after the server ran the statement leaves it stored; a session killed before it may
+  // leave it stored or not (a reconnect may send it again). A form left open must not hold a new
+  // record already stored (a second ПОТВРДИ would store it twice).
   bool SettleLostConnection(TCustomForm* active) {
     const TLost lost = *std::exchange(FLost, std::nullopt);
     const TWalkFamily& family = FFamilies[lost.Family];
     const bool stored = Db.One(u"SELECT COUNT(*) FROM " + String(family.Table) + u" WHERE id = " +
                                IntToStr(lost.Id)) == u"1";
+    if (lost.Dropped) {
+      const bool cut = FRelay.Dropped();
+      Disarm();
+      if (!cut) {
+        Fail("the confirm sent no statement for the relay to cut");
+        return false;
+      }
+    }
     if (!stored) {
       FRows[lost.Family].erase(lost.Id);
-      // The id was not used... unless the server took it and the insert failed after.
-      const String max = Db.One(u"SELECT IFNULL(MAX(id), 0) FROM " + String(family.Table));
-      FNextId[family.Table] = IntToStr(std::max(lost.Id, std::stoi(UTF8Encode(max)) + 1));
+      FNextId[family.Table] = NextIdOf(family.Table);
     }
     if (active == family.Editor()) {
-      if (stored) {
+      if (stored || lost.Dropped) {
         Fail("the lost connection's record " + std::to_string(lost.Id) +
-             " is stored, yet the edit form stays open on it as a new record: a second ПОТВРДИ "
-             "would store it twice");
+             " is stored, yet the edit form stays open on it: a second ПОТВРДИ would store it "
+             "again");
         return false;
       }
       FScreen = TScreen::Edit;
@@ -803,17 +946,35 @@ class TProgramWalk : public TFormTest {
   // A quantity of 0 or less is refused, and an exit beyond the stock; otherwise the movement is
   // stored (an exit negative) and the stock changes by it.
   void ConfirmMovement() {
-    Note("ПОТВРДИ the movement");
+    const TSend how = ChooseSend(true);
     FTyped.reset();
     const auto& typed = FEditing.Values[u"quantity"];
     const double quantity = typed ? std::stod(UTF8Encode(*typed)) : 0;
     const double stock = StockOf(FArticle).value_or(0);
     if (quantity <= 0) {
+      Note("ПОТВРДИ the movement");
       FExpectedBox = u"Количината мора да е поголема од 0!!";
     } else if (FMovementType == u"OUT" && quantity > stock) {
+      Note("ПОТВРДИ the movement");
       FExpectedBox = u"Количината е поголема од залихата!!";
+    } else if (how == TSend::Refused) {
+      // Nothing is stored, the stock stays, and the dialog keeps what was typed.
+      Note(std::string(SendName(how)) + "ПОТВРДИ the movement");
+      RefuseNext(u"article_in_out", u"INSERT");
     } else {
+      Note(std::string(SendName(how)) + "ПОТВРДИ the movement");
       String& next = FNextId[u"article_in_out"];
+      const int id = std::stoi(UTF8Encode(next));
+      if (how == TSend::Killed) {
+        KillProgramSession();
+        FLostMovement = TLostMovement{id, FArticle, stock, std::nullopt};
+      } else if (how == TSend::DroppedAfter) {
+        // The movement and the stock are written in one transaction: a cut after its INSERT
+        // leaves nothing, a cut after its COMMIT leaves both.
+        const bool committed = Chance(50);
+        FRelay.DropAt(committed ? "COMMIT" : "INSERT", TDroppingRelay::AfterStatement);
+        FLostMovement = TLostMovement{id, FArticle, stock, committed};
+      }
       const double moved = FMovementType == u"OUT" ? -quantity : quantity;
       FMovements[std::stoi(UTF8Encode(next))] =
           TWalkMovement{FArticle, moved, FEditing.Values[u"price"], FMovementType, FUser->Id};
@@ -822,6 +983,41 @@ class TProgramWalk : public TFormTest {
       FScreen = TScreen::List;
     }
     Click(frmArticleInOut->AdvGlowButton1);
+  }
+
+  // After the boxes a lost line in the movement dialog brought: the movement and its stock are
+  // stored together or not at all; a dialog left open holds a movement not stored.
+  bool SettleLostMovement(TCustomForm* active) {
+    const TLostMovement lost = *std::exchange(FLostMovement, std::nullopt);
+    const bool stored = Db.One(u"SELECT COUNT(*) FROM article_in_out WHERE id = " +
+                               IntToStr(lost.Id)) == u"1";
+    if (lost.Stored) {
+      const bool cut = FRelay.Dropped();
+      Disarm();
+      if (!cut) {
+        Fail("the movement's confirm sent no statement for the relay to cut");
+        return false;
+      }
+      if (stored != *lost.Stored) {
+        Fail("the movement cut " + std::string(*lost.Stored ? "after" : "before") +
+             " its commit is " + (stored ? "stored" : "not stored"));
+        return false;
+      }
+    }
+    if (!stored) {
+      FMovements.erase(lost.Id);
+      SetStock(lost.Article, lost.Stock);
+    }
+    FNextId[u"article_in_out"] = NextIdOf(u"article_in_out");
+    if (active == frmArticleInOut) {
+      if (stored) {
+        Fail("movement " + std::to_string(lost.Id) +
+             " is stored, yet the dialog stays open on it: a second ПОТВРДИ would store it again");
+        return false;
+      }
+      FScreen = TScreen::Movement;
+    }
+    return true;
   }
 
   // The movement list: an exit cannot be deleted; an entry is deleted when the question is
@@ -890,6 +1086,116 @@ class TProgramWalk : public TFormTest {
     auto stock = FStock.find(article);
     if (stock == FStock.end()) return std::nullopt;
     return stock->second;
+  }
+
+  // --- The own data ------------------------------------------------------------------------
+
+  // The user's own row, shown in edit: the fields take typing, which is never stored.
+  void OpenOwnData() {
+    Note("open the own data");
+    FEditing = FRows[FMembersList][FUser->Id];
+    FTyped.reset();
+    FScreen = TScreen::OwnData;
+    Click(frmMain->AdvGlowButton1);
+  }
+
+  void OnOwnData() {
+    TfrmModifyOwnData* form = frmModifyOwnData;
+    switch (Pick(12)) {
+      case 0:
+      case 1:
+      case 2:
+      case 3: TypeAField(OwnDataFields()); return;
+      case 4: {
+        // The user name is read-only: what is typed there goes nowhere.
+        Note("type into the user name");
+        FTyped.reset();
+        form->DBAdvEdit3->SetFocus();
+        Key(VK_END);
+        Type(u"х1");
+        return;
+      }
+      case 5: {
+        auto& value = FEditing.Values[u"date_of_birth"];
+        if (!value) return TypeAField(OwnDataFields());
+        const int steps = 1 + Pick(3);
+        const bool up = Chance(50);
+        Note(std::string(up ? "Up" : "Down") + " x" + std::to_string(steps) +
+             " in the day of the date of birth");
+        if (!FTyped || FTyped->Column != u"date_of_birth") FTyped = TTyped{u"date_of_birth", value};
+        form->AdvDBDateTimePicker2->SetFocus();
+        Key(VK_HOME);
+        for (int i = 0; i < DayField(); ++i) Key(VK_RIGHT);
+        for (int i = 0; i < steps; ++i) Key(up ? VK_UP : VK_DOWN);
+        value = StepDay(*value, up ? steps : -steps);
+        return;
+      }
+      case 6:
+        Note("Esc in the focused control");
+        if (FTyped) FEditing.Values[FTyped->Column] = FTyped->Before;
+        FTyped.reset();
+        Key(VK_ESCAPE);
+        return;
+      case 7:
+        Note("Tab");
+        FTyped.reset();
+        Key(VK_TAB);
+        return;
+      case 8:
+        // The confirm is disabled: nothing happens, nothing is stored.
+        Note("ПОТВРДИ on the own data");
+        Click(form->AdvGlowButton1);
+        return;
+      case 9:
+      case 10:
+        Note("ОТКАЖИ");
+        FScreen = TScreen::Main;
+        Click(form->AdvGlowButton2);
+        return;
+      default:
+        Note("the close box");
+        FScreen = TScreen::Main;
+        form->Close();
+        return;
+    }
+  }
+
+  // The own-data form shows the model's row of the user as typed, the user name, status,
+  // membership date and type locked, the confirm disabled.
+  bool CheckOwnData() {
+    TfrmModifyOwnData* form = frmModifyOwnData;
+    if (form->Users->State() != dsEdit || form->Users->FieldByName(u"id")->AsInteger() != FUser->Id) {
+      Fail("the own-data form is not on the user's own row in edit");
+      return false;
+    }
+    if (form->AdvGlowButton1->Enabled() || !form->DBAdvEdit3->ReadOnly() ||
+        form->AdvDBComboBox1->Enabled() || form->AdvDBDateTimePicker1->Enabled() ||
+        form->AdvDBComboBox2->Enabled()) {
+      Fail("the own-data form lets the confirm, the user name, the status, the membership date "
+           "or the type be used");
+      return false;
+    }
+    std::vector<std::pair<const char16_t*, TControl*>> shown;
+    for (const TWalkField& field : OwnDataFields()) shown.push_back({field.Column, field.Edit()});
+    shown.push_back({u"username", form->DBAdvEdit3});
+    for (const auto& [column, control] : shown) {
+      const auto& value = FEditing.Values[column];
+      const std::string due = value ? UTF8Encode(*value) : std::string();
+      if (TextOf(control) != due) {
+        Fail("the own-data form shows " + UTF8Encode(column) + " as \"" + TextOf(control) +
+             "\" where \"" + due + "\" is due");
+        return false;
+      }
+    }
+    TField* born = form->Users->FieldByName(u"date_of_birth");
+    const auto& value = FEditing.Values[u"date_of_birth"];
+    const String held = born->IsNull() ? String(u"~") : SqlTime(born->AsDateTime());
+    if (held != value.value_or(u"~")) {
+      Fail("the own-data form holds the date of birth " + UTF8Encode(held) + " where " +
+           UTF8Encode(value.value_or(u"~")) + " is due");
+      return false;
+    }
+    return true;
   }
 
   // --- Task and team members ------------------------------------------------------------------
@@ -1012,13 +1318,20 @@ class TProgramWalk : public TFormTest {
     };
     std::multiset<std::string> dueUsers, dueMembers, listedUsers, listedMembers;
     const String search = lower(FSearch);
-    for (const TWalkUser& user : FUsers) {
-      if (lower(user.Name).find(search) != String::npos ||
-          lower(user.Surname).find(search) != String::npos ||
-          lower(user.UserName).find(search) != String::npos)
-        dueUsers.insert(UTF8Encode(user.UserName));
+    // The users are the members list's rows as the model holds them: administrators and
+    // regular users are offered; a NULL matches no search.
+    for (const auto& [userId, user] : FRows[FMembersList]) {
+      const auto& type = user.Values.at(u"user_type");
+      const String userName = user.Values.at(u"username").value_or(u"");
+      auto holds = [&](const char16_t* column) {
+        const auto& value = user.Values.at(column);
+        return value && lower(*value).find(search) != String::npos;
+      };
+      if ((type == String(u"1") || type == String(u"2")) &&
+          (search.empty() || holds(u"name") || holds(u"surname") || holds(u"username")))
+        dueUsers.insert(UTF8Encode(userName));
       for (const auto& [id, member] : FMembers[MembersTable()])
-        if (member == std::pair{FOwner, user.Id}) dueMembers.insert(UTF8Encode(user.UserName));
+        if (member == std::pair{FOwner, userId}) dueMembers.insert(UTF8Encode(userName));
     }
     auto listed = [](TDataGrid* grid, TDataSet* data, std::multiset<std::string>& into) {
       if (!data->Active() || data->RecordCount() == 0) return;
@@ -1045,22 +1358,37 @@ class TProgramWalk : public TFormTest {
 
   bool Check() {
     TCustomForm* active = Screen->ActiveCustomForm();
-    if (auto* box = dynamic_cast<TMessageForm*>(active); box && FLost) {
-      // What the person is told about a lost line is the program's to word, but in Macedonian:
-      // no Latin letter.
-      for (char16_t c : box->Message())
+    if (auto* box = dynamic_cast<TMessageForm*>(active); box && (FLost || FLostMovement)) {
+      // What the person is told about a lost line: in Macedonian (no Latin letter), and that
+      // the record is stored where the server ran it, or not where it rolled it back.
+      const String message = box->Message();
+      for (char16_t c : message)
         if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) {
-          Fail("after the lost connection a message box says \"" + UTF8Encode(box->Message()) +
+          Fail("after the lost connection a message box says \"" + UTF8Encode(message) +
                "\": not in Macedonian");
           return false;
         }
+      std::optional<bool> known;
+      if (FLost && FLost->Dropped) known = true;
+      if (FLostMovement) known = FLostMovement->Stored;
+      if (known && (*known ? message != LostStoredMessage
+                           : message != LostNotStoredMessage && message != LostNotStoredKeptMessage)) {
+        Fail("after a line cut when the server had " +
+             std::string(*known ? "stored the record" : "rolled the record back") +
+             ", a message box says \"" + UTF8Encode(message) + "\"");
+        return false;
+      }
       FExpectedBox.clear();
       return true;
     }
     if (FLost && !SettleLostConnection(active)) return false;
+    if (FLostMovement && !SettleLostMovement(active)) return false;
     if (auto* box = dynamic_cast<TMessageForm*>(active)) {
       const String expected = std::exchange(FExpectedBox, String());
-      if (box->Message() != expected) {
+      const bool prefix = std::exchange(FBoxIsPrefix, false);
+      EndRefusal();
+      if (prefix ? box->Message().compare(0, expected.size(), expected) != 0 || expected.empty()
+                 : box->Message() != expected) {
         Fail("a message box says \"" + UTF8Encode(box->Message()) + "\" where " +
              (expected.empty() ? std::string("none was due")
                                : "\"" + UTF8Encode(expected) + "\" was due"));
@@ -1068,6 +1396,7 @@ class TProgramWalk : public TFormTest {
       }
       return true;
     }
+    EndRefusal();
     if (!FExpectedBox.empty()) {
       Fail("no message box showed where \"" + UTF8Encode(FExpectedBox) + "\" was due");
       return false;
@@ -1109,6 +1438,9 @@ class TProgramWalk : public TFormTest {
       case TScreen::Members:
         if (active != MembersForm()) return Wrong(active, "the member form");
         return CheckMembers();
+      case TScreen::OwnData:
+        if (active != frmModifyOwnData) return Wrong(active, "the own-data form");
+        return CheckOwnData();
       case TScreen::Edit: {
         if (active != Family().Editor())
           return Wrong(active, std::string("the edit form of ") + Family().Name);
@@ -1257,7 +1589,9 @@ class TProgramWalk : public TFormTest {
       const std::vector<String>& columns = FColumns[family.Table];
       String sql = u"SELECT GROUP_CONCAT(CONCAT_WS(CHAR(31 USING utf8mb4), id, IFNULL(client_id, '~')";
       if (!family.Picker) sql = u"SELECT GROUP_CONCAT(CONCAT_WS(CHAR(31 USING utf8mb4), id, '~'";
-      for (const String& column : columns) sql += u", IFNULL(" + column + u", '~')";
+      // One collation for all (a password column has its own).
+      for (const String& column : columns)
+        sql += u", IFNULL(CAST(" + column + u" AS CHAR CHARACTER SET utf8mb4), '~') COLLATE utf8mb4_general_ci";
       sql += u") ORDER BY id SEPARATOR '\x1e') FROM " + String(family.Table) + u" WHERE " +
              family.Where;
       std::map<int, std::vector<String>> stored;
@@ -1417,7 +1751,10 @@ class TProgramWalk : public TFormTest {
     const TWalkField& shown = family.Fields.front();
     std::multiset<std::string> due;
     double sum = 0;
+    size_t listedRows = 0;
     for (const auto& [id, row] : FRows[FFamily]) {
+      if (!Listed(FFamily, row)) continue;
+      ++listedRows;
       auto value = row.Values.find(shown.Column);
       const bool present = value != row.Values.end() && value->second.has_value();
       if (shown.Amount) {
@@ -1434,9 +1771,11 @@ class TProgramWalk : public TFormTest {
     if (family.OrderBy) {
       // A long list draws only the rows on the screen: those are compared, place by place.
       const int records = grid->RowCount() - grid->FixedRows() - grid->FixedFooters();
-      if (records != static_cast<int>(FRows[FFamily].size())) {
+      // An empty list shows one blank row.
+      if (listedRows == 0 && records == 1 && ListQuery()->IsEmpty()) return true;
+      if (records != static_cast<int>(listedRows)) {
         Fail(std::string("the list of ") + family.Name + " has " + std::to_string(records) +
-             " rows where the model has " + std::to_string(FRows[FFamily].size()));
+             " rows where the model has " + std::to_string(listedRows));
         return false;
       }
       if (!CheckDrawnRows(ModelOrder(), "")) return false;
@@ -1483,6 +1822,7 @@ class TProgramWalk : public TFormTest {
   std::vector<int> ModelOrder() {
     std::vector<std::pair<String, int>> keyed;
     for (const auto& [id, row] : FRows[FFamily]) {
+      if (!Listed(FFamily, row)) continue;
       const auto& date = row.Values.at(Family().OrderBy);
       keyed.push_back({date.value_or(u""), id});
     }
@@ -1495,6 +1835,8 @@ class TProgramWalk : public TFormTest {
   String OrderKey(int id) { return FRows[FFamily][id].Values.at(Family().OrderBy).value_or(u""); }
   // The place in the order of a record: among rows of the same date, the first.
   int PlaceOf(const std::vector<int>& order, int id) {
+    // No record under the focus (an empty list).
+    if (!FRows[FFamily].count(id)) return -1;
     const String key = OrderKey(id);
     for (size_t i = 0; i < order.size(); ++i)
       if (OrderKey(order[i]) == key) return static_cast<int>(i);
@@ -1676,8 +2018,23 @@ class TProgramWalk : public TFormTest {
   struct TLost {
     size_t Family;
     int Id;
+    bool Dropped;  // cut by the relay after the server ran it: stored
   };
   std::optional<TLost> FLost;
+  // A movement confirmed over a lost line: its id, its article, the stock before it, and whether
+  // the server is known to have stored it (a cut after its commit) or not (after its insert).
+  struct TLostMovement {
+    int Id;
+    int Article;
+    double Stock;
+    std::optional<bool> Stored;
+  };
+  std::optional<TLostMovement> FLostMovement;
+  // The relay the program's line runs through; whether a trigger refuses the next post, and
+  // whether the box due then is known by its beginning only.
+  TDroppingRelay FRelay;
+  bool FRefusing = false;
+  bool FBoxIsPrefix = false;
   // The stock and movements: each article's stock (absent while NULL), every movement by id, the
   // articles' family, and the article and direction of the dialog or list open.
   std::map<int, double> FStock;
@@ -1687,9 +2044,8 @@ class TProgramWalk : public TFormTest {
   String FMovementType;
   // The members: the users the member forms offer, each assignment table's rows by id (owner,
   // user), the tasks' and teams' families, and the owner and search of the member form open.
-  std::vector<TWalkUser> FUsers;
   std::map<String, std::map<int, std::pair<int, int>>> FMembers;
-  size_t FTasks = 0, FTeams = 0;
+  size_t FTasks = 0, FTeams = 0, FMembersList = 0;
   int FOwner = 0;
   String FSearch;
   std::deque<std::function<void()>> FParts;

@@ -68,6 +68,9 @@ struct TWalkFamily {
   const char16_t* ChangeWarning = u"";
   // Persons: the rows the drop-downs of the other lists offer.
   bool IsPersons = false;
+  // Members: the program's users, whose user names the server keeps apart (a confirm of a name
+  // another member holds is refused) and whom the task and team member forms offer.
+  bool IsUsers = false;
 };
 
 inline std::vector<TWalkFamily> WalkFamilies() {
@@ -176,7 +179,15 @@ inline std::vector<TWalkFamily> WalkFamilies() {
                       {{[] { return frmAddEditClient->DBAdvEdit1; }, u"full_name", false, 1, 99999, 201},
                        {[] { return frmAddEditClient->DBAdvEdit2; }, u"address", false, 1, 99999, 200},
                        {[] { return frmAddEditClient->DBAdvEdit3; }, u"city", false, 1, 99999, 100},
-                       {[] { return frmAddEditClient->DBAdvEdit6; }, u"phone", false, 1, 99999, 50}}};
+                       {[] { return frmAddEditClient->DBAdvEdit6; }, u"phone", false, 1, 99999, 50},
+                       {[] { return frmAddEditClient->DBAdvEdit5; }, u"email", false, 1, 99999, 100},
+                       {[] { return frmAddEditClient->DBAdvEdit7; }, u"unique_private_no", false, 1,
+                        99999, 20},
+                       {[] { return frmAddEditClient->DBAdvEdit4; }, u"bank_name", false, 1, 99999, 100},
+                       {[] { return frmAddEditClient->DBAdvEdit8; }, u"bank_account_no", false, 1, 99999,
+                        50},
+                       {[] { return frmAddEditClient->DBAdvEdit9; }, u"bank_account_name", false, 1,
+                        99999, 100}}};
   persons.Presets = {{u"date_of_birth", nullptr}, {u"member_from", nullptr}, {u"active", u"1"},
                      {u"user_type", u"2"}};
   persons.Controls = {{TWalkKind::Choice, u"active",
@@ -230,7 +241,49 @@ inline std::vector<TWalkFamily> WalkFamilies() {
       {{u"Active", u"Active"}, {u"Closed", u"Closed"}});
   articles.When = u"added_on";
   articles.Presets.push_back({u"added_on", nullptr});
-  return {payments(1), payments(2), costs, events, news, persons, tasks, teams, articles};
+  // The members: a new one is an active regular user; the type cannot be changed.
+  TWalkFamily users{"members",
+                    [] { return static_cast<TListForm*>(frmUsers); },
+                    [] { return static_cast<TEditForm*>(frmAddEditUser); },
+                    4,
+                    u"users",
+                    u"1",
+                    u"created_by",
+                    {{[] { return frmAddEditUser->DBAdvEdit1; }, u"name", false, 1, 99999, 100},
+                     {[] { return frmAddEditUser->DBAdvEdit2; }, u"surname", false, 1, 99999, 100},
+                     {[] { return frmAddEditUser->DBAdvEdit3; }, u"username", false, 1, 99999, 100},
+                     {[] { return frmAddEditUser->DBAdvEdit4; }, u"password", false, 1, 99999, 100},
+                     {[] { return frmAddEditUser->DBAdvEdit5; }, u"email", false, 1, 99999, 100},
+                     {[] { return frmAddEditUser->DBAdvEdit6; }, u"phone", false, 1, 99999, 50},
+                     {[] { return frmAddEditUser->DBAdvEdit7; }, u"address", false, 1, 99999, 200}}};
+  users.Presets = {{u"date_of_birth", nullptr}, {u"member_from", nullptr}, {u"created_on", nullptr},
+                   {u"active", u"1"}, {u"user_type", u"2"}};
+  users.Controls = {
+      {TWalkKind::Choice, u"active", []() -> TWinControl* { return frmAddEditUser->AdvDBComboBox1; },
+       {{u"Active", u"1"}, {u"Not Active", u"2"}, {u"Close", u"3"}}},
+      {TWalkKind::Date, u"member_from",
+       []() -> TWinControl* { return frmAddEditUser->AdvDBDateTimePicker1; }},
+      {TWalkKind::Date, u"date_of_birth",
+       []() -> TWinControl* { return frmAddEditUser->AdvDBDateTimePicker2; }}};
+  users.Others = []() -> std::vector<TWinControl*> {
+    return {frmAddEditUser->AdvDBComboBox1, frmAddEditUser->AdvDBDateTimePicker1,
+            frmAddEditUser->AdvDBDateTimePicker2};
+  };
+  users.GridColumn = 1;
+  users.ChangeWarning = u"Одберете корисник за промена!";
+  users.IsUsers = true;
+  return {payments(1), payments(2), costs, events, news, persons, tasks, teams, articles, users};
+}
+
+// The own-data form's fields that take typing (the user name is read-only: typing there changes
+// nothing), and its date of birth; none of it is ever stored.
+inline std::vector<TWalkField> OwnDataFields() {
+  return {{[] { return frmModifyOwnData->DBAdvEdit1; }, u"name", false, 1, 99999, 100},
+          {[] { return frmModifyOwnData->DBAdvEdit2; }, u"surname", false, 1, 99999, 100},
+          {[] { return frmModifyOwnData->DBAdvEdit4; }, u"password", false, 1, 99999, 100},
+          {[] { return frmModifyOwnData->DBAdvEdit5; }, u"email", false, 1, 99999, 100},
+          {[] { return frmModifyOwnData->DBAdvEdit6; }, u"phone", false, 1, 99999, 50},
+          {[] { return frmModifyOwnData->DBAdvEdit7; }, u"address", false, 1, 99999, 200}};
 }
 
 // The stock-movement dialog's typed fields: a quantity small enough that exits beyond the stock
