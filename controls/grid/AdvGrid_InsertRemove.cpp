@@ -404,6 +404,9 @@ void TZozIvozedOrer::InsertCols(int ACol, int ACount) {
     if (c < kColumnFlags) FColVisible[c] = 1;
   }
   HiddenRowsColumnsInserted(ACol, ACount);
+  // A control sits in its cell: the cells from ACol on moved right, and their controls with them.
+  for (int i = 0; i < FCellControls->Count(); ++i)
+    if (AdvUtil::TControlItem* item = FCellControls->GetItem(i); item->X >= ACol) item->X += ACount;
   // A hidden column pushed past the map cannot stay hidden there: it shows again.
   int hidden = 0;
   for (int c = 0; c < kMappedColumns; ++c) hidden += FColVisible[c] == 0;
@@ -411,6 +414,7 @@ void TZozIvozedOrer::InsertCols(int ACol, int ACount) {
     FHiddenColCount = hidden;
     TBaseGrid::SetColCount(oldAll + ACount - hidden);
   }
+  if (FCellControls->Count() > 0) UpdateCellControls(false);
 }
 
 void TZozIvozedOrer::RemoveCols(int ACol, int ACount) {
@@ -420,6 +424,18 @@ void TZozIvozedOrer::RemoveCols(int ACol, int ACount) {
   ACount = std::min(ACount, oldAll - ACol);
   ClearCols(ACol, ACount);
   HiddenRowsColumnsRemoved(ACol, ACount, oldAll - ACount);
+  // A control in a removed column goes with its cell, as with a removed row; those to the right
+  // move left with their cells.
+  for (int i = FCellControls->Count() - 1; i >= 0; --i) {
+    AdvUtil::TControlItem* item = FCellControls->GetItem(i);
+    if (item->X >= ACol + ACount) {
+      item->X -= ACount;
+    } else if (item->X >= ACol) {
+      if (item->Control) item->Control->SetVisible(false);
+      FCellControls->Delete(i);
+      delete item;
+    }
+  }
   for (int c = ACol; c + ACount < oldAll; ++c) {
     CopyColumn(c + ACount, c, c + ACount < ColCount());
     if (c < kColumnFlags) {
@@ -437,6 +453,7 @@ void TZozIvozedOrer::RemoveCols(int ACol, int ACount) {
   FHiddenColCount = hidden;
   TBaseGrid::SetColCount(std::max(oldAll - ACount - hidden, 1));
   DoCellsChanged({ACol, 0, ACol + ACount, RowCount() - 1});
+  if (FCellControls->Count() > 0) UpdateCellControls(false);
 }
 
 // --- Clearing --------------------------------------------------------------------------------------

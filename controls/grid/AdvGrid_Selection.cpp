@@ -8,6 +8,21 @@
 
 // --- Rows -----------------------------------------------------------------------------------------
 
+namespace {
+
+// A persistent flag is kept by real row: the row to repaint is where its record is shown, and
+// a hidden record has none.
+void RepaintFlagRow(TZozIvozedOrer& grid, int index) {
+  if (!grid.MouseActions()->RowSelectPersistent() || grid.AllRowCount() == grid.RowCount()) {
+    grid.RepaintRow(index);
+    return;
+  }
+  if (index < grid.AllRowCount() && !grid.IsHiddenRow(index))
+    grid.RepaintRow(grid.DisplRowIndex(index));
+}
+
+}  // namespace
+
 bool TZozIvozedOrer::RowSelectFlag(int index) const {
   return index >= 0 && index < RowSelectFlagCount() && FRowSelectFlags[static_cast<size_t>(index)];
 }
@@ -37,14 +52,14 @@ void TZozIvozedOrer::SetRowSelect(int ARow, bool value) {
   uint8_t& flag = FRowSelectFlags[static_cast<size_t>(ARow)];
   if (value) {
     if (!flag) {
-      RepaintRow(ARow);
+      RepaintFlagRow(*this, ARow);
       // The flag tells membership: a row newly flagged is not in the list yet.
       if (ARow >= FixedRows()) FSelectedRows.push_back(ARow);
     }
     flag = 1;
   } else {
     if (flag) {
-      RepaintRow(ARow);
+      RepaintFlagRow(*this, ARow);
       auto at = std::find(FSelectedRows.begin(), FSelectedRows.end(), ARow);
       if (at != FSelectedRows.end()) FSelectedRows.erase(at);
     }
@@ -58,7 +73,7 @@ void TZozIvozedOrer::ClearRowSelect() {
   for (int r = 0; r < RowSelectFlagCount(); ++r)
     if (FRowSelectFlags[static_cast<size_t>(r)]) {
       FRowSelectFlags[static_cast<size_t>(r)] = 0;
-      RepaintRow(r);
+      RepaintFlagRow(*this, r);
     }
   FSelectedRows.clear();
 }
