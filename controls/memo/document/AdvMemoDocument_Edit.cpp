@@ -416,6 +416,12 @@ TCaretState TMemoDocument::DeleteWordLeft(const TEditContext& ctx) {
   String before = TextBetween(paragraphStart, end);
   int k = start.X - UnitsBefore(before, start.X);
   while (k > 0 && before[static_cast<size_t>(k - 1)] != u' ') k -= UnitsBefore(before, k);
+  // Only a click's blanks at the paragraph's end: they go again, nothing recorded (no text).
+  if (!FUndo->IsPerforming && end == ParagraphSpan(start.Y).second && FUndo->ShrinkPadding(start.Y, start.X - k)) {
+    TCaretState state = CaretAtOffset(step.State, paragraphStart + k);
+    state.Collapse();
+    return state;
+  }
   ReplaceText(paragraphStart + k, end, u"");
   TCaretState state = CaretAtOffset(step.State, paragraphStart + k);
   auto* record = new TDeleteCharUndo;

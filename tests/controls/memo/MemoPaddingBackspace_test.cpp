@@ -68,6 +68,15 @@ TEST_F(MemoPaddingBackspace, BackspaceOverAClicksBlanksOnlyMovesTheCaret) {
   }
 }
 
+TEST_F(MemoPaddingBackspace, CtrlBackspaceOverAClicksBlanksOnlyMovesTheCaret) {
+  SetText("ab\r\n");
+  ClickCell(3, 1);
+  PressKey(VK_BACK, true);
+  EXPECT_EQ(Shown(), "ab\r\n");
+  EXPECT_EQ(Memo->CaretState().Caret.X, 2);
+  EXPECT_FALSE(Memo->CanUndo());
+}
+
 TEST_F(MemoPaddingBackspace, DeletingASelectionOfAClicksBlanksOnlyMovesTheCaret) {
   // The selection's end stands on the click's place, its start inside the blanks or at the
   // line's end: Delete takes them away and records nothing.
