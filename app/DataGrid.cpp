@@ -1,5 +1,6 @@
 #include "app/DataGrid.h"
 
+#include "platform/db/DataSet.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/DateTime.h"
 
@@ -63,6 +64,29 @@ void TDataGrid::SetRowsWrap(bool value) {
 void TDataGrid::GetCellWordWrap(int ACol, int ARow, bool& wordWrap) {
   if (ARow < FixedRows() || !FRowsWrap) wordWrap = false;
   TDBAdvGrid::GetCellWordWrap(ACol, ARow, wordWrap);
+}
+
+bool TDataGrid::ShowsNoRecord() const {
+  if (!DataSetActive()) return true;
+  const TDataSetState state = DataSet()->State();
+  return DataSet()->IsEmpty() && state != dsInsert && state != dsEdit;
+}
+
+void TDataGrid::Paint() {
+  // Decided as each paint starts, as the records come and go; a change paints once more.
+  SetShowSelection(!ShowsNoRecord());
+  TDBAdvGrid::Paint();
+}
+
+void TDataGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
+  if (ARow >= FixedRows() && ShowsNoRecord()) {
+    AState.Exclude(gdSelected);
+    AState.Exclude(gdFocused);
+    // The string grid's own drawing, without the indicator's arrow the data-bound grid adds.
+    TZozIvozedOrer::DrawCell(ACol, ARow, ARect, AState);
+    return;
+  }
+  TDBAdvGrid::DrawCell(ACol, ARow, ARect, AState);
 }
 
 void TDataGrid::FitColumnToText(int column, const String& text, int giver) {

@@ -36,7 +36,15 @@ class TDataGrid : public TDBAdvGrid {
  protected:
   // The header row is one text line high: its captions never wrap either.
   void GetCellWordWrap(int ACol, int ARow, bool& wordWrap) override;
+  // A list without records keeps the one blank row the grid always has, but shows it neither
+  // selected nor pointed at by the indicator: nothing is there to choose.
+  void Paint() override;
+  void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
 
  private:
+  // Whether the list shows no record: no data set, a closed one, or one without rows and not
+  // inserting.
+  bool ShowsNoRecord() const;
+
   bool FRowsWrap = false;
 };

@@ -126,14 +126,14 @@ class TListForm : public TSessionForm {
   virtual void SetPresets(TDataSet* row) { (void)row; }
   // The family's steps at the end of every activation (footer sums, row heights).
   virtual void Activated() {}
+  // Closes the form whose list cannot be read (the connection is gone), without trying to open
+  // it again as the form activates on its way out.
+  void CloseUnreadable();
 
  private:
   friend class TEditForm;
   // The activation's opening of the lookups and the list (an open query stays as it is).
   void OpenQueries();
-  // Closes the form whose list cannot be read (the connection is gone), without trying to open
-  // it again as the form activates on its way out.
-  void CloseUnreadable();
   bool FClosingUnreadable = false;
 
   TListFormPlan FPlan;

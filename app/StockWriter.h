@@ -13,11 +13,14 @@ class TStockWriter {
   //   CommitStockWrite   ends the transaction, keeping both writes;
   //   AbandonStockWrite  after a failure: rolls back, drops the article row's pending edit and
   //                      reads the row again from the server. It never raises, so the failure
-  //                      that led here is the one shown.
+  //                      that led here is the one shown;
+  //   StockListLost      the connection cannot be had again: the list of the stock closes, and
+  //                      does not try to read itself again on its way out.
   virtual double BeginStockWrite(int64_t articleId) = 0;
   virtual void PostStock(int64_t articleId, double stock) = 0;
   virtual void CommitStockWrite() = 0;
   virtual void AbandonStockWrite(int64_t articleId) = 0;
+  virtual void StockListLost() = 0;
 
  protected:
   ~TStockWriter() = default;

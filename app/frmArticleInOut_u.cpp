@@ -167,6 +167,9 @@ void TfrmArticleInOut::Lost(const TMovementStamp& stamp) {
                                                              : LostUnknownMessage;
   MessageDlg(message, mtError, TMsgDlgButtons{mbOK});
   if (FMovement->State() == dsInsert) FMovement->Cancel();
+  // Without the server the articles list cannot be read either: left open, it would try again
+  // at every activation and show the library's error each time.
+  if (answer == TReadBack::Unknown) FStock->StockListLost();
   Close();
 }
 

@@ -37,6 +37,7 @@ class TfrmArticles : public TListForm, public TStockWriter {
   void PostStock(int64_t articleId, double stock) override;
   void CommitStockWrite() override;
   void AbandonStockWrite(int64_t articleId) override;
+  void StockListLost() override { CloseUnreadable(); }
 
  protected:
   TEditForm* EditForm() const override;

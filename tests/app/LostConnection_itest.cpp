@@ -5,6 +5,7 @@
 // ran it (stored, no answer), before (nothing stored), or for good (no reconnect either).
 #include <gtest/gtest.h>
 
+#include "app/frmArticles_u.h"
 #include "tests/app/FormTestSupport.h"
 #include "tests/support/DroppingRelay.h"
 #include "tests/support/TestDb.h"
@@ -169,70 +170,171 @@ TEST_F(LostConnection, AChangeTheServerStoredIsReadBackOnItsRow) {
 
 // The stock-movement dialog writes the movement and the stock in one transaction: a line lost
 // before the commit leaves nothing stored, one lost after the commit reached the server leaves
-// both; either way the person is told which in Macedonian and the dialog closes (before, the
-// error was English, the dialog stayed and its next confirm said "Dataset not in edit or insert
-// mode.").
+// both; the person is told which in Macedonian. A movement the server never saw stays typed in
+// the dialog, and confirming again stores it once; otherwise the dialog closes (before, the error
+// was English, the dialog stayed and its next confirm said "Dataset not in edit or insert
+// mode."). The articles list shows the stock the server holds afterwards, or is closed when the
+// line stays down.
 struct TMovementCut {
   const char* Name;
   const char* Marker;
+  TDroppingRelay::TWhen When;
+  bool ForGood;  // no reconnect either
   const char16_t* Message;
-  const char16_t* Movements;  // article 1's movements, by id
+  std::vector<std::string> Where;  // after the message; after a second confirm, when one is made
+  const char16_t* Movements;       // article 1's movements
   const char16_t* Stock;
 };
 void PrintTo(const TMovementCut& cut, std::ostream* out) { *out << cut.Name; }
 
-class LostConnectionInMovement : public LostConnection,
-                                 public ::testing::WithParamInterface<TMovementCut> {
+// Article 1 with a stock of 10, and the movement dialog as the articles list opens it.
+class TMovementTest : public LostConnection {
  protected:
-  LostConnectionInMovement() {
+  TMovementTest() {
     Db.Exec(u"INSERT INTO article (id, title, code, quantity, status) VALUES "
             u"(1, 'Ќебиња', 'KEB-01', 10, 'Active')");
   }
+  // Script steps: the articles list's popup opened on its row, and its item chosen.
+  void OpenMovement(TMenuItem* TfrmArticles::*item, std::function<void()> before = nullptr) {
+    Script().Then([] {
+      const TPoint at = CenterOf(frmArticles->DBAdvGrid1);
+      InjectMouseButton(TMouseButtonId::Right, true, at);
+      InjectMouseButton(TMouseButtonId::Right, false, at);
+    });
+    Script().Then([item, before] {
+      ASSERT_TRUE(frmArticles->PopupMenu1->IsShowing());
+      if (before) before();
+      ClickAt(CenterOf(frmArticles->PopupMenu1->ItemScreenRect(frmArticles->*item)));
+    });
+  }
+  // A script step: where the person is, the dialog's quantity when it is open, and the articles
+  // list's stock when it is open.
+  void NoteMovementWhere() {
+    Script().Then([this] {
+      const bool dialog = Screen->ActiveCustomForm() == frmArticleInOut;
+      Where.push_back(dialog ? "dialog " + TextOf(frmArticleInOut->DBAdvEdit2) : "not dialog");
+      Where.push_back(frmArticles->Articles->Active()
+                          ? "stock " + GridColumn(frmArticles->DBAdvGrid1, 2)
+                          : "list closed");
+    });
+  }
+  String StoredMovements() {
+    return Db.One(u"SELECT IFNULL(GROUP_CONCAT(CONCAT(type, ' ', quantity + 0) ORDER BY id "
+                  u"SEPARATOR '|'), '') FROM article_in_out");
+  }
 };
 
-TEST_P(LostConnectionInMovement, IsReadBackToldAndTheDialogCloses) {
+class LostConnectionInMovement : public TMovementTest,
+                                 public ::testing::WithParamInterface<TMovementCut> {};
+
+TEST_P(LostConnectionInMovement, IsReadBackToldAndStoredAtMostOnce) {
   const TMovementCut& cut = GetParam();
   OpenList(Admin, ArticlesList());
-  Script().Then([] {
-    const TPoint at = CenterOf(frmArticles->DBAdvGrid1);
-    InjectMouseButton(TMouseButtonId::Right, true, at);
-    InjectMouseButton(TMouseButtonId::Right, false, at);
-  });
-  Script().Then([this, cut] {
-    ASSERT_TRUE(frmArticles->PopupMenu1->IsShowing());
-    Relay.DropAt(cut.Marker, TDroppingRelay::AfterStatement);
-    ClickAt(CenterOf(frmArticles->PopupMenu1->ItemScreenRect(frmArticles->N2)));
-  });
+  OpenMovement(&TfrmArticles::N2, [this, cut] { Relay.DropAt(cut.Marker, cut.When, cut.ForGood); });
   Script().Then([] {
     ASSERT_EQ(Screen->ActiveCustomForm(), frmArticleInOut);
     Type(u"3");
   });
   Press(frmArticleInOut->AdvGlowButton1);
   AnswerAnyBox();
-  Script().Then([this] {
-    Where.push_back(Screen->ActiveCustomForm() == frmArticleInOut ? "dialog" : "not dialog");
+  NoteMovementWhere();
+  Script().Then([] {
     if (Screen->ActiveCustomForm() == frmArticleInOut) Click(frmArticleInOut->AdvGlowButton1);
   });
   AnswerAnyBox();
+  NoteMovementWhere();
   CloseProgram();
   Application->Run();
 
   EXPECT_TRUE(Relay.Dropped());
   ASSERT_EQ(Dialogs.size(), 1u) << Messages();
   EXPECT_EQ(Dialogs[0].Message, cut.Message);
-  EXPECT_EQ(Where, std::vector<std::string>{"not dialog"});
-  EXPECT_EQ(Db.One(u"SELECT IFNULL(GROUP_CONCAT(CONCAT(type, ' ', quantity) ORDER BY id "
-                   u"SEPARATOR '|'), '') FROM article_in_out"),
-            cut.Movements);
-  EXPECT_EQ(Db.One(u"SELECT quantity FROM article WHERE id = 1"), cut.Stock);
+  EXPECT_EQ(Dialogs[0].Type, mtError);
+  EXPECT_EQ(Where, cut.Where);
+  EXPECT_EQ(StoredMovements(), cut.Movements);
+  EXPECT_EQ(Db.One(u"SELECT quantity + 0 FROM article WHERE id = 1"), cut.Stock);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cuts, LostConnectionInMovement,
     ::testing::Values(
-        TMovementCut{"AfterTheMovementBeforeTheCommit", "INSERT", LostNotStoredMessage, u"",
-                     u"10"},
-        TMovementCut{"AfterTheCommit", "COMMIT", LostStoredMessage, u"IN 3", u"13"}),
+        TMovementCut{"BeforeTheServerSawTheMovement", "INSERT", TDroppingRelay::BeforeStatement,
+                     false, LostNotStoredMessage,
+                     {"not dialog", "stock 10.00", "not dialog", "stock 10.00"}, u"", u"10"},
+        TMovementCut{"AfterTheMovementBeforeTheCommit", "INSERT", TDroppingRelay::AfterStatement,
+                     false, LostNotStoredMessage,
+                     {"not dialog", "stock 10.00", "not dialog", "stock 10.00"}, u"", u"10"},
+        TMovementCut{"AfterTheStockBeforeTheCommit", "UPDATE", TDroppingRelay::AfterStatement,
+                     false, LostNotStoredMessage,
+                     {"not dialog", "stock 10.00", "not dialog", "stock 10.00"}, u"", u"10"},
+        TMovementCut{"AfterTheCommit", "COMMIT", TDroppingRelay::AfterStatement, false,
+                     LostStoredMessage, {"not dialog", "stock 13.00", "not dialog", "stock 13.00"},
+                     u"IN 3", u"13"},
+        TMovementCut{"ForGoodAfterTheMovement", "INSERT", TDroppingRelay::AfterStatement, true,
+                     LostUnknownMessage,
+                     {"not dialog", "list closed", "not dialog", "list closed"}, u"", u"10"}),
     [](const ::testing::TestParamInfo<TMovementCut>& info) { return info.param.Name; });
+
+// A server rule that refuses the movement, or the stock it leads to: the person reads why in
+// Macedonian with the server's text after it, nothing of the movement is stored, and the list
+// shows the stock the server holds. A refused movement stays in the dialog as typed (an exit's
+// quantity positive again), so that once the rule is gone confirming stores it once; a refused
+// stock closes the dialog.
+struct TMovementRefusal {
+  const char* Name;
+  const char16_t* Trigger;
+  std::vector<std::string> Where;  // after the message; after a second confirm, when one is made
+  const char16_t* Movements;
+  const char16_t* Stock;
+};
+void PrintTo(const TMovementRefusal& c, std::ostream* out) { *out << c.Name; }
+
+class MovementRefused : public TMovementTest,
+                        public ::testing::WithParamInterface<TMovementRefusal> {};
+
+TEST_P(MovementRefused, IsToldInMacedonianAndStoresNothingTwice) {
+  const TMovementRefusal& c = GetParam();
+  Db.Exec(c.Trigger);
+  OpenList(Admin, ArticlesList());
+  OpenMovement(&TfrmArticles::N3);  // an exit
+  Script().Then([] {
+    ASSERT_EQ(Screen->ActiveCustomForm(), frmArticleInOut);
+    Type(u"3");
+  });
+  Press(frmArticleInOut->AdvGlowButton1);
+  AnswerAnyBox();
+  NoteMovementWhere();
+  Script().Then([this] {
+    Db.Exec(u"DROP TRIGGER refused");
+    if (Screen->ActiveCustomForm() == frmArticleInOut) Click(frmArticleInOut->AdvGlowButton1);
+  });
+  AnswerAnyBox();
+  NoteMovementWhere();
+  CloseProgram();
+  Application->Run();
+
+  ASSERT_EQ(Dialogs.size(), 1u) << Messages();
+  EXPECT_EQ(Dialogs[0].Type, mtError);
+  EXPECT_EQ(Dialogs[0].Message.compare(0, String(PostRefusedMessage).size(), PostRefusedMessage),
+            0)
+      << UTF8Encode(Dialogs[0].Message);
+  EXPECT_NE(Dialogs[0].Message.find(u"not today"), String::npos);
+  EXPECT_EQ(Where, c.Where);
+  EXPECT_EQ(StoredMovements(), c.Movements);
+  EXPECT_EQ(Db.One(u"SELECT quantity + 0 FROM article WHERE id = 1"), c.Stock);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, MovementRefused,
+    ::testing::Values(
+        TMovementRefusal{"TheMovement",
+                         u"CREATE TRIGGER refused BEFORE INSERT ON article_in_out FOR EACH ROW "
+                         u"SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'not today'",
+                         {"dialog 3", "stock 10.00", "not dialog", "stock 7.00"}, u"OUT -3", u"7"},
+        TMovementRefusal{"TheStock",
+                         u"CREATE TRIGGER refused BEFORE UPDATE ON article FOR EACH ROW "
+                         u"SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'not today'",
+                         {"not dialog", "stock 10.00", "not dialog", "stock 10.00"}, u"", u"10"}),
+    [](const ::testing::TestParamInfo<TMovementRefusal>& info) { return info.param.Name; });
 
 }  // namespace

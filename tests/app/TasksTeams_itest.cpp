@@ -8,6 +8,9 @@
 
 #include <cmath>
 
+#include "platform/gdi/DrawingLog.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/win/WinApi.h"
 #include "tests/app/MemberTestSupport.h"
 
 namespace {
@@ -184,6 +187,70 @@ TEST_P(MemberRoad, TheSearchListsOnlyMatchingUsersAndAReopenedFormStartsWithTheF
     EXPECT_EQ(listed[i], SearchCases[i].UserNames) << UTF8Encode(SearchCases[i].Text);
   EXPECT_EQ(listed.back(), "back|admin|bojan|petar|under_score|100%real|oneil");
   EXPECT_TRUE(Dialogs.empty()) << UTF8Encode(Dialogs[0].Message);
+}
+
+// What a grid's first data row shows when the grid paints itself whole: its fills in the
+// selection colour, its texts and the indicator's arrow beside it.
+struct TFirstRowLook {
+  bool Highlighted = false;
+  std::string Texts;
+  bool Pointed = false;
+};
+TFirstRowLook FirstRowLook(TDataGrid* grid) {
+  TDrawingLog log;
+  SetWindowPaintLog(grid->Handle(), &log);
+  RedrawWindow(grid->Handle(), nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  SetWindowPaintLog(grid->Handle(), nullptr);
+  const TRect first = grid->CellRect(1, 1);
+  const TRect row{first.Left, first.Top, grid->CellRect(grid->ColCount() - 1, 1).Right,
+                  first.Bottom};
+  const TRect indicator = grid->CellRect(0, 1);
+  const COLORREF selection = ColorToRGB(grid->SelectionColor());
+  auto inside = [](const TRect& area, int x, int y) {
+    return x >= area.Left && x < area.Right && y >= area.Top && y < area.Bottom;
+  };
+  TFirstRowLook look;
+  for (const TDrawingCall& call : log.Calls()) {
+    if (call.Args.size() < 2) continue;
+    const int x = call.Args[0], y = call.Args[1];
+    if (call.Name == "Polygon" && inside(indicator, x, y)) look.Pointed = true;
+    if (!inside(row, x, y)) continue;
+    if ((call.Name == "FillRect" || call.Name == "PatBlt" || call.Name == "Rectangle") &&
+        call.BrushColor == selection)
+      look.Highlighted = true;
+    if (call.Name == "DrawText" && !(call.Flags & DT_CALCRECT) && !call.Text.empty())
+      look.Texts += UTF8Encode(call.Text) + "|";
+  }
+  return look;
+}
+
+// A list with a row shows it highlighted and pointed at; a list left without rows, by the last
+// member removed or by a search that finds nobody, shows its blank row plain: nothing is chosen.
+TEST_P(MemberRoad, AnEmptyListShowsNoHighlightedRow) {
+  const TMembersDoor& door = GetParam();
+  AddOwnerWithOneMember(door);
+  TMembersForm* form = door.Form();
+  TFirstRowLook withMember, withoutMember, searchedNobody;
+  OpenMembers(Admin, door);
+  Script().Then([&] { withMember = FirstRowLook(form->DBAdvGrid2); });
+  ClickRecord(form->DBAdvGrid2, 0);
+  Press(form->AdvGlowButton2);
+  Script().Then([&] { withoutMember = FirstRowLook(form->DBAdvGrid2); });
+  Search(form, u"goce");
+  Script().Then([&] { searchedNobody = FirstRowLook(form->DBAdvGrid1); });
+  CloseProgram();
+  Application->Run();
+
+  EXPECT_EQ(Assigned(door), u"<null>");
+  EXPECT_TRUE(withMember.Highlighted);
+  EXPECT_TRUE(withMember.Pointed);
+  EXPECT_NE(withMember.Texts.find("bojan"), std::string::npos) << withMember.Texts;
+  for (const TFirstRowLook* empty : {&withoutMember, &searchedNobody}) {
+    EXPECT_FALSE(empty->Highlighted) << (empty == &withoutMember ? "assigned" : "searched");
+    EXPECT_FALSE(empty->Pointed) << (empty == &withoutMember ? "assigned" : "searched");
+    EXPECT_EQ(empty->Texts, "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, MemberRoad, ::testing::Values(TaskMembersDoor(), TeamMembersDoor()),
