@@ -394,6 +394,11 @@ class TZozIvozedOrer : public TBaseGrid {
   // Whether a markup text is drawn wrapped in its cell: painting, hit-testing its links and
   // measuring it all take this one rule.
   bool MarkupWraps() const { return EnhTextSize(); }
+  // Whether a text of the given kind is drawn wrapped in a cell whose look asks for wordWrap:
+  // the paint and the row's auto-size both decide by it.
+  bool TextDrawnWrapped(int kind, bool wordWrap) const;
+  // The word wrap a cell's look asks for: the grid's, the cell's own property, then the hook.
+  bool CellLookWordWrap(int ACol, int ARow);
   bool IntegralHeight() const { return FIntegralHeight; }
   void SetIntegralHeight(bool value);
   TPoint CellTextInset{2, 2};

@@ -104,10 +104,9 @@ void TZozIvozedOrer::AutoSizeRow(int ARow, int padding) {
     if (IsIgnoredColumn(real)) continue;
     if (IsRowMerged(real, ARow) && !IsCoveredCell(real, ARow)) continue;
     PrepareCellFont(c, ARow);
-    // Measured as drawn: a markup text wraps only where the paint wraps it.
-    const bool markup =
-        AdvUtil::DetectTextFormat(GetCellText(real, ARow), EnableHTML()) == AdvUtil::tfMarkup;
-    const bool wrap = WordWrap() && (!markup || MarkupWraps());
+    // Measured as drawn: the text wraps where the paint wraps it, by the paint's own rule.
+    const int kind = AdvUtil::DetectTextFormat(GetCellText(real, ARow), EnableHTML());
+    const bool wrap = TextDrawnWrapped(kind, CellLookWordWrap(real, ARow));
     int text = GetCellTextExtent(real, ARow, wrap).cy;
     int graphicHeight = CalcCellSize(real, ARow, padding).Y;
     const TCellType type = GetCellType(real, ARow);

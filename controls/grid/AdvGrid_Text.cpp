@@ -124,6 +124,23 @@ void TZozIvozedOrer::CellToRich(int ACol, int ARow, TRichEdit* rich) {
     rich->SetDocument(TRichDocument::FromPlainText(text, defaults));
 }
 
+// A markup text keeps to one line unless EnhTextSize lets it wrap, whatever the cell's word wrap;
+// rich text is always laid out at the cell's width; any other text wraps as the cell asks.
+bool TZozIvozedOrer::TextDrawnWrapped(int kind, bool wordWrap) const {
+  if (kind == AdvUtil::tfMarkup) return MarkupWraps();
+  if (kind == AdvUtil::tfRichText) return true;
+  return wordWrap;
+}
+
+// The paint takes a cell's word wrap from its look: the grid's, replaced by the cell's own
+// property where the cell has properties, then offered to the hook.
+bool TZozIvozedOrer::CellLookWordWrap(int ACol, int ARow) {
+  bool wrap = WordWrap();
+  if (HasCellProperties(ACol, ARow)) wrap = GetCellProperties(ACol, ARow)->WordWrap();
+  GetCellWordWrap(ACol, ARow, wrap);
+  return wrap;
+}
+
 TSize TZozIvozedOrer::GetCellTextExtent(int ACol, int ARow, bool wordWrap, bool forButton) {
   const int displ = GetDisplCol(ACol);
   TCanvas* canvas = Canvas();
@@ -613,7 +630,7 @@ void TZozIvozedOrer::DrawTextByFormat(TCellPaintContext& ctx, TRect t, String& t
     THtmlRenderOptions options;
     options.BiDiMode = BiDiMode();
     // Without EnhTextSize a markup text keeps to one line, cut with an ellipsis.
-    options.WordWrap = MarkupWraps();
+    options.WordWrap = TextDrawnWrapped(format, ctx.WordWrap);
     options.Images = GetCellImages(real, ARow);
     options.PictureContainer = FPictureContainer;
     options.ShadowColor = clGray;

@@ -1,5 +1,6 @@
-// A markup cell is drawn wrapped only with EnhTextSize; auto-size measures it the same way, so a
-// row is as high as the lines its markup is drawn on, whatever the grid's word wrap.
+// A row is as high as the lines its cells are drawn on: a markup text wraps only with EnhTextSize,
+// whatever the word wrap; a plain text wraps as its cell's look asks (the grid's word wrap, the
+// cell's own property, the word-wrap hook). Auto-size measures every cell by the paint's rule.
 #include <string>
 
 #include "tests/controls/grid/AdvGridTestSupport.h"
@@ -7,16 +8,26 @@
 namespace advgridtest {
 namespace {
 
-TEST_F(TAdvGridTest, AutoSizedMarkupRowsAreAsHighAsTheLinesDrawn) {
-  const String longMarkup = u"<b>one</b> two three four five six seven eight nine ten eleven";
+TEST_F(TAdvGridTest, AutoSizedRowsAreAsHighAsTheLinesDrawn) {
+  enum TCellWrap { kAsGrid, kPropertyOn, kPropertyOff, kHookOff };
   struct TCase {
     const char* Name;
-    bool WordWrap, EnhTextSize;
+    bool Markup, WordWrap, EnhTextSize;
+    TCellWrap Cell;
     bool Wrapped;  // the long text is drawn on several lines
   } cases[] = {
-      {"word wrap on, EnhTextSize off: drawn on one line", true, false, false},
-      {"word wrap on, EnhTextSize on: drawn wrapped", true, true, true},
-      {"word wrap off, EnhTextSize off: drawn on one line", false, false, false},
+      {"markup, word wrap on, EnhTextSize off", true, true, false, kAsGrid, false},
+      {"markup, word wrap on, EnhTextSize on", true, true, true, kAsGrid, true},
+      {"markup, word wrap off, EnhTextSize off", true, false, false, kAsGrid, false},
+      {"markup, word wrap off, EnhTextSize on", true, false, true, kAsGrid, true},
+      {"plain, word wrap on, EnhTextSize off", false, true, false, kAsGrid, true},
+      {"plain, word wrap on, EnhTextSize on", false, true, true, kAsGrid, true},
+      {"plain, word wrap off, EnhTextSize off", false, false, false, kAsGrid, false},
+      {"plain, word wrap off, EnhTextSize on", false, false, true, kAsGrid, false},
+      {"plain, word wrap off, the cell's own wrap on", false, false, false, kPropertyOn, true},
+      {"plain, word wrap on, the cell's own wrap off", false, true, false, kPropertyOff, false},
+      {"plain, word wrap on, the hook turns it off", false, true, false, kHookOff, false},
+      {"markup, word wrap off, the cell's own wrap on", true, false, false, kPropertyOn, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -25,12 +36,17 @@ TEST_F(TAdvGridTest, AutoSizedMarkupRowsAreAsHighAsTheLinesDrawn) {
     Grid->SetColWidths(1, 70);
     Grid->SetWordWrap(c.WordWrap);
     Grid->SetEnhTextSize(c.EnhTextSize);
-    Grid->SetGridCell(1, 2, longMarkup);
-    Grid->SetGridCell(1, 3, u"<b>one</b>");
+    const String longText = u"one two three four five six seven eight nine ten eleven";
+    Grid->SetGridCell(1, 2, c.Markup ? u"<b>one</b> " + longText : longText);
+    Grid->SetGridCell(1, 3, c.Markup ? String(u"<b>one</b>") : String(u"one"));
     for (int col : {0, 2}) {
       Grid->SetGridCell(col, 2, String());
       Grid->SetGridCell(col, 3, String());
     }
+    if (c.Cell == kPropertyOn || c.Cell == kPropertyOff)
+      for (int row : {2, 3}) Grid->GetCellProperties(1, row)->SetWordWrap(c.Cell == kPropertyOn);
+    if (c.Cell == kHookOff)
+      Grid->OnGetWordWrap = [](TObject*, int, int, bool& wrap) { wrap = false; };
     Grid->AutoSizeRow(2, 0);
     Grid->AutoSizeRow(3, 0);
     const int oneLine = Grid->RowHeights(3);
@@ -39,6 +55,8 @@ TEST_F(TAdvGridTest, AutoSizedMarkupRowsAreAsHighAsTheLinesDrawn) {
       EXPECT_GT(Grid->RowHeights(2), oneLine + oneLine / 2) << "the wrapped lines get room";
     else
       EXPECT_EQ(Grid->RowHeights(2), oneLine) << "a text drawn on one line gets one line";
+    Grid->OnGetWordWrap = nullptr;
+    Grid->FreeCellProperties({0, 0, 2, 4});
     Check();
   }
 }
