@@ -123,6 +123,22 @@ void TAdvColGrid::KeyDown(WORD& key, TShiftState shift) {
   DoSelect();
 }
 
+// Enter typed into the focused cell's editor reaches the grid as a character: the string grid
+// ends the edit and keeps the typed text, then the row is chosen as Enter on the list chooses it.
+void TAdvColGrid::KeyPress(char16_t& key) {
+  const bool endsEdit = key == u'\r' && EditorMode();
+  TZozIvozedOrer::KeyPress(key);
+  if (!endsEdit) return;
+  FUserSelected = true;
+  DoSelect();
+}
+
+bool TAdvColGrid::TypesIntoCell(char16_t key) {
+  if (EditorMode()) return true;
+  if (key < u' ' || !Options().Contains(goEditing) || Options().Contains(goRowSelect)) return false;
+  return Row() >= FixedRows() && IsCellEditable(Col(), Row());
+}
+
 void TAdvColGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   FUserSelected = true;
   FMouseDownRow = Row();

@@ -86,6 +86,9 @@ class TAdvColGrid : public TZozIvozedOrer {
   void AutoSizeRows();
   // Whether every row shows without scrolling.
   bool AllRowsVisible();
+  // Whether a character typed on the list goes into the focused cell (goes on with its edit or
+  // opens one) rather than looking a row up.
+  bool TypesIntoCell(char16_t key);
   void WndProc(TMessage& message) override;
   void GetEditorProp(int ACol, int ARow, TEditLink* link) override;
 
@@ -94,6 +97,7 @@ class TAdvColGrid : public TZozIvozedOrer {
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void KeyDown(WORD& key, TShiftState shift) override;
+  void KeyPress(char16_t& key) override;
 
  private:
   TDropDownForm* PopupForm() const;

@@ -362,7 +362,8 @@ void TCustomAdvGridDropDown::ControlKeyUp(TObject* sender, WORD& key, TShiftStat
 }
 
 void TCustomAdvGridDropDown::ControlKeyPress(TObject*, char16_t& key) {
-  const bool editing = FGrid && FGrid->EditorMode();
+  // A character typed into an editable cell is the cell's: the list does not look it up.
+  const bool editing = FGrid && FGrid->TypesIntoCell(key);
   if (((key == u'\r' || key == u'\x1B') && !KeyIsDown(VK_MENU)) || editing) {
     FLookupBuffer.clear();
   } else if (FGrid) {
