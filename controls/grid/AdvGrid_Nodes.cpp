@@ -410,9 +410,15 @@ void TZozIvozedOrer::ContractAll() {
       continue;
     }
     g->CellBoolean = true;
-    const int end = std::min(g->CellIndex > 0 ? r + g->CellIndex : NextNodeRow(r), RowCount());
-    for (int k = r + 1; k < end; ++k) rows.push_back(k);
-    r = std::max(end, r + 1);
+    // The block is its real rows, as ContractNode takes it: a record hidden inside it makes it
+    // no shorter on screen, so the row after it (the next node, the footer row) stays shown.
+    const int next = NextNodeRow(r);
+    const int endReal = g->CellIndex > 0 ? RealRowIndex(r) + g->CellIndex
+                        : next < RowCount() - FFixedFooters ? RealRowIndex(next)
+                                                             : AllRowCount() - FFixedFooters;
+    int k = r + 1;
+    for (; k < RowCount() && RealRowIndex(k) < endReal; ++k) rows.push_back(k);
+    r = k;
   }
   // One node level: removing filters never shows these rows.
   if (!rows.empty())

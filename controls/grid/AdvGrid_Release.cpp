@@ -694,10 +694,13 @@ void TZozIvozedOrer::MoveRow(int fromIndex, int toIndex) {
 // What a user's row move carries besides the row: the controls in its cells, and the same move
 // in a synchronised grid.
 void TZozIvozedOrer::FollowRowMove(int fromIndex, int toIndex) {
-  const int from = RealRowIndex(fromIndex), to = RealRowIndex(toIndex);
-  for (int i = 0; i < FCellControls->Count(); ++i) {
-    AdvUtil::TControlItem* item = FCellControls->GetItem(i);
-    item->Y = MovedLineIndex(item->Y, from, to);
+  // The shown records between the two rows change places; a hidden record among them keeps its
+  // real row, and so its flag and control. What each moved record keeps goes with it.
+  if (RecordsKeepState()) {
+    std::vector<std::pair<int, int>> moved;
+    for (int d = std::min(fromIndex, toIndex); d <= std::max(fromIndex, toIndex); ++d)
+      moved.emplace_back(RealRowIndex(d), RealRowIndex(MovedLineIndex(d, fromIndex, toIndex)));
+    MoveRecords(TRecordMove::Permuted(std::move(moved)));
   }
   UpdateCellControls(false);
   RepeatMoveInSyncGrid(false, fromIndex, toIndex);

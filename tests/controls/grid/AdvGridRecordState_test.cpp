@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/grid/AdvGridFooter.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/controls/grid/AdvGridInputTestSupport.h"
 
@@ -74,6 +75,14 @@ TEST(GridRecordState, APersistentRowFlagStaysWithItsRecord) {
          t.Grid->FocusCell(2, 3);
        },
        [](GridInputCase& t) { t.Press(VK_SPACE); }, "c1r4 "},
+      // A row moved past a hidden record: the moved records' flags go with them, not the
+      // hidden one's. Shown: 1, 3, 4, 5; record 1 moves below record 4.
+      {"MoveRow past a hidden row",
+       [](GridInputCase& t) {
+         Flag(t, 4);
+         t.Grid->HideRows(2, 2);
+       },
+       [](GridInputCase& t) { t.Grid->MoveRow(1, 3); }, "c1r4 "},
       // Flags follow a sort with MoveRowOnSort; grouping sorts, then puts header rows in.
       {"Group",
        [](GridInputCase& t) {
@@ -281,6 +290,55 @@ TEST(GridRecordState, ANodeTakenAwayLowersTheLevelsOfItsOwnRecords) {
     t.Grid->AddNode(t.Grid->RowCount() - 6, 2);
     advgridtest::CheckGridInvariants(t.Grid);
   }
+}
+
+// ContractAll closes each block over its own records: a record hidden inside a block makes it
+// no shorter, so the row after it (the next node, the floating footer's row) stays shown. Real
+// rows 1-3 a node with real row 2 hidden; real rows 4-5 a node or, with the footer, real row 4
+// the footer's row.
+TEST(GridRecordState, ContractAllClosesEachBlockOverItsOwnRecords) {
+  for (const bool footer : {false, true}) {
+    SCOPED_TRACE(footer ? "the floating footer's row after the block" : "a node after the block");
+    GridInputCase t;
+    t.Grid->SetRowCount(footer ? 5 : 6);
+    t.Grid->AddNode(1, 3);
+    if (footer) {
+      t.Grid->SetGridCell(1, 4, u"sum");
+      t.Grid->FloatingFooter()->SetVisible(true);
+    } else {
+      t.Grid->AddNode(4, 2);
+    }
+    t.Grid->HideRows(2, 2);
+    t.Grid->ContractAll();
+    advgridtest::CheckGridInvariants(t.Grid);
+    EXPECT_TRUE(t.Grid->IsHiddenRow(3));
+    EXPECT_FALSE(t.Grid->IsHiddenRow(4)) << "the row after the block went with it";
+    if (!footer) {
+      EXPECT_TRUE(t.Grid->GetNodeState(t.Grid->DisplRowIndex(4)));
+    }
+    t.Grid->ExpandAll();
+    advgridtest::CheckGridInvariants(t.Grid);
+    if (footer) {
+      EXPECT_EQ(t.Grid->GetGridCell(1, t.Grid->RowCount() - 1), u"sum");
+    }
+  }
+}
+
+// A row moved past a hidden record: the control of each moved record goes with it, none lands
+// on the hidden record. Shown: 1, 3, 4, 5; record 1 moves below record 4.
+TEST(GridRecordState, ARowMoveTakesEachRecordsControlAlong) {
+  GridInputCase t;
+  auto* box = new TCheckBox(t.Grid);
+  box->SetParent(t.Grid);
+  t.Grid->CellControls()->AddControl(1, 3, box);
+  t.Grid->UpdateCellControls(false);
+  t.Grid->HideRows(2, 2);
+  t.Grid->MoveRow(1, 3);
+  advgridtest::CheckGridInvariants(t.Grid);
+  ASSERT_EQ(t.Grid->CellControls()->Count(), 1);
+  const int real = t.Grid->CellControls()->GetItem(0)->Y;
+  EXPECT_EQ(UTF8Encode(t.Grid->GetAllCellText(1, real)), "c1r3");
+  EXPECT_EQ(box->Top(), t.Grid->CellRect(1, t.Grid->DisplRowIndex(real)).Top - 1);
 }
 
 }  // namespace

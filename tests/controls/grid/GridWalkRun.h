@@ -55,13 +55,16 @@
 //   focused record as the keys do in that mode; the flags are switched off before them (the keys'
 //   own record faults have their unit tests);
 // - grouped, the Delete and Insert keys on records, records hidden, and a sub-grouping left on
-//   for later steps (kRecordStepsWhileGrouped, kSubGroupingLeftOn): held back. Run, they find
-//   the floating footer row emptied and a merged header miscounted after contracting and
-//   expanding all groups with records hidden, and the walk's own reckoning of the grouping's
-//   order after an insert under a contracted group is not done; their unit tests cover the key
-//   texts each record gets back;
-// - open-ended nodes (kOpenEndedNodes): held back; run, a node added later below one breaks the
-//   checker's node-level rule, which is not yet mended;
+//   for later steps (kRecordStepsWhileGrouped, kSubGroupingLeftOn), and open-ended nodes
+//   (kOpenEndedNodes): held back. Run over seeds 1-300, they no longer find the footer row
+//   emptied or a merged header miscounted (ContractAll now closes each block over its own
+//   records), but the walk's own model is not done for them: its highlight marks, the shown
+//   order it expects after an ungroup or a sort inside the groups with records hidden or
+//   inserted, and the hidden rows it expects after a group is contracted and expanded disagree
+//   with the grid in about one seed in eight (first seeds 22, 119, 128, 159, 216; 22 before the
+//   contract-and-expand model took in that expanding shows the block's hidden records, not run
+//   again since); each is still to be told apart as the model's gap or the grid's fault. Their unit tests cover the
+//   key texts each record gets back;
 // - a sort with records flagged: the flags are switched off before it (with MoveRowOnSort the
 //   walk's sort model, which keeps the focus out of its reckoning, disagrees in a few seeds);
 // - a sort inside nodes with an open-ended node about: the walk's reckoning of the blocks takes
@@ -306,11 +309,16 @@ class TGridWalk {
         if (nodes.empty()) return;
         const int r = nodes[static_cast<size_t>(Pick(0, static_cast<int>(nodes.size()) - 1))];
         Log("grouped: contract and expand row " + std::to_string(r));
-        const TState before = Read();
-        G->ContractNode(G->RealRowIndex(r));
+        TState before = Read();
+        // Expanding shows every row of the block, also a record hidden in it before.
+        const int real = G->RealRowIndex(r), span = G->GetNodeSpan(r);
+        for (int k = real + 1; k < std::min(real + span, G->AllRowCount()); ++k)
+          before.HiddenRows.erase(RowNameAtReal(k));
+        G->ContractNode(real);
         ExpectViewKept("contract a group");
-        G->ExpandNode(G->RealRowIndex(r));
+        G->ExpandNode(real);
         ExpectSame(before, "expand after contract of a group");
+        FGroupOrder = ShownRows();
         break;
       }
       case 2: {
