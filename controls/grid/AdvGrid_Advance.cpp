@@ -37,6 +37,8 @@ int TZozIvozedOrer::GetShownFixedRightCols() {
 }
 
 bool TZozIvozedOrer::CanAdvanceTo(int ACol, int ARow) {
+  // The node column holds the nodes' buttons, never the focus (cell selection refuses it too).
+  if (ACol < GetFirstNormalCol()) return false;
   // A row the keys skip (a disabled one) is no place for the focus either.
   if (ARow >= FixedRows() && !TGridFocusRules(*this).RowMayHoldFocus(ARow) && !IsFixed(ACol, ARow))
     return false;

@@ -529,7 +529,7 @@ bool TZozIvozedOrer::HomeEndKey(WORD key, TShiftState shift) {
       SetLeftCol(GetFirstNormalCol());
     }
   } else if (withShift) {
-    SetSelection({Col(), Row(), ColCount() - FFixedRightCols - 1, Row()});
+    SetSelection({Col(), Row(), lastCol, Row()});
     RepaintRow(Row());
   } else {
     // The last column left of the fixed right columns.
@@ -547,43 +547,49 @@ bool TZozIvozedOrer::SkipFixedCellKey(WORD key) {
   else if (rtl && key == VK_RIGHT)
     key = VK_LEFT;
   const int col = Col(), row = Row();
+  // Where no cell is left to skip to, the focus stays; unless the arrows wrap, which the
+  // navigation does after its own step.
+  const bool stay = FNavigation->CursorAdvance() == TCursorAdvance::caDefault;
   switch (key) {
     case VK_LEFT: {
       if (col <= FixedCols() || !IsFixed(col - 1, row)) return false;
       for (int c = col - 1; c >= FixedCols(); --c)
         if (!IsFixed(c, row)) {
           SetCol(c);
-          break;
+          return true;
         }
-      return true;
+      return stay;
     }
     case VK_RIGHT: {
-      const int end = ColCount() - FFixedRightCols;
+      // Up to the shown fixed right columns.
+      const int end = TGridFocusRules(*this).LastCol() + 1;
       if (col >= end || col + 1 >= ColCount() || !IsFixed(col + 1, row)) return false;
       for (int c = col + 1; c < end; ++c)
         if (!IsFixed(c, row)) {
           SetCol(c);
-          break;
+          return true;
         }
-      return true;
+      return stay;
     }
     case VK_UP: {
       if (row <= FixedRows() || !IsFixed(col, row - 1)) return false;
       if (Options().Contains(goRowSelect)) {
         // The nearest row above that may hold the focus (a disabled one is skipped).
         const int target = TGridFocusRules(*this).RowFrom(row - 1, -1);
-        if (target >= 0) SetRow(target);
+        if (target < 0) return stay;
+        SetRow(target);
         return true;
       }
       for (int r = row - 1; r >= FixedRows(); --r)
         if (!IsFixed(col, r)) {
           SetRow(r);
-          break;
+          return true;
         }
-      return true;
+      return stay;
     }
     case VK_DOWN: {
-      const int end = RowCount() - FFixedFooters;
+      // Down to the footer rows, of whichever footer style.
+      const int end = TGridFocusRules(*this).LastRow() + 1;
       if (row >= end || row + 1 >= RowCount() || !IsFixed(col, row + 1)) return false;
       if (Options().Contains(goRowSelect)) {
         // The footers stay out of reach all the same; Down on the last row above them appends
@@ -595,7 +601,7 @@ bool TZozIvozedOrer::SkipFixedCellKey(WORD key) {
             return true;
           }
         }
-        return !(FNavigation->AppendOnArrowDown() && IsLastNormalRow());
+        return stay && !(FNavigation->AppendOnArrowDown() && IsLastNormalRow());
       }
       for (int r = row + 1; r < end; ++r)
         if (!IsFixed(col, r)) {
@@ -603,7 +609,7 @@ bool TZozIvozedOrer::SkipFixedCellKey(WORD key) {
           return true;
         }
       // Only footers below: the focus stays, unless Down appends a row here.
-      return !(FNavigation->AppendOnArrowDown() && IsLastNormalRow());
+      return stay && !(FNavigation->AppendOnArrowDown() && IsLastNormalRow());
     }
     default: return false;
   }
@@ -653,7 +659,16 @@ void TZozIvozedOrer::InsertRowKey() {
     newRow = 1;
   } else {
     insertedAt = Row() + 1 < RowCount() ? RealRowIndex(Row() + 1) : AllRowCount();
-    InsertRowAt(insertedAt);
+    // After a group's last item the next row heads the next group (or closes this one): a row
+    // put in at a header would take its label and leave that group's records without their key.
+    // The new record goes in after the focused one, in its group.
+    const bool beforeGroupRow = FGroupColumn >= 0 && Row() + 1 < RowCount() &&
+                                (IsNode(Row() + 1) || IsSummaryRow(Row() + 1)) &&
+                                ParentNodeOfReal(realRow) >= 0;
+    if (beforeGroupRow)
+      InsertNodeChildRow(realRow, 1);
+    else
+      InsertRowAt(insertedAt);
     if (Row() + 1 < RowCount()) newRow = Row() + 1;
   }
   if (OnAutoInsertRow) OnAutoInsertRow(this, insertedAt);
@@ -734,7 +749,8 @@ void TZozIvozedOrer::NavigateKeyDown(WORD& key, TShiftState shift) {
   const bool ctrl = shift.Contains(ssCtrl);
   if (FNavigation->CursorMoveRows() && ctrl && (pressed == VK_DOWN || pressed == VK_UP)) {
     const int count = sel.Bottom - sel.Top + 1;
-    if (pressed == VK_DOWN && sel.Bottom < RowCount() - 1) {
+    // The footer rows stay where they are: the rows move within the band above them.
+    if (pressed == VK_DOWN && sel.Bottom < TGridFocusRules(*this).LastRow()) {
       if (count == 1) {
         MoveRow(sel.Top, sel.Top + 1);
         SetRow(sel.Top + 1);
@@ -753,25 +769,52 @@ void TZozIvozedOrer::NavigateKeyDown(WORD& key, TShiftState shift) {
     }
     return;
   }
-  const TCursorAdvance advance = FNavigation->CursorAdvance();
-  if (advance != TCursorAdvance::caDefault && !ctrl) {
-    const bool snake = advance == TCursorAdvance::caSnake;
-    const int lastCol = ColCount() - FFixedRightCols - 1;
-    const int lastRow = RowCount() - FFixedFooters - 1;
-    if (pressed == VK_LEFT && colBefore == FixedCols()) {
-      if (snake && rowBefore > FixedRows()) SetRow(rowBefore - 1);
-      SetCol(lastCol);
-    } else if (pressed == VK_RIGHT && colBefore == ColCount() - 1) {
-      if (snake && rowBefore < lastRow) SetRow(rowBefore + 1);
-      SetCol(FixedCols());
-    } else if (pressed == VK_UP && rowBefore == FixedRows()) {
-      if (snake && colBefore > FixedCols()) SetCol(colBefore - 1);
-      SetRow(lastRow);
-    } else if (pressed == VK_DOWN && rowBefore == RowCount() - 1) {
-      if (snake && colBefore < lastCol) SetCol(colBefore + 1);
-      SetRow(FixedRows());
+  // The arrows' wrap, tested against the cell before the key: at the first or last column or row
+  // the focus may take, the focus goes on at the other end of the row or column (caLoop), and
+  // with caSnake into the row or column next to it as well. Under right-to-left alignment Left
+  // runs towards the last column, as the navigation moves it.
+  auto wrapAtEdge = [this](WORD key, int colBefore, int rowBefore) {
+    const TGridFocusRules rules(*this);
+    if (rules.NoCell()) return;
+    if (UseRightToLeftAlignment() && (key == VK_LEFT || key == VK_RIGHT))
+      key = key == VK_LEFT ? VK_RIGHT : VK_LEFT;
+    const bool snake = FNavigation->CursorAdvance() == TCursorAdvance::caSnake;
+    const int firstRow = rules.FirstFocusRow(), lastRow = rules.LastFocusRow();
+    if (firstRow < 0) return;
+    // A merged range reaching the edge is at the edge.
+    const TPoint span = GetCellSpan(GetRealCol(colBefore), rowBefore);
+    const int endCol = colBefore + std::max(span.X, 0), endRow = rowBefore + std::max(span.Y, 0);
+    int col = -1, row = -1;
+    if (key == VK_LEFT && colBefore <= rules.FirstCol()) {
+      col = rules.LastCol();
+      row = rowBefore;
+      if (snake) {
+        const int previous = rules.RowFrom(rowBefore - 1, -1);
+        if (previous >= 0) row = previous;
+      }
+    } else if (key == VK_RIGHT && endCol >= rules.LastCol()) {
+      col = rules.FirstCol();
+      row = rowBefore;
+      if (snake) {
+        const int next = rules.RowFrom(endRow + 1, 1);
+        if (next >= 0) row = next;
+      }
+    } else if (key == VK_UP && rowBefore <= firstRow) {
+      row = lastRow;
+      col = colBefore;
+      if (snake && colBefore > rules.FirstCol()) col = colBefore - 1;
+    } else if (key == VK_DOWN && endRow >= lastRow) {
+      row = firstRow;
+      col = colBefore;
+      if (snake && endCol < rules.LastCol()) col = endCol + 1;
     }
-  }
+    if (col < 0 || row < 0) return;
+    if (row != Row()) SetRow(row);
+    if (col != Col()) SetCol(col);
+    MoveToBaseCell();
+  };
+  const TCursorAdvance advance = FNavigation->CursorAdvance();
+  if (advance != TCursorAdvance::caDefault && !ctrl) wrapAtEdge(pressed, colBefore, rowBefore);
   if (FNavigation->SkipDisabledRows() && DisabledRowsSkip &&
       (pressed == VK_UP || pressed == VK_DOWN) && Row() == rowBefore) {
     // Cell selection refused the disabled row next to the focus: the nearest row in the key's

@@ -217,6 +217,115 @@ TEST(GridFocusReach, AKeyHandlerTurningPageDownIntoDownMovesOneRow) {
   }
 }
 
+// The arrows' wrap at the grid's edges: the edges are the last column left of the fixed right
+// columns and the last record above the footer rows, disabled rows are stepped over, and under
+// right-to-left alignment Left runs towards the last column.
+TEST(GridFocusReach, ArrowsWrapAtTheEdgesTheFocusMayReach) {
+  const int rows = GridInput::kRows;
+  enum Around { kPlain, kFixedRight, kFixedFooter, kFloatingFooter, kRightToLeft };
+  struct Case {
+    const char* name;
+    TCursorAdvance advance;
+    Around around;
+    std::vector<int> disabled;
+    TPoint from;
+    uint16_t key;
+    TPoint to;
+  };
+  const TCursorAdvance loop = TCursorAdvance::caLoop, snake = TCursorAdvance::caSnake;
+  const Case cases[] = {
+      {"loop: Right left of a fixed right column", loop, kFixedRight, {}, {kCols - 2, 3}, VK_RIGHT, {1, 3}},
+      {"snake: Right left of a fixed right column", snake, kFixedRight, {}, {kCols - 2, 3}, VK_RIGHT, {1, 4}},
+      {"loop: Down above a fixed footer row", loop, kFixedFooter, {}, {2, rows - 2}, VK_DOWN, {2, 1}},
+      {"snake: Down above a fixed footer row", snake, kFixedFooter, {}, {2, rows - 2}, VK_DOWN, {3, 1}},
+      {"loop: Down above the floating footer", loop, kFloatingFooter, {}, {2, rows - 2}, VK_DOWN, {2, 1}},
+      {"loop: Up onto a disabled last record", loop, kFixedFooter, {rows - 2}, {2, 1}, VK_UP, {2, rows - 3}},
+      {"loop: Up from the first enabled row", loop, kPlain, {1}, {2, 2}, VK_UP, {2, rows - 1}},
+      {"loop: Down from the last enabled row", loop, kPlain, {rows - 1}, {2, rows - 2}, VK_DOWN, {2, 1}},
+      {"snake: Right over a disabled row", snake, kPlain, {4}, {kCols - 1, 3}, VK_RIGHT, {1, 5}},
+      {"snake: Left over a disabled row", snake, kPlain, {4}, {1, 5}, VK_LEFT, {kCols - 1, 3}},
+      {"loop: Left at the last column, right to left", loop, kRightToLeft, {}, {kCols - 1, 3}, VK_LEFT, {1, 3}},
+      {"snake: Right at the first column, right to left", snake, kRightToLeft, {}, {1, 3}, VK_RIGHT,
+       {kCols - 1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridInputCase t;
+    t.Grid->Navigation()->SetCursorAdvance(c.advance);
+    if (c.around == kFixedRight) t.Grid->SetFixedRightCols(1);
+    if (c.around == kFixedFooter) t.Grid->SetFixedFooters(1);
+    if (c.around == kFloatingFooter) t.Grid->FloatingFooter()->SetVisible(true);
+    if (c.around == kRightToLeft) t.Grid->SetBiDiMode(bdRightToLeft);
+    if (!c.disabled.empty()) t.Grid->DisabledRowsSkip = true;
+    for (const int r : c.disabled) t.Grid->SetRowEnabled(r, false);
+    t.RunScript();
+    t.Grid->FocusCell(c.from.X, c.from.Y);
+    ASSERT_EQ(t.Grid->Col(), c.from.X);
+    ASSERT_EQ(t.Grid->Row(), c.from.Y);
+    t.Press(c.key);
+    EXPECT_EQ(t.Grid->Col(), c.to.X);
+    EXPECT_EQ(t.Grid->Row(), c.to.Y);
+    ExpectFocusInView(t);
+  }
+}
+
+// Ctrl+Down moving rows, with the arrows not skipping fixed cells (so that the key reaches the
+// row move on the last record): the last record stays above the footer rows, which keep their
+// place and texts; the record above it still moves down.
+TEST(GridFocusReach, CtrlDownMovesNoRowIntoTheFooter) {
+  const int rows = GridInput::kRows;
+  for (const bool floating : {false, true}) {
+    SCOPED_TRACE(floating ? "fixed-last-row footer" : "fixed footer row");
+    GridInputCase t;
+    if (floating) {
+      t.Grid->FloatingFooter()->SetVisible(true);
+    } else {
+      t.Grid->SetFixedFooters(1);
+    }
+    t.Grid->Navigation()->SetCursorMoveRows(true);
+    t.Grid->Navigation()->SetSkipFixedCells(false);
+    t.RunScript();
+    t.Grid->FocusCell(2, rows - 2);
+    t.Press(VK_DOWN, {VK_CONTROL});
+    EXPECT_EQ(t.Grid->GetGridCell(2, rows - 1), u"c2r" + IntToStr(rows - 1)) << "the footer row moved";
+    EXPECT_EQ(t.Grid->GetGridCell(2, rows - 2), u"c2r" + IntToStr(rows - 2));
+    EXPECT_EQ(t.Grid->Row(), rows - 2);
+    t.Grid->FocusCell(2, rows - 3);
+    t.Press(VK_DOWN, {VK_CONTROL});
+    EXPECT_EQ(t.Grid->GetGridCell(2, rows - 2), u"c2r" + IntToStr(rows - 3));
+    EXPECT_EQ(t.Grid->Row(), rows - 2);
+  }
+}
+
+// Nodes in a grid without fixed columns: the node column takes no focus, so Home and Tab
+// around the end of the grid go to the first column right of it.
+TEST(GridFocusReach, HomeAndTabLeaveTheNodeColumnOut) {
+  const int rows = GridInput::kRows;
+  struct Case {
+    const char* name;
+    TPoint from;
+    uint16_t key;
+    TPoint to;
+  };
+  const Case cases[] = {
+      {"Home", {3, 5}, VK_HOME, {1, 5}},
+      {"Tab from the last cell", {kCols - 1, rows - 1}, VK_TAB, {1, 1}},
+      {"Tab at a row's end", {kCols - 1, 4}, VK_TAB, {1, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridInputCase t;
+    t.Grid->SetFixedCols(0);
+    t.Grid->SetOptions(t.Grid->Options() + TGridOptions{goTabs});
+    t.Grid->AddNode(2, 2);
+    t.RunScript();
+    t.Grid->FocusCell(c.from.X, c.from.Y);
+    t.Press(c.key);
+    EXPECT_EQ(t.Grid->Col(), c.to.X);
+    EXPECT_EQ(t.Grid->Row(), c.to.Y);
+  }
+}
+
 // A drag down the row headers selecting whole rows ends above the footer rows, with a fixed
 // footer row as with the fixed-last-row footer.
 TEST(GridFocusReach, AHeaderDragSelectsNoFooterRow) {
