@@ -6,9 +6,12 @@
 // with its drop-down open or closed, choose a person the model picked, confirm (now and then with
 // the program's session killed on the server first), cancel, the close box, move in the grid
 // with the arrow and Page keys; from the articles list enter or delete a stock movement, from the
-// tasks and teams lists add, remove and search members. Before every step an oracle compares the
-// program with a model of the tables the walk touches: the database holds exactly the model's
-// rows, every column of them (dates, statuses, memos, addresses, who confirmed and when), the
+// tasks and teams lists add, remove and search members; open the members list and the own-data
+// form; have another connection delete a person; have the server refuse a post (a trigger) or
+// the line cut after the server ran it (a relay between the program and the server). Before
+// every step an oracle compares the program with a model of the tables the walk touches: the
+// database holds exactly the model's rows, every column of them (dates, statuses, memos,
+// addresses, who confirmed and when), the
 // active form is the one the model expects and its controls show the model's values, a list
 // shows the model's rows and its footer the model's sum, after a key in a long list the focus,
 // the rows read whole and the scroll bar's thumb are where the model puts them, and every message
@@ -1230,6 +1233,8 @@ class TProgramWalk : public TFormTest {
       FOwner = ListQuery()->FieldByName(u"id")->AsInteger();
       Note("popup: members of " + std::to_string(FOwner));
       FSearch.clear();
+      // A text left from before is emptied as the form opens: a change, and a search.
+      if (!MembersForm()->Edit1->Text().empty()) FSearchedForms.insert(MembersForm());
       FScreen = TScreen::Members;
       ClickAt(CenterOf(menu->ItemScreenRect(item)));
     });
@@ -1244,6 +1249,7 @@ class TProgramWalk : public TFormTest {
         const String text = texts[Pick(7)];
         Note("search \"" + UTF8Encode(text) + "\"");
         FSearch = text;
+        if (form->Edit1->Text() != text) FSearchedForms.insert(form);
         form->Edit1->SetFocus();
         Key(VK_END);
         const size_t length = form->Edit1->Text().size();
@@ -1319,7 +1325,9 @@ class TProgramWalk : public TFormTest {
     std::multiset<std::string> dueUsers, dueMembers, listedUsers, listedMembers;
     const String search = lower(FSearch);
     // The users are the members list's rows as the model holds them: administrators and
-    // regular users are offered; a NULL matches no search.
+    // regular users are offered, all of them until the form's search text first changes; from
+    // then on those whose name, surname or user name holds the text (a NULL holds none, not
+    // even the empty text).
     for (const auto& [userId, user] : FRows[FMembersList]) {
       const auto& type = user.Values.at(u"user_type");
       const String userName = user.Values.at(u"username").value_or(u"");
@@ -1328,7 +1336,7 @@ class TProgramWalk : public TFormTest {
         return value && lower(*value).find(search) != String::npos;
       };
       if ((type == String(u"1") || type == String(u"2")) &&
-          (search.empty() || holds(u"name") || holds(u"surname") || holds(u"username")))
+          (!FSearchedForms.count(form) || holds(u"name") || holds(u"surname") || holds(u"username")))
         dueUsers.insert(UTF8Encode(userName));
       for (const auto& [id, member] : FMembers[MembersTable()])
         if (member == std::pair{FOwner, userId}) dueMembers.insert(UTF8Encode(userName));
@@ -2047,6 +2055,7 @@ class TProgramWalk : public TFormTest {
   std::map<String, std::map<int, std::pair<int, int>>> FMembers;
   size_t FTasks = 0, FTeams = 0, FMembersList = 0;
   int FOwner = 0;
+  std::set<TMembersForm*> FSearchedForms;
   String FSearch;
   std::deque<std::function<void()>> FParts;
   std::vector<std::string> FTrail;

@@ -26,9 +26,12 @@ std::vector<unsigned> WalkSeeds() {
   return seeds;
 }
 
+// The seeds of every test run walk 60 steps, so that the sanitizer build runs them in about 20
+// seconds; a named range walks 120.
 int WalkSteps() {
   const char* steps = std::getenv("PROGRAM_WALK_STEPS");
-  return steps ? std::atoi(steps) : 120;
+  if (steps) return std::atoi(steps);
+  return std::getenv("PROGRAM_WALK_SEEDS") ? 120 : 60;
 }
 
 class ProgramWalk : public TProgramWalk, public ::testing::WithParamInterface<unsigned> {};
