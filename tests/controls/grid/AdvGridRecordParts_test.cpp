@@ -14,6 +14,12 @@ namespace {
 
 using Step = std::function<void(GridInputCase&)>;
 
+// The text of column 1 of the record at a real row; "new" for a row put in empty.
+std::string Name(GridInputCase& t, int real) {
+  const String text = t.Grid->GetAllCellText(1, real);
+  return text.empty() ? std::string("new") : UTF8Encode(text);
+}
+
 // --- Persistent flags repaint the row their record is shown in --------------------------------
 
 class FlagRepaint : public RepaintGrid {
@@ -85,6 +91,43 @@ TEST(GridRecordParts, ACellControlFollowsItsCellWhenColumnsMove) {
     const TRect cell = t.Grid->CellRect(t.Grid->GetDisplCol(col), t.Grid->DisplRowIndex(item->Y));
     EXPECT_EQ(box->Left(), cell.Left - 1) << "the control is not over its cell";
   }
+}
+
+// --- Grouping keeps each record's key -----------------------------------------------------------
+
+// Keys A A B B in column 2 of records 1-4; column 1 names each record.
+void FourRecords(GridInputCase& t) {
+  t.Grid->SetRowCount(5);
+  const char16_t* keys[] = {u"A", u"A", u"B", u"B"};
+  for (int r = 1; r <= 4; ++r) t.Grid->SetGridCell(2, r, keys[r - 1]);
+}
+
+// Column 1 and column 2 of every record with the grouping gone and every row shown.
+std::string Records(GridInputCase& t) {
+  t.Grid->UnGroup();
+  t.Grid->ExpandAll();
+  t.Grid->UnHideRowsAll();
+  std::string out;
+  for (int r = t.Grid->FixedRows(); r < t.Grid->RowCount(); ++r)
+    out += Name(t, r) + "=" + UTF8Encode(t.Grid->GetGridCell(2, r)) + " ";
+  return out;
+}
+
+// The Insert key set to insert after the focused row: on a group's last item the next row is the
+// next group's header, and the new record goes in after the focused one, in its group; the
+// header keeps its label, so every record keeps its key.
+TEST(GridRecordParts, InsertAfterTheLastItemOfAGroupKeepsTheNextHeader) {
+  GridInputCase t;
+  t.Grid->Navigation()->SetAllowInsertRow(true);
+  t.Grid->Navigation()->SetInsertPosition(TInsertPosition::pInsertAfter);
+  FourRecords(t);
+  t.Grid->Group(2);
+  // Header A 1, items 2-3, header B 4, items 5-6.
+  t.Grid->FocusCell(1, 3);
+  t.Press(VK_INSERT);
+  advgridtest::CheckGridInvariants(t.Grid);
+  EXPECT_EQ(UTF8Encode(t.Grid->GetGridCell(1, 5)), "B") << "the next header lost its label";
+  EXPECT_EQ(Records(t), "c1r1=A c1r2=A new=A c1r3=B c1r4=B ");
 }
 
 }  // namespace
