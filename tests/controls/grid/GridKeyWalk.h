@@ -1,18 +1,31 @@
 // A walk of the string grid's navigation keys in chosen surroundings: every footer style (none,
 // the fixed-last-row footer, the preview strips, the custom-painted strip, one or two fixed
 // footer rows without the floating footer), fixed rows, fixed left and right columns, disabled
-// rows that the keys skip, hidden rows, whole-row selection, Down appending rows, a key handler
-// that turns the page keys into arrows, each Home/End setting, Tab across or down, Enter with
-// each advance direction and with rows appended at the end.
+// rows that the keys skip, hidden rows and columns, node header rows (with the node column left
+// of the first fixed-free column) or rows grouped under group header rows, right-to-left
+// alignment, whole-row selection, Down appending rows, the arrows wrapping at the edges (loop
+// and snake), a key handler that turns the page keys into arrows, each Home/End setting, Tab
+// across or down, Enter with each advance direction and with rows appended at the end.
 //
 // The walk keeps a model of its own: from the settings it made it knows the band of rows and
-// columns the focus may take (never the footer rows, the fixed columns on either side, a
-// skipped disabled row), and for each key where the focus must land. Arrows, Home, End, Tab and
-// Enter are checked to the cell; a page key to a row that may hold the focus, past the focus in
-// its direction unless the focus is already at the end. After every key the focus is in view
-// above any footer strip, every row added came in before the footer rows, and the footer rows
-// keep their texts. The choices come from a callback, so that the unit tests drive it from
-// seeded generators and the fuzz target from its input.
+// columns the focus may take (never the footer rows, the fixed columns on either side, the node
+// column, a skipped disabled row), and for each key where the focus must land. Arrows, Home,
+// End, Tab and Enter are checked to the cell; a page key to a row that may hold the focus, past
+// the focus in its direction unless the focus is already at the end. After every key the focus
+// is in view above any footer strip, every row added came in before the footer rows, and the
+// footer rows keep their texts. The choices come from a callback, so that the unit tests drive
+// it from seeded generators and the fuzz target from its input.
+//
+// Left out, and why:
+// - merged ranges, merged node and group header rows among them: a covered cell hands the
+//   focus to its range's base cell, and Left and Right on a merged node header fold and unfold
+//   the node, hiding rows; the model would have to keep the ranges and the node tree, which
+//   the grid's own tests of merges and nodes cover (the group headers walked here are not
+//   merged, and the nodes stay unfolded);
+// - check box, radio and button cells: Space and Enter toggle or press them instead of moving
+//   or opening the editor the walk's Enter relies on;
+// - the search footer, MoveScrollOnly and Ctrl+arrows moving rows: they scroll or move rows
+//   rather than the focus, and have tests of their own.
 #pragma once
 
 #include <algorithm>
@@ -134,6 +147,18 @@ class TGridKeyWalk {
     }
     G->SetFixedRightCols(FFixedRight);
     if (FFixedRight > 0) FSurroundings.push_back("fixed right cols");
+    FRightToLeft = Pick(0, 4) == 0;
+    if (FRightToLeft) {
+      G->SetBiDiMode(bdRightToLeft);
+      FSurroundings.push_back("right to left");
+    }
+    FWrap = Pick(0, 3);
+    if (FWrap < 2) FWrap = 0;
+    G->Navigation()->SetCursorAdvance(FWrap == 0   ? TCursorAdvance::caDefault
+                                      : FWrap == 2 ? TCursorAdvance::caLoop
+                                                   : TCursorAdvance::caSnake);
+    if (FWrap == 2) FSurroundings.push_back("wrap: loop");
+    if (FWrap == 3) FSurroundings.push_back("wrap: snake");
     if (FFixedCols == 0) FSurroundings.push_back("no fixed cols");
     if (FFixedRows > 1) FSurroundings.push_back("two fixed rows");
     TFloatingFooter* footer = G->FloatingFooter();
@@ -161,6 +186,38 @@ class TGridKeyWalk {
         FSurroundings.push_back(FFooterRows == 1 ? "fixed footer row" : "two fixed footers");
         break;
       default: break;
+    }
+    // Node header rows (with no fixed column the node column is no place for the focus), or
+    // the rows grouped by a column, a header row before each group.
+    FNodes = false;
+    const int nodeKind = Pick(0, 5);
+    if (nodeKind == 1) {
+      // Nodes one after another, none inside another's rows.
+      int at = FFixedRows + Pick(0, 3);
+      for (int i = Pick(1, 3); i > 0 && at < FFixedRows + dataRows; --i) {
+        const int span = std::min(Pick(1, 3), FFixedRows + dataRows - at);
+        G->AddNode(at, span);
+        at += span + Pick(0, 3);
+      }
+      FNodes = true;
+      FSurroundings.push_back("node rows");
+    } else if (nodeKind == 2 && hidden == 0 && cols - FFixedCols - FFixedRight >= 2) {
+      const int groupCol = FFixedCols + Pick(0, cols - FFixedCols - FFixedRight - 1);
+      for (int r = FFixedRows; r < FFixedRows + dataRows; ++r)
+        G->SetGridCell(groupCol, r, u"g" + IntToStr(Pick(0, 3)));
+      // The footer rows keep what they had; only the records are grouped.
+      G->Grouping()->SetMergeHeader(false);
+      G->Group(groupCol);
+      FNodes = true;
+      FSurroundings.push_back("group headers");
+    }
+    // Columns hidden anywhere right of the fixed ones (the node column stays): the keys see
+    // the shown columns only, the last ones shown being the fixed right ones.
+    if (Pick(0, 3) == 0) {
+      const int from = std::max(FFixedCols, FNodes ? 1 : 0);
+      for (int i = Pick(1, 2); i > 0 && G->ColCount() - from - FFixedRight > 1; --i)
+        G->HideColumn(G->GetRealCol(from + Pick(0, G->ColCount() - from - 1)));
+      FSurroundings.push_back("hidden cols");
     }
     // The footer rows' texts, to be found again at the bottom after every key.
     FFooterTexts.clear();
@@ -248,7 +305,8 @@ class TGridKeyWalk {
   // --- The model's band --------------------------------------------------------------------------
 
   int LastBandRow() const { return FRowCount - FFooterRows - 1; }
-  int FirstCol() const { return FFixedCols; }
+  // With no fixed column, the node column holds nodes' buttons and never the focus.
+  int FirstCol() const { return FFixedCols == 0 && FNodes ? 1 : FFixedCols; }
   int LastCol() const { return FColCount - FFixedRight - 1; }
   bool RowMay(int r) const { return r >= FFixedRows && r <= LastBandRow() && !FDisabled.count(r); }
   int NextRow(int r, int dir) const {
@@ -295,10 +353,8 @@ class TGridKeyWalk {
       case kDown: Vertical(1, FAppend); Press(VK_DOWN, false, false); break;
       case kLeft:
       case kRight:
-        if (!FRowSelect) {
-          const int to = FCol + (key == kLeft ? -1 : 1);
-          if (to >= FirstCol() && to <= LastCol()) FCol = to;
-        }
+        // Right to left, Left runs towards the last column.
+        Sideways((key == kLeft) != FRightToLeft ? -1 : 1);
         Press(key == kLeft ? VK_LEFT : VK_RIGHT, false, false);
         break;
       case kHome:
@@ -321,7 +377,8 @@ class TGridKeyWalk {
         const bool down = key == kPageDown || key == kCtrlPageDown;
         const bool ctrl = key == kCtrlPageUp || key == kCtrlPageDown;
         if (FHandler) {
-          Vertical(down ? 1 : -1, false);
+          // Ctrl held: the arrow does not wrap.
+          Vertical(down ? 1 : -1, false, !ctrl);
         } else {
           exact = false;
           pageDir = down ? 1 : -1;
@@ -353,7 +410,9 @@ class TGridKeyWalk {
 
   // Up and Down (and the arrows a handler turns the page keys into): the nearest row that may
   // hold the focus in that direction; Down on the band's last row appends when asked to.
-  void Vertical(int dir, bool append) {
+  // With the wrap on, Up on the first row the focus may take goes on at the last (Down the
+  // other way); snaking, into the column before (after) as well.
+  void Vertical(int dir, bool append, bool wrap = true) {
     if (dir > 0 && append && FRow == LastBandRow()) {
       const int col = FCol;
       ModelAppend();
@@ -361,7 +420,32 @@ class TGridKeyWalk {
       return;
     }
     const int to = NextRow(FRow, dir);
-    if (to >= 0) FRow = to;
+    if (to >= 0) {
+      FRow = to;
+      return;
+    }
+    if (FWrap == 0 || !wrap) return;
+    FRow = dir < 0 ? LastFocusRow() : FirstFocusRow();
+    const int col = FCol + dir;
+    if (FWrap == 3 && col >= FirstCol() && col <= LastCol()) FCol = col;
+  }
+
+  // Left (-1) and Right (+1) as the columns run: over whole rows the columns scroll and the
+  // focus moves only where the wrap takes it. The wrap goes on at the row's other end, snaking
+  // into the row before (after) when there is one.
+  void Sideways(int dir) {
+    const int to = FCol + dir;
+    const bool atEdge = dir < 0 ? FCol <= FirstCol() : FCol >= LastCol();
+    if (!atEdge) {
+      if (!FRowSelect) FCol = to;
+      return;
+    }
+    if (FWrap == 0) return;
+    FCol = dir < 0 ? LastCol() : FirstCol();
+    if (FWrap == 3) {
+      const int row = NextRow(FRow, dir);
+      if (row >= 0) FRow = row;
+    }
   }
 
   void HomeEnd(bool end, bool ctrl, bool shift) {
@@ -535,6 +619,8 @@ class TGridKeyWalk {
   int FRowCount = 0, FColCount = 0, FCol = 0, FRow = 0;
   int FHomeEnd = 0, FEnterDir = 0;
   bool FRowSelect = false, FAppend = false, FHandler = false, FTabDown = false, FInsert = false;
+  bool FNodes = false, FRightToLeft = false;
+  int FWrap = 0;  // 0 none, 2 loop, 3 snake
 };
 
 }  // namespace gridkeywalk

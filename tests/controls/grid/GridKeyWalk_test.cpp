@@ -1,6 +1,7 @@
 // The navigation keys walked in seeded surroundings (GridKeyWalk.h): each seed a grid of its own
-// with its footer, fixed rows and columns, disabled and hidden rows and key settings, and a
-// few dozen keys checked against the walk's model.
+// with its footer, fixed rows and columns, disabled and hidden rows and columns, node or group
+// header rows, alignment, wrap and key settings, and a few dozen keys checked against the
+// walk's model.
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -44,8 +45,9 @@ TEST_F(GridKeyWalk, KeysLandWhereTheModelSays) {
   std::vector<unsigned> seeds;
   for (unsigned seed = first; seed <= last; ++seed) seeds.push_back(seed);
   // Seeds past the default range that first found a fault (a page onto disabled rows, a key
-  // handler's page key, End over whole rows, Down appending over whole rows).
-  if (!wide) seeds.insert(seeds.end(), {26, 41, 42, 68});
+  // handler's page key, End over whole rows, Down appending over whole rows, Tab and Home onto
+  // the node column).
+  if (!wide) seeds.insert(seeds.end(), {26, 41, 42, 44, 68, 89});
   for (unsigned seed : seeds) {
     if (!Walk(seed, reach)) {
       failed.push_back(seed);
