@@ -14,7 +14,7 @@ namespace {
 
 using namespace apptest;
 
-String Repeated(const String& piece, int times) {
+String PieceTimes(const String& piece, int times) {
   String out;
   for (int i = 0; i < times; ++i) out += piece;
   return out;
@@ -47,7 +47,7 @@ TEST_P(TextsPastTheirColumns, StopAtTheColumnsLengthAndAreStoredWhole) {
   OpenList(Admin, c.Door);
   Press(c.Door.Form()->AdvGlowButton1);
   for (const TLimitedEdit& edit : c.Edits) {
-    TypeInto(edit.Edit(), Repeated(edit.Piece, edit.Length + 5));
+    TypeInto(edit.Edit(), PieceTimes(edit.Piece, edit.Length + 5));
     Script().Then([&] { shown.push_back(TextOf(edit.Edit())); });
   }
   Press(c.Door.Editor()->AdvGlowButton1);
@@ -72,7 +72,7 @@ TEST_P(TextsPastTheirColumns, StopAtTheColumnsLengthAndAreStoredWhole) {
   const String newest = String(u" FROM ") + c.Door.Table + u" ORDER BY id DESC LIMIT 1";
   for (size_t i = 0; i < c.Edits.size(); ++i) {
     const TLimitedEdit& edit = c.Edits[i];
-    const String kept = Repeated(edit.Piece, edit.Length);
+    const String kept = PieceTimes(edit.Piece, edit.Length);
     EXPECT_EQ(shown[i], UTF8Encode(kept)) << UTF8Encode(edit.Column);
     EXPECT_EQ(UTF8Encode(Db.One(String(u"SELECT ") + edit.Column + newest)), UTF8Encode(kept))
         << UTF8Encode(edit.Column);
@@ -121,7 +121,7 @@ TEST_F(TFormTest, OwnDataTextsStopAtTheirColumnsLength) {
       edit.Edit()->SelectAll();
       Key(VK_DELETE);
     });
-    TypeInto(edit.Edit(), Repeated(edit.Piece, edit.Length + 5));
+    TypeInto(edit.Edit(), PieceTimes(edit.Piece, edit.Length + 5));
     Script().Then([&] { shown.push_back(TextOf(edit.Edit())); });
   }
   Press(frmModifyOwnData->AdvGlowButton2);
@@ -131,7 +131,7 @@ TEST_F(TFormTest, OwnDataTextsStopAtTheirColumnsLength) {
   EXPECT_TRUE(Dialogs.empty());
   ASSERT_EQ(shown.size(), edits.size());
   for (size_t i = 0; i < edits.size(); ++i)
-    EXPECT_EQ(shown[i], UTF8Encode(Repeated(edits[i].Piece, edits[i].Length)))
+    EXPECT_EQ(shown[i], UTF8Encode(PieceTimes(edits[i].Piece, edits[i].Length)))
         << UTF8Encode(edits[i].Column);
   EXPECT_EQ(Db.One(row), before);
 }
