@@ -63,8 +63,8 @@ void TZozIvozedOrer::SetUpEditLink(const TRect& R, int ACol, int ARow, TColor co
   link->SetFocus(true);
   FEditState.ExpectEditingDone();
   TWinControl* control = link->GetEditControl();
-  if (FEditState.PendingEditChar != 0 && control && control->HandleAllocated())
-    PostMessage(control->Handle(), WM_CHAR, FEditState.PendingEditChar, 0);
+  // Both halves of a pair, or the link's control gets half a character.
+  PostPendingChar(control);
   FEditState.ActiveEditorControl = control;
 }
 
