@@ -231,7 +231,13 @@ void TEditForm::AdvGlowButton1Click(TObject*) {
     Close();
     return;
   }
-  const String failed = FailedCheck();
+  String failed;
+  try {
+    failed = FailedCheck();
+  } catch (const EDatabaseError& e) {
+    CheckFailed(e);
+    return;
+  }
   if (!failed.empty()) {
     MessageDlg(failed, mtWarning, TMsgDlgButtons{mbOK});
     return;
@@ -280,6 +286,26 @@ void TEditForm::AdvGlowButton1Click(TObject*) {
     Close();
     FFinishing = false;
     return;
+  }
+  Close();
+  FFinishing = false;
+}
+
+void TEditForm::CheckFailed(const EDatabaseError& error) {
+  // Nothing is posted yet, so nothing can be stored: the person is told so in Macedonian. The
+  // form keeps what was typed while its row is still there to confirm again; a line that could
+  // not be had again took the list with it, and the form goes as after any unreadable list.
+  const auto* server = dynamic_cast<const EDAError*>(&error);
+  const bool lost = server && server->IsConnectionLost();
+  MessageDlg(RefusalText(lost ? LostCheckMessage : PostRefusedMessage, error.Message()), mtError,
+             TMsgDlgButtons{mbOK});
+  if (OnOpenedRecord()) return;
+  TMyQuery* list = FList->ListQuery();
+  FFinishing = true;
+  try {
+    if (!list->Active()) FList->OpenQueries();
+  } catch (const std::exception&) {
+    FList->CloseUnreadable();
   }
   Close();
   FFinishing = false;

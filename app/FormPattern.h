@@ -200,6 +200,8 @@ class TEditForm : public TForm {
   void PostLost(const String& table, TDateTime stamp);
   // A post the server refused, told in Macedonian with the server's text after it.
   void ShowRefusal(const EDatabaseError& error);
+  // A check that asked the server and failed (the line lost, or the server refusing it).
+  void CheckFailed(const EDatabaseError& error);
 
   TStampFields FStamps;
   TListForm* FList = nullptr;
@@ -246,6 +248,9 @@ inline const char16_t* const LostUnknownMessage =
     u"Се прекина врската со серверот додека се зачувуваше записот, и не може повторно да се "
     u"поврзе. Не е познато дали записот е зачуван: проверете во листата кога врската ќе се "
     u"врати, пред да го внесете повторно.";
+// The message when the line is lost while a check asks the server, before anything is posted.
+inline const char16_t* const LostCheckMessage =
+    u"Се прекина врската со серверот додека се проверуваше записот: ништо не е зачувано.";
 // The message when the row is stored but the list cannot be read again after it.
 inline const char16_t* const StoredNotListedMessage =
     u"Записот е зачуван, но листата не може повторно да се прочита.";

@@ -5,7 +5,9 @@
 // ran it (stored, no answer), before (nothing stored), or for good (no reconnect either).
 #include <gtest/gtest.h>
 
+#include "app/frmAddEditUser_u.h"
 #include "app/frmArticles_u.h"
+#include "app/frmUsers_u.h"
 #include "tests/app/FormTestSupport.h"
 #include "tests/support/DroppingRelay.h"
 #include "tests/support/TestDb.h"
@@ -166,6 +168,40 @@ TEST_F(LostConnection, AChangeTheServerStoredIsReadBackOnItsRow) {
   ASSERT_EQ(Dialogs.size(), 1u) << Messages();
   EXPECT_EQ(Dialogs[0].Message, LostStoredMessage);
   EXPECT_EQ(Where, (std::vector<std::string>{"list", "open", "browse", "105.00"}));
+}
+
+// The members form asks the server whether the user name is taken before it posts: a line lost
+// during that question stores nothing, is told in Macedonian (before, the library's English text
+// alone), and the form keeps what was typed, so that confirming again stores the member once.
+TEST_F(LostConnection, ALineLostWhileTheUserNameIsCheckedStoresNothingAndKeepsTheForm) {
+  OpenList(Admin, UsersList());
+  Press(frmUsers->AdvGlowButton1);
+  TypeInto(frmAddEditUser->DBAdvEdit1, u"Нов");
+  TypeInto(frmAddEditUser->DBAdvEdit2, u"Член");
+  TypeInto(frmAddEditUser->DBAdvEdit3, u"novclen");
+  TypeInto(frmAddEditUser->DBAdvEdit4, u"лозинка");
+  Script().Then([this] { Relay.DropAt("select id from users where username", TDroppingRelay::BeforeStatement);
+  });
+  Press(frmAddEditUser->AdvGlowButton1);
+  AnswerAnyBox();
+  Script().Then([this] {
+    Where.push_back(Screen->ActiveCustomForm() == frmAddEditUser ? "form" : "other");
+    Where.push_back(StateName(frmUsers->Users->State()));
+    Where.push_back(Db.One(u"SELECT COUNT(*) FROM users WHERE username = 'novclen'") == u"0"
+                        ? "none stored"
+                        : "stored");
+    if (Screen->ActiveCustomForm() == frmAddEditUser) Click(frmAddEditUser->AdvGlowButton1);
+  });
+  AnswerAnyBox();
+  CloseProgram();
+  Application->Run();
+
+  EXPECT_TRUE(Relay.Dropped());
+  ASSERT_EQ(Dialogs.size(), 1u) << Messages();
+  EXPECT_EQ(Dialogs[0].Message.substr(0, String(LostCheckMessage).size()), LostCheckMessage)
+      << Messages();
+  EXPECT_EQ(Where, (std::vector<std::string>{"form", "insert", "none stored"}));
+  EXPECT_EQ(Db.One(u"SELECT COUNT(*) FROM users WHERE username = 'novclen'"), u"1");
 }
 
 // The stock-movement dialog writes the movement and the stock in one transaction: a line lost
