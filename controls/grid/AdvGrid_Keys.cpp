@@ -705,8 +705,10 @@ void TZozIvozedOrer::SelectAllKey() {
   const int bottom = RowCount() - FFixedFooters - 1;
   const int left = GetFirstNormalCol();
   if (right < left || bottom < FixedRows()) return;
+  // Persistent flags are kept by record: each shown row flags the record it shows.
   if (FMouseActions->DisjunctRowSelect())
-    for (int r = FixedRows(); r <= bottom; ++r) SetRowSelect(r, true);
+    for (int r = FixedRows(); r <= bottom; ++r)
+      SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(r) : r, true);
   // The data-bound grid may move its record and turn the rectangle so that the focus lands on
   // that record's row: the focus goes to the rectangle's bottom-right corner as given.
   TGridRect all{left, FixedRows(), right, bottom};

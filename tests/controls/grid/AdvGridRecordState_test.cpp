@@ -83,6 +83,14 @@ TEST(GridRecordState, APersistentRowFlagStaysWithItsRecord) {
          t.Grid->HideRows(2, 2);
        },
        [](GridInputCase& t) { t.Grid->MoveRow(1, 3); }, "c1r4 "},
+      // Ctrl+A flags every shown record, none of those a hidden row holds.
+      {"Ctrl+A beside a hidden row",
+       [](GridInputCase& t) {
+         t.Grid->SetOptions(t.Grid->Options() << goRangeSelect);
+         t.Grid->HideRows(2, 2);
+       },
+       [](GridInputCase& t) { t.Press('A', {VK_CONTROL}); },
+       "c1r1 c1r3 c1r4 c1r5 c1r6 c1r7 c1r8 c1r9 c1r10 c1r11 "},
       // Flags follow a sort with MoveRowOnSort; grouping sorts, then puts header rows in.
       {"Group",
        [](GridInputCase& t) {
