@@ -32,8 +32,8 @@ void TZozIvozedOrer::SetUpRichEdit(const TRect& R, int ACol, int ARow, TColor co
   editor->SetColor(color);
   FEditState.EditorShown();
   if (editor->CanFocus()) editor->SetFocus();
-  if (FEditState.PendingEditChar != 0 && editor->HandleAllocated())
-    PostMessage(editor->Handle(), WM_CHAR, FEditState.PendingEditChar, 0);
+  // Both halves of a character outside the basic plane, as every editor gets them.
+  PostPendingChar(editor);
   editor->Unlock();
   FEditState.ActiveEditorControl = editor;
 }

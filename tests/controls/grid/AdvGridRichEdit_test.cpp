@@ -105,6 +105,26 @@ TEST_F(RichEditTest, PlainTextInARichCellKeepsItsBreaksBackslashesAndBraces) {
   }
 }
 
+// The character typed on a rich cell not being edited opens the editor and arrives whole, also
+// one outside the basic plane, which comes as two halves.
+TEST_F(RichEditTest, TheCharacterThatOpensTheEditorArrivesWhole) {
+  const String typed[] = {u"ж", u"\U0001F600"};
+  int row = 2;
+  for (const String& text : typed) {
+    SCOPED_TRACE(UTF8Encode(text));
+    Grid->SetCells(1, row, u"");
+    Grid->FocusCell(1, row);
+    for (char16_t ch : text) Script().Then([ch] { InjectChar(ch); });
+    RunScript();
+    Check();
+    ASSERT_TRUE(EditorOpen());
+    EXPECT_EQ(UTF8Encode(Grid->GetRichEditEditor()->Document().PlainText()), UTF8Encode(text));
+    Run([this] { Grid->SetFocus(); });
+    EXPECT_EQ(UTF8Encode(PlainOf(Grid->Cells(1, row))), UTF8Encode(text));
+    ++row;
+  }
+}
+
 TEST_F(RichEditTest, LoadingTheCellReportsNoSelectionChange) {
   int reported = 0;
   Grid->OnRichEditSelectionChange = [&](TObject*) { ++reported; };
