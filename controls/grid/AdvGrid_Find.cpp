@@ -213,7 +213,7 @@ TPoint TZozIvozedOrer::DoFindCell(TPoint start, const String& text, TFindParams 
     if (row >= 0 && row < RowCount()) {
       if (FMouseActions->DisjunctRowSelect()) {
         ClearRowSelect();
-        SetRowSelect(row, true);
+        SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(row) : row, true);
       }
       FocusCell(std::clamp(col, 0, ColCount() - 1), row);
     }

@@ -132,7 +132,7 @@ TCellGraphic* TZozIvozedOrer::SharedRowCheckGraphic(int ARow) {
     g->CellBoolean = rows > 0 && selected == rows;
     g->CellAngle = selected > 0 && selected < rows ? 1 : 0;
   } else {
-    g->CellBoolean = GetRowSelect(ARow);
+    g->CellBoolean = GetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow);
     g->CellAngle = 0;
   }
   return g;
@@ -290,7 +290,7 @@ bool TZozIvozedOrer::GetCheckBoxState(int ACol, int ARow, bool& state) {
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
   const TCellType type = GetCellType(ACol, ARow);
   if (type == TCellType::ctRowCheckBox && ACol == 0) {
-    state = GetRowSelect(ARow);
+    state = GetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow);
     return true;
   }
   if (!g) return false;
@@ -315,7 +315,7 @@ bool TZozIvozedOrer::GetCheckBoxState(int ACol, int ARow, bool& state) {
 bool TZozIvozedOrer::SetCheckBoxState(int ACol, int ARow, bool state) {
   const TCellType type = GetCellType(ACol, ARow);
   if (type == TCellType::ctRowCheckBox && ACol == 0) {
-    SetRowSelect(ARow, state);
+    SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow, state);
     return true;
   }
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
@@ -447,8 +447,10 @@ bool TZozIvozedOrer::ToggleCheckBox(int ACol, int ARow, bool checkEditing) {
     default: {
       // A data check box keeps its state in its text: the record holds that text.
       if (g->CellType == TCellType::ctRowCheckBox && ACol == 0) {
-        checked = !GetRowSelect(ARow);
-        SetRowSelect(ARow, checked);
+        // The row's flag belongs to the record shown here, which persistent flags track.
+        const int flagRow = FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow;
+        checked = !GetRowSelect(flagRow);
+        SetRowSelect(flagRow, checked);
         break;
       }
       undoFrom = GetGridCell(ACol, ARow);

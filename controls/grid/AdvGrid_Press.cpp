@@ -561,7 +561,7 @@ bool TZozIvozedOrer::PressCheckBox(int ACol, int ARow, int X, int Y) {
   if (ARow < FixedRows() && FMouseActions->CheckAllCheck() && !radio) {
     for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r)
       if (hotmail)
-        SetRowSelect(r, state);
+        SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(r) : r, state);
       else if (HasCheckBox(real, r))
         SetCheckBoxState(real, r, state);
     Invalidate();

@@ -190,7 +190,9 @@ void TAdvInplaceEdit::WMKeyDown(TMessage& message) {
   // A row move under disjunct row selection selects the row it arrived at alone.
   if (rowMove && grid->MouseActions()->DisjunctRowSelect()) {
     grid->ClearRowSelect();
-    grid->SetRowSelect(grid->Row(), true);
+    const int row = grid->Row();
+    grid->SetRowSelect(grid->MouseActions()->RowSelectPersistent() ? grid->RealRowIndex(row) : row,
+                       true);
   }
 }
 
