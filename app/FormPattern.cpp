@@ -297,8 +297,9 @@ void TEditForm::CheckFailed(const EDatabaseError& error) {
   // not be had again took the list with it, and the form goes as after any unreadable list.
   const auto* server = dynamic_cast<const EDAError*>(&error);
   const bool lost = server && server->IsConnectionLost();
-  MessageDlg(RefusalText(lost ? LostCheckMessage : PostRefusedMessage, error.Message()), mtError,
-             TMsgDlgButtons{mbOK});
+  // A lost line is told as the posts' lost lines are, without the library's own text.
+  MessageDlg(lost ? String(LostCheckMessage) : RefusalText(PostRefusedMessage, error.Message()),
+             mtError, TMsgDlgButtons{mbOK});
   if (OnOpenedRecord()) return;
   TMyQuery* list = FList->ListQuery();
   FFinishing = true;

@@ -198,8 +198,7 @@ TEST_F(LostConnection, ALineLostWhileTheUserNameIsCheckedStoresNothingAndKeepsTh
 
   EXPECT_TRUE(Relay.Dropped());
   ASSERT_EQ(Dialogs.size(), 1u) << Messages();
-  EXPECT_EQ(Dialogs[0].Message.substr(0, String(LostCheckMessage).size()), LostCheckMessage)
-      << Messages();
+  EXPECT_EQ(Dialogs[0].Message, LostCheckMessage) << Messages();
   EXPECT_EQ(Where, (std::vector<std::string>{"form", "insert", "none stored"}));
   EXPECT_EQ(Db.One(u"SELECT COUNT(*) FROM users WHERE username = 'novclen'"), u"1");
 }
