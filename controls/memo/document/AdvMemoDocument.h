@@ -312,6 +312,10 @@ class TUndo : public TObject {
 
 class TInsertCharUndo : public TUndo {
  public:
+  // The key was pressed away from where its text went in (past the line's end, or a Tab in
+  // overwrite mode, whose blanks go at the line's end): whatever typing ended there, the person
+  // moved the caret since, so the record joins none of it.
+  bool StartsStep = false;
   bool Merge(TUndo* next) override;
   void Undo(TEditContext& ctx) override;
   void Redo(TEditContext& ctx) override;
@@ -491,8 +495,10 @@ class TAdvUndoList : public TList {
   bool TakeBackPaddingAt(int index);
   // Takes count blanks off the end of the paragraph's newest padding that nothing was recorded
   // after, while its blanks still end the paragraph and it has that many: a Backspace over them
-  // only moves the caret. Returns whether it did.
-  bool ShrinkPadding(int paragraph, int count);
+  // only moves the caret. A Delete takes a blank from inside them, at paragraph column `from`,
+  // which must then lie within the padding (the blanks are alike: one goes off the end).
+  // Returns whether it did.
+  bool ShrinkPadding(int paragraph, int count, int from = -1);
   friend class TMemoDocument;
   void DropOldest();
   // Undo steps held: each record with those linked above it is one.

@@ -206,11 +206,13 @@ TCaretState TMemoDocument::InsertChar(const TEditContext& ctx, const String& typ
   int at = std::min(x, length);
   if (ch == u"\t") {
     if (state.OverwriteMode) {
-      if (x + ctx.TabSize < length) {
+      if (x + ctx.TabSize <= length) {
         // The columns are code units: a tab stop inside a surrogate pair moves past the pair.
         int to = x + ctx.TabSize;
         std::u16string_view line = LineView(y);
-        if (to > 0 && IsLowSurrogate(line[static_cast<size_t>(to)]) && IsHighSurrogate(line[static_cast<size_t>(to - 1)])) ++to;
+        if (to > 0 && to < length && IsLowSurrogate(line[static_cast<size_t>(to)]) &&
+            IsHighSurrogate(line[static_cast<size_t>(to - 1)]))
+          ++to;
         state.Caret.X = to;
         state.Collapse();
         return state;
@@ -245,6 +247,7 @@ TCaretState TMemoDocument::InsertChar(const TEditContext& ctx, const String& typ
   int end = ReplaceText(LineStartOffset(y) + at, LineStartOffset(y) + at, text);
   state = CaretAtOffset(state, end);
   auto* record = new TInsertCharUndo;
+  record->StartsStep = x != at;
   record->UndoText = text;
   record->SetBefore(before);
   record->SetAfter(ToTextPos(state.Caret));
@@ -271,6 +274,13 @@ TCaretState TMemoDocument::DeleteChar(const TEditContext& ctx, int x, int y) {
   int offset = lineStart + caret.X;
   if (caret.X < length) {
     int n = UnitsAt(line, caret.X);
+    // A blank of a click's padding is no text: it goes again, nothing recorded, as a Backspace
+    // over those blanks only steps back.
+    if (!isBackspace && !FUndo->IsPerforming && FUndo->ShrinkPadding(before.Y, n, before.X)) {
+      state.Caret = OffsetToPos(offset);
+      state.Collapse();
+      return state;
+    }
     removed = line.substr(static_cast<size_t>(caret.X), static_cast<size_t>(n));
     ReplaceText(offset, offset + n, u"");
   } else if (caret.Y + 1 < Count()) {
@@ -589,12 +599,21 @@ TCaretState TMemoDocument::TabKey(const TEditContext& ctx, bool shift, bool ctrl
     int length = LineLength(y);
     TTextPos before = ToTextPos({std::min(x, length), y});  // where the text (with its padding) goes in
     int at = LineStartOffset(y) + std::min(x, length);
+    // Blanks ending the line right of the caret that are already what the Tab puts in: the
+    // caret only moves over them, and the text as it was is no step to undo.
+    const bool lastRow = !(y + 1 < Count() && IsContinuation(y + 1));
+    if (lastRow && x <= length && LineView(y).substr(static_cast<size_t>(x)) == std::u16string_view(t)) {
+      state = CaretAtOffset(state, at + static_cast<int>(t.size()));
+      state.Collapse();
+      return state;
+    }
     bool linked = !RemoveTrailingRecorded(y, x, before).empty();
     String text(static_cast<size_t>(std::max(x - length, 0)), u' ');
     text += t;
     int end = ReplaceText(at, at, text);
     state = CaretAtOffset(state, end);
     auto* record = new TInsertCharUndo;
+    record->StartsStep = x > length;
     record->UndoText = text;
     record->SetBefore(before);
     record->SetAfter(ToTextPos(state.Caret));

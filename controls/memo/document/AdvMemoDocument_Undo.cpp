@@ -60,7 +60,9 @@ TMemoPos OutsidePair(const TMemoDocument& doc, TMemoPos pos) {
 // -- records
 
 bool TInsertCharUndo::Merge(TUndo* next) {
-  if (typeid(*next) != typeid(*this) || next->Before() != After()) return false;
+  if (typeid(*next) != typeid(*this) || next->Before() != After() ||
+      static_cast<const TInsertCharUndo*>(next)->StartsStep)
+    return false;
   UndoText += next->UndoText;
   SetAfter(next->After());
   return true;
@@ -484,14 +486,14 @@ bool TAdvUndoList::TakeBackPadding(int paragraph) {
   return taken;
 }
 
-bool TAdvUndoList::ShrinkPadding(int paragraph, int count) {
+bool TAdvUndoList::ShrinkPadding(int paragraph, int count, int from) {
   if (count <= 0 || paragraph >= FMemo->ParagraphCount()) return false;
   for (int i = Pos; IsLoosePadding(i); ++i) {
     TUndo* padding = Items(i);
     if (padding->BeforeY != paragraph) continue;
     const auto [start, end] = FMemo->ParagraphSpan(paragraph);
     if (end - start != padding->AfterX || FMemo->TextBetween(start + padding->BeforeX, end) != padding->UndoText ||
-        static_cast<int>(padding->UndoText.size()) < count)
+        static_cast<int>(padding->UndoText.size()) < count || (from >= 0 && from < padding->BeforeX))
       return false;
     FMemo->ReplaceText(end - count, end, u"");
     padding->UndoText.resize(padding->UndoText.size() - static_cast<size_t>(count));
