@@ -20,7 +20,7 @@ void TZozIvozedOrer::SetUpRichEdit(const TRect& R, int ACol, int ARow, TColor co
   editor->SetBorderStyle(bsNone);
   editor->SetHideSelection(false);
   editor->SetBounds(R.Left, R.Top, R.Right - R.Left - 1, R.Bottom - R.Top - 1);
-  GetEditorProp(realCol, ARow, nullptr);
+  GetEditorProp(realCol, ARow, FEditState.EditLink);
   // Loading the cell is no typing: the row must not grow from it.
   editor->Lock();
   CellToRich(realCol, ARow, editor);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/grid/AdvGridEditLink.h"
 #include "controls/grid/AdvGridRichEdit.h"
 #include "platform/rtl/UnicodeText.h"
 #include "platform/ui/RichEdit.h"
@@ -83,6 +84,24 @@ TEST_F(RichEditTest, TheEditorLoadsTheCellAndStoresTheTypedTextAsRtf) {
   EXPECT_FALSE(editor->Enabled());
   EXPECT_TRUE(IsRtf(UTF8Encode(Grid->Cells(1, 1))));
   EXPECT_EQ(PlainOf(Grid->Cells(1, 1)), u"Охрид и Битола");
+}
+
+// The application's OnGetEditorProp sees the grid's edit link, as for every other editor that
+// takes one, and runs before the cell is loaded so it may still set the editor up.
+TEST_F(RichEditTest, TheEditorPropertiesHandlerSeesTheGridsLinkBeforeTheCellIsLoaded) {
+  TEditLink link(nullptr);
+  Grid->SetEditLink(&link);
+  TEditLink* seen = nullptr;
+  String loadedWhenAsked = u"not asked";
+  Grid->OnGetEditorProp = [&](TObject*, int, int, TEditLink* given) {
+    seen = given;
+    loadedWhenAsked = Grid->GetRichEditEditor()->Document().PlainText();
+  };
+  Open(1, 1);
+  Grid->OnGetEditorProp = nullptr;
+  Grid->SetEditLink(nullptr);
+  EXPECT_EQ(seen, &link);
+  EXPECT_EQ(loadedWhenAsked, u"");
 }
 
 TEST_F(RichEditTest, PlainTextInARichCellKeepsItsBreaksBackslashesAndBraces) {
