@@ -181,92 +181,104 @@ TEST(MemoUndoWalk, APaddingFollowsItsLineWhenAPastedBreakPushesItDown) {
       << "each padding is a record; the paste took over the first";
 }
 
+// A document holding a text, its caret put by a click (AutoExpand on, as in the memo), and the
+// replays the tests below check: each text is the whole text, a caret's padding too, unless the
+// test asks for the text a user sees.
+struct TClicked {
+  TClicked(const String& text, TMemoPos click) {
+    Doc.Lines()->SetTextFromString(text);
+    Ctx.AutoExpand = true;
+    Ctx.State = Doc.PlaceCaret(Ctx, click.X, click.Y);
+  }
+  void Caret(TMemoPos at) {
+    Ctx.State.Caret = at;
+    Ctx.State.Collapse();
+  }
+  String Shown() const { return Visible ? Doc.TextWithoutCaretPadding() : Doc.Text(); }
+  // One Undo gives `undone`, the Redo after it `redone`.
+  void ExpectUndoAndRedo(const String& undone, const String& redone) {
+    Ctx.State = Doc.Undo(Ctx);
+    EXPECT_EQ(Shown(), undone) << "the undo";
+    Ctx.State = Doc.Redo(Ctx);
+    EXPECT_EQ(Shown(), redone) << "the redo";
+  }
+  // A save trims every line's end to the `saved` text a user sees; undoing everything then
+  // gives `first`, redoing everything the saved text.
+  void ExpectSavedAndReplayed(const String& saved, const String& first) {
+    Doc.TrimAllLineEnds();
+    EXPECT_EQ(Doc.TextWithoutCaretPadding(), saved) << "the save";
+    Visible = true;
+    ExpectUndoAllAndRedoAll(first, saved);
+  }
+  // Undoing everything gives `first`, redoing everything `last`.
+  void ExpectUndoAllAndRedoAll(const String& first, const String& last) {
+    while (Doc.UndoList().Pos < Doc.UndoList().Count()) Ctx.State = Doc.Undo(Ctx);
+    EXPECT_EQ(Shown(), first) << "undoing everything";
+    while (Doc.UndoList().Pos > 0) Ctx.State = Doc.Redo(Ctx);
+    EXPECT_EQ(Shown(), last) << "redoing everything";
+  }
+  TMemoDocument Doc;
+  TEditContext Ctx;
+  bool Visible = false;
+};
+
 TEST(MemoUndoWalk, ACharacterOverwrittenInFrontOfAPaddingIsUndoneWithThePadding) {
   // "x", a click one column past its end, then a blank typed over the "x": the overwrite takes
   // the click's blank over, so that one undo gives "x" back and the redo both blanks.
-  TMemoDocument doc;
-  doc.Lines()->SetTextFromString(u"x");
-  TEditContext ctx;
-  ctx.AutoExpand = true;
-  ctx.State = doc.PlaceCaret(ctx, 2, 0);
-  ASSERT_EQ(doc.Text(), u"x ");
-  ctx.State.Caret = {0, 0};
-  ctx.State.Collapse();
-  ctx.State.OverwriteMode = true;
-  ctx.State = doc.InsertChar(ctx, u" ");
-  ASSERT_EQ(doc.Text(), u"  ");
-  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"  ");
-  ctx.State = doc.Undo(ctx);
-  EXPECT_EQ(doc.Text(), u"x");
-  ctx.State = doc.Redo(ctx);
-  EXPECT_EQ(doc.Text(), u"  ");
+  TClicked t(u"x", {2, 0});
+  ASSERT_EQ(t.Doc.Text(), u"x ");
+  t.Caret({0, 0});
+  t.Ctx.State.OverwriteMode = true;
+  t.Ctx.State = t.Doc.InsertChar(t.Ctx, u" ");
+  ASSERT_EQ(t.Doc.Text(), u"  ");
+  EXPECT_EQ(t.Doc.TextWithoutCaretPadding(), u"  ");
+  t.ExpectUndoAndRedo(u"x", u"  ");
 }
 
 TEST(MemoUndoWalk, BlanksPutInWhereADeletedSelectionTookAPaddingAreText) {
   // "x  " (two blanks of text) padded by a click, then everything after the "x" deleted: the
   // padding went with its text. A Tab there puts in blanks of its own, which a save must record,
   // so that undoing and redoing everything gives the saved text.
-  TMemoDocument doc;
-  doc.Lines()->SetTextFromString(u"x\r\nx  ");
-  TEditContext ctx;
-  ctx.AutoExpand = true;
-  ctx.State = doc.PlaceCaret(ctx, 6, 1);
-  ASSERT_EQ(doc.Text(), u"x\r\nx     ");
-  ctx.State.Collapse();
-  ctx.State.SelStart = {1, 1};
-  ctx.State = doc.DeleteSelection(ctx);
-  ctx.State.Collapse();
-  ctx.State = doc.TabKey(ctx, false);
-  ASSERT_EQ(doc.Text(), u"x\r\nx    ");
-  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"x\r\nx    ");
-  doc.TrimAllLineEnds();
-  ASSERT_EQ(doc.Text(), u"x\r\nx");
-  while (doc.UndoList().Pos < doc.UndoList().Count()) ctx.State = doc.Undo(ctx);
-  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"x\r\nx  ");
-  while (doc.UndoList().Pos > 0) ctx.State = doc.Redo(ctx);
-  EXPECT_EQ(doc.Text(), u"x\r\nx");
+  TClicked t(u"x\r\nx  ", {6, 1});
+  ASSERT_EQ(t.Doc.Text(), u"x\r\nx     ");
+  t.Ctx.State.Collapse();
+  t.Ctx.State.SelStart = {1, 1};
+  t.Ctx.State = t.Doc.DeleteSelection(t.Ctx);
+  t.Ctx.State.Collapse();
+  t.Ctx.State = t.Doc.TabKey(t.Ctx, false);
+  ASSERT_EQ(t.Doc.Text(), u"x\r\nx    ");
+  EXPECT_EQ(t.Doc.TextWithoutCaretPadding(), u"x\r\nx    ");
+  t.ExpectSavedAndReplayed(u"x\r\nx", u"x\r\nx  ");
 }
 
 TEST(MemoUndoWalk, ALineBreakPastedInsideAPaddingIsUndoneWithThePadding) {
   // "жа" padded by a click at column 6, the caret back at column 3, and a line break with "аж"
   // pasted there: the three blanks after the caret end up after "аж"; one undo takes back the
   // paste and the click's blanks, and the redo gives the text as pasted.
-  TMemoDocument doc;
-  doc.Lines()->SetTextFromString(u"жа");
-  TEditContext ctx;
-  ctx.AutoExpand = true;
-  ctx.State = doc.PlaceCaret(ctx, 6, 0);
-  ctx.State = doc.PlaceCaret(ctx, 3, 0);
-  ctx.State.Collapse();
-  ctx.State = doc.InsertText(ctx, u"\r\nаж");
-  ASSERT_EQ(doc.Text(), u"жа \r\nаж   ");
-  ctx.State = doc.Undo(ctx);
-  EXPECT_EQ(doc.Text(), u"жа");
-  ctx.State = doc.Redo(ctx);
-  EXPECT_EQ(doc.Text(), u"жа \r\nаж   ");
+  TClicked t(u"жа", {6, 0});
+  t.Ctx.State = t.Doc.PlaceCaret(t.Ctx, 3, 0);
+  t.Ctx.State.Collapse();
+  t.Ctx.State = t.Doc.InsertText(t.Ctx, u"\r\nаж");
+  ASSERT_EQ(t.Doc.Text(), u"жа \r\nаж   ");
+  t.ExpectUndoAndRedo(u"жа", u"жа \r\nаж   ");
 }
 
 TEST(MemoUndoWalk, RedoOfDeletesThatJoinedALineAfterAPaddingAndTookItAgainKeepsTheBlanks) {
   // "ааж" padded to column 5 by a click, then Delete twice in overwrite mode: the first joins the
   // line "ж" after the blanks; the second takes the "ж" again. The padding and the two Deletes
   // are one undo step, and its redo must leave the blanks as the Deletes left them.
-  TMemoDocument doc;
-  doc.SetWordWrap(wwRightMargin, 6);
-  doc.Lines()->SetTextFromString(u"ааж\r\nж");
-  TEditContext ctx;
-  ctx.AutoExpand = true;
-  ctx.State = doc.PlaceCaret(ctx, 5, 0);
-  ctx.State.Collapse();
-  ctx.State.OverwriteMode = true;
-  ctx.State = doc.DeleteChar(ctx);
-  ASSERT_EQ(doc.Text(), u"ааж  ж");
-  ctx.State = doc.DeleteChar(ctx);
-  ASSERT_EQ(doc.TextWithoutCaretPadding(), u"ааж  ");
-  ASSERT_EQ(doc.UndoList().Count(), 2) << "the padding and the merged Deletes";
-  ctx.State = doc.Undo(ctx);
-  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"ааж\r\nж");
-  ctx.State = doc.Redo(ctx);
-  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"ааж  ");
+  TClicked t(u"ааж\r\nж", {0, 0});
+  t.Doc.SetWordWrap(wwRightMargin, 6);
+  t.Ctx.State = t.Doc.PlaceCaret(t.Ctx, 5, 0);
+  t.Ctx.State.Collapse();
+  t.Ctx.State.OverwriteMode = true;
+  t.Ctx.State = t.Doc.DeleteChar(t.Ctx);
+  ASSERT_EQ(t.Doc.Text(), u"ааж  ж");
+  t.Ctx.State = t.Doc.DeleteChar(t.Ctx);
+  ASSERT_EQ(t.Doc.TextWithoutCaretPadding(), u"ааж  ");
+  ASSERT_EQ(t.Doc.UndoList().Count(), 2) << "the padding and the merged Deletes";
+  t.Visible = true;
+  t.ExpectUndoAndRedo(u"ааж\r\nж", u"ааж  ");
 }
 
 TEST(MemoUndoWalk, ARedoPaddingALineThatThenWrapsEditsAtTheRecordsPlace) {
@@ -274,45 +286,30 @@ TEST(MemoUndoWalk, ARedoPaddingALineThatThenWrapsEditsAtTheRecordsPlace) {
   // the line for the redo wraps it onto two rows, and the Backspace must still take the blank
   // at the end, not the one at the first row's end.
   const String text = u"😀ж аж   xжа";
-  TMemoDocument doc;
-  doc.Lines()->SetTextFromString(text);
-  TEditContext ctx;
-  ctx.AutoExpand = true;
-  ctx.State = doc.PlaceCaret(ctx, 15, 0);
-  ctx.State = doc.PlaceCaret(ctx, 13, 0);
-  ctx.State.Collapse();
-  ctx.State = doc.Backspace(ctx);
-  ASSERT_EQ(doc.Text(), text + u"  ");
-  ctx.State = doc.Undo(ctx);
-  doc.SetWordWrap(wwRightMargin, 12);
-  ctx.State.Caret = {0, 0};
-  ctx.State.Collapse();
-  ctx.State = doc.Redo(ctx);
-  EXPECT_EQ(doc.Text(), text + u"  ") << "the click's blanks less the one the Backspace took";
+  TClicked t(text, {15, 0});
+  t.Ctx.State = t.Doc.PlaceCaret(t.Ctx, 13, 0);
+  t.Ctx.State.Collapse();
+  t.Ctx.State = t.Doc.Backspace(t.Ctx);
+  ASSERT_EQ(t.Doc.Text(), text + u"  ");
+  t.Ctx.State = t.Doc.Undo(t.Ctx);
+  t.Doc.SetWordWrap(wwRightMargin, 12);
+  t.Caret({0, 0});
+  t.Ctx.State = t.Doc.Redo(t.Ctx);
+  EXPECT_EQ(t.Doc.Text(), text + u"  ") << "the click's blanks less the one the Backspace took";
 }
 
 TEST(MemoUndoWalk, AnIndentOfALineAClickHadPaddedPutsInTextASaveRecords) {
   // An empty line padded by a click, a line break pasted after the blanks (undone and redone with
   // them), then an indent of every line: a save records the trim of every line's blanks, and
   // undoing and redoing everything gives the first and the saved text.
-  TMemoDocument doc;
-  doc.Lines()->SetTextFromString(u"x \r\n");
-  TEditContext ctx;
-  ctx.AutoExpand = true;
-  ctx.State = doc.PlaceCaret(ctx, 3, 1);
-  ctx.State = doc.InsertText(ctx, u"\r\n");
-  ctx.State = doc.Undo(ctx);
-  ctx.State = doc.Redo(ctx);
-  ctx.State = doc.InsertChar(ctx, u"y");
-  ASSERT_EQ(doc.Text(), u"x \r\n   \r\ny");
-  ctx.State = doc.IndentLines(ctx, 0, 2, true, 2);
-  ASSERT_EQ(doc.Text(), u"  x \r\n     \r\n  y");
-  doc.TrimAllLineEnds();
-  ASSERT_EQ(doc.TextWithoutCaretPadding(), u"  x\r\n\r\n  y");
-  while (doc.UndoList().Pos < doc.UndoList().Count()) ctx.State = doc.Undo(ctx);
-  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"x \r\n");
-  while (doc.UndoList().Pos > 0) ctx.State = doc.Redo(ctx);
-  EXPECT_EQ(doc.TextWithoutCaretPadding(), u"  x\r\n\r\n  y");
+  TClicked t(u"x \r\n", {3, 1});
+  t.Ctx.State = t.Doc.InsertText(t.Ctx, u"\r\n");
+  t.ExpectUndoAndRedo(u"x \r\n", u"x \r\n   \r\n");
+  t.Ctx.State = t.Doc.InsertChar(t.Ctx, u"y");
+  ASSERT_EQ(t.Doc.Text(), u"x \r\n   \r\ny");
+  t.Ctx.State = t.Doc.IndentLines(t.Ctx, 0, 2, true, 2);
+  ASSERT_EQ(t.Doc.Text(), u"  x \r\n     \r\n  y");
+  t.ExpectSavedAndReplayed(u"  x\r\n\r\n  y", u"x \r\n");
 }
 
 TEST(MemoUndoWalk, ASelectionDeletedAroundAClicksPaddingGivesTheSameTextAfterItsRedo) {
@@ -335,20 +332,14 @@ TEST(MemoUndoWalk, ASelectionDeletedAroundAClicksPaddingGivesTheSameTextAfterIts
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    TMemoDocument doc;
-    doc.Lines()->SetTextFromString(c.Text);
-    TEditContext ctx;
-    ctx.AutoExpand = true;
-    ctx.State = doc.PlaceCaret(ctx, c.Click.X, c.Click.Y);
-    ctx.State = doc.PlaceCaret(ctx, c.Caret.X, c.Caret.Y);
-    ctx.State.Collapse();
-    ctx.State.SelStart = c.SelStart;
-    ctx.State = doc.DeleteSelection(ctx);
-    EXPECT_EQ(doc.TextWithoutCaretPadding(), c.Deleted);
-    ctx.State = doc.Undo(ctx);
-    EXPECT_EQ(doc.TextWithoutCaretPadding(), c.Text);
-    ctx.State = doc.Redo(ctx);
-    EXPECT_EQ(doc.TextWithoutCaretPadding(), c.Deleted) << "the redo";
+    TClicked t(c.Text, c.Click);
+    t.Visible = true;
+    t.Ctx.State = t.Doc.PlaceCaret(t.Ctx, c.Caret.X, c.Caret.Y);
+    t.Ctx.State.Collapse();
+    t.Ctx.State.SelStart = c.SelStart;
+    t.Ctx.State = t.Doc.DeleteSelection(t.Ctx);
+    EXPECT_EQ(t.Shown(), c.Deleted);
+    t.ExpectUndoAndRedo(c.Text, c.Deleted);
   }
 }
 
@@ -356,24 +347,19 @@ TEST(MemoUndoWalk, AnEditTakesOverEveryPaddingOfTheClicksBeforeIt) {
   // Two clicks past the end of "ab" pad it in two records, "x" typed after them takes both over:
   // an Undo gives the line as it was before the clicks, leaving the line with trimming on then
   // changes nothing, and the redo gives the text as typed.
-  TMemoDocument doc;
-  doc.Lines()->SetTextFromString(u"ab\r\ncd");
-  TEditContext ctx;
-  ctx.AutoExpand = true;
-  ctx.TrimTrailingSpaces = true;
-  ctx.State = doc.PlaceCaret(ctx, 3, 0);
-  ctx.State = doc.PlaceCaret(ctx, 4, 0);
-  ctx.State = doc.InsertChar(ctx, u"x");
-  ASSERT_EQ(doc.Text(), u"ab  x\r\ncd");
-  ctx.State = doc.Undo(ctx);
-  EXPECT_EQ(doc.Text(), u"ab\r\ncd");
-  EXPECT_FALSE(doc.UndoList().CanUndo());
-  ctx.State = doc.PlaceCaret(ctx, 0, 1);
-  EXPECT_EQ(doc.Text(), u"ab\r\ncd");
-  ctx.State = doc.Redo(ctx);
-  EXPECT_EQ(doc.Text(), u"ab  x\r\ncd");
-  while (doc.UndoList().Pos < doc.UndoList().Count()) ctx.State = doc.Undo(ctx);
-  EXPECT_EQ(doc.Text(), u"ab\r\ncd");
+  TClicked t(u"ab\r\ncd", {3, 0});
+  t.Ctx.TrimTrailingSpaces = true;
+  t.Ctx.State = t.Doc.PlaceCaret(t.Ctx, 4, 0);
+  t.Ctx.State = t.Doc.InsertChar(t.Ctx, u"x");
+  ASSERT_EQ(t.Doc.Text(), u"ab  x\r\ncd");
+  t.Ctx.State = t.Doc.Undo(t.Ctx);
+  EXPECT_EQ(t.Doc.Text(), u"ab\r\ncd");
+  EXPECT_FALSE(t.Doc.UndoList().CanUndo());
+  t.Ctx.State = t.Doc.PlaceCaret(t.Ctx, 0, 1);
+  EXPECT_EQ(t.Doc.Text(), u"ab\r\ncd");
+  t.Ctx.State = t.Doc.Redo(t.Ctx);
+  EXPECT_EQ(t.Doc.Text(), u"ab  x\r\ncd");
+  t.ExpectUndoAllAndRedoAll(u"ab\r\ncd", u"ab  x\r\ncd");
 }
 
 TEST(MemoUndoWalk, AFuzzedWalkOverAPaddedEmptyLineRedoesToTheTextAsEdited) {

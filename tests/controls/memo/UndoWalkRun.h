@@ -31,9 +31,18 @@
 // and the gutter's line marks to follow the keys and the saves. After every step it undoes
 // everything, redoes everything and undoes back to where the step stood.
 //
-// Not reached here, with the reason: the data-aware memo (it needs a dataset and its field's own
-// edit state; its undo is the memo's, walked here, and its tests stand apart); dropped files (a
-// file replaces the text and empties the history: a load, walked as a program's Lines.Text).
+// The kinds of undo record the memo makes that the walk reaches: typing (a character, a Tab, a
+// line break, with UndoLineByLine on a line break of its own kind), a character typed over
+// another, Delete and Backspace, DeleteLine, a selection deleted (and a smart tab's unindent),
+// the blanks a caret move or a save trims, a paste (keys, drops, completion, a program's
+// insertion), a click's padding, an indent, a corrected word, a program's lines, a block deleted
+// or pasted. Not reached, with the reason: the Insert key's record of the overwrite mode (it
+// changes the mode, not the text, and is made only while the list holds a record, which a lone
+// padding the person never sees as a step may be; the input tests hold its records);
+// a text checker's correction of a line (the walk's memos have no checker; the checker's tests
+// hold it); the data-aware memo (it needs a dataset and its field's own edit state; its undo is
+// the memo's, walked here, and its tests stand apart); dropped files (a file replaces the text
+// and empties the history: a load, walked as a program's Lines.Text).
 // Expected texts are given for the keys, blocks, indents, drops, a program's lines and saves
 // without word wrap; under word wrap each route is walked with the undo and redo expectations
 // only (a row's end is no line's end there).
@@ -82,45 +91,26 @@ class EWalkHandler : public Exception {
 
 // Two memos on a form of a headless session of their own that show one text source in turn, with
 // the completion entries and word corrections the walk uses, and a view of the text that checks
-// the document at the end of every operation. Made once and reused by run after run.
+// the document at the end of every operation. The session and its form are made once and reused
+// run after run; the memos and the source are made afresh for every run (Renew), so that nothing
+// a run leaves on them (a limit, a scroll, a popup, a drag or a replay cut short by a failure)
+// reaches the next.
 class TUndoWalkViews : private IMemoDocumentView {
  public:
-  TUndoWalkViews() {
-    Application->CreateForm(Form);
-    Form->SetBounds(0, 0, 640, 400);
-    Source = new TAdvMemoSource(Form);
-    for (int i = 0; i < 2; ++i) {
-      TWalkMemo* memo = Memos[i] = new TWalkMemo(Form);
-      memo->SetParent(Form);
-      memo->SetBounds(i * 320, 0, 300, 380);
-      memo->OnGetAutoCompletionList = [](TObject*, const String&, TStringList* list) {
-        list->Add(u"var жx");
-        list->Add(u"method x\U0001F600(a)");
-        list->Add(u"property аж");
-      };
-      TStringList* olds = memo->AutoCorrect()->OldValue();
-      TStringList* news = memo->AutoCorrect()->NewValue();
-      for (const auto& [from, to] : Corrections()) {
-        olds->Add(from);
-        news->Add(to);
-      }
-      memo->OnChange = [this](TObject*) {
-        if (OnTextChange) OnTextChange();
-      };
-      // The memo's selection dragged onto the memo itself goes through the drop target.
-      memo->SetOleDropTarget({odtText});
-    }
-    Form->Show();
-    Memos[0]->SetMemoSource(Source);
-    Source->Document()->AddView(this);
-  }
+  TUndoWalkViews() { Build(); }
   ~TUndoWalkViews() override {
-    Source->Document()->RemoveView(this);
+    TearDown();
     delete Form;
     std::remove(SavedFile().c_str());
   }
   TUndoWalkViews(const TUndoWalkViews&) = delete;
   TUndoWalkViews& operator=(const TUndoWalkViews&) = delete;
+
+  // New memos and source in place of the old.
+  void Renew() {
+    TearDown();
+    Build();
+  }
 
   // The words the memos correct as they are ended, and what they become.
   static const std::vector<std::pair<String, String>>& Corrections() {
@@ -154,6 +144,51 @@ class TUndoWalkViews : private IMemoDocumentView {
   int UndoChanges = 0;
 
  private:
+  // The form is made once: it is the application's main form, which other forms (the memos'
+  // popups) are owned by, and the application keeps no word of its going.
+  void Build() {
+    if (!Form) {
+      Application->CreateForm(Form);
+      Form->SetBounds(0, 0, 640, 400);
+      Form->Show();
+    }
+    Source = new TAdvMemoSource(Form);
+    for (int i = 0; i < 2; ++i) {
+      TWalkMemo* memo = Memos[i] = new TWalkMemo(Form);
+      memo->SetParent(Form);
+      memo->SetBounds(i * 320, 0, 300, 380);
+      memo->OnGetAutoCompletionList = [](TObject*, const String&, TStringList* list) {
+        list->Add(u"var жx");
+        list->Add(u"method x\U0001F600(a)");
+        list->Add(u"property аж");
+      };
+      TStringList* olds = memo->AutoCorrect()->OldValue();
+      TStringList* news = memo->AutoCorrect()->NewValue();
+      for (const auto& [from, to] : Corrections()) {
+        olds->Add(from);
+        news->Add(to);
+      }
+      memo->OnChange = [this](TObject*) {
+        if (OnTextChange) OnTextChange();
+      };
+      // The memo's selection dragged onto the memo itself goes through the drop target.
+      memo->SetOleDropTarget({odtText});
+    }
+    Memos[0]->SetMemoSource(Source);
+    Source->Document()->AddView(this);
+    UndoChanges = 0;
+  }
+  // The memos and the source go; the form stays.
+  void TearDown() {
+    Source->Document()->RemoveView(this);
+    delete Memos[0];
+    delete Memos[1];
+    delete Source;
+    Source = nullptr;
+    Memos[0] = Memos[1] = nullptr;
+    // (Messages left for the memos' windows go with them.)
+    Application->ProcessMessages();
+  }
   void DocumentChanged(const TDocumentChange&) override {
     if (!OnFault) return;
     for (const std::string& f : DocumentFaults(Document())) OnFault(f);
@@ -166,7 +201,7 @@ class TUndoModelRun {
   // pick(lo, hi): a number in lo..hi; fail(message): a broken rule (the run stops).
   TUndoModelRun(TUndoWalkViews& views, std::function<int(int, int)> pick,
                 std::function<void(const std::string&)> fail)
-      : FViews(views), FDoc(views.Document()), FPick(std::move(pick)), FFail(std::move(fail)) {
+      : FViews((views.Renew(), views)), FDoc(views.Document()), FPick(std::move(pick)), FFail(std::move(fail)) {
     FViews.OnFault = [this](const std::string& fault) { Fail(fault + " after an operation of step " + std::to_string(FStep)); };
     FViews.OnTextChange = [this] { Changed(); };
   }
@@ -526,9 +561,10 @@ class TUndoModelRun {
         if (expected) Expect({*expected, 0}, FStep, "a block paste", false);
         return "block paste [" + Shown(text) + "]";
       }
-      case 20:
+      case 20: case 34:
+        // (34: the drop through the drop target, a step of the whole walk.)
         FAction = {TKind::Edit};
-        return DragSelection(false);
+        return DragSelection(choice == 34);
       case 21:
         return CorrectedWord();
       case 22:
@@ -557,9 +593,6 @@ class TUndoModelRun {
         return ProgramLines(choice);
       case 32: case 33:
         return MemoUndoOrRedo(choice == 32);
-      case 34:
-        FAction = {TKind::Edit};
-        return DragSelection(true);
       case 35:
         return ChangeLimit();
       case 36:
