@@ -664,9 +664,16 @@ void TAdvCustomMemo::WordTerminator(char16_t) {
   if (replacement == word || !CanEdit()) return;
   const String corrected = line.substr(0, start) + replacement + line.substr(end);
   const int delta = static_cast<int>(replacement.size()) - static_cast<int>(word.size());
+  // A caret at or after the word's end keeps its place after it; one at its start stays in front
+  // of it, and one inside it goes to its end: never inside the replacement (nor between the
+  // halves of one of its characters), where the key would split it.
+  const int caret = FState.Caret.X;
+  const int column = caret >= end ? caret + delta
+                     : caret > start ? start + static_cast<int>(replacement.size())
+                                     : caret;
   RunEdit([&](TMemoDocument& doc, const TEditContext& ctx) {
     TCaretState state = doc.CorrectLine(ctx, y, corrected);
-    state.Caret = {std::max(FState.Caret.X + delta, 0), y};
+    state.Caret = {std::max(column, 0), y};
     state.Collapse();
     return state;
   });

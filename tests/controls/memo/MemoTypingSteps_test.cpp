@@ -142,3 +142,49 @@ TEST_F(MemoTypingSteps, AKeyThatLeavesTheTextAsItWasIsNoStep) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace memoview;
+
+class MemoCorrectedWordCaret : public TMemoViewTest {
+ public:
+  MemoCorrectedWordCaret() {
+    FocusMemo();
+    Memo->AutoCorrect()->OldValue()->Add(u"x");
+    Memo->AutoCorrect()->NewValue()->Add(u"ж\U0001F600");
+  }
+};
+
+// The word a key ends is corrected where the caret stands at its start, inside it or after it:
+// the key goes in where the person pressed it in relation to the word, never inside the
+// replacement.
+TEST_F(MemoCorrectedWordCaret, TheKeyGoesInBeforeOrAfterTheCorrectedWordAsPressed) {
+  struct TCase {
+    const char* Name;
+    const char* Text;
+    int Caret;      // the column on line 0
+    uint16_t Key;   // Enter, or 0 for a space
+    const char* After;
+    int X, Y;       // the caret afterwards
+  } cases[] = {
+      {"Enter at the word's start", "x\r\nab", 0, VK_RETURN, "\r\nж😀\r\nab", 0, 1},
+      {"Enter after the word", "x\r\nab", 1, VK_RETURN, "ж😀\r\n\r\nab", 0, 1},
+      {"a space after the word, in front of more text", "x ab", 1, 0, "ж😀  ab", 4, 0},
+      {"a space at the word's start", "ab x", 3, 0, "ab  ж😀", 4, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetText(c.Text);
+    Memo->GotoLineCol(c.Caret, 0);
+    if (c.Key)
+      PressKey(c.Key);
+    else
+      TypeText(" ");
+    EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), c.After);
+    EXPECT_EQ(Memo->CurX(), c.X);
+    EXPECT_EQ(Memo->CurY(), c.Y);
+  }
+}
+
+}  // namespace
