@@ -26,22 +26,38 @@ std::function<int(int, int)> FromBytes(const std::vector<int>& bytes) {
   };
 }
 
-// What kind of failure a message reports: its first line less the step numbers and texts.
+// What kind of failure a message reports: its first line and the action of the last step its log
+// holds (the step that failed), less the step numbers and texts; a walk cut down must fail alike.
 std::string FailureKind(const std::string& message) {
-  std::string kind;
-  int depth = 0;
-  for (char c : message.substr(0, message.find('\n'))) {
-    if (c == '[') ++depth;
-    if (depth == 0 && !(c >= '0' && c <= '9')) kind += c;
-    if (c == ']') --depth;
-  }
-  return kind;
+  auto plain = [](const std::string& line) {
+    std::string kind;
+    int depth = 0;
+    for (char c : line) {
+      if (c == '[') ++depth;
+      if (depth == 0 && !(c >= '0' && c <= '9')) kind += c;
+      if (c == ']') --depth;
+    }
+    return kind;
+  };
+  const std::string last = message.substr(message.rfind('\n') + 1);
+  return plain(message.substr(0, message.find('\n'))) + " / " + plain(last.substr(0, last.find(" -> ")));
 }
 
-// The failure a walk of the given choices reports, with its log ("" when none).
-std::string WalkFailure(memo_test::TUndoWalkViews& views, const std::vector<int>& picks, int steps) {
+// How the seeds of a test walk: the keys only or every route, on a list of `Limit` records (0: the
+// walk draws it).
+struct TWalkMode {
+  bool KeysOnly = false;
+  int Limit = 0;
+};
+
+// The failure a whole walk of the given choices reports in a mode, with its log ("" when none).
+std::string WalkFailure(memo_test::TUndoWalkViews& views, const std::vector<int>& picks, int steps,
+                        TWalkMode mode) {
   std::string failure;
   memo_test::TUndoModelRun run(views, FromBytes(picks), [&](const std::string& m) { failure = m; });
+  if (mode.Limit > 0) run.LimitUndo(mode.Limit);
+  if (mode.KeysOnly) run.KeysOnly();
+  run.FullWalk();
   try {
     run.Run(steps);
   } catch (const std::exception& e) {
@@ -52,13 +68,13 @@ std::string WalkFailure(memo_test::TUndoWalkViews& views, const std::vector<int>
 
 // The choices of a failing seed cut down, a piece at a time, while the walk still fails the same
 // way: a short walk to write a test from.
-std::vector<int> Shrunk(memo_test::TUndoWalkViews& views, std::vector<int> picks, int steps,
+std::vector<int> Shrunk(memo_test::TUndoWalkViews& views, std::vector<int> picks, int steps, TWalkMode mode,
                         const std::string& kind) {
   for (size_t chunk = picks.size() / 2; chunk >= 1; chunk /= 2) {
     for (size_t at = 0; at + chunk <= picks.size();) {
       std::vector<int> fewer = picks;
       fewer.erase(fewer.begin() + static_cast<long>(at), fewer.begin() + static_cast<long>(at + chunk));
-      if (FailureKind(WalkFailure(views, fewer, steps)) == kind)
+      if (FailureKind(WalkFailure(views, fewer, steps, mode)) == kind)
         picks = std::move(fewer);
       else
         at += chunk;
@@ -112,11 +128,12 @@ void WalkSeeds(unsigned first, unsigned last, const std::function<int(unsigned)>
     } else {
       ADD_FAILURE() << "seed " << seed << ": " << failure;
     }
-    if (shrink && limit(seed) == 0) {
-      const std::vector<int> few = Shrunk(views, picks, kSteps, FailureKind(failure));
+    if (shrink) {
+      const TWalkMode mode{keysOnly, limit(seed)};
+      const std::vector<int> few = Shrunk(views, picks, kSteps, mode, FailureKind(failure));
       std::string picked;
       for (int p : few) picked += std::to_string(p) + ", ";
-      std::printf("seed %u shrunk to {%s}: %s\n", seed, picked.c_str(), WalkFailure(views, few, kSteps).c_str());
+      std::printf("seed %u shrunk to {%s}: %s\n", seed, picked.c_str(), WalkFailure(views, few, kSteps, mode).c_str());
     }
   }
   if (all) {

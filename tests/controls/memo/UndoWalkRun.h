@@ -645,6 +645,13 @@ class TUndoModelRun {
                    ctx.State.Caret.X < FDoc.LineLength(ctx.State.Caret.Y);
     if (FAction.Over) FAction.Run = kNoRun;
   }
+  // A character that ends a word the memo corrects goes in at the caret's place in the corrected
+  // text: in overwrite mode it types over a character only where the text has one there.
+  void TypedAfterCorrection() {
+    if (!FAction.Corrected || !FCorrectedOnCharacter) return;
+    FAction.Over = FCtx.State.OverwriteMode && *FCorrectedOnCharacter;
+    FAction.Run = FAction.Over ? kNoRun : kTyping;
+  }
   // A character typed on the memo's keyboard.
   std::string TypeKey(const String& ch) {
     TEditContext& ctx = FCtx;
@@ -653,6 +660,7 @@ class TUndoModelRun {
     const std::optional<TExpected> expected = ctx.State.OverwriteMode ? std::nullopt : std::optional(Inserted(ch));
     TWalkMemo* memo = Synced();
     FAction.Corrected = CorrectedBy(memo, ch);
+    TypedAfterCorrection();
     if (FAction.Corrected) FHandler = 0;
     WORD key = ch == u" " ? VK_SPACE : 'A';
     memo->KeyDown(key, {});
@@ -667,7 +675,8 @@ class TUndoModelRun {
   // The text once the memo corrects the word a key ends, from the memo's table of corrections:
   // the word around the caret between delimiters, replaced by its correction. None when the key
   // ends no word or the word has none.
-  std::optional<String> CorrectedBy(TWalkMemo* memo, const String& key = u"\r") const {
+  std::optional<String> CorrectedBy(TWalkMemo* memo, const String& key = u"\r") {
+    FCorrectedOnCharacter.reset();
     static const String ends = u"\t\r (,.=";
     if (key.size() != 1 || ends.find(key[0]) == String::npos || FDoc.Count() == 0) return std::nullopt;
     const TMemoPos caret = FCtx.State.Caret;
@@ -684,6 +693,11 @@ class TUndoModelRun {
     for (const auto& [from, to] : TUndoWalkViews::Corrections()) {
       if (from != word) continue;
       const int offset = FDoc.PosToOffset(start, caret.Y);
+      // The key then goes in before the replacement when the caret stood at the word's start,
+      // else after it; a character of the line (of its paragraph under word wrap) may stand there.
+      const String corrected = String(FDoc.Text()).replace(static_cast<size_t>(offset), word.size(), to);
+      const size_t at = static_cast<size_t>(offset) + (x <= start ? 0 : to.size());
+      FCorrectedOnCharacter = at < corrected.size() && corrected[at] != u'\r';
       return String(Visible()).replace(static_cast<size_t>(offset), word.size(), to);
     }
     return std::nullopt;
@@ -932,6 +946,7 @@ class TUndoModelRun {
     Typing();
     TWalkMemo* memo = Synced();
     FAction.Corrected = CorrectedBy(memo, String(1, key));
+    TypedAfterCorrection();
     if (FAction.Corrected) FHandler = 0;
     Press(memo, key == u' ' ? VK_SPACE : 'A', {}, key);
     TakeCaret(memo);
@@ -1608,6 +1623,9 @@ class TUndoModelRun {
   bool FInHandler = false;
   // The steps to undo (oldest first), to redo (the next one last), and the trims kept for a redo.
   std::vector<TStep> FDone, FUndone, FKept;
+  // Whether a character stands at the caret in the text a word's correction gives (none: no
+  // correction).
+  std::optional<bool> FCorrectedOnCharacter;
   // The kind of key the newest step ends with, and where it left the caret.
   TRun FRun = kNoRun;
   TTextPos FRunEnd;
