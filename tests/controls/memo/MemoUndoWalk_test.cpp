@@ -141,9 +141,9 @@ void WalkSeeds(unsigned first, unsigned last, const std::function<int(unsigned)>
   }
 }
 
-// A few cheap seeds for the ordinary run, ending before the first that still fails (keys 104,
-// routes 25, a short list's keys 8 and routes 25): those still wait to be sorted into memo faults
-// and model gaps.
+// A few cheap seeds for the ordinary run (each walk some seconds on the sanitizer build); the
+// routes end before routes seed 25 (an Enter that ends a corrected word on a line a click padded),
+// which still fails.
 TEST(MemoUndoWalk, UndoAllAndRedoHoldAfterEveryStepOfAUsersEditing) {
   WalkSeeds(1, 30, [](unsigned) { return 0; }, true);
 }
