@@ -2,11 +2,8 @@
 // the input: the caret never rests on a hidden line, markers stay with their lines' text, and
 // undoing everything gives the first text back.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
-#include "platform/ui/Forms.h"
-#include "platform/ui/UiSession.h"
+#include "fuzz/FuzzWalk.h"
 #include "platform/win/Input.h"
 #include "tests/controls/memo/FoldWalkRun.h"
 
@@ -38,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   memo->SetBoundsRect(Bounds(10, 10, 400, 300));
   memo->SetSyntaxStyles(rig->Pascal);
   memo->CodeFolding()->SetEnabled(true);
-  size_t at = 0;
+  fuzzwalk::TInputChoices choices(data, size);
   memo_test::TFoldWalk walk(
       memo,
       {[](uint16_t key, bool ctrl) {
@@ -49,14 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
          Application->ProcessMessages();
        },
        [](char16_t ch) { InjectChar(ch); }},
-      [&](int lo, int hi) {
-        if (at >= size) return lo;
-        return lo + data[at++] % (hi - lo + 1);
-      },
-      [](const std::string& message) {
-        std::fprintf(stderr, "%s\n", message.c_str());
-        std::abort();
-      });
+      choices.Pick(), fuzzwalk::AbortOnFault());
   walk.Run(static_cast<int>(size / 2) + 1);
   delete memo;
   return 0;

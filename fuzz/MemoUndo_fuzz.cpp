@@ -2,25 +2,15 @@
 // clicks, drags, saves and a program's calls on two memos sharing one text, each Undo and Redo
 // checked against the walk's own history of what the person did.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
+#include "fuzz/FuzzWalk.h"
 #include "tests/controls/memo/UndoWalkRun.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The memos and their session are made once: a run starts them afresh.
   static memo_test::TUndoWalkViews* views = new memo_test::TUndoWalkViews;
-  size_t at = 0;
-  memo_test::TUndoModelRun run(
-      *views,
-      [&](int lo, int hi) {
-        if (at >= size) return lo;
-        return lo + data[at++] % (hi - lo + 1);
-      },
-      [](const std::string& message) {
-        std::fprintf(stderr, "%s\n", message.c_str());
-        std::abort();
-      });
+  fuzzwalk::TInputChoices choices(data, size);
+  memo_test::TUndoModelRun run(*views, choices.Pick(), fuzzwalk::AbortOnFault());
   run.FullWalk();
   run.Run(static_cast<int>(size / 3) + 1);
   return 0;
