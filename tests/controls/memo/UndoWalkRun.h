@@ -698,7 +698,15 @@ class TUndoModelRun {
       const String corrected = String(FDoc.Text()).replace(static_cast<size_t>(offset), word.size(), to);
       const size_t at = static_cast<size_t>(offset) + (x <= start ? 0 : to.size());
       FCorrectedOnCharacter = at < corrected.size() && corrected[at] != u'\r';
-      return String(Visible()).replace(static_cast<size_t>(offset), word.size(), to);
+      // The text a user sees holds no padding, which may stand on lines before the word: the
+      // word is found by its line and column there.
+      const TTextPos wordAt = FDoc.ToTextPos({start, caret.Y});
+      std::vector<String> lines = Split(Visible());
+      if (wordAt.Y >= static_cast<int>(lines.size())) return std::nullopt;
+      String& wordLine = lines[static_cast<size_t>(wordAt.Y)];
+      if (wordLine.size() < static_cast<size_t>(wordAt.X) + word.size()) return std::nullopt;
+      wordLine.replace(static_cast<size_t>(wordAt.X), word.size(), to);
+      return Joined(lines);
     }
     return std::nullopt;
   }
@@ -1385,9 +1393,9 @@ class TUndoModelRun {
             at + static_cast<int>(put.size())};
   }
   // The text's lines (paragraphs; the expectations below are made without word wrap only).
-  std::vector<String> Paragraphs() const {
+  std::vector<String> Paragraphs() const { return Split(FDoc.Text()); }
+  static std::vector<String> Split(const String& text) {
     std::vector<String> lines;
-    const String text = FDoc.Text();
     for (size_t from = 0;;) {
       const size_t end = text.find(u"\r\n", from);
       lines.push_back(text.substr(from, end == String::npos ? String::npos : end - from));
