@@ -672,8 +672,11 @@ void TAdvCustomMemo::WordTerminator(char16_t) {
                      : caret > start ? start + static_cast<int>(replacement.size())
                                      : caret;
   RunEdit([&](TMemoDocument& doc, const TEditContext& ctx) {
+    // The column is the row's: under word wrap the correction lays the paragraph out again and
+    // the row may go, so the caret is kept in the paragraph's terms.
+    const TTextPos rowStart = doc.ToTextPos({0, y});
     TCaretState state = doc.CorrectLine(ctx, y, corrected);
-    state.Caret = {std::max(column, 0), y};
+    state.Caret = doc.ToDisplayPos({rowStart.X + std::max(column, 0), rowStart.Y});
     state.Collapse();
     return state;
   });

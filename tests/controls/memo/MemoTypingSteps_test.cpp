@@ -187,4 +187,24 @@ TEST_F(MemoCorrectedWordCaret, TheKeyGoesInBeforeOrAfterTheCorrectedWordAsPresse
   }
 }
 
+// Under word wrap the word a key ends may stand on a paragraph's later row, which the correction
+// can take away: the key still goes in after the corrected word, in either typing mode, not on
+// whatever row takes the old row's place.
+TEST_F(MemoCorrectedWordCaret, TheKeyFollowsTheCorrectedWordOnAWrappedLine) {
+  Memo->AutoCorrect()->OldValue()->Add(u"ж");
+  Memo->AutoCorrect()->NewValue()->Add(u"");
+  Memo->SetRightMargin(2);
+  Memo->SetWordWrap(wwRightMargin);
+  for (const bool overwrite : {false, true}) {
+    SCOPED_TRACE(overwrite ? "overwrite" : "insert");
+    SetText("жаж\r\nab");
+    ASSERT_EQ(Memo->Lines()->Count(), 3) << "rows \"жа\", \"ж\" and \"ab\"";
+    Memo->GotoLineCol(1, 1);
+    if (overwrite) PressKey(VK_INSERT);
+    TypeText(" ");
+    EXPECT_EQ(UTF8Encode(Memo->Document()->Text()), "жа \r\nab");
+    if (Memo->OverwriteMode()) PressKey(VK_INSERT);
+  }
+}
+
 }  // namespace
