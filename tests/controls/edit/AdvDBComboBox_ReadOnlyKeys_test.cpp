@@ -2,8 +2,8 @@
 // and no key that chooses another item changes what is shown or the record.
 #include <vector>
 
-#include "controls/edit/AdvDBComboBox.h"
 #include "tests/controls/edit/AdvEditTestSupport.h"
+#include "tests/controls/edit/StatusComboSupport.h"
 #include "tests/support/ScriptedDataSet.h"
 
 namespace {
@@ -17,14 +17,7 @@ class DBComboReadOnlyKeys : public TAdvEditTest {
     Data.AddRow({TData::Cell(int32_t{2})});
     Source.SetDataSet(&Data);
     Data.Open();
-    Combo = new TAdvDBComboBox(Form);
-    Combo->SetBounds(160, 160, 200, 24);
-    Combo->SetParent(Form);
-    Combo->SetStyle(csDropDownList);
-    for (const char16_t* item : {u"Active", u"Not Active", u"Close"}) Combo->Items()->Add(item);
-    for (const char16_t* stored : {u"1", u"2", u"3"}) Combo->ComboItems()->AddStored(stored);
-    Combo->SetDataSource(&Source);
-    Combo->SetDataField(u"ACTIVE");
+    Combo = MakeStatusCombo(Form, &Source);
   }
   TData Data{nullptr, {{u"ACTIVE", ftInteger}}};
   TDataSource Source{nullptr};

@@ -5,6 +5,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/ExtCtrls.h"
 #include "tests/controls/edit/AdvEditTestSupport.h"
+#include "tests/controls/edit/StatusComboSupport.h"
 #include "tests/support/ScriptedDataSet.h"
 
 namespace {
@@ -93,14 +94,7 @@ class DBComboTest : public TAdvEditTest {
     Data.AddRow({TData::Cell(int32_t{9}), TData::WideText(u"Closed")});
     Source.SetDataSet(&Data);
     Data.Open();
-    Combo = new TAdvDBComboBox(Form);
-    Combo->SetBounds(160, 160, 200, 24);
-    Combo->SetParent(Form);
-    Combo->SetStyle(csDropDownList);
-    for (const char16_t* item : {u"Active", u"Not Active", u"Close"}) Combo->Items()->Add(item);
-    for (const char16_t* stored : {u"1", u"2", u"3"}) Combo->ComboItems()->AddStored(stored);
-    Combo->SetDataSource(&Source);
-    Combo->SetDataField(u"ACTIVE");
+    Combo = MakeStatusCombo(Form, &Source);
   }
   TData Data{nullptr, {{u"ACTIVE", ftInteger}, {u"STATUS", ftWideString, 20}}};
   TDataSource Source{nullptr};

@@ -4,6 +4,7 @@
 #include "controls/edit/DBAdvEd.h"
 #include "platform/rtl/UnicodeText.h"
 #include "platform/ui/ExtCtrls.h"
+#include "tests/controls/edit/StatusComboSupport.h"
 #include "tests/support/ScriptedDataSet.h"
 #include "tests/support/X11Gui.h"
 
@@ -47,14 +48,8 @@ TEST_F(DBControlsGui, EditAndCombosWithTheirLabelsClosedAndDropped) {
   flat->SetLabelCaption(u"Град");
   flat->SetLabelPosition(AdvCombo::TLabelPosition::lpTopLeft);
 
-  auto* active = new TAdvDBComboBox(form);
-  active->SetBounds(20, 120, 220, 24);
-  active->SetParent(form);
-  active->SetStyle(csDropDownList);
-  for (const char16_t* item : {u"Активен", u"Неактивен", u"Затворен"}) active->Items()->Add(item);
-  for (const char16_t* stored : {u"1", u"2", u"3"}) active->ComboItems()->AddStored(stored);
-  active->SetDataSource(&source);
-  active->SetDataField(u"ACTIVE");
+  auto* active = advedit_test::MakeStatusCombo(form, &source, Bounds(20, 120, 220, 24),
+                                               {u"Активен", u"Неактивен", u"Затворен"});
   active->SetLabelCaption(u"Статус");
   active->SetLabelPosition(AdvCombo::TLabelPosition::lpTopLeft);
 

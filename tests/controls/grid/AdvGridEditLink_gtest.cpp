@@ -1,12 +1,12 @@
 // The grid's own cell editors on a real X server: a small edit link and the rich-text editor
 // open over cells holding Cyrillic, each photographed with its typed text in place.
 #include "controls/grid/AdvGrid.h"
-#include "controls/grid/AdvGridEditLink.h"
 #include "controls/grid/AdvGridRichEdit.h"
 #include "platform/rtl/UnicodeText.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/RichEdit.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/controls/grid/PlatformEditLink.h"
 #include "tests/support/X11Gui.h"
 
 namespace {
@@ -14,32 +14,13 @@ namespace {
 using namespace x11gui;
 
 // A link on a platform edit that takes the cell's colour and font.
-class TGuiEditLink : public TEditLink {
+class TGuiEditLink : public advgridtest::TPlatformEditLink {
  public:
-  explicit TGuiEditLink(TComponent* owner) : TEditLink(owner) {}
-  TWinControl* GetEditControl() override { return FEdit; }
-  void CreateEditor(TWinControl* parent) override {
-    if (!FEdit) {
-      FEdit = new TEdit(this);
-      FEdit->OnKeyDown = [this](TObject*, WORD& key, TShiftState shift) { EditKeyDown(key, shift); };
-    }
-    FEdit->SetParent(parent);
-  }
+  explicit TGuiEditLink(TComponent* owner) : TPlatformEditLink(owner) {}
   void SetCellProps(TColor color, TFont* font) override {
-    FEdit->SetColor(color);
-    FEdit->Font()->Assign(font);
+    Edit()->SetColor(color);
+    Edit()->Font()->Assign(font);
   }
-  String GetEditorValue() override { return FEdit->Text(); }
-  void SetEditorValue(const String& value) override { FEdit->SetText(value); }
-
- protected:
-  void Notification(TComponent* component, TOperation operation) override {
-    if (operation == opRemove && component == FEdit) FEdit = nullptr;
-    TEditLink::Notification(component, operation);
-  }
-
- private:
-  TEdit* FEdit = nullptr;
 };
 
 class GridCellEditorGui : public TX11GuiTest {

@@ -5,50 +5,29 @@
 #include <string>
 #include <vector>
 
-#include "controls/grid/AdvGridEditLink.h"
 #include "platform/rtl/UnicodeText.h"
-#include "platform/ui/StdCtrls.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
+#include "tests/controls/grid/PlatformEditLink.h"
 
 namespace advgridtest {
 namespace {
 
-// The smallest useful link: a platform edit whose key-down goes to the link.
-class TTestEditLink : public TEditLink {
+// The platform edit's link, counting the editors it is asked to make and take down.
+class TTestEditLink : public TPlatformEditLink {
  public:
-  explicit TTestEditLink(TComponent* owner) : TEditLink(owner) {}
-  TEdit* Edit() const { return FEdit; }
+  explicit TTestEditLink(TComponent* owner) : TPlatformEditLink(owner) {}
   int Created = 0;
   int Destroyed = 0;
   TWinControl* LastParent = nullptr;
 
-  TWinControl* GetEditControl() override { return FEdit; }
   void CreateEditor(TWinControl* parent) override {
     ++Created;
     LastParent = parent;
-    if (!FEdit) {
-      // Owned by the link; its parent (a popup another link frees) may take it first.
-      FEdit = new TEdit(this);
-      FEdit->OnKeyDown = [this](TObject*, WORD& key, TShiftState shift) { EditKeyDown(key, shift); };
-    }
-    FEdit->SetParent(parent);
+    TPlatformEditLink::CreateEditor(parent);
   }
   void DestroyEditor() override { ++Destroyed; }
-  String GetEditorValue() override { return FEdit ? FEdit->Text() : String(); }
-  void SetEditorValue(const String& value) override {
-    if (FEdit) FEdit->SetText(value);
-  }
-
- protected:
-  void Notification(TComponent* component, TOperation operation) override {
-    if (operation == opRemove && component == FEdit) FEdit = nullptr;
-    TEditLink::Notification(component, operation);
-  }
-
- private:
-  TEdit* FEdit = nullptr;
 };
 
 class EditLinkTest : public TAdvGridTest {

@@ -4,46 +4,20 @@
 #include <memory>
 #include <string>
 
-#include "controls/grid/AdvGridEditLink.h"
 #include "platform/rtl/UnicodeText.h"
-#include "platform/ui/StdCtrls.h"
 #include "tests/controls/grid/AdvGridTestSupport.h"
+#include "tests/controls/grid/PlatformEditLink.h"
 
 namespace advgridtest {
 namespace {
-
-// A link on a platform edit.
-class TCharLink : public TEditLink {
- public:
-  explicit TCharLink(TComponent* owner) : TEditLink(owner) {}
-  TEdit* Edit() const { return FEdit; }
-  TWinControl* GetEditControl() override { return FEdit; }
-  void CreateEditor(TWinControl* parent) override {
-    if (!FEdit) FEdit = new TEdit(this);
-    FEdit->SetParent(parent);
-  }
-  void DestroyEditor() override {}
-  String GetEditorValue() override { return FEdit ? FEdit->Text() : String(); }
-  void SetEditorValue(const String& value) override {
-    if (FEdit) FEdit->SetText(value);
-  }
-
- protected:
-  void Notification(TComponent* component, TOperation operation) override {
-    if (operation == opRemove && component == FEdit) FEdit = nullptr;
-    TEditLink::Notification(component, operation);
-  }
-
- private:
-  TEdit* FEdit = nullptr;
-};
 
 class EditorSetupCharTest : public TAdvGridTest {
  public:
   EditorSetupCharTest() {
     Fill(5, 8);
     Grid->SetOptions(Grid->Options() << goEditing);
-    Link = std::make_unique<TCharLink>(nullptr);
+    // The edit keeps every key: only the opening character is looked at.
+    Link = std::make_unique<TPlatformEditLink>(nullptr, false);
     Grid->SetEditLink(Link.get());
     Grid->OnGetEditorType = [](TObject*, int, int, TEditorType& type) {
       type = TEditorType::edCustom;
@@ -59,7 +33,7 @@ class EditorSetupCharTest : public TAdvGridTest {
     RunScript();
     Check();
   }
-  std::unique_ptr<TCharLink> Link;
+  std::unique_ptr<TPlatformEditLink> Link;
 };
 
 TEST_F(EditorSetupCharTest, TheCharacterThatOpensALinkReachesItWhole) {

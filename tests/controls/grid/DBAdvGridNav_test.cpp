@@ -10,23 +10,17 @@
 #include "platform/win/Messages.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
-#include "tests/controls/grid/DBAdvGridTestSupport.h"
+#include "tests/controls/grid/DBGridFocusedSupport.h"
 
 namespace dbgridtest {
 namespace {
 
-class DBGridNav : public DBGridTest {
+class DBGridNav : public DBGridFocusedTest {
  public:
   void OpenFocused(int records, bool sequenced) {
-    Fill(records);
     Data.Sequenced = sequenced;
-    Open();
-    RunScript();
-    Grid->SetFocus();
-    RunScript();
-    Grid->OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
-      KeyLog += std::to_string(key) + " ";
-    };
+    OpenAndFocus(records);
+    LogKeys();
   }
   // A key, then the checks; with the controls off the checks wait until they are on again.
   void Press(uint16_t key, bool controlsOff = false) {
@@ -78,7 +72,6 @@ class DBGridNav : public DBGridTest {
     EXPECT_LT(Grid->Row(), Grid->TopRow() + Grid->VisibleRows() + 1);
   }
   int Id() { return Data.FieldByName(u"id")->AsInteger(); }
-  std::string KeyLog;
 };
 
 struct TNavCase {

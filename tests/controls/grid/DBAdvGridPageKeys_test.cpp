@@ -13,32 +13,20 @@
 #include "platform/win/Messages.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
-#include "tests/controls/grid/DBAdvGridTestSupport.h"
+#include "tests/controls/grid/DBGridFocusedSupport.h"
 
 namespace dbgridtest {
 namespace {
 
-class DBGridPageKeys : public DBGridTest {
+class DBGridPageKeys : public DBGridFocusedTest {
  public:
   static constexpr int kRecords = 60;
 
   // The grid's bottom edge cuts a row below the whole ones, as in the program's lists.
   void OpenFocused(bool footer) {
-    Grid->SetScrollBars(ssVertical);
-    Grid->SetOptions(Grid->Options() << goRowSelect);
-    Grid->SetBounds(10, 10, 480, 23 * (kShownRows + 1) + 4 + 11);
-    if (footer) {
-      Grid->SetFixedFooters(1);
-      Grid->FloatingFooter()->SetVisible(true);
-    }
-    Fill(kRecords);
-    Open();
-    RunScript();
-    Grid->SetFocus();
-    RunScript();
-    Grid->OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
-      KeyLog += std::to_string(key) + " ";
-    };
+    SizeAsTheLists(footer);
+    OpenAndFocus(kRecords);
+    LogKeys();
   }
   void Press(uint16_t key) {
     Key(key);
@@ -70,7 +58,6 @@ class DBGridPageKeys : public DBGridTest {
                                          : std::to_string(rows.front()) + ".." +
                                                std::to_string(rows.back()));
   }
-  std::string KeyLog;
 };
 
 class DBGridPageKeysCase : public DBGridPageKeys {

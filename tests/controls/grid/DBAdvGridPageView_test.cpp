@@ -11,30 +11,20 @@
 #include "platform/win/Messages.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinApi.h"
-#include "tests/controls/grid/DBAdvGridTestSupport.h"
+#include "tests/controls/grid/DBGridFocusedSupport.h"
 
 namespace dbgridtest {
 namespace {
 
 // The grid's bottom edge cuts a row below the whole ones, as in the program's lists, and the
 // grid has its vertical scroll bar.
-class DBGridPageView : public DBGridTest {
+class DBGridPageView : public DBGridFocusedTest {
  public:
   static constexpr int kRecords = 100;
 
   void OpenFocused(int records, bool footer) {
-    Grid->SetScrollBars(ssVertical);
-    Grid->SetOptions(Grid->Options() << goRowSelect);
-    Grid->SetBounds(10, 10, 480, 23 * (kShownRows + 1) + 4 + 11);
-    if (footer) {
-      Grid->SetFixedFooters(1);
-      Grid->FloatingFooter()->SetVisible(true);
-    }
-    Fill(records);
-    Open();
-    RunScript();
-    Grid->SetFocus();
-    RunScript();
+    SizeAsTheLists(footer);
+    OpenAndFocus(records);
   }
   void Press(uint16_t key, std::vector<uint16_t> held = {}) {
     for (uint16_t modifier : held) InjectKey(modifier, true);
