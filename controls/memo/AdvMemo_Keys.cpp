@@ -662,7 +662,6 @@ void TAdvCustomMemo::WordTerminator(char16_t) {
   }
   if (OnWordComplete) OnWordComplete(this, word, replacement);
   if (replacement == word || !CanEdit()) return;
-  const String corrected = line.substr(0, start) + replacement + line.substr(end);
   const int delta = static_cast<int>(replacement.size()) - static_cast<int>(word.size());
   // A caret at or after the word's end keeps its place after it; one at its start stays in front
   // of it, and one inside it goes to its end: never inside the replacement (nor between the
@@ -672,6 +671,13 @@ void TAdvCustomMemo::WordTerminator(char16_t) {
                      : caret > start ? start + static_cast<int>(replacement.size())
                                      : caret;
   RunEdit([&](TMemoDocument& doc, const TEditContext& ctx) {
+    // A click's blanks right of the caret are no text: the line rewritten must not make them
+    // text (they lie after the word, so its columns hold).
+    doc.TakeBackPaddingRightOf(ctx.State.Caret);
+    const String now = doc.Line(y);
+    const size_t tail = std::min(static_cast<size_t>(end), now.size());
+    const String corrected =
+        now.substr(0, std::min(static_cast<size_t>(start), tail)) + replacement + now.substr(tail);
     // The column is the row's: under word wrap the correction lays the paragraph out again and
     // the row may go, so the caret is kept in the paragraph's terms.
     const TTextPos rowStart = doc.ToTextPos({0, y});

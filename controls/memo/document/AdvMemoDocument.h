@@ -499,6 +499,8 @@ class TAdvUndoList : public TList {
   // which must then lie within the padding (the blanks are alike: one goes off the end).
   // Returns whether it did.
   bool ShrinkPadding(int paragraph, int count, int from = -1);
+  // Where the paragraph's loose paddings start (the smallest column), or -1 when it has none.
+  int LoosePaddingStart(int paragraph) const;
   friend class TMemoDocument;
   void DropOldest();
   // Undo steps held: each record with those linked above it is one.
@@ -637,6 +639,10 @@ class TMemoDocument {
   TCaretState InsertText(const TEditContext& ctx, const String& text);
   TCaretState InsertTextAt(const TEditContext& ctx, const String& text, int x, int y);
   TCaretState ToggleOverwrite(const TEditContext& ctx);
+  // The blanks clicks put past the end of the caret's paragraph, when the caret stands at or left
+  // of where they start: no text, and an edit of the line away from them (a correction rewriting
+  // the line) must not take them over as its own. Returns whether it took any.
+  bool TakeBackPaddingRightOf(TMemoPos caret);
   TCaretState CorrectLine(const TEditContext& ctx, int line, const String& text);
   // Records that the line was corrected from the given text to the text it holds now, changing
   // nothing, so that Undo puts the old text back (a text checker corrects the line itself).

@@ -933,6 +933,15 @@ TCaretState TMemoDocument::ToggleOverwrite(const TEditContext& ctx) {
   return state;
 }
 
+bool TMemoDocument::TakeBackPaddingRightOf(TMemoPos caret) {
+  if (FUndo->IsPerforming || Count() == 0) return false;
+  const TTextPos at = ToTextPos(caret);
+  const int start = FUndo->LoosePaddingStart(at.Y);
+  if (start < 0 || at.X > start) return false;
+  TOperation op(*this);
+  return FUndo->TakeBackPadding(at.Y);
+}
+
 TCaretState TMemoDocument::CorrectLine(const TEditContext& ctx, int line, const String& text) {
   TOperation op(*this);
   if (line < 0 || line >= Count()) return ctx.State;

@@ -507,6 +507,13 @@ bool TAdvUndoList::ShrinkPadding(int paragraph, int count, int from) {
   return false;
 }
 
+int TAdvUndoList::LoosePaddingStart(int paragraph) const {
+  int start = -1;
+  for (int i = Pos; IsLoosePadding(i); ++i)
+    if (Items(i)->BeforeY == paragraph && (start < 0 || Items(i)->BeforeX < start)) start = Items(i)->BeforeX;
+  return start;
+}
+
 bool TAdvUndoList::TakeBackPaddings() {
   bool taken = false;
   for (int i = Pos; IsLoosePadding(i);) {

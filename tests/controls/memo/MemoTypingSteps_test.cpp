@@ -207,4 +207,23 @@ TEST_F(MemoCorrectedWordCaret, TheKeyFollowsTheCorrectedWordOnAWrappedLine) {
   }
 }
 
+// A click past the line's end, then the caret back in front of the word: the click's blanks are
+// no text, and the correction of the word must not make them text. Undoing the key and the
+// correction gives back the lines as loaded.
+TEST_F(MemoCorrectedWordCaret, ACorrectionLeavesAClicksBlanksBehindTheCaretOutOfTheText) {
+  SetText("x\r\nab");
+  TRect r = Memo->CellRect(3, 0);
+  ClickAt(Memo->ClientToScreen({r.Left + 1, r.Top + 3}));
+  Application->ProcessMessages();
+  ASSERT_EQ(Memo->CurX(), 3);
+  PressKey(VK_HOME, true);
+  PressKey(VK_RETURN);
+  EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), "\r\nж😀\r\nab");
+  PressKey('Z', true);
+  EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), "ж😀\r\nab") << "the line break and nothing else";
+  PressKey('Z', true);
+  EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), "x\r\nab");
+  EXPECT_FALSE(Memo->CanUndo());
+}
+
 }  // namespace
