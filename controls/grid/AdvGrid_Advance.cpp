@@ -11,15 +11,30 @@
 
 namespace {
 
-// A row put in at `row`. The grid keeps its last row last while the floating footer is shown;
-// under a preview strip that row is a record, and a row put in at the end goes below it.
+// A row put in at `row`. The grid keeps its last row last while the floating footer is shown,
+// the fixed-last-row footer's row; under a preview strip that row is a record, and a new last
+// record goes below it. The strip stands aside while the row goes in, so that the row is put in
+// at its place once: moving rows round afterwards would carry the last record's node level away
+// from its block.
 void PutRowIn(TZozIvozedOrer& grid, int row) {
-  const TFloatingFooter* footer = grid.FloatingFooter();
-  const bool atEnd = row >= grid.RowCount();
-  grid.InsertRows(row, 1, true);
-  if (atEnd && footer->Visible() && footer->FooterStyle() != TFooterStyle::fsFixedLastRow &&
-      grid.RowCount() >= 2)
-    grid.ExchangeRows(grid.RowCount() - 2, grid.RowCount() - 1);
+  TFloatingFooter* footer = grid.FloatingFooter();
+  const bool stripAside = row >= grid.RowCount() && footer->Visible() &&
+                          footer->FooterStyle() != TFooterStyle::fsFixedLastRow;
+  if (!stripAside) {
+    grid.InsertRows(row, 1, true);
+    return;
+  }
+  const int fixedFooters = grid.FixedFooters();
+  footer->SetVisible(false);
+  try {
+    grid.InsertRows(row, 1, true);
+  } catch (...) {
+    footer->SetVisible(true);
+    grid.SetFixedFooters(fixedFooters);
+    throw;
+  }
+  footer->SetVisible(true);
+  grid.SetFixedFooters(fixedFooters);
 }
 
 }  // namespace
@@ -293,10 +308,15 @@ void TZozIvozedOrer::AdvanceAfterEdit(int ACol, int ARow, bool showEditor, bool 
             r = FixedRows();
             ++c;
           } else if (FNavigation->AdvanceInsert()) {
-            SetColCount(ColCount() + 1);
-            c += sx + 1;
+            // The new column goes in left of the fixed right columns, which keep their texts
+            // at the right edge; without them it is the grid's last.
+            if (lastCol + 1 < ColCount())
+              InsertCols(GetRealCol(lastCol + 1), 1);
+            else
+              SetColCount(ColCount() + 1);
+            c = lastCol + 1;
             r = FixedRows();
-            if (OnAutoInsertCol) OnAutoInsertCol(this, ColCount() - FFixedRightCols - 1);
+            if (OnAutoInsertCol) OnAutoInsertCol(this, c);
           } else {
             c = firstCol;
             r = FixedRows();

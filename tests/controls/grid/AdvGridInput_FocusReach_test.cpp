@@ -22,6 +22,15 @@ void ExpectFocusInView(GridInput& t) {
   EXPECT_LE(cell.Bottom, bottom) << "row " << t.Grid->Row() << " lies under the footer strip";
 }
 
+// The grid's last row a footer row: the fixed-last-row footer's, or a fixed footer row.
+void ShowFooterRow(GridInput& t, bool floating) {
+  if (floating) {
+    t.Grid->FloatingFooter()->SetVisible(true);
+  } else {
+    t.Grid->SetFixedFooters(1);
+  }
+}
+
 void LongGrid(GridInput& t, int rows) {
   t.Grid->SetRowCount(rows);
   t.Fill();
@@ -277,11 +286,7 @@ TEST(GridFocusReach, CtrlDownMovesNoRowIntoTheFooter) {
   for (const bool floating : {false, true}) {
     SCOPED_TRACE(floating ? "fixed-last-row footer" : "fixed footer row");
     GridInputCase t;
-    if (floating) {
-      t.Grid->FloatingFooter()->SetVisible(true);
-    } else {
-      t.Grid->SetFixedFooters(1);
-    }
+    ShowFooterRow(t, floating);
     t.Grid->Navigation()->SetCursorMoveRows(true);
     t.Grid->Navigation()->SetSkipFixedCells(false);
     t.RunScript();
@@ -333,11 +338,7 @@ TEST(GridFocusReach, AHeaderDragSelectsNoFooterRow) {
   for (const bool floating : {false, true}) {
     SCOPED_TRACE(floating ? "fixed-last-row footer" : "fixed footer row");
     GridInputCase t;
-    if (floating) {
-      t.Grid->FloatingFooter()->SetVisible(true);
-    } else {
-      t.Grid->SetFixedFooters(1);
-    }
+    ShowFooterRow(t, floating);
     t.Grid->MouseActions()->SetRowSelect(true);
     t.RunScript();
     t.DragCells(t.CellPoint(0, 3), t.CellPoint(0, rows - 1));

@@ -101,15 +101,20 @@ class TGridKeyWalk {
 
   bool Failed() const { return FFailed; }
 
+  // The surroundings and the keys pressed so far, for a failure found outside the walk.
+  std::string Report() const {
+    std::string trail;
+    for (const std::string& s : FTrail) trail += "\n  " + s;
+    return "surroundings: " + Describe() + "\nkeys:" + trail;
+  }
+
  private:
   int Pick(int lo, int hi) { return FPick(lo, hi); }
 
   void Fail(const std::string& what) {
     if (FFailed) return;
     FFailed = true;
-    std::string trail;
-    for (const std::string& s : FTrail) trail += "\n  " + s;
-    FFail(what + "\nsurroundings: " + Describe() + "\nkeys:" + trail);
+    FFail(what + "\n" + Report());
   }
 
   std::string Describe() const {
@@ -139,12 +144,10 @@ class TGridKeyWalk {
       for (int r = 0; r < G->RowCount(); ++r) G->SetGridCell(c, r, CellText(c, r));
     FSurroundings.clear();
     FSurroundings.push_back("all");
-    if (hidden > 0) {
-      // Rows inside the band hidden: the keys see the shown rows only.
-      const int from = FFixedRows + Pick(0, dataRows);
-      G->HideRows(from, from + hidden - 1);
-      FSurroundings.push_back("hidden rows");
-    }
+    // Rows inside the band hidden once the nodes are in (nodes name real rows): the keys see
+    // the shown rows only.
+    const int hiddenFrom = hidden > 0 ? FFixedRows + Pick(0, dataRows) : 0;
+    if (hidden > 0) FSurroundings.push_back("hidden rows");
     G->SetFixedRightCols(FFixedRight);
     if (FFixedRight > 0) FSurroundings.push_back("fixed right cols");
     FRightToLeft = Pick(0, 4) == 0;
@@ -199,10 +202,13 @@ class TGridKeyWalk {
         G->AddNode(at, span);
         at += span + Pick(0, 3);
       }
-      FNodes = true;
-      FSurroundings.push_back("node rows");
+      // The first node may start past the records: then the grid has none.
+      FNodes = G->NodeRowCount() > 0;
+      if (FNodes) FSurroundings.push_back("node rows");
     } else if (nodeKind == 2 && hidden == 0 && cols - FFixedCols - FFixedRight >= 2) {
-      const int groupCol = FFixedCols + Pick(0, cols - FFixedCols - FFixedRight - 1);
+      // Without fixed columns column 0 is the node column the group headers' buttons go to:
+      // the grid groups by the columns right of it.
+      const int groupCol = std::max(FFixedCols + Pick(0, cols - FFixedCols - FFixedRight - 1), 1);
       for (int r = FFixedRows; r < FFixedRows + dataRows; ++r)
         G->SetGridCell(groupCol, r, u"g" + IntToStr(Pick(0, 3)));
       // The footer rows keep what they had; only the records are grouped.
@@ -211,6 +217,7 @@ class TGridKeyWalk {
       FNodes = true;
       FSurroundings.push_back("group headers");
     }
+    if (hidden > 0) G->HideRows(hiddenFrom, hiddenFrom + hidden - 1);
     // Columns hidden anywhere right of the fixed ones (the node column stays): the keys see
     // the shown columns only, the last ones shown being the fixed right ones.
     if (Pick(0, 3) == 0) {
@@ -273,8 +280,8 @@ class TGridKeyWalk {
     G->Navigation()->SetAdvanceAutoEdit(false);
     G->Navigation()->SetAdvanceDirection(dirs[FEnterDir]);
     FSurroundings.push_back(dirNames[FEnterDir]);
-    // Appending columns (Enter down the last column) is left out: it adds a column after the
-    // fixed right ones.
+    // Appending columns (Enter down the last column) is left out: the model keeps the column
+    // count; the grid's tests of the advance cover it.
     FInsert = FEnterDir == 0 && Pick(0, 1) == 1;
     FInsert = FInsert || (FTabDown ? false : Pick(0, 3) == 0);
     G->Navigation()->SetAdvanceInsert(FInsert && FEnterDir < 2);

@@ -27,8 +27,15 @@ class GridKeyWalk : public advgridtest::TAdvGridTest {
     gridkeywalk::TGridKeyWalk walk(
         Grid, [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); },
         [&](const std::string& message) { ADD_FAILURE() << "seed " << seed << ": " << message; }, &reach);
+    // The grid's own invariant checks report through the running test: a fault they find
+    // during this seed's set-up or keys fails the seed too.
+    const int faultsBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
     walk.Run(60);
-    return !walk.Failed();
+    const int faultsAfter = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    if (faultsAfter != faultsBefore && !walk.Failed())
+      ADD_FAILURE() << "seed " << seed << ": the grid's invariant checks failed (above)\n"
+                    << walk.Report();
+    return !walk.Failed() && faultsAfter == faultsBefore;
   }
 };
 
@@ -46,8 +53,9 @@ TEST_F(GridKeyWalk, KeysLandWhereTheModelSays) {
   for (unsigned seed = first; seed <= last; ++seed) seeds.push_back(seed);
   // Seeds past the default range that first found a fault (a page onto disabled rows, a key
   // handler's page key, End over whole rows, Down appending over whole rows, Tab and Home onto
-  // the node column).
-  if (!wide) seeds.insert(seeds.end(), {26, 41, 42, 44, 68, 89});
+  // the node column, grouping without fixed columns, Down appending into a node under a
+  // preview strip, nodes asked for past the records).
+  if (!wide) seeds.insert(seeds.end(), {26, 41, 42, 44, 68, 89, 103, 124, 238});
   for (unsigned seed : seeds) {
     if (!Walk(seed, reach)) {
       failed.push_back(seed);
