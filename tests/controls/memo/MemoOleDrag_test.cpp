@@ -10,14 +10,14 @@
 #include "platform/win/Clipboard.h"
 #include "platform/win/DragFormats.h"
 #include "platform/win/HeadlessPeer.h"
-#include "tests/controls/memo/MemoViewTestSupport.h"
+#include "tests/controls/memo/MemoDragSupport.h"
 #include "tests/support/BlockDataObject.h"
 
 namespace {
 
 using namespace memoview;
 
-class MemoOleDrag : public TMemoViewTest {
+class MemoOleDrag : public TMemoDragTest {
  public:
   MemoOleDrag() {
     Show();
@@ -33,16 +33,6 @@ class MemoOleDrag : public TMemoViewTest {
   }
   ~MemoOleDrag() override {
     for (const std::string& file : Files) std::remove(file.c_str());
-  }
-  // A point just right of a cell's left edge: the position a drop there takes.
-  TPoint ScreenCell(int column, int row) {
-    TRect r = Memo->CellRect(column, row);
-    return Memo->ClientToScreen({r.Left + 1, (r.Top + r.Bottom) / 2});
-  }
-  std::string Text() const {
-    std::string text = UTF8Encode(Memo->Lines()->Text());
-    if (text.ends_with("\r\n")) text.resize(text.size() - 2);
-    return text;
   }
   // The peer drags its targets over a cell and drops; the effect of the drop.
   DWORD PeerDrops(std::vector<THeadlessPeer::TOffer> offers, TPoint screen, DWORD keys = 0,
@@ -61,23 +51,6 @@ class MemoOleDrag : public TMemoViewTest {
     Files.push_back(path);
     return path;
   }
-  // Presses on a cell of the memo's selection and drags the pointer through the points.
-  void DragSelection(TPoint from, std::vector<TPoint> path, bool ctrl = false) {
-    Script().AdvanceBy(2000);  // no double click with the press before
-    Script().Then([=, this] {
-      if (ctrl) InjectKey(VK_CONTROL, true);
-      InjectMouseMove(from);
-      InjectMouseButton(TMouseButtonId::Left, true, from);
-      InjectMouseMove({from.X + 6, from.Y});
-    });
-    Script().Then([=, this] {
-      for (TPoint p : path) InjectMouseMove(p);
-      InjectMouseButton(TMouseButtonId::Left, false, path.back());
-      if (ctrl) InjectKey(VK_CONTROL, false);
-    });
-    RunScript();
-  }
-
   std::vector<std::string> Dropped;
   std::vector<std::string> Files;
   bool AllowDrops = true;

@@ -10,14 +10,14 @@
 
 #include "controls/memo/AdvMemoSource.h"
 #include "platform/win/VirtualKeys.h"
-#include "tests/controls/memo/MemoViewTestSupport.h"
+#include "tests/controls/memo/MemoDragSupport.h"
 #include "tests/support/TempPath.h"
 
 namespace {
 
 using namespace memoview;
 
-class MemoUndoSaveDrop : public TMemoViewTest {
+class MemoUndoSaveDrop : public TMemoDragTest {
  public:
   MemoUndoSaveDrop() { FocusMemo(); }
   void ClickCell(int column, int row) {
@@ -25,37 +25,11 @@ class MemoUndoSaveDrop : public TMemoViewTest {
     ClickAt(Memo->ClientToScreen({r.Left + 1, r.Top + 3}));
     Application->ProcessMessages();
   }
-  std::string Text() const {
-    std::string text = UTF8Encode(Memo->Lines()->Text());
-    if (text.ends_with("\r\n")) text.resize(text.size() - 2);
-    return text;
-  }
   std::string Save() {
     const std::string path = testsupport::TempPath("memo-undo-save-drop.txt");
     Memo->Lines()->SaveToFile(S(path));
     std::remove(path.c_str());
     return Text();
-  }
-  TPoint ScreenCell(int column, int row) {
-    TRect r = Memo->CellRect(column, row);
-    return Memo->ClientToScreen({r.Left + 1, (r.Top + r.Bottom) / 2});
-  }
-  // Presses on a cell of the memo's selection and drags the pointer to another cell.
-  void DragSelection(TPoint from, TPoint to, bool ctrl) {
-    Script().AdvanceBy(2000);  // no double click with the press before
-    Script().Then([=, this] {
-      if (ctrl) InjectKey(VK_CONTROL, true);
-      InjectMouseMove(from);
-      InjectMouseButton(TMouseButtonId::Left, true, from);
-      InjectMouseMove({from.X + 6, from.Y});
-    });
-    Script().Then([=, this] {
-      InjectMouseMove(to);
-      InjectMouseMove(to);
-      InjectMouseButton(TMouseButtonId::Left, false, to);
-      if (ctrl) InjectKey(VK_CONTROL, false);
-    });
-    RunScript();
   }
 };
 
@@ -170,7 +144,7 @@ TEST_F(MemoUndoSaveDrop, AnOnChangeEditAfterADropOfTheOwnSelectionIsAStepOfItsOw
       Memo->Lines()->Add(u"added");
       adding = false;
     };
-    DragSelection(ScreenCell(2, 0), ScreenCell(5, 1), c.Ctrl);
+    DragSelection(ScreenCell(2, 0), {ScreenCell(5, 1), ScreenCell(5, 1)}, c.Ctrl);
     Memo->OnChange = nullptr;
     const std::string dropped = c.Dropped;
     EXPECT_EQ(Text(), dropped + "\r\nadded");
