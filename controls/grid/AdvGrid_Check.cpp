@@ -144,6 +144,15 @@ struct TGridCheck {
                                        << " lies outside its base's range";
         }
       }
+    // A merged range in a hidden row (a sub-header inside a contracted group) is still counted:
+    // it shows again with its row.
+    for (int i = 0; i < grid.FHiddenRows.Count(); ++i) {
+      const int real = grid.FHiddenRows.Items(i)->Idx();
+      for (int c = 0; c < grid.AllColCount(); ++c) {
+        auto* p = dynamic_cast<TCellProperties*>(grid.GetAllCellObject(c, real));
+        if (p && p->IsBaseCell() && p->CellSpanX() >= 0 && p->CellSpanY() >= 0) ++ranges;
+      }
+    }
     if (grid.MergeCount() != ranges)
       faults.Add("merge count") << grid.MergeCount() << " counted, " << ranges << " found";
   }

@@ -274,12 +274,29 @@ void TZozIvozedOrer::UnGroup() {
   // The labels stand in the real column Group wrote them to, moved right by the column back.
   if (FGroupLabelColumn >= real) ++FGroupLabelColumn;
   const int valueCol = FGroupLabelColumn;
+  // A record put in while grouped takes its group's key, shown or hidden: the walk goes by real
+  // row, as a hidden record has no display row. The others get their own back below.
+  String value;
+  for (int r = FixedRows(); r < AllRowCount() - FFixedFooters; ++r) {
+    TGridItem* hidden = FHiddenRows.Find(r);
+    if (NodeGraphicOfReal(r)) {
+      value = !hidden ? GetGridCell(valueCol, DisplRowIndex(r))
+              : valueCol < hidden->Items()->Count() ? hidden->Items()->Strings(valueCol)
+                                                    : String();
+      continue;
+    }
+    auto* props = dynamic_cast<TCellProperties*>(GetAllCellObject(0, r));
+    auto* graphic = props ? dynamic_cast<TCellGraphic*>(props->Graphic()) : nullptr;
+    if (graphic && graphic->CellType == TCellType::ctSummary) continue;
+    if (!hidden)
+      SetGridCell(real, DisplRowIndex(r), value);
+    else if (real < hidden->Items()->Count())
+      hidden->Items()->SetStrings(real, value);
+  }
   const int last = RowCount() - FFixedFooters - 1;
   std::vector<int> gone;
-  String value;
   for (int b = FixedRows(); b <= last; ++b) {
     if (IsNode(b)) {
-      value = GetGridCell(valueCol, b);
       ClearGroupRow(b, true);
       LowerNodeLevels(RealRowIndex(b), GetNodeSpan(b));
       RemoveCellGraphic(0, b);
@@ -288,9 +305,6 @@ void TZozIvozedOrer::UnGroup() {
     } else if (IsSummaryRow(b)) {
       ClearGroupRow(b, false);
       gone.push_back(b);
-    } else {
-      // A record put in while grouped takes its group's key; the others get their own back below.
-      SetGridCell(real, b, value);
     }
   }
   GiveRecordTextsBack(kOuterGrouping, real);
@@ -405,6 +419,32 @@ void TZozIvozedOrer::SubUnGroupReal(int real, int labelColumn) {
   if (FNodeRowCount > 0) {
     TGroupUpdateScope scope(this, FGroupingBusy);
     ExpandAll();
+    // A record put in under a sub-header and hidden since has no display row: it takes the
+    // label by its real row, as the shown ones do below.
+    if (FHiddenRows.Count() > 0) {
+      String label;
+      int blockEnd = -1;
+      for (int r = FixedRows(); r < AllRowCount() - FFixedFooters; ++r) {
+        TGridItem* hidden = FHiddenRows.Find(r);
+        if (TCellGraphic* g = NodeGraphicOfReal(r)) {
+          if (static_cast<int>(g->CellValue) == real) {
+            label = labelColumn >= AllColCount() ? String()
+                    : !hidden ? GetGridCell(labelColumn, DisplRowIndex(r))
+                    : labelColumn < hidden->Items()->Count() ? hidden->Items()->Strings(labelColumn)
+                                                             : String();
+            blockEnd = r + g->CellIndex;
+          } else {
+            blockEnd = -1;
+          }
+          continue;
+        }
+        if (!hidden || r >= blockEnd || real >= hidden->Items()->Count()) continue;
+        auto* props = dynamic_cast<TCellProperties*>(GetAllCellObject(0, r));
+        auto* graphic = props ? dynamic_cast<TCellGraphic*>(props->Graphic()) : nullptr;
+        if (graphic && graphic->CellType == TCellType::ctSummary) continue;
+        if (hidden->Items()->Strings(real).empty()) hidden->Items()->SetStrings(real, label);
+      }
+    }
     String label;
     int itemsEnd = 0;
     for (int a = FixedRows(); a < RowCount() - FFixedFooters;) {

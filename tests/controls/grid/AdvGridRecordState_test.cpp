@@ -164,6 +164,12 @@ TEST(GridRecordState, EveryRecordKeepsItsGroupedKey) {
        [](GridInputCase& t) { t.Grid->UnHideRowsAll(); }, "c1r1=A c1r2=A c1r3=B c1r4=B "},
       {"a hidden record, Delete key on the item after it", true,
        [](GridInputCase& t) { PressAt(t, 5, VK_DELETE); }, "c1r1=A c1r2=A c1r3=B "},
+      {"a record put in by the Insert key, hidden when the grouping goes", false,
+       [](GridInputCase& t) {
+         PressAt(t, 5, VK_INSERT);
+         t.Grid->HideRows(5, 5);
+       },
+       "c1r1=A c1r2=A new=B c1r3=B c1r4=B "},
   };
   for (const THeaderKeyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,7 +186,8 @@ TEST(GridRecordState, EveryRecordKeepsItsGroupedKey) {
 }
 
 // Sub-grouped where a display hook shows "q1" and "q2" alike: the two records share a sub-header,
-// and each gets its own text back after a sort inside the groups or a delete beside it.
+// and each gets its own text back after a sort inside the groups or a delete beside it; a record
+// put in under the sub-header gets its label, hidden or not.
 TEST(GridRecordState, SubGroupedRecordsKeepTheirOwnTexts) {
   const std::vector<std::pair<const char*, Step>> cases = {
       {"QSortGroup",
@@ -195,11 +202,24 @@ TEST(GridRecordState, SubGroupedRecordsKeepTheirOwnTexts) {
            if (t.Grid->GetGridCell(1, r) == u"c1r1") t.Grid->FocusCell(1, r);
          t.Press(VK_DELETE);
        }},
+      {"Insert key on an item, the new record hidden when the grouping goes",
+       [](GridInputCase& t) {
+         for (int r = t.Grid->FixedRows(); r < t.Grid->RowCount(); ++r)
+           if (t.Grid->GetGridCell(1, r) == u"c1r1") t.Grid->FocusCell(1, r);
+         t.Press(VK_INSERT);
+         for (int r = t.Grid->FixedRows(); r < t.Grid->RowCount(); ++r)
+           if (!t.Grid->IsNode(r) && t.Grid->GetGridCell(1, r).empty()) {
+             const int real = t.Grid->RealRowIndex(r);
+             t.Grid->HideRows(real, real);
+             break;
+           }
+       }},
   };
   for (const auto& [name, step] : cases) {
     SCOPED_TRACE(name);
     GridInputCase t;
     t.Grid->Navigation()->SetAllowDeleteRow(true);
+    t.Grid->Navigation()->SetAllowInsertRow(true);
     t.Grid->SetRowCount(4);
     t.Grid->SetColCount(5);
     for (int r = 1; r <= 3; ++r) {
@@ -217,12 +237,15 @@ TEST(GridRecordState, SubGroupedRecordsKeepTheirOwnTexts) {
     advgridtest::CheckGridInvariants(t.Grid);
     t.Grid->UnGroup();
     t.Grid->OnGetDisplText = nullptr;
+    t.Grid->UnHideRowsAll();
     // Each record's text, in record order whatever order the sort left.
     std::map<std::string, std::string> texts;
     for (int r = t.Grid->FixedRows(); r < t.Grid->RowCount(); ++r)
       texts[UTF8Encode(t.Grid->GetGridCell(1, r))] = UTF8Encode(t.Grid->GetGridCell(3, r));
     std::map<std::string, std::string> expected = {{"c1r1", "q1"}, {"c1r2", "q2"}, {"c1r3", "p"}};
     if (std::string(name).find("Delete") == 0) expected.erase("c1r1");
+    // A record put in under a sub-header takes its label, the text its neighbours show.
+    if (std::string(name).find("Insert") == 0) expected[""] = "q";
     EXPECT_EQ(texts, expected);
   }
 }
@@ -347,6 +370,37 @@ TEST(GridRecordState, ARowMoveTakesEachRecordsControlAlong) {
   const int real = t.Grid->CellControls()->GetItem(0)->Y;
   EXPECT_EQ(UTF8Encode(t.Grid->GetAllCellText(1, real)), "c1r3");
   EXPECT_EQ(box->Top(), t.Grid->CellRect(1, t.Grid->DisplRowIndex(real)).Top - 1);
+}
+
+// Grouped and sub-grouped with merged headers, the groups contracted: the sub-headers hidden with
+// their group are still merged ranges (they show again merged), and the grid's checker counts
+// them as such. Keys A A A B B B in column 2, x y x x y y in column 3.
+TEST(GridRecordState, ContractedGroupsKeepTheirMergedSubHeaders) {
+  const std::vector<std::pair<const char*, Step>> cases = {
+      {"ContractAll", [](GridInputCase& t) { t.Grid->ContractAll(); }},
+      {"ContractNode on the first group", [](GridInputCase& t) { t.Grid->ContractNode(1); }},
+  };
+  for (const auto& [name, contract] : cases) {
+    SCOPED_TRACE(name);
+    GridInputCase t;
+    t.Grid->SetRowCount(7);
+    const char16_t* keys[] = {u"A", u"A", u"A", u"B", u"B", u"B"};
+    const char16_t* subs[] = {u"x", u"y", u"x", u"x", u"y", u"y"};
+    for (int r = 1; r <= 6; ++r) {
+      t.Grid->SetGridCell(2, r, keys[r - 1]);
+      t.Grid->SetGridCell(3, r, subs[r - 1]);
+    }
+    t.Grid->Grouping()->SetSummary(true);
+    t.Grid->Grouping()->SetMergeHeader(true);
+    t.Grid->Group(2);
+    t.Grid->SubGroup(2);
+    const int merged = t.Grid->MergeCount();
+    contract(t);
+    advgridtest::CheckGridInvariants(t.Grid);
+    t.Grid->ExpandAll();
+    advgridtest::CheckGridInvariants(t.Grid);
+    EXPECT_EQ(t.Grid->MergeCount(), merged);
+  }
 }
 
 }  // namespace

@@ -54,17 +54,11 @@
 // - the Delete and Insert keys with records flagged: a key moves the focus, which flags the
 //   focused record as the keys do in that mode; the flags are switched off before them (the keys'
 //   own record faults have their unit tests);
-// - grouped, the Delete and Insert keys on records, records hidden, and a sub-grouping left on
-//   for later steps (kRecordStepsWhileGrouped, kSubGroupingLeftOn), and open-ended nodes
-//   (kOpenEndedNodes): held back. Run over seeds 1-300, they no longer find the footer row
-//   emptied or a merged header miscounted (ContractAll now closes each block over its own
-//   records), but the walk's own model is not done for them: its highlight marks, the shown
-//   order it expects after an ungroup or a sort inside the groups with records hidden or
-//   inserted, and the hidden rows it expects after a group is contracted and expanded disagree
-//   with the grid in about one seed in eight (first seeds 22, 119, 128, 159, 216; 22 before the
-//   contract-and-expand model took in that expanding shows the block's hidden records, not run
-//   again since); each is still to be told apart as the model's gap or the grid's fault. Their unit tests cover the
-//   key texts each record gets back;
+// - grouped, the model reckons with what a person sees there: expanding a group (one or all)
+//   shows every record in it, also one hidden in it before; sub-grouped, a record's cell of the
+//   sub-grouped column is empty (its text stands in the sub-header), so a highlight leaves it
+//   unmarked, a sort inside the groups finds the records alike there and a copy of it gives the
+//   empty cell's text;
 // - a sort with records flagged: the flags are switched off before it (with MoveRowOnSort the
 //   walk's sort model, which keeps the focus out of its reckoning, disagrees in a few seeds);
 // - a sort inside nodes with an open-ended node about: the walk's reckoning of the blocks takes
@@ -76,7 +70,6 @@
 //   row of a removed block is shown;
 // - cell controls: placed and taken away within the steps that insert and remove rows, so no
 //   other step runs with one;
-// - span-0 nodes, sub-grouped: held back (above), so their columns of the table stay empty;
 // - right to left: set only inside the mouse-sizing step, which changes no record, and put back
 //   at its end;
 // - the merged ranges a step makes are split again within it (a right press, merge and split),
@@ -138,13 +131,12 @@ constexpr bool kHookShowingTextsAlike = true;
 constexpr bool kCellControlsOfRemovedRows = true;
 // Home and End (with Ctrl too) under every HomeEndKey setting and every footer style.
 constexpr bool kHomeEndUnderFooters = true;
-// Grouped, the Delete and Insert keys on records and records hidden: held back, see the
-// walk's header.
-constexpr bool kRecordStepsWhileGrouped = false;
-// A sub-grouping left on for the steps that follow: held back, see the walk's header.
-constexpr bool kSubGroupingLeftOn = false;
-// Open-ended nodes (span 0) among the walk's nodes: held back, see the walk's header.
-constexpr bool kOpenEndedNodes = false;
+// Grouped, the Delete and Insert keys on records and records hidden.
+constexpr bool kRecordStepsWhileGrouped = true;
+// A sub-grouping left on for the steps that follow.
+constexpr bool kSubGroupingLeftOn = true;
+// Open-ended nodes (span 0) among the walk's nodes.
+constexpr bool kOpenEndedNodes = true;
 // A value validated while a handler raises.
 constexpr bool kValidationHandlerRaising = true;
 // A header border dragged or double-clicked by the mouse in either reading direction.
@@ -329,6 +321,9 @@ class TGridWalk {
         ExpectViewKept("contract all");
         G->ExpandAll();
         ExpectViewKept("expand all");
+        // Expanding every group shows every record in it, also one hidden in it before: the
+        // ungroup keeps the order the grouping shows now.
+        FGroupOrder = ShownRows();
         break;
       }
       case 3: CheckBoxes(); break;
@@ -1385,6 +1380,9 @@ class TGridWalk {
     std::map<TKey, String> expected, seen;
     for (const auto& [key, stored] : now.Cells) {
       if (Grouped() && key.second == FGroupedColumn) continue;
+      // Sub-grouped, the column's texts stand in the sub-headers, not in the records: the
+      // un-highlight and the ungroup that follow check that each comes back.
+      if (!FSubGroupedColumn.empty() && key.second == FSubGroupedColumn) continue;
       const String model = ModelText(key.first, key.second), shown = Shown(model);
       const bool inScope = (column.empty() || key.second == column) && !now.HiddenRows.count(key.first);
       const bool holds = inScope && HoldsText(shown, text, matchCase);
@@ -1898,7 +1896,7 @@ class TGridWalk {
     for (const String& row : rows) displRows.push_back(displRow[row]);
     // The keys as the sort reads them: the texts the cells show.
     const auto key = [&](const String& row, int real) {
-      return Shown(ModelText(row, columns[static_cast<size_t>(real - 1)]));
+      return Shown(HeldNow(row, columns[static_cast<size_t>(real - 1)]));
     };
     std::map<int, TKeyOrder> orders;
     const auto orderOf = [&](int real) {
@@ -2169,7 +2167,7 @@ class TGridWalk {
       out.emplace_back();
       for (int d = left; d <= right; ++d) {
         const int real = G->GetRealCol(d);
-        String text = Shown(ModelText(RowNameAt(r), ColNameAtReal(real)));
+        String text = Shown(HeldNow(RowNameAt(r), ColNameAtReal(real)));
         if (G->HasCheckBox(real, r)) {
           if (own)
             text = G->GetCellText(real, r);
@@ -2180,6 +2178,15 @@ class TGridWalk {
       }
     }
     return out;
+  }
+
+  // What a record's cell holds now: its text, but while sub-grouped the cell of the
+  // sub-grouped column is empty, its text standing in the sub-header (a sort inside the groups
+  // finds the records alike there, a copy gives what the empty cell shows); the model keeps the
+  // text for the sub-ungroup.
+  String HeldNow(const String& row, const String& column) const {
+    if (!FSubGroupedColumn.empty() && column == FSubGroupedColumn && IsRowName(row)) return String();
+    return ModelText(row, column);
   }
 
   static String RowName(int n) { return u"#" + UTF8ToString(std::to_string(n)); }
