@@ -9,6 +9,7 @@
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/win/WinApi.h"
 
 namespace {
 
@@ -106,7 +107,17 @@ void TListForm::OpenQueries() {
 void TListForm::FormActivate(TObject*) {
   // A form closing because its list cannot be read opens nothing again on its way out.
   if (FClosingUnreadable) return;
-  OpenQueries();
+  try {
+    OpenQueries();
+  } catch (const Exception& e) {
+    // Told once: the form closes, where activating again over the message would fail again and
+    // show it again without end. The close is posted: the first activation comes while the form
+    // is shown, before its modal loop begins, which would take back a close asked for now.
+    FClosingUnreadable = true;
+    MessageDlg(RefusalText(UnreadableListMessage, e.Message()), mtError, TMsgDlgButtons{mbOK});
+    PostMessage(Handle(), WM_CLOSE);
+    return;
+  }
   const bool administrator = Session().IsAdministrator();
   AdvGlowButton1->SetEnabled(administrator);
   AdvGlowButton2->SetEnabled(administrator);
@@ -275,16 +286,7 @@ void TEditForm::AdvGlowButton1Click(TObject*) {
   } catch (const Exception& e) {
     FFinishing = false;
     MessageDlg(RefusalText(StoredNotListedMessage, e.Message()), mtError, TMsgDlgButtons{mbOK});
-    FFinishing = true;
-    // A list the connection took with it is opened again; one that cannot be has its form
-    // closed too.
-    try {
-      if (!list->Active()) FList->OpenQueries();
-    } catch (const std::exception&) {
-      FList->CloseUnreadable();
-    }
-    Close();
-    FFinishing = false;
+    CloseOverList();
     return;
   }
   Close();
@@ -301,10 +303,15 @@ void TEditForm::CheckFailed(const EDatabaseError& error) {
   MessageDlg(lost ? String(LostCheckMessage) : RefusalText(PostRefusedMessage, error.Message()),
              mtError, TMsgDlgButtons{mbOK});
   if (OnOpenedRecord()) return;
-  TMyQuery* list = FList->ListQuery();
+  CloseOverList();
+}
+
+void TEditForm::CloseOverList() {
   FFinishing = true;
+  // A list the connection took with it is opened again; one that cannot be has its form closed
+  // too.
   try {
-    if (!list->Active()) FList->OpenQueries();
+    if (!FList->ListQuery()->Active()) FList->OpenQueries();
   } catch (const std::exception&) {
     FList->CloseUnreadable();
   }

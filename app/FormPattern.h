@@ -10,7 +10,9 @@
 //   activation  opens its lookup queries, then its list query (an open query stays as it is),
 //               and enables the new and change buttons for an administrator only;
 //               then Activated() for the family's own steps. It runs again whenever an edit form
-//               or a message box it opened closes, so every step is safe to repeat;
+//               or a message box it opened closes, so every step is safe to repeat. A query that
+//               cannot be opened is told once (in Macedonian, the server's text after it) and the
+//               form closes, never activating again over its message to fail once more;
 //   new         Append on the list query, the family's presets (SetPresets), the edit form;
 //   change      the current row's id must be above 0 (an empty list reads 0), else the family's
 //               warning and nothing more; then Edit on the list query and the edit form;
@@ -202,6 +204,9 @@ class TEditForm : public TForm {
   void ShowRefusal(const EDatabaseError& error);
   // A check that asked the server and failed (the line lost, or the server refusing it).
   void CheckFailed(const EDatabaseError& error);
+  // Closes the form over a list that can be read: opened again when the connection took it,
+  // else closed with it.
+  void CloseOverList();
 
   TStampFields FStamps;
   TListForm* FList = nullptr;
@@ -251,6 +256,9 @@ inline const char16_t* const LostUnknownMessage =
 // The message when the line is lost while a check asks the server, before anything is posted.
 inline const char16_t* const LostCheckMessage =
     u"Се прекина врската со серверот додека се проверуваше записот: ништо не е зачувано.";
+// The message when a list cannot be read as its form shows; the server's text follows it.
+inline const char16_t* const UnreadableListMessage =
+    u"Листата не може да се прочита од серверот: формата се затвора.";
 // The message when the row is stored but the list cannot be read again after it.
 inline const char16_t* const StoredNotListedMessage =
     u"Записот е зачуван, но листата не може повторно да се прочита.";

@@ -1,10 +1,12 @@
 #include "app/frmPreviewArticleInOut_u.h"
 
 #include "app/ControlMaker.h"
+#include "app/FormPattern.h"
 #include "app/PersistentFields.h"
 #include "app/StockSum.h"
 #include "platform/db/Fields.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/win/WinApi.h"
 
 TfrmPreviewArticleInOut* frmPreviewArticleInOut = nullptr;
 
@@ -67,10 +69,22 @@ TfrmPreviewArticleInOut::TfrmPreviewArticleInOut(TComponent* owner) : TSessionFo
 }
 
 void TfrmPreviewArticleInOut::FormActivate(TObject*) {
+  // A list that could not be read closes without trying again on its way out.
+  if (FClosingUnreadable) return;
   // Activation runs again after every message box; the open list is not read again then.
   if (!ArticlesInOut->Active()) {
     ArticlesInOut->ParamByName(u"p_article_id")->SetAsLargeInt(ArticleId);
-    ArticlesInOut->Open();
+    try {
+      ArticlesInOut->Open();
+    } catch (const Exception& e) {
+      // Told once, then closed, as the list forms do: activating again over the message would
+      // fail again and show it again without end. The close is posted, since the first
+      // activation comes before the form's modal loop begins.
+      FClosingUnreadable = true;
+      MessageDlg(RefusalText(UnreadableListMessage, e.Message()), mtError, TMsgDlgButtons{mbOK});
+      PostMessage(Handle(), WM_CLOSE);
+      return;
+    }
   }
   FitRows();
 }
@@ -78,7 +92,10 @@ void TfrmPreviewArticleInOut::FormActivate(TObject*) {
 // Every movement's row is as tall as its note needs.
 void TfrmPreviewArticleInOut::FitRows() { DBAdvGrid1->AutoSizeRows(false, 4); }
 
-void TfrmPreviewArticleInOut::FormClose(TObject*, TCloseAction&) { ArticlesInOut->Close(); }
+void TfrmPreviewArticleInOut::FormClose(TObject*, TCloseAction&) {
+  FClosingUnreadable = false;
+  ArticlesInOut->Close();
+}
 
 void TfrmPreviewArticleInOut::AdvGlowButton3Click(TObject*) { Close(); }
 

@@ -34,6 +34,8 @@ class TfrmPreviewArticleInOut : public TSessionForm {
 
  private:
   TStockWriter* FStock = nullptr;
+  // Set from a failed opening until the form has closed.
+  bool FClosingUnreadable = false;
   // Fits the rows to their content with 4 pixels to spare.
   void FitRows();
 };

@@ -25,6 +25,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/ui/Menus.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace apptest {
@@ -318,6 +319,19 @@ class TFormTest : public TAppTest {
   void PressAndAnswer(TClickTarget target, TModalResult answer) {
     Press(target);
     AnswerDialog(answer);
+  }
+  // Script steps: a right click on the grid's first record, then a click on the popup's item.
+  void ChooseFromPopup(TDataGrid* grid, TPopupMenu* menu, TMenuItem* item) {
+    Script().Then([grid] {
+      const TPoint at = grid->ClientToScreen(CenterOf(grid->CellRect(1, 1)));
+      InjectMouseMove(at);
+      InjectMouseButton(TMouseButtonId::Right, true, at);
+      InjectMouseButton(TMouseButtonId::Right, false, at);
+    });
+    Script().Then([menu, item] {
+      ASSERT_TRUE(menu->IsShowing());
+      ClickAt(CenterOf(menu->ItemScreenRect(item)));
+    });
   }
   // Script steps: the active modal form closes with its close box, as a window manager asks.
   void CloseBox() {

@@ -1,10 +1,8 @@
 // What the tests of the member forms share: users whose names hold the characters a search must
-// take literally, rows of a grid clicked as a person does, and a grid's popup item chosen with the
-// right mouse button.
+// take literally, and rows of a grid clicked as a person does.
 #pragma once
 
 #include "app/MembersForm.h"
-#include "platform/ui/Menus.h"
 #include "tests/app/FormTestSupport.h"
 
 namespace apptest {
@@ -56,19 +54,6 @@ class TMemberFormTest : public TFormTest {
   void ClickRecord(TDataGrid* grid, int record) {
     Script().Then([grid, record] {
       ClickAt(grid->ClientToScreen(CenterOf(grid->CellRect(1, record + 1))));
-    });
-  }
-  // Script steps: a right click on the grid's first record, then a click on the popup's item.
-  void ChooseFromPopup(TDataGrid* grid, TPopupMenu* menu, TMenuItem* item) {
-    Script().Then([grid] {
-      const TPoint at = grid->ClientToScreen(CenterOf(grid->CellRect(1, 1)));
-      InjectMouseMove(at);
-      InjectMouseButton(TMouseButtonId::Right, true, at);
-      InjectMouseButton(TMouseButtonId::Right, false, at);
-    });
-    Script().Then([menu, item] {
-      ASSERT_TRUE(menu->IsShowing());
-      ClickAt(CenterOf(menu->ItemScreenRect(item)));
     });
   }
   // A script step: the search edit emptied and the text typed into it.

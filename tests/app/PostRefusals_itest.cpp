@@ -108,14 +108,7 @@ TEST_F(PostRefusals, AMovementQuantityTakenBackWithEscShowsEmpty) {
           u"(1, 'Ќебиња', 'KEB-01', 10, 'Active')");
   std::string before, after;
   OpenList(Admin, ArticlesList());
-  Script().Then([] {
-    const TPoint at = CenterOf(frmArticles->DBAdvGrid1);
-    InjectMouseButton(TMouseButtonId::Right, true, at);
-    InjectMouseButton(TMouseButtonId::Right, false, at);
-  });
-  Script().Then([] {
-    ClickAt(CenterOf(frmArticles->PopupMenu1->ItemScreenRect(frmArticles->N2)));
-  });
+  ChooseFromPopup(frmArticles->DBAdvGrid1, frmArticles->PopupMenu1, frmArticles->N2);
   Script().Then([&] {
     ASSERT_EQ(Screen->ActiveCustomForm(), frmArticleInOut);
     before = TextOf(frmArticleInOut->DBAdvEdit2);

@@ -57,15 +57,7 @@ TEST_P(DeletionAskedDuringARefresh, TheYesDeletesOnlyTheRowAskedAbout) {
   const TMeanwhile& meanwhile = GetParam();
   OpenList(Admin, ArticlesList());
   // The movement list through the article's popup, as a person opens it.
-  Script().Then([] {
-    const TPoint at = CenterOf(frmArticles->DBAdvGrid1);
-    InjectMouseButton(TMouseButtonId::Right, true, at);
-    InjectMouseButton(TMouseButtonId::Right, false, at);
-  });
-  Script().Then([] {
-    ASSERT_TRUE(frmArticles->PopupMenu1->IsShowing());
-    ClickAt(CenterOf(frmArticles->PopupMenu1->ItemScreenRect(frmArticles->N1)));
-  });
+  ChooseFromPopup(frmArticles->DBAdvGrid1, frmArticles->PopupMenu1, frmArticles->N1);
   // The entry of 5, the list's second row, clicked.
   Script().Then([] {
     TDataGrid* grid = frmPreviewArticleInOut->DBAdvGrid1;
@@ -125,6 +117,71 @@ TEST_F(WarningOverTheMembers, TheSearchTextAndItsNarrowedListStay) {
   EXPECT_EQ(Db.One(u"SELECT GROUP_CONCAT(user_id) FROM team_member"), u"2") << "no one else added";
   ASSERT_EQ(Dialogs.size(), 2u);
   EXPECT_EQ(Dialogs[1].Message, u"Членот е веќе додаден!");
+}
+
+// --- A list that cannot be read as its form shows ----------------------------------------------
+
+// The table a list reads is taken away before its form shows: the activation's open fails. The
+// person is told once, in Macedonian with the server's text after it, and the form closes; it
+// never activates again over its own message, failing and telling again, without end.
+class UnreadableList : public TMemberFormTest {
+ protected:
+  // The table is renamed away now, before the program starts. Script steps after those that show
+  // the form: up to four message boxes are recorded and answered; then the table comes back, so
+  // that no further open fails, and the program ends.
+  void AnswerWithoutTable(const String& table, TCustomForm* form) {
+    Db.Exec(u"RENAME TABLE " + table + u" TO taken_away");
+    for (int i = 0; i < 4; ++i) AnswerAnyBox();
+    Script().Then([this, table, form] {
+      FormShown = form->Visible();
+      Active = Screen->ActiveCustomForm();
+      Db.Exec(u"RENAME TABLE taken_away TO " + table);
+    });
+    AnswerAnyBox();
+    CloseProgram();
+    Application->Run();
+  }
+  // A script step: a message box on screen, if any, is recorded and answered.
+  void AnswerAnyBox() {
+    Script().Then([this] {
+      if (auto* box = dynamic_cast<TMessageForm*>(Screen->ActiveCustomForm())) {
+        Dialogs.push_back({box->Caption(), box->Message(), box->DialogType()});
+        Click(box->Buttons().front());
+      }
+    });
+  }
+  // The one message the person is due: ours, then the server's text naming the missing table.
+  void ExpectOneMessage(const std::string& table) {
+    ASSERT_EQ(Dialogs.size(), 1u) << UTF8Encode(Dialogs.back().Message);
+    const std::string shown = UTF8Encode(Dialogs[0].Message);
+    const std::string lead =
+        UTF8Encode(String(UnreadableListMessage) + u"\n\n" + ServerTextLead);
+    EXPECT_EQ(shown.substr(0, lead.size()), lead) << shown;
+    EXPECT_NE(shown.find("." + table + "' doesn't exist"), std::string::npos) << shown;
+    EXPECT_EQ(Dialogs[0].Type, mtError);
+  }
+  bool FormShown = true;
+  TCustomForm* Active = nullptr;
+};
+
+TEST_F(UnreadableList, AListFormClosesAfterOneMessage) {
+  Db.Exec(u"INSERT INTO clients (id, full_name) VALUES (1, 'Лице')");
+  OpenList(Admin, CostsList());
+  AnswerWithoutTable(u"cost", frmCosts);
+  ExpectOneMessage("cost");
+  EXPECT_FALSE(FormShown) << "the list form closed";
+  EXPECT_EQ(Active, static_cast<TCustomForm*>(frmMain));
+}
+
+TEST_F(UnreadableList, TheMovementListClosesAfterOneMessage) {
+  Db.Exec(u"INSERT INTO article (id, title, code, quantity, status) VALUES "
+          u"(2, 'Ардиени', 'ARD-02', 7, 'Active')");
+  OpenList(Admin, ArticlesList());
+  ChooseFromPopup(frmArticles->DBAdvGrid1, frmArticles->PopupMenu1, frmArticles->N1);
+  AnswerWithoutTable(u"article_in_out", frmPreviewArticleInOut);
+  ExpectOneMessage("article_in_out");
+  EXPECT_FALSE(FormShown) << "the movement list closed";
+  EXPECT_EQ(Active, static_cast<TCustomForm*>(frmArticles)) << "the articles list stays";
 }
 
 }  // namespace
