@@ -1115,8 +1115,10 @@ class TUndoModelRun {
       FRunEnd = CaretAt();
       if (!FDone.empty()) FDone.back().Run = FRun, FDone.back().RunEnd = FRunEnd;
     }
-    // A key marks the line it leaves the caret on as changed in the gutter.
-    if (FAction.Caret && after != before && FProgramEdits.empty()) {
+    // A key marks the line it leaves the caret on as changed in the gutter. (Without word wrap
+    // only: a wrapped paragraph's rows are lines of the store, and which of them bear the mark
+    // is the gutter's own matter.)
+    if (FAction.Caret && after != before && FProgramEdits.empty() && !FDoc.WrapActive()) {
       const int line = FCtx.State.Caret.Y;
       const TLineProp* prop = line < FDoc.Count() ? FDoc.Lines()->GetLineProp(line) : nullptr;
       if (FDoc.Count() > 0 && (!prop || prop->ModifiedState != 1))
