@@ -970,13 +970,13 @@ class TProgramWalk : public TFormTest {
       const int id = std::stoi(UTF8Encode(next));
       if (how == TSend::Killed) {
         KillProgramSession();
-        FLostMovement = TLostMovement{id, FArticle, stock, std::nullopt};
+        FLostMovement = TLostMovement{id, FArticle, StockOf(FArticle), std::nullopt};
       } else if (how == TSend::DroppedAfter) {
         // The movement and the stock are written in one transaction: a cut after its INSERT
         // leaves nothing, a cut after its COMMIT leaves both.
         const bool committed = Chance(50);
         FRelay.DropAt(committed ? "COMMIT" : "INSERT", TDroppingRelay::AfterStatement);
-        FLostMovement = TLostMovement{id, FArticle, stock, committed};
+        FLostMovement = TLostMovement{id, FArticle, StockOf(FArticle), committed};
       }
       const double moved = FMovementType == u"OUT" ? -quantity : quantity;
       FMovements[std::stoi(UTF8Encode(next))] =
@@ -1009,7 +1009,12 @@ class TProgramWalk : public TFormTest {
     }
     if (!stored) {
       FMovements.erase(lost.Id);
-      SetStock(lost.Article, lost.Stock);
+      if (lost.Stock) {
+        SetStock(lost.Article, *lost.Stock);
+      } else {
+        FStock.erase(lost.Article);
+        FRows[FArticles][lost.Article].Values[u"quantity"] = std::nullopt;
+      }
     }
     FNextId[u"article_in_out"] = NextIdOf(u"article_in_out");
     if (active == frmArticleInOut) {
@@ -1865,10 +1870,20 @@ class TProgramWalk : public TFormTest {
     return {grid->TopRow(), last};
   }
 
+  // Records of the same date stand in any order among themselves: the focus's own place is its
+  // row's, when that row lies among the places of its record's date; else the date's first place
+  // (and the check after the key finds the row out of place).
   TGridKey BeforeKey(int key) {
-    const auto [top, last] = WholeRows(Family().List()->DBAdvGrid1);
-    return {key, PlaceOf(ModelOrder(), ListQuery()->FieldByName(u"id")->AsInteger()),
-            last - top + 1};
+    TDataGrid* grid = Family().List()->DBAdvGrid1;
+    const auto [top, last] = WholeRows(grid);
+    const std::vector<int> order = ModelOrder();
+    const int id = ListQuery()->FieldByName(u"id")->AsInteger();
+    int focus = PlaceOf(order, id);
+    const int row = grid->Row() - grid->FixedRows();
+    if (focus >= 0 && row > focus && row < static_cast<int>(order.size()) &&
+        OrderKey(order[static_cast<size_t>(row)]) == OrderKey(id))
+      focus = row;
+    return {key, focus, last - top + 1};
   }
 
   // After a key: the focused record is the one the model moved to (a page is the rows that could
@@ -2034,7 +2049,8 @@ class TProgramWalk : public TFormTest {
   struct TLostMovement {
     int Id;
     int Article;
-    double Stock;
+    // The stock before: none for an article that never had a movement, whose column stays NULL.
+    std::optional<double> Stock;
     std::optional<bool> Stored;
   };
   std::optional<TLostMovement> FLostMovement;
