@@ -37,6 +37,13 @@ void TApplication::FormCreated(TCustomForm* form) {
   form->AfterConstruction();
 }
 
+// A freed main form leaves no pointer behind: other forms' windows are owned by the main form's,
+// and the next form made takes its place.
+void TApplication::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == opRemove && component == FMainForm) FMainForm = nullptr;
+}
+
 // --- The message loop ---------------------------------------------------------------------------
 
 void TApplication::Run() {

@@ -137,6 +137,9 @@ class TApplication : public TComponent {
   TIdleEvent OnIdle;
   TMessageEvent OnMessage;
 
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
  private:
   void FormCreated(TCustomForm* form);
   bool ProcessMessage(MSG& msg);

@@ -43,6 +43,21 @@ TEST_F(FormsTest, TheFirstFormCreatedIsTheMainFormAndOnCreateRunsOnceItIsWhole) 
   EXPECT_EQ(Screen->FormCount(), 2);
 }
 
+// A freed main form must not stay the application's main form: the next form's window would be
+// made with the freed form as its owner window.
+TEST_F(FormsTest, AFreedMainFormIsNoLongerTheMainFormAndTheNextFormTakesItsPlace) {
+  TForm* first = nullptr;
+  Application->CreateForm(first);
+  ASSERT_EQ(Application->MainForm(), first);
+  first->Free();
+  EXPECT_EQ(Application->MainForm(), nullptr);
+  TForm* next = nullptr;
+  Application->CreateForm(next);
+  EXPECT_EQ(Application->MainForm(), next);
+  next->Show();
+  EXPECT_TRUE(next->HandleAllocated());
+}
+
 TEST_F(FormsTest, BorderStylesAndFormStylesMakeTheirWindows) {
   struct TCase {
     const char* Name;
