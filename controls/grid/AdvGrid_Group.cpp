@@ -172,7 +172,8 @@ void TZozIvozedOrer::ClearGroupRow(int ARow, bool header) {
 
 void TZozIvozedOrer::Group(int ACol) {
   TGridCheckScope check(this, "Group");
-  if (ACol < FixedCols() || ACol >= ColCount()) return;
+  // Column 0 holds the group headers' nodes: grouping by it would take them away with the column.
+  if (ACol < std::max(FixedCols(), 1) || ACol >= ColCount()) return;
   if (FGroupColumn >= 0) UnGroup();
   const int first = FixedRows();
   if (RowCount() - FFixedFooters - first <= 0) return;

@@ -171,6 +171,15 @@ TEST_F(AdvGridGroupTest, NothingToGroup) {
   Grid->Group(0);
   EXPECT_EQ(Grid->GroupColumn(), -1);
   EXPECT_EQ(Grid->ColCount(), 4);
+  // Nor the node column without fixed columns: the group headers' nodes live in column 0, which
+  // grouping by it would take away, and the grouping could never be undone.
+  Grid->SetFixedCols(0);
+  Grid->Group(0);
+  Check();
+  EXPECT_EQ(Grid->GroupColumn(), -1);
+  EXPECT_EQ(Grid->NodeRowCount(), 0);
+  EXPECT_EQ(Grid->ColCount(), 4);
+  Grid->SetFixedCols(1);
   // Sub-grouping a grid that is not grouped does nothing.
   Grid->SubGroup(2);
   EXPECT_EQ(Grid->NodeRowCount(), 0);
