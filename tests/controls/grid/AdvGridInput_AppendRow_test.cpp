@@ -10,7 +10,7 @@
 namespace advgridinput {
 namespace {
 
-constexpr int kCols = GridInput::kCols;
+constexpr int kAppendCols = GridInput::kCols;
 
 enum Footer { kNone, kLastRow, kColumnPreview, kCustomPaint, kFixedRow };
 
@@ -64,7 +64,7 @@ TEST(GridAppendRow, KeysAppendAfterTheLastRecordUnderEveryFooter) {
         if (node) t.Grid->AddNode(c.lastRecord - 1, 2);
         t.RunScript();
         advgridtest::CheckGridInvariants(t.Grid);
-        t.Grid->FocusCell(kCols - 1, c.lastRecord);
+        t.Grid->FocusCell(kAppendCols - 1, c.lastRecord);
         if (key == kEnter) {
           t.Press(VK_RETURN);
           ASSERT_TRUE(t.Grid->EditorMode());
@@ -107,12 +107,12 @@ TEST(GridAppendRow, EnterDownTheColumnsAddsAColumnLeftOfTheFixedRightOnes) {
     std::vector<int> told;
     t.Grid->OnAutoInsertCol = [&](TObject*, int ACol) { told.push_back(ACol); };
     t.RunScript();
-    const int lastCol = kCols - 1 - fixedRight;
+    const int lastCol = kAppendCols - 1 - fixedRight;
     t.Grid->FocusCell(lastCol, rows - 1);
     t.Press(VK_RETURN);
     ASSERT_TRUE(t.Grid->EditorMode());
     t.Press(VK_RETURN);
-    ASSERT_EQ(t.Grid->ColCount(), kCols + 1);
+    ASSERT_EQ(t.Grid->ColCount(), kAppendCols + 1);
     const int added = lastCol + 1;
     EXPECT_EQ(t.Grid->Col(), added);
     EXPECT_EQ(t.Grid->Row(), 1);
@@ -120,7 +120,7 @@ TEST(GridAppendRow, EnterDownTheColumnsAddsAColumnLeftOfTheFixedRightOnes) {
     EXPECT_EQ(t.Grid->GetGridCell(added, 3), u"") << "the new column is not where it should be";
     EXPECT_EQ(t.Grid->GetGridCell(lastCol, 3), u"c" + IntToStr(lastCol) + u"r3");
     if (fixedRight) {
-      EXPECT_EQ(t.Grid->GetGridCell(kCols, 3), u"c" + IntToStr(kCols - 1) + u"r3")
+      EXPECT_EQ(t.Grid->GetGridCell(kAppendCols, 3), u"c" + IntToStr(kAppendCols - 1) + u"r3")
           << "the fixed right column lost its texts";
     }
   }
