@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/frmModifyOwnData_u.h"
-#include "tests/app/FormTestSupport.h"
+#include "tests/app/EditFormSteps.h"
 
 namespace {
 
@@ -53,15 +53,7 @@ TEST_P(TextsPastTheirColumns, StopAtTheColumnsLengthAndAreStoredWhole) {
   Press(c.Door.Editor()->AdvGlowButton1);
   // A refused row leaves the form open behind its message: the message is noted and answered,
   // and the form cancelled.
-  Script().Then([this] {
-    if (auto* box = dynamic_cast<TMessageForm*>(Screen->ActiveCustomForm())) {
-      Dialogs.push_back({box->Caption(), box->Message(), box->DialogType()});
-      Click(box->Buttons().front());
-    }
-  });
-  Script().Then([&] {
-    if (Screen->ActiveCustomForm() == c.Door.Editor()) Click(c.Door.Editor()->AdvGlowButton2);
-  });
+  AnswerBoxesAndCancel(*this, c.Door.Editor);
   CloseProgram();
   Application->Run();
 

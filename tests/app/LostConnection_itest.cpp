@@ -5,10 +5,12 @@
 // ran it (stored, no answer), before (nothing stored), or for good (no reconnect either).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/frmAddEditUser_u.h"
 #include "app/frmArticles_u.h"
 #include "app/frmUsers_u.h"
-#include "tests/app/FormTestSupport.h"
+#include "tests/app/EditFormSteps.h"
 #include "tests/support/DroppingRelay.h"
 #include "tests/support/TestDb.h"
 
@@ -76,6 +78,26 @@ class LostConnection : public TFormTest {
     });
     AnswerAnyBox();
   }
+  // Script steps, then the program's run: a new donation of 250 confirmed over a line the relay
+  // cuts at its INSERT, where the person is after the message, a second confirm when the form is
+  // still open, and the steps `after` adds.
+  void DonationOverCutLine(TDroppingRelay::TWhen when, bool forGood,
+                           const std::function<void()>& after = nullptr) {
+    OpenList(Admin, PaymentsList(1));
+    Script().Then([this, when, forGood] { Relay.DropAt("INSERT", when, forGood); });
+    NewDonationConfirmed(u"250");
+    NoteWhere();
+    ConfirmAgainIfOpen();
+    if (after) after();
+    CloseProgram();
+    Application->Run();
+  }
+  // The line was cut, and the person was told this one message.
+  void ExpectCutAndToldOnce(const String& message) {
+    EXPECT_TRUE(Relay.Dropped());
+    ASSERT_EQ(Dialogs.size(), 1u) << Messages();
+    EXPECT_EQ(Dialogs[0].Message, message);
+  }
   String StoredAmounts() {
     return Db.One(u"SELECT IFNULL(GROUP_CONCAT(amount ORDER BY id SEPARATOR '|'), '') FROM payment");
   }
@@ -93,38 +115,22 @@ class LostConnection : public TFormTest {
 // reconnects and raises; the program reads the row back, says it is stored and never sends it
 // again (before, the form stayed open on the new record and a second confirm stored it twice).
 TEST_F(LostConnection, ADonationTheServerStoredBeforeTheLineDroppedIsReadBackAndNotSentAgain) {
-  OpenList(Admin, PaymentsList(1));
-  Script().Then([this] { Relay.DropAt("INSERT", TDroppingRelay::AfterStatement); });
-  NewDonationConfirmed(u"250");
-  NoteWhere();
-  ConfirmAgainIfOpen();
-  Script().Then([this] { Where.push_back(GridColumn(frmPayment->DBAdvGrid1, 2)); });
-  CloseProgram();
-  Application->Run();
+  DonationOverCutLine(TDroppingRelay::AfterStatement, false, [this] {
+    Script().Then([this] { Where.push_back(GridColumn(frmPayment->DBAdvGrid1, 2)); });
+  });
 
-  EXPECT_TRUE(Relay.Dropped());
   EXPECT_EQ(StoredAmounts(), u"250");
-  ASSERT_EQ(Dialogs.size(), 1u) << Messages();
-  EXPECT_EQ(Dialogs[0].Message, LostStoredMessage);
+  ASSERT_NO_FATAL_FAILURE(ExpectCutAndToldOnce(LostStoredMessage));
   EXPECT_EQ(Where, (std::vector<std::string>{"list", "open", "browse", "250.00"}));
 }
 
 // The line dropped before the server saw the statement: nothing is stored, the form keeps what
 // was typed and says so, and confirming again stores the donation once.
 TEST_F(LostConnection, ADonationTheServerNeverSawStaysTypedAndConfirmingAgainStoresItOnce) {
-  OpenList(Admin, PaymentsList(1));
-  Script().Then([this] { Relay.DropAt("INSERT", TDroppingRelay::BeforeStatement); });
-  NewDonationConfirmed(u"250");
-  NoteWhere();
-  ConfirmAgainIfOpen();
-  NoteWhere();
-  CloseProgram();
-  Application->Run();
+  DonationOverCutLine(TDroppingRelay::BeforeStatement, false, [this] { NoteWhere(); });
 
-  EXPECT_TRUE(Relay.Dropped());
   EXPECT_EQ(StoredAmounts(), u"250");
-  ASSERT_EQ(Dialogs.size(), 1u) << Messages();
-  EXPECT_EQ(Dialogs[0].Message, LostNotStoredKeptMessage);
+  ASSERT_NO_FATAL_FAILURE(ExpectCutAndToldOnce(LostNotStoredKeptMessage));
   EXPECT_EQ(Where, (std::vector<std::string>{"form", "open", "insert", "250", "list", "open",
                                              "browse"}));
 }
@@ -133,18 +139,10 @@ TEST_F(LostConnection, ADonationTheServerNeverSawStaysTypedAndConfirmingAgainSto
 // the person is told so, and neither the form nor the list stays open on a closed list (before,
 // the form stayed with empty controls and its next confirm said nothing was saved).
 TEST_F(LostConnection, ALineThatStaysDownSaysTheOutcomeIsUnknownAndClosesTheFormAndTheList) {
-  OpenList(Admin, PaymentsList(1));
-  Script().Then([this] { Relay.DropAt("INSERT", TDroppingRelay::AfterStatement, true); });
-  NewDonationConfirmed(u"250");
-  NoteWhere();
-  ConfirmAgainIfOpen();
-  CloseProgram();
-  Application->Run();
+  DonationOverCutLine(TDroppingRelay::AfterStatement, true);
 
-  EXPECT_TRUE(Relay.Dropped());
   EXPECT_EQ(StoredAmounts(), u"250");
-  ASSERT_EQ(Dialogs.size(), 1u) << Messages();
-  EXPECT_EQ(Dialogs[0].Message, LostUnknownMessage);
+  ASSERT_NO_FATAL_FAILURE(ExpectCutAndToldOnce(LostUnknownMessage));
   EXPECT_EQ(Dialogs[0].Type, mtError);
   EXPECT_EQ(Where, (std::vector<std::string>{"main", "closed", "inactive"}));
 }
@@ -163,10 +161,8 @@ TEST_F(LostConnection, AChangeTheServerStoredIsReadBackOnItsRow) {
   CloseProgram();
   Application->Run();
 
-  EXPECT_TRUE(Relay.Dropped());
   EXPECT_EQ(Db.One(u"SELECT CONCAT(id, ' ', amount, ' ', added_by) FROM payment"), u"7 105 1");
-  ASSERT_EQ(Dialogs.size(), 1u) << Messages();
-  EXPECT_EQ(Dialogs[0].Message, LostStoredMessage);
+  ASSERT_NO_FATAL_FAILURE(ExpectCutAndToldOnce(LostStoredMessage));
   EXPECT_EQ(Where, (std::vector<std::string>{"list", "open", "browse", "105.00"}));
 }
 
@@ -176,10 +172,7 @@ TEST_F(LostConnection, AChangeTheServerStoredIsReadBackOnItsRow) {
 TEST_F(LostConnection, ALineLostWhileTheUserNameIsCheckedStoresNothingAndKeepsTheForm) {
   OpenList(Admin, UsersList());
   Press(frmUsers->AdvGlowButton1);
-  TypeInto(frmAddEditUser->DBAdvEdit1, u"Нов");
-  TypeInto(frmAddEditUser->DBAdvEdit2, u"Член");
-  TypeInto(frmAddEditUser->DBAdvEdit3, u"novclen");
-  TypeInto(frmAddEditUser->DBAdvEdit4, u"лозинка");
+  TypeNewMember(*this, u"Нов", u"Член", u"novclen", u"лозинка");
   Script().Then([this] { Relay.DropAt("select id from users where username", TDroppingRelay::BeforeStatement);
   });
   Press(frmAddEditUser->AdvGlowButton1);
@@ -253,6 +246,26 @@ class TMovementTest : public LostConnection {
                           : "list closed");
     });
   }
+  // Script steps, then the program's run: 3 typed in the movement dialog and confirmed, where
+  // the person is after the message, `betweenConfirms`, a second confirm when the dialog is still
+  // open, and where the person is then.
+  void MovementConfirmedTwice(const std::function<void()>& betweenConfirms = nullptr) {
+    Script().Then([] {
+      ASSERT_EQ(Screen->ActiveCustomForm(), frmArticleInOut);
+      Type(u"3");
+    });
+    Press(frmArticleInOut->AdvGlowButton1);
+    AnswerAnyBox();
+    NoteMovementWhere();
+    Script().Then([betweenConfirms] {
+      if (betweenConfirms) betweenConfirms();
+      if (Screen->ActiveCustomForm() == frmArticleInOut) Click(frmArticleInOut->AdvGlowButton1);
+    });
+    AnswerAnyBox();
+    NoteMovementWhere();
+    CloseProgram();
+    Application->Run();
+  }
   String StoredMovements() {
     return Db.One(u"SELECT IFNULL(GROUP_CONCAT(CONCAT(type, ' ', quantity + 0) ORDER BY id "
                   u"SEPARATOR '|'), '') FROM article_in_out");
@@ -266,24 +279,9 @@ TEST_P(LostConnectionInMovement, IsReadBackToldAndStoredAtMostOnce) {
   const TMovementCut& cut = GetParam();
   OpenList(Admin, ArticlesList());
   OpenMovement(&TfrmArticles::N2, [this, cut] { Relay.DropAt(cut.Marker, cut.When, cut.ForGood); });
-  Script().Then([] {
-    ASSERT_EQ(Screen->ActiveCustomForm(), frmArticleInOut);
-    Type(u"3");
-  });
-  Press(frmArticleInOut->AdvGlowButton1);
-  AnswerAnyBox();
-  NoteMovementWhere();
-  Script().Then([] {
-    if (Screen->ActiveCustomForm() == frmArticleInOut) Click(frmArticleInOut->AdvGlowButton1);
-  });
-  AnswerAnyBox();
-  NoteMovementWhere();
-  CloseProgram();
-  Application->Run();
+  MovementConfirmedTwice();
 
-  EXPECT_TRUE(Relay.Dropped());
-  ASSERT_EQ(Dialogs.size(), 1u) << Messages();
-  EXPECT_EQ(Dialogs[0].Message, cut.Message);
+  ASSERT_NO_FATAL_FAILURE(ExpectCutAndToldOnce(cut.Message));
   EXPECT_EQ(Dialogs[0].Type, mtError);
   EXPECT_EQ(Where, cut.Where);
   EXPECT_EQ(StoredMovements(), cut.Movements);
@@ -332,21 +330,7 @@ TEST_P(MovementRefused, IsToldInMacedonianAndStoresNothingTwice) {
   Db.Exec(c.Trigger);
   OpenList(Admin, ArticlesList());
   OpenMovement(&TfrmArticles::N3);  // an exit
-  Script().Then([] {
-    ASSERT_EQ(Screen->ActiveCustomForm(), frmArticleInOut);
-    Type(u"3");
-  });
-  Press(frmArticleInOut->AdvGlowButton1);
-  AnswerAnyBox();
-  NoteMovementWhere();
-  Script().Then([this] {
-    Db.Exec(u"DROP TRIGGER refused");
-    if (Screen->ActiveCustomForm() == frmArticleInOut) Click(frmArticleInOut->AdvGlowButton1);
-  });
-  AnswerAnyBox();
-  NoteMovementWhere();
-  CloseProgram();
-  Application->Run();
+  MovementConfirmedTwice([this] { Db.Exec(u"DROP TRIGGER refused"); });
 
   ASSERT_EQ(Dialogs.size(), 1u) << Messages();
   EXPECT_EQ(Dialogs[0].Type, mtError);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/ui/Screen.h"
-#include "tests/app/FormTestSupport.h"
+#include "tests/app/EditFormSteps.h"
 
 namespace {
 
@@ -125,15 +125,7 @@ TEST_P(Pickers, EscAfterTypingIntoTheListKeepsTheRowsPerson) {
   Script().Then([&] { shown = c.Picker()->Text(); });
   Press(c.Door.Editor()->AdvGlowButton1);
   // A box the confirm raises is read and answered, and a form it leaves open is cancelled.
-  Script().Then([&] {
-    if (auto* box = dynamic_cast<TMessageForm*>(Screen->ActiveCustomForm())) {
-      Dialogs.push_back({box->Caption(), box->Message(), box->DialogType()});
-      Click(box->Buttons().front());
-    }
-  });
-  Script().Then([&] {
-    if (Screen->ActiveCustomForm() == c.Door.Editor()) Click(c.Door.Editor()->AdvGlowButton2);
-  });
+  AnswerBoxesAndCancel(*this, c.Door.Editor);
   CloseProgram();
   Application->Run();
 

@@ -5,6 +5,7 @@
 // reported, not taken for stored.
 #include <gtest/gtest.h>
 
+#include "tests/app/EditFormSteps.h"
 #include "tests/app/MemberTestSupport.h"
 
 namespace {
@@ -41,10 +42,7 @@ TEST_F(Refusals, ANewUserWhoseNameWasTakenMeanwhileKeepsTheFormAndTheCorrectionS
   std::string typed, listed;
   OpenList(Admin, UsersList());
   Press(frmUsers->AdvGlowButton1);
-  TypeInto(frmAddEditUser->DBAdvEdit1, u"Нов");
-  TypeInto(frmAddEditUser->DBAdvEdit2, u"Член");
-  TypeInto(frmAddEditUser->DBAdvEdit3, u"нов_член");
-  TypeInto(frmAddEditUser->DBAdvEdit4, u"лозинка");
+  TypeNewMember(*this, u"Нов", u"Член", u"нов_член", u"лозинка");
   ExpectRefusalKeepsTheForm(dsInsert);
   Script().Then([&] {
     for (TDataEdit* edit : {frmAddEditUser->DBAdvEdit1, frmAddEditUser->DBAdvEdit2,

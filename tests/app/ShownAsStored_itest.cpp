@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/app/FormTestSupport.h"
+#include "tests/app/EditFormSteps.h"
 
 namespace {
 
@@ -141,16 +141,7 @@ TEST_P(TextLongerThanItsColumn, StopsAtTheColumnsLengthAndIsStored) {
   Press(c.Door.Editor()->AdvGlowButton1);
   // A refused row leaves the form open behind its message: the message is noted and answered,
   // and the form cancelled.
-  for (int i = 0; i < 3; ++i)
-    Script().Then([this] {
-      if (auto* box = dynamic_cast<TMessageForm*>(Screen->ActiveCustomForm())) {
-        Dialogs.push_back({box->Caption(), box->Message(), box->DialogType()});
-        Click(box->Buttons().front());
-      }
-    });
-  Script().Then([&] {
-    if (Screen->ActiveCustomForm() == c.Door.Editor()) Click(c.Door.Editor()->AdvGlowButton2);
-  });
+  AnswerBoxesAndCancel(*this, c.Door.Editor, 3);
   CloseProgram();
   Application->Run();
 
