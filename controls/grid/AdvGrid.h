@@ -1209,6 +1209,11 @@ class TZozIvozedOrer : public TBaseGrid {
   // The same by real row: a node row hidden on its own still heads the block of its shown rows.
   TCellGraphic* NodeGraphicOfReal(int realRow);
   int NodeLevelOfReal(int realRow);
+  // A real row's own text in a real column, the row shown or hidden (no display hook); the
+  // write leaves a hidden row's missing cell alone.
+  String RawTextOfReal(int realCol, int realRow);
+  void SetRawTextOfReal(int realCol, int realRow, const String& text);
+  bool IsSummaryOfReal(int realRow);
   // The real row of the innermost node whose block holds the real row (the row itself not
   // counted), hidden node rows too; -1 when none.
   int ParentNodeOfReal(int realRow);

@@ -170,6 +170,27 @@ void TZozIvozedOrer::ClearGroupRow(int ARow, bool header) {
 
 // --- Group and UnGroup -----------------------------------------------------------------------------
 
+String TZozIvozedOrer::RawTextOfReal(int realCol, int realRow) {
+  if (realCol < 0 || realCol >= AllColCount()) return String();
+  if (TGridItem* hidden = FHiddenRows.Find(realRow))
+    return realCol < hidden->Items()->Count() ? hidden->Items()->Strings(realCol) : String();
+  return GetGridCell(realCol, DisplRowIndex(realRow));
+}
+
+void TZozIvozedOrer::SetRawTextOfReal(int realCol, int realRow, const String& text) {
+  if (TGridItem* hidden = FHiddenRows.Find(realRow)) {
+    if (realCol < hidden->Items()->Count()) hidden->Items()->SetStrings(realCol, text);
+    return;
+  }
+  SetGridCell(realCol, DisplRowIndex(realRow), text);
+}
+
+bool TZozIvozedOrer::IsSummaryOfReal(int realRow) {
+  auto* props = dynamic_cast<TCellProperties*>(GetAllCellObject(0, realRow));
+  auto* graphic = props ? dynamic_cast<TCellGraphic*>(props->Graphic()) : nullptr;
+  return graphic && graphic->CellType == TCellType::ctSummary;
+}
+
 void TZozIvozedOrer::Group(int ACol) {
   TGridCheckScope check(this, "Group");
   // Column 0 holds the group headers' nodes: grouping by it would take them away with the column.
@@ -279,20 +300,10 @@ void TZozIvozedOrer::UnGroup() {
   // row, as a hidden record has no display row. The others get their own back below.
   String value;
   for (int r = FixedRows(); r < AllRowCount() - FFixedFooters; ++r) {
-    TGridItem* hidden = FHiddenRows.Find(r);
-    if (NodeGraphicOfReal(r)) {
-      value = !hidden ? GetGridCell(valueCol, DisplRowIndex(r))
-              : valueCol < hidden->Items()->Count() ? hidden->Items()->Strings(valueCol)
-                                                    : String();
-      continue;
-    }
-    auto* props = dynamic_cast<TCellProperties*>(GetAllCellObject(0, r));
-    auto* graphic = props ? dynamic_cast<TCellGraphic*>(props->Graphic()) : nullptr;
-    if (graphic && graphic->CellType == TCellType::ctSummary) continue;
-    if (!hidden)
-      SetGridCell(real, DisplRowIndex(r), value);
-    else if (real < hidden->Items()->Count())
-      hidden->Items()->SetStrings(real, value);
+    if (NodeGraphicOfReal(r))
+      value = RawTextOfReal(valueCol, r);
+    else if (!IsSummaryOfReal(r))
+      SetRawTextOfReal(real, r, value);
   }
   const int last = RowCount() - FFixedFooters - 1;
   std::vector<int> gone;
@@ -426,24 +437,14 @@ void TZozIvozedOrer::SubUnGroupReal(int real, int labelColumn) {
       String label;
       int blockEnd = -1;
       for (int r = FixedRows(); r < AllRowCount() - FFixedFooters; ++r) {
-        TGridItem* hidden = FHiddenRows.Find(r);
         if (TCellGraphic* g = NodeGraphicOfReal(r)) {
-          if (static_cast<int>(g->CellValue) == real) {
-            label = labelColumn >= AllColCount() ? String()
-                    : !hidden ? GetGridCell(labelColumn, DisplRowIndex(r))
-                    : labelColumn < hidden->Items()->Count() ? hidden->Items()->Strings(labelColumn)
-                                                             : String();
-            blockEnd = r + g->CellIndex;
-          } else {
-            blockEnd = -1;
-          }
+          const bool ours = static_cast<int>(g->CellValue) == real;
+          label = ours ? RawTextOfReal(labelColumn, r) : String();
+          blockEnd = ours ? r + g->CellIndex : -1;
           continue;
         }
-        if (!hidden || r >= blockEnd || real >= hidden->Items()->Count()) continue;
-        auto* props = dynamic_cast<TCellProperties*>(GetAllCellObject(0, r));
-        auto* graphic = props ? dynamic_cast<TCellGraphic*>(props->Graphic()) : nullptr;
-        if (graphic && graphic->CellType == TCellType::ctSummary) continue;
-        if (hidden->Items()->Strings(real).empty()) hidden->Items()->SetStrings(real, label);
+        if (r >= blockEnd || !FHiddenRows.Find(r) || IsSummaryOfReal(r)) continue;
+        if (RawTextOfReal(real, r).empty()) SetRawTextOfReal(real, r, label);
       }
     }
     String label;
