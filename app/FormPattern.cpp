@@ -97,6 +97,11 @@ void TListForm::SetList(TMyQuery* list, TMyDataSource* source) {
   DBAdvGrid1->SetDataSource(source);
 }
 
+void TellUnreadableAndClose(TForm& form, const Exception& error) {
+  MessageDlg(RefusalText(UnreadableListMessage, error.Message()), mtError, TMsgDlgButtons{mbOK});
+  PostMessage(form.Handle(), WM_CLOSE);
+}
+
 void TListForm::AddLookup(TMyQuery* lookup) { FLookups.push_back(lookup); }
 
 void TListForm::OpenQueries() {
@@ -110,12 +115,8 @@ void TListForm::FormActivate(TObject*) {
   try {
     OpenQueries();
   } catch (const Exception& e) {
-    // Told once: the form closes, where activating again over the message would fail again and
-    // show it again without end. The close is posted: the first activation comes while the form
-    // is shown, before its modal loop begins, which would take back a close asked for now.
     FClosingUnreadable = true;
-    MessageDlg(RefusalText(UnreadableListMessage, e.Message()), mtError, TMsgDlgButtons{mbOK});
-    PostMessage(Handle(), WM_CLOSE);
+    TellUnreadableAndClose(*this, e);
     return;
   }
   const bool administrator = Session().IsAdministrator();

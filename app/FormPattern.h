@@ -230,6 +230,12 @@ TReadBack ReadBackRow(TCustomDAConnection* connection, const String& table,
 TDateTime ToTheSecond(TDateTime value);
 // A post the server refused, in Macedonian: the message, then the server's text.
 String RefusalText(const String& message, const String& serverText);
+// A list that cannot be read as its form shows is told once and its form closes: activating
+// again over the message would fail again and show it again without end. The close is posted,
+// since the first activation comes while the form is shown, before its modal loop begins, which
+// would take back a close asked for at once. The caller has set its flag that keeps the next
+// activations from opening anything.
+void TellUnreadableAndClose(TForm& form, const Exception& error);
 
 // The message when the confirm finds the form no longer on the record it opened on.
 inline const char16_t* const RecordNotEditedMessage =

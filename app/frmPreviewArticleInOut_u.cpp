@@ -6,7 +6,6 @@
 #include "app/StockSum.h"
 #include "platform/db/Fields.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/win/WinApi.h"
 
 TfrmPreviewArticleInOut* frmPreviewArticleInOut = nullptr;
 
@@ -77,12 +76,8 @@ void TfrmPreviewArticleInOut::FormActivate(TObject*) {
     try {
       ArticlesInOut->Open();
     } catch (const Exception& e) {
-      // Told once, then closed, as the list forms do: activating again over the message would
-      // fail again and show it again without end. The close is posted, since the first
-      // activation comes before the form's modal loop begins.
       FClosingUnreadable = true;
-      MessageDlg(RefusalText(UnreadableListMessage, e.Message()), mtError, TMsgDlgButtons{mbOK});
-      PostMessage(Handle(), WM_CLOSE);
+      TellUnreadableAndClose(*this, e);
       return;
     }
   }
