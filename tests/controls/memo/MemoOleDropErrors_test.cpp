@@ -7,13 +7,13 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/HeadlessPeer.h"
-#include "tests/controls/memo/MemoViewTestSupport.h"
+#include "tests/controls/memo/MemoDragSupport.h"
 
 namespace {
 
 using namespace memoview;
 
-class MemoOleDropErrors : public TMemoViewTest {
+class MemoOleDropErrors : public TMemoDragTest {
  public:
   MemoOleDropErrors() {
     Show();
@@ -22,10 +22,6 @@ class MemoOleDropErrors : public TMemoViewTest {
     Application->OnException = [this](TObject*, const Exception& e) { Shown.push_back(UTF8Encode(e.Message())); };
   }
   ~MemoOleDropErrors() override { Application->OnException = nullptr; }
-  TPoint ScreenCell(int column, int row) {
-    TRect r = Memo->CellRect(column, row);
-    return Memo->ClientToScreen({r.Left + 1, (r.Top + r.Bottom) / 2});
-  }
   DWORD PeerDrops(const std::string& text, TPoint screen) {
     THeadlessPeer& peer = Script().Peer();
     peer.StartDrag({{"UTF8_STRING", text}});
@@ -33,20 +29,6 @@ class MemoOleDropErrors : public TMemoViewTest {
     DWORD effect = peer.Drop(0, DROPEFFECT_COPY | DROPEFFECT_MOVE);
     Application->ProcessMessages();
     return effect;
-  }
-  // Presses on a cell of the memo's selection and drags the pointer through the points.
-  void DragSelection(TPoint from, std::vector<TPoint> path) {
-    Script().AdvanceBy(2000);  // no double click with the press before
-    Script().Then([=, this] {
-      InjectMouseMove(from);
-      InjectMouseButton(TMouseButtonId::Left, true, from);
-      InjectMouseMove({from.X + 6, from.Y});
-    });
-    Script().Then([=, this] {
-      for (TPoint p : path) InjectMouseMove(p);
-      InjectMouseButton(TMouseButtonId::Left, false, path.back());
-    });
-    RunScript();
   }
 
   std::vector<std::string> Shown;
