@@ -875,8 +875,10 @@ class TUndoModelRun {
     // moved among blanks), as a character typed over itself is.
     FAction.Always = DropEdits(memo->SelStart(), memo->SelLength(), x, y, copy);
     if (ole) {
+      // Both the press and the drop on the screen: the rows between fit, so that the top one at
+      // the top shows the lowest too (scrolling the lowest to the top would hide the other).
       ScrollTo(memo, top, 0);
-      ScrollTo(memo, std::max(end.Y, y), 0);
+      if (std::max(end.Y, y) > memo->TopLine() + memo->VisibleRows() - 2) memo->SetTopLine(top);
       auto screen = [&](int column, int row) {
         const TRect r = memo->CellRect(column, row - memo->TopLine());
         return memo->ClientToScreen({r.Left + 1, (r.Top + r.Bottom) / 2});
@@ -1083,7 +1085,15 @@ class TUndoModelRun {
     String at = before;
     std::optional<TTextPos> caret = FAction.Caret ? std::optional(caretBefore) : std::nullopt;
     bool person = false;
-    bool joins = FAction.Run != kNoRun && !FAction.JoinsNone && FRun == FAction.Run && caretBefore == FRunEnd;
+    // Without AutoExpand a caret left past its line's end (by a block delete) stands at the end,
+    // where the key's text goes in: back where the keys before it ended, it goes on with them.
+    TTextPos keyAt = caretBefore;
+    if (!FCtx.AutoExpand) {
+      const std::vector<String> lines = Split(FTextBefore);
+      if (keyAt.Y >= 0 && keyAt.Y < static_cast<int>(lines.size()))
+        keyAt.X = std::min(keyAt.X, static_cast<int>(lines[static_cast<size_t>(keyAt.Y)].size()));
+    }
+    bool joins = FAction.Run != kNoRun && !FAction.JoinsNone && FRun == FAction.Run && keyAt == FRunEnd;
     if (FAction.Corrected && FAction.KeyText) {
       if (*FAction.KeyText != before) Recorded({before, *FAction.KeyText, caret, FAction.KeyCaret}, joins);
       Recorded({*FAction.KeyText, *FAction.Corrected, std::nullopt, std::nullopt}, false);
