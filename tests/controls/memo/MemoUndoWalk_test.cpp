@@ -141,9 +141,8 @@ void WalkSeeds(unsigned first, unsigned last, const std::function<int(unsigned)>
   }
 }
 
-// A few cheap seeds for the ordinary run (each walk some seconds on the sanitizer build); the
-// routes end before routes seed 25 (an Enter that ends a corrected word on a line a click padded),
-// which still fails.
+// A few cheap seeds for the ordinary run (a routes seed takes about half a second on the sanitizer
+// build); wider ranges go through MEMO_UNDO_WALK_SEEDS.
 TEST(MemoUndoWalk, UndoAllAndRedoHoldAfterEveryStepOfAUsersEditing) {
   WalkSeeds(1, 30, [](unsigned) { return 0; }, true);
 }

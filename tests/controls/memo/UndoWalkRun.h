@@ -692,20 +692,30 @@ class TUndoModelRun {
     if (word.empty()) return std::nullopt;
     for (const auto& [from, to] : TUndoWalkViews::Corrections()) {
       if (from != word) continue;
-      const int offset = FDoc.PosToOffset(start, caret.Y);
-      // The key then goes in before the replacement when the caret stood at the word's start,
-      // else after it; a character of the line (of its paragraph under word wrap) may stand there.
-      const String corrected = String(FDoc.Text()).replace(static_cast<size_t>(offset), word.size(), to);
-      const size_t at = static_cast<size_t>(offset) + (x <= start ? 0 : to.size());
-      FCorrectedOnCharacter = at < corrected.size() && corrected[at] != u'\r';
-      // The text a user sees holds no padding, which may stand on lines before the word: the
-      // word is found by its line and column there.
-      const TTextPos wordAt = FDoc.ToTextPos({start, caret.Y});
+      // The text a user sees, but for the caret's own line: the blanks a click padded it with
+      // left of the caret (the caret stood in them, past the word) stand in what the correction
+      // rewrites and become text; those at or right of the caret go first. Other lines' blanks
+      // stay the clicks' (the key's own edit takes them over).
       std::vector<String> lines = Split(Visible());
+      const std::vector<String> whole = Split(FDoc.Text());
+      if (whole.size() != lines.size()) return std::nullopt;
+      const TTextPos caretAt = CaretAt();
+      if (caretAt.Y >= 0 && caretAt.Y < static_cast<int>(lines.size())) {
+        String& caretLine = lines[static_cast<size_t>(caretAt.Y)];
+        const String& padded = whole[static_cast<size_t>(caretAt.Y)];
+        const size_t upTo = std::min(static_cast<size_t>(std::max(caretAt.X, 0)), padded.size());
+        if (upTo > caretLine.size()) caretLine = padded.substr(0, upTo);
+      }
+      // The word by its line and column in the text (a paragraph's under word wrap).
+      const TTextPos wordAt = FDoc.ToTextPos({start, caret.Y});
       if (wordAt.Y >= static_cast<int>(lines.size())) return std::nullopt;
       String& wordLine = lines[static_cast<size_t>(wordAt.Y)];
       if (wordLine.size() < static_cast<size_t>(wordAt.X) + word.size()) return std::nullopt;
       wordLine.replace(static_cast<size_t>(wordAt.X), word.size(), to);
+      // The key then goes in before the replacement when the caret stood at the word's start,
+      // else after it; a character of the line may stand there.
+      const size_t at = static_cast<size_t>(wordAt.X) + (x <= start ? 0 : to.size());
+      FCorrectedOnCharacter = at < wordLine.size();
       return Joined(lines);
     }
     return std::nullopt;
