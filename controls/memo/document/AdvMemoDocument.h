@@ -382,6 +382,9 @@ class TPasteUndo : public TUndo {
 // the line with nothing recorded after it, the blanks go again and the record with them.
 class TPaddingUndo : public TPasteUndo {
  public:
+  // The typing it goes with went on after the click, where that typing had ended: a Redo of the
+  // step leaves the caret where the typing ended, not at the click.
+  bool Overtyped = false;
   bool KeepsRedo() const override { return true; }
   bool IsPadding() const override { return true; }
 };
@@ -492,12 +495,19 @@ class TAdvUndoList : public TList {
   // The same for every paragraph (a save, before it trims the lines).
   bool TakeBackPaddings();
   bool IsLoosePadding(int index) const;
+  // A word's correction made with clicks' paddings of other paragraphs on top: it goes in under
+  // them (they stay loose, for the key's own edit to take over), taking over only those of its
+  // own paragraph. Returns whether it went in so.
+  bool PutUnderPaddings(TUndo* record);
+  // A key typed where the typing under the newest paddings ended: the record joins that typing,
+  // and the paddings' places follow the text it put in. Returns whether it joined.
+  bool MergeUnderPaddings(TUndo* record);
   bool TakeBackPaddingAt(int index);
   // Takes count blanks off the end of the paragraph's newest padding that nothing was recorded
   // after, while its blanks still end the paragraph and it has that many: a Backspace over them
   // only moves the caret. A Delete takes a blank from inside them, at paragraph column `from`,
-  // which must then lie within the padding (the blanks are alike: one goes off the end).
-  // Returns whether it did.
+  // which must then lie within the padding or in blanks of the text right in front of it (the
+  // blanks are alike: one goes off the end). Returns whether it did.
   bool ShrinkPadding(int paragraph, int count, int from = -1);
   // Where the paragraph's loose paddings start (the smallest column), or -1 when it has none.
   int LoosePaddingStart(int paragraph) const;

@@ -760,10 +760,11 @@ TCaretState TMemoDocument::DeleteSelection(const TEditContext& ctx, bool* delete
     state.Collapse();
     return state;
   }
-  // A selection of a click's blanks alone at the paragraph's end: they go again, nothing recorded
-  // (they were never text).
-  if (!FUndo->IsPerforming && selFrom.Y == selTo.Y && to == ParagraphSpan(selTo.Y).second &&
-      FUndo->ShrinkPadding(selTo.Y, to - from)) {
+  // A selection of blanks with only a click's blanks after it on the paragraph: as many of the
+  // click's blanks go again, nothing recorded (they were never text; the text stays as it was).
+  if (!FUndo->IsPerforming && selFrom.Y == selTo.Y &&
+      TextBetween(to, ParagraphSpan(selTo.Y).second).find_first_not_of(u' ') == String::npos &&
+      FUndo->ShrinkPadding(selTo.Y, to - from, selFrom.X)) {
     state = CaretAtOffset(state, from);
     state.Collapse();
     return state;

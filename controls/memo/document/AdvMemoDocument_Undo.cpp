@@ -3,6 +3,7 @@
 // recording off.
 #include <algorithm>
 #include <typeinfo>
+#include <vector>
 
 #include "controls/memo/document/AdvMemoDocument.h"
 #include "platform/rtl/UnicodeText.h"
@@ -355,12 +356,17 @@ int TAdvUndoList::Add(TUndo* record) {
     --Pos;
   }
   for (int i = 0; i < Count() && Items(i)->KeptForRedo; ++i) Items(i)->KeptForRedo = false;
-  if (!afterUndo && Count() > 0 && Items(0)->Merge(record)) {
+  if (!afterUndo && Count() > 0 && (Items(0)->Merge(record) || MergeUnderPaddings(record))) {
     record->Free();
     Changed();
     return -1;
   }
   const bool inStep = FStepDepth > 0 && FStepRecords > 0;
+  if (FStepDepth == 0 && typeid(*record) == typeid(TCorrectUndo) && PutUnderPaddings(record)) {
+    while (Count() > FLimit && StepCount() > FLimit) DropOldest();
+    Changed();
+    return 0;
+  }
   // The first edit after a caret's padding takes it over: one Undo takes back both, and the step
   // before stays. (A padding made inside an open step already belongs to it.)
   // A trim is no edit: it goes with the step before, the padding under it too, and never makes
@@ -384,6 +390,61 @@ int TAdvUndoList::Add(TUndo* record) {
   // A caret's padding alone changes nothing a user can undo.
   if (!record->IsPadding()) Changed();
   return 0;
+}
+
+// A word corrected as the key that ends it is pressed is the memo's edit, not the person's: the
+// blanks of clicks on other lines wait for the key's own edit, so that undoing the key takes them
+// back with it and never leaves them as text under the correction (nor, on a short list, as text
+// for good once the correction's step is dropped). Those of the corrected paragraph stand in the
+// row it rewrote: the correction takes them over, as any edit does.
+bool TAdvUndoList::PutUnderPaddings(TUndo* record) {
+  int top = 0;
+  while (top < Count() && Items(top)->IsPadding()) ++top;
+  const int paragraph = record->After().Y;
+  std::vector<TUndo*> others, own;  // newest first
+  for (int i = 0; i < top; ++i) (Items(i)->BeforeY == paragraph ? own : others).push_back(Items(i));
+  if (others.empty()) return false;
+  for (int i = 0; i < top; ++i) Delete(0);
+  for (auto it = own.rbegin(); it != own.rend(); ++it) Insert(0, *it);
+  if (!own.empty()) own.back()->Linked = false;
+  record->Linked = !own.empty();
+  record->Memo = FMemo;
+  Insert(0, record);
+  for (auto it = others.rbegin(); it != others.rend(); ++it) {
+    (*it)->Linked = true;
+    Insert(0, *it);
+  }
+  return true;
+}
+
+// The paddings of clicks made since the typing are no step: a key pressed where the typing
+// ended goes on with it as it would without them. They stay the clicks' blanks, linked to the
+// typing: one Undo takes back both, a caret leaving their line takes them back as before.
+bool TAdvUndoList::MergeUnderPaddings(TUndo* record) {
+  if (FStepDepth > 0 && FStepRecords > 0) return false;
+  int typing = 0;
+  while (typing < Count() && Items(typing)->IsPadding()) ++typing;
+  if (typing == 0 || typing >= Count()) return false;
+  TUndo* under = Items(typing);
+  if (typeid(*under) != typeid(TInsertCharUndo) && typeid(*under) != typeid(TNewLineUndo)) return false;
+  for (int i = 0; i < typing; ++i)
+    if (!Items(i)->Linked) return false;
+  if (!under->Merge(record)) return false;
+  // The key's text went in where the typing ended: in front of the blanks on its own line (they
+  // start at its end or right of it), above those of the lines below.
+  const TTextPos from = record->Before(), to = record->After();
+  auto moved = [&](TTextPos p) {
+    if (p.Y == from.Y && p.X >= from.X) return TTextPos{to.X + p.X - from.X, to.Y};
+    if (p.Y > from.Y) p.Y += to.Y - from.Y;
+    return p;
+  };
+  for (int i = 0; i < typing; ++i) {
+    auto* padding = static_cast<TPaddingUndo*>(Items(i));
+    padding->SetBefore(moved(padding->Before()));
+    padding->SetAfter(moved(padding->After()));
+    padding->Overtyped = true;
+  }
+  return true;
 }
 
 bool TAdvUndoList::CanUndo() const {
@@ -488,23 +549,43 @@ bool TAdvUndoList::TakeBackPadding(int paragraph) {
 
 bool TAdvUndoList::ShrinkPadding(int paragraph, int count, int from) {
   if (count <= 0 || paragraph >= FMemo->ParagraphCount()) return false;
-  for (int i = Pos; IsLoosePadding(i); ++i) {
+  const auto [start, end] = FMemo->ParagraphSpan(paragraph);
+  // The paragraph's paddings newest first, each ending the paragraph once the newer ones are
+  // gone (clicks further and further right), until they hold the blanks.
+  std::vector<int> used;
+  int first = end - start, held = 0;
+  for (int i = Pos; IsLoosePadding(i) && held < count; ++i) {
     TUndo* padding = Items(i);
     if (padding->BeforeY != paragraph) continue;
-    const auto [start, end] = FMemo->ParagraphSpan(paragraph);
-    if (end - start != padding->AfterX || FMemo->TextBetween(start + padding->BeforeX, end) != padding->UndoText ||
-        static_cast<int>(padding->UndoText.size()) < count || (from >= 0 && from < padding->BeforeX))
-      return false;
-    FMemo->ReplaceText(end - count, end, u"");
-    padding->UndoText.resize(padding->UndoText.size() - static_cast<size_t>(count));
-    padding->AfterX -= count;
+    if (padding->AfterX != first || FMemo->TextBetween(start + padding->BeforeX, start + first) != padding->UndoText)
+      break;
+    used.push_back(i);
+    held += static_cast<int>(padding->UndoText.size());
+    first = padding->BeforeX;
+  }
+  if (held < count) return false;
+  // Blanks of the text in front of the paddings, with nothing but blanks up to them: taking the
+  // paddings' last blanks instead leaves the same text.
+  if (from >= 0 && from < first &&
+      FMemo->TextBetween(start + from, start + first).find_first_not_of(u' ') != String::npos)
+    return false;
+  FMemo->ReplaceText(end - count, end, u"");
+  // The newest, at the end, lose their blanks first; an emptied one goes.
+  int left = count, gone = 0;
+  for (int index : used) {
+    TUndo* padding = Items(index - gone);
+    const int take = std::min(left, static_cast<int>(padding->UndoText.size()));
+    padding->UndoText.resize(padding->UndoText.size() - static_cast<size_t>(take));
+    padding->AfterX -= take;
+    left -= take;
     if (padding->UndoText.empty()) {
       padding->Free();
-      Delete(i);
+      Delete(index - gone);
+      ++gone;
     }
-    return true;
+    if (left == 0) break;
   }
-  return false;
+  return true;
 }
 
 int TAdvUndoList::LoosePaddingStart(int paragraph) const {
@@ -561,7 +642,10 @@ TCaretState TAdvUndoList::Replay(const TEditContext& ctx, bool undo) {
     TUndo* record = Items(Pos);
     // A caret's padding undone after the edit that took it over leaves the caret where that edit
     // was made: only a caret that stood in its blanks goes back to the line's end.
-    const bool keepPlace = undo && placed && record->IsPadding();
+    // (Redone after the typing that went on past it, the same: the caret stays where the typing
+    // ended, which its blanks at a line's end do not move.)
+    const bool keepPlace =
+        placed && record->IsPadding() && (undo || static_cast<const TPaddingUndo*>(record)->Overtyped);
     TTextPos kept[3];
     if (keepPlace) {
       kept[0] = FMemo->ToTextPos(result.Caret);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/win/VirtualKeys.h"
 #include "tests/controls/memo/MemoViewTestSupport.h"
@@ -141,6 +142,91 @@ TEST_F(MemoTypingSteps, AKeyThatLeavesTheTextAsItWasIsNoStep) {
   }
 }
 
+// Keys that take or move only blanks clicks put past a line's end change nothing a person sees:
+// no undo step, no notice, and the text as shown stays. (Trimming is off: the blanks stay when
+// the caret leaves their line.)
+TEST_F(MemoTypingSteps, KeysOverAClicksBlanksAloneAreNoStep) {
+  struct TCase {
+    const char* Name;
+    const char* Text;
+    std::vector<TMemoPos> Clicks;  // the first past a line's end
+    bool SelectToHome;             // Shift+Home before the key
+    bool SmartTabs;
+    uint16_t Key;
+  } cases[] = {
+      {"a Delete of a blank of the text in front of them", " \r\nab", {{2, 0}, {0, 0}}, false, false, VK_DELETE},
+      {"a Delete of a selection of them", "", {{5, 0}, {3, 0}}, true, false, VK_DELETE},
+      // Two clicks, the second further right: the blanks of both go.
+      {"a Delete of a selection over the blanks of two clicks", "", {{2, 0}, {5, 0}, {4, 0}}, true, false,
+       VK_DELETE},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetText(c.Text);
+    Memo->SmartTabs = c.SmartTabs;
+    for (const TMemoPos& at : c.Clicks) ClickCell(at.X, at.Y);
+    ASSERT_EQ(Shown(), c.Text);
+    ASSERT_FALSE(Memo->CanUndo());
+    if (c.SelectToHome) {
+      InjectKey(VK_SHIFT, true);
+      PressKey(VK_HOME);
+      InjectKey(VK_SHIFT, false);
+      ASSERT_TRUE(Memo->SelLength() > 0);
+    }
+    int notices = 0;
+    Memo->OnUndoChange = [&](TObject*, bool, bool) { ++notices; };
+    PressKey(c.Key);
+    Memo->OnUndoChange = nullptr;
+    EXPECT_EQ(Shown(), c.Text);
+    EXPECT_FALSE(Memo->CanUndo()) << "nothing a person sees changed";
+    EXPECT_EQ(notices, 0) << "OnUndoChange";
+  }
+}
+
+// Typing, a click past a line's end (trimming off, so its blanks stay), the caret clicked back to
+// exactly where the typing ended, one more key: the key goes on with the typing, as it does
+// when the caret comes back without a click's blanks in between. The blanks were never text:
+// one Undo takes back the typing and them; a Redo puts the typing back with the caret where it
+// ended.
+TEST_F(MemoTypingSteps, AClicksBlanksBetweenKeepNoStepApartFromTheTypingItGoesOnWith) {
+  struct TCase {
+    const char* Name;
+    TMemoPos Padded;  // the click past a line's end
+    uint16_t Key;     // Tab or Enter, or 0 for a "y" typed
+    const char* After;
+    TMemoPos Caret;   // where the typing ends
+  } cases[] = {
+      {"blanks on another line", {6, 0}, 0, "ab\r\ncdxy\r\nef", {4, 1}},
+      {"blanks right of the caret on its own line", {7, 1}, 0, "ab\r\ncdxy\r\nef", {4, 1}},
+      {"a Tab after blanks on another line", {6, 0}, VK_TAB, "ab\r\ncdx    \r\nef", {7, 1}},
+      {"Enter after blanks on a line below", {4, 2}, VK_RETURN, "ab\r\ncdx\r\n\r\nef", {0, 2}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetText("ab\r\ncd\r\nef");
+    ASSERT_FALSE(Memo->TrimTrailingSpaces);
+    ClickCell(2, 1);
+    TypeText("x");
+    ClickCell(c.Padded.X, c.Padded.Y);
+    ASSERT_EQ(Memo->CurX(), c.Padded.X);
+    ClickCell(3, 1);
+    ASSERT_EQ(Memo->CurX(), 3) << "back where the typing ended";
+    ASSERT_EQ(Shown(), "ab\r\ncdx\r\nef");
+    if (c.Key)
+      PressKey(c.Key);
+    else
+      TypeText("y");
+    EXPECT_EQ(Shown(), c.After);
+    EXPECT_EQ(Undone(), "ab\r\ncd\r\nef") << "one Undo takes back the typing with the key";
+    EXPECT_FALSE(Memo->CanUndo());
+    EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), "ab\r\ncd\r\nef") << "no blank of the click is left";
+    PressKey('Y', true);
+    EXPECT_EQ(Shown(), c.After);
+    EXPECT_EQ(Memo->CurX(), c.Caret.X);
+    EXPECT_EQ(Memo->CurY(), c.Caret.Y);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -224,6 +310,66 @@ TEST_F(MemoCorrectedWordCaret, ACorrectionLeavesAClicksBlanksBehindTheCaretOutOf
   PressKey('Z', true);
   EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), "x\r\nab");
   EXPECT_FALSE(Memo->CanUndo());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace memoview;
+
+class MemoCorrectionAfterClicks : public TMemoViewTest {
+ public:
+  MemoCorrectionAfterClicks() {
+    FocusMemo();
+    Memo->AutoCorrect()->OldValue()->Add(u"x");
+    Memo->AutoCorrect()->NewValue()->Add(u"ж\U0001F600");
+  }
+  std::string Shown() const { return UTF8Encode(Memo->Document()->TextWithoutCaretPadding()); }
+};
+
+// A click past the end of another line (trimming off, so its blanks stay), then a key that ends a
+// word the memo corrects: the blanks go with the key, not with the correction, so that undoing
+// the key leaves the corrected word and no blank of the click, on a short undo list too (where
+// the correction's step is dropped).
+TEST_F(MemoCorrectionAfterClicks, AClicksBlanksElsewhereGoWithTheKeyNotTheCorrection) {
+  struct TCase {
+    const char* Name;
+    uint16_t Key;  // Enter, or 0 for a space
+    int Limit;
+    const char* After;  // the text after the key: its edit took the click's blanks over
+  } cases[] = {
+      {"a space", 0, 100, "ab    \r\nж😀 "},
+      {"Enter", VK_RETURN, 100, "ab    \r\nж😀\r\n"},
+      {"a space on a list of one step", 0, 1, "ab    \r\nж😀 "},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Memo->SetUndoLimit(c.Limit);
+    SetText("ab\r\nx");
+    for (const TMemoPos at : {TMemoPos{6, 0}, TMemoPos{1, 1}}) {
+      TRect r = Memo->CellRect(at.X, at.Y);
+      ClickAt(Memo->ClientToScreen({r.Left + 1, r.Top + 3}));
+      Application->ProcessMessages();
+    }
+    ASSERT_EQ(Memo->CurX(), 1);
+    ASSERT_EQ(Shown(), "ab\r\nx");
+    if (c.Key)
+      PressKey(c.Key);
+    else
+      TypeText(" ");
+    EXPECT_EQ(Shown(), c.After);
+    PressKey('Z', true);
+    EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), "ab\r\nж😀") << "the key undone: the corrected word, no blank";
+    PressKey('Y', true);
+    EXPECT_EQ(Shown(), c.After);
+    PressKey('Z', true);
+    if (c.Limit > 1) {
+      PressKey('Z', true);
+      EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), "ab\r\nx");
+    }
+    EXPECT_FALSE(Memo->CanUndo()) << "a list of one step holds the key's alone";
+  }
 }
 
 }  // namespace
