@@ -151,14 +151,15 @@ TEST(MemoUndoWalk, UndoAndRedoHoldOnEveryRouteIntoTheTextAndInEitherMemo) {
   WalkSeeds(1, 24, [](unsigned) { return 0; }, false);
 }
 
-// Routes seeds the walk itself once failed on, each a second or less: a key pressed where a block
-// delete left the caret past its line's end without AutoExpand (438, 5915, 22097: the key goes in
-// at the line's end, back where the typing before it ended); drags between programs whose press and
-// drop lay more than a screen's top row apart under word wrap (19915, 20620: the drop landed off the
-// memo).
-TEST(MemoUndoWalk, UndoAndRedoHoldOnRoutesTheWalkOnceMisread) {
+// Routes seeds that once failed, each a second or less. The walk's own misreadings: a key pressed
+// where a block delete left the caret past its line's end without AutoExpand (438, 5915, 22097: the
+// key goes in at the line's end, back where the typing before it ended); drags between programs
+// whose press and drop lay more than a screen's top row apart under word wrap (19915, 20620: the
+// drop landed off the memo). And two that found the memo's correction taking over clicks' blanks on
+// other lines, which an Undo then left as text (3875, 9178).
+TEST(MemoUndoWalk, UndoAndRedoHoldOnRoutesThatOnceFailed) {
   if (std::getenv("MEMO_UNDO_WALK_SEEDS")) GTEST_SKIP() << "a range of seeds is walked by the other tests";
-  for (unsigned seed : {438u, 5915u, 22097u, 19915u, 20620u})
+  for (unsigned seed : {438u, 5915u, 22097u, 19915u, 20620u, 3875u, 9178u})
     WalkSeeds(seed, seed, [](unsigned) { return 0; }, false);
 }
 
