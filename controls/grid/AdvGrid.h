@@ -694,6 +694,9 @@ class TZozIvozedOrer : public TBaseGrid {
   TFilterDropDown* FilterDropDown() const { return FFilterDropDown.get(); }
   TFilterEdit* FilterEdit() const { return FFilterEdit.get(); }
   TFloatingFooter* FloatingFooter() const { return FFloatingFooter.get(); }
+  // The grid's last row is the footer row, holding no record: a shown floating footer of the
+  // fixed-last-row style. A preview or custom strip only paints; the last row stays a record.
+  bool LastRowIsFooter() const;
   TFocusHelper* FocusHelper() const { return FFocusHelper.get(); }
   TGrouping* Grouping() const { return FGrouping.get(); }
   THTMLSettings* HTMLSettings() const { return FHTMLSettings.get(); }
@@ -1209,6 +1212,8 @@ class TZozIvozedOrer : public TBaseGrid {
   // The same by real row: a node row hidden on its own still heads the block of its shown rows.
   TCellGraphic* NodeGraphicOfReal(int realRow);
   int NodeLevelOfReal(int realRow);
+  // The properties of a real row's node column, shown or hidden, made when it has none.
+  TCellProperties* NodeColumnPropsOfReal(int realRow);
   // A real row's own text in a real column, the row shown or hidden (no display hook); the
   // write leaves a hidden row's missing cell alone.
   String RawTextOfReal(int realCol, int realRow);

@@ -105,6 +105,19 @@ TCellGraphic* TZozIvozedOrer::NodeGraphicOfReal(int realRow) {
   return graphic && graphic->CellType == TCellType::ctNode ? graphic : nullptr;
 }
 
+TCellProperties* TZozIvozedOrer::NodeColumnPropsOfReal(int realRow) {
+  TGridItem* item = FHiddenRows.Find(realRow);
+  if (!item) return GetCellProperties(0, DisplRowIndex(realRow));
+  auto& cells = item->Cells();
+  if (cells.empty()) cells.resize(1);
+  if (!cells[0].Object) {
+    // The look a hidden row's cell starts from is the one it would have where it comes back.
+    const int displ = std::clamp(DisplRowIndex(realRow), 0, std::max(RowCount() - 1, 0));
+    cells[0].Object = NewCellProperties(0, displ);
+  }
+  return static_cast<TCellProperties*>(cells[0].Object);
+}
+
 int TZozIvozedOrer::NodeLevelOfReal(int realRow) {
   if (!NodeGraphicOfReal(realRow)) return -1;
   return static_cast<TCellProperties*>(GetAllCellObject(0, realRow))->NodeLevel();
@@ -212,6 +225,8 @@ void TZozIvozedOrer::DrawTreeLines(TCanvas* canvas, const TRect& rect, int ARow)
 
 void TZozIvozedOrer::AddNode(int realRow, int span) {
   TGridCheckScope check(this, "AddNode");
+  // A hidden record has no display row to head a block from.
+  if (realRow < 0 || realRow >= AllRowCount() || IsHiddenRow(realRow)) return;
   const int d = DisplRowIndex(realRow);
   if (d < 0 || d >= RowCount()) return;
   // A row that is a node already stays one node: its levels are not counted twice.
@@ -225,8 +240,10 @@ void TZozIvozedOrer::AddNode(int realRow, int span) {
   g->CellHAlign = TCellHAlign::haBeforeText;
   g->CellVAlign = TCellVAlign::vaCenter;
   g->CellValue = -1;
-  for (int r = d; r < std::min(d + span, RowCount()); ++r) {
-    TCellProperties* props = GetCellProperties(0, r);
+  // The block is its real rows, as every reader of it takes it: records hidden inside it are
+  // raised with the shown ones, and no shown row past it is.
+  for (int r = realRow; r < std::min(realRow + span, AllRowCount()); ++r) {
+    TCellProperties* props = NodeColumnPropsOfReal(r);
     props->SetNodeLevel(props->NodeLevel() + 1);
   }
   if (FNodeRowCount == 0) RepaintColumn(0);
@@ -258,8 +275,10 @@ void TZozIvozedOrer::RemoveNode(int realRow) {
   DoExpandNode(realRow);
   // Nested nodes that are contracted still hide rows of the block: its rows are all shown
   // before their levels are lowered, so no level is lowered on a row outside it.
+  // The block ends by real row: with records hidden inside it, the display rows past its span
+  // belong to the rows after it, whose nodes stay as they are.
   const int span = GetNodeSpan(d);
-  for (int i = d + 1; i < std::min(d + span, RowCount()); ++i)
+  for (int i = d + 1; i < RowCount() && RealRowIndex(i) < realRow + span; ++i)
     if (GetNodeState(i)) DoExpandNode(RealRowIndex(i));
   LowerNodeLevels(realRow, span);
   RemoveCellGraphic(0, d);

@@ -332,6 +332,9 @@ class TBaseGrid : public TObjStringGrid {
   void ColRowDeleted(bool isColumn, int index) override;
   // Every object in a slot is a TCellProperties: objects go in through SetGridObject.
   using TStringGrid::SetObjects;
+  // Properties with the defaults of the cell (ACol, ARow), placed in no cell: a hidden row keeps
+  // its cells outside the grid and takes them there.
+  TCellProperties* NewCellProperties(int ACol, int ARow);
 
  private:
   friend class TCellProperties;
@@ -342,6 +345,7 @@ class TBaseGrid : public TObjStringGrid {
   // The same for a cell already looked up (null: nothing stored there).
   TCellProperties* PropertiesOf(const TCell* cell, int ACol, int ARow);
   TCellProperties* CreateProperties(int ACol, int ARow);
+  void TakeCellDefaults(TCellProperties* props, int ACol, int ARow);
   // The base point of a cell with properties.
   static TPoint BasePoint(const TCellProperties* props, int ACol, int ARow);
   void SplitRange(int baseCol, int baseRow, int spanX, int spanY);

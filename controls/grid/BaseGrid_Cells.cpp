@@ -265,9 +265,23 @@ TCellProperties* TBaseGrid::PropertiesOf(const TCell* cell, int ACol, int ARow) 
 
 bool TBaseGrid::HasCellProperties(int ACol, int ARow) { return PeekProperties(ACol, ARow); }
 
+// The properties are in their cell while the defaults are taken: the look of a cell that has
+// properties is what they start from.
 TCellProperties* TBaseGrid::CreateProperties(int ACol, int ARow) {
   auto* props = new TCellProperties(this, ARow, ACol);
   TStringGrid::SetObjects(ACol, ARow, props);
+  TakeCellDefaults(props, ACol, ARow);
+  return props;
+}
+
+TCellProperties* TBaseGrid::NewCellProperties(int ACol, int ARow) {
+  // A defaults hook that raises leaves nothing behind.
+  auto props = std::make_unique<TCellProperties>(this, ARow, ACol);
+  TakeCellDefaults(props.get(), ACol, ARow);
+  return props.release();
+}
+
+void TBaseGrid::TakeCellDefaults(TCellProperties* props, int ACol, int ARow) {
   TFont font;
   TBrush brush;
   TCellLook look;
@@ -286,7 +300,6 @@ TCellProperties* TBaseGrid::CreateProperties(int ACol, int ARow) {
   props->FBrushColor = brush.Color();
   props->FBrushColorTo = look.ColorTo;
   props->FGradientDirection = look.GradientDirection;
-  return props;
 }
 
 TCellProperties* TBaseGrid::GetCellProperties(int ACol, int ARow) {
