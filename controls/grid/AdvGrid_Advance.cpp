@@ -9,36 +9,6 @@
 #include "platform/ui/Forms.h"
 #include "platform/win/VirtualKeys.h"
 
-namespace {
-
-// A row put in at `row`. The grid keeps its last row last while the floating footer is shown,
-// the fixed-last-row footer's row; under a preview strip that row is a record, and a new last
-// record goes below it. The strip stands aside while the row goes in, so that the row is put in
-// at its place once: moving rows round afterwards would carry the last record's node level away
-// from its block.
-void PutRowIn(TZozIvozedOrer& grid, int row) {
-  TFloatingFooter* footer = grid.FloatingFooter();
-  const bool stripAside = row >= grid.RowCount() && footer->Visible() &&
-                          footer->FooterStyle() != TFooterStyle::fsFixedLastRow;
-  if (!stripAside) {
-    grid.InsertRows(row, 1, true);
-    return;
-  }
-  const int fixedFooters = grid.FixedFooters();
-  footer->SetVisible(false);
-  try {
-    grid.InsertRows(row, 1, true);
-  } catch (...) {
-    footer->SetVisible(true);
-    grid.SetFixedFooters(fixedFooters);
-    throw;
-  }
-  footer->SetVisible(true);
-  grid.SetFixedFooters(fixedFooters);
-}
-
-}  // namespace
-
 int TZozIvozedOrer::GetFirstNormalCol() {
   return FixedCols() == 0 && HasNodes() ? 1 : FixedCols();
 }
@@ -139,7 +109,7 @@ bool TZozIvozedOrer::AdvanceCell(bool backward) {
     if (passedEnd && atLastCell) {
       if (FNavigation->AdvanceInsert() && !FNavigation->TabToNextAtEnd() && CanAddRow()) {
         // A new row at the end takes the focus instead of the first row.
-        PutRowIn(*this, lastRow + 1);
+        InsertRows(lastRow + 1, 1, true);
         if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FFixedFooters - 1);
         r = lastRow + 1;
         c = FirstAdvanceCol(r);
@@ -245,7 +215,7 @@ void TZozIvozedOrer::GotoFirstRow() {
 void TZozIvozedOrer::AppendRowOnArrowDown() {
   if (!CanAddRow()) return;
   const int newRow = TGridFocusRules(*this).LastRow() + 1;
-  PutRowIn(*this, newRow);
+  InsertRows(newRow, 1, true);
   SetRow(newRow);
   if (FFloatingFooter->Visible()) UpdateFooter(-1);
   if (OnAutoAddRow) OnAutoAddRow(this, newRow);
@@ -283,7 +253,7 @@ void TZozIvozedOrer::AdvanceAfterEdit(int ACol, int ARow, bool showEditor, bool 
             // A refused row still sends the advance back to the row's first column.
             c = firstCol;
             if (!CanAddRow()) return true;
-            PutRowIn(*this, lastRow + 1);
+            InsertRows(lastRow + 1, 1, true);
             ++r;
             if (OnAutoAddRow) OnAutoAddRow(this, r);
             if (FirstAdvanceCol(r) < 0) {

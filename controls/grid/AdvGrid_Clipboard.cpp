@@ -107,11 +107,6 @@ String ClipboardQuotedCell(const String& value) {
   return out + u"\"";
 }
 
-// The floating footer keeps the grid's last row for itself: pasted rows stay above it.
-int FooterRows(const TFloatingFooter& footer) {
-  return footer.Visible() && footer.FooterStyle() == TFooterStyle::fsFixedLastRow ? 1 : 0;
-}
-
 }  // namespace
 
 // --- Selection and text ---------------------------------------------------------------------------
@@ -360,7 +355,7 @@ int TZozIvozedOrer::PasteTextAt(int ACol, int ARow, const String& text, int& row
     pos = line.Next;
     ++row;
     // The rows grow before a line would land in the footer's row.
-    if (row == RowCount() - FooterRows(*FFloatingFooter) && rowGrow) SetRowCount(RowCount() + 1);
+    if (row == RowCount() - (LastRowIsFooter() ? 1 : 0) && rowGrow) SetRowCount(RowCount() + 1);
   }
   if (undo) undo->StopSequence();
   if (bottom >= 0) {
@@ -393,7 +388,7 @@ int TZozIvozedOrer::PasteClipboardAt(int ACol, int ARow, int& pastedRows, int& p
         FNavigation->ClipboardPasteAction() == TClipboardPasteAction::paInsert && PasteMayAddRows();
     if (colGrow && int64_t{h.ColCount} + ACol >= ColCount()) SetColCount(h.ColCount + ACol);
     // The rows grow so that the block's last row lands above the footer's row.
-    const int footer = FooterRows(*FFloatingFooter);
+    const int footer = LastRowIsFooter() ? 1 : 0;
     if (insert && h.RowCount > 0)
       InsertRows(ARow, h.RowCount, true);
     else if (rowGrow && int64_t{h.RowCount} + ARow + footer > RowCount())

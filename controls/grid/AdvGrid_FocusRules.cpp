@@ -9,10 +9,7 @@
 TGridFocusRules::TGridFocusRules(TZozIvozedOrer& grid) : FGrid(grid) {
   // The fixed-last-row footer shows the grid's last row and stands aside while a record is
   // edited; it counts among the fixed footers while it is shown.
-  const TFloatingFooter* footer = grid.FloatingFooter();
-  const bool footerShowsLastRow = footer->Visible() &&
-                                  footer->FooterStyle() == TFooterStyle::fsFixedLastRow &&
-                                  !grid.IsDataEditing();
+  const bool footerShowsLastRow = grid.LastRowIsFooter() && !grid.IsDataEditing();
   const int footerRows = std::max(grid.FixedFooters(), footerShowsLastRow ? 1 : 0);
   FFirstRow = grid.FixedRows();
   FLastRow = grid.RowCount() - footerRows - 1;

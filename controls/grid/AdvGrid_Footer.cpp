@@ -34,6 +34,11 @@ String ExpandFooterTemplate(const String& text, const std::function<String(int)>
 
 // --- Settings ------------------------------------------------------------------------------------
 
+bool TZozIvozedOrer::LastRowIsFooter() const {
+  return FFloatingFooter && FFloatingFooter->Visible() &&
+         FFloatingFooter->FooterStyle() == TFooterStyle::fsFixedLastRow;
+}
+
 void TFloatingFooter::InvalidateStrip() {
   if (FGrid && FGrid->FooterPanel()) FGrid->FooterPanel()->Invalidate();
 }
@@ -147,9 +152,7 @@ void TZozIvozedOrer::FlushPendingFooter() {
 
 void TZozIvozedOrer::CalcFooter(int ACol) {
   const TFloatingFooter& footer = *FFloatingFooter;
-  if (!footer.Visible() || footer.FooterStyle() != TFooterStyle::fsFixedLastRow ||
-      !footer.EnableCalculation() || RowCount() < 1)
-    return;
+  if (!LastRowIsFooter() || !footer.EnableCalculation() || RowCount() < 1) return;
   const int footerRow = RowCount() - 1;
   const int hidden = footer.CalculateHiddenRows() ? GetHiddenRowCount() : 0;
   const int first = FixedRows(), last = RowCount() - 2 + hidden;

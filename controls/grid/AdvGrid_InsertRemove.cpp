@@ -108,9 +108,9 @@ void TZozIvozedOrer::InsertRowsAtReal(int ARow, int realAt, int ACount, bool adj
   {
     TGridUpdateScope lock(this);
     const int oldCount = RowCount();
-    // The footer row, when shown floating, moves to the new end with the count.
+    // The footer row moves to the new end with the count; the new rows go in above it.
     SetRowCount(oldCount + ACount);
-    const int firstNew = oldCount - (FFloatingFooter->Visible() ? 1 : 0);
+    const int firstNew = oldCount - (LastRowIsFooter() ? 1 : 0);
     // Whatever the store still kept past the old count goes; the new rows start empty.
     FreeCellProperties({0, firstNew, AllColCount() - 1, firstNew + ACount - 1});
     for (int r = firstNew; r < firstNew + ACount; ++r) EmptyRowCells(r);
@@ -161,10 +161,10 @@ bool TZozIvozedOrer::InsertRowAt(int ARow) {
 
 void TZozIvozedOrer::AppendEmptyRow() {
   TGridCheckScope check(this, "AppendEmptyRow");
-  if (FFloatingFooter->Visible()) {
+  // Under a preview strip the last row is a record: the new row goes below it.
+  if (LastRowIsFooter()) {
     InsertRows(RowCount() - 1, 1, true);
-    if (FFloatingFooter->FooterStyle() == TFooterStyle::fsFixedLastRow)
-      ClearRows(RowCount() - 2, 1);
+    ClearRows(RowCount() - 2, 1);
   } else {
     InsertRows(RowCount(), 1, true);
     ClearRows(RowCount() - 1, 1);

@@ -153,8 +153,7 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
   const bool fixedInside = declaredFixed && !inFixed;
   if (fixedInside) {
     // The last row under a fixed-last-row footer shows the footer's values: no cell to click.
-    const bool footerRow = ARow == RowCount() - 1 && FFloatingFooter->Visible() &&
-                           FFloatingFooter->FooterStyle() == TFooterStyle::fsFixedLastRow;
+    const bool footerRow = ARow == RowCount() - 1 && LastRowIsFooter();
     if (OnClickCell && !footerRow) OnClickCell(this, ARow, ACol);
     return;
   }

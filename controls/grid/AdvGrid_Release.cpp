@@ -668,8 +668,7 @@ void TZozIvozedOrer::ReleaseDisjunctCells(TShiftState shift, int ACol, int ARow)
 }
 
 bool TZozIvozedOrer::DropsOnFooterRow(int Y) {
-  if (!FFloatingFooter->Visible() || FFloatingFooter->FooterStyle() != TFooterStyle::fsFixedLastRow)
-    return false;
+  if (!LastRowIsFooter()) return false;
   // The base grid drops on the row under the pointer, or the last one shown below the rows.
   const TRect last = CellRect(LeftCol(), RowCount() - 1);
   return !IsRectEmpty(last) && Y >= last.Top;
@@ -684,9 +683,7 @@ void TZozIvozedOrer::RowMoved(int fromIndex, int toIndex) {
 
 void TZozIvozedOrer::MoveRow(int fromIndex, int toIndex) {
   // The floating footer's row stays the last one.
-  if (FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == TFooterStyle::fsFixedLastRow &&
-      toIndex == RowCount() - 1)
-    return;
+  if (LastRowIsFooter() && toIndex == RowCount() - 1) return;
   TBaseGrid::MoveRow(fromIndex, toIndex);
   FollowRowMove(fromIndex, toIndex);
 }

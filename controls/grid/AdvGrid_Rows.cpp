@@ -13,11 +13,11 @@
 void TZozIvozedOrer::SetRowCount(int value) {
   TGridCheckScope check(this, "SetRowCount");
   const int old = RowCount();
-  const bool footerMoves = FFloatingFooter && FFloatingFooter->Visible();
+  const bool footerMoves = LastRowIsFooter();
   if (FSelectionParked && FFixedRowAlways && RowCount() == FixedRows()) FSelectionParked = false;
   if (value < old) DropNodesFrom(value);
   // The rows a lower count gives up take their cell properties with them (the class library keeps
-  // one row); the floating footer's row is kept, it moves to the new end.
+  // one row); the footer row is kept, it moves to the new end.
   const int kept = std::max(value, 1);
   if (kept < old) {
     const int footerRow = footerMoves ? 1 : 0;

@@ -56,8 +56,7 @@ int TopRowEndingAbove(TZozIvozedOrer* grid, int row, int limit) {
 
 bool TZozIvozedOrer::KeepRowAboveFooter(int ARow) {
   const bool footerShown = FFloatingFooter->Visible();
-  const bool footerShowsLastRow =
-      footerShown && FFloatingFooter->FooterStyle() == TFooterStyle::fsFixedLastRow;
+  const bool footerShowsLastRow = LastRowIsFooter();
   // A preview strip shows the focused row: it is drawn again.
   if (footerShown && !footerShowsLastRow && HandleAllocated()) Invalidate();
   // The fixed-last-row footer stands aside while a record is edited.

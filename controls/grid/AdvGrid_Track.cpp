@@ -114,8 +114,7 @@ void TZozIvozedOrer::MouseMove(TShiftState shift, int x, int y) {
     int zone = 0;
     const bool sizing = IsSizingPosition(x, y);
     // The row a fixed-last-row footer stands for is no row to select.
-    const bool footerRow = FFloatingFooter->Visible() &&
-                           FFloatingFooter->FooterStyle() == TFooterStyle::fsFixedLastRow;
+    const bool footerRow = LastRowIsFooter();
     const int lastSelectable = RowCount() - (footerRow ? 2 : 1);
     if (onHandle) {
       zone = 5;
@@ -376,8 +375,7 @@ void TZozIvozedOrer::ShowMoveFeedback(int ACol, int ARow, int X, int Y) {
     }
   } else {
     // The last row under a fixed-last-row footer takes no drop: no arrows point at it.
-    const bool footerRow = target == RowCount() - 1 && FFloatingFooter->Visible() &&
-                           FFloatingFooter->FooterStyle() == TFooterStyle::fsFixedLastRow;
+    const bool footerRow = target == RowCount() - 1 && LastRowIsFooter();
     const bool inView = target >= FixedRows() && target < RowCount() && target >= TopRow() &&
                         target - TopRow() < VisibleRowCount();
     if (inView && !footerRow) {

@@ -135,7 +135,7 @@ TCellGraphic* TDBAdvGrid::GetCellGraphic(int ACol, int ARow) {
     g.CellBoolean = false;
     return &g;
   }
-  const bool footerCheck = lastRowFooter && FloatingFooter()->FooterStyle() == TFooterStyle::fsFixedLastRow;
+  const bool footerCheck = lastRowFooter && LastRowIsFooter();
   if (item->CheckBoxField() && dataRow && field && !footerCheck) {
     TRecordPosition position(this, GraphicSlot(ARow));
     if (!position.Has()) return nullptr;

@@ -12,7 +12,7 @@
 using DBAdvGrid::TDataSetType;
 
 bool TDBAdvGrid::HasFooterRow() const {
-  return FloatingFooter()->Visible() && FloatingFooter()->FooterStyle() == TFooterStyle::fsFixedLastRow;
+  return LastRowIsFooter();
 }
 
 // The whole rows between the fixed rows and the footer strip. The grid draws its lines inside the

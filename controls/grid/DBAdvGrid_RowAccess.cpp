@@ -63,8 +63,7 @@ class TFooterWalk {
 
 void TDBAdvGrid::CalcFooter(int ACol) {
   TFloatingFooter* footer = FloatingFooter();
-  if (!FPageMode || !DataSetActive() || !footer->Visible() ||
-      footer->FooterStyle() != TFooterStyle::fsFixedLastRow || !footer->EnableCalculation() ||
+  if (!FPageMode || !DataSetActive() || !LastRowIsFooter() || !footer->EnableCalculation() ||
       RowCount() < 1) {
     TZozIvozedOrer::CalcFooter(ACol);
     return;
