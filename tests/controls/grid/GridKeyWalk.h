@@ -11,9 +11,12 @@
 // columns the focus may take (never the footer rows, the fixed columns on either side, the node
 // column, a skipped disabled row), and for each key where the focus must land. Arrows, Home,
 // End, Tab and Enter are checked to the cell; a page key to a row that may hold the focus, past
-// the focus in its direction unless the focus is already at the end. After every key the focus
-// is in view above any footer strip, every row added came in before the footer rows, and the
-// footer rows keep their texts. The choices come from a callback, so that the unit tests drive
+// the focus in its direction unless the focus is already at the end. After the set-up and after
+// every key the grid's own checker finds no broken rule (the walk asks it itself, so a build
+// without the grid's automatic check fails on it too), the focus is in view above any footer
+// strip, every row added came in before the footer rows, the footer rows keep their texts, and
+// a column added by Enter down the columns came in left of the fixed right columns, which keep
+// theirs. The choices come from a callback, so that the unit tests drive
 // it from seeded generators and the fuzz target from its input.
 //
 // Left out, and why:
@@ -25,7 +28,10 @@
 // - check box, radio and button cells: Space and Enter toggle or press them instead of moving
 //   or opening the editor the walk's Enter relies on;
 // - the search footer, MoveScrollOnly and Ctrl+arrows moving rows: they scroll or move rows
-//   rather than the focus, and have tests of their own.
+//   rather than the focus, and have tests of their own;
+// - rows hidden before the grouping: Group takes every record, shown or hidden, into its runs,
+//   and the walk's band would have to follow the hidden ones into their groups (the record
+//   walk, GridWalkRun.h, hides records while grouped).
 #pragma once
 
 #include <algorithm>
@@ -39,7 +45,9 @@
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGridFooter.h"
 #include "controls/grid/AdvGridOptions.h"
+#include "controls/grid/AdvGrid_Check.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/UnicodeText.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "platform/win/VirtualKeys.h"
@@ -144,8 +152,8 @@ class TGridKeyWalk {
       for (int r = 0; r < G->RowCount(); ++r) G->SetGridCell(c, r, CellText(c, r));
     FSurroundings.clear();
     FSurroundings.push_back("all");
-    // Rows inside the band hidden once the nodes are in (nodes name real rows): the keys see
-    // the shown rows only.
+    // Rows inside the band hidden, before the nodes go in or after (nodes name real rows, so a
+    // node added over hidden rows takes them into its block): the keys see the shown rows only.
     const int hiddenFrom = hidden > 0 ? FFixedRows + Pick(0, dataRows) : 0;
     if (hidden > 0) FSurroundings.push_back("hidden rows");
     G->SetFixedRightCols(FFixedRight);
@@ -194,8 +202,15 @@ class TGridKeyWalk {
     // the rows grouped by a column, a header row before each group.
     FNodes = false;
     const int nodeKind = Pick(0, 5);
+    bool hiddenYet = false;
     if (nodeKind == 1) {
-      // Nodes one after another, none inside another's rows.
+      if (hidden > 0 && Pick(0, 1) == 1) {
+        G->HideRows(hiddenFrom, hiddenFrom + hidden - 1);
+        hiddenYet = true;
+        FSurroundings.push_back("nodes over hidden rows");
+      }
+      // Nodes one after another, none inside another's rows, placed by real row (one asked for
+      // on a hidden row is not made).
       int at = FFixedRows + Pick(0, 3);
       for (int i = Pick(1, 3); i > 0 && at < FFixedRows + dataRows; --i) {
         const int span = std::min(Pick(1, 3), FFixedRows + dataRows - at);
@@ -217,7 +232,7 @@ class TGridKeyWalk {
       FNodes = true;
       FSurroundings.push_back("group headers");
     }
-    if (hidden > 0) G->HideRows(hiddenFrom, hiddenFrom + hidden - 1);
+    if (hidden > 0 && !hiddenYet) G->HideRows(hiddenFrom, hiddenFrom + hidden - 1);
     // Columns hidden anywhere right of the fixed ones (the node column stays): the keys see
     // the shown columns only, the last ones shown being the fixed right ones.
     if (Pick(0, 3) == 0) {
@@ -226,10 +241,14 @@ class TGridKeyWalk {
         G->HideColumn(G->GetRealCol(from + Pick(0, G->ColCount() - from - 1)));
       FSurroundings.push_back("hidden cols");
     }
-    // The footer rows' texts, to be found again at the bottom after every key.
+    // The footer rows' texts, to be found again at the bottom after every key, and the fixed
+    // right columns' header texts, to be found again at the right edge.
     FFooterTexts.clear();
     for (int r = G->RowCount() - FFooterRows; r < G->RowCount(); ++r)
       FFooterTexts.push_back(G->GetGridCell(FFixedCols, r));
+    FFixedRightTexts.clear();
+    for (int c = G->ColCount() - FFixedRight; c < G->ColCount(); ++c)
+      FFixedRightTexts.push_back(G->GetGridCell(G->GetRealCol(c), 0));
 
     FRowCount = G->RowCount();
     FColCount = G->ColCount();
@@ -280,13 +299,16 @@ class TGridKeyWalk {
     G->Navigation()->SetAdvanceAutoEdit(false);
     G->Navigation()->SetAdvanceDirection(dirs[FEnterDir]);
     FSurroundings.push_back(dirNames[FEnterDir]);
-    // Appending columns (Enter down the last column) is left out: the model keeps the column
-    // count; the grid's tests of the advance cover it.
-    FInsert = FEnterDir == 0 && Pick(0, 1) == 1;
+    // Appending: a row after the last cell with Tab across and Enter across, a column after
+    // the last cell with Enter down the columns (left of the fixed right columns).
+    FInsert = (FEnterDir == 0 || FEnterDir == 2) && Pick(0, 1) == 1;
     FInsert = FInsert || (FTabDown ? false : Pick(0, 3) == 0);
-    G->Navigation()->SetAdvanceInsert(FInsert && FEnterDir < 2);
-    FInsert = FInsert && FEnterDir < 2;
-    if (FInsert) FSurroundings.push_back("advance inserts");
+    FInsert = FInsert && FEnterDir != 3;
+    G->Navigation()->SetAdvanceInsert(FInsert);
+    if (FInsert) FSurroundings.push_back(FEnterDir == 2 ? "advance inserts cols" : "advance inserts");
+
+    CheckGrid("the set-up");
+    if (FFailed) return;
 
     G->SetFocus();
     if (!G->Focused()) {
@@ -541,6 +563,11 @@ class TGridKeyWalk {
       case 2:  // down the columns, on to the next one
         if (NextRow(FRow, 1) >= 0) {
           FRow = NextRow(FRow, 1);
+        } else if (FInsert && FCol == LastCol()) {
+          // A column appended left of the fixed right columns, its first row focused.
+          ++FColCount;
+          FCol = LastCol();
+          FRow = FirstFocusRow();
         } else {
           FCol = FCol < LastCol() ? FCol + 1 : FirstCol();
           FRow = FirstFocusRow();
@@ -554,12 +581,22 @@ class TGridKeyWalk {
 
   // --- Checks ------------------------------------------------------------------------------------
 
+  void CheckGrid(const std::string& after) {
+    for (const std::string& fault : AdvGridCheck::GridInvariantFaults(*G)) {
+      Fail("grid invariant after " + after + ": " + fault);
+      return;
+    }
+  }
+
   void Check(int key, bool exact, int pageDir, int fromCol, int fromRow) {
     const std::string name = std::string(KeyName(key)) + " from " + std::to_string(fromCol) + "," +
                              std::to_string(fromRow);
     const int col = G->Col(), row = G->Row();
-    if (G->RowCount() != FRowCount) {
-      Fail(name + ": the grid has " + std::to_string(G->RowCount()) + " rows, not " + std::to_string(FRowCount));
+    CheckGrid(name);
+    if (FFailed) return;
+    if (G->RowCount() != FRowCount || G->ColCount() != FColCount) {
+      Fail(name + ": the grid has " + std::to_string(G->RowCount()) + " rows and " + std::to_string(G->ColCount()) +
+           " columns, not " + std::to_string(FRowCount) + " and " + std::to_string(FColCount));
       return;
     }
     // Over whole rows the focused column means nothing: the rows are checked.
@@ -611,6 +648,14 @@ class TGridKeyWalk {
         return;
       }
     }
+    for (int i = 0; i < FFixedRight; ++i) {
+      const int c = G->ColCount() - FFixedRight + i;
+      if (G->GetGridCell(G->GetRealCol(c), 0) != FFixedRightTexts[static_cast<size_t>(i)]) {
+        Fail(name + ": fixed right column " + std::to_string(c) + " holds \"" +
+             UTF8Encode(G->GetGridCell(G->GetRealCol(c), 0)) + "\", not its own text");
+        return;
+      }
+    }
   }
 
   TZozIvozedOrer* G;
@@ -619,7 +664,7 @@ class TGridKeyWalk {
   TKeyReach* FReach;
   bool FFailed = false, FNoCell = false;
   std::vector<std::string> FTrail, FSurroundings;
-  std::vector<String> FFooterTexts;
+  std::vector<String> FFooterTexts, FFixedRightTexts;
   std::set<int> FDisabled;
   TFooterKind FFooter = fkNone;
   int FFixedRows = 1, FFixedCols = 1, FFixedRight = 0, FFooterRows = 0;

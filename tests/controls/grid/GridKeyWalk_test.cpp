@@ -54,8 +54,8 @@ TEST_F(GridKeyWalk, KeysLandWhereTheModelSays) {
   // Seeds past the default range that first found a fault (a page onto disabled rows, a key
   // handler's page key, End over whole rows, Down appending over whole rows, Tab and Home onto
   // the node column, grouping without fixed columns, Down appending into a node under a
-  // preview strip, nodes asked for past the records).
-  if (!wide) seeds.insert(seeds.end(), {26, 41, 42, 44, 68, 89, 103, 124, 238});
+  // preview strip, nodes asked for past the records, a node added over hidden rows).
+  if (!wide) seeds.insert(seeds.end(), {26, 41, 42, 44, 68, 89, 103, 124, 238, 240});
   for (unsigned seed : seeds) {
     if (!Walk(seed, reach)) {
       failed.push_back(seed);

@@ -46,11 +46,11 @@
 // Combinations the walk does not reach, and why:
 // - a cut or paste with records flagged: a cut clears the flagged rows, which the walk's
 //   clipboard model does not reckon with; the flags are switched off before it;
-// - a row move (MoveRow, MoveRows) with records flagged persistently: the flags are switched
-//   off before it, since a move does not yet carry them (the follow-up is named in the walk's
-//   notes); every other record step runs with flags on;
 // - a sort with records flagged, without Navigation.MoveRowOnSort: the flags then stay at their
 //   places by design; the walk flags records with it on;
+// - a row moved through the base grid's MoveRow with records flagged: the move leaves the flags
+//   at their real rows (first seed 38 of 1..3000), the flags are switched off before it until
+//   the grid follows that move too; MoveRows runs with them on;
 // - the Delete and Insert keys with records flagged: a key moves the focus, which flags the
 //   focused record as the keys do in that mode; the flags are switched off before them (the keys'
 //   own record faults have their unit tests);
@@ -59,8 +59,6 @@
 //   sub-grouped column is empty (its text stands in the sub-header), so a highlight leaves it
 //   unmarked, a sort inside the groups finds the records alike there and a copy of it gives the
 //   empty cell's text;
-// - a sort with records flagged: the flags are switched off before it (with MoveRowOnSort the
-//   walk's sort model, which keeps the focus out of its reckoning, disagrees in a few seeds);
 // - a sort inside nodes with an open-ended node about: the walk's reckoning of the blocks takes
 //   spans, and an open-ended node's block is the rows up to the next node; such a node is made
 //   only where no node follows it;
@@ -72,6 +70,9 @@
 //   other step runs with one;
 // - right to left: set only inside the mouse-sizing step, which changes no record, and put back
 //   at its end;
+// - a node added while a node row is hidden: the step keeps new nodes out of other blocks by
+//   the shown node rows; nodes are added with other rows hidden (by HideRows, a filter or a
+//   contracted node);
 // - the merged ranges a step makes are split again within it (a right press, merge and split),
 //   so no other step runs over one; a merged range with hidden columns is reached only there.
 #pragma once
@@ -137,6 +138,13 @@ constexpr bool kRecordStepsWhileGrouped = true;
 constexpr bool kSubGroupingLeftOn = true;
 // Open-ended nodes (span 0) among the walk's nodes.
 constexpr bool kOpenEndedNodes = true;
+// Row moves (MoveRow, MoveRows) with records flagged persistently: the flags go with their
+// records.
+constexpr bool kFlagsThroughRowMoves = true;
+// The same through the base grid's MoveRow (a program holding the grid as a TStringGrid).
+constexpr bool kFlagsThroughBaseGridMoveRow = false;
+// Sorts and unsorts (MoveRowOnSort on) with records flagged persistently.
+constexpr bool kFlagsThroughSorts = true;
 // A value validated while a handler raises.
 constexpr bool kValidationHandlerRaising = true;
 // A header border dragged or double-clicked by the mouse in either reading direction.
@@ -235,7 +243,9 @@ class TGridWalk {
     }
     const int choice = Pick(0, 31);
     // A step that moves the focus by keys or the mouse, or moves rows, switches record flags off.
-    if (FFlagsOn && !kKeepsFlags[choice]) FlagsOff();
+    const bool keepsFlags = kKeepsFlags[choice] || (choice == 6 && kFlagsThroughRowMoves) ||
+                            (choice == 9 && kFlagsThroughSorts);
+    if (FFlagsOn && !keepsFlags) FlagsOff();
     NoteStep(kStepNames[choice]);
     switch (choice) {
       case 0: case 1: WriteCell(); break;
@@ -957,8 +967,10 @@ class TGridWalk {
   void MoveRow() {
     const int from = SomeRow(), to = SomeRow();
     if (from < 0 || to < 0 || from == to || AnyNode()) return;
-    Log("move row " + std::to_string(from) + " to " + std::to_string(to));
     const bool viaBase = Pick(0, 1) == 1;
+    if (viaBase && FFlagsOn && !kFlagsThroughBaseGridMoveRow) FlagsOff();
+    Log("move row " + std::to_string(from) + " to " + std::to_string(to) +
+        (viaBase ? " through the base grid's MoveRow" : " by MoveRows"));
     if (viaBase)
       static_cast<TStringGrid*>(G)->MoveRow(from, to);
     else
@@ -1072,9 +1084,18 @@ class TGridWalk {
     ExpectSame(before, "filter off after filter on");
   }
 
+  // Also with rows hidden (by HideRows, a filter or a contracted node): a node names its first
+  // real row and spans real rows, so a record hidden inside its block belongs to it. The checks
+  // below run on display rows, which with rows hidden reach past the block: a node may be left
+  // out where it could go, never made inside another's block. A node row hidden itself is out
+  // of their sight, so none is added then.
   void NodeContractExpand() {
     const int r = SomeRow();
-    if (r < 0 || G->IsNode(r) || G->HiddenRows().Count()) return;
+    if (r < 0 || G->IsNode(r)) return;
+    int shownNodes = 0;
+    for (int k = G->FixedRows(); k < G->RowCount(); ++k) shownNodes += G->IsNode(k) ? 1 : 0;
+    if (shownNodes != G->NodeRowCount()) return;
+    const bool hiddenBefore = G->HiddenRows().Count() > 0;
     // Now and then an open-ended node (span 0), reaching the next node.
     const int span = kOpenEndedNodes && Pick(0, 4) == 0 ? 0 : std::min(Pick(1, 3), LastDataRow() - r + 1);
     // A node never starts inside another node's rows (an open-ended node's reach the next node).
@@ -1087,7 +1108,8 @@ class TGridWalk {
       if (end > r && k < r + std::max(span, 1)) return;
       if (span == 0 && k > r) return;
     }
-    Log("node at " + std::to_string(r) + " over " + std::to_string(span) + " rows");
+    Log("node at " + std::to_string(r) + " (real " + std::to_string(G->RealRowIndex(r)) + ") over " +
+        std::to_string(span) + " rows" + (hiddenBefore ? ", rows hidden" : ""));
     G->AddNode(G->RealRowIndex(r), span);
     ExpectViewKept("add node");
     const TState before = Read();
@@ -1095,7 +1117,12 @@ class TGridWalk {
     ExpectViewKept("contract");
     if (Pick(0, 3) == 0) return;  // left contracted
     G->ExpandNode(G->RealRowIndex(r));
-    ExpectSame(before, "expand after contract");
+    // Expanding shows the rows between the node and the next shown row, those hidden before
+    // among them: with rows hidden before, only the stored texts are the model's.
+    if (hiddenBefore)
+      ExpectViewKept("expand after contract");
+    else
+      ExpectSame(before, "expand after contract");
   }
 
   // Grouping also with hidden columns and with the display hook on; the rows must all be shown
