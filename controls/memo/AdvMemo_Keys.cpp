@@ -671,17 +671,22 @@ void TAdvCustomMemo::WordTerminator(char16_t) {
                      : caret > start ? start + static_cast<int>(replacement.size())
                                      : caret;
   RunEdit([&](TMemoDocument& doc, const TEditContext& ctx) {
-    // A click's blanks right of the caret are no text: the line rewritten must not make them
-    // text (they lie after the word, so its columns hold).
-    doc.TakeBackPaddingRightOf(ctx.State.Caret);
-    const String now = doc.Line(y);
-    const size_t tail = std::min(static_cast<size_t>(end), now.size());
-    const String corrected =
-        now.substr(0, std::min(static_cast<size_t>(start), tail)) + replacement + now.substr(tail);
-    // The column is the row's: under word wrap the correction lays the paragraph out again and
-    // the row may go, so the caret is kept in the paragraph's terms.
+    // The columns are the row's: under word wrap the paragraph is laid out again below (as the
+    // blanks go, as the word is corrected) and the row may go, so places are kept in the
+    // paragraph's terms.
     const TTextPos rowStart = doc.ToTextPos({0, y});
-    TCaretState state = doc.CorrectLine(ctx, y, corrected);
+    // A click's blanks right of the caret are no text: the line rewritten must not make them
+    // text (they lie after the word, so its place in the paragraph holds).
+    doc.TakeBackPaddingRightOf(ctx.State.Caret);
+    TMemoPos at = doc.ToDisplayPos({rowStart.X + start, rowStart.Y});
+    // (A place at a row's end is also the next row's start, where a word may begin.)
+    if (at.X > 0 && at.X == doc.LineLength(at.Y) && at.Y + 1 < doc.Count() && doc.IsContinuation(at.Y + 1))
+      at = {0, at.Y + 1};
+    const String now = doc.Line(at.Y);
+    if (now.compare(static_cast<size_t>(at.X), word.size(), word) != 0) return ctx.State;
+    const String corrected = now.substr(0, static_cast<size_t>(at.X)) + replacement +
+                             now.substr(static_cast<size_t>(at.X) + word.size());
+    TCaretState state = doc.CorrectLine(ctx, at.Y, corrected);
     state.Caret = doc.ToDisplayPos({rowStart.X + std::max(column, 0), rowStart.Y});
     state.Collapse();
     return state;

@@ -509,6 +509,9 @@ class TAdvUndoList : public TList {
   // which must then lie within the padding or in blanks of the text right in front of it (the
   // blanks are alike: one goes off the end). Returns whether it did.
   bool ShrinkPadding(int paragraph, int count, int from = -1);
+  // The paddings (list indexes, newest first) ShrinkPadding would take the blanks from; none when
+  // it would not.
+  std::vector<int> PaddingsHolding(int paragraph, int count, int from) const;
   // Where the paragraph's loose paddings start (the smallest column), or -1 when it has none.
   int LoosePaddingStart(int paragraph) const;
   friend class TMemoDocument;

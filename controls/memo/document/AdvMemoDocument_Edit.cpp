@@ -807,6 +807,31 @@ TCaretState TMemoDocument::DeleteSelectionBlock(const TEditContext& ctx, bool* d
   // (A left edge between the halves of a pair leaves the caret in front of the pair; one past a
   // wrapped piece's end, at the piece's end.)
   TTextPos caret = ToTextPos(PlaceInText({r.Left, r.Top}));
+  // Pieces that hold only clicks' blanks, one a paragraph, with nothing but blanks after them:
+  // as many of the clicks' blanks go again, nothing recorded (the text stays as it was).
+  if (!FUndo->IsPerforming && !ranges.empty()) {
+    std::vector<TTextPos> places;  // (found before any blank goes: the offsets then move)
+    bool blanksOnly = true;
+    for (const auto& [from, to] : ranges) {
+      const TTextPos at = ToTextPos(OffsetToPos(from));
+      const int end = ParagraphSpan(at.Y).second;
+      if (std::any_of(places.begin(), places.end(), [&](const TTextPos& p) { return p.Y == at.Y; }) ||
+          TextBetween(to, end).find_first_not_of(u' ') != String::npos ||
+          FUndo->PaddingsHolding(at.Y, to - from, at.X).empty()) {
+        blanksOnly = false;
+        break;
+      }
+      places.push_back(at);
+    }
+    if (blanksOnly) {
+      for (size_t i = 0; i < ranges.size(); ++i)
+        FUndo->ShrinkPadding(places[i].Y, ranges[i].second - ranges[i].first, places[i].X);
+      record->Free();
+      state.Caret = ToDisplayPos(caret);
+      state.Collapse();
+      return state;
+    }
+  }
   record->SetBefore(ToTextPos(state.Caret));
   record->SetAfter(caret);
   std::vector<TTextEdit> edits;

@@ -547,15 +547,15 @@ bool TAdvUndoList::TakeBackPadding(int paragraph) {
   return taken;
 }
 
-bool TAdvUndoList::ShrinkPadding(int paragraph, int count, int from) {
-  if (count <= 0 || paragraph >= FMemo->ParagraphCount()) return false;
+std::vector<int> TAdvUndoList::PaddingsHolding(int paragraph, int count, int from) const {
+  if (count <= 0 || paragraph >= FMemo->ParagraphCount()) return {};
   const auto [start, end] = FMemo->ParagraphSpan(paragraph);
   // The paragraph's paddings newest first, each ending the paragraph once the newer ones are
   // gone (clicks further and further right), until they hold the blanks.
   std::vector<int> used;
   int first = end - start, held = 0;
   for (int i = Pos; IsLoosePadding(i) && held < count; ++i) {
-    TUndo* padding = Items(i);
+    const TUndo* padding = Items(i);
     if (padding->BeforeY != paragraph) continue;
     if (padding->AfterX != first || FMemo->TextBetween(start + padding->BeforeX, start + first) != padding->UndoText)
       break;
@@ -563,12 +563,19 @@ bool TAdvUndoList::ShrinkPadding(int paragraph, int count, int from) {
     held += static_cast<int>(padding->UndoText.size());
     first = padding->BeforeX;
   }
-  if (held < count) return false;
+  if (held < count) return {};
   // Blanks of the text in front of the paddings, with nothing but blanks up to them: taking the
   // paddings' last blanks instead leaves the same text.
   if (from >= 0 && from < first &&
       FMemo->TextBetween(start + from, start + first).find_first_not_of(u' ') != String::npos)
-    return false;
+    return {};
+  return used;
+}
+
+bool TAdvUndoList::ShrinkPadding(int paragraph, int count, int from) {
+  const std::vector<int> used = PaddingsHolding(paragraph, count, from);
+  if (used.empty()) return false;
+  const int end = FMemo->ParagraphSpan(paragraph).second;
   FMemo->ReplaceText(end - count, end, u"");
   // The newest, at the end, lose their blanks first; an emptied one goes.
   int left = count, gone = 0;

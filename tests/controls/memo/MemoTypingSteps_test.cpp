@@ -183,6 +183,40 @@ TEST_F(MemoTypingSteps, KeysOverAClicksBlanksAloneAreNoStep) {
   }
 }
 
+// A block whose pieces hold only clicks' blanks, deleted: nothing a person sees goes, no step.
+TEST_F(MemoTypingSteps, ABlockOverClicksBlanksAloneDeletedIsNoStep) {
+  struct TCase {
+    const char* Name;
+    std::vector<TMemoPos> Clicks;  // past lines' ends, then where the block starts
+  } cases[] = {
+      {"blanks on one line of the block", {{5, 1}, {2, 0}}},
+      {"blanks on both lines of the block", {{5, 0}, {6, 1}, {2, 0}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetText("xж\r\nаа");
+    Memo->SetSelectionMode(smText);
+    for (const TMemoPos& at : c.Clicks) ClickCell(at.X, at.Y);
+    ASSERT_EQ(Shown(), "xж\r\nаа");
+    Memo->SetSelectionMode(smBlock);
+    InjectKey(VK_SHIFT, true);
+    PressKey(VK_DOWN);
+    PressKey(VK_RIGHT);
+    PressKey(VK_RIGHT);
+    InjectKey(VK_SHIFT, false);
+    ASSERT_EQ(Memo->BlockRect().Left, 2);
+    ASSERT_EQ(Memo->BlockRect().Right, 4);
+    ASSERT_EQ(Memo->BlockRect().Bottom, 1);
+    int notices = 0;
+    Memo->OnUndoChange = [&](TObject*, bool, bool) { ++notices; };
+    PressKey(VK_DELETE);
+    Memo->OnUndoChange = nullptr;
+    EXPECT_EQ(Shown(), "xж\r\nаа");
+    EXPECT_FALSE(Memo->CanUndo()) << "nothing a person sees changed";
+    EXPECT_EQ(notices, 0) << "OnUndoChange";
+  }
+}
+
 // Typing, a click past a line's end (trimming off, so its blanks stay), the caret clicked back to
 // exactly where the typing ended, one more key: the key goes on with the typing, as it does
 // when the caret comes back without a click's blanks in between. The blanks were never text:
@@ -291,6 +325,29 @@ TEST_F(MemoCorrectedWordCaret, TheKeyFollowsTheCorrectedWordOnAWrappedLine) {
     EXPECT_EQ(UTF8Encode(Memo->Document()->Text()), "жа \r\nab");
     if (Memo->OverwriteMode()) PressKey(VK_INSERT);
   }
+}
+
+// A click's blanks after the word make a row of their own under word wrap: taking them back
+// before the correction lays the paragraph out again, and the word's row may then be another
+// one (or none of that number). The word is still corrected and the key goes in, no error.
+TEST_F(MemoCorrectedWordCaret, AWordOnAWrappedRowIsCorrectedWhereAClicksBlanksWent) {
+  Memo->AutoCorrect()->OldValue()->Add(u"ж");
+  Memo->AutoCorrect()->NewValue()->Add(u"");
+  std::vector<std::string> shown;
+  Application->OnException = [&](TObject*, const Exception& e) { shown.push_back(UTF8Encode(e.Message())); };
+  SetText("   ж");
+  Memo->SetRightMargin(4);
+  Memo->SetWordWrap(wwRightMargin);
+  TRect r = Memo->CellRect(6, 0);
+  ClickAt(Memo->ClientToScreen({r.Left + 1, r.Top + 3}));
+  Application->ProcessMessages();
+  Memo->SetRightMargin(3);
+  ASSERT_EQ(Memo->Document()->Count(), 3) << "rows \"  \", \" \" and \"ж  \"";
+  Memo->GotoLineCol(0, 2);
+  TypeText(" ");
+  Application->OnException = nullptr;
+  EXPECT_EQ(shown, std::vector<std::string>{});
+  EXPECT_EQ(UTF8Encode(Memo->Document()->Text()), "    ") << "the word corrected to nothing, the space where it stood";
 }
 
 // A click past the line's end, then the caret back in front of the word: the click's blanks are
