@@ -2506,8 +2506,9 @@ class TZozIvozedOrer : public TBaseGrid {
   // Set on a synchronised grid while it repeats a move, a scroll or the current cell, so it does
   // not repeat it back.
   bool FSynchronising = false;
-  // Set while the base grid's own release moves a row (no floating header was shown).
-  bool FBaseRowMove = false;
+  // Set while a removal takes rows away one by one through the base grid's DeleteRow, which
+  // moves each to the end first: the removal moves its records' state itself.
+  bool FRowsGoing = false;
 
   // After a key: the editor opened again with AlwaysEdit, the disjunct cells following the keys.
  protected:

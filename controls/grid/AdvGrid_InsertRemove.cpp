@@ -223,7 +223,10 @@ void TZozIvozedOrer::RemoveRowsInternal(int ARow, int ACount, bool adjustControl
     if (FNodeRowCount > 0 && Row() >= 0 && Row() < RowCount() && Col() != FixedCols())
       MoveColRow(FixedCols(), Row(), true, false);
     if (adjustControls && FHiddenRows.Count() > 0) FHiddenRows.RowsRemoved(ARow, ACount);
-    for (int i = 0; i < ACount; ++i) DeleteRow(ARow);
+    {
+      TFlagGuard going(FRowsGoing, true);
+      for (int i = 0; i < ACount; ++i) DeleteRow(ARow);
+    }
     if (disjunct && !FMouseActions->RowSelectPersistent()) DeleteRowSelectFlags(ARow, ACount);
     if (FShowModified->Enabled() && ARow < static_cast<int>(FRowModified.size()))
       FRowModified.erase(FRowModified.begin() + ARow,
@@ -307,7 +310,10 @@ void TZozIvozedOrer::RemoveRowsKeepHidden(int ARow, int ACount) {
                              std::min<int>(ARow + ACount, static_cast<int>(FRowModified.size())));
     if (FMouseActions->DisjunctRowSelect() && !FMouseActions->RowSelectPersistent())
       DeleteRowSelectFlags(ARow, ACount);
-    for (int i = 0; i < ACount; ++i) DeleteRow(ARow);
+    {
+      TFlagGuard going(FRowsGoing, true);
+      for (int i = 0; i < ACount; ++i) DeleteRow(ARow);
+    }
     FMaxRowCount = std::max(FMaxRowCount - ACount, RowCount());
     const int lastAboveFooters = RowCount() - FFixedFooters - 1;
     if (oldRow <= lastAboveFooters) {

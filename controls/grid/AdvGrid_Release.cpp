@@ -134,10 +134,7 @@ void TZozIvozedOrer::WMLButtonUp(TMessage& message) {
   // Without the floating header the base grid makes the row move itself: a drop on the row a
   // fixed-last-row footer stands for ends the move before the base grid can make it.
   if (state == gsRowMoving && !headerShown && DropsOnFooterRow(Y)) CancelGridState();
-  {
-    TFlagGuard baseRowMove(FBaseRowMove, state == gsRowMoving && !headerShown);
-    TBaseGrid::Dispatch(message);
-  }
+  TBaseGrid::Dispatch(message);
   ReleaseDisjunct(ACol, ARow);
   ReleaseSelectionResize();
   // A size or move made by this release leaves the header unsorted.
@@ -678,14 +675,15 @@ void TZozIvozedOrer::RowMoved(int fromIndex, int toIndex) {
   TGridCheckScope check(this, "RowMoved");
   TBaseGrid::RowMoved(fromIndex, toIndex);
   FMovedDuringRelease = true;
-  if (FBaseRowMove) FollowRowMove(fromIndex, toIndex);
+  // Every row move comes here: this grid's MoveRow, the base grid's drag and a program's call
+  // of the string grid's own MoveRow, which this grid's does not hide from it.
+  if (!FRowsGoing) FollowRowMove(fromIndex, toIndex);
 }
 
 void TZozIvozedOrer::MoveRow(int fromIndex, int toIndex) {
   // The floating footer's row stays the last one.
   if (LastRowIsFooter() && toIndex == RowCount() - 1) return;
   TBaseGrid::MoveRow(fromIndex, toIndex);
-  FollowRowMove(fromIndex, toIndex);
 }
 
 // What a user's row move carries besides the row: the controls in its cells, and the same move

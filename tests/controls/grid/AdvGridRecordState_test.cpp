@@ -83,6 +83,13 @@ TEST(GridRecordState, APersistentRowFlagStaysWithItsRecord) {
          t.Grid->HideRows(2, 2);
        },
        [](GridInputCase& t) { t.Grid->MoveRow(1, 3); }, "c1r4 "},
+      // The same move by a program that holds the grid as a plain string grid.
+      {"MoveRow of the string grid past a hidden row",
+       [](GridInputCase& t) {
+         Flag(t, 4);
+         t.Grid->HideRows(2, 2);
+       },
+       [](GridInputCase& t) { static_cast<TStringGrid*>(t.Grid)->MoveRow(1, 3); }, "c1r4 "},
       // Ctrl+A flags every shown record, none of those a hidden row holds.
       {"Ctrl+A beside a hidden row",
        [](GridInputCase& t) {

@@ -48,9 +48,6 @@
 //   clipboard model does not reckon with; the flags are switched off before it;
 // - a sort with records flagged, without Navigation.MoveRowOnSort: the flags then stay at their
 //   places by design; the walk flags records with it on;
-// - a row moved through the base grid's MoveRow with records flagged: the move leaves the flags
-//   at their real rows (first seed 38 of 1..3000), the flags are switched off before it until
-//   the grid follows that move too; MoveRows runs with them on;
 // - the Delete and Insert keys with records flagged: a key moves the focus, which flags the
 //   focused record as the keys do in that mode; the flags are switched off before them (the keys'
 //   own record faults have their unit tests);
@@ -142,7 +139,7 @@ constexpr bool kOpenEndedNodes = true;
 // records.
 constexpr bool kFlagsThroughRowMoves = true;
 // The same through the base grid's MoveRow (a program holding the grid as a TStringGrid).
-constexpr bool kFlagsThroughBaseGridMoveRow = false;
+constexpr bool kFlagsThroughBaseGridMoveRow = true;
 // Sorts and unsorts (MoveRowOnSort on) with records flagged persistently.
 constexpr bool kFlagsThroughSorts = true;
 // A value validated while a handler raises.
