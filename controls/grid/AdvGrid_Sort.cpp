@@ -78,6 +78,33 @@ class TSortKeys {
 // Set while QUnSort, which moves hidden records too, moves the records' state itself.
 thread_local bool gRecordMoveHeld = false;
 
+// Display rows first .. first + order.size() - 1 take the records of display rows first +
+// order[i]; hidden records among them keep their real rows. The shown rows' real rows come from
+// one walk with a running place in the hidden list, and the move is a dense old -> new array
+// over the real rows they span.
+TRecordMove ShownRowsReordered(const TGridItemList& hidden, int first, const std::vector<int>& order) {
+  const size_t n = order.size();
+  std::vector<int> realOf(n);
+  int real = hidden.RealOfDispl(first);
+  int k = hidden.CountBelow(real);
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0)
+      for (++real; k < hidden.Count() && hidden.Items(k)->Idx() == real; ++k) ++real;
+    realOf[i] = real;
+  }
+  const int base = realOf.front();
+  std::vector<int> newReal(static_cast<size_t>(realOf.back() - base + 1));
+  std::iota(newReal.begin(), newReal.end(), base);
+  bool moved = false;
+  for (size_t i = 0; i < n; ++i) {
+    if (order[i] == static_cast<int>(i)) continue;
+    newReal[static_cast<size_t>(realOf[static_cast<size_t>(order[i])] - base)] = realOf[i];
+    moved = true;
+  }
+  if (!moved) newReal.clear();
+  return TRecordMove::Reordered(base, std::move(newReal));
+}
+
 // The controls shown in cells go with the rows first .. first + n - 1 that changed places
 // (inverse: old position to new, n its size). onlyCol: the one column whose cells moved, -1 all.
 // The grid's list keeps real rows; hidden rows did not move.
@@ -374,12 +401,7 @@ void TZozIvozedOrer::ApplyRowOrder(int first, const std::vector<int>& order, boo
     }
     if (RecordsKeepState() && !gRecordMoveHeld) {
       // Hidden rows keep their real places: the shown rows' real rows change hands.
-      std::vector<std::pair<int, int>> moved;
-      moved.reserve(order.size());
-      for (int i = 0; i < n; ++i)
-        if (order[static_cast<size_t>(i)] != i)
-          moved.push_back({RealRowIndex(first + order[static_cast<size_t>(i)]), RealRowIndex(first + i)});
-      MoveRecords(TRecordMove::Permuted(std::move(moved)), movesSelection);
+      MoveRecords(ShownRowsReordered(FHiddenRows, first, order), movesSelection);
       if (FCellControls->Count() > 0) UpdateCellControls(false);
     }
   }
@@ -562,10 +584,10 @@ void TZozIvozedOrer::QUnSort() {
   ApplyRowOrder(0, order, movesSelection);
   gRecordMoveHeld = false;
   if (allRecordsMove) {
-    std::vector<std::pair<int, int>> moved;
-    for (size_t p = 0; p < sorted.size(); ++p)
-      if (sorted[p] != static_cast<int>(p)) moved.push_back({sorted[p], static_cast<int>(p)});
-    MoveRecords(TRecordMove::Permuted(std::move(moved)), movesSelection);
+    // rows lists every record by real row: the one at sorted[p] goes to real row p.
+    std::vector<int> newReal(sorted.size());
+    for (size_t p = 0; p < sorted.size(); ++p) newReal[static_cast<size_t>(sorted[p])] = static_cast<int>(p);
+    MoveRecords(TRecordMove::Reordered(0, std::move(newReal)), movesSelection);
   }
   if (!newIdx.empty())
     FHiddenRows.Renumber([&newIdx](const TGridItem& item) { return newIdx.at(&item); });

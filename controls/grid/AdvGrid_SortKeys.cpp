@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
-#include <unordered_map>
+#include <functional>
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGridSortKeys.h"
@@ -360,13 +360,33 @@ bool TSortColumn::MakeCompact(const std::vector<TSortKey>& keys, TCompactKeys& o
   // Text: each distinct text ranked once, by the text the comparison reads (upper-cased for a
   // style that ignores case, where texts differing in case share a rank).
   const bool noCase = style == TSortStyle::ssAlphaNoCase;
-  std::unordered_map<std::u16string_view, uint32_t> distinctOf;
+  // The distinct texts are found through one flat, open-addressed table: a column of n texts
+  // costs a few buffers, not an allocation a text.
+  size_t capacity = 16;
+  while (capacity < 2 * n) capacity *= 2;
+  std::vector<uint32_t> slots(capacity, 0);  // a distinct text's number + 1; 0 is free
+  const size_t mask = capacity - 1;
+  const std::hash<std::u16string_view> hashOf;
   std::vector<std::u16string_view> distinct;
+  std::vector<size_t> distinctHash;
+  distinct.reserve(n);
+  distinctHash.reserve(n);
   std::vector<uint32_t> rowDistinct(n);
   for (size_t i = 0; i < n; ++i) {
-    const auto [at, added] = distinctOf.try_emplace(keys[i].Text(), static_cast<uint32_t>(distinct.size()));
-    if (added) distinct.push_back(keys[i].Text());
-    rowDistinct[i] = at->second;
+    const std::u16string_view text = keys[i].Text();
+    const size_t hash = hashOf(text);
+    size_t at = hash & mask;
+    for (;; at = (at + 1) & mask) {
+      const uint32_t held = slots[at];
+      if (held == 0) {
+        slots[at] = static_cast<uint32_t>(distinct.size()) + 1;
+        distinct.push_back(text);
+        distinctHash.push_back(hash);
+        break;
+      }
+      if (distinctHash[held - 1] == hash && distinct[held - 1] == text) break;
+    }
+    rowDistinct[i] = slots[at] - 1;
   }
   std::vector<String> upper;
   if (noCase) {

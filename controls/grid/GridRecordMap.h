@@ -40,6 +40,15 @@ class TRecordMove {
     move.FPairs = std::move(oldToNew);
     return move;
   }
+  // Records changed places within real rows first .. first + newReal.size() - 1: the record of
+  // real row first + i goes to newReal[i]; every other record stays. A reorder walks its rows
+  // once to build this, and each record then finds its new row by index, not by a search.
+  static TRecordMove Reordered(int first, std::vector<int> newReal) {
+    TRecordMove move(TKind::kReorder);
+    move.FFirst = first;
+    move.FRows = std::move(newReal);
+    return move;
+  }
   bool Empty() const { return FRows.empty() && FPairs.empty(); }
   // The record's new real row; -1 when it went.
   int NewReal(int oldReal) const {
@@ -56,14 +65,19 @@ class TRecordMove {
         auto at = std::lower_bound(FPairs.begin(), FPairs.end(), std::make_pair(oldReal, -1));
         return at != FPairs.end() && at->first == oldReal ? at->second : oldReal;
       }
+      case TKind::kReorder: {
+        const int at = oldReal - FFirst;
+        return at >= 0 && at < static_cast<int>(FRows.size()) ? FRows[static_cast<size_t>(at)] : oldReal;
+      }
     }
     return oldReal;
   }
 
  private:
-  enum class TKind { kInsert, kRemove, kPermute };
+  enum class TKind { kInsert, kRemove, kPermute, kReorder };
   explicit TRecordMove(TKind kind) : FKind(kind) {}
   TKind FKind;
+  int FFirst = 0;  // kReorder: the real row of FRows[0]
   std::vector<int> FRows;
   std::vector<std::pair<int, int>> FPairs;
 };
