@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "controls/grid/AdvGrid_Check.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/UiSession.h"
@@ -42,6 +43,19 @@ inline std::function<void(const std::string&)> AbortOnFault() {
     std::fprintf(stderr, "%s\n", message.c_str());
     std::abort();
   };
+}
+
+// A rule the grid's automatic check (in builds that compile it) finds broken inside a step ends
+// the run the same way, naming the operation after which it broke; the walks also ask the
+// checker themselves after each step, which every build has.
+inline void AbortOnGridFault() {
+  static const bool set = [] {
+    AdvGridCheck::SetFaultHandler([](const std::string& operation, const std::string& fault) {
+      AbortOnFault()("grid invariant after " + operation + ": " + fault);
+    });
+    return true;
+  }();
+  (void)set;
 }
 
 // The form the grid walks put their grids on, made with its session on the first run and kept:

@@ -8,6 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TForm* form = fuzzwalk::GridForm();
+  fuzzwalk::AbortOnGridFault();
   auto grid = std::make_unique<TZozIvozedOrer>(nullptr);
   grid->SetParent(form);
   grid->SetScrollBars(ssNone);

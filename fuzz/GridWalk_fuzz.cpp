@@ -10,6 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   TForm* form = fuzzwalk::GridForm();
+  fuzzwalk::AbortOnGridFault();
   auto grid = std::make_unique<TZozIvozedOrer>(nullptr);
   grid->SetParent(form);
   grid->SetBounds(10, 10, 500, 300);
