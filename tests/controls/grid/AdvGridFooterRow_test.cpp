@@ -101,4 +101,45 @@ TEST_F(AdvGridFooterRow, RowsAddedAtTheEndGoAfterTheLastRecord) {
   }
 }
 
+// A paste running past the last record grows the rows one at a time: the growth keeps the
+// footer row last under the fixed-last-row footer and leaves every pasted line where it went
+// under a strip, whose last row is the line pasted just before.
+TEST_F(AdvGridFooterRow, APasteGrowingTheRowsKeepsEveryLine) {
+  constexpr int kRows = 6;
+  struct Case {
+    const char* name;
+    TFooterStyle style;
+    int pasteAt;
+  };
+  const Case cases[] = {
+      {"fixed-last-row footer", TFooterStyle::fsFixedLastRow, 3},
+      {"column preview strip", TFooterStyle::fsColumnPreview, 4},
+      {"custom-painted strip", TFooterStyle::fsCustomPaint, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshGrid();
+    Grid->SetColCount(3);
+    Grid->SetRowCount(kRows);
+    Grid->SetFixedRows(1);
+    for (int r = 0; r < kRows; ++r) Grid->SetGridCell(1, r, Name(r));
+    Grid->FloatingFooter()->SetFooterStyle(c.style);
+    Grid->FloatingFooter()->SetVisible(true);
+    Grid->SetOptions(Grid->Options() << goEditing);
+    Grid->Navigation()->SetAllowClipboardRowGrow(true);
+    int rows = 0, fields = 0;
+    EXPECT_EQ(Grid->PasteTextAt(1, c.pasteAt, u"a\r\nb\r\nc", rows, fields), 3);
+    Check();
+    EXPECT_EQ(Grid->GetGridCell(1, c.pasteAt), u"a");
+    EXPECT_EQ(Grid->GetGridCell(1, c.pasteAt + 1), u"b");
+    EXPECT_EQ(Grid->GetGridCell(1, c.pasteAt + 2), u"c");
+    if (c.style == TFooterStyle::fsFixedLastRow) {
+      ASSERT_EQ(Grid->RowCount(), kRows + 1);
+      EXPECT_EQ(Grid->GetGridCell(1, kRows), Name(kRows - 1)) << "the footer row left the end";
+    } else {
+      EXPECT_EQ(Grid->RowCount(), kRows + 1);
+    }
+  }
+}
+
 }  // namespace
