@@ -568,14 +568,17 @@ void TAdvCustomMemo::CheckerOnTerminator(char16_t key) {
   const String corrected =
       line.substr(0, start) + word + line.substr(std::min(start + before.Text.size(), line.size()));
   const int delta = static_cast<int>(word.size()) - static_cast<int>(before.Text.size());
-  const int caret = FState.Caret.X;
+  // Under word wrap the new word may lay the paragraph out again: the caret is kept in the
+  // paragraph's terms, after the word.
+  const TTextPos caret = FDocument->ToTextPos(FState.Caret);
   // The line takes the word unrecorded; the checker records the correction with the old text.
   RunEdit([&](TMemoDocument& doc, const TEditContext& ctx) {
     doc.Lines()->SetStrings(y, corrected);
-    return ctx.State;
+    TCaretState state = ctx.State;
+    state.Caret = doc.ToDisplayPos({std::max(caret.X + delta, 0), caret.Y});
+    return state;
   });
   FMemoChecker->AddCorrection(y, line);
-  SetCurX(std::max(caret + delta, 0));
 }
 
 void TAdvCustomMemo::TypeCharacter(const String& ch) {

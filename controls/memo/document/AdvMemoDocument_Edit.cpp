@@ -987,23 +987,34 @@ TCaretState TMemoDocument::CorrectLine(const TEditContext& ctx, int line, const 
 }
 
 void TMemoDocument::RecordCorrection(int line, const String& before) {
-  if (line < 0 || line >= Count()) return;
+  const String removed = NormaliseInserted(before, FTabSize);
   auto* record = new TCorrectUndo;
-  // A checker sets the line through the store, which recorded it just now: the correction
-  // takes that record's place (and its link), so that it is one undo step.
+  record->SetBefore({-1, -1});
+  // A checker sets the line through the store, which recorded it just now: the correction takes
+  // that record's place (its place in the paragraph, its texts and its link), so that it is one
+  // undo step. (Under word wrap the row may have been laid out again since and hold other text,
+  // or be gone.)
   if (FUndo->Pos == 0 && FUndo->Count() > 0 && FUndo->Items(0) == FLinesRecord) {
     auto* set = dynamic_cast<TLinesUndo*>(FUndo->Items(0));
-    if (set && set->Before() == ToTextPos({0, line}) && set->Other == Line(line)) {
+    if (set && set->UndoText == removed) {
       record->Linked = set->Linked;
+      record->UndoText = set->UndoText;
+      record->Other = set->Other;
+      record->SetAfter(set->Before());
       set->Free();
       FUndo->Delete(0);
       FLinesRecord = nullptr;
+      Record(record);
+      return;
     }
   }
-  record->UndoText = NormaliseInserted(before, FTabSize);
+  if (line < 0 || line >= Count()) {
+    record->Free();
+    return;
+  }
+  record->UndoText = removed;
   record->Other = Line(line);
   record->SetAfter(ToTextPos({0, line}));
-  record->SetBefore({-1, -1});
   Record(record);
 }
 

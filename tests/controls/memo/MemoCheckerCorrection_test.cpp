@@ -1,0 +1,84 @@
+// A checker's word correction as the user types: one undo step apart from the key that ended the
+// word, also where the correction makes the paragraph wrap again.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "controls/memo/AdvMemoSource.h"
+#include "tests/controls/memo/DocumentChecker.h"
+#include "tests/controls/memo/MemoViewTestSupport.h"
+
+namespace {
+
+using namespace memoview;
+
+// Corrects one misspelling by handing the memo the word to put in.
+class TWordChecker : public TAdvMemoChecker {
+ public:
+  using TAdvMemoChecker::TAdvMemoChecker;
+  String Replacement;
+  void CorrectWord(int, int, String& word) override {
+    if (word == u"alot") word = Replacement;
+  }
+};
+
+class MemoCheckerCorrection : public TMemoViewTest {
+ public:
+  MemoCheckerCorrection() {
+    FocusMemo();
+    Checker = new TWordChecker(Form);
+    Checker->CheckMode = 3;
+    Memo->SetMemoChecker(Checker);
+  }
+  std::string Text() const { return UTF8Encode(Memo->Document()->Text()); }
+  void ExpectSound() {
+    for (const std::string& fault : memo_test::DocumentFaults(*Memo->Document())) ADD_FAILURE() << fault;
+  }
+  TWordChecker* Checker = nullptr;
+};
+
+// "xxxxx alot" typed, then a space: the checker's word goes in, the space after it; Undo takes
+// back the space, then the correction whole, then the typing.
+TEST_F(MemoCheckerCorrection, AWordCorrectedOnAWrappedRowIsOneStepAndUndoesWhole) {
+  struct TCase {
+    const char* Name;
+    int Margin;  // 0: no word wrap
+    const char16_t* Replacement;
+  } cases[] = {
+      {"no wrap", 0, u"a lot"},
+      {"the corrected word wraps to a row of its own", 10, u"a lot"},
+      {"the word on a wrapped row", 7, u"a lot"},
+      {"the word's row goes as the word fits the row above", 7, u"a"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Margin) {
+      Memo->SetRightMargin(c.Margin);
+      Memo->SetWordWrap(wwRightMargin);
+    } else {
+      Memo->SetWordWrap(wwNone);
+    }
+    Checker->Replacement = c.Replacement;
+    const std::string corrected = "xxxxx " + UTF8Encode(c.Replacement);
+    SetText("");
+    TypeText("xxxxx alot");
+    TypeText(" ");
+    EXPECT_EQ(Text(), corrected + " ");
+    ExpectSound();
+    PressKey('Z', true);
+    EXPECT_EQ(Text(), corrected) << "the space first";
+    PressKey('Z', true);
+    EXPECT_EQ(Text(), "xxxxx alot") << "then the correction, whole";
+    PressKey('Z', true);
+    EXPECT_EQ(Text(), "") << "then the typing";
+    EXPECT_FALSE(Memo->CanUndo());
+    PressKey('Y', true);
+    PressKey('Y', true);
+    EXPECT_EQ(Text(), corrected) << "Redo corrects again";
+    PressKey('Y', true);
+    EXPECT_EQ(Text(), corrected + " ");
+    ExpectSound();
+  }
+}
+
+}  // namespace
