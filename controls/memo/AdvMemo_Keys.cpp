@@ -544,10 +544,18 @@ void TAdvCustomMemo::CheckerOnTerminator(char16_t key) {
   const int mode = FMemoChecker->CheckMode;
   if (key == u'\r') {
     switch (mode) {
-      case 1:
+      case 1: {
+        // The line break goes after the corrected line. Under word wrap the correction may lay
+        // the paragraph out again: the line's end is found in the paragraph's terms, moved by
+        // what the correction added.
+        const TTextPos end = FDocument->ToTextPos({FDocument->LineLength(y), y});
+        const int length = FDocument->TextLength();
         FMemoChecker->CorrectLine(y);
-        SetCurX(FDocument->LineLength(std::min(y, FDocument->Count() - 1)));
+        const TMemoPos at = FDocument->ToDisplayPos({std::max(end.X + FDocument->TextLength() - length, 0), end.Y});
+        SetCurY(at.Y);
+        SetCurX(at.X);
         break;
+      }
       case 2: FMemoChecker->CheckLine(y); break;
       case 4: FMemoChecker->CheckWord(y, before.Start, before.Text); break;
       default: break;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "controls/memo/AdvMemoSource.h"
+#include "platform/win/VirtualKeys.h"
 #include "tests/controls/memo/DocumentChecker.h"
 #include "tests/controls/memo/MemoViewTestSupport.h"
 
@@ -19,6 +20,16 @@ class TWordChecker : public TAdvMemoChecker {
   String Replacement;
   void CorrectWord(int, int, String& word) override {
     if (word == u"alot") word = Replacement;
+  }
+  // As a program's checker does it: the line set through the memo, then the old text recorded.
+  void CorrectLine(int line) override {
+    const String before = Memo()->Lines()->Strings(line);
+    String after = before;
+    const size_t at = after.find(u"alot");
+    if (at == String::npos) return;
+    after.replace(at, 4, Replacement);
+    Memo()->Lines()->SetStrings(line, after);
+    AddCorrection(line, before);
   }
 };
 
@@ -77,6 +88,42 @@ TEST_F(MemoCheckerCorrection, AWordCorrectedOnAWrappedRowIsOneStepAndUndoesWhole
     EXPECT_EQ(Text(), corrected) << "Redo corrects again";
     PressKey('Y', true);
     EXPECT_EQ(Text(), corrected + " ");
+    ExpectSound();
+  }
+}
+
+// The same with the line corrected on Enter: the line break goes in after the corrected line.
+TEST_F(MemoCheckerCorrection, ALineCorrectedOnAWrappedRowIsOneStepAndUndoesWhole) {
+  struct TCase {
+    const char* Name;
+    int Margin;  // 0: no word wrap
+  } cases[] = {
+      {"no wrap", 0},
+      {"the corrected word wraps to a row of its own", 10},
+      {"the word on a wrapped row", 7},
+  };
+  Checker->CheckMode = 1;
+  Checker->Replacement = u"a lot";
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Margin) {
+      Memo->SetRightMargin(c.Margin);
+      Memo->SetWordWrap(wwRightMargin);
+    } else {
+      Memo->SetWordWrap(wwNone);
+    }
+    SetText("");
+    TypeText("xxxxx alot");
+    PressKey(VK_RETURN);
+    EXPECT_EQ(Text(), "xxxxx a lot\r\n");
+    ExpectSound();
+    PressKey('Z', true);
+    EXPECT_EQ(Text(), "xxxxx a lot") << "the line break first";
+    PressKey('Z', true);
+    EXPECT_EQ(Text(), "xxxxx alot") << "then the correction, whole";
+    PressKey('Z', true);
+    EXPECT_EQ(Text(), "");
+    EXPECT_FALSE(Memo->CanUndo());
     ExpectSound();
   }
 }
