@@ -95,6 +95,9 @@ TAdvCustomMemo::TAdvCustomMemo(TComponent* owner)
 }
 
 TAdvCustomMemo::~TAdvCustomMemo() {
+  // The source keeps what this memo did to its text (the caret, modified, ReadOnly) for the next
+  // memo: it is read here, while the memo is still whole.
+  if (FMemoSource) FMemoSource->AttachMemo(nullptr);
   DestroyPopups();
   HideSystemCaret();
   FDocument->RemoveView(this);

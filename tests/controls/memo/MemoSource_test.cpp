@@ -117,6 +117,38 @@ TEST_F(MemoSource, FreeingTheSourceOrTheMemoUndoesTheLink) {
   EXPECT_EQ(Text(Memo), "one\r\ntwo");
 }
 
+// A memo freed while it shows the source leaves what it did there as a detached one would: its
+// edits count as modified, and the next memo takes its caret and ReadOnly, not those an earlier
+// detach left, and can undo its typing.
+TEST_F(MemoSource, AFreedMemoLeavesItsEditsCaretAndReadOnlyToTheSource) {
+  Source->Lines()->SetTextFromString(u"one\r\ntwo");
+  Memo->SetMemoSource(Source);
+  Memo->SetMemoSource(nullptr);  // the source keeps a caret at the start, and ReadOnly off
+  ASSERT_FALSE(Source->Modified());
+  Memo->SetMemoSource(Source);
+  Memo->SetFocus();
+  Memo->GotoLineCol(3, 1);
+  Memo->Perform(WM_CHAR, '!', 0);
+  Memo->SetReadOnly(true);
+  delete Memo;
+  Memo = nullptr;
+  EXPECT_EQ(Source->Memo(), nullptr);
+  EXPECT_TRUE(Source->Modified());
+  EXPECT_TRUE(Source->ReadOnly());
+
+  Second->SetMemoSource(Source);
+  EXPECT_EQ(Text(Second), "one\r\ntwo!");
+  EXPECT_EQ(Second->CurX(), 4);
+  EXPECT_EQ(Second->CurY(), 1);
+  EXPECT_TRUE(Second->ReadOnly());
+  EXPECT_TRUE(Source->Modified());
+  Second->SetReadOnly(false);
+  Second->Undo();
+  EXPECT_EQ(Text(Second), "one\r\ntwo");
+  EXPECT_FALSE(Second->CanUndo());
+  ExpectSound();
+}
+
 // Lines assigned to the source: a list's lines replace the text; nil is ignored, as by the memo.
 TEST_F(MemoSource, AssigningLinesTakesAListAndIgnoresNil) {
   TStringList list;
