@@ -737,6 +737,10 @@ class TMemoDocument {
   // Records a program's change through the line store: at the offset, removed became inserted.
   // Changes made within one update bracket of the store are linked into one undo step.
   void RecordLinesChange(int offset, const String& removed, const String& inserted, int bracket);
+  // A program's set of the line to the text shown there, where only a click's blanks follow it
+  // to the paragraph's end: the blanks go, nothing recorded, as when the caret leaves the line.
+  // Returns whether it was such a set.
+  bool DropPaddingForLineSet(int line, const String& text);
   TCaretState CaretAtOffset(TCaretState state, int offset) const;
   TCaretState DeleteSelectionBlock(const TEditContext& ctx, bool* deleted);
   TCaretState InsertBlock(const TEditContext& ctx, const String& text);

@@ -1035,6 +1035,18 @@ void TMemoDocument::RecordLinesChange(int offset, const String& removed, const S
   FLinesRecordBracket = bracket;
 }
 
+bool TMemoDocument::DropPaddingForLineSet(int line, const String& text) {
+  if (FUndo->IsPerforming || line < 0 || line >= Count()) return false;
+  const String now = Line(line);
+  if (text.size() > now.size() || now.compare(0, text.size(), text) != 0) return false;
+  const TTextPos at = ToTextPos({0, line});
+  const auto [start, end] = ParagraphSpan(at.Y);
+  // (Under word wrap the blanks may run on over the rows below.)
+  const int blanks = end - start - at.X - static_cast<int>(text.size());
+  if (blanks <= 0 || FUndo->PaddingsHolding(at.Y, blanks, -1).empty()) return false;
+  return FUndo->ShrinkPadding(at.Y, blanks);
+}
+
 TCaretState TMemoDocument::ClearAll(const TEditContext& ctx) {
   TOperation op(*this);
   FLines->Clear();

@@ -347,4 +347,58 @@ TEST_F(MemoUndoCaretPadding, BlanksJoinedOntoAPaddingStayTextThroughTheUndo) {
   }
 }
 
+// A program setting a line a click padded to the text shown there changes nothing a user sees:
+// the click's blanks go, as when the caret leaves the line, and nothing is recorded, so the next
+// Undo takes back the step before. A set that changes the text is a step, its Undo giving the
+// line back without the blanks.
+TEST_F(MemoUndoCaretPadding, AProgramSettingAPaddedLineToItsShownTextIsNoStep) {
+  Show();
+  Memo->SetFocus();
+  Application->ProcessMessages();
+  memo_test::TCheckingView checker(*Memo->Document());
+  struct TCase {
+    const char* Name;
+    const char* Text;  // loaded, then "!" typed at the end of line 1
+    int Click;         // a column past line 0's end
+    int Margin;        // 0: no word wrap
+    const char* Set;   // line 0 set to this
+    bool Step;         // whether the set is an undo step
+  } cases[] = {
+      {"the line's own text", "ab\r\ncd", 4, 0, "ab", false},
+      {"text ending in a blank of its own", "ab \r\ncd", 5, 0, "ab ", false},
+      {"an empty line", "\r\ncd", 3, 0, "", false},
+      {"the blanks on a row of their own", "ab\r\ncd", 6, 3, "ab", false},
+      {"other text", "ab\r\ncd", 4, 0, "xy", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Memo->SetWordWrap(wwNone);
+    Memo->Lines()->SetTextFromString(S(c.Text));
+    Memo->Document()->UndoList().Clear();
+    const std::string loaded = UTF8Encode(Memo->Lines()->Text());
+    Memo->GotoLineCol(2, 1);
+    Memo->InsertText(u"!");
+    const std::string typed = UTF8Encode(Memo->Lines()->Text());
+    if (c.Margin) {
+      Memo->SetRightMargin(c.Margin);
+      Memo->SetWordWrap(wwRightMargin);
+    }
+    ClickCell(c.Click, 0);
+    int notices = 0;
+    Memo->OnUndoChange = [&](TObject*, bool, bool) { ++notices; };
+    Memo->Lines()->SetStrings(0, S(c.Set));
+    Memo->OnUndoChange = nullptr;
+    Memo->SetWordWrap(wwNone);
+    const std::string set = UTF8Encode(Memo->Lines()->Text());
+    if (!c.Step) {
+      EXPECT_EQ(set, typed) << "the click's blanks gone";
+      EXPECT_EQ(notices, 0) << "OnUndoChange";
+    }
+    Memo->Undo();
+    EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), c.Step ? typed : loaded);
+    Memo->Redo();
+    EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), c.Step ? set : typed);
+  }
+}
+
 }  // namespace
