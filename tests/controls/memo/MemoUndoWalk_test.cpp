@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "tests/controls/memo/UndoWalkRun.h"
@@ -96,7 +98,7 @@ void WalkSeeds(unsigned first, unsigned last, const std::function<int(unsigned)>
   constexpr int kSteps = 40;
   memo_test::TUndoWalkViews views;
   int failed = 0;
-  for (unsigned seed = first; seed <= last && (all || !::testing::Test::HasFailure()); ++seed) {
+  for (unsigned seed = first; seed <= last && (all || failed == 0); ++seed) {
     std::mt19937 random(seed);
     std::vector<int> picks;
     std::string failure;
@@ -151,16 +153,37 @@ TEST(MemoUndoWalk, UndoAndRedoHoldOnEveryRouteIntoTheTextAndInEitherMemo) {
   WalkSeeds(1, 24, [](unsigned) { return 0; }, false);
 }
 
-// Routes seeds that once failed, each a second or less. The walk's own misreadings: a key pressed
-// where a block delete left the caret past its line's end without AutoExpand (438, 5915, 22097: the
-// key goes in at the line's end, back where the typing before it ended); drags between programs
-// whose press and drop lay more than a screen's top row apart under word wrap (19915, 20620: the
-// drop landed off the memo). And two that found the memo's correction taking over clicks' blanks on
-// other lines, which an Undo then left as text (3875, 9178).
+// Seeds that once failed, each a second or less, walked in the mode of the test that found them:
+// every route (Routes), every route on a list of 3 + seed % 4 steps (RoutesShort) or the keys only
+// on such a list (KeysShort).
+enum class TOnceFailedMode { Routes, RoutesShort, KeysShort };
+struct TOnceFailed {
+  unsigned Seed;
+  TOnceFailedMode Mode;
+};
+void WalkOnceFailed(std::initializer_list<TOnceFailed> seeds) {
+  for (const TOnceFailed& s : seeds) {
+    const bool shortList = s.Mode != TOnceFailedMode::Routes;
+    WalkSeeds(s.Seed, s.Seed, [shortList](unsigned seed) { return shortList ? 3 + static_cast<int>(seed % 4) : 0; },
+              s.Mode == TOnceFailedMode::KeysShort);
+  }
+}
+
+// The walk's own misreadings: a key pressed where a block delete left the caret past its line's
+// end without AutoExpand (438, 5915, 22097: the key goes in at the line's end, back where the
+// typing before it ended; 19234, 91841: a Backspace there with smart tabs, in the line's leading
+// blanks, unindents); drags between programs whose press and drop lay more than a screen's top
+// row apart under word wrap (19915, 20620: the drop landed off the memo); a Backspace,
+// Ctrl+Backspace or block delete taking a blank in front of a click's blanks, which it takes over
+// so that the text reads as before (3497, 9643, 1664, 267, 3331: still a step). And two that
+// found the memo's correction taking over clicks' blanks on other lines, which an Undo then left
+// as text (3875, 9178).
 TEST(MemoUndoWalk, UndoAndRedoHoldOnRoutesThatOnceFailed) {
   if (std::getenv("MEMO_UNDO_WALK_SEEDS")) GTEST_SKIP() << "a range of seeds is walked by the other tests";
-  for (unsigned seed : {438u, 5915u, 22097u, 19915u, 20620u, 3875u, 9178u})
-    WalkSeeds(seed, seed, [](unsigned) { return 0; }, false);
+  using enum TOnceFailedMode;
+  WalkOnceFailed({{438, Routes}, {5915, Routes}, {22097, Routes}, {19234, RoutesShort}, {91841, Routes},
+                  {19915, Routes}, {20620, Routes}, {3497, KeysShort}, {9643, KeysShort}, {1664, Routes},
+                  {267, RoutesShort}, {3331, RoutesShort}, {3875, Routes}, {9178, Routes}});
 }
 
 TEST(MemoUndoWalk, ADroppedLinkedGroupTakesTheFirstTextAlong) {
