@@ -426,13 +426,19 @@ bool TAdvUndoList::MergeUnderPaddings(TUndo* record) {
   while (typing < Count() && Items(typing)->IsPadding()) ++typing;
   if (typing == 0 || typing >= Count()) return false;
   TUndo* under = Items(typing);
-  if (typeid(*under) != typeid(TInsertCharUndo) && typeid(*under) != typeid(TNewLineUndo)) return false;
+  const bool deletes = typeid(*under) == typeid(TDeleteCharUndo);
+  if (typeid(*under) != typeid(TInsertCharUndo) && typeid(*under) != typeid(TNewLineUndo) && !deletes) return false;
   for (int i = 0; i < typing; ++i)
     if (!Items(i)->Linked) return false;
   if (!under->Merge(record)) return false;
-  // The key's text went in where the typing ended: in front of the blanks on its own line (they
-  // start at its end or right of it), above those of the lines below.
-  const TTextPos from = record->Before(), to = record->After();
+  // The key's text went in (or out) where the typing ended: in front of the blanks on its own
+  // line (they start at its end or right of it), above those of the lines below. What stood at
+  // `from` stands at `to` now: for a Delete, from is the end of what it took away.
+  TTextPos from = record->Before();
+  const TTextPos to = record->After();
+  if (deletes && !static_cast<const TDeleteCharUndo*>(record)->IsBackspace)
+    from = record->UndoText == u"\r" ? TTextPos{0, to.Y + 1}
+                                      : TTextPos{to.X + static_cast<int>(record->UndoText.size()), to.Y};
   auto moved = [&](TTextPos p) {
     if (p.Y == from.Y && p.X >= from.X) return TTextPos{to.X + p.X - from.X, to.Y};
     if (p.Y > from.Y) p.Y += to.Y - from.Y;

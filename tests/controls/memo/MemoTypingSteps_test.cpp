@@ -261,6 +261,49 @@ TEST_F(MemoTypingSteps, AClicksBlanksBetweenKeepNoStepApartFromTheTypingItGoesOn
   }
 }
 
+
+// The same with keys that delete: Backspaces, Ctrl+Backspace or Deletes, a click past a line's
+// end, the caret clicked back to where they ended, one more such key. It goes on with them, and
+// the click's blanks stay no text: one Undo gives back all that was deleted and no blank.
+TEST_F(MemoTypingSteps, AClicksBlanksBetweenKeepNoStepApartFromTheDeletesItGoesOnWith) {
+  struct TCase {
+    const char* Name;
+    const char* Text;
+    TMemoPos Start;   // where the first key is pressed
+    TMemoPos Padded;  // the click past a line's end
+    uint16_t Key;
+    bool Ctrl;        // the second key with Ctrl
+    const char* After;
+    TMemoPos Caret;   // where the keys end
+  } cases[] = {
+      {"Backspaces, blanks on a line below", "abc\r\nd", {3, 0}, {3, 1}, VK_BACK, false, "a\r\nd", {1, 0}},
+      {"Backspaces, blanks right of the caret", "abc\r\nd", {3, 0}, {5, 0}, VK_BACK, false, "a\r\nd", {1, 0}},
+      {"Ctrl+Backspace after a Backspace", "ab cd\r\ne", {5, 0}, {3, 1}, VK_BACK, true, "ab \r\ne", {3, 0}},
+      {"Deletes, blanks on a line below", "abc\r\nd", {0, 0}, {3, 1}, VK_DELETE, false, "c\r\nd", {0, 0}},
+      {"Deletes joining the padded line", "ab\r\nd", {1, 0}, {3, 1}, VK_DELETE, false, "ad", {1, 0}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetText(c.Text);
+    ClickCell(c.Start.X, c.Start.Y);
+    PressKey(c.Key);
+    const TMemoPos ended{Memo->CurX(), Memo->CurY()};
+    ClickCell(c.Padded.X, c.Padded.Y);
+    ASSERT_EQ(Memo->CurX(), c.Padded.X);
+    ClickCell(ended.X, ended.Y);
+    ASSERT_EQ(Memo->CurX(), ended.X) << "back where the keys ended";
+    PressKey(c.Key, c.Ctrl);
+    EXPECT_EQ(Shown(), c.After);
+    EXPECT_EQ(Undone(), c.Text) << "one Undo takes back both keys";
+    EXPECT_FALSE(Memo->CanUndo());
+    EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), c.Text) << "no blank of the click is left";
+    PressKey('Y', true);
+    EXPECT_EQ(Shown(), c.After);
+    EXPECT_EQ(Memo->CurX(), c.Caret.X);
+    EXPECT_EQ(Memo->CurY(), c.Caret.Y);
+  }
+}
+
 }  // namespace
 
 namespace {
