@@ -599,10 +599,15 @@ TCaretState TMemoDocument::TabKey(const TEditContext& ctx, bool shift, bool ctrl
     int length = LineLength(y);
     TTextPos before = ToTextPos({std::min(x, length), y});  // where the text (with its padding) goes in
     int at = LineStartOffset(y) + std::min(x, length);
-    // Blanks ending the line right of the caret that are already what the Tab puts in: the
-    // caret only moves over them, and the text as it was is no step to undo.
+    // Blanks ending the line right of the caret that are already what the Tab puts in (a
+    // click's blanks after them are no text): the caret only moves over them, and the text as
+    // it was is no step to undo.
     const bool lastRow = !(y + 1 < Count() && IsContinuation(y + 1));
-    if (lastRow && x <= length && LineView(y).substr(static_cast<size_t>(x)) == std::u16string_view(t)) {
+    const std::u16string_view rest = x <= length ? LineView(y).substr(static_cast<size_t>(x)) : std::u16string_view();
+    const int clicked = static_cast<int>(rest.size()) - static_cast<int>(t.size());
+    if (lastRow && x <= length && rest.substr(0, t.size()) == std::u16string_view(t) &&
+        (clicked == 0 || (clicked > 0 && !FUndo->IsPerforming &&
+                          !FUndo->PaddingsHolding(before.Y, clicked, -1).empty()))) {
       state = CaretAtOffset(state, at + static_cast<int>(t.size()));
       state.Collapse();
       return state;

@@ -111,6 +111,8 @@ TEST_F(MemoTypingSteps, AKeyThatLeavesTheTextAsItWasIsNoStep) {
       // The line above aligns the caret to column 3, where the blanks end already.
       {"a smart Tab over the blanks it would put in", "ab c\r\n   ", true, false, {0, 1}, 0, VK_TAB, 3,
        "ab c\r\n   x"},
+      {"a smart Tab over the blanks it would put in, a click's blanks after them", "ab c\r\n   ", true, false,
+       {6, 1}, 6, VK_TAB, 3, "ab c\r\n   x   "},
       // Four columns on from Home is the line's end: the caret goes there, no blank goes in.
       {"a Tab in overwrite mode that reaches the line's end", "abcd", false, true, {0, 0}, 0, VK_TAB, 4, "abcdx"},
       {"a Delete of a click's blank", "ab\r\ncd", false, false, {4, 0}, 1, VK_DELETE, 3, "ab x\r\ncd"},
