@@ -99,6 +99,8 @@ void TAdvCustomMemo::MoveCaret(int dx, int dy, TShiftState shift) {
     if (dx != 0) SetCurX(FState.Caret.X + dx);
   } else if (dx > 0) {
     if (FState.Caret.X >= trimmedLength(y) && y < FDocument->Count() - 1) {
+      // (The column goes first: the next line is never padded up to the one left.)
+      FState.Caret.X = 0;
       SetCurY(NextShownLine(y));
       SetCurX(0);
     } else {
@@ -129,6 +131,8 @@ void TAdvCustomMemo::WordRight() {
 
 void TAdvCustomMemo::HomeKey(TShiftState shift) {
   if (shift.Contains(ssCtrl)) {
+    // (The column goes first: the first line is never padded up to the one left.)
+    FState.Caret.X = 0;
     SetCurY(0);
     SetCurX(0);
   }
@@ -147,7 +151,11 @@ void TAdvCustomMemo::HomeKey(TShiftState shift) {
 
 void TAdvCustomMemo::EndKey(TShiftState shift) {
   const int count = FDocument->Count();
-  if (shift.Contains(ssCtrl) && count > 0) SetCurY(count - 1);
+  if (shift.Contains(ssCtrl) && count > 0) {
+    // (The column goes first: the last line is never padded up to the one left.)
+    FState.Caret.X = 0;
+    SetCurY(count - 1);
+  }
   const bool extend = shift.Contains(ssShift) && CaretAtSelectionEnd();
   if (FState.Caret.Y < count) {
     String s = FDocument->Line(FState.Caret.Y);

@@ -401,4 +401,36 @@ TEST_F(MemoUndoCaretPadding, AProgramSettingAPaddedLineToItsShownTextIsNoStep) {
   }
 }
 
+// Keys that take the caret to another line's start or end go there without passing the column
+// they left: no line is padded on the way (AutoExpand on).
+TEST_F(MemoUndoCaretPadding, KeysToAnotherLinesStartOrEndPadNoLine) {
+  Show();
+  Memo->SetFocus();
+  Application->ProcessMessages();
+  struct TCase {
+    const char* Name;
+    const char* Text;
+    TMemoPos Click;
+    uint16_t Key;
+    bool Ctrl;
+    TMemoPos Caret;
+  } cases[] = {
+      {"Right at a line's end", "abcdef\r\nx", {6, 0}, VK_RIGHT, false, {0, 1}},
+      {"Ctrl+End", "abcdef\r\nx", {4, 0}, VK_END, true, {1, 1}},
+      {"Ctrl+Home", "ab\r\nxyzxyz", {5, 1}, VK_HOME, true, {0, 0}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_TRUE(Memo->AutoExpand);
+    Memo->Lines()->SetTextFromString(S(c.Text));
+    ClickCell(c.Click.X, c.Click.Y);
+    ASSERT_EQ(Memo->CurX(), c.Click.X);
+    Press(c.Key, c.Ctrl);
+    EXPECT_EQ(Memo->CurX(), c.Caret.X);
+    EXPECT_EQ(Memo->CurY(), c.Caret.Y);
+    EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), c.Text) << "no blank";
+    EXPECT_FALSE(Memo->CanUndo());
+  }
+}
+
 }  // namespace
