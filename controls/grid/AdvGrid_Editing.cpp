@@ -51,8 +51,9 @@ bool TZozIvozedOrer::CanEditShow() {
     // Validation compares the value the edit ends with against the cell's text now.
     if (!FEditState.EditStarted()) RememberCellValue(Col(), Row());
     if (!IsInplaceEditorType(type)) {
-      const TPoint displayBase = BaseCell(Col(), Row());
-      ShowCellEditor(displayBase.X, displayBase.Y);
+      // The editor covers the merged range from its base cell; hidden columns make the base's
+      // display column differ from its real one.
+      ShowCellEditor(GetDisplCol(base.X), base.Y);
       if (FFocusHelper->Enabled()) ShowFocusHelper(GetMergedCellRect(Col(), Row()));
       return false;
     }
@@ -161,8 +162,9 @@ void TZozIvozedOrer::FitEditorToFocusedCell() {
   if (!FEditState.EditActive() || FEditState.ActiveEditorType == TEditorType::edNormal || !editor ||
       !editor->Visible() || editor->Parent() != this)
     return;
-  const TPoint base = BaseCell(Col(), Row());
-  TRect cell = GetMergedCellRect(base.X, base.Y);
+  // The cell the editor was opened over (ShowCellEditor): the base of its merged range.
+  const TPoint base = BaseCell(GetRealCol(Col()), Row());
+  TRect cell = GetMergedCellRect(GetDisplCol(base.X), base.Y);
   if (IsRectEmpty(cell)) return;
   if (UseRightToLeftAlignment()) cell.Left += 1;
   const TRect was = FEditState.EditorCellRect;
