@@ -652,11 +652,14 @@ void TZozIvozedOrer::InsertRowKey() {
   const int realRow = RealRowIndex(Row());
   int newRow = Row();
   int insertedAt = realRow;
-  if (FNavigation->InsertPosition() == TInsertPosition::pInsertBefore) {
+  if (FFixedRowAlways && FixedRows() == RowCount()) {
+    // Down to the header rows alone, the focus sits on a header row: the new row goes in under
+    // them, whichever the insert position, and the header keeps its place and its texts.
+    newRow = RowCount();
+    insertedAt = AllRowCount();
+    InsertRowAt(insertedAt);
+  } else if (FNavigation->InsertPosition() == TInsertPosition::pInsertBefore) {
     InsertRowAt(realRow);
-  } else if (FFixedRowAlways && FixedRows() == RowCount()) {
-    InsertRowAt(realRow);
-    newRow = 1;
   } else {
     insertedAt = Row() + 1 < RowCount() ? RealRowIndex(Row() + 1) : AllRowCount();
     // After a group's last item the next row heads the next group (or closes this one): a row
