@@ -46,13 +46,11 @@ TRect TBaseGrid::GetMergedCellRect(int ACol, int ARow) {
   return r;
 }
 
+// The size of the rectangle the cell is painted in: the merged rectangle maps the display column
+// to the range's real columns and leaves hidden columns out.
 TPoint TBaseGrid::GetMergedCellSize(int ACol, int ARow) {
-  TPoint base = BaseCell(ACol, ARow);
-  TPoint span = GetCellSpan(ACol, ARow);
-  TRect r1 = GetAbsCellRect(base.X, base.Y);
-  TRect r2 = GetAbsCellRect(base.X + span.X, base.Y + span.Y);
-  return {std::max(r1.Right, r2.Right) - std::min(r1.Left, r2.Left),
-          std::max(r1.Bottom, r2.Bottom) - std::min(r1.Top, r2.Top)};
+  const TRect r = GetMergedCellRect(ACol, ARow);
+  return {r.Width(), r.Height()};
 }
 
 void TBaseGrid::RepaintCell(int ACol, int ARow) {
