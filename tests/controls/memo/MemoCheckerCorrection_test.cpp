@@ -42,6 +42,11 @@ class MemoCheckerCorrection : public TMemoViewTest {
     Memo->SetMemoChecker(Checker);
   }
   std::string Text() const { return UTF8Encode(Memo->Document()->Text()); }
+  // Word wrap at the right margin; 0 switches it off.
+  void WrapAt(int margin) {
+    if (margin) Memo->SetRightMargin(margin);
+    Memo->SetWordWrap(margin ? wwRightMargin : wwNone);
+  }
   void ExpectSound() {
     for (const std::string& fault : memo_test::DocumentFaults(*Memo->Document())) ADD_FAILURE() << fault;
   }
@@ -63,12 +68,7 @@ TEST_F(MemoCheckerCorrection, AWordCorrectedOnAWrappedRowIsOneStepAndUndoesWhole
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    if (c.Margin) {
-      Memo->SetRightMargin(c.Margin);
-      Memo->SetWordWrap(wwRightMargin);
-    } else {
-      Memo->SetWordWrap(wwNone);
-    }
+    WrapAt(c.Margin);
     Checker->Replacement = c.Replacement;
     const std::string corrected = "xxxxx " + UTF8Encode(c.Replacement);
     SetText("");
@@ -106,12 +106,7 @@ TEST_F(MemoCheckerCorrection, ALineCorrectedOnAWrappedRowIsOneStepAndUndoesWhole
   Checker->Replacement = u"a lot";
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    if (c.Margin) {
-      Memo->SetRightMargin(c.Margin);
-      Memo->SetWordWrap(wwRightMargin);
-    } else {
-      Memo->SetWordWrap(wwNone);
-    }
+    WrapAt(c.Margin);
     SetText("");
     TypeText("xxxxx alot");
     PressKey(VK_RETURN);

@@ -352,9 +352,7 @@ TEST_F(MemoUndoCaretPadding, BlanksJoinedOntoAPaddingStayTextThroughTheUndo) {
 // Undo takes back the step before. A set that changes the text is a step, its Undo giving the
 // line back without the blanks.
 TEST_F(MemoUndoCaretPadding, AProgramSettingAPaddedLineToItsShownTextIsNoStep) {
-  Show();
-  Memo->SetFocus();
-  Application->ProcessMessages();
+  FocusMemo();
   memo_test::TCheckingView checker(*Memo->Document());
   struct TCase {
     const char* Name;
@@ -404,9 +402,7 @@ TEST_F(MemoUndoCaretPadding, AProgramSettingAPaddedLineToItsShownTextIsNoStep) {
 // Keys that take the caret to another line's start or end go there without passing the column
 // they left: no line is padded on the way (AutoExpand on).
 TEST_F(MemoUndoCaretPadding, KeysToAnotherLinesStartOrEndPadNoLine) {
-  Show();
-  Memo->SetFocus();
-  Application->ProcessMessages();
+  FocusMemo();
   struct TCase {
     const char* Name;
     const char* Text;
