@@ -336,6 +336,9 @@ class TOverwriteCharUndo : public TUndo {
 class TDeleteCharUndo : public TUndo {
  public:
   bool IsBackspace = false;
+  // A Delete pressed past the line's end with AutoExpand on: away from where any deletes ended,
+  // so the record joins none of them.
+  bool StartsStep = false;
   bool Merge(TUndo* next) override;
   void Undo(TEditContext& ctx) override;
   void Redo(TEditContext& ctx) override;

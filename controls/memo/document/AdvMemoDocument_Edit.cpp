@@ -265,6 +265,7 @@ TCaretState TMemoDocument::DeleteChar(const TEditContext& ctx, int x, int y) {
   // A caret past the line's end deletes at the end: the line break goes from where it stands,
   // and the record keeps that place, so that its undo puts the break back there and nowhere in
   // the joined text.
+  const bool pastEnd = state.Caret.X > length;
   state.Caret.X = std::clamp(state.Caret.X, 0, length);
   TMemoPos caret = state.Caret;
   bool isBackspace = x >= 0;
@@ -303,6 +304,7 @@ TCaretState TMemoDocument::DeleteChar(const TEditContext& ctx, int x, int y) {
   state.Collapse();
   auto* record = new TDeleteCharUndo;
   record->IsBackspace = isBackspace;
+  record->StartsStep = !isBackspace && pastEnd && ctx.AutoExpand;
   record->UndoText = removed;
   record->SetBefore(before);
   record->SetAfter(ToTextPos(state.Caret));

@@ -159,7 +159,7 @@ void TOverwriteCharUndo::Redo(TEditContext&) { ExchangeCharacter(*this, Before()
 
 bool TDeleteCharUndo::Merge(TUndo* next) {
   auto* other = dynamic_cast<TDeleteCharUndo*>(next);
-  if (!other || typeid(*next) != typeid(*this) || other->IsBackspace != IsBackspace ||
+  if (!other || typeid(*next) != typeid(*this) || other->IsBackspace != IsBackspace || other->StartsStep ||
       next->Before() != After())
     return false;
   UndoText = next->UndoText + UndoText;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/win/VirtualKeys.h"
+#include "tests/controls/memo/MemoTestSupport.h"
 #include "tests/controls/memo/MemoViewTestSupport.h"
 #include "tests/support/TempPath.h"
 
@@ -303,6 +304,29 @@ TEST_F(MemoTypingSteps, AClicksBlanksBetweenKeepNoStepApartFromTheDeletesItGoesO
     EXPECT_EQ(Shown(), c.After);
     EXPECT_EQ(Memo->CurX(), c.Caret.X);
     EXPECT_EQ(Memo->CurY(), c.Caret.Y);
+  }
+}
+
+
+// Deletes, then the caret put past the line's end with no blank padding it (where a block delete
+// over nothing leaves it), then Delete: with AutoExpand that is a key pressed away from where the
+// deletes ended, a step of its own; without, the caret stands at the line's end, where they
+// ended, and the key goes on with them.
+TEST(MemoDeleteSteps, ADeletePastTheLinesEndGoesOnWithTheDeletesOnlyWithoutAutoExpand) {
+  for (const bool autoExpand : {true, false}) {
+    SCOPED_TRACE(autoExpand ? "AutoExpand" : "no AutoExpand");
+    TMemoDocument doc;
+    doc.Lines()->SetTextFromString(u"x\r\n ж ");
+    TEditContext ctx = memo_test::At(0, 0);
+    ctx.AutoExpand = autoExpand;
+    ctx.State = doc.DeleteChar(ctx);
+    ctx.State.Caret = {3, 0};
+    ctx.State.Collapse();
+    ctx.State = doc.DeleteChar(ctx);
+    ASSERT_EQ(doc.Text(), u" ж ");
+    ctx.State = doc.Undo(ctx);
+    EXPECT_EQ(UTF8Encode(doc.Text()), autoExpand ? "\r\n ж " : "x\r\n ж ");
+    EXPECT_EQ(doc.UndoList().CanUndo(), autoExpand);
   }
 }
 
