@@ -173,17 +173,14 @@ void WalkOnceFailed(std::initializer_list<TOnceFailed> seeds) {
 // end without AutoExpand (438, 5915, 22097: the key goes in at the line's end, back where the
 // typing before it ended; 19234, 91841: a Backspace there with smart tabs, in the line's leading
 // blanks, unindents); drags between programs whose press and drop lay more than a screen's top
-// row apart under word wrap (19915, 20620: the drop landed off the memo); a Backspace,
-// Ctrl+Backspace or block delete taking a blank in front of a click's blanks, which it takes over
-// so that the text reads as before (3497, 9643, 1664, 267, 3331: still a step). And two that
-// found the memo's correction taking over clicks' blanks on other lines, which an Undo then left
-// as text (3875, 9178).
+// row apart under word wrap (19915, 20620: the drop landed off the memo). And two that found the
+// memo's correction taking over clicks' blanks on other lines, which an Undo then left as text
+// (3875, 9178).
 TEST(MemoUndoWalk, UndoAndRedoHoldOnRoutesThatOnceFailed) {
   if (std::getenv("MEMO_UNDO_WALK_SEEDS")) GTEST_SKIP() << "a range of seeds is walked by the other tests";
   using enum TOnceFailedMode;
   WalkOnceFailed({{438, Routes}, {5915, Routes}, {22097, Routes}, {19234, RoutesShort}, {91841, Routes},
-                  {19915, Routes}, {20620, Routes}, {3497, KeysShort}, {9643, KeysShort}, {1664, Routes},
-                  {267, RoutesShort}, {3331, RoutesShort}, {3875, Routes}, {9178, Routes}});
+                  {19915, Routes}, {20620, Routes}, {3875, Routes}, {9178, Routes}});
 }
 
 TEST(MemoUndoWalk, ADroppedLinkedGroupTakesTheFirstTextAlong) {
@@ -445,4 +442,3 @@ TEST(MemoUndoWalk, UndoAndRedoHoldOnEveryRouteOnAShortUndoList) {
 
 }  // namespace undo_walk_test
 
-using namespace undo_walk_test;

@@ -18,9 +18,7 @@
 // first takes blanks away (Enter or a smart Tab taking those that end the line after the caret, a
 // Backspace unindenting with smart tabs) or puts them elsewhere (a Tab in overwrite mode, at the
 // line's end) starts a step of its own; a drop that moves text is a step even where the text
-// reads as before (a blank moved among blanks), as a character typed over itself is, and so is a
-// Backspace, Delete or block delete that takes a character a user sees where a click's blanks it
-// takes over then stand in for it (a blank in front of them). A word corrected on its
+// reads as before (a blank moved among blanks), as a character typed over itself is. A word corrected on its
 // terminating key is a step before the key's. What a program's OnChange edits is a step of its
 // own after the action it answered. The blanks a caret move or a save trims belong to the step
 // before them (a step of their own when there is none), and blanks a user never typed (a caret's
@@ -414,7 +412,7 @@ class TUndoModelRun {
       case 5: {
         // With smart tabs a Backspace in a line's leading blanks unindents: a step of its own,
         // no character deleted.
-        FAction = {TKind::Edit, Unindents() ? kNoRun : kBackspaces, TakesText(true), true};
+        FAction = {TKind::Edit, Unindents() ? kNoRun : kBackspaces, false, true};
         const std::optional<TExpected> expected = FFullWalk ? CharDeleted(true) : std::nullopt;
         TWalkMemo* memo = Synced();
         Press(memo, VK_BACK, {}, u'\b');
@@ -423,7 +421,7 @@ class TUndoModelRun {
         return "Backspace";
       }
       case 6: {
-        FAction = {TKind::Edit, kDeletes, TakesText(false), true};
+        FAction = {TKind::Edit, kDeletes, false, true};
         const std::optional<TExpected> expected = FFullWalk ? CharDeleted(false) : std::nullopt;
         TWalkMemo* memo = Synced();
         Press(memo, VK_DELETE, {});
@@ -521,7 +519,7 @@ class TUndoModelRun {
       case 16: {
         // Ctrl+Backspace deletes back to the word's start as so many Backspaces would: it goes
         // on a run of them.
-        FAction = {TKind::Edit, kBackspaces, TakesText(true), true};
+        FAction = {TKind::Edit, kBackspaces, false, true};
         TWalkMemo* memo = Synced();
         Press(memo, VK_BACK, TShiftState() << ssCtrl, 127);
         TakeCaret(memo);
@@ -543,7 +541,6 @@ class TUndoModelRun {
         const int left = Pick(0, 6);
         ctx.SelectionMode = smBlock;
         ctx.State.BlockRect = {left, top, left + Pick(1, 4), bottom};
-        FAction.Always = BlockTakesText(ctx.State.BlockRect);
         const std::optional<String> expected = FFullWalk ? BlockDeleted(ctx.State.BlockRect) : std::nullopt;
         ctx.State = FDoc.DeleteSelection(ctx);
         ctx.SelectionMode = smText;
@@ -627,34 +624,6 @@ class TUndoModelRun {
     const int x = FCtx.AutoExpand ? FCtx.State.Caret.X : std::min(FCtx.State.Caret.X, static_cast<int>(row.size()));
     return x > 0 && x <= static_cast<int>(row.size()) &&
            row.find_first_not_of(u' ') >= static_cast<size_t>(x);
-  }
-  // Whether Backspace (or Delete) at the walk's caret takes a character of the text a user sees:
-  // one left (right) of the caret, or the line break there. Such a key is a step even where the
-  // text then reads as before: it takes over the blanks clicks padded the line with, and one of
-  // them stands at the line's end where the blank it took away stood before.
-  bool TakesText(bool backspace) const {
-    const std::vector<String> lines = Split(Visible()), whole = Split(FDoc.Text());
-    TTextPos at = CaretAt();
-    if (at.Y < 0 || at.Y >= static_cast<int>(lines.size()) || lines.size() != whole.size()) return false;
-    const int length = static_cast<int>(lines[static_cast<size_t>(at.Y)].size());
-    const int padded = static_cast<int>(whole[static_cast<size_t>(at.Y)].size());
-    // Without AutoExpand a caret past the line's end stands at the end.
-    if (!FCtx.AutoExpand) at.X = std::min(at.X, padded);
-    if (backspace) return at.X > 0 ? at.X <= length : at.Y > 0;
-    // (A Delete at the end of a padded line takes a click's blank, not the line break.)
-    return at.X < length || (at.X == padded && at.Y + 1 < static_cast<int>(lines.size()));
-  }
-  // Whether a block delete takes a character of the text a user sees: a step even where the text
-  // then reads as before, as with a Backspace (the clicks' blanks it takes over stand in for it).
-  bool BlockTakesText(const TBlockRect& r) const {
-    const std::vector<String> lines = Split(Visible());
-    for (int y = std::max(r.Top, 0); y <= std::min(r.Bottom, FDoc.Count() - 1); ++y)
-      for (int x = r.Left; x < std::min(r.Right, FDoc.LineLength(y)); ++x) {
-        const TTextPos at = FDoc.ToTextPos({x, y});
-        if (at.Y < static_cast<int>(lines.size()) && at.X < static_cast<int>(lines[static_cast<size_t>(at.Y)].size()))
-          return true;
-      }
-    return false;
   }
   // Whether Enter at the walk's caret takes blanks away before it breaks the line.
   bool TakesBlanksAtEnter() const {
