@@ -442,3 +442,4 @@ TEST(MemoUndoWalk, UndoAndRedoHoldOnEveryRouteOnAShortUndoList) {
 
 }  // namespace undo_walk_test
 
+using namespace undo_walk_test;
