@@ -350,11 +350,14 @@ TCaretState TMemoDocument::Backspace(const TEditContext& ctx) {
   }
   TTextPos before = ToTextPos(state.Caret);
   // Blanks a click past the paragraph's end put there are no text: stepping back over them
-  // takes them away again and records nothing, as in virtual space.
-  const bool atParagraphEnd = x == length && x > 0 && !(y + 1 < Count() && IsContinuation(y + 1));
+  // takes them away again and records nothing, as in virtual space. So does stepping back over
+  // blanks of the text with only blanks up to them: the blanks are alike, and the click's last
+  // ones go instead, as with Delete.
   auto overPadding = [&](int target) {
-    if (!atParagraphEnd || FUndo->IsPerforming || !FUndo->ShrinkPadding(before.Y, x - target)) return false;
-    state = CaretAtOffset(state, LineStartOffset(y) + target);
+    if (x <= target || FUndo->IsPerforming) return false;
+    const int place = LineStartOffset(y) + target;  // (the text up to it stays as it is)
+    if (!FUndo->ShrinkPadding(before.Y, x - target, before.X - (x - target))) return false;
+    state = CaretAtOffset(state, place);
     state.Collapse();
     return true;
   };
@@ -428,8 +431,9 @@ TCaretState TMemoDocument::DeleteWordLeft(const TEditContext& ctx) {
   String before = TextBetween(paragraphStart, end);
   int k = start.X - UnitsBefore(before, start.X);
   while (k > 0 && before[static_cast<size_t>(k - 1)] != u' ') k -= UnitsBefore(before, k);
-  // Only a click's blanks at the paragraph's end: they go again, nothing recorded (no text).
-  if (!FUndo->IsPerforming && end == ParagraphSpan(start.Y).second && FUndo->ShrinkPadding(start.Y, start.X - k)) {
+  // Only a click's blanks, or blanks with only blanks up to them (alike, so the click's last ones
+  // go instead): they go again, nothing recorded (no text).
+  if (!FUndo->IsPerforming && FUndo->ShrinkPadding(start.Y, start.X - k, k)) {
     TCaretState state = CaretAtOffset(step.State, paragraphStart + k);
     state.Collapse();
     return state;

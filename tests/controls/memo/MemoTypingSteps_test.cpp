@@ -156,12 +156,24 @@ TEST_F(MemoTypingSteps, KeysOverAClicksBlanksAloneAreNoStep) {
     bool SelectToHome;             // Shift+Home before the key
     bool SmartTabs;
     uint16_t Key;
+    bool Ctrl;
+    int Caret;  // the caret's column after the key
   } cases[] = {
-      {"a Delete of a blank of the text in front of them", " \r\nab", {{2, 0}, {0, 0}}, false, false, VK_DELETE},
-      {"a Delete of a selection of them", "", {{5, 0}, {3, 0}}, true, false, VK_DELETE},
+      {"a Delete of a blank of the text in front of them", " \r\nab", {{2, 0}, {0, 0}}, false, false, VK_DELETE,
+       false, 0},
+      // The blanks are alike: one of the click's goes instead, as with Delete.
+      {"a Backspace of a blank of the text in front of them", "ab \r\nc", {{5, 0}, {3, 0}}, false, false, VK_BACK,
+       false, 2},
+      {"a Backspace of a blank of the text in front of one of them", "ab \r\nc", {{4, 0}, {3, 0}}, false, false,
+       VK_BACK, false, 2},
+      // (Ctrl+Backspace after two blanks takes one.)
+      {"a Ctrl+Backspace of a blank of the text in front of them", "a  \r\nc", {{5, 0}, {3, 0}}, false, false,
+       VK_BACK, true, 2},
+      {"a Backspace inside them", "ab\r\nc", {{5, 0}, {4, 0}}, false, false, VK_BACK, false, 3},
+      {"a Delete of a selection of them", "", {{5, 0}, {3, 0}}, true, false, VK_DELETE, false, 0},
       // Two clicks, the second further right: the blanks of both go.
       {"a Delete of a selection over the blanks of two clicks", "", {{2, 0}, {5, 0}, {4, 0}}, true, false,
-       VK_DELETE},
+       VK_DELETE, false, 0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -178,9 +190,10 @@ TEST_F(MemoTypingSteps, KeysOverAClicksBlanksAloneAreNoStep) {
     }
     int notices = 0;
     Memo->OnUndoChange = [&](TObject*, bool, bool) { ++notices; };
-    PressKey(c.Key);
+    PressKey(c.Key, c.Ctrl);
     Memo->OnUndoChange = nullptr;
     EXPECT_EQ(Shown(), c.Text);
+    EXPECT_EQ(Memo->CurX(), c.Caret);
     EXPECT_FALSE(Memo->CanUndo()) << "nothing a person sees changed";
     EXPECT_EQ(notices, 0) << "OnUndoChange";
   }
