@@ -173,14 +173,21 @@ void WalkOnceFailed(std::initializer_list<TOnceFailed> seeds) {
 // end without AutoExpand (438, 5915, 22097: the key goes in at the line's end, back where the
 // typing before it ended; 19234, 91841: a Backspace there with smart tabs, in the line's leading
 // blanks, unindents); drags between programs whose press and drop lay more than a screen's top
-// row apart under word wrap (19915, 20620: the drop landed off the memo). And two that found the
-// memo's correction taking over clicks' blanks on other lines, which an Undo then left as text
-// (3875, 9178).
+// row apart under word wrap (19915, 20620: the drop landed off the memo). And those that found
+// the memo's faults: its correction taking over clicks' blanks on other lines, which an Undo then
+// left as text (3875, 9178); a program's line set on a line a click padded, to the text shown
+// there, making a step (48753, 2742, and 20785 with an OnChange that raises); Backspaces and
+// Deletes pressed back where the ones before ended, after a click padded a line, starting a step
+// of their own (63562, 78389); a smart Tab over blanks that already line the caret up, with a
+// click's blanks after them, making a step (43337; 47278 after Right at a line's end padded the
+// next line); a Delete past a line's end joining the Deletes that ended at the end (58903).
 TEST(MemoUndoWalk, UndoAndRedoHoldOnRoutesThatOnceFailed) {
   if (std::getenv("MEMO_UNDO_WALK_SEEDS")) GTEST_SKIP() << "a range of seeds is walked by the other tests";
   using enum TOnceFailedMode;
   WalkOnceFailed({{438, Routes}, {5915, Routes}, {22097, Routes}, {19234, RoutesShort}, {91841, Routes},
-                  {19915, Routes}, {20620, Routes}, {3875, Routes}, {9178, Routes}});
+                  {19915, Routes}, {20620, Routes}, {3875, Routes}, {9178, Routes}, {48753, RoutesShort},
+                  {2742, Routes}, {20785, Routes}, {63562, Routes}, {78389, RoutesShort}, {43337, Routes},
+                  {47278, RoutesShort}, {58903, Routes}});
 }
 
 TEST(MemoUndoWalk, ADroppedLinkedGroupTakesTheFirstTextAlong) {
