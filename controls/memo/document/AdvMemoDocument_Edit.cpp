@@ -818,25 +818,29 @@ TCaretState TMemoDocument::DeleteSelectionBlock(const TEditContext& ctx, bool* d
   // (A left edge between the halves of a pair leaves the caret in front of the pair; one past a
   // wrapped piece's end, at the piece's end.)
   TTextPos caret = ToTextPos(PlaceInText({r.Left, r.Top}));
-  // Pieces that hold only clicks' blanks, one a paragraph, with nothing but blanks after them:
-  // as many of the clicks' blanks go again, nothing recorded (the text stays as it was).
+  // Pieces that hold only clicks' blanks, or blanks with nothing but blanks up to a click's
+  // (alike: the click's last ones go instead), with nothing but blanks after them: as many of
+  // the clicks' blanks go again, nothing recorded (the text stays as it was). The pieces of one
+  // paragraph (its rows under word wrap) count together from the first.
   if (!FUndo->IsPerforming && !ranges.empty()) {
-    std::vector<TTextPos> places;  // (found before any blank goes: the offsets then move)
-    bool blanksOnly = true;
+    // Each paragraph's first place and its blanks (found before any blank goes: the offsets
+    // then move).
+    std::vector<std::pair<TTextPos, int>> places;
     for (const auto& [from, to] : ranges) {
       const TTextPos at = ToTextPos(OffsetToPos(from));
-      const int end = ParagraphSpan(at.Y).second;
-      if (std::any_of(places.begin(), places.end(), [&](const TTextPos& p) { return p.Y == at.Y; }) ||
-          TextBetween(to, end).find_first_not_of(u' ') != String::npos ||
-          FUndo->PaddingsHolding(at.Y, to - from, at.X).empty()) {
-        blanksOnly = false;
-        break;
-      }
-      places.push_back(at);
+      if (!places.empty() && places.back().first.Y == at.Y)
+        places.back().second += to - from;
+      else
+        places.push_back({at, to - from});
     }
+    const bool blanksOnly = std::all_of(places.begin(), places.end(), [&](const auto& place) {
+      const auto& [at, count] = place;
+      const auto [start, end] = ParagraphSpan(at.Y);
+      return TextBetween(start + at.X, end).find_first_not_of(u' ') == String::npos &&
+             !FUndo->PaddingsHolding(at.Y, count, at.X).empty();
+    });
     if (blanksOnly) {
-      for (size_t i = 0; i < ranges.size(); ++i)
-        FUndo->ShrinkPadding(places[i].Y, ranges[i].second - ranges[i].first, places[i].X);
+      for (const auto& [at, count] : places) FUndo->ShrinkPadding(at.Y, count, at.X);
       record->Free();
       state.Caret = ToDisplayPos(caret);
       state.Collapse();

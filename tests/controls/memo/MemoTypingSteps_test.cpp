@@ -233,6 +233,27 @@ TEST_F(MemoTypingSteps, ABlockOverClicksBlanksAloneDeletedIsNoStep) {
   }
 }
 
+// The same under word wrap, where a click's blanks run on to a row of their own: a block over
+// the paragraph's two rows, a blank of the text in front of the click's on one and the click's on
+// the other, takes as many of the click's blanks (they are alike), no step. (The view's caret
+// leaving the click's row would trim the blanks first: the document is driven as the view hands
+// it a block.)
+TEST(MemoBlockSteps, ABlockOverBlanksOnAWrappedParagraphsRowsDeletedIsNoStep) {
+  TMemoDocument doc;
+  doc.Lines()->SetTextFromString(u"ab \r\nc");
+  doc.SetWordWrap(wwRightMargin, 4);
+  TEditContext ctx = memo_test::At(0, 0);
+  ctx.State = doc.PlaceCaret(ctx, 7, 0);
+  ASSERT_EQ(doc.Count(), 3) << "rows \"ab \", \"    \" (a blank of the text, the click's three) and \"c\"";
+  ASSERT_EQ(doc.Line(1), u"    ");
+  ASSERT_FALSE(doc.UndoList().CanUndo());
+  ctx.SelectionMode = smBlock;
+  ctx.State.BlockRect = {2, 0, 3, 1};
+  ctx.State = doc.DeleteSelection(ctx);
+  EXPECT_EQ(UTF8Encode(doc.TextWithoutCaretPadding()), "ab \r\nc");
+  EXPECT_FALSE(doc.UndoList().CanUndo()) << "nothing a person sees changed";
+}
+
 // Typing, a click past a line's end (trimming off, so its blanks stay), the caret clicked back to
 // exactly where the typing ended, one more key: the key goes on with the typing, as it does
 // when the caret comes back without a click's blanks in between. The blanks were never text:
