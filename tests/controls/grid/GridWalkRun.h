@@ -48,9 +48,12 @@
 //   clipboard model does not reckon with; the flags are switched off before it;
 // - a sort with records flagged, without Navigation.MoveRowOnSort: the flags then stay at their
 //   places by design; the walk flags records with it on;
-// - the Delete and Insert keys with records flagged: a key moves the focus, which flags the
-//   focused record as the keys do in that mode; the flags are switched off before them (the keys'
-//   own record faults have their unit tests);
+// - the steps that move the focus by keys or the mouse with records flagged (the Delete, Insert,
+//   Home and End keys, a right press, a column sized by the mouse, a value validated through the
+//   editor, a selection followed by another grid or a chain of three): moving the focus flags
+//   the focused record as the keys and clicks do in that mode, which the model does not reckon
+//   with; the flags are switched off before them (the keys' own record faults have their unit
+//   tests);
 // - grouped, the model reckons with what a person sees there: expanding a group (one or all)
 //   shows every record in it, also one hidden in it before; sub-grouped, a record's cell of the
 //   sub-grouped column is empty (its text stands in the sub-header), so a highlight leaves it
