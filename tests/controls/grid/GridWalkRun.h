@@ -62,6 +62,14 @@
 // - a sort inside nodes with an open-ended node about: the walk's reckoning of the blocks takes
 //   spans, and an open-ended node's block is the rows up to the next node; such a node is made
 //   only where no node follows it;
+// - while grouped only the grouped steps run (the table's "grouped:" rows: records put in and
+//   taken away by the keys, hidden, pasted and sorted inside the groups, contract and expand,
+//   ungroup) and those that write, mark, flag or scroll cells: the models of the other steps
+//   reckon every row as a record, and a grouping's header and summary rows are not;
+// - a contracted group under another step: each grouped contract is expanded again within its
+//   step (the expand checked against the state before), so no step starts on one; a grouping is
+//   made over a grid without nodes of its own (its header rows are its nodes, each with a span),
+//   so no grouped step runs with an open-ended node;
 // - a filter while grouped: the walk's filter reckons with the stored texts of a column, and the
 //   grouped column is out of the grid while grouped;
 // - rows removed keeping hidden ones, with rows hidden: the step's node-count model assumes every
