@@ -180,14 +180,18 @@ void WalkOnceFailed(std::initializer_list<TOnceFailed> seeds) {
 // Deletes pressed back where the ones before ended, after a click padded a line, starting a step
 // of their own (63562, 78389); a smart Tab over blanks that already line the caret up, with a
 // click's blanks after them, making a step (43337; 47278 after Right at a line's end padded the
-// next line); a Delete past a line's end joining the Deletes that ended at the end (58903).
+// next line); a Delete past a line's end joining the Deletes that ended at the end (58903); a
+// Backspace or Ctrl+Backspace of a blank in front of a click's blanks taking them over as text, a
+// step where nothing shown changed (9643, 1664, 267), and a block delete over such blanks on a
+// wrapped paragraph's rows alike (3331).
 TEST(MemoUndoWalk, UndoAndRedoHoldOnRoutesThatOnceFailed) {
   if (std::getenv("MEMO_UNDO_WALK_SEEDS")) GTEST_SKIP() << "a range of seeds is walked by the other tests";
   using enum TOnceFailedMode;
   WalkOnceFailed({{438, Routes}, {5915, Routes}, {22097, Routes}, {19234, RoutesShort}, {91841, Routes},
                   {19915, Routes}, {20620, Routes}, {3875, Routes}, {9178, Routes}, {48753, RoutesShort},
                   {2742, Routes}, {20785, Routes}, {63562, Routes}, {78389, RoutesShort}, {43337, Routes},
-                  {47278, RoutesShort}, {58903, Routes}});
+                  {47278, RoutesShort}, {58903, Routes}, {9643, KeysShort}, {1664, Routes}, {267, RoutesShort},
+                  {3331, RoutesShort}});
 }
 
 TEST(MemoUndoWalk, ADroppedLinkedGroupTakesTheFirstTextAlong) {
