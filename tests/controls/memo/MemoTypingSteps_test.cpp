@@ -318,6 +318,7 @@ TEST_F(MemoTypingSteps, AClicksBlanksBetweenKeepNoStepApartFromTheDeletesItGoesO
       {"Ctrl+Backspace after a Backspace", "ab cd\r\ne", {5, 0}, {3, 1}, VK_BACK, true, "ab \r\ne", {3, 0}},
       {"Deletes, blanks on a line below", "abc\r\nd", {0, 0}, {3, 1}, VK_DELETE, false, "c\r\nd", {0, 0}},
       {"Deletes joining the padded line", "ab\r\nd", {1, 0}, {3, 1}, VK_DELETE, false, "ad", {1, 0}},
+      {"Backspaces joining the padded line", "ab\r\ncd", {1, 1}, {4, 1}, VK_BACK, false, "abd", {2, 0}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
