@@ -117,15 +117,23 @@ void TAdvCustomMemo::MoveCaret(int dx, int dy, TShiftState shift) {
   FinishMove(extend);
 }
 
+// (A word on another line: the column goes first, so that line is never padded up to the one
+// left.)
 void TAdvCustomMemo::WordLeft() {
   TMemoPos p = FDocument->WordLeft(FState.Caret);
-  if (p.Y != FState.Caret.Y) SetCurY(p.Y);
+  if (p.Y != FState.Caret.Y) {
+    FState.Caret.X = 0;
+    SetCurY(p.Y);
+  }
   SetCurX(p.X);
 }
 
 void TAdvCustomMemo::WordRight() {
   TMemoPos p = FDocument->WordRight(FState.Caret);
-  if (p.Y != FState.Caret.Y) SetCurY(p.Y);
+  if (p.Y != FState.Caret.Y) {
+    FState.Caret.X = 0;
+    SetCurY(p.Y);
+  }
   SetCurX(p.X);
 }
 

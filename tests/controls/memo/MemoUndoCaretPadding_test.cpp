@@ -412,6 +412,7 @@ TEST_F(MemoUndoCaretPadding, KeysToAnotherLinesStartOrEndPadNoLine) {
     TMemoPos Caret;
   } cases[] = {
       {"Right at a line's end", "abcdef\r\nx", {6, 0}, VK_RIGHT, false, {0, 1}},
+      {"Ctrl+Right at a line's end", "abcdef\r\nx", {6, 0}, VK_RIGHT, true, {0, 1}},
       {"Ctrl+End", "abcdef\r\nx", {4, 0}, VK_END, true, {1, 1}},
       {"Ctrl+Home", "ab\r\nxyzxyz", {5, 1}, VK_HOME, true, {0, 0}},
   };
