@@ -562,7 +562,8 @@ class TAdvCustomMemo : public TCustomControl,
   // Indents lines from..to by count spaces, or unindents them (count below 0); recorded when
   // record is set.
   void IndentLines(int from, int to, bool record, int count);
-  // Empties the text (no undo step); the caret and the view go home.
+  // Empties the text (one undo step, as a program's change of the lines); the caret and the view
+  // go home.
   void ClearAll();
   // Cuts every line longer than the wrap width, or joins the continuation lines again; the caret
   // stays at its place in the text.
