@@ -537,6 +537,9 @@ class TAdvCustomMemo : public TCustomControl,
   void WordRight();
   void HomeKey(TShiftState shift);
   void EndKey(TShiftState shift);
+  // The caret to line y from column 0, for a key that then sets the column: the line it goes to
+  // is never padded up to the column it left.
+  void GoToLineFromItsStart(int y);
   void MovePage(int direction, TShiftState shift);
   // The command a key or control character stands for (Ctrl+C, Enter, Delete, ...).
   void KeyCommand(WORD code, TShiftState shift);

@@ -99,9 +99,7 @@ void TAdvCustomMemo::MoveCaret(int dx, int dy, TShiftState shift) {
     if (dx != 0) SetCurX(FState.Caret.X + dx);
   } else if (dx > 0) {
     if (FState.Caret.X >= trimmedLength(y) && y < FDocument->Count() - 1) {
-      // (The column goes first: the next line is never padded up to the one left.)
-      FState.Caret.X = 0;
-      SetCurY(NextShownLine(y));
+      GoToLineFromItsStart(NextShownLine(y));
       SetCurX(0);
     } else {
       SetCurX(stepRight(dx));
@@ -117,31 +115,26 @@ void TAdvCustomMemo::MoveCaret(int dx, int dy, TShiftState shift) {
   FinishMove(extend);
 }
 
-// (A word on another line: the column goes first, so that line is never padded up to the one
-// left.)
+void TAdvCustomMemo::GoToLineFromItsStart(int y) {
+  FState.Caret.X = 0;
+  SetCurY(y);
+}
+
 void TAdvCustomMemo::WordLeft() {
   TMemoPos p = FDocument->WordLeft(FState.Caret);
-  if (p.Y != FState.Caret.Y) {
-    FState.Caret.X = 0;
-    SetCurY(p.Y);
-  }
+  if (p.Y != FState.Caret.Y) GoToLineFromItsStart(p.Y);
   SetCurX(p.X);
 }
 
 void TAdvCustomMemo::WordRight() {
   TMemoPos p = FDocument->WordRight(FState.Caret);
-  if (p.Y != FState.Caret.Y) {
-    FState.Caret.X = 0;
-    SetCurY(p.Y);
-  }
+  if (p.Y != FState.Caret.Y) GoToLineFromItsStart(p.Y);
   SetCurX(p.X);
 }
 
 void TAdvCustomMemo::HomeKey(TShiftState shift) {
   if (shift.Contains(ssCtrl)) {
-    // (The column goes first: the first line is never padded up to the one left.)
-    FState.Caret.X = 0;
-    SetCurY(0);
+    GoToLineFromItsStart(0);
     SetCurX(0);
   }
   const bool extend = shift.Contains(ssShift) && CaretAtSelectionEnd();
@@ -159,11 +152,7 @@ void TAdvCustomMemo::HomeKey(TShiftState shift) {
 
 void TAdvCustomMemo::EndKey(TShiftState shift) {
   const int count = FDocument->Count();
-  if (shift.Contains(ssCtrl) && count > 0) {
-    // (The column goes first: the last line is never padded up to the one left.)
-    FState.Caret.X = 0;
-    SetCurY(count - 1);
-  }
+  if (shift.Contains(ssCtrl) && count > 0) GoToLineFromItsStart(count - 1);
   const bool extend = shift.Contains(ssShift) && CaretAtSelectionEnd();
   if (FState.Caret.Y < count) {
     String s = FDocument->Line(FState.Caret.Y);
@@ -710,7 +699,8 @@ void TAdvCustomMemo::WordTerminator(char16_t) {
     if (at.X > 0 && at.X == doc.LineLength(at.Y) && at.Y + 1 < doc.Count() && doc.IsContinuation(at.Y + 1))
       at = {0, at.Y + 1};
     const String now = doc.Line(at.Y);
-    if (now.compare(static_cast<size_t>(at.X), word.size(), word) != 0) return ctx.State;
+    if (static_cast<size_t>(at.X) > now.size() || now.compare(static_cast<size_t>(at.X), word.size(), word) != 0)
+      return ctx.State;
     const String corrected = now.substr(0, static_cast<size_t>(at.X)) + replacement +
                              now.substr(static_cast<size_t>(at.X) + word.size());
     TCaretState state = doc.CorrectLine(ctx, at.Y, corrected);

@@ -773,7 +773,7 @@ TCaretState TMemoDocument::DeleteSelection(const TEditContext& ctx, bool* delete
   }
   // A selection of blanks with only a click's blanks after it on the paragraph: as many of the
   // click's blanks go again, nothing recorded (they were never text; the text stays as it was).
-  if (!FUndo->IsPerforming && selFrom.Y == selTo.Y &&
+  if (!FUndo->IsPerforming && selFrom.Y == selTo.Y && FUndo->LoosePaddingStart(selTo.Y) >= 0 &&
       TextBetween(to, ParagraphSpan(selTo.Y).second).find_first_not_of(u' ') == String::npos &&
       FUndo->ShrinkPadding(selTo.Y, to - from, selFrom.X)) {
     state = CaretAtOffset(state, from);
@@ -836,8 +836,8 @@ TCaretState TMemoDocument::DeleteSelectionBlock(const TEditContext& ctx, bool* d
     const bool blanksOnly = std::all_of(places.begin(), places.end(), [&](const auto& place) {
       const auto& [at, count] = place;
       const auto [start, end] = ParagraphSpan(at.Y);
-      return TextBetween(start + at.X, end).find_first_not_of(u' ') == String::npos &&
-             !FUndo->PaddingsHolding(at.Y, count, at.X).empty();
+      return !FUndo->PaddingsHolding(at.Y, count, at.X).empty() &&
+             TextBetween(start + at.X, end).find_first_not_of(u' ') == String::npos;
     });
     if (blanksOnly) {
       for (const auto& [at, count] : places) FUndo->ShrinkPadding(at.Y, count, at.X);

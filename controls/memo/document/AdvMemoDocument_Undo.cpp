@@ -554,7 +554,8 @@ bool TAdvUndoList::TakeBackPadding(int paragraph) {
 }
 
 std::vector<int> TAdvUndoList::PaddingsHolding(int paragraph, int count, int from) const {
-  if (count <= 0 || paragraph >= FMemo->ParagraphCount()) return {};
+  // (Most keys come with no click's blanks about: nothing of the paragraph is read then.)
+  if (count <= 0 || !IsLoosePadding(Pos) || paragraph >= FMemo->ParagraphCount()) return {};
   const auto [start, end] = FMemo->ParagraphSpan(paragraph);
   // The paragraph's paddings newest first, each ending the paragraph once the newer ones are
   // gone (clicks further and further right), until they hold the blanks.
