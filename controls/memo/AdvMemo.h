@@ -823,6 +823,8 @@ class TAdvCustomMemo : public TCustomControl,
   // ReleaseChange(false) and sends none.
   void HoldChange() { ++FChangeHold; }
   void ReleaseChange(bool send);
+  // An edit and what goes with it (caret, marks, hints) between HoldChange and ReleaseChange.
+  void RunHeldEdit(const std::function<void()>& edit);
   // The events fire through these, so that a descendant may add to them or take their place.
   virtual void DoSelectionChange();
   virtual void DoStatusChange();
@@ -994,6 +996,9 @@ class TAdvCustomMemo : public TCustomControl,
   // line wrapped onto gone, the caret up on that line) opens the regions hiding it, as an edit
   // inside a region does.
   void OpenFoldsOverCaret();
+  // A block edit reaches the lines first..last, the ones a collapsed region hides among them
+  // too: those regions open first, so that no piece goes into or out of a hidden line.
+  void OpenFoldsUnderBlock(int first, int last);
   bool FFoldingChange = false;
   std::unique_ptr<TUILanguage> FUILanguage;
   std::unique_ptr<TImageList> FMenuImages;

@@ -478,13 +478,17 @@ void TAdvCustomMemo::AcceptCompletion(bool addParentheses) {
     while (to < static_cast<int>(line.size()) && !bound(line[to])) ++to;
   }
   HideCompletionList();
-  ReplaceOnCaretLine(from, to, text);
-  if (parentheses) {
-    SetCurX(FState.Caret.X - 1);
-    ClearSelection();
-    ShowParameterHint();
-  }
-  if (!FHiddenCaret && Focused()) ShowCaretAt();
+  // The caret goes between the parentheses and the hint shows before OnChange is told, so that
+  // a handler that raises finds the completion whole.
+  RunHeldEdit([&] {
+    ReplaceOnCaretLine(from, to, text);
+    if (parentheses) {
+      SetCurX(FState.Caret.X - 1);
+      ClearSelection();
+      ShowParameterHint();
+    }
+    if (!FHiddenCaret && Focused()) ShowCaretAt();
+  });
 }
 
 void TAdvCustomMemo::MouseAcceptCompletion() {
@@ -509,7 +513,7 @@ void TAdvCustomMemo::MouseAcceptCompletion() {
     while (to < static_cast<int>(line.size()) && !bound(line[to])) ++to;
   }
   HideCompletionList();
-  ReplaceOnCaretLine(from, to, text);
+  RunHeldEdit([&] { ReplaceOnCaretLine(from, to, text); });
 }
 
 void TAdvCustomMemo::HideCompletionList() {
@@ -548,8 +552,7 @@ void TAdvCustomMemo::CompletionKeyDown(WORD& key, TShiftState) {
   if (key != VK_DELETE) return;
   key = 0;
   if (FReadOnly) return;
-  RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.DeleteChar(ctx); });
-  MarkModified();
+  RunKeyEdit([this] { RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.DeleteChar(ctx); }); });
 }
 
 void TAdvCustomMemo::CompletionKeyPress(char16_t key) {

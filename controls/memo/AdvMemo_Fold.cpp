@@ -407,6 +407,25 @@ void TAdvCustomMemo::OpenFoldsOverCaret() {
   if (FCaretShown) ShowCaretAt();
 }
 
+void TAdvCustomMemo::OpenFoldsUnderBlock(int first, int last) {
+  if (!FoldingActive() || FDocument->Count() == 0) return;
+  ResolveFoldRescan();
+  if (FRegionCount == 0) return;
+  last = std::min(last, FDocument->Count() - 1);
+  first = std::clamp(first, 0, last);
+  // A region starting on an earlier row of the first line, when it is wrapped, hides from there.
+  while (first > 0 && FDocument->IsContinuation(first)) --first;
+  bool opened = false;
+  for (int line = first; line < last; ++line) {
+    if (!IsRegionStart(line) || Expanded(line)) continue;
+    FDocument->EnsureLineProp(line)->Expanded = true;
+    opened = true;
+  }
+  if (!opened) return;
+  UpdateScrollBars(true);
+  Invalidate();
+}
+
 String TAdvCustomMemo::CollapsedCaption(int line) const {
   TAdvCustomMemoStyler* styler = StylerInUse();
   if (!styler) return {};

@@ -208,11 +208,19 @@ void TAdvCustomMemo::PaintGutter() {
 }
 
 void TAdvCustomMemo::DefaultGutterDraw(TObject*, TCanvas* c, int n, TRect r) {
-  if (FoldingActive()) n = RowToLine(n);
   int x = r.Left, y = r.Top;
   const int count = FDocument->Count();
-  // The line this row shows: numbers skip continuation rows.
-  int line = !FoldingActive() && FDocument->WrapActive() && count > 0 ? FDocument->ToDisplayPos({0, n}).Y : n;
+  // With folding the gutter is given a visible row, otherwise a paragraph. The row's line and
+  // its paragraph are found either way: numbers and the active-line arrow count paragraphs,
+  // marks sit on lines.
+  const bool wrapped = FDocument->WrapActive() && count > 0;
+  int line = n;
+  if (FoldingActive()) {
+    line = RowToLine(n);
+    n = wrapped ? FDocument->ToTextPos({0, line}).Y : line;
+  } else if (wrapped) {
+    line = FDocument->ToDisplayPos({0, n}).Y;
+  }
   TAdvMarkerList& markers = *FMarkerList;
   if (markers.Markers()->Count() > 0 && markers.HasMarker(line)) {
     TAdvMarker* m = markers.MarkerAt(line);
@@ -281,9 +289,7 @@ void TAdvCustomMemo::DefaultGutterDraw(TObject*, TCanvas* c, int n, TRect r) {
     c->Ellipse(x + 2, y + 4, x + 12, y + 14);
   }
   if (FActiveLineSettings->ShowActiveLineIndicator()) {
-    int active = FActiveLine >= 0 && FDocument->WrapActive() && count > 0
-                     ? FDocument->ToTextPos({0, FActiveLine}).Y
-                     : FActiveLine;
+    int active = FActiveLine >= 0 && wrapped ? FDocument->ToTextPos({0, FActiveLine}).Y : FActiveLine;
     if (n == active) {
       c->Brush()->SetStyle(bsSolid);
       c->Brush()->SetColor(clLime);

@@ -329,6 +329,9 @@ void TAdvCustomMemo::KeyCommand(WORD code, TShiftState shift) {
             return doc.DeleteSelection(expand);
           });
         } else {
+          // At a line's end Delete joins the next line: a collapsed region's first hidden one
+          // when this is its header, so the region opens first, as for Enter and Backspace.
+          if (FState.Caret.X >= FDocument->LineLength(FState.Caret.Y)) OpenFoldBeforeEdit(false);
           RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.DeleteChar(ctx); });
         }
       });
@@ -631,15 +634,10 @@ void TAdvCustomMemo::TypeCharacter(const String& ch) {
 }
 
 void TAdvCustomMemo::RunKeyEdit(const std::function<void()>& edit) {
-  HoldChange();
-  try {
+  RunHeldEdit([&] {
     edit();
     MarkModified();
-  } catch (...) {
-    ReleaseChange(false);
-    throw;
-  }
-  ReleaseChange(true);
+  });
 }
 
 // Wrapped lines end inside the view, so a column kept from before wrap was switched on would only

@@ -443,7 +443,7 @@ void TAdvCustomMemo::FilesDropped(const std::vector<String>& files) {
   for (const String& file : files) {
     bool defaultHandler = true;
     if (OnFileDrop) OnFileDrop(this, file, defaultHandler);
-    if (!defaultHandler) continue;
+    if (!defaultHandler || FReadOnly) continue;
     try {
       // Read first: a file that cannot be read leaves the text as it was.
       TStringList read;

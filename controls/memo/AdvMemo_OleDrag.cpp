@@ -95,13 +95,15 @@ void TAdvCustomMemo::DoOleDropText(int x, int y, const String& text) {
   bool allow = true;
   if (OnOleDropText) OnOleDropText(this, x, y, given, allow);
   if (!allow || FReadOnly || !CanEdit()) return;
-  RunEdit([&](TMemoDocument& doc, const TEditContext& ctx) {
-    TEditContext at = ctx;
-    at.State.Caret = at.State.SelStart = at.State.SelEnd = {x, y};
-    at.SelectionMode = smText;
-    return doc.InsertTextAt(at, given, x, y);
+  RunHeldEdit([&] {
+    RunEdit([&](TMemoDocument& doc, const TEditContext& ctx) {
+      TEditContext at = ctx;
+      at.State.Caret = at.State.SelStart = at.State.SelEnd = {x, y};
+      at.SelectionMode = smText;
+      return doc.InsertTextAt(at, given, x, y);
+    });
+    MarkModified(std::min(y, std::max(FDocument->Count() - 1, 0)));
   });
-  MarkModified(std::min(y, std::max(FDocument->Count() - 1, 0)));
   UpdateScrollBars(false);
   Invalidate();
 }
@@ -109,7 +111,8 @@ void TAdvCustomMemo::DoOleDropText(int x, int y, const String& text) {
 void TAdvCustomMemo::DoOleDropFile(int x, int y, const String& fileName) {
   bool allow = true;
   if (OnOleDropFile) OnOleDropFile(this, x, y, fileName, allow);
-  if (!allow) return;
+  // A memo that may not be edited takes no file, as it takes no dropped text.
+  if (!allow || FReadOnly) return;
   // Read first: a file that cannot be read leaves the text as it was.
   TStringList read;
   read.LoadFromFile(fileName);

@@ -179,6 +179,17 @@ void TAdvCustomMemo::ReleaseChange(bool send) {
   if (held && send) DoChange();
 }
 
+void TAdvCustomMemo::RunHeldEdit(const std::function<void()>& edit) {
+  HoldChange();
+  try {
+    edit();
+  } catch (...) {
+    ReleaseChange(false);
+    throw;
+  }
+  ReleaseChange(true);
+}
+
 TEditContext TAdvCustomMemo::EditContext() const {
   TEditContext ctx;
   ctx.State = FState;
@@ -202,6 +213,8 @@ void TAdvCustomMemo::ApplyCaretState(const TCaretState& state) {
 
 void TAdvCustomMemo::RunEdit(const std::function<TCaretState(TMemoDocument&, const TEditContext&)>& edit) {
   TCaretState state;
+  if (FSelectionMode == smBlock && !FState.BlockRect.Empty())
+    OpenFoldsUnderBlock(FState.BlockRect.Top, FState.BlockRect.Bottom);
   FOwnOperation = true;
   HoldChange();
   // The document's notice waits until the edit has given its caret back.

@@ -597,6 +597,10 @@ class TMemoDocument {
   // (the text a data field stores while a caret stands past a line's end).
   String TextWithoutCaretPadding() const;
   String SelText(const TCaretState& state, TSelectionMode mode) const;
+  // A block's columns [left, right) on one line, cut to the line and widened to whole
+  // characters: a block edge between the halves of a surrogate pair takes the pair. Copy and
+  // delete take the same characters.
+  static std::pair<int, int> BlockColumnsOnLine(const String& line, int left, int right);
   String TextBetween(int fromOffset, int toOffset) const;
   // The same text appended to out (an edit's kept buffer takes it without a new string).
   void AppendTextBetween(String& out, int fromOffset, int toOffset) const;

@@ -807,10 +807,8 @@ TCaretState TMemoDocument::DeleteSelectionBlock(const TEditContext& ctx, bool* d
     int length = LineLength(y);
     if (r.Left >= length) continue;
     String line = Line(y);
-    int left = r.Left, right = std::min(r.Right, length);
     // Never leave half a surrogate pair behind.
-    if (left > 0 && IsLowSurrogate(line[static_cast<size_t>(left)])) --left;
-    if (right < length && IsLowSurrogate(line[static_cast<size_t>(right)])) ++right;
+    auto [left, right] = BlockColumnsOnLine(line, r.Left, r.Right);
     int start = LineStartOffset(y);
     ranges.emplace_back(start + left, start + right);
     record->Pieces.push_back({ToTextPos({left, y}), line.substr(static_cast<size_t>(left), static_cast<size_t>(right - left))});
@@ -907,13 +905,17 @@ TCaretState TMemoDocument::InsertBlock(const TEditContext& ctx, const String& te
   int x = std::max(state.Caret.X, 0);
   int y = std::clamp(state.Caret.Y, 0, Count() - 1);
   TTextPos caret = ToTextPos(PlaceInText({x, y}));
-  // The caret ends where the first piece begins. Under word wrap a later row can be a piece of
-  // the same paragraph in front of it: its piece moves the caret's offset on with the text.
-  int caretOffset = -1;
-  auto* record = new TBlockUndo;
-  record->IsInsert = true;
-  record->SetBefore(caret);
-  record->SetAfter(caret);
+  // Every piece's place is found on the rows as they stand before the first goes in: under word
+  // wrap a piece re-wraps its paragraph, and the rows below it then show other text. A column
+  // between the halves of a pair takes the piece in front of the pair; one past the end of a
+  // wrapped piece that the paragraph goes on from, at that piece's end.
+  struct TPlace {
+    TTextPos At;
+    String Text;  // the piece with the blanks that take it to its column
+    int Blanks;
+  };
+  std::vector<TPlace> onRows;
+  std::vector<String> added;  // pieces past the last line: each adds a line
   size_t start = 0;
   for (int line = y;; ++line) {
     size_t brk = normalised.find(u"\r\n", start);
@@ -921,27 +923,36 @@ TCaretState TMemoDocument::InsertBlock(const TEditContext& ctx, const String& te
     String piece = normalised.substr(start, brk - start);
     start = brk + 2;
     if (line >= Count()) {
-      // Past the last line the block adds lines.
-      int end = TextLength();
-      String added = u"\r\n" + String(static_cast<size_t>(x), u' ') + piece;
-      record->Pieces.push_back({ToTextPos({LineLength(Count() - 1), Count() - 1}), added});
-      ReplaceText(end, end, added);
+      added.push_back(u"\r\n" + String(static_cast<size_t>(x), u' ') + piece);
       continue;
     }
-    // A column between the halves of a pair on this row takes the piece in front of the pair;
-    // one past the end of a wrapped piece that the paragraph goes on from, at that piece's end.
     const int length = LineLength(line);
     const int place = PlaceInText({x, line}).X;
-    String inserted = String(static_cast<size_t>(std::max(place - length, 0)), u' ') + piece;
-    const int column = std::min(place, length);
-    record->Pieces.push_back({ToTextPos({column, line}), inserted});
-    int at = LineStartOffset(line) + column;
-    ReplaceText(at, at, inserted);
-    if (caretOffset < 0)
-      caretOffset = at + static_cast<int>(inserted.size() - piece.size());
-    else if (at < caretOffset)
-      caretOffset += static_cast<int>(inserted.size());
+    const int blanks = std::max(place - length, 0);
+    onRows.push_back({ToTextPos({std::min(place, length), line}), String(static_cast<size_t>(blanks), u' ') + piece,
+                      blanks});
   }
+  auto* record = new TBlockUndo;
+  record->IsInsert = true;
+  record->SetBefore(caret);
+  record->SetAfter(caret);
+  for (const String& line : added) {
+    int end = TextLength();
+    record->Pieces.push_back({ToTextPos({LineLength(Count() - 1), Count() - 1}), line});
+    ReplaceText(end, end, line);
+  }
+  // From the last place back, so that no piece moves a place not yet used; the undo takes them
+  // out in the other order, each from where it went in.
+  int caretOffset = -1;
+  for (auto it = onRows.rbegin(); it != onRows.rend(); ++it) {
+    const TMemoPos pos = ToDisplayPos(it->At);
+    const int at = PosToOffset(pos.X, pos.Y);
+    record->Pieces.push_back({it->At, it->Text});
+    ReplaceText(at, at, it->Text);
+    caretOffset = at;
+  }
+  // The caret ends where the first piece's text begins, after its blanks.
+  if (caretOffset >= 0) caretOffset += onRows.front().Blanks;
   state.Caret = caretOffset < 0 ? ToDisplayPos(caret) : OffsetToPos(caretOffset);
   state.Collapse();
   record->SetAfter(ToTextPos(state.Caret));

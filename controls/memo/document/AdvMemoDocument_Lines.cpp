@@ -703,6 +703,10 @@ TMemoDocument::TOperation::~TOperation() noexcept(false) {
 }
 
 void TMemoDocument::NoteChange(int first, int removed, int inserted, std::vector<int> moves) {
+  // Cached lexical states move with their lines: the last line that may hold one moves too, so
+  // that dropping the states below an edit reaches those it pushed down.
+  if (FLastLexValidLine >= first)
+    FLastLexValidLine = std::max(FLastLexValidLine + inserted - removed, first + inserted - 1);
   if (moves.size() != static_cast<size_t>(removed)) {
     moves.resize(static_cast<size_t>(removed));
     for (int k = 0; k < removed; ++k) moves[static_cast<size_t>(k)] = k < inserted ? first + k : -1;

@@ -144,20 +144,31 @@ void TMemoDocument::AppendTextBetween(String& out, int fromOffset, int toOffset)
   }
 }
 
+std::pair<int, int> TMemoDocument::BlockColumnsOnLine(const String& line, int left, int right) {
+  const int length = static_cast<int>(line.size());
+  left = std::clamp(left, 0, length);
+  right = std::clamp(right, left, length);
+  if (left > 0 && left < length && IsLowSurrogate(line[static_cast<size_t>(left)])) --left;
+  if (right > 0 && right < length && IsLowSurrogate(line[static_cast<size_t>(right)])) ++right;
+  return {left, right};
+}
+
 String TMemoDocument::SelText(const TCaretState& state, TSelectionMode mode) const {
   if (mode == smBlock) {
     const TBlockRect& r = state.BlockRect;
     String out;
     if (r.Empty()) return out;
+    const size_t width = static_cast<size_t>(r.Right - r.Left);
     for (int y = r.Top; y <= r.Bottom; ++y) {
       String piece;
       if (y >= 0 && y < Count()) {
         String line = Line(y);
-        if (r.Left < static_cast<int>(line.size()))
-          piece = line.substr(static_cast<size_t>(r.Left),
-                              static_cast<size_t>(std::min<int>(r.Right, static_cast<int>(line.size())) - r.Left));
+        if (r.Left < static_cast<int>(line.size())) {
+          auto [left, right] = BlockColumnsOnLine(line, r.Left, r.Right);
+          piece = line.substr(static_cast<size_t>(left), static_cast<size_t>(right - left));
+        }
       }
-      piece.append(static_cast<size_t>(r.Right - r.Left) - piece.size(), u' ');
+      if (piece.size() < width) piece.append(width - piece.size(), u' ');
       out += piece + u"\r\n";
     }
     return out;

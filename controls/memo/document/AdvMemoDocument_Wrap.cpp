@@ -180,8 +180,10 @@ void TMemoDocument::ReplaceParagraphs(int first, int last, const std::vector<Str
     moves[static_cast<size_t>(k)] =
         removed[static_cast<size_t>(k)] ? -1 : first + targetOf(oldStarts[static_cast<size_t>(k)]);
   InvalidateOffsetsFrom(first);
-  InvalidateLexStates(first);
+  // The change is noted first: it moves the bound of the cached lexical states with their lines,
+  // so that the states the new lines pushed down are dropped too.
   NoteChange(first, oldCount, newCount, std::move(moves));
+  InvalidateLexStates(first);
   buffers.ReleaseLarge();
 }
 

@@ -154,6 +154,48 @@ TEST_F(MemoLexer, StatesCrossLinesAndTheCacheHoldsEveryTwentiethLine) {
   EXPECT_EQ(AdvMemo::UnpackLexState(AdvMemo::PackLexState(at50)), at50);
 }
 
+// States cached below an edit that adds or takes lines move with their lines, and must be
+// dropped with the rest: a comment opened above them now runs over them.
+TEST_F(MemoLexer, CachedStatesMovedByAddedOrRemovedLinesAreNoLongerUsed) {
+  struct Case {
+    const char* name;
+    const char* edit;
+    int line;
+    bool inComment;
+  } cases[] = {
+      {"an open comment and 20 line breaks pasted at the top", "/* open\r\n" "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
+                                                              "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n", 110, true},
+      {"an open comment alone on a line of its own", "/* open\r\n", 97, true},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "x\r\n";
+    SetText(text);
+    Memo->SetSyntaxStyles(Styler);
+    TMemoDocument& doc = *Memo->Document();
+    TMemoLexer lexer(Styler, false, true);
+    ASSERT_FALSE(lexer.ComputeLexState(doc, 95).InComment) << c.name;
+    ASSERT_TRUE(doc.LexStateValid(80)) << c.name;
+    Memo->InsertTextAt(S(c.edit), 0, 0);
+    EXPECT_EQ(lexer.ComputeLexState(doc, c.line).InComment, c.inComment) << c.name;
+    TLexState state = lexer.ComputeLexState(doc, c.line);
+    EXPECT_EQ(Describe(lexer.TokenizeLine(doc.Line(c.line), state)), "c|x|") << c.name;
+  }
+  // Lines taken away above cached states: the states below still describe their own lines.
+  std::string text = "/* a\r\n*/\r\n";
+  for (int i = 0; i < 100; ++i) text += "x\r\n";
+  SetText(text);
+  Memo->SetSyntaxStyles(Styler);
+  TMemoDocument& doc = *Memo->Document();
+  TMemoLexer lexer(Styler, false, true);
+  ASSERT_FALSE(lexer.ComputeLexState(doc, 95).InComment);
+  Memo->SetSelStart(4);
+  Memo->SetSelLength(4);  // "\r\n*/": the comment's close and its line go, its opener stays
+  ASSERT_TRUE(Memo->DeleteSelection());
+  ASSERT_EQ(doc.Line(1), u"x");
+  EXPECT_TRUE(lexer.ComputeLexState(doc, 90).InComment) << "the comment now runs to the end";
+}
+
 // What was emitted one character at a time stays in front of the scan position, so a mark found
 // there, or straddling its end, hides the same mark at the position.
 TEST_F(MemoLexer, KeptCharactersHideMarksAndEveryClassStaysAsItWas) {

@@ -1,15 +1,18 @@
 // A random walk through the memo's keys around code folding and markers: regions collapsed and
 // expanded, the caret put on a shown line, Enter, Backspace, Delete, typing and paste around and
-// inside collapsed regions, markers set on lines, word wrap switched on and off. The choices come
+// inside collapsed regions, block (column) pastes and deletes reaching over collapsed regions,
+// markers set on lines, word wrap switched on and off. The choices come
 // from a callback, so that the unit tests drive it from seeded generators and the fuzz target
 // from its input.
 //
 // After every step: the caret is on a shown line, every marker whose line's mark ("@n" typed at
 // the start of the line it was set on) still stands whole in the text is on the line that holds
 // it,
-// and the memo's document is sound. At the end, undoing everything gives the first text back.
+// a line a block edit changed is shown (the region it reached into opened first), and the
+// memo's document is sound. At the end, undoing everything gives the first text back.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -20,6 +23,8 @@
 #include "platform/rtl/UnicodeText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/win/Input.h"
+#include "platform/win/VirtualKeys.h"
 
 namespace memo_test {
 
@@ -62,7 +67,8 @@ class TFoldWalk {
 
  private:
   void Step() {
-    switch (Pick(0, 13)) {
+    FBefore.clear();
+    switch (Pick(0, 14)) {
       case 0: case 1: ToggleRegion(); break;
       case 2: case 3: PlaceCaret(); break;
       case 4: case 5: Key(VK_RETURN, "Enter"); break;
@@ -72,6 +78,7 @@ class TFoldWalk {
       case 10: Paste(); break;
       case 11: SetMarker(); break;
       case 12: WordWrap(); break;
+      case 13: Block(); break;
       default: Key(Pick(0, 1) ? VK_UP : VK_DOWN, "an arrow"); break;
     }
   }
@@ -145,6 +152,39 @@ class TFoldWalk {
     FMarks[mark] = marker;
   }
 
+  // A block pasted at the caret, or one drawn down from it with Shift and the arrows (over the
+  // rows a person sees: a collapsed region's hidden lines lie inside it) and deleted.
+  void Block() {
+    // Often from the shown line above a collapsed region, or from its first line.
+    std::vector<int> above;
+    for (int i = 0; i < M->Lines()->Count(); ++i)
+      if (M->IsRegionStart(i) && !M->Expanded(i) && Shown(i)) above.push_back(std::max(i - Pick(0, 1), 0));
+    if (!above.empty() && Pick(0, 1)) {
+      const int line = above[static_cast<size_t>(Pick(0, static_cast<int>(above.size()) - 1))];
+      if (Shown(line)) M->GotoLineCol(Pick(0, static_cast<int>(M->Lines()->Strings(line).size())), line);
+    }
+    for (int i = 0; i < M->Lines()->Count(); ++i) FBefore.push_back(M->Lines()->Strings(i));
+    M->SetSelectionMode(smBlock);
+    const std::string at = " at (" + std::to_string(M->CurX()) + ", " + std::to_string(M->CurY()) + ")";
+    if (Pick(0, 1)) {
+      static const char16_t* blocks[] = {u"q\r\n", u"q\r\nr\r\n", u"qq\r\nr\r\ns\r\n"};
+      const String text = blocks[Pick(0, 2)];
+      Clipboard()->SetAsText(text);
+      Log("block paste \"" + Shown(text) + "\"" + at);
+      FInput.Key('V', true);
+    } else {
+      const int down = Pick(1, 3), right = Pick(1, 2);
+      Log("block " + std::to_string(down) + " down, " + std::to_string(right) + " right" + at + ", deleted");
+      InjectKey(VK_SHIFT, true);
+      for (int i = 0; i < down; ++i) FInput.Key(VK_DOWN, false);
+      for (int i = 0; i < right; ++i) FInput.Key(VK_RIGHT, false);
+      InjectKey(VK_SHIFT, false);
+      FInput.Key(VK_DELETE, false);
+    }
+    Application->ProcessMessages();
+    M->SetSelectionMode(smText);
+  }
+
   void WordWrap() {
     const bool on = M->WordWrap() == wwNone;
     Log(std::string("word wrap ") + (on ? "on" : "off"));
@@ -156,6 +196,14 @@ class TFoldWalk {
 
   void Check() {
     if (FFailed) return;
+    // Lines a block changed are shown. (Under word wrap a piece re-wraps its paragraph, and rows
+    // further down change with it; the check reads unwrapped lines only.)
+    if (!FBefore.empty() && M->WordWrap() == wwNone) {
+      const int common = std::min(static_cast<int>(FBefore.size()), M->Lines()->Count());
+      for (int i = 0; i < common; ++i)
+        if (M->Lines()->Strings(i) != FBefore[static_cast<size_t>(i)] && !Shown(i))
+          return Fail("the block changed line " + std::to_string(i) + ", which a collapsed region hides");
+    }
     const int y = M->CurY();
     if (y < 0 || y >= std::max(M->Lines()->Count(), 1)) Fail("the caret is on line " + std::to_string(y) + ", past the text");
     else if (M->Lines()->Count() && !Shown(y)) Fail("the caret is on line " + std::to_string(y) + ", inside a collapsed region");
@@ -235,6 +283,7 @@ class TFoldWalk {
   int FNextMark = 1;
   bool FFailed = false;
   std::vector<std::string> FLog;
+  std::vector<String> FBefore;  // the lines before a block step
 };
 
 }  // namespace memo_test

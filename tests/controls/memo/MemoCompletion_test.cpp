@@ -423,6 +423,59 @@ TEST_F(MemoCompletion, NothingOpensWithoutCandidatesOrWhenRefused) {
   EXPECT_FALSE(Open());
 }
 
+// A program's OnChange that raises finds every completion path whole: the text in, the caret
+// where the path puts it, the hint shown and the line marked; the error goes on to the loop.
+TEST_F(MemoCompletion, AnOnChangeThatRaisesFindsTheCompletionWhole) {
+  struct Case {
+    const char* name;
+    const char* start;
+    int caretX;
+    std::function<void(MemoCompletion&)> act;
+    const char* line;
+    int caretAfter;
+    bool hint;
+  } cases[] = {
+      {"Enter on an entry with parameters", "x := Foo", 8, [](MemoCompletion& t) { t.Press(VK_RETURN); },
+       "x := Foo()", 9, true},
+      {"a click on an entry", "Fo", 2,
+       [](MemoCompletion& t) {
+         TAutoCompletionListBox* list = t.Memo->CompletionListBox();
+         TRect item = list->ItemRect(0);
+         t.ClickAt(list->ClientToScreen({item.Left + 5, (item.Top + item.Bottom) / 2}));
+         Application->ProcessMessages();
+       },
+       "Foo", 3, false},
+      {"Delete in the list", "Fo", 1, [](MemoCompletion& t) { t.Press(VK_DELETE); }, "F", 1, false},
+  };
+  std::vector<std::string> shown;
+  Application->OnException = [&](TObject*, const Exception& e) { shown.push_back(UTF8Encode(e.Message())); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Memo->OnChange = nullptr;
+    SetText(c.start);
+    Memo->GotoLineCol(c.caretX, 0);
+    Memo->SetModifiedState(0, 0);
+    shown.clear();
+    Press(VK_SPACE, {ssCtrl});
+    ASSERT_TRUE(Open());
+    int changes = 0;
+    Memo->OnChange = [&](TObject*) {
+      ++changes;
+      throw Exception(u"The member list is locked");
+    };
+    c.act(*this);
+    Memo->OnChange = nullptr;
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(shown, std::vector<std::string>{"The member list is locked"});
+    EXPECT_EQ(Line(), c.line);
+    EXPECT_EQ(Memo->CurX(), c.caretAfter);
+    EXPECT_EQ(Memo->ParameterHintVisible(), c.hint);
+    const TLineProp* prop = Memo->Lines()->GetLineProp(0);
+    EXPECT_TRUE(prop && prop->ModifiedState == 1) << "the line is marked as changed";
+  }
+  Application->OnException = nullptr;
+}
+
 TEST_F(MemoCompletion, TheChangedEntryOfTheHandlerIsInsertedAsItIs) {
   Memo->OnInsertAutoCompletionEntry = [](TObject*, String& entry) { entry = u"Foo(1, 2)"; };
   Start("Fo");

@@ -304,6 +304,64 @@ TEST(MemoPositions, CaretPlacementAndSelectedText) {
   EXPECT_EQ(three.Doc.SelText(block, smBlock), u"bc\r\nf \r\n");
 }
 
+// A block edge between the halves of a surrogate pair: copy and delete take the same whole
+// characters, so a cut puts on the clipboard what it took from the text.
+TEST(MemoEditing, ABlockThroughASurrogatePairCopiesAndDeletesWholeCharacters) {
+  struct Case {
+    const char* name;
+    TBlockRect rect;
+    String copied;
+    std::vector<String> after;
+  } cases[] = {
+      {"left edge inside the pair", {1, 0, 2, 1}, u"b\r\n\U0001F600\r\n", {u"a", u"c"}},
+      {"right edge inside the pair", {0, 1, 1, 1}, u"\U0001F600\r\n", {u"ab", u"c"}},
+      {"both edges around it", {0, 1, 3, 1}, u"\U0001F600c\r\n", {u"ab", u""}},
+  };
+  for (const Case& c : cases) {
+    TCheckedDocument d("ab\r\n\U0001F600c");
+    TEditContext ctx = At(0, 0);
+    ctx.SelectionMode = smBlock;
+    ctx.State.BlockRect = c.rect;
+    EXPECT_EQ(d.Doc.SelText(ctx.State, smBlock), c.copied) << c.name;
+    d.Doc.DeleteSelection(ctx);
+    std::vector<String> lines;
+    for (int y = 0; y < d.Doc.Count(); ++y) lines.push_back(d.Doc.Line(y));
+    EXPECT_EQ(lines, c.after) << c.name;
+  }
+}
+
+// A block's pieces go where the rows stood before the first went in: a piece that re-wraps its
+// paragraph moves no later piece into it. Undo and Redo take them out and put them back.
+TEST(MemoEditing, ABlockInsertUnderWordWrapPutsEachPieceOnTheRowItWasAimedAt) {
+  struct Case {
+    const char* name;
+    const char* text;
+    int x, y;
+    const char16_t* block;
+    const char16_t* after;
+  } cases[] = {
+      {"the first piece re-wraps its paragraph", "aaaa bbbb\r\ncccc", 0, 0, u"XY\r\nZW\r\n",
+       u"XYaaaa bbbb\r\nZWcccc"},
+      {"two pieces in one wrapped paragraph", "aaaa bbbb cccc\r\ndd", 1, 0, u"1\r\n2\r\n3\r\n",
+       u"a1aaa b2bbb cccc\r\nd3d"},
+      {"a piece past the last line adds one", "aaaa bbbb\r\ncc", 3, 1, u"X\r\nY\r\n", u"aaaa bbbb\r\ncc X\r\n   Y"},
+  };
+  for (const Case& c : cases) {
+    TCheckedDocument d;
+    d.Doc.SetWordWrap(wwRightMargin, 10);
+    d.Doc.Lines()->SetTextFromString(S(c.text));
+    TEditContext ctx = At(c.x, c.y);
+    ctx.SelectionMode = smBlock;
+    ctx.State = d.Doc.InsertText(ctx, c.block);
+    EXPECT_EQ(d.Doc.Text(), c.after) << c.name;
+    ctx.SelectionMode = smText;
+    ctx.State = d.Doc.Undo(ctx);
+    EXPECT_EQ(d.Doc.Text(), S(c.text)) << c.name << ": undone";
+    ctx.State = d.Doc.Redo(ctx);
+    EXPECT_EQ(d.Doc.Text(), c.after) << c.name << ": redone";
+  }
+}
+
 TEST(MemoPositions, OffsetsCountSoftBreaksAsNothing) {
   TCheckedDocument d;
   d.Doc.SetWordWrap(wwRightMargin, 10);

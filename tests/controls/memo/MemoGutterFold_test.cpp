@@ -2,10 +2,13 @@
 // through a recording canvas), its colour schemes, and code folding: the regions found for
 // each kind of definition, collapsing, captions and rows.
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/Streams.h"
+#include "platform/ui/Clipbrd.h"
 #include "tests/controls/memo/MemoViewTestSupport.h"
 
 namespace {
@@ -214,6 +217,29 @@ TEST_F(MemoGutter, ContinuationRowsGetNoNumberAndTakeNone) {
   ASSERT_EQ(Memo->Lines()->Count(), 4);
   PaintGutter();
   EXPECT_EQ(Texts(), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+// Folding on or off, a wrapped paragraph is one number and the arrow stands on the active
+// line's first row.
+TEST_F(MemoGutter, ContinuationRowsTakeNoNumberAndKeepTheArrowWithFoldingOnOrOff) {
+  for (bool folding : {false, true}) {
+    Memo->SetRightMargin(10);
+    Memo->SetWordWrap(wwRightMargin);
+    Memo->CodeFolding()->SetEnabled(folding);
+    SetText("one\r\naaaa bbbb cccc\r\nthree");
+    ASSERT_EQ(Memo->Lines()->Count(), 4);
+    Memo->ActiveLineSettings()->SetShowActiveLineIndicator(true);
+    Memo->SetActiveLine(3);  // the row of "three", the third paragraph
+    PaintGutter();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"1", "2", "3"})) << "folding " << folding;
+    const TDrawingCall* arrow = First("Polygon");
+    ASSERT_NE(arrow, nullptr) << "folding " << folding;
+    const TDrawingCall* three = nullptr;
+    for (const TDrawingCall& c : GutterLog.Calls())
+      if (c.Name.find("TextOut") != std::string::npos && UTF8Encode(c.Text) == "3") three = &c;
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ(arrow->Args[1] - 7, three->Args[1]) << "the arrow beside the number 3, folding " << folding;
+  }
 }
 
 TEST_F(MemoGutter, ModifiedBarsBreakpointsAndLineMarksAreDrawnForTheirLines) {
@@ -556,8 +582,8 @@ TEST_F(MemoFold, TypedRegionsAreFoundAtTheNextCaretLineChangeAndADeletedBreakTak
   }
 }
 
-// Enter on a collapsed region's header, and Backspace at the start of the line right below a
-// collapsed region, open the region before they edit: the new line or the joined text is shown,
+// Enter or Delete on a collapsed region's header, and Backspace at the start of the line right
+// below a collapsed region, open the region before they edit: the new line or the joined text is shown,
 // and the caret never stands on a hidden line, so that what the person types next is in sight.
 TEST_F(MemoFold, EnterOnACollapsedHeaderAndBackspaceBelowARegionOpenItFirst) {
   Define(u"begin", u"begin", u"end", rtClosed);
@@ -590,6 +616,61 @@ TEST_F(MemoFold, EnterOnACollapsedHeaderAndBackspaceBelowARegionOpenItFirst) {
   EXPECT_EQ(Memo->CurX(), 3);
   EXPECT_TRUE(Memo->Expanded(1)) << "Backspace below the region opened it";
   EXPECT_FALSE(hidden(Memo->CurY())) << "the caret is on a shown line";
+
+  // Delete at the header's end joins its first hidden line: the region opens first.
+  SetText("a\r\nbegin\r\n  b\r\nend\r\n;");
+  ASSERT_EQ(Memo->RegionCount(), 1);
+  Memo->SetExpanded(1, false);
+  Memo->GotoLineCol(5, 1);
+  PressKey(VK_DELETE);
+  EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), "a\r\nbegin  b\r\nend\r\n;");
+  EXPECT_TRUE(Memo->Expanded(1) || !Memo->IsRegionStart(1)) << "Delete at the header's end opened its region";
+  EXPECT_FALSE(hidden(Memo->CurY())) << "the caret is on a shown line";
+  EXPECT_FALSE(hidden(2)) << "the line after the joined one is shown";
+}
+
+// A block edit over a collapsed region opens it first: no piece goes into a hidden line or out
+// of one while the person sees the fold closed.
+TEST_F(MemoFold, ABlockEditOverACollapsedRegionOpensItFirst) {
+  Define(u"begin", u"begin", u"end", rtClosed);
+  struct Case {
+    const char* name;
+    std::function<void(MemoFold&)> edit;
+    const char* after;
+  } cases[] = {
+      {"a block pasted on the line above the header",
+       [](MemoFold& t) {
+         Clipboard()->SetAsText(u"1\r\n2\r\n3\r\n");
+         t.PressKey('V', true);
+       },
+       "1ab\r\n2  begin\r\n3cd\r\n  end\r\nef"},
+      {"a block from above the fold to below it deleted",
+       [](MemoFold& t) {
+         InjectKey(VK_SHIFT, true);
+         t.PressKey(VK_DOWN);
+         t.PressKey(VK_DOWN);
+         t.PressKey(VK_RIGHT);
+         InjectKey(VK_SHIFT, false);
+         ASSERT_EQ(t.Memo->BlockRect().Bottom, 4);
+         t.PressKey(VK_DELETE);
+       },
+       "b\r\n begin\r\nd\r\n end\r\nf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Memo->SetSelectionMode(smText);
+    SetText("ab\r\n  begin\r\ncd\r\n  end\r\nef");
+    ASSERT_EQ(Marks(), ". S R R1 .");
+    FocusMemo();
+    Memo->SetExpanded(1, false);
+    Memo->GotoLineCol(0, 0);
+    Memo->SetSelectionMode(smBlock);
+    c.edit(*this);
+    EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), c.after);
+    EXPECT_TRUE(Memo->IsRegionStart(1));
+    EXPECT_TRUE(Memo->Expanded(1)) << "the region the block went through is open";
+  }
+  Memo->SetSelectionMode(smText);
 }
 
 // A memo that may not be edited (a data-aware one whose record cannot be edited) changes

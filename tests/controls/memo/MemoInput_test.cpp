@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -615,6 +616,35 @@ TEST_F(MemoInput, DroppedFilesLoadInTurnAndAMissingOneLeavesTheText) {
   EXPECT_EQ(offered, (std::vector<String>{S(path)}));
   Memo->SetAcceptFiles(false);
   EXPECT_EQ(DropTargetAt(over), nullptr);
+}
+
+TEST_F(MemoInput, AReadOnlyMemoRefusesADroppedFileAsItRefusesDroppedText) {
+  SetText("kept");
+  Memo->SetAcceptFiles(true);
+  Memo->SetReadOnly(true);
+  Show();
+  std::string path = testsupport::TempPath("memo-drop-readonly.txt");
+  {
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("from the file", f);
+    fclose(f);
+  }
+  struct Case {
+    const char* name;
+    std::function<void()> drop;
+  } cases[] = {
+      {"files dropped on the window", [&] { Memo->FilesDropped({S(path)}); }},
+      {"a file dropped through OLE", [&] { Memo->DoOleDropFile(0, 0, S(path)); }},
+      {"text dropped through OLE", [&] { Memo->DoOleDropText(0, 0, u"dropped"); }},
+  };
+  for (const Case& c : cases) {
+    c.drop();
+    EXPECT_EQ(Text(), u"kept") << c.name;
+  }
+  Memo->SetReadOnly(false);
+  Memo->FilesDropped({S(path)});
+  EXPECT_EQ(Text(), u"from the file") << "the same drop is taken once the memo may be edited";
 }
 
 // --- clipboard

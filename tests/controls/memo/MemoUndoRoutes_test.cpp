@@ -145,9 +145,12 @@ TEST(MemoBlockPairs, UnderWordWrapABlockEditLeavesTheCaretOnAWholeCharacter) {
       {"cut past a wrapped piece's end", "ab 😀cd", 4, false, {0, 0}, {4, 0, 5, 0}, "", "ab 😀cd", 3},
 
       {"pasted past a wrapped piece's end", "ab 😀cd", 4, true, {5, 0}, {}, "X\r\n", "ab X😀cd", 3},
-      {"pasted on two rows, both past a wrapped piece's end", "ab 😀cd", 4, true, {5, 0}, {}, "X\r\nY\r\n", "ab X😀cYd", 3},
-      {"a later row of the same paragraph in front of the first piece", " ", 3, true, {5, 0}, {},
-       "😀\r\n😀😀 \r\n", "    😀😀  😀", 10},
+      // Each piece's place is found on the rows as they were before the first went in: the
+      // second row ends the paragraph, so Y goes past its end.
+      {"pasted on two rows, the first past a wrapped piece's end", "ab 😀cd", 4, true, {5, 0}, {}, "X\r\nY\r\n",
+       "ab X😀cd Y", 3},
+      {"a piece for a row below the last adds a line, whatever the first piece wraps", " ", 3, true, {5, 0}, {},
+       "😀\r\n😀😀 \r\n", "     😀\r\n     😀😀 ", 5},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
