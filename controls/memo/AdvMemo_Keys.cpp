@@ -211,8 +211,7 @@ void TAdvCustomMemo::OpenFoldBeforeEdit(bool joiningAbove) {
 }
 
 void TAdvCustomMemo::Undo() {
-  // Paddings alone are no step: the caret's blanks stay, and a data-aware memo is not put into
-  // editing for nothing.
+  // With nothing to undo a data-aware memo is not put into editing for nothing.
   if (!CanUndo()) return;
   RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.Undo(ctx); });
 }
@@ -689,9 +688,6 @@ void TAdvCustomMemo::WordTerminator(char16_t) {
     // blanks go, as the word is corrected) and the row may go, so places are kept in the
     // paragraph's terms.
     const TTextPos rowStart = doc.ToTextPos({0, y});
-    // A click's blanks right of the caret are no text: the line rewritten must not make them
-    // text (they lie after the word, so its place in the paragraph holds).
-    doc.TakeBackPaddingRightOf(ctx.State.Caret);
     TMemoPos at = doc.ToDisplayPos({rowStart.X + start, rowStart.Y});
     // (A place at a row's end is also the next row's start, where a word may begin.)
     if (at.X > 0 && at.X == doc.LineLength(at.Y) && at.Y + 1 < doc.Count() && doc.IsContinuation(at.Y + 1))

@@ -61,8 +61,7 @@ void TDBAdvMemo::DataChange() {
 }
 
 void TDBAdvMemo::UpdateData() {
-  // Blanks that only placed the caret past a line's end are not the user's text.
-  if (TField* field = FDataLink->Field()) field->SetAsString(Document()->TextWithoutCaretPadding());
+  if (TField* field = FDataLink->Field()) field->SetAsString(Document()->Text());
 }
 
 bool TDBAdvMemo::CanEdit() const {

@@ -1540,7 +1540,7 @@ class TProgramWalk : public TFormTest {
         if (shown != due) return differ(control.Column, shown, due);
       } else if (control.Kind == TWalkKind::Memo) {
         std::string shown =
-            UTF8Encode(static_cast<TDataMemo*>(control.Control())->Document()->TextWithoutCaretPadding());
+            UTF8Encode(static_cast<TDataMemo*>(control.Control())->Document()->Text());
         while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();
         const std::string due = value ? UTF8Encode(*value) : std::string();
         if (shown != due) return differ(control.Column, shown, due);

@@ -96,7 +96,7 @@ TEST_P(TypedTextsKept, AnEventsTitleAndDescriptionAreStoredShownAndKeptAsTyped) 
     EXPECT_EQ(Screen->ActiveCustomForm(), frmAddEditEvent) << "no error box stands in the way";
     shownTitle = TextOf(frmAddEditEvent->DBAdvEdit1);
     shownDescription =
-        UTF8Encode(frmAddEditEvent->DBAdvMemo1->Document()->TextWithoutCaretPadding());
+        UTF8Encode(frmAddEditEvent->DBAdvMemo1->Document()->Text());
   });
   Press(frmAddEditEvent->AdvGlowButton1);
   CloseProgram();

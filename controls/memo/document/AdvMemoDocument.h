@@ -190,7 +190,10 @@ class VUvuVireDedurur : public TStringList {
 enum TSelectionMode { smText, smBlock };
 enum TWordWrapStyle { wwNone, wwClientWidth, wwRightMargin };
 
-// A place in the document: column and display line.
+// A place in the document: column and display line. A column past the end of a paragraph's last
+// row is virtual space: the place is the line's end plus X - length empty columns, where the line
+// holds no blank until something is typed there (a caret or a selection end placed with
+// AutoExpand on).
 struct TMemoPos {
   int X = 0;
   int Y = 0;
@@ -233,8 +236,8 @@ struct TEditContext {
 };
 
 // What one operation changed: the lines First .. First+LinesRemoved-1 of the document before it
-// became First .. First+LinesInserted-1. LayoutOnly marks padding and trimming of virtual space,
-// which is no edit of the text.
+// became First .. First+LinesInserted-1. LayoutOnly marks the trim of a line's end blanks that a
+// caret leaving it makes, which is no edit of the text.
 struct TDocumentChange {
   int First = 0;
   int LinesRemoved = 0;
@@ -286,9 +289,12 @@ class TUndo : public TObject {
   int AfterX = 0, AfterY = 0;
   String UndoText;
   bool Linked = false;
-  // A padding or trim made while something could be redone: it stands under the undone records
-  // without cutting them, and the next Undo or Redo first takes it back and drops it (the text is
-  // then again as the undone records expect it); the next edit makes it an ordinary record.
+  // The empty columns past the line's end where the edit was made (virtual space); its blanks
+  // went in first, as the start of UndoText: an Undo puts the caret back there.
+  int BeforeVirtual = 0;
+  // A trim made while something could be redone: it stands under the undone records without
+  // cutting them, and the next Undo or Redo first takes it back and drops it (the text is then
+  // again as the undone records expect it); the next edit makes it an ordinary record.
   bool KeptForRedo = false;
   // Records that leave the caret where the view has it (toggle, indent, correction).
   virtual bool KeepsCaret() const { return false; }
@@ -296,11 +302,9 @@ class TUndo : public TObject {
   virtual TTextPos KeptCaret(TTextPos caret) const { return caret; }
 
   virtual bool Merge(TUndo* next) { (void)next; return false; }
-  // Asked at every key, so answered without a cast: whether the record only put blanks at a line's
-  // end for a caret or took them (a padding or a trim), which may stand under undone records, and
-  // whether it is a caret's padding.
+  // Asked at every key, so answered without a cast: whether the record only took blanks off a
+  // line's end (a trim), which may stand under undone records.
   virtual bool KeepsRedo() const { return false; }
-  virtual bool IsPadding() const { return false; }
   virtual void Undo(TEditContext& ctx) = 0;
   virtual void Redo(TEditContext& ctx) = 0;
 
@@ -377,19 +381,6 @@ class TPasteUndo : public TUndo {
  public:
   void Undo(TEditContext& ctx) override;
   void Redo(TEditContext& ctx) override;
-};
-
-// Blanks a caret placed past a line's end put there (Before is the line's end, After the caret).
-// It goes with the step before it (Linked) until an edit follows: that edit takes it over, so
-// that one Undo takes back both and gives the text from before the click. When the caret leaves
-// the line with nothing recorded after it, the blanks go again and the record with them.
-class TPaddingUndo : public TPasteUndo {
- public:
-  // The typing it goes with went on after the click, where that typing had ended: a Redo of the
-  // step leaves the caret where the typing ended, not at the click.
-  bool Overtyped = false;
-  bool KeepsRedo() const override { return true; }
-  bool IsPadding() const override { return true; }
 };
 
 class TInsertOverwriteUndo : public TUndo {
@@ -472,9 +463,7 @@ class TAdvUndoList : public TList {
   TCaretState Undo(const TEditContext& ctx);
   TCaretState Redo(const TEditContext& ctx);
   std::function<void(bool canUndo, bool canRedo)> OnUndoChange;
-  // Whether an Undo has a step to take back, and whether anything was recorded: paddings that no
-  // edit followed are no step (the caret's blanks are not the user's text until an edit uses
-  // them), though they stay recorded so that the replays find the text as it stood.
+  // Whether an Undo has a step to take back, and whether anything was recorded.
   bool CanUndo() const;
   bool HasSteps() const;
   // The records added from BeginStep to the matching EndStep (they nest) are one undo step, such
@@ -489,34 +478,9 @@ class TAdvUndoList : public TList {
   TCaretState Replay(const TEditContext& ctx, bool undo);
   // One record's replay, its caret placed where the record left it.
   void ReplayRecord(TUndo* record, TEditContext& replay, bool undo, bool overwrite);
-  // Takes back the paddings and trims kept for a redo (newest first) and drops them; the caret
-  // comes back where it stood in the text.
+  // Takes back the trims kept for a redo (newest first) and drops them; the caret comes back
+  // where it stood in the text.
   TCaretState DropKeptForRedo(const TEditContext& ctx);
-  // Takes the paragraph's paddings that nothing was recorded after out of the text and the list
-  // (the caret left the line with nothing typed there); returns whether it took any.
-  bool TakeBackPadding(int paragraph);
-  // The same for every paragraph (a save, before it trims the lines).
-  bool TakeBackPaddings();
-  bool IsLoosePadding(int index) const;
-  // A word's correction made with clicks' paddings of other paragraphs on top: it goes in under
-  // them (they stay loose, for the key's own edit to take over), taking over only those of its
-  // own paragraph. Returns whether it went in so.
-  bool PutUnderPaddings(TUndo* record);
-  // A key typed where the typing under the newest paddings ended: the record joins that typing,
-  // and the paddings' places follow the text it put in. Returns whether it joined.
-  bool MergeUnderPaddings(TUndo* record);
-  bool TakeBackPaddingAt(int index);
-  // Takes count blanks off the end of the paragraph's newest padding that nothing was recorded
-  // after, while its blanks still end the paragraph and it has that many: a Backspace over them
-  // only moves the caret. A Delete takes a blank from inside them, at paragraph column `from`,
-  // which must then lie within the padding or in blanks of the text right in front of it (the
-  // blanks are alike: one goes off the end). Returns whether it did.
-  bool ShrinkPadding(int paragraph, int count, int from = -1);
-  // The paddings (list indexes, newest first) ShrinkPadding would take the blanks from; none when
-  // it would not.
-  std::vector<int> PaddingsHolding(int paragraph, int count, int from) const;
-  // Where the paragraph's loose paddings start (the smallest column), or -1 when it has none.
-  int LoosePaddingStart(int paragraph) const;
   friend class TMemoDocument;
   void DropOldest();
   // Undo steps held: each record with those linked above it is one.
@@ -593,9 +557,6 @@ class TMemoDocument {
   int ParagraphStartLine(int y) const;
   int ParagraphEndLine(int y) const;  // the last piece of the paragraph
   String Text() const { return FLines->Text(); }
-  // The text as Text gives it, less the blanks of the caret paddings no edit has followed yet
-  // (the text a data field stores while a caret stands past a line's end).
-  String TextWithoutCaretPadding() const;
   String SelText(const TCaretState& state, TSelectionMode mode) const;
   // A block's columns [left, right) on one line, cut to the line and widened to whole
   // characters: a block edge between the halves of a surrogate pair takes the pair. Copy and
@@ -611,13 +572,12 @@ class TMemoDocument {
 
   // -- caret placement (the document half of moving a caret)
   // Clamps y, trims the line left behind (TrimTrailingSpaces or word wrap, not in front of its
-  // continuation; recorded, see TTrimUndo) and pads (recorded, see TPaddingUndo) or clamps the
-  // column on the new line.
+  // continuation; recorded, see TTrimUndo) and keeps a column past the new line's end as virtual
+  // space (AutoExpand, on a paragraph's last row) or clamps it.
   TCaretState PlaceCaret(const TEditContext& ctx, int x, int y);
-  // Drops the blanks ending the caret's line (not in front of its continuation; a padding nothing
-  // followed is taken back with its record, other blanks go as a trim linked to the edit before)
-  // and puts the caret at the line's end, the selection collapsed there. While a view cannot
-  // edit, typed blanks stay.
+  // Drops the blanks ending the caret's line (not in front of its continuation; they go as a trim
+  // linked to the edit before) and puts the caret at the line's end, the selection collapsed
+  // there. While a view cannot edit, the blanks stay.
   TCaretState CaretToTrimmedLineEnd(const TEditContext& ctx);
   // Trims every paragraph's trailing blanks and control characters, recorded as one undo step
   // with the edit before it (saving to a file does this).
@@ -631,7 +591,7 @@ class TMemoDocument {
   // between a pair's halves.
   TMemoPos PlaceInText(TMemoPos pos) const;
   // The caret moved to such a place. A view's caret is left there when the text under it changed
-  // (an edit in another view, an undo that took a caret's padding back).
+  // (an edit in another view).
   TCaretState CaretInText(TCaretState state) const;
   // Word delimiters: the space and the given extra characters (a styler's symbols).
   void SetWordDelimiters(const String& extra) { FWordDelimiters = extra; }
@@ -659,10 +619,6 @@ class TMemoDocument {
   TCaretState InsertText(const TEditContext& ctx, const String& text);
   TCaretState InsertTextAt(const TEditContext& ctx, const String& text, int x, int y);
   TCaretState ToggleOverwrite(const TEditContext& ctx);
-  // The blanks clicks put past the end of the caret's paragraph, when the caret stands at or left
-  // of where they start: no text, and an edit of the line away from them (a correction rewriting
-  // the line) must not take them over as its own. Returns whether it took any.
-  bool TakeBackPaddingRightOf(TMemoPos caret);
   TCaretState CorrectLine(const TEditContext& ctx, int line, const String& text);
   // Records that the line was corrected from the given text to the text it holds now, changing
   // nothing, so that Undo puts the old text back (a text checker corrects the line itself).
@@ -744,19 +700,14 @@ class TMemoDocument {
   // Records a program's change through the line store: at the offset, removed became inserted.
   // Changes made within one update bracket of the store are linked into one undo step.
   void RecordLinesChange(int offset, const String& removed, const String& inserted, int bracket);
-  // A program's set of the line to the text shown there, where only a click's blanks follow it
-  // to the paragraph's end: the blanks go, nothing recorded, as when the caret leaves the line.
-  // Returns whether it was such a set.
-  bool DropPaddingForLineSet(int line, const String& text);
   TCaretState CaretAtOffset(TCaretState state, int offset) const;
   TCaretState DeleteSelectionBlock(const TEditContext& ctx, bool* deleted);
   TCaretState InsertBlock(const TEditContext& ctx, const String& text);
   int SmartUnindentTarget(const TEditContext& ctx) const;
   String RemoveTrailingRecorded(int line, int fromColumn, TTextPos caret);
-  // Drops the blanks ending a paragraph's last piece: a padding nothing followed is taken back
-  // with its record, the rest go as a TTrimUndo (or stay, with paddingOnly). Returns whether the
-  // line changed.
-  bool TrimLineEnd(int line, bool paddingOnly = false);
+  // Drops the blanks ending a paragraph's last piece, recorded as a TTrimUndo. Returns whether
+  // the line changed.
+  bool TrimLineEnd(int line);
   // Indents (count > 0, or the spaces given per paragraph) or unindents paragraphs, unrecorded;
   // returns the spaces each paragraph lost.
   std::vector<int> IndentParagraphs(int from, int to, int count, const std::vector<int>* give);

@@ -241,13 +241,15 @@ TCaretState TMemoDocument::InsertChar(const TEditContext& ctx, const String& typ
     text += ch;
   }
   if (text.empty()) return state;
-  // Blanks padding a caret past the line's end are part of the text: the record starts where
-  // they go in, so that a redo does not pad the line twice.
+  // A key typed in virtual space puts the blanks up to the caret in with its text, one edit:
+  // the record starts at the line's end, where they go in, so that a redo does not pad the line
+  // twice, and an Undo puts the caret back where it was typed.
   before = ToTextPos({at, y});
   int end = ReplaceText(LineStartOffset(y) + at, LineStartOffset(y) + at, text);
   state = CaretAtOffset(state, end);
   auto* record = new TInsertCharUndo;
   record->StartsStep = x != at;
+  record->BeforeVirtual = std::max(x - at, 0);
   record->UndoText = text;
   record->SetBefore(before);
   record->SetAfter(ToTextPos(state.Caret));
@@ -275,13 +277,6 @@ TCaretState TMemoDocument::DeleteChar(const TEditContext& ctx, int x, int y) {
   int offset = lineStart + caret.X;
   if (caret.X < length) {
     int n = UnitsAt(line, caret.X);
-    // A blank of a click's padding is no text: it goes again, nothing recorded, as a Backspace
-    // over those blanks only steps back.
-    if (!isBackspace && !FUndo->IsPerforming && FUndo->ShrinkPadding(before.Y, n, before.X)) {
-      state.Caret = OffsetToPos(offset);
-      state.Collapse();
-      return state;
-    }
     removed = line.substr(static_cast<size_t>(caret.X), static_cast<size_t>(n));
     ReplaceText(offset, offset + n, u"");
   } else if (caret.Y + 1 < Count()) {
@@ -349,18 +344,6 @@ TCaretState TMemoDocument::Backspace(const TEditContext& ctx) {
     return state;
   }
   TTextPos before = ToTextPos(state.Caret);
-  // Blanks a click past the paragraph's end put there are no text: stepping back over them
-  // takes them away again and records nothing, as in virtual space. So does stepping back over
-  // blanks of the text with only blanks up to them: the blanks are alike, and the click's last
-  // ones go instead, as with Delete.
-  auto overPadding = [&](int target) {
-    if (x <= target || FUndo->IsPerforming) return false;
-    const int place = LineStartOffset(y) + target;  // (the text up to it stays as it is)
-    if (!FUndo->ShrinkPadding(before.Y, x - target, before.X - (x - target))) return false;
-    state = CaretAtOffset(state, place);
-    state.Collapse();
-    return true;
-  };
   if (ctx.SmartTabs && length > 0 && x > 0 &&
       std::all_of(line.begin(), line.begin() + x, [](char16_t c) { return c == u' '; })) {
     // The target is looked for from where the caret stands in the text (a caret asked for past
@@ -368,7 +351,6 @@ TCaretState TMemoDocument::Backspace(const TEditContext& ctx) {
     TEditContext here = ctx;
     here.State = state;
     int target = std::clamp(SmartUnindentTarget(here), 0, x - 1);
-    if (overPadding(target)) return state;
     int lineStart = LineStartOffset(y);
     String removed(line.substr(static_cast<size_t>(target), static_cast<size_t>(x - target)));
     ReplaceText(lineStart + target, lineStart + x, u"");
@@ -385,7 +367,6 @@ TCaretState TMemoDocument::Backspace(const TEditContext& ctx) {
     Record(record);
     return state;
   }
-  if (x > 0 && line[static_cast<size_t>(x - 1)] == u' ' && overPadding(x - 1)) return state;
   int offset = LineStartOffset(y) + x;
   int n;
   String removed;
@@ -431,13 +412,6 @@ TCaretState TMemoDocument::DeleteWordLeft(const TEditContext& ctx) {
   String before = TextBetween(paragraphStart, end);
   int k = start.X - UnitsBefore(before, start.X);
   while (k > 0 && before[static_cast<size_t>(k - 1)] != u' ') k -= UnitsBefore(before, k);
-  // Only a click's blanks, or blanks with only blanks up to them (alike, so the click's last ones
-  // go instead): they go again, nothing recorded (no text).
-  if (!FUndo->IsPerforming && FUndo->ShrinkPadding(start.Y, start.X - k, k)) {
-    TCaretState state = CaretAtOffset(step.State, paragraphStart + k);
-    state.Collapse();
-    return state;
-  }
   ReplaceText(paragraphStart + k, end, u"");
   TCaretState state = CaretAtOffset(step.State, paragraphStart + k);
   auto* record = new TDeleteCharUndo;
@@ -485,19 +459,15 @@ String TMemoDocument::RemoveTrailingRecorded(int line, int fromColumn, TTextPos 
   return removed;
 }
 
-bool TMemoDocument::TrimLineEnd(int line, bool paddingOnly) {
+bool TMemoDocument::TrimLineEnd(int line) {
   const int paragraph = ToTextPos({0, ParagraphStartLine(line)}).Y;
-  // The caret's own blanks go first, with their record: then the list and the text are as they
-  // were before the click.
-  const bool tookPadding = FUndo->TakeBackPadding(paragraph);
-  if (paddingOnly) return tookPadding;
   // The whole paragraph is read: with word wrap its blanks may fill more than its last piece.
   const auto [start, end] = ParagraphSpan(paragraph);
   String text = TextBetween(start, end);
   const int size = static_cast<int>(text.size());
   int keep = size;
   while (keep > 0 && text[static_cast<size_t>(keep - 1)] <= u' ') --keep;
-  if (keep == size) return tookPadding;
+  if (keep == size) return false;
   TOperation op(*this);
   auto* record = new TTrimUndo;
   record->UndoText = text.substr(static_cast<size_t>(keep));
@@ -514,9 +484,6 @@ bool TMemoDocument::TrimLineEnd(int line, bool paddingOnly) {
 
 void TMemoDocument::TrimAllLineEnds() {
   TOperation op(*this);
-  // The caret's blanks go first, everywhere: a trim recorded while one of them still stood would
-  // find those blanks, or stand over their record, and make them an undo step.
-  FUndo->TakeBackPaddings();
   for (int y = Count() - 1; y >= 0; --y) {
     y = ParagraphEndLine(y);
     TrimLineEnd(y);
@@ -603,17 +570,13 @@ TCaretState TMemoDocument::TabKey(const TEditContext& ctx, bool shift, bool ctrl
     if (t.empty()) return InsertChar(ctx, u"\t");
     int y = state.Caret.Y, x = std::max(state.Caret.X, 0);
     int length = LineLength(y);
-    TTextPos before = ToTextPos({std::min(x, length), y});  // where the text (with its padding) goes in
+    TTextPos before = ToTextPos({std::min(x, length), y});  // where the text (with the blanks up to a caret in virtual space) goes in
     int at = LineStartOffset(y) + std::min(x, length);
-    // Blanks ending the line right of the caret that are already what the Tab puts in (a
-    // click's blanks after them are no text): the caret only moves over them, and the text as
-    // it was is no step to undo.
+    // Blanks ending the line right of the caret that are just what the Tab puts in: the caret
+    // only moves over them, and the text as it was is no step to undo.
     const bool lastRow = !(y + 1 < Count() && IsContinuation(y + 1));
     const std::u16string_view rest = x <= length ? LineView(y).substr(static_cast<size_t>(x)) : std::u16string_view();
-    const int clicked = static_cast<int>(rest.size()) - static_cast<int>(t.size());
-    if (lastRow && x <= length && rest.substr(0, t.size()) == std::u16string_view(t) &&
-        (clicked == 0 || (clicked > 0 && !FUndo->IsPerforming &&
-                          !FUndo->PaddingsHolding(before.Y, clicked, -1).empty()))) {
+    if (lastRow && x <= length && rest == std::u16string_view(t)) {
       state = CaretAtOffset(state, at + static_cast<int>(t.size()));
       state.Collapse();
       return state;
@@ -625,6 +588,7 @@ TCaretState TMemoDocument::TabKey(const TEditContext& ctx, bool shift, bool ctrl
     state = CaretAtOffset(state, end);
     auto* record = new TInsertCharUndo;
     record->StartsStep = x > length;
+    record->BeforeVirtual = std::max(x - length, 0);
     record->UndoText = text;
     record->SetBefore(before);
     record->SetAfter(ToTextPos(state.Caret));
@@ -767,16 +731,9 @@ TCaretState TMemoDocument::DeleteSelection(const TEditContext& ctx, bool* delete
   TTextPos selFrom = ToTextPos(OffsetToPos(from));
   TTextPos selTo = ToTextPos(OffsetToPos(to));
   if (from == to) {
-    state.Caret = OffsetToPos(from);
-    state.Collapse();
-    return state;
-  }
-  // A selection of blanks with only a click's blanks after it on the paragraph: as many of the
-  // click's blanks go again, nothing recorded (they were never text; the text stays as it was).
-  if (!FUndo->IsPerforming && selFrom.Y == selTo.Y && FUndo->LoosePaddingStart(selTo.Y) >= 0 &&
-      TextBetween(to, ParagraphSpan(selTo.Y).second).find_first_not_of(u' ') == String::npos &&
-      FUndo->ShrinkPadding(selTo.Y, to - from, selFrom.X)) {
-    state = CaretAtOffset(state, from);
+    // Only empty columns past the line's end: the caret goes to the selection's start, still in
+    // virtual space.
+    state.Caret = PlaceInText(a);
     state.Collapse();
     return state;
   }
@@ -816,35 +773,6 @@ TCaretState TMemoDocument::DeleteSelectionBlock(const TEditContext& ctx, bool* d
   // (A left edge between the halves of a pair leaves the caret in front of the pair; one past a
   // wrapped piece's end, at the piece's end.)
   TTextPos caret = ToTextPos(PlaceInText({r.Left, r.Top}));
-  // Pieces that hold only clicks' blanks, or blanks with nothing but blanks up to a click's
-  // (alike: the click's last ones go instead), with nothing but blanks after them: as many of
-  // the clicks' blanks go again, nothing recorded (the text stays as it was). The pieces of one
-  // paragraph (its rows under word wrap) count together from the first.
-  if (!FUndo->IsPerforming && !ranges.empty()) {
-    // Each paragraph's first place and its blanks (found before any blank goes: the offsets
-    // then move).
-    std::vector<std::pair<TTextPos, int>> places;
-    for (const auto& [from, to] : ranges) {
-      const TTextPos at = ToTextPos(OffsetToPos(from));
-      if (!places.empty() && places.back().first.Y == at.Y)
-        places.back().second += to - from;
-      else
-        places.push_back({at, to - from});
-    }
-    const bool blanksOnly = std::all_of(places.begin(), places.end(), [&](const auto& place) {
-      const auto& [at, count] = place;
-      const auto [start, end] = ParagraphSpan(at.Y);
-      return !FUndo->PaddingsHolding(at.Y, count, at.X).empty() &&
-             TextBetween(start + at.X, end).find_first_not_of(u' ') == String::npos;
-    });
-    if (blanksOnly) {
-      for (const auto& [at, count] : places) FUndo->ShrinkPadding(at.Y, count, at.X);
-      record->Free();
-      state.Caret = ToDisplayPos(caret);
-      state.Collapse();
-      return state;
-    }
-  }
   record->SetBefore(ToTextPos(state.Caret));
   record->SetAfter(caret);
   std::vector<TTextEdit> edits;
@@ -880,8 +808,8 @@ TCaretState TMemoDocument::InsertText(const TEditContext& ctx, const String& tex
   }
   int x = std::max(state.Caret.X, 0), y = state.Caret.Y;
   int length = LineLength(y);
-  // As with typing, blanks padding a caret past the line's end are part of the pasted text, so
-  // that its undo takes them away again.
+  // As with typing, the blanks up to a caret in virtual space go in with the pasted text, so
+  // that its undo takes them away again and puts the caret back there.
   TTextPos before = ToTextPos({std::min(x, length), y});
   String padded = String(static_cast<size_t>(std::max(x - length, 0)), u' ') + normalised;
   int at = LineStartOffset(y) + std::min(x, length);
@@ -891,6 +819,7 @@ TCaretState TMemoDocument::InsertText(const TEditContext& ctx, const String& tex
   state = CaretAtOffset(state, end);
   auto* record = new TPasteUndo;
   record->UndoText = padded;
+  record->BeforeVirtual = std::max(x - length, 0);
   record->SetBefore(before);
   record->SetAfter(ToTextPos(state.Caret));
   record->Linked = deleted;
@@ -985,15 +914,6 @@ TCaretState TMemoDocument::ToggleOverwrite(const TEditContext& ctx) {
   return state;
 }
 
-bool TMemoDocument::TakeBackPaddingRightOf(TMemoPos caret) {
-  if (FUndo->IsPerforming || Count() == 0) return false;
-  const TTextPos at = ToTextPos(caret);
-  const int start = FUndo->LoosePaddingStart(at.Y);
-  if (start < 0 || at.X > start) return false;
-  TOperation op(*this);
-  return FUndo->TakeBackPadding(at.Y);
-}
-
 TCaretState TMemoDocument::CorrectLine(const TEditContext& ctx, int line, const String& text) {
   TOperation op(*this);
   if (line < 0 || line >= Count()) return ctx.State;
@@ -1059,18 +979,6 @@ void TMemoDocument::RecordLinesChange(int offset, const String& removed, const S
   Record(record);
   FLinesRecord = kept ? record : nullptr;
   FLinesRecordBracket = bracket;
-}
-
-bool TMemoDocument::DropPaddingForLineSet(int line, const String& text) {
-  if (FUndo->IsPerforming || line < 0 || line >= Count()) return false;
-  const String now = Line(line);
-  if (text.size() > now.size() || now.compare(0, text.size(), text) != 0) return false;
-  const TTextPos at = ToTextPos({0, line});
-  const auto [start, end] = ParagraphSpan(at.Y);
-  // (Under word wrap the blanks may run on over the rows below.)
-  const int blanks = end - start - at.X - static_cast<int>(text.size());
-  if (blanks <= 0 || FUndo->PaddingsHolding(at.Y, blanks, -1).empty()) return false;
-  return FUndo->ShrinkPadding(at.Y, blanks);
 }
 
 TCaretState TMemoDocument::ClearAll(const TEditContext& ctx) {

@@ -198,7 +198,6 @@ void VUvuVireDedurur::Put(int index, const String& s) {
   const int end = start + FListLengths.Get(index);
   const String removed = FMemo->TextBetween(start, end);
   const String inserted = FMemo->NormaliseInserted(s, FMemo->TabSize());
-  if (inserted != removed && FMemo->DropPaddingForLineSet(index, inserted)) return;
   FMemo->ReplaceText(start, end, inserted);
   FMemo->RecordLinesChange(start, removed, inserted, FLockCount > 0 ? FBracket : 0);
 }

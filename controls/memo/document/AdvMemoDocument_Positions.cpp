@@ -216,7 +216,7 @@ TCaretState TMemoDocument::CaretToTrimmedLineEnd(const TEditContext& ctx) {
     // With word wrap the blanks may fill more than the last piece: the caret goes to the end of
     // the paragraph as it stands after the trim.
     const int paragraph = ToTextPos({0, y}).Y;
-    TrimLineEnd(y, !CanEdit() || ctx.ReadOnly);
+    if (CanEdit() && !ctx.ReadOnly) TrimLineEnd(y);
     const int last = ParagraphEndLine(ToDisplayPos({0, paragraph}).Y);
     state.Caret = {LineLength(last), last};
   }
@@ -230,9 +230,8 @@ TCaretState TMemoDocument::PlaceCaret(const TEditContext& ctx, int x, int y) {
   if (Count() == 0) ReplaceText(0, 0, u"");
   y = std::clamp(y, 0, Count() - 1);
   int oldY = state.Caret.Y;
-  // Leaving a line drops its trailing spaces (not in front of its continuation); the caret's own
-  // padding goes with its record when nothing was recorded after it. A replay places its caret
-  // without trimming: the records expect the text as they left it.
+  // Leaving a line drops its trailing spaces (not in front of its continuation). A replay places
+  // its caret without trimming: the records expect the text as they left it.
   if (y != oldY && oldY >= 0 && oldY < Count() && (ctx.TrimTrailingSpaces || WrapActive()) &&
       !FUndo->IsPerforming && !(oldY + 1 < Count() && IsContinuation(oldY + 1))) {
     // A column past the end of a piece that a continuation follows stays at the piece's end,
@@ -258,28 +257,11 @@ TCaretState TMemoDocument::PlaceCaret(const TEditContext& ctx, int x, int y) {
       x = LineLength(y);
     }
   }
-  int length = LineLength(y);
-  if (x > length) {
-    bool lastPiece = !(y + 1 < Count() && IsContinuation(y + 1));
-    if (ctx.AutoExpand && lastPiece) {
-      // The blanks are text like any other, recorded, so that undo and redo replay the text
-      // exactly as it stood; leaving the line with nothing typed takes them back.
-      const TTextPos target = ToTextPos({x, y});
-      auto* record = new TPaddingUndo;
-      record->UndoText.assign(static_cast<size_t>(x - length), u' ');
-      record->SetBefore(ToTextPos({length, y}));
-      record->SetAfter(target);
-      record->Linked = true;
-      const int end = LineStartOffset(y) + length;
-      ReplaceText(end, end, record->UndoText);
-      Record(record);
-      TMemoPos moved = ToDisplayPos(target);
-      x = moved.X;
-      y = moved.Y;
-    } else {
-      x = length;
-    }
-  }
+  // Past the end of a paragraph's last piece, with AutoExpand, the caret stands in virtual space:
+  // the column is kept and the line holds no blank there until something is typed at it.
+  const int length = LineLength(y);
+  const bool lastPiece = !(y + 1 < Count() && IsContinuation(y + 1));
+  if (x > length && !(ctx.AutoExpand && lastPiece)) x = length;
   state.Caret = {x, y};
   return state;
 }
@@ -423,7 +405,7 @@ TWordAt TMemoDocument::WordBeforeCaret(TMemoPos caret) const {
   return {line.substr(static_cast<size_t>(start), static_cast<size_t>(x - start)), start};
 }
 
-// -- caret paddings
+// -- paragraphs
 
 std::pair<int, int> TMemoDocument::ParagraphSpan(int paragraph) const {
   const int first = ToDisplayPos({0, paragraph}).Y;
@@ -431,20 +413,3 @@ std::pair<int, int> TMemoDocument::ParagraphSpan(int paragraph) const {
   return {LineStartOffset(first), LineStartOffset(last) + LineLength(last)};
 }
 
-String TMemoDocument::TextWithoutCaretPadding() const {
-  // The paddings no edit followed stand newest first where the undo list goes on; their blanks
-  // go from the back of the text to the front, so that each offset holds.
-  String text = Text();
-  const TAdvUndoList& list = *FUndo;
-  std::vector<std::pair<size_t, size_t>> blanks;
-  for (int i = list.Pos; i < list.Count() && list.Items(i)->IsPadding(); ++i) {
-    const TUndo& padding = *list.Items(i);
-    if (padding.BeforeY >= ParagraphCount()) continue;
-    const size_t from = static_cast<size_t>(ParagraphSpan(padding.BeforeY).first + padding.BeforeX);
-    if (from <= text.size() && text.compare(from, padding.UndoText.size(), padding.UndoText) == 0)
-      blanks.emplace_back(from, padding.UndoText.size());
-  }
-  std::sort(blanks.rbegin(), blanks.rend());
-  for (const auto& [from, count] : blanks) text.erase(from, count);
-  return text;
-}

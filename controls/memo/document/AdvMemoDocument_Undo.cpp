@@ -336,14 +336,14 @@ int TAdvUndoList::Add(TUndo* record) {
     record->Free();
     return -1;
   }
-  // A padding or trim made while something can be redone (the caret moved after an Undo) must
-  // not end the Redo: it goes under the undone records, and the next replay takes it back first.
-  // It may stand over the limit until then: the records it would push out are still wanted.
+  // A trim made while something can be redone (the caret moved after an Undo) must not end the
+  // Redo: it goes under the undone records, and the next replay takes it back first. It may
+  // stand over the limit until then: the records it would push out are still wanted.
   if (record->KeepsRedo() && Pos > 0) {
     record->KeptForRedo = true;
     record->Memo = FMemo;
     Insert(Pos, record);
-    if (!record->IsPadding()) Changed();
+    Changed();
     return 0;
   }
   // An edit: the undone records go, and the trims kept for them are ordinary records now. An
@@ -356,30 +356,12 @@ int TAdvUndoList::Add(TUndo* record) {
     --Pos;
   }
   for (int i = 0; i < Count() && Items(i)->KeptForRedo; ++i) Items(i)->KeptForRedo = false;
-  if (!afterUndo && Count() > 0 && (Items(0)->Merge(record) || MergeUnderPaddings(record))) {
+  if (!afterUndo && Count() > 0 && Items(0)->Merge(record)) {
     record->Free();
     Changed();
     return -1;
   }
   const bool inStep = FStepDepth > 0 && FStepRecords > 0;
-  if (FStepDepth == 0 && typeid(*record) == typeid(TCorrectUndo) && PutUnderPaddings(record)) {
-    while (Count() > FLimit && StepCount() > FLimit) DropOldest();
-    Changed();
-    return 0;
-  }
-  // The first edit after a caret's padding takes it over: one Undo takes back both, and the step
-  // before stays. (A padding made inside an open step already belongs to it.)
-  // A trim is no edit: it goes with the step before, the padding under it too, and never makes
-  // the padding a step of its own.
-  // Every padding standing together at the top goes with it: none of their blanks is text, and
-  // one left linked to the step before would leave its blanks as text when the limit drops that
-  // step.
-  if (Count() > 0 && Items(0)->IsPadding() && !record->KeepsRedo() && !(inStep && FStepRecords > 1)) {
-    int lowest = 0;
-    while (lowest + 1 < Count() && Items(lowest + 1)->IsPadding()) Items(lowest++)->Linked = true;
-    Items(lowest)->Linked = false;
-    record->Linked = true;
-  }
   if (inStep) record->Linked = true;
   if (FStepDepth > 0) ++FStepRecords;
   record->Memo = FMemo;
@@ -387,83 +369,13 @@ int TAdvUndoList::Add(TUndo* record) {
   // The limit counts undo steps: a step of linked records (a save's trims, a drop) larger than
   // the limit is kept whole rather than cut, which would leave an Undo that takes back a part.
   while (Count() > FLimit && StepCount() > FLimit) DropOldest();
-  // A caret's padding alone changes nothing a user can undo.
-  if (!record->IsPadding()) Changed();
+  Changed();
   return 0;
 }
 
-// A word corrected as the key that ends it is pressed is the memo's edit, not the person's: the
-// blanks of clicks on other lines wait for the key's own edit, so that undoing the key takes them
-// back with it and never leaves them as text under the correction (nor, on a short list, as text
-// for good once the correction's step is dropped). Those of the corrected paragraph stand in the
-// row it rewrote: the correction takes them over, as any edit does.
-bool TAdvUndoList::PutUnderPaddings(TUndo* record) {
-  int top = 0;
-  while (top < Count() && Items(top)->IsPadding()) ++top;
-  const int paragraph = record->After().Y;
-  std::vector<TUndo*> others, own;  // newest first
-  for (int i = 0; i < top; ++i) (Items(i)->BeforeY == paragraph ? own : others).push_back(Items(i));
-  if (others.empty()) return false;
-  for (int i = 0; i < top; ++i) Delete(0);
-  for (auto it = own.rbegin(); it != own.rend(); ++it) Insert(0, *it);
-  if (!own.empty()) own.back()->Linked = false;
-  record->Linked = !own.empty();
-  record->Memo = FMemo;
-  Insert(0, record);
-  for (auto it = others.rbegin(); it != others.rend(); ++it) {
-    (*it)->Linked = true;
-    Insert(0, *it);
-  }
-  return true;
-}
+bool TAdvUndoList::CanUndo() const { return Pos < Count(); }
 
-// The paddings of clicks made since the typing are no step: a key pressed where the typing
-// ended goes on with it as it would without them. They stay the clicks' blanks, linked to the
-// typing: one Undo takes back both, a caret leaving their line takes them back as before.
-bool TAdvUndoList::MergeUnderPaddings(TUndo* record) {
-  if (FStepDepth > 0 && FStepRecords > 0) return false;
-  int typing = 0;
-  while (typing < Count() && Items(typing)->IsPadding()) ++typing;
-  if (typing == 0 || typing >= Count()) return false;
-  TUndo* under = Items(typing);
-  const bool deletes = typeid(*under) == typeid(TDeleteCharUndo);
-  if (typeid(*under) != typeid(TInsertCharUndo) && typeid(*under) != typeid(TNewLineUndo) && !deletes) return false;
-  for (int i = 0; i < typing; ++i)
-    if (!Items(i)->Linked) return false;
-  if (!under->Merge(record)) return false;
-  // The key's text went in (or out) where the typing ended: in front of the blanks on its own
-  // line (they start at its end or right of it), above those of the lines below. What stood at
-  // `from` stands at `to` now: for a Delete, from is the end of what it took away.
-  TTextPos from = record->Before();
-  const TTextPos to = record->After();
-  if (deletes && !static_cast<const TDeleteCharUndo*>(record)->IsBackspace)
-    from = record->UndoText == u"\r" ? TTextPos{0, to.Y + 1}
-                                      : TTextPos{to.X + static_cast<int>(record->UndoText.size()), to.Y};
-  auto moved = [&](TTextPos p) {
-    if (p.Y == from.Y && p.X >= from.X) return TTextPos{to.X + p.X - from.X, to.Y};
-    if (p.Y > from.Y) p.Y += to.Y - from.Y;
-    return p;
-  };
-  for (int i = 0; i < typing; ++i) {
-    auto* padding = static_cast<TPaddingUndo*>(Items(i));
-    padding->SetBefore(moved(padding->Before()));
-    padding->SetAfter(moved(padding->After()));
-    padding->Overtyped = true;
-  }
-  return true;
-}
-
-bool TAdvUndoList::CanUndo() const {
-  for (int i = Pos; i < Count(); ++i)
-    if (!Items(i)->IsPadding()) return true;
-  return false;
-}
-
-bool TAdvUndoList::HasSteps() const {
-  for (int i = 0; i < Count(); ++i)
-    if (!Items(i)->IsPadding()) return true;
-  return false;
-}
+bool TAdvUndoList::HasSteps() const { return Count() > 0; }
 
 int TAdvUndoList::StepCount() const {
   int steps = 0;
@@ -499,9 +411,9 @@ void TAdvUndoList::SetLimit(int n) {
 }
 
 void TAdvUndoList::ReplayRecord(TUndo* record, TEditContext& replay, bool undo, bool overwrite) {
-  // Every change of the text is recorded, the caret's blanks too: the record finds the text as it
-  // left it, and its caret stands inside it. A column past a line's end (a line break typed
-  // there) is the line's end, where the edit worked.
+  // Every change of the text is recorded: the record finds the text as it left it, and its caret
+  // stands inside it. A column past a line's end (a line break typed there) is the line's end,
+  // where the edit worked.
   TMemoPos caret = FMemo->ToDisplayPos(undo ? record->After() : record->Before());
   if (FMemo->Count() > 0) {
     caret.Y = std::clamp(caret.Y, 0, FMemo->Count() - 1);
@@ -514,110 +426,6 @@ void TAdvUndoList::ReplayRecord(TUndo* record, TEditContext& replay, bool undo, 
     record->Undo(replay);
   else
     record->Redo(replay);
-}
-
-bool TAdvUndoList::TakeBackPaddingAt(int index) {
-  TUndo* padding = Items(index);
-  if (padding->BeforeY >= FMemo->ParagraphCount()) return false;
-  // Only while its blanks still end the paragraph where it put them (the text is as it left it).
-  const auto [start, end] = FMemo->ParagraphSpan(padding->BeforeY);
-  const int from = start + padding->BeforeX;
-  if (end - start != padding->AfterX || FMemo->TextBetween(from, end) != padding->UndoText) return false;
-  FMemo->ReplaceText(from, end, u"");
-  padding->Free();
-  Delete(index);
-  return true;
-}
-
-// The paddings that nothing was recorded after stand together where the list goes on, newest
-// first. A padding under undone records stays: their redo works on its blanks (a trim of them is
-// kept for the redo instead).
-bool TAdvUndoList::IsLoosePadding(int index) const {
-  return index < Count() && Items(index)->IsPadding() && (Pos == 0 || Items(index)->KeptForRedo);
-}
-
-bool TAdvUndoList::TakeBackPadding(int paragraph) {
-  bool taken = false;
-  // Those of other paragraphs are passed over: their blanks lie elsewhere, and leaving one in
-  // front of this paragraph's would leave this paragraph's blanks for a trim, as a step.
-  for (int i = Pos; IsLoosePadding(i);) {
-    if (Items(i)->BeforeY != paragraph) {
-      ++i;
-    } else if (TakeBackPaddingAt(i)) {
-      taken = true;
-    } else {
-      break;  // an older one of this paragraph no longer ends it either
-    }
-  }
-  // (No notice: the paddings were no step a user could undo.)
-  return taken;
-}
-
-std::vector<int> TAdvUndoList::PaddingsHolding(int paragraph, int count, int from) const {
-  // (Most keys come with no click's blanks about: nothing of the paragraph is read then.)
-  if (count <= 0 || !IsLoosePadding(Pos) || paragraph >= FMemo->ParagraphCount()) return {};
-  const auto [start, end] = FMemo->ParagraphSpan(paragraph);
-  // The paragraph's paddings newest first, each ending the paragraph once the newer ones are
-  // gone (clicks further and further right), until they hold the blanks.
-  std::vector<int> used;
-  int first = end - start, held = 0;
-  for (int i = Pos; IsLoosePadding(i) && held < count; ++i) {
-    const TUndo* padding = Items(i);
-    if (padding->BeforeY != paragraph) continue;
-    if (padding->AfterX != first || FMemo->TextBetween(start + padding->BeforeX, start + first) != padding->UndoText)
-      break;
-    used.push_back(i);
-    held += static_cast<int>(padding->UndoText.size());
-    first = padding->BeforeX;
-  }
-  if (held < count) return {};
-  // Blanks of the text in front of the paddings, with nothing but blanks up to them: taking the
-  // paddings' last blanks instead leaves the same text.
-  if (from >= 0 && from < first &&
-      FMemo->TextBetween(start + from, start + first).find_first_not_of(u' ') != String::npos)
-    return {};
-  return used;
-}
-
-bool TAdvUndoList::ShrinkPadding(int paragraph, int count, int from) {
-  const std::vector<int> used = PaddingsHolding(paragraph, count, from);
-  if (used.empty()) return false;
-  const int end = FMemo->ParagraphSpan(paragraph).second;
-  FMemo->ReplaceText(end - count, end, u"");
-  // The newest, at the end, lose their blanks first; an emptied one goes.
-  int left = count, gone = 0;
-  for (int index : used) {
-    TUndo* padding = Items(index - gone);
-    const int take = std::min(left, static_cast<int>(padding->UndoText.size()));
-    padding->UndoText.resize(padding->UndoText.size() - static_cast<size_t>(take));
-    padding->AfterX -= take;
-    left -= take;
-    if (padding->UndoText.empty()) {
-      padding->Free();
-      Delete(index - gone);
-      ++gone;
-    }
-    if (left == 0) break;
-  }
-  return true;
-}
-
-int TAdvUndoList::LoosePaddingStart(int paragraph) const {
-  int start = -1;
-  for (int i = Pos; IsLoosePadding(i); ++i)
-    if (Items(i)->BeforeY == paragraph && (start < 0 || Items(i)->BeforeX < start)) start = Items(i)->BeforeX;
-  return start;
-}
-
-bool TAdvUndoList::TakeBackPaddings() {
-  bool taken = false;
-  for (int i = Pos; IsLoosePadding(i);) {
-    if (TakeBackPaddingAt(i))
-      taken = true;
-    else
-      ++i;
-  }
-  return taken;
 }
 
 TCaretState TAdvUndoList::DropKeptForRedo(const TEditContext& ctx) {
@@ -650,39 +458,20 @@ TCaretState TAdvUndoList::Replay(const TEditContext& ctx, bool undo) {
   TTextPos viewCaret = FMemo->ToTextPos(ctx.State.Caret);
   bool overwrite = ctx.State.OverwriteMode;
   TCaretState result = ctx.State;
-  bool placed = false;
   for (;;) {
     if (!undo) --Pos;
     TUndo* record = Items(Pos);
-    // A caret's padding undone after the edit that took it over leaves the caret where that edit
-    // was made: only a caret that stood in its blanks goes back to the line's end.
-    // (Redone after the typing that went on past it, the same: the caret stays where the typing
-    // ended, which its blanks at a line's end do not move.)
-    const bool keepPlace =
-        placed && record->IsPadding() && (undo || static_cast<const TPaddingUndo*>(record)->Overtyped);
-    TTextPos kept[3];
-    if (keepPlace) {
-      kept[0] = FMemo->ToTextPos(result.Caret);
-      kept[1] = FMemo->ToTextPos(result.SelStart);
-      kept[2] = FMemo->ToTextPos(result.SelEnd);
-    }
     ReplayRecord(record, replay, undo, overwrite);
-    placed = true;
-    if (keepPlace) {
-      for (TTextPos& p : kept)
-        if (p.Y == record->BeforeY && p.X > record->BeforeX) p.X = record->BeforeX;
-      result.Caret = FMemo->ToDisplayPos(kept[0]);
-      result.SelStart = FMemo->ToDisplayPos(kept[1]);
-      result.SelEnd = FMemo->ToDisplayPos(kept[2]);
-      viewCaret = kept[0];
-    } else if (record->KeepsCaret()) {
+    if (record->KeepsCaret()) {
       overwrite = replay.State.OverwriteMode;
       viewCaret = record->KeptCaret(viewCaret);
       result.Caret = OutsidePair(*FMemo, FMemo->ToDisplayPos(viewCaret));
       result.Collapse();
     } else {
       result = replay.State;
-      result.Caret = FMemo->ToDisplayPos(undo ? record->Before() : record->After());
+      // An edit made in virtual space puts the caret back there: its blanks went with it.
+      result.Caret = FMemo->ToDisplayPos(undo ? TTextPos{record->BeforeX + record->BeforeVirtual, record->BeforeY}
+                                              : record->After());
       if (!undo || !result.HasSelection()) result.Collapse();
       viewCaret = FMemo->ToTextPos(result.Caret);
     }
@@ -723,8 +512,8 @@ TCaretState TMemoDocument::Redo(const TEditContext& ctx) {
   return FUndo->Redo(ctx);
 }
 
-// A padding or trim kept for a redo was linked to the step before it: one Undo takes it back with
-// that step, as it does for one made with nothing to redo.
+// A trim kept for a redo was linked to the step before it: one Undo takes it back with that step,
+// as it does for one made with nothing to redo.
 TCaretState TAdvUndoList::Undo(const TEditContext& ctx) {
   if (Pos >= Count()) return ctx.State;
   TEditContext after = ctx;

@@ -174,7 +174,7 @@ TEST_F(DBAdvMemoTest, AReadOnlyLinkRefusesTypingDeletingAndPastingInEveryState) 
   }
 }
 
-TEST_F(DBAdvMemoTest, AClickPastTheLineEndPadsWithoutEditingTheRecord) {
+TEST_F(DBAdvMemoTest, AClickPastTheLineEndEditsNeitherTheTextNorTheRecord) {
   Open();
   Focus();
   TRect cell = memo->CellRect(12, 0);
@@ -190,14 +190,12 @@ TEST_F(DBAdvMemoTest, AClickPastTheLineEndPadsWithoutEditingTheRecord) {
   InjectKey(VK_CONTROL, false);
   Application->ProcessMessages();
   EXPECT_EQ(data.State(), dsBrowse) << "Ctrl+Z with nothing typed does not edit the record";
-  EXPECT_EQ(memo->Document()->TextWithoutCaretPadding(), u"Прв ред\r\nвтор ред");
+  EXPECT_EQ(Text(), u"Прв ред\r\nвтор ред") << "the click changes no text";
 }
 
-// Blanks that only placed the caret past a line's end never reach the field, also those left
-// after a Backspace stepped back over some of them; blanks the user typed, and padding an edit
-// followed (a character typed after it, an edit on another line while trimming is off), do.
-// Each case starts on the first record with "Н" typed at its start, so that the record is edited,
-// and ends with a post.
+// A click past a line's end puts the caret in virtual space: the field gets only what was typed,
+// whatever keys follow the click. Each case starts on the first record with "Н" typed at its
+// start, so that the record is edited, and ends with a post.
 class DBAdvMemoPadding;
 struct TPaddingCase {
   const char* Name;
@@ -207,40 +205,88 @@ struct TPaddingCase {
 
 class DBAdvMemoPadding : public DBAdvMemoTest, public ::testing::WithParamInterface<TPaddingCase> {
  public:
+  // A click changes no text.
   void ClickAtCell(int column, int row) {
+    const String before = Text();
     const TRect cell = memo->CellRect(column, row);
     ClickAt(memo->ClientToScreen({cell.Left + 1, cell.Top + 3}));
     Application->ProcessMessages();
+    EXPECT_EQ(memo->CaretState().Caret, (TMemoPos{column, row}));
+    EXPECT_EQ(Text(), before) << "the click at (" << column << "," << row << ") changed the text";
   }
 };
 
+// "НПрв ред" and "втор ред" are 8 characters each.
 const TPaddingCase kPaddingCases[] = {
-    {"AClickPastTheEnd", [](DBAdvMemoPadding&, TDBAdvMemo*) {}, u"НПрв ред\r\nвтор ред"},
-    {"PaddedFurtherOnTheSameLine", [](DBAdvMemoPadding&, TDBAdvMemo* m) { m->SetCurX(20); },
+    {"AClickPastTheEnd", [](DBAdvMemoPadding& t, TDBAdvMemo*) { t.ClickAtCell(12, 1); },
      u"НПрв ред\r\nвтор ред"},
-    {"ABackspaceInThePadding", [](DBAdvMemoPadding& t, TDBAdvMemo*) { t.Key(VK_BACK); },
+    {"PaddedFurtherOnTheSameLine",
+     [](DBAdvMemoPadding& t, TDBAdvMemo* m) {
+       t.ClickAtCell(12, 1);
+       m->SetCurX(20);
+     },
      u"НПрв ред\r\nвтор ред"},
-    {"ThePaddedLineLeft", [](DBAdvMemoPadding&, TDBAdvMemo* m) { m->SetCurY(0); },
+    {"ABackspaceInThePadding",
+     [](DBAdvMemoPadding& t, TDBAdvMemo*) {
+       t.ClickAtCell(12, 1);
+       t.Key(VK_BACK);
+     },
      u"НПрв ред\r\nвтор ред"},
-    {"ACharacterTypedAfterThePadding", [](DBAdvMemoPadding&, TDBAdvMemo*) { InjectChar(u'x'); },
+    {"ThePaddedLineLeft",
+     [](DBAdvMemoPadding& t, TDBAdvMemo* m) {
+       t.ClickAtCell(12, 1);
+       m->SetCurY(0);
+     },
+     u"НПрв ред\r\nвтор ред"},
+    {"ACharacterTypedAfterThePadding",
+     [](DBAdvMemoPadding& t, TDBAdvMemo*) {
+       t.ClickAtCell(12, 1);
+       InjectChar(u'x');
+     },
      u"НПрв ред\r\nвтор ред    x"},
     {"BlanksTypedAtTheEndOfAnotherLine",
      [](DBAdvMemoPadding& t, TDBAdvMemo*) {
+       t.ClickAtCell(12, 1);
        t.ClickAtCell(3, 0);
        t.Key(VK_END);
        InjectChar(u' ');
        InjectChar(u' ');
      },
-     u"НПрв ред  \r\nвтор ред    "},
+     u"НПрв ред  \r\nвтор ред"},
+    {"BackspaceAtTheStartOfTheLineBelowTheClick",
+     [](DBAdvMemoPadding& t, TDBAdvMemo*) {
+       t.ClickAtCell(12, 0);
+       t.ClickAtCell(0, 1);
+       t.Key(VK_BACK);
+     },
+     u"НПрв редвтор ред"},
+    {"ACharacterTypedWhereTheTypingEnded",
+     [](DBAdvMemoPadding& t, TDBAdvMemo*) {
+       t.ClickAtCell(12, 1);
+       t.ClickAtCell(1, 0);
+       InjectChar(u'x');
+     },
+     u"НxПрв ред\r\nвтор ред"},
+    {"ACharacterTypedAwayFromWhereTheTypingEnded",
+     [](DBAdvMemoPadding& t, TDBAdvMemo*) {
+       t.ClickAtCell(12, 1);
+       t.ClickAtCell(2, 0);
+       InjectChar(u'x');
+     },
+     u"НПxрв ред\r\nвтор ред"},
+    {"ACharacterTypedInFrontOfTheClicksPlace",
+     [](DBAdvMemoPadding& t, TDBAdvMemo*) {
+       t.ClickAtCell(12, 1);
+       for (int i = 0; i < 4; ++i) t.Key(VK_LEFT);
+       InjectChar(u'x');
+     },
+     u"НПрв ред\r\nвтор редx"},
 };
 
 TEST_P(DBAdvMemoPadding, OnlyTheUsersTextIsPosted) {
   Open();
   Focus();
   Chars(u"Н");
-  // "втор ред" is 8 characters; the click lands at column 12 of the second line.
-  ClickAtCell(12, 1);
-  ASSERT_EQ(Text(), u"НПрв ред\r\nвтор ред    ") << "the click pads the line";
   GetParam().Steps(*this, memo);
   Application->ProcessMessages();
   data.Post();

@@ -70,23 +70,20 @@ inline std::vector<std::string> DocumentFaults(const TMemoDocument& doc) {
   if (wrapped != continuations) fault("WrappedLines differs from the lines marked as continuations", -1);
   if (!wrap && !continuations.empty()) fault("continuation lines without word wrap", -1);
   const TAdvUndoList& undo = doc.UndoList();
-  // The limit counts steps (a record with those linked above it); paddings and trims kept for a
-  // redo may stand over it until the next replay or edit.
+  // The limit counts steps (a record with those linked above it); trims kept for a redo may stand
+  // over it until the next replay or edit.
   int steps = 0;
   for (int i = 0; i < undo.Count(); ++i)
     if (!undo.Items(i)->KeptForRedo && (!undo.Items(i)->Linked || i == undo.Count() - 1)) ++steps;
   if (undo.Pos < 0 || undo.Pos > undo.Count() || steps > undo.Limit()) fault("undo Pos " + std::to_string(undo.Pos) + ", Count " + std::to_string(undo.Count()) + ", Limit " + std::to_string(undo.Limit()), -1);
-  // A caret's padding that nothing was recorded after still ends its paragraph with its blanks:
-  // taking it back gives the text from before it.
-  if (undo.Pos < undo.Count() && undo.Items(undo.Pos)->IsPadding()) {
-    const TUndo& padding = *undo.Items(undo.Pos);
-    const TMemoPos first = doc.ToDisplayPos({0, padding.BeforeY});
-    const int last = doc.ParagraphEndLine(first.Y);
-    const int start = doc.PosToOffset(0, first.Y);
-    const int end = doc.PosToOffset(doc.LineLength(last), last);
-    if (padding.BeforeY >= doc.ParagraphCount() || end - start != padding.AfterX ||
-        doc.TextBetween(start + padding.BeforeX, end) != padding.UndoText)
-      fault("the newest padding's blanks do not end paragraph " + std::to_string(padding.BeforeY), -1);
+  // An edit made in virtual space put the blanks up to its caret in first: its text starts with
+  // them, so that its Undo takes them back with it.
+  if (undo.Pos < undo.Count()) {
+    const TUndo& newest = *undo.Items(undo.Pos);
+    if (newest.BeforeVirtual < 0 || newest.UndoText.size() < static_cast<size_t>(newest.BeforeVirtual) ||
+        newest.UndoText.find_first_not_of(u' ') < static_cast<size_t>(newest.BeforeVirtual))
+      fault("the newest record's " + std::to_string(newest.BeforeVirtual) +
+                " columns of virtual space are not the blanks its text starts with", -1);
   }
   for (int b = 0; b < doc.Bookmarks().Count(); ++b) {
     int line = doc.Bookmarks().Get(b);

@@ -59,7 +59,7 @@ class TFoldWalk {
     Log("undo everything");
     for (int guard = 0; M->CanUndo() && guard < 100000; ++guard) M->Undo();
     // Blanks that only placed the caret are no text: with nothing left to undo they stay.
-    const String undone = M->Document()->TextWithoutCaretPadding();
+    const String undone = M->Document()->Text();
     if (undone != FFirst) Fail("undoing everything gives \"" + Shown(undone) + "\", not the first text");
   }
 

@@ -288,7 +288,13 @@ TEST(MemoPositions, CaretPlacementAndSelectedText) {
   TCheckedDocument d("abc\r\nline1\r\nline2\r\nline3");
   TEditContext ctx = At(0, 0);
   ctx.State = d.Doc.PlaceCaret(ctx, 10, 0);
-  EXPECT_EQ(d.Doc.Line(0), u"abc       ");
+  EXPECT_EQ(ctx.State.Caret, (TMemoPos{10, 0})) << "in virtual space";
+  EXPECT_EQ(d.Doc.Line(0), u"abc");
+  ctx.State.Caret = {0, 0};
+  ctx.AutoExpand = false;
+  EXPECT_EQ(d.Doc.PlaceCaret(ctx, 10, 0).Caret, (TMemoPos{3, 0})) << "clamped without AutoExpand";
+  ctx.AutoExpand = true;
+  ctx.State = d.Doc.PlaceCaret(ctx, 10, 0);
   ctx.TrimTrailingSpaces = true;
   ctx.State = d.Doc.PlaceCaret(ctx, 0, 1);
   EXPECT_EQ(d.Doc.Line(0), u"abc");

@@ -476,7 +476,7 @@ TEST_F(MemoFold, TheCaretGoesOverACollapsedRegionAndItsFoldMarkTakesNoPadding) {
   clickColumn(11);
   Application->ProcessMessages();
   EXPECT_EQ(Memo->CurX(), 11);
-  EXPECT_EQ(UTF8Encode(Memo->Lines()->Strings(1)), "begin      ") << "past the mark a click pads";
+  EXPECT_EQ(UTF8Encode(Memo->Lines()->Strings(1)), "begin") << "past the mark a click stands in virtual space";
 }
 
 TEST_F(MemoFold, ACaptionReplacesACollapsedLineOnlyWithShowComments) {

@@ -321,13 +321,13 @@ TEST_F(MemoInput, AssignCopiesTheSettingsButNotTheSelectionColourOrTabSize) {
 
 // --- mouse
 
-TEST_F(MemoInput, AClickPastALineEndPadsItAndAClickInTheSelectionCollapsesIt) {
+TEST_F(MemoInput, AClickPastALineEndPlacesTheCaretThereAndAClickInTheSelectionCollapsesIt) {
   SetText("ab\r\ncdef");
   Focus();
   ClickAt(At(5, 0));
   Application->ProcessMessages();
   EXPECT_EQ(Memo->CaretState().Caret, (TMemoPos{5, 0}));
-  EXPECT_EQ(Memo->Lines()->Strings(0), u"ab   ");
+  EXPECT_EQ(Memo->Lines()->Strings(0), u"ab") << "the caret stands in virtual space";
   Memo->SetSelection({0, 1}, {4, 1});
   ClickAt(At(2, 1));
   Application->ProcessMessages();

@@ -251,15 +251,14 @@ TEST(MemoDocumentNotifications, EditsNeedEveryViewsConsent) {
   EXPECT_EQ(second.Changes.size(), 1u);
 }
 
-TEST(MemoDocumentNotifications, PaddingIsLayoutOnly) {
+TEST(MemoDocumentNotifications, ACaretInVirtualSpaceChangesNothing) {
   TCheckedDocument d("abc\r\nx");
   d.View.Changes.clear();
   TEditContext ctx = At(0, 0);
   TCaretState s = d.Doc.PlaceCaret(ctx, 10, 0);
   EXPECT_EQ(s.Caret, (TMemoPos{10, 0}));
-  EXPECT_EQ(d.Doc.Line(0), u"abc       ");
-  ASSERT_EQ(d.View.Changes.size(), 1u);
-  EXPECT_TRUE(d.View.Changes[0].LayoutOnly);
+  EXPECT_EQ(d.Doc.Line(0), u"abc");
+  EXPECT_EQ(d.View.Changes.size(), 0u);
 }
 
 TEST(MemoLexStates, DroppedFromTheChangedParagraphDown) {

@@ -20,7 +20,7 @@ class MemoPaddingBackspace : public TMemoViewTest {
     ClickAt(Memo->ClientToScreen({r.Left + 1, r.Top + 3}));
     Application->ProcessMessages();
   }
-  std::string Shown() const { return UTF8Encode(Memo->Document()->TextWithoutCaretPadding()); }
+  std::string Shown() const { return UTF8Encode(Memo->Document()->Text()); }
 };
 
 TEST_F(MemoPaddingBackspace, BackspaceOverAClicksBlanksOnlyMovesTheCaret) {
@@ -35,7 +35,7 @@ TEST_F(MemoPaddingBackspace, BackspaceOverAClicksBlanksOnlyMovesTheCaret) {
       {"one blank of two", "xа", false, 4, 0, 1, 3},
       {"all of them", "xа", false, 4, 0, 2, 2},
       {"on a line with blanks of its own", "ab \r\ncd", false, 5, 0, 2, 3},
-      {"on an empty line with smart tabs", "    ab\r\n", true, 6, 1, 1, 4},
+      {"on an empty line with smart tabs", "    ab\r\n", true, 6, 1, 1, 5},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

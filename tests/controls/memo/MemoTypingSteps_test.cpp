@@ -27,7 +27,7 @@ class MemoTypingSteps : public TMemoViewTest {
     Application->ProcessMessages();
   }
   // What a person sees: the blanks a click put past a line's end are no text.
-  std::string Shown() const { return UTF8Encode(Memo->Document()->TextWithoutCaretPadding()); }
+  std::string Shown() const { return UTF8Encode(Memo->Document()->Text()); }
   // The program's save, which trims every line's end.
   void Save() {
     const std::string path = testsupport::TempPath("memo-typing-steps.txt");
@@ -112,11 +112,10 @@ TEST_F(MemoTypingSteps, AKeyThatLeavesTheTextAsItWasIsNoStep) {
       // The line above aligns the caret to column 3, where the blanks end already.
       {"a smart Tab over the blanks it would put in", "ab c\r\n   ", true, false, {0, 1}, 0, VK_TAB, 3,
        "ab c\r\n   x"},
-      {"a smart Tab over the blanks it would put in, a click's blanks after them", "ab c\r\n   ", true, false,
-       {6, 1}, 6, VK_TAB, 3, "ab c\r\n   x   "},
+      {"a smart Tab over the blanks it would put in, after a click past them", "ab c\r\n   ", true, false,
+       {6, 1}, 6, VK_TAB, 3, "ab c\r\n   x"},
       // Four columns on from Home is the line's end: the caret goes there, no blank goes in.
       {"a Tab in overwrite mode that reaches the line's end", "abcd", false, true, {0, 0}, 0, VK_TAB, 4, "abcdx"},
-      {"a Delete of a click's blank", "ab\r\ncd", false, false, {4, 0}, 1, VK_DELETE, 3, "ab x\r\ncd"},
       {"a Delete of the blank a click put on an empty line", "ab\r\n", false, false, {1, 1}, 1, VK_DELETE, 0,
        "ab\r\nx"},
   };
@@ -159,16 +158,6 @@ TEST_F(MemoTypingSteps, KeysOverAClicksBlanksAloneAreNoStep) {
     bool Ctrl;
     int Caret;  // the caret's column after the key
   } cases[] = {
-      {"a Delete of a blank of the text in front of them", " \r\nab", {{2, 0}, {0, 0}}, false, false, VK_DELETE,
-       false, 0},
-      // The blanks are alike: one of the click's goes instead, as with Delete.
-      {"a Backspace of a blank of the text in front of them", "ab \r\nc", {{5, 0}, {3, 0}}, false, false, VK_BACK,
-       false, 2},
-      {"a Backspace of a blank of the text in front of one of them", "ab \r\nc", {{4, 0}, {3, 0}}, false, false,
-       VK_BACK, false, 2},
-      // (Ctrl+Backspace after two blanks takes one.)
-      {"a Ctrl+Backspace of a blank of the text in front of them", "a  \r\nc", {{5, 0}, {3, 0}}, false, false,
-       VK_BACK, true, 2},
       {"a Backspace inside them", "ab\r\nc", {{5, 0}, {4, 0}}, false, false, VK_BACK, false, 3},
       {"a Delete of a selection of them", "", {{5, 0}, {3, 0}}, true, false, VK_DELETE, false, 0},
       // Two clicks, the second further right: the blanks of both go.
@@ -186,7 +175,7 @@ TEST_F(MemoTypingSteps, KeysOverAClicksBlanksAloneAreNoStep) {
       InjectKey(VK_SHIFT, true);
       PressKey(VK_HOME);
       InjectKey(VK_SHIFT, false);
-      ASSERT_TRUE(Memo->SelLength() > 0);
+      ASSERT_TRUE(Memo->HasSelection());
     }
     int notices = 0;
     Memo->OnUndoChange = [&](TObject*, bool, bool) { ++notices; };
@@ -233,25 +222,22 @@ TEST_F(MemoTypingSteps, ABlockOverClicksBlanksAloneDeletedIsNoStep) {
   }
 }
 
-// The same under word wrap, where a click's blanks run on to a row of their own: a block over
-// the paragraph's two rows, a blank of the text in front of the click's on one and the click's on
-// the other, takes as many of the click's blanks (they are alike), no step. (The view's caret
-// leaving the click's row would trim the blanks first: the document is driven as the view hands
-// it a block.)
-TEST(MemoBlockSteps, ABlockOverBlanksOnAWrappedParagraphsRowsDeletedIsNoStep) {
+// The same under word wrap: a caret placed past a wrapped paragraph's end makes no row of blanks,
+// and a block over the empty columns past its rows' ends deletes nothing, no step.
+TEST(MemoBlockSteps, ABlockOverVirtualSpaceOnAWrappedParagraphsRowsIsNoStep) {
   TMemoDocument doc;
   doc.Lines()->SetTextFromString(u"ab \r\nc");
   doc.SetWordWrap(wwRightMargin, 4);
   TEditContext ctx = memo_test::At(0, 0);
   ctx.State = doc.PlaceCaret(ctx, 7, 0);
-  ASSERT_EQ(doc.Count(), 3) << "rows \"ab \", \"    \" (a blank of the text, the click's three) and \"c\"";
-  ASSERT_EQ(doc.Line(1), u"    ");
+  EXPECT_EQ(ctx.State.Caret, (TMemoPos{7, 0}));
+  ASSERT_EQ(doc.Count(), 2) << "rows \"ab \" and \"c\": the caret's columns are no text";
   ASSERT_FALSE(doc.UndoList().CanUndo());
   ctx.SelectionMode = smBlock;
-  ctx.State.BlockRect = {2, 0, 3, 1};
+  ctx.State.BlockRect = {3, 0, 6, 1};
   ctx.State = doc.DeleteSelection(ctx);
-  EXPECT_EQ(UTF8Encode(doc.TextWithoutCaretPadding()), "ab \r\nc");
-  EXPECT_FALSE(doc.UndoList().CanUndo()) << "nothing a person sees changed";
+  EXPECT_EQ(UTF8Encode(doc.Text()), "ab \r\nc");
+  EXPECT_FALSE(doc.UndoList().CanUndo()) << "nothing changed";
 }
 
 // Typing, a click past a line's end (trimming off, so its blanks stay), the caret clicked back to
@@ -431,29 +417,6 @@ TEST_F(MemoCorrectedWordCaret, TheKeyFollowsTheCorrectedWordOnAWrappedLine) {
   }
 }
 
-// A click's blanks after the word make a row of their own under word wrap: taking them back
-// before the correction lays the paragraph out again, and the word's row may then be another
-// one (or none of that number). The word is still corrected and the key goes in, no error.
-TEST_F(MemoCorrectedWordCaret, AWordOnAWrappedRowIsCorrectedWhereAClicksBlanksWent) {
-  Memo->AutoCorrect()->OldValue()->Add(u"ж");
-  Memo->AutoCorrect()->NewValue()->Add(u"");
-  std::vector<std::string> shown;
-  Application->OnException = [&](TObject*, const Exception& e) { shown.push_back(UTF8Encode(e.Message())); };
-  SetText("   ж");
-  Memo->SetRightMargin(4);
-  Memo->SetWordWrap(wwRightMargin);
-  TRect r = Memo->CellRect(6, 0);
-  ClickAt(Memo->ClientToScreen({r.Left + 1, r.Top + 3}));
-  Application->ProcessMessages();
-  Memo->SetRightMargin(3);
-  ASSERT_EQ(Memo->Document()->Count(), 3) << "rows \"  \", \" \" and \"ж  \"";
-  Memo->GotoLineCol(0, 2);
-  TypeText(" ");
-  Application->OnException = nullptr;
-  EXPECT_EQ(shown, std::vector<std::string>{});
-  EXPECT_EQ(UTF8Encode(Memo->Document()->Text()), "    ") << "the word corrected to nothing, the space where it stood";
-}
-
 // A click past the line's end, then the caret back in front of the word: the click's blanks are
 // no text, and the correction of the word must not make them text. Undoing the key and the
 // correction gives back the lines as loaded.
@@ -486,23 +449,22 @@ class MemoCorrectionAfterClicks : public TMemoViewTest {
     Memo->AutoCorrect()->OldValue()->Add(u"x");
     Memo->AutoCorrect()->NewValue()->Add(u"ж\U0001F600");
   }
-  std::string Shown() const { return UTF8Encode(Memo->Document()->TextWithoutCaretPadding()); }
+  std::string Shown() const { return UTF8Encode(Memo->Document()->Text()); }
 };
 
-// A click past the end of another line (trimming off, so its blanks stay), then a key that ends a
-// word the memo corrects: the blanks go with the key, not with the correction, so that undoing
-// the key leaves the corrected word and no blank of the click, on a short undo list too (where
-// the correction's step is dropped).
+// A click past the end of another line, then a key that ends a word the memo corrects: the click
+// put no blank in, so that neither the key nor the correction takes one along; undoing the key
+// leaves the corrected word, on a short undo list too (where the correction's step is dropped).
 TEST_F(MemoCorrectionAfterClicks, AClicksBlanksElsewhereGoWithTheKeyNotTheCorrection) {
   struct TCase {
     const char* Name;
     uint16_t Key;  // Enter, or 0 for a space
     int Limit;
-    const char* After;  // the text after the key: its edit took the click's blanks over
+    const char* After;  // the text after the key: the click put no blank in
   } cases[] = {
-      {"a space", 0, 100, "ab    \r\nж😀 "},
-      {"Enter", VK_RETURN, 100, "ab    \r\nж😀\r\n"},
-      {"a space on a list of one step", 0, 1, "ab    \r\nж😀 "},
+      {"a space", 0, 100, "ab\r\nж😀 "},
+      {"Enter", VK_RETURN, 100, "ab\r\nж😀\r\n"},
+      {"a space on a list of one step", 0, 1, "ab\r\nж😀 "},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

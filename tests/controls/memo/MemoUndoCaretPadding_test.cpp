@@ -1,7 +1,5 @@
-// A click past a line's end pads the line with blanks to place the caret, recorded with the edit
-// that follows (or, with none, with the step before). Undo and redo after such a click give back
-// exactly the text as it stood: the blanks never join the user's own line when an undone line
-// break brings it up.
+// A click past a line's end places the caret in virtual space: no blank goes in, nothing is
+// recorded. Undo and redo after such a click give back exactly the text as it stood.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,13 +56,13 @@ TEST_F(MemoUndoCaretPadding, AClickPastTheEndAloneIsNothingToUndo) {
     Memo->GotoLineCol(1, 0);
     EXPECT_FALSE(Memo->CanUndo()) << "leaving the line";
     EXPECT_EQ(notices, 0) << "OnUndoChange";
-    // The blanks stay with the line while nothing trims it: an edit inside them takes them along.
+    // Text put in in virtual space takes the blanks up to it along.
     Memo->GotoLineCol(7, 1);
     Memo->InsertText(u"!");
     EXPECT_TRUE(Memo->CanUndo());
     EXPECT_TRUE(source.Modified());
     EXPECT_GT(notices, 0);
-    EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), "alpha\r\nbeta   !  ");
+    EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), "alpha\r\nbeta   !");
     Memo->Undo();
     EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), "alpha\r\nbeta");
     Memo->OnUndoChange = nullptr;
@@ -96,12 +94,12 @@ TEST_F(MemoUndoCaretPadding, UndoAndRedoAfterAClickPastTheEndGiveBackTheTextAsEd
     Press(VK_RETURN);
     ASSERT_EQ(Memo->Lines()->Text(), c.Entered);
     ClickCell(c.Click.X, c.Click.Y);
-    ASSERT_EQ(Memo->CurX(), c.Click.X) << "the click pads the line";
+    ASSERT_EQ(Memo->CurX(), c.Click.X) << "the caret stands where the click was";
     Press('Z', true);
     EXPECT_EQ(Memo->Lines()->Text(), original);
     Press('Y', true);
-    EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), c.Entered);
-    EXPECT_EQ(Memo->CurX(), c.Click.X) << "the redo gives the click's blanks back with the caret";
+    EXPECT_EQ(Memo->Document()->Text(), c.Entered);
+    EXPECT_EQ(Memo->CaretState().Caret, (TMemoPos{0, c.Caret.Y + 1})) << "the redo's caret: where Enter left it";
   }
 }
 
@@ -151,21 +149,21 @@ TEST_F(MemoUndoCaretPadding, APaddingMovesWithItsLineWhenABreakGoesInAboveIt) {
   memo_test::TCheckingView checker(*Memo->Document());
   Memo->Lines()->SetTextFromString(u"a\r\nb");
   ClickCell(5, 1);
-  ASSERT_EQ(Memo->Lines()->Text(), u"a\r\nb    ");
+  ASSERT_EQ(Memo->Lines()->Text(), u"a\r\nb");
   Press(VK_HOME);
   Clipboard()->SetAsText(u"z\r\n");
   Press('V', true);
-  ASSERT_EQ(Memo->Lines()->Text(), u"a\r\nz\r\nb    ");
+  ASSERT_EQ(Memo->Lines()->Text(), u"a\r\nz\r\nb");
   Press(VK_UP);
   ClickCell(4, 1);
   ASSERT_EQ(Memo->CurX(), 4);
   Press('Z', true);
   EXPECT_EQ(Memo->Lines()->Text(), u"a\r\nb");
-  EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), u"a\r\nb");
+  EXPECT_EQ(Memo->Document()->Text(), u"a\r\nb");
 }
 
-// A Delete inside a click's padding took a blank: its redo takes a blank again, not the line
-// break the caret's column reaches once the undo has taken the padding back.
+// A click past a line's end, then one at its end and Delete: the line break goes, and the redo
+// takes the line break again.
 TEST_F(MemoUndoCaretPadding, RedoOfADeleteInsideThePaddingTakesTheBlankNotTheLineBreak) {
   Show();
   Memo->SetFocus();
@@ -176,89 +174,14 @@ TEST_F(MemoUndoCaretPadding, RedoOfADeleteInsideThePaddingTakesTheBlankNotTheLin
   ClickCell(5, 0);
   ASSERT_EQ(Memo->CurX(), 5);
   Press(VK_DELETE);
-  ASSERT_EQ(Memo->Lines()->Text(), u"abcde\r\nfg");
+  ASSERT_EQ(Memo->Lines()->Text(), u"abcdefg") << "the line break at the line's end";
   Press('Z', true);
-  EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), u"abcde\r\nfg");
+  EXPECT_EQ(Memo->Document()->Text(), u"abcde\r\nfg");
   Press('Y', true);
-  EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), u"abcde\r\nfg");
-  EXPECT_EQ(Memo->Lines()->Count(), 2);
+  EXPECT_EQ(Memo->Document()->Text(), u"abcdefg");
+  EXPECT_EQ(Memo->Lines()->Count(), 1);
 }
 
-
-// A line joined onto a click's padding makes the blanks text; Enter put in right after them leaves
-// them ending their line, as text still. Undoing the break must give them back with the line that
-// followed them (taking them for padding lost them and put the break back six characters off),
-// and undoing everything the first text.
-TEST_F(MemoUndoCaretPadding, EnterRightAfterBlanksThatAJoinMadeTextUndoesExactly) {
-  Show();
-  Memo->SetFocus();
-  Application->ProcessMessages();
-  memo_test::TCheckingView checker(*Memo->Document());
-  struct TCase {
-    const char* Name;
-    int Margin;  // 0: no word wrap
-    TMemoPos Enter;
-    String Entered;  // AutoIndent indents the new line as the blanks do
-  } cases[] = {
-      {"unwrapped, Enter after the blanks", 0, {6, 0}, u"      \r\n      Начало\r\nвторая"},
-      {"wrapped after the blanks, Enter at the next row's start", 8, {0, 1}, u"      \r\nНачало\r\nвторая"},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    Memo->SetWordWrap(wwNone);
-    Memo->Lines()->SetTextFromString(u"Начало\r\nвторая");
-    Memo->Document()->UndoList().Clear();
-    Memo->GotoLineCol(0, 0);
-    Press(VK_RETURN);
-    ClickCell(6, 0);
-    ASSERT_EQ(Memo->Lines()->Text(), u"      \r\nНачало\r\nвторая");
-    Memo->GotoLineCol(0, 1);
-    Press(VK_BACK);
-    ASSERT_EQ(Memo->Lines()->Text(), u"      Начало\r\nвторая");
-    if (c.Margin) {
-      Memo->SetRightMargin(c.Margin);
-      Memo->SetWordWrap(wwRightMargin);
-      ASSERT_EQ(Memo->Lines()->Strings(1), u"Начало");
-    }
-    Memo->GotoLineCol(c.Enter.X, c.Enter.Y);
-    Press(VK_RETURN);
-    ASSERT_EQ(Memo->Document()->TextWithoutCaretPadding(), c.Entered);
-    Press('Z', true);
-    EXPECT_EQ(Memo->Lines()->Text(), u"      Начало\r\nвторая");
-    Press('Z', true);
-    Press('Z', true);
-    EXPECT_EQ(Memo->Lines()->Text(), u"Начало\r\nвторая");
-  }
-}
-
-// Redoing a join onto a click's padding joins onto the same blanks: the redo of the line break
-// that the padding's line took first must leave the blanks for the join, and redoing everything
-// gives the text as edited, with the blanks as text in front of the joined line.
-TEST_F(MemoUndoCaretPadding, RedoOfAJoinOntoAPaddedLineGivesTheTextAsEdited) {
-  Show();
-  Memo->SetFocus();
-  Application->ProcessMessages();
-  memo_test::TCheckingView checker(*Memo->Document());
-  Memo->Lines()->SetTextFromString(u"Начало\r\nвторая");
-  Memo->GotoLineCol(0, 0);
-  Press(VK_RETURN);
-  ClickCell(6, 0);
-  Memo->GotoLineCol(0, 1);
-  Press(VK_BACK);
-  ASSERT_EQ(Memo->Lines()->Text(), u"      Начало\r\nвторая");
-  Press(VK_RETURN);
-  const String entered = Memo->Document()->TextWithoutCaretPadding();
-  ASSERT_EQ(entered, u"      \r\n      Начало\r\nвторая");
-  while (Memo->CanUndo()) Press('Z', true);
-  ASSERT_EQ(Memo->Lines()->Text(), u"Начало\r\nвторая");
-  Press('Y', true);
-  EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), u"\r\nНачало\r\nвторая");
-  Press('Y', true);
-  EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), u"      Начало\r\nвторая") << "the join";
-  while (Memo->CanRedo()) Press('Y', true);
-  EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), entered);
-  EXPECT_EQ(Memo->Lines()->Text(), entered);
-}
 
 // Text pasted right after a click's blanks makes them text, and a blank ending what was pasted is
 // text too: a later click past the end must not change that, and undoing and redoing everything
@@ -274,19 +197,18 @@ TEST_F(MemoUndoCaretPadding, ABlankEndingTextPastedAfterThePaddingStaysText) {
   Clipboard()->SetAsText(u"жx ");
   Press('V', true);
   const String pasted = u"аx  жx ";
-  ASSERT_EQ(Memo->Document()->TextWithoutCaretPadding(), pasted);
+  ASSERT_EQ(Memo->Document()->Text(), pasted);
   ClickCell(10, 0);
-  EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), pasted) << "a click only pads";
+  EXPECT_EQ(Memo->Document()->Text(), pasted) << "a click only pads";
   while (Memo->CanUndo()) Press('Z', true);
-  EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), u"аx");
+  EXPECT_EQ(Memo->Document()->Text(), u"аx");
   while (Memo->CanRedo()) Press('Y', true);
-  EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), pasted);
+  EXPECT_EQ(Memo->Document()->Text(), pasted);
 }
 
-// A padded line joined onto the line above (Delete at that line's end, Backspace at the padded
-// line's start): the padding's line is gone, so the note must not go on naming the line that
-// moved up into its place. Taken for padding, that line's own blanks went with the undo. The
-// join made the padding's blanks text: its redo joins them again, and leaves the line below alone.
+// A line clicked past its end, joined onto the line above (Delete at that line's end, Backspace
+// at the clicked line's start): the join takes no blank along, the undo leaves the blanks of the
+// line below as its text, and the redo joins again and leaves the line below alone.
 TEST_F(MemoUndoCaretPadding, JoiningAPaddedLineOntoTheLineAboveLeavesTheLineBelowAlone) {
   Show();
   Memo->SetFocus();
@@ -304,22 +226,22 @@ TEST_F(MemoUndoCaretPadding, JoiningAPaddedLineOntoTheLineAboveLeavesTheLineBelo
     Memo->Lines()->SetTextFromString(original);
     Memo->Document()->UndoList().Clear();
     ClickCell(4, 1);
-    ASSERT_EQ(Memo->Lines()->Strings(1), u"    ");
+    ASSERT_EQ(Memo->Lines()->Strings(1), u"");
     Memo->GotoLineCol(c.Caret.X, c.Caret.Y);
     Press(c.Key);
-    ASSERT_EQ(Memo->Lines()->Text(), u"Начало    \r\n  ");
+    ASSERT_EQ(Memo->Lines()->Text(), u"Начало\r\n  ");
     Press('Z', true);
     EXPECT_EQ(Memo->Lines()->Strings(2), u"  ") << "the blanks of the line below are its text";
-    EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), original);
+    EXPECT_EQ(Memo->Document()->Text(), original);
     Press('Y', true);
-    EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), u"Начало    \r\n  ") << "the redo";
-    EXPECT_EQ(Memo->Lines()->Text(), u"Начало    \r\n  ");
+    EXPECT_EQ(Memo->Document()->Text(), u"Начало\r\n  ") << "the redo";
+    EXPECT_EQ(Memo->Lines()->Text(), u"Начало\r\n  ");
   }
 }
 
-// A line of blanks joined onto the end of a click's padding (Delete at the padded line's end,
-// Backspace at the blank line's start): its blanks are text, and undoing the join gives them back
-// to their line instead of taking them away with the padding.
+// A line of blanks joined onto a line clicked past its end (Delete in its virtual space, Backspace
+// at the blank line's start): its blanks are text, and undoing the join gives them back to their
+// line.
 TEST_F(MemoUndoCaretPadding, BlanksJoinedOntoAPaddingStayTextThroughTheUndo) {
   Show();
   Memo->SetFocus();
@@ -337,13 +259,13 @@ TEST_F(MemoUndoCaretPadding, BlanksJoinedOntoAPaddingStayTextThroughTheUndo) {
     Memo->Lines()->SetTextFromString(original);
     Memo->Document()->UndoList().Clear();
     ClickCell(4, 1);
-    ASSERT_EQ(Memo->Lines()->Strings(1), u"    ");
+    ASSERT_EQ(Memo->Lines()->Strings(1), u"");
     Memo->GotoLineCol(c.Caret.X, c.Caret.Y);
     Press(c.Key);
-    ASSERT_EQ(Memo->Lines()->Text(), u"Начало\r\n      \r\nконец");
+    ASSERT_EQ(Memo->Lines()->Text(), u"Начало\r\n  \r\nконец");
     Press('Z', true);
     EXPECT_EQ(Memo->Lines()->Strings(2), u"  ") << "the joined line's blanks";
-    EXPECT_EQ(Memo->Document()->TextWithoutCaretPadding(), original);
+    EXPECT_EQ(Memo->Document()->Text(), original);
   }
 }
 

@@ -33,8 +33,7 @@ class MemoUndoSaveDrop : public TMemoDragTest {
   }
 };
 
-// Clicks past the ends of lines, then a save: the save takes the blanks out again, and with
-// nothing typed there is still nothing to undo, no notice, and the source is not modified, in
+// Clicks past the ends of lines, then a save: with nothing typed there is nothing to undo, no notice, and the source is not modified, in
 // whichever order the clicks came. A blank typed at a line's end is text: its trim goes with the
 // typing, and one Undo gives back the text as loaded.
 TEST_F(MemoUndoSaveDrop, ASaveAfterClicksPastLineEndsLeavesNoStepOfBlanks) {
@@ -64,7 +63,7 @@ TEST_F(MemoUndoSaveDrop, ASaveAfterClicksPastLineEndsLeavesNoStepOfBlanks) {
     ClickCell(c.Clicks[0].Column, c.Clicks[0].Row);
     TypeText(c.Typed);
     for (size_t i = 1; i < c.Clicks.size(); ++i) ClickCell(c.Clicks[i].Column, c.Clicks[i].Row);
-    ASSERT_NE(Text(), original) << "the clicks padded the lines";
+    EXPECT_EQ(Text(), *c.Typed ? "abc\r\ndef \r\nghi" : original) << "the clicks put no blank in";
     const bool typed = *c.Typed != 0;
     int notices = 0;
     Memo->OnUndoChange = [&](TObject*, bool, bool) { ++notices; };
@@ -92,11 +91,11 @@ TEST_F(MemoUndoSaveDrop, ATrimWhenLeavingALineMakesNoStepOfAClicksBlanks) {
   TypeText(" ");
   ClickCell(7, 0);
   ClickCell(2, 2);
-  ASSERT_EQ(Text(), "abc    \r\ndef \r\nghi");
+  ASSERT_EQ(Text(), "abc\r\ndef \r\nghi");
   Memo->TrimTrailingSpaces = true;
   ClickCell(2, 1);
   ClickCell(0, 2);
-  ASSERT_EQ(Text(), "abc    \r\ndef\r\nghi") << "leaving the line trimmed it";
+  ASSERT_EQ(Text(), "abc\r\ndef\r\nghi") << "leaving the line trimmed it";
   Memo->Undo();
   EXPECT_EQ(Text(), "abc\r\ndef\r\nghi") << "one Undo";
   EXPECT_FALSE(Memo->CanUndo());
@@ -159,9 +158,8 @@ TEST_F(MemoUndoSaveDrop, AnOnChangeEditAfterADropOfTheOwnSelectionIsAStepOfItsOw
   }
 }
 
-// An Undo leaves the caret where the undone edit was made: a click's blanks taken back with it
-// on another line do not draw the caret there; on the edit's own line the caret stays within the
-// text the Undo leaves.
+// An Undo leaves the caret where the undone edit was made: a click elsewhere does not draw the
+// caret there; an edit made in virtual space puts the caret back in it.
 TEST_F(MemoUndoSaveDrop, UndoLeavesTheCaretWhereTheUndoneEditWasMade) {
   struct TCase {
     const char* Name;
@@ -171,8 +169,8 @@ TEST_F(MemoUndoSaveDrop, UndoLeavesTheCaretWhereTheUndoneEditWasMade) {
   } cases[] = {
       {"the padding below", {9, 1}, {1, 0}, {1, 0}},
       {"the padding above", {7, 0}, {2, 1}, {2, 1}},
-      {"typed inside the padding", {8, 0}, {6, 0}, {3, 0}},
-      {"typed at the padded caret", {8, 1}, {8, 1}, {3, 1}},
+      {"typed in virtual space, left of the first click", {8, 0}, {6, 0}, {6, 0}},
+      {"typed at the first click", {8, 1}, {8, 1}, {8, 1}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

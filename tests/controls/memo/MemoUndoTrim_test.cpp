@@ -28,7 +28,7 @@ class MemoUndoTrim : public memoview::TMemoViewTest {
   void Chars(const std::string& text) { TypeText(text); }
   // The text as a data-aware memo stores it: blanks that only stand where the caret was placed
   // past a line's end, with nothing typed after them, are not part of it.
-  std::string Text() const { return UTF8Encode(Memo->Document()->TextWithoutCaretPadding()); }
+  std::string Text() const { return UTF8Encode(Memo->Document()->Text()); }
 };
 
 struct TTrimCase {
@@ -100,15 +100,14 @@ TEST_F(MemoUndoTrim, LeavingALineAfterAnUndoKeepsTheRedo) {
 TEST_F(MemoUndoTrim, BlanksThatOnlyPlacedTheCaretGoWithoutAnUndoStep) {
   SetText("abc\r\ndef");
   Memo->GotoLineCol(10, 0);
-  ASSERT_EQ(UTF8Encode(Memo->Lines()->Strings(0)), "abc       ");
+  EXPECT_EQ(Memo->CurX(), 10);
+  EXPECT_EQ(UTF8Encode(Memo->Lines()->Strings(0)), "abc") << "the caret stands in virtual space";
   Press(VK_DOWN);
-  EXPECT_EQ(UTF8Encode(Memo->Lines()->Strings(0)), "abc");
-  // Down keeps the column: the padding of the line reached is the one record left.
-  ASSERT_EQ(Memo->Document()->UndoList().Count(), 1);
-  EXPECT_TRUE(Memo->Document()->UndoList().Items(0)->IsPadding());
-  EXPECT_EQ(UTF8Encode(Memo->Lines()->Strings(1)), "def       ");
-  // A blank typed at the line's end is text: its trim is undone with the typing; the padding
-  // placed after it is no step of its own.
+  EXPECT_EQ(Memo->CaretState().Caret, (TMemoPos{10, 1})) << "Down keeps the column";
+  EXPECT_EQ(Text(), "abc\r\ndef");
+  EXPECT_EQ(Memo->Document()->UndoList().Count(), 0);
+  // A blank typed at the line's end is text: its trim is undone with the typing; the caret
+  // placed in virtual space after it is no step of its own.
   Memo->GotoLineCol(3, 0);
   Chars(" ");
   Memo->GotoLineCol(8, 0);
@@ -138,13 +137,13 @@ TEST_F(MemoUndoTrim, SavingTrimsAsAnUndoableStep) {
   EXPECT_EQ(Text(), "firstHello world\r\nsecond");
 }
 
-// Blanks typed right after a click's padding end the line as the padding does; a save trims them
-// all. Its undo gives back the text from before the typed blank (the Backspace only stepped back
-// over a click's blank, no step: the line's own three blanks), and its redo drops them all again.
+// A blank typed in virtual space puts the blanks up to it in with it; a save trims them all. Its
+// undo gives back the text from before the typed blank (the Backspace only stepped back in
+// virtual space, no step: the line's own three blanks), and its redo drops them all again.
 TEST_F(MemoUndoTrim, RedoOfASaveAfterBlanksTypedIntoAPaddingGivesTheTrimmedText) {
   SetText("жx ж   \r\nвторая");
   Memo->GotoLineCol(11, 0);
-  ASSERT_EQ(UTF8Encode(Memo->Lines()->Strings(0)), "жx ж       ");
+  ASSERT_EQ(UTF8Encode(Memo->Lines()->Strings(0)), "жx ж   ") << "the caret stands in virtual space";
   Press(VK_BACK);
   Press('Z', true);
   Press('Y', true);

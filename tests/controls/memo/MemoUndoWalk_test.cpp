@@ -235,9 +235,9 @@ TEST(MemoUndoWalk, APaddingFollowsItsLineWhenAPastedBreakPushesItDown) {
   run.Run(4);
   EXPECT_EQ(failure, "");
   ASSERT_EQ(run.Log().size(), 4u);
-  EXPECT_EQ(run.Log()[2], "2 Ctrl+V [ж|] -> [x|ж|x    ] caret 0,2 undo 0/2 wrap 0 indent expand steps 1/0");
-  EXPECT_EQ(run.Log()[3], "3 click 3,1 -> [x|ж  |x    ] caret 3,1 undo 0/3 wrap 0 indent expand steps 1/0")
-      << "each padding is a record; the paste took over the first";
+  EXPECT_EQ(run.Log()[2], "2 Ctrl+V [ж|] -> [x|ж|x] caret 0,2 undo 0/1 wrap 0 indent expand steps 1/0");
+  EXPECT_EQ(run.Log()[3], "3 click 3,1 -> [x|ж|x] caret 3,1 undo 0/1 wrap 0 indent expand steps 1/0")
+      << "the clicks past the lines' ends put no blank in and record nothing";
 }
 
 // A document holding a text, its caret put by a click (AutoExpand on, as in the memo), and the
@@ -253,7 +253,7 @@ struct TClicked {
     Ctx.State.Caret = at;
     Ctx.State.Collapse();
   }
-  String Shown() const { return Visible ? Doc.TextWithoutCaretPadding() : Doc.Text(); }
+  String Shown() const { return Visible ? Doc.Text() : Doc.Text(); }
   // One Undo gives `undone`, the Redo after it `redone`.
   void ExpectUndoAndRedo(const String& undone, const String& redone) {
     Ctx.State = Doc.Undo(Ctx);
@@ -265,7 +265,7 @@ struct TClicked {
   // gives `first`, redoing everything the saved text.
   void ExpectSavedAndReplayed(const String& saved, const String& first) {
     Doc.TrimAllLineEnds();
-    EXPECT_EQ(Doc.TextWithoutCaretPadding(), saved) << "the save";
+    EXPECT_EQ(Doc.Text(), saved) << "the save";
     Visible = true;
     ExpectUndoAllAndRedoAll(first, saved);
   }
@@ -282,79 +282,60 @@ struct TClicked {
 };
 
 TEST(MemoUndoWalk, ACharacterOverwrittenInFrontOfAPaddingIsUndoneWithThePadding) {
-  // "x", a click one column past its end, then a blank typed over the "x": the overwrite takes
-  // the click's blank over, so that one undo gives "x" back and the redo both blanks.
+  // "x", a click one column past its end, then a blank typed over the "x": the click put no blank
+  // in, so that one undo gives "x" back and the redo the one blank typed.
   TClicked t(u"x", {2, 0});
-  ASSERT_EQ(t.Doc.Text(), u"x ");
+  ASSERT_EQ(t.Doc.Text(), u"x");
   t.Caret({0, 0});
   t.Ctx.State.OverwriteMode = true;
   t.Ctx.State = t.Doc.InsertChar(t.Ctx, u" ");
-  ASSERT_EQ(t.Doc.Text(), u"  ");
-  EXPECT_EQ(t.Doc.TextWithoutCaretPadding(), u"  ");
-  t.ExpectUndoAndRedo(u"x", u"  ");
+  ASSERT_EQ(t.Doc.Text(), u" ");
+  t.ExpectUndoAndRedo(u"x", u" ");
 }
 
 TEST(MemoUndoWalk, BlanksPutInWhereADeletedSelectionTookAPaddingAreText) {
-  // "x  " (two blanks of text) padded by a click, then everything after the "x" deleted: the
-  // padding went with its text. A Tab there puts in blanks of its own, which a save must record,
-  // so that undoing and redoing everything gives the saved text.
+  // "x  " (two blanks of text), a click past its end, then everything after the "x" deleted. A
+  // Tab there puts in blanks of its own, which a save must record, so that undoing and redoing
+  // everything gives the saved text.
   TClicked t(u"x\r\nx  ", {6, 1});
-  ASSERT_EQ(t.Doc.Text(), u"x\r\nx     ");
+  ASSERT_EQ(t.Doc.Text(), u"x\r\nx  ");
   t.Ctx.State.Collapse();
   t.Ctx.State.SelStart = {1, 1};
   t.Ctx.State = t.Doc.DeleteSelection(t.Ctx);
   t.Ctx.State.Collapse();
   t.Ctx.State = t.Doc.TabKey(t.Ctx, false);
   ASSERT_EQ(t.Doc.Text(), u"x\r\nx    ");
-  EXPECT_EQ(t.Doc.TextWithoutCaretPadding(), u"x\r\nx    ");
+  EXPECT_EQ(t.Doc.Text(), u"x\r\nx    ");
   t.ExpectSavedAndReplayed(u"x\r\nx", u"x\r\nx  ");
 }
 
 TEST(MemoUndoWalk, ALineBreakPastedInsideAPaddingIsUndoneWithThePadding) {
-  // "жа" padded by a click at column 6, the caret back at column 3, and a line break with "аж"
-  // pasted there: the three blanks after the caret end up after "аж"; one undo takes back the
-  // paste and the click's blanks, and the redo gives the text as pasted.
+  // "жа", a click at column 6, the caret back at column 3 (in virtual space), and a line break
+  // with "аж" pasted there: the blank up to the caret goes in with it; one undo takes the paste
+  // back, and the redo gives the text as pasted.
   TClicked t(u"жа", {6, 0});
   t.Ctx.State = t.Doc.PlaceCaret(t.Ctx, 3, 0);
   t.Ctx.State.Collapse();
   t.Ctx.State = t.Doc.InsertText(t.Ctx, u"\r\nаж");
-  ASSERT_EQ(t.Doc.Text(), u"жа \r\nаж   ");
-  t.ExpectUndoAndRedo(u"жа", u"жа \r\nаж   ");
+  ASSERT_EQ(t.Doc.Text(), u"жа \r\nаж");
+  t.ExpectUndoAndRedo(u"жа", u"жа \r\nаж");
 }
 
-TEST(MemoUndoWalk, RedoOfDeletesThatJoinedALineAfterAPaddingAndTookItAgainKeepsTheBlanks) {
-  // "ааж" padded to column 5 by a click, then Delete twice in overwrite mode: the first joins the
-  // line "ж" after the blanks; the second takes the "ж" again. The padding and the two Deletes
-  // are one undo step, and its redo must leave the blanks as the Deletes left them.
+TEST(MemoUndoWalk, RedoOfDeletesInVirtualSpaceThatJoinedALineAndTookItAgainGivesTheTextAsLeft) {
+  // "ааж", the caret at column 5 (virtual space), then Delete twice in overwrite mode: the first
+  // joins the line "ж" at the line's end, no blank between; the second takes the "ж" again. The
+  // two Deletes are one undo step, and its redo gives the text as they left it.
   TClicked t(u"ааж\r\nж", {0, 0});
   t.Doc.SetWordWrap(wwRightMargin, 6);
   t.Ctx.State = t.Doc.PlaceCaret(t.Ctx, 5, 0);
   t.Ctx.State.Collapse();
   t.Ctx.State.OverwriteMode = true;
   t.Ctx.State = t.Doc.DeleteChar(t.Ctx);
-  ASSERT_EQ(t.Doc.Text(), u"ааж  ж");
+  ASSERT_EQ(t.Doc.Text(), u"аажж") << "the line break at the line's end, no blank";
   t.Ctx.State = t.Doc.DeleteChar(t.Ctx);
-  ASSERT_EQ(t.Doc.TextWithoutCaretPadding(), u"ааж  ");
-  ASSERT_EQ(t.Doc.UndoList().Count(), 2) << "the padding and the merged Deletes";
-  t.Visible = true;
-  t.ExpectUndoAndRedo(u"ааж\r\nж", u"ааж  ");
-}
-
-TEST(MemoUndoWalk, ARedoPaddingALineThatThenWrapsEditsAtTheRecordsPlace) {
-  // A Backspace taking a click's blank, made without word wrap, redone with word wrap on: padding
-  // the line for the redo wraps it onto two rows, and the Backspace must still take the blank
-  // at the end, not the one at the first row's end.
-  const String text = u"😀ж аж   xжа";
-  TClicked t(text, {15, 0});
-  t.Ctx.State = t.Doc.PlaceCaret(t.Ctx, 13, 0);
-  t.Ctx.State.Collapse();
-  t.Ctx.State = t.Doc.Backspace(t.Ctx);
-  ASSERT_EQ(t.Doc.Text(), text + u"  ");
-  t.Ctx.State = t.Doc.Undo(t.Ctx);
-  t.Doc.SetWordWrap(wwRightMargin, 12);
-  t.Caret({0, 0});
-  t.Ctx.State = t.Doc.Redo(t.Ctx);
-  EXPECT_EQ(t.Doc.Text(), text + u"  ") << "the click's blanks less the one the Backspace took";
+  ASSERT_EQ(t.Doc.Text(), u"ааж");
+  ASSERT_EQ(t.Doc.UndoList().Count(), 1) << "the merged Deletes";
+  t.ExpectUndoAndRedo(u"ааж\r\nж", u"ааж");
 }
 
 TEST(MemoUndoWalk, AnIndentOfALineAClickHadPaddedPutsInTextASaveRecords) {
@@ -381,13 +362,13 @@ TEST(MemoUndoWalk, ASelectionDeletedAroundAClicksPaddingGivesTheSameTextAfterIts
     TMemoPos Click, Caret, SelStart;
     String Deleted;  // the text after the deletion
   } cases[] = {
-      {"from inside the text into the blanks: the blank left over goes with the deletion", u"жа", {6, 0},
-       {0, 0}, {5, 0}, u" "},
+      {"from inside the text into virtual space", u"жа", {6, 0},
+       {0, 0}, {5, 0}, u""},
       {"from inside the text past the line break: the next line's blanks stay text", u"ab\r\nb  ", {4, 0},
        {0, 1}, {1, 0}, u"ab  "},
-      {"across the line break in front of a padded empty line", u"xx\r\n", {2, 1}, {0, 1}, {1, 0}, u"x  "},
-      {"from the padding's end to a line below: text follows the blanks", u"a\r\nb\r\nc", {3, 0}, {0, 2},
-       {3, 0}, u"a  c"},
+      {"across the line break in front of an empty line clicked past its end", u"xx\r\n", {2, 1}, {0, 1}, {1, 0},
+       u"x"},
+      {"from virtual space to a line below", u"a\r\nb\r\nc", {3, 0}, {0, 2}, {3, 0}, u"ac"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -28,16 +28,17 @@ TEST_F(MemoView, CellMetricsComeFromTheFont) {
   EXPECT_EQ(Memo->VisibleCols(), (area.Right - area.Left) / Memo->CharWidth());
 }
 
-TEST_F(MemoView, CaretPlacementPadsClampsAndTrims) {
+TEST_F(MemoView, CaretPlacementKeepsVirtualSpaceClampsAndTrims) {
   Show();
   SetText("abc\r\nde\r\nfgh\r\nijkl");
   Memo->GotoLineCol(10, 0);
-  EXPECT_EQ(LineOf(0), "abc       ") << "virtual space is padded with AutoExpand";
+  EXPECT_EQ(LineOf(0), "abc") << "the caret stands in virtual space with AutoExpand";
   EXPECT_EQ(Memo->CurX(), 10);
   Memo->TrimTrailingSpaces = true;
   Memo->SetCurY(1);
   EXPECT_EQ(LineOf(0), "abc") << "leaving the line trims it";
-  EXPECT_EQ(LineOf(1), "de        ") << "the column carries to the new line";
+  EXPECT_EQ(LineOf(1), "de");
+  EXPECT_EQ(Memo->CaretState().Caret, (TMemoPos{10, 1})) << "the column carries to the new line";
   Memo->AutoExpand = false;
   Memo->SetCurY(3);
   EXPECT_EQ(Memo->CurX(), 4) << "clamped to the line without AutoExpand";

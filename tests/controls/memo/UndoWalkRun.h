@@ -242,6 +242,7 @@ class TUndoModelRun {
     FSwitchesWrap = Pick(0, 1) == 1;
     FDoc.SetWordWrap(FSwitchesWrap ? wwRightMargin : wwNone, FSwitchesWrap ? Pick(3, 12) : 0);
     FDoc.Lines()->SetTextFromString(start);
+    FTyped = Visible();
     ForgetHistory();
     FCtx.AutoExpand = true;  // the memo's default
     // A run stops once its text has grown large: every step replays all steps twice, and a
@@ -311,8 +312,19 @@ class TUndoModelRun {
   }
 
 
-  // The text as a user sees it: a caret's padding is no text until an edit uses it.
-  String Visible() const { return FDoc.TextWithoutCaretPadding(); }
+  // The memo's text.
+  String Visible() const { return FDoc.Text(); }
+  // The walk's own account of the text the person typed, as lines: see FTyped.
+  std::vector<String> TypedLines() const { return Split(FTyped); }
+  // The text an action must leave, from the walk's own account: it becomes the account, and the
+  // memo's text must be it.
+  void ExpectTyped(const String& text, const std::string& what) {
+    FTyped = text;
+    FTypedSet = true;
+    if (Visible() != text)
+      Fail(what + " at step " + std::to_string(FStep) + " gave [" + Shown(Visible()) + "], not the text typed [" +
+           Shown(text) + "]");
+  }
   TTextPos CaretAt() const { return FDoc.ToTextPos(FCtx.State.Caret); }
 
   // What a step's action is to the person's history.
@@ -347,6 +359,10 @@ class TUndoModelRun {
     FAction = {};
     FProgramEdits.clear();
     FInMemoAction = false;
+    FTypedSet = false;
+    if (Visible() != FTyped)
+      Fail("the text [" + Shown(Visible()) + "] is not the text typed [" + Shown(FTyped) + "] before step " +
+           std::to_string(step));
     const String visibleBefore = Visible();
     FTextBefore = FDoc.Text();
     const TTextPos caretBefore = CaretAt();
@@ -365,6 +381,9 @@ class TUndoModelRun {
     FHandler = 0;
     FInMemoAction = false;
     ctx.State.Collapse();
+    // An action the walk has no expectation for (a completion, a drop, a program's edit, most
+    // of them under word wrap) gives the account the memo's text.
+    if (!FTypedSet) FTyped = Visible();
     ModelAfterAction(visibleBefore, caretBefore, name);
     const TAdvUndoList& undo = FDoc.UndoList();
     FLog.push_back(std::to_string(step) + " " + name + " -> [" + Shown(FDoc.Text()) + "] caret " +
@@ -395,7 +414,7 @@ class TUndoModelRun {
         return TypeKey(Char());
       case 4: {
         FAction = {TKind::Edit, ctx.UndoLineByLine ? kLines : kTyping, true, true};
-        const std::optional<TExpected> expected = FFullWalk ? Entered() : std::nullopt;
+        const std::optional<TExpected> expected = Entered();
         // An Enter that takes blanks away starts a step of its own, as a smart Tab does: the
         // blanks ending the line after the caret (on the paragraph's last row: a row's end
         // under word wrap is no line's end), or with AutoIndent those after the caret, which
@@ -413,7 +432,7 @@ class TUndoModelRun {
         // With smart tabs a Backspace in a line's leading blanks unindents: a step of its own,
         // no character deleted.
         FAction = {TKind::Edit, Unindents() ? kNoRun : kBackspaces, false, true};
-        const std::optional<TExpected> expected = FFullWalk ? CharDeleted(true) : std::nullopt;
+        const std::optional<TExpected> expected = CharDeleted(true);
         TWalkMemo* memo = Synced();
         Press(memo, VK_BACK, {}, u'\b');
         TakeCaret(memo);
@@ -422,7 +441,7 @@ class TUndoModelRun {
       }
       case 6: {
         FAction = {TKind::Edit, kDeletes, false, true};
-        const std::optional<TExpected> expected = FFullWalk ? CharDeleted(false) : std::nullopt;
+        const std::optional<TExpected> expected = CharDeleted(false);
         TWalkMemo* memo = Synced();
         Press(memo, VK_DELETE, {});
         TakeCaret(memo);
@@ -441,6 +460,12 @@ class TUndoModelRun {
         // it grew by less than the caret moved.
         FAction = {TKind::Edit, kTyping, false, !ctx.State.OverwriteMode};
         FHandler = 0;
+        // A plain Tab in insert mode puts the tab's blanks in at the caret (those up to a caret
+        // in virtual space first), as a typed character goes in.
+        const std::optional<TExpected> expected =
+            ctx.SmartTabs || ctx.State.OverwriteMode
+                ? std::nullopt
+                : std::optional(Inserted(String(static_cast<size_t>(FViews.Attached()->TabSize()), u' ')));
         const int lengthBefore = static_cast<int>(FDoc.Text().size());
         const TTextPos caretBefore = CaretAt();
         TWalkMemo* memo = Synced();
@@ -455,13 +480,16 @@ class TUndoModelRun {
         char16_t tab = u'\t';
         memo->KeyPress(tab);
         TakeCaret(memo);
+        if (expected && !FAction.Corrected) Expect(*expected, FStep, "Tab");
         return ctx.SmartTabs ? "Tab (smart)" : "Tab";
       }
       case 8: {
         const String text = Pasted();
         FAction = {TKind::Edit, kNoRun, false, true};
+        // (Under word wrap too: the caret stands in the text of its row, or past the end of a
+        // paragraph's last row.)
         const std::optional<TExpected> expected =
-            FDoc.WrapActive() || ctx.State.OverwriteMode ? std::nullopt : std::optional(Inserted(text));
+            ctx.State.OverwriteMode ? std::nullopt : std::optional(Inserted(text));
         TWalkMemo* memo = Synced();
         Clipboard()->SetAsText(text);
         Press(memo, 'V', TShiftState() << ssCtrl, 22);
@@ -657,8 +685,9 @@ class TUndoModelRun {
   std::string TypeKey(const String& ch) {
     TEditContext& ctx = FCtx;
     Typing();
-    // In insert mode the character goes in at the caret, the line padded up to it first.
-    const std::optional<TExpected> expected = ctx.State.OverwriteMode ? std::nullopt : std::optional(Inserted(ch));
+    // In insert mode the character goes in at the caret, the blanks up to a caret in virtual space
+    // first; in overwrite mode it takes the place of the character at the caret, where there is one.
+    const std::optional<TExpected> expected = ctx.State.OverwriteMode ? Overtyped(ch) : std::optional(Inserted(ch));
     TWalkMemo* memo = Synced();
     FAction.Corrected = CorrectedBy(memo, ch);
     TypedAfterCorrection();
@@ -684,7 +713,7 @@ class TUndoModelRun {
     if (caret.Y < 0 || caret.Y >= FDoc.Count()) return std::nullopt;
     const String line = FDoc.Line(caret.Y);
     // A caret past the line's end ends the line's last word: nothing but empty columns stands
-    // between them. (A click there padded the line: its blanks then end the line.)
+    // between them.
     const int x = std::min(caret.X, static_cast<int>(line.size()));
     int start = x, end = x;
     while (start > 0 && !memo->IsDelimiter(line[static_cast<size_t>(start - 1)])) --start;
@@ -693,20 +722,9 @@ class TUndoModelRun {
     if (word.empty()) return std::nullopt;
     for (const auto& [from, to] : TUndoWalkViews::Corrections()) {
       if (from != word) continue;
-      // The text a user sees, but for the caret's own line: the blanks a click padded it with
-      // left of the caret (the caret stood in them, past the word) stand in what the correction
-      // rewrites and become text; those at or right of the caret go first. Other lines' blanks
-      // stay the clicks' (the key's own edit takes them over).
+      // The memo's text as the key found it (a Tab's blanks went in first): a caret past the
+      // line's end stands in empty space, which the correction leaves as it is.
       std::vector<String> lines = Split(Visible());
-      const std::vector<String> whole = Split(FDoc.Text());
-      if (whole.size() != lines.size()) return std::nullopt;
-      const TTextPos caretAt = CaretAt();
-      if (caretAt.Y >= 0 && caretAt.Y < static_cast<int>(lines.size())) {
-        String& caretLine = lines[static_cast<size_t>(caretAt.Y)];
-        const String& padded = whole[static_cast<size_t>(caretAt.Y)];
-        const size_t upTo = std::min(static_cast<size_t>(std::max(caretAt.X, 0)), padded.size());
-        if (upTo > caretLine.size()) caretLine = padded.substr(0, upTo);
-      }
       // The word by its line and column in the text (a paragraph's under word wrap).
       const TTextPos wordAt = FDoc.ToTextPos({start, caret.Y});
       if (wordAt.Y >= static_cast<int>(lines.size())) return std::nullopt;
@@ -747,7 +765,7 @@ class TUndoModelRun {
     if (column < memo->LeftCol() || column > memo->LeftCol() + memo->VisibleCols() - 2)
       memo->SetLeftCol(std::max(column - memo->VisibleCols() / 2, 0));
   }
-  // Up, Down, Left, Right, Home, End, Ctrl+Home or Ctrl+End on the memo.
+  // Up, Down, Left, Right, Home, End, Ctrl+Home, Ctrl+End, Ctrl+Left or Ctrl+Right on the memo.
   std::string NavigationKey() {
     static const struct {
       WORD Key;
@@ -755,11 +773,24 @@ class TUndoModelRun {
       const char* Name;
     } keys[] = {{VK_UP, false, "Up"},     {VK_DOWN, false, "Down"}, {VK_LEFT, false, "Left"},
                 {VK_RIGHT, false, "Right"}, {VK_HOME, false, "Home"}, {VK_END, false, "End"},
-                {VK_HOME, true, "Ctrl+Home"}, {VK_END, true, "Ctrl+End"}};
-    const auto& key = keys[Pick(0, 7)];
+                {VK_HOME, true, "Ctrl+Home"}, {VK_END, true, "Ctrl+End"},
+                {VK_LEFT, true, "Ctrl+Left"}, {VK_RIGHT, true, "Ctrl+Right"}};
+    const auto& key = keys[Pick(0, 9)];
+    const int oldY = FCtx.State.Caret.Y;
+    const int paragraph = FDoc.Count() ? FDoc.ToTextPos({0, std::min(oldY, FDoc.Count() - 1)}).Y : 0;
+    const bool trimmable = (FCtx.TrimTrailingSpaces || FDoc.WrapActive()) && oldY < FDoc.Count() &&
+                           !(oldY + 1 < FDoc.Count() && FDoc.IsContinuation(oldY + 1));
     TWalkMemo* memo = Synced();
     Press(memo, key.Key, key.Ctrl ? TShiftState() << ssCtrl : TShiftState());
     TakeCaret(memo);
+    // A caret key changes no text; the line it leaves loses its trailing blanks (with trimming
+    // or word wrap on).
+    std::vector<String> lines = TypedLines();
+    if (trimmable && FCtx.State.Caret.Y != oldY && paragraph < static_cast<int>(lines.size())) {
+      String& line = lines[static_cast<size_t>(paragraph)];
+      while (!line.empty() && IsBlank(line.back())) line.pop_back();
+    }
+    ExpectTyped(Joined(lines), key.Name);
     return key.Name;
   }
 
@@ -767,15 +798,14 @@ class TUndoModelRun {
   // a step when it took any a user sees; the gutter shows the lines marked changed as saved.
   std::string Save() {
     FAction = {TKind::Save};
-    std::vector<String> lines = Paragraphs();
+    std::vector<String> lines = TypedLines();
     for (String& line : lines)
       while (!line.empty() && IsBlank(line.back())) line.pop_back();
     const String expected = Joined(lines);
     TWalkMemo* memo = Synced();
     memo->Lines()->SaveToFile(UTF8ToString(TUndoWalkViews::SavedFile()));
     TakeCaret(memo);
-    if (FDoc.Count() > 0 && FDoc.Text() != expected)
-      Fail("saving at step " + std::to_string(FStep) + " left [" + Shown(FDoc.Text()) + "], not [" + Shown(expected) + "]");
+    if (FDoc.Count() > 0) ExpectTyped(expected, "saving");
     for (int i = 0; i < FDoc.Count(); ++i)
       if (const TLineProp* prop = FDoc.Lines()->GetLineProp(i); prop && prop->ModifiedState == 1)
         Fail("line " + std::to_string(i) + " still shows unsaved after the save at step " + std::to_string(FStep));
@@ -1179,6 +1209,8 @@ class TUndoModelRun {
     if (Visible() != text)
       return Fail(what + " at step " + std::to_string(FStep) + " gave [" + Shown(Visible()) + "], not [" +
                   Shown(text) + "]");
+    FTyped = text;
+    FTypedSet = true;
     if (caret) CheckCaret(*caret, memo->CaretState().Caret, memo->AutoExpand, what);
     CheckModel("after " + what + " at step " + std::to_string(FStep));
   }
@@ -1237,7 +1269,7 @@ class TUndoModelRun {
   // DeleteLine: the caret's line goes (the only line is emptied).
   std::optional<String> LineDeleted() const {
     if (FDoc.Count() == 0) return String();
-    std::vector<String> lines = Paragraphs();
+    std::vector<String> lines = TypedLines();
     const int y = std::clamp(FCtx.State.Caret.Y, 0, static_cast<int>(lines.size()) - 1);
     if (lines.size() == 1) return String();
     lines.erase(lines.begin() + y);
@@ -1405,15 +1437,32 @@ class TUndoModelRun {
   };
   TExpected Inserted(const String& text, bool padsAlways = false) const {
     const TMemoPos caret = FCtx.State.Caret;
-    const String before = FDoc.Text();
+    const String before = FTyped;
     if (FDoc.Count() == 0) return {text, static_cast<int>(text.size())};
-    const int length = FDoc.LineLength(caret.Y);
-    const int at = FDoc.PosToOffset(std::min(caret.X, length), caret.Y);
+    // (Under word wrap the caret's row is a row of the memo: its place is the memo's.)
+    const std::vector<String> lines = TypedLines();
+    const bool rows = FDoc.WrapActive() || caret.Y >= static_cast<int>(lines.size());
+    const int length = rows ? FDoc.LineLength(caret.Y) : static_cast<int>(lines[static_cast<size_t>(caret.Y)].size());
+    const int at = rows ? FDoc.PosToOffset(std::min(caret.X, length), caret.Y) : OffsetOf(lines, caret.Y, std::min(caret.X, length));
     // (Without AutoExpand nothing pads a line: the text goes in at its end.)
     const int pad = FCtx.AutoExpand || padsAlways ? std::max(caret.X - length, 0) : 0;
     const String put = String(static_cast<size_t>(pad), u' ') + text;
     return {before.substr(0, static_cast<size_t>(at)) + put + before.substr(static_cast<size_t>(at)),
             at + static_cast<int>(put.size())};
+  }
+  // A character typed in overwrite mode: it replaces the character at the caret (a surrogate pair
+  // whole); at or past the line's end it goes in as in insert mode. (Without word wrap.)
+  std::optional<TExpected> Overtyped(const String& ch) const {
+    if (FDoc.WrapActive() || FDoc.Count() == 0) return std::nullopt;
+    std::vector<String> lines = TypedLines();
+    const TMemoPos caret = FCtx.State.Caret;
+    if (caret.Y < 0 || caret.Y >= static_cast<int>(lines.size())) return std::nullopt;
+    String& line = lines[static_cast<size_t>(caret.Y)];
+    const int x = std::max(caret.X, 0);
+    if (x >= static_cast<int>(line.size())) return Inserted(ch);
+    const int n = x + 1 < static_cast<int>(line.size()) && IsHighSurrogate(line[static_cast<size_t>(x)]) ? 2 : 1;
+    line.replace(static_cast<size_t>(x), static_cast<size_t>(n), ch);
+    return TExpected{Joined(lines), OffsetOf(lines, caret.Y, x + static_cast<int>(ch.size()))};
   }
   // The text's lines (paragraphs; the expectations below are made without word wrap only).
   std::vector<String> Paragraphs() const { return Split(FDoc.Text()); }
@@ -1446,7 +1495,7 @@ class TUndoModelRun {
   std::optional<TExpected> Entered() const {
     if (FDoc.WrapActive()) return std::nullopt;
     if (FDoc.Count() == 0) return TExpected{u"\r\n", 2};
-    std::vector<String> lines = Paragraphs();
+    std::vector<String> lines = TypedLines();
     const int y = std::clamp(FCtx.State.Caret.Y, 0, static_cast<int>(lines.size()) - 1);
     const String line = lines[static_cast<size_t>(y)];
     const int x = std::clamp(FCtx.State.Caret.X, 0, static_cast<int>(line.size()));
@@ -1469,13 +1518,13 @@ class TUndoModelRun {
   // a line's leading blanks unindents to the line above: no expectation there.
   std::optional<TExpected> CharDeleted(bool backspace) const {
     if (FDoc.WrapActive() || FDoc.Count() == 0) return std::nullopt;
-    std::vector<String> lines = Paragraphs();
+    std::vector<String> lines = TypedLines();
     const int y = std::clamp(FCtx.State.Caret.Y, 0, static_cast<int>(lines.size()) - 1);
     String& line = lines[static_cast<size_t>(y)];
     const int length = static_cast<int>(line.size());
     // (Without AutoExpand the caret is at the line's end.)
     const int x = FCtx.AutoExpand ? FCtx.State.Caret.X : std::min(FCtx.State.Caret.X, length);
-    const String text = FDoc.Text();
+    const String text = FTyped;
     if (backspace) {
       if (x > length) return TExpected{text, OffsetOf(lines, y, length)};
       if (FCtx.SmartTabs && x > 0 && line.find_first_not_of(u' ') >= static_cast<size_t>(x)) return std::nullopt;
@@ -1504,7 +1553,7 @@ class TUndoModelRun {
   // the spaces they start with.
   std::optional<String> Indented(int a, int b, int count) const {
     if (FDoc.WrapActive() || FDoc.Count() == 0) return std::nullopt;
-    std::vector<String> lines = Paragraphs();
+    std::vector<String> lines = TypedLines();
     const int last = static_cast<int>(lines.size()) - 1;
     const int from = std::clamp(std::min(a, b), 0, last), to = std::clamp(std::max(a, b), 0, last);
     for (int y = from; y <= to; ++y) {
@@ -1519,7 +1568,7 @@ class TUndoModelRun {
   // the left edge, widened so that no half of a surrogate pair stays.
   std::optional<String> BlockDeleted(const TBlockRect& r) const {
     if (FDoc.WrapActive() || FDoc.Count() == 0) return std::nullopt;
-    std::vector<String> lines = Paragraphs();
+    std::vector<String> lines = TypedLines();
     for (int y = std::max(r.Top, 0); y <= std::min(r.Bottom, static_cast<int>(lines.size()) - 1); ++y) {
       String& line = lines[static_cast<size_t>(y)];
       const int length = static_cast<int>(line.size());
@@ -1536,7 +1585,7 @@ class TUndoModelRun {
   // left of it; rows past the last line come as new lines indented to the column.
   std::optional<String> BlockPasted(const String& block) const {
     if (FDoc.WrapActive()) return std::nullopt;
-    std::vector<String> lines = FDoc.Count() ? Paragraphs() : std::vector<String>{String()};
+    std::vector<String> lines = FDoc.Count() ? TypedLines() : std::vector<String>{String()};
     const int x = std::max(FCtx.State.Caret.X, 0);
     int y = std::clamp(FCtx.State.Caret.Y, 0, static_cast<int>(lines.size()) - 1);
     for (size_t from = 0, end; (end = block.find(u"\r\n", from)) != String::npos; from = end + 2, ++y) {
@@ -1557,51 +1606,35 @@ class TUndoModelRun {
   void Expect(const TExpected& expected, int step, const std::string& what, bool caret = true) {
     // (A program's OnChange edited after the key.)
     if (!FProgramEdits.empty()) return;
-    const String text = FDoc.Text();
-    if (text != expected.Text)
-      return Fail(what + " at step " + std::to_string(step) + " gave [" + Shown(text) + "], not [" +
-                  Shown(expected.Text) + "]");
+    ExpectTyped(expected.Text, what);
+    if (FFailed) return;
     const int at = FDoc.PosToOffset(FCtx.State.Caret.X, FCtx.State.Caret.Y);
     if (caret && at != expected.Caret)
       Fail(what + " at step " + std::to_string(step) + " left the caret at offset " + std::to_string(at) + ", not " +
            std::to_string(expected.Caret));
   }
 
-  // A click at column x of line y: the line left behind loses its trailing blanks (with
-  // trimming on, or word wrap), the line reached is padded up to a column past its end (with
-  // AutoExpand), and nothing else changes.
+  // A click at column x of line y: the paragraph left behind loses its trailing blanks (with
+  // trimming on, or word wrap), and nothing else changes: a column past a line's end is empty
+  // space, no text.
   void MoveCaret(int x, int y) {
     TEditContext& ctx = FCtx;
-    const String before = FDoc.Text();
     int oldY = ctx.State.Caret.Y;
     bool trims = (ctx.TrimTrailingSpaces || FDoc.WrapActive()) && y != oldY && oldY < FDoc.Count() &&
                  !(oldY + 1 < FDoc.Count() && FDoc.IsContinuation(oldY + 1));
-    String expected = before;
+    std::vector<String> lines = TypedLines();
     if (trims) {
-      // The paragraph ending on the line left loses its trailing blanks and controls.
-      int end = FDoc.PosToOffset(FDoc.LineLength(oldY), oldY);
-      int keep = end;
-      int paragraphStart = FDoc.PosToOffset(0, FDoc.ParagraphStartLine(oldY));
-      while (keep > paragraphStart && before[static_cast<size_t>(keep - 1)] <= u' ') --keep;
-      expected.erase(static_cast<size_t>(keep), static_cast<size_t>(end - keep));
+      const int paragraph = FDoc.ToTextPos({0, oldY}).Y;
+      if (paragraph < static_cast<int>(lines.size())) {
+        String& line = lines[static_cast<size_t>(paragraph)];
+        while (!line.empty() && IsBlank(line.back())) line.pop_back();
+      }
     }
     TWalkMemo* memo = Synced();
     Click(memo, x, y);
     TakeCaret(memo);
-    // Besides the trim, only blanks padding the caret's paragraph to the caret may come in.
-    const String after = FDoc.Text();
-    const int paragraphEnd = FDoc.ParagraphEndLine(ctx.State.Caret.Y);
-    const int end = FDoc.PosToOffset(FDoc.LineLength(paragraphEnd), paragraphEnd);
-    const int padding = static_cast<int>(after.size()) - static_cast<int>(expected.size());
-    bool fits = padding == 0 ? after == expected
-                             : padding > 0 && ctx.AutoExpand && end >= padding &&
-                                   ctx.State.Caret.Y == paragraphEnd &&
-                                   ctx.State.Caret.X == FDoc.LineLength(paragraphEnd) &&
-                                   after.find_first_not_of(u' ', static_cast<size_t>(end - padding)) >=
-                                       static_cast<size_t>(end) &&
-                                   String(after).erase(static_cast<size_t>(end - padding),
-                                                       static_cast<size_t>(padding)) == expected;
-    if (!fits) Fail("a click at " + std::to_string(x) + "," + std::to_string(y) + " from " + std::to_string(oldY) + " gave [" + Shown(after) + "], not [" + Shown(expected) + "] and padding");
+    ExpectTyped(Joined(lines), "a click at " + std::to_string(x) + "," + std::to_string(y) + " from line " +
+                                   std::to_string(oldY));
   }
 
   // Only whole characters go in, so no step may leave half a surrogate pair in the text or the
@@ -1645,8 +1678,14 @@ class TUndoModelRun {
   // each).
   TAction FAction;
   std::vector<std::pair<String, String>> FProgramEdits;
-  // The whole text before the step (caret padding too).
+  // The whole text before the step.
   String FTextBefore;
+  // The text the person typed, kept apart from the memo's: a click or a caret key adds nothing
+  // to it; an edit the walk has an expectation for makes it that expectation, a replay the text
+  // its step stood on; the memo's text is compared with it at every step. An action with no
+  // expectation gives it the memo's text (FTypedSet stays false).
+  String FTyped;
+  bool FTypedSet = false;
   // What the program's OnChange does at the step's first change (0 nothing, 1 adds a line, 2
   // inserts one at the top, 3 raises), and whether the person is acting on a memo.
   int FHandler = 0;
