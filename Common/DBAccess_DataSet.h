@@ -122,6 +122,9 @@ class TCustomDADataSet : public TMemDataSet,
   virtual void SetReadOnly(bool value);
   bool AutoCommit() const { return FAutoCommit; }
   void SetAutoCommit(bool value);
+  // Whether the changes being applied may be committed by the dataset: false while an apply
+  // whose caller ends the transaction runs (AutoCommit was off when it began).
+  bool ApplyCommits() const { return FApplyCommits; }
   bool Debug() const { return FDebug; }
   void SetDebug(bool value) { FDebug = value; }
   // Keeps this dataset's statements from the SQL monitor.
@@ -435,6 +438,7 @@ class TCustomDADataSet : public TMemDataSet,
   bool FReadOnly = false;
   bool FUniDirectional = false;
   bool FAutoCommit = true;
+  bool FApplyCommits = true;
   bool FFetchAll = false;
   bool FFetchCanceled = false;
   // A block is being fetched: the wait started before it is stopped after it.

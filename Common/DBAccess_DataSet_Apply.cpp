@@ -22,6 +22,14 @@ struct TAutoCommitRestore {
   ~TAutoCommitRestore() { DataSet->SetAutoCommit(Saved); }
 };
 
+// Sets a flag for the scope and puts it back after.
+struct TFlagScope {
+  bool& Flag;
+  bool Saved;
+  TFlagScope(bool& flag, bool value) : Flag(flag), Saved(flag) { flag = value; }
+  ~TFlagScope() { Flag = Saved; }
+};
+
 }  // namespace
 
 bool TCustomDADataSet::GetCanModify() {
@@ -66,6 +74,7 @@ void TCustomDADataSet::ApplyUpdatesKinds(TUpdateRecordTypes kinds) {
       if (started) transaction->StartTransaction();
       {
         TAutoCommitRestore restore{this, savedAutoCommit};
+        TFlagScope commits(FApplyCommits, savedAutoCommit);
         SetAutoCommit(false);
         TMemDataSet::ApplyUpdatesKinds(kinds);
       }

@@ -127,6 +127,8 @@ void TCustomDADataSet::MasterDetailChanged() {
 void TCustomDADataSet::RefreshDetail() {
   TMemDataSet::RefreshDetail();
   if (IsLocalMasterDetail() || !Active()) return;
+  // The detail keeps the rows its changes belong to until they are applied or cancelled.
+  CheckNothingPendingForReread();
   DoBeforeRefresh();
   TCustomDAConnection* connection = EffectiveConnection();
   if (connection) connection->EnterOperation(clRefresh, connection->IsFailOverAllowed());

@@ -77,7 +77,15 @@ void TCustomDADataSet::ReleaseConnection() {
 void TCustomDADataSet::ConnectChange(TObject* sender, bool connecting) {
   if (!connecting) {
     TCustomDAConnection* connection = EffectiveConnection();
-    Disconnect(!(connection && connection->Options()->DisconnectedMode()));
+    const bool disconnectedMode = connection && connection->Options()->DisconnectedMode();
+    // A lost session does not take with it cached changes the server never stored: the rows
+    // stay, as in disconnected mode, for the caller to apply again or cancel.
+    const bool lost = connection && connection->IConnection() &&
+                      !connection->IConnection()->IsValid();
+    // (Changes applied in the lost transaction count: it went with the session.)
+    const bool keep = lost && Active() && CachedUpdates() &&
+                      (UpdatesPending() || !Data()->AppliedUpdates().empty());
+    Disconnect(!(disconnectedMode || keep));
     return;
   }
   if (dynamic_cast<TCustomDAConnection*>(sender)) return;
@@ -446,6 +454,7 @@ void TCustomDADataSet::Execute() {
 // ---- Refresh.
 
 void TCustomDADataSet::InternalRefresh() {
+  CheckNothingPendingForReread();
   TCustomDAConnection* connection = EffectiveConnection();
   TOperationScope operation(connection, clRefresh,
                             connection ? connection->IsFailOverAllowed() : false);

@@ -6,6 +6,7 @@
 #include "Common/DBAccess.h"
 #include "Common/DBAccess_AccessUtils.h"
 #include "Common/DBAccess_DataSet.h"
+#include "Common/DBAccess_Transaction.h"
 #include "Common/DBAccess_Updater.h"
 #include "Common/LxAccess_Command.h"
 #include "platform/rtl/NumberText.h"
@@ -73,5 +74,24 @@ void TDADataSetUpdater::FlushBatch() {
       Updater->FBatchCount = 0;
     }
   } empty{this};
-  PerformSQL(String(), TStatementTypes{stBatchUpdate});
+  // The server runs a batch's statements one after another and stops at a refused one: those
+  // before it would stay in the transaction while every record of the batch takes the refused
+  // one's action. A savepoint takes the whole batch back, so that it is applied whole or not at
+  // all. (A single statement needs none.)
+  TDATransaction* transaction = FDataSet->EffectiveUpdateTransaction();
+  const bool guarded = FBatchCount > 1 && transaction != nullptr && transaction->GetActive();
+  const String savepoint = (u"BATCH_" + FDataSet->Name()).substr(0, 30);
+  if (guarded) transaction->Savepoint(savepoint);
+  try {
+    PerformSQL(String(), TStatementTypes{stBatchUpdate});
+  } catch (...) {
+    if (guarded && transaction->GetActive()) {
+      try {
+        transaction->RollbackToSavepoint(savepoint);
+      } catch (...) {
+        // The batch's error is the one to report; a lost session took the batch back anyway.
+      }
+    }
+    throw;
+  }
 }

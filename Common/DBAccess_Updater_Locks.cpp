@@ -105,31 +105,40 @@ void TDADataSetUpdater::UndoLock(bool cached) {
 // ---- Cached-update locks: held from the edit until the changes are applied or undone.
 
 void TDADataSetUpdater::BeginCachedLock() {
-  if (CachedLockMode() && !FDataSet->UpdatesPending()) BeginLock(LockSavepointName(true), true);
+  if (CachedLockMode() && !FDataSet->RowChangesPending()) BeginLock(LockSavepointName(true), true);
 }
 
 void TDADataSetUpdater::ReleaseCachedLock() {
-  if (!CachedLockMode() || FDataSet->UpdatesPending()) return;
+  if (!CachedLockMode() || FDataSet->RowChangesPending()) return;
   TDATransaction* transaction = FLockTransaction;
   // The changes were applied inside the transaction the lock started: with AutoCommit on they
   // are committed here, as a posted change would be, rather than left open and lost later.
+  // An apply whose caller ends the transaction (the connection's apply of several datasets)
+  // leaves the commit to it, so that a later dataset's failure undoes this one's changes too.
   if (transaction != nullptr && (FLockState == 1 || FLockState == 2) && FLockAutoCommit &&
-      transaction->GetActive())
+      FDataSet->ApplyCommits() && transaction->GetActive())
     transaction->Commit();
   FLockTransaction = nullptr;
   FLockState = 0;
 }
 
 void TDADataSetUpdater::EndCachedLock() {
-  if (CachedLockMode() && !FDataSet->UpdatesPending()) EndLock(LockSavepointName(true), true);
+  if (CachedLockMode() && !FDataSet->RowChangesPending()) EndLock(LockSavepointName(true), true);
 }
 
 void TDADataSetUpdater::EndCachedLockIfPending() {
-  if (CachedLockMode() && FDataSet->UpdatesPending()) EndLock(LockSavepointName(true), true);
+  if (CachedLockMode() && FDataSet->RowChangesPending()) EndLock(LockSavepointName(true), true);
 }
 
 bool TDADataSetUpdater::RecordReverted() {
-  EndCachedLock();
+  // Changes an apply sent before a refusal are in the lock's transaction and marked applied in
+  // the store: the lock ends as an apply ends it, keeping them, rather than rolling them back
+  // behind the store's back.
+  if (CachedLockMode() && !FDataSet->RowChangesPending() &&
+      !FDataSet->Data()->AppliedUpdates().empty())
+    ReleaseCachedLock();
+  else
+    EndCachedLock();
   return true;
 }
 

@@ -241,6 +241,8 @@ void TDADataSetUpdater::ReadRefreshCheckDeleted() {
   for (;;) {
     data->GetNextRecord(buffer);
     if (data->Eof()) break;
+    // A cached insert not applied yet is not on the server by its nature: it stays.
+    if (data->GetUpdateStatus() == isAppended && data->GetUpdateResult() != urApplied) continue;
     std::vector<Variant> values;
     for (TFieldDesc* desc : keys)
       values.push_back(data->GetFieldAsVariant(desc->FieldNo(), buffer));
@@ -266,14 +268,27 @@ void TDADataSetUpdater::ReadRefreshQuick(TStatementTypes statementTypes) {
   TData* data = FDataSet->Data();
   auto* store = dynamic_cast<TMemData*>(data);
   RTL_ASSERT(store != nullptr, u"The dataset's store cannot add records");
+  // A row whose record holds a cached change not applied yet keeps the change: a deleted record
+  // does not come back, an edited one keeps the values the user gave it.
+  std::unordered_set<String> deletedKeys;
+  for (TRecordItem* item : store->CacheItems()) {
+    if (item->Status != isDeleted || item->UpdateResult == urApplied) continue;
+    std::vector<Variant> values;
+    for (TFieldDesc* desc : keys)
+      values.push_back(data->GetFieldAsVariant(desc->FieldNo(), item->Data()));
+    deletedKeys.insert(KeyText(values));
+  }
   for (component->First(); !component->Eof(); component->Next()) {
     std::vector<Variant> values;
     for (TField* field : resultFields)
       values.push_back(field != nullptr ? field->Value() : Variant::Null());
+    if (!deletedKeys.empty() && deletedKeys.count(KeyText(values)) != 0) continue;
     bool found =
         !FDataSet->IsEmpty() && FDataSet->DoLocate(keyFields, TSearchOptions(), KeyValues(values));
     if (found) {
-      CopyRowToRecord(statementTypes);
+      const bool pending =
+          FDataSet->UpdateStatus() != usUnmodified && FDataSet->GetUpdateResult() != urApplied;
+      if (!pending) CopyRowToRecord(statementTypes);
     } else {
       // A row new on the server joins the store as it stands there: nothing is sent for it.
       TScratchBuffer scratch{data, data->AllocRecBuf()};

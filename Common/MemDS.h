@@ -133,11 +133,16 @@ class TMemDataSet : public TDataSet {
   // Reverts every pending change.
   void CancelUpdates();
   void RevertRecord();
-  // Whether modified or deleted records wait to be applied.
+  // Whether any cached change (an edit, an insert, a delete) waits for the server: a change the
+  // server does not hold.
   bool UpdatesPending();
+  // Whether edits or deletes of rows read from the server wait (cached inserts left out).
+  bool RowChangesPending();
   // The result of applying the current record's change (the store's urXxx).
   uint8_t GetUpdateResult();
   void CheckCachedUpdates();
+  // Refuses a re-read of the records while cached changes wait.
+  void CheckNothingPendingForReread();
   TUpdateErrorEvent OnUpdateError;
   TUpdateRecordEvent OnUpdateRecord;
 

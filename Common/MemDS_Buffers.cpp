@@ -291,6 +291,7 @@ void TMemDataSet::SetBlockReadSize(int value) {
 }
 
 void TMemDataSet::InternalRefresh() {
+  CheckNothingPendingForReread();
   FreeRefBuffers();
   RefreshData();
 }

@@ -6,6 +6,8 @@
 namespace {
 
 constexpr char16_t SNotCachedUpdate[] = u"Not in cached update mode";
+constexpr char16_t SPendingBeforeReread[] =
+    u"Cached changes are not applied: apply or cancel them before the records are read again";
 constexpr char16_t SUpdateFailed[] = u"Update failed";
 
 // The store's kinds to apply: 1 modified, 2 inserted, 4 deleted.
@@ -28,6 +30,12 @@ void TMemDataSet::SetCachedUpdates(bool value) {
 
 void TMemDataSet::CheckCachedUpdates() {
   if (!FCachedUpdates) DatabaseError(SNotCachedUpdate, this);
+}
+
+void TMemDataSet::CheckNothingPendingForReread() {
+  // Reading the records again would throw the cached changes away without a word: they are
+  // applied or cancelled first.
+  if (FCachedUpdates && Active() && UpdatesPending()) DatabaseError(SPendingBeforeReread, this);
 }
 
 TUpdateStatus TMemDataSet::UpdateStatus() {
@@ -99,6 +107,8 @@ void TMemDataSet::RevertRecord() {
 }
 
 bool TMemDataSet::UpdatesPending() { return FData && FData->GetUpdatesPending(); }
+
+bool TMemDataSet::RowChangesPending() { return FData && FData->GetRowChangesPending(); }
 
 uint8_t TMemDataSet::GetUpdateResult() {
   // A closed dataset has no current record.

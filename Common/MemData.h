@@ -164,6 +164,9 @@ class TData {
   virtual TItemUpdateStatus GetUpdateStatus() { return isUnmodified; }
   virtual uint8_t GetUpdateResult() { return urNone; }
   virtual bool GetUpdatesPending() { return false; }
+  // Whether edits or deletes of rows read from the server wait to be applied (cached inserts
+  // left out): the rows a pessimistic lock guards.
+  virtual bool GetRowChangesPending() { return false; }
   virtual void SetCacheBuffers(uint8_t*, uint8_t*) {}
   virtual void ApplyUpdates(uint8_t) {}
   virtual void CommitUpdates() {}
@@ -495,6 +498,7 @@ class TMemData : public TData {
   }
   uint8_t GetUpdateResult() override;
   bool GetUpdatesPending() override;
+  bool GetRowChangesPending() override;
   void SetCacheBuffers(uint8_t* newValues, uint8_t* oldValues) override;
   void ApplyUpdates(uint8_t kinds) override;
   void CommitUpdates() override;

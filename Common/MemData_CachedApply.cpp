@@ -32,7 +32,12 @@ bool TMemData::HasUnappliedUpdates() {
 }
 
 bool TMemData::GetUpdatesPending() {
-  // Inserted records do not count.
+  // Every change the server does not hold yet, cached inserts included: a caller asking before
+  // it closes or retries must not read "nothing unsaved" while new records wait.
+  return HasUnappliedUpdates();
+}
+
+bool TMemData::GetRowChangesPending() {
   for (TRecordItem* item : FCacheItems)
     if ((item->Status == isUpdated || item->Status == isDeleted) &&
         item->UpdateResult != urApplied)

@@ -160,6 +160,8 @@ void TMemData::AddRecord(uint8_t* recBuf, TItemUpdateStatus status) {
 void TMemData::RemoveRecord() {
   TRecordItem* item = FCurrentItem;
   const bool wasVisible = !IsItemHidden(item);
+  // A cached change of the record goes with it: the cache list never names a freed item.
+  RemoveCacheItem(item);
   ReleaseRecord(item);
   DeleteItem(item);
   // A hidden record had no number: the others keep theirs.

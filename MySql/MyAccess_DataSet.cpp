@@ -228,8 +228,9 @@ void TCustomMyDataSet::AutoRefreshIntervalChanged() {
 }
 
 void TCustomMyDataSet::AutoRefreshTick() {
-  // Only a browsing dataset refreshes: an edit in progress is never thrown away.
-  if (State() != dsBrowse) return;
+  // Only a browsing dataset refreshes: an edit in progress, or cached changes not applied yet,
+  // are never thrown away; the tick waits for the next interval.
+  if (State() != dsBrowse || UpdatesPending()) return;
   try {
     // With a TIMESTAMP column only the rows changed since the last look are read again.
     if (MyService()->TimestampField() != nullptr)
