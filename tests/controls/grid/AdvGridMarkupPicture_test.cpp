@@ -48,7 +48,9 @@ TEST(MarkupPicture, TheLinkIsFoundWhereItIsDrawnBesideThePicture) {
     GridInputCase t;
     TZozIvozedOrer* grid = t.Grid;
     if (c.RightToLeft) grid->SetBiDiMode(bdRightToLeft);
-    grid->SetColWidths(3, 220);
+    // Narrow enough that a picture placed after the text as if it read from the left would
+    // reach into a text that reads from the right.
+    grid->SetColWidths(3, 150);
     grid->SetRowHeights(5, 24);
     grid->SetGridCell(3, 5, u"<a href=\"https://example.org/p\">link text here</a>");
     grid->AddBitmap(3, 5, &picture, false, c.Side, TCellVAlign::vaCenter);
