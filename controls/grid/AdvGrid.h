@@ -448,6 +448,13 @@ class TZozIvozedOrer : public TBaseGrid {
   void DrawCellGraphic(TCellPaintContext& ctx);
   // The graphic of a cell and the room it takes, into the context (AdvGrid_Graphics.cpp).
   void GetCellGraphicMetrics(int realCol, int ARow, TCellPaintContext& ctx);
+  // Where a cell's text goes, from the rectangle left to draw in: less the insets, the graphic's
+  // room beside, above or under the text and a node row's indent. The paint draws the text there
+  // and the hit test of a markup's links reads the same room (AdvGrid_GraphicsDraw.cpp).
+  TRect CellTextRoom(const TCellPaintContext& ctx, const TRect& r);
+  // A markup text's room within that, past a filter-edit image: its first pixel on the side it
+  // starts from, less the filter glyph's and the sort indicator's room.
+  TRect CellMarkupRoom(const TCellPaintContext& ctx, TRect t);
   void DrawCheckGlyph(TCanvas* canvas, const TRect& rect, bool checked, int triStateState,
                       bool triState, AdvGrid::TControlStyle style, bool grayed, bool enabled);
   void DrawRadioGroup(TCanvas* canvas, const TRect& rect, bool upward, int scale,

@@ -205,6 +205,55 @@ void TZozIvozedOrer::DrawRadioGroup(TCanvas* canvas, const TRect& rect, bool upw
   }
 }
 
+// --- The room of the text --------------------------------------------------------------------------
+
+TRect TZozIvozedOrer::CellTextRoom(const TCellPaintContext& ctx, const TRect& r) {
+  TRect t = r;
+  t.Left += CellTextInset.X;
+  if (!CellTextInsetTopLeftOnly) t.Right -= CellTextInset.X;
+  t.Top += CellTextInset.Y;
+  if (ctx.Graphic) {
+    // Read from the right, a text aligned to its start starts at the right side: a graphic
+    // after it stands left of it and takes its room there.
+    const bool endsLeft = UseRightToLeftAlignment() && ctx.HAlign == taLeftJustify;
+    switch (ctx.GraphicHAlign) {
+      case TCellHAlign::haBeforeText:
+        t.Left += ctx.GraphicWidth;
+        break;
+      case TCellHAlign::haAfterText:
+        if (endsLeft)
+          t.Left += ctx.GraphicWidth;
+        else
+          t.Right -= ctx.GraphicWidth;
+        break;
+      default:
+        break;
+    }
+    if (ctx.GraphicVAlign == TCellVAlign::vaAboveText) t.Top += ctx.GraphicHeight;
+    if (ctx.GraphicVAlign == TCellVAlign::vaUnderText) t.Bottom -= ctx.GraphicHeight;
+  }
+  if (ctx.RealCol == 0 && HasNodes() && !IsNode(ctx.Row)) t.Left += GetRowIndent(ctx.Row);
+  return t;
+}
+
+TRect TZozIvozedOrer::CellMarkupRoom(const TCellPaintContext& ctx, TRect t) {
+  // Read from the right the text starts at the right side, so the sort indicator's room is taken
+  // from the left side.
+  const bool rtl = UseRightToLeftAlignment();
+  if (rtl)
+    ++t.Right;
+  else
+    --t.Left;
+  if (ctx.FilterGlyph) t.Right -= 18;
+  if (ShowsSortIndicator(ctx.Col, ctx.Row)) {
+    if (rtl)
+      t.Left += 10;
+    else
+      t.Right -= 10;
+  }
+  return t;
+}
+
 // --- The special content ---------------------------------------------------------------------------
 
 void TZozIvozedOrer::DrawCellGraphic(TCellPaintContext& ctx) {
@@ -238,6 +287,9 @@ void TZozIvozedOrer::DrawCellGraphic(TCellPaintContext& ctx) {
       x = ctx.HAlign == taRightJustify ? r.Right - 1 - w
           : ctx.HAlign == taCenter     ? r.Left + t + (W - t - w) / 2
                                        : r.Left + t;
+      // Read from the right, a text aligned to its start ends at the left: the graphic after it
+      // stands left of it, never over its letters.
+      if (UseRightToLeftAlignment() && ctx.HAlign == taLeftJustify) x = r.Right - t - w;
       break;
     default:
       break;

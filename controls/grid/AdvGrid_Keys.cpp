@@ -786,9 +786,12 @@ void TZozIvozedOrer::NavigateKeyDown(WORD& key, TShiftState shift) {
     const bool snake = FNavigation->CursorAdvance() == TCursorAdvance::caSnake;
     const int firstRow = rules.FirstFocusRow(), lastRow = rules.LastFocusRow();
     if (firstRow < 0) return;
-    // A merged range reaching the edge is at the edge.
+    // A merged range reaching the edge is at the edge: its last shown column, for a range's
+    // hidden columns are no display columns.
+    const TPoint base = BaseCell(GetRealCol(colBefore), rowBefore);
     const TPoint span = GetCellSpan(GetRealCol(colBefore), rowBefore);
-    const int endCol = colBefore + std::max(span.X, 0), endRow = rowBefore + std::max(span.Y, 0);
+    const int endCol = std::max(colBefore, LastShownColOfRange(base.X, std::max(span.X, 0)));
+    const int endRow = std::max(rowBefore, base.Y + std::max(span.Y, 0));
     int col = -1, row = -1;
     if (key == VK_LEFT && colBefore <= rules.FirstCol()) {
       col = rules.LastCol();

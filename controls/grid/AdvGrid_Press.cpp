@@ -392,14 +392,36 @@ bool TZozIvozedOrer::PressButton(int ACol, int ARow, int X, int Y) {
 }
 
 TRect TZozIvozedOrer::CellMarkupRect(int ACol, int ARow) {
+  TCellPaintContext ctx;
+  ctx.Col = ACol;
+  ctx.RealCol = GetRealCol(ACol);
+  ctx.Row = ARow;
+  // The rectangle the paint hands a cell's content: inside the grid lines, or a fixed cell's
+  // face less its edges.
   TRect r = GetMergedCellRect(ACol, ARow);
+  if (IsFixed(ACol, ARow) || ACol < FixedCols() || ARow < FixedRows()) {
+    r.Right -= 1;
+    r.Bottom -= 2;
+  } else {
+    InflateRect(r, -GridLineWidth(), -GridLineWidth());
+  }
+  if (IsFixed(ACol, ARow)) {
+    r.Left += GridLineWidth();
+    r.Top += GridLineWidth();
+  }
   // A scroll-bar cell's text stands left of its bar, scrolled up by the bar's position.
-  const int scrolled = CellScrollBarTextShift(*this, GetRealCol(ACol), ARow, r);
-  InflateRect(r, -CellTextInset.X, -CellTextInset.Y);
-  r.Top -= scrolled;
-  // The text of a cell with a check box starts past the box, and so do its links and controls.
-  if (HasCheckBox(GetRealCol(ACol), ARow)) r.Left += FControlLook->CheckSize();
-  return r;
+  r.Top -= CellScrollBarTextShift(*this, ctx.RealCol, ARow, r);
+  // Then the parts the paint lays out before the text: the graphic, the node indent, the glyphs.
+  GetCellGraphicMetrics(ctx.RealCol, ARow, ctx);
+  if (ctx.RealCol == 0 && IsNode(ARow)) {
+    const TCellProperties* props = GetGridObject(0, ARow);
+    ctx.GraphicWidth = (props ? props->NodeLevel() : 0) * 12 + 4;
+  }
+  CalcCellAlignment(ACol, ARow, ctx.HAlign, ctx.VAlign);
+  ctx.FilterGlyph = ARow == FilterDropDownRow() && GetColumnFilter(ctx.RealCol, nullptr);
+  TRect t = CellTextRoom(ctx, r);
+  if (HasFilterEdit(ACol, ARow)) t.Left += 18;
+  return CellMarkupRoom(ctx, t);
 }
 
 String TZozIvozedOrer::AnchorAtPoint(int ACol, int ARow, int X, int Y, bool& html,

@@ -502,10 +502,14 @@ void TZozIvozedOrer::DrawCellText(TCellPaintContext& ctx) {
     r.Left += GridLineWidth();
     r.Top += GridLineWidth();
   }
-  HRGN scrollClip = nullptr;
+  // A scrolled text is cut at its cell, within the cut the painting core may have made at the
+  // fixed rows and columns: that one comes back after the text.
+  HRGN clipBefore = nullptr;
+  int hadClip = 0;
   if (ctx.ScrollPos > 0) {
-    scrollClip = CreateRectRgnIndirect(r);
-    SelectClipRgn(canvas->Handle(), scrollClip);
+    clipBefore = CreateRectRgn(0, 0, 0, 0);
+    hadClip = GetClipRgn(canvas->Handle(), clipBefore);
+    IntersectClipRect(canvas->Handle(), r.Left, r.Top, r.Right, r.Bottom);
     r.Top -= ctx.ScrollPos;
   }
   // 4. The filter glyph.
@@ -562,34 +566,15 @@ void TZozIvozedOrer::DrawCellText(TCellPaintContext& ctx) {
   }
   // 9. Room beside the graphic.
   if (ctx.TextBeside) {
-    TRect t = r;
-    t.Left += CellTextInset.X;
-    if (!CellTextInsetTopLeftOnly) t.Right -= CellTextInset.X;
-    t.Top += CellTextInset.Y;
-    int indent = 0;
-    if (ctx.Graphic) {
-      switch (ctx.GraphicHAlign) {
-        case TCellHAlign::haBeforeText:
-          t.Left += ctx.GraphicWidth;
-          break;
-        case TCellHAlign::haAfterText:
-          t.Right -= ctx.GraphicWidth;
-          break;
-        case TCellHAlign::haLeft:
-          indent = ctx.GraphicWidth;
-          break;
-        default:
-          break;
-      }
-      if (ctx.GraphicVAlign == TCellVAlign::vaAboveText) t.Top += ctx.GraphicHeight;
-      if (ctx.GraphicVAlign == TCellVAlign::vaUnderText) t.Bottom -= ctx.GraphicHeight;
-    }
-    if (real == 0 && HasNodes() && !IsNode(ARow)) t.Left += GetRowIndent(ARow);
+    const TRect t = CellTextRoom(ctx, r);
+    // Plain text starts past a graphic at the cell's left.
+    const int indent =
+        ctx.Graphic && ctx.GraphicHAlign == TCellHAlign::haLeft ? ctx.GraphicWidth : 0;
     DrawTextByFormat(ctx, t, text, format, indent);
   }
-  if (scrollClip) {
-    SelectClipRgn(canvas->Handle(), nullptr);
-    DeleteObject(scrollClip);
+  if (clipBefore) {
+    SelectClipRgn(canvas->Handle(), hadClip == 1 ? clipBefore : nullptr);
+    DeleteObject(clipBefore);
   }
 }
 
@@ -615,18 +600,9 @@ void TZozIvozedOrer::DrawTextByFormat(TCellPaintContext& ctx, TRect t, String& t
     t.Left += 18;
   }
   if (format == AdvUtil::tfMarkup) {
-    // 11. Markup. Read from the right the text starts at the right side, so the sort
-    // indicator's room is taken from the left side.
+    // 11. Markup, in the room its links are hit-tested in.
     const bool rtl = UseRightToLeftAlignment();
-    if (rtl)
-      ++t.Right;
-    else
-      --t.Left;
-    if (ctx.FilterGlyph) t.Right -= 18;
-    if (sortIndicator && rtl)
-      t.Left += 10;
-    else if (sortIndicator)
-      t.Right -= 10;
+    t = CellMarkupRoom(ctx, t);
     THtmlRenderOptions options;
     options.BiDiMode = BiDiMode();
     // Without EnhTextSize a markup text keeps to one line, cut with an ellipsis.

@@ -210,6 +210,10 @@ class TBaseGrid : public TObjStringGrid {
   TPoint GetCellSpan(int ACol, int ARow);
   bool RowsInSameMerge(int row1, int row2);
   void MoveToBaseCell();
+  // The last display column a merged range shows, from its base's real column and its span: a
+  // hidden column maps to the next shown one, which lies outside the range when the range's own
+  // last columns are hidden.
+  int LastShownColOfRange(int baseCol, int spanX);
 
   // --- Geometry (display columns) ---
   // From the column widths and row heights, whether or not the cell is in view.
@@ -354,6 +358,9 @@ class TBaseGrid : public TObjStringGrid {
   // Painting steps.
   bool PaintMergedThroughBase(TCanvas* canvas, int ACol, int ARow, const TRect& ARect,
                               TGridDrawState AState);
+  // Steps 3 on of the painting core: the cell's (or its range's) face, with no merge redirect.
+  void PaintCellFace(TCanvas* canvas, int ACol, int ARow, const TRect& ARect,
+                     TGridDrawState AState, bool onGrid);
   HRGN ClipUnderFixed(TCanvas* canvas, int ACol, int ARow, const TRect& r);
   // `hidden`: the part the content covers next, left unpainted.
   void PaintCellBackground(TCanvas* canvas, int ACol, const TRect& r, bool fixed, bool selected,

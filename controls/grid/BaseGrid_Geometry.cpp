@@ -26,9 +26,7 @@ TRect TBaseGrid::GetMergedCellRect(int ACol, int ARow) {
     TPoint base = BasePoint(props, real, ARow);
     TPoint span = GetCellSpan(real, ARow);
     int d = DisplColIndex(base.X);
-    // The range ends at its last shown column: a hidden column maps to the next shown one, which
-    // lies outside the range when the range's own last columns are hidden.
-    int last = std::max(d, DisplColIndex(base.X + span.X + 1) - 1);
+    int last = LastShownColOfRange(base.X, span.X);
     TRect r1 = GetAbsCellRect(d, base.Y);
     // A zero-width column at an edge of the range still shows one pixel.
     if (r1.Right == r1.Left) ++r1.Right;

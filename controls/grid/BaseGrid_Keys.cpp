@@ -10,13 +10,18 @@ void TBaseGrid::StepIntoMerge(WORD key) {
   if (!props) return;
   TPoint base = BasePoint(props, real, Row());
   TPoint span = GetCellSpan(real, Row());
+  // Display columns: a range's hidden columns are left out of it.
   int baseCol = DisplColIndex(base.X);
+  int lastCol = LastShownColOfRange(base.X, span.X);
+  // Read from the right, the class library turns Left into a step to the next column.
+  if (UseRightToLeftAlignment() && (key == VK_LEFT || key == VK_RIGHT))
+    key = key == VK_LEFT ? VK_RIGHT : VK_LEFT;
   switch (key) {
     case VK_RIGHT: {
-      // Onto the range's last column, so that the one-column step leaves it.
-      int e = DisplColIndex(base.X + span.X);
-      if (e >= Col() && Col() < ColCount() - 1 && baseCol < ColCount() - 1 && e < ColCount())
-        SetCol(e);
+      // Onto the range's last shown column, so that the one-column step leaves it.
+      if (lastCol >= Col() && Col() < ColCount() - 1 && baseCol < ColCount() - 1 &&
+          lastCol < ColCount())
+        SetCol(lastCol);
       break;
     }
     case VK_DOWN: {

@@ -76,6 +76,10 @@ void TBaseGrid::MoveToBaseCell() {
   if (base.Y != Row()) SetRow(base.Y);
 }
 
+int TBaseGrid::LastShownColOfRange(int baseCol, int spanX) {
+  return std::max(DisplColIndex(baseCol), DisplColIndex(baseCol + spanX + 1) - 1);
+}
+
 void TBaseGrid::RepaintRange(int left, int top, int right, int bottom) {
   for (int row = top; row <= bottom; ++row)
     for (int col = left; col <= right; ++col) RepaintCell(DisplColIndex(col), row);

@@ -40,7 +40,9 @@ bool TBaseGrid::PaintMergedThroughBase(TCanvas* canvas, int ACol, int ARow, cons
   TCellProperties* baseProps = PeekProperties(base.X, base.Y);
   if (baseProps && baseProps->PaintPass() != FPaintPass) {
     baseProps->SetPaintPass(FPaintPass);
-    PaintCellCore(canvas, DisplColIndex(base.X), base.Y, ARect, AState, true);
+    // A hidden base column has no display column of its own: the range is painted through its
+    // first shown column, which is a covered cell and would hand the range back here.
+    PaintCellFace(canvas, DisplColIndex(base.X), base.Y, ARect, AState, true);
   }
   return true;
 }
@@ -73,6 +75,11 @@ void TBaseGrid::PaintCellCore(TCanvas* canvas, int ACol, int ARow, const TRect& 
   }
   // 2. A covered cell hands the range to its base cell.
   if (PaintMergedThroughBase(canvas, ACol, ARow, ARect, AState)) return;
+  PaintCellFace(canvas, ACol, ARow, ARect, AState, onGrid);
+}
+
+void TBaseGrid::PaintCellFace(TCanvas* canvas, int ACol, int ARow, const TRect& ARect,
+                              TGridDrawState AState, bool onGrid) {
   // 3-4. State and rectangle.
   bool fixed = false;
   if (onGrid && IsFixed(ACol, ARow)) {
