@@ -63,6 +63,12 @@ class TPickerCalendar : public TMonthCalendar {
     TMonthCalendar::MouseUp(button, shift, x, y);
     if (FShown && GetCaptureControl() != this) SetCaptureControl(this);  // still open
   }
+  void Dispatch(TMessage& message) override {
+    // Whatever takes the mouse from the open calendar (a modal box a timer or a handler shows)
+    // closes it as a press outside would: once, with the close-up notification.
+    if (message.Msg == WM_CANCELMODE && FShown) FPicker->SetDroppedDown(false);
+    TMonthCalendar::Dispatch(message);
+  }
 
  private:
   TDateTimePicker* FPicker;

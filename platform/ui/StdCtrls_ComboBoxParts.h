@@ -28,6 +28,7 @@ class TComboDropList : public TCustomListBox {
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void Dispatch(TMessage& message) override;
 
  private:
   TCustomComboBox* FCombo;

@@ -90,6 +90,13 @@ void TComboDropList::MouseUp(TMouseButton button, TShiftState, int x, int y) {
     SetCaptureControl(this);  // still open: keep watching the mouse
 }
 
+void TComboDropList::Dispatch(TMessage& message) {
+  // Whatever takes the mouse from the open list (a modal box a timer or a handler shows) closes
+  // it as a press outside would: once, unchosen, with the close-up notification.
+  if (message.Msg == WM_CANCELMODE && FPopup && FShown) FCombo->ListClosed(-1);
+  TCustomListBox::Dispatch(message);
+}
+
 // --- Dropping and closing ------------------------------------------------------------------------
 
 TCustomListBox* TCustomComboBox::DropList() const {

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/Timer.h"
 #include "platform/win/WindowStyles.h"
 #include "tests/support/UiTestSupport.h"
 
@@ -369,6 +370,44 @@ TEST_F(DateTimePickerTest, TheDroppedCalendarChoosesADayByMouseOrKeys) {
   EXPECT_EQ(Picker->DisplayText(), u"19.02.2024");
   EXPECT_EQ(Events, (std::vector<std::string>{"change 13.02.2024", "drop", "change 19.02.2024", "close",
                                               "drop", "close", "drop", "close"}));
+}
+
+// A message box from a timer takes the mouse: the dropped calendar closes first, once, and
+// a click after the box finds no calendar; it drops again and chooses.
+TEST_F(DateTimePickerTest, AMessageBoxFromATimerClosesTheCalendarOnce) {
+  auto* timer = new TTimer(Form);
+  timer->SetInterval(90000);
+  timer->SetOnTimer([&](TObject*) {
+    timer->SetEnabled(false);
+    Note("box");
+    MessageDlg(u"Врската со базата е прекината.", mtError, {mbOK});
+    Note("answered");
+  });
+  Focus();
+  Script().Then([&] { ClickAt(Picker->ClientToScreen(CenterOf(Picker->ButtonRect()))); });
+  Script().Then([&] { ASSERT_TRUE(Picker->DroppedDown()); });
+  Script().AdvanceBy(90000);
+  Script().Then([&] {
+    EXPECT_FALSE(Picker->DroppedDown()) << "under the box";
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+  });
+  AnswerDialog(mrOk);
+  Script().Then([&] { ClickAt(Form->ClientToScreen({350, 250})); });
+  RunScript();
+  EXPECT_FALSE(Picker->DroppedDown());
+  EXPECT_EQ(Picker->DisplayText(), u"31.01.2024");
+  EXPECT_EQ(Events, (std::vector<std::string>{"drop", "box", "close", "answered"}));
+
+  Events.clear();
+  Focus();
+  Script().Then([&] { ClickAt(Picker->ClientToScreen(CenterOf(Picker->ButtonRect()))); });
+  Script().Then([&] {
+    TMonthCalendar* calendar = Calendar();
+    ASSERT_NE(calendar, nullptr);
+    ClickAt(calendar->ClientToScreen(CenterOf(calendar->DayRect(EncodeDate(2024, 1, 10)))));
+  });
+  RunScript();
+  EXPECT_EQ(Events, (std::vector<std::string>{"drop", "change 10.01.2024", "close"}));
 }
 
 TEST_F(DateTimePickerTest, TheCalendarCanBeRestyledAndSizedFromTheDropDownNotification) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/Timer.h"
 #include "tests/support/UiTestSupport.h"
 
 namespace {
@@ -121,6 +122,41 @@ TEST_F(ComboBoxTest, TheDroppedListChoosesByClickOrKeysAndClosesWithout) {
   EXPECT_FALSE(Combo->DroppedDown());
   EXPECT_EQ(Combo->ItemIndex(), 4);
   EXPECT_EQ(Events, (std::vector<std::string>{"drop", "close", "drop", "close"}));
+}
+
+// A message box that comes up from a timer (the keep-alive check's) takes the mouse: the open
+// list closes first, once, and neither the box nor the clicks after it find it; it drops again.
+TEST_F(ComboBoxTest, AMessageBoxFromATimerClosesTheDroppedListOnce) {
+  auto* timer = new TTimer(Form);
+  timer->SetInterval(90000);
+  timer->SetOnTimer([&](TObject*) {
+    timer->SetEnabled(false);
+    Note("box");
+    MessageDlg(u"Врската со базата е прекината.", mtError, {mbOK});
+    Note("answered");
+  });
+  Script().Then([&] { Click(Combo); });
+  Script().Then([&] { ASSERT_TRUE(Combo->DroppedDown()); });
+  Script().AdvanceBy(90000);
+  Script().Then([&] {
+    EXPECT_FALSE(Combo->DroppedDown()) << "under the box";
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+  });
+  AnswerDialog(mrOk);
+  Script().Then([&] { ClickAt(Form->ClientToScreen({350, 250})); });
+  RunScript();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Events, (std::vector<std::string>{"drop", "box", "close", "answered"}));
+
+  Events.clear();
+  Script().Then([&] { Click(Combo); });
+  Script().Then([&] {
+    ASSERT_TRUE(Combo->DroppedDown());
+    ClickAt(AtListItem(2));
+  });
+  RunScript();
+  EXPECT_EQ(Combo->Text(), u"Велес");
+  EXPECT_EQ(Events, (std::vector<std::string>{"drop", "change 2", "select", "close"}));
 }
 
 TEST_F(ComboBoxTest, TheBoxShowsTheFocusAsItComesAndGoes) {
