@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/rtl/Format.h"
+#include "platform/rtl/UnicodeText.h"
 
 namespace {
 
-// Messages of socket failures name the error code in decimal and hexadecimal.
+// Messages of socket failures name the system's own text for the error and its number.
 String SocketErrorText(const char* what, int code) {
+  const String reason = UTF8ToString(std::strerror(code));
   return Format(u"Socket error on " + String(what, what + std::char_traits<char>::length(what)) +
-                    u". WSAGetLastError return %d($%X)",
-                {code, code});
+                    u": " + reason + u" (errno %d)",
+                {code});
 }
 
 [[noreturn]] void RaiseSocketError(int code, int32_t errorCode) {
@@ -161,7 +164,11 @@ bool TLxVioTcp::WaitReadable(int64_t ms) {
   return SocketWaitReadable(FSocket, ms, error) != 0;
 }
 
-void TLxVioTcp::ReadTimedOut() { SetSocketError("read", EAGAIN); }
+void TLxVioTcp::ReadTimedOut() {
+  SetSocketError("read", EAGAIN);
+  // EAGAIN's own text says nothing of the wait that ran out.
+  FLastError = u"Socket error on read: timed out";
+}
 
 bool TLxVioTcp::WaitForData(int32_t seconds) {
   FLastError.clear();

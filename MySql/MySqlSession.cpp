@@ -1,5 +1,6 @@
 #include "MySql/MySqlSession.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "Common/CLRClasses.h"
@@ -17,8 +18,9 @@ using namespace mysqlhandshake;
 namespace {
 
 constexpr int32_t kDefaultPort = 3306;
-// The code the connect error names, whatever the transport's own failure was.
-constexpr int32_t kConnectionRefused = 10061;
+// The code the connect error names, whatever the transport's own failure was: this system's
+// number for a refused connection.
+constexpr int32_t kConnectionRefused = ECONNREFUSED;
 
 }  // namespace
 

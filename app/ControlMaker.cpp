@@ -59,6 +59,7 @@ TDataEdit* TControlMaker::Edit(const String& field, const String& caption,
                                TDataEditLabelPosition position, const TRect& bounds,
                                int columnLength) {
   auto* edit = Place(new TDataEdit(FForm), field, bounds);
+  FTextControls.push_back(edit);
   edit->CharLimit = columnLength;
   // The edit's own length counts UTF-16 units and would take the field's size, cutting a text
   // of characters outside the basic plane at half its column: room for a pair for each
@@ -85,6 +86,7 @@ TDataValueCombo* TControlMaker::ValueCombo(const String& field,
 TDataMemo* TControlMaker::Memo(const String& field, const TRect& bounds) {
   // The text wraps at the right margin, shown at 58 columns; plain-text clipboard; no styler.
   auto* memo = Place(new TDataMemo(FForm), field, bounds);
+  FTextControls.push_back(memo);
   memo->SetWordWrap(wwRightMargin);
   memo->SetRightMargin(58);
   memo->SetShowRightMargin(true);
@@ -131,4 +133,16 @@ TCaptionLabel* TControlMaker::Caption(const String& text, const TRect& bounds) {
 
 void TControlMaker::BindTo(TDataSource* source) {
   for (const auto& bind : FBindings) bind(source);
+}
+
+TControlMaker::TShownTexts TControlMaker::ShownTexts() const {
+  TShownTexts shown;
+  shown.reserve(FTextControls.size());
+  for (TControl* control : FTextControls) shown.emplace_back(control, control->Text());
+  return shown;
+}
+
+void TControlMaker::ShowAgain(const TShownTexts& shown) {
+  for (const auto& [control, text] : shown)
+    if (control->Text() != text) control->SetText(text);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "app/FormControls.h"
@@ -72,6 +73,13 @@ class TControlMaker {
   // Binds every data-aware control made so far to the source.
   void BindTo(TDataSource* source);
 
+  // What the edits and memos show now; ShowAgain puts it back once their record is gone (a line
+  // lost for good closes the list beneath them), so that a person reading about it still sees
+  // what was typed.
+  using TShownTexts = std::vector<std::pair<TControl*, String>>;
+  TShownTexts ShownTexts() const;
+  static void ShowAgain(const TShownTexts& shown);
+
  private:
   // Places the control on the form with its field, and remembers how to bind it.
   template <class TControlClass>
@@ -79,4 +87,5 @@ class TControlMaker {
 
   TForm* FForm;
   std::vector<std::function<void(TDataSource*)>> FBindings;
+  std::vector<TControl*> FTextControls;
 };

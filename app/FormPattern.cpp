@@ -1,13 +1,18 @@
 #include "app/FormPattern.h"
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "Common/DBAccess_Service.h"
 #include "Common/LxAccess_SQLInfo.h"
+#include "MySql/MyClasses_Connection.h"
+#include "app/ErrorMessages.h"
 #include "platform/db/DataLink.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/win/WinApi.h"
 
@@ -31,17 +36,58 @@ TDateTime ToTheSecond(TDateTime value) {
   return WholeDay(value) + EncodeTime(h, n, s, 0);
 }
 
-String RefusalText(const String& message, const String& serverText) {
-  return message + u"\n\n" + ServerTextLead + serverText;
+String RefusalText(const String& message, const std::exception& error) {
+  const TErrorKind kind = ErrorKindOf(error);
+  const String why = kind == TErrorKind::Other ? String() : u"\n" + String(ErrorKindMessage(kind));
+  return WithTechnicalDetail(message + why, ErrorOwnText(error));
 }
 
-TReadBack ReadBackRow(TCustomDAConnection* connection, const String& table,
+uint32_t SessionIdOf(TCustomDAConnection* connection) {
+  auto* session =
+      connection ? dynamic_cast<TMySQLConnection*>(connection->IConnection()) : nullptr;
+  if (session == nullptr || session->Handle() == nullptr) return 0;
+  return static_cast<uint32_t>(session->API()->mysql_thread_id(session->Handle()));
+}
+
+namespace {
+
+// How long the program waits for the server to let a killed session go.
+constexpr int SessionGonePolls = 200;
+constexpr auto SessionGonePause = std::chrono::milliseconds(50);
+
+}  // namespace
+
+bool EndLostSession(TCustomDAConnection* connection, uint32_t lostSession) {
+  if (lostSession == 0) return false;
+  if (SessionIdOf(connection) == lostSession) return true;
+  const String id = IntToStr(static_cast<int64_t>(lostSession));
+  try {
+    connection->ExecSQL(u"KILL " + id);
+  } catch (const EDAError& e) {
+    // 1094: the server has no such session any more, which is what is wanted.
+    if (e.ErrorCode() != 1094) return false;
+  }
+  TMyQuery listed(nullptr);
+  listed.SetConnection(connection);
+  listed.SetSQLText(u"select count(*) from information_schema.processlist where id = " + id);
+  for (int poll = 0; poll < SessionGonePolls; ++poll) {
+    listed.Open();
+    const bool gone = listed.Fields()->Fields(0)->AsInteger() == 0;
+    listed.Close();
+    if (gone) return true;
+    std::this_thread::sleep_for(SessionGonePause);
+  }
+  return false;
+}
+
+TReadBack ReadBackRow(TCustomDAConnection* connection, uint32_t lostSession, const String& table,
                       const String& condition, const std::function<void(TMyQuery&)>& setParams,
                       int64_t& storedId) {
   storedId = 0;
   if (table.empty() || connection == nullptr) return TReadBack::Unknown;
   try {
     if (!connection->Connected()) connection->Open();
+    if (!EndLostSession(connection, lostSession)) return TReadBack::Unknown;
     TMyQuery check(nullptr);
     check.SetConnection(connection);
     check.SetSQLText(u"select id from " + table + u" where " + condition +
@@ -98,7 +144,7 @@ void TListForm::SetList(TMyQuery* list, TMyDataSource* source) {
 }
 
 void TellUnreadableAndClose(TForm& form, const Exception& error) {
-  MessageDlg(RefusalText(UnreadableListMessage, error.Message()), mtError, TMsgDlgButtons{mbOK});
+  MessageDlg(RefusalText(UnreadableListMessage, error), mtError, TMsgDlgButtons{mbOK});
   PostMessage(form.Handle(), WM_CLOSE);
 }
 
@@ -262,19 +308,19 @@ void TEditForm::AdvGlowButton1Click(TObject*) {
   list->FieldByName(FStamps.On)->SetAsDateTime(stamp);
   // Taken while the list is open: a lost connection closes it.
   const String table = UpdatedTable(list);
+  // The session the post runs on: after a lost line it is ended before the row is looked for.
+  const uint32_t session = SessionIdOf(list->Connection());
+  const TControlMaker::TShownTexts typed = Make.ShownTexts();
   FFinishing = true;
   try {
     list->Post();
-  } catch (const EDAError& e) {
-    FFinishing = false;
-    if (e.IsConnectionLost())
-      PostLost(table, stamp);
-    else
-      ShowRefusal(e);
-    return;
   } catch (const EDatabaseError& e) {
     FFinishing = false;
-    ShowRefusal(e);
+    // A connection found gone, whatever the library's words for it, may have taken the post.
+    if (IsLineFailure(e) || !list->Connection()->Connected())
+      PostLost(table, stamp, session, typed);
+    else
+      ShowRefusal(e);
     return;
   } catch (...) {
     FFinishing = false;
@@ -286,7 +332,7 @@ void TEditForm::AdvGlowButton1Click(TObject*) {
     list->Refresh();
   } catch (const Exception& e) {
     FFinishing = false;
-    MessageDlg(RefusalText(StoredNotListedMessage, e.Message()), mtError, TMsgDlgButtons{mbOK});
+    MessageDlg(RefusalText(StoredNotListedMessage, e), mtError, TMsgDlgButtons{mbOK});
     CloseOverList();
     return;
   }
@@ -298,11 +344,10 @@ void TEditForm::CheckFailed(const EDatabaseError& error) {
   // Nothing is posted yet, so nothing can be stored: the person is told so in Macedonian. The
   // form keeps what was typed while its row is still there to confirm again; a line that could
   // not be had again took the list with it, and the form goes as after any unreadable list.
-  const auto* server = dynamic_cast<const EDAError*>(&error);
-  const bool lost = server && server->IsConnectionLost();
+  const bool lost = IsLineFailure(error);
   // A lost line is told as the posts' lost lines are, without the library's own text.
-  MessageDlg(lost ? String(LostCheckMessage) : RefusalText(PostRefusedMessage, error.Message()),
-             mtError, TMsgDlgButtons{mbOK});
+  MessageDlg(lost ? String(LostCheckMessage) : RefusalText(PostRefusedMessage, error), mtError,
+             TMsgDlgButtons{mbOK});
   if (OnOpenedRecord()) return;
   CloseOverList();
 }
@@ -321,14 +366,22 @@ void TEditForm::CloseOverList() {
 }
 
 void TEditForm::ShowRefusal(const EDatabaseError& error) {
+  // The family's own message says why in its words; the common one is followed by the kind's.
   String message;
   if (const auto* server = dynamic_cast<const EDAError*>(&error))
     message = RefusalMessage(*server);
-  if (message.empty()) message = PostRefusedMessage;
-  MessageDlg(RefusalText(message, error.Message()), mtError, TMsgDlgButtons{mbOK});
+  const String text = message.empty() ? RefusalText(PostRefusedMessage, error)
+                                      : WithTechnicalDetail(message, ErrorOwnText(error));
+  MessageDlg(text, mtError, TMsgDlgButtons{mbOK});
 }
 
-void TEditForm::PostLost(const String& table, TDateTime stamp) {
+bool IsLineFailure(const std::exception& error) {
+  const TErrorKind kind = ErrorKindOf(error);
+  return kind == TErrorKind::LostLine || kind == TErrorKind::CannotConnect;
+}
+
+void TEditForm::PostLost(const String& table, TDateTime stamp, uint32_t session,
+                         const TControlMaker::TShownTexts& typed) {
   TMyQuery* list = FList->ListQuery();
   int64_t storedId = 0;
   // A change is looked for on its own row.
@@ -336,7 +389,7 @@ void TEditForm::PostLost(const String& table, TDateTime stamp) {
   const String condition = FStamps.By + u" = :p_by and " + FStamps.On + u" = :p_on" +
                            (change ? u" and id = :p_id" : u"");
   const TReadBack answer =
-      ReadBackRow(list->Connection(), table, condition,
+      ReadBackRow(list->Connection(), session, table, condition,
                   [&](TMyQuery& check) {
                     check.ParamByName(u"p_by")->SetAsInteger(FList->UserId);
                     check.ParamByName(u"p_on")->SetAsDateTime(stamp);
@@ -348,9 +401,15 @@ void TEditForm::PostLost(const String& table, TDateTime stamp) {
     MessageDlg(LostNotStoredKeptMessage, mtError, TMsgDlgButtons{mbOK});
     return;
   }
-  // Stored, or gone with the list, or not to be known: the typed row is dropped, and the list
-  // shows what the server holds.
+  // Stored, or gone with the list, or not to be known: the person reads so with what was typed
+  // still on the form; then the typed row is dropped, and the list shows what the server holds.
+  const char16_t* message = answer == TReadBack::Stored      ? LostStoredMessage
+                            : answer == TReadBack::NotStored ? LostNotStoredMessage
+                                                             : LostUnknownMessage;
   FFinishing = true;
+  // A list the lost line closed took the typed record with it: its texts show again meanwhile.
+  if (!list->Active()) TControlMaker::ShowAgain(typed);
+  MessageDlg(message, mtError, TMsgDlgButtons{mbOK});
   bool listed = false;
   try {
     if (list->State() == dsInsert || list->State() == dsEdit) list->Cancel();
@@ -365,12 +424,6 @@ void TEditForm::PostLost(const String& table, TDateTime stamp) {
   } catch (const std::exception&) {
     // The list cannot be read: its form closes below.
   }
-  FFinishing = false;
-  const char16_t* message = answer == TReadBack::Stored      ? LostStoredMessage
-                            : answer == TReadBack::NotStored ? LostNotStoredMessage
-                                                             : LostUnknownMessage;
-  MessageDlg(message, mtError, TMsgDlgButtons{mbOK});
-  FFinishing = true;
   if (!listed) FList->CloseUnreadable();
   Close();
   FFinishing = false;

@@ -199,7 +199,8 @@ class TEditForm : public TForm {
   // Whether the list query is still on the record the form opened on, new or in edit.
   bool OnOpenedRecord() const;
   // The steps after a post that lost the connection (see "lost line" above).
-  void PostLost(const String& table, TDateTime stamp);
+  void PostLost(const String& table, TDateTime stamp, uint32_t session,
+                const TControlMaker::TShownTexts& typed);
   // A post the server refused, told in Macedonian with the server's text after it.
   void ShowRefusal(const EDatabaseError& error);
   // A check that asked the server and failed (the line lost, or the server refusing it).
@@ -220,16 +221,29 @@ class TEditForm : public TForm {
 
 // What the server holds after a post that lost the connection.
 enum class TReadBack { Stored, NotStored, Unknown };
-// After a post that lost the connection: connects again if need be and asks the table for its
-// newest row meeting the condition (whose parameters the caller sets); Unknown when the
-// connection cannot be had or the question fails. The id of the row found.
-TReadBack ReadBackRow(TCustomDAConnection* connection, const String& table,
+// The server's id of the connection's session (what the process list and KILL name); 0 when it
+// has none.
+uint32_t SessionIdOf(TCustomDAConnection* connection);
+// Ends the session a lost statement ran on (lostSession) from the connection's new one, and waits
+// until the server no longer lists it: until then a statement it still runs (one waiting on
+// another session's lock, say) may store its row after a read-back found none. False when that
+// cannot be made sure (no session known, the KILL refused, the session still listed).
+bool EndLostSession(TCustomDAConnection* connection, uint32_t lostSession);
+// After a post that lost the connection: connects again if need be, ends the session the post
+// ran on (lostSession) and waits until the server has let it go, then asks the table for its
+// newest row meeting the condition (whose parameters the caller sets). Unknown when the
+// connection cannot be had, the old session cannot be seen gone, or the question fails. The id
+// of the row found.
+TReadBack ReadBackRow(TCustomDAConnection* connection, uint32_t lostSession, const String& table,
                       const String& condition, const std::function<void(TMyQuery&)>& setParams,
                       int64_t& storedId);
+// Whether the error says the line to the server is lost or cannot be had.
+bool IsLineFailure(const std::exception& error);
 // Now to the second, as a date-time column keeps it, and a date-time cut to its second.
 TDateTime ToTheSecond(TDateTime value);
-// A post the server refused, in Macedonian: the message, then the server's text.
-String RefusalText(const String& message, const String& serverText);
+// A failure in Macedonian: the message, the sentence for the failure's kind, then the server's
+// or the library's own text as the marked technical detail.
+String RefusalText(const String& message, const std::exception& error);
 // A list that cannot be read as its form shows is told once and its form closes: activating
 // again over the message would fail again and show it again without end. The close is posted,
 // since the first activation comes while the form is shown, before its modal loop begins, which
@@ -243,8 +257,6 @@ inline const char16_t* const RecordNotEditedMessage =
 // The common message for a post the server refused; the server's text follows it.
 inline const char16_t* const PostRefusedMessage =
     u"Серверот не го прифати записот: ништо не е зачувано.";
-// What precedes the server's own text in a message.
-inline const char16_t* const ServerTextLead = u"Одговор од серверот: ";
 // The messages after a post that lost the connection, by what the server was found to hold.
 inline const char16_t* const LostStoredMessage =
     u"Се прекина врската со серверот додека се зачувуваше записот. По повторното поврзување "
@@ -268,3 +280,13 @@ inline const char16_t* const UnreadableListMessage =
 // The message when the row is stored but the list cannot be read again after it.
 inline const char16_t* const StoredNotListedMessage =
     u"Записот е зачуван, но листата не може повторно да се прочита.";
+// The members forms' messages: a change the server refused, a change over a lost line (the lists
+// read again show what is stored), and one whose outcome cannot be known.
+inline const char16_t* const MembersChangeRefusedMessage =
+    u"Серверот не ја прифати промената на членовите: ништо не е променето.";
+inline const char16_t* const MembersLostMessage =
+    u"Се прекина врската со серверот додека се менуваа членовите. По повторното поврзување "
+    u"листите се прочитани повторно: покажуваат што е зачувано.";
+inline const char16_t* const MembersLostUnknownMessage =
+    u"Се прекина врската со серверот додека се менуваа членовите, и не може повторно да се "
+    u"поврзе. Не е познато дали промената е зачувана: проверете кога врската ќе се врати.";

@@ -1,6 +1,8 @@
 #include "app/MembersForm.h"
 
 #include "app/ControlMaker.h"
+#include "app/ErrorMessages.h"
+#include "app/FormPattern.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/ui/Dialogs.h"
@@ -165,19 +167,27 @@ TMembersForm::TMembersForm(TComponent* owner, const TMembersFormPlan& plan)
 }
 
 void TMembersForm::FormActivate(TObject*) {
+  if (FClosingUnreadable) return;
   // A form shown anew starts with the full list: emptying a text that was there is a change, and
   // searches again with the empty text. Activation runs again when a warning closes; the search
   // typed then stays, and with it the list and the user chosen in it.
-  if (!Users->Active()) Edit1->SetText(u"");
-  Users->Open();
-  Assigned->ParamByName(FOwnerParam)->SetAsInteger(OwnerId);
-  Assigned->Open();
+  try {
+    if (!Users->Active()) Edit1->SetText(u"");
+    Users->Open();
+    Assigned->ParamByName(FOwnerParam)->SetAsInteger(OwnerId);
+    Assigned->Open();
+  } catch (const Exception& e) {
+    FClosingUnreadable = true;
+    TellUnreadableAndClose(*this, e);
+    return;
+  }
   const bool administrator = Session().IsAdministrator();
   AdvGlowButton1->SetEnabled(administrator);
   AdvGlowButton2->SetEnabled(administrator);
 }
 
 void TMembersForm::FormClose(TObject*, TCloseAction&) {
+  FClosingUnreadable = false;
   Users->Close();
   Assigned->Close();
 }
@@ -190,28 +200,43 @@ void TMembersForm::AdvGlowButton1Click(TObject*) {
     MessageDlg(u"Одберете член!", mtWarning, TMsgDlgButtons{mbOK});
     return;
   }
+  const uint32_t session = SessionIdOf(Assigned->Connection());
   // The check is asked afresh each time, and closed however the add ends.
-  CheckDuplicate->Close();
-  CheckDuplicate->ParamByName(FOwnerParam)->SetAsInteger(OwnerId);
-  CheckDuplicate->ParamByName(u"p_user_id")->SetAsInteger(userId);
-  CheckDuplicate->Open();
-  const bool duplicate = CheckDuplicate->RecordCount() > 0;
-  CheckDuplicate->Close();
+  bool duplicate = false;
+  try {
+    CheckDuplicate->Close();
+    CheckDuplicate->ParamByName(FOwnerParam)->SetAsInteger(OwnerId);
+    CheckDuplicate->ParamByName(u"p_user_id")->SetAsInteger(userId);
+    CheckDuplicate->Open();
+    duplicate = CheckDuplicate->RecordCount() > 0;
+    CheckDuplicate->Close();
+  } catch (const std::exception& e) {
+    CheckDuplicate->Close();
+    ChangeFailed(e, session);
+    return;
+  }
   if (duplicate) {
+    // Stored already, perhaps by an add whose answer never came: the list shows it again.
+    if (!ReadListsAgain()) return;
     MessageDlg(u"Членот е веќе додаден!", mtWarning, TMsgDlgButtons{mbOK});
     return;
   }
-  Assigned->Append();
-  Assigned->FieldByName(u"user_id")->SetAsInteger(userId);
-  Assigned->FieldByName(FPlan.OwnerColumn)->SetAsInteger(OwnerId);
   try {
+    Assigned->Append();
+    Assigned->FieldByName(u"user_id")->SetAsInteger(userId);
+    Assigned->FieldByName(FPlan.OwnerColumn)->SetAsInteger(OwnerId);
     Assigned->Post();
-  } catch (...) {
+  } catch (const std::exception& e) {
     // The list stays as it was; a row left inserting would be posted by the next add.
-    Assigned->Cancel();
-    throw;
+    if (Assigned->State() == dsInsert) Assigned->Cancel();
+    ChangeFailed(e, session);
+    return;
   }
-  Assigned->Refresh();
+  try {
+    Assigned->Refresh();
+  } catch (const std::exception& e) {
+    ChangeFailed(e, 0);
+  }
 }
 
 void TMembersForm::AdvGlowButton2Click(TObject*) {
@@ -219,7 +244,56 @@ void TMembersForm::AdvGlowButton2Click(TObject*) {
     MessageDlg(u"Одберете член!", mtWarning, TMsgDlgButtons{mbOK});
     return;
   }
-  Assigned->Delete();
+  const uint32_t session = SessionIdOf(Assigned->Connection());
+  try {
+    Assigned->Delete();
+  } catch (const std::exception& e) {
+    ChangeFailed(e, session);
+  }
+}
+
+bool TMembersForm::ReadListsAgain() {
+  try {
+    TCustomDAConnection* connection = Assigned->Connection();
+    if (!connection->Connected()) connection->Open();
+    Users->Close();
+    Users->Open();
+    Assigned->Close();
+    Assigned->Open();
+    return true;
+  } catch (const Exception& e) {
+    FClosingUnreadable = true;
+    TellUnreadableAndClose(*this, e);
+    return false;
+  }
+}
+
+void TMembersForm::ChangeFailed(const std::exception& error, uint32_t session) {
+  if (!IsLineFailure(error)) {
+    // Refused by the server (or the row already gone): nothing changed by this step, and the
+    // lists show what the server holds.
+    MessageDlg(RefusalText(MembersChangeRefusedMessage, error), mtError, TMsgDlgButtons{mbOK});
+    ReadListsAgain();
+    return;
+  }
+  // The change may have reached the server: once its session is ended, the lists read again
+  // show whether it did.
+  bool known = false;
+  try {
+    TCustomDAConnection* connection = Assigned->Connection();
+    if (!connection->Connected()) connection->Open();
+    known = session == 0 || EndLostSession(connection, session);
+  } catch (const std::exception&) {
+    known = false;
+  }
+  if (!known) {
+    MessageDlg(MembersLostUnknownMessage, mtError, TMsgDlgButtons{mbOK});
+    FClosingUnreadable = true;
+    Close();
+    return;
+  }
+  MessageDlg(MembersLostMessage, mtError, TMsgDlgButtons{mbOK});
+  ReadListsAgain();
 }
 
 void TMembersForm::AdvGlowButton3Click(TObject*) { Close(); }

@@ -73,6 +73,16 @@ class TMembersForm : public TSessionForm {
   TMyDataSource* dsAssigned;
 
  private:
+  // After an add or a remove that failed: a lost line is had again, the session that ran the
+  // change ended, and both lists read again, so that they show what the server holds; the person
+  // is told in Macedonian. A list that cannot be read closes the form.
+  void ChangeFailed(const std::exception& error, uint32_t session);
+  // Both lists read again from the server; false when they cannot be.
+  bool ReadListsAgain();
+
   TMembersFormPlan FPlan;
   String FOwnerParam;  // p_task_id or p_team_id
+  // Set while the form closes because its lists cannot be read, so that no activation on its way
+  // out tries again.
+  bool FClosingUnreadable = false;
 };

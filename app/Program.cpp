@@ -28,7 +28,9 @@
 #include "app/frmTeamMembers_u.h"
 #include "app/frmTeams_u.h"
 #include "app/frmUsers_u.h"
+#include "app/ErrorMessages.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
 
 void CreateForms() {
   Application->CreateForm(frmMain);
@@ -62,6 +64,11 @@ void CreateForms() {
 }
 
 void BindForms() {
+  // An error no form caught (a list's timed refresh over a lost line, the keep-alive, the first
+  // connection) is told in Macedonian, its own text after it as a marked detail.
+  Application->OnException = [](TObject*, const Exception& e) {
+    MessageDlg(ErrorText(e), mtError, TMsgDlgButtons{mbOK});
+  };
   for (int i = 0; i < Application->ComponentCount(); ++i)
     if (auto* form = dynamic_cast<TSessionForm*>(Application->Components(i)))
       form->UseSession(&frmMain->Session);

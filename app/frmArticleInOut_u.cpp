@@ -87,15 +87,17 @@ void TfrmArticleInOut::AdvGlowButton1Click(TObject*) {
   // found by its stamps.
   TField* stampOn = movement->FieldByName(u"added_on");
   stampOn->SetAsDateTime(ToTheSecond(stampOn->AsDateTime()));
+  auto* written = dynamic_cast<TCustomDADataSet*>(movement);
   const TMovementStamp stamp{article, movement->FieldByName(u"added_by")->AsInteger(),
-                             stampOn->AsDateTime()};
+                             stampOn->AsDateTime(),
+                             written ? SessionIdOf(written->Connection()) : 0};
   const bool exit = MovementType == u"OUT";
   double stock = 0;
   try {
     stock = FStock->BeginStockWrite(article);
   } catch (const EDAError& e) {
     // Nothing is written yet.
-    if (!e.IsConnectionLost()) throw;
+    if (!IsLineFailure(e)) throw;
     Lost(stamp);
     return;
   }
@@ -112,11 +114,10 @@ void TfrmArticleInOut::AdvGlowButton1Click(TObject*) {
     // The dialog stays with the quantity as it was typed, so that confirming again works.
     if (movement->State() == dsInsert) quantity->SetAsFloat(typed);
     FStock->AbandonStockWrite(article);
-    const auto* server = dynamic_cast<const EDAError*>(&e);
-    if (server && server->IsConnectionLost())
+    if (IsLineFailure(e))
       Lost(stamp);
     else
-      MessageDlg(RefusalText(PostRefusedMessage, e.Message()), mtError, TMsgDlgButtons{mbOK});
+      MessageDlg(RefusalText(PostRefusedMessage, e), mtError, TMsgDlgButtons{mbOK});
     return;
   } catch (...) {
     if (movement->State() == dsInsert) quantity->SetAsFloat(typed);
@@ -128,13 +129,12 @@ void TfrmArticleInOut::AdvGlowButton1Click(TObject*) {
     FStock->CommitStockWrite();
   } catch (const EDatabaseError& e) {
     FStock->AbandonStockWrite(article);
-    const auto* server = dynamic_cast<const EDAError*>(&e);
-    if (server && server->IsConnectionLost()) {
+    if (IsLineFailure(e)) {
       // A commit cut off may have reached the server: only the server can tell.
       Lost(stamp);
       return;
     }
-    MessageDlg(RefusalText(PostRefusedMessage, e.Message()), mtError, TMsgDlgButtons{mbOK});
+    MessageDlg(RefusalText(PostRefusedMessage, e), mtError, TMsgDlgButtons{mbOK});
     Close();
     return;
   } catch (...) {
@@ -149,7 +149,7 @@ void TfrmArticleInOut::Lost(const TMovementStamp& stamp) {
   int64_t storedId = 0;
   auto* movement = dynamic_cast<TCustomDADataSet*>(FMovement);
   const TReadBack answer = ReadBackRow(
-      movement ? movement->Connection() : nullptr, u"article_in_out",
+      movement ? movement->Connection() : nullptr, stamp.Session, u"article_in_out",
       u"article_id = :p_article and added_by = :p_by and added_on = :p_on",
       [&](TMyQuery& check) {
         check.ParamByName(u"p_article")->SetAsLargeInt(stamp.Article);

@@ -43,11 +43,13 @@ class TfrmArticleInOut : public TForm {
   void BindTo(TDataSource* movements, TStockWriter* stock);
 
  private:
-  // What finds a movement on the server: its article and stamps.
+  // What finds a movement on the server: its article and stamps, and the session that wrote it
+  // (ended before the movement is looked for).
   struct TMovementStamp {
     int64_t Article;
     int By;
     TDateTime On;
+    uint32_t Session;
   };
   // The steps after a connection lost while the movement was written.
   void Lost(const TMovementStamp& stamp);

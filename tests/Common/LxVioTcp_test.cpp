@@ -135,7 +135,7 @@ TEST(LxVioTcp, AnUnknownHostFailsWithTheLookupsError) {
     EXPECT_EQ(e.ErrorCode(), 2005);
     EXPECT_EQ(e.Message(), u"Socket error 113");
   }
-  EXPECT_EQ(vio.LastError(), u"Socket error on connect. WSAGetLastError return 113($71)");
+  EXPECT_EQ(vio.LastError(), u"Socket error on connect: No route to host (errno 113)");
 }
 
 TEST(LxVioTcp, ARefusedConnectIsError2003AndTheTransportCanConnectAgain) {
@@ -150,7 +150,7 @@ TEST(LxVioTcp, ARefusedConnectIsError2003AndTheTransportCanConnectAgain) {
     EXPECT_EQ(e.ErrorCode(), 2003);
     EXPECT_EQ(e.Message(), u"Socket error 111");
   }
-  EXPECT_EQ(vio.LastError(), u"Socket error on connect. WSAGetLastError return 111($6F)");
+  EXPECT_EQ(vio.LastError(), u"Socket error on connect: Connection refused (errno 111)");
   EXPECT_FALSE(vio.IsConnected());
 }
 
@@ -169,7 +169,7 @@ TEST(LxVioTcp, TimeOutsApplyToTheOpenSocket) {
   // The receive time-out ends a read from a silent server: the read comes back short.
   uint8_t buf[4];
   EXPECT_EQ(vio.Read(buf, 0, 4), 0);
-  EXPECT_EQ(vio.LastError(), u"Socket error on read. WSAGetLastError return 11($B)");
+  EXPECT_EQ(vio.LastError(), u"Socket error on read: timed out");
 }
 
 TEST(LxVioTcp, ClosedTransportsMoveNothing) {

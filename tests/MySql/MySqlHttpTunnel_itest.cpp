@@ -126,7 +126,7 @@ TEST(HttpTunnelSession, ThroughAProxyWithItsCredentialsAndRefusedWithout) {
     ADD_FAILURE() << "connected without the proxy's credentials";
   } catch (const EMySqlException& e) {
     EXPECT_EQ(Error(e), "2003 Can't connect to MySQL server on '" + testdb::Get().host +
-                            "' (10061)\r\nCannot establish HTTP connection");
+                            "' (111)\r\nCannot establish HTTP connection");
   }
   EXPECT_GT(proxy.Refused(), 0);
   EXPECT_EQ(tunnel.Count('c') + tunnel.Count('t'), before) << "nothing got past the proxy";

@@ -239,7 +239,7 @@ TEST_F(SessionFixture, ASilentServerEndsAtTheConnectTimeOut) {
     EXPECT_EQ(e.ErrorCode(), 2013);
     EXPECT_EQ(e.Message(),
               u"Lost connection to MySQL server at 'reading initial communication packet'\r\n"
-              u"Socket error on read. WSAGetLastError return 11($B)");
+              u"Socket error on read: timed out");
   }
 }
 
@@ -307,8 +307,8 @@ TEST_F(SessionFixture, ARefusedConnectIsError2003) {
     FAIL() << "no error";
   } catch (const EMySqlException& e) {
     EXPECT_EQ(e.ErrorCode(), 2003);
-    EXPECT_EQ(e.Message(), u"Can't connect to MySQL server on '127.0.0.1' (10061)\r\n"
-                           u"Socket error on connect. WSAGetLastError return 111($6F)");
+    EXPECT_EQ(e.Message(), u"Can't connect to MySQL server on '127.0.0.1' (111)\r\n"
+                           u"Socket error on connect: Connection refused (errno 111)");
   }
 }
 

@@ -5,11 +5,14 @@
 // ran it (stored, no answer), before (nothing stored), or for good (no reconnect either).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "app/frmAddEditUser_u.h"
 #include "app/frmArticles_u.h"
 #include "app/frmUsers_u.h"
+#include "tests/app/BoxLanguage.h"
 #include "tests/app/EditFormSteps.h"
 #include "tests/support/DroppingRelay.h"
 #include "tests/support/TestDb.h"
@@ -26,6 +29,9 @@ class LostConnection : public TFormTest {
     frmMain->myConnection->SetServer(u"127.0.0.1");
     frmMain->myConnection->SetPort(Relay.Port());
   }
+  // Every box a test here raised speaks Macedonian: the library's or the server's text only as
+  // the marked detail.
+  void TearDown() override { EXPECT_EQ(BoxesNotInMacedonian(Dialogs), ""); }
   // A script step: a message box on screen, if any, is recorded and answered with OK.
   void AnswerAnyBox() {
     Script().Then([this] {
@@ -145,6 +151,93 @@ TEST_F(LostConnection, ALineThatStaysDownSaysTheOutcomeIsUnknownAndClosesTheForm
   ASSERT_NO_FATAL_FAILURE(ExpectCutAndToldOnce(LostUnknownMessage));
   EXPECT_EQ(Dialogs[0].Type, mtError);
   EXPECT_EQ(Where, (std::vector<std::string>{"main", "closed", "inactive"}));
+}
+
+// Another session holds a lock on the donations when the line goes right after the INSERT went
+// out: the old session's INSERT still waits on the server. The read-back is an answer only once
+// that session can no longer write: the program ends it from its new session and waits until it
+// is gone, so that nothing is stored behind the person's back; confirming again stores the
+// donation once (before, the old INSERT committed when the lock went, and the second confirm
+// stored it again: two rows).
+TEST_F(LostConnection, ADonationWaitingOnAnotherSessionsLockWhenTheLineWentIsStoredOnce) {
+  TOtherSession locker;
+  locker.Exec(u"USE " + Db.Name);
+  locker.Exec(u"START TRANSACTION");
+  locker.One(u"SELECT COUNT(*) FROM payment FOR UPDATE");
+  OpenList(Admin, PaymentsList(1));
+  Script().Then([this] { Relay.DropAt("INSERT", TDroppingRelay::AfterSending); });
+  NewDonationConfirmed(u"250");
+  NoteWhere();
+  Script().Then([&locker, this] {
+    locker.Exec(u"COMMIT");
+    // An INSERT the program's old session still runs ends soon after the lock goes.
+    for (int i = 0; i < 100 && Db.One(u"SELECT COUNT(*) FROM information_schema.processlist "
+                                      u"WHERE info LIKE 'INSERT%payment%'") != u"0";
+         ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  });
+  ConfirmAgainIfOpen();
+  CloseProgram();
+  Application->Run();
+
+  EXPECT_EQ(StoredAmounts(), u"250");
+  ASSERT_NO_FATAL_FAILURE(ExpectCutAndToldOnce(LostNotStoredKeptMessage));
+  EXPECT_EQ(Where, (std::vector<std::string>{"form", "open", "insert", "250"}));
+}
+
+// The server stops just before the confirm: the person reads that the line to the server is
+// lost and what is known of the donation, in Macedonian, with the typed amount still on the form
+// while reading it (before: "the server refused the record" with the library's English text,
+// over a form already emptied). With the server back, the donation typed again is stored once.
+TEST_F(LostConnection, TheServerStoppedAtTheConfirmIsToldWithTheTypedAmountShownAndStoresOnceBack) {
+  std::vector<std::string> shownBehindTheBox;
+  OpenList(Admin, PaymentsList(1));
+  Press(frmPayment->AdvGlowButton1);
+  Script().Then([] { ChoosePerson(frmAddEditPayment->AdvDBLookupComboBox1); });
+  TypeInto(frmAddEditPayment->DBAdvEdit1, u"250");
+  Script().Then([this] { Relay.StopServer(); });
+  Press(frmAddEditPayment->AdvGlowButton1);
+  Script().Then([&] {
+    if (dynamic_cast<TMessageForm*>(Screen->ActiveCustomForm()))
+      shownBehindTheBox.push_back(TextOf(frmAddEditPayment->DBAdvEdit1));
+  });
+  AnswerAnyBox();
+  Script().Then([this] { Relay.Accept(); });
+  for (int i = 0; i < 2; ++i)
+    Script().Then([] {
+      if (Screen->ActiveCustomForm() != frmMain) Screen->ActiveCustomForm()->Close();
+    });
+  Script().Then([] { Click(PaymentsList(1).Opener()); });
+  NewDonationConfirmed(u"250");
+  CloseProgram();
+  Application->Run();
+
+  ASSERT_GE(Dialogs.size(), 1u);
+  EXPECT_NE(Dialogs[0].Message.find(u"Се прекина врската со серверот"), String::npos)
+      << Messages();
+  EXPECT_EQ(Dialogs.size(), 1u) << Messages();
+  EXPECT_EQ(shownBehindTheBox, std::vector<std::string>{"250"});
+  EXPECT_EQ(StoredAmounts(), u"250");
+}
+
+// The line goes while the list is read again right after a stored donation: the person reads
+// that it is stored and that the list could not be read, in Macedonian (before, the server's
+// English text followed as if it were the message).
+TEST_F(LostConnection, AListLostRightAfterAStoredDonationIsToldInMacedonian) {
+  OpenList(Admin, PaymentsList(1));
+  Script().Then([this] {
+    Relay.DropAt("select p.*, c.full_name from payment p,clients c where p.client_id = c.id and "
+                 "p.type = 1 order by payment_date desc",
+                 TDroppingRelay::AfterStatement, true);
+  });
+  NewDonationConfirmed(u"250");
+  CloseProgram();
+  Application->Run();
+
+  EXPECT_TRUE(Relay.Dropped());
+  EXPECT_EQ(StoredAmounts(), u"250");
+  ASSERT_EQ(Dialogs.size(), 1u) << Messages();
+  EXPECT_NE(Dialogs[0].Message.find(u"Записот е зачуван"), String::npos) << Messages();
 }
 
 // A change whose UPDATE the server ran before the line dropped is read back on its own row.

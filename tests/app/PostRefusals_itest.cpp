@@ -5,6 +5,7 @@
 // taken back with Esc shows empty, not a "0" nobody typed.
 #include <gtest/gtest.h>
 
+#include "tests/app/BoxLanguage.h"
 #include "tests/app/FormTestSupport.h"
 
 namespace {
@@ -50,6 +51,7 @@ TEST_F(PostRefusals, ARefusedRowIsToldInMacedonianWithTheServersTextAndTheFormKe
   EXPECT_EQ(Dialogs[0].Type, mtError);
   EXPECT_TRUE(StartsWith(Dialogs[0].Message, PostRefusedMessage)) << UTF8Encode(Dialogs[0].Message);
   EXPECT_NE(Dialogs[0].Message.find(u"titles are closed today"), String::npos);
+  EXPECT_EQ(BoxesNotInMacedonian(Dialogs), "");
   EXPECT_EQ(kept, "Собир");
   EXPECT_EQ(Db.One(u"SELECT COUNT(*) FROM event"), u"0");
 }
@@ -61,12 +63,12 @@ TEST_F(PostRefusals, ANameTakenAfterTheCheckReadsAsTheNameTakenMessage) {
   frmUsers->Users->BeforePost = [&](TDataSet*) {
     if (std::exchange(raced, true)) return;
     Db.Exec(u"INSERT INTO users (id, name, surname, username, user_type) VALUES "
-            u"(20, 'Друг', 'Админ', 'нов_член', 2)");
+            u"(20, 'Друг', 'Админ', 'zoran', 2)");
   };
   OpenList(Admin, UsersList());
   Press(frmUsers->AdvGlowButton1);
   TypeInto(frmAddEditUser->DBAdvEdit1, u"Нов");
-  TypeInto(frmAddEditUser->DBAdvEdit3, u"нов_член");
+  TypeInto(frmAddEditUser->DBAdvEdit3, u"zoran");
   Press(frmAddEditUser->AdvGlowButton1);
   AnswerAnyBox();
   Script().Then([] { EXPECT_EQ(Screen->ActiveCustomForm(), frmAddEditUser); });
@@ -74,9 +76,11 @@ TEST_F(PostRefusals, ANameTakenAfterTheCheckReadsAsTheNameTakenMessage) {
   Application->Run();
 
   ASSERT_EQ(Dialogs.size(), 1u);
-  EXPECT_TRUE(StartsWith(Dialogs[0].Message, u"Веќе постои корисничко име - нов_член!"))
+  EXPECT_TRUE(StartsWith(Dialogs[0].Message, u"Веќе постои корисничко име - zoran!"))
       << UTF8Encode(Dialogs[0].Message);
-  EXPECT_EQ(Db.One(u"SELECT COUNT(*) FROM users WHERE username = 'нов_член'"), u"1");
+  // The typed name is the only Latin word the person reads; the server's text is a marked detail.
+  EXPECT_EQ(BoxesNotInMacedonian(Dialogs, {u"zoran"}), "");
+  EXPECT_EQ(Db.One(u"SELECT COUNT(*) FROM users WHERE username = 'zoran'"), u"1");
 }
 
 // A donation whose id needs more than 31 bits opens for a change and stores it.

@@ -4,6 +4,7 @@
 // table.
 #include <gtest/gtest.h>
 
+#include "app/ErrorMessages.h"
 #include "app/frmArticles_u.h"
 #include "app/frmPreviewArticleInOut_u.h"
 #include "app/frmTeamMembers_u.h"
@@ -155,7 +156,7 @@ class UnreadableList : public TMemberFormTest {
     ASSERT_EQ(Dialogs.size(), 1u) << UTF8Encode(Dialogs.back().Message);
     const std::string shown = UTF8Encode(Dialogs[0].Message);
     const std::string lead =
-        UTF8Encode(String(UnreadableListMessage) + u"\n\n" + ServerTextLead);
+        UTF8Encode(String(UnreadableListMessage) + u"\n\n" + TechnicalDetailLead);
     EXPECT_EQ(shown.substr(0, lead.size()), lead) << shown;
     EXPECT_NE(shown.find("." + table + "' doesn't exist"), std::string::npos) << shown;
     EXPECT_EQ(Dialogs[0].Type, mtError);

@@ -2,8 +2,11 @@
 // a dropped network or a restarted server would: the client's packets are read one by one, and the
 // session whose client sends the chosen statement (a query whose text begins with a marker, counted
 // across all sessions) is cut either before the statement is passed on (the server never sees it)
-// or after the server has started to answer it (the server ran it; the client never hears how).
-// From then on the relay may refuse every new session, so that a reconnect fails too.
+// or after the server has started to answer it (the server ran it; the client never hears how),
+// or as soon as it is passed on (the server runs it on, say once another session's lock is gone,
+// with nobody listening). From then on the relay may refuse every new session, so that a
+// reconnect fails too. StopServer cuts every session at once and refuses new ones, as a server
+// that stopped would, until Accept.
 //
 //   TDroppingRelay relay(host, port);
 //   connection->SetServer(u"127.0.0.1"); connection->SetPort(relay.Port());
@@ -21,6 +24,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <stdexcept>
@@ -32,7 +36,7 @@ namespace testsupport {
 
 class TDroppingRelay {
  public:
-  enum TWhen { BeforeStatement, AfterStatement };
+  enum TWhen { BeforeStatement, AfterStatement, AfterSending };
 
   TDroppingRelay(const std::string& serverHost, unsigned serverPort)
       : FServerHost(serverHost), FServerPort(serverPort) {
@@ -84,6 +88,15 @@ class TDroppingRelay {
   bool Dropped() const { return FDropped; }
   // New sessions are taken again (after a refusal).
   void Accept() { FRefusing = false; }
+  // Every open session is cut, and every new one refused until Accept; returns once the
+  // sessions are cut.
+  void StopServer() {
+    FRefusing = true;
+    FCutAll = true;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(FWake[1], &byte, 1);
+    while (FCutAll) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   // The queries clients sent through the relay, in order.
   std::vector<std::string> Queries() const {
     std::lock_guard<std::mutex> lock(FLock);
@@ -106,7 +119,17 @@ class TDroppingRelay {
         polled.push_back({pair.Server, POLLIN, 0});
       }
       if (::poll(polled.data(), polled.size(), 1000) <= 0) continue;
-      if (polled[0].revents) break;
+      if (polled[0].revents) {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t got = ::read(FWake[0], &byte, 1);
+        if (FStop) break;
+        if (FCutAll) {
+          for (TPair& pair : FPairs) ClosePair(pair);
+          FPairs.clear();
+          FCutAll = false;
+        }
+        continue;
+      }
       const size_t polledPairs = FPairs.size();
       for (size_t i = 0; i < polledPairs; ++i) {
         TPair& pair = FPairs[i];
@@ -194,6 +217,7 @@ class TDroppingRelay {
       const std::string packet = pair.FromClient.substr(0, 4 + length);
       pair.FromClient.erase(0, 4 + length);
       bool cutNow = false;
+      bool cutAfterSending = false;
       // A query (command 3) whose text holds the marker.
       if (length > 0 && head[4] == 0x03 && head[3] == 0) {
         std::lock_guard<std::mutex> lock(FLock);
@@ -205,12 +229,15 @@ class TDroppingRelay {
           if (FRefuseAfter) FRefusing = true;
           if (FWhen == BeforeStatement)
             cutNow = true;
+          else if (FWhen == AfterSending)
+            cutAfterSending = true;
           else
             pair.CutOnAnswer = true;
         }
       }
       if (cutNow) return false;
       if (!SendAll(pair.Server, packet.data(), packet.size())) return false;
+      if (cutAfterSending) return false;
     }
     return true;
   }
@@ -229,6 +256,7 @@ class TDroppingRelay {
   std::atomic<bool> FStop{false};
   std::atomic<bool> FDropped{false};
   std::atomic<bool> FRefusing{false};
+  std::atomic<bool> FCutAll{false};
   mutable std::mutex FLock;
   std::string FMarker;
   TWhen FWhen = AfterStatement;

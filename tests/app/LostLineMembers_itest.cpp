@@ -1,0 +1,81 @@
+// The task's members changed over a line that goes after the server ran the change: the person
+// is told in Macedonian, the lists show what the server holds, and nothing is added or removed
+// twice. The line runs through a relay that cuts it once the server has answered the chosen
+// statement.
+#include <gtest/gtest.h>
+
+#include "tests/app/BoxLanguage.h"
+#include "tests/app/MemberTestSupport.h"
+#include "tests/support/DroppingRelay.h"
+#include "tests/support/TestDb.h"
+
+namespace {
+
+using namespace apptest;
+using testsupport::TDroppingRelay;
+
+class LostLineMembers : public TMemberFormTest {
+ protected:
+  // Task 7 with the regular user Бојан assigned, the program's line through the relay.
+  LostLineMembers() : Relay(testdb::Get().host, testdb::Get().port) {
+    frmMain->myConnection->SetServer(u"127.0.0.1");
+    frmMain->myConnection->SetPort(Relay.Port());
+    Db.Exec(u"INSERT INTO task (id, title, status, created_by, created_on) VALUES "
+            u"(7, 'Собирање облека', 'Active', 1, '2024-02-01 10:00:00')");
+    Db.Exec(u"INSERT INTO task_member (task_id, user_id) VALUES (7, 2)");
+  }
+  // A script step: a message box on screen, if any, is recorded and answered with OK.
+  void AnswerAnyBox() {
+    Script().Then([this] {
+      if (auto* box = dynamic_cast<TMessageForm*>(Screen->ActiveCustomForm())) {
+        Dialogs.push_back({box->Caption(), box->Message(), box->DialogType()});
+        Click(box->ButtonFor(mrOk));
+      }
+    });
+  }
+  // A script step: what the person sees now, and what the server holds.
+  void Note() {
+    Script().Then([this] {
+      Seen.push_back((Screen->ActiveCustomForm() == frmTaskMembers ? "form " : "not form ") +
+                     ListedUserNames(frmTaskMembers->DBAdvGrid2) + " / stored " +
+                     UTF8Encode(Db.One(u"SELECT IFNULL(GROUP_CONCAT(user_id ORDER BY user_id), "
+                                       u"'') FROM task_member")));
+    });
+  }
+  std::string Messages() const {
+    std::string out;
+    for (const TShownDialog& box : Dialogs) out += UTF8Encode(box.Message) + "\n";
+    return out;
+  }
+
+  TDroppingRelay Relay;
+  std::vector<std::string> Seen;
+};
+
+// Ана added, the line cut once the server stored her; then removed, the line cut once the
+// server deleted her. Each time the person reads one Macedonian box and the list shows what is
+// stored (before: the library's English text, Ана not listed though stored, and a second add
+// refused as a duplicate while the list still lacked her; a lost remove left her listed).
+TEST_F(LostLineMembers, AnAddAndARemoveOverALostLineShowWhatTheServerHolds) {
+  OpenList(Admin, TasksList());
+  ChooseFromPopup(frmTasks->DBAdvGrid1, frmTasks->PopupMenu1, frmTasks->N1);
+  ClickRecord(frmTaskMembers->DBAdvGrid1, 0);
+  Script().Then([this] { Relay.DropAt("INSERT", TDroppingRelay::AfterStatement); });
+  Press(frmTaskMembers->AdvGlowButton1);
+  AnswerAnyBox();
+  Note();
+  ClickRecord(frmTaskMembers->DBAdvGrid2, 0);
+  Script().Then([this] { Relay.DropAt("DELETE", TDroppingRelay::AfterStatement); });
+  Press(frmTaskMembers->AdvGlowButton2);
+  AnswerAnyBox();
+  Note();
+  CloseProgram();
+  Application->Run();
+
+  EXPECT_EQ(Seen, (std::vector<std::string>{"form admin|bojan / stored 1,2",
+                                            "form bojan / stored 2"}));
+  EXPECT_EQ(Dialogs.size(), 2u) << Messages();
+  EXPECT_EQ(BoxesNotInMacedonian(Dialogs), "");
+}
+
+}  // namespace
