@@ -65,6 +65,13 @@ void ZAraDEZiraVeraZozodi::EnableTimePicker() {
   if (ShowCheckbox() && TimePicker()) TimePicker()->SetEnabled(Enabled() && Checked());
 }
 
+TDateTime ZAraDEZiraVeraZozodi::NullBeneath() const {
+  TDateTime value = 0;
+  if (MinDate() != 0) value = std::max(value, WholeDay(MinDate()));
+  if (MaxDate() != 0) value = std::min(value, WholeDay(MaxDate()));
+  return value;
+}
+
 void ZAraDEZiraVeraZozodi::DataChange() {
   TDataSet* data = FDataLink->DataSet();
   if (!data || FInChange) return;
@@ -73,8 +80,9 @@ void ZAraDEZiraVeraZozodi::DataChange() {
   try {
     if (::TField* field = FDataLink->Field()) {
       if (field->IsNull()) {
-        // NULL shows nothing, whatever the state: never the zero date.
-        TAdvDateTimePicker::SetDateTime(0);
+        // NULL shows nothing, whatever the state: never the zero date. The value beneath the
+        // empty text is the zero date moved into the range, which would refuse the zero date.
+        TAdvDateTimePicker::SetDateTime(NullBeneath());
         SetText(String());
         if (ShowCheckbox()) SetChecked(false);
         FNullFlag = true;

@@ -44,6 +44,8 @@ class ZAraDEZiraVeraZozodi : public TAdvDateTimePicker {
   // Fires OnChange unless it already fired for this value.
   void ReportChange(TDateTime value);
   void EnableTimePicker();
+  // The value kept under the empty text of a NULL field: one the range accepts.
+  TDateTime NullBeneath() const;
 
   std::unique_ptr<TFieldDataLink> FDataLink;
   TDateTime FPendingValue = 0;

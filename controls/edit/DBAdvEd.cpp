@@ -151,7 +151,12 @@ bool TDBAdvEdit::EditCanModifyByKey() {
 // --- The link's events ---------------------------------------------------------------------------
 
 void TDBAdvEdit::DataChange(TObject*) {
-  if (FEditingByKey) return;
+  // A key that starts the record's insert leaves the edit as the key finds it, yet the insert is
+  // seen: a later change of the new record shows the field, not a cleared edit again.
+  if (FEditingByKey) {
+    FOldState = FDataLink->DataSet() ? FDataLink->DataSet()->State() : dsInactive;
+    return;
+  }
   TField* field = Field();
   const bool inserting = Inserting();
   const bool clearing = ClearOnInsert && inserting && FOldState != dsInsert;
@@ -201,7 +206,8 @@ void TDBAdvEdit::DataChange(TObject*) {
     TAdvEditType type = EditType();
     bool number = type == TAdvEditType::etNumeric || type == TAdvEditType::etFloat ||
                   type == TAdvEditType::etMoney;
-    SetText(number ? u"0" : u"");
+    // A number the edit may leave empty shows the NULL an untouched field stores.
+    SetText(number && !AllowNumericNullValue() ? u"0" : u"");
   }
   FOldState = FDataLink->DataSet() ? FDataLink->DataSet()->State() : dsInactive;
 }

@@ -18,6 +18,15 @@ using memds_test::UseStore;
 
 const TDateTime kMarch5At10 = EncodeDate(2024, 3, 5) + EncodeTime(10, 0, 0, 0);
 
+// Up on an empty picker's day: today's next day, or the month's first on its last day (the day
+// steps within its month), at 00:00.
+TDateTime DayUpFromToday() {
+  const TDateTime today = std::floor(Now());
+  uint16_t y = 0, m = 0, d = 0;
+  DecodeDate(today, y, m, d);
+  return d == DaysInAMonth(y, m) ? EncodeDate(y, m, 1) : today + 1;
+}
+
 // In-memory payments: the first with a date at 10:00, the second with a NULL date.
 class DBDatePickerBase : public advedit_test::TAdvEditTest {
  public:
@@ -103,11 +112,7 @@ TEST_P(DBDatePicker, AnEmptyPickerStartsFromTodayAtMidnight) {
   }
   Payments.Post();
   const TDateTime today = std::floor(Now());
-  // Up steps the day within its month: on a month's last day it comes round to the first.
-  uint16_t y = 0, m = 0, d = 0;
-  DecodeDate(today, y, m, d);
-  const TDateTime dayUp = d == DaysInAMonth(y, m) ? EncodeDate(y, m, 1) : today + 1;
-  EXPECT_EQ(Date()->AsDateTime(), dayUp) << "one day up from today, at 00:00";
+  EXPECT_EQ(Date()->AsDateTime(), DayUpFromToday()) << "one day up from today, at 00:00";
   // The calendar's pick on an empty picker of a new row: today at 00:00.
   Payments.Append();
   Payments.FieldByName(u"id")->SetAsInteger(4);
@@ -122,6 +127,23 @@ TEST_P(DBDatePicker, AnEmptyPickerStartsFromTodayAtMidnight) {
   PressKey(VK_RETURN);
   Payments.Post();
   EXPECT_EQ(Date()->AsDateTime(), today);
+}
+
+// A range that refuses the zero date still lets a NULL field and a new row show empty, and a
+// day stepped on them starts from today, not from the row shown before.
+TEST_P(DBDatePicker, AMinimumDateStillShowsNullEmpty) {
+  Picker->SetMinDate(EncodeDate(2024, 1, 1));
+  EXPECT_NO_THROW(Payments.Next());
+  EXPECT_TRUE(Picker->Empty());
+  EXPECT_EQ(Picker->Text(), u"");
+  Focus(Picker);
+  PressKey(VK_UP);
+  Payments.Post();
+  EXPECT_EQ(Date()->AsDateTime(), DayUpFromToday());
+  Payments.First();
+  EXPECT_NO_THROW(Payments.Append());
+  EXPECT_TRUE(Picker->Empty()) << "a new row shows no date";
+  Payments.Cancel();
 }
 
 TEST_P(DBDatePicker, EscRestoresTheStoredDate) {

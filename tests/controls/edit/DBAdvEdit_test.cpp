@@ -303,6 +303,34 @@ TEST_F(DBEditTest, ClearOnInsertEmptiesANewRecordAndStillWritesWhatIsTyped) {
   EXPECT_EQ(Stored(u"ACTIVE"), u"3");
 }
 
+// A key typed into an empty list starts the new record itself: what the program then writes into
+// the field shows, where the edit once showed its cleared "0" over the field's value.
+TEST_F(DBEditTest, ClearOnInsertShowsWhatTheProgramWritesIntoARecordAKeyStarted) {
+  TData empty{nullptr, {{u"NAME", ftWideString, 50}, {u"ACTIVE", ftInteger}, {u"AMOUNT", ftFloat}}};
+  Source.SetDataSet(&empty);
+  empty.Open();
+  TDBAdvEdit* active = Bind(u"ACTIVE", TAdvEditType::etNumeric);
+  active->ClearOnInsert = true;
+  Focus(active);
+  TypeKeys(u"5");
+  ASSERT_EQ(empty.State(), dsInsert);
+  empty.FieldByName(u"ACTIVE")->SetAsInteger(7);
+  EXPECT_EQ(active->Text(), u"7");
+  Source.SetDataSet(&Data);
+}
+
+// A number the edit may leave empty is shown empty on a new record, as the NULL it stores when
+// nothing is typed.
+TEST_F(DBEditTest, ClearOnInsertShowsAnEmptyNumberWhereTheEditAllowsNoValue) {
+  TDBAdvEdit* amount = Bind(u"AMOUNT", TAdvEditType::etFloat);
+  amount->SetAllowNumericNullValue(true);
+  amount->ClearOnInsert = true;
+  Data.Append();
+  EXPECT_EQ(amount->Text(), u"");
+  Data.Post();
+  EXPECT_TRUE(Data.FieldByName(u"AMOUNT")->IsNull());
+}
+
 TEST_F(DBEditTest, AValueTheFieldRefusesKeepsTheFocusAndShowsTheError) {
   TDBAdvEdit* active = Bind(u"ACTIVE", TAdvEditType::etString);
   Form->Show();
