@@ -387,6 +387,8 @@ class TZozIvozedOrer : public TBaseGrid {
   void AutoSizeRow(int ARow, int padding);
   void SetRowLines(int ARow, int lines, int padding);
   int GetRowMaxLines(int ARow);
+  // Whether a cell of the row is drawn wrapped (markup, rich text, a wrapping cell look).
+  bool RowDrawnWrapped(int ARow);
   bool IsSortIndicatorRow(int ACol, int ARow);
   // The size a cell's text takes in the canvas's font, wrapped to the cell when wordWrap;
   // forButton leaves room for a cell button at the cell's right.
@@ -1955,6 +1957,9 @@ class TZozIvozedOrer : public TBaseGrid {
  public:
   TFooterPanel* FooterPanel() const { return FFooterPanel; }
   void RepaintFloatingFooter();
+  // A focus left on a row that may not hold it (a footer row) goes to the nearest one above; a
+  // range reaching into the footer rows shrinks to the focused cell.
+  void FocusOffFooterRows();
   // The footer strip was shown, hidden, resized or restyled: the rows it covers and the scrolling
   // range follow.
   void FloatingFooterLayoutChanged();
@@ -2563,6 +2568,8 @@ class TZozIvozedOrer : public TBaseGrid {
   bool DispatchKeyNotingHandler(TMessage& message);
   // Page Up and Page Down; true when a handler of OnKeyDown took the key.
   bool PageKey(TMessage& message, WORD key, bool ctrl, bool shiftDown);
+  // The page step itself, for a page key from any path (the grid, its editor, a handler).
+  void PageStep(WORD key, bool ctrl, bool shiftDown);
   // Press zones; each true when it took the press.
   bool PressCheckBox(int ACol, int ARow, int X, int Y);
   bool PressRating(int ACol, int ARow, int X);

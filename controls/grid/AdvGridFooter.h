@@ -77,6 +77,7 @@ class TFloatingFooter : public TPersistent {
 
  private:
   void InvalidateStrip();
+  void ApplyFooterRows();
 
   TZozIvozedOrer* FGrid;
   int FHeight = 22;

@@ -110,7 +110,7 @@ bool TZozIvozedOrer::AdvanceCell(bool backward) {
       if (FNavigation->AdvanceInsert() && !FNavigation->TabToNextAtEnd() && CanAddRow()) {
         // A new row at the end takes the focus instead of the first row.
         InsertRows(lastRow + 1, 1, true);
-        if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FFixedFooters - 1);
+        if (OnAutoAddRow) OnAutoAddRow(this, lastRow + 1);
         r = lastRow + 1;
         c = FirstAdvanceCol(r);
         if (c < 0) c = firstCol;

@@ -147,7 +147,8 @@ void TZozIvozedOrer::AutoSizeRows(bool includeFixed, int padding) {
     try {
       for (int r = first; r < RowCount(); ++r) {
         DoRowAccess(5, r);
-        if (WordWrap()) {
+        // A row the paint wraps (markup, a cell's own word wrap) is measured as it is drawn.
+        if (WordWrap() || RowDrawnWrapped(r)) {
           AutoSizeRow(r, 0);
           if (padding != 0) SetRowHeights(r, LimitHeight(RowHeights(r) + padding));
         } else {
@@ -170,6 +171,15 @@ void TZozIvozedOrer::SetRowLines(int ARow, int lines, int padding) {
   DrawText(Canvas()->Handle(), String(u"gh"), r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
   const int lineHeight = r.Bottom - r.Top;
   SetRowHeights(ARow, LimitHeight(padding + (lineHeight + 2) * lines) + CellTextInset.Y);
+}
+
+bool TZozIvozedOrer::RowDrawnWrapped(int ARow) {
+  for (int c = 0; c < ColCount(); ++c) {
+    const int real = GetRealCol(c);
+    const int kind = AdvUtil::DetectTextFormat(GetCellText(real, ARow), EnableHTML());
+    if (TextDrawnWrapped(kind, CellLookWordWrap(real, ARow))) return true;
+  }
+  return false;
 }
 
 // Counts the display columns 0 .. ColCount - 1, hidden ones not among them.

@@ -57,18 +57,31 @@ void TFloatingFooter::SetVisible(bool value) {
     strip->SetHeight(value ? FHeight - 1 : 0);
     strip->SetVisible(value);
   }
-  const bool fixedLastRow = value && FFooterStyle == TFooterStyle::fsFixedLastRow;
-  FGrid->SetFixedFooters(fixedLastRow ? 1 : 0);
-  FGrid->SetHideLastRow(fixedLastRow);
+  ApplyFooterRows();
   FGrid->FloatingFooterLayoutChanged();
   FGrid->Invalidate();
+}
+
+// The footer rows follow the style shown, whatever order the style and Visible were set in: the
+// fixed-last-row footer's row is the one fixed footer row while it shows; a preview or custom
+// strip covers no row, and neither does a hidden footer.
+void TFloatingFooter::ApplyFooterRows() {
+  const bool fixedLastRow = FVisible && FFooterStyle == TFooterStyle::fsFixedLastRow;
+  FGrid->SetFixedFooters(fixedLastRow ? 1 : 0);
+  FGrid->SetHideLastRow(fixedLastRow);
 }
 
 void TFloatingFooter::SetFooterStyle(TFooterStyle value) {
   FFooterStyle = value;
   if (!FGrid) return;
-  FGrid->SetHideLastRow(FVisible && value == TFooterStyle::fsFixedLastRow);
-  if (FVisible) FGrid->FloatingFooterLayoutChanged();
+  if (FVisible) {
+    ApplyFooterRows();
+    // Switched to the fixed-last-row style, the focus leaves the row that became the footer's.
+    FGrid->FocusOffFooterRows();
+    FGrid->FloatingFooterLayoutChanged();
+  } else {
+    FGrid->SetHideLastRow(false);
+  }
   FGrid->Invalidate();
   InvalidateStrip();
 }

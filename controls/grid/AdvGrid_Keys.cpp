@@ -351,10 +351,32 @@ bool TZozIvozedOrer::PageKey(TMessage& message, WORD key, bool ctrl, bool shiftD
     TBaseGrid::Dispatch(message);
     return false;
   }
+  PageStep(key, ctrl, shiftDown);
+  return false;
+}
+
+// A move the program refuses (OnSelectCell, OnCellChanging) leaves the view where it was, with
+// the focus in it.
+void TZozIvozedOrer::PageStep(WORD key, bool ctrl, bool shiftDown) {
   const TGridFocusRules rules(*this);
   const int dir = key == VK_NEXT ? 1 : -1;
-  const int page = std::max(VisibleRowCount(), 1);
-  int target = Row(), top = TopRow();
+  // The page is the run of whole rows a person can read from the top row down: above the
+  // floating footer's strip or the search footer (whose top two pixels may lie over a row's
+  // bottom line), and above the footer rows.
+  int bottom = ClientHeight();
+  if (FFloatingFooter->Visible() && FFooterPanel)
+    bottom = std::min(bottom, FFooterPanel->Top() + 2);
+  if (FSearchFooter->Visible() && FSearchPanel && FSearchPanel->Visible())
+    bottom = std::min(bottom, FSearchPanel->Top() + 2);
+  int page = 0;
+  for (int r = TopRow(); r <= rules.LastRow(); ++r) {
+    const TRect cell = CellRect(LeftCol(), r);
+    if (cell.Bottom - cell.Top < RowHeights(r) || cell.Bottom > bottom) break;
+    ++page;
+  }
+  page = std::max(page, 1);
+  const int rowBefore = Row(), topBefore = TopRow();
+  int target = rowBefore, top = topBefore;
   if (ctrl) {
     target = dir > 0 ? TopRow() + page - 1 : TopRow();
   } else {
@@ -363,13 +385,13 @@ bool TZozIvozedOrer::PageKey(TMessage& message, WORD key, bool ctrl, bool shiftD
   }
   // With Ctrl the focus stays within the view: the nearest row is sought back from its edge.
   const int row = rules.RowToward(target, ctrl ? -dir : dir);
-  if (row < 0) return false;
+  if (row < 0) return;
   const bool stretch = shiftDown && Options().Contains(goRangeSelect);
   if (!ctrl) SetTopRow(std::clamp(top, FixedRows(), std::max(RowCount() - 1, FixedRows())));
   MoveColRow(Col(), row, !stretch, true);
+  if (row != rowBefore && Row() == rowBefore) SetTopRow(topBefore);
   MoveToBaseCell();
   FollowInSyncGrid();
-  return false;
 }
 
 bool TZozIvozedOrer::DispatchKeyNotingHandler(TMessage& message) {
@@ -696,18 +718,30 @@ void TZozIvozedOrer::DeleteRowKey() {
   SetFilterActive(false);
   DeleteRowAt(realRow);
   SetFilterActive(filterWas);
-  if (FFloatingFooter->Visible() && Row() == RowCount() - 1 && RowCount() >= 2)
-    SetRow(RowCount() - 2);
+  // The focus stays on the row the next record took, unless that row is a footer's.
+  FocusOffFooterRows();
   RememberCellValue(Col(), Row());
   GridModified = true;
   UpdateFooter(-1);
 }
 
+void TZozIvozedOrer::FocusOffFooterRows() {
+  const TGridFocusRules rules(*this);
+  if (Row() > rules.LastRow()) {
+    const int row = rules.RowToward(Row(), -1);
+    if (row >= 0) SetRow(row);
+  }
+  // A range reaching into the footer rows shrinks to the focused cell.
+  if (Selection().Bottom > rules.LastRow() && Row() <= rules.LastRow())
+    SetSelection({Col(), Row(), Col(), Row()});
+}
+
 void TZozIvozedOrer::SelectAllKey() {
-  const int right = ColCount() - FFixedRightCols - 1;
-  const int bottom = RowCount() - FFixedFooters - 1;
-  const int left = GetFirstNormalCol();
-  if (right < left || bottom < FixedRows()) return;
+  // Every cell the focus may take: no footer row, of whichever footer style. The focus goes to
+  // the bottom corner, so the rows at the bottom that may not hold it (disabled) are left out.
+  const TGridFocusRules rules(*this);
+  if (rules.NoCell() || rules.LastFocusRow() < 0) return;
+  const int right = rules.LastCol(), bottom = rules.LastFocusRow(), left = rules.FirstCol();
   // Persistent flags are kept by record: each shown row flags the record it shows.
   if (FMouseActions->DisjunctRowSelect())
     for (int r = FixedRows(); r <= bottom; ++r)
@@ -741,14 +775,22 @@ void TZozIvozedOrer::FollowInSyncGrid() {
 }
 
 void TZozIvozedOrer::NavigateKeyDown(WORD& key, TShiftState shift) {
-  // The key the navigation acts on: the handler of OnKeyDown, which the base grid fires, may
-  // change it.
-  WORD pressed = key;
+  // The handler of OnKeyDown hears the key first and the navigation acts on the key it leaves,
+  // whichever way the key came (pressed on the grid, sent by the open editor).
+  if (OnKeyDown) OnKeyDown(this, key, shift);
+  if (key == 0) return;
+  const WORD pressed = key;
+  // A page key takes the grid's own step, which asks the focus rules before it scrolls.
+  if (pressed == VK_NEXT || pressed == VK_PRIOR) {
+    PageStep(pressed, shift.Contains(ssCtrl), shift.Contains(ssShift));
+    key = 0;
+    return;
+  }
   const int colBefore = Col(), rowBefore = Row();
   // The rows to move are the ones selected before the base grid's navigation moved the focus.
   const TGridRect sel = Selection();
   {
-    const TWatchedKeyHandler watch(OnKeyDown, [&pressed](WORD k) { pressed = k; });
+    const TMutedKeyHandler muted(OnKeyDown);
     TBaseGrid::KeyDown(key, shift);
   }
   const bool ctrl = shift.Contains(ssCtrl);

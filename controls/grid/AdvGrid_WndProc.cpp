@@ -10,6 +10,7 @@
 #include "controls/grid/AdvGridEditLink.h"
 #include "controls/grid/AdvGridEditors.h"
 #include "controls/grid/AdvGridRichEdit.h"
+#include "controls/grid/AdvGrid_FocusRules.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/ProgramResources.h"
 #include "platform/ui/Forms.h"
@@ -215,8 +216,15 @@ bool TZozIvozedOrer::HandleWheel(TMessage& message) {
   } else {
     target = towardsUser ? Row() + step : Row() - step;
   }
-  const int lastRow = RowCount() - FFixedFooters - 1;
+  const TGridFocusRules rules(*this);
+  const int lastRow = rules.LastRow();
   target = std::clamp(target, FixedRows(), std::max(FixedRows(), lastRow));
+  // The wheel's step lands where a key's would: on the nearest row at or past it that may hold
+  // the focus (a disabled row never does).
+  if (action == TWheelAction::waMoveSelection && target != Row()) {
+    const int row = rules.RowToward(target, towardsUser ? 1 : -1);
+    if (row >= 0) target = row;
+  }
   if (Col() >= ColCount() && Row() >= RowCount()) {
     FocusCell(ColCount() - 1, RowCount() - 1);
   } else if (Col() >= ColCount()) {

@@ -117,8 +117,12 @@ void TCustomGrid::MoveByKey(WORD key, TShiftState shift) {
   }
   target.X = std::clamp(target.X, FFixedCols, ColCount() - 1);
   target.Y = std::clamp(target.Y, FFixedRows, RowCount() - 1);
+  const int topBefore = FTopLeft.Y;
+  const TGridCoord before = FCurrent;
   if (newTop != FTopLeft.Y) SetTopRow(newTop);
   MoveColRow(target.X, target.Y, !stretch, true);
+  // A move the program refused leaves the view where the focus is seen.
+  if (FCurrent == before && target != before) SetTopRow(topBefore);
 }
 
 void TCustomGrid::KeyPress(char16_t& key) {

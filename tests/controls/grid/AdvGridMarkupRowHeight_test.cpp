@@ -1,6 +1,7 @@
 // A row is as high as the lines its cells are drawn on: a markup text wraps only with EnhTextSize,
 // whatever the word wrap; a plain text wraps as its cell's look asks (the grid's word wrap, the
-// cell's own property, the word-wrap hook). Auto-size measures every cell by the paint's rule.
+// cell's own property, the word-wrap hook). Auto-size, of one row or of every row, measures every
+// cell by the paint's rule.
 #include <string>
 
 #include "tests/controls/grid/AdvGridTestSupport.h"
@@ -55,6 +56,14 @@ TEST_F(TAdvGridTest, AutoSizedRowsAreAsHighAsTheLinesDrawn) {
       EXPECT_GT(Grid->RowHeights(2), oneLine + oneLine / 2) << "the wrapped lines get room";
     else
       EXPECT_EQ(Grid->RowHeights(2), oneLine) << "a text drawn on one line gets one line";
+    // Every row sized at once measures a row the way the paint draws it, too.
+    Grid->AutoSizeRows(false, 0);
+    const int oneLineAll = Grid->RowHeights(3);
+    ASSERT_GT(oneLineAll, 0);
+    if (c.Wrapped)
+      EXPECT_GT(Grid->RowHeights(2), oneLineAll + oneLineAll / 2) << "AutoSizeRows: the wrapped lines get room";
+    else
+      EXPECT_EQ(Grid->RowHeights(2), oneLineAll) << "AutoSizeRows: a text drawn on one line gets one line";
     Grid->OnGetWordWrap = nullptr;
     Grid->FreeCellProperties({0, 0, 2, 4});
     Check();

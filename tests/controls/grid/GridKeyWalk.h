@@ -4,14 +4,20 @@
 // rows that the keys skip, hidden rows and columns, node header rows (with the node column left
 // of the first fixed-free column) or rows grouped under group header rows, right-to-left
 // alignment, whole-row selection, Down appending rows, the arrows wrapping at the edges (loop
-// and snake), a key handler that turns the page keys into arrows, each Home/End setting, Tab
-// across or down, Enter with each advance direction and with rows appended at the end.
+// and snake), a key handler that turns the page keys into arrows or the arrows into page keys,
+// each Home/End setting, Tab across or down, Enter with each advance direction and with rows
+// appended at the end; a preview strip over fixed footer rows, a floating footer's style switched
+// while it is shown; the arrows, the page keys and Tab pressed in the open cell editor; the
+// Delete and Insert row keys, Ctrl+A, the wheel; the program refusing moves onto a run of rows
+// (OnSelectCell or OnCellChanging); the disjunct row flags the keys keep.
 //
 // The walk keeps a model of its own: from the settings it made it knows the band of rows and
 // columns the focus may take (never the footer rows, the fixed columns on either side, the node
 // column, a skipped disabled row), and for each key where the focus must land. Arrows, Home,
-// End, Tab and Enter are checked to the cell; a page key to a row that may hold the focus, past
-// the focus in its direction unless the focus is already at the end. After the set-up and after
+// End, Tab and Enter are checked to the cell; a page key too: the page is the run of whole rows a
+// person can read above the footer strip or the fixed footer rows, the view and the focus move
+// by it and the focus goes on to the nearest row past the target that may hold it (with Ctrl,
+// the view's last or first whole row, sought back into the view). After the set-up and after
 // every key the grid's own checker finds no broken rule (the walk asks it itself, so a build
 // without the grid's automatic check fails on it too), the focus is in view above any footer
 // strip, every row added came in before the footer rows, the footer rows keep their texts, and
@@ -20,6 +26,11 @@
 // it from seeded generators and the fuzz target from its input.
 //
 // Left out, and why:
+// - keys pressed in the open editor are the ones it hands to the grid (Up, Down, the page keys,
+//   Tab); Left, Right, Home and End move its caret. Down appending from the editor, Delete,
+//   Insert and footer switches are walked with the editor closed;
+// - the Delete and Insert keys, footer switches and the refused rows are left out among node
+//   and group header rows and disabled rows, whose places the model would have to renumber;
 // - merged ranges, merged node and group header rows among them: a covered cell hands the
 //   focus to its range's base cell, and Left and Right on a merged node header fold and unfold
 //   the node, hiding rows; the model would have to keep the ranges and the node tree, which
@@ -57,18 +68,22 @@ namespace gridkeywalk {
 
 enum TKey {
   kUp, kDown, kLeft, kRight, kHome, kEnd, kShiftHome, kShiftEnd, kCtrlHome, kCtrlEnd, kPageUp,
-  kPageDown, kCtrlPageUp, kCtrlPageDown, kTab, kShiftTab, kEnter, kKeyCount
+  kPageDown, kCtrlPageUp, kCtrlPageDown, kTab, kShiftTab, kEnter, kDelete, kInsert, kCtrlA,
+  kWheelDown, kWheelUp, kFooterSwitch, kKeyCount
 };
 
 inline const char* KeyName(int key) {
-  static const char* names[] = {"Up",        "Down",     "Left",        "Right",         "Home",
-                                "End",       "S+Home",   "S+End",       "C+Home",        "C+End",
-                                "PgUp",      "PgDn",     "C+PgUp",      "C+PgDn",        "Tab",
-                                "S+Tab",     "Enter"};
+  static const char* names[] = {"Up",     "Down",   "Left",   "Right",  "Home",   "End",
+                                "S+Home", "S+End",  "C+Home", "C+End",  "PgUp",   "PgDn",
+                                "C+PgUp", "C+PgDn", "Tab",    "S+Tab",  "Enter",  "Delete",
+                                "Insert", "C+A",    "WhlDn",  "WhlUp",  "Footer"};
   return names[key];
 }
 
-enum TFooterKind { fkNone, fkLastRow, fkColumnPreview, fkCustomPreview, fkCustomPaint, fkFixedRow, fkFixedRows2, fkCount };
+enum TFooterKind {
+  fkNone, fkLastRow, fkColumnPreview, fkCustomPreview, fkCustomPaint, fkFixedRow, fkFixedRows2,
+  fkStripAndRows, fkCount
+};
 
 // Which keys were pressed in which surroundings, over all the walks that share it.
 struct TKeyReach {
@@ -97,8 +112,11 @@ class TGridKeyWalk {
   using TPick = std::function<int(int, int)>;
   using TFail = std::function<void(const std::string&)>;
 
-  TGridKeyWalk(TZozIvozedOrer* grid, TPick pick, TFail fail, TKeyReach* reach = nullptr)
-      : G(grid), FPick(std::move(pick)), FFail(std::move(fail)), FReach(reach) {}
+  // `more` adds the surroundings whose faults are still open (see the header): keys in the
+  // editor, a handler turning arrows into page keys, the row keys, Ctrl+A, the wheel and refused
+  // moves.
+  TGridKeyWalk(TZozIvozedOrer* grid, TPick pick, TFail fail, TKeyReach* reach = nullptr, bool more = false)
+      : G(grid), FPick(std::move(pick)), FFail(std::move(fail)), FReach(reach), FMore(more) {}
 
   // Sets the surroundings up, then presses `keys` keys.
   void Run(int keys) {
@@ -143,6 +161,9 @@ class TGridKeyWalk {
     const int cols = FFixedCols + FFixedRight + Pick(1, 8);
     FFooter = static_cast<TFooterKind>(Pick(0, fkCount - 1));
     FFooterRows = FFooter == fkLastRow || FFooter == fkFixedRow ? 1 : FFooter == fkFixedRows2 ? 2 : 0;
+    if (FFooter == fkStripAndRows) FFooterRows = Pick(1, 2);
+    FFloating = FFooter == fkLastRow || FFooter == fkColumnPreview || FFooter == fkCustomPreview ||
+                FFooter == fkCustomPaint || FFooter == fkStripAndRows;
     const int hidden = Pick(0, 2) == 0 ? Pick(1, 4) : 0;
     G->SetColCount(cols);
     G->SetRowCount(FFixedRows + dataRows + hidden + FFooterRows);
@@ -195,6 +216,13 @@ class TGridKeyWalk {
       case fkFixedRows2:
         G->SetFixedFooters(FFooterRows);
         FSurroundings.push_back(FFooterRows == 1 ? "fixed footer row" : "two fixed footers");
+        break;
+      case fkStripAndRows:
+        // Fixed footer rows set after the strip is shown stay under it.
+        footer->SetFooterStyle(TFooterStyle::fsColumnPreview);
+        footer->SetVisible(true);
+        G->SetFixedFooters(FFooterRows);
+        FSurroundings.push_back("strip + fixed footers");
         break;
       default: break;
     }
@@ -272,14 +300,22 @@ class TGridKeyWalk {
     FAppend = Pick(0, 2) == 0;
     G->Navigation()->SetAppendOnArrowDown(FAppend);
     if (FAppend) FSurroundings.push_back("append on Down");
-    FHandler = Pick(0, 3) == 0;
-    if (FHandler) {
+    const int handler = Pick(0, 5);
+    FHandler = handler == 0 ? 1 : handler == 1 && FMore ? 2 : 0;
+    if (FHandler == 1) {
       // The program turns the page keys into arrows: the grid acts on the arrow.
       G->OnKeyDown = [](TObject*, WORD& key, TShiftState) {
         if (key == VK_NEXT) key = VK_DOWN;
         if (key == VK_PRIOR) key = VK_UP;
       };
       FSurroundings.push_back("page->arrow handler");
+    } else if (FHandler == 2) {
+      // The program turns the arrows into page keys: the grid pages.
+      G->OnKeyDown = [](TObject*, WORD& key, TShiftState) {
+        if (key == VK_DOWN) key = VK_NEXT;
+        else if (key == VK_UP) key = VK_PRIOR;
+      };
+      FSurroundings.push_back("arrow->page handler");
     }
     FHomeEnd = Pick(0, 2);
     static const THomeEndAction actions[] = {THomeEndAction::heFirstLastColumn, THomeEndAction::heFirstLastRow,
@@ -307,6 +343,40 @@ class TGridKeyWalk {
     G->Navigation()->SetAdvanceInsert(FInsert);
     if (FInsert) FSurroundings.push_back(FEnterDir == 2 ? "advance inserts cols" : "advance inserts");
 
+    // What renumbers rows or refuses them is walked where the model can follow it: no node or
+    // group header rows, no disabled rows.
+    const bool plainRows = !FNodes && FDisabled.empty();
+    FEditorKeys = FMore && !FRowSelect && !FNodes && Pick(0, 2) == 0;
+    if (FEditorKeys) FSurroundings.push_back("keys in the editor");
+    FRowKeys = FMore && plainRows && Pick(0, 2) == 0;
+    G->Navigation()->SetAllowDeleteRow(FRowKeys);
+    G->Navigation()->SetAllowInsertRow(FRowKeys);
+    FInsertAfter = Pick(0, 1) == 1;
+    G->Navigation()->SetInsertPosition(FInsertAfter ? TInsertPosition::pInsertAfter : TInsertPosition::pInsertBefore);
+    if (FRowKeys) FSurroundings.push_back(FInsertAfter ? "row keys, insert after" : "row keys, insert before");
+    FSwitch = plainRows && FFloating && Pick(0, 1) == 1;
+    if (FSwitch) FSurroundings.push_back("footer switched");
+    FCtrlA = FMore && Pick(0, 3) == 0;
+    if (FCtrlA) {
+      G->SetOptions(G->Options() + TGridOptions{goRangeSelect});
+      FSurroundings.push_back("range select, C+A");
+    }
+    FWheelStep = Pick(1, 3);
+    G->MouseActions()->SetWheelIncrement(FWheelStep);
+    FDisjunct = Pick(0, 4) == 0;
+    if (FDisjunct) {
+      G->MouseActions()->SetDisjunctRowSelect(true);
+      FSurroundings.push_back("disjunct rows");
+    }
+    FRefuse = FMore && plainRows && FWrap == 0 && !FAppend && !FRowKeys && !FSwitch ? Pick(0, 3) : 0;
+    if (FRefuse > 2) FRefuse = 0;
+    if (FRefuse) {
+      FRefuseFrom = FFixedRows + Pick(1, std::max(1, dataRows));
+      FRefuseTo = FRefuseFrom + Pick(0, 5);
+      FSurroundings.push_back(FRefuse == 1 ? "OnSelectCell refuses" : "OnCellChanging refuses");
+      FTrail.push_back("rows " + std::to_string(FRefuseFrom) + ".." + std::to_string(FRefuseTo) + " refused");
+    }
+
     CheckGrid("the set-up");
     if (FFailed) return;
 
@@ -320,7 +390,7 @@ class TGridKeyWalk {
       return;
     }
     const int r = FirstFocusRow() + Pick(0, 3);
-    const int row = RowMay(r) ? r : FirstFocusRow();
+    const int row = RowMay(r) && !Refused(r) ? r : FirstFocusRow();
     FCol = FirstCol() + Pick(0, LastCol() - FirstCol());
     FRow = row;
     G->FocusCell(FCol, FRow);
@@ -329,7 +399,19 @@ class TGridKeyWalk {
       return;
     }
     FTrail.push_back("start at " + std::to_string(FCol) + "," + std::to_string(FRow));
+    // The program refuses the rows from here on (the start row is never among them).
+    if (FRefuse == 1) {
+      G->OnSelectCell = [this](TObject*, int, int row, bool& canSelect) {
+        if (Refused(row)) canSelect = false;
+      };
+    } else if (FRefuse == 2) {
+      G->OnCellChanging = [this](TObject*, int, int, int newRow, int, bool& allow) {
+        if (Refused(newRow)) allow = false;
+      };
+    }
   }
+
+  bool Refused(int r) const { return FRefuse != 0 && r >= FRefuseFrom && r <= FRefuseTo; }
 
   // --- The model's band --------------------------------------------------------------------------
 
@@ -345,6 +427,30 @@ class TGridKeyWalk {
   }
   int FirstFocusRow() const { return NextRow(FFixedRows - 1, 1); }
   int LastFocusRow() const { return NextRow(LastBandRow() + 1, -1); }
+  // The row a move aimed at `target` comes to: the nearest row that may hold the focus at or
+  // past the target (kept inside the band) in the direction `dir`, else back towards the start.
+  int RowToward(int target, int dir) const {
+    const int last = std::max(LastBandRow(), FFixedRows);
+    const int t = std::clamp(target, FFixedRows, last);
+    for (int x = t; x >= FFixedRows && x <= LastBandRow(); x += dir)
+      if (RowMay(x)) return x;
+    for (int x = t; x >= FFixedRows && x <= LastBandRow(); x -= dir)
+      if (RowMay(x)) return x;
+    return FRow;
+  }
+  // The whole rows a person can read from the top row down: above the footer strip (whose top
+  // two pixels may cover a row's bottom line) or the client's bottom, footer rows not counted.
+  int ReadablePage() const {
+    const bool strip = G->FloatingFooter()->Visible() && G->FooterPanel();
+    const int bottom = strip ? G->FooterPanel()->Top() + 2 : G->ClientHeight();
+    int rows = 0;
+    for (int r = G->TopRow(); r <= LastBandRow(); ++r) {
+      const TRect cell = G->CellRect(G->LeftCol(), r);
+      if (cell.Bottom - cell.Top < G->RowHeights(r) || cell.Bottom > bottom) break;
+      ++rows;
+    }
+    return std::max(rows, 1);
+  }
 
   // A row appended before the footer rows, as Down, Tab and Enter append at the end.
   void ModelAppend() {
@@ -369,17 +475,98 @@ class TGridKeyWalk {
     }
   }
 
+  static bool HandedByEditor(int key) {
+    return key == kUp || key == kDown || key == kPageUp || key == kPageDown || key == kCtrlPageUp ||
+           key == kCtrlPageDown || key == kTab || key == kShiftTab;
+  }
+  static bool VerticalKey(int key) {
+    return key == kUp || key == kDown || key == kPageUp || key == kPageDown || key == kCtrlPageUp ||
+           key == kCtrlPageDown;
+  }
+
+  // The editor opened on the focused cell, the key pressed in it, the editor closed again.
+  void PressInEditor(uint16_t key, bool ctrl, bool shift) {
+    G->SetOptions(G->Options() + TGridOptions{goEditing});
+    Press(VK_F2, false, false);
+    if (!G->EditorMode()) {
+      Fail("F2 did not open the editor at " + std::to_string(G->Col()) + "," + std::to_string(G->Row()));
+      return;
+    }
+    Press(key, ctrl, shift);
+    if (G->EditorMode()) G->HideInplaceEdit();
+    G->SetOptions(G->Options() - TGridOptions{goEditing});
+    if (!G->Focused()) G->SetFocus();
+  }
+
+  void Wheel(int dir) {
+    const TRect client = G->ClientRect();
+    InjectMouseWheel(dir > 0 ? -120 : 120,
+                     G->ClientToScreen({(client.Left + client.Right) / 2, (client.Top + client.Bottom) / 2}));
+    MSG msg;
+    for (int guard = 0; guard < 32 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++guard) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+
+  // The floating footer switched to another style while shown: the footer rows are the style's.
+  void SwitchFooter() {
+    static const TFooterStyle styles[] = {TFooterStyle::fsFixedLastRow, TFooterStyle::fsColumnPreview,
+                                          TFooterStyle::fsCustomPreview, TFooterStyle::fsCustomPaint};
+    static const TFooterKind kinds[] = {fkLastRow, fkColumnPreview, fkCustomPreview, fkCustomPaint};
+    const int i = Pick(0, 3);
+    G->FloatingFooter()->SetFooterStyle(styles[i]);
+    FFooter = kinds[i];
+    FFooterRows = i == 0 ? 1 : 0;
+    if (FRow > LastBandRow()) FRow = LastFocusRow();
+    FFooterTexts.clear();
+    for (int r = FRowCount - FFooterRows; r < FRowCount; ++r) FFooterTexts.push_back(G->GetGridCell(FFixedCols, r));
+  }
+
   void Step() {
     if (FNoCell) return;
     int key = Pick(0, kKeyCount - 1);
     // Over whole rows only the vertical keys and Home and End are walked.
     if (FRowSelect && (key == kTab || key == kShiftTab || key == kEnter)) key = kDown;
-    const int c = FCol, r = FRow;
-    bool exact = true;
-    int pageDir = 0;
+    if ((key == kDelete || key == kInsert) && !FRowKeys) key = kUp;
+    // The last record is kept: a grid of no record has no focus to walk.
+    if (key == kDelete && LastBandRow() <= FFixedRows) key = kInsert;
+    if (key == kFooterSwitch && !FSwitch) key = kPageDown;
+    if (key == kCtrlA && !FCtrlA) key = kPageUp;
+    if ((key == kWheelDown || key == kWheelUp) && !FMore) key = key == kWheelDown ? kDown : kUp;
+    // With rows refused the vertical moves are walked: the refusal stops a move where it would
+    // land.
+    if (FRefuse && !VerticalKey(key)) key = key % 2 == 0 ? kDown : kPageDown;
+    const bool appendsHere = key == kDown && FAppend && FRow == LastBandRow();
+    const bool inEditor = FEditorKeys && HandedByEditor(key) && !appendsHere && Pick(0, 1) == 1;
+    const int c = FCol, r = FRow, topBefore = G->TopRow();
+    bool refused = false;
+    auto press = [&](uint16_t vk, bool ctrl, bool shift) {
+      if (inEditor)
+        PressInEditor(vk, ctrl, shift);
+      else
+        Press(vk, ctrl, shift);
+    };
+    // Where a refused row stops the move the focus stays.
+    auto refuse = [&] {
+      if (FRow != r && Refused(FRow)) {
+        FRow = r;
+        refused = true;
+      }
+    };
     switch (key) {
-      case kUp: Vertical(-1, false); Press(VK_UP, false, false); break;
-      case kDown: Vertical(1, FAppend); Press(VK_DOWN, false, false); break;
+      case kUp:
+      case kDown: {
+        const int dir = key == kUp ? -1 : 1;
+        // Down appending acts before the handler hears it.
+        if (FHandler == 2 && !appendsHere)
+          Page(dir, false);
+        else
+          Vertical(dir, dir > 0 && FAppend);
+        refuse();
+        press(dir < 0 ? VK_UP : VK_DOWN, false, false);
+        break;
+      }
       case kLeft:
       case kRight:
         // Right to left, Left runs towards the last column.
@@ -405,18 +592,20 @@ class TGridKeyWalk {
       case kCtrlPageDown: {
         const bool down = key == kPageDown || key == kCtrlPageDown;
         const bool ctrl = key == kCtrlPageUp || key == kCtrlPageDown;
-        if (FHandler) {
+        if (FHandler == 1)
           // Ctrl held: the arrow does not wrap.
           Vertical(down ? 1 : -1, false, !ctrl);
-        } else {
-          exact = false;
-          pageDir = down ? 1 : -1;
-        }
-        Press(down ? VK_NEXT : VK_PRIOR, ctrl, false);
+        else
+          Page(down ? 1 : -1, ctrl);
+        refuse();
+        press(down ? VK_NEXT : VK_PRIOR, ctrl, false);
         break;
       }
       case kTab:
-      case kShiftTab: Tab(key == kShiftTab); Press(VK_TAB, false, key == kShiftTab); break;
+      case kShiftTab:
+        Tab(key == kShiftTab);
+        press(VK_TAB, false, key == kShiftTab);
+        break;
       case kEnter:
         Enter();
         G->SetOptions(G->Options() + TGridOptions{goEditing});
@@ -430,11 +619,71 @@ class TGridKeyWalk {
         G->SetOptions(G->Options() - TGridOptions{goEditing});
         if (!G->Focused()) G->SetFocus();
         break;
+      case kDelete:
+        // The record goes; the focus stays on the row the next one took, or on the new last
+        // record.
+        --FRowCount;
+        if (FRow > LastBandRow()) FRow = LastFocusRow();
+        Press(VK_DELETE, false, false);
+        break;
+      case kInsert:
+        // A new record before the focused one, keeping the focus's row, or after it, taking it.
+        ++FRowCount;
+        if (FInsertAfter) ++FRow;
+        Press(VK_INSERT, false, false);
+        break;
+      case kCtrlA:
+        // The focus goes to the selection's bottom-right cell, on the last row that may hold it
+        // (disabled rows at the bottom are left out).
+        FCol = LastCol();
+        FRow = LastFocusRow();
+        Press(u'A', true, false);
+        break;
+      case kWheelDown:
+      case kWheelUp: {
+        const int dir = key == kWheelDown ? 1 : -1;
+        FRow = RowToward(FRow + dir * FWheelStep, dir);
+        Wheel(dir);
+        break;
+      }
+      case kFooterSwitch: SwitchFooter(); break;
       default: break;
     }
-    if (FReach) FReach->Note(FSurroundings, key);
-    FTrail.push_back(std::string(KeyName(key)) + " from " + std::to_string(c) + "," + std::to_string(r));
-    Check(key, exact, pageDir, c, r);
+    if (FFailed) return;
+    if (FReach) {
+      std::vector<std::string> where = FSurroundings;
+      if (inEditor) where.push_back("(in the editor)");
+      FReach->Note(where, key);
+    }
+    FTrail.push_back(std::string(KeyName(key)) + (inEditor ? " in the editor" : "") + " from " + std::to_string(c) +
+                     "," + std::to_string(r));
+    Check(key, c, r);
+    if (FFailed) return;
+    if (refused && G->TopRow() != topBefore)
+      Fail(std::string(KeyName(key)) + ": the view moved from top row " + std::to_string(topBefore) + " to " +
+           std::to_string(G->TopRow()) + " for a refused move");
+    if (key == kCtrlA) CheckSelectAll();
+  }
+
+  // A page: the view moves by the rows a person can read and the focus with it, on to the
+  // nearest row past the target that may hold the focus; with Ctrl the view's last (first)
+  // whole row, sought back into the view.
+  void Page(int dir, bool ctrl) {
+    const int page = ReadablePage();
+    if (ctrl) {
+      FRow = RowToward(dir > 0 ? G->TopRow() + page - 1 : G->TopRow(), -dir);
+    } else {
+      FRow = RowToward(FRow + dir * page, dir);
+    }
+  }
+
+  void CheckSelectAll() {
+    const TGridRect sel = G->Selection();
+    const bool colsOk = FRowSelect || (sel.Left == FirstCol() && sel.Right == LastCol());
+    if (!colsOk || sel.Top != FFixedRows || sel.Bottom != LastFocusRow())
+      Fail("C+A selected " + std::to_string(sel.Left) + "," + std::to_string(sel.Top) + ".." +
+           std::to_string(sel.Right) + "," + std::to_string(sel.Bottom) + ", not " + std::to_string(FirstCol()) +
+           "," + std::to_string(FFixedRows) + ".." + std::to_string(LastCol()) + "," + std::to_string(LastFocusRow()));
   }
 
   // Up and Down (and the arrows a handler turns the page keys into): the nearest row that may
@@ -588,7 +837,7 @@ class TGridKeyWalk {
     }
   }
 
-  void Check(int key, bool exact, int pageDir, int fromCol, int fromRow) {
+  void Check(int key, int fromCol, int fromRow) {
     const std::string name = std::string(KeyName(key)) + " from " + std::to_string(fromCol) + "," +
                              std::to_string(fromRow);
     const int col = G->Col(), row = G->Row();
@@ -601,29 +850,10 @@ class TGridKeyWalk {
     }
     // Over whole rows the focused column means nothing: the rows are checked.
     if (FRowSelect) FCol = col;
-    if (exact) {
-      if (col != FCol || row != FRow) {
-        Fail(name + " went to " + std::to_string(col) + "," + std::to_string(row) + ", not " +
-             std::to_string(FCol) + "," + std::to_string(FRow));
-        return;
-      }
-    } else {
-      // A page: a row that may hold the focus, in the key's direction, moved unless at the end.
-      const int edge = pageDir > 0 ? LastFocusRow() : FirstFocusRow();
-      if (!RowMay(row) || (col != fromCol && !FRowSelect)) {
-        Fail(name + " went to " + std::to_string(col) + "," + std::to_string(row) +
-             ", a cell that may not hold the focus or another column");
-        return;
-      }
-      const bool ctrl = key == kCtrlPageUp || key == kCtrlPageDown;
-      const bool backwards = pageDir > 0 ? row < fromRow : row > fromRow;
-      const bool stuck = !ctrl && row == fromRow && fromRow != edge;
-      if (backwards || stuck) {
-        Fail(name + " went to row " + std::to_string(row) + (stuck ? ", not moving" : ", backwards"));
-        return;
-      }
-      FCol = col;
-      FRow = row;
+    if (col != FCol || row != FRow) {
+      Fail(name + " went to " + std::to_string(col) + "," + std::to_string(row) + ", not " + std::to_string(FCol) +
+           "," + std::to_string(FRow));
+      return;
     }
     // In view, above a footer strip.
     const TRect cell = G->CellRect(FRowSelect ? G->LeftCol() : col, row);
@@ -641,8 +871,17 @@ class TGridKeyWalk {
       Fail(name + ": the selection reaches rows " + std::to_string(sel.Top) + ".." + std::to_string(sel.Bottom));
       return;
     }
+    if (G->FloatingFooter()->Visible() != FFloating || G->FixedFooters() != FFooterRows) {
+      Fail(name + ": the grid has " + std::to_string(G->FixedFooters()) + " fixed footer rows, not " +
+           std::to_string(FFooterRows));
+      return;
+    }
     for (int i = 0; i < FFooterRows; ++i) {
       const int fr = G->RowCount() - FFooterRows + i;
+      if (FDisjunct && G->GetRowSelect(fr)) {
+        Fail(name + ": footer row " + std::to_string(fr) + " is flagged selected");
+        return;
+      }
       if (G->GetGridCell(FFixedCols, fr) != FFooterTexts[static_cast<size_t>(i)]) {
         Fail(name + ": footer row " + std::to_string(fr) + " lost its texts");
         return;
@@ -662,6 +901,7 @@ class TGridKeyWalk {
   TPick FPick;
   TFail FFail;
   TKeyReach* FReach;
+  bool FMore = false;
   bool FFailed = false, FNoCell = false;
   std::vector<std::string> FTrail, FSurroundings;
   std::vector<String> FFooterTexts, FFixedRightTexts;
@@ -670,9 +910,13 @@ class TGridKeyWalk {
   int FFixedRows = 1, FFixedCols = 1, FFixedRight = 0, FFooterRows = 0;
   int FRowCount = 0, FColCount = 0, FCol = 0, FRow = 0;
   int FHomeEnd = 0, FEnterDir = 0;
-  bool FRowSelect = false, FAppend = false, FHandler = false, FTabDown = false, FInsert = false;
+  bool FRowSelect = false, FAppend = false, FTabDown = false, FInsert = false;
   bool FNodes = false, FRightToLeft = false;
   int FWrap = 0;  // 0 none, 2 loop, 3 snake
+  int FHandler = 0;  // 0 none, 1 page keys made arrows, 2 arrows made page keys
+  bool FFloating = false, FEditorKeys = false, FRowKeys = false, FInsertAfter = false, FSwitch = false;
+  bool FCtrlA = false, FDisjunct = false;
+  int FWheelStep = 1, FRefuse = 0, FRefuseFrom = 0, FRefuseTo = 0;  // FRefuse: 1 OnSelectCell, 2 OnCellChanging
 };
 
 }  // namespace gridkeywalk

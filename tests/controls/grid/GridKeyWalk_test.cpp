@@ -13,7 +13,8 @@
 namespace {
 
 // GRID_KEY_WALK_SEEDS=first-last walks that range instead and prints the table of keys pressed
-// in each surrounding; GRID_KEY_WALK_KEEP_GOING=1 walks on past a failing seed.
+// in each surrounding; GRID_KEY_WALK_KEEP_GOING=1 walks on past a failing seed;
+// GRID_KEY_WALK_MORE=1 adds the surroundings whose faults are still open.
 class GridKeyWalk : public advgridtest::TAdvGridTest {
  public:
   bool Walk(unsigned seed, gridkeywalk::TKeyReach& reach) {
@@ -26,7 +27,8 @@ class GridKeyWalk : public advgridtest::TAdvGridTest {
     std::mt19937 random(seed);
     gridkeywalk::TGridKeyWalk walk(
         Grid, [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); },
-        [&](const std::string& message) { ADD_FAILURE() << "seed " << seed << ": " << message; }, &reach);
+        [&](const std::string& message) { ADD_FAILURE() << "seed " << seed << ": " << message; }, &reach,
+        std::getenv("GRID_KEY_WALK_MORE") != nullptr);
     // The grid's own invariant checks report through the running test: a fault they find
     // during this seed's set-up or keys fails the seed too.
     const int faultsBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
