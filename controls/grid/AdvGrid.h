@@ -1228,6 +1228,9 @@ class TZozIvozedOrer : public TBaseGrid {
   String RawTextOfReal(int realCol, int realRow);
   void SetRawTextOfReal(int realCol, int realRow, const String& text);
   bool IsSummaryOfReal(int realRow);
+  // Shows the group headers and summary rows that are hidden, before the grouping goes.
+  void ShowHiddenGroupRows();
+  void DropCutRecords(int from, int end);
   // The real row of the innermost node whose block holds the real row (the row itself not
   // counted), hidden node rows too; -1 when none.
   int ParentNodeOfReal(int realRow);
@@ -1653,6 +1656,9 @@ class TZozIvozedOrer : public TBaseGrid {
   // Whether any state kept by real row would have to follow a move.
   bool RecordsKeepState() const;
   bool PersistentRowFlags() const;
+  // The index a shown row's flag is kept by: its record's real row with persistent flags, the
+  // display row itself without.
+  int FlagRowOf(int displRow) const;
   // The texts groupings took from their records, by real row.
   std::vector<TRecordText> FRecordTexts;
   // Gives every record the grouping took a text from, shown or hidden, that text back in the
@@ -2521,6 +2527,8 @@ class TZozIvozedOrer : public TBaseGrid {
   // Set while a removal takes rows away one by one through the base grid's DeleteRow, which
   // moves each to the end first: the removal moves its records' state itself.
   bool FRowsGoing = false;
+  // Set while a key moves the focus to a row it put in: the move flags no row.
+  bool FFocusMoveFlagsNoRow = false;
 
   // After a key: the editor opened again with AlwaysEdit, the disjunct cells following the keys.
  protected:

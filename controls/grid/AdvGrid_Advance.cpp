@@ -354,7 +354,7 @@ void TZozIvozedOrer::AdvanceAfterEdit(int ACol, int ARow, bool showEditor, bool 
   }
   if (FMouseActions->DisjunctRowSelect()) {
     ClearRowSelect();
-    SetRowSelect(Row(), true);
+    SetRowSelect(FlagRowOf(Row()), true);
   }
 }
 

@@ -181,7 +181,7 @@ struct TGridCheck {
         faults.Add("disjunct cell list") << "cell " << cell.first << "," << cell.second
                                          << " listed twice";
       if (cell.first < 0 || cell.first >= grid.AllColCount() || cell.second < 0 ||
-          cell.second >= grid.RowCount())
+          cell.second >= grid.AllRowCount())
         faults.Add("disjunct cell list") << "cell " << cell.first << "," << cell.second
                                          << " outside the grid";
     }

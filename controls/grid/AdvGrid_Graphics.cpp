@@ -123,16 +123,19 @@ TCellGraphic* TZozIvozedOrer::SharedRowCheckGraphic(int ARow) {
   g->CellType = TCellType::ctRowCheckBox;
   g->CellTransparent = FControlLook->ControlStyle() == AdvGrid::TControlStyle::csFlat;
   if (ARow == 0) {
-    // The header's box: all data rows selected, or grayed when only some are.
-    // The selected-row list holds exactly the flagged rows, so the box costs the selection's
-    // size, not the grid's.
+    // The header's box: all shown data rows selected, or grayed when only some are. The
+    // selected-row list holds exactly the flagged rows, so the box costs the selection's size,
+    // not the grid's; persistent flags name records, of which only the shown ones count.
     int selected = 0;
     const int rows = RowCount() - FixedRows();
-    for (int r : FSelectedRows) selected += r >= FixedRows() && r < RowCount();
+    const bool byRecord = FMouseActions->RowSelectPersistent();
+    for (int r : FSelectedRows)
+      selected += byRecord ? r >= FixedRows() && r < AllRowCount() && !IsHiddenRow(r)
+                           : r >= FixedRows() && r < RowCount();
     g->CellBoolean = rows > 0 && selected == rows;
     g->CellAngle = selected > 0 && selected < rows ? 1 : 0;
   } else {
-    g->CellBoolean = GetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow);
+    g->CellBoolean = GetRowSelect(FlagRowOf(ARow));
     g->CellAngle = 0;
   }
   return g;

@@ -285,6 +285,9 @@ void TZozIvozedOrer::UnGroup() {
   // and the grouping its own column, which is the one to put back.
   while (!FOuterGroups.empty()) SubUnGroupReal(FGroupRealColumn, FGroupLabelColumn);
   ExpandAll();
+  // The grouping's own rows go with it, hidden ones too (by HideRows, or a filter that tests
+  // header rows): they come back first, so that the walk below takes every one of them out.
+  ShowHiddenGroupRows();
   // The column goes back where Group took it out, a real place: with hidden columns to its left
   // the display index it was grouped by names another column.
   const int real = FGroupRealColumn;
@@ -329,6 +332,19 @@ void TZozIvozedOrer::UnGroup() {
   if (Row() >= RowCount() - FFixedFooters && RowCount() - FFixedFooters > FixedRows())
     FocusCell(Col(), FixedRows());
   Invalidate();
+}
+
+void TZozIvozedOrer::ShowHiddenGroupRows() {
+  std::vector<int> groupRows;
+  for (int k = 0; k < FHiddenRows.Count(); ++k) {
+    const int real = FHiddenRows.Items(k)->Idx();
+    if (NodeGraphicOfReal(real) || IsSummaryOfReal(real)) groupRows.push_back(real);
+  }
+  if (groupRows.empty()) return;
+  std::sort(groupRows.begin(), groupRows.end());
+  ShowItems(FHiddenRows.ExtractIf([&groupRows](const TGridItem& item) {
+    return std::binary_search(groupRows.begin(), groupRows.end(), item.Idx());
+  }));
 }
 
 // Groups each group's rows further by another column: a sub-header (a node inside the group,

@@ -77,8 +77,12 @@ void TZozIvozedOrer::EmptyColumnCells(int ACol) {
 
 // --- Inserting rows --------------------------------------------------------------------------------
 
+// A program's insert or removal ends an open edit in its own record first: once rows move under
+// the editor, its row is another record's. An edit of a dataset's record stays open: the
+// data-bound grid puts that record's rows in and takes them out under its editor itself.
 void TZozIvozedOrer::InsertRows(int ARow, int ACount, bool adjustControls) {
   TGridCheckScope check(this, "InsertRows");
+  if (!IsDataEditing()) EndEditBeforeRearranging();
   InsertRowsInternal(ARow, ACount, adjustControls);
 }
 
@@ -191,6 +195,7 @@ std::vector<int> TZozIvozedOrer::RealRowsOf(int ARow, int ACount) const {
 void TZozIvozedOrer::RemoveRows(int ARow, int ACount) {
   TGridCheckScope check(this, "RemoveRows");
   if (ARow >= RowCount() || ACount <= 0) return;
+  if (!IsDataEditing()) EndEditBeforeRearranging();
   UncountNodeRows(ARow, ACount);
   FreeCellProperties({0, ARow, AllColCount() - 1, ARow + ACount - 1});
   RemoveRowsInternal(ARow, ACount, true);
@@ -251,6 +256,7 @@ void TZozIvozedOrer::RemoveRowsInternal(int ARow, int ACount, bool adjustControl
 void TZozIvozedOrer::RemoveRowsFast(int ARow, int ACount) {
   TGridCheckScope check(this, "RemoveRowsFast");
   if (ARow < 0 || ARow >= RowCount() || ACount <= 0) return;
+  if (!IsDataEditing()) EndEditBeforeRearranging();
   ACount = std::min(ACount, RowCount() - ARow);
   // The removed rows' objects go with them, unless they were moved elsewhere (reset mode); a node
   // among them leaves the node count.

@@ -10,6 +10,7 @@
 #include "controls/common/AdvEditTextTyping.h"
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_FocusRules.h"
+#include "controls/grid/GridFlagGuard.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/ui/Controls.h"
@@ -538,6 +539,8 @@ bool TZozIvozedOrer::HomeEndKey(WORD key, TShiftState shift) {
     MoveColRow(rowSelect ? Col() : key == VK_HOME ? rules.FirstCol() : lastCol, edgeRow, !stretch,
                true);
     MoveToBaseCell();
+    // Over whole rows the keys move the focus as Down does, which leaves no row flagged.
+    if (!ctrl && !withShift && FMouseActions->DisjunctRowSelect()) ClearRowSelect();
     return true;
   }
   if (key == VK_HOME) {
@@ -665,6 +668,8 @@ void TZozIvozedOrer::InsertRowKey() {
   // label and leave the group's records without their key. The key acts beside records only.
   if (FGroupColumn >= 0 && (IsNode(Row()) || IsSummaryRow(Row()))) return;
   if (!CanInsertRow(Row())) return;
+  // The key puts a record in and moves the focus to it; it flags no row.
+  TFlagGuard flagsNoRow(FFocusMoveFlagsNoRow, true);
   const bool filterWas = FFilterActive;
   // The focused record is taken before the filter lets every row back in: the display index it
   // had then names another record once they are shown.

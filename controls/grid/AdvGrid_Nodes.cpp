@@ -512,6 +512,15 @@ void TZozIvozedOrer::InsertNodeChildRow(int ARow, int position) {
         SetGridObject(c, b, nullptr);
       }
     }
+    // So do the marks kept by display row.
+    if (GetRowModified(b)) {
+      SetRowModified(b, false);
+      SetRowModified(b + 1, true);
+    }
+    if (!FMouseActions->RowSelectPersistent() && GetRowSelect(b)) {
+      SetRowSelect(b, false);
+      SetRowSelect(b + 1, true);
+    }
     if (RecordsKeepState()) {
       const int nodeReal = RealRowIndex(b), childReal = RealRowIndex(b + 1);
       MoveRecords(TRecordMove::Permuted({{nodeReal, childReal}, {childReal, nodeReal}}));

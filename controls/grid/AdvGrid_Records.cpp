@@ -9,8 +9,13 @@ bool TZozIvozedOrer::PersistentRowFlags() const {
   return FMouseActions->RowSelectPersistent() && !FRowSelectFlags.empty();
 }
 
+int TZozIvozedOrer::FlagRowOf(int displRow) const {
+  return FMouseActions->RowSelectPersistent() ? RealRowIndex(displRow) : displRow;
+}
+
 bool TZozIvozedOrer::RecordsKeepState() const {
-  return PersistentRowFlags() || FCellControls->Count() > 0 || !FRecordTexts.empty();
+  return PersistentRowFlags() || FCellControls->Count() > 0 || !FRecordTexts.empty() ||
+         !FRowDisabled.empty() || !FSelectedCells.empty();
 }
 
 void TZozIvozedOrer::MoveRecords(const TRecordMove& move, bool withFlags, bool withControls) {
@@ -46,6 +51,27 @@ void TZozIvozedOrer::MoveRecords(const TRecordMove& move, bool withFlags, bool w
       FCellControls->Delete(i);
       delete item;
     }
+  }
+  if (!FRowDisabled.empty()) {
+    std::vector<uint8_t> disabled;
+    for (size_t r = 0; r < FRowDisabled.size(); ++r) {
+      if (!FRowDisabled[r]) continue;
+      const int to = move.NewReal(static_cast<int>(r));
+      if (to < 0) continue;
+      if (static_cast<size_t>(to) >= disabled.size()) disabled.resize(static_cast<size_t>(to) + 1, 0);
+      disabled[static_cast<size_t>(to)] = 1;
+    }
+    FRowDisabled.swap(disabled);
+  }
+  // Disjunct cells are a selection: a sort that keeps the selection in place keeps them too.
+  if (withFlags && !FSelectedCells.empty()) {
+    size_t write = 0;
+    for (size_t read = 0; read < FSelectedCells.size(); ++read) {
+      const int to = move.NewReal(FSelectedCells[read].second);
+      if (to < 0) continue;
+      FSelectedCells[write++] = {FSelectedCells[read].first, to};
+    }
+    FSelectedCells.resize(write);
   }
   if (!FRecordTexts.empty()) {
     size_t write = 0;

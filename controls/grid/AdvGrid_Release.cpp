@@ -252,12 +252,14 @@ void TZozIvozedOrer::ReleaseDisjunct(int ACol, int ARow) {
 }
 
 // A click on an open group's header selects the group's rows: their disjunct flags, or the
-// selection from the header down over the group.
+// selection from the header down over the group. The span counts the group's records, hidden ones
+// too: its last shown row is the last whose record lies inside the span.
 void TZozIvozedOrer::SelectGroupRows(int nodeRow) {
-  const int last = std::min(nodeRow + GetNodeSpan(nodeRow) - 1, RowCount() - 1);
+  const int lastReal = RealRowIndex(nodeRow) + GetNodeSpan(nodeRow) - 1;
+  int last = nodeRow;
+  while (last + 1 < RowCount() && RealRowIndex(last + 1) <= lastReal) ++last;
   if (FMouseActions->DisjunctRowSelect()) {
-    for (int r = nodeRow + 1; r <= last; ++r)
-      SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(r) : r, true);
+    for (int r = nodeRow + 1; r <= last; ++r) SetRowSelect(FlagRowOf(r), true);
     return;
   }
   TGridRect range = Selection();
@@ -658,7 +660,8 @@ void TZozIvozedOrer::ReleaseDisjunctCells(TShiftState shift, int ACol, int ARow)
   const TGridRect sel = Selection();
   if (sel.Left != sel.Right || sel.Top != sel.Bottom) {
     TGridCheckScope check(this, "ReleaseDisjunctCells");
-    gridcells::ListRange(FSelectedCells, sel, col, row);
+    gridcells::ListRange(FSelectedCells, sel.Left, sel.Right, RealRowsOf(sel.Top, sel.Bottom - sel.Top + 1),
+                         col, RealRowIndex(row));
     InvalidateSelectionArea();
   }
   RepaintVisibleCell(col, row);
@@ -697,6 +700,24 @@ void TZozIvozedOrer::FollowRowMove(int fromIndex, int toIndex) {
       moved.emplace_back(RealRowIndex(d), RealRowIndex(MovedLineIndex(d, fromIndex, toIndex)));
     MoveRecords(TRecordMove::Permuted(std::move(moved)));
   }
+  // The marks kept by display row go with the moved row too: its modified mark and, without
+  // persistent flags, its flag.
+  const auto moveMark = [&](std::vector<uint8_t>& marks) {
+    const size_t low = static_cast<size_t>(std::min(fromIndex, toIndex));
+    const size_t high = static_cast<size_t>(std::max(fromIndex, toIndex));
+    if (marks.size() <= low) return;
+    if (marks.size() <= high) marks.resize(high + 1, 0);
+    if (fromIndex < toIndex)
+      std::rotate(marks.begin() + low, marks.begin() + low + 1, marks.begin() + high + 1);
+    else
+      std::rotate(marks.begin() + low, marks.begin() + high, marks.begin() + high + 1);
+  };
+  moveMark(FRowModified);
+  if (FMouseActions->DisjunctRowSelect() && !FMouseActions->RowSelectPersistent()) {
+    moveMark(FRowSelectFlags);
+    for (int& r : FSelectedRows) r = MovedLineIndex(r, fromIndex, toIndex);
+  }
+  SplitTornRanges();
   UpdateCellControls(false);
   RepeatMoveInSyncGrid(false, fromIndex, toIndex);
 }

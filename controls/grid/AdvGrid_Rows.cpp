@@ -22,6 +22,7 @@ void TZozIvozedOrer::SetRowCount(int value) {
   if (kept < old) {
     const int footerRow = footerMoves ? 1 : 0;
     FreeCellProperties({0, kept - footerRow, AllColCount() - 1, old - 1 - footerRow});
+    DropCutRecords(kept - footerRow, old - footerRow);
   }
   TBaseGrid::SetRowCount(value);
   // Fixed rows that had to be given up come back once the rows allow them.
@@ -35,6 +36,34 @@ void TZozIvozedOrer::SetRowCount(int value) {
   if (footerMoves && RowCount() != old) MoveFooterRow(old, RowCount());
   // Nor do their texts stay behind in the store: a count raised again brings empty rows.
   if (RowCount() < old) EraseStoredRows(RowCount(), old - RowCount());
+}
+
+// The records from display row `from` up to display row `end` (excluded) are cut, and with them
+// every hidden record among or after them up to the record at `end`: what they carry goes with
+// them, nothing comes back on a row a raised count brings or with the hidden rows.
+void TZozIvozedOrer::DropCutRecords(int from, int end) {
+  if (from >= end) return;
+  const int cutReal = RealRowIndex(from);
+  const int endReal = end < RowCount() ? RealRowIndex(end) : AllRowCount();
+  if (cutReal >= endReal) return;
+  std::vector<int> reals;
+  reals.reserve(static_cast<size_t>(endReal - cutReal));
+  for (int r = cutReal; r < endReal; ++r) reals.push_back(r);
+  if (RecordsKeepState()) MoveRecords(TRecordMove::Removed(reals));
+  if (FHiddenRows.Count() > 0) {
+    // Freed here: a cut hidden record is no record any more.
+    FHiddenRows.ExtractIf([&](const TGridItem& item) {
+      return item.Idx() >= cutReal && item.Idx() < endReal;
+    });
+    FHiddenRows.Renumber([&](const TGridItem& item) {
+      return item.Idx() >= endReal ? item.Idx() - (endReal - cutReal) : item.Idx();
+    });
+  }
+  if (FMouseActions->DisjunctRowSelect() && !FMouseActions->RowSelectPersistent())
+    DeleteRowSelectFlags(from, end - from);
+  if (static_cast<int>(FRowModified.size()) > from)
+    FRowModified.erase(FRowModified.begin() + from,
+                       FRowModified.begin() + std::min<int>(end, static_cast<int>(FRowModified.size())));
 }
 
 // The footer row stays the last row: its cells move to the new last row.
@@ -62,7 +91,20 @@ void TZozIvozedOrer::MoveFooterRow(int oldCount, int newCount) {
 
 void TZozIvozedOrer::SetColCount(int value) {
   TGridCheckScope check(this, "SetColCount");
+  // The columns a lower count gives up take their cells with them, in shown and hidden rows
+  // alike: a count raised again brings empty columns, as a raised row count brings empty rows.
+  const int oldAll = AllColCount();
+  const int newAll = std::max(value, 1) + (oldAll - ColCount());
+  if (newAll < oldAll) FreeCellProperties({newAll, 0, oldAll - 1, RowCount() - 1});
   TBaseGrid::SetColCount(value);
+  if (AllColCount() < oldAll) {
+    const size_t all = static_cast<size_t>(AllColCount());
+    for (int r = 0; r < RowCount(); ++r) {
+      TRowCells cells = TakeRowCells(r);
+      if (cells.size() > all) cells.resize(all);
+      PutRowCells(r, std::move(cells));
+    }
+  }
   // Hidden rows keep a cell for every column: the columns a count adds or drops at the end are
   // theirs too (a paste that widens the grid while rows are hidden). Hiding and showing a column
   // change the hidden count first, so the number of all columns is right here and they change
@@ -171,7 +213,7 @@ void TZozIvozedOrer::SetRow(int value) {
     OnRowUpdate(this, FLastReportedRow, Row());
     FLastReportedRow = Row();
   }
-  if (FMouseActions->DisjunctRowSelect()) SelectToRowSelect(false);
+  if (FMouseActions->DisjunctRowSelect() && !FFocusMoveFlagsNoRow) SelectToRowSelect(false);
   FollowCurrentCellInSyncGrid(false);
   // The last row is brought up from under the search panel.
   if (value == RowCount() - 1 && FSearchFooter && FSearchFooter->Visible()) PositionSearchFooter();

@@ -162,17 +162,22 @@ void TZozIvozedOrer::SelectToColSelect(bool clearOthers) {
   }
 }
 
+// A disjunct cell is kept by its record's real row: it stays on its record whatever hides,
+// shows, inserts, removes or reorders rows.
 bool TZozIvozedOrer::GetCellSelect(int ACol, int ARow) const {
-  return std::find(FSelectedCells.begin(), FSelectedCells.end(), std::pair{ACol, ARow}) !=
-         FSelectedCells.end();
+  if (ARow < 0 || FSelectedCells.empty()) return false;
+  const std::pair cell{ACol, RealRowIndex(ARow)};
+  return std::find(FSelectedCells.begin(), FSelectedCells.end(), cell) != FSelectedCells.end();
 }
 
 void TZozIvozedOrer::SetCellSelect(int ACol, int ARow, bool value) {
   TGridCheckScope check(this, "SetCellSelect");
-  auto at = std::find(FSelectedCells.begin(), FSelectedCells.end(), std::pair{ACol, ARow});
+  if (ARow < 0) return;
+  const std::pair cell{ACol, RealRowIndex(ARow)};
+  auto at = std::find(FSelectedCells.begin(), FSelectedCells.end(), cell);
   if (value == (at != FSelectedCells.end())) return;
   if (value)
-    FSelectedCells.emplace_back(ACol, ARow);
+    FSelectedCells.push_back(cell);
   else
     FSelectedCells.erase(at);
   RepaintVisibleCell(ACol, ARow);
@@ -222,16 +227,23 @@ void TZozIvozedOrer::SetRowModified(int ARow, bool value) {
   RepaintVisibleCell(0, ARow);
 }
 
+// A disabled mark is kept by its record's real row, as a disjunct cell is; the list ends at the
+// last disabled record, so that an empty list says no record is disabled.
 bool TZozIvozedOrer::GetRowEnabled(int ARow) const {
-  return ARow < 0 || ARow >= static_cast<int>(FRowDisabled.size()) ||
-         FRowDisabled[static_cast<size_t>(ARow)] == 0;
+  if (ARow < 0 || FRowDisabled.empty()) return true;
+  const int real = RealRowIndex(ARow);
+  return real >= static_cast<int>(FRowDisabled.size()) || FRowDisabled[static_cast<size_t>(real)] == 0;
 }
 
 void TZozIvozedOrer::SetRowEnabled(int ARow, bool value) {
   if (ARow < 0) return;
-  if (ARow >= static_cast<int>(FRowDisabled.size()))
-    FRowDisabled.resize(static_cast<size_t>(ARow) + 1, 0);
-  FRowDisabled[static_cast<size_t>(ARow)] = value ? 0 : 1;
+  const size_t real = static_cast<size_t>(RealRowIndex(ARow));
+  if (real >= FRowDisabled.size()) {
+    if (value) return;
+    FRowDisabled.resize(real + 1, 0);
+  }
+  FRowDisabled[real] = value ? 0 : 1;
+  while (!FRowDisabled.empty() && FRowDisabled.back() == 0) FRowDisabled.pop_back();
   RepaintRow(ARow);
 }
 

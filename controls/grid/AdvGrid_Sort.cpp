@@ -416,6 +416,7 @@ void TZozIvozedOrer::ApplyRowOrder(int first, const std::vector<int>& order, boo
   // Only the sort column's cells changed places: its controls go with them, the records stay.
   if (FSortSettings->SingleColumn() && FSortSettings->Column() >= 0)
     FollowRowsWithCellControls(*this, first, inverse, FSortSettings->Column());
+  SplitTornRanges();
 }
 
 // Two rows change places with all that belongs to them, as a sort moves rows: the range between

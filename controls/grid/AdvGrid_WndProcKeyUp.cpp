@@ -30,13 +30,16 @@ void TZozIvozedOrer::KeyUpDisjunctCells(WORD key, TShiftState shift) {
   const TGridRect now = Selection();
   const auto addRange = [&] {
     TGridCheckScope check(this, "KeyUpDisjunctCells");
-    gridcells::ListRange(FSelectedCells, now, Col(), Row());
+    gridcells::ListRange(FSelectedCells, now.Left, now.Right, RealRowsOf(now.Top, now.Bottom - now.Top + 1),
+                         Col(), RealRowIndex(Row()));
     InvalidateSelectionArea();
   };
   if (shift.Contains(ssShift) && now != FKeyDownSelection) {
     {
       TGridCheckScope check(this, "KeyUpDisjunctCells");
-      gridcells::UnlistRange(FSelectedCells, FKeyDownSelection);
+      gridcells::UnlistRange(FSelectedCells, FKeyDownSelection.Left, FKeyDownSelection.Right,
+                             RealRowsOf(FKeyDownSelection.Top,
+                                        FKeyDownSelection.Bottom - FKeyDownSelection.Top + 1));
     }
     RepaintRect(FKeyDownSelection);
     addRange();

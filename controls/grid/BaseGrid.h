@@ -318,6 +318,9 @@ class TBaseGrid : public TObjStringGrid {
   int PaintPass() const { return FPaintPass; }
   // Counts the live merged ranges.
   int MergeCount() const { return FMergeCount; }
+  // After rows changed places (a sort, a row moved): every merged range whose cells no longer
+  // stand where its base says is split, each cell keeping its text.
+  void SplitTornRanges();
   bool CellPropsCreated() const { return FCellPropsCreated; }
   void SetCellPropsCreated(bool value) { FCellPropsCreated = value; }
 

@@ -97,6 +97,59 @@ void TBaseGrid::SplitRange(int baseCol, int baseRow, int spanX, int spanY) {
   --FMergeCount;
 }
 
+void TBaseGrid::SplitTornRanges() {
+  if (FMergeCount <= 0) return;
+  const int cols = GetAllColCount(), rows = RowCount();
+  const auto unmerge = [](TCellProperties* props) {
+    props->SetIsBaseCell(true);
+    props->SetCellSpanX(-1);
+    props->SetCellSpanY(-1);
+  };
+  const auto coveredBy = [&](int col, int row, int baseCol, int baseRow) {
+    TCellProperties* props = PeekProperties(col, row);
+    return props && !props->IsBaseCell() && props->CellSpanX() == col - baseCol &&
+           props->CellSpanY() == row - baseRow;
+  };
+  // A base whose cells went elsewhere lets go of those still in place; a covered cell whose base
+  // is gone is on its own. Either can leave the other of its kind torn: until nothing changes.
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    for (int row = 0; row < rows; ++row)
+      for (int col = 0; col < cols; ++col) {
+        TCellProperties* props = PeekProperties(col, row);
+        if (!props || props->CellSpanX() < 0 || props->CellSpanY() < 0) continue;
+        if (props->IsBaseCell()) {
+          const int right = col + props->CellSpanX(), bottom = row + props->CellSpanY();
+          bool whole = right < cols && bottom < rows;
+          for (int r = row; whole && r <= bottom; ++r)
+            for (int c = col; whole && c <= right; ++c)
+              whole = (c == col && r == row) || coveredBy(c, r, col, row);
+          if (whole) continue;
+          for (int r = row; r <= std::min(bottom, rows - 1); ++r)
+            for (int c = col; c <= std::min(right, cols - 1); ++c)
+              if (coveredBy(c, r, col, row)) unmerge(PeekProperties(c, r));
+          unmerge(props);
+          changed = true;
+        } else {
+          const int baseCol = col - props->CellSpanX(), baseRow = row - props->CellSpanY();
+          TCellProperties* base = baseCol >= 0 && baseRow >= 0 ? PeekProperties(baseCol, baseRow) : nullptr;
+          if (base && base->IsBaseCell() && base->CellSpanX() >= props->CellSpanX() &&
+              base->CellSpanY() >= props->CellSpanY())
+            continue;
+          unmerge(props);
+          changed = true;
+        }
+      }
+  }
+  int count = 0;
+  for (int row = 0; row < rows; ++row)
+    for (int col = 0; col < cols; ++col)
+      if (TCellProperties* props = PeekProperties(col, row))
+        count += props->IsBaseCell() && (props->CellSpanX() > 0 || props->CellSpanY() > 0);
+  FMergeCount = count;
+}
+
 void TBaseGrid::MergeCells(int ACol, int ARow, int numCols, int numRows) {
   int right = ACol + numCols - 1, bottom = ARow + numRows - 1;
   CheckInGrid(ACol, ARow, right, bottom);

@@ -44,8 +44,8 @@ const struct {
     {"edit with a button", TEditorType::edEditBtn, u"Жито"},
 };
 
-// A toolbar button or a menu shortcut leaves the focus in the editor: the program's sort, filter
-// or hiding runs while the typed text is still in it, and the edit then ends with Enter or with a
+// A toolbar button or a menu shortcut leaves the focus in the editor: the program's sort, filter,
+// hiding, insert or remove runs while the typed text is still in it, and the edit then ends with Enter or with a
 // click on another cell.
 TEST(GridEditKeepWays, TypedTextReachesItsCellWhenTheGridIsRearrangedUnderTheEditor) {
   struct TCase {
@@ -69,6 +69,8 @@ TEST(GridEditKeepWays, TypedTextReachesItsCellWhenTheGridIsRearrangedUnderTheEdi
        [](GridEditKeep& t) {
          t.Grid->UnHideRowsAll();
        }},
+      {"the program puts a row in above", [](GridEditKeep& t) { t.Grid->InsertRows(1, 1, true); }},
+      {"the program removes a row above", [](GridEditKeep& t) { t.Grid->RemoveRows(1, 1); }},
       {"the rows are sorted descending",
        [](GridEditKeep& t) {
          t.Grid->SortSettings()->SetColumn(0);
@@ -103,7 +105,8 @@ TEST(GridEditKeepWays, TypedTextReachesItsCellWhenTheGridIsRearrangedUnderTheEdi
         ASSERT_GE(edited, 0);
         EXPECT_EQ(t.Grid->GetGridCell(2, edited), editor.Typed);
         // Every other cell of the first columns holds its own text still.
-        for (int real = 1; real < GridInput::kRows; ++real)
+        const bool removes = std::string(c.Name).find("removes") != std::string::npos;
+        for (int real = removes ? 2 : 1; real < GridInput::kRows; ++real)
           for (int col = 0; col < 5; ++col) {
             if (real == 3 && col == 2) continue;
             EXPECT_EQ(t.Grid->GetGridCell(col, t.RowOf(real)), u"c" + IntToStr(col) + u"r" + IntToStr(real))

@@ -801,9 +801,16 @@ class TGridWalk {
            Names(std::vector<String>(expected.begin(), expected.end())));
   }
 
-  // The grid's state as the table of steps names it, noted with the step about to run.
-  void NoteStep(const char* step) {
-    if (!FTable) return;
+  // The step about to run: counted in the table when it reaches the grid, which each step says
+  // by logging the call it makes; a step that finds nothing to do in the state it meets and
+  // returns is not counted.
+  void NoteStep(const char* step) { FPendingStep = FTable ? step : nullptr; }
+
+  // The grid's state as the table of steps names it, counted with the step that reached it.
+  void CountPendingStep() {
+    if (!FPendingStep) return;
+    const char* step = FPendingStep;
+    FPendingStep = nullptr;
     bool contracted = false, openEnded = false, merged = false;
     for (int r = G->FixedRows(); r < G->RowCount(); ++r) {
       if (G->IsNode(r)) {
@@ -841,6 +848,7 @@ class TGridWalk {
 
  private:
   TTable* FTable = nullptr;
+  const char* FPendingStep = nullptr;
   bool FFlagsOn = false;
   std::set<String> FFlagged;
 
@@ -2233,7 +2241,10 @@ class TGridWalk {
   }
 
   int Pick(int lo, int hi) { return hi <= lo ? lo : FPick(lo, hi); }
-  void Log(const std::string& line) { FLog.push_back(line); }
+  void Log(const std::string& line) {
+    CountPendingStep();
+    FLog.push_back(line);
+  }
   void Fail(const std::string& what) {
     if (FFailed) return;
     FFailed = true;
