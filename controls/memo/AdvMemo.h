@@ -394,6 +394,9 @@ class TAdvCustomMemo : public TCustomControl,
   void SetScrollBars(TScrollStyle value);
   void UpdateScrollBars(bool repaint);
   void Relayout();
+  // The width the rows of a wrapped paragraph are cut at for a style: the visible columns less one
+  // (wwClientWidth), or the right margin, narrowed to that in a memo that shows fewer columns.
+  int WrapWidthFor(TWordWrapStyle style) const;
   TBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle value);
   bool Ctl3D() const { return FCtl3D; }

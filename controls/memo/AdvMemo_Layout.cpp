@@ -322,7 +322,7 @@ void TAdvCustomMemo::Relayout() {
   int caretOffset = PosToOffset(FState.Caret.X, FState.Caret.Y);
   int count = FDocument->Count();
   bool hadSelection = HasSelection();
-  if (FDocument->WordWrap() == wwClientWidth) FDocument->SetWordWrap(wwClientWidth, std::max(VisibleCols() - 1, 1));
+  if (FDocument->WordWrap() != wwNone) FDocument->SetWordWrap(FDocument->WordWrap(), WrapWidthFor(FDocument->WordWrap()));
   TMemoPos caret = OffsetToPos(caretOffset);
   // Laid out anew, the caret's text can stand inside a collapsed region: the caret goes to the
   // region's first line, where collapsing it would have put it, and the region stays collapsed.
@@ -364,8 +364,16 @@ void TAdvCustomMemo::SetCtl3D(bool value) {
   Invalidate();
 }
 
+int TAdvCustomMemo::WrapWidthFor(TWordWrapStyle style) const {
+  const int shown = std::max(VisibleCols() - 1, 1);
+  if (style != wwRightMargin) return shown;
+  // A memo narrower than its margin cuts the rows at what it shows: each row then reads whole,
+  // with no sideways scroll that hides the start of every other row.
+  return VisibleCols() > 1 ? std::min(FRightMargin, shown) : FRightMargin;
+}
+
 void TAdvCustomMemo::SetWordWrap(TWordWrapStyle value) {
-  int width = value == wwRightMargin ? FRightMargin : std::max(VisibleCols() - 1, 1);
+  int width = WrapWidthFor(value);
   // The caret and the selection keep their places in the text, not their rows.
   const TTextPos caret = FDocument->ToTextPos(FState.Caret);
   const TTextPos selStart = FDocument->ToTextPos(FState.SelStart);

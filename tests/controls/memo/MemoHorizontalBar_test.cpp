@@ -1,6 +1,6 @@
-// The memo's horizontal scroll bar against its view, in the program's note: text wrapped at a
-// 58-column margin in a memo narrower than that margin. The thumb stands where the view's first
-// column is, follows every way the view scrolls, and a click in the trough pages.
+// The memo's horizontal scroll bar against its view: a line longer than the memo shows (no word
+// wrap), in a memo of the program's note's size. The thumb stands where the view's first column
+// is, follows every way the view scrolls, and a click in the trough pages.
 #include <algorithm>
 
 #include "tests/controls/memo/MemoViewTestSupport.h"
@@ -12,11 +12,8 @@ using namespace memoview;
 class MemoHorizontalBar : public TMemoViewTest {
  public:
   MemoHorizontalBar() {
-    // The donation form's note.
+    // The donation form's note's size.
     Memo->SetBoundsRect({20, 152, 500, 312});
-    Memo->SetWordWrap(wwRightMargin);
-    Memo->SetRightMargin(58);
-    Memo->SetShowRightMargin(true);
     Memo->SetReadOnly(false);
     Show();
     SetText("Donation for the winter clothes drive, paid in cash at the office by the "
@@ -41,7 +38,7 @@ class MemoHorizontalBar : public TMemoViewTest {
 
 // Scrolling by the bar itself: its arrows and its trough move the view, and the thumb with it.
 TEST_F(MemoHorizontalBar, TheArrowsAndTheTroughScrollTheViewAndTheThumbWithIt) {
-  ASSERT_TRUE(Bar()->Visible()) << "the memo is narrower than its margin";
+  ASSERT_TRUE(Bar()->Visible()) << "the memo is narrower than its line";
   const int cols = Memo->VisibleCols();
   ASSERT_LT(cols, 58);
   const int arrow = Bar()->Height();
