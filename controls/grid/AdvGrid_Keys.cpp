@@ -736,9 +736,15 @@ void TZozIvozedOrer::FocusOffFooterRows() {
     const int row = rules.RowToward(Row(), -1);
     if (row >= 0) SetRow(row);
   }
-  // A range reaching into the footer rows shrinks to the focused cell.
+  // A range reaching into the footer rows shrinks to the focused cell; a footer row keeps no
+  // disjunct row flag.
   if (Selection().Bottom > rules.LastRow() && Row() <= rules.LastRow())
     SetSelection({Col(), Row(), Col(), Row()});
+  if (FMouseActions->DisjunctRowSelect())
+    for (int r = std::max(rules.LastRow() + 1, FixedRows()); r < RowCount(); ++r) {
+      const int flagRow = FMouseActions->RowSelectPersistent() ? RealRowIndex(r) : r;
+      if (GetRowSelect(flagRow)) SetRowSelect(flagRow, false);
+    }
 }
 
 void TZozIvozedOrer::SelectAllKey() {

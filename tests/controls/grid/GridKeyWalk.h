@@ -514,7 +514,9 @@ class TGridKeyWalk {
     static const TFooterStyle styles[] = {TFooterStyle::fsFixedLastRow, TFooterStyle::fsColumnPreview,
                                           TFooterStyle::fsCustomPreview, TFooterStyle::fsCustomPaint};
     static const TFooterKind kinds[] = {fkLastRow, fkColumnPreview, fkCustomPreview, fkCustomPaint};
-    const int i = Pick(0, 3);
+    int i = Pick(0, 3);
+    // The fixed-last-row footer over the only record would leave no record to walk.
+    if (i == 0 && FRowCount - 2 < FFixedRows) i = 1;
     G->FloatingFooter()->SetFooterStyle(styles[i]);
     FFooter = kinds[i];
     FFooterRows = i == 0 ? 1 : 0;
