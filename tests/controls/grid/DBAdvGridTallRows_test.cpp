@@ -75,8 +75,9 @@ TEST_F(DBGridTallRows, TheCurrentRecordIsShownWholeAfterEveryKey) {
           const std::string after = std::string(k.name) + " " + std::to_string(i);
           ExpectCurrentRecordShownWhole(after);
           // Every record between two pages was shown whole on one of them.
-          if (k.key == VK_NEXT && Id() != before)
+          if (k.key == VK_NEXT && Id() != before) {
             EXPECT_LE(Grid->TopRow(), lastShown + 1) << after;
+          }
           if (::testing::Test::HasFailure()) return;
         }
       }
