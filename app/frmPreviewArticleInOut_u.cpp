@@ -60,6 +60,10 @@ TfrmPreviewArticleInOut::TfrmPreviewArticleInOut(TComponent* owner) : TSessionFo
   DBAdvGrid1->FitColumnToText(1, TDataGrid::WidestDateTimeText(), 3);
   // A movement's note wraps, and FitRows makes its row as tall as the lines need.
   DBAdvGrid1->SetRowsWrap(true);
+  // A row's height is the grid's, by row number: after a refresh or a delete each row is fitted
+  // to the movement it now shows.
+  ArticlesInOut->AfterRefresh = [this](TDataSet*) { FitRows(); };
+  ArticlesInOut->AfterDelete = [this](TDataSet*) { FitRows(); };
 
   AdvGlowButton2 = NewFormButton(this, u"Избриши трансакција", FormMargin, buttonsTop, 180);
   AdvGlowButton2->OnClick = [this](TObject* sender) { AdvGlowButton2Click(sender); };

@@ -21,6 +21,9 @@ TfrmTeams::TfrmTeams(TComponent* owner)
   SetList(Teams, dsTeams);
   // A team's description wraps, and FitRows makes its row as tall as the lines need.
   DBAdvGrid1->SetRowsWrap(true);
+  // A row's height is the grid's, by row number: after a refresh that brings, takes away or
+  // reorders teams, each row is fitted to the team it now shows.
+  Teams->AfterRefresh = [this](TDataSet*) { FitRows(); };
   const TListPopup popup =
       AddMembersPopup(this, u"Десен клик на тимот за менаџирање на одговорни членови",
                       [this](TObject* sender) { N1Click(sender); });

@@ -530,8 +530,14 @@ class TDBAdvGrid : public TZozIvozedOrer {
   // The grid's rows and the data rows among them.
   int FirstDataRow() const { return FixedRows(); }
   bool HasFooterRow() const;
-  // The data rows the client area holds whole, however many records there are.
+  // The data rows the client area holds whole at the default row height, however many records
+  // there are: the buffer's size.
   int VisibleRows();
+  // The height the data rows have between the fixed rows and the footer strip.
+  int RoomForRows();
+  // The data rows shown whole from the top row `top`, with their own heights (rows past the
+  // records at the default height); at least 1.
+  int WholeRowsFrom(int top);
 
   // --- Row access (DBAdvGrid_RowAccess.cpp) ---
   void DoRowAccess(int kind, int ARow) override;
@@ -709,10 +715,12 @@ class TDBAdvGrid : public TZozIvozedOrer {
   void ColumnComponentChanged(TComponent* old, TComponent* now);
   // Paging.
   int CountRecords();
-  void SyncRowCount();
+  // True when the records were read again (a refresh, or changes by others).
+  bool SyncRowCount();
   void Recount();
   bool CountMayHaveChanged();
   void SyncSequenced();
+  int RowsFittingAbove(int row);
   void SyncNonSequenced();
   void UpdateNonSequencedScrollBar();
   void FollowFilter();

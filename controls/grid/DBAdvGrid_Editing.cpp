@@ -656,14 +656,25 @@ void TDBAdvGrid::FillLookupList(TField* field, TStrings* list) {
   list->Clear();
   TDataSet* lookup = field->LookupDataSet();
   if (!lookup || !DataSet() || !lookup->Active()) return;
+  // Other controls may show the lookup dataset: it is left on the record it was on.
   TControlsDisabled quiet(lookup);
-  lookup->First();
-  for (intptr_t n = 1; !lookup->Eof(); ++n) {
-    auto* ordinal = reinterpret_cast<TObject*>(n);
-    FLookupKeys->AddObject(lookup->FieldByName(field->LookupKeyFields())->AsString(), ordinal);
-    list->AddObject(lookup->FieldByName(field->LookupResultField())->AsString(), ordinal);
-    lookup->Next();
+  const TBookmark kept = lookup->GetBookmark();
+  const auto back = [&] {
+    if (!kept.empty()) lookup->GotoBookmark(kept);
+  };
+  try {
+    lookup->First();
+    for (intptr_t n = 1; !lookup->Eof(); ++n) {
+      auto* ordinal = reinterpret_cast<TObject*>(n);
+      FLookupKeys->AddObject(lookup->FieldByName(field->LookupKeyFields())->AsString(), ordinal);
+      list->AddObject(lookup->FieldByName(field->LookupResultField())->AsString(), ordinal);
+      lookup->Next();
+    }
+  } catch (...) {
+    back();
+    throw;
   }
+  back();
 }
 
 String TDBAdvGrid::LookupKeyOf(int ordinal) const {
@@ -678,7 +689,11 @@ String TDBAdvGrid::LookupKeyOf(int ordinal) const {
 // --- Check boxes, pastes and added rows ----------------------------------------------------------
 
 bool TDBAdvGrid::ToggleCheckBox(int ACol, int ARow, bool checkEditing) {
-  if (ARow != Row() && FPageMode && DataSetActive()) MoveToRow(ARow);
+  if (ARow != Row() && FPageMode && DataSetActive()) {
+    MoveToRow(ARow);
+    // The program kept the focus from the row: the current record is not the one clicked.
+    if (Row() != ARow) return false;
+  }
   bool answer = TZozIvozedOrer::ToggleCheckBox(ACol, ARow, checkEditing);
   TDBGridColumnItem* item = ColumnItem(ACol);
   if (!FPageMode || !DataSetActive() || !item) return answer;
@@ -719,7 +734,11 @@ void TDBAdvGrid::PasteCellText(int ACol, int ARow, const String& value) {
   // A row past the records (the footer row) has no record of its own: positioning the dataset
   // there would stop at the last record and write over it.
   if (ARow >= RowCount() - (HasFooterRow() ? 1 : 0)) return;
-  if (FDataSetType == TDataSetType::dtSequenced) MoveToRow(ARow);
+  if (FDataSetType == TDataSetType::dtSequenced) {
+    MoveToRow(ARow);
+    // The program kept the focus from the row: the current record is another row's.
+    if (Row() != ARow) return;
+  }
   TDataSet* dataSet = DataSet();
   if (!EditOrInsert(dataSet) && !EditDataSet()) return;
   FLastPostFailed = false;

@@ -88,12 +88,13 @@ void TDBAdvGrid::WMKeyDownPaged(TMessage& message) {
       swallow();
       return;
     }
-    // A page is the rows a person reads whole: the buffer holds one more, the row the bottom edge
-    // or the footer cuts, and a page of the buffer's size would pass that row's record by.
+    // A page is the rows a person reads whole, with their own heights: the buffer holds one
+    // more, the row the bottom edge or the footer cuts, and a page of the buffer's size would
+    // pass that row's record by, as would a page of default-height rows over taller ones.
     case VK_PRIOR: {
       if (active && !(dataSet->Bof() && Row() == FixedRows())) {
         TGridUpdateScope drawingHeld(this);
-        dataSet->MoveBy(-VisibleRows());
+        dataSet->MoveBy(-WholeRowsFrom(TopRow()));
         Reselect(leftCol);
       }
       fire();
@@ -106,7 +107,7 @@ void TDBAdvGrid::WMKeyDownPaged(TMessage& message) {
       std::exception_ptr refused;
       if (active && !(dataSet->Eof() && Row() == FDataLink->BufferCount())) {
         TGridUpdateScope drawingHeld(this);
-        dataSet->MoveBy(VisibleRows());
+        dataSet->MoveBy(WholeRowsFrom(TopRow()));
         Reselect(leftCol);
         try {
           ReadRecordsUnderFocus();

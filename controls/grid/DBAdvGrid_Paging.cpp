@@ -11,14 +11,25 @@
 
 using DBAdvGrid::TDataSetType;
 
+namespace {
+
+// Moves the buffer's window, not the current record, so that the current record is in buffer
+// slot `slot` (less than the slot it is in): forward until the window scrolls, then back.
+void PlaceCurrentInSlot(TAdvGridDataLink* link, TDataSet* dataSet, int slot) {
+  TAdvGridDataLink::TEffectsLock lock(link);
+  const int moved = dataSet->MoveBy(link->BufferCount() - 1 - slot);
+  dataSet->MoveBy(-moved);
+}
+
+}  // namespace
+
 bool TDBAdvGrid::HasFooterRow() const {
   return LastRowIsFooter();
 }
 
-// The whole rows between the fixed rows and the footer strip. The grid draws its lines inside the
-// cells, so a row takes just its height; the buffer's one record more fills the row the strip or
-// the bottom edge cuts.
-int TDBAdvGrid::VisibleRows() {
+// The height between the fixed rows and the footer strip. The grid draws its lines inside the
+// cells, so a row takes just its height.
+int TDBAdvGrid::RoomForRows() {
   int fixed = 0;
   for (int r = 0; r < FixedRows() && r < RowCount(); ++r) fixed += RowHeights(r);
   int room = ClientHeight() - fixed;
@@ -26,7 +37,27 @@ int TDBAdvGrid::VisibleRows() {
     const TFooterPanel* strip = FooterPanel();
     room -= strip && strip->Visible() ? strip->Height() : FloatingFooter()->Height() - 1;
   }
-  return std::max(1, room / std::max(1, DefaultRowHeight()));
+  return room;
+}
+
+// The whole rows of the default height that the room holds; the buffer's one record more fills
+// the row the strip or the bottom edge cuts.
+int TDBAdvGrid::VisibleRows() {
+  return std::max(1, RoomForRows() / std::max(1, DefaultRowHeight()));
+}
+
+// Rows fitted to their texts may be taller than the default: what shows whole is counted with
+// each row's own height.
+int TDBAdvGrid::WholeRowsFrom(int top) {
+  const int records = RowCount() - (HasFooterRow() ? 1 : 0);
+  int room = RoomForRows(), rows = 0;
+  for (int r = std::max(top, FixedRows());; ++r) {
+    const int height = r < records ? RowHeights(r) : std::max(1, DefaultRowHeight());
+    if (height > room) break;
+    room -= height;
+    ++rows;
+  }
+  return std::max(1, rows);
 }
 
 // --- Counting ----------------------------------------------------------------------------------
@@ -129,17 +160,35 @@ void TDBAdvGrid::SyncSequenced() {
   const int target = DataSet()->RecNo() + FixedRows() - 1;
   const int last = RowCount() - (HasFooterRow() ? 2 : 1);
   MoveToRow(std::min(target, last));
-  // The view is placed so that every visible row's record is in the buffer: the top row's slot
-  // is not below 0 and, while the buffer is full, the bottom row's slot not past its end.
-  const int visible = std::max(VisibleRows(), 1);
+  // The view is placed so that the current row shows whole and every row shown whole has its
+  // record in the buffer: the top row's slot is not below 0 and, while the buffer is full, the
+  // last whole row's slot not past its end. Rows taller than the default show fewer records
+  // than the buffer holds.
   const int active = FDataLink->ActiveRecord(), count = FDataLink->RecordCount();
-  const int upper = std::min(active, visible - 1);
-  int lower = count >= FDataLink->BufferCount() ? std::max(0, active + visible - count) : 0;
-  lower = std::min(lower, upper);
+  const int upper = std::min(active, RowsFittingAbove(Row()));
   const int d = Row() - TopRow();
-  const int wanted = std::clamp(d, lower, upper);
+  int wanted = std::min(d, upper);
+  if (count >= FDataLink->BufferCount()) {
+    while (wanted < upper && active + WholeRowsFrom(Row() - wanted) - wanted > count) ++wanted;
+  }
   if (wanted != d) SetTopRow(std::max(FixedRows(), Row() - wanted));
+  // Taller rows show fewer records than the buffer holds: when the row the bottom edge cuts has
+  // no record in the buffer, the window starts at the top row's record instead.
+  const int shown = Row() - TopRow(), whole = WholeRowsFrom(TopRow());
+  if (whole < VisibleRows() && count >= FDataLink->BufferCount() && active > shown &&
+      active - shown + whole >= count)
+    PlaceCurrentInSlot(FDataLink.get(), DataSet(), shown);
   if (Row() - TopRow() > FDataLink->ActiveRecord()) RealignBuffer();
+}
+
+// How many rows above `row` can show with it, all whole.
+int TDBAdvGrid::RowsFittingAbove(int row) {
+  int room = RoomForRows() - RowHeights(row), above = 0;
+  for (int r = row - 1; r >= FixedRows() && RowHeights(r) <= room; --r) {
+    room -= RowHeights(r);
+    ++above;
+  }
+  return above;
 }
 
 void TDBAdvGrid::SyncNonSequenced() {
@@ -199,8 +248,11 @@ void TDBAdvGrid::RealignBuffer() {
 void TDBAdvGrid::LinkDataSetChanged() {
   if (!FPageMode || !DataSet()) return;
   RebindColumns();
-  SyncRowCount();
+  const bool reread = SyncRowCount();
   SyncWithDataSet(true);
+  // A refresh may change the records' values and keep their count: the footer's sums are made
+  // again from the records, not left to a change of the row count.
+  if (reread && FloatingFooter()->Visible()) UpdateFooter(-1);
   TDataSet* dataSet = DataSet();
   if (FFlags.LastState == dsInsert && dataSet->State() == dsBrowse) RefreshEditor();
   FFlags.LastState = dataSet->State();
@@ -229,20 +281,20 @@ void TDBAdvGrid::FollowFilter() {
     SetDataSetType(TDataSetType::dtSequenced);
 }
 
-void TDBAdvGrid::SyncRowCount() {
+bool TDBAdvGrid::SyncRowCount() {
   if (RowCount() <= FixedRows()) TZozIvozedOrer::SetRowCount(FixedRows() + 1);
-  if (!FPageMode) return;
+  if (!FPageMode) return false;
   if (!FDataLink->Active()) {
     TZozIvozedOrer::SetRowCount(FixedRows() + 1);
-    return;
+    return false;
   }
   // A grid whose form is not shown yet keeps its rows; they are set when its window comes.
-  if (!HandleAllocated()) return;
+  if (!HandleAllocated()) return false;
   TDataSet* dataSet = DataSet();
   const int before = RowCount(), beforeRow = Row();
   const TDataSetState state = dataSet->State();
   const bool cellMode = EditPostMode == DBAdvGrid::TEditPostMode::epCell;
-  bool recounted = false;
+  bool recounted = false, reread = false;
   if (state == dsInsert && !FFlags.GridInserting && FFlags.LastState != dsInsert) {
     if (!FFlags.DataSetEmpty) {
       InsertRows(std::max(Row(), FixedRows()), 1, true);
@@ -269,9 +321,12 @@ void TDBAdvGrid::SyncRowCount() {
         recounted = true;
       }
     } else if (FFlags.LastState == dsBrowse && !FFlags.SyncingRow && !FFlags.Edit.Posting() &&
-               !FFlags.Navigating && !FFlags.Edit.EditingJustChanged() && CountMayHaveChanged()) {
-      Recount();  // records were deleted, refreshed or changed by others
-      recounted = true;
+               !FFlags.Navigating && !FFlags.Edit.EditingJustChanged()) {
+      reread = true;  // records were deleted, refreshed or changed by others
+      if (CountMayHaveChanged()) {
+        Recount();
+        recounted = true;
+      }
     }
     if (!recounted && wasInsert && !cellMode && FFlags.DataSetEmpty) {
       Recount();
@@ -283,7 +338,7 @@ void TDBAdvGrid::SyncRowCount() {
     }
   }
   FFlags.Edit.RowCountFollowed();
-  if (RowCount() == before && !recounted) return;
+  if (RowCount() == before && !recounted) return reread;
   if (recounted && RowCount() < before && RefreshOnDelete) {
     {
       TFlagGuard navigating(FFlags.Navigating);
@@ -294,6 +349,7 @@ void TDBAdvGrid::SyncRowCount() {
   if (FDataSetType == TDataSetType::dtSequenced && FDataLink->BufferCount() != VisibleRows() + 1)
     FDataLink->SetBufferCount(VisibleRows() + 1);
   Invalidate();
+  return reread;
 }
 
 // --- Settings ----------------------------------------------------------------------------------

@@ -127,8 +127,14 @@ void TDBAdvGrid::DoRowAccess(int kind, int ARow) {
       if (sequenced) {
         FWalk.Position = MoveToIndex(dataSet, FWalk.Position, ARow - FixedRows());
       } else {
+        // The rows are read in order from the first record, whichever record was current.
+        if (!FWalk.Positioned) {
+          dataSet->First();
+          if (ARow - FixedRows() > 0) dataSet->MoveBy(ARow - FixedRows());
+        } else if (ARow != FWalk.ReadRow) {
+          dataSet->MoveBy(ARow - FWalk.ReadRow);
+        }
         FWalk.ReadRow = ARow;
-        if (ARow != FWalk.StartRow && ARow != FixedRows()) dataSet->MoveBy(1);
       }
       FWalk.Positioned = true;
       break;
@@ -139,9 +145,10 @@ void TDBAdvGrid::DoRowAccess(int kind, int ARow) {
         FWalk.Position = MoveToIndex(dataSet, FWalk.Position, ARow - FixedRows());
       } else {
         FWalk.ReadRow = ARow;
+        // The rows are the buffer around the current row: a row above it is a record before.
         if (FWalk.Relative && FWalk.HasBookmark) {
           dataSet->GotoBookmark(FWalk.Bookmark);
-          if (ARow - Row() > 0) dataSet->MoveBy(ARow - Row());
+          if (ARow != Row()) dataSet->MoveBy(ARow - Row());
         } else {
           dataSet->First();
           if (ARow - FixedRows() > 0) dataSet->MoveBy(ARow - FixedRows());
@@ -238,7 +245,7 @@ void TDBAdvGrid::DoPasteRowAccess(int kind, int ARow) {
       if (kind == 3) FWalk.Relative = true;
       if (FWalk.Relative && FWalk.HasBookmark) {
         dataSet->GotoBookmark(FWalk.Bookmark);
-        if (ARow - FWalk.StartRow > 0) dataSet->MoveBy(ARow - FWalk.StartRow);
+        if (ARow != FWalk.StartRow) dataSet->MoveBy(ARow - FWalk.StartRow);
       } else {
         dataSet->First();
         if (ARow - FixedRows() > 0) dataSet->MoveBy(ARow - FixedRows());

@@ -38,6 +38,12 @@ inline int IdOf(const TDS::TRow& row) {
   return id;
 }
 
+inline double AmountOf(const TDS::TRow& row) {
+  double value = 0;
+  std::memcpy(&value, row[2].Bytes.data(), sizeof value);
+  return value;
+}
+
 class DBGridTest : public uitest::TUiTest {
  public:
   static constexpr int kShownRows = 15;
@@ -121,9 +127,11 @@ class DBGridTest : public uitest::TUiTest {
       // The current record is at its row's place in the buffer window.
       EXPECT_LE(Grid->Row() - Grid->TopRow(), Grid->DataLink()->ActiveRecord());
     }
-    // Every visible data row shows its own record.
+    // Every visible data row shows its own record: rows taller than the default leave fewer
+    // on the screen, the whole ones and the one the bottom edge cuts.
     const int first = Grid->FixedRows();
-    const int end = std::min(Grid->TopRow() + visible, Grid->RowCount() - footer);
+    const int onScreen = std::min(visible, Grid->WholeRowsFrom(Grid->TopRow()) + 1);
+    const int end = std::min(Grid->TopRow() + onScreen, Grid->RowCount() - footer);
     for (int r = Grid->TopRow(); r < end; ++r) {
       const int index = Grid->DataSetType() == DBAdvGrid::TDataSetType::dtSequenced
                             ? r - first
