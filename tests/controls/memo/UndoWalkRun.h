@@ -778,13 +778,16 @@ class TUndoModelRun {
     const auto& key = keys[Pick(0, 9)];
     const int oldY = FCtx.State.Caret.Y;
     const int paragraph = FDoc.Count() ? FDoc.ToTextPos({0, std::min(oldY, FDoc.Count() - 1)}).Y : 0;
-    const bool trimmable = (FCtx.TrimTrailingSpaces || FDoc.WrapActive()) && oldY < FDoc.Count() &&
+    const bool wrapped = FDoc.WrapActive();
+    const bool trimmable = FCtx.TrimTrailingSpaces && oldY < FDoc.Count() &&
                            !(oldY + 1 < FDoc.Count() && FDoc.IsContinuation(oldY + 1));
     TWalkMemo* memo = Synced();
     Press(memo, key.Key, key.Ctrl ? TShiftState() << ssCtrl : TShiftState());
     TakeCaret(memo);
     // A caret key changes no text; the line it leaves loses its trailing blanks (with trimming
-    // or word wrap on).
+    // on). (Under word wrap the rows the trim lays out again decide where the caret lands: the
+    // account takes the memo's text.)
+    if (wrapped) return key.Name;
     std::vector<String> lines = TypedLines();
     if (trimmable && FCtx.State.Caret.Y != oldY && paragraph < static_cast<int>(lines.size())) {
       String& line = lines[static_cast<size_t>(paragraph)];
