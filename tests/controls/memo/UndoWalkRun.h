@@ -1,7 +1,7 @@
 // A random walk through the memo's editing as a person does it, on a text source that two memos
 // show in turn: keys pressed on the memo as the message loop hands them over (a character, Enter,
 // Backspace, Delete, Tab, Ctrl+Backspace, Ctrl+V, Ctrl+Z, Ctrl+Y), the caret moved within and
-// between lines (trimming the line it leaves, padding the line it reaches past its end while
+// between lines (trimming the line it leaves, standing in virtual space past a line's end while
 // AutoExpand is on), also right after an Undo; trimming, word wrap, AutoIndent, AutoExpand,
 // overwrite and line-by-line undo switch on and off; a block is deleted or pasted, lines are
 // indented, a line is deleted, the text is saved to a file (which trims every line); a selection
@@ -21,10 +21,10 @@
 // reads as before (a blank moved among blanks), as a character typed over itself is. A word corrected on its
 // terminating key is a step before the key's. What a program's OnChange edits is a step of its
 // own after the action it answered. The blanks a caret move or a save trims belong to the step
-// before them (a step of their own when there is none), and blanks a user never typed (a caret's
-// padding) are nothing to undo; a trim while something could be redone keeps the redo: the next
+// before them (a step of their own when there is none), and a caret placed past a line's end puts
+// no blank in; a trim while something could be redone keeps the redo: the next
 // Undo or Redo first gives the blanks back, the next edit puts them under the step before. Each step holds the
-// text before and after it (as a user sees it: a caret's padding is no text) and, for the keys
+// text before and after it and, for the keys
 // and a paste, the caret before and after it. From that history alone the walk expects every
 // Undo and Redo to land on the text before or after its step with the caret where the step began
 // or ended, CanUndo, CanRedo and the source's Modified() to answer it after every step and replay,
@@ -35,17 +35,20 @@
 // line break, with UndoLineByLine on a line break of its own kind), a character typed over
 // another, Delete and Backspace, DeleteLine, a selection deleted (and a smart tab's unindent),
 // the blanks a caret move or a save trims, a paste (keys, drops, completion, a program's
-// insertion), a click's padding, an indent, a corrected word, a program's lines, a block deleted
+// insertion), an indent, a corrected word, a program's lines, a block deleted
 // or pasted. Not reached, with the reason: the Insert key's record of the overwrite mode (it
-// changes the mode, not the text, and is made only while the list holds a record, which a lone
-// padding the person never sees as a step may be; the input tests hold its records);
+// changes the mode, not the text, and is made only while the list holds a record; the input
+// tests hold its records);
 // a text checker's correction of a line (the walk's memos have no checker; the checker's tests
 // hold it); the data-aware memo (it needs a dataset and its field's own edit state; its undo is
 // the memo's, walked here, and its tests stand apart); dropped files (a file replaces the text
 // and empties the history: a load, walked as a program's Lines.Text).
-// Expected texts are given for the keys, blocks, indents, drops, a program's lines and saves
-// without word wrap; under word wrap each route is walked with the undo and redo expectations
-// only (a row's end is no line's end there).
+// The walk keeps its own account of the text the person typed (clicks and caret keys add nothing
+// to it) and compares the memo's text with it at every step. Expected texts are given for the
+// keys (a character, also in overwrite mode, Enter, Backspace, Delete, a plain Tab, caret keys
+// with Ctrl+Left and Ctrl+Right), blocks, indents, drops, a program's lines and saves without word
+// wrap, and for typed characters and Ctrl+V under it too; an action with no expectation (a
+// completion, a smart Tab, most routes under word wrap) hands the account the memo's text.
 //
 // The choices come from a callback, so that the unit tests drive it from seeded generators and
 // the fuzz target from its input.
@@ -778,13 +781,16 @@ class TUndoModelRun {
     const auto& key = keys[Pick(0, 9)];
     const int oldY = FCtx.State.Caret.Y;
     const int paragraph = FDoc.Count() ? FDoc.ToTextPos({0, std::min(oldY, FDoc.Count() - 1)}).Y : 0;
-    const bool trimmable = (FCtx.TrimTrailingSpaces || FDoc.WrapActive()) && oldY < FDoc.Count() &&
+    const bool wrapped = FDoc.WrapActive();
+    const bool trimmable = FCtx.TrimTrailingSpaces && oldY < FDoc.Count() &&
                            !(oldY + 1 < FDoc.Count() && FDoc.IsContinuation(oldY + 1));
     TWalkMemo* memo = Synced();
     Press(memo, key.Key, key.Ctrl ? TShiftState() << ssCtrl : TShiftState());
     TakeCaret(memo);
     // A caret key changes no text; the line it leaves loses its trailing blanks (with trimming
-    // or word wrap on).
+    // on). (Under word wrap the rows the trim lays out again decide where the caret lands: the
+    // account takes the memo's text.)
+    if (wrapped) return key.Name;
     std::vector<String> lines = TypedLines();
     if (trimmable && FCtx.State.Caret.Y != oldY && paragraph < static_cast<int>(lines.size())) {
       String& line = lines[static_cast<size_t>(paragraph)];
