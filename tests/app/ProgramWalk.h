@@ -21,6 +21,7 @@
 // next step runs inside whatever modal form the action opens.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -29,11 +30,13 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/StockSum.h"
 #include "controls/grid/AdvGridFooter.h"
 #include "platform/rtl/DateTime.h"
+#include "tests/app/BoxLanguage.h"
 #include "tests/app/FormTestSupport.h"
 #include "tests/app/ProgramWalkFamilies.h"
 #include "tests/support/DroppingRelay.h"
@@ -433,7 +436,7 @@ class TProgramWalk : public TFormTest {
         Click(form->AdvGlowButton2);
         return;
       case 7:
-      case 8: Confirm(ChooseSend(FEditingId == 0)); return;
+      case 8: Confirm(ChooseEditSend(FEditingId == 0)); return;
       case 9:
         Note("the close box");
         FScreen = TScreen::List;
@@ -539,8 +542,19 @@ class TProgramWalk : public TFormTest {
 
   // How a confirm reaches the server: as it is; with the program's session killed on the server
   // first (from another connection); with the line cut after the server ran the statement (by
-  // the relay); or refused by the server (a trigger raises).
-  enum class TSend { Plain, Killed, DroppedAfter, Refused };
+  // the relay), before the server saw it, or after it and kept down; with the statement sent
+  // while another session holds a lock on its table and the line cut at once (the server runs
+  // it on with nobody listening); or refused by the server (a trigger raises).
+  enum class TSend {
+    Plain,
+    Killed,
+    DroppedAfter,
+    DroppedBefore,
+    DownForGood,
+    BehindLock,
+    Refused,
+    RefreshCut  // stored, then the line cut while the list is read again
+  };
   TSend ChooseSend(bool killable) {
     const int roll = Pick(100);
     if (killable && roll < 8) return TSend::Killed;
@@ -548,11 +562,29 @@ class TProgramWalk : public TFormTest {
     if (roll < 19) return TSend::Refused;
     return TSend::Plain;
   }
+  // An edit form's confirm: a new record may also be cut before the statement or behind a lock,
+  // and any may find the line down for good.
+  TSend ChooseEditSend(bool isNew) {
+    const int roll = Pick(100);
+    if (isNew && roll < 8) return TSend::Killed;
+    if (roll < 12) return TSend::DroppedAfter;
+    if (isNew && roll < 15) return TSend::DroppedBefore;
+    if (roll < 17) return TSend::DownForGood;
+    if (isNew && roll < 19) return TSend::BehindLock;
+    if (roll < 23) return TSend::Refused;
+    if (roll < 26) return TSend::RefreshCut;
+    return TSend::Plain;
+  }
   static const char* SendName(TSend how) {
     switch (how) {
       case TSend::Killed: return "the connection is killed; ";
       case TSend::DroppedAfter: return "the line drops after the server ran it; ";
+      case TSend::DroppedBefore: return "the line drops before the server sees it; ";
+      case TSend::DownForGood: return "the line drops after the server ran it and stays down; ";
+      case TSend::BehindLock:
+        return "another session locks the table and the line drops once the statement went; ";
       case TSend::Refused: return "the server refuses it; ";
+      case TSend::RefreshCut: return "the line drops as the list is read again after it; ";
       default: return "";
     }
   }
@@ -562,11 +594,31 @@ class TProgramWalk : public TFormTest {
             u" FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by the walk'");
     FRefusing = true;
     // The person hears it in Macedonian first, then the server's text.
-    FExpectedBox = String(PostRefusedMessage) + u"\n\n" + ServerTextLead;
+    FExpectedBox = PostRefusedMessage;
     FBoxIsPrefix = true;
   }
   void EndRefusal() {
     if (std::exchange(FRefusing, false)) Db.Exec(u"DROP TRIGGER IF EXISTS walk_refusal");
+  }
+  // The lock of the other session goes; a statement of the program's old session that the server
+  // still held behind it ends soon after.
+  void ReleaseLock(const char16_t* table) {
+    if (!FLocker) return;
+    FLocker->Exec(u"COMMIT");
+    FLocker.reset();
+    for (int i = 0; i < 100 && Db.One(u"SELECT COUNT(*) FROM information_schema.processlist WHERE "
+                                      u"info LIKE 'INSERT%" + String(table) + u"%'") != u"0";
+         ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  // The member change is cut once the server ran it: the person is told the line was lost, and
+  // the lists show what the server holds.
+  void CutMemberChange(const char* statement) {
+    Note(std::string("the line drops after the server ran the ") + statement);
+    FRelay.DropAt(statement, TDroppingRelay::AfterStatement);
+    FExpectedBox = u"Се прекина врската со серверот";
+    FBoxIsPrefix = true;
+    FCutAtBox = true;
   }
   // The relay passes every statement again.
   void Disarm() { FRelay.DropAt("~walk: no statement begins so~", TDroppingRelay::AfterStatement); }
@@ -640,13 +692,36 @@ class TProgramWalk : public TFormTest {
       id = std::stoi(UTF8Encode(next));
       next = IntToStr(id + 1);
     }
+    const char* marker = FEditingId == 0 ? "INSERT" : "UPDATE";
+    if (how == TSend::RefreshCut) {
+      // Stored; the person is told so, and the list is opened again.
+      String list = ListQuery()->SQL()->Text();
+      while (!list.empty() && (list.back() == u'\n' || list.back() == u'\r')) list.pop_back();
+      FRelay.DropAt(UTF8Encode(list), TDroppingRelay::AfterStatement);
+      FExpectedBox = StoredNotListedMessage;
+      FBoxIsPrefix = true;
+      FCutAtBox = true;
+    }
     if (how == TSend::Killed) {
       KillProgramSession();
       // Known before the click, since what the program tells shows inside it.
-      FLost = TLost{FFamily, id, false};
+      FLost = TLost{FFamily, id, TCut::Killed};
     } else if (how == TSend::DroppedAfter) {
-      FRelay.DropAt(FEditingId == 0 ? "INSERT" : "UPDATE", TDroppingRelay::AfterStatement);
-      FLost = TLost{FFamily, id, true};
+      FRelay.DropAt(marker, TDroppingRelay::AfterStatement);
+      FLost = TLost{FFamily, id, TCut::After};
+    } else if (how == TSend::DroppedBefore) {
+      FRelay.DropAt(marker, TDroppingRelay::BeforeStatement);
+      FLost = TLost{FFamily, id, TCut::Before};
+    } else if (how == TSend::DownForGood) {
+      FRelay.DropAt(marker, TDroppingRelay::AfterStatement, true);
+      FLost = TLost{FFamily, id, TCut::ForGood};
+    } else if (how == TSend::BehindLock) {
+      FLocker.emplace();
+      FLocker->Exec(u"USE " + Db.Name);
+      FLocker->Exec(u"START TRANSACTION");
+      FLocker->One(u"SELECT COUNT(*) FROM " + String(Family().Table) + u" FOR UPDATE");
+      FRelay.DropAt(marker, TDroppingRelay::AfterSending);
+      FLost = TLost{FFamily, id, TCut::BehindLock};
     }
     FEditing.Values[Family().Stamp] = IntToStr(FUser->Id);
     FEditing.Since[Family().When] = Now();
@@ -657,27 +732,48 @@ class TProgramWalk : public TFormTest {
 
   // After the boxes a lost connection brought: whether the row is stored decides the model. A
   // line cut after the server ran the statement leaves it stored; a session killed before it may
-  // leave it stored or not (a reconnect may send it again). A form left open must not hold a new
-  // record already stored (a second ПОТВРДИ would store it twice).
+  // leave it stored or not (a reconnect may send it again). A statement the server never saw is
+  // not stored, nor is one the server held behind another session's lock, once that lock goes
+  // (the program ended its session before it read back). A line that stays down closes the
+  // form and its list. A form left open must not hold a new record already stored (a second
+  // ПОТВРДИ would store it twice).
   bool SettleLostConnection(TCustomForm* active) {
     const TLost lost = *std::exchange(FLost, std::nullopt);
     const TWalkFamily& family = FFamilies[lost.Family];
+    if (lost.Cut == TCut::BehindLock) ReleaseLock(family.Table);
     const bool stored = Db.One(u"SELECT COUNT(*) FROM " + String(family.Table) + u" WHERE id = " +
                                IntToStr(lost.Id)) == u"1";
-    if (lost.Dropped) {
+    if (lost.Cut != TCut::Killed) {
       const bool cut = FRelay.Dropped();
       Disarm();
+      FRelay.Accept();
       if (!cut) {
         Fail("the confirm sent no statement for the relay to cut");
         return false;
       }
+    }
+    if (stored && (lost.Cut == TCut::Before || lost.Cut == TCut::BehindLock)) {
+      Fail("record " + std::to_string(lost.Id) + " is stored, though " +
+           (lost.Cut == TCut::Before ? "the server never saw its statement"
+                                     : "its statement was held behind a lock the program's "
+                                       "read-back should have ended"));
+      return false;
+    }
+    if (lost.Cut == TCut::ForGood) {
+      if (active != frmMain) return Wrong(active, "the main window (the line stays down)");
+      FScreen = TScreen::Main;
+      if (!stored) {
+        FRows[lost.Family].erase(lost.Id);
+        FNextId[family.Table] = NextIdOf(family.Table);
+      }
+      return true;
     }
     if (!stored) {
       FRows[lost.Family].erase(lost.Id);
       FNextId[family.Table] = NextIdOf(family.Table);
     }
     if (active == family.Editor()) {
-      if (stored || lost.Dropped) {
+      if (stored || lost.Cut == TCut::After) {
         Fail("the lost connection's record " + std::to_string(lost.Id) +
              " is stored, yet the edit form stays open on it: a second ПОТВРДИ would store it "
              "again");
@@ -1290,6 +1386,7 @@ class TProgramWalk : public TFormTest {
           String& next = FNextId[MembersTable()];
           rows[std::stoi(UTF8Encode(next))] = {FOwner, user};
           next = IntToStr(std::stoi(UTF8Encode(next)) + 1);
+          if (Chance(15)) CutMemberChange("INSERT");
         }
         Click(form->AdvGlowButton1);
         return;
@@ -1298,8 +1395,12 @@ class TProgramWalk : public TFormTest {
       case 7: {
         const int id = Assigned()->RecordCount() > 0 ? Assigned()->FieldByName(u"id")->AsInteger() : 0;
         Note("Одстрани member " + std::to_string(id));
-        if (id <= 0) FExpectedBox = u"Одберете член!";
-        else FMembers[MembersTable()].erase(id);
+        if (id <= 0) {
+          FExpectedBox = u"Одберете член!";
+        } else {
+          FMembers[MembersTable()].erase(id);
+          if (Chance(15)) CutMemberChange("DELETE");
+        }
         Click(form->AdvGlowButton2);
         return;
       }
@@ -1371,6 +1472,16 @@ class TProgramWalk : public TFormTest {
 
   bool Check() {
     TCustomForm* active = Screen->ActiveCustomForm();
+    if (auto* box = dynamic_cast<TMessageForm*>(active)) {
+      // Every box speaks Macedonian: a Latin word outside the marked technical detail is one the
+      // person typed or one of the program's own, and so part of the box the model expects.
+      const std::vector<std::string> foreign = ForeignWords(box->Message(), {FExpectedBox});
+      if (!foreign.empty()) {
+        Fail("a message box says \"" + UTF8Encode(box->Message()) + "\": \"" + foreign[0] +
+             "\" is not Macedonian");
+        return false;
+      }
+    }
     if (auto* box = dynamic_cast<TMessageForm*>(active); box && (FLost || FLostMovement)) {
       // What the person is told about a lost line: in Macedonian (no Latin letter), and that
       // the record is stored where the server ran it, or not where it rolled it back.
@@ -1382,8 +1493,17 @@ class TProgramWalk : public TFormTest {
           return false;
         }
       std::optional<bool> known;
-      if (FLost && FLost->Dropped) known = true;
+      if (FLost && FLost->Cut == TCut::After) known = true;
+      if (FLost && (FLost->Cut == TCut::Before || FLost->Cut == TCut::BehindLock)) known = false;
       if (FLostMovement) known = FLostMovement->Stored;
+      if (FLost && FLost->Cut == TCut::ForGood) {
+        if (message != LostUnknownMessage) {
+          Fail("with the line down for good a message box says \"" + UTF8Encode(message) + "\"");
+          return false;
+        }
+        // The person reads it with what was typed still on the form's edits.
+        if (!CheckShownFields()) return false;
+      }
       if (known && (*known ? message != LostStoredMessage
                            : message != LostNotStoredMessage && message != LostNotStoredKeptMessage)) {
         Fail("after a line cut when the server had " +
@@ -1400,6 +1520,14 @@ class TProgramWalk : public TFormTest {
       const String expected = std::exchange(FExpectedBox, String());
       const bool prefix = std::exchange(FBoxIsPrefix, false);
       EndRefusal();
+      if (std::exchange(FCutAtBox, false)) {
+        const bool cut = FRelay.Dropped();
+        Disarm();
+        if (!cut) {
+          Fail("no statement came for the relay to cut");
+          return false;
+        }
+      }
       if (prefix ? box->Message().compare(0, expected.size(), expected) != 0 || expected.empty()
                  : box->Message() != expected) {
         Fail("a message box says \"" + UTF8Encode(box->Message()) + "\" where " +
@@ -1512,12 +1640,8 @@ class TProgramWalk : public TFormTest {
 
   // The edits, memos and value combos of the form show the model's values: a NULL shows empty,
   // an amount as its number.
-  bool CheckShownValues() {
-    auto differ = [this](const String& column, const std::string& shown, const std::string& due) {
-      Fail("the edit form shows " + UTF8Encode(column) + " as \"" + shown + "\" where \"" + due +
-           "\" is due");
-      return false;
-    };
+  // The edits of the form show the model's values: a NULL shows empty, an amount as its number.
+  bool CheckShownFields() {
     for (const TWalkField& field : Family().Fields) {
       const auto& value = FEditing.Values[field.Column];
       const std::string shown = TextOf(field.Edit());
@@ -1528,8 +1652,22 @@ class TProgramWalk : public TFormTest {
           if (c != ',') plain += c;
         if (std::stod(plain) == std::stod(due)) continue;
       }
-      if (shown != due) return differ(field.Column, shown, due);
+      if (shown != due) {
+        Fail("the edit form shows " + UTF8Encode(field.Column) + " as \"" + shown + "\" where \"" +
+             due + "\" is due");
+        return false;
+      }
     }
+    return true;
+  }
+
+  bool CheckShownValues() {
+    if (!CheckShownFields()) return false;
+    auto differ = [this](const String& column, const std::string& shown, const std::string& due) {
+      Fail("the edit form shows " + UTF8Encode(column) + " as \"" + shown + "\" where \"" + due +
+           "\" is due");
+      return false;
+    };
     for (const TWalkControl& control : Family().Controls) {
       const auto& value = FEditing.Values[control.Column];
       if (control.Kind == TWalkKind::Choice) {
@@ -1537,6 +1675,14 @@ class TProgramWalk : public TFormTest {
         for (const TValueChoice& choice : control.Choices)
           if (value && choice.Stored == *value) due = UTF8Encode(choice.Word);
         const std::string shown = TextOf(control.Control());
+        if (shown != due) return differ(control.Column, shown, due);
+      } else if (control.Kind == TWalkKind::Date) {
+        // A time the form set as it opened is pinned by PinPresets; NULL shows as the picker
+        // chooses.
+        if (!value || FEditing.Since.count(control.Column)) continue;
+        const auto* picker = static_cast<TDataDatePicker*>(control.Control());
+        const std::string shown = UTF8Encode(FormatDateTime(u"yyyy-mm-dd", picker->Date()));
+        const std::string due = UTF8Encode(value->substr(0, 10));
         if (shown != due) return differ(control.Column, shown, due);
       } else if (control.Kind == TWalkKind::Memo) {
         std::string shown =
@@ -2037,13 +2183,22 @@ class TProgramWalk : public TFormTest {
   bool FCheckPicker = false;
   bool FPinPresets = false;
   std::optional<TGridKey> FGridKey;
-  // A record confirmed after the program's session was killed: its family and its id.
+  // A record confirmed over a lost line: its family, its id and how the line went.
+  enum class TCut {
+    Killed,      // the session killed before the confirm
+    After,       // cut by the relay after the server ran it: stored
+    Before,      // cut before the server saw it: not stored
+    ForGood,     // cut after the server ran it, with no reconnect: stored, not known to the program
+    BehindLock,  // sent behind another session's lock and cut: not stored once the program ends it
+  };
   struct TLost {
     size_t Family;
     int Id;
-    bool Dropped;  // cut by the relay after the server ran it: stored
+    TCut Cut;
   };
   std::optional<TLost> FLost;
+  // The other session holding a lock on a table while a confirm is sent behind it.
+  std::optional<TOtherSession> FLocker;
   // A movement confirmed over a lost line: its id, its article, the stock before it, and whether
   // the server is known to have stored it (a cut after its commit) or not (after its insert).
   struct TLostMovement {
@@ -2059,6 +2214,8 @@ class TProgramWalk : public TFormTest {
   TDroppingRelay FRelay;
   bool FRefusing = false;
   bool FBoxIsPrefix = false;
+  // A cut whose box is due: the relay is disarmed once it shows.
+  bool FCutAtBox = false;
   // The stock and movements: each article's stock (absent while NULL), every movement by id, the
   // articles' family, and the article and direction of the dialog or list open.
   std::map<int, double> FStock;
