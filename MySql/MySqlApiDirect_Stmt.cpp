@@ -88,7 +88,10 @@ int TMySQLAPIDirect::StmtFetchRow(PMYSQL_STMT handle, PMYSQL_ROW& row) {
   try {
     TMySqlBinds* binds = nullptr;
     bool fetched = false;
-    DecodingServerBytes([&] { fetched = result->Fetch(binds); });
+    DecodingServerBytes([&] {
+      fetched = result->Fetch(binds);
+      if (!fetched) stmt->EndOfRows();
+    });
     if (!fetched) return MYSTMT_NO_DATA;
     row = binds;
     return 0;

@@ -134,6 +134,12 @@ EMySqlException EMySqlException::CreateMsg(int32_t number, const String& detail)
   return EMySqlException(number, WithDetail(UTF8ToString(GetClientErrorText(number)), detail));
 }
 
+EMySqlException EMySqlException::ServerReply(int32_t number, const String& detail) {
+  EMySqlException e = CreateMsg(number, detail);
+  e.FEndsReply = true;
+  return e;
+}
+
 EMySqlException EMySqlException::MalformedPacket(const Exception& corrupt) {
   if (corrupt.Message().empty()) return EMySqlException(CR_MALFORMED_PACKET);
   return EMySqlException(CR_MALFORMED_PACKET, corrupt.Message());

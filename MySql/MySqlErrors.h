@@ -88,12 +88,18 @@ class EMySqlException : public Exception {
   // packet it is to a caller of the call table: 2027, with the value's own text where it has one
   // ("Cannot retrieve huge data in FetchAll mode"), else the client text of 2027.
   static EMySqlException MalformedPacket(const Exception& corrupt);
+  // The error packet the server answered with: as CreateMsg, marked as the end of the reply.
+  static EMySqlException ServerReply(int32_t number, const String& detail);
 
   int32_t ErrorCode() const { return FErrorCode; }
+  // The server sent this error as its answer: nothing more of that command's reply follows it,
+  // whatever the status of an earlier packet announced.
+  bool EndsReply() const { return FEndsReply; }
 
  private:
   EMySqlException(int32_t number, String message);
   int32_t FErrorCode;
+  bool FEndsReply = false;
 };
 
 // The client error text for 2000-2047; the empty text for any other number.

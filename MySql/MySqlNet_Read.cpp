@@ -235,5 +235,5 @@ void TMySqlNet::CheckError() {
   if (Position() >= Length() || Buffer()[Position()] != kErrorMarker) return;
   TServerError error = DecodeErrorPacket(Buffer() + Position(), static_cast<size_t>(Length() - Position()));
   FPacket.SetPosition(Length());
-  throw EMySqlException::CreateMsg(error.Number, UTF8ToString(error.Message));
+  throw EMySqlException::ServerReply(error.Number, UTF8ToString(error.Message));
 }

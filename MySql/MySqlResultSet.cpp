@@ -64,7 +64,17 @@ bool TMySqlResultSet::FetchNext() {
   TMySqlNet& net = FSession->Net();
   FRowBuffer = nullptr;
   FRowLength = 0;
-  net.Receive();
+  try {
+    net.Receive();
+  } catch (const EMySqlException& e) {
+    // An error packet in place of a row is the server's last word on the command: a further
+    // result that the column header's status announced never comes.
+    if (e.EndsReply()) {
+      FSession->EndReplyAtError();
+      FEndReached = true;
+    }
+    throw;
+  }
   const uint8_t* payload = net.Buffer();
   const size_t length = static_cast<size_t>(net.Length());
   if (!IsEofPacket(payload, length)) {

@@ -95,6 +95,12 @@ class TMySqlSession {
   // Discards the rest of the pending result (its rows up to the EOF packet, whose warning count and
   // server status are kept); the result state becomes ResultIdle, also when reading fails.
   void FlushResult();
+  // After an error packet in place of a row: the server's reply is over, with no result pending
+  // and none to follow, so the session is free for the next command at once.
+  void EndReplyAtError();
+  // Reads and drops the results still announced after the last one read (a procedure's further
+  // results and the call's closing status), so that the next reply read is the next command's.
+  void DiscardFurtherResults();
   // Sends quit once and closes the transport; later commands do nothing. A second Close does
   // nothing.
   void Close();

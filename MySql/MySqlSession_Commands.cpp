@@ -157,7 +157,13 @@ void TMySqlSession::FlushResult() {
   TBytes scratch;
   bool continues = false;  // the packet continues a row of 16 MB or more
   for (;;) {
-    int32_t n = FNet->SkipPacket(scratch, kSkipPiece, !continues);
+    int32_t n = 0;
+    try {
+      n = FNet->SkipPacket(scratch, kSkipPiece, !continues);
+    } catch (const EMySqlException& e) {
+      if (e.EndsReply()) EndReplyAtError();
+      throw;
+    }
     if (!continues && mysqlrows::IsEofPacket(scratch.data(), static_cast<size_t>(n))) {
       mysqlrows::TEofInfo eof = mysqlrows::DecodeEofPacket(scratch.data(), static_cast<size_t>(n));
       if (eof.HasStatus) {
@@ -167,6 +173,21 @@ void TMySqlSession::FlushResult() {
       return;
     }
     continues = n == TMySqlNet::MaxPacketSize;
+  }
+}
+
+void TMySqlSession::EndReplyAtError() {
+  FServerStatus = static_cast<uint16_t>(FServerStatus & ~kServerMoreResultsExists);
+  FResultState = ResultIdle;
+}
+
+void TMySqlSession::DiscardFurtherResults() {
+  while (FResultState == ResultIdle && (FServerStatus & kServerMoreResultsExists) != 0 &&
+         FNet->Vio() != nullptr) {
+    ReadResult();
+    FPendingColumns.clear();
+    FFieldCount = 0;
+    FlushResult();  // the rows of a further result, when one came
   }
 }
 

@@ -89,6 +89,14 @@ void TMySqlStmt::FlushOwnRows() {
   // A text result being read on the session is not this statement's to discard.
   if (FSession->CurrentResult() != nullptr) return;
   FSession->FlushResult();
+  FSession->DiscardFurtherResults();
+}
+
+void TMySqlStmt::EndOfRows() {
+  // Only the first result of an execution is read: a called procedure's further results and
+  // its closing status go, or the next command would read them as its own reply.
+  if (FSession != nullptr && FSession->CurrentResult() == nullptr)
+    FSession->DiscardFurtherResults();
 }
 
 void TMySqlStmt::Prepare(const uint8_t* bytes, int32_t length) {

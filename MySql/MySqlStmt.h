@@ -60,6 +60,9 @@ class TMySqlStmt {
   // Whether rows of the last execution wait unread on the wire; the result set of a statement that
   // has only been prepared describes the columns and has no rows.
   bool RowsPending() const;
+  // The execution's rows were read to their end: what the server still sends of its reply is
+  // read and dropped.
+  void EndOfRows();
   const TMySqlParamTypes& SentTypes() const { return FSentTypes; }
 
   // The call table's error slot.

@@ -221,8 +221,11 @@ TEST_F(CommandsTest, FlushingSkipsABigRowAndKeepsTheEofStatus) {
   EXPECT_EQ(server.Failure(), "");
 }
 
-TEST_F(CommandsTest, AnErrorInsteadOfARowIsTheServersError) {
+// The error packet is the server's last word on the query, whatever the column header's status
+// announced: nothing is left to read, and the next command may go at once.
+TEST_F(CommandsTest, AnErrorInsteadOfARowIsTheServersErrorAndEndsTheReply) {
   auto steps = TwoColumnHeader();
+  steps.back() = fake::SendPacket(4, SessionEof(0, 2 | kMoreResults));
   steps.insert(steps.end(), {fake::SendPacket(5, Cat({SessionLenStr("1"), SessionLenStr("a")})),
                              fake::SendPacket(6, fake::ErrPayload(1317, "70100", "Query execution was interrupted"))});
   fake::FakeServer server(LoginThen(steps));
@@ -234,7 +237,9 @@ TEST_F(CommandsTest, AnErrorInsteadOfARowIsTheServersError) {
   EXPECT_TRUE(result.Fetch(binds));
   EXPECT_EQ(ErrorOf([&] { result.Fetch(binds); }), 1317);
   EXPECT_EQ(message, u"\r\n#70100Query execution was interrupted");
-  EXPECT_EQ(session.ResultState(), TMySqlSession::ResultReading);
+  EXPECT_EQ(session.ResultState(), TMySqlSession::ResultIdle);
+  EXPECT_EQ(session.ServerStatus() & kMoreResults, 0);
+  EXPECT_FALSE(result.Fetch(binds));
 }
 
 // Lengths that point past their packet, and column counts that do not match, are 2027: nothing is
