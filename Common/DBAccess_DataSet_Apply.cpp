@@ -81,11 +81,15 @@ void TCustomDADataSet::ApplyUpdatesKinds(TUpdateRecordTypes kinds) {
       if (started && savedAutoCommit) transaction->Commit();
       return;
     } catch (const EFailOver& e) {
-      // The transaction went with the session: what the store marked applied was undone.
-      if (started) RestoreUpdatesExcept(appliedBefore);
+      // The transaction went with the session: what the store marked applied was undone, also
+      // in a transaction a record lock or the caller started.
+      RestoreUpdatesExcept(appliedBefore);
       if (e.ConnLostCause() == clApply && ReplayAfterFailOver()) continue;
       throw;
     } catch (...) {
+      // A transaction that ended with the error (a lost session) took back what ran in it,
+      // whoever started it.
+      if (!started && !transaction->GetActive()) RestoreUpdatesExcept(appliedBefore);
       if (started) {
         if (transaction->GetActive()) {
           try {

@@ -135,10 +135,17 @@ bool TDADataSetUpdater::RecordReverted() {
   // the store: the lock ends as an apply ends it, keeping them, rather than rolling them back
   // behind the store's back.
   if (CachedLockMode() && !FDataSet->RowChangesPending() &&
-      !FDataSet->Data()->AppliedUpdates().empty())
+      !FDataSet->Data()->AppliedUpdates().empty()) {
+    TDATransaction* transaction = FLockTransaction;
+    const bool open = transaction != nullptr && transaction->GetActive();
     ReleaseCachedLock();
-  else
+    // Committed on the server, they are committed in the store too: a later cancel must not
+    // show them as they were before.
+    if (open && !transaction->GetActive() && !FDataSet->UpdatesPending())
+      FDataSet->Data()->CommitUpdates();
+  } else {
     EndCachedLock();
+  }
   return true;
 }
 

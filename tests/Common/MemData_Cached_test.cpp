@@ -136,7 +136,9 @@ TEST_F(Cached, InsertThenUpdateStaysAnInsertWithoutRollback) {
   EXPECT_EQ(item->Status, isAppended);
   EXPECT_EQ(store.BlockManager().RollbackOf(item), nullptr);
   EXPECT_EQ(CachedIds(), (std::vector<int>{6}));
-  EXPECT_FALSE(store.GetUpdatesPending());  // inserts do not count
+  // A cached insert is a change the server does not hold; it holds no stored row to lock.
+  EXPECT_TRUE(store.GetUpdatesPending());
+  EXPECT_FALSE(store.GetRowChangesPending());
   EXPECT_TRUE(store.HasUnappliedUpdates());
 }
 
