@@ -23,11 +23,11 @@ struct TAutoCommitRestore {
 };
 
 // Sets a flag for the scope and puts it back after.
-struct TFlagScope {
+struct TApplyCommitsScope {
   bool& Flag;
   bool Saved;
-  TFlagScope(bool& flag, bool value) : Flag(flag), Saved(flag) { flag = value; }
-  ~TFlagScope() { Flag = Saved; }
+  TApplyCommitsScope(bool& flag, bool value) : Flag(flag), Saved(flag) { flag = value; }
+  ~TApplyCommitsScope() { Flag = Saved; }
 };
 
 }  // namespace
@@ -74,7 +74,7 @@ void TCustomDADataSet::ApplyUpdatesKinds(TUpdateRecordTypes kinds) {
       if (started) transaction->StartTransaction();
       {
         TAutoCommitRestore restore{this, savedAutoCommit};
-        TFlagScope commits(FApplyCommits, savedAutoCommit);
+        TApplyCommitsScope commits(FApplyCommits, savedAutoCommit);
         SetAutoCommit(false);
         TMemDataSet::ApplyUpdatesKinds(kinds);
       }

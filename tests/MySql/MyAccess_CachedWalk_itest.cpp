@@ -54,7 +54,7 @@ int WalkSteps() {
   return 40;
 }
 
-std::string Text(const TRows& rows) {
+std::string RowsText(const TRows& rows) {
   std::string text;
   for (const auto& [id, amount] : rows)
     text += (text.empty() ? "" : ",") + std::to_string(id) + "=" + std::to_string(amount);
@@ -201,8 +201,8 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
   void Settle(const TRows& before) {
     const TRows now = ServerRows();
     if (now != before && now != shown)
-      ADD_FAILURE() << "the server holds " << Text(now) << ", neither " << Text(before)
-                    << " nor " << Text(shown);
+      ADD_FAILURE() << "the server holds " << RowsText(now) << ", neither " << RowsText(before)
+                    << " nor " << RowsText(shown);
     server = now;
     // A lost session must not close a dataset whose changes the server does not hold.
     ASSERT_TRUE(query.Active() || now == shown) << "changes the server never stored were dropped";
@@ -386,10 +386,10 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
     }
     log += what + "; ";
     const TRows onServer = ServerRows();
-    ASSERT_EQ(Text(onServer), Text(server)) << "after " << log;
-    ASSERT_EQ(Text(ShownRows()), Text(shown)) << "after " << log;
+    ASSERT_EQ(RowsText(onServer), RowsText(server)) << "after " << log;
+    ASSERT_EQ(RowsText(ShownRows()), RowsText(shown)) << "after " << log;
     ASSERT_EQ(query.UpdatesPending(), Pending())
-        << "after " << log << " shown " << Text(shown) << ", server " << Text(server);
+        << "after " << log << " shown " << RowsText(shown) << ", server " << RowsText(server);
   }
 
   TDroppingRelay relay{testdb::Get().host, testdb::Get().port};

@@ -21,7 +21,7 @@ namespace {
 using testsupport::TDroppingRelay;
 
 // What a call raised, "" when it raised nothing.
-String ErrorOf(const std::function<void()>& action) {
+String UnsavedErrorOf(const std::function<void()>& action) {
   try {
     action();
   } catch (const Exception& e) {
@@ -131,7 +131,7 @@ TEST_F(MyUnsaved, ARevertAfterARefusalUnderALockKeepsWhatWasApplied) {
     other.Exec(u"INSERT INTO unsaved_rows (id, gid, amount) VALUES (1, 1, 100), (2, 1, 200)");
     OpenCached(query, u"SELECT * FROM unsaved_rows ORDER BY id", lmPessimistic);
     c.change();
-    ErrorOf(c.apply);
+    UnsavedErrorOf(c.apply);
     ASSERT_TRUE(query.Locate(u"id", Variant(int32_t{c.reverted}), TLocateOptions()));
     query.RevertRecord();
     EXPECT_FALSE(query.UpdatesPending());
@@ -150,14 +150,14 @@ TEST_F(MyUnsaved, TheConnectionsApplyAfterALockedDatasetLeavesNoStoredChangePend
   SetAmount(query, 1, 150);
   AppendRow(query, 4, 40);
   AppendRow(second, 2, 20);  // the stored row's key: refused
-  EXPECT_NE(ErrorOf([&] { conn.ApplyUpdates({&query, &second}); }), u"");
+  EXPECT_NE(UnsavedErrorOf([&] { conn.ApplyUpdates({&query, &second}); }), u"");
   const bool stored = Rows() == u"1=150,2=200,4=40";
   EXPECT_TRUE(stored || Rows() == u"1=100,2=200") << UTF8Encode(Rows());
   EXPECT_EQ(query.UpdatesPending(), !stored) << "pending exactly when the server lacks it";
 
   second.CancelUpdates();
   AppendRow(second, 5, 50);
-  EXPECT_EQ(ErrorOf([&] { conn.ApplyUpdates({&query, &second}); }), u"");
+  EXPECT_EQ(UnsavedErrorOf([&] { conn.ApplyUpdates({&query, &second}); }), u"");
   EXPECT_EQ(Rows(), u"1=150,2=200,4=40,5=50");
   EXPECT_FALSE(query.UpdatesPending());
   EXPECT_FALSE(second.UpdatesPending());
@@ -172,11 +172,11 @@ TEST_F(MyUnsaved, AQuickRefreshKeepsCachedInsertsAndDropsChangesOfDeletedRows) {
   EXPECT_TRUE(query.UpdatesPending()) << "a cached insert waits to be applied";
   SetAmount(query, 2, 250);
   other.Exec(u"DELETE FROM unsaved_rows WHERE id = 2");
-  EXPECT_EQ(ErrorOf([&] { query.RefreshQuick(true); }), u"");
+  EXPECT_EQ(UnsavedErrorOf([&] { query.RefreshQuick(true); }), u"");
   EXPECT_EQ(Shown(query), u"1=100,4=40");
   EXPECT_TRUE(query.UpdatesPending());
 
-  EXPECT_EQ(ErrorOf([&] { query.ApplyUpdates(); }), u"");
+  EXPECT_EQ(UnsavedErrorOf([&] { query.ApplyUpdates(); }), u"");
   query.CommitUpdates();
   EXPECT_FALSE(query.UpdatesPending());
   EXPECT_EQ(Rows(), u"1=100,4=40");
@@ -223,7 +223,7 @@ TEST_F(MyUnsaved, ABatchRefusedAtItsSecondStatementStoresItsFirstOnce) {
       query.Post();
     }
     if (c.callersTransaction) conn.StartTransaction();
-    ErrorOf([&] { query.ApplyUpdates(); });
+    UnsavedErrorOf([&] { query.ApplyUpdates(); });
     if (c.callersTransaction) conn.Commit();
     const String goodRows = u"SELECT COUNT(*) FROM " + table + u" WHERE amount = 30";
     EXPECT_NE(other.One(goodRows), u"2") << "the first statement ran once";
@@ -232,7 +232,7 @@ TEST_F(MyUnsaved, ABatchRefusedAtItsSecondStatementStoresItsFirstOnce) {
     query.OnUpdateError = nullptr;
     ASSERT_TRUE(query.Locate(u"amount", Variant(int32_t{-1}), TLocateOptions()));
     query.RevertRecord();
-    EXPECT_EQ(ErrorOf([&] {
+    EXPECT_EQ(UnsavedErrorOf([&] {
                 query.ApplyUpdates();
                 query.CommitUpdates();
               }),
@@ -294,10 +294,10 @@ TEST_F(MyUnsaved, AReReadNeverDropsPendingChanges) {
                               : String(u"SELECT id, gid, amount FROM unsaved_rows ORDER BY id"));
     }
     SetAmount(query, 1, 175);
-    ErrorOf(c.reread);
+    UnsavedErrorOf(c.reread);
     EXPECT_TRUE(query.UpdatesPending()) << "the change is still waiting";
-    if (c.detail && master.FieldByName(u"gid")->AsInteger() != 1) ErrorOf([&] { master.First(); });
-    EXPECT_EQ(ErrorOf([&] { query.ApplyUpdates(); }), u"");
+    if (c.detail && master.FieldByName(u"gid")->AsInteger() != 1) UnsavedErrorOf([&] { master.First(); });
+    EXPECT_EQ(UnsavedErrorOf([&] { query.ApplyUpdates(); }), u"");
     query.CommitUpdates();
     EXPECT_EQ(Rows(), u"1=175,2=200");
   }
@@ -341,14 +341,14 @@ TEST_F(MyUnsaved, ALostCommitLeavesPendingWhatTheNextApplySends) {
       loose.Post();
     }
     relay.DropAt("COMMIT", c.when);
-    EXPECT_NE(ErrorOf([&] { loose.ApplyUpdates(); }), u"") << "the lost line is raised";
+    EXPECT_NE(UnsavedErrorOf([&] { loose.ApplyUpdates(); }), u"") << "the lost line is raised";
     ASSERT_TRUE(relay.Dropped());
     const String stored = other.One(u"SELECT COUNT(*) FROM unsaved_loose");
     EXPECT_EQ(stored, c.when == TDroppingRelay::AfterStatement ? u"2" : u"0");
     if (c.when == TDroppingRelay::AfterStatement) continue;
     ASSERT_TRUE(loose.Active()) << "the lost session left the unstored changes open";
     EXPECT_TRUE(loose.UpdatesPending());
-    EXPECT_EQ(ErrorOf([&] { loose.ApplyUpdates(); }), u"");
+    EXPECT_EQ(UnsavedErrorOf([&] { loose.ApplyUpdates(); }), u"");
     EXPECT_EQ(other.One(u"SELECT COUNT(*) FROM unsaved_loose"), u"2")
         << "the next apply stores each row once";
   }

@@ -13,7 +13,7 @@ namespace {
 constexpr int kLongRows = 40;
 
 // The focused cell lies in the client area, above the footer strip when one is shown.
-void ExpectFocusInView(GridInput& t) {
+void ExpectFocusShownAfterKey(GridInput& t) {
   const TRect cell = t.Grid->CellRect(t.Grid->Col(), t.Grid->Row());
   EXPECT_GT(cell.Bottom, cell.Top) << "row " << t.Grid->Row() << " is out of view, top row "
                                    << t.Grid->TopRow();
@@ -76,7 +76,7 @@ int PressPage(const TPageCase& c, TPath path, int* top = nullptr) {
     };
   }
   t.Press(pressed, c.ctrl ? std::vector<uint16_t>{VK_CONTROL} : std::vector<uint16_t>{});
-  ExpectFocusInView(t);
+  ExpectFocusShownAfterKey(t);
   EXPECT_TRUE(t.Grid->GetRowEnabled(t.Grid->Row())) << "on disabled row " << t.Grid->Row();
   if (top) *top = t.Grid->TopRow();
   return t.Grid->Row();
@@ -142,7 +142,7 @@ TEST(GridKeyPaths, APageMoveTheProgramRefusesLeavesTheFocusInView) {
         t.Press(key);
         EXPECT_EQ(t.Grid->Row(), from);
         EXPECT_EQ(t.Grid->TopRow(), topBefore) << "the view moved for a refused move";
-        ExpectFocusInView(t);
+        ExpectFocusShownAfterKey(t);
       }
     }
   }
@@ -183,7 +183,7 @@ TEST(GridKeyPaths, DeleteKeyLeavesTheFocusOnARecordBesideEachFooter) {
     ASSERT_EQ(t.Grid->RowCount(), rows - 1);
     EXPECT_EQ(t.Grid->Row(), c.to);
     EXPECT_EQ(t.Grid->GetGridCell(1, t.Grid->Row()), String(c.text));
-    ExpectFocusInView(t);
+    ExpectFocusShownAfterKey(t);
   }
 }
 
@@ -278,7 +278,7 @@ TEST(GridKeyPaths, TheWheelAndCtrlAEndOnRowsThatMayHoldTheFocus) {
       EXPECT_EQ(t.Grid->Selection().Bottom, c.to) << "the selection's bottom";
     }
     EXPECT_EQ(t.Grid->Row(), c.to);
-    ExpectFocusInView(t);
+    ExpectFocusShownAfterKey(t);
   }
 }
 
