@@ -11,10 +11,10 @@ namespace {
 
 // Messages of socket failures name the system's own text for the error and its number.
 String SocketErrorText(const char* what, int code) {
-  const String reason = UTF8ToString(std::strerror(code));
-  return Format(u"Socket error on " + String(what, what + std::char_traits<char>::length(what)) +
-                    u": " + reason + u" (errno %d)",
-                {code});
+  const String where = u"Socket error on " + String(what, what + std::char_traits<char>::length(what));
+  // A socket's time-out running out comes back as EAGAIN, whose own text says nothing of the wait.
+  if (code == EAGAIN) return where + u": timed out";
+  return Format(where + u": " + UTF8ToString(std::strerror(code)) + u" (errno %d)", {code});
 }
 
 [[noreturn]] void RaiseSocketError(int code, int32_t errorCode) {
@@ -164,11 +164,7 @@ bool TLxVioTcp::WaitReadable(int64_t ms) {
   return SocketWaitReadable(FSocket, ms, error) != 0;
 }
 
-void TLxVioTcp::ReadTimedOut() {
-  SetSocketError("read", EAGAIN);
-  // EAGAIN's own text says nothing of the wait that ran out.
-  FLastError = u"Socket error on read: timed out";
-}
+void TLxVioTcp::ReadTimedOut() { SetSocketError("read", EAGAIN); }
 
 bool TLxVioTcp::WaitForData(int32_t seconds) {
   FLastError.clear();

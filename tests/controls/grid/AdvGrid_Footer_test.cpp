@@ -72,10 +72,10 @@ TEST_F(GridFooter, ShowingTheStripReservesTheLastRow) {
   EXPECT_TRUE(Grid->FooterPanel()->Visible());
   // The strip's window, made as it first shows, takes the full height.
   EXPECT_EQ(Grid->FooterPanel()->Height(), footer->Height());
-  // Another style shows the last row in the grid again but keeps the footer count.
+  // Another style shows the last row in the grid again, a record like the others: no footer row.
   footer->SetFooterStyle(TFooterStyle::fsColumnPreview);
   EXPECT_FALSE(Grid->HideLastRow());
-  EXPECT_EQ(Grid->FixedFooters(), 1);
+  EXPECT_EQ(Grid->FixedFooters(), 0);
   footer->SetFooterStyle(TFooterStyle::fsFixedLastRow);
   footer->SetVisible(false);
   EXPECT_EQ(Grid->FixedFooters(), 0);
