@@ -63,13 +63,13 @@ TEST_F(EventMemo, AnUntouchedLfOnlyDescriptionPostsUnchanged) {
   EXPECT_EQ(Db.One(u"SELECT description FROM event WHERE id = 1"), u"еден\nдва\nтри");
 }
 
-// A click past the end of a line pads it so that the caret stands there; confirming the form
-// right after stores the description without those blanks, with what was typed.
+// A click past the end of a line puts the caret there in virtual space, no blanks in the line;
+// confirming the form right after stores the description with what was typed and no blanks.
 TEST_F(EventMemo, AClickPastALinesEndStoresNoBlanks) {
   Db.Exec(
       u"INSERT INTO event (id, title, status, event_date, created_by, description) VALUES "
       u"(1, 'Собрание', 'Active', '2024-01-10 10:00:00', 1, 'Прв ред\r\nКрај')");
-  String padded;
+  String clicked;
   OpenList(Admin, EventsList());
   Press(frmEvents->AdvGlowButton2);
   Script().Then([&] {
@@ -85,11 +85,11 @@ TEST_F(EventMemo, AClickPastALinesEndStoresNoBlanks) {
     const TRect cell = memo->CellRect(20, 0);
     ClickAt(memo->ClientToScreen({cell.Left + 1, cell.Top + 3}));
   });
-  Script().Then([&] { padded = frmAddEditEvent->DBAdvMemo1->Lines()->Strings(0); });
+  Script().Then([&] { clicked = frmAddEditEvent->DBAdvMemo1->Lines()->Strings(0); });
   Press(frmAddEditEvent->AdvGlowButton1);
   CloseProgram();
   Application->Run();
-  EXPECT_EQ(padded, String(u"Прв ред") + String(13, u' ')) << "the click padded the line";
+  EXPECT_EQ(clicked, u"Прв ред") << "the click put no blanks into the line";
   EXPECT_EQ(Db.One(u"SELECT description FROM event WHERE id = 1"), u"Прв ред\r\nКрај и ново");
 }
 
