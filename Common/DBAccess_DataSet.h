@@ -410,7 +410,8 @@ class TCustomDADataSet : public TMemDataSet,
   void ResetSQLKeepingBase();
   // Restores transactions after a reconnect and says whether the operation runs again.
   bool ReplayAfterFailOver();
-  // A TIME parameter from a field takes the record's whole time (old: from before the edit).
+  // A TIME or date-time parameter from a field takes the record's whole value (old: from before
+  // the edit).
   void KeepStoredTime(TDAParam* param, TFieldDesc* desc, bool old);
 
   TCustomDAConnection* FConnection = nullptr;

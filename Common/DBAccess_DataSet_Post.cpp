@@ -126,7 +126,9 @@ void TCustomDADataSet::CopyFieldToParam(TDAParam* param, TField* field, bool old
       param->SetFieldValue(type, old ? field->OldValue() : field->Value());
   }
   if (desc != nullptr) {
-    if (desc->DataType() == dtTime && type == ftTime && !param->IsNull())
+    if (((desc->DataType() == dtTime && type == ftTime) ||
+         (desc->DataType() == dtDateTime && type == ftDateTime)) &&
+        !param->IsNull())
       KeepStoredTime(param, desc, old);
     param->SetSubDataType(static_cast<int16_t>(desc->SubDataType()));
     param->SetDAParamSize(desc->Length());
@@ -135,11 +137,12 @@ void TCustomDADataSet::CopyFieldToParam(TDAParam* param, TField* field, bool old
 
 void TCustomDADataSet::KeepStoredTime(TDAParam* param, TFieldDesc* desc, bool old) {
   // A time field shows a time of day, but the record keeps the column's whole time: negative, or
-  // past 24 hours. The statement takes that, so the row is found by it and an unchanged value
-  // goes back as it came; a time set through the field is a time of day in the record as well.
+  // past 24 hours; a date-time field shows milliseconds, but the record keeps what the column
+  // has, microseconds too. The statement takes that, so the row is found by it and an unchanged
+  // value goes back as it came; a time set through the field is in the record as well.
   TRecordBuffer buffer = old ? GetStateRecBuf(dsOldValue) : GetActiveRecBuf();
   if (buffer == nullptr || Data()->GetNull(desc->FieldNo(), buffer)) return;
-  param->SetFieldValue(ftTime, Data()->GetFieldAsVariant(desc->FieldNo(), buffer));
+  param->SetFieldValue(param->DataType(), Data()->GetFieldAsVariant(desc->FieldNo(), buffer));
 }
 
 void TCustomDADataSet::CopyFieldDescToParam(TDAParam* param, TFieldDesc* fieldDesc, bool old) {

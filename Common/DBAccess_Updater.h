@@ -166,6 +166,9 @@ class TDADataSetUpdater : public TDataSetUpdater {
   // A parameter of a generated statement's condition, just filled from the field of the
   // descriptor: a descendant may bring the value to the form the column compares in.
   virtual void FitConditionParam(TDAParam*, TFieldDesc*) {}
+  // A parameter of a generated statement that writes the field's value: a descendant may bring
+  // it to the form that keeps all of it in the column.
+  virtual void FitValueParam(TDAParam*, TFieldDesc*) {}
 
   // The statement being prepared is the kept one, already on its component with its parameters
   // (and whatever a descendant told the component's command about it).

@@ -74,8 +74,11 @@ void TDADataSetUpdater::SetParameterValues(TDAParamsInfo* paramsInfo,
       FDataSet->CopyFieldToParam(param, field, info->Old() && !inserting);
       param->SetParamType(ptInput);
       // A condition compares an old value, or in a re-read the value the record holds now.
-      if (info->Old() || type == stRefresh) {
-        if (TFieldDesc* desc = FDataSet->GetFieldDesc(field)) FitConditionParam(param, desc);
+      if (TFieldDesc* desc = FDataSet->GetFieldDesc(field)) {
+        if (info->Old() || type == stRefresh)
+          FitConditionParam(param, desc);
+        else
+          FitValueParam(param, desc);
       }
     } else {
       FillParameter(param, info, type);

@@ -1,6 +1,8 @@
 #include "MySql/MyAccess_Updater.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <limits>
 
 #include "Common/DBAccess.h"
@@ -11,9 +13,11 @@
 #include "MySql/MyAccess_Service.h"
 #include "MySql/MyCall.h"
 #include "MySql/MyClasses_RecordSetFields.h"
+#include "MySql/MyClasses_TimeMicros.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/RtlMath.h"
+#include "platform/rtl/UnicodeText.h"
 
 namespace {
 
@@ -100,6 +104,7 @@ void TCustomMyDataSetUpdater::FitConditionParam(TDAParam* param, TFieldDesc* fie
   auto* desc = HotCast<TMySQLFieldDesc>(fieldDesc);
   if (desc == nullptr || param->IsNull()) return;
   FitTimeFraction(param, desc);
+  WriteMicroseconds(param, desc);
   // The server compares a FLOAT column as the double of its single-precision value: 1.1 as read
   // (or typed) never equals the column's 1.1f, and the row would not be found. Narrowed the same
   // way, the value is that very double. One beyond the single range stays as it is.
@@ -107,6 +112,35 @@ void TCustomMyDataSetUpdater::FitConditionParam(TDAParam* param, TFieldDesc* fie
   const double value = param->AsFloat();
   if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) return;
   param->SetAsFloat(static_cast<double>(static_cast<float>(value)));
+}
+
+void TCustomMyDataSetUpdater::FitValueParam(TDAParam* param, TFieldDesc* fieldDesc) {
+  auto* desc = HotCast<TMySQLFieldDesc>(fieldDesc);
+  if (desc != nullptr && !param->IsNull()) WriteMicroseconds(param, desc);
+}
+
+void TCustomMyDataSetUpdater::WriteMicroseconds(TDAParam* param, TMySQLFieldDesc* desc) {
+  const TFieldType type = param->DataType();
+  const uint32_t digits = desc->Decimals();
+  if ((type != ftTime && type != ftDateTime) || digits <= 3 || digits > 6) return;
+  const TDateTime value = param->AsDateTime();
+  char head[32];
+  uint32_t micros = 0;
+  if (type == ftTime) {
+    // A time counts linearly, negative or past a day.
+    const int64_t total = std::llround(std::fabs(value) * kMicrosPerDay);
+    const long long seconds = total / 1000000;
+    micros = static_cast<uint32_t>(total % 1000000);
+    std::snprintf(head, sizeof head, "%s%lld:%02lld:%02lld.", value < 0 ? "-" : "",
+                  seconds / 3600, seconds / 60 % 60, seconds % 60);
+  } else {
+    const TDateTimeMicros t = SplitDateTimeMicros(value);
+    micros = t.Micros;
+    std::snprintf(head, sizeof head, "%04u-%02u-%02u %02u:%02u:%02u.", t.Year, t.Month, t.Day,
+                  t.Hour, t.Minute, t.Second);
+  }
+  const std::string text = head + FractionDigits(micros, digits);
+  param->SetAsString(UTF8ToString(text));
 }
 
 void TCustomMyDataSetUpdater::FitTimeFraction(TDAParam* param, TMySQLFieldDesc* desc) {

@@ -32,10 +32,15 @@ class TCustomMyDataSetUpdater : public TDADataSetUpdater {
   bool GetIdentityFieldValue(Variant& value) override;
   // A FLOAT column compares as the single-precision value it holds.
   void FitConditionParam(TDAParam* param, TFieldDesc* fieldDesc) override;
+  // A date-time or time of a column with microseconds is written with all of them.
+  void FitValueParam(TDAParam* param, TFieldDesc* fieldDesc) override;
 
  private:
   // A date-time or time compares at the fraction digits its column keeps.
   static void FitTimeFraction(TDAParam* param, TMySQLFieldDesc* desc);
+  // More fraction digits than milliseconds: the value as text with the column's digits, which
+  // the server reads as the column's type.
+  static void WriteMicroseconds(TDAParam* param, TMySQLFieldDesc* desc);
 };
 
 // The MySQL widening of the updater's value comparison, for the updater and its tests.

@@ -10,6 +10,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/UnicodeText.h"
+#include "MySql/MyClasses_TimeMicros.h"
 
 namespace {
 
@@ -32,36 +33,31 @@ uint32_t DigitsAt(const char* text, size_t length, size_t pos, size_t count) {
 
 uint16_t Year2(uint32_t yy) { return static_cast<uint16_t>(yy < 70 ? 2000 + yy : 1900 + yy); }
 
-// Milliseconds of a fraction that starts with "." at pos (none when there is no point).
-uint16_t FractionMs(const char* text, size_t length, size_t pos) {
+// Microseconds of a fraction that starts with "." at pos (none when there is no point).
+uint32_t FractionMicros(const char* text, size_t length, size_t pos) {
   if (pos >= length || text[pos] != '.') return 0;
-  uint32_t ms = 0;
-  for (size_t i = 1; i <= 3; ++i) {
+  uint32_t micros = 0;
+  for (size_t i = 1; i <= 6; ++i) {
     const size_t at = pos + i;
     const char c = at < length ? text[at] : '0';
-    ms = ms * 10 + static_cast<uint32_t>(c >= '0' && c <= '9' ? c - '0' : 0);
+    micros = micros * 10 + static_cast<uint32_t>(c >= '0' && c <= '9' ? c - '0' : 0);
   }
-  return static_cast<uint16_t>(ms);
+  return micros;
 }
 
 // A date and a time of day as one value.
 bool CombineDateTime(uint32_t y, uint32_t m, uint32_t d, uint32_t h, uint32_t n, uint32_t s,
-                     uint32_t ms, TDateTime& value) {
+                     uint32_t micros, TDateTime& value) {
   TDateTime date = 0;
-  TDateTime time = 0;
-  if (y > 9999 || m > 12 || d > 31 || h > 23 || n > 59 || s > 59 || ms > 999) return false;
+  if (y > 9999 || m > 12 || d > 31) return false;
   if (!TryEncodeDate(static_cast<uint16_t>(y), static_cast<uint16_t>(m), static_cast<uint16_t>(d),
                      date))
     return false;
-  if (!TryEncodeTime(static_cast<uint16_t>(h), static_cast<uint16_t>(n), static_cast<uint16_t>(s),
-                     static_cast<uint16_t>(ms), time))
-    return false;
-  value = JoinDayAndTime(date, time);
-  return true;
+  return TryJoinDateTimeMicros(date, h, n, s, micros, value);
 }
 
-TDateTime TimeOfDays(int64_t days, uint32_t h, uint32_t n, uint32_t s, uint32_t ms) {
-  return static_cast<double>(days) + h / 24.0 + (n * 60.0 + s) / 86400.0 + ms / 86400000.0;
+TDateTime TimeOfDays(int64_t days, uint32_t h, uint32_t n, uint32_t s, uint32_t micros) {
+  return static_cast<double>(days) + h / 24.0 + (n * 60.0 + s) / 86400.0 + micros / kMicrosPerDay;
 }
 
 [[noreturn]] void FloatError(const char* text, size_t length, const char* kind) {
@@ -205,7 +201,7 @@ bool ParseDateTimeText(uint32_t mysqlType, uint32_t fieldLength, const char* tex
       return CombineDateTime(at(0, 4), at(5, 2), at(8, 2), 0, 0, 0, 0, value);
     case 12:  // DATETIME, with fractional seconds when the column has them
       return CombineDateTime(at(0, 4), at(5, 2), at(8, 2), at(11, 2), at(14, 2), at(17, 2),
-                             FractionMs(text, length, 19), value);
+                             FractionMicros(text, length, 19), value);
     case 11: {  // TIME: [-]H...H:MM:SS[.ffffff]
       size_t colon = 0;
       while (colon < length && colon < 5 && text[colon] != ':') ++colon;
@@ -216,7 +212,7 @@ bool ParseDateTimeText(uint32_t mysqlType, uint32_t fieldLength, const char* tex
       const uint32_t hours = DigitsAt(text, colon, negative ? 1 : 0, colon);
       const uint32_t minutes = at(colon + 1, 2);
       const uint32_t seconds = at(colon + 4, 2);
-      const TDateTime t = TimeOfDays(0, hours, minutes, seconds, FractionMs(text, length, colon + 6));
+      const TDateTime t = TimeOfDays(0, hours, minutes, seconds, FractionMicros(text, length, colon + 6));
       value = negative ? -t : t;
       return true;
     }
@@ -245,7 +241,7 @@ bool ParseDateTimeText(uint32_t mysqlType, uint32_t fieldLength, const char* tex
                      u"Invalid FIELD_TYPE_TIMESTAMP Field.Length (" + IntToStr(fieldLength) +
                          u")");
           return CombineDateTime(at(0, 4), at(5, 2), at(8, 2), at(11, 2), at(14, 2), at(17, 2),
-                                 FractionMs(text, length, 19), value);
+                                 FractionMicros(text, length, 19), value);
       }
     default:
       RTL_ASSERT(false, u"Invalid date type " + IntToStr(mysqlType));
@@ -263,7 +259,7 @@ bool ReadBinaryDateTime(uint32_t mysqlType, const uint8_t* data, size_t length, 
                u"Error DateTimeFromStrPrep function Len = " + IntToStr(static_cast<int64_t>(length)));
     const uint32_t days = static_cast<uint32_t>(LittleEndian(data + 1, 4));
     const uint32_t micro = length == 12 ? static_cast<uint32_t>(LittleEndian(data + 8, 4)) : 0;
-    const TDateTime t = TimeOfDays(days, data[5], data[6], data[7], micro / 1000);
+    const TDateTime t = TimeOfDays(days, data[5], data[6], data[7], micro);
     value = data[0] == 1 ? -t : t;
     return true;
   }
@@ -275,7 +271,7 @@ bool ReadBinaryDateTime(uint32_t mysqlType, const uint8_t* data, size_t length, 
   const uint32_t n = length >= 7 ? data[5] : 0;
   const uint32_t s = length >= 7 ? data[6] : 0;
   const uint32_t micro = length == 11 ? static_cast<uint32_t>(LittleEndian(data + 7, 4)) : 0;
-  return CombineDateTime(year, data[2], data[3], h, n, s, micro / 1000, value);
+  return CombineDateTime(year, data[2], data[3], h, n, s, micro, value);
 }
 
 size_t DecodeUtf8(char16_t* dest, size_t capacityBytes, bool terminate, const uint8_t* source,

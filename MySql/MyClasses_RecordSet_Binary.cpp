@@ -6,6 +6,7 @@
 #include "MySql/MyClasses_Connection.h"
 #include "MySql/MyClasses_RecordSet.h"
 #include "MySql/MyClasses_RecordSetConvert.h"
+#include "MySql/MyClasses_TimeMicros.h"
 #include "platform/db/DBTypes.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
@@ -223,19 +224,17 @@ void TMySQLRecordset::ConvertBinaryRow(uint8_t* record) {
       std::memcpy(&t, value, sizeof t);
       TDateTime v = 0;
       bool ok = false;
-      const uint16_t ms = static_cast<uint16_t>(t.second_part / 1000);
+      const uint32_t micros = static_cast<uint32_t>(t.second_part);
       if (t.time_type == 0) {
         ok = TryEncodeDate(static_cast<uint16_t>(t.year), static_cast<uint16_t>(t.month),
                            static_cast<uint16_t>(t.day), v);
       } else if (t.time_type == 1) {
-        TDateTime time = 0;
+        TDateTime date = 0;
         ok = TryEncodeDate(static_cast<uint16_t>(t.year), static_cast<uint16_t>(t.month),
-                           static_cast<uint16_t>(t.day), v) &&
-             TryEncodeTime(static_cast<uint16_t>(t.hour), static_cast<uint16_t>(t.minute),
-                           static_cast<uint16_t>(t.second), ms, time);
-        if (ok) v = JoinDayAndTime(v, time);
+                           static_cast<uint16_t>(t.day), date) &&
+             TryJoinDateTimeMicros(date, t.hour, t.minute, t.second, micros, v);
       } else if (t.time_type == 2) {
-        v = t.hour / 24.0 + (t.minute * 60.0 + t.second) / 86400.0 + ms / 86400000.0;
+        v = t.hour / 24.0 + (t.minute * 60.0 + t.second) / 86400.0 + micros / kMicrosPerDay;
         if (t.neg) v = -v;
         ok = true;
       }

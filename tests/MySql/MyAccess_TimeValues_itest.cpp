@@ -151,6 +151,72 @@ TEST_P(MyTimeFractions, TypedMillisecondsAreWrittenAndTheRowIsFoundAgain) {
 
 INSTANTIATE_TEST_SUITE_P(TextAndBinaryRows, MyTimeFractions, ::testing::Bool());
 
+// Columns with microseconds: a row is found by every fraction digit its columns keep, and a
+// value nobody changed goes back with all of them, whether the post names every column or only
+// the changed one. Parameters: rows read by a prepared statement; a key (rows found by the key
+// and the TIMESTAMP's row version) or none (rows found by all their values).
+class MyTimeMicroseconds : public ::testing::TestWithParam<std::tuple<bool, bool>> {
+ protected:
+  void SetUp() override {
+    keyed = std::get<1>(GetParam());
+    check.Exec(u"DROP TABLE IF EXISTS tv_micro");
+    check.Exec(String(u"CREATE TABLE tv_micro (") + (keyed ? u"id INT PRIMARY KEY, " : u"") +
+               u"n VARCHAR(20), t6 TIME(6), d6 DATETIME(6), d4 DATETIME(4), "
+               u"ts6 TIMESTAMP(6) NULL DEFAULT NULL)");
+    check.Exec(String(u"INSERT INTO tv_micro VALUES (") + (keyed ? u"1, " : u"") +
+               u"'read', '-10:00:00.123456', '2024-01-02 03:04:05.654321', "
+               u"'2024-01-02 03:04:05.1234', '2026-01-02 03:04:05.000001')");
+    ApplyTestSettings(conn);
+    query.SetConnection(&conn);
+    query.SetSQLText(u"SELECT * FROM tv_micro");
+    query.Options()->SetCheckRowVersion(keyed);
+    if (std::get<0>(GetParam())) query.Prepare();
+    query.Open();
+  }
+  void TearDown() override {
+    query.Close();
+    check.Exec(u"DROP TABLE IF EXISTS tv_micro");
+  }
+
+  std::string Rename(const char* name, bool allFields) {
+    query.Options()->UpdateAllFields = allFields;
+    try {
+      query.Edit();
+      query.FieldByName(u"n")->SetAsString(UTF8ToString(name));
+      query.Post();
+    } catch (const Exception& e) {
+      query.Cancel();
+      return UTF8Encode(e.Message());
+    }
+    return "";
+  }
+  std::string Server(const char* column, const char* name) {
+    return UTF8Encode(check.One(UTF8ToString(std::string("SELECT CAST(") + column +
+                                             " AS CHAR) FROM tv_micro WHERE n = '" + name +
+                                             "'")));
+  }
+
+  TOtherSession check;
+  TMyConnection conn{nullptr};
+  TInspectedQuery query{nullptr};
+  bool keyed = false;
+};
+
+TEST_P(MyTimeMicroseconds, ARowReadWithMicrosecondsIsFoundAndKeepsThem) {
+  for (bool allFields : {false, true}) {
+    const char* name = allFields ? "all" : "changed";
+    SCOPED_TRACE(name);
+    ASSERT_EQ(Rename(name, allFields), "");
+    EXPECT_EQ(Server("t6", name), "-10:00:00.123456");
+    EXPECT_EQ(Server("d6", name), "2024-01-02 03:04:05.654321");
+    EXPECT_EQ(Server("d4", name), "2024-01-02 03:04:05.1234");
+    EXPECT_EQ(Server("ts6", name), "2026-01-02 03:04:05.000001");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TextAndBinaryRows, MyTimeMicroseconds,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool()));
+
 // The zero date reads as NULL; a row without a key that holds it, or a true NULL, is found.
 TEST(MyZeroDates, RowsWithZeroDatesOrNullsAreFoundWithoutAKey) {
   TOtherSession check;

@@ -1,4 +1,5 @@
 #include "MySql/MyClasses_RecordSetConvert.h"
+#include "MySql/MyClasses_TimeMicros.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/rtl/DateTime.h"
@@ -221,15 +223,22 @@ TEST(MyConvertDate, TextDatesAndTimestampsByLayout) {
   EXPECT_DOUBLE_EQ(Text(7, 6, "690102"), EncodeDate(2069, 1, 2));
   EXPECT_DOUBLE_EQ(Text(7, 6, "700102"), EncodeDate(1970, 1, 2));
   EXPECT_DOUBLE_EQ(Text(7, 2, "99"), EncodeDate(1999, 1, 1));
-  // TIMESTAMP(n) and DATETIME(n) with fractions: every length 1-6 reads, to the millisecond.
+  // TIMESTAMP(n) and DATETIME(n) with fractions: every length 1-6 reads, to the microsecond, and
+  // the value comes apart into the same parts again.
   for (uint32_t n = 1; n <= 6; ++n) {
     std::string text = "2007-01-02 03:04:05." + std::string("123456").substr(0, n);
-    const uint16_t ms = static_cast<uint16_t>(std::stoi(std::string("123456").substr(0, n < 3 ? n : 3) +
-                                                        std::string(n < 3 ? 3 - n : 0, '0')));
-    const TDateTime expected = EncodeDate(2007, 1, 2) + EncodeTime(3, 4, 5, ms);
-    EXPECT_DOUBLE_EQ(Text(7, 20 + n, text), expected) << n;
-    EXPECT_DOUBLE_EQ(Text(12, 20 + n, text), expected) << n;
+    const uint32_t micros = static_cast<uint32_t>(
+        std::stoi(std::string("123456").substr(0, n) + std::string(6 - n, '0')));
+    for (uint32_t type : {7u, 12u}) {
+      const TDateTimeMicros t = SplitDateTimeMicros(Text(type, 20 + n, text));
+      EXPECT_EQ(std::make_tuple(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second, t.Micros),
+                std::make_tuple(2007, 1, 2, 3, 4, 5, micros))
+          << type << " " << n;
+    }
   }
+  // Whole milliseconds give the very number the millisecond encoding gives.
+  EXPECT_EQ(Text(12, 23, "2007-01-02 03:04:05.120"),
+            EncodeDate(2007, 1, 2) + EncodeTime(3, 4, 5, 120));
   EXPECT_THROW(Text(7, 5, "2007-"), EAssertionFailed);
 
   EXPECT_DOUBLE_EQ(Text(10, 10, "2024-02-29"), EncodeDate(2024, 2, 29));
@@ -267,7 +276,8 @@ TEST(MyConvertDate, BinaryDatesAndTimes) {
   EXPECT_DOUBLE_EQ(v, EncodeDate(2007, 1, 2));
   const uint8_t full[] = {0xD7, 0x07, 1, 2, 3, 4, 5, 0x40, 0xE2, 0x01, 0x00};  // 123456 us
   EXPECT_TRUE(ReadBinaryDateTime(12, full, 11, v));
-  EXPECT_DOUBLE_EQ(v, EncodeDate(2007, 1, 2) + EncodeTime(3, 4, 5, 123));
+  EXPECT_EQ(SplitDateTimeMicros(v).Micros, 123456u);
+  EXPECT_EQ(SplitDateTimeMicros(v).Second, 5);
   EXPECT_FALSE(ReadBinaryDateTime(12, full, 0, v)) << "no bytes is a zero date";
   const uint8_t zero[] = {0, 0, 0, 0};
   EXPECT_FALSE(ReadBinaryDateTime(10, zero, 4, v));

@@ -120,8 +120,10 @@ TEST_F(MyRecordSetRow, ValuesReadBackAsTheServerSentThem) {
         EXPECT_EQ(Value(store, rec, u"d").AsDouble(), 1500.0);
         EXPECT_NEAR(Value(store, rec, u"dt").AsDouble(),
                     EncodeDate(2007, 1, 2) + EncodeTime(3, 4, 5, 678), 1e-9);
+        // A TIMESTAMP(6) keeps its microseconds.
         EXPECT_NEAR(Value(store, rec, u"ts").AsDouble(),
-                    EncodeDate(2007, 1, 2) + EncodeTime(3, 4, 5, 123), 1e-9);
+                    EncodeDate(2007, 1, 2) + (((3 * 60 + 4) * 60 + 5) * 1e6 + 123456) / 86400e6,
+                    1e-11);
         EXPECT_NEAR(Value(store, rec, u"tm").AsDouble(), -(12 / 24.0 + 30 * 60 / 86400.0), 1e-9);
         EXPECT_EQ(Value(store, rec, u"dz").AsDouble(), EncodeDate(2024, 2, 29));
         EXPECT_EQ(Value(store, rec, u"name").AsString(), u"\u0416\u0443\u043A") << "Cyrillic intact";

@@ -128,8 +128,10 @@ std::optional<double> DateTimeOf(unsigned type, const std::string& text) {
   if (got < 3 || !TryEncodeDate(static_cast<uint16_t>(y), static_cast<uint16_t>(mo),
                                 static_cast<uint16_t>(d), date))
     return std::nullopt;
-  const unsigned ms = fraction[0] ? static_cast<unsigned>(std::atoi((std::string(fraction) + "00").substr(0, 3).c_str())) : 0;
-  const double time = (h * 3600.0 + mi * 60.0 + s) / 86400.0 + ms / 86400000.0;
+  // Microseconds where the number of days can hold them (below 2^16 days), milliseconds beyond.
+  const unsigned micros = static_cast<unsigned>(std::atoi((std::string(fraction) + "000000").substr(0, 6).c_str()));
+  const unsigned kept = std::fabs(date) < 65536.0 ? micros : micros - micros % 1000;
+  const double time = (h * 3600.0 + mi * 60.0 + s) / 86400.0 + kept / 86400000000.0;
   return date < 0 ? date - time : date + time;
 }
 
