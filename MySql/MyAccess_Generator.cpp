@@ -7,6 +7,7 @@
 #include "MySql/MyClasses_Literals.h"
 #include "MySql/MyClasses_RecordSetFields.h"
 #include "MySql/MyClasses_SQLInfo.h"
+#include "MySql/MyClasses_TimeMicros.h"
 #include "MySql/MyParser.h"
 #include "platform/db/DBTypes.h"
 #include "platform/rtl/Exceptions.h"
@@ -71,9 +72,14 @@ void TCustomMySQLGenerator::BuildQuickRefreshCondition(AnsiStringBuilder& buffer
   if (desc == nullptr) DatabaseError(u"Timestamp field required");
   TDateTime largest = 0;
   if (auto* table = dynamic_cast<TMyTableInfo*>(desc->TableInfo())) largest = table->MaxTimestamp();
-  AnsiString literal =
-      MySQLValueToText(dtDateTime, Variant::FromDate(largest), false, ServerMajor, false, true);
-  Append(buffer, GetSQLFieldName(desc, true) + u" >= " + AnsiToString(literal));
+  // A column with microseconds is compared with all of them, cut: a literal rounded to the
+  // millisecond could pass over a row changed within that millisecond.
+  const String literal =
+      desc->Decimals() > 3 && desc->Decimals() <= 6
+          ? u"'" + UTF8ToString(DateTimeMicrosText(largest, desc->Decimals())) + u"'"
+          : AnsiToString(MySQLValueToText(dtDateTime, Variant::FromDate(largest), false,
+                                          ServerMajor, false, true));
+  Append(buffer, GetSQLFieldName(desc, true) + u" >= " + literal);
 }
 
 void TCustomMySQLGenerator::BuildConditions(AnsiStringBuilder& buffer,

@@ -124,22 +124,18 @@ void TCustomMyDataSetUpdater::WriteMicroseconds(TDAParam* param, TMySQLFieldDesc
   const uint32_t digits = desc->Decimals();
   if ((type != ftTime && type != ftDateTime) || digits <= 3 || digits > 6) return;
   const TDateTime value = param->AsDateTime();
-  char head[32];
-  uint32_t micros = 0;
+  std::string text;
   if (type == ftTime) {
     // A time counts linearly, negative or past a day.
     const int64_t total = std::llround(std::fabs(value) * kMicrosPerDay);
     const long long seconds = total / 1000000;
-    micros = static_cast<uint32_t>(total % 1000000);
+    char head[32];
     std::snprintf(head, sizeof head, "%s%lld:%02lld:%02lld.", value < 0 ? "-" : "",
                   seconds / 3600, seconds / 60 % 60, seconds % 60);
+    text = head + FractionDigits(static_cast<uint32_t>(total % 1000000), digits);
   } else {
-    const TDateTimeMicros t = SplitDateTimeMicros(value);
-    micros = t.Micros;
-    std::snprintf(head, sizeof head, "%04u-%02u-%02u %02u:%02u:%02u.", t.Year, t.Month, t.Day,
-                  t.Hour, t.Minute, t.Second);
+    text = DateTimeMicrosText(value, digits);
   }
-  const std::string text = head + FractionDigits(micros, digits);
   param->SetAsString(UTF8ToString(text));
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "platform/rtl/DateTime.h"
@@ -71,4 +72,13 @@ inline TDateTimeMicros SplitDateTimeMicros(TDateTime value) {
 inline std::string FractionDigits(uint32_t micros, uint32_t digits) {
   std::string text = std::to_string(1000000 + micros).substr(1);
   return text.substr(0, digits);
+}
+
+// "yyyy-mm-dd hh:nn:ss.f..." with `digits` (1 to 6) fraction digits, cut.
+inline std::string DateTimeMicrosText(TDateTime value, uint32_t digits) {
+  const TDateTimeMicros t = SplitDateTimeMicros(value);
+  char head[32];
+  std::snprintf(head, sizeof head, "%04u-%02u-%02u %02u:%02u:%02u.", t.Year, t.Month, t.Day,
+                t.Hour, t.Minute, t.Second);
+  return head + FractionDigits(t.Micros, digits);
 }

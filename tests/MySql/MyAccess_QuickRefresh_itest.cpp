@@ -152,3 +152,32 @@ TEST_F(MyQuickRefresh, TheAutoRefreshOfATableWithATimestampColumnIsAQuickOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A TIMESTAMP(6) column: a row changed later within the millisecond of the newest value read is
+// still asked for; a condition rounded to the millisecond would pass over it.
+TEST(MyQuickRefreshMicroseconds, ARowChangedWithinTheSameMillisecondIsReadAgain) {
+  TOtherSession other;
+  other.Exec(u"DROP TABLE IF EXISTS quick_refresh_micro");
+  other.Exec(u"CREATE TABLE quick_refresh_micro (id INT NOT NULL PRIMARY KEY, note VARCHAR(20), "
+             u"changed TIMESTAMP(6) NOT NULL DEFAULT CURRENT_TIMESTAMP(6) "
+             u"ON UPDATE CURRENT_TIMESTAMP(6))");
+  other.Exec(u"INSERT INTO quick_refresh_micro VALUES (1, 'one', '2026-01-02 03:04:05.999600'), "
+             u"(2, 'two', '2026-01-02 03:04:05.000100')");
+  TMyConnection conn{nullptr};
+  ApplyTestSettings(conn);
+  TInspectedQuery query{nullptr};
+  query.SetConnection(&conn);
+  query.SetSQLText(u"select * from quick_refresh_micro order by id");
+  query.Open();
+  other.Exec(u"UPDATE quick_refresh_micro SET note = 'two+', changed = '2026-01-02 03:04:05.999800' "
+             u"WHERE id = 2");
+  query.RefreshQuick(false);
+  query.Locate(u"id", Variant(int32_t{2}), TLocateOptions());
+  EXPECT_EQ(query.FieldByName(u"note")->AsString(), u"two+") << UTF8Encode(query.LastSQL());
+  query.Close();
+  other.Exec(u"DROP TABLE IF EXISTS quick_refresh_micro");
+}
+
+}  // namespace
