@@ -218,13 +218,6 @@ void TZozIvozedOrer::WMKeyDown(TMessage& message) {
     return;
   }
 
-  if (FNavigation->SkipFixedCells() && SkipFixedCellKey(key)) {
-    FireKeyDown(key);
-    message.SetCharCode(0);
-    ReportSelection();
-    return;
-  }
-
   if (key == VK_DOWN && FNavigation->AppendOnArrowDown() && IsLastNormalRow()) {
     // The append moves the focus to the new row itself; a refused one leaves it where it is,
     // above any footer row.
@@ -766,6 +759,9 @@ void TZozIvozedOrer::SelectAllKey() {
   // the whole range is put back.
   SimulateClick(all.Right, all.Bottom, 2);
   SetSelection(all);
+  // The selection set beforehand took the focus there without a move: the corner is brought up
+  // above the footer strip.
+  KeepRowAboveFooter(Row());
 }
 
 // --- KeyDown: after the base grid's navigation ----------------------------------------------------
@@ -794,6 +790,11 @@ void TZozIvozedOrer::NavigateKeyDown(WORD& key, TShiftState shift) {
   // A page key takes the grid's own step, which asks the focus rules before it scrolls.
   if (pressed == VK_NEXT || pressed == VK_PRIOR) {
     PageStep(pressed, shift.Contains(ssCtrl), shift.Contains(ssShift));
+    key = 0;
+    return;
+  }
+  // An arrow the handler left steps over the fixed cells next to the focus.
+  if (FNavigation->SkipFixedCells() && SkipFixedCellKey(pressed)) {
     key = 0;
     return;
   }
