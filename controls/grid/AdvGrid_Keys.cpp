@@ -24,6 +24,16 @@ namespace {
 // PgUp, PgDn, End, Home and the four arrows.
 bool IsMoveKey(WORD key) { return key >= VK_PRIOR && key <= VK_DOWN; }
 
+// Under the search footer: whether the key would leave the last cell the focus may take.
+bool SearchFooterStopsKey(TZozIvozedOrer& grid, WORD key) {
+  const TGridFocusRules rules(grid);
+  if (rules.NoCell() || grid.Row() != rules.LastFocusRow()) return false;
+  if (grid.UseRightToLeftAlignment() && (key == VK_LEFT || key == VK_RIGHT))
+    key = key == VK_LEFT ? VK_RIGHT : VK_LEFT;
+  return key == VK_DOWN || (key == VK_RIGHT && grid.Col() >= rules.LastCol()) ||
+         (key == VK_LEFT && grid.Col() <= rules.FirstCol());
+}
+
 // The handler of OnKeyDown muted while the grid acts on a key the handler has heard already.
 struct TMutedKeyHandler {
   explicit TMutedKeyHandler(TKeyEvent& slot) : Slot(slot), Handler(std::move(slot)) { Slot = nullptr; }
@@ -228,17 +238,15 @@ void TZozIvozedOrer::WMKeyDown(TMessage& message) {
     return;
   }
 
-  // The search footer covers the bottom: the keys that would leave the last row stop there.
-  if (FSearchFooter->Visible() && TopRow() >= RowCount() - VisibleRowCount() &&
-      Row() == RowCount() - 1) {
-    if (key == VK_DOWN || (key == VK_RIGHT && Col() == ColCount() - 1) ||
-        (key == VK_LEFT && Col() == FixedCols())) {
-      // Down asks to see the last row: it comes out from under the footer.
-      if (key == VK_DOWN) PositionSearchFooter();
-      message.Result = 1;
-      FireKeyDown(key);
-      return;
-    }
+  // The search footer covers the bottom: the keys that would leave the last cell the focus may
+  // take stop there (the last record above any footer row, the last column left of the fixed
+  // right ones), even with the arrows wrapping.
+  if (FSearchFooter->Visible() && SearchFooterStopsKey(*this, key)) {
+    // Down asks to see the last record: it comes out from under the footer.
+    if (key == VK_DOWN) KeepRowAboveFooter(Row());
+    message.Result = 1;
+    FireKeyDown(key);
+    return;
   }
 
   if (FSelectionRectangle && Selection() != FLastSelection) {
