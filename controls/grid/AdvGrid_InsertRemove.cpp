@@ -248,6 +248,8 @@ void TZozIvozedOrer::RemoveRowsInternal(int ARow, int ACount, bool adjustControl
     }
     SetColWidths(ColCount() - 1, lastWidth);
   }
+  // The focus was shown with the footer strip stepped aside: it comes back above the strip.
+  if (footerShown && Row() >= FixedRows() && Row() < RowCount()) KeepRowAboveFooter(Row());
   if (!IsDestroyingGrid()) DoCellsChanged({0, ARow, ColCount() - 1, ARow + ACount});
   // The controls below the removed rows move up with their cells on screen.
   if (adjustControls && FCellControls->Count() > 0) UpdateCellControls(false);

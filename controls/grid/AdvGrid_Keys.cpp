@@ -24,6 +24,16 @@ namespace {
 // PgUp, PgDn, End, Home and the four arrows.
 bool IsMoveKey(WORD key) { return key >= VK_PRIOR && key <= VK_DOWN; }
 
+// Under the search footer: whether the key would leave the last cell the focus may take.
+bool SearchFooterStopsKey(TZozIvozedOrer& grid, WORD key) {
+  const TGridFocusRules rules(grid);
+  if (rules.NoCell() || grid.Row() != rules.LastFocusRow()) return false;
+  if (grid.UseRightToLeftAlignment() && (key == VK_LEFT || key == VK_RIGHT))
+    key = key == VK_LEFT ? VK_RIGHT : VK_LEFT;
+  return key == VK_DOWN || (key == VK_RIGHT && grid.Col() >= rules.LastCol()) ||
+         (key == VK_LEFT && grid.Col() <= rules.FirstCol());
+}
+
 // The handler of OnKeyDown muted while the grid acts on a key the handler has heard already.
 struct TMutedKeyHandler {
   explicit TMutedKeyHandler(TKeyEvent& slot) : Slot(slot), Handler(std::move(slot)) { Slot = nullptr; }
@@ -218,13 +228,6 @@ void TZozIvozedOrer::WMKeyDown(TMessage& message) {
     return;
   }
 
-  if (FNavigation->SkipFixedCells() && SkipFixedCellKey(key)) {
-    FireKeyDown(key);
-    message.SetCharCode(0);
-    ReportSelection();
-    return;
-  }
-
   if (key == VK_DOWN && FNavigation->AppendOnArrowDown() && IsLastNormalRow()) {
     // The append moves the focus to the new row itself; a refused one leaves it where it is,
     // above any footer row.
@@ -235,17 +238,15 @@ void TZozIvozedOrer::WMKeyDown(TMessage& message) {
     return;
   }
 
-  // The search footer covers the bottom: the keys that would leave the last row stop there.
-  if (FSearchFooter->Visible() && TopRow() >= RowCount() - VisibleRowCount() &&
-      Row() == RowCount() - 1) {
-    if (key == VK_DOWN || (key == VK_RIGHT && Col() == ColCount() - 1) ||
-        (key == VK_LEFT && Col() == FixedCols())) {
-      // Down asks to see the last row: it comes out from under the footer.
-      if (key == VK_DOWN) PositionSearchFooter();
-      message.Result = 1;
-      FireKeyDown(key);
-      return;
-    }
+  // The search footer covers the bottom: the keys that would leave the last cell the focus may
+  // take stop there (the last record above any footer row, the last column left of the fixed
+  // right ones), even with the arrows wrapping.
+  if (FSearchFooter->Visible() && SearchFooterStopsKey(*this, key)) {
+    // Down asks to see the last record: it comes out from under the footer.
+    if (key == VK_DOWN) KeepRowAboveFooter(Row());
+    message.Result = 1;
+    FireKeyDown(key);
+    return;
   }
 
   if (FSelectionRectangle && Selection() != FLastSelection) {
@@ -766,6 +767,9 @@ void TZozIvozedOrer::SelectAllKey() {
   // the whole range is put back.
   SimulateClick(all.Right, all.Bottom, 2);
   SetSelection(all);
+  // The selection set beforehand took the focus there without a move: the corner is brought up
+  // above the footer strip.
+  KeepRowAboveFooter(Row());
 }
 
 // --- KeyDown: after the base grid's navigation ----------------------------------------------------
@@ -794,6 +798,11 @@ void TZozIvozedOrer::NavigateKeyDown(WORD& key, TShiftState shift) {
   // A page key takes the grid's own step, which asks the focus rules before it scrolls.
   if (pressed == VK_NEXT || pressed == VK_PRIOR) {
     PageStep(pressed, shift.Contains(ssCtrl), shift.Contains(ssShift));
+    key = 0;
+    return;
+  }
+  // An arrow the handler left steps over the fixed cells next to the focus.
+  if (FNavigation->SkipFixedCells() && SkipFixedCellKey(pressed)) {
     key = 0;
     return;
   }

@@ -24,7 +24,7 @@ void ExpectFocusShownAfterKey(GridInput& t) {
 }
 
 // The surroundings a page key meets.
-enum TAround { kDisabledRows, kDisabledRowsAbove, kFloatingFooter, kFixedFooterRow };
+enum TAround { kDisabledRows, kDisabledRowsAbove, kFloatingFooter, kFixedFooterRow, kFixedCellBelow };
 
 struct TPageCase {
   const char* name;
@@ -47,6 +47,10 @@ void SetUpAround(GridInputCase& t, const TPageCase& c) {
       break;
     case kFloatingFooter: t.Grid->FloatingFooter()->SetVisible(true); break;
     case kFixedFooterRow: t.Grid->SetFixedFooters(1); break;
+    case kFixedCellBelow:
+      // The program calls the cell under the focus fixed: an arrow steps over it.
+      t.Grid->OnIsFixedCell = [row = c.from + 1](TObject*, int r, int, bool& fixed) { fixed = r == row; };
+      break;
   }
   t.RunScript();
   if (c.fromBottom) t.Grid->SetTopRow(kLongRows - t.Grid->VisibleRowCount());
@@ -92,6 +96,7 @@ TEST(GridKeyPaths, PageKeysFromTheEditorOrAHandlerLandWhereTheGridsOwnDo) {
       {"Page Down near the end above a fixed footer row", kFixedFooterRow, 30, false, VK_NEXT, false},
       {"Ctrl+Page Down with the footer row the last shown", kFloatingFooter, 30, true, VK_NEXT, true},
       {"Ctrl+Page Down with a fixed footer row the last shown", kFixedFooterRow, 30, true, VK_NEXT, true},
+      {"Page Down over a cell the program calls fixed", kFixedCellBelow, 3, false, VK_NEXT, false},
   };
   const std::pair<TPath, const char*> paths[] = {{kInTheEditor, "in the editor"},
                                                  {kHandlerOnTheGrid, "a handler's on the grid"},
@@ -279,6 +284,58 @@ TEST(GridKeyPaths, TheWheelAndCtrlAEndOnRowsThatMayHoldTheFocus) {
     }
     EXPECT_EQ(t.Grid->Row(), c.to);
     ExpectFocusShownAfterKey(t);
+  }
+}
+
+// A long grid scrolled to its end: deleting the last record and Ctrl+A leave the focus on the
+// last record, above the footer strip, whatever the footer; the program's RemoveRows too, under
+// a strip with no footer row below the records.
+TEST(GridKeyPaths, DeleteAndCtrlAAtTheEndKeepTheFocusAboveTheFooterStrip) {
+  struct Footer {
+    const char* name;
+    TFooterStyle style;
+    int fixedFooters;
+    int lastRecord;
+  };
+  const Footer footers[] = {{"column preview", TFooterStyle::fsColumnPreview, 0, kLongRows - 1},
+                            {"custom paint", TFooterStyle::fsCustomPaint, 0, kLongRows - 1},
+                            {"fixed last row", TFooterStyle::fsFixedLastRow, 0, kLongRows - 2},
+                            {"column preview over a fixed footer row", TFooterStyle::fsColumnPreview, 1,
+                             kLongRows - 2}};
+  enum TAction { kDeleteKey, kRemoveRows, kCtrlA };
+  const std::pair<TAction, const char*> actions[] = {
+      {kDeleteKey, "the Delete key"}, {kRemoveRows, "RemoveRows"}, {kCtrlA, "Ctrl+A"}};
+  for (const Footer& f : footers) {
+    for (const auto& [action, actionName] : actions) {
+      if (action == kRemoveRows && f.lastRecord != kLongRows - 1) continue;
+      SCOPED_TRACE(std::string(f.name) + ", " + actionName);
+      GridInputCase t;
+      t.Grid->SetRowCount(kLongRows);
+      t.Fill();
+      t.Grid->SetOptions(t.Grid->Options() + TGridOptions{goRangeSelect});
+      t.Grid->Navigation()->SetAllowDeleteRow(true);
+      t.Grid->FloatingFooter()->SetFooterStyle(f.style);
+      t.Grid->FloatingFooter()->SetVisible(true);
+      if (f.fixedFooters > 0) t.Grid->SetFixedFooters(f.fixedFooters);
+      t.RunScript();
+      const int lastRecord = f.lastRecord;
+      if (action == kCtrlA) {
+        t.Grid->FocusCell(2, 3);
+        t.Press(u'A', {VK_CONTROL});
+        EXPECT_EQ(t.Grid->Row(), lastRecord);
+      } else {
+        t.Press(VK_END, {VK_CONTROL});
+        ASSERT_EQ(t.Grid->Row(), lastRecord);
+        if (action == kDeleteKey)
+          t.Press(VK_DELETE);
+        else
+          t.Grid->RemoveRows(lastRecord, 1);
+        t.RunScript();
+        ASSERT_EQ(t.Grid->RowCount(), kLongRows - 1);
+        EXPECT_EQ(t.Grid->Row(), lastRecord - 1);
+      }
+      ExpectFocusShownAfterKey(t);
+    }
   }
 }
 

@@ -1,5 +1,9 @@
 // The search footer covers the grid's bottom: it keeps to the grid's bottom edge and width when
 // the grid changes size, also inside an update bracket.
+#include <string>
+#include <utility>
+
+#include "controls/grid/AdvGridFooter.h"
 #include "tests/controls/grid/AdvGridInputTestSupport.h"
 
 namespace advgridinput {
@@ -157,6 +161,57 @@ TEST(GridSearchFooter, HidingThePanelGivesTheRowsTheirRoomBack) {
   t.Press(VK_HOME, {VK_CONTROL});
   t.Press(VK_END, {VK_CONTROL});
   EXPECT_EQ(t.Grid->TopRow(), endWithout);
+}
+
+// Under the search footer the keys that would leave the last cell the focus may take stop there,
+// even with the arrows wrapping: whichever row is the last record (a footer row below it, the
+// fixed-last-row footer, a disabled last record) and whichever column the last one the focus may
+// take (a fixed right column beside it).
+TEST(GridSearchFooter, TheKeysStopAtTheLastCellTheFocusMayTake) {
+  enum TAround { kPlain, kFixedFooterRow, kLastRowFooter, kDisabledLastRecord, kFixedRightCol };
+  const std::pair<TAround, const char*> arounds[] = {{kPlain, "plain"},
+                                                     {kFixedFooterRow, "a fixed footer row"},
+                                                     {kLastRowFooter, "the fixed-last-row footer"},
+                                                     {kDisabledLastRecord, "a disabled last record"},
+                                                     {kFixedRightCol, "a fixed right column"}};
+  for (const auto& [around, name] : arounds) {
+    for (const uint16_t key : {VK_DOWN, VK_RIGHT, VK_LEFT}) {
+      SCOPED_TRACE(std::string(name) + (key == VK_DOWN ? ", Down" : key == VK_RIGHT ? ", Right" : ", Left"));
+      SearchFooterGrid t;
+      t.Grid->Navigation()->SetCursorAdvance(TCursorAdvance::caLoop);
+      int lastRow = t.Grid->RowCount() - 1, lastCol = t.Grid->ColCount() - 1;
+      switch (around) {
+        case kPlain: break;
+        case kFixedFooterRow:
+          t.Grid->SetFixedFooters(1);
+          --lastRow;
+          break;
+        case kLastRowFooter:
+          t.Grid->FloatingFooter()->SetFooterStyle(TFooterStyle::fsFixedLastRow);
+          t.Grid->FloatingFooter()->SetVisible(true);
+          --lastRow;
+          break;
+        case kDisabledLastRecord:
+          t.Grid->DisabledRowsSkip = true;
+          t.Grid->SetRowEnabled(lastRow--, false);
+          break;
+        case kFixedRightCol:
+          t.Grid->SetFixedRightCols(1);
+          --lastCol;
+          break;
+      }
+      t.RunScript();
+      t.Grid->SetFocus();
+      const int col = key == VK_LEFT ? t.Grid->FixedCols() : lastCol;
+      t.Grid->FocusCell(col, lastRow);
+      t.Press(key);
+      EXPECT_EQ(t.Grid->Row(), lastRow);
+      EXPECT_EQ(t.Grid->Col(), col);
+      const TRect cell = t.Grid->CellRect(col, lastRow);
+      EXPECT_GT(cell.Bottom, cell.Top) << "out of view, top row " << t.Grid->TopRow();
+      EXPECT_LE(cell.Bottom, t.Panel()->Top() + 2) << "under the panel, top row " << t.Grid->TopRow();
+    }
+  }
 }
 
 }  // namespace

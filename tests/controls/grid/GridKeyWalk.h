@@ -112,11 +112,8 @@ class TGridKeyWalk {
   using TPick = std::function<int(int, int)>;
   using TFail = std::function<void(const std::string&)>;
 
-  // `more` adds the surroundings whose faults are still open (see the header): keys in the
-  // editor, a handler turning arrows into page keys, the row keys, Ctrl+A, the wheel and refused
-  // moves.
-  TGridKeyWalk(TZozIvozedOrer* grid, TPick pick, TFail fail, TKeyReach* reach = nullptr, bool more = false)
-      : G(grid), FPick(std::move(pick)), FFail(std::move(fail)), FReach(reach), FMore(more) {}
+  TGridKeyWalk(TZozIvozedOrer* grid, TPick pick, TFail fail, TKeyReach* reach = nullptr)
+      : G(grid), FPick(std::move(pick)), FFail(std::move(fail)), FReach(reach) {}
 
   // Sets the surroundings up, then presses `keys` keys.
   void Run(int keys) {
@@ -301,7 +298,7 @@ class TGridKeyWalk {
     G->Navigation()->SetAppendOnArrowDown(FAppend);
     if (FAppend) FSurroundings.push_back("append on Down");
     const int handler = Pick(0, 5);
-    FHandler = handler == 0 ? 1 : handler == 1 && FMore ? 2 : 0;
+    FHandler = handler == 0 ? 1 : handler == 1 ? 2 : 0;
     if (FHandler == 1) {
       // The program turns the page keys into arrows: the grid acts on the arrow.
       G->OnKeyDown = [](TObject*, WORD& key, TShiftState) {
@@ -346,9 +343,9 @@ class TGridKeyWalk {
     // What renumbers rows or refuses them is walked where the model can follow it: no node or
     // group header rows, no disabled rows.
     const bool plainRows = !FNodes && FDisabled.empty();
-    FEditorKeys = FMore && !FRowSelect && !FNodes && Pick(0, 2) == 0;
+    FEditorKeys = !FRowSelect && !FNodes && Pick(0, 2) == 0;
     if (FEditorKeys) FSurroundings.push_back("keys in the editor");
-    FRowKeys = FMore && plainRows && Pick(0, 2) == 0;
+    FRowKeys = plainRows && Pick(0, 2) == 0;
     G->Navigation()->SetAllowDeleteRow(FRowKeys);
     G->Navigation()->SetAllowInsertRow(FRowKeys);
     FInsertAfter = Pick(0, 1) == 1;
@@ -356,7 +353,7 @@ class TGridKeyWalk {
     if (FRowKeys) FSurroundings.push_back(FInsertAfter ? "row keys, insert after" : "row keys, insert before");
     FSwitch = plainRows && FFloating && Pick(0, 1) == 1;
     if (FSwitch) FSurroundings.push_back("footer switched");
-    FCtrlA = FMore && Pick(0, 3) == 0;
+    FCtrlA = Pick(0, 3) == 0;
     if (FCtrlA) {
       G->SetOptions(G->Options() + TGridOptions{goRangeSelect});
       FSurroundings.push_back("range select, C+A");
@@ -368,7 +365,7 @@ class TGridKeyWalk {
       G->MouseActions()->SetDisjunctRowSelect(true);
       FSurroundings.push_back("disjunct rows");
     }
-    FRefuse = FMore && plainRows && FWrap == 0 && !FAppend && !FRowKeys && !FSwitch ? Pick(0, 3) : 0;
+    FRefuse = plainRows && FWrap == 0 && !FAppend && !FRowKeys && !FSwitch ? Pick(0, 3) : 0;
     if (FRefuse > 2) FRefuse = 0;
     if (FRefuse) {
       FRefuseFrom = FFixedRows + Pick(1, std::max(1, dataRows));
@@ -535,7 +532,6 @@ class TGridKeyWalk {
     if (key == kDelete && LastBandRow() <= FFixedRows) key = kInsert;
     if (key == kFooterSwitch && !FSwitch) key = kPageDown;
     if (key == kCtrlA && !FCtrlA) key = kPageUp;
-    if ((key == kWheelDown || key == kWheelUp) && !FMore) key = key == kWheelDown ? kDown : kUp;
     // With rows refused the vertical moves are walked: the refusal stops a move where it would
     // land.
     if (FRefuse && !VerticalKey(key)) key = key % 2 == 0 ? kDown : kPageDown;
@@ -903,7 +899,6 @@ class TGridKeyWalk {
   TPick FPick;
   TFail FFail;
   TKeyReach* FReach;
-  bool FMore = false;
   bool FFailed = false, FNoCell = false;
   std::vector<std::string> FTrail, FSurroundings;
   std::vector<String> FFooterTexts, FFixedRightTexts;

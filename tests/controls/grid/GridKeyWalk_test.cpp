@@ -13,8 +13,7 @@
 namespace {
 
 // GRID_KEY_WALK_SEEDS=first-last walks that range instead and prints the table of keys pressed
-// in each surrounding; GRID_KEY_WALK_KEEP_GOING=1 walks on past a failing seed;
-// GRID_KEY_WALK_MORE=1 adds the surroundings whose faults are still open.
+// in each surrounding; GRID_KEY_WALK_KEEP_GOING=1 walks on past a failing seed.
 class GridKeyWalk : public advgridtest::TAdvGridTest {
  public:
   bool Walk(unsigned seed, gridkeywalk::TKeyReach& reach) {
@@ -27,8 +26,7 @@ class GridKeyWalk : public advgridtest::TAdvGridTest {
     std::mt19937 random(seed);
     gridkeywalk::TGridKeyWalk walk(
         Grid, [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); },
-        [&](const std::string& message) { ADD_FAILURE() << "seed " << seed << ": " << message; }, &reach,
-        std::getenv("GRID_KEY_WALK_MORE") != nullptr);
+        [&](const std::string& message) { ADD_FAILURE() << "seed " << seed << ": " << message; }, &reach);
     // The grid's own invariant checks report through the running test: a fault they find
     // during this seed's set-up or keys fails the seed too.
     const int faultsBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
@@ -56,8 +54,9 @@ TEST_F(GridKeyWalk, KeysLandWhereTheModelSays) {
   // Seeds past the default range that first found a fault (a page onto disabled rows, a key
   // handler's page key, End over whole rows, Down appending over whole rows, Tab and Home onto
   // the node column, grouping without fixed columns, Down appending into a node under a
-  // preview strip, nodes asked for past the records, a node added over hidden rows).
-  if (!wide) seeds.insert(seeds.end(), {26, 41, 42, 44, 68, 89, 103, 124, 238, 240});
+  // preview strip, nodes asked for past the records, a node added over hidden rows, a handler's
+  // page key beside a fixed cell, Ctrl+A under the fixed-last-row footer).
+  if (!wide) seeds.insert(seeds.end(), {26, 41, 42, 44, 59, 61, 68, 89, 103, 124, 238, 240});
   for (unsigned seed : seeds) {
     if (!Walk(seed, reach)) {
       failed.push_back(seed);
