@@ -457,6 +457,20 @@ class TZozIvozedOrer : public TBaseGrid {
   // A markup text's room within that, past a filter-edit image: its first pixel on the side it
   // starts from, less the filter glyph's and the sort indicator's room.
   TRect CellMarkupRoom(const TCellPaintContext& ctx, TRect t);
+  // The parts the paint puts at a cell's sides before its text: the row indicator at the left,
+  // the editor buttons shown in every cell at the right, each button taking kCellButtonRoom. The
+  // paint draws what this names and the hit test of a markup's links leaves out the same room.
+  struct TCellSideParts {
+    static constexpr int kCellButtonRoom = 16;
+    int IndicatorRoom = 0;
+    bool DropDownButton = false;
+    bool EditButton = false;  // only where no drop-down button is
+    bool SpinButtons = false;
+    int ButtonsRoom() const {
+      return kCellButtonRoom * ((DropDownButton || EditButton ? 1 : 0) + (SpinButtons ? 1 : 0));
+    }
+  };
+  TCellSideParts CellSideParts(int ACol, int ARow, bool fixed);
   void DrawCheckGlyph(TCanvas* canvas, const TRect& rect, bool checked, int triStateState,
                       bool triState, AdvGrid::TControlStyle style, bool grayed, bool enabled);
   void DrawRadioGroup(TCanvas* canvas, const TRect& rect, bool upward, int scale,

@@ -145,9 +145,9 @@ void TZozIvozedOrer::DrawCellContent(TCanvas* canvas, int ACol, int ARow, const 
     canvas->Brush()->SetColor(ctx.PlainBrushColor);
   }
   // 10. The row indicator.
-  int indicatorShift = 0;
-  if (ACol == 0 && ARow == Row() && FixedCols() > 0 &&
-      !(RowCount() == FixedRows() && FFixedRowAlways) && !FRowIndicator->Empty()) {
+  const TCellSideParts sideParts = CellSideParts(ACol, ARow, fixed);
+  const int indicatorShift = sideParts.IndicatorRoom;
+  if (indicatorShift > 0) {
     const int h = FRowIndicator->Height();
     int y = r.Top;
     if (VAlignment() == TVAlignment::vtaCenter)
@@ -156,7 +156,6 @@ void TZozIvozedOrer::DrawCellContent(TCanvas* canvas, int ACol, int ARow, const 
       y = r.Bottom - h;
     FRowIndicator->SetTransparent(true);
     canvas->Draw(r.Left + 2, y, FRowIndicator.get());
-    indicatorShift = FRowIndicator->Width() + 2;
     r.Left += indicatorShift;
   }
   // 11. The list-view header: the themed header item in the state the pointer gives it (the right
@@ -197,27 +196,28 @@ void TZozIvozedOrer::DrawCellContent(TCanvas* canvas, int ACol, int ARow, const 
   // 13.
   if (OnCustomCellBkgDraw) OnCustomCellBkgDraw(this, canvas, ACol, ARow, AState, r, false);
   // 14. Editor buttons shown in every cell.
-  if (!fixed && (FControlLook->DropDownAlwaysVisible() || FControlLook->SpinButtonsAlwaysVisible())) {
+  if (sideParts.ButtonsRoom() > 0) {
+    constexpr int room = TCellSideParts::kCellButtonRoom;
     const int kind = CellButtonKind();
     bool editable = true;
     CheckCellEditable(ctx.RealCol, ARow, editable);
     const int state = editable ? AdvUtil::btsNormal : AdvUtil::btsDisabled;
-    if (FControlLook->DropDownAlwaysVisible()) {
-      if (HasComboBox(ACol, ARow)) {
-        AdvUtil::DrawComboButton(canvas, Handle(), TRect{r.Right - 17, r.Top - 1, r.Right + 1, r.Bottom},
-                                 kind, state, FColorTones);
-        r.Right -= 16;
-      } else if (HasEditBtn(ACol, ARow)) {
-        AdvUtil::DrawCellButton(canvas, Handle(), TRect{r.Right - 19, r.Top - 2, r.Right - 1, r.Bottom - 1},
-                                kind, state, FColorTones,
-                                GridEditBtn() ? GridEditBtn()->ButtonCaption() : String(u"..."));
-        r.Right -= 16;
-      }
-    }
-    if (FControlLook->SpinButtonsAlwaysVisible() && HasSpinEdit(ACol, ARow)) {
-      AdvUtil::DrawSpinButtons(canvas, Handle(), TRect{r.Right - 16, r.Top, r.Right, r.Bottom}, kind,
+    if (sideParts.DropDownButton) {
+      AdvUtil::DrawComboButton(canvas, Handle(),
+                               TRect{r.Right - room - 1, r.Top - 1, r.Right + 1, r.Bottom}, kind,
                                state, FColorTones);
-      r.Right -= 16;
+      r.Right -= room;
+    } else if (sideParts.EditButton) {
+      AdvUtil::DrawCellButton(canvas, Handle(),
+                              TRect{r.Right - room - 3, r.Top - 2, r.Right - 1, r.Bottom - 1}, kind,
+                              state, FColorTones,
+                              GridEditBtn() ? GridEditBtn()->ButtonCaption() : String(u"..."));
+      r.Right -= room;
+    }
+    if (sideParts.SpinButtons) {
+      AdvUtil::DrawSpinButtons(canvas, Handle(), TRect{r.Right - room, r.Top, r.Right, r.Bottom},
+                               kind, state, FColorTones);
+      r.Right -= room;
     }
   }
   // 15. An interface cell drawn under the text, then the text.

@@ -149,6 +149,12 @@ void TZozIvozedOrer::FooterChanged() {
 void TZozIvozedOrer::RecalcColumnFooter(int ACol, int) { UpdateFooter(ACol); }
 
 void TZozIvozedOrer::UpdateFooter(int ACol) {
+  // While the footer row moves to the new last row, its old cells still name the properties the
+  // new ones hold, and a clear drops those names without freeing. A calculation run then may run
+  // outside code (the data-bound grid's walk moves its dataset, whose events set the row count
+  // and clear rows) that would clear cells in that mode and lose properties only they held. The
+  // move calculates the footer once its row is in place.
+  if (FClearResetMode) return;
   // Inside an update bracket the work waits for the outermost EndUpdate and runs once.
   if (FUpdateCount > 0) {
     FFooterPendingCol = FFooterPendingCol == -2 || FFooterPendingCol == ACol ? ACol : -1;

@@ -236,6 +236,20 @@ TRect TZozIvozedOrer::CellTextRoom(const TCellPaintContext& ctx, const TRect& r)
   return t;
 }
 
+TZozIvozedOrer::TCellSideParts TZozIvozedOrer::CellSideParts(int ACol, int ARow, bool fixed) {
+  TCellSideParts parts;
+  if (ACol == 0 && ARow == Row() && FixedCols() > 0 &&
+      !(RowCount() == FixedRows() && FFixedRowAlways) && !FRowIndicator->Empty())
+    parts.IndicatorRoom = FRowIndicator->Width() + 2;
+  if (fixed) return parts;
+  if (FControlLook->DropDownAlwaysVisible()) {
+    parts.DropDownButton = HasComboBox(ACol, ARow);
+    parts.EditButton = !parts.DropDownButton && HasEditBtn(ACol, ARow);
+  }
+  parts.SpinButtons = FControlLook->SpinButtonsAlwaysVisible() && HasSpinEdit(ACol, ARow);
+  return parts;
+}
+
 TRect TZozIvozedOrer::CellMarkupRoom(const TCellPaintContext& ctx, TRect t) {
   // Read from the right the text starts at the right side, so the sort indicator's room is taken
   // from the left side.

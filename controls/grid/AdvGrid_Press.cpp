@@ -399,7 +399,8 @@ TRect TZozIvozedOrer::CellMarkupRect(int ACol, int ARow) {
   // The rectangle the paint hands a cell's content: inside the grid lines, or a fixed cell's
   // face less its edges.
   TRect r = GetMergedCellRect(ACol, ARow);
-  if (IsFixed(ACol, ARow) || ACol < FixedCols() || ARow < FixedRows()) {
+  const bool fixed = IsFixed(ACol, ARow) || ACol < FixedCols() || ARow < FixedRows();
+  if (fixed) {
     r.Right -= 1;
     r.Bottom -= 2;
   } else {
@@ -411,6 +412,10 @@ TRect TZozIvozedOrer::CellMarkupRect(int ACol, int ARow) {
   }
   // A scroll-bar cell's text stands left of its bar, scrolled up by the bar's position.
   r.Top -= CellScrollBarTextShift(*this, ctx.RealCol, ARow, r);
+  // The row indicator and the editor buttons shown in every cell stand beside the text.
+  const TCellSideParts sideParts = CellSideParts(ACol, ARow, fixed);
+  r.Left += sideParts.IndicatorRoom;
+  r.Right -= sideParts.ButtonsRoom();
   // Then the parts the paint lays out before the text: the graphic, the node indent, the glyphs.
   GetCellGraphicMetrics(ctx.RealCol, ARow, ctx);
   if (ctx.RealCol == 0 && IsNode(ARow)) {

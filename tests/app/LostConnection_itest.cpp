@@ -189,10 +189,7 @@ TEST_F(LostConnection, ADonationWaitingOnAnotherSessionsLockWhenTheLineWentIsSto
 // lost and what is known of the donation, in Macedonian, with the typed amount still on the form
 // while reading it (before: "the server refused the record" with the library's English text,
 // over a form already emptied). With the server back, the donation typed again is stored once.
-// Off in the test runs for now: on this road the donations list's footer cell properties (made by
-// the list's sum) outlive the grid, a leak the sanitizer reports at exit, cause not yet found.
-// Its assertions pass: --gtest_also_run_disabled_tests runs it.
-TEST_F(LostConnection, DISABLED_TheServerStoppedAtTheConfirmIsToldWithTheTypedAmountShownAndStoresOnceBack) {
+TEST_F(LostConnection, TheServerStoppedAtTheConfirmIsToldWithTheTypedAmountShownAndStoresOnceBack) {
   std::vector<std::string> shownBehindTheBox;
   OpenList(Admin, PaymentsList(1));
   Press(frmPayment->AdvGlowButton1);

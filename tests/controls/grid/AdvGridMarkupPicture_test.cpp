@@ -1,6 +1,7 @@
 // A link in a markup cell with a picture beside its text, read from either side: the picture
 // stands beside the link, never over its letters, and a click finds the link where its letters
-// are drawn and nothing on the picture.
+// are drawn and nothing on the picture. The same for the parts the paint puts at a cell's sides
+// before its text: the row indicator and the editor buttons shown in every cell.
 #include <algorithm>
 #include <string>
 
@@ -84,6 +85,74 @@ TEST(MarkupPicture, TheLinkIsFoundWhereItIsDrawnBesideThePicture) {
     grid->FocusCell(2, 2);
     t.ClickAt(uitest::TUiTest::CenterOf(red));
     EXPECT_EQ(clicked, String()) << "a click on the picture";
+  }
+}
+
+// The row indicator pushes a link in the fixed column to the right, the always-shown editor
+// buttons push a right-aligned link to the left: a click finds the link where its letters are
+// drawn, and nothing on the indicator or the buttons beside it.
+TEST(MarkupPicture, TheLinkIsFoundWhereItIsDrawnBesideTheIndicatorAndEditorButtons) {
+  struct TCase {
+    const char* Name;
+    int Col;
+    bool Indicator, DropDown, Spin;
+  } cases[] = {
+      {"row indicator on the current row", 0, true, false, false},
+      {"drop-down button in every cell", 3, false, true, false},
+      {"drop-down and spin buttons in every cell", 3, false, true, true},
+  };
+  TBitmap arrow;
+  arrow.SetSize(20, 12);
+  arrow.Canvas()->Brush()->SetColor(clGreen);
+  arrow.Canvas()->FillRect(Rect(0, 0, 20, 12));
+  arrow.Canvas()->SetPixels(0, 11, clWhite);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    GridInputCase t;
+    TZozIvozedOrer* grid = t.Grid;
+    grid->SetColWidths(c.Col, 150);
+    grid->SetRowHeights(5, 24);
+    // At the side the part stands on: the start of the line, or its end.
+    grid->SetGridCell(c.Col, 5,
+                      c.Indicator ? u"<a href=\"https://example.org/p\">link text here</a>"
+                                  : u"<p align=\"right\"><a href=\"https://example.org/p\">link "
+                                    u"text here</a></p>");
+    if (c.Indicator) grid->SetRowIndicator(&arrow);
+    grid->ControlLook()->SetDropDownAlwaysVisible(c.DropDown);
+    grid->ControlLook()->SetSpinButtonsAlwaysVisible(c.Spin);
+    grid->OnHasComboBox = [&](TObject*, int ACol, int, bool& has) {
+      has = c.DropDown && ACol == 3;
+    };
+    grid->OnHasSpinEdit = [&](TObject*, int ACol, int, bool& has) { has = c.Spin && ACol == 3; };
+    String clicked;
+    grid->OnAnchorClick = [&](TObject*, int, int, const String& anchor, bool& autoHandle) {
+      clicked = anchor;
+      autoHandle = false;
+    };
+    // The indicator shows on the focused row.
+    const TPoint focus{1, c.Indicator ? 5 : 2};
+    grid->FocusCell(focus.X, focus.Y);
+    t.RunScript();
+    UpdateWindow(grid->Handle());
+    const TRect cell = grid->CellRect(c.Col, 5);
+    const TRect link = PixelsWhere(grid, cell, [](COLORREF p) {
+      return GetBValue(p) > 150 && GetRValue(p) < 90 && GetGValue(p) < 90;
+    });
+    ASSERT_LT(link.Left, link.Right) << "the link is drawn";
+    const int y = (link.Top + link.Bottom) / 2;
+    for (const int x : {link.Left + 2, link.Right - 3}) {
+      clicked.clear();
+      grid->FocusCell(focus.X, focus.Y);
+      t.ClickAt({x, y});
+      EXPECT_EQ(clicked, String(u"https://example.org/p")) << "a click on the link at " << x;
+    }
+    // Beside the link, on the part that pushed it aside.
+    const int beside = c.Indicator ? link.Left - 8 : link.Right + 8;
+    ASSERT_TRUE(beside > cell.Left && beside < cell.Right);
+    clicked.clear();
+    grid->FocusCell(focus.X, focus.Y);
+    t.ClickAt({beside, y});
+    EXPECT_EQ(clicked, String()) << "a click beside the link at " << beside;
   }
 }
 
