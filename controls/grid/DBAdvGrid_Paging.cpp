@@ -193,10 +193,15 @@ int TDBAdvGrid::RowsFittingAbove(int row) {
 
 void TDBAdvGrid::SyncNonSequenced() {
   if (FDataLink->BufferCount() != VisibleRows() + 1) FDataLink->SetBufferCount(VisibleRows() + 1);
-  // A footer over the last rows is what lets the view scroll past the buffer's first screen;
-  // pulling it back then would fight the footer's own scrolling.
-  if (TopRow() > FixedRows() + 1 && !FloatingFooter()->Visible() && !SearchFooter()->Visible())
-    SetTopRow(FixedRows() + 1);
+  // The rows are the buffer's slots: the view scrolls no lower than where the last slot's row
+  // shows whole, one row for rows of the default height, more for taller ones. A footer over the
+  // last rows is what lets the view scroll past the buffer's first screen; pulling it back then
+  // would fight the footer's own scrolling.
+  if (!FloatingFooter()->Visible() && !SearchFooter()->Visible()) {
+    const int lastSlotRow = FixedRows() + FDataLink->BufferCount() - 1;
+    const int lowestTop = std::max(FixedRows() + 1, lastSlotRow - RowsFittingAbove(lastSlotRow));
+    if (TopRow() > lowestTop) SetTopRow(lowestTop);
+  }
   const int wanted = FDataLink->ActiveRecord() + FixedRows();
   if (wanted != Row()) {
     if (DataSet()->State() == dsInsert) {
@@ -208,6 +213,16 @@ void TDBAdvGrid::SyncNonSequenced() {
       TFlagGuard scrolling(FFlags.SyncScrolling, wanted < Row());
       MoveToRow(wanted);
     }
+  }
+  // The view pulled back above, or a row that did not change, can leave the current row below
+  // the bottom edge where rows are taller than the default.
+  {
+    TFlagGuard scrolling(FFlags.SyncScrolling);
+    const int above = RowsFittingAbove(Row());
+    if (Row() < TopRow())
+      SetTopRow(Row());
+    else if (Row() - TopRow() > above)
+      SetTopRow(Row() - above);
   }
   UpdateNonSequencedScrollBar();
 }

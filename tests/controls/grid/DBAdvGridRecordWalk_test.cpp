@@ -6,7 +6,8 @@
 // - the footer is the sum of the records' amounts;
 // - every data row is as tall as its record's lines need: rows of as many lines alike, rows of
 //   more lines taller (what the first fit gave is the measure);
-// - the current record's row shows whole, holding that record (every record in order);
+// - the current record's row shows whole, holding that record (every record in order), also
+//   where the dataset cannot tell positions;
 // - the data-bound grid's own checks (row count, buffer, what each visible row shows).
 // Seeds 1-3 by default; DBGRID_WALK_SEEDS=first-last walks another range.
 #include <cstdio>
@@ -149,7 +150,18 @@ class DBGridRecordWalk : public DBGridFocusedTest {
     double sum = 0;
     for (const TDS::TRow& row : Data.Rows()) sum += AmountOf(row);
     EXPECT_NEAR(Grid->GetCellFloat(3, footerRow), sum, 0.005) << "the footer";
-    if (Grid->DataSetType() != DBAdvGrid::TDataSetType::dtSequenced) return;
+    if (Grid->DataSetType() == DBAdvGrid::TDataSetType::dtSequenced) CheckHeights();
+    const TRect cell = Grid->CellRect(1, Grid->Row());
+    const int bottom = Grid->FooterPanel() && Grid->FooterPanel()->Visible()
+                           ? Grid->FooterPanel()->BoundsRect().Top
+                           : Grid->ClientHeight();
+    EXPECT_GT(cell.Bottom, cell.Top) << "the current row " << Grid->Row() << " shows";
+    EXPECT_LE(cell.Bottom, bottom) << "the current row " << Grid->Row() << " shows whole";
+    EXPECT_EQ(Shown(1, Grid->Row()), Data.FieldByName(u"id")->AsString());
+  }
+
+  // Rows are fitted by their row numbers, which only a sequenced grid's records keep.
+  void CheckHeights() {
     const int first = Grid->FixedRows();
     for (size_t i = 0; i < Data.Rows().size(); ++i) {
       const int row = first + static_cast<int>(i);
@@ -169,13 +181,6 @@ class DBGridRecordWalk : public DBGridFocusedTest {
       lower = height;
     }
     EXPECT_GT(Heights.rbegin()->second, Grid->DefaultRowHeight()) << "taller rows than the default";
-    const TRect cell = Grid->CellRect(1, Grid->Row());
-    const int bottom = Grid->FooterPanel() && Grid->FooterPanel()->Visible()
-                           ? Grid->FooterPanel()->BoundsRect().Top
-                           : Grid->ClientHeight();
-    EXPECT_GT(cell.Bottom, cell.Top) << "the current row " << Grid->Row() << " shows";
-    EXPECT_LE(cell.Bottom, bottom) << "the current row " << Grid->Row() << " shows whole";
-    EXPECT_EQ(Shown(1, Grid->Row()), Data.FieldByName(u"id")->AsString());
   }
 
   std::mt19937 Generator;
