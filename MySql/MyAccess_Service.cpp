@@ -1,6 +1,7 @@
 #include "MySql/MyAccess_Service.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "Common/DBAccess_DataSet.h"
 #include "Common/DBAccess_HotCast.h"
@@ -191,6 +192,7 @@ void TCustomMyDataSetService::InitFields() {
     TFieldDesc* desc = dataSet->GetFieldDesc(field);
     if (options->FieldsOrigin()) SetFieldOrigin(field, desc);
     if (desc->IsAutoIncrement()) field->SetAutoGenerateValue(arAutoInc);
+    ShowColumnLength(field, desc);
   }
   InitFieldsInfo();
 
@@ -203,6 +205,30 @@ void TCustomMyDataSetService::InitFields() {
     field->SetAutoGenerateValue(arAutoInc);
   }
   FindTimestampField();
+}
+
+// A text field's display width is its column's declared length (the characters of a CHAR or
+// VARCHAR, the bytes of a TEXT), which the edits and memos bound to it take as their limit: its
+// Size counts UTF-16 units, twice the characters of a four-byte column. A field made in code
+// keeps a width given to it; one still at its class's default (its size for a text, 10 for a
+// memo) takes the column's.
+void TCustomMyDataSetService::ShowColumnLength(TField* field, TFieldDesc* fieldDesc) {
+  auto* desc = dynamic_cast<TMySQLFieldDesc*>(fieldDesc);
+  if (desc == nullptr || desc->CharLength() == 0) return;
+  int defaultWidth = 0;
+  switch (field->DataType()) {
+    case ftString: case ftWideString: case ftFixedChar: case ftFixedWideChar:
+      defaultWidth = field->Size();
+      break;
+    case ftMemo: case ftWideMemo:
+      defaultWidth = 10;
+      break;
+    default:
+      return;
+  }
+  const int width = static_cast<int>(std::min<uint32_t>(desc->CharLength(), INT32_MAX));
+  if (DADataSet()->DefaultFields() || field->DisplayWidth() == defaultWidth)
+    field->SetDisplayWidth(width);
 }
 
 void TCustomMyDataSetService::InitFieldsInfo() {

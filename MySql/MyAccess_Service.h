@@ -83,6 +83,7 @@ class TCustomMyDataSetService : public TDADataSetService {
   // The dataset's TIMESTAMP column: the first one the server updates by itself, else the last.
   TFieldDesc* TimestampField() const { return FTimestampField; }
   void SetFieldOrigin(TField* field, TFieldDesc* fieldDesc);
+  void ShowColumnLength(TField* field, TFieldDesc* fieldDesc);
   // Each data field takes its column's default from the server's column catalogue.
   void InitDefaultValues();
   // With DefaultValues on, the defaults of the updating table's columns: at the open and again

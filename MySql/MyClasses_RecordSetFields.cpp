@@ -37,7 +37,45 @@ bool IsFourByteUtf8(uint32_t charsetNr) {
          (charsetNr >= 1248 && charsetNr <= 1271) || (charsetNr >= 2048 && charsetNr <= 2559);
 }
 
+bool IsTextColumnType(uint32_t type) {
+  return type == 15 || type == 253 || type == 254 || IsBlobColumnType(type);
+}
+
+// A CHAR or VARCHAR holds its length over the longest character in characters. A TEXT holds
+// bytes, one of the four sizes of its kind; the server reports that size, or that size times
+// the longest character: the largest of the four sizes within the length is the one.
+uint32_t DeclaredTextLength(const TMYSQL_FIELD& column) {
+  if (!IsBlobColumnType(column.Type))
+    return column.Length / LongestCharacterBytes(column.CharsetNr);
+  uint32_t bytes = 0;
+  for (uint32_t size : {255u, 65535u, 16777215u, 4294967295u})
+    if (size <= column.Length) bytes = size;
+  return bytes;
+}
+
 }  // namespace
+
+uint32_t LongestCharacterBytes(uint32_t charsetNr) {
+  auto in = [charsetNr](uint32_t first, uint32_t last) {
+    return charsetNr >= first && charsetNr <= last;
+  };
+  // utf8mb4, utf16, utf16le and utf32.
+  if (IsFourByteUtf8(charsetNr) || charsetNr == 54 || charsetNr == 55 || charsetNr == 56 ||
+      charsetNr == 60 || charsetNr == 61 || charsetNr == 62 || in(101, 124) || in(160, 183))
+    return 4;
+  // utf8mb3, ujis and eucjpms.
+  if (charsetNr == 33 || charsetNr == 76 || charsetNr == 83 || in(192, 215) || charsetNr == 223 ||
+      charsetNr == 253 || in(576, 578) || in(1057, 1058) || in(1216, 1247) ||
+      charsetNr == 12 || charsetNr == 91 || charsetNr == 97 || charsetNr == 98)
+    return 3;
+  // ucs2, big5, sjis, euckr, gb2312, gbk and cp932.
+  if (charsetNr == 35 || charsetNr == 90 || in(128, 151) || charsetNr == 159 || charsetNr == 1 ||
+      charsetNr == 84 || charsetNr == 13 || charsetNr == 88 || charsetNr == 19 ||
+      charsetNr == 85 || charsetNr == 24 || charsetNr == 86 || charsetNr == 28 ||
+      charsetNr == 87 || charsetNr == 95 || charsetNr == 96)
+    return 2;
+  return 1;
+}
 
 TMyFieldMapping MapFieldType(const TMYSQL_FIELD& column, const TMyFieldOptions& options) {
   TMyFieldMapping m;
@@ -114,6 +152,8 @@ void FillMySQLFieldDesc(TMySQLFieldDesc& field, const TMYSQL_FIELD& column,
                   (MyPriKeyFlag | MyUniqueKeyFlag | MyMultipleKeyFlag | MyPartKeyFlag)) != 0);
   field.SetIsPrimaryKey((column.Flags & MyPriKeyFlag) != 0);
   field.SetIsAutoUpdateTimestamp((column.Flags & MyTimestampFlag) != 0);
+  if (IsTextColumnType(column.Type) && column.CharsetNr != BinaryCharset)
+    field.SetCharLength(DeclaredTextLength(column));
 
   const int32_t l = static_cast<int32_t>(field.Length());
   const uint16_t scale = static_cast<uint16_t>(column.Decimals);

@@ -42,6 +42,10 @@ class TMySQLFieldDesc : public TLxFieldDesc {
   void SetDecimals(uint32_t v) { FDecimals = v; Touch(); }
   bool IsZeroFill() const { return FIsZeroFill; }
   void SetIsZeroFill(bool v) { FIsZeroFill = v; Touch(); }
+  // A text column's declared length: the characters a CHAR or VARCHAR holds, the bytes a TEXT
+  // holds; 0 for other columns.
+  uint32_t CharLength() const { return FCharLength; }
+  void SetCharLength(uint32_t v) { FCharLength = v; Touch(); }
 
  private:
   uint32_t FMySQLType = 0;
@@ -52,6 +56,7 @@ class TMySQLFieldDesc : public TLxFieldDesc {
   uint32_t FDisplayWidth = 0;
   uint32_t FDecimals = 0;
   bool FIsZeroFill = false;
+  uint32_t FCharLength = 0;
 };
 
 // The options of the record set and its connection that decide a column's field type.
@@ -82,3 +87,6 @@ TMyFieldMapping MapFieldType(const TMYSQL_FIELD& column, const TMyFieldOptions& 
 // layout (Length, Size, Scale). The table is left to the caller.
 void FillMySQLFieldDesc(TMySQLFieldDesc& field, const TMYSQL_FIELD& column,
                         const TMyFieldMapping& mapping);
+
+// The most bytes one character of the character set (by a collation's number) takes.
+uint32_t LongestCharacterBytes(uint32_t charsetNr);

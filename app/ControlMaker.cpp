@@ -56,15 +56,9 @@ TControlClass* TControlMaker::Place(TControlClass* control, const String& field,
 }
 
 TDataEdit* TControlMaker::Edit(const String& field, const String& caption,
-                               TDataEditLabelPosition position, const TRect& bounds,
-                               int columnLength) {
+                               TDataEditLabelPosition position, const TRect& bounds) {
   auto* edit = Place(new TDataEdit(FForm), field, bounds);
   FTextControls.push_back(edit);
-  edit->CharLimit = columnLength;
-  // The edit's own length counts UTF-16 units and would take the field's size, cutting a text
-  // of characters outside the basic plane at half its column: room for a pair for each
-  // character leaves the limit to the characters counted.
-  if (columnLength > 0) edit->SetMaxLength(2 * columnLength);
   edit->SetLabelCaption(caption);
   edit->SetLabelPosition(position);
   return edit;

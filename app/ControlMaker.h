@@ -24,8 +24,6 @@ TCaptionLabel* NewTitleLabel(TForm* form, const String& text, const TRect& bound
 constexpr int FormMargin = 12;
 constexpr int ListGridHeight = 360;
 constexpr int FormButtonHeight = 34;
-// The length in characters of the title columns of events, news, tasks and teams.
-constexpr int TitleLength = 255;
 
 // How wide a list grid is with these columns after its fixed first column: a line after each
 // column, a border around and the room of a vertical scroll bar.
@@ -51,11 +49,10 @@ class TControlMaker {
  public:
   explicit TControlMaker(TForm* form) : FForm(form) {}
 
-  // A one-line field with its own caption label. A text field is given its column's length in
-  // characters: the field's own size counts UTF-16 units, twice the characters of a column of
-  // four-byte text, so a longer text would reach the server and be refused.
+  // A one-line field with its own caption label. A text stops at its column's length in
+  // characters, which the edit takes from its field.
   TDataEdit* Edit(const String& field, const String& caption, TDataEditLabelPosition position,
-                  const TRect& bounds, int columnLength = 0);
+                  const TRect& bounds);
   // A drop-down list of fixed values.
   TDataValueCombo* ValueCombo(const String& field, const std::vector<TValueChoice>& choices,
                               const TRect& bounds);

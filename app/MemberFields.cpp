@@ -23,19 +23,17 @@ void TMemberFields::PlaceMemberFields(TControlMaker& make) {
   auto at = [](int x, int r) { return TRect{x, 32 + r * row, x + width, 56 + r * row}; };
   auto captionAt = [](int x, int r) { return TRect{x, 12 + r * row, x + width, 30 + r * row}; };
 
-  // Each text stops at its column's length in characters, as the users table holds it.
-  auto edit = [&make](const String& field, const String& caption, const TRect& bounds,
-                      int columnLength) {
-    return make.Edit(field, caption, TDataEditLabelPosition::lpTopLeft, bounds, columnLength);
+  auto edit = [&make](const String& field, const String& caption, const TRect& bounds) {
+    return make.Edit(field, caption, TDataEditLabelPosition::lpTopLeft, bounds);
   };
-  DBAdvEdit1 = edit(u"name", u"Име", at(left, 0), 100);
-  DBAdvEdit2 = edit(u"surname", u"Презиме", at(right, 0), 100);
-  DBAdvEdit3 = edit(u"username", u"Корисничко име", at(left, 1), 100);
-  DBAdvEdit4 = edit(u"password", u"Лозинка", at(right, 1), 100);
+  DBAdvEdit1 = edit(u"name", u"Име", at(left, 0));
+  DBAdvEdit2 = edit(u"surname", u"Презиме", at(right, 0));
+  DBAdvEdit3 = edit(u"username", u"Корисничко име", at(left, 1));
+  DBAdvEdit4 = edit(u"password", u"Лозинка", at(right, 1));
   DBAdvEdit4->SetPasswordChar(u'*');
-  DBAdvEdit5 = edit(u"email", u"Email", at(left, 2), 100);
-  DBAdvEdit6 = edit(u"phone", u"Телефон", at(right, 2), 50);
-  DBAdvEdit7 = edit(u"address", u"Адреса", at(left, 3), 200);
+  DBAdvEdit5 = edit(u"email", u"Email", at(left, 2));
+  DBAdvEdit6 = edit(u"phone", u"Телефон", at(right, 2));
+  DBAdvEdit7 = edit(u"address", u"Адреса", at(left, 3));
   Label1 = make.Caption(u"Статус", captionAt(right, 3));
   AdvDBComboBox1 = make.ValueCombo(u"active", MemberStatuses, at(right, 3));
   Label2 = make.Caption(u"Датум на членство", captionAt(left, 4));

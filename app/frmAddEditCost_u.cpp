@@ -13,8 +13,7 @@ TfrmAddEditCost::TfrmAddEditCost(TComponent* owner)
   // A donation or cost without an amount is stored without one: the form shows it empty, as
   // the list does, rather than a 0 that was never stored.
   DBAdvEdit1->SetAllowNumericNullValue(true);
-  DBAdvEdit2 = Make.Edit(u"invoice_no", u"Број на фактура", Pos::lpTopCenter, {280, 32, 500, 56},
-                         25);  // the column's length in characters
+  DBAdvEdit2 = Make.Edit(u"invoice_no", u"Број на фактура", Pos::lpTopCenter, {280, 32, 500, 56});
   DBAdvEdit2->SetEditAlign(AdvEdit::TEditAlign::eaRight);
   Label2 = Make.Caption(u"Датум на фактура", {20, 72, 240, 90});
   AdvDBDateTimePicker1 = Make.DatePicker(u"invoice_date", {20, 92, 240, 116});

@@ -7,8 +7,7 @@ TfrmAddEditEvent* frmAddEditEvent = nullptr;
 TfrmAddEditEvent::TfrmAddEditEvent(TComponent* owner)
     : TEditForm(owner, u"Нов/Промена Настан", 520, 420) {
   DBAdvEdit1 =
-      Make.Edit(u"title", u"Краток опис", TDataEditLabelPosition::lpTopCenter, {20, 32, 500, 56},
-                TitleLength);
+      Make.Edit(u"title", u"Краток опис", TDataEditLabelPosition::lpTopCenter, {20, 32, 500, 56});
   Label1 = Make.Caption(u"Статус", {20, 72, 220, 92});
   AdvDBComboBox1 = Make.ValueCombo(u"status", RecordStatuses, {20, 94, 220, 118});
   Label2 = Make.Caption(u"Датум на настан", {300, 72, 500, 92});

@@ -86,9 +86,15 @@ void TDBAdvEdit::Loaded() {
 
 // The field's size was taken as the length limit; forget it so the next field's can be taken.
 void TDBAdvEdit::ResetMaxLength() {
-  if (MaxLength() <= 0 || !DataSource() || !DataSource()->DataSet()) return;
+  if (!DataSource() || !DataSource()->DataSet()) return;
   TField* field = DataSource()->DataSet()->FindField(DataField());
-  if (field && IsStringField(field) && field->Size() == MaxLength()) SetMaxLength(0);
+  if (!field || !IsStringField(field)) return;
+  if (MaxLength() > 0 && MaxLength() == FieldMaxLength(field)) SetMaxLength(0);
+  if (CharLimit == field->DisplayWidth()) CharLimit = 0;
+}
+
+int TDBAdvEdit::FieldMaxLength(TField* field) const {
+  return std::max(field->Size(), 2 * CharLimit);
 }
 
 bool TDBAdvEdit::FloatField() const {
@@ -195,8 +201,12 @@ void TDBAdvEdit::DataChange(TObject*) {
       case TAdvEditType::etHex:
       case TAdvEditType::etValidChars: SetText(field->AsString()); break;
       default:
-        if (IsTextType(EditType()) && IsStringField(field) && MaxLength() == 0)
-          SetMaxLength(field->Size());
+        if (IsTextType(EditType()) && IsStringField(field)) {
+          // The field's width counts characters as its column does, where its size may count
+          // two units for each of them.
+          if (CharLimit == 0) CharLimit = field->DisplayWidth();
+          if (MaxLength() == 0) SetMaxLength(FieldMaxLength(field));
+        }
         SetText(field->DisplayText());
         break;
     }

@@ -25,8 +25,9 @@ class TDBAdvEdit : public TAdvEdit {
   bool ClearOnInsert = false;
   // The most characters typing and pasting let in, counted as a text column counts them (a
   // character outside the basic plane is one, though it takes two units of MaxLength); 0 for
-  // no limit but MaxLength. A field's size counts units, so a column of a four-byte character
-  // set gives twice its characters there.
+  // no limit but MaxLength. A text field's display width gives it at the first data change, as
+  // its size gives MaxLength (room for two units for each of these characters, where the size
+  // gives less).
   int CharLimit = 0;
   TField* Field() const { return FDataLink->Field(); }
   TFieldDataLink* DataLink() const { return FDataLink.get(); }
@@ -51,6 +52,9 @@ class TDBAdvEdit : public TAdvEdit {
   void UpdateData(TObject* sender);
   void ActiveChange(TObject* sender);
   void ResetMaxLength();
+  // The length a text field gives: its size, or room for a pair of units for each character of
+  // CharLimit, where that is more.
+  int FieldMaxLength(TField* field) const;
   // A numeric edit on a float, currency or BCD field reads, types and writes a decimal number.
   bool FloatField() const;
   bool Inserting() const;

@@ -3,6 +3,13 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/UnicodeText.h"
+#include "platform/win/WinApi.h"
+
+namespace {
+// The display width of a field whose dataset gave it none.
+constexpr int kNoColumnWidth = 10;
+}  // namespace
 
 TDBAdvMemo::TDBAdvMemo(TComponent* owner)
     : TAdvMemo(owner), FDataLink(std::make_unique<TFieldDataLink>()) {
@@ -45,6 +52,7 @@ void TDBAdvMemo::ActiveChange() {
 
 void TDBAdvMemo::DataChange() {
   if (FGuard || !FDataLink->DataSet()) return;
+  FChangeAllowed = false;
   TField* field = FDataLink->Field();
   // Without a field the text is the user's own.
   if (!field) return;
@@ -83,6 +91,74 @@ bool TDBAdvMemo::CanEdit() const {
     auto* self = const_cast<TDBAdvMemo*>(this);
     self->UpdateData();
     FDataLink->Modified();
+    FChangeAllowed = true;
+    FCaretXBefore = CurX();
+    FCaretYBefore = CurY();
+    FTopLineBefore = TopLine();
   }
   return result;
+}
+
+int TDBAdvMemo::TextLimit() const {
+  TField* field = FDataLink->Field();
+  if (!field) return 0;
+  switch (field->DataType()) {
+    case ftString: case ftWideString: case ftFixedChar: case ftFixedWideChar:
+      return field->DisplayWidth();
+    case ftMemo: case ftWideMemo:
+      // A memo field's width says something only where its dataset set one from its column:
+      // every field's default width, 10, is no column's.
+      return field->DisplayWidth() > kNoColumnWidth ? field->DisplayWidth() : 0;
+    default:
+      return 0;
+  }
+}
+
+bool TDBAdvMemo::PastTextLimit() {
+  const int limit = TextLimit();
+  if (limit <= 0) return false;
+  const String text = Document()->Text();
+  TField* field = FDataLink->Field();
+  const bool bytes = field->DataType() == ftMemo || field->DataType() == ftWideMemo;
+  int64_t count = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t ch = text[i];
+    // The second half of a pair belongs to the character its first half began.
+    if (IsLowSurrogate(ch) && i > 0 && IsHighSurrogate(text[i - 1])) continue;
+    if (!bytes) {
+      ++count;
+    } else if (IsHighSurrogate(ch) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      count += 4;
+    } else {
+      count += ch < 0x80 ? 1 : ch < 0x800 ? 2 : 3;
+    }
+    if (count > limit) return true;
+  }
+  return false;
+}
+
+void TDBAdvMemo::DoChange() {
+  const bool checked = FChangeAllowed;
+  FChangeAllowed = false;
+  if (checked && PastTextLimit()) {
+    RefuseChange();
+    return;
+  }
+  TAdvMemo::DoChange();
+}
+
+void TDBAdvMemo::RefuseChange() {
+  MessageBeep(0);
+  TField* field = FDataLink->Field();
+  const bool guarded = FGuard;
+  FGuard = true;
+  TLinesUpdate update(*Lines());
+  Lines()->SetTextFromString(field->AsString());
+  update.End();
+  FGuard = guarded;
+  SetCurY(FCaretYBefore);
+  SetCurX(FCaretXBefore);
+  ClearSelection();
+  SetTopLine(FTopLineBefore);
+  if (HandleAllocated()) Refresh();
 }

@@ -31,13 +31,26 @@ class TDBAdvMemo : public TAdvMemo {
   bool CanEdit() const override;
   virtual bool CheckCanModify() { return CanEdit(); }
 
+  // The most the field's column holds: characters of a text field, bytes of a long text (a memo
+  // field), as the field's display width gives them; 0 for no limit. A change past it is
+  // refused with a beep: the text, caret and top line from before it come back.
+  int TextLimit() const;
+
  protected:
   virtual void UpdateData();  // field <- memo
   virtual void DataChange();  // memo <- field
   void Notification(TComponent* component, TOperation operation) override;
+  void DoChange() override;
 
  private:
   void ActiveChange();
+  // Whether the text, as the field would store it, is past TextLimit.
+  bool PastTextLimit();
+  // Puts back the text the field holds from before the change, with the caret and top line.
+  void RefuseChange();
   std::unique_ptr<TFieldDataLink> FDataLink;
   mutable bool FGuard = false;  // our own edit check writes the field: no reload for that
+  // Set by an edit check that let a change go: the field then holds the text from before it.
+  mutable bool FChangeAllowed = false;
+  mutable int FCaretXBefore = 0, FCaretYBefore = 0, FTopLineBefore = 0;
 };

@@ -121,4 +121,38 @@ TEST(MyRecordSetFields, FlagsAndNames) {
   EXPECT_THROW(MapFieldType(FieldColumn(100, 4), {}), EAssertionFailed);
 }
 
+// A text column's declared length: the characters of a CHAR or VARCHAR (the server's byte
+// length over the character set's longest character), the bytes of a TEXT, whether the server
+// reports them times the longest character or not; a binary or non-text column has none.
+TEST(MyRecordSetFields, TextColumnsKnowTheirDeclaredLength) {
+  struct TCase {
+    const char* what;
+    TMYSQL_FIELD column;
+    uint32_t charLength;
+  };
+  TMyFieldOptions unicode;
+  unicode.UseUnicode = true;
+  const std::vector<TCase> cases{
+      {"VARCHAR(20) utf8mb4_general_ci", FieldColumn(253, 80, 0, 45), 20},
+      {"VARCHAR(20) utf8mb4_uca1400_ai_ci", FieldColumn(253, 80, 0, 2304), 20},
+      {"CHAR(20) utf8mb3", FieldColumn(254, 60, 0, 33), 20},
+      {"VARCHAR(20) latin1", FieldColumn(253, 20, 0, 8), 20},
+      {"VARCHAR(20) ucs2", FieldColumn(253, 40, 0, 35), 20},
+      {"VARCHAR(20) utf16", FieldColumn(253, 80, 0, 54), 20},
+      {"TEXT utf8mb4 as 65535 bytes", FieldColumn(252, 65535, 0, 45), 65535},
+      {"TEXT utf8mb4 as 65535 characters of four bytes", FieldColumn(252, 262140, 0, 45), 65535},
+      {"TINYTEXT utf8mb3 as 255 characters of three bytes", FieldColumn(252, 765, 0, 33), 255},
+      {"MEDIUMTEXT latin1", FieldColumn(250, 16777215, 0, 8), 16777215},
+      {"LONGTEXT utf8mb4", FieldColumn(251, 4294967295u, 0, 45), 4294967295u},
+      {"VARBINARY(20)", FieldColumn(253, 20, MyBinaryFlag, 63), 0},
+      {"BLOB", FieldColumn(252, 65535, MyBinaryFlag, 63), 0},
+      {"INT", FieldColumn(3, 11, 0, 63), 0},
+  };
+  for (const TCase& c : cases) {
+    TMySQLFieldDesc field;
+    FillMySQLFieldDesc(field, c.column, MapFieldType(c.column, unicode));
+    EXPECT_EQ(field.CharLength(), c.charLength) << c.what;
+  }
+}
+
 }  // namespace

@@ -1,13 +1,18 @@
 // The text edits of the members form, the own-data form and the article form take no more than
 // their columns hold: typing past a column's length stops there, counted in characters as the
-// column counts them, and ПОТВРДИ stores every text whole, without a word from the server.
+// column counts them, and ПОТВРДИ stores every text whole, without a word from the server. Each
+// column is given a length of its own first, so the limits are the columns' as the server
+// describes them, not numbers written beside them.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/frmAddEditPayment_u.h"
 #include "app/frmModifyOwnData_u.h"
+#include "app/frmPayment_u.h"
+#include "platform/ui/Clipbrd.h"
 #include "tests/app/EditFormSteps.h"
 
 namespace {
@@ -20,14 +25,25 @@ String PieceTimes(const String& piece, int times) {
   return out;
 }
 
-// One edit of a form: its column and the column's length in characters, and the piece typed
-// over and over past that length.
+// One edit of a form: its column and the length in characters the column is given, and the
+// piece typed over and over past that length.
 struct TLimitedEdit {
   std::function<TDataEdit*()> Edit;
   const char16_t* Column;
   int Length;
   const char16_t* Piece;
 };
+
+// Gives each edit's column of the table its test length, keeping the column's collation.
+void ResizeColumns(TAppDatabase& db, const String& table, const std::vector<TLimitedEdit>& edits) {
+  for (const TLimitedEdit& edit : edits) {
+    const String collation = db.One(
+        u"SELECT COLLATION_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+        u"AND TABLE_NAME = '" + table + u"' AND COLUMN_NAME = '" + edit.Column + u"'");
+    db.Exec(u"ALTER TABLE " + table + u" MODIFY " + edit.Column + u" VARCHAR(" +
+            IntToStr(edit.Length) + u") COLLATE " + collation);
+  }
+}
 
 struct TFormLimits {
   const char* Name;
@@ -43,6 +59,7 @@ class TextsPastTheirColumns : public TFormTest,
 // length, and the stored row holds them all, whole.
 TEST_P(TextsPastTheirColumns, StopAtTheColumnsLengthAndAreStoredWhole) {
   const TFormLimits& c = GetParam();
+  ResizeColumns(Db, c.Door.Table, c.Edits);
   std::vector<std::string> shown;
   OpenList(Admin, c.Door);
   Press(c.Door.Form()->AdvGlowButton1);
@@ -76,29 +93,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TFormLimits{"members",
                     UsersList(),
-                    {{[] { return frmAddEditUser->DBAdvEdit1; }, u"name", 100, u"ж"},
-                     {[] { return frmAddEditUser->DBAdvEdit2; }, u"surname", 100, u"😀"},
-                     {[] { return frmAddEditUser->DBAdvEdit3; }, u"username", 100, u"u"},
-                     {[] { return frmAddEditUser->DBAdvEdit4; }, u"password", 100, u"п"},
-                     {[] { return frmAddEditUser->DBAdvEdit5; }, u"email", 100, u"e"},
-                     {[] { return frmAddEditUser->DBAdvEdit6; }, u"phone", 50, u"7"},
-                     {[] { return frmAddEditUser->DBAdvEdit7; }, u"address", 200, u"а"}}},
+                    {{[] { return frmAddEditUser->DBAdvEdit1; }, u"name", 37, u"ж"},
+                     {[] { return frmAddEditUser->DBAdvEdit2; }, u"surname", 23, u"😀"},
+                     {[] { return frmAddEditUser->DBAdvEdit3; }, u"username", 41, u"u"},
+                     {[] { return frmAddEditUser->DBAdvEdit4; }, u"password", 19, u"п"},
+                     {[] { return frmAddEditUser->DBAdvEdit5; }, u"email", 120, u"e"},
+                     {[] { return frmAddEditUser->DBAdvEdit6; }, u"phone", 12, u"7"},
+                     {[] { return frmAddEditUser->DBAdvEdit7; }, u"address", 150, u"а"}}},
         TFormLimits{"articles",
                     ArticlesList(),
-                    {{[] { return frmAddEditArticle->DBAdvEdit1; }, u"title", 255, u"😀"},
-                     {[] { return frmAddEditArticle->DBAdvEdit2; }, u"code", 20, u"ќ"}}}),
+                    {{[] { return frmAddEditArticle->DBAdvEdit1; }, u"title", 90, u"😀"},
+                     {[] { return frmAddEditArticle->DBAdvEdit2; }, u"code", 9, u"ќ"}}}),
     [](const ::testing::TestParamInfo<TFormLimits>& info) { return std::string(info.param.Name); });
 
 // The own-data form stores nothing, but its texts stop at their columns' lengths as the members
 // form's do, and the row stays as it was.
 TEST_F(TFormTest, OwnDataTextsStopAtTheirColumnsLength) {
   const std::vector<TLimitedEdit> edits{
-      {[] { return frmModifyOwnData->DBAdvEdit1; }, u"name", 100, u"ж"},
-      {[] { return frmModifyOwnData->DBAdvEdit2; }, u"surname", 100, u"😀"},
-      {[] { return frmModifyOwnData->DBAdvEdit4; }, u"password", 100, u"п"},
-      {[] { return frmModifyOwnData->DBAdvEdit5; }, u"email", 100, u"e"},
-      {[] { return frmModifyOwnData->DBAdvEdit6; }, u"phone", 50, u"7"},
-      {[] { return frmModifyOwnData->DBAdvEdit7; }, u"address", 200, u"а"}};
+      {[] { return frmModifyOwnData->DBAdvEdit1; }, u"name", 31, u"ж"},
+      {[] { return frmModifyOwnData->DBAdvEdit2; }, u"surname", 27, u"😀"},
+      {[] { return frmModifyOwnData->DBAdvEdit4; }, u"password", 17, u"п"},
+      {[] { return frmModifyOwnData->DBAdvEdit5; }, u"email", 130, u"e"},
+      {[] { return frmModifyOwnData->DBAdvEdit6; }, u"phone", 14, u"7"},
+      {[] { return frmModifyOwnData->DBAdvEdit7; }, u"address", 160, u"а"}};
+  ResizeColumns(Db, u"users", edits);
   const String row =
       u"SELECT CONCAT_WS('|', name, surname, password, email, phone, address) FROM users "
       u"WHERE id = 2";
@@ -126,6 +144,46 @@ TEST_F(TFormTest, OwnDataTextsStopAtTheirColumnsLength) {
     EXPECT_EQ(shown[i], UTF8Encode(PieceTimes(edits[i].Piece, edits[i].Length)))
         << UTF8Encode(edits[i].Column);
   EXPECT_EQ(Db.One(row), before);
+}
+
+// A donation's note stops at the bytes its column holds (a TINYTEXT here: 255): a paste past
+// them is refused whole, what fits goes in, and ПОТВРДИ stores it without a word from the server.
+TEST_F(TFormTest, ADonationsNoteStopsAtWhatItsColumnHolds) {
+  Db.Exec(u"ALTER TABLE payment MODIFY note TINYTEXT");
+  AddPerson(Db);
+  Db.Exec(u"INSERT INTO payment (client_id, amount, added_by, type, note) VALUES "
+          u"(1, 7, 1, 1, 'Стара')");  // 10 bytes
+  std::string shownAfterLongPaste, shownAtTheEnd;
+  OpenList(Admin, PaymentsList(1));
+  Press(frmPayment->AdvGlowButton2);
+  auto paste = [](const String& text) {
+    TDataMemo* memo = frmAddEditPayment->DBAdvMemo1;
+    memo->SetFocus();
+    Key(VK_END);
+    Clipboard()->SetAsText(text);
+    memo->PasteFromClipboard();
+  };
+  Script().Then([&] { paste(PieceTimes(u"ж", 123)); });  // 246 bytes more: one past
+  Script().Then([&] {
+    shownAfterLongPaste = UTF8Encode(frmAddEditPayment->DBAdvMemo1->Document()->Text());
+    paste(PieceTimes(u"ж", 122));
+  });
+  Script().Then([] { Type(u"ab"); });  // the "a" fills the column, the "b" is one past
+  Script().Then([&] {
+    shownAtTheEnd = UTF8Encode(frmAddEditPayment->DBAdvMemo1->Document()->Text());
+  });
+  Press(frmAddEditPayment->AdvGlowButton1);
+  AnswerBoxesAndCancel(*this, [] { return frmAddEditPayment; });
+  CloseProgram();
+  Application->Run();
+
+  std::string told;
+  for (const auto& box : Dialogs) told += UTF8Encode(box.Message) + "\n";
+  EXPECT_EQ(told, "");
+  const std::string kept = UTF8Encode(u"Стара" + PieceTimes(u"ж", 122) + u"a");
+  EXPECT_EQ(shownAfterLongPaste, "Стара");
+  EXPECT_EQ(shownAtTheEnd, kept);
+  EXPECT_EQ(UTF8Encode(Db.One(u"SELECT note FROM payment")), kept);
 }
 
 }  // namespace

@@ -143,14 +143,25 @@ TEST_F(LostConnection, ADonationTheServerNeverSawStaysTypedAndConfirmingAgainSto
 
 // The server stored the donation and the line stays down: nobody can tell what is stored, so
 // the person is told so, and neither the form nor the list stays open on a closed list (before,
-// the form stayed with empty controls and its next confirm said nothing was saved).
+// the form stayed with empty controls and its next confirm said nothing was saved). Minutes
+// later, with the line still down, no timer of the closed forms speaks: their lists would
+// refresh every minute and fail. (The main window's keep-alive, which does tell of a line
+// still down, is stopped for this.)
 TEST_F(LostConnection, ALineThatStaysDownSaysTheOutcomeIsUnknownAndClosesTheFormAndTheList) {
-  DonationOverCutLine(TDroppingRelay::AfterStatement, true);
+  DonationOverCutLine(TDroppingRelay::AfterStatement, true, [this] {
+    Script().Then([] { frmMain->Timer1->SetEnabled(false); });
+    for (int minute = 0; minute < 3; ++minute) {
+      Script().AdvanceBy(61000);
+      AnswerAnyBox();
+    }
+    NoteWhere();
+  });
 
   EXPECT_EQ(StoredAmounts(), u"250");
   ASSERT_NO_FATAL_FAILURE(ExpectCutAndToldOnce(LostUnknownMessage));
   EXPECT_EQ(Dialogs[0].Type, mtError);
-  EXPECT_EQ(Where, (std::vector<std::string>{"main", "closed", "inactive"}));
+  EXPECT_EQ(Where, (std::vector<std::string>{"main", "closed", "inactive", "main", "closed",
+                                             "inactive"}));
 }
 
 // Another session holds a lock on the donations when the line goes right after the INSERT went

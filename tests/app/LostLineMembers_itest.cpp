@@ -1,6 +1,6 @@
-// The task's members changed over a line that goes after the server ran the change: the person
-// is told in Macedonian, the lists show what the server holds, and nothing is added or removed
-// twice. The line runs through a relay that cuts it once the server has answered the chosen
+// The task's members changed over a line that goes after the server ran the change, or before
+// it saw it: the person is told in Macedonian, the lists show what the server holds, and nothing
+// is added or removed twice. The line runs through a relay that cuts it at the chosen
 // statement.
 #include <gtest/gtest.h>
 
@@ -73,6 +73,40 @@ TEST_F(LostLineMembers, AnAddAndARemoveOverALostLineShowWhatTheServerHolds) {
   Application->Run();
 
   EXPECT_EQ(Seen, (std::vector<std::string>{"form admin|bojan / stored 1,2",
+                                            "form bojan / stored 2"}));
+  EXPECT_EQ(Dialogs.size(), 2u) << Messages();
+  EXPECT_EQ(BoxesNotInMacedonian(Dialogs), "");
+}
+
+// The same two changes with the line cut before the server saw them: nothing changed, so the
+// lists read again show the members as they were, and the person's second try goes through once
+// (one box for each cut, none for the tries after).
+TEST_F(LostLineMembers, AnAddAndARemoveTheServerNeverSawShowTheListsAsTheyWereAndGoThroughAgain) {
+  OpenList(Admin, TasksList());
+  ChooseFromPopup(frmTasks->DBAdvGrid1, frmTasks->PopupMenu1, frmTasks->N1);
+  ClickRecord(frmTaskMembers->DBAdvGrid1, 0);
+  Script().Then([this] { Relay.DropAt("INSERT", TDroppingRelay::BeforeStatement); });
+  Press(frmTaskMembers->AdvGlowButton1);
+  AnswerAnyBox();
+  Note();
+  ClickRecord(frmTaskMembers->DBAdvGrid1, 0);
+  Press(frmTaskMembers->AdvGlowButton1);
+  AnswerAnyBox();
+  Note();
+  ClickRecord(frmTaskMembers->DBAdvGrid2, 0);
+  Script().Then([this] { Relay.DropAt("DELETE", TDroppingRelay::BeforeStatement); });
+  Press(frmTaskMembers->AdvGlowButton2);
+  AnswerAnyBox();
+  Note();
+  ClickRecord(frmTaskMembers->DBAdvGrid2, 0);
+  Press(frmTaskMembers->AdvGlowButton2);
+  AnswerAnyBox();
+  Note();
+  CloseProgram();
+  Application->Run();
+
+  EXPECT_EQ(Seen, (std::vector<std::string>{"form bojan / stored 2", "form admin|bojan / stored 1,2",
+                                            "form admin|bojan / stored 1,2",
                                             "form bojan / stored 2"}));
   EXPECT_EQ(Dialogs.size(), 2u) << Messages();
   EXPECT_EQ(BoxesNotInMacedonian(Dialogs), "");

@@ -611,14 +611,21 @@ class TProgramWalk : public TFormTest {
          ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  // The member change is cut once the server ran it: the person is told the line was lost, and
-  // the lists show what the server holds.
-  void CutMemberChange(const char* statement) {
-    Note(std::string("the line drops after the server ran the ") + statement);
-    FRelay.DropAt(statement, TDroppingRelay::AfterStatement);
+  // Now and then the member change is cut, before the server saw it or once it ran it: the
+  // person is told the line was lost, and the lists show what the server holds. Whether the
+  // change reaches the server.
+  bool MemberChangeReachesServer(const char* statement) {
+    if (!Chance(15)) return true;
+    const bool before = Chance(50);
+    Note(std::string(before ? "the line drops before the server sees the "
+                            : "the line drops after the server ran the ") +
+         statement);
+    FRelay.DropAt(statement,
+                  before ? TDroppingRelay::BeforeStatement : TDroppingRelay::AfterStatement);
     FExpectedBox = u"Се прекина врската со серверот";
     FBoxIsPrefix = true;
     FCutAtBox = true;
+    return !before;
   }
   // The relay passes every statement again.
   void Disarm() { FRelay.DropAt("~walk: no statement begins so~", TDroppingRelay::AfterStatement); }
@@ -1382,11 +1389,10 @@ class TProgramWalk : public TFormTest {
           FExpectedBox = u"Одберете член!";
         } else if (already) {
           FExpectedBox = u"Членот е веќе додаден!";
-        } else {
+        } else if (MemberChangeReachesServer("INSERT")) {
           String& next = FNextId[MembersTable()];
           rows[std::stoi(UTF8Encode(next))] = {FOwner, user};
           next = IntToStr(std::stoi(UTF8Encode(next)) + 1);
-          if (Chance(15)) CutMemberChange("INSERT");
         }
         Click(form->AdvGlowButton1);
         return;
@@ -1397,9 +1403,8 @@ class TProgramWalk : public TFormTest {
         Note("Одстрани member " + std::to_string(id));
         if (id <= 0) {
           FExpectedBox = u"Одберете член!";
-        } else {
+        } else if (MemberChangeReachesServer("DELETE")) {
           FMembers[MembersTable()].erase(id);
-          if (Chance(15)) CutMemberChange("DELETE");
         }
         Click(form->AdvGlowButton2);
         return;

@@ -156,6 +156,52 @@ TEST_F(DBControlsServer, AnAmountKeepsItsCentsThroughANumericEdit) {
   }
 }
 
+// A text field's display width is its column's declared length, whatever its size in UTF-16
+// units: an edit bound to it lets in that many characters, and bound to another field takes
+// that one's.
+TEST_F(DBControlsServer, AnEditStopsAtItsColumnsLengthInCharacters) {
+  Other.Exec(u"CREATE TABLE IF NOT EXISTS edit_codes (id INT AUTO_INCREMENT PRIMARY KEY, "
+             u"code VARCHAR(20), title VARCHAR(7), note TEXT) CHARACTER SET utf8mb4");
+  Other.Exec(u"INSERT INTO edit_codes (code) VALUES ('')");
+  const String row = Other.One(u"SELECT LAST_INSERT_ID()");
+  TMyQuery query{nullptr};
+  query.SetConnection(&Conn);
+  query.SetSQLText(u"SELECT id, code, title, note FROM edit_codes WHERE id = " + row);
+  TDataSource source{nullptr};
+  source.SetDataSet(&query);
+  query.Open();
+  EXPECT_EQ(query.FieldByName(u"code")->Size(), 40);
+  EXPECT_EQ(query.FieldByName(u"code")->DisplayWidth(), 20);
+  EXPECT_EQ(query.FieldByName(u"title")->DisplayWidth(), 7);
+  EXPECT_EQ(query.FieldByName(u"note")->DisplayWidth(), 65535) << "a TEXT column counts bytes";
+
+  auto* code = new TDBAdvEdit(Form);
+  code->SetBounds(160, 180, 200, 24);
+  code->SetParent(Form);
+  code->SetDataSource(&source);
+  code->SetDataField(u"code");
+  Focus(code);
+  String typed;
+  for (int i = 0; i < 21; ++i) typed += u"😀";
+  TypeKeys(typed);
+  String twenty;
+  for (int i = 0; i < 20; ++i) twenty += u"😀";
+  EXPECT_EQ(UTF8Encode(code->Text()), UTF8Encode(twenty)) << "the 21st character is refused";
+  query.Post();
+  EXPECT_EQ(UTF8Encode(Other.One(u"SELECT code FROM edit_codes WHERE id = " + row)),
+            UTF8Encode(twenty));
+
+  code->SetDataField(u"title");
+  Focus(code);
+  code->SelectAll();
+  TypeKeys(u"жжжжжжжжжж");
+  EXPECT_EQ(code->Text(), u"жжжжжжж");
+  query.Cancel();
+  delete code;
+  query.Close();
+  Other.Exec(u"DELETE FROM edit_codes WHERE id = " + row);
+}
+
 TEST_F(DBControlsServer, TextTheColumnRefusesIsReportedAndTheFocusStays) {
   auto* active = new TDBAdvEdit(Form);
   active->SetBounds(160, 140, 200, 24);

@@ -174,6 +174,33 @@ TEST_F(DBAdvMemoTest, AReadOnlyLinkRefusesTypingDeletingAndPastingInEveryState) 
   }
 }
 
+// A memo field's width is the bytes its column holds: typing up to it goes in; a key, a new
+// line or a paste past it is refused whole, and the text and caret stay as they were.
+TEST_F(DBAdvMemoTest, AChangePastTheFieldsWidthIsRefusedWhole) {
+  Open();
+  // "Прв ред" CR LF "втор ред" takes 30 bytes; room for two more Cyrillic letters.
+  data.FieldByName(u"note")->SetDisplayWidth(34);
+  Focus();
+  memo->SetCurY(1);
+  memo->SetCurX(8);
+  Chars(u"жж");
+  EXPECT_EQ(Text(), u"Прв ред\r\nвтор реджж");
+  const TMemoPos end = memo->CaretState().Caret;
+  Chars(u"ж");
+  Chars(u"a");
+  Press(VK_RETURN);
+  Clipboard()->SetAsText(u"x");
+  memo->PasteFromClipboard();
+  EXPECT_EQ(Text(), u"Прв ред\r\nвтор реджж");
+  EXPECT_EQ(memo->CaretState().Caret, end);
+  // Taking a letter out makes room for one byte again.
+  Press(VK_BACK);
+  Chars(u"ab");
+  EXPECT_EQ(Text(), u"Прв ред\r\nвтор реджab");
+  data.Post();
+  EXPECT_EQ(Note(), u"Прв ред\r\nвтор реджab");
+}
+
 TEST_F(DBAdvMemoTest, AClickPastTheLineEndEditsNeitherTheTextNorTheRecord) {
   Open();
   Focus();
