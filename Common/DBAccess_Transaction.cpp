@@ -436,6 +436,9 @@ void TDATransaction::AutoRelease() {
 
 void TDATransaction::CloseOnConnectionLost() {
   if (GetActive()) {
+    // A record lock held in this transaction went with the session: its dataset must neither
+    // end nor commit it later, but work in a transaction of its own.
+    NotifyTransactionEnd();
     FSavedUseCount = FITransaction->CanRestoreAfterFailover() ? FUseCount : 0;
     FSavedExplicitlyStarted = FExplicitlyStarted;
     try {

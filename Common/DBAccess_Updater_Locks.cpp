@@ -68,7 +68,10 @@ void TDADataSetUpdater::EndLock(const String& savepoint, bool cached) {
   TDATransaction* transaction = FLockTransaction;
   if (transaction == nullptr) return;
   try {
-    if ((!cached && FLockState == 1) || (cached && FLockState == 2)) {
+    // A record lock under cached updates starts the transaction itself (state 1) when changes
+    // were already pending without one, as after a lost session: no cached savepoint was set,
+    // so the cached end, too, ends the transaction rather than leave it open behind the store.
+    if ((!cached && FLockState == 1) || (cached && (FLockState == 1 || FLockState == 2))) {
       // The transaction was started for the lock: ending it releases the row.
       transaction->Rollback();
       FLockState = 0;

@@ -142,6 +142,8 @@ class TCustomMyConnection : public TCustomDAConnection {
   void ReleaseProviderConnection(TMySQLConnection* connection);
 
  private:
+  TMySQLConnection* TakePooledConnection();
+
   bool FLifeEnded = false;
   String FDatabase;
   int FConnectionTimeout = 15;

@@ -13,24 +13,42 @@ void TCustomMyConnection::CreateIConnection() {
   SetIConnection(std::move(connection));
 }
 
+// A session from the pool as the last user left it, brought back to this component's database
+// and the server's time zone; one that cannot be is closed and the next one taken.
+TMySQLConnection* TCustomMyConnection::TakePooledConnection() {
+  TMyConnectionParameters parameters;
+  FillConnectionParameters(parameters);
+  for (;;) {
+    auto* connection = static_cast<TMySQLConnection*>(
+        TMyConnectionPoolManager::GetConnection(parameters, &MySQLMonitorPoolMessage));
+    bool reset = false;
+    try {
+      connection->SetProp(pcDatabase, Database());
+      reset = connection->ResetPooledSession();
+    } catch (...) {
+      ReleaseProviderConnection(connection);
+      throw;
+    }
+    if (reset) return connection;
+    connection->SetIsValid(false);
+    ReleaseProviderConnection(connection);
+  }
+}
+
 TMySQLConnection* TCustomMyConnection::CreateProviderConnection() {
   TMySQLConnection* connection;
   if (Pooling()) {
-    TMyConnectionParameters parameters;
-    FillConnectionParameters(parameters);
-    connection = static_cast<TMySQLConnection*>(
-        TMyConnectionPoolManager::GetConnection(parameters, &MySQLMonitorPoolMessage));
+    connection = TakePooledConnection();
   } else {
     connection = new TMySQLConnection();
     ApplyConnectionSettings(connection);
   }
   try {
     // A pooled session may come from another component's use: none of that use's hooks or
-    // fetch role carries over, and a database it switched to is switched back.
+    // fetch role carries over.
     connection->SetOnGetFetchConnection(nullptr);
     connection->SetOnReleaseFetchConnection(nullptr);
     connection->SetFetchConnection(false);
-    if (connection->Pool()) connection->SetProp(pcDatabase, Database());
     connection->SetProp(pcEnableBCD, MyOptions()->EnableBCD());
     connection->SetProp(pcEnableFMTBCD, MyOptions()->EnableFMTBCD());
     connection->SetProp(pcAutoCommit, AutoCommit());

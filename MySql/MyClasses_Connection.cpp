@@ -247,23 +247,30 @@ void TMySQLConnection::DiscardResults() {
   }
 }
 
-String TMySQLConnection::GetSQLMode() {
-  const AnsiString sql = "SELECT @@session.sql_mode";
+// The first row of a statement run on the session, one text per column; a NULL reads as
+// nothing in `values` and true in `nulls`. No row leaves both empty.
+void TMySQLConnection::ReadFirstRow(const String& text, std::vector<String>& values,
+                                    std::vector<bool>& nulls) {
+  values.clear();
+  nulls.clear();
+  const AnsiString sql = Encode(text);
   CheckResultFalse(FAPI->mysql_real_query(FHandle, sql.data(), static_cast<uint32_t>(sql.size())),
                    OwnerComponent());
   PMYSQL_RES result = FAPI->mysql_use_result(FHandle);
   if (!result) {
     CheckErrno(OwnerComponent());
-    return String();
+    return;
   }
-  String mode;
   int error = 0;
   try {
     if (PMYSQL_ROW row = FAPI->FetchRow(result)) {
-      if (!FAPI->FieldIsNull(row, 0)) {
+      const int count = FAPI->mysql_num_fields(result);
+      for (int i = 0; i < count; ++i) {
+        const bool null = FAPI->FieldIsNull(row, i);
         AnsiString value;
-        FAPI->GetFieldString(row, 0, value);
-        mode = Decode(value);
+        if (!null) FAPI->GetFieldString(row, i, value);
+        values.push_back(null ? String() : Decode(value));
+        nulls.push_back(null);
       }
       while (FAPI->FetchRow(result)) {
       }
@@ -276,7 +283,29 @@ String TMySQLConnection::GetSQLMode() {
   FAPI->mysql_free_result(result);
   if (error != 0) RaiseError(OwnerComponent());
   DiscardResults();
-  return mode;
+}
+
+String TMySQLConnection::GetSQLMode() {
+  std::vector<String> values;
+  std::vector<bool> nulls;
+  ReadFirstRow(u"SELECT @@session.sql_mode", values, nulls);
+  return values.empty() ? String() : values[0];
+}
+
+bool TMySQLConnection::ResetPooledSession() {
+  // The note of the chosen database says what this object selected, not what a USE run as a
+  // statement chose since: the session itself is asked, once for both settings.
+  std::vector<String> values;
+  std::vector<bool> nulls;
+  ReadFirstRow(u"SELECT DATABASE(), @@session.time_zone = @@global.time_zone", values, nulls);
+  if (values.size() != 2) return false;
+  if (values[1] != u"1") ExecSQL(u"SET time_zone = DEFAULT");
+  if (FDatabase.empty()) return nulls[0];  // no statement takes a session back to no database
+  if (nulls[0] || values[0] != FDatabase) {
+    AnsiString db = Encode(FDatabase);
+    CheckResultFalse(FAPI->mysql_select_db(FHandle, db.c_str()), OwnerComponent());
+  }
+  return true;
 }
 
 void TMySQLConnection::SetDatabase(const String& name) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Common/LxAccess_Connection.h"
 #include "MySql/MyCall.h"
@@ -62,6 +63,10 @@ class TMySQLConnection : public TLxConnection {
   void CheckNoBackslashEscapes();
   // The session's sql_mode.
   String GetSQLMode();
+  // A session taken from the pool again: the time zone and the database a statement of the
+  // last user may have changed go back to the server's default and this connection's database.
+  // False when the session cannot be brought back (a database chosen where none is set).
+  bool ResetPooledSession();
   void SelectAPI();
   void SetEmbParams(const String& text);
   // Gives the embedded-server call table this connection's server arguments (nothing for the
@@ -115,6 +120,7 @@ class TMySQLConnection : public TLxConnection {
   void SetProtocolOptions();
   // Reads and drops the rows of the pending results, so the session is ready for the next command.
   void DiscardResults();
+  void ReadFirstRow(const String& text, std::vector<String>& values, std::vector<bool>& nulls);
   AnsiString Encode(const String& text) const;
   String Decode(const AnsiString& text) const;
 

@@ -196,13 +196,32 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
   }
 
   // After a step whose outcome the library cannot know for sure (a refusal under a lock, a cut
-  // line), the server holds either what it held or what the dataset shows; the dataset then
-  // reads the server as it is.
+  // line), each row on the server is either as it was or as the dataset shows it: a revert
+  // under a lock keeps the changes an apply sent before its refusal, while those after it stay
+  // pending. A row the server holds as shown is no longer pending; the others still are.
   void Settle(const TRows& before) {
     const TRows now = ServerRows();
-    if (now != before && now != shown)
-      ADD_FAILURE() << "the server holds " << RowsText(now) << ", neither " << RowsText(before)
-                    << " nor " << RowsText(shown);
+    std::vector<int> ids;
+    for (const TRows* rows : std::initializer_list<const TRows*>{&before, &shown, &now})
+      for (const auto& [id, amount] : *rows) ids.push_back(id);
+    for (const int id : ids) {
+      const bool asBefore = now.count(id) == before.count(id) &&
+                            (!now.count(id) || now.at(id) == before.at(id));
+      const bool asShown = now.count(id) == shown.count(id) &&
+                           (!now.count(id) || now.at(id) == shown.at(id));
+      if (!asBefore && !asShown) {
+        ADD_FAILURE() << "the server holds " << RowsText(now) << ", row " << id
+                      << " neither as in " << RowsText(before) << " nor as in "
+                      << RowsText(shown);
+        return;
+      }
+      if (asShown && !asBefore) {
+        if (shown.count(id))
+          base[id] = shown.at(id);
+        else
+          base.erase(id);
+      }
+    }
     server = now;
     // A lost session must not close a dataset whose changes the server does not hold.
     ASSERT_TRUE(query.Active() || now == shown) << "changes the server never stored were dropped";
@@ -346,6 +365,8 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
         other.Exec(u"INSERT INTO walk_rows (id, gid, amount, changed) VALUES (" +
                    IntToStr(id) + u", 1, " + IntToStr(fresh) + u", NOW())");
         server[id] = fresh;
+        // A lost session closes the master; the detail reads its rows by the master's key.
+        if (detail && !master.Active()) ErrorOf([&] { master.Open(); });
         Count(op);
         ASSERT_EQ(ErrorOf([&] { query.RefreshQuick(true); }), "") << what;
         base[id] = shown[id] = fresh;

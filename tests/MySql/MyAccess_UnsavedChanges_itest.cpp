@@ -305,6 +305,66 @@ TEST_F(MyUnsaved, AReReadNeverDropsPendingChanges) {
   query.SetMasterSource(nullptr);
 }
 
+// A line cut in the middle of a locked dataset's apply ends the lock's transaction with the
+// session, while the change stays pending. Once connected again the dataset works in a
+// transaction of its own: applying the change again commits it, and a lock taken and then
+// cancelled with every change ends the transaction it started rather than leaving it open.
+TEST_F(MyUnsaved, ALockAfterACutLineWorksInATransactionOfItsOwn) {
+  struct Case {
+    const char* name;
+    TDroppingRelay::TWhen when;
+    bool cancelFirst;  // a new lock, then every change cancelled, before the change is made again
+  };
+  const Case cases[] = {
+      {"cut before, applied again", TDroppingRelay::BeforeStatement, false},
+      {"cut after, applied again", TDroppingRelay::AfterStatement, false},
+      {"cut before, a new lock cancelled", TDroppingRelay::BeforeStatement, true},
+      {"cut after, a new lock cancelled", TDroppingRelay::AfterStatement, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    other.Exec(u"DELETE FROM unsaved_rows");
+    other.Exec(u"INSERT INTO unsaved_rows (id, gid, amount) VALUES (1, 1, 100), (2, 1, 200)");
+    TDroppingRelay relay(testdb::Get().host, testdb::Get().port);
+    TMyConnection cut(nullptr);
+    ApplyTestSettings(cut);
+    cut.SetServer(u"127.0.0.1");
+    cut.SetPort(relay.Port());
+    cut.SetConnected(true);
+    TMyQuery locked(nullptr);
+    locked.SetConnection(&cut);
+    locked.SetSQLText(u"SELECT * FROM unsaved_rows ORDER BY id");
+    locked.SetCachedUpdates(true);
+    locked.SetLockMode(lmPessimistic);
+    locked.Open();
+    SetAmount(locked, 1, 150);
+    relay.DropAt("UPDATE", c.when);
+    EXPECT_NE(UnsavedErrorOf([&] { locked.ApplyUpdates(); }), u"") << "the lost line is raised";
+    ASSERT_TRUE(relay.Dropped());
+    relay.DropAt("", TDroppingRelay::BeforeStatement);
+    EXPECT_EQ(Rows(), u"1=100,2=200") << "the lost transaction kept nothing";
+    if (!cut.Connected()) cut.SetConnected(true);
+    ASSERT_TRUE(locked.Active());
+
+    if (c.cancelFirst) {
+      SetAmount(locked, 2, 250);  // locks row 2 in a new transaction
+      locked.CancelUpdates();
+      EXPECT_FALSE(cut.InTransaction()) << "the cancel ends the transaction the lock started";
+    }
+    // Made again: still pending after the cut alone, locked anew after the cancel.
+    SetAmount(locked, 1, 160);
+    EXPECT_EQ(UnsavedErrorOf([&] {
+                locked.ApplyUpdates();
+                locked.CommitUpdates();
+              }),
+              u"");
+    EXPECT_EQ(Rows(), u"1=160,2=200");
+    EXPECT_FALSE(locked.UpdatesPending());
+    EXPECT_FALSE(cut.InTransaction());
+    locked.Close();
+  }
+}
+
 // A line lost at the COMMIT of an apply, in connected and in disconnected mode, on a table
 // without a key. Before the server saw it nothing is kept: the changes stay pending, in a dataset
 // still open, and the next apply stores each once. After the server ran it the loss is raised and

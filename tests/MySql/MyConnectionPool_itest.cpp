@@ -133,6 +133,42 @@ TEST_F(PoolServer, ASessionSwitchedToAnotherDatabaseIsSwitchedBackForTheNextUser
   EXPECT_EQ(Scalar(second, u"SELECT DATABASE() AS v"), UTF8ToString(testdb::Get().database));
 }
 
+// What a user changed in the session with its own statements does not reach the next user of
+// the pooled session: neither the database a USE chose nor the time zone.
+TEST_F(PoolServer, ASessionsOwnUseAndTimeZoneAreResetForTheNextUser) {
+  const String database = UTF8ToString(testdb::Get().database);
+  const String zoneCheck = u"SELECT @@session.time_zone = @@global.time_zone AS v";
+  struct Case {
+    const char* name;
+    const char16_t* statements[2];
+  };
+  const Case cases[] = {
+      {"a USE", {u"USE information_schema", nullptr}},
+      {"a time zone", {u"SET time_zone = '+05:00'", nullptr}},
+      {"both", {u"SET time_zone = '-03:00'", u"USE information_schema"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMyConnectionPoolManager::FreeManager();
+    TMyConnection first(nullptr), second(nullptr);
+    Pooled(first);
+    Pooled(second);
+    first.SetConnected(true);
+    const String id = PooledSessionId(first);
+    for (const char16_t* statement : c.statements)
+      if (statement != nullptr) first.ExecSQL(statement);
+    ASSERT_TRUE(Scalar(first, u"SELECT DATABASE() AS v") != database ||
+                Scalar(first, zoneCheck) == u"0")
+        << "the statements changed the session";
+    first.SetConnected(false);
+
+    second.SetConnected(true);
+    ASSERT_EQ(PooledSessionId(second), id);
+    EXPECT_EQ(Scalar(second, u"SELECT DATABASE() AS v"), database);
+    EXPECT_EQ(Scalar(second, zoneCheck), u"1");
+  }
+}
+
 TEST_F(PoolServer, AThirdOpenOfAPoolOfTwoWaitsAndFailsOrGetsTheSessionGivenBack) {
   TMyConnection a(nullptr), b(nullptr), c(nullptr);
   Pooled(a, 2);
