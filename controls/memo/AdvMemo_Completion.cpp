@@ -447,6 +447,9 @@ void TAdvCustomMemo::ReplaceOnCaretLine(int from, int to, const String& text) {
     ClearSelection();
     return;
   }
+  // The entry takes the place of the range only: a caret past the line's end puts no blanks in
+  // front of it, as it puts none in front of a word it replaces there.
+  FState.Caret = {to, y};
   SetSelection({from, y}, {to, y});
   InsertText(text);
   MarkModified();

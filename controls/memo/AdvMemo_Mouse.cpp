@@ -288,11 +288,13 @@ bool TAdvCustomMemo::DropSelectionAt(int column, int line, bool copy, const Stri
   // piece's end, and the selection is taken away around that place, not around a padded one.
   const int placed = FDocument->Count() > 0 ? FDocument->PlaceInText({column, line}).X : column;
   const int dropOffset = PosToOffset(std::min(placed, lineLength), line) + std::max(placed - lineLength, 0);
-  // Where the text goes in: a padded drop counts past the line's end, yet goes in at that end,
-  // which may stand before the selection (or inside it, which is no move either).
+  // Where the text goes in: a padded drop counts past the line's end, yet goes in at that end.
+  // A move onto the selection itself is no move: a drop at a place from its start to its end, or
+  // past the end of a line whose end the selection holds (its empty columns lie inside it). Past
+  // the end of the line just before the selection's start, the drop lies before it.
   const int base = PosToOffset(std::min(column, lineLength), line);
-  const bool onItself = (dropOffset >= selStart && dropOffset <= selStart + length) ||
-                        (base > selStart && base < selStart + length);
+  const bool padded = dropOffset > base;
+  const bool onItself = base >= selStart && (padded ? base < selStart + length : base <= selStart + length);
   if (text.empty() || (onItself && !copy)) return false;
   auto deleteRange = [this](int from, int to) {
     RunEdit([&](TMemoDocument& doc, const TEditContext& ctx) {

@@ -4,6 +4,7 @@
 // and the text checker's typing hooks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -482,6 +483,46 @@ TEST_F(MemoCompletion, TheChangedEntryOfTheHandlerIsInsertedAsItIs) {
   Press(VK_SPACE, {ssCtrl});
   Press(VK_RETURN);
   EXPECT_EQ(Line(), "Foo(1, 2)");
+}
+
+// A caret past the line's end stands after the line's last word: an entry accepted there takes
+// that word's place, or goes in at the line's end when blanks end the line, with no blank put in
+// front of it either way.
+TEST_F(MemoCompletion, AnEntryAcceptedPastTheLinesEndGoesInAtTheEnd) {
+  struct Case {
+    const char* name;
+    const char* text;
+    bool byMouse;
+    const char* line;
+  } cases[] = {
+      {"after a blank, Enter", "x := ", false, "x := Count"},
+      {"after a blank, a click", "x := ", true, "x := Count"},
+      {"after a word, Enter", "x := Co", false, "x := Count"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetText(c.text);
+    Memo->GotoLineCol(12, 0);
+    ASSERT_EQ(Memo->CurX(), 12);
+    Press(VK_SPACE, {ssCtrl});
+    ASSERT_TRUE(Open());
+    const std::vector<std::string> listed = Listed();
+    const auto at = std::find(listed.begin(), listed.end(), "property Count");
+    ASSERT_NE(at, listed.end());
+    TAutoCompletionListBox* list = Memo->CompletionListBox();
+    list->SetItemIndex(static_cast<int>(at - listed.begin()));
+    if (c.byMouse) {
+      const TRect item = list->ItemRect(list->ItemIndex());
+      ClickAt(list->ClientToScreen({item.Left + 5, (item.Top + item.Bottom) / 2}));
+      Application->ProcessMessages();
+    } else {
+      Press(VK_RETURN);
+    }
+    EXPECT_EQ(Line(), c.line);
+    EXPECT_EQ(Memo->CurX(), 10) << "the caret ends after the entry";
+    Memo->Undo();
+    EXPECT_EQ(Line(), c.text);
+  }
 }
 
 TEST_F(MemoCompletion, AMouseClickAcceptsWithoutParentheses) {

@@ -90,7 +90,10 @@ std::vector<int> Shrunk(memo_test::TUndoWalkViews& views, std::vector<int> picks
 // first failing seed unless MEMO_UNDO_WALK_ALL is set, which reports one line for every failing
 // seed; with MEMO_UNDO_WALK_SHRINK set, a failing seed's choices are cut down to a short walk and
 // printed.
-void WalkSeeds(unsigned first, unsigned last, const std::function<int(unsigned)>& limit, bool keysOnly) {
+// How a walk's memo is dressed: plain, with comments to lex, or the data-aware memo posting.
+enum class TDress { Plain, Styled, Posting };
+void WalkSeeds(unsigned first, unsigned last, const std::function<int(unsigned)>& limit, bool keysOnly,
+               TDress dress = TDress::Plain) {
   if (const char* seeds = std::getenv("MEMO_UNDO_WALK_SEEDS"))
     if (std::sscanf(seeds, "%u-%u", &first, &last) != 2) first = 1, last = 900;
   const bool all = std::getenv("MEMO_UNDO_WALK_ALL") != nullptr;
@@ -113,6 +116,8 @@ void WalkSeeds(unsigned first, unsigned last, const std::function<int(unsigned)>
           [&](const std::string& message) { failure = message; });
       if (limit(seed) > 0) run.LimitUndo(limit(seed));
       if (keysOnly) run.KeysOnly();
+      if (dress == TDress::Styled) run.Styled();
+      if (dress == TDress::Posting) run.DataAware();
       run.FullWalk();
       try {
         run.Run(kSteps);
@@ -151,6 +156,19 @@ TEST(MemoUndoWalk, UndoAllAndRedoHoldAfterEveryStepOfAUsersEditing) {
 
 TEST(MemoUndoWalk, UndoAndRedoHoldOnEveryRouteIntoTheTextAndInEitherMemo) {
   WalkSeeds(1, 24, [](unsigned) { return 0; }, false);
+}
+
+// Comments opened and closed by the keys, pastes, drops and block edits of every route: each
+// row's cached lexical state follows the typed text through every step and replay.
+TEST(MemoUndoWalk, RowsStartInsideACommentExactlyWhereTheTypedTextHasOneOpen) {
+  WalkSeeds(1, 8, [](unsigned) { return 0; }, false, TDress::Styled);
+}
+
+// The data-aware memo's record posted among the keys (and among every route): the field holds
+// the text typed, never a blank that a click or a caret key put past a line's end.
+TEST(MemoUndoWalk, TheDataAwareMemoPostsTheTextTyped) {
+  WalkSeeds(1, 8, [](unsigned) { return 0; }, true, TDress::Posting);
+  WalkSeeds(1, 4, [](unsigned) { return 0; }, false, TDress::Posting);
 }
 
 // Seeds that once failed, each a second or less, walked in the mode of the test that found them:

@@ -58,14 +58,19 @@
 #include <cstdio>
 #include <unistd.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "controls/memo/AdvMemo.h"
+#include "controls/memo/AdvMemoLexer.h"
 #include "controls/memo/AdvMemoSource.h"
+#include "controls/memo/DBAdvMemo.h"
 #include "controls/memo/document/AdvMemoDocument.h"
 #include "platform/rtl/UnicodeText.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Fields.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
@@ -73,17 +78,21 @@
 #include "platform/win/Input.h"
 #include "platform/win/VirtualKeys.h"
 #include "tests/controls/memo/DocumentChecker.h"
+#include "tests/controls/memo/SqlTestStyler.h"
+#include "tests/support/ScriptedDataSet.h"
 
 namespace memo_test {
 
-// A memo whose key handlers the walk calls directly, as the message loop would.
-class TWalkMemo : public TAdvMemo {
+// A memo whose key handlers the walk calls directly, as the message loop would. It is the
+// data-aware memo, bound to a record only in the walk that posts; unbound it edits as the plain
+// memo does.
+class TWalkMemo : public TDBAdvMemo {
  public:
-  using TAdvMemo::TAdvMemo;
-  using TAdvMemo::KeyPress;
-  using TAdvMemo::KeyDown;
-  using TAdvMemo::MouseDown;
-  using TAdvMemo::MouseUp;
+  using TDBAdvMemo::TDBAdvMemo;
+  using TDBAdvMemo::KeyPress;
+  using TDBAdvMemo::KeyDown;
+  using TDBAdvMemo::MouseDown;
+  using TDBAdvMemo::MouseUp;
 };
 
 // Raised by a program's OnChange handler in the walk.
@@ -100,7 +109,11 @@ class EWalkHandler : public Exception {
 // reaches the next.
 class TUndoWalkViews : private IMemoDocumentView {
  public:
-  TUndoWalkViews() { Build(); }
+  TUndoWalkViews() {
+    Notes.AddRow({TScriptedDataSet::Cell(int32_t{1}), TScriptedDataSet::Null()});
+    NotesSource.SetDataSet(&Notes);
+    Build();
+  }
   ~TUndoWalkViews() override {
     TearDown();
     delete Form;
@@ -137,6 +150,9 @@ class TUndoWalkViews : private IMemoDocumentView {
   }
 
   THeadlessUiSession Session;
+  // The record the first memo edits in the walk that posts: one note.
+  TScriptedDataSet Notes{nullptr, {{u"id", ftInteger}, {u"note", ftWideMemo}}};
+  TDataSource NotesSource{nullptr};
   TForm* Form = nullptr;
   TAdvMemoSource* Source = nullptr;
   TWalkMemo* Memos[2] = {};
@@ -227,6 +243,14 @@ class TUndoModelRun {
   // OnChange that edits or raises. (Apart, so that the walks written down as choices keep their
   // meaning.)
   void FullWalk() { FFullWalk = true; }
+  // The characters typed and pasted take "/" and "*" too, so that comments open and close, and
+  // after every step and replay a lexer over the memo's text (its cached states kept in the
+  // document) must find each row starting inside a comment exactly where the typed text has one
+  // open there. (Apart, as the full walk is.)
+  void Styled() { FStyled = true; }
+  // The first memo shows a record's note: the run's text is loaded from the field, and a step
+  // posts the record, after which the field must hold the text typed. (Apart, as the full walk is.)
+  void DataAware() { FDataAware = true; }
 
   void Run(int steps) {
     // Every run starts alike on the reused views: the first memo shows the text, its settings
@@ -239,12 +263,28 @@ class TUndoModelRun {
     }
     FDoc.UndoList().SetLimit(FUndoLimit);
     FDoc.UndoList().Clear();
+    if (FStyled && !FStyler) {
+      FStyler = std::make_unique<TSqlTestStyler>(nullptr);
+      FLexer = std::make_unique<AdvMemo::TMemoLexer>(FStyler.get(), false, true);
+    }
     String start;
     for (int i = Pick(0, 30); i > 0; --i) start += Pick(0, 6) == 0 ? String(u"\r\n") : Char();
     // A run that starts wrapped switches word wrap on and off; one that starts unwrapped stays so.
     FSwitchesWrap = Pick(0, 1) == 1;
     FDoc.SetWordWrap(FSwitchesWrap ? wwRightMargin : wwNone, FSwitchesWrap ? Pick(3, 12) : 0);
-    FDoc.Lines()->SetTextFromString(start);
+    if (FDataAware) {
+      TScriptedDataSet& notes = FViews.Notes;
+      if (!notes.Active()) notes.Open();
+      if (notes.State() != dsBrowse) notes.Cancel();
+      notes.Edit();
+      notes.FieldByName(u"note")->SetAsString(start);
+      notes.Post();
+      FViews.Memos[0]->SetDataSource(&FViews.NotesSource);
+      FViews.Memos[0]->SetDataField(u"note");
+      if (Visible() != start) Fail("the data-aware memo shows [" + Shown(Visible()) + "], not its field's [" + Shown(start) + "]");
+    } else {
+      FDoc.Lines()->SetTextFromString(start);
+    }
     FTyped = Visible();
     ForgetHistory();
     FCtx.AutoExpand = true;  // the memo's default
@@ -268,8 +308,8 @@ class TUndoModelRun {
  private:
   int Pick(int lo, int hi) { return hi <= lo ? lo : FPick(lo, hi); }
   String Char() {
-    static const String chars[] = {u"а", u"ж", u"x", u" ", u" ", u"\U0001F600"};
-    return chars[Pick(0, 5)];
+    static const String chars[] = {u"а", u"ж", u"x", u" ", u" ", u"\U0001F600", u"/", u"*"};
+    return chars[Pick(0, FStyled ? 7 : 5)];
   }
   static std::string Shown(const String& text) {
     std::string out = UTF8Encode(text);
@@ -370,7 +410,7 @@ class TUndoModelRun {
     FTextBefore = FDoc.Text();
     const TTextPos caretBefore = CaretAt();
     const int last = FKeysOnly ? 15 : 31;
-    int choice = Pick(0, last + (FFullWalk ? 6 : 0));
+    int choice = Pick(0, last + (FFullWalk ? 6 : 0) + (FDataAware ? 1 : 0));
     if (choice > last) choice = 32 + choice - last - 1;
     // A program's OnChange edits or raises at the first change a memo announces in the step.
     FHandler = FFullWalk && Pick(0, 5) == 0 ? Pick(1, 3) : 0;
@@ -400,6 +440,7 @@ class TUndoModelRun {
                    (FKept.empty() ? "" : " kept " + std::to_string(FKept.size())));
     for (const std::string& f : DocumentFaults(FDoc)) Fail(f + " after step " + std::to_string(step));
     CheckWholeCharacters(step);
+    CheckComments("after step " + std::to_string(step));
     CheckViews(step);
     CheckModel("after step " + std::to_string(step));
     // The check's replays may take a padding's blanks back, which with word wrap moves the rows
@@ -567,17 +608,37 @@ class TUndoModelRun {
         return "DeleteLine";
       }
       case 18: {
+        // A block cut with Shift+Delete over the rows a person sees (under word wrap too): the
+        // clipboard takes each row's columns, whole characters, and the text loses them.
         FAction = {TKind::Edit};
         const int top = Pick(0, std::max(FDoc.Count() - 1, 0)), bottom = Pick(top, std::max(FDoc.Count() - 1, 0));
         const int left = Pick(0, 6);
-        ctx.SelectionMode = smBlock;
-        ctx.State.BlockRect = {left, top, left + Pick(1, 4), bottom};
-        const std::optional<String> expected = FFullWalk ? BlockDeleted(ctx.State.BlockRect) : std::nullopt;
-        ctx.State = FDoc.DeleteSelection(ctx);
-        ctx.SelectionMode = smText;
-        if (expected) Expect({*expected, 0}, FStep, "a block delete", false);
-        return "block delete " + std::to_string(left) + "," + std::to_string(top) + ".." +
-               std::to_string(bottom);
+        const TBlockRect rect{left, top, left + Pick(1, 4), bottom};
+        const std::string name =
+            "block cut " + std::to_string(left) + ".." + std::to_string(rect.Right) + "," + std::to_string(top) + ".." +
+            std::to_string(bottom);
+        const std::optional<String> expected = FFullWalk ? BlockDeleted(rect) : std::nullopt;
+        const String copied = BlockCopied(rect);
+        TWalkMemo* memo = Synced();
+        memo->SetSelectionMode(smBlock);
+        TCaretState block = memo->CaretState();
+        block.BlockRect = rect;
+        memo->ApplyCaretState(block);
+        Clipboard()->SetAsText(u"-");
+        bool raised = false;
+        try {
+          Press(memo, VK_DELETE, TShiftState() << ssShift);
+        } catch (const EWalkHandler&) {
+          raised = true;
+        }
+        memo->SetSelectionMode(smText);
+        TakeCaret(memo);
+        if (FDoc.Count() > 0 && Clipboard()->AsText() != copied)
+          Fail(name + " at step " + std::to_string(FStep) + " put [" + Shown(Clipboard()->AsText()) +
+               "] on the clipboard, not [" + Shown(copied) + "]");
+        if (expected) Expect({*expected, 0}, FStep, name, false);
+        if (raised) throw EWalkHandler(u"The member list is locked");
+        return name;
       }
       case 19: {
         // Recorded also when its rows put nothing in (a row with no text).
@@ -631,6 +692,8 @@ class TUndoModelRun {
         return NavigationKey();
       case 37:
         return TypeKey(Char());
+      case 38:
+        return PostRecord();
       default:
         return OtherMemo(choice);
     }
@@ -818,6 +881,24 @@ class TUndoModelRun {
     return "save";
   }
 
+  // The record posted, when a change put it into edit: the data-aware memo hands the field its
+  // text, which must be the text typed (no blank a click or a caret key put past a line's end),
+  // and shows the field's text again, with a new history.
+  std::string PostRecord() {
+    FAction = {TKind::Nothing};
+    TScriptedDataSet& notes = FViews.Notes;
+    if (FViews.Attached() != FViews.Memos[0]) return "post (the data-aware memo lent its text)";
+    if (notes.State() != dsEdit) return "post (nothing edited)";
+    FAction = {TKind::Load};
+    notes.Post();
+    const String posted = notes.FieldByName(u"note")->AsString();
+    if (posted != FTyped)
+      Fail("the post at step " + std::to_string(FStep) + " stored [" + Shown(posted) + "], not the text typed [" +
+           Shown(FTyped) + "]");
+    TakeCaret(FViews.Memos[0]);
+    return "post";
+  }
+
   // The undo list's limit set on the memo: a new limit starts the history afresh (values out of
   // range become 1 or 100); the same limit keeps it.
   std::string ChangeLimit() {
@@ -911,16 +992,18 @@ class TUndoModelRun {
     ole = ole && press < firstLength && (end.Y > first.Y || press < end.X) && press < memo->VisibleCols() - 1 &&
           x < memo->VisibleCols() - 1 && std::max(end.Y, y) - top < memo->VisibleRows() - 1;
     if (ole && FHandler == 3) FHandler = 1;  // (an error there goes to the application's handler)
+    bool raised = false;
     const std::string name = std::string(ole ? "drag between programs, " : "drag, ") + (copy ? "copy" : "move") +
                              " of " + std::to_string(ctx.State.SelStart.X) + "," +
                              std::to_string(ctx.State.SelStart.Y) + ".." + std::to_string(ctx.State.Caret.X) + "," +
                              std::to_string(ctx.State.Caret.Y) + " to " + std::to_string(x) + "," + std::to_string(y);
     const std::optional<String> expected =
-        FFullWalk && !FDoc.WrapActive() ? std::optional(Dropped(memo->SelStart(), memo->SelLength(), x, y, copy))
-                                        : std::nullopt;
+        FFullWalk && !FDoc.WrapActive()
+            ? std::optional(Dropped(memo->SelStart(), memo->SelLength(), first, end, x, y, copy))
+            : std::nullopt;
     // A drop that moves or copies text is a step even where the text reads as before (a blank
     // moved among blanks), as a character typed over itself is.
-    FAction.Always = DropEdits(memo->SelStart(), memo->SelLength(), x, y, copy);
+    FAction.Always = memo->SelLength() > 0 && FDoc.Count() > 0 && (copy || !OnSelection(first, end, x, y));
     if (ole) {
       // Both the press and the drop on the screen: the rows between fit, so that the top one at
       // the top shows the lowest too (scrolling the lowest to the top would hide the other).
@@ -950,42 +1033,45 @@ class TUndoModelRun {
       FViews.RunScript();
       memo->OleDropSource = false;
     } else {
-      memo->DropSelectionAt(x, y, copy);
+      // An OnChange that raises finds the move whole: the text in its new place only.
+      try {
+        memo->DropSelectionAt(x, y, copy);
+      } catch (const EWalkHandler&) {
+        raised = true;
+      }
     }
     TakeCaret(memo);
     if (expected && FProgramEdits.empty() && FDoc.Text() != *expected)
       Fail(name + " at step " + std::to_string(FStep) + " gave [" + Shown(FDoc.Text()) + "], not [" +
-           Shown(*expected) + "]");
+           Shown(*expected) + "]" + (raised ? " (OnChange raised)" : ""));
+    if (raised) throw EWalkHandler(u"The member list is locked");
     return name;
   }
 
-  // Whether a drop of the selection (from an offset, so many characters) at a cell edits: a copy
-  // of some text does; a move does unless it lands on the selection itself (or a line end inside
-  // it). Only the last row of a line has room past its end.
-  bool DropEdits(int from, int length, int x, int y, bool copy) const {
-    if (length <= 0 || FDoc.Count() == 0) return false;
-    if (copy) return true;
-    const int lineLength = FDoc.LineLength(y);
-    const bool lastRow = !(y + 1 < FDoc.Count() && FDoc.IsContinuation(y + 1));
-    const int at = FDoc.PosToOffset(std::min(x, lineLength), y);
-    const int pad = lastRow ? std::max(x - lineLength, 0) : 0;
-    return !((at + pad >= from && at + pad <= from + length) || (at > from && at < from + length));
+  // Whether a drop at a cell lands on the dragged selection itself (its first and last cells
+  // given): between them in reading order, the empty columns past the ends of the lines inside it
+  // included. A move there changes nothing. Past the end of a wrapped paragraph's row that the
+  // paragraph goes on from there is no empty column: the cell is that row's end.
+  bool OnSelection(TMemoPos first, TMemoPos end, int x, int y) const {
+    if (y < 0 || y >= FDoc.Count()) return false;
+    if (y + 1 < FDoc.Count() && FDoc.IsContinuation(y + 1)) x = std::min(x, FDoc.LineLength(y));
+    const TMemoPos cell{x, y};
+    return !(cell < first) && !(end < cell);
   }
-  // The text a drop of the selection (from an offset, so many characters) at a cell gives: the
-  // line padded up to a cell past its end, the text put in there and, for a move, taken away
-  // where it was; a move onto the selection itself (or to a line end inside it) leaves all as it
+  // The text a drop of the selection (from an offset, so many characters; its first and last
+  // cells given) at a cell gives: the line padded up to a cell past its end, the text put in there
+  // and, for a move, taken away where it was; a move onto the selection itself leaves all as it
   // was.
-  String Dropped(int from, int length, int x, int y, bool copy) const {
-    const String before = FDoc.Text();
+  String Dropped(int from, int length, TMemoPos first, TMemoPos end, int x, int y, bool copy) const {
+    const String before = FTyped;
     const String text = before.substr(static_cast<size_t>(from), static_cast<size_t>(length));
-    const int lineLength = FDoc.Count() ? FDoc.LineLength(y) : 0;
-    const int at = FDoc.Count() ? FDoc.PosToOffset(std::min(x, lineLength), y) : 0;
-    const int pad = std::max(x - lineLength, 0);
-    const String put = String(static_cast<size_t>(pad), u' ') + text;
-    if (text.empty()) return before;
-    if (copy) return before.substr(0, static_cast<size_t>(at)) + put + before.substr(static_cast<size_t>(at));
-    if ((at + pad >= from && at + pad <= from + length) || (at > from && at < from + length)) return before;
+    if (text.empty() || (!copy && OnSelection(first, end, x, y))) return before;
+    const std::vector<String> lines = TypedLines();
+    const int lineLength = y < static_cast<int>(lines.size()) ? static_cast<int>(lines[static_cast<size_t>(y)].size()) : 0;
+    const int at = OffsetOf(lines, std::min(y, static_cast<int>(lines.size()) - 1), std::min(x, lineLength));
+    const String put = String(static_cast<size_t>(std::max(x - lineLength, 0)), u' ') + text;
     String rest = before;
+    if (copy) return rest.insert(static_cast<size_t>(at), put);
     if (at <= from) {
       rest.erase(static_cast<size_t>(from), static_cast<size_t>(length));
       return rest.insert(static_cast<size_t>(at), put);
@@ -1217,6 +1303,7 @@ class TUndoModelRun {
                   Shown(text) + "]");
     FTyped = text;
     FTypedSet = true;
+    CheckComments("after " + what + " at step " + std::to_string(FStep));
     if (caret) CheckCaret(*caret, memo->CaretState().Caret, memo->AutoExpand, what);
     CheckModel("after " + what + " at step " + std::to_string(FStep));
   }
@@ -1270,6 +1357,7 @@ class TUndoModelRun {
     while (!FFailed && FUndone.size() < undone) Replayed(true, [&] { memo->Undo(); }, "an Undo" + after);
     TakeCaret(memo);
     for (const std::string& f : DocumentFaults(FDoc)) Fail(f + " after undoing and redoing step " + std::to_string(step));
+    CheckComments("after undoing and redoing step " + std::to_string(step));
   }
 
   // DeleteLine: the caret's line goes (the only line is emptied).
@@ -1294,10 +1382,30 @@ class TUndoModelRun {
     const int item = Pick(0, memo->CompletionListBox()->Count() - 1);
     const bool enter = Pick(0, 1) == 1;
     memo->CompletionListBox()->SetItemIndex(item);
-    memo->AcceptCompletion(enter);
+    const std::optional<TExpected> expected =
+        Completed(memo->CompletionListBox()->Items()->Strings(item), enter);
+    const String before = FDoc.Text();
+    // An OnChange that raises finds the completion whole: the text, the caret between the
+    // parentheses and the line marked as changed.
+    bool raised = false;
+    try {
+      memo->AcceptCompletion(enter);
+    } catch (const EWalkHandler&) {
+      raised = true;
+    }
     memo->HideCompletionList();
     TakeCaret(memo);
-    return "completion entry " + std::to_string(item) + (enter ? " with Enter" : "");
+    const std::string name = "completion entry " + std::to_string(item) + (enter ? " with Enter" : "");
+    if (expected) Expect(*expected, FStep, name + (raised ? " (OnChange raised)" : ""));
+    const int line = FCtx.State.Caret.Y;
+    const TLineProp* prop = line < FDoc.Count() ? FDoc.Lines()->GetLineProp(line) : nullptr;
+    // (Without word wrap: which rows of a wrapped paragraph bear the mark is the gutter's matter.)
+    if (!FFailed && FProgramEdits.empty() && !FDoc.WrapActive() && FDoc.Text() != before &&
+        (!prop || prop->ModifiedState != 1))
+      Fail(name + " at step " + std::to_string(FStep) + " left line " + std::to_string(line) +
+           " unmarked in the gutter" + (raised ? " (OnChange raised)" : ""));
+    if (raised) throw EWalkHandler(u"The member list is locked");
+    return name;
   }
 
   // A program's calls on the memo's lines. Each is recorded, a line deleted as DeleteLine does,
@@ -1456,6 +1564,30 @@ class TUndoModelRun {
     return {before.substr(0, static_cast<size_t>(at)) + put + before.substr(static_cast<size_t>(at)),
             at + static_cast<int>(put.size())};
   }
+  // An entry accepted: its kind word (up to the first space) goes, the name runs to the first
+  // "(", ";", space or ":", and with Enter an entry with a parameter list gets "()" with the caret
+  // between them. It takes the place of the word around the caret on its line (bounded by a
+  // space, a parenthesis or a bracket); a caret past the line's end stands after its last word.
+  // (Without word wrap: a row's end is no word's end.)
+  std::optional<TExpected> Completed(const String& entry, bool enter) const {
+    if (FDoc.WrapActive() || FDoc.Count() == 0) return std::nullopt;
+    std::vector<String> lines = TypedLines();
+    const int y = FCtx.State.Caret.Y;
+    if (y < 0 || y >= static_cast<int>(lines.size())) return std::nullopt;
+    const String rest = entry.substr(std::min(entry.find(u' ') + 1, entry.size()));
+    const String name = rest.substr(0, std::min(rest.find_first_of(u"(; :"), rest.size()));
+    const bool parentheses = enter && entry.find(u'(') != String::npos;
+    const String text = parentheses ? name + u"()" : name;
+    String& line = lines[static_cast<size_t>(y)];
+    const int length = static_cast<int>(line.size());
+    const int x = std::clamp(FCtx.State.Caret.X, 0, length);
+    static const String bounds = u" ()[]";
+    int from = x, to = x;
+    while (from > 0 && bounds.find(line[static_cast<size_t>(from - 1)]) == String::npos) --from;
+    while (to < length && bounds.find(line[static_cast<size_t>(to)]) == String::npos) ++to;
+    line.replace(static_cast<size_t>(from), static_cast<size_t>(to - from), text);
+    return TExpected{Joined(lines), OffsetOf(lines, y, from + static_cast<int>(text.size()) - (parentheses ? 1 : 0))};
+  }
   // A character typed in overwrite mode: it replaces the character at the caret (a surrogate pair
   // whole); at or past the line's end it goes in as in insert mode. (Without word wrap.)
   std::optional<TExpected> Overtyped(const String& ch) const {
@@ -1570,44 +1702,70 @@ class TUndoModelRun {
     }
     return Joined(lines);
   }
-  // A block delete takes the columns left..right-1 out of each line top..bottom that reaches
-  // the left edge, widened so that no half of a surrogate pair stays.
-  std::optional<String> BlockDeleted(const TBlockRect& r) const {
-    if (FDoc.WrapActive() || FDoc.Count() == 0) return std::nullopt;
-    std::vector<String> lines = TypedLines();
-    for (int y = std::max(r.Top, 0); y <= std::min(r.Bottom, static_cast<int>(lines.size()) - 1); ++y) {
-      String& line = lines[static_cast<size_t>(y)];
-      const int length = static_cast<int>(line.size());
-      if (r.Left >= length) continue;
-      int left = r.Left, right = std::min(r.Right, length);
-      if (left > 0 && IsLowSurrogate(line[static_cast<size_t>(left)])) --left;
-      if (right < length && IsLowSurrogate(line[static_cast<size_t>(right)])) ++right;
-      line.erase(static_cast<size_t>(left), static_cast<size_t>(right - left));
-    }
-    return Joined(lines);
+  // A block's columns left..right-1 on a row, widened so that no half of a surrogate pair is
+  // taken or left: none when the row ends left of the block.
+  std::optional<std::pair<int, int>> BlockColumns(int row, const TBlockRect& r) const {
+    const String line = FDoc.Line(row);
+    const int length = static_cast<int>(line.size());
+    if (r.Left >= length) return std::nullopt;
+    int left = r.Left, right = std::min(r.Right, length);
+    if (left > 0 && IsLowSurrogate(line[static_cast<size_t>(left)])) --left;
+    if (right < length && IsLowSurrogate(line[static_cast<size_t>(right)])) ++right;
+    return std::pair(left, right);
   }
-  // A block paste puts its rows (each ended by a line break) into the lines from the caret's
-  // down at the caret's column (in front of a pair it would split), padding a line that ends
-  // left of it; rows past the last line come as new lines indented to the column.
+  // A block delete takes the block's columns out of each row top..bottom that reaches its left
+  // edge: the rows as a person sees them, a wrapped paragraph's too.
+  std::optional<String> BlockDeleted(const TBlockRect& r) const {
+    if (FDoc.Count() == 0) return std::nullopt;
+    String text = FTyped;
+    for (int y = std::min(r.Bottom, FDoc.Count() - 1); y >= std::max(r.Top, 0); --y) {
+      const auto columns = BlockColumns(y, r);
+      if (!columns) continue;
+      const auto from = static_cast<size_t>(FDoc.PosToOffset(columns->first, y));
+      text.erase(from, static_cast<size_t>(FDoc.PosToOffset(columns->second, y)) - from);
+    }
+    return text;
+  }
+  // What a block copy puts on the clipboard: each row's columns of the block, filled up with
+  // blanks to the block's width, and a line break.
+  String BlockCopied(const TBlockRect& r) const {
+    String out;
+    for (int y = r.Top; y <= r.Bottom; ++y) {
+      String piece;
+      if (const auto columns = y < FDoc.Count() ? BlockColumns(y, r) : std::nullopt)
+        piece = FDoc.Line(y).substr(static_cast<size_t>(columns->first), static_cast<size_t>(columns->second - columns->first));
+      if (piece.size() < static_cast<size_t>(r.Right - r.Left)) piece.resize(static_cast<size_t>(r.Right - r.Left), u' ');
+      out += piece + u"\r\n";
+    }
+    return out;
+  }
+  // A block paste puts its rows (each ended by a line break) at the caret's column of the rows
+  // from the caret's down, as they stood before the first went in (in front of a pair it would
+  // split), padding a paragraph whose last row ends left of it (a row the paragraph goes on from
+  // takes it at its end); rows past the last line come as new lines indented to the column.
   std::optional<String> BlockPasted(const String& block) const {
-    if (FDoc.WrapActive()) return std::nullopt;
-    std::vector<String> lines = FDoc.Count() ? TypedLines() : std::vector<String>{String()};
     const int x = std::max(FCtx.State.Caret.X, 0);
-    int y = std::clamp(FCtx.State.Caret.Y, 0, static_cast<int>(lines.size()) - 1);
+    const int count = std::max(FDoc.Count(), 1);
+    const int first = std::clamp(FCtx.State.Caret.Y, 0, count - 1);
+    std::vector<std::pair<int, String>> places;  // (offset, text), top down
+    String added;
+    int y = first;
     for (size_t from = 0, end; (end = block.find(u"\r\n", from)) != String::npos; from = end + 2, ++y) {
       const String row = block.substr(from, end - from);
-      if (y >= static_cast<int>(lines.size())) {
-        lines.push_back(String(static_cast<size_t>(x), u' ') + row);
+      if (y >= count) {
+        added += u"\r\n" + String(static_cast<size_t>(x), u' ') + row;
         continue;
       }
-      String& line = lines[static_cast<size_t>(y)];
+      const String line = FDoc.Count() ? FDoc.Line(y) : String();
       const int length = static_cast<int>(line.size());
-      const int column = x < length && x > 0 && IsLowSurrogate(line[static_cast<size_t>(x)]) ? x - 1 : x;
-      line = line.substr(0, static_cast<size_t>(std::min(column, length))) +
-             String(static_cast<size_t>(std::max(column - length, 0)), u' ') + row +
-             line.substr(static_cast<size_t>(std::min(column, length)));
+      int column = x < length && x > 0 && IsLowSurrogate(line[static_cast<size_t>(x)]) ? x - 1 : x;
+      if (y + 1 < FDoc.Count() && FDoc.IsContinuation(y + 1)) column = std::min(column, length);
+      const int at = FDoc.Count() ? FDoc.PosToOffset(std::min(column, length), y) : 0;
+      places.emplace_back(at, String(static_cast<size_t>(std::max(column - length, 0)), u' ') + row);
     }
-    return Joined(lines);
+    String text = FTyped;
+    for (auto it = places.rbegin(); it != places.rend(); ++it) text.insert(static_cast<size_t>(it->first), it->second);
+    return text + added;
   }
   void Expect(const TExpected& expected, int step, const std::string& what, bool caret = true) {
     // (A program's OnChange edited after the key.)
@@ -1661,6 +1819,40 @@ class TUndoModelRun {
       Fail("the caret stands inside a surrogate pair after step " + std::to_string(step));
   }
 
+  // Each row's lexical state against the typed text: a row starts inside a comment when a "/*"
+  // before it has no "*/" after it (the text holds no quotes and no "--", which would hide
+  // either). The lexer keeps the states it passes in the document, so that a state an edit left
+  // standing on the wrong line shows here or on the next check. (The memo reads a wrapped
+  // paragraph row by row: a mark that a long word's break cuts in two is no mark.)
+  void CheckComments(const std::string& when) {
+    if (!FLexer || FFailed) return;
+    const String& text = FTyped;
+    std::vector<size_t> starts;
+    for (int row = 0; row < FDoc.Count(); ++row) starts.push_back(static_cast<size_t>(FDoc.PosToOffset(0, row)));
+    auto cut = [&](size_t at) { return std::binary_search(starts.begin(), starts.end(), at + 1); };
+    bool inComment = false;
+    size_t scanned = 0;
+    for (int row = 0; row < FDoc.Count() && !FFailed; ++row) {
+      const size_t start = starts[static_cast<size_t>(row)];
+      while (scanned < start) {
+        const bool opens = !inComment && text.compare(scanned, 2, u"/*") == 0 && !cut(scanned);
+        const bool closes = inComment && text.compare(scanned, 2, u"*/") == 0 && !cut(scanned);
+        if (opens || closes) {
+          inComment = opens;
+          scanned += 2;
+        } else {
+          ++scanned;
+        }
+      }
+      // (A mark that starts before the row and ends on it is no mark at the row's start.)
+      const bool expected = inComment && scanned == start;
+      const bool actual = FLexer->ComputeLexState(FDoc, row).InComment;
+      if (actual != expected)
+        Fail("row " + std::to_string(row) + (actual ? " starts inside a comment" : " starts outside a comment") + " " +
+             when + ", where the text [" + Shown(text) + "] has " + (expected ? "one open" : "none open"));
+    }
+  }
+
   static constexpr int kLargestText = 2000;
   // How far past a line's end a caret move may go.
   static constexpr int kPastTheEnd = 4;
@@ -1672,6 +1864,10 @@ class TUndoModelRun {
   int FUndoLimit = 100;
   bool FKeysOnly = false;
   bool FFullWalk = false;
+  bool FStyled = false;
+  bool FDataAware = false;
+  std::unique_ptr<TAdvCustomMemoStyler> FStyler;
+  std::unique_ptr<AdvMemo::TMemoLexer> FLexer;
   bool FLimitGiven = false;
   // OnChange notices of the memos, counted from where a step sets it to 0.
   int FChanges = 0;
