@@ -101,6 +101,13 @@
 //   text's way there has its unit tests (GridEditKeepWays); the walk opens one only around the
 //   program's InsertRows and RemoveRows, the calls that end an open edit before rows change
 //   places;
+// - a row move or a sort while highlighted with nodes about: both move whole rows, which would
+//   carry node rows away from their children (the sort inside the nodes is the sort step's);
+// - a column move (and the column state's move) with columns hidden: the walk picks columns by
+//   display place, and with columns hidden the move's indexes name other columns than it means;
+// - a filter over a filter: the step sets its filter afresh and reckons from every shown row;
+// - grouped, the keys and the paste with records flagged: switched off before them, as outside
+//   the grouping (a cut or paste clears flagged rows, the keys flag by their own rules);
 // - right to left outside the mouse-sizing and merge steps, which put the reading direction back
 //   at their end: every other model reads places by display column alike either way;
 // - the merged ranges a step makes are split again within it (a right press, merge and split):
