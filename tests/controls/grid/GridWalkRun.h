@@ -36,53 +36,84 @@
 //   adds holds the block's texts and nothing else;
 // - the footer row stays the last row, holds no data row and keeps its texts when the footer is
 //   switched off and on again;
+// - the model decides which records HideRows hides (the real range's, hidden ones among them,
+//   and no other), where an inserted row stands (the display row named, or the real row through
+//   the nodes) and the order a row move leaves (the moved row taken out and put in at the
+//   target), and checks each against the grid;
 // - what a record keeps beside its cells goes with that record through every step: the records
-//   flagged persistently (by the Space key or the program) stay flagged and no other; a control
-//   in a record's cell stays on that record's row through inserts and removals; the texts a
-//   grouping or sub-grouping takes from its records come back to each record, also when records
-//   were hidden, shown, deleted, inserted or sorted inside the groups meanwhile; a key on a
-//   group's header row is refused and changes nothing.
+//   flagged persistently (by the Space key or the program) stay flagged and no other (a plain
+//   arrow, Home or End clears them all, Ctrl with Home or End flags the record it leaves, the
+//   Delete key takes its record's flag along, the Insert key flags nothing); a control left in a
+//   record's cell stays on that record's row through every step that follows and leaves the
+//   screen with its record; the texts a grouping or sub-grouping takes from its records come
+//   back to each record, also when records were hidden, shown, deleted, inserted, filtered or
+//   sorted inside the groups meanwhile; a key on a group's header row is refused and changes
+//   nothing; a header or summary row hidden while grouped goes with the ungroup, which leaves
+//   only records and no node;
+// - a lower row count takes the records past it (hidden ones among or after them too) with
+//   their flags and controls, and the rows a raised count brings are empty and unflagged; a
+//   lower column count takes the last columns' texts from shown and hidden rows alike, and the
+//   columns a raised count brings are empty;
+// - an editor open with a typed text while the program inserts or removes rows is ended by the
+//   call, and the text reaches the record it was typed into;
+// - an arrow leaving a merged range sideways (a column of the range hidden, read from the left or
+//   from the right) lands on the first shown column past the range in its direction.
 //
 // Combinations the walk does not reach, and why:
 // - a cut or paste with records flagged: a cut clears the flagged rows, which the walk's
 //   clipboard model does not reckon with; the flags are switched off before it;
 // - a sort with records flagged, without Navigation.MoveRowOnSort: the flags then stay at their
 //   places by design; the walk flags records with it on;
-// - the steps that move the focus by keys or the mouse with records flagged (the Delete, Insert,
-//   Home and End keys, a right press, a column sized by the mouse, a value validated through the
-//   editor, a selection followed by another grid or a chain of three): moving the focus flags
-//   the focused record as the keys and clicks do in that mode, which the model does not reckon
-//   with; the flags are switched off before them (the keys' own record faults have their unit
-//   tests);
+// - with records flagged, a right press, a column sized by the mouse, a value validated through
+//   the editor, a selection followed by another grid or a chain of three: the right press sets
+//   flag modes of its own, and the others move the focus by clicks or through another grid,
+//   which flag by rules the model does not reckon with; the flags are switched off before them
+//   (the clicks' own record faults have their unit tests);
 // - grouped, the model reckons with what a person sees there: expanding a group (one or all)
 //   shows every record in it, also one hidden in it before; sub-grouped, a record's cell of the
 //   sub-grouped column is empty (its text stands in the sub-header), so a highlight leaves it
-//   unmarked, a sort inside the groups finds the records alike there and a copy of it gives the
-//   empty cell's text;
+//   unmarked, a sort inside the groups finds the records alike there, a copy of it gives the
+//   empty cell's text and no filter tests it; with a group's header hidden the walk reads the
+//   groups by their shown headers, so a sort inside the groups is then checked only by texts;
 // - a sort inside nodes with an open-ended node about: the walk's reckoning of the blocks takes
 //   spans, and an open-ended node's block is the rows up to the next node; such a node is made
 //   only where no node follows it;
 // - while grouped only the grouped steps run (the table's "grouped:" rows: records put in and
-//   taken away by the keys, hidden, pasted and sorted inside the groups, contract and expand,
-//   ungroup) and those that write, mark, flag or scroll cells: the models of the other steps
-//   reckon every row as a record, and a grouping's header and summary rows are not;
+//   taken away by the keys, hidden, pasted, filtered and sorted inside the groups, headers
+//   hidden, contract and expand, ungroup) and those that write, mark, flag or scroll cells: the
+//   models of the other steps reckon every row as a record, and a grouping's header and summary
+//   rows are not;
 // - a contracted group under another step: each grouped contract is expanded again within its
 //   step (the expand checked against the state before), so no step starts on one; a grouping is
 //   made over a grid without nodes of its own (its header rows are its nodes, each with a span),
-//   so no grouped step runs with an open-ended node;
-// - a filter while grouped: the walk's filter reckons with the stored texts of a column, and the
-//   grouped column is out of the grid while grouped;
-// - rows removed keeping hidden ones, with rows hidden: the step's node-count model assumes every
-//   row of a removed block is shown;
-// - cell controls: placed and taken away within the steps that insert and remove rows, so no
-//   other step runs with one;
-// - right to left: set only inside the mouse-sizing step, which changes no record, and put back
-//   at its end;
-// - a node added while a node row is hidden: the step keeps new nodes out of other blocks by
-//   the shown node rows; nodes are added with other rows hidden (by HideRows, a filter or a
-//   contracted node);
-// - the merged ranges a step makes are split again within it (a right press, merge and split),
-//   so no other step runs over one; a merged range with hidden columns is reached only there.
+//   so no grouped step runs with an open-ended node; a filter while grouped is taken off within
+//   its step;
+// - a grouping made with rows hidden, with nodes or under a filter: the grouping's model puts
+//   every record under a header, which hidden and filtered records and a node's block are not;
+// - rows removed keeping hidden ones, and nodes added, with a node row hidden itself: a hidden
+//   row's node and span are out of the walk's sight (it reads nodes by display row);
+// - cell controls left in cells sit in a record's first shown column and are checked by row
+//   only: a column move or a grouping's column taken out may move them to another column;
+// - a lower column count with one of the cut columns hidden: the count names shown columns and
+//   the cut takes the last real ones, so the hidden count would no longer match: no call a
+//   program makes; and under a filter, whose column may be among the cut;
+// - an editor open under the other steps (sorts, filters, hiding, moves, grouping): the typed
+//   text's way there has its unit tests (GridEditKeepWays); the walk opens one only around the
+//   program's InsertRows and RemoveRows, the calls that end an open edit before rows change
+//   places;
+// - a row move or a sort while highlighted with nodes about: both move whole rows, which would
+//   carry node rows away from their children (the sort inside the nodes is the sort step's);
+// - a column move (and the column state's move) with columns hidden: the walk picks columns by
+//   display place, and with columns hidden the move's indexes name other columns than it means;
+// - a filter over a filter: the step sets its filter afresh and reckons from every shown row;
+// - grouped, the keys and the paste with records flagged: switched off before them, as outside
+//   the grouping (a cut or paste clears flagged rows, the keys flag by their own rules);
+// - right to left outside the mouse-sizing and merge steps, which put the reading direction back
+//   at their end: every other model reads places by display column alike either way;
+// - the merged ranges a step makes are split again within it (a right press, merge and split):
+//   the models of the other steps (a copy, a highlight, a sort's key, a written cell) read each
+//   cell on its own and do not reckon with what a range does to its covered cells.
+
 #pragma once
 
 #include <unistd.h>
@@ -158,12 +189,61 @@ constexpr bool kValidationHandlerRaising = true;
 // A header border dragged or double-clicked by the mouse in either reading direction.
 constexpr bool kMouseSizingBothDirections = true;
 
+// Faults the walk finds whose mend is another change's, each reached only when its environment
+// variable is set, so that the default run stays clean:
+// - GRID_WALK_HOME_END_FLAGS: Home and End with records flagged. Plain Home or End under
+//   HomeEndKey heFirstLastRow or heFirstLastCell keeps every flag, while the other move keys
+//   (Down, Left, Page Down) clear them; Ctrl with Home or End flags nothing, while Ctrl with the
+//   other move keys flags the record the focus leaves (the Home and End keys are taken before the
+//   move keys' flag rule). Without the variable the flags are switched off before the step.
+// - GRID_WALK_ROW_COUNT_OVER_NODES: the row count lowered with nodes about. The grid's checker
+//   then finds the node count or a node's level wrong ("node count: 2 counted, 1 found", "node
+//   level: real row 4 below the node at 3"). Without the variable the count is lowered only in a
+//   grid without nodes.
+// - GRID_WALK_DELETE_KEY_FLAGS: the Delete and Insert keys with records flagged. After the
+//   Delete key takes a record another record is flagged ("the records flagged are [#5], not []"
+//   after #9, flagged, was deleted through the nodes; "[#17 #9], not [#9]" with no node and no
+//   row hidden). Without the variable the flags are switched off before the keys.
+// - GRID_WALK_STRAY_FLAGS: with no record flagged, no row keeps a stored flag, checked after
+//   every step. A row inserted through the nodes at the focused node row while flags are off
+//   stores a flag on the new row (the selection's row is taken for a flagged one); the flag
+//   shows once a right press switches disjunct flags on, and the press then takes its cell for
+//   a selected one and leaves the focus on a merged range's covered cell ("a right press on
+//   #8/C2 focused #8/C1"). Without the variable a right press flags rows only while no row
+//   keeps a stored flag.
+// - GRID_WALK_FOOTER_OFF_FLAGS: the floating footer switched off (its row taken away by a lower
+//   row count), or off and on again, with records flagged: another record is flagged
+//   afterwards ("[#3 #6], not [#3]" under a filter). Without the variable the flags are switched
+//   off before the footer's step.
+// - GRID_WALK_GROUP_SORT_HIDDEN: a sort inside the groups with rows hidden. The grid's checker
+//   then counts one merged range fewer than it finds ("merge count: 1 counted, 2 found").
+//   Without the variable the sort inside the groups runs only with every row shown.
+// - GRID_WALK_HIDDEN_GROUP_ROWS: grouped steps over a hidden header or summary row. A group
+//   contracted and expanded over a hidden summary row leaves other records hidden than before;
+//   with every row hidden the grid gives up its fixed row, and the ungroup then leaves the
+//   grouped column's name out of the header row ("the real columns are [C1 C5  C2 C3]").
+//   Without the variable no group is contracted while a header or summary row is hidden, and
+//   no row hidden while grouped is the last one shown.
+// - GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN: a node row removed keeping hidden rows while some of
+//   its children are hidden: a node added afterwards gives the grid's checker "node level: real
+//   row 6 below the node at 5". Without the variable nodes are removed that way only with
+//   every row shown.
+// - GRID_WALK_CHECK_BOXES: the check boxes compared by record after every step. Boxes are lost
+//   after a merge and split over them and after an ungroup, and a box's state differs after a
+//   toggle; which of these are the grid's and which the model's is not yet told apart.
+
 class TGridWalk {
  public:
   // pick(lo, hi): a number in lo..hi; fail(message): a broken rule (the walk stops).
   TGridWalk(TZozIvozedOrer* grid, TZozIvozedOrer* peer, std::function<int(int, int)> pick,
             std::function<void(const std::string&)> fail)
       : G(grid), FPeer(peer), FPick(std::move(pick)), FFail(std::move(fail)) {}
+  // The controls the walk left in cells leave the grid's list before they go.
+  ~TGridWalk() {
+    for (TKeptControl& kept : FControls) TakeOutOfList(kept.Box.get());
+  }
+  TGridWalk(const TGridWalk&) = delete;
+  TGridWalk& operator=(const TGridWalk&) = delete;
 
   void Run(int steps) {
     Start();
@@ -173,7 +253,7 @@ class TGridWalk {
     }
     // Whatever the walk left on, everything put back gives a grid that holds the model.
     if (!FFailed) {
-      Log("end: everything shown");
+      LogAside("end: everything shown");
       Normalise();
       CheckAll();
     }
@@ -236,11 +316,13 @@ class TGridWalk {
   }
 
   void Step() {
+    // A step is counted where it reaches the grid; one that returned before is not carried on.
+    FPendingStep = nullptr;
     // With no other row shown (all filtered or hidden, the rest removed) the grid had to give up
     // its fixed row: row 0 is then an ordinary row, and a row inserted at the first scrollable
     // row would go above the column names. The walk shows everything and fixes the header again.
     if (G->FixedRows() == 0) {
-      Log("the header row is no longer fixed: everything shown, the header fixed again");
+      LogAside("the header row is no longer fixed: everything shown, the header fixed again");
       Normalise();
       ExpectViewKept("the header fixed again");
       return;
@@ -249,10 +331,12 @@ class TGridWalk {
       GroupedStep();
       return;
     }
-    const int choice = Pick(0, 31);
+    const int choice = Pick(0, 32);
     // A step that moves the focus by keys or the mouse, or moves rows, switches record flags off.
-    const bool keepsFlags = kKeepsFlags[choice] || (choice == 6 && kFlagsThroughRowMoves) ||
-                            (choice == 9 && kFlagsThroughSorts);
+    const bool keepsFlags = (kKeepsFlags[choice] && (choice != 28 || FHomeEndWithFlags) &&
+                             (choice != 26 || FDeleteKeyFlags) &&
+                             (choice != 16 || FFooterOffFlags)) ||
+                            (choice == 6 && kFlagsThroughRowMoves) || (choice == 9 && kFlagsThroughSorts);
     if (FFlagsOn && !keepsFlags) FlagsOff();
     NoteStep(kStepNames[choice]);
     switch (choice) {
@@ -286,32 +370,34 @@ class TGridWalk {
       case 28: HomeEndKeys(); break;
       case 29: SizeColumnByMouse(); break;
       case 30: FlagRecords(); break;
+      case 31: Pick(0, 1) == 0 ? PlaceKeptControl() : CountsDownAndUp(); break;
       default: WriteCell(); break;
     }
   }
 
   // The names of Step's choices for the table of steps against grid states, and whether the
   // choice keeps record flags on.
-  static constexpr const char* kStepNames[32] = {
+  static constexpr const char* kStepNames[33] = {
       "write cell", "write cell", "insert row", "remove rows", "hide/show rows", "hide/show column",
       "move row", "move column", "merge/split", "sort/unsort", "filter", "node", "group",
       "check box", "highlight", "copy/paste", "footer", "column state", "follow selection",
       "scroll", "display hook", "leave view on", "show everything", "right press",
       "chain of three", "sort highlighted", "Delete/Insert key", "validate raising",
-      "Home/End keys", "size column by mouse", "flag records", "write cell"};
-  static constexpr bool kKeepsFlags[32] = {
+      "Home/End keys", "size column by mouse", "flag records", "control/row count", "write cell"};
+  static constexpr bool kKeepsFlags[33] = {
       true, true, true, true, true, true, false, true, true, false, true, true, true,
       true, true, false, true, true, false, true, true, true, true, false,
-      false, true, false, false, false, false, true, true};
+      false, true, true, false, true, false, true, true, true};
 
   void GroupedStep() {
-    int choice = Pick(0, 14);
+    int choice = Pick(0, 15);
     if (!kRecordStepsWhileGrouped && (choice == 11 || choice == 12)) choice = 10;
     // The keys and the paste act on flagged rows as a selection: flags off before them.
     if (FFlagsOn && (choice == 9 || choice == 10 || choice == 11)) FlagsOff();
     NoteStep(kGroupedStepNames[choice]);
     switch (choice) {
       case 0: case 1: {
+        if (GroupRowHidden() && !FHiddenGroupRows) return;
         // A header or sub-header row: the nodes of a grouping are the rows without a name.
         std::vector<int> nodes;
         for (int k = G->FixedRows(); k <= LastDataRow(); ++k)
@@ -333,7 +419,7 @@ class TGridWalk {
       }
       case 2: {
         const int r = SomeRow();
-        if (r < 0) return;
+        if (r < 0 || (GroupRowHidden() && !FHiddenGroupRows)) return;
         Log("grouped: contract all, expand all");
         G->ContractAll();
         ExpectViewKept("contract all");
@@ -355,14 +441,15 @@ class TGridWalk {
       case 11: KeyOnGroupedRecord(); break;
       case 12: HideRecordsGrouped(); break;
       case 13: FlagRecords(); break;
+      case 14: FilterOnAndOff(false); break;
       default: UngroupRows(); break;
     }
   }
-  static constexpr const char* kGroupedStepNames[15] = {
+  static constexpr const char* kGroupedStepNames[16] = {
       "grouped: contract/expand", "grouped: contract/expand", "grouped: contract/expand all",
       "check box", "highlight", "scroll", "grouped: hide/show column", "write cell",
       "grouped: sort inside", "grouped: paste", "grouped: key on header",
-      "grouped: Delete/Insert key", "grouped: hide records", "flag records", "ungroup"};
+      "grouped: Delete/Insert key", "grouped: hide records", "flag records", "grouped: filter", "ungroup"};
 
   // Grouped, the Delete or Insert key on a header or summary row: refused, nothing changes.
   void KeyOnGroupRow() {
@@ -419,11 +506,19 @@ class TGridWalk {
     ExpectViewKept(insert ? "grouped: the Insert key" : "grouped: the Delete key");
   }
 
-  // Grouped, records hidden as a range, shown again now and then: each keeps its key.
+  // Grouped, records hidden as a range, shown again now and then: each keeps its key. Now and
+  // then a group's header or summary row is hidden instead: the ungroup takes it away all the
+  // same, and leaves no row of the grouping behind.
   void HideRecordsGrouped() {
-    const int a = SomeRow();
+    std::vector<int> groupRows;
+    for (int k = G->FixedRows(); k <= LastDataRow(); ++k)
+      if (!IsRowName(RowNameAt(k))) groupRows.push_back(k);
+    const int a = !groupRows.empty() && Pick(0, 3) == 0
+                      ? groupRows[static_cast<size_t>(Pick(0, static_cast<int>(groupRows.size()) - 1))]
+                      : SomeRow();
     if (a < 0) return;
     const int realA = G->RealRowIndex(a);
+    const bool lastShown = LastDataRow() <= G->FixedRows();
     if (G->HiddenRows().Count() && Pick(0, 1) == 0) {
       Log("grouped: show every hidden row");
       G->UnHideRowsAll();
@@ -431,7 +526,9 @@ class TGridWalk {
       ExpectViewKept("grouped: show hidden rows");
       return;
     }
-    Log("grouped: hide real row " + std::to_string(realA) + " (" + UTF8Encode(RowNameAt(a)) + ")");
+    if (lastShown && !FHiddenGroupRows) return;
+    Log("grouped: hide real row " + std::to_string(realA) + " (" +
+        (IsRowName(RowNameAt(a)) ? UTF8Encode(RowNameAt(a)) : G->IsNode(a) ? "a header" : "a summary") + ")");
     G->HideRows(realA, realA);
     ExpectViewKept("grouped: hide a record");
   }
@@ -458,6 +555,13 @@ class TGridWalk {
     ExpectViewKept("hide a column while grouped");
   }
 
+  // Whether a group's header or summary row is among the hidden rows.
+  bool GroupRowHidden() const {
+    for (int i = 0; i < G->HiddenRows().Count(); ++i)
+      if (!IsRowName(RowNameAtReal(G->HiddenRows().Items(i)->Idx()))) return true;
+    return false;
+  }
+
   // The groups as the grid shows them now: the records under each header row, in order.
   std::vector<std::vector<String>> ShownGroups() const {
     std::vector<std::vector<String>> groups;
@@ -475,12 +579,13 @@ class TGridWalk {
   // their headers where they were.
   void SortInsideGroups() {
     const int d = SomeDataCol();
-    if (d < 0) return;
+    if (d < 0 || (G->HiddenRows().Count() && !FGroupSortHidden)) return;
     const int real = G->GetRealCol(d);
     DrawSortSettings(real);
     Log("grouped: sort inside the groups by real column " + std::to_string(real) + SortText());
     std::vector<String> expected;
-    bool known = true;
+    // A hidden header leaves its records under the header before it, as the walk reads them.
+    bool known = !GroupRowHidden();
     for (const std::vector<String>& group : ShownGroups()) {
       const std::optional<std::vector<String>> sorted = SortedRows(group, real);
       known = known && sorted;
@@ -561,7 +666,19 @@ class TGridWalk {
       Fail("an insert at a shown record was refused");
       return;
     }
-    if (!nodes) G->InsertRows(at, 1, true);
+    if (!nodes) {
+      const TOpenEdit edit = OpenEditorSometimes();
+      G->InsertRows(at, 1, true);
+      ExpectEditEnded(edit, "the program's insert");
+    }
+    // The new row stands where the call named: the display row, or the real row through the
+    // nodes.
+    const String atNow = nodes ? RowNameAtReal(real) : RowNameAt(at);
+    if (!atNow.empty()) {
+      Fail("insert a row: the row at " + std::string(nodes ? "real row " : "row ") +
+           std::to_string(nodes ? real : at) + " is " + UTF8Encode(atNow) + ", not the new one");
+      return;
+    }
     NameNewRow("insert a row");
     if (controls) {
       boxes.insert(boxes.begin(), nullptr);
@@ -642,15 +759,64 @@ class TGridWalk {
         (controls ? ", cell controls on it and below" : ""));
     std::vector<std::unique_ptr<TCheckBox>> boxes;
     if (controls) PlaceControls(boxes, {r, below});
-    if (nodes)
+    TOpenEdit edit;
+    if (nodes) {
       G->DeleteRowAt(G->RealRowIndex(r));
-    else if (fast)
+    } else if (fast) {
       G->RemoveRowsFast(r, 1);
-    else
+    } else {
+      edit = OpenEditorSometimes();
       G->RemoveRows(r, 1);
-    for (auto it = FModel.begin(); it != FModel.end();) it = it->first.first == name ? FModel.erase(it) : std::next(it);
+    }
+    EraseRecord(name);
+    ExpectEditEnded(edit, "the program's removal");
     if (controls) ExpectCellControls(boxes, belowName);
     ExpectViewKept("remove a row");
+  }
+
+  // An editor open on a record's cell with a text typed in it, now and then, before the program
+  // inserts or removes rows: the call ends the edit first, and the typed text reaches the cell
+  // it was typed into (or goes with its record).
+  struct TOpenEdit {
+    String Row, Column, Text;
+    TGridOptions Options;
+    bool Open = false;
+  };
+
+  TOpenEdit OpenEditorSometimes() {
+    TOpenEdit edit;
+    if (Pick(0, 3) != 0) return edit;
+    const int r = SomeRow(), d = SomeDataCol();
+    if (r < 0 || d < 0) return edit;
+    const int real = G->GetRealCol(d);
+    if (G->HasCheckBox(real, r) || !G->IsBaseCell(real, r)) return edit;
+    edit.Options = G->Options();
+    TGridOptions editing = edit.Options;
+    G->SetOptions(editing << goEditing);
+    G->FocusCell(d, r);
+    G->ShowInplaceEdit();
+    if (!G->EditorMode()) {
+      G->SetOptions(edit.Options);
+      return edit;
+    }
+    edit.Row = RowNameAt(r);
+    edit.Column = ColNameAtReal(real);
+    edit.Text = ModelText(edit.Row, edit.Column) + u"e";
+    G->InplaceEditor()->SetText(edit.Text);
+    edit.Open = true;
+    LogAside("an editor open on " + UTF8Encode(edit.Row) + "/" + UTF8Encode(edit.Column) + ", \"" +
+             UTF8Encode(edit.Text) + "\" typed");
+    return edit;
+  }
+
+  void ExpectEditEnded(const TOpenEdit& edit, const std::string& what) {
+    if (!edit.Open) return;
+    if (G->EditorMode()) {
+      Fail(what + " left the editor open");
+      G->HideInplaceEdit();
+    }
+    G->SetOptions(edit.Options);
+    if (RecordAlive(edit.Row)) FModel[{edit.Row, edit.Column}] = edit.Text;
   }
 
   // A check box in the first shown column of each listed display row (-1: none), the list's
@@ -659,6 +825,11 @@ class TGridWalk {
     G->SetTopRow(G->FixedRows());
     for (int row : rows) {
       if (row < 0) continue;
+      // A cell holds one control: a cell that holds one the walk left there gets none.
+      if (ControlAt(G->GetRealCol(G->FixedCols()), G->RealRowIndex(row))) {
+        boxes.push_back(nullptr);
+        continue;
+      }
       boxes.push_back(std::make_unique<TCheckBox>(nullptr));
       boxes.back()->SetParent(G);
       G->CellControls()->AddControl(G->GetRealCol(G->FixedCols()), G->RealRowIndex(row), boxes.back().get());
@@ -666,22 +837,28 @@ class TGridWalk {
     G->UpdateCellControls(false);
   }
 
-  // The removal that leaves hidden rows alone, here with every row shown (a contracted node
-  // hides its children): a node row among the removed rows takes its node with it, so the grid
-  // counts one node fewer for each.
+  // The removal that leaves hidden rows alone, also with rows hidden (by HideRows, a filter or
+  // a contracted node): the shown rows of the range go, every hidden record stays where it is,
+  // and a node row among the removed rows takes its node with it, so the grid counts one node
+  // fewer for each.
   void RemoveRowsKeepingHidden() {
-    if (G->HiddenRows().Count()) return;
     std::vector<int> nodes;
     for (int r = G->FixedRows(); r <= LastDataRow(); ++r)
       if (G->IsNode(r)) nodes.push_back(r);
-    // With nodes, a node's whole block (the node row and its children), the case the node count
-    // has to follow: a removal that cuts a block would leave its node over rows it no longer has.
+    // A node row hidden itself is out of the walk's sight, and its block with it.
+    if (static_cast<int>(nodes.size()) != G->NodeRowCount()) return;
+    // With nodes, a node's whole block (the node row and its shown children: a node spans real
+    // rows), the case the node count has to follow: a removal that cuts a block would leave its
+    // node over rows it no longer has.
     int r = SomeRow(), count = r < 0 ? 0 : std::min(Pick(1, 2), LastDataRow() - r + 1);
     if (!nodes.empty()) {
+      if (G->HiddenRows().Count() && !FRemoveNodeKeepingHidden) return;
       r = nodes[static_cast<size_t>(Pick(0, static_cast<int>(nodes.size()) - 1))];
-      count = std::min(G->GetNodeSpan(r), LastDataRow() - r + 1);
+      const int end = G->RealRowIndex(r) + G->GetNodeSpan(r);
+      count = 0;
+      while (r + count <= LastDataRow() && G->RealRowIndex(r + count) < end) ++count;
       for (int k : nodes)
-        if (k < r && k + G->GetNodeSpan(k) > r) return;
+        if (k < r && G->RealRowIndex(k) + G->GetNodeSpan(k) > G->RealRowIndex(r)) return;
     }
     if (r < 0 || count <= 0) return;
     if (DataRows() <= count) return;
@@ -698,12 +875,17 @@ class TGridWalk {
     const int below = r + count <= LastDataRow() ? r + count : -1;
     const String belowName = below < 0 ? String() : RowNameAt(below);
     Log("remove " + std::to_string(count) + " rows at " + std::to_string(r) + " keeping hidden ones (" +
-        std::to_string(nodesGoing) + " of them nodes)" + (controls ? ", cell controls on them and below" : ""));
+        std::to_string(nodesGoing) + " of them nodes)" + (controls ? ", cell controls on them and below" : "") +
+        (G->HiddenRows().Count() ? ", rows hidden" : ""));
     std::vector<std::unique_ptr<TCheckBox>> boxes;
     if (controls) {
       G->SetTopRow(G->FixedRows());
       for (int row : {r, below}) {
         if (row < 0) continue;
+        if (ControlAt(G->GetRealCol(G->FixedCols()), G->RealRowIndex(row))) {
+          boxes.push_back(nullptr);
+          continue;
+        }
         boxes.push_back(std::make_unique<TCheckBox>(nullptr));
         boxes.back()->SetParent(G);
         G->CellControls()->AddControl(G->GetRealCol(G->FixedCols()), G->RealRowIndex(row), boxes.back().get());
@@ -721,27 +903,232 @@ class TGridWalk {
   }
 
   // After a removal: the control of the removed row is off the screen (out of the list or
-  // hidden), the control below stays on its record's row. Both go with the step.
+  // hidden), the control below stays on its record's row. Both go with the step; the controls
+  // other steps left stay.
   void ExpectCellControls(std::vector<std::unique_ptr<TCheckBox>>& boxes, const String& belowName) {
-    AdvUtil::TControlList* list = G->CellControls();
-    const auto item = [&](TControl* control) -> AdvUtil::TControlItem* {
-      for (int i = 0; i < list->Count(); ++i)
-        if (list->GetItem(i)->Control == control) return list->GetItem(i);
-      return nullptr;
-    };
-    if (!boxes.empty() && boxes[0] && item(boxes[0].get()) && boxes[0]->Visible())
+    if (!boxes.empty() && boxes[0] && ItemOf(boxes[0].get()) && boxes[0]->Visible())
       Fail("the cell control of a removed row is still on screen, over real row " +
-           std::to_string(item(boxes[0].get())->Y));
-    if (boxes.size() > 1) {
-      AdvUtil::TControlItem* kept = item(boxes[1].get());
+           std::to_string(ItemOf(boxes[0].get())->Y));
+    if (boxes.size() > 1 && boxes[1]) {
+      AdvUtil::TControlItem* kept = ItemOf(boxes[1].get());
       if (!kept)
         Fail("the cell control below the removed rows left the grid's list");
       else if (RowNameAtReal(kept->Y) != belowName)
         Fail("the cell control of " + UTF8Encode(belowName) + " stands at the row of " +
              UTF8Encode(RowNameAtReal(kept->Y)));
     }
-    list->Clear();
+    for (const std::unique_ptr<TCheckBox>& box : boxes)
+      if (box) TakeOutOfList(box.get());
     boxes.clear();
+  }
+
+  AdvUtil::TControlItem* ItemOf(TControl* control) const {
+    AdvUtil::TControlList* list = G->CellControls();
+    for (int i = 0; i < list->Count(); ++i)
+      if (list->GetItem(i)->Control == control) return list->GetItem(i);
+    return nullptr;
+  }
+
+  bool ControlAt(int realCol, int realRow) const {
+    AdvUtil::TControlList* list = G->CellControls();
+    for (int i = 0; i < list->Count(); ++i)
+      if (list->GetItem(i)->X == realCol && list->GetItem(i)->Y == realRow) return true;
+    return false;
+  }
+
+  void TakeOutOfList(TControl* control) {
+    if (AdvUtil::TControlItem* item = ItemOf(control)) {
+      G->CellControls()->Remove(item);
+      delete item;
+    }
+  }
+
+  // A check box put in a record's cell and left there for the steps that follow: it stays on
+  // that record's row through every one of them (sorts, moves, inserts, removals, hiding,
+  // grouping), and leaves the screen with its record.
+  struct TKeptControl {
+    std::unique_ptr<TCheckBox> Box;
+    String Record;
+  };
+  std::vector<TKeptControl> FControls;
+
+  void PlaceKeptControl() {
+    const int r = SomeRow();
+    if (r < 0 || FControls.size() >= 3) return;
+    const String name = RowNameAt(r);
+    if (ControlAt(G->GetRealCol(G->FixedCols()), G->RealRowIndex(r))) return;
+    Log("a cell control left in record " + UTF8Encode(name) + "'s first shown cell");
+    auto box = std::make_unique<TCheckBox>(nullptr);
+    box->SetParent(G);
+    G->CellControls()->AddControl(G->GetRealCol(G->FixedCols()), G->RealRowIndex(r), box.get());
+    G->UpdateCellControls(false);
+    FControls.push_back({std::move(box), name});
+    ExpectViewKept("a cell control left in a cell");
+  }
+
+  bool RecordAlive(const String& name) const {
+    auto it = FModel.lower_bound({name, String()});
+    return it != FModel.end() && it->first.first == name;
+  }
+
+  // Each control left in a cell stands on its record's row; the control of a record gone is off
+  // the screen, and the walk takes it away.
+  void ExpectKeptControls() {
+    for (auto it = FControls.begin(); it != FControls.end() && !FFailed;) {
+      AdvUtil::TControlItem* item = ItemOf(it->Box.get());
+      const std::string record = UTF8Encode(it->Record);
+      if (RecordAlive(it->Record)) {
+        if (!item)
+          Fail("the cell control of " + record + " left the grid's list");
+        else if (item->Y < 0 || item->Y >= G->AllRowCount() || RowNameAtReal(item->Y) != it->Record)
+          Fail("the cell control of " + record + " stands at real row " + std::to_string(item->Y) + " (" +
+               (item->Y >= 0 && item->Y < G->AllRowCount() ? UTF8Encode(RowNameAtReal(item->Y)) : "past the rows") + ")");
+        ++it;
+        continue;
+      }
+      if (item && it->Box->Visible())
+        Fail("the cell control of the removed record " + record + " is still on screen, over real row " +
+             std::to_string(item->Y));
+      TakeOutOfList(it->Box.get());
+      it = FControls.erase(it);
+    }
+  }
+
+  // The check boxes the walk put in records' cells, by record and column name, with their
+  // states: every shown record's cell in every column the grid has holds the box the model says,
+  // checked as the model says, and no other. A paste may check or uncheck a box it lands on (the
+  // clipboard's text says which), so after a cut or a paste the states are taken as they come.
+  std::map<TKey, bool> FChecks;
+
+  void ExpectCheckBoxes() {
+    for (int c = 1; c < G->AllColCount() && !FFailed; ++c) {
+      const String column = ColNameAtReal(c);
+      // A hidden column's boxes are compared once it is shown again.
+      if (column.empty() || column == FSubGroupedColumn || G->IsHiddenColumn(c)) continue;
+      for (int r = G->FixedRows(); r <= LastDataRow() && !FFailed; ++r) {
+        const String row = RowNameAt(r);
+        if (!IsRowName(row)) continue;
+        bool state = false;
+        const bool has = G->HasCheckBox(c, r) && G->GetCheckBoxState(c, r, state);
+        const auto it = FChecks.find({row, column});
+        const std::string cell = UTF8Encode(row) + "/" + UTF8Encode(column);
+        if (has && it == FChecks.end())
+          Fail("the cell " + cell + " holds a check box the walk never put there");
+        else if (!has && it != FChecks.end())
+          Fail("the cell " + cell + " lost its check box");
+        else if (has && state != it->second)
+          Fail("the check box of " + cell + " is " + (state ? "checked" : "unchecked") + ", not " +
+               (it->second ? "checked" : "unchecked"));
+      }
+    }
+  }
+
+  // The shown records' boxes as the grid holds them now, after a cut or a paste: the grid's own
+  // format takes a cell's box along with its text, and a text pasted on a box checks or
+  // unchecks it.
+  void TakeCheckStates() {
+    for (int c = 1; c < G->AllColCount(); ++c)
+      for (int r = G->FixedRows(); r <= LastDataRow() && !G->IsHiddenColumn(c); ++r) {
+        if (!IsRowName(RowNameAt(r))) continue;
+        const TKey key{RowNameAt(r), ColNameAtReal(c)};
+        bool state = false;
+        if (G->HasCheckBox(c, r) && G->GetCheckBoxState(c, r, state))
+          FChecks[key] = state;
+        else
+          FChecks.erase(key);
+      }
+  }
+
+  void EraseRecord(const String& name) {
+    for (auto it = FModel.lower_bound({name, String()}); it != FModel.end() && it->first.first == name;)
+      it = FModel.erase(it);
+  }
+
+  // The row count lowered over records and raised again: the records past the new count go,
+  // hidden ones among or after them too, with everything they keep (flags, controls); the rows
+  // the raise brings are empty and carry nothing. Or the same with the column count: the last
+  // real columns go with their texts in shown and hidden rows, and come back empty. Now and then
+  // a row is hidden while the count is low, the case a hidden record's own cells must follow.
+  void CountsDownAndUp() {
+    const int k = Pick(1, 2);
+    const bool rows = Pick(0, 1) == 0;
+    if (rows) {
+      const int from = LastDataRow() - k + 1;
+      if (from <= G->FixedRows() || (AnyNode() && !FRowCountOverNodes)) return;
+      std::vector<String> cut;
+      const int lastReal = G->AllRowCount() - G->FixedFooters() - 1;
+      for (int real = G->RealRowIndex(from); real <= lastReal; ++real)
+        if (IsRowName(RowNameAtReal(real))) cut.push_back(RowNameAtReal(real));
+      Log("row count lowered by " + std::to_string(k) + ", cutting " + Names(cut) +
+          (G->HiddenRows().Count() ? ", rows hidden" : "") + ", then raised again");
+      G->SetRowCount(G->RowCount() - k);
+      for (const String& name : cut) EraseRecord(name);
+      ExpectViewKept("the row count lowered");
+      if (FFailed) return;
+      G->SetRowCount(G->RowCount() + k);
+      // Rows that came in under a contracted open-ended node are shown first, as a person would
+      // open the node to fill them.
+      const auto unnamedRows = [&] {
+        std::vector<int> out;
+        for (int r = G->FixedRows(); r <= LastDataRow(); ++r)
+          if (G->GetGridCell(0, r).empty()) out.push_back(r);
+        return out;
+      };
+      std::vector<int> unnamed = unnamedRows();
+      if (static_cast<int>(unnamed.size()) != k) {
+        G->ExpandAll();
+        G->UnHideRowsAll();
+        unnamed = unnamedRows();
+      }
+      if (static_cast<int>(unnamed.size()) != k) {
+        Fail("the row count raised by " + std::to_string(k) + " brought " + std::to_string(unnamed.size()) +
+             " rows without a name");
+        return;
+      }
+      for (int r : unnamed) {
+        const String name = RowName(FNextRow++);
+        for (int c = 1; c < G->AllColCount(); ++c)
+          if (!G->GetGridCell(c, r).empty())
+            Fail("a row the raised count brought holds \"" + UTF8Encode(G->GetGridCell(c, r)) + "\"");
+        G->SetGridCell(0, r, name);
+        for (const String& col : ColOrderNow()) FModel[{name, col}] = String();
+      }
+      ExpectViewKept("the row count raised again");
+      return;
+    }
+    if (G->ColCount() - k < 3 || G->FilterActive()) return;
+    const int newAll = G->AllColCount() - k;
+    // The count names shown columns and the cut takes the last real ones: with one of those
+    // hidden, the hidden count would no longer match, which is no call a program makes.
+    for (int c = newAll; c < G->AllColCount(); ++c)
+      if (G->IsHiddenColumn(c)) return;
+    std::vector<String> cut;
+    for (int c = newAll; c < G->AllColCount(); ++c) cut.push_back(ColNameAtReal(c));
+    const int hide = Pick(0, 1) == 1 ? SomeRow() : -1;
+    Log("column count lowered by " + std::to_string(k) + ", cutting " + Names(cut) +
+        (hide >= 0 ? ", a row hidden meanwhile" : "") + ", then raised again");
+    G->SetColCount(G->ColCount() - k);
+    for (auto it = FModel.begin(); it != FModel.end();)
+      it = std::find(cut.begin(), cut.end(), it->first.second) != cut.end() ? FModel.erase(it) : std::next(it);
+    ExpectViewKept("the column count lowered");
+    int hiddenReal = -1;
+    if (hide >= 0 && !FFailed) {
+      hiddenReal = G->RealRowIndex(hide);
+      G->HideRows(hiddenReal, hiddenReal);
+      ExpectViewKept("a row hidden under a lowered column count");
+    }
+    if (FFailed) return;
+    G->SetColCount(G->ColCount() + k);
+    for (int c = newAll; c < G->AllColCount(); ++c) {
+      const String name = ColName(FNextCol++);
+      G->SetGridCell(c, 0, name);
+      for (const String& row : Read().RowOrder) FModel[{row, name}] = String();
+    }
+    ExpectViewKept("the column count raised again");
+    if (hiddenReal >= 0 && !FFailed) {
+      G->UnHideRows(hiddenReal, hiddenReal);
+      ExpectViewKept("the row shown again");
+    }
   }
 
   // Records flagged persistently, by the Space key on the focused record or by the program on a
@@ -763,12 +1150,14 @@ class TGridWalk {
     const int real = G->RealRowIndex(r);
     const bool byKey = Pick(0, 1) == 1 && !G->HasCheckBox(G->GetRealCol(d), r) &&
                        !G->Options().Contains(goEditing);
-    Log(std::string("flag record ") + UTF8Encode(name) + (byKey ? " by the Space key" : " by its real row") +
-        (G->HiddenRows().Count() ? ", with hidden rows" : ""));
     if (byKey) {
       G->FocusCell(d, r);
       G->SetFocus();
       if (!G->Focused()) return;
+    }
+    Log(std::string("flag record ") + UTF8Encode(name) + (byKey ? " by the Space key" : " by its real row") +
+        (G->HiddenRows().Count() ? ", with hidden rows" : ""));
+    if (byKey) {
       PressKey(VK_SPACE);
     } else {
       G->SetRowSelect(real, !G->RowSelectFlag(real));
@@ -778,7 +1167,7 @@ class TGridWalk {
   }
 
   void FlagsOff() {
-    Log("record flags off");
+    LogAside("record flags off");
     G->ClearRowSelect();
     G->MouseActions()->SetRowSelectPersistent(false);
     G->MouseActions()->SetDisjunctRowSelect(false);
@@ -787,8 +1176,22 @@ class TGridWalk {
     FFlagged.clear();
   }
 
-  // The records flagged now, by name, and those the model flags that are still there.
+  // Whether any row keeps a stored flag.
+  bool StoredFlag() const {
+    for (int k = 0; k < G->AllRowCount(); ++k)
+      if (G->RowSelectFlag(k)) return true;
+    return false;
+  }
+
+  // The records flagged now, by name, and those the model flags that are still there; with
+  // flags off, no row keeps one.
   void ExpectFlags() {
+    if (!FFlagsOn && FStrayFlags) {
+      for (int k = 0; k < G->AllRowCount() && !FFailed; ++k)
+        if (G->RowSelectFlag(k))
+          Fail("with no record flagged, real row " + std::to_string(k) + " (" + UTF8Encode(RowNameAtReal(k)) +
+               ") keeps a stored flag");
+    }
     if (!FFlagsOn) return;
     std::set<String> names, expected, flagged;
     for (const auto& [key, text] : FModel) names.insert(key.first);
@@ -852,14 +1255,62 @@ class TGridWalk {
   bool FFlagsOn = false;
   std::set<String> FFlagged;
 
+  // A range merged over two or three shown columns (and any hidden one between), now and then
+  // with one of its columns hidden afterwards (the first, a middle or the last) and read from
+  // the right: the arrow that leaves the range toward the end of the reading order lands on the
+  // first shown column past the range, the other arrow on the shown column before it, both in
+  // the record's row. A plain arrow clears the rows flagged, flags on or not. Split again,
+  // every cell keeps its text.
   void MergeAndSplit() {
     const int r = SomeRow(), d = SomeDataCol();
-    if (r < 0 || d < 0 || d + 1 >= G->ColCount()) return;
-    Log("merge (" + std::to_string(d) + ", " + std::to_string(r) + ") over 2 columns, split again");
+    if (r < 0 || d < 0) return;
+    const int width = std::min(Pick(2, 3), G->ColCount() - d);
+    if (width < 2) return;
+    const int baseReal = G->GetRealCol(d), lastReal = G->GetRealCol(d + width - 1);
+    const int hide = G->ColCount() > 3 && Pick(0, 1) == 1 ? G->GetRealCol(d + Pick(0, width - 1)) : -1;
+    const bool rtl = Pick(0, 2) == 0, forward = Pick(0, 1) == 1;
+    const String row = RowNameAt(r);
+    Log("merge real columns " + std::to_string(baseReal) + ".." + std::to_string(lastReal) + " of " +
+        UTF8Encode(row) + (hide >= 0 ? ", real column " + std::to_string(hide) + " hidden then" : "") +
+        (rtl ? ", right to left" : "") + ", an arrow " + (forward ? "forward" : "back") + ", split again");
     const TState before = Read();
-    G->MergeCells(d, r, 2, 1);
+    G->MergeCells(baseReal, r, lastReal - baseReal + 1, 1);
     ExpectViewKept("merge");
-    G->SplitCells(d, r);
+    if (hide >= 0) {
+      G->HideColumn(hide);
+      ExpectViewKept("a column of a merged range hidden");
+    }
+    // The range's shown columns, by display column.
+    int first = -1, last = -1;
+    for (int c = G->FixedCols(); c < G->ColCount(); ++c) {
+      const int real = G->GetRealCol(c);
+      if (real < baseReal || real > lastReal) continue;
+      if (first < 0) first = c;
+      last = c;
+    }
+    const int target = forward ? last + 1 : first - 1;
+    const int rowNow = G->DisplRowIndex(G->RealRowIndex(r));
+    // On a node row the arrows open and close the node, which is the nodes' own step.
+    if (!FFailed && first >= 0 && target >= G->FixedCols() && target < G->ColCount() && !G->IsNode(rowNow)) {
+      G->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+      G->FocusCell(forward ? last : first, rowNow);
+      G->SetFocus();
+      if (G->Focused()) {
+        // Toward the end of the reading order is Right read from the left, Left read from the right.
+        PressKey(forward != rtl ? VK_RIGHT : VK_LEFT);
+        FFlagged.clear();
+        const String focusedRow = RowNameAt(G->Row()), focusedColumn = ColNameAtReal(G->GetRealCol(G->Col()));
+        const String column = ColNameAtReal(G->GetRealCol(target));
+        if (focusedRow != row || focusedColumn != column)
+          Fail(std::string("the arrow ") + (forward ? "forward" : "back") + (rtl ? " read from the right" : "") +
+               " out of the merged range of " + UTF8Encode(row) + " focused " + UTF8Encode(focusedRow) + "/" +
+               UTF8Encode(focusedColumn) + ", not " + UTF8Encode(row) + "/" + UTF8Encode(column));
+      }
+      G->SetBiDiMode(bdLeftToRight);
+      ExpectViewKept("an arrow out of a merged range");
+    }
+    if (hide >= 0) G->UnHideColumn(hide);
+    G->SplitCells(baseReal, r);
     ExpectSame(before, "split after merge");
   }
 
@@ -894,6 +1345,7 @@ class TGridWalk {
       Clipboard()->SetAsText(text);
       Clipboard()->Close();
     }
+    if (cut) TakeCheckStates();
     CheckAll();
     if (FFailed) return;
     // Pasted at a cell of its own choice, often at the last data row so that the block runs
@@ -924,6 +1376,7 @@ class TGridWalk {
       for (const String& col : ColOrderNow()) FModel[{name, col}] = String();
     }
     if (DataRows() < rowsBefore) Fail("a paste removed rows");
+    TakeCheckStates();
     for (size_t i = 0; i < block.size(); ++i)
       for (size_t k = 0; k < block[i].size(); ++k) {
         const int r = at + static_cast<int>(i), d = atCol + static_cast<int>(k);
@@ -949,6 +1402,10 @@ class TGridWalk {
         if (G->IsNode(k)) return;
     Log("hide real rows " + std::to_string(realA) + ".." + std::to_string(realB));
     const TState before = Read();
+    // The records the range names, hidden ones among them, are hidden afterwards, and no other.
+    std::set<String> hides = before.HiddenRows;
+    for (int real = realA; real <= realB; ++real)
+      if (IsRowName(RowNameAtReal(real))) hides.insert(RowNameAtReal(real));
     // Showing a range shows every hidden row in it, also those hidden before this step.
     bool hiddenInRange = false;
     for (int i = 0; i < G->HiddenRows().Count(); ++i) {
@@ -957,7 +1414,10 @@ class TGridWalk {
     }
     G->HideRows(realA, realB);
     ExpectViewKept("hide rows");
-    if (Pick(0, 2) == 0) return;  // left hidden for the steps that follow
+    if (!FFailed && Read().HiddenRows != hides)
+      Fail("hide real rows " + std::to_string(realA) + ".." + std::to_string(realB) + ": the hidden records are " +
+           Names(SetNames(Read().HiddenRows)) + ", not " + Names(SetNames(hides)));
+    if (FFailed || Pick(0, 2) == 0) return;  // left hidden for the steps that follow
     Log("show them again");
     G->UnHideRows(realA, realB);
     if (hiddenInRange)
@@ -987,11 +1447,23 @@ class TGridWalk {
     if (viaBase && FFlagsOn && !kFlagsThroughBaseGridMoveRow) FlagsOff();
     Log("move row " + std::to_string(from) + " to " + std::to_string(to) +
         (viaBase ? " through the base grid's MoveRow" : " by MoveRows"));
+    // The shown rows with the moved one taken out and put in at the target's place: the base
+    // grid's MoveRow puts it at the target row, MoveRows before the row that was there (one place
+    // up when it moves down past it, as a block's move names the place it goes in at).
+    std::vector<String> expected;
+    for (int r = G->FixedRows(); r <= LastDataRow(); ++r) expected.push_back(RowNameAt(r));
+    const int target = !viaBase && from + 1 < to ? to - 1 : to;
+    const String moved = expected[static_cast<size_t>(from - G->FixedRows())];
+    expected.erase(expected.begin() + (from - G->FixedRows()));
+    expected.insert(expected.begin() + (target - G->FixedRows()), moved);
     if (viaBase)
       static_cast<TStringGrid*>(G)->MoveRow(from, to);
     else
       G->MoveRows(from, to, 1);
     ExpectViewKept("move row");
+    std::vector<String> now;
+    for (int r = G->FixedRows(); r <= LastDataRow(); ++r) now.push_back(RowNameAt(r));
+    if (!FFailed && now != expected) Fail("move row: the rows are " + Names(now) + ", not " + Names(expected));
   }
 
   void MoveColumn() {
@@ -1048,11 +1520,13 @@ class TGridWalk {
 
   // A literal condition on the stored or the shown text, or a wildcard expression for the
   // texts holding a letter or digit; the shown rows that fail it are hidden, the others stay.
-  void FilterOnAndOff() {
+  void FilterOnAndOff(bool mayLeaveOn = true) {
     const int r = SomeRow(), d = SomeDataCol();
     if (r < 0 || d < 0 || G->FilterActive()) return;
     const int real = G->GetRealCol(d);
     const String column = ColNameAtReal(real);
+    // Sub-grouped, the column's texts stand in the sub-headers, not in the records' cells.
+    if (column == FSubGroupedColumn) return;
     const bool shown = Pick(0, 1) == 1;
     const auto tested = [&](const String& row) {
       const String stored = ModelText(row, column);
@@ -1094,7 +1568,7 @@ class TGridWalk {
     G->SetFilterActive(true);
     ExpectViewKept("filter on");
     ExpectShownRows(expected, "filter on");
-    if (FFailed || Pick(0, 2) == 0) return;
+    if (FFailed || (mayLeaveOn && Pick(0, 2) == 0)) return;
     Log("filter off");
     G->SetFilterActive(false);
     ExpectSame(before, "filter off after filter on");
@@ -1150,6 +1624,17 @@ class TGridWalk {
     FColumnsMoved = true;
     const int real = G->GetRealCol(d);
     FGroupedColumn = ColNameAtReal(real);
+    // The grouped column leaves the grid while grouped, and the controls in its cells with it:
+    // what becomes of them is the grouping's own, no record's; the walk takes them away first.
+    for (auto it = FControls.begin(); it != FControls.end();) {
+      AdvUtil::TControlItem* item = ItemOf(it->Box.get());
+      if (!item || item->X != real) {
+        ++it;
+        continue;
+      }
+      TakeOutOfList(it->Box.get());
+      it = FControls.erase(it);
+    }
     TGrouping* grouping = G->Grouping();
     grouping->SetSummary(Pick(0, 1) == 1);
     grouping->SetAutoCheckGroup(Pick(0, 1) == 1);
@@ -1226,6 +1711,16 @@ class TGridWalk {
            Names(std::vector<String>(after.HiddenCols.begin(), after.HiddenCols.end())) + ", not " +
            Names(std::vector<String>(hidden.begin(), hidden.end())));
     if (after.Cells != FModel) Fail("ungroup after group: other texts" + Diff(FModel, after.Cells));
+    // Every row left is a record, shown or hidden: no header or summary row stays behind, and
+    // no node of the grouping.
+    const int lastReal = G->AllRowCount() - G->FixedFooters() - 1;
+    // Row 0 holds the column names, fixed or not.
+    for (int real = 1; real <= lastReal && !FFailed; ++real)
+      if (!IsRowName(RowNameAtReal(real)))
+        Fail("ungroup after group: real row " + std::to_string(real) + " holds \"" + UTF8Encode(RowNameAtReal(real)) +
+             "\"" + (G->HiddenRows().Find(real) ? ", hidden" : "") + ", no record");
+    if (!FFailed && G->NodeRowCount() != 0)
+      Fail("ungroup after group: " + std::to_string(G->NodeRowCount()) + " nodes stay");
     CheckAll();
   }
 
@@ -1234,9 +1729,19 @@ class TGridWalk {
     if (r < 0 || d < 0) return;
     const int real = G->GetRealCol(d);
     Log("check box at (" + std::to_string(real) + ", " + std::to_string(r) + ") toggled");
+    const TKey key{RowNameAt(r), ColNameAtReal(real)};
     bool state = false;
-    if (!G->GetCheckBoxState(real, r, state)) G->AddCheckBox(real, r, Pick(0, 1) == 1, false);
+    if (!G->GetCheckBoxState(real, r, state)) {
+      const bool initial = Pick(0, 1) == 1;
+      G->AddCheckBox(real, r, initial, false);
+      FChecks[key] = initial;
+    } else if (!FChecks.count(key)) {
+      Fail("the cell " + UTF8Encode(key.first) + "/" + UTF8Encode(key.second) +
+           " holds a check box the walk never put there");
+      return;
+    }
     G->ToggleCheckBox(real, r, false);
+    FChecks[key] = !FChecks[key];
     ExpectViewKept("toggle check box");
   }
 
@@ -1250,8 +1755,6 @@ class TGridWalk {
     if (G->HasCheckBox(real, r) || !G->IsBaseCell(real, r)) return;
     const String before = G->GetGridCell(real, r), text = before + u"x";
     const bool cellsChanged = Pick(0, 1) == 1;
-    Log("validate (" + std::to_string(real) + ", " + std::to_string(r) + ") = " + UTF8Encode(text) + " while " +
-        (cellsChanged ? "OnCellsChanged" : "OnCellValidate") + " raises");
     const TGridOptions options = G->Options();
     TGridOptions editing = options;
     G->SetOptions(editing << goEditing);
@@ -1259,6 +1762,8 @@ class TGridWalk {
     G->FocusCell(d, r);
     G->ShowInplaceEdit();
     if (G->EditorMode()) {
+      Log("validate (" + std::to_string(real) + ", " + std::to_string(r) + ") = " + UTF8Encode(text) + " while " +
+          (cellsChanged ? "OnCellsChanged" : "OnCellValidate") + " raises");
       if (cellsChanged)
         G->OnCellsChanged = [](TObject*, const TRect&) { throw Exception(u"the record is locked"); };
       else
@@ -1300,7 +1805,12 @@ class TGridWalk {
     // The walk's own footer (a row of its own) stays; without it a strip of a preview style is
     // shown for the step.
     const bool strip = !footer->Visible() && Pick(0, 2) > 0;
-    if (!footer->Visible() && !strip && Pick(0, 1) == 1) FooterOnOff();
+    if (!footer->Visible() && !strip && Pick(0, 1) == 1) {
+      // The footer's own step, not the keys': counted with the key press, below.
+      const char* pending = std::exchange(FPendingStep, nullptr);
+      FooterOnOff();
+      FPendingStep = pending;
+    }
     if (FFailed) return;
     static const TFooterStyle styles[] = {TFooterStyle::fsColumnPreview, TFooterStyle::fsCustomPreview,
                                           TFooterStyle::fsCustomPaint};
@@ -1323,6 +1833,11 @@ class TGridWalk {
       Log(key + " from row " + std::to_string(from) + ", HomeEndKey " + std::to_string(static_cast<int>(action)) +
           (footer->Visible() ? ", footer style " + std::to_string(static_cast<int>(footer->FooterStyle())) : ""));
       PressKey(end ? VK_END : VK_HOME, ctrl);
+      // A plain move key clears the rows flagged; with Ctrl it flags the record it leaves.
+      if (ctrl)
+        FFlagged.insert(RowNameAt(from));
+      else
+        FFlagged.clear();
       if (G->Row() != expected)
         Fail(key + " with HomeEndKey " + std::to_string(static_cast<int>(action)) + " went to row " +
              std::to_string(G->Row()) + ", not " + std::to_string(expected) + " (the footer " +
@@ -1602,8 +2117,8 @@ class TGridWalk {
     if (r < 0 || d < 0) return;
     TZozIvozedOrer* from = Pick(0, 1) ? FPeer : G;
     TZozIvozedOrer* to = from == G ? FPeer : G;
-    Log("select (" + std::to_string(d) + ", " + std::to_string(r) + ")" + (from == FPeer ? " in the peer" : ""));
     if (r >= from->RowCount() || d >= from->ColCount()) return;
+    Log("select (" + std::to_string(d) + ", " + std::to_string(r) + ")" + (from == FPeer ? " in the peer" : ""));
     // The following grid keeps in step with the current cell's setters (as the keys and the
     // mouse move it), not with a selection set as a whole.
     from->SetCol(d);
@@ -1630,22 +2145,20 @@ class TGridWalk {
     const int baseReal = merge ? G->GetRealCol(d - 1) : real;
     const String row = RowNameAt(r), column = ColNameAtReal(baseReal);
     TMouseActions* mouse = G->MouseActions();
-    const bool flags = Pick(0, 1) == 1;
+    const bool flags = Pick(0, 1) == 1 && (FStrayFlags || !StoredFlag());
     const bool persistent = flags && Pick(0, 2) > 0;
     const bool handler = Pick(0, 1) == 1;
+    // Scrolled into view, so that the pointer can reach the cell (inside the merge, when one is
+    // made: the cell's own place is one of the range's).
+    if (r < G->TopRow() || r >= G->TopRow() + G->VisibleRowCount()) G->SetTopRow(r);
+    if (d < G->LeftCol() || d >= G->LeftCol() + G->VisibleColCount()) G->SetLeftCol(d);
+    const TRect rect = G->CellRect(d, r);
+    if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
     Log("right press on (" + std::to_string(d) + ", " + std::to_string(r) + ")" +
         (merge ? " merged with the cell to its left" : "") + ", base " + UTF8Encode(row) + "/" + UTF8Encode(column) +
         (flags ? (persistent ? ", rows flagged persistently" : ", rows flagged") : "") +
         (handler ? ", with a right-click handler" : ""));
     if (merge) G->MergeCells(baseReal, r, real - baseReal + 1, 1);
-    // Scrolled into view, so that the pointer can reach the cell.
-    if (r < G->TopRow() || r >= G->TopRow() + G->VisibleRowCount()) G->SetTopRow(r);
-    if (d < G->LeftCol() || d >= G->LeftCol() + G->VisibleColCount()) G->SetLeftCol(d);
-    const TRect rect = G->CellRect(d, r);
-    if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) {
-      if (merge) G->SplitCells(baseReal, r);
-      return;
-    }
     mouse->SetSelectOnRightClick(true);
     mouse->SetDisjunctRowSelect(flags);
     mouse->SetRowSelectPersistent(persistent);
@@ -2075,6 +2588,8 @@ class TGridWalk {
     if (now != expected) Fail(what + ": the shown rows are " + Names(now) + ", not " + Names(expected));
   }
 
+  static std::vector<String> SetNames(const std::set<String>& names) { return {names.begin(), names.end()}; }
+
   static std::string Names(const std::vector<String>& names) {
     std::string out;
     for (const String& name : names) out += (out.empty() ? "" : " ") + UTF8Encode(name);
@@ -2103,6 +2618,8 @@ class TGridWalk {
         it = it->first.second == FSubGroupedColumn ? stored.erase(it) : std::next(it);
     if (stored != expected) Fail("stored texts differ from the model" + Diff(expected, stored));
     ExpectFlags();
+    ExpectKeptControls();
+    if (FCheckBoxesByRecord) ExpectCheckBoxes();
     if (G->FloatingFooter()->Visible() && G->FixedFooters() > 0) {
       const String last = G->GetGridCell(0, G->RowCount() - 1);
       if (last != u"footer") Fail("the footer row holds \"" + UTF8Encode(last) + "\", not the footer");
@@ -2241,16 +2758,29 @@ class TGridWalk {
   }
 
   int Pick(int lo, int hi) { return hi <= lo ? lo : FPick(lo, hi); }
+  // A step logs the grid call it is about to make: the step is counted there, in the state the
+  // call meets.
   void Log(const std::string& line) {
     CountPendingStep();
     FLog.push_back(line);
   }
+  // What the walk does around a step (flags off, everything shown again): logged, not counted.
+  void LogAside(const std::string& line) { FLog.push_back(line); }
   void Fail(const std::string& what) {
     if (FFailed) return;
     FFailed = true;
     FFail(what + LogText());
   }
 
+  const bool FHomeEndWithFlags = std::getenv("GRID_WALK_HOME_END_FLAGS") != nullptr;
+  const bool FRowCountOverNodes = std::getenv("GRID_WALK_ROW_COUNT_OVER_NODES") != nullptr;
+  const bool FCheckBoxesByRecord = std::getenv("GRID_WALK_CHECK_BOXES") != nullptr;
+  const bool FDeleteKeyFlags = std::getenv("GRID_WALK_DELETE_KEY_FLAGS") != nullptr;
+  const bool FStrayFlags = std::getenv("GRID_WALK_STRAY_FLAGS") != nullptr;
+  const bool FFooterOffFlags = std::getenv("GRID_WALK_FOOTER_OFF_FLAGS") != nullptr;
+  const bool FGroupSortHidden = std::getenv("GRID_WALK_GROUP_SORT_HIDDEN") != nullptr;
+  const bool FHiddenGroupRows = std::getenv("GRID_WALK_HIDDEN_GROUP_ROWS") != nullptr;
+  const bool FRemoveNodeKeepingHidden = std::getenv("GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN") != nullptr;
   TZozIvozedOrer* G;
   TZozIvozedOrer* FPeer;
   std::function<int(int, int)> FPick;

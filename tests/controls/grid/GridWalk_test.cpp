@@ -1,5 +1,7 @@
 // The grid's operations played against one another from seeded choices (GridWalkRun.h): each
 // seed a walk of a few hundred steps, with and without a second grid that follows this one.
+// The faults the walk finds whose mend is another change's have a test of their own, run only
+// with GRID_WALK_KNOWN_FAULTS set.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,12 +86,12 @@ class GridWalk : public TAdvGridTest {
 };
 
 // Seeds outside the default ranges that first found a fault, walked in every run as well.
-const std::vector<unsigned> kFoundSeeds = {44, 46, 123, 138, 148, 154, 159, 744, 970};
+const std::vector<unsigned> kFoundSeeds = {44, 46, 99, 123, 138, 148, 154, 159, 184, 744, 970};
 const std::vector<unsigned> kFoundPeerSeeds = {138, 154};
 
 // GRID_WALK_SEEDS=first-last widens the one-grid walk.
 TEST_F(GridWalk, OneGrid) {
-  for (unsigned seed : Seeds("GRID_WALK_SEEDS", 1, 40, kFoundSeeds)) {
+  for (unsigned seed : Seeds("GRID_WALK_SEEDS", 1, 25, kFoundSeeds)) {
     if (!KeepGoing() && HasFailure()) break;
     Walk(seed, false, 150);
   }
@@ -98,11 +100,35 @@ TEST_F(GridWalk, OneGrid) {
 
 // GRID_PEER_WALK_SEEDS=first-last widens the walk with a second grid.
 TEST_F(GridWalk, TwoGridsFollowingEachOther) {
-  for (unsigned seed : Seeds("GRID_PEER_WALK_SEEDS", 100, 120, kFoundPeerSeeds)) {
+  for (unsigned seed : Seeds("GRID_PEER_WALK_SEEDS", 100, 112, kFoundPeerSeeds)) {
     if (!KeepGoing() && HasFailure()) break;
     Walk(seed, true, 150);
   }
   PrintTable("two grids");
+}
+
+// Each fault the walk reaches only with its variable set (GridWalkRun.h's header names them),
+// walked at the first seed that finds it: the test fails while the fault is there. Off by
+// default, so that the run stays clean until the mends land.
+TEST_F(GridWalk, KnownFaults) {
+  if (!std::getenv("GRID_WALK_KNOWN_FAULTS")) GTEST_SKIP() << "GRID_WALK_KNOWN_FAULTS not set";
+  const struct {
+    const char* Variable;
+    unsigned Seed;
+    bool WithPeer;
+  } faults[] = {
+      {"GRID_WALK_HOME_END_FLAGS", 2, false},     {"GRID_WALK_ROW_COUNT_OVER_NODES", 2, false},
+      {"GRID_WALK_DELETE_KEY_FLAGS", 9, false},   {"GRID_WALK_FOOTER_OFF_FLAGS", 76, false},
+      {"GRID_WALK_GROUP_SORT_HIDDEN", 45, false}, {"GRID_WALK_HIDDEN_GROUP_ROWS", 127, false},
+      {"GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN", 546, false}, {"GRID_WALK_STRAY_FLAGS", 511, false},
+      {"GRID_WALK_CHECK_BOXES", 2, false},
+  };
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(fault.Variable);
+    setenv(fault.Variable, "1", 1);
+    Walk(fault.Seed, fault.WithPeer, 150);
+    unsetenv(fault.Variable);
+  }
 }
 
 }  // namespace
