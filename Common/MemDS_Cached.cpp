@@ -104,6 +104,8 @@ void TMemDataSet::RevertRecord() {
   CheckCachedUpdates();
   UpdateCursorPos();
   FData->RevertRecord();
+  // The last change in doubt reverted: nothing is left to settle.
+  if (!UpdatesPending()) FCommitInDoubt = false;
   Resync(TResyncMode());
 }
 

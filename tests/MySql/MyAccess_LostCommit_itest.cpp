@@ -207,10 +207,23 @@ TEST_F(MyLostCommitReadBack, TheRowsTellWhatIsPendingOrTheErrorSaysTheyCannot) {
       EXPECT_NE(LostCommitErrorOf([&] { q.ApplyUpdates(); }).find(u"not sent again"),
                 String::npos);
       EXPECT_EQ(Rows(table), kept ? stored : unstored) << "nothing was sent again";
-      q.CancelUpdates();
+      // Cancelled, or reverted one by one, nothing is left in doubt: a new change goes out.
+      if (c.disconnected) {
+        ASSERT_TRUE(q.Locate(u"amount", Variant(int32_t{30}), TLocateOptions()));
+        q.RevertRecord();
+      } else {
+        q.CancelUpdates();
+      }
       EXPECT_FALSE(q.UpdatesPending());
-      EXPECT_EQ(LostCommitErrorOf([&] { q.ApplyUpdates(); }), u"");
-      EXPECT_EQ(Rows(table), kept ? stored : unstored);
+      q.Append();
+      q.FieldByName(u"amount")->SetAsInteger(40);
+      q.Post();
+      EXPECT_EQ(LostCommitErrorOf([&] {
+                  q.ApplyUpdates();
+                  q.CommitUpdates();
+                }),
+                u"");
+      EXPECT_EQ(Rows(table), (kept ? stored : unstored) + u",40");
     }
     q.Close();
   }
