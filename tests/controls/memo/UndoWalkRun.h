@@ -1131,12 +1131,17 @@ class TUndoModelRun {
   // Whether a drop at a cell lands on the dragged selection itself (its first and last cells
   // given): between them in reading order, the empty columns past the ends of the lines inside it
   // included. A move there changes nothing. Past the end of a wrapped paragraph's row that the
-  // paragraph goes on from there is no empty column: the cell is that row's end.
+  // paragraph goes on from there is no empty column: the cell is that row's end, which is the
+  // next row's start.
   bool OnSelection(TMemoPos first, TMemoPos end, int x, int y) const {
     if (y < 0 || y >= FDoc.Count()) return false;
-    if (y + 1 < FDoc.Count() && FDoc.IsContinuation(y + 1)) x = std::min(x, FDoc.LineLength(y));
-    const TMemoPos cell{x, y};
-    return !(cell < first) && !(end < cell);
+    auto inside = [&](TMemoPos cell) { return !(cell < first) && !(end < cell); };
+    if (y + 1 < FDoc.Count() && FDoc.IsContinuation(y + 1)) {
+      // (That row's end is the next row's start: one place in the text.)
+      x = std::min(x, FDoc.LineLength(y));
+      if (x == FDoc.LineLength(y) && inside({0, y + 1})) return true;
+    }
+    return inside({x, y});
   }
   // The text a drop of the selection (from an offset, so many characters; its first and last
   // cells given) at a cell gives: the line padded up to a cell past its end, the text put in there
