@@ -1132,7 +1132,7 @@ class TUndoModelRun {
   // given): between them in reading order, the empty columns past the ends of the lines inside it
   // included. A move there changes nothing. Past the end of a wrapped paragraph's row that the
   // paragraph goes on from there is no empty column: the cell is that row's end, which is the
-  // next row's start.
+  // next row's start (and the start of a row that goes on from the row above is that row's end).
   bool OnSelection(TMemoPos first, TMemoPos end, int x, int y) const {
     if (y < 0 || y >= FDoc.Count()) return false;
     auto inside = [&](TMemoPos cell) { return !(cell < first) && !(end < cell); };
@@ -1141,6 +1141,7 @@ class TUndoModelRun {
       x = std::min(x, FDoc.LineLength(y));
       if (x == FDoc.LineLength(y) && inside({0, y + 1})) return true;
     }
+    if (x == 0 && y > 0 && FDoc.IsContinuation(y) && inside({FDoc.LineLength(y - 1), y - 1})) return true;
     return inside({x, y});
   }
   // The text a drop of the selection (from an offset, so many characters; its first and last
