@@ -90,8 +90,9 @@ std::vector<int> Shrunk(memo_test::TUndoWalkViews& views, std::vector<int> picks
 // first failing seed unless MEMO_UNDO_WALK_ALL is set, which reports one line for every failing
 // seed; with MEMO_UNDO_WALK_SHRINK set, a failing seed's choices are cut down to a short walk and
 // printed.
-// How a walk's memo is dressed: plain, with comments to lex, or the data-aware memo posting.
-enum class TDress { Plain, Styled, Posting };
+// How a walk's memo is dressed: plain, with comments to lex, the data-aware memo posting, or
+// with a program's checker correcting words.
+enum class TDress { Plain, Styled, Posting, Checked };
 void WalkSeeds(unsigned first, unsigned last, const std::function<int(unsigned)>& limit, bool keysOnly,
                TDress dress = TDress::Plain) {
   if (const char* seeds = std::getenv("MEMO_UNDO_WALK_SEEDS"))
@@ -118,6 +119,7 @@ void WalkSeeds(unsigned first, unsigned last, const std::function<int(unsigned)>
       if (keysOnly) run.KeysOnly();
       if (dress == TDress::Styled) run.Styled();
       if (dress == TDress::Posting) run.DataAware();
+      if (dress == TDress::Checked) run.Checked();
       run.FullWalk();
       try {
         run.Run(kSteps);
@@ -169,6 +171,13 @@ TEST(MemoUndoWalk, RowsStartInsideACommentExactlyWhereTheTypedTextHasOneOpen) {
 TEST(MemoUndoWalk, TheDataAwareMemoPostsTheTextTyped) {
   WalkSeeds(1, 8, [](unsigned) { return 0; }, true, TDress::Posting);
   WalkSeeds(1, 4, [](unsigned) { return 0; }, false, TDress::Posting);
+}
+
+// A program's checker corrects words as a space or a Tab ends them, among the keys and clicks:
+// the correction and the key after it take no empty column a click or a caret key stood in.
+TEST(MemoUndoWalk, ACheckersCorrectionsTakeOnlyTheTextTyped) {
+  WalkSeeds(1, 8, [](unsigned) { return 0; }, true, TDress::Checked);
+  WalkSeeds(1, 4, [](unsigned) { return 0; }, false, TDress::Checked);
 }
 
 // Seeds that once failed, each a second or less, walked in the mode of the test that found them:
