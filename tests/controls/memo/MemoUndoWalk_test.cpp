@@ -6,6 +6,10 @@
 // two lines (the lower first) making an undo step of the blanks; the memo's own selection dragged
 // between programs onto itself, with an OnChange that adds a line, taken back with that line by
 // one Undo; a Backspace over a click's blanks making an undo step that changed nothing shown.
+// On the memo that still padded a line where a click put the caret: a Backspace at a line's start
+// joining a click's blanks into the text (keys 2419), a character typed elsewhere storing a click's
+// blanks on a line nobody typed on (keys 68; posting 160), a character typed in front of a click's
+// blanks making them text (keys 623), a checker's correction keeping them (checker 1241).
 #include <gtest/gtest.h>
 
 #include <cstdio>
