@@ -206,14 +206,16 @@ TEST_F(MemoFoldWalk, KeysAroundCollapsedRegionsAndMarkers) {
 
 // Comments that span lines, opened and closed by typing, pastes, block edits, joins and word
 // wrap around collapsed regions: after every step the states a lexer finds (with those the
-// paint cached) match the text. MEMO_FOLD_WALK_SEEDS widens the search here too.
+// paint cached) match the text. Each seed re-lexes the text after every step, so the ordinary
+// run walks a dozen (seed 2 found a comment opened where one closed);
+// MEMO_FOLD_WALK_SEEDS widens the search here too.
 TEST_F(MemoFoldWalk, CommentsAcrossLinesAroundCollapsedRegions) {
   Pascal->BlockCommentStart = u"/*";
   Pascal->BlockCommentEnd = u"*/";
   Memo->SetSyntaxStyles(Pascal);
-  unsigned first = 1, last = 60;
+  unsigned first = 1, last = 12;
   if (const char* seeds = std::getenv("MEMO_FOLD_WALK_SEEDS"))
-    if (std::sscanf(seeds, "%u-%u", &first, &last) != 2) first = 1, last = 60;
+    if (std::sscanf(seeds, "%u-%u", &first, &last) != 2) first = 1, last = 12;
   for (unsigned seed = first; seed <= last && !HasFailure(); ++seed) {
     Memo->MarkerList()->Markers()->Clear();
     Memo->SetWordWrap(wwNone);
