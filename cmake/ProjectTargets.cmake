@@ -226,6 +226,9 @@ function(project_test_entries program label timeout shards)
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(${entry} PROPERTIES LABELS ${label} TIMEOUT ${timeout}
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};TEST_PROGRAM=${program}")
+    if(label STREQUAL "mysql")
+      set_tests_properties(${entry} PROPERTIES RESOURCE_LOCK test_database)
+    endif()
   endforeach()
 endfunction()
 
@@ -248,8 +251,9 @@ endfunction()
 # Files named *_test.cpp make the program <name> (label "unit"); files named *_itest.cpp cross the
 # wire to the test server and make <name>_mysql (label "mysql"); files named *_gtest.cpp drive the
 # program on a real X server (they start their own) and make <name>_gui (label "gui").
-# Large unit programs run as shards <name>_0, <name>_1, ... in parallel; the server and GUI
-# programs run whole, as their tests share one database or one display.
+# Large unit programs run as shards <name>_0, <name>_1, ... in parallel; large server programs
+# run as shards one after another (their tests share one database); GUI programs run whole, as
+# their tests share one display.
 function(project_tests name)
   cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
   file(GLOB_RECURSE unit_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${ARG_DIR}/*_test.cpp")
@@ -266,7 +270,14 @@ function(project_tests name)
   endif()
   if(mysql_sources)
     project_test_program(${name}_mysql "${mysql_sources}" "${ARG_DEPS}")
-    project_test_entries(${name}_mysql mysql ${PROJECT_TIMEOUT_MYSQL} 1)
+    # A large server program runs as shards too, in turn (they share the database), so that
+    # each has its own time-out: the program's posts wait for a second of their own.
+    list(LENGTH mysql_sources count)
+    math(EXPR shards "(${count} + ${PROJECT_FILES_PER_SHARD} - 1) / ${PROJECT_FILES_PER_SHARD}")
+    if(shards GREATER PROJECT_MAX_SHARDS)
+      set(shards ${PROJECT_MAX_SHARDS})
+    endif()
+    project_test_entries(${name}_mysql mysql ${PROJECT_TIMEOUT_MYSQL} ${shards})
   endif()
   if(gui_sources)
     project_test_program(${name}_gui "${gui_sources}" "${ARG_DEPS}")
