@@ -239,6 +239,9 @@ struct TDBGridFlags {
   // Footer calculation remembered when editing began.
   bool FooterCalcSaved = true;
   bool FooterCalcRemembered = false;
+  // A record's edit ended, posted or given up: the footer's sums are made again once the grid has
+  // followed the dataset, since a record posted by the program's own form moves no row.
+  bool FooterStale = false;
 
   // --- The record's edit ---
   TRecordEditFlags Edit;
@@ -717,7 +720,10 @@ class TDBAdvGrid : public TZozIvozedOrer {
   int CountRecords();
   // True when the records were read again (a refresh, or changes by others).
   bool SyncRowCount();
+  // The row count from the records. A new record's row whose insert was given up leaves from
+  // where it went in, not from the end.
   void Recount();
+  void RemoveNewRecordRow(int rows);
   bool CountMayHaveChanged();
   void SyncSequenced();
   int RowsFittingAbove(int row);
@@ -747,6 +753,9 @@ class TDBAdvGrid : public TZozIvozedOrer {
   bool FPageMode = true;
   DBAdvGrid::TDataSetType FDataSetType = DBAdvGrid::TDataSetType::dtSequenced;
   int FRecordCount = 0;
+  // While the dataset inserts: the row the new record's row went in at (-1 when none). A fitted
+  // height belongs to its row, so that row must be the one to come out if the insert is given up.
+  int FNewRecordRow = -1;
   bool FDestroying = false;
   // Row access: the remembered position and how rows are being positioned.
   struct TRowWalk {

@@ -260,6 +260,7 @@ void TDBAdvGrid::KeyInsert() {
   const bool wasEmpty = FFlags.DataSetEmpty;
   const int before = RowCount();
   if (!wasEmpty) InsertRowKey();
+  if (RowCount() > before) FNewRecordRow = Row();
   if (RowCount() > before || wasEmpty) {
     TFlagGuard inserting(FFlags.GridInserting);
     dataSet->Insert();

@@ -286,6 +286,7 @@ void TDBAdvGrid::LinkEditingChanged() {
   if (!editing) {
     // The grid's insert ended, posted or cancelled, whoever ended it.
     FFlags.NewRecord.EditEnded();
+    FFlags.FooterStale = true;
     if (FFlags.FooterCalcRemembered && footer->EnableCalculation() != FFlags.FooterCalcSaved) {
       footer->SetEnableCalculation(FFlags.FooterCalcSaved);
       if (footer->Visible() && EditPostMode == DBAdvGrid::TEditPostMode::epRow) UpdateFooter(-1);

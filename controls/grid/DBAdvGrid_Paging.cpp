@@ -2,6 +2,8 @@
 // dataset's current record so that data row r shows buffer record ActiveRecord + (r - Row).
 #include <algorithm>
 #include <climits>
+#include <utility>
+#include <vector>
 
 #include "controls/grid/AdvGridFooter.h"
 #include "controls/grid/DBAdvGrid.h"
@@ -117,8 +119,20 @@ bool TDBAdvGrid::CountMayHaveChanged() {
 
 void TDBAdvGrid::Recount() {
   TFlagGuard syncing(FFlags.SyncingRow);
-  TZozIvozedOrer::SetRowCount(FixedRows() + std::max(GetRecordCount(), 1));
+  const int rows = FixedRows() + std::max(GetRecordCount(), 1);
+  RemoveNewRecordRow(rows);
+  TZozIvozedOrer::SetRowCount(rows);
   if (FFlags.DataSetEmpty) ClearRows(RowCount() - 1, 1);
+}
+
+// An insert given up leaves one row fewer: the new record's own row goes, wherever it went in,
+// so that every other row keeps the height fitted to its record.
+void TDBAdvGrid::RemoveNewRecordRow(int rows) {
+  const int newRow = std::exchange(FNewRecordRow, -1);
+  const int records = RowCount() - (HasFooterRow() ? 1 : 0);
+  if (rows != RowCount() - 1 || newRow < FixedRows() || newRow >= records - 1) return;
+  TPostingPaused notPosting(FFlags.Edit);
+  RemoveRows(newRow, 1);
 }
 
 // --- Following the dataset ---------------------------------------------------------------------
@@ -265,13 +279,17 @@ void TDBAdvGrid::LinkDataSetChanged() {
   RebindColumns();
   const bool reread = SyncRowCount();
   SyncWithDataSet(true);
-  // A refresh may change the records' values and keep their count: the footer's sums are made
-  // again from the records, not left to a change of the row count.
-  if (reread && FloatingFooter()->Visible()) UpdateFooter(-1);
   TDataSet* dataSet = DataSet();
   if (FFlags.LastState == dsInsert && dataSet->State() == dsBrowse) RefreshEditor();
   FFlags.LastState = dataSet->State();
   FFlags.Edit.DataSetFollowed();
+  // A refresh may change the records' values and keep their count, and a record posted by the
+  // program's own form changes them without moving a row: the footer's sums are made again from
+  // the records, not left to a change of the row count. The walk comes once the grid has taken
+  // the new state, since it moves the dataset; not from inside the grid's own recount, whose
+  // count walk brings the change again before the rows are counted.
+  const bool editEnded = !FFlags.SyncingRow && std::exchange(FFlags.FooterStale, false);
+  if ((reread || editEnded) && FloatingFooter()->Visible()) UpdateFooter(-1);
   FollowFilter();
 }
 
@@ -312,13 +330,27 @@ bool TDBAdvGrid::SyncRowCount() {
   bool recounted = false, reread = false;
   if (state == dsInsert && !FFlags.GridInserting && FFlags.LastState != dsInsert) {
     if (!FFlags.DataSetEmpty) {
-      InsertRows(std::max(Row(), FixedRows()), 1, true);
+      // An inserted record takes the current record's place and an appended one comes after the
+      // last: its row goes in there, so that every other row keeps its record and the height
+      // fitted to it. The row goes in at the focus first, as the editor open there expects, and an
+      // appended record's row moves to the end once the focus is on it. A grid over a dataset
+      // without positions shows the buffer's places instead.
+      const int at = std::max(Row(), FixedRows());
+      InsertRows(at, 1, true);
+      FNewRecordRow = at;
       if (dataSet->Eof()) {
         TFlagGuard syncing(FFlags.SyncingRow), appending(FFlags.SettingAppendRow),
             repositioning(FFlags.RepositioningAppend);
         const int last = RowCount() - (HasFooterRow() ? 2 : 1);
         MoveToRow(FDataSetType == TDataSetType::dtSequenced ? last
                                                             : std::min(VisibleRows() + 1, last));
+        if (FDataSetType == TDataSetType::dtSequenced && at < last) {
+          std::vector<int> order;
+          for (int r = at + 1; r <= last; ++r) order.push_back(r - at);
+          order.push_back(0);
+          PermuteRows(at, order);
+          FNewRecordRow = last;
+        }
       }
     }
   } else if (state == dsBrowse) {
@@ -329,8 +361,12 @@ bool TDBAdvGrid::SyncRowCount() {
     } else if (wasInsert && ((!FFlags.Edit.RecordModified() && cellMode) || !cellMode) &&
                RowCount() > FixedRows() + 1) {
       if (cellMode && FFlags.SyncingRow) {
+        // The new record's own row goes, once: the walks of a recount bring this change again,
+        // and the recount itself sets the count whatever is left.
+        const int last = RowCount() - (HasFooterRow() ? 2 : 1);
+        const int newRow = std::exchange(FNewRecordRow, -1);
         TPostingPaused notPosting(FFlags.Edit);
-        RemoveRows(RowCount() - 1, 1);
+        if (newRow >= FixedRows() && newRow <= last) RemoveRows(newRow, 1);
       } else if (!FFlags.SyncingRow) {
         Recount();  // an insert was cancelled or, row by row, ended
         recounted = true;
@@ -352,6 +388,7 @@ bool TDBAdvGrid::SyncRowCount() {
       recounted = true;
     }
   }
+  if (state != dsInsert) FNewRecordRow = -1;
   FFlags.Edit.RowCountFollowed();
   if (RowCount() == before && !recounted) return reread;
   if (recounted && RowCount() < before && RefreshOnDelete) {

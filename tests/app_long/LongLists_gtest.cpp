@@ -146,6 +146,30 @@ class LongLists : public ProgramRoad {
               [](const TShownText& a, const TShownText& b) { return a.Top < b.Top; });
     return look;
   }
+  // What the list shows once the program has taken every key sent. The program answers a report
+  // from its timer, which may come before it has read the last keys from the display: such a
+  // report shows the list a few rows behind, and a page read from it passes rows by unseen. Two
+  // reports in a row that agree come after the keys were read.
+  TListLook SettledLook(const std::string& title, const std::string& sum, TListLook last) {
+    const auto end = Clock::now() + std::chrono::seconds(15);
+    while (Clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      TListLook now = Look(title, sum);
+      if (SameTexts(now.All, last.All)) return now;
+      last = std::move(now);
+    }
+    return last;
+  }
+  static bool SameTexts(const TShownTexts& a, const TShownTexts& b) {
+    if (a.Texts().size() != b.Texts().size()) return false;
+    for (size_t i = 0; i < a.Texts().size(); ++i) {
+      const TShownText &x = a.Texts()[i], &y = b.Texts()[i];
+      if (x.Text != y.Text || x.Left != y.Left || x.Top != y.Top || x.Colour != y.Colour)
+        return false;
+    }
+    return true;
+  }
+
   // The footer shows the sum inside the grid and above its bottom edge, and its digits are on the
   // screen; every slot down to the footer holds a row; no amount reaches under the vertical bar.
   // At the top of the list every slot that shows holds a row (fewer only when there are fewer
@@ -158,7 +182,10 @@ class LongLists : public ProgramRoad {
     const auto end = Clock::now() + std::chrono::seconds(15);
     do {
       look = Look(title, sum);
-      if (look.HasFooter) break;
+      if (look.HasFooter) {
+        look = SettledLook(title, sum, std::move(look));
+        if (look.HasFooter) break;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     } while (Clock::now() < end);
     if (!look.HasFooter)

@@ -9,6 +9,7 @@
 // - the current record's row shows whole, holding that record (every record in order), also
 //   where the dataset cannot tell positions;
 // - the data-bound grid's own checks (row count, buffer, what each visible row shows).
+// The program's own new records come between: appended or inserted, posted or given up.
 // Seeds 1-3 by default; DBGRID_WALK_SEEDS=first-last walks another range.
 #include <cstdio>
 #include <cstdlib>
@@ -116,8 +117,34 @@ class DBGridRecordWalk : public DBGridFocusedTest {
     RunScript();
   }
 
+  // The program's new button: a record appended or inserted, then posted (and the rows fitted
+  // again, as the lists do after their edit form) or given up (the rows as they were).
+  void NewRecord() {
+    const bool append = Random() % 2 != 0, post = Random() % 2 != 0;
+    Log += append ? " append" : " insert";
+    Log += post ? "+post" : "+cancel";
+    if (append)
+      Data.Append();
+    else
+      Data.Insert();
+    RunScript();
+    if (post) {
+      const TDS::TRow row = Record(NextId++);
+      Data.FieldByName(u"id")->SetAsInteger(IdOf(row));
+      Data.FieldByName(u"name")->SetAsString(
+          String(reinterpret_cast<const char16_t*>(row[1].Bytes.data())));
+      Data.FieldByName(u"amount")->SetAsFloat(AmountOf(row));
+      Data.Post();
+      RunScript();
+      Grid->AutoSizeRows(false, 4);
+    } else {
+      Data.Cancel();
+    }
+    RunScript();
+  }
+
   void WalkStep() {
-    const unsigned what = Random() % 10;
+    const unsigned what = Random() % 11;
     switch (what) {
       case 0:
       case 1: Log += " refresh:"; Refresh(); break;
@@ -134,6 +161,7 @@ class DBGridRecordWalk : public DBGridFocusedTest {
         RunScript();
         break;
       }
+      case 10: NewRecord(); break;
       default: {
         Log += " bounds";
         const int extra = static_cast<int>(Random() % 60);

@@ -5,6 +5,7 @@
 // filling a lookup list leaves the lookup dataset on its record.
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,110 @@ TEST_F(DBGridRecordsFollowed, ANonSequencedFooterSumsFromTheFirstRecord) {
     EXPECT_DOUBLE_EQ(Footer(), 577.5);
     EXPECT_EQ(CurrentId(), current);
     Check();
+  }
+}
+
+// The program's own edit form writes through the dataset, not through the grid: a record it
+// posts changes the sum without moving a row, and the footer follows it.
+TEST_F(DBGridRecordsFollowed, TheFooterFollowsARecordPostedOutsideTheGrid) {
+  struct TCase {
+    const char* name;
+    std::function<void(TDS&)> begin;  // the form's new or change button
+  };
+  const TCase cases[] = {{"an amount changed", [](TDS& data) { data.Edit(); }},
+                         {"a record appended", [](TDS& data) { data.Append(); }},
+                         {"a record inserted", [](TDS& data) { data.Insert(); }}};
+  for (const bool sequenced : {true, false}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (sequenced ? ", every record" : ", a window"));
+      OpenWithFooter(10, sequenced);
+      ASSERT_DOUBLE_EQ(Footer(), 577.5);
+      Data.MoveBy(4);
+      RunScript();
+      c.begin(Data);
+      RunScript();
+      if (Data.State() == dsInsert) Data.FieldByName(u"id")->SetAsInteger(40);
+      Data.FieldByName(u"amount")->SetAsFloat(1000.25);
+      Data.Post();
+      RunScript();
+      Check();
+      EXPECT_DOUBLE_EQ(Footer(), SumOf(Data.Rows()));
+    }
+  }
+}
+
+// --- Fitted rows -----------------------------------------------------------------------------------
+
+// A row's height is kept by the grid's row, so the row a new record takes must go in where that
+// record stands: an append at the end, an insert at the current record, and a cancelled one must
+// take its own row away again. Otherwise every record below the current one shows the height
+// fitted to the record above it. The program's form inserts through the dataset; the person's
+// Insert key through the grid.
+TEST_F(DBGridRecordsFollowed, FittedRowsKeepTheirRecordsThroughANewRecord) {
+  enum class TNew { Append, Insert, InsertKey };
+  struct TCase {
+    const char* name;
+    TNew how;
+    bool post;
+  };
+  const TCase cases[] = {{"an append cancelled", TNew::Append, false},
+                         {"an append posted", TNew::Append, true},
+                         {"an insert cancelled", TNew::Insert, false},
+                         {"an insert posted", TNew::Insert, true},
+                         {"the Insert key, then Esc", TNew::InsertKey, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Grid->SetDataSource(nullptr);
+    Data.Close();
+    Data.ClearRows();
+    // Records of one, two and three lines in turn.
+    for (int id = 1; id <= 12; ++id) {
+      String name = u"Запис " + IntToStr(id);
+      for (int line = 2; line <= 1 + id % 3; ++line) name += u"\nред " + IntToStr(line);
+      Data.AddRow({TDS::Cell(int32_t{id}), TDS::WideText(name), TDS::Cell(id * 1.5)});
+    }
+    Grid->SetOptions(Grid->Options() << goEditing);
+    Grid->Navigation()->SetAllowInsertRow(true);
+    Open();
+    RunScript();
+    Grid->SetFocus();
+    Grid->AutoSizeRows(false, 4);
+    RunScript();
+    std::map<int, int> fitted;  // record id -> its row's height
+    for (size_t i = 0; i < Data.Rows().size(); ++i)
+      fitted[IdOf(Data.Rows()[i])] = Grid->RowHeights(Grid->FixedRows() + static_cast<int>(i));
+    ASSERT_NE(fitted[1], fitted[2]);
+    ASSERT_NE(fitted[2], fitted[3]);
+    Data.MoveBy(4);
+    RunScript();
+    switch (c.how) {
+      case TNew::Append: Data.Append(); break;
+      case TNew::Insert: Data.Insert(); break;
+      case TNew::InsertKey: Key(VK_INSERT); break;
+    }
+    RunScript();
+    Check();
+    ASSERT_EQ(Data.State(), dsInsert);
+    if (c.post) {
+      Data.FieldByName(u"id")->SetAsInteger(40);
+      Data.FieldByName(u"name")->SetAsString(u"Нов");
+      Data.Post();
+    } else if (c.how == TNew::InsertKey) {
+      Key(VK_ESCAPE);
+    } else {
+      Data.Cancel();
+    }
+    RunScript();
+    Check();
+    ASSERT_EQ(Data.State(), dsBrowse);
+    ASSERT_EQ(Data.Rows().size(), c.post ? 13u : 12u);
+    for (size_t i = 0; i < Data.Rows().size(); ++i) {
+      const int id = IdOf(Data.Rows()[i]);
+      if (fitted.count(id) == 0) continue;  // the new record, never fitted
+      EXPECT_EQ(Grid->RowHeights(Grid->FixedRows() + static_cast<int>(i)), fitted[id])
+          << "record " << id;
+    }
+    if (::testing::Test::HasFailure()) return;
   }
 }
 
