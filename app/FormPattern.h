@@ -241,6 +241,11 @@ TReadBack ReadBackRow(TCustomDAConnection* connection, uint32_t lostSession, con
 bool IsLineFailure(const std::exception& error);
 // Now to the second, as a date-time column keeps it, and a date-time cut to its second.
 TDateTime ToTheSecond(TDateTime value);
+// The when-stamp of a post: the wanted time to the second, unless a post of this run already had
+// that second; then now, waiting for a second none has had. A post lost with the line is read
+// back by its who- and when-stamps, and another row stamped in the same second by the same person
+// (a change or a movement confirmed a moment before) would be taken for it.
+TDateTime UnusedStamp(TDateTime wanted);
 // A failure in Macedonian: the message, the sentence for the failure's kind, then the server's
 // or the library's own text as the marked technical detail.
 String RefusalText(const String& message, const std::exception& error);

@@ -83,10 +83,10 @@ void TfrmArticleInOut::AdvGlowButton1Click(TObject*) {
     return;
   }
   const int64_t article = movement->FieldByName(u"article_id")->AsLargeInt();
-  // To the second, as the column keeps it: a movement read back after a lost connection is
-  // found by its stamps.
+  // To the second, as the column keeps it, and a second of its own: a movement read back after a
+  // lost connection is found by its stamps.
   TField* stampOn = movement->FieldByName(u"added_on");
-  stampOn->SetAsDateTime(ToTheSecond(stampOn->AsDateTime()));
+  stampOn->SetAsDateTime(UnusedStamp(stampOn->AsDateTime()));
   auto* written = dynamic_cast<TCustomDADataSet*>(movement);
   const TMovementStamp stamp{article, movement->FieldByName(u"added_by")->AsInteger(),
                              stampOn->AsDateTime(),

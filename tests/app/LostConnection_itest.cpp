@@ -440,6 +440,38 @@ INSTANTIATE_TEST_SUITE_P(
                      {"not dialog", "list closed", "not dialog", "list closed"}, u"", u"10"}),
     [](const ::testing::TestParamInfo<TMovementCut>& info) { return info.param.Name; });
 
+// Two entries of one article by one person begun within one second, the second's line cut
+// before the server saw it: the read-back looks for the lost movement by its article and stamps,
+// and must not take the first entry, stored a moment before with the same stamps, for it (before:
+// "stored" was said, and only the first entry was on the server).
+class MovementsInOneSecond : public TMovementTest {};
+
+TEST_F(MovementsInOneSecond, AMovementLostInTheSecondOfAStoredOneIsNotTakenForIt) {
+  OpenList(Admin, ArticlesList());
+  Script().Then([] {
+    // From the start of a second, so that both movements are begun within it.
+    const TDateTime start = ToTheSecond(Date() + Time());
+    while (ToTheSecond(Date() + Time()) == start)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  OpenMovement(&TfrmArticles::N2);
+  Script().Then([] {
+    ASSERT_EQ(Screen->ActiveCustomForm(), frmArticleInOut);
+    Type(u"2");
+  });
+  Press(frmArticleInOut->AdvGlowButton1);
+  AnswerAnyBox();
+  OpenMovement(&TfrmArticles::N2,
+               [this] { Relay.DropAt("INSERT", TDroppingRelay::BeforeStatement); });
+  MovementConfirmedTwice();
+
+  ASSERT_NO_FATAL_FAILURE(ExpectCutAndToldOnce(LostNotStoredMessage));
+  EXPECT_EQ(Where, (std::vector<std::string>{"not dialog", "stock 12.00", "not dialog",
+                                             "stock 12.00"}));
+  EXPECT_EQ(StoredMovements(), u"IN 2");
+  EXPECT_EQ(Db.One(u"SELECT quantity + 0 FROM article WHERE id = 1"), u"12");
+}
+
 // A server rule that refuses the movement, or the stock it leads to: the person reads why in
 // Macedonian with the server's text after it, nothing of the movement is stored, and the list
 // shows the stock the server holds. A refused movement stays in the dialog as typed (an exit's

@@ -80,7 +80,9 @@ TEST_F(LostLineMembers, AnAddAndARemoveOverALostLineShowWhatTheServerHolds) {
 
 // The same two changes with the line cut before the server saw them: nothing changed, so the
 // lists read again show the members as they were, and the person's second try goes through once
-// (one box for each cut, none for the tries after).
+// (one box for each cut, none for the tries after). Each box says that the line went during the
+// change and that the lists read again show what is stored (before: the general message of a
+// lost line, with the library's text as its detail, as for any error no form catches).
 TEST_F(LostLineMembers, AnAddAndARemoveTheServerNeverSawShowTheListsAsTheyWereAndGoThroughAgain) {
   OpenList(Admin, TasksList());
   ChooseFromPopup(frmTasks->DBAdvGrid1, frmTasks->PopupMenu1, frmTasks->N1);
@@ -108,7 +110,8 @@ TEST_F(LostLineMembers, AnAddAndARemoveTheServerNeverSawShowTheListsAsTheyWereAn
   EXPECT_EQ(Seen, (std::vector<std::string>{"form bojan / stored 2", "form admin|bojan / stored 1,2",
                                             "form admin|bojan / stored 1,2",
                                             "form bojan / stored 2"}));
-  EXPECT_EQ(Dialogs.size(), 2u) << Messages();
+  ASSERT_EQ(Dialogs.size(), 2u) << Messages();
+  for (const TShownDialog& box : Dialogs) EXPECT_EQ(box.Message, MembersLostMessage) << Messages();
   EXPECT_EQ(BoxesNotInMacedonian(Dialogs), "");
 }
 
