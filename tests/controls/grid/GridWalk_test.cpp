@@ -122,7 +122,8 @@ TEST_F(GridWalk, KnownFaults) {
       {"GRID_WALK_GROUP_SORT_HIDDEN", 45, false}, {"GRID_WALK_HIDDEN_GROUP_ROWS", 127, false},
       {"GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN", 546, false}, {"GRID_WALK_STRAY_FLAGS", 511, false},
       {"GRID_WALK_CHECK_BOXES", 2, false},       {"GRID_WALK_MODIFIED_MARKS", 101, true},
-      {"GRID_WALK_DISJUNCT_CELLS", 27, false},   {"GRID_WALK_HIDDEN_SUB_HEADERS", 693, true},
+      {"GRID_WALK_DISJUNCT_CELLS", 27, false},   {"GRID_WALK_CONTRACTED_NODES", 1067, false},
+      {"GRID_WALK_HIDDEN_SUB_HEADERS", 693, true},
   };
   for (const auto& fault : faults) {
     SCOPED_TRACE(fault.Variable);
