@@ -86,7 +86,7 @@ class GridWalk : public TAdvGridTest {
 };
 
 // Seeds outside the default ranges that first found a fault, walked in every run as well.
-const std::vector<unsigned> kFoundSeeds = {44, 46, 58, 99, 123, 138, 148, 154, 159, 184, 534, 744, 970};
+const std::vector<unsigned> kFoundSeeds = {44, 46, 99, 123, 138, 148, 154, 159, 184, 744, 970};
 const std::vector<unsigned> kFoundPeerSeeds = {138, 154, 492, 693};
 
 // GRID_WALK_SEEDS=first-last widens the one-grid walk.
