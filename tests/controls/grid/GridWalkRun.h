@@ -125,8 +125,11 @@
 //   press or a plain move key starts the list over; the program lists them, and the records
 //   carry what it listed;
 // - a node's span by record: it counts real rows, positional by design, and the walk reads it
-//   from the grid (where a node may go, what a sort inside it reorders); its contracted state
-//   is the model's;
+//   from the grid (where a node may go, what a sort inside it reorders, which contracted node
+//   an insert through the nodes opens); its contracted state is the model's, and rows shown
+//   again open a node whose first row comes back with them; an open-ended node with no hidden
+//   row right below it has nothing to contract, and its mark is not compared (rows added,
+//   removed or shown after it, the footer row too, leave it either way);
 // - the merged ranges a step makes are split again within it (a right press, merge and split):
 //   the models of the other steps (a copy, a highlight, a sort's key, a written cell) read each
 //   cell on its own and do not reckon with what a range does to its covered cells.
@@ -136,6 +139,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -258,9 +262,17 @@ constexpr bool kMouseSizingBothDirections = true;
 //   cells of the cut columns behind (the grid's checker: "disjunct cell list: cell 3,3 outside
 //   the grid", seed 27). Without the variable the walk lists no disjunct cell.
 // - GRID_WALK_CONTRACTED_NODES: the nodes the walk left contracted compared by record after
-//   every step. Some step opens a node the walk left contracted ("#5 at row 3's node is not
-//   contracted", seed 58), not yet told apart as the grid's or the model's. Without the
-//   variable the walk keeps the states but compares none.
+//   every step. Two causes were the walk's own and are mended (rows shown again open a node
+//   whose first row comes back, seed 58; an insert through the nodes leaves a hidden node as it
+//   was, seed 534); one grid, seeds 1..3,000 still give 7 seeds where a node the walk left
+//   contracted shows expanded (1067, 1701, 1952, 2130, 2269, 2661, 2685: open-ended nodes and
+//   nodes of one row with rows hidden below, after a filter, a sort inside the nodes, a row
+//   move), not yet told apart as the grid's or the model's. Without the variable the walk keeps
+//   the states but compares none.
+// - GRID_WALK_HIDDEN_SUB_HEADERS: the ungroup with a sub-header hidden. A record the Insert key
+//   put in under that sub-header comes back with neither its group's key nor the sub-header's
+//   label (two grids, seed 693; GridWalkFindings). Without the variable the grouping's hidden
+//   header rows are shown again before an ungroup while sub-grouped.
 // - GRID_WALK_CHECK_BOXES: the check boxes compared by record after every step. Boxes are lost
 //   after a merge and split over them and after an ungroup, and a box's state differs after a
 //   toggle; which of these are the grid's and which the model's is not yet told apart.
@@ -282,6 +294,7 @@ class TGridWalk {
     Start();
     for (int step = 0; step < steps && !FFailed; ++step) {
       Step();
+      if (std::getenv("GRID_WALK_DUMP")) DebugDump();
       if (!FFailed) CheckAll();
     }
     // Whatever the walk left on, everything put back gives a grid that holds the model.
@@ -293,6 +306,26 @@ class TGridWalk {
   }
 
   bool Failed() const { return FFailed; }
+  // With GRID_WALK_DUMP set, every row after each step (real row, hidden, node and its state
+  // and span, the cells) and the nodes the model holds contracted: to read a failing seed.
+  void DebugDump() const {
+    std::string out = "DUMP after: " + (FLog.empty() ? std::string() : FLog.back()) + "\n";
+    const int allCols = G->AllColCount();
+    for (int real = 0; real < G->AllRowCount(); ++real) {
+      TGridItem* item = G->HiddenRows().Find(real);
+      out += "  r" + std::to_string(real) + (item ? " H" : "  ");
+      const int d = item ? -1 : G->DisplRowIndex(real);
+      if (d >= 0) out += std::string(G->IsNode(d) ? (G->GetNodeState(d) ? " C" : " N") + std::to_string(G->GetNodeSpan(d)) : "  ") + (G->IsSummaryRow(d) ? "S" : " ");
+      for (int c = 0; c < allCols; ++c) {
+        String t = item ? (c < item->Items()->Count() ? item->Items()->Strings(c) : String()) : G->GetGridCell(c, d);
+        out += " |" + UTF8Encode(t);
+      }
+      out += "\n";
+    }
+    out += "  contracted:";
+    for (const String& n : FContracted) out += " " + UTF8Encode(n);
+    std::fprintf(stderr, "%s\n", out.c_str());
+  }
   std::string LogText() const {
     std::string out;
     for (const std::string& line : FLog) out += "\n  " + line;
@@ -526,11 +559,18 @@ class TGridWalk {
     const auto at = std::find(FGroupOrder.begin(), FGroupOrder.end(), name);
     if (insert) {
       const String key = ModelText(name, FGroupedColumn);
-      const String label = FSubGroupedColumn.empty() ? String() : Shown(ModelText(name, FSubGroupedColumn));
+      // The sub-header's label is the shown text of its records; a record put in under it
+      // holds that label already, so it is not passed through the display hook again.
+      const String label = FSubGroupedColumn.empty()   ? String()
+                           : FSubGroupLabelled.count(name) ? ModelText(name, FSubGroupedColumn)
+                                                           : Shown(ModelText(name, FSubGroupedColumn));
       const String added = NameNewRow("grouped: the Insert key");
       if (added.empty()) return;
       FModel[{added, FGroupedColumn}] = key;
-      if (!FSubGroupedColumn.empty()) FModel[{added, FSubGroupedColumn}] = label;
+      if (!FSubGroupedColumn.empty()) {
+        FModel[{added, FSubGroupedColumn}] = label;
+        FSubGroupLabelled.insert(added);
+      }
       // The new record goes in before the focused one (the key's insert position), in its group.
       FGroupOrder.insert(at, added);
       if (RowNameAt(r) != added)
@@ -559,6 +599,7 @@ class TGridWalk {
     if (G->HiddenRows().Count() && Pick(0, 1) == 0) {
       Log("grouped: show every hidden row");
       G->UnHideRowsAll();
+      NodesOpenedByShownRows();
       ExpectViewKept("grouped: show hidden rows");
       return;
     }
@@ -718,8 +759,8 @@ class TGridWalk {
       return;
     }
     // An insert through the nodes opens the contracted node it goes into, so that the new row
-    // shows: the contracted states are taken as they come after it.
-    if (nodes) TakeContracted();
+    // shows.
+    if (nodes) TakeOpenedNodes();
     if (!nodes) {
       const TOpenEdit edit = OpenEditorSometimes();
       G->InsertRows(at, 1, true);
@@ -756,6 +797,7 @@ class TGridWalk {
     if (rows.empty()) {
       ExpandAll();
       G->UnHideRowsAll();
+      NodesOpenedByShownRows();
       rows = unnamed();
     }
     if (rows.size() != 1) {
@@ -1135,6 +1177,7 @@ class TGridWalk {
       if (static_cast<int>(unnamed.size()) != k) {
         ExpandAll();
         G->UnHideRowsAll();
+        NodesOpenedByShownRows();
         unnamed = unnamedRows();
       }
       if (static_cast<int>(unnamed.size()) != k) {
@@ -1184,6 +1227,7 @@ class TGridWalk {
     ExpectViewKept("the column count raised again");
     if (hiddenReal >= 0 && !FFailed) {
       G->UnHideRows(hiddenReal, hiddenReal);
+      NodesOpenedByShownRows();
       ExpectViewKept("the row shown again");
     }
   }
@@ -1256,10 +1300,43 @@ class TGridWalk {
     ExpectViewKept("mark a record");
   }
 
-  void TakeContracted() {
-    FContracted.clear();
+  // An open-ended node with no hidden row right below it has nothing to contract: rows added
+  // after it, removed below it or shown below it (the footer row too) leave its mark either way.
+  bool EmptyOpenEndedNode(int r) const {
+    if (!G->IsNode(r) || G->GetNodeSpan(r) != 0) return false;
+    const int below = G->RealRowIndex(r) + 1;
+    return below >= G->AllRowCount() - G->FixedFooters() || !G->HiddenRows().Find(below);
+  }
+
+  // An insert through the nodes may open the contracted node it goes into, and no other: which
+  // one is read from the grid (a node's block is positional), but no node closes, and a hidden
+  // node keeps its state.
+  void TakeOpenedNodes() {
+    const std::set<String> hidden = Read().HiddenRows;
+    std::set<String> stillContracted;
     for (int r = G->FixedRows(); r <= LastDataRow(); ++r)
-      if (IsRowName(RowNameAt(r)) && G->IsNode(r) && G->GetNodeState(r)) FContracted.insert(RowNameAt(r));
+      if (IsRowName(RowNameAt(r)) && G->IsNode(r) && G->GetNodeState(r)) stillContracted.insert(RowNameAt(r));
+    for (auto it = FContracted.begin(); it != FContracted.end();)
+      it = hidden.count(*it) || stillContracted.count(*it) ? std::next(it) : FContracted.erase(it);
+  }
+
+  // Rows shown again open a node still contracted when the row right below it comes back with
+  // them: its block is in sight again. A node of one row has no block; an open-ended one has
+  // none when another node follows it at once.
+  void NodesOpenedByShownRows() {
+    const int lastReal = G->AllRowCount() - G->FixedFooters() - 1;
+    for (auto it = FContracted.begin(); it != FContracted.end();) {
+      int d = -1;
+      for (int r = G->FixedRows(); r <= LastDataRow() && d < 0; ++r)
+        if (RowNameAt(r) == *it) d = r;
+      bool opened = false;
+      if (d >= 0 && G->IsNode(d) && G->GetNodeSpan(d) != 1) {
+        const int below = G->RealRowIndex(d) + 1;
+        if (below <= lastReal && !G->HiddenRows().Find(below))
+          opened = G->GetNodeSpan(d) > 1 || !G->IsNode(G->DisplRowIndex(below));
+      }
+      it = opened ? FContracted.erase(it) : std::next(it);
+    }
   }
 
   // Expanding every node reaches the shown node rows: a hidden one keeps its state.
@@ -1283,7 +1360,7 @@ class TGridWalk {
         Fail(record + (G->GetRowEnabled(r) ? " lost its disabled mark" : " is disabled"));
       // Outside a grouping a node row is a record, contracted while the walk left it so.
       const bool contracted = G->IsNode(r) && G->GetNodeState(r);
-      if (FContractedNodes && !Grouped() && contracted != (FContracted.count(name) > 0))
+      if (FContractedNodes && !Grouped() && !EmptyOpenEndedNode(r) && contracted != (FContracted.count(name) > 0))
         Fail(record + (contracted ? "'s node is contracted, the walk left it expanded"
                                   : "'s node is not contracted, the walk left it so"));
       for (int c = 0; c < G->AllColCount() && FDisjunctCells && !FFailed; ++c)
@@ -1552,6 +1629,7 @@ class TGridWalk {
     if (FFailed || Pick(0, 2) == 0) return;  // left hidden for the steps that follow
     Log("show them again");
     G->UnHideRows(realA, realB);
+    NodesOpenedByShownRows();
     if (hiddenInRange)
       ExpectViewKept("show after hide");
     else
@@ -1824,17 +1902,32 @@ class TGridWalk {
     Log("sub-ungroup");
     G->SubUnGroup(sub);
     FSubGroupedColumn.clear();
+    FSubGroupLabelled.clear();
     // The values go back from the sub-headers into the column's cells, as they were stored.
     ExpectSame(grouped, "sub-ungroup after sub-group");
   }
 
   void UngroupRows() {
+    if (!FHiddenSubHeaders && !FSubGroupedColumn.empty() && GroupRowHidden()) {
+      // A record put in under a hidden sub-header loses its keys at the ungroup (the variable's
+      // note above): the grouping's hidden rows come back first.
+      LogAside("grouped: the hidden header rows shown before the ungroup");
+      std::vector<int> rows;
+      for (int i = 0; i < G->HiddenRows().Count(); ++i) {
+        const int real = G->HiddenRows().Items(i)->Idx();
+        if (!IsRowName(RowNameAtReal(real))) rows.push_back(real);
+      }
+      for (int real : rows) G->UnHideRows(real, real);
+      ExpectViewKept("grouped: hidden header rows shown");
+      if (FFailed) return;
+    }
     Log("ungroup");
     // The columns hidden while grouped stay hidden; the grouped column comes back shown.
     const std::set<String> hidden = Read().HiddenCols;
     G->UnGroup();
     FGroupedColumn.clear();
     FSubGroupedColumn.clear();
+    FSubGroupLabelled.clear();
     const TState after = Read();
     // The same rows in the grouping's order, every stored text (edited while grouped too) back
     // in its own column, and the columns in their real order with the same ones hidden.
@@ -2486,6 +2579,7 @@ class TGridWalk {
     G->SetFilterActive(false);
     ExpandAll();
     G->UnHideRowsAll();
+    NodesOpenedByShownRows();
     G->UnHideColumnsAll();
     if (G->FixedRows() == 0 && G->RowCount() > 1) G->SetFixedRows(1);
   }
@@ -2936,6 +3030,7 @@ class TGridWalk {
   const bool FModifiedMarks = std::getenv("GRID_WALK_MODIFIED_MARKS") != nullptr;
   const bool FDisjunctCells = std::getenv("GRID_WALK_DISJUNCT_CELLS") != nullptr;
   const bool FContractedNodes = std::getenv("GRID_WALK_CONTRACTED_NODES") != nullptr;
+  const bool FHiddenSubHeaders = std::getenv("GRID_WALK_HIDDEN_SUB_HEADERS") != nullptr;
   TZozIvozedOrer* G;
   TZozIvozedOrer* FPeer;
   std::function<int(int, int)> FPick;
@@ -2945,6 +3040,7 @@ class TGridWalk {
   std::vector<String> FGroupOrder;  // the data rows in the grouping's order
   String FGroupedColumn;
   String FSubGroupedColumn;  // only inside the grouping step
+  std::set<String> FSubGroupLabelled;  // records put in while sub-grouped: they hold the label
   enum class THook { Off, Wrap, FirstChar };
   THook FHook = THook::Off;
   bool FSortLeft = false;

@@ -87,7 +87,7 @@ class GridWalk : public TAdvGridTest {
 
 // Seeds outside the default ranges that first found a fault, walked in every run as well.
 const std::vector<unsigned> kFoundSeeds = {44, 46, 99, 123, 138, 148, 154, 159, 184, 744, 970};
-const std::vector<unsigned> kFoundPeerSeeds = {138, 154};
+const std::vector<unsigned> kFoundPeerSeeds = {138, 154, 492, 693};
 
 // GRID_WALK_SEEDS=first-last widens the one-grid walk.
 TEST_F(GridWalk, OneGrid) {
@@ -122,7 +122,8 @@ TEST_F(GridWalk, KnownFaults) {
       {"GRID_WALK_GROUP_SORT_HIDDEN", 45, false}, {"GRID_WALK_HIDDEN_GROUP_ROWS", 127, false},
       {"GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN", 546, false}, {"GRID_WALK_STRAY_FLAGS", 511, false},
       {"GRID_WALK_CHECK_BOXES", 2, false},       {"GRID_WALK_MODIFIED_MARKS", 101, true},
-      {"GRID_WALK_DISJUNCT_CELLS", 27, false},   {"GRID_WALK_CONTRACTED_NODES", 58, false},
+      {"GRID_WALK_DISJUNCT_CELLS", 27, false},   {"GRID_WALK_CONTRACTED_NODES", 1067, false},
+      {"GRID_WALK_HIDDEN_SUB_HEADERS", 693, true},
   };
   for (const auto& fault : faults) {
     SCOPED_TRACE(fault.Variable);
