@@ -45,8 +45,12 @@ int TZozIvozedOrer::LastAdvanceCol(int ARow) {
 }
 
 // The last row above the footer rows: the fixed-last-row footer's row is one of them, a preview
-// strip covers no row.
-bool TZozIvozedOrer::IsLastNormalRow() { return Row() == TGridFocusRules(*this).LastRow(); }
+// strip covers no row. The focus on a merged range's base cell is on it when the range reaches it.
+bool TZozIvozedOrer::IsLastNormalRow() {
+  const int lastRow = TGridFocusRules(*this).LastRow();
+  const int rangeBottom = Row() + std::max(GetCellSpan(GetRealCol(Col()), Row()).Y, 0);
+  return Row() <= lastRow && rangeBottom >= lastRow;
+}
 
 bool TZozIvozedOrer::AdvanceCell(bool backward) {
   if (OnKeyDown) {

@@ -487,11 +487,19 @@ bool TZozIvozedOrer::HomeEndKey(WORD key, TShiftState shift) {
   // A grid down to its fixed row leaves the key to the base grid.
   const bool onlyFixedRow = FFixedRowAlways && RowCount() == 1;
   const TGridFocusRules rules(*this);
+  // The selection from its anchor to its far corner, where the focus goes. A corner on a covered
+  // cell of a merged range hands the focus to the range's base cell, as any move into the range
+  // does; the anchor stays.
+  auto selectTo = [&](int anchorCol, int anchorRow, int col, int row) {
+    const TPoint base = BaseCell(GetRealCol(col), row);
+    SetSelection({anchorCol, anchorRow, std::max(GetDisplCol(base.X), FixedCols()),
+                  std::max(base.Y, FixedRows())});
+  };
   auto rowNote = [&] {
     if (withShift) {
       // The rows between the row before the key and the new one, in every column the focus may
       // take; the focus stays on the new row (the selection's far corner).
-      SetSelection({FixedCols(), rowBefore, rules.LastCol(), Row()});
+      selectTo(FixedCols(), rowBefore, rules.LastCol(), Row());
       if (FMouseActions->DisjunctRowSelect()) SelectToRowSelect(true);
     } else if (FMouseActions->DisjunctRowSelect()) {
       ClearRowSelect();
@@ -546,7 +554,7 @@ bool TZozIvozedOrer::HomeEndKey(WORD key, TShiftState shift) {
   }
   if (key == VK_HOME) {
     if (withShift) {
-      SetSelection({FixedCols(), Row(), Col(), Row()});
+      selectTo(FixedCols(), Row(), Col(), Row());
       RepaintRow(Row());
     } else {
       const int first = FirstAdvanceCol(Row());
@@ -555,7 +563,7 @@ bool TZozIvozedOrer::HomeEndKey(WORD key, TShiftState shift) {
       SetLeftCol(GetFirstNormalCol());
     }
   } else if (withShift) {
-    SetSelection({Col(), Row(), lastCol, Row()});
+    selectTo(Col(), Row(), lastCol, Row());
     RepaintRow(Row());
   } else {
     // The last column left of the fixed right columns.
@@ -678,7 +686,10 @@ void TZozIvozedOrer::InsertRowKey() {
   SetFilterActive(false);
   if (filterWas) SetRow(std::clamp(DisplRowIndex(focusedReal), FixedRows(), RowCount() - 1));
   const int realRow = RealRowIndex(Row());
-  int newRow = Row();
+  // The focus's place is taken before the rows move: the row storage puts the selection back as
+  // a rectangle, its focus at the bottom corner, which is not where a person left it.
+  const int focusCol = Col(), focusRow = Row();
+  int newRow = focusRow;
   int insertedAt = realRow;
   if (FFixedRowAlways && FixedRows() == RowCount()) {
     // Down to the header rows alone, the focus sits on a header row: the new row goes in under
@@ -700,7 +711,7 @@ void TZozIvozedOrer::InsertRowKey() {
       InsertNodeChildRow(realRow, 1);
     else
       InsertRowAt(insertedAt);
-    if (Row() + 1 < RowCount()) newRow = Row() + 1;
+    if (focusRow + 1 < RowCount()) newRow = focusRow + 1;
   }
   if (OnAutoInsertRow) OnAutoInsertRow(this, insertedAt);
   GridModified = true;
@@ -708,7 +719,7 @@ void TZozIvozedOrer::InsertRowKey() {
   SetFilterActive(filterWas);
   // The filter back on renumbers the shown rows: the new row keeps the focus where it is shown.
   if (filterWas) newRow = IsHiddenRow(newReal) ? RowCount() : DisplRowIndex(newReal);
-  if (newRow < RowCount()) SetRow(newRow);
+  if (newRow < RowCount()) MoveColRow(focusCol, newRow, true, true);
   UpdateFooter(-1);
 }
 
@@ -717,6 +728,7 @@ void TZozIvozedOrer::DeleteRowKey() {
   // the group before: the key takes records only.
   if (FGroupColumn >= 0 && (IsNode(Row()) || IsSummaryRow(Row()))) return;
   const int realRow = RealRowIndex(Row());
+  const int focusCol = Col(), focusRow = Row();
   bool canDelete = true;
   if (OnCanDeleteRow) OnCanDeleteRow(this, realRow, canDelete);
   if (!canDelete) return;
@@ -724,7 +736,11 @@ void TZozIvozedOrer::DeleteRowKey() {
   SetFilterActive(false);
   DeleteRowAt(realRow);
   SetFilterActive(filterWas);
-  // The focus stays on the row the next record took, unless that row is a footer's.
+  // The focus stays on the row the next record took, unless that row is a footer's: put there
+  // from the place it had, for the rows' removal may leave it elsewhere (a focus in a fixed
+  // column over whole rows cannot be put back while they move).
+  const int row = TGridFocusRules(*this).RowToward(focusRow, 1);
+  if (row >= 0 && (row != Row() || focusCol != Col())) MoveColRow(focusCol, row, true, true);
   FocusOffFooterRows();
   RememberCellValue(Col(), Row());
   GridModified = true;
@@ -886,12 +902,22 @@ void TZozIvozedOrer::NavigateKeyDown(WORD& key, TShiftState shift) {
   const TCursorAdvance advance = FNavigation->CursorAdvance();
   if (advance != TCursorAdvance::caDefault && !ctrl) wrapAtEdge(pressed, colBefore, rowBefore);
   if (FNavigation->SkipDisabledRows() && DisabledRowsSkip &&
-      (pressed == VK_UP || pressed == VK_DOWN) && Row() == rowBefore) {
-    // Cell selection refused the disabled row next to the focus: the nearest row in the key's
-    // direction that may hold the focus, or no move when there is none.
+      (pressed == VK_UP || pressed == VK_DOWN)) {
+    // Cell selection refused the disabled row next to the focus (next to its merged range's top
+    // or bottom row): the nearest row in the key's direction that may hold the focus, or no move
+    // when there is none.
     const int dir = pressed == VK_UP ? -1 : 1;
-    const int target = TGridFocusRules(*this).RowFrom(Row() + dir, dir);
-    if (target >= 0) SetRow(target);
+    const int realBefore = GetRealCol(colBefore);
+    const int top = std::min(BaseCell(realBefore, rowBefore).Y, rowBefore);
+    const int bottom = std::max(top + std::max(GetCellSpan(realBefore, rowBefore).Y, 0), rowBefore);
+    if (Row() >= top && Row() <= bottom) {
+      const int target = TGridFocusRules(*this).RowFrom((dir > 0 ? bottom : top) + dir, dir);
+      if (target >= 0) {
+        SetRow(target);
+        // The row past the disabled ones may run through a merged range: its base cell takes it.
+        MoveToBaseCell();
+      }
+    }
   }
 }
 

@@ -341,3 +341,67 @@ TEST(GridKeyPaths, DeleteAndCtrlAAtTheEndKeepTheFocusAboveTheFooterStrip) {
 
 }  // namespace
 }  // namespace advgridinput
+
+namespace advgridinput {
+namespace {
+
+// The Insert and Delete row keys act on the focused record and leave the focus there (Insert
+// before: on the new row at the focus's place; after: on the new row below; Delete: on the
+// record that took the row), whatever the selection around it: whole rows with the focus beside
+// a fixed right column, or rows selected upwards by Shift+Home, the focus at their top.
+TEST(GridKeyPaths, TheRowKeysActWhereTheFocusIs) {
+  struct Case {
+    const char* name;
+    bool rowSelect;
+    bool fixedRight;
+    THomeEndAction homeEnd;
+    bool shiftHome;  // rows 1..8 selected upwards, the focus on row 1
+    bool insertAfter;
+    int focusRow;  // where the focus is before the row keys
+  };
+  const Case cases[] = {
+      {"whole rows beside a fixed right column", true, true, THomeEndAction::heFirstLastColumn, false, false, 5},
+      {"whole rows beside a fixed right column, insert after", true, true, THomeEndAction::heFirstLastColumn,
+       false, true, 5},
+      {"whole rows selected upwards", true, false, THomeEndAction::heFirstLastColumn, true, false, 1},
+      {"whole rows selected upwards, insert after", true, false, THomeEndAction::heFirstLastColumn, true, true, 1},
+      {"cells selected upwards to the first row", false, false, THomeEndAction::heFirstLastRow, true, true, 1},
+      {"cells selected upwards, beside a fixed right column", false, true, THomeEndAction::heFirstLastRow, true,
+       false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridInputCase t;
+    TZozIvozedOrer* grid = t.Grid;
+    grid->Navigation()->SetAllowInsertRow(true);
+    grid->Navigation()->SetAllowDeleteRow(true);
+    grid->Navigation()->SetInsertPosition(c.insertAfter ? TInsertPosition::pInsertAfter
+                                                        : TInsertPosition::pInsertBefore);
+    grid->Navigation()->SetHomeEndKey(c.homeEnd);
+    if (c.fixedRight) grid->SetFixedRightCols(1);
+    TGridOptions options = grid->Options() + TGridOptions{goRangeSelect};
+    if (c.rowSelect) options = options + TGridOptions{goRowSelect};
+    grid->SetOptions(options);
+    t.RunScript();
+    grid->FocusCell(2, c.shiftHome ? 8 : c.focusRow);
+    if (c.shiftHome) t.Press(VK_HOME, {VK_SHIFT});
+    ASSERT_EQ(grid->Row(), c.focusRow);
+    const int col = grid->Col();
+    t.Press(VK_INSERT);
+    ASSERT_EQ(grid->RowCount(), GridInput::kRows + 1);
+    const int newRow = c.focusRow + (c.insertAfter ? 1 : 0);
+    EXPECT_EQ(grid->GetGridCell(1, newRow), String()) << "the new row";
+    EXPECT_EQ(grid->Row(), newRow) << "after Insert";
+    if (!c.rowSelect) EXPECT_EQ(grid->Col(), col) << "after Insert";
+    // Delete takes the new row: every record is back, the focus on the one that took the row.
+    t.Press(VK_DELETE);
+    ASSERT_EQ(grid->RowCount(), GridInput::kRows);
+    for (int r = 1; r < GridInput::kRows; ++r)
+      EXPECT_EQ(grid->GetGridCell(1, r), u"c1r" + IntToStr(r)) << "row " << r << " after Delete";
+    EXPECT_EQ(grid->Row(), newRow) << "after Delete";
+    ExpectFocusShownAfterKey(t);
+  }
+}
+
+}  // namespace
+}  // namespace advgridinput

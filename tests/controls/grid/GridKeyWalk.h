@@ -21,7 +21,8 @@
 // by it and the focus goes on to the nearest row past the target that may hold it (with Ctrl,
 // the view's last or first whole row, sought back into the view). In a merged range the arrows
 // step from its edge row or its first or last shown column, and a move into it lands on its base
-// cell (its first shown column, its top row). After the set-up and after
+// cell (its first shown column, its top row), Shift+Home and Shift+End too when the selection's
+// far corner, where the focus goes, is one of its covered cells. After the set-up and after
 // every key the grid's own checker finds no broken rule (the walk asks it itself, so a build
 // without the grid's automatic check fails on it too), the focus is in view above any footer
 // strip, every row added came in before the footer rows, the footer rows keep their texts, and
@@ -35,14 +36,12 @@
 //   Insert and footer switches are walked with the editor closed;
 // - the Delete and Insert keys, footer switches and the refused rows are left out among node
 //   and group header rows and disabled rows, whose places the model would have to renumber;
-// - a merged range is walked with the arrows, Home, End and clicks only, and not among node or
-//   group header rows, hidden rows, snaking, whole-row selection, range selection (where a
-//   covered cell keeps the focus), the row keys, footer switches or refused rows: the page keys,
-//   Tab and Enter would land inside it by rules the model does not keep, and Left and Right on
-//   a merged node header fold and unfold the node, hiding rows (the group headers walked here
-//   are not merged, and the nodes stay unfolded); Shift+End is not walked over a range, for the
-//   selection's far corner, where the focus goes, may be one of its covered cells (Shift+Home too,
-//   which ends there when Home goes to the first row);
+// - a merged range is walked with the arrows, Home, End (with Shift or Ctrl) and clicks only,
+//   and not among node or group header rows, hidden rows, snaking, whole-row selection, Ctrl+A,
+//   the row keys, footer switches or refused rows: the page keys, Tab and Enter would land inside
+//   it by rules the model does not keep, and Left and Right on a merged node header fold and
+//   unfold the node, hiding rows (the group headers walked here are not merged, and the nodes
+//   stay unfolded);
 // - check box, radio and button cells: Space and Enter toggle or press them instead of moving
 //   or opening the editor the walk's Enter relies on;
 // - the search footer, MoveScrollOnly and Ctrl+arrows moving rows: they scroll or move rows
@@ -302,7 +301,7 @@ class TGridKeyWalk {
     // walk it are the arrows, Home and End and clicks.
     FMerged = false;
     if (!FNodes && hidden == 0 && FWrap != 3 && cols - FFixedCols - FFixedRight >= 2 && Pick(0, 2) == 0)
-      SetupMerge(cols, dataRows);
+      SetupMerge(dataRows);
     FRowSelect = !FMerged && Pick(0, 4) == 0;
     if (FRowSelect) {
       G->SetOptions(G->Options() + TGridOptions{goRowSelect});
@@ -427,10 +426,15 @@ class TGridKeyWalk {
 
   // Real columns merged over one or two rows, none of them disabled; then the first, a middle or
   // the last column of the range hidden, or none. The model keeps the range's shown columns.
-  void SetupMerge(int cols, int dataRows) {
-    const int scroll = cols - FFixedCols - FFixedRight;
-    const int left = FFixedCols + Pick(0, scroll - 2);
-    const int width = Pick(2, std::min(4, FFixedCols + scroll - left));
+  // The range is picked among the band's shown columns, so that with columns hidden before it
+  // it never takes in a fixed right column (whose hiding would make another column fixed).
+  void SetupMerge(int dataRows) {
+    const int shownCols = LastCol() - FFixedCols + 1;
+    if (shownCols < 2) return;
+    const int displLeft = FFixedCols + Pick(0, shownCols - 2);
+    const int displWidth = Pick(2, std::min(4, LastCol() - displLeft + 1));
+    const int left = G->GetRealCol(displLeft);
+    const int width = G->GetRealCol(displLeft + displWidth - 1) - left + 1;
     const int top = FFixedRows + Pick(0, dataRows - 1);
     int height = std::min(Pick(1, 2), LastBandRow() - top + 1);
     if (FDisabled.count(top)) return;
@@ -645,12 +649,8 @@ class TGridKeyWalk {
     // With rows refused the vertical moves are walked: the refusal stops a move where it would
     // land.
     if (FRefuse && !VerticalKey(key) && key != kClick) key = key % 2 == 0 ? kDown : kPageDown;
-    // Over a merged range the arrows, Home, End and clicks are walked.
+    // Over a merged range the arrows, Home and End (with Shift or Ctrl) and clicks are walked.
     if (FMerged && !(key <= kCtrlEnd || key == kClick)) key = kUp + key % 4;
-    // Shift+Home and Shift+End stretch the selection to the row's last column, which may be a
-    // covered cell: the selection's corner, not a place the model keeps.
-    if (FMerged && key == kShiftEnd) key = kEnd;
-    if (FMerged && key == kShiftHome) key = kHome;
     int clickCol = -1, clickRow = -1;
     if (key == kClick && !ClickTarget(clickCol, clickRow)) key = kDown;
     const bool appendsHere = key == kDown && FAppend && FRow == LastBandRow();
