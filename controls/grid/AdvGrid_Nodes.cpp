@@ -512,14 +512,14 @@ void TZozIvozedOrer::InsertNodeChildRow(int ARow, int position) {
         SetGridObject(c, b, nullptr);
       }
     }
-    // So do the marks kept by display row.
+    // So do its marks: they are the node row's own, the contents' record is now the child.
     if (GetRowModified(b)) {
       SetRowModified(b, false);
       SetRowModified(b + 1, true);
     }
-    if (!FMouseActions->RowSelectPersistent() && GetRowSelect(b)) {
-      SetRowSelect(b, false);
-      SetRowSelect(b + 1, true);
+    if (RowSelectFlag(FlagRowOf(b))) {
+      SetRowSelect(FlagRowOf(b), false);
+      SetRowSelect(FlagRowOf(b + 1), true);
     }
     if (RecordsKeepState()) {
       const int nodeReal = RealRowIndex(b), childReal = RealRowIndex(b + 1);

@@ -59,11 +59,6 @@ void TZozIvozedOrer::DropCutRecords(int from, int end) {
       return item.Idx() >= endReal ? item.Idx() - (endReal - cutReal) : item.Idx();
     });
   }
-  if (FMouseActions->DisjunctRowSelect() && !FMouseActions->RowSelectPersistent())
-    DeleteRowSelectFlags(from, end - from);
-  if (static_cast<int>(FRowModified.size()) > from)
-    FRowModified.erase(FRowModified.begin() + from,
-                       FRowModified.begin() + std::min<int>(end, static_cast<int>(FRowModified.size())));
 }
 
 // The footer row stays the last row: its cells move to the new last row.
