@@ -2,6 +2,7 @@
 // references its clients hold, the apply of several datasets' cached updates in their
 // transactions, and assignment.
 #include <algorithm>
+#include <exception>
 
 #include "Common/DBAccess.h"
 #include "Common/DBAccess_MetaData.h"
@@ -192,6 +193,9 @@ void TCustomDAConnection::ApplyUpdates(const std::vector<TCustomDADataSet*>& dat
         if (applied[i]->Active()) applied[i]->RestoreUpdatesExcept(appliedBefore[i]);
       RestoreAfterReconnect();
     } catch (...) {
+      bool commitLost = false;
+      for (TDATransaction* transaction : transactions)
+        commitLost = commitLost || transaction->CommitLost();
       for (size_t i = 0; i < transactions.size(); ++i) {
         if (!transactions[i]->GetActive()) continue;
         try {
@@ -213,6 +217,19 @@ void TCustomDAConnection::ApplyUpdates(const std::vector<TCustomDADataSet*>& dat
           dataSet->RestoreUpdatesExcept(appliedBefore[i]);
         else
           dataSet->RestoreUpdates();
+      }
+      // A commit cut off may have kept the changes: each dataset reads its rows back, and the
+      // first that cannot tell raises that.
+      if (commitLost) {
+        std::exception_ptr doubt;
+        for (TCustomDADataSet* dataSet : applied) {
+          try {
+            dataSet->SettleLostCommit();
+          } catch (...) {
+            if (!doubt) doubt = std::current_exception();
+          }
+        }
+        if (doubt) std::rethrow_exception(doubt);
       }
       throw;
     }

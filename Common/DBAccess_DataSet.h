@@ -219,6 +219,11 @@ class TCustomDADataSet : public TMemDataSet,
   void RestoreUpdates();
   // After a failed apply: every change but those applied before it is pending again.
   void RestoreUpdatesExcept(const std::vector<const void*>& applied);
+  // After a commit whose answer was lost (the session is taken up again where it was
+  // connected): the changes the server's rows show kept are the records' own, those it did not
+  // keep are pending. Where the rows cannot tell, the changes stay pending, no apply sends them,
+  // and an error says so.
+  void SettleLostCommit();
   // The dataset component's service decides key, data and identity fields and owns the
   // generator and the updater the posting steps rely on.
   TDataSetServiceClass GetDataSetServiceClass() override;

@@ -50,6 +50,28 @@ void TCustomDADataSet::RestoreUpdatesExcept(const std::vector<const void*>& appl
   Resync(TResyncMode());
 }
 
+void TCustomDADataSet::SettleLostCommit() {
+  if (!Active() || !CachedUpdates()) return;
+  TCustomDAConnection* connection = EffectiveConnection();
+  bool readable = connection != nullptr;
+  try {
+    // A connected session lost is taken up again to read the rows; one in disconnected mode
+    // connects for the statements, as always.
+    if (readable && !connection->Connected() && !connection->Options()->DisconnectedMode())
+      connection->SetConnected(true);
+  } catch (...) {
+    readable = false;
+  }
+  if (!readable) {
+    Data()->RestoreUpdates();
+    SetCommitInDoubt(true);
+    Resync(TResyncMode());
+  } else {
+    ReadBackUpdates();
+  }
+  if (CommitInDoubt()) DatabaseError(SCommitInDoubt, this);
+}
+
 void TCustomDADataSet::ApplyUpdatesKinds(TUpdateRecordTypes kinds) {
   CheckActive();
   // Checked before a transaction starts: outside cached updates the apply would post an open
@@ -59,6 +81,8 @@ void TCustomDADataSet::ApplyUpdatesKinds(TUpdateRecordTypes kinds) {
   if (!connection) DatabaseError(SConnectionNotDefined, this);
   TDATransaction* transaction = EffectiveUpdateTransaction();
   if (!transaction) DatabaseError(STransactionNotAssigned, this);
+  // Changes a lost commit left in doubt are read back first; still in doubt, nothing is sent.
+  if (CommitInDoubt()) SettleLostCommit();
   // With AutoCommit on, a lost session may already have committed part of the changes: a
   // replay is only safe when the caller ends the transaction.
   connection->EnterOperation(clApply, connection->IsFailOverAllowed() && !FAutoCommit);
@@ -87,6 +111,7 @@ void TCustomDADataSet::ApplyUpdatesKinds(TUpdateRecordTypes kinds) {
       if (e.ConnLostCause() == clApply && ReplayAfterFailOver()) continue;
       throw;
     } catch (...) {
+      const bool commitLost = transaction->CommitLost();
       // A transaction that ended with the error (a lost session) took back what ran in it,
       // whoever started it.
       if (!started && !transaction->GetActive()) RestoreUpdatesExcept(appliedBefore);
@@ -101,6 +126,9 @@ void TCustomDADataSet::ApplyUpdatesKinds(TUpdateRecordTypes kinds) {
         }
         RestoreUpdatesExcept(appliedBefore);
       }
+      // The server may have kept the whole transaction: sending it again could store it twice,
+      // forgetting it could lose it. The rows tell, or the error says they cannot.
+      if (commitLost) SettleLostCommit();
       throw;
     }
   }

@@ -253,6 +253,7 @@ void TDATransaction::UnprepareTransaction() {
 
 void TDATransaction::DoStartTransaction() {
   CheckInactive();
+  FCommitLost = false;
   for (TCustomDAConnection* connection : FConnections)
     if (!connection->IsMultipleTransactionsSupported() && connection->InTransaction())
       FailTransaction(*this, SMultipleTransactions);
@@ -307,11 +308,16 @@ void TDATransaction::EndTransaction(bool commit) {
   if (monitored) (commit ? monitor.CommitHook(this, true, eventId)
                          : monitor.RollbackHook(this, true, eventId));
   NotifyTransactionEnd();
+  FCommitLost = false;
   try {
     if (commit)
       FITransaction->Commit();
     else
       FITransaction->Rollback();
+  } catch (const EDAError& e) {
+    FCommitLost = commit && e.IsConnectionLost();
+    if (!GetInTransaction()) UnprepareTransaction();
+    throw;
   } catch (...) {
     if (!GetInTransaction()) UnprepareTransaction();
     throw;

@@ -69,6 +69,9 @@ class TDATransaction : public TComponent {
   void Savepoint(const String& name) { DoSavepoint(name); }
   void ReleaseSavepoint(const String& name) { DoReleaseSavepoint(name); }
   void RollbackToSavepoint(const String& name) { DoRollbackToSavepoint(name); }
+  // The session was lost while the last commit waited for its answer: the server may have
+  // kept the transaction's work or not. Cleared when a transaction starts or ends again.
+  bool CommitLost() const { return FCommitLost; }
 
   // What datasets and commands call around an operation that runs inside the
   // transaction: before it, after it (with whether it succeeded) and at its
@@ -152,6 +155,7 @@ class TDATransaction : public TComponent {
   int FSavedUseCount = 0;
   bool FSavedExplicitlyStarted = false;
   bool FPrepared = false;
+  bool FCommitLost = false;
   TCRTransactionAction FDefaultCloseAction = taRollback;
   uint8_t FIsolationLevel = 0;
   bool FReadOnly = false;

@@ -12,6 +12,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "Common/DBAccess_SQLGenerator.h"
 #include "Common/DBAccess_Service.h"
@@ -132,6 +133,8 @@ class TDADataSetUpdater : public TDataSetUpdater {
   bool BatchAllowed() override;
   bool BatchFull() override;
   void FlushBatch() override;
+  // After a commit whose answer was lost: the current cached change's row read again by its key.
+  TReadBack ReadBackRecord(uint8_t kind) override;
   virtual String GetBatchSQL(const String& text) { return text; }
   const String& BatchSQL() const { return FBatchSQL; }
   int BatchCount() const { return FBatchCount; }
@@ -201,6 +204,8 @@ class TDADataSetUpdater : public TDataSetUpdater {
   TFieldDesc* RowColumnTarget(TFieldDesc* column);
   // Compares the component's current row with the record's values.
   void CompareLockedRow();
+  // Whether the component's current row holds the record's new values, and its old ones.
+  std::pair<bool, bool> CompareReadRow(bool inserted);
   // Whether the statement about to be prepared joins the batch.
   bool Batching(TStatementType statementType);
   // Adds a statement to the batch; the text's parameters are renamed for its place in it.

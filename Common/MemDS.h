@@ -21,6 +21,11 @@ class TMemDataSet;
 
 // The message of a field the record store does not know (format argument: the field's name).
 inline constexpr char16_t SFieldNotFoundGeneral[] = u"Field %s not found";
+// Cached changes a lost commit left in doubt.
+inline constexpr char16_t SCommitInDoubt[] =
+    u"The connection was lost while the cached changes were committed, and the server's rows do "
+    u"not tell whether it kept them: they stay pending and are not sent again until the rows "
+    u"tell, or they are cancelled";
 class TWin32Timer;
 
 // The link through which a detail dataset follows its master's data source.
@@ -138,6 +143,14 @@ class TMemDataSet : public TDataSet {
   bool UpdatesPending();
   // Whether edits or deletes of rows read from the server wait (cached inserts left out).
   bool RowChangesPending();
+  // After a commit whose answer was lost, every cached change is compared with its row on the
+  // server. Held, the changes become the records' own; not held, they are pending again; where
+  // the rows cannot tell, they stay pending and are in doubt: no apply sends them until they are
+  // read back as held or not held, or cancelled.
+  enum class TCommitOutcome { Held, NotHeld, Unknown };
+  TCommitOutcome ReadBackUpdates();
+  bool CommitInDoubt() const { return FCommitInDoubt; }
+  void SetCommitInDoubt(bool value) { FCommitInDoubt = value; }
   // The result of applying the current record's change (the store's urXxx).
   uint8_t GetUpdateResult();
   void CheckCachedUpdates();
@@ -346,6 +359,8 @@ class TMemDataSet : public TDataSet {
   void DoPerformDelete();
   void DoPerformUpdate();
   void DoApplyRecord(uint8_t kind, uint8_t& action, bool lastItem);
+  // The apply hook while ReadBackUpdates walks: asks the updater instead of sending.
+  void ReadBackRecord(uint8_t kind, uint8_t& action);
   void DoRevertRecord();
   void DoAfterApplyUpdates();
   void DoCancelUpdates();
@@ -426,6 +441,12 @@ class TMemDataSet : public TDataSet {
   bool FInserting = false;
   bool FEditing = false;
   bool FInCacheProcessing = false;
+  // Set while ReadBackUpdates walks the changes: what the rows told.
+  struct TReadBackCounts {
+    int Held = 0, NotHeld = 0, Unknown = 0;
+  };
+  TReadBackCounts* FReadBack = nullptr;
+  bool FCommitInDoubt = false;
   bool FFillingDefaults = false;
   bool FCachedUpdates = false;
   bool FRequiredFields = true;

@@ -93,6 +93,7 @@ void TMemDataSet::CancelUpdates() {
   FreeRefBuffers();
   UpdateCursorPos();
   FData->CancelUpdates();
+  FCommitInDoubt = false;
   Resync(TResyncMode());
 }
 
@@ -103,7 +104,38 @@ void TMemDataSet::RevertRecord() {
   CheckCachedUpdates();
   UpdateCursorPos();
   FData->RevertRecord();
+  // The last change in doubt reverted: nothing is left to settle.
+  if (!UpdatesPending()) FCommitInDoubt = false;
   Resync(TResyncMode());
+}
+
+TMemDataSet::TCommitOutcome TMemDataSet::ReadBackUpdates() {
+  CheckActive();
+  CheckCachedUpdates();
+  FreeRefBuffers();
+  UpdateCursorPos();
+  // Every change is read back, also one an earlier apply marked applied: it may have been in
+  // the same lost transaction.
+  FData->RestoreUpdates();
+  TReadBackCounts counts;
+  FReadBack = &counts;
+  try {
+    WithCacheBuffers([this] { FData->ApplyUpdates(7); });
+  } catch (...) {
+    ++counts.Unknown;
+  }
+  FReadBack = nullptr;
+  // One transaction: the server kept all of it or none; a mixture means another hand.
+  if (counts.Unknown == 0 && counts.NotHeld == 0) {
+    FData->CommitAppliedUpdates();
+    FCommitInDoubt = false;
+    Resync(TResyncMode());
+    return TCommitOutcome::Held;
+  }
+  FData->RestoreUpdates();
+  Resync(TResyncMode());
+  FCommitInDoubt = counts.Unknown > 0 || counts.Held > 0;
+  return FCommitInDoubt ? TCommitOutcome::Unknown : TCommitOutcome::NotHeld;
 }
 
 bool TMemDataSet::UpdatesPending() { return FData && FData->GetUpdatesPending(); }
@@ -120,6 +152,12 @@ uint8_t TMemDataSet::GetUpdateResult() {
 // ---- Hooks of the store while it applies and reverts.
 
 void TMemDataSet::DoApplyRecord(uint8_t kind, uint8_t& action, bool lastItem) {
+  if (FReadBack) {
+    ReadBackRecord(kind, action);
+    return;
+  }
+  // The server may hold these changes already: sent again they could be stored twice.
+  if (FCommitInDoubt) DatabaseError(SCommitInDoubt, this);
   const bool modified = Modified();
   const auto updateKind = static_cast<TUpdateKind>(kind);
   action = uaFail;
@@ -169,7 +207,30 @@ void TMemDataSet::DoRevertRecord() {
   if (TDataSetUpdater* updater = Updater()) updater->RecordReverted();
 }
 
+void TMemDataSet::ReadBackRecord(uint8_t kind, uint8_t& action) {
+  TDataSetUpdater::TReadBack told = TDataSetUpdater::rbUnknown;
+  TDataSetUpdater* updater = Updater();
+  // A handler that applies the changes itself sent what only it knows.
+  if (updater && !OnUpdateRecord) {
+    try {
+      told = updater->ReadBackRecord(kind);
+    } catch (...) {
+      told = TDataSetUpdater::rbUnknown;
+    }
+  }
+  switch (told) {
+    case TDataSetUpdater::rbHeld: ++FReadBack->Held; break;
+    case TDataSetUpdater::rbNotHeld: ++FReadBack->NotHeld; break;
+    case TDataSetUpdater::rbEither: break;
+    default: ++FReadBack->Unknown; break;
+  }
+  const bool held = told == TDataSetUpdater::rbHeld || told == TDataSetUpdater::rbEither;
+  action = static_cast<uint8_t>(held ? uaApplied : uaSkip);
+}
+
 void TMemDataSet::DoAfterApplyUpdates() {
+  // Reading back ends no lock and commits nothing.
+  if (FReadBack) return;
   if (TDataSetUpdater* updater = Updater()) updater->UpdatesApplied();
 }
 

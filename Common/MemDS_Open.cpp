@@ -353,6 +353,7 @@ void TMemDataSet::InternalOpen() {
     memData->CalcStoredFields(nullptr, nullptr);
   if (memData) memData->SortItems();
   FInCacheProcessing = false;
+  FCommitInDoubt = false;
   if (Filtered()) {
     ActivateFilters();
     FData->FilterUpdated();

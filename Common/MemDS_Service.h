@@ -32,6 +32,10 @@ class TDataSetUpdater : public TObject {
   virtual bool BatchAllowed() { return false; }
   virtual bool BatchFull() { return false; }
   virtual void FlushBatch() {}
+  // The current cached change (of the store's update kind) compared with its row on the server,
+  // after a commit whose answer was lost.
+  enum TReadBack { rbUnknown, rbHeld, rbNotHeld, rbEither };
+  virtual TReadBack ReadBackRecord(uint8_t /*kind*/) { return rbUnknown; }
 
   TDataSetService* DataSetService() const { return FDataSetService; }
   TMemDataSet* DataSet() const { return FDataSet; }

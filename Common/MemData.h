@@ -170,6 +170,8 @@ class TData {
   virtual void SetCacheBuffers(uint8_t*, uint8_t*) {}
   virtual void ApplyUpdates(uint8_t) {}
   virtual void CommitUpdates() {}
+  // Takes the applied changes as the records' own without applying any other.
+  virtual void CommitAppliedUpdates() {}
   virtual void CancelUpdates() {}
   virtual void RestoreUpdates() {}
   // The cached changes already applied (opaque tokens), and the undoing of a failed apply that
@@ -502,6 +504,7 @@ class TMemData : public TData {
   void SetCacheBuffers(uint8_t* newValues, uint8_t* oldValues) override;
   void ApplyUpdates(uint8_t kinds) override;
   void CommitUpdates() override;
+  void CommitAppliedUpdates() override;
   void CancelUpdates() override;
   void RestoreUpdates() override;
   std::vector<const void*> AppliedUpdates() override;

@@ -215,6 +215,10 @@ void TMemData::ApplyUpdates(uint8_t kinds) {
 
 void TMemData::CommitUpdates() {
   if (HasUnappliedUpdates()) ApplyUpdates(7);
+  CommitAppliedUpdates();
+}
+
+void TMemData::CommitAppliedUpdates() {
   bool changed = false;
   for (auto it = FCacheItems.begin(); it != FCacheItems.end();) {
     TRecordItem* item = *it++;

@@ -129,7 +129,7 @@ void TCustomMyDataSetUpdater::WriteMicroseconds(TDAParam* param, TMySQLFieldDesc
     // A time counts linearly, negative or past a day.
     const int64_t total = std::llround(std::fabs(value) * kMicrosPerDay);
     const long long seconds = total / 1000000;
-    char head[32];
+    char head[80];
     std::snprintf(head, sizeof head, "%s%lld:%02lld:%02lld.", value < 0 ? "-" : "",
                   seconds / 3600, seconds / 60 % 60, seconds % 60);
     text = head + FractionDigits(static_cast<uint32_t>(total % 1000000), digits);

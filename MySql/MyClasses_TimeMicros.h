@@ -77,7 +77,8 @@ inline std::string FractionDigits(uint32_t micros, uint32_t digits) {
 // "yyyy-mm-dd hh:nn:ss.f..." with `digits` (1 to 6) fraction digits, cut.
 inline std::string DateTimeMicrosText(TDateTime value, uint32_t digits) {
   const TDateTimeMicros t = SplitDateTimeMicros(value);
-  char head[32];
+  // Room for any 16-bit part, so that no field can be cut.
+  char head[48];
   std::snprintf(head, sizeof head, "%04u-%02u-%02u %02u:%02u:%02u.", t.Year, t.Month, t.Day,
                 t.Hour, t.Minute, t.Second);
   return head + FractionDigits(t.Micros, digits);

@@ -1,6 +1,7 @@
 #include "app/FormPattern.h"
 
 #include <chrono>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -35,6 +36,26 @@ TDateTime ToTheSecond(TDateTime value) {
   DecodeTime(value, h, n, s, ms);
   return WholeDay(value) + EncodeTime(h, n, s, 0);
 }
+
+namespace {
+
+// The when-stamp of a post: now to the second, a second no post of this run has had. A post lost
+// with the line is read back by its who- and when-stamps, and another row stamped in the same
+// second by the same person (a change confirmed a moment before) would be taken for it: a
+// second post within one second waits for the next.
+TDateTime UnusedStamp() {
+  // Every second a stamp was given for, this run of the program.
+  static std::set<TDateTime> given;
+  TDateTime stamp = ToTheSecond(Date() + Time());
+  while (given.count(stamp) > 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    stamp = ToTheSecond(Date() + Time());
+  }
+  given.insert(stamp);
+  return stamp;
+}
+
+}  // namespace
 
 String RefusalText(const String& message, const std::exception& error) {
   const TErrorKind kind = ErrorKindOf(error);
@@ -302,8 +323,8 @@ void TEditForm::AdvGlowButton1Click(TObject*) {
   }
   TMyQuery* list = FList->ListQuery();
   // To the second, as the column keeps it: a row read back after a lost connection is found by
-  // this stamp.
-  const TDateTime stamp = ToTheSecond(Date() + Time());
+  // this stamp, so no two posts share one.
+  const TDateTime stamp = UnusedStamp();
   list->FieldByName(FStamps.By)->SetAsInteger(FList->UserId);
   list->FieldByName(FStamps.On)->SetAsDateTime(stamp);
   // Taken while the list is open: a lost connection closes it.

@@ -12,9 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzwalk::TInputChoices choices(data, size);
   memo_test::TUndoModelRun run(*views, choices.Pick(), fuzzwalk::AbortOnFault());
   run.FullWalk();
-  // The first byte dresses the memo: with comments to lex, or as the data-aware memo that posts.
+  // The first byte dresses the memo: with comments to lex, as the data-aware memo that posts, with
+  // a program's checker correcting words.
   if (size > 0 && data[0] % 2 == 0) run.Styled();
   if (size > 0 && data[0] % 3 == 0) run.DataAware();
+  if (size > 0 && data[0] % 5 == 0) run.Checked();
   run.Run(static_cast<int>(size / 3) + 1);
   return 0;
 }

@@ -251,6 +251,9 @@ void TMemoLexer::ScanLine(const String& line, TLexState& state) const {
         if (size_t len = MarkAt(closers, q)) {
           state.InComment = false;
           q += len;
+          // An opener right after the closer opens again, as the paint reads it: the next step
+          // looks at it before anything is passed over.
+          continue;
         }
       }
       if (q < n && !state.InComment && !state.InString && !FStyler->LineComment.empty() &&

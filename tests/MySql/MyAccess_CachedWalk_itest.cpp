@@ -374,8 +374,8 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
       }
       case opCut: {
         if (!Pending()) return;
-        // A COMMIT whose answer is lost leaves the library unable to tell whether the server
-        // kept the changes (see the README): cut there only when asked.
+        // A COMMIT whose answer is lost is settled by reading the rows back: cut there when
+        // asked, so that the seeds of the other cuts stay as they were.
         static const char* const kMarkers[] = {"INSERT", "UPDATE", "DELETE", "COMMIT"};
         const char* marker = kMarkers[random() % (std::getenv("CACHED_WALK_LOST_COMMIT") ? 4 : 3)];
         const auto when = random() % 2 ? TDroppingRelay::AfterStatement

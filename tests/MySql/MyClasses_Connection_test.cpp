@@ -97,6 +97,7 @@ class TScriptedAPI : public TMySQLAPI {
     return 0;
   }
   int mysql_field_count(PMYSQL_CON) override { return FFieldCount; }
+  int mysql_num_fields(PMYSQL_RES) override { return FFieldCount; }
   PMYSQL_RES mysql_use_result(PMYSQL_CON) override { return FFieldCount ? &FResult : nullptr; }
   PMYSQL_ROW mysql_fetch_row(PMYSQL_RES) override {
     if (FRowsLeft == 0) return nullptr;

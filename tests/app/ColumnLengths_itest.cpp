@@ -1,7 +1,7 @@
-// The text edits of the members form, the own-data form and the article form take no more than
-// their columns hold: typing past a column's length stops there, counted in characters as the
-// column counts them, and ПОТВРДИ stores every text whole, without a word from the server. Each
-// column is given a length of its own first, so the limits are the columns' as the server
+// The text edits and the memos of every edit form take no more than their columns hold: typing
+// past a column's length stops there, counted in characters as the column counts them (a memo's
+// TEXT column in bytes), and ПОТВРДИ stores every text whole, without a word from the server.
+// Each column is given a length of its own first, so the limits are the columns' as the server
 // describes them, not numbers written beside them.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "app/frmAddEditArticle_u.h"
+#include "app/frmAddEditClient_u.h"
+#include "app/frmAddEditCost_u.h"
+#include "app/frmAddEditEvent_u.h"
+#include "app/frmAddEditNews_u.h"
+#include "app/frmAddEditPaymentOUT_u.h"
 #include "app/frmAddEditPayment_u.h"
+#include "app/frmAddEditTask_u.h"
+#include "app/frmAddEditTeam_u.h"
 #include "app/frmModifyOwnData_u.h"
 #include "app/frmPayment_u.h"
 #include "platform/ui/Clipbrd.h"
@@ -59,6 +67,7 @@ class TextsPastTheirColumns : public TFormTest,
 // length, and the stored row holds them all, whole.
 TEST_P(TextsPastTheirColumns, StopAtTheColumnsLengthAndAreStoredWhole) {
   const TFormLimits& c = GetParam();
+  if (c.Door.Prepare) c.Door.Prepare(Db);
   ResizeColumns(Db, c.Door.Table, c.Edits);
   std::vector<std::string> shown;
   OpenList(Admin, c.Door);
@@ -67,6 +76,7 @@ TEST_P(TextsPastTheirColumns, StopAtTheColumnsLengthAndAreStoredWhole) {
     TypeInto(edit.Edit(), PieceTimes(edit.Piece, edit.Length + 5));
     Script().Then([&] { shown.push_back(TextOf(edit.Edit())); });
   }
+  if (c.Door.Complete) Script().Then(c.Door.Complete);
   Press(c.Door.Editor()->AdvGlowButton1);
   // A refused row leaves the form open behind its message: the message is noted and answered,
   // and the form cancelled.
@@ -103,7 +113,34 @@ INSTANTIATE_TEST_SUITE_P(
         TFormLimits{"articles",
                     ArticlesList(),
                     {{[] { return frmAddEditArticle->DBAdvEdit1; }, u"title", 90, u"😀"},
-                     {[] { return frmAddEditArticle->DBAdvEdit2; }, u"code", 9, u"ќ"}}}),
+                     {[] { return frmAddEditArticle->DBAdvEdit2; }, u"code", 9, u"ќ"}}},
+        TFormLimits{"persons",
+                    PersonsList(),
+                    {{[] { return frmAddEditClient->DBAdvEdit1; }, u"full_name", 33, u"ж"},
+                     {[] { return frmAddEditClient->DBAdvEdit2; }, u"address", 44, u"😀"},
+                     {[] { return frmAddEditClient->DBAdvEdit3; }, u"city", 17, u"ѓ"},
+                     {[] { return frmAddEditClient->DBAdvEdit5; }, u"email", 29, u"e"},
+                     {[] { return frmAddEditClient->DBAdvEdit6; }, u"phone", 11, u"7"},
+                     {[] { return frmAddEditClient->DBAdvEdit7; }, u"unique_private_no", 13, u"1"},
+                     {[] { return frmAddEditClient->DBAdvEdit4; }, u"bank_name", 21, u"б"},
+                     {[] { return frmAddEditClient->DBAdvEdit8; }, u"bank_account_no", 15, u"4"},
+                     {[] { return frmAddEditClient->DBAdvEdit9; }, u"bank_account_name", 26,
+                      u"😀"}}},
+        TFormLimits{"costs",
+                    CostsList(),
+                    {{[] { return frmAddEditCost->DBAdvEdit2; }, u"invoice_no", 8, u"ф"}}},
+        TFormLimits{"events",
+                    EventsList(),
+                    {{[] { return frmAddEditEvent->DBAdvEdit1; }, u"title", 61, u"😀"}}},
+        TFormLimits{"news",
+                    NewsList(),
+                    {{[] { return frmAddEditNews->DBAdvEdit1; }, u"title", 52, u"в"}}},
+        TFormLimits{"tasks",
+                    TasksList(),
+                    {{[] { return frmAddEditTask->DBAdvEdit1; }, u"title", 47, u"з"}}},
+        TFormLimits{"teams",
+                    TeamsList(),
+                    {{[] { return frmAddEditTeam->DBAdvEdit1; }, u"title", 38, u"😀"}}}),
     [](const ::testing::TestParamInfo<TFormLimits>& info) { return std::string(info.param.Name); });
 
 // The own-data form stores nothing, but its texts stop at their columns' lengths as the members
@@ -185,5 +222,81 @@ TEST_F(TFormTest, ADonationsNoteStopsAtWhatItsColumnHolds) {
   EXPECT_EQ(shownAtTheEnd, kept);
   EXPECT_EQ(UTF8Encode(Db.One(u"SELECT note FROM payment")), kept);
 }
+
+// One memo of an edit form and the piece pasted into it, whose bytes count against the column.
+struct TLimitedMemo {
+  const char* Name;
+  TListDoor Door;
+  std::function<TDataMemo*()> Memo;
+  const char16_t* Column;
+  const char16_t* Piece;
+  int PieceBytes;
+};
+void PrintTo(const TLimitedMemo& c, std::ostream* out) { *out << c.Name; }
+
+class MemosPastTheirColumns : public TFormTest,
+                              public ::testing::WithParamInterface<TLimitedMemo> {};
+
+// A new row's memo over a TINYTEXT column (255 bytes): a paste of one piece more than fits is
+// refused whole, the pieces that fit go in, typed letters fill the last bytes and stop there, and
+// ПОТВРДИ stores the text without a word from the server.
+TEST_P(MemosPastTheirColumns, StopAtTheBytesTheColumnHoldsAndAreStoredWhole) {
+  const TLimitedMemo& c = GetParam();
+  if (c.Door.Prepare) c.Door.Prepare(Db);
+  Db.Exec(String(u"ALTER TABLE ") + c.Door.Table + u" MODIFY " + c.Column + u" TINYTEXT");
+  const int fit = 255 / c.PieceBytes;
+  const int room = 255 - fit * c.PieceBytes;
+  std::string shownAfterLongPaste, shownAtTheEnd;
+  OpenList(Admin, c.Door);
+  Press(c.Door.Form()->AdvGlowButton1);
+  auto paste = [&c](const String& text) {
+    TDataMemo* memo = c.Memo();
+    memo->SetFocus();
+    Key(VK_END);
+    Clipboard()->SetAsText(text);
+    memo->PasteFromClipboard();
+  };
+  Script().Then([&] { paste(PieceTimes(c.Piece, fit + 1)); });
+  Script().Then([&] {
+    shownAfterLongPaste = UTF8Encode(c.Memo()->Document()->Text());
+    paste(PieceTimes(c.Piece, fit));
+  });
+  Script().Then([room] { Type(PieceTimes(u"a", room + 1)); });
+  Script().Then([&] { shownAtTheEnd = UTF8Encode(c.Memo()->Document()->Text()); });
+  if (c.Door.Complete) Script().Then(c.Door.Complete);
+  Press(c.Door.Editor()->AdvGlowButton1);
+  AnswerBoxesAndCancel(*this, c.Door.Editor);
+  CloseProgram();
+  Application->Run();
+
+  std::string told;
+  for (const auto& box : Dialogs) told += UTF8Encode(box.Message) + "\n";
+  EXPECT_EQ(told, "");
+  const std::string kept = UTF8Encode(PieceTimes(c.Piece, fit) + PieceTimes(u"a", room));
+  EXPECT_EQ(shownAfterLongPaste, "");
+  EXPECT_EQ(shownAtTheEnd, kept);
+  EXPECT_EQ(UTF8Encode(Db.One(String(u"SELECT ") + c.Column + u" FROM " + c.Door.Table +
+                              u" ORDER BY id DESC LIMIT 1")),
+            kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, MemosPastTheirColumns,
+    ::testing::Values(
+        TLimitedMemo{"payments_out", PaymentsList(2), [] { return frmAddEditPaymentOUT->DBAdvMemo1; },
+                     u"note", u"😀", 4},
+        TLimitedMemo{"costs", CostsList(), [] { return frmAddEditCost->DBAdvMemo1; }, u"note",
+                     u"ж", 2},
+        TLimitedMemo{"events", EventsList(), [] { return frmAddEditEvent->DBAdvMemo1; },
+                     u"description", u"ѕ", 2},
+        TLimitedMemo{"news", NewsList(), [] { return frmAddEditNews->DBAdvMemo1; },
+                     u"description", u"€", 3},
+        TLimitedMemo{"tasks", TasksList(), [] { return frmAddEditTask->DBAdvMemo1; },
+                     u"description", u"😀", 4},
+        TLimitedMemo{"teams", TeamsList(), [] { return frmAddEditTeam->DBAdvMemo1; },
+                     u"description", u"љ", 2},
+        TLimitedMemo{"articles", ArticlesList(), [] { return frmAddEditArticle->DBAdvMemo1; },
+                     u"description", u"x", 1}),
+    [](const ::testing::TestParamInfo<TLimitedMemo>& info) { return std::string(info.param.Name); });
 
 }  // namespace

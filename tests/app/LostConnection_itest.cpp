@@ -270,6 +270,34 @@ TEST_F(LostConnection, AChangeTheServerStoredIsReadBackOnItsRow) {
   EXPECT_EQ(Where, (std::vector<std::string>{"list", "open", "browse", "105.00"}));
 }
 
+// A change stored, then at once a new donation whose INSERT the server never saw: the read-back
+// looks for the person's stamps, and the change just stored carries them too if both fall in one
+// second. The new donation is told as not stored and stays typed, and confirming again stores it
+// (before: the change was taken for it, "stored" was said, and the donation was lost).
+TEST_F(LostConnection, ANewDonationLostInTheSecondOfAStoredChangeIsNotTakenForIt) {
+  Db.Exec(u"INSERT INTO payment (id, client_id, amount, added_by, type) VALUES (7, 1, 10, 2, 1)");
+  OpenList(Admin, PaymentsList(1));
+  Script().Then([] {
+    // From the start of a second, so that both confirms come within it.
+    const TDateTime start = ToTheSecond(Date() + Time());
+    while (ToTheSecond(Date() + Time()) == start)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  Press(frmPayment->AdvGlowButton2);
+  TypeInto(frmAddEditPayment->DBAdvEdit1, u"5");
+  Press(frmAddEditPayment->AdvGlowButton1);
+  Script().Then([this] { Relay.DropAt("INSERT", TDroppingRelay::BeforeStatement); });
+  NewDonationConfirmed(u"250");
+  NoteWhere();
+  ConfirmAgainIfOpen();
+  CloseProgram();
+  Application->Run();
+
+  EXPECT_EQ(StoredAmounts(), u"105|250");
+  ASSERT_NO_FATAL_FAILURE(ExpectCutAndToldOnce(LostNotStoredKeptMessage));
+  EXPECT_EQ(Where, (std::vector<std::string>{"form", "open", "insert", "250"}));
+}
+
 // The members form asks the server whether the user name is taken before it posts: a line lost
 // during that question stores nothing, is told in Macedonian (before, the library's English text
 // alone), and the form keeps what was typed, so that confirming again stores the member once.

@@ -1,11 +1,13 @@
 // The stock-movement dialog as a person uses it again and again: each time it opens the focus is in
 // the quantity, so a typed quantity goes there and confirms; and the price it shows for a movement
-// without one is the price stored and listed (none), not a "0" the table never holds.
+// without one is the price stored and listed (none), not a "0" the table never holds; its note
+// takes no more than its column holds.
 #include <gtest/gtest.h>
 
 #include "app/frmArticleInOut_u.h"
 #include "app/frmArticles_u.h"
 #include "app/frmPreviewArticleInOut_u.h"
+#include "platform/ui/Clipbrd.h"
 #include "tests/app/FormTestSupport.h"
 
 namespace {
@@ -107,6 +109,52 @@ TEST_F(StockDialog, APriceNotTypedIsShownStoredAndListedAsNone) {
             u"IN 2|OUT NULL|IN NULL");
   // The two new movements may share their second: their order among them is not fixed.
   EXPECT_EQ(listed, "||2.00") << "the list shows no price where none is stored";
+}
+
+// The movement's note stops at the bytes its column holds (a TINYTEXT here: 255): a paste past
+// them is refused whole, what fits goes in, a letter past the last byte is not typed, and the
+// movement is stored with the note whole, without a word from the server.
+TEST_F(StockDialog, TheNoteStopsAtWhatItsColumnHolds) {
+  Db.Exec(u"ALTER TABLE article_in_out MODIFY note TINYTEXT");
+  auto times = [](int count) { return String(static_cast<size_t>(count), u'ж'); };
+  auto paste = [](const String& text) {
+    TDataMemo* memo = frmArticleInOut->DBAdvMemo1;
+    memo->SetFocus();
+    Key(VK_END);
+    Clipboard()->SetAsText(text);
+    memo->PasteFromClipboard();
+  };
+  std::string shownAfterLongPaste, shownAtTheEnd;
+  OpenList(Admin, ArticlesList());
+  ChooseFromPopup(&TfrmArticles::N2);
+  Script().Then([] { Type(u"3"); });
+  Script().Then([&] { paste(times(128)); });  // 256 bytes: one past
+  Script().Then([&] {
+    shownAfterLongPaste = UTF8Encode(frmArticleInOut->DBAdvMemo1->Document()->Text());
+    paste(times(127));
+  });
+  Script().Then([] { Type(u"ab"); });  // the "a" fills the column, the "b" is one past
+  Script().Then([&] {
+    shownAtTheEnd = UTF8Encode(frmArticleInOut->DBAdvMemo1->Document()->Text());
+  });
+  Press(frmArticleInOut->AdvGlowButton1);
+  Script().Then([this] {
+    if (auto* box = dynamic_cast<TMessageForm*>(Screen->ActiveCustomForm())) {
+      Warnings++;
+      Click(box->ButtonFor(mrOk));
+    }
+  });
+  Script().Then([] {
+    if (Screen->ActiveCustomForm() == frmArticleInOut) Click(frmArticleInOut->AdvGlowButton2);
+  });
+  CloseProgram();
+  Application->Run();
+
+  const std::string kept = UTF8Encode(times(127) + u"a");
+  EXPECT_EQ(Warnings, 0);
+  EXPECT_EQ(shownAfterLongPaste, "");
+  EXPECT_EQ(shownAtTheEnd, kept);
+  EXPECT_EQ(UTF8Encode(Db.One(u"SELECT note FROM article_in_out WHERE quantity = 3")), kept);
 }
 
 }  // namespace

@@ -129,8 +129,34 @@ TEST_P(DBDatePicker, AnEmptyPickerStartsFromTodayAtMidnight) {
   EXPECT_EQ(Date()->AsDateTime(), today);
 }
 
-// A range that refuses the zero date still lets a NULL field and a new row show empty, and a
-// day stepped on them starts from today, not from the row shown before.
+// A range that refuses the zero date, from above or from below, still lets a NULL field and a
+// new row show empty.
+TEST_P(DBDatePicker, ARangeWithoutTheZeroDateStillShowsNullEmpty) {
+  struct TRange {
+    const char* name;
+    TDateTime min, max;
+  };
+  const TRange ranges[] = {{"a minimum", EncodeDate(2024, 1, 1), 0},
+                           {"a maximum before the zero date", 0, EncodeDate(1850, 1, 1)}};
+  for (const TRange& range : ranges) {
+    SCOPED_TRACE(range.name);
+    // The range is set on the NULL row: the dated row lies outside the second one.
+    Picker->SetMinDate(0);
+    Picker->SetMaxDate(0);
+    Payments.First();
+    Payments.Next();
+    Picker->SetMinDate(range.min);
+    Picker->SetMaxDate(range.max);
+    EXPECT_NO_THROW(Payments.Append());
+    EXPECT_TRUE(Picker->Empty()) << "a new row shows no date";
+    EXPECT_NO_THROW(Payments.Cancel());
+    EXPECT_TRUE(Picker->Empty()) << "back on the NULL row";
+    EXPECT_EQ(Picker->Text(), u"");
+  }
+}
+
+// A day stepped on a NULL field under a minimum date starts from today, not from the row shown
+// before.
 TEST_P(DBDatePicker, AMinimumDateStillShowsNullEmpty) {
   Picker->SetMinDate(EncodeDate(2024, 1, 1));
   EXPECT_NO_THROW(Payments.Next());

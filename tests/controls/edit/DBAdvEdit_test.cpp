@@ -38,7 +38,9 @@ class DBEditTest : public TAdvEditTest {
 TEST_F(DBEditTest, ShowsTheFieldAndTakesItsSizeAndAlignment) {
   TDBAdvEdit* name = Bind(u"NAME");
   EXPECT_EQ(name->Text(), u"Ана");
-  EXPECT_EQ(name->MaxLength(), 50);
+  // The limit counts characters as the column does; MaxLength leaves two units for each.
+  EXPECT_EQ(name->CharLimit, 50);
+  EXPECT_EQ(name->MaxLength(), 100);
   EXPECT_FALSE(name->Modified());
   TDBAdvEdit* active = Bind(u"ACTIVE", TAdvEditType::etNumeric);
   EXPECT_EQ(active->Text(), u"2");

@@ -9,7 +9,9 @@
 // appended at the end; a preview strip over fixed footer rows, a floating footer's style switched
 // while it is shown; the arrows, the page keys and Tab pressed in the open cell editor; the
 // Delete and Insert row keys, Ctrl+A, the wheel; the program refusing moves onto a run of rows
-// (OnSelectCell or OnCellChanging); the disjunct row flags the keys keep.
+// (OnSelectCell or OnCellChanging); the disjunct row flags the keys keep; clicks on the cells in
+// view and on the footer rows; a merged range over one or two rows with its first, a middle or
+// its last column hidden (or none), left to right and right to left, with the loop on or off.
 //
 // The walk keeps a model of its own: from the settings it made it knows the band of rows and
 // columns the focus may take (never the footer rows, the fixed columns on either side, the node
@@ -17,7 +19,9 @@
 // End, Tab and Enter are checked to the cell; a page key too: the page is the run of whole rows a
 // person can read above the footer strip or the fixed footer rows, the view and the focus move
 // by it and the focus goes on to the nearest row past the target that may hold it (with Ctrl,
-// the view's last or first whole row, sought back into the view). After the set-up and after
+// the view's last or first whole row, sought back into the view). In a merged range the arrows
+// step from its edge row or its first or last shown column, and a move into it lands on its base
+// cell (its first shown column, its top row). After the set-up and after
 // every key the grid's own checker finds no broken rule (the walk asks it itself, so a build
 // without the grid's automatic check fails on it too), the focus is in view above any footer
 // strip, every row added came in before the footer rows, the footer rows keep their texts, and
@@ -31,22 +35,27 @@
 //   Insert and footer switches are walked with the editor closed;
 // - the Delete and Insert keys, footer switches and the refused rows are left out among node
 //   and group header rows and disabled rows, whose places the model would have to renumber;
-// - merged ranges, merged node and group header rows among them: a covered cell hands the
-//   focus to its range's base cell, and Left and Right on a merged node header fold and unfold
-//   the node, hiding rows; the model would have to keep the ranges and the node tree, which
-//   the grid's own tests of merges and nodes cover (the group headers walked here are not
-//   merged, and the nodes stay unfolded);
+// - a merged range is walked with the arrows, Home, End and clicks only, and not among node or
+//   group header rows, hidden rows, snaking, whole-row selection, range selection (where a
+//   covered cell keeps the focus), the row keys, footer switches or refused rows: the page keys,
+//   Tab and Enter would land inside it by rules the model does not keep, and Left and Right on
+//   a merged node header fold and unfold the node, hiding rows (the group headers walked here
+//   are not merged, and the nodes stay unfolded); Shift+End is not walked over a range, for the
+//   selection's far corner, where the focus goes, may be one of its covered cells (Shift+Home too,
+//   which ends there when Home goes to the first row);
 // - check box, radio and button cells: Space and Enter toggle or press them instead of moving
 //   or opening the editor the walk's Enter relies on;
 // - the search footer, MoveScrollOnly and Ctrl+arrows moving rows: they scroll or move rows
 //   rather than the focus, and have tests of their own;
 // - rows hidden before the grouping: Group takes every record, shown or hidden, into its runs,
-//   and the walk's band would have to follow the hidden ones into their groups (the record
-//   walk, GridWalkRun.h, hides records while grouped).
+//   and the walk's band would have to follow the hidden ones into their groups; rows hidden
+//   once grouped leave a hidden record with more cells than the grid has columns (the grid's
+//   checker, after grouping by a column that is taken out) and wait for the record storage.
 #pragma once
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -69,14 +78,14 @@ namespace gridkeywalk {
 enum TKey {
   kUp, kDown, kLeft, kRight, kHome, kEnd, kShiftHome, kShiftEnd, kCtrlHome, kCtrlEnd, kPageUp,
   kPageDown, kCtrlPageUp, kCtrlPageDown, kTab, kShiftTab, kEnter, kDelete, kInsert, kCtrlA,
-  kWheelDown, kWheelUp, kFooterSwitch, kKeyCount
+  kWheelDown, kWheelUp, kFooterSwitch, kClick, kKeyCount
 };
 
 inline const char* KeyName(int key) {
   static const char* names[] = {"Up",     "Down",   "Left",   "Right",  "Home",   "End",
                                 "S+Home", "S+End",  "C+Home", "C+End",  "PgUp",   "PgDn",
                                 "C+PgUp", "C+PgDn", "Tab",    "S+Tab",  "Enter",  "Delete",
-                                "Insert", "C+A",    "WhlDn",  "WhlUp",  "Footer"};
+                                "Insert", "C+A",    "WhlDn",  "WhlUp",  "Footer", "Click"};
   return names[key];
 }
 
@@ -289,7 +298,12 @@ class TGridKeyWalk {
       }
       FSurroundings.push_back("disabled rows");
     }
-    FRowSelect = Pick(0, 4) == 0;
+    // A merged range, with one of its columns hidden or none, among plain rows: the keys that
+    // walk it are the arrows, Home and End and clicks.
+    FMerged = false;
+    if (!FNodes && hidden == 0 && FWrap != 3 && cols - FFixedCols - FFixedRight >= 2 && Pick(0, 2) == 0)
+      SetupMerge(cols, dataRows);
+    FRowSelect = !FMerged && Pick(0, 4) == 0;
     if (FRowSelect) {
       G->SetOptions(G->Options() + TGridOptions{goRowSelect});
       FSurroundings.push_back("row select");
@@ -298,7 +312,7 @@ class TGridKeyWalk {
     G->Navigation()->SetAppendOnArrowDown(FAppend);
     if (FAppend) FSurroundings.push_back("append on Down");
     const int handler = Pick(0, 5);
-    FHandler = handler == 0 ? 1 : handler == 1 ? 2 : 0;
+    FHandler = handler == 0 ? 1 : handler == 1 && !FMerged ? 2 : 0;
     if (FHandler == 1) {
       // The program turns the page keys into arrows: the grid acts on the arrow.
       G->OnKeyDown = [](TObject*, WORD& key, TShiftState) {
@@ -343,17 +357,17 @@ class TGridKeyWalk {
     // What renumbers rows or refuses them is walked where the model can follow it: no node or
     // group header rows, no disabled rows.
     const bool plainRows = !FNodes && FDisabled.empty();
-    FEditorKeys = !FRowSelect && !FNodes && Pick(0, 2) == 0;
+    FEditorKeys = !FRowSelect && !FNodes && !FMerged && Pick(0, 2) == 0;
     if (FEditorKeys) FSurroundings.push_back("keys in the editor");
-    FRowKeys = plainRows && Pick(0, 2) == 0;
+    FRowKeys = plainRows && !FMerged && Pick(0, 2) == 0;
     G->Navigation()->SetAllowDeleteRow(FRowKeys);
     G->Navigation()->SetAllowInsertRow(FRowKeys);
     FInsertAfter = Pick(0, 1) == 1;
     G->Navigation()->SetInsertPosition(FInsertAfter ? TInsertPosition::pInsertAfter : TInsertPosition::pInsertBefore);
     if (FRowKeys) FSurroundings.push_back(FInsertAfter ? "row keys, insert after" : "row keys, insert before");
-    FSwitch = plainRows && FFloating && Pick(0, 1) == 1;
+    FSwitch = plainRows && !FMerged && FFloating && Pick(0, 1) == 1;
     if (FSwitch) FSurroundings.push_back("footer switched");
-    FCtrlA = Pick(0, 3) == 0;
+    FCtrlA = !FMerged && Pick(0, 3) == 0;
     if (FCtrlA) {
       G->SetOptions(G->Options() + TGridOptions{goRangeSelect});
       FSurroundings.push_back("range select, C+A");
@@ -365,7 +379,7 @@ class TGridKeyWalk {
       G->MouseActions()->SetDisjunctRowSelect(true);
       FSurroundings.push_back("disjunct rows");
     }
-    FRefuse = plainRows && FWrap == 0 && !FAppend && !FRowKeys && !FSwitch ? Pick(0, 3) : 0;
+    FRefuse = plainRows && !FMerged && FWrap == 0 && !FAppend && !FRowKeys && !FSwitch ? Pick(0, 3) : 0;
     if (FRefuse > 2) FRefuse = 0;
     if (FRefuse) {
       FRefuseFrom = FFixedRows + Pick(1, std::max(1, dataRows));
@@ -390,6 +404,7 @@ class TGridKeyWalk {
     const int row = RowMay(r) && !Refused(r) ? r : FirstFocusRow();
     FCol = FirstCol() + Pick(0, LastCol() - FirstCol());
     FRow = row;
+    SnapToBase();
     G->FocusCell(FCol, FRow);
     if (G->Col() != FCol || G->Row() != FRow) {
       Fail("the start cell " + std::to_string(FCol) + "," + std::to_string(FRow) + " was refused");
@@ -409,6 +424,54 @@ class TGridKeyWalk {
   }
 
   bool Refused(int r) const { return FRefuse != 0 && r >= FRefuseFrom && r <= FRefuseTo; }
+
+  // Real columns merged over one or two rows, none of them disabled; then the first, a middle or
+  // the last column of the range hidden, or none. The model keeps the range's shown columns.
+  void SetupMerge(int cols, int dataRows) {
+    const int scroll = cols - FFixedCols - FFixedRight;
+    const int left = FFixedCols + Pick(0, scroll - 2);
+    const int width = Pick(2, std::min(4, FFixedCols + scroll - left));
+    const int top = FFixedRows + Pick(0, dataRows - 1);
+    int height = std::min(Pick(1, 2), LastBandRow() - top + 1);
+    if (FDisabled.count(top)) return;
+    if (height == 2 && FDisabled.count(top + 1)) height = 1;
+    G->MergeCells(left, top, width, height);
+    const int hide = Pick(0, 3);
+    const int hideCol = hide == 1 ? left : hide == 2 && width >= 3 ? left + 1 : left + width - 1;
+    std::vector<int> shown;
+    for (int c = left; c < left + width; ++c)
+      if (!G->IsHiddenColumn(c)) shown.push_back(c);
+    // One shown column at least stays, and one column of the band.
+    if (hide != 0 && shown.size() >= 2 && LastCol() > FirstCol() && !G->IsHiddenColumn(hideCol)) {
+      G->HideColumn(hideCol);
+      shown.erase(std::find(shown.begin(), shown.end(), hideCol));
+      FColCount = G->ColCount();
+      FSurroundings.push_back(hideCol == left ? "merged, first col hidden"
+                              : hideCol == left + width - 1 ? "merged, last col hidden"
+                                                            : "merged, middle col hidden");
+    } else {
+      FSurroundings.push_back("merged");
+    }
+    if (shown.empty()) return;
+    FMerged = true;
+    FMergeFirst = G->GetDisplCol(shown.front());
+    FMergeLast = G->GetDisplCol(shown.back());
+    FMergeTop = top;
+    FMergeBottom = top + height - 1;
+    FTrail.push_back("merged real cols " + std::to_string(left) + ".." + std::to_string(left + width - 1) +
+                     " (shown " + std::to_string(FMergeFirst) + ".." + std::to_string(FMergeLast) + "), rows " +
+                     std::to_string(FMergeTop) + ".." + std::to_string(FMergeBottom));
+  }
+
+  bool InMerge(int c, int r) const {
+    return FMerged && r >= FMergeTop && r <= FMergeBottom && c >= FMergeFirst && c <= FMergeLast;
+  }
+  // A covered cell hands the focus to the range's base cell: its first shown column, top row.
+  void SnapToBase() {
+    if (!InMerge(FCol, FRow)) return;
+    FCol = FMergeFirst;
+    FRow = FMergeTop;
+  }
 
   // --- The model's band --------------------------------------------------------------------------
 
@@ -499,11 +562,58 @@ class TGridKeyWalk {
     const TRect client = G->ClientRect();
     InjectMouseWheel(dir > 0 ? -120 : 120,
                      G->ClientToScreen({(client.Left + client.Right) / 2, (client.Top + client.Bottom) / 2}));
+    PumpAll();
+  }
+
+  // Every injected event and every message it leads to is handled before the walk looks: a
+  // release left waiting would reach the grid during a later key (or the next seed's grid).
+  static void PumpAll() {
     MSG msg;
-    for (int guard = 0; guard < 32 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++guard) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
+    for (int guard = 0; guard < 512; ++guard) {
+      if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+      } else if (!InputPending()) {
+        break;
+      }
     }
+  }
+
+  // A cell to click: one of the whole rows in view (now and then a footer row below them) in a
+  // column of the band in view. None when it would come too near the last click, which the
+  // window layer would take for a double click.
+  bool ClickTarget(int& col, int& row) {
+    const int bottom =
+        G->FloatingFooter()->Visible() && G->FooterPanel() ? G->FooterPanel()->Top() : G->ClientHeight();
+    if (FFooterRows > 0 && Pick(0, 4) == 0) {
+      row = FRowCount - FFooterRows + Pick(0, FFooterRows - 1);
+    } else {
+      const int last = std::min(G->TopRow() + ReadablePage() - 1, LastBandRow());
+      if (last < G->TopRow()) return false;
+      row = G->TopRow() + Pick(0, last - G->TopRow());
+    }
+    std::vector<int> shown;
+    for (int c = std::max(FirstCol(), G->LeftCol()); c <= LastCol(); ++c) {
+      const TRect rect = G->CellRect(c, row);
+      if (rect.Right - rect.Left > 4 && rect.Left >= 0 && rect.Right <= G->ClientWidth()) shown.push_back(c);
+    }
+    if (shown.empty()) return false;
+    col = shown[static_cast<size_t>(Pick(0, static_cast<int>(shown.size()) - 1))];
+    const TRect rect = G->CellRect(col, row);
+    if (rect.Bottom - rect.Top < 4 || rect.Top < 0 || rect.Bottom > bottom) return false;
+    const TPoint at = G->ClientToScreen({(rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2});
+    if (FClicked && std::abs(at.X - FLastClick.X) <= 12 && std::abs(at.Y - FLastClick.Y) <= 12) return false;
+    return true;
+  }
+
+  void Click(int col, int row) {
+    const TRect rect = G->CellRect(col, row);
+    FLastClick = G->ClientToScreen({(rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2});
+    FClicked = true;
+    InjectMouseMove(FLastClick);
+    InjectMouseButton(TMouseButtonId::Left, true, FLastClick);
+    InjectMouseButton(TMouseButtonId::Left, false, FLastClick);
+    PumpAll();
   }
 
   // The floating footer switched to another style while shown: the footer rows are the style's.
@@ -534,7 +644,15 @@ class TGridKeyWalk {
     if (key == kCtrlA && !FCtrlA) key = kPageUp;
     // With rows refused the vertical moves are walked: the refusal stops a move where it would
     // land.
-    if (FRefuse && !VerticalKey(key)) key = key % 2 == 0 ? kDown : kPageDown;
+    if (FRefuse && !VerticalKey(key) && key != kClick) key = key % 2 == 0 ? kDown : kPageDown;
+    // Over a merged range the arrows, Home, End and clicks are walked.
+    if (FMerged && !(key <= kCtrlEnd || key == kClick)) key = kUp + key % 4;
+    // Shift+Home and Shift+End stretch the selection to the row's last column, which may be a
+    // covered cell: the selection's corner, not a place the model keeps.
+    if (FMerged && key == kShiftEnd) key = kEnd;
+    if (FMerged && key == kShiftHome) key = kHome;
+    int clickCol = -1, clickRow = -1;
+    if (key == kClick && !ClickTarget(clickCol, clickRow)) key = kDown;
     const bool appendsHere = key == kDown && FAppend && FRow == LastBandRow();
     const bool inEditor = FEditorKeys && HandedByEditor(key) && !appendsHere && Pick(0, 1) == 1;
     const int c = FCol, r = FRow, topBefore = G->TopRow();
@@ -645,6 +763,16 @@ class TGridKeyWalk {
         break;
       }
       case kFooterSwitch: SwitchFooter(); break;
+      case kClick:
+        // A click on a row that may hold the focus takes it there (a covered cell hands it to
+        // its range's base cell); on a footer row, a disabled or a refused row it stays.
+        if (RowMay(clickRow) && !Refused(clickRow) && clickCol >= FirstCol() && clickCol <= LastCol()) {
+          FRow = clickRow;
+          if (!FRowSelect) FCol = clickCol;
+          SnapToBase();
+        }
+        Click(clickCol, clickRow);
+        break;
       default: break;
     }
     if (FFailed) return;
@@ -653,8 +781,9 @@ class TGridKeyWalk {
       if (inEditor) where.push_back("(in the editor)");
       FReach->Note(where, key);
     }
-    FTrail.push_back(std::string(KeyName(key)) + (inEditor ? " in the editor" : "") + " from " + std::to_string(c) +
-                     "," + std::to_string(r));
+    FTrail.push_back(std::string(KeyName(key)) + (inEditor ? " in the editor" : "") +
+                     (key == kClick ? " on " + std::to_string(clickCol) + "," + std::to_string(clickRow) : "") +
+                     " from " + std::to_string(c) + "," + std::to_string(r));
     Check(key, c, r);
     if (FFailed) return;
     if (refused && G->TopRow() != topBefore)
@@ -688,32 +817,39 @@ class TGridKeyWalk {
   // hold the focus in that direction; Down on the band's last row appends when asked to.
   // With the wrap on, Up on the first row the focus may take goes on at the last (Down the
   // other way); snaking, into the column before (after) as well.
+  // From a merged range the step starts at its edge row.
   void Vertical(int dir, bool append, bool wrap = true) {
-    if (dir > 0 && append && FRow == LastBandRow()) {
+    const int from = InMerge(FCol, FRow) ? (dir > 0 ? FMergeBottom : FMergeTop) : FRow;
+    if (dir > 0 && append && from == LastBandRow()) {
       const int col = FCol;
       ModelAppend();
       FCol = col;
       return;
     }
-    const int to = NextRow(FRow, dir);
+    const int to = NextRow(from, dir);
     if (to >= 0) {
       FRow = to;
+      SnapToBase();
       return;
     }
     if (FWrap == 0 || !wrap) return;
     FRow = dir < 0 ? LastFocusRow() : FirstFocusRow();
     const int col = FCol + dir;
     if (FWrap == 3 && col >= FirstCol() && col <= LastCol()) FCol = col;
+    SnapToBase();
   }
 
   // Left (-1) and Right (+1) as the columns run: over whole rows the columns scroll and the
   // focus moves only where the wrap takes it. The wrap goes on at the row's other end, snaking
   // into the row before (after) when there is one.
+  // From a merged range the step starts at its first or last shown column.
   void Sideways(int dir) {
-    const int to = FCol + dir;
-    const bool atEdge = dir < 0 ? FCol <= FirstCol() : FCol >= LastCol();
+    const int from = InMerge(FCol, FRow) ? (dir > 0 ? FMergeLast : FMergeFirst) : FCol;
+    const int to = from + dir;
+    const bool atEdge = dir < 0 ? from <= FirstCol() : from >= LastCol();
     if (!atEdge) {
       if (!FRowSelect) FCol = to;
+      SnapToBase();
       return;
     }
     if (FWrap == 0) return;
@@ -722,9 +858,15 @@ class TGridKeyWalk {
       const int row = NextRow(FRow, dir);
       if (row >= 0) FRow = row;
     }
+    SnapToBase();
   }
 
   void HomeEnd(bool end, bool ctrl, bool shift) {
+    HomeEndTarget(end, ctrl, shift);
+    SnapToBase();
+  }
+
+  void HomeEndTarget(bool end, bool ctrl, bool shift) {
     const int edgeRow = end ? LastFocusRow() : FirstFocusRow();
     const int edgeCol = end ? LastCol() : FirstCol();
     if (ctrl) {
@@ -912,7 +1054,9 @@ class TGridKeyWalk {
   int FWrap = 0;  // 0 none, 2 loop, 3 snake
   int FHandler = 0;  // 0 none, 1 page keys made arrows, 2 arrows made page keys
   bool FFloating = false, FEditorKeys = false, FRowKeys = false, FInsertAfter = false, FSwitch = false;
-  bool FCtrlA = false, FDisjunct = false;
+  bool FCtrlA = false, FDisjunct = false, FMerged = false, FClicked = false;
+  int FMergeFirst = 0, FMergeLast = 0, FMergeTop = 0, FMergeBottom = 0;  // display columns, rows
+  TPoint FLastClick{0, 0};
   int FWheelStep = 1, FRefuse = 0, FRefuseFrom = 0, FRefuseTo = 0;  // FRefuse: 1 OnSelectCell, 2 OnCellChanging
 };
 

@@ -56,6 +56,15 @@
 //   columns a raised count brings are empty;
 // - an editor open with a typed text while the program inserts or removes rows is ended by the
 //   call, and the text reaches the record it was typed into;
+// - a record's marks go with it through every step and a row that comes in new carries none:
+//   modified (set by the program, or by an edit that ends with a changed text), disabled, its
+//   disjunct cells (by the column index the program gave), and a node the walk left contracted
+//   (outside a grouping a node row is a record); each is compared on every shown record after
+//   every step, a hidden record's once it is shown again;
+// - the grouping's order is the model's: its sort by the model's texts (by plain texts where
+//   automatic styles give the keys no order of their own), a record the Insert key adds stands
+//   before the focused one, a sort inside the groups reorders each group; the ungroup leaves
+//   every record, hidden ones too, in that order;
 // - an arrow leaving a merged range sideways (a column of the range hidden, read from the left or
 //   from the right) lands on the first shown column past the range in its direction.
 //
@@ -110,6 +119,14 @@
 //   the grouping (a cut or paste clears flagged rows, the keys flag by their own rules);
 // - right to left outside the mouse-sizing and merge steps, which put the reading direction back
 //   at their end: every other model reads places by display column alike either way;
+// - the modified marks a paste, a cut or a check box's key or click set: only with ShowModified
+//   on, which the walk leaves off (the mark an edit sets is the same call, and reckoned with);
+// - disjunct cells by the mouse and the keys: listed only with DisjunctCellSelect on, where a
+//   press or a plain move key starts the list over; the program lists them, and the records
+//   carry what it listed;
+// - a node's span by record: it counts real rows, positional by design, and the walk reads it
+//   from the grid (where a node may go, what a sort inside it reorders); its contracted state
+//   is the model's;
 // - the merged ranges a step makes are split again within it (a right press, merge and split):
 //   the models of the other steps (a copy, a highlight, a sort's key, a written cell) read each
 //   cell on its own and do not reckon with what a range does to its covered cells.
@@ -228,6 +245,22 @@ constexpr bool kMouseSizingBothDirections = true;
 //   its children are hidden: a node added afterwards gives the grid's checker "node level: real
 //   row 6 below the node at 5". Without the variable nodes are removed that way only with
 //   every row shown.
+// - GRID_WALK_MODIFIED_MARKS: the modified marks compared by record after every step. The
+//   marks are kept by display row and stay where they were when the program removes or inserts
+//   rows: a removed record's mark lands on the record below it ("#6 at row 5 is marked
+//   modified" after #5, marked, was removed), and an insert leaves the records below without
+//   theirs. Without the variable the walk keeps the marks but compares none.
+// - GRID_WALK_DISJUNCT_CELLS: the disjunct cells compared by record after every step. A sort
+//   without Navigation.MoveRowOnSort leaves them at their real rows, as it leaves the flags,
+//   which the walk's model does not yet reckon with ("#7 at row 1 lists the disjunct cell 2"
+//   after #1's was listed and the grid sorted); whether they are to follow their records there
+//   is the record storage's change to settle. A lowered column count also leaves the listed
+//   cells of the cut columns behind (the grid's checker: "disjunct cell list: cell 3,3 outside
+//   the grid", seed 27). Without the variable the walk lists no disjunct cell.
+// - GRID_WALK_CONTRACTED_NODES: the nodes the walk left contracted compared by record after
+//   every step. Some step opens a node the walk left contracted ("#5 at row 3's node is not
+//   contracted", seed 58), not yet told apart as the grid's or the model's. Without the
+//   variable the walk keeps the states but compares none.
 // - GRID_WALK_CHECK_BOXES: the check boxes compared by record after every step. Boxes are lost
 //   after a merge and split over them and after an ungroup, and a box's state differs after a
 //   toggle; which of these are the grid's and which the model's is not yet told apart.
@@ -371,7 +404,7 @@ class TGridWalk {
       case 29: SizeColumnByMouse(); break;
       case 30: FlagRecords(); break;
       case 31: Pick(0, 1) == 0 ? PlaceKeptControl() : CountsDownAndUp(); break;
-      default: WriteCell(); break;
+      default: MarkRecord(); break;
     }
   }
 
@@ -383,7 +416,7 @@ class TGridWalk {
       "check box", "highlight", "copy/paste", "footer", "column state", "follow selection",
       "scroll", "display hook", "leave view on", "show everything", "right press",
       "chain of three", "sort highlighted", "Delete/Insert key", "validate raising",
-      "Home/End keys", "size column by mouse", "flag records", "control/row count", "write cell"};
+      "Home/End keys", "size column by mouse", "flag records", "control/row count", "mark record"};
   static constexpr bool kKeepsFlags[33] = {
       true, true, true, true, true, true, false, true, true, false, true, true, true,
       true, true, false, true, true, false, true, true, true, true, false,
@@ -414,7 +447,6 @@ class TGridWalk {
         ExpectViewKept("contract a group");
         G->ExpandNode(real);
         ExpectSame(before, "expand after contract of a group");
-        FGroupOrder = ShownRows();
         break;
       }
       case 2: {
@@ -425,9 +457,8 @@ class TGridWalk {
         ExpectViewKept("contract all");
         G->ExpandAll();
         ExpectViewKept("expand all");
-        // Expanding every group shows every record in it, also one hidden in it before: the
-        // ungroup keeps the order the grouping shows now.
-        FGroupOrder = ShownRows();
+        // Expanding every group shows every record in it, also one hidden in it before; the
+        // records keep the grouping's order.
         break;
       }
       case 3: CheckBoxes(); break;
@@ -492,6 +523,7 @@ class TGridWalk {
     PressKey(insert ? VK_INSERT : VK_DELETE);
     G->Navigation()->SetAllowInsertRow(false);
     G->Navigation()->SetAllowDeleteRow(false);
+    const auto at = std::find(FGroupOrder.begin(), FGroupOrder.end(), name);
     if (insert) {
       const String key = ModelText(name, FGroupedColumn);
       const String label = FSubGroupedColumn.empty() ? String() : Shown(ModelText(name, FSubGroupedColumn));
@@ -499,10 +531,15 @@ class TGridWalk {
       if (added.empty()) return;
       FModel[{added, FGroupedColumn}] = key;
       if (!FSubGroupedColumn.empty()) FModel[{added, FSubGroupedColumn}] = label;
+      // The new record goes in before the focused one (the key's insert position), in its group.
+      FGroupOrder.insert(at, added);
+      if (RowNameAt(r) != added)
+        Fail("grouped: the Insert key on " + UTF8Encode(name) + " put the new record elsewhere than row " +
+             std::to_string(r));
     } else {
       for (auto it = FModel.begin(); it != FModel.end();) it = it->first.first == name ? FModel.erase(it) : std::next(it);
+      if (at != FGroupOrder.end()) FGroupOrder.erase(at);
     }
-    FGroupOrder = ShownRows();
     ExpectViewKept(insert ? "grouped: the Insert key" : "grouped: the Delete key");
   }
 
@@ -522,7 +559,6 @@ class TGridWalk {
     if (G->HiddenRows().Count() && Pick(0, 1) == 0) {
       Log("grouped: show every hidden row");
       G->UnHideRowsAll();
-      FGroupOrder = ShownRows();
       ExpectViewKept("grouped: show hidden rows");
       return;
     }
@@ -582,20 +618,35 @@ class TGridWalk {
     if (d < 0 || (G->HiddenRows().Count() && !FGroupSortHidden)) return;
     const int real = G->GetRealCol(d);
     DrawSortSettings(real);
-    Log("grouped: sort inside the groups by real column " + std::to_string(real) + SortText());
-    std::vector<String> expected;
-    // A hidden header leaves its records under the header before it, as the walk reads them.
-    bool known = !GroupRowHidden();
-    for (const std::vector<String>& group : ShownGroups()) {
-      const std::optional<std::vector<String>> sorted = SortedRows(group, real);
-      known = known && sorted;
-      if (sorted) expected.insert(expected.end(), sorted->begin(), sorted->end());
+    // The order the sort leaves inside each group; a group whose keys have no order of their
+    // own under automatic styles is sorted by plain texts instead, so that the model decides it.
+    const auto reckon = [&](bool& known) {
+      std::vector<String> expected;
+      // A hidden header leaves its records under the header before it, as the walk reads them.
+      known = !GroupRowHidden();
+      for (const std::vector<String>& group : ShownGroups()) {
+        const std::optional<std::vector<String>> sorted = SortedRows(group, real);
+        known = known && sorted;
+        if (sorted) expected.insert(expected.end(), sorted->begin(), sorted->end());
+      }
+      return expected;
+    };
+    bool known = false;
+    std::vector<String> expected = reckon(known);
+    if (!known && !GroupRowHidden()) {
+      G->SortSettings()->SetAutoFormat(false);
+      expected = reckon(known);
     }
+    Log("grouped: sort inside the groups by real column " + std::to_string(real) + SortText());
     G->QSortGroup();
     ExpectViewKept("sort inside the groups");
-    if (known) ExpectShownRows(expected, "sort inside the groups");
-    // The ungroup keeps the order the grouping shows.
-    FGroupOrder = ShownRows();
+    if (known) {
+      ExpectShownRows(expected, "sort inside the groups");
+      // Every record is shown here: the grouping's order is the sort's.
+      if (!G->HiddenRows().Count()) FGroupOrder = expected;
+    }
+    // With rows hidden the hidden records' places among the sorted ones are the grid's.
+    if (!known || G->HiddenRows().Count()) FGroupOrder = ShownRows();
   }
 
   // One record's cell copied as text and pasted into another record's cell, the walk's rows
@@ -666,6 +717,9 @@ class TGridWalk {
       Fail("an insert at a shown record was refused");
       return;
     }
+    // An insert through the nodes opens the contracted node it goes into, so that the new row
+    // shows: the contracted states are taken as they come after it.
+    if (nodes) TakeContracted();
     if (!nodes) {
       const TOpenEdit edit = OpenEditorSometimes();
       G->InsertRows(at, 1, true);
@@ -700,7 +754,7 @@ class TGridWalk {
     };
     std::vector<int> rows = unnamed();
     if (rows.empty()) {
-      G->ExpandAll();
+      ExpandAll();
       G->UnHideRowsAll();
       rows = unnamed();
     }
@@ -816,7 +870,10 @@ class TGridWalk {
       G->HideInplaceEdit();
     }
     G->SetOptions(edit.Options);
-    if (RecordAlive(edit.Row)) FModel[{edit.Row, edit.Column}] = edit.Text;
+    if (!RecordAlive(edit.Row)) return;
+    FModel[{edit.Row, edit.Column}] = edit.Text;
+    // An edit that ends with a changed text marks its record modified.
+    FModified.insert(edit.Row);
   }
 
   // A check box in the first shown column of each listed display row (-1: none), the list's
@@ -1076,7 +1133,7 @@ class TGridWalk {
       };
       std::vector<int> unnamed = unnamedRows();
       if (static_cast<int>(unnamed.size()) != k) {
-        G->ExpandAll();
+        ExpandAll();
         G->UnHideRowsAll();
         unnamed = unnamedRows();
       }
@@ -1164,6 +1221,76 @@ class TGridWalk {
     }
     if (!FFlagged.erase(name)) FFlagged.insert(name);
     ExpectViewKept("flag a record");
+  }
+
+  // A record marked by the program: modified, disabled, or one of its cells listed as a
+  // disjunct cell (by the column index the program gives); a second mark of the same kind takes
+  // it off again. Each mark stays with its record through every step that follows, whatever
+  // moves, hides or groups rows, and a row that comes in new carries none.
+  void MarkRecord() {
+    const int r = SomeRow(), d = SomeDataCol();
+    if (r < 0 || d < 0) return;
+    const String name = RowNameAt(r);
+    const auto toggle = [](auto& set, const auto& key) { return set.erase(key) == 0 && set.insert(key).second; };
+    switch (Pick(0, FDisjunctCells ? 2 : 1)) {
+      case 0: {
+        const bool on = toggle(FModified, name);
+        Log(std::string(on ? "mark " : "unmark ") + UTF8Encode(name) + " modified at row " + std::to_string(r));
+        G->SetRowModified(r, on);
+        break;
+      }
+      case 1: {
+        const bool on = toggle(FDisabled, name);
+        Log(std::string(on ? "disable " : "enable ") + UTF8Encode(name) + " at row " + std::to_string(r));
+        G->SetRowEnabled(r, !on);
+        break;
+      }
+      default: {
+        const bool on = toggle(FDisjunct, std::pair{name, d});
+        Log(std::string(on ? "list " : "unlist ") + "the disjunct cell " + std::to_string(d) + " of " + UTF8Encode(name) +
+            " at row " + std::to_string(r));
+        G->SetCellSelect(d, r, on);
+        break;
+      }
+    }
+    ExpectViewKept("mark a record");
+  }
+
+  void TakeContracted() {
+    FContracted.clear();
+    for (int r = G->FixedRows(); r <= LastDataRow(); ++r)
+      if (IsRowName(RowNameAt(r)) && G->IsNode(r) && G->GetNodeState(r)) FContracted.insert(RowNameAt(r));
+  }
+
+  // Expanding every node reaches the shown node rows: a hidden one keeps its state.
+  void ExpandAll() {
+    const std::set<String> hidden = Read().HiddenRows;
+    G->ExpandAll();
+    for (auto it = FContracted.begin(); it != FContracted.end();)
+      it = hidden.count(*it) ? std::next(it) : FContracted.erase(it);
+  }
+
+  // Every shown record carries the marks the model gives it and no other: modified, disabled
+  // and its disjunct cells. A hidden record's marks are compared once it is shown again.
+  void ExpectRecordMarks() {
+    for (int r = G->FixedRows(); r <= LastDataRow() && !FFailed; ++r) {
+      const String name = RowNameAt(r);
+      if (!IsRowName(name)) continue;
+      const std::string record = UTF8Encode(name) + " at row " + std::to_string(r);
+      if (FModifiedMarks && G->GetRowModified(r) != (FModified.count(name) > 0))
+        Fail(record + (G->GetRowModified(r) ? " is marked modified" : " lost its modified mark"));
+      else if (G->GetRowEnabled(r) != (FDisabled.count(name) == 0))
+        Fail(record + (G->GetRowEnabled(r) ? " lost its disabled mark" : " is disabled"));
+      // Outside a grouping a node row is a record, contracted while the walk left it so.
+      const bool contracted = G->IsNode(r) && G->GetNodeState(r);
+      if (FContractedNodes && !Grouped() && contracted != (FContracted.count(name) > 0))
+        Fail(record + (contracted ? "'s node is contracted, the walk left it expanded"
+                                  : "'s node is not contracted, the walk left it so"));
+      for (int c = 0; c < G->AllColCount() && FDisjunctCells && !FFailed; ++c)
+        if (G->GetCellSelect(c, r) != (FDisjunct.count({name, c}) > 0))
+          Fail(record + (G->GetCellSelect(c, r) ? " lists the disjunct cell " : " lost its disjunct cell ") +
+               std::to_string(c));
+    }
   }
 
   void FlagsOff() {
@@ -1254,6 +1381,11 @@ class TGridWalk {
   const char* FPendingStep = nullptr;
   bool FFlagsOn = false;
   std::set<String> FFlagged;
+  // The records marked modified or disabled, and the disjunct cells by record and column index.
+  std::set<String> FModified, FDisabled;
+  std::set<std::pair<String, int>> FDisjunct;
+  // The records whose node the walk left contracted.
+  std::set<String> FContracted;
 
   // A range merged over two or three shown columns (and any hidden one between), now and then
   // with one of its columns hidden afterwards (the first, a middle or the last) and read from
@@ -1604,9 +1736,11 @@ class TGridWalk {
     ExpectViewKept("add node");
     const TState before = Read();
     G->ContractNode(G->RealRowIndex(r));
+    FContracted.insert(RowNameAt(r));
     ExpectViewKept("contract");
     if (Pick(0, 3) == 0) return;  // left contracted
     G->ExpandNode(G->RealRowIndex(r));
+    FContracted.erase(RowNameAt(r));
     // Expanding shows the rows between the node and the next shown row, those hidden before
     // among them: with rows hidden before, only the stored texts are the model's.
     if (hiddenBefore)
@@ -1640,19 +1774,24 @@ class TGridWalk {
     grouping->SetAutoCheckGroup(Pick(0, 1) == 1);
     grouping->SetMergeHeader(Pick(0, 2) == 0);
     DrawSortSettings(real);
+    const std::vector<String> rows = ShownRows();
+    // Keys without an order of their own under automatic styles are sorted by plain texts
+    // instead: the model decides the grouping's order itself.
+    if (!SortedRows(rows, real)) G->SortSettings()->SetAutoFormat(false);
     Log("group by column " + std::to_string(d) + " (" + UTF8Encode(FGroupedColumn) + ")" + SortText() +
         (grouping->Summary() ? ", summaries" : "") + (grouping->MergeHeader() ? ", merged headers" : "") +
         (G->GetHiddenColCount() ? ", with hidden columns" : ""));
-    const std::vector<String> rows = ShownRows();
     const std::optional<std::vector<String>> sorted = SortedRows(rows, real);
     G->Group(d);
     // The grouping's sort goes back to the order before it on an unsort.
     FSortLeft = true;
     ExpectViewKept("group");
     if (FFailed) return;
-    // Without an order of its own the sort's order is taken as the grid gives it: the runs
-    // and their headers are still the model's.
-    FGroupOrder = sorted ? *sorted : ShownRows();
+    if (!sorted) {
+      Fail("group: the walk has no order of its own for the grouping's sort");
+      return;
+    }
+    FGroupOrder = *sorted;
     if (std::multiset<String>(FGroupOrder.begin(), FGroupOrder.end()) != std::multiset<String>(rows.begin(), rows.end())) {
       Fail("group: the grouped rows are " + Names(FGroupOrder) + ", not " + Names(rows));
       return;
@@ -1700,10 +1839,16 @@ class TGridWalk {
     // The same rows in the grouping's order, every stored text (edited while grouped too) back
     // in its own column, and the columns in their real order with the same ones hidden.
     // Rows hidden while grouped stay hidden.
-    std::vector<String> order;
-    for (const String& name : FGroupOrder)
-      if (!after.HiddenRows.count(name) && FModel.count({name, FBeforeGroup.ColOrder.front()})) order.push_back(name);
+    std::vector<String> order, all;
+    for (const String& name : FGroupOrder) {
+      if (!RecordAlive(name)) continue;
+      all.push_back(name);
+      if (!after.HiddenRows.count(name)) order.push_back(name);
+    }
     ExpectShownRows(order, "ungroup after group");
+    // The hidden records stand among the others in the grouping's order too.
+    if (!FFailed && after.RowOrder != all)
+      Fail("ungroup after group: the records are " + Names(after.RowOrder) + ", not " + Names(all));
     if (after.ColOrder != FBeforeGroup.ColOrder)
       Fail("ungroup after group: the real columns are " + Names(after.ColOrder) + ", not " + Names(FBeforeGroup.ColOrder));
     if (after.HiddenCols != hidden)
@@ -1790,6 +1935,12 @@ class TGridWalk {
       Fail("after the raising validation the cell holds \"" + UTF8Encode(now) + "\"");
     G->SetGridCell(real, r, text);
     FModel[{RowNameAt(r), ColNameAtReal(real)}] = text;
+    // Whether an edit whose handler raised marks its record modified depends on the moment the
+    // handler raised in: taken as it comes, for this record alone.
+    if (G->GetRowModified(r))
+      FModified.insert(RowNameAt(r));
+    else
+      FModified.erase(RowNameAt(r));
     ExpectViewKept("validation with a raising handler");
   }
 
@@ -2333,7 +2484,7 @@ class TGridWalk {
   void Normalise() {
     if (Grouped()) UngroupRows();
     G->SetFilterActive(false);
-    G->ExpandAll();
+    ExpandAll();
     G->UnHideRowsAll();
     G->UnHideColumnsAll();
     if (G->FixedRows() == 0 && G->RowCount() > 1) G->SetFixedRows(1);
@@ -2618,6 +2769,7 @@ class TGridWalk {
         it = it->first.second == FSubGroupedColumn ? stored.erase(it) : std::next(it);
     if (stored != expected) Fail("stored texts differ from the model" + Diff(expected, stored));
     ExpectFlags();
+    ExpectRecordMarks();
     ExpectKeptControls();
     if (FCheckBoxesByRecord) ExpectCheckBoxes();
     if (G->FloatingFooter()->Visible() && G->FixedFooters() > 0) {
@@ -2781,6 +2933,9 @@ class TGridWalk {
   const bool FGroupSortHidden = std::getenv("GRID_WALK_GROUP_SORT_HIDDEN") != nullptr;
   const bool FHiddenGroupRows = std::getenv("GRID_WALK_HIDDEN_GROUP_ROWS") != nullptr;
   const bool FRemoveNodeKeepingHidden = std::getenv("GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN") != nullptr;
+  const bool FModifiedMarks = std::getenv("GRID_WALK_MODIFIED_MARKS") != nullptr;
+  const bool FDisjunctCells = std::getenv("GRID_WALK_DISJUNCT_CELLS") != nullptr;
+  const bool FContractedNodes = std::getenv("GRID_WALK_CONTRACTED_NODES") != nullptr;
   TZozIvozedOrer* G;
   TZozIvozedOrer* FPeer;
   std::function<int(int, int)> FPick;

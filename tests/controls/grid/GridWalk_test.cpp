@@ -118,10 +118,11 @@ TEST_F(GridWalk, KnownFaults) {
     bool WithPeer;
   } faults[] = {
       {"GRID_WALK_HOME_END_FLAGS", 2, false},     {"GRID_WALK_ROW_COUNT_OVER_NODES", 2, false},
-      {"GRID_WALK_DELETE_KEY_FLAGS", 9, false},   {"GRID_WALK_FOOTER_OFF_FLAGS", 76, false},
+      {"GRID_WALK_DELETE_KEY_FLAGS", 9, false},   {"GRID_WALK_FOOTER_OFF_FLAGS", 199, false},
       {"GRID_WALK_GROUP_SORT_HIDDEN", 45, false}, {"GRID_WALK_HIDDEN_GROUP_ROWS", 127, false},
       {"GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN", 546, false}, {"GRID_WALK_STRAY_FLAGS", 511, false},
-      {"GRID_WALK_CHECK_BOXES", 2, false},
+      {"GRID_WALK_CHECK_BOXES", 2, false},       {"GRID_WALK_MODIFIED_MARKS", 101, true},
+      {"GRID_WALK_DISJUNCT_CELLS", 27, false},   {"GRID_WALK_CONTRACTED_NODES", 58, false},
   };
   for (const auto& fault : faults) {
     SCOPED_TRACE(fault.Variable);

@@ -154,6 +154,28 @@ TEST_F(MemoLexer, StatesCrossLinesAndTheCacheHoldsEveryTwentiethLine) {
   EXPECT_EQ(AdvMemo::UnpackLexState(AdvMemo::PackLexState(at50)), at50);
 }
 
+// A line's state read from the text above it (the top line of a paint) is the state the paint
+// carries to that line from the lines above: the same text paints alike wherever the view
+// starts. A comment opened right where one closed, or closed right where one opened, reaches
+// the next line.
+TEST_F(MemoLexer, AStateReadFromTheTextAboveIsTheStateThePaintCarriesThere) {
+  Memo->SetSyntaxStyles(Styler);
+  for (const char* text : {"/* a\r\n*//* b\r\nc */ d\r\ne", "x */*/ y\r\n/* a */ /* b\r\nc */ d",
+                           "/**/\r\nd\r\n/*/ e\r\nf */\r\ng", "/* a\r\n*/'/*' b\r\nc */ d"}) {
+    SetText(text);
+    TMemoDocument& doc = *Memo->Document();
+    TMemoLexer carried(Styler, false, true);
+    const std::vector<std::string> fromZero = LexAll(doc, carried, 0);
+    for (int from = 1; from < doc.Count(); ++from) {
+      TMemoDocument fresh;
+      fresh.Lines()->SetTextFromString(doc.Text());
+      TMemoLexer read(Styler, false, true);
+      EXPECT_EQ(LexAll(fresh, read, from), std::vector<std::string>(fromZero.begin() + from, fromZero.end()))
+          << text << " from line " << from;
+    }
+  }
+}
+
 // States cached below an edit that adds or takes lines move with their lines, and must be
 // dropped with the rest: a comment opened above them now runs over them.
 TEST_F(MemoLexer, CachedStatesMovedByAddedOrRemovedLinesAreNoLongerUsed) {

@@ -1,24 +1,29 @@
 // A random walk through the memo's keys around code folding and markers: regions collapsed and
 // expanded, the caret put on a shown line, Enter, Backspace, Delete, typing and paste around and
 // inside collapsed regions, block (column) pastes and deletes reaching over collapsed regions,
-// markers set on lines, word wrap switched on and off. The choices come
-// from a callback, so that the unit tests drive it from seeded generators and the fuzz target
-// from its input.
+// markers set on lines, word wrap switched on and off; in the styled walk, comments that span
+// lines typed, pasted and cut by all of these. The choices come from a callback, so that the unit
+// tests drive it from seeded generators and the fuzz target from its input.
 //
 // After every step: the caret is on a shown line, every marker whose line's mark ("@n" typed at
 // the start of the line it was set on) still stands whole in the text is on the line that holds
-// it,
-// a line a block edit changed is shown (the region it reached into opened first), and the
-// memo's document is sound. At the end, undoing everything gives the first text back.
+// it, a line a block edit changed is shown (the region it reached into opened first), and the
+// memo's document is sound; in the styled walk, each row starts inside a comment exactly where
+// the text has one open there. Given a way to read the gutter, every eighth step and at the end
+// its numbers are those of the paragraphs whose first rows the view shows (a wrapped paragraph's
+// further rows and the lines a collapsed region hides take none). At the end, undoing everything
+// gives the first text back.
 #pragma once
 
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "controls/memo/AdvMemo.h"
+#include "controls/memo/AdvMemoLexer.h"
 #include "controls/memo/AdvMemoStyler.h"
 #include "platform/rtl/UnicodeText.h"
 #include "platform/ui/Application.h"
@@ -39,7 +44,17 @@ class TFoldWalk {
             std::function<void(const std::string&)> fail)
       : M(memo), FInput(std::move(input)), FPick(std::move(pick)), FFail(std::move(fail)) {}
 
+  // "/*" and "*/" in the lines, the typing, the pastes and the block pastes too, and after every
+  // step a lexer over the memo's document (reading the states the memo's paint cached there, and
+  // caching its own) is asked each row's state. The memo's styler must close comments with
+  // "/*" and "*/". (Apart, so that the seeds written down as choices keep their meaning.)
+  void Styled() { FStyled = true; }
+
+  // numbers(): the gutter painted, and the line numbers it drew, top to bottom.
+  void CheckGutter(std::function<std::vector<std::string>()> numbers) { FGutterNumbers = std::move(numbers); }
+
   void Run(int steps) {
+    if (FStyled) FLexer = std::make_unique<AdvMemo::TMemoLexer>(M->SyntaxStyles(), false, true);
     String text;
     const int lines = Pick(3, 12);
     for (int i = 0; i < lines; ++i) text += (i ? u"\r\n" : u"") + SomeLine();
@@ -55,6 +70,8 @@ class TFoldWalk {
       Check();
       if (M->Lines()->Count() > 60) break;
     }
+    if (FFailed) return;
+    CheckGutter();
     if (FFailed) return;
     Log("undo everything");
     for (int guard = 0; M->CanUndo() && guard < 100000; ++guard) M->Undo();
@@ -119,15 +136,16 @@ class TFoldWalk {
   }
 
   void Type() {
-    static const char16_t* words[] = {u"x", u" ", u"begin", u"end", u"ж"};
-    const String word = words[Pick(0, 4)];
+    static const char16_t* words[] = {u"x", u" ", u"begin", u"end", u"ж", u"/*", u"*/"};
+    const String word = words[Pick(0, FStyled ? 6 : 4)];
     Log("type \"" + UTF8Encode(word) + "\" at (" + std::to_string(M->CurX()) + ", " + std::to_string(M->CurY()) + ")");
     for (char16_t ch : word) FInput.Char(ch);
   }
 
   void Paste() {
-    static const char16_t* texts[] = {u"x", u"a\r\nb", u"\r\n", u"begin\r\n  y\r\nend"};
-    const String text = texts[Pick(0, 3)];
+    static const char16_t* texts[] = {u"x", u"a\r\nb", u"\r\n", u"begin\r\n  y\r\nend", u"/* a\r\n\r\n\r\nb",
+                                      u"*/\r\n"};
+    const String text = texts[Pick(0, FStyled ? 5 : 3)];
     Clipboard()->SetAsText(text);
     Log("paste \"" + Shown(text) + "\" at (" + std::to_string(M->CurX()) + ", " + std::to_string(M->CurY()) + ")");
     FInput.Key('V', true);
@@ -167,8 +185,8 @@ class TFoldWalk {
     M->SetSelectionMode(smBlock);
     const std::string at = " at (" + std::to_string(M->CurX()) + ", " + std::to_string(M->CurY()) + ")";
     if (Pick(0, 1)) {
-      static const char16_t* blocks[] = {u"q\r\n", u"q\r\nr\r\n", u"qq\r\nr\r\ns\r\n"};
-      const String text = blocks[Pick(0, 2)];
+      static const char16_t* blocks[] = {u"q\r\n", u"q\r\nr\r\n", u"qq\r\nr\r\ns\r\n", u"/*\r\n*/\r\n"};
+      const String text = blocks[Pick(0, FStyled ? 3 : 2)];
       Clipboard()->SetAsText(text);
       Log("block paste \"" + Shown(text) + "\"" + at);
       FInput.Key('V', true);
@@ -204,6 +222,11 @@ class TFoldWalk {
         if (M->Lines()->Strings(i) != FBefore[static_cast<size_t>(i)] && !Shown(i))
           return Fail("the block changed line " + std::to_string(i) + ", which a collapsed region hides");
     }
+    CheckComments();
+    // The gutter is read from a paint of the whole memo, too dear for every step; what it gets
+    // wrong stays wrong until the text or the folds change again.
+    if (++FChecks % 8 == 0) CheckGutter();
+    if (FFailed) return;
     const int y = M->CurY();
     if (y < 0 || y >= std::max(M->Lines()->Count(), 1)) Fail("the caret is on line " + std::to_string(y) + ", past the text");
     else if (M->Lines()->Count() && !Shown(y)) Fail("the caret is on line " + std::to_string(y) + ", inside a collapsed region");
@@ -243,6 +266,72 @@ class TFoldWalk {
     }
   }
 
+  // The rows' states against a scan of the text from its start: a row starts inside a comment
+  // when a "/*" before it has no "*/" after it. The lexer reads row by row, so a mark that a row
+  // break cuts in two is no mark.
+  void CheckComments() {
+    if (!FLexer) return;
+    TMemoDocument* doc = M->Document();
+    const String text = doc->Text();
+    std::vector<size_t> starts;
+    for (int row = 0; row < doc->Count(); ++row) starts.push_back(static_cast<size_t>(doc->PosToOffset(0, row)));
+    auto cut = [&](size_t at) { return std::binary_search(starts.begin(), starts.end(), at + 1); };
+    bool inComment = false;
+    size_t scanned = 0;
+    for (int row = 0; row < doc->Count(); ++row) {
+      const size_t start = starts[static_cast<size_t>(row)];
+      while (scanned < start) {
+        const bool opens = !inComment && text.compare(scanned, 2, u"/*") == 0 && !cut(scanned);
+        const bool closes = inComment && text.compare(scanned, 2, u"*/") == 0 && !cut(scanned);
+        if (opens || closes) {
+          inComment = opens;
+          scanned += 2;
+        } else {
+          ++scanned;
+        }
+      }
+      const bool expected = inComment && scanned == start;
+      const bool actual = FLexer->ComputeLexState(*doc, row).InComment;
+      if (actual != expected) {
+        // Read again from the text's start: a stale cached state, or the reading itself.
+        doc->InvalidateLexStates(0);
+        const bool fresh = FLexer->ComputeLexState(*doc, row).InComment;
+        String rows;
+        for (int r = 0; r < doc->Count(); ++r) rows += (r ? u"|" : u"") + doc->Line(r);
+        return Fail("row " + std::to_string(row) + (actual ? " starts inside a comment" : " starts outside a comment") +
+                    " (read from the start: " + (fresh ? "inside" : "outside") + "), where the text [" + Shown(text) +
+                    "] has " + (expected ? "one open" : "none open") + "; rows [" + UTF8Encode(rows) + "]");
+      }
+    }
+  }
+
+  // The paragraphs are counted from the lines themselves; the rows the view shows are the shown
+  // lines from the top line's row on, as many as its height holds.
+  void CheckGutter() {
+    const TMemoDocument* doc = M->Document();
+    if (!FGutterNumbers || FFailed || doc->Count() == 0 || M->LineHeight() <= 0) return;
+    const std::vector<std::string> drawn = FGutterNumbers();
+    std::vector<std::string> expected;
+    const TRect area = M->TextArea();
+    const int rows = (area.Bottom - area.Top + M->LineHeight() - 1) / M->LineHeight();
+    // (A top line that a region collapsed since hides stands for the shown line above it.)
+    const int top = M->RowToLine(M->LineToRow(M->TopLine()));
+    int paragraph = 0, row = 0;
+    for (int i = 0; i < doc->Count() && row < rows; ++i) {
+      const bool first = !doc->IsContinuation(i);
+      if (first) ++paragraph;
+      if (i < top || !Shown(i)) continue;
+      ++row;
+      if (first) expected.push_back(std::to_string(paragraph));
+    }
+    if (drawn != expected) {
+      std::string a, b;
+      for (const std::string& n : drawn) a += " " + n;
+      for (const std::string& n : expected) b += " " + n;
+      Fail("the gutter shows" + a + " from line " + std::to_string(M->TopLine()) + ", not" + b);
+    }
+  }
+
   // Whether a line holds the mark whole: not followed by another digit.
   static bool HoldsMark(const String& line, const String& mark) {
     for (size_t at = line.find(mark); at != String::npos; at = line.find(mark, at + 1)) {
@@ -256,8 +345,8 @@ class TFoldWalk {
   bool Shown(int line) const { return M->RowToLine(M->LineToRow(line)) == line; }
 
   String SomeLine() {
-    static const char16_t* lines[] = {u"begin", u"  y", u"end", u"x", u"", u"  begin", u"ж ж"};
-    return lines[Pick(0, 6)];
+    static const char16_t* lines[] = {u"begin", u"  y", u"end", u"x", u"", u"  begin", u"ж ж", u"/* c", u"c */"};
+    return lines[Pick(0, FStyled ? 8 : 6)];
   }
   static std::string Shown(const String& text) {
     std::string out = UTF8Encode(text);
@@ -284,6 +373,10 @@ class TFoldWalk {
   bool FFailed = false;
   std::vector<std::string> FLog;
   std::vector<String> FBefore;  // the lines before a block step
+  bool FStyled = false;
+  std::function<std::vector<std::string>()> FGutterNumbers;
+  int FChecks = 0;
+  std::unique_ptr<AdvMemo::TMemoLexer> FLexer;
 };
 
 }  // namespace memo_test

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/Gdi.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/win/Input.h"
 #include "tests/controls/memo/FoldWalkRun.h"
@@ -28,9 +29,22 @@ class MemoFoldWalk : public TMemoViewTest {
     d->RegionType = rtClosed;
     Memo->SetSyntaxStyles(Pascal);
     Memo->CodeFolding()->SetEnabled(true);
+    Memo->OnGutterDraw = [this](TObject* sender, TCanvas* canvas, int n, TRect r) {
+      SetDrawingLog(canvas->Handle(), &FGutterLog);
+      Memo->DefaultGutterDraw(sender, canvas, n, r);
+    };
     FocusMemo();
   }
-  void Walk(unsigned seed, int steps) {
+  // The numbers a paint of the gutter draws.
+  std::vector<std::string> GutterNumbers() {
+    FGutterLog.Clear();
+    PaintLog();
+    std::vector<std::string> out;
+    for (const TDrawingCall& c : FGutterLog.Calls())
+      if (c.Name.find("TextOut") != std::string::npos) out.push_back(UTF8Encode(c.Text));
+    return out;
+  }
+  void Walk(unsigned seed, int steps, bool styled = false) {
     std::mt19937 random(seed);
     memo_test::TFoldWalk walk(
         Memo, {[this](uint16_t key, bool ctrl) { PressKey(key, ctrl); }, [](char16_t ch) { InjectChar(ch); }},
@@ -41,6 +55,8 @@ class MemoFoldWalk : public TMemoViewTest {
         },
         [&](const std::string& message) { ADD_FAILURE() << "seed " << seed << ": " << message; });
     FChoices.clear();
+    if (styled) walk.Styled();
+    walk.CheckGutter([this] { return GutterNumbers(); });
     walk.Run(steps);
     // The seed's choices as a fuzz input, to replay or reduce: MEMO_FOLD_WALK_RECORD=file (the
     // walk stops at the first failing seed, whose choices the file then holds).
@@ -60,6 +76,7 @@ class MemoFoldWalk : public TMemoViewTest {
   }
   TAdvCustomMemoStyler* Pascal;
   std::string FChoices;
+  TDrawingLog FGutterLog;
 };
 
 // Word wrap switched off while a region is collapsed: the row after the region's "end" was
@@ -184,6 +201,25 @@ TEST_F(MemoFoldWalk, KeysAroundCollapsedRegionsAndMarkers) {
     Memo->MarkerList()->Markers()->Clear();
     Memo->SetWordWrap(wwNone);
     Walk(seed, 120);
+  }
+}
+
+// Comments that span lines, opened and closed by typing, pastes, block edits, joins and word
+// wrap around collapsed regions: after every step the states a lexer finds (with those the
+// paint cached) match the text. Each seed re-lexes the text after every step, so the ordinary
+// run walks a dozen (seed 2 found a comment opened where one closed);
+// MEMO_FOLD_WALK_SEEDS widens the search here too.
+TEST_F(MemoFoldWalk, CommentsAcrossLinesAroundCollapsedRegions) {
+  Pascal->BlockCommentStart = u"/*";
+  Pascal->BlockCommentEnd = u"*/";
+  Memo->SetSyntaxStyles(Pascal);
+  unsigned first = 1, last = 12;
+  if (const char* seeds = std::getenv("MEMO_FOLD_WALK_SEEDS"))
+    if (std::sscanf(seeds, "%u-%u", &first, &last) != 2) first = 1, last = 12;
+  for (unsigned seed = first; seed <= last && !HasFailure(); ++seed) {
+    Memo->MarkerList()->Markers()->Clear();
+    Memo->SetWordWrap(wwNone);
+    Walk(seed, 120, true);
   }
 }
 

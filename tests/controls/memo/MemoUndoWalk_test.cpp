@@ -6,6 +6,10 @@
 // two lines (the lower first) making an undo step of the blanks; the memo's own selection dragged
 // between programs onto itself, with an OnChange that adds a line, taken back with that line by
 // one Undo; a Backspace over a click's blanks making an undo step that changed nothing shown.
+// On the memo that still padded a line where a click put the caret: a Backspace at a line's start
+// joining a click's blanks into the text (keys 2419), a character typed elsewhere storing a click's
+// blanks on a line nobody typed on (keys 68; posting 160), a character typed in front of a click's
+// blanks making them text (keys 623), a checker's correction keeping them (checker 1241).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -90,8 +94,9 @@ std::vector<int> Shrunk(memo_test::TUndoWalkViews& views, std::vector<int> picks
 // first failing seed unless MEMO_UNDO_WALK_ALL is set, which reports one line for every failing
 // seed; with MEMO_UNDO_WALK_SHRINK set, a failing seed's choices are cut down to a short walk and
 // printed.
-// How a walk's memo is dressed: plain, with comments to lex, or the data-aware memo posting.
-enum class TDress { Plain, Styled, Posting };
+// How a walk's memo is dressed: plain, with comments to lex, the data-aware memo posting, or
+// with a program's checker correcting words.
+enum class TDress { Plain, Styled, Posting, Checked };
 void WalkSeeds(unsigned first, unsigned last, const std::function<int(unsigned)>& limit, bool keysOnly,
                TDress dress = TDress::Plain) {
   if (const char* seeds = std::getenv("MEMO_UNDO_WALK_SEEDS"))
@@ -118,6 +123,7 @@ void WalkSeeds(unsigned first, unsigned last, const std::function<int(unsigned)>
       if (keysOnly) run.KeysOnly();
       if (dress == TDress::Styled) run.Styled();
       if (dress == TDress::Posting) run.DataAware();
+      if (dress == TDress::Checked) run.Checked();
       run.FullWalk();
       try {
         run.Run(kSteps);
@@ -169,6 +175,13 @@ TEST(MemoUndoWalk, RowsStartInsideACommentExactlyWhereTheTypedTextHasOneOpen) {
 TEST(MemoUndoWalk, TheDataAwareMemoPostsTheTextTyped) {
   WalkSeeds(1, 8, [](unsigned) { return 0; }, true, TDress::Posting);
   WalkSeeds(1, 4, [](unsigned) { return 0; }, false, TDress::Posting);
+}
+
+// A program's checker corrects words as a space or a Tab ends them, among the keys and clicks:
+// the correction and the key after it take no empty column a click or a caret key stood in.
+TEST(MemoUndoWalk, ACheckersCorrectionsTakeOnlyTheTextTyped) {
+  WalkSeeds(1, 8, [](unsigned) { return 0; }, true, TDress::Checked);
+  WalkSeeds(1, 4, [](unsigned) { return 0; }, false, TDress::Checked);
 }
 
 // Seeds that once failed, each a second or less, walked in the mode of the test that found them:

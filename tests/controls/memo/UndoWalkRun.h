@@ -39,16 +39,17 @@
 // or pasted. Not reached, with the reason: the Insert key's record of the overwrite mode (it
 // changes the mode, not the text, and is made only while the list holds a record; the input
 // tests hold its records);
-// a text checker's correction of a line (the walk's memos have no checker; the checker's tests
-// hold it); the data-aware memo (it needs a dataset and its field's own edit state; its undo is
-// the memo's, walked here, and its tests stand apart); dropped files (a file replaces the text
-// and empties the history: a load, walked as a program's Lines.Text).
+// a checker's correction of a whole line on Enter (the walk's checker corrects words as a space
+// or a Tab ends them; the checker's tests hold the line's); dropped files (a file replaces the
+// text and empties the history: a load, walked as a program's Lines.Text).
 // The walk keeps its own account of the text the person typed (clicks and caret keys add nothing
-// to it) and compares the memo's text with it at every step. Expected texts are given for the
-// keys (a character, also in overwrite mode, Enter, Backspace, Delete, a plain Tab, caret keys
-// with Ctrl+Left and Ctrl+Right), blocks, indents, drops, a program's lines and saves without word
-// wrap, and for typed characters and Ctrl+V under it too; an action with no expectation (a
-// completion, a smart Tab, most routes under word wrap) hands the account the memo's text.
+// to it) and compares the memo's text with it at every step; the data-aware memo's post must
+// store that account. Expected texts are given for the keys (a character, also in overwrite mode
+// and after a word's correction, Enter, Backspace, Delete, Ctrl+Backspace, a plain Tab, caret
+// keys with Ctrl+Left and Ctrl+Right), a selection deleted, blocks, indents, drops, completions,
+// a program's lines and saves without word wrap, and for typed characters, Ctrl+V, selections and
+// blocks under it too; an action with no expectation (a smart Tab, a Tab in overwrite mode, an
+// edit a program's OnChange followed, most keys under word wrap) hands the account the memo's text.
 //
 // The choices come from a callback, so that the unit tests drive it from seeded generators and
 // the fuzz target from its input.
@@ -93,6 +94,26 @@ class TWalkMemo : public TDBAdvMemo {
   using TDBAdvMemo::KeyDown;
   using TDBAdvMemo::MouseDown;
   using TDBAdvMemo::MouseUp;
+};
+
+// A program's checker correcting a word as it is ended by a space or a Tab, from the same table
+// as the memos' word corrections (which it stands in for).
+class TWalkChecker : public TAdvMemoChecker {
+ public:
+  TWalkChecker(TComponent* owner, const std::vector<std::pair<String, String>>& table)
+      : TAdvMemoChecker(owner), FTable(table) {
+    CheckMode = 3;
+  }
+  void CorrectWord(int, int, String& word) override {
+    for (const auto& [from, to] : FTable)
+      if (word == from) {
+        word = to;
+        return;
+      }
+  }
+
+ private:
+  std::vector<std::pair<String, String>> FTable;
 };
 
 // Raised by a program's OnChange handler in the walk.
@@ -251,6 +272,9 @@ class TUndoModelRun {
   // The first memo shows a record's note: the run's text is loaded from the field, and a step
   // posts the record, after which the field must hold the text typed. (Apart, as the full walk is.)
   void DataAware() { FDataAware = true; }
+  // A program's checker corrects the words as they are ended by a space or a Tab, in place of
+  // the memos' own word corrections. (Apart, as the full walk is.)
+  void Checked() { FChecked = true; }
 
   void Run(int steps) {
     // Every run starts alike on the reused views: the first memo shows the text, its settings
@@ -263,6 +287,13 @@ class TUndoModelRun {
     }
     FDoc.UndoList().SetLimit(FUndoLimit);
     FDoc.UndoList().Clear();
+    if (FChecked) {
+      for (TWalkMemo* memo : FViews.Memos) {
+        memo->AutoCorrect()->Active = false;
+        // (Owned by its memo: it goes with it.)
+        memo->SetMemoChecker(new TWalkChecker(memo, TUndoWalkViews::Corrections()));
+      }
+    }
     if (FStyled && !FStyler) {
       FStyler = std::make_unique<TSqlTestStyler>(nullptr);
       FLexer = std::make_unique<AdvMemo::TMemoLexer>(FStyler.get(), false, true);
@@ -541,11 +572,14 @@ class TUndoModelRun {
         if (expected) Expect(*expected, FStep, "Ctrl+V of [" + Shown(text) + "]");
         return "Ctrl+V [" + Shown(text) + "]";
       }
-      case 9:
+      case 9: {
         FAction = {TKind::Edit};
         ctx.State.SelStart = SomePlace();
+        const String expected = SelectionDeleted(ctx.State.SelStart, ctx.State.Caret);
         ctx.State = FDoc.DeleteSelection(ctx);
+        Expect({expected, 0}, FStep, "a selection deleted", false);
         return "delete selection";
+      }
       case 10: {
         // Recorded also when it moves no blank (a line without any to take away).
         FAction = {TKind::Edit, kNoRun, true};
@@ -592,9 +626,11 @@ class TUndoModelRun {
         // Ctrl+Backspace deletes back to the word's start as so many Backspaces would: it goes
         // on a run of them.
         FAction = {TKind::Edit, kBackspaces, false, true};
+        const std::optional<TExpected> expected = WordDeleted();
         TWalkMemo* memo = Synced();
         Press(memo, VK_BACK, TShiftState() << ssCtrl, 127);
         TakeCaret(memo);
+        if (expected) Expect(*expected, FStep, "Ctrl+Backspace");
         return "Ctrl+Backspace";
       }
       case 17: {
@@ -766,24 +802,30 @@ class TUndoModelRun {
     }
     TakeCaret(memo);
     if (expected && !FAction.Corrected) Expect(*expected, FStep, "typing [" + Shown(ch) + "]");
+    if (FAction.Corrected && FCorrectedTyped) Expect(*FCorrectedTyped, FStep, "typing [" + Shown(ch) + "] after the correction");
     return "type [" + Shown(ch) + "]";
   }
   // The text once the memo corrects the word a key ends, from the memo's table of corrections:
-  // the word around the caret between delimiters, replaced by its correction. None when the key
-  // ends no word or the word has none.
+  // the word around the caret between delimiters (with a program's checker: the word before the
+  // caret, ended by a space or a Tab), replaced by its correction. None when the key ends no word
+  // or the word has none. Also the text and caret once a typed key then goes in (FCorrectedTyped;
+  // without word wrap).
   std::optional<String> CorrectedBy(TWalkMemo* memo, const String& key = u"\r") {
     FCorrectedOnCharacter.reset();
-    static const String ends = u"\t\r (,.=";
+    FCorrectedTyped.reset();
+    const String ends = FChecked ? u"\t " : u"\t\r (,.=";
     if (key.size() != 1 || ends.find(key[0]) == String::npos || FDoc.Count() == 0) return std::nullopt;
     const TMemoPos caret = FCtx.State.Caret;
     if (caret.Y < 0 || caret.Y >= FDoc.Count()) return std::nullopt;
     const String line = FDoc.Line(caret.Y);
+    const int length = static_cast<int>(line.size());
     // A caret past the line's end ends the line's last word: nothing but empty columns stands
     // between them.
-    const int x = std::min(caret.X, static_cast<int>(line.size()));
+    const int x = std::min(caret.X, length);
+    auto breaks = [&](char16_t c) { return FChecked ? TMemoDocument::IsWordBreak(c) : memo->IsDelimiter(c); };
     int start = x, end = x;
-    while (start > 0 && !memo->IsDelimiter(line[static_cast<size_t>(start - 1)])) --start;
-    while (end < static_cast<int>(line.size()) && !memo->IsDelimiter(line[static_cast<size_t>(end)])) ++end;
+    while (start > 0 && !breaks(line[static_cast<size_t>(start - 1)])) --start;
+    while (!FChecked && end < length && !breaks(line[static_cast<size_t>(end)])) ++end;
     const String word = line.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
     if (word.empty()) return std::nullopt;
     for (const auto& [from, to] : TUndoWalkViews::Corrections()) {
@@ -801,7 +843,26 @@ class TUndoModelRun {
       // else after it; a character of the line may stand there.
       const size_t at = static_cast<size_t>(wordAt.X) + (x <= start ? 0 : to.size());
       FCorrectedOnCharacter = at < wordLine.size();
-      return Joined(lines);
+      const String corrected = Joined(lines);
+      // The key typed: at the place after the word, or as far past the line's end as the caret
+      // stood (the empty columns there go in with it, none of them before).
+      if (!FDoc.WrapActive()) {
+        String typed = wordLine;
+        const int column = static_cast<int>(at);
+        int endAt = column + 1;
+        if (FCtx.AutoExpand && caret.X > length) {
+          typed += String(static_cast<size_t>(caret.X - length), u' ') + key;
+          endAt = static_cast<int>(typed.size());
+        } else if (FCtx.State.OverwriteMode && column < static_cast<int>(typed.size())) {
+          const int n = column + 1 < static_cast<int>(typed.size()) && IsHighSurrogate(typed[at]) ? 2 : 1;
+          typed.replace(at, static_cast<size_t>(n), key);
+        } else {
+          typed.insert(at, key);
+        }
+        wordLine = typed;
+        FCorrectedTyped = TExpected{Joined(lines), OffsetOf(lines, wordAt.Y, endAt)};
+      }
+      return corrected;
     }
     return std::nullopt;
   }
@@ -991,15 +1052,15 @@ class TUndoModelRun {
     const int top = std::min(first.Y, y);
     ole = ole && press < firstLength && (end.Y > first.Y || press < end.X) && press < memo->VisibleCols() - 1 &&
           x < memo->VisibleCols() - 1 && std::max(end.Y, y) - top < memo->VisibleRows() - 1;
-    if (ole && FHandler == 3) FHandler = 1;  // (an error there goes to the application's handler)
     bool raised = false;
     const std::string name = std::string(ole ? "drag between programs, " : "drag, ") + (copy ? "copy" : "move") +
                              " of " + std::to_string(ctx.State.SelStart.X) + "," +
                              std::to_string(ctx.State.SelStart.Y) + ".." + std::to_string(ctx.State.Caret.X) + "," +
                              std::to_string(ctx.State.Caret.Y) + " to " + std::to_string(x) + "," + std::to_string(y);
+    std::pair<int, int> droppedLines{-1, -1};
     const std::optional<String> expected =
         FFullWalk && !FDoc.WrapActive()
-            ? std::optional(Dropped(memo->SelStart(), memo->SelLength(), first, end, x, y, copy))
+            ? std::optional(Dropped(memo->SelStart(), memo->SelLength(), first, end, x, y, copy, &droppedLines))
             : std::nullopt;
     // A drop that moves or copies text is a step even where the text reads as before (a blank
     // moved among blanks), as a character typed over itself is.
@@ -1016,6 +1077,12 @@ class TUndoModelRun {
       const TPoint from = screen(press, first.Y), to = screen(x, y);
       memo->OleDropSource = true;
       memo->SetFocus();
+      // An OnChange that raises in a drop between programs goes to the application's handler,
+      // after the drop is whole.
+      const TExceptionEvent handler = Application->OnException;
+      Application->OnException = [&raised](TObject*, const Exception& e) {
+        if (dynamic_cast<const EWalkHandler*>(&e)) raised = true;
+      };
       THeadlessBackEnd& script = FViews.Session.Headless();
       script.AdvanceBy(2000);  // no double click with a press before
       script.Then([=] {
@@ -1031,6 +1098,7 @@ class TUndoModelRun {
         if (copy) InjectKey(VK_CONTROL, false);
       });
       FViews.RunScript();
+      Application->OnException = handler;
       memo->OleDropSource = false;
     } else {
       // An OnChange that raises finds the move whole: the text in its new place only.
@@ -1044,25 +1112,45 @@ class TUndoModelRun {
     if (expected && FProgramEdits.empty() && FDoc.Text() != *expected)
       Fail(name + " at step " + std::to_string(FStep) + " gave [" + Shown(FDoc.Text()) + "], not [" +
            Shown(*expected) + "]" + (raised ? " (OnChange raised)" : ""));
-    if (raised) throw EWalkHandler(u"The member list is locked");
+    // A drop that put text in marks a line of the dropped text as changed, as a key marks its
+    // line, also where OnChange raised. (Without word wrap: which rows of a wrapped paragraph bear
+    // the mark is the gutter's matter.)
+    if (expected && !FFailed && FProgramEdits.empty() && droppedLines.first >= 0 && FDoc.Text() != FTextBefore) {
+      bool marked = false;
+      for (int line = droppedLines.first; line <= droppedLines.second && line < FDoc.Count(); ++line)
+        if (const TLineProp* prop = FDoc.Lines()->GetLineProp(line); prop && prop->ModifiedState == 1) marked = true;
+      if (!marked)
+        Fail(name + " at step " + std::to_string(FStep) + " left lines " + std::to_string(droppedLines.first) + ".." +
+             std::to_string(droppedLines.second) + " of the dropped text unmarked in the gutter" +
+             (raised ? " (OnChange raised)" : ""));
+    }
+    if (raised && !ole) throw EWalkHandler(u"The member list is locked");
     return name;
   }
 
   // Whether a drop at a cell lands on the dragged selection itself (its first and last cells
   // given): between them in reading order, the empty columns past the ends of the lines inside it
   // included. A move there changes nothing. Past the end of a wrapped paragraph's row that the
-  // paragraph goes on from there is no empty column: the cell is that row's end.
+  // paragraph goes on from there is no empty column: the cell is that row's end, which is the
+  // next row's start (and the start of a row that goes on from the row above is that row's end).
   bool OnSelection(TMemoPos first, TMemoPos end, int x, int y) const {
     if (y < 0 || y >= FDoc.Count()) return false;
-    if (y + 1 < FDoc.Count() && FDoc.IsContinuation(y + 1)) x = std::min(x, FDoc.LineLength(y));
-    const TMemoPos cell{x, y};
-    return !(cell < first) && !(end < cell);
+    auto inside = [&](TMemoPos cell) { return !(cell < first) && !(end < cell); };
+    if (y + 1 < FDoc.Count() && FDoc.IsContinuation(y + 1)) {
+      // (That row's end is the next row's start: one place in the text.)
+      x = std::min(x, FDoc.LineLength(y));
+      if (x == FDoc.LineLength(y) && inside({0, y + 1})) return true;
+    }
+    if (x == 0 && y > 0 && FDoc.IsContinuation(y) && inside({FDoc.LineLength(y - 1), y - 1})) return true;
+    return inside({x, y});
   }
   // The text a drop of the selection (from an offset, so many characters; its first and last
   // cells given) at a cell gives: the line padded up to a cell past its end, the text put in there
   // and, for a move, taken away where it was; a move onto the selection itself leaves all as it
   // was.
-  String Dropped(int from, int length, TMemoPos first, TMemoPos end, int x, int y, bool copy) const {
+  // (droppedLines: the first and last line the dropped text stands on afterwards, when it moved.)
+  String Dropped(int from, int length, TMemoPos first, TMemoPos end, int x, int y, bool copy,
+                 std::pair<int, int>* droppedLines) const {
     const String before = FTyped;
     const String text = before.substr(static_cast<size_t>(from), static_cast<size_t>(length));
     if (text.empty() || (!copy && OnSelection(first, end, x, y))) return before;
@@ -1070,14 +1158,24 @@ class TUndoModelRun {
     const int lineLength = y < static_cast<int>(lines.size()) ? static_cast<int>(lines[static_cast<size_t>(y)].size()) : 0;
     const int at = OffsetOf(lines, std::min(y, static_cast<int>(lines.size()) - 1), std::min(x, lineLength));
     const String put = String(static_cast<size_t>(std::max(x - lineLength, 0)), u' ') + text;
+    const int start = copy || at <= from ? at : at - length;
+    auto lineOf = [](const String& in, int offset) {
+      int line = 0;
+      for (size_t i = in.find(u"\r\n"); i != String::npos && static_cast<int>(i) < offset; i = in.find(u"\r\n", i + 2)) ++line;
+      return line;
+    };
     String rest = before;
-    if (copy) return rest.insert(static_cast<size_t>(at), put);
-    if (at <= from) {
+    if (copy) {
+      rest.insert(static_cast<size_t>(at), put);
+    } else if (at <= from) {
       rest.erase(static_cast<size_t>(from), static_cast<size_t>(length));
-      return rest.insert(static_cast<size_t>(at), put);
+      rest.insert(static_cast<size_t>(at), put);
+    } else {
+      rest.insert(static_cast<size_t>(at), put);
+      rest.erase(static_cast<size_t>(from), static_cast<size_t>(length));
     }
-    rest.insert(static_cast<size_t>(at), put);
-    return rest.erase(static_cast<size_t>(from), static_cast<size_t>(length));
+    *droppedLines = {lineOf(rest, start), lineOf(rest, start + static_cast<int>(put.size()))};
+    return rest;
   }
 
 
@@ -1087,12 +1185,16 @@ class TUndoModelRun {
     static const char16_t ends[] = {u' ', u'(', u'.', u',', u'='};
     const char16_t key = ends[Pick(0, 4)];
     Typing();
+    const String typed(1, key);
+    const std::optional<TExpected> expected = FCtx.State.OverwriteMode ? Overtyped(typed) : std::optional(Inserted(typed));
     TWalkMemo* memo = Synced();
-    FAction.Corrected = CorrectedBy(memo, String(1, key));
+    FAction.Corrected = CorrectedBy(memo, typed);
     TypedAfterCorrection();
     if (FAction.Corrected) FHandler = 0;
     Press(memo, key == u' ' ? VK_SPACE : 'A', {}, key);
     TakeCaret(memo);
+    if (expected && !FAction.Corrected) Expect(*expected, FStep, "typing [" + Shown(typed) + "]");
+    if (FAction.Corrected && FCorrectedTyped) Expect(*FCorrectedTyped, FStep, "typing [" + Shown(typed) + "] after the correction");
     return std::string("word ended by '") + static_cast<char>(key) + "'" + (FAction.Corrected ? " (corrected)" : "");
   }
 
@@ -1439,6 +1541,11 @@ class TUndoModelRun {
       case 26: {
         if (lines->Count() == 0) return "Lines.Delete (no line)";
         const int at = Pick(0, last);
+        std::vector<String> kept = TypedLines();
+        if (static_cast<int>(kept.size()) == lines->Count()) {
+          kept.erase(kept.begin() + at);
+          expected = Joined(kept);
+        }
         lines->Delete(at);
         name = "Lines.Delete " + std::to_string(at);
         break;
@@ -1654,18 +1761,19 @@ class TUndoModelRun {
   // past it) the line break; Backspace the character left of it, at a line's start the break
   // before, and past a line's end nothing (the caret steps left). A Backspace with smart tabs in
   // a line's leading blanks unindents to the line above: no expectation there.
-  std::optional<TExpected> CharDeleted(bool backspace) const {
+  std::optional<TExpected> CharDeleted(bool backspace) const { return CharDeleted(backspace, FCtx); }
+  std::optional<TExpected> CharDeleted(bool backspace, const TEditContext& ctx) const {
     if (FDoc.WrapActive() || FDoc.Count() == 0) return std::nullopt;
     std::vector<String> lines = TypedLines();
-    const int y = std::clamp(FCtx.State.Caret.Y, 0, static_cast<int>(lines.size()) - 1);
+    const int y = std::clamp(ctx.State.Caret.Y, 0, static_cast<int>(lines.size()) - 1);
     String& line = lines[static_cast<size_t>(y)];
     const int length = static_cast<int>(line.size());
     // (Without AutoExpand the caret is at the line's end.)
-    const int x = FCtx.AutoExpand ? FCtx.State.Caret.X : std::min(FCtx.State.Caret.X, length);
+    const int x = ctx.AutoExpand ? ctx.State.Caret.X : std::min(ctx.State.Caret.X, length);
     const String text = FTyped;
     if (backspace) {
       if (x > length) return TExpected{text, OffsetOf(lines, y, length)};
-      if (FCtx.SmartTabs && x > 0 && line.find_first_not_of(u' ') >= static_cast<size_t>(x)) return std::nullopt;
+      if (ctx.SmartTabs && x > 0 && line.find_first_not_of(u' ') >= static_cast<size_t>(x)) return std::nullopt;
       if (x == 0 && y == 0) return TExpected{text, 0};
       if (x == 0) {
         const int joined = static_cast<int>(lines[static_cast<size_t>(y - 1)].size());
@@ -1686,6 +1794,39 @@ class TUndoModelRun {
       lines.erase(lines.begin() + y + 1);
     }
     return TExpected{Joined(lines), OffsetOf(lines, y, at)};
+  }
+  // Ctrl+Backspace: at a line's start or in virtual space it is a Backspace; else the character
+  // left of the caret goes, and the characters before it back to the line's previous space.
+  std::optional<TExpected> WordDeleted() const {
+    if (FDoc.WrapActive() || FDoc.Count() == 0) return std::nullopt;
+    std::vector<String> lines = TypedLines();
+    const int y = std::clamp(FCtx.State.Caret.Y, 0, static_cast<int>(lines.size()) - 1);
+    String& line = lines[static_cast<size_t>(y)];
+    const int length = static_cast<int>(line.size());
+    const int x = FCtx.AutoExpand ? FCtx.State.Caret.X : std::min(FCtx.State.Caret.X, length);
+    if (x == 0 || x > length) {
+      TEditContext plain = FCtx;
+      plain.SmartTabs = false;
+      return CharDeleted(true, plain);
+    }
+    int from = x - (x >= 2 && IsLowSurrogate(line[static_cast<size_t>(x - 1)]) ? 2 : 1);
+    while (from > 0 && line[static_cast<size_t>(from - 1)] != u' ') --from;
+    line.erase(static_cast<size_t>(from), static_cast<size_t>(x - from));
+    return TExpected{Joined(lines), OffsetOf(lines, y, from)};
+  }
+  // A selection deleted between a place in the text and the caret: the text between them goes; a
+  // caret past its line's end counts as the line's end, so no empty column becomes text. (Under
+  // word wrap a row's place in the text is the memo's layout; the text is the walk's own.)
+  String SelectionDeleted(TMemoPos a, TMemoPos b) const {
+    if (FDoc.Count() == 0) return FTyped;
+    const std::vector<String> lines = TypedLines();
+    auto offset = [&](TMemoPos p) {
+      const int y = std::clamp(p.Y, 0, FDoc.Count() - 1);
+      if (FDoc.WrapActive()) return FDoc.PosToOffset(0, y) + std::clamp(p.X, 0, FDoc.LineLength(y));
+      return OffsetOf(lines, y, std::clamp(p.X, 0, static_cast<int>(lines[static_cast<size_t>(y)].size())));
+    };
+    const int from = std::min(offset(a), offset(b)), to = std::max(offset(a), offset(b));
+    return String(FTyped).erase(static_cast<size_t>(from), static_cast<size_t>(to - from));
   }
   // Lines a..b (either order) each given count spaces at their start, or losing up to -count of
   // the spaces they start with.
@@ -1866,6 +2007,7 @@ class TUndoModelRun {
   bool FFullWalk = false;
   bool FStyled = false;
   bool FDataAware = false;
+  bool FChecked = false;
   std::unique_ptr<TAdvCustomMemoStyler> FStyler;
   std::unique_ptr<AdvMemo::TMemoLexer> FLexer;
   bool FLimitGiven = false;
@@ -1898,6 +2040,9 @@ class TUndoModelRun {
   // Whether a character stands at the caret in the text a word's correction gives (none: no
   // correction).
   std::optional<bool> FCorrectedOnCharacter;
+  // The text and caret once the corrected word's key typed its character (none: no correction, or
+  // under word wrap).
+  std::optional<TExpected> FCorrectedTyped;
   // The kind of key the newest step ends with, and where it left the caret.
   TRun FRun = kNoRun;
   TTextPos FRunEnd;
