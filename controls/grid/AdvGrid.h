@@ -1383,9 +1383,12 @@ class TZozIvozedOrer : public TBaseGrid {
   void ShowInplaceEdit();
   // Only while editing: closes the editor and takes its value back into the cell.
   void HideInplaceEdit();
-  // Rows or columns are about to move (sort, filter, hide, show), while the editor's place is a
-  // display cell: the edit ends first, its text stored in the cell it was typed into.
-  void EndEditBeforeRearranging() { HideInplaceEdit(); }
+  // Rows or columns are about to move (sort, filter, hide, show, insert, remove), while the
+  // editor's place is a display cell: the edit ends first, its text stored in the cell it was
+  // typed into and validated there, so that a refusal gives that record its text back.
+  void EndEditBeforeRearranging();
+  // A value the editor left behind is validated in the cell it was typed into; true when taken.
+  bool ValidateLeftValue();
   void ReselectCell() { SelectCell(Col(), Row()); }
   // Keeps the controls placed in cells over their cells: hidden while their cell is out of view
   // in the scrolling area, else on the cell. Rebuild first collects them from the cells again.

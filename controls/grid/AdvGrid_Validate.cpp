@@ -68,7 +68,24 @@ void TZozIvozedOrer::ReopenEditor(const String& text, bool wide) {
   ShowInplaceEdit();
 }
 
+namespace {
+// The grid whose edit is being closed for good before its rows move (the program runs on one
+// thread): a refusal then gives the cell its text back and opens no editor over a row that is
+// about to show another record.
+const TZozIvozedOrer* gClosingBeforeRearranging = nullptr;
+}  // namespace
+
 void TZozIvozedOrer::RejectValue(const String& value, const String& corrected, bool wide) {
+  if (gClosingBeforeRearranging == this) {
+    const String& start = wide ? FEditState.EditStartWideText : FEditState.EditStartText;
+    const int realCol = GetRealCol(FEditState.EditCol);
+    FEditState.ValidatedText = start;
+    if (wide)
+      SetCellWideText(realCol, FEditState.EditRow, start);
+    else
+      SetCellText(realCol, FEditState.EditRow, start);
+    return;
+  }
   if (corrected != value) {
     HideEditor();
     ReopenEditor(corrected, wide);
@@ -103,6 +120,31 @@ bool TZozIvozedOrer::ValidateCell(const String& value) { return ValidateEditedVa
 
 bool TZozIvozedOrer::ValidateCellWide(const String& value) {
   return ValidateEditedValue(value, true);
+}
+
+bool TZozIvozedOrer::ValidateLeftValue() {
+  const int editCol = GetRealCol(FEditState.EditCol);
+  const bool wide = GetGridCell(editCol, FEditState.EditRow).starts_with(u"|\\");
+  return wide ? ValidateCellWide(GetCellWideText(editCol, FEditState.EditRow))
+              : ValidateCell(GetEditorCellText());
+}
+
+// The edit's place is a display row: once rows move it names another record. So the value is
+// stored and validated while its record still stands there, and the edit ends whatever the
+// answer.
+void TZozIvozedOrer::EndEditBeforeRearranging() {
+  struct TClosing {
+    const TZozIvozedOrer* Outer;
+    explicit TClosing(const TZozIvozedOrer* grid) : Outer(gClosingBeforeRearranging) {
+      gClosingBeforeRearranging = grid;
+    }
+    ~TClosing() { gClosingBeforeRearranging = Outer; }
+  } closing(this);
+  // Taking the editor down may validate already (its focus leaving it).
+  HideInplaceEdit();
+  if (FEditState.Validating()) return;
+  if (FEditState.EditStarted()) ValidateLeftValue();
+  FEditState.EndEdit();
 }
 
 // What both forms share: a value is validated once and only when it changed (or must be
