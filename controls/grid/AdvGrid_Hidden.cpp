@@ -7,6 +7,20 @@
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Check.h"
 
+namespace {
+
+// A hidden row's cell owns its properties and their graphic, as TGridItem frees them.
+void FreeHiddenCellObject(TStringGrid::TRowCells::value_type& cell) {
+  auto* props = dynamic_cast<TCellProperties*>(cell.Object);
+  cell.Object = nullptr;
+  if (!props) return;
+  if (TObject* graphic = props->Graphic(); graphic && graphic->ClassNameIs(u"TCellGraphic"))
+    delete graphic;
+  delete props;
+}
+
+}  // namespace
+
 // --- Columns --------------------------------------------------------------------------------------
 
 void TZozIvozedOrer::HideColumns(int fromCol, int toCol) {
@@ -69,13 +83,13 @@ void TZozIvozedOrer::HideDisplayRows(std::vector<int> rows, THiddenOrigin origin
     item->SetLevel(level);
     item->SetOrigin(origin);
     item->Cells() = TakeRowCells(row);
-    // One cell a real column, as the record's list is read; empty cells that a removed column
-    // left in the store past the columns go.
+    // One cell a real column, as the record's list is read: what the store holds past the
+    // columns (a removed column's leftovers, a group's label written where the grouping left no
+    // column) is no cell of the record and goes.
     auto& cells = item->Cells();
-    while (cells.size() > static_cast<size_t>(AllColCount()) && cells.back().Text.empty() &&
-           !cells.back().Object)
-      cells.pop_back();
-    cells.resize(std::max(cells.size(), static_cast<size_t>(AllColCount())));
+    for (size_t c = static_cast<size_t>(AllColCount()); c < cells.size(); ++c)
+      FreeHiddenCellObject(cells[c]);
+    cells.resize(static_cast<size_t>(AllColCount()));
     if (withOrigin) item->SetRowIndex(FRowOrigin->Items(row));
     if (dropFlags) cells.Marks.Bits &= ~kRecordFlagged;
     items.push_back(std::move(item));
@@ -238,20 +252,6 @@ int TZozIvozedOrer::TopFilterLevel() const {
 }
 
 // --- Columns inserted and removed under hidden rows -------------------------------------------------
-
-namespace {
-
-// A hidden row's cell owns its properties and their graphic, as TGridItem frees them.
-void FreeHiddenCellObject(TStringGrid::TRowCells::value_type& cell) {
-  auto* props = dynamic_cast<TCellProperties*>(cell.Object);
-  cell.Object = nullptr;
-  if (!props) return;
-  if (TObject* graphic = props->Graphic(); graphic && graphic->ClassNameIs(u"TCellGraphic"))
-    delete graphic;
-  delete props;
-}
-
-}  // namespace
 
 void TZozIvozedOrer::HiddenRowsColumnsInserted(int ACol, int ACount) {
   for (int k = 0; k < FHiddenRows.Count(); ++k) {
