@@ -3,6 +3,7 @@
 // reopened editor, with the invalid-entry balloon saying why.
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AsgCombo.h"
+#include "controls/grid/GridFlagGuard.h"
 #include "controls/grid/GridSettings.h"
 #include "controls/grid/GridUndoRedo.h"
 
@@ -68,15 +69,8 @@ void TZozIvozedOrer::ReopenEditor(const String& text, bool wide) {
   ShowInplaceEdit();
 }
 
-namespace {
-// The grid whose edit is being closed for good before its rows move (the program runs on one
-// thread): a refusal then gives the cell its text back and opens no editor over a row that is
-// about to show another record.
-const TZozIvozedOrer* gClosingBeforeRearranging = nullptr;
-}  // namespace
-
 void TZozIvozedOrer::RejectValue(const String& value, const String& corrected, bool wide) {
-  if (gClosingBeforeRearranging == this) {
+  if (FEditState.ClosingBeforeRearranging) {
     const String& start = wide ? FEditState.EditStartWideText : FEditState.EditStartText;
     const int realCol = GetRealCol(FEditState.EditCol);
     FEditState.ValidatedText = start;
@@ -133,13 +127,7 @@ bool TZozIvozedOrer::ValidateLeftValue() {
 // stored and validated while its record still stands there, and the edit ends whatever the
 // answer.
 void TZozIvozedOrer::EndEditBeforeRearranging() {
-  struct TClosing {
-    const TZozIvozedOrer* Outer;
-    explicit TClosing(const TZozIvozedOrer* grid) : Outer(gClosingBeforeRearranging) {
-      gClosingBeforeRearranging = grid;
-    }
-    ~TClosing() { gClosingBeforeRearranging = Outer; }
-  } closing(this);
+  TFlagGuard closing(FEditState.ClosingBeforeRearranging);
   // Taking the editor down may validate already (its focus leaving it).
   HideInplaceEdit();
   if (FEditState.Validating()) return;
