@@ -345,10 +345,11 @@ class TZozIvozedOrer : public TBaseGrid {
   int GetRowSelectCount();
   bool IsSelected(int ACol, int ARow);
   void FocusCell(int ACol, int ARow);
-  // The selected rows in the order they were selected; never a row above FixedRows.
-  const std::vector<int>& SelectedRows() const { return FSelectedRows; }
-  // How many disjunct row flags are stored (rows past them count as unselected).
-  int RowSelectFlagCount() const { return static_cast<int>(FRowSelectFlags.size()); }
+  // The selected rows in the order they were selected; never a row above FixedRows. Read from
+  // the records' flags; the list stands until the next call.
+  const std::vector<int>& SelectedRows() const;
+  // How many row flag places are stored (rows past them count as unselected).
+  int RowSelectFlagCount() const;
   bool RowSelectFlag(int index) const;
   bool GetRowModified(int ARow) const;
   void SetRowModified(int ARow, bool value);
@@ -1382,9 +1383,12 @@ class TZozIvozedOrer : public TBaseGrid {
   void ShowInplaceEdit();
   // Only while editing: closes the editor and takes its value back into the cell.
   void HideInplaceEdit();
-  // Rows or columns are about to move (sort, filter, hide, show), while the editor's place is a
-  // display cell: the edit ends first, its text stored in the cell it was typed into.
-  void EndEditBeforeRearranging() { HideInplaceEdit(); }
+  // Rows or columns are about to move (sort, filter, hide, show, insert, remove), while the
+  // editor's place is a display cell: the edit ends first, its text stored in the cell it was
+  // typed into and validated there, so that a refusal gives that record its text back.
+  void EndEditBeforeRearranging();
+  // A value the editor left behind is validated in the cell it was typed into; true when taken.
+  bool ValidateLeftValue();
   void ReselectCell() { SelectCell(Col(), Row()); }
   // Keeps the controls placed in cells over their cells: hidden while their cell is out of view
   // in the scrolling area, else on the cell. Rebuild first collects them from the cells again.
@@ -1663,16 +1667,31 @@ class TZozIvozedOrer : public TBaseGrid {
   void EmptyRowCells(int ARow);
   void UncountNodeRows(int ARow, int ACount);
   void InsertRowsAtReal(int ARow, int realAt, int ACount, bool adjustControls);
-  // The state records keep by real row (persistent row flags, cell controls, grouped texts)
-  // follows its records through a move; withFlags false leaves the flags (a sort that does not
+  // The state records keep by real row (cell controls, disjunct cells, grouped texts) follows
+  // its records through a move; withFlags false leaves the disjunct cells (a sort that does not
   // move the selection), withControls false the controls (a caller that places them itself).
   void MoveRecords(const TRecordMove& move, bool withFlags = true, bool withControls = true);
   // Whether any state kept by real row would have to follow a move.
   bool RecordsKeepState() const;
-  bool PersistentRowFlags() const;
   // The index a shown row's flag is kept by: its record's real row with persistent flags, the
   // display row itself without.
   int FlagRowOf(int displRow) const;
+  // The bits of a record's marks (TRowMarks::Bits), kept in its row's storage, shown or hidden.
+  static constexpr uint32_t kRecordDisabled = 1u << 0;
+  static constexpr uint32_t kRecordModified = 1u << 1;
+  static constexpr uint32_t kRecordFlagged = 1u << 2;
+  // The row's flag was written at least once: a write to a flag never written counts as a change.
+  static constexpr uint32_t kRecordFlagWritten = 1u << 3;
+  // The marks a row flag's index names: with persistent flags its record's real row (shown or
+  // hidden), without them a display row. Null when nothing is stored there.
+  TRowMarks* FindFlagMarks(int index) const;
+  TRowMarks& FlagMarksAt(int index);
+  // Every stored flag place, by flag index in rising order.
+  void ForEachFlagMarks(const std::function<void(int index, TRowMarks& marks)>& visit) const;
+  // The row flags by flag index, taken off their records; put back where they were, for an
+  // operation that moves records but keeps the selection in place.
+  std::vector<std::pair<int, uint32_t>> TakeRowFlags();
+  void PutRowFlags(const std::vector<std::pair<int, uint32_t>>& flags);
   // The texts groupings took from their records, by real row.
   std::vector<TRecordText> FRecordTexts;
   // Gives every record the grouping took a text from, shown or hidden, that text back in the
@@ -1682,9 +1701,6 @@ class TZozIvozedOrer : public TBaseGrid {
   void CopyColumn(int fromCol, int toCol, bool withWidth);
   void EmptyColumnCells(int ACol);
   // Selection upkeep when rows come and go.
-  void InsertRowSelectFlags(int ARow, int ACount);
-  void DeleteRowSelectFlags(int ARow, int ACount);
-  void EnsureRowFlags(int ARow);
   void ParkSelection();
   bool IsDesigningGrid() const;
   bool IsLoadingGrid() const;
@@ -1793,16 +1809,18 @@ class TZozIvozedOrer : public TBaseGrid {
   TCursor FUserCursor = 0;
 
   // Selection and row states.
-  std::vector<uint8_t> FRowSelectFlags;
-  std::vector<int> FSelectedRows;
+  // The stamp of the newest row flag: the selected-row list is in stamp order.
+  uint32_t FFlagStamp = 0;
+  // Whether a row flag may be set anywhere: a sort that keeps the flags in place looks for them
+  // only then.
+  bool FRowFlagsUsed = false;
+  mutable std::vector<int> FSelectedRowsView;
   std::vector<uint8_t> FColSelectFlags;
   std::vector<std::pair<int, int>> FSelectedCells;
   // Nesting of the operations the invariant checker brackets.
   int FCheckDepth = 0;
   // The linked cell checker; not owned, forgotten when it is freed.
   TZozIvozedOrerCheck* FCellChecker = nullptr;
-  std::vector<uint8_t> FRowModified;
-  std::vector<uint8_t> FRowDisabled;
 
   // System answers.
   bool FIsWinXP = true;

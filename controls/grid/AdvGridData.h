@@ -72,7 +72,8 @@ class TGridItemStrings : public TStrings {
 
 // One hidden row taken out of the grid: its real row index, its height, the level and origin of
 // its hiding, the row index entry it had, and its cells, moved out of the grid as they were
-// (texts, with the cells' property objects in the object slots, which the item then owns).
+// (texts, with the cells' property objects in the object slots, which the item then owns) with
+// the row's marks.
 class TGridItem : public TObject {
  public:
   TGridItem(int realIndex, int height) : FIdx(realIndex), FHeight(height) {}
@@ -89,8 +90,6 @@ class TGridItem : public TObject {
   // The row's entry in the grid's row index list when it was hidden; -1 without one.
   int RowIndex() const { return FRowIndex; }
   void SetRowIndex(int value) { FRowIndex = value; }
-  bool Modified() const { return FModified; }
-  void SetModified(bool value) { FModified = value; }
   // The strings view is made on first use: a filter pass hides many rows that never need it.
   TStrings* Items() {
     if (!FItems) FItems = std::make_unique<TGridItemStrings>(this);
@@ -109,7 +108,6 @@ class TGridItem : public TObject {
   int FLevel = 0;
   THiddenOrigin FOrigin = THiddenOrigin::hoRange;
   int FRowIndex = -1;
-  bool FModified = false;
   TStringGrid::TRowCells FCells;
   std::unique_ptr<TGridItemStrings> FItems;
 };

@@ -151,6 +151,9 @@ struct TGridEditState {
   // An editor is handing a navigation key back: the grid takes the focus as part of the edit and
   // is not entered anew.
   bool HandingKeyBack = false;
+  // The edit is being closed for good before the grid's rows move: a refusal then gives the cell
+  // its text back and opens no editor over a row that is about to show another record.
+  bool ClosingBeforeRearranging = false;
   TWinControl* ActiveEditorControl = nullptr;
   // The rectangle of the cell the special editor was fitted to: when the cell changes size or
   // place, the editor moves and sizes by the same amounts and keeps its fit.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -158,14 +159,27 @@ struct TGridCheck {
   }
 
   static void Selections(TZozIvozedOrer& grid, TFaults& faults) {
-    std::set<int> flagged, listed;
-    for (int r = grid.FixedRows(); r < grid.RowSelectFlagCount(); ++r)
-      if (grid.RowSelectFlag(r)) flagged.insert(r);
-    for (int r : grid.SelectedRows())
-      if (!listed.insert(r).second) faults.Add("selected row list") << "row " << r << " listed twice";
-    if (flagged != listed)
-      faults.Add("selected row list") << flagged.size() << " rows flagged, " << listed.size()
-                                      << " listed";
+    // The selected-row list is read from the records' flags in stamp order: each flag has a
+    // stamp of its own, none newer than the newest given, so that order is one order.
+    std::map<uint32_t, int> stamps;
+    const bool persistent = grid.MouseActions()->RowSelectPersistent();
+    grid.ForEachFlagMarks([&](int index, TStringGrid::TRowMarks& marks) {
+      if ((marks.Bits & TZozIvozedOrer::kRecordFlagged) == 0) return;
+      const auto [at, fresh] = stamps.emplace(marks.Order, index);
+      if (!fresh)
+        faults.Add("selected row list") << "rows " << at->second << " and " << index
+                                        << " flagged at the same time";
+      else if (marks.Order > grid.FFlagStamp)
+        faults.Add("selected row list") << "row " << index << " flagged after the newest flag";
+    });
+    // Flags kept by display row belong to shown rows only: a hidden record holds none.
+    if (!persistent)
+      for (int k = 0; k < grid.FHiddenRows.Count(); ++k)
+        if ((grid.FHiddenRows.Items(k)->Cells().Marks.Bits & TZozIvozedOrer::kRecordFlagged) != 0) {
+          faults.Add("selected row list") << "hidden real row " << grid.FHiddenRows.Items(k)->Idx()
+                                          << " keeps a display row's flag";
+          break;
+        }
     // A disjunct column flag stands only for a column the grid has.
     for (size_t c = static_cast<size_t>(std::max(grid.AllColCount(), 0));
          c < grid.FColSelectFlags.size(); ++c)

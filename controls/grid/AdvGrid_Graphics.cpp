@@ -123,15 +123,14 @@ TCellGraphic* TZozIvozedOrer::SharedRowCheckGraphic(int ARow) {
   g->CellType = TCellType::ctRowCheckBox;
   g->CellTransparent = FControlLook->ControlStyle() == AdvGrid::TControlStyle::csFlat;
   if (ARow == 0) {
-    // The header's box: all shown data rows selected, or grayed when only some are. The
-    // selected-row list holds exactly the flagged rows, so the box costs the selection's size,
-    // not the grid's; persistent flags name records, of which only the shown ones count.
+    // The header's box: all shown data rows selected, or grayed when only some are. A shown
+    // row's flag is in its own storage whichever way flags are kept.
     int selected = 0;
     const int rows = RowCount() - FixedRows();
-    const bool byRecord = FMouseActions->RowSelectPersistent();
-    for (int r : FSelectedRows)
-      selected += byRecord ? r >= FixedRows() && r < AllRowCount() && !IsHiddenRow(r)
-                           : r >= FixedRows() && r < RowCount();
+    for (int r = FixedRows(); r < RowCount(); ++r) {
+      const TRowMarks* marks = FindRowMarks(r);
+      selected += marks && (marks->Bits & kRecordFlagged) != 0;
+    }
     g->CellBoolean = rows > 0 && selected == rows;
     g->CellAngle = selected > 0 && selected < rows ? 1 : 0;
   } else {

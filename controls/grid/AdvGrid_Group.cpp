@@ -72,35 +72,8 @@ void TZozIvozedOrer::InsertRowsBatch(const std::vector<int>& targets) {
       });
     if (RecordsKeepState()) MoveRecords(TRecordMove::Inserted(std::move(before)));
   }
-  auto insertListed = [&targets](auto& list) {
-    using T = typename std::decay_t<decltype(list)>::value_type;
-    std::vector<T> grown;
-    grown.reserve(list.size() + targets.size());
-    size_t read = 0, next = 0;
-    while (read < list.size() || next < targets.size()) {
-      if (next < targets.size() && static_cast<size_t>(targets[next]) == grown.size()) {
-        grown.push_back(T{});
-        ++next;
-      } else if (read < list.size()) {
-        grown.push_back(list[read++]);
-      } else {
-        grown.push_back(T{});
-      }
-    }
-    list.swap(grown);
-  };
   // The origin list no longer tells each row's place: the next sort numbers the rows afresh.
   FRowOrigin->Clear();
-  if (!FRowModified.empty()) insertListed(FRowModified);
-  if (FMouseActions->DisjunctRowSelect() && !FMouseActions->RowSelectPersistent()) {
-    insertListed(FRowSelectFlags);
-    for (int& r : FSelectedRows) {
-      int shifted = r;
-      for (int t : targets)
-        if (t <= shifted) ++shifted;
-      r = shifted;
-    }
-  }
   InsertRowsAt(targets);
 }
 
@@ -119,17 +92,6 @@ void TZozIvozedOrer::RemoveRowsBatch(const std::vector<int>& rows) {
     if (RecordsKeepState()) MoveRecords(TRecordMove::Removed(std::move(reals)));
   }
   FRowOrigin->Clear();
-  if (!FRowModified.empty()) EraseRisingPositions(FRowModified, rows);
-  if (FMouseActions->DisjunctRowSelect() && !FMouseActions->RowSelectPersistent()) {
-    EraseRisingPositions(FRowSelectFlags, rows);
-    std::vector<int> kept;
-    for (int r : FSelectedRows) {
-      auto at = std::lower_bound(rows.begin(), rows.end(), r);
-      if (at != rows.end() && *at == r) continue;
-      kept.push_back(r - static_cast<int>(at - rows.begin()));
-    }
-    FSelectedRows.swap(kept);
-  }
   RemoveRowsAt(rows);
 }
 

@@ -7,6 +7,20 @@
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Check.h"
 
+namespace {
+
+// A hidden row's cell owns its properties and their graphic, as TGridItem frees them.
+void FreeHiddenCellObject(TStringGrid::TRowCells::value_type& cell) {
+  auto* props = dynamic_cast<TCellProperties*>(cell.Object);
+  cell.Object = nullptr;
+  if (!props) return;
+  if (TObject* graphic = props->Graphic(); graphic && graphic->ClassNameIs(u"TCellGraphic"))
+    delete graphic;
+  delete props;
+}
+
+}  // namespace
+
 // --- Columns --------------------------------------------------------------------------------------
 
 void TZozIvozedOrer::HideColumns(int fromCol, int toCol) {
@@ -60,9 +74,8 @@ void TZozIvozedOrer::HideDisplayRows(std::vector<int> rows, THiddenOrigin origin
   if (rows.size() >= static_cast<size_t>(RowCount())) rows.resize(static_cast<size_t>(RowCount()) - 1);
   if (rows.empty()) return;
   const bool withOrigin = FRowOrigin->Count() == RowCount();
-  const bool withModified = !FRowModified.empty();
-  const bool withSelect =
-      FMouseActions->DisjunctRowSelect() && !FMouseActions->RowSelectPersistent();
+  // A flag kept by display row goes when its row is hidden; a persistent one stays on its record.
+  const bool dropFlags = !FMouseActions->RowSelectPersistent();
   TGridItems items;
   items.reserve(rows.size());
   for (int row : rows) {
@@ -70,15 +83,15 @@ void TZozIvozedOrer::HideDisplayRows(std::vector<int> rows, THiddenOrigin origin
     item->SetLevel(level);
     item->SetOrigin(origin);
     item->Cells() = TakeRowCells(row);
-    // One cell a real column, as the record's list is read; empty cells that a removed column
-    // left in the store past the columns go.
+    // One cell a real column, as the record's list is read: what the store holds past the
+    // columns (a removed column's leftovers, a group's label written where the grouping left no
+    // column) is no cell of the record and goes.
     auto& cells = item->Cells();
-    while (cells.size() > static_cast<size_t>(AllColCount()) && cells.back().Text.empty() &&
-           !cells.back().Object)
-      cells.pop_back();
-    cells.resize(std::max(cells.size(), static_cast<size_t>(AllColCount())));
+    for (size_t c = static_cast<size_t>(AllColCount()); c < cells.size(); ++c)
+      FreeHiddenCellObject(cells[c]);
+    cells.resize(static_cast<size_t>(AllColCount()));
     if (withOrigin) item->SetRowIndex(FRowOrigin->Items(row));
-    item->SetModified(GetRowModified(row));
+    if (dropFlags) cells.Marks.Bits &= ~kRecordFlagged;
     items.push_back(std::move(item));
   }
   // The row-parallel lists close up in the same pass as the rows.
@@ -90,20 +103,6 @@ void TZozIvozedOrer::HideDisplayRows(std::vector<int> rows, THiddenOrigin origin
     for (int v : entries) FRowOrigin->Add(v);
   } else {
     FRowOrigin->Clear();
-  }
-  if (withModified) EraseRisingPositions(FRowModified, rows);
-  if (withSelect) {
-    std::vector<uint8_t> flags = FRowSelectFlags;
-    flags.resize(std::max(flags.size(), static_cast<size_t>(RowCount())), 0);
-    EraseRisingPositions(flags, rows);
-    FRowSelectFlags.swap(flags);
-    std::vector<int> kept;
-    for (int r : FSelectedRows) {
-      auto at = std::lower_bound(rows.begin(), rows.end(), r);
-      if (at != rows.end() && *at == r) continue;
-      kept.push_back(r - static_cast<int>(at - rows.begin()));
-    }
-    FSelectedRows.swap(kept);
   }
   RemoveRowsAt(rows);
   HideRowControls(items);
@@ -133,11 +132,6 @@ void TZozIvozedOrer::ShowItems(TGridItems items) {
   const bool withOrigin = FRowOrigin->Count() == oldCount &&
                           std::all_of(items.begin(), items.end(),
                                       [](const auto& item) { return item->RowIndex() >= 0; });
-  const bool withModified = !FRowModified.empty() ||
-                            std::any_of(items.begin(), items.end(),
-                                        [](const auto& item) { return item->Modified(); });
-  const bool withSelect =
-      FMouseActions->DisjunctRowSelect() && !FMouseActions->RowSelectPersistent();
   auto insertListed = [&targets](auto& list, auto valueOf) {
     using T = typename std::decay_t<decltype(list)>::value_type;
     std::vector<T> grown(list.size() + targets.size());
@@ -160,22 +154,13 @@ void TZozIvozedOrer::ShowItems(TGridItems items) {
     // The list no longer tells each row's origin: the next sort numbers the rows afresh.
     FRowOrigin->Clear();
   }
-  if (withModified) {
-    FRowModified.resize(std::max(FRowModified.size(), static_cast<size_t>(oldCount)), 0);
-    insertListed(FRowModified,
-                 [&items](size_t k) { return static_cast<uint8_t>(items[k]->Modified()); });
-  }
-  if (withSelect) {
-    FRowSelectFlags.resize(std::max(FRowSelectFlags.size(), static_cast<size_t>(oldCount)), 0);
-    insertListed(FRowSelectFlags, [](size_t) { return uint8_t{0}; });
-    // A selected row moves down by the rows put back at or above its new place.
-    for (int& r : FSelectedRows)
-      for (int t : targets)
-        if (t <= r) ++r;
-  }
   // The rows go in with their cells in one pass; the grid is repainted as a whole after it.
   std::vector<TRowCells> cells(items.size());
-  for (size_t k = 0; k < items.size(); ++k) cells[k].swap(items[k]->Cells());
+  for (size_t k = 0; k < items.size(); ++k) {
+    cells[k].swap(items[k]->Cells());
+    // Without persistent flags a record comes back unflagged, whatever mode it was hidden in.
+    if (!FMouseActions->RowSelectPersistent()) cells[k].Marks.Bits &= ~kRecordFlagged;
+  }
   InsertRowsAt(targets, std::move(cells));
   for (size_t k = 0; k < items.size(); ++k) SetRowHeights(targets[k], items[k]->Height());
   ShowRowControls(items);
@@ -267,20 +252,6 @@ int TZozIvozedOrer::TopFilterLevel() const {
 }
 
 // --- Columns inserted and removed under hidden rows -------------------------------------------------
-
-namespace {
-
-// A hidden row's cell owns its properties and their graphic, as TGridItem frees them.
-void FreeHiddenCellObject(TStringGrid::TRowCells::value_type& cell) {
-  auto* props = dynamic_cast<TCellProperties*>(cell.Object);
-  cell.Object = nullptr;
-  if (!props) return;
-  if (TObject* graphic = props->Graphic(); graphic && graphic->ClassNameIs(u"TCellGraphic"))
-    delete graphic;
-  delete props;
-}
-
-}  // namespace
 
 void TZozIvozedOrer::HiddenRowsColumnsInserted(int ACol, int ACount) {
   for (int k = 0; k < FHiddenRows.Count(); ++k) {

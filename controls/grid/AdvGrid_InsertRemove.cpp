@@ -117,7 +117,10 @@ void TZozIvozedOrer::InsertRowsAtReal(int ARow, int realAt, int ACount, bool adj
     const int firstNew = oldCount - (LastRowIsFooter() ? 1 : 0);
     // Whatever the store still kept past the old count goes; the new rows start empty.
     FreeCellProperties({0, firstNew, AllColCount() - 1, firstNew + ACount - 1});
-    for (int r = firstNew; r < firstNew + ACount; ++r) EmptyRowCells(r);
+    for (int r = firstNew; r < firstNew + ACount; ++r) {
+      EmptyRowCells(r);
+      if (FindRowMarks(r)) RowMarksAt(r) = TRowMarks{};
+    }
     // Rotate the new rows into place in one pass: heights and cells of the rows below move with
     // them, each row once (a drop of many lines inserts them all at once).
     if (firstNew > ARow) {
@@ -128,10 +131,6 @@ void TZozIvozedOrer::InsertRowsAtReal(int ARow, int realAt, int ACount, bool adj
       PermuteRows(ARow, order);
     }
     for (int r = ARow; r < ARow + ACount; ++r) SetRowHeights(r, DefaultRowHeight());
-    if (FShowModified->Enabled() && ARow < static_cast<int>(FRowModified.size()))
-      FRowModified.insert(FRowModified.begin() + ARow, static_cast<size_t>(ACount), 0);
-    // Flags kept by display row move with the rows; those kept by record follow their records.
-    if (!FMouseActions->RowSelectPersistent()) InsertRowSelectFlags(ARow, ACount);
     SetColWidths(ColCount() - 1, lastWidth);
     if (RecordsKeepState())
       MoveRecords(TRecordMove::InsertedAt(realAt, ACount), true, adjustControls);
@@ -208,7 +207,6 @@ void TZozIvozedOrer::RemoveRowsInternal(int ARow, int ACount, bool adjustControl
   if (RecordsKeepState())
     MoveRecords(TRecordMove::Removed(RealRowsOf(ARow, ACount)), true, adjustControls);
   const int lastWidth = ColWidths(ColCount() - 1);
-  const bool disjunct = FMouseActions->DisjunctRowSelect();
   // Footer rows and the floating footer step aside while the rows move; restored on any exit.
   TRestore<int> footers(FFixedFooters, 0);
   TRestore<char16_t> pending(FEditState.PendingEditChar, 0);
@@ -232,11 +230,6 @@ void TZozIvozedOrer::RemoveRowsInternal(int ARow, int ACount, bool adjustControl
       TFlagGuard going(FRowsGoing, true);
       for (int i = 0; i < ACount; ++i) DeleteRow(ARow);
     }
-    if (disjunct && !FMouseActions->RowSelectPersistent()) DeleteRowSelectFlags(ARow, ACount);
-    if (FShowModified->Enabled() && ARow < static_cast<int>(FRowModified.size()))
-      FRowModified.erase(FRowModified.begin() + ARow,
-                         FRowModified.begin() +
-                             std::min<int>(ARow + ACount, static_cast<int>(FRowModified.size())));
     const bool normalRowsLeft = RowCount() > FixedRows();
     if (oldRow < RowCount()) {
       MoveColRow(Col(), std::max(oldRow, FixedRows()), true, false);
@@ -273,8 +266,6 @@ void TZozIvozedOrer::RemoveRowsFast(int ARow, int ACount) {
   {
     TGridUpdateScope lock(this);
     EraseStoredRows(ARow, ACount);
-    if (FMouseActions->DisjunctRowSelect() && !FMouseActions->RowSelectPersistent())
-      DeleteRowSelectFlags(ARow, ACount);
     TBaseGrid::SetRowCount(RowCount() - ACount);
     FMaxRowCount = std::max(FMaxRowCount - ACount, RowCount());
     SetColWidths(ColCount() - 1, lastWidth);
@@ -312,12 +303,6 @@ void TZozIvozedOrer::RemoveRowsKeepHidden(int ARow, int ACount) {
     TGridUpdateScope lock(this);
     FFloatingFooter->SetVisible(false);
     if (FHiddenRows.Count() > 0) FHiddenRows.RowsRemoved(ARow, ACount);
-    if (FShowModified->Enabled() && ARow < static_cast<int>(FRowModified.size()))
-      FRowModified.erase(FRowModified.begin() + ARow,
-                         FRowModified.begin() +
-                             std::min<int>(ARow + ACount, static_cast<int>(FRowModified.size())));
-    if (FMouseActions->DisjunctRowSelect() && !FMouseActions->RowSelectPersistent())
-      DeleteRowSelectFlags(ARow, ACount);
     {
       TFlagGuard going(FRowsGoing, true);
       for (int i = 0; i < ACount; ++i) DeleteRow(ARow);

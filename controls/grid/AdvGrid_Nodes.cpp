@@ -512,15 +512,10 @@ void TZozIvozedOrer::InsertNodeChildRow(int ARow, int position) {
         SetGridObject(c, b, nullptr);
       }
     }
-    // So do the marks kept by display row.
-    if (GetRowModified(b)) {
-      SetRowModified(b, false);
-      SetRowModified(b + 1, true);
-    }
-    if (!FMouseActions->RowSelectPersistent() && GetRowSelect(b)) {
-      SetRowSelect(b, false);
-      SetRowSelect(b + 1, true);
-    }
+    // So do all its marks (flag, modified, disabled): the contents' record is now the child, and
+    // the node row is the new empty one.
+    TRowMarks& child = RowMarksAt(b + 1);  // first: storing row b + 1 may move row b's storage
+    std::swap(RowMarksAt(b), child);
     if (RecordsKeepState()) {
       const int nodeReal = RealRowIndex(b), childReal = RealRowIndex(b + 1);
       MoveRecords(TRecordMove::Permuted({{nodeReal, childReal}, {childReal, nodeReal}}));

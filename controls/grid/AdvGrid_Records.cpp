@@ -1,43 +1,22 @@
-// The state the grid keeps by record (GridRecordMap.h): one place moves it with its records,
-// whichever operation put records in, took them out or reordered them.
+// The state the grid keeps by record. Row flags, modified and disabled marks are the records' marks
+// in the rows' storage and travel with them by themselves; what is still kept by real row beside
+// the rows (GridRecordMap.h) moves here, whichever operation put records in, took them out or
+// reordered them.
 #include <algorithm>
 
 #include "controls/grid/AdvGrid.h"
 #include "platform/ui/Controls.h"
-
-bool TZozIvozedOrer::PersistentRowFlags() const {
-  return FMouseActions->RowSelectPersistent() && !FRowSelectFlags.empty();
-}
 
 int TZozIvozedOrer::FlagRowOf(int displRow) const {
   return FMouseActions->RowSelectPersistent() ? RealRowIndex(displRow) : displRow;
 }
 
 bool TZozIvozedOrer::RecordsKeepState() const {
-  return PersistentRowFlags() || FCellControls->Count() > 0 || !FRecordTexts.empty() ||
-         !FRowDisabled.empty() || !FSelectedCells.empty();
+  return FCellControls->Count() > 0 || !FRecordTexts.empty() || !FSelectedCells.empty();
 }
 
 void TZozIvozedOrer::MoveRecords(const TRecordMove& move, bool withFlags, bool withControls) {
   if (move.Empty()) return;
-  if (withFlags && PersistentRowFlags()) {
-    // Persistent flags are kept by real row: each goes to its record's new row, or with it.
-    std::vector<uint8_t> flags;
-    for (size_t r = 0; r < FRowSelectFlags.size(); ++r) {
-      if (!FRowSelectFlags[r]) continue;
-      const int to = move.NewReal(static_cast<int>(r));
-      if (to < 0) continue;
-      if (static_cast<size_t>(to) >= flags.size()) flags.resize(static_cast<size_t>(to) + 1, 0);
-      flags[static_cast<size_t>(to)] = 1;
-    }
-    flags.resize(std::max(flags.size(), FRowSelectFlags.size()), 0);
-    FRowSelectFlags.swap(flags);
-    std::vector<int> kept;
-    kept.reserve(FSelectedRows.size());
-    for (int r : FSelectedRows)
-      if (const int to = move.NewReal(r); to >= 0) kept.push_back(to);
-    FSelectedRows.swap(kept);
-  }
   if (withControls) {
     // A control in a record that went is hidden and leaves the list, as its cell goes.
     for (int i = FCellControls->Count() - 1; i >= 0; --i) {
@@ -51,17 +30,6 @@ void TZozIvozedOrer::MoveRecords(const TRecordMove& move, bool withFlags, bool w
       FCellControls->Delete(i);
       delete item;
     }
-  }
-  if (!FRowDisabled.empty()) {
-    std::vector<uint8_t> disabled;
-    for (size_t r = 0; r < FRowDisabled.size(); ++r) {
-      if (!FRowDisabled[r]) continue;
-      const int to = move.NewReal(static_cast<int>(r));
-      if (to < 0) continue;
-      if (static_cast<size_t>(to) >= disabled.size()) disabled.resize(static_cast<size_t>(to) + 1, 0);
-      disabled[static_cast<size_t>(to)] = 1;
-    }
-    FRowDisabled.swap(disabled);
   }
   // Disjunct cells are a selection: a sort that keeps the selection in place keeps them too.
   if (withFlags && !FSelectedCells.empty()) {
@@ -83,6 +51,61 @@ void TZozIvozedOrer::MoveRecords(const TRecordMove& move, bool withFlags, bool w
       ++write;
     }
     FRecordTexts.resize(write);
+  }
+}
+
+TStringGrid::TRowMarks* TZozIvozedOrer::FindFlagMarks(int index) const {
+  auto* self = const_cast<TZozIvozedOrer*>(this);
+  if (index < 0) return nullptr;
+  if (!FMouseActions->RowSelectPersistent() || FHiddenRows.Count() == 0)
+    return self->FindRowMarks(index);
+  if (TGridItem* item = FHiddenRows.Find(index)) return &item->Cells().Marks;
+  return self->FindRowMarks(DisplRowIndex(index));
+}
+
+TStringGrid::TRowMarks& TZozIvozedOrer::FlagMarksAt(int index) {
+  if (FMouseActions->RowSelectPersistent() && FHiddenRows.Count() > 0) {
+    if (TGridItem* item = FHiddenRows.Find(index)) return item->Cells().Marks;
+    return RowMarksAt(DisplRowIndex(index));
+  }
+  return RowMarksAt(index);
+}
+
+void TZozIvozedOrer::ForEachFlagMarks(
+    const std::function<void(int index, TRowMarks& marks)>& visit) const {
+  auto* self = const_cast<TZozIvozedOrer*>(this);
+  const int stored = StoredRowCount();
+  if (!FMouseActions->RowSelectPersistent()) {
+    for (int d = 0; d < stored; ++d) visit(d, *self->FindRowMarks(d));
+    return;
+  }
+  // Shown and hidden records merged by real row in one walk.
+  const int hidden = FHiddenRows.Count();
+  int k = 0;
+  for (int d = 0; d < stored; ++d) {
+    for (; k < hidden && FHiddenRows.Items(k)->Idx() <= d + k; ++k)
+      visit(FHiddenRows.Items(k)->Idx(), FHiddenRows.Items(k)->Cells().Marks);
+    visit(d + k, *self->FindRowMarks(d));
+  }
+  for (; k < hidden; ++k) visit(FHiddenRows.Items(k)->Idx(), FHiddenRows.Items(k)->Cells().Marks);
+}
+
+std::vector<std::pair<int, uint32_t>> TZozIvozedOrer::TakeRowFlags() {
+  std::vector<std::pair<int, uint32_t>> flags;
+  if (!FRowFlagsUsed) return flags;
+  ForEachFlagMarks([&flags](int index, TRowMarks& marks) {
+    if ((marks.Bits & kRecordFlagged) == 0) return;
+    flags.emplace_back(index, marks.Order);
+    marks.Bits &= ~kRecordFlagged;
+  });
+  return flags;
+}
+
+void TZozIvozedOrer::PutRowFlags(const std::vector<std::pair<int, uint32_t>>& flags) {
+  for (const auto& [index, order] : flags) {
+    TRowMarks& marks = FlagMarksAt(index);
+    marks.Bits |= kRecordFlagged;
+    marks.Order = order;
   }
 }
 

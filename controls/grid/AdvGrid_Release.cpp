@@ -693,29 +693,13 @@ void TZozIvozedOrer::MoveRow(int fromIndex, int toIndex) {
 // in a synchronised grid.
 void TZozIvozedOrer::FollowRowMove(int fromIndex, int toIndex) {
   // The shown records between the two rows change places; a hidden record among them keeps its
-  // real row, and so its flag and control. What each moved record keeps goes with it.
+  // real row, and so its control. What each moved record keeps goes with it (its marks, flag
+  // included, moved with its row's storage).
   if (RecordsKeepState()) {
     std::vector<std::pair<int, int>> moved;
     for (int d = std::min(fromIndex, toIndex); d <= std::max(fromIndex, toIndex); ++d)
       moved.emplace_back(RealRowIndex(d), RealRowIndex(MovedLineIndex(d, fromIndex, toIndex)));
     MoveRecords(TRecordMove::Permuted(std::move(moved)));
-  }
-  // The marks kept by display row go with the moved row too: its modified mark and, without
-  // persistent flags, its flag.
-  const auto moveMark = [&](std::vector<uint8_t>& marks) {
-    const size_t low = static_cast<size_t>(std::min(fromIndex, toIndex));
-    const size_t high = static_cast<size_t>(std::max(fromIndex, toIndex));
-    if (marks.size() <= low) return;
-    if (marks.size() <= high) marks.resize(high + 1, 0);
-    if (fromIndex < toIndex)
-      std::rotate(marks.begin() + low, marks.begin() + low + 1, marks.begin() + high + 1);
-    else
-      std::rotate(marks.begin() + low, marks.begin() + high, marks.begin() + high + 1);
-  };
-  moveMark(FRowModified);
-  if (FMouseActions->DisjunctRowSelect() && !FMouseActions->RowSelectPersistent()) {
-    moveMark(FRowSelectFlags);
-    for (int& r : FSelectedRows) r = MovedLineIndex(r, fromIndex, toIndex);
   }
   SplitTornRanges();
   UpdateCellControls(false);

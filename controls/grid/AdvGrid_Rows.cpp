@@ -59,11 +59,6 @@ void TZozIvozedOrer::DropCutRecords(int from, int end) {
       return item.Idx() >= endReal ? item.Idx() - (endReal - cutReal) : item.Idx();
     });
   }
-  if (FMouseActions->DisjunctRowSelect() && !FMouseActions->RowSelectPersistent())
-    DeleteRowSelectFlags(from, end - from);
-  if (static_cast<int>(FRowModified.size()) > from)
-    FRowModified.erase(FRowModified.begin() + from,
-                       FRowModified.begin() + std::min<int>(end, static_cast<int>(FRowModified.size())));
 }
 
 // The footer row stays the last row: its cells move to the new last row.
@@ -73,6 +68,14 @@ void TZozIvozedOrer::MoveFooterRow(int oldCount, int newCount) {
   for (int c = 0; c < AllColCount(); ++c) {
     SetGridCell(c, to, GetGridCell(c, from));
     SetGridObject(c, to, GetGridObject(c, from));
+  }
+  // The footer's marks move with it: the first cut record's leave, and a new row where the footer
+  // stood has none.
+  if (from != to) {
+    RowMarksAt(std::max(from, to));  // stored first: the references below then stay valid
+    TRowMarks& footer = RowMarksAt(from);
+    RowMarksAt(to) = footer;
+    footer = {};
   }
   if (from < newCount) {
     const bool reset = FClearResetMode;
@@ -105,6 +108,9 @@ void TZozIvozedOrer::SetColCount(int value) {
       PutRowCells(r, std::move(cells));
     }
   }
+  // A disjunct cell of a cut column goes with it, as its text does.
+  std::erase_if(FSelectedCells,
+                [this](const std::pair<int, int>& cell) { return cell.first >= ColCount(); });
   // Hidden rows keep a cell for every column: the columns a count adds or drops at the end are
   // theirs too (a paste that widens the grid while rows are hidden). Hiding and showing a column
   // change the hidden count first, so the number of all columns is right here and they change

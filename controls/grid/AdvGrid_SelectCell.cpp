@@ -167,10 +167,7 @@ bool TZozIvozedOrer::SelectCell(int ACol, int ARow) {
     }
   } else {
     // An edit left a value behind and its editor no longer has the focus: validate it first.
-    const int editCol = GetRealCol(FEditState.EditCol);
-    const bool wide = GetGridCell(editCol, FEditState.EditRow).starts_with(u"|\\");
-    result = wide ? ValidateCellWide(GetCellWideText(editCol, FEditState.EditRow))
-                  : ValidateCell(GetEditorCellText());
+    result = ValidateLeftValue();
     DoCellChanging(Row(), Col(), ARow, ACol, allow);
     if (!allow) result = false;
     if (result) result = TBaseGrid::SelectCell(ACol, ARow);

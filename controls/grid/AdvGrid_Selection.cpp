@@ -23,12 +23,29 @@ void RepaintFlagRow(TZozIvozedOrer& grid, int index) {
 
 }  // namespace
 
+// A row flag is one of its record's marks: it goes with the record through every sort, move,
+// insert and removal (and, persistent, through hiding), with no list to move by hand.
 bool TZozIvozedOrer::RowSelectFlag(int index) const {
-  return index >= 0 && index < RowSelectFlagCount() && FRowSelectFlags[static_cast<size_t>(index)];
+  const TRowMarks* marks = FindFlagMarks(index);
+  return marks && (marks->Bits & kRecordFlagged) != 0;
 }
 
-void TZozIvozedOrer::EnsureRowFlags(int ARow) {
-  if (ARow >= RowSelectFlagCount()) FRowSelectFlags.resize(static_cast<size_t>(ARow) + 1, 0);
+int TZozIvozedOrer::RowSelectFlagCount() const {
+  if (FMouseActions->RowSelectPersistent())
+    return std::max(AllRowCount(), StoredRowCount() + FHiddenRows.Count());
+  return std::max(RowCount(), StoredRowCount());
+}
+
+const std::vector<int>& TZozIvozedOrer::SelectedRows() const {
+  std::vector<std::pair<uint32_t, int>> flagged;
+  const int fixed = FixedRows();
+  ForEachFlagMarks([&flagged, fixed](int index, TRowMarks& marks) {
+    if ((marks.Bits & kRecordFlagged) != 0 && index >= fixed) flagged.emplace_back(marks.Order, index);
+  });
+  std::sort(flagged.begin(), flagged.end());
+  FSelectedRowsView.clear();
+  for (const auto& entry : flagged) FSelectedRowsView.push_back(entry.second);
+  return FSelectedRowsView;
 }
 
 bool TZozIvozedOrer::GetRowSelect(int ARow) {
@@ -44,38 +61,35 @@ void TZozIvozedOrer::SetRowSelect(int ARow, bool value) {
   if (ARow < 0 || (ARow >= AllRowCount() && FixedRows() < RowCount()))
     throw EAdvGridError(u"Invalid row accessed");
   const bool stored = RowSelectFlag(ARow);
-  const bool change = ARow >= RowSelectFlagCount() || stored != value;
+  const TRowMarks* found = FindFlagMarks(ARow);
+  const bool change = !found || (found->Bits & kRecordFlagWritten) == 0 || stored != value;
   bool allow = true;
   if (change && OnRowDisjunctSelect) OnRowDisjunctSelect(this, ARow, value, allow);
   if (!allow) return;
-  EnsureRowFlags(ARow);
-  uint8_t& flag = FRowSelectFlags[static_cast<size_t>(ARow)];
+  TRowMarks& marks = FlagMarksAt(ARow);
+  marks.Bits |= kRecordFlagWritten;
   if (value) {
-    if (!flag) {
+    if (!stored) {
       RepaintFlagRow(*this, ARow);
-      // The flag tells membership: a row newly flagged is not in the list yet.
-      if (ARow >= FixedRows()) FSelectedRows.push_back(ARow);
+      marks.Bits |= kRecordFlagged;
+      marks.Order = ++FFlagStamp;
+      FRowFlagsUsed = true;
     }
-    flag = 1;
-  } else {
-    if (flag) {
-      RepaintFlagRow(*this, ARow);
-      auto at = std::find(FSelectedRows.begin(), FSelectedRows.end(), ARow);
-      if (at != FSelectedRows.end()) FSelectedRows.erase(at);
-    }
-    flag = 0;
+  } else if (stored) {
+    RepaintFlagRow(*this, ARow);
+    marks.Bits &= ~kRecordFlagged;
   }
   if (change && OnRowDisjunctSelected) OnRowDisjunctSelected(this, ARow);
 }
 
 void TZozIvozedOrer::ClearRowSelect() {
   TGridCheckScope check(this, "ClearRowSelect");
-  for (int r = 0; r < RowSelectFlagCount(); ++r)
-    if (FRowSelectFlags[static_cast<size_t>(r)]) {
-      FRowSelectFlags[static_cast<size_t>(r)] = 0;
-      RepaintFlagRow(*this, r);
-    }
-  FSelectedRows.clear();
+  ForEachFlagMarks([this](int index, TRowMarks& marks) {
+    if ((marks.Bits & kRecordFlagged) == 0) return;
+    marks.Bits &= ~kRecordFlagged;
+    RepaintFlagRow(*this, index);
+  });
+  FRowFlagsUsed = false;
 }
 
 void TZozIvozedOrer::SelectToRowSelect(bool clearOthers) {
@@ -94,37 +108,18 @@ void TZozIvozedOrer::SelectToRowSelect(bool clearOthers) {
 
 int TZozIvozedOrer::GetRowSelectCount() {
   if (FMouseActions->DisjunctRowSelect()) {
-    const int n = std::min(AllRowCount(), RowSelectFlagCount());
-    return static_cast<int>(std::count(FRowSelectFlags.begin(), FRowSelectFlags.begin() + n, 1));
+    int count = 0;
+    const int limit = AllRowCount();
+    ForEachFlagMarks([&count, limit](int index, TRowMarks& marks) {
+      count += index < limit && (marks.Bits & kRecordFlagged) != 0;
+    });
+    return count;
   }
   if (Options().Contains(goRowSelect)) {
     const TGridRect sel = GetSelection();
     return std::abs(sel.Bottom - sel.Top) + 1;
   }
   return 0;
-}
-
-// Rows inserted at ARow push the flags and selected rows below them down.
-void TZozIvozedOrer::InsertRowSelectFlags(int ARow, int ACount) {
-  if (ARow < RowSelectFlagCount())
-    FRowSelectFlags.insert(FRowSelectFlags.begin() + ARow, static_cast<size_t>(ACount), 0);
-  for (int& row : FSelectedRows)
-    if (row >= ARow) row += ACount;
-}
-
-// Rows removed at ARow take their flags and list entries; the rows below move up.
-void TZozIvozedOrer::DeleteRowSelectFlags(int ARow, int ACount) {
-  if (ARow < RowSelectFlagCount()) {
-    const int end = std::min(ARow + ACount, RowSelectFlagCount());
-    FRowSelectFlags.erase(FRowSelectFlags.begin() + ARow, FRowSelectFlags.begin() + end);
-  }
-  std::vector<int> kept;
-  kept.reserve(FSelectedRows.size());
-  for (int row : FSelectedRows) {
-    if (row >= ARow && row < ARow + ACount) continue;
-    kept.push_back(row >= ARow + ACount ? row - ACount : row);
-  }
-  FSelectedRows.swap(kept);
 }
 
 // --- Columns and cells ----------------------------------------------------------------------------
@@ -214,36 +209,32 @@ void TZozIvozedOrer::ParkSelection() { FSelectionParked = true; }
 
 // --- Row states -----------------------------------------------------------------------------------
 
+// A modified mark and a disabled mark are the record's marks in its row's storage: they go with
+// the record through every sort, move, insert, removal, hide and show.
 bool TZozIvozedOrer::GetRowModified(int ARow) const {
-  return ARow >= 0 && ARow < static_cast<int>(FRowModified.size()) &&
-         FRowModified[static_cast<size_t>(ARow)] != 0;
+  const TRowMarks* marks = FindRowMarks(ARow);
+  return marks && (marks->Bits & kRecordModified) != 0;
 }
 
 void TZozIvozedOrer::SetRowModified(int ARow, bool value) {
   if (ARow < 0) return;
-  if (ARow >= static_cast<int>(FRowModified.size()))
-    FRowModified.resize(static_cast<size_t>(ARow) + 1, 0);
-  FRowModified[static_cast<size_t>(ARow)] = value ? 1 : 0;
+  if (value || FindRowMarks(ARow)) {
+    TRowMarks& marks = RowMarksAt(ARow);
+    marks.Bits = value ? marks.Bits | kRecordModified : marks.Bits & ~kRecordModified;
+  }
   RepaintVisibleCell(0, ARow);
 }
 
-// A disabled mark is kept by its record's real row, as a disjunct cell is; the list ends at the
-// last disabled record, so that an empty list says no record is disabled.
 bool TZozIvozedOrer::GetRowEnabled(int ARow) const {
-  if (ARow < 0 || FRowDisabled.empty()) return true;
-  const int real = RealRowIndex(ARow);
-  return real >= static_cast<int>(FRowDisabled.size()) || FRowDisabled[static_cast<size_t>(real)] == 0;
+  const TRowMarks* marks = FindRowMarks(ARow);
+  return !marks || (marks->Bits & kRecordDisabled) == 0;
 }
 
 void TZozIvozedOrer::SetRowEnabled(int ARow, bool value) {
   if (ARow < 0) return;
-  const size_t real = static_cast<size_t>(RealRowIndex(ARow));
-  if (real >= FRowDisabled.size()) {
-    if (value) return;
-    FRowDisabled.resize(real + 1, 0);
-  }
-  FRowDisabled[real] = value ? 0 : 1;
-  while (!FRowDisabled.empty() && FRowDisabled.back() == 0) FRowDisabled.pop_back();
+  if (value && !FindRowMarks(ARow)) return;
+  TRowMarks& marks = RowMarksAt(ARow);
+  marks.Bits = value ? marks.Bits & ~kRecordDisabled : marks.Bits | kRecordDisabled;
   RepaintRow(ARow);
 }
 

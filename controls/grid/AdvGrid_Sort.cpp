@@ -77,6 +77,8 @@ class TSortKeys {
 
 // Set while QUnSort, which moves hidden records too, moves the records' state itself.
 thread_local bool gRecordMoveHeld = false;
+// Set while QUnSort keeps the row flags in place itself.
+thread_local bool gFlagsHeld = false;
 
 // Display rows first .. first + order.size() - 1 take the records of display rows first +
 // order[i]; hidden records among them keep their real rows. The shown rows' real rows come from
@@ -354,21 +356,15 @@ void TZozIvozedOrer::DropRowIndexListOnRowCountChange(int oldRowCount) {
   if (FRowOrigin && RowCount() != oldRowCount && FRowOrigin->Count() != RowCount()) FRowOrigin->Clear();
 }
 
-// One permutation moves the rows and what belongs to them: cells with their objects, heights,
-// the row index entries, modified marks, the disjunct selection (when it follows the rows) and
-// the tracked focused row.
+// One permutation moves the rows and what belongs to them: cells with their objects and marks,
+// heights, the row index entries, the disjunct selection (when it follows the rows) and the
+// tracked focused row.
 void TZozIvozedOrer::ApplyRowOrder(int first, const std::vector<int>& order, bool movesSelection) {
   const int n = static_cast<int>(order.size());
   if (n == 0) return;
   EndEditBeforeRearranging();
   std::vector<int> inverse(order.size());
   for (int i = 0; i < n; ++i) inverse[static_cast<size_t>(order[static_cast<size_t>(i)])] = i;
-  auto permuted = [&](auto& list, auto at) {
-    using T = typename std::decay_t<decltype(list)>::value_type;
-    std::vector<T> moved(order.size());
-    for (int i = 0; i < n; ++i) moved[static_cast<size_t>(i)] = list[at(first + order[static_cast<size_t>(i)])];
-    for (int i = 0; i < n; ++i) list[at(first + i)] = moved[static_cast<size_t>(i)];
-  };
   if (FSortSettings->SingleColumn() && FSortSettings->Column() >= 0) {
     // Only the sort column's cells change places.
     const int c = FSortSettings->Column();
@@ -384,21 +380,12 @@ void TZozIvozedOrer::ApplyRowOrder(int first, const std::vector<int>& order, boo
     }
     Invalidate();
   } else {
+    const std::vector<std::pair<int, uint32_t>> keptFlags =
+        movesSelection || gFlagsHeld ? std::vector<std::pair<int, uint32_t>>() : TakeRowFlags();
     PermuteRows(first, order);
-    if (FShowModified->Enabled() && static_cast<int>(FRowModified.size()) > first) {
-      FRowModified.resize(std::max(FRowModified.size(), static_cast<size_t>(first + n)), 0);
-      permuted(FRowModified, [](int r) { return static_cast<size_t>(r); });
-    }
-    // Flags kept by display row move here; those kept by record follow their records below.
-    if (movesSelection && !FMouseActions->RowSelectPersistent()) {
-      auto at = [](int r) { return static_cast<size_t>(r); };
-      FRowSelectFlags.resize(std::max(FRowSelectFlags.size(), at(first + n - 1) + 1), 0);
-      permuted(FRowSelectFlags, at);
-      for (int& r : FSelectedRows) {
-        if (r < first || r >= first + n) continue;
-        r = first + inverse[static_cast<size_t>(r - first)];
-      }
-    }
+    // The rows' marks (flags included) went with their storage; a sort that keeps the selection
+    // in place puts the flags back where they stood.
+    if (!keptFlags.empty()) PutRowFlags(keptFlags);
     if (RecordsKeepState() && !gRecordMoveHeld) {
       // Hidden rows keep their real places: the shown rows' real rows change hands.
       MoveRecords(ShownRowsReordered(FHiddenRows, first, order), movesSelection);
@@ -581,9 +568,14 @@ void TZozIvozedOrer::QUnSort() {
   // Hidden records going back to their places move too: every record's state follows it from
   // its real row (its place in rows) to its place in the order.
   const bool allRecordsMove = !newIdx.empty() && RecordsKeepState();
+  // The flags stay where they stood when the selection does not follow the rows, hidden records
+  // going back to their places included.
+  const std::vector<std::pair<int, uint32_t>> keptFlags =
+      movesSelection ? std::vector<std::pair<int, uint32_t>>() : TakeRowFlags();
   gRecordMoveHeld = allRecordsMove;
+  gFlagsHeld = true;
   ApplyRowOrder(0, order, movesSelection);
-  gRecordMoveHeld = false;
+  gRecordMoveHeld = gFlagsHeld = false;
   if (allRecordsMove) {
     // rows lists every record by real row: the one at sorted[p] goes to real row p.
     std::vector<int> newReal(sorted.size());
@@ -592,6 +584,7 @@ void TZozIvozedOrer::QUnSort() {
   }
   if (!newIdx.empty())
     FHiddenRows.Renumber([&newIdx](const TGridItem& item) { return newIdx.at(&item); });
+  PutRowFlags(keptFlags);
   if (allRecordsMove && FCellControls->Count() > 0) UpdateCellControls(false);
   if (keepColumn0)
     for (int r = 0; r < RowCount(); ++r) {

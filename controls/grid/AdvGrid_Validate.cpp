@@ -3,6 +3,7 @@
 // reopened editor, with the invalid-entry balloon saying why.
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AsgCombo.h"
+#include "controls/grid/GridFlagGuard.h"
 #include "controls/grid/GridSettings.h"
 #include "controls/grid/GridUndoRedo.h"
 
@@ -69,6 +70,16 @@ void TZozIvozedOrer::ReopenEditor(const String& text, bool wide) {
 }
 
 void TZozIvozedOrer::RejectValue(const String& value, const String& corrected, bool wide) {
+  if (FEditState.ClosingBeforeRearranging) {
+    const String& start = wide ? FEditState.EditStartWideText : FEditState.EditStartText;
+    const int realCol = GetRealCol(FEditState.EditCol);
+    FEditState.ValidatedText = start;
+    if (wide)
+      SetCellWideText(realCol, FEditState.EditRow, start);
+    else
+      SetCellText(realCol, FEditState.EditRow, start);
+    return;
+  }
   if (corrected != value) {
     HideEditor();
     ReopenEditor(corrected, wide);
@@ -103,6 +114,25 @@ bool TZozIvozedOrer::ValidateCell(const String& value) { return ValidateEditedVa
 
 bool TZozIvozedOrer::ValidateCellWide(const String& value) {
   return ValidateEditedValue(value, true);
+}
+
+bool TZozIvozedOrer::ValidateLeftValue() {
+  const int editCol = GetRealCol(FEditState.EditCol);
+  const bool wide = GetGridCell(editCol, FEditState.EditRow).starts_with(u"|\\");
+  return wide ? ValidateCellWide(GetCellWideText(editCol, FEditState.EditRow))
+              : ValidateCell(GetEditorCellText());
+}
+
+// The edit's place is a display row: once rows move it names another record. So the value is
+// stored and validated while its record still stands there, and the edit ends whatever the
+// answer.
+void TZozIvozedOrer::EndEditBeforeRearranging() {
+  TFlagGuard closing(FEditState.ClosingBeforeRearranging);
+  // Taking the editor down may validate already (its focus leaving it).
+  HideInplaceEdit();
+  if (FEditState.Validating()) return;
+  if (FEditState.EditStarted()) ValidateLeftValue();
+  FEditState.EndEdit();
 }
 
 // What both forms share: a value is validated once and only when it changed (or must be

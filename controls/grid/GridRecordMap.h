@@ -1,10 +1,11 @@
 // The string grid's records and the state each of them keeps. A record is one row of data,
 // shown or hidden; its real row is its place among all records, its display row (shown records
 // only) its place on screen. The hidden-row list answers which record a display row shows and
-// where a record is shown (RealOfDispl, DisplOfReal); what a record owns beside its cells (its
-// persistent row flag, the control in one of its cells, the texts a grouping took from it) is
-// kept by real row, and every operation that puts records in, takes them out or reorders them
-// says so with one TRecordMove, through which all that state follows its records.
+// where a record is shown (RealOfDispl, DisplOfReal). A record's row flag, modified and disabled
+// marks are in its row's storage and go with it by themselves; what it still owns beside its cells
+// (the control in one of its cells, its disjunct cells, the texts a grouping took from it) is kept
+// by real row, and every operation that puts records in, takes them out or reorders them says so
+// with one TRecordMove, through which that state follows its records.
 #pragma once
 
 #include <algorithm>

@@ -13,8 +13,10 @@
 // every rectangle the grid hands out and every point it takes is mirrored at the client width.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
@@ -527,8 +529,24 @@ class TStringGrid : public TDrawGrid {
   void EraseStoredRows(int first, int count);
 
  public:
-  // A row's cells as one vector: rows move between the grid and elsewhere without copying texts.
-  using TRowCells = std::vector<TCell>;
+  // What a descendant keeps about a row beside its cells (its own flag bits). It is part of the
+  // row's storage, so it goes with the cells through every move, insert, removal and permutation
+  // of rows and with a row taken out and put back: no row state needs moving by hand.
+  struct TRowMarks {
+    uint32_t Bits = 0;
+    // When the descendant last marked the row, for a list of rows in marking order.
+    uint32_t Order = 0;
+    bool Empty() const { return Bits == 0; }
+  };
+  // A row's cells as one vector, with the row's marks: rows move between the grid and elsewhere
+  // without copying texts.
+  struct TRowCells : std::vector<TCell> {
+    TRowMarks Marks;
+    void swap(TRowCells& other) noexcept {
+      std::vector<TCell>::swap(other);
+      std::swap(Marks, other.Marks);
+    }
+  };
 
  protected:
   // Moves a row's cells out, leaving the row empty (its objects with the caller).
@@ -546,6 +564,15 @@ class TStringGrid : public TDrawGrid {
   void InsertRowsAt(const std::vector<int>& rows);
   // The same, the k-th inserted row holding cells[k] (one entry a listed row).
   void InsertRowsAt(const std::vector<int>& rows, std::vector<TRowCells>&& cells);
+  // A stored row's marks; null when nothing is stored for the row.
+  const TRowMarks* FindRowMarks(int row) const;
+  TRowMarks* FindRowMarks(int row) {
+    return const_cast<TRowMarks*>(static_cast<const TStringGrid*>(this)->FindRowMarks(row));
+  }
+  // How many rows are stored, past the count too.
+  int StoredRowCount() const { return static_cast<int>(FData.size()); }
+  // A row's marks, storing the row when it is not stored yet.
+  TRowMarks& RowMarksAt(int row);
 
   void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override;
   String GetEditText(int col, int row) override;
@@ -562,6 +589,6 @@ class TStringGrid : public TDrawGrid {
   TStringGridStrings* Lines(bool isColumn, int index);
 
   // Rows of cells, each as long as its last written column; both grow on demand only.
-  std::vector<std::vector<TCell>> FData;
+  std::vector<TRowCells> FData;
   std::vector<std::unique_ptr<TStringGridStrings>> FLines;
 };

@@ -139,7 +139,7 @@ TStringGrid::TRowCells TStringGrid::TakeRowCells(int row) {
 void TStringGrid::PutRowCells(int row, TRowCells&& cells) {
   if (row < 0) RangeError();
   if (static_cast<size_t>(row) >= FData.size()) {
-    if (cells.empty()) return;
+    if (cells.empty() && cells.Marks.Empty()) return;
     FData.resize(static_cast<size_t>(row) + 1);
   }
   FData[static_cast<size_t>(row)] = std::move(cells);

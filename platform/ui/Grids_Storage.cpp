@@ -58,6 +58,17 @@ const TStringGrid::TCell* TStringGrid::FindCell(int col, int row) const {
   return &cells[static_cast<size_t>(col)];
 }
 
+const TStringGrid::TRowMarks* TStringGrid::FindRowMarks(int row) const {
+  if (row < 0 || static_cast<size_t>(row) >= FData.size()) return nullptr;
+  return &FData[static_cast<size_t>(row)].Marks;
+}
+
+TStringGrid::TRowMarks& TStringGrid::RowMarksAt(int row) {
+  if (row < 0) throw EInvalidGridOperation(u"Grid index out of range");
+  if (static_cast<size_t>(row) >= FData.size()) FData.resize(static_cast<size_t>(row) + 1);
+  return FData[static_cast<size_t>(row)].Marks;
+}
+
 TStringGrid::TCell& TStringGrid::CellAt(int col, int row) {
   if (col < 0 || row < 0) throw EInvalidGridOperation(u"Grid index out of range");
   if (static_cast<size_t>(row) >= FData.size()) FData.resize(static_cast<size_t>(row) + 1);
@@ -232,7 +243,7 @@ void TStringGrid::ColRowDeleted(bool isColumn, int index) {
     for (auto& cells : FData)
       if (static_cast<size_t>(index) < cells.size()) cells[static_cast<size_t>(index)] = TCell{};
   } else if (static_cast<size_t>(index) < FData.size()) {
-    FData[static_cast<size_t>(index)].clear();
+    FData[static_cast<size_t>(index)] = TRowCells{};
   }
 }
 

@@ -117,6 +117,45 @@ TEST(GridEditKeepWays, TypedTextReachesItsCellWhenTheGridIsRearrangedUnderTheEdi
   }
 }
 
+// The program puts a row in or takes one out above an open editor whose value its
+// OnCellValidate refuses: the edit ends before the rows move, so the refused value never stays in
+// the edited record and the text given back lands in that record, not in the one now shown at the
+// editor's old row.
+TEST(GridEditKeepWays, ARefusedValueStaysOutOfTheRecordsWhenRowsMoveUnderTheEditor) {
+  const struct {
+    const char* Name;
+    std::function<void(GridEditKeep&)> Rearrange;
+    int FirstKept;  // the first real row still there afterwards
+  } cases[] = {
+      {"a row put in above", [](GridEditKeep& t) { t.Grid->InsertRows(1, 1, true); }, 1},
+      {"a row taken out above", [](GridEditKeep& t) { t.Grid->RemoveRows(1, 1); }, 2},
+  };
+  for (const auto& editor : kEditors) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(editor.Name) + ", " + c.Name);
+      GridEditKeep t(editor.Type);
+      int refusals = 0;
+      t.Grid->OnCellValidate = [&refusals](TObject*, int, int, String&, bool& valid) {
+        valid = false;
+        ++refusals;
+      };
+      t.EditCell(2, 3, editor.Typed);
+      c.Rearrange(t);
+      t.RunScript();
+      if (t.Grid->EditorMode()) t.Press(VK_ESCAPE);
+      t.Grid->OnCellValidate = nullptr;
+      EXPECT_GT(refusals, 0) << "the edit ended through the validation";
+      for (int real = c.FirstKept; real < GridInput::kRows; ++real) {
+        const int row = t.RowOf(real);
+        ASSERT_GE(row, 0) << real;
+        for (int col = 0; col < 5; ++col)
+          EXPECT_EQ(t.Grid->GetGridCell(col, row), u"c" + IntToStr(col) + u"r" + IntToStr(real))
+              << col << "," << real;
+      }
+    }
+  }
+}
+
 // Escape after typing gives the cell back the text it had, also when that text is no number a
 // spin could show (an empty cell above all).
 TEST(GridEditKeepWays, EscapeGivesEachEditorsCellItsOwnTextBack) {

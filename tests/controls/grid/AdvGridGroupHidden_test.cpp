@@ -149,3 +149,27 @@ TEST_F(AdvGridGroupHiddenTest, SortingWhileGroupedAndHiddenKeepsEachRowWhole) {
 }
 
 }  // namespace
+
+// Two columns grouped by the second: one column stays, and the labels have no column of their
+// own. A row hidden then must keep a cell for the one column only, header rows and items alike;
+// the grouping taken away brings the key column back with every record's own key.
+TEST_F(AdvGridGroupHiddenTest, RowsHiddenWhenGroupedDownToOneColumnKeepOneCellEach) {
+  Fill(2, 5);
+  const char16_t* keys[] = {u"A", u"A", u"B", u"B"};
+  for (int r = 1; r <= 4; ++r) Grid->SetGridCell(1, r, keys[r - 1]);
+  Grid->Group(1);
+  ASSERT_EQ(Grid->AllColCount(), 1);
+  Grid->HideRows(1, Grid->RowCount() - 1);
+  for (int k = 0; k < Grid->HiddenRows().Count(); ++k)
+    EXPECT_EQ(Grid->HiddenRows().Items(k)->Items()->Count(), 1)
+        << "real row " << Grid->HiddenRows().Items(k)->Idx();
+  Check();
+  Grid->UnHideRowsAll();
+  Grid->UnGroup();
+  Check();
+  ASSERT_EQ(Grid->RowCount(), 5);
+  for (int r = 1; r <= 4; ++r) {
+    EXPECT_EQ(Grid->GetGridCell(0, r), Text(0, r)) << r;
+    EXPECT_EQ(Grid->GetGridCell(1, r), keys[r - 1]) << r;
+  }
+}

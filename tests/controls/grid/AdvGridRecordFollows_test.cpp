@@ -170,6 +170,39 @@ TEST(GridRecordFollows, ALoweredRowCountTakesTheCutRecordsState) {
     EXPECT_EQ(t.Grid->GetGridCell(5, 3), u"");
     EXPECT_EQ(t.Grid->GetGridCell(3, 3), u"c3r3");
   }
+  {
+    SCOPED_TRACE("a disjunct cell in a column cut");
+    GridInputCase t;
+    t.Grid->SetCellSelect(4, 3, true);
+    t.Grid->SetCellSelect(2, 3, true);
+    t.Grid->SetColCount(4);
+    advgridtest::CheckGridInvariants(t.Grid);
+    t.Grid->SetColCount(6);
+    EXPECT_FALSE(t.Grid->GetCellSelect(4, 3)) << "a column added took the cut column's mark";
+    EXPECT_TRUE(t.Grid->GetCellSelect(2, 3));
+  }
+}
+
+// A fixed footer row stays the last row when the count is lowered: it takes the place of the first
+// cut record, and that record's state leaves with it as every cut record's does, neither kept by
+// the footer row nor shown on the empty row a count raised again brings there.
+TEST(GridRecordFollows, ALoweredRowCountUnderAFooterRowTakesTheCutRecordsState) {
+  for (const TRecordStateKind& kind : StateKinds()) {
+    SCOPED_TRACE(kind.name);
+    GridInputCase t;
+    t.Grid->FloatingFooter()->SetFooterStyle(TFooterStyle::fsFixedLastRow);
+    t.Grid->FloatingFooter()->SetVisible(true);
+    kind.give(t, 5);
+    t.Grid->SetRowCount(6);
+    advgridtest::CheckGridInvariants(t.Grid);
+    EXPECT_FALSE(kind.has(t, 5)) << "the footer row took the cut record's state";
+    t.Grid->SetRowCount(12);
+    advgridtest::CheckGridInvariants(t.Grid);
+    std::string holders;
+    for (int r = t.Grid->FixedRows(); r < t.Grid->RowCount(); ++r)
+      if (kind.has(t, r)) holders += NameOf(t, r) + " ";
+    EXPECT_EQ(holders, "");
+  }
 }
 
 // Keys A A B B in column 2 of four records, grouped by it: header A (real 1), items, header B.
@@ -370,6 +403,7 @@ TEST(GridRecordFollows, AnInsertAtANodeRowTakesItsMarksAlong) {
     t.Grid->AddNode(2, 3);
     t.Grid->SetRowModified(2, true);
     t.Grid->SetRowSelect(2, true);
+    t.Grid->SetRowEnabled(2, false);
     t.Grid->InsertNodeChildRow(2, 0);
     advgridtest::CheckGridInvariants(t.Grid);
     const int moved = ShownAt(t, u"c1r2");
@@ -378,6 +412,7 @@ TEST(GridRecordFollows, AnInsertAtANodeRowTakesItsMarksAlong) {
       SCOPED_TRACE(NameOf(t, r));
       EXPECT_EQ(t.Grid->GetRowModified(r), r == moved);
       EXPECT_EQ(t.Grid->GetRowSelect(persistent ? t.Grid->RealRowIndex(r) : r), r == moved);
+      EXPECT_EQ(t.Grid->GetRowEnabled(r), r != moved);
     }
   }
 }

@@ -12,7 +12,8 @@ struct TAdvGridInternals {
   static void SetHiddenColCount(TZozIvozedOrer* g, int n) { g->FHiddenColCount = n; }
   static uint8_t& ColVisible(TZozIvozedOrer* g, int c) { return g->FColVisible[c]; }
   static TGridItemList& HiddenRows(TZozIvozedOrer* g) { return g->FHiddenRows; }
-  static std::vector<int>& SelectedRows(TZozIvozedOrer* g) { return g->FSelectedRows; }
+  static TStringGrid::TRowMarks& Marks(TZozIvozedOrer* g, int row) { return g->RowMarksAt(row); }
+  static constexpr uint32_t kFlagged = TZozIvozedOrer::kRecordFlagged;
   static std::vector<uint8_t>& ColFlags(TZozIvozedOrer* g) { return g->FColSelectFlags; }
   static std::vector<std::pair<int, int>>& Cells(TZozIvozedOrer* g) { return g->FSelectedCells; }
   static int& NodeRowCount(TZozIvozedOrer* g) { return g->FNodeRowCount; }
@@ -91,8 +92,25 @@ TEST_F(TGridCheckBreakTest, EachRuleIsNamedWhenBroken) {
          g->GetCellProperties(1, 1)->SetCellSpanX(1);
          g->GetCellProperties(1, 1)->SetCellSpanY(0);
        }},
-      {"selected row list", [](TTestAdvGrid* g) { I::SelectedRows(g).push_back(3); },
-       [](TTestAdvGrid* g) { I::SelectedRows(g).clear(); }},
+      {"selected row list",
+       [](TTestAdvGrid* g) {
+         g->SetRowSelect(3, true);
+         g->SetRowSelect(4, true);
+         I::Marks(g, 4).Order = I::Marks(g, 3).Order;
+       },
+       [](TTestAdvGrid* g) { g->ClearRowSelect(); }},
+      {"selected row list",
+       [](TTestAdvGrid* g) {
+         g->SetRowSelect(3, true);
+         I::Marks(g, 3).Order += 100;
+       },
+       [](TTestAdvGrid* g) { g->ClearRowSelect(); }},
+      {"selected row list",
+       [](TTestAdvGrid* g) {
+         g->HideRows(3, 3);
+         I::HiddenRows(g).Items(0)->Cells().Marks.Bits |= I::kFlagged;
+       },
+       [](TTestAdvGrid* g) { I::HiddenRows(g).Items(0)->Cells().Marks.Bits = 0; }},
       {"column flags",
        [](TTestAdvGrid* g) {
          I::ColFlags(g).resize(static_cast<size_t>(g->AllColCount()) + 2, 0);
@@ -188,11 +206,13 @@ TEST_F(TGridCheckBreakTest, APublicOperationChecksTheGridWhenItEnds) {
   // Nested operations check once, at the end of the outermost.
   Grid->RemoveRows(1, 2);
   EXPECT_EQ(AdvGridCheck::SelfCheckCount(), before + 2);
-  I::SelectedRows(Grid).push_back(4);
+  Grid->SetRowSelect(2, true);
+  Grid->SetRowSelect(3, true);
+  I::Marks(Grid, 3).Order = I::Marks(Grid, 2).Order;
   Grid->SetColSelect(1, true);
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0].rfind("SetColSelect / selected row list:", 0), 0u) << heard[0];
-  I::SelectedRows(Grid).pop_back();
+  Grid->ClearRowSelect();
 }
 
 // Each of these operations changes the model and checks it when it ends: a rule broken
