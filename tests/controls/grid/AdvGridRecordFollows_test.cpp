@@ -172,6 +172,28 @@ TEST(GridRecordFollows, ALoweredRowCountTakesTheCutRecordsState) {
   }
 }
 
+// A fixed footer row stays the last row when the count is lowered: it takes the place of the first
+// cut record, and that record's state leaves with it as every cut record's does, neither kept by
+// the footer row nor shown on the empty row a count raised again brings there.
+TEST(GridRecordFollows, ALoweredRowCountUnderAFooterRowTakesTheCutRecordsState) {
+  for (const TRecordStateKind& kind : StateKinds()) {
+    SCOPED_TRACE(kind.name);
+    GridInputCase t;
+    t.Grid->FloatingFooter()->SetFooterStyle(TFooterStyle::fsFixedLastRow);
+    t.Grid->FloatingFooter()->SetVisible(true);
+    kind.give(t, 5);
+    t.Grid->SetRowCount(6);
+    advgridtest::CheckGridInvariants(t.Grid);
+    EXPECT_FALSE(kind.has(t, 5)) << "the footer row took the cut record's state";
+    t.Grid->SetRowCount(12);
+    advgridtest::CheckGridInvariants(t.Grid);
+    std::string holders;
+    for (int r = t.Grid->FixedRows(); r < t.Grid->RowCount(); ++r)
+      if (kind.has(t, r)) holders += NameOf(t, r) + " ";
+    EXPECT_EQ(holders, "");
+  }
+}
+
 // Keys A A B B in column 2 of four records, grouped by it: header A (real 1), items, header B.
 // A header or summary row hidden when the grouping goes leaves with the grouping: every record
 // comes back with its key and nothing else comes back.
