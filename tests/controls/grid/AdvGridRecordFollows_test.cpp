@@ -381,7 +381,7 @@ TEST(GridRecordFollows, ARangeWhoseRowsAReorderSeparatesIsSplit) {
 }
 
 // A row put in at a node row takes the node's contents into the new child: the node row's modified
-// mark and flag go with them.
+// mark, disabled mark and flag go with them.
 TEST(GridRecordFollows, AnInsertAtANodeRowTakesItsMarksAlong) {
   for (const bool persistent : {false, true}) {
     SCOPED_TRACE(persistent ? "persistent flags" : "flags by shown row");
@@ -392,6 +392,7 @@ TEST(GridRecordFollows, AnInsertAtANodeRowTakesItsMarksAlong) {
     t.Grid->AddNode(2, 3);
     t.Grid->SetRowModified(2, true);
     t.Grid->SetRowSelect(2, true);
+    t.Grid->SetRowEnabled(2, false);
     t.Grid->InsertNodeChildRow(2, 0);
     advgridtest::CheckGridInvariants(t.Grid);
     const int moved = ShownAt(t, u"c1r2");
@@ -400,6 +401,7 @@ TEST(GridRecordFollows, AnInsertAtANodeRowTakesItsMarksAlong) {
       SCOPED_TRACE(NameOf(t, r));
       EXPECT_EQ(t.Grid->GetRowModified(r), r == moved);
       EXPECT_EQ(t.Grid->GetRowSelect(persistent ? t.Grid->RealRowIndex(r) : r), r == moved);
+      EXPECT_EQ(!t.Grid->GetRowEnabled(r), r == moved);
     }
   }
 }
