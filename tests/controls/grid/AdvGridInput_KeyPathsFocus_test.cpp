@@ -392,7 +392,9 @@ TEST(GridKeyPaths, TheRowKeysActWhereTheFocusIs) {
     const int newRow = c.focusRow + (c.insertAfter ? 1 : 0);
     EXPECT_EQ(grid->GetGridCell(1, newRow), String()) << "the new row";
     EXPECT_EQ(grid->Row(), newRow) << "after Insert";
-    if (!c.rowSelect) EXPECT_EQ(grid->Col(), col) << "after Insert";
+    if (!c.rowSelect) {
+      EXPECT_EQ(grid->Col(), col) << "after Insert";
+    }
     // Delete takes the new row: every record is back, the focus on the one that took the row.
     t.Press(VK_DELETE);
     ASSERT_EQ(grid->RowCount(), GridInput::kRows);
