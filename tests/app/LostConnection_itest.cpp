@@ -328,6 +328,71 @@ TEST_F(LostConnection, ALineLostWhileTheUserNameIsCheckedStoresNothingAndKeepsTh
   EXPECT_EQ(Db.One(u"SELECT COUNT(*) FROM users WHERE username = 'novclen'"), u"1");
 }
 
+// The line goes for good just before the confirm of a donation (the server stopped, or the
+// INSERT's line cut with no reconnect) and the person leaves the "not known whether stored" box up
+// for minutes while the main window's keep-alive goes on trying the line, then answers it and
+// stays a few minutes more. Every box raised, the keep-alive's over the first box and after it,
+// speaks Macedonian with the library's or the server's text only as the marked detail (before,
+// the keep-alive's boxes were the library's English text alone), and the typed amount is still on
+// the form while the first box is up.
+struct TLineGoneForGood {
+  const char* Name;
+  bool StopServer;  // else the INSERT's line is cut for good after the server ran it
+};
+
+void PrintTo(const TLineGoneForGood& c, std::ostream* out) { *out << c.Name; }
+
+class LineGoneWithKeepAlive : public LostConnection,
+                              public ::testing::WithParamInterface<TLineGoneForGood> {
+ protected:
+  // Script steps: every box on screen, one over another, recorded and answered.
+  void AnswerBoxes() {
+    for (int box = 0; box < 3; ++box) AnswerAnyBox();
+  }
+};
+
+TEST_P(LineGoneWithKeepAlive, EveryBoxSpeaksMacedonianAndTheTypedAmountStaysShown) {
+  const TLineGoneForGood& c = GetParam();
+  std::vector<std::string> shownBehindTheFirstBox;
+  OpenList(Admin, PaymentsList(1));
+  Press(frmPayment->AdvGlowButton1);
+  Script().Then([] { ChoosePerson(frmAddEditPayment->AdvDBLookupComboBox1); });
+  TypeInto(frmAddEditPayment->DBAdvEdit1, u"250");
+  Script().Then([this, c] {
+    if (c.StopServer)
+      Relay.StopServer();
+    else
+      Relay.DropAt("INSERT", TDroppingRelay::AfterStatement, true);
+  });
+  Script().AdvanceBy(500);
+  Press(frmAddEditPayment->AdvGlowButton1);
+  Script().Then([&] {
+    if (dynamic_cast<TMessageForm*>(Screen->ActiveCustomForm()))
+      shownBehindTheFirstBox.push_back(TextOf(frmAddEditPayment->DBAdvEdit1));
+  });
+  // The person leaves the box up while the keep-alive ticks twice.
+  Script().AdvanceBy(65000);
+  Script().AdvanceBy(65000);
+  AnswerBoxes();
+  for (int minute = 0; minute < 3; ++minute) {
+    Script().AdvanceBy(65000);
+    AnswerBoxes();
+  }
+  CloseProgram();
+  Application->Run();
+
+  // The first box, and at least one of the keep-alive's about the line still down.
+  ASSERT_GE(Dialogs.size(), 2u) << Messages();
+  EXPECT_EQ(BoxesNotInMacedonian(Dialogs), "") << Messages();
+  EXPECT_EQ(shownBehindTheFirstBox, std::vector<std::string>{"250"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LineGoneWithKeepAlive,
+    ::testing::Values(TLineGoneForGood{"ServerStopped", true},
+                      TLineGoneForGood{"InsertLineCutForGood", false}),
+    [](const ::testing::TestParamInfo<TLineGoneForGood>& info) { return info.param.Name; });
+
 // The stock-movement dialog writes the movement and the stock in one transaction: a line lost
 // before the commit leaves nothing stored, one lost after the commit reached the server leaves
 // both; the person is told which in Macedonian. A movement the server never saw stays typed in
