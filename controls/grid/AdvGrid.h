@@ -1702,6 +1702,9 @@ class TZozIvozedOrer : public TBaseGrid {
   void EmptyColumnCells(int ACol);
   // Selection upkeep when rows come and go.
   void ParkSelection();
+  // The selection as SetSelection puts it back: the anchor at its top-left, the focus at its
+  // bottom-right, whichever way it was stretched.
+  TGridRect AnchorAndFocus() const;
   bool IsDesigningGrid() const;
   bool IsLoadingGrid() const;
   bool IsDestroyingGrid() const;

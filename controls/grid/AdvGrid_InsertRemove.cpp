@@ -102,7 +102,7 @@ void TZozIvozedOrer::InsertRowsAtReal(int ARow, int realAt, int ACount, bool adj
   if (FSelectionParked) FSelectionParked = false;
   // A selection hidden for the moment shows again: the new rows are seen with the focused cell.
   if (SelectionHidden()) ResetSelection();
-  const TGridRect selection = GetSelection();
+  const TGridRect anchorAndFocus = AnchorAndFocus();
   const int top = TopRow();
   if (FHiddenRows.Count() > 0 && realAt < AllRowCount()) {
     FHiddenRows.Renumber([realAt, ACount](const TGridItem& item) {
@@ -134,8 +134,8 @@ void TZozIvozedOrer::InsertRowsAtReal(int ARow, int realAt, int ACount, bool adj
     SetColWidths(ColCount() - 1, lastWidth);
     if (RecordsKeepState())
       MoveRecords(TRecordMove::InsertedAt(realAt, ACount), true, adjustControls);
-    // The focus and the view stay where they were.
-    SetSelection(selection);
+    // The focus and the anchor stay each on its cell, and the view where it was.
+    SetSelection(anchorAndFocus);
     TBaseGrid::SetTopRow(std::min(top, RowCount() - 1));
   }
   // The controls of the rows that moved go with their cells on screen.
@@ -231,6 +231,8 @@ void TZozIvozedOrer::RemoveRowsInternal(int ARow, int ACount, bool adjustControl
       for (int i = 0; i < ACount; ++i) DeleteRow(ARow);
     }
     const bool normalRowsLeft = RowCount() > FixedRows();
+    // Whole rows again before the focus goes back: it may sit in a fixed column then.
+    if (rowSelect && !Options().Contains(goRowSelect)) SetOptions(Options() << goRowSelect);
     if (oldRow < RowCount()) {
       MoveColRow(Col(), std::max(oldRow, FixedRows()), true, false);
       TBaseGrid::SetTopRow(std::min(oldTop, RowCount() - 1));

@@ -207,6 +207,17 @@ void TZozIvozedOrer::DoSelectionChanged(int ALeft, int ATop, int ARight, int ABo
 // The selection goes outside the grid while no normal row is left to hold it.
 void TZozIvozedOrer::ParkSelection() { FSelectionParked = true; }
 
+// The selection rectangle loses which corner the focus is on: the anchor is its other corner.
+// Over whole rows the rectangle spans every column and tells no anchor column: the focus's
+// stands for it.
+TGridRect TZozIvozedOrer::AnchorAndFocus() const {
+  const TGridRect sel = GetSelection();
+  const int anchorCol =
+      Options().Contains(goRowSelect) ? Col() : (Col() == sel.Left ? sel.Right : sel.Left);
+  const int anchorRow = Row() == sel.Top ? sel.Bottom : sel.Top;
+  return {anchorCol, anchorRow, Col(), Row()};
+}
+
 // --- Row states -----------------------------------------------------------------------------------
 
 // A modified mark and a disabled mark are the record's marks in its row's storage: they go with
