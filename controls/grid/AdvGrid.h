@@ -1881,6 +1881,7 @@ class TZozIvozedOrer : public TBaseGrid {
   bool ValidateEditedValue(const String& value, bool wide);
   bool CheckValue(const String& value, int C, int R);
   bool CheckWideValue(const String& value, int C, int R);
+  void GiveEditedCellText(const String& text, bool wide);
   void ReopenEditor(const String& text, bool wide);
   void RejectValue(const String& value, const String& corrected, bool wide);
   void ShowInvalidEntryBalloon();

@@ -55,15 +55,20 @@ void TZozIvozedOrer::MarkEditedRowModified() {
   if (FShowModified->Enabled()) RepaintCell(0, Row());
 }
 
-// The editor shows what the cell now holds: a refused text is not left in the editor over a
-// cell that has its old text back.
-void TZozIvozedOrer::ReopenEditor(const String& text, bool wide) {
+// The edited cell takes a text, and the edit counts it as the value it validated.
+void TZozIvozedOrer::GiveEditedCellText(const String& text, bool wide) {
   const int realCol = GetRealCol(FEditState.EditCol);
   FEditState.ValidatedText = text;
   if (wide)
     SetCellWideText(realCol, FEditState.EditRow, text);
   else
     SetCellText(realCol, FEditState.EditRow, text);
+}
+
+// The editor shows what the cell now holds: a refused text is not left in the editor over a
+// cell that has its old text back.
+void TZozIvozedOrer::ReopenEditor(const String& text, bool wide) {
+  GiveEditedCellText(text, wide);
   MoveColRow(FEditState.EditCol, FEditState.EditRow, true, true);
   FEditState.ReopenAfterRefusal();
   ShowInplaceEdit();
@@ -71,13 +76,7 @@ void TZozIvozedOrer::ReopenEditor(const String& text, bool wide) {
 
 void TZozIvozedOrer::RejectValue(const String& value, const String& corrected, bool wide) {
   if (FEditState.ClosingBeforeRearranging) {
-    const String& start = wide ? FEditState.EditStartWideText : FEditState.EditStartText;
-    const int realCol = GetRealCol(FEditState.EditCol);
-    FEditState.ValidatedText = start;
-    if (wide)
-      SetCellWideText(realCol, FEditState.EditRow, start);
-    else
-      SetCellText(realCol, FEditState.EditRow, start);
+    GiveEditedCellText(wide ? FEditState.EditStartWideText : FEditState.EditStartText, wide);
     return;
   }
   if (corrected != value) {
