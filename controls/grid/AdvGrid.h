@@ -1705,6 +1705,11 @@ class TZozIvozedOrer : public TBaseGrid {
   // The selection as SetSelection puts it back: the anchor at its top-left, the focus at its
   // bottom-right, whichever way it was stretched.
   TGridRect AnchorAndFocus() const;
+  // How many shown data rows are flagged (row 0's check box); counted again only after the flags
+  // or the rows changed, not on each paint.
+  int FlaggedShownRows() const;
+  int CountFlaggedShownRows() const;
+  void RowFlagsChanged() { ++FRowFlagGeneration; }
   bool IsDesigningGrid() const;
   bool IsLoadingGrid() const;
   bool IsDestroyingGrid() const;
@@ -1818,6 +1823,14 @@ class TZozIvozedOrer : public TBaseGrid {
   // only then.
   bool FRowFlagsUsed = false;
   mutable std::vector<int> FSelectedRowsView;
+  // Raised where a flag is written or the rows change count; the flagged-row count read by
+  // row 0's check box is kept for one generation, row count and fixed row count.
+  uint64_t FRowFlagGeneration = 1;
+  struct TFlaggedCount {
+    uint64_t Generation = 0;
+    int Rows = -1, FixedRows = -1, Count = 0;
+  };
+  mutable TFlaggedCount FFlaggedShown;
   std::vector<uint8_t> FColSelectFlags;
   std::vector<std::pair<int, int>> FSelectedCells;
   // Nesting of the operations the invariant checker brackets.

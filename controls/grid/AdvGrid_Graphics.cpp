@@ -118,19 +118,38 @@ bool TZozIvozedOrer::RemoveCellGraphic(int ACol, int ARow) {
   return true;
 }
 
+// A shown row's flag is in its own storage whichever way flags are kept.
+int TZozIvozedOrer::CountFlaggedShownRows() const {
+  int selected = 0;
+  for (int r = FixedRows(); r < RowCount(); ++r) {
+    const TRowMarks* marks = FindRowMarks(r);
+    selected += marks && (marks->Bits & kRecordFlagged) != 0;
+  }
+  return selected;
+}
+
+// Painting row 0 asks for the count each time: the rows are walked once per change instead.
+// The rows a paint would count change in many places (hiding, showing, inserting, removing,
+// the count set, a footer row moving): rather than each of them adjusting a count by the flags
+// of the rows it moves, every change of the row count raises the generation, as setting and
+// clearing flags do. Moves among the shown rows (a sort, a node row's swap) change no count. The
+// invariant checker compares the kept count with a fresh one after every operation.
+int TZozIvozedOrer::FlaggedShownRows() const {
+  TFlaggedCount& kept = FFlaggedShown;
+  if (kept.Generation != FRowFlagGeneration || kept.Rows != RowCount() ||
+      kept.FixedRows != FixedRows())
+    kept = {FRowFlagGeneration, RowCount(), FixedRows(), CountFlaggedShownRows()};
+  return kept.Count;
+}
+
 TCellGraphic* TZozIvozedOrer::SharedRowCheckGraphic(int ARow) {
   TCellGraphic* g = FSharedRowCheckGraphic.get();
   g->CellType = TCellType::ctRowCheckBox;
   g->CellTransparent = FControlLook->ControlStyle() == AdvGrid::TControlStyle::csFlat;
   if (ARow == 0) {
-    // The header's box: all shown data rows selected, or grayed when only some are. A shown
-    // row's flag is in its own storage whichever way flags are kept.
-    int selected = 0;
+    // The header's box: all shown data rows selected, or grayed when only some are.
+    const int selected = FlaggedShownRows();
     const int rows = RowCount() - FixedRows();
-    for (int r = FixedRows(); r < RowCount(); ++r) {
-      const TRowMarks* marks = FindRowMarks(r);
-      selected += marks && (marks->Bits & kRecordFlagged) != 0;
-    }
     g->CellBoolean = rows > 0 && selected == rows;
     g->CellAngle = selected > 0 && selected < rows ? 1 : 0;
   } else {

@@ -121,6 +121,7 @@ void TZozIvozedOrer::InsertRowsAtReal(int ARow, int realAt, int ACount, bool adj
       EmptyRowCells(r);
       if (FindRowMarks(r)) RowMarksAt(r) = TRowMarks{};
     }
+    RowFlagsChanged();
     // Rotate the new rows into place in one pass: heights and cells of the rows below move with
     // them, each row once (a drop of many lines inserts them all at once).
     if (firstNew > ARow) {

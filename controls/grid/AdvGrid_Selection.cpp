@@ -68,6 +68,7 @@ void TZozIvozedOrer::SetRowSelect(int ARow, bool value) {
   if (!allow) return;
   TRowMarks& marks = FlagMarksAt(ARow);
   marks.Bits |= kRecordFlagWritten;
+  RowFlagsChanged();
   if (value) {
     if (!stored) {
       RepaintFlagRow(*this, ARow);
@@ -90,6 +91,7 @@ void TZozIvozedOrer::ClearRowSelect() {
     RepaintFlagRow(*this, index);
   });
   FRowFlagsUsed = false;
+  RowFlagsChanged();
 }
 
 void TZozIvozedOrer::SelectToRowSelect(bool clearOthers) {

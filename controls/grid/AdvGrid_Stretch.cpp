@@ -57,6 +57,8 @@ void TZozIvozedOrer::StretchAfterChange() {
 
 void TZozIvozedOrer::SizeChanged(int oldColCount, int oldRowCount) {
   DropRowIndexListOnRowCountChange(oldRowCount);
+  // Rows shown or gone: the flagged rows are counted again.
+  if (RowCount() != oldRowCount) RowFlagsChanged();
   if (!Parent() || IsLoadingGrid() || (Application && Application->Terminated())) {
     TBaseGrid::SizeChanged(oldColCount, oldRowCount);
     return;
