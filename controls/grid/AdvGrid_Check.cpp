@@ -91,25 +91,126 @@ struct TGridCheck {
       if (!grid.IsHiddenRow(item->Idx()) || grid.GetHiddenRowItems(item->Idx()) != item->Items())
         faults.Add("hidden row lookup") << "real row " << item->Idx() << " not found as hidden";
     }
-    const AdvUtil::TSortIndexList* origin = grid.RowIndexList();
-    if (origin->Count() == grid.RowCount()) {
-      std::set<int> entries;
-      bool duplicate = false;
-      for (int r = 0; r < origin->Count(); ++r) duplicate |= !entries.insert(origin->Items(r)).second;
-      for (int k = 0; k < hidden.Count(); ++k) {
-        const int entry = hidden.Items(k)->RowIndex();
-        if (entry >= 0) duplicate |= !entries.insert(entry).second;
-      }
-      if (duplicate) faults.Add("row index list") << "a row numbered twice";
-      if (!entries.empty() && (*entries.begin() < 0 || *entries.rbegin() >= grid.AllRowCount()))
-        faults.Add("row index list") << "an entry outside the rows";
-    }
     for (int d = 0; d < grid.RowCount(); ++d) {
       const int real = grid.RealRowIndex(d);
       if (grid.IsHiddenRow(real) || grid.DisplRowIndex(real) != d) {
         faults.Add("row map") << "display row " << d << " maps to real " << real;
         break;
       }
+    }
+  }
+
+  // The views programs read are the records' state seen one way: each equals a rebuild of it
+  // from the records, whether the grid keeps the view or derives it when asked.
+
+  // The hidden records are the real rows no display row shows, rising.
+  static void HiddenRowsView(TZozIvozedOrer& grid, TFaults& faults) {
+    std::vector<int> shown;
+    shown.reserve(static_cast<size_t>(grid.RowCount()));
+    for (int d = 0; d < grid.RowCount(); ++d) shown.push_back(grid.RealRowIndex(d));
+    std::sort(shown.begin(), shown.end());
+    std::vector<int> rebuilt;
+    size_t next = 0;
+    for (int real = 0; real < grid.AllRowCount(); ++real) {
+      while (next < shown.size() && shown[next] < real) ++next;
+      if (next == shown.size() || shown[next] != real) rebuilt.push_back(real);
+    }
+    const TGridItemList& hidden = grid.HiddenRows();
+    std::vector<int> listed;
+    for (int k = 0; k < hidden.Count(); ++k) listed.push_back(hidden.Items(k)->Idx());
+    if (listed != rebuilt)
+      faults.Add("hidden rows view") << listed.size() << " records listed hidden, "
+                                     << rebuilt.size() << " real rows shown by no display row";
+  }
+
+  // One entry a shown row, or none at all; with the entries the hidden records took along, no
+  // row numbered twice and none outside the records.
+  static void RowIndexListView(TZozIvozedOrer& grid, TFaults& faults) {
+    const AdvUtil::TSortIndexList* origin = grid.RowIndexList();
+    if (origin->Count() == 0) return;
+    if (origin->Count() != grid.RowCount()) {
+      faults.Add("row index list") << origin->Count() << " entries for " << grid.RowCount()
+                                   << " shown rows";
+      return;
+    }
+    std::set<int> entries;
+    bool duplicate = false;
+    for (int r = 0; r < origin->Count(); ++r) duplicate |= !entries.insert(origin->Items(r)).second;
+    const TGridItemList& hidden = grid.HiddenRows();
+    for (int k = 0; k < hidden.Count(); ++k) {
+      const int entry = hidden.Items(k)->RowIndex();
+      if (entry >= 0) duplicate |= !entries.insert(entry).second;
+    }
+    if (duplicate) faults.Add("row index list") << "a row numbered twice";
+    if (!entries.empty() && (*entries.begin() < 0 || *entries.rbegin() >= grid.AllRowCount()))
+      faults.Add("row index list") << "an entry outside the rows";
+  }
+
+  // The selected rows are the records' flags in stamp order, each named as its mode keeps flags:
+  // with persistent flags by its real row (hidden records too), otherwise by its display row.
+  static void SelectedRowsView(TZozIvozedOrer& grid, TFaults& faults) {
+    const bool persistent = grid.MouseActions()->RowSelectPersistent();
+    std::vector<std::pair<uint32_t, int>> flagged;
+    const auto take = [&](int index, const TStringGrid::TRowMarks* marks) {
+      if (marks && (marks->Bits & TZozIvozedOrer::kRecordFlagged) != 0 && index >= grid.FixedRows())
+        flagged.emplace_back(marks->Order, index);
+    };
+    for (int d = 0; d < grid.RowCount(); ++d)
+      take(persistent ? grid.RealRowIndex(d) : d, grid.FindRowMarks(d));
+    if (persistent)
+      for (int k = 0; k < grid.FHiddenRows.Count(); ++k)
+        take(grid.FHiddenRows.Items(k)->Idx(), &grid.FHiddenRows.Items(k)->Cells().Marks);
+    std::sort(flagged.begin(), flagged.end());
+    std::vector<int> rebuilt;
+    for (const auto& entry : flagged) rebuilt.push_back(entry.second);
+    const std::vector<int>& view = grid.SelectedRows();
+    if (view != rebuilt) {
+      std::ostream& line = faults.Add("selected rows view");
+      line << "listed";
+      for (int row : view) line << " " << row;
+      line << "; the records' flags";
+      for (int row : rebuilt) line << " " << row;
+    }
+    // Row 0's check box reads a count kept between changes.
+    const int counted = grid.CountFlaggedShownRows();
+    if (grid.FlaggedShownRows() != counted)
+      faults.Add("flagged row count") << grid.FlaggedShownRows() << " kept, " << counted
+                                      << " shown rows flagged";
+  }
+
+  // A control listed at a cell is the one that cell holds, when the cell holds one, and no other
+  // cell holds it.
+  static void CellControlsView(TZozIvozedOrer& grid, TFaults& faults) {
+    AdvUtil::TControlList* list = grid.CellControls();
+    if (!list) return;
+    std::map<std::pair<int, int>, const TControl*> held;
+    std::map<const TControl*, std::pair<int, int>> heldAt;
+    const auto hold = [&](int col, int real, TObject* object) {
+      auto* props = dynamic_cast<TCellProperties*>(object);
+      if (!props || !props->Control()) return;
+      held[{col, real}] = props->Control();
+      heldAt[props->Control()] = {col, real};
+    };
+    for (int d = 0; d < grid.RowCount(); ++d)
+      for (int c = 0; c < grid.AllColCount(); ++c)
+        hold(c, grid.RealRowIndex(d), grid.GetGridObject(c, d));
+    for (int k = 0; k < grid.FHiddenRows.Count(); ++k) {
+      TGridItem* item = grid.FHiddenRows.Items(k);
+      for (size_t c = 0; c < item->Cells().size(); ++c)
+        hold(static_cast<int>(c), item->Idx(), item->Cells()[c].Object);
+    }
+    for (int i = 0; i < list->Count(); ++i) {
+      const AdvUtil::TControlItem* item = list->GetItem(i);
+      if (!item->Control) continue;
+      const auto cell = held.find({item->X, item->Y});
+      const auto home = heldAt.find(item->Control);
+      if (cell != held.end() && cell->second != item->Control)
+        faults.Add("cell control list") << "a control listed at " << item->X << "," << item->Y
+                                        << ", where the cell holds another";
+      else if (home != heldAt.end() && home->second != std::make_pair(item->X, item->Y))
+        faults.Add("cell control list") << "a control listed at " << item->X << "," << item->Y
+                                        << ", held by cell " << home->second.first << ","
+                                        << home->second.second;
     }
   }
 
@@ -343,6 +444,10 @@ std::vector<std::string> GridInvariantFaults(TZozIvozedOrer& grid, bool inEditPi
     TFaults faults(out);
     TGridCheck::ColumnMap(grid, faults);
     TGridCheck::HiddenRows(grid, faults);
+    TGridCheck::HiddenRowsView(grid, faults);
+    TGridCheck::RowIndexListView(grid, faults);
+    TGridCheck::SelectedRowsView(grid, faults);
+    TGridCheck::CellControlsView(grid, faults);
     TGridCheck::Merges(grid, faults);
     TGridCheck::Selections(grid, faults);
     TGridCheck::CellObjects(grid, faults);

@@ -164,6 +164,29 @@ TEST_F(TGridCheckBreakTest, EachRuleIsNamedWhenBroken) {
        [](TTestAdvGrid* g) { g->CellControls()->Clear(); }},
       {"cell control", [](TTestAdvGrid* g) { g->CellControls()->AddControl(1, 8, nullptr); },
        [](TTestAdvGrid* g) { g->CellControls()->Clear(); }},
+      // A control left listed where its cell no longer is, or over a cell holding another.
+      {"cell control list",
+       [](TTestAdvGrid* g) {
+         auto* edit = new uitest::TTestEdit(g);
+         g->GetCellProperties(2, 3)->SetControl(edit);
+         g->CellControls()->AddControl(2, 5, edit);
+       },
+       [](TTestAdvGrid* g) {
+         g->CellControls()->Clear();
+         g->GetCellProperties(2, 3)->SetControl(nullptr);
+       }},
+      {"cell control list",
+       [](TTestAdvGrid* g) {
+         g->GetCellProperties(2, 3)->SetControl(new uitest::TTestEdit(g));
+         g->CellControls()->AddControl(2, 3, new uitest::TTestEdit(g));
+       },
+       [](TTestAdvGrid* g) {
+         g->CellControls()->Clear();
+         g->GetCellProperties(2, 3)->SetControl(nullptr);
+       }},
+      // Entries for rows that are not there: an unsort would order rows by them.
+      {"row index list", [](TTestAdvGrid* g) { g->RowIndexList()->Add(3); },
+       [](TTestAdvGrid* g) { g->RowIndexList()->Clear(); }},
       {"editor without edit", [](TTestAdvGrid* g) { g->EditState().BeginSpecialEdit(); },
        [](TTestAdvGrid* g) {
          g->EditState().BeginTakeDown();
