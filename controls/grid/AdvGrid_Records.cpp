@@ -98,6 +98,7 @@ std::vector<std::pair<int, uint32_t>> TZozIvozedOrer::TakeRowFlags() {
     flags.emplace_back(index, marks.Order);
     marks.Bits &= ~kRecordFlagged;
   });
+  RowFlagsChanged();
   return flags;
 }
 
@@ -107,6 +108,7 @@ void TZozIvozedOrer::PutRowFlags(const std::vector<std::pair<int, uint32_t>>& fl
     marks.Bits |= kRecordFlagged;
     marks.Order = order;
   }
+  RowFlagsChanged();
 }
 
 void TZozIvozedOrer::GiveRecordTextsBack(int grouping, int realColumn) {
