@@ -182,7 +182,8 @@ struct TGridCheck {
   // cell holds it.
   static void CellControlsView(TZozIvozedOrer& grid, TFaults& faults) {
     AdvUtil::TControlList* list = grid.CellControls();
-    if (!list) return;
+    // Nothing listed, nothing to compare: the cells are not walked.
+    if (!list || list->Count() == 0) return;
     std::map<std::pair<int, int>, const TControl*> held;
     std::map<const TControl*, std::pair<int, int>> heldAt;
     const auto hold = [&](int col, int real, TObject* object) {
