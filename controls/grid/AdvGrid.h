@@ -1245,7 +1245,9 @@ class TZozIvozedOrer : public TBaseGrid {
   void SetRawTextOfReal(int realCol, int realRow, const String& text);
   bool IsSummaryOfReal(int realRow);
   // Shows the group headers and summary rows that are hidden, before the grouping goes.
-  void ShowHiddenGroupRows();
+  // Shows the hidden header and summary rows of the outer grouping (kOuterGrouping), or the
+  // hidden sub-headers of the sub-grouping by that real column.
+  void ShowHiddenGroupRows(int grouping);
   void DropCutRecords(int from, int end);
   // The real row of the innermost node whose block holds the real row (the row itself not
   // counted), hidden node rows too; -1 when none.
@@ -1668,8 +1670,7 @@ class TZozIvozedOrer : public TBaseGrid {
   void EmptyRowCells(int ARow);
   void UncountNodeRows(int ARow, int ACount);
   void InsertRowsAtReal(int ARow, int realAt, int ACount, bool adjustControls);
-  // The state records keep by real row (cell controls, grouped texts) follows its records
-  // through a move; withControls false leaves the controls (a caller that places them itself).
+  // The state records keep by real row (cell controls) follows its records through a move; withControls false leaves the controls (a caller that places them itself).
   void MoveRecords(const TRecordMove& move, bool withControls = true);
   // Whether any state kept by real row would have to follow a move.
   bool RecordsKeepState() const;
@@ -1706,10 +1707,15 @@ class TZozIvozedOrer : public TBaseGrid {
   // operation that moves records but keeps the selection in place.
   std::vector<std::pair<int, uint32_t>> TakeRowFlags();
   void PutRowFlags(const std::vector<std::pair<int, uint32_t>>& flags);
-  // The texts groupings took from their records, by real row.
-  std::vector<TRecordText> FRecordTexts;
+  // A text a grouping took from the record whose marks these are, kept in its extras (a
+  // grouping keeps one text a record).
+  void KeepRecordText(TRowMarks& marks, int grouping, String text);
+  // The texts the grouping took, by real row, taken off their records.
+  std::vector<std::pair<int, String>> TakeRecordTexts(int grouping);
+  // Every record forgets the texts groupings took.
+  void DropRecordTexts();
   // Gives every record the grouping took a text from, shown or hidden, that text back in the
-  // real column; the grouping's entries go.
+  // real column; the grouping's texts go.
   void GiveRecordTextsBack(int grouping, int realColumn);
   std::vector<int> RealRowsOf(int ARow, int ACount) const;
   void CopyColumn(int fromCol, int toCol, bool withWidth);

@@ -298,18 +298,21 @@ struct TGridCheck {
       for (size_t k = 1; k < grid.FOuterGroups.size(); ++k)
         groupings.insert(grid.FOuterGroups[k].RealColumn);
     }
-    std::set<std::pair<int, int>> kept;
-    for (const TRecordText& text : grid.FRecordTexts) {
-      if (text.Real < 0 || text.Real >= grid.AllRowCount())
-        faults.Add("record text") << "a text kept for row " << text.Real << " outside the "
-                                  << grid.AllRowCount() << " records";
-      else if (!groupings.count(text.Grouping))
-        faults.Add("record text") << "row " << text.Real << " keeps a text of grouping "
-                                  << text.Grouping << ", which is gone";
-      else if (!kept.insert({text.Real, text.Grouping}).second)
-        faults.Add("record text") << "row " << text.Real << " keeps two texts of grouping "
-                                  << text.Grouping;
-    }
+    grid.ForEachRecordMarks([&](int real, TStringGrid::TRowMarks& marks) {
+      const TRecordExtras* extras = recordextras::Find(marks);
+      if (!extras) return;
+      std::set<int> kept;
+      for (const auto& [grouping, text] : extras->GroupTexts) {
+        if (real >= grid.AllRowCount())
+          faults.Add("record text") << "a text kept for row " << real << " outside the "
+                                    << grid.AllRowCount() << " records";
+        else if (!groupings.count(grouping))
+          faults.Add("record text") << "row " << real << " keeps a text of grouping " << grouping
+                                    << ", which is gone";
+        else if (!kept.insert(grouping).second)
+          faults.Add("record text") << "row " << real << " keeps two texts of grouping " << grouping;
+      }
+    });
   }
 
   static void Editing(TZozIvozedOrer& grid, TFaults& faults) {

@@ -1,7 +1,7 @@
 // The state the grid keeps by record. Row flags, modified and disabled marks and the records'
-// extras (disjunct cells) are in the rows' storage and travel with them by themselves; what is
-// still kept by real row beside the rows (GridRecordMap.h) moves here, whichever operation put
-// records in, took them out or reordered them.
+// extras (disjunct cells, texts a grouping took) are in the rows' storage and travel with them by
+// themselves; what is still kept by real row beside the rows (GridRecordMap.h) moves here,
+// whichever operation put records in, took them out or reordered them.
 #include <algorithm>
 
 #include "controls/grid/AdvGrid.h"
@@ -12,7 +12,7 @@ int TZozIvozedOrer::FlagRowOf(int displRow) const {
 }
 
 bool TZozIvozedOrer::RecordsKeepState() const {
-  return FCellControls->Count() > 0 || !FRecordTexts.empty();
+  return FCellControls->Count() > 0;
 }
 
 void TZozIvozedOrer::MoveRecords(const TRecordMove& move, bool withControls) {
@@ -30,17 +30,6 @@ void TZozIvozedOrer::MoveRecords(const TRecordMove& move, bool withControls) {
       FCellControls->Delete(i);
       delete item;
     }
-  }
-  if (!FRecordTexts.empty()) {
-    size_t write = 0;
-    for (size_t read = 0; read < FRecordTexts.size(); ++read) {
-      const int to = move.NewReal(FRecordTexts[read].Real);
-      if (to < 0) continue;
-      FRecordTexts[read].Real = to;
-      if (write != read) FRecordTexts[write] = std::move(FRecordTexts[read]);
-      ++write;
-    }
-    FRecordTexts.resize(write);
   }
 }
 
@@ -133,21 +122,49 @@ void TZozIvozedOrer::PutRowFlags(const std::vector<std::pair<int, uint32_t>>& fl
   }
 }
 
-void TZozIvozedOrer::GiveRecordTextsBack(int grouping, int realColumn) {
-  size_t write = 0;
-  for (size_t read = 0; read < FRecordTexts.size(); ++read) {
-    TRecordText& kept = FRecordTexts[read];
-    if (kept.Grouping != grouping) {
-      if (write != read) FRecordTexts[write] = std::move(kept);
-      ++write;
-      continue;
+void TZozIvozedOrer::KeepRecordText(TRowMarks& marks, int grouping, String text) {
+  auto& texts = recordextras::At(marks).GroupTexts;
+  for (auto& kept : texts)
+    if (kept.first == grouping) {
+      kept.second = std::move(text);
+      return;
     }
-    if (kept.Real < 0 || kept.Real >= AllRowCount() || realColumn < 0) continue;
-    if (TGridItem* hidden = FHiddenRows.Find(kept.Real)) {
-      if (realColumn < hidden->Items()->Count()) hidden->Items()->SetStrings(realColumn, kept.Text);
+  texts.emplace_back(grouping, std::move(text));
+}
+
+std::vector<std::pair<int, String>> TZozIvozedOrer::TakeRecordTexts(int grouping) {
+  std::vector<std::pair<int, String>> taken;
+  ForEachRecordMarks([&taken, grouping](int real, TRowMarks& marks) {
+    TRecordExtras* extras = recordextras::Find(marks);
+    if (!extras) return;
+    auto& texts = extras->GroupTexts;
+    auto at = std::find_if(texts.begin(), texts.end(),
+                           [grouping](const auto& kept) { return kept.first == grouping; });
+    if (at == texts.end()) return;
+    taken.emplace_back(real, std::move(at->second));
+    texts.erase(at);
+    recordextras::DropIfEmpty(marks);
+  });
+  return taken;
+}
+
+void TZozIvozedOrer::DropRecordTexts() {
+  ForEachRecordMarks([](int, TRowMarks& marks) {
+    if (TRecordExtras* extras = recordextras::Find(marks)) {
+      extras->GroupTexts.clear();
+      recordextras::DropIfEmpty(marks);
+    }
+  });
+}
+
+void TZozIvozedOrer::GiveRecordTextsBack(int grouping, int realColumn) {
+  // Taken off first: writing a shown cell may store its row and move the others' storage.
+  for (auto& [real, text] : TakeRecordTexts(grouping)) {
+    if (real >= AllRowCount() || realColumn < 0) continue;
+    if (TGridItem* hidden = FHiddenRows.Find(real)) {
+      if (realColumn < hidden->Items()->Count()) hidden->Items()->SetStrings(realColumn, text);
     } else if (realColumn < AllColCount()) {
-      SetGridCell(realColumn, DisplRowIndex(kept.Real), kept.Text);
+      SetGridCell(realColumn, DisplRowIndex(real), text);
     }
   }
-  FRecordTexts.resize(write);
 }
