@@ -291,16 +291,17 @@ struct TGridCheck {
         break;
       }
     // The disjunct cells: each once, inside the grid.
-    std::set<std::pair<int, int>> cells;
-    for (const auto& cell : grid.FSelectedCells) {
-      if (!cells.insert(cell).second)
-        faults.Add("disjunct cell list") << "cell " << cell.first << "," << cell.second
-                                         << " listed twice";
-      if (cell.first < 0 || cell.first >= grid.AllColCount() || cell.second < 0 ||
-          cell.second >= grid.AllRowCount())
-        faults.Add("disjunct cell list") << "cell " << cell.first << "," << cell.second
-                                         << " outside the grid";
-    }
+    grid.ForEachRecordMarks([&](int real, TStringGrid::TRowMarks& marks) {
+      const TRecordExtras* extras = recordextras::Find(marks);
+      if (!extras) return;
+      std::set<int> cols;
+      for (int col : extras->DisjunctCols) {
+        if (!cols.insert(col).second)
+          faults.Add("disjunct cell list") << "cell " << col << "," << real << " listed twice";
+        if (col < 0 || col >= grid.AllColCount() || real >= grid.AllRowCount())
+          faults.Add("disjunct cell list") << "cell " << col << "," << real << " outside the grid";
+      }
+    });
   }
 
   static void CellObjects(TZozIvozedOrer& grid, TFaults& faults) {
@@ -399,18 +400,21 @@ struct TGridCheck {
       for (size_t k = 1; k < grid.FOuterGroups.size(); ++k)
         groupings.insert(grid.FOuterGroups[k].RealColumn);
     }
-    std::set<std::pair<int, int>> kept;
-    for (const TRecordText& text : grid.FRecordTexts) {
-      if (text.Real < 0 || text.Real >= grid.AllRowCount())
-        faults.Add("record text") << "a text kept for row " << text.Real << " outside the "
-                                  << grid.AllRowCount() << " records";
-      else if (!groupings.count(text.Grouping))
-        faults.Add("record text") << "row " << text.Real << " keeps a text of grouping "
-                                  << text.Grouping << ", which is gone";
-      else if (!kept.insert({text.Real, text.Grouping}).second)
-        faults.Add("record text") << "row " << text.Real << " keeps two texts of grouping "
-                                  << text.Grouping;
-    }
+    grid.ForEachRecordMarks([&](int real, TStringGrid::TRowMarks& marks) {
+      const TRecordExtras* extras = recordextras::Find(marks);
+      if (!extras) return;
+      std::set<int> kept;
+      for (const auto& [grouping, text] : extras->GroupTexts) {
+        if (real >= grid.AllRowCount())
+          faults.Add("record text") << "a text kept for row " << real << " outside the "
+                                    << grid.AllRowCount() << " records";
+        else if (!groupings.count(grouping))
+          faults.Add("record text") << "row " << real << " keeps a text of grouping " << grouping
+                                    << ", which is gone";
+        else if (!kept.insert(grouping).second)
+          faults.Add("record text") << "row " << real << " keeps two texts of grouping " << grouping;
+      }
+    });
   }
 
   static void Editing(TZozIvozedOrer& grid, TFaults& faults) {

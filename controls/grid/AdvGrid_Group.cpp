@@ -189,15 +189,15 @@ void TZozIvozedOrer::Group(int ACol) {
   }
   // Every record keeps its own key, hidden ones too: the column goes from all of them, and each
   // gets its own text back when the grouping goes, wherever it is by then.
-  FRecordTexts.erase(std::remove_if(FRecordTexts.begin(), FRecordTexts.end(),
-                                    [](const TRecordText& kept) { return kept.Grouping == kOuterGrouping; }),
-                     FRecordTexts.end());
-  for (int b = first; b <= last; ++b)
-    FRecordTexts.push_back({RealRowIndex(b), kOuterGrouping, GetGridCell(real, b)});
+  TakeRecordTexts(kOuterGrouping);
+  for (int b = first; b <= last; ++b) {
+    String text = GetGridCell(real, b);
+    KeepRecordText(RowMarksAt(b), kOuterGrouping, std::move(text));
+  }
   for (int i = 0; i < FHiddenRows.Count(); ++i) {
     TGridItem* hidden = FHiddenRows.Items(i);
     if (real < hidden->Items()->Count())
-      FRecordTexts.push_back({hidden->Idx(), kOuterGrouping, hidden->Items()->Strings(real)});
+      KeepRecordText(hidden->Cells().Marks, kOuterGrouping, hidden->Items()->Strings(real));
   }
   const bool summary = FGrouping->Summary();
   const int perGroup = summary ? 2 : 1;
@@ -249,7 +249,7 @@ void TZozIvozedOrer::UnGroup() {
   ExpandAll();
   // The grouping's own rows go with it, hidden ones too (by HideRows, or a filter that tests
   // header rows): they come back first, so that the walk below takes every one of them out.
-  ShowHiddenGroupRows();
+  ShowHiddenGroupRows(kOuterGrouping);
   // The column goes back where Group took it out, a real place: with hidden columns to its left
   // the display index it was grouped by names another column.
   const int real = FGroupRealColumn;
@@ -290,17 +290,21 @@ void TZozIvozedOrer::UnGroup() {
   FGroupRealColumn = -1;
   FGroupLabelColumn = -1;
   FOuterGroups.clear();
-  FRecordTexts.clear();
+  DropRecordTexts();
   if (Row() >= RowCount() - FFixedFooters && RowCount() - FFixedFooters > FixedRows())
     FocusCell(Col(), FixedRows());
   Invalidate();
 }
 
-void TZozIvozedOrer::ShowHiddenGroupRows() {
+void TZozIvozedOrer::ShowHiddenGroupRows(int grouping) {
   std::vector<int> groupRows;
   for (int k = 0; k < FHiddenRows.Count(); ++k) {
     const int real = FHiddenRows.Items(k)->Idx();
-    if (NodeGraphicOfReal(real) || IsSummaryOfReal(real)) groupRows.push_back(real);
+    TCellGraphic* node = NodeGraphicOfReal(real);
+    const bool ours = grouping == kOuterGrouping
+                          ? node || IsSummaryOfReal(real)
+                          : node && static_cast<int>(node->CellValue) == grouping;
+    if (ours) groupRows.push_back(real);
   }
   if (groupRows.empty()) return;
   std::sort(groupRows.begin(), groupRows.end());
@@ -362,7 +366,8 @@ void TZozIvozedOrer::SubGroup(int ACol) {
         // Each item keeps its own text by its record: sorts and deletes inside the group leave
         // it with its record.
         for (int r = start + 1; r <= start + count; ++r) {
-          FRecordTexts.push_back({RealRowIndex(r), real, GetGridCell(real, r)});
+          String text = GetGridCell(real, r);
+          KeepRecordText(RowMarksAt(r), real, std::move(text));
           SetGridCell(real, r, String());
         }
         AddNode(RealRowIndex(start), count + 1);
@@ -409,6 +414,9 @@ void TZozIvozedOrer::SubUnGroupReal(int real, int labelColumn) {
   if (FNodeRowCount > 0) {
     TGroupUpdateScope scope(this, FGroupingBusy);
     ExpandAll();
+    // Its sub-headers go with it, hidden ones too: they come back first, so that the walk over
+    // the shown rows below takes every one of them out and gives their records the label.
+    ShowHiddenGroupRows(real);
     // A record put in under a sub-header and hidden since has no display row: it takes the
     // label by its real row, as the shown ones do below.
     if (FHiddenRows.Count() > 0) {

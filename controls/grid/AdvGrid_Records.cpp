@@ -1,7 +1,7 @@
-// The state the grid keeps by record. Row flags, modified and disabled marks are the records' marks
-// in the rows' storage and travel with them by themselves; what is still kept by real row beside
-// the rows (GridRecordMap.h) moves here, whichever operation put records in, took them out or
-// reordered them.
+// The state the grid keeps by record. Row flags, modified and disabled marks and the records'
+// extras (disjunct cells, texts a grouping took) are in the rows' storage and travel with them by
+// themselves; what is still kept by real row beside the rows (GridRecordMap.h) moves here,
+// whichever operation put records in, took them out or reordered them.
 #include <algorithm>
 
 #include "controls/grid/AdvGrid.h"
@@ -12,10 +12,10 @@ int TZozIvozedOrer::FlagRowOf(int displRow) const {
 }
 
 bool TZozIvozedOrer::RecordsKeepState() const {
-  return FCellControls->Count() > 0 || !FRecordTexts.empty() || !FSelectedCells.empty();
+  return FCellControls->Count() > 0;
 }
 
-void TZozIvozedOrer::MoveRecords(const TRecordMove& move, bool withFlags, bool withControls) {
+void TZozIvozedOrer::MoveRecords(const TRecordMove& move, bool withControls) {
   if (move.Empty()) return;
   if (withControls) {
     // A control in a record that went is hidden and leaves the list, as its cell goes.
@@ -31,54 +31,51 @@ void TZozIvozedOrer::MoveRecords(const TRecordMove& move, bool withFlags, bool w
       delete item;
     }
   }
-  // Disjunct cells are a selection: a sort that keeps the selection in place keeps them too.
-  if (withFlags && !FSelectedCells.empty()) {
-    size_t write = 0;
-    for (size_t read = 0; read < FSelectedCells.size(); ++read) {
-      const int to = move.NewReal(FSelectedCells[read].second);
-      if (to < 0) continue;
-      FSelectedCells[write++] = {FSelectedCells[read].first, to};
-    }
-    FSelectedCells.resize(write);
+}
+
+TStringGrid::TRowMarks* TZozIvozedOrer::FindRecordMarks(int real) const {
+  auto* self = const_cast<TZozIvozedOrer*>(this);
+  if (real < 0) return nullptr;
+  if (FHiddenRows.Count() == 0) return self->FindRowMarks(real);
+  if (TGridItem* item = FHiddenRows.Find(real)) return &item->Cells().Marks;
+  return self->FindRowMarks(DisplRowIndex(real));
+}
+
+TStringGrid::TRowMarks& TZozIvozedOrer::RecordMarksAt(int real) {
+  if (FHiddenRows.Count() > 0) {
+    if (TGridItem* item = FHiddenRows.Find(real)) return item->Cells().Marks;
+    return RowMarksAt(DisplRowIndex(real));
   }
-  if (!FRecordTexts.empty()) {
-    size_t write = 0;
-    for (size_t read = 0; read < FRecordTexts.size(); ++read) {
-      const int to = move.NewReal(FRecordTexts[read].Real);
-      if (to < 0) continue;
-      FRecordTexts[read].Real = to;
-      if (write != read) FRecordTexts[write] = std::move(FRecordTexts[read]);
-      ++write;
-    }
-    FRecordTexts.resize(write);
-  }
+  return RowMarksAt(real);
 }
 
 TStringGrid::TRowMarks* TZozIvozedOrer::FindFlagMarks(int index) const {
   auto* self = const_cast<TZozIvozedOrer*>(this);
   if (index < 0) return nullptr;
-  if (!FMouseActions->RowSelectPersistent() || FHiddenRows.Count() == 0)
-    return self->FindRowMarks(index);
-  if (TGridItem* item = FHiddenRows.Find(index)) return &item->Cells().Marks;
-  return self->FindRowMarks(DisplRowIndex(index));
+  if (!FMouseActions->RowSelectPersistent()) return self->FindRowMarks(index);
+  return FindRecordMarks(index);
 }
 
 TStringGrid::TRowMarks& TZozIvozedOrer::FlagMarksAt(int index) {
-  if (FMouseActions->RowSelectPersistent() && FHiddenRows.Count() > 0) {
-    if (TGridItem* item = FHiddenRows.Find(index)) return item->Cells().Marks;
-    return RowMarksAt(DisplRowIndex(index));
-  }
+  if (FMouseActions->RowSelectPersistent()) return RecordMarksAt(index);
   return RowMarksAt(index);
 }
 
 void TZozIvozedOrer::ForEachFlagMarks(
     const std::function<void(int index, TRowMarks& marks)>& visit) const {
   auto* self = const_cast<TZozIvozedOrer*>(this);
-  const int stored = StoredRowCount();
-  if (!FMouseActions->RowSelectPersistent()) {
-    for (int d = 0; d < stored; ++d) visit(d, *self->FindRowMarks(d));
+  if (FMouseActions->RowSelectPersistent()) {
+    ForEachRecordMarks(visit);
     return;
   }
+  const int stored = StoredRowCount();
+  for (int d = 0; d < stored; ++d) visit(d, *self->FindRowMarks(d));
+}
+
+void TZozIvozedOrer::ForEachRecordMarks(
+    const std::function<void(int real, TRowMarks& marks)>& visit) const {
+  auto* self = const_cast<TZozIvozedOrer*>(this);
+  const int stored = StoredRowCount();
   // Shown and hidden records merged by real row in one walk.
   const int hidden = FHiddenRows.Count();
   int k = 0;
@@ -88,6 +85,22 @@ void TZozIvozedOrer::ForEachFlagMarks(
     visit(d + k, *self->FindRowMarks(d));
   }
   for (; k < hidden; ++k) visit(FHiddenRows.Items(k)->Idx(), FHiddenRows.Items(k)->Cells().Marks);
+}
+
+std::vector<std::pair<int, std::vector<int>>> TZozIvozedOrer::TakeDisjunctCells() {
+  std::vector<std::pair<int, std::vector<int>>> cells;
+  ForEachRecordMarks([&cells](int real, TRowMarks& marks) {
+    TRecordExtras* extras = recordextras::Find(marks);
+    if (!extras || extras->DisjunctCols.empty()) return;
+    cells.emplace_back(real, std::move(extras->DisjunctCols));
+    extras->DisjunctCols.clear();
+    recordextras::DropIfEmpty(marks);
+  });
+  return cells;
+}
+
+void TZozIvozedOrer::PutDisjunctCells(std::vector<std::pair<int, std::vector<int>>>&& cells) {
+  for (auto& [real, cols] : cells) recordextras::At(RecordMarksAt(real)).DisjunctCols = std::move(cols);
 }
 
 std::vector<std::pair<int, uint32_t>> TZozIvozedOrer::TakeRowFlags() {
@@ -111,21 +124,49 @@ void TZozIvozedOrer::PutRowFlags(const std::vector<std::pair<int, uint32_t>>& fl
   RowFlagsChanged();
 }
 
-void TZozIvozedOrer::GiveRecordTextsBack(int grouping, int realColumn) {
-  size_t write = 0;
-  for (size_t read = 0; read < FRecordTexts.size(); ++read) {
-    TRecordText& kept = FRecordTexts[read];
-    if (kept.Grouping != grouping) {
-      if (write != read) FRecordTexts[write] = std::move(kept);
-      ++write;
-      continue;
+void TZozIvozedOrer::KeepRecordText(TRowMarks& marks, int grouping, String text) {
+  auto& texts = recordextras::At(marks).GroupTexts;
+  for (auto& kept : texts)
+    if (kept.first == grouping) {
+      kept.second = std::move(text);
+      return;
     }
-    if (kept.Real < 0 || kept.Real >= AllRowCount() || realColumn < 0) continue;
-    if (TGridItem* hidden = FHiddenRows.Find(kept.Real)) {
-      if (realColumn < hidden->Items()->Count()) hidden->Items()->SetStrings(realColumn, kept.Text);
+  texts.emplace_back(grouping, std::move(text));
+}
+
+std::vector<std::pair<int, String>> TZozIvozedOrer::TakeRecordTexts(int grouping) {
+  std::vector<std::pair<int, String>> taken;
+  ForEachRecordMarks([&taken, grouping](int real, TRowMarks& marks) {
+    TRecordExtras* extras = recordextras::Find(marks);
+    if (!extras) return;
+    auto& texts = extras->GroupTexts;
+    auto at = std::find_if(texts.begin(), texts.end(),
+                           [grouping](const auto& kept) { return kept.first == grouping; });
+    if (at == texts.end()) return;
+    taken.emplace_back(real, std::move(at->second));
+    texts.erase(at);
+    recordextras::DropIfEmpty(marks);
+  });
+  return taken;
+}
+
+void TZozIvozedOrer::DropRecordTexts() {
+  ForEachRecordMarks([](int, TRowMarks& marks) {
+    if (TRecordExtras* extras = recordextras::Find(marks)) {
+      extras->GroupTexts.clear();
+      recordextras::DropIfEmpty(marks);
+    }
+  });
+}
+
+void TZozIvozedOrer::GiveRecordTextsBack(int grouping, int realColumn) {
+  // Taken off first: writing a shown cell may store its row and move the others' storage.
+  for (auto& [real, text] : TakeRecordTexts(grouping)) {
+    if (real >= AllRowCount() || realColumn < 0) continue;
+    if (TGridItem* hidden = FHiddenRows.Find(real)) {
+      if (realColumn < hidden->Items()->Count()) hidden->Items()->SetStrings(realColumn, text);
     } else if (realColumn < AllColCount()) {
-      SetGridCell(realColumn, DisplRowIndex(kept.Real), kept.Text);
+      SetGridCell(realColumn, DisplRowIndex(real), text);
     }
   }
-  FRecordTexts.resize(write);
 }

@@ -2,9 +2,9 @@
 // shown or hidden; its real row is its place among all records, its display row (shown records
 // only) its place on screen. The hidden-row list answers which record a display row shows and
 // where a record is shown (RealOfDispl, DisplOfReal). A record's row flag, modified and disabled
-// marks are in its row's storage and go with it by themselves; what it still owns beside its cells
-// (the control in one of its cells, its disjunct cells, the texts a grouping took from it) is kept
-// by real row, and every operation that puts records in, takes them out or reorders them says so
+// marks and its extras (disjunct cells, the texts a grouping took from it) are in its row's
+// storage and go with it by themselves; what it still owns beside its cells (the control in one
+// of its cells) is kept by real row, and every operation that puts records in, takes them out or reorders them says so
 // with one TRecordMove, through which that state follows its records.
 #pragma once
 
@@ -83,13 +83,3 @@ class TRecordMove {
   std::vector<std::pair<int, int>> FPairs;
 };
 
-// A text a grouping took from a record: the record's real row, the grouping it belongs to (the
-// outer grouping or a sub-grouping's real column) and the text, given back when that grouping goes.
-struct TRecordText {
-  int Real;
-  int Grouping;
-  String Text;
-};
-
-// The outer grouping's key in TRecordText::Grouping; sub-groupings use their real column.
-constexpr int kOuterGrouping = -1;

@@ -29,7 +29,6 @@ std::string RecordsAfterUnGroup(GridInputCase& t) {
 // neither (both came back empty): the sub-ungroup walks shown rows only, so the hidden
 // sub-header stays a node into the ungroup, which then takes its empty cell for the group's key.
 TEST(GridWalkFindings, ARecordPutInUnderAHiddenSubHeaderTakesItsKeyAndLabel) {
-  if (!KnownFaultsWanted()) GTEST_SKIP() << "GRID_WALK_KNOWN_FAULTS not set";
   GridInputCase t;
   t.Grid->Navigation()->SetAllowInsertRow(true);
   // Records c1r1..c1r4: keys A A B B in column 2, one sub-group "x" in column 3.
