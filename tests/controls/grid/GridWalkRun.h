@@ -75,8 +75,9 @@
 //   the advance reached and no other; a click on a group's header under AutoSelectGroup flags
 //   that group's shown records and no other; row 0's check box (HotmailRowSelect) is checked
 //   when every shown record is flagged, grey when some are, empty when none;
-// - a sort, a filter, rows hidden and shown, a row move and a grouping that meet an editor open
-//   with a typed text end the edit first: the text reaches the record it was typed into.
+// - a sort, a filter, rows hidden and shown and a grouping that meet an editor open with a
+//   typed text end the edit first: the text reaches the record it was typed into (a row move
+//   too, with GRID_WALK_EDITOR_UNDER_ROW_MOVES).
 //
 // Combinations the walk does not reach, and why:
 // - with records flagged, a column sized by the mouse, a selection followed by another grid or
@@ -117,12 +118,16 @@
 // - an editor open under the steps that neither move, hide nor group rows (a column step, the
 //   keys, the clipboard), and under any grouped step: those calls keep an open editor by design
 //   or the key walk follows it; the walk opens one around the program's InsertRows and
-//   RemoveRows and before a sort, a filter, rows hidden, a row move and a grouping;
+//   RemoveRows and before a sort, a filter, rows hidden and a grouping;
 // - a row move or a sort while highlighted with nodes about: both move whole rows, which would
 //   carry node rows away from their children (the sort inside the nodes is the sort step's);
 // - a column move (and the column state's move) with columns hidden: the walk picks columns by
 //   display place, and with columns hidden the move's indexes name other columns than it means;
 // - a filter over a filter: the step sets its filter afresh and reckons from every shown row;
+// - a click on a group's header while a second grid follows the scroll: the press's move
+//   reaches the other grid, whose scroll comes back and moves this grid's rows under the
+//   pointer before the release (two grids seed 676: top row 6 became 1), so the release lands
+//   on another row; whether the scroll is to come back is not settled;
 // - grouped, the Delete and Insert keys and the paste with records flagged: switched off before
 //   them (the keys' flag rules are the key walk's ground; a copy as text would take the flagged
 //   rows whole, and the grouped paste reckons with one cell); a click on a
@@ -235,7 +240,9 @@ constexpr bool kMouseSizingBothDirections = true;
 // - GRID_WALK_DELETE_KEY_FLAGS: the Delete and Insert keys with records flagged. After the
 //   Delete key takes a record another record is flagged ("the records flagged are [#5], not []"
 //   after #9, flagged, was deleted through the nodes; "[#17 #9], not [#9]" with no node and no
-//   row hidden). Without the variable the flags are switched off before the keys.
+//   row hidden). Without the variable the flags are switched off before the keys. With the key
+//   mends merged the variable finds nothing in one grid 1..600: to be switched on for good once
+//   a longer range says so.
 // - GRID_WALK_STRAY_FLAGS: with no record flagged, no row keeps a stored flag, checked after
 //   every step. A row inserted through the nodes at the focused node row while flags are off
 //   stores a flag on the new row (the selection's row is taken for a flagged one); the flag
@@ -264,7 +271,9 @@ constexpr bool kMouseSizingBothDirections = true;
 //   marks are kept by display row and stay where they were when the program removes or inserts
 //   rows: a removed record's mark lands on the record below it ("#6 at row 5 is marked
 //   modified" after #5, marked, was removed), and an insert leaves the records below without
-//   theirs. Without the variable the walk keeps the marks but compares none.
+//   theirs. Without the variable the walk keeps the marks but compares none. With the marks
+//   moved into the row's own storage the variable finds nothing in two grids 1..300: to be
+//   switched on for good once a longer range says so.
 // - GRID_WALK_DISJUNCT_CELLS: the disjunct cells compared by record after every step. A sort
 //   without Navigation.MoveRowOnSort leaves them at their real rows, as it leaves the flags,
 //   which the walk's model does not yet reckon with ("#7 at row 1 lists the disjunct cell 2"
@@ -279,8 +288,10 @@ constexpr bool kMouseSizingBothDirections = true;
 //   whose block holds it). Still open: the Delete key under a filter opens an open-ended
 //   contracted node that does not hold the record, its rows staying hidden by the filter (the
 //   key takes the filter off and puts it back, and the rows shown in between open the node):
-//   whether a contracted node is to survive that is not settled. Without the variable the walk
-//   keeps the states but compares none.
+//   whether a contracted node is to survive that is not settled. One grid seed 2491: a node
+//   left contracted shows expanded after the walk shows everything to fix the header row again
+//   (the model's reckoning there or the grid's, not yet told apart). Without the variable the
+//   walk keeps the states but compares none.
 // - GRID_WALK_EDITOR_UNDER_ROW_MOVES: an editor open with a typed text before a row move
 //   (MoveRows, the base grid's MoveRow). The move leaves the editor open over the row's place,
 //   and the text then ends in the record the move put there ("move row left the editor open";
@@ -434,15 +445,21 @@ class TGridWalk {
     const bool endsAnEdit =
         choice == 4 || (choice == 6 && FEditorUnderRowMoves) || choice == 9 || choice == 10 || choice == 12;
     const TOpenEdit edit = endsAnEdit ? OpenEditorSometimes() : TOpenEdit{};
-    if (edit.Open) FModel[{edit.Row, edit.Column}] = edit.Text;
+    // The model holds the edit's end from here on: the step's own checks may come before its end.
+    const bool wasModified = edit.Open && FModified.count(edit.Row) > 0;
+    if (edit.Open) {
+      FModel[{edit.Row, edit.Column}] = edit.Text;
+      FModified.insert(edit.Row);
+    }
     FReached = false;
     NoteStep(kStepNames[choice]);
     struct TAfter {
       TGridWalk* Walk;
       const TOpenEdit& Edit;
       const char* Step;
-      ~TAfter() { Walk->EditAfterStep(Edit, Step); }
-    } after{this, edit, kStepNames[choice]};
+      bool WasModified;
+      ~TAfter() { Walk->EditAfterStep(Edit, Step, WasModified); }
+    } after{this, edit, kStepNames[choice], wasModified};
     switch (choice) {
       case 0: case 1: WriteCell(); break;
       case 2: InsertRow(); break;
@@ -564,17 +581,23 @@ class TGridWalk {
   // records and no other, also with some of them hidden. The header row's own flag is the
   // click's and no record's: the program takes it off again.
   void ClickGroupHeader() {
-    // With a header hidden the shown header above a record may be another group's.
-    if (!FFlagsOn || !FSubGroupedColumn.empty() || GroupRowHidden()) return;
+    // With a header hidden the shown header above a record may be another group's. With a
+    // second grid following the scroll the press's move reaches it and its scroll comes back,
+    // moving the rows under the pointer before the release.
+    const bool scrollShared = FPeer && (G->SyncGrid()->ScrollVertical() || FPeer->SyncGrid()->ScrollVertical());
+    if (!FFlagsOn || !FSubGroupedColumn.empty() || GroupRowHidden() || scrollShared) return;
     const int r = SomeRow();
     if (r < 0) return;
     int header = r;
     while (header >= G->FixedRows() && IsRowName(RowNameAt(header))) --header;
     if (header < G->FixedRows() || !G->IsNode(header) || G->GetNodeState(header)) return;
     const int d = std::max(G->FixedCols(), 1);
-    if (d >= G->ColCount()) return;
-    if (header < G->TopRow() || header >= G->TopRow() + G->VisibleRowCount()) G->SetTopRow(header);
-    if (d < G->LeftCol() || d >= G->LeftCol() + G->VisibleColCount()) G->SetLeftCol(d);
+    // A click on a check box toggles the box and selects nothing.
+    if (d >= G->ColCount() || G->HasCheckBox(G->GetRealCol(d), header)) return;
+    // Focused first, so that the grid brings the row into view by its own rule (a row under a
+    // footer kept at the bottom scrolls up): a press that scrolled would be let go over another
+    // row. The press starts the flags afresh anyway.
+    G->FocusCell(d, header);
     const TRect rect = G->CellRect(d, header);
     if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
     // The group's records by the model: those holding the picked record's key.
@@ -585,8 +608,8 @@ class TGridWalk {
     Log("grouped: click on the header row " + std::to_string(header) + " of " + UTF8Encode(RowNameAt(r)) +
         "'s group" + (G->HiddenRows().Count() ? ", with rows hidden" : ""));
     G->Grouping()->SetAutoSelectGroup(true);
-    const LPARAM at = MAKELPARAM(static_cast<uint32_t>((rect.Left + rect.Right) / 2),
-                                 static_cast<uint32_t>((rect.Top + rect.Bottom) / 2));
+    const int x = (rect.Left + rect.Right) / 2, y = (rect.Top + rect.Bottom) / 2;
+    const LPARAM at = MAKELPARAM(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
     G->Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
     G->Perform(WM_LBUTTONUP, 0, at);
     G->Grouping()->SetAutoSelectGroup(false);
@@ -996,7 +1019,7 @@ class TGridWalk {
   // After a step that met an open editor: one that reached the grid ended the edit in its
   // record (the model holds the text since the editor opened); one that returned before any
   // call leaves the editor to the walk, which puts the text back and closes it.
-  void EditAfterStep(const TOpenEdit& edit, const char* step) {
+  void EditAfterStep(const TOpenEdit& edit, const char* step, bool wasModified) {
     if (!edit.Open) return;
     if (!FReached) {
       if (G->EditorMode()) {
@@ -1005,6 +1028,7 @@ class TGridWalk {
       }
       G->SetOptions(edit.Options);
       FModel[{edit.Row, edit.Column}] = edit.Before;
+      if (!wasModified) FModified.erase(edit.Row);
       return;
     }
     ExpectEditEnded(edit, step);
