@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "controls/grid/AdvGridFooter.h"
 #include "tests/controls/grid/AdvGridInputTestSupport.h"
 
 namespace advgridinput {
@@ -52,6 +53,72 @@ TEST(GridWalkFindings, ARecordPutInUnderAHiddenSubHeaderTakesItsKeyAndLabel) {
   advgridtest::CheckGridInvariants(t.Grid);
   EXPECT_EQ(RecordsAfterUnGroup(t), "c1r1=A/x c1r2=A/x new=B/x c1r3=B/x c1r4=B/x ");
   advgridtest::CheckGridInvariants(t.Grid);
+}
+
+// One-grid walk seed 113 (and 311). Row 0's check box under HotmailRowSelect is checked when
+// every shown record is flagged; with the floating footer on the last row it stays grey, the
+// footer's row counted as a record never flagged.
+TEST(GridWalkFindings, RowZerosCheckBoxLeavesTheFooterRowOut) {
+  if (!KnownFaultsWanted()) GTEST_SKIP() << "GRID_WALK_KNOWN_FAULTS not set";
+  GridInputCase t;
+  t.Grid->SetRowCount(4);
+  t.Grid->MouseActions()->SetDisjunctRowSelect(true);
+  t.Grid->MouseActions()->SetRowSelectPersistent(true);
+  t.Grid->FloatingFooter()->SetFooterStyle(TFooterStyle::fsFixedLastRow);
+  t.Grid->FloatingFooter()->SetVisible(true);
+  t.Grid->SetRowSelect(1, true);
+  t.Grid->SetRowSelect(2, true);
+  t.Grid->MouseActions()->SetHotmailRowSelect(true);
+  const TCellGraphic* box = t.Grid->GetCellGraphic(0, 0);
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->CellBoolean) << "every record flagged, the box is not checked";
+  EXPECT_EQ(box->CellAngle, 0) << "every record flagged, the box is grey";
+  advgridtest::CheckGridInvariants(t.Grid);
+}
+
+// One-grid walk seed 3 (MoveRows 23). A row move by the program, the string grid's MoveRows or
+// the base grid's MoveRow, with a cell editor open: the edit is to end before the rows move, its
+// text in the record it was typed into. The editor stays open over the row's place, so the text
+// goes to whichever record the move put there.
+TEST(GridWalkFindings, ARowMoveEndsAnOpenEditInItsRecord) {
+  if (!KnownFaultsWanted()) GTEST_SKIP() << "GRID_WALK_KNOWN_FAULTS not set";
+  for (const bool viaBase : {false, true}) {
+    SCOPED_TRACE(viaBase ? "the base grid's MoveRow" : "MoveRows");
+    GridInputCase t;
+    t.Grid->SetOptions(t.Grid->Options() << goEditing);
+    t.Grid->FocusCell(2, 1);
+    t.Grid->ShowInplaceEdit();
+    ASSERT_TRUE(t.Grid->EditorMode());
+    t.Grid->InplaceEditor()->SetText(u"typed");
+    // Record c1r1 goes below c1r2 and c1r3.
+    if (viaBase)
+      static_cast<TStringGrid*>(t.Grid)->MoveRow(1, 3);
+    else
+      t.Grid->MoveRows(1, 4, 1);
+    EXPECT_FALSE(t.Grid->EditorMode()) << "the move left the editor open";
+    t.Grid->HideInplaceEdit();
+    ASSERT_EQ(UTF8Encode(t.Grid->GetGridCell(1, 3)), "c1r1");
+    EXPECT_EQ(UTF8Encode(t.Grid->GetGridCell(2, 3)), "typed");
+    EXPECT_EQ(UTF8Encode(t.Grid->GetGridCell(2, 1)), "c2r2");
+    advgridtest::CheckGridInvariants(t.Grid);
+  }
+}
+
+// One-grid walk seed 32 (19: "node level"). With rows flagged a cut clears the flagged rows
+// whole; over a node row that takes the node's mark away without the grid's count of nodes
+// knowing, and the grid's checker fails.
+TEST(GridWalkFindings, ACutOverAFlaggedNodeRowKeepsTheNodesInStep) {
+  if (!KnownFaultsWanted()) GTEST_SKIP() << "GRID_WALK_KNOWN_FAULTS not set";
+  GridInputCase t;
+  t.Grid->AddNode(2, 2);
+  t.Grid->MouseActions()->SetDisjunctRowSelect(true);
+  t.Grid->MouseActions()->SetRowSelectPersistent(true);
+  t.Grid->Navigation()->SetAllowClipboardAlways(true);
+  t.Grid->SetRowSelect(2, true);
+  t.Grid->SetSelection(TGridRect{3, 5, 3, 5});
+  t.Grid->CutToClipboard();
+  advgridtest::CheckGridInvariants(t.Grid);
+  EXPECT_TRUE(t.Grid->GetGridCell(2, 2).empty());
 }
 
 }  // namespace

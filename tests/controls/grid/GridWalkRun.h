@@ -68,16 +68,25 @@
 // - an arrow leaving a merged range sideways (a column of the range hidden, read from the left or
 //   from the right) lands on the first shown column past the range in its direction.
 //
+// - with records flagged persistently: a copy as text takes the flagged rows (every column
+//   between the fixed ones) in place of the selection, and a cut clears those rows whole (the
+//   walk names each again, as a program keeps its key column) and leaves the selection; a right
+//   press flags the record under it in place of the others; Enter in an editor flags the record
+//   the advance reached and no other; a click on a group's header under AutoSelectGroup flags
+//   that group's shown records and no other; row 0's check box (HotmailRowSelect) is checked
+//   when every shown record is flagged, grey when some are, empty when none;
+// - a sort, a filter, rows hidden and shown and a grouping that meet an editor open with a
+//   typed text end the edit first: the text reaches the record it was typed into (a row move
+//   too, with GRID_WALK_EDITOR_UNDER_ROW_MOVES).
+//
 // Combinations the walk does not reach, and why:
-// - a cut or paste with records flagged: a cut clears the flagged rows, which the walk's
-//   clipboard model does not reckon with; the flags are switched off before it;
+// - with records flagged, a column sized by the mouse, a selection followed by another grid or
+//   a chain of three: the release of a press in the header row (a border dragged or double
+//   clicked) and the program's SetRow or SetCol flag the record the focus is on, beside the
+//   others; whether the flags are to follow the selection there is not settled, so the flags
+//   are switched off before them;
 // - a sort with records flagged, without Navigation.MoveRowOnSort: the flags then stay at their
 //   places by design; the walk flags records with it on;
-// - with records flagged, a right press, a column sized by the mouse, a value validated through
-//   the editor, a selection followed by another grid or a chain of three: the right press sets
-//   flag modes of its own, and the others move the focus by clicks or through another grid,
-//   which flag by rules the model does not reckon with; the flags are switched off before them
-//   (the clicks' own record faults have their unit tests);
 // - grouped, the model reckons with what a person sees there: expanding a group (one or all)
 //   shows every record in it, also one hidden in it before; sub-grouped, a record's cell of the
 //   sub-grouped column is empty (its text stands in the sub-header), so a highlight leaves it
@@ -106,17 +115,24 @@
 // - a lower column count with one of the cut columns hidden: the count names shown columns and
 //   the cut takes the last real ones, so the hidden count would no longer match: no call a
 //   program makes; and under a filter, whose column may be among the cut;
-// - an editor open under the other steps (sorts, filters, hiding, moves, grouping): the typed
-//   text's way there has its unit tests (GridEditKeepWays); the walk opens one only around the
-//   program's InsertRows and RemoveRows, the calls that end an open edit before rows change
-//   places;
+// - an editor open under the steps that neither move, hide nor group rows (a column step, the
+//   keys, the clipboard), and under any grouped step: those calls keep an open editor by design
+//   or the key walk follows it; the walk opens one around the program's InsertRows and
+//   RemoveRows and before a sort, a filter, rows hidden and a grouping;
 // - a row move or a sort while highlighted with nodes about: both move whole rows, which would
 //   carry node rows away from their children (the sort inside the nodes is the sort step's);
 // - a column move (and the column state's move) with columns hidden: the walk picks columns by
 //   display place, and with columns hidden the move's indexes name other columns than it means;
 // - a filter over a filter: the step sets its filter afresh and reckons from every shown row;
-// - grouped, the keys and the paste with records flagged: switched off before them, as outside
-//   the grouping (a cut or paste clears flagged rows, the keys flag by their own rules);
+// - a click on a group's header while a second grid follows the scroll: the press's move
+//   reaches the other grid, whose scroll comes back and moves this grid's rows under the
+//   pointer before the release (two grids seed 676: top row 6 became 1), so the release lands
+//   on another row; whether the scroll is to come back is not settled;
+// - grouped, the Delete and Insert keys and the paste with records flagged: switched off before
+//   them (the keys' flag rules are the key walk's ground; a copy as text would take the flagged
+//   rows whole, and the grouped paste reckons with one cell); a click on a
+//   sub-header under AutoSelectGroup (the walk clicks a group's header only while not
+//   sub-grouped: which records a sub-header spans is read from the grid, not reckoned);
 // - right to left outside the mouse-sizing and merge steps, which put the reading direction back
 //   at their end: every other model reads places by display column alike either way;
 // - the modified marks a paste, a cut or a check box's key or click set: only with ShowModified
@@ -224,7 +240,9 @@ constexpr bool kMouseSizingBothDirections = true;
 // - GRID_WALK_DELETE_KEY_FLAGS: the Delete and Insert keys with records flagged. After the
 //   Delete key takes a record another record is flagged ("the records flagged are [#5], not []"
 //   after #9, flagged, was deleted through the nodes; "[#17 #9], not [#9]" with no node and no
-//   row hidden). Without the variable the flags are switched off before the keys.
+//   row hidden). Without the variable the flags are switched off before the keys. With the key
+//   mends merged the variable finds nothing in one grid 1..600: to be switched on for good once
+//   a longer range says so.
 // - GRID_WALK_STRAY_FLAGS: with no record flagged, no row keeps a stored flag, checked after
 //   every step. A row inserted through the nodes at the focused node row while flags are off
 //   stores a flag on the new row (the selection's row is taken for a flagged one); the flag
@@ -253,7 +271,9 @@ constexpr bool kMouseSizingBothDirections = true;
 //   marks are kept by display row and stay where they were when the program removes or inserts
 //   rows: a removed record's mark lands on the record below it ("#6 at row 5 is marked
 //   modified" after #5, marked, was removed), and an insert leaves the records below without
-//   theirs. Without the variable the walk keeps the marks but compares none.
+//   theirs. Without the variable the walk keeps the marks but compares none. With the marks
+//   moved into the row's own storage the variable finds nothing in two grids 1..300: to be
+//   switched on for good once a longer range says so.
 // - GRID_WALK_DISJUNCT_CELLS: the disjunct cells compared by record after every step. A sort
 //   without Navigation.MoveRowOnSort leaves them at their real rows, as it leaves the flags,
 //   which the walk's model does not yet reckon with ("#7 at row 1 lists the disjunct cell 2"
@@ -262,13 +282,27 @@ constexpr bool kMouseSizingBothDirections = true;
 //   cells of the cut columns behind (the grid's checker: "disjunct cell list: cell 3,3 outside
 //   the grid", seed 27). Without the variable the walk lists no disjunct cell.
 // - GRID_WALK_CONTRACTED_NODES: the nodes the walk left contracted compared by record after
-//   every step. Two causes were the walk's own and are mended (rows shown again open a node
-//   whose first row comes back, seed 58; an insert through the nodes leaves a hidden node as it
-//   was, seed 534); one grid, seeds 1..3,000 still give 7 seeds where a node the walk left
-//   contracted shows expanded (1067, 1701, 1952, 2130, 2269, 2661, 2685: open-ended nodes and
-//   nodes of one row with rows hidden below, after a filter, a sort inside the nodes, a row
-//   move), not yet told apart as the grid's or the model's. Without the variable the walk keeps
-//   the states but compares none.
+//   every step. Three causes were the walk's own and are mended (rows shown again open a node
+//   whose first row comes back; an insert through the nodes leaves a hidden node as it was; a
+//   row taken out through the nodes, by the program or the Delete key, opens every shown node
+//   whose block holds it). Still open: the Delete key under a filter opens an open-ended
+//   contracted node that does not hold the record, its rows staying hidden by the filter (the
+//   key takes the filter off and puts it back, and the rows shown in between open the node):
+//   whether a contracted node is to survive that is not settled. One grid seed 2491: a node
+//   left contracted shows expanded after the walk shows everything to fix the header row again
+//   (the model's reckoning there or the grid's, not yet told apart). Without the variable the
+//   walk keeps the states but compares none.
+// - GRID_WALK_EDITOR_UNDER_ROW_MOVES: an editor open with a typed text before a row move
+//   (MoveRows, the base grid's MoveRow). The move leaves the editor open over the row's place,
+//   and the text then ends in the record the move put there ("move row left the editor open";
+//   GridWalkFindings). Without the variable no editor is open before a row move.
+// - GRID_WALK_CUT_FLAGGED_NODES: a cut with records flagged and nodes about. The cut clears a
+//   flagged node row whole, its node's mark too, and the grid's checker then counts a node
+//   that is not there ("node count: 1 counted, 0 found"; GridWalkFindings). Without the
+//   variable the flags go off before a cut with nodes about.
+// - GRID_WALK_ROW_CHECK_FOOTER: row 0's check box read with the floating footer on. The footer's
+//   row counts as a record never flagged, so the box is grey with every record flagged
+//   (GridWalkFindings). Without the variable the box is read only with the footer off.
 // - GRID_WALK_HIDDEN_SUB_HEADERS: the ungroup with a sub-header hidden. A record the Insert key
 //   put in under that sub-header comes back with neither its group's key nor the sub-header's
 //   label (two grids, seed 693; GridWalkFindings). Without the variable the grouping's hidden
@@ -397,14 +431,35 @@ class TGridWalk {
       GroupedStep();
       return;
     }
-    const int choice = Pick(0, 32);
+    const int choice = Pick(0, 34);
     // A step that moves the focus by keys or the mouse, or moves rows, switches record flags off.
     const bool keepsFlags = (kKeepsFlags[choice] && (choice != 28 || FHomeEndWithFlags) &&
                              (choice != 26 || FDeleteKeyFlags) &&
                              (choice != 16 || FFooterOffFlags)) ||
                             (choice == 6 && kFlagsThroughRowMoves) || (choice == 9 && kFlagsThroughSorts);
     if (FFlagsOn && !keepsFlags) FlagsOff();
+    // A cut with records flagged clears their rows whole, node rows too (GRID_WALK_CUT_FLAGGED_NODES).
+    if (FFlagsOn && choice == 15 && AnyNode() && !FCutFlaggedNodes) FlagsOff();
+    // The steps that move, hide or group rows meet now and then an editor left open with a
+    // typed text: their first call ends the edit, and the text reaches its own record.
+    const bool endsAnEdit =
+        choice == 4 || (choice == 6 && FEditorUnderRowMoves) || choice == 9 || choice == 10 || choice == 12;
+    const TOpenEdit edit = endsAnEdit ? OpenEditorSometimes() : TOpenEdit{};
+    // The model holds the edit's end from here on: the step's own checks may come before its end.
+    const bool wasModified = edit.Open && FModified.count(edit.Row) > 0;
+    if (edit.Open) {
+      FModel[{edit.Row, edit.Column}] = edit.Text;
+      FModified.insert(edit.Row);
+    }
+    FReached = false;
     NoteStep(kStepNames[choice]);
+    struct TAfter {
+      TGridWalk* Walk;
+      const TOpenEdit& Edit;
+      const char* Step;
+      bool WasModified;
+      ~TAfter() { Walk->EditAfterStep(Edit, Step, WasModified); }
+    } after{this, edit, kStepNames[choice], wasModified};
     switch (choice) {
       case 0: case 1: WriteCell(); break;
       case 2: InsertRow(); break;
@@ -437,28 +492,32 @@ class TGridWalk {
       case 29: SizeColumnByMouse(); break;
       case 30: FlagRecords(); break;
       case 31: Pick(0, 1) == 0 ? PlaceKeptControl() : CountsDownAndUp(); break;
-      default: MarkRecord(); break;
+      case 32: MarkRecord(); break;
+      case 33: EnterAdvance(); break;
+      default: RowCheckBoxOfTheHeader(); break;
     }
   }
 
   // The names of Step's choices for the table of steps against grid states, and whether the
   // choice keeps record flags on.
-  static constexpr const char* kStepNames[33] = {
+  static constexpr const char* kStepNames[35] = {
       "write cell", "write cell", "insert row", "remove rows", "hide/show rows", "hide/show column",
       "move row", "move column", "merge/split", "sort/unsort", "filter", "node", "group",
       "check box", "highlight", "copy/paste", "footer", "column state", "follow selection",
       "scroll", "display hook", "leave view on", "show everything", "right press",
       "chain of three", "sort highlighted", "Delete/Insert key", "validate raising",
-      "Home/End keys", "size column by mouse", "flag records", "control/row count", "mark record"};
-  static constexpr bool kKeepsFlags[33] = {
+      "Home/End keys", "size column by mouse", "flag records", "control/row count", "mark record",
+      "Enter advance", "row 0 check box"};
+  static constexpr bool kKeepsFlags[35] = {
       true, true, true, true, true, true, false, true, true, false, true, true, true,
-      true, true, false, true, true, false, true, true, true, true, false,
-      false, true, true, false, true, false, true, true, true};
+      true, true, true, true, true, false, true, true, true, true, true,
+      false, true, true, true, true, false, true, true, true, true, true};
 
   void GroupedStep() {
-    int choice = Pick(0, 15);
+    int choice = Pick(0, 16);
     if (!kRecordStepsWhileGrouped && (choice == 11 || choice == 12)) choice = 10;
-    // The keys and the paste act on flagged rows as a selection: flags off before them.
+    // The keys act on flagged rows by rules of their own, and a copy as text takes the flagged
+    // rows whole, past the one cell the grouped paste reckons with: flags off before them.
     if (FFlagsOn && (choice == 9 || choice == 10 || choice == 11)) FlagsOff();
     NoteStep(kGroupedStepNames[choice]);
     switch (choice) {
@@ -506,14 +565,61 @@ class TGridWalk {
       case 12: HideRecordsGrouped(); break;
       case 13: FlagRecords(); break;
       case 14: FilterOnAndOff(false); break;
-      default: UngroupRows(); break;
+      case 15: UngroupRows(); break;
+      default: ClickGroupHeader(); break;
     }
   }
-  static constexpr const char* kGroupedStepNames[16] = {
+  static constexpr const char* kGroupedStepNames[17] = {
       "grouped: contract/expand", "grouped: contract/expand", "grouped: contract/expand all",
       "check box", "highlight", "scroll", "grouped: hide/show column", "write cell",
       "grouped: sort inside", "grouped: paste", "grouped: key on header",
-      "grouped: Delete/Insert key", "grouped: hide records", "flag records", "grouped: filter", "ungroup"};
+      "grouped: Delete/Insert key", "grouped: hide records", "flag records", "grouped: filter", "ungroup",
+      "grouped: click header"};
+
+  // Grouped, with records flagged persistently, a click on a group's header row under
+  // AutoSelectGroup: the press starts the flags afresh and the release flags the group's shown
+  // records and no other, also with some of them hidden. The header row's own flag is the
+  // click's and no record's: the program takes it off again.
+  void ClickGroupHeader() {
+    // With a header hidden the shown header above a record may be another group's. With a
+    // second grid following the scroll the press's move reaches it and its scroll comes back,
+    // moving the rows under the pointer before the release.
+    const bool scrollShared = FPeer && (G->SyncGrid()->ScrollVertical() || FPeer->SyncGrid()->ScrollVertical());
+    if (!FFlagsOn || !FSubGroupedColumn.empty() || GroupRowHidden() || scrollShared) return;
+    const int r = SomeRow();
+    if (r < 0) return;
+    int header = r;
+    while (header >= G->FixedRows() && IsRowName(RowNameAt(header))) --header;
+    if (header < G->FixedRows() || !G->IsNode(header) || G->GetNodeState(header)) return;
+    const int d = std::max(G->FixedCols(), 1);
+    // A click on a check box toggles the box and selects nothing.
+    if (d >= G->ColCount() || G->HasCheckBox(G->GetRealCol(d), header)) return;
+    // Focused first, so that the grid brings the row into view by its own rule (a row under a
+    // footer kept at the bottom scrolls up): a press that scrolled would be let go over another
+    // row. The press starts the flags afresh anyway.
+    G->FocusCell(d, header);
+    const TRect rect = G->CellRect(d, header);
+    if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
+    // The group's records by the model: those holding the picked record's key.
+    const String key = ModelText(RowNameAt(r), FGroupedColumn);
+    std::set<String> group;
+    for (int k = G->FixedRows(); k <= LastDataRow(); ++k)
+      if (IsRowName(RowNameAt(k)) && ModelText(RowNameAt(k), FGroupedColumn) == key) group.insert(RowNameAt(k));
+    Log("grouped: click on the header row " + std::to_string(header) + " of " + UTF8Encode(RowNameAt(r)) +
+        "'s group" + (G->HiddenRows().Count() ? ", with rows hidden" : ""));
+    G->Grouping()->SetAutoSelectGroup(true);
+    const int x = (rect.Left + rect.Right) / 2, y = (rect.Top + rect.Bottom) / 2;
+    const LPARAM at = MAKELPARAM(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+    G->Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    G->Perform(WM_LBUTTONUP, 0, at);
+    G->Grouping()->SetAutoSelectGroup(false);
+    for (int k = 1; k < G->AllRowCount(); ++k)
+      if (!IsRowName(RowNameAtReal(k)) && G->RowSelectFlag(k) && G->HiddenRows().Find(k) == nullptr &&
+          G->IsNode(G->DisplRowIndex(k)))
+        G->SetRowSelect(k, false);
+    FFlagged = group;
+    ExpectViewKept("grouped: a click on a group's header");
+  }
 
   // Grouped, the Delete or Insert key on a header or summary row: refused, nothing changes.
   void KeyOnGroupRow() {
@@ -828,9 +934,11 @@ class TGridWalk {
         (G->FilterActive() ? ", filtered" : ""));
     G->Navigation()->SetAllowInsertRow(insert);
     G->Navigation()->SetAllowDeleteRow(!insert);
+    const std::set<String> holding = insert ? std::set<String>() : NodesHolding(r);
     PressKey(insert ? VK_INSERT : VK_DELETE);
     G->Navigation()->SetAllowInsertRow(false);
     G->Navigation()->SetAllowDeleteRow(false);
+    for (const String& node : holding) FContracted.erase(node);
     if (insert) {
       NameNewRow("the Insert key");
     } else {
@@ -857,7 +965,9 @@ class TGridWalk {
     if (controls) PlaceControls(boxes, {r, below});
     TOpenEdit edit;
     if (nodes) {
+      const std::set<String> holding = NodesHolding(r);
       G->DeleteRowAt(G->RealRowIndex(r));
+      for (const String& node : holding) FContracted.erase(node);
     } else if (fast) {
       G->RemoveRowsFast(r, 1);
     } else {
@@ -874,7 +984,7 @@ class TGridWalk {
   // inserts or removes rows: the call ends the edit first, and the typed text reaches the cell
   // it was typed into (or goes with its record).
   struct TOpenEdit {
-    String Row, Column, Text;
+    String Row, Column, Text, Before;
     TGridOptions Options;
     bool Open = false;
   };
@@ -897,12 +1007,31 @@ class TGridWalk {
     }
     edit.Row = RowNameAt(r);
     edit.Column = ColNameAtReal(real);
-    edit.Text = ModelText(edit.Row, edit.Column) + u"e";
+    edit.Before = ModelText(edit.Row, edit.Column);
+    edit.Text = edit.Before + u"e";
     G->InplaceEditor()->SetText(edit.Text);
     edit.Open = true;
     LogAside("an editor open on " + UTF8Encode(edit.Row) + "/" + UTF8Encode(edit.Column) + ", \"" +
              UTF8Encode(edit.Text) + "\" typed");
     return edit;
+  }
+
+  // After a step that met an open editor: one that reached the grid ended the edit in its
+  // record (the model holds the text since the editor opened); one that returned before any
+  // call leaves the editor to the walk, which puts the text back and closes it.
+  void EditAfterStep(const TOpenEdit& edit, const char* step, bool wasModified) {
+    if (!edit.Open) return;
+    if (!FReached) {
+      if (G->EditorMode()) {
+        G->InplaceEditor()->SetText(G->GetGridCell(G->GetRealCol(G->Col()), G->Row()));
+        G->HideInplaceEdit();
+      }
+      G->SetOptions(edit.Options);
+      FModel[{edit.Row, edit.Column}] = edit.Before;
+      if (!wasModified) FModified.erase(edit.Row);
+      return;
+    }
+    ExpectEditEnded(edit, step);
   }
 
   void ExpectEditEnded(const TOpenEdit& edit, const std::string& what) {
@@ -1267,6 +1396,62 @@ class TGridWalk {
     ExpectViewKept("flag a record");
   }
 
+  // With records flagged persistently, Enter in a cell's editor advances the focus: the record
+  // the focus reached is flagged, and no other, also with rows hidden between. Where the advance
+  // finds no cell to go to, the flags stay.
+  void EnterAdvance() {
+    const int r = SomeRow(), d = SomeDataCol();
+    if (!FFlagsOn || r < 0 || d < 0 || r == LastDataRow()) return;
+    const int real = G->GetRealCol(d);
+    if (G->HasCheckBox(real, r) || G->HasRadio(real, r) || G->HasButton(real, r) || !G->IsBaseCell(real, r)) return;
+    const TGridOptions options = G->Options();
+    TGridOptions editing = options;
+    G->SetOptions(editing << goEditing);
+    G->Navigation()->SetAdvanceOnEnter(true);
+    G->FocusCell(d, r);
+    G->SetFocus();
+    G->ShowInplaceEdit();
+    if (G->EditorMode()) {
+      Log("Enter advance from (" + std::to_string(d) + ", " + std::to_string(r) + ")" +
+          (G->HiddenRows().Count() ? ", with rows hidden" : ""));
+      // The editor shows a marked-up text plainly: the stored text typed back, so that the edit
+      // changes nothing.
+      G->InplaceEditor()->SetText(G->GetGridCell(real, r));
+      PressKey(VK_RETURN);
+      if (G->Row() != r || G->Col() != d) FFlagged = {RowNameAt(G->Row())};
+    }
+    if (G->EditorMode()) G->InplaceEditor()->SetText(G->GetGridCell(G->GetRealCol(G->Col()), G->Row()));
+    G->HideInplaceEdit();
+    G->Navigation()->SetAdvanceOnEnter(false);
+    G->SetOptions(options);
+    ExpectViewKept("Enter advance");
+  }
+
+  // Row 0's check box under HotmailRowSelect, with records flagged persistently: checked when
+  // every shown record is flagged, grey when some are, empty when none, hidden records aside.
+  void RowCheckBoxOfTheHeader() {
+    // The floating footer's row counts in the box as a record never flagged
+    // (GRID_WALK_ROW_CHECK_FOOTER).
+    if (!FFlagsOn || (G->FloatingFooter()->Visible() && !FRowCheckFooter)) return;
+    int shown = 0, flagged = 0;
+    for (int k = G->FixedRows(); k <= LastDataRow(); ++k)
+      if (IsRowName(RowNameAt(k))) {
+        ++shown;
+        flagged += FFlagged.count(RowNameAt(k)) > 0;
+      }
+    Log("row 0's check box, " + std::to_string(flagged) + " of " + std::to_string(shown) + " shown records flagged" +
+        (G->HiddenRows().Count() ? ", with rows hidden" : ""));
+    G->MouseActions()->SetHotmailRowSelect(true);
+    const TCellGraphic* box = G->GetCellGraphic(0, 0);
+    const bool checked = box && box->CellBoolean, grey = box && box->CellAngle != 0;
+    G->MouseActions()->SetHotmailRowSelect(false);
+    const bool all = shown > 0 && flagged == shown, some = flagged > 0 && flagged < shown;
+    if (checked != all || grey != some)
+      Fail(std::string("row 0's check box is ") + (checked ? "checked" : grey ? "grey" : "empty") + " with " +
+           std::to_string(flagged) + " of " + std::to_string(shown) + " shown records flagged");
+    ExpectViewKept("row 0's check box");
+  }
+
   // A record marked by the program: modified, disabled, or one of its cells listed as a
   // disjunct cell (by the column index the program gives); a second mark of the same kind takes
   // it off again. Each mark stays with its record through every step that follows, whatever
@@ -1318,6 +1503,22 @@ class TGridWalk {
       if (IsRowName(RowNameAt(r)) && G->IsNode(r) && G->GetNodeState(r)) stillContracted.insert(RowNameAt(r));
     for (auto it = FContracted.begin(); it != FContracted.end();)
       it = hidden.count(*it) || stillContracted.count(*it) ? std::next(it) : FContracted.erase(it);
+  }
+
+  // The shown nodes whose blocks hold the row: a row taken out through the nodes opens each of
+  // them (a node's block is positional: read from the spans).
+  std::set<String> NodesHolding(int displRow) const {
+    std::set<String> out;
+    const int real = G->RealRowIndex(displRow);
+    for (int n = G->FixedRows(); n < displRow; ++n) {
+      if (!G->IsNode(n)) continue;
+      const int nodeReal = G->RealRowIndex(n), span = G->GetNodeSpan(n);
+      bool holds = span > 0 ? real < nodeReal + span : true;
+      // An open-ended block ends at the next shown node.
+      for (int k = n + 1; k <= displRow && holds && span == 0; ++k) holds = !G->IsNode(k) || k == displRow;
+      if (holds) out.insert(RowNameAt(n));
+    }
+    return out;
   }
 
   // Rows shown again open a node still contracted when the row right below it comes back with
@@ -1534,12 +1735,29 @@ class TGridWalk {
     const bool own = Pick(0, 1) == 1;
     G->Navigation()->SetAllowFmtClipboard(own);
     G->Navigation()->SetAllowClipboardAlways(true);
-    const std::vector<std::vector<String>> block = Block(left, top, right, bottom, own);
+    // With records flagged a copy as text takes the flagged rows, every column between the
+    // fixed ones, instead of the selection; one in the grid's format takes the selection.
+    const bool flaggedRows = FFlagsOn && !own;
+    const std::vector<std::vector<String>> block =
+        flaggedRows ? FlaggedBlock() : Block(left, top, right, bottom, own);
+    // Text of more than one row ends each row with a line break, also when only one was taken.
+    const bool endsWithBreak = flaggedRows ? G->RowCount() > 1 : bottom > top;
     const bool cut = Pick(0, 2) == 0;
     Log(std::string(cut ? "cut" : "copy") + " (" + std::to_string(left) + ", " + std::to_string(top) + ")-(" +
         std::to_string(right) + ", " + std::to_string(bottom) + ")" + (own ? " in the grid's format" : " as text") +
         (G->HiddenRows().Count() || G->GetHiddenColCount() ? " with rows or columns hidden" : ""));
-    if (cut) {
+    if (cut && FFlagsOn) {
+      // With records flagged a cut clears the flagged rows whole, the row's name too, and leaves
+      // the selection; the walk names each row again, as a program keeps its key column.
+      std::vector<std::pair<int, String>> cleared;
+      for (int r = G->FixedRows(); r <= LastDataRow(); ++r)
+        if (FFlagged.count(RowNameAt(r))) cleared.emplace_back(r, RowNameAt(r));
+      G->CutToClipboard();
+      for (const auto& [r, name] : cleared) {
+        for (const String& col : ColOrderNow()) FModel[{name, col}] = String();
+        G->SetGridCell(0, r, name);
+      }
+    } else if (cut) {
       G->CutToClipboard();
       for (int r = top; r <= bottom; ++r)
         for (int d = left; d <= right; ++d) FModel[{RowNameAt(r), ColNameAtReal(G->GetRealCol(d))}] = String();
@@ -1594,7 +1812,7 @@ class TGridWalk {
         // grid's own format writes the text whatever the cell holds.
         if (!own && G->HasCheckBox(G->GetRealCol(d), r)) continue;
         // A text of one line ends without a line break: an empty last field is not pasted.
-        if (!own && block.size() == 1 && k + 1 == block[i].size() && block[i][k].empty()) continue;
+        if (!own && !endsWithBreak && k + 1 == block[i].size() && block[i][k].empty()) continue;
         FModel[{RowNameAt(r), ColNameAtReal(G->GetRealCol(d))}] = block[i][k];
       }
   }
@@ -2384,13 +2602,18 @@ class TGridWalk {
     // any hidden column between): the press then goes to the merge's base cell. Not in the
     // focused row: a press on the focused (selected) cell keeps the focus where it is, and a
     // merge made around the focus does not move it.
-    const bool merge = d > G->FixedCols() && r != G->Row() && Pick(0, 2) == 0 &&
+    // A flagged row's cell counts as selected, which keeps the focus on a covered cell
+    // (GRID_WALK_STRAY_FLAGS): no merge there.
+    const bool flaggedRow = FFlagsOn && FFlagged.count(RowNameAt(r)) && !FStrayFlags;
+    const bool merge = d > G->FixedCols() && r != G->Row() && !flaggedRow && Pick(0, 2) == 0 &&
                        G->IsBaseCell(G->GetRealCol(d - 1), r) && !G->HasCheckBox(G->GetRealCol(d - 1), r);
     const int baseReal = merge ? G->GetRealCol(d - 1) : real;
     const String row = RowNameAt(r), column = ColNameAtReal(baseReal);
     TMouseActions* mouse = G->MouseActions();
-    const bool flags = Pick(0, 1) == 1 && (FStrayFlags || !StoredFlag());
-    const bool persistent = flags && Pick(0, 2) > 0;
+    // With records flagged the press keeps the walk's persistent flags: it flags the record
+    // under it in place of the others.
+    const bool flags = FFlagsOn || (Pick(0, 1) == 1 && (FStrayFlags || !StoredFlag()));
+    const bool persistent = FFlagsOn || (flags && Pick(0, 2) > 0);
     const bool handler = Pick(0, 1) == 1;
     // Scrolled into view, so that the pointer can reach the cell (inside the merge, when one is
     // made: the cell's own place is one of the range's).
@@ -2425,9 +2648,13 @@ class TGridWalk {
         Fail("a right press on " + UTF8Encode(row) + " flagged the rows " + Names(flagged));
     }
     if (merge) G->SplitCells(baseReal, r);
-    G->ClearRowSelect();
-    mouse->SetRowSelectPersistent(false);
-    mouse->SetDisjunctRowSelect(false);
+    if (FFlagsOn) {
+      FFlagged = {row};
+    } else {
+      G->ClearRowSelect();
+      mouse->SetRowSelectPersistent(false);
+      mouse->SetDisjunctRowSelect(false);
+    }
     mouse->SetSelectOnRightClick(false);
     G->OnRightClickCell = nullptr;
     ExpectViewKept("right press");
@@ -2914,6 +3141,12 @@ class TGridWalk {
         if (!col.empty()) s.Cells[{name, col}] = text(c);
       }
     }
+    // An open editor's typed text is the cell's as far as the model goes: the edit's end stores
+    // it there.
+    if (G->EditorMode() && G->InplaceEditor()) {
+      const String name = RowNameAt(G->Row()), col = ColNameAtReal(G->GetRealCol(G->Col()));
+      if (IsRowName(name) && s.Cells.count({name, col})) s.Cells[{name, col}] = G->InplaceEditor()->Text();
+    }
     return s;
   }
 
@@ -2986,6 +3219,18 @@ class TGridWalk {
     return out;
   }
 
+  // What a copy as text takes with records flagged: each flagged shown row, in display order,
+  // over the columns between the fixed ones.
+  std::vector<std::vector<String>> FlaggedBlock() const {
+    std::vector<std::vector<String>> out;
+    for (int r = G->FixedRows(); r <= LastDataRow(); ++r) {
+      if (!FFlagged.count(RowNameAt(r))) continue;
+      const std::vector<std::vector<String>> row = Block(G->FixedCols(), r, G->ColCount() - G->FixedRightCols() - 1, r, false);
+      out.push_back(row.front());
+    }
+    return out;
+  }
+
   // What a record's cell holds now: its text, but while sub-grouped the cell of the
   // sub-grouped column is empty, its text standing in the sub-header (a sort inside the groups
   // finds the records alike there, a copy gives what the empty cell shows); the model keeps the
@@ -3007,6 +3252,7 @@ class TGridWalk {
   // A step logs the grid call it is about to make: the step is counted there, in the state the
   // call meets.
   void Log(const std::string& line) {
+    FReached = true;
     CountPendingStep();
     FLog.push_back(line);
   }
@@ -3031,6 +3277,9 @@ class TGridWalk {
   const bool FDisjunctCells = std::getenv("GRID_WALK_DISJUNCT_CELLS") != nullptr;
   const bool FContractedNodes = std::getenv("GRID_WALK_CONTRACTED_NODES") != nullptr;
   const bool FHiddenSubHeaders = std::getenv("GRID_WALK_HIDDEN_SUB_HEADERS") != nullptr;
+  const bool FEditorUnderRowMoves = std::getenv("GRID_WALK_EDITOR_UNDER_ROW_MOVES") != nullptr;
+  const bool FCutFlaggedNodes = std::getenv("GRID_WALK_CUT_FLAGGED_NODES") != nullptr;
+  const bool FRowCheckFooter = std::getenv("GRID_WALK_ROW_CHECK_FOOTER") != nullptr;
   TZozIvozedOrer* G;
   TZozIvozedOrer* FPeer;
   std::function<int(int, int)> FPick;
@@ -3047,6 +3296,7 @@ class TGridWalk {
   bool FColumnsMoved = false;  // a column moved in this walk: real indexes no longer follow places  // a sort left on: an unsort goes back further than the next sort
   int FNextRow = 1, FNextCol = 1;
   bool FFailed = false;
+  bool FReached = false;  // the step under way logged a grid call
   std::vector<std::string> FLog;
 };
 

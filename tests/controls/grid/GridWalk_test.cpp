@@ -86,8 +86,8 @@ class GridWalk : public TAdvGridTest {
 };
 
 // Seeds outside the default ranges that first found a fault, walked in every run as well.
-const std::vector<unsigned> kFoundSeeds = {44, 46, 99, 123, 138, 148, 154, 159, 184, 744, 970};
-const std::vector<unsigned> kFoundPeerSeeds = {138, 154, 492, 693};
+const std::vector<unsigned> kFoundSeeds = {44, 46, 99, 123, 138, 148, 154, 159, 184, 744, 970, 2044};
+const std::vector<unsigned> kFoundPeerSeeds = {138, 154, 492, 676, 693};
 
 // GRID_WALK_SEEDS=first-last widens the one-grid walk.
 TEST_F(GridWalk, OneGrid) {
@@ -117,13 +117,14 @@ TEST_F(GridWalk, KnownFaults) {
     unsigned Seed;
     bool WithPeer;
   } faults[] = {
-      {"GRID_WALK_HOME_END_FLAGS", 2, false},     {"GRID_WALK_ROW_COUNT_OVER_NODES", 2, false},
-      {"GRID_WALK_DELETE_KEY_FLAGS", 9, false},   {"GRID_WALK_FOOTER_OFF_FLAGS", 199, false},
-      {"GRID_WALK_GROUP_SORT_HIDDEN", 45, false}, {"GRID_WALK_HIDDEN_GROUP_ROWS", 127, false},
-      {"GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN", 546, false}, {"GRID_WALK_STRAY_FLAGS", 511, false},
-      {"GRID_WALK_CHECK_BOXES", 2, false},       {"GRID_WALK_MODIFIED_MARKS", 101, true},
-      {"GRID_WALK_DISJUNCT_CELLS", 27, false},   {"GRID_WALK_CONTRACTED_NODES", 1067, false},
-      {"GRID_WALK_HIDDEN_SUB_HEADERS", 693, true},
+      {"GRID_WALK_HOME_END_FLAGS", 6, false},      {"GRID_WALK_ROW_COUNT_OVER_NODES", 4, false},
+      {"GRID_WALK_FOOTER_OFF_FLAGS", 67, false},   {"GRID_WALK_GROUP_SORT_HIDDEN", 3, false},
+      {"GRID_WALK_HIDDEN_GROUP_ROWS", 142, false}, {"GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN", 83, false},
+      {"GRID_WALK_STRAY_FLAGS", 1, false},         {"GRID_WALK_CHECK_BOXES", 5, false},
+      {"GRID_WALK_DISJUNCT_CELLS", 1, false},      {"GRID_WALK_CONTRACTED_NODES", 2491, false},
+      {"GRID_WALK_HIDDEN_SUB_HEADERS", 589, true},
+      {"GRID_WALK_EDITOR_UNDER_ROW_MOVES", 3, false}, {"GRID_WALK_CUT_FLAGGED_NODES", 11, false},
+      {"GRID_WALK_ROW_CHECK_FOOTER", 30, false},
   };
   for (const auto& fault : faults) {
     SCOPED_TRACE(fault.Variable);
