@@ -128,7 +128,7 @@ TCellGraphic* TZozIvozedOrer::SharedRowCheckGraphic(int ARow) {
     int selected = 0;
     const int rows = RowCount() - FixedRows();
     for (int r = FixedRows(); r < RowCount(); ++r) {
-      const TRowMarks* marks = FindRowMarks(r);
+      const TRowMarks* marks = FRecords.FindMarks(TDisplRow(r));
       selected += marks && (marks->Bits & kRecordFlagged) != 0;
     }
     g->CellBoolean = rows > 0 && selected == rows;

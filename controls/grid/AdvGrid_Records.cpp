@@ -55,39 +55,25 @@ void TZozIvozedOrer::MoveRecords(const TRecordMove& move, bool withFlags, bool w
 }
 
 TStringGrid::TRowMarks* TZozIvozedOrer::FindFlagMarks(int index) const {
-  auto* self = const_cast<TZozIvozedOrer*>(this);
   if (index < 0) return nullptr;
   if (!FMouseActions->RowSelectPersistent() || FHiddenRows.Count() == 0)
-    return self->FindRowMarks(index);
-  if (TGridItem* item = FHiddenRows.Find(index)) return &item->Cells().Marks;
-  return self->FindRowMarks(DisplRowIndex(index));
+    return FRecords.FindMarks(TDisplRow(index));
+  return FRecords.FindRecordMarks(TRealRow(index));
 }
 
 TStringGrid::TRowMarks& TZozIvozedOrer::FlagMarksAt(int index) {
-  if (FMouseActions->RowSelectPersistent() && FHiddenRows.Count() > 0) {
-    if (TGridItem* item = FHiddenRows.Find(index)) return item->Cells().Marks;
-    return RowMarksAt(DisplRowIndex(index));
-  }
-  return RowMarksAt(index);
+  if (FMouseActions->RowSelectPersistent() && FHiddenRows.Count() > 0)
+    return FRecords.RecordMarksAt(TRealRow(index));
+  return FRecords.MarksAt(TDisplRow(index));
 }
 
 void TZozIvozedOrer::ForEachFlagMarks(
     const std::function<void(int index, TRowMarks& marks)>& visit) const {
-  auto* self = const_cast<TZozIvozedOrer*>(this);
-  const int stored = StoredRowCount();
   if (!FMouseActions->RowSelectPersistent()) {
-    for (int d = 0; d < stored; ++d) visit(d, *self->FindRowMarks(d));
+    FRecords.ForEachShownMarks([&visit](TDisplRow row, TRowMarks& marks) { visit(row.Index, marks); });
     return;
   }
-  // Shown and hidden records merged by real row in one walk.
-  const int hidden = FHiddenRows.Count();
-  int k = 0;
-  for (int d = 0; d < stored; ++d) {
-    for (; k < hidden && FHiddenRows.Items(k)->Idx() <= d + k; ++k)
-      visit(FHiddenRows.Items(k)->Idx(), FHiddenRows.Items(k)->Cells().Marks);
-    visit(d + k, *self->FindRowMarks(d));
-  }
-  for (; k < hidden; ++k) visit(FHiddenRows.Items(k)->Idx(), FHiddenRows.Items(k)->Cells().Marks);
+  FRecords.ForEachRecordMarks([&visit](TRealRow row, TRowMarks& marks) { visit(row.Index, marks); });
 }
 
 std::vector<std::pair<int, uint32_t>> TZozIvozedOrer::TakeRowFlags() {

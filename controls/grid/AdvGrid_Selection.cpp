@@ -212,28 +212,28 @@ void TZozIvozedOrer::ParkSelection() { FSelectionParked = true; }
 // A modified mark and a disabled mark are the record's marks in its row's storage: they go with
 // the record through every sort, move, insert, removal, hide and show.
 bool TZozIvozedOrer::GetRowModified(int ARow) const {
-  const TRowMarks* marks = FindRowMarks(ARow);
+  const TRowMarks* marks = FRecords.FindMarks(TDisplRow(ARow));
   return marks && (marks->Bits & kRecordModified) != 0;
 }
 
 void TZozIvozedOrer::SetRowModified(int ARow, bool value) {
   if (ARow < 0) return;
-  if (value || FindRowMarks(ARow)) {
-    TRowMarks& marks = RowMarksAt(ARow);
+  if (value || FRecords.FindMarks(TDisplRow(ARow))) {
+    TRowMarks& marks = FRecords.MarksAt(TDisplRow(ARow));
     marks.Bits = value ? marks.Bits | kRecordModified : marks.Bits & ~kRecordModified;
   }
   RepaintVisibleCell(0, ARow);
 }
 
 bool TZozIvozedOrer::GetRowEnabled(int ARow) const {
-  const TRowMarks* marks = FindRowMarks(ARow);
+  const TRowMarks* marks = FRecords.FindMarks(TDisplRow(ARow));
   return !marks || (marks->Bits & kRecordDisabled) == 0;
 }
 
 void TZozIvozedOrer::SetRowEnabled(int ARow, bool value) {
   if (ARow < 0) return;
-  if (value && !FindRowMarks(ARow)) return;
-  TRowMarks& marks = RowMarksAt(ARow);
+  if (value && !FRecords.FindMarks(TDisplRow(ARow))) return;
+  TRowMarks& marks = FRecords.MarksAt(TDisplRow(ARow));
   marks.Bits = value ? marks.Bits & ~kRecordDisabled : marks.Bits | kRecordDisabled;
   RepaintRow(ARow);
 }

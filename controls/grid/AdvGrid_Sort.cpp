@@ -382,7 +382,7 @@ void TZozIvozedOrer::ApplyRowOrder(int first, const std::vector<int>& order, boo
   } else {
     const std::vector<std::pair<int, uint32_t>> keptFlags =
         movesSelection || gFlagsHeld ? std::vector<std::pair<int, uint32_t>>() : TakeRowFlags();
-    PermuteRows(first, order);
+    FRecords.Reorder(TDisplRow(first), order);
     // The rows' marks (flags included) went with their storage; a sort that keeps the selection
     // in place puts the flags back where they stood.
     if (!keptFlags.empty()) PutRowFlags(keptFlags);
@@ -583,7 +583,7 @@ void TZozIvozedOrer::QUnSort() {
     MoveRecords(TRecordMove::Reordered(0, std::move(newReal)), movesSelection);
   }
   if (!newIdx.empty())
-    FHiddenRows.Renumber([&newIdx](const TGridItem& item) { return newIdx.at(&item); });
+    FRecords.RenumberHidden([&newIdx](const TGridItem& item) { return newIdx.at(&item); });
   PutRowFlags(keptFlags);
   if (allRecordsMove && FCellControls->Count() > 0) UpdateCellControls(false);
   if (keepColumn0)

@@ -11,8 +11,8 @@
 struct TAdvGridInternals {
   static void SetHiddenColCount(TZozIvozedOrer* g, int n) { g->FHiddenColCount = n; }
   static uint8_t& ColVisible(TZozIvozedOrer* g, int c) { return g->FColVisible[c]; }
-  static TGridItemList& HiddenRows(TZozIvozedOrer* g) { return g->FHiddenRows; }
-  static TStringGrid::TRowMarks& Marks(TZozIvozedOrer* g, int row) { return g->RowMarksAt(row); }
+  static TGridItemList& HiddenRows(TZozIvozedOrer* g) { return g->FRecords.FHidden; }
+  static TStringGrid::TRowMarks& Marks(TZozIvozedOrer* g, int row) { return g->FRecords.MarksAt(TDisplRow(row)); }
   static constexpr uint32_t kFlagged = TZozIvozedOrer::kRecordFlagged;
   static std::vector<uint8_t>& ColFlags(TZozIvozedOrer* g) { return g->FColSelectFlags; }
   static std::vector<std::pair<int, int>>& Cells(TZozIvozedOrer* g) { return g->FSelectedCells; }
