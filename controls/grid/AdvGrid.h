@@ -47,6 +47,7 @@
 #include "controls/common/AdvUtil.h"
 #include "controls/grid/BaseGrid.h"
 #include "controls/grid/GridLists.h"
+#include "controls/grid/GridRecordExtras.h"
 #include "controls/grid/GridRecordMap.h"
 #include "controls/grid/GridRecords.h"
 #include "controls/grid/GridSettings.h"
@@ -1665,10 +1666,9 @@ class TZozIvozedOrer : public TBaseGrid {
   void EmptyRowCells(int ARow);
   void UncountNodeRows(int ARow, int ACount);
   void InsertRowsAtReal(int ARow, int realAt, int ACount, bool adjustControls);
-  // The state records keep by real row (cell controls, disjunct cells, grouped texts) follows
-  // its records through a move; withFlags false leaves the disjunct cells (a sort that does not
-  // move the selection), withControls false the controls (a caller that places them itself).
-  void MoveRecords(const TRecordMove& move, bool withFlags = true, bool withControls = true);
+  // The state records keep by real row (cell controls, grouped texts) follows its records
+  // through a move; withControls false leaves the controls (a caller that places them itself).
+  void MoveRecords(const TRecordMove& move, bool withControls = true);
   // Whether any state kept by real row would have to follow a move.
   bool RecordsKeepState() const;
   // The index a shown row's flag is kept by: its record's real row with persistent flags, the
@@ -1686,6 +1686,20 @@ class TZozIvozedOrer : public TBaseGrid {
   TRowMarks& FlagMarksAt(int index);
   // Every stored flag place, by flag index in rising order.
   void ForEachFlagMarks(const std::function<void(int index, TRowMarks& marks)>& visit) const;
+  // A record's marks by real row, shown or hidden: null when nothing is stored there; stored
+  // first when it is shown and not stored yet.
+  TRowMarks* FindRecordMarks(int real) const;
+  TRowMarks& RecordMarksAt(int real);
+  // Every stored record's marks, shown and hidden, by real row in rising order (stored rows past
+  // the count too).
+  void ForEachRecordMarks(const std::function<void(int real, TRowMarks& marks)>& visit) const;
+  // The disjunct cells by real row, taken off their records; put back where they were, for an
+  // operation that moves records but keeps the selection in place.
+  std::vector<std::pair<int, std::vector<int>>> TakeDisjunctCells();
+  void PutDisjunctCells(std::vector<std::pair<int, std::vector<int>>>&& cells);
+  // The cells of a range of shown rows join the disjunct cells (all but the one given) or leave them.
+  void ListDisjunctRange(const TGridRect& range, int exceptCol, int exceptRow);
+  void UnlistDisjunctRange(const TGridRect& range);
   // The row flags by flag index, taken off their records; put back where they were, for an
   // operation that moves records but keeps the selection in place.
   std::vector<std::pair<int, uint32_t>> TakeRowFlags();
@@ -1815,7 +1829,6 @@ class TZozIvozedOrer : public TBaseGrid {
   bool FRowFlagsUsed = false;
   mutable std::vector<int> FSelectedRowsView;
   std::vector<uint8_t> FColSelectFlags;
-  std::vector<std::pair<int, int>> FSelectedCells;
   // Nesting of the operations the invariant checker brackets.
   int FCheckDepth = 0;
   // The linked cell checker; not owned, forgotten when it is freed.

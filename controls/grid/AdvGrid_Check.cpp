@@ -189,16 +189,17 @@ struct TGridCheck {
         break;
       }
     // The disjunct cells: each once, inside the grid.
-    std::set<std::pair<int, int>> cells;
-    for (const auto& cell : grid.FSelectedCells) {
-      if (!cells.insert(cell).second)
-        faults.Add("disjunct cell list") << "cell " << cell.first << "," << cell.second
-                                         << " listed twice";
-      if (cell.first < 0 || cell.first >= grid.AllColCount() || cell.second < 0 ||
-          cell.second >= grid.AllRowCount())
-        faults.Add("disjunct cell list") << "cell " << cell.first << "," << cell.second
-                                         << " outside the grid";
-    }
+    grid.ForEachRecordMarks([&](int real, TStringGrid::TRowMarks& marks) {
+      const TRecordExtras* extras = recordextras::Find(marks);
+      if (!extras) return;
+      std::set<int> cols;
+      for (int col : extras->DisjunctCols) {
+        if (!cols.insert(col).second)
+          faults.Add("disjunct cell list") << "cell " << col << "," << real << " listed twice";
+        if (col < 0 || col >= grid.AllColCount() || real >= grid.AllRowCount())
+          faults.Add("disjunct cell list") << "cell " << col << "," << real << " outside the grid";
+      }
+    });
   }
 
   static void CellObjects(TZozIvozedOrer& grid, TFaults& faults) {

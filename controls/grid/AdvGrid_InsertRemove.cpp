@@ -118,7 +118,7 @@ void TZozIvozedOrer::InsertRowsAtReal(int ARow, int realAt, int ACount, bool adj
     for (int r = ARow; r < ARow + ACount; ++r) SetRowHeights(r, DefaultRowHeight());
     SetColWidths(ColCount() - 1, lastWidth);
     if (RecordsKeepState())
-      MoveRecords(TRecordMove::InsertedAt(realAt, ACount), true, adjustControls);
+      MoveRecords(TRecordMove::InsertedAt(realAt, ACount), adjustControls);
     // The focus and the view stay where they were.
     SetSelection(selection);
     TBaseGrid::SetTopRow(std::min(top, RowCount() - 1));
@@ -190,7 +190,7 @@ void TZozIvozedOrer::RemoveRowsInternal(int ARow, int ACount, bool adjustControl
   ACount = std::min(ACount, RowCount() - ARow);
   // The records' own state goes with them, before their real rows are gone.
   if (RecordsKeepState())
-    MoveRecords(TRecordMove::Removed(RealRowsOf(ARow, ACount)), true, adjustControls);
+    MoveRecords(TRecordMove::Removed(RealRowsOf(ARow, ACount)), adjustControls);
   const int lastWidth = ColWidths(ColCount() - 1);
   // Footer rows and the floating footer step aside while the rows move; restored on any exit.
   TRestore<int> footers(FFixedFooters, 0);

@@ -1,7 +1,7 @@
-// The state the grid keeps by record. Row flags, modified and disabled marks are the records' marks
-// in the rows' storage and travel with them by themselves; what is still kept by real row beside
-// the rows (GridRecordMap.h) moves here, whichever operation put records in, took them out or
-// reordered them.
+// The state the grid keeps by record. Row flags, modified and disabled marks and the records'
+// extras (disjunct cells) are in the rows' storage and travel with them by themselves; what is
+// still kept by real row beside the rows (GridRecordMap.h) moves here, whichever operation put
+// records in, took them out or reordered them.
 #include <algorithm>
 
 #include "controls/grid/AdvGrid.h"
@@ -12,10 +12,10 @@ int TZozIvozedOrer::FlagRowOf(int displRow) const {
 }
 
 bool TZozIvozedOrer::RecordsKeepState() const {
-  return FCellControls->Count() > 0 || !FRecordTexts.empty() || !FSelectedCells.empty();
+  return FCellControls->Count() > 0 || !FRecordTexts.empty();
 }
 
-void TZozIvozedOrer::MoveRecords(const TRecordMove& move, bool withFlags, bool withControls) {
+void TZozIvozedOrer::MoveRecords(const TRecordMove& move, bool withControls) {
   if (move.Empty()) return;
   if (withControls) {
     // A control in a record that went is hidden and leaves the list, as its cell goes.
@@ -31,16 +31,6 @@ void TZozIvozedOrer::MoveRecords(const TRecordMove& move, bool withFlags, bool w
       delete item;
     }
   }
-  // Disjunct cells are a selection: a sort that keeps the selection in place keeps them too.
-  if (withFlags && !FSelectedCells.empty()) {
-    size_t write = 0;
-    for (size_t read = 0; read < FSelectedCells.size(); ++read) {
-      const int to = move.NewReal(FSelectedCells[read].second);
-      if (to < 0) continue;
-      FSelectedCells[write++] = {FSelectedCells[read].first, to};
-    }
-    FSelectedCells.resize(write);
-  }
   if (!FRecordTexts.empty()) {
     size_t write = 0;
     for (size_t read = 0; read < FRecordTexts.size(); ++read) {
@@ -54,26 +44,53 @@ void TZozIvozedOrer::MoveRecords(const TRecordMove& move, bool withFlags, bool w
   }
 }
 
+TStringGrid::TRowMarks* TZozIvozedOrer::FindRecordMarks(int real) const {
+  return FRecords.FindRecordMarks(TRealRow(real));
+}
+
+TStringGrid::TRowMarks& TZozIvozedOrer::RecordMarksAt(int real) {
+  return FRecords.RecordMarksAt(TRealRow(real));
+}
+
 TStringGrid::TRowMarks* TZozIvozedOrer::FindFlagMarks(int index) const {
   if (index < 0) return nullptr;
-  if (!FMouseActions->RowSelectPersistent() || FHiddenRows.Count() == 0)
-    return FRecords.FindMarks(TDisplRow(index));
-  return FRecords.FindRecordMarks(TRealRow(index));
+  if (!FMouseActions->RowSelectPersistent()) return FRecords.FindMarks(TDisplRow(index));
+  return FindRecordMarks(index);
 }
 
 TStringGrid::TRowMarks& TZozIvozedOrer::FlagMarksAt(int index) {
-  if (FMouseActions->RowSelectPersistent() && FHiddenRows.Count() > 0)
-    return FRecords.RecordMarksAt(TRealRow(index));
+  if (FMouseActions->RowSelectPersistent()) return RecordMarksAt(index);
   return FRecords.MarksAt(TDisplRow(index));
 }
 
 void TZozIvozedOrer::ForEachFlagMarks(
     const std::function<void(int index, TRowMarks& marks)>& visit) const {
-  if (!FMouseActions->RowSelectPersistent()) {
-    FRecords.ForEachShownMarks([&visit](TDisplRow row, TRowMarks& marks) { visit(row.Index, marks); });
+  if (FMouseActions->RowSelectPersistent()) {
+    ForEachRecordMarks(visit);
     return;
   }
+  FRecords.ForEachShownMarks([&visit](TDisplRow row, TRowMarks& marks) { visit(row.Index, marks); });
+}
+
+void TZozIvozedOrer::ForEachRecordMarks(
+    const std::function<void(int real, TRowMarks& marks)>& visit) const {
   FRecords.ForEachRecordMarks([&visit](TRealRow row, TRowMarks& marks) { visit(row.Index, marks); });
+}
+
+std::vector<std::pair<int, std::vector<int>>> TZozIvozedOrer::TakeDisjunctCells() {
+  std::vector<std::pair<int, std::vector<int>>> cells;
+  ForEachRecordMarks([&cells](int real, TRowMarks& marks) {
+    TRecordExtras* extras = recordextras::Find(marks);
+    if (!extras || extras->DisjunctCols.empty()) return;
+    cells.emplace_back(real, std::move(extras->DisjunctCols));
+    extras->DisjunctCols.clear();
+    recordextras::DropIfEmpty(marks);
+  });
+  return cells;
+}
+
+void TZozIvozedOrer::PutDisjunctCells(std::vector<std::pair<int, std::vector<int>>>&& cells) {
+  for (auto& [real, cols] : cells) recordextras::At(RecordMarksAt(real)).DisjunctCols = std::move(cols);
 }
 
 std::vector<std::pair<int, uint32_t>> TZozIvozedOrer::TakeRowFlags() {

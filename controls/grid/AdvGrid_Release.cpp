@@ -8,7 +8,6 @@
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Check.h"
 #include "controls/grid/AdvGridLineMove.h"
-#include "controls/grid/GridCellList.h"
 #include "controls/grid/GridFlagGuard.h"
 #include "platform/win/Messages.h"
 #include "platform/win/VirtualKeys.h"
@@ -660,8 +659,7 @@ void TZozIvozedOrer::ReleaseDisjunctCells(TShiftState shift, int ACol, int ARow)
   const TGridRect sel = Selection();
   if (sel.Left != sel.Right || sel.Top != sel.Bottom) {
     TGridCheckScope check(this, "ReleaseDisjunctCells");
-    gridcells::ListRange(FSelectedCells, sel.Left, sel.Right, RealRowsOf(sel.Top, sel.Bottom - sel.Top + 1),
-                         col, RealRowIndex(row));
+    ListDisjunctRange(sel, col, row);
     InvalidateSelectionArea();
   }
   RepaintVisibleCell(col, row);

@@ -74,8 +74,13 @@ void TZozIvozedOrer::SetColCount(int value) {
   TBaseGrid::SetColCount(value);
   if (AllColCount() < oldAll) FRecords.CutCells(static_cast<size_t>(AllColCount()));
   // A disjunct cell of a cut column goes with it, as its text does.
-  std::erase_if(FSelectedCells,
-                [this](const std::pair<int, int>& cell) { return cell.first >= ColCount(); });
+  const int cols = ColCount();
+  ForEachRecordMarks([cols](int, TRowMarks& marks) {
+    if (TRecordExtras* extras = recordextras::Find(marks)) {
+      std::erase_if(extras->DisjunctCols, [cols](int c) { return c >= cols; });
+      recordextras::DropIfEmpty(marks);
+    }
+  });
   // Hidden rows keep a cell for every column: the columns a count adds or drops at the end are
   // theirs too (a paste that widens the grid while rows are hidden). Hiding and showing a column
   // change the hidden count first, so the number of all columns is right here and they change

@@ -157,31 +157,56 @@ void TZozIvozedOrer::SelectToColSelect(bool clearOthers) {
   }
 }
 
-// A disjunct cell is kept by its record's real row: it stays on its record whatever hides,
-// shows, inserts, removes or reorders rows.
+// A disjunct cell is its record's: its column is listed in the record's extras, so it stays on
+// its record whatever hides, shows, inserts, removes or reorders rows.
 bool TZozIvozedOrer::GetCellSelect(int ACol, int ARow) const {
-  if (ARow < 0 || FSelectedCells.empty()) return false;
-  const std::pair cell{ACol, RealRowIndex(ARow)};
-  return std::find(FSelectedCells.begin(), FSelectedCells.end(), cell) != FSelectedCells.end();
+  if (ARow < 0) return false;
+  return recordextras::HasDisjunctCol(FRecords.FindMarks(TDisplRow(ARow)), ACol);
 }
 
 void TZozIvozedOrer::SetCellSelect(int ACol, int ARow, bool value) {
   TGridCheckScope check(this, "SetCellSelect");
   if (ARow < 0) return;
-  const std::pair cell{ACol, RealRowIndex(ARow)};
-  auto at = std::find(FSelectedCells.begin(), FSelectedCells.end(), cell);
-  if (value == (at != FSelectedCells.end())) return;
+  if (value == GetCellSelect(ACol, ARow)) return;
+  TRowMarks& marks = FRecords.MarksAt(TDisplRow(ARow));
+  std::vector<int>& cols = recordextras::At(marks).DisjunctCols;
   if (value)
-    FSelectedCells.push_back(cell);
+    cols.push_back(ACol);
   else
-    FSelectedCells.erase(at);
+    std::erase(cols, ACol);
+  recordextras::DropIfEmpty(marks);
   RepaintVisibleCell(ACol, ARow);
 }
 
 void TZozIvozedOrer::ClearCellSelect() {
   TGridCheckScope check(this, "ClearCellSelect");
-  FSelectedCells.clear();
+  ForEachRecordMarks([](int, TRowMarks& marks) {
+    if (TRecordExtras* extras = recordextras::Find(marks)) {
+      extras->DisjunctCols.clear();
+      recordextras::DropIfEmpty(marks);
+    }
+  });
   Invalidate();
+}
+
+void TZozIvozedOrer::ListDisjunctRange(const TGridRect& range, int exceptCol, int exceptRow) {
+  std::vector<char> seen;
+  for (int r = range.Top; r <= range.Bottom; ++r) {
+    TRowMarks& marks = FRecords.MarksAt(TDisplRow(r));
+    recordextras::ListCols(recordextras::At(marks).DisjunctCols, range.Left, range.Right,
+                           r == exceptRow ? exceptCol : -1, seen);
+    recordextras::DropIfEmpty(marks);
+  }
+}
+
+void TZozIvozedOrer::UnlistDisjunctRange(const TGridRect& range) {
+  for (int r = range.Top; r <= range.Bottom; ++r) {
+    TRowMarks* marks = FRecords.FindMarks(TDisplRow(r));
+    TRecordExtras* extras = marks ? recordextras::Find(*marks) : nullptr;
+    if (!extras) continue;
+    recordextras::UnlistCols(extras->DisjunctCols, range.Left, range.Right);
+    recordextras::DropIfEmpty(*marks);
+  }
 }
 
 bool TZozIvozedOrer::IsSelected(int ACol, int ARow) {

@@ -380,15 +380,19 @@ void TZozIvozedOrer::ApplyRowOrder(int first, const std::vector<int>& order, boo
     }
     Invalidate();
   } else {
+    const bool keepsSelection = !movesSelection && !gFlagsHeld;
     const std::vector<std::pair<int, uint32_t>> keptFlags =
-        movesSelection || gFlagsHeld ? std::vector<std::pair<int, uint32_t>>() : TakeRowFlags();
+        keepsSelection ? TakeRowFlags() : std::vector<std::pair<int, uint32_t>>();
+    std::vector<std::pair<int, std::vector<int>>> keptCells =
+        keepsSelection ? TakeDisjunctCells() : std::vector<std::pair<int, std::vector<int>>>();
     FRecords.Reorder(TDisplRow(first), order);
-    // The rows' marks (flags included) went with their storage; a sort that keeps the selection
-    // in place puts the flags back where they stood.
+    // The rows' marks (flags and disjunct cells included) went with their storage; a sort that
+    // keeps the selection in place puts them back where they stood.
     if (!keptFlags.empty()) PutRowFlags(keptFlags);
+    if (!keptCells.empty()) PutDisjunctCells(std::move(keptCells));
     if (RecordsKeepState() && !gRecordMoveHeld) {
       // Hidden rows keep their real places: the shown rows' real rows change hands.
-      MoveRecords(ShownRowsReordered(FHiddenRows, first, order), movesSelection);
+      MoveRecords(ShownRowsReordered(FHiddenRows, first, order));
       if (FCellControls->Count() > 0) UpdateCellControls(false);
     }
   }
@@ -572,6 +576,8 @@ void TZozIvozedOrer::QUnSort() {
   // going back to their places included.
   const std::vector<std::pair<int, uint32_t>> keptFlags =
       movesSelection ? std::vector<std::pair<int, uint32_t>>() : TakeRowFlags();
+  std::vector<std::pair<int, std::vector<int>>> keptCells =
+      movesSelection ? std::vector<std::pair<int, std::vector<int>>>() : TakeDisjunctCells();
   gRecordMoveHeld = allRecordsMove;
   gFlagsHeld = true;
   ApplyRowOrder(0, order, movesSelection);
@@ -580,11 +586,12 @@ void TZozIvozedOrer::QUnSort() {
     // rows lists every record by real row: the one at sorted[p] goes to real row p.
     std::vector<int> newReal(sorted.size());
     for (size_t p = 0; p < sorted.size(); ++p) newReal[static_cast<size_t>(sorted[p])] = static_cast<int>(p);
-    MoveRecords(TRecordMove::Reordered(0, std::move(newReal)), movesSelection);
+    MoveRecords(TRecordMove::Reordered(0, std::move(newReal)));
   }
   if (!newIdx.empty())
     FRecords.RenumberHidden([&newIdx](const TGridItem& item) { return newIdx.at(&item); });
   PutRowFlags(keptFlags);
+  PutDisjunctCells(std::move(keptCells));
   if (allRecordsMove && FCellControls->Count() > 0) UpdateCellControls(false);
   if (keepColumn0)
     for (int r = 0; r < RowCount(); ++r) {

@@ -3,7 +3,6 @@
 // disjunct cell list follows Shift and Space.
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Check.h"
-#include "controls/grid/GridCellList.h"
 #include "platform/win/VirtualKeys.h"
 
 void TZozIvozedOrer::KeyUp(WORD& key, TShiftState shift) {
@@ -30,16 +29,13 @@ void TZozIvozedOrer::KeyUpDisjunctCells(WORD key, TShiftState shift) {
   const TGridRect now = Selection();
   const auto addRange = [&] {
     TGridCheckScope check(this, "KeyUpDisjunctCells");
-    gridcells::ListRange(FSelectedCells, now.Left, now.Right, RealRowsOf(now.Top, now.Bottom - now.Top + 1),
-                         Col(), RealRowIndex(Row()));
+    ListDisjunctRange(now, Col(), Row());
     InvalidateSelectionArea();
   };
   if (shift.Contains(ssShift) && now != FKeyDownSelection) {
     {
       TGridCheckScope check(this, "KeyUpDisjunctCells");
-      gridcells::UnlistRange(FSelectedCells, FKeyDownSelection.Left, FKeyDownSelection.Right,
-                             RealRowsOf(FKeyDownSelection.Top,
-                                        FKeyDownSelection.Bottom - FKeyDownSelection.Top + 1));
+      UnlistDisjunctRange(FKeyDownSelection);
     }
     RepaintRect(FKeyDownSelection);
     addRange();

@@ -91,5 +91,3 @@ struct TRecordText {
   String Text;
 };
 
-// The outer grouping's key in TRecordText::Grouping; sub-groupings use their real column.
-constexpr int kOuterGrouping = -1;

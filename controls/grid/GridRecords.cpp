@@ -86,7 +86,7 @@ void TGridRecords::MoveMarks(TDisplRow from, TDisplRow to) {
   if (from == to) return;
   MarksAt(std::max(from, to));  // stored first: the references below then stay valid
   TRowMarks& moving = MarksAt(from);
-  MarksAt(to) = moving;
+  MarksAt(to) = std::move(moving);
   moving = {};
 }
 

@@ -532,11 +532,19 @@ class TStringGrid : public TDrawGrid {
   // What a descendant keeps about a row beside its cells (its own flag bits). It is part of the
   // row's storage, so it goes with the cells through every move, insert, removal and permutation
   // of rows and with a row taken out and put back: no row state needs moving by hand.
+  // What a descendant keeps about a row only now and then (a few listed cells, texts put
+  // aside): behind one pointer, so that the row element every move carries stays small.
+  struct TRowExtra {
+    virtual ~TRowExtra() = default;
+  };
   struct TRowMarks {
     uint32_t Bits = 0;
     // When the descendant last marked the row, for a list of rows in marking order.
     uint32_t Order = 0;
-    bool Empty() const { return Bits == 0; }
+    // The descendant's number for the row (where it stood before a reorder); -1 for none.
+    int32_t Place = -1;
+    std::unique_ptr<TRowExtra> Extra;
+    bool Empty() const { return Bits == 0 && Place < 0 && !Extra; }
   };
   // A row's cells as one vector, with the row's marks: rows move between the grid and elsewhere
   // without copying texts.

@@ -115,6 +115,34 @@ TEST(GridRecordFollows, EveryKindOfStateStaysOnItsRecord) {
   }
 }
 
+// A sort that does not move the selection leaves the disjunct cells where they stood, while
+// the records move under them; an unsort putting a hidden record back does the same.
+TEST(GridRecordFollows, ASortKeepingTheSelectionKeepsDisjunctCellsInPlace) {
+  GridInputCase t;
+  t.Grid->Navigation()->SetMoveRowOnSort(false);
+  t.Grid->SetCellSelect(2, 3, true);
+  t.Grid->SetCellSelect(3, 7, true);
+  t.Grid->HideRows(7, 7);
+  const auto listed = [&t] {
+    std::string cells;
+    for (int r = t.Grid->FixedRows(); r < t.Grid->RowCount(); ++r)
+      for (int c = 0; c < t.Grid->ColCount(); ++c)
+        if (t.Grid->GetCellSelect(c, r)) cells += std::to_string(c) + "," + std::to_string(r) + " ";
+    return cells;
+  };
+  t.Grid->SortSettings()->SetColumn(1);
+  t.Grid->SortSettings()->SetDirection(TSortDirection::sdDescending);
+  t.Grid->QSort();
+  advgridtest::CheckGridInvariants(t.Grid);
+  ASSERT_NE(NameOf(t, 3), "c1r3");
+  EXPECT_EQ(listed(), "2,3 ");
+  t.Grid->QUnSort();
+  advgridtest::CheckGridInvariants(t.Grid);
+  t.Grid->UnHideRowsAll();
+  EXPECT_EQ(NameOf(t, 7), "c1r7");
+  EXPECT_EQ(listed(), "2,3 3,7 ");
+}
+
 // A mark on a record that goes goes with it: nothing is left at its old place or marks the next
 // row that comes there.
 TEST(GridRecordFollows, AMarkOnARemovedLastRowLeavesWithIt) {
@@ -175,10 +203,15 @@ TEST(GridRecordFollows, ALoweredRowCountTakesTheCutRecordsState) {
     GridInputCase t;
     t.Grid->SetCellSelect(4, 3, true);
     t.Grid->SetCellSelect(2, 3, true);
+    t.Grid->SetCellSelect(4, 5, true);
+    t.Grid->HideRows(5, 5);
     t.Grid->SetColCount(4);
     advgridtest::CheckGridInvariants(t.Grid);
     t.Grid->SetColCount(6);
+    t.Grid->UnHideRowsAll();
+    advgridtest::CheckGridInvariants(t.Grid);
     EXPECT_FALSE(t.Grid->GetCellSelect(4, 3)) << "a column added took the cut column's mark";
+    EXPECT_FALSE(t.Grid->GetCellSelect(4, 5)) << "a hidden record kept the cut column's mark";
     EXPECT_TRUE(t.Grid->GetCellSelect(2, 3));
   }
 }

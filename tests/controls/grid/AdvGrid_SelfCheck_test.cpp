@@ -15,7 +15,10 @@ struct TAdvGridInternals {
   static TStringGrid::TRowMarks& Marks(TZozIvozedOrer* g, int row) { return g->FRecords.MarksAt(TDisplRow(row)); }
   static constexpr uint32_t kFlagged = TZozIvozedOrer::kRecordFlagged;
   static std::vector<uint8_t>& ColFlags(TZozIvozedOrer* g) { return g->FColSelectFlags; }
-  static std::vector<std::pair<int, int>>& Cells(TZozIvozedOrer* g) { return g->FSelectedCells; }
+  // A shown row's disjunct columns.
+  static std::vector<int>& Cells(TZozIvozedOrer* g, int row) {
+    return recordextras::At(g->FRecords.MarksAt(TDisplRow(row))).DisjunctCols;
+  }
   static int& NodeRowCount(TZozIvozedOrer* g) { return g->FNodeRowCount; }
   static int& GroupColumn(TZozIvozedOrer* g) { return g->FGroupColumn; }
 };
@@ -119,12 +122,14 @@ TEST_F(TGridCheckBreakTest, EachRuleIsNamedWhenBroken) {
        [](TTestAdvGrid* g) { I::ColFlags(g).back() = 0; }},
       {"disjunct cell list",
        [](TTestAdvGrid* g) {
-         I::Cells(g).emplace_back(1, 1);
-         I::Cells(g).emplace_back(1, 1);
+         I::Cells(g, 1).push_back(1);
+         I::Cells(g, 1).push_back(1);
        },
-       [](TTestAdvGrid* g) { I::Cells(g).clear(); }},
-      {"disjunct cell list", [](TTestAdvGrid* g) { I::Cells(g).emplace_back(1, 99); },
-       [](TTestAdvGrid* g) { I::Cells(g).clear(); }},
+       [](TTestAdvGrid* g) { I::Marks(g, 1) = {}; }},
+      {"disjunct cell list", [](TTestAdvGrid* g) { I::Cells(g, 1).push_back(99); },
+       [](TTestAdvGrid* g) { I::Marks(g, 1) = {}; }},
+      {"disjunct cell list", [](TTestAdvGrid* g) { I::Cells(g, 99).push_back(1); },
+       [](TTestAdvGrid* g) { I::Marks(g, 99) = {}; }},
       {"footer calculation", [](TTestAdvGrid* g) { g->GetCellProperties(1, 1)->SetCalcKind(1); },
        [](TTestAdvGrid* g) { g->GetCellProperties(1, 1)->SetCalcKind(0); }},
       {"shared graphic",

@@ -1,0 +1,72 @@
+// What a record of the string grid keeps beside its cells and marks only now and then: its
+// disjunct cells and the texts groupings took from it. It lives in its row's storage behind one
+// pointer (TStringGrid::TRowMarks::Extra), so it goes wherever the row goes, shown or hidden,
+// and is freed when the record is cut.
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/rtl/Types.h"
+#include "platform/ui/Grids.h"
+
+struct TRecordExtras : TStringGrid::TRowExtra {
+  // The columns of its disjunct cells, in the order they were listed.
+  std::vector<int> DisjunctCols;
+  // The texts groupings took from it: the grouping (kOuterGrouping or a sub-grouping's real
+  // column) and the text, given back when that grouping goes.
+  std::vector<std::pair<int, String>> GroupTexts;
+  bool Empty() const { return DisjunctCols.empty() && GroupTexts.empty(); }
+};
+
+// The outer grouping's key in TRecordExtras::GroupTexts; sub-groupings use their real column.
+constexpr int kOuterGrouping = -1;
+
+namespace recordextras {
+
+// The record's extras; null when it has none.
+inline TRecordExtras* Find(const TStringGrid::TRowMarks& marks) {
+  return static_cast<TRecordExtras*>(marks.Extra.get());
+}
+
+// The record's extras, made when it has none.
+inline TRecordExtras& At(TStringGrid::TRowMarks& marks) {
+  if (!marks.Extra) marks.Extra = std::make_unique<TRecordExtras>();
+  return *static_cast<TRecordExtras*>(marks.Extra.get());
+}
+
+// Frees the extras once nothing is left in them: a record without them costs one null pointer.
+inline void DropIfEmpty(TStringGrid::TRowMarks& marks) {
+  if (TRecordExtras* extras = Find(marks); extras && extras->Empty()) marks.Extra.reset();
+}
+
+inline bool HasDisjunctCol(const TStringGrid::TRowMarks* marks, int col) {
+  const TRecordExtras* extras = marks ? Find(*marks) : nullptr;
+  return extras && std::find(extras->DisjunctCols.begin(), extras->DisjunctCols.end(), col) !=
+                       extras->DisjunctCols.end();
+}
+
+}  // namespace recordextras
+
+namespace recordextras {
+
+// Lists every column left .. right not listed yet, except `except` (-1 for none), in one pass
+// over the range and the list: a range over a long grid costs what its cells cost. `seen` is
+// scratch space the caller keeps from row to row.
+inline void ListCols(std::vector<int>& cols, int left, int right, int except, std::vector<char>& seen) {
+  if (right < left) return;
+  seen.assign(static_cast<size_t>(right - left + 1), 0);
+  for (int c : cols)
+    if (c >= left && c <= right) seen[static_cast<size_t>(c - left)] = 1;
+  for (int c = left; c <= right; ++c)
+    if (c != except && !seen[static_cast<size_t>(c - left)]) cols.push_back(c);
+}
+
+// Takes the columns left .. right out of the list.
+inline void UnlistCols(std::vector<int>& cols, int left, int right) {
+  std::erase_if(cols, [left, right](int c) { return c >= left && c <= right; });
+}
+
+}  // namespace recordextras
