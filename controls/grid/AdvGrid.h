@@ -49,6 +49,7 @@
 #include "controls/grid/GridLists.h"
 #include "controls/grid/GridRecordExtras.h"
 #include "controls/grid/GridRecordMap.h"
+#include "controls/grid/GridRecords.h"
 #include "controls/grid/GridSettings.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Graphic.h"
@@ -129,6 +130,8 @@ class TZozIvozedOrer : public TBaseGrid {
   friend struct TGridCheck;
   friend class TGridCheckScope;
   friend struct TAdvGridInternals;
+  // The records' owner moves the rows in the storage and reaches what goes with them.
+  friend class TGridRecords;
 
  public:
   // Real columns the column map covers; indexes from there on map to themselves.
@@ -210,12 +213,11 @@ class TZozIvozedOrer : public TBaseGrid {
   int GetRealCol(int displCol) const;
   void SetColVisibleFlag(int realCol, bool visible);
   bool GetColVisibleFlag(int realCol) const;
-  int RealRowIndex(int displRow) const { return FHiddenRows.RealOfDispl(displRow); }
-  int DisplRowIndex(int realRow) const { return FHiddenRows.DisplOfReal(realRow); }
+  int RealRowIndex(int displRow) const { return FRecords.RealOf(TDisplRow(displRow)).Index; }
+  int DisplRowIndex(int realRow) const { return FRecords.DisplOf(TRealRow(realRow)).Index; }
   int GetRealRow(int displRow) const { return RealRowIndex(displRow); }
   int GetDisplRow(int realRow) const { return DisplRowIndex(realRow); }
   // The hidden rows, sorted by real index. Hiding and showing rows fills and empties it.
-  TGridItemList& HiddenRows() { return FHiddenRows; }
   const TGridItemList& HiddenRows() const { return FHiddenRows; }
   // The remembered width of a real column, kept while it is hidden.
   int GetAllColWidths(int realCol);
@@ -1244,11 +1246,9 @@ class TZozIvozedOrer : public TBaseGrid {
   String RawTextOfReal(int realCol, int realRow);
   void SetRawTextOfReal(int realCol, int realRow, const String& text);
   bool IsSummaryOfReal(int realRow);
-  // Shows the group headers and summary rows that are hidden, before the grouping goes.
   // Shows the hidden header and summary rows of the outer grouping (kOuterGrouping), or the
   // hidden sub-headers of the sub-grouping by that real column.
   void ShowHiddenGroupRows(int grouping);
-  void DropCutRecords(int from, int end);
   // The real row of the innermost node whose block holds the real row (the row itself not
   // counted), hidden node rows too; -1 when none.
   int ParentNodeOfReal(int realRow);
@@ -1261,9 +1261,6 @@ class TZozIvozedOrer : public TBaseGrid {
   void LowerNodeLevels(int fromRow, int count);
   void SortNodeChildren(bool indexed);
   void SortRows(int first, int count, bool indexed);
-  // Grouping: one-pass placement of header and summary rows.
-  void InsertRowsBatch(const std::vector<int>& targets);
-  void RemoveRowsBatch(const std::vector<int>& rows);
   void ColorGroupRow(int ARow, bool header);
   void MergeGroupRow(int ARow, bool header, int firstCol = 1);
   void ClearGroupRow(int ARow, bool header);
@@ -1739,8 +1736,6 @@ class TZozIvozedOrer : public TBaseGrid {
     THiddenOrigin Origin;
     bool Narrowing;
   };
-  void HideDisplayRows(std::vector<int> rows, THiddenOrigin origin, int level);
-  void ShowItems(TGridItems items);
   int PushHideLevel(THiddenOrigin origin, bool narrowing);
   void UndoHideLevel(size_t position);
   int TopFilterLevel() const;
@@ -1777,7 +1772,10 @@ class TZozIvozedOrer : public TBaseGrid {
   uint8_t FColVisible[kColumnFlags];
   int16_t FColSavedWidth[kColumnFlags];
   int FHiddenColCount = 0;
-  TGridItemList FHiddenRows;
+  // The records' hidden list and display mapping, and every move of rows in the storage.
+  TGridRecords FRecords{*this};
+  // The hidden list read in place; every change to it goes through FRecords.
+  const TGridItemList& FHiddenRows = FRecords.Hidden();
   std::vector<THideLevel> FHideLevels;
   int FNextHideLevel = 1;
   int FNodeRowCount = 0;

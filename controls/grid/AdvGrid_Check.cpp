@@ -156,7 +156,7 @@ struct TGridCheck {
         flagged.emplace_back(marks->Order, index);
     };
     for (int d = 0; d < grid.RowCount(); ++d)
-      take(persistent ? grid.RealRowIndex(d) : d, grid.FindRowMarks(d));
+      take(persistent ? grid.RealRowIndex(d) : d, grid.FRecords.FindMarks(TDisplRow(d)));
     if (persistent)
       for (int k = 0; k < grid.FHiddenRows.Count(); ++k)
         take(grid.FHiddenRows.Items(k)->Idx(), &grid.FHiddenRows.Items(k)->Cells().Marks);

@@ -167,8 +167,8 @@ void TZozIvozedOrer::ApplyFilter() {
     progress(r - first + 1);
   }
   failing.resize(failed);
-  HideDisplayRows(std::move(failing), THiddenOrigin::hoFilter,
-                  PushHideLevel(THiddenOrigin::hoFilter, FNarrowing));
+  FRecords.Hide(AsDisplRows(failing), THiddenOrigin::hoFilter,
+                PushHideLevel(THiddenOrigin::hoFilter, FNarrowing));
   progress(total);
 }
 

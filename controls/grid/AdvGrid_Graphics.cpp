@@ -122,7 +122,7 @@ bool TZozIvozedOrer::RemoveCellGraphic(int ACol, int ARow) {
 int TZozIvozedOrer::CountFlaggedShownRows() const {
   int selected = 0;
   for (int r = FixedRows(); r < RowCount(); ++r) {
-    const TRowMarks* marks = FindRowMarks(r);
+    const TRowMarks* marks = FRecords.FindMarks(TDisplRow(r));
     selected += marks && (marks->Bits & kRecordFlagged) != 0;
   }
   return selected;

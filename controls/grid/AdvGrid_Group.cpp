@@ -31,11 +31,6 @@ class TGroupUpdateScope {
   bool FWasBusy;
 };
 
-// The number of entries of a rising list that are at most the value.
-int CountAtMost(const std::vector<int>& rising, int value) {
-  return static_cast<int>(std::upper_bound(rising.begin(), rising.end(), value) - rising.begin());
-}
-
 // Lays the search footer out again once the grouping is over, however it ended: the rows and
 // columns it changed may have changed the client area under the panel.
 class TSearchFooterRelayout {
@@ -50,50 +45,6 @@ class TSearchFooterRelayout {
 };
 
 }  // namespace
-
-// --- Batch row moves ------------------------------------------------------------------------------
-
-// Empty rows put in so that they stand at the listed display rows (rising, counted after the
-// insertion), with the row-parallel state and the hidden rows' real places following.
-void TZozIvozedOrer::InsertRowsBatch(const std::vector<int>& targets) {
-  if (targets.empty()) return;
-  if (FHiddenRows.Count() > 0 || RecordsKeepState()) {
-    // The real row each new row goes in before: hidden rows and the records' own state at or
-    // below it move down by one for each.
-    std::vector<int> before;
-    before.reserve(targets.size());
-    for (size_t k = 0; k < targets.size(); ++k) {
-      const int displ = targets[k] - static_cast<int>(k);
-      before.push_back(displ < RowCount() ? RealRowIndex(displ) : AllRowCount());
-    }
-    if (FHiddenRows.Count() > 0)
-      FHiddenRows.Renumber([&before](const TGridItem& item) {
-        return item.Idx() + CountAtMost(before, item.Idx());
-      });
-    if (RecordsKeepState()) MoveRecords(TRecordMove::Inserted(std::move(before)));
-  }
-  // The origin list no longer tells each row's place: the next sort numbers the rows afresh.
-  FRowOrigin->Clear();
-  InsertRowsAt(targets);
-}
-
-// The listed display rows (rising) taken out with all they hold.
-void TZozIvozedOrer::RemoveRowsBatch(const std::vector<int>& rows) {
-  if (rows.empty()) return;
-  for (int r : rows) FreeCellProperties({0, r, AllColCount() - 1, r});
-  if (FHiddenRows.Count() > 0 || RecordsKeepState()) {
-    std::vector<int> reals;
-    reals.reserve(rows.size());
-    for (int r : rows) reals.push_back(RealRowIndex(r));
-    if (FHiddenRows.Count() > 0)
-      FHiddenRows.Renumber([&reals](const TGridItem& item) {
-        return item.Idx() - CountAtMost(reals, item.Idx());
-      });
-    if (RecordsKeepState()) MoveRecords(TRecordMove::Removed(std::move(reals)));
-  }
-  FRowOrigin->Clear();
-  RemoveRowsAt(rows);
-}
 
 // --- Header and summary looks ----------------------------------------------------------------------
 
@@ -192,7 +143,7 @@ void TZozIvozedOrer::Group(int ACol) {
   TakeRecordTexts(kOuterGrouping);
   for (int b = first; b <= last; ++b) {
     String text = GetGridCell(real, b);
-    KeepRecordText(RowMarksAt(b), kOuterGrouping, std::move(text));
+    KeepRecordText(FRecords.MarksAt(TDisplRow(b)), kOuterGrouping, std::move(text));
   }
   for (int i = 0; i < FHiddenRows.Count(); ++i) {
     TGridItem* hidden = FHiddenRows.Items(i);
@@ -215,7 +166,7 @@ void TZozIvozedOrer::Group(int ACol) {
       targets.push_back(row);
     }
   }
-  InsertRowsBatch(targets);
+  FRecords.Insert(AsDisplRows(targets));
   const int label = GetRealCol(ACol == 1 ? 2 : 1);
   for (int k = 0; k < groups; ++k) {
     const int header = headers[static_cast<size_t>(k)];
@@ -285,7 +236,7 @@ void TZozIvozedOrer::UnGroup() {
     }
   }
   GiveRecordTextsBack(kOuterGrouping, real);
-  RemoveRowsBatch(gone);
+  FRecords.Remove(AsDisplRows(gone));
   FGroupColumn = -1;
   FGroupRealColumn = -1;
   FGroupLabelColumn = -1;
@@ -308,9 +259,9 @@ void TZozIvozedOrer::ShowHiddenGroupRows(int grouping) {
   }
   if (groupRows.empty()) return;
   std::sort(groupRows.begin(), groupRows.end());
-  ShowItems(FHiddenRows.ExtractIf([&groupRows](const TGridItem& item) {
+  FRecords.ShowIf([&groupRows](const TGridItem& item) {
     return std::binary_search(groupRows.begin(), groupRows.end(), item.Idx());
-  }));
+  });
 }
 
 // Groups each group's rows further by another column: a sub-header (a node inside the group,
@@ -367,7 +318,7 @@ void TZozIvozedOrer::SubGroup(int ACol) {
         // it with its record.
         for (int r = start + 1; r <= start + count; ++r) {
           String text = GetGridCell(real, r);
-          KeepRecordText(RowMarksAt(r), real, std::move(text));
+          KeepRecordText(FRecords.MarksAt(TDisplRow(r)), real, std::move(text));
           SetGridCell(real, r, String());
         }
         AddNode(RealRowIndex(start), count + 1);
@@ -384,7 +335,7 @@ void TZozIvozedOrer::SubGroup(int ACol) {
     // The last group already closed with a summary row needs no other.
     const int last = RowCount() - FFixedFooters - 1;
     if (FGrouping->Summary() && last >= FixedRows() && !IsSummaryRow(last)) {
-      InsertRowsBatch({last + 1});
+      FRecords.Insert({TDisplRow(last + 1)});
       SetSummaryRow(RealRowIndex(last + 1));
       if (FGrouping->MergeSummary())
         MergeGroupRow(last + 1, false);

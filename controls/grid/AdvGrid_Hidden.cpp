@@ -7,20 +7,6 @@
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Check.h"
 
-namespace {
-
-// A hidden row's cell owns its properties and their graphic, as TGridItem frees them.
-void FreeHiddenCellObject(TStringGrid::TRowCells::value_type& cell) {
-  auto* props = dynamic_cast<TCellProperties*>(cell.Object);
-  cell.Object = nullptr;
-  if (!props) return;
-  if (TObject* graphic = props->Graphic(); graphic && graphic->ClassNameIs(u"TCellGraphic"))
-    delete graphic;
-  delete props;
-}
-
-}  // namespace
-
 // --- Columns --------------------------------------------------------------------------------------
 
 void TZozIvozedOrer::HideColumns(int fromCol, int toCol) {
@@ -66,108 +52,6 @@ void TZozIvozedOrer::UnHideColumnsAll() { UnHideColumns(0, AllColCount()); }
 
 bool TZozIvozedOrer::IsHiddenRow(int realRow) const { return FHiddenRows.Find(realRow) != nullptr; }
 
-// Takes the listed display rows (rising) out of the grid into records of one origin and level.
-void TZozIvozedOrer::HideDisplayRows(std::vector<int> rows, THiddenOrigin origin, int level) {
-  if (rows.empty()) return;
-  EndEditBeforeRearranging();
-  // The class library keeps one row at least: the last one stays.
-  if (rows.size() >= static_cast<size_t>(RowCount())) rows.resize(static_cast<size_t>(RowCount()) - 1);
-  if (rows.empty()) return;
-  const bool withOrigin = FRowOrigin->Count() == RowCount();
-  // A flag kept by display row goes when its row is hidden; a persistent one stays on its record.
-  const bool dropFlags = !FMouseActions->RowSelectPersistent();
-  TGridItems items;
-  items.reserve(rows.size());
-  for (int row : rows) {
-    TGridItemPtr item = FHiddenRows.MakeItem(RealRowIndex(row), RowHeights(row));
-    item->SetLevel(level);
-    item->SetOrigin(origin);
-    item->Cells() = TakeRowCells(row);
-    // One cell a real column, as the record's list is read: what the store holds past the
-    // columns (a removed column's leftovers, a group's label written where the grouping left no
-    // column) is no cell of the record and goes.
-    auto& cells = item->Cells();
-    for (size_t c = static_cast<size_t>(AllColCount()); c < cells.size(); ++c)
-      FreeHiddenCellObject(cells[c]);
-    cells.resize(static_cast<size_t>(AllColCount()));
-    if (withOrigin) item->SetRowIndex(FRowOrigin->Items(row));
-    if (dropFlags) cells.Marks.Bits &= ~kRecordFlagged;
-    items.push_back(std::move(item));
-  }
-  // The row-parallel lists close up in the same pass as the rows.
-  if (withOrigin) {
-    std::vector<int> entries(static_cast<size_t>(FRowOrigin->Count()));
-    for (int i = 0; i < FRowOrigin->Count(); ++i) entries[static_cast<size_t>(i)] = FRowOrigin->Items(i);
-    EraseRisingPositions(entries, rows);
-    FRowOrigin->Clear();
-    for (int v : entries) FRowOrigin->Add(v);
-  } else {
-    FRowOrigin->Clear();
-  }
-  RemoveRowsAt(rows);
-  HideRowControls(items);
-  FHiddenRows.Merge(std::move(items));
-  // The controls of the rows below move up with their cells on screen.
-  if (FCellControls->Count() > 0) UpdateCellControls(false);
-}
-
-// Puts records (rising real order, already out of the list) back at their real places.
-void TZozIvozedOrer::ShowItems(TGridItems items) {
-  if (items.empty()) return;
-  EndEditBeforeRearranging();
-  // A record's display place counts the records that stay hidden before it.
-  std::vector<int> targets;
-  targets.reserve(items.size());
-  int staying = 0;
-  for (const auto& item : items) {
-    while (staying < FHiddenRows.Count() && FHiddenRows.Items(staying)->Idx() < item->Idx())
-      ++staying;
-    targets.push_back(std::min(item->Idx() - staying, RowCount() + static_cast<int>(targets.size())));
-  }
-  // Rows inserted or removed since the hiding may leave places that no longer rise: the records
-  // then follow one another.
-  for (size_t k = 1; k < targets.size(); ++k)
-    targets[k] = std::max(targets[k], targets[k - 1] + 1);
-  const int oldCount = RowCount();
-  const bool withOrigin = FRowOrigin->Count() == oldCount &&
-                          std::all_of(items.begin(), items.end(),
-                                      [](const auto& item) { return item->RowIndex() >= 0; });
-  auto insertListed = [&targets](auto& list, auto valueOf) {
-    using T = typename std::decay_t<decltype(list)>::value_type;
-    std::vector<T> grown(list.size() + targets.size());
-    size_t read = 0, next = 0;
-    for (size_t write = 0; write < grown.size(); ++write) {
-      if (next < targets.size() && static_cast<size_t>(targets[next]) == write)
-        grown[write] = valueOf(next++);
-      else
-        grown[write] = read < list.size() ? list[read++] : T{};
-    }
-    list.swap(grown);
-  };
-  if (withOrigin) {
-    std::vector<int> entries(static_cast<size_t>(oldCount));
-    for (int i = 0; i < oldCount; ++i) entries[static_cast<size_t>(i)] = FRowOrigin->Items(i);
-    insertListed(entries, [&items](size_t k) { return items[k]->RowIndex(); });
-    FRowOrigin->Clear();
-    for (int v : entries) FRowOrigin->Add(v);
-  } else {
-    // The list no longer tells each row's origin: the next sort numbers the rows afresh.
-    FRowOrigin->Clear();
-  }
-  // The rows go in with their cells in one pass; the grid is repainted as a whole after it.
-  std::vector<TRowCells> cells(items.size());
-  for (size_t k = 0; k < items.size(); ++k) {
-    cells[k].swap(items[k]->Cells());
-    // Without persistent flags a record comes back unflagged, whatever mode it was hidden in.
-    if (!FMouseActions->RowSelectPersistent()) cells[k].Marks.Bits &= ~kRecordFlagged;
-  }
-  InsertRowsAt(targets, std::move(cells));
-  for (size_t k = 0; k < items.size(); ++k) SetRowHeights(targets[k], items[k]->Height());
-  ShowRowControls(items);
-  ExpandNodesShowingChildren();
-  if (FCellControls->Count() > 0) UpdateCellControls(false);
-}
-
 // --- Rows: ranges -----------------------------------------------------------------------------------
 
 void TZozIvozedOrer::HideRows(int fromRow, int toRow) {
@@ -177,19 +61,19 @@ void TZozIvozedOrer::HideRows(int fromRow, int toRow) {
   std::vector<int> rows;
   for (int r = fromRow; r <= toRow; ++r)
     if (!FHiddenRows.Find(r)) rows.push_back(DisplRowIndex(r));
-  HideDisplayRows(std::move(rows), THiddenOrigin::hoRange, 0);
+  FRecords.Hide(AsDisplRows(rows), THiddenOrigin::hoRange, 0);
 }
 
 void TZozIvozedOrer::UnHideRows(int fromRow, int toRow) {
   TGridCheckScope check(this, "UnHideRows");
   if (!FHiddenRows.Find(fromRow)) return;
-  ShowItems(FHiddenRows.ExtractIf(
-      [=](const TGridItem& item) { return item.Idx() >= fromRow && item.Idx() <= toRow; }));
+  FRecords.ShowIf(
+      [=](const TGridItem& item) { return item.Idx() >= fromRow && item.Idx() <= toRow; });
 }
 
 void TZozIvozedOrer::UnHideRowsAll() {
   TGridCheckScope check(this, "UnHideRowsAll");
-  ShowItems(FHiddenRows.ExtractIf([](const TGridItem&) { return true; }));
+  FRecords.ShowIf([](const TGridItem&) { return true; });
   FHideLevels.clear();
 }
 
@@ -224,17 +108,17 @@ void TZozIvozedOrer::HideRowList(AdvUtil::TIntList* rows) {
       if (rows->Items(i) >= 0 && rows->Items(i) < RowCount()) list.push_back(rows->Items(i));
   std::sort(list.begin(), list.end());
   list.erase(std::unique(list.begin(), list.end()), list.end());
-  HideDisplayRows(std::move(list), THiddenOrigin::hoFilter,
-                  PushHideLevel(THiddenOrigin::hoFilter, false));
+  FRecords.Hide(AsDisplRows(list), THiddenOrigin::hoFilter,
+                PushHideLevel(THiddenOrigin::hoFilter, false));
 }
 
 void TZozIvozedOrer::UndoHideLevel(size_t position) {
   if (position >= FHideLevels.size()) return;
   const int level = FHideLevels[position].Id;
   FHideLevels.erase(FHideLevels.begin() + static_cast<std::ptrdiff_t>(position));
-  ShowItems(FHiddenRows.ExtractIf([level](const TGridItem& item) {
+  FRecords.ShowIf([level](const TGridItem& item) {
     return item.Origin() != THiddenOrigin::hoRange && item.Level() == level;
-  }));
+  });
 }
 
 void TZozIvozedOrer::UnHideLastLevel() {
@@ -268,11 +152,11 @@ void TZozIvozedOrer::HiddenRowsColumnsRemoved(int ACol, int ACount, int newAllCo
     TStringGrid::TRowCells& cells = FHiddenRows.Items(k)->Cells();
     const size_t from = std::min(cells.size(), static_cast<size_t>(ACol));
     const size_t to = std::min(cells.size(), static_cast<size_t>(ACol + ACount));
-    for (size_t c = from; c < to; ++c) FreeHiddenCellObject(cells[c]);
+    for (size_t c = from; c < to; ++c) TGridRecords::FreeHiddenCellObject(cells[c]);
     cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(from),
                 cells.begin() + static_cast<std::ptrdiff_t>(to));
     for (size_t c = static_cast<size_t>(newAllCols); c < cells.size(); ++c)
-      FreeHiddenCellObject(cells[c]);
+      TGridRecords::FreeHiddenCellObject(cells[c]);
     cells.resize(static_cast<size_t>(newAllCols));
   }
 }

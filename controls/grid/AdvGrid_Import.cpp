@@ -437,13 +437,13 @@ void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit)
   bool holding = false;  // whether the row's cells are out in cells
   const auto takeRow = [&] {
     if (!direct) return;
-    cells = TakeRowCells(row);
+    cells = FRecords.TakeCells(TDisplRow(row));
     holding = true;
   };
   const auto putRow = [&] {
     if (!holding) return;
     holding = false;
-    PutRowCells(row, std::move(cells));
+    FRecords.PutCells(TDisplRow(row), std::move(cells));
     cells.clear();
   };
   const auto storeField = [&](int col, std::u16string_view text) {

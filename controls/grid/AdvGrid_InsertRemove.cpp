@@ -104,11 +104,7 @@ void TZozIvozedOrer::InsertRowsAtReal(int ARow, int realAt, int ACount, bool adj
   if (SelectionHidden()) ResetSelection();
   const TGridRect anchorAndFocus = AnchorAndFocus();
   const int top = TopRow();
-  if (FHiddenRows.Count() > 0 && realAt < AllRowCount()) {
-    FHiddenRows.Renumber([realAt, ACount](const TGridItem& item) {
-      return item.Idx() >= realAt ? item.Idx() + ACount : item.Idx();
-    });
-  }
+  FRecords.OpenRoom(TRealRow(realAt), ACount);
   {
     TGridUpdateScope lock(this);
     const int oldCount = RowCount();
@@ -117,20 +113,9 @@ void TZozIvozedOrer::InsertRowsAtReal(int ARow, int realAt, int ACount, bool adj
     const int firstNew = oldCount - (LastRowIsFooter() ? 1 : 0);
     // Whatever the store still kept past the old count goes; the new rows start empty.
     FreeCellProperties({0, firstNew, AllColCount() - 1, firstNew + ACount - 1});
-    for (int r = firstNew; r < firstNew + ACount; ++r) {
-      EmptyRowCells(r);
-      if (FindRowMarks(r)) RowMarksAt(r) = TRowMarks{};
-    }
+    for (int r = firstNew; r < firstNew + ACount; ++r) EmptyRowCells(r);
+    FRecords.PlaceNewRows(TDisplRow(ARow), TDisplRow(firstNew), ACount);
     RowFlagsChanged();
-    // Rotate the new rows into place in one pass: heights and cells of the rows below move with
-    // them, each row once (a drop of many lines inserts them all at once).
-    if (firstNew > ARow) {
-      std::vector<int> order;
-      order.reserve(static_cast<size_t>(firstNew + ACount - ARow));
-      for (int i = 0; i < ACount; ++i) order.push_back(firstNew - ARow + i);
-      for (int i = 0; i < firstNew - ARow; ++i) order.push_back(i);
-      PermuteRows(ARow, order);
-    }
     for (int r = ARow; r < ARow + ACount; ++r) SetRowHeights(r, DefaultRowHeight());
     SetColWidths(ColCount() - 1, lastWidth);
     if (RecordsKeepState())
@@ -226,11 +211,7 @@ void TZozIvozedOrer::RemoveRowsInternal(int ARow, int ACount, bool adjustControl
     // A node column's cell may go with the rows: the focus starts from the first column.
     if (FNodeRowCount > 0 && Row() >= 0 && Row() < RowCount() && Col() != FixedCols())
       MoveColRow(FixedCols(), Row(), true, false);
-    if (adjustControls && FHiddenRows.Count() > 0) FHiddenRows.RowsRemoved(ARow, ACount);
-    {
-      TFlagGuard going(FRowsGoing, true);
-      for (int i = 0; i < ACount; ++i) DeleteRow(ARow);
-    }
+    FRecords.RemoveShown(TDisplRow(ARow), ACount, adjustControls);
     const bool normalRowsLeft = RowCount() > FixedRows();
     // Whole rows again before the focus goes back: it may sit in a fixed column then.
     if (rowSelect && !Options().Contains(goRowSelect)) SetOptions(Options() << goRowSelect);
@@ -268,7 +249,7 @@ void TZozIvozedOrer::RemoveRowsFast(int ARow, int ACount) {
   if (keptState) MoveRecords(TRecordMove::Removed(RealRowsOf(ARow, ACount)));
   {
     TGridUpdateScope lock(this);
-    EraseStoredRows(ARow, ACount);
+    FRecords.EraseStored(TDisplRow(ARow), ACount);
     TBaseGrid::SetRowCount(RowCount() - ACount);
     FMaxRowCount = std::max(FMaxRowCount - ACount, RowCount());
     SetColWidths(ColCount() - 1, lastWidth);
@@ -279,7 +260,7 @@ void TZozIvozedOrer::RemoveRowsFast(int ARow, int ACount) {
       MoveColRow(Col(), FixedRows(), true, true);
     }
   }
-  FHiddenRows.RowsRemoved(ARow, ACount);
+  FRecords.ShownRemoved(TDisplRow(ARow), ACount);
   DoCellsChanged({0, ARow, ColCount() - 1, ARow + ACount});
   // The controls below the removed rows move up with their cells on screen.
   if (keptState && FCellControls->Count() > 0) UpdateCellControls(false);
@@ -305,11 +286,7 @@ void TZozIvozedOrer::RemoveRowsKeepHidden(int ARow, int ACount) {
     TOnExit showFooter([&] { FFloatingFooter->SetVisible(footerShown); });
     TGridUpdateScope lock(this);
     FFloatingFooter->SetVisible(false);
-    if (FHiddenRows.Count() > 0) FHiddenRows.RowsRemoved(ARow, ACount);
-    {
-      TFlagGuard going(FRowsGoing, true);
-      for (int i = 0; i < ACount; ++i) DeleteRow(ARow);
-    }
+    FRecords.RemoveShown(TDisplRow(ARow), ACount, true);
     FMaxRowCount = std::max(FMaxRowCount - ACount, RowCount());
     const int lastAboveFooters = RowCount() - FFixedFooters - 1;
     if (oldRow <= lastAboveFooters) {

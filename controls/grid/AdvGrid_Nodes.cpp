@@ -441,8 +441,8 @@ void TZozIvozedOrer::ContractAll() {
   }
   // One node level: removing filters never shows these rows.
   if (!rows.empty())
-    HideDisplayRows(std::move(rows), THiddenOrigin::hoNode,
-                    PushHideLevel(THiddenOrigin::hoNode, false));
+    FRecords.Hide(AsDisplRows(rows), THiddenOrigin::hoNode,
+                  PushHideLevel(THiddenOrigin::hoNode, false));
   UpdateCellControls(false);
   UpdateFooter(-1);
 }
@@ -514,8 +514,7 @@ void TZozIvozedOrer::InsertNodeChildRow(int ARow, int position) {
     }
     // So do all its marks (flag, modified, disabled): the contents' record is now the child, and
     // the node row is the new empty one.
-    TRowMarks& child = RowMarksAt(b + 1);  // first: storing row b + 1 may move row b's storage
-    std::swap(RowMarksAt(b), child);
+    FRecords.SwapMarks(TDisplRow(b), TDisplRow(b + 1));
     if (RecordsKeepState()) {
       const int nodeReal = RealRowIndex(b), childReal = RealRowIndex(b + 1);
       MoveRecords(TRecordMove::Permuted({{nodeReal, childReal}, {childReal, nodeReal}}));

@@ -34,57 +34,36 @@ void TZozIvozedOrer::MoveRecords(const TRecordMove& move, bool withControls) {
 }
 
 TStringGrid::TRowMarks* TZozIvozedOrer::FindRecordMarks(int real) const {
-  auto* self = const_cast<TZozIvozedOrer*>(this);
-  if (real < 0) return nullptr;
-  if (FHiddenRows.Count() == 0) return self->FindRowMarks(real);
-  if (TGridItem* item = FHiddenRows.Find(real)) return &item->Cells().Marks;
-  return self->FindRowMarks(DisplRowIndex(real));
+  return FRecords.FindRecordMarks(TRealRow(real));
 }
 
 TStringGrid::TRowMarks& TZozIvozedOrer::RecordMarksAt(int real) {
-  if (FHiddenRows.Count() > 0) {
-    if (TGridItem* item = FHiddenRows.Find(real)) return item->Cells().Marks;
-    return RowMarksAt(DisplRowIndex(real));
-  }
-  return RowMarksAt(real);
+  return FRecords.RecordMarksAt(TRealRow(real));
 }
 
 TStringGrid::TRowMarks* TZozIvozedOrer::FindFlagMarks(int index) const {
-  auto* self = const_cast<TZozIvozedOrer*>(this);
   if (index < 0) return nullptr;
-  if (!FMouseActions->RowSelectPersistent()) return self->FindRowMarks(index);
+  if (!FMouseActions->RowSelectPersistent()) return FRecords.FindMarks(TDisplRow(index));
   return FindRecordMarks(index);
 }
 
 TStringGrid::TRowMarks& TZozIvozedOrer::FlagMarksAt(int index) {
   if (FMouseActions->RowSelectPersistent()) return RecordMarksAt(index);
-  return RowMarksAt(index);
+  return FRecords.MarksAt(TDisplRow(index));
 }
 
 void TZozIvozedOrer::ForEachFlagMarks(
     const std::function<void(int index, TRowMarks& marks)>& visit) const {
-  auto* self = const_cast<TZozIvozedOrer*>(this);
   if (FMouseActions->RowSelectPersistent()) {
     ForEachRecordMarks(visit);
     return;
   }
-  const int stored = StoredRowCount();
-  for (int d = 0; d < stored; ++d) visit(d, *self->FindRowMarks(d));
+  FRecords.ForEachShownMarks([&visit](TDisplRow row, TRowMarks& marks) { visit(row.Index, marks); });
 }
 
 void TZozIvozedOrer::ForEachRecordMarks(
     const std::function<void(int real, TRowMarks& marks)>& visit) const {
-  auto* self = const_cast<TZozIvozedOrer*>(this);
-  const int stored = StoredRowCount();
-  // Shown and hidden records merged by real row in one walk.
-  const int hidden = FHiddenRows.Count();
-  int k = 0;
-  for (int d = 0; d < stored; ++d) {
-    for (; k < hidden && FHiddenRows.Items(k)->Idx() <= d + k; ++k)
-      visit(FHiddenRows.Items(k)->Idx(), FHiddenRows.Items(k)->Cells().Marks);
-    visit(d + k, *self->FindRowMarks(d));
-  }
-  for (; k < hidden; ++k) visit(FHiddenRows.Items(k)->Idx(), FHiddenRows.Items(k)->Cells().Marks);
+  FRecords.ForEachRecordMarks([&visit](TRealRow row, TRowMarks& marks) { visit(row.Index, marks); });
 }
 
 std::vector<std::pair<int, std::vector<int>>> TZozIvozedOrer::TakeDisjunctCells() {

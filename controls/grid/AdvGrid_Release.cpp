@@ -684,7 +684,7 @@ void TZozIvozedOrer::RowMoved(int fromIndex, int toIndex) {
 void TZozIvozedOrer::MoveRow(int fromIndex, int toIndex) {
   // The floating footer's row stays the last one.
   if (LastRowIsFooter() && toIndex == RowCount() - 1) return;
-  TBaseGrid::MoveRow(fromIndex, toIndex);
+  FRecords.Move(TDisplRow(fromIndex), TDisplRow(toIndex));
 }
 
 // What a user's row move carries besides the row: the controls in its cells, and the same move

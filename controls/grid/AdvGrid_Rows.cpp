@@ -22,7 +22,7 @@ void TZozIvozedOrer::SetRowCount(int value) {
   if (kept < old) {
     const int footerRow = footerMoves ? 1 : 0;
     FreeCellProperties({0, kept - footerRow, AllColCount() - 1, old - 1 - footerRow});
-    DropCutRecords(kept - footerRow, old - footerRow);
+    FRecords.Truncate(TDisplRow(kept - footerRow), TDisplRow(old - footerRow));
   }
   TBaseGrid::SetRowCount(value);
   // Fixed rows that had to be given up come back once the rows allow them.
@@ -35,30 +35,7 @@ void TZozIvozedOrer::SetRowCount(int value) {
   if (FScrollType != TScrollType::ssNormal) UpdateFlatScrollBars();
   if (footerMoves && RowCount() != old) MoveFooterRow(old, RowCount());
   // Nor do their texts stay behind in the store: a count raised again brings empty rows.
-  if (RowCount() < old) EraseStoredRows(RowCount(), old - RowCount());
-}
-
-// The records from display row `from` up to display row `end` (excluded) are cut, and with them
-// every hidden record among or after them up to the record at `end`: what they carry goes with
-// them, nothing comes back on a row a raised count brings or with the hidden rows.
-void TZozIvozedOrer::DropCutRecords(int from, int end) {
-  if (from >= end) return;
-  const int cutReal = RealRowIndex(from);
-  const int endReal = end < RowCount() ? RealRowIndex(end) : AllRowCount();
-  if (cutReal >= endReal) return;
-  std::vector<int> reals;
-  reals.reserve(static_cast<size_t>(endReal - cutReal));
-  for (int r = cutReal; r < endReal; ++r) reals.push_back(r);
-  if (RecordsKeepState()) MoveRecords(TRecordMove::Removed(reals));
-  if (FHiddenRows.Count() > 0) {
-    // Freed here: a cut hidden record is no record any more.
-    FHiddenRows.ExtractIf([&](const TGridItem& item) {
-      return item.Idx() >= cutReal && item.Idx() < endReal;
-    });
-    FHiddenRows.Renumber([&](const TGridItem& item) {
-      return item.Idx() >= endReal ? item.Idx() - (endReal - cutReal) : item.Idx();
-    });
-  }
+  if (RowCount() < old) FRecords.EraseStored(TDisplRow(RowCount()), old - RowCount());
 }
 
 // The footer row stays the last row: its cells move to the new last row.
@@ -71,12 +48,7 @@ void TZozIvozedOrer::MoveFooterRow(int oldCount, int newCount) {
   }
   // The footer's marks move with it: the first cut record's leave, and a new row where the footer
   // stood has none.
-  if (from != to) {
-    RowMarksAt(std::max(from, to));  // stored first: the references below then stay valid
-    TRowMarks& footer = RowMarksAt(from);
-    RowMarksAt(to) = std::move(footer);
-    footer = {};
-  }
+  FRecords.MoveMarks(TDisplRow(from), TDisplRow(to));
   if (from < newCount) {
     const bool reset = FClearResetMode;
     FClearResetMode = true;
@@ -100,14 +72,7 @@ void TZozIvozedOrer::SetColCount(int value) {
   const int newAll = std::max(value, 1) + (oldAll - ColCount());
   if (newAll < oldAll) FreeCellProperties({newAll, 0, oldAll - 1, RowCount() - 1});
   TBaseGrid::SetColCount(value);
-  if (AllColCount() < oldAll) {
-    const size_t all = static_cast<size_t>(AllColCount());
-    for (int r = 0; r < RowCount(); ++r) {
-      TRowCells cells = TakeRowCells(r);
-      if (cells.size() > all) cells.resize(all);
-      PutRowCells(r, std::move(cells));
-    }
-  }
+  if (AllColCount() < oldAll) FRecords.CutCells(static_cast<size_t>(AllColCount()));
   // A disjunct cell of a cut column goes with it, as its text does.
   const int cols = ColCount();
   ForEachRecordMarks([cols](int, TRowMarks& marks) {

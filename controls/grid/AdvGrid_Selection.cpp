@@ -163,14 +163,14 @@ void TZozIvozedOrer::SelectToColSelect(bool clearOthers) {
 // its record whatever hides, shows, inserts, removes or reorders rows.
 bool TZozIvozedOrer::GetCellSelect(int ACol, int ARow) const {
   if (ARow < 0) return false;
-  return recordextras::HasDisjunctCol(FindRowMarks(ARow), ACol);
+  return recordextras::HasDisjunctCol(FRecords.FindMarks(TDisplRow(ARow)), ACol);
 }
 
 void TZozIvozedOrer::SetCellSelect(int ACol, int ARow, bool value) {
   TGridCheckScope check(this, "SetCellSelect");
   if (ARow < 0) return;
   if (value == GetCellSelect(ACol, ARow)) return;
-  TRowMarks& marks = RowMarksAt(ARow);
+  TRowMarks& marks = FRecords.MarksAt(TDisplRow(ARow));
   std::vector<int>& cols = recordextras::At(marks).DisjunctCols;
   if (value)
     cols.push_back(ACol);
@@ -194,7 +194,7 @@ void TZozIvozedOrer::ClearCellSelect() {
 void TZozIvozedOrer::ListDisjunctRange(const TGridRect& range, int exceptCol, int exceptRow) {
   std::vector<char> seen;
   for (int r = range.Top; r <= range.Bottom; ++r) {
-    TRowMarks& marks = RowMarksAt(r);
+    TRowMarks& marks = FRecords.MarksAt(TDisplRow(r));
     recordextras::ListCols(recordextras::At(marks).DisjunctCols, range.Left, range.Right,
                            r == exceptRow ? exceptCol : -1, seen);
     recordextras::DropIfEmpty(marks);
@@ -203,7 +203,7 @@ void TZozIvozedOrer::ListDisjunctRange(const TGridRect& range, int exceptCol, in
 
 void TZozIvozedOrer::UnlistDisjunctRange(const TGridRect& range) {
   for (int r = range.Top; r <= range.Bottom; ++r) {
-    TRowMarks* marks = FindRowMarks(r);
+    TRowMarks* marks = FRecords.FindMarks(TDisplRow(r));
     TRecordExtras* extras = marks ? recordextras::Find(*marks) : nullptr;
     if (!extras) continue;
     recordextras::UnlistCols(extras->DisjunctCols, range.Left, range.Right);
@@ -250,28 +250,28 @@ TGridRect TZozIvozedOrer::AnchorAndFocus() const {
 // A modified mark and a disabled mark are the record's marks in its row's storage: they go with
 // the record through every sort, move, insert, removal, hide and show.
 bool TZozIvozedOrer::GetRowModified(int ARow) const {
-  const TRowMarks* marks = FindRowMarks(ARow);
+  const TRowMarks* marks = FRecords.FindMarks(TDisplRow(ARow));
   return marks && (marks->Bits & kRecordModified) != 0;
 }
 
 void TZozIvozedOrer::SetRowModified(int ARow, bool value) {
   if (ARow < 0) return;
-  if (value || FindRowMarks(ARow)) {
-    TRowMarks& marks = RowMarksAt(ARow);
+  if (value || FRecords.FindMarks(TDisplRow(ARow))) {
+    TRowMarks& marks = FRecords.MarksAt(TDisplRow(ARow));
     marks.Bits = value ? marks.Bits | kRecordModified : marks.Bits & ~kRecordModified;
   }
   RepaintVisibleCell(0, ARow);
 }
 
 bool TZozIvozedOrer::GetRowEnabled(int ARow) const {
-  const TRowMarks* marks = FindRowMarks(ARow);
+  const TRowMarks* marks = FRecords.FindMarks(TDisplRow(ARow));
   return !marks || (marks->Bits & kRecordDisabled) == 0;
 }
 
 void TZozIvozedOrer::SetRowEnabled(int ARow, bool value) {
   if (ARow < 0) return;
-  if (value && !FindRowMarks(ARow)) return;
-  TRowMarks& marks = RowMarksAt(ARow);
+  if (value && !FRecords.FindMarks(TDisplRow(ARow))) return;
+  TRowMarks& marks = FRecords.MarksAt(TDisplRow(ARow));
   marks.Bits = value ? marks.Bits & ~kRecordDisabled : marks.Bits | kRecordDisabled;
   RepaintRow(ARow);
 }

@@ -385,7 +385,7 @@ void TZozIvozedOrer::ApplyRowOrder(int first, const std::vector<int>& order, boo
         keepsSelection ? TakeRowFlags() : std::vector<std::pair<int, uint32_t>>();
     std::vector<std::pair<int, std::vector<int>>> keptCells =
         keepsSelection ? TakeDisjunctCells() : std::vector<std::pair<int, std::vector<int>>>();
-    PermuteRows(first, order);
+    FRecords.Reorder(TDisplRow(first), order);
     // The rows' marks (flags and disjunct cells included) went with their storage; a sort that
     // keeps the selection in place puts them back where they stood.
     if (!keptFlags.empty()) PutRowFlags(keptFlags);
@@ -589,7 +589,7 @@ void TZozIvozedOrer::QUnSort() {
     MoveRecords(TRecordMove::Reordered(0, std::move(newReal)));
   }
   if (!newIdx.empty())
-    FHiddenRows.Renumber([&newIdx](const TGridItem& item) { return newIdx.at(&item); });
+    FRecords.RenumberHidden([&newIdx](const TGridItem& item) { return newIdx.at(&item); });
   PutRowFlags(keptFlags);
   PutDisjunctCells(std::move(keptCells));
   if (allRecordsMove && FCellControls->Count() > 0) UpdateCellControls(false);

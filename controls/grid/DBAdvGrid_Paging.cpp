@@ -348,7 +348,7 @@ bool TDBAdvGrid::SyncRowCount() {
           std::vector<int> order;
           for (int r = at + 1; r <= last; ++r) order.push_back(r - at);
           order.push_back(0);
-          PermuteRows(at, order);
+          FRecords.Reorder(TDisplRow(at), order);
           FNewRecordRow = last;
         }
       }

@@ -45,8 +45,8 @@ const struct {
 };
 
 // A toolbar button or a menu shortcut leaves the focus in the editor: the program's sort, filter,
-// hiding, insert or remove runs while the typed text is still in it, and the edit then ends with Enter or with a
-// click on another cell.
+// hiding, insert, remove, row move, grouping or cut runs while the typed text is still in it, and
+// the edit then ends with Enter or with a click on another cell.
 TEST(GridEditKeepWays, TypedTextReachesItsCellWhenTheGridIsRearrangedUnderTheEditor) {
   struct TCase {
     const char* Name;
@@ -71,6 +71,13 @@ TEST(GridEditKeepWays, TypedTextReachesItsCellWhenTheGridIsRearrangedUnderTheEdi
        }},
       {"the program puts a row in above", [](GridEditKeep& t) { t.Grid->InsertRows(1, 1, true); }},
       {"the program removes a row above", [](GridEditKeep& t) { t.Grid->RemoveRows(1, 1); }},
+      {"the program moves a row from above to below", [](GridEditKeep& t) { t.Grid->MoveRow(1, 5); }},
+      {"the rows are grouped and ungrouped",
+       [](GridEditKeep& t) {
+         t.Grid->Group(5);
+         t.Grid->UnGroup();
+       }},
+      {"the program cuts the rows below", [](GridEditKeep& t) { t.Grid->SetRowCount(6); }},
       {"the rows are sorted descending",
        [](GridEditKeep& t) {
          t.Grid->SortSettings()->SetColumn(0);
@@ -106,7 +113,8 @@ TEST(GridEditKeepWays, TypedTextReachesItsCellWhenTheGridIsRearrangedUnderTheEdi
         EXPECT_EQ(t.Grid->GetGridCell(2, edited), editor.Typed);
         // Every other cell of the first columns holds its own text still.
         const bool removes = std::string(c.Name).find("removes") != std::string::npos;
-        for (int real = removes ? 2 : 1; real < GridInput::kRows; ++real)
+        const bool cuts = std::string(c.Name).find("cuts") != std::string::npos;
+        for (int real = removes ? 2 : 1; real < (cuts ? 6 : GridInput::kRows); ++real)
           for (int col = 0; col < 5; ++col) {
             if (real == 3 && col == 2) continue;
             EXPECT_EQ(t.Grid->GetGridCell(col, t.RowOf(real)), u"c" + IntToStr(col) + u"r" + IntToStr(real))

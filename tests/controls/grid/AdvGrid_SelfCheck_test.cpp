@@ -11,13 +11,13 @@
 struct TAdvGridInternals {
   static void SetHiddenColCount(TZozIvozedOrer* g, int n) { g->FHiddenColCount = n; }
   static uint8_t& ColVisible(TZozIvozedOrer* g, int c) { return g->FColVisible[c]; }
-  static TGridItemList& HiddenRows(TZozIvozedOrer* g) { return g->FHiddenRows; }
-  static TStringGrid::TRowMarks& Marks(TZozIvozedOrer* g, int row) { return g->RowMarksAt(row); }
+  static TGridItemList& HiddenRows(TZozIvozedOrer* g) { return g->FRecords.FHidden; }
+  static TStringGrid::TRowMarks& Marks(TZozIvozedOrer* g, int row) { return g->FRecords.MarksAt(TDisplRow(row)); }
   static constexpr uint32_t kFlagged = TZozIvozedOrer::kRecordFlagged;
   static std::vector<uint8_t>& ColFlags(TZozIvozedOrer* g) { return g->FColSelectFlags; }
   // A shown row's disjunct columns.
   static std::vector<int>& Cells(TZozIvozedOrer* g, int row) {
-    return recordextras::At(g->RowMarksAt(row)).DisjunctCols;
+    return recordextras::At(g->FRecords.MarksAt(TDisplRow(row))).DisjunctCols;
   }
   static int& NodeRowCount(TZozIvozedOrer* g) { return g->FNodeRowCount; }
   static int& GroupColumn(TZozIvozedOrer* g) { return g->FGroupColumn; }
