@@ -541,10 +541,9 @@ class TStringGrid : public TDrawGrid {
     uint32_t Bits = 0;
     // When the descendant last marked the row, for a list of rows in marking order.
     uint32_t Order = 0;
-    // The descendant's number for the row (where it stood before a reorder); -1 for none.
-    int32_t Place = -1;
+    // What few rows need beyond that, behind one pointer so that a row moves small.
     std::unique_ptr<TRowExtra> Extra;
-    bool Empty() const { return Bits == 0 && Place < 0 && !Extra; }
+    bool Empty() const { return Bits == 0 && !Extra; }
   };
   // A row's cells as one vector, with the row's marks: rows move between the grid and elsewhere
   // without copying texts.
