@@ -544,6 +544,15 @@ class TStringGrid : public TDrawGrid {
     // What few rows need beyond that, behind one pointer so that a row moves small.
     std::unique_ptr<TRowExtra> Extra;
     bool Empty() const { return Bits == 0 && !Extra; }
+    // Field by field: a filter swaps every row once or twice, and a generic swap would build and
+    // destroy a temporary each time.
+    void swap(TRowMarks& other) noexcept {
+      static_assert(sizeof(TRowMarks) == 2 * sizeof(uint32_t) + sizeof(void*),
+                    "a row's marks gained a field: swap it here too");
+      std::swap(Bits, other.Bits);
+      std::swap(Order, other.Order);
+      Extra.swap(other.Extra);
+    }
   };
   // A row's cells as one vector, with the row's marks: rows move between the grid and elsewhere
   // without copying texts.
@@ -551,8 +560,9 @@ class TStringGrid : public TDrawGrid {
     TRowMarks Marks;
     void swap(TRowCells& other) noexcept {
       std::vector<TCell>::swap(other);
-      std::swap(Marks, other.Marks);
+      Marks.swap(other.Marks);
     }
+    friend void swap(TRowCells& a, TRowCells& b) noexcept { a.swap(b); }
   };
 
  protected:

@@ -66,7 +66,10 @@ void InsertAtIndexes(std::vector<T>& items, const std::vector<int>& indexes, Fil
       --next;
       items[write] = fillAt(next);
     } else {
-      items[write] = std::move(items[--read]);
+      // The place written is empty (grown, or swapped empty a step before): a swap moves the
+      // element without a temporary.
+      using std::swap;
+      swap(items[write], items[--read]);
     }
   }
 }
