@@ -1050,11 +1050,15 @@ class TZozIvozedOrer : public TBaseGrid {
   int CompareRows(int ACol, int ARow1, int ARow2);
   int CompareRowsIndexed(int position, int ARow1, int ARow2);
   void InitRowIndexList();
-  // Called when the row count changed: drops a row index list that no longer has one entry a row.
+  // Called when the row count changed: drops the origin entries that no longer number every row.
   void DropRowIndexListOnRowCountChange(int oldRowCount);
-  // The columns of an indexed sort; the row each row came from.
+  // The columns of an indexed sort.
   AdvUtil::TSortIndexList* SortIndexList() const { return FSortIndexList.get(); }
-  AdvUtil::TSortIndexList* RowIndexList() const { return FRowOrigin.get(); }
+  // The row each shown row came from before the first sort (empty while the grid keeps no such
+  // order). The entries live in the records; this is a copy made at each call and read only, so
+  // that a program cannot change the records' order through it unnoticed: a write would reach
+  // the copy alone and be gone at the next call.
+  const AdvUtil::TSortIndexList* RowIndexList() const;
   TCustomCompareEvent OnCustomCompare;
   TRawCompareEvent OnRawCompare;
   // Filtering (AdvGrid_Filter.cpp).
@@ -1703,6 +1707,9 @@ class TZozIvozedOrer : public TBaseGrid {
   // The row flags by flag index, taken off their records; put back where they were, for an
   // operation that moves records but keeps the selection in place.
   std::vector<std::pair<int, uint32_t>> TakeRowFlags();
+  // The flags present stamped 1, 2, ... in the order they were set, the counter after them: a
+  // stamp shares its word with the flag bits and must stay below TRowMarks::kOrderLimit.
+  void RenumberFlagStamps();
   void PutRowFlags(const std::vector<std::pair<int, uint32_t>>& flags);
   // A text a grouping took from the record whose marks these are, kept in its extras (a
   // grouping keeps one text a record).
@@ -1886,7 +1893,8 @@ class TZozIvozedOrer : public TBaseGrid {
   std::unique_ptr<TStringList> FRowHeaders;
   std::unique_ptr<TStringList> FExchangeScratch;
   std::unique_ptr<TStringList> FLookupItems;
-  std::unique_ptr<AdvUtil::TSortIndexList> FRowOrigin;
+  // The copy RowIndexList() hands out.
+  mutable std::unique_ptr<AdvUtil::TSortIndexList> FRowIndexView;
   std::unique_ptr<AdvUtil::TSortIndexList> FSortIndexList =
       std::make_unique<AdvUtil::TSortIndexList>();
   std::unique_ptr<AdvUtil::TIntList> FMergedColumns;

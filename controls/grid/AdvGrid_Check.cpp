@@ -123,26 +123,40 @@ struct TGridCheck {
                                      << rebuilt.size() << " real rows shown by no display row";
   }
 
-  // One entry a shown row, or none at all; with the entries the hidden records took along, no
-  // row numbered twice and none outside the records.
+  // The row index list programs read is the shown records' origin entries in display order, or
+  // nothing while the grid keeps no order: compared with a rebuild from the records. Kept, every
+  // shown row has an entry and, with those the hidden records took along, no row is numbered
+  // twice and none lies outside the records.
   static void RowIndexListView(TZozIvozedOrer& grid, TFaults& faults) {
-    const AdvUtil::TSortIndexList* origin = grid.RowIndexList();
-    if (origin->Count() == 0) return;
-    if (origin->Count() != grid.RowCount()) {
-      faults.Add("row index list") << origin->Count() << " entries for " << grid.RowCount()
-                                   << " shown rows";
+    std::vector<int> rebuilt;
+    if (grid.FRecords.OriginsKept())
+      for (int d = 0; d < grid.RowCount(); ++d) {
+        const TStringGrid::TRowMarks* marks = grid.FRecords.FindMarks(TDisplRow(d));
+        rebuilt.push_back(marks ? marks->Origin : -1);
+      }
+    const AdvUtil::TSortIndexList* view = grid.RowIndexList();
+    std::vector<int> listed;
+    for (int r = 0; r < view->Count(); ++r) listed.push_back(view->Items(r));
+    if (listed != rebuilt) {
+      faults.Add("row index list") << listed.size() << " entries listed, " << rebuilt.size()
+                                   << " kept by the shown records, not the same";
       return;
     }
+    if (rebuilt.empty()) return;
     std::set<int> entries;
-    bool duplicate = false;
-    for (int r = 0; r < origin->Count(); ++r) duplicate |= !entries.insert(origin->Items(r)).second;
-    const TGridItemList& hidden = grid.HiddenRows();
-    for (int k = 0; k < hidden.Count(); ++k) {
-      const int entry = hidden.Items(k)->RowIndex();
+    bool duplicate = false, missing = false;
+    for (int entry : rebuilt) {
+      missing |= entry < 0;
       if (entry >= 0) duplicate |= !entries.insert(entry).second;
     }
+    const TGridItemList& hidden = grid.HiddenRows();
+    for (int k = 0; k < hidden.Count(); ++k) {
+      const int entry = hidden.Items(k)->Cells().Marks.Origin;
+      if (entry >= 0) duplicate |= !entries.insert(entry).second;
+    }
+    if (missing) faults.Add("row index list") << "a shown row without an entry";
     if (duplicate) faults.Add("row index list") << "a row numbered twice";
-    if (!entries.empty() && (*entries.begin() < 0 || *entries.rbegin() >= grid.AllRowCount()))
+    if (!entries.empty() && *entries.rbegin() >= grid.AllRowCount())
       faults.Add("row index list") << "an entry outside the rows";
   }
 
@@ -153,7 +167,7 @@ struct TGridCheck {
     std::vector<std::pair<uint32_t, int>> flagged;
     const auto take = [&](int index, const TStringGrid::TRowMarks* marks) {
       if (marks && (marks->Bits & TZozIvozedOrer::kRecordFlagged) != 0 && index >= grid.FixedRows())
-        flagged.emplace_back(marks->Order, index);
+        flagged.emplace_back(uint32_t{marks->Order}, index);
     };
     for (int d = 0; d < grid.RowCount(); ++d)
       take(persistent ? grid.RealRowIndex(d) : d, grid.FRecords.FindMarks(TDisplRow(d)));
@@ -267,7 +281,7 @@ struct TGridCheck {
     const bool persistent = grid.MouseActions()->RowSelectPersistent();
     grid.ForEachFlagMarks([&](int index, TStringGrid::TRowMarks& marks) {
       if ((marks.Bits & TZozIvozedOrer::kRecordFlagged) == 0) return;
-      const auto [at, fresh] = stamps.emplace(marks.Order, index);
+      const auto [at, fresh] = stamps.emplace(uint32_t{marks.Order}, index);
       if (!fresh)
         faults.Add("selected row list") << "rows " << at->second << " and " << index
                                         << " flagged at the same time";

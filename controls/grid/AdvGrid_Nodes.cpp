@@ -250,7 +250,7 @@ void TZozIvozedOrer::AddNode(int realRow, int span) {
   ++FNodeRowCount;
   // The order from before an earlier sort had no such block: an unsort back to it would scatter
   // the node's rows. The next sort numbers the rows afresh, with the node in place.
-  FRowOrigin->Clear();
+  FRecords.DropOrigins();
   if (Col() == 0 && ColCount() > 1) FocusCell(1, Row());
 }
 
@@ -569,7 +569,7 @@ void TZozIvozedOrer::SortRangeIndexed(int fromRow, int toRow) {
 // summary rows and the rows of other nodes stay where they are.
 void TZozIvozedOrer::SortNodeChildren(bool indexed) {
   EndEditBeforeRearranging();
-  if (FRowOrigin->Count() != RowCount()) InitRowIndexList();
+  if (!FRecords.OriginsKept()) InitRowIndexList();
   const int last = RowCount() - FFixedFooters - 1;
   int deepest = -1;
   for (int r = FixedRows(); r <= last; ++r)

@@ -241,7 +241,7 @@ void TZozIvozedOrer::CreateOwnedObjects() {
   FRowHeaders->OnChange = [this](TObject*) { WriteRowHeaders(); };
   FExchangeScratch = std::make_unique<TStringList>();
   FLookupItems = std::make_unique<TStringList>();
-  FRowOrigin = std::make_unique<AdvUtil::TSortIndexList>();
+  FRowIndexView = std::make_unique<AdvUtil::TSortIndexList>();
   FMergedColumns = std::make_unique<AdvUtil::TIntList>(0, 0);
   // Any change of the equal-merge columns merges them all again.
   FMergedColumns->OnChange = [this](TObject*, int, int) { MergedColumnsChanged(); };

@@ -87,7 +87,7 @@ std::vector<std::pair<int, uint32_t>> TZozIvozedOrer::TakeRowFlags() {
   if (!FRowFlagsUsed) return flags;
   ForEachFlagMarks([&flags](int index, TRowMarks& marks) {
     if ((marks.Bits & kRecordFlagged) == 0) return;
-    flags.emplace_back(index, marks.Order);
+    flags.emplace_back(index, uint32_t{marks.Order});
     marks.Bits &= ~kRecordFlagged;
   });
   RowFlagsChanged();

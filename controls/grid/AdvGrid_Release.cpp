@@ -285,7 +285,7 @@ void TZozIvozedOrer::ReleaseClickSort(int ACol, int ARow) {
     return;
   }
   HideInplaceEdit();
-  if (RowIndexList()->Count() != RowCount()) InitRowIndexList();
+  if (!FRecords.OriginsKept()) InitRowIndexList();
   // Merged ranges do not move with the rows: the equal-cell merges are split before the rows
   // are reordered and made again over the new order.
   const bool remerge = FSortSettings->AutoColumnMerge();

@@ -340,24 +340,24 @@ int TZozIvozedOrer::CompareRowsIndexed(int position, int ARow1, int ARow2) {
 
 // --- The row order --------------------------------------------------------------------------------
 
-void TZozIvozedOrer::InitRowIndexList() {
-  FRowOrigin->Clear();
-  for (int r = 0; r < RowCount(); ++r) FRowOrigin->Add(r);
-  // Entries hidden rows took along belong to the old numbering.
-  for (int k = 0; k < FHiddenRows.Count(); ++k) FHiddenRows.Items(k)->SetRowIndex(-1);
-}
+void TZozIvozedOrer::InitRowIndexList() { FRecords.NumberOrigins(); }
 
-// Hiding and showing carry the entries along with their rows; rows put in or taken out any other
-// way (the count set, InsertRows, RemoveRows, a paste growing the grid) leave entries that belong
-// to other rows. Should the count later come back to the list's, an unsort would order the rows
-// by those entries and could carry a data row into a footer's place. The list goes instead, and
-// the next sort numbers the rows afresh.
+// Hiding and showing carry the entries along with their records; rows put in or taken out any
+// other way (the count set, InsertRows, RemoveRows, a paste growing the grid) leave entries that
+// belong to other rows (GridRecords.h).
 void TZozIvozedOrer::DropRowIndexListOnRowCountChange(int oldRowCount) {
-  if (FRowOrigin && RowCount() != oldRowCount && FRowOrigin->Count() != RowCount()) FRowOrigin->Clear();
+  FRecords.RowCountChanged(oldRowCount);
 }
 
-// One permutation moves the rows and what belongs to them: cells with their objects and marks,
-// heights, the row index entries, the disjunct selection (when it follows the rows) and the
+const AdvUtil::TSortIndexList* TZozIvozedOrer::RowIndexList() const {
+  FRowIndexView->Clear();
+  if (FRecords.OriginsKept())
+    for (int d = 0; d < RowCount(); ++d) FRowIndexView->Add(FRecords.OriginOf(TDisplRow(d)));
+  return FRowIndexView.get();
+}
+
+// One permutation moves the rows and what belongs to them: cells with their objects and marks
+// (the origin entries among them), heights, the disjunct selection (when it follows the rows) and the
 // tracked focused row.
 void TZozIvozedOrer::ApplyRowOrder(int first, const std::vector<int>& order, bool movesSelection) {
   const int n = static_cast<int>(order.size());
@@ -378,6 +378,13 @@ void TZozIvozedOrer::ApplyRowOrder(int first, const std::vector<int>& order, boo
       SetGridCell(c, first + i, texts[static_cast<size_t>(i)]);
       SetGridObject(c, first + i, objects[static_cast<size_t>(i)]);
     }
+    // The origin entries go with the sort column's cells, so that an unsort puts them back.
+    if (FRecords.OriginsKept()) {
+      std::vector<int> entries(order.size());
+      for (int i = 0; i < n; ++i)
+        entries[static_cast<size_t>(i)] = FRecords.OriginOf(TDisplRow(first + order[static_cast<size_t>(i)]));
+      for (int i = 0; i < n; ++i) FRecords.MarksAt(TDisplRow(first + i)).Origin = entries[static_cast<size_t>(i)];
+    }
     Invalidate();
   } else {
     const bool keepsSelection = !movesSelection && !gFlagsHeld;
@@ -395,12 +402,6 @@ void TZozIvozedOrer::ApplyRowOrder(int first, const std::vector<int>& order, boo
       MoveRecords(ShownRowsReordered(FHiddenRows, first, order));
       if (FCellControls->Count() > 0) UpdateCellControls(false);
     }
-  }
-  if (FRowOrigin->Count() >= first + n) {
-    std::vector<int> entries(order.size());
-    for (int i = 0; i < n; ++i)
-      entries[static_cast<size_t>(i)] = FRowOrigin->Items(first + order[static_cast<size_t>(i)]);
-    for (int i = 0; i < n; ++i) FRowOrigin->SetInteger(first + i, entries[static_cast<size_t>(i)]);
   }
   if (FTrackedRow >= first && FTrackedRow < first + n)
     FTrackedRow = first + inverse[static_cast<size_t>(FTrackedRow - first)];
@@ -496,7 +497,7 @@ void TZozIvozedOrer::ApplySortBlocks(const std::vector<TSortBlock>& blocks, bool
 void TZozIvozedOrer::SortRange(bool indexed) {
   // The rows are ordered by what the edit ends with.
   EndEditBeforeRearranging();
-  if (FRowOrigin->Count() != RowCount()) InitRowIndexList();
+  if (!FRecords.OriginsKept()) InitRowIndexList();
   const int first = FixedRows();
   const int count = RowCount() - FFixedFooters - first;
   if (count < 2) return;
@@ -522,11 +523,11 @@ void TZozIvozedOrer::QUnSort() {
   TGridCheckScope check(this, "QUnSort");
   // Each row's entry tells where it stood before the first sort; without a full list there is
   // no such order to go back to.
-  if (FRowOrigin->Count() != RowCount() || RowCount() < 2) return;
+  if (!FRecords.OriginsKept() || RowCount() < 2) return;
   // Hidden rows that took their entries along go back to their places too: every real row is
   // ordered, the shown ones by display row, the hidden ones by a new real index.
   bool hiddenEntries = true;
-  for (int k = 0; k < FHiddenRows.Count(); ++k) hiddenEntries &= FHiddenRows.Items(k)->RowIndex() >= 0;
+  for (int k = 0; k < FHiddenRows.Count(); ++k) hiddenEntries &= FHiddenRows.Items(k)->Cells().Marks.Origin >= 0;
   struct TRealRow {
     int Entry;
     int DisplRow;  // -1 for a hidden row
@@ -539,13 +540,13 @@ void TZozIvozedOrer::QUnSort() {
     while (hiddenEntries && hidden < FHiddenRows.Count() &&
            FHiddenRows.Items(hidden)->Idx() <= static_cast<int>(rows.size())) {
       TGridItem* item = FHiddenRows.Items(hidden++);
-      rows.push_back({item->RowIndex(), -1, item});
+      rows.push_back({item->Cells().Marks.Origin, -1, item});
     }
-    rows.push_back({FRowOrigin->Items(d), d, nullptr});
+    rows.push_back({FRecords.OriginOf(TDisplRow(d)), d, nullptr});
   }
   for (; hiddenEntries && hidden < FHiddenRows.Count(); ++hidden) {
     TGridItem* item = FHiddenRows.Items(hidden);
-    rows.push_back({item->RowIndex(), -1, item});
+    rows.push_back({item->Cells().Marks.Origin, -1, item});
   }
   const std::vector<int> sorted =
       AdvGridSort::StableOrder(static_cast<int>(rows.size()), [&rows](int i, int j) {

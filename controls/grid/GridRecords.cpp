@@ -134,8 +134,8 @@ void TGridRecords::Insert(const std::vector<TDisplRow>& targets) {
       });
     if (FGrid.RecordsKeepState()) FGrid.MoveRecords(TRecordMove::Inserted(std::move(before)));
   }
-  // The origin list no longer tells each row's place: the next sort numbers the rows afresh.
-  FGrid.FRowOrigin->Clear();
+  // A new row has no origin: the next sort numbers the rows afresh.
+  DropOrigins();
   FGrid.InsertRowsAt(RowNumbers(targets));
 }
 
@@ -153,7 +153,7 @@ void TGridRecords::Remove(const std::vector<TDisplRow>& rows) {
       });
     if (FGrid.RecordsKeepState()) FGrid.MoveRecords(TRecordMove::Removed(std::move(reals)));
   }
-  FGrid.FRowOrigin->Clear();
+  DropOrigins();
   FGrid.RemoveRowsAt(RowNumbers(rows));
 }
 
@@ -239,7 +239,8 @@ void TGridRecords::Hide(std::vector<TDisplRow> rows, THiddenOrigin origin, int l
   if (rows.size() >= static_cast<size_t>(g.RowCount()))
     rows.resize(static_cast<size_t>(g.RowCount()) - 1, TDisplRow(0));
   if (rows.empty()) return;
-  const bool withOrigin = g.FRowOrigin->Count() == g.RowCount();
+  // The hidden records take their origin entries along; the shown ones keep theirs.
+  FOriginRows = OriginsKept() ? g.RowCount() - static_cast<int>(rows.size()) : 0;
   // A flag kept by display row goes when its row is hidden; a persistent one stays on its record.
   const bool dropFlags = !g.FMouseActions->RowSelectPersistent();
   TGridItems items;
@@ -256,21 +257,10 @@ void TGridRecords::Hide(std::vector<TDisplRow> rows, THiddenOrigin origin, int l
     for (size_t c = static_cast<size_t>(g.AllColCount()); c < cells.size(); ++c)
       FreeHiddenCellObject(cells[c]);
     cells.resize(static_cast<size_t>(g.AllColCount()));
-    if (withOrigin) item->SetRowIndex(g.FRowOrigin->Items(row.Index));
     if (dropFlags) cells.Marks.Bits &= ~TZozIvozedOrer::kRecordFlagged;
     items.push_back(std::move(item));
   }
   const std::vector<int> numbers = RowNumbers(rows);
-  // The row-parallel lists close up in the same pass as the rows.
-  if (withOrigin) {
-    std::vector<int> entries(static_cast<size_t>(g.FRowOrigin->Count()));
-    for (int i = 0; i < g.FRowOrigin->Count(); ++i) entries[static_cast<size_t>(i)] = g.FRowOrigin->Items(i);
-    EraseRisingPositions(entries, numbers);
-    g.FRowOrigin->Clear();
-    for (int v : entries) g.FRowOrigin->Add(v);
-  } else {
-    g.FRowOrigin->Clear();
-  }
   g.RemoveRowsAt(numbers);
   g.HideRowControls(items);
   FHidden.Merge(std::move(items));
@@ -296,31 +286,11 @@ void TGridRecords::Show(TGridItems items) {
   for (size_t k = 1; k < targets.size(); ++k)
     targets[k] = std::max(targets[k], targets[k - 1] + 1);
   const int oldCount = g.RowCount();
-  const bool withOrigin = g.FRowOrigin->Count() == oldCount &&
-                          std::all_of(items.begin(), items.end(),
-                                      [](const auto& item) { return item->RowIndex() >= 0; });
-  auto insertListed = [&targets](auto& list, auto valueOf) {
-    using T = typename std::decay_t<decltype(list)>::value_type;
-    std::vector<T> grown(list.size() + targets.size());
-    size_t read = 0, next = 0;
-    for (size_t write = 0; write < grown.size(); ++write) {
-      if (next < targets.size() && static_cast<size_t>(targets[next]) == write)
-        grown[write] = valueOf(next++);
-      else
-        grown[write] = read < list.size() ? list[read++] : T{};
-    }
-    list.swap(grown);
-  };
-  if (withOrigin) {
-    std::vector<int> entries(static_cast<size_t>(oldCount));
-    for (int i = 0; i < oldCount; ++i) entries[static_cast<size_t>(i)] = g.FRowOrigin->Items(i);
-    insertListed(entries, [&items](size_t k) { return items[k]->RowIndex(); });
-    g.FRowOrigin->Clear();
-    for (int v : entries) g.FRowOrigin->Add(v);
-  } else {
-    // The list no longer tells each row's origin: the next sort numbers the rows afresh.
-    g.FRowOrigin->Clear();
-  }
+  // The entries still tell an order when every record coming back has one of the same numbering.
+  const bool withOrigin = OriginsKept() && std::all_of(items.begin(), items.end(), [](const auto& item) {
+                            return item->Cells().Marks.Origin >= 0;
+                          });
+  FOriginRows = withOrigin ? oldCount + static_cast<int>(items.size()) : 0;
   // The rows go in with their cells in one pass; the grid is repainted as a whole after it.
   std::vector<TRowCells> cells(items.size());
   for (size_t k = 0; k < items.size(); ++k) {
@@ -333,4 +303,25 @@ void TGridRecords::Show(TGridItems items) {
   g.ShowRowControls(items);
   g.ExpandNodesShowingChildren();
   if (g.FCellControls->Count() > 0) g.UpdateCellControls(false);
+}
+
+// --- Origins ----------------------------------------------------------------------------------------
+
+bool TGridRecords::OriginsKept() const { return FOriginRows == FGrid.RowCount(); }
+
+void TGridRecords::NumberOrigins() {
+  const int count = FGrid.RowCount();
+  for (int d = 0; d < count; ++d) MarksAt(TDisplRow(d)).Origin = d;
+  // Entries hidden records took along belong to the old numbering.
+  for (int k = 0; k < FHidden.Count(); ++k) FHidden.Items(k)->Cells().Marks.Origin = -1;
+  FOriginRows = count;
+}
+
+void TGridRecords::RowCountChanged(int oldRowCount) {
+  if (FGrid.RowCount() != oldRowCount && !OriginsKept()) DropOrigins();
+}
+
+int TGridRecords::OriginOf(TDisplRow row) const {
+  const TRowMarks* marks = FindMarks(row);
+  return marks ? marks->Origin : -1;
 }

@@ -114,6 +114,21 @@ class TGridRecords {
   // A sort of every record, hidden ones included: each hidden record's new real row.
   void RenumberHidden(const std::function<int(const TGridItem&)>& newIdx);
 
+  // --- Each record's origin: its place before the first sort, for the unsort ---
+  // The entry travels in the record's marks (TRowMarks::Origin), so every move, hide and show
+  // carries it. The entries tell an order only while every shown row has one from the same
+  // numbering: rows put in or taken out any other way than hiding leave entries that belong to
+  // other rows, and an unsort would then order the rows by them (a data row into a footer's
+  // place, say). The grid then keeps none, and the next sort numbers the rows afresh.
+  bool OriginsKept() const;
+  // Shown rows numbered by display row; hidden records, left out of the numbering, have none.
+  void NumberOrigins();
+  void DropOrigins() { FOriginRows = 0; }
+  // The count of rows changed by something other than a hide or show.
+  void RowCountChanged(int oldRowCount);
+  // A shown row's entry, -1 for none.
+  int OriginOf(TDisplRow row) const;
+
   // A hidden row's cell owns its properties and their graphic: a cell dropped from a hidden
   // record frees them.
   static void FreeHiddenCellObject(TRowCells::value_type& cell);
@@ -127,4 +142,6 @@ class TGridRecords {
   friend struct TAdvGridInternals;  // the grid's self-check tests corrupt the list on purpose
   TZozIvozedOrer& FGrid;
   TGridItemList FHidden;
+  // How many shown rows the origin entries number: RowCount() while they tell an order.
+  int FOriginRows = 0;
 };

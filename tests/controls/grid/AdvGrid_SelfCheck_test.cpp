@@ -21,6 +21,7 @@ struct TAdvGridInternals {
   }
   static int& NodeRowCount(TZozIvozedOrer* g) { return g->FNodeRowCount; }
   static int& GroupColumn(TZozIvozedOrer* g) { return g->FGroupColumn; }
+  static uint32_t& FlagStamp(TZozIvozedOrer* g) { return g->FFlagStamp; }
 };
 
 namespace advgridtest {
@@ -80,7 +81,13 @@ TEST_F(TGridCheckBreakTest, EachRuleIsNamedWhenBroken) {
       {"row index list",
        [](TTestAdvGrid* g) {
          g->InitRowIndexList();
-         g->RowIndexList()->SetInteger(1, g->RowIndexList()->Items(2));
+         I::Marks(g, 1).Origin = I::Marks(g, 2).Origin;
+       },
+       [](TTestAdvGrid* g) { g->InitRowIndexList(); }},
+      {"row index list",
+       [](TTestAdvGrid* g) {
+         g->InitRowIndexList();
+         I::Marks(g, 1).Origin = -1;
        },
        [](TTestAdvGrid* g) { g->InitRowIndexList(); }},
       {"merged range", [](TTestAdvGrid* g) { g->GetCellProperties(1, 1)->SetCellSpanX(1); },
@@ -189,9 +196,13 @@ TEST_F(TGridCheckBreakTest, EachRuleIsNamedWhenBroken) {
          g->CellControls()->Clear();
          g->GetCellProperties(2, 3)->SetControl(nullptr);
        }},
-      // Entries for rows that are not there: an unsort would order rows by them.
-      {"row index list", [](TTestAdvGrid* g) { g->RowIndexList()->Add(3); },
-       [](TTestAdvGrid* g) { g->RowIndexList()->Clear(); }},
+      // An entry for a row that is not there: an unsort would order rows by it.
+      {"row index list",
+       [](TTestAdvGrid* g) {
+         g->InitRowIndexList();
+         I::Marks(g, 1).Origin = g->AllRowCount();
+       },
+       [](TTestAdvGrid* g) { g->InitRowIndexList(); }},
       {"editor without edit", [](TTestAdvGrid* g) { g->EditState().BeginSpecialEdit(); },
        [](TTestAdvGrid* g) {
          g->EditState().BeginTakeDown();
@@ -281,6 +292,30 @@ TEST_F(TGridCheckBreakTest, EveryModelChangingOperationIsChecked) {
     ASSERT_FALSE(heard.empty());
     EXPECT_EQ(heard.front().rfind(std::string(c.Operation) + " / grouped column:", 0), 0u)
         << heard.front();
+  }
+}
+
+// A flag's stamp shares its word with the flag bits: when the counter comes to the end of what a
+// mark holds, the flags present are numbered afresh and the selected rows keep their order, a
+// persistent flag on a hidden record included.
+TEST_F(TAdvGridTest, TheSelectionOrderOutlivesTheEndOfTheStampCounter) {
+  Fill(4, 8);
+  for (const bool persistent : {false, true}) {
+    SCOPED_TRACE(persistent ? "persistent flags" : "flags by display row");
+    Grid->ClearRowSelect();
+    Grid->UnHideRowsAll();
+    Grid->MouseActions()->SetDisjunctRowSelect(true);
+    Grid->MouseActions()->SetRowSelectPersistent(persistent);
+    I::FlagStamp(Grid) = TStringGrid::TRowMarks::kOrderLimit - 3;
+    Grid->SetRowSelect(4, true);
+    Grid->SetRowSelect(2, true);
+    if (persistent) Grid->HideRows(2, 2);
+    Grid->SetRowSelect(5, true);
+    Grid->SetRowSelect(1, true);
+    Grid->SetRowSelect(3, true);
+    Grid->UnHideRowsAll();
+    Check();
+    EXPECT_EQ(Grid->SelectedRows(), (std::vector<int>{4, 2, 5, 1, 3}));
   }
 }
 

@@ -1888,6 +1888,9 @@ class TGridWalk {
       static_cast<TStringGrid*>(G)->MoveRow(from, to);
     else
       G->MoveRows(from, to, 1);
+    // The record takes its unsort entry along: an unsort after the next sort goes back to the
+    // order from before the move.
+    FSortLeft = true;
     ExpectViewKept("move row");
     std::vector<String> now;
     for (int r = G->FixedRows(); r <= LastDataRow(); ++r) now.push_back(RowNameAt(r));
@@ -2719,6 +2722,7 @@ class TGridWalk {
         // The grid's own move, as a person's drag ends in it; the plain grid's move is the raw
         // exchange of rows underneath, which no other grid repeats.
         G->MoveRow(from, to);
+        FSortLeft = true;  // the record takes its unsort entry along, as in MoveRow()
         expectAtEnd(false, expected, "a row move");
         break;
       }
