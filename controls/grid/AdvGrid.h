@@ -50,6 +50,7 @@
 #include "controls/grid/GridRecordExtras.h"
 #include "controls/grid/GridRecordMap.h"
 #include "controls/grid/GridRecords.h"
+#include "controls/grid/GridRowSteps.h"
 #include "controls/grid/GridSettings.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Graphic.h"
@@ -213,8 +214,8 @@ class TZozIvozedOrer : public TBaseGrid {
   int GetRealCol(int displCol) const;
   void SetColVisibleFlag(int realCol, bool visible);
   bool GetColVisibleFlag(int realCol) const;
-  int RealRowIndex(int displRow) const { return FRecords.RealOf(TDisplRow(displRow)).Index; }
-  int DisplRowIndex(int realRow) const { return FRecords.DisplOf(TRealRow(realRow)).Index; }
+  int RealRowIndex(int displRow) const { return RealOf(TDisplRow(displRow)).Index; }
+  int DisplRowIndex(int realRow) const { return DisplOf(TRealRow(realRow)).Index; }
   int GetRealRow(int displRow) const { return RealRowIndex(displRow); }
   int GetDisplRow(int realRow) const { return DisplRowIndex(realRow); }
   // The hidden rows, sorted by real index. Hiding and showing rows fills and empties it.
@@ -1130,7 +1131,7 @@ class TZozIvozedOrer : public TBaseGrid {
   void AddNodeExtraRows(int ARow, int delta);
   // Honours CellNode.ExpandOne; DoExpandNode expands the one node only.
   void ExpandNode(int realRow);
-  void DoExpandNode(int realRow);
+  void DoExpandNode(TRealRow row);
   void ContractNode(int realRow);
   void ContractAll();
   // 0 on a node row, 2 when the tree line goes on below the row, 1 when it ends there.
@@ -1244,28 +1245,29 @@ class TZozIvozedOrer : public TBaseGrid {
   // Nodes.
   TCellGraphic* NodeGraphic(int ARow);
   // The same by real row: a node row hidden on its own still heads the block of its shown rows.
-  TCellGraphic* NodeGraphicOfReal(int realRow);
-  int NodeLevelOfReal(int realRow);
+  TCellGraphic* NodeGraphicOfReal(TRealRow row);
+  int NodeLevelOfReal(TRealRow row);
   // The properties of a real row's node column, shown or hidden, made when it has none.
-  TCellProperties* NodeColumnPropsOfReal(int realRow);
+  TCellProperties* NodeColumnPropsOfReal(TRealRow row);
   // A real row's own text in a real column, the row shown or hidden (no display hook); the
   // write leaves a hidden row's missing cell alone.
-  String RawTextOfReal(int realCol, int realRow);
-  void SetRawTextOfReal(int realCol, int realRow, const String& text);
-  bool IsSummaryOfReal(int realRow);
+  String RawTextOfReal(int realCol, TRealRow row);
+  void SetRawTextOfReal(int realCol, TRealRow row, const String& text);
+  bool IsSummaryOfReal(TRealRow row);
   // Shows the hidden header and summary rows of the outer grouping (kOuterGrouping), or the
   // hidden sub-headers of the sub-grouping by that real column.
   void ShowHiddenGroupRows(int grouping);
   // The real row of the innermost node whose block holds the real row (the row itself not
   // counted), hidden node rows too; -1 when none.
-  int ParentNodeOfReal(int realRow);
+  TRealRow ParentNodeOfReal(TRealRow row);
+  int ParentNodeOfReal(int realRow) { return ParentNodeOfReal(TRealRow(realRow)).Index; }
   // The node at nodeReal and every node holding it grow or shrink by delta rows; the shown ones
   // are expanded.
-  void ResizeNodesHolding(int nodeReal, int delta);
+  void ResizeNodesHolding(TRealRow nodeReal, int delta);
   int NextNodeRow(int ARow);
   // A contracted node whose first child came back shown is marked expanded again.
   void ExpandNodesShowingChildren();
-  void LowerNodeLevels(int fromRow, int count);
+  void LowerNodeLevels(TRealRow from, int count);
   void SortNodeChildren(bool indexed);
   void SortRows(int first, int count, bool indexed);
   void ColorGroupRow(int ARow, bool header);
@@ -1306,13 +1308,14 @@ class TZozIvozedOrer : public TBaseGrid {
   // Properties made for the mark alone go again with it, when nothing changed them meanwhile.
   struct THighlightMark {
     String Original, Tag;
-    int Col, Row;
+    int Col;
+    TRealRow Row;
     TCellProperties* Cell = nullptr;
     std::shared_ptr<TCellProperties> MadeForMark;
   };
   std::multimap<String, THighlightMark> FHighlightMarks;
   std::multimap<String, THighlightMark>::iterator FindHighlightMark(const String& marked,
-                                                                    int realCol, int realRow,
+                                                                    int realCol, TRealRow realRow,
                                                                     TCellProperties* cell);
   void ForgetMarkProperties(const THighlightMark& mark, int realCol, int ARow);
   void HighlightCell(int realCol, int ARow, const String& text, const String& tag, bool matchCase);
@@ -1678,9 +1681,14 @@ class TZozIvozedOrer : public TBaseGrid {
   void MoveRecords(const TRecordMove& move, bool withControls = true);
   // Whether any state kept by real row would have to follow a move.
   bool RecordsKeepState() const;
+  // The display mapping in its typed form, which the grid's own code uses: the public int
+  // mapping above is a wrapper over it for programs.
+  TRealRow RealOf(TDisplRow row) const { return FRecords.RealOf(row); }
+  TDisplRow DisplOf(TRealRow row) const { return FRecords.DisplOf(row); }
   // The index a shown row's flag is kept by: its record's real row with persistent flags, the
   // display row itself without.
   int FlagRowOf(int displRow) const;
+  int FlagRowOf(TDisplRow row) const { return FlagRowOf(row.Index); }
   // The bits of a record's marks (TRowMarks::Bits), kept in its row's storage, shown or hidden.
   static constexpr uint32_t kRecordDisabled = 1u << 0;
   static constexpr uint32_t kRecordModified = 1u << 1;
@@ -1695,6 +1703,8 @@ class TZozIvozedOrer : public TBaseGrid {
   void ForEachFlagMarks(const std::function<void(int index, TRowMarks& marks)>& visit) const;
   // A record's marks by real row, shown or hidden: null when nothing is stored there; stored
   // first when it is shown and not stored yet.
+  TRowMarks* FindRecordMarks(TRealRow row) const { return FRecords.FindRecordMarks(row); }
+  TRowMarks& RecordMarksAt(TRealRow row) { return FRecords.RecordMarksAt(row); }
   TRowMarks* FindRecordMarks(int real) const;
   TRowMarks& RecordMarksAt(int real);
   // Every stored record's marks, shown and hidden, by real row in rising order (stored rows past
