@@ -65,6 +65,13 @@
 //   automatic styles give the keys no order of their own), a record the Insert key adds stands
 //   before the focused one, a sort inside the groups reorders each group; the ungroup leaves
 //   every record, hidden ones too, in that order;
+// - in the disjunct row mode every left release, one in the header row that sized a column too,
+//   adds the records of the selection's rows to the flagged ones, and so does a row set by the
+//   program or by a grid this one follows (SetRow; SetCol flags nothing);
+// - a range left merged stays on its record over its columns through every step that follows
+//   (rows inserted, removed, hidden, shown, moved, filtered, the keys, flags, check boxes), and
+//   no other range appears on a record; a step that takes a range's columns apart splits it,
+//   each cell keeping its text;
 // - an arrow leaving a merged range sideways (a column of the range hidden, read from the left or
 //   from the right) lands on the first shown column past the range in its direction.
 //
@@ -80,11 +87,6 @@
 //   too, with GRID_WALK_EDITOR_UNDER_ROW_MOVES).
 //
 // Combinations the walk does not reach, and why:
-// - with records flagged, a column sized by the mouse, a selection followed by another grid or
-//   a chain of three: the release of a press in the header row (a border dragged or double
-//   clicked) and the program's SetRow or SetCol flag the record the focus is on, beside the
-//   others; whether the flags are to follow the selection there is not settled, so the flags
-//   are switched off before them;
 // - a sort with records flagged, without Navigation.MoveRowOnSort: the flags then stay at their
 //   places by design; the walk flags records with it on;
 // - grouped, the model reckons with what a person sees there: expanding a group (one or all)
@@ -146,9 +148,11 @@
 //   again open a node whose first row comes back with them; an open-ended node with no hidden
 //   row right below it has nothing to contract, and its mark is not compared (rows added,
 //   removed or shown after it, the footer row too, leave it either way);
-// - the merged ranges a step makes are split again within it (a right press, merge and split):
-//   the models of the other steps (a copy, a highlight, a sort's key, a written cell) read each
-//   cell on its own and do not reckon with what a range does to its covered cells.
+// - a range left merged (one record, two or three columns) under a highlight, a copy or paste,
+//   a filter and a sort: their models read each cell on its own and do not reckon with what a
+//   range does to its covered cells (what they show, what a paste or a search skips), so the
+//   ranges on shown records are split before them; a range on a hidden record stays. The
+//   ranges are one record high, so no reorder of rows separates a range's rows.
 
 #pragma once
 
@@ -307,6 +311,13 @@ constexpr bool kMouseSizingBothDirections = true;
 //   put in under that sub-header comes back with neither its group's key nor the sub-header's
 //   label (two grids, seed 693; GridWalkFindings). Without the variable the grouping's hidden
 //   header rows are shown again before an ungroup while sub-grouped.
+// - GRID_WALK_TORN_RANGES: a range left merged under column moves, a lowered column count, a
+//   grouping and a sort. A move that takes a range's columns apart, a count that cuts some of
+//   them and a grouping by one of them leave its cells pointing at a base that no longer spans
+//   them (the grid's checker: "does not point back to its base"), and a sort with a range on a
+//   hidden record loses it from the grid's count ("merge count: 0 counted, 1 found";
+//   GridWalkFindings). Without the variable everything is shown and the ranges split before
+//   those steps.
 // - GRID_WALK_CHECK_BOXES: the check boxes compared by record after every step. Boxes are lost
 //   after a merge and split over them and after an ungroup, and a box's state differs after a
 //   toggle; which of these are the grid's and which the model's is not yet told apart.
