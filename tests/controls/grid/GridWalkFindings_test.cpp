@@ -3,6 +3,7 @@
 #include <string>
 
 #include "controls/grid/AdvGridFooter.h"
+#include "controls/grid/AdvGridSortTypes.h"
 #include "tests/controls/grid/AdvGridInputTestSupport.h"
 
 namespace advgridinput {
@@ -149,6 +150,52 @@ TEST(GridWalkFindings, ACutOverAFlaggedNodeRowKeepsTheNodesInStep) {
       EXPECT_EQ(t.Grid->GetParentNodeRow(3), 2);
     }
   }
+}
+
+// One-grid walk seed 5 (GRID_WALK_TORN_RANGES): a range left merged over columns 1..3 of a
+// record, then columns moved by the program. A move that takes the range's columns apart
+// leaves its cells pointing at a base that no longer spans them (the grid's checker: "does not
+// point back to its base", "lies outside its base's range"); a sort that separates a range's
+// rows splits it, each cell keeping its text. The same for a lowered column count that cuts
+// some of its columns and a grouping by one of them.
+TEST(GridWalkFindings, ColumnChangesThatTakeAMergedRangeApartSplitIt) {
+  if (!KnownFaultsWanted()) GTEST_SKIP() << "GRID_WALK_KNOWN_FAULTS not set";
+  const struct {
+    const char* Name;
+    void (*Change)(TZozIvozedOrer*);
+  } changes[] = {
+      {"a column of the range moved out of it", [](TZozIvozedOrer* g) { static_cast<TStringGrid*>(g)->MoveColumn(2, 5); }},
+      {"the range's last column cut by the column count", [](TZozIvozedOrer* g) { g->SetColCount(3); }},
+      {"grouped by the range's middle column", [](TZozIvozedOrer* g) { g->Group(2); }},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.Name);
+    GridInputCase t;
+    t.Grid->MergeCells(1, 2, 3, 1);
+    change.Change(t.Grid);
+    advgridtest::CheckGridInvariants(t.Grid);
+  }
+}
+
+// One-grid walk seed 12 (GRID_WALK_TORN_RANGES): a sort or an unsort with a range merged on a
+// hidden record. The sort splits the ranges it takes apart and counts the rest again, but
+// counts the shown rows only, so the hidden record's range is lost from the count ("merge
+// count: 0 counted, 1 found").
+TEST(GridWalkFindings, ASortCountsTheMergedRangesOfHiddenRecords) {
+  if (!KnownFaultsWanted()) GTEST_SKIP() << "GRID_WALK_KNOWN_FAULTS not set";
+  GridInputCase t;
+  t.Grid->MergeCells(1, 3, 2, 1);
+  t.Grid->HideRows(3, 3);
+  t.Grid->SortSettings()->SetColumn(2);
+  t.Grid->SortSettings()->SetDirection(TSortDirection::sdDescending);
+  t.Grid->QSort();
+  advgridtest::CheckGridInvariants(t.Grid);
+  t.Grid->UnHideRowsAll();
+  bool found = false;
+  for (int r = 1; r < t.Grid->RowCount(); ++r)
+    if (t.Grid->GetGridCell(1, r) == u"c1r3") found = t.Grid->IsMergedCell(1, r) && t.Grid->GetCellSpan(1, r).X == 1;
+  EXPECT_TRUE(found) << "the hidden record's range is not back with it";
+  advgridtest::CheckGridInvariants(t.Grid);
 }
 
 }  // namespace
