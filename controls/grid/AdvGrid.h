@@ -371,6 +371,9 @@ class TZozIvozedOrer : public TBaseGrid {
   void RemoveSelectedRows();
   void ClearSelectedCells();
   void ClearRows(int ARow, int ACount);
+  // One flagged row cleared by the user (a cut, the selected cells cleared): a node row keeps
+  // its node.
+  void ClearRowKeepingNodes(int ARow);
   void ClearCols(int ACol, int ACount);
   void ClearAll();
   void ClearAllCells();
@@ -1726,6 +1729,7 @@ class TZozIvozedOrer : public TBaseGrid {
   // or the rows changed, not on each paint.
   int FlaggedShownRows() const;
   int CountFlaggedShownRows() const;
+  int FooterRowsAtBottom() const;
   void RowFlagsChanged() { ++FRowFlagGeneration; }
   bool IsDesigningGrid() const;
   bool IsLoadingGrid() const;
@@ -1846,7 +1850,7 @@ class TZozIvozedOrer : public TBaseGrid {
   uint64_t FRowFlagGeneration = 1;
   struct TFlaggedCount {
     uint64_t Generation = 0;
-    int Rows = -1, FixedRows = -1, Count = 0;
+    int Rows = -1, FixedRows = -1, Footers = -1, Count = 0;
   };
   mutable TFlaggedCount FFlaggedShown;
   std::vector<uint8_t> FColSelectFlags;
@@ -2569,6 +2573,7 @@ class TZozIvozedOrer : public TBaseGrid {
   void Click() override;
   // ColumnMoved (AdvGrid_ColumnState.cpp) keeps the column order and marks the move as well.
   void RowMoved(int fromIndex, int toIndex) override;
+  void RowMoveStarting() override;
 
   // Moves of columns and rows, and the grid kept in step with this one (SyncGrid).
  public:

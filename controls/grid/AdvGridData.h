@@ -98,11 +98,14 @@ class TGridItem : public TObject {
   // Copies the texts and object references of the list; the objects it held before are freed.
   void SetItems(TStrings* value);
   TStringGrid::TRowCells& Cells() { return FCells; }
+  // A hidden row's cell owns its properties and their graphic: the cells from..to-1 (as far as
+  // there are cells) free them and hold none after.
+  void FreeCellObjects(size_t from, size_t to);
 
  private:
   friend class TGridItemList;
   friend class TGridItemStrings;
-  void FreeObjects();
+  void FreeObjects() { FreeCellObjects(0, FCells.size()); }
   int FIdx;
   int FHeight;
   int FLevel = 0;

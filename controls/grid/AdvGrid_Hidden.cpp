@@ -149,14 +149,14 @@ void TZozIvozedOrer::HiddenRowsColumnsInserted(int ACol, int ACount) {
 
 void TZozIvozedOrer::HiddenRowsColumnsRemoved(int ACol, int ACount, int newAllCols) {
   for (int k = 0; k < FHiddenRows.Count(); ++k) {
-    TStringGrid::TRowCells& cells = FHiddenRows.Items(k)->Cells();
+    TGridItem* item = FHiddenRows.Items(k);
+    TStringGrid::TRowCells& cells = item->Cells();
     const size_t from = std::min(cells.size(), static_cast<size_t>(ACol));
     const size_t to = std::min(cells.size(), static_cast<size_t>(ACol + ACount));
-    for (size_t c = from; c < to; ++c) TGridRecords::FreeHiddenCellObject(cells[c]);
+    item->FreeCellObjects(from, to);
     cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(from),
                 cells.begin() + static_cast<std::ptrdiff_t>(to));
-    for (size_t c = static_cast<size_t>(newAllCols); c < cells.size(); ++c)
-      TGridRecords::FreeHiddenCellObject(cells[c]);
+    item->FreeCellObjects(static_cast<size_t>(newAllCols), cells.size());
     cells.resize(static_cast<size_t>(newAllCols));
   }
 }

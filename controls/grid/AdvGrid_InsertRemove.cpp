@@ -344,7 +344,7 @@ void TZozIvozedOrer::ClearSelectedCells() {
     // Persistent marks belong to real rows, as in RemoveSelectedRows.
     const bool persistent = FMouseActions->RowSelectPersistent();
     for (int r = FixedRows(); r < RowCount(); ++r)
-      if (RowSelectFlag(persistent ? RealRowIndex(r) : r)) ClearRows(r, 1);
+      if (RowSelectFlag(persistent ? RealRowIndex(r) : r)) ClearRowKeepingNodes(r);
   } else {
     // The selection is in display columns: with columns hidden, the cells it shows are those
     // of other real columns.
@@ -487,6 +487,23 @@ void TZozIvozedOrer::ClearRows(int ARow, int ACount) {
   TGridCheckScope check(this, "ClearRows");
   if (RowCount() > 0 && AllColCount() > 0 && ACount > 0)
     ClearRect(0, ARow, AllColCount() - 1, ARow + ACount - 1);
+}
+
+// Clearing a flagged row takes its cells, not its place among the nodes: column 0's object holds
+// a node's mark and a row's level inside a node's block, which the node count and every block
+// reckon with. Column 0 keeps that object and loses only its text.
+void TZozIvozedOrer::ClearRowKeepingNodes(int ARow) {
+  TCellProperties* first = GetGridObject(0, ARow);
+  const bool inNodes = first && (first->NodeLevel() > 0 || IsNode(ARow) || IsSummaryRow(ARow));
+  if (!inNodes) {
+    ClearRows(ARow, 1);
+    return;
+  }
+  if (!GetGridCell(0, ARow).empty()) {
+    SetGridCell(0, ARow, String());
+    RepaintVisibleCell(0, ARow);
+  }
+  if (AllColCount() > 1) ClearRect(1, ARow, AllColCount() - 1, ARow);
 }
 
 void TZozIvozedOrer::ClearCols(int ACol, int ACount) {

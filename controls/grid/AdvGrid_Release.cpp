@@ -672,6 +672,10 @@ bool TZozIvozedOrer::DropsOnFooterRow(int Y) {
   return !IsRectEmpty(last) && Y >= last.Top;
 }
 
+// However a row move comes (this grid's MoveRow, the class library's own, its drag or its row
+// deletion), an open edit ends in its own record before the rows change places.
+void TZozIvozedOrer::RowMoveStarting() { FRecords.EndEdit(); }
+
 void TZozIvozedOrer::RowMoved(int fromIndex, int toIndex) {
   TGridCheckScope check(this, "RowMoved");
   TBaseGrid::RowMoved(fromIndex, toIndex);

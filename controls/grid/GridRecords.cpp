@@ -29,16 +29,6 @@ std::vector<TDisplRow> AsDisplRows(const std::vector<int>& rows) {
   return displ;
 }
 
-// A hidden row's cell owns its properties and their graphic, as TGridItem frees them.
-void TGridRecords::FreeHiddenCellObject(TRowCells::value_type& cell) {
-  auto* props = dynamic_cast<TCellProperties*>(cell.Object);
-  cell.Object = nullptr;
-  if (!props) return;
-  if (TObject* graphic = props->Graphic(); graphic && graphic->ClassNameIs(u"TCellGraphic"))
-    delete graphic;
-  delete props;
-}
-
 void TGridRecords::EndEdit() {
   if (!FGrid.IsDataEditing()) FGrid.EndEditBeforeRearranging();
 }
@@ -253,8 +243,7 @@ void TGridRecords::Hide(std::vector<TDisplRow> rows, THiddenOrigin origin, int l
     // columns (a removed column's leftovers, a group's label written where the grouping left no
     // column) is no cell of the record and goes.
     auto& cells = item->Cells();
-    for (size_t c = static_cast<size_t>(g.AllColCount()); c < cells.size(); ++c)
-      FreeHiddenCellObject(cells[c]);
+    item->FreeCellObjects(static_cast<size_t>(g.AllColCount()), cells.size());
     cells.resize(static_cast<size_t>(g.AllColCount()));
     if (withOrigin) item->SetRowIndex(g.FRowOrigin->Items(row.Index));
     if (dropFlags) cells.Marks.Bits &= ~TZozIvozedOrer::kRecordFlagged;

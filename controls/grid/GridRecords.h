@@ -114,15 +114,12 @@ class TGridRecords {
   // A sort of every record, hidden ones included: each hidden record's new real row.
   void RenumberHidden(const std::function<int(const TGridItem&)>& newIdx);
 
-  // A hidden row's cell owns its properties and their graphic: a cell dropped from a hidden
-  // record frees them.
-  static void FreeHiddenCellObject(TRowCells::value_type& cell);
-
- private:
-  void Show(TGridItems items);
   // The grid's end of an open edit before rows move; a data-bound grid's own edit stays open, as
   // it moves that record's rows under its editor itself.
   void EndEdit();
+
+ private:
+  void Show(TGridItems items);
 
   friend struct TAdvGridInternals;  // the grid's self-check tests corrupt the list on purpose
   TZozIvozedOrer& FGrid;

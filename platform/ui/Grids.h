@@ -267,6 +267,9 @@ class TCustomGrid : public TCustomControl {
   virtual void SizeChanged(int oldColCount, int oldRowCount);
   virtual void ColumnMoved(int fromIndex, int toIndex);
   virtual void RowMoved(int fromIndex, int toIndex);
+  // Before any row changes place: a descendant whose editor's text belongs to one record ends
+  // its edit there. The editor is hidden after it either way.
+  virtual void RowMoveStarting() {}
   // A deleted column or row ended past the count: its cells go with it.
   virtual void ColRowDeleted(bool /*isColumn*/, int /*index*/) {}
   // Pixels along the client area's bottom that a descendant covers with something of its own:

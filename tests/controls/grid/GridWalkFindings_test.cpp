@@ -1,7 +1,5 @@
 // Grid faults the random walk found (seed in each test's comment), each shown on the smallest
-// grid that has it. They fail while the fault is there, so they run only with
-// GRID_WALK_KNOWN_FAULTS set; the walk reaches each only with its own variable (GridWalkRun.h).
-#include <cstdlib>
+// grid that has it.
 #include <string>
 
 #include "controls/grid/AdvGridFooter.h"
@@ -10,8 +8,6 @@
 
 namespace advgridinput {
 namespace {
-
-bool KnownFaultsWanted() { return std::getenv("GRID_WALK_KNOWN_FAULTS") != nullptr; }
 
 // Column 1 / column 2 / column 3 of every record, every row shown, the grouping gone.
 std::string RecordsAfterUnGroup(GridInputCase& t) {
@@ -57,24 +53,41 @@ TEST(GridWalkFindings, ARecordPutInUnderAHiddenSubHeaderTakesItsKeyAndLabel) {
 }
 
 // One-grid walk seed 113 (and 311). Row 0's check box under HotmailRowSelect is checked when
-// every shown record is flagged; with the floating footer on the last row it stays grey, the
-// footer's row counted as a record never flagged.
+// every shown record is flagged; with the floating footer on the last row it stayed grey, the
+// footer's row counted as a record never flagged. A footer row's own flag does not count either,
+// whether the floating footer shows the row or the row is a fixed footer.
 TEST(GridWalkFindings, RowZerosCheckBoxLeavesTheFooterRowOut) {
-  if (!KnownFaultsWanted()) GTEST_SKIP() << "GRID_WALK_KNOWN_FAULTS not set";
-  GridInputCase t;
-  t.Grid->SetRowCount(4);
-  t.Grid->MouseActions()->SetDisjunctRowSelect(true);
-  t.Grid->MouseActions()->SetRowSelectPersistent(true);
-  t.Grid->FloatingFooter()->SetFooterStyle(TFooterStyle::fsFixedLastRow);
-  t.Grid->FloatingFooter()->SetVisible(true);
-  t.Grid->SetRowSelect(1, true);
-  t.Grid->SetRowSelect(2, true);
-  t.Grid->MouseActions()->SetHotmailRowSelect(true);
-  const TCellGraphic* box = t.Grid->GetCellGraphic(0, 0);
-  ASSERT_NE(box, nullptr);
-  EXPECT_TRUE(box->CellBoolean) << "every record flagged, the box is not checked";
-  EXPECT_EQ(box->CellAngle, 0) << "every record flagged, the box is grey";
-  advgridtest::CheckGridInvariants(t.Grid);
+  for (const bool floating : {true, false}) {
+    for (const bool persistent : {true, false}) {
+      SCOPED_TRACE(std::string(floating ? "floating footer" : "fixed footer") +
+                   (persistent ? ", persistent flags" : ", flags by display row"));
+      GridInputCase t;
+      t.Grid->SetRowCount(4);
+      t.Grid->MouseActions()->SetDisjunctRowSelect(true);
+      t.Grid->MouseActions()->SetRowSelectPersistent(persistent);
+      if (floating) {
+        t.Grid->FloatingFooter()->SetFooterStyle(TFooterStyle::fsFixedLastRow);
+        t.Grid->FloatingFooter()->SetVisible(true);
+      } else {
+        t.Grid->SetFixedFooters(1);
+      }
+      t.Grid->MouseActions()->SetHotmailRowSelect(true);
+      const auto box = [&t]() {
+        const TCellGraphic* g = t.Grid->GetCellGraphic(0, 0);
+        return !g ? std::string("none") : g->CellBoolean ? "checked" : g->CellAngle ? "grey" : "empty";
+      };
+      // Only the footer's row flagged: no record is.
+      t.Grid->SetRowSelect(3, true);
+      EXPECT_EQ(box(), "empty");
+      t.Grid->SetRowSelect(1, true);
+      EXPECT_EQ(box(), "grey");
+      t.Grid->SetRowSelect(2, true);
+      EXPECT_EQ(box(), "checked");
+      t.Grid->SetRowSelect(3, false);
+      EXPECT_EQ(box(), "checked");
+      advgridtest::CheckGridInvariants(t.Grid);
+    }
+  }
 }
 
 // One-grid walk seed 3 (MoveRows 23). A row move by the program, the string grid's MoveRows or
@@ -82,7 +95,6 @@ TEST(GridWalkFindings, RowZerosCheckBoxLeavesTheFooterRowOut) {
 // text in the record it was typed into. The editor stays open over the row's place, so the text
 // goes to whichever record the move put there.
 TEST(GridWalkFindings, ARowMoveEndsAnOpenEditInItsRecord) {
-  if (!KnownFaultsWanted()) GTEST_SKIP() << "GRID_WALK_KNOWN_FAULTS not set";
   for (const bool viaBase : {false, true}) {
     SCOPED_TRACE(viaBase ? "the base grid's MoveRow" : "MoveRows");
     GridInputCase t;
@@ -105,21 +117,39 @@ TEST(GridWalkFindings, ARowMoveEndsAnOpenEditInItsRecord) {
   }
 }
 
-// One-grid walk seed 32 (19: "node level"). With rows flagged a cut clears the flagged rows
-// whole; over a node row that takes the node's mark away without the grid's count of nodes
-// knowing, and the grid's checker fails.
+// One-grid walk seed 32 (19: "node level"). With rows flagged a cut cleared the flagged rows
+// whole; over a node row that took the node's mark away without the grid's count of nodes
+// knowing, and over a row inside a node's block its level, and the grid's checker failed. The
+// flagged rows lose their texts; the nodes stay as they were. Clearing the selected cells
+// clears the flagged rows the same way.
 TEST(GridWalkFindings, ACutOverAFlaggedNodeRowKeepsTheNodesInStep) {
-  if (!KnownFaultsWanted()) GTEST_SKIP() << "GRID_WALK_KNOWN_FAULTS not set";
-  GridInputCase t;
-  t.Grid->AddNode(2, 2);
-  t.Grid->MouseActions()->SetDisjunctRowSelect(true);
-  t.Grid->MouseActions()->SetRowSelectPersistent(true);
-  t.Grid->Navigation()->SetAllowClipboardAlways(true);
-  t.Grid->SetRowSelect(2, true);
-  t.Grid->SetSelection(TGridRect{3, 5, 3, 5});
-  t.Grid->CutToClipboard();
-  advgridtest::CheckGridInvariants(t.Grid);
-  EXPECT_TRUE(t.Grid->GetGridCell(2, 2).empty());
+  const struct {
+    const char* Name;
+    void (*Clear)(TZozIvozedOrer*);
+  } clears[] = {
+      {"a cut", [](TZozIvozedOrer* g) { g->CutToClipboard(); }},
+      {"the selected cells cleared", [](TZozIvozedOrer* g) { g->ClearSelectedCells(); }},
+  };
+  for (const auto& clear : clears) {
+    for (const int flagged : {2, 3}) {
+      SCOPED_TRACE(std::string(clear.Name) + (flagged == 2 ? ", the node row flagged" : ", a row of its block flagged"));
+      GridInputCase t;
+      t.Grid->AddNode(2, 2);
+      t.Grid->MouseActions()->SetDisjunctRowSelect(true);
+      t.Grid->MouseActions()->SetRowSelectPersistent(true);
+      t.Grid->Navigation()->SetAllowClipboardAlways(true);
+      t.Grid->SetRowSelect(flagged, true);
+      t.Grid->SetSelection(TGridRect{3, 5, 3, 5});
+      clear.Clear(t.Grid);
+      advgridtest::CheckGridInvariants(t.Grid);
+      for (int c = 1; c < t.Grid->ColCount(); ++c) EXPECT_TRUE(t.Grid->GetGridCell(c, flagged).empty()) << c;
+      EXPECT_EQ(UTF8Encode(t.Grid->GetGridCell(1, 5)), "c1r5");
+      EXPECT_TRUE(t.Grid->IsNode(2));
+      EXPECT_EQ(t.Grid->NodeRowCount(), 1);
+      EXPECT_EQ(t.Grid->GetNodeSpan(2), 2);
+      EXPECT_EQ(t.Grid->GetParentNodeRow(3), 2);
+    }
+  }
 }
 
 // One-grid walk seed 5 (GRID_WALK_TORN_RANGES): a range left merged over columns 1..3 of a

@@ -84,7 +84,7 @@
 //   when every shown record is flagged, grey when some are, empty when none;
 // - a sort, a filter, rows hidden and shown and a grouping that meet an editor open with a
 //   typed text end the edit first: the text reaches the record it was typed into (a row move
-//   too, with GRID_WALK_EDITOR_UNDER_ROW_MOVES).
+//   too).
 //
 // Combinations the walk does not reach, and why:
 // - a sort with records flagged, without Navigation.MoveRowOnSort: the flags then stay at their
@@ -296,17 +296,6 @@ constexpr bool kMouseSizingBothDirections = true;
 //   left contracted shows expanded after the walk shows everything to fix the header row again
 //   (the model's reckoning there or the grid's, not yet told apart). Without the variable the
 //   walk keeps the states but compares none.
-// - GRID_WALK_EDITOR_UNDER_ROW_MOVES: an editor open with a typed text before a row move
-//   (MoveRows, the base grid's MoveRow). The move leaves the editor open over the row's place,
-//   and the text then ends in the record the move put there ("move row left the editor open";
-//   GridWalkFindings). Without the variable no editor is open before a row move.
-// - GRID_WALK_CUT_FLAGGED_NODES: a cut with records flagged and nodes about. The cut clears a
-//   flagged node row whole, its node's mark too, and the grid's checker then counts a node
-//   that is not there ("node count: 1 counted, 0 found"; GridWalkFindings). Without the
-//   variable the flags go off before a cut with nodes about.
-// - GRID_WALK_ROW_CHECK_FOOTER: row 0's check box read with the floating footer on. The footer's
-//   row counts as a record never flagged, so the box is grey with every record flagged
-//   (GridWalkFindings). Without the variable the box is read only with the footer off.
 // - GRID_WALK_HIDDEN_SUB_HEADERS: the ungroup with a sub-header hidden. A record the Insert key
 //   put in under that sub-header comes back with neither its group's key nor the sub-header's
 //   label (two grids, seed 693; GridWalkFindings). Without the variable the grouping's hidden
@@ -467,12 +456,10 @@ class TGridWalk {
         ExpectViewKept("the merged ranges split");
       }
     }
-    // A cut with records flagged clears their rows whole, node rows too (GRID_WALK_CUT_FLAGGED_NODES).
-    if (FFlagsOn && choice == 15 && AnyNode() && !FCutFlaggedNodes) FlagsOff();
     // The steps that move, hide or group rows meet now and then an editor left open with a
     // typed text: their first call ends the edit, and the text reaches its own record.
     const bool endsAnEdit =
-        choice == 4 || (choice == 6 && FEditorUnderRowMoves) || choice == 9 || choice == 10 || choice == 12;
+        choice == 4 || choice == 6 || choice == 9 || choice == 10 || choice == 12;
     const TOpenEdit edit = endsAnEdit ? OpenEditorSometimes() : TOpenEdit{};
     // The model holds the edit's end from here on: the step's own checks may come before its end.
     const bool wasModified = edit.Open && FModified.count(edit.Row) > 0;
@@ -1459,9 +1446,7 @@ class TGridWalk {
   // Row 0's check box under HotmailRowSelect, with records flagged persistently: checked when
   // every shown record is flagged, grey when some are, empty when none, hidden records aside.
   void RowCheckBoxOfTheHeader() {
-    // The floating footer's row counts in the box as a record never flagged
-    // (GRID_WALK_ROW_CHECK_FOOTER).
-    if (!FFlagsOn || (G->FloatingFooter()->Visible() && !FRowCheckFooter)) return;
+    if (!FFlagsOn) return;
     int shown = 0, flagged = 0;
     for (int k = G->FixedRows(); k <= LastDataRow(); ++k)
       if (IsRowName(RowNameAt(k))) {
@@ -3411,9 +3396,6 @@ class TGridWalk {
   const bool FDisjunctCells = std::getenv("GRID_WALK_DISJUNCT_CELLS") != nullptr;
   const bool FContractedNodes = std::getenv("GRID_WALK_CONTRACTED_NODES") != nullptr;
   const bool FHiddenSubHeaders = std::getenv("GRID_WALK_HIDDEN_SUB_HEADERS") != nullptr;
-  const bool FEditorUnderRowMoves = std::getenv("GRID_WALK_EDITOR_UNDER_ROW_MOVES") != nullptr;
-  const bool FCutFlaggedNodes = std::getenv("GRID_WALK_CUT_FLAGGED_NODES") != nullptr;
-  const bool FRowCheckFooter = std::getenv("GRID_WALK_ROW_CHECK_FOOTER") != nullptr;
   const bool FTornRanges = std::getenv("GRID_WALK_TORN_RANGES") != nullptr;
   TZozIvozedOrer* G;
   TZozIvozedOrer* FPeer;

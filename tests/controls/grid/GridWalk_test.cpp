@@ -125,8 +125,7 @@ TEST_F(GridWalk, KnownFaults) {
       {"GRID_WALK_HIDDEN_GROUP_ROWS", 142, false}, {"GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN", 83, false},
       {"GRID_WALK_STRAY_FLAGS", 1, false},         {"GRID_WALK_CHECK_BOXES", 5, false},
       {"GRID_WALK_DISJUNCT_CELLS", 1, false},      {"GRID_WALK_HIDDEN_SUB_HEADERS", 589, true},
-      {"GRID_WALK_EDITOR_UNDER_ROW_MOVES", 3, false}, {"GRID_WALK_CUT_FLAGGED_NODES", 11, false},
-      {"GRID_WALK_ROW_CHECK_FOOTER", 30, false},    {"GRID_WALK_TORN_RANGES", 10, false},
+      {"GRID_WALK_TORN_RANGES", 10, false},
   };
   for (const auto& fault : faults) {
     SCOPED_TRACE(fault.Variable);
