@@ -2,12 +2,15 @@
 // grid that has it.
 #include <string>
 
+#include "controls/grid/AdvGridFilterTypes.h"
 #include "controls/grid/AdvGridFooter.h"
 #include "controls/grid/AdvGridSortTypes.h"
 #include "tests/controls/grid/AdvGridInputTestSupport.h"
 
 namespace advgridinput {
 namespace {
+
+bool KnownFaultsWanted() { return std::getenv("GRID_WALK_KNOWN_FAULTS") != nullptr; }
 
 // Column 1 / column 2 / column 3 of every record, every row shown, the grouping gone.
 std::string RecordsAfterUnGroup(GridInputCase& t) {
@@ -195,6 +198,35 @@ TEST(GridWalkFindings, ASortCountsTheMergedRangesOfHiddenRecords) {
   for (int r = 1; r < t.Grid->RowCount(); ++r)
     if (t.Grid->GetGridCell(1, r) == u"c1r3") found = t.Grid->IsMergedCell(1, r) && t.Grid->GetCellSpan(1, r).X == 1;
   EXPECT_TRUE(found) << "the hidden record's range is not back with it";
+  advgridtest::CheckGridInvariants(t.Grid);
+}
+
+// One-grid walk seed 2685 (GRID_WALK_DELETE_KEY_FILTER_NODES): the Delete key under a filter
+// takes the filter off and puts it back around the removal. A node left contracted whose block
+// the filter hides comes back expanded: the rows the filter shows in between open it, though
+// the key took a record outside it and the filter hides the block again.
+TEST(GridWalkFindings, TheDeleteKeyUnderAFilterLeavesAnotherNodeContracted) {
+  if (!KnownFaultsWanted()) GTEST_SKIP() << "GRID_WALK_KNOWN_FAULTS not set";
+  GridInputCase t;
+  for (int r = 1; r < t.Grid->RowCount(); ++r) t.Grid->SetGridCell(2, r, r == 3 || r == 8 ? u"x" : u"y");
+  t.Grid->AddNode(3, 2);
+  t.Grid->Filter()->Clear();
+  TFilterData* filter = t.Grid->Filter()->Add();
+  filter->SetColumn(2);
+  filter->SetData(TFilterCells::fcNormal);
+  filter->SetMethod(TFilterMethod::fmLiteral);
+  filter->SetCondition(u"x");
+  t.Grid->SetFilterActive(true);
+  // Shown: the node c1r3 and c1r8; the node's block (c1r4) is hidden by the filter.
+  ASSERT_EQ(UTF8Encode(t.Grid->GetGridCell(1, 1)), "c1r3");
+  ASSERT_EQ(UTF8Encode(t.Grid->GetGridCell(1, 2)), "c1r8");
+  t.Grid->ContractNode(3);
+  ASSERT_TRUE(t.Grid->GetNodeState(1));
+  t.Grid->Navigation()->SetAllowDeleteRow(true);
+  t.Grid->FocusCell(1, 2);
+  t.Press(VK_DELETE);
+  ASSERT_EQ(UTF8Encode(t.Grid->GetGridCell(1, 1)), "c1r3");
+  EXPECT_TRUE(t.Grid->GetNodeState(1)) << "the node the key did not touch came back expanded";
   advgridtest::CheckGridInvariants(t.Grid);
 }
 

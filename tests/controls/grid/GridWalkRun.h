@@ -285,17 +285,12 @@ constexpr bool kMouseSizingBothDirections = true;
 //   is the record storage's change to settle. A lowered column count also leaves the listed
 //   cells of the cut columns behind (the grid's checker: "disjunct cell list: cell 3,3 outside
 //   the grid", seed 27). Without the variable the walk lists no disjunct cell.
-// - GRID_WALK_CONTRACTED_NODES: the nodes the walk left contracted compared by record after
-//   every step. Three causes were the walk's own and are mended (rows shown again open a node
-//   whose first row comes back; an insert through the nodes leaves a hidden node as it was; a
-//   row taken out through the nodes, by the program or the Delete key, opens every shown node
-//   whose block holds it). Still open: the Delete key under a filter opens an open-ended
-//   contracted node that does not hold the record, its rows staying hidden by the filter (the
-//   key takes the filter off and puts it back, and the rows shown in between open the node):
-//   whether a contracted node is to survive that is not settled. One grid seed 2491: a node
-//   left contracted shows expanded after the walk shows everything to fix the header row again
-//   (the model's reckoning there or the grid's, not yet told apart). Without the variable the
-//   walk keeps the states but compares none.
+// - GRID_WALK_DELETE_KEY_FILTER_NODES: the Delete key under a filter with a node left
+//   contracted. The key takes the filter off and puts it back around the removal, and the rows
+//   shown in between open a contracted node whose block the filter hides, though the record
+//   taken is outside it ("#8 at row 1's node is not contracted, the walk left it so", seed 2685;
+//   GridWalkFindings). Without the variable the key is not pressed under a filter while a node
+//   is left contracted.
 // - GRID_WALK_HIDDEN_SUB_HEADERS: the ungroup with a sub-header hidden. A record the Insert key
 //   put in under that sub-header comes back with neither its group's key nor the sub-header's
 //   label (two grids, seed 693; GridWalkFindings). Without the variable the grouping's hidden
@@ -303,10 +298,10 @@ constexpr bool kMouseSizingBothDirections = true;
 // - GRID_WALK_TORN_RANGES: a range left merged under column moves, a lowered column count, a
 //   grouping and a sort. A move that takes a range's columns apart, a count that cuts some of
 //   them and a grouping by one of them leave its cells pointing at a base that no longer spans
-//   them (the grid's checker: "does not point back to its base"), and a sort with a range on a
-//   hidden record loses it from the grid's count ("merge count: 0 counted, 1 found";
-//   GridWalkFindings). Without the variable everything is shown and the ranges split before
-//   those steps.
+//   them (the grid's checker: "does not point back to its base"), and a sort or a row move with
+//   a range on a hidden record loses it from the grid's count ("merge count: 0 counted, 1
+//   found"; GridWalkFindings). Without the variable everything is shown before those steps, and
+//   the ranges split before the column steps.
 // - GRID_WALK_CHECK_BOXES: the check boxes compared by record after every step. Boxes are lost
 //   after a merge and split over them and after an ungroup, and a box's state differs after a
 //   toggle; which of these are the grid's and which the model's is not yet told apart.
@@ -438,13 +433,19 @@ class TGridWalk {
                              (choice != 16 || FFooterOffFlags)) ||
                             (choice == 6 && kFlagsThroughRowMoves) || (choice == 9 && kFlagsThroughSorts);
     if (FFlagsOn && !keepsFlags) FlagsOff();
-    // Column moves, a lowered column count, a grouping and a sort tear the ranges left merged
-    // (GRID_WALK_TORN_RANGES): everything is shown and the ranges split before them. The models
+    // Column moves, a lowered column count and a grouping tear the ranges left merged, and a sort
+    // or a row move loses a range on a hidden record from the grid's count (GRID_WALK_TORN_RANGES):
+    // everything is shown first, and before the column steps the ranges are split. The models
     // of a highlight, a copy or paste, a filter and a sort read each cell on its own: the ranges
     // on shown records are split before them.
     if (!FRanges.empty()) {
-      const bool tears = choice == 7 || choice == 9 || choice == 12 || choice == 17 || choice == 24 || choice == 31;
+      const bool tears = choice == 7 || choice == 12 || choice == 17 || choice == 24 || choice == 31;
       const bool blind = choice == 9 || choice == 10 || choice == 14 || choice == 15 || choice == 25;
+      if ((choice == 6 || choice == 9) && !FTornRanges && RangeOnHiddenRecord()) {
+        LogAside("everything shown: a merged range on a hidden record");
+        Normalise();
+        ExpectViewKept("everything shown");
+      }
       if (tears && !FTornRanges) {
         LogAside("everything shown, the merged ranges split");
         Normalise();
@@ -941,6 +942,9 @@ class TGridWalk {
     const bool insert = Pick(0, 2) == 0;
     if (insert ? (G->AllRowCount() > 24 || G->FilterActive()) : ShownRows().size() < 2) return;
     if (G->HiddenRows().Count() && !(insert ? kInsertKeyAmongHiddenRows : kDeleteKeyAmongHiddenRows)) return;
+    // Under a filter the key opens a node left contracted whose block the filter hides
+    // (GRID_WALK_DELETE_KEY_FILTER_NODES).
+    if (!insert && G->FilterActive() && !FContracted.empty() && !FDeleteKeyFilterNodes) return;
     const String name = RowNameAt(r);
     G->FocusCell(d, r);
     G->SetFocus();
@@ -1575,7 +1579,7 @@ class TGridWalk {
         Fail(record + (G->GetRowEnabled(r) ? " lost its disabled mark" : " is disabled"));
       // Outside a grouping a node row is a record, contracted while the walk left it so.
       const bool contracted = G->IsNode(r) && G->GetNodeState(r);
-      if (FContractedNodes && !Grouped() && !EmptyOpenEndedNode(r) && contracted != (FContracted.count(name) > 0))
+      if (!Grouped() && !EmptyOpenEndedNode(r) && contracted != (FContracted.count(name) > 0))
         Fail(record + (contracted ? "'s node is contracted, the walk left it expanded"
                                   : "'s node is not contracted, the walk left it so"));
       for (int c = 0; c < G->AllColCount() && FDisjunctCells && !FFailed; ++c)
@@ -1762,6 +1766,13 @@ class TGridWalk {
     FRanges.pop_back();
     G->SplitCells(baseReal, r);
     ExpectSame(before, "split after merge");
+  }
+
+  bool RangeOnHiddenRecord() const {
+    const std::set<String> hidden = Read().HiddenRows;
+    for (const TKeptRange& range : FRanges)
+      if (hidden.count(range.Row)) return true;
+    return false;
   }
 
   // The ranges left merged on shown records, split by the program; each cell keeps its text.
@@ -3398,7 +3409,7 @@ class TGridWalk {
   const bool FRemoveNodeKeepingHidden = std::getenv("GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN") != nullptr;
   const bool FModifiedMarks = std::getenv("GRID_WALK_MODIFIED_MARKS") != nullptr;
   const bool FDisjunctCells = std::getenv("GRID_WALK_DISJUNCT_CELLS") != nullptr;
-  const bool FContractedNodes = std::getenv("GRID_WALK_CONTRACTED_NODES") != nullptr;
+  const bool FDeleteKeyFilterNodes = std::getenv("GRID_WALK_DELETE_KEY_FILTER_NODES") != nullptr;
   const bool FHiddenSubHeaders = std::getenv("GRID_WALK_HIDDEN_SUB_HEADERS") != nullptr;
   const bool FTornRanges = std::getenv("GRID_WALK_TORN_RANGES") != nullptr;
   TZozIvozedOrer* G;
