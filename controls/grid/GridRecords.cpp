@@ -262,33 +262,32 @@ void TGridRecords::Show(TGridItems items) {
   if (items.empty()) return;
   FGrid.EndEditBeforeRearranging();
   TZozIvozedOrer& g = FGrid;
+  // One pass over the records (each in its own heap item, so each read is a cache miss): its
+  // display place, its height, whether it has an origin entry, and its cells handed over.
   // A record's display place counts the records that stay hidden before it.
-  std::vector<int> targets;
-  targets.reserve(items.size());
-  int staying = 0;
-  for (const auto& item : items) {
-    while (staying < FHidden.Count() && FHidden.Items(staying)->Idx() < item->Idx()) ++staying;
-    targets.push_back(std::min(item->Idx() - staying, g.RowCount() + static_cast<int>(targets.size())));
-  }
-  // Rows inserted or removed since the hiding may leave places that no longer rise: the records
-  // then follow one another.
-  for (size_t k = 1; k < targets.size(); ++k)
-    targets[k] = std::max(targets[k], targets[k - 1] + 1);
-  const int oldCount = g.RowCount();
-  // The entries still tell an order when every record coming back has one of the same numbering.
-  const bool withOrigin = OriginsKept() && std::all_of(items.begin(), items.end(), [](const auto& item) {
-                            return item->Cells().Marks.Origin >= 0;
-                          });
-  FOriginRows = withOrigin ? oldCount + static_cast<int>(items.size()) : 0;
-  // The rows go in with their cells in one pass; the grid is repainted as a whole after it.
+  const bool keepFlags = g.FMouseActions->RowSelectPersistent();
+  std::vector<int> targets(items.size()), heights(items.size());
   std::vector<TRowCells> cells(items.size());
+  bool withOrigin = OriginsKept();
+  int staying = 0;
   for (size_t k = 0; k < items.size(); ++k) {
-    cells[k].swap(items[k]->Cells());
+    TGridItem& item = *items[k];
+    while (staying < FHidden.Count() && FHidden.Items(staying)->Idx() < item.Idx()) ++staying;
+    targets[k] = std::min(item.Idx() - staying, g.RowCount() + static_cast<int>(k));
+    // Rows inserted or removed since the hiding may leave places that no longer rise: the
+    // records then follow one another.
+    if (k > 0) targets[k] = std::max(targets[k], targets[k - 1] + 1);
+    heights[k] = item.Height();
+    cells[k].swap(item.Cells());
+    withOrigin &= cells[k].Marks.Origin >= 0;
     // Without persistent flags a record comes back unflagged, whatever mode it was hidden in.
-    if (!g.FMouseActions->RowSelectPersistent()) cells[k].Marks.Bits &= ~TZozIvozedOrer::kRecordFlagged;
+    if (!keepFlags) cells[k].Marks.Bits &= ~TZozIvozedOrer::kRecordFlagged;
   }
+  // The entries still tell an order when every record coming back has one of the same numbering.
+  FOriginRows = withOrigin ? g.RowCount() + static_cast<int>(items.size()) : 0;
+  // The rows go in with their cells in one pass; the grid is repainted as a whole after it.
   g.InsertRowsAt(targets, std::move(cells));
-  for (size_t k = 0; k < items.size(); ++k) g.SetRowHeights(targets[k], items[k]->Height());
+  for (size_t k = 0; k < items.size(); ++k) g.SetRowHeights(targets[k], heights[k]);
   g.ShowRowControls(items);
   g.ExpandNodesShowingChildren();
   if (g.FCellControls->Count() > 0) g.UpdateCellControls(false);
