@@ -46,9 +46,9 @@
 #include "platform/ui/Application.h"
 #include "controls/common/AdvUtil.h"
 #include "controls/grid/BaseGrid.h"
+#include "controls/grid/GridCellControls.h"
 #include "controls/grid/GridLists.h"
 #include "controls/grid/GridRecordExtras.h"
-#include "controls/grid/GridRecordMap.h"
 #include "controls/grid/GridRecords.h"
 #include "controls/grid/GridRowSteps.h"
 #include "controls/grid/GridSettings.h"
@@ -382,7 +382,10 @@ class TZozIvozedOrer : public TBaseGrid {
   bool ClearByDisplayColumns = false;
   // Clearing empties texts and leaves cell objects in place.
   bool ClearKeepsCellObjects = false;
-  AdvUtil::TControlList* CellControls() const { return FCellControls.get(); }
+  // The controls placed in cells, as (column, real row, control), rising by real row and column.
+  // Each control is held by its cell's properties alone; this list is derived from the cells
+  // each time it is asked for (AdvGrid_CellControls.cpp).
+  AdvUtil::TControlList* CellControls();
 
   // --- Auto-size (AdvGrid_AutoSize.cpp) ---
   int GetHorzTextPadding() const;
@@ -1677,10 +1680,6 @@ class TZozIvozedOrer : public TBaseGrid {
   void EmptyRowCells(int ARow);
   void UncountNodeRows(int ARow, int ACount);
   void InsertRowsAtReal(int ARow, int realAt, int ACount, bool adjustControls);
-  // The state records keep by real row (cell controls) follows its records through a move; withControls false leaves the controls (a caller that places them itself).
-  void MoveRecords(const TRecordMove& move, bool withControls = true);
-  // Whether any state kept by real row would have to follow a move.
-  bool RecordsKeepState() const;
   // The display mapping in its typed form, which the grid's own code uses: the public int
   // mapping above is a wrapper over it for programs.
   TRealRow RealOf(TDisplRow row) const { return FRecords.RealOf(row); }
@@ -1695,6 +1694,8 @@ class TZozIvozedOrer : public TBaseGrid {
   static constexpr uint32_t kRecordFlagged = 1u << 2;
   // The row's flag was written at least once: a write to a flag never written counts as a change.
   static constexpr uint32_t kRecordFlagWritten = 1u << 3;
+  // One of the record's cells holds a control (AdvGrid_CellControls.cpp).
+  static constexpr uint32_t kRecordHoldsControl = 1u << 4;
   // The marks a row flag's index names: with persistent flags its record's real row (shown or
   // hidden), without them a display row. Null when nothing is stored there.
   TRowMarks* FindFlagMarks(int index) const;
@@ -1734,7 +1735,6 @@ class TZozIvozedOrer : public TBaseGrid {
   // Gives every record the grouping took a text from, shown or hidden, that text back in the
   // real column; the grouping's texts go.
   void GiveRecordTextsBack(int grouping, int realColumn);
-  std::vector<int> RealRowsOf(int ARow, int ACount) const;
   void CopyColumn(int fromCol, int toCol, bool withWidth);
   void EmptyColumnCells(int ACol);
   // Selection upkeep when rows come and go.
@@ -1914,7 +1914,7 @@ class TZozIvozedOrer : public TBaseGrid {
   std::unique_ptr<AdvUtil::TIntList> FMergedColumns;
   std::unique_ptr<TBitmap> FRowIndicator;
   std::unique_ptr<TBackGround> FBackGround;
-  std::unique_ptr<AdvUtil::TControlList> FCellControls;
+  std::unique_ptr<TCellControlView> FCellControlView;
   std::unique_ptr<TSyncGrid> FSyncGrid;
   std::unique_ptr<TFilter> FFilter;
   std::unique_ptr<TBalloonSettings> FBalloon;
@@ -2043,7 +2043,41 @@ class TZozIvozedOrer : public TBaseGrid {
   // it, listed here, and shown again when their row comes back (AdvGrid_Hidden.cpp).
   std::vector<TControl*> FControlsHiddenWithRows;
   void HideRowControls(const TGridItems& items);
-  void ShowRowControls(const TGridItems& items);
+  void ShowRowControls(const std::vector<int>& displRows);
+
+  // --- Controls held in cells (AdvGrid_CellControls.cpp) ---
+  // A control is held by its cell's properties alone; a record whose cells hold one carries
+  // kRecordHoldsControl, so the walks below visit those records' cells only.
+  friend class TCellControlView;
+  // The records carrying the bit (at least as many as hold a control): 0 lets a grid without
+  // controls skip every walk.
+  int FControlRecords = 0;
+  // A control may sit in a cell whose record does not carry the bit (a program's
+  // TCellProperties::SetControl, cells moved without their records): the next walk looks at
+  // every cell once.
+  bool FControlIndexStale = false;
+  bool HasCellControls() const { return FControlRecords > 0 || FControlIndexStale; }
+  void CellControlSet() override;
+  // Cells moved without their records (one column sorted, column 0 put back, a node's contents
+  // handed to its child): the controls among them are looked up afresh.
+  void CellsLeftTheirRecords() {
+    if (FControlRecords > 0) FControlIndexStale = true;
+  }
+  void ReindexCellControls();
+  // Every control held in a cell, rising by real row then column: the real column and row, the
+  // display row (-1 for a hidden record) and the properties holding it.
+  void ForEachCellControl(const std::function<void(int col, int real, int displ, TCellProperties& props)>& visit);
+  // The control goes into the cell (real column and row), out of any other cell; null takes the
+  // cell's control out.
+  void PutCellControl(int col, int real, TControl* control);
+  // The control leaves the cell, when the cell still holds it.
+  void TakeCellControlOut(int col, int real, TControl* control);
+  void TakeAllCellControlsOut();
+  // Records going take their controls along: each control hidden and out of its cell.
+  void DropShownRowControls(int displRow, int count);
+  void DropHiddenRecordControls(TGridItem& item);
+  // Columns going (a lowered count) take theirs: every control from real column firstCol on.
+  void DropColumnControls(int firstCol);
   // --- Floating footer and column calculations (AdvGrid_Footer.cpp, AdvGrid_Pending.cpp) ---
   // The strip swaps the selection text colour while it paints, without repainting the grid.
   friend class TFooterPanel;

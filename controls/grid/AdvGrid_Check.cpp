@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGridDropDownEditor.h"
@@ -192,41 +193,48 @@ struct TGridCheck {
                                       << " shown rows flagged";
   }
 
-  // A control listed at a cell is the one that cell holds, when the cell holds one, and no other
-  // cell holds it.
+  // The controls programs read are those the cells hold, every cell looked at (shown and hidden
+  // records), in rising real row and column; a control stands in one cell only; the kept count of
+  // records marked as holding a control is theirs.
   static void CellControlsView(TZozIvozedOrer& grid, TFaults& faults) {
-    AdvUtil::TControlList* list = grid.CellControls();
-    // Nothing listed, nothing to compare: the cells are not walked.
-    if (!list || list->Count() == 0) return;
-    std::map<std::pair<int, int>, const TControl*> held;
-    std::map<const TControl*, std::pair<int, int>> heldAt;
+    // Every cell is looked at, as the cell objects' check does: a control the records do not
+    // know of is what this check is for.
+    std::vector<std::tuple<int, int, const TControl*>> rebuilt;
+    std::map<const TControl*, int> cellsHolding;
     const auto hold = [&](int col, int real, TObject* object) {
       auto* props = dynamic_cast<TCellProperties*>(object);
       if (!props || !props->Control()) return;
-      held[{col, real}] = props->Control();
-      heldAt[props->Control()] = {col, real};
+      rebuilt.emplace_back(col, real, props->Control());
+      ++cellsHolding[props->Control()];
     };
-    for (int d = 0; d < grid.RowCount(); ++d)
-      for (int c = 0; c < grid.AllColCount(); ++c)
-        hold(c, grid.RealRowIndex(d), grid.GetGridObject(c, d));
-    for (int k = 0; k < grid.FHiddenRows.Count(); ++k) {
-      TGridItem* item = grid.FHiddenRows.Items(k);
-      for (size_t c = 0; c < item->Cells().size(); ++c)
-        hold(static_cast<int>(c), item->Idx(), item->Cells()[c].Object);
+    for (int real = 0; real < grid.AllRowCount(); ++real) {
+      if (TGridItem* item = grid.FHiddenRows.Find(real)) {
+        for (size_t c = 0; c < item->Cells().size(); ++c) hold(static_cast<int>(c), real, item->Cells()[c].Object);
+        continue;
+      }
+      const int displ = grid.DisplRowIndex(real);
+      for (int c = 0; c < grid.AllColCount(); ++c) hold(c, real, grid.GetGridObject(c, displ));
     }
-    for (int i = 0; i < list->Count(); ++i) {
-      const AdvUtil::TControlItem* item = list->GetItem(i);
-      if (!item->Control) continue;
-      const auto cell = held.find({item->X, item->Y});
-      const auto home = heldAt.find(item->Control);
-      if (cell != held.end() && cell->second != item->Control)
-        faults.Add("cell control list") << "a control listed at " << item->X << "," << item->Y
-                                        << ", where the cell holds another";
-      else if (home != heldAt.end() && home->second != std::make_pair(item->X, item->Y))
-        faults.Add("cell control list") << "a control listed at " << item->X << "," << item->Y
-                                        << ", held by cell " << home->second.first << ","
-                                        << home->second.second;
+    AdvUtil::TControlList* list = grid.CellControls();
+    std::vector<std::tuple<int, int, const TControl*>> listed;
+    for (int i = 0; i < list->Count(); ++i)
+      listed.emplace_back(list->GetItem(i)->X, list->GetItem(i)->Y, list->GetItem(i)->Control);
+    if (listed != rebuilt) {
+      auto& line = faults.Add("cell control list");
+      line << "listed";
+      for (const auto& [col, real, control] : listed) line << " " << col << "," << real;
+      line << "; the cells hold";
+      for (const auto& [col, real, control] : rebuilt) line << " " << col << "," << real;
     }
+    for (const auto& [control, count] : cellsHolding)
+      if (count > 1) faults.Add("cell control") << "one control held by " << count << " cells";
+    int marked = 0;
+    grid.ForEachRecordMarks([&marked](int, TStringGrid::TRowMarks& marks) {
+      marked += (marks.Bits & TZozIvozedOrer::kRecordHoldsControl) != 0;
+    });
+    if (marked != grid.FControlRecords)
+      faults.Add("cell control count") << grid.FControlRecords << " kept, " << marked
+                                       << " records marked";
   }
 
   static void Merges(TZozIvozedOrer& grid, TFaults& faults) {
@@ -380,22 +388,6 @@ struct TGridCheck {
                                    << " recorded without header rows";
   }
 
-  // A control placed in a cell stands in a row the grid has (its real row, shown or hidden),
-  // one control a cell: a removed row's control leaves the list with its row. (Columns taken out
-  // or put in leave the controls' columns as they were.)
-  static void CellControls(TZozIvozedOrer& grid, TFaults& faults) {
-    AdvUtil::TControlList* list = grid.CellControls();
-    if (!list) return;
-    std::set<std::pair<int, int>> cells;
-    for (int i = 0; i < list->Count(); ++i) {
-      const AdvUtil::TControlItem* item = list->GetItem(i);
-      if (item->Y < 0 || item->Y >= grid.AllRowCount())
-        faults.Add("cell control") << "a control listed at " << item->X << "," << item->Y
-                                   << " outside the grid's rows";
-      else if (!cells.insert({item->X, item->Y}).second)
-        faults.Add("cell control") << "two controls listed at " << item->X << "," << item->Y;
-    }
-  }
 
   // What records keep by real row names records the grid has: a persistent flag, a text a
   // grouping took (one a record and grouping, and only while that grouping lasts).
@@ -471,7 +463,6 @@ std::vector<std::string> GridInvariantFaults(TZozIvozedOrer& grid, bool inEditPi
     TGridCheck::Selections(grid, faults);
     TGridCheck::CellObjects(grid, faults);
     TGridCheck::Nodes(grid, faults);
-    TGridCheck::CellControls(grid, faults);
     TGridCheck::Records(grid, faults);
     if (!inEditPipeline) TGridCheck::Editing(grid, faults);
   }

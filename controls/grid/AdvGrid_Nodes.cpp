@@ -513,7 +513,8 @@ void TZozIvozedOrer::InsertNodeChildRow(int ARow, int position) {
   }
   if (atNode) {
     // The node row's contents move into the new first child; the node keeps its graphic. The
-    // record goes with its contents: what it keeps (flag, control) goes to the new row too.
+    // record goes with its contents: what it keeps (flag, the controls in its cells) goes to the
+    // new row too.
     for (int c = 0; c < AllColCount(); ++c) {
       SetGridCell(c, b + 1, GetGridCell(c, b));
       SetGridCell(c, b, String());
@@ -525,10 +526,10 @@ void TZozIvozedOrer::InsertNodeChildRow(int ARow, int position) {
     // So do all its marks (flag, modified, disabled): the contents' record is now the child, and
     // the node row is the new empty one.
     FRecords.SwapMarks(TDisplRow(b), TDisplRow(b + 1));
-    if (RecordsKeepState()) {
-      const int nodeReal = RealRowIndex(b), childReal = RealRowIndex(b + 1);
-      MoveRecords(TRecordMove::Permuted({{nodeReal, childReal}, {childReal, nodeReal}}));
-      if (FCellControls->Count() > 0) UpdateCellControls(false);
+    // Column 0's cell stayed with the node row while the marks went.
+    if (HasCellControls()) {
+      CellsLeftTheirRecords();
+      UpdateCellControls(false);
     }
   }
   if (inNode) GetCellProperties(0, b + position)->SetNodeLevel(level);

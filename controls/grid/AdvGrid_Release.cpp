@@ -691,18 +691,9 @@ void TZozIvozedOrer::MoveRow(int fromIndex, int toIndex) {
   FRecords.Move(TDisplRow(fromIndex), TDisplRow(toIndex));
 }
 
-// What a user's row move carries besides the row: the controls in its cells, and the same move
-// in a synchronised grid.
+// What a user's row move carries besides the row (its marks and the controls in its cells went
+// with its storage): the controls placed again, and the same move in a synchronised grid.
 void TZozIvozedOrer::FollowRowMove(int fromIndex, int toIndex) {
-  // The shown records between the two rows change places; a hidden record among them keeps its
-  // real row, and so its control. What each moved record keeps goes with it (its marks, flag
-  // included, moved with its row's storage).
-  if (RecordsKeepState()) {
-    std::vector<std::pair<int, int>> moved;
-    for (int d = std::min(fromIndex, toIndex); d <= std::max(fromIndex, toIndex); ++d)
-      moved.emplace_back(RealRowIndex(d), RealRowIndex(MovedLineIndex(d, fromIndex, toIndex)));
-    MoveRecords(TRecordMove::Permuted(std::move(moved)));
-  }
   SplitTornRanges();
   UpdateCellControls(false);
   RepeatMoveInSyncGrid(false, fromIndex, toIndex);

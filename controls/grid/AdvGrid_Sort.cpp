@@ -75,77 +75,10 @@ class TSortKeys {
   std::vector<uint8_t> FKnown;
 };
 
-// Set while QUnSort, which moves hidden records too, moves the records' state itself.
-thread_local bool gRecordMoveHeld = false;
+// Set while QUnSort, which moves hidden records too, places the cell controls itself once.
+thread_local bool gControlsPlacedByCaller = false;
 // Set while QUnSort keeps the row flags in place itself.
 thread_local bool gFlagsHeld = false;
-
-// Display rows first .. first + order.size() - 1 take the records of display rows first +
-// order[i]; hidden records among them keep their real rows. The shown rows' real rows come from
-// one walk with a running place in the hidden list, and the move is a dense old -> new array
-// over the real rows they span.
-TRecordMove ShownRowsReordered(const TGridItemList& hidden, int first, const std::vector<int>& order) {
-  const size_t n = order.size();
-  std::vector<int> realOf(n);
-  int real = hidden.RealOfDispl(first);
-  int k = hidden.CountBelow(real);
-  for (size_t i = 0; i < n; ++i) {
-    if (i > 0)
-      for (++real; k < hidden.Count() && hidden.Items(k)->Idx() == real; ++k) ++real;
-    realOf[i] = real;
-  }
-  const int base = realOf.front();
-  std::vector<int> newReal(static_cast<size_t>(realOf.back() - base + 1));
-  std::iota(newReal.begin(), newReal.end(), base);
-  bool moved = false;
-  for (size_t i = 0; i < n; ++i) {
-    if (order[i] == static_cast<int>(i)) continue;
-    newReal[static_cast<size_t>(realOf[static_cast<size_t>(order[i])] - base)] = realOf[i];
-    moved = true;
-  }
-  if (!moved) newReal.clear();
-  return TRecordMove::Reordered(base, std::move(newReal));
-}
-
-// The controls shown in cells go with the rows first .. first + n - 1 that changed places
-// (inverse: old position to new, n its size). onlyCol: the one column whose cells moved, -1 all.
-// The grid's list keeps real rows; hidden rows did not move.
-void FollowRowsWithCellControls(TZozIvozedOrer& grid, int first, const std::vector<int>& inverse,
-                                int onlyCol) {
-  AdvUtil::TControlList& controls = *grid.CellControls();
-  if (controls.Count() == 0) return;
-  const int n = static_cast<int>(inverse.size());
-  for (int i = 0; i < controls.Count(); ++i) {
-    AdvUtil::TControlItem* item = controls.GetItem(i);
-    if (onlyCol >= 0 && item->X != onlyCol) continue;
-    if (grid.IsHiddenRow(item->Y)) continue;
-    const int displ = grid.DisplRowIndex(item->Y);
-    if (displ < first || displ >= first + n) continue;
-    item->Y = grid.RealRowIndex(first + inverse[static_cast<size_t>(displ - first)]);
-  }
-  grid.UpdateCellControls(false);
-}
-
-// The sorts of normal cells only put column 0's cells back after the rows moved: the controls
-// listed in column 0 go back to their rows with them (one in a fixed column is never re-placed).
-class TColumn0Controls {
- public:
-  TColumn0Controls(TZozIvozedOrer& grid, bool kept) : FGrid(grid) {
-    if (!kept) return;
-    AdvUtil::TControlList& controls = *grid.CellControls();
-    for (int i = 0; i < controls.Count(); ++i)
-      if (AdvUtil::TControlItem* item = controls.GetItem(i); item->X == 0) FRows.push_back({item, item->Y});
-  }
-  void PutBack() {
-    if (FRows.empty()) return;
-    for (const auto& [item, row] : FRows) item->Y = row;
-    FGrid.UpdateCellControls(false);
-  }
-
- private:
-  TZozIvozedOrer& FGrid;
-  std::vector<std::pair<AdvUtil::TControlItem*, int>> FRows;
-};
 
 // Holds the update bracket for a scope and, when the sort ends normally, puts the scroll position
 // back; the scroll tells the program's handlers, so a sort that raised leaves the view as it is.
@@ -397,17 +330,16 @@ void TZozIvozedOrer::ApplyRowOrder(int first, const std::vector<int>& order, boo
     // keeps the selection in place puts them back where they stood.
     if (!keptFlags.empty()) PutRowFlags(keptFlags);
     if (!keptCells.empty()) PutDisjunctCells(std::move(keptCells));
-    if (RecordsKeepState() && !gRecordMoveHeld) {
-      // Hidden rows keep their real places: the shown rows' real rows change hands.
-      MoveRecords(ShownRowsReordered(FHiddenRows, first, order));
-      if (FCellControls->Count() > 0) UpdateCellControls(false);
-    }
+    // The controls went with their cells: they are placed over them again.
+    if (HasCellControls() && !gControlsPlacedByCaller) UpdateCellControls(false);
   }
   if (FTrackedRow >= first && FTrackedRow < first + n)
     FTrackedRow = first + inverse[static_cast<size_t>(FTrackedRow - first)];
-  // Only the sort column's cells changed places: its controls go with them, the records stay.
-  if (FSortSettings->SingleColumn() && FSortSettings->Column() >= 0)
-    FollowRowsWithCellControls(*this, first, inverse, FSortSettings->Column());
+  // Only the sort column's cells changed places: its controls went with them, the records stay.
+  if (FSortSettings->SingleColumn() && FSortSettings->Column() >= 0 && HasCellControls()) {
+    CellsLeftTheirRecords();
+    UpdateCellControls(false);
+  }
   SplitTornRanges();
 }
 
@@ -469,7 +401,6 @@ void TZozIvozedOrer::ApplySortBlocks(const std::vector<TSortBlock>& blocks, bool
   const bool disjunct = FMouseActions->DisjunctRowSelect();
   const int focused = Row();
   TSortScope scope(this);
-  TColumn0Controls column0Controls(*this, keepColumn0);
   FTrackedRow = focused;
   for (const TSortBlock& block : blocks) {
     const int count = static_cast<int>(block.Order.size());
@@ -484,7 +415,11 @@ void TZozIvozedOrer::ApplySortBlocks(const std::vector<TSortBlock>& blocks, bool
         SetGridObject(0, r, column0[static_cast<size_t>(r - block.First)].second);
       }
   }
-  column0Controls.PutBack();
+  // Column 0's cells went back to their rows, controls included, apart from their records.
+  if (keepColumn0 && HasCellControls()) {
+    CellsLeftTheirRecords();
+    UpdateCellControls(false);
+  }
   const int tracked = FTrackedRow;
   FTrackedRow = -1;
   if (inNodes || !(disjunct && !indexed)) {
@@ -565,39 +500,36 @@ void TZozIvozedOrer::QUnSort() {
   }
   const bool keepColumn0 = FSortSettings->NormalCellsOnly() && FixedCols() > 0;
   TSortScope scope(this);
-  TColumn0Controls column0Controls(*this, keepColumn0);
   std::vector<std::pair<String, TCellProperties*>> column0;
   if (keepColumn0)
     for (int r = 0; r < RowCount(); ++r) column0.push_back({GetGridCell(0, r), GetGridObject(0, r)});
   const bool movesSelection = FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort();
-  // Hidden records going back to their places move too: every record's state follows it from
-  // its real row (its place in rows) to its place in the order.
-  const bool allRecordsMove = !newIdx.empty() && RecordsKeepState();
+  // Hidden records going back to their places move too: their controls are placed once they
+  // have their new real rows.
+  const bool placesControls = !newIdx.empty() && HasCellControls();
   // The flags stay where they stood when the selection does not follow the rows, hidden records
   // going back to their places included.
   const std::vector<std::pair<int, uint32_t>> keptFlags =
       movesSelection ? std::vector<std::pair<int, uint32_t>>() : TakeRowFlags();
   std::vector<std::pair<int, std::vector<int>>> keptCells =
       movesSelection ? std::vector<std::pair<int, std::vector<int>>>() : TakeDisjunctCells();
-  gRecordMoveHeld = allRecordsMove;
+  gControlsPlacedByCaller = placesControls;
   gFlagsHeld = true;
   ApplyRowOrder(0, order, movesSelection);
-  gRecordMoveHeld = gFlagsHeld = false;
-  if (allRecordsMove) {
-    // rows lists every record by real row: the one at sorted[p] goes to real row p.
-    std::vector<int> newReal(sorted.size());
-    for (size_t p = 0; p < sorted.size(); ++p) newReal[static_cast<size_t>(sorted[p])] = static_cast<int>(p);
-    MoveRecords(TRecordMove::Reordered(0, std::move(newReal)));
-  }
+  gControlsPlacedByCaller = gFlagsHeld = false;
   if (!newIdx.empty())
     FRecords.RenumberHidden([&newIdx](const TGridItem& item) { return newIdx.at(&item); });
   PutRowFlags(keptFlags);
   PutDisjunctCells(std::move(keptCells));
-  if (allRecordsMove && FCellControls->Count() > 0) UpdateCellControls(false);
+  if (placesControls) UpdateCellControls(false);
   if (keepColumn0)
     for (int r = 0; r < RowCount(); ++r) {
       SetGridCell(0, r, column0[static_cast<size_t>(r)].first);
       SetGridObject(0, r, column0[static_cast<size_t>(r)].second);
     }
-  column0Controls.PutBack();
+  // Column 0's cells went back to their rows, controls included, apart from their records.
+  if (keepColumn0 && HasCellControls()) {
+    CellsLeftTheirRecords();
+    UpdateCellControls(false);
+  }
 }

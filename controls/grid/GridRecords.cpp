@@ -109,20 +109,18 @@ void TGridRecords::EraseStored(TDisplRow from, int count) { FGrid.EraseStoredRow
 void TGridRecords::Insert(const std::vector<TDisplRow>& targets) {
   if (targets.empty()) return;
   EndEdit();
-  if (FHidden.Count() > 0 || FGrid.RecordsKeepState()) {
-    // The real row each new row goes in before: hidden rows and the records' own state at or
-    // below it move down by one for each.
+  if (FHidden.Count() > 0) {
+    // The real row each new row goes in before: hidden rows at or below it move down by one
+    // for each.
     std::vector<int> before;
     before.reserve(targets.size());
     for (size_t k = 0; k < targets.size(); ++k) {
       const int displ = targets[k].Index - static_cast<int>(k);
       before.push_back(displ < FGrid.RowCount() ? RealOf(TDisplRow(displ)).Index : FGrid.AllRowCount());
     }
-    if (FHidden.Count() > 0)
-      FHidden.Renumber([&before](const TGridItem& item) {
-        return item.Idx() + CountAtMost(before, item.Idx());
-      });
-    if (FGrid.RecordsKeepState()) FGrid.MoveRecords(TRecordMove::Inserted(std::move(before)));
+    FHidden.Renumber([&before](const TGridItem& item) {
+      return item.Idx() + CountAtMost(before, item.Idx());
+    });
   }
   // A new row has no origin: the next sort numbers the rows afresh.
   DropOrigins();
@@ -132,16 +130,17 @@ void TGridRecords::Insert(const std::vector<TDisplRow>& targets) {
 void TGridRecords::Remove(const std::vector<TDisplRow>& rows) {
   if (rows.empty()) return;
   EndEdit();
-  for (TDisplRow r : rows) FGrid.FreeCellProperties({0, r.Index, FGrid.AllColCount() - 1, r.Index});
-  if (FHidden.Count() > 0 || FGrid.RecordsKeepState()) {
+  for (TDisplRow r : rows) {
+    FGrid.DropShownRowControls(r.Index, 1);
+    FGrid.FreeCellProperties({0, r.Index, FGrid.AllColCount() - 1, r.Index});
+  }
+  if (FHidden.Count() > 0) {
     std::vector<int> reals;
     reals.reserve(rows.size());
     for (TDisplRow r : rows) reals.push_back(RealOf(r).Index);
-    if (FHidden.Count() > 0)
-      FHidden.Renumber([&reals](const TGridItem& item) {
-        return item.Idx() - CountAtMost(reals, item.Idx());
-      });
-    if (FGrid.RecordsKeepState()) FGrid.MoveRecords(TRecordMove::Removed(std::move(reals)));
+    FHidden.Renumber([&reals](const TGridItem& item) {
+      return item.Idx() - CountAtMost(reals, item.Idx());
+    });
   }
   DropOrigins();
   FGrid.RemoveRowsAt(RowNumbers(rows));
@@ -187,15 +186,14 @@ void TGridRecords::Truncate(TDisplRow from, TDisplRow end) {
   const int endReal = end.Index < FGrid.RowCount() ? RealOf(end).Index : FGrid.AllRowCount();
   if (cutReal >= endReal) return;
   EndEdit();
-  std::vector<int> reals;
-  reals.reserve(static_cast<size_t>(endReal - cutReal));
-  for (int r = cutReal; r < endReal; ++r) reals.push_back(r);
-  if (FGrid.RecordsKeepState()) FGrid.MoveRecords(TRecordMove::Removed(reals));
+  // The cut records' controls go with them, shown or hidden.
+  FGrid.DropShownRowControls(from.Index, end.Index - from.Index);
   if (FHidden.Count() > 0) {
     // Freed here: a cut hidden record is no record any more.
-    FHidden.ExtractIf([&](const TGridItem& item) {
+    TGridItems cut = FHidden.ExtractIf([&](const TGridItem& item) {
       return item.Idx() >= cutReal && item.Idx() < endReal;
     });
+    for (auto& item : cut) FGrid.DropHiddenRecordControls(*item);
     FHidden.Renumber([&](const TGridItem& item) {
       return item.Idx() >= endReal ? item.Idx() - (endReal - cutReal) : item.Idx();
     });
@@ -254,7 +252,7 @@ void TGridRecords::Hide(std::vector<TDisplRow> rows, THiddenOrigin origin, int l
   g.HideRowControls(items);
   FHidden.Merge(std::move(items));
   // The controls of the rows below move up with their cells on screen.
-  if (g.FCellControls->Count() > 0) g.UpdateCellControls(false);
+  if (g.HasCellControls()) g.UpdateCellControls(false);
 }
 
 // Puts records (rising real order, already out of the list) back at their real places.
@@ -288,9 +286,9 @@ void TGridRecords::Show(TGridItems items) {
   // The rows go in with their cells in one pass; the grid is repainted as a whole after it.
   g.InsertRowsAt(targets, std::move(cells));
   for (size_t k = 0; k < items.size(); ++k) g.SetRowHeights(targets[k], heights[k]);
-  g.ShowRowControls(items);
+  g.ShowRowControls(targets);
   g.ExpandNodesShowingChildren();
-  if (g.FCellControls->Count() > 0) g.UpdateCellControls(false);
+  if (g.HasCellControls()) g.UpdateCellControls(false);
 }
 
 // --- Origins ----------------------------------------------------------------------------------------

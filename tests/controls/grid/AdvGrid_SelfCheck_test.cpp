@@ -14,6 +14,8 @@ struct TAdvGridInternals {
   static TGridItemList& HiddenRows(TZozIvozedOrer* g) { return g->FRecords.FHidden; }
   static TStringGrid::TRowMarks& Marks(TZozIvozedOrer* g, int row) { return g->FRecords.MarksAt(TDisplRow(row)); }
   static constexpr uint32_t kFlagged = TZozIvozedOrer::kRecordFlagged;
+  static constexpr uint32_t kHoldsControl = TZozIvozedOrer::kRecordHoldsControl;
+  static int& ControlRecords(TZozIvozedOrer* g) { return g->FControlRecords; }
   static std::vector<uint8_t>& ColFlags(TZozIvozedOrer* g) { return g->FColSelectFlags; }
   // A shown row's disjunct columns.
   static std::vector<int>& Cells(TZozIvozedOrer* g, int row) {
@@ -167,35 +169,32 @@ TEST_F(TGridCheckBreakTest, EachRuleIsNamedWhenBroken) {
        [](TTestAdvGrid* g) { g->RemoveCellGraphic(0, 2); }},
       {"grouped column", [](TTestAdvGrid* g) { I::GroupColumn(g) = 1; },
        [](TTestAdvGrid* g) { I::GroupColumn(g) = -1; }},
-      // A removed row's control left listed over the one that moved up into its row.
+      // A control in a cell whose record is not marked as holding one: every walk misses it.
+      {"cell control list",
+       [](TTestAdvGrid* g) {
+         g->CellControls()->AddControl(2, 3, new uitest::TTestEdit(g));
+         I::Marks(g, 3).Bits &= ~I::kHoldsControl;
+         I::ControlRecords(g) = 0;
+       },
+       [](TTestAdvGrid* g) { g->GetCellProperties(2, 3)->SetControl(nullptr); }},
+      // The kept count says more records hold a control than are marked.
+      {"cell control count",
+       [](TTestAdvGrid* g) {
+         g->CellControls()->AddControl(2, 3, new uitest::TTestEdit(g));
+         ++I::ControlRecords(g);
+       },
+       [](TTestAdvGrid* g) {
+         --I::ControlRecords(g);
+         g->CellControls()->Clear();
+       }},
+      // One control in two cells.
       {"cell control",
        [](TTestAdvGrid* g) {
-         g->CellControls()->AddControl(1, 3, nullptr);
-         g->CellControls()->AddControl(1, 3, nullptr);
-       },
-       [](TTestAdvGrid* g) { g->CellControls()->Clear(); }},
-      {"cell control", [](TTestAdvGrid* g) { g->CellControls()->AddControl(1, 8, nullptr); },
-       [](TTestAdvGrid* g) { g->CellControls()->Clear(); }},
-      // A control left listed where its cell no longer is, or over a cell holding another.
-      {"cell control list",
-       [](TTestAdvGrid* g) {
          auto* edit = new uitest::TTestEdit(g);
-         g->GetCellProperties(2, 3)->SetControl(edit);
-         g->CellControls()->AddControl(2, 5, edit);
+         g->CellControls()->AddControl(2, 3, edit);
+         g->GetCellProperties(2, 5)->SetControl(edit);
        },
-       [](TTestAdvGrid* g) {
-         g->CellControls()->Clear();
-         g->GetCellProperties(2, 3)->SetControl(nullptr);
-       }},
-      {"cell control list",
-       [](TTestAdvGrid* g) {
-         g->GetCellProperties(2, 3)->SetControl(new uitest::TTestEdit(g));
-         g->CellControls()->AddControl(2, 3, new uitest::TTestEdit(g));
-       },
-       [](TTestAdvGrid* g) {
-         g->CellControls()->Clear();
-         g->GetCellProperties(2, 3)->SetControl(nullptr);
-       }},
+       [](TTestAdvGrid* g) { g->CellControls()->Clear(); }},
       // An entry for a row that is not there: an unsort would order rows by it.
       {"row index list",
        [](TTestAdvGrid* g) {

@@ -1356,7 +1356,23 @@ class TGridWalk {
     const int hide = Pick(0, 1) == 1 ? SomeRow() : -1;
     Log("column count lowered by " + std::to_string(k) + ", cutting " + Names(cut) +
         (hide >= 0 ? ", a row hidden meanwhile" : "") + ", then raised again");
+    // A control in a cut column goes with its cell: off the screen and out of the list.
+    std::vector<std::unique_ptr<TCheckBox>> cutBoxes;
+    for (auto it = FControls.begin(); it != FControls.end();) {
+      AdvUtil::TControlItem* item = ItemOf(it->Box.get());
+      if (!item || std::find(cut.begin(), cut.end(), ColNameAtReal(item->X)) == cut.end()) {
+        ++it;
+        continue;
+      }
+      cutBoxes.push_back(std::move(it->Box));
+      it = FControls.erase(it);
+    }
     G->SetColCount(G->ColCount() - k);
+    for (const auto& box : cutBoxes)
+      if (ItemOf(box.get()))
+        Fail("the cell control of a cut column stays in the grid's list");
+      else if (box->Visible())
+        Fail("the cell control of a cut column is still on screen");
     for (auto it = FModel.begin(); it != FModel.end();)
       it = std::find(cut.begin(), cut.end(), it->first.second) != cut.end() ? FModel.erase(it) : std::next(it);
     ExpectViewKept("the column count lowered");
