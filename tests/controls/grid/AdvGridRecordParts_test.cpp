@@ -55,9 +55,12 @@ TEST(GridRecordParts, APersistentFlagRepaintsTheRowItsRecordIsShownIn) {
 // --- Cell controls follow their cells when columns go in or out --------------------------------
 
 // A control sits in a cell of a record: a column put in or taken out to its left moves the cell,
-// and the control with it; a column taken out under it takes it off the screen and the list.
+// and the control with it; a column taken out or cut off under it takes it off the screen and the
+// list.
 TEST(GridRecordParts, ACellControlFollowsItsCellWhenColumnsMove) {
   const std::vector<std::tuple<const char*, Step, int>> cases = {
+      {"ColCount lowered under it", [](GridInputCase& t) { t.Grid->SetColCount(3); }, -1},
+      {"ColCount lowered right of it", [](GridInputCase& t) { t.Grid->SetColCount(5); }, 3},
       {"RemoveCols left of it", [](GridInputCase& t) { t.Grid->RemoveCols(1, 1); }, 2},
       {"InsertCols left of it", [](GridInputCase& t) { t.Grid->InsertCols(1, 1); }, 4},
       {"Group by a column left of it", [](GridInputCase& t) { t.Grid->Group(2); }, 2},
