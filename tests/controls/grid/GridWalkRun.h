@@ -436,11 +436,11 @@ class TGridWalk {
     // Column moves, a lowered column count and a grouping tear the ranges left merged, and a sort
     // or a row move loses a range on a hidden record from the grid's count (GRID_WALK_TORN_RANGES):
     // everything is shown first, and before the column steps the ranges are split. The models
-    // of a highlight, a copy or paste, a filter and a sort read each cell on its own: the ranges
-    // on shown records are split before them.
+    // of a highlight, a copy or paste, a filter (the view left on too) and a sort read each cell
+    // on its own: the ranges on shown records are split before them.
     if (!FRanges.empty()) {
       const bool tears = choice == 7 || choice == 12 || choice == 17 || choice == 24 || choice == 31;
-      const bool blind = choice == 9 || choice == 10 || choice == 14 || choice == 15 || choice == 25;
+      const bool blind = choice == 9 || choice == 10 || choice == 14 || choice == 15 || choice == 21 || choice == 25;
       if ((choice == 6 || choice == 9) && !FTornRanges && RangeOnHiddenRecord()) {
         LogAside("everything shown: a merged range on a hidden record");
         Normalise();
