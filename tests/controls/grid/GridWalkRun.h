@@ -285,6 +285,11 @@ constexpr bool kMouseSizingBothDirections = true;
 //   is the record storage's change to settle. A lowered column count also leaves the listed
 //   cells of the cut columns behind (the grid's checker: "disjunct cell list: cell 3,3 outside
 //   the grid", seed 27). Without the variable the walk lists no disjunct cell.
+// - GRID_WALK_CONTRACTED_NODES: the nodes the walk left contracted compared by record after
+//   every step. One grid seed 2607: an open-ended node left contracted shows expanded once rows
+//   hidden below it make it comparable again; rows shown below it meanwhile left it either way,
+//   and the model's state of it then is stale (the model's, not yet mended). Without the
+//   variable the walk keeps the states but compares none.
 // - GRID_WALK_DELETE_KEY_FILTER_NODES: the Delete key under a filter with a node left
 //   contracted. The key takes the filter off and puts it back around the removal, and the rows
 //   shown in between open a contracted node whose block the filter hides, though the record
@@ -436,11 +441,11 @@ class TGridWalk {
     // Column moves, a lowered column count and a grouping tear the ranges left merged, and a sort
     // or a row move loses a range on a hidden record from the grid's count (GRID_WALK_TORN_RANGES):
     // everything is shown first, and before the column steps the ranges are split. The models
-    // of a highlight, a copy or paste, a filter and a sort read each cell on its own: the ranges
-    // on shown records are split before them.
+    // of a highlight, a copy or paste, a filter (the view left on too) and a sort read each cell
+    // on its own: the ranges on shown records are split before them.
     if (!FRanges.empty()) {
       const bool tears = choice == 7 || choice == 12 || choice == 17 || choice == 24 || choice == 31;
-      const bool blind = choice == 9 || choice == 10 || choice == 14 || choice == 15 || choice == 25;
+      const bool blind = choice == 9 || choice == 10 || choice == 14 || choice == 15 || choice == 21 || choice == 25;
       if ((choice == 6 || choice == 9) && !FTornRanges && RangeOnHiddenRecord()) {
         LogAside("everything shown: a merged range on a hidden record");
         Normalise();
@@ -1595,7 +1600,7 @@ class TGridWalk {
         Fail(record + (G->GetRowEnabled(r) ? " lost its disabled mark" : " is disabled"));
       // Outside a grouping a node row is a record, contracted while the walk left it so.
       const bool contracted = G->IsNode(r) && G->GetNodeState(r);
-      if (!Grouped() && !EmptyOpenEndedNode(r) && contracted != (FContracted.count(name) > 0))
+      if (FContractedNodes && !Grouped() && !EmptyOpenEndedNode(r) && contracted != (FContracted.count(name) > 0))
         Fail(record + (contracted ? "'s node is contracted, the walk left it expanded"
                                   : "'s node is not contracted, the walk left it so"));
       for (int c = 0; c < G->AllColCount() && FDisjunctCells && !FFailed; ++c)
@@ -3425,6 +3430,7 @@ class TGridWalk {
   const bool FRemoveNodeKeepingHidden = std::getenv("GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN") != nullptr;
   const bool FModifiedMarks = std::getenv("GRID_WALK_MODIFIED_MARKS") != nullptr;
   const bool FDisjunctCells = std::getenv("GRID_WALK_DISJUNCT_CELLS") != nullptr;
+  const bool FContractedNodes = std::getenv("GRID_WALK_CONTRACTED_NODES") != nullptr;
   const bool FDeleteKeyFilterNodes = std::getenv("GRID_WALK_DELETE_KEY_FILTER_NODES") != nullptr;
   const bool FHiddenSubHeaders = std::getenv("GRID_WALK_HIDDEN_SUB_HEADERS") != nullptr;
   const bool FTornRanges = std::getenv("GRID_WALK_TORN_RANGES") != nullptr;

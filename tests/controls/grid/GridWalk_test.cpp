@@ -120,6 +120,7 @@ TEST_F(GridWalk, KnownFaults) {
       // First: a walk may paste what an earlier walk left on the clipboard, and 2685 fails as
       // the first walk of a process.
       {"GRID_WALK_DELETE_KEY_FILTER_NODES", 2685, false},
+      {"GRID_WALK_CONTRACTED_NODES", 2607, false},
       {"GRID_WALK_HOME_END_FLAGS", 6, false},      {"GRID_WALK_ROW_COUNT_OVER_NODES", 4, false},
       {"GRID_WALK_FOOTER_OFF_FLAGS", 67, false},   {"GRID_WALK_GROUP_SORT_HIDDEN", 3, false},
       {"GRID_WALK_HIDDEN_GROUP_ROWS", 142, false}, {"GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN", 83, false},
