@@ -393,6 +393,8 @@ void TZozIvozedOrer::InsertCols(int ACol, int ACount) {
     FHiddenColCount = hidden;
     TBaseGrid::SetColCount(oldAll + ACount - hidden);
   }
+  // A range the new columns went into is split, as one a removal takes columns from.
+  SplitTornRanges();
   if (FCellControls->Count() > 0) UpdateCellControls(false);
 }
 
@@ -431,6 +433,7 @@ void TZozIvozedOrer::RemoveCols(int ACol, int ACount) {
   for (int c = 0; c < kMappedColumns; ++c) hidden += FColVisible[c] == 0;
   FHiddenColCount = hidden;
   TBaseGrid::SetColCount(std::max(oldAll - ACount - hidden, 1));
+  SplitTornRanges();
   DoCellsChanged({ACol, 0, ACol + ACount, RowCount() - 1});
   if (FCellControls->Count() > 0) UpdateCellControls(false);
 }
