@@ -505,5 +505,22 @@ TEST(GridRecordFollows, ASortCountsTheRangesOfHiddenRecords) {
   EXPECT_EQ(t.Grid->GetCellSpan(2, row), (TPoint{1, 0}));
 }
 
+// A column move while a record is hidden tears its range as it would a shown one's: the range is
+// split, and the record shows whole cells again when it comes back.
+TEST(GridRecordFollows, AColumnMoveSplitsTheRangeOfAHiddenRecord) {
+  GridInputCase t;
+  t.Grid->MergeCells(1, 3, 3, 1);
+  t.Grid->HideRows(3, 3);
+  static_cast<TStringGrid*>(t.Grid)->MoveColumn(2, 5);
+  advgridtest::CheckGridInvariants(t.Grid);
+  EXPECT_EQ(t.Grid->MergeCount(), 0);
+  t.Grid->UnHideRowsAll();
+  advgridtest::CheckGridInvariants(t.Grid);
+  const int row = ShownAt(t, u"c1r3");
+  ASSERT_GE(row, 0);
+  for (int col = 0; col < t.Grid->ColCount(); ++col)
+    EXPECT_FALSE(t.Grid->IsMergedCell(col, row)) << col;
+}
+
 }  // namespace
 }  // namespace advgridinput
