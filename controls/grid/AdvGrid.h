@@ -2039,6 +2039,9 @@ class TZozIvozedOrer : public TBaseGrid {
   // inserted or taken out (their objects freed) and each record keeps one cell a column.
   void HiddenRowsColumnsInserted(int ACol, int ACount);
   void HiddenRowsColumnsRemoved(int ACol, int ACount, int newAllCols);
+  // A hidden record's merged ranges along its row, checked after a column change
+  // (AdvGrid_Hidden.cpp).
+  int SplitTornRangesOutsideShownRows() override;
   // Cell controls (check boxes and the like) stay with a hidden row: shown ones are hidden with
   // it, listed here, and shown again when their row comes back (AdvGrid_Hidden.cpp).
   std::vector<TControl*> FControlsHiddenWithRows;

@@ -198,3 +198,53 @@ void TZozIvozedOrer::ShowRowControls(const std::vector<int>& displRows) {
     return std::find(held.begin(), held.end(), control) == held.end();
   });
 }
+
+// --- Merged ranges on hidden records --------------------------------------------------------------
+// A record keeps its ranges while hidden and shows them again with its row, so a column change
+// must not leave them torn, and they stay counted.
+int TZozIvozedOrer::SplitTornRangesOutsideShownRows() {
+  int ranges = 0;
+  for (int i = 0; i < FHiddenRows.Count(); ++i) {
+    TStrings* cells = FHiddenRows.Items(i)->Items();
+    const int cols = cells->Count();
+    const auto at = [&](int col) { return dynamic_cast<TCellProperties*>(cells->Objects(col)); };
+    const auto unmerge = [](TCellProperties* props) {
+      props->SetIsBaseCell(true);
+      props->SetCellSpanX(-1);
+      props->SetCellSpanY(-1);
+    };
+    // Only the record's own row is known here (the rows a range reaches below it belong to
+    // other records, shown or hidden), so each range is checked along its row: a base keeps its
+    // columns, a covered cell in the base's row its base.
+    for (int col = 0; col < cols; ++col) {
+      TCellProperties* props = at(col);
+      if (!props || props->CellSpanX() < 0 || props->CellSpanY() < 0) continue;
+      if (props->IsBaseCell()) {
+        const int right = col + props->CellSpanX();
+        bool whole = right < cols;
+        for (int c = col + 1; whole && c <= right; ++c) {
+          TCellProperties* covered = at(c);
+          whole = covered && !covered->IsBaseCell() && covered->CellSpanX() == c - col &&
+                  covered->CellSpanY() == 0;
+        }
+        if (!whole) {
+          for (int c = col + 1; c <= std::min(right, cols - 1); ++c)
+            if (TCellProperties* covered = at(c);
+                covered && !covered->IsBaseCell() && covered->CellSpanX() == c - col &&
+                covered->CellSpanY() == 0)
+              unmerge(covered);
+          unmerge(props);
+        }
+      } else if (props->CellSpanY() == 0) {
+        TCellProperties* base = col >= props->CellSpanX() ? at(col - props->CellSpanX()) : nullptr;
+        if (!base || !base->IsBaseCell() || base->CellSpanX() < props->CellSpanX())
+          unmerge(props);
+      }
+    }
+    for (int col = 0; col < cols; ++col)
+      if (TCellProperties* props = at(col))
+        ranges += props->IsBaseCell() && props->CellSpanX() >= 0 && props->CellSpanY() >= 0 &&
+                  (props->CellSpanX() > 0 || props->CellSpanY() > 0);
+  }
+  return ranges;
+}

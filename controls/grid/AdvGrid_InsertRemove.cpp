@@ -379,6 +379,8 @@ void TZozIvozedOrer::InsertCols(int ACol, int ACount) {
     FHiddenColCount = hidden;
     TBaseGrid::SetColCount(oldAll + ACount - hidden);
   }
+  // A range the new columns went into is split, as one a removal takes columns from.
+  SplitTornRanges();
   // A control sits in its cell: the cells from ACol on moved right, and their controls with them.
   if (HasCellControls()) UpdateCellControls(false);
 }
@@ -416,6 +418,7 @@ void TZozIvozedOrer::RemoveCols(int ACol, int ACount) {
   for (int c = 0; c < kMappedColumns; ++c) hidden += FColVisible[c] == 0;
   FHiddenColCount = hidden;
   TBaseGrid::SetColCount(std::max(oldAll - ACount - hidden, 1));
+  SplitTornRanges();
   DoCellsChanged({ACol, 0, ACol + ACount, RowCount() - 1});
   if (HasCellControls()) UpdateCellControls(false);
 }

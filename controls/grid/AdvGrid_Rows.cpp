@@ -98,6 +98,8 @@ void TZozIvozedOrer::SetColCount(int value) {
   }
   if (fewest < all) HiddenRowsColumnsInserted(all, 0);
   if (most > all) HiddenRowsColumnsRemoved(all, most - all, all);
+  // A range reaching into the columns cut is split, its cells left keeping their texts.
+  if (AllColCount() < oldAll) SplitTornRanges();
   if (FFixedColAlways && FUserFixedCols < ColCount() && TBaseGrid::FixedCols() != FUserFixedCols)
     TBaseGrid::SetFixedCols(FUserFixedCols);
   FMaxColCount = std::max(FMaxColCount, value);

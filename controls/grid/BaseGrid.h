@@ -321,9 +321,12 @@ class TBaseGrid : public TObjStringGrid {
   int PaintPass() const { return FPaintPass; }
   // Counts the live merged ranges.
   int MergeCount() const { return FMergeCount; }
-  // After rows changed places (a sort, a row moved): every merged range whose cells no longer
-  // stand where its base says is split, each cell keeping its text.
+  // After rows or columns changed places, or columns came or went: every merged range whose
+  // cells no longer stand where its base says is split, each cell keeping its text.
   void SplitTornRanges();
+  // The same along the rows kept outside the shown ones (a hidden record's); returns how many
+  // ranges they keep, which count as live: they show again with their rows.
+  virtual int SplitTornRangesOutsideShownRows() { return 0; }
   bool CellPropsCreated() const { return FCellPropsCreated; }
   void SetCellPropsCreated(bool value) { FCellPropsCreated = value; }
 

@@ -142,7 +142,7 @@ void TBaseGrid::SplitTornRanges() {
         }
       }
   }
-  int count = 0;
+  int count = SplitTornRangesOutsideShownRows();
   for (int row = 0; row < rows; ++row)
     for (int col = 0; col < cols; ++col)
       if (TCellProperties* props = PeekProperties(col, row))

@@ -450,5 +450,77 @@ TEST(GridRecordFollows, AnInsertAtANodeRowTakesItsMarksAlong) {
   }
 }
 
+// A merged range that columns changing places or coming and going take apart is split too.
+TEST(GridRecordFollows, ColumnChangesSplitTheRangesTheyTakeApart) {
+  struct TCase {
+    const char* name;
+    std::function<void(GridInputCase&)> change;
+    bool kept;
+  };
+  const TCase cases[] = {
+      {"a covered column moved out",
+       [](GridInputCase& t) { static_cast<TStringGrid*>(t.Grid)->MoveColumn(2, 5); }, false},
+      {"the base column moved out",
+       [](GridInputCase& t) { static_cast<TStringGrid*>(t.Grid)->MoveColumn(1, 4); }, false},
+      {"an outside column moved in",
+       [](GridInputCase& t) { static_cast<TStringGrid*>(t.Grid)->MoveColumn(5, 2); }, false},
+      {"the count lowered through the range", [](GridInputCase& t) { t.Grid->SetColCount(3); },
+       false},
+      {"grouped by a covered column", [](GridInputCase& t) { t.Grid->Group(2); }, false},
+      {"a column moved past the range",
+       [](GridInputCase& t) { static_cast<TStringGrid*>(t.Grid)->MoveColumn(4, 5); }, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridInputCase t;
+    t.Grid->MergeCells(1, 2, 3, 1);
+    c.change(t);
+    advgridtest::CheckGridInvariants(t.Grid);
+    EXPECT_EQ(t.Grid->MergeCount(), c.kept ? 1 : 0);
+    if (c.kept) continue;
+    // Every cell of the record is on its own and shows its own text again.
+    for (int r = 0; r < t.Grid->RowCount(); ++r)
+      for (int col = 0; col < t.Grid->ColCount(); ++col) {
+        EXPECT_FALSE(t.Grid->IsMergedCell(col, r)) << col << "," << r;
+        EXPECT_EQ(t.Grid->GetCellText(col, r), t.Grid->GetGridCell(col, r)) << col << "," << r;
+      }
+  }
+}
+
+// A range on a hidden record is not torn by a sort of the shown rows: it stays counted and is
+// whole again when its record shows.
+TEST(GridRecordFollows, ASortCountsTheRangesOfHiddenRecords) {
+  GridInputCase t;
+  t.Grid->MergeCells(1, 3, 2, 1);
+  t.Grid->HideRows(3, 3);
+  t.Grid->SortSettings()->SetColumn(2);
+  t.Grid->SortSettings()->SetDirection(TSortDirection::sdDescending);
+  t.Grid->QSort();
+  advgridtest::CheckGridInvariants(t.Grid);
+  EXPECT_EQ(t.Grid->MergeCount(), 1);
+  t.Grid->UnHideRowsAll();
+  advgridtest::CheckGridInvariants(t.Grid);
+  const int row = ShownAt(t, u"c1r3");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(t.Grid->GetCellSpan(2, row), (TPoint{1, 0}));
+}
+
+// A column move while a record is hidden tears its range as it would a shown one's: the range is
+// split, and the record shows whole cells again when it comes back.
+TEST(GridRecordFollows, AColumnMoveSplitsTheRangeOfAHiddenRecord) {
+  GridInputCase t;
+  t.Grid->MergeCells(1, 3, 3, 1);
+  t.Grid->HideRows(3, 3);
+  static_cast<TStringGrid*>(t.Grid)->MoveColumn(2, 5);
+  advgridtest::CheckGridInvariants(t.Grid);
+  EXPECT_EQ(t.Grid->MergeCount(), 0);
+  t.Grid->UnHideRowsAll();
+  advgridtest::CheckGridInvariants(t.Grid);
+  const int row = ShownAt(t, u"c1r3");
+  ASSERT_GE(row, 0);
+  for (int col = 0; col < t.Grid->ColCount(); ++col)
+    EXPECT_FALSE(t.Grid->IsMergedCell(col, row)) << col;
+}
+
 }  // namespace
 }  // namespace advgridinput
