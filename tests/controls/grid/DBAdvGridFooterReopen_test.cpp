@@ -15,13 +15,16 @@
 namespace dbgridtest {
 namespace {
 
-// Whether a cell slot of the grid, in the rows it has or once had, holds the object.
+#if defined(__SANITIZE_ADDRESS__)
+// Whether a cell slot of the grid, in the rows it has or once had, holds the object (only the
+// sanitizer build can tell a freed object from a lost one).
 bool StoredInTheGrid(TZozIvozedOrer* grid, const TCellProperties* props, int rowsOnceHeld) {
   for (int r = 0; r < rowsOnceHeld; ++r)
     for (int c = 0; c < grid->AllColCount(); ++c)
       if (grid->GetGridObject(c, r) == props) return true;
   return false;
 }
+#endif
 
 class FooterReopen : public DBGridTest {};
 

@@ -1,5 +1,6 @@
 // Grid faults the random walk found (seed in each test's comment), each shown on the smallest
 // grid that has it.
+#include <cstdlib>
 #include <string>
 
 #include "controls/grid/AdvGridFilterTypes.h"
@@ -162,7 +163,6 @@ TEST(GridWalkFindings, ACutOverAFlaggedNodeRowKeepsTheNodesInStep) {
 // rows splits it, each cell keeping its text. The same for a lowered column count that cuts
 // some of its columns and a grouping by one of them.
 TEST(GridWalkFindings, ColumnChangesThatTakeAMergedRangeApartSplitIt) {
-  if (!KnownFaultsWanted()) GTEST_SKIP() << "GRID_WALK_KNOWN_FAULTS not set";
   const struct {
     const char* Name;
     void (*Change)(TZozIvozedOrer*);
@@ -185,7 +185,6 @@ TEST(GridWalkFindings, ColumnChangesThatTakeAMergedRangeApartSplitIt) {
 // counts the shown rows only, so the hidden record's range is lost from the count ("merge
 // count: 0 counted, 1 found").
 TEST(GridWalkFindings, ASortCountsTheMergedRangesOfHiddenRecords) {
-  if (!KnownFaultsWanted()) GTEST_SKIP() << "GRID_WALK_KNOWN_FAULTS not set";
   GridInputCase t;
   t.Grid->MergeCells(1, 3, 2, 1);
   t.Grid->HideRows(3, 3);
