@@ -301,12 +301,11 @@ constexpr bool kMouseSizingBothDirections = true;
 //   label (two grids, seed 693; GridWalkFindings). Without the variable the grouping's hidden
 //   header rows are shown again before an ungroup while sub-grouped.
 // - GRID_WALK_TORN_RANGES: a range left merged under column moves, a lowered column count, a
-//   grouping and a sort. A move that takes a range's columns apart, a count that cuts some of
-//   them and a grouping by one of them leave its cells pointing at a base that no longer spans
-//   them (the grid's checker: "does not point back to its base"), and a sort or a row move with
-//   a range on a hidden record loses it from the grid's count ("merge count: 0 counted, 1
-//   found"; GridWalkFindings). Without the variable everything is shown before those steps, and
-//   the ranges split before the column steps.
+//   grouping and a sort. These tore a range or lost a hidden record's range from the grid's
+//   count (GridWalkFindings); the grid now splits a range a column change takes apart, each cell
+//   keeping its text, which the model does not yet follow: with the variable the walk fails on
+//   the model's side ("merged ranges differ from the model"). Without it everything is shown
+//   before those steps, and the ranges split before the column steps.
 // - GRID_WALK_CHECK_BOXES: the check boxes compared by record after every step. Boxes are lost
 //   after a merge and split over them and after an ungroup, and a box's state differs after a
 //   toggle; which of these are the grid's and which the model's is not yet told apart.
