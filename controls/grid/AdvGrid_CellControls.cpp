@@ -144,7 +144,7 @@ void TZozIvozedOrer::PutCellControl(int col, int real, TControl* control) {
     auto& cell = cells[static_cast<size_t>(col)];
     props = PropsOf(cell.Object);
     if (!props && !control) return;
-    // A hidden record's cell owns its properties (TGridRecords::FreeHiddenCellObject).
+    // A hidden record's cell owns its properties (TGridItem::FreeCellObjects frees them).
     if (!props) {
       props = new TCellProperties(this, real, col);
       cell.Object = props;
