@@ -238,14 +238,14 @@ void TCustomAdvGridDropDown::GridCanSort(int, bool&) {
   FSortOrigin = -1;
   if (!FGrid || UseItems || FItemIndex < 0) return;
   const int row = FItemIndex + FGrid->FixedRows();
-  AdvUtil::TSortIndexList* origins = FGrid->RowIndexList();
+  const AdvUtil::TSortIndexList* origins = FGrid->RowIndexList();
   FSortOrigin = origins->Count() == FGrid->RowCount() ? origins->Items(row) : row;
 }
 
 void TCustomAdvGridDropDown::GridClickSort(int) {
   if (!FGrid) return;
   if (!UseItems) {
-    AdvUtil::TSortIndexList* origins = FGrid->RowIndexList();
+    const AdvUtil::TSortIndexList* origins = FGrid->RowIndexList();
     if (FSortOrigin < 0 || origins->Count() != FGrid->RowCount()) return;
     for (int row = FGrid->FixedRows(); row < FGrid->RowCount(); ++row) {
       if (origins->Items(row) != FSortOrigin) continue;

@@ -46,10 +46,11 @@
 #include "platform/ui/Application.h"
 #include "controls/common/AdvUtil.h"
 #include "controls/grid/BaseGrid.h"
+#include "controls/grid/GridCellControls.h"
 #include "controls/grid/GridLists.h"
 #include "controls/grid/GridRecordExtras.h"
-#include "controls/grid/GridRecordMap.h"
 #include "controls/grid/GridRecords.h"
+#include "controls/grid/GridRowSteps.h"
 #include "controls/grid/GridSettings.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Graphic.h"
@@ -213,8 +214,8 @@ class TZozIvozedOrer : public TBaseGrid {
   int GetRealCol(int displCol) const;
   void SetColVisibleFlag(int realCol, bool visible);
   bool GetColVisibleFlag(int realCol) const;
-  int RealRowIndex(int displRow) const { return FRecords.RealOf(TDisplRow(displRow)).Index; }
-  int DisplRowIndex(int realRow) const { return FRecords.DisplOf(TRealRow(realRow)).Index; }
+  int RealRowIndex(int displRow) const { return RealOf(TDisplRow(displRow)).Index; }
+  int DisplRowIndex(int realRow) const { return DisplOf(TRealRow(realRow)).Index; }
   int GetRealRow(int displRow) const { return RealRowIndex(displRow); }
   int GetDisplRow(int realRow) const { return DisplRowIndex(realRow); }
   // The hidden rows, sorted by real index. Hiding and showing rows fills and empties it.
@@ -371,6 +372,9 @@ class TZozIvozedOrer : public TBaseGrid {
   void RemoveSelectedRows();
   void ClearSelectedCells();
   void ClearRows(int ARow, int ACount);
+  // One flagged row cleared by the user (a cut, the selected cells cleared): a node row keeps
+  // its node.
+  void ClearRowKeepingNodes(int ARow);
   void ClearCols(int ACol, int ACount);
   void ClearAll();
   void ClearAllCells();
@@ -378,7 +382,10 @@ class TZozIvozedOrer : public TBaseGrid {
   bool ClearByDisplayColumns = false;
   // Clearing empties texts and leaves cell objects in place.
   bool ClearKeepsCellObjects = false;
-  AdvUtil::TControlList* CellControls() const { return FCellControls.get(); }
+  // The controls placed in cells, as (column, real row, control), rising by real row and column.
+  // Each control is held by its cell's properties alone; this list is derived from the cells
+  // each time it is asked for (AdvGrid_CellControls.cpp).
+  AdvUtil::TControlList* CellControls();
 
   // --- Auto-size (AdvGrid_AutoSize.cpp) ---
   int GetHorzTextPadding() const;
@@ -1050,11 +1057,15 @@ class TZozIvozedOrer : public TBaseGrid {
   int CompareRows(int ACol, int ARow1, int ARow2);
   int CompareRowsIndexed(int position, int ARow1, int ARow2);
   void InitRowIndexList();
-  // Called when the row count changed: drops a row index list that no longer has one entry a row.
+  // Called when the row count changed: drops the origin entries that no longer number every row.
   void DropRowIndexListOnRowCountChange(int oldRowCount);
-  // The columns of an indexed sort; the row each row came from.
+  // The columns of an indexed sort.
   AdvUtil::TSortIndexList* SortIndexList() const { return FSortIndexList.get(); }
-  AdvUtil::TSortIndexList* RowIndexList() const { return FRowOrigin.get(); }
+  // The row each shown row came from before the first sort (empty while the grid keeps no such
+  // order). The entries live in the records; this is a copy made at each call and read only, so
+  // that a program cannot change the records' order through it unnoticed: a write would reach
+  // the copy alone and be gone at the next call.
+  const AdvUtil::TSortIndexList* RowIndexList() const;
   TCustomCompareEvent OnCustomCompare;
   TRawCompareEvent OnRawCompare;
   // Filtering (AdvGrid_Filter.cpp).
@@ -1123,7 +1134,7 @@ class TZozIvozedOrer : public TBaseGrid {
   void AddNodeExtraRows(int ARow, int delta);
   // Honours CellNode.ExpandOne; DoExpandNode expands the one node only.
   void ExpandNode(int realRow);
-  void DoExpandNode(int realRow);
+  void DoExpandNode(TRealRow row);
   void ContractNode(int realRow);
   void ContractAll();
   // 0 on a node row, 2 when the tree line goes on below the row, 1 when it ends there.
@@ -1237,28 +1248,29 @@ class TZozIvozedOrer : public TBaseGrid {
   // Nodes.
   TCellGraphic* NodeGraphic(int ARow);
   // The same by real row: a node row hidden on its own still heads the block of its shown rows.
-  TCellGraphic* NodeGraphicOfReal(int realRow);
-  int NodeLevelOfReal(int realRow);
+  TCellGraphic* NodeGraphicOfReal(TRealRow row);
+  int NodeLevelOfReal(TRealRow row);
   // The properties of a real row's node column, shown or hidden, made when it has none.
-  TCellProperties* NodeColumnPropsOfReal(int realRow);
+  TCellProperties* NodeColumnPropsOfReal(TRealRow row);
   // A real row's own text in a real column, the row shown or hidden (no display hook); the
   // write leaves a hidden row's missing cell alone.
-  String RawTextOfReal(int realCol, int realRow);
-  void SetRawTextOfReal(int realCol, int realRow, const String& text);
-  bool IsSummaryOfReal(int realRow);
+  String RawTextOfReal(int realCol, TRealRow row);
+  void SetRawTextOfReal(int realCol, TRealRow row, const String& text);
+  bool IsSummaryOfReal(TRealRow row);
   // Shows the hidden header and summary rows of the outer grouping (kOuterGrouping), or the
   // hidden sub-headers of the sub-grouping by that real column.
   void ShowHiddenGroupRows(int grouping);
   // The real row of the innermost node whose block holds the real row (the row itself not
   // counted), hidden node rows too; -1 when none.
-  int ParentNodeOfReal(int realRow);
+  TRealRow ParentNodeOfReal(TRealRow row);
+  int ParentNodeOfReal(int realRow) { return ParentNodeOfReal(TRealRow(realRow)).Index; }
   // The node at nodeReal and every node holding it grow or shrink by delta rows; the shown ones
   // are expanded.
-  void ResizeNodesHolding(int nodeReal, int delta);
+  void ResizeNodesHolding(TRealRow nodeReal, int delta);
   int NextNodeRow(int ARow);
   // A contracted node whose first child came back shown is marked expanded again.
   void ExpandNodesShowingChildren();
-  void LowerNodeLevels(int fromRow, int count);
+  void LowerNodeLevels(TRealRow from, int count);
   void SortNodeChildren(bool indexed);
   void SortRows(int first, int count, bool indexed);
   void ColorGroupRow(int ARow, bool header);
@@ -1299,13 +1311,14 @@ class TZozIvozedOrer : public TBaseGrid {
   // Properties made for the mark alone go again with it, when nothing changed them meanwhile.
   struct THighlightMark {
     String Original, Tag;
-    int Col, Row;
+    int Col;
+    TRealRow Row;
     TCellProperties* Cell = nullptr;
     std::shared_ptr<TCellProperties> MadeForMark;
   };
   std::multimap<String, THighlightMark> FHighlightMarks;
   std::multimap<String, THighlightMark>::iterator FindHighlightMark(const String& marked,
-                                                                    int realCol, int realRow,
+                                                                    int realCol, TRealRow realRow,
                                                                     TCellProperties* cell);
   void ForgetMarkProperties(const THighlightMark& mark, int realCol, int ARow);
   void HighlightCell(int realCol, int ARow, const String& text, const String& tag, bool matchCase);
@@ -1667,19 +1680,22 @@ class TZozIvozedOrer : public TBaseGrid {
   void EmptyRowCells(int ARow);
   void UncountNodeRows(int ARow, int ACount);
   void InsertRowsAtReal(int ARow, int realAt, int ACount, bool adjustControls);
-  // The state records keep by real row (cell controls) follows its records through a move; withControls false leaves the controls (a caller that places them itself).
-  void MoveRecords(const TRecordMove& move, bool withControls = true);
-  // Whether any state kept by real row would have to follow a move.
-  bool RecordsKeepState() const;
+  // The display mapping in its typed form, which the grid's own code uses: the public int
+  // mapping above is a wrapper over it for programs.
+  TRealRow RealOf(TDisplRow row) const { return FRecords.RealOf(row); }
+  TDisplRow DisplOf(TRealRow row) const { return FRecords.DisplOf(row); }
   // The index a shown row's flag is kept by: its record's real row with persistent flags, the
   // display row itself without.
   int FlagRowOf(int displRow) const;
+  int FlagRowOf(TDisplRow row) const { return FlagRowOf(row.Index); }
   // The bits of a record's marks (TRowMarks::Bits), kept in its row's storage, shown or hidden.
   static constexpr uint32_t kRecordDisabled = 1u << 0;
   static constexpr uint32_t kRecordModified = 1u << 1;
   static constexpr uint32_t kRecordFlagged = 1u << 2;
   // The row's flag was written at least once: a write to a flag never written counts as a change.
   static constexpr uint32_t kRecordFlagWritten = 1u << 3;
+  // One of the record's cells holds a control (AdvGrid_CellControls.cpp).
+  static constexpr uint32_t kRecordHoldsControl = 1u << 4;
   // The marks a row flag's index names: with persistent flags its record's real row (shown or
   // hidden), without them a display row. Null when nothing is stored there.
   TRowMarks* FindFlagMarks(int index) const;
@@ -1688,6 +1704,8 @@ class TZozIvozedOrer : public TBaseGrid {
   void ForEachFlagMarks(const std::function<void(int index, TRowMarks& marks)>& visit) const;
   // A record's marks by real row, shown or hidden: null when nothing is stored there; stored
   // first when it is shown and not stored yet.
+  TRowMarks* FindRecordMarks(TRealRow row) const { return FRecords.FindRecordMarks(row); }
+  TRowMarks& RecordMarksAt(TRealRow row) { return FRecords.RecordMarksAt(row); }
   TRowMarks* FindRecordMarks(int real) const;
   TRowMarks& RecordMarksAt(int real);
   // Every stored record's marks, shown and hidden, by real row in rising order (stored rows past
@@ -1703,6 +1721,9 @@ class TZozIvozedOrer : public TBaseGrid {
   // The row flags by flag index, taken off their records; put back where they were, for an
   // operation that moves records but keeps the selection in place.
   std::vector<std::pair<int, uint32_t>> TakeRowFlags();
+  // The flags present stamped 1, 2, ... in the order they were set, the counter after them: a
+  // stamp shares its word with the flag bits and must stay below TRowMarks::kOrderLimit.
+  void RenumberFlagStamps();
   void PutRowFlags(const std::vector<std::pair<int, uint32_t>>& flags);
   // A text a grouping took from the record whose marks these are, kept in its extras (a
   // grouping keeps one text a record).
@@ -1714,7 +1735,6 @@ class TZozIvozedOrer : public TBaseGrid {
   // Gives every record the grouping took a text from, shown or hidden, that text back in the
   // real column; the grouping's texts go.
   void GiveRecordTextsBack(int grouping, int realColumn);
-  std::vector<int> RealRowsOf(int ARow, int ACount) const;
   void CopyColumn(int fromCol, int toCol, bool withWidth);
   void EmptyColumnCells(int ACol);
   // Selection upkeep when rows come and go.
@@ -1726,6 +1746,7 @@ class TZozIvozedOrer : public TBaseGrid {
   // or the rows changed, not on each paint.
   int FlaggedShownRows() const;
   int CountFlaggedShownRows() const;
+  int FooterRowsAtBottom() const;
   void RowFlagsChanged() { ++FRowFlagGeneration; }
   bool IsDesigningGrid() const;
   bool IsLoadingGrid() const;
@@ -1846,7 +1867,7 @@ class TZozIvozedOrer : public TBaseGrid {
   uint64_t FRowFlagGeneration = 1;
   struct TFlaggedCount {
     uint64_t Generation = 0;
-    int Rows = -1, FixedRows = -1, Count = 0;
+    int Rows = -1, FixedRows = -1, Footers = -1, Count = 0;
   };
   mutable TFlaggedCount FFlaggedShown;
   std::vector<uint8_t> FColSelectFlags;
@@ -1886,13 +1907,14 @@ class TZozIvozedOrer : public TBaseGrid {
   std::unique_ptr<TStringList> FRowHeaders;
   std::unique_ptr<TStringList> FExchangeScratch;
   std::unique_ptr<TStringList> FLookupItems;
-  std::unique_ptr<AdvUtil::TSortIndexList> FRowOrigin;
+  // The copy RowIndexList() hands out.
+  mutable std::unique_ptr<AdvUtil::TSortIndexList> FRowIndexView;
   std::unique_ptr<AdvUtil::TSortIndexList> FSortIndexList =
       std::make_unique<AdvUtil::TSortIndexList>();
   std::unique_ptr<AdvUtil::TIntList> FMergedColumns;
   std::unique_ptr<TBitmap> FRowIndicator;
   std::unique_ptr<TBackGround> FBackGround;
-  std::unique_ptr<AdvUtil::TControlList> FCellControls;
+  std::unique_ptr<TCellControlView> FCellControlView;
   std::unique_ptr<TSyncGrid> FSyncGrid;
   std::unique_ptr<TFilter> FFilter;
   std::unique_ptr<TBalloonSettings> FBalloon;
@@ -2024,7 +2046,41 @@ class TZozIvozedOrer : public TBaseGrid {
   // it, listed here, and shown again when their row comes back (AdvGrid_Hidden.cpp).
   std::vector<TControl*> FControlsHiddenWithRows;
   void HideRowControls(const TGridItems& items);
-  void ShowRowControls(const TGridItems& items);
+  void ShowRowControls(const std::vector<int>& displRows);
+
+  // --- Controls held in cells (AdvGrid_CellControls.cpp) ---
+  // A control is held by its cell's properties alone; a record whose cells hold one carries
+  // kRecordHoldsControl, so the walks below visit those records' cells only.
+  friend class TCellControlView;
+  // The records carrying the bit (at least as many as hold a control): 0 lets a grid without
+  // controls skip every walk.
+  int FControlRecords = 0;
+  // A control may sit in a cell whose record does not carry the bit (a program's
+  // TCellProperties::SetControl, cells moved without their records): the next walk looks at
+  // every cell once.
+  bool FControlIndexStale = false;
+  bool HasCellControls() const { return FControlRecords > 0 || FControlIndexStale; }
+  void CellControlSet() override;
+  // Cells moved without their records (one column sorted, column 0 put back, a node's contents
+  // handed to its child): the controls among them are looked up afresh.
+  void CellsLeftTheirRecords() {
+    if (FControlRecords > 0) FControlIndexStale = true;
+  }
+  void ReindexCellControls();
+  // Every control held in a cell, rising by real row then column: the real column and row, the
+  // display row (-1 for a hidden record) and the properties holding it.
+  void ForEachCellControl(const std::function<void(int col, int real, int displ, TCellProperties& props)>& visit);
+  // The control goes into the cell (real column and row), out of any other cell; null takes the
+  // cell's control out.
+  void PutCellControl(int col, int real, TControl* control);
+  // The control leaves the cell, when the cell still holds it.
+  void TakeCellControlOut(int col, int real, TControl* control);
+  void TakeAllCellControlsOut();
+  // Records going take their controls along: each control hidden and out of its cell.
+  void DropShownRowControls(int displRow, int count);
+  void DropHiddenRecordControls(TGridItem& item);
+  // Columns going (a lowered count) take theirs: every control from real column firstCol on.
+  void DropColumnControls(int firstCol);
   // --- Floating footer and column calculations (AdvGrid_Footer.cpp, AdvGrid_Pending.cpp) ---
   // The strip swaps the selection text colour while it paints, without repainting the grid.
   friend class TFooterPanel;
@@ -2572,6 +2628,7 @@ class TZozIvozedOrer : public TBaseGrid {
   void Click() override;
   // ColumnMoved (AdvGrid_ColumnState.cpp) keeps the column order and marks the move as well.
   void RowMoved(int fromIndex, int toIndex) override;
+  void RowMoveStarting() override;
 
   // Moves of columns and rows, and the grid kept in step with this one (SyncGrid).
  public:

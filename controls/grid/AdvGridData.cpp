@@ -61,8 +61,9 @@ void TGridItemStrings::Insert(int index, const String& s) {
 
 TGridItem::~TGridItem() { FreeObjects(); }
 
-void TGridItem::FreeObjects() {
-  for (auto& cell : FCells) {
+void TGridItem::FreeCellObjects(size_t from, size_t to) {
+  for (size_t c = from; c < std::min(to, FCells.size()); ++c) {
+    auto& cell = FCells[c];
     auto* props = dynamic_cast<TCellProperties*>(cell.Object);
     cell.Object = nullptr;
     if (!props) continue;

@@ -71,9 +71,9 @@ class TGridItemStrings : public TStrings {
 };
 
 // One hidden row taken out of the grid: its real row index, its height, the level and origin of
-// its hiding, the row index entry it had, and its cells, moved out of the grid as they were
-// (texts, with the cells' property objects in the object slots, which the item then owns) with
-// the row's marks.
+// its hiding, and its cells, moved out of the grid as they were (texts, with the cells' property
+// objects in the object slots, which the item then owns) with the row's marks (the unsort's
+// entry among them).
 class TGridItem : public TObject {
  public:
   TGridItem(int realIndex, int height) : FIdx(realIndex), FHeight(height) {}
@@ -87,9 +87,6 @@ class TGridItem : public TObject {
   void SetLevel(int value) { FLevel = value; }
   THiddenOrigin Origin() const { return FOrigin; }
   void SetOrigin(THiddenOrigin value) { FOrigin = value; }
-  // The row's entry in the grid's row index list when it was hidden; -1 without one.
-  int RowIndex() const { return FRowIndex; }
-  void SetRowIndex(int value) { FRowIndex = value; }
   // The strings view is made on first use: a filter pass hides many rows that never need it.
   TStrings* Items() {
     if (!FItems) FItems = std::make_unique<TGridItemStrings>(this);
@@ -98,16 +95,18 @@ class TGridItem : public TObject {
   // Copies the texts and object references of the list; the objects it held before are freed.
   void SetItems(TStrings* value);
   TStringGrid::TRowCells& Cells() { return FCells; }
+  // A hidden row's cell owns its properties and their graphic: the cells from..to-1 (as far as
+  // there are cells) free them and hold none after.
+  void FreeCellObjects(size_t from, size_t to);
 
  private:
   friend class TGridItemList;
   friend class TGridItemStrings;
-  void FreeObjects();
+  void FreeObjects() { FreeCellObjects(0, FCells.size()); }
   int FIdx;
   int FHeight;
   int FLevel = 0;
   THiddenOrigin FOrigin = THiddenOrigin::hoRange;
-  int FRowIndex = -1;
   TStringGrid::TRowCells FCells;
   std::unique_ptr<TGridItemStrings> FItems;
 };

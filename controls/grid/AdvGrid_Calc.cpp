@@ -53,7 +53,7 @@ double TZozIvozedOrer::ColumnRowFloat(int ACol, int ARow, bool realRows) {
 // Header and summary rows of a grouped grid are no data; a hidden row always is.
 bool TZozIvozedOrer::ColumnRowTakesPart(int ACol, int ARow, bool realRows) {
   if (realRows && IsHiddenRow(ARow)) return true;
-  const int displ = realRows ? DisplRowIndex(ARow) : ARow;
+  const int displ = realRows ? DisplOf(TRealRow(ARow)).Index : ARow;
   if (displ < 0 || displ >= RowCount()) return true;
   if (FGroupColumn >= 0 && (IsNode(displ) || IsSummaryRow(displ))) return false;
   return IsBaseCell(ACol, displ);

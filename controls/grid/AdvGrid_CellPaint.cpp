@@ -66,7 +66,7 @@ void TZozIvozedOrer::DrawCellContent(TCanvas* canvas, int ACol, int ARow, const 
   ctx.RealCol = GetRealCol(ACol);
   const bool persistent =
       FMouseActions->DisjunctRowSelect() && FMouseActions->RowSelectPersistent();
-  ctx.FlagRow = persistent ? RealRowIndex(ARow) : ARow;
+  ctx.FlagRow = persistent ? RealOf(TDisplRow(ARow)).Index : ARow;
   ctx.CellRect = ARect;
   TRect& r = ctx.Rect;
   r = ARect;

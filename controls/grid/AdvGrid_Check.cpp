@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGridDropDownEditor.h"
@@ -123,26 +124,40 @@ struct TGridCheck {
                                      << rebuilt.size() << " real rows shown by no display row";
   }
 
-  // One entry a shown row, or none at all; with the entries the hidden records took along, no
-  // row numbered twice and none outside the records.
+  // The row index list programs read is the shown records' origin entries in display order, or
+  // nothing while the grid keeps no order: compared with a rebuild from the records. Kept, every
+  // shown row has an entry and, with those the hidden records took along, no row is numbered
+  // twice and none lies outside the records.
   static void RowIndexListView(TZozIvozedOrer& grid, TFaults& faults) {
-    const AdvUtil::TSortIndexList* origin = grid.RowIndexList();
-    if (origin->Count() == 0) return;
-    if (origin->Count() != grid.RowCount()) {
-      faults.Add("row index list") << origin->Count() << " entries for " << grid.RowCount()
-                                   << " shown rows";
+    std::vector<int> rebuilt;
+    if (grid.FRecords.OriginsKept())
+      for (int d = 0; d < grid.RowCount(); ++d) {
+        const TStringGrid::TRowMarks* marks = grid.FRecords.FindMarks(TDisplRow(d));
+        rebuilt.push_back(marks ? marks->Origin : -1);
+      }
+    const AdvUtil::TSortIndexList* view = grid.RowIndexList();
+    std::vector<int> listed;
+    for (int r = 0; r < view->Count(); ++r) listed.push_back(view->Items(r));
+    if (listed != rebuilt) {
+      faults.Add("row index list") << listed.size() << " entries listed, " << rebuilt.size()
+                                   << " kept by the shown records, not the same";
       return;
     }
+    if (rebuilt.empty()) return;
     std::set<int> entries;
-    bool duplicate = false;
-    for (int r = 0; r < origin->Count(); ++r) duplicate |= !entries.insert(origin->Items(r)).second;
-    const TGridItemList& hidden = grid.HiddenRows();
-    for (int k = 0; k < hidden.Count(); ++k) {
-      const int entry = hidden.Items(k)->RowIndex();
+    bool duplicate = false, missing = false;
+    for (int entry : rebuilt) {
+      missing |= entry < 0;
       if (entry >= 0) duplicate |= !entries.insert(entry).second;
     }
+    const TGridItemList& hidden = grid.HiddenRows();
+    for (int k = 0; k < hidden.Count(); ++k) {
+      const int entry = hidden.Items(k)->Cells().Marks.Origin;
+      if (entry >= 0) duplicate |= !entries.insert(entry).second;
+    }
+    if (missing) faults.Add("row index list") << "a shown row without an entry";
     if (duplicate) faults.Add("row index list") << "a row numbered twice";
-    if (!entries.empty() && (*entries.begin() < 0 || *entries.rbegin() >= grid.AllRowCount()))
+    if (!entries.empty() && *entries.rbegin() >= grid.AllRowCount())
       faults.Add("row index list") << "an entry outside the rows";
   }
 
@@ -153,7 +168,7 @@ struct TGridCheck {
     std::vector<std::pair<uint32_t, int>> flagged;
     const auto take = [&](int index, const TStringGrid::TRowMarks* marks) {
       if (marks && (marks->Bits & TZozIvozedOrer::kRecordFlagged) != 0 && index >= grid.FixedRows())
-        flagged.emplace_back(marks->Order, index);
+        flagged.emplace_back(uint32_t{marks->Order}, index);
     };
     for (int d = 0; d < grid.RowCount(); ++d)
       take(persistent ? grid.RealRowIndex(d) : d, grid.FRecords.FindMarks(TDisplRow(d)));
@@ -178,41 +193,48 @@ struct TGridCheck {
                                       << " shown rows flagged";
   }
 
-  // A control listed at a cell is the one that cell holds, when the cell holds one, and no other
-  // cell holds it.
+  // The controls programs read are those the cells hold, every cell looked at (shown and hidden
+  // records), in rising real row and column; a control stands in one cell only; the kept count of
+  // records marked as holding a control is theirs.
   static void CellControlsView(TZozIvozedOrer& grid, TFaults& faults) {
-    AdvUtil::TControlList* list = grid.CellControls();
-    // Nothing listed, nothing to compare: the cells are not walked.
-    if (!list || list->Count() == 0) return;
-    std::map<std::pair<int, int>, const TControl*> held;
-    std::map<const TControl*, std::pair<int, int>> heldAt;
+    // Every cell is looked at, as the cell objects' check does: a control the records do not
+    // know of is what this check is for.
+    std::vector<std::tuple<int, int, const TControl*>> rebuilt;
+    std::map<const TControl*, int> cellsHolding;
     const auto hold = [&](int col, int real, TObject* object) {
       auto* props = dynamic_cast<TCellProperties*>(object);
       if (!props || !props->Control()) return;
-      held[{col, real}] = props->Control();
-      heldAt[props->Control()] = {col, real};
+      rebuilt.emplace_back(col, real, props->Control());
+      ++cellsHolding[props->Control()];
     };
-    for (int d = 0; d < grid.RowCount(); ++d)
-      for (int c = 0; c < grid.AllColCount(); ++c)
-        hold(c, grid.RealRowIndex(d), grid.GetGridObject(c, d));
-    for (int k = 0; k < grid.FHiddenRows.Count(); ++k) {
-      TGridItem* item = grid.FHiddenRows.Items(k);
-      for (size_t c = 0; c < item->Cells().size(); ++c)
-        hold(static_cast<int>(c), item->Idx(), item->Cells()[c].Object);
+    for (int real = 0; real < grid.AllRowCount(); ++real) {
+      if (TGridItem* item = grid.FHiddenRows.Find(real)) {
+        for (size_t c = 0; c < item->Cells().size(); ++c) hold(static_cast<int>(c), real, item->Cells()[c].Object);
+        continue;
+      }
+      const int displ = grid.DisplRowIndex(real);
+      for (int c = 0; c < grid.AllColCount(); ++c) hold(c, real, grid.GetGridObject(c, displ));
     }
-    for (int i = 0; i < list->Count(); ++i) {
-      const AdvUtil::TControlItem* item = list->GetItem(i);
-      if (!item->Control) continue;
-      const auto cell = held.find({item->X, item->Y});
-      const auto home = heldAt.find(item->Control);
-      if (cell != held.end() && cell->second != item->Control)
-        faults.Add("cell control list") << "a control listed at " << item->X << "," << item->Y
-                                        << ", where the cell holds another";
-      else if (home != heldAt.end() && home->second != std::make_pair(item->X, item->Y))
-        faults.Add("cell control list") << "a control listed at " << item->X << "," << item->Y
-                                        << ", held by cell " << home->second.first << ","
-                                        << home->second.second;
+    AdvUtil::TControlList* list = grid.CellControls();
+    std::vector<std::tuple<int, int, const TControl*>> listed;
+    for (int i = 0; i < list->Count(); ++i)
+      listed.emplace_back(list->GetItem(i)->X, list->GetItem(i)->Y, list->GetItem(i)->Control);
+    if (listed != rebuilt) {
+      auto& line = faults.Add("cell control list");
+      line << "listed";
+      for (const auto& [col, real, control] : listed) line << " " << col << "," << real;
+      line << "; the cells hold";
+      for (const auto& [col, real, control] : rebuilt) line << " " << col << "," << real;
     }
+    for (const auto& [control, count] : cellsHolding)
+      if (count > 1) faults.Add("cell control") << "one control held by " << count << " cells";
+    int marked = 0;
+    grid.ForEachRecordMarks([&marked](int, TStringGrid::TRowMarks& marks) {
+      marked += (marks.Bits & TZozIvozedOrer::kRecordHoldsControl) != 0;
+    });
+    if (marked != grid.FControlRecords)
+      faults.Add("cell control count") << grid.FControlRecords << " kept, " << marked
+                                       << " records marked";
   }
 
   static void Merges(TZozIvozedOrer& grid, TFaults& faults) {
@@ -267,7 +289,7 @@ struct TGridCheck {
     const bool persistent = grid.MouseActions()->RowSelectPersistent();
     grid.ForEachFlagMarks([&](int index, TStringGrid::TRowMarks& marks) {
       if ((marks.Bits & TZozIvozedOrer::kRecordFlagged) == 0) return;
-      const auto [at, fresh] = stamps.emplace(marks.Order, index);
+      const auto [at, fresh] = stamps.emplace(uint32_t{marks.Order}, index);
       if (!fresh)
         faults.Add("selected row list") << "rows " << at->second << " and " << index
                                         << " flagged at the same time";
@@ -366,22 +388,6 @@ struct TGridCheck {
                                    << " recorded without header rows";
   }
 
-  // A control placed in a cell stands in a row the grid has (its real row, shown or hidden),
-  // one control a cell: a removed row's control leaves the list with its row. (Columns taken out
-  // or put in leave the controls' columns as they were.)
-  static void CellControls(TZozIvozedOrer& grid, TFaults& faults) {
-    AdvUtil::TControlList* list = grid.CellControls();
-    if (!list) return;
-    std::set<std::pair<int, int>> cells;
-    for (int i = 0; i < list->Count(); ++i) {
-      const AdvUtil::TControlItem* item = list->GetItem(i);
-      if (item->Y < 0 || item->Y >= grid.AllRowCount())
-        faults.Add("cell control") << "a control listed at " << item->X << "," << item->Y
-                                   << " outside the grid's rows";
-      else if (!cells.insert({item->X, item->Y}).second)
-        faults.Add("cell control") << "two controls listed at " << item->X << "," << item->Y;
-    }
-  }
 
   // What records keep by real row names records the grid has: a persistent flag, a text a
   // grouping took (one a record and grouping, and only while that grouping lasts).
@@ -457,7 +463,6 @@ std::vector<std::string> GridInvariantFaults(TZozIvozedOrer& grid, bool inEditPi
     TGridCheck::Selections(grid, faults);
     TGridCheck::CellObjects(grid, faults);
     TGridCheck::Nodes(grid, faults);
-    TGridCheck::CellControls(grid, faults);
     TGridCheck::Records(grid, faults);
     if (!inEditPipeline) TGridCheck::Editing(grid, faults);
   }

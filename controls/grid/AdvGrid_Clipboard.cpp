@@ -222,7 +222,7 @@ void TZozIvozedOrer::CutToClipboard() {
     const bool persistent = FMouseActions->RowSelectPersistent();
     for (int r = FixedRows(); r < RowCount(); ++r)
       if (GetRowSelect(persistent ? RealRowIndex(r) : r)) {
-        ClearRows(r, 1);
+        ClearRowKeepingNodes(r);
         if (FShowModified->Enabled()) SetRowModified(r, true);
       }
   } else if (FMouseActions->DisjunctColSelect()) {

@@ -69,7 +69,7 @@ void TZozIvozedOrer::GetCellColor(int ACol, int ARow, TGridDrawState& AState,
   // 2. Real column and the row of the disjunct flags.
   const int real = query.DisplayColumn ? GetRealCol(ACol) : ACol;
   const bool persistent = FMouseActions->DisjunctRowSelect() && FMouseActions->RowSelectPersistent();
-  const int flagRow = persistent ? RealRowIndex(ARow) : ARow;
+  const int flagRow = persistent ? RealOf(TDisplRow(ARow)).Index : ARow;
   // 3. Start.
   TColor color = clNone;
   look.ColorTo = look.ColorMirror = look.ColorMirrorTo = clNone;

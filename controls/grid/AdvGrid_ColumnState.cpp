@@ -210,10 +210,7 @@ void TZozIvozedOrer::ColumnMoved(int fromIndex, int toIndex) {
   SplitTornRanges();
   // A move made by the mouse ends the press: its release must not also click or sort.
   FMovedDuringRelease = true;
-  for (int i = 0; i < FCellControls->Count(); ++i) {
-    AdvUtil::TControlItem* item = FCellControls->GetItem(i);
-    item->X = MovedLineIndex(item->X, from, to);
-  }
+  // The controls moved with their cells: they are placed over them again.
   UpdateCellControls(false);
   if (FFloatingFooter->Visible()) RepaintFloatingFooter();
   RepeatMoveInSyncGrid(true, fromIndex, toIndex);

@@ -200,20 +200,20 @@ TPoint TZozIvozedOrer::DoFindCell(TPoint start, const String& text, TFindParams 
         int holder = -1;
         for (int d = 0; d < RowCount(); ++d) {
           if (!GetNodeState(d)) continue;
-          const int real = RealRowIndex(d);
-          if (real < row && row < real + std::max(GetNodeSpan(d), 1)) holder = d;
+          const TRealRow real = RealOf(TDisplRow(d)), match(row);
+          if (real < match && match < real + std::max(GetNodeSpan(d), 1)) holder = d;
         }
         if (holder < 0) break;
-        DoExpandNode(RealRowIndex(holder));
+        DoExpandNode(RealOf(TDisplRow(holder)));
       }
-      row = IsHiddenRow(row) ? -1 : DisplRowIndex(row);
+      row = IsHiddenRow(row) ? -1 : DisplOf(TRealRow(row)).Index;
       result.Y = row;
     }
     const int col = flags.Contains(TFind::fnIncludeHiddenColumns) ? GetDisplCol(result.X) : result.X;
     if (row >= 0 && row < RowCount()) {
       if (FMouseActions->DisjunctRowSelect()) {
         ClearRowSelect();
-        SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(row) : row, true);
+        SetRowSelect(FlagRowOf(TDisplRow(row)), true);
       }
       FocusCell(std::clamp(col, 0, ColCount() - 1), row);
     }
@@ -286,7 +286,7 @@ bool SameCellProperties(const TCellProperties& a, const TCellProperties& b) {
 // made in its column, else any (the cell's row or column moved since). A tied cell may have come
 // to the place where an untied mark was made, and must not take that mark's text.
 std::multimap<String, TZozIvozedOrer::THighlightMark>::iterator TZozIvozedOrer::FindHighlightMark(
-    const String& marked, int realCol, int realRow, TCellProperties* cell) {
+    const String& marked, int realCol, TRealRow realRow, TCellProperties* cell) {
   const auto [first, last] = FHighlightMarks.equal_range(marked);
   auto any = last, inColumn = last, madeHere = last;
   for (auto it = first; it != last; ++it) {
@@ -320,7 +320,7 @@ void TZozIvozedOrer::HighlightCell(int realCol, int ARow, const String& text, co
   const String escaped = EscapeHtmlChars(cell, false);
   const String marked = WrapOccurrences(escaped, text, tag, matchCase);
   if (marked == escaped) return;
-  const int realRow = RealRowIndex(ARow);
+  const TRealRow realRow = RealOf(TDisplRow(ARow));
   TCellProperties* props = GetGridObject(realCol, ARow);
   THighlightMark mark{stored, tag, realCol, realRow, nullptr, nullptr};
   const auto it = FindHighlightMark(stored, realCol, realRow, props);
@@ -371,7 +371,7 @@ void TZozIvozedOrer::UnHighlightCell(int realCol, int ARow, const String& tag) {
   if (ARow < 0 || ARow >= RowCount()) return;
   const String cell = GetGridCell(realCol, ARow);
   const auto it =
-      FindHighlightMark(cell, realCol, RealRowIndex(ARow), GetGridObject(realCol, ARow));
+      FindHighlightMark(cell, realCol, RealOf(TDisplRow(ARow)), GetGridObject(realCol, ARow));
   if (it != FHighlightMarks.end() && it->second.Tag == tag) {
     const THighlightMark mark = std::move(it->second);
     FHighlightMarks.erase(it);

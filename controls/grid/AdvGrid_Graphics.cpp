@@ -118,10 +118,17 @@ bool TZozIvozedOrer::RemoveCellGraphic(int ACol, int ARow) {
   return true;
 }
 
-// A shown row's flag is in its own storage whichever way flags are kept.
+// The rows at the bottom that stand for a footer, not a record: the fixed footers, or the row
+// the floating footer shows.
+int TZozIvozedOrer::FooterRowsAtBottom() const {
+  return std::max(FFixedFooters, LastRowIsFooter() ? 1 : 0);
+}
+
+// A shown row's flag is in its own storage whichever way flags are kept. A footer row is no
+// record: its flag, set or not, does not count.
 int TZozIvozedOrer::CountFlaggedShownRows() const {
   int selected = 0;
-  for (int r = FixedRows(); r < RowCount(); ++r) {
+  for (int r = FixedRows(); r < RowCount() - FooterRowsAtBottom(); ++r) {
     const TRowMarks* marks = FRecords.FindMarks(TDisplRow(r));
     selected += marks && (marks->Bits & kRecordFlagged) != 0;
   }
@@ -137,8 +144,8 @@ int TZozIvozedOrer::CountFlaggedShownRows() const {
 int TZozIvozedOrer::FlaggedShownRows() const {
   TFlaggedCount& kept = FFlaggedShown;
   if (kept.Generation != FRowFlagGeneration || kept.Rows != RowCount() ||
-      kept.FixedRows != FixedRows())
-    kept = {FRowFlagGeneration, RowCount(), FixedRows(), CountFlaggedShownRows()};
+      kept.FixedRows != FixedRows() || kept.Footers != FooterRowsAtBottom())
+    kept = {FRowFlagGeneration, RowCount(), FixedRows(), FooterRowsAtBottom(), CountFlaggedShownRows()};
   return kept.Count;
 }
 
@@ -149,7 +156,7 @@ TCellGraphic* TZozIvozedOrer::SharedRowCheckGraphic(int ARow) {
   if (ARow == 0) {
     // The header's box: all shown data rows selected, or grayed when only some are.
     const int selected = FlaggedShownRows();
-    const int rows = RowCount() - FixedRows();
+    const int rows = RowCount() - FixedRows() - FooterRowsAtBottom();
     g->CellBoolean = rows > 0 && selected == rows;
     g->CellAngle = selected > 0 && selected < rows ? 1 : 0;
   } else {

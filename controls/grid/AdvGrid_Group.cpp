@@ -83,23 +83,23 @@ void TZozIvozedOrer::ClearGroupRow(int ARow, bool header) {
 
 // --- Group and UnGroup -----------------------------------------------------------------------------
 
-String TZozIvozedOrer::RawTextOfReal(int realCol, int realRow) {
+String TZozIvozedOrer::RawTextOfReal(int realCol, TRealRow row) {
   if (realCol < 0 || realCol >= AllColCount()) return String();
-  if (TGridItem* hidden = FHiddenRows.Find(realRow))
+  if (TGridItem* hidden = FHiddenRows.Find(row.Index))
     return realCol < hidden->Items()->Count() ? hidden->Items()->Strings(realCol) : String();
-  return GetGridCell(realCol, DisplRowIndex(realRow));
+  return GetGridCell(realCol, DisplOf(row).Index);
 }
 
-void TZozIvozedOrer::SetRawTextOfReal(int realCol, int realRow, const String& text) {
-  if (TGridItem* hidden = FHiddenRows.Find(realRow)) {
+void TZozIvozedOrer::SetRawTextOfReal(int realCol, TRealRow row, const String& text) {
+  if (TGridItem* hidden = FHiddenRows.Find(row.Index)) {
     if (realCol < hidden->Items()->Count()) hidden->Items()->SetStrings(realCol, text);
     return;
   }
-  SetGridCell(realCol, DisplRowIndex(realRow), text);
+  SetGridCell(realCol, DisplOf(row).Index, text);
 }
 
-bool TZozIvozedOrer::IsSummaryOfReal(int realRow) {
-  auto* props = dynamic_cast<TCellProperties*>(GetAllCellObject(0, realRow));
+bool TZozIvozedOrer::IsSummaryOfReal(TRealRow row) {
+  auto* props = dynamic_cast<TCellProperties*>(GetAllCellObject(0, row.Index));
   auto* graphic = props ? dynamic_cast<TCellGraphic*>(props->Graphic()) : nullptr;
   return graphic && graphic->CellType == TCellType::ctSummary;
 }
@@ -171,10 +171,10 @@ void TZozIvozedOrer::Group(int ACol) {
   for (int k = 0; k < groups; ++k) {
     const int header = headers[static_cast<size_t>(k)];
     SetGridCell(label, header, values[static_cast<size_t>(k)]);
-    AddNode(RealRowIndex(header), endOf(k) - starts[static_cast<size_t>(k)] + 1);
+    AddNode(RealOf(TDisplRow(header)).Index, endOf(k) - starts[static_cast<size_t>(k)] + 1);
     if (!FGrouping->MergeHeader()) ColorGroupRow(header, true);
     if (summary) {
-      SetSummaryRow(RealRowIndex(summaries[static_cast<size_t>(k)]));
+      SetSummaryRow(RealOf(TDisplRow(summaries[static_cast<size_t>(k)])).Index);
       if (!FGrouping->MergeSummary()) ColorGroupRow(summaries[static_cast<size_t>(k)], false);
     }
   }
@@ -185,7 +185,8 @@ void TZozIvozedOrer::Group(int ACol) {
     for (int header : headers) MergeGroupRow(header, true);
   if (summary && FGrouping->MergeSummary())
     for (int row : summaries) MergeGroupRow(row, false);
-  if (FCellNode->ExpandOne() && !headers.empty()) ExpandNode(RealRowIndex(headers.front()));
+  if (FCellNode->ExpandOne() && !headers.empty())
+    ExpandNode(RealOf(TDisplRow(headers.front())).Index);
   if (Col() >= ColCount() || Row() >= RowCount()) FocusCell(FixedCols(), FixedRows());
   FocusCell(Col(), FixedRows());
 }
@@ -216,17 +217,18 @@ void TZozIvozedOrer::UnGroup() {
   // row, as a hidden record has no display row. The others get their own back below.
   String value;
   for (int r = FixedRows(); r < AllRowCount() - FFixedFooters; ++r) {
-    if (NodeGraphicOfReal(r))
-      value = RawTextOfReal(valueCol, r);
-    else if (!IsSummaryOfReal(r))
-      SetRawTextOfReal(real, r, value);
+    const TRealRow record(r);
+    if (NodeGraphicOfReal(record))
+      value = RawTextOfReal(valueCol, record);
+    else if (!IsSummaryOfReal(record))
+      SetRawTextOfReal(real, record, value);
   }
   const int last = RowCount() - FFixedFooters - 1;
   std::vector<int> gone;
   for (int b = FixedRows(); b <= last; ++b) {
     if (IsNode(b)) {
       ClearGroupRow(b, true);
-      LowerNodeLevels(RealRowIndex(b), GetNodeSpan(b));
+      LowerNodeLevels(RealOf(TDisplRow(b)), GetNodeSpan(b));
       RemoveCellGraphic(0, b);
       FNodeRowCount = std::max(FNodeRowCount - 1, 0);
       gone.push_back(b);
@@ -251,9 +253,9 @@ void TZozIvozedOrer::ShowHiddenGroupRows(int grouping) {
   std::vector<int> groupRows;
   for (int k = 0; k < FHiddenRows.Count(); ++k) {
     const int real = FHiddenRows.Items(k)->Idx();
-    TCellGraphic* node = NodeGraphicOfReal(real);
+    TCellGraphic* node = NodeGraphicOfReal(TRealRow(real));
     const bool ours = grouping == kOuterGrouping
-                          ? node || IsSummaryOfReal(real)
+                          ? node || IsSummaryOfReal(TRealRow(real))
                           : node && static_cast<int>(node->CellValue) == grouping;
     if (ours) groupRows.push_back(real);
   }
@@ -312,7 +314,7 @@ void TZozIvozedOrer::SubGroup(int ACol) {
         const int start = runStarts[k];
         const int count = (k + 1 < runStarts.size() ? runStarts[k + 1] : end) - start;
         // The new row goes in above the run, inside the group's node.
-        InsertNodeChildRow(RealRowIndex(start), 0);
+        InsertNodeChildRow(RealOf(TDisplRow(start)).Index, 0);
         SetGridCell(headerCol, start, runValues[k]);
         // Each item keeps its own text by its record: sorts and deletes inside the group leave
         // it with its record.
@@ -321,7 +323,7 @@ void TZozIvozedOrer::SubGroup(int ACol) {
           KeepRecordText(FRecords.MarksAt(TDisplRow(r)), real, std::move(text));
           SetGridCell(real, r, String());
         }
-        AddNode(RealRowIndex(start), count + 1);
+        AddNode(RealOf(TDisplRow(start)).Index, count + 1);
         TCellGraphic* node = NodeGraphic(start);
         // The sub-grouped real column names the sub-header's kind, whatever is hidden after.
         node->CellValue = real;
@@ -336,7 +338,7 @@ void TZozIvozedOrer::SubGroup(int ACol) {
     const int last = RowCount() - FFixedFooters - 1;
     if (FGrouping->Summary() && last >= FixedRows() && !IsSummaryRow(last)) {
       FRecords.Insert({TDisplRow(last + 1)});
-      SetSummaryRow(RealRowIndex(last + 1));
+      SetSummaryRow(RealOf(TDisplRow(last + 1)).Index);
       if (FGrouping->MergeSummary())
         MergeGroupRow(last + 1, false);
       else
@@ -372,16 +374,17 @@ void TZozIvozedOrer::SubUnGroupReal(int real, int labelColumn) {
     // label by its real row, as the shown ones do below.
     if (FHiddenRows.Count() > 0) {
       String label;
-      int blockEnd = -1;
+      TRealRow blockEnd(-1);
       for (int r = FixedRows(); r < AllRowCount() - FFixedFooters; ++r) {
-        if (TCellGraphic* g = NodeGraphicOfReal(r)) {
+        const TRealRow record(r);
+        if (TCellGraphic* g = NodeGraphicOfReal(record)) {
           const bool ours = static_cast<int>(g->CellValue) == real;
-          label = ours ? RawTextOfReal(labelColumn, r) : String();
-          blockEnd = ours ? r + g->CellIndex : -1;
+          label = ours ? RawTextOfReal(labelColumn, record) : String();
+          blockEnd = ours ? record + g->CellIndex : TRealRow(-1);
           continue;
         }
-        if (r >= blockEnd || !FHiddenRows.Find(r) || IsSummaryOfReal(r)) continue;
-        if (RawTextOfReal(real, r).empty()) SetRawTextOfReal(real, r, label);
+        if (record >= blockEnd || !FHiddenRows.Find(r) || IsSummaryOfReal(record)) continue;
+        if (RawTextOfReal(real, record).empty()) SetRawTextOfReal(real, record, label);
       }
     }
     String label;
@@ -392,7 +395,7 @@ void TZozIvozedOrer::SubUnGroupReal(int real, int labelColumn) {
         const int items = GetNodeSpan(a) - 1;
         label = labelColumn < AllColCount() ? GetGridCell(labelColumn, a) : String();
         if (FGrouping->MergeHeader() && labelColumn < AllColCount()) SplitCells(labelColumn, a);
-        RemoveNodeChildRow(RealRowIndex(a));
+        RemoveNodeChildRow(RealOf(TDisplRow(a)).Index);
         itemsEnd = a + items;
         continue;
       }

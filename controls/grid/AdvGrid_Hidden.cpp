@@ -149,55 +149,54 @@ void TZozIvozedOrer::HiddenRowsColumnsInserted(int ACol, int ACount) {
 
 void TZozIvozedOrer::HiddenRowsColumnsRemoved(int ACol, int ACount, int newAllCols) {
   for (int k = 0; k < FHiddenRows.Count(); ++k) {
-    TStringGrid::TRowCells& cells = FHiddenRows.Items(k)->Cells();
+    TGridItem* item = FHiddenRows.Items(k);
+    TStringGrid::TRowCells& cells = item->Cells();
     const size_t from = std::min(cells.size(), static_cast<size_t>(ACol));
     const size_t to = std::min(cells.size(), static_cast<size_t>(ACol + ACount));
-    for (size_t c = from; c < to; ++c) TGridRecords::FreeHiddenCellObject(cells[c]);
+    item->FreeCellObjects(from, to);
     cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(from),
                 cells.begin() + static_cast<std::ptrdiff_t>(to));
-    for (size_t c = static_cast<size_t>(newAllCols); c < cells.size(); ++c)
-      TGridRecords::FreeHiddenCellObject(cells[c]);
+    item->FreeCellObjects(static_cast<size_t>(newAllCols), cells.size());
     cells.resize(static_cast<size_t>(newAllCols));
   }
 }
 
 // --- Cell controls of hidden rows ---------------------------------------------------------------------
 
-namespace {
-
-// Whether a real row is one of the records' (which rise by real index).
-bool IsRecordRow(const TGridItems& items, int realRow) {
-  auto at = std::lower_bound(items.begin(), items.end(), realRow,
-                             [](const auto& item, int row) { return item->Idx() < row; });
-  return at != items.end() && (*at)->Idx() == realRow;
-}
-
-}  // namespace
-
 void TZozIvozedOrer::HideRowControls(const TGridItems& items) {
-  for (int i = 0; i < FCellControls->Count(); ++i) {
-    AdvUtil::TControlItem* cell = FCellControls->GetItem(i);
-    if (!cell->Control || !cell->Control->Visible() || !IsRecordRow(items, cell->Y)) continue;
-    cell->Control->SetVisible(false);
-    FControlsHiddenWithRows.push_back(cell->Control);
+  if (!HasCellControls()) return;
+  for (const auto& item : items) {
+    if ((item->Cells().Marks.Bits & kRecordHoldsControl) == 0) continue;
+    for (auto& cell : item->Cells()) {
+      auto* props = dynamic_cast<TCellProperties*>(cell.Object);
+      TControl* control = props ? props->Control() : nullptr;
+      if (!control || !control->Visible()) continue;
+      control->SetVisible(false);
+      FControlsHiddenWithRows.push_back(control);
+    }
   }
 }
 
-void TZozIvozedOrer::ShowRowControls(const TGridItems& items) {
+void TZozIvozedOrer::ShowRowControls(const std::vector<int>& displRows) {
   if (FControlsHiddenWithRows.empty()) return;
-  std::vector<TControl*> stillHidden;
-  for (int i = 0; i < FCellControls->Count(); ++i) {
-    AdvUtil::TControlItem* cell = FCellControls->GetItem(i);
-    auto listed = std::find(FControlsHiddenWithRows.begin(), FControlsHiddenWithRows.end(),
-                            cell->Control);
-    if (!cell->Control || listed == FControlsHiddenWithRows.end()) continue;
-    if (IsRecordRow(items, cell->Y))
-      cell->Control->SetVisible(true);
-    else
-      stillHidden.push_back(cell->Control);
+  for (int row : displRows) {
+    const TRowMarks* marks = FRecords.FindMarks(TDisplRow(row));
+    if (!marks || (marks->Bits & kRecordHoldsControl) == 0) continue;
+    for (int c = 0; c < AllColCount(); ++c) {
+      TCellProperties* props = GetGridObject(c, row);
+      TControl* control = props ? props->Control() : nullptr;
+      auto listed = std::find(FControlsHiddenWithRows.begin(), FControlsHiddenWithRows.end(), control);
+      if (!control || listed == FControlsHiddenWithRows.end()) continue;
+      control->SetVisible(true);
+      FControlsHiddenWithRows.erase(listed);
+    }
   }
   // Controls no longer in a cell are forgotten: the list does not own them.
-  FControlsHiddenWithRows.swap(stillHidden);
+  std::vector<TControl*> held;
+  ForEachCellControl([&held](int, int, int, TCellProperties& props) { held.push_back(props.Control()); });
+  std::erase_if(FControlsHiddenWithRows, [&held](TControl* control) {
+    return std::find(held.begin(), held.end(), control) == held.end();
+  });
 }
 
 // --- Merged ranges on hidden records --------------------------------------------------------------

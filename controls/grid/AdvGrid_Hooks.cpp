@@ -267,7 +267,7 @@ void TZozIvozedOrer::SaveCell(int ACol, int ARow, String& value) {
     uint8_t state = 0;
     const TCellType type = GetCellType(ACol, ARow);
     if (type == TCellType::ctCheckBox || type == TCellType::ctTriStateCheckBox) {
-      GetRealRowCheckState(ACol, RealRowIndex(ARow), state);
+      GetRealRowCheckState(ACol, RealOf(TDisplRow(ARow)).Index, state);
       if (state == 1)
         GetCheckTrue(ACol, ARow, value);
       else

@@ -118,14 +118,12 @@ void TZozIvozedOrer::InsertRowsAtReal(int ARow, int realAt, int ACount, bool adj
     RowFlagsChanged();
     for (int r = ARow; r < ARow + ACount; ++r) SetRowHeights(r, DefaultRowHeight());
     SetColWidths(ColCount() - 1, lastWidth);
-    if (RecordsKeepState())
-      MoveRecords(TRecordMove::InsertedAt(realAt, ACount), adjustControls);
     // The focus and the anchor stay each on its cell, and the view where it was.
     SetSelection(anchorAndFocus);
     TBaseGrid::SetTopRow(std::min(top, RowCount() - 1));
   }
   // The controls of the rows that moved go with their cells on screen.
-  if (adjustControls && FCellControls->Count() > 0) UpdateCellControls(false);
+  if (adjustControls && HasCellControls()) UpdateCellControls(false);
   if (!IsDestroyingGrid()) DoCellsChanged({0, ARow, ColCount() - 1, ARow + ACount});
 }
 
@@ -169,19 +167,13 @@ void TZozIvozedOrer::UncountNodeRows(int ARow, int ACount) {
     if (IsNode(r)) --FNodeRowCount;
 }
 
-// The real rows of the display rows ARow .. ARow + ACount - 1, rising.
-std::vector<int> TZozIvozedOrer::RealRowsOf(int ARow, int ACount) const {
-  std::vector<int> reals;
-  reals.reserve(static_cast<size_t>(std::max(ACount, 0)));
-  for (int r = ARow; r < ARow + ACount; ++r) reals.push_back(RealRowIndex(r));
-  return reals;
-}
-
 void TZozIvozedOrer::RemoveRows(int ARow, int ACount) {
   TGridCheckScope check(this, "RemoveRows");
   if (ARow >= RowCount() || ACount <= 0) return;
   if (!IsDataEditing()) EndEditBeforeRearranging();
   UncountNodeRows(ARow, ACount);
+  // The removed records' controls go with them, before their cells' properties do.
+  DropShownRowControls(ARow, ACount);
   FreeCellProperties({0, ARow, AllColCount() - 1, ARow + ACount - 1});
   RemoveRowsInternal(ARow, ACount, true);
 }
@@ -189,9 +181,7 @@ void TZozIvozedOrer::RemoveRows(int ARow, int ACount) {
 void TZozIvozedOrer::RemoveRowsInternal(int ARow, int ACount, bool adjustControls) {
   if (ARow < 0 || ARow >= RowCount() || ACount <= 0) return;
   ACount = std::min(ACount, RowCount() - ARow);
-  // The records' own state goes with them, before their real rows are gone.
-  if (RecordsKeepState())
-    MoveRecords(TRecordMove::Removed(RealRowsOf(ARow, ACount)), adjustControls);
+  DropShownRowControls(ARow, ACount);
   const int lastWidth = ColWidths(ColCount() - 1);
   // Footer rows and the floating footer step aside while the rows move; restored on any exit.
   TRestore<int> footers(FFixedFooters, 0);
@@ -229,7 +219,7 @@ void TZozIvozedOrer::RemoveRowsInternal(int ARow, int ACount, bool adjustControl
   if (footerShown && Row() >= FixedRows() && Row() < RowCount()) KeepRowAboveFooter(Row());
   if (!IsDestroyingGrid()) DoCellsChanged({0, ARow, ColCount() - 1, ARow + ACount});
   // The controls below the removed rows move up with their cells on screen.
-  if (adjustControls && FCellControls->Count() > 0) UpdateCellControls(false);
+  if (adjustControls && HasCellControls()) UpdateCellControls(false);
 }
 
 void TZozIvozedOrer::RemoveRowsFast(int ARow, int ACount) {
@@ -239,14 +229,13 @@ void TZozIvozedOrer::RemoveRowsFast(int ARow, int ACount) {
   ACount = std::min(ACount, RowCount() - ARow);
   // The removed rows' objects go with them, unless they were moved elsewhere (reset mode); a node
   // among them leaves the node count.
+  DropShownRowControls(ARow, ACount);
   if (!FClearResetMode) {
     UncountNodeRows(ARow, ACount);
     FreeCellProperties({0, ARow, AllColCount() - 1, ARow + ACount - 1});
   }
   const int oldRow = Row(), oldTop = TopRow();
   const int lastWidth = ColWidths(ColCount() - 1);
-  const bool keptState = RecordsKeepState();
-  if (keptState) MoveRecords(TRecordMove::Removed(RealRowsOf(ARow, ACount)));
   {
     TGridUpdateScope lock(this);
     FRecords.EraseStored(TDisplRow(ARow), ACount);
@@ -263,7 +252,7 @@ void TZozIvozedOrer::RemoveRowsFast(int ARow, int ACount) {
   FRecords.ShownRemoved(TDisplRow(ARow), ACount);
   DoCellsChanged({0, ARow, ColCount() - 1, ARow + ACount});
   // The controls below the removed rows move up with their cells on screen.
-  if (keptState && FCellControls->Count() > 0) UpdateCellControls(false);
+  if (HasCellControls()) UpdateCellControls(false);
 }
 
 void TZozIvozedOrer::RemoveRowsKeepHidden(int ARow, int ACount) {
@@ -273,8 +262,8 @@ void TZozIvozedOrer::RemoveRowsKeepHidden(int ARow, int ACount) {
   // The focused cell is asked once, as a move would ask it: an open edit is ended and checked
   // before its row may go, and a refusal leaves every row and cell control as it was.
   SelectCell(Col(), Row());
-  // The removed rows' controls and flags go as RemoveRows takes them; those below move up.
-  if (RecordsKeepState()) MoveRecords(TRecordMove::Removed(RealRowsOf(ARow, ACount)));
+  // The removed rows' controls go as RemoveRows takes them; those below move up.
+  DropShownRowControls(ARow, ACount);
   UncountNodeRows(ARow, ACount);
   FreeCellProperties({0, ARow, AllColCount() - 1, ARow + ACount - 1});
   const int lastWidth = ColWidths(ColCount() - 1);
@@ -300,7 +289,7 @@ void TZozIvozedOrer::RemoveRowsKeepHidden(int ARow, int ACount) {
     SetColWidths(ColCount() - 1, lastWidth);
   }
   DoCellsChanged({0, ARow, ColCount() - 1, ARow + ACount});
-  if (FCellControls->Count() > 0) UpdateCellControls(false);
+  if (HasCellControls()) UpdateCellControls(false);
   if (FSearchFooter->Visible() && FSearchPanel) FSearchPanel->Invalidate();
 }
 
@@ -344,7 +333,7 @@ void TZozIvozedOrer::ClearSelectedCells() {
     // Persistent marks belong to real rows, as in RemoveSelectedRows.
     const bool persistent = FMouseActions->RowSelectPersistent();
     for (int r = FixedRows(); r < RowCount(); ++r)
-      if (RowSelectFlag(persistent ? RealRowIndex(r) : r)) ClearRows(r, 1);
+      if (RowSelectFlag(persistent ? RealRowIndex(r) : r)) ClearRowKeepingNodes(r);
   } else {
     // The selection is in display columns: with columns hidden, the cells it shows are those
     // of other real columns.
@@ -383,9 +372,6 @@ void TZozIvozedOrer::InsertCols(int ACol, int ACount) {
     if (c < kColumnFlags) FColVisible[c] = 1;
   }
   HiddenRowsColumnsInserted(ACol, ACount);
-  // A control sits in its cell: the cells from ACol on moved right, and their controls with them.
-  for (int i = 0; i < FCellControls->Count(); ++i)
-    if (AdvUtil::TControlItem* item = FCellControls->GetItem(i); item->X >= ACol) item->X += ACount;
   // A hidden column pushed past the map cannot stay hidden there: it shows again.
   int hidden = 0;
   for (int c = 0; c < kMappedColumns; ++c) hidden += FColVisible[c] == 0;
@@ -395,7 +381,8 @@ void TZozIvozedOrer::InsertCols(int ACol, int ACount) {
   }
   // A range the new columns went into is split, as one a removal takes columns from.
   SplitTornRanges();
-  if (FCellControls->Count() > 0) UpdateCellControls(false);
+  // A control sits in its cell: the cells from ACol on moved right, and their controls with them.
+  if (HasCellControls()) UpdateCellControls(false);
 }
 
 void TZozIvozedOrer::RemoveCols(int ACol, int ACount) {
@@ -403,20 +390,18 @@ void TZozIvozedOrer::RemoveCols(int ACol, int ACount) {
   const int oldAll = AllColCount();
   if (ACol < 0 || ACol >= oldAll || ACount <= 0) return;
   ACount = std::min(ACount, oldAll - ACol);
-  ClearCols(ACol, ACount);
-  HiddenRowsColumnsRemoved(ACol, ACount, oldAll - ACount);
   // A control in a removed column goes with its cell, as with a removed row; those to the right
   // move left with their cells.
-  for (int i = FCellControls->Count() - 1; i >= 0; --i) {
-    AdvUtil::TControlItem* item = FCellControls->GetItem(i);
-    if (item->X >= ACol + ACount) {
-      item->X -= ACount;
-    } else if (item->X >= ACol) {
-      if (item->Control) item->Control->SetVisible(false);
-      FCellControls->Delete(i);
-      delete item;
-    }
+  std::vector<TCellProperties*> going;
+  ForEachCellControl([&going, ACol, ACount](int col, int, int, TCellProperties& props) {
+    if (col >= ACol && col < ACol + ACount) going.push_back(&props);
+  });
+  for (TCellProperties* props : going) {
+    props->Control()->SetVisible(false);
+    props->SetControl(nullptr);
   }
+  ClearCols(ACol, ACount);
+  HiddenRowsColumnsRemoved(ACol, ACount, oldAll - ACount);
   for (int c = ACol; c + ACount < oldAll; ++c) {
     CopyColumn(c + ACount, c, c + ACount < ColCount());
     if (c < kColumnFlags) {
@@ -435,7 +420,7 @@ void TZozIvozedOrer::RemoveCols(int ACol, int ACount) {
   TBaseGrid::SetColCount(std::max(oldAll - ACount - hidden, 1));
   SplitTornRanges();
   DoCellsChanged({ACol, 0, ACol + ACount, RowCount() - 1});
-  if (FCellControls->Count() > 0) UpdateCellControls(false);
+  if (HasCellControls()) UpdateCellControls(false);
 }
 
 // --- Clearing --------------------------------------------------------------------------------------
@@ -449,12 +434,19 @@ void TZozIvozedOrer::ClearRect(int ALeft, int ATop, int ARight, int ABottom) {
       if (c < 0 || r < 0) continue;
       if (!ClearKeepsCellObjects) {
         if (TCellProperties* props = GetGridObject(c, r)) {
+          TControl* control = FClearResetMode || destroying ? nullptr : props->Control();
           SetGridObject(c, r, nullptr);
           if (!FClearResetMode) {
             TObject* graphic = props->Graphic();
             props->SetGraphic(nullptr);
             if (!IsSharedRowCheckGraphic(graphic)) delete graphic;
             delete props;
+          }
+          // A cleared cell keeps its control: only its record or its column going takes it.
+          if (control) {
+            const bool stale = FControlIndexStale;
+            GetCellProperties(c, r)->SetControl(control);
+            FControlIndexStale = stale;
           }
         }
       }
@@ -490,6 +482,23 @@ void TZozIvozedOrer::ClearRows(int ARow, int ACount) {
   TGridCheckScope check(this, "ClearRows");
   if (RowCount() > 0 && AllColCount() > 0 && ACount > 0)
     ClearRect(0, ARow, AllColCount() - 1, ARow + ACount - 1);
+}
+
+// Clearing a flagged row takes its cells, not its place among the nodes: column 0's object holds
+// a node's mark and a row's level inside a node's block, which the node count and every block
+// reckon with. Column 0 keeps that object and loses only its text.
+void TZozIvozedOrer::ClearRowKeepingNodes(int ARow) {
+  TCellProperties* first = GetGridObject(0, ARow);
+  const bool inNodes = first && (first->NodeLevel() > 0 || IsNode(ARow) || IsSummaryRow(ARow));
+  if (!inNodes) {
+    ClearRows(ARow, 1);
+    return;
+  }
+  if (!GetGridCell(0, ARow).empty()) {
+    SetGridCell(0, ARow, String());
+    RepaintVisibleCell(0, ARow);
+  }
+  if (AllColCount() > 1) ClearRect(1, ARow, AllColCount() - 1, ARow);
 }
 
 void TZozIvozedOrer::ClearCols(int ACol, int ACount) {

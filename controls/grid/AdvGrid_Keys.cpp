@@ -201,8 +201,8 @@ void TZozIvozedOrer::WMKeyDown(TMessage& message) {
   // base cell, which is as much part of the merged range as the cells it covers.
   const int focusReal = GetRealCol(Col());
   if (nodeRow && (IsMergedCell(focusReal, Row()) || !IsBaseCell(focusReal, Row()))) {
-    if (key == VK_RIGHT) ExpandNode(RealRowIndex(Row()));
-    if (key == VK_LEFT) ContractNode(RealRowIndex(Row()));
+    if (key == VK_RIGHT) ExpandNode(RealOf(TDisplRow(Row())).Index);
+    if (key == VK_LEFT) ContractNode(RealOf(TDisplRow(Row())).Index);
   }
   if (!nodeRow && rowSelect && (key == VK_LEFT || key == VK_RIGHT)) {
     const bool scrolls = VisibleColCount() < ColCount();
@@ -307,7 +307,7 @@ void TZozIvozedOrer::WMKeyDown(TMessage& message) {
       } else if (shiftDown) {
         SelectToRowSelect(true);
       } else {
-        SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(Row()) : Row(), true);
+        SetRowSelect(FlagRowOf(TDisplRow(Row())), true);
       }
     }
     // The disjunct columns follow the keys the same way as the rows.
@@ -322,7 +322,7 @@ void TZozIvozedOrer::WMKeyDown(TMessage& message) {
     }
   } else if (key == VK_SPACE && FMouseActions->DisjunctRowSelect()) {
     // Persistent flags are kept by record: the focused record's real row.
-    const int flagRow = FMouseActions->RowSelectPersistent() ? RealRowIndex(Row()) : Row();
+    const int flagRow = FlagRowOf(TDisplRow(Row()));
     SetRowSelect(flagRow, !GetRowSelect(flagRow));
   } else if (key == VK_SPACE && FMouseActions->DisjunctColSelect()) {
     SetColSelect(Col(), !GetColSelect(Col()));
@@ -682,43 +682,43 @@ void TZozIvozedOrer::InsertRowKey() {
   const bool filterWas = FFilterActive;
   // The focused record is taken before the filter lets every row back in: the display index it
   // had then names another record once they are shown.
-  const int focusedReal = RealRowIndex(Row());
+  const TRealRow focusedReal = RealOf(TDisplRow(Row()));
   SetFilterActive(false);
-  if (filterWas) SetRow(std::clamp(DisplRowIndex(focusedReal), FixedRows(), RowCount() - 1));
-  const int realRow = RealRowIndex(Row());
+  if (filterWas) SetRow(std::clamp(DisplOf(focusedReal).Index, FixedRows(), RowCount() - 1));
+  const TRealRow realRow = RealOf(TDisplRow(Row()));
   // The focus's place is taken before the rows move: the row storage puts the selection back as
   // a rectangle, its focus at the bottom corner, which is not where a person left it.
   const int focusCol = Col(), focusRow = Row();
   int newRow = focusRow;
-  int insertedAt = realRow;
+  TRealRow insertedAt = realRow;
   if (FFixedRowAlways && FixedRows() == RowCount()) {
     // Down to the header rows alone, the focus sits on a header row: the new row goes in under
     // them, whichever the insert position, and the header keeps its place and its texts.
     newRow = RowCount();
-    insertedAt = AllRowCount();
-    InsertRowAt(insertedAt);
+    insertedAt = TRealRow(AllRowCount());
+    InsertRowAt(insertedAt.Index);
   } else if (FNavigation->InsertPosition() == TInsertPosition::pInsertBefore) {
-    InsertRowAt(realRow);
+    InsertRowAt(realRow.Index);
   } else {
-    insertedAt = Row() + 1 < RowCount() ? RealRowIndex(Row() + 1) : AllRowCount();
+    insertedAt = Row() + 1 < RowCount() ? RealOf(TDisplRow(Row() + 1)) : TRealRow(AllRowCount());
     // After a group's last item the next row heads the next group (or closes this one): a row
     // put in at a header would take its label and leave that group's records without their key.
     // The new record goes in after the focused one, in its group.
     const bool beforeGroupRow = FGroupColumn >= 0 && Row() + 1 < RowCount() &&
                                 (IsNode(Row() + 1) || IsSummaryRow(Row() + 1)) &&
-                                ParentNodeOfReal(realRow) >= 0;
+                                ParentNodeOfReal(realRow).Index >= 0;
     if (beforeGroupRow)
-      InsertNodeChildRow(realRow, 1);
+      InsertNodeChildRow(realRow.Index, 1);
     else
-      InsertRowAt(insertedAt);
+      InsertRowAt(insertedAt.Index);
     if (focusRow + 1 < RowCount()) newRow = focusRow + 1;
   }
-  if (OnAutoInsertRow) OnAutoInsertRow(this, insertedAt);
+  if (OnAutoInsertRow) OnAutoInsertRow(this, insertedAt.Index);
   GridModified = true;
-  const int newReal = RealRowIndex(newRow);
+  const TRealRow newReal = RealOf(TDisplRow(newRow));
   SetFilterActive(filterWas);
   // The filter back on renumbers the shown rows: the new row keeps the focus where it is shown.
-  if (filterWas) newRow = IsHiddenRow(newReal) ? RowCount() : DisplRowIndex(newReal);
+  if (filterWas) newRow = IsHiddenRow(newReal.Index) ? RowCount() : DisplOf(newReal).Index;
   if (newRow < RowCount()) MoveColRow(focusCol, newRow, true, true);
   UpdateFooter(-1);
 }
@@ -727,7 +727,7 @@ void TZozIvozedOrer::DeleteRowKey() {
   // A group's header or summary row is no record, and taking it out would put its records under
   // the group before: the key takes records only.
   if (FGroupColumn >= 0 && (IsNode(Row()) || IsSummaryRow(Row()))) return;
-  const int realRow = RealRowIndex(Row());
+  const int realRow = RealOf(TDisplRow(Row())).Index;
   const int focusCol = Col(), focusRow = Row();
   bool canDelete = true;
   if (OnCanDeleteRow) OnCanDeleteRow(this, realRow, canDelete);
@@ -759,7 +759,7 @@ void TZozIvozedOrer::FocusOffFooterRows() {
     SetSelection({Col(), Row(), Col(), Row()});
   if (FMouseActions->DisjunctRowSelect())
     for (int r = std::max(rules.LastRow() + 1, FixedRows()); r < RowCount(); ++r) {
-      const int flagRow = FMouseActions->RowSelectPersistent() ? RealRowIndex(r) : r;
+      const int flagRow = FlagRowOf(TDisplRow(r));
       if (GetRowSelect(flagRow)) SetRowSelect(flagRow, false);
     }
 }
@@ -773,7 +773,7 @@ void TZozIvozedOrer::SelectAllKey() {
   // Persistent flags are kept by record: each shown row flags the record it shows.
   if (FMouseActions->DisjunctRowSelect())
     for (int r = FixedRows(); r <= bottom; ++r)
-      SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(r) : r, true);
+      SetRowSelect(FlagRowOf(TDisplRow(r)), true);
   // The data-bound grid may move its record and turn the rectangle so that the focus lands on
   // that record's row: the focus goes to the rectangle's bottom-right corner as given.
   TGridRect all{left, FixedRows(), right, bottom};

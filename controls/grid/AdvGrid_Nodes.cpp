@@ -85,59 +85,62 @@ int TZozIvozedOrer::GetParentNodeRow(int ARow) {
     limit = GetNodeLevel(ARow);
     result = ARow;
   }
-  const int real = RealRowIndex(ARow);
+  const TRealRow real = RealOf(TDisplRow(ARow));
   bool nodeBetween = false;
   for (int i = ARow - 1; i >= FixedRows(); --i) {
     TCellGraphic* g = NodeGraphic(i);
     if (!g) continue;
     const int level = GetGridObject(0, i)->NodeLevel();
-    const bool covers = g->CellIndex > 0 ? real < RealRowIndex(i) + g->CellIndex : !nodeBetween;
+    const bool covers =
+        g->CellIndex > 0 ? real < RealOf(TDisplRow(i)) + g->CellIndex : !nodeBetween;
     nodeBetween = true;
     if (level < limit && covers) return i;
   }
   return result;
 }
 
-TCellGraphic* TZozIvozedOrer::NodeGraphicOfReal(int realRow) {
-  if (realRow < 0 || realRow >= AllRowCount()) return nullptr;
-  auto* props = dynamic_cast<TCellProperties*>(GetAllCellObject(0, realRow));
+TCellGraphic* TZozIvozedOrer::NodeGraphicOfReal(TRealRow row) {
+  if (row.Index < 0 || row.Index >= AllRowCount()) return nullptr;
+  auto* props = dynamic_cast<TCellProperties*>(GetAllCellObject(0, row.Index));
   auto* graphic = props ? dynamic_cast<TCellGraphic*>(props->Graphic()) : nullptr;
   return graphic && graphic->CellType == TCellType::ctNode ? graphic : nullptr;
 }
 
-TCellProperties* TZozIvozedOrer::NodeColumnPropsOfReal(int realRow) {
-  TGridItem* item = FHiddenRows.Find(realRow);
-  if (!item) return GetCellProperties(0, DisplRowIndex(realRow));
+TCellProperties* TZozIvozedOrer::NodeColumnPropsOfReal(TRealRow row) {
+  TGridItem* item = FHiddenRows.Find(row.Index);
+  if (!item) return GetCellProperties(0, DisplOf(row).Index);
   auto& cells = item->Cells();
   if (cells.empty()) cells.resize(1);
   if (!cells[0].Object) {
     // The look a hidden row's cell starts from is the one it would have where it comes back.
-    const int displ = std::clamp(DisplRowIndex(realRow), 0, std::max(RowCount() - 1, 0));
+    const int displ = std::clamp(DisplOf(row).Index, 0, std::max(RowCount() - 1, 0));
     cells[0].Object = NewCellProperties(0, displ);
   }
   return static_cast<TCellProperties*>(cells[0].Object);
 }
 
-int TZozIvozedOrer::NodeLevelOfReal(int realRow) {
-  if (!NodeGraphicOfReal(realRow)) return -1;
-  return static_cast<TCellProperties*>(GetAllCellObject(0, realRow))->NodeLevel();
+int TZozIvozedOrer::NodeLevelOfReal(TRealRow row) {
+  if (!NodeGraphicOfReal(row)) return -1;
+  return static_cast<TCellProperties*>(GetAllCellObject(0, row.Index))->NodeLevel();
 }
 
 // As GetParentNodeRow, over real rows: a node row hidden on its own (its children shown) is no
 // display row, and the display walk would put its children outside any node.
-int TZozIvozedOrer::ParentNodeOfReal(int realRow) {
-  if (FNodeRowCount == 0 || realRow < 0 || realRow >= AllRowCount()) return -1;
-  const int own = NodeLevelOfReal(realRow);
+TRealRow TZozIvozedOrer::ParentNodeOfReal(TRealRow row) {
+  const TRealRow none(-1);
+  if (FNodeRowCount == 0 || row.Index < 0 || row.Index >= AllRowCount()) return none;
+  const int own = NodeLevelOfReal(row);
   const int limit = own >= 0 ? own : 65535;
   bool nodeBetween = false;
-  for (int r = realRow - 1; r >= FixedRows(); --r) {
+  // Fixed rows are never hidden: they count the same as real rows.
+  for (TRealRow r = row - 1; r.Index >= FixedRows(); r = r - 1) {
     TCellGraphic* g = NodeGraphicOfReal(r);
     if (!g) continue;
-    const bool covers = g->CellIndex > 0 ? realRow < r + g->CellIndex : !nodeBetween;
+    const bool covers = g->CellIndex > 0 ? row < r + g->CellIndex : !nodeBetween;
     nodeBetween = true;
     if (NodeLevelOfReal(r) < limit && covers) return r;
   }
-  return -1;
+  return none;
 }
 
 int TZozIvozedOrer::GetNodeLineKind(int ARow) {
@@ -227,7 +230,7 @@ void TZozIvozedOrer::AddNode(int realRow, int span) {
   TGridCheckScope check(this, "AddNode");
   // A hidden record has no display row to head a block from.
   if (realRow < 0 || realRow >= AllRowCount() || IsHiddenRow(realRow)) return;
-  const int d = DisplRowIndex(realRow);
+  const int d = DisplOf(TRealRow(realRow)).Index;
   if (d < 0 || d >= RowCount()) return;
   // A row that is a node already stays one node: its levels are not counted twice.
   if (IsNode(d)) return;
@@ -243,44 +246,45 @@ void TZozIvozedOrer::AddNode(int realRow, int span) {
   // The block is its real rows, as every reader of it takes it: records hidden inside it are
   // raised with the shown ones, and no shown row past it is.
   for (int r = realRow; r < std::min(realRow + span, AllRowCount()); ++r) {
-    TCellProperties* props = NodeColumnPropsOfReal(r);
+    TCellProperties* props = NodeColumnPropsOfReal(TRealRow(r));
     props->SetNodeLevel(props->NodeLevel() + 1);
   }
   if (FNodeRowCount == 0) RepaintColumn(0);
   ++FNodeRowCount;
   // The order from before an earlier sort had no such block: an unsort back to it would scatter
   // the node's rows. The next sort numbers the rows afresh, with the node in place.
-  FRowOrigin->Clear();
+  FRecords.DropOrigins();
   if (Col() == 0 && ColCount() > 1) FocusCell(1, Row());
 }
 
 void TZozIvozedOrer::SetSummaryRow(int realRow) {
-  const int d = DisplRowIndex(realRow);
+  const int d = DisplOf(TRealRow(realRow)).Index;
   if (d < 0 || d >= RowCount() || IsNode(d)) return;
   CreateCellGraphic(0, d)->CellType = TCellType::ctSummary;
 }
 
 // A block is its real rows: the records a filter or HideRows hides inside it are lowered with
 // the shown ones, and no shown row past the block is.
-void TZozIvozedOrer::LowerNodeLevels(int fromReal, int count) {
-  for (int r = std::max(fromReal, 0); r < std::min(fromReal + count, AllRowCount()); ++r)
+void TZozIvozedOrer::LowerNodeLevels(TRealRow from, int count) {
+  for (int r = std::max(from.Index, 0); r < std::min(from.Index + count, AllRowCount()); ++r)
     if (auto* props = dynamic_cast<TCellProperties*>(GetAllCellObject(0, r)))
       props->SetNodeLevel(std::max(props->NodeLevel() - 1, 0));
 }
 
 void TZozIvozedOrer::RemoveNode(int realRow) {
   TGridCheckScope check(this, "RemoveNode");
-  const int d = DisplRowIndex(realRow);
+  const TRealRow real(realRow);
+  const int d = DisplOf(real).Index;
   if (!IsNode(d)) return;
-  DoExpandNode(realRow);
+  DoExpandNode(real);
   // Nested nodes that are contracted still hide rows of the block: its rows are all shown
   // before their levels are lowered, so no level is lowered on a row outside it.
   // The block ends by real row: with records hidden inside it, the display rows past its span
   // belong to the rows after it, whose nodes stay as they are.
   const int span = GetNodeSpan(d);
-  for (int i = d + 1; i < RowCount() && RealRowIndex(i) < realRow + span; ++i)
-    if (GetNodeState(i)) DoExpandNode(RealRowIndex(i));
-  LowerNodeLevels(realRow, span);
+  for (int i = d + 1; i < RowCount() && RealOf(TDisplRow(i)) < real + span; ++i)
+    if (GetNodeState(i)) DoExpandNode(RealOf(TDisplRow(i)));
+  LowerNodeLevels(real, span);
   RemoveCellGraphic(0, d);
   FNodeRowCount = std::max(FNodeRowCount - 1, 0);
 }
@@ -294,7 +298,7 @@ void TZozIvozedOrer::RemoveAllNodes() {
   for (int r = 0; r < RowCount(); ++r) {
     TCellGraphic* g = NodeGraphic(r);
     if (!g) continue;
-    LowerNodeLevels(RealRowIndex(r), g->CellIndex);
+    LowerNodeLevels(RealOf(TDisplRow(r)), g->CellIndex);
     RemoveCellGraphic(0, r);
     FNodeRowCount = std::max(FNodeRowCount - 1, 0);
   }
@@ -315,11 +319,11 @@ void TZozIvozedOrer::DropNodesFrom(int ARow) {
     }
     if (TCellProperties* props = GetGridObject(0, r)) props->SetNodeLevel(0);
   }
-  const int endReal = RealRowIndex(ARow);
+  const TRealRow endReal = RealOf(TDisplRow(ARow));
   for (int r = 0; r < ARow; ++r) {
     TCellGraphic* g = NodeGraphic(r);
     if (!g || g->CellIndex <= 0) continue;
-    const int room = endReal - RealRowIndex(r);
+    const int room = endReal - RealOf(TDisplRow(r));
     if (g->CellIndex <= room) continue;
     g->CellIndex = room;
     g->CellErrFrom = std::min(g->CellErrFrom, std::max(room - 1, 0));
@@ -331,17 +335,18 @@ void TZozIvozedOrer::DropNodesFrom(int ARow) {
 void TZozIvozedOrer::ExpandNode(int realRow) {
   TGridCheckScope check(this, "ExpandNode");
   if (FCellNode->ExpandOne()) {
-    const int target = realRow;
+    const TRealRow target(realRow);
     const int count = RowCount();
     for (int r = FixedRows(); r < std::min(count, RowCount()); ++r)
-      if (IsNode(r) && !GetNodeState(r) && RealRowIndex(r) != target) ContractNode(RealRowIndex(r));
+      if (IsNode(r) && !GetNodeState(r) && RealOf(TDisplRow(r)) != target)
+        ContractNode(RealOf(TDisplRow(r)).Index);
   }
-  DoExpandNode(realRow);
+  DoExpandNode(TRealRow(realRow));
 }
 
-void TZozIvozedOrer::DoExpandNode(int realRow) {
-  const int d = DisplRowIndex(realRow);
-  TCellGraphic* g = NodeGraphic(d);
+void TZozIvozedOrer::DoExpandNode(TRealRow row) {
+  const TDisplRow d = DisplOf(row);
+  TCellGraphic* g = NodeGraphic(d.Index);
   if (!g || !g->CellBoolean) return;
   g->CellBoolean = false;
   // Whole-row selection is taken out while the rows come back, so the rows put in do not drag
@@ -354,8 +359,9 @@ void TZozIvozedOrer::DoExpandNode(int realRow) {
   try {
     TGridUpdateScope scope(this);
     // The contracted node's rows are the hidden ones between it and the next shown row.
-    const int last = d + 1 < RowCount() ? RealRowIndex(d + 1) - 1 : AllRowCount() - 1;
-    UnHideRows(realRow + 1, last);
+    const TRealRow last =
+        (d + 1).Index < RowCount() ? RealOf(d + 1) - 1 : TRealRow(AllRowCount() - 1);
+    UnHideRows((row + 1).Index, last.Index);
   } catch (...) {
     if (rowSelect) SetOptions(Options() << goRowSelect);
     throw;
@@ -372,7 +378,8 @@ void TZozIvozedOrer::ContractNode(int realRow) {
   TGridCheckScope check(this, "ContractNode");
   HideInplaceEdit();
   TNodeFlagScope contracting(FInternalMove);
-  const int d = DisplRowIndex(realRow);
+  const TRealRow real(realRow);
+  const int d = DisplOf(real).Index;
   TCellGraphic* g = NodeGraphic(d);
   if (!g || g->CellBoolean) return;
   g->CellBoolean = true;
@@ -380,14 +387,15 @@ void TZozIvozedOrer::ContractNode(int realRow) {
   // The block's end in real rows: rows already hidden inside it count as they should.
   const int next = NextNodeRow(d);
   // An open-ended block ends at the next node, or before the footer rows: they hold no record.
-  const int endReal = g->CellIndex > 0 ? realRow + g->CellIndex
-                                       : (next < RowCount() - FFixedFooters ? RealRowIndex(next)
-                                                                           : AllRowCount() - FFixedFooters);
+  const TRealRow afterRecords(AllRowCount() - FFixedFooters);
+  const TRealRow endReal = g->CellIndex > 0 ? real + g->CellIndex
+                           : next < RowCount() - FFixedFooters ? RealOf(TDisplRow(next))
+                                                               : afterRecords;
   // A contracted node inside goes with its block and comes back expanded with its parent; its
   // own rows are hidden already.
-  for (int i = d + 1; i < RowCount() && RealRowIndex(i) < endReal; ++i)
+  for (int i = d + 1; i < RowCount() && RealOf(TDisplRow(i)) < endReal; ++i)
     if (TCellGraphic* inner = NodeGraphic(i)) inner->CellBoolean = false;
-  if (d + 1 < RowCount()) HideRows(realRow + 1, endReal - 1);
+  if (d + 1 < RowCount()) HideRows((real + 1).Index, (endReal - 1).Index);
   UpdateFooter(-1);
 }
 
@@ -399,7 +407,7 @@ void TZozIvozedOrer::ExpandNodesShowingChildren() {
   for (int r = FixedRows(); r + 1 < RowCount(); ++r) {
     TCellGraphic* g = NodeGraphic(r);
     if (!g || !g->CellBoolean || g->CellIndex == 1) continue;
-    const bool childNext = RealRowIndex(r + 1) == RealRowIndex(r) + 1;
+    const bool childNext = RealOf(TDisplRow(r + 1)) == RealOf(TDisplRow(r)) + 1;
     if (childNext && (g->CellIndex > 1 || !IsNode(r + 1))) g->CellBoolean = false;
   }
 }
@@ -411,7 +419,7 @@ void TZozIvozedOrer::ExpandAll() {
   // Expanding only adds rows below, so a walk down meets every node; one node at a time, as
   // ExpandOne would otherwise close again what was just opened.
   for (int r = FixedRows(); r < RowCount(); ++r)
-    if (GetNodeState(r)) DoExpandNode(RealRowIndex(r));
+    if (GetNodeState(r)) DoExpandNode(RealOf(TDisplRow(r)));
   UpdateFooter(-1);
 }
 
@@ -432,11 +440,12 @@ void TZozIvozedOrer::ContractAll() {
     // The block is its real rows, as ContractNode takes it: a record hidden inside it makes it
     // no shorter on screen, so the row after it (the next node, the footer row) stays shown.
     const int next = NextNodeRow(r);
-    const int endReal = g->CellIndex > 0 ? RealRowIndex(r) + g->CellIndex
-                        : next < RowCount() - FFixedFooters ? RealRowIndex(next)
-                                                             : AllRowCount() - FFixedFooters;
+    const TRealRow afterRecords(AllRowCount() - FFixedFooters);
+    const TRealRow endReal = g->CellIndex > 0 ? RealOf(TDisplRow(r)) + g->CellIndex
+                             : next < RowCount() - FFixedFooters ? RealOf(TDisplRow(next))
+                                                                 : afterRecords;
     int k = r + 1;
-    for (; k < RowCount() && RealRowIndex(k) < endReal; ++k) rows.push_back(k);
+    for (; k < RowCount() && RealOf(TDisplRow(k)) < endReal; ++k) rows.push_back(k);
     r = k;
   }
   // One node level: removing filters never shows these rows.
@@ -451,15 +460,15 @@ void TZozIvozedOrer::ContractAll() {
 
 void TZozIvozedOrer::InsertPlainRow(int ARow) {
   TGridCheckScope check(this, "InsertPlainRow");
-  const int d = DisplRowIndex(ARow);
+  const int d = DisplOf(TRealRow(ARow)).Index;
   InsertRows(d < 0 ? ARow : d, 1, true);
 }
 
 // The node at nodeReal and every node holding it: a row put in grows each block by one, a row
 // taken out shrinks each (a block never below one row). A shown node is expanded, so the row is
 // seen; a node row hidden on its own has its block counted all the same.
-void TZozIvozedOrer::ResizeNodesHolding(int nodeReal, int delta) {
-  for (int current = nodeReal; current >= 0; current = ParentNodeOfReal(current)) {
+void TZozIvozedOrer::ResizeNodesHolding(TRealRow nodeReal, int delta) {
+  for (TRealRow current = nodeReal; current.Index >= 0; current = ParentNodeOfReal(current)) {
     TCellGraphic* g = NodeGraphicOfReal(current);
     if (!g) break;
     // An open-ended node (span 0) reaches the next node whatever goes in or out; it stays so.
@@ -467,23 +476,24 @@ void TZozIvozedOrer::ResizeNodesHolding(int nodeReal, int delta) {
       g->CellIndex += delta;
       g->CellErrFrom += delta;
     }
-    if (!IsHiddenRow(current)) ExpandNode(current);
+    if (!IsHiddenRow(current.Index)) ExpandNode(current.Index);
   }
 }
 
 void TZozIvozedOrer::InsertNodeChildRow(int ARow, int position) {
   TGridCheckScope check(this, "InsertNodeChildRow");
-  int b = DisplRowIndex(ARow);
+  const TRealRow real(ARow);
+  int b = DisplOf(real).Index;
   if (b < 0 || b >= RowCount() || IsHiddenRow(ARow)) return;
   const bool atNode = IsNode(b) && position == 0;
   // A row put in at a node row goes into that node's own block, nested or not.
-  const int parentReal = IsNode(b) ? ARow : ParentNodeOfReal(ARow);
-  const bool inNode = parentReal >= 0;
+  const TRealRow parentReal = IsNode(b) ? real : ParentNodeOfReal(real);
+  const bool inNode = parentReal.Index >= 0;
   int level = 1;
   if (inNode) {
     ResizeNodesHolding(parentReal, 1);
     level = NodeLevelOfReal(parentReal);
-    b = DisplRowIndex(ARow);
+    b = DisplOf(real).Index;
   }
   if (atNode) position = 1;
   try {
@@ -491,7 +501,7 @@ void TZozIvozedOrer::InsertNodeChildRow(int ARow, int position) {
     // follow the node row: those come after it.
     if (atNode) {
       TGridCheckScope inner(this, "InsertRows");
-      InsertRowsAtReal(b + 1, RealRowIndex(b) + 1, 1, true);
+      InsertRowsAtReal(b + 1, (RealOf(TDisplRow(b)) + 1).Index, 1, true);
     } else {
       InsertRows(b + position, 1, true);
     }
@@ -503,7 +513,8 @@ void TZozIvozedOrer::InsertNodeChildRow(int ARow, int position) {
   }
   if (atNode) {
     // The node row's contents move into the new first child; the node keeps its graphic. The
-    // record goes with its contents: what it keeps (flag, control) goes to the new row too.
+    // record goes with its contents: what it keeps (flag, the controls in its cells) goes to the
+    // new row too.
     for (int c = 0; c < AllColCount(); ++c) {
       SetGridCell(c, b + 1, GetGridCell(c, b));
       SetGridCell(c, b, String());
@@ -515,10 +526,10 @@ void TZozIvozedOrer::InsertNodeChildRow(int ARow, int position) {
     // So do all its marks (flag, modified, disabled): the contents' record is now the child, and
     // the node row is the new empty one.
     FRecords.SwapMarks(TDisplRow(b), TDisplRow(b + 1));
-    if (RecordsKeepState()) {
-      const int nodeReal = RealRowIndex(b), childReal = RealRowIndex(b + 1);
-      MoveRecords(TRecordMove::Permuted({{nodeReal, childReal}, {childReal, nodeReal}}));
-      if (FCellControls->Count() > 0) UpdateCellControls(false);
+    // Column 0's cell stayed with the node row while the marks went.
+    if (HasCellControls()) {
+      CellsLeftTheirRecords();
+      UpdateCellControls(false);
     }
   }
   if (inNode) GetCellProperties(0, b + position)->SetNodeLevel(level);
@@ -530,17 +541,18 @@ void TZozIvozedOrer::RemovePlainRow(int ARow) {
 
 void TZozIvozedOrer::RemoveNodeChildRow(int ARow) {
   TGridCheckScope check(this, "RemoveNodeChildRow");
-  int d = DisplRowIndex(ARow);
+  const TRealRow real(ARow);
+  int d = DisplOf(real).Index;
   if (d < 0 || d >= RowCount()) return;
   // A node row goes as a node first, so the count of nodes stays that of their graphics.
   if (IsNode(d)) {
     RemoveNode(ARow);
-    d = DisplRowIndex(ARow);
+    d = DisplOf(real).Index;
   }
-  const int parentReal = ParentNodeOfReal(ARow);
-  if (parentReal >= 0) {
+  const TRealRow parentReal = ParentNodeOfReal(real);
+  if (parentReal.Index >= 0) {
     ResizeNodesHolding(parentReal, -1);
-    d = DisplRowIndex(ARow);
+    d = DisplOf(real).Index;
   }
   RemoveRows(d, 1);
 }
@@ -569,7 +581,7 @@ void TZozIvozedOrer::SortRangeIndexed(int fromRow, int toRow) {
 // summary rows and the rows of other nodes stay where they are.
 void TZozIvozedOrer::SortNodeChildren(bool indexed) {
   EndEditBeforeRearranging();
-  if (FRowOrigin->Count() != RowCount()) InitRowIndexList();
+  if (!FRecords.OriginsKept()) InitRowIndexList();
   const int last = RowCount() - FFixedFooters - 1;
   int deepest = -1;
   for (int r = FixedRows(); r <= last; ++r)
@@ -579,9 +591,9 @@ void TZozIvozedOrer::SortNodeChildren(bool indexed) {
   for (int h = FixedRows(); h <= last; ++h) {
     if (!IsNode(h) || GetNodeLevel(h) != deepest || GetNodeState(h)) continue;
     // The block's shown rows: rows hidden inside it are not display rows.
-    const int end = RealRowIndex(h) + GetNodeSpan(h);
+    const TRealRow end = RealOf(TDisplRow(h)) + GetNodeSpan(h);
     int children = 0;
-    while (h + 1 + children <= last && RealRowIndex(h + 1 + children) < end) ++children;
+    while (h + 1 + children <= last && RealOf(TDisplRow(h + 1 + children)) < end) ++children;
     if (children > 1) blocks.push_back({h + 1, RowSortOrder(h + 1, children, indexed)});
   }
   ApplySortBlocks(blocks, indexed, true);

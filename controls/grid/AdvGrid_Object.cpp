@@ -241,7 +241,7 @@ void TZozIvozedOrer::CreateOwnedObjects() {
   FRowHeaders->OnChange = [this](TObject*) { WriteRowHeaders(); };
   FExchangeScratch = std::make_unique<TStringList>();
   FLookupItems = std::make_unique<TStringList>();
-  FRowOrigin = std::make_unique<AdvUtil::TSortIndexList>();
+  FRowIndexView = std::make_unique<AdvUtil::TSortIndexList>();
   FMergedColumns = std::make_unique<AdvUtil::TIntList>(0, 0);
   // Any change of the equal-merge columns merges them all again.
   FMergedColumns->OnChange = [this](TObject*, int, int) { MergedColumnsChanged(); };
@@ -251,7 +251,6 @@ void TZozIvozedOrer::CreateOwnedObjects() {
   // The look starts as glXP without applying it: white to button face.
   FFixedLook.Normal.From = static_cast<TColor>(0xFFFFFF);
   FFixedLook.Normal.To = static_cast<TColor>(ColorToRGB(clBtnFace));
-  FCellControls = std::make_unique<AdvUtil::TControlList>();
   FSyncGrid = std::make_unique<TSyncGrid>(this);
   FSyncGrid->SetOnGridChange([this](TStringGrid* old, TStringGrid* value) {
     ReleaseComponentLink(old);
@@ -557,7 +556,7 @@ void TZozIvozedOrer::Resize() {
     Invalidate();
   UpdateScrollBarVisibility(false);
   // A control in a cell that the new size brings into view or takes out of it follows.
-  if (FCellControls && FCellControls->Count() > 0) UpdateCellControls(false);
+  if (HasCellControls()) UpdateCellControls(false);
   if (IsDesigningGrid()) Invalidate();
 }
 

@@ -382,7 +382,6 @@ String TGridOleDragState::DragText() {
     cells.Right = grid->ColCount() - 1;
   }
   const bool disjunct = grid->MouseActions()->DisjunctRowSelect();
-  const bool persistent = grid->MouseActions()->RowSelectPersistent();
   int first = cells.Top, last = cells.Bottom;
   if (disjunct) {
     first = grid->FixedRows();
@@ -391,7 +390,7 @@ String TGridOleDragState::DragText() {
   String text;
   bool anyRow = false;
   for (int r = first; r <= last; ++r) {
-    if (disjunct && !grid->GetRowSelect(persistent ? grid->RealRowIndex(r) : r)) continue;
+    if (disjunct && !grid->GetRowSelect(grid->FlagRowOf(TDisplRow(r)))) continue;
     if (anyRow) text += u"\r\n";
     anyRow = true;
     for (int c = cells.Left; c <= cells.Right; ++c) {

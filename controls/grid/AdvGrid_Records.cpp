@@ -1,7 +1,7 @@
 // The state the grid keeps by record. Row flags, modified and disabled marks and the records'
-// extras (disjunct cells, texts a grouping took) are in the rows' storage and travel with them by
-// themselves; what is still kept by real row beside the rows (GridRecordMap.h) moves here,
-// whichever operation put records in, took them out or reordered them.
+// extras (disjunct cells, texts a grouping took) are in the rows' storage, and a cell's control
+// in its cell's properties: all of it travels with its record by itself, whichever operation put
+// records in, took them out or reordered them. Here the grid reads and writes that state.
 #include <algorithm>
 
 #include "controls/grid/AdvGrid.h"
@@ -9,28 +9,6 @@
 
 int TZozIvozedOrer::FlagRowOf(int displRow) const {
   return FMouseActions->RowSelectPersistent() ? RealRowIndex(displRow) : displRow;
-}
-
-bool TZozIvozedOrer::RecordsKeepState() const {
-  return FCellControls->Count() > 0;
-}
-
-void TZozIvozedOrer::MoveRecords(const TRecordMove& move, bool withControls) {
-  if (move.Empty()) return;
-  if (withControls) {
-    // A control in a record that went is hidden and leaves the list, as its cell goes.
-    for (int i = FCellControls->Count() - 1; i >= 0; --i) {
-      AdvUtil::TControlItem* item = FCellControls->GetItem(i);
-      const int to = move.NewReal(item->Y);
-      if (to >= 0) {
-        item->Y = to;
-        continue;
-      }
-      if (item->Control) item->Control->SetVisible(false);
-      FCellControls->Delete(i);
-      delete item;
-    }
-  }
 }
 
 TStringGrid::TRowMarks* TZozIvozedOrer::FindRecordMarks(int real) const {
@@ -87,7 +65,7 @@ std::vector<std::pair<int, uint32_t>> TZozIvozedOrer::TakeRowFlags() {
   if (!FRowFlagsUsed) return flags;
   ForEachFlagMarks([&flags](int index, TRowMarks& marks) {
     if ((marks.Bits & kRecordFlagged) == 0) return;
-    flags.emplace_back(index, marks.Order);
+    flags.emplace_back(index, uint32_t{marks.Order});
     marks.Bits &= ~kRecordFlagged;
   });
   RowFlagsChanged();

@@ -285,7 +285,7 @@ void TZozIvozedOrer::ReleaseClickSort(int ACol, int ARow) {
     return;
   }
   HideInplaceEdit();
-  if (RowIndexList()->Count() != RowCount()) InitRowIndexList();
+  if (!FRecords.OriginsKept()) InitRowIndexList();
   // Merged ranges do not move with the rows: the equal-cell merges are split before the rows
   // are reordered and made again over the new order.
   const bool remerge = FSortSettings->AutoColumnMerge();
@@ -672,6 +672,10 @@ bool TZozIvozedOrer::DropsOnFooterRow(int Y) {
   return !IsRectEmpty(last) && Y >= last.Top;
 }
 
+// However a row move comes (this grid's MoveRow, the class library's own, its drag or its row
+// deletion), an open edit ends in its own record before the rows change places.
+void TZozIvozedOrer::RowMoveStarting() { FRecords.EndEdit(); }
+
 void TZozIvozedOrer::RowMoved(int fromIndex, int toIndex) {
   TGridCheckScope check(this, "RowMoved");
   TBaseGrid::RowMoved(fromIndex, toIndex);
@@ -687,18 +691,9 @@ void TZozIvozedOrer::MoveRow(int fromIndex, int toIndex) {
   FRecords.Move(TDisplRow(fromIndex), TDisplRow(toIndex));
 }
 
-// What a user's row move carries besides the row: the controls in its cells, and the same move
-// in a synchronised grid.
+// What a user's row move carries besides the row (its marks and the controls in its cells went
+// with its storage): the controls placed again, and the same move in a synchronised grid.
 void TZozIvozedOrer::FollowRowMove(int fromIndex, int toIndex) {
-  // The shown records between the two rows change places; a hidden record among them keeps its
-  // real row, and so its control. What each moved record keeps goes with it (its marks, flag
-  // included, moved with its row's storage).
-  if (RecordsKeepState()) {
-    std::vector<std::pair<int, int>> moved;
-    for (int d = std::min(fromIndex, toIndex); d <= std::max(fromIndex, toIndex); ++d)
-      moved.emplace_back(RealRowIndex(d), RealRowIndex(MovedLineIndex(d, fromIndex, toIndex)));
-    MoveRecords(TRecordMove::Permuted(std::move(moved)));
-  }
   SplitTornRanges();
   UpdateCellControls(false);
   RepeatMoveInSyncGrid(false, fromIndex, toIndex);

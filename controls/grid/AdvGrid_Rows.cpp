@@ -21,6 +21,7 @@ void TZozIvozedOrer::SetRowCount(int value) {
   const int kept = std::max(value, 1);
   if (kept < old) {
     const int footerRow = footerMoves ? 1 : 0;
+    DropShownRowControls(kept - footerRow, old - kept);
     FreeCellProperties({0, kept - footerRow, AllColCount() - 1, old - 1 - footerRow});
     FRecords.Truncate(TDisplRow(kept - footerRow), TDisplRow(old - footerRow));
   }
@@ -70,7 +71,10 @@ void TZozIvozedOrer::SetColCount(int value) {
   // alike: a count raised again brings empty columns, as a raised row count brings empty rows.
   const int oldAll = AllColCount();
   const int newAll = std::max(value, 1) + (oldAll - ColCount());
-  if (newAll < oldAll) FreeCellProperties({newAll, 0, oldAll - 1, RowCount() - 1});
+  if (newAll < oldAll) {
+    DropColumnControls(newAll);
+    FreeCellProperties({newAll, 0, oldAll - 1, RowCount() - 1});
+  }
   TBaseGrid::SetColCount(value);
   if (AllColCount() < oldAll) FRecords.CutCells(static_cast<size_t>(AllColCount()));
   // A disjunct cell of a cut column goes with it, as its text does.

@@ -23,6 +23,17 @@ void RepaintFlagRow(TZozIvozedOrer& grid, int index) {
 
 }  // namespace
 
+void TZozIvozedOrer::RenumberFlagStamps() {
+  std::vector<std::pair<uint32_t, TRowMarks*>> flagged;
+  ForEachFlagMarks([&flagged](int, TRowMarks& marks) {
+    if ((marks.Bits & kRecordFlagged) != 0) flagged.emplace_back(uint32_t{marks.Order}, &marks);
+  });
+  std::sort(flagged.begin(), flagged.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  FFlagStamp = 0;
+  for (const auto& entry : flagged) entry.second->Order = ++FFlagStamp;
+}
+
 // A row flag is one of its record's marks: it goes with the record through every sort, move,
 // insert and removal (and, persistent, through hiding), with no list to move by hand.
 bool TZozIvozedOrer::RowSelectFlag(int index) const {
@@ -40,7 +51,7 @@ const std::vector<int>& TZozIvozedOrer::SelectedRows() const {
   std::vector<std::pair<uint32_t, int>> flagged;
   const int fixed = FixedRows();
   ForEachFlagMarks([&flagged, fixed](int index, TRowMarks& marks) {
-    if ((marks.Bits & kRecordFlagged) != 0 && index >= fixed) flagged.emplace_back(marks.Order, index);
+    if ((marks.Bits & kRecordFlagged) != 0 && index >= fixed) flagged.emplace_back(uint32_t{marks.Order}, index);
   });
   std::sort(flagged.begin(), flagged.end());
   FSelectedRowsView.clear();
@@ -73,6 +84,7 @@ void TZozIvozedOrer::SetRowSelect(int ARow, bool value) {
     if (!stored) {
       RepaintFlagRow(*this, ARow);
       marks.Bits |= kRecordFlagged;
+      if (FFlagStamp + 1 >= TRowMarks::kOrderLimit) RenumberFlagStamps();
       marks.Order = ++FFlagStamp;
       FRowFlagsUsed = true;
     }

@@ -75,77 +75,10 @@ class TSortKeys {
   std::vector<uint8_t> FKnown;
 };
 
-// Set while QUnSort, which moves hidden records too, moves the records' state itself.
-thread_local bool gRecordMoveHeld = false;
+// Set while QUnSort, which moves hidden records too, places the cell controls itself once.
+thread_local bool gControlsPlacedByCaller = false;
 // Set while QUnSort keeps the row flags in place itself.
 thread_local bool gFlagsHeld = false;
-
-// Display rows first .. first + order.size() - 1 take the records of display rows first +
-// order[i]; hidden records among them keep their real rows. The shown rows' real rows come from
-// one walk with a running place in the hidden list, and the move is a dense old -> new array
-// over the real rows they span.
-TRecordMove ShownRowsReordered(const TGridItemList& hidden, int first, const std::vector<int>& order) {
-  const size_t n = order.size();
-  std::vector<int> realOf(n);
-  int real = hidden.RealOfDispl(first);
-  int k = hidden.CountBelow(real);
-  for (size_t i = 0; i < n; ++i) {
-    if (i > 0)
-      for (++real; k < hidden.Count() && hidden.Items(k)->Idx() == real; ++k) ++real;
-    realOf[i] = real;
-  }
-  const int base = realOf.front();
-  std::vector<int> newReal(static_cast<size_t>(realOf.back() - base + 1));
-  std::iota(newReal.begin(), newReal.end(), base);
-  bool moved = false;
-  for (size_t i = 0; i < n; ++i) {
-    if (order[i] == static_cast<int>(i)) continue;
-    newReal[static_cast<size_t>(realOf[static_cast<size_t>(order[i])] - base)] = realOf[i];
-    moved = true;
-  }
-  if (!moved) newReal.clear();
-  return TRecordMove::Reordered(base, std::move(newReal));
-}
-
-// The controls shown in cells go with the rows first .. first + n - 1 that changed places
-// (inverse: old position to new, n its size). onlyCol: the one column whose cells moved, -1 all.
-// The grid's list keeps real rows; hidden rows did not move.
-void FollowRowsWithCellControls(TZozIvozedOrer& grid, int first, const std::vector<int>& inverse,
-                                int onlyCol) {
-  AdvUtil::TControlList& controls = *grid.CellControls();
-  if (controls.Count() == 0) return;
-  const int n = static_cast<int>(inverse.size());
-  for (int i = 0; i < controls.Count(); ++i) {
-    AdvUtil::TControlItem* item = controls.GetItem(i);
-    if (onlyCol >= 0 && item->X != onlyCol) continue;
-    if (grid.IsHiddenRow(item->Y)) continue;
-    const int displ = grid.DisplRowIndex(item->Y);
-    if (displ < first || displ >= first + n) continue;
-    item->Y = grid.RealRowIndex(first + inverse[static_cast<size_t>(displ - first)]);
-  }
-  grid.UpdateCellControls(false);
-}
-
-// The sorts of normal cells only put column 0's cells back after the rows moved: the controls
-// listed in column 0 go back to their rows with them (one in a fixed column is never re-placed).
-class TColumn0Controls {
- public:
-  TColumn0Controls(TZozIvozedOrer& grid, bool kept) : FGrid(grid) {
-    if (!kept) return;
-    AdvUtil::TControlList& controls = *grid.CellControls();
-    for (int i = 0; i < controls.Count(); ++i)
-      if (AdvUtil::TControlItem* item = controls.GetItem(i); item->X == 0) FRows.push_back({item, item->Y});
-  }
-  void PutBack() {
-    if (FRows.empty()) return;
-    for (const auto& [item, row] : FRows) item->Y = row;
-    FGrid.UpdateCellControls(false);
-  }
-
- private:
-  TZozIvozedOrer& FGrid;
-  std::vector<std::pair<AdvUtil::TControlItem*, int>> FRows;
-};
 
 // Holds the update bracket for a scope and, when the sort ends normally, puts the scroll position
 // back; the scroll tells the program's handlers, so a sort that raised leaves the view as it is.
@@ -340,24 +273,24 @@ int TZozIvozedOrer::CompareRowsIndexed(int position, int ARow1, int ARow2) {
 
 // --- The row order --------------------------------------------------------------------------------
 
-void TZozIvozedOrer::InitRowIndexList() {
-  FRowOrigin->Clear();
-  for (int r = 0; r < RowCount(); ++r) FRowOrigin->Add(r);
-  // Entries hidden rows took along belong to the old numbering.
-  for (int k = 0; k < FHiddenRows.Count(); ++k) FHiddenRows.Items(k)->SetRowIndex(-1);
-}
+void TZozIvozedOrer::InitRowIndexList() { FRecords.NumberOrigins(); }
 
-// Hiding and showing carry the entries along with their rows; rows put in or taken out any other
-// way (the count set, InsertRows, RemoveRows, a paste growing the grid) leave entries that belong
-// to other rows. Should the count later come back to the list's, an unsort would order the rows
-// by those entries and could carry a data row into a footer's place. The list goes instead, and
-// the next sort numbers the rows afresh.
+// Hiding and showing carry the entries along with their records; rows put in or taken out any
+// other way (the count set, InsertRows, RemoveRows, a paste growing the grid) leave entries that
+// belong to other rows (GridRecords.h).
 void TZozIvozedOrer::DropRowIndexListOnRowCountChange(int oldRowCount) {
-  if (FRowOrigin && RowCount() != oldRowCount && FRowOrigin->Count() != RowCount()) FRowOrigin->Clear();
+  FRecords.RowCountChanged(oldRowCount);
 }
 
-// One permutation moves the rows and what belongs to them: cells with their objects and marks,
-// heights, the row index entries, the disjunct selection (when it follows the rows) and the
+const AdvUtil::TSortIndexList* TZozIvozedOrer::RowIndexList() const {
+  FRowIndexView->Clear();
+  if (FRecords.OriginsKept())
+    for (int d = 0; d < RowCount(); ++d) FRowIndexView->Add(FRecords.OriginOf(TDisplRow(d)));
+  return FRowIndexView.get();
+}
+
+// One permutation moves the rows and what belongs to them: cells with their objects and marks
+// (the origin entries among them), heights, the disjunct selection (when it follows the rows) and the
 // tracked focused row.
 void TZozIvozedOrer::ApplyRowOrder(int first, const std::vector<int>& order, bool movesSelection) {
   const int n = static_cast<int>(order.size());
@@ -378,6 +311,13 @@ void TZozIvozedOrer::ApplyRowOrder(int first, const std::vector<int>& order, boo
       SetGridCell(c, first + i, texts[static_cast<size_t>(i)]);
       SetGridObject(c, first + i, objects[static_cast<size_t>(i)]);
     }
+    // The origin entries go with the sort column's cells, so that an unsort puts them back.
+    if (FRecords.OriginsKept()) {
+      std::vector<int> entries(order.size());
+      for (int i = 0; i < n; ++i)
+        entries[static_cast<size_t>(i)] = FRecords.OriginOf(TDisplRow(first + order[static_cast<size_t>(i)]));
+      for (int i = 0; i < n; ++i) FRecords.MarksAt(TDisplRow(first + i)).Origin = entries[static_cast<size_t>(i)];
+    }
     Invalidate();
   } else {
     const bool keepsSelection = !movesSelection && !gFlagsHeld;
@@ -390,23 +330,16 @@ void TZozIvozedOrer::ApplyRowOrder(int first, const std::vector<int>& order, boo
     // keeps the selection in place puts them back where they stood.
     if (!keptFlags.empty()) PutRowFlags(keptFlags);
     if (!keptCells.empty()) PutDisjunctCells(std::move(keptCells));
-    if (RecordsKeepState() && !gRecordMoveHeld) {
-      // Hidden rows keep their real places: the shown rows' real rows change hands.
-      MoveRecords(ShownRowsReordered(FHiddenRows, first, order));
-      if (FCellControls->Count() > 0) UpdateCellControls(false);
-    }
-  }
-  if (FRowOrigin->Count() >= first + n) {
-    std::vector<int> entries(order.size());
-    for (int i = 0; i < n; ++i)
-      entries[static_cast<size_t>(i)] = FRowOrigin->Items(first + order[static_cast<size_t>(i)]);
-    for (int i = 0; i < n; ++i) FRowOrigin->SetInteger(first + i, entries[static_cast<size_t>(i)]);
+    // The controls went with their cells: they are placed over them again.
+    if (HasCellControls() && !gControlsPlacedByCaller) UpdateCellControls(false);
   }
   if (FTrackedRow >= first && FTrackedRow < first + n)
     FTrackedRow = first + inverse[static_cast<size_t>(FTrackedRow - first)];
-  // Only the sort column's cells changed places: its controls go with them, the records stay.
-  if (FSortSettings->SingleColumn() && FSortSettings->Column() >= 0)
-    FollowRowsWithCellControls(*this, first, inverse, FSortSettings->Column());
+  // Only the sort column's cells changed places: its controls went with them, the records stay.
+  if (FSortSettings->SingleColumn() && FSortSettings->Column() >= 0 && HasCellControls()) {
+    CellsLeftTheirRecords();
+    UpdateCellControls(false);
+  }
   SplitTornRanges();
 }
 
@@ -468,7 +401,6 @@ void TZozIvozedOrer::ApplySortBlocks(const std::vector<TSortBlock>& blocks, bool
   const bool disjunct = FMouseActions->DisjunctRowSelect();
   const int focused = Row();
   TSortScope scope(this);
-  TColumn0Controls column0Controls(*this, keepColumn0);
   FTrackedRow = focused;
   for (const TSortBlock& block : blocks) {
     const int count = static_cast<int>(block.Order.size());
@@ -483,7 +415,11 @@ void TZozIvozedOrer::ApplySortBlocks(const std::vector<TSortBlock>& blocks, bool
         SetGridObject(0, r, column0[static_cast<size_t>(r - block.First)].second);
       }
   }
-  column0Controls.PutBack();
+  // Column 0's cells went back to their rows, controls included, apart from their records.
+  if (keepColumn0 && HasCellControls()) {
+    CellsLeftTheirRecords();
+    UpdateCellControls(false);
+  }
   const int tracked = FTrackedRow;
   FTrackedRow = -1;
   if (inNodes || !(disjunct && !indexed)) {
@@ -496,7 +432,7 @@ void TZozIvozedOrer::ApplySortBlocks(const std::vector<TSortBlock>& blocks, bool
 void TZozIvozedOrer::SortRange(bool indexed) {
   // The rows are ordered by what the edit ends with.
   EndEditBeforeRearranging();
-  if (FRowOrigin->Count() != RowCount()) InitRowIndexList();
+  if (!FRecords.OriginsKept()) InitRowIndexList();
   const int first = FixedRows();
   const int count = RowCount() - FFixedFooters - first;
   if (count < 2) return;
@@ -522,11 +458,11 @@ void TZozIvozedOrer::QUnSort() {
   TGridCheckScope check(this, "QUnSort");
   // Each row's entry tells where it stood before the first sort; without a full list there is
   // no such order to go back to.
-  if (FRowOrigin->Count() != RowCount() || RowCount() < 2) return;
+  if (!FRecords.OriginsKept() || RowCount() < 2) return;
   // Hidden rows that took their entries along go back to their places too: every real row is
   // ordered, the shown ones by display row, the hidden ones by a new real index.
   bool hiddenEntries = true;
-  for (int k = 0; k < FHiddenRows.Count(); ++k) hiddenEntries &= FHiddenRows.Items(k)->RowIndex() >= 0;
+  for (int k = 0; k < FHiddenRows.Count(); ++k) hiddenEntries &= FHiddenRows.Items(k)->Cells().Marks.Origin >= 0;
   struct TRealRow {
     int Entry;
     int DisplRow;  // -1 for a hidden row
@@ -539,13 +475,13 @@ void TZozIvozedOrer::QUnSort() {
     while (hiddenEntries && hidden < FHiddenRows.Count() &&
            FHiddenRows.Items(hidden)->Idx() <= static_cast<int>(rows.size())) {
       TGridItem* item = FHiddenRows.Items(hidden++);
-      rows.push_back({item->RowIndex(), -1, item});
+      rows.push_back({item->Cells().Marks.Origin, -1, item});
     }
-    rows.push_back({FRowOrigin->Items(d), d, nullptr});
+    rows.push_back({FRecords.OriginOf(TDisplRow(d)), d, nullptr});
   }
   for (; hiddenEntries && hidden < FHiddenRows.Count(); ++hidden) {
     TGridItem* item = FHiddenRows.Items(hidden);
-    rows.push_back({item->RowIndex(), -1, item});
+    rows.push_back({item->Cells().Marks.Origin, -1, item});
   }
   const std::vector<int> sorted =
       AdvGridSort::StableOrder(static_cast<int>(rows.size()), [&rows](int i, int j) {
@@ -564,39 +500,36 @@ void TZozIvozedOrer::QUnSort() {
   }
   const bool keepColumn0 = FSortSettings->NormalCellsOnly() && FixedCols() > 0;
   TSortScope scope(this);
-  TColumn0Controls column0Controls(*this, keepColumn0);
   std::vector<std::pair<String, TCellProperties*>> column0;
   if (keepColumn0)
     for (int r = 0; r < RowCount(); ++r) column0.push_back({GetGridCell(0, r), GetGridObject(0, r)});
   const bool movesSelection = FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort();
-  // Hidden records going back to their places move too: every record's state follows it from
-  // its real row (its place in rows) to its place in the order.
-  const bool allRecordsMove = !newIdx.empty() && RecordsKeepState();
+  // Hidden records going back to their places move too: their controls are placed once they
+  // have their new real rows.
+  const bool placesControls = !newIdx.empty() && HasCellControls();
   // The flags stay where they stood when the selection does not follow the rows, hidden records
   // going back to their places included.
   const std::vector<std::pair<int, uint32_t>> keptFlags =
       movesSelection ? std::vector<std::pair<int, uint32_t>>() : TakeRowFlags();
   std::vector<std::pair<int, std::vector<int>>> keptCells =
       movesSelection ? std::vector<std::pair<int, std::vector<int>>>() : TakeDisjunctCells();
-  gRecordMoveHeld = allRecordsMove;
+  gControlsPlacedByCaller = placesControls;
   gFlagsHeld = true;
   ApplyRowOrder(0, order, movesSelection);
-  gRecordMoveHeld = gFlagsHeld = false;
-  if (allRecordsMove) {
-    // rows lists every record by real row: the one at sorted[p] goes to real row p.
-    std::vector<int> newReal(sorted.size());
-    for (size_t p = 0; p < sorted.size(); ++p) newReal[static_cast<size_t>(sorted[p])] = static_cast<int>(p);
-    MoveRecords(TRecordMove::Reordered(0, std::move(newReal)));
-  }
+  gControlsPlacedByCaller = gFlagsHeld = false;
   if (!newIdx.empty())
     FRecords.RenumberHidden([&newIdx](const TGridItem& item) { return newIdx.at(&item); });
   PutRowFlags(keptFlags);
   PutDisjunctCells(std::move(keptCells));
-  if (allRecordsMove && FCellControls->Count() > 0) UpdateCellControls(false);
+  if (placesControls) UpdateCellControls(false);
   if (keepColumn0)
     for (int r = 0; r < RowCount(); ++r) {
       SetGridCell(0, r, column0[static_cast<size_t>(r)].first);
       SetGridObject(0, r, column0[static_cast<size_t>(r)].second);
     }
-  column0Controls.PutBack();
+  // Column 0's cells went back to their rows, controls included, apart from their records.
+  if (keepColumn0 && HasCellControls()) {
+    CellsLeftTheirRecords();
+    UpdateCellControls(false);
+  }
 }

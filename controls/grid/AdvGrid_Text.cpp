@@ -253,7 +253,7 @@ void TZozIvozedOrer::DrawCellRTF(int ACol, int ARow, const TRect& rect, TCanvas*
                            !Options().Contains(goDrawFocusSelected);
   bool selected = false;
   if (FMouseActions->DisjunctRowSelect())
-    selected = GetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow);
+    selected = GetRowSelect(FlagRowOf(TDisplRow(ARow)));
   else if (FMouseActions->DisjunctColSelect())
     selected = GetColSelect(ACol);
   else

@@ -214,14 +214,14 @@ String TZozIvozedOrer::GetAllCellText(int ACol, int ARealRow) {
     GetDisplText(ACol, ARealRow, text);
     return text;
   }
-  return GetCellText(ACol, DisplRowIndex(ARealRow));
+  return GetCellText(ACol, DisplOf(TRealRow(ARealRow)).Index);
 }
 
 TObject* TZozIvozedOrer::GetAllCellObject(int ACol, int ARealRow) {
   if (ACol < 0 || ARealRow < 0) return nullptr;
   if (TGridItem* item = FHiddenRows.Find(ARealRow))
     return ACol < item->Items()->Count() ? item->Items()->Objects(ACol) : nullptr;
-  return GetGridObject(ACol, DisplRowIndex(ARealRow));
+  return GetGridObject(ACol, DisplOf(TRealRow(ARealRow)).Index);
 }
 
 TStrings* TZozIvozedOrer::GetHiddenRowItems(int ARealRow) {
@@ -231,7 +231,7 @@ TStrings* TZozIvozedOrer::GetHiddenRowItems(int ARealRow) {
 
 // Resolved through the real row throughout: a hidden row answers from its item.
 bool TZozIvozedOrer::GetRealRowCheckState(int ACol, int ARealRow, uint8_t& state) {
-  const int displRow = DisplRowIndex(ARealRow);
+  const int displRow = DisplOf(TRealRow(ARealRow)).Index;
   if (ACol == 0 && FMouseActions->HotmailRowSelect()) {
     state = GetRowSelect(FMouseActions->RowSelectPersistent() ? ARealRow : displRow) ? 1 : 0;
     return true;

@@ -455,13 +455,10 @@ void TZozIvozedOrer::UpdateCellControls(bool rebuild) {
     if (served.X >= 0 && served.Y >= 0 && !IsRectEmpty(CellRect(served.X, served.Y)))
       PlaceCellScrollBar(served.X, served.Y);
   }
-  if (rebuild) {
-    FCellControls->Clear();
-    for (int r = 0; r < RowCount(); ++r)
-      for (int c = 0; c < AllColCount(); ++c)
-        if (TCellProperties* props = GetGridObject(c, r); props && props->Control())
-          FCellControls->AddControl(c, RealRowIndex(r), props->Control());
-  }
+  // Rebuild: the cells are looked at afresh, a control a program set in a cell's properties
+  // included.
+  if (rebuild) ReindexCellControls();
+  if (!HasCellControls() && FControlsOutOfView.empty()) return;
   // A control this placing hid (out of view) shows again in view; one the program hid stays
   // hidden wherever its cell goes.
   std::vector<TControl*> shown, outOfView;
@@ -470,37 +467,34 @@ void TZozIvozedOrer::UpdateCellControls(bool rebuild) {
     control->Hide();
     outOfView.push_back(control);
   };
-  for (int i = 0; i < FCellControls->Count(); ++i) {
-    AdvUtil::TControlItem* item = FCellControls->GetItem(i);
-    TControl* control = item->Control;
-    if (!control) continue;
+  ForEachCellControl([&](int realCol, int, int row, TCellProperties& props) {
+    TControl* control = props.Control();
     const bool showing =
         control->Visible() ||
         std::find(FControlsOutOfView.begin(), FControlsOutOfView.end(), control) != FControlsOutOfView.end();
-    // The list holds real rows: a hidden row's control stays hidden with it until the row shows.
-    if (FHiddenRows.Count() > 0 && IsHiddenRow(item->Y)) {
+    // A hidden record's control stays hidden with it until the record shows.
+    if (row < 0) {
       if (showing && !control->Visible()) outOfView.push_back(control);
-      continue;
+      return;
     }
-    const int row = DisplRowIndex(item->Y);
-    if (IsHiddenColumn(item->X) || row >= RowCount()) {
+    if (IsHiddenColumn(realCol) || row >= RowCount()) {
       hideOutOfView(control, showing);
-      continue;
+      return;
     }
-    const int col = GetDisplCol(item->X);
+    const int col = GetDisplCol(realCol);
     const bool scrolling = col >= FixedCols() && row >= FixedRows();
     // Controls in the fixed rows and columns stay where they were put.
-    if (!scrolling) continue;
+    if (!scrolling) return;
     const TRect cell = CellRect(col, row);
     if (IsRectEmpty(cell)) {
       hideOutOfView(control, showing);
-      continue;
+      return;
     }
     control->SetBounds(cell.Left - 1, cell.Top - 1, cell.Width() + 1, cell.Height() + 1);
-    if (!showing) continue;
+    if (!showing) return;
     control->Show();
     shown.push_back(control);
-  }
+  });
   FControlsOutOfView.swap(outOfView);
   // A control moved by its parent's scrolling lays itself out again.
   for (TControl* control : shown) {

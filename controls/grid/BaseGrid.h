@@ -87,7 +87,8 @@ class TCellProperties : public TPersistent {
 
   // --- Unpublished ---
   TControl* Control() const { return FControl; }
-  void SetControl(TControl* value) { FControl = value; }
+  // The owner grid hears of it: the cell now holds (or no longer holds) a control to place.
+  void SetControl(TControl* value);
   TBaseGrid* OwnerGrid() const { return FOwnerGrid; }
   // The string grid's special content object; freed with the properties when it is a
   // "TCellGraphic".
@@ -243,6 +244,8 @@ class TBaseGrid : public TObjStringGrid {
   virtual bool DisplTextIsStored(int ACol, int ARow);
   virtual void GetCellDefaults(int ACol, int ARow, TCellLook& look);
   virtual void UpdateCellControl(int ACol, int ARow);
+  // A cell's properties took or gave up a control.
+  virtual void CellControlSet() {}
   virtual bool HasCellBorders();
   virtual bool PaintsFixedAndSelected();
   // Whether the content painted next fills the whole content rectangle of this fixed cell, so

@@ -160,6 +160,12 @@ bool TBaseGrid::IsFixed(int, int) { return false; }
 int TBaseGrid::GetRowIndent(int) { return 0; }
 bool TBaseGrid::HasNodes() { return false; }
 void TBaseGrid::FooterChanged() {}
+void TCellProperties::SetControl(TControl* value) {
+  if (FControl == value) return;
+  FControl = value;
+  if (FOwnerGrid) FOwnerGrid->CellControlSet();
+}
+
 void TBaseGrid::UpdateCellControl(int, int) {}
 bool TBaseGrid::HasCellBorders() { return false; }
 bool TBaseGrid::PaintsFixedAndSelected() { return false; }
@@ -319,9 +325,13 @@ void TBaseGrid::FreeCellProperties(const TGridRect& cells) {
       if (!props) continue;
       // A merged range whose base goes (header rows a grouping took away) is no longer counted.
       if (props->IsBaseCell() && (props->CellSpanX() > 0 || props->CellSpanY() > 0)) --FMergeCount;
+      TControl* control = props->Control();
       TStringGrid::SetObjects(col, row, nullptr);
       TObject* slot = props;
       FreeSlot(col, row, slot);
+      // A cell's control is no part of its look: the cell keeps it (a row or column going takes
+      // its controls away before its properties are freed).
+      if (control) GetCellProperties(col, row)->SetControl(control);
     }
 }
 

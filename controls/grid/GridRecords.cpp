@@ -29,16 +29,6 @@ std::vector<TDisplRow> AsDisplRows(const std::vector<int>& rows) {
   return displ;
 }
 
-// A hidden row's cell owns its properties and their graphic, as TGridItem frees them.
-void TGridRecords::FreeHiddenCellObject(TRowCells::value_type& cell) {
-  auto* props = dynamic_cast<TCellProperties*>(cell.Object);
-  cell.Object = nullptr;
-  if (!props) return;
-  if (TObject* graphic = props->Graphic(); graphic && graphic->ClassNameIs(u"TCellGraphic"))
-    delete graphic;
-  delete props;
-}
-
 void TGridRecords::EndEdit() {
   if (!FGrid.IsDataEditing()) FGrid.EndEditBeforeRearranging();
 }
@@ -119,41 +109,40 @@ void TGridRecords::EraseStored(TDisplRow from, int count) { FGrid.EraseStoredRow
 void TGridRecords::Insert(const std::vector<TDisplRow>& targets) {
   if (targets.empty()) return;
   EndEdit();
-  if (FHidden.Count() > 0 || FGrid.RecordsKeepState()) {
-    // The real row each new row goes in before: hidden rows and the records' own state at or
-    // below it move down by one for each.
+  if (FHidden.Count() > 0) {
+    // The real row each new row goes in before: hidden rows at or below it move down by one
+    // for each.
     std::vector<int> before;
     before.reserve(targets.size());
     for (size_t k = 0; k < targets.size(); ++k) {
       const int displ = targets[k].Index - static_cast<int>(k);
       before.push_back(displ < FGrid.RowCount() ? RealOf(TDisplRow(displ)).Index : FGrid.AllRowCount());
     }
-    if (FHidden.Count() > 0)
-      FHidden.Renumber([&before](const TGridItem& item) {
-        return item.Idx() + CountAtMost(before, item.Idx());
-      });
-    if (FGrid.RecordsKeepState()) FGrid.MoveRecords(TRecordMove::Inserted(std::move(before)));
+    FHidden.Renumber([&before](const TGridItem& item) {
+      return item.Idx() + CountAtMost(before, item.Idx());
+    });
   }
-  // The origin list no longer tells each row's place: the next sort numbers the rows afresh.
-  FGrid.FRowOrigin->Clear();
+  // A new row has no origin: the next sort numbers the rows afresh.
+  DropOrigins();
   FGrid.InsertRowsAt(RowNumbers(targets));
 }
 
 void TGridRecords::Remove(const std::vector<TDisplRow>& rows) {
   if (rows.empty()) return;
   EndEdit();
-  for (TDisplRow r : rows) FGrid.FreeCellProperties({0, r.Index, FGrid.AllColCount() - 1, r.Index});
-  if (FHidden.Count() > 0 || FGrid.RecordsKeepState()) {
+  for (TDisplRow r : rows) {
+    FGrid.DropShownRowControls(r.Index, 1);
+    FGrid.FreeCellProperties({0, r.Index, FGrid.AllColCount() - 1, r.Index});
+  }
+  if (FHidden.Count() > 0) {
     std::vector<int> reals;
     reals.reserve(rows.size());
     for (TDisplRow r : rows) reals.push_back(RealOf(r).Index);
-    if (FHidden.Count() > 0)
-      FHidden.Renumber([&reals](const TGridItem& item) {
-        return item.Idx() - CountAtMost(reals, item.Idx());
-      });
-    if (FGrid.RecordsKeepState()) FGrid.MoveRecords(TRecordMove::Removed(std::move(reals)));
+    FHidden.Renumber([&reals](const TGridItem& item) {
+      return item.Idx() - CountAtMost(reals, item.Idx());
+    });
   }
-  FGrid.FRowOrigin->Clear();
+  DropOrigins();
   FGrid.RemoveRowsAt(RowNumbers(rows));
 }
 
@@ -197,15 +186,14 @@ void TGridRecords::Truncate(TDisplRow from, TDisplRow end) {
   const int endReal = end.Index < FGrid.RowCount() ? RealOf(end).Index : FGrid.AllRowCount();
   if (cutReal >= endReal) return;
   EndEdit();
-  std::vector<int> reals;
-  reals.reserve(static_cast<size_t>(endReal - cutReal));
-  for (int r = cutReal; r < endReal; ++r) reals.push_back(r);
-  if (FGrid.RecordsKeepState()) FGrid.MoveRecords(TRecordMove::Removed(reals));
+  // The cut records' controls go with them, shown or hidden.
+  FGrid.DropShownRowControls(from.Index, end.Index - from.Index);
   if (FHidden.Count() > 0) {
     // Freed here: a cut hidden record is no record any more.
-    FHidden.ExtractIf([&](const TGridItem& item) {
+    TGridItems cut = FHidden.ExtractIf([&](const TGridItem& item) {
       return item.Idx() >= cutReal && item.Idx() < endReal;
     });
+    for (auto& item : cut) FGrid.DropHiddenRecordControls(*item);
     FHidden.Renumber([&](const TGridItem& item) {
       return item.Idx() >= endReal ? item.Idx() - (endReal - cutReal) : item.Idx();
     });
@@ -239,7 +227,8 @@ void TGridRecords::Hide(std::vector<TDisplRow> rows, THiddenOrigin origin, int l
   if (rows.size() >= static_cast<size_t>(g.RowCount()))
     rows.resize(static_cast<size_t>(g.RowCount()) - 1, TDisplRow(0));
   if (rows.empty()) return;
-  const bool withOrigin = g.FRowOrigin->Count() == g.RowCount();
+  // The hidden records take their origin entries along; the shown ones keep theirs.
+  FOriginRows = OriginsKept() ? g.RowCount() - static_cast<int>(rows.size()) : 0;
   // A flag kept by display row goes when its row is hidden; a persistent one stays on its record.
   const bool dropFlags = !g.FMouseActions->RowSelectPersistent();
   TGridItems items;
@@ -253,29 +242,17 @@ void TGridRecords::Hide(std::vector<TDisplRow> rows, THiddenOrigin origin, int l
     // columns (a removed column's leftovers, a group's label written where the grouping left no
     // column) is no cell of the record and goes.
     auto& cells = item->Cells();
-    for (size_t c = static_cast<size_t>(g.AllColCount()); c < cells.size(); ++c)
-      FreeHiddenCellObject(cells[c]);
+    item->FreeCellObjects(static_cast<size_t>(g.AllColCount()), cells.size());
     cells.resize(static_cast<size_t>(g.AllColCount()));
-    if (withOrigin) item->SetRowIndex(g.FRowOrigin->Items(row.Index));
     if (dropFlags) cells.Marks.Bits &= ~TZozIvozedOrer::kRecordFlagged;
     items.push_back(std::move(item));
   }
   const std::vector<int> numbers = RowNumbers(rows);
-  // The row-parallel lists close up in the same pass as the rows.
-  if (withOrigin) {
-    std::vector<int> entries(static_cast<size_t>(g.FRowOrigin->Count()));
-    for (int i = 0; i < g.FRowOrigin->Count(); ++i) entries[static_cast<size_t>(i)] = g.FRowOrigin->Items(i);
-    EraseRisingPositions(entries, numbers);
-    g.FRowOrigin->Clear();
-    for (int v : entries) g.FRowOrigin->Add(v);
-  } else {
-    g.FRowOrigin->Clear();
-  }
   g.RemoveRowsAt(numbers);
   g.HideRowControls(items);
   FHidden.Merge(std::move(items));
   // The controls of the rows below move up with their cells on screen.
-  if (g.FCellControls->Count() > 0) g.UpdateCellControls(false);
+  if (g.HasCellControls()) g.UpdateCellControls(false);
 }
 
 // Puts records (rising real order, already out of the list) back at their real places.
@@ -283,54 +260,54 @@ void TGridRecords::Show(TGridItems items) {
   if (items.empty()) return;
   FGrid.EndEditBeforeRearranging();
   TZozIvozedOrer& g = FGrid;
+  // One pass over the records (each in its own heap item, so each read is a cache miss): its
+  // display place, its height, whether it has an origin entry, and its cells handed over.
   // A record's display place counts the records that stay hidden before it.
-  std::vector<int> targets;
-  targets.reserve(items.size());
-  int staying = 0;
-  for (const auto& item : items) {
-    while (staying < FHidden.Count() && FHidden.Items(staying)->Idx() < item->Idx()) ++staying;
-    targets.push_back(std::min(item->Idx() - staying, g.RowCount() + static_cast<int>(targets.size())));
-  }
-  // Rows inserted or removed since the hiding may leave places that no longer rise: the records
-  // then follow one another.
-  for (size_t k = 1; k < targets.size(); ++k)
-    targets[k] = std::max(targets[k], targets[k - 1] + 1);
-  const int oldCount = g.RowCount();
-  const bool withOrigin = g.FRowOrigin->Count() == oldCount &&
-                          std::all_of(items.begin(), items.end(),
-                                      [](const auto& item) { return item->RowIndex() >= 0; });
-  auto insertListed = [&targets](auto& list, auto valueOf) {
-    using T = typename std::decay_t<decltype(list)>::value_type;
-    std::vector<T> grown(list.size() + targets.size());
-    size_t read = 0, next = 0;
-    for (size_t write = 0; write < grown.size(); ++write) {
-      if (next < targets.size() && static_cast<size_t>(targets[next]) == write)
-        grown[write] = valueOf(next++);
-      else
-        grown[write] = read < list.size() ? list[read++] : T{};
-    }
-    list.swap(grown);
-  };
-  if (withOrigin) {
-    std::vector<int> entries(static_cast<size_t>(oldCount));
-    for (int i = 0; i < oldCount; ++i) entries[static_cast<size_t>(i)] = g.FRowOrigin->Items(i);
-    insertListed(entries, [&items](size_t k) { return items[k]->RowIndex(); });
-    g.FRowOrigin->Clear();
-    for (int v : entries) g.FRowOrigin->Add(v);
-  } else {
-    // The list no longer tells each row's origin: the next sort numbers the rows afresh.
-    g.FRowOrigin->Clear();
-  }
-  // The rows go in with their cells in one pass; the grid is repainted as a whole after it.
+  const bool keepFlags = g.FMouseActions->RowSelectPersistent();
+  std::vector<int> targets(items.size()), heights(items.size());
   std::vector<TRowCells> cells(items.size());
+  bool withOrigin = OriginsKept();
+  int staying = 0;
   for (size_t k = 0; k < items.size(); ++k) {
-    cells[k].swap(items[k]->Cells());
+    TGridItem& item = *items[k];
+    while (staying < FHidden.Count() && FHidden.Items(staying)->Idx() < item.Idx()) ++staying;
+    targets[k] = std::min(item.Idx() - staying, g.RowCount() + static_cast<int>(k));
+    // Rows inserted or removed since the hiding may leave places that no longer rise: the
+    // records then follow one another.
+    if (k > 0) targets[k] = std::max(targets[k], targets[k - 1] + 1);
+    heights[k] = item.Height();
+    cells[k].swap(item.Cells());
+    withOrigin &= cells[k].Marks.Origin >= 0;
     // Without persistent flags a record comes back unflagged, whatever mode it was hidden in.
-    if (!g.FMouseActions->RowSelectPersistent()) cells[k].Marks.Bits &= ~TZozIvozedOrer::kRecordFlagged;
+    if (!keepFlags) cells[k].Marks.Bits &= ~TZozIvozedOrer::kRecordFlagged;
   }
+  // The entries still tell an order when every record coming back has one of the same numbering.
+  FOriginRows = withOrigin ? g.RowCount() + static_cast<int>(items.size()) : 0;
+  // The rows go in with their cells in one pass; the grid is repainted as a whole after it.
   g.InsertRowsAt(targets, std::move(cells));
-  for (size_t k = 0; k < items.size(); ++k) g.SetRowHeights(targets[k], items[k]->Height());
-  g.ShowRowControls(items);
+  for (size_t k = 0; k < items.size(); ++k) g.SetRowHeights(targets[k], heights[k]);
+  g.ShowRowControls(targets);
   g.ExpandNodesShowingChildren();
-  if (g.FCellControls->Count() > 0) g.UpdateCellControls(false);
+  if (g.HasCellControls()) g.UpdateCellControls(false);
+}
+
+// --- Origins ----------------------------------------------------------------------------------------
+
+bool TGridRecords::OriginsKept() const { return FOriginRows == FGrid.RowCount(); }
+
+void TGridRecords::NumberOrigins() {
+  const int count = FGrid.RowCount();
+  for (int d = 0; d < count; ++d) MarksAt(TDisplRow(d)).Origin = d;
+  // Entries hidden records took along belong to the old numbering.
+  for (int k = 0; k < FHidden.Count(); ++k) FHidden.Items(k)->Cells().Marks.Origin = -1;
+  FOriginRows = count;
+}
+
+void TGridRecords::RowCountChanged(int oldRowCount) {
+  if (FGrid.RowCount() != oldRowCount && !OriginsKept()) DropOrigins();
+}
+
+int TGridRecords::OriginOf(TDisplRow row) const {
+  const TRowMarks* marks = FindMarks(row);
+  return marks ? marks->Origin : -1;
 }

@@ -114,17 +114,31 @@ class TGridRecords {
   // A sort of every record, hidden ones included: each hidden record's new real row.
   void RenumberHidden(const std::function<int(const TGridItem&)>& newIdx);
 
-  // A hidden row's cell owns its properties and their graphic: a cell dropped from a hidden
-  // record frees them.
-  static void FreeHiddenCellObject(TRowCells::value_type& cell);
+  // --- Each record's origin: its place before the first sort, for the unsort ---
+  // The entry travels in the record's marks (TRowMarks::Origin), so every move, hide and show
+  // carries it. The entries tell an order only while every shown row has one from the same
+  // numbering: rows put in or taken out any other way than hiding leave entries that belong to
+  // other rows, and an unsort would then order the rows by them (a data row into a footer's
+  // place, say). The grid then keeps none, and the next sort numbers the rows afresh.
+  bool OriginsKept() const;
+  // Shown rows numbered by display row; hidden records, left out of the numbering, have none.
+  void NumberOrigins();
+  void DropOrigins() { FOriginRows = 0; }
+  // The count of rows changed by something other than a hide or show.
+  void RowCountChanged(int oldRowCount);
+  // A shown row's entry, -1 for none.
+  int OriginOf(TDisplRow row) const;
 
- private:
-  void Show(TGridItems items);
   // The grid's end of an open edit before rows move; a data-bound grid's own edit stays open, as
   // it moves that record's rows under its editor itself.
   void EndEdit();
 
+ private:
+  void Show(TGridItems items);
+
   friend struct TAdvGridInternals;  // the grid's self-check tests corrupt the list on purpose
   TZozIvozedOrer& FGrid;
   TGridItemList FHidden;
+  // How many shown rows the origin entries number: RowCount() while they tell an order.
+  int FOriginRows = 0;
 };

@@ -267,6 +267,9 @@ class TCustomGrid : public TCustomControl {
   virtual void SizeChanged(int oldColCount, int oldRowCount);
   virtual void ColumnMoved(int fromIndex, int toIndex);
   virtual void RowMoved(int fromIndex, int toIndex);
+  // Before any row changes place: a descendant whose editor's text belongs to one record ends
+  // its edit there. The editor is hidden after it either way.
+  virtual void RowMoveStarting() {}
   // A deleted column or row ended past the count: its cells go with it.
   virtual void ColRowDeleted(bool /*isColumn*/, int /*index*/) {}
   // Pixels along the client area's bottom that a descendant covers with something of its own:
@@ -538,19 +541,29 @@ class TStringGrid : public TDrawGrid {
     virtual ~TRowExtra() = default;
   };
   struct TRowMarks {
-    uint32_t Bits = 0;
-    // When the descendant last marked the row, for a list of rows in marking order.
-    uint32_t Order = 0;
+    // The descendant's flag bits and when it last marked the row (for a list of rows in marking
+    // order) share one word, so that a row element moves in 40 bytes. A descendant renumbers its
+    // stamps before they reach kOrderLimit.
+    static constexpr int kBitCount = 8;
+    static constexpr uint32_t kOrderLimit = 1u << (32 - kBitCount);
+    uint32_t Bits : kBitCount = 0;
+    uint32_t Order : 32 - kBitCount = 0;
+    // The row's place before the descendant first reordered its rows; -1 for none.
+    int32_t Origin = -1;
     // What few rows need beyond that, behind one pointer so that a row moves small.
     std::unique_ptr<TRowExtra> Extra;
-    bool Empty() const { return Bits == 0 && !Extra; }
+    bool Empty() const { return Bits == 0 && Origin < 0 && !Extra; }
     // Field by field: a filter swaps every row once or twice, and a generic swap would build and
     // destroy a temporary each time.
     void swap(TRowMarks& other) noexcept {
       static_assert(sizeof(TRowMarks) == 2 * sizeof(uint32_t) + sizeof(void*),
                     "a row's marks gained a field: swap it here too");
-      std::swap(Bits, other.Bits);
-      std::swap(Order, other.Order);
+      const uint32_t bits = Bits, order = Order;
+      Bits = other.Bits;
+      Order = other.Order;
+      other.Bits = bits;
+      other.Order = order;
+      std::swap(Origin, other.Origin);
       Extra.swap(other.Extra);
     }
   };

@@ -178,7 +178,8 @@ void TStringGrid::InsertRowsAt(const std::vector<int>& rows, std::vector<TRowCel
   CheckRising(rows, old + static_cast<int>(rows.size()));
   if (FData.size() < static_cast<size_t>(old)) FData.resize(static_cast<size_t>(old));
   // Stored rows past the old count move down with the rest: nothing of them is dropped.
-  InsertAtIndexes(FData, rows, [&cells](size_t k) { return std::move(cells[k]); });
+  // Moved straight into place: no temporary row built and destroyed per row.
+  InsertAtIndexes(FData, rows, [&cells](size_t k) -> TRowCells&& { return std::move(cells[k]); });
   InsertRowAxis(rows);
   Invalidate();
 }

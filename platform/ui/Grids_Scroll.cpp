@@ -237,6 +237,7 @@ void TCustomGrid::MoveRow(int fromIndex, int toIndex) {
   if (fromIndex < 0 || toIndex < 0 || fromIndex >= RowCount() || toIndex >= RowCount())
     throw EInvalidGridOperation(u"Grid index out of range");
   if (fromIndex == toIndex) return;
+  RowMoveStarting();
   HideEdit();
   FRows.Move(fromIndex, toIndex);
   FCurrent.Y = std::clamp(MovedIndex(FCurrent.Y, fromIndex, toIndex), FFixedRows, RowCount() - 1);

@@ -72,6 +72,10 @@ TEST(GridEditKeepWays, TypedTextReachesItsCellWhenTheGridIsRearrangedUnderTheEdi
       {"the program puts a row in above", [](GridEditKeep& t) { t.Grid->InsertRows(1, 1, true); }},
       {"the program removes a row above", [](GridEditKeep& t) { t.Grid->RemoveRows(1, 1); }},
       {"the program moves a row from above to below", [](GridEditKeep& t) { t.Grid->MoveRow(1, 5); }},
+      {"the program moves two rows from above to below", [](GridEditKeep& t) { t.Grid->MoveRows(1, 6, 2); }},
+      // The class library's public row move, which this grid's own does not hide.
+      {"the class library moves a row from above to below",
+       [](GridEditKeep& t) { static_cast<TStringGrid*>(t.Grid)->MoveRow(1, 5); }},
       {"the rows are grouped and ungrouped",
        [](GridEditKeep& t) {
          t.Grid->Group(5);

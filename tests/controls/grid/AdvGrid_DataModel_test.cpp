@@ -257,7 +257,8 @@ TEST_F(TDataModelTest, TwoThousandRandomStepsAgreeWithTheModel) {
     Grid->UnHideRowsAll();
     Grid->UnHideColumnsAll();
     Grid->ClearAll();
-    Grid->RowIndexList()->Clear();
+    // A changed row count drops the rows' origin entries: each seed starts with no unsort order.
+    Grid->SetRowCount(Grid->RowCount() + 1);
     Levels.clear();
     Conditions.clear();
     Grid->Filter()->Clear();

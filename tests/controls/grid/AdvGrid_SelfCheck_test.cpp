@@ -14,6 +14,8 @@ struct TAdvGridInternals {
   static TGridItemList& HiddenRows(TZozIvozedOrer* g) { return g->FRecords.FHidden; }
   static TStringGrid::TRowMarks& Marks(TZozIvozedOrer* g, int row) { return g->FRecords.MarksAt(TDisplRow(row)); }
   static constexpr uint32_t kFlagged = TZozIvozedOrer::kRecordFlagged;
+  static constexpr uint32_t kHoldsControl = TZozIvozedOrer::kRecordHoldsControl;
+  static int& ControlRecords(TZozIvozedOrer* g) { return g->FControlRecords; }
   static std::vector<uint8_t>& ColFlags(TZozIvozedOrer* g) { return g->FColSelectFlags; }
   // A shown row's disjunct columns.
   static std::vector<int>& Cells(TZozIvozedOrer* g, int row) {
@@ -21,6 +23,7 @@ struct TAdvGridInternals {
   }
   static int& NodeRowCount(TZozIvozedOrer* g) { return g->FNodeRowCount; }
   static int& GroupColumn(TZozIvozedOrer* g) { return g->FGroupColumn; }
+  static uint32_t& FlagStamp(TZozIvozedOrer* g) { return g->FFlagStamp; }
 };
 
 namespace advgridtest {
@@ -80,7 +83,13 @@ TEST_F(TGridCheckBreakTest, EachRuleIsNamedWhenBroken) {
       {"row index list",
        [](TTestAdvGrid* g) {
          g->InitRowIndexList();
-         g->RowIndexList()->SetInteger(1, g->RowIndexList()->Items(2));
+         I::Marks(g, 1).Origin = I::Marks(g, 2).Origin;
+       },
+       [](TTestAdvGrid* g) { g->InitRowIndexList(); }},
+      {"row index list",
+       [](TTestAdvGrid* g) {
+         g->InitRowIndexList();
+         I::Marks(g, 1).Origin = -1;
        },
        [](TTestAdvGrid* g) { g->InitRowIndexList(); }},
       {"merged range", [](TTestAdvGrid* g) { g->GetCellProperties(1, 1)->SetCellSpanX(1); },
@@ -160,38 +169,39 @@ TEST_F(TGridCheckBreakTest, EachRuleIsNamedWhenBroken) {
        [](TTestAdvGrid* g) { g->RemoveCellGraphic(0, 2); }},
       {"grouped column", [](TTestAdvGrid* g) { I::GroupColumn(g) = 1; },
        [](TTestAdvGrid* g) { I::GroupColumn(g) = -1; }},
-      // A removed row's control left listed over the one that moved up into its row.
+      // A control in a cell whose record is not marked as holding one: every walk misses it.
+      {"cell control list",
+       [](TTestAdvGrid* g) {
+         g->CellControls()->AddControl(2, 3, new uitest::TTestEdit(g));
+         I::Marks(g, 3).Bits &= ~I::kHoldsControl;
+         I::ControlRecords(g) = 0;
+       },
+       [](TTestAdvGrid* g) { g->GetCellProperties(2, 3)->SetControl(nullptr); }},
+      // The kept count says more records hold a control than are marked.
+      {"cell control count",
+       [](TTestAdvGrid* g) {
+         g->CellControls()->AddControl(2, 3, new uitest::TTestEdit(g));
+         ++I::ControlRecords(g);
+       },
+       [](TTestAdvGrid* g) {
+         --I::ControlRecords(g);
+         g->CellControls()->Clear();
+       }},
+      // One control in two cells.
       {"cell control",
        [](TTestAdvGrid* g) {
-         g->CellControls()->AddControl(1, 3, nullptr);
-         g->CellControls()->AddControl(1, 3, nullptr);
-       },
-       [](TTestAdvGrid* g) { g->CellControls()->Clear(); }},
-      {"cell control", [](TTestAdvGrid* g) { g->CellControls()->AddControl(1, 8, nullptr); },
-       [](TTestAdvGrid* g) { g->CellControls()->Clear(); }},
-      // A control left listed where its cell no longer is, or over a cell holding another.
-      {"cell control list",
-       [](TTestAdvGrid* g) {
          auto* edit = new uitest::TTestEdit(g);
-         g->GetCellProperties(2, 3)->SetControl(edit);
-         g->CellControls()->AddControl(2, 5, edit);
+         g->CellControls()->AddControl(2, 3, edit);
+         g->GetCellProperties(2, 5)->SetControl(edit);
        },
+       [](TTestAdvGrid* g) { g->CellControls()->Clear(); }},
+      // An entry for a row that is not there: an unsort would order rows by it.
+      {"row index list",
        [](TTestAdvGrid* g) {
-         g->CellControls()->Clear();
-         g->GetCellProperties(2, 3)->SetControl(nullptr);
-       }},
-      {"cell control list",
-       [](TTestAdvGrid* g) {
-         g->GetCellProperties(2, 3)->SetControl(new uitest::TTestEdit(g));
-         g->CellControls()->AddControl(2, 3, new uitest::TTestEdit(g));
+         g->InitRowIndexList();
+         I::Marks(g, 1).Origin = g->AllRowCount();
        },
-       [](TTestAdvGrid* g) {
-         g->CellControls()->Clear();
-         g->GetCellProperties(2, 3)->SetControl(nullptr);
-       }},
-      // Entries for rows that are not there: an unsort would order rows by them.
-      {"row index list", [](TTestAdvGrid* g) { g->RowIndexList()->Add(3); },
-       [](TTestAdvGrid* g) { g->RowIndexList()->Clear(); }},
+       [](TTestAdvGrid* g) { g->InitRowIndexList(); }},
       {"editor without edit", [](TTestAdvGrid* g) { g->EditState().BeginSpecialEdit(); },
        [](TTestAdvGrid* g) {
          g->EditState().BeginTakeDown();
@@ -281,6 +291,30 @@ TEST_F(TGridCheckBreakTest, EveryModelChangingOperationIsChecked) {
     ASSERT_FALSE(heard.empty());
     EXPECT_EQ(heard.front().rfind(std::string(c.Operation) + " / grouped column:", 0), 0u)
         << heard.front();
+  }
+}
+
+// A flag's stamp shares its word with the flag bits: when the counter comes to the end of what a
+// mark holds, the flags present are numbered afresh and the selected rows keep their order, a
+// persistent flag on a hidden record included.
+TEST_F(TAdvGridTest, TheSelectionOrderOutlivesTheEndOfTheStampCounter) {
+  Fill(4, 8);
+  for (const bool persistent : {false, true}) {
+    SCOPED_TRACE(persistent ? "persistent flags" : "flags by display row");
+    Grid->ClearRowSelect();
+    Grid->UnHideRowsAll();
+    Grid->MouseActions()->SetDisjunctRowSelect(true);
+    Grid->MouseActions()->SetRowSelectPersistent(persistent);
+    I::FlagStamp(Grid) = TStringGrid::TRowMarks::kOrderLimit - 3;
+    Grid->SetRowSelect(4, true);
+    Grid->SetRowSelect(2, true);
+    if (persistent) Grid->HideRows(2, 2);
+    Grid->SetRowSelect(5, true);
+    Grid->SetRowSelect(1, true);
+    Grid->SetRowSelect(3, true);
+    Grid->UnHideRowsAll();
+    Check();
+    EXPECT_EQ(Grid->SelectedRows(), (std::vector<int>{4, 2, 5, 1, 3}));
   }
 }
 

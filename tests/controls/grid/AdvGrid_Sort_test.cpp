@@ -316,5 +316,80 @@ TEST_F(TAdvGridSortTest, AnUnsortAfterRowsCameAndWentKeepsTheFooterLast) {
   EXPECT_EQ(Read(2), before);
 }
 
+// Each row's unsort entry is its record's: it goes with the record through a move, a hide and
+// a show, and a row without one (put in after the sort, or hidden before it) leaves the grid
+// with no order to go back to until the next sort numbers the rows afresh.
+TEST_F(TAdvGridSortTest, UnsortingFollowsEachRecordThroughMovesHidingAndInserts) {
+  const Texts original{u"id0", u"id1", u"id2", u"id3", u"id4"};
+  struct Case {
+    const char* Name;
+    std::function<void(TAdvGridSortTest&)> Steps;
+    bool Unsorts;  // false: the unsort has no order and leaves the rows as they are
+    Texts Expected;
+  } cases[] = {
+      {"a row moved while sorted",
+       [](TAdvGridSortTest& t) {
+         t.SortOn(1, TSortDirection::sdAscending);
+         t.Grid->MoveRow(1, 4);
+       },
+       true, original},
+      {"rows hidden, sorted again, shown",
+       [](TAdvGridSortTest& t) {
+         t.SortOn(1, TSortDirection::sdAscending);
+         t.Grid->HideRows(2, 3);
+         t.SortOn(1, TSortDirection::sdDescending);
+         t.Grid->UnHideRowsAll();
+       },
+       true, original},
+      {"unsorted while rows hidden, then shown",
+       [](TAdvGridSortTest& t) {
+         t.SortOn(1, TSortDirection::sdDescending);
+         t.Grid->HideRows(1, 2);
+         t.Grid->QUnSort();
+         t.Check();
+         t.Grid->UnHideRowsAll();
+       },
+       true, original},
+      {"only the sort column's cells move",
+       [](TAdvGridSortTest& t) {
+         t.Grid->SortSettings()->SetSingleColumn(true);
+         t.SortOn(2, TSortDirection::sdDescending);
+         t.Grid->SortSettings()->SetSingleColumn(false);
+       },
+       true, original},
+      {"a row inserted while sorted",
+       [](TAdvGridSortTest& t) {
+         t.SortOn(1, TSortDirection::sdAscending);
+         t.Grid->InsertRows(2, 1, true);
+       },
+       false, {u"id3", u"", u"id1", u"id4", u"id0", u"id2"}},
+      {"a record hidden before the first sort, shown after it",
+       [](TAdvGridSortTest& t) {
+         t.Grid->HideRows(2, 2);
+         t.SortOn(1, TSortDirection::sdAscending);
+         t.Grid->UnHideRowsAll();
+       },
+       false, {u"id3", u"id1", u"id4", u"id0", u"id2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetRowCount(2);  // a new count: no entries left from the case before
+    Column({u"d", u"b", u"e", u"a", u"c"});
+    c.Steps(*this);
+    Check();
+    const AdvUtil::TSortIndexList* entries = Grid->RowIndexList();
+    EXPECT_EQ(entries->Count(), c.Unsorts ? Grid->RowCount() : 0);
+    Grid->QUnSort();
+    Check();
+    EXPECT_EQ(Read(2), c.Expected);
+    // The next sort numbers the rows afresh; its unsort goes back to the order it found.
+    const Texts found = Read(2);
+    SortOn(1, TSortDirection::sdDescending);
+    Grid->QUnSort();
+    Check();
+    EXPECT_EQ(Read(2), found);
+  }
+}
+
 }  // namespace
 }  // namespace advgridtest

@@ -1,10 +1,10 @@
 // Grid faults the random walk found (seed in each test's comment), each shown on the smallest
-// grid that has it. They fail while the fault is there, so they run only with
-// GRID_WALK_KNOWN_FAULTS set; the walk reaches each only with its own variable (GridWalkRun.h).
-#include <cstdlib>
+// grid that has it.
 #include <string>
 
+#include "controls/grid/AdvGridFilterTypes.h"
 #include "controls/grid/AdvGridFooter.h"
+#include "controls/grid/AdvGridSortTypes.h"
 #include "tests/controls/grid/AdvGridInputTestSupport.h"
 
 namespace advgridinput {
@@ -56,24 +56,41 @@ TEST(GridWalkFindings, ARecordPutInUnderAHiddenSubHeaderTakesItsKeyAndLabel) {
 }
 
 // One-grid walk seed 113 (and 311). Row 0's check box under HotmailRowSelect is checked when
-// every shown record is flagged; with the floating footer on the last row it stays grey, the
-// footer's row counted as a record never flagged.
+// every shown record is flagged; with the floating footer on the last row it stayed grey, the
+// footer's row counted as a record never flagged. A footer row's own flag does not count either,
+// whether the floating footer shows the row or the row is a fixed footer.
 TEST(GridWalkFindings, RowZerosCheckBoxLeavesTheFooterRowOut) {
-  if (!KnownFaultsWanted()) GTEST_SKIP() << "GRID_WALK_KNOWN_FAULTS not set";
-  GridInputCase t;
-  t.Grid->SetRowCount(4);
-  t.Grid->MouseActions()->SetDisjunctRowSelect(true);
-  t.Grid->MouseActions()->SetRowSelectPersistent(true);
-  t.Grid->FloatingFooter()->SetFooterStyle(TFooterStyle::fsFixedLastRow);
-  t.Grid->FloatingFooter()->SetVisible(true);
-  t.Grid->SetRowSelect(1, true);
-  t.Grid->SetRowSelect(2, true);
-  t.Grid->MouseActions()->SetHotmailRowSelect(true);
-  const TCellGraphic* box = t.Grid->GetCellGraphic(0, 0);
-  ASSERT_NE(box, nullptr);
-  EXPECT_TRUE(box->CellBoolean) << "every record flagged, the box is not checked";
-  EXPECT_EQ(box->CellAngle, 0) << "every record flagged, the box is grey";
-  advgridtest::CheckGridInvariants(t.Grid);
+  for (const bool floating : {true, false}) {
+    for (const bool persistent : {true, false}) {
+      SCOPED_TRACE(std::string(floating ? "floating footer" : "fixed footer") +
+                   (persistent ? ", persistent flags" : ", flags by display row"));
+      GridInputCase t;
+      t.Grid->SetRowCount(4);
+      t.Grid->MouseActions()->SetDisjunctRowSelect(true);
+      t.Grid->MouseActions()->SetRowSelectPersistent(persistent);
+      if (floating) {
+        t.Grid->FloatingFooter()->SetFooterStyle(TFooterStyle::fsFixedLastRow);
+        t.Grid->FloatingFooter()->SetVisible(true);
+      } else {
+        t.Grid->SetFixedFooters(1);
+      }
+      t.Grid->MouseActions()->SetHotmailRowSelect(true);
+      const auto box = [&t]() {
+        const TCellGraphic* g = t.Grid->GetCellGraphic(0, 0);
+        return !g ? std::string("none") : g->CellBoolean ? "checked" : g->CellAngle ? "grey" : "empty";
+      };
+      // Only the footer's row flagged: no record is.
+      t.Grid->SetRowSelect(3, true);
+      EXPECT_EQ(box(), "empty");
+      t.Grid->SetRowSelect(1, true);
+      EXPECT_EQ(box(), "grey");
+      t.Grid->SetRowSelect(2, true);
+      EXPECT_EQ(box(), "checked");
+      t.Grid->SetRowSelect(3, false);
+      EXPECT_EQ(box(), "checked");
+      advgridtest::CheckGridInvariants(t.Grid);
+    }
+  }
 }
 
 // One-grid walk seed 3 (MoveRows 23). A row move by the program, the string grid's MoveRows or
@@ -81,7 +98,6 @@ TEST(GridWalkFindings, RowZerosCheckBoxLeavesTheFooterRowOut) {
 // text in the record it was typed into. The editor stays open over the row's place, so the text
 // goes to whichever record the move put there.
 TEST(GridWalkFindings, ARowMoveEndsAnOpenEditInItsRecord) {
-  if (!KnownFaultsWanted()) GTEST_SKIP() << "GRID_WALK_KNOWN_FAULTS not set";
   for (const bool viaBase : {false, true}) {
     SCOPED_TRACE(viaBase ? "the base grid's MoveRow" : "MoveRows");
     GridInputCase t;
@@ -104,21 +120,114 @@ TEST(GridWalkFindings, ARowMoveEndsAnOpenEditInItsRecord) {
   }
 }
 
-// One-grid walk seed 32 (19: "node level"). With rows flagged a cut clears the flagged rows
-// whole; over a node row that takes the node's mark away without the grid's count of nodes
-// knowing, and the grid's checker fails.
+// One-grid walk seed 32 (19: "node level"). With rows flagged a cut cleared the flagged rows
+// whole; over a node row that took the node's mark away without the grid's count of nodes
+// knowing, and over a row inside a node's block its level, and the grid's checker failed. The
+// flagged rows lose their texts; the nodes stay as they were. Clearing the selected cells
+// clears the flagged rows the same way.
 TEST(GridWalkFindings, ACutOverAFlaggedNodeRowKeepsTheNodesInStep) {
+  const struct {
+    const char* Name;
+    void (*Clear)(TZozIvozedOrer*);
+  } clears[] = {
+      {"a cut", [](TZozIvozedOrer* g) { g->CutToClipboard(); }},
+      {"the selected cells cleared", [](TZozIvozedOrer* g) { g->ClearSelectedCells(); }},
+  };
+  for (const auto& clear : clears) {
+    for (const int flagged : {2, 3}) {
+      SCOPED_TRACE(std::string(clear.Name) + (flagged == 2 ? ", the node row flagged" : ", a row of its block flagged"));
+      GridInputCase t;
+      t.Grid->AddNode(2, 2);
+      t.Grid->MouseActions()->SetDisjunctRowSelect(true);
+      t.Grid->MouseActions()->SetRowSelectPersistent(true);
+      t.Grid->Navigation()->SetAllowClipboardAlways(true);
+      t.Grid->SetRowSelect(flagged, true);
+      t.Grid->SetSelection(TGridRect{3, 5, 3, 5});
+      clear.Clear(t.Grid);
+      advgridtest::CheckGridInvariants(t.Grid);
+      for (int c = 1; c < t.Grid->ColCount(); ++c) EXPECT_TRUE(t.Grid->GetGridCell(c, flagged).empty()) << c;
+      EXPECT_EQ(UTF8Encode(t.Grid->GetGridCell(1, 5)), "c1r5");
+      EXPECT_TRUE(t.Grid->IsNode(2));
+      EXPECT_EQ(t.Grid->NodeRowCount(), 1);
+      EXPECT_EQ(t.Grid->GetNodeSpan(2), 2);
+      EXPECT_EQ(t.Grid->GetParentNodeRow(3), 2);
+    }
+  }
+}
+
+// One-grid walk seed 5 (GRID_WALK_TORN_RANGES): a range left merged over columns 1..3 of a
+// record, then columns moved by the program. A move that takes the range's columns apart
+// leaves its cells pointing at a base that no longer spans them (the grid's checker: "does not
+// point back to its base", "lies outside its base's range"); a sort that separates a range's
+// rows splits it, each cell keeping its text. The same for a lowered column count that cuts
+// some of its columns and a grouping by one of them.
+TEST(GridWalkFindings, ColumnChangesThatTakeAMergedRangeApartSplitIt) {
+  if (!KnownFaultsWanted()) GTEST_SKIP() << "GRID_WALK_KNOWN_FAULTS not set";
+  const struct {
+    const char* Name;
+    void (*Change)(TZozIvozedOrer*);
+  } changes[] = {
+      {"a column of the range moved out of it", [](TZozIvozedOrer* g) { static_cast<TStringGrid*>(g)->MoveColumn(2, 5); }},
+      {"the range's last column cut by the column count", [](TZozIvozedOrer* g) { g->SetColCount(3); }},
+      {"grouped by the range's middle column", [](TZozIvozedOrer* g) { g->Group(2); }},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.Name);
+    GridInputCase t;
+    t.Grid->MergeCells(1, 2, 3, 1);
+    change.Change(t.Grid);
+    advgridtest::CheckGridInvariants(t.Grid);
+  }
+}
+
+// One-grid walk seed 12 (GRID_WALK_TORN_RANGES): a sort or an unsort with a range merged on a
+// hidden record. The sort splits the ranges it takes apart and counts the rest again, but
+// counts the shown rows only, so the hidden record's range is lost from the count ("merge
+// count: 0 counted, 1 found").
+TEST(GridWalkFindings, ASortCountsTheMergedRangesOfHiddenRecords) {
   if (!KnownFaultsWanted()) GTEST_SKIP() << "GRID_WALK_KNOWN_FAULTS not set";
   GridInputCase t;
-  t.Grid->AddNode(2, 2);
-  t.Grid->MouseActions()->SetDisjunctRowSelect(true);
-  t.Grid->MouseActions()->SetRowSelectPersistent(true);
-  t.Grid->Navigation()->SetAllowClipboardAlways(true);
-  t.Grid->SetRowSelect(2, true);
-  t.Grid->SetSelection(TGridRect{3, 5, 3, 5});
-  t.Grid->CutToClipboard();
+  t.Grid->MergeCells(1, 3, 2, 1);
+  t.Grid->HideRows(3, 3);
+  t.Grid->SortSettings()->SetColumn(2);
+  t.Grid->SortSettings()->SetDirection(TSortDirection::sdDescending);
+  t.Grid->QSort();
   advgridtest::CheckGridInvariants(t.Grid);
-  EXPECT_TRUE(t.Grid->GetGridCell(2, 2).empty());
+  t.Grid->UnHideRowsAll();
+  bool found = false;
+  for (int r = 1; r < t.Grid->RowCount(); ++r)
+    if (t.Grid->GetGridCell(1, r) == u"c1r3") found = t.Grid->IsMergedCell(1, r) && t.Grid->GetCellSpan(1, r).X == 1;
+  EXPECT_TRUE(found) << "the hidden record's range is not back with it";
+  advgridtest::CheckGridInvariants(t.Grid);
+}
+
+// One-grid walk seed 2685 (GRID_WALK_DELETE_KEY_FILTER_NODES): the Delete key under a filter
+// takes the filter off and puts it back around the removal. A node left contracted whose block
+// the filter hides comes back expanded: the rows the filter shows in between open it, though
+// the key took a record outside it and the filter hides the block again.
+TEST(GridWalkFindings, TheDeleteKeyUnderAFilterLeavesAnotherNodeContracted) {
+  if (!KnownFaultsWanted()) GTEST_SKIP() << "GRID_WALK_KNOWN_FAULTS not set";
+  GridInputCase t;
+  for (int r = 1; r < t.Grid->RowCount(); ++r) t.Grid->SetGridCell(2, r, r == 3 || r == 8 ? u"x" : u"y");
+  t.Grid->AddNode(3, 2);
+  t.Grid->Filter()->Clear();
+  TFilterData* filter = t.Grid->Filter()->Add();
+  filter->SetColumn(2);
+  filter->SetData(TFilterCells::fcNormal);
+  filter->SetMethod(TFilterMethod::fmLiteral);
+  filter->SetCondition(u"x");
+  t.Grid->SetFilterActive(true);
+  // Shown: the node c1r3 and c1r8; the node's block (c1r4) is hidden by the filter.
+  ASSERT_EQ(UTF8Encode(t.Grid->GetGridCell(1, 1)), "c1r3");
+  ASSERT_EQ(UTF8Encode(t.Grid->GetGridCell(1, 2)), "c1r8");
+  t.Grid->ContractNode(3);
+  ASSERT_TRUE(t.Grid->GetNodeState(1));
+  t.Grid->Navigation()->SetAllowDeleteRow(true);
+  t.Grid->FocusCell(1, 2);
+  t.Press(VK_DELETE);
+  ASSERT_EQ(UTF8Encode(t.Grid->GetGridCell(1, 1)), "c1r3");
+  EXPECT_TRUE(t.Grid->GetNodeState(1)) << "the node the key did not touch came back expanded";
+  advgridtest::CheckGridInvariants(t.Grid);
 }
 
 }  // namespace

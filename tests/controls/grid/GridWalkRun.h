@@ -65,6 +65,13 @@
 //   automatic styles give the keys no order of their own), a record the Insert key adds stands
 //   before the focused one, a sort inside the groups reorders each group; the ungroup leaves
 //   every record, hidden ones too, in that order;
+// - in the disjunct row mode every left release, one in the header row that sized a column too,
+//   adds the records of the selection's rows to the flagged ones, and so does a row set by the
+//   program or by a grid this one follows (SetRow; SetCol flags nothing);
+// - a range left merged stays on its record over its columns through every step that follows
+//   (rows inserted, removed, hidden, shown, moved, filtered, the keys, flags, check boxes), and
+//   no other range appears on a record; a step that takes a range's columns apart splits it,
+//   each cell keeping its text;
 // - an arrow leaving a merged range sideways (a column of the range hidden, read from the left or
 //   from the right) lands on the first shown column past the range in its direction.
 //
@@ -77,14 +84,9 @@
 //   when every shown record is flagged, grey when some are, empty when none;
 // - a sort, a filter, rows hidden and shown and a grouping that meet an editor open with a
 //   typed text end the edit first: the text reaches the record it was typed into (a row move
-//   too, with GRID_WALK_EDITOR_UNDER_ROW_MOVES).
+//   too).
 //
 // Combinations the walk does not reach, and why:
-// - with records flagged, a column sized by the mouse, a selection followed by another grid or
-//   a chain of three: the release of a press in the header row (a border dragged or double
-//   clicked) and the program's SetRow or SetCol flag the record the focus is on, beside the
-//   others; whether the flags are to follow the selection there is not settled, so the flags
-//   are switched off before them;
 // - a sort with records flagged, without Navigation.MoveRowOnSort: the flags then stay at their
 //   places by design; the walk flags records with it on;
 // - grouped, the model reckons with what a person sees there: expanding a group (one or all)
@@ -146,9 +148,11 @@
 //   again open a node whose first row comes back with them; an open-ended node with no hidden
 //   row right below it has nothing to contract, and its mark is not compared (rows added,
 //   removed or shown after it, the footer row too, leave it either way);
-// - the merged ranges a step makes are split again within it (a right press, merge and split):
-//   the models of the other steps (a copy, a highlight, a sort's key, a written cell) read each
-//   cell on its own and do not reckon with what a range does to its covered cells.
+// - a range left merged (one record, two or three columns) under a highlight, a copy or paste,
+//   a filter and a sort: their models read each cell on its own and do not reckon with what a
+//   range does to its covered cells (what they show, what a paste or a search skips), so the
+//   ranges on shown records are split before them; a range on a hidden record stays. The
+//   ranges are one record high, so no reorder of rows separates a range's rows.
 
 #pragma once
 
@@ -281,32 +285,23 @@ constexpr bool kMouseSizingBothDirections = true;
 //   is the record storage's change to settle. A lowered column count also leaves the listed
 //   cells of the cut columns behind (the grid's checker: "disjunct cell list: cell 3,3 outside
 //   the grid", seed 27). Without the variable the walk lists no disjunct cell.
-// - GRID_WALK_CONTRACTED_NODES: the nodes the walk left contracted compared by record after
-//   every step. Three causes were the walk's own and are mended (rows shown again open a node
-//   whose first row comes back; an insert through the nodes leaves a hidden node as it was; a
-//   row taken out through the nodes, by the program or the Delete key, opens every shown node
-//   whose block holds it). Still open: the Delete key under a filter opens an open-ended
-//   contracted node that does not hold the record, its rows staying hidden by the filter (the
-//   key takes the filter off and puts it back, and the rows shown in between open the node):
-//   whether a contracted node is to survive that is not settled. One grid seed 2491: a node
-//   left contracted shows expanded after the walk shows everything to fix the header row again
-//   (the model's reckoning there or the grid's, not yet told apart). Without the variable the
-//   walk keeps the states but compares none.
-// - GRID_WALK_EDITOR_UNDER_ROW_MOVES: an editor open with a typed text before a row move
-//   (MoveRows, the base grid's MoveRow). The move leaves the editor open over the row's place,
-//   and the text then ends in the record the move put there ("move row left the editor open";
-//   GridWalkFindings). Without the variable no editor is open before a row move.
-// - GRID_WALK_CUT_FLAGGED_NODES: a cut with records flagged and nodes about. The cut clears a
-//   flagged node row whole, its node's mark too, and the grid's checker then counts a node
-//   that is not there ("node count: 1 counted, 0 found"; GridWalkFindings). Without the
-//   variable the flags go off before a cut with nodes about.
-// - GRID_WALK_ROW_CHECK_FOOTER: row 0's check box read with the floating footer on. The footer's
-//   row counts as a record never flagged, so the box is grey with every record flagged
-//   (GridWalkFindings). Without the variable the box is read only with the footer off.
+// - GRID_WALK_DELETE_KEY_FILTER_NODES: the Delete key under a filter with a node left
+//   contracted. The key takes the filter off and puts it back around the removal, and the rows
+//   shown in between open a contracted node whose block the filter hides, though the record
+//   taken is outside it ("#8 at row 1's node is not contracted, the walk left it so", seed 2685;
+//   GridWalkFindings). Without the variable the key is not pressed under a filter while a node
+//   is left contracted.
 // - GRID_WALK_HIDDEN_SUB_HEADERS: the ungroup with a sub-header hidden. A record the Insert key
 //   put in under that sub-header comes back with neither its group's key nor the sub-header's
 //   label (two grids, seed 693; GridWalkFindings). Without the variable the grouping's hidden
 //   header rows are shown again before an ungroup while sub-grouped.
+// - GRID_WALK_TORN_RANGES: a range left merged under column moves, a lowered column count, a
+//   grouping and a sort. A move that takes a range's columns apart, a count that cuts some of
+//   them and a grouping by one of them leave its cells pointing at a base that no longer spans
+//   them (the grid's checker: "does not point back to its base"), and a sort or a row move with
+//   a range on a hidden record loses it from the grid's count ("merge count: 0 counted, 1
+//   found"; GridWalkFindings). Without the variable everything is shown before those steps, and
+//   the ranges split before the column steps.
 // - GRID_WALK_CHECK_BOXES: the check boxes compared by record after every step. Boxes are lost
 //   after a merge and split over them and after an ungroup, and a box's state differs after a
 //   toggle; which of these are the grid's and which the model's is not yet told apart.
@@ -438,12 +433,34 @@ class TGridWalk {
                              (choice != 16 || FFooterOffFlags)) ||
                             (choice == 6 && kFlagsThroughRowMoves) || (choice == 9 && kFlagsThroughSorts);
     if (FFlagsOn && !keepsFlags) FlagsOff();
-    // A cut with records flagged clears their rows whole, node rows too (GRID_WALK_CUT_FLAGGED_NODES).
-    if (FFlagsOn && choice == 15 && AnyNode() && !FCutFlaggedNodes) FlagsOff();
+    // Column moves, a lowered column count and a grouping tear the ranges left merged, and a sort
+    // or a row move loses a range on a hidden record from the grid's count (GRID_WALK_TORN_RANGES):
+    // everything is shown first, and before the column steps the ranges are split. The models
+    // of a highlight, a copy or paste, a filter and a sort read each cell on its own: the ranges
+    // on shown records are split before them.
+    if (!FRanges.empty()) {
+      const bool tears = choice == 7 || choice == 12 || choice == 17 || choice == 24 || choice == 31;
+      const bool blind = choice == 9 || choice == 10 || choice == 14 || choice == 15 || choice == 25;
+      if ((choice == 6 || choice == 9) && !FTornRanges && RangeOnHiddenRecord()) {
+        LogAside("everything shown: a merged range on a hidden record");
+        Normalise();
+        ExpectViewKept("everything shown");
+      }
+      if (tears && !FTornRanges) {
+        LogAside("everything shown, the merged ranges split");
+        Normalise();
+        SplitKeptRanges();
+        ExpectViewKept("the merged ranges split");
+      } else if (blind) {
+        LogAside("the merged ranges on shown records split");
+        SplitKeptRanges();
+        ExpectViewKept("the merged ranges split");
+      }
+    }
     // The steps that move, hide or group rows meet now and then an editor left open with a
     // typed text: their first call ends the edit, and the text reaches its own record.
     const bool endsAnEdit =
-        choice == 4 || (choice == 6 && FEditorUnderRowMoves) || choice == 9 || choice == 10 || choice == 12;
+        choice == 4 || choice == 6 || choice == 9 || choice == 10 || choice == 12;
     const TOpenEdit edit = endsAnEdit ? OpenEditorSometimes() : TOpenEdit{};
     // The model holds the edit's end from here on: the step's own checks may come before its end.
     const bool wasModified = edit.Open && FModified.count(edit.Row) > 0;
@@ -510,8 +527,8 @@ class TGridWalk {
       "Enter advance", "row 0 check box"};
   static constexpr bool kKeepsFlags[35] = {
       true, true, true, true, true, true, false, true, true, false, true, true, true,
-      true, true, true, true, true, false, true, true, true, true, true,
-      false, true, true, true, true, false, true, true, true, true, true};
+      true, true, true, true, true, true, true, true, true, true, true,
+      true, true, true, true, true, true, true, true, true, true, true};
 
   void GroupedStep() {
     int choice = Pick(0, 16);
@@ -925,6 +942,9 @@ class TGridWalk {
     const bool insert = Pick(0, 2) == 0;
     if (insert ? (G->AllRowCount() > 24 || G->FilterActive()) : ShownRows().size() < 2) return;
     if (G->HiddenRows().Count() && !(insert ? kInsertKeyAmongHiddenRows : kDeleteKeyAmongHiddenRows)) return;
+    // Under a filter the key opens a node left contracted whose block the filter hides
+    // (GRID_WALK_DELETE_KEY_FILTER_NODES).
+    if (!insert && G->FilterActive() && !FContracted.empty() && !FDeleteKeyFilterNodes) return;
     const String name = RowNameAt(r);
     G->FocusCell(d, r);
     G->SetFocus();
@@ -1336,7 +1356,23 @@ class TGridWalk {
     const int hide = Pick(0, 1) == 1 ? SomeRow() : -1;
     Log("column count lowered by " + std::to_string(k) + ", cutting " + Names(cut) +
         (hide >= 0 ? ", a row hidden meanwhile" : "") + ", then raised again");
+    // A control in a cut column goes with its cell: off the screen and out of the list.
+    std::vector<std::unique_ptr<TCheckBox>> cutBoxes;
+    for (auto it = FControls.begin(); it != FControls.end();) {
+      AdvUtil::TControlItem* item = ItemOf(it->Box.get());
+      if (!item || std::find(cut.begin(), cut.end(), ColNameAtReal(item->X)) == cut.end()) {
+        ++it;
+        continue;
+      }
+      cutBoxes.push_back(std::move(it->Box));
+      it = FControls.erase(it);
+    }
     G->SetColCount(G->ColCount() - k);
+    for (const auto& box : cutBoxes)
+      if (ItemOf(box.get()))
+        Fail("the cell control of a cut column stays in the grid's list");
+      else if (box->Visible())
+        Fail("the cell control of a cut column is still on screen");
     for (auto it = FModel.begin(); it != FModel.end();)
       it = std::find(cut.begin(), cut.end(), it->first.second) != cut.end() ? FModel.erase(it) : std::next(it);
     ExpectViewKept("the column count lowered");
@@ -1430,9 +1466,7 @@ class TGridWalk {
   // Row 0's check box under HotmailRowSelect, with records flagged persistently: checked when
   // every shown record is flagged, grey when some are, empty when none, hidden records aside.
   void RowCheckBoxOfTheHeader() {
-    // The floating footer's row counts in the box as a record never flagged
-    // (GRID_WALK_ROW_CHECK_FOOTER).
-    if (!FFlagsOn || (G->FloatingFooter()->Visible() && !FRowCheckFooter)) return;
+    if (!FFlagsOn) return;
     int shown = 0, flagged = 0;
     for (int k = G->FixedRows(); k <= LastDataRow(); ++k)
       if (IsRowName(RowNameAt(k))) {
@@ -1561,7 +1595,7 @@ class TGridWalk {
         Fail(record + (G->GetRowEnabled(r) ? " lost its disabled mark" : " is disabled"));
       // Outside a grouping a node row is a record, contracted while the walk left it so.
       const bool contracted = G->IsNode(r) && G->GetNodeState(r);
-      if (FContractedNodes && !Grouped() && !EmptyOpenEndedNode(r) && contracted != (FContracted.count(name) > 0))
+      if (!Grouped() && !EmptyOpenEndedNode(r) && contracted != (FContracted.count(name) > 0))
         Fail(record + (contracted ? "'s node is contracted, the walk left it expanded"
                                   : "'s node is not contracted, the walk left it so"));
       for (int c = 0; c < G->AllColCount() && FDisjunctCells && !FFailed; ++c)
@@ -1569,6 +1603,16 @@ class TGridWalk {
           Fail(record + (G->GetCellSelect(c, r) ? " lists the disjunct cell " : " lost its disjunct cell ") +
                std::to_string(c));
     }
+  }
+
+  // The records of the selection's shown data rows.
+  std::vector<String> SelectedRecords() const {
+    const TGridRect sel = G->Selection();
+    std::vector<String> out;
+    for (int r = std::max(std::min(sel.Top, sel.Bottom), G->FixedRows());
+         r <= std::min(std::max(sel.Top, sel.Bottom), LastDataRow()); ++r)
+      if (IsRowName(RowNameAt(r))) out.push_back(RowNameAt(r));
+    return out;
   }
 
   void FlagsOff() {
@@ -1664,6 +1708,12 @@ class TGridWalk {
   std::set<std::pair<String, int>> FDisjunct;
   // The records whose node the walk left contracted.
   std::set<String> FContracted;
+  // A range the walk left merged: its record, and its columns' names from the first real one.
+  struct TKeptRange {
+    String Row;
+    std::vector<String> Columns;
+  };
+  std::vector<TKeptRange> FRanges;
 
   // A range merged over two or three shown columns (and any hidden one between), now and then
   // with one of its columns hidden afterwards (the first, a middle or the last) and read from
@@ -1679,12 +1729,18 @@ class TGridWalk {
     const int baseReal = G->GetRealCol(d), lastReal = G->GetRealCol(d + width - 1);
     const int hide = G->ColCount() > 3 && Pick(0, 1) == 1 ? G->GetRealCol(d + Pick(0, width - 1)) : -1;
     const bool rtl = Pick(0, 2) == 0, forward = Pick(0, 1) == 1;
+    // Now and then the range stays for the steps that follow, kept by its record and columns.
+    const bool keep = Pick(0, 1) == 0;
     const String row = RowNameAt(r);
     Log("merge real columns " + std::to_string(baseReal) + ".." + std::to_string(lastReal) + " of " +
         UTF8Encode(row) + (hide >= 0 ? ", real column " + std::to_string(hide) + " hidden then" : "") +
-        (rtl ? ", right to left" : "") + ", an arrow " + (forward ? "forward" : "back") + ", split again");
+        (rtl ? ", right to left" : "") + ", an arrow " + (forward ? "forward" : "back") + (keep ? ", kept" : ", split again"));
     const TState before = Read();
+    ForgetRangesOverlapping(row, baseReal, lastReal);
     G->MergeCells(baseReal, r, lastReal - baseReal + 1, 1);
+    std::vector<String> columns;
+    for (int real = baseReal; real <= lastReal; ++real) columns.push_back(ColNameAtReal(real));
+    FRanges.push_back({row, columns});
     ExpectViewKept("merge");
     if (hide >= 0) {
       G->HideColumn(hide);
@@ -1700,8 +1756,10 @@ class TGridWalk {
     }
     const int target = forward ? last + 1 : first - 1;
     const int rowNow = G->DisplRowIndex(G->RealRowIndex(r));
-    // On a node row the arrows open and close the node, which is the nodes' own step.
-    if (!FFailed && first >= 0 && target >= G->FixedCols() && target < G->ColCount() && !G->IsNode(rowNow)) {
+    // On a node row the arrows open and close the node, which is the nodes' own step; a range
+    // left merged next to this one takes the arrow to its own base cell.
+    if (!FFailed && first >= 0 && target >= G->FixedCols() && target < G->ColCount() && !G->IsNode(rowNow) &&
+        !G->IsMergedCell(G->GetRealCol(target), rowNow)) {
       G->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
       G->FocusCell(forward ? last : first, rowNow);
       G->SetFocus();
@@ -1720,8 +1778,84 @@ class TGridWalk {
       ExpectViewKept("an arrow out of a merged range");
     }
     if (hide >= 0) G->UnHideColumn(hide);
+    if (keep) return;
+    FRanges.pop_back();
     G->SplitCells(baseReal, r);
     ExpectSame(before, "split after merge");
+  }
+
+  bool RangeOnHiddenRecord() const {
+    const std::set<String> hidden = Read().HiddenRows;
+    for (const TKeptRange& range : FRanges)
+      if (hidden.count(range.Row)) return true;
+    return false;
+  }
+
+  // The ranges left merged on shown records, split by the program; each cell keeps its text.
+  void SplitKeptRanges() {
+    std::map<String, int> shown;
+    for (int r = G->FixedRows(); r <= LastDataRow(); ++r) shown[RowNameAt(r)] = r;
+    for (auto it = FRanges.begin(); it != FRanges.end();) {
+      const auto at = shown.find(it->Row);
+      if (at == shown.end()) {
+        ++it;
+        continue;
+      }
+      G->SplitCells(RealColOf(it->Columns.front()), at->second);
+      it = FRanges.erase(it);
+    }
+  }
+
+  // A range overlapping a new merge on the same record is split whole by it.
+  void ForgetRangesOverlapping(const String& row, int firstReal, int lastReal) {
+    for (auto it = FRanges.begin(); it != FRanges.end();) {
+      bool overlaps = false;
+      for (const String& column : it->Columns) {
+        const int real = RealColOf(column);
+        overlaps = overlaps || (real >= firstReal && real <= lastReal);
+      }
+      it = it->Row == row && overlaps ? FRanges.erase(it) : std::next(it);
+    }
+  }
+
+  // The ranges the walk left merged stand on their records, each over its columns, and no other
+  // range stands on a record. A range whose columns no longer stand side by side in their order
+  // has been taken apart and is split, as a reorder that separates a range's rows splits it.
+  void ExpectRanges() {
+    std::map<String, int> shown;
+    for (int r = G->FixedRows(); r <= LastDataRow(); ++r)
+      if (IsRowName(RowNameAt(r))) shown[RowNameAt(r)] = r;
+    std::map<std::pair<String, int>, int> expected, found;  // (record, base real column) -> columns
+    for (auto it = FRanges.begin(); it != FRanges.end();) {
+      int first = -1;
+      bool together = true;
+      for (size_t k = 0; k < it->Columns.size(); ++k) {
+        const int real = RealColOf(it->Columns[k]);
+        if (k == 0) first = real;
+        together = together && real >= 0 && real == first + static_cast<int>(k);
+      }
+      if (!together) {
+        LogAside("the range of " + UTF8Encode(it->Row) + " taken apart: split");
+        it = FRanges.erase(it);
+        continue;
+      }
+      if (shown.count(it->Row)) expected[{it->Row, first}] = static_cast<int>(it->Columns.size());
+      ++it;
+    }
+    for (const auto& [name, r] : shown)
+      for (int c = 0; c < G->AllColCount(); ++c)
+        if (G->IsMergedCell(c, r) && G->IsBaseCell(c, r)) {
+          const TPoint span = G->GetCellSpan(c, r);
+          found[{name, c}] = span.Y == 0 ? span.X + 1 : -1;
+        }
+    if (found == expected) return;
+    std::string text;
+    for (const auto& [key, width] : expected)
+      text += " " + UTF8Encode(key.first) + "/" + std::to_string(key.second) + "x" + std::to_string(width);
+    text += " expected, found";
+    for (const auto& [key, width] : found)
+      text += " " + UTF8Encode(key.first) + "/" + std::to_string(key.second) + "x" + std::to_string(width);
+    Fail("merged ranges differ from the model:" + text);
   }
 
   // Hidden rows and columns stay out of both ends: the block is the shown cells of the
@@ -1888,6 +2022,9 @@ class TGridWalk {
       static_cast<TStringGrid*>(G)->MoveRow(from, to);
     else
       G->MoveRows(from, to, 1);
+    // The record takes its unsort entry along: an unsort after the next sort goes back to the
+    // order from before the move.
+    FSortLeft = true;
     ExpectViewKept("move row");
     std::vector<String> now;
     for (int r = G->FixedRows(); r <= LastDataRow(); ++r) now.push_back(RowNameAt(r));
@@ -2340,6 +2477,9 @@ class TGridWalk {
         std::to_string(d) + (rtl ? ", right to left" : ", left to right"));
     std::vector<int> widths;
     for (int c = 0; c < G->ColCount(); ++c) widths.push_back(G->ColWidths(c));
+    // A press in the header row leaves the selection as it was; its release adds the selection's
+    // records to the flagged ones, as every left release does in the disjunct row mode.
+    const std::vector<String> selected = SelectedRecords();
     const TGridOptions options = G->Options();
     TGridOptions sizing = options;
     G->SetOptions(sizing << goColSizing);
@@ -2358,6 +2498,7 @@ class TGridWalk {
     G->OnEndColumnSize = nullptr;
     G->SetOptions(options);
     G->SetBiDiMode(bdLeftToRight);
+    if (FFlagsOn) FFlagged.insert(selected.begin(), selected.end());
     for (int c = 0; c < G->ColCount() && !FFailed; ++c) {
       if (c == d) continue;
       if (G->ColWidths(c) != widths[static_cast<size_t>(c)])
@@ -2582,9 +2723,13 @@ class TGridWalk {
     if (r >= from->RowCount() || d >= from->ColCount()) return;
     Log("select (" + std::to_string(d) + ", " + std::to_string(r) + ")" + (from == FPeer ? " in the peer" : ""));
     // The following grid keeps in step with the current cell's setters (as the keys and the
-    // mouse move it), not with a selection set as a whole.
+    // mouse move it), not with a selection set as a whole. This grid's row set, by the program
+    // or by following the peer's, flags the record it reaches beside the others.
+    const bool rowSetHere = from == G || (FPeer->SyncGrid()->SelectionRow() && r < G->RowCount());
+    const String reached = r < G->RowCount() ? RowNameAt(r) : String();
     from->SetCol(d);
     from->SetRow(r);
+    if (FFlagsOn && rowSetHere && IsRowName(reached)) FFlagged.insert(reached);
     if (from->SyncGrid()->SelectionRow() && r < to->RowCount() && to->Row() != r)
       Fail("the following grid's row is " + std::to_string(to->Row()) + ", not " + std::to_string(r));
     ExpectViewKept("select in a synchronised grid");
@@ -2606,7 +2751,8 @@ class TGridWalk {
     // (GRID_WALK_STRAY_FLAGS): no merge there.
     const bool flaggedRow = FFlagsOn && FFlagged.count(RowNameAt(r)) && !FStrayFlags;
     const bool merge = d > G->FixedCols() && r != G->Row() && !flaggedRow && Pick(0, 2) == 0 &&
-                       G->IsBaseCell(G->GetRealCol(d - 1), r) && !G->HasCheckBox(G->GetRealCol(d - 1), r);
+                       !G->IsMergedCell(G->GetRealCol(d - 1), r) && !G->IsMergedCell(real, r) &&
+                       !G->HasCheckBox(G->GetRealCol(d - 1), r);
     const int baseReal = merge ? G->GetRealCol(d - 1) : real;
     const String row = RowNameAt(r), column = ColNameAtReal(baseReal);
     TMouseActions* mouse = G->MouseActions();
@@ -2719,6 +2865,7 @@ class TGridWalk {
         // The grid's own move, as a person's drag ends in it; the plain grid's move is the raw
         // exchange of rows underneath, which no other grid repeats.
         G->MoveRow(from, to);
+        FSortLeft = true;  // the record takes its unsort entry along, as in MoveRow()
         expectAtEnd(false, expected, "a row move");
         break;
       }
@@ -2737,6 +2884,8 @@ class TGridWalk {
         if (r < 0 || r == G->Row()) break;
         Log("three grids in a chain: current row " + std::to_string(r));
         G->SetRow(r);
+        // The program's row set flags the record it reaches beside the others.
+        if (FFlagsOn) FFlagged.insert(RowNameAt(r));
         if (b->Row() != r || c->Row() != r)
           Fail("the current row " + std::to_string(r) + " of the first of three grids reached the others as " +
                std::to_string(b->Row()) + " and " + std::to_string(c->Row()));
@@ -3090,6 +3239,7 @@ class TGridWalk {
         it = it->first.second == FSubGroupedColumn ? stored.erase(it) : std::next(it);
     if (stored != expected) Fail("stored texts differ from the model" + Diff(expected, stored));
     ExpectFlags();
+    ExpectRanges();
     ExpectRecordMarks();
     ExpectKeptControls();
     if (FCheckBoxesByRecord) ExpectCheckBoxes();
@@ -3275,11 +3425,9 @@ class TGridWalk {
   const bool FRemoveNodeKeepingHidden = std::getenv("GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN") != nullptr;
   const bool FModifiedMarks = std::getenv("GRID_WALK_MODIFIED_MARKS") != nullptr;
   const bool FDisjunctCells = std::getenv("GRID_WALK_DISJUNCT_CELLS") != nullptr;
-  const bool FContractedNodes = std::getenv("GRID_WALK_CONTRACTED_NODES") != nullptr;
+  const bool FDeleteKeyFilterNodes = std::getenv("GRID_WALK_DELETE_KEY_FILTER_NODES") != nullptr;
   const bool FHiddenSubHeaders = std::getenv("GRID_WALK_HIDDEN_SUB_HEADERS") != nullptr;
-  const bool FEditorUnderRowMoves = std::getenv("GRID_WALK_EDITOR_UNDER_ROW_MOVES") != nullptr;
-  const bool FCutFlaggedNodes = std::getenv("GRID_WALK_CUT_FLAGGED_NODES") != nullptr;
-  const bool FRowCheckFooter = std::getenv("GRID_WALK_ROW_CHECK_FOOTER") != nullptr;
+  const bool FTornRanges = std::getenv("GRID_WALK_TORN_RANGES") != nullptr;
   TZozIvozedOrer* G;
   TZozIvozedOrer* FPeer;
   std::function<int(int, int)> FPick;
