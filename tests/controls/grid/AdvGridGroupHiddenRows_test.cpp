@@ -1,6 +1,7 @@
 // Grouping while records are hidden: every hidden record belongs to the group of its own key, so
 // once shown again it stands under that group's header, inside its node, and goes and comes
 // with it when the node closes and opens; ungrouping gives every record its key back.
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -101,6 +102,53 @@ TEST_F(AdvGridGroupHiddenRowsTest, AHiddenRecordStaysInTheGroupOfItsKey) {
     for (int r = 1; r < Grid->RowCount(); ++r) {
       const std::string record = UTF8Encode(Grid->GetGridCell(1, r)).substr(2);
       EXPECT_EQ(UTF8Encode(Grid->GetGridCell(2, r)), keyOf[record]) << "record " << record;
+    }
+  }
+}
+
+// Sub-grouped with a record hidden: the hidden record comes back under the sub-header of its own
+// sub-key, inside that sub-header's node, and ungrouping gives back its key and sub-key.
+// Known fault: SubGroup still counts a sub-group's span in display rows, so a hidden record lies
+// in no sub-group; run with GRID_WALK_KNOWN_FAULTS=1.
+TEST_F(AdvGridGroupHiddenRowsTest, AHiddenRecordStaysInTheSubGroupOfItsKey) {
+  if (std::getenv("GRID_WALK_KNOWN_FAULTS") == nullptr) GTEST_SKIP() << "GRID_WALK_KNOWN_FAULTS not set";
+  const std::vector<const char16_t*> keys = {u"A", u"A", u"A", u"A", u"B"};
+  const std::vector<const char16_t*> subKeys = {u"x", u"x", u"y", u"y", u"x"};
+  for (int hide = 1; hide <= 4; ++hide) {
+    SCOPED_TRACE("record " + std::to_string(hide) + " hidden");
+    Grid->UnGroup();
+    Grid->UnHideRowsAll();
+    Rows(keys);
+    for (int r = 1; r <= 5; ++r) Grid->SetGridCell(3, r, subKeys[static_cast<size_t>(r) - 1]);
+    Grid->HideRows(hide, hide);
+    Grid->Group(2);
+    Grid->SubGroup(2);  // the sub-keys' column, shown where the keys were
+    Check();
+    Grid->UnHideRowsAll();
+    Check();
+    // Each record under the sub-header of its sub-key; each sub-node spans up to the next node.
+    std::string subKey;
+    int records = 0;
+    for (int d = Grid->FixedRows(); d < Grid->RowCount(); ++d) {
+      if (Grid->IsNode(d)) {
+        subKey = UTF8Encode(Grid->GetGridCell(3, d));
+        int end = d + 1;
+        while (end < Grid->RowCount() && !Grid->IsNode(end)) ++end;
+        if (!subKey.empty()) EXPECT_EQ(Grid->GetNodeSpan(d), end - d) << "sub-header at " << d;
+        continue;
+      }
+      ++records;
+      const int record = std::stoi(UTF8Encode(Grid->GetGridCell(1, d)).substr(2));
+      EXPECT_EQ(subKey, UTF8Encode(String(subKeys[static_cast<size_t>(record) - 1]))) << "record " << record;
+    }
+    EXPECT_EQ(records, 5);
+    Grid->UnGroup();
+    Check();
+    ASSERT_EQ(Grid->RowCount(), 6);
+    for (int r = 1; r < Grid->RowCount(); ++r) {
+      const int record = std::stoi(UTF8Encode(Grid->GetGridCell(1, r)).substr(2));
+      EXPECT_EQ(Grid->GetGridCell(2, r), keys[static_cast<size_t>(record) - 1]) << "record " << record;
+      EXPECT_EQ(Grid->GetGridCell(3, r), subKeys[static_cast<size_t>(record) - 1]) << "record " << record;
     }
   }
 }
