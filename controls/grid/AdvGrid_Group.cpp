@@ -337,6 +337,7 @@ void TZozIvozedOrer::SubGroup(int ACol) {
           runValues.push_back(std::move(value));
         }
       }
+      const std::vector<int> runHidden = PlaceHiddenBySubKey(b, end, real);
       // From the last run up, so that each insertion leaves the runs above in place.
       for (size_t k = runStarts.size(); k-- > 0;) {
         const int start = runStarts[k];
@@ -351,7 +352,8 @@ void TZozIvozedOrer::SubGroup(int ACol) {
           KeepRecordText(FRecords.MarksAt(TDisplRow(r)), real, std::move(text));
           SetGridCell(real, r, String());
         }
-        AddNode(RealOf(TDisplRow(start)).Index, count + 1);
+        // A real span: the hidden records of the sub-group lie inside its node too.
+        AddNode(RealOf(TDisplRow(start)).Index, count + runHidden[k] + 1);
         TCellGraphic* node = NodeGraphic(start);
         // The sub-grouped real column names the sub-header's kind, whatever is hidden after.
         node->CellValue = real;
@@ -378,6 +380,78 @@ void TZozIvozedOrer::SubGroup(int ACol) {
   }
   FCellNode->SetExpandOne(expandOne);
   FocusCell(Col(), FixedRows());
+}
+
+// Before a group's rows b..end (shown) are sub-grouped by the real column, its hidden records go
+// next to the shown records of their own sub-key, never before a run's first shown record (the
+// sub-header goes in just above that one); a hidden record whose sub-key no shown record has goes
+// to the group's end, under no sub-header. Each hidden record keeps its own text by its record,
+// as the shown items do. Gives the number of hidden records each run of the shown rows took.
+std::vector<int> TZozIvozedOrer::PlaceHiddenBySubKey(int b, int end, int real) {
+  const int lowReal = b > FixedRows() ? RealOf(TDisplRow(b - 1)).Index : FixedRows() - 1;
+  const int highReal = end < RowCount() - FFixedFooters ? RealOf(TDisplRow(end)).Index : AllRowCount() - FFixedFooters;
+  std::vector<String> shownKeys;
+  std::vector<int> shownReal;
+  for (int r = b; r < end; ++r) {
+    shownKeys.push_back(GetCellText(real, r));
+    shownReal.push_back(RealOf(TDisplRow(r)).Index);
+  }
+  std::vector<TGridItem*> items;
+  std::vector<String> hiddenKeys;
+  std::vector<int> hiddenReal;
+  for (int i = 0; i < FHiddenRows.Count(); ++i) {
+    TGridItem* hidden = FHiddenRows.Items(i);
+    const TRealRow row(hidden->Idx());
+    if (row.Index <= lowReal || row.Index >= highReal || NodeGraphicOfReal(row) || IsSummaryOfReal(row)) continue;
+    items.push_back(hidden);
+    hiddenKeys.push_back(RawTextOfReal(real, row));
+    hiddenReal.push_back(row.Index);
+  }
+  std::vector<int> runHidden;
+  if (items.empty()) {
+    for (size_t i = 0; i < shownKeys.size(); ++i)
+      if (i == 0 || shownKeys[i] != shownKeys[i - 1]) runHidden.push_back(0);
+    return runHidden;
+  }
+  std::unordered_map<const TGridItem*, int> placed;
+  std::vector<int> leftOver;
+  int at = lowReal + 1;
+  for (const TGroupPlan& group : PlanGroups(shownKeys, shownReal, hiddenKeys, hiddenReal)) {
+    if (group.ShownCount == 0) {
+      for (const TGroupMember& member : group.Members) leftOver.push_back(member.Index);
+      continue;
+    }
+    std::vector<int> before;  // hidden records that stood before the run's first shown one
+    bool shownSeen = false;
+    int hiddenCount = 0;
+    for (const TGroupMember& member : group.Members) {
+      if (!member.Hidden) {
+        ++at;
+        if (!shownSeen)
+          for (int h : before) placed[items[static_cast<size_t>(h)]] = at++;
+        shownSeen = true;
+        continue;
+      }
+      ++hiddenCount;
+      if (shownSeen)
+        placed[items[static_cast<size_t>(member.Index)]] = at++;
+      else
+        before.push_back(member.Index);
+    }
+    runHidden.push_back(hiddenCount);
+  }
+  for (int h : leftOver) placed[items[static_cast<size_t>(h)]] = at++;
+  FRecords.RenumberHidden([&placed](const TGridItem& item) {
+    const auto it = placed.find(&item);
+    return it == placed.end() ? item.Idx() : it->second;
+  });
+  for (TGridItem* hidden : items) {
+    if (real >= hidden->Items()->Count()) continue;
+    KeepRecordText(hidden->Cells().Marks, real, hidden->Items()->Strings(real));
+    hidden->Items()->SetStrings(real, String());
+  }
+  if (HasCellControls()) UpdateCellControls(false);
+  return runHidden;
 }
 
 // Each sub-header of the column goes, and the items under it take back the texts they held
@@ -416,20 +490,22 @@ void TZozIvozedOrer::SubUnGroupReal(int real, int labelColumn) {
       }
     }
     String label;
-    int itemsEnd = 0;
+    // The end of the sub-header's items as a real row: its span counts hidden records too.
+    int itemsEndReal = 0;
     for (int a = FixedRows(); a < RowCount() - FFixedFooters;) {
       TCellGraphic* g = NodeGraphic(a);
       if (g && static_cast<int>(g->CellValue) == real) {
         const int items = GetNodeSpan(a) - 1;
+        const int headerReal = RealOf(TDisplRow(a)).Index;
         label = labelColumn < AllColCount() ? GetGridCell(labelColumn, a) : String();
         if (FGrouping->MergeHeader() && labelColumn < AllColCount()) SplitCells(labelColumn, a);
-        RemoveNodeChildRow(RealOf(TDisplRow(a)).Index);
-        itemsEnd = a + items;
+        RemoveNodeChildRow(headerReal);
+        itemsEndReal = headerReal + items;
         continue;
       }
       // A record put in under the sub-header takes its label; the items the sub-grouping took
       // a text from get their own back below.
-      if (a < itemsEnd && !g && !IsSummaryRow(a) && GetGridCell(real, a).empty())
+      if (RealOf(TDisplRow(a)).Index < itemsEndReal && !g && !IsSummaryRow(a) && GetGridCell(real, a).empty())
         SetGridCell(real, a, label);
       ++a;
     }

@@ -1,7 +1,6 @@
 // Grouping while records are hidden: every hidden record belongs to the group of its own key, so
 // once shown again it stands under that group's header, inside its node, and goes and comes
 // with it when the node closes and opens; ungrouping gives every record its key back.
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -108,10 +107,7 @@ TEST_F(AdvGridGroupHiddenRowsTest, AHiddenRecordStaysInTheGroupOfItsKey) {
 
 // Sub-grouped with a record hidden: the hidden record comes back under the sub-header of its own
 // sub-key, inside that sub-header's node, and ungrouping gives back its key and sub-key.
-// Known fault: SubGroup still counts a sub-group's span in display rows, so a hidden record lies
-// in no sub-group; run with GRID_WALK_KNOWN_FAULTS=1.
 TEST_F(AdvGridGroupHiddenRowsTest, AHiddenRecordStaysInTheSubGroupOfItsKey) {
-  if (std::getenv("GRID_WALK_KNOWN_FAULTS") == nullptr) GTEST_SKIP() << "GRID_WALK_KNOWN_FAULTS not set";
   const std::vector<const char16_t*> keys = {u"A", u"A", u"A", u"A", u"B"};
   const std::vector<const char16_t*> subKeys = {u"x", u"x", u"y", u"y", u"x"};
   for (int hide = 1; hide <= 4; ++hide) {
@@ -134,7 +130,9 @@ TEST_F(AdvGridGroupHiddenRowsTest, AHiddenRecordStaysInTheSubGroupOfItsKey) {
         subKey = UTF8Encode(Grid->GetGridCell(3, d));
         int end = d + 1;
         while (end < Grid->RowCount() && !Grid->IsNode(end)) ++end;
-        if (!subKey.empty()) EXPECT_EQ(Grid->GetNodeSpan(d), end - d) << "sub-header at " << d;
+        if (!subKey.empty()) {
+          EXPECT_EQ(Grid->GetNodeSpan(d), end - d) << "sub-header at " << d;
+        }
         continue;
       }
       ++records;
