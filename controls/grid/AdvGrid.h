@@ -1296,6 +1296,8 @@ class TZozIvozedOrer : public TBaseGrid {
   std::vector<TGroupRecord> FOuterGroups;
   // Takes away the sub-grouping of a real column whose labels stand in labelColumn.
   void SubUnGroupReal(int realColumn, int labelColumn);
+  // Places a group's hidden records by their sub-key before it is sub-grouped.
+  std::vector<int> PlaceHiddenBySubKey(int b, int end, int real);
   // Find.
   TFindParams FFindFlags;
   String FFindText;

@@ -4,14 +4,19 @@
 // summary row goes in with one batch insertion, and ungrouping takes them out with one batch
 // removal, so grouping many rows into many groups costs no more than moving each row once.
 #include <algorithm>
-#include <optional>
+#include <unordered_map>
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Check.h"
+#include "controls/grid/AdvGrid_GroupPlan.h"
 #include "controls/grid/GridUpdateScope.h"
 #include "platform/rtl/StringList.h"
 
 namespace {
+
+using AdvGridGroup::TGroupMember;
+using AdvGridGroup::TGroupPlan;
+using AdvGridGroup::PlanGroups;
 
 // The update bracket and the busy flag for a grouping; the flag is down again before the bracket
 // ends, whose footer calculation may run a program's handler.
@@ -124,27 +129,32 @@ void TZozIvozedOrer::Group(int ACol) {
     FSortSettings->SetColumn(real);
     QSort();
   }
-  // Runs of equal values; the first row always starts one ("no value yet" before it), and an
-  // empty text is a value like any other.
+  // The groups are made of records, shown and hidden alike: a hidden record has no display row
+  // but a key, and goes into the group of that key, so that it comes back under its own header.
   const int last = RowCount() - FFixedFooters - 1;
-  std::vector<int> starts;
-  std::vector<String> values;
-  std::optional<String> previous;
+  std::vector<String> shownKeys;
+  std::vector<int> shownReal;
   for (int b = first; b <= last; ++b) {
-    const String value = GetGridCell(real, b);
-    if (!previous || *previous != value) {
-      starts.push_back(b);
-      values.push_back(value);
-      previous = value;
-    }
+    shownKeys.push_back(GetGridCell(real, b));
+    shownReal.push_back(RealOf(TDisplRow(b)).Index);
   }
+  std::vector<TGridItem*> hiddenItems;
+  std::vector<String> hiddenKeys;
+  std::vector<int> hiddenReal;
+  const int lastReal = AllRowCount() - FFixedFooters - 1;
+  for (int i = 0; i < FHiddenRows.Count(); ++i) {
+    TGridItem* hidden = FHiddenRows.Items(i);
+    if (hidden->Idx() < first || hidden->Idx() > lastReal) continue;
+    hiddenItems.push_back(hidden);
+    hiddenKeys.push_back(RawTextOfReal(real, TRealRow(hidden->Idx())));
+    hiddenReal.push_back(hidden->Idx());
+  }
+  const std::vector<TGroupPlan> groups = PlanGroups(shownKeys, shownReal, hiddenKeys, hiddenReal);
   // Every record keeps its own key, hidden ones too: the column goes from all of them, and each
   // gets its own text back when the grouping goes, wherever it is by then.
   TakeRecordTexts(kOuterGrouping);
-  for (int b = first; b <= last; ++b) {
-    String text = GetGridCell(real, b);
-    KeepRecordText(FRecords.MarksAt(TDisplRow(b)), kOuterGrouping, std::move(text));
-  }
+  for (int b = first; b <= last; ++b)
+    KeepRecordText(FRecords.MarksAt(TDisplRow(b)), kOuterGrouping, shownKeys[static_cast<size_t>(b - first)]);
   for (int i = 0; i < FHiddenRows.Count(); ++i) {
     TGridItem* hidden = FHiddenRows.Items(i);
     if (real < hidden->Items()->Count())
@@ -152,30 +162,48 @@ void TZozIvozedOrer::Group(int ACol) {
   }
   const bool summary = FGrouping->Summary();
   const int perGroup = summary ? 2 : 1;
-  const int groups = static_cast<int>(starts.size());
-  auto endOf = [&](int k) { return k + 1 < groups ? starts[static_cast<size_t>(k) + 1] : last + 1; };
-  // Final places: group k's header stands before its items, its summary right after them.
+  // Final places: group k's header stands before its shown items, its summary right after them.
   std::vector<int> targets, headers, summaries;
-  for (int k = 0; k < groups; ++k) {
-    const int header = starts[static_cast<size_t>(k)] + k * perGroup;
+  int shownBefore = 0;
+  for (size_t k = 0; k < groups.size(); ++k) {
+    const int header = first + shownBefore + static_cast<int>(k) * perGroup;
     headers.push_back(header);
     targets.push_back(header);
     if (summary) {
-      const int row = endOf(k) + k * perGroup + 1;
-      summaries.push_back(row);
-      targets.push_back(row);
+      summaries.push_back(header + groups[k].ShownCount + 1);
+      targets.push_back(summaries.back());
     }
+    shownBefore += groups[k].ShownCount;
   }
   FRecords.Insert(AsDisplRows(targets));
+  if (!hiddenItems.empty()) {
+    // Each hidden record takes its real row inside its group; the shown rows keep their order.
+    std::unordered_map<const TGridItem*, int> placed;
+    int at = first;
+    for (const TGroupPlan& group : groups) {
+      ++at;
+      for (const TGroupMember& member : group.Members) {
+        if (member.Hidden) placed[hiddenItems[static_cast<size_t>(member.Index)]] = at;
+        ++at;
+      }
+      if (summary) ++at;
+    }
+    FRecords.RenumberHidden([&placed](const TGridItem& item) {
+      const auto it = placed.find(&item);
+      return it == placed.end() ? item.Idx() : it->second;
+    });
+    if (HasCellControls()) UpdateCellControls(false);
+  }
   const int label = GetRealCol(ACol == 1 ? 2 : 1);
-  for (int k = 0; k < groups; ++k) {
-    const int header = headers[static_cast<size_t>(k)];
-    SetGridCell(label, header, values[static_cast<size_t>(k)]);
-    AddNode(RealOf(TDisplRow(header)).Index, endOf(k) - starts[static_cast<size_t>(k)] + 1);
+  for (size_t k = 0; k < groups.size(); ++k) {
+    const int header = headers[k];
+    SetGridCell(label, header, groups[k].Key);
+    // A real span: the group's hidden records lie inside its node too.
+    AddNode(RealOf(TDisplRow(header)).Index, 1 + static_cast<int>(groups[k].Members.size()));
     if (!FGrouping->MergeHeader()) ColorGroupRow(header, true);
     if (summary) {
-      SetSummaryRow(RealOf(TDisplRow(summaries[static_cast<size_t>(k)])).Index);
-      if (!FGrouping->MergeSummary()) ColorGroupRow(summaries[static_cast<size_t>(k)], false);
+      SetSummaryRow(RealOf(TDisplRow(summaries[k])).Index);
+      if (!FGrouping->MergeSummary()) ColorGroupRow(summaries[k], false);
     }
   }
   // RemoveCols takes a real column: with hidden columns to the left, ACol would remove another.
@@ -309,6 +337,7 @@ void TZozIvozedOrer::SubGroup(int ACol) {
           runValues.push_back(std::move(value));
         }
       }
+      const std::vector<int> runHidden = PlaceHiddenBySubKey(b, end, real);
       // From the last run up, so that each insertion leaves the runs above in place.
       for (size_t k = runStarts.size(); k-- > 0;) {
         const int start = runStarts[k];
@@ -323,7 +352,8 @@ void TZozIvozedOrer::SubGroup(int ACol) {
           KeepRecordText(FRecords.MarksAt(TDisplRow(r)), real, std::move(text));
           SetGridCell(real, r, String());
         }
-        AddNode(RealOf(TDisplRow(start)).Index, count + 1);
+        // A real span: the hidden records of the sub-group lie inside its node too.
+        AddNode(RealOf(TDisplRow(start)).Index, count + runHidden[k] + 1);
         TCellGraphic* node = NodeGraphic(start);
         // The sub-grouped real column names the sub-header's kind, whatever is hidden after.
         node->CellValue = real;
@@ -350,6 +380,78 @@ void TZozIvozedOrer::SubGroup(int ACol) {
   }
   FCellNode->SetExpandOne(expandOne);
   FocusCell(Col(), FixedRows());
+}
+
+// Before a group's rows b..end (shown) are sub-grouped by the real column, its hidden records go
+// next to the shown records of their own sub-key, never before a run's first shown record (the
+// sub-header goes in just above that one); a hidden record whose sub-key no shown record has goes
+// to the group's end, under no sub-header. Each hidden record keeps its own text by its record,
+// as the shown items do. Gives the number of hidden records each run of the shown rows took.
+std::vector<int> TZozIvozedOrer::PlaceHiddenBySubKey(int b, int end, int real) {
+  const int lowReal = b > FixedRows() ? RealOf(TDisplRow(b - 1)).Index : FixedRows() - 1;
+  const int highReal = end < RowCount() - FFixedFooters ? RealOf(TDisplRow(end)).Index : AllRowCount() - FFixedFooters;
+  std::vector<String> shownKeys;
+  std::vector<int> shownReal;
+  for (int r = b; r < end; ++r) {
+    shownKeys.push_back(GetCellText(real, r));
+    shownReal.push_back(RealOf(TDisplRow(r)).Index);
+  }
+  std::vector<TGridItem*> items;
+  std::vector<String> hiddenKeys;
+  std::vector<int> hiddenReal;
+  for (int i = 0; i < FHiddenRows.Count(); ++i) {
+    TGridItem* hidden = FHiddenRows.Items(i);
+    const TRealRow row(hidden->Idx());
+    if (row.Index <= lowReal || row.Index >= highReal || NodeGraphicOfReal(row) || IsSummaryOfReal(row)) continue;
+    items.push_back(hidden);
+    hiddenKeys.push_back(RawTextOfReal(real, row));
+    hiddenReal.push_back(row.Index);
+  }
+  std::vector<int> runHidden;
+  if (items.empty()) {
+    for (size_t i = 0; i < shownKeys.size(); ++i)
+      if (i == 0 || shownKeys[i] != shownKeys[i - 1]) runHidden.push_back(0);
+    return runHidden;
+  }
+  std::unordered_map<const TGridItem*, int> placed;
+  std::vector<int> leftOver;
+  int at = lowReal + 1;
+  for (const TGroupPlan& group : PlanGroups(shownKeys, shownReal, hiddenKeys, hiddenReal)) {
+    if (group.ShownCount == 0) {
+      for (const TGroupMember& member : group.Members) leftOver.push_back(member.Index);
+      continue;
+    }
+    std::vector<int> before;  // hidden records that stood before the run's first shown one
+    bool shownSeen = false;
+    int hiddenCount = 0;
+    for (const TGroupMember& member : group.Members) {
+      if (!member.Hidden) {
+        ++at;
+        if (!shownSeen)
+          for (int h : before) placed[items[static_cast<size_t>(h)]] = at++;
+        shownSeen = true;
+        continue;
+      }
+      ++hiddenCount;
+      if (shownSeen)
+        placed[items[static_cast<size_t>(member.Index)]] = at++;
+      else
+        before.push_back(member.Index);
+    }
+    runHidden.push_back(hiddenCount);
+  }
+  for (int h : leftOver) placed[items[static_cast<size_t>(h)]] = at++;
+  FRecords.RenumberHidden([&placed](const TGridItem& item) {
+    const auto it = placed.find(&item);
+    return it == placed.end() ? item.Idx() : it->second;
+  });
+  for (TGridItem* hidden : items) {
+    if (real >= hidden->Items()->Count()) continue;
+    KeepRecordText(hidden->Cells().Marks, real, hidden->Items()->Strings(real));
+    hidden->Items()->SetStrings(real, String());
+  }
+  if (HasCellControls()) UpdateCellControls(false);
+  return runHidden;
 }
 
 // Each sub-header of the column goes, and the items under it take back the texts they held
@@ -388,20 +490,22 @@ void TZozIvozedOrer::SubUnGroupReal(int real, int labelColumn) {
       }
     }
     String label;
-    int itemsEnd = 0;
+    // The end of the sub-header's items as a real row: its span counts hidden records too.
+    int itemsEndReal = 0;
     for (int a = FixedRows(); a < RowCount() - FFixedFooters;) {
       TCellGraphic* g = NodeGraphic(a);
       if (g && static_cast<int>(g->CellValue) == real) {
         const int items = GetNodeSpan(a) - 1;
+        const int headerReal = RealOf(TDisplRow(a)).Index;
         label = labelColumn < AllColCount() ? GetGridCell(labelColumn, a) : String();
         if (FGrouping->MergeHeader() && labelColumn < AllColCount()) SplitCells(labelColumn, a);
-        RemoveNodeChildRow(RealOf(TDisplRow(a)).Index);
-        itemsEnd = a + items;
+        RemoveNodeChildRow(headerReal);
+        itemsEndReal = headerReal + items;
         continue;
       }
       // A record put in under the sub-header takes its label; the items the sub-grouping took
       // a text from get their own back below.
-      if (a < itemsEnd && !g && !IsSummaryRow(a) && GetGridCell(real, a).empty())
+      if (RealOf(TDisplRow(a)).Index < itemsEndReal && !g && !IsSummaryRow(a) && GetGridCell(real, a).empty())
         SetGridCell(real, a, label);
       ++a;
     }
