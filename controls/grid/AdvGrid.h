@@ -1726,6 +1726,8 @@ class TZozIvozedOrer : public TBaseGrid {
   // The flags present stamped 1, 2, ... in the order they were set, the counter after them: a
   // stamp shares its word with the flag bits and must stay below TRowMarks::kOrderLimit.
   void RenumberFlagStamps();
+  // Repaints the row a flag index names: where its record is shown, nowhere for a hidden one.
+  void RepaintFlagRow(int index);
   void PutRowFlags(const std::vector<std::pair<int, uint32_t>>& flags);
   // A text a grouping took from the record whose marks these are, kept in its extras (a
   // grouping keeps one text a record).

@@ -136,7 +136,7 @@ String TZozIvozedOrer::CellsToText(const TGridRect& cells, bool selectedOnly) {
   const bool disjunctCols = FMouseActions->DisjunctColSelect();
   const auto rowTakesPart = [&](int r) {
     if (!selectedOnly || !disjunctRows || disjunctCols) return true;
-    return GetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(r) : r);
+    return GetRowSelect(FlagRowOf(TDisplRow(r)));
   };
   const auto colTakesPart = [&](int c) { return !selectedOnly || !disjunctCols || GetColSelect(c); };
   const bool wholeRows = cells.Top <= FixedRows() && cells.Bottom >= RowCount() - FFixedFooters - 1;
@@ -219,9 +219,8 @@ void TZozIvozedOrer::CutToClipboard() {
   const TGridRect copied = GetSelection();
   if (FMouseActions->DisjunctRowSelect()) {
     // Persistent marks belong to real rows: the rows cleared are the ones the copy took.
-    const bool persistent = FMouseActions->RowSelectPersistent();
     for (int r = FixedRows(); r < RowCount(); ++r)
-      if (GetRowSelect(persistent ? RealRowIndex(r) : r)) {
+      if (GetRowSelect(FlagRowOf(TDisplRow(r)))) {
         ClearRowKeepingNodes(r);
         if (FShowModified->Enabled()) SetRowModified(r, true);
       }

@@ -160,7 +160,7 @@ TCellGraphic* TZozIvozedOrer::SharedRowCheckGraphic(int ARow) {
     g->CellBoolean = rows > 0 && selected == rows;
     g->CellAngle = selected > 0 && selected < rows ? 1 : 0;
   } else {
-    g->CellBoolean = GetRowSelect(FlagRowOf(ARow));
+    g->CellBoolean = GetRowSelect(FlagRowOf(TDisplRow(ARow)));
     g->CellAngle = 0;
   }
   return g;
@@ -318,7 +318,7 @@ bool TZozIvozedOrer::GetCheckBoxState(int ACol, int ARow, bool& state) {
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
   const TCellType type = GetCellType(ACol, ARow);
   if (type == TCellType::ctRowCheckBox && ACol == 0) {
-    state = GetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow);
+    state = GetRowSelect(FlagRowOf(TDisplRow(ARow)));
     return true;
   }
   if (!g) return false;
@@ -343,7 +343,7 @@ bool TZozIvozedOrer::GetCheckBoxState(int ACol, int ARow, bool& state) {
 bool TZozIvozedOrer::SetCheckBoxState(int ACol, int ARow, bool state) {
   const TCellType type = GetCellType(ACol, ARow);
   if (type == TCellType::ctRowCheckBox && ACol == 0) {
-    SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow, state);
+    SetRowSelect(FlagRowOf(TDisplRow(ARow)), state);
     return true;
   }
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
@@ -373,7 +373,8 @@ bool TZozIvozedOrer::SetCheckBoxState(int ACol, int ARow, bool state) {
 }
 
 bool TZozIvozedOrer::SetRealRowCheckState(int ACol, int ARealRow, bool state) {
-  TGridItem* item = FHiddenRows.Find(ARealRow);
+  const TRealRow real(ARealRow);
+  TGridItem* item = FHiddenRows.Find(real.Index);
   TCellGraphic* g = nullptr;
   if (item && ACol >= 0 && ACol < item->Items()->Count()) {
     auto* props = dynamic_cast<TCellProperties*>(item->Items()->Objects(ACol));
@@ -382,19 +383,19 @@ bool TZozIvozedOrer::SetRealRowCheckState(int ACol, int ARealRow, bool state) {
   const bool rowCheckBox =
       ACol == 0 && (FMouseActions->HotmailRowSelect() ||
                     (item ? g && g->CellType == TCellType::ctRowCheckBox
-                          : GetCellType(0, DisplRowIndex(ARealRow)) == TCellType::ctRowCheckBox));
+                          : GetCellType(0, DisplOf(real).Index) == TCellType::ctRowCheckBox));
   if (rowCheckBox) {
     // The box is its row's selection flag: persistent flags are kept by real row, hidden rows
     // too; otherwise by shown row, and a hidden row holds none.
     if (FMouseActions->RowSelectPersistent()) {
-      SetRowSelect(ARealRow, state);
+      SetRowSelect(real.Index, state);
       return true;
     }
     if (item) return false;
-    SetRowSelect(DisplRowIndex(ARealRow), state);
+    SetRowSelect(DisplOf(real).Index, state);
     return true;
   }
-  if (!item) return SetCheckBoxState(ACol, DisplRowIndex(ARealRow), state);
+  if (!item) return SetCheckBoxState(ACol, DisplOf(real).Index, state);
   TStrings* cells = item->Items();
   if (!g) return false;
   switch (g->CellType) {
@@ -406,7 +407,7 @@ bool TZozIvozedOrer::SetRealRowCheckState(int ACol, int ARealRow, bool state) {
       return true;
     case TCellType::ctDataCheckBox:
     case TCellType::ctVirtCheckBox: {
-      const int displRow = DisplRowIndex(ARealRow);
+      const int displRow = DisplOf(real).Index;
       String text = state ? CheckTrue : CheckFalse;
       if (state)
         GetCheckTrue(ACol, displRow, text);
@@ -476,7 +477,7 @@ bool TZozIvozedOrer::ToggleCheckBox(int ACol, int ARow, bool checkEditing) {
       // A data check box keeps its state in its text: the record holds that text.
       if (g->CellType == TCellType::ctRowCheckBox && ACol == 0) {
         // The row's flag belongs to the record shown here, which persistent flags track.
-        const int flagRow = FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow;
+        const int flagRow = FlagRowOf(TDisplRow(ARow));
         checked = !GetRowSelect(flagRow);
         SetRowSelect(flagRow, checked);
         break;
@@ -493,21 +494,21 @@ bool TZozIvozedOrer::ToggleCheckBox(int ACol, int ARow, bool checkEditing) {
   // Group auto-check. A group's span counts real rows, those that contracted nodes or filters
   // hid inside it too, so the group is walked by real row.
   if (FGrouping->AutoCheckGroup() && ARow >= FixedRows()) {
-    const int allRows = AllRowCount();
+    const TRealRow allRows(AllRowCount());
     if (nodeRow) {
-      const int head = RealRowIndex(ARow);
+      const TRealRow head = RealOf(TDisplRow(ARow));
       const int span = GetNodeSpan(ARow);
-      for (int r = head + 1; r < head + span && r < allRows; ++r)
-        SetRealRowCheckState(ACol, r, checked);
+      for (TRealRow r = head + 1; r < head + span && r < allRows; r = r + 1)
+        SetRealRowCheckState(ACol, r.Index, checked);
     } else {
       const int parent = GetParentNodeRow(ARow);
       if (parent >= 0) {
-        const int head = RealRowIndex(parent);
+        const TRealRow head = RealOf(TDisplRow(parent));
         const int span = GetNodeSpan(parent);
         bool first = false, any = false, differ = false;
-        for (int r = head + 1; r < head + span && r < allRows; ++r) {
+        for (TRealRow r = head + 1; r < head + span && r < allRows; r = r + 1) {
           uint8_t state = 0;
-          if (!GetRealRowCheckState(ACol, r, state)) continue;
+          if (!GetRealRowCheckState(ACol, r.Index, state)) continue;
           const bool s = state == 1;
           if (!any) first = s;
           differ = differ || (any && s != first);

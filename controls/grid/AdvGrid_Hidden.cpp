@@ -58,10 +58,10 @@ void TZozIvozedOrer::HideRows(int fromRow, int toRow) {
   TGridCheckScope check(this, "HideRows");
   fromRow = std::max(fromRow, 0);
   toRow = std::min(toRow, AllRowCount() - 1);
-  std::vector<int> rows;
-  for (int r = fromRow; r <= toRow; ++r)
-    if (!FHiddenRows.Find(r)) rows.push_back(DisplRowIndex(r));
-  FRecords.Hide(AsDisplRows(rows), THiddenOrigin::hoRange, 0);
+  std::vector<TDisplRow> rows;
+  for (TRealRow r(fromRow); r <= TRealRow(toRow); r = r + 1)
+    if (!FHiddenRows.Find(r.Index)) rows.push_back(DisplOf(r));
+  FRecords.Hide(std::move(rows), THiddenOrigin::hoRange, 0);
 }
 
 void TZozIvozedOrer::UnHideRows(int fromRow, int toRow) {

@@ -260,7 +260,7 @@ bool TZozIvozedOrer::PressNode(int ACol, int ARow, int X, int Y) {
   }
   if (OnMouseDown) OnMouseDown(this, mbLeft, PressShift(), X, Y);
   if (OnClickCell) OnClickCell(this, ARow, ACol);
-  const int realRow = RealRowIndex(ARow);
+  const int realRow = RealOf(TDisplRow(ARow)).Index;
   bool allow = true;
   if (GetNodeState(ARow)) {
     if (OnBeforeExpandNode) OnBeforeExpandNode(this, ARow, realRow, allow);
@@ -338,7 +338,7 @@ bool TZozIvozedOrer::PressDisjunct(int ACol, int ARow, TMessage& message) {
       return true;
     }
     if (ctrl || FMouseActions->DisjunctRowSelectNoCtrl()) {
-      const int flagRow = FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow;
+      const int flagRow = FlagRowOf(TDisplRow(ARow));
       if (GetRowSelect(flagRow)) FDeselectOnRelease = true;
     } else {
       if (!KeyIsDown(VK_MENU)) ClearRowSelect();
@@ -587,7 +587,7 @@ bool TZozIvozedOrer::PressCheckBox(int ACol, int ARow, int X, int Y) {
   if (ARow < FixedRows() && FMouseActions->CheckAllCheck() && !radio) {
     for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r)
       if (hotmail)
-        SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(r) : r, state);
+        SetRowSelect(FlagRowOf(TDisplRow(r)), state);
       else if (HasCheckBox(real, r))
         SetCheckBoxState(real, r, state);
     Invalidate();

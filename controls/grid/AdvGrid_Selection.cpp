@@ -8,20 +8,15 @@
 
 // --- Rows -----------------------------------------------------------------------------------------
 
-namespace {
-
 // A persistent flag is kept by real row: the row to repaint is where its record is shown, and
 // a hidden record has none.
-void RepaintFlagRow(TZozIvozedOrer& grid, int index) {
-  if (!grid.MouseActions()->RowSelectPersistent() || grid.AllRowCount() == grid.RowCount()) {
-    grid.RepaintRow(index);
+void TZozIvozedOrer::RepaintFlagRow(int index) {
+  if (!FMouseActions->RowSelectPersistent() || AllRowCount() == RowCount()) {
+    RepaintRow(index);
     return;
   }
-  if (index < grid.AllRowCount() && !grid.IsHiddenRow(index))
-    grid.RepaintRow(grid.DisplRowIndex(index));
+  if (index < AllRowCount() && !IsHiddenRow(index)) RepaintRow(DisplOf(TRealRow(index)).Index);
 }
-
-}  // namespace
 
 void TZozIvozedOrer::RenumberFlagStamps() {
   std::vector<std::pair<uint32_t, TRowMarks*>> flagged;
@@ -82,14 +77,14 @@ void TZozIvozedOrer::SetRowSelect(int ARow, bool value) {
   RowFlagsChanged();
   if (value) {
     if (!stored) {
-      RepaintFlagRow(*this, ARow);
+      RepaintFlagRow(ARow);
       marks.Bits |= kRecordFlagged;
       if (FFlagStamp + 1 >= TRowMarks::kOrderLimit) RenumberFlagStamps();
       marks.Order = ++FFlagStamp;
       FRowFlagsUsed = true;
     }
   } else if (stored) {
-    RepaintFlagRow(*this, ARow);
+    RepaintFlagRow(ARow);
     marks.Bits &= ~kRecordFlagged;
   }
   if (change && OnRowDisjunctSelected) OnRowDisjunctSelected(this, ARow);
@@ -100,7 +95,7 @@ void TZozIvozedOrer::ClearRowSelect() {
   ForEachFlagMarks([this](int index, TRowMarks& marks) {
     if ((marks.Bits & kRecordFlagged) == 0) return;
     marks.Bits &= ~kRecordFlagged;
-    RepaintFlagRow(*this, index);
+    RepaintFlagRow(index);
   });
   FRowFlagsUsed = false;
   RowFlagsChanged();
@@ -112,10 +107,9 @@ void TZozIvozedOrer::SelectToRowSelect(bool clearOthers) {
   const int top = std::min(sel.Top, sel.Bottom);
   int bottom = std::max(sel.Top, sel.Bottom);
   if (bottom >= RowCount() - FFixedFooters) bottom = RowCount() - FFixedFooters - 1;
-  const bool persistent = FMouseActions->RowSelectPersistent();
   for (int r = FixedRows(); r < RowCount(); ++r) {
     const bool inside = r >= top && r <= bottom;
-    if (clearOthers || inside) SetRowSelect(persistent ? RealRowIndex(r) : r, inside);
+    if (clearOthers || inside) SetRowSelect(FlagRowOf(TDisplRow(r)), inside);
   }
   if (FHiddenRows.Count() > 0) Invalidate();
 }
@@ -227,7 +221,7 @@ bool TZozIvozedOrer::IsSelected(int ACol, int ARow) {
   if (ARow < FixedRows() || ACol < FixedCols()) return false;
   if (FMouseActions->DisjunctCellSelect()) return GetCellSelect(ACol, ARow);
   if (FMouseActions->DisjunctRowSelect())
-    return GetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow);
+    return GetRowSelect(FlagRowOf(TDisplRow(ARow)));
   if (FMouseActions->DisjunctColSelect()) return GetColSelect(ACol);
   if (SelectionHidden()) return false;
   return GetSelection().Contains(ACol, ARow);
