@@ -1263,7 +1263,6 @@ class TZozIvozedOrer : public TBaseGrid {
   // The real row of the innermost node whose block holds the real row (the row itself not
   // counted), hidden node rows too; -1 when none.
   TRealRow ParentNodeOfReal(TRealRow row);
-  int ParentNodeOfReal(int realRow) { return ParentNodeOfReal(TRealRow(realRow)).Index; }
   // The node at nodeReal and every node holding it grow or shrink by delta rows; the shown ones
   // are expanded.
   void ResizeNodesHolding(TRealRow nodeReal, int delta);
@@ -1688,8 +1687,7 @@ class TZozIvozedOrer : public TBaseGrid {
   TDisplRow DisplOf(TRealRow row) const { return FRecords.DisplOf(row); }
   // The index a shown row's flag is kept by: its record's real row with persistent flags, the
   // display row itself without.
-  int FlagRowOf(int displRow) const;
-  int FlagRowOf(TDisplRow row) const { return FlagRowOf(row.Index); }
+  int FlagRowOf(TDisplRow row) const;
   // The bits of a record's marks (TRowMarks::Bits), kept in its row's storage, shown or hidden.
   static constexpr uint32_t kRecordDisabled = 1u << 0;
   static constexpr uint32_t kRecordModified = 1u << 1;
@@ -1708,15 +1706,15 @@ class TZozIvozedOrer : public TBaseGrid {
   // first when it is shown and not stored yet.
   TRowMarks* FindRecordMarks(TRealRow row) const { return FRecords.FindRecordMarks(row); }
   TRowMarks& RecordMarksAt(TRealRow row) { return FRecords.RecordMarksAt(row); }
-  TRowMarks* FindRecordMarks(int real) const;
-  TRowMarks& RecordMarksAt(int real);
+  TRowMarks& RecordMarksAt(int real) { return RecordMarksAt(TRealRow(real)); }
   // Every stored record's marks, shown and hidden, by real row in rising order (stored rows past
   // the count too).
   void ForEachRecordMarks(const std::function<void(int real, TRowMarks& marks)>& visit) const;
   // The disjunct cells by real row, taken off their records; put back where they were, for an
   // operation that moves records but keeps the selection in place.
-  std::vector<std::pair<int, std::vector<int>>> TakeDisjunctCells();
-  void PutDisjunctCells(std::vector<std::pair<int, std::vector<int>>>&& cells);
+  using TDisjunctCellsByRecord = std::vector<std::pair<TRealRow, std::vector<int>>>;
+  TDisjunctCellsByRecord TakeDisjunctCells();
+  void PutDisjunctCells(TDisjunctCellsByRecord&& cells);
   // The cells of a range of shown rows join the disjunct cells (all but the one given) or leave them.
   void ListDisjunctRange(const TGridRect& range, int exceptCol, int exceptRow);
   void UnlistDisjunctRange(const TGridRect& range);
@@ -1733,7 +1731,7 @@ class TZozIvozedOrer : public TBaseGrid {
   // grouping keeps one text a record).
   void KeepRecordText(TRowMarks& marks, int grouping, String text);
   // The texts the grouping took, by real row, taken off their records.
-  std::vector<std::pair<int, String>> TakeRecordTexts(int grouping);
+  std::vector<std::pair<TRealRow, String>> TakeRecordTexts(int grouping);
   // Every record forgets the texts groupings took.
   void DropRecordTexts();
   // Gives every record the grouping took a text from, shown or hidden, that text back in the

@@ -358,7 +358,7 @@ void TZozIvozedOrer::AdvanceAfterEdit(int ACol, int ARow, bool showEditor, bool 
   }
   if (FMouseActions->DisjunctRowSelect()) {
     ClearRowSelect();
-    SetRowSelect(FlagRowOf(Row()), true);
+    SetRowSelect(FlagRowOf(TDisplRow(Row())), true);
   }
 }
 

@@ -88,8 +88,8 @@ void TZozIvozedOrer::InsertRows(int ARow, int ACount, bool adjustControls) {
 
 void TZozIvozedOrer::InsertRowsInternal(int ARow, int ACount, bool adjustControls) {
   if (ACount <= 0 || ARow < 0 || ARow > RowCount()) return;
-  InsertRowsAtReal(ARow, ARow < RowCount() ? RealRowIndex(ARow) : AllRowCount(), ACount,
-                   adjustControls);
+  const TRealRow realAt = ARow < RowCount() ? RealOf(TDisplRow(ARow)) : TRealRow(AllRowCount());
+  InsertRowsAtReal(ARow, realAt.Index, ACount, adjustControls);
 }
 
 // The new rows stand at display row ARow and real row realAt: the hidden rows from realAt on move
@@ -133,13 +133,14 @@ void TZozIvozedOrer::InsertRowsAtReal(int ARow, int realAt, int ACount, bool adj
 bool TZozIvozedOrer::InsertRowAt(int ARow) {
   if (ARow < 0 || ARow > AllRowCount() || (ARow < AllRowCount() && IsHiddenRow(ARow)))
     return false;
-  const int displ = DisplRowIndex(ARow);
+  const TRealRow real(ARow);
+  const int displ = DisplOf(real).Index;
   if (FNodeRowCount == 0) {
     InsertRows(displ, 1, true);
     return true;
   }
   // Blocks are read by real rows: a node row hidden on its own still holds its shown children.
-  if (displ >= RowCount() || (!IsNode(displ) && ParentNodeOfReal(ARow) < 0))
+  if (displ >= RowCount() || (!IsNode(displ) && ParentNodeOfReal(real).Index < 0))
     InsertPlainRow(ARow);
   else
     InsertNodeChildRow(ARow, 0);
@@ -296,9 +297,10 @@ void TZozIvozedOrer::RemoveRowsKeepHidden(int ARow, int ACount) {
 // ARow is the record's real row, as for InsertRowAt; a hidden record is not removed.
 bool TZozIvozedOrer::DeleteRowAt(int ARow) {
   if (ARow < 0 || ARow >= AllRowCount() || IsHiddenRow(ARow)) return false;
-  const int displ = DisplRowIndex(ARow);
+  const TRealRow real(ARow);
+  const int displ = DisplOf(real).Index;
   if (FNodeRowCount > 0) {
-    if (!IsNode(displ) && ParentNodeOfReal(ARow) < 0)
+    if (!IsNode(displ) && ParentNodeOfReal(real).Index < 0)
       RemovePlainRow(displ);
     else
       RemoveNodeChildRow(ARow);
@@ -316,9 +318,8 @@ void TZozIvozedOrer::RemoveSelectedRows() {
   TGridCheckScope check(this, "RemoveSelectedRows");
   TGridUpdateScope lock(this);
   if (FMouseActions->DisjunctRowSelect()) {
-    const bool persistent = FMouseActions->RowSelectPersistent();
     for (int r = RowCount() - FFixedFooters - 1; r >= FixedRows(); --r)
-      if (RowSelectFlag(persistent ? RealRowIndex(r) : r)) RemoveRows(r, 1);
+      if (RowSelectFlag(FlagRowOf(TDisplRow(r)))) RemoveRows(r, 1);
     ClearRowSelect();
     return;
   }
@@ -331,9 +332,8 @@ void TZozIvozedOrer::ClearSelectedCells() {
   TGridCheckScope check(this, "ClearSelectedCells");
   if (FMouseActions->DisjunctRowSelect()) {
     // Persistent marks belong to real rows, as in RemoveSelectedRows.
-    const bool persistent = FMouseActions->RowSelectPersistent();
     for (int r = FixedRows(); r < RowCount(); ++r)
-      if (RowSelectFlag(persistent ? RealRowIndex(r) : r)) ClearRowKeepingNodes(r);
+      if (RowSelectFlag(FlagRowOf(TDisplRow(r)))) ClearRowKeepingNodes(r);
   } else {
     // The selection is in display columns: with columns hidden, the cells it shows are those
     // of other real columns.

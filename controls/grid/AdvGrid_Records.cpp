@@ -7,26 +7,18 @@
 #include "controls/grid/AdvGrid.h"
 #include "platform/ui/Controls.h"
 
-int TZozIvozedOrer::FlagRowOf(int displRow) const {
-  return FMouseActions->RowSelectPersistent() ? RealRowIndex(displRow) : displRow;
-}
-
-TStringGrid::TRowMarks* TZozIvozedOrer::FindRecordMarks(int real) const {
-  return FRecords.FindRecordMarks(TRealRow(real));
-}
-
-TStringGrid::TRowMarks& TZozIvozedOrer::RecordMarksAt(int real) {
-  return FRecords.RecordMarksAt(TRealRow(real));
+int TZozIvozedOrer::FlagRowOf(TDisplRow row) const {
+  return FMouseActions->RowSelectPersistent() ? RealOf(row).Index : row.Index;
 }
 
 TStringGrid::TRowMarks* TZozIvozedOrer::FindFlagMarks(int index) const {
   if (index < 0) return nullptr;
   if (!FMouseActions->RowSelectPersistent()) return FRecords.FindMarks(TDisplRow(index));
-  return FindRecordMarks(index);
+  return FindRecordMarks(TRealRow(index));
 }
 
 TStringGrid::TRowMarks& TZozIvozedOrer::FlagMarksAt(int index) {
-  if (FMouseActions->RowSelectPersistent()) return RecordMarksAt(index);
+  if (FMouseActions->RowSelectPersistent()) return RecordMarksAt(TRealRow(index));
   return FRecords.MarksAt(TDisplRow(index));
 }
 
@@ -44,9 +36,9 @@ void TZozIvozedOrer::ForEachRecordMarks(
   FRecords.ForEachRecordMarks([&visit](TRealRow row, TRowMarks& marks) { visit(row.Index, marks); });
 }
 
-std::vector<std::pair<int, std::vector<int>>> TZozIvozedOrer::TakeDisjunctCells() {
-  std::vector<std::pair<int, std::vector<int>>> cells;
-  ForEachRecordMarks([&cells](int real, TRowMarks& marks) {
+TZozIvozedOrer::TDisjunctCellsByRecord TZozIvozedOrer::TakeDisjunctCells() {
+  TDisjunctCellsByRecord cells;
+  FRecords.ForEachRecordMarks([&cells](TRealRow real, TRowMarks& marks) {
     TRecordExtras* extras = recordextras::Find(marks);
     if (!extras || extras->DisjunctCols.empty()) return;
     cells.emplace_back(real, std::move(extras->DisjunctCols));
@@ -56,7 +48,7 @@ std::vector<std::pair<int, std::vector<int>>> TZozIvozedOrer::TakeDisjunctCells(
   return cells;
 }
 
-void TZozIvozedOrer::PutDisjunctCells(std::vector<std::pair<int, std::vector<int>>>&& cells) {
+void TZozIvozedOrer::PutDisjunctCells(TDisjunctCellsByRecord&& cells) {
   for (auto& [real, cols] : cells) recordextras::At(RecordMarksAt(real)).DisjunctCols = std::move(cols);
 }
 
@@ -91,9 +83,9 @@ void TZozIvozedOrer::KeepRecordText(TRowMarks& marks, int grouping, String text)
   texts.emplace_back(grouping, std::move(text));
 }
 
-std::vector<std::pair<int, String>> TZozIvozedOrer::TakeRecordTexts(int grouping) {
-  std::vector<std::pair<int, String>> taken;
-  ForEachRecordMarks([&taken, grouping](int real, TRowMarks& marks) {
+std::vector<std::pair<TRealRow, String>> TZozIvozedOrer::TakeRecordTexts(int grouping) {
+  std::vector<std::pair<TRealRow, String>> taken;
+  FRecords.ForEachRecordMarks([&taken, grouping](TRealRow real, TRowMarks& marks) {
     TRecordExtras* extras = recordextras::Find(marks);
     if (!extras) return;
     auto& texts = extras->GroupTexts;
@@ -119,11 +111,11 @@ void TZozIvozedOrer::DropRecordTexts() {
 void TZozIvozedOrer::GiveRecordTextsBack(int grouping, int realColumn) {
   // Taken off first: writing a shown cell may store its row and move the others' storage.
   for (auto& [real, text] : TakeRecordTexts(grouping)) {
-    if (real >= AllRowCount() || realColumn < 0) continue;
-    if (TGridItem* hidden = FHiddenRows.Find(real)) {
+    if (real.Index >= AllRowCount() || realColumn < 0) continue;
+    if (TGridItem* hidden = FHiddenRows.Find(real.Index)) {
       if (realColumn < hidden->Items()->Count()) hidden->Items()->SetStrings(realColumn, text);
     } else if (realColumn < AllColCount()) {
-      SetGridCell(realColumn, DisplRowIndex(real), text);
+      SetGridCell(realColumn, DisplOf(real).Index, text);
     }
   }
 }

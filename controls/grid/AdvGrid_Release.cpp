@@ -183,7 +183,7 @@ bool TZozIvozedOrer::ReleaseOleDrag(int ACol, int ARow, TShiftState shift, int X
   const bool ctrl = shift.Contains(ssCtrl);
   if (FMouseActions->DisjunctRowSelect()) {
     if (ctrl || FMouseActions->DisjunctRowSelectNoCtrl()) {
-      const int flagRow = FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow;
+      const int flagRow = FlagRowOf(TDisplRow(ARow));
       SetRowSelect(flagRow, !GetRowSelect(flagRow));
       FDeselectOnRelease = false;
       if (OnMouseUp) OnMouseUp(this, mbLeft, TShiftState{ssCtrl}, X, Y);
@@ -236,7 +236,7 @@ void TZozIvozedOrer::ReleaseDisjunct(int ACol, int ARow) {
     const bool hotmail = ACol == 0 && FMouseActions->HotmailRowSelect();
     if (!onCell || !((ACol == 0 && IsNode(ARow)) || hotmail)) SelectToRowSelect(false);
     if (deselect && onCell && ARow >= FixedRows() && ARow < RowCount() - FFixedFooters) {
-      SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow, false);
+      SetRowSelect(FlagRowOf(TDisplRow(ARow)), false);
       // The selection still holds the row just taken out: leaving the grid must not put it back.
       FSelectionChangedMark = false;
     }
@@ -254,11 +254,11 @@ void TZozIvozedOrer::ReleaseDisjunct(int ACol, int ARow) {
 // selection from the header down over the group. The span counts the group's records, hidden ones
 // too: its last shown row is the last whose record lies inside the span.
 void TZozIvozedOrer::SelectGroupRows(int nodeRow) {
-  const int lastReal = RealRowIndex(nodeRow) + GetNodeSpan(nodeRow) - 1;
+  const TRealRow lastReal = RealOf(TDisplRow(nodeRow)) + GetNodeSpan(nodeRow) - 1;
   int last = nodeRow;
-  while (last + 1 < RowCount() && RealRowIndex(last + 1) <= lastReal) ++last;
+  while (last + 1 < RowCount() && RealOf(TDisplRow(last + 1)) <= lastReal) ++last;
   if (FMouseActions->DisjunctRowSelect()) {
-    for (int r = nodeRow + 1; r <= last; ++r) SetRowSelect(FlagRowOf(r), true);
+    for (int r = nodeRow + 1; r <= last; ++r) SetRowSelect(FlagRowOf(TDisplRow(r)), true);
     return;
   }
   TGridRect range = Selection();
@@ -474,7 +474,7 @@ void TZozIvozedOrer::SelectOnRightPress(int ACol, int ARow, int X, int Y) {
   }
   if (!FMouseActions->DisjunctRowSelect()) return;
   // Flags kept across hiding belong to the real row.
-  const int flagRow = FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow;
+  const int flagRow = FlagRowOf(TDisplRow(ARow));
   if (KeyboardShift().Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl()) {
     SetRowSelect(flagRow, !GetRowSelect(flagRow));
   } else if (GetRowSelectCount() > 1 && PopupMenu()) {

@@ -323,8 +323,8 @@ void TZozIvozedOrer::ApplyRowOrder(int first, const std::vector<int>& order, boo
     const bool keepsSelection = !movesSelection && !gFlagsHeld;
     const std::vector<std::pair<int, uint32_t>> keptFlags =
         keepsSelection ? TakeRowFlags() : std::vector<std::pair<int, uint32_t>>();
-    std::vector<std::pair<int, std::vector<int>>> keptCells =
-        keepsSelection ? TakeDisjunctCells() : std::vector<std::pair<int, std::vector<int>>>();
+    TDisjunctCellsByRecord keptCells =
+        keepsSelection ? TakeDisjunctCells() : TDisjunctCellsByRecord();
     FRecords.Reorder(TDisplRow(first), order);
     // The rows' marks (flags and disjunct cells included) went with their storage; a sort that
     // keeps the selection in place puts them back where they stood.
@@ -463,12 +463,12 @@ void TZozIvozedOrer::QUnSort() {
   // ordered, the shown ones by display row, the hidden ones by a new real index.
   bool hiddenEntries = true;
   for (int k = 0; k < FHiddenRows.Count(); ++k) hiddenEntries &= FHiddenRows.Items(k)->Cells().Marks.Origin >= 0;
-  struct TRealRow {
+  struct TRecordEntry {
     int Entry;
     int DisplRow;  // -1 for a hidden row
     TGridItem* Item;
   };
-  std::vector<TRealRow> rows;
+  std::vector<TRecordEntry> rows;
   rows.reserve(static_cast<size_t>(AllRowCount()));
   int hidden = 0;
   for (int d = 0; d < RowCount(); ++d) {
@@ -492,7 +492,7 @@ void TZozIvozedOrer::QUnSort() {
   order.reserve(static_cast<size_t>(RowCount()));
   std::unordered_map<const TGridItem*, int> newIdx;
   for (size_t p = 0; p < sorted.size(); ++p) {
-    const TRealRow& row = rows[static_cast<size_t>(sorted[p])];
+    const TRecordEntry& row = rows[static_cast<size_t>(sorted[p])];
     if (row.Item)
       newIdx[row.Item] = static_cast<int>(p);
     else
@@ -511,8 +511,8 @@ void TZozIvozedOrer::QUnSort() {
   // going back to their places included.
   const std::vector<std::pair<int, uint32_t>> keptFlags =
       movesSelection ? std::vector<std::pair<int, uint32_t>>() : TakeRowFlags();
-  std::vector<std::pair<int, std::vector<int>>> keptCells =
-      movesSelection ? std::vector<std::pair<int, std::vector<int>>>() : TakeDisjunctCells();
+  TDisjunctCellsByRecord keptCells =
+      movesSelection ? TDisjunctCellsByRecord() : TakeDisjunctCells();
   gControlsPlacedByCaller = placesControls;
   gFlagsHeld = true;
   ApplyRowOrder(0, order, movesSelection);
