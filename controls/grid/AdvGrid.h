@@ -1270,6 +1270,11 @@ class TZozIvozedOrer : public TBaseGrid {
   int NextNodeRow(int ARow);
   // A contracted node whose first child came back shown is marked expanded again.
   void ExpandNodesShowingChildren();
+  // The keys take the filter off around their change and put it back. The rows it showed in
+  // between open every contracted node whose block it hid; these two close such a node again
+  // once the filter hides its block once more, as no one opened it.
+  std::vector<const TCellGraphic*> ContractedNodes();
+  void ContractAgainNodesShowingNoChild(const std::vector<const TCellGraphic*>& wereContracted);
   void LowerNodeLevels(TRealRow from, int count);
   void SortNodeChildren(bool indexed);
   void SortRows(int first, int count, bool indexed);

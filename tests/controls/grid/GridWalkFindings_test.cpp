@@ -1,6 +1,5 @@
 // Grid faults the random walk found (seed in each test's comment), each shown on the smallest
 // grid that has it.
-#include <cstdlib>
 #include <string>
 
 #include "controls/grid/AdvGridFilterTypes.h"
@@ -10,8 +9,6 @@
 
 namespace advgridinput {
 namespace {
-
-bool KnownFaultsWanted() { return std::getenv("GRID_WALK_KNOWN_FAULTS") != nullptr; }
 
 // Column 1 / column 2 / column 3 of every record, every row shown, the grouping gone.
 std::string RecordsAfterUnGroup(GridInputCase& t) {
@@ -201,32 +198,46 @@ TEST(GridWalkFindings, ASortCountsTheMergedRangesOfHiddenRecords) {
 }
 
 // One-grid walk seed 2685 (GRID_WALK_DELETE_KEY_FILTER_NODES): the Delete key under a filter
-// takes the filter off and puts it back around the removal. A node left contracted whose block
-// the filter hides comes back expanded: the rows the filter shows in between open it, though
-// the key took a record outside it and the filter hides the block again.
-TEST(GridWalkFindings, TheDeleteKeyUnderAFilterLeavesAnotherNodeContracted) {
-  if (!KnownFaultsWanted()) GTEST_SKIP() << "GRID_WALK_KNOWN_FAULTS not set";
-  GridInputCase t;
-  for (int r = 1; r < t.Grid->RowCount(); ++r) t.Grid->SetGridCell(2, r, r == 3 || r == 8 ? u"x" : u"y");
-  t.Grid->AddNode(3, 2);
-  t.Grid->Filter()->Clear();
-  TFilterData* filter = t.Grid->Filter()->Add();
-  filter->SetColumn(2);
-  filter->SetData(TFilterCells::fcNormal);
-  filter->SetMethod(TFilterMethod::fmLiteral);
-  filter->SetCondition(u"x");
-  t.Grid->SetFilterActive(true);
-  // Shown: the node c1r3 and c1r8; the node's block (c1r4) is hidden by the filter.
-  ASSERT_EQ(UTF8Encode(t.Grid->GetGridCell(1, 1)), "c1r3");
-  ASSERT_EQ(UTF8Encode(t.Grid->GetGridCell(1, 2)), "c1r8");
-  t.Grid->ContractNode(3);
-  ASSERT_TRUE(t.Grid->GetNodeState(1));
-  t.Grid->Navigation()->SetAllowDeleteRow(true);
-  t.Grid->FocusCell(1, 2);
-  t.Press(VK_DELETE);
-  ASSERT_EQ(UTF8Encode(t.Grid->GetGridCell(1, 1)), "c1r3");
-  EXPECT_TRUE(t.Grid->GetNodeState(1)) << "the node the key did not touch came back expanded";
-  advgridtest::CheckGridInvariants(t.Grid);
+// takes the filter off and puts it back around the removal, the Insert key around its insert. A
+// node left contracted whose block the filter hides came back expanded: the rows the filter
+// shows in between open it, though the key touched a record outside it and the filter hides the
+// block again.
+TEST(GridWalkFindings, TheRowKeysUnderAFilterLeaveAnotherNodeContracted) {
+  struct Case {
+    const char* Name;
+    WORD Key;
+    const char* FirstShown;
+  };
+  const Case cases[] = {
+      {"Delete", VK_DELETE, "c1r3"},
+      {"Insert", VK_INSERT, "c1r3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    GridInputCase t;
+    for (int r = 1; r < t.Grid->RowCount(); ++r) t.Grid->SetGridCell(2, r, r == 3 || r == 8 ? u"x" : u"y");
+    t.Grid->AddNode(3, 2);
+    t.Grid->Filter()->Clear();
+    TFilterData* filter = t.Grid->Filter()->Add();
+    filter->SetColumn(2);
+    filter->SetData(TFilterCells::fcNormal);
+    filter->SetMethod(TFilterMethod::fmLiteral);
+    filter->SetCondition(u"x");
+    t.Grid->SetFilterActive(true);
+    // Shown: the node c1r3 and c1r8; the node's block (c1r4) is hidden by the filter.
+    ASSERT_EQ(UTF8Encode(t.Grid->GetGridCell(1, 1)), "c1r3");
+    ASSERT_EQ(UTF8Encode(t.Grid->GetGridCell(1, 2)), "c1r8");
+    t.Grid->ContractNode(3);
+    ASSERT_TRUE(t.Grid->GetNodeState(1));
+    t.Grid->Navigation()->SetAllowDeleteRow(true);
+    t.Grid->Navigation()->SetAllowInsertRow(true);
+    t.Grid->FocusCell(1, 2);
+    t.Press(c.Key);
+    ASSERT_EQ(UTF8Encode(t.Grid->GetGridCell(1, 1)), c.FirstShown);
+    EXPECT_TRUE(t.Grid->GetNodeState(1)) << "the node the key did not touch came back expanded";
+    EXPECT_TRUE(t.Grid->IsHiddenRow(4)) << "the node's block is shown";
+    advgridtest::CheckGridInvariants(t.Grid);
+  }
 }
 
 }  // namespace
