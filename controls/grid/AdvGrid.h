@@ -1301,8 +1301,20 @@ class TZozIvozedOrer : public TBaseGrid {
   std::vector<TGroupRecord> FOuterGroups;
   // Takes away the sub-grouping of a real column whose labels stand in labelColumn.
   void SubUnGroupReal(int realColumn, int labelColumn);
+  // A sub-group in its place within its group: a run of shown records, or hidden records alone
+  // (their sub-key has no shown record in the group), whose sub-header goes in before the real
+  // row its first record was given.
+  struct TSubGroupPlace {
+    bool Shown;
+    String Key;
+    int HiddenCount;
+    int FirstReal;
+  };
   // Places a group's hidden records by their sub-key before it is sub-grouped.
-  std::vector<int> PlaceHiddenBySubKey(int b, int end, int real);
+  std::vector<TSubGroupPlace> PlaceHiddenBySubKey(int b, int end, int real);
+  // A sub-header for hidden records alone, at display row ARow and real row realAt, inside the
+  // node at parent (none: -1).
+  void InsertSubHeaderAtReal(int ARow, int realAt, TRealRow parent);
   // Find.
   TFindParams FFindFlags;
   String FFindText;

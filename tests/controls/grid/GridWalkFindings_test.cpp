@@ -240,5 +240,28 @@ TEST(GridWalkFindings, TheRowKeysUnderAFilterLeaveAnotherNodeContracted) {
   }
 }
 
+// One-grid walk seed 877: the shown records' sub-keys are read as they show (through the display
+// hook, as the sub-header's label shows), a hidden record has no display row to show at; read
+// stored, its sub-key under a hook that changes the text was taken for one no shown record has.
+TEST(GridWalkFindings, AHiddenRecordsSubKeyIsReadAsItShows) {
+  GridInputCase t;
+  // Records c1r1..c1r3, one key and one sub-key.
+  t.Grid->SetRowCount(4);
+  for (int r = 1; r <= 3; ++r) {
+    t.Grid->SetGridCell(2, r, u"A");
+    t.Grid->SetGridCell(3, r, u"x");
+  }
+  t.Grid->OnGetDisplText = [](TObject*, int, int, String& value) { value = u"[" + value + u"]"; };
+  t.Grid->HideRows(2, 2);
+  t.Grid->Group(2);
+  t.Grid->SubGroup(2);  // the sub-keys' column, shown where the keys were
+  ASSERT_TRUE(t.Grid->IsNode(1));
+  ASSERT_TRUE(t.Grid->IsNode(2));
+  EXPECT_EQ(t.Grid->GetNodeSpan(2), 4) << "the sub-header: itself and three records";
+  t.Grid->UnHideRowsAll();
+  EXPECT_EQ(UTF8Encode(t.Grid->GetGridCell(1, 4)), "c1r2") << "the hidden record back in its place";
+  advgridtest::CheckGridInvariants(t.Grid);
+}
+
 }  // namespace
 }  // namespace advgridinput
