@@ -237,7 +237,6 @@ void TZozIvozedOrer::UnGroup() {
   InsertCols(real, 1);
   const int g = GetDisplCol(real);
   SetColWidths(g, FGroupWidth);
-  if (FixedRows() > 0) SetGridCell(real, 0, FGroupHeader);
   if (FFixedFooters > 0) SetGridCell(real, RowCount() - 1, FGroupFooter);
   // The labels stand in the real column Group wrote them to, moved right by the column back.
   if (FGroupLabelColumn >= real) ++FGroupLabelColumn;
@@ -268,6 +267,11 @@ void TZozIvozedOrer::UnGroup() {
   }
   GiveRecordTextsBack(kOuterGrouping, real);
   FRecords.Remove(AsDisplRows(gone));
+  // The title goes back to row 0, where Group took it from a fixed row. With every shown record
+  // gone since (deleted while the others were hidden) the class library gave that row up as
+  // fixed and the walks above took it for a record: it is written last.
+  if (RowCount() > 0 && (FixedRows() > 0 || !FGroupHeader.empty()))
+    SetGridCell(real, 0, FGroupHeader);
   FGroupColumn = -1;
   FGroupRealColumn = -1;
   FGroupLabelColumn = -1;

@@ -168,4 +168,22 @@ TEST_F(AdvGridGroupHiddenRowsTest, AHiddenRecordStaysInTheSubGroupOfItsKey) {
   }
 }
 
+// Grouped, every row but one record hidden and that record deleted: the fixed row left alone is
+// given up as fixed (the class library keeps a scrollable row below the fixed ones). The
+// ungroup still gives the grouped column its title back in row 0, where Group took it from.
+TEST_F(AdvGridGroupHiddenRowsTest, UngroupingGivesTheColumnItsTitleBackWhenNoRowWasLeft) {
+  Rows({u"A", u"B"});
+  const String title = Grid->GetGridCell(2, 0);
+  Grid->Group(2);  // header A, record 1, header B, record 2
+  for (int d = Grid->RowCount() - 1; d >= 1; --d)
+    if (d != 2) Grid->HideRows(Grid->RealRowIndex(d), Grid->RealRowIndex(d));
+  ASSERT_EQ(Grid->RowCount(), 2);
+  ASSERT_EQ(UTF8Encode(Grid->GetGridCell(1, 1)), "1:1");
+  Grid->DeleteRowAt(Grid->RealRowIndex(1));
+  Check();
+  Grid->UnGroup();
+  Check();
+  EXPECT_EQ(UTF8Encode(Grid->GetGridCell(2, 0)), UTF8Encode(title)) << "the grouped column's title";
+}
+
 }  // namespace
