@@ -474,11 +474,10 @@ std::vector<TZozIvozedOrer::TSubGroupPlace> TZozIvozedOrer::PlaceHiddenBySubKey(
 void TZozIvozedOrer::InsertSubHeaderAtReal(int ARow, int realAt, TRealRow parent) {
   // As a node's child row goes in (InsertNodeChildRow), but at a real row of its own: the row
   // after it on screen is the next sub-header, and the hidden records between are its children.
+  // Checked once the row stands on its parent's level.
+  TGridCheckScope check(this, "InsertSubHeaderAtReal");
   if (parent.Index >= 0) ResizeNodesHolding(parent, 1);
-  {
-    TGridCheckScope inner(this, "InsertRows");
-    InsertRowsAtReal(ARow, realAt, 1, true);
-  }
+  InsertRowsAtReal(ARow, realAt, 1, true);
   if (parent.Index >= 0) GetCellProperties(0, ARow)->SetNodeLevel(NodeLevelOfReal(parent));
 }
 
