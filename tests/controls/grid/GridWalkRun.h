@@ -61,6 +61,11 @@
 //   disjunct cells (by the column index the program gave), and a node the walk left contracted
 //   (outside a grouping a node row is a record); each is compared on every shown record after
 //   every step, a hidden record's once it is shown again;
+// - a grouping made with records hidden puts each hidden record in the group of its key, among
+//   that group's records by where it stood, or in a group of its own (one per key) after the
+//   groups that start before it when no shown record has its key; a sub-grouping puts it in the
+//   sub-group of its sub-key, never before that sub-group's first shown record; the model
+//   decides each place from its own texts, and the ungroup leaves the records in that order;
 // - the grouping's order is the model's: its sort by the model's texts (by plain texts where
 //   automatic styles give the keys no order of their own), a record the Insert key adds stands
 //   before the focused one, a sort inside the groups reorders each group; the ungroup leaves
@@ -108,8 +113,10 @@
 //   made over a grid without nodes of its own (its header rows are its nodes, each with a span),
 //   so no grouped step runs with an open-ended node; a filter while grouped is taken off within
 //   its step;
-// - a grouping made with rows hidden, with nodes or under a filter: the grouping's model puts
-//   every record under a header, which hidden and filtered records and a node's block are not;
+// - a grouping made with nodes or under a filter: the grouping's model puts every record under
+//   a header, which filtered records and a node's block are not; nor with every record hidden
+//   (nothing to group), nor with a range left on a hidden record (it would come back while
+//   grouped, where the grouped steps read each cell on its own);
 // - rows removed keeping hidden ones, and nodes added, with a node row hidden itself: a hidden
 //   row's node and span are out of the walk's sight (it reads nodes by display row);
 // - cell controls left in cells sit in a record's first shown column and are checked by row
@@ -248,7 +255,8 @@ constexpr bool kMouseSizingBothDirections = true;
 //   after #9, flagged, was deleted through the nodes; "[#17 #9], not [#9]" with no node and no
 //   row hidden). Without the variable the flags are switched off before the keys. With the key
 //   mends merged the variable finds nothing in one grid 1..600: to be switched on for good once
-//   a longer range says so.
+//   a longer range says so. One grid 1..400 with it: seed 301 only, a record's text lost at an
+//   Enter advance next to a range whose first column is hidden (not settled, walk3 findings).
 // - GRID_WALK_STRAY_FLAGS: with no record flagged, no row keeps a stored flag, checked after
 //   every step. A row inserted through the nodes at the focused node row while flags are off
 //   stores a flag on the new row (the selection's row is taken for a flagged one); the flag
@@ -261,8 +269,11 @@ constexpr bool kMouseSizingBothDirections = true;
 //   afterwards ("[#3 #6], not [#3]" under a filter). Without the variable the flags are switched
 //   off before the footer's step.
 // - GRID_WALK_GROUP_SORT_HIDDEN: a sort inside the groups with rows hidden. The grid's checker
-//   then counts one merged range fewer than it finds ("merge count: 1 counted, 2 found").
-//   Without the variable the sort inside the groups runs only with every row shown.
+//   counted one merged range fewer than it found ("merge count: 1 counted, 2 found"); now the
+//   model fails first: it has no reckoning of its own of where the sort leaves the hidden
+//   records, takes the shown order and loses them from the grouping's order ("ungroup after
+//   group: the shown rows are [#1], not []", one grid seed 3). Without the variable the sort
+//   inside the groups runs only with every row shown.
 // - GRID_WALK_HIDDEN_GROUP_ROWS: grouped steps over a hidden header or summary row. A group
 //   contracted and expanded over a hidden summary row leaves other records hidden than before;
 //   with every row hidden the grid gives up its fixed row, and the ungroup then leaves the
@@ -273,13 +284,6 @@ constexpr bool kMouseSizingBothDirections = true;
 //   its children are hidden: a node added afterwards gives the grid's checker "node level: real
 //   row 6 below the node at 5". Without the variable nodes are removed that way only with
 //   every row shown.
-// - GRID_WALK_MODIFIED_MARKS: the modified marks compared by record after every step. The
-//   marks are kept by display row and stay where they were when the program removes or inserts
-//   rows: a removed record's mark lands on the record below it ("#6 at row 5 is marked
-//   modified" after #5, marked, was removed), and an insert leaves the records below without
-//   theirs. Without the variable the walk keeps the marks but compares none. With the marks
-//   moved into the row's own storage the variable finds nothing in two grids 1..300: to be
-//   switched on for good once a longer range says so.
 // - GRID_WALK_DISJUNCT_CELLS: the disjunct cells compared by record after every step. A sort
 //   without Navigation.MoveRowOnSort leaves them at their real rows, as it leaves the flags,
 //   which the walk's model does not yet reckon with ("#7 at row 1 lists the disjunct cell 2"
@@ -293,10 +297,6 @@ constexpr bool kMouseSizingBothDirections = true;
 //   taken is outside it ("#8 at row 1's node is not contracted, the walk left it so", seed 2685;
 //   GridWalkFindings). Without the variable the key is not pressed under a filter while a node
 //   is left contracted.
-// - GRID_WALK_HIDDEN_SUB_HEADERS: the ungroup with a sub-header hidden. A record the Insert key
-//   put in under that sub-header comes back with neither its group's key nor the sub-header's
-//   label (two grids, seed 693; GridWalkFindings). Without the variable the grouping's hidden
-//   header rows are shown again before an ungroup while sub-grouped.
 // - GRID_WALK_HIDDEN_SUB_KEYS: a sub-grouping with records hidden whose sub-key no shown record
 //   of their group has (the grid puts them at the group's end under no sub-header, README; the
 //   model gives them a sub-group of their own), or under a display hook: the grid reads the
@@ -1592,7 +1592,7 @@ class TGridWalk {
       const String name = RowNameAt(r);
       if (!IsRowName(name)) continue;
       const std::string record = UTF8Encode(name) + " at row " + std::to_string(r);
-      if (FModifiedMarks && G->GetRowModified(r) != (FModified.count(name) > 0))
+      if (G->GetRowModified(r) != (FModified.count(name) > 0))
         Fail(record + (G->GetRowModified(r) ? " is marked modified" : " lost its modified mark"));
       else if (G->GetRowEnabled(r) != (FDisabled.count(name) == 0))
         Fail(record + (G->GetRowEnabled(r) ? " lost its disabled mark" : " is disabled"));
@@ -2281,19 +2281,6 @@ class TGridWalk {
   }
 
   void UngroupRows() {
-    if (!FHiddenSubHeaders && !FSubGroupedColumn.empty() && GroupRowHidden()) {
-      // A record put in under a hidden sub-header loses its keys at the ungroup (the variable's
-      // note above): the grouping's hidden rows come back first.
-      LogAside("grouped: the hidden header rows shown before the ungroup");
-      std::vector<int> rows;
-      for (int i = 0; i < G->HiddenRows().Count(); ++i) {
-        const int real = G->HiddenRows().Items(i)->Idx();
-        if (!IsRowName(RowNameAtReal(real))) rows.push_back(real);
-      }
-      for (int real : rows) G->UnHideRows(real, real);
-      ExpectViewKept("grouped: hidden header rows shown");
-      if (FFailed) return;
-    }
     Log("ungroup");
     // The columns hidden while grouped stay hidden; the grouped column comes back shown.
     const std::set<String> hidden = Read().HiddenCols;
@@ -3511,10 +3498,8 @@ class TGridWalk {
   const bool FGroupSortHidden = std::getenv("GRID_WALK_GROUP_SORT_HIDDEN") != nullptr;
   const bool FHiddenGroupRows = std::getenv("GRID_WALK_HIDDEN_GROUP_ROWS") != nullptr;
   const bool FRemoveNodeKeepingHidden = std::getenv("GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN") != nullptr;
-  const bool FModifiedMarks = std::getenv("GRID_WALK_MODIFIED_MARKS") != nullptr;
   const bool FDisjunctCells = std::getenv("GRID_WALK_DISJUNCT_CELLS") != nullptr;
   const bool FDeleteKeyFilterNodes = std::getenv("GRID_WALK_DELETE_KEY_FILTER_NODES") != nullptr;
-  const bool FHiddenSubHeaders = std::getenv("GRID_WALK_HIDDEN_SUB_HEADERS") != nullptr;
   const bool FHiddenSubKeys = std::getenv("GRID_WALK_HIDDEN_SUB_KEYS") != nullptr;
   TZozIvozedOrer* G;
   TZozIvozedOrer* FPeer;
