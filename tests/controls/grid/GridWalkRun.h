@@ -606,11 +606,19 @@ class TGridWalk {
     G->FocusCell(d, header);
     const TRect rect = G->CellRect(d, header);
     if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
-    // The group's records by the model: those holding the picked record's key.
+    // The group's records by the model: the run of the picked record's key around it in the
+    // grouping's order (a sort by shown texts may leave two runs of one stored key, each a group
+    // of its own), those of them shown.
     const String key = ModelText(RowNameAt(r), FGroupedColumn);
+    const auto picked = std::find(FGroupOrder.begin(), FGroupOrder.end(), RowNameAt(r));
+    if (picked == FGroupOrder.end()) return;
+    auto first = picked, last = picked + 1;
+    while (first != FGroupOrder.begin() && ModelText(*(first - 1), FGroupedColumn) == key) --first;
+    while (last != FGroupOrder.end() && ModelText(*last, FGroupedColumn) == key) ++last;
+    const std::vector<String> shownRows = ShownRows();
     std::set<String> group;
-    for (int k = G->FixedRows(); k <= LastDataRow(); ++k)
-      if (IsRowName(RowNameAt(k)) && ModelText(RowNameAt(k), FGroupedColumn) == key) group.insert(RowNameAt(k));
+    for (auto it = first; it != last; ++it)
+      if (std::find(shownRows.begin(), shownRows.end(), *it) != shownRows.end()) group.insert(*it);
     Log("grouped: click on the header row " + std::to_string(header) + " of " + UTF8Encode(RowNameAt(r)) +
         "'s group" + (G->HiddenRows().Count() ? ", with rows hidden" : ""));
     G->Grouping()->SetAutoSelectGroup(true);
