@@ -380,6 +380,11 @@ class TGridWalk {
   // --- the walk -----------------------------------------------------------------------------------
 
   void Start() {
+    // The clipboard is the process's: what an earlier walk left there would reach this walk's
+    // pastes, so that a seed walked alone and the same seed walked in a range differ.
+    Clipboard()->Open();
+    Clipboard()->Clear();
+    Clipboard()->Close();
     G->SetFixedRows(1);
     G->SetFixedCols(1);
     const int cols = Pick(3, 5), rows = Pick(2, 9);
