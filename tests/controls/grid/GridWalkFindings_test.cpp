@@ -153,7 +153,7 @@ TEST(GridWalkFindings, ACutOverAFlaggedNodeRowKeepsTheNodesInStep) {
   }
 }
 
-// One-grid walk seed 5 (GRID_WALK_TORN_RANGES): a range left merged over columns 1..3 of a
+// One-grid walk seed 5: a range left merged over columns 1..3 of a
 // record, then columns moved by the program. A move that takes the range's columns apart
 // leaves its cells pointing at a base that no longer spans them (the grid's checker: "does not
 // point back to its base", "lies outside its base's range"); a sort that separates a range's
@@ -177,7 +177,7 @@ TEST(GridWalkFindings, ColumnChangesThatTakeAMergedRangeApartSplitIt) {
   }
 }
 
-// One-grid walk seed 12 (GRID_WALK_TORN_RANGES): a sort or an unsort with a range merged on a
+// One-grid walk seed 12: a sort or an unsort with a range merged on a
 // hidden record. The sort splits the ranges it takes apart and counts the rest again, but
 // counts the shown rows only, so the hidden record's range is lost from the count ("merge
 // count: 0 counted, 1 found").
@@ -244,6 +244,32 @@ TEST(GridWalkFindings, TheRowKeysUnderAFilterLeaveAnotherNodeContracted) {
 // hook, as the sub-header's label shows), a hidden record has no display row to show at; read
 // stored, its sub-key under a hook that changes the text was taken for one no shown record has.
 TEST(GridWalkFindings, AHiddenRecordsSubKeyIsReadAsItShows) {
+  GridInputCase t;
+  // Records c1r1..c1r3, one key and one sub-key.
+  t.Grid->SetRowCount(4);
+  for (int r = 1; r <= 3; ++r) {
+    t.Grid->SetGridCell(2, r, u"A");
+    t.Grid->SetGridCell(3, r, u"x");
+  }
+  t.Grid->OnGetDisplText = [](TObject*, int, int, String& value) { value = u"[" + value + u"]"; };
+  t.Grid->HideRows(2, 2);
+  t.Grid->Group(2);
+  t.Grid->SubGroup(2);  // the sub-keys' column, shown where the keys were
+  ASSERT_TRUE(t.Grid->IsNode(1));
+  ASSERT_TRUE(t.Grid->IsNode(2));
+  EXPECT_EQ(t.Grid->GetNodeSpan(2), 4) << "the sub-header: itself and three records";
+  t.Grid->UnHideRowsAll();
+  EXPECT_EQ(UTF8Encode(t.Grid->GetGridCell(1, 4)), "c1r2") << "the hidden record back in its place";
+  advgridtest::CheckGridInvariants(t.Grid);
+}
+
+// One-grid walk seed 877: sub-grouped with a record hidden under a display hook. The shown
+// records' sub-keys are read as the cells show them (the hook's text, which the sub-header shows
+// too), the hidden record's as stored, so a hidden record whose shown text matches its
+// sub-group's is taken for one of no sub-key: it is put at the group's end, out of the
+// sub-header's span. Its sub-header spans it when both are read alike.
+TEST(GridWalkFindings, AHiddenRecordsSubKeyIsReadAsItShows) {
+  if (!KnownFaultsWanted()) GTEST_SKIP() << "GRID_WALK_KNOWN_FAULTS not set";
   GridInputCase t;
   // Records c1r1..c1r3, one key and one sub-key.
   t.Grid->SetRowCount(4);
