@@ -197,7 +197,7 @@ TEST(GridWalkFindings, ASortCountsTheMergedRangesOfHiddenRecords) {
   advgridtest::CheckGridInvariants(t.Grid);
 }
 
-// One-grid walk seed 2685 (GRID_WALK_DELETE_KEY_FILTER_NODES): the Delete key under a filter
+// One-grid walk seed 2685: the Delete key under a filter
 // takes the filter off and puts it back around the removal, the Insert key around its insert. A
 // node left contracted whose block the filter hides came back expanded: the rows the filter
 // shows in between open it, though the key touched a record outside it and the filter hides the

@@ -117,9 +117,6 @@ TEST_F(GridWalk, KnownFaults) {
     unsigned Seed;
     bool WithPeer;
   } faults[] = {
-      // First: a walk may paste what an earlier walk left on the clipboard, and 2685 fails as
-      // the first walk of a process.
-      {"GRID_WALK_DELETE_KEY_FILTER_NODES", 2685, false},
       {"GRID_WALK_HOME_END_FLAGS", 6, false},      {"GRID_WALK_ROW_COUNT_OVER_NODES", 15, false},
       {"GRID_WALK_FOOTER_OFF_FLAGS", 142, false},   {"GRID_WALK_GROUP_SORT_HIDDEN", 3, false},
       {"GRID_WALK_HIDDEN_GROUP_ROWS", 163, false}, {"GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN", 630, false},
