@@ -1269,6 +1269,11 @@ class TZozIvozedOrer : public TBaseGrid {
   int NextNodeRow(int ARow);
   // A contracted node whose first child came back shown is marked expanded again.
   void ExpandNodesShowingChildren();
+  // The keys take the filter off around their change and put it back. The rows it showed in
+  // between open every contracted node whose block it hid; these two close such a node again
+  // once the filter hides its block once more, as no one opened it.
+  std::vector<const TCellGraphic*> ContractedNodes();
+  void ContractAgainNodesShowingNoChild(const std::vector<const TCellGraphic*>& wereContracted);
   void LowerNodeLevels(TRealRow from, int count);
   void SortNodeChildren(bool indexed);
   void SortRows(int first, int count, bool indexed);
@@ -1295,8 +1300,20 @@ class TZozIvozedOrer : public TBaseGrid {
   std::vector<TGroupRecord> FOuterGroups;
   // Takes away the sub-grouping of a real column whose labels stand in labelColumn.
   void SubUnGroupReal(int realColumn, int labelColumn);
+  // A sub-group in its place within its group: a run of shown records, or hidden records alone
+  // (their sub-key has no shown record in the group), whose sub-header goes in before the real
+  // row its first record was given.
+  struct TSubGroupPlace {
+    bool Shown;
+    String Key;
+    int HiddenCount;
+    int FirstReal;
+  };
   // Places a group's hidden records by their sub-key before it is sub-grouped.
-  std::vector<int> PlaceHiddenBySubKey(int b, int end, int real);
+  std::vector<TSubGroupPlace> PlaceHiddenBySubKey(int b, int end, int real);
+  // A sub-header for hidden records alone, at display row ARow and real row realAt, inside the
+  // node at parent (none: -1).
+  void InsertSubHeaderAtReal(int ARow, int realAt, TRealRow parent);
   // Find.
   TFindParams FFindFlags;
   String FFindText;

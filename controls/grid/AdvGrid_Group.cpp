@@ -4,6 +4,7 @@
 // summary row goes in with one batch insertion, and ungrouping takes them out with one batch
 // removal, so grouping many rows into many groups costs no more than moving each row once.
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 
 #include "controls/grid/AdvGrid.h"
@@ -236,7 +237,6 @@ void TZozIvozedOrer::UnGroup() {
   InsertCols(real, 1);
   const int g = GetDisplCol(real);
   SetColWidths(g, FGroupWidth);
-  if (FixedRows() > 0) SetGridCell(real, 0, FGroupHeader);
   if (FFixedFooters > 0) SetGridCell(real, RowCount() - 1, FGroupFooter);
   // The labels stand in the real column Group wrote them to, moved right by the column back.
   if (FGroupLabelColumn >= real) ++FGroupLabelColumn;
@@ -267,6 +267,11 @@ void TZozIvozedOrer::UnGroup() {
   }
   GiveRecordTextsBack(kOuterGrouping, real);
   FRecords.Remove(AsDisplRows(gone));
+  // The title goes back to row 0, where Group took it from a fixed row. With every shown record
+  // gone since (deleted while the others were hidden) the class library gave that row up as
+  // fixed and the walks above took it for a record: it is written last.
+  if (RowCount() > 0 && (FixedRows() > 0 || !FGroupHeader.empty()))
+    SetGridCell(real, 0, FGroupHeader);
   FGroupColumn = -1;
   FGroupRealColumn = -1;
   FGroupLabelColumn = -1;
@@ -337,23 +342,35 @@ void TZozIvozedOrer::SubGroup(int ACol) {
           runValues.push_back(std::move(value));
         }
       }
-      const std::vector<int> runHidden = PlaceHiddenBySubKey(b, end, real);
-      // From the last run up, so that each insertion leaves the runs above in place.
-      for (size_t k = runStarts.size(); k-- > 0;) {
-        const int start = runStarts[k];
-        const int count = (k + 1 < runStarts.size() ? runStarts[k + 1] : end) - start;
-        // The new row goes in above the run, inside the group's node.
-        InsertNodeChildRow(RealOf(TDisplRow(start)).Index, 0);
-        SetGridCell(headerCol, start, runValues[k]);
-        // Each item keeps its own text by its record: sorts and deletes inside the group leave
-        // it with its record.
-        for (int r = start + 1; r <= start + count; ++r) {
-          String text = GetGridCell(real, r);
-          KeepRecordText(FRecords.MarksAt(TDisplRow(r)), real, std::move(text));
-          SetGridCell(real, r, String());
+      const TRealRow parent = ParentNodeOfReal(RealOf(TDisplRow(b)));
+      const std::vector<TSubGroupPlace> places = PlaceHiddenBySubKey(b, end, real);
+      // From the last sub-group up, so that each insertion leaves the ones above in place.
+      size_t run = runStarts.size();
+      for (size_t k = places.size(); k-- > 0;) {
+        const TSubGroupPlace& place = places[k];
+        int start = run < runStarts.size() ? runStarts[run] : end;
+        int count = 0;
+        if (place.Shown) {
+          --run;
+          start = runStarts[run];
+          count = (run + 1 < runStarts.size() ? runStarts[run + 1] : end) - start;
+          // The new row goes in above the run, inside the group's node.
+          InsertNodeChildRow(RealOf(TDisplRow(start)).Index, 0);
+          SetGridCell(headerCol, start, runValues[run]);
+          // Each item keeps its own text by its record: sorts and deletes inside the group
+          // leave it with its record.
+          for (int r = start + 1; r <= start + count; ++r) {
+            String text = GetGridCell(real, r);
+            KeepRecordText(FRecords.MarksAt(TDisplRow(r)), real, std::move(text));
+            SetGridCell(real, r, String());
+          }
+        } else {
+          // Hidden records alone: their sub-header stands before the next run's, above them.
+          InsertSubHeaderAtReal(start, place.FirstReal, parent);
+          SetGridCell(headerCol, start, place.Key);
         }
         // A real span: the hidden records of the sub-group lie inside its node too.
-        AddNode(RealOf(TDisplRow(start)).Index, count + runHidden[k] + 1);
+        AddNode(RealOf(TDisplRow(start)).Index, count + place.HiddenCount + 1);
         TCellGraphic* node = NodeGraphic(start);
         // The sub-grouped real column names the sub-header's kind, whatever is hidden after.
         node->CellValue = real;
@@ -362,7 +379,7 @@ void TZozIvozedOrer::SubGroup(int ACol) {
         else
           ColorGroupRow(start, true);
       }
-      b = end + static_cast<int>(runStarts.size());
+      b = end + static_cast<int>(places.size());
     }
     // The last group already closed with a summary row needs no other.
     const int last = RowCount() - FFixedFooters - 1;
@@ -384,17 +401,21 @@ void TZozIvozedOrer::SubGroup(int ACol) {
 
 // Before a group's rows b..end (shown) are sub-grouped by the real column, its hidden records go
 // next to the shown records of their own sub-key, never before a run's first shown record (the
-// sub-header goes in just above that one); a hidden record whose sub-key no shown record has goes
-// to the group's end, under no sub-header. Each hidden record keeps its own text by its record,
-// as the shown items do. Gives the number of hidden records each run of the shown rows took.
-std::vector<int> TZozIvozedOrer::PlaceHiddenBySubKey(int b, int end, int real) {
+// sub-header goes in just above that one); hidden records whose sub-key no shown record has make
+// a sub-group of their own, where they stood among the runs. Each hidden record keeps its own
+// text by its record, as the shown items do. Gives the group's sub-groups in their order.
+std::vector<TZozIvozedOrer::TSubGroupPlace> TZozIvozedOrer::PlaceHiddenBySubKey(int b, int end, int real) {
   const int lowReal = b > FixedRows() ? RealOf(TDisplRow(b - 1)).Index : FixedRows() - 1;
   const int highReal = end < RowCount() - FFixedFooters ? RealOf(TDisplRow(end)).Index : AllRowCount() - FFixedFooters;
   std::vector<String> shownKeys;
   std::vector<int> shownReal;
+  // A hidden record has no display row for the display hooks to show it at: its sub-key reads
+  // as a shown record with the same stored text shows it, else as stored.
+  std::map<String, String> shownAs;
   for (int r = b; r < end; ++r) {
     shownKeys.push_back(GetCellText(real, r));
     shownReal.push_back(RealOf(TDisplRow(r)).Index);
+    shownAs.emplace(GetGridCell(real, r), shownKeys.back());
   }
   std::vector<TGridItem*> items;
   std::vector<String> hiddenKeys;
@@ -404,26 +425,23 @@ std::vector<int> TZozIvozedOrer::PlaceHiddenBySubKey(int b, int end, int real) {
     const TRealRow row(hidden->Idx());
     if (row.Index <= lowReal || row.Index >= highReal || NodeGraphicOfReal(row) || IsSummaryOfReal(row)) continue;
     items.push_back(hidden);
-    hiddenKeys.push_back(RawTextOfReal(real, row));
+    const String stored = RawTextOfReal(real, row);
+    const auto shown = shownAs.find(stored);
+    hiddenKeys.push_back(shown != shownAs.end() ? shown->second : stored);
     hiddenReal.push_back(row.Index);
   }
-  std::vector<int> runHidden;
+  std::vector<TSubGroupPlace> places;
   if (items.empty()) {
     for (size_t i = 0; i < shownKeys.size(); ++i)
-      if (i == 0 || shownKeys[i] != shownKeys[i - 1]) runHidden.push_back(0);
-    return runHidden;
+      if (i == 0 || shownKeys[i] != shownKeys[i - 1]) places.push_back({true, shownKeys[i], 0, -1});
+    return places;
   }
   std::unordered_map<const TGridItem*, int> placed;
-  std::vector<int> leftOver;
-  int at = lowReal + 1;
+  int at = lowReal + 1;  // the real row the next record of the group is given
   for (const TGroupPlan& group : PlanGroups(shownKeys, shownReal, hiddenKeys, hiddenReal)) {
-    if (group.ShownCount == 0) {
-      for (const TGroupMember& member : group.Members) leftOver.push_back(member.Index);
-      continue;
-    }
+    TSubGroupPlace place{group.ShownCount > 0, group.Key, 0, at};
     std::vector<int> before;  // hidden records that stood before the run's first shown one
     bool shownSeen = false;
-    int hiddenCount = 0;
     for (const TGroupMember& member : group.Members) {
       if (!member.Hidden) {
         ++at;
@@ -432,15 +450,14 @@ std::vector<int> TZozIvozedOrer::PlaceHiddenBySubKey(int b, int end, int real) {
         shownSeen = true;
         continue;
       }
-      ++hiddenCount;
-      if (shownSeen)
+      ++place.HiddenCount;
+      if (shownSeen || !place.Shown)
         placed[items[static_cast<size_t>(member.Index)]] = at++;
       else
         before.push_back(member.Index);
     }
-    runHidden.push_back(hiddenCount);
+    places.push_back(place);
   }
-  for (int h : leftOver) placed[items[static_cast<size_t>(h)]] = at++;
   FRecords.RenumberHidden([&placed](const TGridItem& item) {
     const auto it = placed.find(&item);
     return it == placed.end() ? item.Idx() : it->second;
@@ -451,7 +468,18 @@ std::vector<int> TZozIvozedOrer::PlaceHiddenBySubKey(int b, int end, int real) {
     hidden->Items()->SetStrings(real, String());
   }
   if (HasCellControls()) UpdateCellControls(false);
-  return runHidden;
+  return places;
+}
+
+void TZozIvozedOrer::InsertSubHeaderAtReal(int ARow, int realAt, TRealRow parent) {
+  // As a node's child row goes in (InsertNodeChildRow), but at a real row of its own: the row
+  // after it on screen is the next sub-header, and the hidden records between are its children.
+  if (parent.Index >= 0) ResizeNodesHolding(parent, 1);
+  {
+    TGridCheckScope inner(this, "InsertRows");
+    InsertRowsAtReal(ARow, realAt, 1, true);
+  }
+  if (parent.Index >= 0) GetCellProperties(0, ARow)->SetNodeLevel(NodeLevelOfReal(parent));
 }
 
 // Each sub-header of the column goes, and the items under it take back the texts they held

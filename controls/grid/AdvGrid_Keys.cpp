@@ -683,6 +683,8 @@ void TZozIvozedOrer::InsertRowKey() {
   // The focused record is taken before the filter lets every row back in: the display index it
   // had then names another record once they are shown.
   const TRealRow focusedReal = RealOf(TDisplRow(Row()));
+  const std::vector<const TCellGraphic*> contracted =
+      filterWas ? ContractedNodes() : std::vector<const TCellGraphic*>{};
   SetFilterActive(false);
   if (filterWas) SetRow(std::clamp(DisplOf(focusedReal).Index, FixedRows(), RowCount() - 1));
   const TRealRow realRow = RealOf(TDisplRow(Row()));
@@ -717,6 +719,7 @@ void TZozIvozedOrer::InsertRowKey() {
   GridModified = true;
   const TRealRow newReal = RealOf(TDisplRow(newRow));
   SetFilterActive(filterWas);
+  ContractAgainNodesShowingNoChild(contracted);
   // The filter back on renumbers the shown rows: the new row keeps the focus where it is shown.
   if (filterWas) newRow = IsHiddenRow(newReal.Index) ? RowCount() : DisplOf(newReal).Index;
   if (newRow < RowCount()) MoveColRow(focusCol, newRow, true, true);
@@ -733,9 +736,12 @@ void TZozIvozedOrer::DeleteRowKey() {
   if (OnCanDeleteRow) OnCanDeleteRow(this, realRow, canDelete);
   if (!canDelete) return;
   const bool filterWas = FFilterActive;
+  const std::vector<const TCellGraphic*> contracted =
+      filterWas ? ContractedNodes() : std::vector<const TCellGraphic*>{};
   SetFilterActive(false);
   DeleteRowAt(realRow);
   SetFilterActive(filterWas);
+  ContractAgainNodesShowingNoChild(contracted);
   // The focus stays on the row the next record took, unless that row is a footer's: put there
   // from the place it had, for the rows' removal may leave it elsewhere (a focus in a fixed
   // column over whole rows cannot be put back while they move).

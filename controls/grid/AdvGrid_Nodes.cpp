@@ -412,6 +412,35 @@ void TZozIvozedOrer::ExpandNodesShowingChildren() {
   }
 }
 
+std::vector<const TCellGraphic*> TZozIvozedOrer::ContractedNodes() {
+  std::vector<const TCellGraphic*> nodes;
+  if (FNodeRowCount == 0) return nodes;
+  for (int real = 0; real < AllRowCount(); ++real) {
+    const TCellGraphic* g = NodeGraphicOfReal(TRealRow(real));
+    if (g && g->CellBoolean) nodes.push_back(g);
+  }
+  return nodes;
+}
+
+void TZozIvozedOrer::ContractAgainNodesShowingNoChild(
+    const std::vector<const TCellGraphic*>& wereContracted) {
+  if (wereContracted.empty()) return;
+  // Nodes are known by their graphic, which travels with the record: the change in between may
+  // have moved them or taken one out (its graphic is then met no more).
+  for (int real = 0; real < AllRowCount(); ++real) {
+    TCellGraphic* g = NodeGraphicOfReal(TRealRow(real));
+    if (!g || g->CellBoolean ||
+        std::find(wereContracted.begin(), wereContracted.end(), g) == wereContracted.end())
+      continue;
+    // The first child as ExpandNodesShowingChildren reads it: an open-ended block ends where the
+    // next node begins.
+    const bool childShown =
+        real + 1 < AllRowCount() && !IsHiddenRow(real + 1) &&
+        (g->CellIndex > 1 || (g->CellIndex == 0 && !NodeGraphicOfReal(TRealRow(real + 1))));
+    if (!childShown) g->CellBoolean = true;
+  }
+}
+
 void TZozIvozedOrer::ExpandAll() {
   TGridCheckScope check(this, "ExpandAll");
   if (FNodeRowCount == 0) return;

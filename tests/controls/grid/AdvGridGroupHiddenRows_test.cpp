@@ -105,18 +105,35 @@ TEST_F(AdvGridGroupHiddenRowsTest, AHiddenRecordStaysInTheGroupOfItsKey) {
   }
 }
 
-// Sub-grouped with a record hidden: the hidden record comes back under the sub-header of its own
-// sub-key, inside that sub-header's node, and ungrouping gives back its key and sub-key.
+// Sub-grouped with records hidden: each hidden record comes back under the sub-header of its own
+// sub-key, inside that sub-header's node, and ungrouping gives back its key and sub-key. A
+// sub-key no shown record of the group has gets a sub-header of its own where its records stood.
 TEST_F(AdvGridGroupHiddenRowsTest, AHiddenRecordStaysInTheSubGroupOfItsKey) {
+  struct Case {
+    const char* name;
+    std::vector<const char16_t*> subKeys;  // column 3 of records 1..5; keys A A A A B
+    int hideFrom, hideTo;
+  };
+  const std::vector<Case> cases = {
+      {"record 1 hidden", {u"x", u"x", u"y", u"y", u"x"}, 1, 1},
+      {"record 2 hidden", {u"x", u"x", u"y", u"y", u"x"}, 2, 2},
+      {"record 3 hidden", {u"x", u"x", u"y", u"y", u"x"}, 3, 3},
+      {"record 4 hidden", {u"x", u"x", u"y", u"y", u"x"}, 4, 4},
+      {"sub-key of its own, at the group's end", {u"x", u"x", u"y", u"z", u"x"}, 4, 4},
+      {"sub-key of its own, between two runs", {u"x", u"z", u"y", u"y", u"x"}, 2, 2},
+      {"sub-key of its own, before the first run", {u"z", u"x", u"y", u"y", u"x"}, 1, 1},
+      {"two records of one own sub-key", {u"x", u"z", u"z", u"y", u"x"}, 2, 3},
+      {"two own sub-keys side by side", {u"x", u"z", u"w", u"y", u"x"}, 2, 3},
+      {"own sub-key beside a hidden record of a run", {u"x", u"x", u"z", u"y", u"x"}, 2, 3},
+  };
   const std::vector<const char16_t*> keys = {u"A", u"A", u"A", u"A", u"B"};
-  const std::vector<const char16_t*> subKeys = {u"x", u"x", u"y", u"y", u"x"};
-  for (int hide = 1; hide <= 4; ++hide) {
-    SCOPED_TRACE("record " + std::to_string(hide) + " hidden");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Grid->UnGroup();
     Grid->UnHideRowsAll();
     Rows(keys);
-    for (int r = 1; r <= 5; ++r) Grid->SetGridCell(3, r, subKeys[static_cast<size_t>(r) - 1]);
-    Grid->HideRows(hide, hide);
+    for (int r = 1; r <= 5; ++r) Grid->SetGridCell(3, r, c.subKeys[static_cast<size_t>(r) - 1]);
+    Grid->HideRows(c.hideFrom, c.hideTo);
     Grid->Group(2);
     Grid->SubGroup(2);  // the sub-keys' column, shown where the keys were
     Check();
@@ -137,7 +154,7 @@ TEST_F(AdvGridGroupHiddenRowsTest, AHiddenRecordStaysInTheSubGroupOfItsKey) {
       }
       ++records;
       const int record = std::stoi(UTF8Encode(Grid->GetGridCell(1, d)).substr(2));
-      EXPECT_EQ(subKey, UTF8Encode(String(subKeys[static_cast<size_t>(record) - 1]))) << "record " << record;
+      EXPECT_EQ(subKey, UTF8Encode(String(c.subKeys[static_cast<size_t>(record) - 1]))) << "record " << record;
     }
     EXPECT_EQ(records, 5);
     Grid->UnGroup();
@@ -146,9 +163,27 @@ TEST_F(AdvGridGroupHiddenRowsTest, AHiddenRecordStaysInTheSubGroupOfItsKey) {
     for (int r = 1; r < Grid->RowCount(); ++r) {
       const int record = std::stoi(UTF8Encode(Grid->GetGridCell(1, r)).substr(2));
       EXPECT_EQ(Grid->GetGridCell(2, r), keys[static_cast<size_t>(record) - 1]) << "record " << record;
-      EXPECT_EQ(Grid->GetGridCell(3, r), subKeys[static_cast<size_t>(record) - 1]) << "record " << record;
+      EXPECT_EQ(Grid->GetGridCell(3, r), c.subKeys[static_cast<size_t>(record) - 1]) << "record " << record;
     }
   }
+}
+
+// Grouped, every row but one record hidden and that record deleted: the fixed row left alone is
+// given up as fixed (the class library keeps a scrollable row below the fixed ones). The
+// ungroup still gives the grouped column its title back in row 0, where Group took it from.
+TEST_F(AdvGridGroupHiddenRowsTest, UngroupingGivesTheColumnItsTitleBackWhenNoRowWasLeft) {
+  Rows({u"A", u"B"});
+  const String title = Grid->GetGridCell(2, 0);
+  Grid->Group(2);  // header A, record 1, header B, record 2
+  for (int d = Grid->RowCount() - 1; d >= 1; --d)
+    if (d != 2) Grid->HideRows(Grid->RealRowIndex(d), Grid->RealRowIndex(d));
+  ASSERT_EQ(Grid->RowCount(), 2);
+  ASSERT_EQ(UTF8Encode(Grid->GetGridCell(1, 1)), "1:1");
+  Grid->DeleteRowAt(Grid->RealRowIndex(1));
+  Check();
+  Grid->UnGroup();
+  Check();
+  EXPECT_EQ(UTF8Encode(Grid->GetGridCell(2, 0)), UTF8Encode(title)) << "the grouped column's title";
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // Grid faults the random walk found (seed in each test's comment), each shown on the smallest
 // grid that has it.
-#include <cstdlib>
 #include <string>
 
 #include "controls/grid/AdvGridFilterTypes.h"
@@ -10,8 +9,6 @@
 
 namespace advgridinput {
 namespace {
-
-bool KnownFaultsWanted() { return std::getenv("GRID_WALK_KNOWN_FAULTS") != nullptr; }
 
 // Column 1 / column 2 / column 3 of every record, every row shown, the grouping gone.
 std::string RecordsAfterUnGroup(GridInputCase& t) {
@@ -156,7 +153,7 @@ TEST(GridWalkFindings, ACutOverAFlaggedNodeRowKeepsTheNodesInStep) {
   }
 }
 
-// One-grid walk seed 5 (GRID_WALK_TORN_RANGES): a range left merged over columns 1..3 of a
+// One-grid walk seed 5: a range left merged over columns 1..3 of a
 // record, then columns moved by the program. A move that takes the range's columns apart
 // leaves its cells pointing at a base that no longer spans them (the grid's checker: "does not
 // point back to its base", "lies outside its base's range"); a sort that separates a range's
@@ -180,7 +177,7 @@ TEST(GridWalkFindings, ColumnChangesThatTakeAMergedRangeApartSplitIt) {
   }
 }
 
-// One-grid walk seed 12 (GRID_WALK_TORN_RANGES): a sort or an unsort with a range merged on a
+// One-grid walk seed 12: a sort or an unsort with a range merged on a
 // hidden record. The sort splits the ranges it takes apart and counts the rest again, but
 // counts the shown rows only, so the hidden record's range is lost from the count ("merge
 // count: 0 counted, 1 found").
@@ -201,31 +198,94 @@ TEST(GridWalkFindings, ASortCountsTheMergedRangesOfHiddenRecords) {
 }
 
 // One-grid walk seed 2685 (GRID_WALK_DELETE_KEY_FILTER_NODES): the Delete key under a filter
-// takes the filter off and puts it back around the removal. A node left contracted whose block
-// the filter hides comes back expanded: the rows the filter shows in between open it, though
-// the key took a record outside it and the filter hides the block again.
-TEST(GridWalkFindings, TheDeleteKeyUnderAFilterLeavesAnotherNodeContracted) {
+// takes the filter off and puts it back around the removal, the Insert key around its insert. A
+// node left contracted whose block the filter hides came back expanded: the rows the filter
+// shows in between open it, though the key touched a record outside it and the filter hides the
+// block again.
+TEST(GridWalkFindings, TheRowKeysUnderAFilterLeaveAnotherNodeContracted) {
+  struct Case {
+    const char* Name;
+    WORD Key;
+    const char* FirstShown;
+  };
+  const Case cases[] = {
+      {"Delete", VK_DELETE, "c1r3"},
+      {"Insert", VK_INSERT, "c1r3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    GridInputCase t;
+    for (int r = 1; r < t.Grid->RowCount(); ++r) t.Grid->SetGridCell(2, r, r == 3 || r == 8 ? u"x" : u"y");
+    t.Grid->AddNode(3, 2);
+    t.Grid->Filter()->Clear();
+    TFilterData* filter = t.Grid->Filter()->Add();
+    filter->SetColumn(2);
+    filter->SetData(TFilterCells::fcNormal);
+    filter->SetMethod(TFilterMethod::fmLiteral);
+    filter->SetCondition(u"x");
+    t.Grid->SetFilterActive(true);
+    // Shown: the node c1r3 and c1r8; the node's block (c1r4) is hidden by the filter.
+    ASSERT_EQ(UTF8Encode(t.Grid->GetGridCell(1, 1)), "c1r3");
+    ASSERT_EQ(UTF8Encode(t.Grid->GetGridCell(1, 2)), "c1r8");
+    t.Grid->ContractNode(3);
+    ASSERT_TRUE(t.Grid->GetNodeState(1));
+    t.Grid->Navigation()->SetAllowDeleteRow(true);
+    t.Grid->Navigation()->SetAllowInsertRow(true);
+    t.Grid->FocusCell(1, 2);
+    t.Press(c.Key);
+    ASSERT_EQ(UTF8Encode(t.Grid->GetGridCell(1, 1)), c.FirstShown);
+    EXPECT_TRUE(t.Grid->GetNodeState(1)) << "the node the key did not touch came back expanded";
+    EXPECT_TRUE(t.Grid->IsHiddenRow(4)) << "the node's block is shown";
+    advgridtest::CheckGridInvariants(t.Grid);
+  }
+}
+
+// One-grid walk seed 877: the shown records' sub-keys are read as they show (through the display
+// hook, as the sub-header's label shows), a hidden record has no display row to show at; read
+// stored, its sub-key under a hook that changes the text was taken for one no shown record has.
+TEST(GridWalkFindings, AHiddenRecordsSubKeyIsReadAsItShows) {
+  GridInputCase t;
+  // Records c1r1..c1r3, one key and one sub-key.
+  t.Grid->SetRowCount(4);
+  for (int r = 1; r <= 3; ++r) {
+    t.Grid->SetGridCell(2, r, u"A");
+    t.Grid->SetGridCell(3, r, u"x");
+  }
+  t.Grid->OnGetDisplText = [](TObject*, int, int, String& value) { value = u"[" + value + u"]"; };
+  t.Grid->HideRows(2, 2);
+  t.Grid->Group(2);
+  t.Grid->SubGroup(2);  // the sub-keys' column, shown where the keys were
+  ASSERT_TRUE(t.Grid->IsNode(1));
+  ASSERT_TRUE(t.Grid->IsNode(2));
+  EXPECT_EQ(t.Grid->GetNodeSpan(2), 4) << "the sub-header: itself and three records";
+  t.Grid->UnHideRowsAll();
+  EXPECT_EQ(UTF8Encode(t.Grid->GetGridCell(1, 4)), "c1r2") << "the hidden record back in its place";
+  advgridtest::CheckGridInvariants(t.Grid);
+}
+
+// One-grid walk seed 877: sub-grouped with a record hidden under a display hook. The shown
+// records' sub-keys are read as the cells show them (the hook's text, which the sub-header shows
+// too), the hidden record's as stored, so a hidden record whose shown text matches its
+// sub-group's is taken for one of no sub-key: it is put at the group's end, out of the
+// sub-header's span. Its sub-header spans it when both are read alike.
+TEST(GridWalkFindings, AHiddenRecordsSubKeyIsReadAsItShows) {
   if (!KnownFaultsWanted()) GTEST_SKIP() << "GRID_WALK_KNOWN_FAULTS not set";
   GridInputCase t;
-  for (int r = 1; r < t.Grid->RowCount(); ++r) t.Grid->SetGridCell(2, r, r == 3 || r == 8 ? u"x" : u"y");
-  t.Grid->AddNode(3, 2);
-  t.Grid->Filter()->Clear();
-  TFilterData* filter = t.Grid->Filter()->Add();
-  filter->SetColumn(2);
-  filter->SetData(TFilterCells::fcNormal);
-  filter->SetMethod(TFilterMethod::fmLiteral);
-  filter->SetCondition(u"x");
-  t.Grid->SetFilterActive(true);
-  // Shown: the node c1r3 and c1r8; the node's block (c1r4) is hidden by the filter.
-  ASSERT_EQ(UTF8Encode(t.Grid->GetGridCell(1, 1)), "c1r3");
-  ASSERT_EQ(UTF8Encode(t.Grid->GetGridCell(1, 2)), "c1r8");
-  t.Grid->ContractNode(3);
-  ASSERT_TRUE(t.Grid->GetNodeState(1));
-  t.Grid->Navigation()->SetAllowDeleteRow(true);
-  t.Grid->FocusCell(1, 2);
-  t.Press(VK_DELETE);
-  ASSERT_EQ(UTF8Encode(t.Grid->GetGridCell(1, 1)), "c1r3");
-  EXPECT_TRUE(t.Grid->GetNodeState(1)) << "the node the key did not touch came back expanded";
+  // Records c1r1..c1r3, one key and one sub-key.
+  t.Grid->SetRowCount(4);
+  for (int r = 1; r <= 3; ++r) {
+    t.Grid->SetGridCell(2, r, u"A");
+    t.Grid->SetGridCell(3, r, u"x");
+  }
+  t.Grid->OnGetDisplText = [](TObject*, int, int, String& value) { value = u"[" + value + u"]"; };
+  t.Grid->HideRows(2, 2);
+  t.Grid->Group(2);
+  t.Grid->SubGroup(2);  // the sub-keys' column, shown where the keys were
+  ASSERT_TRUE(t.Grid->IsNode(1));
+  ASSERT_TRUE(t.Grid->IsNode(2));
+  EXPECT_EQ(t.Grid->GetNodeSpan(2), 4) << "the sub-header: itself and three records";
+  t.Grid->UnHideRowsAll();
+  EXPECT_EQ(UTF8Encode(t.Grid->GetGridCell(1, 4)), "c1r2") << "the hidden record back in its place";
   advgridtest::CheckGridInvariants(t.Grid);
 }
 

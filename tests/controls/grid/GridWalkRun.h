@@ -61,6 +61,11 @@
 //   disjunct cells (by the column index the program gave), and a node the walk left contracted
 //   (outside a grouping a node row is a record); each is compared on every shown record after
 //   every step, a hidden record's once it is shown again;
+// - a grouping made with records hidden puts each hidden record in the group of its key, among
+//   that group's records by where it stood, or in a group of its own (one per key) after the
+//   groups that start before it when no shown record has its key; a sub-grouping puts it in the
+//   sub-group of its sub-key, never before that sub-group's first shown record; the model
+//   decides each place from its own texts, and the ungroup leaves the records in that order;
 // - the grouping's order is the model's: its sort by the model's texts (by plain texts where
 //   automatic styles give the keys no order of their own), a record the Insert key adds stands
 //   before the focused one, a sort inside the groups reorders each group; the ungroup leaves
@@ -108,8 +113,10 @@
 //   made over a grid without nodes of its own (its header rows are its nodes, each with a span),
 //   so no grouped step runs with an open-ended node; a filter while grouped is taken off within
 //   its step;
-// - a grouping made with rows hidden, with nodes or under a filter: the grouping's model puts
-//   every record under a header, which hidden and filtered records and a node's block are not;
+// - a grouping made with nodes or under a filter: the grouping's model puts every record under
+//   a header, which filtered records and a node's block are not; nor with every record hidden
+//   (nothing to group), nor with a range left on a hidden record (it would come back while
+//   grouped, where the grouped steps read each cell on its own);
 // - rows removed keeping hidden ones, and nodes added, with a node row hidden itself: a hidden
 //   row's node and span are out of the walk's sight (it reads nodes by display row);
 // - cell controls left in cells sit in a record's first shown column and are checked by row
@@ -146,8 +153,9 @@
 //   from the grid (where a node may go, what a sort inside it reorders, which contracted node
 //   an insert through the nodes opens); its contracted state is the model's, and rows shown
 //   again open a node whose first row comes back with them; an open-ended node with no hidden
-//   row right below it has nothing to contract, and its mark is not compared (rows added,
-//   removed or shown after it, the footer row too, leave it either way);
+//   row right below it has nothing to contract, and the model forgets its state until the walk
+//   contracts or expands it again (rows added, removed or shown after it, the footer row too,
+//   leave it either way);
 // - a range left merged (one record, two or three columns) under a highlight, a copy or paste,
 //   a filter and a sort: their models read each cell on its own and do not reckon with what a
 //   range does to its covered cells (what they show, what a paste or a search skips), so the
@@ -186,6 +194,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinDefs.h"
+#include "tests/controls/grid/GridWalkGroups.h"
 #include "tests/controls/grid/GridWalkMarks.h"
 
 namespace gridwalk {
@@ -246,7 +255,8 @@ constexpr bool kMouseSizingBothDirections = true;
 //   after #9, flagged, was deleted through the nodes; "[#17 #9], not [#9]" with no node and no
 //   row hidden). Without the variable the flags are switched off before the keys. With the key
 //   mends merged the variable finds nothing in one grid 1..600: to be switched on for good once
-//   a longer range says so.
+//   a longer range says so. One grid 1..400 with it: seed 301 only, a record's text lost at an
+//   Enter advance next to a range whose first column is hidden (not settled, walk3 findings).
 // - GRID_WALK_STRAY_FLAGS: with no record flagged, no row keeps a stored flag, checked after
 //   every step. A row inserted through the nodes at the focused node row while flags are off
 //   stores a flag on the new row (the selection's row is taken for a flagged one); the flag
@@ -259,8 +269,11 @@ constexpr bool kMouseSizingBothDirections = true;
 //   afterwards ("[#3 #6], not [#3]" under a filter). Without the variable the flags are switched
 //   off before the footer's step.
 // - GRID_WALK_GROUP_SORT_HIDDEN: a sort inside the groups with rows hidden. The grid's checker
-//   then counts one merged range fewer than it finds ("merge count: 1 counted, 2 found").
-//   Without the variable the sort inside the groups runs only with every row shown.
+//   counted one merged range fewer than it found ("merge count: 1 counted, 2 found"); now the
+//   model fails first: it has no reckoning of its own of where the sort leaves the hidden
+//   records, takes the shown order and loses them from the grouping's order ("ungroup after
+//   group: the shown rows are [#1], not []", one grid seed 3). Without the variable the sort
+//   inside the groups runs only with every row shown.
 // - GRID_WALK_HIDDEN_GROUP_ROWS: grouped steps over a hidden header or summary row. A group
 //   contracted and expanded over a hidden summary row leaves other records hidden than before;
 //   with every row hidden the grid gives up its fixed row, and the ungroup then leaves the
@@ -271,13 +284,6 @@ constexpr bool kMouseSizingBothDirections = true;
 //   its children are hidden: a node added afterwards gives the grid's checker "node level: real
 //   row 6 below the node at 5". Without the variable nodes are removed that way only with
 //   every row shown.
-// - GRID_WALK_MODIFIED_MARKS: the modified marks compared by record after every step. The
-//   marks are kept by display row and stay where they were when the program removes or inserts
-//   rows: a removed record's mark lands on the record below it ("#6 at row 5 is marked
-//   modified" after #5, marked, was removed), and an insert leaves the records below without
-//   theirs. Without the variable the walk keeps the marks but compares none. With the marks
-//   moved into the row's own storage the variable finds nothing in two grids 1..300: to be
-//   switched on for good once a longer range says so.
 // - GRID_WALK_DISJUNCT_CELLS: the disjunct cells compared by record after every step. A sort
 //   without Navigation.MoveRowOnSort leaves them at their real rows, as it leaves the flags,
 //   which the walk's model does not yet reckon with ("#7 at row 1 lists the disjunct cell 2"
@@ -285,27 +291,18 @@ constexpr bool kMouseSizingBothDirections = true;
 //   is the record storage's change to settle. A lowered column count also leaves the listed
 //   cells of the cut columns behind (the grid's checker: "disjunct cell list: cell 3,3 outside
 //   the grid", seed 27). Without the variable the walk lists no disjunct cell.
-// - GRID_WALK_CONTRACTED_NODES: the nodes the walk left contracted compared by record after
-//   every step. One grid seed 2607: an open-ended node left contracted shows expanded once rows
-//   hidden below it make it comparable again; rows shown below it meanwhile left it either way,
-//   and the model's state of it then is stale (the model's, not yet mended). Without the
-//   variable the walk keeps the states but compares none.
 // - GRID_WALK_DELETE_KEY_FILTER_NODES: the Delete key under a filter with a node left
 //   contracted. The key takes the filter off and puts it back around the removal, and the rows
 //   shown in between open a contracted node whose block the filter hides, though the record
 //   taken is outside it ("#8 at row 1's node is not contracted, the walk left it so", seed 2685;
 //   GridWalkFindings). Without the variable the key is not pressed under a filter while a node
 //   is left contracted.
-// - GRID_WALK_HIDDEN_SUB_HEADERS: the ungroup with a sub-header hidden. A record the Insert key
-//   put in under that sub-header comes back with neither its group's key nor the sub-header's
-//   label (two grids, seed 693; GridWalkFindings). Without the variable the grouping's hidden
-//   header rows are shown again before an ungroup while sub-grouped.
-// - GRID_WALK_TORN_RANGES: a range left merged under column moves, a lowered column count, a
-//   grouping and a sort. These tore a range or lost a hidden record's range from the grid's
-//   count (GridWalkFindings); the grid now splits a range a column change takes apart, each cell
-//   keeping its text, which the model does not yet follow: with the variable the walk fails on
-//   the model's side ("merged ranges differ from the model"). Without it everything is shown
-//   before those steps, and the ranges split before the column steps.
+// - GRID_WALK_HIDDEN_SUB_KEYS: a sub-grouping with records hidden whose sub-key no shown record
+//   of their group has (the grid puts them at the group's end under no sub-header, README; the
+//   model gives them a sub-group of their own), or under a display hook: the grid reads the
+//   shown records' sub-keys as shown and the hidden ones' as stored, so a hidden record is taken
+//   for one of no sub-key and left out of its sub-header (one grid seed 877; GridWalkFindings).
+//   Without the variable the walk does not sub-group then.
 // - GRID_WALK_CHECK_BOXES: the check boxes compared by record after every step. Boxes are lost
 //   after a merge and split over them and after an ungroup, and a box's state differs after a
 //   toggle; which of these are the grid's and which the model's is not yet told apart.
@@ -383,6 +380,11 @@ class TGridWalk {
   // --- the walk -----------------------------------------------------------------------------------
 
   void Start() {
+    // The clipboard is the process's: what an earlier walk left there would reach this walk's
+    // pastes, so that a seed walked alone and the same seed walked in a range differ.
+    Clipboard()->Open();
+    Clipboard()->Clear();
+    Clipboard()->Close();
     G->SetFixedRows(1);
     G->SetFixedCols(1);
     const int cols = Pick(3, 5), rows = Pick(2, 9);
@@ -437,25 +439,13 @@ class TGridWalk {
                              (choice != 16 || FFooterOffFlags)) ||
                             (choice == 6 && kFlagsThroughRowMoves) || (choice == 9 && kFlagsThroughSorts);
     if (FFlagsOn && !keepsFlags) FlagsOff();
-    // Column moves, a lowered column count and a grouping tear the ranges left merged, and a sort
-    // or a row move loses a range on a hidden record from the grid's count (GRID_WALK_TORN_RANGES):
-    // everything is shown first, and before the column steps the ranges are split. The models
-    // of a highlight, a copy or paste, a filter (the view left on too) and a sort read each cell
-    // on its own: the ranges on shown records are split before them.
+    // The models of a highlight, a copy or paste, a filter (the view left on too), a sort and a
+    // grouping (its sort, and the grouped steps after it) read each cell on its own: the ranges
+    // on shown records are split before them.
     if (!FRanges.empty()) {
-      const bool tears = choice == 7 || choice == 12 || choice == 17 || choice == 24 || choice == 31;
-      const bool blind = choice == 9 || choice == 10 || choice == 14 || choice == 15 || choice == 21 || choice == 25;
-      if ((choice == 6 || choice == 9) && !FTornRanges && RangeOnHiddenRecord()) {
-        LogAside("everything shown: a merged range on a hidden record");
-        Normalise();
-        ExpectViewKept("everything shown");
-      }
-      if (tears && !FTornRanges) {
-        LogAside("everything shown, the merged ranges split");
-        Normalise();
-        SplitKeptRanges();
-        ExpectViewKept("the merged ranges split");
-      } else if (blind) {
+      const bool blind = choice == 9 || choice == 10 || choice == 12 || choice == 14 || choice == 15 ||
+                         choice == 21 || choice == 25;
+      if (blind) {
         LogAside("the merged ranges on shown records split");
         SplitKeptRanges();
         ExpectViewKept("the merged ranges split");
@@ -621,11 +611,19 @@ class TGridWalk {
     G->FocusCell(d, header);
     const TRect rect = G->CellRect(d, header);
     if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
-    // The group's records by the model: those holding the picked record's key.
+    // The group's records by the model: the run of the picked record's key around it in the
+    // grouping's order (a sort by shown texts may leave two runs of one stored key, each a group
+    // of its own), those of them shown.
     const String key = ModelText(RowNameAt(r), FGroupedColumn);
+    const auto picked = std::find(FGroupOrder.begin(), FGroupOrder.end(), RowNameAt(r));
+    if (picked == FGroupOrder.end()) return;
+    auto first = picked, last = picked + 1;
+    while (first != FGroupOrder.begin() && ModelText(*(first - 1), FGroupedColumn) == key) --first;
+    while (last != FGroupOrder.end() && ModelText(*last, FGroupedColumn) == key) ++last;
+    const std::vector<String> shownRows = ShownRows();
     std::set<String> group;
-    for (int k = G->FixedRows(); k <= LastDataRow(); ++k)
-      if (IsRowName(RowNameAt(k)) && ModelText(RowNameAt(k), FGroupedColumn) == key) group.insert(RowNameAt(k));
+    for (auto it = first; it != last; ++it)
+      if (std::find(shownRows.begin(), shownRows.end(), *it) != shownRows.end()) group.insert(*it);
     Log("grouped: click on the header row " + std::to_string(header) + " of " + UTF8Encode(RowNameAt(r)) +
         "'s group" + (G->HiddenRows().Count() ? ", with rows hidden" : ""));
     G->Grouping()->SetAutoSelectGroup(true);
@@ -1584,6 +1582,20 @@ class TGridWalk {
     G->ExpandAll();
     for (auto it = FContracted.begin(); it != FContracted.end();)
       it = hidden.count(*it) ? std::next(it) : FContracted.erase(it);
+    for (auto it = FNodeStateUnknown.begin(); it != FNodeStateUnknown.end();)
+      it = hidden.count(*it) ? std::next(it) : FNodeStateUnknown.erase(it);
+  }
+
+  // An open-ended node with nothing to contract (EmptyOpenEndedNode) keeps no state a program
+  // can see, and what it shows once rows come below it again is not the walk's to say: the
+  // model forgets its state until the walk contracts or expands it again.
+  void ForgetStatesOfEmptyNodes() {
+    for (int r = G->FixedRows(); r <= LastDataRow(); ++r) {
+      const String name = RowNameAt(r);
+      if (!IsRowName(name) || !EmptyOpenEndedNode(r)) continue;
+      FContracted.erase(name);
+      FNodeStateUnknown.insert(name);
+    }
   }
 
   // Every shown record carries the marks the model gives it and no other: modified, disabled
@@ -1593,13 +1605,13 @@ class TGridWalk {
       const String name = RowNameAt(r);
       if (!IsRowName(name)) continue;
       const std::string record = UTF8Encode(name) + " at row " + std::to_string(r);
-      if (FModifiedMarks && G->GetRowModified(r) != (FModified.count(name) > 0))
+      if (G->GetRowModified(r) != (FModified.count(name) > 0))
         Fail(record + (G->GetRowModified(r) ? " is marked modified" : " lost its modified mark"));
       else if (G->GetRowEnabled(r) != (FDisabled.count(name) == 0))
         Fail(record + (G->GetRowEnabled(r) ? " lost its disabled mark" : " is disabled"));
       // Outside a grouping a node row is a record, contracted while the walk left it so.
       const bool contracted = G->IsNode(r) && G->GetNodeState(r);
-      if (FContractedNodes && !Grouped() && !EmptyOpenEndedNode(r) && contracted != (FContracted.count(name) > 0))
+      if (!Grouped() && !FNodeStateUnknown.count(name) && contracted != (FContracted.count(name) > 0))
         Fail(record + (contracted ? "'s node is contracted, the walk left it expanded"
                                   : "'s node is not contracted, the walk left it so"));
       for (int c = 0; c < G->AllColCount() && FDisjunctCells && !FFailed; ++c)
@@ -1712,6 +1724,7 @@ class TGridWalk {
   std::set<std::pair<String, int>> FDisjunct;
   // The records whose node the walk left contracted.
   std::set<String> FContracted;
+  std::set<String> FNodeStateUnknown;  // nodes whose state the model no longer knows
   // A range the walk left merged: its record, and its columns' names from the first real one.
   struct TKeptRange {
     String Row;
@@ -1788,13 +1801,6 @@ class TGridWalk {
     ExpectSame(before, "split after merge");
   }
 
-  bool RangeOnHiddenRecord() const {
-    const std::set<String> hidden = Read().HiddenRows;
-    for (const TKeptRange& range : FRanges)
-      if (hidden.count(range.Row)) return true;
-    return false;
-  }
-
   // The ranges left merged on shown records, split by the program; each cell keeps its text.
   void SplitKeptRanges() {
     std::map<String, int> shown;
@@ -1822,6 +1828,24 @@ class TGridWalk {
     }
   }
 
+  // A column change that leaves a range's columns no longer side by side in their order (one
+  // moved out or in between, one cut) takes the range apart, and the grid splits it at once:
+  // the model forgets it, whatever later moves bring the columns together again. The order
+  // names the columns by real column from 1.
+  void ForgetRangesTakenApart(const std::vector<String>& order) {
+    for (auto it = FRanges.begin(); it != FRanges.end();) {
+      const auto first = std::find(order.begin(), order.end(), it->Columns.front());
+      bool together = first != order.end() && static_cast<size_t>(order.end() - first) >= it->Columns.size();
+      for (size_t k = 1; together && k < it->Columns.size(); ++k) together = *(first + static_cast<long>(k)) == it->Columns[k];
+      if (together) {
+        ++it;
+        continue;
+      }
+      LogAside("the range of " + UTF8Encode(it->Row) + " taken apart: split");
+      it = FRanges.erase(it);
+    }
+  }
+
   // The ranges the walk left merged stand on their records, each over its columns, and no other
   // range stands on a record. A range whose columns no longer stand side by side in their order
   // has been taken apart and is split, as a reorder that separates a range's rows splits it.
@@ -1830,22 +1854,9 @@ class TGridWalk {
     for (int r = G->FixedRows(); r <= LastDataRow(); ++r)
       if (IsRowName(RowNameAt(r))) shown[RowNameAt(r)] = r;
     std::map<std::pair<String, int>, int> expected, found;  // (record, base real column) -> columns
-    for (auto it = FRanges.begin(); it != FRanges.end();) {
-      int first = -1;
-      bool together = true;
-      for (size_t k = 0; k < it->Columns.size(); ++k) {
-        const int real = RealColOf(it->Columns[k]);
-        if (k == 0) first = real;
-        together = together && real >= 0 && real == first + static_cast<int>(k);
-      }
-      if (!together) {
-        LogAside("the range of " + UTF8Encode(it->Row) + " taken apart: split");
-        it = FRanges.erase(it);
-        continue;
-      }
-      if (shown.count(it->Row)) expected[{it->Row, first}] = static_cast<int>(it->Columns.size());
-      ++it;
-    }
+    ForgetRangesTakenApart(Read().ColOrder);
+    for (const TKeptRange& range : FRanges)
+      if (shown.count(range.Row)) expected[{range.Row, RealColOf(range.Columns.front())}] = static_cast<int>(range.Columns.size());
     for (const auto& [name, r] : shown)
       for (int c = 0; c < G->AllColCount(); ++c)
         if (G->IsMergedCell(c, r) && G->IsBaseCell(c, r)) {
@@ -2174,6 +2185,7 @@ class TGridWalk {
     const TState before = Read();
     G->ContractNode(G->RealRowIndex(r));
     FContracted.insert(RowNameAt(r));
+    FNodeStateUnknown.erase(RowNameAt(r));
     ExpectViewKept("contract");
     if (Pick(0, 3) == 0) return;  // left contracted
     G->ExpandNode(G->RealRowIndex(r));
@@ -2190,7 +2202,11 @@ class TGridWalk {
   // and carry no nodes of their own, since the grouping makes the nodes.
   void GroupRows() {
     const int d = SomeDataCol();
-    if (d < 0 || G->ColCount() < 4 || G->HiddenRows().Count() || AnyNode() || G->FilterActive()) return;
+    if (d < 0 || G->ColCount() < 4 || AnyNode() || G->FilterActive()) return;
+    // With every record hidden there is no row to group: the grid stays as it is. A range left
+    // on a hidden record would come back while grouped, where the grouped steps' models read
+    // each cell on its own.
+    if (ShownRows().empty() || !FRanges.empty()) return;
     FBeforeGroup = Read();
     FColumnsMoved = true;
     const int real = G->GetRealCol(d);
@@ -2219,6 +2235,8 @@ class TGridWalk {
         (grouping->Summary() ? ", summaries" : "") + (grouping->MergeHeader() ? ", merged headers" : "") +
         (G->GetHiddenColCount() ? ", with hidden columns" : ""));
     const std::optional<std::vector<String>> sorted = SortedRows(rows, real);
+    const bool withHidden = !FBeforeGroup.HiddenRows.empty();
+    if (withHidden) LogAside("  with records hidden: " + Names(SetNames(FBeforeGroup.HiddenRows)));
     G->Group(d);
     // The grouping's sort goes back to the order before it on an unsort.
     FSortLeft = true;
@@ -2228,26 +2246,35 @@ class TGridWalk {
       Fail("group: the walk has no order of its own for the grouping's sort");
       return;
     }
-    FGroupOrder = *sorted;
-    if (std::multiset<String>(FGroupOrder.begin(), FGroupOrder.end()) != std::multiset<String>(rows.begin(), rows.end())) {
-      Fail("group: the grouped rows are " + Names(FGroupOrder) + ", not " + Names(rows));
+    std::vector<TGroupRun> groups = GroupsOfSorted(*sorted);
+    FGroupOrder.clear();
+    for (const TGroupRun& group : groups) FGroupOrder.insert(FGroupOrder.end(), group.Members.begin(), group.Members.end());
+    if (std::multiset<String>(FGroupOrder.begin(), FGroupOrder.end()) !=
+        std::multiset<String>(FBeforeGroup.RowOrder.begin(), FBeforeGroup.RowOrder.end())) {
+      Fail("group: the grouped rows are " + Names(FGroupOrder) + ", not " + Names(FBeforeGroup.RowOrder));
       return;
     }
-    std::vector<TGroupRun> groups = Runs(FGroupOrder, FGroupedColumn, false);
     ExpectGroups(groups, String(), "group");
     if (FFailed || Pick(0, 2) > 0) return;
     const int sub = SomeDataCol();
     if (sub < 0 || sub + 1 >= G->ColCount()) return;
     const String subColumn = ColNameAtReal(G->GetRealCol(sub));
+    // Inside each group, a run of equal shown texts under a sub-header, the group's hidden
+    // records in the sub-group of their own sub-key.
+    bool ownSubKey = false;
+    for (TGroupRun& group : groups) ownSubKey = SubGroupsOf(group, subColumn) || ownSubKey;
+    if ((ownSubKey || (FHook != THook::Off && !FBeforeGroup.HiddenRows.empty())) && !FHiddenSubKeys) return;
     Log("sub-group by column " + std::to_string(sub) + " (" + UTF8Encode(subColumn) + ")");
-    const TState grouped = Read();
+    TState grouped = Read();
     G->SubGroup(sub);
     FSubGroupedColumn = subColumn;
     for (const std::string& fault : AdvGridCheck::GridInvariantFaults(*G)) Fail("after sub-group: " + fault);
-    // Inside each group, a run of equal shown texts under a sub-header.
-    for (TGroupRun& group : groups) group.Inner = Runs(group.Members, subColumn, true);
     ExpectGroups(groups, subColumn, "sub-group");
     if (FFailed) return;
+    // The hidden records now stand in their sub-groups, and stay there after the sub-ungroup.
+    FGroupOrder.clear();
+    for (const TGroupRun& group : groups) FGroupOrder.insert(FGroupOrder.end(), group.Members.begin(), group.Members.end());
+    grouped.RowOrder = FGroupOrder;
     // Left sub-grouped for the steps that follow now and then: sorts, keys and hiding inside
     // the sub-groups.
     if (kSubGroupingLeftOn && Pick(0, 2) == 0) return;
@@ -2267,19 +2294,6 @@ class TGridWalk {
   }
 
   void UngroupRows() {
-    if (!FHiddenSubHeaders && !FSubGroupedColumn.empty() && GroupRowHidden()) {
-      // A record put in under a hidden sub-header loses its keys at the ungroup (the variable's
-      // note above): the grouping's hidden rows come back first.
-      LogAside("grouped: the hidden header rows shown before the ungroup");
-      std::vector<int> rows;
-      for (int i = 0; i < G->HiddenRows().Count(); ++i) {
-        const int real = G->HiddenRows().Items(i)->Idx();
-        if (!IsRowName(RowNameAtReal(real))) rows.push_back(real);
-      }
-      for (int real : rows) G->UnHideRows(real, real);
-      ExpectViewKept("grouped: hidden header rows shown");
-      if (FFailed) return;
-    }
     Log("ungroup");
     // The columns hidden while grouped stay hidden; the grouped column comes back shown.
     const std::set<String> hidden = Read().HiddenCols;
@@ -2710,8 +2724,25 @@ class TGridWalk {
     G->SaveColPositions();
     FColumnsMoved = true;
     const int from = SomeDataCol(), to = SomeDataCol();
-    if (from >= 0 && to >= 0 && from != to) static_cast<TStringGrid*>(G)->MoveColumn(from, to);
+    // The model's own column order through the move and the load, which puts each column back
+    // in turn from the first place on, one move each: a range any of the moves takes apart is
+    // split, though the load brings its columns together again.
+    std::vector<String> order = before.ColOrder;
+    const auto moveColumn = [&](size_t a, size_t b) {
+      const String moved = order[a];
+      order.erase(order.begin() + static_cast<long>(a));
+      order.insert(order.begin() + static_cast<long>(b), moved);
+      ForgetRangesTakenApart(order);
+    };
+    if (from >= 0 && to >= 0 && from != to) {
+      static_cast<TStringGrid*>(G)->MoveColumn(from, to);
+      moveColumn(static_cast<size_t>(from - 1), static_cast<size_t>(to - 1));
+    }
     G->LoadColPositions();
+    for (size_t p = 0; p < order.size(); ++p) {
+      const size_t at = static_cast<size_t>(std::find(order.begin(), order.end(), before.ColOrder[p]) - order.begin());
+      if (at != p) moveColumn(at, p);
+    }
     ExpectViewKept("load column positions");
     const TState after = Read();
     std::filesystem::remove(file);
@@ -3150,6 +3181,53 @@ class TGridWalk {
     return runs;
   }
 
+  // The groups a grouping by the grouped column makes of the records before it, the shown ones
+  // in the sort's order: the sort leaves each hidden record at its real row and puts the sorted
+  // ones in the shown records' places; each hidden record then goes to the group of its key.
+  std::vector<TGroupRun> GroupsOfSorted(const std::vector<String>& sorted) const {
+    std::vector<TPlacedRecord> records;
+    size_t next = 0;
+    for (const String& name : FBeforeGroup.RowOrder) {
+      const bool hidden = FBeforeGroup.HiddenRows.count(name) > 0;
+      const String placed = hidden || next >= sorted.size() ? name : sorted[next++];
+      records.push_back({placed, ModelText(placed, FGroupedColumn), hidden});
+    }
+    std::vector<TGroupRun> groups;
+    for (TPlannedGroup& group : PlanGroupsWithHidden(records)) groups.push_back({group.Key, std::move(group.Members), {}});
+    return groups;
+  }
+
+  // A group's sub-groups by the shown texts of the column: the shown records keep their order, a
+  // sub-group for each run; a hidden record joins a run of its sub-key as a group's hidden
+  // record joins a group, but never stands before the run's first shown record (the sub-header
+  // goes in above that one). The group's records are left in that order. Gives whether a hidden
+  // record's sub-key has no shown record in its group: it then makes a sub-group of its own.
+  bool SubGroupsOf(TGroupRun& group, const String& subColumn) const {
+    std::vector<TPlacedRecord> records;
+    for (const String& name : group.Members)
+      records.push_back({name, Shown(ModelText(name, subColumn)), FBeforeGroup.HiddenRows.count(name) > 0});
+    bool own = false;
+    group.Members.clear();
+    group.Inner.clear();
+    for (TPlannedGroup& inner : PlanGroupsWithHidden(records)) {
+      own = own || inner.Shown == 0;
+      std::vector<String> members;
+      std::vector<String> before;  // hidden records that stood before the first shown one
+      for (const String& name : inner.Members) {
+        const bool hidden = FBeforeGroup.HiddenRows.count(name) > 0;
+        if (hidden && members.empty() && inner.Shown > 0) {
+          before.push_back(name);
+          continue;
+        }
+        members.push_back(name);
+        if (!hidden && members.size() == 1) members.insert(members.end(), before.begin(), before.end());
+      }
+      group.Members.insert(group.Members.end(), members.begin(), members.end());
+      group.Inner.push_back({inner.Key, std::move(members), {}});
+    }
+    return own;
+  }
+
   // The rows the grouping shows: per group a header node spanning its rows with the value in the
   // first shown column, its sub-groups (a sub-header node each, its value in the column after
   // the sub-grouped one and not under a merge that starts elsewhere) or its members, and a
@@ -3179,8 +3257,12 @@ class TGridWalk {
       ++r;
       return true;
     };
+    // A hidden record (the ones hidden before the grouping) has no row of its own, but its
+    // group's span counts it.
+    const std::set<String>& hidden = FBeforeGroup.HiddenRows;
     const auto members = [&](const std::vector<String>& names) {
       for (const String& name : names) {
+        if (hidden.count(name)) continue;
         if (r > LastDataRow() || RowNameAt(r) != name)
           return fail("is \"" + (r > LastDataRow() ? std::string("past the end") : UTF8Encode(RowNameAt(r))) +
                       "\", not " + UTF8Encode(name)), false;
@@ -3244,6 +3326,7 @@ class TGridWalk {
     if (stored != expected) Fail("stored texts differ from the model" + Diff(expected, stored));
     ExpectFlags();
     ExpectRanges();
+    if (!Grouped()) ForgetStatesOfEmptyNodes();
     ExpectRecordMarks();
     ExpectKeptControls();
     if (FCheckBoxesByRecord) ExpectCheckBoxes();
@@ -3415,6 +3498,7 @@ class TGridWalk {
   void Fail(const std::string& what) {
     if (FFailed) return;
     FFailed = true;
+    if (std::getenv("GRID_WALK_DUMP")) DebugDump();
     FFail(what + LogText());
   }
 
@@ -3427,12 +3511,9 @@ class TGridWalk {
   const bool FGroupSortHidden = std::getenv("GRID_WALK_GROUP_SORT_HIDDEN") != nullptr;
   const bool FHiddenGroupRows = std::getenv("GRID_WALK_HIDDEN_GROUP_ROWS") != nullptr;
   const bool FRemoveNodeKeepingHidden = std::getenv("GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN") != nullptr;
-  const bool FModifiedMarks = std::getenv("GRID_WALK_MODIFIED_MARKS") != nullptr;
   const bool FDisjunctCells = std::getenv("GRID_WALK_DISJUNCT_CELLS") != nullptr;
-  const bool FContractedNodes = std::getenv("GRID_WALK_CONTRACTED_NODES") != nullptr;
   const bool FDeleteKeyFilterNodes = std::getenv("GRID_WALK_DELETE_KEY_FILTER_NODES") != nullptr;
-  const bool FHiddenSubHeaders = std::getenv("GRID_WALK_HIDDEN_SUB_HEADERS") != nullptr;
-  const bool FTornRanges = std::getenv("GRID_WALK_TORN_RANGES") != nullptr;
+  const bool FHiddenSubKeys = std::getenv("GRID_WALK_HIDDEN_SUB_KEYS") != nullptr;
   TZozIvozedOrer* G;
   TZozIvozedOrer* FPeer;
   std::function<int(int, int)> FPick;

@@ -120,13 +120,11 @@ TEST_F(GridWalk, KnownFaults) {
       // First: a walk may paste what an earlier walk left on the clipboard, and 2685 fails as
       // the first walk of a process.
       {"GRID_WALK_DELETE_KEY_FILTER_NODES", 2685, false},
-      {"GRID_WALK_CONTRACTED_NODES", 2607, false},
-      {"GRID_WALK_HOME_END_FLAGS", 6, false},      {"GRID_WALK_ROW_COUNT_OVER_NODES", 4, false},
-      {"GRID_WALK_FOOTER_OFF_FLAGS", 67, false},   {"GRID_WALK_GROUP_SORT_HIDDEN", 3, false},
-      {"GRID_WALK_HIDDEN_GROUP_ROWS", 142, false}, {"GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN", 83, false},
-      {"GRID_WALK_STRAY_FLAGS", 1, false},         {"GRID_WALK_CHECK_BOXES", 5, false},
-      {"GRID_WALK_DISJUNCT_CELLS", 1, false},      {"GRID_WALK_HIDDEN_SUB_HEADERS", 589, true},
-      {"GRID_WALK_TORN_RANGES", 10, false},
+      {"GRID_WALK_HOME_END_FLAGS", 6, false},      {"GRID_WALK_ROW_COUNT_OVER_NODES", 15, false},
+      {"GRID_WALK_FOOTER_OFF_FLAGS", 142, false},   {"GRID_WALK_GROUP_SORT_HIDDEN", 3, false},
+      {"GRID_WALK_HIDDEN_GROUP_ROWS", 163, false}, {"GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN", 630, false},
+      {"GRID_WALK_STRAY_FLAGS", 7, false},         {"GRID_WALK_CHECK_BOXES", 5, false},
+      {"GRID_WALK_DISJUNCT_CELLS", 3, false},      {"GRID_WALK_HIDDEN_SUB_KEYS", 89, false},
   };
   for (const auto& fault : faults) {
     SCOPED_TRACE(fault.Variable);
