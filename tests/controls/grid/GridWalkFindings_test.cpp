@@ -263,31 +263,5 @@ TEST(GridWalkFindings, AHiddenRecordsSubKeyIsReadAsItShows) {
   advgridtest::CheckGridInvariants(t.Grid);
 }
 
-// One-grid walk seed 877: sub-grouped with a record hidden under a display hook. The shown
-// records' sub-keys are read as the cells show them (the hook's text, which the sub-header shows
-// too), the hidden record's as stored, so a hidden record whose shown text matches its
-// sub-group's is taken for one of no sub-key: it is put at the group's end, out of the
-// sub-header's span. Its sub-header spans it when both are read alike.
-TEST(GridWalkFindings, AHiddenRecordsSubKeyIsReadAsItShows) {
-  if (!KnownFaultsWanted()) GTEST_SKIP() << "GRID_WALK_KNOWN_FAULTS not set";
-  GridInputCase t;
-  // Records c1r1..c1r3, one key and one sub-key.
-  t.Grid->SetRowCount(4);
-  for (int r = 1; r <= 3; ++r) {
-    t.Grid->SetGridCell(2, r, u"A");
-    t.Grid->SetGridCell(3, r, u"x");
-  }
-  t.Grid->OnGetDisplText = [](TObject*, int, int, String& value) { value = u"[" + value + u"]"; };
-  t.Grid->HideRows(2, 2);
-  t.Grid->Group(2);
-  t.Grid->SubGroup(2);  // the sub-keys' column, shown where the keys were
-  ASSERT_TRUE(t.Grid->IsNode(1));
-  ASSERT_TRUE(t.Grid->IsNode(2));
-  EXPECT_EQ(t.Grid->GetNodeSpan(2), 4) << "the sub-header: itself and three records";
-  t.Grid->UnHideRowsAll();
-  EXPECT_EQ(UTF8Encode(t.Grid->GetGridCell(1, 4)), "c1r2") << "the hidden record back in its place";
-  advgridtest::CheckGridInvariants(t.Grid);
-}
-
 }  // namespace
 }  // namespace advgridinput
