@@ -548,8 +548,16 @@ bool TZozIvozedOrer::HomeEndKey(WORD key, TShiftState shift) {
     MoveColRow(rowSelect ? Col() : key == VK_HOME ? rules.FirstCol() : lastCol, edgeRow, !stretch,
                true);
     MoveToBaseCell();
-    // Over whole rows the keys move the focus as Down does, which leaves no row flagged.
-    if (!ctrl && !withShift && FMouseActions->DisjunctRowSelect()) ClearRowSelect();
+    // These keys are move keys like Down, and the flags follow as they do for Down: a plain
+    // key leaves no row flagged, with Ctrl the row reached is flagged. Ctrl+Home over columns
+    // is the first-row key of its own and flags nothing.
+    const bool ctrlHomeOverColumns = key == VK_HOME && action == THomeEndAction::heFirstLastColumn;
+    if (!withShift && FMouseActions->DisjunctRowSelect()) {
+      if (!ctrl)
+        ClearRowSelect();
+      else if (!ctrlHomeOverColumns)
+        SetRowSelect(FlagRowOf(TDisplRow(Row())), true);
+    }
     return true;
   }
   if (key == VK_HOME) {

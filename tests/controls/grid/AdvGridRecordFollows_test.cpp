@@ -383,6 +383,40 @@ TEST(GridRecordFollows, KeysThatFlagNoRow) {
   }
 }
 
+// Ctrl with Home or End is a move key like Ctrl with Down: the flags stay and the row the focus
+// reaches is flagged too.
+TEST(GridRecordFollows, CtrlHomeAndEndFlagTheRowReached) {
+  const struct {
+    const char* name;
+    uint16_t key;
+    THomeEndAction action;
+    bool rowSelect;
+  } cases[] = {
+      {"Ctrl+End over columns", VK_END, THomeEndAction::heFirstLastColumn, false},
+      {"Ctrl+End over rows", VK_END, THomeEndAction::heFirstLastRow, false},
+      {"Ctrl+Home over cells", VK_HOME, THomeEndAction::heFirstLastCell, false},
+      {"Ctrl+End over whole rows", VK_END, THomeEndAction::heFirstLastColumn, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridInputCase t;
+    t.Grid->MouseActions()->SetDisjunctRowSelect(true);
+    t.Grid->Navigation()->SetHomeEndKey(c.action);
+    if (c.rowSelect) t.Grid->SetOptions(t.Grid->Options() << goRowSelect);
+    t.ClickCell(1, 5);
+    t.Grid->ClearRowSelect();
+    t.Grid->SetRowSelect(5, true);
+    t.Press(c.key, {VK_CONTROL});
+    const int reached = t.Grid->Row();
+    ASSERT_NE(reached, 5) << "the key moved the focus";
+    std::string flagged;
+    for (int r = t.Grid->FixedRows(); r < t.Grid->RowCount(); ++r)
+      if (t.Grid->GetRowSelect(r)) flagged += NameOf(t, r) + " ";
+    EXPECT_EQ(flagged, reached < 5 ? NameOf(t, reached) + " " + NameOf(t, 5) + " "
+                                   : NameOf(t, 5) + " " + NameOf(t, reached) + " ");
+  }
+}
+
 // A merged range whose rows a reorder takes apart is split, each cell keeping its text; a range
 // whose rows stay together stays merged.
 TEST(GridRecordFollows, ARangeWhoseRowsAReorderSeparatesIsSplit) {
