@@ -28,13 +28,10 @@ AdvUtil::TControlList* TZozIvozedOrer::CellControls() {
 void TCellControlView::Notify(void* item, TListNotification action) {
   if (FRefreshing || !item) return;
   const auto* entry = static_cast<const AdvUtil::TControlItem*>(item);
-  if (action == lnAdded) {
+  if (action == lnAdded)
     FGrid.PutCellControl(entry->X, entry->Y, entry->Control);
-    return;
-  }
-  FGrid.TakeCellControlOut(entry->X, entry->Y, entry->Control);
-  // The list owns its items: a deleted one goes (an extracted one is the caller's).
-  if (action == lnDeleted) delete entry;
+  else
+    FGrid.TakeCellControlOut(entry->X, entry->Y, entry->Control);
 }
 
 void TCellControlView::Clear() {
