@@ -151,7 +151,13 @@ TEST(GridCellControlPlacing, AControlShowsExactlyWhileItsCellIsInView) {
 TEST(GridCellControlPlacing, AFreedControlIsNotTouchedAgain) {
   using Step = std::function<void(Placing&, TCheckBox*)>;
   const std::vector<std::pair<const char*, Step>> cases = {
-      {"its item deleted", [](Placing& t, TCheckBox*) { t.Grid->CellControls()->Delete(0); }},
+      {"its item deleted",
+       [](Placing& t, TCheckBox*) {
+         // The list hands a deleted item back to its caller, who frees it.
+         AdvUtil::TControlItem* item = t.Grid->CellControls()->GetItem(0);
+         t.Grid->CellControls()->Delete(0);
+         delete item;
+       }},
       {"its record removed", [](Placing& t, TCheckBox*) { t.Grid->RemoveRows(3, 1); }},
       {"its cell given no control",
        [](Placing& t, TCheckBox*) { t.Grid->GetCellProperties(2, 3)->SetControl(nullptr); }},
