@@ -31,6 +31,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -1219,8 +1220,6 @@ class TZozIvozedOrer : public TBaseGrid {
   // Lays out the colours of a look whether or not it is the one set (a look set while loading
   // leaves its colours for after the load).
   void ApplyLook(TGridLook value);
-  // The cell controls the placing hid because their cells were out of view.
-  std::vector<TControl*> FControlsOutOfView;
   // Hover looks: the button or expand cell whose button the pointer is over, and the anchor under
   // the pointer (its cell and its number from 1, -1 for none); display columns. Each change
   // repaints the cells it leaves and enters.
@@ -2086,6 +2085,16 @@ class TZozIvozedOrer : public TBaseGrid {
     if (FControlRecords > 0) FControlIndexStale = true;
   }
   void ReindexCellControls();
+  // The placing's own state, controls and not positions: those it may have left showing (placed
+  // in view, or put in a cell since) and those it hid because their cells went out of view (they
+  // show again on coming in; a control the program hid stays hidden).
+  std::unordered_set<TControl*> FControlsShown;
+  std::unordered_set<TControl*> FControlsOutOfView;
+  // A control leaving the grid leaves both: the program may free it.
+  void ForgetPlacedControl(TControl* control);
+  // Places the controls of the cells in view and hides those gone out of view. Only the rows in
+  // view are visited, so a scroll costs the same in a grid of any size.
+  void PlaceCellControls();
   // Every control held in a cell, rising by real row then column: the real column and row, the
   // display row (-1 for a hidden record) and the properties holding it.
   void ForEachCellControl(const std::function<void(int col, int real, int displ, TCellProperties& props)>& visit);
@@ -2100,6 +2109,8 @@ class TZozIvozedOrer : public TBaseGrid {
   void DropHiddenRecordControls(TGridItem& item);
   // Columns going (a lowered count) take theirs: every control from real column firstCol on.
   void DropColumnControls(int firstCol);
+  // The control leaves its cell and the screen; the grid no longer knows it.
+  void DropCellControl(TCellProperties* props);
   // --- Floating footer and column calculations (AdvGrid_Footer.cpp, AdvGrid_Pending.cpp) ---
   // The strip swaps the selection text colour while it paints, without repainting the grid.
   friend class TFooterPanel;

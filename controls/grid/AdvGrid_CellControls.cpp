@@ -1,9 +1,11 @@
 // The controls the string grid places over cells. A control is held once, by its cell's
 // properties, so it goes wherever the cell goes (sorts, moves, hiding, inserted and removed rows
 // and columns) with no list to keep beside the rows. A record whose cells hold a control carries
-// kRecordHoldsControl in its marks, and the grid counts those records: placing the controls on
-// a scroll visits those records' cells only, and a grid without controls does nothing at all.
+// kRecordHoldsControl in its marks, and the grid counts those records: a grid without controls
+// does nothing at all. Placing them on a scroll visits the rows in view and the controls placed
+// before, never the whole grid.
 #include <algorithm>
+#include <unordered_set>
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/GridCellControls.h"
@@ -66,6 +68,12 @@ void TZozIvozedOrer::CellControlSet() {
 void TZozIvozedOrer::ReindexCellControls() {
   FControlIndexStale = false;
   FControlRecords = 0;
+  std::unordered_set<TControl*> held;
+  const auto holding = [&held](TCellProperties* props) {
+    if (!props || !props->Control()) return false;
+    held.insert(props->Control());
+    return true;
+  };
   const auto mark = [this](TRowMarks& marks, bool holds) {
     if (holds) {
       marks.Bits |= kRecordHoldsControl;
@@ -77,17 +85,106 @@ void TZozIvozedOrer::ReindexCellControls() {
   const int cols = AllColCount();
   FRecords.ForEachShownMarks([&](TDisplRow row, TRowMarks& marks) {
     bool holds = false;
-    for (int c = 0; c < cols && !holds; ++c)
-      if (TCellProperties* props = GetGridObject(c, row.Index)) holds = props->Control() != nullptr;
+    for (int c = 0; c < cols; ++c) holds = holding(GetGridObject(c, row.Index)) || holds;
     mark(marks, holds);
   });
   for (int k = 0; k < FHiddenRows.Count(); ++k) {
     TStringGrid::TRowCells& cells = FHiddenRows.Items(k)->Cells();
-    const bool holds = std::any_of(cells.begin(), cells.end(), [](const auto& cell) {
-      TCellProperties* props = PropsOf(cell.Object);
-      return props && props->Control();
-    });
+    bool holds = false;
+    for (auto& cell : cells) holds = holding(PropsOf(cell.Object)) || holds;
     mark(cells.Marks, holds);
+  }
+  // The placing forgets the controls no cell holds any more (set or taken out through the
+  // properties), and learns of those shown where it has not placed them.
+  std::erase_if(FControlsShown, [&held](TControl* control) { return !held.contains(control); });
+  std::erase_if(FControlsOutOfView, [&held](TControl* control) { return !held.contains(control); });
+  for (TControl* control : held)
+    if (control->Visible()) FControlsShown.insert(control);
+}
+
+// --- Placing ------------------------------------------------------------------------------------------
+
+void TZozIvozedOrer::ForgetPlacedControl(TControl* control) {
+  FControlsShown.erase(control);
+  FControlsOutOfView.erase(control);
+}
+
+void TZozIvozedOrer::PlaceCellControls() {
+  if (FControlIndexStale) ReindexCellControls();
+  if (FControlRecords == 0 && FControlsShown.empty()) return;
+  std::unordered_set<TControl*> visited, shownNow;
+  std::vector<TControl*> moved;
+  // A control this placing hid (out of view) shows again in view; one the program hid stays
+  // hidden wherever its cell goes.
+  const auto showing = [this](TControl* control) {
+    return control->Visible() || FControlsOutOfView.contains(control);
+  };
+  const auto hideOutOfView = [&](TControl* control) {
+    if (!showing(control)) return;
+    control->Hide();
+    FControlsOutOfView.insert(control);
+  };
+  const auto place = [&](int realCol, int row, TControl* control) {
+    visited.insert(control);
+    if (IsHiddenColumn(realCol)) {
+      hideOutOfView(control);
+      return;
+    }
+    const int col = GetDisplCol(realCol);
+    // Controls in the fixed rows and columns stay where they were put.
+    if (col < FixedCols() || row < FixedRows()) {
+      FControlsOutOfView.erase(control);
+      if (control->Visible()) shownNow.insert(control);
+      return;
+    }
+    const TRect cell = CellRect(col, row);
+    if (IsRectEmpty(cell)) {
+      hideOutOfView(control);
+      return;
+    }
+    control->SetBounds(cell.Left - 1, cell.Top - 1, cell.Width() + 1, cell.Height() + 1);
+    if (!showing(control)) return;
+    control->Show();
+    FControlsOutOfView.erase(control);
+    shownNow.insert(control);
+    moved.push_back(control);
+  };
+  const int cols = AllColCount();
+  const auto placeRow = [&](int row) {
+    TRowMarks* marks = FRecords.FindMarks(TDisplRow(row));
+    if (!marks || (marks->Bits & kRecordHoldsControl) == 0) return;
+    bool holds = false;
+    for (int c = 0; c < cols; ++c)
+      if (TCellProperties* props = GetGridObject(c, row); props && props->Control()) {
+        holds = true;
+        place(c, row, props->Control());
+      }
+    // A record whose control left it (its cell freed, its column removed) loses the bit here.
+    if (!holds) {
+      marks->Bits &= ~kRecordHoldsControl;
+      --FControlRecords;
+    }
+  };
+  for (int row = 0; row < std::min(FixedRows(), RowCount()); ++row) placeRow(row);
+  // The scrolling rows in view: from the top row to the first one starting past the client area
+  // (where a cell's rectangle comes out empty).
+  TGridDrawInfo info;
+  CalcDrawInfo(info);
+  long long top = info.Vert.FixedBoundary;
+  for (int row = std::max(TopRow(), FixedRows()); row < RowCount() && top < ClientHeight(); ++row) {
+    placeRow(row);
+    top += RowHeights(row) + info.Vert.EffectiveLineWidth;
+  }
+  // The controls placed before and not in view now went out of it (a scroll, their row hidden,
+  // sorted or filtered away, their column hidden or moved).
+  for (TControl* control : FControlsShown)
+    if (!visited.contains(control)) hideOutOfView(control);
+  FControlsShown.swap(shownNow);
+  // A control moved by its parent's scrolling lays itself out again.
+  for (TControl* control : moved) {
+    control->Invalidate();
+    control->SetWidth(control->Width() + 1);
+    control->SetWidth(control->Width() - 1);
   }
 }
 
@@ -150,16 +247,19 @@ void TZozIvozedOrer::PutCellControl(int col, int real, TControl* control) {
       cell.Object = props;
     }
   } else {
-    const int displ = DisplRowIndex(real);
+    const int displ = DisplOf(TRealRow(real)).Index;
     if (!control && !HasCellProperties(col, displ)) return;
     props = GetCellProperties(col, displ);
   }
+  if (TControl* old = props->Control(); old && old != control) ForgetPlacedControl(old);
   props->SetControl(control);
   // Its own writes: the record is marked here, no walk of every cell is needed for them (a
   // record left without a control loses its bit at the next walk).
   FControlIndexStale = false;
   if (!control) return;
-  TRowMarks& marks = RecordMarksAt(real);
+  // Wherever its cell is, the next placing looks at it.
+  FControlsShown.insert(control);
+  TRowMarks& marks = RecordMarksAt(TRealRow(real));
   if ((marks.Bits & kRecordHoldsControl) == 0) {
     marks.Bits |= kRecordHoldsControl;
     ++FControlRecords;
@@ -183,16 +283,12 @@ void TZozIvozedOrer::TakeAllCellControlsOut() {
 
 // --- Records going ------------------------------------------------------------------------------------
 
-namespace {
-
-// The control leaves its cell and the screen; the grid no longer knows it.
-void DropControl(TCellProperties* props) {
+void TZozIvozedOrer::DropCellControl(TCellProperties* props) {
   if (!props || !props->Control()) return;
+  ForgetPlacedControl(props->Control());
   props->Control()->SetVisible(false);
   props->SetControl(nullptr);
 }
-
-}  // namespace
 
 void TZozIvozedOrer::DropShownRowControls(int displRow, int count) {
   if (!HasCellControls()) return;
@@ -200,7 +296,7 @@ void TZozIvozedOrer::DropShownRowControls(int displRow, int count) {
   for (int r = std::max(displRow, 0); r < std::min(displRow + count, RowCount()); ++r) {
     TRowMarks* marks = FRecords.FindMarks(TDisplRow(r));
     if (!marks || (marks->Bits & kRecordHoldsControl) == 0) continue;
-    for (int c = 0; c < AllColCount(); ++c) DropControl(GetGridObject(c, r));
+    for (int c = 0; c < AllColCount(); ++c) DropCellControl(GetGridObject(c, r));
     marks->Bits &= ~kRecordHoldsControl;
     --FControlRecords;
   }
@@ -212,7 +308,7 @@ void TZozIvozedOrer::DropColumnControls(int firstCol) {
   ForEachCellControl([&going, firstCol](int col, int, int, TCellProperties& props) {
     if (col >= firstCol) going.push_back(&props);
   });
-  for (TCellProperties* props : going) DropControl(props);
+  for (TCellProperties* props : going) DropCellControl(props);
 }
 
 void TZozIvozedOrer::DropHiddenRecordControls(TGridItem& item) {
@@ -220,7 +316,7 @@ void TZozIvozedOrer::DropHiddenRecordControls(TGridItem& item) {
   if (FControlIndexStale) ReindexCellControls();
   TRowMarks& marks = item.Cells().Marks;
   if ((marks.Bits & kRecordHoldsControl) == 0) return;
-  for (auto& cell : item.Cells()) DropControl(PropsOf(cell.Object));
+  for (auto& cell : item.Cells()) DropCellControl(PropsOf(cell.Object));
   marks.Bits &= ~kRecordHoldsControl;
   --FControlRecords;
   FControlIndexStale = false;

@@ -228,6 +228,11 @@ struct TGridCheck {
     }
     for (const auto& [control, count] : cellsHolding)
       if (count > 1) faults.Add("cell control") << "one control held by " << count << " cells";
+    // The placing's sets name controls only while cells hold them: a program may free a control
+    // once it is out of its cell.
+    for (const auto* placed : {&grid.FControlsShown, &grid.FControlsOutOfView})
+      for (const TControl* control : *placed)
+        if (!cellsHolding.contains(control)) faults.Add("cell control") << "the placing keeps a control no cell holds";
     int marked = 0;
     grid.ForEachRecordMarks([&marked](int, TStringGrid::TRowMarks& marks) {
       marked += (marks.Bits & TZozIvozedOrer::kRecordHoldsControl) != 0;

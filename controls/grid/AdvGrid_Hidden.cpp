@@ -25,7 +25,10 @@ void TZozIvozedOrer::HideColumns(int fromCol, int toCol) {
     SetColCount(ColCount() - 1);
     changed = true;
   }
-  if (changed) Invalidate();
+  if (!changed) return;
+  Invalidate();
+  // The columns right of it moved: their cells' controls go with them, in or out of view.
+  if (HasCellControls()) UpdateCellControls(false);
 }
 
 void TZozIvozedOrer::UnHideColumns(int fromCol, int toCol) {
@@ -43,7 +46,10 @@ void TZozIvozedOrer::UnHideColumns(int fromCol, int toCol) {
     SetColWidths(d, FColSavedWidth[i]);
     changed = true;
   }
-  if (changed) Invalidate();
+  if (!changed) return;
+  Invalidate();
+  // The columns right of it moved: their cells' controls go with them, in or out of view.
+  if (HasCellControls()) UpdateCellControls(false);
 }
 
 void TZozIvozedOrer::UnHideColumnsAll() { UnHideColumns(0, AllColCount()); }
@@ -188,6 +194,8 @@ void TZozIvozedOrer::ShowRowControls(const std::vector<int>& displRows) {
       auto listed = std::find(FControlsHiddenWithRows.begin(), FControlsHiddenWithRows.end(), control);
       if (!control || listed == FControlsHiddenWithRows.end()) continue;
       control->SetVisible(true);
+      // Its row may have come back out of view: the next placing looks at it.
+      FControlsShown.insert(control);
       FControlsHiddenWithRows.erase(listed);
     }
   }

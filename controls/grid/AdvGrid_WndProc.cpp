@@ -447,7 +447,8 @@ void TZozIvozedOrer::TopLeftChanged() {
 }
 
 void TZozIvozedOrer::UpdateCellControls(bool rebuild) {
-  if (!HandleAllocated()) return;
+  // A grid going away places nothing: the controls' owner may have freed them already.
+  if (!HandleAllocated() || IsDestroyingGrid()) return;
   // The scroll-bar cells' bar goes with the cell it serves, and away with it out of view.
   if (FCellScrollBar && FCellScrollBar->Visible()) {
     const TPoint served = FCellScrollBarCell;
@@ -458,50 +459,7 @@ void TZozIvozedOrer::UpdateCellControls(bool rebuild) {
   // Rebuild: the cells are looked at afresh, a control a program set in a cell's properties
   // included.
   if (rebuild) ReindexCellControls();
-  if (!HasCellControls() && FControlsOutOfView.empty()) return;
-  // A control this placing hid (out of view) shows again in view; one the program hid stays
-  // hidden wherever its cell goes.
-  std::vector<TControl*> shown, outOfView;
-  const auto hideOutOfView = [&](TControl* control, bool showing) {
-    if (!showing) return;
-    control->Hide();
-    outOfView.push_back(control);
-  };
-  ForEachCellControl([&](int realCol, int, int row, TCellProperties& props) {
-    TControl* control = props.Control();
-    const bool showing =
-        control->Visible() ||
-        std::find(FControlsOutOfView.begin(), FControlsOutOfView.end(), control) != FControlsOutOfView.end();
-    // A hidden record's control stays hidden with it until the record shows.
-    if (row < 0) {
-      if (showing && !control->Visible()) outOfView.push_back(control);
-      return;
-    }
-    if (IsHiddenColumn(realCol) || row >= RowCount()) {
-      hideOutOfView(control, showing);
-      return;
-    }
-    const int col = GetDisplCol(realCol);
-    const bool scrolling = col >= FixedCols() && row >= FixedRows();
-    // Controls in the fixed rows and columns stay where they were put.
-    if (!scrolling) return;
-    const TRect cell = CellRect(col, row);
-    if (IsRectEmpty(cell)) {
-      hideOutOfView(control, showing);
-      return;
-    }
-    control->SetBounds(cell.Left - 1, cell.Top - 1, cell.Width() + 1, cell.Height() + 1);
-    if (!showing) return;
-    control->Show();
-    shown.push_back(control);
-  });
-  FControlsOutOfView.swap(outOfView);
-  // A control moved by its parent's scrolling lays itself out again.
-  for (TControl* control : shown) {
-    control->Invalidate();
-    control->SetWidth(control->Width() + 1);
-    control->SetWidth(control->Width() - 1);
-  }
+  PlaceCellControls();
 }
 
 // --- The combo editor's notifications -------------------------------------------------------------
