@@ -1722,7 +1722,6 @@ class TZozIvozedOrer : public TBaseGrid {
   // first when it is shown and not stored yet.
   TRowMarks* FindRecordMarks(TRealRow row) const { return FRecords.FindRecordMarks(row); }
   TRowMarks& RecordMarksAt(TRealRow row) { return FRecords.RecordMarksAt(row); }
-  TRowMarks& RecordMarksAt(int real) { return RecordMarksAt(TRealRow(real)); }
   // Every stored record's marks, shown and hidden, by real row in rising order (stored rows past
   // the count too).
   void ForEachRecordMarks(const std::function<void(int real, TRowMarks& marks)>& visit) const;
