@@ -3,6 +3,7 @@
 // NodeLevel of every row of its block; contracting hides the block's rows through the hidden-row
 // records, so expanding puts them back with everything they held.
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 #include "controls/grid/AdvGrid.h"
@@ -426,11 +427,15 @@ void TZozIvozedOrer::ContractAgainNodesShowingNoChild(
     const std::vector<const TCellGraphic*>& wereContracted) {
   if (wereContracted.empty()) return;
   // Nodes are known by their graphic, which travels with the record: the change in between may
-  // have moved them or taken one out (its graphic is then met no more).
+  // have moved them or taken one out (its graphic is then met no more). Sorted once, so that a
+  // grid of many nodes is not searched through at each of them.
+  std::vector<const TCellGraphic*> contracted = wereContracted;
+  std::sort(contracted.begin(), contracted.end(), std::less<>());
   for (int real = 0; real < AllRowCount(); ++real) {
     TCellGraphic* g = NodeGraphicOfReal(TRealRow(real));
     if (!g || g->CellBoolean ||
-        std::find(wereContracted.begin(), wereContracted.end(), g) == wereContracted.end())
+        !std::binary_search(contracted.begin(), contracted.end(),
+                            static_cast<const TCellGraphic*>(g), std::less<>()))
       continue;
     // The first child as ExpandNodesShowingChildren reads it: an open-ended block ends where the
     // next node begins.
