@@ -325,14 +325,9 @@ void TZozIvozedOrer::SubGroup(int ACol) {
   const bool expandOne = FCellNode->ExpandOne();
   FCellNode->SetExpandOne(false);
   try {
-    int b = FixedRows();
-    while (b < RowCount() - FFixedFooters) {
-      if (IsNode(b) || IsSummaryRow(b)) {
-        ++b;
-        continue;
-      }
-      int end = b;
-      while (end < RowCount() - FFixedFooters && !IsNode(end) && !IsSummaryRow(end)) ++end;
+    // A block b..end of shown records (empty for a group whose records are all hidden) under
+    // the node at parent gets a sub-header before each of its sub-groups; gives their count.
+    const auto subGroupBlock = [&](int b, int end, TRealRow parent) {
       std::vector<int> runStarts;
       std::vector<String> runValues;
       for (int r = b; r < end; ++r) {
@@ -342,7 +337,6 @@ void TZozIvozedOrer::SubGroup(int ACol) {
           runValues.push_back(std::move(value));
         }
       }
-      const TRealRow parent = ParentNodeOfReal(RealOf(TDisplRow(b)));
       const std::vector<TSubGroupPlace> places = PlaceHiddenBySubKey(b, end, real);
       // From the last sub-group up, so that each insertion leaves the ones above in place.
       size_t run = runStarts.size();
@@ -379,7 +373,36 @@ void TZozIvozedOrer::SubGroup(int ACol) {
         else
           ColorGroupRow(start, true);
       }
-      b = end + static_cast<int>(places.size());
+      return static_cast<int>(places.size());
+    };
+    // Whether the node row heads records that are all hidden: no shown row inside its block, and
+    // only records (no header, no summary row) hidden up to the next shown row.
+    const auto holdsHiddenRecordsOnly = [&](int h) {
+      const TCellGraphic* g = NodeGraphic(h);
+      if (!g || g->CellIndex <= 1) return false;
+      const int first = RealOf(TDisplRow(h)).Index, last = first + g->CellIndex;
+      const int next = h + 1 < RowCount() ? RealOf(TDisplRow(h + 1)).Index : AllRowCount();
+      if (next < last) return false;
+      for (int r = first + 1; r < next; ++r) {
+        const TRealRow row(r);
+        if (NodeGraphicOfReal(row) || IsSummaryOfReal(row) != (r >= last)) return false;
+      }
+      return true;
+    };
+    int b = FixedRows();
+    while (b < RowCount() - FFixedFooters) {
+      if (IsNode(b) && holdsHiddenRecordsOnly(b)) {
+        // No shown record follows the header: its hidden records are sub-grouped all the same.
+        b += 1 + subGroupBlock(b + 1, b + 1, RealOf(TDisplRow(b)));
+        continue;
+      }
+      if (IsNode(b) || IsSummaryRow(b)) {
+        ++b;
+        continue;
+      }
+      int end = b;
+      while (end < RowCount() - FFixedFooters && !IsNode(end) && !IsSummaryRow(end)) ++end;
+      b = end + subGroupBlock(b, end, ParentNodeOfReal(RealOf(TDisplRow(b))));
     }
     // The last group already closed with a summary row needs no other.
     const int last = RowCount() - FFixedFooters - 1;

@@ -306,28 +306,32 @@ void TZozIvozedOrer::RemoveAllNodes() {
   Invalidate();
 }
 
-// Rows from the display row on are about to go by a smaller row count. The store keeps the
-// cells of rows past the count, so the rows coming back later would bring old nodes and levels
-// with them: the nodes among the rows going are removed (and leave the count), their levels
-// cleared, and the blocks of the nodes above end where the rows end.
+// The display rows from ARow on are about to go by a smaller row count, with the records hidden
+// among them; a footer row kept last is not among them. The store keeps the cells of rows past
+// the count, so rows coming back later would bring old nodes and levels with them: the nodes
+// among the records going leave the count, hidden ones too (their records are freed), the shown
+// ones' levels are cleared, and every block above, a hidden node's as well, loses the rows
+// going, so a row a raised count or the footer puts after it stays outside.
 void TZozIvozedOrer::DropNodesFrom(int ARow) {
-  if (FNodeRowCount == 0 || ARow >= RowCount()) return;
-  ARow = std::max(ARow, 0);
-  for (int r = ARow; r < RowCount(); ++r) {
-    if (NodeGraphic(r)) {
-      RemoveCellGraphic(0, r);
-      FNodeRowCount = std::max(FNodeRowCount - 1, 0);
-    }
-    if (TCellProperties* props = GetGridObject(0, r)) props->SetNodeLevel(0);
+  const TDisplRow from(std::max(ARow, 0));
+  const TDisplRow end(RowCount() - (LastRowIsFooter() ? 1 : 0));
+  if (FNodeRowCount == 0 || from >= end) return;
+  const int cutReal = RealOf(from).Index;
+  const int endReal = end.Index < RowCount() ? RealOf(end).Index : AllRowCount();
+  if (cutReal >= endReal) return;
+  for (int r = cutReal; r < endReal; ++r) {
+    if (!NodeGraphicOfReal(TRealRow(r))) continue;
+    FNodeRowCount = std::max(FNodeRowCount - 1, 0);
+    const int d = DisplOf(TRealRow(r)).Index;
+    if (!IsHiddenRow(r) && d >= 0 && d < RowCount()) RemoveCellGraphic(0, d);
   }
-  const TRealRow endReal = RealOf(TDisplRow(ARow));
-  for (int r = 0; r < ARow; ++r) {
-    TCellGraphic* g = NodeGraphic(r);
-    if (!g || g->CellIndex <= 0) continue;
-    const int room = endReal - RealOf(TDisplRow(r));
-    if (g->CellIndex <= room) continue;
-    g->CellIndex = room;
-    g->CellErrFrom = std::min(g->CellErrFrom, std::max(room - 1, 0));
+  for (int d = from.Index; d < std::min(end.Index, RowCount()); ++d)
+    if (TCellProperties* props = GetGridObject(0, d)) props->SetNodeLevel(0);
+  for (int r = 0; r < cutReal; ++r) {
+    TCellGraphic* g = NodeGraphicOfReal(TRealRow(r));
+    if (!g || g->CellIndex <= 0 || r + g->CellIndex <= cutReal) continue;
+    g->CellIndex -= std::min(r + g->CellIndex, endReal) - cutReal;
+    g->CellErrFrom = std::min(g->CellErrFrom, std::max(g->CellIndex - 1, 0));
   }
 }
 

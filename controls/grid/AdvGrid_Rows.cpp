@@ -15,12 +15,12 @@ void TZozIvozedOrer::SetRowCount(int value) {
   const int old = RowCount();
   const bool footerMoves = LastRowIsFooter();
   if (FSelectionParked && FFixedRowAlways && RowCount() == FixedRows()) FSelectionParked = false;
-  if (value < old) DropNodesFrom(value);
   // The rows a lower count gives up take their cell properties with them (the class library keeps
   // one row); the footer row is kept, it moves to the new end.
   const int kept = std::max(value, 1);
   if (kept < old) {
     const int footerRow = footerMoves ? 1 : 0;
+    DropNodesFrom(kept - footerRow);
     DropShownRowControls(kept - footerRow, old - kept);
     FreeCellProperties({0, kept - footerRow, AllColCount() - 1, old - 1 - footerRow});
     FRecords.Truncate(TDisplRow(kept - footerRow), TDisplRow(old - footerRow));

@@ -107,7 +107,8 @@ TEST_F(AdvGridGroupHiddenRowsTest, AHiddenRecordStaysInTheGroupOfItsKey) {
 
 // Sub-grouped with records hidden: each hidden record comes back under the sub-header of its own
 // sub-key, inside that sub-header's node, and ungrouping gives back its key and sub-key. A
-// sub-key no shown record of the group has gets a sub-header of its own where its records stood.
+// sub-key no shown record of the group has gets a sub-header of its own where its records stood,
+// also in a group none of whose records is shown.
 TEST_F(AdvGridGroupHiddenRowsTest, AHiddenRecordStaysInTheSubGroupOfItsKey) {
   struct Case {
     const char* name;
@@ -125,6 +126,7 @@ TEST_F(AdvGridGroupHiddenRowsTest, AHiddenRecordStaysInTheSubGroupOfItsKey) {
       {"two records of one own sub-key", {u"x", u"z", u"z", u"y", u"x"}, 2, 3},
       {"two own sub-keys side by side", {u"x", u"z", u"w", u"y", u"x"}, 2, 3},
       {"own sub-key beside a hidden record of a run", {u"x", u"x", u"z", u"y", u"x"}, 2, 3},
+      {"every record of its group hidden", {u"x", u"x", u"y", u"y", u"z"}, 5, 5},
   };
   const std::vector<const char16_t*> keys = {u"A", u"A", u"A", u"A", u"B"};
   for (const Case& c : cases) {

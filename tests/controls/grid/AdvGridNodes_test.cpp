@@ -693,6 +693,64 @@ TEST_F(AdvGridNodesTest, ShrinkingTheRowCountDropsTheNodesOfTheRowsGone) {
   }
 }
 
+// A smaller row count that cuts records a node hid, hides a node whose block it cuts, or keeps a
+// footer row last: the count loses every node among the records going, hidden ones too, and each
+// block above ends before them, so neither the footer nor rows added again land inside a block.
+TEST_F(AdvGridNodesTest, ShrinkingTheRowCountOverHiddenNodesAndTheFooter) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Setup;
+    int NewCount;
+    int Nodes;
+    int OuterReal;  // a node whose block the cut shortens, -1 for none
+    int OuterSpan;
+  };
+  const TCase cases[] = {
+      {"a contracted node cut with the node it hides",
+       [this] {
+         Grid->AddNode(6, 4);  // rows 6 .. 9
+         Grid->AddNode(8, 2);  // rows 8 .. 9, hidden by the outer one
+         Grid->ContractNode(6);
+       },
+       6, 0, -1, 0},
+      {"a hidden node whose block the cut shortens",
+       [this] {
+         Grid->AddNode(4, 6);  // rows 4 .. 9
+         Grid->HideRows(4, 4);
+       },
+       7, 1, 4, 4},
+      {"a footer row kept last",
+       [this] {
+         Grid->FloatingFooter()->SetFooterStyle(TFooterStyle::fsFixedLastRow);
+         Grid->FloatingFooter()->SetVisible(true);
+         Grid->AddNode(2, 6);  // rows 2 .. 7
+         Grid->AddNode(6, 2);  // rows 6 .. 7
+       },
+       7, 1, 2, 4},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // A grid of its own each: a count left wrong by one case would fail the next.
+    delete Grid;
+    Grid = new advgridtest::TTestAdvGrid(Form);
+    Grid->SetParent(Form);
+    Grid->SetBounds(10, 10, 500, 300);
+    Rows(12);
+    c.Setup();
+    Check();
+    Grid->SetRowCount(c.NewCount);
+    Check();
+    EXPECT_EQ(Grid->NodeRowCount(), c.Nodes);
+    Grid->SetRowCount(12);
+    Check();
+    Grid->UnHideRowsAll();
+    Check();
+    if (c.OuterReal >= 0) {
+      EXPECT_EQ(Grid->GetNodeSpan(Grid->DisplRowIndex(c.OuterReal)), c.OuterSpan);
+    }
+  }
+}
+
 // The tree's shape and lines repaint the grid when they change, and only then.
 TEST_F(AdvGridNodesTest, TreeSettingsRepaintTheGrid) {
   Rows(6);
