@@ -533,6 +533,9 @@ bool TZozIvozedOrer::HomeEndKey(WORD key, TShiftState shift) {
   }
   if (key == VK_HOME && ctrl && action == THomeEndAction::heFirstLastColumn && !rowSelect) {
     if (noRow) return false;
+    // The first-row key of its own keeps the row flags as they are: the row reached is not
+    // flagged as a move would flag it.
+    TFlagGuard flagsNoRow(FFocusMoveFlagsNoRow, true);
     SetRow(edgeRow);
     const int first = FirstAdvanceCol(Row());
     if (first >= 0) SetCol(first);
@@ -765,6 +768,8 @@ void TZozIvozedOrer::FocusOffFooterRows() {
   const TGridFocusRules rules(*this);
   if (Row() > rules.LastRow()) {
     const int row = rules.RowToward(Row(), -1);
+    // The grid puts the focus right, nobody moved it: no row is flagged for the move.
+    TFlagGuard flagsNoRow(FFocusMoveFlagsNoRow, true);
     if (row >= 0) SetRow(row);
   }
   // A range reaching into the footer rows shrinks to the focused cell; a footer row keeps no

@@ -453,6 +453,9 @@ void TZozIvozedOrer::SelectOnRightPress(int ACol, int ARow, int X, int Y) {
   const bool selected = IsSelected(ACol, ARow);
   if (FMouseActions->DisjunctCellSelect() && selected) return;
   const int real = GetRealCol(ACol);
+  // Merges are kept by real columns; the focus moves by display ones.
+  const TPoint base = BaseCell(real, ARow);
+  const int baseCol = GetDisplCol(base.X);
   if (!HasCheckBox(real, ARow) && !HasRadio(real, ARow) && !HasButton(real, ARow)) {
     if (OnRightClickCell) {
       FocusCell(ACol, ARow);
@@ -460,16 +463,18 @@ void TZozIvozedOrer::SelectOnRightPress(int ACol, int ARow, int X, int Y) {
       MouseDown(mbLeft, {}, X, Y);
       MouseUp(mbLeft, {}, X, Y);
     }
+    // A merged range takes the focus at its base cell, whichever of its cells was pressed: a
+    // selected cell below is not moved to again.
+    if (Col() == ACol && Row() == ARow && (baseCol != ACol || base.Y != ARow))
+      FocusCell(baseCol, base.Y);
   }
   if (selected) {
     bool canSelect = true;
     if (OnSelectCell) OnSelectCell(this, ACol, ARow, canSelect);
     if (!canSelect) return;
   } else {
-    // Merges are kept by real columns; the focus moves by display ones.
-    const TPoint base = BaseCell(real, ARow);
     const int leftCol = LeftCol();
-    MoveColRow(GetDisplCol(base.X), base.Y, true, true);
+    MoveColRow(baseCol, base.Y, true, true);
     if (FNavigation->KeepHorizScroll()) SetLeftCol(leftCol);
   }
   if (!FMouseActions->DisjunctRowSelect()) return;

@@ -236,10 +236,14 @@ TEST_F(GridControlInput, ARightPressOnASelectedCellAsksOnSelectCellAndKeepsTheRo
 
 // With a column hidden to the left, the right press focuses the cell it lands on, or the base
 // cell of the merged range it lands on, in display columns; with or without an OnRightClickCell
-// handler (without one the press is a left click first).
+// handler (without one the press is a left click first). A flagged row's cells count as
+// selected, and the press on one only asks OnSelectCell: the focus still goes to the base cell,
+// never to a cell the range covers.
 TEST(GridRightPress, FocusesThePressedCellPastAHiddenColumn) {
-  for (const bool handler : {false, true}) {
-    SCOPED_TRACE(handler ? "OnRightClickCell" : "as a left click");
+  for (const bool handler : {false, true})
+  for (const bool flagged : {false, true}) {
+    SCOPED_TRACE(std::string(handler ? "OnRightClickCell" : "as a left click") +
+                 (flagged ? ", on a flagged row" : ""));
     GridControlCase t;
     t.Grid->MouseActions()->SetSelectOnRightClick(true);
     if (handler) t.Grid->OnRightClickCell = [](TObject*, int, int) {};
@@ -252,6 +256,11 @@ TEST(GridRightPress, FocusesThePressedCellPastAHiddenColumn) {
     for (const Press& p : {Press{3, 5, 3}, Press{2, 5, 1}, Press{3, 7, 3}, Press{4, 5, 4}}) {
       SCOPED_TRACE("display column " + std::to_string(p.Col) + ", row " + std::to_string(p.Row));
       t.Grid->FocusCell(1, 1);
+      if (flagged) {
+        t.Grid->MouseActions()->SetDisjunctRowSelect(true);
+        t.Grid->ClearRowSelect();
+        t.Grid->SetRowSelect(p.Row, true);
+      }
       t.RightAt(t.CellPoint(p.Col, p.Row), true);
       t.RightAt(t.CellPoint(p.Col, p.Row), false);
       EXPECT_EQ(t.Grid->Col(), p.FocusCol);

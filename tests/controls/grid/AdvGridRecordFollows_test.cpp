@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controls/grid/AdvGridCellGraphic.h"
+#include "controls/grid/AdvGridFooter.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/controls/grid/AdvGridInputTestSupport.h"
 
@@ -384,18 +385,21 @@ TEST(GridRecordFollows, KeysThatFlagNoRow) {
 }
 
 // Ctrl with Home or End is a move key like Ctrl with Down: the flags stay and the row the focus
-// reaches is flagged too.
+// reaches is flagged too. Ctrl+Home over columns is the first-row key of its own: it keeps the
+// flags and adds none.
 TEST(GridRecordFollows, CtrlHomeAndEndFlagTheRowReached) {
   const struct {
     const char* name;
     uint16_t key;
     THomeEndAction action;
     bool rowSelect;
+    bool flagsReached;
   } cases[] = {
-      {"Ctrl+End over columns", VK_END, THomeEndAction::heFirstLastColumn, false},
-      {"Ctrl+End over rows", VK_END, THomeEndAction::heFirstLastRow, false},
-      {"Ctrl+Home over cells", VK_HOME, THomeEndAction::heFirstLastCell, false},
-      {"Ctrl+End over whole rows", VK_END, THomeEndAction::heFirstLastColumn, true},
+      {"Ctrl+End over columns", VK_END, THomeEndAction::heFirstLastColumn, false, true},
+      {"Ctrl+End over rows", VK_END, THomeEndAction::heFirstLastRow, false, true},
+      {"Ctrl+Home over cells", VK_HOME, THomeEndAction::heFirstLastCell, false, true},
+      {"Ctrl+End over whole rows", VK_END, THomeEndAction::heFirstLastColumn, true, true},
+      {"Ctrl+Home over columns", VK_HOME, THomeEndAction::heFirstLastColumn, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -412,9 +416,32 @@ TEST(GridRecordFollows, CtrlHomeAndEndFlagTheRowReached) {
     std::string flagged;
     for (int r = t.Grid->FixedRows(); r < t.Grid->RowCount(); ++r)
       if (t.Grid->GetRowSelect(r)) flagged += NameOf(t, r) + " ";
-    EXPECT_EQ(flagged, reached < 5 ? NameOf(t, reached) + " " + NameOf(t, 5) + " "
-                                   : NameOf(t, 5) + " " + NameOf(t, reached) + " ");
+    const std::string wanted =
+        !c.flagsReached ? NameOf(t, 5) + " "
+        : reached < 5   ? NameOf(t, reached) + " " + NameOf(t, 5) + " "
+                        : NameOf(t, 5) + " " + NameOf(t, reached) + " ";
+    EXPECT_EQ(flagged, wanted);
   }
+}
+
+// The focus put off the row a fixed-last-row footer takes is the grid's own correction, not a
+// move of the person's: the records flagged stay as they were and the row it lands on gains no
+// flag.
+TEST(GridRecordFollows, TheFocusPutOffTheFooterRowFlagsNoRow) {
+  GridInputCase t;
+  t.Grid->MouseActions()->SetDisjunctRowSelect(true);
+  t.Grid->FloatingFooter()->SetFooterStyle(TFooterStyle::fsColumnPreview);
+  t.Grid->FloatingFooter()->SetVisible(true);
+  const int last = t.Grid->RowCount() - 1;
+  t.ClickCell(1, last);
+  t.Grid->ClearRowSelect();
+  t.Grid->SetRowSelect(2, true);
+  t.Grid->FloatingFooter()->SetFooterStyle(TFooterStyle::fsFixedLastRow);
+  ASSERT_EQ(t.Grid->Row(), last - 1) << "the focus left the footer's row";
+  std::string flagged;
+  for (int r = t.Grid->FixedRows(); r < t.Grid->RowCount(); ++r)
+    if (t.Grid->GetRowSelect(r)) flagged += NameOf(t, r) + " ";
+  EXPECT_EQ(flagged, NameOf(t, 2) + " ");
 }
 
 // A merged range whose rows a reorder takes apart is split, each cell keeping its text; a range
