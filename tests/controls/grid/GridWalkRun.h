@@ -281,10 +281,11 @@ constexpr bool kMouseSizingBothDirections = true;
 //   every row shown.
 // - GRID_WALK_DISJUNCT_CELLS: the disjunct cells compared by record after every step (a sort
 //   without Navigation.MoveRowOnSort leaves them at their real rows, as it leaves the flags).
-//   A record's listed cell is found gone after a column is hidden ("#1 at row 1 lost its
-//   disjunct cell 3", one grid seed 5; not settled whose), and a lowered column count leaves the
-//   listed cells of the cut columns behind (the grid's checker: "disjunct cell list: cell 5,3
-//   outside the grid", seed 59). Without the variable the walk lists no disjunct cell.
+//   A column hidden lowers the shown column count, and the grid drops every listed cell at or
+//   past the new count as if its column were cut ("#1 at row 1 lost its disjunct cell 3", one
+//   grid seed 5); a lowered column count leaves the listed cells of the cut columns behind
+//   (the grid's checker: "disjunct cell list: cell 5,3 outside the grid", seed 59). Without the
+//   variable the walk lists no disjunct cell.
 // - GRID_WALK_HIDDEN_SUB_KEYS: a sub-grouping with records hidden whose sub-key no shown record
 //   of their group has (the grid puts them at the group's end under no sub-header, README; the
 //   model gives them a sub-group of their own), or under a display hook: the grid reads the
