@@ -42,7 +42,8 @@
 //   target), and checks each against the grid;
 // - what a record keeps beside its cells goes with that record through every step: the records
 //   flagged persistently (by the Space key or the program) stay flagged and no other (a plain
-//   arrow, Home or End clears them all, Ctrl with Home or End flags the record it leaves, the
+//   arrow clears them all; Home or End over rows leaves only the record reached flagged, to a
+//   cell or in the row leaves them all; Ctrl with Home or End flags the record reached; the
 //   Delete key takes its record's flag along, the Insert key flags nothing); a control left in a
 //   record's cell stays on that record's row through every step that follows and leaves the
 //   screen with its record; the texts a grouping or sub-grouping takes from its records come
@@ -68,8 +69,9 @@
 //   decides each place from its own texts, and the ungroup leaves the records in that order;
 // - the grouping's order is the model's: its sort by the model's texts (by plain texts where
 //   automatic styles give the keys no order of their own), a record the Insert key adds stands
-//   before the focused one, a sort inside the groups reorders each group; the ungroup leaves
-//   every record, hidden ones too, in that order;
+//   before the focused one, a sort inside the groups reorders each group's shown records among
+//   themselves, a hidden record keeping its place; the ungroup leaves every record, hidden ones
+//   too, in that order;
 // - in the disjunct row mode every left release, one in the header row that sized a column too,
 //   adds the records of the selection's rows to the flagged ones, and so does a row set by the
 //   program or by a grid this one follows (SetRow; SetCol flags nothing);
@@ -241,11 +243,10 @@ constexpr bool kMouseSizingBothDirections = true;
 
 // Faults the walk finds whose mend is another change's, each reached only when its environment
 // variable is set, so that the default run stays clean:
-// - GRID_WALK_HOME_END_FLAGS: Home and End with records flagged. Plain Home or End under
-//   HomeEndKey heFirstLastRow or heFirstLastCell keeps every flag, while the other move keys
-//   (Down, Left, Page Down) clear them; Ctrl with Home or End flags nothing, while Ctrl with the
-//   other move keys flags the record the focus leaves (the Home and End keys are taken before the
-//   move keys' flag rule). Without the variable the flags are switched off before the step.
+// - GRID_WALK_CTRL_HOME_FLAGS: Ctrl+Home under HomeEndKey heFirstLastColumn with records
+//   flagged. That key is the first-row key of its own and flags nothing, but the grid flags the
+//   record it reaches ("the records flagged are [#6 #9], not [#9]", one grid seed 24). Without
+//   the variable the flags are switched off before that key.
 // - GRID_WALK_ROW_COUNT_OVER_NODES: the row count lowered with nodes about. The grid's checker
 //   then finds the node count or a node's level wrong ("node count: 2 counted, 1 found", "node
 //   level: real row 4 below the node at 3"). Without the variable the count is lowered only in a
@@ -268,12 +269,6 @@ constexpr bool kMouseSizingBothDirections = true;
 //   row count), or off and on again, with records flagged: another record is flagged
 //   afterwards ("[#3 #6], not [#3]" under a filter). Without the variable the flags are switched
 //   off before the footer's step.
-// - GRID_WALK_GROUP_SORT_HIDDEN: a sort inside the groups with rows hidden. The grid's checker
-//   counted one merged range fewer than it found ("merge count: 1 counted, 2 found"); now the
-//   model fails first: it has no reckoning of its own of where the sort leaves the hidden
-//   records, takes the shown order and loses them from the grouping's order ("ungroup after
-//   group: the shown rows are [#1], not []", one grid seed 3). Without the variable the sort
-//   inside the groups runs only with every row shown.
 // - GRID_WALK_HIDDEN_GROUP_ROWS: grouped steps over a hidden header or summary row. A group
 //   contracted and expanded over a hidden summary row leaves other records hidden than before;
 //   with every row hidden the grid gives up its fixed row, and the ungroup then leaves the
@@ -284,13 +279,13 @@ constexpr bool kMouseSizingBothDirections = true;
 //   its children are hidden: a node added afterwards gives the grid's checker "node level: real
 //   row 6 below the node at 5". Without the variable nodes are removed that way only with
 //   every row shown.
-// - GRID_WALK_DISJUNCT_CELLS: the disjunct cells compared by record after every step. A sort
-//   without Navigation.MoveRowOnSort leaves them at their real rows, as it leaves the flags,
-//   which the walk's model does not yet reckon with ("#7 at row 1 lists the disjunct cell 2"
-//   after #1's was listed and the grid sorted); whether they are to follow their records there
-//   is the record storage's change to settle. A lowered column count also leaves the listed
-//   cells of the cut columns behind (the grid's checker: "disjunct cell list: cell 3,3 outside
-//   the grid", seed 27). Without the variable the walk lists no disjunct cell.
+// - GRID_WALK_DISJUNCT_CELLS: the disjunct cells compared by record after every step (a sort
+//   without Navigation.MoveRowOnSort leaves them at their real rows, as it leaves the flags).
+//   A column hidden lowers the shown column count, and the grid drops every listed cell at or
+//   past the new count as if its column were cut ("#1 at row 1 lost its disjunct cell 3", one
+//   grid seed 5); a lowered column count leaves the listed cells of the cut columns behind
+//   (the grid's checker: "disjunct cell list: cell 5,3 outside the grid", seed 59). Without the
+//   variable the walk lists no disjunct cell.
 // - GRID_WALK_DELETE_KEY_FILTER_NODES: the Delete key under a filter with a node left
 //   contracted. The key takes the filter off and puts it back around the removal; the grid now
 //   closes again a node the rows shown in between opened (seed 2685, GridWalkFindings), but one
@@ -304,9 +299,11 @@ constexpr bool kMouseSizingBothDirections = true;
 //   shown records' sub-keys as shown and the hidden ones' as stored, so a hidden record is taken
 //   for one of no sub-key and left out of its sub-header (one grid seed 877; GridWalkFindings).
 //   Without the variable the walk does not sub-group then.
-// - GRID_WALK_CHECK_BOXES: the check boxes compared by record after every step. Boxes are lost
-//   after a merge and split over them and after an ungroup, and a box's state differs after a
-//   toggle; which of these are the grid's and which the model's is not yet told apart.
+// - GRID_WALK_CHECK_BOXES: the check boxes compared by record after every step (the grouped
+//   column's boxes leave with it, and a merged range's covered cells read as its base cell). A
+//   box's state differs after an Enter advance or a toggle ("the check box of #12/C2 is
+//   unchecked, not checked", one grid seed 55), and a box is lost after everything is shown
+//   (seed 19); not settled whose.
 
 class TGridWalk {
  public:
@@ -435,7 +432,7 @@ class TGridWalk {
     }
     const int choice = Pick(0, 34);
     // A step that moves the focus by keys or the mouse, or moves rows, switches record flags off.
-    const bool keepsFlags = (kKeepsFlags[choice] && (choice != 28 || FHomeEndWithFlags) &&
+    const bool keepsFlags = (kKeepsFlags[choice] &&
                              (choice != 26 || FDeleteKeyFlags) &&
                              (choice != 16 || FFooterOffFlags)) ||
                             (choice == 6 && kFlagsThroughRowMoves) || (choice == 9 && kFlagsThroughSorts);
@@ -782,7 +779,7 @@ class TGridWalk {
   // their headers where they were.
   void SortInsideGroups() {
     const int d = SomeDataCol();
-    if (d < 0 || (G->HiddenRows().Count() && !FGroupSortHidden)) return;
+    if (d < 0) return;
     const int real = G->GetRealCol(d);
     DrawSortSettings(real);
     // The order the sort leaves inside each group; a group whose keys have no order of their
@@ -805,15 +802,19 @@ class TGridWalk {
       expected = reckon(known);
     }
     Log("grouped: sort inside the groups by real column " + std::to_string(real) + SortText());
+    const std::vector<String> byRealRow = RecordsByRealRow();
     G->QSortGroup();
+    DisjunctCellsStayAtTheirRows(byRealRow);
     ExpectViewKept("sort inside the groups");
-    if (known) {
-      ExpectShownRows(expected, "sort inside the groups");
-      // Every record is shown here: the grouping's order is the sort's.
-      if (!G->HiddenRows().Count()) FGroupOrder = expected;
-    }
-    // With rows hidden the hidden records' places among the sorted ones are the grid's.
-    if (!known || G->HiddenRows().Count()) FGroupOrder = ShownRows();
+    if (known) ExpectShownRows(expected, "sort inside the groups");
+    // The sort moves the shown rows among themselves: a hidden record keeps its place in the
+    // grouping's order, and the shown ones fill the others in their new order.
+    const std::set<String> hidden = Read().HiddenRows;
+    const std::vector<String> shown = ShownRows();
+    auto next = shown.begin();
+    for (String& name : FGroupOrder)
+      if (RecordAlive(name) && !hidden.count(name) && next != shown.end()) name = *next++;
+    FGroupOrder.insert(FGroupOrder.end(), next, shown.end());
   }
 
   // One record's cell copied as text and pasted into another record's cell, the walk's rows
@@ -1258,7 +1259,9 @@ class TGridWalk {
       if (column.empty() || column == FSubGroupedColumn || G->IsHiddenColumn(c)) continue;
       for (int r = G->FixedRows(); r <= LastDataRow() && !FFailed; ++r) {
         const String row = RowNameAt(r);
-        if (!IsRowName(row)) continue;
+        // A covered cell of a merged range reads as the range's base cell: its own box is
+        // compared once the range is split.
+        if (!IsRowName(row) || !G->IsBaseCell(c, r)) continue;
         bool state = false;
         const bool has = G->HasCheckBox(c, r) && G->GetCheckBoxState(c, r, state);
         const auto it = FChecks.find({row, column});
@@ -1620,6 +1623,30 @@ class TGridWalk {
           Fail(record + (G->GetCellSelect(c, r) ? " lists the disjunct cell " : " lost its disjunct cell ") +
                std::to_string(c));
     }
+  }
+
+  // Every record by its real row, hidden ones too.
+  std::vector<String> RecordsByRealRow() const {
+    std::vector<String> names;
+    for (int k = 0; k < G->AllRowCount(); ++k) names.push_back(RowNameAtReal(k));
+    return names;
+  }
+
+  // A sort or unsort that does not carry the selection with its rows (MoveRowOnSort with
+  // disjunct row flags) leaves the disjunct cells at their real rows, as it leaves the flags:
+  // each listed cell goes to the record that now stands where its own stood.
+  void DisjunctCellsStayAtTheirRows(const std::vector<String>& before) {
+    if (G->MouseActions()->DisjunctRowSelect() && G->Navigation()->MoveRowOnSort()) return;
+    std::map<String, size_t> realOf;
+    for (size_t k = 0; k < before.size(); ++k) realOf[before[k]] = k;
+    const std::vector<String> after = RecordsByRealRow();
+    std::set<std::pair<String, int>> moved;
+    for (const auto& [name, col] : FDisjunct) {
+      const auto it = realOf.find(name);
+      if (it != realOf.end() && it->second < after.size() && IsRowName(after[it->second]))
+        moved.insert({after[it->second], col});
+    }
+    FDisjunct = std::move(moved);
   }
 
   // The records of the selection's shown data rows.
@@ -2079,10 +2106,12 @@ class TGridWalk {
     DrawSortSettings(real);
     Log(std::string(nodes ? "sort inside the nodes" : "sort") + " by real column " + std::to_string(real) + SortText());
     const std::optional<std::vector<String>> expected = nodes ? SortedInsideNodes(real) : SortedRows(ShownRows(), real);
+    const std::vector<String> byRealRow = RecordsByRealRow();
     if (nodes)
       G->QSortGroup();
     else
       G->QSort();
+    DisjunctCellsStayAtTheirRows(byRealRow);
     ExpectViewKept("sort");
     if (expected) ExpectShownRows(*expected, "sort");
     // Unsorting goes back to the order from before the first sort, not to the order a second
@@ -2091,7 +2120,9 @@ class TGridWalk {
     FSortLeft = true;
     if (FFailed || Pick(0, 2) == 0) return;
     Log("unsort");
+    const std::vector<String> sortedByRealRow = RecordsByRealRow();
     G->QUnSort();
+    DisjunctCellsStayAtTheirRows(sortedByRealRow);
     FSortLeft = false;
     if (first)
       ExpectSame(before, "unsort after sort");
@@ -2223,6 +2254,10 @@ class TGridWalk {
       TakeOutOfList(it->Box.get());
       it = FControls.erase(it);
     }
+    // Its check boxes go with the column's cells; the ungroup gives the column back its texts
+    // only.
+    for (auto it = FChecks.begin(); it != FChecks.end();)
+      it = it->first.second == FGroupedColumn ? FChecks.erase(it) : std::next(it);
     TGrouping* grouping = G->Grouping();
     grouping->SetSummary(Pick(0, 1) == 1);
     grouping->SetAutoCheckGroup(Pick(0, 1) == 1);
@@ -2239,6 +2274,17 @@ class TGridWalk {
     const bool withHidden = !FBeforeGroup.HiddenRows.empty();
     if (withHidden) LogAside("  with records hidden: " + Names(SetNames(FBeforeGroup.HiddenRows)));
     G->Group(d);
+    // The grouping's sort leaves the disjunct cells at the shown rows they stood on, before the
+    // hidden records go into their groups (they keep theirs).
+    if (sorted && G->SortSettings()->AutoSortForGrouping() &&
+        !(G->MouseActions()->DisjunctRowSelect() && G->Navigation()->MoveRowOnSort())) {
+      std::set<std::pair<String, int>> moved;
+      for (const auto& [name, col] : FDisjunct) {
+        const auto at = std::find(rows.begin(), rows.end(), name);
+        moved.insert({at == rows.end() ? name : (*sorted)[static_cast<size_t>(at - rows.begin())], col});
+      }
+      FDisjunct = std::move(moved);
+    }
     // The grouping's sort goes back to the order before it on an unsort.
     FSortLeft = true;
     ExpectViewKept("group");
@@ -2440,6 +2486,7 @@ class TGridWalk {
                                              THomeEndAction::heFirstLastCell};
     const THomeEndAction action = actions[Pick(0, 2)];
     const bool end = Pick(0, 2) > 0, ctrl = Pick(0, 1) == 1;
+    if (FFlagsOn && ctrl && !end && action == THomeEndAction::heFirstLastColumn && !FCtrlHomeFlags) FlagsOff();
     const int from = r == LastDataRow() && end && G->FixedRows() < LastDataRow() ? G->FixedRows() : r;
     G->FocusCell(d, from);
     G->SetFocus();
@@ -2451,11 +2498,7 @@ class TGridWalk {
       Log(key + " from row " + std::to_string(from) + ", HomeEndKey " + std::to_string(static_cast<int>(action)) +
           (footer->Visible() ? ", footer style " + std::to_string(static_cast<int>(footer->FooterStyle())) : ""));
       PressKey(end ? VK_END : VK_HOME, ctrl);
-      // A plain move key clears the rows flagged; with Ctrl it flags the record it leaves.
-      if (ctrl)
-        FFlagged.insert(RowNameAt(from));
-      else
-        FFlagged.clear();
+      if (FFlagsOn) HomeEndFlags(action, end, ctrl);
       if (G->Row() != expected)
         Fail(key + " with HomeEndKey " + std::to_string(static_cast<int>(action)) + " went to row " +
              std::to_string(G->Row()) + ", not " + std::to_string(expected) + " (the footer " +
@@ -2467,6 +2510,20 @@ class TGridWalk {
       footer->SetFooterStyle(TFooterStyle::fsFixedLastRow);
     }
     ExpectViewKept("Home or End");
+  }
+
+  // The records flagged after Home or End without Shift (the walk's grid never selects whole
+  // rows). Over rows (heFirstLastRow) the flags are set from the selection, so only the record
+  // reached stays flagged; to the first or last cell, or in the row, the flags stay. Ctrl goes to
+  // the first or last row as a move key and flags the record reached, as Ctrl with Down does,
+  // save Ctrl+Home over columns: the first-row key of its own, which flags nothing.
+  void HomeEndFlags(THomeEndAction action, bool end, bool ctrl) {
+    const String reached = RowNameAt(G->Row());
+    if (ctrl) {
+      if (end || action != THomeEndAction::heFirstLastColumn) FFlagged.insert(reached);
+    } else if (action == THomeEndAction::heFirstLastRow) {
+      FFlagged = {reached};
+    }
   }
 
   // A header border dragged or double-clicked with the mouse, read from the left or from the
@@ -2663,7 +2720,9 @@ class TGridWalk {
         std::to_string(G->GetRealCol(d)) + ", then un-highlight");
     G->HighlightInGrid(false, matchCase, text);
     DrawSortSettings(G->GetRealCol(d));
+    const std::vector<String> byRealRow = RecordsByRealRow();
     G->QSort();
+    DisjunctCellsStayAtTheirRows(byRealRow);
     FSortLeft = true;
     ExpectMarksWhereTheTextIs(text, String(), matchCase, "sort while highlighted");
     G->UnHighlightInGrid(false);
@@ -3503,13 +3562,12 @@ class TGridWalk {
     FFail(what + LogText());
   }
 
-  const bool FHomeEndWithFlags = std::getenv("GRID_WALK_HOME_END_FLAGS") != nullptr;
+  const bool FCtrlHomeFlags = std::getenv("GRID_WALK_CTRL_HOME_FLAGS") != nullptr;
   const bool FRowCountOverNodes = std::getenv("GRID_WALK_ROW_COUNT_OVER_NODES") != nullptr;
   const bool FCheckBoxesByRecord = std::getenv("GRID_WALK_CHECK_BOXES") != nullptr;
   const bool FDeleteKeyFlags = std::getenv("GRID_WALK_DELETE_KEY_FLAGS") != nullptr;
   const bool FStrayFlags = std::getenv("GRID_WALK_STRAY_FLAGS") != nullptr;
   const bool FFooterOffFlags = std::getenv("GRID_WALK_FOOTER_OFF_FLAGS") != nullptr;
-  const bool FGroupSortHidden = std::getenv("GRID_WALK_GROUP_SORT_HIDDEN") != nullptr;
   const bool FHiddenGroupRows = std::getenv("GRID_WALK_HIDDEN_GROUP_ROWS") != nullptr;
   const bool FRemoveNodeKeepingHidden = std::getenv("GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN") != nullptr;
   const bool FDisjunctCells = std::getenv("GRID_WALK_DISJUNCT_CELLS") != nullptr;
